@@ -1,0 +1,31 @@
+# Helpers shared by every folder: one static library per folder, one test executable per
+# folder, and one precompiled header reused by all of them (CI has two cores).
+
+add_library(velmo_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
+target_link_libraries(velmo_pch PUBLIC Qt6::Core)
+target_precompile_headers(velmo_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/velmo_pch.h)
+
+# velmo_library(<name> [DEPS <targets>...] [SOURCES_DIR <dir>])
+# Builds every .cpp of the calling folder (not its sub-folders that have their own library).
+function(velmo_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM velmo_pch)
+endfunction()
+
+# velmo_tests(<name> DEPS <targets>...)
+# One GoogleTest executable of every .cpp of the calling folder.
+function(velmo_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmo_testsupport GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} REUSE_FROM velmo_pch)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;${ARG_ENV}"
+               LABELS ${name})
+endfunction()

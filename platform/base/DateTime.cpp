@@ -1,0 +1,88 @@
+#include "platform/base/DateTime.h"
+
+#include <cmath>
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/Format.h"
+#include "platform/base/ResourceString.h"
+
+RESOURCESTRING(DateTime_RS_DateIncorrecte, u"Argument de codage de date incorrect");
+RESOURCESTRING(DateTime_RS_HeureIncorrecte, u"Argument de codage d'heure incorrect");
+
+namespace {
+const QDate kOrigine(1899, 12, 30);
+}
+
+int64_t DateTimeToMSecs(TDateTime dt) {
+  const double jours = std::trunc(dt);
+  const int64_t heure = std::llround(std::fabs(dt - jours) * static_cast<double>(MSecsPerDay));
+  const int64_t j = static_cast<int64_t>(jours);
+  // The fraction always counts forward from midnight of the day, even for negative days.
+  return j * MSecsPerDay + heure;
+}
+
+TDateTime MSecsToDateTime(int64_t ms) {
+  int64_t jours = ms / MSecsPerDay;
+  int64_t heure = ms % MSecsPerDay;
+  if (heure < 0) {
+    heure += MSecsPerDay;
+    jours -= 1;
+  }
+  const double frac = static_cast<double>(heure) / static_cast<double>(MSecsPerDay);
+  return jours >= 0 ? static_cast<double>(jours) + frac : static_cast<double>(jours) - frac;
+}
+
+TDateTime QDateTimeToDateTime(const QDateTime &qdt) {
+  const int64_t jours = kOrigine.daysTo(qdt.date());
+  const int64_t heure = qdt.time().msecsSinceStartOfDay();
+  return MSecsToDateTime(jours * MSecsPerDay + heure);
+}
+
+QDateTime DateTimeToQDateTime(TDateTime dt) {
+  const int64_t ms = DateTimeToMSecs(dt);
+  int64_t jours = ms / MSecsPerDay;
+  int64_t heure = ms % MSecsPerDay;
+  if (heure < 0) {
+    heure += MSecsPerDay;
+    jours -= 1;
+  }
+  return QDateTime(kOrigine.addDays(jours), QTime::fromMSecsSinceStartOfDay(static_cast<int>(heure)));
+}
+
+TDateTime EncodeDate(int year, int month, int day) {
+  if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
+    throw EConvertError(LoadResString(DateTime_RS_DateIncorrecte));
+  return static_cast<double>(kOrigine.daysTo(QDate(year, month, day)));
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec) {
+  if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999)
+    throw EConvertError(LoadResString(DateTime_RS_HeureIncorrecte));
+  return static_cast<double>(((hour * 60 + min) * 60 + sec) * 1000 + msec) / static_cast<double>(MSecsPerDay);
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec) {
+  const TDateTime d = EncodeDate(year, month, day);
+  const TDateTime t = EncodeTime(hour, min, sec, msec);
+  return d >= 0 ? d + t : d - t;
+}
+
+void DecodeDate(TDateTime dt, int &year, int &month, int &day) {
+  DateTimeToQDateTime(dt).date().getDate(&year, &month, &day);
+}
+
+void DecodeTime(TDateTime dt, int &hour, int &min, int &sec, int &msec) {
+  const QTime t = DateTimeToQDateTime(dt).time();
+  hour = t.hour();
+  min = t.minute();
+  sec = t.second();
+  msec = t.msec();
+}
+
+TDateTime Now() { return QDateTimeToDateTime(QDateTime::currentDateTime()); }
+
+TDateTime NowUTC() { return QDateTimeToDateTime(QDateTime::currentDateTimeUtc()); }
+
+int64_t DateTimeToMs1601(TDateTime dt) { return DateTimeToMSecs(dt) + JoursDe1601A1899 * MSecsPerDay; }
+
+TDateTime Ms1601ToDateTime(int64_t ms) { return MSecsToDateTime(ms - JoursDe1601A1899 * MSecsPerDay); }

@@ -1,0 +1,37 @@
+// TDateTime: a double counting days since 1899-12-30, the fraction being the time of day. For a
+// negative value the fraction still counts forward from midnight (-1.25 is 1899-12-29 06:00).
+#pragma once
+#include <cstdint>
+
+#include <QDateTime>
+
+using TDateTime = double;
+
+constexpr int64_t MSecsPerDay = 86400000;
+// Days from 1601-01-01 (the start of FILETIME) to 1899-12-30.
+constexpr int64_t JoursDe1601A1899 = 109205;
+// Days from 1899-12-30 to 1970-01-01.
+constexpr int64_t UnixDateDelta = 25569;
+
+// Milliseconds since 1899-12-30 00:00 (negative before), rounded to the millisecond.
+int64_t DateTimeToMSecs(TDateTime dt);
+TDateTime MSecsToDateTime(int64_t ms);
+
+// Calendar conversions; the QDateTime's own date and time fields are used as they stand (no
+// time-zone conversion), and the result is a local-time QDateTime.
+TDateTime QDateTimeToDateTime(const QDateTime &qdt);
+QDateTime DateTimeToQDateTime(TDateTime dt);
+
+TDateTime EncodeDate(int year, int month, int day);  // raises EConvertError when invalid
+TDateTime EncodeTime(int hour, int min, int sec, int msec);
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
+void DecodeDate(TDateTime dt, int &year, int &month, int &day);
+void DecodeTime(TDateTime dt, int &hour, int &min, int &sec, int &msec);
+
+TDateTime Now();     // local time
+TDateTime NowUTC();  // UTC
+
+// FILETIME-style: milliseconds since 1601-01-01 of a TDateTime taken as it stands (UTC when the
+// TDateTime is UTC).
+int64_t DateTimeToMs1601(TDateTime dt);
+TDateTime Ms1601ToDateTime(int64_t ms);

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build and the tests need. Idempotent: only what is
+# missing is installed, so a second run costs a few dpkg queries.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build ccache pkg-config
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # base library (Qt 6 Core, Gui, Widgets)
+  qt6-base-dev qt6-base-dev-tools
+  # libraries behind the platform stand-ins
+  libxml2-dev libssl-dev openssl libcurl4-openssl-dev libicu-dev nlohmann-json3-dev
+  zlib1g-dev libjpeg-dev
+  # test peers: HTTP server library, a real forward proxy, Python for small peers
+  libcpp-httplib-dev tinyproxy python3
+  # fonts standing in for Arial / Courier New, and the icon font's base glyphs
+  fonts-liberation fonts-font-awesome
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# tinyproxy is started by the tests themselves, on their own port; the packaged
+# system service is not wanted.
+if command -v systemctl >/dev/null 2>&1; then $SUDO systemctl disable --now tinyproxy >/dev/null 2>&1 || true; fi

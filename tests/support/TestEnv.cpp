@@ -1,0 +1,59 @@
+#include "tests/support/TestEnv.h"
+
+#include <atomic>
+#include <sys/stat.h>
+#include <cstdlib>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace testenv {
+namespace {
+QTemporaryDir *GRacineDir = nullptr;
+QString GRacine;
+std::atomic<int> GCompteur{0};
+
+void Definir(const char *var, const QString &sub) {
+  const QString path = GRacine + u'/' + sub;
+  QDir().mkpath(path);
+  ::setenv(var, path.toLocal8Bit().constData(), 1);
+}
+}  // namespace
+
+const QString &Racine() { return GRacine; }
+
+QString NouveauDossier(const QString &prefix) {
+  const QString path =
+      GRacine + QStringLiteral("/cas/%1-%2").arg(prefix).arg(GCompteur.fetch_add(1));
+  QDir(path).removeRecursively();
+  QDir().mkpath(path);
+  return path;
+}
+
+void Initialiser() {
+  // A folder of our own under the system temporary folder, chosen before TMPDIR is redirected.
+  GRacineDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velmo-tests-XXXXXX"));
+  GRacine = GRacineDir->path();
+  Definir("HOME", QStringLiteral("home"));
+  Definir("XDG_CONFIG_HOME", QStringLiteral("home/.config"));
+  Definir("XDG_DATA_HOME", QStringLiteral("home/.local/share"));
+  Definir("XDG_CACHE_HOME", QStringLiteral("home/.cache"));
+  Definir("XDG_STATE_HOME", QStringLiteral("home/.local/state"));
+  Definir("XDG_RUNTIME_DIR", QStringLiteral("run"));
+  ::chmod((GRacine + QStringLiteral("/run")).toLocal8Bit().constData(), 0700);
+  Definir("XDG_DOCUMENTS_DIR", QStringLiteral("home/Documents"));
+  Definir("TMPDIR", QStringLiteral("tmp"));
+  // Machine-wide folders of the stand-ins (registry hive, certificate stores, data).
+  Definir("VELMO_MACHINE_ROOT", QStringLiteral("machine"));
+  // Loopback only: no proxy from the environment may leak into a test.
+  for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+    ::unsetenv(v);
+}
+
+void Terminer() {
+  delete GRacineDir;
+  GRacineDir = nullptr;
+}
+}  // namespace testenv
