@@ -26,6 +26,7 @@ function(velmo_tests name)
   target_precompile_headers(${name} REUSE_FROM velmo_pch)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;${ARG_ENV}"
                LABELS ${name})
 endfunction()
