@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/xml/Dom.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+TEST(Dom, ChargementSansBlancsEtDeclarationConservee) {
+  TDomDocument d = TDomDocument::ChargerXml(
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a>\r\n\t<b> x </b>\r\n\t<c xml:space=\"preserve\">"
+                     "  </c>\n  <d>  </d><!--n--></a>"));
+  const TDomNode pi = d.AsNode().FirstChild();
+  ASSERT_EQ(pi.NodeType(), TTypeNoeudDom::InstructionTraitement);
+  EXPECT_EQ(pi.NodeName(), u"xml");
+  EXPECT_EQ(pi.NodeValue(), u"version=\"1.0\" encoding=\"UTF-16\"");
+  const TDomNode a = d.DocumentElement();
+  EXPECT_EQ(a.NodeName(), u"a");
+  const auto fils = a.ChildNodes();
+  ASSERT_EQ(fils.size(), 4u);  // b, c, d, the comment: layout blanks are gone
+  EXPECT_EQ(fils[0].Text(), u" x ");  // blanks inside a value are kept
+  EXPECT_EQ(fils[1].Text(), u"  ");   // preserved by xml:space
+  EXPECT_FALSE(fils[2].HasChildNodes());
+  EXPECT_EQ(fils[3].NodeType(), TTypeNoeudDom::Commentaire);
+  EXPECT_EQ(d.Xml(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a><b> x </b><c xml:space=\"preserve\">"
+                                    "  </c><d/><!--n--></a>\r\n"));
+}
+
+TEST(Dom, ConstructionEtAllerRetourAvecEspacesDeNoms) {
+  const QString soap = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
+  const QString svc = QStringLiteral("urn:velmo:service");
+  TDomDocument d = TDomDocument::Creer();
+  TDomNode env = d.AppendChild(d.CreateElementNS(soap, QStringLiteral("soap:Envelope")));
+  TDomNode body = env.AppendChild(d.CreateElementNS(soap, QStringLiteral("soap:Body")));
+  TDomNode op = body.AppendChild(d.CreateElementNS(svc, QStringLiteral("m:Appel")));
+  op.SetAttribute(QStringLiteral("val"), QStringLiteral("a&amp;<\"b\"\n"));
+  op.AppendChild(d.CreateTextNode(QStringLiteral("é & <€> 𝄞")));
+  op.SetAttributeNS(svc, QStringLiteral("m:rang"), QStringLiteral("2"));
+
+  const TDomDocument relu = TDomDocument::ChargerOctets(d.XmlUtf8());
+  TDomDocument r = relu;
+  r.SetSelectionNamespaces(QStringLiteral("xmlns:s='%1'  xmlns:x=\"%2\"").arg(soap, svc));
+  const TDomNode appel = r.SelectNode(QStringLiteral("/s:Envelope/s:Body/x:Appel"));
+  ASSERT_TRUE(appel);
+  EXPECT_EQ(appel.NamespaceURI(), svc);
+  EXPECT_EQ(appel.LocalName(), u"Appel");
+  EXPECT_EQ(appel.NodeName(), u"m:Appel");
+  EXPECT_EQ(appel.GetAttribute(QStringLiteral("val")), u"a&amp;<\"b\"\n");
+  EXPECT_EQ(appel.GetAttributeNS(svc, QStringLiteral("rang")), u"2");
+  EXPECT_EQ(appel.GetAttribute(QStringLiteral("m:rang")), u"2");
+  EXPECT_EQ(appel.Text(), QStringLiteral("é & <€> 𝄞"));
+  EXPECT_EQ(r.SelectNode(QStringLiteral("//x:Appel/@x:rang")).NodeValue(), u"2");
+  // Prefixes of the document itself mean nothing to XPath; only the bound ones do.
+  EXPECT_FALSE(r.SelectNode(QStringLiteral("//x:Envelope")));
+  EXPECT_THROW(r.SelectNode(QStringLiteral("//m:Appel")), EDOMError);
+  EXPECT_THROW(r.SelectNode(QStringLiteral("//s:Body[")), EDOMError);
+  EXPECT_THROW(r.SetSelectionNamespaces(QStringLiteral("xmlns:s=nope")), EDOMError);
+}
+
+TEST(Dom, ErreursDAnalyseAvecLigneEtColonne) {
+  struct Cas {
+    const char *texte;
+    int ligne;
+  } cas[] = {{"<a>\n<b></a>", 2}, {"<a>\n\n  <b x='1' x='2'/></a>", 3}, {"", 1}, {"<a/><b/>", 1}, {"<a>&inconnue;</a>", 1}};
+  for (const Cas &c : cas) {
+    try {
+      TDomDocument::ChargerOctets(QByteArray(c.texte));
+      ADD_FAILURE() << c.texte;
+    } catch (const EDOMParseError &e) {
+      EXPECT_EQ(e.Ligne(), c.ligne) << c.texte;
+      EXPECT_GT(e.Colonne() + (c.texte[0] == 0), 0) << c.texte;
+      EXPECT_TRUE(e.Message().contains(QString::number(c.ligne))) << e.Message().toStdString();
+    }
+  }
+}
+
+TEST(Dom, EncodagesDesOctets) {
+  const QString texte = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u00e9</a>");
+  QByteArray latin = texte.toLatin1();
+  EXPECT_EQ(TDomDocument::ChargerOctets(latin).DocumentElement().Text(), u"é");
+  QByteArray u16("\xFF\xFE", 2);
+  const QString t16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>\u20ac</a>");
+  u16.append(reinterpret_cast<const char *>(t16.utf16()), t16.size() * 2);
+  const TDomDocument d = TDomDocument::ChargerOctets(u16);
+  EXPECT_EQ(d.DocumentElement().Text(), u"€");
+  EXPECT_EQ(d.AsNode().FirstChild().NodeValue(), u"version=\"1.0\" encoding=\"UTF-16\"");
+  // A decoded text ignores the encoding it declares.
+  EXPECT_EQ(TDomDocument::ChargerXml(texte).DocumentElement().Text(), u"é");
+}
+
+TEST(Dom, ModificationsDeLArbre) {
+  TDomDocument d = TDomDocument::ChargerXml(QStringLiteral("<r><a/><b>t</b></r>"));
+  TDomNode r = d.DocumentElement();
+  TDomNode b = r.SelectNode(QStringLiteral("b"));
+  TDomNode t = b.FirstChild();
+  TDomNode ancien = r.RemoveChild(b);
+  EXPECT_FALSE(ancien.ParentNode());
+  EXPECT_EQ(t.NodeValue(), u"t");  // a removed node stays usable
+  r.InsertBefore(b, r.FirstChild());
+  EXPECT_EQ(r.Xml(), u"<r><b>t</b><a/></r>");
+  EXPECT_THROW(b.AppendChild(r), EDOMError);  // an ancestor cannot become a child
+  EXPECT_THROW(r.AppendChild(TDomDocument::Creer().CreateElement(QStringLiteral("x"))), EDOMError);
+  EXPECT_THROW(d.CreateElement(QStringLiteral("1x")), EDOMError);
+  TDomNode orphelin = d.CreateElement(QStringLiteral("o"));
+  orphelin.AppendChild(d.CreateTextNode(QStringLiteral("jamais inséré")));
+  b.SetText(QString());
+  EXPECT_FALSE(b.HasChildNodes());
+  r.SetAttribute(QStringLiteral("k"), QStringLiteral("v"));
+  r.RemoveAttribute(QStringLiteral("k"));
+  EXPECT_FALSE(r.HasAttribute(QStringLiteral("k")));
+  EXPECT_EQ(r.GetAttribute(QStringLiteral("absent")), QString());
+}
+
+TEST(Dom, FichierIllisible) {
+  EXPECT_THROW(TDomDocument::ChargerFichier(testenv::NouveauDossier() + QStringLiteral("/absent.xml")), EDOMError);
+}
+
+}  // namespace
