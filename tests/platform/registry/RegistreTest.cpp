@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/base/ErreursSysteme.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// Each test gets hives of its own.
+class Registre : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dossierUtilisateur_ = testenv::NouveauDossier(QStringLiteral("hkcu"));
+    dossierMachine_ = testenv::NouveauDossier(QStringLiteral("hklm"));
+    qputenv("VELMO_REGISTRY_USER_DIR", QFile::encodeName(dossierUtilisateur_));
+    qputenv("VELMO_REGISTRY_MACHINE_DIR", QFile::encodeName(dossierMachine_));
+  }
+  void TearDown() override {
+    qunsetenv("VELMO_REGISTRY_USER_DIR");
+    qunsetenv("VELMO_REGISTRY_MACHINE_DIR");
+  }
+  QString dossierUtilisateur_, dossierMachine_;
+};
+
+// Runs body in a child process and gives back what it wrote on its pipe. The child ends with
+// _exit so that it never runs the parent's clean-up (the test folders).
+QByteArray DansUnAutreProcessus(const std::function<QByteArray()> &body) {
+  int p[2];
+  if (::pipe(p) != 0) return "pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(p[0]);
+    QByteArray out;
+    try {
+      out = body();
+    } catch (const std::exception &e) {
+      out = QByteArray("exception: ") + e.what();
+    }
+    ssize_t n = ::write(p[1], out.constData(), static_cast<size_t>(out.size()));
+    (void)n;
+    ::close(p[1]);
+    ::_exit(0);
+  }
+  ::close(p[1]);
+  QByteArray out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(p[0], buf, sizeof buf)) > 0) out.append(buf, n);
+  ::close(p[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return out;
+}
+
+TEST_F(Registre, TypedValuesWrittenByOneProcessAreReadByAnother) {
+  const QByteArray binaire("\x00\x01\xFF\x00zz", 6);
+  const QByteArray rc = DansUnAutreProcessus([&] {
+    TRegistry r;
+    r.SetRootKey(HKEY_CURRENT_USER);
+    if (!r.OpenKey(QStringLiteral("\\Software\\Velmo\\Essai"), true)) return QByteArray("open");
+    r.WriteString(QStringLiteral("Nom"), QStringLiteral("Élève à l'école"));
+    r.WriteInteger(QStringLiteral("Nombre"), -7);
+    r.WriteBool(QStringLiteral("Actif"), true);
+    r.WriteBinaryData(QStringLiteral("Octets"), binaire);
+    return QByteArray("ok");
+  });
+  ASSERT_EQ(rc, "ok");
+
+  TRegistry r(KEY_READ);
+  ASSERT_TRUE(r.OpenKeyReadOnly(QStringLiteral("\\SOFTWARE\\velmo\\ESSAI")));  // names ignore case
+  EXPECT_EQ(r.ReadString(QStringLiteral("nom")), QStringLiteral("Élève à l'école"));
+  EXPECT_EQ(r.ReadInteger(QStringLiteral("Nombre")), -7);
+  EXPECT_TRUE(r.ReadBool(QStringLiteral("Actif")));
+  EXPECT_EQ(r.ReadBinaryData(QStringLiteral("Octets")), binaire);
+  EXPECT_EQ(r.GetDataType(QStringLiteral("Nombre")), TRegDataType::rdInteger);
+  EXPECT_EQ(r.GetValueNames(), QStringList({QStringLiteral("Nom"), QStringLiteral("Nombre"),
+                                             QStringLiteral("Actif"), QStringLiteral("Octets")}));
+  // The class library's rules for a missing value and a value of another type.
+  EXPECT_EQ(r.ReadString(QStringLiteral("Absent")), QString());
+  EXPECT_TRUE(r.ReadBinaryData(QStringLiteral("Absent")).isEmpty());
+  EXPECT_THROW(r.ReadInteger(QStringLiteral("Absent")), ERegistryException);
+  EXPECT_THROW(r.ReadInteger(QStringLiteral("Nom")), ERegistryException);
+  EXPECT_THROW(r.ReadString(QStringLiteral("Nombre")), ERegistryException);
+
+  // And back: a change made here is seen by a new process.
+  TRegistry w;
+  ASSERT_TRUE(w.OpenKey(QStringLiteral("\\Software\\Velmo\\Essai"), false));
+  w.WriteString(QStringLiteral("Nom"), QStringLiteral("autre"));
+  EXPECT_EQ(DansUnAutreProcessus([] {
+              TRegistry r2;
+              r2.OpenKeyReadOnly(QStringLiteral("\\Software\\Velmo\\Essai"));
+              return r2.ReadString(QStringLiteral("Nom")).toUtf8();
+            }),
+            "autre");
+}
+
+TEST_F(Registre, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int N = 30;
+  auto ecrivain = [](char prefixe) {
+    return [prefixe] {
+      TRegistry r;
+      if (!r.OpenKey(QStringLiteral("\\Software\\Velmo\\Partage"), true)) return QByteArray("open");
+      for (int i = 0; i < N; ++i) r.WriteInteger(QStringLiteral("%1%2").arg(prefixe).arg(i), i);
+      return QByteArray("ok");
+    };
+  };
+  // Both children start before either is waited for.
+  pid_t pids[2];
+  for (int k = 0; k < 2; ++k) {
+    pids[k] = ::fork();
+    if (pids[k] == 0) {
+      const QByteArray rc = ecrivain(k == 0 ? 'a' : 'b')();
+      ::_exit(rc == "ok" ? 0 : 1);
+    }
+  }
+  for (pid_t pid : pids) {
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKeyReadOnly(QStringLiteral("\\Software\\Velmo\\Partage")));
+  EXPECT_EQ(r.GetValueNames().size(), 2 * N);
+  EXPECT_EQ(r.ReadInteger(QStringLiteral("a%1").arg(N - 1)), N - 1);
+  EXPECT_EQ(r.ReadInteger(QStringLiteral("b%1").arg(N - 1)), N - 1);
+}
+
+// The machine hive of a user without rights: reading works, every opening for writing answers
+// "access denied" so callers take their documented path. Root would pass any file mode, so the
+// child process gives up root first.
+TEST_F(Registre, MachineHiveWithoutRightsRefusesWritesTheWindowsWay) {
+  {
+    TRegistry r;
+    r.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(r.OpenKey(QStringLiteral("SOFTWARE\\Velmo\\SurchargeRepertoiresWindows"), true));
+    r.WriteString(QStringLiteral("CSIDL_COMMON_APPDATA"), QStringLiteral("/srv/donnees"));
+  }
+  // Let the unprivileged child reach the hive (the test root is private to us).
+  for (QString d = dossierMachine_; d.startsWith(testenv::Racine()); d = QFileInfo(d).absolutePath())
+    ::chmod(QFile::encodeName(d).constData(), 0711);
+  ::chmod(QFile::encodeName(dossierMachine_).constData(), 0555);
+  ::chmod(QFile::encodeName(FichierRuche(HKEY_LOCAL_MACHINE)).constData(), 0644);
+
+  const QByteArray vu = DansUnAutreProcessus([] {
+    if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+      return QByteArray("setresuid");
+    QByteArray out;
+    const QString cle = QStringLiteral("SOFTWARE\\Velmo\\SurchargeRepertoiresWindows");
+    HKEY h = 0;
+    out += "open-write=" + QByteArray::number(RegOpenKeyEx(HKEY_LOCAL_MACHINE, cle, KEY_WRITE | KEY_WOW64_64KEY, &h)) + ";";
+    out += "create-existing=" + QByteArray::number(RegCreateKeyEx(HKEY_LOCAL_MACHINE, cle, KEY_ALL_ACCESS, &h)) + ";";
+    out += "create-new=" + QByteArray::number(RegCreateKeyEx(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Neuf"), KEY_WRITE, &h)) + ";";
+    TRegistry r(KEY_ALL_ACCESS | KEY_WOW64_64KEY);
+    r.SetRootKey(HKEY_LOCAL_MACHINE);
+    const bool ouverte = r.OpenKey(cle, true);
+    out += "OpenKey=" + QByteArray::number(ouverte) + "/" + QByteArray::number(r.GetLastError()) + ";";
+    out += "OpenKeyReadOnly=" + QByteArray::number(r.OpenKeyReadOnly(cle)) + ";";
+    out += "lu=" + r.ReadString(QStringLiteral("CSIDL_COMMON_APPDATA")).toUtf8() + ";";
+    return out;
+  });
+  EXPECT_EQ(vu.toStdString(),
+            "open-write=5;create-existing=5;create-new=5;OpenKey=0/5;OpenKeyReadOnly=1;lu=/srv/donnees;");
+  ::chmod(QFile::encodeName(dossierMachine_).constData(), 0755);
+}
+
+// Error numbers the callers branch on.
+TEST_F(Registre, ErrorNumbersFollowWindows) {
+  HKEY k = 0, lecture = 0, a = 0;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Absent"), KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(k, 0u);
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Velmo\\A\\B"), KEY_ALL_ACCESS, &a), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Velmo"), KEY_READ, &lecture), ERROR_SUCCESS);
+
+  struct Cas {
+    const char *quoi;
+    std::function<LSTATUS()> appel;
+    LSTATUS attendu;
+  } cas[] = {
+      {"write through a read-only handle", [&] { return RegSetValueEx(lecture, QStringLiteral("x"), REG_DWORD, OctetsDwordRegistre(1)); }, ERROR_ACCESS_DENIED},
+      {"missing value", [&] { return RegQueryValueEx(lecture, QStringLiteral("x"), nullptr, nullptr); }, ERROR_FILE_NOT_FOUND},
+      {"key with sub-keys", [&] { return RegDeleteKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Velmo\\A")); }, ERROR_ACCESS_DENIED},
+      {"enumeration past the end", [&] { QString n; return RegEnumKeyEx(lecture, 1, &n); }, ERROR_NO_MORE_ITEMS},
+      {"empty level in a name", [&] { HKEY h; return RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\\\Velmo"), KEY_READ, &h); }, ERROR_BADKEY},
+      {"closed handle", [&] { HKEY h = 0; RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), KEY_READ, &h); RegCloseKey(h); return RegQueryInfoKey(h, nullptr, nullptr); }, ERROR_INVALID_HANDLE},
+      {"whole tree", [&] { return RegDeleteTree(HKEY_CURRENT_USER, QStringLiteral("software\\velmo\\a")); }, ERROR_SUCCESS},
+      {"handle of a deleted key", [&] { return RegSetValueEx(a, QStringLiteral("x"), REG_SZ, OctetsChaineRegistre(QStringLiteral("y"))); }, ERROR_KEY_DELETED},
+  };
+  for (const auto &c : cas) EXPECT_EQ(c.appel(), c.attendu) << c.quoi;
+  RegCloseKey(a);
+  RegCloseKey(lecture);
+}
+
+TEST_F(Registre, SubKeysEnumerateInNameOrderKeepingTheirCase) {
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKey(QStringLiteral("\\Software\\Velmo"), true));
+  for (const char *n : {"zeta", "Alpha", "beta", "ALPHA\\Sous"}) ASSERT_TRUE(r.CreateKey(QString::fromUtf8(n)));
+  EXPECT_EQ(r.GetKeyNames(), QStringList({QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zeta")}));
+  // A relative key goes below the current key, and the path follows.
+  ASSERT_TRUE(r.OpenKey(QStringLiteral("alpha"), false));
+  EXPECT_EQ(r.GetCurrentPath(), QStringLiteral("Software\\Velmo\\alpha"));
+  EXPECT_TRUE(r.HasSubKeys());
+  EXPECT_TRUE(r.KeyExists(QStringLiteral("\\Software\\Velmo\\Alpha\\Sous")));
+  EXPECT_TRUE(r.DeleteKey(QStringLiteral("\\Software\\Velmo\\Alpha")));
+  EXPECT_FALSE(r.KeyExists(QStringLiteral("\\Software\\Velmo\\Alpha")));
+}
+
+// A damaged hive is reported and left as it is: writing over it would lose what it still holds.
+TEST_F(Registre, DamagedHiveIsReportedAndNeverOverwritten) {
+  const QString fichier = FichierRuche(HKEY_CURRENT_USER);
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("{\"racine\": {\"cles\": [ {\"nom\": \"Soft");
+  f.close();
+  HKEY h = 0;
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), KEY_ALL_ACCESS, &h), ERROR_BADDB);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), KEY_READ, &h), ERROR_BADDB);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("{\"racine\": {\"cles\": [ {\"nom\": \"Soft"));
+  // No temporary file is left beside the hive either.
+  EXPECT_EQ(QDir(dossierUtilisateur_).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).size(), 0);
+}
+
+}  // namespace
