@@ -1,0 +1,210 @@
+// Certificate stores of our own, standing in for the Windows system stores: per-user and
+// per-machine stores "MY", "ROOT" and "CA" kept as files (certificates in DER, private keys
+// beside them readable only by their owner, an index that keeps the store's order, a file lock
+// shared by every process), temporary in-memory stores (PFX import), certificate contexts with
+// their properties and lazily loaded private keys, X.500 name texts and the chain engine.
+//
+// Roots: the user's stores live under $VELMO_CERTSTORE_USER_DIR, else
+// $XDG_DATA_HOME/velmo/certstore (~/.local/share/velmo/certstore); the machine's under
+// $VELMO_CERTSTORE_MACHINE_DIR, else $VELMO_MACHINE_ROOT/var/lib/velmo/certstore, else
+// /var/lib/velmo/certstore. The machine "ROOT" store also holds, after its own certificates and
+// read-only, the system CA bundle ($VELMO_CERTSTORE_SYSTEM_BUNDLE, else
+// /etc/ssl/certs/ca-certificates.crt; an empty value turns it off).
+//
+// Failures return null/false and leave the Windows-style code in GetLastError().
+#pragma once
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/base/Types.h"
+
+typedef struct x509_st X509;
+typedef struct evp_pkey_st EVP_PKEY;
+typedef struct X509_name_st X509_NAME;
+typedef struct x509_store_st X509_STORE;
+
+namespace certstore {
+
+// Context properties (CryptoAPI numbers).
+constexpr DWORD CERT_KEY_PROV_INFO_PROP_ID = 2;
+constexpr DWORD CERT_SHA1_HASH_PROP_ID = 3;
+constexpr DWORD CERT_FRIENDLY_NAME_PROP_ID = 11;
+// Name text kinds.
+constexpr DWORD CERT_SIMPLE_NAME_STR = 1;
+constexpr DWORD CERT_OID_NAME_STR = 2;
+constexpr DWORD CERT_X500_NAME_STR = 3;
+// Add modes.
+constexpr DWORD CERT_STORE_ADD_NEW = 1;
+constexpr DWORD CERT_STORE_ADD_USE_EXISTING = 2;
+constexpr DWORD CERT_STORE_ADD_REPLACE_EXISTING = 3;
+constexpr DWORD CERT_STORE_ADD_ALWAYS = 4;
+// PFX import flags.
+constexpr DWORD CRYPT_EXPORTABLE = 0x1;
+constexpr DWORD PKCS12_INCLUDE_EXTENDED_PROPERTIES = 0x10;
+constexpr DWORD CRYPT_MACHINE_KEYSET = 0x20;
+constexpr DWORD PKCS12_ALWAYS_CNG_KSP = 0x200;
+constexpr DWORD CRYPT_USER_KEYSET = 0x1000;
+constexpr DWORD PKCS12_NO_PERSIST_KEY = 0x8000;
+
+// Error codes (as HRESULT bit patterns).
+constexpr DWORD CRYPT_E_NOT_FOUND = 0x80092004u;
+constexpr DWORD CRYPT_E_EXISTS = 0x80092005u;
+constexpr DWORD CRYPT_E_BAD_ENCODE = 0x80092002u;
+constexpr DWORD CRYPT_E_NO_KEY_PROPERTY = 0x8009200Bu;
+constexpr DWORD CRYPT_E_INVALID_X500_STRING = 0x80092023u;
+constexpr DWORD NTE_BAD_KEYSET = 0x80090016u;
+constexpr DWORD NTE_BAD_DATA = 0x80090005u;
+constexpr DWORD NTE_BAD_SIGNATURE = 0x80090006u;
+constexpr DWORD HRESULT_INVALID_PASSWORD = 0x80070056u;
+constexpr DWORD CERT_E_EXPIRED = 0x800B0101u;
+constexpr DWORD CERT_E_UNTRUSTEDROOT = 0x800B0109u;
+constexpr DWORD CERT_E_CHAINING = 0x800B010Au;
+constexpr DWORD CERT_E_CN_NO_MATCH = 0x800B010Fu;
+constexpr DWORD CERT_E_WRONG_USAGE = 0x800B0110u;
+constexpr DWORD TRUST_E_CERT_SIGNATURE = 0x80096004u;
+constexpr DWORD TRUST_E_BASIC_CONSTRAINTS = 0x80096019u;
+
+// The French text of the codes above and of the TLS statuses, else SysErrorMessage's.
+QString MessageErreur(DWORD code);
+
+class TMagasinInterne;
+
+// One certificate with its properties and, when it has one, its private key.
+class TContexteCertificat {
+ public:
+  ~TContexteCertificat();
+  TContexteCertificat(const TContexteCertificat &) = delete;
+  TContexteCertificat &operator=(const TContexteCertificat &) = delete;
+
+  // A context of no store, from DER or PEM bytes (null and CRYPT_E_BAD_ENCODE when malformed).
+  static std::shared_ptr<TContexteCertificat> Creer(const QByteArray &derOuPem);
+  static std::shared_ptr<TContexteCertificat> Creer(X509 *cert, EVP_PKEY *cle);  // up-refs both
+
+  X509 *Certificat() const { return cert_; }
+  const QByteArray &Der() const { return der_; }
+  QByteArray EmpreinteSha1() const;
+
+  // Any property; false (and CRYPT_E_NOT_FOUND) when absent. The SHA-1 hash is always there.
+  bool Propriete(DWORD id, QByteArray &valeur) const;
+  void SetPropriete(DWORD id, const QByteArray &valeur);
+
+  // The private key, loaded on first use from the store that holds it (null when none or
+  // unreadable; GetLastError tells which). The returned key stays owned by the context.
+  EVP_PKEY *ClePrivee() const;
+  bool ClePriveeExportable() const { return exportable_; }
+  // Replaces or removes the private key (written to the store when the context is stored).
+  void SetClePrivee(EVP_PKEY *cle, bool exportable);
+
+  // The store the context comes from (null for a context of no store).
+  std::shared_ptr<TMagasinInterne> Magasin() const { return magasin_.lock(); }
+
+ private:
+  friend class TMagasinInterne;
+  TContexteCertificat() = default;
+
+  X509 *cert_ = nullptr;
+  QByteArray der_;
+  std::map<DWORD, QByteArray> proprietes_;
+  mutable std::mutex verrouCle_;
+  mutable EVP_PKEY *cle_ = nullptr;
+  mutable bool cleChargee_ = false;
+  QString fichierCle_;  // key of a persisted store, loaded lazily
+  bool exportable_ = false;
+  std::weak_ptr<TMagasinInterne> magasin_;
+};
+
+using PContexteCertificat = std::shared_ptr<TContexteCertificat>;
+
+// One open store.
+class TMagasinInterne : public std::enable_shared_from_this<TMagasinInterne> {
+ public:
+  ~TMagasinInterne();
+
+  // The named stores "MY", "ROOT" and "CA" of the user or of the machine (created on first
+  // use); another name gives null and ERROR_FILE_NOT_FOUND.
+  static std::shared_ptr<TMagasinInterne> OuvrirSysteme(const QString &nom, bool machine);
+  // A temporary store in memory.
+  static std::shared_ptr<TMagasinInterne> CreerMemoire();
+  // Imports PFX bytes (password as UTF-8 text) into a temporary store: the certificates in the
+  // file's order, the private key on the certificate it belongs to. Older files (RC2, 3DES)
+  // import too. Null on failure (HRESULT_INVALID_PASSWORD for a wrong password).
+  static std::shared_ptr<TMagasinInterne> ImporterPfx(const QByteArray &pfx, const QString &motDePasse,
+                                                      DWORD drapeaux);
+
+  QString Nom() const { return nom_; }
+  bool EstMachine() const { return machine_; }
+  bool EstPersistant() const { return !dossier_.isEmpty(); }
+  QString Dossier() const { return dossier_; }
+
+  // Every certificate in store order, each a context of this store.
+  std::vector<PContexteCertificat> Enumerer() const;
+  // Adds a copy of the context (with its properties and key); returns the stored context.
+  PContexteCertificat Ajouter(const PContexteCertificat &contexte, DWORD mode);
+  // Deletes the certificate (matched by its hash) from this store.
+  bool Supprimer(const PContexteCertificat &contexte);
+
+  PContexteCertificat ChercherParEmpreinte(const QByteArray &sha1) const;
+  // First certificate whose subject (X.500 text) contains the text, case-insensitive.
+  PContexteCertificat ChercherParSujet(const QString &texte) const;
+  // Every certificate whose issuer is the given encoded name (compared in canonical form, so
+  // string types and case of the encoding do not matter).
+  std::vector<PContexteCertificat> ChercherParEmetteur(const QByteArray &nomEncode) const;
+
+ private:
+  TMagasinInterne() = default;
+  struct TEntree;
+  bool Charger(std::vector<TEntree> &entrees) const;
+  PContexteCertificat ContexteDepuisEntree(const TEntree &e) const;
+  int VerrouFichier(bool exclusif) const;
+
+  QString nom_;
+  bool machine_ = false;
+  QString dossier_;  // empty: in memory
+  mutable std::mutex verrou_;
+  std::vector<PContexteCertificat> memoire_;
+};
+
+using PMagasin = std::shared_ptr<TMagasinInterne>;
+
+// The roots of the stores (see the top of this file).
+QString RacineUtilisateur();
+QString RacineMachine();
+
+// Name texts: encoded X.500 name -> text, and text -> encoded name (the parser accepts the
+// X.500 keys CN, E, O, OU, L, S, ST, C, STREET, T, G, I, SN, DC, SERIALNUMBER and dotted OIDs,
+// separated by "," or ";", values optionally in double quotes).
+QString NomVersTexte(const QByteArray &nomEncode, DWORD typeTexte);
+QString NomVersTexte(const X509_NAME *nom, DWORD typeTexte);
+// Empty (and CRYPT_E_INVALID_X500_STRING) when the text is malformed.
+QByteArray TexteVersNom(const QString &texte);
+QByteArray NomEncode(const X509_NAME *nom);
+// Compares two encoded names in canonical form.
+bool NomsEgaux(const QByteArray &a, const QByteArray &b);
+
+// The serial in CryptoAPI order (least significant byte first).
+QByteArray NumeroSerie(const TContexteCertificat &c);
+
+// Chain engine. The user engine trusts the user's and the machine's "ROOT" stores and takes
+// intermediates from both "CA" stores; the machine engine uses the machine's stores only.
+struct TResultatChaine {
+  DWORD Statut = 0;  // 0, or CERT_E_UNTRUSTEDROOT, CERT_E_EXPIRED, CERT_E_CHAINING, ...
+  std::vector<PContexteCertificat> Elements;  // end certificate first, as far as it was built
+};
+TResultatChaine ConstruireChaine(const PContexteCertificat &contexte, bool machine,
+                                 const std::vector<PContexteCertificat> &supplementaires = {},
+                                 const char *usageOid = nullptr);
+
+// The certificates every engine trusts or uses as intermediates, for TLS verification.
+X509_STORE *NouveauMagasinConfiance(bool machine);  // caller frees with X509_STORE_free
+// The untrusted intermediates of the engine (caller frees with sk_X509_pop_free).
+std::vector<X509 *> Intermediaires(bool machine);
+
+// Loads the legacy provider next to the default one (older PFX files); idempotent.
+void ChargerFournisseurAncien();
+
+}  // namespace certstore
