@@ -1,0 +1,153 @@
+#include "platform/vcl/Forms.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QThread>
+#include <QWidget>
+#include <QtGlobal>
+
+#include "platform/base/Exceptions.h"
+
+TApplication *Application = nullptr;
+
+namespace {
+// Qt's own advice: catch what event handlers throw in notify(), since unwinding through the
+// event dispatcher (glib's C frames on Linux) would leave it in a broken state.
+class TApplicationQt final : public QApplication {
+ public:
+  TApplicationQt(int &argc, char **argv) : QApplication(argc, argv) {}
+  bool notify(QObject *receiver, QEvent *event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+      TraiterExceptionApplication(e);
+      return false;
+    }
+  }
+};
+
+bool EstThreadPrincipal() {
+  auto *app = QCoreApplication::instance();
+  return app && app->thread() == QThread::currentThread();
+}
+}  // namespace
+
+void PreparerEnvironnementQt() { qputenv("QT_ENABLE_HIGHDPI_SCALING", "0"); }
+
+std::unique_ptr<QApplication> CreerApplicationQt(int &argc, char **argv) {
+  PreparerEnvironnementQt();
+  auto app = std::make_unique<TApplicationQt>(argc, argv);
+  // Closing the last window is the application's decision (its main form), not Qt's.
+  QApplication::setQuitOnLastWindowClosed(false);
+  return app;
+}
+
+void TraiterExceptionApplication(const std::exception &E) {
+  if (Application) {
+    Application->HandleException(E);
+    return;
+  }
+  if (dynamic_cast<const EAbort *>(&E)) return;
+  qWarning("%s: %s", qUtf8Printable(ClassNameOf(E)), qUtf8Printable(MessageOf(E)));
+}
+
+TApplication::TApplication() {
+  FHandle = AllocateHWnd([this](TMessage &m) { TraiterMessageApplication(m); });
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  if (Application == this) Application = nullptr;
+  DeallocateHWnd(FHandle);
+}
+
+QWidget *TApplication::GetMainForm() const { return FMainForm.data(); }
+void TApplication::SetMainForm(QWidget *AForm) { FMainForm = AForm; }
+
+void TApplication::TraiterMessageApplication(TMessage &AMessage) {
+  if (AMessage.Msg != WM_QUIT) return;  // WM_NULL only wakes the loop
+  if (FTerminated.exchange(true, std::memory_order_acq_rel)) return;
+  if (OnQuitMessage) OnQuitMessage();
+}
+
+void TApplication::ExecuterBoucle(TConditionBoucle *ACondition) {
+  FRunning = true;
+  struct Fin {
+    bool &r;
+    ~Fin() { r = false; }
+  } fin{FRunning};
+  if (FMainForm && ShowMainForm) FMainForm->show();
+  while (!GetTerminated()) {
+    try {
+      TraiterMessage(ACondition);
+    } catch (const std::exception &e) {
+      HandleException(e);
+    }
+  }
+}
+
+void TApplication::TraiterMessage(TConditionBoucle *ACondition) {
+  if (!ProcessMessage()) TraiterInactivite(ACondition);
+}
+
+bool TApplication::ProcessMessage() {
+  QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
+  return d && d->processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::ProcessMessages() {
+  while (ProcessMessage()) {
+  }
+}
+
+void TApplication::WaitMessage() {
+  if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+    d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::TraiterInactivite(TConditionBoucle *ACondition) {
+  // Objects released with deleteLater outside any event handler are only deleted when asked
+  // for explicitly outside QEventLoop::exec; left pending they would keep the dispatcher from
+  // ever blocking.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  bool done = true;
+  try {
+    if (OnIdle) OnIdle(done);
+  } catch (const std::exception &e) {
+    HandleException(e);
+  }
+  done = done && !GetTerminated() &&
+         (ACondition == nullptr || !ACondition->EstAtteinte(false, true));
+  if (done) WaitMessage();
+}
+
+void TApplication::Terminate() { PostMessage(FHandle, WM_QUIT, 0, 0); }
+
+void TApplication::WakeMainThread() { PostMessage(FHandle, WM_NULL, 0, 0); }
+
+void TApplication::HandleException(const std::exception &E) {
+  if (dynamic_cast<const EAbort *>(&E)) return;
+  if (OnException) {
+    OnException(E);
+    return;
+  }
+  qWarning("%s: %s", qUtf8Printable(ClassNameOf(E)), qUtf8Printable(MessageOf(E)));
+}
+
+std::unique_ptr<TTaskWindowList> DisableTaskWindows(QWidget *AActiveWindow) {
+  auto liste = std::make_unique<TTaskWindowList>();
+  if (!EstThreadPrincipal() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    return liste;
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    if (w == AActiveWindow || !w->isWindow() || !w->isVisible() || !w->isEnabled()) continue;
+    liste->emplace_back(w);
+    w->setEnabled(false);
+  }
+  return liste;
+}
+
+void EnableTaskWindows(std::unique_ptr<TTaskWindowList> AListe) {
+  if (!AListe) return;
+  for (const QPointer<QWidget> &w : *AListe)
+    if (w) w->setEnabled(true);
+}

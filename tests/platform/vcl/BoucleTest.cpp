@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <QWidget>
+
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Exceptions.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+class Boucle : public ::testing::Test {
+ protected:
+  // Turns the loop until pred holds; gives up after a generous bound so a fault fails the test
+  // instead of hanging it.
+  template <class P>
+  bool TournerJusqua(P pred) {
+    const auto fin = std::chrono::steady_clock::now() + 10s;
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > fin) return false;
+      app.ProcessMessage();
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  TApplication app;
+};
+
+// Reaches the condition only when told to, and records how the loop asked.
+struct TConditionDrapeau final : TConditionBoucle {
+  bool atteinte = false;
+  int questionsInactivite = 0;
+  bool EstAtteinte(bool, bool ADepuisInactivite) override {
+    if (ADepuisInactivite) ++questionsInactivite;
+    return atteinte;
+  }
+};
+
+TEST_F(Boucle, PostedMessagesFromWorkersArriveInOrderOnTheMainThread) {
+  std::vector<std::pair<WPARAM, LPARAM>> recus;
+  std::vector<std::thread::id> threads;
+  HWND f = AllocateHWnd([&](TMessage &m) {
+    if (m.Msg != WM_USER + 7) return;
+    recus.emplace_back(m.WParam, m.LParam);
+    threads.push_back(std::this_thread::get_id());
+  });
+  std::thread t([f] {
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(PostMessage(f, WM_USER + 7, i, -i));
+  });
+  t.join();
+  ASSERT_TRUE(TournerJusqua([&] { return recus.size() == 50; }));
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(recus[i], std::make_pair(WPARAM(i), LPARAM(-i)));
+  for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+  DeallocateHWnd(f);
+}
+
+TEST_F(Boucle, PostingToAWindowThatIsGoneFailsInsteadOfReachingFreedMemory) {
+  int recus = 0;
+  HWND f = AllocateHWnd([&](TMessage &) { ++recus; });
+  ASSERT_TRUE(PostMessage(f, WM_USER, 0, 0));
+  DeallocateHWnd(f);  // drops the message still pending
+  SetLastError(0);
+  EXPECT_FALSE(PostMessage(f, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), 1400u);
+  app.ProcessMessages();
+  EXPECT_EQ(recus, 0);
+}
+
+TEST_F(Boucle, WindowTimersDeliverTheirIdsUntilKilled) {
+  std::vector<WPARAM> ids;
+  HWND f = AllocateHWnd([&](TMessage &m) {
+    if (m.Msg == WM_TIMER) ids.push_back(m.WParam);
+  });
+  EXPECT_EQ(SetTimer(f, 41, 10), 41u);
+  EXPECT_EQ(SetTimer(f, 42, 0), 42u);  // below the minimum: must not spin
+  auto compte = [&](WPARAM id) { return std::count(ids.begin(), ids.end(), id); };
+  ASSERT_TRUE(TournerJusqua([&] { return compte(41) >= 3 && compte(42) >= 3; }));
+  EXPECT_TRUE(KillTimer(f, 41));
+  EXPECT_FALSE(KillTimer(f, 41));
+  EXPECT_FALSE(KillTimer(f, 99));
+  app.ProcessMessages();
+  const auto avant = compte(41);
+  ASSERT_TRUE(TournerJusqua([&] { return compte(42) >= 10; }));
+  EXPECT_EQ(compte(41), avant);
+  DeallocateHWnd(f);
+  EXPECT_EQ(SetTimer(f, 1, 10), 0u);
+}
+
+TEST_F(Boucle, TimerRunsOnlyWithIntervalEnabledAndHandler) {
+  TTimer t;
+  int tops = 0;
+  struct Cas {
+    uint32_t intervalle;
+    bool actif;
+    bool gestionnaire;
+    bool arme;
+  };
+  for (const Cas &c : {Cas{1000, true, false, false}, Cas{0, true, true, false},
+                       Cas{20, false, true, false}, Cas{20, true, true, true}}) {
+    t.SetOnTimer(c.gestionnaire ? std::function<void()>([&] { ++tops; }) : nullptr);
+    t.SetInterval(c.intervalle);
+    t.SetEnabled(c.actif);
+    EXPECT_EQ(t.EstArme(), c.arme) << c.intervalle << c.actif << c.gestionnaire;
+  }
+  ASSERT_TRUE(TournerJusqua([&] { return tops >= 2; }));
+}
+
+TEST_F(Boucle, IdleRunsOnlyWhenNothingWasPendingAndBlocksOnlyWhenDone) {
+  int inactivites = 0;
+  bool done = false;
+  app.OnIdle = [&](bool &Done) {
+    ++inactivites;
+    Done = done;
+  };
+  TConditionDrapeau cond;
+  int recus = 0;
+  HWND f = AllocateHWnd([&](TMessage &) { ++recus; });
+
+  // A pending message: the step processes it and skips the idle step.
+  app.ProcessMessages();
+  PostMessage(f, WM_USER, 0, 0);
+  app.TraiterMessage(&cond);
+  EXPECT_EQ(recus, 1);
+  EXPECT_EQ(inactivites, 0);
+
+  // Nothing pending and an idle handler that is not done: idle runs, no block, no question.
+  app.TraiterMessage(&cond);
+  EXPECT_EQ(inactivites, 1);
+  EXPECT_EQ(cond.questionsInactivite, 0);
+
+  // Done but the condition is reached: asked from idle, still no block.
+  done = true;
+  cond.atteinte = true;
+  app.TraiterMessage(&cond);
+  EXPECT_EQ(cond.questionsInactivite, 1);
+
+  // Done and not reached: blocks until a worker wakes the main thread.
+  cond.atteinte = false;
+  std::atomic<bool> reveille{false};
+  std::thread t([&] {
+    std::this_thread::sleep_for(100ms);
+    reveille = true;
+    app.WakeMainThread();
+  });
+  app.TraiterMessage(&cond);
+  EXPECT_TRUE(reveille.load());
+  t.join();
+  DeallocateHWnd(f);
+}
+
+TEST_F(Boucle, TerminateFromAWorkerEndsTheRunLoopAndTheQuitHookRunsOnce) {
+  int quit = 0;
+  int exceptions = 0;
+  app.OnQuitMessage = [&] { ++quit; };
+  app.OnException = [&](const std::exception &) { ++exceptions; };
+  HWND f = AllocateHWnd([&](TMessage &m) {
+    if (m.Msg == WM_USER) throw Exception(QStringLiteral("panne"));
+    if (m.Msg == WM_USER + 1) throw EAbort(QString());
+  });
+  PostMessage(f, WM_USER, 0, 0);
+  PostMessage(f, WM_USER + 1, 0, 0);
+  auto fenetre = std::make_unique<QWidget>();
+  app.SetMainForm(fenetre.get());
+  std::thread t([&] {
+    std::this_thread::sleep_for(100ms);
+    app.Terminate();
+    app.Terminate();
+  });
+  app.Run();
+  t.join();
+  EXPECT_TRUE(app.GetTerminated());
+  EXPECT_FALSE(app.GetRunning());
+  EXPECT_TRUE(fenetre->isVisible());
+  app.ProcessMessages();
+  EXPECT_EQ(quit, 1);
+  EXPECT_EQ(exceptions, 1);  // the silent abort is not reported
+  DeallocateHWnd(f);
+}
+
+TEST_F(Boucle, DisabledTaskWindowsAreExactlyTheOnesEnabledAgain) {
+  QWidget visible, cachee, dejaInactive, active;
+  auto *detruitePtr = new QWidget;
+  for (QWidget *w : {&visible, &dejaInactive, &active, detruitePtr}) w->show();
+  dejaInactive.setEnabled(false);
+  auto liste = DisableTaskWindows(&active);
+  EXPECT_FALSE(visible.isEnabled());
+  EXPECT_FALSE(detruitePtr->isEnabled());
+  EXPECT_TRUE(cachee.isEnabled());
+  EXPECT_TRUE(active.isEnabled());
+  EXPECT_EQ(liste->size(), 2u);
+  delete detruitePtr;
+  EnableTaskWindows(std::move(liste));
+  EXPECT_TRUE(visible.isEnabled());
+  EXPECT_FALSE(dejaInactive.isEnabled());
+
+  std::unique_ptr<TTaskWindowList> depuisThread;
+  std::thread([&] { depuisThread = DisableTaskWindows(); }).join();
+  EXPECT_TRUE(depuisThread->empty());
+  EXPECT_TRUE(visible.isEnabled());
+}
+}  // namespace
