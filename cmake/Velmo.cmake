@@ -1,6 +1,9 @@
 # Helpers shared by every folder: one static library per folder, one test executable per
 # folder, and one precompiled header reused by all of them (CI has two cores).
 
+# Every executable carries the project version (read back by core/donnees).
+include(${CMAKE_CURRENT_LIST_DIR}/VersionNote.cmake)
+
 add_library(velmo_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
 target_link_libraries(velmo_pch PUBLIC Qt6::Core)
 target_precompile_headers(velmo_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/velmo_pch.h)
