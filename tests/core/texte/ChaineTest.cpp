@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/core/texte/Impression.h"
+
 #include "core/texte/Chaine.h"
 #include "core/texte/ComparaisonLocale.h"
 #include "core/texte/Encodage.h"

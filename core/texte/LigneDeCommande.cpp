@@ -1,0 +1,87 @@
+#include "core/texte/LigneDeCommande.h"
+
+#include <atomic>
+#include <mutex>
+
+#include <QFile>
+
+namespace {
+
+std::mutex GVerrou;
+QStringList GArguments;
+bool GArgumentsDefinis = false;
+// -1 until counted; kept once it is 1 or more.
+std::atomic<int> GNbParametres{-1};
+
+QStringList LireLigneDuProcessus() {
+  QFile f(QStringLiteral("/proc/self/cmdline"));
+  QStringList r;
+  if (!f.open(QIODevice::ReadOnly)) return r;
+  const QByteArray tout = f.readAll();
+  for (const QByteArray &a : tout.split('\0')) r.append(QString::fromLocal8Bit(a));
+  if (!r.isEmpty() && r.last().isEmpty() && tout.endsWith('\0')) r.removeLast();
+  return r;
+}
+
+QStringList Arguments() {
+  std::lock_guard<std::mutex> l(GVerrou);
+  if (!GArgumentsDefinis) {
+    GArguments = LireLigneDuProcessus();
+    GArgumentsDefinis = true;
+  }
+  return GArguments;
+}
+
+}  // namespace
+
+void TLigneDeCommande::DefinirArguments(int argc, const char *const *argv) {
+  QStringList a;
+  for (int i = 0; i < argc && argv && argv[i]; ++i) a.append(QString::fromLocal8Bit(argv[i]));
+  DefinirArguments(a);
+}
+
+void TLigneDeCommande::DefinirArguments(const QStringList &AArguments) {
+  std::lock_guard<std::mutex> l(GVerrou);
+  GArguments = AArguments;
+  GArgumentsDefinis = true;
+  GNbParametres.store(-1);
+}
+
+int TLigneDeCommande::ParamCount() {
+  const int cache = GNbParametres.load();
+  if (cache >= 1) return cache;
+  const QStringList a = Arguments();
+  int n = 0;
+  while (n + 1 < a.size() && a[n + 1] != u"--") ++n;
+  if (n >= 1) GNbParametres.store(n);
+  return n;
+}
+
+QString TLigneDeCommande::ParamStr(int AIndex) {
+  if (AIndex < 0 || AIndex > ParamCount()) return QString();
+  const QStringList a = Arguments();
+  return AIndex < a.size() ? a[AIndex] : QString();
+}
+
+bool TLigneDeCommande::IemeParametreEst(int AIndex, const QString &aCommutateur) {
+  const QString p = ParamStr(AIndex);
+  if (p.size() != aCommutateur.size() + 1) return false;
+  return (p[0] == u'-' || p[0] == u'/') && QStringView(p).sliced(1) == aCommutateur;
+}
+
+bool TLigneDeCommande::ParametrePresent(const QString &aCommutateur) {
+  const int n = ParamCount();
+  for (int i = 0; i <= n; ++i)
+    if (IemeParametreEst(i, aCommutateur)) return true;
+  return false;
+}
+
+bool TLigneDeCommande::ValeurParam(const QString &aCommutateur, QString &aValeur) {
+  const int n = ParamCount();
+  for (int i = 0; i <= n; ++i)
+    if (IemeParametreEst(i, aCommutateur)) {
+      aValeur = ParamStr(i + 1);  // empty beyond ParamCount
+      return true;
+    }
+  return false;
+}
