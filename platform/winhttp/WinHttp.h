@@ -1,0 +1,211 @@
+// The WinHTTP layer of this system: sessions, connections and asynchronous requests with the
+// WinHTTP calls, constants, status notifications and error numbers that the HTTP client code
+// expects. Every request runs on one worker thread of this layer; status notifications are
+// delivered on that thread, in the order WinHTTP gives them, to the callback of the request.
+//
+// Texts that WinHTTP takes as LPCWSTR are QString here (an empty text stands for a null
+// pointer); buffers that WinHTTP fills with UTF-16 (WinHttpQueryHeaders) keep their byte sizes.
+#pragma once
+#include <cstdint>
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/base/Types.h"
+
+using HINTERNET = void *;
+using DWORD_PTR = uintptr_t;
+
+using WINHTTP_STATUS_CALLBACK = void (*)(HINTERNET hInternet, DWORD_PTR dwContext,
+                                         DWORD dwInternetStatus, void *lpvStatusInformation,
+                                         DWORD dwStatusInformationLength);
+inline const WINHTTP_STATUS_CALLBACK WINHTTP_INVALID_STATUS_CALLBACK =
+    reinterpret_cast<WINHTTP_STATUS_CALLBACK>(static_cast<intptr_t>(-1));
+
+// Access types.
+constexpr DWORD WINHTTP_ACCESS_TYPE_DEFAULT_PROXY = 0;
+constexpr DWORD WINHTTP_ACCESS_TYPE_NO_PROXY = 1;
+constexpr DWORD WINHTTP_ACCESS_TYPE_NAMED_PROXY = 3;
+constexpr DWORD WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY = 4;
+
+// Flags.
+constexpr DWORD WINHTTP_FLAG_ASYNC = 0x10000000;
+constexpr DWORD WINHTTP_FLAG_SECURE = 0x00800000;
+constexpr DWORD WINHTTP_FLAG_REFRESH = 0x00000100;
+
+constexpr Word INTERNET_DEFAULT_HTTP_PORT = 80;
+constexpr Word INTERNET_DEFAULT_HTTPS_PORT = 443;
+
+// Options.
+constexpr DWORD WINHTTP_OPTION_PROXY = 38;
+constexpr DWORD WINHTTP_OPTION_CONTEXT_VALUE = 45;
+constexpr DWORD WINHTTP_OPTION_CLIENT_CERT_CONTEXT = 47;
+constexpr DWORD WINHTTP_OPTION_DISABLE_FEATURE = 63;
+constexpr DWORD WINHTTP_OPTION_SECURE_PROTOCOLS = 84;
+
+constexpr DWORD WINHTTP_DISABLE_COOKIES = 0x1;
+constexpr DWORD WINHTTP_DISABLE_REDIRECTS = 0x2;
+constexpr DWORD WINHTTP_DISABLE_AUTHENTICATION = 0x4;
+constexpr DWORD WINHTTP_DISABLE_KEEP_ALIVE = 0x8;
+
+constexpr DWORD WINHTTP_FLAG_SECURE_PROTOCOL_TLS1 = 0x80;
+constexpr DWORD WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1 = 0x200;
+constexpr DWORD WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 = 0x800;
+constexpr DWORD WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3 = 0x2000;
+
+// Authentication.
+constexpr DWORD WINHTTP_AUTH_TARGET_SERVER = 0;
+constexpr DWORD WINHTTP_AUTH_TARGET_PROXY = 1;
+constexpr DWORD WINHTTP_AUTH_SCHEME_BASIC = 1;
+constexpr DWORD WINHTTP_AUTH_SCHEME_NTLM = 2;
+constexpr DWORD WINHTTP_AUTH_SCHEME_PASSPORT = 4;
+constexpr DWORD WINHTTP_AUTH_SCHEME_DIGEST = 8;
+constexpr DWORD WINHTTP_AUTH_SCHEME_NEGOTIATE = 16;
+
+// Header query levels.
+constexpr DWORD WINHTTP_QUERY_CONTENT_TYPE = 1;
+constexpr DWORD WINHTTP_QUERY_CONTENT_LENGTH = 5;
+constexpr DWORD WINHTTP_QUERY_VERSION = 18;
+constexpr DWORD WINHTTP_QUERY_STATUS_CODE = 19;
+constexpr DWORD WINHTTP_QUERY_STATUS_TEXT = 20;
+constexpr DWORD WINHTTP_QUERY_RAW_HEADERS = 21;
+constexpr DWORD WINHTTP_QUERY_RAW_HEADERS_CRLF = 22;
+constexpr DWORD WINHTTP_QUERY_LOCATION = 33;
+constexpr DWORD WINHTTP_QUERY_WWW_AUTHENTICATE = 40;
+constexpr DWORD WINHTTP_QUERY_PROXY_AUTHENTICATE = 41;
+constexpr DWORD WINHTTP_QUERY_CUSTOM = 65535;
+constexpr DWORD WINHTTP_QUERY_FLAG_NUMBER = 0x20000000;
+
+// Status notifications.
+constexpr DWORD WINHTTP_CALLBACK_STATUS_RESOLVING_NAME = 0x00000001;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_NAME_RESOLVED = 0x00000002;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER = 0x00000004;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER = 0x00000008;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_SENDING_REQUEST = 0x00000010;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_REQUEST_SENT = 0x00000020;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_RECEIVING_RESPONSE = 0x00000040;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED = 0x00000080;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_HANDLE_CREATED = 0x00000400;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING = 0x00000800;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE = 0x00020000;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE = 0x00040000;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_READ_COMPLETE = 0x00080000;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE = 0x00100000;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_REQUEST_ERROR = 0x00200000;
+constexpr DWORD WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE = 0x00400000;
+constexpr DWORD WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS = 0xFFFFFFFF;
+
+// Identifiers of the asynchronous call in a request-error notification.
+constexpr DWORD_PTR API_RECEIVE_RESPONSE = 1;
+constexpr DWORD_PTR API_QUERY_DATA_AVAILABLE = 2;
+constexpr DWORD_PTR API_READ_DATA = 3;
+constexpr DWORD_PTR API_WRITE_DATA = 4;
+constexpr DWORD_PTR API_SEND_REQUEST = 5;
+
+struct WINHTTP_ASYNC_RESULT {
+  DWORD_PTR dwResult;
+  DWORD dwError;
+};
+
+// Error numbers.
+constexpr DWORD ERROR_WINHTTP_OUT_OF_HANDLES = 12001;
+constexpr DWORD ERROR_WINHTTP_TIMEOUT = 12002;
+constexpr DWORD ERROR_WINHTTP_INTERNAL_ERROR = 12004;
+constexpr DWORD ERROR_WINHTTP_INVALID_URL = 12005;
+constexpr DWORD ERROR_WINHTTP_UNRECOGNIZED_SCHEME = 12006;
+constexpr DWORD ERROR_WINHTTP_NAME_NOT_RESOLVED = 12007;
+constexpr DWORD ERROR_WINHTTP_INVALID_OPTION = 12009;
+constexpr DWORD ERROR_WINHTTP_OPTION_NOT_SETTABLE = 12011;
+constexpr DWORD ERROR_WINHTTP_SHUTDOWN = 12012;
+constexpr DWORD ERROR_WINHTTP_LOGIN_FAILURE = 12015;
+constexpr DWORD ERROR_WINHTTP_OPERATION_CANCELLED = 12017;
+constexpr DWORD ERROR_WINHTTP_INCORRECT_HANDLE_TYPE = 12018;
+constexpr DWORD ERROR_WINHTTP_INCORRECT_HANDLE_STATE = 12019;
+constexpr DWORD ERROR_WINHTTP_CANNOT_CONNECT = 12029;
+constexpr DWORD ERROR_WINHTTP_CONNECTION_ERROR = 12030;
+constexpr DWORD ERROR_WINHTTP_RESEND_REQUEST = 12032;
+constexpr DWORD ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED = 12044;
+constexpr DWORD ERROR_WINHTTP_SECURE_CERT_DATE_INVALID = 12037;
+constexpr DWORD ERROR_WINHTTP_SECURE_CERT_CN_INVALID = 12038;
+constexpr DWORD ERROR_WINHTTP_INVALID_SERVER_RESPONSE = 12152;
+constexpr DWORD ERROR_WINHTTP_HEADER_NOT_FOUND = 12150;
+constexpr DWORD ERROR_WINHTTP_INVALID_HEADER = 12153;
+constexpr DWORD ERROR_WINHTTP_INVALID_QUERY_REQUEST = 12154;
+constexpr DWORD ERROR_WINHTTP_REDIRECT_FAILED = 12156;
+constexpr DWORD ERROR_WINHTTP_SECURE_CHANNEL_ERROR = 12157;
+constexpr DWORD ERROR_WINHTTP_SECURE_INVALID_CA = 12045;
+constexpr DWORD ERROR_WINHTTP_SECURE_FAILURE = 12175;
+constexpr DWORD ERROR_WINHTTP_AUTO_PROXY_SERVICE_ERROR = 12178;
+constexpr DWORD ERROR_WINHTTP_CLIENT_CERT_NO_PRIVATE_KEY = 12185;
+constexpr DWORD ERROR_WINHTTP_CLIENT_CERT_NO_ACCESS_PRIVATE_KEY = 12186;
+
+constexpr DWORD ERROR_INVALID_OPERATION = 4317;
+
+// A security error code that WinHttpSendRequest may leave as last error.
+constexpr DWORD SEC_E_BUFFER_TOO_SMALL = 0x80090321;
+
+// WinHTTP's proxy structure. The texts are allocated by this layer when it fills one
+// (WinHttpGetDefaultProxyConfiguration) and released with GlobalFree.
+struct WINHTTP_PROXY_INFO {
+  DWORD dwAccessType;
+  char16_t *lpszProxy;
+  char16_t *lpszProxyBypass;
+};
+
+// WINHTTP_OPTION_CLIENT_CERT_CONTEXT takes, as WinHTTP takes a PCCERT_CONTEXT, a pointer to a
+// certificate context of the certificate stores (certstore::TContexteCertificat, with its
+// private key). A null pointer with length 0 means "no certificate" (WinHTTP's
+// WINHTTP_NO_CLIENT_CERT_CONTEXT): the request then answers a server's request for a
+// certificate with none instead of failing with 12044.
+
+// Allocation used for the texts of WINHTTP_PROXY_INFO filled by this layer.
+char16_t *GlobalAllocTexte(const QString &texte);
+void *GlobalFree(void *memoire);
+
+HINTERNET WinHttpOpen(const QString &pszAgentW, DWORD dwAccessType, const QString &pszProxyW,
+                      const QString &pszProxyBypassW, DWORD dwFlags);
+HINTERNET WinHttpConnect(HINTERNET hSession, const QString &pswzServerName, Word nServerPort,
+                         DWORD dwReserved = 0);
+HINTERNET WinHttpOpenRequest(HINTERNET hConnect, const QString &pwszVerb,
+                             const QString &pwszObjectName, const QString &pwszVersion,
+                             const QString &pwszReferrer, const void *ppwszAcceptTypes,
+                             DWORD dwFlags);
+bool WinHttpCloseHandle(HINTERNET hInternet);
+bool WinHttpSetOption(HINTERNET hInternet, DWORD dwOption, const void *lpBuffer,
+                      DWORD dwBufferLength);
+bool WinHttpSetTimeouts(HINTERNET hInternet, int nResolveTimeout, int nConnectTimeout,
+                        int nSendTimeout, int nReceiveTimeout);
+WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallback(HINTERNET hInternet,
+                                                 WINHTTP_STATUS_CALLBACK lpfnInternetCallback,
+                                                 DWORD dwNotificationFlags, DWORD_PTR dwReserved);
+bool WinHttpSendRequest(HINTERNET hRequest, const QString &lpszHeaders, DWORD dwHeadersLength,
+                        const void *lpOptional, DWORD dwOptionalLength, DWORD dwTotalLength,
+                        DWORD_PTR dwContext);
+bool WinHttpReceiveResponse(HINTERNET hRequest, void *lpReserved);
+bool WinHttpQueryDataAvailable(HINTERNET hRequest, DWORD *lpdwNumberOfBytesAvailable);
+bool WinHttpReadData(HINTERNET hRequest, void *lpBuffer, DWORD dwNumberOfBytesToRead,
+                     DWORD *lpdwNumberOfBytesRead);
+bool WinHttpWriteData(HINTERNET hRequest, const void *lpBuffer, DWORD dwNumberOfBytesToWrite,
+                      DWORD *lpdwNumberOfBytesWritten);
+bool WinHttpSetCredentials(HINTERNET hRequest, DWORD AuthTargets, DWORD AuthScheme,
+                           const QString &pwszUserName, const QString &pwszPassword,
+                           void *pAuthParams);
+// lpBuffer receives UTF-16 text and a terminating NUL; *lpdwBufferLength is in bytes. When the
+// buffer is too small the call fails with ERROR_INSUFFICIENT_BUFFER and gives the size needed.
+bool WinHttpQueryHeaders(HINTERNET hRequest, DWORD dwInfoLevel, const QString &pwszName,
+                         void *lpBuffer, DWORD *lpdwBufferLength, DWORD *lpdwIndex);
+bool WinHttpQueryAuthSchemes(HINTERNET hRequest, DWORD *lpdwSupportedSchemes,
+                             DWORD *lpdwFirstScheme, DWORD *pdwAuthTarget);
+// The computer's default proxy configuration, kept in a machine-wide file of this layer
+// (winhttp/ProxyParDefaut.json under $VELMO_MACHINE_ROOT, or under /etc/velmo without it).
+bool WinHttpGetDefaultProxyConfiguration(WINHTTP_PROXY_INFO *pProxyInfo);
+bool WinHttpSetDefaultProxyConfiguration(WINHTTP_PROXY_INFO *pProxyInfo);
+
+// Server certificates are always verified, against the system's CA bundle and the machine's
+// "ROOT" certificate store. Further authorities can be trusted for the whole process (a CA-file
+// setting): PEM certificates, one or more; replaces the previous set.
+void WinHttpDefinirAutoritesSupplementaires(const QByteArray &pem);
+
+// The text of a WinHTTP error number as the system gives it, or an empty text when the system
+// has none for that number.
+QString WinHttpTexteErreur(DWORD code);
