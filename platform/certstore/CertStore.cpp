@@ -872,6 +872,8 @@ DWORD StatutDepuisVerification(int err) {
 }
 }  // namespace
 
+DWORD StatutVerificationX509(int erreurOpenssl) { return StatutDepuisVerification(erreurOpenssl); }
+
 X509_STORE *NouveauMagasinConfiance(bool machine) {
   X509_STORE *st = X509_STORE_new();
   AjouterMagasin(st, QStringLiteral("ROOT"), true);

@@ -204,6 +204,9 @@ X509_STORE *NouveauMagasinConfiance(bool machine);  // caller frees with X509_ST
 // The untrusted intermediates of the engine (caller frees with sk_X509_pop_free).
 std::vector<X509 *> Intermediaires(bool machine);
 
+// The chain status (CERT_E_...) of an OpenSSL verification error.
+DWORD StatutVerificationX509(int erreurOpenssl);
+
 // Loads the legacy provider next to the default one (older PFX files); idempotent.
 void ChargerFournisseurAncien();
 

@@ -1,0 +1,152 @@
+// TLS on memory buffers, standing in for SChannel through SSPI: credentials (one certificate,
+// enabled protocols, request flags) and a security context that is fed bytes and gives bytes,
+// answering with the SSPI status numbers so that the caller's state machine runs as it would
+// on Windows. Built on OpenSSL SSL objects over memory BIOs.
+//
+// What the emulation keeps of SChannel:
+// - a negotiation call consumes whole TLS records only; bytes of a record not yet complete come
+//   back as "extra" (or SEC_E_INCOMPLETE_MESSAGE when no record at all is complete), and the
+//   records that follow the end of the handshake are left as extra too;
+// - Dechiffrer decrypts exactly one record per call and leaves the rest as extra;
+// - a server's request for a client certificate that the credentials cannot answer pauses the
+//   handshake with SEC_I_INCOMPLETE_CREDENTIALS; the caller then calls again, with the same
+//   input and new credentials;
+// - a client checks the server's chain against the "ROOT" and "CA" stores (user engine) and the
+//   server's name against the target name; a failure is SEC_E_UNTRUSTED_ROOT,
+//   SEC_E_WRONG_PRINCIPAL or SEC_E_CERT_EXPIRED;
+// - a server with ASC_REQ_MUTUAL_AUTH asks for a client certificate, names the subjects of the
+//   machine's own "ROOT" and "CA" certificates as accepted issuers, and checks the chain of a
+//   certificate it receives against the machine's stores.
+#pragma once
+#include <memory>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "platform/base/Types.h"
+#include "platform/certstore/CertStore.h"
+
+typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+typedef struct bio_st BIO;
+
+namespace certstore {
+
+using SECURITY_STATUS = int32_t;
+constexpr SECURITY_STATUS SEC_E_OK = 0;
+constexpr SECURITY_STATUS SEC_I_CONTINUE_NEEDED = 0x00090312;
+constexpr SECURITY_STATUS SEC_I_CONTEXT_EXPIRED = 0x00090317;
+constexpr SECURITY_STATUS SEC_I_INCOMPLETE_CREDENTIALS = 0x00090320;
+constexpr SECURITY_STATUS SEC_I_RENEGOTIATE = 0x00090321;
+constexpr SECURITY_STATUS SEC_E_INVALID_HANDLE = static_cast<int32_t>(0x80090301u);
+constexpr SECURITY_STATUS SEC_E_UNSUPPORTED_FUNCTION = static_cast<int32_t>(0x80090302u);
+constexpr SECURITY_STATUS SEC_E_INTERNAL_ERROR = static_cast<int32_t>(0x80090304u);
+constexpr SECURITY_STATUS SEC_E_INVALID_TOKEN = static_cast<int32_t>(0x80090308u);
+constexpr SECURITY_STATUS SEC_E_NO_CREDENTIALS = static_cast<int32_t>(0x8009030Eu);
+constexpr SECURITY_STATUS SEC_E_MESSAGE_ALTERED = static_cast<int32_t>(0x8009030Fu);
+constexpr SECURITY_STATUS SEC_E_INCOMPLETE_MESSAGE = static_cast<int32_t>(0x80090318u);
+constexpr SECURITY_STATUS SEC_E_WRONG_PRINCIPAL = static_cast<int32_t>(0x80090322u);
+constexpr SECURITY_STATUS SEC_E_UNTRUSTED_ROOT = static_cast<int32_t>(0x80090325u);
+constexpr SECURITY_STATUS SEC_E_ILLEGAL_MESSAGE = static_cast<int32_t>(0x80090326u);
+constexpr SECURITY_STATUS SEC_E_CERT_UNKNOWN = static_cast<int32_t>(0x80090327u);
+constexpr SECURITY_STATUS SEC_E_CERT_EXPIRED = static_cast<int32_t>(0x80090328u);
+constexpr SECURITY_STATUS SEC_E_ALGORITHM_MISMATCH = static_cast<int32_t>(0x80090331u);
+
+// Enabled protocols (SCHANNEL_CRED grbitEnabledProtocols).
+constexpr DWORD SP_PROT_TLS1_0_SERVER = 0x40;
+constexpr DWORD SP_PROT_TLS1_0_CLIENT = 0x80;
+constexpr DWORD SP_PROT_TLS1_1_SERVER = 0x100;
+constexpr DWORD SP_PROT_TLS1_1_CLIENT = 0x200;
+constexpr DWORD SP_PROT_TLS1_2_SERVER = 0x400;
+constexpr DWORD SP_PROT_TLS1_2_CLIENT = 0x800;
+constexpr DWORD SP_PROT_TLS1_3_SERVER = 0x1000;
+constexpr DWORD SP_PROT_TLS1_3_CLIENT = 0x2000;
+
+// Request flags (client ISC_REQ_*, server ASC_REQ_*).
+constexpr DWORD ISC_REQ_MUTUAL_AUTH = 0x2;
+constexpr DWORD ISC_REQ_USE_SUPPLIED_CREDS = 0x80;
+constexpr DWORD ASC_REQ_MUTUAL_AUTH = 0x2;
+
+// The French text of a status (the TLS ones here, else MessageErreur).
+QString MessageStatut(SECURITY_STATUS statut);
+
+// Credentials (AcquireCredentialsHandle): immutable once made, shared by the contexts made
+// over them.
+class TIdentifiantsTls {
+ public:
+  // Null and the status in `statut` when the certificate has no usable private key.
+  static std::shared_ptr<TIdentifiantsTls> Creer(bool client, const PContexteCertificat &certificat,
+                                                 DWORD protocoles, SECURITY_STATUS &statut);
+  ~TIdentifiantsTls();
+  bool EstClient() const { return client_; }
+  const PContexteCertificat &Certificat() const { return certificat_; }
+  DWORD Protocoles() const { return protocoles_; }
+
+ private:
+  friend class TSessionTls;
+  TIdentifiantsTls() = default;
+  bool client_ = true;
+  PContexteCertificat certificat_;
+  DWORD protocoles_ = 0;
+  SSL_CTX *ctx_ = nullptr;
+};
+using PIdentifiantsTls = std::shared_ptr<TIdentifiantsTls>;
+
+struct TTaillesFlux {
+  DWORD Entete = 0;
+  DWORD Fin = 0;
+  DWORD MessageMax = 0;
+};
+
+// One security context.
+class TSessionTls {
+ public:
+  TSessionTls(const PIdentifiantsTls &identifiants, const QString &nomCible, DWORD drapeaux);
+  ~TSessionTls();
+  TSessionTls(const TSessionTls &) = delete;
+  TSessionTls &operator=(const TSessionTls &) = delete;
+
+  // One negotiation call (InitializeSecurityContext / AcceptSecurityContext). `extra` receives
+  // the number of trailing input bytes left unconsumed (0 when all were consumed); `sortie`
+  // receives the token for the peer. `identifiants` may replace the context's credentials
+  // (after SEC_I_INCOMPLETE_CREDENTIALS).
+  SECURITY_STATUS Negocier(const PIdentifiantsTls &identifiants, DWORD drapeaux, const QByteArray &entree,
+                           int &extra, QByteArray &sortie);
+  // DecryptMessage over one record at the start of `entree`.
+  SECURITY_STATUS Dechiffrer(const QByteArray &entree, QByteArray &clair, int &extra);
+  // EncryptMessage: one record holding `clair` (at most TaillesFlux().MessageMax bytes).
+  SECURITY_STATUS Chiffrer(const QByteArray &clair, QByteArray &enregistrement);
+  // ApplyControlToken with the shutdown token; the next Negocier without input gives the
+  // close-notify.
+  SECURITY_STATUS AppliquerFermeture();
+
+  bool NegociationTerminee() const;
+  TTaillesFlux TaillesFlux() const;
+  // Connection information: the protocol bit (SP_PROT_*), the suite's standard name and number.
+  DWORD Protocole() const;
+  bool InfosSuite(QString &nom, Word &numero) const;
+  // The issuers a server named in its certificate request (encoded names).
+  QList<QByteArray> EmetteursAcceptes() const;
+  // The certificate the peer presented (null when none).
+  PContexteCertificat CertificatDistant() const;
+
+  // OpenSSL's client-certificate callback (set on the client credentials).
+  static int RappelCertificatClient(SSL *ssl, X509 **cert, EVP_PKEY **cle);
+
+ private:
+  SECURITY_STATUS StatutEchec(int retour, bool dechiffrement);
+  QByteArray Sortie();
+
+  PIdentifiantsTls identifiants_;
+  QString nomCible_;
+  DWORD drapeaux_ = 0;
+  SSL *ssl_ = nullptr;
+  BIO *entree_ = nullptr;   // bytes from the peer, read by OpenSSL
+  BIO *sortie_ = nullptr;   // bytes for the peer, written by OpenSSL
+  int dejaAbsorbes_ = 0;    // input bytes swallowed before a pause for credentials
+  bool attenteIdentifiants_ = false;
+  bool fermeture_ = false;
+};
+
+}  // namespace certstore
