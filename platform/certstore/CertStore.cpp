@@ -934,3 +934,171 @@ TResultatChaine ConstruireChaine(const PContexteCertificat &contexte, bool machi
 }
 
 }  // namespace certstore
+
+namespace certstore {
+
+// ---------------------------------------------------------------------------------------------
+// Client certificate by issuer
+
+namespace {
+bool PermetUsage(X509 *x, const char *usageOid) {
+  if (!usageOid) return true;
+  auto *eku = static_cast<EXTENDED_KEY_USAGE *>(X509_get_ext_d2i(x, NID_ext_key_usage, nullptr, nullptr));
+  if (!eku) return true;  // no extension: every usage
+  bool ok = false;
+  for (int i = 0; i < sk_ASN1_OBJECT_num(eku); ++i)
+    if (Oid(sk_ASN1_OBJECT_value(eku, i)) == QLatin1String(usageOid)) ok = true;
+  sk_ASN1_OBJECT_pop_free(eku, ASN1_OBJECT_free);
+  return ok;
+}
+}  // namespace
+
+PContexteCertificat ChercherChaineParEmetteurs(const TMagasinInterne &magasin, const QList<QByteArray> &emetteurs,
+                                               const char *usageOid) {
+  std::vector<PContexteCertificat> autorites;
+  for (bool machine : {false, true})
+    for (const QString &nom : {QStringLiteral("CA"), QStringLiteral("ROOT")})
+      if (PMagasin m = TMagasinInterne::OuvrirSysteme(nom, machine))
+        for (const auto &c : m->Enumerer()) autorites.push_back(c);
+  auto accepte = [&](const X509_NAME *nom) {
+    const QByteArray n = NomEncode(nom);
+    for (const QByteArray &e : emetteurs)
+      if (NomsEgaux(n, e)) return true;
+    return false;
+  };
+  for (const auto &c : magasin.Enumerer()) {
+    if (!PermetUsage(c->Certificat(), usageOid) || !c->ClePrivee()) continue;
+    X509 *courant = c->Certificat();
+    for (int profondeur = 0; courant && profondeur < 8; ++profondeur) {
+      if (accepte(X509_get_issuer_name(courant))) return c;
+      if (X509_check_issued(courant, courant) == X509_V_OK) break;  // a root: the chain ends
+      X509 *suivant = nullptr;
+      for (const auto &a : autorites)
+        if (X509_check_issued(a->Certificat(), courant) == X509_V_OK) {
+          suivant = a->Certificat();
+          break;
+        }
+      courant = suivant;
+    }
+  }
+  ERR_clear_error();
+  SetLastError(CRYPT_E_NOT_FOUND);
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key operations
+
+namespace {
+const EVP_MD *Digest(const QString &algorithme) {
+  const QString a = algorithme.toUpper();
+  if (a == QLatin1String("SHA1")) return EVP_sha1();
+  if (a == QLatin1String("SHA256")) return EVP_sha256();
+  if (a == QLatin1String("SHA384")) return EVP_sha384();
+  if (a == QLatin1String("SHA512")) return EVP_sha512();
+  if (a == QLatin1String("MD5")) return EVP_md5();
+  return nullptr;
+}
+
+bool Preparer(EVP_PKEY_CTX *ctx, const TRembourrage &r) {
+  if (EVP_PKEY_get_base_id(EVP_PKEY_CTX_get0_pkey(ctx)) != EVP_PKEY_RSA) return true;
+  if (r.Mode == BCRYPT_PAD_OAEP) {
+    const EVP_MD *md = Digest(r.AlgorithmeOaep);
+    if (!md || EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_oaep_md(ctx, md) <= 0)
+      return false;
+    if (!r.EtiquetteOaep.isEmpty()) {
+      auto *l = static_cast<unsigned char *>(OPENSSL_memdup(r.EtiquetteOaep.constData(), r.EtiquetteOaep.size()));
+      if (EVP_PKEY_CTX_set0_rsa_oaep_label(ctx, l, r.EtiquetteOaep.size()) <= 0) {
+        OPENSSL_free(l);
+        return false;
+      }
+    }
+    return true;
+  }
+  return EVP_PKEY_CTX_set_rsa_padding(ctx, r.Mode == BCRYPT_PAD_NONE ? RSA_NO_PADDING : RSA_PKCS1_PADDING) > 0;
+}
+
+bool Echec(DWORD code) {
+  ERR_clear_error();
+  SetLastError(code);
+  return false;
+}
+}  // namespace
+
+bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme, QByteArray &signature) {
+  signature.clear();
+  const EVP_MD *md = Digest(algorithme);
+  if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
+  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  size_t n = 0;
+  bool ok = ctx && EVP_PKEY_sign_init(ctx) > 0 && Preparer(ctx, {}) && EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
+            EVP_PKEY_sign(ctx, nullptr, &n, reinterpret_cast<const unsigned char *>(empreinte.constData()),
+                          empreinte.size()) > 0;
+  if (ok) {
+    signature.resize(static_cast<qsizetype>(n));
+    ok = EVP_PKEY_sign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &n,
+                       reinterpret_cast<const unsigned char *>(empreinte.constData()), empreinte.size()) > 0;
+    signature.resize(static_cast<qsizetype>(n));
+  }
+  EVP_PKEY_CTX_free(ctx);
+  if (!ok) {
+    signature.clear();
+    return Echec(NTE_BAD_DATA);
+  }
+  return true;
+}
+
+bool VerifierEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
+                       const QByteArray &signature) {
+  const EVP_MD *md = Digest(algorithme);
+  if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
+  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  const bool ok = ctx && EVP_PKEY_verify_init(ctx) > 0 && Preparer(ctx, {}) &&
+                  EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
+                  EVP_PKEY_verify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
+                                  reinterpret_cast<const unsigned char *>(empreinte.constData()), empreinte.size()) == 1;
+  EVP_PKEY_CTX_free(ctx);
+  return ok ? true : Echec(NTE_BAD_SIGNATURE);
+}
+
+bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage, QByteArray &sortie) {
+  sortie.clear();
+  if (!cle) return Echec(NTE_BAD_KEYSET);
+  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  size_t n = 0;
+  const auto *in = reinterpret_cast<const unsigned char *>(donnees.constData());
+  bool ok = ctx && EVP_PKEY_encrypt_init(ctx) > 0 && Preparer(ctx, rembourrage) &&
+            EVP_PKEY_encrypt(ctx, nullptr, &n, in, donnees.size()) > 0;
+  if (ok) {
+    sortie.resize(static_cast<qsizetype>(n));
+    ok = EVP_PKEY_encrypt(ctx, reinterpret_cast<unsigned char *>(sortie.data()), &n, in, donnees.size()) > 0;
+    sortie.resize(static_cast<qsizetype>(n));
+  }
+  EVP_PKEY_CTX_free(ctx);
+  if (!ok) {
+    sortie.clear();
+    return Echec(NTE_BAD_DATA);
+  }
+  return true;
+}
+
+bool DechiffrerClePrivee(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage, QByteArray &sortie) {
+  sortie.clear();
+  if (!cle) return Echec(NTE_BAD_KEYSET);
+  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  size_t n = static_cast<size_t>(std::max<int>(donnees.size(), EVP_PKEY_get_size(cle)));
+  sortie.resize(static_cast<qsizetype>(n));
+  const bool ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 && Preparer(ctx, rembourrage) &&
+                  EVP_PKEY_decrypt(ctx, reinterpret_cast<unsigned char *>(sortie.data()), &n,
+                                   reinterpret_cast<const unsigned char *>(donnees.constData()), donnees.size()) > 0;
+  EVP_PKEY_CTX_free(ctx);
+  if (!ok) {
+    sortie.clear();
+    return Echec(NTE_BAD_DATA);
+  }
+  sortie.resize(static_cast<qsizetype>(n));
+  return true;
+}
+
+}  // namespace certstore

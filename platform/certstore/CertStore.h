@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "platform/base/Types.h"
@@ -204,7 +205,31 @@ X509_STORE *NouveauMagasinConfiance(bool machine);  // caller frees with X509_ST
 // The untrusted intermediates of the engine (caller frees with sk_X509_pop_free).
 std::vector<X509 *> Intermediaires(bool machine);
 
-// The chain status (CERT_E_...) of an OpenSSL verification error.
+// CertFindChainInStore by issuer: the first certificate of the store that has a private key,
+// allows the usage (an extended-key-usage extension that lists it, or none at all) and whose
+// chain, built through the "CA" and "ROOT" stores of the user and of the machine, passes
+// through one of the issuers (encoded names). Null when none does.
+PContexteCertificat ChercherChaineParEmetteurs(const TMagasinInterne &magasin, const QList<QByteArray> &emetteurs,
+                                               const char *usageOid);
+
+// Key operations (RSA and EC keys). The digest algorithm is named as CNG names it ("SHA1",
+// "SHA256", "SHA384", "SHA512", "MD5"). Failures return false with NTE_BAD_SIGNATURE,
+// NTE_BAD_DATA or NTE_BAD_KEYSET in GetLastError().
+constexpr DWORD BCRYPT_PAD_NONE = 0x1;
+constexpr DWORD BCRYPT_PAD_PKCS1 = 0x2;
+constexpr DWORD BCRYPT_PAD_OAEP = 0x4;
+struct TRembourrage {
+  DWORD Mode = BCRYPT_PAD_PKCS1;
+  QString AlgorithmeOaep = QStringLiteral("SHA1");
+  QByteArray EtiquetteOaep;
+};
+bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme, QByteArray &signature);
+bool VerifierEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
+                       const QByteArray &signature);
+bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage, QByteArray &sortie);
+bool DechiffrerClePrivee(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage, QByteArray &sortie);
+
+
 DWORD StatutVerificationX509(int erreurOpenssl);
 
 // Loads the legacy provider next to the default one (older PFX files); idempotent.
