@@ -1,0 +1,169 @@
+// What the framework's own generic containers (TypeListe, TypeEnsemble, THashMap) share: the
+// growth rule, the position rule, their errors, the default comparer of each element type and
+// the sort routine.
+//
+// The containers are values: copying one shares its element storage (a QList, itself counted)
+// and every write makes the storage exclusive first, so copies, iterators and arrays handed out
+// never see later writes.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+
+#include <QList>
+#include <QString>
+
+#include "platform/base/ResourceString.h"
+
+DECLARE_RESOURCESTRING(Generics_Commun_RS_ErreurInitialisation);  // "Initialisation manquante"
+DECLARE_RESOURCESTRING(Generics_Commun_RS_ErreurNonReaffectable);  // "Réaffectation double non autorisée"
+DECLARE_RESOURCESTRING(Generics_Commun_RS_ErreurEtendue);          // "Erreur de vérification d'étendue"
+DECLARE_RESOURCESTRING(Generics_Commun_RS_ArgumentNonValide);      // "Argument non valide"
+DECLARE_RESOURCESTRING(Generics_Commun_RS_Doublon);                // "Doublons non autorisés"
+
+namespace generics_detail {
+[[noreturn]] void ErreurInitialisation();
+[[noreturn]] void ErreurNonReaffectable();
+[[noreturn]] void ErreurEtendue();
+[[noreturn]] void ErreurArgumentNonValide();
+[[noreturn]] void ErreurDoublon();
+// The locale comparison used for strings, case-sensitive, identical texts equal at once.
+int ComparerChainesConteneurs(const QString &A, const QString &B);
+}  // namespace generics_detail
+
+// Storage length after n elements: 8 up to 7 elements, then growth by half.
+constexpr int32_t CapaciteSuivante(int32_t n) { return n <= 7 ? 8 : n + n / 2; }
+
+// A negative position counts from the end (-1 is the last element).
+constexpr int32_t NormaliserPosition(int32_t APos, int32_t ACount) { return APos < 0 ? APos + ACount : APos; }
+
+template <class T>
+using TFonctionComparaison = std::function<int(const T &, const T &)>;
+
+// The element types whose copies cost a count or an allocation: a set assigned in bulk switches
+// to sort-and-deduplicate later for them.
+template <class T>
+constexpr bool EstTypeGere = !std::is_trivially_copyable_v<T>;
+
+template <class T>
+class TComparerObjetsParRefs {
+ public:
+  TComparerObjetsParRefs() = delete;
+
+  // The standard order of T: numeric for numbers, ordinal for strings, address for pointers,
+  // element by element for lists, bytes for the other plain records.
+  static int ComparerParDefaut(const T &A, const T &B) {
+    if constexpr (std::is_same_v<T, QString>) {
+      const int r = QString::compare(A, B, Qt::CaseSensitive);
+      return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    } else if constexpr (std::is_pointer_v<T>) {
+      return std::less<T>()(A, B) ? -1 : (std::less<T>()(B, A) ? 1 : 0);
+    } else if constexpr (requires(const T &a, const T &b) { a < b; }) {
+      return A < B ? -1 : (B < A ? 1 : 0);
+    } else {
+      static_assert(std::is_trivially_copyable_v<T>, "no default order for this type");
+      const int r = std::memcmp(&A, &B, sizeof(T));
+      return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
+  }
+  static TFonctionComparaison<T> Default() { return &ComparerParDefaut; }
+
+  // Quicksort over the whole array: middle pivot, Hoare partition, recursion into the smaller
+  // part and a loop on the larger one; a part of two elements is settled by one comparison.
+  template <class Comparateur>
+  static void TrierTableau(T *AElements, int32_t ACount, Comparateur &&ACmp) {
+    if (ACount > 1) Trier(AElements, 0, ACount - 1, ACmp);
+  }
+  static void TrierTableau(QList<T> &ATableau, const TFonctionComparaison<T> &ACmp) {
+    if (ATableau.isEmpty()) return;
+    TrierTableau(ATableau.data(), int32_t(ATableau.size()), ACmp);
+  }
+
+ private:
+  template <class Comparateur>
+  static void Trier(T *a, int32_t L, int32_t R, Comparateur &ACmp) {
+    while (L < R) {
+      if (R - L == 1) {
+        if (ACmp(a[L], a[R]) > 0) std::swap(a[L], a[R]);
+        return;
+      }
+      int32_t I = L, J = R;
+      const T pivot = a[L + (R - L) / 2];
+      do {
+        while (ACmp(a[I], pivot) < 0) ++I;
+        while (ACmp(a[J], pivot) > 0) --J;
+        if (I <= J) {
+          if (I < J) std::swap(a[I], a[J]);
+          ++I;
+          --J;
+        }
+      } while (I <= J);
+      if (J - L < R - I) {
+        if (L < J) Trier(a, L, J, ACmp);
+        L = I;
+      } else {
+        if (I < R) Trier(a, I, R, ACmp);
+        R = J;
+      }
+    }
+  }
+};
+
+namespace generics_detail {
+
+// The class-wide comparer of one container instantiation: the default order at start, which a
+// container may replace once. Strings start with the locale comparison, which already used
+// that one replacement.
+template <class T>
+struct TComparateurDeClasse {
+  TFonctionComparaison<T> Fonction;
+  bool Reaffecte = false;
+  bool ParDefaut = true;  // the inline default order applies (no call through Fonction)
+
+  TComparateurDeClasse() {
+    if constexpr (std::is_same_v<T, QString>) {
+      Fonction = &ComparerChainesConteneurs;
+      Reaffecte = true;
+      ParDefaut = false;
+    } else {
+      Fonction = TComparerObjetsParRefs<T>::Default();
+    }
+  }
+  void Reaffecter(TFonctionComparaison<T> AComparateur) {
+    if (Reaffecte) ErreurNonReaffectable();
+    Fonction = std::move(AComparateur);
+    Reaffecte = true;
+    ParDefaut = false;
+  }
+  int Comparer(const T &A, const T &B) const {
+    return ParDefaut ? TComparerObjetsParRefs<T>::ComparerParDefaut(A, B) : Fonction(A, B);
+  }
+};
+
+// A snapshot iterator: it holds the storage as it was when the iteration began, so the
+// container may change meanwhile without affecting it. MoveNext answers whether an element is
+// left and GetCurrent reads it and moves on (read each element exactly once per MoveNext).
+template <class T>
+class TIterateurFwd {
+ public:
+  TIterateurFwd(const QList<T> &AItems, int32_t ALimIndex) : FItems(AItems), FLimIndex(ALimIndex) {}
+  bool MoveNext() const { return FIndexCourant != FLimIndex; }
+  const T &GetCurrent() { return FItems.at(FIndexCourant++); }
+
+  // Range-for over the same snapshot.
+  struct Fin {};
+  const T &operator*() const { return FItems.at(FIndexCourant); }
+  TIterateurFwd &operator++() {
+    ++FIndexCourant;
+    return *this;
+  }
+  bool operator!=(Fin) const { return FIndexCourant != FLimIndex; }
+
+ private:
+  QList<T> FItems;
+  int32_t FLimIndex;
+  int32_t FIndexCourant = 0;
+};
+
+}  // namespace generics_detail

@@ -1,0 +1,229 @@
+// TypeEnsemble<T>: a sorted set without duplicates (strictly ascending by its class comparer).
+// A value type with shared, copy-on-write storage (see Generics_Commun.h).
+#pragma once
+#include <algorithm>
+#include <initializer_list>
+
+#include "core/texte/Generics_Commun.h"
+
+template <class T>
+class TypeEnsemble {
+ public:
+  using TIterateurFwd = generics_detail::TIterateurFwd<T>;
+  // Below this many elements a bulk assignment inserts one by one; from there it sorts a copy
+  // and drops the duplicates.
+  static constexpr int32_t SeuilAffectation = EstTypeGere<T> ? 3000 : 60;
+
+  TypeEnsemble() = default;
+  TypeEnsemble(std::initializer_list<T> AElements) { Assign(AElements.begin(), int32_t(AElements.size())); }
+
+  int32_t Count() const { return FCount; }
+  bool IsEmpty() const { return FCount == 0; }
+  int32_t Capacite() const { return int32_t(FItems.size()); }
+
+  void Clear() { FCount = 0; }
+  void Assign(std::initializer_list<T> AElements) { Assign(AElements.begin(), int32_t(AElements.size())); }
+  void Assign(const T *AElements, int32_t ANombre) {
+    if (ANombre < SeuilAffectation)
+      AssignByInsertion(AElements, ANombre);
+    else
+      AssignBySortAndDedup(AElements, ANombre);
+  }
+  void AssignByInsertion(const T *AElements, int32_t ANombre) {
+    QList<T> copie(AElements, AElements + std::max(ANombre, 0));  // the source may be our storage
+    FCount = 0;
+    FItems = QList<T>(std::max(ANombre, 0));
+    for (const T &x : copie) Add(x);
+  }
+  void AssignBySortAndDedup(const T *AElements, int32_t ANombre) {
+    QList<T> tri(AElements, AElements + std::max(ANombre, 0));
+    auto &c = Comparateur();
+    if (c.ParDefaut)
+      TComparerObjetsParRefs<T>::TrierTableau(tri.data(), int32_t(tri.size()), &TComparerObjetsParRefs<T>::ComparerParDefaut);
+    else
+      TComparerObjetsParRefs<T>::TrierTableau(tri.data(), int32_t(tri.size()), c.Fonction);
+    // Without duplicates the sorted copy is the storage; the first duplicate starts a second
+    // array holding the unique elements.
+    int32_t n = int32_t(tri.size());
+    int32_t i = 1;
+    while (i < n && Cmp(tri.at(i), tri.at(i - 1)) != 0) ++i;
+    if (i < n) {
+      QList<T> uniques(n);
+      T *u = uniques.data();
+      std::copy(tri.constBegin(), tri.constBegin() + i, u);
+      int32_t k = i;
+      for (; i < n; ++i)
+        if (Cmp(tri.at(i), u[k - 1]) != 0) u[k++] = tri.at(i);
+      FItems = std::move(uniques);
+      FCount = k;
+    } else {
+      FItems = std::move(tri);
+      FCount = n;
+    }
+  }
+
+  // True when X was added (false when already present).
+  bool Add(const T &X) {
+    VerifierInitialisation();
+    if (FCount == 0 || Cmp(X, FItems.at(FCount - 1)) > 0) {
+      InsererA(FCount, X);
+      return true;
+    }
+    int32_t p;
+    if (FindPos(X, p)) return false;
+    InsererA(p, X);
+    return true;
+  }
+  void InsererA(int32_t APos, const T &X) {
+    if (APos < 0 || APos > FCount) generics_detail::ErreurEtendue();
+    const T copie(X);  // X may lie in the storage that moves
+    if (FItems.size() == FCount)
+      FItems.resize(CapaciteSuivante(FCount));
+    else
+      FItems.detach();
+    T *d = FItems.data();
+    std::move_backward(d + APos, d + FCount, d + FCount + 1);
+    d[APos] = copie;
+    ++FCount;
+  }
+
+  bool FindPos(const T &X, int32_t &APos) const { return ChercherPosition(X, 0, APos); }
+  // Binary search from ALimiteBasse: true and the position when present, else false and the
+  // insertion point.
+  bool ChercherPosition(const T &X, int32_t ALimiteBasse, int32_t &APos) const {
+    const T *d = FItems.constData();
+    int32_t lo = ALimiteBasse, hi = FCount - 1;
+    while (hi >= lo) {
+      const int32_t mid = int32_t((uint32_t(lo) + uint32_t(hi)) / 2);
+      const int c = Cmp(d[mid], X);
+      if (c < 0)
+        lo = mid + 1;
+      else if (c > 0)
+        hi = mid - 1;
+      else {
+        APos = mid;
+        return true;
+      }
+    }
+    APos = lo;
+    return false;
+  }
+  bool Contains(const T &X) const {
+    VerifierInitialisation();
+    int32_t p;
+    return FCount != 0 && FindPos(X, p);
+  }
+  bool Remove(const T &X) {
+    int32_t p;
+    if (!FindPos(X, p)) return false;
+    Delete(p);
+    return true;
+  }
+  T Delete(int32_t APos) {
+    const int32_t p = NormaliserPosition(APos, FCount);
+    if (p < 0 || p >= FCount) generics_detail::ErreurEtendue();
+    T *d = FItems.data();
+    T r = std::move(d[p]);
+    std::move(d + p + 1, d + FCount, d + p);
+    d[FCount - 1] = T{};
+    --FCount;
+    return r;
+  }
+  const T &GetValue(int32_t N) const {
+    VerifierInitialisation();
+    const int32_t p = NormaliserPosition(N, FCount);
+    if (p < 0 || p >= FCount) generics_detail::ErreurEtendue();
+    return FItems.at(p);
+  }
+  const T &operator[](int32_t N) const { return GetValue(N); }
+
+  bool IsEqual(std::initializer_list<T> AElements) const { return IsEqual(AElements.begin(), int32_t(AElements.size())); }
+  bool IsEqual(const T *AElements, int32_t ANombre) const {
+    if (ANombre != FCount) return false;
+    for (int32_t i = 0; i < FCount; ++i)
+      if (Cmp(FItems.at(i), AElements[i]) != 0) return false;
+    return true;
+  }
+  friend bool operator==(const TypeEnsemble &A, const TypeEnsemble &B) {
+    return A.IsEqual(B.FItems.constData(), B.FCount);
+  }
+  friend bool operator!=(const TypeEnsemble &A, const TypeEnsemble &B) { return !(A == B); }
+
+  // Union.
+  friend TypeEnsemble operator+(const TypeEnsemble &A, const TypeEnsemble &B) { return Fusionner(A, B, true); }
+  // Difference: the elements of A that B lacks.
+  friend TypeEnsemble operator-(const TypeEnsemble &A, const TypeEnsemble &B) {
+    TypeEnsemble r;
+    r.FItems = QList<T>(A.FCount);
+    T *d = r.FItems.data();
+    int32_t depart = 0;
+    for (int32_t i = 0; i < A.FCount; ++i) {
+      int32_t p;
+      if (!B.ChercherPosition(A.FItems.at(i), depart, p)) d[r.FCount++] = A.FItems.at(i);
+      depart = p;
+    }
+    return r;
+  }
+  // Merges two sets in order; equal elements are kept once with AGarder, dropped without it
+  // (which gives the symmetric difference).
+  static TypeEnsemble Fusionner(const TypeEnsemble &A, const TypeEnsemble &B, bool AGarder) {
+    TypeEnsemble r;
+    r.FItems = QList<T>(A.FCount + B.FCount);
+    T *d = r.FItems.data();
+    int32_t i = 0, j = 0, k = 0;
+    while (i < A.FCount && j < B.FCount) {
+      const int c = Cmp(A.FItems.at(i), B.FItems.at(j));
+      if (c < 0)
+        d[k++] = A.FItems.at(i++);
+      else if (c > 0)
+        d[k++] = B.FItems.at(j++);
+      else {
+        if (AGarder) d[k++] = A.FItems.at(i);
+        ++i;
+        ++j;
+      }
+    }
+    while (i < A.FCount) d[k++] = A.FItems.at(i++);
+    while (j < B.FCount) d[k++] = B.FItems.at(j++);
+    r.FCount = k;
+    return r;
+  }
+
+  void Add(std::initializer_list<T> AElements) { *this = *this + TypeEnsemble(AElements); }
+  // Returns how many elements were added.
+  int32_t Add(const TypeEnsemble &AAutre) {
+    const int32_t avant = FCount;
+    *this = *this + AAutre;
+    return FCount - avant;
+  }
+  void Remove(std::initializer_list<T> AElements) { *this = *this - TypeEnsemble(AElements); }
+
+  TIterateurFwd GetEnumerator() const { return TIterateurFwd(FItems, FCount); }
+  TIterateurFwd begin() const { return GetEnumerator(); }
+  typename TIterateurFwd::Fin end() const { return {}; }
+  QList<T> _ItemsByRef() {
+    if (FItems.size() != FCount) FItems.resize(FCount);
+    return FItems;
+  }
+  QList<T> Items() const {
+    VerifierInitialisation();
+    return QList<T>(FItems.constBegin(), FItems.constBegin() + FCount);
+  }
+
+  static void ReassignComparator(TFonctionComparaison<T> AComparateur) {
+    Comparateur().Reaffecter(std::move(AComparateur));
+  }
+
+ private:
+  static generics_detail::TComparateurDeClasse<T> &Comparateur() {
+    static generics_detail::TComparateurDeClasse<T> c;
+    return c;
+  }
+  static int Cmp(const T &A, const T &B) { return Comparateur().Comparer(A, B); }
+  void VerifierInitialisation() const {
+    if (FItems.isEmpty() && FCount != 0) generics_detail::ErreurInitialisation();
+  }
+
+  int32_t FCount = 0;
+  QList<T> FItems;
+};
