@@ -1,0 +1,177 @@
+#include "serialisation/ChiffreurSymetrique.h"
+
+#include <atomic>
+#include <cstring>
+
+#include <openssl/crypto.h>
+
+#include "platform/base/Exceptions.h"
+#include "security/chiffrement/ExceptionChiffrement.h"
+#include "security/chiffrement/Hachage.h"
+#include "security/chiffrement/PseudoHandlesBCrypt.h"
+#include "security/chiffrement/QvBCrypt.h"
+
+RESOURCESTRING(Chiffreur_RS_DechiffrementImpossible, u"Ce chiffreur ne permet pas le déchiffrement.");
+
+namespace {
+
+// The system key: both ends of a channel hold it.
+const uint8_t CleSysteme[16] = {0x3B, 0xC1, 0x7E, 0x52, 0x94, 0x0D, 0xE8, 0x26,
+                                0x5F, 0xA3, 0x61, 0xBC, 0x08, 0xD7, 0x4A, 0x9E};
+// The self-test key and block.
+const uint8_t CleTest[16] = {0xA0, 0x13, 0x5C, 0xE7, 0x29, 0x8B, 0x46, 0xF2,
+                             0x71, 0x0E, 0xD5, 0x3A, 0xB8, 0x64, 0x1F, 0xC9};
+const char BlocTest[24] = {'V', 'e', 'l', 'm', 'o', '-', 'a', 'u', 't', 'o', 't', 'e',
+                           's', 't', '-', 'c', 'h', 'i', 'f', 'f', 'r', 'e', '0', '1'};
+
+// Set once by the self-test, before any channel exists; read by every thread afterwards.
+std::atomic<bool> GSansVecteurParCng{true};
+
+TBytes Octets(const uint8_t *p, int n) { return TBytes(reinterpret_cast<const char *>(p), n); }
+
+bool LongueurCleValide(int AAlgorithme, qsizetype ALongueur) {
+  if (AAlgorithme == AlgorithmeAesCbc) return ALongueur == 16 || ALongueur == 24 || ALongueur == 32;
+  if (AAlgorithme == AlgorithmeTripleDesCbc) return ALongueur == 24;
+  return false;
+}
+
+}  // namespace
+
+// ---- TChiffreur ----
+
+void TChiffreur::Chiffrer(const TBytes &ADonnees, TBytes &ARes) {
+  ChiffrerTampon(ADonnees.constData(), static_cast<int>(ADonnees.size()), ARes);
+}
+
+bool TChiffreur::EssayerDechiffrer(const TBytes &ADonnees, TBytes &ARes) {
+  return DechiffrerTampon(ADonnees.constData(), static_cast<int>(ADonnees.size()), ARes);
+}
+
+void TChiffreur::DechiffrerTamponVerifie(const void *ATampon, int ALongueur, TBytes &ARes) {
+  if (!PeutDechiffrer()) throw Exception(LoadResString(Chiffreur_RS_DechiffrementImpossible));
+  if (!DechiffrerTampon(ATampon, ALongueur, ARes)) throw ExceptionEchecChiffrement();
+}
+
+void TChiffreur::Dechiffrer(const TBytes &ADonnees, TBytes &ARes) {
+  DechiffrerTamponVerifie(ADonnees.constData(), static_cast<int>(ADonnees.size()), ARes);
+}
+
+bool TChiffreur::Verifier(const TBytes &AClair, const TBytes &AChiffre) {
+  if (!PeutDechiffrer()) return false;
+  TBytes clair;
+  return EssayerDechiffrer(AChiffre, clair) && clair == AClair;
+}
+
+void TChiffreur::VerifierOuErreur(const TBytes &AClair, const TBytes &AChiffre) {
+  TBytes clair;
+  Dechiffrer(AChiffre, clair);
+  if (clair != AClair) throw ExceptionEchecChiffrement();
+}
+
+// ---- TChiffreurSymetriqueCng ----
+
+TChiffreurSymetriqueCng::TChiffreurSymetriqueCng(int AAlgorithme, const TBytes &ACle, const TBytes &AIV) {
+  if (!LongueurCleValide(AAlgorithme, ACle.size())) throw ExceptionEchecChiffrement();
+  BCRYPT_ALG_HANDLE alg = SubstituerPseudoHandleBCrypt(PseudoHandleBCrypt(static_cast<uintptr_t>(AAlgorithme)));
+  ULONG bloc = 0, lu = 0;
+  QvBCrypt::BCryptGetProperty(alg, BCRYPT_BLOCK_LENGTH, reinterpret_cast<PUCHAR>(&bloc), sizeof bloc, &lu, 0);
+  if (lu != sizeof bloc || bloc == 0 || bloc > sizeof FIV) throw ExceptionEchecChiffrement();
+  FLongueurBloc = static_cast<int>(bloc);
+  if (!AIV.isEmpty()) {
+    if (AIV.size() != FLongueurBloc) throw ExceptionEchecChiffrement();
+    std::memcpy(FIV, AIV.constData(), bloc);
+  }
+  QvBCrypt::BCryptGenerateSymmetricKey(alg, &FCle, nullptr, 0,
+                                       reinterpret_cast<PUCHAR>(const_cast<char *>(ACle.constData())),
+                                       static_cast<ULONG>(ACle.size()), 0);
+}
+
+TChiffreurSymetriqueCng::~TChiffreurSymetriqueCng() {
+  if (FCle) ::BCryptDestroyKey(FCle);
+}
+
+void TChiffreurSymetriqueCng::ChiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) {
+  if (ALongueur < 0 || (ALongueur > 0 && !ATampon)) throw ExceptionEchecChiffrement();
+  const int attendu = FLongueurBloc * (ALongueur / FLongueurBloc + 1);
+  ARes.resize(attendu);
+  // Each message from the same vector: the call gets a fresh copy, which it may change.
+  uint8_t iv[16];
+  std::memcpy(iv, FIV, static_cast<size_t>(FLongueurBloc));
+  ULONG obtenu = 0;
+  QvBCrypt::BCryptEncrypt(FCle, static_cast<PUCHAR>(const_cast<void *>(ATampon)), static_cast<ULONG>(ALongueur),
+                          nullptr, iv, static_cast<ULONG>(FLongueurBloc), reinterpret_cast<PUCHAR>(ARes.data()),
+                          static_cast<ULONG>(attendu), &obtenu, BCRYPT_BLOCK_PADDING);
+  if (obtenu != static_cast<ULONG>(attendu)) throw ExceptionEchecChiffrement();
+}
+
+bool TChiffreurSymetriqueCng::DechiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) {
+  ARes.clear();
+  if (ALongueur <= 0 || !ATampon) return false;
+  TBytes res(ALongueur, Qt::Uninitialized);
+  uint8_t iv[16];
+  std::memcpy(iv, FIV, static_cast<size_t>(FLongueurBloc));
+  ULONG obtenu = 0;
+  const NTSTATUS s = ::BCryptDecrypt(FCle, static_cast<PUCHAR>(const_cast<void *>(ATampon)),
+                                     static_cast<ULONG>(ALongueur), nullptr, iv,
+                                     static_cast<ULONG>(FLongueurBloc), reinterpret_cast<PUCHAR>(res.data()),
+                                     static_cast<ULONG>(ALongueur), &obtenu, BCRYPT_BLOCK_PADDING);
+  if (!BCRYPT_SUCCESS(s) || obtenu > static_cast<ULONG>(ALongueur)) return false;
+  res.truncate(obtenu);
+  ARes = std::move(res);
+  return true;
+}
+
+// ---- TChiffreurSymetriqueCapi ----
+
+TChiffreurSymetriqueCapi::TChiffreurSymetriqueCapi(int AAlgorithme, const TBytes &ACle)
+    : TChiffreurSymetriqueCng(AAlgorithme, ACle) {}
+
+// ---- Creation ----
+
+ComPtr<IChiffreur> CreerChiffreurSymetrique(int AAlgorithme, const TBytes &ACle, const TBytes &AIV) {
+  if (AIV.isEmpty() && !GSansVecteurParCng.load())
+    return CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AAlgorithme, ACle);
+  return CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AAlgorithme, ACle, AIV);
+}
+
+ComPtr<IChiffreur> CreerChiffreurAes(const TBytes &ACle, const TBytes &AIV) {
+  return CreerChiffreurSymetrique(AlgorithmeAesCbc, ACle, AIV);
+}
+
+ComPtr<IChiffreur> CreerChiffreurSession(const TBytes &AMateriel) {
+  if (AMateriel.isEmpty()) return nullptr;
+  TBytes empreinte = CalculerEmpreinte(PseudoHandleBCrypt(AlgorithmeSha384), AMateriel);
+  TBytes cle = empreinte.left(32);
+  ComPtr<IChiffreur> res;
+  try {
+    res = CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AlgorithmeAesCbc, cle, empreinte.right(16));
+  } catch (...) {
+    OPENSSL_cleanse(cle.data(), static_cast<size_t>(cle.size()));
+    OPENSSL_cleanse(empreinte.data(), static_cast<size_t>(empreinte.size()));
+    throw;
+  }
+  OPENSSL_cleanse(cle.data(), static_cast<size_t>(cle.size()));
+  OPENSSL_cleanse(empreinte.data(), 32);
+  return res;
+}
+
+ComPtr<IChiffreur> CreerChiffreurSysteme() {
+  return CreerChiffreurAes(Octets(CleSysteme, sizeof CleSysteme), TBytes());
+}
+
+void TesterChiffreurs() {
+  bool reussi = false;
+  try {
+    GSansVecteurParCng.store(true);
+    ComPtr<IChiffreur> c = CreerChiffreurAes(Octets(CleTest, sizeof CleTest), TBytes());
+    const TBytes bloc(BlocTest, sizeof BlocTest);
+    TBytes chiffre;
+    c->Chiffrer(bloc, chiffre);
+    reussi = c->Verifier(bloc, chiffre) && c->Verifier(bloc, chiffre);
+  } catch (const std::exception &) {
+    reussi = false;
+  }
+  GSansVecteurParCng.store(reussi);
+}
+
+bool ChiffreursSansVecteurParCng() { return GSansVecteurParCng.load(); }
