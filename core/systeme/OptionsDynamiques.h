@@ -1,0 +1,46 @@
+// The process-wide library options and the description of each of their fields, which the
+// option editor walks: one descriptor per field, in declaration order, with its dotted path
+// ("xi.decalagenumeros"), its kind, its DeclOption (description text) and access to the field.
+#pragma once
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "core/systeme/OptionsLibrairies.h"
+
+class TResourceString;
+
+// The one attribute of an option field: its description as the option editor shows it.
+class DeclOption {
+ public:
+  explicit DeclOption(const TResourceString *ADescription) : FDescription(ADescription) {}
+  // The (translated) description; empty for a field without one.
+  QString GetDescription() const;
+
+ private:
+  const TResourceString *FDescription;
+};
+
+enum class TypeGenreOption { goBooleen, goCardinal, goEntier, goEnumeration, goChaine };
+
+struct TDescripteurOption {
+  const char *Chemin;
+  TypeGenreOption Genre;
+  DeclOption Attribut;
+  // The field in a record: bool, Cardinal, int32_t, an enumeration of one byte, or QString.
+  void *(*Champ)(TypeOptionsLibrairies &);
+  QStringList NomsValeurs;  // enumerator names of an enumeration field
+
+  template <class T>
+  T &Valeur(TypeOptionsLibrairies &AOptions) const {
+    return *static_cast<T *>(Champ(AOptions));
+  }
+};
+
+// The options of this process, filled with their defaults on first use.
+TypeOptionsLibrairies &OptionsLibrairies();
+
+const std::vector<TDescripteurOption> &DescripteursOptionsLibrairies();
+// The descriptor of a dotted path (case-insensitive), or null.
+const TDescripteurOption *DescripteurOption(const QString &AChemin);

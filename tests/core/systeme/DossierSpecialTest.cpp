@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/systeme/ImplDossierSpecial.h"
+#include "core/systeme/ImplInformationApplication.h"
+#include "core/texte/LigneDeCommande.h"
+#include "platform/base/Exceptions.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// The override table the application object collects.
+class TSurcharges : public TObjetInterfacable, public ISurchargeRepertoiresWindows {
+  INTERFACES_OBJET(TSurcharges, TObjetInterfacable, ISurchargeRepertoiresWindows);
+
+ public:
+  TSurcharges() : TObjetInterfacable(true) {}
+  bool AjouterSurcharge(const QString &ANom, const QString &AChemin) override {
+    return table_.emplace(ANom, AChemin).second;
+  }
+  QStringList GetNomsSurcharges() override {
+    QStringList n;
+    for (const auto &[k, v] : table_) n.append(k);
+    return n;
+  }
+  QString GetSurcharge(const QString &ANom) override { return table_.at(ANom); }
+
+ private:
+  std::map<QString, QString> table_;
+};
+
+// An information whose version year is not its first number (a product of the maker whose
+// versions are years).
+class TInformationAnnee : public TInformationApplication {
+ public:
+  using TInformationApplication::TInformationApplication;
+  QString GetAnneeVersion() override { return QStringLiteral("2019"); }
+};
+
+class DossierSpecial : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    donnees_ = testenv::NouveauDossier(QStringLiteral("donnees"));
+    documents_ = testenv::NouveauDossier(QStringLiteral("documents"));
+    qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(donnees_));
+    qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(documents_));
+    qputenv("VELMO_REGISTRY_MACHINE_DIR", QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hklm"))));
+    TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("prog")});
+  }
+  void TearDown() override {
+    qunsetenv("VELMO_COMMON_APPDATA_DIR");
+    qunsetenv("VELMO_REGISTRY_MACHINE_DIR");
+    TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("prog")});
+  }
+  static ComPtr<IInformationApplication> Information() {
+    return ComPtr<IInformationApplication>(Creer<TInformationApplication>(
+        QStringLiteral("DOZOREVIZAQO"), MODE_ENVIRONNEMENT_FIXE, FRANCE, PlateformeCompilation(), TypeVersion{1, 0},
+        GAI_Client, PQV_DOZOREVIZAQO));
+  }
+  static ComPtr<IDossierSpecial> Dossiers(const ComPtr<IInformationApplication> &AInfo = Information(),
+                                          const ComPtr<ISurchargeRepertoiresWindows> &ASurcharges = nullptr) {
+    return ComPtr<IDossierSpecial>(Creer<TDossierSpecial>(AInfo, ASurcharges, nullptr));
+  }
+  static QString Chemin(IDossierSpecial &d, int racine, TypeNiveauDossierSpecial niveau, Byte options = 0,
+                        const QString &sous = QString()) {
+    QString c;
+    d.CheminDossierApplication(racine, niveau, c, sous, options);
+    return c;
+  }
+  QString donnees_, documents_;
+};
+
+TEST_F(DossierSpecial, OneLevelPerMakerProductApplicationAndVersion) {
+  auto d = Dossiers();
+  const QString temp = qEnvironmentVariable("TMPDIR");
+  struct Cas {
+    int racine;
+    TypeNiveauDossierSpecial niveau;
+    Byte options;
+    const char *sous;
+    QString attendu;
+  } cas[] = {
+      {0, NDS_Societe, 0, "", donnees_ + "/Velmo/"},
+      {0, NDS_Produit, 0, "", donnees_ + "/Velmo/DOZOREVIZAQO/"},
+      {0, NDS_Application, 0, "", donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/"},
+      {0, NDS_ApplicationCommun, 0, "", donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/TOUTES VERSIONS/"},
+      {0, NDS_AppliVersionnee, 0, "", donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/"},
+      {0, NDS_AppliVersionnee, OPTION_DOSSIER_PAYS, "Journaux", donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/Journaux/"},
+      {1, NDS_Produit, OPTION_DOSSIER_PAYS, "", documents_ + "/Velmo/DOZOREVIZAQO/FR/"},
+      {2, NDS_Application, 0, "", temp + "/Velmo/DOZOREVIZAQO/CLIENT/"},
+  };
+  for (const auto &c : cas) EXPECT_EQ(Chemin(*d, c.racine, c.niveau, c.options, QString::fromUtf8(c.sous)), c.attendu);
+  EXPECT_FALSE(QFileInfo::exists(donnees_ + "/Velmo")) << "only option 1 creates folders";
+
+  // A version whose year is not its first number shows the year.
+  auto annee = Dossiers(ComPtr<IInformationApplication>(Creer<TInformationAnnee>(
+      QStringLiteral("PRODUIT2"), MODE_ENVIRONNEMENT_FIXE, ITALIE, PlateformeCompilation(), TypeVersion{19, 1, 4},
+      GAI_ServeurDonnees, PQV_PRODUIT2)));
+  EXPECT_EQ(Chemin(*annee, 0, NDS_AppliVersionnee, OPTION_DOSSIER_PAYS),
+            donnees_ + "/Velmo/PRODUIT2/SERVEUR/VERSION 19-1 (2019)/IT/");
+
+  // Without a temporary folder in the environment, the system's own.
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  qunsetenv("TMPDIR");
+  EXPECT_EQ(Chemin(*d, 2, NDS_Societe), QStringLiteral("/tmp/Velmo/"));
+  qputenv("TMPDIR", tmpdir);
+}
+
+TEST_F(DossierSpecial, InstanceSwitchEndsEveryFolder) {
+  TLigneDeCommande::DefinirArguments(
+      QStringList{QStringLiteral("prog"), QStringLiteral("-instance"), QStringLiteral("test")});
+  auto d = Dossiers();
+  EXPECT_EQ(Chemin(*d, 0, NDS_Societe), donnees_ + "/Velmo/test/");
+  EXPECT_EQ(Chemin(*d, 1, NDS_AppliVersionnee, OPTION_DOSSIER_PAYS, QStringLiteral("Sous")),
+            documents_ + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/Sous/test/");
+  EXPECT_EQ(d->GetDossierTravail(), donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/test/");
+  EXPECT_TRUE(QFileInfo(d->GetDossierTravail()).isDir());
+}
+
+TEST_F(DossierSpecial, OverridesOfTheMachineRegistryChooseTheRoots) {
+  const QString installation = testenv::NouveauDossier(QStringLiteral("installation"));
+  const QString commun = testenv::NouveauDossier(QStringLiteral("commun"));
+  const QString mesDocuments = testenv::NouveauDossier(QStringLiteral("mesdocs"));
+  // Given by the application object: copied into the machine registry, then read back.
+  ComPtr<TSurcharges> surcharges(Creer<TSurcharges>());
+  surcharges->AjouterSurcharge(QStringLiteral("CSIDL_COMMON_APPDATA"), commun);
+  surcharges->AjouterSurcharge(QStringLiteral("CSIDL_MYDOCUMENTS"), mesDocuments);
+  auto d = Dossiers(Information(), ComPtr<ISurchargeRepertoiresWindows>(surcharges));
+  EXPECT_EQ(Chemin(*d, 0, NDS_Societe), commun + "/Velmo/");
+  EXPECT_EQ(Chemin(*d, 1, NDS_Societe), mesDocuments + "/Velmo/");
+
+  // The override of this installation's folder wins over the common one.
+  {
+    TRegistry r(KEY_ALL_ACCESS | KEY_WOW64_64KEY);
+    r.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(r.OpenKey(CleSurchargeRepertoiresWindows, false));
+    r.WriteString(QFileInfo(CheminProgramme()).absolutePath(), installation);
+  }
+  auto d2 = Dossiers();
+  EXPECT_EQ(Chemin(*d2, 0, NDS_Societe), installation + "/Velmo/");
+  EXPECT_EQ(CheminDossierInterneApplication(QStringLiteral("/opt/Prog/App.bin")),
+            installation + "/Velmo/_Interne/Applications/#opt#Prog#App/");
+
+  // A damaged table is no table.
+  {
+    TRegistry r(KEY_ALL_ACCESS);
+    r.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(r.OpenKey(CleSurchargeRepertoiresWindows, false));
+    r.WriteInteger(QStringLiteral("CSIDL_MYDOCUMENTS"), 5);
+  }
+  auto d3 = Dossiers();
+  EXPECT_EQ(Chemin(*d3, 1, NDS_Societe), documents_ + "/Velmo/");
+  EXPECT_EQ(Chemin(*d3, 0, NDS_Societe), donnees_ + "/Velmo/");
+}
+
+TEST_F(DossierSpecial, WorkingFolderIsCreatedAndAFailureIsRaisedEveryTime) {
+  auto d = Dossiers();
+  const QString travail = d->GetDossierTravail();
+  EXPECT_EQ(travail, donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/");
+  EXPECT_TRUE(QFileInfo(travail).isDir());
+
+  // A file where a folder level should be: creation fails, for root too.
+  const QString bloque = testenv::NouveauDossier(QStringLiteral("bloque"));
+  QFile f(bloque + "/Velmo");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(bloque));
+  auto d2 = Dossiers();
+  for (int essai = 0; essai < 2; ++essai) {
+    try {
+      d2->GetDossierTravail();
+      ADD_FAILURE() << "the folder cannot exist";
+    } catch (const Exception &e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible de créer le répertoire"))) << e.what();
+    }
+  }
+  d2->SetDossierTravail(donnees_ + "/ailleurs/");
+  EXPECT_EQ(d2->GetDossierTravail(), donnees_ + "/ailleurs/");
+  EXPECT_TRUE(QFileInfo(donnees_ + "/ailleurs").isDir());
+}
+
+}  // namespace
