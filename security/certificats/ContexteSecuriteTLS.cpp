@@ -1,0 +1,368 @@
+#include "security/certificats/ContexteSecuriteTLS.h"
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/Format.h"
+
+RESOURCESTRING(ContexteSecuriteTLS_RS_ImpossibleEnLEtat_D,
+               u"L'échange ne peut pas être sécurisé avec TLS car le contexte de sécurité SChannel n'est pas dans "
+               u"l'état attendu (%d).");
+RESOURCESTRING(ContexteSecuriteTLS_RS_EchecTLS_DS, u"Impossible de sécuriser l'échange avec TLS (0x%0:8x - %1:s)");
+RESOURCESTRING(ContexteSecuriteTLS_RS_CertificatClientIntrouvable,
+               u"Impossible de trouver un certificat client pour poursuivre l'échange TLS - Autorité de certification :");
+RESOURCESTRING(ContexteSecuriteTLS_RS_CertificatClientCoteServeur,
+               u"On ne gère pas encore côté serveur la présence d'un certificat client.");
+RESOURCESTRING(ContexteSecuriteTLS_RS_InfosSuiteInaccessibles,
+               u"Les informations sur la suite de chiffrement ne sont pas accessibles.");
+
+namespace {
+
+using namespace certstore;
+
+[[noreturn]] void EchecTLS(SECURITY_STATUS AStatut) {
+  throw Exception(Format(ContexteSecuriteTLS_RS_EchecTLS_DS, static_cast<uint32_t>(AStatut), MessageStatut(AStatut)));
+}
+
+constexpr DWORD ProtocolesClient(bool AAnciennes) {
+  return SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT | (AAnciennes ? SP_PROT_TLS1_0_CLIENT | SP_PROT_TLS1_1_CLIENT : 0);
+}
+constexpr DWORD ProtocolesServeur(bool AAnciennes) {
+  return SP_PROT_TLS1_2_SERVER | SP_PROT_TLS1_3_SERVER | (AAnciennes ? SP_PROT_TLS1_0_SERVER | SP_PROT_TLS1_1_SERVER : 0);
+}
+
+PIdentifiantsTls AcquerirIdentifiants(bool AClient, const ComPtr<ICertificat> &ACertificat, DWORD AProtocoles) {
+  SECURITY_STATUS statut = SEC_E_OK;
+  PIdentifiantsTls r = TIdentifiantsTls::Creer(AClient, ACertificat ? ACertificat->GetContexte(false) : nullptr,
+                                               AProtocoles, statut);
+  if (!r) EchecTLS(statut);
+  return r;
+}
+
+class TInfoIdentificationTLS : public TObjetInterfacable, public IInfoIdentificationTLS {
+  INTERFACES_OBJET(TInfoIdentificationTLS, TObjetInterfacable, IInfoIdentificationTLS);
+
+ public:
+  TInfoIdentificationTLS(const ComPtr<ICertificat> &ACertificat, Cardinal ADrapeaux, DWORD AProtocoles, bool AClient)
+      : TObjetInterfacable(true),
+        FCertificat(ACertificat),
+        FDrapeauxContexte(ADrapeaux),
+        FProtocoles(AProtocoles),
+        FIdentifiants(AcquerirIdentifiants(AClient, ACertificat, AProtocoles)) {}
+
+  bool EstClient() override { return FIdentifiants->EstClient(); }
+
+ protected:
+  SECURITY_STATUS Appeler(std::unique_ptr<TSessionTls> &AContexte, const QString &ANomCible, const TBytes &AEntree,
+                          int &AExtra, TBytes &ASortie) {
+    if (!AContexte) AContexte = std::make_unique<TSessionTls>(FIdentifiants, ANomCible, FDrapeauxContexte);
+    return AContexte->Negocier(FIdentifiants, FDrapeauxContexte, AEntree, AExtra, ASortie);
+  }
+
+  ComPtr<ICertificat> FCertificat;
+  Cardinal FDrapeauxContexte;
+  DWORD FProtocoles;
+  PIdentifiantsTls FIdentifiants;
+};
+
+class TInfoIdentificationTLSClient : public TInfoIdentificationTLS {
+ public:
+  TInfoIdentificationTLSClient(const QString &ANomCible, const ComPtr<ICertificat> &ACertificat, Cardinal ADrapeaux,
+                               DWORD AProtocoles)
+      : TInfoIdentificationTLS(ACertificat, ADrapeaux, AProtocoles, true), FNomCible(ANomCible) {}
+
+  SECURITY_STATUS Negocier(std::unique_ptr<TSessionTls> &AContexte, const TBytes &AEntree, int &AExtra,
+                           TBytes &ASortie) override {
+    return Appeler(AContexte, FNomCible, AEntree, AExtra, ASortie);
+  }
+
+  void NouvelleIdentification(TSessionTls &AContexte, ComPtr<IInfoIdentificationTLS> &AIdentification) override {
+    if (FCertificat || (FDrapeauxContexte & ISC_REQ_USE_SUPPLIED_CREDS)) {
+      QString autorite;
+      if (PContexteCertificat serveur = AContexte.CertificatDistant())
+        autorite = CertificatDepuisContexte(serveur, false)->GetNomEmetteur(CERT_X500_NAME_STR);
+      throw Exception(LoadResString(ContexteSecuriteTLS_RS_CertificatClientIntrouvable) + u' ' + autorite);
+    }
+    ComPtr<ICertificat> trouve;
+    const QList<QByteArray> emetteurs = AContexte.EmetteursAcceptes();
+    if (!emetteurs.isEmpty()) {
+      if (PMagasin my = TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false))
+        if (PContexteCertificat c = ChercherChaineParEmetteurs(*my, emetteurs, "1.3.6.1.5.5.7.3.2"))
+          trouve = CertificatDepuisContexte(c, false);
+    }
+    if (trouve)
+      AIdentification = CreerInterface<IInfoIdentificationTLS, TInfoIdentificationTLSClient>(
+          FNomCible, trouve, FDrapeauxContexte, FProtocoles);
+    else
+      AIdentification = CreerInterface<IInfoIdentificationTLS, TInfoIdentificationTLSClient>(
+          FNomCible, nullptr, FDrapeauxContexte | ISC_REQ_USE_SUPPLIED_CREDS, FProtocoles);
+  }
+
+ private:
+  QString FNomCible;
+};
+
+class TInfoIdentificationTLSServeur : public TInfoIdentificationTLS {
+ public:
+  using TInfoIdentificationTLS::TInfoIdentificationTLS;
+
+  SECURITY_STATUS Negocier(std::unique_ptr<TSessionTls> &AContexte, const TBytes &AEntree, int &AExtra,
+                           TBytes &ASortie) override {
+    return Appeler(AContexte, QString(), AEntree, AExtra, ASortie);
+  }
+
+  void NouvelleIdentification(TSessionTls &, ComPtr<IInfoIdentificationTLS> &) override {
+    throw Exception(LoadResString(ContexteSecuriteTLS_RS_CertificatClientCoteServeur));
+  }
+};
+
+class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecuriteTLS {
+  INTERFACES_OBJET(TContexteSecuriteTLS, TObjetInterfacable, IContexteSecuriteTLS);
+
+ public:
+  explicit TContexteSecuriteTLS(const ComPtr<IInfoIdentificationTLS> &AIdentification)
+      : TObjetInterfacable(true), FIdentification(AIdentification) {}
+
+  Byte Etat() override { return FEtat; }
+
+  void Demarrer() override {
+    VerifierEtat({ETAT_TLS_NOUVEAU, ETAT_TLS_FERME});
+    FEtat = ETAT_TLS_NEGOCIATION;
+    FContexte.reset();
+    if (!FIdentification->EstClient()) return;  // a server waits for the client's first bytes
+    int extra = 0;
+    TBytes sortie;
+    const SECURITY_STATUS statut = FIdentification->Negocier(FContexte, {}, extra, sortie);
+    if (statut == SEC_E_OK)
+      NegociationTerminee();
+    else if (statut != SEC_I_CONTINUE_NEEDED)
+      EchecTLS(statut);
+    FDonneesAEnvoyer += sortie;
+  }
+
+  void Fermer() override {
+    if (FEtat == ETAT_TLS_NEGOCIATION) VerifierEtat({ETAT_TLS_CONNECTE});
+    if (FEtat != ETAT_TLS_CONNECTE) return;
+    FEtat = ETAT_TLS_FERMETURE;
+    SECURITY_STATUS statut = FContexte->AppliquerFermeture();
+    if (statut == SEC_E_UNSUPPORTED_FUNCTION) {
+      Abandonner();
+      return;
+    }
+    if (statut != SEC_E_OK) EchecTLS(statut);
+    int extra = 0;
+    TBytes sortie;
+    statut = FIdentification->Negocier(FContexte, {}, extra, sortie);
+    if (statut == SEC_E_OK)
+      FermetureTerminee();
+    else if (statut != SEC_I_CONTINUE_NEEDED)
+      EchecTLS(statut);
+    FDonneesAEnvoyer += sortie;
+  }
+
+  void Abandonner() override {
+    FEtat = ETAT_TLS_ABANDONNE;
+    FContexte.reset();
+    FDonneesRecues.clear();
+    FDonneesAEnvoyer.clear();
+  }
+
+  void Chiffrer(const TBytes &AClair) override {
+    VerifierEtat({ETAT_TLS_CONNECTE});
+    try {
+      const qsizetype m = FTailles.MessageMax;
+      TBytes sortie;
+      sortie.reserve(AClair.size() + ((AClair.size() + m - 1) / m) * (FTailles.Entete + FTailles.Fin));
+      for (qsizetype debut = 0; debut < AClair.size(); debut += m) {
+        TBytes enregistrement;
+        const SECURITY_STATUS statut = FContexte->Chiffrer(AClair.mid(debut, m), enregistrement);
+        if (statut != SEC_E_OK) EchecTLS(statut);
+        sortie += enregistrement;
+      }
+      FDonneesAEnvoyer += sortie;
+    } catch (...) {
+      Abandonner();
+      throw;
+    }
+  }
+
+  void LireDonneesDechiffrees(TBytes &AClair) override {
+    AClair = FDonneesDechiffrees;
+    FDonneesDechiffrees.clear();
+  }
+
+  bool AjouterDonneesRecues(const TBytes &ADonnees) override {
+    try {
+      FDonneesRecues += ADonnees;
+      return Traiter();
+    } catch (...) {
+      Abandonner();
+      throw;
+    }
+  }
+
+  void LireDonneesAEnvoyer(TBytes &ADonnees) override {
+    ADonnees = FDonneesAEnvoyer;
+    FDonneesAEnvoyer.clear();
+  }
+
+  void InfosChiffrement(bool &AObsolete, QString &ATexte) override {
+    if (!FContexte || !FContexte->NegociationTerminee()) EchecTLS(SEC_E_INVALID_HANDLE);
+    const DWORD p = FContexte->Protocole();
+    AObsolete = false;
+    if (p & (SP_PROT_TLS1_0_CLIENT | SP_PROT_TLS1_0_SERVER)) {
+      ATexte = QStringLiteral("TLS 1.0");
+      AObsolete = true;
+    } else if (p & (SP_PROT_TLS1_1_CLIENT | SP_PROT_TLS1_1_SERVER)) {
+      ATexte = QStringLiteral("TLS 1.1");
+      AObsolete = true;
+    } else if (p & (SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_2_SERVER)) {
+      ATexte = QStringLiteral("TLS 1.2");
+    } else if (p & (SP_PROT_TLS1_3_CLIENT | SP_PROT_TLS1_3_SERVER)) {
+      ATexte = QStringLiteral("TLS 1.3");
+    } else {
+      ATexte = Format(QStringLiteral("0x%.8x"), p);
+      AObsolete = true;
+    }
+    ATexte += QStringLiteral(", ");
+    QString nom;
+    Word numero = 0;
+    if (FContexte->InfosSuite(nom, numero))
+      ATexte += nom + Format(QStringLiteral(" (0x%.4x)"), static_cast<uint32_t>(numero));
+    else
+      ATexte += LoadResString(ContexteSecuriteTLS_RS_InfosSuiteInaccessibles);
+  }
+
+ private:
+  void VerifierEtat(std::initializer_list<Byte> AEtats) const {
+    for (Byte e : AEtats)
+      if (e == FEtat && FEtat <= 7) return;
+    throw Exception(Format(ContexteSecuriteTLS_RS_ImpossibleEnLEtat_D, static_cast<int>(FEtat)));
+  }
+
+  void NegociationTerminee() {
+    VerifierEtat({ETAT_TLS_NEGOCIATION});
+    const TTaillesFlux t = FContexte->TaillesFlux();
+    if (!t.MessageMax) EchecTLS(SEC_E_INTERNAL_ERROR);
+    FTailles = t;
+    FEtat = ETAT_TLS_CONNECTE;
+  }
+
+  void FermetureTerminee() {
+    FEtat = ETAT_TLS_FERME;
+    FContexte.reset();
+  }
+
+  bool Traiter() {
+    for (;;) {
+      if (FDonneesRecues.isEmpty()) return true;
+      const bool reponse = FEtat == ETAT_TLS_CONNECTE ? Dechiffrer() : EtapeNegociation();
+      if (!reponse) return false;
+    }
+  }
+
+  // One record decrypted; false only when the record is not complete yet.
+  bool Dechiffrer() {
+    TBytes clair;
+    int extra = 0;
+    const SECURITY_STATUS statut = FContexte->Dechiffrer(FDonneesRecues, clair, extra);
+    switch (statut) {
+      case SEC_E_OK:
+        FDonneesDechiffrees += clair;
+        break;
+      case SEC_E_INCOMPLETE_MESSAGE:
+        return false;
+      case SEC_I_CONTEXT_EXPIRED:
+        FDonneesRecues.clear();
+        FermetureTerminee();
+        return true;
+      case SEC_I_RENEGOTIATE: {
+        FEtat = ETAT_TLS_NEGOCIATION;
+        TBytes sortie;
+        int extraNeg = 0;
+        const SECURITY_STATUS s = FIdentification->Negocier(FContexte, {}, extraNeg, sortie);
+        if (s == SEC_E_OK)
+          NegociationTerminee();
+        else if (s != SEC_I_CONTINUE_NEEDED)
+          EchecTLS(s);
+        FDonneesAEnvoyer += sortie;
+        break;
+      }
+      default:
+        EchecTLS(statut);
+    }
+    if (extra > 0)
+      FDonneesRecues = FDonneesRecues.right(extra);
+    else
+      FDonneesRecues.clear();
+    return true;
+  }
+
+  bool EtapeNegociation() {
+    VerifierEtat({ETAT_TLS_NEGOCIATION, ETAT_TLS_FERMETURE});
+    for (;;) {
+      int extra = 0;
+      TBytes sortie;
+      const SECURITY_STATUS statut = FIdentification->Negocier(FContexte, FDonneesRecues, extra, sortie);
+      if (statut == SEC_E_INCOMPLETE_MESSAGE) return false;
+      if (extra > 0)
+        FDonneesRecues = FDonneesRecues.right(extra);
+      else
+        FDonneesRecues.clear();
+      switch (statut) {
+        case SEC_E_OK:
+          FDonneesAEnvoyer += sortie;
+          if (FEtat == ETAT_TLS_NEGOCIATION)
+            NegociationTerminee();
+          else if (FEtat == ETAT_TLS_FERMETURE)
+            FermetureTerminee();
+          return true;
+        case SEC_I_CONTINUE_NEEDED: {
+          const bool reponse = !FDonneesRecues.isEmpty() || !FDonneesAEnvoyer.isEmpty();
+          FDonneesAEnvoyer += sortie;
+          return reponse;
+        }
+        case SEC_I_CONTEXT_EXPIRED:
+          VerifierEtat({ETAT_TLS_FERMETURE});
+          FermetureTerminee();
+          return true;
+        case SEC_I_INCOMPLETE_CREDENTIALS: {
+          FDonneesAEnvoyer += sortie;
+          ComPtr<IInfoIdentificationTLS> nouvelle;
+          FIdentification->NouvelleIdentification(*FContexte, nouvelle);
+          FIdentification = nouvelle;
+          continue;
+        }
+        default:
+          // The alert the stand-in produced is not sent: the context is aborted anyway.
+          EchecTLS(statut);
+      }
+    }
+  }
+
+  ComPtr<IInfoIdentificationTLS> FIdentification;
+  Byte FEtat = ETAT_TLS_NOUVEAU;
+  std::unique_ptr<TSessionTls> FContexte;
+  TTaillesFlux FTailles;
+  TBytes FDonneesRecues;
+  TBytes FDonneesAEnvoyer;
+  TBytes FDonneesDechiffrees;
+};
+
+}  // namespace
+
+void CreerInfoIdentificationTLSClient(const QString &ANomServeur, bool AAnciennesVersions,
+                                      const ComPtr<ICertificat> &ACertificat,
+                                      ComPtr<IInfoIdentificationTLS> &AIdentification, Cardinal AFlags) {
+  AIdentification = CreerInterface<IInfoIdentificationTLS, TInfoIdentificationTLSClient>(
+      ANomServeur, ACertificat, AFlags, ProtocolesClient(AAnciennesVersions));
+}
+
+void CreerInfoIdentificationTLSServeur(const ComPtr<ICertificat> &ACertificat, bool AAnciennesVersions,
+                                       Cardinal AFlags, ComPtr<IInfoIdentificationTLS> &AIdentification) {
+  AIdentification = CreerInterface<IInfoIdentificationTLS, TInfoIdentificationTLSServeur>(
+      ACertificat, AFlags, ProtocolesServeur(AAnciennesVersions), false);
+}
+
+void CreerContexteSecuriteTLS(const ComPtr<IInfoIdentificationTLS> &AIdentification,
+                              ComPtr<IContexteSecuriteTLS> &AContexte) {
+  AContexte = CreerInterface<IContexteSecuriteTLS, TContexteSecuriteTLS>(AIdentification);
+}
