@@ -1,5 +1,6 @@
 #include "security/chiffrement/PseudoHandlesBCrypt.h"
 
+#include "core/objets/ClasseFinalisable.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "security/chiffrement/QvBCrypt.h"
@@ -10,6 +11,12 @@ RESOURCESTRING(PseudoHandlesBCrypt_RS_PseudoHandleNonGere_X,
 namespace {
 
 thread_local TCacheHandlesBCrypt *GCache = nullptr;
+
+// A thread that ends without running its finalizers still closes its handles.
+struct TFilet {
+  ~TFilet() { TSingletonCacheHandlesBCrypt::Finaliser(); }
+};
+thread_local TFilet GFilet;
 
 bool SansSupportPseudoHandles() { return false; }
 
@@ -57,7 +64,12 @@ BCRYPT_ALG_HANDLE TCacheHandlesBCrypt::Substituer(BCRYPT_ALG_HANDLE APseudoHandl
 }
 
 TCacheHandlesBCrypt &TSingletonCacheHandlesBCrypt::Instance() {
-  if (!GCache) GCache = new TCacheHandlesBCrypt;
+  if (!GCache) {
+    (void)&GFilet;  // makes the thread's safety net exist
+    GCache = new TCacheHandlesBCrypt;
+    TClasseFinalisable::EnregistrerFinalisation(&TSingletonCacheHandlesBCrypt::Finaliser,
+                                                cfFinalisationThread);
+  }
   return *GCache;
 }
 

@@ -1,0 +1,58 @@
+#include "security/chiffrement/QvWinCrypt.h"
+
+#include "core/objets/ClasseFinalisable.h"
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Exceptions.h"
+
+namespace {
+
+void Verifier(BOOL AResultat, const char *AFonction) {
+  if (!AResultat)
+    throw ExceptionDerniereErreurRes(Chaine_RS_ErreurInterne, QString::fromLatin1(AFonction));
+}
+
+thread_local HCRYPTPROV GFournisseur = 0;
+
+struct TFilet {
+  ~TFilet() { TSingletonFournisseurCryptoMS::Finaliser(); }
+};
+thread_local TFilet GFilet;
+
+}  // namespace
+
+namespace QvWinCrypt {
+
+void CryptAcquireContextW(HCRYPTPROV *phProv, LPCWSTR szContainer, LPCWSTR szProvider,
+                          DWORD dwProvType, DWORD dwFlags) {
+  Verifier(::CryptAcquireContextW(phProv, szContainer, szProvider, dwProvType, dwFlags),
+           "CryptAcquireContext");
+}
+
+void CryptCreateHash(HCRYPTPROV hProv, ALG_ID Algid, HCRYPTKEY hKey, DWORD dwFlags,
+                     HCRYPTHASH *phHash) {
+  Verifier(::CryptCreateHash(hProv, Algid, hKey, dwFlags, phHash), "CryptCreateHash");
+}
+
+void CryptHashData(HCRYPTHASH hHash, const Byte *pbData, DWORD dwDataLen, DWORD dwFlags) {
+  Verifier(::CryptHashData(hHash, pbData, dwDataLen, dwFlags), "CryptHashData");
+}
+
+}  // namespace QvWinCrypt
+
+HCRYPTPROV TSingletonFournisseurCryptoMS::GetContexte() {
+  if (!GFournisseur) {
+    (void)&GFilet;
+    HCRYPTPROV h = 0;
+    QvWinCrypt::CryptAcquireContextW(&h, nullptr, MS_ENH_RSA_AES_PROV, PROV_RSA_AES,
+                                     CRYPT_VERIFYCONTEXT);
+    GFournisseur = h;
+    TClasseFinalisable::EnregistrerFinalisation(&TSingletonFournisseurCryptoMS::Finaliser,
+                                                cfFinalisationThread);
+  }
+  return GFournisseur;
+}
+
+void TSingletonFournisseurCryptoMS::Finaliser() {
+  if (GFournisseur) ::CryptReleaseContext(GFournisseur, 0);
+  GFournisseur = 0;
+}
