@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/donnees/XMLUtils.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+QString Message(const std::function<void()> &f) {
+  try {
+    f();
+  } catch (const Exception &e) {
+    return e.Message();
+  }
+  return QStringLiteral("(pas d'exception)");
+}
+
+TEST(XMLUtils, FormaterXMLDisposition) {
+  struct Cas {
+    QString entree, attendu;
+  } cas[] = {
+      {QStringLiteral("<a><b>x</b><c/></a>"), QStringLiteral("<a>\r\n\t<b>x</b>\r\n\t<c/>\r\n</a>")},
+      {QStringLiteral("<?xml version=\"1.0\"?><a><!--n--><b><c>1</c></b></a>"),
+       QStringLiteral("<?xml version=\"1.0\"?>\r\n<a>\r\n\t<!--n-->\r\n\t<b>\r\n\t\t<c>1</c>\r\n\t</b>\r\n</a>")},
+      // Layout blanks go; the blanks of a value stay (trimming them lost data at every save).
+      {QStringLiteral("<a>\r\n  <b>  x  </b>\n <c> </c>\r\n</a>"),
+       QStringLiteral("<a>\r\n\t<b>  x  </b>\r\n\t<c> </c>\r\n</a>")},
+      {QStringLiteral("<a><![CDATA[<b>]]></a>"), QStringLiteral("<a><![CDATA[<b>]]></a>")},
+  };
+  for (const Cas &c : cas) {
+    const QString f = TXMLUtils::FormaterXML(c.entree);
+    EXPECT_EQ(f, c.attendu) << c.entree.toStdString();
+    EXPECT_EQ(TXMLUtils::FormaterXML(f), f) << "formatting twice changes nothing";
+  }
+  EXPECT_EQ(Message([] { TXMLUtils::FormaterXML(QStringLiteral("<a><b")); }), u"Balise non fermée");
+  EXPECT_EQ(Message([] { TXMLUtils::FormaterXML(QStringLiteral("<a><!-- x")); }), u"Commentaire non fermé");
+  EXPECT_EQ(Message([] { TXMLUtils::FormaterXML(QStringLiteral("<a></a></b>")); }), u"Trop de balises fermantes");
+  EXPECT_EQ(Message([] { TXMLUtils::FormaterXML(QStringLiteral("<a><![CDATA[x</a>")); }), u"Balise non fermée");
+}
+
+TEST(XMLUtils, DeclarationToujoursUtf8) {
+  struct Cas {
+    QString xml, debut;
+  } cas[] = {
+      {QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>"),
+       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r/>")},
+      {QStringLiteral("<?xml version='1.0' standalone='yes'?><r/>"),
+       QStringLiteral("<?xml version='1.0' encoding=\"UTF-8\" standalone='yes'?>\r\n<r/>")},
+      {QStringLiteral("<r/>"), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r/>")},
+      {QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><r/>"),
+       QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<r/>")},
+  };
+  for (const Cas &c : cas)
+    EXPECT_EQ(TXMLUtils::DocumentEnChaine(TDomDocument::ChargerXml(c.xml), true), c.debut) << c.xml.toStdString();
+  EXPECT_EQ(TXMLUtils::DocumentEnChaine(TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("ROOT")), true),
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT/>"));
+}
+
+TEST(XMLUtils, LecturesTypeesEtModifications) {
+  TDomDocument d = TDomDocument::ChargerXml(QStringLiteral(
+      "<r a=\"7\"><t><!--c-->v</t><vide/><n>42</n><g>9000000000</g><b1>TRUE</b1><b2>yes</b2><b3>1</b3>"
+      "<cd><![CDATA[x]]></cd></r>"));
+  const TDomNode r = d.DocumentElement();
+  EXPECT_EQ(TXMLUtils::ValeurTexte(r, QStringLiteral("t"), QStringLiteral("def")), u"v");
+  EXPECT_EQ(TXMLUtils::ValeurTexte(r, QStringLiteral("vide"), QStringLiteral("def")), u"def");
+  EXPECT_EQ(TXMLUtils::ValeurTexte(r, QStringLiteral("cd"), QStringLiteral("def")), u"def");
+  EXPECT_EQ(TXMLUtils::ValeurTexte(r, QStringLiteral("absent"), QStringLiteral("def")), u"def");
+  EXPECT_EQ(TXMLUtils::ValeurTexte(r, QStringLiteral("@a"), QString()), u"7");
+  EXPECT_EQ(TXMLUtils::ValeurTexte(TDomNode(), QString(), QStringLiteral("def")), u"def");
+  struct CasBool {
+    const char *xpath;
+    bool defaut, attendu;
+  } bools[] = {{"b1", false, true}, {"b2", true, false}, {"b3", false, true}, {"absent", true, true}, {"vide", true, true}};
+  for (const CasBool &c : bools)
+    EXPECT_EQ(TXMLUtils::ValeurBool(r, QString::fromUtf8(c.xpath), c.defaut), c.attendu) << c.xpath;
+  EXPECT_EQ(TXMLUtils::ValeurInt(r, QStringLiteral("n"), -1), 42);
+  EXPECT_EQ(TXMLUtils::ValeurInt(r, QStringLiteral("g"), -1), -1);
+  EXPECT_EQ(TXMLUtils::ValeurInt64(r, QStringLiteral("g"), -1), 9000000000LL);
+  EXPECT_EQ(TXMLUtils::ValeurInt(r, QStringLiteral("b1"), -1), -1);
+  EXPECT_EQ(TXMLUtils::ValeurAttribut(r, QStringLiteral("a")), u"7");
+  EXPECT_EQ(TXMLUtils::ValeurAttribut(TDomNode(), QStringLiteral("a")), u"");
+
+  const TDomNode t = r.SelectNode(QStringLiteral("t"));
+  TXMLUtils::AffecterTexte(t, QString());
+  EXPECT_EQ(t.Xml(), u"<t><!--c--></t>");
+  TXMLUtils::AffecterTexte(t, QStringLiteral("w"));
+  TXMLUtils::AffecterTexte(t, QStringLiteral("z"));
+  EXPECT_EQ(t.Xml(), u"<t><!--c-->z</t>");
+  TXMLUtils::AffecterAttribut(r, QStringLiteral("a"), QString());
+  TXMLUtils::AffecterAttribut(r, QStringLiteral("b"), QStringLiteral("<&>"));
+  EXPECT_FALSE(r.HasAttribute(QStringLiteral("a")));
+  EXPECT_EQ(r.GetAttribute(QStringLiteral("b")), u"<&>");
+  const TDomNode e = TXMLUtils::AjouterNoeudFils(r, QStringLiteral("e"));
+  TXMLUtils::AjouterNoeudBool(e, QStringLiteral("o"), false);
+  TXMLUtils::AjouterNoeudInt64(e, QStringLiteral("i"), -9000000000LL);
+  TXMLUtils::AjouterNoeudTexte(e, QStringLiteral("s"), QString());
+  EXPECT_EQ(e.Xml(), u"<e><o>false</o><i>-9000000000</i><s/></e>");
+  EXPECT_TRUE(NoeudXPathExiste(r, QStringLiteral("e/i")));
+  TXMLUtils::SupprimerNoeud(SelectionnerNoeudXPath(r, QStringLiteral("e/i")));
+  EXPECT_FALSE(NoeudXPathExiste(r, QStringLiteral("e/i")));
+
+  EXPECT_TRUE(XsdBooleanVersBooleen(QStringLiteral("1")));
+  EXPECT_FALSE(XsdBooleanVersBooleen(QStringLiteral("false")));
+  EXPECT_EQ(Message([] { XsdBooleanVersBooleen(QStringLiteral("TRUE")); }),
+            u"TRUE n'est pas une valeur correcte pour un type xsd:boolean.");
+}
+
+TEST(XMLUtils, SauvegardeEtRelecture) {
+  const QString dossier = testenv::NouveauDossier();
+  const QString fichier = dossier + QStringLiteral("/config.xcfg");
+  TDomDocument d = TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("ROOT"));
+  TXMLUtils::AjouterNoeudTexte(d.DocumentElement(), QStringLiteral("Nom"), QStringLiteral(" Élise "));
+  TXMLUtils::SauverDocument(d, fichier);
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT>\r\n\t<Nom> \xC3\x89lise </Nom>\r\n</ROOT>"));
+  f.close();
+  EXPECT_EQ(TXMLUtils::ValeurTexte(TDomDocument::ChargerFichier(fichier).DocumentElement(), QStringLiteral("Nom")),
+            u" Élise ");
+  EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{QStringLiteral("config.xcfg")});
+}
+
+TEST(XMLUtils, UneSauvegardeRateeLaisseLAncienFichier) {
+  const QString dossier = testenv::NouveauDossier();
+  const QString fichier = dossier + QStringLiteral("/config.xcfg");
+  TDomDocument petit = TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("ancien"));
+  TXMLUtils::SauverDocument(petit, fichier);
+  QFile avant(fichier);
+  ASSERT_TRUE(avant.open(QIODevice::ReadOnly));
+  const QByteArray ancien = avant.readAll();
+  avant.close();
+
+  TDomDocument gros = TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("nouveau"));
+  for (int i = 0; i < 2000; ++i)
+    TXMLUtils::AjouterNoeudTexte(gros.DocumentElement(), QStringLiteral("n"), QStringLiteral("valeur %1").arg(i));
+  // A file-size limit makes the write fail part way, root or not.
+  struct rlimit ancienneLimite;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ancienneLimite), 0);
+  struct rlimit limite = ancienneLimite;
+  limite.rlim_cur = 4096;
+  auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+  EXPECT_THROW(TXMLUtils::SauverDocument(gros, fichier), EWriteError);
+  setrlimit(RLIMIT_FSIZE, &ancienneLimite);
+  std::signal(SIGXFSZ, ancienSignal);
+
+  QFile apres(fichier);
+  ASSERT_TRUE(apres.open(QIODevice::ReadOnly));
+  EXPECT_EQ(apres.readAll(), ancien);
+  EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{QStringLiteral("config.xcfg")});
+}
+
+}  // namespace
