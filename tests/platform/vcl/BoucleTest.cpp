@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "platform/base/ErreursSysteme.h"
@@ -180,6 +181,25 @@ TEST_F(Boucle, TerminateFromAWorkerEndsTheRunLoopAndTheQuitHookRunsOnce) {
   app.ProcessMessages();
   EXPECT_EQ(quit, 1);
   EXPECT_EQ(exceptions, 1);  // the silent abort is not reported
+  DeallocateHWnd(f);
+}
+
+TEST_F(Boucle, AnExceptionOfAnyEventHandlerGoesToTheApplicationAndTheLoopGoesOn) {
+  struct TObjetFragile final : QObject {
+    bool event(QEvent *e) override {
+      if (e->type() == QEvent::User) throw Exception(QStringLiteral("gestionnaire Qt en panne"));
+      return QObject::event(e);
+    }
+  } objet;
+  QStringList messages;
+  app.OnException = [&](const std::exception &e) { messages << MessageOf(e); };
+  int recus = 0;
+  HWND f = AllocateHWnd([&](TMessage &) { ++recus; });
+  QCoreApplication::postEvent(&objet, new QEvent(QEvent::User));
+  PostMessage(f, WM_USER, 0, 0);
+  app.ProcessMessages();
+  EXPECT_EQ(messages, QStringList{QStringLiteral("gestionnaire Qt en panne")});
+  EXPECT_EQ(recus, 1);
   DeallocateHWnd(f);
 }
 
