@@ -1,5 +1,6 @@
 #include "platform/certstore/CertStore.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -72,8 +73,14 @@ void ChargerFournisseurAncien() {
   static std::once_flag once;
   std::call_once(once, [] {
     // Loading any provider turns the implicit default one off, so both are loaded.
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");
+    static OSSL_PROVIDER *defaut = OSSL_PROVIDER_load(nullptr, "default");
+    static OSSL_PROVIDER *ancien = OSSL_PROVIDER_load(nullptr, "legacy");
+    // Unloaded before OpenSSL's own clean-up, so that the legacy module's library context is
+    // freed with it.
+    std::atexit([] {
+      if (ancien) OSSL_PROVIDER_unload(ancien);
+      if (defaut) OSSL_PROVIDER_unload(defaut);
+    });
   });
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/pki/TestPki.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,8 +163,14 @@ void ChargerFournisseurAncien() {
   static std::once_flag once;
   std::call_once(once, [] {
     // Loading any provider explicitly turns off the implicit default one, so load both.
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");
+    static OSSL_PROVIDER *defaut = OSSL_PROVIDER_load(nullptr, "default");
+    static OSSL_PROVIDER *ancien = OSSL_PROVIDER_load(nullptr, "legacy");
+    // Unloaded before OpenSSL's own clean-up, so that the legacy module's library context is
+    // freed with it.
+    std::atexit([] {
+      if (ancien) OSSL_PROVIDER_unload(ancien);
+      if (defaut) OSSL_PROVIDER_unload(defaut);
+    });
   });
 }
 

@@ -1,0 +1,250 @@
+// The certificate store stand-in: file stores (order, replace, delete, searches, keys, locking
+// between concurrent writers), PFX import, names and chains.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <thread>
+
+#include <QDir>
+#include <QFile>
+
+#include <openssl/x509.h>
+
+#include "platform/base/ErreursSysteme.h"
+#include "platform/certstore/CertStore.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/pki/TestPki.h"
+
+using namespace certstore;
+
+namespace {
+
+// One PKI for the whole executable: key generation is the slow part.
+struct TPki {
+  testpki::TAutorite ca = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Essais, O=Velmo Tests"));
+  testpki::TAutorite autreCa = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"));
+  testpki::TAutorite inter = ca.CreerIntermediaire(QStringLiteral("CN=Intermediaire Essais, O=Velmo Tests"));
+  testpki::TCertificat client1 = ca.EmettreClient(QStringLiteral("1001"));
+  testpki::TCertificat client2 = ca.EmettreClient(QStringLiteral("1002"));
+  testpki::TCertificat client3 = ca.EmettreClient(QStringLiteral("1003"));
+  testpki::TCertificat serveur = ca.EmettreServeur();
+  testpki::TCertificat serveurInter = inter.EmettreServeur();
+  testpki::TCertificat expire = ca.EmettreClient(QStringLiteral("1004"), -20 * 86400, -86400);
+  testpki::TCertificat etranger = autreCa.EmettreServeur();
+};
+const TPki &Pki() {
+  static TPki pki;
+  return pki;
+}
+
+PContexteCertificat Ctx(const testpki::TCertificat &c, bool avecCle = true) {
+  return TContexteCertificat::Creer(c.Cert(), avecCle ? c.Cle() : nullptr);
+}
+
+QStringList Sujets(const PMagasin &m) {
+  QStringList r;
+  for (const auto &c : m->Enumerer()) r << NomVersTexte(X509_get_subject_name(c->Certificat()), CERT_SIMPLE_NAME_STR);
+  return r;
+}
+
+class CertStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(QStringLiteral("user")).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_MACHINE_DIR", testenv::NouveauDossier(QStringLiteral("machine")).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
+  }
+};
+
+TEST_F(CertStore, KeepsOrderReplacesInPlaceDeletesAndFinds) {
+  PMagasin my = TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false);
+  ASSERT_TRUE(my);
+  for (const auto *c : {&Pki().client1, &Pki().client2, &Pki().client3})
+    ASSERT_TRUE(my->Ajouter(Ctx(*c), CERT_STORE_ADD_REPLACE_EXISTING));
+
+  // Replacing the middle one (with a new friendly name) keeps its place and takes the new
+  // properties; a second open sees the same.
+  PContexteCertificat nouveau = Ctx(Pki().client2);
+  nouveau->SetPropriete(CERT_FRIENDLY_NAME_PROP_ID, QByteArray("n\0o\0m\0\0\0", 8));
+  ASSERT_TRUE(my->Ajouter(nouveau, CERT_STORE_ADD_REPLACE_EXISTING));
+  EXPECT_FALSE(my->Ajouter(nouveau, CERT_STORE_ADD_NEW));
+  EXPECT_EQ(GetLastError(), CRYPT_E_EXISTS);
+
+  PMagasin relu = TMagasinInterne::OuvrirSysteme(QStringLiteral("my"), false);
+  const auto ordre = [](const QString &n) {
+    return QStringList{QStringLiteral("Client 1001, Velmo Tests, 1001@clients.velmo.test"),
+                       QStringLiteral("Client 1002, Velmo Tests, 1002@clients.velmo.test"),
+                       QStringLiteral("Client 1003, Velmo Tests, 1003@clients.velmo.test")}
+        .filter(n);
+  };
+  EXPECT_EQ(Sujets(relu), ordre(QString()));
+  QByteArray nom;
+  ASSERT_TRUE(relu->ChercherParEmpreinte(Pki().client2.EmpreinteSha1())->Propriete(CERT_FRIENDLY_NAME_PROP_ID, nom));
+  EXPECT_EQ(nom, QByteArray("n\0o\0m\0\0\0", 8));
+
+  // Searches.
+  EXPECT_TRUE(relu->ChercherParSujet(QStringLiteral("e=1003@CLIENTS")));
+  EXPECT_FALSE(relu->ChercherParSujet(QStringLiteral("E=9999@")));
+  EXPECT_EQ(GetLastError(), CRYPT_E_NOT_FOUND);
+  EXPECT_FALSE(relu->ChercherParEmpreinte(Pki().serveur.EmpreinteSha1()));
+  // The issuer given as text (UTF8String/PrintableString choices differ from the CA's own
+  // encoding) still matches in canonical form.
+  const QByteArray emetteur = TexteVersNom(QStringLiteral("CN=racine essais, O=Velmo  Tests"));
+  EXPECT_EQ(relu->ChercherParEmetteur(emetteur).size(), 3u);
+
+  // Deletion removes the certificate and its files; the others keep their order.
+  ASSERT_TRUE(relu->Supprimer(Ctx(Pki().client2, false)));
+  EXPECT_FALSE(relu->Supprimer(Ctx(Pki().client2, false)));
+  EXPECT_EQ(GetLastError(), CRYPT_E_NOT_FOUND);
+  EXPECT_EQ(Sujets(my), ordre(QStringLiteral("1001")) + ordre(QStringLiteral("1003")));
+  const QString base = my->Dossier() + u'/' + QString::fromLatin1(Pki().client2.EmpreinteSha1().toHex().toUpper());
+  EXPECT_FALSE(QFile::exists(base + QStringLiteral(".der")));
+  EXPECT_FALSE(QFile::exists(base + QStringLiteral(".key")));
+}
+
+TEST_F(CertStore, KeysAreOwnerOnlyLoadedLazilyAndNotLostByAReplacementWithoutKey) {
+  PMagasin my = TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false);
+  ASSERT_TRUE(my->Ajouter(Ctx(Pki().client1), CERT_STORE_ADD_REPLACE_EXISTING));
+  // The same certificate without its key replaces the stored one: the key must stay.
+  ASSERT_TRUE(my->Ajouter(Ctx(Pki().client1, false), CERT_STORE_ADD_REPLACE_EXISTING));
+
+  const QString cle = my->Dossier() + u'/' + QString::fromLatin1(Pki().client1.EmpreinteSha1().toHex().toUpper()) +
+                      QStringLiteral(".key");
+  struct stat st {};
+  ASSERT_EQ(::stat(cle.toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  PContexteCertificat c = TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false)->Enumerer().at(0);
+  QByteArray info;
+  EXPECT_TRUE(c->Propriete(CERT_KEY_PROV_INFO_PROP_ID, info));
+  EVP_PKEY *k = c->ClePrivee();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(X509_check_private_key(c->Certificat(), k), 1);
+
+  // A certificate stored without any key has none.
+  ASSERT_TRUE(my->Ajouter(Ctx(Pki().client2, false), CERT_STORE_ADD_REPLACE_EXISTING));
+  EXPECT_EQ(my->ChercherParEmpreinte(Pki().client2.EmpreinteSha1())->ClePrivee(), nullptr);
+}
+
+TEST_F(CertStore, ConcurrentWritersLoseNothing) {
+  // EC keys: cheap enough to make a few dozen distinct certificates.
+  std::vector<testpki::TCertificat> certs;
+  for (int i = 0; i < 24; ++i) {
+    testpki::TOptionsCertificat o;
+    o.Sujet = QStringLiteral("CN=Concurrent %1").arg(i);
+    o.TypeCle = testpki::TTypeCle::EcP256;
+    certs.push_back(Pki().ca.Emettre(o));
+  }
+  std::vector<std::thread> fils;
+  for (int t = 0; t < 3; ++t) {
+    fils.emplace_back([&, t] {
+      // Each writer opens the store on its own, as another process would.
+      PMagasin m = TMagasinInterne::OuvrirSysteme(QStringLiteral("CA"), true);
+      for (int i = t; i < 24; i += 3) m->Ajouter(Ctx(certs[static_cast<size_t>(i)]), CERT_STORE_ADD_REPLACE_EXISTING);
+    });
+  }
+  for (auto &f : fils) f.join();
+  EXPECT_EQ(TMagasinInterne::OuvrirSysteme(QStringLiteral("CA"), true)->Enumerer().size(), 24u);
+}
+
+TEST_F(CertStore, OnlyTheNamedStoresExist) {
+  EXPECT_FALSE(TMagasinInterne::OuvrirSysteme(QStringLiteral("PERSO"), false));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  for (const char *n : {"MY", "ROOT", "CA"}) EXPECT_TRUE(TMagasinInterne::OuvrirSysteme(QString::fromLatin1(n), true)) << n;
+}
+
+TEST_F(CertStore, PfxImportModernAndLegacyWithNonAsciiPasswords) {
+  struct Cas {
+    testpki::TChiffrementPfx chiffrement;
+    QString motDePasse;
+  } const cas[] = {
+      {testpki::TChiffrementPfx::Moderne, QStringLiteral("mot de passe é€")},
+      {testpki::TChiffrementPfx::Ancien, QStringLiteral("mot de passe é€")},
+      {testpki::TChiffrementPfx::Ancien, QString()},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(static_cast<int>(c.chiffrement));
+    const QByteArray pfx = Pki().client1.Pfx(c.motDePasse, c.chiffrement, {Pki().ca.Certificat()}, QStringLiteral("Clé été"));
+    PMagasin m = TMagasinInterne::ImporterPfx(pfx, c.motDePasse, CRYPT_USER_KEYSET);
+    ASSERT_TRUE(m);
+    const auto certs = m->Enumerer();
+    ASSERT_EQ(certs.size(), 2u);
+    EXPECT_EQ(certs[0]->EmpreinteSha1(), Pki().client1.EmpreinteSha1());
+    ASSERT_NE(certs[0]->ClePrivee(), nullptr);
+    EXPECT_EQ(X509_check_private_key(certs[0]->Certificat(), certs[0]->ClePrivee()), 1);
+    EXPECT_EQ(certs[1]->ClePrivee(), nullptr);
+    QByteArray nom;
+    ASSERT_TRUE(certs[0]->Propriete(CERT_FRIENDLY_NAME_PROP_ID, nom));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(nom.constData())), QStringLiteral("Clé été"));
+
+    EXPECT_FALSE(TMagasinInterne::ImporterPfx(pfx, QStringLiteral("mot de passe e€"), 0));
+    EXPECT_EQ(GetLastError(), HRESULT_INVALID_PASSWORD);
+  }
+  EXPECT_FALSE(TMagasinInterne::ImporterPfx(QByteArray("pas un pfx"), QString(), 0));
+  EXPECT_EQ(GetLastError(), CRYPT_E_BAD_ENCODE);
+}
+
+TEST_F(CertStore, NameTexts) {
+  const QByteArray nom = TexteVersNom(QStringLiteral("CN=\"Dupont, Jean\", O=École, E=42@velmo.test, 2.5.4.11=Unité"));
+  ASSERT_FALSE(nom.isEmpty());
+  EXPECT_EQ(NomVersTexte(nom, CERT_X500_NAME_STR),
+            QStringLiteral("CN=\"Dupont, Jean\", O=École, E=42@velmo.test, OU=Unité"));
+  EXPECT_EQ(NomVersTexte(nom, CERT_OID_NAME_STR),
+            QStringLiteral("2.5.4.3=\"Dupont, Jean\", 2.5.4.10=École, 1.2.840.113549.1.9.1=42@velmo.test, 2.5.4.11=Unité"));
+  EXPECT_EQ(NomVersTexte(nom, CERT_SIMPLE_NAME_STR), QStringLiteral("\"Dupont, Jean\", École, 42@velmo.test, Unité"));
+  EXPECT_TRUE(NomsEgaux(TexteVersNom(NomVersTexte(nom, CERT_X500_NAME_STR)), nom));
+  for (const char *faux : {"CN", "XX=1", "CN=\"ouvert"}) {
+    EXPECT_TRUE(TexteVersNom(QString::fromLatin1(faux)).isEmpty()) << faux;
+    EXPECT_EQ(GetLastError(), CRYPT_E_INVALID_X500_STRING);
+  }
+}
+
+TEST_F(CertStore, ChainsFollowTheTrustOfEachEngine) {
+  PMagasin racinesMachine = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
+  PMagasin racinesUtilisateur = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), false);
+  PMagasin intermediaires = TMagasinInterne::OuvrirSysteme(QStringLiteral("CA"), true);
+
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveur), true).Statut, CERT_E_UNTRUSTEDROOT);
+  // A root of the user's store is trusted by the user engine only.
+  racinesUtilisateur->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING);
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveur), false).Statut, 0u);
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveur), true).Statut, CERT_E_UNTRUSTEDROOT);
+
+  racinesMachine->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING);
+  const TResultatChaine ok = ConstruireChaine(Ctx(Pki().serveur), true, {}, "1.3.6.1.5.5.7.3.1");
+  EXPECT_EQ(ok.Statut, 0u);
+  ASSERT_EQ(ok.Elements.size(), 2u);
+  EXPECT_EQ(ok.Elements[1]->EmpreinteSha1(), Pki().ca.Certificat().EmpreinteSha1());
+
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().expire), true).Statut, CERT_E_EXPIRED);
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().client1), true, {}, "1.3.6.1.5.5.7.3.1").Statut, CERT_E_WRONG_USAGE);
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().etranger), true).Statut, CERT_E_UNTRUSTEDROOT);
+
+  // An intermediate: given by the peer, or found in the machine's "CA" store.
+  EXPECT_NE(ConstruireChaine(Ctx(Pki().serveurInter), true).Statut, 0u);
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveurInter), true, {Ctx(Pki().inter.Certificat())}).Statut, 0u);
+  intermediaires->Ajouter(Ctx(Pki().inter.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING);
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveurInter), true).Elements.size(), 3u);
+}
+
+TEST_F(CertStore, MachineRootAlsoHoldsTheSystemBundle) {
+  const QString bundle = testenv::NouveauDossier() + QStringLiteral("/bundle.pem");
+  QFile f(bundle);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(Pki().autreCa.Certificat().Pem());
+  f.close();
+  qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", bundle.toLocal8Bit());
+
+  PMagasin racines = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
+  racines->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING);
+  const auto certs = racines->Enumerer();
+  ASSERT_EQ(certs.size(), 2u);
+  EXPECT_EQ(certs[1]->EmpreinteSha1(), Pki().autreCa.Certificat().EmpreinteSha1());
+  EXPECT_TRUE(racines->ChercherParEmpreinte(Pki().autreCa.Certificat().EmpreinteSha1()));
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().etranger), true).Statut, 0u);
+  // The user's "ROOT" store does not list it.
+  EXPECT_TRUE(TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), false)->Enumerer().empty());
+}
+
+}  // namespace
