@@ -152,7 +152,7 @@ TComparateurChainesIcu::~TComparateurChainesIcu() {
 }
 
 int TComparateurChainesIcu::Comparer(const QString &AChaine1, const QString &AChaine2) {
-  return Comparer(Donnees(AChaine1), static_cast<int>(AChaine1.size()), Donnees(AChaine2),
+  return TComparateurChainesIcu::Comparer(Donnees(AChaine1), static_cast<int>(AChaine1.size()), Donnees(AChaine2),
                   static_cast<int>(AChaine2.size()));
 }
 
