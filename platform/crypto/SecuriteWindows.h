@@ -1,0 +1,59 @@
+// Security descriptors as the system builds them: from SDDL text, or directly with a null DACL.
+// The descriptor is the Windows self-relative binary layout (20-byte header, SIDs, ACLs), so its
+// size and content mean what they mean on Windows. Its Linux meaning is a set of permission bits
+// for the files and sockets the system creates with it (ModePosixDescripteurSecurite).
+//
+// Failures answer FALSE with the Windows error as the thread's last error; malformed SDDL gives
+// ERROR_INVALID_PARAMETER (87), as on Windows.
+#pragma once
+#include <cstdint>
+
+#include "platform/base/Types.h"
+#include "platform/crypto/WinCrypt.h"
+
+using PSECURITY_DESCRIPTOR = void *;
+
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  PSECURITY_DESCRIPTOR lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+
+constexpr DWORD SDDL_REVISION_1 = 1;
+constexpr DWORD SECURITY_DESCRIPTOR_REVISION = 1;
+constexpr DWORD SECURITY_DESCRIPTOR_MIN_LENGTH = 20;
+
+// Control bits.
+constexpr Word SE_DACL_PRESENT = 0x0004;
+constexpr Word SE_SACL_PRESENT = 0x0010;
+constexpr Word SE_DACL_AUTO_INHERITED = 0x0400;
+constexpr Word SE_SACL_AUTO_INHERITED = 0x0800;
+constexpr Word SE_DACL_PROTECTED = 0x1000;
+constexpr Word SE_SACL_PROTECTED = 0x2000;
+constexpr Word SE_SELF_RELATIVE = 0x8000;
+
+// The descriptor is allocated with LocalAlloc: the caller frees it with LocalFree.
+BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(LPCWSTR StringSecurityDescriptor,
+                                                          DWORD StringSDRevision,
+                                                          PSECURITY_DESCRIPTOR *SecurityDescriptor,
+                                                          ULONG *SecurityDescriptorSize);
+// On a buffer of at least SECURITY_DESCRIPTOR_MIN_LENGTH bytes: an empty descriptor.
+BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR pSecurityDescriptor, DWORD dwRevision);
+// Only the null DACL is offered (pDacl null): present and null means everyone has access.
+BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR pSecurityDescriptor, BOOL bDaclPresent,
+                               void *pDacl, BOOL bDaclDefaulted);
+BOOL IsValidSecurityDescriptor(PSECURITY_DESCRIPTOR pSecurityDescriptor);
+DWORD GetSecurityDescriptorLength(PSECURITY_DESCRIPTOR pSecurityDescriptor);
+Word ControleDescripteurSecurite(PSECURITY_DESCRIPTOR pSecurityDescriptor);
+
+void *LocalAlloc(DWORD uFlags, size_t uBytes);
+void *LocalFree(void *hMem);
+
+// The Linux meaning of a descriptor: permission bits (0 to 0777) for owner, group and others.
+// No DACL, or a null DACL, gives 0777 (everyone). Otherwise the DACL's entries are read in
+// order, an allowed bit counting unless an earlier entry denied it: the owner is reached by
+// "OW", "CO" and every entry that reaches the others; group and others by "WD" (everyone),
+// "AU", "IU" and "BU". Entries for "SY" and "BA" stand for root, which needs no bit. Generic
+// and file rights map onto r (GA, GR, FILE_READ_DATA), w (GA, GW, FILE_WRITE_DATA) and x (GA,
+// GX, FILE_EXECUTE).
+uint32_t ModePosixDescripteurSecurite(PSECURITY_DESCRIPTOR pSecurityDescriptor);
