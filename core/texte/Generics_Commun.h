@@ -149,7 +149,11 @@ class TIterateurFwd {
  public:
   TIterateurFwd(const QList<T> &AItems, int32_t ALimIndex) : FItems(AItems), FLimIndex(ALimIndex) {}
   bool MoveNext() const { return FIndexCourant != FLimIndex; }
-  const T &GetCurrent() { return FItems.at(FIndexCourant++); }
+  // Reading past the end raises ERangeError rather than reading outside the storage.
+  const T &GetCurrent() {
+    if (FIndexCourant >= FLimIndex) ErreurEtendue();
+    return FItems.at(FIndexCourant++);
+  }
 
   // Range-for over the same snapshot.
   struct Fin {};

@@ -3,6 +3,7 @@
 #pragma once
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "core/texte/Generics_Commun.h"
 
@@ -16,6 +17,18 @@ class TypeEnsemble {
 
   TypeEnsemble() = default;
   TypeEnsemble(std::initializer_list<T> AElements) { Assign(AElements.begin(), int32_t(AElements.size())); }
+  TypeEnsemble(const TypeEnsemble &) = default;
+  TypeEnsemble &operator=(const TypeEnsemble &) = default;
+  // A set whose storage was taken is left empty.
+  TypeEnsemble(TypeEnsemble &&AAutre) noexcept
+      : FCount(std::exchange(AAutre.FCount, 0)), FItems(std::move(AAutre.FItems)) {}
+  TypeEnsemble &operator=(TypeEnsemble &&AAutre) noexcept {
+    if (this != &AAutre) {
+      FCount = std::exchange(AAutre.FCount, 0);
+      FItems = std::move(AAutre.FItems);
+    }
+    return *this;
+  }
 
   int32_t Count() const { return FCount; }
   bool IsEmpty() const { return FCount == 0; }

@@ -45,6 +45,21 @@ class THashMap {
 
   THashMap() = default;
   explicit THashMap(int32_t ACapacite) { SetCapacite(ACapacite); }
+  THashMap(const THashMap &) = default;
+  THashMap &operator=(const THashMap &) = default;
+  // A map whose table was taken is left empty.
+  THashMap(THashMap &&AAutre) noexcept
+      : FItems(std::move(AAutre.FItems)),
+        FCount(std::exchange(AAutre.FCount, 0)),
+        FGrowThreshold(std::exchange(AAutre.FGrowThreshold, 0)) {}
+  THashMap &operator=(THashMap &&AAutre) noexcept {
+    if (this != &AAutre) {
+      FItems = std::move(AAutre.FItems);
+      FCount = std::exchange(AAutre.FCount, 0);
+      FGrowThreshold = std::exchange(AAutre.FGrowThreshold, 0);
+    }
+    return *this;
+  }
 
   int32_t Count() const { return FCount; }
 

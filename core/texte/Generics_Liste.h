@@ -4,6 +4,7 @@
 #pragma once
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "core/texte/Generics_Commun.h"
 
@@ -14,6 +15,21 @@ class TypeListe {
 
   TypeListe() = default;
   TypeListe(std::initializer_list<T> AElements) { Assign(AElements); }
+  TypeListe(const TypeListe &) = default;
+  TypeListe &operator=(const TypeListe &) = default;
+  // A list whose storage was taken is left empty, never with a count its storage lacks.
+  TypeListe(TypeListe &&AAutre) noexcept
+      : FCount(std::exchange(AAutre.FCount, 0)),
+        FUnsorted(std::exchange(AAutre.FUnsorted, false)),
+        FItems(std::move(AAutre.FItems)) {}
+  TypeListe &operator=(TypeListe &&AAutre) noexcept {
+    if (this != &AAutre) {
+      FCount = std::exchange(AAutre.FCount, 0);
+      FUnsorted = std::exchange(AAutre.FUnsorted, false);
+      FItems = std::move(AAutre.FItems);
+    }
+    return *this;
+  }
 
   int32_t Count() const { return FCount; }
   bool IsEmpty() const { return FCount == 0; }
@@ -88,7 +104,8 @@ class TypeListe {
   void SupprimerPlage(int32_t ADebut, int32_t ANombre) {
     if (ADebut < 0 || ADebut >= FCount) generics_detail::ErreurEtendue();
     if (ANombre <= 0) generics_detail::ErreurArgumentNonValide();
-    ANombre = std::min(ANombre, FCount - ADebut);
+    // A range running past the end would move elements from outside the list.
+    if (ANombre > FCount - ADebut) generics_detail::ErreurEtendue();
     T *d = FItems.data();
     std::move(d + ADebut + ANombre, d + FCount, d + ADebut);
     std::fill(d + FCount - ANombre, d + FCount, T{});

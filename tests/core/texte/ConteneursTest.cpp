@@ -106,6 +106,8 @@ TEST(TypeListe, PositionsNegatives) {
   } catch (const EArgumentException &e) {
     EXPECT_EQ(e.Message(), S(u"Argument non valide"));
   }
+  // A range running past the end is refused, not carried out on memory beyond the list.
+  EXPECT_THROW(d.SupprimerPlage(2, 3), ERangeError);
   EXPECT_EQ(Contenu(d), (QList<int>{10, 20, 30, 40}));  // failures change nothing
   EXPECT_EQ(d.RemoveOnce(30), 2);
   EXPECT_EQ(d.RemoveOnce(99), -4);
@@ -151,6 +153,31 @@ TEST(TypeListe, CopieSurEcriture) {
   for (int i = 0; i < 10; ++i) s.Append(s.GetValue(0));
   EXPECT_EQ(s.Count(), 12);
   EXPECT_EQ(s.LastIndexOf(S(u"x")), 11);
+}
+
+TEST(Conteneurs, UnConteneurVideParDeplacementResteUtilisable) {
+  TypeListe<int> l{1, 2, 3};
+  TypeListe<int> l2 = std::move(l);
+  EXPECT_EQ(l.Count(), 0);  // not a count without storage
+  EXPECT_THROW(l.GetValue(0), ERangeError);
+  l.Append(4);
+  EXPECT_EQ(Contenu(l), (QList<int>{4}));
+  EXPECT_EQ(Contenu(l2), (QList<int>{1, 2, 3}));
+  TypeEnsemble<int> e{1, 2};
+  TypeEnsemble<int> e2;
+  e2 = std::move(e);
+  EXPECT_FALSE(e.Contains(1));
+  EXPECT_TRUE(e.Add(5));
+  THashMap<int, int> m;
+  m.Add(1, 1);
+  THashMap<int, int> m2 = std::move(m);
+  EXPECT_EQ(m.Count(), 0);
+  m.Add(1, 2);
+  EXPECT_EQ(m.Get(1) + m2.Get(1), 3);
+  // An iterator read once too often raises instead of reading past the storage.
+  auto it = l2.GetEnumerator();
+  while (it.MoveNext()) it.GetCurrent();
+  EXPECT_THROW(it.GetCurrent(), ERangeError);
 }
 
 TEST(TypeListe, ChainesParLaLocaleEtComparateurUnique) {
