@@ -11,12 +11,18 @@
 TApplication *Application = nullptr;
 
 namespace {
+// Events delivered on this thread. Not every dispatcher tells whether a pass processed posted
+// events (the plain Unix one counts only timers, sockets and its wake-up), so a pass also counts
+// as "something processed" when an event was delivered during it.
+thread_local uint64_t GEvenementsLivres = 0;
+
 // Qt's own advice: catch what event handlers throw in notify(), since unwinding through the
 // event dispatcher (glib's C frames on Linux) would leave it in a broken state.
 class TApplicationQt final : public QApplication {
  public:
   TApplicationQt(int &argc, char **argv) : QApplication(argc, argv) {}
   bool notify(QObject *receiver, QEvent *event) override {
+    ++GEvenementsLivres;
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
@@ -92,7 +98,10 @@ void TApplication::TraiterMessage(TConditionBoucle *ACondition) {
 
 bool TApplication::ProcessMessage() {
   QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
-  return d && d->processEvents(QEventLoop::AllEvents);
+  if (!d) return false;
+  const uint64_t avant = GEvenementsLivres;
+  const bool traite = d->processEvents(QEventLoop::AllEvents);
+  return traite || GEvenementsLivres != avant;
 }
 
 void TApplication::ProcessMessages() {
