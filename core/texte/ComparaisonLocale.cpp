@@ -52,7 +52,7 @@ struct TCacheCollateurs {
 
 UCollator *OuvrirCollateur(const QString &ALocale, DWORD AOptions) {
   UErrorCode st = U_ZERO_ERROR;
-  const QByteArray nom = ALocale.toUtf8();
+  const QByteArray nom = NormaliserNomLocale(ALocale).toUtf8();
   UCollator *c = ucol_open(nom.constData(), &st);
   if (U_FAILURE(st)) {
     st = U_ZERO_ERROR;
@@ -77,12 +77,21 @@ UCollator *OuvrirCollateur(const QString &ALocale, DWORD AOptions) {
   return c;
 }
 
+// Keyed by the name as given, so a comparison costs no name conversion once its collator exists.
 UCollator *Collateur(const QString &ALocale, DWORD AOptions) {
   thread_local TCacheCollateurs cache;
+  thread_local TCollateurCache dernier{QString(), ~DWORD(0), nullptr};
+  if (dernier.Options == AOptions && dernier.Locale == ALocale) return dernier.Collateur;
   for (auto &e : cache.Entrees)
-    if (e.Options == AOptions && e.Locale == ALocale) return e.Collateur;
+    if (e.Options == AOptions && e.Locale == ALocale) {
+      dernier = e;
+      return e.Collateur;
+    }
   UCollator *c = OuvrirCollateur(ALocale, AOptions);
-  if (c) cache.Entrees.push_back({ALocale, AOptions, c});
+  if (c) {
+    cache.Entrees.push_back({ALocale, AOptions, c});
+    dernier = cache.Entrees.back();
+  }
   return c;
 }
 
@@ -145,8 +154,7 @@ int CompareStringNatif(const QString &ALocale, DWORD AOptions, const char16_t *A
   }
   const int l1 = Longueur(AChaine1, ALongueur1);
   const int l2 = Longueur(AChaine2, ALongueur2);
-  UCollator *c = Collateur(NormaliserNomLocale(ALocale), AOptions & (NORM_IGNORECASE | NORM_IGNORENONSPACE |
-                                                                    NORM_IGNORESYMBOLS));
+  UCollator *c = Collateur(ALocale, AOptions & (NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS));
   if (!c) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
