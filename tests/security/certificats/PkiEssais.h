@@ -1,0 +1,43 @@
+// What the tests of this folder share: one test PKI for the executable (key generation is the
+// slow part), fresh store folders for every test, and helpers to put certificates in stores.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "security/certificats/Certificat.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/pki/TestPki.h"
+
+namespace essais {
+
+struct TPki {
+  testpki::TAutorite ca = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Essais, O=Velmo Tests"));
+  testpki::TAutorite autreCa = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"));
+  testpki::TCertificat serveur = ca.EmettreServeur();
+  testpki::TCertificat client = ca.EmettreClient(QStringLiteral("12345"));
+  testpki::TCertificat clientEtranger = autreCa.EmettreClient(QStringLiteral("777"));
+  testpki::TCertificat serveurEtranger = autreCa.EmettreServeur();
+  testpki::TCertificat serveurExpire = ca.EmettreServeur({}, -30 * 86400, -86400);
+};
+inline const TPki &Pki() {
+  static TPki pki;
+  return pki;
+}
+
+inline ComPtr<ICertificat> Certificat(const testpki::TCertificat &c, bool avecCle = true) {
+  return CertificatDepuisContexte(certstore::TContexteCertificat::Creer(c.Cert(), avecCle ? c.Cle() : nullptr), false);
+}
+
+inline ComPtr<ICertificat> Ajouter(const QString &magasin, bool machine, const testpki::TCertificat &c, bool avecCle = true) {
+  return OuvrirMagasinSysteme(magasin, machine)->AjouterCertificat(Certificat(c, avecCle));
+}
+
+class MagasinsVides : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(QStringLiteral("user")).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_MACHINE_DIR", testenv::NouveauDossier(QStringLiteral("machine")).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
+  }
+};
+
+}  // namespace essais
