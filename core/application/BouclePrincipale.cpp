@@ -24,7 +24,7 @@ TBoucleApplicationQt::TBoucleApplicationQt() : FTimer(std::make_unique<TTimer>()
   FTimer->SetInterval(0);
   // A handler that does nothing: the timer's message alone ends a blocking step.
   FTimer->SetOnTimer([] {});
-  FFenetre = AllocateHWnd([](TMessage &) {});
+  FFenetre = AllocateHWnd([this](TMessage &) { FReveilEnAttente.exchange(false); });
 }
 
 TBoucleApplicationQt::~TBoucleApplicationQt() { DeallocateHWnd(FFenetre); }
@@ -43,7 +43,10 @@ void TBoucleApplicationQt::TraiterMessage(IConditionFinDAttente *ACondition) {
     d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-void TBoucleApplicationQt::Reveiller() { PostMessage(FFenetre, WM_NULL, 0, 0); }
+void TBoucleApplicationQt::Reveiller() {
+  if (FReveilEnAttente.exchange(true)) return;
+  if (!PostMessage(FFenetre, WM_NULL, 0, 0)) FReveilEnAttente.store(false);
+}
 
 uint32_t TBoucleApplicationQt::GetIntervalleMinuterie() { return FTimer->GetInterval(); }
 

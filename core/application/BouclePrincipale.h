@@ -3,6 +3,7 @@
 // message-pumping wait drives the toolkit's loop. The Qt implementation is TBoucleApplicationQt;
 // tests may give the wait a loop of their own.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -59,6 +60,10 @@ class TBoucleApplicationQt final : public IBoucleApplication {
  private:
   std::unique_ptr<class TTimer> FTimer;
   HWND FFenetre = nullptr;
+  // One wake-up message at a time: a worker that calls Reveiller at every step of its work
+  // must not flood the queue. Cleared when the message is taken, before the loop asks the
+  // condition again, so no state change is missed.
+  std::atomic<bool> FReveilEnAttente{false};
 };
 
 // The toolkit's loop condition over a wait condition (the condition must outlive the adapter).

@@ -182,6 +182,21 @@ TEST_F(AttenteQt, AWorkerWakesTheWaitThroughReveiller) {
   EXPECT_EQ(vcl->GetBoucle().GetIntervalleMinuterie(), 0u);
 }
 
+TEST_F(AttenteQt, AFloodOfWakeUpsNeverLosesTheLastOne) {
+  constexpr int N = 20000;
+  std::atomic<int> etape{0};
+  Garde();
+  std::thread travailleur([&] {
+    for (int i = 1; i <= N; ++i) {
+      etape = i;
+      attente->Reveiller();
+    }
+  });
+  attente->Attendre(Condition([&](bool arret, bool) { return etape.load() == N || arret; }), 0);
+  travailleur.join();
+  EXPECT_FALSE(gardeDeclenchee.load());
+}
+
 TEST_F(AttenteQt, TheIntervalTimerEndsEachBlockingStepDuringTheWaitOnly) {
   vcl->GetBoucle().SetIntervalleMinuterie(60000);
   Garde();
