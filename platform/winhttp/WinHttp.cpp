@@ -519,8 +519,10 @@ bool ContientEntete(const QString &entetes, const QString &nom) {
 
 // Prepares the easy handle for one attempt; returns 0 or the WinHTTP error that stops it.
 DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
-  if (!r.Easy) r.Easy = curl_easy_init();
-  else curl_easy_reset(r.Easy);
+  // A fresh handle for each attempt (curl_easy_reset keeps some state of the previous one);
+  // connections live in the multi handle and are reused all the same.
+  if (r.Easy) curl_easy_cleanup(r.Easy);
+  r.Easy = curl_easy_init();
   if (!r.Easy) return ERROR_NOT_ENOUGH_MEMORY;
   CURL *e = r.Easy;
   if (r.Entetes) curl_slist_free_all(r.Entetes);

@@ -1,0 +1,323 @@
+#include "network/http/ClientHttp.h"
+
+#include <openssl/evp.h>
+
+#include "network/http/ExceptionWinhttp.h"
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Format.h"
+#include "platform/certstore/CertStore.h"
+
+RESOURCESTRING(ClientHttp_RS_RequeteInterrompue, u"La requête HTTP a été interrompue.");
+RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecteSquid_SS,
+               u"L'authentification Windows a échoué car vous utilisez la version %0:s de Squid qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\n%1:s");
+RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecte_S,
+               u"L'authentification Windows a échoué car vous utilisez un proxy qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\n%s");
+
+namespace {
+constexpr DWORD kNotificationsRequete = 0x007E0C00;
+constexpr int kTailleTamponLecture = 8192;
+
+QString NomApi(DWORD_PTR AApi) {
+  switch (AApi) {
+    case API_RECEIVE_RESPONSE: return QStringLiteral("API_RECEIVE_RESPONSE");
+    case API_QUERY_DATA_AVAILABLE: return QStringLiteral("API_QUERY_DATA_AVAILABLE");
+    case API_READ_DATA: return QStringLiteral("API_READ_DATA");
+    case API_WRITE_DATA: return QStringLiteral("API_WRITE_DATA");
+    case API_SEND_REQUEST: return QStringLiteral("API_SEND_REQUEST");
+    default: return {};
+  }
+}
+}  // namespace
+
+// ---- session ---------------------------------------------------------------------------------
+
+TSessionClientsHttp::TSessionClientsHttp(const TypeInfoCreationSessionClientsHttp &AInfoCreation)
+    : FInfoCreation(AInfoCreation) {
+  FHandle = WinHttpOpenVerifie(FInfoCreation.UserAgent, FInfoCreation.InfoProxy.GenreConfig,
+                               FInfoCreation.InfoProxy.ServeurProxy, FInfoCreation.InfoProxy.PasDeProxyPour,
+                               WINHTTP_FLAG_ASYNC);
+  try {
+    AppliquerVersionsTls();
+  } catch (...) {
+    WinHttpCloseHandle(FHandle);
+    throw;
+  }
+}
+
+TSessionClientsHttp::~TSessionClientsHttp() {
+  if (FHandle) WinHttpCloseHandle(FHandle);
+}
+
+void TSessionClientsHttp::AppliquerVersionsTls() {
+  if (FInfoCreation.UtiliserVersionsTLSDuSysteme) return;
+  DWORD protocoles = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+  if (!FInfoCreation.SansSupportTls1_3) protocoles |= WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+  if (FInfoCreation.AnciennesVersionsTLS)
+    protocoles |= WINHTTP_FLAG_SECURE_PROTOCOL_TLS1 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1;
+  WinHttpSetOptionVerifie(FHandle, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocoles, sizeof protocoles);
+}
+
+void TSessionClientsHttp::Reconfigurer(const TypeInfoProxyHttp &AInfoProxy, bool AAnciennesVersionsTLS) {
+  if (AInfoProxy != FInfoCreation.InfoProxy) {
+    TypeProxyInfoWinHttp natif = AInfoProxy.VersWinHttp();
+    WINHTTP_PROXY_INFO info = natif.Info();
+    WinHttpSetOptionVerifie(FHandle, WINHTTP_OPTION_PROXY, &info, sizeof info);
+    FInfoCreation.InfoProxy = AInfoProxy;
+  }
+  if (AAnciennesVersionsTLS != FInfoCreation.AnciennesVersionsTLS) {
+    FInfoCreation.AnciennesVersionsTLS = AAnciennesVersionsTLS;
+    AppliquerVersionsTls();
+  }
+}
+
+// ---- connection ------------------------------------------------------------------------------
+
+TClientHttp::TClientHttp(TSessionClientsHttp *ASession, const QString &ANomServeur, Word APortTcp)
+    : FSession(ASession), FNomServeur(ANomServeur), FPortTcp(APortTcp) {
+  FConnexion = WinHttpConnectVerifie(FSession->GetHandle(), FNomServeur, FPortTcp);
+}
+
+TClientHttp::~TClientHttp() {
+  if (FConnexion) WinHttpCloseHandle(FConnexion);
+}
+
+// ---- wait condition --------------------------------------------------------------------------
+
+bool TConditionFinDAttenteRequeteHttp::EstAtteinte(bool AForcer, bool AArretApplication) {
+  if (FNotificationEnAttente->load()) return true;
+  if (FInterrompue) return FInterrompue->load() || AArretApplication;
+  return false;
+}
+
+// ---- request ---------------------------------------------------------------------------------
+
+TRequeteHttp::TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttente, const QString &AMethode,
+                           const QString &AParamUrl, bool AHttps, bool APragmaNoCache,
+                           const QString &AVersionHttp)
+    : FClient(AClient), FAttente(AAttente), FTamponReadData(kTailleTamponLecture, '\0'),
+      FVersionHttpAttendue(AVersionHttp) {
+  TSessionClientsHttp *session = FClient->GetSession();
+  session->DebuterRequete();
+  try {
+    DWORD drapeaux = 0;
+    if (AHttps) drapeaux |= WINHTTP_FLAG_SECURE;
+    if (APragmaNoCache) drapeaux |= WINHTTP_FLAG_REFRESH;
+    FRequete = WinHttpOpenRequestVerifie(FClient->GetConnexion(), AMethode, AParamUrl, AVersionHttp, {},
+                                         nullptr, drapeaux);
+    if (session->TryGetProxy(FClient->GetNomServeur(), FClient->GetPortTcp(), FProxy, FAttente, AHttps)) {
+      TypeProxyInfoWinHttp natif = TypeInfoProxyHttp{WINHTTP_ACCESS_TYPE_NAMED_PROXY, FProxy, {}}.VersWinHttp();
+      WINHTTP_PROXY_INFO info = natif.Info();
+      WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_PROXY, &info, sizeof info);
+    }
+    if (!FProxy.isEmpty()) {
+      TypeInfoAuthHttp auth;
+      if (session->DemanderInfoAuthProxy(FProxy, 0, auth, 0)) SetInfoAuthProxy(auth);
+    }
+    DWORD_PTR contexte = reinterpret_cast<DWORD_PTR>(this);
+    WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CONTEXT_VALUE, &contexte, sizeof contexte);
+    WinHttpSetStatusCallbackVerifie(FRequete, &TRequeteHttp::Rappel, kNotificationsRequete);
+    FCallbackActive = true;
+  } catch (...) {
+    if (FRequete) WinHttpCloseHandle(FRequete);
+    session->TerminerRequete();
+    throw;
+  }
+}
+
+TRequeteHttp::~TRequeteHttp() {
+  if (FRequete) {
+    WinHttpCloseHandle(FRequete);
+    if (FCallbackActive) {
+      // No callback may touch this object once it is gone: wait for the closing notification.
+      const ComPtr<IConditionFinDAttente> condition =
+          CreerInterface<IConditionFinDAttente, TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, nullptr);
+      bool ferme = false;
+      while (!ferme) {
+        FAttente->Attendre(condition, 0);
+        for (const auto &n : PrendreNotifications())
+          if (n.Genre == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) ferme = true;
+      }
+    }
+  }
+  FClient->GetSession()->TerminerRequete();
+}
+
+void TRequeteHttp::Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut, void *AInfo, DWORD ALongueur) {
+  auto *requete = reinterpret_cast<TRequeteHttp *>(AContexte);
+  if (!requete || AHandle != requete->FRequete) return;
+  {
+    std::lock_guard<std::mutex> verrou(requete->FSectionCritique);
+    requete->FNotifications.push_back(
+        {AStatut, AInfo ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
+                        : QByteArray()});
+  }
+  requete->FNotificationEnAttente.store(true);
+  // The wait outlives the closing notification (the destructor waits on it), so it is still
+  // there when the last notification wakes it.
+  requete->FAttente->Reveiller();
+}
+
+std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::PrendreNotifications() {
+  FNotificationEnAttente.store(false);
+  std::vector<TypeNotificationCallbackWinHttp> lot;
+  std::lock_guard<std::mutex> verrou(FSectionCritique);
+  lot.swap(FNotifications);
+  return lot;
+}
+
+void TRequeteHttp::SetInfoAuthProxy(const TypeInfoAuthHttp &AInfoAuthProxy) {
+  WinHttpSetCredentialsVerifie(FRequete, WINHTTP_AUTH_TARGET_PROXY, AInfoAuthProxy.Schema,
+                               AInfoAuthProxy.Identifiant.GetEnClair(), AInfoAuthProxy.MotDePasse.GetEnClair());
+}
+
+void TRequeteHttp::SetInfoAuthServeur(const TypeInfoAuthHttp &AInfoAuthServeur) {
+  WinHttpSetCredentialsVerifie(FRequete, WINHTTP_AUTH_TARGET_SERVER, AInfoAuthServeur.Schema,
+                               AInfoAuthServeur.Identifiant.GetEnClair(), AInfoAuthServeur.MotDePasse.GetEnClair());
+}
+
+void TRequeteHttp::AffecterTimeOuts(int AnResolveTimeout, int AnConnectTimeout, int AnSendTimeout,
+                                    int AnReceiveTimeout) {
+  WinHttpSetTimeoutsVerifie(FRequete, AnResolveTimeout, AnConnectTimeout, AnSendTimeout, AnReceiveTimeout);
+}
+
+void TRequeteHttp::DesactiverFonctionsHttp(const TypeFonctionsHttpDesactivable &AFonctions) {
+  DWORD valeur = 0;
+  if (AFonctions.Contains(fhdCookies)) valeur |= WINHTTP_DISABLE_COOKIES;
+  if (AFonctions.Contains(fhdRedirects)) valeur |= WINHTTP_DISABLE_REDIRECTS;
+  if (AFonctions.Contains(fhdAuthentication)) valeur |= WINHTTP_DISABLE_AUTHENTICATION;
+  if (AFonctions.Contains(fhdKeepAlive)) valeur |= WINHTTP_DISABLE_KEEP_ALIVE;
+  WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_DISABLE_FEATURE, &valeur, sizeof valeur);
+}
+
+void TRequeteHttp::DesactiverCookies() { DesactiverFonctionsHttp({fhdCookies}); }
+
+void TRequeteHttp::AjouterCertificatClient(const certstore::TContexteCertificat &ACertificat) {
+  WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, &ACertificat, sizeof(void *));
+}
+
+void TRequeteHttp::Interrompre() {
+  FInterrompue.store(true);
+  FAttente->Reveiller();
+}
+
+void TRequeteHttp::Envoyer() {
+  const DWORD total = FTailleTotale ? FTailleTotale : static_cast<DWORD>(FDonnees.size());
+  WinHttpSendRequestVerifie(FRequete, FEntetes, FDonnees.isEmpty() ? nullptr : FDonnees.constData(),
+                            static_cast<DWORD>(FDonnees.size()), total);
+}
+
+void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesSupplementaires,
+                            bool AVerifierVersionHttp, Cardinal ATailleTotale,
+                            const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback) {
+  FDonnees = ADonnees;
+  FEntetes = AEntetesSupplementaires;
+  FTailleTotale = ATailleTotale;
+  FOctetsEcrits = 0;
+  const UInt64 total = ATailleTotale ? ATailleTotale : static_cast<UInt64>(ADonnees.size());
+  auto ecrireSuite = [&] {
+    FTamponWriteData = ADonneesAEnvoyerCallback(FOctetsEcrits);
+    WinHttpWriteDataVerifie(FRequete, FTamponWriteData.constData(), static_cast<DWORD>(FTamponWriteData.size()));
+  };
+  Envoyer();
+  const ComPtr<IConditionFinDAttente> condition =
+      CreerInterface<IConditionFinDAttente, TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, &FInterrompue);
+  int renvois = 0;
+  bool termine = false;
+  while (!termine) {
+    FAttente->Attendre(condition, 0);
+    const std::vector<TypeNotificationCallbackWinHttp> lot = PrendreNotifications();
+    if (lot.empty()) {
+      if (FInterrompue.load()) throw EAbort(LoadResString(ClientHttp_RS_RequeteInterrompue));
+      throw ExceptionArretApplication();
+    }
+    for (const TypeNotificationCallbackWinHttp &n : lot) {
+      if (termine) break;
+      switch (n.Genre) {
+        case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+          FOctetsEcrits = FDonnees.size();
+          if (ADonneesAEnvoyerCallback && ATailleTotale != 0 && FOctetsEcrits < total) ecrireSuite();
+          else WinHttpReceiveResponseVerifie(FRequete);
+          break;
+        case WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE: {
+          DWORD ecrits = 0;
+          if (n.Parametre.size() >= 4) memcpy(&ecrits, n.Parametre.constData(), sizeof ecrits);
+          FOctetsEcrits += ecrits;
+          if (FOctetsEcrits < total) ecrireSuite();
+          else WinHttpReceiveResponseVerifie(FRequete);
+          break;
+        }
+        case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+          WinHttpQueryDataAvailableVerifie(FRequete);
+          break;
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+          WinHttpReadDataVerifie(FRequete, FTamponReadData.data(), kTailleTamponLecture);
+          break;
+        case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+          if (!n.Parametre.isEmpty()) {
+            FReponse.append(n.Parametre);
+            WinHttpReadDataVerifie(FRequete, FTamponReadData.data(), kTailleTamponLecture);
+          } else if (LireEntete(WINHTTP_QUERY_STATUS_CODE) == QLatin1String("407")) {
+            DWORD schemas = 0, premier = 0, cible = 0;
+            if (!WinHttpQueryAuthSchemes(FRequete, &schemas, &premier, &cible)) schemas = premier = 0;
+            TypeInfoAuthHttp auth;
+            if (FClient->GetSession()->DemanderInfoAuthProxy(FProxy, schemas, auth, premier)) {
+              SetInfoAuthProxy(auth);
+              FReponse.clear();
+              Envoyer();
+            } else {
+              termine = true;
+            }
+          } else {
+            termine = true;
+          }
+          break;
+        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
+          WINHTTP_ASYNC_RESULT resultat{};
+          memcpy(&resultat, n.Parametre.constData(), std::min<size_t>(sizeof resultat, n.Parametre.size()));
+          if (resultat.dwError == ERROR_WINHTTP_RESEND_REQUEST && renvois < kNombreMaxRenvois) {
+            // Bounded: a layer or peer that keeps asking for a resend must not hold the caller
+            // for ever.
+            ++renvois;
+            FReponse.clear();
+            Envoyer();
+          } else if (resultat.dwError == ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED) {
+            WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0);
+            Envoyer();
+          } else {
+            throw EExceptionWinhttp(resultat.dwError, NomApi(resultat.dwResult));
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  if (!AVerifierVersionHttp) return;
+  const QString statut = LireEntete(WINHTTP_QUERY_STATUS_CODE);
+  if (statut == QLatin1String("200")) return;
+  if (FVersionHttpAttendue == QLatin1String("HTTP/1.1") && statut == QLatin1String("407") &&
+      LireEntete(WINHTTP_QUERY_VERSION) == QLatin1String("HTTP/1.0")) {
+    const QString entetes = LireEntete(WINHTTP_QUERY_RAW_HEADERS_CRLF);
+    if (!entetes.contains(QLatin1String("Proxy-Authenticate: NTLM"), Qt::CaseSensitive)) return;
+    for (const char *version : {"2.4", "2.5", "2.6", "2.7", "3.0", "3.1"})
+      if (entetes.contains(QLatin1String("(squid/") + QLatin1String(version), Qt::CaseSensitive))
+        throw Exception(Format(ClientHttp_RS_VersionHttpIncorrecteSquid_SS, version, entetes));
+    throw Exception(Format(ClientHttp_RS_VersionHttpIncorrecte_S, entetes));
+  }
+}
+
+QString TRequeteHttp::LireEntete(Cardinal ANiveau) {
+  // The original read into 1000 bytes and gave an empty text for anything longer; a value of
+  // any length is read whole here.
+  std::vector<char16_t> tampon(500);
+  DWORD longueur = static_cast<DWORD>(tampon.size() * sizeof(char16_t));
+  if (!WinHttpQueryHeaders(FRequete, ANiveau, {}, tampon.data(), &longueur, nullptr)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
+    tampon.resize(longueur / sizeof(char16_t) + 1);
+    longueur = static_cast<DWORD>(tampon.size() * sizeof(char16_t));
+    if (!WinHttpQueryHeaders(FRequete, ANiveau, {}, tampon.data(), &longueur, nullptr)) return {};
+  }
+  return QString::fromUtf16(tampon.data(), longueur / sizeof(char16_t));
+}

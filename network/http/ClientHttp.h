@@ -1,0 +1,170 @@
+// HTTP sessions, connections and requests over the WinHTTP layer. A request runs
+// asynchronously: the status callback only queues each notification and wakes the waiting
+// thread, which handles the queue while it waits through IAttente (on the main thread that wait
+// keeps the windows alive).
+#pragma once
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "core/objets/I_Attente.h"
+#include "core/objets/ObjetInterfacable.h"
+#include "network/http/ExceptionWinhttp.h"
+#include "platform/base/ResourceString.h"
+#include "network/http/Type_InfoProxyHttp.h"
+#include "platform/base/Set.h"
+#include "platform/winhttp/WinHttp.h"
+
+namespace certstore {
+class TContexteCertificat;
+}
+
+DECLARE_RESOURCESTRING(ClientHttp_RS_RequeteInterrompue);
+DECLARE_RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecteSquid_SS);
+DECLARE_RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecte_S);
+
+struct TypeInfoCreationSessionClientsHttp {
+  QString UserAgent;
+  TypeInfoProxyHttp InfoProxy;
+  bool UtiliserVersionsTLSDuSysteme = false;
+  bool SansSupportTls1_3 = false;
+  bool AnciennesVersionsTLS = false;
+};
+
+class TSessionClientsHttp {
+ public:
+  explicit TSessionClientsHttp(const TypeInfoCreationSessionClientsHttp &AInfoCreation);
+  virtual ~TSessionClientsHttp();
+  TSessionClientsHttp(const TSessionClientsHttp &) = delete;
+  TSessionClientsHttp &operator=(const TSessionClientsHttp &) = delete;
+
+  // Changes the proxy and the old-TLS switch of the session; requests already open keep theirs.
+  void Reconfigurer(const TypeInfoProxyHttp &AInfoProxy, bool AAnciennesVersionsTLS);
+
+  virtual void DebuterRequete() {}
+  virtual void TerminerRequete() {}
+  // The proxy of one request (may be empty); True: the request sets it itself as a named proxy.
+  virtual bool TryGetProxy(const QString &ANomServeur, Word APortTcp, QString &AProxy,
+                           const ComPtr<IAttente> &AAttente, bool AHttps) {
+    return false;
+  }
+  // The credentials to present to a proxy; False: none.
+  virtual bool DemanderInfoAuthProxy(const QString &AProxy, Cardinal ASchemas, TypeInfoAuthHttp &AInfoAuth,
+                                     Cardinal APremierSchema) {
+    return false;
+  }
+
+  const TypeInfoCreationSessionClientsHttp &GetInfoCreation() const { return FInfoCreation; }
+  HINTERNET GetHandle() const { return FHandle; }
+
+ private:
+  void AppliquerVersionsTls();
+
+  TypeInfoCreationSessionClientsHttp FInfoCreation;
+  HINTERNET FHandle = nullptr;
+};
+
+class TClientHttp {
+ public:
+  TClientHttp(TSessionClientsHttp *ASession, const QString &ANomServeur, Word APortTcp);
+  ~TClientHttp();
+  TClientHttp(const TClientHttp &) = delete;
+  TClientHttp &operator=(const TClientHttp &) = delete;
+
+  TSessionClientsHttp *GetSession() const { return FSession; }
+  const QString &GetNomServeur() const { return FNomServeur; }
+  Word GetPortTcp() const { return FPortTcp; }
+  HINTERNET GetConnexion() const { return FConnexion; }
+
+ private:
+  TSessionClientsHttp *FSession;
+  QString FNomServeur;
+  Word FPortTcp;
+  HINTERNET FConnexion = nullptr;
+};
+
+struct TypeNotificationCallbackWinHttp {
+  Cardinal Genre = 0;
+  QByteArray Parametre;
+};
+
+enum TypeFonctionHttpDesactivable { fhdCookies, fhdRedirects, fhdAuthentication, fhdKeepAlive };
+DECLARER_BORNES_ENUM(TypeFonctionHttpDesactivable, fhdCookies, fhdKeepAlive);
+using TypeFonctionsHttpDesactivable = TSet<TypeFonctionHttpDesactivable>;
+
+// The next piece of body, given the number of bytes already written.
+using TGetDonneesAEnvoyer = std::function<QByteArray(UInt64 AOctetsEcrits)>;
+
+class TConditionFinDAttenteRequeteHttp : public TObjetInterfacable, public IConditionFinDAttente {
+  INTERFACES_OBJET(TConditionFinDAttenteRequeteHttp, TObjetInterfacable, IConditionFinDAttente);
+
+ public:
+  TConditionFinDAttenteRequeteHttp(const std::atomic<bool> *ANotificationEnAttente,
+                                   const std::atomic<bool> *AInterrompue)
+      : TObjetInterfacable(true), FNotificationEnAttente(ANotificationEnAttente), FInterrompue(AInterrompue) {}
+  bool EstAtteinte(bool AForcer, bool AArretApplication) override;
+
+ private:
+  const std::atomic<bool> *FNotificationEnAttente;
+  const std::atomic<bool> *FInterrompue;
+};
+
+class TRequeteHttp {
+ public:
+  TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttente, const QString &AMethode,
+               const QString &AParamUrl, bool AHttps, bool APragmaNoCache,
+               const QString &AVersionHttp = QStringLiteral("HTTP/1.1"));
+  ~TRequeteHttp();
+  TRequeteHttp(const TRequeteHttp &) = delete;
+  TRequeteHttp &operator=(const TRequeteHttp &) = delete;
+
+  void SetInfoAuthProxy(const TypeInfoAuthHttp &AInfoAuthProxy);
+  void SetInfoAuthServeur(const TypeInfoAuthHttp &AInfoAuthServeur);
+  void AffecterTimeOuts(int AnResolveTimeout, int AnConnectTimeout, int AnSendTimeout, int AnReceiveTimeout);
+  void DesactiverFonctionsHttp(const TypeFonctionsHttpDesactivable &AFonctions);
+  void DesactiverCookies();
+  void AjouterCertificatClient(const certstore::TContexteCertificat &ACertificat);
+  void Executer(const QByteArray &ADonnees = {}, const QString &AEntetesSupplementaires = {},
+                bool AVerifierVersionHttp = true, Cardinal ATailleTotale = 0,
+                const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback = nullptr);
+  // The header at a WinHTTP query level (19 status, 18 version, 22 raw headers), or an empty
+  // text when the query fails. A long value is read whole.
+  QString LireEntete(Cardinal ANiveau);
+  // Ends a waiting Executer with the interruption EAbort; may be called from any thread.
+  void Interrompre();
+
+  const QByteArray &GetReponse() const { return FReponse; }
+  HINTERNET GetRequete() const { return FRequete; }
+  const QString &GetProxy() const { return FProxy; }
+
+  // How many times a request is sent again on 12032 before the error is raised.
+  static constexpr int kNombreMaxRenvois = kNombreMaxRenvoisWinHttp;
+
+ private:
+  static void Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut, void *AInfo, DWORD ALongueur);
+  std::vector<TypeNotificationCallbackWinHttp> PrendreNotifications();
+  void Envoyer();
+
+  TClientHttp *FClient;
+  HINTERNET FRequete = nullptr;
+  ComPtr<IAttente> FAttente;
+  std::vector<TypeNotificationCallbackWinHttp> FNotifications;
+  std::mutex FSectionCritique;
+  std::atomic<bool> FNotificationEnAttente{false};
+  std::atomic<bool> FInterrompue{false};
+  QString FProxy;
+  QByteArray FTamponReadData;
+  QByteArray FTamponWriteData;
+  QByteArray FReponse;
+  bool FCallbackActive = false;
+  QString FVersionHttpAttendue;
+  // The current call of Executer.
+  QByteArray FDonnees;
+  QString FEntetes;
+  Cardinal FTailleTotale = 0;
+  UInt64 FOctetsEcrits = 0;
+};

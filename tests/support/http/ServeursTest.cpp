@@ -1,0 +1,213 @@
+#include "tests/support/http/ServeursTest.h"
+
+#include <atomic>
+#include <chrono>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <httplib.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include "tests/support/TestEnv.h"
+#include "tests/support/pki/TestPki.h"
+
+namespace testhttp {
+
+namespace {
+QString SujetClient(const SSL *ssl) {
+  if (!ssl) return QStringLiteral("aucun");
+  X509 *x = SSL_get1_peer_certificate(ssl);
+  if (!x) return QStringLiteral("aucun");
+  char texte[512] = {};
+  X509_NAME_oneline(X509_get_subject_name(x), texte, sizeof texte);
+  X509_free(x);
+  return QString::fromUtf8(texte);
+}
+
+bool AttendrePort(int port, int ms) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < fin) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    ::close(s);
+    if (ok) return true;
+    QThread::msleep(20);
+  }
+  return false;
+}
+}  // namespace
+
+int PortLibre() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+  socklen_t lg = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &lg);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+TServeurTest::TServeurTest(const TOptionsServeur &options)
+    : compteur_(std::make_shared<std::atomic<int>>(0)) {
+  if (options.CertificatServeur) {
+    tls_ = true;
+    X509 *cert = options.CertificatServeur->Cert();
+    EVP_PKEY *cle = options.CertificatServeur->Cle();
+    X509 *autorite = options.AutoriteClients ? options.AutoriteClients->Cert() : nullptr;
+    const TModeCertificatClient mode = options.ModeClient;
+    serveur_ = std::make_unique<httplib::SSLServer>([=](SSL_CTX &ctx) {
+      SSL_CTX_use_certificate(&ctx, cert);
+      SSL_CTX_use_PrivateKey(&ctx, cle);
+      if (mode != TModeCertificatClient::Aucun) {
+        if (autorite) {
+          X509_STORE *magasin = X509_STORE_new();
+          X509_STORE_add_cert(magasin, autorite);
+          SSL_CTX_set_cert_store(&ctx, magasin);
+          STACK_OF(X509_NAME) *noms = sk_X509_NAME_new_null();
+          sk_X509_NAME_push(noms, X509_NAME_dup(X509_get_subject_name(autorite)));
+          SSL_CTX_set_client_CA_list(&ctx, noms);
+        }
+        SSL_CTX_set_verify(&ctx,
+                           mode == TModeCertificatClient::Exige
+                               ? SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT
+                               : SSL_VERIFY_PEER,
+                           nullptr);
+      }
+      return true;
+    });
+  } else {
+    serveur_ = std::make_unique<httplib::Server>();
+  }
+  auto compteur = compteur_;
+  serveur_->set_keep_alive_max_count(100000);
+  // A connection kept open by the client holds the server's stop for this long.
+  serveur_->set_keep_alive_timeout(1);
+  serveur_->set_pre_routing_handler([compteur](const httplib::Request &, httplib::Response &) {
+    compteur->fetch_add(1);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  serveur_->Get("/texte", [](const httplib::Request &, httplib::Response &res) {
+    res.set_content("Bonjour", "text/plain");
+  });
+  serveur_->Post("/echo", [](const httplib::Request &req, httplib::Response &res) {
+    res.set_content(req.body, "application/octet-stream");
+  });
+  serveur_->Get("/lent", [](const httplib::Request &req, httplib::Response &res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(req.get_param_value("ms"))));
+    res.set_content("fin", "text/plain");
+  });
+  serveur_->Get("/gros", [](const httplib::Request &req, httplib::Response &res) {
+    const qint64 total = std::stoll(req.get_param_value("octets"));
+    res.set_content_provider(
+        static_cast<size_t>(total), "application/octet-stream",
+        [](size_t offset, size_t length, httplib::DataSink &sink) {
+          std::string bloc(std::min<size_t>(length, 256 * 1024), '\0');
+          for (size_t i = 0; i < bloc.size(); ++i) bloc[i] = OctetGros(static_cast<qint64>(offset + i));
+          sink.write(bloc.data(), bloc.size());
+          return true;
+        });
+  });
+  serveur_->Get("/entete", [](const httplib::Request &req, httplib::Response &res) {
+    const int n = std::stoi(req.get_param_value("taille"));
+    std::string v(static_cast<size_t>(n), 'v');
+    for (int i = 0; i < n; i += 10) v[static_cast<size_t>(i)] = static_cast<char>('0' + (i / 10) % 10);
+    res.set_header("X-Long", v);
+    res.set_content("ok", "text/plain");
+  });
+  serveur_->Get("/client", [](const httplib::Request &req, httplib::Response &res) {
+    res.set_content(SujetClient(req.ssl).toStdString(), "text/plain");
+  });
+}
+
+TServeurTest::~TServeurTest() { Arreter(); }
+
+void TServeurTest::Demarrer() {
+  port_ = serveur_->bind_to_any_port("127.0.0.1");
+  thread_ = std::thread([this] { serveur_->listen_after_bind(); });
+  // The port is bound already: connections wait in the backlog until the loop runs.
+  while (!serveur_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+void TServeurTest::Arreter() {
+  if (thread_.joinable()) {
+    serveur_->stop();
+    thread_.join();
+  }
+}
+
+int TServeurTest::NombreRequetes() const { return compteur_->load(); }
+
+// ---- tinyproxy -------------------------------------------------------------------------------
+
+TTinyproxy::TTinyproxy(const QString &utilisateur, const QString &motDePasse) {
+  const QString dossier = testenv::NouveauDossier(QStringLiteral("tinyproxy"));
+  {
+    QFile filtre(dossier + QStringLiteral("/filtre"));
+    filtre.open(QIODevice::WriteOnly);
+    filtre.write("^127\\.0\\.0\\.1$\n^localhost$\n");
+  }
+  for (int essai = 0; essai < 5 && !port_; ++essai) {
+    const int port = PortLibre();
+    QFile conf(dossier + QStringLiteral("/tinyproxy.conf"));
+    conf.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray texte;
+    texte += "Port " + QByteArray::number(port) + "\n";
+    texte += "Listen 127.0.0.1\nTimeout 30\nMaxClients 50\nAllow 127.0.0.1\n";
+    texte += "BasicAuth " + utilisateur.toUtf8() + " " + motDePasse.toUtf8() + "\n";
+    texte += "Filter \"" + dossier.toUtf8() + "/filtre\"\nFilterDefaultDeny Yes\nFilterURLs Off\n";
+    texte += "LogLevel Critical\nDisableViaHeader Yes\n";
+    conf.write(texte);
+    conf.close();
+    processus_ = std::make_unique<QProcess>();
+    processus_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    processus_->start(QStringLiteral("/usr/bin/tinyproxy"),
+                      {QStringLiteral("-d"), QStringLiteral("-c"), conf.fileName()});
+    if (processus_->waitForStarted(5000) && AttendrePort(port, 5000)) port_ = port;
+    else processus_.reset();
+  }
+}
+
+TTinyproxy::~TTinyproxy() {
+  if (processus_) {
+    processus_->terminate();
+    if (!processus_->waitForFinished(3000)) processus_->kill();
+    processus_->waitForFinished(1000);
+  }
+}
+
+QString TTinyproxy::Adresse() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+// ---- Python peers ----------------------------------------------------------------------------
+
+TProxyPython::TProxyPython(const QStringList &arguments) : processus_(std::make_unique<QProcess>()) {
+  processus_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  processus_->start(QStringLiteral("/usr/bin/python3"),
+                    QStringList{QStringLiteral(VELMO_SOURCE_DIR "/tests/peers/proxy_auth.py")} + arguments);
+  if (processus_->waitForStarted(5000) && processus_->waitForReadyRead(10000))
+    port_ = processus_->readLine().trimmed().toInt();
+}
+
+TProxyPython::~TProxyPython() {
+  processus_->closeWriteChannel();  // the peer stops when its input closes
+  if (!processus_->waitForFinished(3000)) processus_->kill();
+  processus_->waitForFinished(1000);
+}
+
+QString TProxyPython::Adresse() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+}  // namespace testhttp

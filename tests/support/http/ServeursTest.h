@@ -1,0 +1,93 @@
+// Peers for the HTTP tests, all on 127.0.0.1 with ports chosen by the system, started and stopped
+// by the tests: an HTTP or HTTPS server (cpp-httplib) whose TLS side takes its certificates from
+// the test PKI and can ask for a client certificate, the Debian tinyproxy with Basic
+// authentication, and the small Python proxies of tests/peers.
+#pragma once
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace httplib {
+class Server;
+}
+namespace testpki {
+class TCertificat;
+}
+class QProcess;
+
+namespace testhttp {
+
+enum class TModeCertificatClient { Aucun, Optionnel, Exige };
+
+struct TOptionsServeur {
+  // Plain HTTP without a certificate.
+  const testpki::TCertificat *CertificatServeur = nullptr;
+  // The authority whose client certificates are accepted (Optionnel, Exige).
+  const testpki::TCertificat *AutoriteClients = nullptr;
+  TModeCertificatClient ModeClient = TModeCertificatClient::Aucun;
+};
+
+// A server with a few fixed routes:
+//   GET  /texte             "Bonjour"               GET /lent?ms=N     "fin" after N ms
+//   POST /echo              the body back            GET /gros?octets=N N bytes of a fixed pattern
+//   GET  /entete?taille=N   header "X-Long" of N characters
+//   GET  /client            the subject of the client certificate, or "aucun"
+// and any route the test adds through Http() before Demarrer().
+class TServeurTest {
+ public:
+  explicit TServeurTest(const TOptionsServeur &options = {});
+  ~TServeurTest();
+  httplib::Server &Http() { return *serveur_; }
+  void Demarrer();
+  void Arreter();
+  int Port() const { return port_; }
+  bool Tls() const { return tls_; }
+  // Number of requests served (all routes).
+  int NombreRequetes() const;
+
+ private:
+  std::unique_ptr<httplib::Server> serveur_;
+  std::thread thread_;
+  int port_ = 0;
+  bool tls_ = false;
+  std::shared_ptr<std::atomic<int>> compteur_;
+};
+
+// The byte at position i of the /gros body.
+inline char OctetGros(qint64 i) { return static_cast<char>('a' + (i * 7 + i / 251) % 26); }
+
+// A TCP port of 127.0.0.1 that nothing listens on at the time of the call.
+int PortLibre();
+
+// tinyproxy with Basic authentication, allowed to reach loopback addresses only.
+class TTinyproxy {
+ public:
+  TTinyproxy(const QString &utilisateur, const QString &motDePasse);
+  ~TTinyproxy();
+  int Port() const { return port_; }
+  // "127.0.0.1:<port>"
+  QString Adresse() const;
+
+ private:
+  std::unique_ptr<QProcess> processus_;
+  int port_ = 0;
+};
+
+// tests/peers/proxy_auth.py in one of its modes ("ntlm", "squid", "digest").
+class TProxyPython {
+ public:
+  explicit TProxyPython(const QStringList &arguments);
+  ~TProxyPython();
+  int Port() const { return port_; }
+  QString Adresse() const;
+
+ private:
+  std::unique_ptr<QProcess> processus_;
+  int port_ = 0;
+};
+
+}  // namespace testhttp
