@@ -11,6 +11,8 @@
 #include "core/texte/Generics_HashMap.h"
 #include "core/texte/Generics_Liste.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Guid.h"
+#include "platform/base/Interface.h"
 
 namespace {
 
@@ -319,4 +321,49 @@ TEST(THashMap, OperationsEtCopieSurEcriture) {
   EXPECT_EQ(grand.Get(97), 97);
 }
 
+// A counted object that records its release, for the interfaces-by-GUID map.
+class TObjetCompte final : public IInterface {
+ public:
+  explicit TObjetCompte(bool &ALibere) : FLibere(ALibere) {}
+  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
+    return QueryInterfaceTable<TObjetCompte, IInterface>(this, iid, obj);
+  }
+  int32_t _AddRef() override { return ++FRefs; }
+  int32_t _Release() override {
+    const int r = --FRefs;
+    if (r == 0) {
+      FLibere = true;
+      delete this;
+    }
+    return r;
+  }
+
+ private:
+  bool &FLibere;
+  int FRefs = 0;
+};
+
+TEST(Conteneurs, InstancesDuSysteme) {
+  bool libere = false;
+  const TGUID g = TGUID::Nouveau();
+  {
+    THashMap<TGUID, ComPtr<IInterface>> parGuid;
+    parGuid.Add(g, ComPtr<IInterface>(new TObjetCompte(libere)));
+    const THashMap<TGUID, ComPtr<IInterface>> copie = parGuid;
+    EXPECT_TRUE(parGuid.Remove(g));
+    EXPECT_FALSE(libere);  // the copy still holds it
+    EXPECT_TRUE(copie.Get(g));
+    EXPECT_FALSE(parGuid.Get(TGUID::Nouveau()));
+  }
+  EXPECT_TRUE(libere);
+
+  TypeListe<QList<Cardinal>> tableaux{{1, 2}, {1, 3}, {2}};
+  EXPECT_TRUE(tableaux.EstTriee());
+  EXPECT_EQ(tableaux.IndexOf({1, 3}), 1);
+  int a = 0, b = 0;
+  TypeListe<int *> pointeurs{&a, &b};
+  EXPECT_EQ(pointeurs.IndexOf(&b), 1);
+  TypeEnsemble<Cardinal> lignes{5, 1, 3};
+  EXPECT_EQ(lignes.GetValue(0), 1u);
+}
 }  // namespace
