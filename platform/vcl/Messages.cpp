@@ -18,13 +18,14 @@ constexpr uint32_t USER_TIMER_MINIMUM = 10;
 // Windows that may receive posted messages. Posting checks and posts under the same lock, and
 // a window leaves the table before QObject's destructor drops its pending events, so a post
 // either lands before the window goes or fails cleanly.
+// Never destroyed: a window freed during the process's static destruction still finds them.
 std::mutex &VerrouFenetres() {
-  static std::mutex m;
-  return m;
+  static auto *m = new std::mutex;
+  return *m;
 }
 std::unordered_set<QObject *> &TableFenetres() {
-  static std::unordered_set<QObject *> t;
-  return t;
+  static auto *t = new std::unordered_set<QObject *>;
+  return *t;
 }
 
 class TFenetreUtilitaire final : public QObject {
