@@ -72,7 +72,6 @@ namespace {
 struct TListeTraces {
   std::mutex Verrou;
   std::vector<TTraceSimple *> Traces;
-  bool Finalisee = false;
   // Unit finalisation: the traces still listed are freed.
   ~TListeTraces() {
     std::vector<TTraceSimple *> restantes;
@@ -81,7 +80,6 @@ struct TListeTraces {
       restantes = Traces;
     }
     for (auto it = restantes.rbegin(); it != restantes.rend(); ++it) delete *it;
-    Finalisee = true;
   }
 };
 
