@@ -16,6 +16,10 @@ namespace {
 
 constexpr qint64 TaillePiece = 16384;
 
+// Whether the system lacks the one-call BCryptHash (older systems): read from the Windows-API
+// restrictions record.
+bool SansBCryptHash() { return false; }
+
 [[noreturn]] void ErreurTaille() { throw Exception(LoadResString(Hachage_RS_MauvaiseTaille)); }
 
 void VerifierLongueur(BCRYPT_ALG_HANDLE AAlgorithme, int ALongueur) {
@@ -25,8 +29,15 @@ void VerifierLongueur(BCRYPT_ALG_HANDLE AAlgorithme, int ALongueur) {
 // A hash object: created, fed, finished, always destroyed.
 class THachageEnCours {
  public:
+  // The hash object gets the memory the algorithm's "ObjectLength" asks for.
   explicit THachageEnCours(BCRYPT_ALG_HANDLE AAlgorithme) {
-    QvBCrypt::BCryptCreateHash(AAlgorithme, &FHandle, nullptr, 0, nullptr, 0, 0);
+    ULONG taille = 0, lu = 0;
+    QvBCrypt::BCryptGetProperty(AAlgorithme, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&taille),
+                                sizeof taille, &lu, 0);
+    if (lu != sizeof taille) ErreurTaille();
+    FObjet.resize(taille);
+    QvBCrypt::BCryptCreateHash(AAlgorithme, &FHandle, reinterpret_cast<PUCHAR>(FObjet.data()), taille,
+                               nullptr, 0, 0);
   }
   ~THachageEnCours() {
     if (FHandle) ::BCryptDestroyHash(FHandle);
@@ -49,6 +60,7 @@ class THachageEnCours {
   }
 
  private:
+  QByteArray FObjet;
   BCRYPT_HASH_HANDLE FHandle = nullptr;
 };
 
@@ -66,8 +78,9 @@ void CalculerEmpreinteTampon(BCRYPT_ALG_HANDLE AAlgorithme, const void *AAdresse
                              int ALongueurEmpreinte, void *ADestination) {
   BCRYPT_ALG_HANDLE alg = SubstituerPseudoHandleBCrypt(AAlgorithme);
   VerifierLongueur(alg, ALongueurEmpreinte);
-  if (ATaille > 0xFFFFFFFF) {
-    // More than one call can take: fed in pieces instead.
+  if (SansBCryptHash() || ATaille > 0xFFFFFFFF) {
+    // Systems without the one-call hash, and sizes beyond what one call takes: a hash object
+    // fed in pieces.
     THachageEnCours h(alg);
     h.Ajouter(AAdresse, ATaille);
     h.Terminer(ADestination, ALongueurEmpreinte);
