@@ -1,0 +1,49 @@
+#include "core/objets/QvThread.h"
+
+#include "core/objets/Horloge.h"
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Exceptions.h"
+
+TQvThread::TQvThread(const ComPtr<IReveilThread> &AReveilThreadControle, bool AAvecInitialisation)
+    : FReveilThreadControle(AReveilThreadControle), FAvecInitialisation(AAvecInitialisation) {}
+
+// The thread must be gone before the members it may still use (the controller's waker).
+TQvThread::~TQvThread() {
+  if (GetStarted()) {
+    Terminate();
+    WaitFor();
+  }
+}
+
+void TQvThread::SignalerFinInitialisation() {
+  if (!FAvecInitialisation) return;
+  {
+    std::lock_guard<std::mutex> g(VerrouEtat());
+    FFinInitialisationSignalee = true;
+  }
+  ConditionEtat().notify_all();
+}
+
+void TQvThread::AttendreFinInitialisation() {
+  if (!FAvecInitialisation)
+    throw ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_HANDLE,
+                                    QStringLiteral("WaitForMultipleObjects"));
+  {
+    std::unique_lock<std::mutex> l(VerrouEtat());
+    THorloge &h = Horloge();
+    while (!FFinInitialisationSignalee && !FiniSousVerrou()) h.AttendreJusqua(l, ConditionEtat(), EcheanceInfinie);
+    // The signal wins when both happened, as the event comes first in the wait.
+    if (FFinInitialisationSignalee) {
+      FFinInitialisationSignalee = false;
+      return;
+    }
+  }
+  std::rethrow_exception(GetExceptionNonGeree(true, true));
+}
+
+void TQvThread::ReveillerThreadControle() {
+  if (FReveilThreadControle)
+    FReveilThreadControle->Reveiller();
+  else
+    TThread::ReveillerThreadControle();
+}
