@@ -85,7 +85,10 @@ TClientHttp::~TClientHttp() {
 
 bool TConditionFinDAttenteRequeteHttp::EstAtteinte(bool AForcer, bool AArretApplication) {
   if (FNotificationEnAttente->load()) return true;
-  if (FInterrompue) return FInterrompue->load() || AArretApplication;
+  // The message-pumping wait forces its conditions when the application terminates; its idle
+  // step asks with the second flag, which must not end (nor spin) the wait. Without the
+  // interruption pointer (closing) only the notification ends the wait.
+  if (FInterrompue) return FInterrompue->load() || AForcer;
   return false;
 }
 

@@ -1,0 +1,313 @@
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QTimer>
+
+#include "core/application/AttenteApplicationVcl.h"
+#include "core/objets/AttenteBloquante.h"
+#include "network/http/ClientHttp.h"
+#include "platform/certstore/CertStore.h"
+#include "platform/vcl/Forms.h"
+#include "tests/support/http/ServeursTest.h"
+#include "tests/support/pki/TestPki.h"
+
+using testhttp::TModeCertificatClient;
+using testhttp::TServeurTest;
+
+namespace {
+
+struct TPki {
+  testpki::TAutorite Autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Client HTTP"));
+  testpki::TAutorite Etrangere = testpki::TAutorite::Creer(QStringLiteral("CN=Autorite inconnue"));
+  testpki::TCertificat Serveur = Autorite.EmettreServeur();
+  testpki::TCertificat ServeurEtranger = Etrangere.EmettreServeur();
+  testpki::TCertificat Client = Autorite.EmettreClient(QStringLiteral("777"));
+  TPki() {
+    certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true)
+        ->Ajouter(certstore::TContexteCertificat::Creer(Autorite.Certificat().Der()),
+                  certstore::CERT_STORE_ADD_REPLACE_EXISTING);
+  }
+};
+
+TPki &Pki() {
+  static TPki pki;
+  return pki;
+}
+
+std::unique_ptr<TServeurTest> ServeurTls(const testpki::TCertificat &cert,
+                                         TModeCertificatClient mode = TModeCertificatClient::Aucun) {
+  testhttp::TOptionsServeur o;
+  o.CertificatServeur = &cert;
+  o.AutoriteClients = &Pki().Autorite.Certificat();
+  o.ModeClient = mode;
+  auto s = std::make_unique<TServeurTest>(o);
+  s->Demarrer();
+  return s;
+}
+
+TypeInfoCreationSessionClientsHttp InfoSession(Cardinal genre = WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                               const QString &proxy = {}) {
+  TypeInfoCreationSessionClientsHttp info;
+  info.UserAgent = QStringLiteral("Velmo tests (Linux 64 bits)");
+  info.InfoProxy = {genre, proxy, {}};
+  return info;
+}
+
+// A session that chooses the proxy of each request and answers the credential questions the
+// way the configured sessions do: it remembers the credentials once given.
+class TSessionTest : public TSessionClientsHttp {
+ public:
+  explicit TSessionTest(const QString &proxy)
+      : TSessionClientsHttp(InfoSession()), Proxy(proxy) {}
+  void DebuterRequete() override { ++Debuts; }
+  void TerminerRequete() override { ++Fins; }
+  bool TryGetProxy(const QString &, Word, QString &AProxy, const ComPtr<IAttente> &, bool) override {
+    AProxy = Proxy;
+    return true;
+  }
+  bool DemanderInfoAuthProxy(const QString &AProxy, Cardinal ASchemas, TypeInfoAuthHttp &AInfoAuth,
+                             Cardinal APremierSchema) override {
+    Questions.push_back({ASchemas, APremierSchema});
+    EXPECT_EQ(AProxy, Proxy);
+    if (ASchemas == 0) {
+      if (!Connues) return false;
+      AInfoAuth = Connues->Dupliquer();
+      return true;
+    }
+    if (!(ASchemas & WINHTTP_AUTH_SCHEME_BASIC) || !Reponse) return false;
+    Connues = TypeInfoAuthHttp{WINHTTP_AUTH_SCHEME_BASIC, TypeLoginChiffre(Reponse->first),
+                               TypeMotDePasseChiffre(Reponse->second)};
+    AInfoAuth = Connues->Dupliquer();
+    return true;
+  }
+  QString Proxy;
+  std::optional<std::pair<QString, QString>> Reponse;
+  std::optional<TypeInfoAuthHttp> Connues;
+  std::vector<std::pair<Cardinal, Cardinal>> Questions;
+  int Debuts = 0, Fins = 0;
+};
+
+struct TEchange {
+  QString Statut;
+  QByteArray Corps;
+  QString Entetes;
+};
+
+TEchange Executer(TSessionClientsHttp &session, int port, const QString &chemin, bool https,
+                  const QByteArray &corps = {}, const ComPtr<IAttente> &attente = NouvelleAttenteBloquante(),
+                  const std::function<void(TRequeteHttp &)> &regler = nullptr) {
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(port));
+  TRequeteHttp requete(&client, attente, corps.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST"),
+                       chemin, https, true);
+  if (regler) regler(requete);
+  requete.Executer(corps, corps.isEmpty() ? QString() : QStringLiteral("Content-Type: text/plain"));
+  return {requete.LireEntete(WINHTTP_QUERY_STATUS_CODE), requete.GetReponse(),
+          requete.LireEntete(WINHTTP_QUERY_RAW_HEADERS_CRLF)};
+}
+
+}  // namespace
+
+TEST(ClientHttp, GetAndPostOverTlsWithLongHeadersReadWhole) {
+  auto serveur = ServeurTls(Pki().Serveur);
+  TSessionClientsHttp session(InfoSession());
+  const TEchange get = Executer(session, serveur->Port(), QStringLiteral("/texte"), true);
+  EXPECT_EQ(get.Statut, QStringLiteral("200"));
+  EXPECT_EQ(get.Corps, QByteArray("Bonjour"));
+  const QByteArray envoi = QStringLiteral("Données à renvoyer ").repeated(2000).toUtf8();
+  const TEchange post = Executer(session, serveur->Port(), QStringLiteral("/echo"), true, envoi);
+  EXPECT_EQ(post.Statut, QStringLiteral("200"));
+  EXPECT_EQ(post.Corps, envoi);
+  // A header far longer than the 499 characters the original could read.
+  const TEchange entete = Executer(session, serveur->Port(), QStringLiteral("/entete?taille=2000"), true);
+  const qsizetype debut = entete.Entetes.indexOf(QStringLiteral("X-Long: "));
+  ASSERT_GE(debut, 0);
+  EXPECT_EQ(entete.Entetes.mid(debut + 8, 2000).count(u'v'), 1800);
+  EXPECT_TRUE(entete.Entetes.mid(debut + 8 + 2000).startsWith(QStringLiteral("\r\n")));
+}
+
+TEST(ClientHttp, FailuresRaiseEExceptionWinhttpNamingTheCall) {
+  auto lent = ServeurTls(Pki().Serveur);
+  auto etranger = ServeurTls(Pki().ServeurEtranger);
+  struct TCas {
+    const char *Nom;
+    QString Serveur;
+    int Port;
+    QString Chemin;
+    int Reception;
+    Cardinal Code;
+    const char *Appel;
+  };
+  const TCas cas[] = {
+      {"receive time-out", QStringLiteral("127.0.0.1"), lent->Port(), QStringLiteral("/lent?ms=3000"), 300,
+       ERROR_WINHTTP_TIMEOUT, "API_RECEIVE_RESPONSE - 0x00002EE2"},
+      {"name not resolved", QString(70, u'n') + QStringLiteral(".invalid"), 443, QStringLiteral("/"), 0,
+       ERROR_WINHTTP_NAME_NOT_RESOLVED, "API_SEND_REQUEST - 0x00002EE7"},
+      {"refused port", QStringLiteral("127.0.0.1"), testhttp::PortLibre(), QStringLiteral("/"), 0,
+       ERROR_WINHTTP_CANNOT_CONNECT, "API_SEND_REQUEST - 0x00002EFD"},
+      {"untrusted certificate", QStringLiteral("127.0.0.1"), etranger->Port(), QStringLiteral("/texte"), 0,
+       ERROR_WINHTTP_SECURE_FAILURE, "API_SEND_REQUEST - 0x00002F8F"},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TSessionClientsHttp session(InfoSession());
+    TClientHttp client(&session, c.Serveur, Word(c.Port));
+    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("GET"), c.Chemin, true, false);
+    if (c.Reception) requete.AffecterTimeOuts(0, 5000, 5000, c.Reception);
+    try {
+      requete.Executer();
+      ADD_FAILURE() << "no exception";
+    } catch (const EExceptionWinhttp &e) {
+      EXPECT_EQ(e.FCode, c.Code);
+      EXPECT_TRUE(e.Message().contains(QLatin1String(c.Appel))) << e.what();
+    }
+  }
+}
+
+TEST(ClientHttp, ClientCertificateNeededIsReportedThenResolved) {
+  auto optionnel = ServeurTls(Pki().Serveur, TModeCertificatClient::Optionnel);
+  auto exige = ServeurTls(Pki().Serveur, TModeCertificatClient::Exige);
+  TSessionClientsHttp session(InfoSession());
+  // The server asks, nothing is attached: the request goes again without a certificate.
+  EXPECT_EQ(Executer(session, optionnel->Port(), QStringLiteral("/client"), true).Corps, QByteArray("aucun"));
+  EXPECT_EQ(optionnel->NombreRequetes(), 1);
+
+  auto contexte = certstore::TContexteCertificat::Creer(Pki().Client.Cert(), Pki().Client.Cle());
+  const TEchange avec = Executer(session, exige->Port(), QStringLiteral("/client"), true, {}, NouvelleAttenteBloquante(),
+                                 [&](TRequeteHttp &r) { r.AjouterCertificatClient(*contexte); });
+  EXPECT_EQ(avec.Statut, QStringLiteral("200"));
+  EXPECT_TRUE(avec.Corps.contains("Client 777")) << avec.Corps.constData();
+  // Required and none: the server refuses the handshake; an error, never a silent success.
+  EXPECT_THROW(Executer(session, exige->Port(), QStringLiteral("/client"), true), EExceptionWinhttp);
+}
+
+TEST(ClientHttp, BasicProxyCredentialsAreAskedThenReused) {
+  testhttp::TTinyproxy proxy(QStringLiteral("alice"), QStringLiteral("s3cret"));
+  ASSERT_NE(proxy.Port(), 0);
+  auto tls = ServeurTls(Pki().Serveur);
+  TSessionTest session(proxy.Adresse());
+
+  // Nobody answers: the 407 comes back as the status, without an exception.
+  EXPECT_EQ(Executer(session, tls->Port(), QStringLiteral("/texte"), true).Statut, QStringLiteral("407"));
+  using Q = std::vector<std::pair<Cardinal, Cardinal>>;
+  EXPECT_EQ(session.Questions, (Q{{0, 0}, {WINHTTP_AUTH_SCHEME_BASIC, WINHTTP_AUTH_SCHEME_BASIC}}));
+
+  session.Questions.clear();
+  session.Reponse = {QStringLiteral("alice"), QStringLiteral("s3cret")};
+  const TEchange premier = Executer(session, tls->Port(), QStringLiteral("/texte"), true);
+  EXPECT_EQ(premier.Statut, QStringLiteral("200"));
+  EXPECT_EQ(premier.Corps, QByteArray("Bonjour"));  // only the body of the last answer
+  EXPECT_EQ(session.Questions, (Q{{0, 0}, {WINHTTP_AUTH_SCHEME_BASIC, WINHTTP_AUTH_SCHEME_BASIC}}));
+
+  // The next request presents the remembered credentials before its first send.
+  session.Questions.clear();
+  const TEchange second = Executer(session, tls->Port(), QStringLiteral("/texte"), true);
+  EXPECT_EQ(second.Statut, QStringLiteral("200"));
+  EXPECT_EQ(session.Questions, (Q{{0, 0}}));
+  EXPECT_EQ(session.Debuts, 3);
+  EXPECT_EQ(session.Fins, 3);
+}
+
+TEST(ClientHttp, ProxiesWithoutHttp11WindowsAuthentication) {
+  TServeurTest clair;
+  clair.Demarrer();
+  auto tls = ServeurTls(Pki().Serveur);
+  {
+    // A 407 to the CONNECT of an HTTP/1.1 proxy offering NTLM only: a plain 407 status.
+    testhttp::TProxyPython ntlm({QStringLiteral("ntlm")});
+    TSessionTest session(ntlm.Adresse());
+    const TEchange e = Executer(session, tls->Port(), QStringLiteral("/texte"), true);
+    EXPECT_EQ(e.Statut, QStringLiteral("407"));
+    EXPECT_TRUE(e.Entetes.contains(QStringLiteral("Proxy-Authenticate: NTLM")));
+    EXPECT_EQ(session.Questions.back(),
+              std::make_pair(Cardinal(WINHTTP_AUTH_SCHEME_NTLM | WINHTTP_AUTH_SCHEME_NEGOTIATE),
+                             Cardinal(WINHTTP_AUTH_SCHEME_NTLM)));
+  }
+  struct TCas {
+    const char *Version;
+    QString Attendu;
+  };
+  const TCas cas[] = {
+      {"2.7.STABLE9", QStringLiteral("la version 2.7 de Squid qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\nHTTP/1.0 407")},
+      {"4.13", QStringLiteral("un proxy qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\nHTTP/1.0 407")},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Version);
+    testhttp::TProxyPython squid({QStringLiteral("squid"), QStringLiteral("--squid"), QString::fromLatin1(c.Version)});
+    TSessionTest session(squid.Adresse());
+    try {
+      Executer(session, clair.Port(), QStringLiteral("/texte"), false);
+      ADD_FAILURE() << "no exception";
+    } catch (const EExceptionWinhttp &e) {
+      ADD_FAILURE() << e.what();
+    } catch (const Exception &e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("L'authentification Windows a échoué car vous utilisez ")));
+      EXPECT_TRUE(e.Message().contains(c.Attendu)) << e.what();
+    }
+  }
+}
+
+TEST(ClientHttp, ResendRequestsAreBounded) {
+  // Every POST is redirected with 307 to itself: following it needs the streamed body again, so
+  // each attempt ends with "send the request again" (12032).
+  TServeurTest clair;
+  std::atomic<int> recus{0};
+  clair.Http().Post("/boucle", [&](const httplib::Request &, httplib::Response &res) {
+    ++recus;
+    res.status = 307;
+    res.set_header("Location", "/boucle");
+  });
+  clair.Demarrer();
+  TSessionClientsHttp session(InfoSession());
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(clair.Port()));
+  TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"), QStringLiteral("/boucle"), false, false);
+  const QByteArray corps(20000, 'c');
+  try {
+    requete.Executer({}, {}, true, static_cast<Cardinal>(corps.size()),
+                     [&](UInt64 ecrits) { return corps.mid(static_cast<qsizetype>(ecrits), 8000); });
+    ADD_FAILURE() << "no exception";
+  } catch (const EExceptionWinhttp &e) {
+    EXPECT_EQ(e.FCode, ERROR_WINHTTP_RESEND_REQUEST);
+  }
+  EXPECT_EQ(recus.load(), 1 + TRequeteHttp::kNombreMaxRenvois);
+}
+
+TEST(ClientHttp, TheMainThreadKeepsProcessingEventsAndCanBeInterrupted) {
+  auto serveur = ServeurTls(Pki().Serveur);
+  TApplication app;
+  app.OnIdle = [](bool &) {};
+  const ComPtr<IAttente> attente = CreerInterface<IAttente, TAttenteApplicationVcl>();
+  TSessionClientsHttp session(InfoSession());
+  int ticks = 0;
+  QTimer minuterie;
+  QObject::connect(&minuterie, &QTimer::timeout, [&] { ++ticks; });
+  minuterie.start(20);
+  const TEchange e = Executer(session, serveur->Port(), QStringLiteral("/lent?ms=600"), true, {}, attente);
+  EXPECT_EQ(e.Corps, QByteArray("fin"));
+  EXPECT_GE(ticks, 10);
+
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur->Port()));
+  {
+    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/lent?ms=3000"), true, false);
+    QTimer::singleShot(100, [&] { requete.Interrompre(); });
+    try {
+      requete.Executer();
+      ADD_FAILURE() << "no exception";
+    } catch (const EAbort &a) {
+      EXPECT_EQ(a.Message(), QStringLiteral("La requête HTTP a été interrompue."));
+    }
+  }
+  {
+    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/lent?ms=3000"), true, false);
+    QTimer::singleShot(100, [&] { app.Terminate(); });
+    try {
+      requete.Executer();
+      ADD_FAILURE() << "no exception";
+    } catch (const EAbort &a) {
+      EXPECT_EQ(a.Message(), QStringLiteral("Arrêt de l'application en cours..."));
+    }
+  }
+}
