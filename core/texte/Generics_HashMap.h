@@ -91,8 +91,9 @@ class THashMap {
 
   bool TryAdd(const K &AKey, const V &AValue) {
     const int32_t h = Hash(AKey);
-    if (Chercher(AKey, h) >= 0) return false;
-    Inserer(AKey, AValue, h);
+    qsizetype place;
+    if (Chercher(AKey, h, place) >= 0) return false;
+    Inserer(AKey, AValue, h, place);
     return true;
   }
   // Raises EListError "Doublons non autorisés" when the key is present.
@@ -101,21 +102,23 @@ class THashMap {
   }
   void AddOrSetValue(const K &AKey, const V &AValue) {
     const int32_t h = Hash(AKey);
-    const int32_t p = Chercher(AKey, h);
+    qsizetype place;
+    const int32_t p = Chercher(AKey, h, place);
     if (p >= 0)
       FItems.data()[p].Value = AValue;
     else
-      Inserer(AKey, AValue, h);
+      Inserer(AKey, AValue, h, place);
   }
   // A present key gets ACombinator(existing, AValue); an absent one is added with AValue.
   void Update(const K &AKey, const V &AValue, const TValCombinator &ACombinator) {
     const int32_t h = Hash(AKey);
-    const int32_t p = Chercher(AKey, h);
+    qsizetype place;
+    const int32_t p = Chercher(AKey, h, place);
     if (p >= 0) {
       TItem &i = FItems.data()[p];
       i.Value = ACombinator(i.Value, AValue);
     } else {
-      Inserer(AKey, AValue, h);
+      Inserer(AKey, AValue, h, place);
     }
   }
   bool Remove(const K &AKey) {
@@ -174,18 +177,26 @@ class THashMap {
   void VerifierInitialisation() const {
     if (FItems.isEmpty() && FCount != 0) generics_detail::ErreurInitialisation();
   }
-  // The slot of the key, or -1.
-  int32_t Chercher(const K &AKey, int32_t AHash) const {
+  // The slot of the key, or -1 with APlace the empty slot where it would go (-1 for an empty table).
+  int32_t Chercher(const K &AKey, int32_t AHash, qsizetype &APlace) const {
+    APlace = -1;
     const qsizetype n = FItems.size();
     if (n == 0) return -1;
     const TItem *d = FItems.constData();
     qsizetype p = AHash & (n - 1);
     for (;;) {
       const TItem &i = d[p];
-      if (i.HashCode == -1) return -1;
+      if (i.HashCode == -1) {
+        APlace = p;
+        return -1;
+      }
       if (i.HashCode == AHash && i.Key == AKey) return int32_t(p);
       p = (p + 1) & (n - 1);
     }
+  }
+  int32_t Chercher(const K &AKey, int32_t AHash) const {
+    qsizetype place;
+    return Chercher(AKey, AHash, place);
   }
   // Grown at three quarters full, so a probe always meets an empty slot.
   static qsizetype LongueurPour(int32_t ANombre) {
@@ -208,13 +219,19 @@ class THashMap {
       d[p] = i;
     }
   }
-  void Inserer(const K &AKey, const V &AValue, int32_t AHash) {
-    if (FCount >= FGrowThreshold)
+  // APlace: the empty slot the search ended on, still right unless the table grows.
+  void Inserer(const K &AKey, const V &AValue, int32_t AHash, qsizetype APlace) {
+    if (FCount >= FGrowThreshold) {
       Redimensionner(FItems.isEmpty() ? 4 : FItems.size() * 2);
+      APlace = -1;
+    }
     const qsizetype n = FItems.size();
-    TItem *d = FItems.data();  // exclusive from here
-    qsizetype p = AHash & (n - 1);
-    while (d[p].HashCode != -1) p = (p + 1) & (n - 1);
+    TItem *d = FItems.data();  // exclusive from here; slots keep their places
+    qsizetype p = APlace;
+    if (p < 0) {
+      p = AHash & (n - 1);
+      while (d[p].HashCode != -1) p = (p + 1) & (n - 1);
+    }
     d[p].HashCode = AHash;
     d[p].Key = AKey;
     d[p].Value = AValue;
