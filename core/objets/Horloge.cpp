@@ -51,7 +51,11 @@ void THorlogeSysteme::AttendreJusqua(std::unique_lock<std::mutex> &verrou, std::
   }
   const uint64_t maintenant = TickCount();
   if (maintenant >= echeance) return;
-  cv.wait_for(verrou, std::chrono::milliseconds(echeance - maintenant));
+  // A far deadline is reached in slices of a day: a longer duration would overflow the
+  // library's nanosecond clock.
+  constexpr uint64_t TrancheMax = 86400000;
+  const uint64_t reste = echeance - maintenant;
+  cv.wait_for(verrou, std::chrono::milliseconds(reste < TrancheMax ? reste : TrancheMax));
 }
 
 THorlogeManuelle::THorlogeManuelle(uint64_t tickCount, int64_t heureSystemeMs)
