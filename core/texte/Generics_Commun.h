@@ -75,6 +75,10 @@ class TComparerObjetsParRefs {
   static void TrierTableau(T *AElements, int32_t ACount, Comparateur &&ACmp) {
     if (ACount > 1) Trier(AElements, 0, ACount - 1, ACmp);
   }
+  // With the default order, compared inline.
+  static void TrierTableauParDefaut(T *AElements, int32_t ACount) {
+    TrierTableau(AElements, ACount, [](const T &A, const T &B) { return ComparerParDefaut(A, B); });
+  }
   static void TrierTableau(QList<T> &ATableau, const TFonctionComparaison<T> &ACmp) {
     if (ATableau.isEmpty()) return;
     TrierTableau(ATableau.data(), int32_t(ATableau.size()), ACmp);

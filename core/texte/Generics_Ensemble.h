@@ -52,7 +52,7 @@ class TypeEnsemble {
     QList<T> tri(AElements, AElements + std::max(ANombre, 0));
     auto &c = Comparateur();
     if (c.ParDefaut)
-      TComparerObjetsParRefs<T>::TrierTableau(tri.data(), int32_t(tri.size()), &TComparerObjetsParRefs<T>::ComparerParDefaut);
+      TComparerObjetsParRefs<T>::TrierTableauParDefaut(tri.data(), int32_t(tri.size()));
     else
       TComparerObjetsParRefs<T>::TrierTableau(tri.data(), int32_t(tri.size()), c.Fonction);
     // Without duplicates the sorted copy is the storage; the first duplicate starts a second

@@ -157,7 +157,7 @@ class TypeListe {
       T *d = FItems.data();
       auto &c = Comparateur();
       if (c.ParDefaut)
-        TComparerObjetsParRefs<T>::TrierTableau(d, FCount, &TComparerObjetsParRefs<T>::ComparerParDefaut);
+        TComparerObjetsParRefs<T>::TrierTableauParDefaut(d, FCount);
       else
         TComparerObjetsParRefs<T>::TrierTableau(d, FCount, c.Fonction);
     }
