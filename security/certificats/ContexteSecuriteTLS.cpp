@@ -259,41 +259,48 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
     }
   }
 
-  // One record decrypted; false only when the record is not complete yet.
+  // Decrypts the pending records one after the other (false only when the last one is not
+  // complete yet). The records are read in place and the pending bytes cut once at the end:
+  // cutting after each record would copy a large buffer over and over.
   bool Dechiffrer() {
-    TBytes clair;
-    int extra = 0;
-    const SECURITY_STATUS statut = FContexte->Dechiffrer(FDonneesRecues, clair, extra);
-    switch (statut) {
-      case SEC_E_OK:
-        FDonneesDechiffrees += clair;
-        break;
-      case SEC_E_INCOMPLETE_MESSAGE:
-        return false;
-      case SEC_I_CONTEXT_EXPIRED:
-        FDonneesRecues.clear();
-        FermetureTerminee();
-        return true;
-      case SEC_I_RENEGOTIATE: {
-        FEtat = ETAT_TLS_NEGOCIATION;
-        TBytes sortie;
-        int extraNeg = 0;
-        const SECURITY_STATUS s = FIdentification->Negocier(FContexte, {}, extraNeg, sortie);
-        if (s == SEC_E_OK)
-          NegociationTerminee();
-        else if (s != SEC_I_CONTINUE_NEEDED)
-          EchecTLS(s);
-        FDonneesAEnvoyer += sortie;
+    qsizetype pos = 0;
+    bool reponse = true;
+    while (pos < FDonneesRecues.size() && FEtat == ETAT_TLS_CONNECTE) {
+      const TBytes vue = TBytes::fromRawData(FDonneesRecues.constData() + pos, FDonneesRecues.size() - pos);
+      TBytes clair;
+      int extra = 0;
+      const SECURITY_STATUS statut = FContexte->Dechiffrer(vue, clair, extra);
+      if (statut == SEC_E_INCOMPLETE_MESSAGE) {
+        reponse = false;
         break;
       }
-      default:
-        EchecTLS(statut);
+      switch (statut) {
+        case SEC_E_OK:
+          FDonneesDechiffrees += clair;
+          break;
+        case SEC_I_CONTEXT_EXPIRED:
+          FDonneesRecues.clear();
+          FermetureTerminee();
+          return true;
+        case SEC_I_RENEGOTIATE: {
+          FEtat = ETAT_TLS_NEGOCIATION;
+          TBytes sortie;
+          int extraNeg = 0;
+          const SECURITY_STATUS s = FIdentification->Negocier(FContexte, {}, extraNeg, sortie);
+          if (s == SEC_E_OK)
+            NegociationTerminee();
+          else if (s != SEC_I_CONTINUE_NEEDED)
+            EchecTLS(s);
+          FDonneesAEnvoyer += sortie;
+          break;
+        }
+        default:
+          EchecTLS(statut);
+      }
+      pos = extra > 0 ? FDonneesRecues.size() - extra : FDonneesRecues.size();
     }
-    if (extra > 0)
-      FDonneesRecues = FDonneesRecues.right(extra);
-    else
-      FDonneesRecues.clear();
-    return true;
+    FDonneesRecues.remove(0, pos);
+    return reponse;
   }
 
   bool EtapeNegociation() {
