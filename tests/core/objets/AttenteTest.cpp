@@ -125,6 +125,9 @@ TEST(AttenteBloquante, ExceptionDeLaConditionTraverseEtCompteurRetabli) {
   drapeau->lever = true;
   EXPECT_THROW(attente->Attendre(condition, 10), std::runtime_error);
   EXPECT_FALSE(attente->EstEnAttente());
+  // Nothing could end a wait without a condition: it returns at once.
+  attente->Attendre(nullptr, 0);
+  EXPECT_FALSE(attente->EstEnAttente());
 }
 
 TEST(AttenteBloquante, ArretApplication) {
