@@ -466,6 +466,7 @@ PContexteCertificat TMagasinInterne::Ajouter(const PContexteCertificat &source, 
     copie->cle_ = cle;
     copie->cleChargee_ = true;
     copie->exportable_ = source->exportable_;
+    copie->persistante_ = source->persistante_;
     copie->magasin_ = weak_from_this();
     for (auto &c : memoire_) {
       if (c->EmpreinteSha1() != empreinte) continue;
@@ -500,7 +501,7 @@ PContexteCertificat TMagasinInterne::Ajouter(const PContexteCertificat &source, 
                             SerialiserProprietes(source->proprietes_, source->exportable_), 0644);
     // A replacement without a key keeps the key already stored for the same certificate:
     // throwing away a private key cannot be undone.
-    if (ok && cle) ok = EcrireFichier(base + QStringLiteral(".key"), ClePem(cle), 0600);
+    if (ok && cle && source->persistante_) ok = EcrireFichier(base + QStringLiteral(".key"), ClePem(cle), 0600);
     if (ok && !existe) {
       index << h;
       ok = EcrireIndex(dossier_, index);
@@ -515,11 +516,13 @@ PContexteCertificat TMagasinInterne::Ajouter(const PContexteCertificat &source, 
   Deverrouiller(fd);
   PContexteCertificat r = ContexteDepuisEntree({empreinte, {}});
   if (r && cle && !r->cle_) {
-    // The stored context already knows the key in memory; no need to read it back.
+    // The stored context already knows the key in memory; no need to read it back. A key that
+    // is not persisted stays with the contexts of this process only.
     std::lock_guard<std::mutex> l(r->verrouCle_);
     EVP_PKEY_up_ref(cle);
     r->cle_ = cle;
     r->cleChargee_ = true;
+    r->persistante_ = source->persistante_;
   }
   return r;
 }
@@ -635,9 +638,11 @@ PMagasin TMagasinInterne::ImporterPfx(const QByteArray &pfx, const QString &motD
   auto ajouter = [&](X509 *x, EVP_PKEY *k) {
     PContexteCertificat c = TContexteCertificat::Creer(x, k);
     c->exportable_ = (drapeaux & CRYPT_EXPORTABLE) != 0;
+    c->persistante_ = (drapeaux & PKCS12_NO_PERSIST_KEY) == 0;
     int n = 0;
-    if (const unsigned char *alias = X509_alias_get0(x, &n); alias && n > 0 &&
-                                                           (drapeaux & PKCS12_INCLUDE_EXTENDED_PROPERTIES || true)) {
+    // The friendly name is an attribute of the bag, read with or without the extended
+    // properties.
+    if (const unsigned char *alias = X509_alias_get0(x, &n); alias && n > 0) {
       const QString nom = QString::fromUtf8(reinterpret_cast<const char *>(alias), n);
       c->proprietes_[CERT_FRIENDLY_NAME_PROP_ID] =
           QByteArray(reinterpret_cast<const char *>(nom.utf16()), (nom.size() + 1) * 2);

@@ -98,6 +98,9 @@ class TContexteCertificat {
   // unreadable; GetLastError tells which). The returned key stays owned by the context.
   EVP_PKEY *ClePrivee() const;
   bool ClePriveeExportable() const { return exportable_; }
+  // False for a key imported with PKCS12_NO_PERSIST_KEY: it lives in memory only and is not
+  // written when the certificate is added to a persisted store.
+  bool ClePersistante() const { return persistante_; }
   // Replaces or removes the private key (written to the store when the context is stored).
   void SetClePrivee(EVP_PKEY *cle, bool exportable);
 
@@ -116,6 +119,7 @@ class TContexteCertificat {
   mutable bool cleChargee_ = false;
   QString fichierCle_;  // key of a persisted store, loaded lazily
   bool exportable_ = false;
+  bool persistante_ = true;
   std::weak_ptr<TMagasinInterne> magasin_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
+#include "core/objets/RestrictionsApiWindows.h"
 #include "platform/base/Format.h"
 #include "security/chiffrement/ExceptionChiffrement.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
@@ -311,12 +312,17 @@ ComPtr<ICertificat> ChercherCertificatSysteme(const QString &ANomMagasin, const 
 
 ComPtr<IMagasinCertificats> OuvrirMagasinPfx(const TBytes &APfx, const TypeMotDePasseChiffre &AMotDePasse, int AGenreCle,
                                               bool AExportable) {
-  DWORD drapeaux = certstore::PKCS12_INCLUDE_EXTENDED_PROPERTIES | certstore::PKCS12_ALWAYS_CNG_KSP;
+  const TypeRestrictionsApiWindows &r = RestrictionsApiWindows();
+  DWORD drapeaux = 0;
+  if (!r.SansSupportPropEtenduesOuverturePfx) drapeaux |= certstore::PKCS12_INCLUDE_EXTENDED_PROPERTIES;
+  if (!r.SansSupportCngOuverturePfx) drapeaux |= certstore::PKCS12_ALWAYS_CNG_KSP;
   if (AExportable) drapeaux |= certstore::CRYPT_EXPORTABLE;
   switch (AGenreCle) {
     case 0: drapeaux |= certstore::CRYPT_MACHINE_KEYSET; break;
     case 1: drapeaux |= certstore::CRYPT_USER_KEYSET; break;
-    case 2: drapeaux |= certstore::PKCS12_NO_PERSIST_KEY; break;
+    case 2:
+      drapeaux |= r.SansSupportCngOuverturePfx ? certstore::CRYPT_USER_KEYSET : certstore::PKCS12_NO_PERSIST_KEY;
+      break;
     default: break;
   }
   HCERTSTORE h;

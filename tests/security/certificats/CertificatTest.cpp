@@ -154,6 +154,13 @@ TEST_F(Certificats, LegacyPfxWithNonAsciiPasswordImportsAndInstalls) {
     EXPECT_TRUE(relu->PossedeClePrivee());
     EXPECT_EQ(relu->GetNomConvivial(), QStringLiteral("Velmo 12345"));
   }
+  // A key imported without persistence serves this process only.
+  OuvrirMagasinSysteme(QStringLiteral("MY"), false)->SupprimerCertificat(
+      OuvrirMagasinSysteme(QStringLiteral("MY"), false)->ChercherParSujet(QStringLiteral("E=12345@")));
+  ComPtr<ICertificat> volatil = OuvrirMagasinPfx(Pki().client.Pfx(mdp, testpki::TChiffrementPfx::Moderne),
+                                                 TypeMotDePasseChiffre(mdp), 2, false)->GetCertificats()[0];
+  EXPECT_TRUE(OuvrirMagasinSysteme(QStringLiteral("MY"), false)->AjouterCertificat(volatil)->PossedeClePrivee());
+  EXPECT_FALSE(OuvrirMagasinSysteme(QStringLiteral("MY"), false)->ChercherParSujet(QStringLiteral("E=12345@"))->PossedeClePrivee());
   try {
     OuvrirMagasinPfx(Pki().client.Pfx(mdp, testpki::TChiffrementPfx::Ancien), TypeMotDePasseChiffre(QStringLiteral("faux")), 1, false);
     FAIL();
