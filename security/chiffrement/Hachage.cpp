@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include "core/objets/RestrictionsApiWindows.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "security/chiffrement/Hexa.h"
@@ -16,9 +17,7 @@ namespace {
 
 constexpr qint64 TaillePiece = 16384;
 
-// Whether the system lacks the one-call BCryptHash (older systems): read from the Windows-API
-// restrictions record.
-bool SansBCryptHash() { return false; }
+bool SansBCryptHash() { return RestrictionsApiWindows().SansBCryptHash; }
 
 [[noreturn]] void ErreurTaille() { throw Exception(LoadResString(Hachage_RS_MauvaiseTaille)); }
 

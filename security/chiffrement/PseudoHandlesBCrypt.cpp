@@ -1,6 +1,7 @@
 #include "security/chiffrement/PseudoHandlesBCrypt.h"
 
 #include "core/objets/ClasseFinalisable.h"
+#include "core/objets/RestrictionsApiWindows.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "security/chiffrement/QvBCrypt.h"
@@ -18,7 +19,7 @@ struct TFilet {
 };
 thread_local TFilet GFilet;
 
-bool SansSupportPseudoHandles() { return false; }
+bool SansSupportPseudoHandles() { return RestrictionsApiWindows().SansSupportPseudoHandlesBCrypt; }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include "core/objets/ClasseFinalisable.h"
 #include "platform/base/Exceptions.h"
+#include "core/objets/RestrictionsApiWindows.h"
+#include "security/chiffrement/Hachage.h"
 #include "security/chiffrement/PseudoHandlesBCrypt.h"
 #include "security/chiffrement/QvWinCrypt.h"
 
@@ -45,6 +47,32 @@ TEST(QvWinCrypt, echecNommeLAppel) {
   } catch (const Exception &e) {
     EXPECT_TRUE(e.Message().startsWith(u"Erreur interne (CryptAcquireContext, 0x8009000A) : ")) << e.Message().toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// On a system without pseudo-handles nor the one-call hash (Windows 7), hashing and ciphering
+// go through the calling thread's real handles and hash objects, with the same results. The
+// record is evaluated once per process, so this runs in a child process of its own.
+TEST(CachesParThread, systemeSansPseudoHandles) {
+  const QByteArray attenduSha256 = CalculerEmpreinte(BCRYPT_SHA256_ALG_HANDLE, QByteArray("abc"));
+  EXPECT_EXIT(
+      {
+        TypeSystemeHote windows7;
+        windows7.Version = 61;
+        windows7.Build = 7601;
+        EvaluerRestrictionsApiWindows(windows7);
+        bool ok = RestrictionsApiWindows().SansSupportPseudoHandlesBCrypt && RestrictionsApiWindows().SansBCryptHash;
+        ok = ok && SubstituerPseudoHandleBCrypt(BCRYPT_SHA256_ALG_HANDLE) != BCRYPT_SHA256_ALG_HANDLE;
+        ok = ok && TSingletonCacheHandlesBCrypt::Existe();
+        ok = ok && CalculerEmpreinte(BCRYPT_SHA256_ALG_HANDLE, QByteArray("abc")) == attenduSha256;
+        TClasseFinalisable::FinaliserTout(cfFinalisationThread);
+        ok = ok && !TSingletonCacheHandlesBCrypt::Existe();
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
