@@ -31,6 +31,23 @@ bool Echec(DWORD ACode) {
   return false;
 }
 
+// A name or IPv4 address without blanks, ":" or brackets, or an IPv6 literal in brackets: a host
+// that splits back the same way once the address is rebuilt.
+bool HoteValide(QStringView AHote) {
+  if (AHote.isEmpty()) return false;
+  if (AHote.startsWith(u'[')) {
+    if (AHote.size() < 3 || !AHote.endsWith(u']')) return false;
+    for (QChar c : AHote.mid(1, AHote.size() - 2)) {
+      const bool hexa = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+      if (!hexa && c != u':' && c != u'.') return false;
+    }
+    return true;
+  }
+  for (QChar c : AHote)
+    if (c.unicode() <= 0x20 || c == u':' || c == u'[' || c == u']') return false;
+  return true;
+}
+
 bool CraquerUrl(const QString &AUrl, TypeComposantes &AComp) {
   const qsizetype deuxPoints = AUrl.indexOf(u':');
   if (deuxPoints <= 0) return Echec(ERROR_WINHTTP_UNRECOGNIZED_SCHEME);
@@ -67,10 +84,7 @@ bool CraquerUrl(const QString &AUrl, TypeComposantes &AComp) {
   const qsizetype crochet = autorite.lastIndexOf(u']');
   if (sepPort >= 0 && crochet > sepPort) sepPort = -1;
   const QStringView hote = sepPort >= 0 ? autorite.left(sepPort) : autorite;
-  if (hote.isEmpty()) return Echec(ERROR_WINHTTP_INVALID_URL);
-  if (hote.startsWith(u'[') != hote.endsWith(u']')) return Echec(ERROR_WINHTTP_INVALID_URL);
-  for (QChar c : hote)
-    if (c.unicode() <= 0x20) return Echec(ERROR_WINHTTP_INVALID_URL);
+  if (!HoteValide(hote)) return Echec(ERROR_WINHTTP_INVALID_URL);
   AComp.NomServeur = hote.toString();
 
   AComp.Port = AComp.Scheme == SchemeHttps ? PortHttps : PortHttp;

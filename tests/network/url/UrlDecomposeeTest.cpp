@@ -75,6 +75,8 @@ TEST(UrlDecomposee, adressesRefusees) {
       {u"http://hote:65536/", 12005},
       {u"http://[::1/", 12005},
       {u"http://ho te/", 12005},
+      {u"http://hote:8080:80/", 12005},  // a second ":" left in the host
+      {u"http://[::1]x/", 12005},
   };
   for (const Cas &c : cas) {
     const QString url = QString::fromUtf16(c.url);
@@ -135,6 +137,39 @@ TEST(UrlDecomposee, authentificationBasique) {
     EXPECT_EQ(u.AuthentificationBasique(), QString::fromUtf16(c.attendu));
   }
   EXPECT_EQ(TypeUrlDecomposee(u"http://jean@hote/"_qs).AuthentificationBasique(), u"Authorization: Basic amVhbjo=");
+}
+
+}  // namespace
+
+namespace {
+
+// Addresses made of the characters that matter to the splitting: whatever is refused gives
+// false and an error code, whatever is accepted builds back into an address that splits the
+// same way.
+TEST(UrlDecomposee, adressesQuelconques) {
+  const QString alphabet = u"hts:/@?#[]:.1a8Pé "_qs;
+  uint32_t graine = 777;
+  auto suivant = [&graine] { return graine = graine * 1103515245u + 12345u; };
+  for (int essai = 0; essai < 5000; ++essai) {
+    QString url = (suivant() & 1) ? u"http://"_qs : QString();
+    const int n = static_cast<int>(suivant() >> 16) % 24;
+    for (int i = 0; i < n; ++i) url += alphabet.at(static_cast<int>((suivant() >> 16) % alphabet.size()));
+    TypeUrlDecomposee u;
+    SetLastError(0);
+    if (!u.TrySetUrlComplete(url)) {
+      EXPECT_NE(GetLastError(), 0u) << url.toStdString();
+      continue;
+    }
+    QString reconstruite;
+    ASSERT_TRUE(u.TryGetUrlComplete(reconstruite)) << url.toStdString();
+    TypeUrlDecomposee v;
+    ASSERT_TRUE(v.TrySetUrlComplete(reconstruite)) << url.toStdString() << " -> " << reconstruite.toStdString();
+    EXPECT_EQ(v.NomServeur, u.NomServeur);
+    EXPECT_EQ(v.PortTcp, u.PortTcp);
+    EXPECT_EQ(v.Identifiant, u.Identifiant);
+    EXPECT_EQ(v.ParamUrl.isEmpty() ? QString() : v.ParamUrl, u.ParamUrl.isEmpty() || u.ParamUrl.startsWith(u'/') ? u.ParamUrl : u'/' + u.ParamUrl);
+    EXPECT_EQ(v.ExtraInfo, u.ExtraInfo);
+  }
 }
 
 }  // namespace

@@ -183,3 +183,28 @@ TEST(LoginMotDePasse, dupliquerNePartageRien) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arbitrary bytes never crash the readers nor make them read beyond what they are given (the
+// address sanitizer watches every read); those that do decipher give back valid padding.
+TEST(ChiffrementVelmo, octetsQuelconquesSansDebordement) {
+  uint32_t graine = 12345;
+  auto suivant = [&graine] { return graine = graine * 1103515245u + 12345u; };
+  for (int essai = 0; essai < 3000; ++essai) {
+    const int taille = static_cast<int>(suivant() >> 16) % 70;
+    // An exact-size heap copy, so one byte too far is caught.
+    auto octets = std::make_unique<char[]>(static_cast<size_t>(taille) + 0);
+    for (int i = 0; i < taille; ++i) octets[i] = static_cast<char>(suivant() >> 24);
+    const QByteArray chiffre(octets.get(), taille);
+    QByteArray clair;
+    if (DechiffrerOctets(chiffre, clair)) EXPECT_LT(clair.size(), taille - 4);
+    (void)DechiffrerEnChaine(octets.get(), taille);
+    TypeMotDePasseChiffre m;
+    m.SetValeurHexa(QString::fromLatin1(chiffre.toHex()) + u"00000000"_qs);
+    QString texte;
+    EXPECT_EQ(DechiffrerTexte(chiffre, texte), DechiffrerOctets(chiffre, clair));
+  }
+}
+
+}  // namespace
