@@ -22,16 +22,18 @@ namespace {
 
 // One PKI for the whole executable: key generation is the slow part.
 struct TPki {
-  testpki::TAutorite ca = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Essais, O=Velmo Tests"));
-  testpki::TAutorite autreCa = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"));
-  testpki::TAutorite inter = ca.CreerIntermediaire(QStringLiteral("CN=Intermediaire Essais, O=Velmo Tests"));
-  testpki::TCertificat client1 = ca.EmettreClient(QStringLiteral("1001"));
-  testpki::TCertificat client2 = ca.EmettreClient(QStringLiteral("1002"));
-  testpki::TCertificat client3 = ca.EmettreClient(QStringLiteral("1003"));
-  testpki::TCertificat serveur = ca.EmettreServeur();
-  testpki::TCertificat serveurInter = inter.EmettreServeur();
-  testpki::TCertificat expire = ca.EmettreClient(QStringLiteral("1004"), -20 * 86400, -86400);
-  testpki::TCertificat etranger = autreCa.EmettreServeur();
+  // EC keys throughout: nothing here depends on the key type, and RSA generation is slow.
+  static constexpr auto Ec = testpki::TTypeCle::EcP256;
+  testpki::TAutorite ca = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), Ec);
+  testpki::TAutorite autreCa = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"), Ec);
+  testpki::TAutorite inter = ca.CreerIntermediaire(QStringLiteral("CN=Intermediaire Essais, O=Velmo Tests"), Ec);
+  testpki::TCertificat client1 = ca.EmettreClient(QStringLiteral("1001"), -3600, 86400, Ec);
+  testpki::TCertificat client2 = ca.EmettreClient(QStringLiteral("1002"), -3600, 86400, Ec);
+  testpki::TCertificat client3 = ca.EmettreClient(QStringLiteral("1003"), -3600, 86400, Ec);
+  testpki::TCertificat serveur = ca.EmettreServeur({}, -3600, 86400, Ec);
+  testpki::TCertificat serveurInter = inter.EmettreServeur({}, -3600, 86400, Ec);
+  testpki::TCertificat expire = ca.EmettreClient(QStringLiteral("1004"), -20 * 86400, -86400, Ec);
+  testpki::TCertificat etranger = autreCa.EmettreServeur({}, -3600, 86400, Ec);
 };
 const TPki &Pki() {
   static TPki pki;

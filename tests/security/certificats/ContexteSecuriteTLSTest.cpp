@@ -98,7 +98,7 @@ TEST_F(ContexteTLS, MegabyteBothWaysWithTheClientCertificateChosenFromMyByIssuer
 TEST_F(ContexteTLS, ClientCertificateRequests) {
   // The server checks what it receives: an expired certificate of the accepted issuer is found
   // and sent, and refused; with no certificate of that issuer the client goes on without one.
-  const testpki::TCertificat expire = Pki().ca.EmettreClient(QStringLiteral("55"), -30 * 86400, -86400);
+  const testpki::TCertificat expire = Pki().ca.EmettreClient(QStringLiteral("55"), -30 * 86400, -86400, TPki::Ec);
   struct Cas {
     const testpki::TCertificat *dansMy;
     bool accepte;

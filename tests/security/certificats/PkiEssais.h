@@ -10,13 +10,16 @@
 namespace essais {
 
 struct TPki {
-  testpki::TAutorite ca = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Essais, O=Velmo Tests"));
-  testpki::TAutorite autreCa = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"));
+  // RSA where the tests need it (the RSA suites, 256-byte signatures, OAEP), EC elsewhere:
+  // RSA key generation is the slow part.
+  static constexpr auto Ec = testpki::TTypeCle::EcP256;
+  testpki::TAutorite ca = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), Ec);
+  testpki::TAutorite autreCa = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"), Ec);
   testpki::TCertificat serveur = ca.EmettreServeur();
   testpki::TCertificat client = ca.EmettreClient(QStringLiteral("12345"));
-  testpki::TCertificat clientEtranger = autreCa.EmettreClient(QStringLiteral("777"));
-  testpki::TCertificat serveurEtranger = autreCa.EmettreServeur();
-  testpki::TCertificat serveurExpire = ca.EmettreServeur({}, -30 * 86400, -86400);
+  testpki::TCertificat clientEtranger = autreCa.EmettreClient(QStringLiteral("777"), -3600, 86400, Ec);
+  testpki::TCertificat serveurEtranger = autreCa.EmettreServeur({}, -3600, 86400, Ec);
+  testpki::TCertificat serveurExpire = ca.EmettreServeur({}, -30 * 86400, -86400, Ec);
 };
 inline const TPki &Pki() {
   static TPki pki;

@@ -304,13 +304,14 @@ TAutorite TAutorite::Creer(const QString &sujet, TTypeCle typeCle) {
   return a;
 }
 
-TAutorite TAutorite::CreerIntermediaire(const QString &sujet) const {
+TAutorite TAutorite::CreerIntermediaire(const QString &sujet, TTypeCle typeCle) const {
   TOptionsCertificat o;
   o.Sujet = sujet;
   o.Autorite = true;
   o.UsagesCle = kuSignatureCertificat | kuSignatureCrl | kuSignatureNumerique;
   o.DebutSecondes = -86400;
   o.FinSecondes = 5LL * 365 * 86400;
+  o.TypeCle = typeCle;
   TAutorite a;
   a.cert_ = Emettre(o);
   return a;
@@ -320,7 +321,7 @@ TCertificat TAutorite::Emettre(const TOptionsCertificat &options) const {
   return Fabriquer(options, cert_.Cert(), cert_.Cle());
 }
 
-TCertificat TAutorite::EmettreServeur(const QStringList &noms, int64_t debut, int64_t fin) const {
+TCertificat TAutorite::EmettreServeur(const QStringList &noms, int64_t debut, int64_t fin, TTypeCle typeCle) const {
   TOptionsCertificat o;
   const QStringList liste = noms.isEmpty()
                                 ? QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("::1"),
@@ -332,21 +333,23 @@ TCertificat TAutorite::EmettreServeur(const QStringList &noms, int64_t debut, in
   o.UsagesCle = kuSignatureNumerique | kuChiffrementCle;
   o.DebutSecondes = debut;
   o.FinSecondes = fin;
+  o.TypeCle = typeCle;
   return Emettre(o);
 }
 
-TCertificat TAutorite::EmettreClient(const QString &numero, int64_t debut, int64_t fin) const {
-  return EmettreClientDomaine(numero, QStringLiteral("clients.velmo.test"), debut, fin);
+TCertificat TAutorite::EmettreClient(const QString &numero, int64_t debut, int64_t fin, TTypeCle typeCle) const {
+  return EmettreClientDomaine(numero, QStringLiteral("clients.velmo.test"), debut, fin, typeCle);
 }
 
 TCertificat TAutorite::EmettreClientDomaine(const QString &numero, const QString &domaine,
-                                            int64_t debut, int64_t fin) const {
+                                            int64_t debut, int64_t fin, TTypeCle typeCle) const {
   TOptionsCertificat o;
   o.Sujet = QStringLiteral("CN=Client %1, O=Velmo Tests, E=%1@%2").arg(numero, domaine);
   o.UsageClient = true;
   o.UsagesCle = kuSignatureNumerique | kuChiffrementCle;
   o.DebutSecondes = debut;
   o.FinSecondes = fin;
+  o.TypeCle = typeCle;
   return Emettre(o);
 }
 

@@ -98,7 +98,7 @@ class TAutorite {
   static TAutorite Creer(const QString &sujet = QStringLiteral("CN=Velmo Test Root CA, O=Velmo Tests"),
                          TTypeCle typeCle = TTypeCle::Rsa2048);
   // An intermediate CA issued by this one.
-  TAutorite CreerIntermediaire(const QString &sujet) const;
+  TAutorite CreerIntermediaire(const QString &sujet, TTypeCle typeCle = TTypeCle::Rsa2048) const;
 
   const TCertificat &Certificat() const { return cert_; }
 
@@ -106,15 +106,16 @@ class TAutorite {
   // A server certificate for the loopback names (127.0.0.1, ::1, localhost) unless others are
   // given; server-authentication usage, digital signature and key encipherment.
   TCertificat EmettreServeur(const QStringList &noms = {}, int64_t debutSecondes = -3600,
-                             int64_t finSecondes = 365LL * 86400) const;
+                             int64_t finSecondes = 365LL * 86400, TTypeCle typeCle = TTypeCle::Rsa2048) const;
   // A client certificate "CN=Client <numero>, E=<numero>@clients.velmo.test" with the
   // client-authentication usage. debut/fin allow an expired or not yet valid one.
   TCertificat EmettreClient(const QString &numero, int64_t debutSecondes = -3600,
-                            int64_t finSecondes = 365LL * 86400) const;
+                            int64_t finSecondes = 365LL * 86400, TTypeCle typeCle = TTypeCle::Rsa2048) const;
   // Same with an e-mail domain of the caller's choosing.
   TCertificat EmettreClientDomaine(const QString &numero, const QString &domaine,
                                    int64_t debutSecondes = -3600,
-                                   int64_t finSecondes = 365LL * 86400) const;
+                                   int64_t finSecondes = 365LL * 86400,
+                                   TTypeCle typeCle = TTypeCle::Rsa2048) const;
 
  private:
   TCertificat cert_;
