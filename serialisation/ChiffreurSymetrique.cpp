@@ -10,6 +10,7 @@
 #include "security/chiffrement/Hachage.h"
 #include "security/chiffrement/PseudoHandlesBCrypt.h"
 #include "security/chiffrement/QvBCrypt.h"
+#include "security/chiffrement/QvWinCrypt.h"
 
 RESOURCESTRING(Chiffreur_RS_DechiffrementImpossible, u"Ce chiffreur ne permet pas le déchiffrement.");
 
@@ -123,8 +124,62 @@ bool TChiffreurSymetriqueCng::DechiffrerTampon(const void *ATampon, int ALongueu
 
 // ---- TChiffreurSymetriqueCapi ----
 
-TChiffreurSymetriqueCapi::TChiffreurSymetriqueCapi(int AAlgorithme, const TBytes &ACle)
-    : TChiffreurSymetriqueCng(AAlgorithme, ACle) {}
+TChiffreurSymetriqueCapi::TChiffreurSymetriqueCapi(int AAlgorithme, const TBytes &ACle) : TChiffreur() {
+  ALG_ID alg;
+  if (AAlgorithme == AlgorithmeAesCbc && ACle.size() == 16) alg = CALG_AES_128;
+  else if (AAlgorithme == AlgorithmeAesCbc && ACle.size() == 24) alg = CALG_AES_192;
+  else if (AAlgorithme == AlgorithmeAesCbc && ACle.size() == 32) alg = CALG_AES_256;
+  else if (AAlgorithme == AlgorithmeTripleDesCbc && ACle.size() == 24) alg = CALG_3DES;
+  else throw ExceptionEchecChiffrement();
+  FLongueurBloc = alg == CALG_3DES ? 8 : 16;
+
+  const BLOBHEADER entete{PLAINTEXTKEYBLOB, CUR_BLOB_VERSION, 0, alg};
+  const DWORD longueur = static_cast<DWORD>(ACle.size());
+  TBytes blob(reinterpret_cast<const char *>(&entete), sizeof entete);
+  blob.append(reinterpret_cast<const char *>(&longueur), sizeof longueur);
+  blob.append(ACle);
+  try {
+    QvWinCrypt::CryptImportKey(TSingletonFournisseurCryptoMS::GetContexte(),
+                               reinterpret_cast<const Byte *>(blob.constData()),
+                               static_cast<DWORD>(blob.size()), 0, CRYPT_EXPORTABLE, &FCle);
+    OPENSSL_cleanse(blob.data(), static_cast<size_t>(blob.size()));
+    const DWORD mode = CRYPT_MODE_CBC;
+    QvWinCrypt::CryptSetKeyParam(FCle, KP_MODE, reinterpret_cast<const Byte *>(&mode), 0);
+  } catch (...) {
+    OPENSSL_cleanse(blob.data(), static_cast<size_t>(blob.size()));
+    if (FCle) ::CryptDestroyKey(FCle);
+    FCle = 0;
+    throw;
+  }
+}
+
+TChiffreurSymetriqueCapi::~TChiffreurSymetriqueCapi() {
+  if (FCle) ::CryptDestroyKey(FCle);
+}
+
+void TChiffreurSymetriqueCapi::ChiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) {
+  if (ALongueur < 0 || (ALongueur > 0 && !ATampon)) throw ExceptionEchecChiffrement();
+  const int attendu = FLongueurBloc * (ALongueur / FLongueurBloc + 1);
+  ARes.resize(attendu);
+  if (ALongueur) std::memcpy(ARes.data(), ATampon, static_cast<size_t>(ALongueur));
+  DWORD longueur = static_cast<DWORD>(ALongueur);
+  QvWinCrypt::CryptEncrypt(FCle, 0, 1, 0, reinterpret_cast<Byte *>(ARes.data()), &longueur,
+                           static_cast<DWORD>(attendu));
+  if (longueur != static_cast<DWORD>(attendu)) throw ExceptionEchecChiffrement();
+}
+
+bool TChiffreurSymetriqueCapi::DechiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) {
+  ARes.clear();
+  if (ALongueur <= 0 || !ATampon) return false;
+  TBytes res(static_cast<const char *>(ATampon), ALongueur);
+  DWORD longueur = static_cast<DWORD>(ALongueur);
+  if (!::CryptDecrypt(FCle, 0, 1, 0, reinterpret_cast<Byte *>(res.data()), &longueur) ||
+      longueur > static_cast<DWORD>(ALongueur))
+    return false;
+  res.truncate(longueur);
+  ARes = std::move(res);
+  return true;
+}
 
 // ---- Creation ----
 

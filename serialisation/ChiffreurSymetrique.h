@@ -2,13 +2,14 @@
 // mode with block padding, every message ciphered on its own from the same vector.
 //
 // The system cipher (fixed key, no vector) ciphers system frames; the session cipher is derived
-// from the key material a session-key frame delivers. TChiffreurSymetriqueCapi and
-// TChiffreurSymetriqueCng keep the two construction rules of the system (the first accepts only
-// the CryptoAPI key lengths and has no vector); both cipher through the same CNG stand-in.
+// from the key material a session-key frame delivers. TChiffreurSymetriqueCapi ciphers through
+// the CryptoAPI stand-in, TChiffreurSymetriqueCng through the CNG one; both give the same bytes
+// for the same key and vector.
 #pragma once
 #include "core/objets/ObjetInterfacable.h"
 #include "platform/base/ResourceString.h"
 #include "platform/crypto/BCrypt.h"
+#include "platform/crypto/WinCrypt.h"
 #include "serialisation/I_Chiffreur.h"
 
 DECLARE_RESOURCESTRING(Chiffreur_RS_DechiffrementImpossible);
@@ -55,10 +56,23 @@ class TChiffreurSymetriqueCng : public TChiffreur {
   BCRYPT_KEY_HANDLE FCle = nullptr;
 };
 
-class TChiffreurSymetriqueCapi : public TChiffreurSymetriqueCng {
+// Through the calling thread's CryptoAPI provider: the key imported as a plain-text blob, CBC
+// mode, the provider's zero vector.
+class TChiffreurSymetriqueCapi : public TChiffreur {
  public:
-  // AES with a key of 16, 24 or 32 bytes, or triple DES with 24; zero vector.
+  // AES with a key of 16, 24 or 32 bytes, or triple DES with 24; EExceptionChiffrement otherwise.
   TChiffreurSymetriqueCapi(int AAlgorithme, const TBytes &ACle);
+  ~TChiffreurSymetriqueCapi() override;
+
+  void ChiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) override;
+  bool PeutDechiffrer() override { return true; }
+  bool DechiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) override;
+
+  int GetLongueurBloc() const { return FLongueurBloc; }
+
+ private:
+  int FLongueurBloc = 0;
+  HCRYPTKEY FCle = 0;
 };
 
 // CryptoAPI rules when no vector is given and the start-up self-test chose them, CNG otherwise.

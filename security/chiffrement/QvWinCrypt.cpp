@@ -37,6 +37,20 @@ void CryptHashData(HCRYPTHASH hHash, const Byte *pbData, DWORD dwDataLen, DWORD 
   Verifier(::CryptHashData(hHash, pbData, dwDataLen, dwFlags), "CryptHashData");
 }
 
+void CryptImportKey(HCRYPTPROV hProv, const Byte *pbData, DWORD dwDataLen, HCRYPTKEY hPubKey,
+                    DWORD dwFlags, HCRYPTKEY *phKey) {
+  Verifier(::CryptImportKey(hProv, pbData, dwDataLen, hPubKey, dwFlags, phKey), "CryptImportKey");
+}
+
+void CryptSetKeyParam(HCRYPTKEY hKey, DWORD dwParam, const Byte *pbData, DWORD dwFlags) {
+  Verifier(::CryptSetKeyParam(hKey, dwParam, pbData, dwFlags), "CryptSetKeyParam");
+}
+
+void CryptEncrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, BOOL Final, DWORD dwFlags, Byte *pbData,
+                  DWORD *pdwDataLen, DWORD dwBufLen) {
+  Verifier(::CryptEncrypt(hKey, hHash, Final, dwFlags, pbData, pdwDataLen, dwBufLen), "CryptEncrypt");
+}
+
 }  // namespace QvWinCrypt
 
 HCRYPTPROV TSingletonFournisseurCryptoMS::GetContexte() {

@@ -166,3 +166,50 @@ TEST(Chiffreur, autoTestGardeCng) {
 }
 
 }  // namespace
+
+namespace {
+
+// The CryptoAPI and CNG ciphers of one key (no vector) are interchangeable: a channel end built
+// with either reads what the other wrote.
+TEST(Chiffreur, capiEtCngDonnentLesMemesOctets) {
+  struct Cas {
+    int algorithme;
+    int cle;
+  };
+  const Cas cas[] = {{AlgorithmeAesCbc, 16}, {AlgorithmeAesCbc, 24}, {AlgorithmeAesCbc, 32}, {AlgorithmeTripleDesCbc, 24}};
+  for (const Cas &c : cas) {
+    ComPtr<IChiffreur> capi = CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(c.algorithme, Suite(c.cle, 4));
+    ComPtr<IChiffreur> cng = CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(c.algorithme, Suite(c.cle, 4), TBytes());
+    for (int taille : {0, 7, 8, 16, 100}) {
+      TBytes a, b, relu;
+      capi->Chiffrer(Suite(taille), a);
+      cng->Chiffrer(Suite(taille), b);
+      EXPECT_EQ(a, b) << c.algorithme << "/" << c.cle << "/" << taille;
+      EXPECT_TRUE(capi->Verifier(Suite(taille), b));
+      EXPECT_TRUE(cng->Verifier(Suite(taille), a));
+      // Every message starts from the vector again, also after a failed decipherment.
+      EXPECT_FALSE(capi->EssayerDechiffrer(a.left(a.size() - 1), relu));
+      capi->Chiffrer(Suite(taille), relu);
+      EXPECT_EQ(relu, a);
+    }
+  }
+}
+
+TEST(Chiffreur, octetsQuelconquesSansDebordement) {
+  ComPtr<IChiffreur> chiffreurs[] = {
+      CreerChiffreurSysteme(), CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeTripleDesCbc, Suite(24))};
+  uint32_t graine = 99;
+  auto suivant = [&graine] { return graine = graine * 1103515245u + 12345u; };
+  for (int essai = 0; essai < 2000; ++essai) {
+    const int taille = static_cast<int>(suivant() >> 16) % 80;
+    auto octets = std::make_unique<char[]>(static_cast<size_t>(taille) + 0);
+    for (int i = 0; i < taille; ++i) octets[i] = static_cast<char>(suivant() >> 24);
+    for (const ComPtr<IChiffreur> &c : chiffreurs) {
+      TBytes clair;
+      if (c->DechiffrerTampon(octets.get(), taille, clair)) EXPECT_LT(clair.size(), taille);
+      else EXPECT_TRUE(clair.isEmpty());
+    }
+  }
+}
+
+}  // namespace

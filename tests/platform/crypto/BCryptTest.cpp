@@ -121,3 +121,82 @@ TEST(CryptoApi, hachageEtContexte) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray Blob(ALG_ID alg, int longueur) {
+  QByteArray b;
+  const BLOBHEADER e{PLAINTEXTKEYBLOB, CUR_BLOB_VERSION, 0, alg};
+  b.append(reinterpret_cast<const char *>(&e), sizeof e);
+  const DWORD l = static_cast<DWORD>(longueur);
+  b.append(reinterpret_cast<const char *>(&l), 4);
+  b.append(QByteArray(longueur, '\x33'));
+  return b;
+}
+
+TEST(CryptoApi, clesImporteesEtChiffrementEnPlace) {
+  HCRYPTPROV prov = 0;
+  ASSERT_TRUE(CryptAcquireContextW(&prov, nullptr, MS_ENH_RSA_AES_PROV, PROV_RSA_AES, CRYPT_VERIFYCONTEXT));
+  struct Refus {
+    QByteArray blob;
+    DWORD erreur;
+  };
+  QByteArray mauvaiseVersion = Blob(CALG_AES_128, 16);
+  mauvaiseVersion[1] = 3;
+  const Refus refus[] = {{Blob(CALG_AES_128, 24), NTE_BAD_LEN},
+                         {Blob(CALG_3DES, 16), NTE_BAD_LEN},
+                         {Blob(CALG_SHA1, 20), NTE_BAD_ALGID},
+                         {mauvaiseVersion, NTE_BAD_VER},
+                         {Blob(CALG_AES_128, 16).left(20), NTE_BAD_DATA}};
+  for (const Refus &r : refus) {
+    HCRYPTKEY k = 0;
+    EXPECT_FALSE(CryptImportKey(prov, reinterpret_cast<const Byte *>(r.blob.constData()), static_cast<DWORD>(r.blob.size()), 0,
+                                CRYPT_EXPORTABLE, &k));
+    EXPECT_EQ(GetLastError(), r.erreur);
+  }
+
+  const QByteArray blob = Blob(CALG_AES_256, 32);
+  HCRYPTKEY cle = 0;
+  ASSERT_TRUE(CryptImportKey(prov, reinterpret_cast<const Byte *>(blob.constData()), static_cast<DWORD>(blob.size()), 0,
+                             CRYPT_EXPORTABLE, &cle));
+  QByteArray clair(40, 'c');
+  QByteArray tampon = clair;
+  tampon.resize(48);
+  DWORD n = 40;
+  EXPECT_FALSE(CryptEncrypt(cle, 0, 1, 0, reinterpret_cast<Byte *>(tampon.data()), &n, 40));
+  EXPECT_EQ(GetLastError(), ERROR_MORE_DATA);
+  EXPECT_EQ(n, 48u);
+  n = 40;
+  ASSERT_TRUE(CryptEncrypt(cle, 0, 1, 0, reinterpret_cast<Byte *>(tampon.data()), &n, 48));
+  EXPECT_EQ(n, 48u);
+
+  // Calls without Final on whole blocks carry the chaining on: in three calls, the bytes of one.
+  QByteArray morceaux = clair;
+  morceaux.resize(48);
+  n = 8;
+  EXPECT_FALSE(CryptEncrypt(cle, 0, 0, 0, reinterpret_cast<Byte *>(morceaux.data()), &n, 16));
+  EXPECT_EQ(GetLastError(), NTE_BAD_LEN);
+  n = 16;
+  ASSERT_TRUE(CryptEncrypt(cle, 0, 0, 0, reinterpret_cast<Byte *>(morceaux.data()), &n, 16));
+  n = 16;
+  ASSERT_TRUE(CryptEncrypt(cle, 0, 0, 0, reinterpret_cast<Byte *>(morceaux.data()) + 16, &n, 16));
+  n = 8;
+  ASSERT_TRUE(CryptEncrypt(cle, 0, 1, 0, reinterpret_cast<Byte *>(morceaux.data()) + 32, &n, 16));
+  EXPECT_EQ(n, 16u);
+  EXPECT_EQ(morceaux, tampon);
+
+  // Final calls start over from the vector.
+  QByteArray relu = tampon;
+  n = 48;
+  ASSERT_TRUE(CryptDecrypt(cle, 0, 1, 0, reinterpret_cast<Byte *>(relu.data()), &n));
+  EXPECT_EQ(relu.left(static_cast<int>(n)), clair);
+  QByteArray bruit(16, '\x11');
+  n = 16;
+  EXPECT_FALSE(CryptDecrypt(cle, 0, 1, 0, reinterpret_cast<Byte *>(bruit.data()), &n));
+  EXPECT_EQ(GetLastError(), NTE_BAD_DATA);
+
+  EXPECT_TRUE(CryptDestroyKey(cle));
+  EXPECT_TRUE(CryptReleaseContext(prov, 0));
+}
+
+}  // namespace
