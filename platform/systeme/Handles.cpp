@@ -1,0 +1,76 @@
+#include "platform/systeme/Handles.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdint>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/objets/Horloge.h"
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/ResourceString.h"
+#include "platform/systeme/Processus.h"
+
+bool CloseHandle(THandle AHandle) {
+  if (AHandle < 0 || AHandle > INT32_MAX) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  OublierProcessus(AHandle);
+  if (::close(static_cast<int>(AHandle)) != 0) {
+    SetLastError(errno == EBADF ? ERROR_INVALID_HANDLE : ErreurDepuisErrno(errno));
+    return false;
+  }
+  return true;
+}
+
+DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATimeOutMs) {
+  std::vector<pollfd> fds;
+  for (THandle h : AHandles) fds.push_back({static_cast<int>(h), POLLIN, 0});
+  const uint64_t echeance = ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
+  while (true) {
+    // The kernel waits in slices so that a replaced clock decides when the time-out has passed.
+    int tranche = -1;
+    if (echeance != EcheanceInfinie) {
+      const uint64_t maintenant = Horloge().TickCount();
+      if (maintenant >= echeance) tranche = 0;
+      else tranche = static_cast<int>(std::min<uint64_t>(echeance - maintenant, 20));
+    }
+    const int r = ::poll(fds.data(), fds.size(), tranche);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      SetLastErrorFromErrno(errno);
+      return WAIT_FAILED;
+    }
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].revents & POLLNVAL) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+      }
+      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
+    }
+    if (echeance != EcheanceInfinie && Horloge().TickCount() >= echeance) return WAIT_TIMEOUT;
+  }
+}
+
+TEvenementSysteme::TEvenementSysteme() : FFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (FFd < 0) {
+    const DWORD code = SetLastErrorFromErrno(errno);
+    throw Exception(MessageErreurSysteme(LoadResString(Chaine_RS_ErreurInterne), code, QStringLiteral("CreateEvent")));
+  }
+}
+
+TEvenementSysteme::~TEvenementSysteme() { ::close(FFd); }
+
+void TEvenementSysteme::Signaler() {
+  const uint64_t un = 1;
+  [[maybe_unused]] auto r = ::write(FFd, &un, sizeof un);
+}
+
+bool TEvenementSysteme::Consommer() {
+  uint64_t v;
+  return ::read(FFd, &v, sizeof v) == static_cast<ssize_t>(sizeof v);
+}

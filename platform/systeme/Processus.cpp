@@ -1,0 +1,200 @@
+#include "platform/systeme/Processus.h"
+
+#include <cerrno>
+#include <csignal>
+#include <map>
+#include <mutex>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "platform/base/ErreursSysteme.h"
+
+extern char **environ;
+
+namespace {
+struct TProcessus {
+  pid_t Pid = 0;
+  bool Fini = false;
+  DWORD Code = STILL_ACTIVE;
+  bool Termine = false;  // ended by TerminateProcess
+  DWORD CodeTerminaison = 0;
+};
+
+// Processes started by this process, by handle; the ones started without a handle are reaped
+// at the next start.
+std::mutex GVerrou;
+std::map<THandle, TProcessus> GProcessus;
+std::vector<pid_t> GSansHandle;
+
+void ReleverFin(TProcessus &p, bool ABloquer) {
+  if (p.Fini) return;
+  int statut = 0;
+  pid_t r;
+  do r = ::waitpid(p.Pid, &statut, ABloquer ? 0 : WNOHANG);
+  while (r < 0 && errno == EINTR);
+  if (r != p.Pid) return;
+  p.Fini = true;
+  if (p.Termine) p.Code = p.CodeTerminaison;
+  else if (WIFEXITED(statut)) p.Code = static_cast<DWORD>(WEXITSTATUS(statut));
+  else if (WIFSIGNALED(statut)) p.Code = 128u + static_cast<DWORD>(WTERMSIG(statut));
+}
+
+void ReleverSansHandle() {
+  for (auto it = GSansHandle.begin(); it != GSansHandle.end();) {
+    int statut;
+    if (::waitpid(*it, &statut, WNOHANG) == *it) it = GSansHandle.erase(it);
+    else ++it;
+  }
+}
+
+bool EstAdresse(const QString &AFichier, bool &AAutorisee) {
+  const qsizetype deuxPoints = AFichier.indexOf(u':');
+  if (deuxPoints < 2) return false;  // no scheme (a single letter would be a drive)
+  for (qsizetype i = 0; i < deuxPoints; ++i) {
+    const QChar c = AFichier[i];
+    if (!(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.')) return false;
+  }
+  const QString schema = AFichier.left(deuxPoints).toLower();
+  AAutorisee = schema == QLatin1String("http") || schema == QLatin1String("https") || schema == QLatin1String("mailto");
+  return true;
+}
+
+int Lancer(const QString &AProgramme, const QStringList &AArguments, const QString &ADossier, pid_t &APid) {
+  std::vector<QByteArray> octets;
+  octets.push_back(QFile::encodeName(AProgramme));
+  for (const QString &a : AArguments) octets.push_back(a.toLocal8Bit());
+  std::vector<char *> argv;
+  for (QByteArray &o : octets) argv.push_back(o.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const QByteArray dossier = QFile::encodeName(ADossier);
+  if (!ADossier.isEmpty()) posix_spawn_file_actions_addchdir_np(&actions, dossier.constData());
+  const int r = ::posix_spawn(&APid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return r;
+}
+}  // namespace
+
+bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
+  AInfo.hProcess = INVALID_HANDLE_VALUE;
+  if (!AInfo.lpVerb.isEmpty() && AInfo.lpVerb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
+  if (AInfo.lpFile.isEmpty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  QString programme;
+  QStringList arguments;
+  bool autorisee = false;
+  if (EstAdresse(AInfo.lpFile, autorisee)) {
+    if (!autorisee) {
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return false;
+    }
+    programme = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    arguments << AInfo.lpFile;
+  } else {
+    QString fichier = AInfo.lpFile;
+    if (!fichier.contains(u'/')) {
+      const QString local = QDir(AInfo.lpDirectory.isEmpty() ? QDir::currentPath() : AInfo.lpDirectory).filePath(fichier);
+      fichier = QFileInfo::exists(local) ? local : QStandardPaths::findExecutable(fichier);
+    } else if (!fichier.startsWith(u'/') && !AInfo.lpDirectory.isEmpty()) {
+      fichier = QDir(AInfo.lpDirectory).filePath(fichier);
+    }
+    const QFileInfo info(fichier);
+    if (fichier.isEmpty() || !info.exists()) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return false;
+    }
+    if (info.isFile() && info.isExecutable()) {
+      programme = info.absoluteFilePath();
+      if (!AInfo.lpParameters.isEmpty()) arguments = QProcess::splitCommand(AInfo.lpParameters);
+    } else {
+      programme = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+      arguments << info.absoluteFilePath();
+    }
+  }
+  if (programme.isEmpty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  std::lock_guard<std::mutex> l(GVerrou);
+  ReleverSansHandle();
+  pid_t pid = 0;
+  if (const int r = Lancer(programme, arguments, AInfo.lpDirectory, pid); r != 0) {
+    SetLastErrorFromErrno(r);
+    return false;
+  }
+  if (!(AInfo.fMask & SEE_MASK_NOCLOSEPROCESS)) {
+    GSansHandle.push_back(pid);
+    return true;
+  }
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) {
+    const int e = errno;
+    GSansHandle.push_back(pid);
+    SetLastErrorFromErrno(e);
+    return false;
+  }
+  GProcessus[fd] = TProcessus{pid};
+  AInfo.hProcess = fd;
+  return true;
+}
+
+bool GetExitCodeProcess(THandle AProcessus, DWORD &ACode) {
+  std::lock_guard<std::mutex> l(GVerrou);
+  const auto it = GProcessus.find(AProcessus);
+  if (it == GProcessus.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  ReleverFin(it->second, false);
+  ACode = it->second.Code;
+  return true;
+}
+
+bool TerminateProcess(THandle AProcessus, DWORD ACode) {
+  std::lock_guard<std::mutex> l(GVerrou);
+  const auto it = GProcessus.find(AProcessus);
+  if (it == GProcessus.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  TProcessus &p = it->second;
+  ReleverFin(p, false);
+  if (p.Fini) {
+    SetLastError(ERROR_ACCESS_DENIED);  // what Windows answers for a process that has ended
+    return false;
+  }
+  if (::kill(p.Pid, SIGKILL) != 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  p.Termine = true;
+  p.CodeTerminaison = ACode;
+  // Windows ends the process before the call returns; SIGKILL cannot be caught, so this wait is short.
+  ReleverFin(p, true);
+  return true;
+}
+
+void OublierProcessus(THandle AHandle) {
+  std::lock_guard<std::mutex> l(GVerrou);
+  const auto it = GProcessus.find(AHandle);
+  if (it == GProcessus.end()) return;
+  ReleverFin(it->second, false);
+  if (!it->second.Fini) GSansHandle.push_back(it->second.Pid);
+  GProcessus.erase(it);
+}

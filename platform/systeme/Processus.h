@@ -1,0 +1,36 @@
+// Starting programs and documents (ShellExecuteEx) and the process calls the system uses on the
+// handle it gets back. A program file is run directly (the parameters are split like a command
+// line); a document or an http, https or mailto address is handed to the desktop's handler
+// (xdg-open). The process handle is a pidfd, so it can be waited on with the other handles.
+#pragma once
+#include <QString>
+
+#include "platform/systeme/Handles.h"
+
+constexpr DWORD STILL_ACTIVE = 259;
+constexpr DWORD SEE_MASK_NOCLOSEPROCESS = 0x00000040;
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+
+struct TShellExecuteInfo {
+  DWORD cbSize = 60;  // the size of the original record in a 32-bit process
+  DWORD fMask = 0;
+  THandle hwnd = 0;   // the owner window: no meaning for a started process here
+  QString lpVerb;     // empty or "open"
+  QString lpFile;
+  QString lpParameters;
+  QString lpDirectory;
+  int nShow = SW_SHOWNORMAL;
+  THandle hProcess = INVALID_HANDLE_VALUE;  // with SEE_MASK_NOCLOSEPROCESS
+};
+
+// False with the last error: 2 for a missing file, 5 when it may not be run, 50 for a verb or
+// an address scheme that is not handled.
+bool ShellExecuteEx(TShellExecuteInfo &AInfo);
+// STILL_ACTIVE while the process runs; then its exit status (128 + the signal when a signal
+// ended it, the code given to TerminateProcess when that call ended it).
+bool GetExitCodeProcess(THandle AProcessus, DWORD &ACode);
+bool TerminateProcess(THandle AProcessus, DWORD ACode);
+// For CloseHandle: forgets the process of a handle, reaping it when it has ended.
+void OublierProcessus(THandle AHandle);
+

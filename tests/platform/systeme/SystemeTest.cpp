@@ -1,0 +1,150 @@
+// The system stand-ins: named mutexes shared between processes, folder change notifications,
+// started processes with their exit codes, and drive kinds.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/objets/Horloge.h"
+#include "platform/base/ErreursSysteme.h"
+#include "platform/systeme/Lecteurs.h"
+#include "platform/systeme/MutexNomme.h"
+#include "platform/systeme/NotificationsDossier.h"
+#include "platform/systeme/Processus.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+QString Ecrire(const QString &AChemin, const QByteArray &AContenu) {
+  QFile f(AChemin);
+  f.open(QIODevice::WriteOnly);
+  f.write(AContenu);
+  return AChemin;
+}
+}  // namespace
+
+TEST(MutexNomme, UnSeulProprietaireEntreProcessusEtAbandonALaMortDuProprietaire) {
+  const QString nom = QStringLiteral("Global\\TestMutex") + QString::number(::getpid());
+  int tube[2];
+  ASSERT_EQ(::pipe(tube), 0);
+  const pid_t fils = ::fork();
+  if (fils == 0) {
+    TMutexNomme m(nom);
+    m.Acquerir();
+    char c = 1;
+    [[maybe_unused]] auto r = ::write(tube[1], &c, 1);
+    ::pause();  // dies holding the mutex
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(tube[0], &c, 1), 1);
+  TMutexNomme m(nom);
+  EXPECT_FALSE(m.Acquerir(50));
+  ::kill(fils, SIGKILL);
+  ::waitpid(fils, nullptr, 0);
+  EXPECT_TRUE(m.Acquerir(2000)) << "the kernel drops the lock of a dead owner";
+  EXPECT_TRUE(m.Acquerir(0)) << "the owning thread takes it again";
+  m.Liberer();
+  m.Liberer();
+  ::close(tube[0]);
+  ::close(tube[1]);
+}
+
+TEST(MutexNomme, LesThreadsDUnMemeObjetSExcluent) {
+  TMutexNomme m(QStringLiteral("Local\\TestThreads"));
+  ASSERT_TRUE(m.Acquerir());
+  bool obtenu = true;
+  std::thread t([&] { obtenu = m.Acquerir(30); });
+  t.join();
+  EXPECT_FALSE(obtenu);
+  m.Liberer();
+  std::thread t2([&] { obtenu = m.Acquerir(1000); if (obtenu) m.Liberer(); });
+  t2.join();
+  EXPECT_TRUE(obtenu);
+}
+
+TEST(Lecteurs, SystemesDeFichiersReseauDistants) {
+  const struct {
+    int64_t magique;
+    unsigned type;
+  } cas[] = {{0x6969, DRIVE_REMOTE},      {0xFF534D42, DRIVE_REMOTE}, {0xFE534D42, DRIVE_REMOTE},
+             {0x517B, DRIVE_REMOTE},      {0x65735546, DRIVE_REMOTE}, {0xEF53, DRIVE_FIXED},
+             {0x01021994, DRIVE_FIXED},   {0x9123683E, DRIVE_FIXED},  {0x9660, DRIVE_CDROM}};
+  for (const auto &c : cas) EXPECT_EQ(TypeLecteurSystemeFichiers(c.magique), c.type) << std::hex << c.magique;
+  EXPECT_EQ(GetDriveType(testenv::NouveauDossier() + QStringLiteral("/absent/encore")), DRIVE_FIXED);
+  EXPECT_EQ(GetDriveType(QStringLiteral("relatif-absent")), DRIVE_NO_ROOT_DIR);
+}
+
+TEST(NotificationsDossier, UnFichierRemplaceParRenommageEstSignale) {
+  const QString dossier = testenv::NouveauDossier();
+  const THandle h = FindFirstChangeNotification(dossier, false, FILE_NOTIFY_CHANGE_LAST_WRITE);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  TEvenementSysteme arret;
+  EXPECT_EQ(WaitForMultipleObjects({arret.Handle(), h}, 30), WAIT_TIMEOUT);
+  Ecrire(dossier + QStringLiteral("/f.tmp"), "x");
+  ASSERT_TRUE(FindNextChangeNotification(h));
+  EXPECT_EQ(WaitForMultipleObjects({arret.Handle(), h}, 30), WAIT_TIMEOUT) << "consumed by the re-arm";
+  ASSERT_EQ(::rename(QFile::encodeName(dossier + QStringLiteral("/f.tmp")).constData(),
+                     QFile::encodeName(dossier + QStringLiteral("/f.xcfg")).constData()), 0);
+  EXPECT_EQ(WaitForMultipleObjects({arret.Handle(), h}, 5000), WAIT_OBJECT_0 + 1);
+  arret.Signaler();
+  EXPECT_EQ(WaitForMultipleObjects({arret.Handle(), h}, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(FindCloseChangeNotification(h));
+  EXPECT_EQ(FindFirstChangeNotification(dossier + QStringLiteral("/absent"), false, FILE_NOTIFY_CHANGE_LAST_WRITE),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Processus, CodeDeSortieEtTerminaison) {
+  const QString dossier = testenv::NouveauDossier();
+  TShellExecuteInfo info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpFile = QStringLiteral("sh");
+  info.lpParameters = QStringLiteral("-c \"pwd > sortie.txt; exit 7\"");
+  info.lpDirectory = dossier;
+  ASSERT_TRUE(ShellExecuteEx(info));
+  EXPECT_EQ(WaitForMultipleObjects({info.hProcess}, 10000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
+  EXPECT_EQ(code, 7u);
+  ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
+  EXPECT_EQ(code, 7u) << "asked twice, the same answer";
+  EXPECT_TRUE(CloseHandle(info.hProcess));
+  QFile sortie(dossier + QStringLiteral("/sortie.txt"));
+  ASSERT_TRUE(sortie.open(QIODevice::ReadOnly)) << "started in the given folder";
+  EXPECT_EQ(QDir(QString::fromLocal8Bit(sortie.readAll().trimmed())).canonicalPath(), QDir(dossier).canonicalPath());
+
+  info.lpFile = QStringLiteral("sleep");
+  info.lpParameters = QStringLiteral("30");
+  ASSERT_TRUE(ShellExecuteEx(info));
+  ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+  EXPECT_EQ(WaitForMultipleObjects({info.hProcess}, 20), WAIT_TIMEOUT);
+  ASSERT_TRUE(TerminateProcess(info.hProcess, ERROR_TIMEOUT));
+  ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
+  EXPECT_EQ(code, ERROR_TIMEOUT);
+  CloseHandle(info.hProcess);
+}
+
+TEST(Processus, EchecsDeLancement) {
+  const QString dossier = testenv::NouveauDossier();
+  const struct {
+    QString fichier, verbe;
+    DWORD erreur;
+  } cas[] = {
+      {QStringLiteral("programme-qui-n-existe-pas"), QString(), ERROR_FILE_NOT_FOUND},
+      {dossier + QStringLiteral("/absent.exe"), QString(), ERROR_FILE_NOT_FOUND},
+      {QStringLiteral("sh"), QStringLiteral("print"), ERROR_NOT_SUPPORTED},
+      {QStringLiteral("file:///etc/passwd"), QString(), ERROR_NOT_SUPPORTED},
+  };
+  for (const auto &c : cas) {
+    TShellExecuteInfo info;
+    info.lpFile = c.fichier;
+    info.lpVerb = c.verbe;
+    EXPECT_FALSE(ShellExecuteEx(info)) << c.fichier.toStdString();
+    EXPECT_EQ(GetLastError(), c.erreur) << c.fichier.toStdString();
+  }
+}
