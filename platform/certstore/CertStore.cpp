@@ -325,6 +325,16 @@ EVP_PKEY *TContexteCertificat::ClePrivee() const {
   return cle_;
 }
 
+bool TContexteCertificat::DefinirDroitsCle(uint32_t modePosix) const {
+  if (fichierCle_.isEmpty()) return true;
+  // A key file is never executable: only the read and write bits are taken.
+  if (::chmod(fichierCle_.toLocal8Bit().constData(), (modePosix & 0666) | 0600) != 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  return true;
+}
+
 void TContexteCertificat::SetClePrivee(EVP_PKEY *cle, bool exportable) {
   std::lock_guard<std::mutex> l(verrouCle_);
   if (cle) EVP_PKEY_up_ref(cle);

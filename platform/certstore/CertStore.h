@@ -104,6 +104,11 @@ class TContexteCertificat {
   // Replaces or removes the private key (written to the store when the context is stored).
   void SetClePrivee(EVP_PKEY *cle, bool exportable);
 
+  // Gives the key file of a persisted store the read and write permission bits (the owner's
+  // are always kept); a key in memory has no file and nothing to change. False with the error of
+  // chmod in GetLastError().
+  bool DefinirDroitsCle(uint32_t modePosix) const;
+
   // The store the context comes from (null for a context of no store).
   std::shared_ptr<TMagasinInterne> Magasin() const { return magasin_.lock(); }
 

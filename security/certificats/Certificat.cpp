@@ -12,6 +12,7 @@
 #include "core/objets/RestrictionsApiWindows.h"
 #include "platform/base/Format.h"
 #include "security/chiffrement/ExceptionChiffrement.h"
+#include "security/chiffrement/I_DroitsWindows.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 
 RESOURCESTRING(Certificat_RS_ClePubliqueInaccessible, u"Impossible d'accéder à la clé publique du certificat.");
@@ -152,9 +153,13 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
 
   void SetDroitsConteneurCle(const QString &ASddl) override {
     ClePrivee();
-    // A key kept in a file of a store is readable by its owner only; the stand-in keeps no
-    // other rights, so a descriptor that names other accounts has nothing to change here.
-    (void)ASddl;
+    // The key's container is its file in the store: the descriptor's meaning on Linux is a set
+    // of permission bits.
+    ComPtr<IDroitsWindows> droits = CreerDroitsWindows(ASddl, false);
+    if (!FContexte->DefinirDroitsCle(ModePosixDescripteurSecurite(droits->GetDescripteurSecurite()))) {
+      const DWORD code = GetLastError();
+      throw Exception(Format(Certificat_RS_EchecSetDroits_DS, code, TexteErreur(code)));
+    }
   }
 
   TBytes Signer(const TBytes &ADonnees, BCRYPT_ALG_HANDLE AAlgorithmeHachage) override {

@@ -1,6 +1,8 @@
 // ICertificat and IMagasinCertificats over real certificates made by the test PKI.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/base/Exceptions.h"
 #include "security/chiffrement/ExceptionChiffrement.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
@@ -119,6 +121,35 @@ TEST_F(Certificats, StoreAddReplaceDeleteAndFind) {
     EXPECT_TRUE(e.Message().startsWith(
         QStringLiteral("Échec de la suppression d'un certificat d'un magasin de certificats [0x80092004] : ")))
         << e.Message().toStdString();
+  }
+}
+
+TEST_F(Certificats, RightsOfTheKeyContainerFollowTheDescriptor) {
+  ComPtr<IMagasinCertificats> my = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
+  const QString fichier = my->GetHandle()->Dossier() + u'/' +
+                          QString::fromLatin1(Pki().client.EmpreinteSha1().toHex().toUpper()) + QStringLiteral(".key");
+  auto mode = [&] {
+    struct stat st {};
+    ::stat(fichier.toLocal8Bit().constData(), &st);
+    return st.st_mode & 0777;
+  };
+  struct Cas {
+    const char *sddl;
+    unsigned mode;
+  } const cas[] = {{"D:P(A;;GA;;;OW)(A;;GR;;;WD)", 0644}, {"D:P(A;;GA;;;OW)(A;;GA;;;SY)", 0600}};
+  for (const Cas &c : cas) {
+    my->AjouterCertificat(Certificat(Pki().client), QString::fromLatin1(c.sddl));
+    EXPECT_EQ(mode(), c.mode) << c.sddl;
+  }
+  EXPECT_THROW(my->AjouterCertificat(Certificat(Pki().client), QStringLiteral("D:(pas du SDDL")), Exception);
+  // A certificate without key gets no rights to set; a key in memory has no file to change.
+  EXPECT_NO_THROW(my->AjouterCertificat(Certificat(Pki().serveur, false), QStringLiteral("D:P(A;;GA;;;OW)")));
+  EXPECT_NO_THROW(Certificat(Pki().client)->SetDroitsConteneurCle(QStringLiteral("D:P(A;;GA;;;OW)")));
+  try {
+    Certificat(Pki().client, false)->SetDroitsConteneurCle(QStringLiteral("D:P(A;;GA;;;OW)"));
+    FAIL();
+  } catch (const EExceptionChiffrement &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Impossible d'accéder à la clé privée du certificat."));
   }
 }
 
