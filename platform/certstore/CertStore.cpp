@@ -361,10 +361,10 @@ PMagasin TMagasinInterne::OuvrirSysteme(const QString &nom, bool machine) {
     return nullptr;
   }
   const QString dossier = (machine ? RacineMachine() : RacineUtilisateur()) + u'/' + n;
-  if (!QDir().mkpath(dossier)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
+  // A folder this process may not create (the machine's, for a user) still opens for reading:
+  // the store is then empty, apart from the system bundle of the machine's "ROOT", and writes
+  // fail with the system's error.
+  QDir().mkpath(dossier);
   PMagasin m(new TMagasinInterne);
   m->nom_ = n;
   m->machine_ = machine;

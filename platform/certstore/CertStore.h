@@ -136,7 +136,8 @@ class TMagasinInterne : public std::enable_shared_from_this<TMagasinInterne> {
   ~TMagasinInterne();
 
   // The named stores "MY", "ROOT" and "CA" of the user or of the machine (created on first
-  // use); another name gives null and ERROR_FILE_NOT_FOUND.
+  // use; one whose folder cannot be created opens empty and refuses writes); another name
+  // gives null and ERROR_FILE_NOT_FOUND.
   static std::shared_ptr<TMagasinInterne> OuvrirSysteme(const QString &nom, bool machine);
   // A temporary store in memory.
   static std::shared_ptr<TMagasinInterne> CreerMemoire();

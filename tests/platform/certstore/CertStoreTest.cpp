@@ -247,6 +247,16 @@ TEST_F(CertStore, MachineRootAlsoHoldsTheSystemBundle) {
   EXPECT_EQ(ConstruireChaine(Ctx(Pki().etranger), true).Statut, 0u);
   // The user's "ROOT" store does not list it.
   EXPECT_TRUE(TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), false)->Enumerer().empty());
+
+  // A machine folder that cannot be created (as for a user without rights; a folder under a
+  // file fails for root too) still gives the bundle's trust, and refuses writes.
+  qputenv("VELMO_CERTSTORE_MACHINE_DIR", (bundle + QStringLiteral("/machine")).toLocal8Bit());
+  PMagasin lectureSeule = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
+  ASSERT_TRUE(lectureSeule);
+  EXPECT_EQ(lectureSeule->Enumerer().size(), 1u);
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().etranger), true).Statut, 0u);
+  EXPECT_FALSE(lectureSeule->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING));
+  EXPECT_NE(GetLastError(), 0u);
 }
 
 }  // namespace
