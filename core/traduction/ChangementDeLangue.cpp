@@ -103,8 +103,9 @@ TChangementDeLangue::TChangementDeLangue(const QString &ANomProgramme)
   bool trouve = false;
   for (const QString &section : ini.Sections()) {
     if (!section.startsWith(QStringLiteral("Module_"))) continue;
-    const QString fichier = TPath::Make(dossier, ini.ReadString(section, QStringLiteral("Fichier")));
-    if (ini.ReadString(section, QStringLiteral("Fichier")).isEmpty()) continue;
+    const QString nomFichier = ini.ReadString(section, QStringLiteral("Fichier"));
+    if (nomFichier.isEmpty()) continue;
+    const QString fichier = TPath::Make(dossier, nomFichier);
     if (!FCheminMiseAJour.isEmpty() || QFileInfo(fichier).isFile()) {
       FNomFichierDll = fichier;
       langues = ini.ReadString(section, QStringLiteral("Langues"));
