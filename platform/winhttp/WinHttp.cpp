@@ -54,6 +54,10 @@ struct THandle {
   DWORD Masque = 0;
   TDelais Delais;
   bool Ferme = false;
+  // Held while a batch of notifications is worked out and delivered, so that two threads never
+  // interleave the notifications of one handle and none follows its closing. Recursive: a
+  // callback may call the API of its own handle.
+  std::recursive_mutex Livraison;
 };
 
 struct TSession : THandle {
@@ -126,8 +130,11 @@ struct TRequete : THandle {
   QString VersionReponse, TexteStatut;
   QList<QByteArray> LignesEntetes;  // lines of the current header block, without CRLF
   bool EntetesPrets = false;
-  QByteArray Tampon;
-  qsizetype DebutTampon = 0;
+  // Body received and not yet read: the pieces as libcurl gave them, so that memory read is
+  // released at once instead of growing one buffer for the whole body.
+  std::deque<QByteArray> Tampon;
+  qsizetype DebutTampon = 0;  // bytes of the first piece already read
+  qsizetype Disponible = 0;
   bool Termine = false;
   DWORD Erreur = 0;
   bool Actif = false;  // running on the worker thread
@@ -328,15 +335,12 @@ size_t RappelEcriture(char *data, size_t taille, size_t n, void *p) {
   const size_t lg = taille * n;
   {
     std::lock_guard<std::mutex> l(r->M);
-    if (r->Tampon.size() - r->DebutTampon >= kTamponReceptionMax) {
+    if (r->Disponible >= kTamponReceptionMax) {
       r->PauseReception = true;
       return CURL_WRITEFUNC_PAUSE;
     }
-    if (r->DebutTampon > 0 && r->DebutTampon == r->Tampon.size()) {
-      r->Tampon.clear();
-      r->DebutTampon = 0;
-    }
-    r->Tampon.append(data, static_cast<qsizetype>(lg));
+    r->Tampon.emplace_back(data, static_cast<qsizetype>(lg));
+    r->Disponible += static_cast<qsizetype>(lg);
     r->EntetesPrets = true;
     r->DerniereActivite = Horloge::now();
   }
@@ -771,6 +775,7 @@ void TMoteur::Boucle() {
 }
 
 void Avancer(const std::shared_ptr<TRequete> &r) {
+  std::lock_guard<std::recursive_mutex> livraison(r->Livraison);
   std::vector<TNotification> liste;
   bool relancerReception = false;
   {
@@ -819,7 +824,7 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
         liste.push_back(NotifErreur(API_RECEIVE_RESPONSE, r->Erreur));
       }
     }
-    const qsizetype disponible = r->Tampon.size() - r->DebutTampon;
+    const qsizetype disponible = r->Disponible;
     if (r->InterrogationEnCours) {
       if (disponible > 0 || (r->Termine && !echec)) {
         r->InterrogationEnCours = false;
@@ -833,18 +838,24 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
       if (disponible > 0 || (r->Termine && !echec)) {
         r->LectureEnCours = false;
         const DWORD n = static_cast<DWORD>(std::min<qsizetype>(disponible, r->TailleLecture));
-        if (n) memcpy(r->TamponLecture, r->Tampon.constData() + r->DebutTampon, n);
-        r->DebutTampon += n;
-        if (r->DebutTampon == r->Tampon.size()) {
-          r->Tampon.clear();
-          r->DebutTampon = 0;
+        for (DWORD copie = 0; copie < n;) {
+          const QByteArray &piece = r->Tampon.front();
+          const qsizetype k = std::min<qsizetype>(n - copie, piece.size() - r->DebutTampon);
+          memcpy(r->TamponLecture + copie, piece.constData() + r->DebutTampon, static_cast<size_t>(k));
+          copie += static_cast<DWORD>(k);
+          r->DebutTampon += k;
+          if (r->DebutTampon == piece.size()) {
+            r->Tampon.pop_front();
+            r->DebutTampon = 0;
+          }
         }
+        r->Disponible -= n;
         TNotification lu{WINHTTP_CALLBACK_STATUS_READ_COMPLETE, {}};
         lu.Pointeur = r->TamponLecture;
         lu.Longueur = n;
         liste.push_back(lu);
         if (r->PauseReception && !r->RelancerReception &&
-            r->Tampon.size() - r->DebutTampon < kTamponReceptionMax / 2) {
+            r->Disponible < kTamponReceptionMax / 2) {
           r->RelancerReception = true;
           relancerReception = true;
         }
@@ -864,10 +875,11 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
 }
 
 void Fermer(const std::shared_ptr<THandle> &h, HINTERNET cle) {
-  if (h->Genre == TGenre::Requete) {
+  if (h->Genre == TGenre::Requete && Moteur().SurThreadMoteur()) {
     auto r = std::static_pointer_cast<TRequete>(h);
     Moteur().Arreter(r);
   }
+  std::lock_guard<std::recursive_mutex> livraison(h->Livraison);
   {
     // Nothing of this handle is notified after its closing.
     std::lock_guard<std::mutex> l(h->M);
@@ -980,7 +992,16 @@ bool WinHttpCloseHandle(HINTERNET h) {
     p = it->second;
     GHandles.erase(it);
   }
-  Moteur().Poster([p, h] { Fermer(p, h); });
+  // A request that the worker no longer drives is closed at once, on the caller's thread, as
+  // WinHTTP may do; otherwise the worker takes it out of its transfers first.
+  bool inactive = p->Genre != TGenre::Requete;
+  if (!inactive) {
+    auto *r = static_cast<TRequete *>(p.get());
+    std::lock_guard<std::mutex> l(r->M);
+    inactive = !r->Actif && !r->EnvoiEnCours;
+  }
+  if (inactive) Fermer(p, h);
+  else Moteur().Poster([p, h] { Fermer(p, h); });
   return true;
 }
 
@@ -1130,6 +1151,7 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
     r->EntetesPrets = false;
     r->Tampon.clear();
     r->DebutTampon = 0;
+    r->Disponible = 0;
     r->Termine = false;
     r->Erreur = 0;
     r->Actif = true;
@@ -1176,7 +1198,7 @@ bool WinHttpReceiveResponse(HINTERNET h, void *) {
     }
     r->ReceptionEnCours = true;
   }
-  Moteur().Poster([r] { Avancer(r); });
+  Avancer(r);
   return true;
 }
 

@@ -97,6 +97,7 @@ TServeurTest::TServeurTest(const TOptionsServeur &options)
   serveur_->set_keep_alive_max_count(100000);
   // A connection kept open by the client holds the server's stop for this long.
   serveur_->set_keep_alive_timeout(1);
+  serveur_->set_tcp_nodelay(true);
   serveur_->set_pre_routing_handler([compteur](const httplib::Request &, httplib::Response &) {
     compteur->fetch_add(1);
     return httplib::Server::HandlerResponse::Unhandled;

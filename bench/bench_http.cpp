@@ -1,0 +1,126 @@
+// The HTTP road against plain libcurl on the same loopback HTTPS server: 1000 sequential small
+// requests on one connection, and a 100 MB body. The layer's figures are read against the
+// libcurl ones (target: within 15 %).
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include "core/objets/AttenteBloquante.h"
+#include "network/http/ClientHttp.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/http/ServeursTest.h"
+#include "tests/support/pki/TestPki.h"
+
+namespace {
+
+constexpr int kRequetes = 1000;
+constexpr qint64 kGrosCorps = 100LL * 1024 * 1024;
+
+struct TBanc {
+  TBanc() {
+    // Every folder a stand-in could write to is a temporary one (no real store is touched).
+    testenv::Initialiser();
+    opts.CertificatServeur = &serveurCert;
+    serveur = std::make_unique<testhttp::TServeurTest>(opts);
+    serveur->Demarrer();
+    WinHttpDefinirAutoritesSupplementaires(autorite.Certificat().Pem());
+  }
+  ~TBanc() {
+    serveur.reset();
+    testenv::Terminer();
+  }
+  testpki::TAutorite autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Bench CA"));
+  testpki::TCertificat serveurCert = autorite.EmettreServeur();
+  testhttp::TOptionsServeur opts;
+  std::unique_ptr<testhttp::TServeurTest> serveur;
+};
+
+TBanc &Banc() {
+  static TBanc banc;
+  return banc;
+}
+
+size_t Ajouter(char *data, size_t taille, size_t n, void *p) {
+  static_cast<QByteArray *>(p)->append(data, static_cast<qsizetype>(taille * n));
+  return taille * n;
+}
+
+CURL *EasyCurl(const QByteArray &pemAutorite) {
+  CURL *e = curl_easy_init();
+  curl_blob ca{const_cast<char *>(pemAutorite.constData()), static_cast<size_t>(pemAutorite.size()), CURL_BLOB_COPY};
+  curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &ca);
+  curl_easy_setopt(e, CURLOPT_PROXY, "");
+  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Ajouter);
+  return e;
+}
+
+void LibcurlRequetes(benchmark::State &state) {
+  TBanc &b = Banc();
+  const QByteArray url = "https://127.0.0.1:" + QByteArray::number(b.serveur->Port()) + "/texte";
+  for (auto _ : state) {
+    CURL *e = EasyCurl(b.autorite.Certificat().Pem());
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    for (int i = 0; i < kRequetes; ++i) {
+      QByteArray corps;
+      curl_easy_setopt(e, CURLOPT_WRITEDATA, &corps);
+      if (curl_easy_perform(e) != CURLE_OK || corps != "Bonjour") state.SkipWithError("libcurl");
+    }
+    curl_easy_cleanup(e);
+  }
+}
+
+void CoucheRequetes(benchmark::State &state) {
+  TBanc &b = Banc();
+  const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+  for (auto _ : state) {
+    TypeInfoCreationSessionClientsHttp info;
+    info.UserAgent = QStringLiteral("bench");
+    info.InfoProxy.GenreConfig = WINHTTP_ACCESS_TYPE_NO_PROXY;
+    TSessionClientsHttp session(info);
+    TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(b.serveur->Port()));
+    for (int i = 0; i < kRequetes; ++i) {
+      TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/texte"), true, false);
+      requete.Executer();
+      if (requete.GetReponse() != "Bonjour") state.SkipWithError("couche");
+    }
+  }
+}
+
+void LibcurlGrosCorps(benchmark::State &state) {
+  TBanc &b = Banc();
+  const QByteArray url = "https://127.0.0.1:" + QByteArray::number(b.serveur->Port()) +
+                         "/gros?octets=" + QByteArray::number(kGrosCorps);
+  for (auto _ : state) {
+    CURL *e = EasyCurl(b.autorite.Certificat().Pem());
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    QByteArray corps;
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &corps);
+    if (curl_easy_perform(e) != CURLE_OK || corps.size() != kGrosCorps) state.SkipWithError("libcurl");
+    curl_easy_cleanup(e);
+  }
+  state.SetBytesProcessed(state.iterations() * kGrosCorps);
+}
+
+void CoucheGrosCorps(benchmark::State &state) {
+  TBanc &b = Banc();
+  const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+  for (auto _ : state) {
+    TypeInfoCreationSessionClientsHttp info;
+    info.UserAgent = QStringLiteral("bench");
+    info.InfoProxy.GenreConfig = WINHTTP_ACCESS_TYPE_NO_PROXY;
+    TSessionClientsHttp session(info);
+    TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(b.serveur->Port()));
+    TRequeteHttp requete(&client, attente, QStringLiteral("GET"),
+                         QStringLiteral("/gros?octets=%1").arg(kGrosCorps), true, false);
+    requete.Executer();
+    if (requete.GetReponse().size() != kGrosCorps) state.SkipWithError("couche");
+  }
+  state.SetBytesProcessed(state.iterations() * kGrosCorps);
+}
+
+}  // namespace
+
+BENCHMARK(LibcurlRequetes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(CoucheRequetes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(LibcurlGrosCorps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(CoucheGrosCorps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
