@@ -8,6 +8,7 @@
 
 #include "core/objets/AttenteBloquante.h"
 #include "core/texte/Traceur.h"
+#include "core/traduction/ModuleDeRessources.h"
 #include "network/http/ClientHttp.h"
 
 namespace {
@@ -99,3 +100,5 @@ bool MettreAJourModuleDeRessources(const QString &ANomFichier, const QString &AA
                          : QStringLiteral("Échec de la mise à jour de ") + ANomFichier);
   return aJour;
 }
+
+void EnregistrerMiseAJourModuleDeRessources() { SetMiseAJourModuleDeRessources(&MettreAJourModuleDeRessources); }

@@ -11,3 +11,7 @@ class TCustomTraceur;
 // appended to it); true when the file is up to date afterwards. HTTP failures raise.
 bool MettreAJourModuleDeRessources(const QString &ANomFichier, const QString &AAdresseBase,
                                    TCustomTraceur *ATraceur);
+
+// Makes this the update that language modules use (TModuleDeRessources::MettreAJour); called
+// by the program entry at start-up.
+void EnregistrerMiseAJourModuleDeRessources();

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "core/texte/Traceur.h"
+#include "core/traduction/ModuleDeRessources.h"
 #include "network/http/MiseAJourModuleRessources.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/http/ServeursTest.h"
@@ -82,7 +83,10 @@ TEST(MiseAJourModule, ReplacesTheModuleOnlyWithACheckedCompleteDownload) {
     QStringList lignes;
     traceur.OnTraceChange = [&](TCustomTraceur *, const QString &l) { lignes << l; };
     const QString base = QStringLiteral("http://utilisateur:mot%20de%20passe@127.0.0.1:%1/modules/").arg(serveur.Port());
-    EXPECT_EQ(MettreAJourModuleDeRessources(fichier, base, &traceur), c.Resultat);
+    // Through the language module, as the language change runs it at start-up.
+    EnregistrerMiseAJourModuleDeRessources();
+    TModuleDeRessources module(fichier, &traceur);
+    EXPECT_EQ(module.MettreAJour(base), c.Resultat);
     EXPECT_EQ(Lire(fichier), c.Apres);
     EXPECT_EQ(telechargements.load(), c.Telechargements);
     EXPECT_TRUE(autorise.load());
