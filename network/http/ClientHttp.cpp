@@ -6,6 +6,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
 #include "platform/certstore/CertStore.h"
+#include "security/certificats/Certificat.h"
 
 RESOURCESTRING(ClientHttp_RS_RequeteInterrompue, u"La requête HTTP a été interrompue.");
 RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecteSquid_SS,
@@ -194,8 +195,10 @@ void TRequeteHttp::DesactiverFonctionsHttp(const TypeFonctionsHttpDesactivable &
 
 void TRequeteHttp::DesactiverCookies() { DesactiverFonctionsHttp({fhdCookies}); }
 
-void TRequeteHttp::AjouterCertificatClient(const certstore::TContexteCertificat &ACertificat) {
-  WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, &ACertificat, sizeof(void *));
+void TRequeteHttp::AjouterCertificatClient(const ComPtr<ICertificat> &ACertificat) {
+  // The layer reads the context at once (certificate and key), so it need not outlive the call.
+  const PCCERT_CONTEXT contexte = ACertificat->GetContexte(false);
+  WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, contexte.get(), sizeof(void *));
 }
 
 void TRequeteHttp::Interrompre() {

@@ -19,9 +19,7 @@
 #include "platform/base/Set.h"
 #include "platform/winhttp/WinHttp.h"
 
-namespace certstore {
-class TContexteCertificat;
-}
+struct ICertificat;
 
 DECLARE_RESOURCESTRING(ClientHttp_RS_RequeteInterrompue);
 DECLARE_RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecteSquid_SS);
@@ -127,7 +125,8 @@ class TRequeteHttp {
   void AffecterTimeOuts(int AnResolveTimeout, int AnConnectTimeout, int AnSendTimeout, int AnReceiveTimeout);
   void DesactiverFonctionsHttp(const TypeFonctionsHttpDesactivable &AFonctions);
   void DesactiverCookies();
-  void AjouterCertificatClient(const certstore::TContexteCertificat &ACertificat);
+  // The certificate and its private key are presented when the server asks for one.
+  void AjouterCertificatClient(const ComPtr<ICertificat> &ACertificat);
   void Executer(const QByteArray &ADonnees = {}, const QString &AEntetesSupplementaires = {},
                 bool AVerifierVersionHttp = true, Cardinal ATailleTotale = 0,
                 const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback = nullptr);

@@ -12,6 +12,7 @@
 #include "network/http/ClientHttp.h"
 #include "platform/certstore/CertStore.h"
 #include "platform/vcl/Forms.h"
+#include "security/certificats/Certificat.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
 
@@ -177,7 +178,7 @@ TEST(ClientHttp, ClientCertificateNeededIsReportedThenResolved) {
 
   auto contexte = certstore::TContexteCertificat::Creer(Pki().Client.Cert(), Pki().Client.Cle());
   const TEchange avec = Executer(session, exige->Port(), QStringLiteral("/client"), true, {}, NouvelleAttenteBloquante(),
-                                 [&](TRequeteHttp &r) { r.AjouterCertificatClient(*contexte); });
+                                 [&](TRequeteHttp &r) { r.AjouterCertificatClient(CertificatDepuisContexte(contexte, false)); });
   EXPECT_EQ(avec.Statut, QStringLiteral("200"));
   EXPECT_TRUE(avec.Corps.contains("Client 777")) << avec.Corps.constData();
   // Required and none: the server refuses the handshake; an error, never a silent success.
