@@ -34,6 +34,9 @@ using Horloge = std::chrono::steady_clock;
 // Body bytes kept for the caller before the transfer is paused: large enough for throughput,
 // small enough that a caller that reads slowly does not make the process grow.
 constexpr qsizetype kTamponReceptionMax = 4 * 1024 * 1024;
+// A request sent whole is announced (SENDREQUEST_COMPLETE) when the answer starts, or this long
+// after it was handed to the socket: a quick answer then wakes the caller once for both.
+constexpr auto kDelaiAnnonceEnvoi = std::chrono::milliseconds(2);
 
 enum class TGenre { Session, Connexion, Requete };
 
@@ -125,6 +128,7 @@ struct TRequete : THandle {
   bool PauseEnvoi = false, PauseReception = false, RelancerEnvoi = false, RelancerReception = false;
   bool CertificatDemande = false;
   Horloge::time_point DerniereActivite;
+  std::optional<Horloge::time_point> EcheanceEnvoi;
   // The answer.
   int Statut = 0;
   QString VersionReponse, TexteStatut;
@@ -722,9 +726,17 @@ void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
 
 void TMoteur::Surveiller(long &prochain) {
   const auto maintenant = Horloge::now();
-  std::vector<std::shared_ptr<TRequete>> expirees;
+  std::vector<std::shared_ptr<TRequete>> expirees, annonces;
   for (const auto &r : actifs_) {
     std::lock_guard<std::mutex> l(r->M);
+    if (r->EnvoiEnCours && r->EcheanceEnvoi) {
+      if (maintenant >= *r->EcheanceEnvoi) {
+        annonces.push_back(r);
+      } else {
+        prochain = std::min(prochain, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            *r->EcheanceEnvoi - maintenant).count()) + 1);
+      }
+    }
     if (!r->Prereq || r->PauseReception || r->PauseEnvoi) continue;
     const int delai = r->Consomme < r->Total ? r->Delais.Envoi : r->Delais.Reception;
     if (delai <= 0) continue;
@@ -737,6 +749,7 @@ void TMoteur::Surveiller(long &prochain) {
       prochain = std::min(prochain, reste);
     }
   }
+  for (const auto &r : annonces) Avancer(r);
   for (const auto &r : expirees) Terminer(r, CURLE_OPERATION_TIMEDOUT);
 }
 
@@ -784,7 +797,9 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
     const bool echec = r->Termine && r->Erreur != 0;
     const qint64 opt = r->Optionnel.size();
     if (r->EnvoiEnCours) {
-      if ((r->Prereq && r->Consomme >= opt) || r->EntetesPrets) {
+      const bool envoye = r->Prereq && r->Consomme >= opt;
+      if (envoye && !r->EcheanceEnvoi) r->EcheanceEnvoi = Horloge::now() + kDelaiAnnonceEnvoi;
+      if (r->EntetesPrets || (envoye && (r->Total > opt || Horloge::now() >= *r->EcheanceEnvoi))) {
         r->EnvoiEnCours = false;
         if (!r->EnvoiAnnonce) {
           r->EnvoiAnnonce = true;
@@ -1143,6 +1158,7 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
     r->EnvoiEnCours = true;
     r->EcritureEnCours = r->ReceptionEnCours = r->InterrogationEnCours = r->LectureEnCours = false;
     r->Prereq = r->NouvelleConnexion = r->EnvoiAnnonce = false;
+    r->EcheanceEnvoi.reset();
     r->PauseEnvoi = r->PauseReception = r->RelancerEnvoi = r->RelancerReception = false;
     r->CertificatDemande = false;
     r->Statut = 0;
