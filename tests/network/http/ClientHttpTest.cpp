@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <QTimer>
+#include <openssl/ssl.h>
 
 #include "core/application/AttenteApplicationVcl.h"
 #include "core/objets/AttenteBloquante.h"
@@ -210,6 +211,48 @@ TEST(ClientHttp, BasicProxyCredentialsAreAskedThenReused) {
   EXPECT_EQ(session.Questions, (Q{{0, 0}}));
   EXPECT_EQ(session.Debuts, 3);
   EXPECT_EQ(session.Fins, 3);
+}
+
+TEST(ClientHttp, SessionTlsVersionsAndReconfiguredProxy) {
+  // A server that speaks TLS 1.3 only: reachable unless the session leaves TLS 1.3 out.
+  testhttp::TOptionsServeur o;
+  o.CertificatServeur = &Pki().Serveur;
+  o.VersionTlsMin = TLS1_3_VERSION;
+  TServeurTest tls13(o);
+  tls13.Demarrer();
+  struct TCas {
+    bool Systeme, SansTls13, Anciennes;
+    bool Joint;
+  };
+  const TCas cas[] = {{false, false, false, true}, {false, false, true, true}, {true, true, false, true},
+                      {false, true, false, false}, {false, true, true, false}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(testing::Message() << c.Systeme << c.SansTls13 << c.Anciennes);
+    TypeInfoCreationSessionClientsHttp info = InfoSession();
+    info.UtiliserVersionsTLSDuSysteme = c.Systeme;
+    info.SansSupportTls1_3 = c.SansTls13;
+    info.AnciennesVersionsTLS = c.Anciennes;
+    TSessionClientsHttp session(info);
+    if (c.Joint) {
+      EXPECT_EQ(Executer(session, tls13.Port(), QStringLiteral("/texte"), true).Statut, QStringLiteral("200"));
+    } else {
+      try {
+        Executer(session, tls13.Port(), QStringLiteral("/texte"), true);
+        ADD_FAILURE() << "no exception";
+      } catch (const EExceptionWinhttp &e) {
+        EXPECT_EQ(e.FCode, ERROR_WINHTTP_SECURE_FAILURE);
+      }
+    }
+  }
+
+  testhttp::TTinyproxy proxy(QStringLiteral("alice"), QStringLiteral("s3cret"));
+  TServeurTest clair;
+  clair.Demarrer();
+  TSessionClientsHttp session(InfoSession(WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.Adresse()));
+  EXPECT_EQ(Executer(session, clair.Port(), QStringLiteral("/texte"), false).Statut, QStringLiteral("407"));
+  session.Reconfigurer({WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}}, false);
+  EXPECT_EQ(Executer(session, clair.Port(), QStringLiteral("/texte"), false).Statut, QStringLiteral("200"));
+  EXPECT_EQ(session.GetInfoCreation().InfoProxy.GenreConfig, Cardinal(WINHTTP_ACCESS_TYPE_NO_PROXY));
 }
 
 TEST(ClientHttp, ProxiesWithoutHttp11WindowsAuthentication) {

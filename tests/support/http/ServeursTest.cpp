@@ -70,9 +70,11 @@ TServeurTest::TServeurTest(const TOptionsServeur &options)
     EVP_PKEY *cle = options.CertificatServeur->Cle();
     X509 *autorite = options.AutoriteClients ? options.AutoriteClients->Cert() : nullptr;
     const TModeCertificatClient mode = options.ModeClient;
+    const int versionMin = options.VersionTlsMin;
     serveur_ = std::make_unique<httplib::SSLServer>([=](SSL_CTX &ctx) {
       SSL_CTX_use_certificate(&ctx, cert);
       SSL_CTX_use_PrivateKey(&ctx, cle);
+      if (versionMin) SSL_CTX_set_min_proto_version(&ctx, versionMin);
       if (mode != TModeCertificatClient::Aucun) {
         if (autorite) {
           X509_STORE *magasin = X509_STORE_new();

@@ -29,6 +29,8 @@ struct TOptionsServeur {
   // The authority whose client certificates are accepted (Optionnel, Exige).
   const testpki::TCertificat *AutoriteClients = nullptr;
   TModeCertificatClient ModeClient = TModeCertificatClient::Aucun;
+  // The lowest TLS version accepted, as OpenSSL numbers it (0: the library's default).
+  int VersionTlsMin = 0;
 };
 
 // A server with a few fixed routes:
