@@ -406,6 +406,7 @@ curl_socket_t RappelSocket(void *p, curlsocktype, struct curl_sockaddr *adresse)
     serveur = r->Connexion->Serveur;
   }
   if (premiere) {
+    std::lock_guard<std::recursive_mutex> livraison(r->Livraison);
     char texte[64] = {};
     if (adresse->family == AF_INET)
       inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(&adresse->addr)->sin_addr, texte, sizeof texte);
@@ -422,6 +423,7 @@ curl_socket_t RappelSocket(void *p, curlsocktype, struct curl_sockaddr *adresse)
 
 int RappelPrereq(void *p, char *ipDistante, char *, int, int) {
   TRequete *r = De(p);
+  std::lock_guard<std::recursive_mutex> livraison(r->Livraison);
   std::vector<TNotification> liste;
   {
     std::lock_guard<std::mutex> l(r->M);
