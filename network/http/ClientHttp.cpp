@@ -89,8 +89,9 @@ bool TConditionFinDAttenteRequeteHttp::EstAtteinte(bool AForcer, bool AArretAppl
   // The message-pumping wait forces its conditions when the application terminates; its idle
   // step asks with the second flag, which must not end (nor spin) the wait. Without the
   // interruption pointer (closing) only the notification ends the wait.
-  if (FInterrompue) return FInterrompue->load() || AForcer;
-  return false;
+  if (!FInterrompue) return false;
+  if (AForcer) FArretDemande = true;
+  return FInterrompue->load() || AForcer;
 }
 
 // ---- request ---------------------------------------------------------------------------------
@@ -149,16 +150,19 @@ TRequeteHttp::~TRequeteHttp() {
 void TRequeteHttp::Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut, void *AInfo, DWORD ALongueur) {
   auto *requete = reinterpret_cast<TRequeteHttp *>(AContexte);
   if (!requete || AHandle != requete->FRequete) return;
+  // Once the flag is set the owner may take the closing notification and free the request: the
+  // wait is held here (its count is atomic) and nothing of the request is touched afterwards.
+  const ComPtr<IAttente> attente = requete->FAttente;
   {
+    // The flag is set before the queue is released, so the owner never takes this notification
+    // while the flag is still to be written into a request it may have freed meanwhile.
     std::lock_guard<std::mutex> verrou(requete->FSectionCritique);
     requete->FNotifications.push_back(
         {AStatut, AInfo ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
                         : QByteArray()});
+    requete->FNotificationEnAttente.store(true);
   }
-  requete->FNotificationEnAttente.store(true);
-  // The wait outlives the closing notification (the destructor waits on it), so it is still
-  // there when the last notification wakes it.
-  requete->FAttente->Reveiller();
+  attente->Reveiller();
 }
 
 std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::PrendreNotifications() {
@@ -225,8 +229,8 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
     WinHttpWriteDataVerifie(FRequete, FTamponWriteData.constData(), static_cast<DWORD>(FTamponWriteData.size()));
   };
   Envoyer();
-  const ComPtr<IConditionFinDAttente> condition =
-      CreerInterface<IConditionFinDAttente, TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, &FInterrompue);
+  auto *conditionRequete = Creer<TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, &FInterrompue);
+  const ComPtr<IConditionFinDAttente> condition(conditionRequete);
   int renvois = 0;
   bool termine = false;
   while (!termine) {
@@ -234,7 +238,10 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
     const std::vector<TypeNotificationCallbackWinHttp> lot = PrendreNotifications();
     if (lot.empty()) {
       if (FInterrompue.load()) throw EAbort(LoadResString(ClientHttp_RS_RequeteInterrompue));
-      throw ExceptionArretApplication();
+      if (conditionRequete->GetArretDemande()) throw ExceptionArretApplication();
+      // A wake-up whose notification was already taken with the previous batch: the original
+      // took it for a stop of the application.
+      continue;
     }
     for (const TypeNotificationCallbackWinHttp &n : lot) {
       if (termine) break;

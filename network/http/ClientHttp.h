@@ -105,10 +105,13 @@ class TConditionFinDAttenteRequeteHttp : public TObjetInterfacable, public ICond
                                    const std::atomic<bool> *AInterrompue)
       : TObjetInterfacable(true), FNotificationEnAttente(ANotificationEnAttente), FInterrompue(AInterrompue) {}
   bool EstAtteinte(bool AForcer, bool AArretApplication) override;
+  // Whether the wait ended it because the application stops.
+  bool GetArretDemande() const { return FArretDemande; }
 
  private:
   const std::atomic<bool> *FNotificationEnAttente;
   const std::atomic<bool> *FInterrompue;
+  bool FArretDemande = false;
 };
 
 class TRequeteHttp {
