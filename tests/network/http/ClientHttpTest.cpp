@@ -294,6 +294,41 @@ TEST(ClientHttp, ProxiesWithoutHttp11WindowsAuthentication) {
   }
 }
 
+TEST(ClientHttp, CookiesAndRedirectsFollowTheSessionUnlessDisabled) {
+  TServeurTest clair;
+  clair.Http().Get("/pose", [](const httplib::Request &, httplib::Response &res) {
+    res.set_header("Set-Cookie", "jeton=abc; Path=/");
+    res.set_content("ok", "text/plain");
+  });
+  clair.Http().Get("/lit", [](const httplib::Request &req, httplib::Response &res) {
+    res.set_content(req.get_header_value("Cookie"), "text/plain");
+  });
+  clair.Http().Get("/ailleurs", [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/texte"); });
+  clair.Demarrer();
+  struct TCas {
+    const char *Chemin;
+    TypeFonctionsHttpDesactivable Desactivees;
+    const char *Statut;
+    const char *Corps;
+  };
+  const TCas cas[] = {
+      {"/lit", {}, "200", "jeton=abc"},
+      {"/lit", {fhdCookies}, "200", ""},
+      {"/ailleurs", {}, "200", "Bonjour"},
+      {"/ailleurs", {fhdRedirects}, "302", ""},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Chemin);
+    TSessionClientsHttp session(InfoSession());
+    ASSERT_EQ(Executer(session, clair.Port(), QStringLiteral("/pose"), false).Statut, QStringLiteral("200"));
+    const TEchange e = Executer(session, clair.Port(), QString::fromLatin1(c.Chemin), false, {},
+                                NouvelleAttenteBloquante(),
+                                [&](TRequeteHttp &r) { r.DesactiverFonctionsHttp(c.Desactivees); });
+    EXPECT_EQ(e.Statut, QString::fromLatin1(c.Statut));
+    EXPECT_EQ(e.Corps, QByteArray(c.Corps));
+  }
+}
+
 TEST(ClientHttp, ResendRequestsAreBounded) {
   // Every POST is redirected with 307 to itself: following it needs the streamed body again, so
   // each attempt ends with "send the request again" (12032).
