@@ -81,22 +81,35 @@ int64_t TFichierTexte::LireContenu(QString &contenu, TEncoding *encodageParDefau
 }
 
 int64_t TFichierTexte::EcrireContenu(const QString &contenu, TEncoding *encodage) {
-  auto echec = [&](int e) {
-    return EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_, SysErrorMessage(ErreurDepuisErrno(e))));
-  };
-  if (::ftruncate(fd_, 0) < 0 || ::lseek(fd_, 0, SEEK_SET) < 0) throw echec(errno);
-  if (contenu.isEmpty()) return 0;
-  const QByteArray octets = Encoder(contenu, encodage);
-  const char *p = octets.constData();
+  if (contenu.isEmpty()) return EcrireOctets({});
+  if (!encodage) encodage = TEncoding::UTF8();
+  return EcrireOctets({encodage->GetPreamble(), encodage->GetBytes(contenu)});
+}
+
+int64_t TFichierTexte::EcrireOctets(std::initializer_list<QByteArrayView> morceaux) {
+  if (::ftruncate(fd_, 0) < 0 || ::lseek(fd_, 0, SEEK_SET) < 0)
+    throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_, SysErrorMessage(ErreurDepuisErrno(errno))));
+  int64_t total = 0;
+  for (QByteArrayView m : morceaux) {
+    EcrireSuite(m);
+    total += m.size();
+  }
+  return total;
+}
+
+void TFichierTexte::EcrireSuite(QByteArrayView octets) {
+  const char *p = octets.data();
   qsizetype reste = octets.size();
   while (reste > 0) {
     const ssize_t n = ::write(fd_, p, static_cast<size_t>(reste));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw echec(n < 0 ? errno : ENOSPC);
+    if (n <= 0) {
+      const int e = n < 0 ? errno : ENOSPC;
+      throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_, SysErrorMessage(ErreurDepuisErrno(e))));
+    }
     p += n;
     reste -= n;
   }
-  return octets.size();
 }
 
 void TFichierTexte::Synchroniser() {

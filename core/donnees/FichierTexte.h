@@ -3,7 +3,9 @@
 // the caller gives.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
+#include <QByteArrayView>
 #include <QByteArray>
 #include <QString>
 
@@ -28,6 +30,10 @@ class TFichierTexte {
   // Truncates, then writes the encoding's preamble and the encoded text; an empty text leaves
   // the file empty. Returns the bytes written; a failed write raises EWriteError.
   int64_t EcrireContenu(const QString &contenu, TEncoding *encodage);
+  // Truncates, then writes the pieces one after the other (a text already encoded).
+  int64_t EcrireOctets(std::initializer_list<QByteArrayView> morceaux);
+  // Writes after what is already written (a text produced in pieces).
+  void EcrireSuite(QByteArrayView octets);
   // Forces the written bytes to the disk (before a rename, for instance).
   void Synchroniser();
   const QString &NomFichier() const { return fichier_; }

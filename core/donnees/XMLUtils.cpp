@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -23,12 +26,6 @@ RESOURCESTRING(XMLUtils_RS_RemplacementImpossible_SS, u"Impossible de remplacer 
 namespace {
 
 const QString DeclarationUtf8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-
-bool EstBlanc(QStringView s) {
-  for (QChar c : s)
-    if (c.unicode() > u' ') return false;
-  return true;
-}
 
 // The declaration of a produced text always names UTF-8.
 QString VerifierDeclaration(const QString &texte) {
@@ -92,13 +89,188 @@ QString TXMLUtils::DocumentEnChaine(const TDomDocument &document, bool formater)
   return VerifierDeclaration(texte);
 }
 
+namespace {
+
+template <class Ch>
+bool EstBlancV(std::basic_string_view<Ch> s) {
+  for (Ch c : s)
+    if (static_cast<std::make_unsigned_t<Ch>>(c) > ' ') return false;
+  return true;
+}
+
+// The layout of FormaterXML, fed in pieces. It works on the ASCII marks of the markup only, so it
+// serves UTF-16 texts and UTF-8 bytes alike (SauverDocument formats the bytes it writes, piece by
+// piece, without holding the whole text). Whatever cannot be decided yet (a tag not closed, a
+// text whose next tag is unknown) waits for the next piece.
+template <class Ch>
+class TFormateurXml {
+ public:
+  using V = std::basic_string_view<Ch>;
+  using TSortie = std::function<void(V)>;
+
+  explicit TFormateurXml(TSortie sortie) : sortie_(std::move(sortie)) {}
+
+  void Ajouter(V morceau) {
+    attente_.append(morceau);
+    Traiter(false);
+  }
+  void Terminer() { Traiter(true); }
+
+ private:
+  void Emettre(V v) {
+    if (!v.empty()) {
+      sortie_(v);
+      sortieVide_ = false;
+    }
+  }
+  void NouvelleLigne() {
+    indentation_.assign(static_cast<size_t>(niveau_), Ch('\t'));
+    indentation_.insert(0, 1, Ch('\n'));
+    indentation_.insert(0, 1, Ch('\r'));
+    Emettre(indentation_);
+  }
+
+  void Traiter(bool fin) {
+    static const Ch finCData[] = {']', ']', '>', 0};
+    static const Ch finCommentaire[] = {'-', '>', 0};
+    const V s(attente_);
+    const size_t npos = V::npos, n = s.size();
+    size_t pos = debut_;
+    while (true) {
+      size_t lt = s.find(Ch('<'), std::max(pos, examine_));
+      bool attendre = false;
+      // CDATA sections stay inside the text around them.
+      while (lt != npos) {
+        if (lt + 2 >= n && !fin) {
+          attendre = true;
+          break;
+        }
+        if (!(lt + 2 < n && s[lt + 1] == Ch('!') && s[lt + 2] == Ch('['))) break;
+        const size_t f = s.find(finCData, lt);
+        if (f == npos) {
+          if (fin) throw Exception(LoadResString(XMLUtils_RS_BaliseNonFermee));
+          attendre = true;
+          break;
+        }
+        lt = s.find(Ch('<'), f + 3);
+      }
+      if (attendre) {
+        examine_ = lt;
+        break;
+      }
+      if (lt == npos) {
+        if (!fin) {
+          examine_ = n;
+          break;
+        }
+        const V texte = s.substr(pos);
+        if (!EstBlancV(texte)) Emettre(texte);
+        pos = n;
+        break;
+      }
+      size_t finBalise;
+      const bool commentaire = lt + 2 < n && s[lt + 1] == Ch('!') && s[lt + 2] == Ch('-');
+      const size_t f = commentaire ? s.find(finCommentaire, lt + 3) : s.find(Ch('>'), lt + 1);
+      if (f == npos) {
+        if (fin)
+          throw Exception(LoadResString(commentaire ? XMLUtils_RS_CommentaireNonFerme : XMLUtils_RS_BaliseNonFermee));
+        examine_ = lt;
+        break;
+      }
+      finBalise = f + (commentaire ? 2 : 1);
+      // Blanks between tags are layout and go; the text of a value is data and stays whole,
+      // including a value made only of blanks (between an opening tag and its closing tag).
+      const V texte = s.substr(pos, lt - pos);
+      const bool fermante = lt + 1 < n && s[lt + 1] == Ch('/');
+      if (!texte.empty() && (!EstBlancV(texte) || (niveauOuvert_ && fermante))) Emettre(texte);
+      const V balise = s.substr(lt, finBalise - lt);
+      if (fermante) {
+        if (niveau_ == 0) throw Exception(LoadResString(XMLUtils_RS_TropDeBalisesFermantes));
+        --niveau_;
+        if (niveauOuvert_)
+          niveauOuvert_ = false;
+        else
+          NouvelleLigne();
+      } else {
+        const Ch avantFin = balise.size() >= 2 ? balise[balise.size() - 2] : Ch(0);
+        if (!sortieVide_) NouvelleLigne();
+        if (avantFin == Ch('?') || avantFin == Ch('-') || avantFin == Ch('/')) {
+          niveauOuvert_ = false;
+        } else {
+          ++niveau_;
+          niveauOuvert_ = true;
+        }
+      }
+      Emettre(balise);
+      pos = finBalise;
+      examine_ = pos;
+    }
+    debut_ = pos;
+    // Drop what is consumed once it is worth the copy.
+    if (debut_ > 65536 && debut_ * 2 > attente_.size()) {
+      attente_.erase(0, debut_);
+      examine_ = examine_ > debut_ ? examine_ - debut_ : 0;
+      debut_ = 0;
+    }
+  }
+
+  TSortie sortie_;
+  std::basic_string<Ch> attente_;
+  std::basic_string<Ch> indentation_;
+  size_t debut_ = 0;    // consumed up to here
+  size_t examine_ = 0;  // searched for "<" up to here without finding one
+  int niveau_ = 0;
+  bool niveauOuvert_ = false;  // the previous tag opened a level
+  bool sortieVide_ = true;
+};
+
+}  // namespace
+
+QString TXMLUtils::FormaterXML(const QString &contenu) {
+  std::u16string r;
+  r.reserve(static_cast<size_t>(contenu.size() + contenu.size() / 4));
+  TFormateurXml<char16_t> f([&r](std::u16string_view v) { r.append(v); });
+  f.Ajouter(std::u16string_view(reinterpret_cast<const char16_t *>(contenu.utf16()), static_cast<size_t>(contenu.size())));
+  f.Terminer();
+  return QString(reinterpret_cast<const QChar *>(r.data()), static_cast<qsizetype>(r.size()));
+}
+
 void TXMLUtils::SauverDocument(const TDomDocument &document, const QString &fichier) {
-  const QString contenu = DocumentEnChaine(document, true);
+  // DocumentEnChaine(document, true) as UTF-8, formatted and written piece by piece into a new
+  // file, which then takes the place of the old one.
   const QString provisoire =
       fichier + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
   try {
     TFichierTexte f(provisoire, TFichierTexte::TMode::Creation);
-    f.EcrireContenu(contenu, TEncoding::UTF8());
+    std::string tampon;
+    bool premier = true;
+    auto vider = [&] {
+      if (premier) {
+        // The declaration is the first tag: it is whole in the first piece written.
+        QByteArray tete;
+        size_t suite = 0;
+        if (tampon.rfind("<?", 0) == 0 && tampon.find("?>") != std::string::npos) {
+          const size_t fin = tampon.find("?>") + 2;
+          tete = VerifierDeclaration(QString::fromUtf8(tampon.data(), static_cast<qsizetype>(fin))).toUtf8();
+          suite = fin;
+        } else if (tampon.rfind("<?", 0) != 0) {
+          tete = (DeclarationUtf8 + QStringLiteral("\r\n")).toUtf8();
+        }
+        f.EcrireOctets({TEncoding::UTF8()->GetPreamble(), tete,
+                        QByteArrayView(tampon.data() + suite, static_cast<qsizetype>(tampon.size() - suite))});
+        premier = false;
+      } else {
+        f.EcrireSuite(QByteArrayView(tampon.data(), static_cast<qsizetype>(tampon.size())));
+      }
+      tampon.clear();
+    };
+    TFormateurXml<char> formateur([&](std::string_view v) {
+      tampon.append(v);
+      if (tampon.size() >= 256 * 1024) vider();
+    });
+    document.EcrireXml([&](const char *octets, size_t taille) { formateur.Ajouter(std::string_view(octets, taille)); });
+    formateur.Terminer();
+    vider();
     f.Synchroniser();
   } catch (...) {
     QFile::remove(provisoire);
@@ -112,69 +284,6 @@ void TXMLUtils::SauverDocument(const TDomDocument &document, const QString &fich
     QFile::remove(provisoire);
     throw EWriteError(Format(XMLUtils_RS_RemplacementImpossible_SS, fichier, SysErrorMessage(ErreurDepuisErrno(e))));
   }
-}
-
-QString TXMLUtils::FormaterXML(const QString &contenu) {
-  const QStringView s(contenu);
-  const qsizetype n = s.size();
-  QString r;
-  r.reserve(n + n / 4);
-  QString tabs;
-  int niveau = 0;
-  bool niveauOuvert = false;  // the previous tag opened a level
-  qsizetype pos = 0;
-  auto nouvelleLigne = [&] {
-    r += u"\r\n";
-    if (tabs.size() < niveau) tabs.fill(u'\t', niveau * 2);
-    r += QStringView(tabs).left(niveau);
-  };
-  while (true) {
-    qsizetype lt = s.indexOf(u'<', pos);
-    // CDATA sections stay inside the text around them.
-    while (lt >= 0 && lt + 2 < n && s[lt + 1] == u'!' && s[lt + 2] == u'[') {
-      const qsizetype fin = s.indexOf(u"]]>", lt);
-      if (fin < 0) throw Exception(LoadResString(XMLUtils_RS_BaliseNonFermee));
-      lt = s.indexOf(u'<', fin + 3);
-    }
-    const QStringView texte = s.mid(pos, (lt < 0 ? n : lt) - pos);
-    if (!texte.isEmpty()) {
-      // Blanks between tags are layout and go; the text of a value is data and stays whole,
-      // including a value made only of blanks (between an opening tag and its closing tag).
-      if (!EstBlanc(texte) || (niveauOuvert && lt >= 0 && lt + 1 < n && s[lt + 1] == u'/')) r += texte;
-    }
-    if (lt < 0) break;
-    qsizetype finBalise;
-    if (lt + 2 < n && s[lt + 1] == u'!' && s[lt + 2] == u'-') {
-      const qsizetype f = s.indexOf(u"->", lt + 3);
-      if (f < 0) throw Exception(LoadResString(XMLUtils_RS_CommentaireNonFerme));
-      finBalise = f + 2;
-    } else {
-      const qsizetype f = s.indexOf(u'>', lt + 1);
-      if (f < 0) throw Exception(LoadResString(XMLUtils_RS_BaliseNonFermee));
-      finBalise = f + 1;
-    }
-    const QStringView balise = s.mid(lt, finBalise - lt);
-    if (balise.size() > 1 && balise[1] == u'/') {
-      if (niveau == 0) throw Exception(LoadResString(XMLUtils_RS_TropDeBalisesFermantes));
-      --niveau;
-      if (niveauOuvert)
-        niveauOuvert = false;
-      else
-        nouvelleLigne();
-    } else {
-      const QChar avantFin = balise.size() >= 2 ? balise[balise.size() - 2] : QChar();
-      if (!r.isEmpty()) nouvelleLigne();
-      if (avantFin == u'?' || avantFin == u'-' || avantFin == u'/') {
-        niveauOuvert = false;
-      } else {
-        ++niveau;
-        niveauOuvert = true;
-      }
-    }
-    r += balise;
-    pos = finBalise;
-  }
-  return r;
 }
 
 QString TXMLUtils::ValeurAttribut(const TDomNode &noeud, const QString &attribut) {

@@ -1,11 +1,13 @@
 #include "platform/xml/Dom.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <optional>
 
 #include <QFile>
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -175,14 +177,33 @@ struct TDonneesDocumentDom {
 
 namespace {
 
-std::shared_ptr<TDonneesDocumentDom> Charger(const QByteArray &octets, const char *encodage,
+// Notes whether the parser met text made only of blanks, so that the whole tree is walked only
+// when it may hold such a node (a node made only of blanks is made of blank pieces only).
+void CaracteresSurveilles(void *contexte, const xmlChar *texte, int taille) {
+  auto *ctxt = static_cast<xmlParserCtxtPtr>(contexte);
+  if (ctxt->_private && !*static_cast<bool *>(ctxt->_private)) {
+    bool blanc = true;
+    for (int i = 0; i < taille && blanc; ++i)
+      blanc = texte[i] == ' ' || texte[i] == '\t' || texte[i] == '\r' || texte[i] == '\n';
+    if (blanc) *static_cast<bool *>(ctxt->_private) = true;
+  }
+  xmlSAX2Characters(contexte, texte, taille);
+}
+
+// Parses with the given reading (from memory or from a file) and applies the loading rules.
+std::shared_ptr<TDonneesDocumentDom> Charger(const std::function<xmlDocPtr(xmlParserCtxtPtr, int)> &lire,
                                              const QString &declaration, bool aDeclaration) {
   InitialiserLibxml();
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) throw EOutOfMemory(QStringLiteral("xmlNewParserCtxt"));
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, octets.constData(), static_cast<int>(octets.size()), nullptr,
-                                    encodage, options);
+  // NOBLANKS spares creating most layout text (it honours xml:space and keeps the doubtful
+  // cases); SupprimerTextesBlancs then applies the whole rule.
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;
+  bool blancsVus = false;
+  ctxt->_private = &blancsVus;
+  ctxt->sax->characters = CaracteresSurveilles;
+  xmlDocPtr doc = lire(ctxt, options);
+  ctxt->_private = nullptr;
   if (!doc || !ctxt->wellFormed) {
     int ligne = 0, colonne = 0;
     QString raison;
@@ -198,7 +219,7 @@ std::shared_ptr<TDonneesDocumentDom> Charger(const QByteArray &octets, const cha
   xmlFreeParserCtxt(ctxt);
   auto d = std::make_shared<TDonneesDocumentDom>();
   d->Doc = doc;
-  SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(doc));
+  if (blancsVus) SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(doc));
   if (aDeclaration) {
     xmlNodePtr pi = xmlNewDocPI(doc, BAD_CAST "xml", X(declaration.toUtf8()));
     if (!pi) throw EOutOfMemory(QStringLiteral("xmlNewDocPI"));
@@ -210,11 +231,34 @@ std::shared_ptr<TDonneesDocumentDom> Charger(const QByteArray &octets, const cha
   return d;
 }
 
-std::shared_ptr<TDonneesDocumentDom> ChargerDepuisOctets(const QByteArray &octets) {
-  const QString declaration = DonneesDeclaration(DebutDecode(octets));
-  return Charger(octets, nullptr, declaration, !declaration.isNull());
+std::shared_ptr<TDonneesDocumentDom> ChargerMemoire(const QByteArray &octets, const char *encodage,
+                                                    const QString &declaration) {
+  return Charger(
+      [&](xmlParserCtxtPtr ctxt, int options) {
+        return xmlCtxtReadMemory(ctxt, octets.constData(), static_cast<int>(octets.size()), nullptr, encodage, options);
+      },
+      declaration, !declaration.isNull());
 }
 
+std::shared_ptr<TDonneesDocumentDom> ChargerDepuisOctets(const QByteArray &octets) {
+  return ChargerMemoire(octets, nullptr, DonneesDeclaration(DebutDecode(octets)));
+}
+
+int LireFichier(void *contexte, char *tampon, int taille) {
+  const qint64 n = static_cast<QFile *>(contexte)->read(tampon, taille);
+  return n < 0 ? -1 : static_cast<int>(n);
+}
+
+}  // namespace
+
+namespace {
+// libxml2's own growable buffer reallocates to the exact size at every append in this version,
+// and QByteArray's appends proved costly too: output goes to a std::string, which grows
+// geometrically.
+int EcrireDansTableau(void *contexte, const char *octets, int taille) {
+  static_cast<std::string *>(contexte)->append(octets, static_cast<size_t>(taille));
+  return taille;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -609,13 +653,12 @@ TDomNode TDomNode::SelectNode(const QString &xpath) const {
 QString TDomNode::Xml() const {
   xmlNode *n = Verifie("Xml");
   if (n->type == XML_DOCUMENT_NODE) return TDomDocument(doc_).Xml();
-  xmlBufferPtr buf = xmlBufferCreate();
-  xmlSaveCtxtPtr save = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+  std::string r;
+  xmlSaveCtxtPtr save = xmlSaveToIO(EcrireDansTableau, nullptr, &r, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+  if (!save) throw EOutOfMemory(QStringLiteral("xmlSaveToIO"));
   xmlSaveTree(save, n);
   xmlSaveClose(save);
-  QString r = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buf)), xmlBufferLength(buf));
-  xmlBufferFree(buf);
-  return r;
+  return QString::fromUtf8(r.data(), static_cast<qsizetype>(r.size()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -631,8 +674,7 @@ TDomDocument TDomDocument::Creer() {
 
 TDomDocument TDomDocument::ChargerXml(const QString &texte) {
   // The text is already decoded: its declared encoding says nothing any more.
-  const QString declaration = DonneesDeclaration(texte.left(1024));
-  return TDomDocument(Charger(texte.toUtf8(), "UTF-8", declaration, !declaration.isNull()));
+  return TDomDocument(ChargerMemoire(texte.toUtf8(), "UTF-8", DonneesDeclaration(texte.left(1024))));
 }
 
 TDomDocument TDomDocument::ChargerOctets(const QByteArray &octets) {
@@ -642,10 +684,16 @@ TDomDocument TDomDocument::ChargerOctets(const QByteArray &octets) {
 TDomDocument TDomDocument::ChargerFichier(const QString &chemin) {
   QFile f(chemin);
   if (!f.open(QIODevice::ReadOnly)) throw EDOMError(Format(Dom_RS_FichierIllisible_SS, chemin, f.errorString()));
-  const QByteArray octets = f.readAll();
+  // Read by the parser in pieces: a large file is never held twice in memory.
+  const QString declaration = DonneesDeclaration(DebutDecode(f.peek(1024)));
+  auto d = Charger(
+      [&](xmlParserCtxtPtr ctxt, int options) {
+        return xmlCtxtReadIO(ctxt, LireFichier, nullptr, &f, nullptr, nullptr, options);
+      },
+      declaration, !declaration.isNull());
   if (f.error() != QFileDevice::NoError)
     throw EDOMError(Format(Dom_RS_FichierIllisible_SS, chemin, f.errorString()));
-  return ChargerOctets(octets);
+  return TDomDocument(d);
 }
 
 TDomNode TDomDocument::Nouveau(xmlNode *noeud) {
@@ -711,21 +759,45 @@ TDomNode TDomDocument::CreateAttribute(const QString &nom) {
 }
 
 QByteArray TDomDocument::XmlUtf8() const {
-  if (!doc_) return {};
-  xmlBufferPtr buf = xmlBufferCreate();
-  if (!buf) throw EOutOfMemory(QStringLiteral("xmlBufferCreate"));
-  xmlSaveCtxtPtr save = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
-  QByteArray r;
-  for (xmlNodePtr c = doc_->Doc->children; c; c = c->next) {
+  const std::string r = XmlUtf8Std();
+  return QByteArray(r.data(), static_cast<qsizetype>(r.size()));
+}
+
+std::string TDomDocument::XmlUtf8Std() const {
+  std::string r;
+  EcrireXml([&r](const char *octets, size_t taille) { r.append(octets, taille); });
+  return r;
+}
+
+namespace {
+int EcrireVersFonction(void *contexte, const char *octets, int taille) {
+  (*static_cast<const std::function<void(const char *, size_t)> *>(contexte))(octets, static_cast<size_t>(taille));
+  return taille;
+}
+}  // namespace
+
+void TDomDocument::EcrireXml(const std::function<void(const char *, size_t)> &sortie) const {
+  if (!doc_) return;
+  // An exception of the output (a full disk) must not cross libxml2's C frames.
+  std::exception_ptr erreur;
+  const std::function<void(const char *, size_t)> protegee = [&](const char *octets, size_t taille) {
+    if (erreur) return;
+    try {
+      sortie(octets, taille);
+    } catch (...) {
+      erreur = std::current_exception();
+    }
+  };
+  xmlSaveCtxtPtr save = xmlSaveToIO(EcrireVersFonction, nullptr, const_cast<std::function<void(const char *, size_t)> *>(&protegee),
+                     "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+  if (!save) throw EOutOfMemory(QStringLiteral("xmlSaveToIO"));
+  for (xmlNodePtr c = doc_->Doc->children; c && !erreur; c = c->next) {
     xmlSaveTree(save, c);
     xmlSaveFlush(save);
-    r.append(reinterpret_cast<const char *>(xmlBufferContent(buf)), xmlBufferLength(buf));
-    r.append("\r\n");
-    xmlBufferEmpty(buf);
+    protegee("\r\n", 2);
   }
   xmlSaveClose(save);
-  xmlBufferFree(buf);
-  return r;
+  if (erreur) std::rethrow_exception(erreur);
 }
 
 QString TDomDocument::Xml() const { return QString::fromUtf8(XmlUtf8()); }

@@ -8,7 +8,9 @@
 // as long as any handle to it or to one of its nodes. A node taken out of the tree (removed, or
 // created and never inserted) stays valid until its document goes.
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QByteArray>
@@ -164,6 +166,10 @@ class TDomDocument {
   // The document's XML text: every top-level node followed by CR LF, the declaration as held.
   QString Xml() const;
   QByteArray XmlUtf8() const;
+  std::string XmlUtf8Std() const;  // the same, without a copy for large documents
+  // The same bytes handed over in pieces as they are produced (saving without holding the
+  // whole text). An exception of sortie stops the writing and passes to the caller.
+  void EcrireXml(const std::function<void(const char *, size_t)> &sortie) const;
 
   // Prefixes for XPath selections, in the form "xmlns:a='uri1' xmlns:b="uri2"" (white space
   // between declarations). Replaces the previous bindings; a malformed text raises EDOMError.

@@ -125,6 +125,27 @@ TEST(XMLUtils, SauvegardeEtRelecture) {
   EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{QStringLiteral("config.xcfg")});
 }
 
+TEST(XMLUtils, LaSauvegardeParMorceauxEgaleLeTexteFormate) {
+  // Large enough for the text to reach the formatter in many pieces, cut anywhere.
+  TDomDocument d = TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("Base"));
+  const TDomNode racine = d.DocumentElement();
+  for (int i = 0; i < 6000; ++i) {
+    TDomNode e = TXMLUtils::AjouterNoeudFils(racine, QStringLiteral("Enregistrement"));
+    TXMLUtils::AffecterAttribut(e, QStringLiteral("id"), QString::number(i));
+    TXMLUtils::AjouterNoeudTexte(e, QStringLiteral("Valeur"), QStringLiteral("  é %1 <&> ").arg(i));
+    if (i % 7 == 0) e.AppendChild(d.CreateCDataSection(QStringLiteral("<x>]] %1").arg(i)));
+    if (i % 11 == 0) e.AppendChild(d.CreateComment(QStringLiteral(" c-%1 ").arg(i)));
+    if (i % 13 == 0) TXMLUtils::AjouterNoeudFils(TXMLUtils::AjouterNoeudFils(e, QStringLiteral("a")), QStringLiteral("b"));
+  }
+  const QString fichier = testenv::NouveauDossier() + QStringLiteral("/gros.xml");
+  TXMLUtils::SauverDocument(d, fichier);
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray ecrit = f.readAll();
+  ASSERT_GT(ecrit.size(), 600000);
+  EXPECT_TRUE(ecrit == "\xEF\xBB\xBF" + TXMLUtils::DocumentEnChaine(d, true).toUtf8());
+}
+
 TEST(XMLUtils, UneSauvegardeRateeLaisseLAncienFichier) {
   const QString dossier = testenv::NouveauDossier();
   const QString fichier = dossier + QStringLiteral("/config.xcfg");
