@@ -1,0 +1,350 @@
+#include "core/parametres/PersistanceParametresApplicatif.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "core/donnees/FichierTexte.h"
+#include "core/donnees/XMLUtils.h"
+#include "core/objets/Horloge.h"
+#include "core/objets/QvTickCount.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "core/parametres/SurveillantModificationFichier.h"
+#include "core/systeme/I_InformationApplication.h"
+#include "core/systeme/ImplInformationApplication.h"
+#include "core/texte/Encodage.h"
+#include "core/texte/Generics_Commun.h"
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Format.h"
+#include "platform/base/ResourceString.h"
+#include "platform/systeme/MutexNomme.h"
+#include "platform/systeme/NotificationsDossier.h"
+#include "security/chiffrement/Hachage.h"
+
+RESOURCESTRING(PersistanceParametresApplicatif_RS_OuvertureImpossible_SS, u"Impossible d'ouvrir le fichier \"%s\". %s");
+
+namespace {
+const QString KRacine = QStringLiteral("ROOT");
+const QString KVersion = QStringLiteral("VERSION");
+constexpr int KTentativesOuverture = 5;
+constexpr uint64_t KPauseOuvertureMs = 100;
+
+// The content of the file is not a parameter file: the only failure that moves it aside.
+class EContenuInvalide : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Links a watcher to its file. The file owns the watcher, so the link does not count the file.
+class TTraitementModifExternePersistanceApplicatif : public TObjetInterfacable, public ITraitementSurModificationFichier {
+  INTERFACES_OBJET(TTraitementModifExternePersistanceApplicatif, TObjetInterfacable, ITraitementSurModificationFichier);
+
+ public:
+  explicit TTraitementModifExternePersistanceApplicatif(IPersistanceParametresApplicatif *APersistance)
+      : TObjetInterfacable(true), FPersistance(APersistance) {}
+  void FichierModifie(const QString &) override { FPersistance->VerifierModificationExterne(); }
+  void ErreurSurveillance(const QString &, const Exception &) override {}
+
+ private:
+  IPersistanceParametresApplicatif *FPersistance;
+};
+
+int VersionNoeud(const TDomNode &ANoeud) {
+  bool ok = false;
+  const int v = ANoeud.GetAttribute(KVersion).toInt(&ok);
+  return ok ? v : 1;
+}
+
+// Reads the whole file under a shared lock (other writers holding the file keep us out, as the
+// original's sharing mode did). Raises EFOpenError when the file cannot be opened or read;
+// answers false when it vanished meanwhile.
+bool LireFichier(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEtat) {
+  const QByteArray chemin = QFile::encodeName(AFichier);
+  DWORD code = ERROR_SUCCESS;
+  for (int tentative = 1; tentative <= KTentativesOuverture; ++tentative) {
+    if (tentative > 1) Horloge().Dormir(KPauseOuvertureMs);
+    const int fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) return false;
+      code = ErreurDepuisErrno(errno);
+      continue;
+    }
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+      code = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErreurDepuisErrno(errno);
+      ::close(fd);
+      continue;
+    }
+    AEtat = LireEtatDescripteur(fd);
+    AOctets.clear();
+    char tampon[65536];
+    ssize_t n;
+    while ((n = ::read(fd, tampon, sizeof tampon)) != 0) {
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      AOctets.append(tampon, n);
+    }
+    const int erreur = n < 0 ? errno : 0;
+    ::close(fd);
+    if (erreur == 0) return true;
+    code = ErreurDepuisErrno(erreur);
+  }
+  throw EFOpenError(Format(PersistanceParametresApplicatif_RS_OuvertureImpossible_SS, AFichier, SysErrorMessage(code)));
+}
+
+void EcrireTexteErreur(const QString &AFichier, const QString &AMessage) {
+  try {
+    TFichierTexte f(AFichier, TFichierTexte::TMode::Creation);
+    f.EcrireContenu(AMessage, TEncoding::UTF8());
+  } catch (const Exception &) {
+  }
+}
+}  // namespace
+
+QString TPersistanceParametresApplicatif::NomFichierCorrompu(const QString &AFichier) {
+  const QFileInfo info(AFichier);
+  const QString nom = info.fileName();
+  const qsizetype point = nom.lastIndexOf(u'.');
+  const QString base = point < 0 ? nom : nom.left(point);
+  const QString extension = point < 0 ? QString() : nom.mid(point);
+  return info.path() + u'/' + base + QStringLiteral(".corrompu") + extension;
+}
+
+QString TPersistanceParametresApplicatif::NomFichierSauvegarde(const QString &AFichier, TDateTime AMoment) {
+  const QFileInfo info(AFichier);
+  const QString nom = info.fileName();
+  const qsizetype point = nom.lastIndexOf(u'.');
+  int a, mo, j, h, mi, s, ms;
+  DecodeDate(AMoment, a, mo, j);
+  DecodeTime(AMoment, h, mi, s, ms);
+  const QString date = QString::asprintf("%04d_%02d_%02d_%02d_%02d", a, mo, j, h, mi);
+  return Format(QStringLiteral("%s%s_%s%s"), info.path() + u'/', point < 0 ? nom : nom.left(point), date,
+                point < 0 ? QString() : nom.mid(point));
+}
+
+QString TPersistanceParametresApplicatif::NomMutex(const QString &AFichier) {
+  const QString complet = QDir::cleanPath(QFileInfo(AFichier).absoluteFilePath());
+  return QStringLiteral("Global\\") + EmpreinteMd5EnChaine(CalculerMd5Texte(QLocale::system().toLower(complet)));
+}
+
+TPersistanceParametresApplicatif::TPersistanceParametresApplicatif(
+    const QString &AFichier, const QString &AVersion,
+    const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur)
+    : TObjetInterfacable(true), FObservateur(AObservateur), FVersion(AVersion) {
+  if (AFichier.isEmpty() || AFichier.endsWith(u'/')) {
+    const QFileInfo programme(CheminProgramme());
+    const QString nom = programme.completeBaseName() + QStringLiteral(".xcfg");
+    FNomFichier = AFichier.isEmpty() ? programme.path() + u'/' + nom : AFichier + nom;
+  } else {
+    FNomFichier = AFichier;
+  }
+  FNomFichier = QDir::cleanPath(QFileInfo(FNomFichier).absoluteFilePath());
+  FMutex = std::make_unique<TMutexNomme>(NomMutex(FNomFichier));
+  Charger();
+}
+
+TPersistanceParametresApplicatif::~TPersistanceParametresApplicatif() {
+  try {
+    SetSurveillance(false);
+  } catch (...) {
+  }
+}
+
+ComPtr<IPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateVersionApplication(
+    const QString &AFichier, const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur) {
+  const ComPtr<IInformationApplication> info =
+      TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Obtenir<IInformationApplication>();
+  return CreerInterface<IPersistanceParametresApplicatif, TPersistanceParametresApplicatif>(
+      AFichier, info->GetVersion().EnChaine(), AObservateur);
+}
+
+ComPtr<IPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateDansDossierSpecial(
+    const ComPtr<IDossierSpecial> &ADossierSpecial, const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur,
+    const QString &ASousChemin, TypeNiveauDossierSpecial ANiveau) {
+  QString dossier;
+  ADossierSpecial->CheminDossierApplication(RACINE_DONNEES_COMMUNES, ANiveau, dossier, ASousChemin,
+                                            OPTION_DOSSIER_CREER | OPTION_DOSSIER_PAYS);
+  if (!dossier.endsWith(u'/')) dossier += u'/';
+  ComPtr<IPersistanceParametresApplicatif> r = CreateVersionApplication(dossier + QStringLiteral("config.xcfg"), AObservateur);
+  static_cast<TPersistanceParametresApplicatif *>(r.get())->FNiveau = ANiveau;
+  return r;
+}
+
+TDomDocument TPersistanceParametresApplicatif::DocumentVide() const {
+  return TXMLUtils::NouveauDocumentAvecRacine(KRacine);
+}
+
+bool TPersistanceParametresApplicatif::FichierModifieSurDisque() {
+  const TEtatFichier etat = LireEtatFichier(FNomFichier);
+  if (etat == FDateFichier) return false;
+  FDateFichier = etat;
+  return true;
+}
+
+TypeVersion TPersistanceParametresApplicatif::GetVersionFichier() {
+  return TypeVersion::DepuisChaine(GetRacine().GetAttribute(KVersion));
+}
+
+TDomNode TPersistanceParametresApplicatif::GetRacine() {
+  return FDocument ? FDocument.DocumentElement() : TDomNode();
+}
+
+void TPersistanceParametresApplicatif::Charger() {
+  TVerrouMutexNomme verrou(*FMutex);
+  const QString corrompu = NomFichierCorrompu(FNomFichier);
+  FFichierCorrompuExiste = QFileInfo::exists(corrompu);
+  QByteArray octets;
+  TEtatFichier etat;
+  // A file that cannot be opened is not a damaged file: it stays where it is, the document in
+  // memory is kept (so a later save cannot replace the user's file by an empty one), and the
+  // caller hears of it.
+  if (!LireFichier(FNomFichier, octets, etat)) {
+    FDocument = DocumentVide();
+    FDateFichier = {};
+    return;
+  }
+  try {
+    TDomDocument document;
+    try {
+      document = TDomDocument::ChargerOctets(octets);
+    } catch (const EDOMError &) {
+      throw EContenuInvalide(QStringLiteral("Erreur lecture fichier XML"));
+    }
+    const TDomNode racine = document.DocumentElement();
+    if (!racine || racine.NodeName().toUpper() != KRacine) throw EContenuInvalide(QStringLiteral("root invalide"));
+    FDocument = document;
+    FDateFichier = etat;
+  } catch (const EContenuInvalide &e) {
+    QFile::remove(corrompu);
+    ::rename(QFile::encodeName(FNomFichier).constData(), QFile::encodeName(corrompu).constData());
+    EcrireTexteErreur(corrompu + QStringLiteral(".txt"), e.Message());
+    FDocument = DocumentVide();
+    FDateFichier = LireEtatFichier(FNomFichier);
+    FFichierCorrompuExiste = true;
+  }
+}
+
+bool TPersistanceParametresApplicatif::Sauver() {
+  try {
+    bool ecrit = false, modifExterne = false;
+    GetRacine().SetAttribute(KVersion, FVersion);
+    {
+      TVerrouMutexNomme verrou(*FMutex);
+      if (FTraitementModifExterne && FichierModifieSurDisque()) {
+        modifExterne = true;
+      } else {
+        QDir().mkpath(QFileInfo(FNomFichier).path());
+        // Written beside the file and renamed over it: a crash or a full disk leaves the old
+        // file whole.
+        TXMLUtils::SauverDocument(FDocument, FNomFichier);
+        FDateFichier = LireEtatFichier(FNomFichier);
+        ecrit = true;
+        if (FObservateur) FObservateur->DocumentSauve(FDocument);
+      }
+    }
+    if (modifExterne) FTraitementModifExterne->Traiter(ComPtr<IPersistanceParametresApplicatif>(this), true);
+    return ecrit;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+bool TPersistanceParametresApplicatif::GetNoeud(const QString &AXPath, TDomNode &ANoeud, int &AVersion,
+                                                bool &ADepuisModele) {
+  ADepuisModele = false;
+  AVersion = 0;
+  if (const TDomNode racine = GetRacine()) {
+    ANoeud = racine.SelectNode(AXPath);
+    if (ANoeud) {
+      AVersion = VersionNoeud(ANoeud);
+      return true;
+    }
+  }
+  if (!FDocumentModeleDemande) {
+    FDocumentModeleDemande = true;
+    if (FObservateur) FDocumentModele = FObservateur->DocumentModele();
+  }
+  if (FDocumentModele) {
+    if (const TDomNode racine = FDocumentModele.DocumentElement()) {
+      ANoeud = racine.SelectNode(AXPath);
+      if (ANoeud) {
+        AVersion = VersionNoeud(ANoeud);
+        ADepuisModele = true;
+        return true;
+      }
+    }
+  }
+  ANoeud = TDomNode();
+  return false;
+}
+
+void TPersistanceParametresApplicatif::AjouterNoeud(const QString &ANom, int AVersion, TDomNode &ANoeud,
+                                                    bool ARemplacer) {
+  const TDomNode racine = GetRacine();
+  ANoeud = racine.SelectNode(ANom);
+  if (ANoeud && ARemplacer) {
+    TXMLUtils::SupprimerNoeud(ANoeud);
+    ANoeud = TDomNode();
+  }
+  if (!ANoeud) ANoeud = TXMLUtils::AjouterNoeudFils(racine, ANom);
+  if (AVersion != 0) ANoeud.SetAttribute(KVersion, QString::number(AVersion));
+}
+
+void TPersistanceParametresApplicatif::Reinitialiser(bool ASauvegarder) {
+  if (ASauvegarder) {
+    TVerrouMutexNomme verrou(*FMutex);
+    const QString copie =
+        NomFichierSauvegarde(FNomFichier, HeureSystemeMsVersDateTime(false, Horloge().HeureSystemeMs()));
+    QFile::copy(FNomFichier, copie);  // refused when a copy of this minute exists: one a minute
+  }
+  FDocument = DocumentVide();
+  Sauver();
+}
+
+void TPersistanceParametresApplicatif::SupprimerFichierCorrompu() {
+  const QString corrompu = NomFichierCorrompu(FNomFichier);
+  if (QFileInfo::exists(corrompu)) QFile::remove(corrompu);
+  FFichierCorrompuExiste = false;
+}
+
+void TPersistanceParametresApplicatif::SetSurveillance(bool AActif) {
+  if (AActif && !FSurveillant) {
+    const ComPtr<ITraitementSurModificationFichier> traitement =
+        CreerInterface<ITraitementSurModificationFichier, TTraitementModifExternePersistanceApplicatif>(
+            static_cast<IPersistanceParametresApplicatif *>(this));
+    FSurveillantObjet = Creer<TSurveillantModificationFichier>(FNomFichier, FILE_NOTIFY_CHANGE_LAST_WRITE, traitement);
+    FSurveillant = ComPtr<IServiceVelmo>(static_cast<TServiceVelmoNonReentrant *>(FSurveillantObjet));
+    TServicesApplication::Ajouter(FSurveillant, dsiIdle, psiIndifferent, true);
+  } else if (!AActif && FSurveillant) {
+    const ComPtr<IServiceVelmo> surveillant = std::move(FSurveillant);
+    TSurveillantModificationFichier *objet = std::exchange(FSurveillantObjet, nullptr);
+    surveillant->SetActif(false);
+    TServicesApplication::Enlever(surveillant);
+    objet->Detacher();
+  }
+}
+
+void TPersistanceParametresApplicatif::VerifierModificationExterne() {
+  if (FTraitementModifExterne && FichierModifieSurDisque())
+    FTraitementModifExterne->Traiter(ComPtr<IPersistanceParametresApplicatif>(this), false);
+}
+
+bool TListePersistanceParametresApplicatif::TryGetPersistance(TypeNiveauDossierSpecial ANiveau,
+                                                              ComPtr<IPersistanceParametresApplicatif> &APersistance) {
+  const auto it = FPersistances.find(ANiveau);
+  APersistance = it == FPersistances.end() ? nullptr : it->second;
+  return static_cast<bool>(APersistance);
+}
+
+void TListePersistanceParametresApplicatif::AjouterPersistance(const ComPtr<IPersistanceParametresApplicatif> &APersistance) {
+  if (!FPersistances.try_emplace(APersistance->GetNiveau(), APersistance).second)
+    throw EListError(LoadResString(Generics_Commun_RS_Doublon));
+}
