@@ -2,8 +2,11 @@
 
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "core/donnees/QvDouble.h"
+#include "core/texte/Generics_Ensemble.h"
+#include "core/texte/Generics_Liste.h"
 
 TypeNote NoteSpeciale(uint64_t motif) {
   double d;
@@ -24,4 +27,12 @@ double ValeurComparable(TypeNote note) {
 
 int TCompareTypeNote::Compare(TypeNote a, TypeNote b) {
   return ComparerDoubles(ValeurComparable(a), ValeurComparable(b));
+}
+
+void InitialiserTypeNote() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TypeListe<TypeNote>::ReassignComparator(&TCompareTypeNote::Compare);
+    TypeEnsemble<TypeNote>::ReassignComparator(&TCompareTypeNote::Compare);
+  });
 }

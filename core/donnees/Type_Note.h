@@ -15,6 +15,10 @@ bool EstNoteNumerique(TypeNote note);
 // other value itself.
 double ValeurComparable(TypeNote note);
 
+// Start-up registration: makes TCompareTypeNote the class comparer of the framework's lists and
+// sets of TypeNote (done once; later calls do nothing).
+void InitialiserTypeNote();
+
 struct TCompareTypeNote {
   static int Compare(TypeNote a, TypeNote b);
   int operator()(TypeNote a, TypeNote b) const { return Compare(a, b); }

@@ -10,6 +10,7 @@
 #include "core/donnees/Mathematique.h"
 #include "core/donnees/QvDouble.h"
 #include "core/donnees/Type_Note.h"
+#include "core/texte/Generics_Liste.h"
 #include "platform/base/Exceptions.h"
 
 namespace {
@@ -96,6 +97,17 @@ TEST(Valeurs, NotesSpeciales) {
   EXPECT_EQ(TCompareTypeNote::Compare(s1, -1.0), 1);
   EXPECT_EQ(TCompareTypeNote::Compare(s3, 1e308), 1);
   EXPECT_EQ(TCompareTypeNote::Compare(s3, std::numeric_limits<double>::infinity()), 0);
+
+  InitialiserTypeNote();
+  InitialiserTypeNote();  // a second start-up registration is harmless
+  TypeListe<TypeNote> notes;
+  for (TypeNote n : {12.0, s3, -1.0, s1, 3.5}) notes.Append(n);
+  notes.SortInPlace();
+  EXPECT_EQ(notes[0], -1.0);
+  EXPECT_TRUE(std::isnan(notes[1]));  // the special counting as zero
+  EXPECT_EQ(notes[2], 3.5);
+  EXPECT_EQ(notes[3], 12.0);
+  EXPECT_EQ(TCompareTypeNote::Compare(notes[4], s3), 0);
 }
 
 }  // namespace
