@@ -36,7 +36,7 @@ using Horloge = std::chrono::steady_clock;
 constexpr qsizetype kTamponReceptionMax = 4 * 1024 * 1024;
 // A request sent whole is announced (SENDREQUEST_COMPLETE) when the answer starts, or this long
 // after it was handed to the socket: a quick answer then wakes the caller once for both.
-constexpr auto kDelaiAnnonceEnvoi = std::chrono::milliseconds(2);
+constexpr auto kDelaiAnnonceEnvoi = std::chrono::milliseconds(10);
 
 enum class TGenre { Session, Connexion, Requete };
 
