@@ -18,6 +18,7 @@
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(Dom_RS_DocumentMalForme_DDS, u"Document XML mal formé (ligne %d, colonne %d) : %s");
+RESOURCESTRING(Dom_RS_EntitesRefusees, u"les déclarations d'entités ne sont pas acceptées");
 RESOURCESTRING(Dom_RS_FichierIllisible_SS, u"Impossible de lire le fichier XML %s : %s");
 RESOURCESTRING(Dom_RS_XPathInvalide_SS, u"Expression XPath incorrecte « %s » : %s");
 RESOURCESTRING(Dom_RS_NoeudNul_S, u"Opération %s sur un noeud nul");
@@ -177,15 +178,37 @@ struct TDonneesDocumentDom {
 
 namespace {
 
+// What the parser met that the loading rules need to know.
+struct TObservationsAnalyse {
+  bool BlancsVus = false;
+  int LigneEntite = 0;  // first entity declaration, 0 when none
+  int ColonneEntite = 0;
+};
+
+// Entity declarations are refused: the references would stay in the tree and expand without
+// limit when its text is read (nested entities grow exponentially). Nothing the system reads
+// declares entities.
+void DeclarationEntiteObservee(void *contexte, const xmlChar *nom, int type, const xmlChar *idPublic,
+                               const xmlChar *idSysteme, xmlChar *contenu) {
+  auto *ctxt = static_cast<xmlParserCtxtPtr>(contexte);
+  auto *obs = static_cast<TObservationsAnalyse *>(ctxt->_private);
+  if (obs && obs->LigneEntite == 0) {
+    obs->LigneEntite = std::max(1, xmlSAX2GetLineNumber(contexte));
+    obs->ColonneEntite = std::max(1, xmlSAX2GetColumnNumber(contexte));
+  }
+  xmlStopParser(ctxt);
+}
+
 // Notes whether the parser met text made only of blanks, so that the whole tree is walked only
 // when it may hold such a node (a node made only of blanks is made of blank pieces only).
 void CaracteresSurveilles(void *contexte, const xmlChar *texte, int taille) {
   auto *ctxt = static_cast<xmlParserCtxtPtr>(contexte);
-  if (ctxt->_private && !*static_cast<bool *>(ctxt->_private)) {
+  auto *obs = static_cast<TObservationsAnalyse *>(ctxt->_private);
+  if (obs && !obs->BlancsVus) {
     bool blanc = true;
     for (int i = 0; i < taille && blanc; ++i)
       blanc = texte[i] == ' ' || texte[i] == '\t' || texte[i] == '\r' || texte[i] == '\n';
-    if (blanc) *static_cast<bool *>(ctxt->_private) = true;
+    if (blanc) obs->BlancsVus = true;
   }
   xmlSAX2Characters(contexte, texte, taille);
 }
@@ -199,11 +222,19 @@ std::shared_ptr<TDonneesDocumentDom> Charger(const std::function<xmlDocPtr(xmlPa
   // NOBLANKS spares creating most layout text (it honours xml:space and keeps the doubtful
   // cases); SupprimerTextesBlancs then applies the whole rule.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;
-  bool blancsVus = false;
-  ctxt->_private = &blancsVus;
+  TObservationsAnalyse obs;
+  ctxt->_private = &obs;
   ctxt->sax->characters = CaracteresSurveilles;
+  ctxt->sax->entityDecl = DeclarationEntiteObservee;
   xmlDocPtr doc = lire(ctxt, options);
   ctxt->_private = nullptr;
+  if (obs.LigneEntite) {
+    if (doc) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    const QString raison = LoadResString(Dom_RS_EntitesRefusees);
+    throw EDOMParseError(Format(Dom_RS_DocumentMalForme_DDS, obs.LigneEntite, obs.ColonneEntite, raison),
+                         obs.LigneEntite, obs.ColonneEntite, raison);
+  }
   if (!doc || !ctxt->wellFormed) {
     int ligne = 0, colonne = 0;
     QString raison;
@@ -219,7 +250,7 @@ std::shared_ptr<TDonneesDocumentDom> Charger(const std::function<xmlDocPtr(xmlPa
   xmlFreeParserCtxt(ctxt);
   auto d = std::make_shared<TDonneesDocumentDom>();
   d->Doc = doc;
-  if (blancsVus) SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(doc));
+  if (obs.BlancsVus) SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(doc));
   if (aDeclaration) {
     xmlNodePtr pi = xmlNewDocPI(doc, BAD_CAST "xml", X(declaration.toUtf8()));
     if (!pi) throw EOutOfMemory(QStringLiteral("xmlNewDocPI"));

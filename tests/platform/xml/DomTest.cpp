@@ -118,3 +118,38 @@ TEST(Dom, FichierIllisible) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cut of a document either loads or raises EDOMParseError; nothing else may happen.
+TEST(Dom, ToutesLesTroncaturesSontRefuseesProprement) {
+  const QByteArray complet(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE r><r a=\"1\" xmlns:p=\"urn:p\">"
+      "<p:b c='&lt;'>t&amp;&#233;</p:b><![CDATA[<z>]]><!--c--><?pi d?>\xC3\xA9</r>");
+  int refus = 0;
+  for (qsizetype n = 0; n < complet.size(); ++n) {
+    try {
+      TDomDocument::ChargerOctets(complet.left(n));
+    } catch (const EDOMParseError &e) {
+      ++refus;
+      EXPECT_GE(e.Ligne(), 1) << n;
+    }
+  }
+  EXPECT_EQ(refus, complet.size());
+  EXPECT_NO_THROW(TDomDocument::ChargerOctets(complet));
+}
+
+// Entity declarations are refused: nested ones would expand without limit when text is read.
+TEST(Dom, DeclarationsDEntitesRefusees) {
+  const QByteArray rires("<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+                         " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+                         " <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>\n<r>&c;&c;&c;</r>");
+  try {
+    TDomDocument::ChargerOctets(rires);
+    ADD_FAILURE();
+  } catch (const EDOMParseError &e) {
+    EXPECT_EQ(e.Ligne(), 3);
+  }
+}
+
+}  // namespace
