@@ -83,12 +83,6 @@ TDomDocument TXMLUtils::NouveauDocumentAvecRacine(const QString &racine) {
   return d;
 }
 
-QString TXMLUtils::DocumentEnChaine(const TDomDocument &document, bool formater) {
-  QString texte = document.Xml();
-  if (formater) texte = FormaterXML(texte);
-  return VerifierDeclaration(texte);
-}
-
 namespace {
 
 template <class Ch>
@@ -233,6 +227,20 @@ QString TXMLUtils::FormaterXML(const QString &contenu) {
   f.Ajouter(std::u16string_view(reinterpret_cast<const char16_t *>(contenu.utf16()), static_cast<size_t>(contenu.size())));
   f.Terminer();
   return QString(reinterpret_cast<const QChar *>(r.data()), static_cast<qsizetype>(r.size()));
+}
+
+QString TXMLUtils::DocumentEnChaine(const TDomDocument &document, bool formater) {
+  // Formatted on the UTF-8 bytes, like SauverDocument, and decoded once.
+  std::string texte = document.XmlUtf8Std();
+  if (formater) {
+    std::string forme;
+    forme.reserve(texte.size() + texte.size() / 4);
+    TFormateurXml<char> f([&forme](std::string_view v) { forme.append(v); });
+    f.Ajouter(texte);
+    f.Terminer();
+    texte.swap(forme);
+  }
+  return VerifierDeclaration(QString::fromUtf8(texte.data(), static_cast<qsizetype>(texte.size())));
 }
 
 void TXMLUtils::SauverDocument(const TDomDocument &document, const QString &fichier) {
