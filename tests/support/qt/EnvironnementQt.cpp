@@ -1,5 +1,5 @@
-// The Qt application of this test executable, created once the test main has moved the user's
-// folders (so after testenv::Initialiser) and before the first test.
+// The Qt application of a test executable that links velmo_testqt, created once the test main
+// has moved the user's folders (so after testenv::Initialiser) and before the first test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +14,7 @@ class TEnvironnementQt : public ::testing::Environment {
 
  private:
   int argc_ = 1;
-  char nom_[16] = "test_app";
+  char nom_[16] = "velmo_test";
   char *argv_[2] = {nom_, nullptr};
   std::unique_ptr<QApplication> app_;
 };
