@@ -1,9 +1,6 @@
 #include "core/parametres/PersistanceParametresApplicatif.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <cstdio>
 
 #include <QDir>
 #include <QFile>
@@ -62,40 +59,15 @@ int VersionNoeud(const TDomNode &ANoeud) {
   return ok ? v : 1;
 }
 
-// Reads the whole file under a shared lock (other writers holding the file keep us out, as the
-// original's sharing mode did). Raises EFOpenError when the file cannot be opened or read;
-// answers false when it vanished meanwhile.
+// Reads the whole file, retrying while it is held by a writer or cannot be opened. Raises
+// EFOpenError when it still cannot be read; answers false when it does not exist.
 bool LireFichier(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEtat) {
-  const QByteArray chemin = QFile::encodeName(AFichier);
   DWORD code = ERROR_SUCCESS;
   for (int tentative = 1; tentative <= KTentativesOuverture; ++tentative) {
     if (tentative > 1) Horloge().Dormir(KPauseOuvertureMs);
-    const int fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno == ENOENT) return false;
-      code = ErreurDepuisErrno(errno);
-      continue;
-    }
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-      code = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErreurDepuisErrno(errno);
-      ::close(fd);
-      continue;
-    }
-    AEtat = LireEtatDescripteur(fd);
-    AOctets.clear();
-    char tampon[65536];
-    ssize_t n;
-    while ((n = ::read(fd, tampon, sizeof tampon)) != 0) {
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        break;
-      }
-      AOctets.append(tampon, n);
-    }
-    const int erreur = n < 0 ? errno : 0;
-    ::close(fd);
-    if (erreur == 0) return true;
-    code = ErreurDepuisErrno(erreur);
+    code = LireFichierPartage(AFichier, AOctets, AEtat);
+    if (code == ERROR_SUCCESS) return true;
+    if (code == ERROR_FILE_NOT_FOUND) return false;
   }
   throw EFOpenError(Format(PersistanceParametresApplicatif_RS_OuvertureImpossible_SS, AFichier, SysErrorMessage(code)));
 }
@@ -224,7 +196,7 @@ void TPersistanceParametresApplicatif::Charger() {
     FDateFichier = etat;
   } catch (const EContenuInvalide &e) {
     QFile::remove(corrompu);
-    ::rename(QFile::encodeName(FNomFichier).constData(), QFile::encodeName(corrompu).constData());
+    QFile::rename(FNomFichier, corrompu);
     EcrireTexteErreur(corrompu + QStringLiteral(".txt"), e.Message());
     FDocument = DocumentVide();
     FDateFichier = LireEtatFichier(FNomFichier);

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "core/parametres/EtatFichier.h"
+#include "platform/systeme/EtatFichier.h"
 #include "core/parametres/I_PersistanceParametresApplicatif.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "platform/base/DateTime.h"

@@ -10,7 +10,7 @@
 
 #include "core/application/ServiceVelmo.h"
 #include "core/objets/QvThread.h"
-#include "core/parametres/EtatFichier.h"
+#include "platform/systeme/EtatFichier.h"
 #include "platform/base/Exceptions.h"
 #include "platform/systeme/Handles.h"
 

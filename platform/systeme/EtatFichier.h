@@ -5,7 +5,10 @@
 #pragma once
 #include <cstdint>
 
+#include <QByteArray>
 #include <QString>
+
+#include "platform/base/Types.h"
 
 struct TEtatFichier {
   int64_t DerniereEcriture = 0;  // nanoseconds since 1970, 0 when the file is missing or unreadable
@@ -18,4 +21,9 @@ struct TEtatFichier {
 };
 
 TEtatFichier LireEtatFichier(const QString &AFichier);
-TEtatFichier LireEtatDescripteur(int AFd);
+
+// Reads a whole file while holding a shared lock on it, so that a writer holding the file keeps
+// the reader out (the sharing mode "deny writers" of the original). ERROR_SUCCESS with the bytes
+// and the file's state; ERROR_FILE_NOT_FOUND when it does not exist; ERROR_SHARING_VIOLATION
+// while a writer holds it; the error of the opening or the reading otherwise.
+DWORD LireFichierPartage(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEtat);

@@ -1,0 +1,58 @@
+#include "platform/systeme/EtatFichier.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "platform/base/ErreursSysteme.h"
+
+namespace {
+TEtatFichier Etat(const struct stat &s) {
+  TEtatFichier e;
+  e.DerniereEcriture = static_cast<int64_t>(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
+  if (e.DerniereEcriture == 0) e.DerniereEcriture = 1;  // a file dated 1970 still exists
+  e.Inode = s.st_ino;
+  e.Peripherique = s.st_dev;
+  e.Taille = s.st_size;
+  return e;
+}
+}  // namespace
+
+TEtatFichier LireEtatFichier(const QString &AFichier) {
+  struct stat s;
+  if (::stat(QFile::encodeName(AFichier).constData(), &s) != 0 || !S_ISREG(s.st_mode)) return {};
+  return Etat(s);
+}
+
+DWORD LireFichierPartage(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEtat) {
+  const int fd = ::open(QFile::encodeName(AFichier).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErreurDepuisErrno(errno);
+  DWORD code = ERROR_SUCCESS;
+  struct stat s;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    code = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErreurDepuisErrno(errno);
+  } else if (::fstat(fd, &s) != 0) {
+    code = ErreurDepuisErrno(errno);
+  } else {
+    AEtat = Etat(s);
+    AOctets.clear();
+    AOctets.reserve(static_cast<qsizetype>(s.st_size));
+    char tampon[65536];
+    while (true) {
+      const ssize_t n = ::read(fd, tampon, sizeof tampon);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        code = ErreurDepuisErrno(errno);
+        break;
+      }
+      AOctets.append(tampon, n);
+    }
+  }
+  ::close(fd);
+  return code;
+}
