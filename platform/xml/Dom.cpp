@@ -714,9 +714,11 @@ TDomDocument TDomDocument::ChargerOctets(const QByteArray &octets) {
 
 TDomDocument TDomDocument::ChargerFichier(const QString &chemin) {
   QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) throw EDOMError(Format(Dom_RS_FichierIllisible_SS, chemin, f.errorString()));
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    throw EDOMError(Format(Dom_RS_FichierIllisible_SS, chemin, f.errorString()));
   // Read by the parser in pieces: a large file is never held twice in memory.
-  const QString declaration = DonneesDeclaration(DebutDecode(f.peek(1024)));
+  const QString declaration = DonneesDeclaration(DebutDecode(f.read(1024)));
+  if (!f.seek(0)) throw EDOMError(Format(Dom_RS_FichierIllisible_SS, chemin, f.errorString()));
   auto d = Charger(
       [&](xmlParserCtxtPtr ctxt, int options) {
         return xmlCtxtReadIO(ctxt, LireFichier, nullptr, &f, nullptr, nullptr, options);
