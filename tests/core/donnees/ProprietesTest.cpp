@@ -55,7 +55,9 @@ TEST(Proprietes, EncodageDesEnsembles) {
   for (const CasLecture &c : lectures) {
     TypeSetOctets lu;
     EXPECT_EQ(TEncodageSetOf::DecoderChaineEnSetOf(QString::fromUtf8(c.texte), lu), c.ok) << c.texte;
-    if (c.ok) EXPECT_EQ(lu, c.attendu) << c.texte;
+    if (c.ok) {
+      EXPECT_EQ(lu, c.attendu) << c.texte;
+    }
   }
 }
 
@@ -184,9 +186,12 @@ TEST(Proprietes, AllerRetourXml) {
     const V attendu = e.GetValeurCourante();
     const V lu = relu.GetAvecException(e.GetCheminCourant());
     EXPECT_TRUE(lu == attendu) << e.GetCheminCourant().toStdString();
-    if (attendu.TypeProp == TP::tvDouble || attendu.TypeProp == TP::tvTDateTime)
+    if (attendu.TypeProp == TP::tvDouble || attendu.TypeProp == TP::tvTDateTime) {
       EXPECT_EQ(std::memcmp(&lu.VDouble, &attendu.VDouble, sizeof(double)), 0) << "exact bits";
-    if (attendu.TypeProp == TP::tvString) EXPECT_EQ(lu.VString, attendu.VString) << e.GetCheminCourant().toStdString();
+    }
+    if (attendu.TypeProp == TP::tvString) {
+      EXPECT_EQ(lu.VString, attendu.VString) << e.GetCheminCourant().toStdString();
+    }
   }
   EXPECT_EQ(feuilles, 16);
   EXPECT_EQ(relu.NbProprietes(), p.NbProprietes());
