@@ -242,8 +242,14 @@ TInfoVersionFixe LireInfoVersionFichier(const QString &fichier) {
     EchecLecture(fichier, e ? ErreurDepuisErrno(e) : ERROR_FILE_NOT_FOUND);
   }
   TLecteurElf elf;
-  elf.Octets = f.readAll();
-  if (f.error() != QFileDevice::NoError) EchecLecture(fichier, ErreurDepuisErrno(errno ? errno : EIO));
+  // Mapped rather than read: only the headers and the notes are touched, and a program with its
+  // debug information can weigh hundreds of megabytes.
+  if (uchar *vue = f.size() > 0 ? f.map(0, f.size()) : nullptr) {
+    elf.Octets = QByteArray::fromRawData(reinterpret_cast<const char *>(vue), static_cast<qsizetype>(f.size()));
+  } else {
+    elf.Octets = f.readAll();
+    if (f.error() != QFileDevice::NoError) EchecLecture(fichier, ErreurDepuisErrno(errno ? errno : EIO));
+  }
   const QByteArray &o = elf.Octets;
   if (o.size() < 52 || !o.startsWith("\x7F" "ELF") || (o[4] != ELFCLASS32 && o[4] != ELFCLASS64) ||
       (o[5] != ELFDATA2LSB && o[5] != ELFDATA2MSB))
