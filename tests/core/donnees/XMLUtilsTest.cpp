@@ -43,6 +43,22 @@ TEST(XMLUtils, FormaterXMLDisposition) {
   EXPECT_EQ(Message([] { TXMLUtils::FormaterXML(QStringLiteral("<a><![CDATA[x</a>")); }), u"Balise non fermée");
 }
 
+TEST(XMLUtils, FormaterXMLSurToutesLesTroncatures) {
+  // Every cut either formats or raises one of the three errors; nothing else may happen.
+  const QString complet = QStringLiteral("<?xml version=\"1.0\"?><a x='1'><!-- c --><b>t</b><![CDATA[<]]></a>");
+  const QStringList erreurs{QStringLiteral("Balise non fermée"), QStringLiteral("Commentaire non fermé"),
+                            QStringLiteral("Trop de balises fermantes")};
+  for (qsizetype n = 0; n <= complet.size(); ++n) {
+    for (const QString &t : {complet.left(n), complet.mid(n)}) {
+      try {
+        TXMLUtils::FormaterXML(t);
+      } catch (const Exception &e) {
+        EXPECT_TRUE(erreurs.contains(e.Message())) << t.toStdString() << " : " << e.Message().toStdString();
+      }
+    }
+  }
+}
+
 TEST(XMLUtils, DeclarationToujoursUtf8) {
   struct Cas {
     QString xml, debut;
