@@ -1,6 +1,10 @@
 #include "platform/systeme/MutexNomme.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -52,67 +56,100 @@ QString TMutexNomme::CheminVerrouPourNom(const QString &ANom) {
   return DossierVerrous(global) + u'/' + nom + QStringLiteral(".lock");
 }
 
+struct TMutexNomme::TEtat {
+  pid_t Processus = ::getpid();
+  int Fd = -1;
+  std::mutex Verrou;
+  std::condition_variable Libre;
+  std::thread::id Proprietaire;
+  int Compte = 0;
+  ~TEtat() {
+    if (Fd >= 0) ::close(Fd);  // also drops a lock still held
+  }
+};
+
+namespace {
+std::mutex GVerrouEtats;
+std::map<QString, std::weak_ptr<TMutexNomme::TEtat>> GEtats;  // by lock file
+}  // namespace
+
 TMutexNomme::TMutexNomme(const QString &ANom) : FNom(ANom), FChemin(CheminVerrouPourNom(ANom)) {
+  std::lock_guard<std::mutex> l(GVerrouEtats);
+  std::weak_ptr<TEtat> &existant = GEtats[FChemin];
+  FEtat = existant.lock();
+  // A forked child inherits the parent's descriptor, whose lock the kernel counts as the
+  // parent's: the child opens its own.
+  if (FEtat && FEtat->Processus == ::getpid()) return;
+  FEtat.reset();
+  auto etat = std::make_shared<TEtat>();
   const QByteArray chemin = QFile::encodeName(FChemin);
-  FFd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (FFd < 0) {
+  etat->Fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (etat->Fd < 0) {
     const DWORD code = SetLastErrorFromErrno(errno);
+    GEtats.erase(FChemin);
     throw EOSError(MessageErreurSysteme(LoadResString(Chaine_RS_ErreurInterne), code, QStringLiteral("CreateMutex")), code);
   }
   // Every user opens the same lock file, whatever the creator's umask.
-  ::fchmod(FFd, 0666);
+  ::fchmod(etat->Fd, 0666);
+  existant = etat;
+  FEtat = std::move(etat);
 }
 
 TMutexNomme::~TMutexNomme() {
-  if (FFd >= 0) ::close(FFd);  // also drops a lock still held
+  std::lock_guard<std::mutex> l(GVerrouEtats);
+  const auto it = GEtats.find(FChemin);
+  FEtat.reset();
+  if (it != GEtats.end() && it->second.expired()) GEtats.erase(it);
 }
 
 bool TMutexNomme::Acquerir(DWORD ATimeOutMs) {
+  TEtat &e = *FEtat;
   const uint64_t echeance = ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
   const auto moi = std::this_thread::get_id();
   {
-    std::unique_lock<std::mutex> l(FVerrou);
-    if (FCompte > 0 && FProprietaire == moi) {
-      ++FCompte;
+    std::unique_lock<std::mutex> l(e.Verrou);
+    if (e.Compte > 0 && e.Proprietaire == moi) {
+      ++e.Compte;
       return true;
     }
-    // Threads of this process first queue on the object: flock does not tell one thread of a
+    // Threads of this process first queue on the state: flock does not tell one thread of a
     // process from another.
-    while (FCompte > 0) {
+    while (e.Compte > 0) {
       if (Horloge().TickCount() >= echeance) return false;
-      Horloge().AttendreJusqua(l, FLibre, echeance);
+      Horloge().AttendreJusqua(l, e.Libre, echeance);
     }
-    FProprietaire = moi;
-    FCompte = 1;
+    e.Proprietaire = moi;
+    e.Compte = 1;
   }
   bool obtenu;
   if (echeance == EcheanceInfinie) {
     int r;
-    do r = ::flock(FFd, LOCK_EX);
+    do r = ::flock(e.Fd, LOCK_EX);
     while (r != 0 && errno == EINTR);
     obtenu = r == 0;
   } else {
-    while (!(obtenu = ::flock(FFd, LOCK_EX | LOCK_NB) == 0)) {
+    while (!(obtenu = ::flock(e.Fd, LOCK_EX | LOCK_NB) == 0)) {
       if (errno != EWOULDBLOCK && errno != EINTR) break;
       if (Horloge().TickCount() >= echeance) break;
       Horloge().Dormir(5);
     }
   }
   if (!obtenu) {
-    std::lock_guard<std::mutex> l(FVerrou);
-    FCompte = 0;
-    FProprietaire = {};
-    FLibre.notify_one();
+    std::lock_guard<std::mutex> l(e.Verrou);
+    e.Compte = 0;
+    e.Proprietaire = {};
+    e.Libre.notify_one();
   }
   return obtenu;
 }
 
 void TMutexNomme::Liberer() {
-  std::lock_guard<std::mutex> l(FVerrou);
-  if (FCompte == 0 || FProprietaire != std::this_thread::get_id()) return;
-  if (--FCompte == 0) {
-    ::flock(FFd, LOCK_UN);
-    FProprietaire = {};
-    FLibre.notify_one();
+  TEtat &e = *FEtat;
+  std::lock_guard<std::mutex> l(e.Verrou);
+  if (e.Compte == 0 || e.Proprietaire != std::this_thread::get_id()) return;
+  if (--e.Compte == 0) {
+    ::flock(e.Fd, LOCK_UN);
+    e.Proprietaire = {};
+    e.Libre.notify_one();
   }
 }

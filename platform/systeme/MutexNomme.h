@@ -8,9 +8,7 @@
 // $XDG_RUNTIME_DIR/velmo-mutex. They are created readable and writable by every user, as the
 // null DACL of the original lets every user and session open the same mutex.
 #pragma once
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 #include <QString>
 
@@ -25,7 +23,8 @@ class TMutexNomme {
   TMutexNomme &operator=(const TMutexNomme &) = delete;
 
   // Waits until this thread owns the mutex or the time-out of the process clock passes
-  // (INFINITE: no limit). A thread that owns it may take it again; it then releases it as often.
+  // (INFINITE: no limit). A thread that owns it may take it again, through this object or
+  // another one of the same name; it then releases it as often.
   bool Acquerir(DWORD ATimeOutMs = INFINITE);
   void Liberer();
 
@@ -34,14 +33,14 @@ class TMutexNomme {
   // The lock file that stands for a name.
   static QString CheminVerrouPourNom(const QString &ANom);
 
+ public:
+  struct TEtat;
+
  private:
   QString FNom;
   QString FChemin;
-  int FFd = -1;
-  std::mutex FVerrou;
-  std::condition_variable FLibre;
-  std::thread::id FProprietaire;
-  int FCompte = 0;
+  // One state per name in the process, as Windows gives one object to every handle of a name.
+  std::shared_ptr<TEtat> FEtat;
 };
 
 // Owns the mutex for the life of a scope.

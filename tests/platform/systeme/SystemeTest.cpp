@@ -53,11 +53,20 @@ TEST(MutexNomme, UnSeulProprietaireEntreProcessusEtAbandonALaMortDuProprietaire)
   ::close(tube[1]);
 }
 
-TEST(MutexNomme, LesThreadsDUnMemeObjetSExcluent) {
+TEST(MutexNomme, UnProprietaireParThreadCommeSousWindows) {
   TMutexNomme m(QStringLiteral("Local\\TestThreads"));
   ASSERT_TRUE(m.Acquerir());
+  {
+    // Another object of the same name in the owning thread takes it again instead of blocking.
+    TMutexNomme meme(QStringLiteral("Local\\TestThreads"));
+    EXPECT_TRUE(meme.Acquerir(0));
+    meme.Liberer();
+  }
   bool obtenu = true;
-  std::thread t([&] { obtenu = m.Acquerir(30); });
+  std::thread t([&] {
+    TMutexNomme autre(QStringLiteral("Local\\TestThreads"));
+    obtenu = autre.Acquerir(30) || m.Acquerir(30);
+  });
   t.join();
   EXPECT_FALSE(obtenu);
   m.Liberer();
