@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "core/donnees/FichierTexte.h"
 #include "core/donnees/XMLUtils.h"
@@ -70,6 +71,16 @@ bool LireFichier(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEt
     if (code == ERROR_FILE_NOT_FOUND) return false;
   }
   throw EFOpenError(Format(PersistanceParametresApplicatif_RS_OuvertureImpossible_SS, AFichier, SysErrorMessage(code)));
+}
+
+// A save cut short (the process killed while writing) leaves its new file beside the parameter
+// file ("<name>.<16 hex digits>.tmp"); under the lock nobody is writing one, so they can go.
+void SupprimerSauvegardesInterrompues(const QString &AFichier) {
+  const QFileInfo info(AFichier);
+  static const QRegularExpression KProvisoire(QStringLiteral("^\\.[0-9a-f]{16}\\.tmp$"));
+  QDir dossier(info.path());
+  for (const QString &nom : dossier.entryList({info.fileName() + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden))
+    if (KProvisoire.match(QStringView(nom).mid(info.fileName().size())).hasMatch()) dossier.remove(nom);
 }
 
 void EcrireTexteErreur(const QString &AFichier, const QString &AMessage) {
@@ -171,6 +182,7 @@ TDomNode TPersistanceParametresApplicatif::GetRacine() {
 
 void TPersistanceParametresApplicatif::Charger() {
   TVerrouMutexNomme verrou(*FMutex);
+  SupprimerSauvegardesInterrompues(FNomFichier);
   const QString corrompu = NomFichierCorrompu(FNomFichier);
   FFichierCorrompuExiste = QFileInfo::exists(corrompu);
   QByteArray octets;

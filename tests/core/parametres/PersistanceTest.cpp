@@ -304,6 +304,12 @@ TEST(PersistanceParametres, UnKillPendantLaSauvegardeLaisseUnFichierEntier) {
     EXPECT_EQ(racine.SelectNode(QStringLiteral("Fin")).GetAttribute(QStringLiteral("valeur")), marque);
     EXPECT_EQ(racine.SelectNode(QStringLiteral("Donnees")).Text(), QString(KTaille, marque[0].toLower()));
   }
+  // What the cut saves left beside the file goes at the next load.
+  const QString dossier = QFileInfo(fichier).path();
+  Ecrire(dossier + QStringLiteral("/config.xcfg.0123456789abcdef.tmp"), "<ROOT");
+  Ecrire(dossier + QStringLiteral("/autre.xcfg.0123456789abcdef.tmp"), "<ROOT");
+  Ouvrir(fichier);
+  EXPECT_EQ(QDir(dossier).entryList(QDir::Files), (QStringList{QStringLiteral("autre.xcfg.0123456789abcdef.tmp"), QStringLiteral("config.xcfg")}));
 }
 
 TEST(PersistanceParametres, SectionsVersionsEtModele) {
