@@ -41,6 +41,7 @@ class TAttenteForcee : public TInterfacedObject, public IAttente {
 
 TEST(UtilitairesSysteme, ProgrammeLanceEtAttendu) {
   const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+  // "exec": the process that the time-out ends is the sleeping one, so nothing outlives the test.
   const struct {
     const char *parametres;
     int32_t delai;
@@ -50,8 +51,8 @@ TEST(UtilitairesSysteme, ProgrammeLanceEtAttendu) {
   } cas[] = {
       {"-c \"exit 3\"", 0, false, true, 3},
       {"-c \"exit 4\"", 5000, true, true, 4},
-      {"-c \"sleep 30\"", 200, false, false, ERROR_TIMEOUT},
-      {"-c \"sleep 30\"", 200, true, false, ERROR_TIMEOUT},
+      {"-c \"exec sleep 30\"", 200, false, false, ERROR_TIMEOUT},
+      {"-c \"exec sleep 30\"", 200, true, false, ERROR_TIMEOUT},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.parametres);
