@@ -83,14 +83,27 @@ TMutexNomme::TMutexNomme(const QString &ANom) : FNom(ANom), FChemin(CheminVerrou
   FEtat.reset();
   auto etat = std::make_shared<TEtat>();
   const QByteArray chemin = QFile::encodeName(FChemin);
-  etat->Fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // The folder is open to every user: a name planted there as a link must not lead us to open,
+  // let alone open up, some other file. Only the creator sets the mode.
+  bool cree = true;
+  etat->Fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (etat->Fd < 0 && errno == EEXIST) {
+    cree = false;
+    etat->Fd = ::open(chemin.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  }
+  struct stat st;
+  if (etat->Fd >= 0 && (::fstat(etat->Fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(etat->Fd);
+    etat->Fd = -1;
+    errno = EACCES;
+  }
   if (etat->Fd < 0) {
     const DWORD code = SetLastErrorFromErrno(errno);
     GEtats.erase(FChemin);
     throw EOSError(MessageErreurSysteme(LoadResString(Chaine_RS_ErreurInterne), code, QStringLiteral("CreateMutex")), code);
   }
   // Every user opens the same lock file, whatever the creator's umask.
-  ::fchmod(etat->Fd, 0666);
+  if (cree) ::fchmod(etat->Fd, 0666);
   existant = etat;
   FEtat = std::move(etat);
 }

@@ -11,6 +11,7 @@
 
 #include "core/objets/Horloge.h"
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Exceptions.h"
 #include "platform/systeme/Lecteurs.h"
 #include "platform/systeme/MutexNomme.h"
 #include "platform/systeme/NotificationsDossier.h"
@@ -73,6 +74,17 @@ TEST(MutexNomme, UnProprietaireParThreadCommeSousWindows) {
   std::thread t2([&] { obtenu = m.Acquerir(1000); if (obtenu) m.Liberer(); });
   t2.join();
   EXPECT_TRUE(obtenu);
+}
+
+TEST(MutexNomme, UnLienPoseALaPlaceDuVerrouNOuvreRien) {
+  const QString nom = QStringLiteral("Global\\TestLien");
+  const QString verrou = TMutexNomme::CheminVerrouPourNom(nom);
+  const QString cible = Ecrire(testenv::NouveauDossier() + QStringLiteral("/secret"), "secret");
+  QFile::setPermissions(cible, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(QFile::link(cible, verrou));
+  EXPECT_THROW(TMutexNomme m(nom), EOSError);
+  EXPECT_EQ(QFile::permissions(cible), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+  QFile::remove(verrou);
 }
 
 TEST(Lecteurs, SystemesDeFichiersReseauDistants) {
