@@ -291,7 +291,7 @@ TEST(PersistanceParametres, UnKillPendantLaSauvegardeLaisseUnFichierEntier) {
       for (int i = 0;; ++i) remplir(p, i % 2 ? QStringLiteral("A") : QStringLiteral("B"));
       return 0;
     });
-    ASSERT_TRUE(pret.Attendre());
+    EXPECT_TRUE(pret.Attendre());  // the kill below ends the writer either way
     ::usleep(10000 + 17000 * tour);
     ::kill(ecrivain, SIGKILL);
     EXPECT_EQ(test2p::Attendre(ecrivain), -2);

@@ -3,6 +3,7 @@
 #pragma once
 #include <csignal>
 #include <functional>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +46,10 @@ struct TTube {
     const char c = 1;
     [[maybe_unused]] auto r = ::write(fd[1], &c, 1);
   }
-  bool Attendre() const {
+  // False when nothing came within the bound (the other process died or hangs).
+  bool Attendre(int AMaxMs = 30000) const {
+    pollfd p{fd[0], POLLIN, 0};
+    if (::poll(&p, 1, AMaxMs) != 1) return false;
     char c;
     return ::read(fd[0], &c, 1) == 1;
   }
