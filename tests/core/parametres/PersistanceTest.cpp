@@ -248,10 +248,15 @@ TEST(PersistanceParametres, SauvegardeRefuseeQuandUnAutreProcessusAReecritLeFich
     // Our own save does not count as an outside change.
     ASSERT_TRUE(EcrireValeur(p, QStringLiteral("Reseau"), QStringLiteral("second")));
 
+    struct stat avant;
+    ASSERT_EQ(::stat(QFile::encodeName(fichier).constData(), &avant), 0);
     const pid_t autre = test2p::Lancer([&] {
       return EcrireValeur(Ouvrir(fichier), QStringLiteral("Autre"), QStringLiteral("enfant")) ? 0 : 1;
     });
     ASSERT_EQ(test2p::Attendre(autre), 0);
+    // The other save landed within the same tick of the kernel's clock: same modification time.
+    const timespec temps[2] = {avant.st_atim, avant.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(fichier).constData(), temps, 0), 0);
     const bool ecrit = EcrireValeur(p, QStringLiteral("Reseau"), QStringLiteral("troisieme"));
     auto *t = static_cast<TTraitementCompteur *>(traitement.get());
     EXPECT_EQ(ecrit, !avecTraitement);
