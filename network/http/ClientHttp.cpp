@@ -1,5 +1,7 @@
 #include "network/http/ClientHttp.h"
 
+#include <chrono>
+
 #include <openssl/evp.h>
 
 #include "network/http/ExceptionWinhttp.h"
@@ -165,6 +167,22 @@ void TRequeteHttp::Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut,
   attente->Reveiller();
 }
 
+void TRequeteHttp::AttendreActivement() const {
+  // A quick answer usually comes within a few tens of microseconds: watching for it awake spares
+  // the cost of putting this thread to sleep and waking it up again, which on a busy machine is
+  // of the same order as the whole exchange. Past that the ordinary wait takes over.
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::microseconds(kAttenteActiveUs);
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (FNotificationEnAttente.load(std::memory_order_relaxed) || FInterrompue.load(std::memory_order_relaxed))
+        return;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+  } while (std::chrono::steady_clock::now() < fin);
+}
+
 std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::PrendreNotifications() {
   FNotificationEnAttente.store(false);
   std::vector<TypeNotificationCallbackWinHttp> lot;
@@ -234,6 +252,7 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
   int renvois = 0;
   bool termine = false;
   while (!termine) {
+    AttendreActivement();
     FAttente->Attendre(condition, 0);
     const std::vector<TypeNotificationCallbackWinHttp> lot = PrendreNotifications();
     if (lot.empty()) {

@@ -5,6 +5,7 @@
 // every 8 KB piece.
 #include "platform/winhttp/WinHttp.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -37,6 +38,17 @@ constexpr qsizetype kTamponReceptionMax = 4 * 1024 * 1024;
 // A request sent whole is announced (SENDREQUEST_COMPLETE) when the answer starts, or this long
 // after it was handed to the socket: a quick answer then wakes the caller once for both.
 constexpr auto kDelaiAnnonceEnvoi = std::chrono::milliseconds(10);
+
+// How long the worker stays awake for the next order once it has nothing left to drive. Well
+// under a scheduler tick: waking a sleeping thread costs tens of microseconds on a busy machine,
+// far more than the client's own turn-around between two requests.
+constexpr auto kAttenteActive = std::chrono::microseconds(100);
+
+inline void Patienter() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 enum class TGenre { Session, Connexion, Requete };
 
@@ -252,25 +264,32 @@ class TMoteur {
     {
       std::lock_guard<std::mutex> l(m_);
       commandes_.push_back(std::move(f));
+      commandesPostees_.store(true);
     }
-    curl_multi_wakeup(multi_);
+    // A worker that is not asleep in its poll sees the order before it sleeps (it reads the flag
+    // after clearing its own): the wake-up, a write and a read on a socket pair, is spared.
+    if (!eveille_.load()) curl_multi_wakeup(multi_);
   }
 
   bool SurThreadMoteur() const { return std::this_thread::get_id() == thread_.get_id(); }
 
   void Demarrer(const std::shared_ptr<TRequete> &r);
   void Arreter(const std::shared_ptr<TRequete> &r);
+  void Retirer(const std::shared_ptr<TRequete> &r);
   void Relancer(const std::shared_ptr<TRequete> &r);
 
  private:
   void Boucle();
   void Terminer(const std::shared_ptr<TRequete> &r, CURLcode code);
   void Surveiller(long &prochain);
+  bool AttendreCommandeActivement();
 
   CURLM *multi_ = nullptr;
   std::thread thread_;
   std::mutex m_;
   std::deque<std::function<void()>> commandes_;
+  std::atomic<bool> commandesPostees_{false};  // under m_ when set; read without it
+  std::atomic<bool> eveille_{true};            // false only around the worker's poll
   bool arret_ = false;
   std::set<std::shared_ptr<TRequete>> actifs_;
 };
@@ -679,12 +698,16 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
   Avancer(r);
 }
 
-void TMoteur::Arreter(const std::shared_ptr<TRequete> &r) {
+void TMoteur::Retirer(const std::shared_ptr<TRequete> &r) {
   if (r->DansMulti) {
     curl_multi_remove_handle(multi_, r->Easy);
     r->DansMulti = false;
   }
   actifs_.erase(r);
+}
+
+void TMoteur::Arreter(const std::shared_ptr<TRequete> &r) {
+  Retirer(r);
   std::lock_guard<std::mutex> l(r->M);
   r->Actif = false;
 }
@@ -708,9 +731,12 @@ void TMoteur::Relancer(const std::shared_ptr<TRequete> &r) {
 void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
   long codeConnect = 0;
   curl_easy_getinfo(r->Easy, CURLINFO_HTTP_CONNECTCODE, &codeConnect);
-  Arreter(r);
+  Retirer(r);
   {
+    // Both in one step: a caller that asks for the answer meanwhile must find the request
+    // either running or finished, never neither.
     std::lock_guard<std::mutex> l(r->M);
+    r->Actif = false;
     r->Termine = true;
     if (r->CertificatDemande) {
       r->Erreur = ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED;
@@ -755,6 +781,17 @@ void TMoteur::Surveiller(long &prochain) {
   for (const auto &r : expirees) Terminer(r, CURLE_OPERATION_TIMEDOUT);
 }
 
+bool TMoteur::AttendreCommandeActivement() {
+  const auto fin = Horloge::now() + kAttenteActive;
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (commandesPostees_.load(std::memory_order_relaxed)) return true;
+      Patienter();
+    }
+  } while (Horloge::now() < fin);
+  return false;
+}
+
 void TMoteur::Boucle() {
   for (;;) {
     std::deque<std::function<void()>> lot;
@@ -763,6 +800,7 @@ void TMoteur::Boucle() {
       if (arret_) return;
       lot.swap(commandes_);
     }
+    bool travail = !lot.empty();
     for (auto &f : lot) f();
     int enCours = 0;
     curl_multi_perform(multi_, &enCours);
@@ -774,7 +812,10 @@ void TMoteur::Boucle() {
       std::shared_ptr<TRequete> r;
       for (const auto &a : actifs_)
         if (a.get() == brut) r = a;
-      if (r) Terminer(r, msg->data.result);
+      if (r) {
+        Terminer(r, msg->data.result);
+        travail = true;
+      }
     }
     long prochain = 1000;
     Surveiller(prochain);
@@ -784,8 +825,14 @@ void TMoteur::Boucle() {
     {
       std::lock_guard<std::mutex> l(m_);
       if (!commandes_.empty()) continue;
+      commandesPostees_.store(false, std::memory_order_relaxed);
     }
-    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(prochain), nullptr);
+    // A client that just got its answer, or just gave an order, usually gives the next one
+    // within microseconds: catching it awake spares the cost of waking this thread up.
+    if (travail && actifs_.empty() && AttendreCommandeActivement()) continue;
+    eveille_.store(false);
+    if (!commandesPostees_.load()) curl_multi_poll(multi_, nullptr, 0, static_cast<int>(prochain), nullptr);
+    eveille_.store(true);
   }
 }
 

@@ -390,3 +390,22 @@ TEST(ClientHttp, TheMainThreadKeepsProcessingEventsAndCanBeInterrupted) {
     }
   }
 }
+
+// A quick exchange ends on the worker while the caller already asks for the answer: every one
+// of a long series must succeed, none may find the request neither running nor finished.
+TEST(ClientHttp, QuickExchangesInARowAllSucceed) {
+  for (const bool https : {false, true}) {
+    testhttp::TOptionsServeur o;
+    if (https) o.CertificatServeur = &Pki().Serveur;
+    TServeurTest serveur(o);
+    serveur.Demarrer();
+    TSessionClientsHttp session(InfoSession());
+    TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur.Port()));
+    const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+    for (int i = 0; i < 1500; ++i) {
+      TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/texte"), https, false);
+      ASSERT_NO_THROW(requete.Executer()) << "exchange " << i << (https ? " over TLS" : "");
+      ASSERT_EQ(requete.GetReponse(), QByteArray("Bonjour"));
+    }
+  }
+}
