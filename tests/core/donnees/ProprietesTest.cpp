@@ -7,21 +7,13 @@
 #include "core/donnees/SauvegardeurProprietes.h"
 #include "core/donnees/SauvegardeurXML.h"
 #include "core/donnees/XMLUtils.h"
+#include "tests/support/Leve.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
 
 using TP = TProprietes;
 using V = TProprietes::TypeValeurProp;
-
-QString Message(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const Exception &e) {
-    return QString::fromUtf8(e.ClassName()) + QStringLiteral(": ") + e.Message();
-  }
-  return QStringLiteral("(pas d'exception)");
-}
 
 TypeSetOctets Set(std::initializer_list<int> elements) {
   TypeSetOctets s{};
@@ -94,7 +86,7 @@ TEST(Proprietes, CheminsEtErreurs) {
        },
        QStringLiteral("EExceptionProprieteTypeMismatch: Type mismatch : 0 attendu 4 trouvé")},
   };
-  for (const Cas &c : cas) EXPECT_EQ(Message(c.action), c.message);
+  for (const Cas &c : cas) EXPECT_EQ(testenv::ClasseEtMessageLeve(c.action), c.message);
 
   p.Affecter(QStringLiteral("a"), int32_t(6));
   EXPECT_EQ(int32_t(p.GetAvecException(QStringLiteral("a"))), 6);
@@ -211,7 +203,7 @@ TEST(Proprietes, LectureXmlRefusee) {
   };
   for (const Cas &c : cas) {
     TProprietes p;
-    EXPECT_EQ(Message([&] { TSauvegardeurXML::LireXML(p, TDomDocument::ChargerOctets(c.xml).DocumentElement()); }),
+    EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { TSauvegardeurXML::LireXML(p, TDomDocument::ChargerOctets(c.xml).DocumentElement()); }),
               c.message);
   }
   TProprietes p;

@@ -7,18 +7,10 @@
 #include "core/donnees/FichierTexte.h"
 #include "core/donnees/FragmentSgml.h"
 #include "core/texte/Encodage.h"
+#include "tests/support/Leve.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
-
-QString Message(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const Exception &e) {
-    return e.Message();
-  }
-  return QStringLiteral("(pas d'exception)");
-}
 
 TEST(TexteSgml, DecodageDesEntites) {
   const TEntitesXml xml;
@@ -38,13 +30,13 @@ TEST(TexteSgml, DecodageDesEntites) {
   for (const Cas &c : cas)
     EXPECT_EQ(DecoderEntitesSgml(c.texte, xml, c.seulementAuDela127), c.attendu) << c.texte.toStdString();
 
-  EXPECT_EQ(Message([&] { DecoderEntitesSgml(QStringLiteral("a & b"), xml, false); }),
+  EXPECT_EQ(testenv::MessageLeve([&] { DecoderEntitesSgml(QStringLiteral("a & b"), xml, false); }),
             QStringLiteral("Une entité n'est pas terminée dans la chaîne \"a & b\"."));
-  EXPECT_EQ(Message([&] { DecoderEntitesSgml(QStringLiteral("&eacute;"), xml, false); }),
+  EXPECT_EQ(testenv::MessageLeve([&] { DecoderEntitesSgml(QStringLiteral("&eacute;"), xml, false); }),
             QStringLiteral("L'entité 'eacute' est inconnue"));
-  EXPECT_EQ(Message([&] { DecoderEntitesSgml(QStringLiteral("&#4294967296;"), xml, false); }),
+  EXPECT_EQ(testenv::MessageLeve([&] { DecoderEntitesSgml(QStringLiteral("&#4294967296;"), xml, false); }),
             QStringLiteral("L'entité '#4294967296' est inconnue"));
-  EXPECT_EQ(Message([&] { DecoderEntitesSgml(QStringLiteral("&apos;"), TEntitesSgml(), false); }),
+  EXPECT_EQ(testenv::MessageLeve([&] { DecoderEntitesSgml(QStringLiteral("&apos;"), TEntitesSgml(), false); }),
             QStringLiteral("L'entité 'apos' est inconnue"));
 }
 

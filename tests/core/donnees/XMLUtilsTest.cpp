@@ -7,18 +7,10 @@
 #include <QFile>
 
 #include "core/donnees/XMLUtils.h"
+#include "tests/support/Leve.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
-
-QString Message(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const Exception &e) {
-    return e.Message();
-  }
-  return QStringLiteral("(pas d'exception)");
-}
 
 TEST(XMLUtils, FormaterXMLDisposition) {
   struct Cas {
@@ -37,10 +29,10 @@ TEST(XMLUtils, FormaterXMLDisposition) {
     EXPECT_EQ(f, c.attendu) << c.entree.toStdString();
     EXPECT_EQ(TXMLUtils::FormaterXML(f), f) << "formatting twice changes nothing";
   }
-  EXPECT_EQ(Message([] { TXMLUtils::FormaterXML(QStringLiteral("<a><b")); }), u"Balise non fermée");
-  EXPECT_EQ(Message([] { TXMLUtils::FormaterXML(QStringLiteral("<a><!-- x")); }), u"Commentaire non fermé");
-  EXPECT_EQ(Message([] { TXMLUtils::FormaterXML(QStringLiteral("<a></a></b>")); }), u"Trop de balises fermantes");
-  EXPECT_EQ(Message([] { TXMLUtils::FormaterXML(QStringLiteral("<a><![CDATA[x</a>")); }), u"Balise non fermée");
+  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a><b")); }), u"Balise non fermée");
+  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a><!-- x")); }), u"Commentaire non fermé");
+  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a></a></b>")); }), u"Trop de balises fermantes");
+  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a><![CDATA[x</a>")); }), u"Balise non fermée");
 }
 
 TEST(XMLUtils, FormaterXMLSurToutesLesTroncatures) {
@@ -122,7 +114,7 @@ TEST(XMLUtils, LecturesTypeesEtModifications) {
 
   EXPECT_TRUE(XsdBooleanVersBooleen(QStringLiteral("1")));
   EXPECT_FALSE(XsdBooleanVersBooleen(QStringLiteral("false")));
-  EXPECT_EQ(Message([] { XsdBooleanVersBooleen(QStringLiteral("TRUE")); }),
+  EXPECT_EQ(testenv::MessageLeve([] { XsdBooleanVersBooleen(QStringLiteral("TRUE")); }),
             u"TRUE n'est pas une valeur correcte pour un type xsd:boolean.");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Leve.h"
+
 #include <atomic>
 #include <functional>
 
@@ -28,15 +30,6 @@ class TThreadEssai : public TQvThread {
   std::function<void(TThreadEssai &)> corps_;
 };
 
-QString MessageDe(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const Exception &e) {
-    return QString::fromLatin1(e.ClassName()) + QStringLiteral(": ") + e.Message();
-  }
-  return QStringLiteral("rien");
-}
-
 TEST(QvThread, PoigneeDeMainDeDemarrage) {
   struct Cas {
     const char *nom;
@@ -44,7 +37,7 @@ TEST(QvThread, PoigneeDeMainDeDemarrage) {
     const char *attendu;  // what AttendreFinInitialisation gives the creator
   };
   const Cas cas[] = {
-      {"prêt", [](TThreadEssai &t) { t.SignalerFinInitialisation(); }, "rien"},
+      {"prêt", [](TThreadEssai &t) { t.SignalerFinInitialisation(); }, ""},
       {"échec à l'initialisation", [](TThreadEssai &) { throw EConvertError(QStringLiteral("mauvaise valeur")); },
        "EConvertError: mauvaise valeur"},
       {"fin sans exception", [](TThreadEssai &) {}, "Exception: Aucun message"},
@@ -55,13 +48,13 @@ TEST(QvThread, PoigneeDeMainDeDemarrage) {
     SCOPED_TRACE(c.nom);
     TThreadEssai t(c.corps);
     t.Start();
-    EXPECT_EQ(MessageDe([&] { t.AttendreFinInitialisation(); }), QString::fromUtf8(c.attendu));
+    EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { t.AttendreFinInitialisation(); }), QString::fromUtf8(c.attendu));
   }
 }
 
 TEST(QvThread, SansPoigneeDeMainRienAAttendre) {
   TThreadEssai t([](TThreadEssai &) {}, false);
-  EXPECT_TRUE(MessageDe([&] { t.AttendreFinInitialisation(); })
+  EXPECT_TRUE(testenv::ClasseEtMessageLeve([&] { t.AttendreFinInitialisation(); })
                   .startsWith(QStringLiteral("Exception: Erreur interne (WaitForMultipleObjects, 0x00000006)")));
 }
 
@@ -76,12 +69,12 @@ TEST(Thread, ExceptionNonGereeEtAttendreArret) {
   continuer.Signaler();
   t.WaitFor();
   EXPECT_NE(t.GetExceptionNonGeree(false, false), nullptr);
-  EXPECT_EQ(MessageDe([&] { t.AttendreArret(); }), QStringLiteral("EAbort: arrêt demandé"));
+  EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { t.AttendreArret(); }), QStringLiteral("EAbort: arrêt demandé"));
   // The waiter took ownership: the thread no longer holds it.
   EXPECT_EQ(t.GetExceptionNonGeree(false, false), nullptr);
-  EXPECT_EQ(MessageDe([&] { std::rethrow_exception(t.GetExceptionNonGeree(false, true)); }),
+  EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { std::rethrow_exception(t.GetExceptionNonGeree(false, true)); }),
             QStringLiteral("Exception: Aucun message"));
-  EXPECT_EQ(MessageDe([&] { t.AttendreArret(); }), QStringLiteral("rien"));
+  EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { t.AttendreArret(); }), QString());
 }
 
 TEST(QvThread, ReveilDuThreadDeControle) {

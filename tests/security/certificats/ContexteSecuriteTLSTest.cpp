@@ -2,6 +2,8 @@
 // per-test stores.
 #include <gtest/gtest.h>
 
+#include "tests/support/Leve.h"
+
 #include <QRandomGenerator>
 
 #include "platform/base/Exceptions.h"
@@ -55,15 +57,6 @@ TPaire Connecter(const QString &nom, const ComPtr<ICertificat> &cert, Cardinal d
   return p;
 }
 
-QString Message(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const Exception &e) {
-    return e.Message();
-  }
-  return QString();
-}
-
 class ContexteTLS : public MagasinsVides {
  protected:
   void SetUp() override {
@@ -109,7 +102,7 @@ TEST_F(ContexteTLS, ClientCertificateRequests) {
     TPaire p = CreerPaire(QStringLiteral("127.0.0.1"), Certificat(Pki().serveur), kDrapeauxServeur | ASC_REQ_MUTUAL_AUTH);
     p.client->Demarrer();
     p.serveur->Demarrer();
-    const QString m = Message([&] { Pomper(*p.client, *p.serveur); });
+    const QString m = testenv::MessageLeve([&] { Pomper(*p.client, *p.serveur); });
     EXPECT_EQ(m.isEmpty(), c.accepte) << m.toStdString();
     EXPECT_EQ(p.serveur->Etat(), c.accepte ? ETAT_TLS_CONNECTE : ETAT_TLS_ABANDONNE);
   }
@@ -133,7 +126,7 @@ TEST_F(ContexteTLS, ServerChainAndNameAreChecked) {
     TPaire p = CreerPaire(c.nom, Certificat(*c.serveur));
     p.client->Demarrer();
     p.serveur->Demarrer();
-    const QString m = Message([&] { Pomper(*p.client, *p.serveur); });
+    const QString m = testenv::MessageLeve([&] { Pomper(*p.client, *p.serveur); });
     if (c.code.isEmpty()) {
       EXPECT_TRUE(m.isEmpty()) << c.nom.toStdString() << ": " << m.toStdString();
       EXPECT_EQ(p.client->Etat(), ETAT_TLS_CONNECTE);
@@ -216,15 +209,15 @@ TEST_F(ContexteTLS, StepsRefusedInTheWrongState) {
   const QString etat = QStringLiteral(
       "L'échange ne peut pas être sécurisé avec TLS car le contexte de sécurité SChannel n'est pas dans l'état attendu (%1).");
   TPaire p = CreerPaire(QStringLiteral("localhost"), Certificat(Pki().serveur));
-  EXPECT_TRUE(Message([&] { p.client->Fermer(); }).isEmpty());
+  EXPECT_TRUE(testenv::MessageLeve([&] { p.client->Fermer(); }).isEmpty());
   EXPECT_EQ(p.client->Etat(), ETAT_TLS_NOUVEAU);
-  EXPECT_EQ(Message([&] { p.client->Chiffrer("x"); }), etat.arg(0));
+  EXPECT_EQ(testenv::MessageLeve([&] { p.client->Chiffrer("x"); }), etat.arg(0));
   p.client->Demarrer();
-  EXPECT_EQ(Message([&] { p.client->Fermer(); }), etat.arg(1));
-  EXPECT_EQ(Message([&] { p.client->Demarrer(); }), etat.arg(1));
+  EXPECT_EQ(testenv::MessageLeve([&] { p.client->Fermer(); }), etat.arg(1));
+  EXPECT_EQ(testenv::MessageLeve([&] { p.client->Demarrer(); }), etat.arg(1));
   p.client->Abandonner();
   EXPECT_EQ(p.client->Etat(), ETAT_TLS_ABANDONNE);
-  EXPECT_EQ(Message([&] { p.client->Demarrer(); }), etat.arg(5));
+  EXPECT_EQ(testenv::MessageLeve([&] { p.client->Demarrer(); }), etat.arg(5));
   TBytes rien;
   p.client->LireDonneesAEnvoyer(rien);
   EXPECT_TRUE(rien.isEmpty());
@@ -300,7 +293,7 @@ TEST_F(ContexteTLS, CipherInformationAndOldVersionsOnlyWhenAllowed) {
     ComPtr<IContexteSecuriteTLS> client;
     CreerInfoIdentificationTLSClient(QStringLiteral("localhost"), c.anciennes, nullptr, id, kDrapeauxClient);
     CreerContexteSecuriteTLS(id, client);
-    const QString m = Message([&] { serveur.Negocier(*client); });
+    const QString m = testenv::MessageLeve([&] { serveur.Negocier(*client); });
     if (c.texte.isEmpty()) {
       EXPECT_TRUE(m.startsWith(QStringLiteral("Impossible de sécuriser l'échange avec TLS (0x80090331 - "))) << m.toStdString();
       continue;
@@ -330,14 +323,14 @@ TEST_F(ContexteTLS, ServerCertificateCheck) {
       {Certificat(Pki().serveur), {}},
   };
   for (const Cas &c : cas) {
-    const QString m = Message([&] { VerifierCertificatServeur(c.cert); });
+    const QString m = testenv::MessageLeve([&] { VerifierCertificatServeur(c.cert); });
     if (c.debutMessage.isEmpty())
       EXPECT_TRUE(m.isEmpty()) << m.toStdString();
     else
       EXPECT_TRUE(m.startsWith(c.debutMessage)) << m.toStdString();
   }
   EXPECT_NO_THROW(TesterEchangesTLSCertificat(QStringLiteral("localhost"), Certificat(Pki().serveur)));
-  EXPECT_TRUE(Message([&] { TesterEchangesTLSCertificat(QStringLiteral("ailleurs.velmo.test"), Certificat(Pki().serveur)); })
+  EXPECT_TRUE(testenv::MessageLeve([&] { TesterEchangesTLSCertificat(QStringLiteral("ailleurs.velmo.test"), Certificat(Pki().serveur)); })
                   .startsWith(QStringLiteral("Impossible de sécuriser l'échange avec TLS (0x80090322 - ")));
 }
 
