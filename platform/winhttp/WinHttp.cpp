@@ -23,6 +23,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QFile>
+
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/certstore/CertStore.h"
@@ -478,6 +480,48 @@ int RappelCertificatClient(SSL *ssl, X509 **, EVP_PKEY **) {
   return -1;
 }
 
+// What tells whether the machine's "ROOT" store may have changed: where it lives, which system
+// bundle it includes, and its index, which lists its own certificates by their SHA-1 (each
+// certificate file is named by its hash, so the index alone tells the content).
+struct TSignatureRacines {
+  QString Dossier;
+  QByteArray Bundle;
+  QByteArray Index;
+  bool operator==(const TSignatureRacines &o) const = default;
+};
+
+TSignatureRacines SignatureRacines(const certstore::TMagasinInterne &magasin) {
+  TSignatureRacines s;
+  s.Dossier = magasin.Dossier();
+  s.Bundle = qgetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE");
+  QFile index(s.Dossier + QStringLiteral("/index"));
+  if (index.open(QIODevice::ReadOnly)) s.Index = index.readAll();
+  return s;
+}
+
+// The certificates of the machine's "ROOT" store. Reading the store parses every certificate of
+// the system bundle it includes, tens of milliseconds that every new connection would pay: the
+// list is read again only when the store may have changed.
+std::vector<certstore::PContexteCertificat> RacinesMachine() {
+  struct TCache {
+    std::mutex Verrou;
+    std::optional<TSignatureRacines> Signature;
+    std::vector<certstore::PContexteCertificat> Racines;
+  };
+  // Never destroyed: a connection may still be set up while the process ends.
+  static auto *cache = new TCache;
+  auto magasin = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
+  if (!magasin) return {};
+  std::lock_guard<std::mutex> l(cache->Verrou);
+  TSignatureRacines actuelle = SignatureRacines(*magasin);
+  if (cache->Signature != actuelle) {
+    cache->Racines = magasin->Enumerer();
+    // The index was read before the store: a change made in between shows at the next connection.
+    cache->Signature = std::move(actuelle);
+  }
+  return cache->Racines;
+}
+
 CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) {
   auto *ctx = static_cast<SSL_CTX *>(sslctx);
   X509_STORE *magasin = SSL_CTX_get_cert_store(ctx);
@@ -485,9 +529,8 @@ CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) {
     std::lock_guard<std::mutex> l(GMutexAutorites);
     for (X509 *x : GAutorites) X509_STORE_add_cert(magasin, x);
   }
-  // The machine's "ROOT" store, read at each new connection so that a change is seen at once.
-  if (auto racines = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true))
-    for (const auto &c : racines->Enumerer()) X509_STORE_add_cert(magasin, c->Certificat());
+  // The machine's "ROOT" store, checked at each new connection so that a change is seen at once.
+  for (const auto &c : RacinesMachine()) X509_STORE_add_cert(magasin, c->Certificat());
   ERR_clear_error();
   SSL_CTX_set_ex_data(ctx, IndexRequeteSsl(), p);
   SSL_CTX_set_client_cert_cb(ctx, RappelCertificatClient);

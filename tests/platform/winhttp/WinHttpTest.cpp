@@ -381,3 +381,43 @@ TEST(WinHttp, LongHeadersLargeBodiesAndClosing) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   }
 }
+
+// The machine's "ROOT" store is what the user changes to trust a server or stop trusting it:
+// each new connection follows its current content, trust given as well as trust taken back.
+TEST(WinHttp, EachNewConnectionFollowsTheRootStore) {
+  testpki::TAutorite autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Racines"));
+  const testpki::TCertificat cert = autorite.EmettreServeur();
+  auto racines = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
+  certstore::PContexteCertificat ajoute;
+  const struct {
+    const char *Nom;
+    bool Confiance;
+    DWORD Erreur;
+  } etapes[] = {
+      {"not trusted yet", false, ERROR_WINHTTP_SECURE_FAILURE},
+      {"trusted", true, 0},
+      {"trust taken back", false, ERROR_WINHTTP_SECURE_FAILURE},
+      {"trusted again", true, 0},
+  };
+  THandleAuto session(Ouvrir());
+  for (const auto &e : etapes) {
+    SCOPED_TRACE(e.Nom);
+    if (e.Confiance && !ajoute) {
+      ajoute = racines->Ajouter(certstore::TContexteCertificat::Creer(autorite.Certificat().Der()),
+                                certstore::CERT_STORE_ADD_REPLACE_EXISTING);
+      ASSERT_TRUE(ajoute);
+    } else if (!e.Confiance && ajoute) {
+      ASSERT_TRUE(racines->Supprimer(ajoute));
+      ajoute.reset();
+    }
+    // A server of its own for each step: nothing is carried over from a connection made before.
+    auto serveur = ServeurTls(cert);
+    THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
+    TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), true));
+    const TResultat r = p.Executer();
+    EXPECT_EQ(r.Erreur, e.Erreur);
+    if (!e.Erreur) EXPECT_EQ(r.Corps, QByteArray("Bonjour"));
+    EXPECT_TRUE(p.Fermer().empty());
+  }
+  if (ajoute) racines->Supprimer(ajoute);
+}
