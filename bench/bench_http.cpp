@@ -1,5 +1,5 @@
 // The HTTP road against plain libcurl on the same loopback HTTPS server: 1000 sequential small
-// requests on one connection, and a 100 MB body. The layer's figures are read against the
+// requests on one connection, requests on a new connection each, and a 100 MB body. The layer's figures are read against the
 // libcurl ones (target: within 15 %).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -54,36 +54,90 @@ CURL *EasyCurl(const QByteArray &pemAutorite) {
   return e;
 }
 
+// Each iteration opens its connection (handshake and certificate check) before the clock runs,
+// on both sides: the figures are those of the requests themselves. The set-up of a connection is
+// measured apart (LibcurlConnexions / CoucheConnexions).
 void LibcurlRequetes(benchmark::State &state) {
   TBanc &b = Banc();
   const QByteArray url = "https://127.0.0.1:" + QByteArray::number(b.serveur->Port()) + "/texte";
   for (auto _ : state) {
+    state.PauseTiming();
     CURL *e = EasyCurl(b.autorite.Certificat().Pem());
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    QByteArray ouverture;
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &ouverture);
+    if (curl_easy_perform(e) != CURLE_OK) state.SkipWithError("libcurl");
+    state.ResumeTiming();
     for (int i = 0; i < kRequetes; ++i) {
       QByteArray corps;
       curl_easy_setopt(e, CURLOPT_WRITEDATA, &corps);
       if (curl_easy_perform(e) != CURLE_OK || corps != "Bonjour") state.SkipWithError("libcurl");
     }
+    state.PauseTiming();
     curl_easy_cleanup(e);
+    state.ResumeTiming();
   }
+}
+
+TSessionClientsHttp *NouvelleSession() {
+  TypeInfoCreationSessionClientsHttp info;
+  info.UserAgent = QStringLiteral("bench");
+  info.InfoProxy.GenreConfig = WINHTTP_ACCESS_TYPE_NO_PROXY;
+  return new TSessionClientsHttp(info);
+}
+
+QByteArray Demander(TClientHttp &client, const ComPtr<IAttente> &attente, const QString &chemin,
+                    bool nouvelleConnexion = false) {
+  TRequeteHttp requete(&client, attente, QStringLiteral("GET"), chemin, true, false);
+  if (nouvelleConnexion) requete.DesactiverFonctionsHttp({fhdKeepAlive});
+  requete.Executer();
+  return requete.GetReponse();
 }
 
 void CoucheRequetes(benchmark::State &state) {
   TBanc &b = Banc();
   const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
   for (auto _ : state) {
-    TypeInfoCreationSessionClientsHttp info;
-    info.UserAgent = QStringLiteral("bench");
-    info.InfoProxy.GenreConfig = WINHTTP_ACCESS_TYPE_NO_PROXY;
-    TSessionClientsHttp session(info);
-    TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(b.serveur->Port()));
-    for (int i = 0; i < kRequetes; ++i) {
-      TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/texte"), true, false);
-      requete.Executer();
-      if (requete.GetReponse() != "Bonjour") state.SkipWithError("couche");
+    state.PauseTiming();
+    std::unique_ptr<TSessionClientsHttp> session(NouvelleSession());
+    auto client = std::make_unique<TClientHttp>(session.get(), QStringLiteral("127.0.0.1"), Word(b.serveur->Port()));
+    Demander(*client, attente, QStringLiteral("/texte"));
+    state.ResumeTiming();
+    for (int i = 0; i < kRequetes; ++i)
+      if (Demander(*client, attente, QStringLiteral("/texte")) != "Bonjour") state.SkipWithError("couche");
+    state.PauseTiming();
+    client.reset();
+    session.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Requests that each open a connection of their own: handshake, certificate check, closing.
+constexpr int kConnexions = 50;
+
+void LibcurlConnexions(benchmark::State &state) {
+  TBanc &b = Banc();
+  const QByteArray url = "https://127.0.0.1:" + QByteArray::number(b.serveur->Port()) + "/texte";
+  for (auto _ : state) {
+    for (int i = 0; i < kConnexions; ++i) {
+      CURL *e = EasyCurl(b.autorite.Certificat().Pem());
+      curl_easy_setopt(e, CURLOPT_URL, url.constData());
+      QByteArray corps;
+      curl_easy_setopt(e, CURLOPT_WRITEDATA, &corps);
+      if (curl_easy_perform(e) != CURLE_OK || corps != "Bonjour") state.SkipWithError("libcurl");
+      curl_easy_cleanup(e);
     }
   }
+}
+
+void CoucheConnexions(benchmark::State &state) {
+  TBanc &b = Banc();
+  const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+  std::unique_ptr<TSessionClientsHttp> session(NouvelleSession());
+  TClientHttp client(session.get(), QStringLiteral("127.0.0.1"), Word(b.serveur->Port()));
+  for (auto _ : state)
+    for (int i = 0; i < kConnexions; ++i)
+      if (Demander(client, attente, QStringLiteral("/texte"), true) != "Bonjour") state.SkipWithError("couche");
 }
 
 void LibcurlGrosCorps(benchmark::State &state) {
@@ -122,5 +176,7 @@ void CoucheGrosCorps(benchmark::State &state) {
 
 BENCHMARK(LibcurlRequetes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(CoucheRequetes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(LibcurlConnexions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(CoucheConnexions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(LibcurlGrosCorps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(CoucheGrosCorps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #include <curl/curl.h>
@@ -21,6 +22,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -522,9 +524,76 @@ std::vector<certstore::PContexteCertificat> RacinesMachine() {
   return cache->Racines;
 }
 
+// libcurl's built-in CA bundle (the system's), which it would otherwise parse again for every
+// connection: parsed here once, and again whenever the file is replaced or rewritten.
+class TBundleAutorites {
+ public:
+  static TBundleAutorites &Instance() {
+    // Never destroyed: a connection may still be set up while the process ends.
+    static auto *bundle = new TBundleAutorites;
+    return *bundle;
+  }
+  const QByteArray &Chemin() const { return chemin_; }
+  void Ajouter(X509_STORE *magasin) {
+    if (chemin_.isEmpty()) return;
+    std::lock_guard<std::mutex> l(m_);
+    struct stat st{};
+    const bool present = ::stat(chemin_.constData(), &st) == 0;
+    const auto signature = std::make_tuple(present, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec,
+                                           st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    if (!lu_ || signature != signature_) {
+      Lire();
+      signature_ = signature;
+      lu_ = true;
+    }
+    for (X509 *x : certificats_) X509_STORE_add_cert(magasin, x);
+    for (X509_CRL *c : revocations_) X509_STORE_add_crl(magasin, c);
+  }
+
+ private:
+  TBundleAutorites() {
+    // The default that libcurl gives every handle (CURLOPT_CAINFO).
+    if (CURL *e = curl_easy_init()) {
+      char *chemin = nullptr;
+      if (curl_easy_getinfo(e, CURLINFO_CAINFO, &chemin) == CURLE_OK && chemin) chemin_ = chemin;
+      curl_easy_cleanup(e);
+    }
+  }
+  // As libcurl reads the file: certificates and revocation lists of a PEM file.
+  void Lire() {
+    for (X509 *x : certificats_) X509_free(x);
+    for (X509_CRL *c : revocations_) X509_CRL_free(c);
+    certificats_.clear();
+    revocations_.clear();
+    BIO *bio = BIO_new_file(chemin_.constData(), "r");
+    if (!bio) {
+      ERR_clear_error();
+      return;
+    }
+    if (STACK_OF(X509_INFO) *infos = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr)) {
+      for (int i = 0; i < sk_X509_INFO_num(infos); ++i) {
+        X509_INFO *info = sk_X509_INFO_value(infos, i);
+        if (info->x509 && X509_up_ref(info->x509)) certificats_.push_back(info->x509);
+        if (info->crl && X509_CRL_up_ref(info->crl)) revocations_.push_back(info->crl);
+      }
+      sk_X509_INFO_pop_free(infos, X509_INFO_free);
+    }
+    BIO_free(bio);
+    ERR_clear_error();
+  }
+
+  QByteArray chemin_;
+  std::mutex m_;
+  bool lu_ = false;
+  std::tuple<bool, dev_t, ino_t, off_t, time_t, long, time_t, long> signature_{};
+  std::vector<X509 *> certificats_;
+  std::vector<X509_CRL *> revocations_;
+};
+
 CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) {
   auto *ctx = static_cast<SSL_CTX *>(sslctx);
   X509_STORE *magasin = SSL_CTX_get_cert_store(ctx);
+  TBundleAutorites::Instance().Ajouter(magasin);
   {
     std::lock_guard<std::mutex> l(GMutexAutorites);
     for (X509 *x : GAutorites) X509_STORE_add_cert(magasin, x);
@@ -689,6 +758,8 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  // The system bundle goes into each connection's store from the parse kept above.
+  if (!TBundleAutorites::Instance().Chemin().isEmpty()) curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(e, CURLOPT_SSLVERSION, ProtocolesCurl(s.Protocoles));
   curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, RappelContexteSsl);
   curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &r);
