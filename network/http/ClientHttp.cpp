@@ -1,6 +1,7 @@
 #include "network/http/ClientHttp.h"
 
 #include <chrono>
+#include <thread>
 
 #include <openssl/evp.h>
 
@@ -171,6 +172,9 @@ void TRequeteHttp::AttendreActivement() const {
   // A quick answer usually comes within a few tens of microseconds: watching for it awake spares
   // the cost of putting this thread to sleep and waking it up again, which on a busy machine is
   // of the same order as the whole exchange. Past that the ordinary wait takes over.
+  // On a single processor the thread that would answer cannot run meanwhile.
+  static const bool plusieursProcesseurs = std::thread::hardware_concurrency() > 1;
+  if (!plusieursProcesseurs) return;
   const auto fin = std::chrono::steady_clock::now() + std::chrono::microseconds(kAttenteActiveUs);
   do {
     for (int i = 0; i < 64; ++i) {

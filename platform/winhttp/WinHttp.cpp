@@ -896,6 +896,9 @@ void TMoteur::Surveiller(long &prochain) {
 }
 
 bool TMoteur::AttendreCommandeActivement() {
+  // On a single processor the client cannot give its order meanwhile.
+  static const bool plusieursProcesseurs = std::thread::hardware_concurrency() > 1;
+  if (!plusieursProcesseurs) return false;
   const auto fin = Horloge::now() + kAttenteActive;
   do {
     for (int i = 0; i < 64; ++i) {
