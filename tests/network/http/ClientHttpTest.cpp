@@ -28,11 +28,7 @@ struct TPki {
   testpki::TCertificat Serveur = Autorite.EmettreServeur();
   testpki::TCertificat ServeurEtranger = Etrangere.EmettreServeur();
   testpki::TCertificat Client = Autorite.EmettreClient(QStringLiteral("777"));
-  TPki() {
-    certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true)
-        ->Ajouter(certstore::TContexteCertificat::Creer(Autorite.Certificat().Der()),
-                  certstore::CERT_STORE_ADD_REPLACE_EXISTING);
-  }
+  TPki() { testhttp::FaireConfianceMachine(Autorite.Certificat()); }
 };
 
 TPki &Pki() {
@@ -42,13 +38,7 @@ TPki &Pki() {
 
 std::unique_ptr<TServeurTest> ServeurTls(const testpki::TCertificat &cert,
                                          TModeCertificatClient mode = TModeCertificatClient::Aucun) {
-  testhttp::TOptionsServeur o;
-  o.CertificatServeur = &cert;
-  o.AutoriteClients = &Pki().Autorite.Certificat();
-  o.ModeClient = mode;
-  auto s = std::make_unique<TServeurTest>(o);
-  s->Demarrer();
-  return s;
+  return testhttp::DemarrerServeurTls(cert, Pki().Autorite.Certificat(), mode);
 }
 
 TypeInfoCreationSessionClientsHttp InfoSession(Cardinal genre = WINHTTP_ACCESS_TYPE_NO_PROXY,

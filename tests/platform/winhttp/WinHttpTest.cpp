@@ -27,11 +27,7 @@ struct TPki {
   testpki::TCertificat ServeurEtranger = Etrangere.EmettreServeur();
   testpki::TCertificat ServeurAutreNom = Autorite.EmettreServeur({QStringLiteral("autre.velmo.test")});
   testpki::TCertificat Client = Autorite.EmettreClient(QStringLiteral("4242"));
-  TPki() {
-    auto racines = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
-    racines->Ajouter(certstore::TContexteCertificat::Creer(Autorite.Certificat().Der()),
-                     certstore::CERT_STORE_ADD_REPLACE_EXISTING);
-  }
+  TPki() { testhttp::FaireConfianceMachine(Autorite.Certificat()); }
 };
 
 TPki &Pki() {
@@ -41,13 +37,7 @@ TPki &Pki() {
 
 std::unique_ptr<TServeurTest> ServeurTls(const testpki::TCertificat &cert,
                                          TModeCertificatClient mode = TModeCertificatClient::Aucun) {
-  testhttp::TOptionsServeur o;
-  o.CertificatServeur = &cert;
-  o.AutoriteClients = &Pki().Autorite.Certificat();
-  o.ModeClient = mode;
-  auto s = std::make_unique<TServeurTest>(o);
-  s->Demarrer();
-  return s;
+  return testhttp::DemarrerServeurTls(cert, Pki().Autorite.Certificat(), mode);
 }
 
 HINTERNET Ouvrir(DWORD acces = WINHTTP_ACCESS_TYPE_NO_PROXY, const QString &proxy = {},

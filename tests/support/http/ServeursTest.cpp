@@ -1,5 +1,7 @@
 #include "tests/support/http/ServeursTest.h"
 
+#include "platform/certstore/CertStore.h"
+
 #include <atomic>
 #include <chrono>
 
@@ -212,5 +214,22 @@ TProxyPython::~TProxyPython() {
 }
 
 QString TProxyPython::Adresse() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+std::unique_ptr<TServeurTest> DemarrerServeurTls(const testpki::TCertificat &certificat,
+                                                 const testpki::TCertificat &autoriteClients,
+                                                 TModeCertificatClient mode) {
+  TOptionsServeur o;
+  o.CertificatServeur = &certificat;
+  o.AutoriteClients = &autoriteClients;
+  o.ModeClient = mode;
+  auto s = std::make_unique<TServeurTest>(o);
+  s->Demarrer();
+  return s;
+}
+
+void FaireConfianceMachine(const testpki::TCertificat &autorite) {
+  certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true)
+      ->Ajouter(certstore::TContexteCertificat::Creer(autorite.Der()), certstore::CERT_STORE_ADD_REPLACE_EXISTING);
+}
 
 }  // namespace testhttp

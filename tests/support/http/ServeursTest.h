@@ -59,6 +59,15 @@ class TServeurTest {
   std::shared_ptr<std::atomic<int>> compteur_;
 };
 
+// A started HTTPS server presenting `certificat` and accepting, in `mode`, the client
+// certificates issued by `autoriteClients`.
+std::unique_ptr<TServeurTest> DemarrerServeurTls(const testpki::TCertificat &certificat,
+                                                 const testpki::TCertificat &autoriteClients,
+                                                 TModeCertificatClient mode = TModeCertificatClient::Aucun);
+
+// Makes the machine "ROOT" store of this test run trust `autorite`.
+void FaireConfianceMachine(const testpki::TCertificat &autorite);
+
 // The byte at position i of the /gros body.
 inline char OctetGros(qint64 i) { return static_cast<char>('a' + (i * 7 + i / 251) % 26); }
 
