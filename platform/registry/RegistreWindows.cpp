@@ -468,18 +468,29 @@ LSTATUS RegCloseKey(HKEY hKey) {
   return GCles.erase(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
-LSTATUS RegQueryValueEx(HKEY hKey, const QString &valueName, DWORD *type, QByteArray *data) {
+namespace {
+// Runs `lire` on the node of an open key, under the registry lock, once the key's rights allow
+// `droit`.
+template <class F>
+LSTATUS LireNoeud(HKEY hKey, DWORD droit, F &&lire) {
   std::lock_guard<std::mutex> g(GVerrou);
   TCleOuverte c;
   if (!Resoudre(hKey, c)) return ERROR_INVALID_HANDLE;
-  if (!(c.Droits & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  if (!(c.Droits & droit)) return ERROR_ACCESS_DENIED;
   TNoeudCle *n = nullptr;
   if (const DWORD e = NoeudCle(c, n); e != ERROR_SUCCESS) return e;
-  const TValeurRegistre *v = n->Valeur(valueName);
-  if (!v) return ERROR_FILE_NOT_FOUND;
-  if (type) *type = v->Type;
-  if (data) *data = v->Donnees;
-  return ERROR_SUCCESS;
+  return lire(*n);
+}
+}  // namespace
+
+LSTATUS RegQueryValueEx(HKEY hKey, const QString &valueName, DWORD *type, QByteArray *data) {
+  return LireNoeud(hKey, KEY_QUERY_VALUE, [&](TNoeudCle &n) -> LSTATUS {
+    const TValeurRegistre *v = n.Valeur(valueName);
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    if (type) *type = v->Type;
+    if (data) *data = v->Donnees;
+    return ERROR_SUCCESS;
+  });
 }
 
 LSTATUS RegSetValueEx(HKEY hKey, const QString &valueName, DWORD type, const QByteArray &data) {
@@ -548,40 +559,28 @@ LSTATUS RegDeleteKey(HKEY hKey, const QString &subKey) { return Supprimer(hKey, 
 LSTATUS RegDeleteTree(HKEY hKey, const QString &subKey) { return Supprimer(hKey, subKey, true); }
 
 LSTATUS RegEnumKeyEx(HKEY hKey, DWORD index, QString *name) {
-  std::lock_guard<std::mutex> g(GVerrou);
-  TCleOuverte c;
-  if (!Resoudre(hKey, c)) return ERROR_INVALID_HANDLE;
-  if (!(c.Droits & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  TNoeudCle *n = nullptr;
-  if (const DWORD e = NoeudCle(c, n); e != ERROR_SUCCESS) return e;
-  if (index >= n->SousCles.size()) return ERROR_NO_MORE_ITEMS;
-  auto it = n->SousCles.begin();
-  std::advance(it, index);
-  if (name) *name = it->second->Nom;
-  return ERROR_SUCCESS;
+  return LireNoeud(hKey, KEY_ENUMERATE_SUB_KEYS, [&](TNoeudCle &n) -> LSTATUS {
+    if (index >= n.SousCles.size()) return ERROR_NO_MORE_ITEMS;
+    auto it = n.SousCles.begin();
+    std::advance(it, index);
+    if (name) *name = it->second->Nom;
+    return ERROR_SUCCESS;
+  });
 }
 
 LSTATUS RegEnumValue(HKEY hKey, DWORD index, QString *name, DWORD *type) {
-  std::lock_guard<std::mutex> g(GVerrou);
-  TCleOuverte c;
-  if (!Resoudre(hKey, c)) return ERROR_INVALID_HANDLE;
-  if (!(c.Droits & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  TNoeudCle *n = nullptr;
-  if (const DWORD e = NoeudCle(c, n); e != ERROR_SUCCESS) return e;
-  if (index >= n->Valeurs.size()) return ERROR_NO_MORE_ITEMS;
-  if (name) *name = n->Valeurs[index].Nom;
-  if (type) *type = n->Valeurs[index].Type;
-  return ERROR_SUCCESS;
+  return LireNoeud(hKey, KEY_QUERY_VALUE, [&](TNoeudCle &n) -> LSTATUS {
+    if (index >= n.Valeurs.size()) return ERROR_NO_MORE_ITEMS;
+    if (name) *name = n.Valeurs[index].Nom;
+    if (type) *type = n.Valeurs[index].Type;
+    return ERROR_SUCCESS;
+  });
 }
 
 LSTATUS RegQueryInfoKey(HKEY hKey, DWORD *subKeys, DWORD *values) {
-  std::lock_guard<std::mutex> g(GVerrou);
-  TCleOuverte c;
-  if (!Resoudre(hKey, c)) return ERROR_INVALID_HANDLE;
-  if (!(c.Droits & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  TNoeudCle *n = nullptr;
-  if (const DWORD e = NoeudCle(c, n); e != ERROR_SUCCESS) return e;
-  if (subKeys) *subKeys = static_cast<DWORD>(n->SousCles.size());
-  if (values) *values = static_cast<DWORD>(n->Valeurs.size());
-  return ERROR_SUCCESS;
+  return LireNoeud(hKey, KEY_QUERY_VALUE, [&](TNoeudCle &n) -> LSTATUS {
+    if (subKeys) *subKeys = static_cast<DWORD>(n.SousCles.size());
+    if (values) *values = static_cast<DWORD>(n.Valeurs.size());
+    return ERROR_SUCCESS;
+  });
 }
