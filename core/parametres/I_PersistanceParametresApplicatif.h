@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/donnees/Version.h"
-#include "core/systeme/I_DossierSpecial.h"
+#include "core/systeme/I_DossiersApplication.h"
 #include "platform/base/Interface.h"
 #include "platform/xml/Dom.h"
 

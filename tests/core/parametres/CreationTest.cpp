@@ -9,7 +9,7 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
-#include "core/systeme/ImplDossierSpecial.h"
+#include "core/systeme/ImplDossiersApplication.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
 #include "tests/support/TestEnv.h"

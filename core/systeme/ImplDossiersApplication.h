@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "core/objets/ObjetInterfacable.h"
-#include "core/systeme/I_DossierSpecial.h"
+#include "core/systeme/I_DossiersApplication.h"
 #include "core/systeme/I_InformationApplication.h"
 
 class TResourceString;

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/systeme/ImplDossierSpecial.h"
+#include "core/systeme/ImplDossiersApplication.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
 #include "platform/base/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "core/systeme/ImplDossierSpecial.h"
+#include "core/systeme/ImplDossiersApplication.h"
 
 #include <QDir>
 #include <QFileInfo>
