@@ -797,6 +797,8 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
     if (r->Ferme) return;
     erreur = Configurer(*r, r->EntetesAppelant);
     if (erreur) {
+      // Stopped before reaching the network: the request may be sent again at once.
+      r->Actif = false;
       r->Termine = true;
       r->Erreur = erreur;
     } else {

@@ -411,3 +411,24 @@ TEST(WinHttp, EachNewConnectionFollowsTheRootStore) {
   }
   if (ajoute) racines->Supprimer(ajoute);
 }
+
+TEST(WinHttp, ASendStoppedBeforeTheNetworkLeavesTheRequestReadyToBeSentAgain) {
+  // A certificate whose key is out of reach fails the send before any connection; the caller
+  // then chooses again and sends the same request, as it does after 12044.
+  auto sansCle = certstore::TContexteCertificat::Creer(Pki().Client.Cert(), nullptr);
+  auto avecCle = certstore::TContexteCertificat::Creer(Pki().Client.Cert(), Pki().Client.Cle());
+  auto serveur = ServeurTls(Pki().Serveur, TModeCertificatClient::Exige);
+  THandleAuto session(Ouvrir());
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
+  TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/client"), true));
+  ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, sansCle.get(), sizeof(void *)));
+  const TResultat r = p.Executer();
+  EXPECT_EQ(r.Erreur, ERROR_WINHTTP_CLIENT_CERT_NO_PRIVATE_KEY);
+  EXPECT_EQ(r.Api, API_SEND_REQUEST);
+  ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, avecCle.get(), sizeof(void *)));
+  const TResultat r2 = p.Executer();
+  EXPECT_EQ(r2.Erreur, 0u);
+  EXPECT_EQ(r2.Statut, 200);
+  EXPECT_TRUE(r2.Corps.contains("Client 4242")) << r2.Corps.constData();
+  EXPECT_TRUE(p.Fermer().empty());
+}
