@@ -561,7 +561,11 @@ void TDomNode::RemoveAttribute(const QString &nom) {
   xmlNode *n = Element("RemoveAttribute");
   const QByteArray b = nom.toUtf8();
   if (PrefixeDeclaration(b)) return;  // a namespace declaration stays while names use it
-  if (xmlAttrPtr a = ChercherAttribut(n, b)) xmlRemoveProp(a);
+  // Unlinked, not freed: a handle from GetAttributeNode or Attributes may still designate it.
+  if (xmlAttrPtr a = ChercherAttribut(n, b)) {
+    xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(a));
+    doc_->Detache(reinterpret_cast<xmlNodePtr>(a));
+  }
 }
 
 TDomNode TDomNode::GetAttributeNode(const QString &nom) const {

@@ -113,6 +113,18 @@ TEST(Dom, ModificationsDeLArbre) {
   EXPECT_EQ(r.GetAttribute(QStringLiteral("absent")), QString());
 }
 
+TEST(Dom, AttributRetireResteUtilisable) {
+  TDomDocument d = TDomDocument::ChargerXml(QStringLiteral("<r a=\"1\" b=\"2\"/>"));
+  TDomNode r = d.DocumentElement();
+  const TDomNode a = r.GetAttributeNode(QStringLiteral("a"));
+  const TDomNode b = r.Attributes().at(1);
+  r.RemoveAttribute(QStringLiteral("a"));
+  r.RemoveAttribute(QStringLiteral("b"));
+  EXPECT_EQ(a.NodeValue(), u"1");
+  EXPECT_EQ(b.NodeName(), u"b");
+  EXPECT_EQ(r.Xml(), u"<r/>");
+}
+
 TEST(Dom, FichierIllisible) {
   EXPECT_THROW(TDomDocument::ChargerFichier(testenv::NouveauDossier() + QStringLiteral("/absent.xml")), EDOMError);
 }
