@@ -1,6 +1,8 @@
 #include "platform/base/Guid.h"
 
-#include <random>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/random.h>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
@@ -56,9 +58,16 @@ TGUID TGUID::Parse(const QString &text) {
 }
 
 TGUID TGUID::Nouveau() {
-  static thread_local std::mt19937_64 gen{std::random_device{}()};
+  // Straight from the kernel: a generator kept in the process would repeat its sequence in a
+  // forked child, and a 32-bit seed leaves too few distinct sequences across machines.
+  uint64_t ab[2];
+  for (size_t lu = 0; lu < sizeof ab;) {
+    const ssize_t n = ::getrandom(reinterpret_cast<char *>(ab) + lu, sizeof ab - lu, 0);
+    if (n > 0) lu += static_cast<size_t>(n);
+    else if (errno != EINTR) std::abort();  // no entropy source at all: no identifier can be unique
+  }
   TGUID g;
-  const uint64_t a = gen(), b = gen();
+  const uint64_t a = ab[0], b = ab[1];
   g.D1 = static_cast<uint32_t>(a);
   g.D2 = static_cast<uint16_t>(a >> 32);
   g.D3 = static_cast<uint16_t>(((a >> 48) & 0x0FFF) | 0x4000);

@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <tuple>
 
@@ -32,6 +34,29 @@ TEST(Guid, AllerRetourTexteEtOctets) {
   EXPECT_EQ((n1.D3 >> 12), 4);
   EXPECT_EQ(TGUID::Parse(n1.ToString()), n1);
   EXPECT_EQ(std::hash<TGUID>{}(g), std::hash<TGUID>{}(TGUID::Parse(g.ToString())));
+}
+
+// A forked child must not hand out the identifiers its parent hands out.
+TEST(Guid, NouveauxDifferentsApresFork) {
+  (void)TGUID::Nouveau();  // whatever the generator keeps is set up before the fork
+  int tube[2];
+  ASSERT_EQ(::pipe(tube), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const TGUID g = TGUID::Nouveau();
+    const bool ok = ::write(tube[1], &g, sizeof g) == static_cast<ssize_t>(sizeof g);
+    ::_exit(ok ? 0 : 1);
+  }
+  ::close(tube[1]);
+  const TGUID parent = TGUID::Nouveau();
+  TGUID enfant;
+  const ssize_t n = ::read(tube[0], &enfant, sizeof enfant);
+  ::close(tube[0]);
+  int statut = 0;
+  ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+  ASSERT_EQ(n, static_cast<ssize_t>(sizeof enfant));
+  EXPECT_NE(parent, enfant);
 }
 
 TEST(Guid, TextesRefuses) {
