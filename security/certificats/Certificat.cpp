@@ -194,6 +194,7 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
   }
 
   bool EstEmisPar(const QString &AEmetteur, const TBytes &ANumeroSerie) override {
+    Cert();  // a certificate whose context was detached raises, as every other reading does
     if (!SerieCorrespond(*FContexte, ANumeroSerie)) return false;
     const QByteArray a = certstore::TexteVersNom(AEmetteur);
     const QByteArray b = certstore::TexteVersNom(GetNomEmetteur(CERT_X500_NAME_STR));

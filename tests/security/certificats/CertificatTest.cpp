@@ -1,4 +1,6 @@
 // ICertificat and IMagasinCertificats over real certificates made by the test PKI.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -122,6 +124,20 @@ TEST_F(Certificats, StoreAddReplaceDeleteAndFind) {
         QStringLiteral("Échec de la suppression d'un certificat d'un magasin de certificats [0x80092004] : ")))
         << e.Message().toStdString();
   }
+}
+
+TEST_F(Certificats, ACertificatLeftWithoutContextRaisesOnEveryReading) {
+  ComPtr<ICertificat> c = Certificat(Pki().client);
+  const QByteArray serie = certstore::NumeroSerie(*c->GetContexte(false));
+  ASSERT_TRUE(c->EstEmisPar(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), serie));
+  c->GetContexte(true);
+  const std::pair<const char *, std::function<void()>> lectures[] = {
+      {"issued by", [&] { c->EstEmisPar(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), serie); }},
+      {"subject", [&] { c->GetNomSujet(CERT_X500_NAME_STR); }},
+      {"key usages", [&] { c->GetUsagesCle(); }},
+      {"end of validity", [&] { c->GetFinValidite(); }},
+  };
+  for (const auto &[nom, lecture] : lectures) EXPECT_THROW(lecture(), Exception) << nom;
 }
 
 TEST_F(Certificats, RightsOfTheKeyContainerFollowTheDescriptor) {
