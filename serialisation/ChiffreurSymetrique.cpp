@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 #include <openssl/crypto.h>
 
@@ -29,6 +30,13 @@ const char BlocTest[24] = {'V', 'e', 'l', 'm', 'o', '-', 'a', 'u', 't', 'o', 't'
 std::atomic<bool> GSansVecteurParCng{true};
 
 TBytes Octets(const uint8_t *p, int n) { return TBytes(reinterpret_cast<const char *>(p), n); }
+
+// The cipher text length of ALongueur bytes, or -1 when it passes the int lengths of this
+// interface: such a text could never come back through DechiffrerTampon.
+int LongueurChiffree(int ALongueur, int ABloc) {
+  const qint64 n = qint64{ABloc} * (ALongueur / ABloc + 1);
+  return n > std::numeric_limits<int>::max() ? -1 : static_cast<int>(n);
+}
 
 bool LongueurCleValide(int AAlgorithme, qsizetype ALongueur) {
   if (AAlgorithme == AlgorithmeAesCbc) return ALongueur == 16 || ALongueur == 24 || ALongueur == 32;
@@ -93,7 +101,8 @@ TChiffreurSymetriqueCng::~TChiffreurSymetriqueCng() {
 
 void TChiffreurSymetriqueCng::ChiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) {
   if (ALongueur < 0 || (ALongueur > 0 && !ATampon)) throw ExceptionEchecChiffrement();
-  const int attendu = FLongueurBloc * (ALongueur / FLongueurBloc + 1);
+  const int attendu = LongueurChiffree(ALongueur, FLongueurBloc);
+  if (attendu < 0) throw ExceptionEchecChiffrement();
   ARes.resize(attendu);
   // Each message from the same vector: the call gets a fresh copy, which it may change.
   uint8_t iv[16];
@@ -159,7 +168,8 @@ TChiffreurSymetriqueCapi::~TChiffreurSymetriqueCapi() {
 
 void TChiffreurSymetriqueCapi::ChiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) {
   if (ALongueur < 0 || (ALongueur > 0 && !ATampon)) throw ExceptionEchecChiffrement();
-  const int attendu = FLongueurBloc * (ALongueur / FLongueurBloc + 1);
+  const int attendu = LongueurChiffree(ALongueur, FLongueurBloc);
+  if (attendu < 0) throw ExceptionEchecChiffrement();
   ARes.resize(attendu);
   if (ALongueur) std::memcpy(ARes.data(), ATampon, static_cast<size_t>(ALongueur));
   DWORD longueur = static_cast<DWORD>(ALongueur);

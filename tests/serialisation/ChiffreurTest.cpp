@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QCryptographicHash>
 
 #include <gtest/gtest.h>
@@ -209,6 +211,25 @@ TEST(Chiffreur, octetsQuelconquesSansDebordement) {
       if (c->DechiffrerTampon(octets.get(), taille, clair)) EXPECT_LT(clair.size(), taille);
       else EXPECT_TRUE(clair.isEmpty());
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A length whose cipher text passes the int lengths is refused before anything is read (the
+// buffer here is far shorter than the length claimed).
+TEST(Chiffreur, longueurChiffreeHorsDesEntiersRefusee) {
+  const ComPtr<IChiffreur> chiffreurs[] = {
+      CreerChiffreurSysteme(),
+      CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AlgorithmeTripleDesCbc, Suite(24), TBytes()),
+      CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeAesCbc, Suite(16)),
+      CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeTripleDesCbc, Suite(24))};
+  const char tampon[16] = {};
+  for (const ComPtr<IChiffreur> &c : chiffreurs) {
+    TBytes res;
+    EXPECT_THROW(c->ChiffrerTampon(tampon, std::numeric_limits<int>::max(), res), EExceptionChiffrement);
   }
 }
 
