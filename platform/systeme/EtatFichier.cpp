@@ -29,7 +29,9 @@ TEtatFichier LireEtatFichier(const QString &AFichier) {
 }
 
 DWORD LireFichierPartage(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEtat) {
-  const int fd = ::open(QFile::encodeName(AFichier).constData(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a pipe planted under the file's name would hold the opening (and then the
+  // read) until some writer came; only a plain file is read.
+  const int fd = ::open(QFile::encodeName(AFichier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErreurDepuisErrno(errno);
   DWORD code = ERROR_SUCCESS;
   struct stat s;
@@ -37,6 +39,8 @@ DWORD LireFichierPartage(const QString &AFichier, QByteArray &AOctets, TEtatFich
     code = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErreurDepuisErrno(errno);
   } else if (::fstat(fd, &s) != 0) {
     code = ErreurDepuisErrno(errno);
+  } else if (!S_ISREG(s.st_mode)) {
+    code = ERROR_ACCESS_DENIED;  // what Windows answers for a folder opened as a file
   } else {
     AEtat = Etat(s);
     AOctets.clear();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <future>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include "core/objets/Horloge.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
+#include "platform/systeme/EtatFichier.h"
 #include "platform/systeme/Lecteurs.h"
 #include "platform/systeme/MutexNomme.h"
 #include "platform/systeme/NotificationsDossier.h"
@@ -168,4 +172,31 @@ TEST(Processus, EchecsDeLancement) {
     EXPECT_FALSE(ShellExecuteEx(info)) << c.fichier.toStdString();
     EXPECT_EQ(GetLastError(), c.erreur) << c.fichier.toStdString();
   }
+}
+
+// What stands under a file's name but is no file is refused at once, never waited on.
+TEST(EtatFichier, LectureRefuseeAuxNonFichiers) {
+  const QString dossier = testenv::NouveauDossier();
+  const QString tube = dossier + QStringLiteral("/tube.xcfg");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+  ASSERT_TRUE(QDir(dossier).mkdir(QStringLiteral("dossier.xcfg")));
+  for (const QString &nom : {tube, dossier + QStringLiteral("/dossier.xcfg")}) {
+    auto lecture = std::async(std::launch::async, [nom] {
+      QByteArray octets;
+      TEtatFichier etat;
+      return LireFichierPartage(nom, octets, etat);
+    });
+    if (lecture.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      // Let a reader stuck on the pipe go before failing.
+      const int fd = ::open(QFile::encodeName(nom).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      ADD_FAILURE() << nom.toStdString() << ": still waiting";
+    }
+    EXPECT_EQ(lecture.get(), ERROR_ACCESS_DENIED) << nom.toStdString();
+  }
+  QByteArray octets;
+  TEtatFichier etat;
+  EXPECT_EQ(LireFichierPartage(Ecrire(dossier + QStringLiteral("/f.xcfg"), "abc"), octets, etat), ERROR_SUCCESS);
+  EXPECT_EQ(octets, "abc");
+  EXPECT_EQ(etat.Taille, 3);
 }
