@@ -38,6 +38,13 @@ int LongueurChiffree(int ALongueur, int ABloc) {
   return n > std::numeric_limits<int>::max() ? -1 : static_cast<int>(n);
 }
 
+// The length the byte-array forms give the buffer forms. An array longer than an int is given
+// -1, which the buffer forms refuse, rather than a length cut to its low bits that would cipher
+// or decipher only part of it.
+int LongueurTampon(const TBytes &AOctets) {
+  return AOctets.size() > std::numeric_limits<int>::max() ? -1 : static_cast<int>(AOctets.size());
+}
+
 bool LongueurCleValide(int AAlgorithme, qsizetype ALongueur) {
   if (AAlgorithme == AlgorithmeAesCbc) return ALongueur == 16 || ALongueur == 24 || ALongueur == 32;
   if (AAlgorithme == AlgorithmeTripleDesCbc) return ALongueur == 24;
@@ -49,11 +56,11 @@ bool LongueurCleValide(int AAlgorithme, qsizetype ALongueur) {
 // ---- TChiffreur ----
 
 void TChiffreur::Chiffrer(const TBytes &ADonnees, TBytes &ARes) {
-  ChiffrerTampon(ADonnees.constData(), static_cast<int>(ADonnees.size()), ARes);
+  ChiffrerTampon(ADonnees.constData(), LongueurTampon(ADonnees), ARes);
 }
 
 bool TChiffreur::EssayerDechiffrer(const TBytes &ADonnees, TBytes &ARes) {
-  return DechiffrerTampon(ADonnees.constData(), static_cast<int>(ADonnees.size()), ARes);
+  return DechiffrerTampon(ADonnees.constData(), LongueurTampon(ADonnees), ARes);
 }
 
 void TChiffreur::DechiffrerTamponVerifie(const void *ATampon, int ALongueur, TBytes &ARes) {
@@ -62,7 +69,7 @@ void TChiffreur::DechiffrerTamponVerifie(const void *ATampon, int ALongueur, TBy
 }
 
 void TChiffreur::Dechiffrer(const TBytes &ADonnees, TBytes &ARes) {
-  DechiffrerTamponVerifie(ADonnees.constData(), static_cast<int>(ADonnees.size()), ARes);
+  DechiffrerTamponVerifie(ADonnees.constData(), LongueurTampon(ADonnees), ARes);
 }
 
 bool TChiffreur::Verifier(const TBytes &AClair, const TBytes &AChiffre) {

@@ -234,3 +234,27 @@ TEST(Chiffreur, longueurChiffreeHorsDesEntiersRefusee) {
 }
 
 }  // namespace
+
+namespace {
+
+// An array longer than an int (its length only claimed: nothing is read past what exists) is
+// refused whole, never ciphered or deciphered by its first bytes.
+TEST(Chiffreur, tableauPlusLongQuUnEntierRefuse) {
+  const ComPtr<IChiffreur> chiffreurs[] = {
+      CreerChiffreurSysteme(), CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeAesCbc, Suite(16))};
+  for (const ComPtr<IChiffreur> &c : chiffreurs) {
+    const TBytes clair = Suite(16);
+    TBytes chiffre, relu = "reste";
+    c->Chiffrer(clair, chiffre);
+    // The low 32 bits of these lengths are those of the real bytes.
+    const TBytes clairLong = TBytes::fromRawData(clair.constData(), (qsizetype{1} << 32) + clair.size());
+    const TBytes chiffreLong = TBytes::fromRawData(chiffre.constData(), (qsizetype{1} << 32) + chiffre.size());
+    EXPECT_THROW(c->Chiffrer(clairLong, relu), EExceptionChiffrement);
+    EXPECT_FALSE(c->EssayerDechiffrer(chiffreLong, relu));
+    EXPECT_TRUE(relu.isEmpty());
+    EXPECT_THROW(c->Dechiffrer(chiffreLong, relu), EExceptionChiffrement);
+    EXPECT_FALSE(c->Verifier(clair, chiffreLong));
+  }
+}
+
+}  // namespace
