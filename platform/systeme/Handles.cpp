@@ -28,8 +28,20 @@ bool CloseHandle(THandle AHandle) {
 }
 
 DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATimeOutMs) {
+  // poll skips a negative descriptor and waits on an empty list: both would turn a caller's bad
+  // handle (a launch that gave none) into a wait that never ends.
+  if (AHandles.size() == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
   std::vector<pollfd> fds;
-  for (THandle h : AHandles) fds.push_back({static_cast<int>(h), POLLIN, 0});
+  for (THandle h : AHandles) {
+    if (h < 0 || h > INT32_MAX) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return WAIT_FAILED;
+    }
+    fds.push_back({static_cast<int>(h), POLLIN, 0});
+  }
   const uint64_t echeance = ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
   while (true) {
     // The kernel waits in slices so that a replaced clock decides when the time-out has passed.

@@ -16,6 +16,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/systeme/EtatFichier.h"
+#include "platform/systeme/Handles.h"
 #include "platform/systeme/Lecteurs.h"
 #include "platform/systeme/MutexNomme.h"
 #include "platform/systeme/NotificationsDossier.h"
@@ -199,4 +200,24 @@ TEST(EtatFichier, LectureRefuseeAuxNonFichiers) {
   EXPECT_EQ(LireFichierPartage(Ecrire(dossier + QStringLiteral("/f.xcfg"), "abc"), octets, etat), ERROR_SUCCESS);
   EXPECT_EQ(octets, "abc");
   EXPECT_EQ(etat.Taille, 3);
+}
+
+// A handle that designates nothing fails the wait at once rather than waiting out the time-out
+// (with INFINITE, for ever).
+TEST(Handles, AttenteSurHandleInvalideEchoueAussitot) {
+  TEvenementSysteme evenement;
+  const struct {
+    std::initializer_list<THandle> Handles;
+    DWORD Erreur;
+  } cas[] = {
+      {{INVALID_HANDLE_VALUE}, ERROR_INVALID_HANDLE},
+      {{evenement.Handle(), INVALID_HANDLE_VALUE}, ERROR_INVALID_HANDLE},
+      {{THandle(1) << 40}, ERROR_INVALID_HANDLE},
+      {{}, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto &c : cas) {
+    SetLastError(0);
+    EXPECT_EQ(WaitForMultipleObjects(c.Handles, 2000), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), c.Erreur);
+  }
 }
