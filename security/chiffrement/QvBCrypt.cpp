@@ -66,8 +66,10 @@ void BCryptGetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty, PUCHAR pbOutp
 void BCryptEncrypt(BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULONG cbInput, void *pPaddingInfo,
                    PUCHAR pbIV, ULONG cbIV, PUCHAR pbOutput, ULONG cbOutput, ULONG *pcbResult,
                    ULONG dwFlags) {
+  // An empty message may come without a buffer; a null buffer with a length is the caller's
+  // fault and is left for CNG to refuse.
   static uint8_t vide = 0;
-  if (cbInput == 0 || !pbInput) pbInput = &vide;
+  if (cbInput == 0) pbInput = &vide;
   const NTSTATUS s = ::BCryptEncrypt(hKey, pbInput, cbInput, pPaddingInfo, pbIV, cbIV, pbOutput,
                                      cbOutput, pcbResult, dwFlags);
   if (!BCRYPT_SUCCESS(s))

@@ -6,7 +6,9 @@
 #include "platform/base/Exceptions.h"
 #include "core/objets/RestrictionsApiWindows.h"
 #include "security/chiffrement/Hachage.h"
+#include "security/chiffrement/ExceptionChiffrement.h"
 #include "security/chiffrement/PseudoHandlesBCrypt.h"
+#include "security/chiffrement/QvBCrypt.h"
 #include "security/chiffrement/QvWinCrypt.h"
 
 namespace {
@@ -47,6 +49,22 @@ TEST(QvWinCrypt, echecNommeLAppel) {
   } catch (const Exception &e) {
     EXPECT_TRUE(e.Message().startsWith(u"Erreur interne (CryptAcquireContext, 0x8009000A) : ")) << e.Message().toStdString();
   }
+}
+
+TEST(QvBCrypt, chiffrementSansTampon) {
+  uint8_t cle[16] = {};
+  BCRYPT_KEY_HANDLE k = nullptr;
+  QvBCrypt::BCryptGenerateSymmetricKey(BCRYPT_AES_CBC_ALG_HANDLE, &k, nullptr, 0, cle, sizeof cle, 0);
+  uint8_t iv[16] = {}, sortie[32];
+  ULONG obtenu = 0;
+  // An empty message needs no buffer: one block of padding.
+  QvBCrypt::BCryptEncrypt(k, nullptr, 0, nullptr, iv, sizeof iv, sortie, sizeof sortie, &obtenu, BCRYPT_BLOCK_PADDING);
+  EXPECT_EQ(obtenu, 16u);
+  // A length without a buffer is refused, never read from elsewhere.
+  EXPECT_THROW(QvBCrypt::BCryptEncrypt(k, nullptr, 16, nullptr, iv, sizeof iv, sortie, sizeof sortie, &obtenu,
+                                       BCRYPT_BLOCK_PADDING),
+               EExceptionChiffrement);
+  BCryptDestroyKey(k);
 }
 
 }  // namespace
