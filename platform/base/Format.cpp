@@ -240,7 +240,7 @@ QString Digits(uint64_t v, int base) {
 }
 
 QString ZeroPad(QString s, int prec) {
-  while (s.size() < prec) s.prepend(u'0');
+  if (s.size() < prec) s.prepend(QString(prec - s.size(), u'0'));
   return s;
 }
 
@@ -272,6 +272,10 @@ QString FormatArgs(const QString &format, std::initializer_list<TFormatArg> argL
       ++i;
       const TFormatArg &a = nextArg();
       if (a.GetKind() != TFormatArg::Kind::Int && a.GetKind() != TFormatArg::Kind::UInt)
+        InvalidFormat(Format_RS_FormatIncorrect_S, format);
+      // The bound of a written number holds for one taken from the arguments too: a width of
+      // billions would allocate gigabytes of padding.
+      if (a.GetKind() == TFormatArg::Kind::Int ? (a.Int() > 1000000 || a.Int() < -1000000) : a.UInt() > 1000000)
         InvalidFormat(Format_RS_FormatIncorrect_S, format);
       return a.GetKind() == TFormatArg::Kind::Int ? static_cast<int>(a.Int()) : static_cast<int>(a.UInt());
     }

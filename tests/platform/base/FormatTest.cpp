@@ -72,6 +72,9 @@ TEST(Format, IncompatibiliteLeveEConvertError) {
       {"type inconnu", [] { return Format(QStringLiteral("%y"), 3); }},
       {"pourcent final", [] { return Format(QStringLiteral("50%")); }},
       {"index hors limites", [] { return Format(QStringLiteral("%3:s"), QStringLiteral("x")); }},
+      {"largeur écrite démesurée", [] { return Format(QStringLiteral("%1000001d"), 1); }},
+      {"largeur en argument démesurée", [] { return Format(QStringLiteral("%*d"), 1000001, 1); }},
+      {"précision en argument démesurée", [] { return Format(QStringLiteral("%.*d"), 1000001, 1); }},
   };
   for (auto &c : cas) {
     try {
