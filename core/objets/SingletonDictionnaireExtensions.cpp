@@ -5,6 +5,10 @@
 
 #include "core/objets/DictionnaireExtensions.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ResourceString.h"
+
+RESOURCESTRING(SingletonDictionnaireExtensions_RS_PlusieursThreads,
+               u"On ne doit pas accéder aux extensions plusieurs threads.");
 
 namespace {
 TDictionnaireExtensions *DictionnaireExtensions = nullptr;
@@ -18,7 +22,7 @@ TDictionnaireExtensions &TSingletonDictionnaireExtensions::GetDictionnaireExtens
   std::thread::id premier{};
   // Atomic so that two threads racing for the first call cannot both be accepted.
   if (!ThreadDictionnaireExtensions.compare_exchange_strong(premier, courant) && premier != courant)
-    throw Exception(QStringLiteral("On ne doit pas accéder aux extensions plusieurs threads."));
+    throw Exception(LoadResString(SingletonDictionnaireExtensions_RS_PlusieursThreads));
   if (!DictionnaireExtensions) {
     DictionnaireExtensions = new TDictionnaireExtensions();
     EnregistrerFinalisation<TSingletonDictionnaireExtensions>(cfFinalisationPrecoce);
