@@ -38,5 +38,9 @@ void TTimer::MettreAJour() {
 }
 
 void TTimer::TraiterMessage(TMessage &AMessage) {
-  if (AMessage.Msg == WM_TIMER && FOnTimer) FOnTimer();
+  if (AMessage.Msg != WM_TIMER || !FOnTimer) return;
+  // A handler may replace or clear itself (a one-shot timer): it runs from a copy, so its own
+  // captures outlive the call.
+  const std::function<void()> gestionnaire = FOnTimer;
+  gestionnaire();
 }

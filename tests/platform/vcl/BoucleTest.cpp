@@ -112,6 +112,21 @@ TEST_F(Boucle, TimerRunsOnlyWithIntervalEnabledAndHandler) {
   ASSERT_TRUE(TournerJusqua([&] { return tops >= 2; }));
 }
 
+TEST_F(Boucle, ATimerHandlerThatClearsItselfFinishesWithItsOwnCaptures) {
+  TTimer t;
+  t.SetInterval(10);
+  std::vector<QString> vus;
+  const QString texte = QStringLiteral("premier passage");
+  t.SetOnTimer([&t, &vus, texte] {
+    t.SetOnTimer(nullptr);  // one shot
+    vus.push_back(texte);
+  });
+  ASSERT_TRUE(TournerJusqua([&] { return !vus.empty(); }));
+  app.ProcessMessages();
+  EXPECT_EQ(vus, std::vector<QString>{texte});
+  EXPECT_FALSE(t.EstArme());
+}
+
 TEST_F(Boucle, IdleRunsOnlyWhenNothingWasPendingAndBlocksOnlyWhenDone) {
   int inactivites = 0;
   bool done = false;
