@@ -34,6 +34,11 @@ void Decouper(const QString &path, QString &premier, QString &reste, bool &avecR
 
 int ComparerNoms(const QString &a, const QString &b) { return ComparerChainesLocale(a, b, NORM_IGNORECASE); }
 
+bool MemeArbre(const TValeurProp &a, const TValeurProp &b) {
+  return &a != &b && a.FValeur.TypeProp == TProprietes::tvProprietes &&
+         b.FValeur.TypeProp == TProprietes::tvProprietes && a.FValeur.VProprietes == b.FValeur.VProprietes;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -187,6 +192,13 @@ void TProprietes::SetValeur(const QString &path, std::unique_ptr<TValeurProp> va
   Decouper(path, premier, reste, avecReste);
   const auto [pos, existe] = Chercher(premier);
   if (!avecReste) {
+    if (existe && valeur && MemeArbre(*FProps[pos].second, *valeur)) {
+      // The child tree this entry already owns, stored again (a value read back from the tree):
+      // the entry keeps it, and the new holder must not free it when it goes.
+      valeur->FValeur.VProprietes = nullptr;
+      if (modifiable) return;
+      throw EListError(LoadResString(SauvegardeurProprietes_RS_Doublons));
+    }
     if (existe && modifiable) {
       if (FProps[pos].second.get() != valeur.get()) FProps[pos].second = std::move(valeur);
       return;

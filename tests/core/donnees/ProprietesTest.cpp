@@ -126,6 +126,19 @@ TEST(Proprietes, EgaliteSansEffetDeBord) {
   EXPECT_EQ(int32_t(p.GetAvecException(QStringLiteral("enfant.x"))), 1);
 }
 
+// A child tree read back and stored again under its own name is still the tree's: neither the
+// replacement nor the refused duplicate may free it (the sanitizer sees any misuse).
+TEST(Proprietes, ArbreReluEtRangeSousSonNom) {
+  TProprietes p;
+  p.Ajouter(QStringLiteral("enfant.x"), int32_t(1));
+  const V enfant = p.GetAvecException(QStringLiteral("enfant"));
+  p.Affecter(QStringLiteral("Enfant"), enfant);
+  EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { p.Ajouter(QStringLiteral("enfant"), enfant); }),
+            QStringLiteral("EListError: Doublons non autorisés"));
+  EXPECT_EQ(p.GetAvecException(QStringLiteral("enfant")).EnProprietes(), enfant.EnProprietes());
+  EXPECT_EQ(int32_t(p.GetAvecException(QStringLiteral("enfant.x"))), 1);
+}
+
 TEST(Proprietes, EnumerationDesFeuilles) {
   TProprietes p;
   p.Ajouter(QStringLiteral("b.y"), int32_t(2));
