@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include "core/donnees/FragmentSgml.h"
+
 namespace {
 constexpr int KTailleMaxDefaut = 10000;
 
@@ -26,23 +28,6 @@ const TJSONValue *Trouver(const TJSONObject *AJSON, const QString &AChemin) {
   return courant;
 }
 
-// CR LF, CR and LF each become ALigne.
-QString AjusterFinsDeLigne(const QString &ATexte, const QString &ALigne) {
-  QString r;
-  r.reserve(ATexte.size() + ATexte.size() / 16);
-  for (qsizetype i = 0; i < ATexte.size(); ++i) {
-    const QChar c = ATexte[i];
-    if (c == u'\r') {
-      if (i + 1 < ATexte.size() && ATexte[i + 1] == u'\n') ++i;
-      r += ALigne;
-    } else if (c == u'\n') {
-      r += ALigne;
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
 }  // namespace
 
 std::unique_ptr<TJSONObject> TJSONUtilitaire::Parse(const QString &AChaine) {
@@ -90,7 +75,7 @@ TJSONObject *TJSONUtilitaire::AddPair(TJSONObject *AJSON, const QString &Str, st
 }
 
 TJSONObject *TJSONUtilitaire::SetString(TJSONObject *AJSON, const QString &Str, const QString &Val) {
-  return AddPair(AJSON, Str, std::make_unique<TJSONValue>(Utf8(AjusterFinsDeLigne(Val, QStringLiteral("\n")))));
+  return AddPair(AJSON, Str, std::make_unique<TJSONValue>(Utf8(NormaliserFinsDeLigne(Val, TTextLineBreakStyle::tlbsLF))));
 }
 
 TJSONObject *TJSONUtilitaire::SetCardinal(TJSONObject *AJSON, const QString &Str, uint32_t Val) {
@@ -120,11 +105,11 @@ bool TJSONUtilitaire::GetStringNative(const TJSONObject *AJSON, const QString &S
 bool TJSONUtilitaire::GetString(const TJSONObject *AJSON, const QString &Str, QString &Val, int ATailleMax) {
   if (!GetStringNative(AJSON, Str, Val)) return false;
   if (ATailleMax != 0) {
-    Val = AjusterFinsDeLigne(Val, QStringLiteral("\n"));
+    Val = NormaliserFinsDeLigne(Val, TTextLineBreakStyle::tlbsLF);
     const int limite = ATailleMax < 0 ? KTailleMaxDefaut : ATailleMax;
     if (Val.size() > limite) Val.truncate(limite);
   }
-  Val = AjusterFinsDeLigne(Val, QStringLiteral("\r\n"));
+  Val = NormaliserFinsDeLigne(Val, TTextLineBreakStyle::tlbsCRLF);
   return true;
 }
 
