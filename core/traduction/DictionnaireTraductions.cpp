@@ -146,10 +146,11 @@ void TDictionnaireTraductions::LireChaines(size_t AIndiceLangue, const QByteArra
     const qsizetype debutCle = texte.indexOf(Cle, position);
     if (debutCle < 0) break;
     // The number belongs to this entry only when it comes before its key: a number found further
-    // on is the next entry's.
+    // on is the next entry's. Searched before the key only, so a text without numbers is not
+    // scanned to its end once per entry.
     QString prefixe;
-    const qsizetype debutNumero = texte.indexOf(Numero, position);
-    if (debutNumero >= 0 && debutNumero < debutCle) {
+    const qsizetype debutNumero = QStringView(texte).left(debutCle).indexOf(Numero, position);
+    if (debutNumero >= 0) {
       const qsizetype d = debutNumero + Numero.size();
       const qsizetype f = texte.indexOf(u'"', d);
       if (f >= 0 && f < debutCle) prefixe = texte.mid(d, f - d) + u' ';
