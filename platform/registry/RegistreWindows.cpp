@@ -365,6 +365,10 @@ template <class F>
 DWORD Modifier(const TCleOuverte &c, F &&changement) {
   TVerrouEcriture verrou(*c.Ruche);
   if (verrou.Erreur() != ERROR_SUCCESS) return verrou.Erreur();
+  // Read whatever the signature says: a hive replaced twice within one tick of the file clock
+  // may come back with the inode, size and time we remember, and a change made on the older
+  // tree would then write back over the other process's.
+  c.Ruche->Charge = false;
   DWORD e = Rafraichir(*c.Ruche);
   if (e != ERROR_SUCCESS) return e;
   TNoeudCle *n = Noeud(c.Ruche->Racine.get(), c.Chemin);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -227,6 +228,36 @@ TEST_F(Registre, DamagedHiveIsReportedAndNeverOverwritten) {
   EXPECT_EQ(f.readAll(), QByteArray("{\"racine\": {\"cles\": [ {\"nom\": \"Soft"));
   // No temporary file is left beside the hive either.
   EXPECT_EQ(QDir(dossierUtilisateur_).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).size(), 0);
+}
+
+// Another process's save that the file's identity, size and time cannot tell apart from the
+// hive we read (an inode reused within one tick of the file clock) is still the base of our
+// next change, never overwritten by it.
+TEST_F(Registre, AChangeIsMadeOnTheHiveAsItIsOnDisk) {
+  TRegistry r;
+  r.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(r.OpenKey(QStringLiteral("Software\\Velmo"), true));
+  r.WriteInteger(QStringLiteral("A"), 1);
+  const QString fichier = FichierRuche(HKEY_CURRENT_USER);
+  const QByteArray chemin = QFile::encodeName(fichier);
+  struct stat avant {};
+  ASSERT_EQ(::stat(chemin.constData(), &avant), 0);
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray texte = f.readAll();
+  ASSERT_TRUE(texte.contains("\"dword\": 1"));
+  texte.replace("\"dword\": 1", "\"dword\": 2");
+  ASSERT_TRUE(f.seek(0));
+  ASSERT_EQ(f.write(texte), texte.size());
+  f.close();
+  const timespec temps[2] = {avant.st_atim, avant.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, chemin.constData(), temps, 0), 0);
+  r.WriteInteger(QStringLiteral("B"), 3);
+  TRegistry autre;
+  autre.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(autre.OpenKeyReadOnly(QStringLiteral("Software\\Velmo")));
+  EXPECT_EQ(autre.ReadInteger(QStringLiteral("A")), 2);
+  EXPECT_EQ(autre.ReadInteger(QStringLiteral("B")), 3);
 }
 
 }  // namespace
