@@ -261,11 +261,16 @@ void TDictionnaireTraductions::AppliquerPersonnalisation(const ComPtr<IPersonnal
   if (!APersonnalisation) return;
   const int indice = IndiceLangue(AIdLangue);
   if (indice < 0) return;
-  for (auto &[cle, entree] : FDictParCle)
+  // Over a list of the entries: a personalisation that looks up an unknown key adds an entry, and
+  // the index may rehash under a loop that walks it.
+  std::vector<TChaineMultilingue *> entrees;
+  entrees.reserve(FDictParCle.size());
+  for (auto &[cle, entree] : FDictParCle) entrees.push_back(entree.get());
+  for (TChaineMultilingue *entree : entrees)
     entree->PersonnaliserTraductions(APersonnalisation.get(), static_cast<size_t>(indice), AIdLangue);
   const int indiceNeutre = IndiceLangue(LangueNeutre(AIdLangue));
   if (indiceNeutre >= 0 && indiceNeutre != indice)
-    for (auto &[cle, entree] : FDictParCle)
+    for (TChaineMultilingue *entree : entrees)
       entree->PersonnaliserTraductions(APersonnalisation.get(), static_cast<size_t>(indiceNeutre), AIdLangue);
 }
 

@@ -196,4 +196,34 @@ TEST_F(DictionnaireTest, PersonnalisationSansCumul) {
   }
 }
 
+
+// A personalisation that asks the dictionary for keys it does not hold (each such lookup adds an
+// entry) still reaches every text once.
+class PersonnalisationQuiConsulte : public TObjetInterfacable, public IPersonnalisationTraductions {
+  INTERFACES_OBJET(PersonnalisationQuiConsulte, TObjetInterfacable, IPersonnalisationTraductions);
+
+ public:
+  explicit PersonnalisationQuiConsulte(IDictionnaireTraductions *ADictionnaire)
+      : TObjetInterfacable(true), FDictionnaire(ADictionnaire) {}
+  void Personnaliser(QString &ATexte, uint16_t) override {
+    for (int i = 0; i < 64; ++i) FDictionnaire->TraductionParCle(QStringLiteral("Absente%1").arg(FConsultations++));
+    ATexte += u'*';
+  }
+
+ private:
+  IDictionnaireTraductions *FDictionnaire;
+  int FConsultations = 0;
+};
+
+TEST_F(DictionnaireTest, PersonnalisationQuiAjouteDesEntrees) {
+  QString texte;
+  for (int i = 0; i < 200; ++i) texte += QStringLiteral("<chaine cle=\"C%1\">t%1</chaine>\r\n").arg(i);
+  const ComPtr<IDictionnaireTraductions> d = Dictionnaire(ModuleEnMemoire({{1033, texte}}));
+  const ComPtr<IPersonnalisationTraductions> p(Creer<PersonnalisationQuiConsulte>(d.get()));
+  d->AppliquerPersonnalisation(p, 1033);
+  DefinirLanguesPreferees({1033});
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(d->TraductionParCle(QStringLiteral("C%1").arg(i)), QStringLiteral("t%1*").arg(i)) << i;
+}
+
 }  // namespace
