@@ -8,12 +8,17 @@
 
 RESOURCESTRING(DateTime_RS_DateIncorrecte, u"Argument de codage de date incorrect");
 RESOURCESTRING(DateTime_RS_HeureIncorrecte, u"Argument de codage d'heure incorrect");
+RESOURCESTRING(DateTime_RS_ValeurIncorrecte_S, u"Valeur de date et heure incorrecte : %s");
 
 namespace {
 const QDate kOrigine(1899, 12, 30);
 }
 
 int64_t DateTimeToMSecs(TDateTime dt) {
+  // Outside 0001-01-01 .. 9999-12-31 (or NaN) the conversion to whole milliseconds has no
+  // meaning and would overflow.
+  if (!(dt > -693594.0 && dt < 2958466.0))
+    throw EConvertError(Format(DateTime_RS_ValeurIncorrecte_S, FloatToStr(dt)));
   const double jours = std::trunc(dt);
   const int64_t heure = std::llround(std::fabs(dt - jours) * static_cast<double>(MSecsPerDay));
   const int64_t j = static_cast<int64_t>(jours);

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cmath>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <thread>
@@ -186,6 +187,10 @@ TEST(DateHeure, ConversionsExactes) {
   DecodeTime(QDateTimeToDateTime(q), h, m, s, ms);
   EXPECT_EQ((std::make_tuple(h, m, s, ms)), (std::make_tuple(13, 45, 30, 123)));
   EXPECT_THROW(EncodeDate(2026, 2, 30), EConvertError);
+  for (double horsLimites : {std::nan(""), 1e300, -1e300, 2958466.0, -693594.0})
+    EXPECT_THROW(DateTimeToQDateTime(horsLimites), EConvertError) << horsLimites;
+  EXPECT_EQ(DateTimeToQDateTime(EncodeDate(1, 1, 1)).date(), QDate(1, 1, 1));
+  EXPECT_EQ(DateTimeToQDateTime(EncodeDateTime(9999, 12, 31, 23, 59, 59, 999)).date(), QDate(9999, 12, 31));
   EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
 }
 
