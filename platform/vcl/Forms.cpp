@@ -73,7 +73,10 @@ void TApplication::SetMainForm(QWidget *AForm) { FMainForm = AForm; }
 void TApplication::TraiterMessageApplication(TMessage &AMessage) {
   if (AMessage.Msg != WM_QUIT) return;  // WM_NULL only wakes the loop
   if (FTerminated.exchange(true, std::memory_order_acq_rel)) return;
-  if (OnQuitMessage) OnQuitMessage();
+  if (OnQuitMessage) {
+    const std::function<void()> gestionnaire = OnQuitMessage;
+    gestionnaire();
+  }
 }
 
 void TApplication::ExecuterBoucle(TConditionBoucle *ACondition) {
@@ -121,7 +124,12 @@ void TApplication::TraiterInactivite(TConditionBoucle *ACondition) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   bool done = true;
   try {
-    if (OnIdle) OnIdle(done);
+    // Handlers run from a copy: one that clears or replaces itself (a one-time idle step) keeps
+    // its captures until it returns.
+    if (OnIdle) {
+      const std::function<void(bool &)> gestionnaire = OnIdle;
+      gestionnaire(done);
+    }
   } catch (const std::exception &e) {
     HandleException(e);
   }
@@ -137,7 +145,8 @@ void TApplication::WakeMainThread() { PostMessage(FHandle, WM_NULL, 0, 0); }
 void TApplication::HandleException(const std::exception &E) {
   if (dynamic_cast<const EAbort *>(&E)) return;
   if (OnException) {
-    OnException(E);
+    const std::function<void(const std::exception &)> gestionnaire = OnException;
+    gestionnaire(E);
     return;
   }
   qWarning("%s: %s", qUtf8Printable(ClassNameOf(E)), qUtf8Printable(MessageOf(E)));

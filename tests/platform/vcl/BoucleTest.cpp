@@ -127,6 +127,19 @@ TEST_F(Boucle, ATimerHandlerThatClearsItselfFinishesWithItsOwnCaptures) {
   EXPECT_FALSE(t.EstArme());
 }
 
+TEST_F(Boucle, AnIdleHandlerThatClearsItselfFinishesWithItsOwnCaptures) {
+  std::vector<QString> vus;
+  const QString texte = QStringLiteral("une seule fois");
+  app.OnIdle = [this, &vus, texte](bool &Done) {
+    app.OnIdle = nullptr;
+    vus.push_back(texte);
+    Done = false;  // no block in this step
+  };
+  for (int i = 0; i < 1000 && vus.empty(); ++i) app.TraiterMessage(nullptr);
+  EXPECT_EQ(vus, std::vector<QString>{texte});
+  EXPECT_FALSE(app.OnIdle);
+}
+
 TEST_F(Boucle, IdleRunsOnlyWhenNothingWasPendingAndBlocksOnlyWhenDone) {
   int inactivites = 0;
   bool done = false;
