@@ -189,11 +189,12 @@ void LireProprietes(const QByteArray &octets, std::map<DWORD, QByteArray> &p, bo
   }
 }
 
-// The system CA bundle, parsed once per path.
-const std::vector<QByteArray> &BundleSysteme() {
+// The system CA bundle, parsed once per path. Shared read-only: a change of path builds a new
+// list, so a reader never sees the one it holds change under it.
+std::shared_ptr<const std::vector<QByteArray>> BundleSysteme() {
   static std::mutex verrou;
   static QString chemin;
-  static std::vector<QByteArray> ders;
+  static std::shared_ptr<const std::vector<QByteArray>> partage;
   static bool charge = false;
   const QByteArray env = qgetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE");
   const QString voulu = qEnvironmentVariableIsSet("VELMO_CERTSTORE_SYSTEM_BUNDLE")
@@ -201,21 +202,22 @@ const std::vector<QByteArray> &BundleSysteme() {
                             : QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
   std::lock_guard<std::mutex> l(verrou);
   if (!charge || chemin != voulu) {
-    ders.clear();
+    auto ders = std::make_shared<std::vector<QByteArray>>();
     chemin = voulu;
     charge = true;
     if (!voulu.isEmpty()) {
       const QByteArray pem = LireFichier(voulu);
       BIO *b = BIO_new_mem_buf(pem.constData(), pem.size());
       while (X509 *c = PEM_read_bio_X509(b, nullptr, nullptr, nullptr)) {
-        ders.push_back(DerDe(c));
+        ders->push_back(DerDe(c));
         X509_free(c);
       }
       BIO_free(b);
       ERR_clear_error();
     }
+    partage = std::move(ders);
   }
-  return ders;
+  return partage;
 }
 
 QString Env(const char *nom) { return qEnvironmentVariable(nom); }
@@ -419,7 +421,8 @@ bool TMagasinInterne::Charger(std::vector<TEntree> &entrees) const {
   for (const QString &h : LireIndex(dossier_)) entrees.push_back({QByteArray::fromHex(h.toLatin1()), {}});
   Deverrouiller(fd);
   if (machine_ && nom_ == QLatin1String("ROOT")) {
-    for (const QByteArray &der : BundleSysteme()) entrees.push_back({{}, der});
+    const auto bundle = BundleSysteme();
+    for (const QByteArray &der : *bundle) entrees.push_back({{}, der});
   }
   return true;
 }
