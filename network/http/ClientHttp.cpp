@@ -248,6 +248,9 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
   const UInt64 total = ATailleTotale ? ATailleTotale : static_cast<UInt64>(ADonnees.size());
   auto ecrireSuite = [&] {
     FTamponWriteData = ADonneesAEnvoyerCallback(FOctetsEcrits);
+    // A source that runs dry before the announced size would be asked again forever: the body
+    // can no longer be completed.
+    if (FTamponWriteData.isEmpty()) throw EExceptionWinhttp(ERROR_INVALID_PARAMETER, QStringLiteral("WinHttpWriteData"));
     WinHttpWriteDataVerifie(FRequete, FTamponWriteData.constData(), static_cast<DWORD>(FTamponWriteData.size()));
   };
   Envoyer();

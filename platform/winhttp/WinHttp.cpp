@@ -1351,6 +1351,10 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
 bool WinHttpWriteData(HINTERNET h, const void *tampon, DWORD n, DWORD *ecrits) {
   auto r = TrouverGenre<TRequete>(h, TGenre::Requete);
   if (!r) return false;
+  if (!tampon && n > 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   {
     std::lock_guard<std::mutex> l(r->M);
     if (r->EnvoiEnCours || r->EcritureEnCours || r->Termine ||
@@ -1405,6 +1409,10 @@ bool WinHttpQueryDataAvailable(HINTERNET h, DWORD *disponible) {
 bool WinHttpReadData(HINTERNET h, void *tampon, DWORD n, DWORD *lus) {
   auto r = TrouverGenre<TRequete>(h, TGenre::Requete);
   if (!r) return false;
+  if (!tampon && n > 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   {
     std::lock_guard<std::mutex> l(r->M);
     if (!r->EntetesPrets || r->ReceptionEnCours || r->LectureEnCours || r->InterrogationEnCours) {

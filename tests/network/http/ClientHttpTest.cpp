@@ -11,6 +11,7 @@
 #include "core/application/AttenteApplicationVcl.h"
 #include "core/objets/AttenteBloquante.h"
 #include "network/http/ClientHttp.h"
+#include "platform/base/ErreursSysteme.h"
 #include "platform/certstore/CertStore.h"
 #include "platform/vcl/Forms.h"
 #include "security/certificats/Certificat.h"
@@ -342,6 +343,28 @@ TEST(ClientHttp, ResendRequestsAreBounded) {
     EXPECT_EQ(e.FCode, ERROR_WINHTTP_RESEND_REQUEST);
   }
   EXPECT_EQ(recus.load(), 1 + TRequeteHttp::kNombreMaxRenvois);
+}
+
+TEST(ClientHttp, ABodySourceThatRunsDryEndsTheRequest) {
+  // The source announces 20000 bytes but has only 5000: asking it again for the rest can never
+  // complete the body, so the request fails instead of asking forever.
+  TServeurTest clair;
+  clair.Demarrer();
+  TSessionClientsHttp session(InfoSession());
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(clair.Port()));
+  TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"), QStringLiteral("/echo"), false, false);
+  const QByteArray corps(5000, 'c');
+  int appels = 0;
+  try {
+    requete.Executer({}, {}, true, 20000, [&](UInt64 ecrits) {
+      ++appels;
+      return corps.mid(static_cast<qsizetype>(ecrits), 4000);
+    });
+    ADD_FAILURE() << "no exception";
+  } catch (const EExceptionWinhttp &e) {
+    EXPECT_EQ(e.FCode, static_cast<Cardinal>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_EQ(appels, 3);
 }
 
 TEST(ClientHttp, TheMainThreadKeepsProcessingEventsAndCanBeInterrupted) {
