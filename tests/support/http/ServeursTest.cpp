@@ -3,6 +3,8 @@
 #include "platform/certstore/CertStore.h"
 
 #include <atomic>
+#include <memory>
+#include <stdexcept>
 #include <chrono>
 
 #include <arpa/inet.h>
@@ -143,9 +145,21 @@ TServeurTest::~TServeurTest() { Arreter(); }
 
 void TServeurTest::Demarrer() {
   port_ = serveur_->bind_to_any_port("127.0.0.1");
-  thread_ = std::thread([this] { serveur_->listen_after_bind(); });
-  // The port is bound already: connections wait in the backlog until the loop runs.
-  while (!serveur_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  auto fini = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([this, fini] {
+    serveur_->listen_after_bind();
+    *fini = true;
+  });
+  // The port is bound already: connections wait in the backlog until the loop runs. A server
+  // that could not start (no port, bad TLS set-up) ends its loop at once: fail, never hang.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!serveur_->is_running()) {
+    if (*fini || port_ <= 0 || std::chrono::steady_clock::now() > limite) {
+      Arreter();
+      throw std::runtime_error("test server did not start");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 void TServeurTest::Arreter() {
