@@ -4,13 +4,11 @@
 // the root check, the tab/CR LF layout, and a save written beside the file and renamed over it.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <malloc.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include "bench/ReferenceLibxml2.h"
 
 #include "core/parametres/PersistanceParametresApplicatif.h"
 
@@ -21,8 +19,7 @@ struct TFixture {
   qint64 taille = 0;
 
   TFixture() {
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    bench_xml::FixerSeuilsAllocation();
     // The lock files of the run stay in its own folder.
     ::setenv("VELMO_MUTEX_DIR", QFile::encodeName(dossier.path()).constData(), 1);
     source = dossier.path() + QStringLiteral("/config.xcfg");
@@ -51,13 +48,7 @@ TFixture &Fixture() {
 
 void BM_Libxml2_ChargerEtSauver(benchmark::State &state) {
   TFixture &f = Fixture();
-  const QByteArray source = QFile::encodeName(f.source), cible = QFile::encodeName(f.cible);
-  for (auto _ : state) {
-    xmlDocPtr doc = xmlReadFile(source.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-    xmlSaveFormatFileEnc(cible.constData(), doc, "UTF-8", 1);
-    xmlFreeDoc(doc);
-  }
-  state.SetBytesProcessed(state.iterations() * f.taille);
+  bench_xml::ChargerEtSauverLibxml2(state, QFile::encodeName(f.source), QFile::encodeName(f.cible), f.taille);
 }
 BENCHMARK(BM_Libxml2_ChargerEtSauver)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -75,9 +66,7 @@ BENCHMARK(BM_Persistance_ChargerEtSauver)->Unit(benchmark::kMillisecond)->MinTim
 
 void BM_Libxml2_Charger(benchmark::State &state) {
   TFixture &f = Fixture();
-  const QByteArray source = QFile::encodeName(f.source);
-  for (auto _ : state) xmlFreeDoc(xmlReadFile(source.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS));
-  state.SetBytesProcessed(state.iterations() * f.taille);
+  bench_xml::ChargerLibxml2(state, QFile::encodeName(f.source), f.taille);
 }
 BENCHMARK(BM_Libxml2_Charger)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -92,11 +81,7 @@ BENCHMARK(BM_Persistance_Charger)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_Libxml2_Sauver(benchmark::State &state) {
   TFixture &f = Fixture();
-  const QByteArray source = QFile::encodeName(f.source), cible = QFile::encodeName(f.cible);
-  xmlDocPtr doc = xmlReadFile(source.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-  for (auto _ : state) xmlSaveFormatFileEnc(cible.constData(), doc, "UTF-8", 1);
-  xmlFreeDoc(doc);
-  state.SetBytesProcessed(state.iterations() * f.taille);
+  bench_xml::SauverLibxml2(state, QFile::encodeName(f.source), QFile::encodeName(f.cible), f.taille);
 }
 BENCHMARK(BM_Libxml2_Sauver)->Unit(benchmark::kMillisecond)->MinTime(2);
 

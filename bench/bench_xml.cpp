@@ -3,14 +3,12 @@
 // dropped as the original DOM does, the tab/CR LF layout of FormaterXML, a file replaced
 // atomically), and must stay within 20% of libxml2's own load and formatted save.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include "bench/ReferenceLibxml2.h"
 
 #include "core/donnees/XMLUtils.h"
 #include "platform/xml/Dom.h"
@@ -23,12 +21,7 @@ struct TFixture {
   qint64 taille = 0;
 
   TFixture() {
-    // Both sides allocate and free tens of megabytes per round. With the allocator's default
-    // thresholds that memory goes back to the kernel every round, and touching it again costs
-    // more than the work measured (on virtual machines especially); fixed thresholds keep the
-    // comparison about XML.
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    bench_xml::FixerSeuilsAllocation();
     source = dossier.path() + QStringLiteral("/source.xml");
     cible = dossier.path() + QStringLiteral("/cible.xml");
     QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Base version=\"1.0.0.9\">\n");
@@ -56,13 +49,7 @@ TFixture &Fixture() {
 
 void BM_Libxml2_ChargerEtSauver(benchmark::State &state) {
   TFixture &f = Fixture();
-  const QByteArray source = QFile::encodeName(f.source), cible = QFile::encodeName(f.cible);
-  for (auto _ : state) {
-    xmlDocPtr doc = xmlReadFile(source.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-    xmlSaveFormatFileEnc(cible.constData(), doc, "UTF-8", 1);
-    xmlFreeDoc(doc);
-  }
-  state.SetBytesProcessed(state.iterations() * f.taille);
+  bench_xml::ChargerEtSauverLibxml2(state, QFile::encodeName(f.source), QFile::encodeName(f.cible), f.taille);
 }
 BENCHMARK(BM_Libxml2_ChargerEtSauver)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -78,9 +65,7 @@ BENCHMARK(BM_TXMLUtils_ChargerEtSauver)->Unit(benchmark::kMillisecond)->MinTime(
 
 void BM_Libxml2_Charger(benchmark::State &state) {
   TFixture &f = Fixture();
-  const QByteArray source = QFile::encodeName(f.source);
-  for (auto _ : state) xmlFreeDoc(xmlReadFile(source.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS));
-  state.SetBytesProcessed(state.iterations() * f.taille);
+  bench_xml::ChargerLibxml2(state, QFile::encodeName(f.source), f.taille);
 }
 BENCHMARK(BM_Libxml2_Charger)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -93,11 +78,7 @@ BENCHMARK(BM_TDomDocument_Charger)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_Libxml2_Sauver(benchmark::State &state) {
   TFixture &f = Fixture();
-  const QByteArray source = QFile::encodeName(f.source), cible = QFile::encodeName(f.cible);
-  xmlDocPtr doc = xmlReadFile(source.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-  for (auto _ : state) xmlSaveFormatFileEnc(cible.constData(), doc, "UTF-8", 1);
-  xmlFreeDoc(doc);
-  state.SetBytesProcessed(state.iterations() * f.taille);
+  bench_xml::SauverLibxml2(state, QFile::encodeName(f.source), QFile::encodeName(f.cible), f.taille);
 }
 BENCHMARK(BM_Libxml2_Sauver)->Unit(benchmark::kMillisecond)->MinTime(2);
 
