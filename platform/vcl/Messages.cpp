@@ -38,16 +38,38 @@ class TFenetreUtilitaire final : public QObject {
   bool event(QEvent *e) override {
     if (e->type() != TEvenementMessage::TypeEvenement()) return QObject::event(e);
     auto *em = static_cast<TEvenementMessage *>(e);
+    // The method runs from a copy while the window counts its calls in progress: a handler that
+    // frees its own window (a one-shot timer freed from its OnTimer) only schedules the deletion,
+    // and its captures outlive the call.
+    const TWndMethod methode = methode_;
+    struct TCompteur {
+      int &n;
+      explicit TCompteur(int &c) : n(c) { ++n; }
+      ~TCompteur() { --n; }
+    } compteur(enCours_);
     try {
-      if (methode_) methode_(em->Message);
+      if (methode) methode(em->Message);
     } catch (const std::exception &ex) {
       TraiterExceptionApplication(ex);
     }
     return true;
   }
 
+  // Frees the window now, or, from inside one of its own calls, once they have returned: from
+  // now on posts fail and later deliveries do nothing.
+  void Liberer() {
+    if (enCours_ == 0) {
+      delete this;
+      return;
+    }
+    RetirerFenetreMessages(this);
+    methode_ = nullptr;
+    deleteLater();
+  }
+
  private:
   TWndMethod methode_;
+  int enCours_ = 0;
 };
 
 // The timers of one window, a child object of it so that it lives on the window's thread and
@@ -118,7 +140,7 @@ bool EstFenetreMessages(HWND fenetre) {
 HWND AllocateHWnd(TWndMethod AMethode) { return new TFenetreUtilitaire(std::move(AMethode)); }
 
 void DeallocateHWnd(HWND fenetre) {
-  if (auto *f = dynamic_cast<TFenetreUtilitaire *>(fenetre)) delete f;
+  if (auto *f = dynamic_cast<TFenetreUtilitaire *>(fenetre)) f->Liberer();
 }
 
 bool PostMessage(HWND fenetre, uint32_t msg, WPARAM wParam, LPARAM lParam) {

@@ -127,6 +127,43 @@ TEST_F(Boucle, ATimerHandlerThatClearsItselfFinishesWithItsOwnCaptures) {
   EXPECT_FALSE(t.EstArme());
 }
 
+TEST_F(Boucle, AWindowOrTimerFreedByItsOwnHandlerGoesOnceTheCallHasReturned) {
+  // A window freed from inside its own call, by a sent, a posted and a timer message: the call
+  // finishes with its own captures, posts fail from then on, and the window goes at the next turn.
+  for (const uint32_t genre : {uint32_t{WM_USER}, uint32_t{WM_USER + 1}, uint32_t{WM_TIMER}}) {
+    SCOPED_TRACE(genre);
+    HWND f = nullptr;
+    std::vector<QString> vus;
+    const QString texte = QStringLiteral("après la libération");
+    f = AllocateHWnd([&f, &vus, texte](TMessage &) {
+      DeallocateHWnd(f);
+      vus.push_back(texte);
+    });
+    if (genre == WM_USER) SendMessage(f, genre, 0, 0);
+    if (genre == WM_USER + 1) ASSERT_TRUE(PostMessage(f, genre, 0, 0));
+    if (genre == WM_TIMER) ASSERT_NE(SetTimer(f, 7, 10), 0u);
+    ASSERT_TRUE(TournerJusqua([&] { return !vus.empty(); }));
+    EXPECT_EQ(vus, std::vector<QString>{texte});
+    SetLastError(0);
+    EXPECT_FALSE(PostMessage(f, WM_USER, 0, 0));
+    EXPECT_EQ(GetLastError(), 1400u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app.ProcessMessages();
+    EXPECT_EQ(vus.size(), 1u);
+  }
+  // A one-shot TTimer freed by its own OnTimer.
+  auto *t = new TTimer;
+  bool passe = false;
+  t->SetInterval(10);
+  t->SetOnTimer([&] {
+    delete t;
+    passe = true;
+  });
+  ASSERT_TRUE(TournerJusqua([&] { return passe; }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  app.ProcessMessages();
+}
+
 TEST_F(Boucle, AnIdleHandlerThatClearsItselfFinishesWithItsOwnCaptures) {
   std::vector<QString> vus;
   const QString texte = QStringLiteral("une seule fois");
