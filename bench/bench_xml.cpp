@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "bench/ReferenceLibxml2.h"
 
@@ -15,46 +14,30 @@
 
 namespace {
 
-struct TFixture {
-  QTemporaryDir dossier;
-  QString source, cible;
-  qint64 taille = 0;
-
-  TFixture() {
-    bench_xml::FixerSeuilsAllocation();
-    source = dossier.path() + QStringLiteral("/source.xml");
-    cible = dossier.path() + QStringLiteral("/cible.xml");
-    QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Base version=\"1.0.0.9\">\n");
-    for (int i = 0; xml.size() < 10 * 1024 * 1024; ++i) {
-      const QByteArray n = QByteArray::number(i);
-      xml += "  <Enregistrement id=\"" + n + "\" nom=\"Élève " + n + "\" classe=\"4e B\">\n"
-             "    <Valeur>Texte d'une valeur n° " + n + " &amp; suite</Valeur>\n"
-             "    <Drapeau>true</Drapeau>\n"
-             "    <Note coefficient=\"2\">15.5</Note>\n"
-             "    <Commentaire/>\n"
-             "  </Enregistrement>\n";
-    }
-    xml += "</Base>\n";
-    QFile f(source);
-    f.open(QIODevice::WriteOnly);
-    f.write(xml);
-    taille = xml.size();
+QByteArray Contenu() {
+  QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Base version=\"1.0.0.9\">\n");
+  for (int i = 0; xml.size() < 10 * 1024 * 1024; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    xml += "  <Enregistrement id=\"" + n + "\" nom=\"Élève " + n + "\" classe=\"4e B\">\n"
+           "    <Valeur>Texte d'une valeur n° " + n + " &amp; suite</Valeur>\n"
+           "    <Drapeau>true</Drapeau>\n"
+           "    <Note coefficient=\"2\">15.5</Note>\n"
+           "    <Commentaire/>\n"
+           "  </Enregistrement>\n";
   }
-};
+  xml += "</Base>\n";
+  return xml;
+}
 
-TFixture &Fixture() {
-  static TFixture f;
+const bench_xml::TFichierXml &Fichier() {
+  static const bench_xml::TFichierXml f(QStringLiteral("source.xml"), QStringLiteral("cible.xml"), Contenu());
   return f;
 }
 
-void BM_Libxml2_ChargerEtSauver(benchmark::State &state) {
-  TFixture &f = Fixture();
-  bench_xml::ChargerEtSauverLibxml2(state, QFile::encodeName(f.source), QFile::encodeName(f.cible), f.taille);
-}
-BENCHMARK(BM_Libxml2_ChargerEtSauver)->Unit(benchmark::kMillisecond)->MinTime(3);
+[[maybe_unused]] const int GReferences = bench_xml::EnregistrerReferences(&Fichier);
 
 void BM_TXMLUtils_ChargerEtSauver(benchmark::State &state) {
-  TFixture &f = Fixture();
+  const bench_xml::TFichierXml &f = Fichier();
   for (auto _ : state) {
     const TDomDocument doc = TDomDocument::ChargerFichier(f.source);
     TXMLUtils::SauverDocument(doc, f.cible);
@@ -63,27 +46,15 @@ void BM_TXMLUtils_ChargerEtSauver(benchmark::State &state) {
 }
 BENCHMARK(BM_TXMLUtils_ChargerEtSauver)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-void BM_Libxml2_Charger(benchmark::State &state) {
-  TFixture &f = Fixture();
-  bench_xml::ChargerLibxml2(state, QFile::encodeName(f.source), f.taille);
-}
-BENCHMARK(BM_Libxml2_Charger)->Unit(benchmark::kMillisecond)->MinTime(2);
-
 void BM_TDomDocument_Charger(benchmark::State &state) {
-  TFixture &f = Fixture();
+  const bench_xml::TFichierXml &f = Fichier();
   for (auto _ : state) benchmark::DoNotOptimize(TDomDocument::ChargerFichier(f.source));
   state.SetBytesProcessed(state.iterations() * f.taille);
 }
 BENCHMARK(BM_TDomDocument_Charger)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-void BM_Libxml2_Sauver(benchmark::State &state) {
-  TFixture &f = Fixture();
-  bench_xml::SauverLibxml2(state, QFile::encodeName(f.source), QFile::encodeName(f.cible), f.taille);
-}
-BENCHMARK(BM_Libxml2_Sauver)->Unit(benchmark::kMillisecond)->MinTime(2);
-
 void BM_TXMLUtils_Sauver(benchmark::State &state) {
-  TFixture &f = Fixture();
+  const bench_xml::TFichierXml &f = Fichier();
   const TDomDocument doc = TDomDocument::ChargerFichier(f.source);
   for (auto _ : state) TXMLUtils::SauverDocument(doc, f.cible);
   state.SetBytesProcessed(state.iterations() * f.taille);
@@ -94,7 +65,7 @@ BENCHMARK(BM_TXMLUtils_Sauver)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 namespace {
 void BM_TXMLUtils_DocumentEnChaine(benchmark::State &state) {
-  TFixture &f = Fixture();
+  const bench_xml::TFichierXml &f = Fichier();
   const TDomDocument doc = TDomDocument::ChargerFichier(f.source);
   for (auto _ : state) benchmark::DoNotOptimize(TXMLUtils::DocumentEnChaine(doc, true));
   state.SetBytesProcessed(state.iterations() * f.taille);
