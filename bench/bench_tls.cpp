@@ -12,6 +12,7 @@
 #include <openssl/ssl.h>
 
 #include "security/certificats/ContexteSecuriteTLS.h"
+#include "tests/support/tls/PompeTls.h"
 #include "tests/support/pki/TestPki.h"
 
 namespace {
@@ -56,19 +57,7 @@ TEnvironnement &Env() {
   return e;
 }
 
-void Pomper(IContexteSecuriteTLS &a, IContexteSecuriteTLS &b) {
-  for (bool activite = true; activite;) {
-    activite = false;
-    for (auto [de, vers] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-      TBytes octets;
-      de->LireDonneesAEnvoyer(octets);
-      if (!octets.isEmpty()) {
-        activite = true;
-        vers->AjouterDonneesRecues(octets);
-      }
-    }
-  }
-}
+using testtls::Pomper;
 
 struct TPaireMemoire {
   ComPtr<IContexteSecuriteTLS> client, serveur;

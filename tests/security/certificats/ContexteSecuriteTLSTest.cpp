@@ -9,6 +9,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/certstore/SessionTls.h"
 #include "security/certificats/ContexteSecuriteTLS.h"
+#include "tests/support/tls/PompeTls.h"
 #include "security/certificats/TestCertificatServeur.h"
 #include "tests/security/certificats/PkiEssais.h"
 
@@ -34,20 +35,7 @@ TPaire CreerPaire(const QString &nomServeur, const ComPtr<ICertificat> &certServ
   return p;
 }
 
-// Moves everything each side has to send to the other until both are quiet.
-void Pomper(IContexteSecuriteTLS &a, IContexteSecuriteTLS &b) {
-  for (bool activite = true; activite;) {
-    activite = false;
-    for (auto [de, vers] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-      TBytes octets;
-      de->LireDonneesAEnvoyer(octets);
-      if (!octets.isEmpty()) {
-        activite = true;
-        vers->AjouterDonneesRecues(octets);
-      }
-    }
-  }
-}
+using testtls::Pomper;
 
 TPaire Connecter(const QString &nom, const ComPtr<ICertificat> &cert, Cardinal drapeauxServeur = kDrapeauxServeur) {
   TPaire p = CreerPaire(nom, cert, drapeauxServeur);
