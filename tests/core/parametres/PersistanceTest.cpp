@@ -20,6 +20,7 @@
 #include "core/parametres/SurveillantModificationFichier.h"
 #include "platform/systeme/MutexNomme.h"
 #include "tests/core/parametres/Processus2.h"
+#include "tests/core/parametres/TraitementCompteur.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -53,19 +54,6 @@ QString ValeurSurDisque(const QString &AFichier, const QString &ASection) {
   const TDomNode n = d.DocumentElement().SelectNode(ASection);
   return n ? n.GetAttribute(QStringLiteral("valeur")) : QString();
 }
-
-class TTraitementCompteur : public TObjetInterfacable, public ITraitementModifExternePersistanceApplicatif {
-  INTERFACES_OBJET(TTraitementCompteur, TObjetInterfacable, ITraitementModifExternePersistanceApplicatif);
-
- public:
-  TTraitementCompteur() : TObjetInterfacable(true) {}
-  void Traiter(const ComPtr<IPersistanceParametresApplicatif> &, bool AAuMomentDeSauver) override {
-    ++Appels;
-    AuMomentDeSauver = AAuMomentDeSauver;
-  }
-  int Appels = 0;
-  bool AuMomentDeSauver = false;
-};
 
 // Makes the folders from the test root down to AFichier's folder traversable by any user, so a
 // process without rights reaches the file (and the lock files) and meets only the file's own mode.

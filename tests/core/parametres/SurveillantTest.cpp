@@ -13,22 +13,10 @@
 #include "core/parametres/SurveillantModificationFichier.h"
 #include "platform/systeme/NotificationsDossier.h"
 #include "tests/core/parametres/Processus2.h"
+#include "tests/core/parametres/TraitementCompteur.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
-class TTraitementCompteur : public TObjetInterfacable, public ITraitementModifExternePersistanceApplicatif {
-  INTERFACES_OBJET(TTraitementCompteur, TObjetInterfacable, ITraitementModifExternePersistanceApplicatif);
-
- public:
-  TTraitementCompteur() : TObjetInterfacable(true) {}
-  void Traiter(const ComPtr<IPersistanceParametresApplicatif> &, bool AAuMomentDeSauver) override {
-    ++Appels;
-    AuMomentDeSauver = AAuMomentDeSauver;
-  }
-  int Appels = 0;
-  bool AuMomentDeSauver = true;
-};
-
 class TTraitementFichier : public TObjetInterfacable, public ITraitementSurModificationFichier {
   INTERFACES_OBJET(TTraitementFichier, TObjetInterfacable, ITraitementSurModificationFichier);
 
@@ -71,7 +59,7 @@ TEST(SurveillantModificationFichier, UnChangementDUnAutreProcessusSignaleUneFois
   ASSERT_TRUE(Sauver(fichier, QStringLiteral("depart")));
   const auto p = CreerInterface<IPersistanceParametresApplicatif, TPersistanceParametresApplicatif>(
       fichier, QStringLiteral("1.0"), nullptr);
-  const auto traitement = CreerInterface<ITraitementModifExternePersistanceApplicatif, TTraitementCompteur>();
+  const auto traitement = CreerInterface<ITraitementModifExternePersistanceApplicatif, TTraitementCompteur>(true);
   auto *compteur = static_cast<TTraitementCompteur *>(traitement.get());
   p->SetTraitementModifExterne(traitement);
   p->SetSurveillance(true);
