@@ -1,5 +1,7 @@
 #include "platform/certstore/CertStore.h"
 
+#include "platform/base/Fichiers.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -128,33 +130,11 @@ EVP_PKEY *CleDepuisPem(const QByteArray &pem) {
   return k;
 }
 
-// Writes a file atomically with the given mode (the temporary file has the mode from the
-// start, so a key is never readable by others, not even for a moment).
+// Writes a file as a whole with the given mode (a key is never readable by others, not even for
+// a moment); the error is left as the thread's last error.
 bool EcrireFichier(const QString &chemin, const QByteArray &donnees, mode_t mode) {
-  const QByteArray tmp = (chemin + QStringLiteral(".tmp")).toLocal8Bit();
-  const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) {
-    SetLastErrorFromErrno(errno);
-    return false;
-  }
-  ::fchmod(fd, mode);
-  qsizetype ecrit = 0;
-  while (ecrit < donnees.size()) {
-    const ssize_t n = ::write(fd, donnees.constData() + ecrit, donnees.size() - ecrit);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      SetLastErrorFromErrno(errno);
-      ::close(fd);
-      ::unlink(tmp.constData());
-      return false;
-    }
-    ecrit += n;
-  }
-  ::fsync(fd);
-  ::close(fd);
-  if (::rename(tmp.constData(), chemin.toLocal8Bit().constData()) != 0) {
-    SetLastErrorFromErrno(errno);
-    ::unlink(tmp.constData());
+  if (const int e = RemplacerFichier(chemin, donnees, mode)) {
+    SetLastErrorFromErrno(e);
     return false;
   }
   return true;

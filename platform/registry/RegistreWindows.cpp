@@ -20,6 +20,7 @@
 #include <QtEndian>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Fichiers.h"
 
 namespace {
 
@@ -263,21 +264,6 @@ class TVerrouEcriture {
   DWORD erreur_ = ERROR_SUCCESS;
 };
 
-bool EcrireTout(int fd, const QByteArray &data) {
-  const char *p = data.constData();
-  qsizetype reste = data.size();
-  while (reste > 0) {
-    const ssize_t n = ::write(fd, p, static_cast<size_t>(reste));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    reste -= n;
-  }
-  return true;
-}
-
 // Writes the tree to a temporary file and renames it over the hive (lock held by the caller).
 DWORD Sauver(TRuche &r) {
   QJsonObject o;
@@ -285,29 +271,10 @@ DWORD Sauver(TRuche &r) {
   o.insert(QStringLiteral("version"), 1);
   o.insert(QStringLiteral("racine"), NoeudEnJson(*r.Racine));
   const QByteArray contenu = QJsonDocument(o).toJson(QJsonDocument::Indented);
+  bool pendantEcriture = false;
+  if (const int e = RemplacerFichier(r.Fichier, contenu, r.Machine ? 0644 : 0600, &pendantEcriture))
+    return pendantEcriture ? (e == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE) : TVerrouEcriture::ErreurAcces(e);
   const QByteArray fichier = Local(r.Fichier);
-  const QByteArray temp = fichier + ".tmp." + QByteArray::number(::getpid());
-  const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                        r.Machine ? 0644 : 0600);
-  if (fd < 0) return TVerrouEcriture::ErreurAcces(errno);
-  if (!EcrireTout(fd, contenu) || ::fsync(fd) != 0) {
-    const int e = errno;
-    ::close(fd);
-    ::unlink(temp.constData());
-    return e == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE;
-  }
-  ::close(fd);
-  if (::rename(temp.constData(), fichier.constData()) != 0) {
-    const int e = errno;
-    ::unlink(temp.constData());
-    return TVerrouEcriture::ErreurAcces(e);
-  }
-  const int dfd = ::open(Local(QFileInfo(r.Fichier).absolutePath()).constData(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
   // Remember the new file so that the next read does not parse it again.
   struct stat st {};
   if (::stat(fichier.constData(), &st) == 0)
