@@ -1,5 +1,7 @@
 #include "core/objets/Horloge.h"
 
+#include "platform/base/DateTime.h"
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -9,7 +11,6 @@
 namespace {
 
 // Milliseconds from 1601-01-01 to 1970-01-01.
-constexpr int64_t Ms1601A1970 = 11644473600000;
 
 int64_t MsDe(clockid_t horloge) {
   timespec ts{};

@@ -1,5 +1,7 @@
 #include "core/objets/QvTickCount.h"
 
+#include "platform/base/DateTime.h"
+
 #include <cmath>
 
 #include <QDateTime>
@@ -71,7 +73,6 @@ double DecalageLocalJours(Int64 msUnixUtc) {
   return utc.toLocalTime().offsetFromUtc() / 86400.0;
 }
 
-constexpr Int64 Ms1601A1970 = 11644473600000;
 
 }  // namespace
 

@@ -12,6 +12,9 @@ constexpr int64_t MSecsPerDay = 86400000;
 constexpr int64_t JoursDe1601A1899 = 109205;
 // Days from 1899-12-30 to 1970-01-01.
 constexpr int64_t UnixDateDelta = 25569;
+// Milliseconds from 1601-01-01 (FILETIME) to 1970-01-01 (Unix time).
+constexpr int64_t Ms1601A1970 = (JoursDe1601A1899 + UnixDateDelta) * MSecsPerDay;
+static_assert(Ms1601A1970 == 11644473600000);
 
 // Milliseconds since 1899-12-30 00:00 (negative before), rounded to the millisecond.
 int64_t DateTimeToMSecs(TDateTime dt);

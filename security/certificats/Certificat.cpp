@@ -1,5 +1,7 @@
 #include "security/certificats/Certificat.h"
 
+#include "platform/base/DateTime.h"
+
 #include <ctime>
 
 #include <openssl/asn1.h>
@@ -47,7 +49,7 @@ Int64 Ms1601(const ASN1_TIME *t) {
   struct tm tm {};
   ASN1_TIME_to_tm(t, &tm);
   const int64_t secondesUnix = static_cast<int64_t>(timegm(&tm));
-  return (secondesUnix + 11644473600LL) * 1000;
+  return secondesUnix * 1000 + Ms1601A1970;
 }
 
 // The CNG name of a hash algorithm, from its digest length (the algorithms the system hashes

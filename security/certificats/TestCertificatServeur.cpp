@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include "core/objets/Horloge.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
@@ -29,11 +30,9 @@ RESOURCESTRING(TestCertificatServeur_RS_ErreurEchangesTLS,
 namespace {
 
 QString TexteDateLocale(Int64 AMs1601) {
-  const qint64 msUnix = AMs1601 - 11644473600000LL;
+  const qint64 msUnix = AMs1601 - Ms1601A1970;
   return QDateTime::fromMSecsSinceEpoch(msUnix).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
-
-Int64 MaintenantMs1601() { return QDateTime::currentMSecsSinceEpoch() + 11644473600000LL; }
 
 void Pomper(IContexteSecuriteTLS &ADepuis, IContexteSecuriteTLS &AVers, bool &AActivite) {
   TBytes octets;
@@ -72,7 +71,7 @@ void VerifierCertificatServeur(const ComPtr<ICertificat> &ACertificat) {
   if (!(ACertificat->GetUsagesEtendus() & USAGE_ETENDU_AUTHENTIFICATION_SERVEUR))
     throw Exception(LoadResString(TestCertificatServeur_RS_RoleCertificatIncorrect));
   if (!ACertificat->PossedeClePrivee()) throw Exception(LoadResString(TestCertificatServeur_RS_CertificatSansClePrivee));
-  const Int64 maintenant = MaintenantMs1601();
+  const Int64 maintenant = Horloge().HeureSystemeMs();
   if (maintenant < ACertificat->GetDebutValidite() || maintenant > ACertificat->GetFinValidite())
     throw Exception(Format(TestCertificatServeur_RS_CertificatHorsPeriodeValidite_SS,
                            TexteDateLocale(ACertificat->GetDebutValidite()),
