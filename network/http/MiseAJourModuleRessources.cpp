@@ -1,6 +1,5 @@
 #include "network/http/MiseAJourModuleRessources.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -10,6 +9,8 @@
 #include "core/texte/Traceur.h"
 #include "core/traduction/ModuleDeRessources.h"
 #include "network/http/ClientHttp.h"
+#include "security/chiffrement/Hachage.h"
+#include "security/chiffrement/Hexa.h"
 
 namespace {
 
@@ -58,9 +59,7 @@ class TTelechargeur {
   QString FEntetes;
 };
 
-QString Md5(const QByteArray &AOctets) {
-  return QString::fromLatin1(QCryptographicHash::hash(AOctets, QCryptographicHash::Md5).toHex().toUpper());
-}
+QString Md5(const QByteArray &AOctets) { return OctetsEnHexa(CalculerEmpreinte(BCRYPT_MD5_ALG_HANDLE, AOctets)); }
 
 }  // namespace
 
