@@ -49,13 +49,15 @@ inline void ChargerEtSauverLibxml2(benchmark::State &state, const TFichierXml &f
 
 inline void ChargerLibxml2(benchmark::State &state, const TFichierXml &f) {
   const QByteArray source = QFile::encodeName(f.source);
-  for (auto _ : state) xmlFreeDoc(xmlReadFile(source.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS));
+  for (auto _ : state)
+    xmlFreeDoc(xmlReadFile(source.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS));
   state.SetBytesProcessed(state.iterations() * f.taille);
 }
 
 inline void SauverLibxml2(benchmark::State &state, const TFichierXml &f) {
   const QByteArray cible = QFile::encodeName(f.cible);
-  xmlDocPtr doc = xmlReadFile(QFile::encodeName(f.source).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+  xmlDocPtr doc = xmlReadFile(QFile::encodeName(f.source).constData(), nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOBLANKS);
   for (auto _ : state) xmlSaveFormatFileEnc(cible.constData(), doc, "UTF-8", 1);
   xmlFreeDoc(doc);
   state.SetBytesProcessed(state.iterations() * f.taille);
@@ -64,15 +66,19 @@ inline void SauverLibxml2(benchmark::State &state, const TFichierXml &f) {
 // Registers the three references, named "Libxml2_ChargerEtSauver", "Libxml2_Charger" and
 // "Libxml2_Sauver", on the file `fichier()` gives (built on first use).
 inline int EnregistrerReferences(const TFichierXml &(*fichier)()) {
-  benchmark::RegisterBenchmark("Libxml2_ChargerEtSauver", [fichier](benchmark::State &s) {
-    ChargerEtSauverLibxml2(s, fichier());
-  })->Unit(benchmark::kMillisecond)->MinTime(3);
-  benchmark::RegisterBenchmark("Libxml2_Charger", [fichier](benchmark::State &s) {
-    ChargerLibxml2(s, fichier());
-  })->Unit(benchmark::kMillisecond)->MinTime(2);
-  benchmark::RegisterBenchmark("Libxml2_Sauver", [fichier](benchmark::State &s) {
-    SauverLibxml2(s, fichier());
-  })->Unit(benchmark::kMillisecond)->MinTime(2);
+  benchmark::RegisterBenchmark(
+      "Libxml2_ChargerEtSauver",
+      [fichier](benchmark::State &s) { ChargerEtSauverLibxml2(s, fichier()); })
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(3);
+  benchmark::RegisterBenchmark("Libxml2_Charger",
+                               [fichier](benchmark::State &s) { ChargerLibxml2(s, fichier()); })
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2);
+  benchmark::RegisterBenchmark("Libxml2_Sauver",
+                               [fichier](benchmark::State &s) { SauverLibxml2(s, fichier()); })
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2);
   return 0;
 }
 

@@ -29,7 +29,8 @@ QApplication &AppQt() {
 double SecondesCpu() {
   rusage r{};
   getrusage(RUSAGE_SELF, &r);
-  return r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6 + r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
+  return r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6 + r.ru_stime.tv_sec +
+         r.ru_stime.tv_usec / 1e6;
 }
 
 class TServiceSatisfait final : public TServiceVelmoNonReentrant {
@@ -53,16 +54,16 @@ void BM_BoucleInactive(benchmark::State &state) {
     int64_t tours = 0;
     TServicesApplication::Ajouter(CreerInterface<IServiceVelmo, TServiceSatisfait>(tours),
                                   dsiBouclePrincApp, psiIndifferent, true);
-    TServicesApplication::Ajouter(CreerInterface<IServiceVelmo, TServiceSatisfait>(tours),
-                                  dsiIdle, psiIndifferent, true);
+    TServicesApplication::Ajouter(CreerInterface<IServiceVelmo, TServiceSatisfait>(tours), dsiIdle,
+                                  psiIndifferent, true);
     std::thread arret([&app] {
       std::this_thread::sleep_for(std::chrono::seconds(10));
       app.Terminate();
     });
     const auto debut = std::chrono::steady_clock::now();
     const double cpu0 = SecondesCpu();
-    ExecuterBoucleApplication(app, CreerInterface<IConditionFinDAttente,
-                                                  TConditionAttenteBouclePrincipale>());
+    ExecuterBoucleApplication(
+        app, CreerInterface<IConditionFinDAttente, TConditionAttenteBouclePrincipale>());
     const double cpu = SecondesCpu() - cpu0;
     const double duree =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();

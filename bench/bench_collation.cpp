@@ -18,9 +18,10 @@ namespace {
 
 const std::vector<QString> &Mots() {
   static const std::vector<QString> mots = [] {
-    const char16_t *syllabes[] = {u"ba", u"bé", u"cha", u"çon", u"dé", u"è", u"fi", u"gu", u"hô", u"je",
-                                  u"ke", u"lâ", u"mi", u"né", u"o", u"pu", u"qu", u"ré", u"sa", u"tè",
-                                  u"u", u"vi", u"œu", u"ï", u"zé", u"ment", u"tion", u"eur", u"ette", u"oir"};
+    const char16_t *syllabes[] = {u"ba", u"bé",   u"cha",  u"çon", u"dé",   u"è",  u"fi", u"gu",
+                                  u"hô", u"je",   u"ke",   u"lâ",  u"mi",   u"né", u"o",  u"pu",
+                                  u"qu", u"ré",   u"sa",   u"tè",  u"u",    u"vi", u"œu", u"ï",
+                                  u"zé", u"ment", u"tion", u"eur", u"ette", u"oir"};
     std::mt19937 alea(20261212);
     std::uniform_int_distribution<int> nb(2, 5), choix(0, std::size(syllabes) - 1), maj(0, 9);
     std::vector<QString> v;
@@ -47,7 +48,8 @@ void BM_TriParLeService(benchmark::State &state) {
     state.PauseTiming();
     std::vector<QString> v = Mots();
     state.ResumeTiming();
-    std::sort(v.begin(), v.end(), [c](const QString &a, const QString &b) { return c->Comparer(a, b) < 0; });
+    std::sort(v.begin(), v.end(),
+              [c](const QString &a, const QString &b) { return c->Comparer(a, b) < 0; });
     benchmark::DoNotOptimize(v.data());
   }
 }
@@ -65,8 +67,9 @@ void BM_TriParUcolStrcoll(benchmark::State &state) {
     std::vector<QString> v = Mots();
     state.ResumeTiming();
     std::sort(v.begin(), v.end(), [coll](const QString &a, const QString &b) {
-      return ucol_strcoll(coll, reinterpret_cast<const UChar *>(a.utf16()), static_cast<int32_t>(a.size()),
-                          reinterpret_cast<const UChar *>(b.utf16()), static_cast<int32_t>(b.size())) < 0;
+      return ucol_strcoll(
+                 coll, reinterpret_cast<const UChar *>(a.utf16()), static_cast<int32_t>(a.size()),
+                 reinterpret_cast<const UChar *>(b.utf16()), static_cast<int32_t>(b.size())) < 0;
     });
     benchmark::DoNotOptimize(v.data());
   }
@@ -75,5 +78,13 @@ void BM_TriParUcolStrcoll(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_TriParLeService)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TriParUcolStrcoll)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TriParLeService)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TriParUcolStrcoll)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

@@ -1,6 +1,6 @@
 // The HTTP road against plain libcurl on the same loopback HTTPS server: 1000 sequential small
-// requests on one connection, requests on a new connection each, and a 100 MB body. The layer's figures are read against the
-// libcurl ones (target: within 15 %).
+// requests on one connection, requests on a new connection each, and a 100 MB body. The layer's
+// figures are read against the libcurl ones (target: within 15 %).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -46,7 +46,8 @@ size_t Ajouter(char *data, size_t taille, size_t n, void *p) {
 
 CURL *EasyCurl(const QByteArray &pemAutorite) {
   CURL *e = curl_easy_init();
-  curl_blob ca{const_cast<char *>(pemAutorite.constData()), static_cast<size_t>(pemAutorite.size()), CURL_BLOB_COPY};
+  curl_blob ca{const_cast<char *>(pemAutorite.constData()), static_cast<size_t>(pemAutorite.size()),
+               CURL_BLOB_COPY};
   curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &ca);
   curl_easy_setopt(e, CURLOPT_PROXY, "");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -100,11 +101,13 @@ void CoucheRequetes(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<TSessionClientsHttp> session(NouvelleSession());
-    auto client = std::make_unique<TClientHttp>(session.get(), QStringLiteral("127.0.0.1"), Word(b.serveur->Port()));
+    auto client = std::make_unique<TClientHttp>(session.get(), QStringLiteral("127.0.0.1"),
+                                                Word(b.serveur->Port()));
     Demander(*client, attente, QStringLiteral("/texte"));
     state.ResumeTiming();
     for (int i = 0; i < kRequetes; ++i)
-      if (Demander(*client, attente, QStringLiteral("/texte")) != "Bonjour") state.SkipWithError("couche");
+      if (Demander(*client, attente, QStringLiteral("/texte")) != "Bonjour")
+        state.SkipWithError("couche");
     state.PauseTiming();
     client.reset();
     session.reset();
@@ -137,7 +140,8 @@ void CoucheConnexions(benchmark::State &state) {
   TClientHttp client(session.get(), QStringLiteral("127.0.0.1"), Word(b.serveur->Port()));
   for (auto _ : state)
     for (int i = 0; i < kConnexions; ++i)
-      if (Demander(client, attente, QStringLiteral("/texte"), true) != "Bonjour") state.SkipWithError("couche");
+      if (Demander(client, attente, QStringLiteral("/texte"), true) != "Bonjour")
+        state.SkipWithError("couche");
 }
 
 void LibcurlGrosCorps(benchmark::State &state) {
@@ -149,7 +153,8 @@ void LibcurlGrosCorps(benchmark::State &state) {
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     QByteArray corps;
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &corps);
-    if (curl_easy_perform(e) != CURLE_OK || corps.size() != kGrosCorps) state.SkipWithError("libcurl");
+    if (curl_easy_perform(e) != CURLE_OK || corps.size() != kGrosCorps)
+      state.SkipWithError("libcurl");
     curl_easy_cleanup(e);
   }
   state.SetBytesProcessed(state.iterations() * kGrosCorps);

@@ -53,7 +53,8 @@ BENCHMARK(BM_QueryInterface);
 
 void BM_ObtenirExtension(benchmark::State &state) {
   TDictionnaireExtensions d;
-  for (int i = 0; i < 40; ++i) d.AjouterExtension(TGUID::Nouveau(), CreerInterface<IMesure, TPlain>());
+  for (int i = 0; i < 40; ++i)
+    d.AjouterExtension(TGUID::Nouveau(), CreerInterface<IMesure, TPlain>());
   d.Ajouter(CreerInterface<IMesure, TPlain>());
   for (auto _ : state) {
     ComPtr<IMesure> m = d.Obtenir<IMesure>();

@@ -16,18 +16,25 @@ QByteArray Contenu() {
   QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT VERSION=\"1.0.0.9\">\r\n");
   for (int i = 0; xml.size() < 5 * 1024 * 1024; ++i) {
     const QByteArray n = QByteArray::number(i);
-    xml += "\t<Section" + n + " VERSION=\"2\">\r\n"
-           "\t\t<Serveur adresse=\"https://hebergement.example/" + n + "\" port=\"443\"/>\r\n"
-           "\t\t<Proxy mode=\"auto\">Proxy n° " + n + " &amp; secours</Proxy>\r\n"
+    xml += "\t<Section" + n +
+           " VERSION=\"2\">\r\n"
+           "\t\t<Serveur adresse=\"https://hebergement.example/" +
+           n +
+           "\" port=\"443\"/>\r\n"
+           "\t\t<Proxy mode=\"auto\">Proxy n° " +
+           n +
+           " &amp; secours</Proxy>\r\n"
            "\t\t<Actif>true</Actif>\r\n"
-           "\t</Section" + n + ">\r\n";
+           "\t</Section" +
+           n + ">\r\n";
   }
   xml += "</ROOT>\r\n";
   return xml;
 }
 
 const bench_xml::TFichierXml &Fichier() {
-  static const bench_xml::TFichierXml f(QStringLiteral("config.xcfg"), QStringLiteral("libxml2.xcfg"), Contenu());
+  static const bench_xml::TFichierXml f(QStringLiteral("config.xcfg"),
+                                        QStringLiteral("libxml2.xcfg"), Contenu());
   // The lock files of the run stay in its own folder.
   [[maybe_unused]] static const int verrous =
       ::setenv("VELMO_MUTEX_DIR", QFile::encodeName(f.dossier.path()).constData(), 1);

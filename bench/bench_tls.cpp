@@ -26,12 +26,14 @@ struct TEnvironnement {
 
   TEnvironnement() {
     qputenv("VELMO_CERTSTORE_USER_DIR", (dossier.path() + QStringLiteral("/user")).toLocal8Bit());
-    qputenv("VELMO_CERTSTORE_MACHINE_DIR", (dossier.path() + QStringLiteral("/machine")).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_MACHINE_DIR",
+            (dossier.path() + QStringLiteral("/machine")).toLocal8Bit());
     qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
     OuvrirMagasinSysteme(QStringLiteral("ROOT"), true)
-        ->AjouterCertificat(CertificatDepuisContexte(certstore::TContexteCertificat::Creer(ca.Certificat().Der()), false));
-    ComPtr<ICertificat> cert =
-        CertificatDepuisContexte(certstore::TContexteCertificat::Creer(serveur.Cert(), serveur.Cle()), false);
+        ->AjouterCertificat(CertificatDepuisContexte(
+            certstore::TContexteCertificat::Creer(ca.Certificat().Der()), false));
+    ComPtr<ICertificat> cert = CertificatDepuisContexte(
+        certstore::TContexteCertificat::Creer(serveur.Cert(), serveur.Cle()), false);
     CreerInfoIdentificationTLSServeur(cert, false, 0x1001C, idServeur);
     CreerInfoIdentificationTLSClient(QStringLiteral("localhost"), false, nullptr, idClient, 0x801C);
 
@@ -106,7 +108,8 @@ void BM_PoigneesMemoire(benchmark::State &state) {
     TPaireMemoire p;
     benchmark::DoNotOptimize(p.client->Etat());
   }
-  state.counters["poignees/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["poignees/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PoigneesMemoire)->Unit(benchmark::kMillisecond);
 
@@ -116,7 +119,8 @@ void BM_PoigneesSocketOpenssl(benchmark::State &state) {
     TPaireSocket p;
     benchmark::DoNotOptimize(p.client);
   }
-  state.counters["poignees/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["poignees/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PoigneesSocketOpenssl)->Unit(benchmark::kMillisecond);
 
@@ -144,7 +148,8 @@ void BM_DebitSocketOpenssl(benchmark::State &state) {
     int envoye = 0, recu = 0;
     while (recu < kTaille) {
       if (envoye < kTaille) {
-        const int n = SSL_write(p.client, donnees.constData() + envoye, std::min(16384, kTaille - envoye));
+        const int n =
+            SSL_write(p.client, donnees.constData() + envoye, std::min(16384, kTaille - envoye));
         if (n > 0) envoye += n;
       }
       for (;;) {

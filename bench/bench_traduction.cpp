@@ -21,7 +21,10 @@ void Preparer() {
   for (uint16_t langue : {uint16_t(1036), uint16_t(1033)}) {
     QString texte;
     for (int i = 0; i < 5000; ++i)
-      texte += QStringLiteral("<chaine numero=\"%1\" cle=\"Unite%1_RS_Texte\">Texte %1 %2</chaine>\n").arg(i).arg(langue);
+      texte +=
+          QStringLiteral("<chaine numero=\"%1\" cle=\"Unite%1_RS_Texte\">Texte %1 %2</chaine>\n")
+              .arg(i)
+              .arg(langue);
     texte += QStringLiteral("<chaine cle=\"BenchTraduction_RS_Bonjour\">%1</chaine>\n")
                  .arg(langue == 1033 ? QStringLiteral("Hello") : QStringLiteral("Bonjour"));
     m->Chaines.emplace_back(langue, texte.toUtf8());
@@ -39,7 +42,8 @@ BENCHMARK(BM_TexteIntegre);
 void BM_TexteTraduit(benchmark::State &state) {
   Preparer();
   InitialiserTraductions();
-  if (LoadResString(BenchTraduction_RS_Bonjour) != QStringLiteral("Hello")) state.SkipWithError("not translated");
+  if (LoadResString(BenchTraduction_RS_Bonjour) != QStringLiteral("Hello"))
+    state.SkipWithError("not translated");
   for (auto _ : state) benchmark::DoNotOptimize(LoadResString(BenchTraduction_RS_Bonjour));
 }
 BENCHMARK(BM_TexteTraduit);

@@ -18,8 +18,11 @@ QByteArray Contenu() {
   QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Base version=\"1.0.0.9\">\n");
   for (int i = 0; xml.size() < 10 * 1024 * 1024; ++i) {
     const QByteArray n = QByteArray::number(i);
-    xml += "  <Enregistrement id=\"" + n + "\" nom=\"Élève " + n + "\" classe=\"4e B\">\n"
-           "    <Valeur>Texte d'une valeur n° " + n + " &amp; suite</Valeur>\n"
+    xml += "  <Enregistrement id=\"" + n + "\" nom=\"Élève " + n +
+           "\" classe=\"4e B\">\n"
+           "    <Valeur>Texte d'une valeur n° " +
+           n +
+           " &amp; suite</Valeur>\n"
            "    <Drapeau>true</Drapeau>\n"
            "    <Note coefficient=\"2\">15.5</Note>\n"
            "    <Commentaire/>\n"
@@ -30,7 +33,8 @@ QByteArray Contenu() {
 }
 
 const bench_xml::TFichierXml &Fichier() {
-  static const bench_xml::TFichierXml f(QStringLiteral("source.xml"), QStringLiteral("cible.xml"), Contenu());
+  static const bench_xml::TFichierXml f(QStringLiteral("source.xml"), QStringLiteral("cible.xml"),
+                                        Contenu());
   return f;
 }
 

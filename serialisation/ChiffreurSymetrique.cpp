@@ -13,7 +13,8 @@
 #include "security/chiffrement/QvBCrypt.h"
 #include "security/chiffrement/QvWinCrypt.h"
 
-RESOURCESTRING(Chiffreur_RS_DechiffrementImpossible, u"Ce chiffreur ne permet pas le déchiffrement.");
+RESOURCESTRING(Chiffreur_RS_DechiffrementImpossible,
+               u"Ce chiffreur ne permet pas le déchiffrement.");
 
 namespace {
 
@@ -29,7 +30,9 @@ const char BlocTest[24] = {'V', 'e', 'l', 'm', 'o', '-', 'a', 'u', 't', 'o', 't'
 // Set once by the self-test, before any channel exists; read by every thread afterwards.
 std::atomic<bool> GSansVecteurParCng{true};
 
-TBytes Octets(const uint8_t *p, int n) { return TBytes(reinterpret_cast<const char *>(p), n); }
+TBytes Octets(const uint8_t *p, int n) {
+  return TBytes(reinterpret_cast<const char *>(p), n);
+}
 
 // The cipher text length of ALongueur bytes, or -1 when it passes the int lengths of this
 // interface: such a text could never come back through DechiffrerTampon.
@@ -86,20 +89,23 @@ void TChiffreur::VerifierOuErreur(const TBytes &AClair, const TBytes &AChiffre) 
 
 // ---- TChiffreurSymetriqueCng ----
 
-TChiffreurSymetriqueCng::TChiffreurSymetriqueCng(int AAlgorithme, const TBytes &ACle, const TBytes &AIV) {
+TChiffreurSymetriqueCng::TChiffreurSymetriqueCng(int AAlgorithme, const TBytes &ACle,
+                                                 const TBytes &AIV) {
   if (!LongueurCleValide(AAlgorithme, ACle.size())) throw ExceptionEchecChiffrement();
-  BCRYPT_ALG_HANDLE alg = SubstituerPseudoHandleBCrypt(PseudoHandleBCrypt(static_cast<uintptr_t>(AAlgorithme)));
+  BCRYPT_ALG_HANDLE alg =
+      SubstituerPseudoHandleBCrypt(PseudoHandleBCrypt(static_cast<uintptr_t>(AAlgorithme)));
   ULONG bloc = 0, lu = 0;
-  QvBCrypt::BCryptGetProperty(alg, BCRYPT_BLOCK_LENGTH, reinterpret_cast<PUCHAR>(&bloc), sizeof bloc, &lu, 0);
+  QvBCrypt::BCryptGetProperty(alg, BCRYPT_BLOCK_LENGTH, reinterpret_cast<PUCHAR>(&bloc),
+                              sizeof bloc, &lu, 0);
   if (lu != sizeof bloc || bloc == 0 || bloc > sizeof FIV) throw ExceptionEchecChiffrement();
   FLongueurBloc = static_cast<int>(bloc);
   if (!AIV.isEmpty()) {
     if (AIV.size() != FLongueurBloc) throw ExceptionEchecChiffrement();
     std::memcpy(FIV, AIV.constData(), bloc);
   }
-  QvBCrypt::BCryptGenerateSymmetricKey(alg, &FCle, nullptr, 0,
-                                       reinterpret_cast<PUCHAR>(const_cast<char *>(ACle.constData())),
-                                       static_cast<ULONG>(ACle.size()), 0);
+  QvBCrypt::BCryptGenerateSymmetricKey(
+      alg, &FCle, nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char *>(ACle.constData())),
+      static_cast<ULONG>(ACle.size()), 0);
 }
 
 TChiffreurSymetriqueCng::~TChiffreurSymetriqueCng() {
@@ -115,8 +121,9 @@ void TChiffreurSymetriqueCng::ChiffrerTampon(const void *ATampon, int ALongueur,
   uint8_t iv[16];
   std::memcpy(iv, FIV, static_cast<size_t>(FLongueurBloc));
   ULONG obtenu = 0;
-  QvBCrypt::BCryptEncrypt(FCle, static_cast<PUCHAR>(const_cast<void *>(ATampon)), static_cast<ULONG>(ALongueur),
-                          nullptr, iv, static_cast<ULONG>(FLongueurBloc), reinterpret_cast<PUCHAR>(ARes.data()),
+  QvBCrypt::BCryptEncrypt(FCle, static_cast<PUCHAR>(const_cast<void *>(ATampon)),
+                          static_cast<ULONG>(ALongueur), nullptr, iv,
+                          static_cast<ULONG>(FLongueurBloc), reinterpret_cast<PUCHAR>(ARes.data()),
                           static_cast<ULONG>(attendu), &obtenu, BCRYPT_BLOCK_PADDING);
   if (obtenu != static_cast<ULONG>(attendu)) throw ExceptionEchecChiffrement();
 }
@@ -128,10 +135,10 @@ bool TChiffreurSymetriqueCng::DechiffrerTampon(const void *ATampon, int ALongueu
   uint8_t iv[16];
   std::memcpy(iv, FIV, static_cast<size_t>(FLongueurBloc));
   ULONG obtenu = 0;
-  const NTSTATUS s = ::BCryptDecrypt(FCle, static_cast<PUCHAR>(const_cast<void *>(ATampon)),
-                                     static_cast<ULONG>(ALongueur), nullptr, iv,
-                                     static_cast<ULONG>(FLongueurBloc), reinterpret_cast<PUCHAR>(res.data()),
-                                     static_cast<ULONG>(ALongueur), &obtenu, BCRYPT_BLOCK_PADDING);
+  const NTSTATUS s = ::BCryptDecrypt(
+      FCle, static_cast<PUCHAR>(const_cast<void *>(ATampon)), static_cast<ULONG>(ALongueur),
+      nullptr, iv, static_cast<ULONG>(FLongueurBloc), reinterpret_cast<PUCHAR>(res.data()),
+      static_cast<ULONG>(ALongueur), &obtenu, BCRYPT_BLOCK_PADDING);
   if (!BCRYPT_SUCCESS(s) || obtenu > static_cast<ULONG>(ALongueur)) return false;
   res.truncate(obtenu);
   ARes = std::move(res);
@@ -140,13 +147,19 @@ bool TChiffreurSymetriqueCng::DechiffrerTampon(const void *ATampon, int ALongueu
 
 // ---- TChiffreurSymetriqueCapi ----
 
-TChiffreurSymetriqueCapi::TChiffreurSymetriqueCapi(int AAlgorithme, const TBytes &ACle) : TChiffreur() {
+TChiffreurSymetriqueCapi::TChiffreurSymetriqueCapi(int AAlgorithme, const TBytes &ACle)
+    : TChiffreur() {
   ALG_ID alg;
-  if (AAlgorithme == AlgorithmeAesCbc && ACle.size() == 16) alg = CALG_AES_128;
-  else if (AAlgorithme == AlgorithmeAesCbc && ACle.size() == 24) alg = CALG_AES_192;
-  else if (AAlgorithme == AlgorithmeAesCbc && ACle.size() == 32) alg = CALG_AES_256;
-  else if (AAlgorithme == AlgorithmeTripleDesCbc && ACle.size() == 24) alg = CALG_3DES;
-  else throw ExceptionEchecChiffrement();
+  if (AAlgorithme == AlgorithmeAesCbc && ACle.size() == 16)
+    alg = CALG_AES_128;
+  else if (AAlgorithme == AlgorithmeAesCbc && ACle.size() == 24)
+    alg = CALG_AES_192;
+  else if (AAlgorithme == AlgorithmeAesCbc && ACle.size() == 32)
+    alg = CALG_AES_256;
+  else if (AAlgorithme == AlgorithmeTripleDesCbc && ACle.size() == 24)
+    alg = CALG_3DES;
+  else
+    throw ExceptionEchecChiffrement();
   FLongueurBloc = alg == CALG_3DES ? 8 : 16;
 
   const BLOBHEADER entete{PLAINTEXTKEYBLOB, CUR_BLOB_VERSION, 0, alg};
@@ -200,7 +213,8 @@ bool TChiffreurSymetriqueCapi::DechiffrerTampon(const void *ATampon, int ALongue
 
 // ---- Creation ----
 
-ComPtr<IChiffreur> CreerChiffreurSymetrique(int AAlgorithme, const TBytes &ACle, const TBytes &AIV) {
+ComPtr<IChiffreur> CreerChiffreurSymetrique(int AAlgorithme, const TBytes &ACle,
+                                            const TBytes &AIV) {
   if (AIV.isEmpty() && !GSansVecteurParCng.load())
     return CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AAlgorithme, ACle);
   return CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AAlgorithme, ACle, AIV);
@@ -216,7 +230,8 @@ ComPtr<IChiffreur> CreerChiffreurSession(const TBytes &AMateriel) {
   TBytes cle = empreinte.left(32);
   ComPtr<IChiffreur> res;
   try {
-    res = CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AlgorithmeAesCbc, cle, empreinte.right(16));
+    res = CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AlgorithmeAesCbc, cle,
+                                                              empreinte.right(16));
   } catch (...) {
     OPENSSL_cleanse(cle.data(), static_cast<size_t>(cle.size()));
     OPENSSL_cleanse(empreinte.data(), static_cast<size_t>(empreinte.size()));
@@ -246,4 +261,6 @@ void TesterChiffreurs() {
   GSansVecteurParCng.store(reussi);
 }
 
-bool ChiffreursSansVecteurParCng() { return GSansVecteurParCng.load(); }
+bool ChiffreursSansVecteurParCng() {
+  return GSansVecteurParCng.load();
+}

@@ -5,14 +5,16 @@
 namespace {
 // Qt timers take an int of milliseconds.
 constexpr Int64 IntervalleMaxMinuterie = 0x7FFFFFFF;
-}
+}  // namespace
 
 TAttenteApplicationVcl::TAttenteApplicationVcl(std::unique_ptr<IBoucleApplication> ABoucle)
     : FBoucle(ABoucle ? std::move(ABoucle) : std::make_unique<TBoucleApplicationQt>()) {}
 
 TAttenteApplicationVcl::~TAttenteApplicationVcl() = default;
 
-void TAttenteApplicationVcl::Reveiller() { FBoucle->Reveiller(); }
+void TAttenteApplicationVcl::Reveiller() {
+  FBoucle->Reveiller();
+}
 
 void TAttenteApplicationVcl::Attendre(const ComPtr<IConditionFinDAttente> &ACondition,
                                       Int64 AIntervalleMax) {

@@ -27,9 +27,13 @@ TBoucleApplicationQt::TBoucleApplicationQt() : FTimer(std::make_unique<TTimer>()
   FFenetre = AllocateHWnd([this](TMessage &) { FReveilEnAttente.exchange(false); });
 }
 
-TBoucleApplicationQt::~TBoucleApplicationQt() { DeallocateHWnd(FFenetre); }
+TBoucleApplicationQt::~TBoucleApplicationQt() {
+  DeallocateHWnd(FFenetre);
+}
 
-bool TBoucleApplicationQt::EstTerminee() { return Application && Application->GetTerminated(); }
+bool TBoucleApplicationQt::EstTerminee() {
+  return Application && Application->GetTerminated();
+}
 
 void TBoucleApplicationQt::TraiterMessage(IConditionFinDAttente *ACondition) {
   TAdaptateurConditionBoucle condition(ACondition);
@@ -48,7 +52,9 @@ void TBoucleApplicationQt::Reveiller() {
   if (!PostMessage(FFenetre, WM_NULL, 0, 0)) FReveilEnAttente.store(false);
 }
 
-uint32_t TBoucleApplicationQt::GetIntervalleMinuterie() { return FTimer->GetInterval(); }
+uint32_t TBoucleApplicationQt::GetIntervalleMinuterie() {
+  return FTimer->GetInterval();
+}
 
 void TBoucleApplicationQt::SetIntervalleMinuterie(uint32_t AIntervalle) {
   FTimer->SetInterval(AIntervalle);
@@ -59,7 +65,8 @@ std::unique_ptr<TListeFenetres> TBoucleApplicationQt::DesactiverFenetres() {
 }
 
 void TBoucleApplicationQt::ReactiverFenetres(std::unique_ptr<TListeFenetres> AListe) {
-  if (auto *l = dynamic_cast<TListeFenetresVcl *>(AListe.get())) EnableTaskWindows(std::move(l->Liste));
+  if (auto *l = dynamic_cast<TListeFenetresVcl *>(AListe.get()))
+    EnableTaskWindows(std::move(l->Liste));
 }
 
 void ExecuterBoucleApplication(TApplication &AApplication,

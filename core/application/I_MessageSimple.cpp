@@ -19,7 +19,9 @@ int32_t ReponseParDefaut(const char *raison, const QString &ATexte, const QStrin
 }
 }  // namespace
 
-bool EstThreadPrincipalProcessus() { return ::gettid() == ::getpid(); }
+bool EstThreadPrincipalProcessus() {
+  return ::gettid() == ::getpid();
+}
 
 TPileGestionMessageSimple::TPileGestionMessageSimple(const ComPtr<IGestionMessageSimple> &AGestion,
                                                      bool ALibererAuDernierRelachement)
@@ -39,15 +41,16 @@ int32_t TPileGestionMessageSimple::AfficherMessage(bool AAfficher, const QString
                                  AOption1, AOption2, AOption3, AIndicateurs);
 }
 
-int32_t TPileGestionMessageSimple::AfficherMessageAvecCase(
-    bool AAfficher, const QString &ATexte, const QString &ATitre, Byte AGenre, Word ABoutons,
-    TForm *AProprietaire, bool AOption1, bool AOption2, bool AOption3, Byte AIndicateurs,
-    bool &ACaseCochee) {
+int32_t TPileGestionMessageSimple::AfficherMessageAvecCase(bool AAfficher, const QString &ATexte,
+                                                           const QString &ATitre, Byte AGenre,
+                                                           Word ABoutons, TForm *AProprietaire,
+                                                           bool AOption1, bool AOption2,
+                                                           bool AOption3, Byte AIndicateurs,
+                                                           bool &ACaseCochee) {
   const ComPtr<IGestionMessageSimple> sommet = FPile.empty() ? nullptr : FPile.back();
   if (!sommet) return 0;
-  return sommet->AfficherMessageAvecCase(AAfficher, ATexte, ATitre, AGenre, ABoutons,
-                                         AProprietaire, AOption1, AOption2, AOption3,
-                                         AIndicateurs, ACaseCochee);
+  return sommet->AfficherMessageAvecCase(AAfficher, ATexte, ATitre, AGenre, ABoutons, AProprietaire,
+                                         AOption1, AOption2, AOption3, AIndicateurs, ACaseCochee);
 }
 
 void TPileGestionMessageSimple::Empiler(const ComPtr<IGestionMessageSimple> &AGestion) {
@@ -75,17 +78,15 @@ bool PileGestionMessageSimpleActive(ComPtr<IPileGestionMessageSimple> &APile) {
 int32_t AfficherMessageSimple(bool AAfficher, const QString &ATexte, const QString &ATitre,
                               Byte AGenre, Word ABoutons, TForm *AProprietaire, bool AOption1,
                               bool AOption2, bool AOption3, Byte AIndicateurs) {
-  if (!EstThreadPrincipalProcessus())
-    return ReponseParDefaut("thread secondaire", ATexte, ATitre);
+  if (!EstThreadPrincipalProcessus()) return ReponseParDefaut("thread secondaire", ATexte, ATitre);
   ComPtr<IPileGestionMessageSimple> pile;
   if (!TryObtenirPileGestionMessageSimple(pile))
     return ReponseParDefaut("aucun gestionnaire", ATexte, ATitre);
-  return pile->AfficherMessage(AAfficher, ATexte, ATitre, AGenre, ABoutons, AProprietaire,
-                               AOption1, AOption2, AOption3, AIndicateurs);
+  return pile->AfficherMessage(AAfficher, ATexte, ATitre, AGenre, ABoutons, AProprietaire, AOption1,
+                               AOption2, AOption3, AIndicateurs);
 }
 
-int32_t MessageSimpleConfirmation(const QString &ATexte, const QString &ATitre,
-                                  Byte AIndicateurs) {
+int32_t MessageSimpleConfirmation(const QString &ATexte, const QString &ATitre, Byte AIndicateurs) {
   return AfficherMessageSimple(true, ATexte, ATitre, GenreMessageConfirmation,
                                BoutonMessageOui | BoutonMessageNon, nullptr, false, true, false,
                                AIndicateurs);
@@ -103,6 +104,6 @@ int32_t MessageSimpleInformation(const QString &ATexte, Byte AIndicateurs) {
 
 int32_t MessageSimpleInformationAvecTitre(const QString &ATexte, const QString &ATitre,
                                           Byte AIndicateurs) {
-  return AfficherMessageSimple(true, ATexte, ATitre, GenreMessageInformation,
-                               BoutonMessageFermer, nullptr, false, true, false, AIndicateurs);
+  return AfficherMessageSimple(true, ATexte, ATitre, GenreMessageInformation, BoutonMessageFermer,
+                               nullptr, false, true, false, AIndicateurs);
 }

@@ -33,16 +33,14 @@ struct IGestionMessageSimple : IInterface {
   DECLARE_IID(IInterface, "{EA0808FA-1677-44C4-83C8-C5A7B6E6B68E}");
   // Shows the message and answers the modal result (6 = yes).
   virtual int32_t AfficherMessage(bool AAfficher, const QString &ATexte, const QString &ATitre,
-                                  Byte AGenre, Word ABoutons, TForm *AProprietaire,
-                                  bool AOption1, bool AOption2, bool AOption3,
-                                  Byte AIndicateurs) = 0;
+                                  Byte AGenre, Word ABoutons, TForm *AProprietaire, bool AOption1,
+                                  bool AOption2, bool AOption3, Byte AIndicateurs) = 0;
   // The same with a check box that lets the user hide this message in future; ACaseCochee
   // comes back ticked when the user asked so.
   virtual int32_t AfficherMessageAvecCase(bool AAfficher, const QString &ATexte,
                                           const QString &ATitre, Byte AGenre, Word ABoutons,
                                           TForm *AProprietaire, bool AOption1, bool AOption2,
-                                          bool AOption3, Byte AIndicateurs,
-                                          bool &ACaseCochee) = 0;
+                                          bool AOption3, Byte AIndicateurs, bool &ACaseCochee) = 0;
   virtual bool GetDrapeau() = 0;
 };
 
@@ -61,13 +59,13 @@ class TPileGestionMessageSimple : public TObjetInterfacable, public IPileGestion
                                      bool ALibererAuDernierRelachement = true);
 
   // Forwarded unchanged to the top handler; 6 with an empty stack.
-  int32_t AfficherMessage(bool AAfficher, const QString &ATexte, const QString &ATitre,
-                          Byte AGenre, Word ABoutons, TForm *AProprietaire, bool AOption1,
-                          bool AOption2, bool AOption3, Byte AIndicateurs) override;
+  int32_t AfficherMessage(bool AAfficher, const QString &ATexte, const QString &ATitre, Byte AGenre,
+                          Word ABoutons, TForm *AProprietaire, bool AOption1, bool AOption2,
+                          bool AOption3, Byte AIndicateurs) override;
   // Forwarded unchanged to the top handler; 0 with an empty stack.
   int32_t AfficherMessageAvecCase(bool AAfficher, const QString &ATexte, const QString &ATitre,
-                                  Byte AGenre, Word ABoutons, TForm *AProprietaire,
-                                  bool AOption1, bool AOption2, bool AOption3, Byte AIndicateurs,
+                                  Byte AGenre, Word ABoutons, TForm *AProprietaire, bool AOption1,
+                                  bool AOption2, bool AOption3, Byte AIndicateurs,
                                   bool &ACaseCochee) override;
   bool GetDrapeau() override { return false; }
   void Empiler(const ComPtr<IGestionMessageSimple> &AGestion) override;

@@ -42,10 +42,16 @@ bool TServiceVelmoNonReentrant::TryEntrer() {
   return true;
 }
 
-void DefinirBoucleMessagesVclExiste(bool AExiste) { GBoucleVcl = AExiste; }
-bool BoucleMessagesVclExiste() { return GBoucleVcl; }
+void DefinirBoucleMessagesVclExiste(bool AExiste) {
+  GBoucleVcl = AExiste;
+}
+bool BoucleMessagesVclExiste() {
+  return GBoucleVcl;
+}
 
-bool TServicesApplication::ListesExistent() { return GListes != nullptr; }
+bool TServicesApplication::ListesExistent() {
+  return GListes != nullptr;
+}
 
 bool TServicesApplication::Ajouter(const ComPtr<IServiceVelmo> &AServiceVelmo,
                                    TypeDeclenchementServiceVelmo ADeclenchement,

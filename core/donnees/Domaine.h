@@ -20,5 +20,7 @@ struct TypeDomaine {
   void AjouterCycle(int cycle);  // a cycle outside 1..62 raises ERangeError
   void EnleverCycle(int cycle);
 
-  friend bool operator==(const TypeDomaine &a, const TypeDomaine &b) { return a.Valeur == b.Valeur; }
+  friend bool operator==(const TypeDomaine &a, const TypeDomaine &b) {
+    return a.Valeur == b.Valeur;
+  }
 };

@@ -10,4 +10,6 @@ TypeDuree DureeDeNombreUnites(int64_t nombre, double unitesParJour) {
   return static_cast<double>(nombre) / unitesParJour;
 }
 
-TypeDuree DureeDeReelUnites(double nombre, double unitesParJour) { return nombre / unitesParJour; }
+TypeDuree DureeDeReelUnites(double nombre, double unitesParJour) {
+  return nombre / unitesParJour;
+}

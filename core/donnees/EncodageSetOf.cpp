@@ -31,7 +31,9 @@ bool EntierDecimal(const QString &t, int64_t &v) {
   v = t.toLongLong(&ok, 10);
   return ok;
 }
-int Modulo256(int64_t v) { return static_cast<int>(((v % 256) + 256) % 256); }
+int Modulo256(int64_t v) {
+  return static_cast<int>(((v % 256) + 256) % 256);
+}
 }  // namespace
 
 bool TEncodageSetOf::DecoderChaineEnSetOf(const QString &chaine, TypeSetOctets &setOf) {

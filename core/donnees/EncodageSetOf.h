@@ -7,8 +7,12 @@
 
 using TypeSetOctets = std::array<uint8_t, 32>;  // element i is bit i % 8 of byte i / 8
 
-inline bool DansSetOctets(const TypeSetOctets &s, int i) { return (s[i / 8] >> (i % 8)) & 1; }
-inline void InclureSetOctets(TypeSetOctets &s, int i) { s[i / 8] = static_cast<uint8_t>(s[i / 8] | (1u << (i % 8))); }
+inline bool DansSetOctets(const TypeSetOctets &s, int i) {
+  return (s[i / 8] >> (i % 8)) & 1;
+}
+inline void InclureSetOctets(TypeSetOctets &s, int i) {
+  s[i / 8] = static_cast<uint8_t>(s[i / 8] | (1u << (i % 8)));
+}
 
 class TEncodageSetOf {
  public:

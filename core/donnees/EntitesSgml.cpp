@@ -33,7 +33,9 @@ bool LireEntier(const QString &texte, uint32_t &valeur) {
   }
   if (t.isEmpty()) return false;
   for (QChar ch : t)
-    if (!(base == 16 ? isxdigit(ch.unicode()) && ch.unicode() < 128 : ch.isDigit() && ch.unicode() < 128)) return false;
+    if (!(base == 16 ? isxdigit(ch.unicode()) && ch.unicode() < 128
+                     : ch.isDigit() && ch.unicode() < 128))
+      return false;
   bool ok = false;
   const qulonglong v = t.toULongLong(&ok, base);
   if (!ok || v > 0xFFFFFFFFull) return false;
@@ -84,8 +86,11 @@ bool TEntitesSgml::TryChercherEntiteParNom(const QString &nom, ComPtr<IEntiteSgm
 
 ComPtr<IEntiteSgml> TEntitesSgml::ChercherEntiteParNom(const QString &nom) const {
   ComPtr<IEntiteSgml> e;
-  if (!TryChercherEntiteParNom(nom, e)) throw Exception(Format(EntitesSgml_RS_EntiteInconnue_S, nom));
+  if (!TryChercherEntiteParNom(nom, e))
+    throw Exception(Format(EntitesSgml_RS_EntiteInconnue_S, nom));
   return e;
 }
 
-TEntitesXml::TEntitesXml() { AjouterEntite(39, QStringLiteral("apos")); }
+TEntitesXml::TEntitesXml() {
+  AjouterEntite(39, QStringLiteral("apos"));
+}

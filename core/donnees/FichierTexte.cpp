@@ -13,7 +13,8 @@
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 
-RESOURCESTRING(FichierTexte_RS_OuvertureImpossible_SS, u"Impossible d'ouvrir le fichier \"%s\". %s");
+RESOURCESTRING(FichierTexte_RS_OuvertureImpossible_SS,
+               u"Impossible d'ouvrir le fichier \"%s\". %s");
 RESOURCESTRING(FichierTexte_RS_LectureImpossible_SS, u"Erreur de lecture du fichier \"%s\". %s");
 RESOURCESTRING(FichierTexte_RS_EcritureImpossible_SS, u"Erreur d'écriture du fichier \"%s\". %s");
 RESOURCESTRING(FichierTexte_RS_RessourceIntrouvable_S, u"Ressource %s introuvable");
@@ -46,9 +47,15 @@ QByteArray Encoder(const QString &contenu, TEncoding *encodage) {
 TFichierTexte::TFichierTexte(const QString &fichier, TMode mode) : fichier_(fichier) {
   int flags = O_CLOEXEC;
   switch (mode) {
-    case TMode::Lecture: flags |= O_RDONLY; break;
-    case TMode::Ecriture: flags |= O_RDWR; break;
-    case TMode::Creation: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case TMode::Lecture:
+      flags |= O_RDONLY;
+      break;
+    case TMode::Ecriture:
+      flags |= O_RDWR;
+      break;
+    case TMode::Creation:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
   }
   const QByteArray chemin = QFile::encodeName(fichier);
   do {
@@ -56,7 +63,8 @@ TFichierTexte::TFichierTexte(const QString &fichier, TMode mode) : fichier_(fich
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) {
     const int e = errno;
-    throw EFOpenError(Format(FichierTexte_RS_OuvertureImpossible_SS, fichier, SysErrorMessage(ErreurDepuisErrno(e))));
+    throw EFOpenError(Format(FichierTexte_RS_OuvertureImpossible_SS, fichier,
+                             SysErrorMessage(ErreurDepuisErrno(e))));
   }
 }
 
@@ -67,13 +75,15 @@ TFichierTexte::~TFichierTexte() {
 int64_t TFichierTexte::LireContenu(QString &contenu, TEncoding *encodageParDefaut) {
   QByteArray octets;
   if (::lseek(fd_, 0, SEEK_SET) < 0)
-    throw EReadError(Format(FichierTexte_RS_LectureImpossible_SS, fichier_, SysErrorMessage(ErreurDepuisErrno(errno))));
+    throw EReadError(Format(FichierTexte_RS_LectureImpossible_SS, fichier_,
+                            SysErrorMessage(ErreurDepuisErrno(errno))));
   char tampon[65536];
   while (true) {
     const ssize_t n = ::read(fd_, tampon, sizeof tampon);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0)
-      throw EReadError(Format(FichierTexte_RS_LectureImpossible_SS, fichier_, SysErrorMessage(ErreurDepuisErrno(errno))));
+      throw EReadError(Format(FichierTexte_RS_LectureImpossible_SS, fichier_,
+                              SysErrorMessage(ErreurDepuisErrno(errno))));
     if (n == 0) break;
     octets.append(tampon, n);
   }
@@ -88,7 +98,8 @@ int64_t TFichierTexte::EcrireContenu(const QString &contenu, TEncoding *encodage
 
 int64_t TFichierTexte::EcrireOctets(std::initializer_list<QByteArrayView> morceaux) {
   if (::ftruncate(fd_, 0) < 0 || ::lseek(fd_, 0, SEEK_SET) < 0)
-    throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_, SysErrorMessage(ErreurDepuisErrno(errno))));
+    throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_,
+                             SysErrorMessage(ErreurDepuisErrno(errno))));
   int64_t total = 0;
   for (QByteArrayView m : morceaux) {
     EcrireSuite(m);
@@ -105,7 +116,8 @@ void TFichierTexte::EcrireSuite(QByteArrayView octets) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int e = n < 0 ? errno : ENOSPC;
-      throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_, SysErrorMessage(ErreurDepuisErrno(e))));
+      throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_,
+                               SysErrorMessage(ErreurDepuisErrno(e))));
     }
     p += n;
     reste -= n;
@@ -114,7 +126,8 @@ void TFichierTexte::EcrireSuite(QByteArrayView octets) {
 
 void TFichierTexte::Synchroniser() {
   if (::fsync(fd_) < 0)
-    throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_, SysErrorMessage(ErreurDepuisErrno(errno))));
+    throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_,
+                             SysErrorMessage(ErreurDepuisErrno(errno))));
 }
 
 int64_t TFluxMemoireTexte::LireContenu(QString &contenu, TEncoding *encodageParDefaut) const {
@@ -130,7 +143,8 @@ int64_t TFluxMemoireTexte::EcrireContenu(const QString &contenu, TEncoding *enco
 
 TRessourceTexte::TRessourceTexte(const QString &nom) {
   QFile f(nom.startsWith(u":/") ? nom : QStringLiteral(":/") + nom);
-  if (!f.open(QIODevice::ReadOnly)) throw EResNotFound(Format(FichierTexte_RS_RessourceIntrouvable_S, nom));
+  if (!f.open(QIODevice::ReadOnly))
+    throw EResNotFound(Format(FichierTexte_RS_RessourceIntrouvable_S, nom));
   octets_ = f.readAll();
 }
 

@@ -9,7 +9,8 @@
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 
-RESOURCESTRING(FragmentSgml_RS_EntiteNonTerminee_S, u"Une entité n'est pas terminée dans la chaîne \"%0:s\".");
+RESOURCESTRING(FragmentSgml_RS_EntiteNonTerminee_S,
+               u"Une entité n'est pas terminée dans la chaîne \"%0:s\".");
 RESOURCESTRING(FragmentSgml_RS_ErreurUcs4, u"Erreur de conversion UTF-16 vers UCS-4.");
 
 QString TexteFinDeLigne(TTextLineBreakStyle style) {
@@ -34,7 +35,8 @@ QString DesechapperSgml(const QString &texte, bool avecGuillemets) {
   return r;
 }
 
-QString DecoderEntitesSgml(const QString &texte, const TEntitesSgml &entites, bool seulementAuDela127) {
+QString DecoderEntitesSgml(const QString &texte, const TEntitesSgml &entites,
+                           bool seulementAuDela127) {
   // Names in order of first appearance, with the character each decodes to.
   std::vector<std::pair<QString, QString>> decodages;
   QHash<QString, bool> vus;
@@ -75,7 +77,8 @@ std::vector<uint32_t> PointsDeCode(const QString &s) {
   r.reserve(static_cast<size_t>(s.size()));
   for (qsizetype i = 0; i < s.size(); ++i) {
     const char16_t c = s[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() &&
+        QChar::isLowSurrogate(s[i + 1].unicode())) {
       r.push_back(QChar::surrogateToUcs4(c, s[i + 1].unicode()));
       ++i;
     } else {
@@ -94,7 +97,8 @@ QString TexteDePoint(uint32_t c) {
 }
 }  // namespace
 
-QString EncoderCaracteresHorsEncodage(const QString &texte, const TEncoding *encodage, const TEntitesSgml &entites) {
+QString EncoderCaracteresHorsEncodage(const QString &texte, const TEncoding *encodage,
+                                      const TEntitesSgml &entites) {
   QString r = texte;
   while (true) {
     const QString allerRetour = encodage->GetString(encodage->GetBytes(r));
@@ -128,7 +132,9 @@ QString NormaliserFinsDeLigne(const QString &texte, TTextLineBreakStyle style) {
   return r;
 }
 
-QString NormaliserFinsDeLigne(const QString &texte) { return NormaliserFinsDeLigne(texte, DefaultTextLineBreakStyle); }
+QString NormaliserFinsDeLigne(const QString &texte) {
+  return NormaliserFinsDeLigne(texte, DefaultTextLineBreakStyle);
+}
 
 namespace {
 // Wraps a text that holds no line break.

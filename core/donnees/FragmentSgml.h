@@ -20,10 +20,12 @@ QString DesechapperSgml(const QString &texte, bool avecGuillemets);
 // seulementAuDela127, references to characters below 128 stay as they are. An unterminated
 // reference raises "Une entité n'est pas terminée dans la chaîne "%0:s".", an unknown name
 // "L'entité '%s' est inconnue".
-QString DecoderEntitesSgml(const QString &texte, const TEntitesSgml &entites, bool seulementAuDela127);
+QString DecoderEntitesSgml(const QString &texte, const TEntitesSgml &entites,
+                           bool seulementAuDela127);
 // Replaces every character the encoding cannot carry by its entity (named when the table knows
 // it, numeric otherwise).
-QString EncoderCaracteresHorsEncodage(const QString &texte, const TEncoding *encodage, const TEntitesSgml &entites);
+QString EncoderCaracteresHorsEncodage(const QString &texte, const TEncoding *encodage,
+                                      const TEntitesSgml &entites);
 // Every line break (CR, LF or CR LF) becomes the style's.
 QString NormaliserFinsDeLigne(const QString &texte, TTextLineBreakStyle style);
 QString NormaliserFinsDeLigne(const QString &texte);

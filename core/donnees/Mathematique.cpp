@@ -10,10 +10,14 @@ constexpr double Tolerance = 1e-12;
 
 int ModeFenv(TRoundingMode mode) {
   switch (mode) {
-    case TRoundingMode::rmDown: return FE_DOWNWARD;
-    case TRoundingMode::rmUp: return FE_UPWARD;
-    case TRoundingMode::rmTruncate: return FE_TOWARDZERO;
-    default: return FE_TONEAREST;
+    case TRoundingMode::rmDown:
+      return FE_DOWNWARD;
+    case TRoundingMode::rmUp:
+      return FE_UPWARD;
+    case TRoundingMode::rmTruncate:
+      return FE_TOWARDZERO;
+    default:
+      return FE_TONEAREST;
   }
 }
 }  // namespace
@@ -30,9 +34,15 @@ int64_t ArrondirAvecMode(TRoundingMode mode, double valeur) {
 int64_t ArrondirTolere(TRoundingMode mode, double valeur) {
   switch (mode) {
     case TRoundingMode::rmDown:
-    case TRoundingMode::rmNearest: valeur += Tolerance; break;
-    case TRoundingMode::rmUp: valeur -= Tolerance; break;
-    case TRoundingMode::rmTruncate: valeur += (valeur > 0 ? Tolerance : (valeur < 0 ? -Tolerance : 0)); break;
+    case TRoundingMode::rmNearest:
+      valeur += Tolerance;
+      break;
+    case TRoundingMode::rmUp:
+      valeur -= Tolerance;
+      break;
+    case TRoundingMode::rmTruncate:
+      valeur += (valeur > 0 ? Tolerance : (valeur < 0 ? -Tolerance : 0));
+      break;
   }
   return ArrondirAvecMode(mode, valeur);
 }

@@ -26,14 +26,20 @@ int ComparerDoubles(double gauche, double droite) {
   const int ca = CategorieDouble(gauche), cb = CategorieDouble(droite);
   if (ca != cb) return ca < cb ? -1 : 1;
   switch (ca) {
-    case 2: return gauche < droite ? -1 : (gauche > droite ? 1 : 0);
-    case 4: return a < b ? -1 : 1;
-    case 0: return a > b ? -1 : 1;
-    default: return 0;
+    case 2:
+      return gauche < droite ? -1 : (gauche > droite ? 1 : 0);
+    case 4:
+      return a < b ? -1 : 1;
+    case 0:
+      return a > b ? -1 : 1;
+    default:
+      return 0;
   }
 }
 
-TDoubleComparable VersDoubleComparable(double valeur) { return Motif(valeur); }
+TDoubleComparable VersDoubleComparable(double valeur) {
+  return Motif(valeur);
+}
 
 double LireDouble(TDoubleComparable valeur) {
   double d;

@@ -10,7 +10,9 @@ int CategorieDouble(double valeur);
 // -1, 0 or 1: identical patterns are equal; otherwise the category decides; finite numbers by
 // value (+0 = -0); positive NaNs by pattern, negative NaNs by pattern reversed.
 int ComparerDoubles(double gauche, double droite);
-inline bool DoublesEgaux(double gauche, double droite) { return ComparerDoubles(gauche, droite) == 0; }
+inline bool DoublesEgaux(double gauche, double droite) {
+  return ComparerDoubles(gauche, droite) == 0;
+}
 
 // A double kept by its bit pattern, so that no arithmetic (or signalling-NaN quieting) touches it.
 using TDoubleComparable = uint64_t;

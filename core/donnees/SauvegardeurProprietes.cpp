@@ -10,7 +10,8 @@
 RESOURCESTRING(SauvegardeurProprietes_RS_TypeMismatch_DD, u"Type mismatch : %d attendu %d trouvé");
 RESOURCESTRING(SauvegardeurProprietes_RS_ProprieteNonTrouvee_S, u"Propriété non trouvée : %s");
 RESOURCESTRING(SauvegardeurProprietes_RS_IndexHorsLimites_D, u"Index propriété hors limites (%d)");
-RESOURCESTRING(SauvegardeurProprietes_RS_SeparateurMalPlace_SS, u"Séparateur \"%s\" mal placé dans \"%s\"");
+RESOURCESTRING(SauvegardeurProprietes_RS_SeparateurMalPlace_SS,
+               u"Séparateur \"%s\" mal placé dans \"%s\"");
 RESOURCESTRING(SauvegardeurProprietes_RS_PathInvalideEcriture_DD,
                u"Path invalide : sous-propriete de type %d et non %d (tvProprietes)");
 RESOURCESTRING(SauvegardeurProprietes_RS_PathInvalideLecture_DD,
@@ -25,18 +26,22 @@ namespace {
 // Splits at the first "."; a path that starts or ends with the separator is refused.
 void Decouper(const QString &path, QString &premier, QString &reste, bool &avecReste) {
   if (path.startsWith(u'.') || path.endsWith(u'.'))
-    throw EExceptionProprietePathInvalide(Format(SauvegardeurProprietes_RS_SeparateurMalPlace_SS, QStringLiteral("."), path));
+    throw EExceptionProprietePathInvalide(
+        Format(SauvegardeurProprietes_RS_SeparateurMalPlace_SS, QStringLiteral("."), path));
   const qsizetype p = path.indexOf(u'.');
   avecReste = p >= 0;
   premier = avecReste ? path.left(p) : path;
   reste = avecReste ? path.mid(p + 1) : QString();
 }
 
-int ComparerNoms(const QString &a, const QString &b) { return ComparerChainesLocale(a, b, NORM_IGNORECASE); }
+int ComparerNoms(const QString &a, const QString &b) {
+  return ComparerChainesLocale(a, b, NORM_IGNORECASE);
+}
 
 bool MemeArbre(const TValeurProp &a, const TValeurProp &b) {
   return &a != &b && a.FValeur.TypeProp == TProprietes::tvProprietes &&
-         b.FValeur.TypeProp == TProprietes::tvProprietes && a.FValeur.VProprietes == b.FValeur.VProprietes;
+         b.FValeur.TypeProp == TProprietes::tvProprietes &&
+         a.FValeur.VProprietes == b.FValeur.VProprietes;
 }
 
 }  // namespace
@@ -67,8 +72,9 @@ TypeValeurProp TypeValeurProp::DeBlob(const QByteArray &octets) {
 
 void TypeValeurProp::Verifier(TypeTypeProp attendu) const {
   if (TypeProp != attendu)
-    throw EExceptionProprieteTypeMismatch(
-        Format(SauvegardeurProprietes_RS_TypeMismatch_DD, static_cast<int>(attendu), static_cast<int>(TypeProp)));
+    throw EExceptionProprieteTypeMismatch(Format(SauvegardeurProprietes_RS_TypeMismatch_DD,
+                                                 static_cast<int>(attendu),
+                                                 static_cast<int>(TypeProp)));
 }
 
 TypeValeurProp::operator int32_t() const {
@@ -126,20 +132,29 @@ bool operator==(const TypeValeurProp &a, const TypeValeurProp &b) {
   // from a live tree freed that tree's child or blob. Equality here reads only.
   if (a.TypeProp != b.TypeProp) return false;
   switch (a.TypeProp) {
-    case TProprietes::tvInteger: return a.VInteger == b.VInteger;
-    case TProprietes::tvCardinal: return a.VCardinal == b.VCardinal;
-    case TProprietes::tvInt64: return a.VInt64 == b.VInt64;
+    case TProprietes::tvInteger:
+      return a.VInteger == b.VInteger;
+    case TProprietes::tvCardinal:
+      return a.VCardinal == b.VCardinal;
+    case TProprietes::tvInt64:
+      return a.VInt64 == b.VInt64;
     case TProprietes::tvDouble: {
       const double x = a.VDouble, y = b.VDouble;
       return std::fabs(x - y) <= std::max(std::min(std::fabs(x), std::fabs(y)) * 1e-12, 1e-12);
     }
     case TProprietes::tvString:
-      return ComparerChainesLocale(QString::fromUtf8(a.VString), QString::fromUtf8(b.VString), 0) == 0;
-    case TProprietes::tvBoolean: return a.VBoolean == b.VBoolean;
-    case TProprietes::tvProprietes: return a.VProprietes == b.VProprietes;
-    case TProprietes::tvSet: return a.VSet == b.VSet;
-    case TProprietes::tvBlob: return a.VBlob == b.VBlob;
-    case TProprietes::tvTDateTime: return a.VDouble == b.VDouble;
+      return ComparerChainesLocale(QString::fromUtf8(a.VString), QString::fromUtf8(b.VString), 0) ==
+             0;
+    case TProprietes::tvBoolean:
+      return a.VBoolean == b.VBoolean;
+    case TProprietes::tvProprietes:
+      return a.VProprietes == b.VProprietes;
+    case TProprietes::tvSet:
+      return a.VSet == b.VSet;
+    case TProprietes::tvBlob:
+      return a.VBlob == b.VBlob;
+    case TProprietes::tvTDateTime:
+      return a.VDouble == b.VDouble;
   }
   return false;
 }
@@ -147,29 +162,37 @@ bool operator==(const TypeValeurProp &a, const TypeValeurProp &b) {
 // ---------------------------------------------------------------------------------------------
 // TValeurProp
 
-TValeurProp::TValeurProp(const TypeValeurProp &valeur) : FValeur(valeur) { FValeur.SeraFinalise = true; }
+TValeurProp::TValeurProp(const TypeValeurProp &valeur) : FValeur(valeur) {
+  FValeur.SeraFinalise = true;
+}
 
 std::unique_ptr<TValeurProp> TValeurProp::CreateSet(int taille, const void *set) {
   return std::make_unique<TValeurProp>(TypeValeurProp::DeSet(set, taille));
 }
 
 std::unique_ptr<TValeurProp> TValeurProp::CreateBlob(const void *tampon, int64_t taille) {
-  return std::make_unique<TValeurProp>(
-      TypeValeurProp::DeBlob(QByteArray(static_cast<const char *>(tampon), static_cast<qsizetype>(taille))));
+  return std::make_unique<TValeurProp>(TypeValeurProp::DeBlob(
+      QByteArray(static_cast<const char *>(tampon), static_cast<qsizetype>(taille))));
 }
 
 std::unique_ptr<TValeurProp> TValeurProp::CreateBlobVide() {
   return std::make_unique<TValeurProp>(TypeValeurProp::DeBlob(QByteArray()));
 }
 
-TValeurProp::~TValeurProp() { FValeur.Finaliser(); }
+TValeurProp::~TValeurProp() {
+  FValeur.Finaliser();
+}
 
 // ---------------------------------------------------------------------------------------------
 // TProprietes
 
-TProprietes::~TProprietes() { Vider(); }
+TProprietes::~TProprietes() {
+  Vider();
+}
 
-void TProprietes::Vider() { FProps.clear(); }
+void TProprietes::Vider() {
+  FProps.clear();
+}
 
 std::pair<size_t, bool> TProprietes::Chercher(const QString &nom) const {
   size_t bas = 0, haut = FProps.size();
@@ -185,7 +208,8 @@ std::pair<size_t, bool> TProprietes::Chercher(const QString &nom) const {
   return {bas, false};
 }
 
-void TProprietes::SetValeur(const QString &path, std::unique_ptr<TValeurProp> valeur, bool modifiable) {
+void TProprietes::SetValeur(const QString &path, std::unique_ptr<TValeurProp> valeur,
+                            bool modifiable) {
   // The value object is ours from here: on any exception the unique_ptr frees it.
   QString premier, reste;
   bool avecReste = false;
@@ -204,21 +228,24 @@ void TProprietes::SetValeur(const QString &path, std::unique_ptr<TValeurProp> va
       return;
     }
     if (existe) throw EListError(LoadResString(SauvegardeurProprietes_RS_Doublons));
-    FProps.insert(FProps.begin() + static_cast<std::ptrdiff_t>(pos), TEntree(premier, std::move(valeur)));
+    FProps.insert(FProps.begin() + static_cast<std::ptrdiff_t>(pos),
+                  TEntree(premier, std::move(valeur)));
     return;
   }
   TProprietes *enfant;
   if (existe) {
     const TypeValeurProp &v = FProps[pos].second->FValeur;
     if (v.TypeProp != tvProprietes)
-      throw EExceptionProprietePathInvalide(Format(SauvegardeurProprietes_RS_PathInvalideEcriture_DD,
-                                                   static_cast<int>(v.TypeProp), static_cast<int>(tvProprietes)));
+      throw EExceptionProprietePathInvalide(
+          Format(SauvegardeurProprietes_RS_PathInvalideEcriture_DD, static_cast<int>(v.TypeProp),
+                 static_cast<int>(tvProprietes)));
     enfant = v.VProprietes;
   } else {
     auto arbre = std::make_unique<TProprietes>();
     enfant = arbre.get();
     auto conteneur = std::make_unique<TValeurProp>(TypeValeurProp(arbre.release()));
-    FProps.insert(FProps.begin() + static_cast<std::ptrdiff_t>(pos), TEntree(premier, std::move(conteneur)));
+    FProps.insert(FProps.begin() + static_cast<std::ptrdiff_t>(pos),
+                  TEntree(premier, std::move(conteneur)));
   }
   enfant->SetValeur(reste, std::move(valeur), modifiable);
 }
@@ -245,7 +272,8 @@ const TValeurProp *TProprietes::Trouver(const QString &path) const {
   if (!avecReste) return v;
   if (v->FValeur.TypeProp != tvProprietes)
     throw EExceptionProprietePathInvalide(Format(SauvegardeurProprietes_RS_PathInvalideLecture_DD,
-                                                 static_cast<int>(v->FValeur.TypeProp), static_cast<int>(tvProprietes)));
+                                                 static_cast<int>(v->FValeur.TypeProp),
+                                                 static_cast<int>(tvProprietes)));
   return v->FValeur.VProprietes->Trouver(reste);
 }
 
@@ -262,7 +290,9 @@ bool TProprietes::ProprieteExiste(const QString &path) const {
 
 TypeValeurProp TProprietes::GetAvecException(const QString &path) const {
   const TValeurProp *v = Trouver(path);
-  if (!v) throw EExceptionProprieteInexistante(Format(SauvegardeurProprietes_RS_ProprieteNonTrouvee_S, path));
+  if (!v)
+    throw EExceptionProprieteInexistante(
+        Format(SauvegardeurProprietes_RS_ProprieteNonTrouvee_S, path));
   TypeValeurProp r = v->FValeur;
   r.SeraFinalise = false;  // a view: the tree keeps what it owns
   return r;
@@ -278,7 +308,8 @@ bool TProprietes::GetSet(const QString &path, void *set, int taille) const {
 
 void TProprietes::GetPropNumero(int numero, QString &nom, TypeValeurProp &valeur) const {
   if (numero < 0 || numero >= NbProprietes())
-    throw EExceptionProprieteInexistante(Format(SauvegardeurProprietes_RS_IndexHorsLimites_D, numero));
+    throw EExceptionProprieteInexistante(
+        Format(SauvegardeurProprietes_RS_IndexHorsLimites_D, numero));
   nom = FProps[static_cast<size_t>(numero)].first;
   valeur = FProps[static_cast<size_t>(numero)].second->FValeur;
   valeur.SeraFinalise = false;
@@ -317,7 +348,9 @@ void TProprietes::LierSet(const QString &path, void *set, int taille, TypeSensLi
   GetSet(path, set, taille);
 }
 
-TEnumerateurProprietes TProprietes::GetEnumerator() const { return TEnumerateurProprietes(*this); }
+TEnumerateurProprietes TProprietes::GetEnumerator() const {
+  return TEnumerateurProprietes(*this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TEnumerateurProprietes

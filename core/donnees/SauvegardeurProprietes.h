@@ -45,12 +45,12 @@ class TProprietes {
     int32_t VInteger = 0;
     uint32_t VCardinal = 0;
     int64_t VInt64 = 0;
-    double VDouble = 0;        // tvDouble and tvTDateTime
-    QByteArray VString;        // UTF-8
+    double VDouble = 0;  // tvDouble and tvTDateTime
+    QByteArray VString;  // UTF-8
     bool VBoolean = false;
     TProprietes *VProprietes = nullptr;
     TypeSetOctets VSet{};
-    QByteArray VBlob;          // its size is VTaille()
+    QByteArray VBlob;  // its size is VTaille()
 
     TypeValeurProp() = default;
     TypeValeurProp(int32_t v) : TypeProp(tvInteger), VInteger(v) {}
@@ -115,7 +115,9 @@ class TProprietes {
   void SetValeur(const QString &path, std::unique_ptr<TValeurProp> valeur, bool modifiable);
   void Ajouter(const QString &path, const TypeValeurProp &valeur);   // an existing name raises
   void Affecter(const QString &path, const TypeValeurProp &valeur);  // replaces
-  void AjouterDateTime(const QString &path, TDateTime valeur) { Ajouter(path, TypeValeurProp::DeDateTime(valeur)); }
+  void AjouterDateTime(const QString &path, TDateTime valeur) {
+    Ajouter(path, TypeValeurProp::DeDateTime(valeur));
+  }
   void AjouterSet(const QString &path, const void *set, int taille);
 
   void Lier(const QString &path, int32_t &valeur, TypeSensLiaison sens);

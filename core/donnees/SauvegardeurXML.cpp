@@ -11,8 +11,10 @@
 RESOURCESTRING(SauvegardeurXML_RS_TagInconnu_S, u"Tag de type inconnu : %s");
 RESOURCESTRING(SauvegardeurXML_RS_EntierIncorrect_S, u"'%s' n'est pas une valeur entière correcte");
 RESOURCESTRING(SauvegardeurXML_RS_BooleenIncorrect_S, u"'%s' n'est pas une valeur booléenne");
-RESOURCESTRING(SauvegardeurXML_RS_ReelIncorrect_S, u"'%s' n'est pas une valeur en virgule flottante correcte");
-RESOURCESTRING(SauvegardeurXML_RS_HexaIncorrect_S, u"'%s' n'est pas une valeur hexadécimale correcte");
+RESOURCESTRING(SauvegardeurXML_RS_ReelIncorrect_S,
+               u"'%s' n'est pas une valeur en virgule flottante correcte");
+RESOURCESTRING(SauvegardeurXML_RS_HexaIncorrect_S,
+               u"'%s' n'est pas une valeur hexadécimale correcte");
 
 QString TexteDoubleCourt(double valeur) {
   if (std::isnan(valeur)) return QStringLiteral("NAN");
@@ -40,16 +42,26 @@ using TP = TProprietes;
 
 const char16_t *NomElement(TP::TypeTypeProp t) {
   switch (t) {
-    case TP::tvInteger: return u"Integer";
-    case TP::tvCardinal: return u"Cardinal";
-    case TP::tvInt64: return u"Int64";
-    case TP::tvDouble: return u"Double";
-    case TP::tvString: return u"String";
-    case TP::tvBoolean: return u"Boolean";
-    case TP::tvProprietes: return u"Proprietes";
-    case TP::tvSet: return u"Set";
-    case TP::tvBlob: return u"Blob";
-    case TP::tvTDateTime: return u"TDateTime";
+    case TP::tvInteger:
+      return u"Integer";
+    case TP::tvCardinal:
+      return u"Cardinal";
+    case TP::tvInt64:
+      return u"Int64";
+    case TP::tvDouble:
+      return u"Double";
+    case TP::tvString:
+      return u"String";
+    case TP::tvBoolean:
+      return u"Boolean";
+    case TP::tvProprietes:
+      return u"Proprietes";
+    case TP::tvSet:
+      return u"Set";
+    case TP::tvBlob:
+      return u"Blob";
+    case TP::tvTDateTime:
+      return u"TDateTime";
   }
   return u"";
 }
@@ -70,24 +82,42 @@ void EcrireNiveau(const TProprietes &props, TDomNode noeud) {
     e.SetAttribute(QStringLiteral("nom"), nom);
     QString val;
     switch (v.TypeProp) {
-      case TP::tvInteger: val = QString::number(v.VInteger); break;
-      case TP::tvCardinal: val = QString::number(v.VCardinal); break;
-      case TP::tvInt64: val = QString::number(v.VInt64); break;
+      case TP::tvInteger:
+        val = QString::number(v.VInteger);
+        break;
+      case TP::tvCardinal:
+        val = QString::number(v.VCardinal);
+        break;
+      case TP::tvInt64:
+        val = QString::number(v.VInt64);
+        break;
       case TP::tvDouble:
-      case TP::tvTDateTime: val = TexteDoubleCourt(v.VDouble); break;
-      case TP::tvBoolean: val = v.VBoolean ? QStringLiteral("-1") : QStringLiteral("0"); break;
+      case TP::tvTDateTime:
+        val = TexteDoubleCourt(v.VDouble);
+        break;
+      case TP::tvBoolean:
+        val = v.VBoolean ? QStringLiteral("-1") : QStringLiteral("0");
+        break;
       case TP::tvString: {
         const QString texte = QString::fromUtf8(v.VString);
         // A value made only of blanks would be dropped when the file is loaded again.
-        if (!texte.isEmpty() && EstBlanc(texte)) e.SetAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        if (!texte.isEmpty() && EstBlanc(texte))
+          e.SetAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
         TXMLUtils::AffecterTexte(e, texte);
         break;
       }
       case TP::tvSet:
-        TXMLUtils::AffecterTexte(e, QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(v.VSet.data()), 32).toHex().toUpper()));
+        TXMLUtils::AffecterTexte(
+            e,
+            QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char *>(v.VSet.data()), 32).toHex().toUpper()));
         break;
-      case TP::tvBlob: TXMLUtils::AffecterTexte(e, QString::fromLatin1(v.VBlob.toHex().toUpper())); break;
-      case TP::tvProprietes: EcrireNiveau(*v.VProprietes, e); break;
+      case TP::tvBlob:
+        TXMLUtils::AffecterTexte(e, QString::fromLatin1(v.VBlob.toHex().toUpper()));
+        break;
+      case TP::tvProprietes:
+        EcrireNiveau(*v.VProprietes, e);
+        break;
     }
     if (!val.isEmpty()) e.SetAttribute(QStringLiteral("val"), val);
   }
@@ -96,7 +126,8 @@ void EcrireNiveau(const TProprietes &props, TDomNode noeud) {
 int64_t LireEntier(const QString &texte, int64_t min, int64_t max) {
   bool ok = false;
   const qlonglong v = texte.toLongLong(&ok, 10);
-  if (!ok || texte.isEmpty() || texte.front().isSpace() || texte.back().isSpace() || v < min || v > max)
+  if (!ok || texte.isEmpty() || texte.front().isSpace() || texte.back().isSpace() || v < min ||
+      v > max)
     throw EConvertError(Format(SauvegardeurXML_RS_EntierIncorrect_S, texte));
   return v;
 }
@@ -104,7 +135,8 @@ int64_t LireEntier(const QString &texte, int64_t min, int64_t max) {
 uint32_t LireCardinal(const QString &texte) {
   bool ok = false;
   const qulonglong v = texte.toULongLong(&ok, 10);
-  if (!ok || texte.isEmpty() || !texte.front().isDigit() || texte.back().isSpace() || v > 0xFFFFFFFFull)
+  if (!ok || texte.isEmpty() || !texte.front().isDigit() || texte.back().isSpace() ||
+      v > 0xFFFFFFFFull)
     throw EConvertError(Format(SauvegardeurXML_RS_EntierIncorrect_S, texte));
   return static_cast<uint32_t>(v);
 }
@@ -125,7 +157,8 @@ QByteArray LireHexa(const QString &texte) {
   const QString t = texte.trimmed();
   if (t.size() % 2 != 0) throw EConvertError(Format(SauvegardeurXML_RS_HexaIncorrect_S, texte));
   for (QChar c : t)
-    if (!(c.unicode() < 128 && isxdigit(c.unicode()))) throw EConvertError(Format(SauvegardeurXML_RS_HexaIncorrect_S, texte));
+    if (!(c.unicode() < 128 && isxdigit(c.unicode())))
+      throw EConvertError(Format(SauvegardeurXML_RS_HexaIncorrect_S, texte));
   return QByteArray::fromHex(t.toLatin1());
 }
 
@@ -149,12 +182,16 @@ void LireNiveau(TProprietes &props, const TDomNode &noeud) {
     } else if (type == u"Boolean") {
       v = TP::TypeValeurProp(LireBooleen(val));
     } else if (type == u"String") {
-      v = TP::TypeValeurProp(NormaliserFinsDeLigne(TXMLUtils::ValeurTexte(e, QString(), QString())));
+      v = TP::TypeValeurProp(
+          NormaliserFinsDeLigne(TXMLUtils::ValeurTexte(e, QString(), QString())));
     } else if (type == u"Set") {
-      const QByteArray o = LireHexa(NormaliserFinsDeLigne(TXMLUtils::ValeurTexte(e, QString(), QString())));
-      v = TP::TypeValeurProp::DeSet(o.constData(), static_cast<int>(std::min<qsizetype>(o.size(), 32)));
+      const QByteArray o =
+          LireHexa(NormaliserFinsDeLigne(TXMLUtils::ValeurTexte(e, QString(), QString())));
+      v = TP::TypeValeurProp::DeSet(o.constData(),
+                                    static_cast<int>(std::min<qsizetype>(o.size(), 32)));
     } else if (type == u"Blob") {
-      v = TP::TypeValeurProp::DeBlob(LireHexa(NormaliserFinsDeLigne(TXMLUtils::ValeurTexte(e, QString(), QString()))));
+      v = TP::TypeValeurProp::DeBlob(
+          LireHexa(NormaliserFinsDeLigne(TXMLUtils::ValeurTexte(e, QString(), QString()))));
     } else if (type == u"Proprietes") {
       auto enfant = std::make_unique<TProprietes>();
       LireNiveau(*enfant, e);
@@ -170,7 +207,9 @@ void LireNiveau(TProprietes &props, const TDomNode &noeud) {
 
 }  // namespace
 
-void TSauvegardeurXML::Ecrire(const TProprietes &props) { EcrireNiveau(props, FNoeud); }
+void TSauvegardeurXML::Ecrire(const TProprietes &props) {
+  EcrireNiveau(props, FNoeud);
+}
 
 int TSauvegardeurXML::Lire(TProprietes &props) {
   props.Vider();

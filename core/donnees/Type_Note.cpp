@@ -14,7 +14,9 @@ TypeNote NoteSpeciale(uint64_t motif) {
   return d;
 }
 
-bool EstNoteNumerique(TypeNote note) { return CategorieDouble(note) == 2; }
+bool EstNoteNumerique(TypeNote note) {
+  return CategorieDouble(note) == 2;
+}
 
 double ValeurComparable(TypeNote note) {
   if (EstNoteNumerique(note)) return note;

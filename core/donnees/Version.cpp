@@ -27,7 +27,8 @@ constexpr uint32_t SignatureInfoVersion = 0xFEEF04BDu;
 
 TypeVersion::TypeVersion(const TypeVersion &version, int nombreNumeros) {
   Numeros.assign(static_cast<size_t>(std::max(nombreNumeros, 0)), 0);
-  for (size_t i = 0; i < Numeros.size() && i < version.Numeros.size(); ++i) Numeros[i] = version.Numeros[i];
+  for (size_t i = 0; i < Numeros.size() && i < version.Numeros.size(); ++i)
+    Numeros[i] = version.Numeros[i];
 }
 
 QByteArray TypeVersion::EnOctets() const {
@@ -59,8 +60,8 @@ TypeVersion TypeVersion::DepuisOctets(const QByteArray &octets) {
   }
   if ((octets.size() - 1) % 4 != 0) throw Exception(LoadResString(Version_RS_NumerosInvalides));
   for (qsizetype i = 1; i < octets.size(); i += 4)
-    v.Numeros.push_back((uint32_t(o[i]) << 24) | (uint32_t(o[i + 1]) << 16) | (uint32_t(o[i + 2]) << 8) |
-                        uint32_t(o[i + 3]));
+    v.Numeros.push_back((uint32_t(o[i]) << 24) | (uint32_t(o[i + 1]) << 16) |
+                        (uint32_t(o[i + 2]) << 8) | uint32_t(o[i + 3]));
   return v;
 }
 
@@ -80,7 +81,8 @@ bool TypeVersion::TryDepuisChaine(const QString &texte, TypeVersion &version) {
   for (const QString &morceau : t.split(u'.')) {
     bool ok = false;
     const qulonglong n = morceau.toULongLong(&ok);
-    if (!ok || n > 0xFFFFFFFFull || morceau.startsWith(u'+') || morceau.startsWith(u'-')) return false;
+    if (!ok || n > 0xFFFFFFFFull || morceau.startsWith(u'+') || morceau.startsWith(u'-'))
+      return false;
     numeros.push_back(static_cast<uint32_t>(n));
   }
   version.Numeros = std::move(numeros);
@@ -89,11 +91,13 @@ bool TypeVersion::TryDepuisChaine(const QString &texte, TypeVersion &version) {
 
 TypeVersion TypeVersion::DepuisChaine(const QString &texte) {
   TypeVersion v;
-  if (!TryDepuisChaine(texte, v)) throw EConvertError(Format(Version_RS_VersionIncorrecte_S, texte));
+  if (!TryDepuisChaine(texte, v))
+    throw EConvertError(Format(Version_RS_VersionIncorrecte_S, texte));
   return v;
 }
 
-int TypeVersion::ComparerNumeros(const std::vector<uint32_t> &gauche, const std::vector<uint32_t> &droite) {
+int TypeVersion::ComparerNumeros(const std::vector<uint32_t> &gauche,
+                                 const std::vector<uint32_t> &droite) {
   const size_t n = std::min(gauche.size(), droite.size());
   for (size_t i = 0; i < n; ++i)
     if (gauche[i] != droite[i]) return gauche[i] < droite[i] ? -1 : 1;
@@ -119,7 +123,8 @@ TDomNode TypeVersion::SerialiserDansXml(const TDomNode &noeud) const {
       break;
     }
   }
-  TDomDocument doc = parent.NodeType() == TTypeNoeudDom::Document ? parent.OwnerDocument() : parent.OwnerDocument();
+  TDomDocument doc = parent.NodeType() == TTypeNoeudDom::Document ? parent.OwnerDocument()
+                                                                  : parent.OwnerDocument();
   TDomNode element = parent.AppendChild(doc.CreateElement(QStringLiteral("TypeVersion")));
   for (uint32_t n : Numeros) {
     TDomNode numero = element.AppendChild(doc.CreateElement(QStringLiteral("Numero")));
@@ -136,7 +141,8 @@ TypeVersion TypeVersion::DeserialiserDepuisXml(const TDomNode &noeud) {
       if (n.NodeType() != TTypeNoeudDom::Element || n.NodeName() != u"Numero") continue;
       bool ok = false;
       const qulonglong valeur = n.Text().trimmed().toULongLong(&ok);
-      if (!ok || valeur > 0xFFFFFFFFull) throw EConvertError(Format(Version_RS_VersionIncorrecte_S, n.Text()));
+      if (!ok || valeur > 0xFFFFFFFFull)
+        throw EConvertError(Format(Version_RS_VersionIncorrecte_S, n.Text()));
       v.Numeros.push_back(static_cast<uint32_t>(valeur));
     }
     break;
@@ -170,7 +176,8 @@ struct TLecteurElf {
     return v;
   }
   bool Dedans(uint64_t pos, uint64_t taille) const {
-    return pos <= static_cast<uint64_t>(Octets.size()) && taille <= static_cast<uint64_t>(Octets.size()) - pos;
+    return pos <= static_cast<uint64_t>(Octets.size()) &&
+           taille <= static_cast<uint64_t>(Octets.size()) - pos;
   }
 
   // Looks for the note "Velmo" type 1 in [debut, debut + taille).
@@ -189,7 +196,8 @@ struct TLecteurElf {
       if (type == 1 && nomTaille == 6 && descTaille == sizeof(TInfoVersionFixe) &&
           Octets.mid(static_cast<qsizetype>(nom), 6) == QByteArray("Velmo\0", 6)) {
         uint32_t mots[13];
-        for (int i = 0; i < 13; ++i) mots[i] = static_cast<uint32_t>(Lire(static_cast<qsizetype>(desc + 4 * i), 4));
+        for (int i = 0; i < 13; ++i)
+          mots[i] = static_cast<uint32_t>(Lire(static_cast<qsizetype>(desc + 4 * i), 4));
         std::memcpy(&info, mots, sizeof info);
         if (info.dwSignature == SignatureInfoVersion) return true;
       }
@@ -245,14 +253,18 @@ TInfoVersionFixe LireInfoVersionFichier(const QString &fichier) {
   // Mapped rather than read: only the headers and the notes are touched, and a program with its
   // debug information can weigh hundreds of megabytes.
   if (uchar *vue = f.size() > 0 ? f.map(0, f.size()) : nullptr) {
-    elf.Octets = QByteArray::fromRawData(reinterpret_cast<const char *>(vue), static_cast<qsizetype>(f.size()));
+    elf.Octets = QByteArray::fromRawData(reinterpret_cast<const char *>(vue),
+                                         static_cast<qsizetype>(f.size()));
   } else {
     elf.Octets = f.readAll();
-    if (f.error() != QFileDevice::NoError) EchecLecture(fichier, ErreurDepuisErrno(errno ? errno : EIO));
+    if (f.error() != QFileDevice::NoError)
+      EchecLecture(fichier, ErreurDepuisErrno(errno ? errno : EIO));
   }
   const QByteArray &o = elf.Octets;
-  if (o.size() < 52 || !o.startsWith("\x7F" "ELF") || (o[4] != ELFCLASS32 && o[4] != ELFCLASS64) ||
-      (o[5] != ELFDATA2LSB && o[5] != ELFDATA2MSB))
+  if (o.size() < 52 ||
+      !o.startsWith("\x7F"
+                    "ELF") ||
+      (o[4] != ELFCLASS32 && o[4] != ELFCLASS64) || (o[5] != ELFDATA2LSB && o[5] != ELFDATA2MSB))
     EchecLecture(fichier, ERROR_BAD_EXE_FORMAT);
   elf.Elf64 = o[4] == ELFCLASS64;
   elf.Petit = o[5] == ELFDATA2LSB;
@@ -263,11 +275,13 @@ TInfoVersionFixe LireInfoVersionFichier(const QString &fichier) {
 
 TypeVersion VersionFichier(const QString &fichier) {
   const TInfoVersionFixe info = LireInfoVersionFichier(fichier);
-  return TypeVersion{info.dwFileVersionMS >> 16, info.dwFileVersionMS & 0xFFFF, info.dwFileVersionLS >> 16,
-                     info.dwFileVersionLS & 0xFFFF};
+  return TypeVersion{info.dwFileVersionMS >> 16, info.dwFileVersionMS & 0xFFFF,
+                     info.dwFileVersionLS >> 16, info.dwFileVersionLS & 0xFFFF};
 }
 
-TypeVersion VersionModule(void *module) { return VersionFichier(CheminModule(module)); }
+TypeVersion VersionModule(void *module) {
+  return VersionFichier(CheminModule(module));
+}
 
 TypeVersion VersionProgramme() {
   static std::once_flag once;
@@ -276,6 +290,10 @@ TypeVersion VersionProgramme() {
   return version;
 }
 
-bool EstProgramme64Bits() { return sizeof(void *) == 8; }
+bool EstProgramme64Bits() {
+  return sizeof(void *) == 8;
+}
 
-bool EstProcessusWow64() { return false; }
+bool EstProcessusWow64() {
+  return false;
+}

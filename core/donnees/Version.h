@@ -33,7 +33,8 @@ struct TypeVersion {
   static TypeVersion DepuisChaine(const QString &texte);  // raises EConvertError
 
   static int Comparer(const TypeVersion &gauche, const TypeVersion &droite);
-  static int ComparerNumeros(const std::vector<uint32_t> &gauche, const std::vector<uint32_t> &droite);
+  static int ComparerNumeros(const std::vector<uint32_t> &gauche,
+                             const std::vector<uint32_t> &droite);
 
   uint32_t VersionMajeure() const { return Numeros.empty() ? 0 : Numeros.front(); }
   // The version without its trailing zeros (1.2.0.0 gives 1.2).

@@ -20,8 +20,10 @@
 RESOURCESTRING(XMLUtils_RS_BaliseNonFermee, u"Balise non fermée");
 RESOURCESTRING(XMLUtils_RS_CommentaireNonFerme, u"Commentaire non fermé");
 RESOURCESTRING(XMLUtils_RS_TropDeBalisesFermantes, u"Trop de balises fermantes");
-RESOURCESTRING(XMLUtils_RS_XsdBooleanIncorrect_S, u"%s n'est pas une valeur correcte pour un type xsd:boolean.");
-RESOURCESTRING(XMLUtils_RS_RemplacementImpossible_SS, u"Impossible de remplacer le fichier \"%s\". %s");
+RESOURCESTRING(XMLUtils_RS_XsdBooleanIncorrect_S,
+               u"%s n'est pas une valeur correcte pour un type xsd:boolean.");
+RESOURCESTRING(XMLUtils_RS_RemplacementImpossible_SS,
+               u"Impossible de remplacer le fichier \"%s\". %s");
 
 namespace {
 
@@ -45,7 +47,8 @@ QString VerifierDeclaration(const QString &texte) {
         const QChar guillemet = decl[i];
         const qsizetype debut = i + 1;
         const qsizetype finValeur = decl.indexOf(guillemet, debut);
-        if (finValeur > 0 && decl.mid(debut, finValeur - debut).compare(u"UTF-8", Qt::CaseInsensitive) != 0)
+        if (finValeur > 0 &&
+            decl.mid(debut, finValeur - debut).compare(u"UTF-8", Qt::CaseInsensitive) != 0)
           r.replace(debut, finValeur - debut, QStringLiteral("UTF-8"));
       }
     }
@@ -74,11 +77,14 @@ TDomNode Cible(const TDomNode &noeud, const QString &xpath) {
 
 }  // namespace
 
-TDomDocument TXMLUtils::NouveauDocument() { return TDomDocument::Creer(); }
+TDomDocument TXMLUtils::NouveauDocument() {
+  return TDomDocument::Creer();
+}
 
 TDomDocument TXMLUtils::NouveauDocumentAvecRacine(const QString &racine) {
   TDomDocument d = TDomDocument::Creer();
-  d.AppendChild(d.CreateProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+  d.AppendChild(d.CreateProcessingInstruction(
+      QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
   d.AppendChild(d.CreateElement(racine));
   return d;
 }
@@ -167,7 +173,8 @@ class TFormateurXml {
       const size_t f = commentaire ? s.find(finCommentaire, lt + 3) : s.find(Ch('>'), lt + 1);
       if (f == npos) {
         if (fin)
-          throw Exception(LoadResString(commentaire ? XMLUtils_RS_CommentaireNonFerme : XMLUtils_RS_BaliseNonFermee));
+          throw Exception(LoadResString(commentaire ? XMLUtils_RS_CommentaireNonFerme
+                                                    : XMLUtils_RS_BaliseNonFermee));
         examine_ = lt;
         break;
       }
@@ -224,7 +231,8 @@ QString TXMLUtils::FormaterXML(const QString &contenu) {
   std::u16string r;
   r.reserve(static_cast<size_t>(contenu.size() + contenu.size() / 4));
   TFormateurXml<char16_t> f([&r](std::u16string_view v) { r.append(v); });
-  f.Ajouter(std::u16string_view(reinterpret_cast<const char16_t *>(contenu.utf16()), static_cast<size_t>(contenu.size())));
+  f.Ajouter(std::u16string_view(reinterpret_cast<const char16_t *>(contenu.utf16()),
+                                static_cast<size_t>(contenu.size())));
   f.Terminer();
   return QString(reinterpret_cast<const QChar *>(r.data()), static_cast<qsizetype>(r.size()));
 }
@@ -247,7 +255,8 @@ void TXMLUtils::SauverDocument(const TDomDocument &document, const QString &fich
   // DocumentEnChaine(document, true) as UTF-8, formatted and written piece by piece into a new
   // file, which then takes the place of the old one.
   const QString provisoire =
-      fichier + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+      fichier + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                              QLatin1Char('0'));
   try {
     TFichierTexte f(provisoire, TFichierTexte::TMode::Creation);
     std::string tampon;
@@ -259,13 +268,15 @@ void TXMLUtils::SauverDocument(const TDomDocument &document, const QString &fich
         size_t suite = 0;
         if (tampon.rfind("<?", 0) == 0 && tampon.find("?>") != std::string::npos) {
           const size_t fin = tampon.find("?>") + 2;
-          tete = VerifierDeclaration(QString::fromUtf8(tampon.data(), static_cast<qsizetype>(fin))).toUtf8();
+          tete = VerifierDeclaration(QString::fromUtf8(tampon.data(), static_cast<qsizetype>(fin)))
+                     .toUtf8();
           suite = fin;
         } else if (tampon.rfind("<?", 0) != 0) {
           tete = (DeclarationUtf8 + QStringLiteral("\r\n")).toUtf8();
         }
-        f.EcrireOctets({TEncoding::UTF8()->GetPreamble(), tete,
-                        QByteArrayView(tampon.data() + suite, static_cast<qsizetype>(tampon.size() - suite))});
+        f.EcrireOctets(
+            {TEncoding::UTF8()->GetPreamble(), tete,
+             QByteArrayView(tampon.data() + suite, static_cast<qsizetype>(tampon.size() - suite))});
         premier = false;
       } else {
         f.EcrireSuite(QByteArrayView(tampon.data(), static_cast<qsizetype>(tampon.size())));
@@ -276,7 +287,9 @@ void TXMLUtils::SauverDocument(const TDomDocument &document, const QString &fich
       tampon.append(v);
       if (tampon.size() >= 256 * 1024) vider();
     });
-    document.EcrireXml([&](const char *octets, size_t taille) { formateur.Ajouter(std::string_view(octets, taille)); });
+    document.EcrireXml([&](const char *octets, size_t taille) {
+      formateur.Ajouter(std::string_view(octets, taille));
+    });
     formateur.Terminer();
     vider();
     f.Synchroniser();
@@ -290,7 +303,8 @@ void TXMLUtils::SauverDocument(const TDomDocument &document, const QString &fich
   if (::rename(temp.constData(), cible.constData()) != 0) {
     const int e = errno;
     QFile::remove(provisoire);
-    throw EWriteError(Format(XMLUtils_RS_RemplacementImpossible_SS, fichier, SysErrorMessage(ErreurDepuisErrno(e))));
+    throw EWriteError(Format(XMLUtils_RS_RemplacementImpossible_SS, fichier,
+                             SysErrorMessage(ErreurDepuisErrno(e))));
   }
 }
 
@@ -327,7 +341,8 @@ int64_t TXMLUtils::ValeurInt64(const TDomNode &noeud, const QString &xpath, int6
   return ok ? v : defaut;
 }
 
-void TXMLUtils::AffecterAttribut(const TDomNode &noeud, const QString &attribut, const QString &valeur) {
+void TXMLUtils::AffecterAttribut(const TDomNode &noeud, const QString &attribut,
+                                 const QString &valeur) {
   TDomNode n = noeud;
   if (valeur.isEmpty())
     n.RemoveAttribute(attribut);
@@ -358,7 +373,8 @@ TDomNode TXMLUtils::AjouterNoeudFils(const TDomNode &pere, const QString &nomFil
   return p.AppendChild(p.OwnerDocument().CreateElement(nomFils));
 }
 
-TDomNode TXMLUtils::AjouterNoeudTexte(const TDomNode &pere, const QString &nomFils, const QString &valeur) {
+TDomNode TXMLUtils::AjouterNoeudTexte(const TDomNode &pere, const QString &nomFils,
+                                      const QString &valeur) {
   TDomNode n = AjouterNoeudFils(pere, nomFils);
   if (!valeur.isEmpty()) AffecterTexte(n, valeur);
   return n;
@@ -368,12 +384,14 @@ TDomNode TXMLUtils::AjouterNoeudInt(const TDomNode &pere, const QString &nomFils
   return AjouterNoeudTexte(pere, nomFils, QString::number(valeur));
 }
 
-TDomNode TXMLUtils::AjouterNoeudInt64(const TDomNode &pere, const QString &nomFils, int64_t valeur) {
+TDomNode TXMLUtils::AjouterNoeudInt64(const TDomNode &pere, const QString &nomFils,
+                                      int64_t valeur) {
   return AjouterNoeudTexte(pere, nomFils, QString::number(valeur));
 }
 
 TDomNode TXMLUtils::AjouterNoeudBool(const TDomNode &pere, const QString &nomFils, bool valeur) {
-  return AjouterNoeudTexte(pere, nomFils, valeur ? QStringLiteral("true") : QStringLiteral("false"));
+  return AjouterNoeudTexte(pere, nomFils,
+                           valeur ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void TXMLUtils::SupprimerNoeud(const TDomNode &noeud) {
@@ -385,7 +403,9 @@ bool NoeudXPathExiste(const TDomNode &noeud, const QString &xpath) {
   return static_cast<bool>(noeud.SelectNode(xpath));
 }
 
-TDomNode SelectionnerNoeudXPath(const TDomNode &noeud, const QString &xpath) { return noeud.SelectNode(xpath); }
+TDomNode SelectionnerNoeudXPath(const TDomNode &noeud, const QString &xpath) {
+  return noeud.SelectNode(xpath);
+}
 
 bool XsdBooleanVersBooleen(const QString &texte) {
   if (texte == u"false" || texte == u"0") return false;

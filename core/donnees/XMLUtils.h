@@ -28,19 +28,22 @@ class TXMLUtils {
   static QString ValeurAttribut(const TDomNode &noeud, const QString &attribut);
   // The text of the node the XPath selects (the node itself for an empty XPath): an element's
   // first text child, the value of any other node; the default when there is none.
-  static QString ValeurTexte(const TDomNode &noeud, const QString &xpath, const QString &defaut = QString());
+  static QString ValeurTexte(const TDomNode &noeud, const QString &xpath,
+                             const QString &defaut = QString());
   static bool ValeurBool(const TDomNode &noeud, const QString &xpath, bool defaut);
   static int32_t ValeurInt(const TDomNode &noeud, const QString &xpath, int32_t defaut);
   static int64_t ValeurInt64(const TDomNode &noeud, const QString &xpath, int64_t defaut);
 
   // An empty value removes the attribute.
-  static void AffecterAttribut(const TDomNode &noeud, const QString &attribut, const QString &valeur);
+  static void AffecterAttribut(const TDomNode &noeud, const QString &attribut,
+                               const QString &valeur);
   // Sets the first text child; an empty value removes it.
   static void AffecterTexte(const TDomNode &noeud, const QString &valeur);
 
   static TDomNode AjouterNoeudFils(const TDomNode &pere, const TDomNode &fils);
   static TDomNode AjouterNoeudFils(const TDomNode &pere, const QString &nomFils);
-  static TDomNode AjouterNoeudTexte(const TDomNode &pere, const QString &nomFils, const QString &valeur);
+  static TDomNode AjouterNoeudTexte(const TDomNode &pere, const QString &nomFils,
+                                    const QString &valeur);
   static TDomNode AjouterNoeudInt(const TDomNode &pere, const QString &nomFils, int32_t valeur);
   static TDomNode AjouterNoeudInt64(const TDomNode &pere, const QString &nomFils, int64_t valeur);
   static TDomNode AjouterNoeudBool(const TDomNode &pere, const QString &nomFils, bool valeur);

@@ -2,7 +2,9 @@
 
 #include "core/objets/QvTickCount.h"
 
-void TAttenteBloquante::Reveiller() { FEvenement.Signaler(); }
+void TAttenteBloquante::Reveiller() {
+  FEvenement.Signaler();
+}
 
 void TAttenteBloquante::ObtenirEtatAttente(bool &APeutAttendre, bool &AArretDemande) {
   APeutAttendre = true;
@@ -26,9 +28,12 @@ void TAttenteBloquante::Attendre(const ComPtr<IConditionFinDAttente> &ACondition
     // A step lasts until the clock is strictly past the time-out, as the deadline condition
     // asks: a step ending exactly on the deadline would cost the waiter a whole second step.
     if (peutAttendre)
-      FEvenement.AttendreJusqua(timeOut == INFINITE ? EcheanceInfinie
-                                                    : Horloge().Echeance(static_cast<uint64_t>(timeOut) + 1));
+      FEvenement.AttendreJusqua(timeOut == INFINITE
+                                    ? EcheanceInfinie
+                                    : Horloge().Echeance(static_cast<uint64_t>(timeOut) + 1));
   }
 }
 
-ComPtr<IAttente> NouvelleAttenteBloquante() { return CreerInterface<IAttente, TAttenteBloquante>(); }
+ComPtr<IAttente> NouvelleAttenteBloquante() {
+  return CreerInterface<IAttente, TAttenteBloquante>();
+}

@@ -104,5 +104,6 @@ void TClasseFinalisable::TerminerFinalisations() {
 int TClasseFinalisable::NombreEnAttente(TypeGenreClasseFinalisable AGenre) {
   if (AGenre == cfFinalisationThread) return static_cast<int>(ListeThread().size());
   std::lock_guard<std::mutex> g(VerrouListes());
-  return static_cast<int>((AGenre == cfFinalisationPrecoce ? ListePrecoce() : ListeTardive()).size());
+  return static_cast<int>(
+      (AGenre == cfFinalisationPrecoce ? ListePrecoce() : ListeTardive()).size());
 }

@@ -29,7 +29,8 @@ class TClasseFinalisable : public TClasseNonInstanciable {
   // Rounds in which a Finaliser registered further classes, beyond which a list is abandoned.
   static constexpr int MaxToursCroissants = 100;
 
-  static void EnregistrerFinalisation(TypeClasseFinalisable AClasse, TypeGenreClasseFinalisable AGenre);
+  static void EnregistrerFinalisation(TypeClasseFinalisable AClasse,
+                                      TypeGenreClasseFinalisable AGenre);
   template <class C>
   static void EnregistrerFinalisation(TypeGenreClasseFinalisable AGenre) {
     EnregistrerFinalisation(&C::Finaliser, AGenre);

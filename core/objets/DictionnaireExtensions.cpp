@@ -6,7 +6,9 @@
 RESOURCESTRING(DictionnaireExtensions_RS_ExtensionIntrouvable_S, u"Extension non recensée %s");
 RESOURCESTRING(DictionnaireExtensions_RS_DoublonsNonAutorises, u"Doublons non autorisés");
 
-TDictionnaireExtensions::~TDictionnaireExtensions() { Vider(); }
+TDictionnaireExtensions::~TDictionnaireExtensions() {
+  Vider();
+}
 
 void TDictionnaireExtensions::SupprimerObjetExtension(const ComPtr<IInterface> &AExtension) {
   // Keys first, removal after: a service released by the removal may itself touch the
@@ -22,9 +24,11 @@ void TDictionnaireExtensions::SupprimerObjetExtension(const ComPtr<IInterface> &
   }
 }
 
-void TDictionnaireExtensions::AjouterExtension(const TGUID &AGuid, const ComPtr<IInterface> &AExtension) {
+void TDictionnaireExtensions::AjouterExtension(const TGUID &AGuid,
+                                               const ComPtr<IInterface> &AExtension) {
   if (!AExtension) return;
-  if (FExtensions.contains(AGuid)) throw EListError(LoadResString(DictionnaireExtensions_RS_DoublonsNonAutorises));
+  if (FExtensions.contains(AGuid))
+    throw EListError(LoadResString(DictionnaireExtensions_RS_DoublonsNonAutorises));
   FExtensions.emplace(AGuid, AExtension);
 }
 
@@ -48,7 +52,8 @@ void TDictionnaireExtensions::Vider() {
   anciennes.clear();
 }
 
-bool TDictionnaireExtensions::TryGetNonType(const TGUID &AGuid, ComPtr<IInterface> &AExtension) const {
+bool TDictionnaireExtensions::TryGetNonType(const TGUID &AGuid,
+                                            ComPtr<IInterface> &AExtension) const {
   AExtension = nullptr;
   auto it = FExtensions.find(AGuid);
   if (it == FExtensions.end()) return false;

@@ -40,7 +40,8 @@ class TDictionnaireExtensions {
   // An empty reference is ignored; a GUID already present raises EListError ("Doublons non
   // autorisés") and keeps the entry already there.
   virtual void AjouterExtension(const TGUID &AGuid, const ComPtr<IInterface> &AExtension);
-  virtual void AjouterExtensions(const std::vector<TGUID> &AGuids, const ComPtr<IInterface> &AExtension);
+  virtual void AjouterExtensions(const std::vector<TGUID> &AGuids,
+                                 const ComPtr<IInterface> &AExtension);
   // Removes the service under AGuid and under every other GUID it stands under.
   virtual void SupprimerExtension(const TGUID &AGuid);
 

@@ -40,12 +40,16 @@ uint64_t THorloge::Echeance(uint64_t delaiMs) {
   return delaiMs >= EcheanceInfinie - maintenant ? EcheanceInfinie : maintenant + delaiMs;
 }
 
-uint64_t THorlogeSysteme::TickCount() { return static_cast<uint64_t>(MsDe(CLOCK_BOOTTIME)); }
+uint64_t THorlogeSysteme::TickCount() {
+  return static_cast<uint64_t>(MsDe(CLOCK_BOOTTIME));
+}
 
-int64_t THorlogeSysteme::HeureSystemeMs() { return MsDe(CLOCK_REALTIME) + Ms1601A1970; }
+int64_t THorlogeSysteme::HeureSystemeMs() {
+  return MsDe(CLOCK_REALTIME) + Ms1601A1970;
+}
 
-void THorlogeSysteme::AttendreJusqua(std::unique_lock<std::mutex> &verrou, std::condition_variable &cv,
-                                     uint64_t echeance) {
+void THorlogeSysteme::AttendreJusqua(std::unique_lock<std::mutex> &verrou,
+                                     std::condition_variable &cv, uint64_t echeance) {
   if (echeance == EcheanceInfinie) {
     cv.wait(verrou);
     return;
@@ -62,8 +66,8 @@ void THorlogeSysteme::AttendreJusqua(std::unique_lock<std::mutex> &verrou, std::
 THorlogeManuelle::THorlogeManuelle(uint64_t tickCount, int64_t heureSystemeMs)
     : tick_(tickCount), heure_(heureSystemeMs) {}
 
-void THorlogeManuelle::AttendreJusqua(std::unique_lock<std::mutex> &verrou, std::condition_variable &cv,
-                                      uint64_t echeance) {
+void THorlogeManuelle::AttendreJusqua(std::unique_lock<std::mutex> &verrou,
+                                      std::condition_variable &cv, uint64_t echeance) {
   if (TickCount() >= echeance) return;
   // Short real slices: the waiter notices a move of the clock without the clock having to
   // know (and lock) every waiter's own mutex.

@@ -34,4 +34,6 @@ void AttendreDelai(const ComPtr<IAttente> &AAttente, Int64 ADelaiMs) {
   AAttente->Attendre(NouvelleConditionAttenteDelai(ADelaiMs), ADelaiMs);
 }
 
-EAbort ExceptionArretApplication() { return EAbort(LoadResString(I_Attente_RS_ArretApplicationEnCours)); }
+EAbort ExceptionArretApplication() {
+  return EAbort(LoadResString(I_Attente_RS_ArretApplicationEnCours));
+}

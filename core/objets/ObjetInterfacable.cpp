@@ -10,7 +10,8 @@
 RESOURCESTRING(ObjetInterfacable_RS_DoubleDestruction_S,
                u"Erreur interne : double destruction d'un objet de classe %s.");
 RESOURCESTRING(ObjetInterfacable_RS_ObjetReference_S,
-               u"Erreur interne : tentative de destruction d'un objet de classe %s référencé comme interface.");
+               u"Erreur interne : tentative de destruction d'un objet de classe %s référencé comme "
+               u"interface.");
 
 QString NomClasseObjet(const std::type_info &type) {
   int status = 0;
@@ -20,7 +21,9 @@ QString NomClasseObjet(const std::type_info &type) {
   return r;
 }
 
-TObjetInterfacable::~TObjetInterfacable() { FConteneur = nullptr; }
+TObjetInterfacable::~TObjetInterfacable() {
+  FConteneur = nullptr;
+}
 
 HRESULT TObjetInterfacable::QueryInterface(const TGUID &iid, void **obj) {
   if (FDeleguerQueryInterface && FConteneur) return FConteneur->QueryInterface(iid, obj);
@@ -52,7 +55,9 @@ int32_t TObjetInterfacable::_Release() {
   return r;  // the container reference goes last, possibly freeing the container
 }
 
-ComPtr<IInterface> TObjetInterfacable::GetConteneur() { return ComPtr<IInterface>(FConteneur); }
+ComPtr<IInterface> TObjetInterfacable::GetConteneur() {
+  return ComPtr<IInterface>(FConteneur);
+}
 
 bool TObjetInterfacable::AffecterConteneur(const ComPtr<IInterface> &AConteneur,
                                            bool ADeleguerQueryInterface) {
@@ -99,7 +104,9 @@ bool TInterfacedObject::ObtenirInterface(const TGUID &iid, void **obj) {
   return QueryInterfaceTable<TInterfacedObject, IInterface>(this, iid, obj) == S_OK;
 }
 
-int32_t TInterfacedObject::_AddRef() { return FRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+int32_t TInterfacedObject::_AddRef() {
+  return FRefCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 int32_t TInterfacedObject::_Release() {
   const int32_t r = FRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -107,4 +114,6 @@ int32_t TInterfacedObject::_Release() {
   return r;
 }
 
-void TInterfacedObject::AfterConstruction() { FRefCount.fetch_sub(1, std::memory_order_release); }
+void TInterfacedObject::AfterConstruction() {
+  FRefCount.fetch_sub(1, std::memory_order_release);
+}

@@ -43,7 +43,8 @@ extern const TResourceString ObjetInterfacable_RS_ObjetReference_S;
 struct IAvecConteneur : IInterface {
   DECLARE_IID(IInterface, "{9F05F894-1D75-4419-9290-49726A62FAA8}");
   virtual ComPtr<IInterface> GetConteneur() = 0;
-  virtual bool AffecterConteneur(const ComPtr<IInterface> &AConteneur, bool ADeleguerQueryInterface) = 0;
+  virtual bool AffecterConteneur(const ComPtr<IInterface> &AConteneur,
+                                 bool ADeleguerQueryInterface) = 0;
 };
 
 // The readable name of an object's dynamic class, for messages ("TFoo").
@@ -63,7 +64,8 @@ class TObjetInterfacable : public IAvecConteneur {
   int32_t _Release() override;
 
   ComPtr<IInterface> GetConteneur() override;
-  bool AffecterConteneur(const ComPtr<IInterface> &AConteneur, bool ADeleguerQueryInterface) override;
+  bool AffecterConteneur(const ComPtr<IInterface> &AConteneur,
+                         bool ADeleguerQueryInterface) override;
 
   // Called by Creer<T> once the whole object is built.
   virtual void AfterConstruction() { FConstruit = true; }
@@ -136,21 +138,25 @@ ComPtr<I> CreerInterface(A &&...args) {
   return ComPtr<I>(static_cast<I *>(Creer<T>(std::forward<A>(args)...)));
 }
 
-#define INTERFACES_OBJET(Self, Base, ...)                                                 \
- public:                                                                                  \
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override {                          \
-    return Base::QueryInterface(iid, obj);                                                 \
-  }                                                                                        \
-  int32_t _AddRef() override { return Base::_AddRef(); }                                   \
-  int32_t _Release() override { return Base::_Release(); }                                 \
-                                                                                           \
- protected:                                                                                \
-  bool ObtenirInterface(const TGUID &iid, void **obj) override {                           \
-    if (!(iid == IInterface::IID) &&                                                       \
-        QueryInterfaceTable<Self, __VA_ARGS__>(this, iid, obj) == S_OK)                    \
-      return true;                                                                         \
-    return Base::ObtenirInterface(iid, obj);                                               \
-  }                                                                                        \
-                                                                                           \
- private:                                                                                  \
+#define INTERFACES_OBJET(Self, Base, ...)                               \
+ public:                                                                \
+  HRESULT QueryInterface(const TGUID &iid, void **obj) override {       \
+    return Base::QueryInterface(iid, obj);                              \
+  }                                                                     \
+  int32_t _AddRef() override {                                          \
+    return Base::_AddRef();                                             \
+  }                                                                     \
+  int32_t _Release() override {                                         \
+    return Base::_Release();                                            \
+  }                                                                     \
+                                                                        \
+ protected:                                                             \
+  bool ObtenirInterface(const TGUID &iid, void **obj) override {        \
+    if (!(iid == IInterface::IID) &&                                    \
+        QueryInterfaceTable<Self, __VA_ARGS__>(this, iid, obj) == S_OK) \
+      return true;                                                      \
+    return Base::ObtenirInterface(iid, obj);                            \
+  }                                                                     \
+                                                                        \
+ private:                                                               \
   static_assert(true)

@@ -31,7 +31,8 @@ void TQvThread::AttendreFinInitialisation() {
   {
     std::unique_lock<std::mutex> l(VerrouEtat());
     THorloge &h = Horloge();
-    while (!FFinInitialisationSignalee && !FiniSousVerrou()) h.AttendreJusqua(l, ConditionEtat(), EcheanceInfinie);
+    while (!FFinInitialisationSignalee && !FiniSousVerrou())
+      h.AttendreJusqua(l, ConditionEtat(), EcheanceInfinie);
     // The signal wins when both happened, as the event comes first in the wait.
     if (FFinInitialisationSignalee) {
       FFinInitialisationSignalee = false;

@@ -12,7 +12,8 @@
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 
-RESOURCESTRING(QvTickCount_RS_DateHeureIncorrecte_S, u"'%s' ne correspond pas à une date et une heure correctes");
+RESOURCESTRING(QvTickCount_RS_DateHeureIncorrecte_S,
+               u"'%s' ne correspond pas à une date et une heure correctes");
 RESOURCESTRING(QvTickCount_RS_EntierIncorrect_S, u"'%s' n'est pas une valeur entière correcte");
 
 namespace {
@@ -45,7 +46,9 @@ void CivilDepuisJours(Int64 z, Int64 &y, unsigned &m, unsigned &d) {
   y += m <= 2;
 }
 
-bool EstBissextile(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool EstBissextile(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int JoursDuMois(int y, int m) {
   static const int jours[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -53,7 +56,8 @@ int JoursDuMois(int y, int m) {
 }
 
 [[noreturn]] void ErreurConversion(const char *appel) {
-  throw ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_PARAMETER, QString::fromLatin1(appel));
+  throw ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_PARAMETER,
+                                  QString::fromLatin1(appel));
 }
 
 // Decimal integer as the class library reads it (optional sign, digits), else its error.
@@ -73,12 +77,15 @@ double DecalageLocalJours(Int64 msUnixUtc) {
   return utc.toLocalTime().offsetFromUtc() / 86400.0;
 }
 
-
 }  // namespace
 
-UInt64 TickCountActuel() { return Horloge().TickCount(); }
+UInt64 TickCountActuel() {
+  return Horloge().TickCount();
+}
 
-Int64 HeureSystemeMs() { return Horloge().HeureSystemeMs(); }
+Int64 HeureSystemeMs() {
+  return Horloge().HeureSystemeMs();
+}
 
 Int64 TickCountVersHeureSystemeMs(UInt64 ATickCount) {
   return static_cast<Int64>(ATickCount) + HeureSystemeMs() - static_cast<Int64>(TickCountActuel());
@@ -101,10 +108,13 @@ Int64 DateTimeVersHeureSystemeMs(bool AEnUtc, TDateTime ADateTime) {
     ADateTime -= local.offsetFromUtc() / 86400.0;
   }
   // nearbyint rounds halves to even under the default rounding mode.
-  return static_cast<Int64>(std::nearbyint((ADateTime + static_cast<double>(JoursDe1601A1899)) * MsParJour));
+  return static_cast<Int64>(
+      std::nearbyint((ADateTime + static_cast<double>(JoursDe1601A1899)) * MsParJour));
 }
 
-Int64 FileTimeVersMs(UInt64 AFileTime) { return static_cast<Int64>(AFileTime / 10000); }
+Int64 FileTimeVersMs(UInt64 AFileTime) {
+  return static_cast<Int64>(AFileTime / 10000);
+}
 
 TSystemTime HeureSystemeMsVersSystemTime(Int64 AMs) {
   if (AMs < 0 || AMs > MsMaxSystemTime) ErreurConversion("FileTimeToSystemTime");
@@ -134,20 +144,20 @@ Int64 SystemTimeVersHeureSystemeMs(const TSystemTime &s) {
       s.wMilliseconds > 999)
     ErreurConversion("SystemTimeToFileTime");
   const Int64 jours = JoursDepuisCivil(s.wYear, s.wMonth, s.wDay) - JoursOrigineA1601;
-  return jours * MsParJour + s.wHour * Int64{3600000} + s.wMinute * Int64{60000} + s.wSecond * Int64{1000} +
-         s.wMilliseconds;
+  return jours * MsParJour + s.wHour * Int64{3600000} + s.wMinute * Int64{60000} +
+         s.wSecond * Int64{1000} + s.wMilliseconds;
 }
 
 QString HeureSystemeMsVersTexteUtc(Int64 AMs) {
   const TSystemTime s = HeureSystemeMsVersSystemTime(AMs);
-  return Format(QStringLiteral("%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ"), s.wYear, s.wMonth, s.wDay, s.wHour,
-                s.wMinute, s.wSecond, s.wMilliseconds);
+  return Format(QStringLiteral("%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ"), s.wYear, s.wMonth, s.wDay,
+                s.wHour, s.wMinute, s.wSecond, s.wMilliseconds);
 }
 
 Int64 TexteUtcVersHeureSystemeMs(const QString &ATexte) {
   const QString &t = ATexte;
-  if (t.size() != 24 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' || t[16] != u':' ||
-      t[19] != u'.' || t[23] != u'Z')
+  if (t.size() != 24 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' ||
+      t[16] != u':' || t[19] != u'.' || t[23] != u'Z')
     throw Exception(Format(QvTickCount_RS_DateHeureIncorrecte_S, ATexte));
   auto champ = [&](int debut, int longueur) {
     const int v = EntierDecimal(t.mid(debut, longueur));

@@ -75,10 +75,15 @@ TypeRestrictionsApiWindows CalculerRestrictionsApiWindows(const TypeSystemeHote 
   return r;
 }
 
-void EvaluerRestrictionsApiWindows() { EvaluerRestrictionsApiWindows(SystemeHoteActuel()); }
-
-void EvaluerRestrictionsApiWindows(const TypeSystemeHote &AHote) {
-  std::call_once(RestrictionsEvaluees, [&] { Restrictions = CalculerRestrictionsApiWindows(AHote); });
+void EvaluerRestrictionsApiWindows() {
+  EvaluerRestrictionsApiWindows(SystemeHoteActuel());
 }
 
-const TypeRestrictionsApiWindows &RestrictionsApiWindows() { return Restrictions; }
+void EvaluerRestrictionsApiWindows(const TypeSystemeHote &AHote) {
+  std::call_once(RestrictionsEvaluees,
+                 [&] { Restrictions = CalculerRestrictionsApiWindows(AHote); });
+}
+
+const TypeRestrictionsApiWindows &RestrictionsApiWindows() {
+  return Restrictions;
+}

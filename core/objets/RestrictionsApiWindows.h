@@ -69,11 +69,11 @@ struct TypeRestrictionsApiWindows {
 
 // What the evaluation looks at.
 struct TypeSystemeHote {
-  bool Linux = false;           // this project's stand-ins
-  int Version = 0;              // Windows major x 10 + minor, 0 when unknown
+  bool Linux = false;  // this project's stand-ins
+  int Version = 0;     // Windows major x 10 + minor, 0 when unknown
   int Build = 0;
-  bool SousWine = false;        // the system library exports "wine_get_host_version"
-  QString NomSystemeHoteWine;   // the host system's name under Wine ("Darwin", "Linux")
+  bool SousWine = false;       // the system library exports "wine_get_host_version"
+  QString NomSystemeHoteWine;  // the host system's name under Wine ("Darwin", "Linux")
   bool AvecGetSystemPreferredUILanguages = true;
   bool AvecGetUserPreferredUILanguages = true;
   bool AvecSetProcessPreferredUILanguages = true;

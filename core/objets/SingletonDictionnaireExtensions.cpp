@@ -38,4 +38,6 @@ void TSingletonDictionnaireExtensions::Finaliser() {
   delete d;
 }
 
-bool TSingletonDictionnaireExtensions::Existe() { return DictionnaireExtensions != nullptr; }
+bool TSingletonDictionnaireExtensions::Existe() {
+  return DictionnaireExtensions != nullptr;
+}

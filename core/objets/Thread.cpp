@@ -14,9 +14,13 @@ std::mutex VerrouReveil;
 std::function<void()> ReveilThreadPrincipal;
 }  // namespace
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+DWORD GetCurrentThreadId() {
+  return static_cast<DWORD>(::syscall(SYS_gettid));
+}
 
-DWORD MainThreadID() { return static_cast<DWORD>(::getpid()); }
+DWORD MainThreadID() {
+  return static_cast<DWORD>(::getpid());
+}
 
 void SetWakeMainThread(std::function<void()> AReveil) {
   std::lock_guard<std::mutex> g(VerrouReveil);
@@ -107,12 +111,14 @@ void TThread::WaitFor() {
   }
 }
 
-std::exception_ptr TThread::GetExceptionNonGeree(bool ADevenirProprietaire, bool ACreerSiNecessaire) {
+std::exception_ptr TThread::GetExceptionNonGeree(bool ADevenirProprietaire,
+                                                 bool ACreerSiNecessaire) {
   std::lock_guard<std::mutex> g(m_);
   if (!finished_) return nullptr;
   std::exception_ptr r = fatalException_;
   if (ADevenirProprietaire) fatalException_ = nullptr;
-  if (!r && ACreerSiNecessaire) r = std::make_exception_ptr(Exception(LoadResString(Thread_RS_AucunMessage)));
+  if (!r && ACreerSiNecessaire)
+    r = std::make_exception_ptr(Exception(LoadResString(Thread_RS_AucunMessage)));
   return r;
 }
 
@@ -121,4 +127,6 @@ void TThread::AttendreArret() {
   if (std::exception_ptr e = GetExceptionNonGeree(true, false)) std::rethrow_exception(e);
 }
 
-void TThread::ReveillerThreadControle() { WakeMainThread(); }
+void TThread::ReveillerThreadControle() {
+  WakeMainThread();
+}

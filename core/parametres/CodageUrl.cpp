@@ -2,14 +2,25 @@
 
 namespace {
 bool EstNonReserve(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
 }
 
 bool EstDangereux(unsigned char c) {
   if (c <= 0x20 || c >= 0x7F) return true;
   switch (c) {
-    case '"': case '#': case '<': case '>': case '[': case '\\': case ']': case '^': case '`': case '{': case '|': case '}':
+    case '"':
+    case '#':
+    case '<':
+    case '>':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}':
       return true;
     default:
       return false;
@@ -31,10 +42,12 @@ QString EchapperUrl(const QString &ATexte, DWORD AFlags) {
     } else if (AFlags & URL_ESCAPE_SPACES_ONLY) {
       echapper = c == ' ' || c >= 0x80;
     } else if (AFlags & URL_ESCAPE_SEGMENT_ONLY) {
-      echapper = EstDangereux(c) || c == '/' || c == '?' || (c == '%' && (AFlags & URL_ESCAPE_PERCENT));
+      echapper =
+          EstDangereux(c) || c == '/' || c == '?' || (c == '%' && (AFlags & URL_ESCAPE_PERCENT));
     } else {
       if (!partieConservee && (c == '?' || c == '#')) partieConservee = true;
-      echapper = c >= 0x80 || (!partieConservee && (EstDangereux(c) || (c == '%' && (AFlags & URL_ESCAPE_PERCENT))));
+      echapper = c >= 0x80 || (!partieConservee &&
+                               (EstDangereux(c) || (c == '%' && (AFlags & URL_ESCAPE_PERCENT))));
     }
     if (echapper) {
       r += '%';
@@ -48,5 +61,6 @@ QString EchapperUrl(const QString &ATexte, DWORD AFlags) {
 }
 
 QString EncoderValeurUrl(const QString &ATexte) {
-  return EchapperUrl(ATexte, URL_ESCAPE_ASCII_URI_COMPONENT | URL_ESCAPE_SEGMENT_ONLY).replace(QLatin1String("%20"), QLatin1String("+"));
+  return EchapperUrl(ATexte, URL_ESCAPE_ASCII_URI_COMPONENT | URL_ESCAPE_SEGMENT_ONLY)
+      .replace(QLatin1String("%20"), QLatin1String("+"));
 }

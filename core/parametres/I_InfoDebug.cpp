@@ -15,13 +15,14 @@ void TypeDicoDebug::MergeAndFreeDico(std::unique_ptr<TypeDicoDebug> &ANew) {
   ANew.reset();
 }
 
-void TDbgCommandList::AddCommand(const QString &AName, TDbgCommand::TCmdProc AExecute, int ATag, QObject *AData) {
+void TDbgCommandList::AddCommand(const QString &AName, TDbgCommand::TCmdProc AExecute, int ATag,
+                                 QObject *AData) {
   push_back(TDbgCommand{AName, std::move(AExecute), {}, ATag, AData});
 }
 
 QString RectangleEnChaine(const QRect &ARect) {
-  return Format(QStringLiteral("(%d,%d) (%d,%d)"), ARect.left(), ARect.top(), ARect.left() + ARect.width(),
-                ARect.top() + ARect.height());
+  return Format(QStringLiteral("(%d,%d) (%d,%d)"), ARect.left(), ARect.top(),
+                ARect.left() + ARect.width(), ARect.top() + ARect.height());
 }
 
 QString HtmlErreurDebug(const QString &AText) {

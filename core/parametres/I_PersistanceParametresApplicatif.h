@@ -14,7 +14,8 @@ struct IPersistanceParametresApplicatif;
 // or when the watcher saw it. The owner reloads, merges and saves again.
 struct ITraitementModifExternePersistanceApplicatif : IInterface {
   DECLARE_IID(IInterface, "{B2B39174-D995-49C5-A17D-9C3D134F5C90}");
-  virtual void Traiter(const ComPtr<IPersistanceParametresApplicatif> &APersistance, bool AAuMomentDeSauver) = 0;
+  virtual void Traiter(const ComPtr<IPersistanceParametresApplicatif> &APersistance,
+                       bool AAuMomentDeSauver) = 0;
 };
 
 // The optional observer of a parameter file.
@@ -40,13 +41,16 @@ struct IPersistanceParametresApplicatif : IInterface {
   // is left alone, the document in memory is kept and EFOpenError is raised.
   virtual void Charger() = 0;
   virtual TDomNode GetRacine() = 0;
-  virtual bool GetNoeud(const QString &AXPath, TDomNode &ANoeud, int &AVersion, bool &ADepuisModele) = 0;
-  virtual void AjouterNoeud(const QString &ANom, int AVersion, TDomNode &ANoeud, bool ARemplacer) = 0;
+  virtual bool GetNoeud(const QString &AXPath, TDomNode &ANoeud, int &AVersion,
+                        bool &ADepuisModele) = 0;
+  virtual void AjouterNoeud(const QString &ANom, int AVersion, TDomNode &ANoeud,
+                            bool ARemplacer) = 0;
   virtual void Reinitialiser(bool ASauvegarder) = 0;
   virtual void SupprimerFichierCorrompu() = 0;
   virtual TypeNiveauDossierSpecial GetNiveau() = 0;
   virtual ComPtr<ITraitementModifExternePersistanceApplicatif> GetTraitementModifExterne() = 0;
-  virtual void SetTraitementModifExterne(const ComPtr<ITraitementModifExternePersistanceApplicatif> &ATraitement) = 0;
+  virtual void SetTraitementModifExterne(
+      const ComPtr<ITraitementModifExternePersistanceApplicatif> &ATraitement) = 0;
   virtual bool GetSurveillance() = 0;
   virtual void SetSurveillance(bool AActif) = 0;
   virtual void VerifierModificationExterne() = 0;
@@ -60,7 +64,8 @@ struct IPersistanceParametresApplicatifPartages : IPersistanceParametresApplicat
 // The parameter files of the application, one per folder level.
 struct IListePersistanceParametresApplicatif : IInterface {
   DECLARE_IID(IInterface, "{B2EA519B-0992-4FCB-A983-1B7EDE147D27}");
-  virtual bool TryGetPersistance(TypeNiveauDossierSpecial ANiveau, ComPtr<IPersistanceParametresApplicatif> &APersistance) = 0;
+  virtual bool TryGetPersistance(TypeNiveauDossierSpecial ANiveau,
+                                 ComPtr<IPersistanceParametresApplicatif> &APersistance) = 0;
   // Raises EListError "Doublons non autorisés" for a second file of the same level.
   virtual void AjouterPersistance(const ComPtr<IPersistanceParametresApplicatif> &APersistance) = 0;
 };

@@ -12,7 +12,9 @@
 namespace {
 constexpr int KTailleMaxDefaut = 10000;
 
-std::string Utf8(const QString &s) { return s.toStdString(); }
+std::string Utf8(const QString &s) {
+  return s.toStdString();
+}
 
 // The value at the path, or nil: reading never creates anything.
 const TJSONValue *Trouver(const TJSONObject *AJSON, const QString &AChemin) {
@@ -31,7 +33,8 @@ const TJSONValue *Trouver(const TJSONObject *AJSON, const QString &AChemin) {
 }  // namespace
 
 std::unique_ptr<TJSONObject> TJSONUtilitaire::Parse(const QString &AChaine) {
-  auto r = std::make_unique<TJSONObject>(TJSONObject::parse(AChaine.toUtf8().constData(), nullptr, false));
+  auto r = std::make_unique<TJSONObject>(
+      TJSONObject::parse(AChaine.toUtf8().constData(), nullptr, false));
   if (r->is_discarded() || !r->is_object()) return nullptr;
   return r;
 }
@@ -45,7 +48,8 @@ QString TJSONUtilitaire::ToStr(const TJSONObject *AJSON) {
   }
 }
 
-TJSONObject *TJSONUtilitaire::AddPair(TJSONObject *AJSON, const QString &Str, std::unique_ptr<TJSONValue> Val) {
+TJSONObject *TJSONUtilitaire::AddPair(TJSONObject *AJSON, const QString &Str,
+                                      std::unique_ptr<TJSONValue> Val) {
   const QString chemin = Str.trimmed();
   if (!AJSON || !Val || chemin.isEmpty() || !AJSON->is_object()) return nullptr;
   try {
@@ -74,24 +78,30 @@ TJSONObject *TJSONUtilitaire::AddPair(TJSONObject *AJSON, const QString &Str, st
   }
 }
 
-TJSONObject *TJSONUtilitaire::SetString(TJSONObject *AJSON, const QString &Str, const QString &Val) {
-  return AddPair(AJSON, Str, std::make_unique<TJSONValue>(Utf8(NormaliserFinsDeLigne(Val, TTextLineBreakStyle::tlbsLF))));
+TJSONObject *TJSONUtilitaire::SetString(TJSONObject *AJSON, const QString &Str,
+                                        const QString &Val) {
+  return AddPair(
+      AJSON, Str,
+      std::make_unique<TJSONValue>(Utf8(NormaliserFinsDeLigne(Val, TTextLineBreakStyle::tlbsLF))));
 }
 
 TJSONObject *TJSONUtilitaire::SetCardinal(TJSONObject *AJSON, const QString &Str, uint32_t Val) {
   return AddPair(AJSON, Str, std::make_unique<TJSONValue>(Val));
 }
 
-TJSONObject *TJSONUtilitaire::AjouterTableau(TJSONObject *AJSON, const QString &ANom, std::unique_ptr<TJSONArray> AObjet) {
+TJSONObject *TJSONUtilitaire::AjouterTableau(TJSONObject *AJSON, const QString &ANom,
+                                             std::unique_ptr<TJSONArray> AObjet) {
   if (!AObjet) return AJSON;
   return AddPair(AJSON, ANom, std::move(AObjet));
 }
 
-std::unique_ptr<TJSONObject> TJSONUtilitaire::CreerObjet(int AGenre, const QString &ALibelle, int APosition) {
+std::unique_ptr<TJSONObject> TJSONUtilitaire::CreerObjet(int AGenre, const QString &ALibelle,
+                                                         int APosition) {
   auto r = std::make_unique<TJSONObject>(TJSONObject::object());
   if (AGenre >= 0) AddPair(r.get(), QStringLiteral("G"), std::make_unique<TJSONValue>(AGenre));
   if (!ALibelle.isEmpty()) SetString(r.get(), QStringLiteral("L"), ALibelle);
-  if (APosition >= 0) AddPair(r.get(), QStringLiteral("P"), std::make_unique<TJSONValue>(APosition));
+  if (APosition >= 0)
+    AddPair(r.get(), QStringLiteral("P"), std::make_unique<TJSONValue>(APosition));
   return r;
 }
 
@@ -102,7 +112,8 @@ bool TJSONUtilitaire::GetStringNative(const TJSONObject *AJSON, const QString &S
   return true;
 }
 
-bool TJSONUtilitaire::GetString(const TJSONObject *AJSON, const QString &Str, QString &Val, int ATailleMax) {
+bool TJSONUtilitaire::GetString(const TJSONObject *AJSON, const QString &Str, QString &Val,
+                                int ATailleMax) {
   if (!GetStringNative(AJSON, Str, Val)) return false;
   if (ATailleMax != 0) {
     Val = NormaliserFinsDeLigne(Val, TTextLineBreakStyle::tlbsLF);
@@ -125,12 +136,14 @@ bool TJSONUtilitaire::GetInteger(const TJSONObject *AJSON, const QString &Str, i
   }
   if (v->is_number_integer()) {
     const int64_t i = v->get<int64_t>();
-    if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return false;
+    if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+      return false;
     Val = static_cast<int32_t>(i);
     return true;
   }
   const double d = v->get<double>();
-  if (!(d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max()) || std::trunc(d) != d)
+  if (!(d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max()) ||
+      std::trunc(d) != d)
     return false;
   Val = static_cast<int32_t>(d);
   return true;

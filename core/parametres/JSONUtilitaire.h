@@ -27,19 +27,23 @@ class TJSONUtilitaire {
   // something else is replaced by an empty object); an existing member of the final name is
   // removed first and the new one appended. Answers the object that holds the new member, or
   // nil (and Val is dropped) when AJSON, Val or the trimmed path is empty.
-  static TJSONObject *AddPair(TJSONObject *AJSON, const QString &Str, std::unique_ptr<TJSONValue> Val);
+  static TJSONObject *AddPair(TJSONObject *AJSON, const QString &Str,
+                              std::unique_ptr<TJSONValue> Val);
   static TJSONObject *SetString(TJSONObject *AJSON, const QString &Str, const QString &Val);
   static TJSONObject *SetCardinal(TJSONObject *AJSON, const QString &Str, uint32_t Val);
   // AJSON unchanged when AObjet is nil.
-  static TJSONObject *AjouterTableau(TJSONObject *AJSON, const QString &ANom, std::unique_ptr<TJSONArray> AObjet);
+  static TJSONObject *AjouterTableau(TJSONObject *AJSON, const QString &ANom,
+                                     std::unique_ptr<TJSONArray> AObjet);
   // "G" when AGenre >= 0, "L" when ALibelle is not empty, "P" when APosition >= 0, in that order.
-  static std::unique_ptr<TJSONObject> CreerObjet(int AGenre, const QString &ALibelle, int APosition);
+  static std::unique_ptr<TJSONObject> CreerObjet(int AGenre, const QString &ALibelle,
+                                                 int APosition);
 
   // True when the member holds a string; Val is its value as stored.
   static bool GetStringNative(const TJSONObject *AJSON, const QString &Str, QString &Val);
   // ATailleMax: -1 cuts at 10000 characters, 0 keeps everything, otherwise the limit. The text
   // comes back with CR LF line breaks.
-  static bool GetString(const TJSONObject *AJSON, const QString &Str, QString &Val, int ATailleMax = -1);
+  static bool GetString(const TJSONObject *AJSON, const QString &Str, QString &Val,
+                        int ATailleMax = -1);
   // True when the member holds a number that is a 32-bit integer; Val is 0 otherwise.
   static bool GetInteger(const TJSONObject *AJSON, const QString &Str, int32_t &Val);
 };

@@ -26,7 +26,8 @@
 #include "platform/systeme/NotificationsDossier.h"
 #include "security/chiffrement/Hachage.h"
 
-RESOURCESTRING(PersistanceParametresApplicatif_RS_OuvertureImpossible_SS, u"Impossible d'ouvrir le fichier \"%s\". %s");
+RESOURCESTRING(PersistanceParametresApplicatif_RS_OuvertureImpossible_SS,
+               u"Impossible d'ouvrir le fichier \"%s\". %s");
 
 namespace {
 const QString KRacine = QStringLiteral("ROOT");
@@ -41,11 +42,14 @@ class EContenuInvalide : public Exception {
 };
 
 // Links a watcher to its file. The file owns the watcher, so the link does not count the file.
-class TTraitementModifExternePersistanceApplicatif : public TObjetInterfacable, public ITraitementSurModificationFichier {
-  INTERFACES_OBJET(TTraitementModifExternePersistanceApplicatif, TObjetInterfacable, ITraitementSurModificationFichier);
+class TTraitementModifExternePersistanceApplicatif : public TObjetInterfacable,
+                                                     public ITraitementSurModificationFichier {
+  INTERFACES_OBJET(TTraitementModifExternePersistanceApplicatif, TObjetInterfacable,
+                   ITraitementSurModificationFichier);
 
  public:
-  explicit TTraitementModifExternePersistanceApplicatif(IPersistanceParametresApplicatif *APersistance)
+  explicit TTraitementModifExternePersistanceApplicatif(
+      IPersistanceParametresApplicatif *APersistance)
       : TObjetInterfacable(true), FPersistance(APersistance) {}
   void FichierModifie(const QString &) override { FPersistance->VerifierModificationExterne(); }
   void ErreurSurveillance(const QString &, const Exception &) override {}
@@ -70,7 +74,8 @@ bool LireFichier(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEt
     if (code == ERROR_SUCCESS) return true;
     if (code == ERROR_FILE_NOT_FOUND) return false;
   }
-  throw EFOpenError(Format(PersistanceParametresApplicatif_RS_OuvertureImpossible_SS, AFichier, SysErrorMessage(code)));
+  throw EFOpenError(Format(PersistanceParametresApplicatif_RS_OuvertureImpossible_SS, AFichier,
+                           SysErrorMessage(code)));
 }
 
 // A save cut short (the process killed while writing) leaves its new file beside the parameter
@@ -79,8 +84,10 @@ void SupprimerSauvegardesInterrompues(const QString &AFichier) {
   const QFileInfo info(AFichier);
   static const QRegularExpression KProvisoire(QStringLiteral("^\\.[0-9a-f]{16}\\.tmp$"));
   QDir dossier(info.path());
-  for (const QString &nom : dossier.entryList({info.fileName() + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden))
-    if (KProvisoire.match(QStringView(nom).mid(info.fileName().size())).hasMatch()) dossier.remove(nom);
+  for (const QString &nom :
+       dossier.entryList({info.fileName() + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden))
+    if (KProvisoire.match(QStringView(nom).mid(info.fileName().size())).hasMatch())
+      dossier.remove(nom);
 }
 
 void EcrireTexteErreur(const QString &AFichier, const QString &AMessage) {
@@ -101,7 +108,8 @@ QString TPersistanceParametresApplicatif::NomFichierCorrompu(const QString &AFic
   return info.path() + u'/' + base + QStringLiteral(".corrompu") + extension;
 }
 
-QString TPersistanceParametresApplicatif::NomFichierSauvegarde(const QString &AFichier, TDateTime AMoment) {
+QString TPersistanceParametresApplicatif::NomFichierSauvegarde(const QString &AFichier,
+                                                               TDateTime AMoment) {
   const QFileInfo info(AFichier);
   const QString nom = info.fileName();
   const qsizetype point = nom.lastIndexOf(u'.');
@@ -109,13 +117,14 @@ QString TPersistanceParametresApplicatif::NomFichierSauvegarde(const QString &AF
   DecodeDate(AMoment, a, mo, j);
   DecodeTime(AMoment, h, mi, s, ms);
   const QString date = QString::asprintf("%04d_%02d_%02d_%02d_%02d", a, mo, j, h, mi);
-  return Format(QStringLiteral("%s%s_%s%s"), info.path() + u'/', point < 0 ? nom : nom.left(point), date,
-                point < 0 ? QString() : nom.mid(point));
+  return Format(QStringLiteral("%s%s_%s%s"), info.path() + u'/', point < 0 ? nom : nom.left(point),
+                date, point < 0 ? QString() : nom.mid(point));
 }
 
 QString TPersistanceParametresApplicatif::NomMutex(const QString &AFichier) {
   const QString complet = QDir::cleanPath(QFileInfo(AFichier).absoluteFilePath());
-  return QStringLiteral("Global\\") + EmpreinteMd5EnChaine(CalculerMd5Texte(QLocale::system().toLower(complet)));
+  return QStringLiteral("Global\\") +
+         EmpreinteMd5EnChaine(CalculerMd5Texte(QLocale::system().toLower(complet)));
 }
 
 TPersistanceParametresApplicatif::TPersistanceParametresApplicatif(
@@ -142,21 +151,25 @@ TPersistanceParametresApplicatif::~TPersistanceParametresApplicatif() {
 }
 
 ComPtr<IPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateVersionApplication(
-    const QString &AFichier, const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur) {
+    const QString &AFichier,
+    const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur) {
   const ComPtr<IInformationApplication> info =
-      TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Obtenir<IInformationApplication>();
+      TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
+          .Obtenir<IInformationApplication>();
   return CreerInterface<IPersistanceParametresApplicatif, TPersistanceParametresApplicatif>(
       AFichier, info->GetVersion().EnChaine(), AObservateur);
 }
 
 ComPtr<IPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateDansDossierSpecial(
-    const ComPtr<IDossierSpecial> &ADossierSpecial, const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur,
+    const ComPtr<IDossierSpecial> &ADossierSpecial,
+    const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur,
     const QString &ASousChemin, TypeNiveauDossierSpecial ANiveau) {
   QString dossier;
   ADossierSpecial->CheminDossierApplication(RACINE_DONNEES_COMMUNES, ANiveau, dossier, ASousChemin,
                                             OPTION_DOSSIER_CREER | OPTION_DOSSIER_PAYS);
   if (!dossier.endsWith(u'/')) dossier += u'/';
-  ComPtr<IPersistanceParametresApplicatif> r = CreateVersionApplication(dossier + QStringLiteral("config.xcfg"), AObservateur);
+  ComPtr<IPersistanceParametresApplicatif> r =
+      CreateVersionApplication(dossier + QStringLiteral("config.xcfg"), AObservateur);
   static_cast<TPersistanceParametresApplicatif *>(r.get())->FNiveau = ANiveau;
   return r;
 }
@@ -203,7 +216,8 @@ void TPersistanceParametresApplicatif::Charger() {
       throw EContenuInvalide(QStringLiteral("Erreur lecture fichier XML"));
     }
     const TDomNode racine = document.DocumentElement();
-    if (!racine || racine.NodeName().toUpper() != KRacine) throw EContenuInvalide(QStringLiteral("root invalide"));
+    if (!racine || racine.NodeName().toUpper() != KRacine)
+      throw EContenuInvalide(QStringLiteral("root invalide"));
     FDocument = document;
     FDateFichier = etat;
   } catch (const EContenuInvalide &e) {
@@ -234,15 +248,16 @@ bool TPersistanceParametresApplicatif::Sauver() {
         if (FObservateur) FObservateur->DocumentSauve(FDocument);
       }
     }
-    if (modifExterne) FTraitementModifExterne->Traiter(ComPtr<IPersistanceParametresApplicatif>(this), true);
+    if (modifExterne)
+      FTraitementModifExterne->Traiter(ComPtr<IPersistanceParametresApplicatif>(this), true);
     return ecrit;
   } catch (const std::exception &) {
     return false;
   }
 }
 
-bool TPersistanceParametresApplicatif::GetNoeud(const QString &AXPath, TDomNode &ANoeud, int &AVersion,
-                                                bool &ADepuisModele) {
+bool TPersistanceParametresApplicatif::GetNoeud(const QString &AXPath, TDomNode &ANoeud,
+                                                int &AVersion, bool &ADepuisModele) {
   ADepuisModele = false;
   AVersion = 0;
   if (const TDomNode racine = GetRacine()) {
@@ -270,8 +285,8 @@ bool TPersistanceParametresApplicatif::GetNoeud(const QString &AXPath, TDomNode 
   return false;
 }
 
-void TPersistanceParametresApplicatif::AjouterNoeud(const QString &ANom, int AVersion, TDomNode &ANoeud,
-                                                    bool ARemplacer) {
+void TPersistanceParametresApplicatif::AjouterNoeud(const QString &ANom, int AVersion,
+                                                    TDomNode &ANoeud, bool ARemplacer) {
   const TDomNode racine = GetRacine();
   ANoeud = racine.SelectNode(ANom);
   if (ANoeud && ARemplacer) {
@@ -285,8 +300,8 @@ void TPersistanceParametresApplicatif::AjouterNoeud(const QString &ANom, int AVe
 void TPersistanceParametresApplicatif::Reinitialiser(bool ASauvegarder) {
   if (ASauvegarder) {
     TVerrouMutexNomme verrou(*FMutex);
-    const QString copie =
-        NomFichierSauvegarde(FNomFichier, HeureSystemeMsVersDateTime(false, Horloge().HeureSystemeMs()));
+    const QString copie = NomFichierSauvegarde(
+        FNomFichier, HeureSystemeMsVersDateTime(false, Horloge().HeureSystemeMs()));
     QFile::copy(FNomFichier, copie);  // refused when a copy of this minute exists: one a minute
   }
   FDocument = DocumentVide();
@@ -302,10 +317,13 @@ void TPersistanceParametresApplicatif::SupprimerFichierCorrompu() {
 void TPersistanceParametresApplicatif::SetSurveillance(bool AActif) {
   if (AActif && !FSurveillant) {
     const ComPtr<ITraitementSurModificationFichier> traitement =
-        CreerInterface<ITraitementSurModificationFichier, TTraitementModifExternePersistanceApplicatif>(
+        CreerInterface<ITraitementSurModificationFichier,
+                       TTraitementModifExternePersistanceApplicatif>(
             static_cast<IPersistanceParametresApplicatif *>(this));
-    FSurveillantObjet = Creer<TSurveillantModificationFichier>(FNomFichier, FILE_NOTIFY_CHANGE_LAST_WRITE, traitement);
-    FSurveillant = ComPtr<IServiceVelmo>(static_cast<TServiceVelmoNonReentrant *>(FSurveillantObjet));
+    FSurveillantObjet = Creer<TSurveillantModificationFichier>(
+        FNomFichier, FILE_NOTIFY_CHANGE_LAST_WRITE, traitement);
+    FSurveillant =
+        ComPtr<IServiceVelmo>(static_cast<TServiceVelmoNonReentrant *>(FSurveillantObjet));
     TServicesApplication::Ajouter(FSurveillant, dsiIdle, psiIndifferent, true);
   } else if (!AActif && FSurveillant) {
     const ComPtr<IServiceVelmo> surveillant = std::move(FSurveillant);
@@ -321,14 +339,15 @@ void TPersistanceParametresApplicatif::VerifierModificationExterne() {
     FTraitementModifExterne->Traiter(ComPtr<IPersistanceParametresApplicatif>(this), false);
 }
 
-bool TListePersistanceParametresApplicatif::TryGetPersistance(TypeNiveauDossierSpecial ANiveau,
-                                                              ComPtr<IPersistanceParametresApplicatif> &APersistance) {
+bool TListePersistanceParametresApplicatif::TryGetPersistance(
+    TypeNiveauDossierSpecial ANiveau, ComPtr<IPersistanceParametresApplicatif> &APersistance) {
   const auto it = FPersistances.find(ANiveau);
   APersistance = it == FPersistances.end() ? nullptr : it->second;
   return static_cast<bool>(APersistance);
 }
 
-void TListePersistanceParametresApplicatif::AjouterPersistance(const ComPtr<IPersistanceParametresApplicatif> &APersistance) {
+void TListePersistanceParametresApplicatif::AjouterPersistance(
+    const ComPtr<IPersistanceParametresApplicatif> &APersistance) {
   if (!FPersistances.try_emplace(APersistance->GetNiveau(), APersistance).second)
     throw EListError(LoadResString(Generics_Commun_RS_Doublon));
 }

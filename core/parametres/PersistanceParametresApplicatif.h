@@ -16,24 +16,28 @@ class TMutexNomme;
 class TSurveillantModificationFichier;
 struct IServiceVelmo;
 
-class TPersistanceParametresApplicatif : public TObjetInterfacable, public IPersistanceParametresApplicatifPartages {
-  INTERFACES_OBJET(TPersistanceParametresApplicatif, TObjetInterfacable, IPersistanceParametresApplicatifPartages);
+class TPersistanceParametresApplicatif : public TObjetInterfacable,
+                                         public IPersistanceParametresApplicatifPartages {
+  INTERFACES_OBJET(TPersistanceParametresApplicatif, TObjetInterfacable,
+                   IPersistanceParametresApplicatifPartages);
 
  public:
   // AFichier: a file; a folder (ending with "/") holding "<program name>.xcfg"; empty: the
   // program's full path with the extension ".xcfg". Loads the file (see Charger).
-  TPersistanceParametresApplicatif(const QString &AFichier, const QString &AVersion,
-                                   const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur);
+  TPersistanceParametresApplicatif(
+      const QString &AFichier, const QString &AVersion,
+      const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur);
   ~TPersistanceParametresApplicatif() override;
 
   // The version written is the registered application information's, its numbers joined by ".".
   static ComPtr<IPersistanceParametresApplicatif> CreateVersionApplication(
-      const QString &AFichier, const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur);
+      const QString &AFichier,
+      const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur);
   // "config.xcfg" in the application folder of that level (created, with the country level).
   static ComPtr<IPersistanceParametresApplicatif> CreateDansDossierSpecial(
       const ComPtr<IDossierSpecial> &ADossierSpecial,
-      const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur, const QString &ASousChemin,
-      TypeNiveauDossierSpecial ANiveau);
+      const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur,
+      const QString &ASousChemin, TypeNiveauDossierSpecial ANiveau);
 
   TDomDocument GetDocument() override { return FDocument; }
   TypeVersion GetVersionFichier() override;
@@ -41,7 +45,8 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable, public IPers
   bool Sauver() override;
   void Charger() override;
   TDomNode GetRacine() override;
-  bool GetNoeud(const QString &AXPath, TDomNode &ANoeud, int &AVersion, bool &ADepuisModele) override;
+  bool GetNoeud(const QString &AXPath, TDomNode &ANoeud, int &AVersion,
+                bool &ADepuisModele) override;
   void AjouterNoeud(const QString &ANom, int AVersion, TDomNode &ANoeud, bool ARemplacer) override;
   void Reinitialiser(bool ASauvegarder) override;
   void SupprimerFichierCorrompu() override;
@@ -49,7 +54,8 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable, public IPers
   ComPtr<ITraitementModifExternePersistanceApplicatif> GetTraitementModifExterne() override {
     return FTraitementModifExterne;
   }
-  void SetTraitementModifExterne(const ComPtr<ITraitementModifExternePersistanceApplicatif> &ATraitement) override {
+  void SetTraitementModifExterne(
+      const ComPtr<ITraitementModifExternePersistanceApplicatif> &ATraitement) override {
     FTraitementModifExterne = ATraitement;
   }
   bool GetSurveillance() override { return static_cast<bool>(FSurveillant); }
@@ -84,12 +90,15 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable, public IPers
 };
 
 // The list of the application's parameter files, one per folder level.
-class TListePersistanceParametresApplicatif : public TObjetInterfacable, public IListePersistanceParametresApplicatif {
-  INTERFACES_OBJET(TListePersistanceParametresApplicatif, TObjetInterfacable, IListePersistanceParametresApplicatif);
+class TListePersistanceParametresApplicatif : public TObjetInterfacable,
+                                              public IListePersistanceParametresApplicatif {
+  INTERFACES_OBJET(TListePersistanceParametresApplicatif, TObjetInterfacable,
+                   IListePersistanceParametresApplicatif);
 
  public:
   TListePersistanceParametresApplicatif() : TObjetInterfacable(true) {}
-  bool TryGetPersistance(TypeNiveauDossierSpecial ANiveau, ComPtr<IPersistanceParametresApplicatif> &APersistance) override;
+  bool TryGetPersistance(TypeNiveauDossierSpecial ANiveau,
+                         ComPtr<IPersistanceParametresApplicatif> &APersistance) override;
   void AjouterPersistance(const ComPtr<IPersistanceParametresApplicatif> &APersistance) override;
 
  private:

@@ -9,14 +9,18 @@
 
 namespace {
 [[noreturn]] void ErreurInterne(const char *AAppel) {
-  throw Exception(MessageErreurSysteme(LoadResString(Chaine_RS_ErreurInterne), GetLastError(), QString::fromLatin1(AAppel)));
+  throw Exception(MessageErreurSysteme(LoadResString(Chaine_RS_ErreurInterne), GetLastError(),
+                                       QString::fromLatin1(AAppel)));
 }
 }  // namespace
 
-TThreadNotificationsFichier::TThreadNotificationsFichier(const QString &ANomFichier, DWORD AFlagNotifications)
+TThreadNotificationsFichier::TThreadNotificationsFichier(const QString &ANomFichier,
+                                                         DWORD AFlagNotifications)
     : TQvThread(nullptr, false), FNomFichier(ANomFichier), FFlagNotifications(AFlagNotifications) {}
 
-TThreadNotificationsFichier::~TThreadNotificationsFichier() { Arreter(); }
+TThreadNotificationsFichier::~TThreadNotificationsFichier() {
+  Arreter();
+}
 
 void TThreadNotificationsFichier::Arreter() {
   FEventFinThreadPrincipal.Signaler();
@@ -32,7 +36,8 @@ void TThreadNotificationsFichier::Execute() {
     ~TFermeture() { FindCloseChangeNotification(h); }
   } fermeture{notification};
   while (true) {
-    const DWORD r = WaitForMultipleObjects({FEventFinThreadPrincipal.Handle(), notification}, INFINITE);
+    const DWORD r =
+        WaitForMultipleObjects({FEventFinThreadPrincipal.Handle(), notification}, INFINITE);
     if (r == WAIT_OBJECT_0) return;
     if (r != WAIT_OBJECT_0 + 1) {
       if (r != WAIT_FAILED) SetLastError(r);
@@ -50,7 +55,8 @@ void TThreadNotificationsFichier::Execute() {
 }
 
 TSurveillantModificationFichier::TSurveillantModificationFichier(
-    const QString &ANomFichier, DWORD AFlagNotifications, const ComPtr<ITraitementSurModificationFichier> &ATraitement)
+    const QString &ANomFichier, DWORD AFlagNotifications,
+    const ComPtr<ITraitementSurModificationFichier> &ATraitement)
     : TServiceVelmoNonReentrant(true),
       FNomFichier(ANomFichier),
       FFlagNotifications(AFlagNotifications),
@@ -58,7 +64,9 @@ TSurveillantModificationFichier::TSurveillantModificationFichier(
   DemarrerThread();
 }
 
-TSurveillantModificationFichier::~TSurveillantModificationFichier() { FThread.reset(); }
+TSurveillantModificationFichier::~TSurveillantModificationFichier() {
+  FThread.reset();
+}
 
 void TSurveillantModificationFichier::DemarrerThread() {
   FThread = std::make_unique<TThreadNotificationsFichier>(FNomFichier, FFlagNotifications);

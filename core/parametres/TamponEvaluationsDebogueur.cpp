@@ -7,7 +7,8 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
-RESOURCESTRING(TamponEvaluationsDebogueur_RS_DejaDetruit, u"Le tampon d'évaluations a déjà été détruit.");
+RESOURCESTRING(TamponEvaluationsDebogueur_RS_DejaDetruit,
+               u"Le tampon d'évaluations a déjà été détruit.");
 RESOURCESTRING(TamponEvaluationsDebogueur_RS_ElementIntrouvable, u"Elément introuvable");
 
 namespace {
@@ -33,7 +34,8 @@ TTampon &Tampon() {
 
 const QString &Texte(TTampon &ATampon, int AIndice) {
   const auto it = ATampon.Textes.find(AIndice);
-  if (it == ATampon.Textes.end()) throw EListError(LoadResString(TamponEvaluationsDebogueur_RS_ElementIntrouvable));
+  if (it == ATampon.Textes.end())
+    throw EListError(LoadResString(TamponEvaluationsDebogueur_RS_ElementIntrouvable));
   return it->second;
 }
 }  // namespace

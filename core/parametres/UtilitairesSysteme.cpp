@@ -12,7 +12,8 @@
 #include "platform/systeme/Lecteurs.h"
 #include "platform/systeme/Processus.h"
 
-RESOURCESTRING(UtilitairesSysteme_RS_LancementImpossible, u"Impossible de lancer %0:s (%1:d - %2:s).");
+RESOURCESTRING(UtilitairesSysteme_RS_LancementImpossible,
+               u"Impossible de lancer %0:s (%1:d - %2:s).");
 
 TObjHandle::~TObjHandle() {
   if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
@@ -24,11 +25,14 @@ void TObjHandle::SetHandle(THandle AHandle) {
   FHandle = AHandle;
 }
 
-ComPtr<IHandle> CreerHandle(THandle AHandle) { return CreerInterface<IHandle, TObjHandle>(AHandle); }
+ComPtr<IHandle> CreerHandle(THandle AHandle) {
+  return CreerInterface<IHandle, TObjHandle>(AHandle);
+}
 
-bool LancerProcessusExterne(const QString &AFichier, const QString &AParametres, const QString &ADossier,
-                            const ComPtr<IHandle> &AProcessus, THandle, bool ALeverException, int AModeAffichage,
-                            bool APasserParametres, const QString &AVerbe) {
+bool LancerProcessusExterne(const QString &AFichier, const QString &AParametres,
+                            const QString &ADossier, const ComPtr<IHandle> &AProcessus, THandle,
+                            bool ALeverException, int AModeAffichage, bool APasserParametres,
+                            const QString &AVerbe) {
   TShellExecuteInfo info;
   if (AProcessus) info.fMask |= SEE_MASK_NOCLOSEPROCESS;
   info.lpVerb = AVerbe;
@@ -41,11 +45,14 @@ bool LancerProcessusExterne(const QString &AFichier, const QString &AParametres,
     return true;
   }
   const DWORD code = GetLastError();
-  if (ALeverException) throw Exception(Format(UtilitairesSysteme_RS_LancementImpossible, AFichier, code, SysErrorMessage(code)));
+  if (ALeverException)
+    throw Exception(
+        Format(UtilitairesSysteme_RS_LancementImpossible, AFichier, code, SysErrorMessage(code)));
   return false;
 }
 
-TConditionAttenteFinProcessus::TConditionAttenteFinProcessus(const ComPtr<IHandle> &AProcessus, int32_t ADelaiMs)
+TConditionAttenteFinProcessus::TConditionAttenteFinProcessus(const ComPtr<IHandle> &AProcessus,
+                                                             int32_t ADelaiMs)
     : TObjetInterfacable(true),
       FProcessus(AProcessus),
       FEcheance(ADelaiMs == 0 ? INT64_MAX : static_cast<int64_t>(TickCountActuel()) + ADelaiMs) {}
@@ -77,10 +84,12 @@ void TConditionAttenteFinProcessus::GetResultat(DWORD &ACodeSortie, bool &AExpir
   AArrete = FArrete;
 }
 
-bool LancerProcessusExterneEtAttendre(const QString &AFichier, const QString &AParametres, const QString &ADossier,
-                                      int32_t ADelaiMs, const ComPtr<IAttente> &AAttente, DWORD &ACodeSortie,
-                                      THandle AFenetreProprietaire, bool ALeverException, int AModeAffichage,
-                                      bool APasserParametres, const QString &AVerbe) {
+bool LancerProcessusExterneEtAttendre(const QString &AFichier, const QString &AParametres,
+                                      const QString &ADossier, int32_t ADelaiMs,
+                                      const ComPtr<IAttente> &AAttente, DWORD &ACodeSortie,
+                                      THandle AFenetreProprietaire, bool ALeverException,
+                                      int AModeAffichage, bool APasserParametres,
+                                      const QString &AVerbe) {
   ACodeSortie = 0;
   std::unique_ptr<TListeFenetres> fenetres;
   if (AAttente) fenetres = AAttente->DesactiverFenetres();
@@ -93,12 +102,13 @@ bool LancerProcessusExterneEtAttendre(const QString &AFichier, const QString &AP
   } reactivation{AAttente, fenetres};
 
   const ComPtr<IHandle> processus = CreerHandle(INVALID_HANDLE_VALUE);
-  if (!LancerProcessusExterne(AFichier, AParametres, ADossier, processus, AFenetreProprietaire, ALeverException,
-                              AModeAffichage, APasserParametres, AVerbe))
+  if (!LancerProcessusExterne(AFichier, AParametres, ADossier, processus, AFenetreProprietaire,
+                              ALeverException, AModeAffichage, APasserParametres, AVerbe))
     return false;
   if (AAttente) {
     auto *condition = Creer<TConditionAttenteFinProcessus>(processus, ADelaiMs);
-    const ComPtr<IConditionFinDAttente> refCondition(static_cast<IConditionFinDAttente *>(condition));
+    const ComPtr<IConditionFinDAttente> refCondition(
+        static_cast<IConditionFinDAttente *>(condition));
     AAttente->Attendre(refCondition, 1000);
     bool expire = false, arrete = false;
     condition->GetResultat(ACodeSortie, expire, arrete);
@@ -115,7 +125,9 @@ bool LancerProcessusExterneEtAttendre(const QString &AFichier, const QString &AP
   return true;
 }
 
-QString TQvFactoryGUID::CreateGUID() { return TGUID::Nouveau().ToString(); }
+QString TQvFactoryGUID::CreateGUID() {
+  return TGUID::Nouveau().ToString();
+}
 
 TDateTime TFile::LastWriteTime(const QString &APath) {
   const QFileInfo info(APath);
@@ -147,16 +159,19 @@ bool TDirectory::CreateDirectory(const QString &APath) {
   return QFileInfo(APath).isDir();
 }
 
-bool TDirectory::Exists(const QString &APath) { return !APath.isEmpty() && QFileInfo(APath).isDir(); }
+bool TDirectory::Exists(const QString &APath) {
+  return !APath.isEmpty() && QFileInfo(APath).isDir();
+}
 
 bool TDirectory::DeleteContent(const QString &APath, const QString &AFiltre) {
   QDir dossier(APath);
   // The Windows pattern "*.*" matches every name, with or without a dot.
   const QString filtre = AFiltre == QLatin1String("*.*") ? QStringLiteral("*") : AFiltre;
-  const QFileInfoList entrees = dossier.entryInfoList({filtre}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  const QFileInfoList entrees = dossier.entryInfoList(
+      {filtre}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   // A read-only folder keeps its entries: attributes back to normal first, the folder's too.
-  constexpr auto KNormal = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
-                           QFile::WriteUser | QFile::ExeUser;
+  constexpr auto KNormal = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
   QFile::setPermissions(APath, QFile::permissions(APath) | KNormal);
   for (const QFileInfo &e : entrees) {
     const QString chemin = e.absoluteFilePath();
@@ -164,7 +179,8 @@ bool TDirectory::DeleteContent(const QString &APath, const QString &AFiltre) {
       QFile::setPermissions(chemin, e.permissions() | KNormal);
       if (!Delete(chemin, true)) return false;
     } else {
-      if (!e.isSymLink()) QFile::setPermissions(chemin, e.permissions() | QFile::ReadOwner | QFile::WriteOwner);
+      if (!e.isSymLink())
+        QFile::setPermissions(chemin, e.permissions() | QFile::ReadOwner | QFile::WriteOwner);
       if (!QFile::remove(chemin)) return false;
     }
   }

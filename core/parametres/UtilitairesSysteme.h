@@ -39,18 +39,21 @@ ComPtr<IHandle> CreerHandle(THandle AHandle);
 // Starts a program, a document or an address. AProcessus, when given, receives the process
 // handle. AFenetreProprietaire has no meaning for a started process here and is ignored. On
 // failure: raises "Impossible de lancer ..." when asked, else answers false.
-bool LancerProcessusExterne(const QString &AFichier, const QString &AParametres, const QString &ADossier,
-                            const ComPtr<IHandle> &AProcessus, THandle AFenetreProprietaire, bool ALeverException,
-                            int AModeAffichage, bool APasserParametres, const QString &AVerbe = QString());
+bool LancerProcessusExterne(const QString &AFichier, const QString &AParametres,
+                            const QString &ADossier, const ComPtr<IHandle> &AProcessus,
+                            THandle AFenetreProprietaire, bool ALeverException, int AModeAffichage,
+                            bool APasserParametres, const QString &AVerbe = QString());
 
 // Starts and waits for the end: through AAttente (the condition is tested at least every
 // second) or by blocking. ADelaiMs 0 means no limit; a process still running at the deadline is
 // ended with the exit code 1460 and the answer is false. A forced end of the wait (the
 // application stopping) ends the process and raises ExceptionArretApplication.
-bool LancerProcessusExterneEtAttendre(const QString &AFichier, const QString &AParametres, const QString &ADossier,
-                                      int32_t ADelaiMs, const ComPtr<IAttente> &AAttente, DWORD &ACodeSortie,
-                                      THandle AFenetreProprietaire, bool ALeverException, int AModeAffichage,
-                                      bool APasserParametres, const QString &AVerbe = QString());
+bool LancerProcessusExterneEtAttendre(const QString &AFichier, const QString &AParametres,
+                                      const QString &ADossier, int32_t ADelaiMs,
+                                      const ComPtr<IAttente> &AAttente, DWORD &ACodeSortie,
+                                      THandle AFenetreProprietaire, bool ALeverException,
+                                      int AModeAffichage, bool APasserParametres,
+                                      const QString &AVerbe = QString());
 
 struct IResultatFinProcessus : IInterface {
   DECLARE_IID(IInterface, "{5C2E8F14-7A3B-4D69-9E0A-B41F6C2D8E73}");
@@ -62,7 +65,8 @@ struct IResultatFinProcessus : IInterface {
 class TConditionAttenteFinProcessus : public TObjetInterfacable,
                                       public IConditionFinDAttente,
                                       public IResultatFinProcessus {
-  INTERFACES_OBJET(TConditionAttenteFinProcessus, TObjetInterfacable, IConditionFinDAttente, IResultatFinProcessus);
+  INTERFACES_OBJET(TConditionAttenteFinProcessus, TObjetInterfacable, IConditionFinDAttente,
+                   IResultatFinProcessus);
 
  public:
   // ADelaiMs 0: no deadline; a negative delay is a deadline already passed.

@@ -18,7 +18,9 @@ namespace {
   throw Exception(Format(GestionIcu_RS_ErreurIcu_DS, static_cast<int>(AStatut), AFonction));
 }
 
-int Signe(int v) { return (v > 0) - (v < 0); }
+int Signe(int v) {
+  return (v > 0) - (v < 0);
+}
 
 int Longueur(const char16_t *s, int n) {
   if (n >= 0) return n;
@@ -28,7 +30,9 @@ int Longueur(const char16_t *s, int n) {
   return l;
 }
 
-const char16_t *Donnees(const QString &s) { return reinterpret_cast<const char16_t *>(s.utf16()); }
+const char16_t *Donnees(const QString &s) {
+  return reinterpret_cast<const char16_t *>(s.utf16());
+}
 
 // ICU takes "fr_FR"; Windows names are "fr-FR".
 QByteArray NomIcu(const QString &ALocale) {
@@ -56,10 +60,11 @@ class TIntercepteurCompareStringIcu : public TInterfacedObject, public IIntercep
 
   int CompareStringLcid(LCID ALocale, DWORD AOptions, const char16_t *AChaine1, int ALongueur1,
                         const char16_t *AChaine2, int ALongueur2) override {
-    return Comparer(ALocale == LOCALE_INVARIANT, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
+    return Comparer(ALocale == LOCALE_INVARIANT, AOptions, AChaine1, ALongueur1, AChaine2,
+                    ALongueur2);
   }
-  int CompareStringLocale(const char16_t *ALocale, DWORD AOptions, const char16_t *AChaine1, int ALongueur1,
-                          const char16_t *AChaine2, int ALongueur2) override {
+  int CompareStringLocale(const char16_t *ALocale, DWORD AOptions, const char16_t *AChaine1,
+                          int ALongueur1, const char16_t *AChaine2, int ALongueur2) override {
     // A null name is the user's locale, as Windows reads it.
     return Comparer(ALocale && !*ALocale, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
   }
@@ -80,7 +85,8 @@ class TIntercepteurCompareStringIcu : public TInterfacedObject, public IIntercep
     const int l1 = Longueur(AChaine1, ALongueur1);
     const int l2 = Longueur(AChaine2, ALongueur2);
     if (l1 == 0 || l2 == 0 || AChaine1 == AChaine2) return Signe(l1 - l2) + CSTR_EQUAL;
-    const TJeuComparateursChaines &jeu = AInvariant ? FJeuComparateursInvariant : FJeuComparateursUtilisateur;
+    const TJeuComparateursChaines &jeu =
+        AInvariant ? FJeuComparateursInvariant : FJeuComparateursUtilisateur;
     return jeu.GetComparateur(AOptions).Comparer(AChaine1, l1, AChaine2, l2) + CSTR_EQUAL;
   }
 
@@ -120,17 +126,19 @@ int TComparateurChainesNatif::Comparer(const QString &AChaine1, const QString &A
                   static_cast<int>(AChaine2.size()));
 }
 
-int TComparateurChainesNatif::Comparer(const char16_t *AChaine1, int ALongueur1, const char16_t *AChaine2,
-                                       int ALongueur2) {
+int TComparateurChainesNatif::Comparer(const char16_t *AChaine1, int ALongueur1,
+                                       const char16_t *AChaine2, int ALongueur2) {
   // The platform comparison itself: going through the intercepted wrapper would bring an ICU
   // comparer's tie-break back to ICU.
   const int r = CompareStringNatif(FLocale, FOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
   // A failed comparison is an error, not an order.
-  if (r == 0) throw ExceptionDerniereErreurRes(Chaine_RS_ErreurInterne, QStringLiteral("CompareStringEx"));
+  if (r == 0)
+    throw ExceptionDerniereErreurRes(Chaine_RS_ErreurInterne, QStringLiteral("CompareStringEx"));
   return r - CSTR_EQUAL;
 }
 
-TComparateurChainesIcu::TComparateurChainesIcu(const QString &ALocale, int AForce) : TObjetInterfacable(true) {
+TComparateurChainesIcu::TComparateurChainesIcu(const QString &ALocale, int AForce)
+    : TObjetInterfacable(true) {
   UErrorCode st = U_ZERO_ERROR;
   const QByteArray nom = NomIcu(ALocale);
   FCollationneur = ucol_open(nom.constData(), &st);
@@ -152,12 +160,12 @@ TComparateurChainesIcu::~TComparateurChainesIcu() {
 }
 
 int TComparateurChainesIcu::Comparer(const QString &AChaine1, const QString &AChaine2) {
-  return TComparateurChainesIcu::Comparer(Donnees(AChaine1), static_cast<int>(AChaine1.size()), Donnees(AChaine2),
-                  static_cast<int>(AChaine2.size()));
+  return TComparateurChainesIcu::Comparer(Donnees(AChaine1), static_cast<int>(AChaine1.size()),
+                                          Donnees(AChaine2), static_cast<int>(AChaine2.size()));
 }
 
-int TComparateurChainesIcu::Comparer(const char16_t *AChaine1, int ALongueur1, const char16_t *AChaine2,
-                                     int ALongueur2) {
+int TComparateurChainesIcu::Comparer(const char16_t *AChaine1, int ALongueur1,
+                                     const char16_t *AChaine2, int ALongueur2) {
   const int l1 = Longueur(AChaine1, ALongueur1);
   const int l2 = Longueur(AChaine2, ALongueur2);
   if (l1 == 0 || l2 == 0 || AChaine1 == AChaine2) return Signe(l1 - l2);

@@ -29,7 +29,8 @@ struct IComparateurChaines : IInterface {
   DECLARE_IID(IInterface, "{FAF2A078-06FC-4935-8519-6513A8E539DF}");
   // -1, 0 or 1.
   virtual int Comparer(const QString &AChaine1, const QString &AChaine2) = 0;
-  virtual int Comparer(const char16_t *AChaine1, int ALongueur1, const char16_t *AChaine2, int ALongueur2) = 0;
+  virtual int Comparer(const char16_t *AChaine1, int ALongueur1, const char16_t *AChaine2,
+                       int ALongueur2) = 0;
 };
 
 struct IGestionIcu : IInterface {
@@ -48,7 +49,8 @@ class TComparateurChainesNatif : public TObjetInterfacable, public IComparateurC
  public:
   TComparateurChainesNatif(const QString &ALocale, int AForce);
   int Comparer(const QString &AChaine1, const QString &AChaine2) override;
-  int Comparer(const char16_t *AChaine1, int ALongueur1, const char16_t *AChaine2, int ALongueur2) override;
+  int Comparer(const char16_t *AChaine1, int ALongueur1, const char16_t *AChaine2,
+               int ALongueur2) override;
 
  private:
   QString FLocale;
@@ -65,7 +67,8 @@ class TComparateurChainesIcu : public TObjetInterfacable, public IComparateurCha
   TComparateurChainesIcu(const QString &ALocale, int AForce);
   ~TComparateurChainesIcu() override;
   int Comparer(const QString &AChaine1, const QString &AChaine2) override;
-  int Comparer(const char16_t *AChaine1, int ALongueur1, const char16_t *AChaine2, int ALongueur2) override;
+  int Comparer(const char16_t *AChaine1, int ALongueur1, const char16_t *AChaine2,
+               int ALongueur2) override;
 
  private:
   UCollator *FCollationneur = nullptr;
@@ -81,7 +84,8 @@ class TJeuComparateursChaines {
   TComparateurChainesIcu &GetComparateur(DWORD AOptions) const;
 
  private:
-  ComPtr<TComparateurChainesIcu> FComparateurPrimaire, FComparateurSecondaire, FComparateurIdentique;
+  ComPtr<TComparateurChainesIcu> FComparateurPrimaire, FComparateurSecondaire,
+      FComparateurIdentique;
 };
 
 class TGestionIcu : public TObjetInterfacable, public IGestionIcu {

@@ -48,12 +48,14 @@ struct IContexteExecution : IInterface {
 struct IDossierSpecial : IInterface {
   DECLARE_IID(IInterface, "{97D44588-E77B-4674-AF7C-41BC63C241CF}");
   // CheminDossier with the application's folder name.
-  virtual void CheminDossierApplication(int ARacine, TypeNiveauDossierSpecial ANiveau, QString &AChemin,
-                                        const QString &ASousChemin, Byte AOptions) = 0;
+  virtual void CheminDossierApplication(int ARacine, TypeNiveauDossierSpecial ANiveau,
+                                        QString &AChemin, const QString &ASousChemin,
+                                        Byte AOptions) = 0;
   // The folder, with its trailing separator; OPTION_DOSSIER_CREER creates it (and raises when
   // it cannot), OPTION_DOSSIER_PAYS adds the distribution country level.
   virtual void CheminDossier(const QString &ANomApplication, int ARacine, QString &AChemin,
-                             const QString &ASousChemin, Byte AOptions, TypeNiveauDossierSpecial ANiveau) = 0;
+                             const QString &ASousChemin, Byte AOptions,
+                             TypeNiveauDossierSpecial ANiveau) = 0;
   virtual QString CheminDossierDonnees(const ComPtr<IContexteExecution> &AContexte) = 0;
   virtual QString GetDossierTravail() = 0;
   virtual void SetDossierTravail(const QString &AChemin) = 0;

@@ -34,9 +34,9 @@ constexpr Byte ENVIRONNEMENT_STAGING = 1;
 constexpr Byte ENVIRONNEMENT_DEVELOPPEMENT = 2;
 
 // Where the deployment environment comes from.
-constexpr Byte MODE_ENVIRONNEMENT_FIXE = 0;         // always production
-constexpr Byte MODE_ENVIRONNEMENT_REGISTRE = 1;     // the user's registry, value per program
-constexpr Byte MODE_ENVIRONNEMENT_VARIABLE = 2;     // the variable QV_ENVIRONNEMENT
+constexpr Byte MODE_ENVIRONNEMENT_FIXE = 0;      // always production
+constexpr Byte MODE_ENVIRONNEMENT_REGISTRE = 1;  // the user's registry, value per program
+constexpr Byte MODE_ENVIRONNEMENT_VARIABLE = 2;  // the variable QV_ENVIRONNEMENT
 
 // Options of the versioned names.
 constexpr Byte OPTION_NOM_VERSIONNE_SANS_NOM = 0x01;
@@ -61,8 +61,9 @@ struct IInformationApplication : IInterface {
   virtual void SetEnvironnementDeploiement(Byte ANumero) = 0;
   virtual QString GetNomVersionne(int ANbNumeros, Byte AOptions) = 0;
   virtual QString NomVersionne(const TypeVersion &AVersion, int ANbNumeros, Byte AOptions) = 0;
-  virtual QString NomVersionneProduit(const TypeVersion &AVersion, int ANbNumeros, TypeGenreApplicationVelmo AGenre,
-                                      TypeProduitVelmo AProduit, Byte AOptions) = 0;
+  virtual QString NomVersionneProduit(const TypeVersion &AVersion, int ANbNumeros,
+                                      TypeGenreApplicationVelmo AGenre, TypeProduitVelmo AProduit,
+                                      Byte AOptions) = 0;
   virtual int AnneeDeVersionProduit(TypeProduitVelmo AProduit, int ANumero, int ADecalage) = 0;
   virtual int AnneeDeVersion(int ANumero) = 0;
   virtual QString AnneeDeVersionEnChaine(int ANumero) = 0;

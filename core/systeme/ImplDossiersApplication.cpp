@@ -13,7 +13,8 @@
 
 RESOURCESTRING(ImplDossierSpecial_RS_CreationRepertoire_S, u"Impossible de créer le répertoire %s");
 
-const QString CleSurchargeRepertoiresWindows = QStringLiteral("SOFTWARE\\Velmo\\SurchargeRepertoiresWindows");
+const QString CleSurchargeRepertoiresWindows =
+    QStringLiteral("SOFTWARE\\Velmo\\SurchargeRepertoiresWindows");
 const QString SurchargeDonneesCommunes = QStringLiteral("CSIDL_COMMON_APPDATA");
 const QString SurchargeDocuments = QStringLiteral("CSIDL_MYDOCUMENTS");
 
@@ -31,10 +32,13 @@ QString Joindre(const QString &a, const QString &b) {
 
 // The folder that holds the executable, without trailing separator: the name of the override
 // that is specific to one installation.
-QString DossierProgramme() { return SansSeparateurFinal(QFileInfo(CheminProgramme()).absolutePath()); }
+QString DossierProgramme() {
+  return SansSeparateurFinal(QFileInfo(CheminProgramme()).absolutePath());
+}
 
 void CreerDossier(const QString &AChemin) {
-  if (!QDir().mkpath(AChemin)) throw Exception(Format(ImplDossierSpecial_RS_CreationRepertoire_S, AChemin));
+  if (!QDir().mkpath(AChemin))
+    throw Exception(Format(ImplDossierSpecial_RS_CreationRepertoire_S, AChemin));
 }
 
 // The roots in the machine registry's override table; both empty on any failure.
@@ -84,7 +88,8 @@ QString CheminDossierInterneApplication(const QString &AChemin) {
   nom.replace(u'/', u'#');
   nom.remove(u':');
   QString chemin = racine;
-  for (const QString &niveau : {QStringLiteral("Velmo"), QStringLiteral("_Interne"), QStringLiteral("Applications"), nom})
+  for (const QString &niveau :
+       {QStringLiteral("Velmo"), QStringLiteral("_Interne"), QStringLiteral("Applications"), nom})
     chemin = Joindre(chemin, niveau);
   return chemin + u'/';
 }
@@ -100,7 +105,8 @@ TDossierSpecial::TDossierSpecial(const ComPtr<IInformationApplication> &AInforma
       TRegistry r(KEY_ALL_ACCESS | KEY_WOW64_64KEY);
       r.SetRootKey(HKEY_LOCAL_MACHINE);
       if (r.OpenKey(CleSurchargeRepertoiresWindows, true))
-        for (const QString &nom : ASurcharges->GetNomsSurcharges()) r.WriteString(nom, ASurcharges->GetSurcharge(nom));
+        for (const QString &nom : ASurcharges->GetNomsSurcharges())
+          r.WriteString(nom, ASurcharges->GetSurcharge(nom));
     } catch (const ERegistryException &) {
     }
   }
@@ -110,19 +116,29 @@ TDossierSpecial::TDossierSpecial(const ComPtr<IInformationApplication> &AInforma
   if (AContexte) FDossierTravail = CheminDossierDonnees(AContexte);
 }
 
-void TDossierSpecial::CheminDossierApplication(int ARacine, TypeNiveauDossierSpecial ANiveau, QString &AChemin,
-                                               const QString &ASousChemin, Byte AOptions) {
-  CheminDossier(FInformation->GetNomDossierApplication(), ARacine, AChemin, ASousChemin, AOptions, ANiveau);
+void TDossierSpecial::CheminDossierApplication(int ARacine, TypeNiveauDossierSpecial ANiveau,
+                                               QString &AChemin, const QString &ASousChemin,
+                                               Byte AOptions) {
+  CheminDossier(FInformation->GetNomDossierApplication(), ARacine, AChemin, ASousChemin, AOptions,
+                ANiveau);
 }
 
 void TDossierSpecial::CheminDossier(const QString &ANomApplication, int ARacine, QString &AChemin,
-                                    const QString &ASousChemin, Byte AOptions, TypeNiveauDossierSpecial ANiveau) {
+                                    const QString &ASousChemin, Byte AOptions,
+                                    TypeNiveauDossierSpecial ANiveau) {
   QString racine;
   switch (ARacine) {
-    case RACINE_DONNEES_COMMUNES: racine = FDossierDonneesCommunes; break;
-    case RACINE_DOCUMENTS: racine = FDossierDocuments; break;
-    case RACINE_TEMPORAIRE: racine = DossierTemporaireRacine(); break;
-    default: break;
+    case RACINE_DONNEES_COMMUNES:
+      racine = FDossierDonneesCommunes;
+      break;
+    case RACINE_DOCUMENTS:
+      racine = FDossierDocuments;
+      break;
+    case RACINE_TEMPORAIRE:
+      racine = DossierTemporaireRacine();
+      break;
+    default:
+      break;
   }
   if (!racine.isEmpty()) {
     AChemin = Joindre(racine, QStringLiteral("Velmo"));
@@ -136,14 +152,16 @@ void TDossierSpecial::CheminDossier(const QString &ANomApplication, int ARacine,
       const QString v = QStringLiteral("%1-%2").arg(numero(0)).arg(numero(1));
       const QString annee = FInformation->GetAnneeVersion();
       if (!annee.isEmpty() && annee != QString::number(numero(0)))
-        AChemin = Joindre(AChemin, QStringLiteral("VERSION ") + v + QStringLiteral(" (") + annee + u')');
+        AChemin =
+            Joindre(AChemin, QStringLiteral("VERSION ") + v + QStringLiteral(" (") + annee + u')');
       else
         AChemin = Joindre(AChemin, QStringLiteral("VERSION ") + v);
     }
   } else {
     AChemin = DossierProgramme();
   }
-  if (AOptions & OPTION_DOSSIER_PAYS) AChemin = Joindre(AChemin, CodePaysDistribution(FInformation->GetPaysDistribution()));
+  if (AOptions & OPTION_DOSSIER_PAYS)
+    AChemin = Joindre(AChemin, CodePaysDistribution(FInformation->GetPaysDistribution()));
   if (!ASousChemin.isEmpty()) AChemin = Joindre(AChemin, ASousChemin);
   QString instance;
   if (TLigneDeCommande::ValeurParam(QStringLiteral("instance"), instance) && !instance.isEmpty())
@@ -157,15 +175,23 @@ QString TDossierSpecial::CheminDossierDonnees(const ComPtr<IContexteExecution> &
   CheminDossierApplication(RACINE_DONNEES_COMMUNES, NDS_AppliVersionnee, base, QString(),
                            OPTION_DOSSIER_CREER | OPTION_DOSSIER_PAYS);
   switch (AContexte->GetGenre()) {
-    case 0: base += QStringLiteral("Serveurs"); break;
-    case 1: base += QStringLiteral("Plannings"); break;
-    case 2: base += QStringLiteral("Installations"); break;
+    case 0:
+      base += QStringLiteral("Serveurs");
+      break;
+    case 1:
+      base += QStringLiteral("Plannings");
+      break;
+    case 2:
+      base += QStringLiteral("Installations");
+      break;
     case 3: {
       QString chemin;
-      CheminDossierApplication(RACINE_DONNEES_COMMUNES, NDS_AppliVersionnee, chemin, QString(), OPTION_DOSSIER_CREER);
+      CheminDossierApplication(RACINE_DONNEES_COMMUNES, NDS_AppliVersionnee, chemin, QString(),
+                               OPTION_DOSSIER_CREER);
       return chemin;
     }
-    default: break;
+    default:
+      break;
   }
   return Joindre(base, AContexte->GetNom()) + u'/';
 }
@@ -178,7 +204,8 @@ QString TDossierSpecial::GetDossierTravail() {
       CheminDossierApplication(RACINE_DONNEES_COMMUNES, NDS_AppliVersionnee, chemin, QString(),
                                OPTION_DOSSIER_CREER | OPTION_DOSSIER_PAYS);
     else
-      CheminDossierApplication(RACINE_DONNEES_COMMUNES, NDS_Application, chemin, QString(), OPTION_DOSSIER_CREER);
+      CheminDossierApplication(RACINE_DONNEES_COMMUNES, NDS_Application, chemin, QString(),
+                               OPTION_DOSSIER_CREER);
     FDossierTravail = chemin;
   }
   return FDossierTravail;

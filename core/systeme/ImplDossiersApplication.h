@@ -18,9 +18,10 @@ class TResourceString;
 extern const TResourceString ImplDossierSpecial_RS_CreationRepertoire_S;
 
 // The override table of the machine registry, and the names the folder service reads in it.
-extern const QString CleSurchargeRepertoiresWindows;  // "SOFTWARE\Velmo\SurchargeRepertoiresWindows"
-extern const QString SurchargeDonneesCommunes;        // "CSIDL_COMMON_APPDATA"
-extern const QString SurchargeDocuments;              // "CSIDL_MYDOCUMENTS"
+extern const QString
+    CleSurchargeRepertoiresWindows;             // "SOFTWARE\Velmo\SurchargeRepertoiresWindows"
+extern const QString SurchargeDonneesCommunes;  // "CSIDL_COMMON_APPDATA"
+extern const QString SurchargeDocuments;        // "CSIDL_MYDOCUMENTS"
 
 // The system's folders behind the roots, without trailing separator.
 QString DossierDonneesCommunesSysteme();
@@ -42,8 +43,9 @@ class TDossierSpecial : public TObjetInterfacable, public IDossierSpecial {
 
   void CheminDossierApplication(int ARacine, TypeNiveauDossierSpecial ANiveau, QString &AChemin,
                                 const QString &ASousChemin, Byte AOptions) override;
-  void CheminDossier(const QString &ANomApplication, int ARacine, QString &AChemin, const QString &ASousChemin,
-                     Byte AOptions, TypeNiveauDossierSpecial ANiveau) override;
+  void CheminDossier(const QString &ANomApplication, int ARacine, QString &AChemin,
+                     const QString &ASousChemin, Byte AOptions,
+                     TypeNiveauDossierSpecial ANiveau) override;
   QString CheminDossierDonnees(const ComPtr<IContexteExecution> &AContexte) override;
   QString GetDossierTravail() override;
   void SetDossierTravail(const QString &AChemin) override;

@@ -24,15 +24,18 @@ RESOURCESTRING(ImplInformationApplication_RS_AdministrationEspace_SS, u"Administ
 RESOURCESTRING(ImplInformationApplication_RS_Application, u"Application");
 RESOURCESTRING(ImplInformationApplication_RS_Surveillant, u"Surveillant");
 RESOURCESTRING(ImplInformationApplication_RS_PointData, u".data");
-RESOURCESTRING(ImplInformationApplication_RS_EnvironnementInconnu_D, u"Environnement de déploiement inconnu (%d).");
+RESOURCESTRING(ImplInformationApplication_RS_EnvironnementInconnu_D,
+               u"Environnement de déploiement inconnu (%d).");
 
 namespace {
 const char *const GNomsPlateformes[] = {"32bit", "64bit", "64bit"};
 const char *const GNomsEnvironnements[] = {"production", "staging", "development"};
 const char *const GDossiersGenres[] = {
-    "MONOPOSTE",   "CLIENT",          "SERVEUR",         "RELAIS",          "POINTNET",     "CONTROLEUR",
-    "SERVICEWEB",  "ADMINSERVEUR",    "ADMINRELAIS",     "ADMINSERVEURHTTP", "ADMINCONTROLEUR", "ADMINSERVICEWEB",
-    "PROFZQ",      "INDEFINI",        "SURVEILLANT",     "ADMINCLIENTECHANGEDATA", "CLIENTECHANGEDATA"};
+    "MONOPOSTE",        "CLIENT",           "SERVEUR",         "RELAIS",
+    "POINTNET",         "CONTROLEUR",       "SERVICEWEB",      "ADMINSERVEUR",
+    "ADMINRELAIS",      "ADMINSERVEURHTTP", "ADMINCONTROLEUR", "ADMINSERVICEWEB",
+    "PROFZQ",           "INDEFINI",         "SURVEILLANT",     "ADMINCLIENTECHANGEDATA",
+    "CLIENTECHANGEDATA"};
 
 const QString GCleEnvironnement = QStringLiteral("\\Software\\Velmo\\EnvironnementDeploiement");
 
@@ -43,14 +46,20 @@ Byte NumeroEnvironnement(const QString &ANom) {
   return ENVIRONNEMENT_PRODUCTION;
 }
 
-QString Espace(const QString &a, const QString &b) { return a + u' ' + b; }
+QString Espace(const QString &a, const QString &b) {
+  return a + u' ' + b;
+}
 }  // namespace
 
 QString NomPlateforme(Byte APlateforme) {
-  return APlateforme < std::size(GNomsPlateformes) ? QString::fromLatin1(GNomsPlateformes[APlateforme]) : QString();
+  return APlateforme < std::size(GNomsPlateformes)
+             ? QString::fromLatin1(GNomsPlateformes[APlateforme])
+             : QString();
 }
 
-Byte PlateformeCompilation() { return sizeof(void *) == 8 ? 1 : 0; }
+Byte PlateformeCompilation() {
+  return sizeof(void *) == 8 ? 1 : 0;
+}
 
 QString CheminProgramme() {
   char buf[4096];
@@ -59,42 +68,63 @@ QString CheminProgramme() {
 }
 
 QString NomEnvironnementDeploiement(Byte ANumero) {
-  return ANumero < std::size(GNomsEnvironnements) ? QString::fromLatin1(GNomsEnvironnements[ANumero]) : QString();
+  return ANumero < std::size(GNomsEnvironnements)
+             ? QString::fromLatin1(GNomsEnvironnements[ANumero])
+             : QString();
 }
 
 QString NomDossierGenre(TypeGenreApplicationVelmo AGenre) {
-  return AGenre < std::size(GDossiersGenres) ? QString::fromLatin1(GDossiersGenres[AGenre]) : QString();
+  return AGenre < std::size(GDossiersGenres) ? QString::fromLatin1(GDossiersGenres[AGenre])
+                                             : QString();
 }
 
 QString NomAvecGenre(const QString &ANom, TypeGenreApplicationVelmo AGenre) {
   switch (AGenre) {
-    case GAI_Monoposte: return Espace(ANom, ImplInformationApplication_RS_Monoposte);
-    case GAI_Client: return Espace(ImplInformationApplication_RS_Client, ANom);
-    case GAI_ServeurDonnees: return Espace(ImplInformationApplication_RS_Serveur, ANom);
-    case GAI_Relais: return Espace(ImplInformationApplication_RS_Relais, ANom);
-    case GAI_ServeurHttp: return ANom + LoadResString(ImplInformationApplication_RS_PointNet);
-    case GAI_Controleur: return Espace(ImplInformationApplication_RS_Controleur, ANom);
-    case GAI_ServiceWeb: return Espace(ImplInformationApplication_RS_ServiceWeb, ANom);
-    case GAI_AdminServeurDonnees: return Espace(ImplInformationApplication_RS_AdminServeur, ANom);
-    case GAI_AdminRelais: return Espace(ImplInformationApplication_RS_AdminRelais, ANom);
+    case GAI_Monoposte:
+      return Espace(ANom, ImplInformationApplication_RS_Monoposte);
+    case GAI_Client:
+      return Espace(ImplInformationApplication_RS_Client, ANom);
+    case GAI_ServeurDonnees:
+      return Espace(ImplInformationApplication_RS_Serveur, ANom);
+    case GAI_Relais:
+      return Espace(ImplInformationApplication_RS_Relais, ANom);
+    case GAI_ServeurHttp:
+      return ANom + LoadResString(ImplInformationApplication_RS_PointNet);
+    case GAI_Controleur:
+      return Espace(ImplInformationApplication_RS_Controleur, ANom);
+    case GAI_ServiceWeb:
+      return Espace(ImplInformationApplication_RS_ServiceWeb, ANom);
+    case GAI_AdminServeurDonnees:
+      return Espace(ImplInformationApplication_RS_AdminServeur, ANom);
+    case GAI_AdminRelais:
+      return Espace(ImplInformationApplication_RS_AdminRelais, ANom);
     case GAI_AdminServeurHttp:
-      return Format(ImplInformationApplication_RS_Administration_SS, ANom, ImplInformationApplication_RS_PointNet);
-    case GAI_AdminControleur: return Espace(ImplInformationApplication_RS_AdminControleur, ANom);
+      return Format(ImplInformationApplication_RS_Administration_SS, ANom,
+                    ImplInformationApplication_RS_PointNet);
+    case GAI_AdminControleur:
+      return Espace(ImplInformationApplication_RS_AdminControleur, ANom);
     case GAI_AdminServiceWeb:
-      return Format(ImplInformationApplication_RS_AdministrationEspace_SS, ImplInformationApplication_RS_ServiceWeb, ANom);
+      return Format(ImplInformationApplication_RS_AdministrationEspace_SS,
+                    ImplInformationApplication_RS_ServiceWeb, ANom);
     case GAI_ProfZq:
-    case GAI_Indefini: return Espace(ImplInformationApplication_RS_Application, ANom);
-    case GAI_Surveillant: return Espace(ImplInformationApplication_RS_Surveillant, ANom);
+    case GAI_Indefini:
+      return Espace(ImplInformationApplication_RS_Application, ANom);
+    case GAI_Surveillant:
+      return Espace(ImplInformationApplication_RS_Surveillant, ANom);
     case GAI_AdminClientEchangeData:
-      return Format(ImplInformationApplication_RS_Administration_SS, ANom, ImplInformationApplication_RS_PointData);
-    case GAI_ClientEchangeData: return ANom + LoadResString(ImplInformationApplication_RS_PointData);
+      return Format(ImplInformationApplication_RS_Administration_SS, ANom,
+                    ImplInformationApplication_RS_PointData);
+    case GAI_ClientEchangeData:
+      return ANom + LoadResString(ImplInformationApplication_RS_PointData);
   }
   return ANom;
 }
 
-TInformationApplication::TInformationApplication(const QString &ACodeProduit, Byte AModeEnvironnement,
+TInformationApplication::TInformationApplication(const QString &ACodeProduit,
+                                                 Byte AModeEnvironnement,
                                                  TypePaysDistribution APays, Byte APlateforme,
-                                                 const TypeVersion &AVersion, TypeGenreApplicationVelmo AGenre,
+                                                 const TypeVersion &AVersion,
+                                                 TypeGenreApplicationVelmo AGenre,
                                                  TypeProduitVelmo AProduit)
     : TObjetInterfacable(true),
       FCodeProduit(ACodeProduit),
@@ -142,7 +172,8 @@ void TInformationApplication::SetEnvironnementDeploiement(Byte ANumero) {
   const QString nom = NomEnvironnementDeploiement(ANumero);
   // The registry would otherwise receive a name that no reading recognises.
   if (nom.isEmpty())
-    throw EArgumentOutOfRangeException(Format(ImplInformationApplication_RS_EnvironnementInconnu_D, ANumero));
+    throw EArgumentOutOfRangeException(
+        Format(ImplInformationApplication_RS_EnvironnementInconnu_D, ANumero));
   FEnvironnement = ANumero;
   if (FModeEnvironnement == MODE_ENVIRONNEMENT_REGISTRE) {
     TRegistry r;
@@ -155,16 +186,18 @@ QString TInformationApplication::GetNomVersionne(int ANbNumeros, Byte AOptions) 
   return NomVersionne(FVersion, ANbNumeros, AOptions);
 }
 
-QString TInformationApplication::NomVersionne(const TypeVersion &AVersion, int ANbNumeros, Byte AOptions) {
+QString TInformationApplication::NomVersionne(const TypeVersion &AVersion, int ANbNumeros,
+                                              Byte AOptions) {
   return NomVersionneProduit(AVersion, ANbNumeros, FGenre, FProduit, AOptions);
 }
 
 QString TInformationApplication::NomVersionneProduit(const TypeVersion &AVersion, int ANbNumeros,
-                                                     TypeGenreApplicationVelmo AGenre, TypeProduitVelmo AProduit,
-                                                     Byte AOptions) {
+                                                     TypeGenreApplicationVelmo AGenre,
+                                                     TypeProduitVelmo AProduit, Byte AOptions) {
   TypeProduitVelmo p = AProduit;
   // A suite's version stands for one of its products: this object's own one when it is one.
-  if (p == PQV_SUITE && (FProduit == PQV_PRODUIT2 || FProduit == PQV_PRODUIT3 || FProduit == PQV_PRODUIT11))
+  if (p == PQV_SUITE &&
+      (FProduit == PQV_PRODUIT2 || FProduit == PQV_PRODUIT3 || FProduit == PQV_PRODUIT11))
     p = FProduit;
 
   QString nom;
@@ -186,25 +219,33 @@ QString TInformationApplication::NomVersionneProduit(const TypeVersion &AVersion
     if (annee < 2001) {
       QStringList numeros;
       for (int i = 0; i < ANbNumeros; ++i)
-        numeros.append(QString::number(i < static_cast<int>(AVersion.Numeros.size()) ? AVersion.Numeros[i] : 0));
+        numeros.append(QString::number(
+            i < static_cast<int>(AVersion.Numeros.size()) ? AVersion.Numeros[i] : 0));
       nom += QStringLiteral(" - ") + numeros.join(u'.');
     } else {
       nom += u' ' + QString::number(annee);
       if (ANbNumeros > 1)
-        for (size_t i = 1; i < AVersion.Numeros.size(); ++i) nom += u'.' + QString::number(AVersion.Numeros[i]);
+        for (size_t i = 1; i < AVersion.Numeros.size(); ++i)
+          nom += u'.' + QString::number(AVersion.Numeros[i]);
     }
   }
-  if (AOptions & OPTION_NOM_VERSIONNE_PLATEFORME) nom += QStringLiteral(" (") + NomPlateforme(FPlateforme) + u')';
+  if (AOptions & OPTION_NOM_VERSIONNE_PLATEFORME)
+    nom += QStringLiteral(" (") + NomPlateforme(FPlateforme) + u')';
   return nom;
 }
 
-int TInformationApplication::AnneeDeVersionProduit(TypeProduitVelmo AProduit, int ANumero, int ADecalage) {
+int TInformationApplication::AnneeDeVersionProduit(TypeProduitVelmo AProduit, int ANumero,
+                                                   int ADecalage) {
   // The products whose versions are years are not part of this system: a version number is
   // its own "year" here.
   (void)AProduit;
   return ANumero + ADecalage;
 }
 
-int TInformationApplication::AnneeDeVersion(int ANumero) { return AnneeDeVersionProduit(FProduit, ANumero, 0); }
+int TInformationApplication::AnneeDeVersion(int ANumero) {
+  return AnneeDeVersionProduit(FProduit, ANumero, 0);
+}
 
-QString TInformationApplication::AnneeDeVersionEnChaine(int ANumero) { return QString::number(AnneeDeVersion(ANumero)); }
+QString TInformationApplication::AnneeDeVersionEnChaine(int ANumero) {
+  return QString::number(AnneeDeVersion(ANumero));
+}

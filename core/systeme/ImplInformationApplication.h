@@ -25,9 +25,9 @@ class TInformationApplication : public TObjetInterfacable, public IInformationAp
   INTERFACES_OBJET(TInformationApplication, TObjetInterfacable, IInformationApplication);
 
  public:
-  TInformationApplication(const QString &ACodeProduit, Byte AModeEnvironnement, TypePaysDistribution APays,
-                          Byte APlateforme, const TypeVersion &AVersion, TypeGenreApplicationVelmo AGenre,
-                          TypeProduitVelmo AProduit);
+  TInformationApplication(const QString &ACodeProduit, Byte AModeEnvironnement,
+                          TypePaysDistribution APays, Byte APlateforme, const TypeVersion &AVersion,
+                          TypeGenreApplicationVelmo AGenre, TypeProduitVelmo AProduit);
 
   TypeVersion GetVersion() override { return FVersion; }
   QString GetNomProduit() override { return FNomProduit; }
@@ -47,12 +47,15 @@ class TInformationApplication : public TObjetInterfacable, public IInformationAp
   void SetEnvironnementDeploiement(Byte ANumero) override;
   QString GetNomVersionne(int ANbNumeros, Byte AOptions) override;
   QString NomVersionne(const TypeVersion &AVersion, int ANbNumeros, Byte AOptions) override;
-  QString NomVersionneProduit(const TypeVersion &AVersion, int ANbNumeros, TypeGenreApplicationVelmo AGenre,
-                              TypeProduitVelmo AProduit, Byte AOptions) override;
+  QString NomVersionneProduit(const TypeVersion &AVersion, int ANbNumeros,
+                              TypeGenreApplicationVelmo AGenre, TypeProduitVelmo AProduit,
+                              Byte AOptions) override;
   int AnneeDeVersionProduit(TypeProduitVelmo AProduit, int ANumero, int ADecalage) override;
   int AnneeDeVersion(int ANumero) override;
   QString AnneeDeVersionEnChaine(int ANumero) override;
-  bool EnvironnementConfigurable() override { return FModeEnvironnement != MODE_ENVIRONNEMENT_FIXE; }
+  bool EnvironnementConfigurable() override {
+    return FModeEnvironnement != MODE_ENVIRONNEMENT_FIXE;
+  }
 
  protected:
   // Set by the application kind.

@@ -4,7 +4,18 @@
 
 #include "platform/base/Types.h"
 
-enum TypePaysDistribution : Byte { FRANCE, ITALIE, BELGIQUE, SUISSE, PAYSBAS, ALLEMAGNE, ANGLETERRE, MAROC, CANADA, USA };
+enum TypePaysDistribution : Byte {
+  FRANCE,
+  ITALIE,
+  BELGIQUE,
+  SUISSE,
+  PAYSBAS,
+  ALLEMAGNE,
+  ANGLETERRE,
+  MAROC,
+  CANADA,
+  USA
+};
 
 // The two-letter code ("FR", "IT", ...); empty for a value out of range.
 QString CodePaysDistribution(TypePaysDistribution APays);

@@ -11,7 +11,9 @@ QString NomTypeProduit(TypeProduitVelmo AProduit) {
   return QStringLiteral("PRODUIT%1").arg(n);
 }
 
-QString LibelleTypeProduit(TypeProduitVelmo AProduit) { return NomTypeProduit(AProduit); }
+QString LibelleTypeProduit(TypeProduitVelmo AProduit) {
+  return NomTypeProduit(AProduit);
+}
 
 namespace {
 const char *const GCodesPays[] = {"FR", "IT", "BE", "CH", "NL", "DE", "GB", "MA", "CA", "US"};
@@ -27,4 +29,6 @@ QString NomDrapeauPaysDistribution(TypePaysDistribution APays) {
   return QStringLiteral("flag") + CodePaysDistribution(APays);
 }
 
-bool PaysAvecDrapeau(TypePaysDistribution APays) { return APays != FRANCE; }
+bool PaysAvecDrapeau(TypePaysDistribution APays) {
+  return APays != FRANCE;
+}

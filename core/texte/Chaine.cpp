@@ -39,15 +39,18 @@ struct TLigature {
   const char16_t *Developpement;
 };
 constexpr TLigature kLigatures[] = {
-    {u'\u00C6', u"AE"}, {u'\u00E6', u"ae"}, {u'\u0152', u"OE"}, {u'\u0153', u"oe"}, {u'\u00DF', u"ss"},
-    {u'\u0132', u"IJ"}, {u'\u0133', u"ij"}, {u'\u01C4', u"D\u017D"}, {u'\u01C5', u"D\u017E"},
-    {u'\u01C6', u"d\u017E"}, {u'\u01C7', u"LJ"}, {u'\u01C8', u"Lj"}, {u'\u01C9', u"lj"}, {u'\u01CA', u"NJ"},
-    {u'\u01CB', u"Nj"}, {u'\u01CC', u"nj"}, {u'\u01F1', u"DZ"}, {u'\u01F2', u"Dz"}, {u'\u01F3', u"dz"},
-    {u'\uFB00', u"ff"}, {u'\uFB01', u"fi"}, {u'\uFB02', u"fl"}, {u'\uFB03', u"ffi"}, {u'\uFB04', u"ffl"},
-    {u'\uFB05', u"st"}, {u'\uFB06', u"st"},
+    {u'\u00C6', u"AE"},      {u'\u00E6', u"ae"},      {u'\u0152', u"OE"},  {u'\u0153', u"oe"},
+    {u'\u00DF', u"ss"},      {u'\u0132', u"IJ"},      {u'\u0133', u"ij"},  {u'\u01C4', u"D\u017D"},
+    {u'\u01C5', u"D\u017E"}, {u'\u01C6', u"d\u017E"}, {u'\u01C7', u"LJ"},  {u'\u01C8', u"Lj"},
+    {u'\u01C9', u"lj"},      {u'\u01CA', u"NJ"},      {u'\u01CB', u"Nj"},  {u'\u01CC', u"nj"},
+    {u'\u01F1', u"DZ"},      {u'\u01F2', u"Dz"},      {u'\u01F3', u"dz"},  {u'\uFB00', u"ff"},
+    {u'\uFB01', u"fi"},      {u'\uFB02', u"fl"},      {u'\uFB03', u"ffi"}, {u'\uFB04', u"ffl"},
+    {u'\uFB05', u"st"},      {u'\uFB06', u"st"},
 };
 
-bool EstBlanc(QChar c) { return c.unicode() <= 0x20; }
+bool EstBlanc(QChar c) {
+  return c.unicode() <= 0x20;
+}
 
 }  // namespace
 
@@ -77,13 +80,16 @@ bool CommenceParTexte(const QString &APrefixe, const QString &AChaine) {
   return ComparerChainesLocale(AChaine.left(APrefixe.size()), APrefixe, NORM_IGNORECASE) == 0;
 }
 
-bool CommencePar(const QString &APrefixe, const QString &AChaine) { return AChaine.startsWith(APrefixe); }
+bool CommencePar(const QString &APrefixe, const QString &AChaine) {
+  return AChaine.startsWith(APrefixe);
+}
 
 bool FinitPar(const QString &ASuffixe, const QString &AChaine) {
   const qsizetype n = ASuffixe.size();
   if (n == 0 || n > AChaine.size()) return false;
   const qsizetype debut = AChaine.size() - n;
-  if (debut > 0 && AChaine[debut].isLowSurrogate() && AChaine[debut - 1].isHighSurrogate()) return false;
+  if (debut > 0 && AChaine[debut].isLowSurrogate() && AChaine[debut - 1].isHighSurrogate())
+    return false;
   return QStringView(AChaine).sliced(debut) == ASuffixe;
 }
 
@@ -116,7 +122,9 @@ int DernierePosition(const QString &ASousChaine, const QString &AChaine, int ADe
   return int(AChaine.lastIndexOf(ASousChaine, depuis)) + 1;
 }
 
-bool CaractereDansChaine(QChar ACaractere, const QString &AChaine) { return AChaine.contains(ACaractere); }
+bool CaractereDansChaine(QChar ACaractere, const QString &AChaine) {
+  return AChaine.contains(ACaractere);
+}
 
 void SupprimerCaracteres(QString &AChaine, const QString &ACaracteres) {
   if (ACaracteres.isEmpty() || AChaine.isEmpty()) return;
@@ -143,7 +151,8 @@ void ExtrairePremierElement(QString &AChaine, QChar ASeparateur, QString &AEleme
   }
 }
 
-QStringList Decouper(const QString &AChaine, const QString &ASeparateur, int AMaximum, bool ASupprimerBlancs) {
+QStringList Decouper(const QString &AChaine, const QString &ASeparateur, int AMaximum,
+                     bool ASupprimerBlancs) {
   QStringList r;
   if (AMaximum == 0) return r;
   auto ajouter = [&](const QString &s) { r.append(ASupprimerBlancs ? Trim(s) : s); };
@@ -227,11 +236,13 @@ QString RestreindreAEncodage(const QString &AChaine, const TEncoding *AEncodage)
 
 QString NettoyerNomFichier(const QString &AChaine) {
   // Accents go before the restriction to US-ASCII, so "é" gives "e" rather than "?".
-  QString r = RestreindreAEncodage(SupprimerAccents(DevelopperLigatures(AChaine)), TEncoding::ASCII());
+  QString r =
+      RestreindreAEncodage(SupprimerAccents(DevelopperLigatures(AChaine)), TEncoding::ASCII());
   r.replace(u' ', u'_');
   // Control characters too: a file name never carries them, and a zero would cut the name
   // short when it reaches the system.
-  r.removeIf([](QChar c) { return c.unicode() < 0x20 || QStringView(u"?*,\"~/\\<>:|").contains(c); });
+  r.removeIf(
+      [](QChar c) { return c.unicode() < 0x20 || QStringView(u"?*,\"~/\\<>:|").contains(c); });
   return r;
 }
 
@@ -247,7 +258,9 @@ int DetecterEncodage(const QByteArray &ABuffer, TEncoding *&AEncodage, TEncoding
   return 0;
 }
 
-QStringList CreerTableauChaines(std::initializer_list<QString> AElements) { return QStringList(AElements); }
+QStringList CreerTableauChaines(std::initializer_list<QString> AElements) {
+  return QStringList(AElements);
+}
 
 std::vector<Cardinal> CreerTableauCardinaux(std::initializer_list<Cardinal> AElements) {
   return std::vector<Cardinal>(AElements);
@@ -260,7 +273,9 @@ QStringList DupliquerTableauChaines(const QStringList &ATableau) {
   return r;
 }
 
-QString FormaterEntierMilliers(Int64 AValeur) { return FormaterEntierMilliers(AValeur, FormatSettings()); }
+QString FormaterEntierMilliers(Int64 AValeur) {
+  return FormaterEntierMilliers(AValeur, FormatSettings());
+}
 
 QString FormaterEntierMilliers(Int64 AValeur, const TFormatSettings &AParametres) {
   // The magnitude is taken unsigned, so the most negative value has its digits too.

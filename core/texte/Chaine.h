@@ -22,7 +22,8 @@ QString AnsiLowerCase(const QString &AChaine);
 // Leading and trailing blanks and control characters (everything up to U+0020) removed.
 QString Trim(const QString &AChaine);
 
-// Whether ASousChaine occurs in AChaine, both upper-cased first. An empty ASousChaine is never found.
+// Whether ASousChaine occurs in AChaine, both upper-cased first. An empty ASousChaine is never
+// found.
 bool ContientTexte(const QString &AChaine, const QString &ASousChaine);
 // Case-insensitive prefix test (locale comparison of the first characters).
 bool CommenceParTexte(const QString &APrefixe, const QString &AChaine);
@@ -34,7 +35,8 @@ bool FinitPar(const QString &ASuffixe, const QString &AChaine);
 // Case-insensitive suffix test; an empty suffix gives true.
 bool FinitParTexte(const QString &ASuffixe, const QString &AChaine);
 
-inline QString ChaineSi(bool ACondition, const QString &ASiVrai, const QString &ASiFaux = QString()) {
+inline QString ChaineSi(bool ACondition, const QString &ASiVrai,
+                        const QString &ASiFaux = QString()) {
   return ACondition ? ASiVrai : ASiFaux;
 }
 // The first ANombre characters (all of them when ANombre is larger, none when it is negative).

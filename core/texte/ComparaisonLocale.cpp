@@ -23,7 +23,8 @@ std::atomic<int> GGenerationLocale{0};
 QString NormaliserNomLocale(QString ANom) {
   ANom.replace(u'-', u'_');
   // The POSIX "C" locale would give ICU's code-point tailoring; the invariant order is meant.
-  if (ANom == u"C" || ANom == u"POSIX" || ANom.startsWith(u"C.") || ANom == u"root") return QString();
+  if (ANom == u"C" || ANom == u"POSIX" || ANom.startsWith(u"C.") || ANom == u"root")
+    return QString();
   return ANom;
 }
 
@@ -69,7 +70,8 @@ UCollator *OuvrirCollateur(const QString &ALocale, DWORD AOptions) {
     force = UCOL_SECONDARY;
   }
   ucol_setAttribute(c, UCOL_STRENGTH, force, &st);
-  if (AOptions & NORM_IGNORESYMBOLS) ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &st);
+  if (AOptions & NORM_IGNORESYMBOLS)
+    ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &st);
   if (U_FAILURE(st)) {
     ucol_close(c);
     return nullptr;
@@ -146,28 +148,34 @@ void DefinirLocaleUtilisateur(const QString &ALocale) {
   GGenerationLocale.fetch_add(1, std::memory_order_acq_rel);
 }
 
-int CompareStringNatif(const QString &ALocale, DWORD AOptions, const char16_t *AChaine1, int ALongueur1,
-                       const char16_t *AChaine2, int ALongueur2) {
-  if ((AOptions & ~kOptionsConnues) != 0 || (!AChaine1 && ALongueur1 != 0) || (!AChaine2 && ALongueur2 != 0)) {
+int CompareStringNatif(const QString &ALocale, DWORD AOptions, const char16_t *AChaine1,
+                       int ALongueur1, const char16_t *AChaine2, int ALongueur2) {
+  if ((AOptions & ~kOptionsConnues) != 0 || (!AChaine1 && ALongueur1 != 0) ||
+      (!AChaine2 && ALongueur2 != 0)) {
     SetLastError(AOptions & ~kOptionsConnues ? ERROR_INVALID_FLAGS : ERROR_INVALID_PARAMETER);
     return 0;
   }
   const int l1 = Longueur(AChaine1, ALongueur1);
   const int l2 = Longueur(AChaine2, ALongueur2);
-  UCollator *c = Collateur(ALocale, AOptions & (NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS));
+  UCollator *c =
+      Collateur(ALocale, AOptions & (NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS));
   if (!c) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  switch (ucol_strcoll(c, reinterpret_cast<const UChar *>(AChaine1), l1, reinterpret_cast<const UChar *>(AChaine2), l2)) {
-    case UCOL_LESS: return CSTR_LESS_THAN;
-    case UCOL_EQUAL: return CSTR_EQUAL;
-    default: return CSTR_GREATER_THAN;
+  switch (ucol_strcoll(c, reinterpret_cast<const UChar *>(AChaine1), l1,
+                       reinterpret_cast<const UChar *>(AChaine2), l2)) {
+    case UCOL_LESS:
+      return CSTR_LESS_THAN;
+    case UCOL_EQUAL:
+      return CSTR_EQUAL;
+    default:
+      return CSTR_GREATER_THAN;
   }
 }
 
-int CompareString(LCID ALocale, DWORD AOptions, const char16_t *AChaine1, int ALongueur1, const char16_t *AChaine2,
-                  int ALongueur2) {
+int CompareString(LCID ALocale, DWORD AOptions, const char16_t *AChaine1, int ALongueur1,
+                  const char16_t *AChaine2, int ALongueur2) {
   if (IIntercepteurCompareString *i = GIntercepteur.load(std::memory_order_acquire))
     return i->CompareStringLcid(ALocale, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
   // Only the user's, the system's and the invariant locale are ever asked for by number.
@@ -175,8 +183,8 @@ int CompareString(LCID ALocale, DWORD AOptions, const char16_t *AChaine1, int AL
   return CompareStringNatif(nom, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
 }
 
-int CompareStringEx(const char16_t *ALocale, DWORD AOptions, const char16_t *AChaine1, int ALongueur1,
-                    const char16_t *AChaine2, int ALongueur2) {
+int CompareStringEx(const char16_t *ALocale, DWORD AOptions, const char16_t *AChaine1,
+                    int ALongueur1, const char16_t *AChaine2, int ALongueur2) {
   if (IIntercepteurCompareString *i = GIntercepteur.load(std::memory_order_acquire))
     return i->CompareStringLocale(ALocale, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
   const QString nom = ALocale ? QString::fromUtf16(ALocale) : LocaleUtilisateurDuThread();
@@ -190,12 +198,14 @@ int EnSigne(int r, const QString &a, const QString &b) {
   if (r == 0) return a < b ? -1 : (b < a ? 1 : 0);
   return r - CSTR_EQUAL;
 }
-const char16_t *Donnees(const QString &s) { return reinterpret_cast<const char16_t *>(s.utf16()); }
+const char16_t *Donnees(const QString &s) {
+  return reinterpret_cast<const char16_t *>(s.utf16());
+}
 }  // namespace
 
 int ComparerChainesLocale(const QString &AChaine1, const QString &AChaine2, DWORD AOptions) {
-  return EnSigne(CompareString(LOCALE_USER_DEFAULT, AOptions, Donnees(AChaine1), int(AChaine1.size()),
-                               Donnees(AChaine2), int(AChaine2.size())),
+  return EnSigne(CompareString(LOCALE_USER_DEFAULT, AOptions, Donnees(AChaine1),
+                               int(AChaine1.size()), Donnees(AChaine2), int(AChaine2.size())),
                  AChaine1, AChaine2);
 }
 

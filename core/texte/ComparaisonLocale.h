@@ -31,8 +31,8 @@ constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 // the user's locale. Answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN.
 struct IIntercepteurCompareString : IInterface {
   DECLARE_IID(IInterface, "{236458AE-F0C9-41F0-B0FF-8ABF9ED6B0E2}");
-  virtual int CompareStringLcid(LCID ALocale, DWORD AOptions, const char16_t *AChaine1, int ALongueur1,
-                                const char16_t *AChaine2, int ALongueur2) = 0;
+  virtual int CompareStringLcid(LCID ALocale, DWORD AOptions, const char16_t *AChaine1,
+                                int ALongueur1, const char16_t *AChaine2, int ALongueur2) = 0;
   virtual int CompareStringLocale(const char16_t *ALocale, DWORD AOptions, const char16_t *AChaine1,
                                   int ALongueur1, const char16_t *AChaine2, int ALongueur2) = 0;
 };
@@ -45,13 +45,13 @@ ComPtr<IIntercepteurCompareString> IntercepteurCompareString();
 // The wrappers: the interceptor when one is installed, the platform comparison otherwise.
 int CompareString(LCID ALocale, DWORD AOptions, const char16_t *AChaine1, int ALongueur1,
                   const char16_t *AChaine2, int ALongueur2);
-int CompareStringEx(const char16_t *ALocale, DWORD AOptions, const char16_t *AChaine1, int ALongueur1,
-                    const char16_t *AChaine2, int ALongueur2);
+int CompareStringEx(const char16_t *ALocale, DWORD AOptions, const char16_t *AChaine1,
+                    int ALongueur1, const char16_t *AChaine2, int ALongueur2);
 
 // The platform comparison itself, never intercepted: for an interceptor that breaks ties with it.
 // ALocale: ICU or Windows locale name ("fr_FR", "fr-FR"); empty is the invariant (root) locale.
-int CompareStringNatif(const QString &ALocale, DWORD AOptions, const char16_t *AChaine1, int ALongueur1,
-                       const char16_t *AChaine2, int ALongueur2);
+int CompareStringNatif(const QString &ALocale, DWORD AOptions, const char16_t *AChaine1,
+                       int ALongueur1, const char16_t *AChaine2, int ALongueur2);
 
 // The user's locale for comparisons ("fr_FR"; empty for the invariant locale). Taken from the
 // system locale at first use; the language layer or a test may set it.
@@ -64,6 +64,7 @@ int ComparerChainesLocale(const QString &AChaine1, const QString &AChaine2, DWOR
 // The same with the invariant locale.
 int ComparerChainesInvariant(const QString &AChaine1, const QString &AChaine2, DWORD AOptions = 0);
 
-inline bool ChainesEgalesLocale(const QString &AChaine1, const QString &AChaine2, DWORD AOptions = 0) {
+inline bool ChainesEgalesLocale(const QString &AChaine1, const QString &AChaine2,
+                                DWORD AOptions = 0) {
   return ComparerChainesLocale(AChaine1, AChaine2, AOptions) == 0;
 }

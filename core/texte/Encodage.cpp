@@ -20,19 +20,30 @@ bool NomIcuValide(const QString &ANom) {
 
 QString NomIcu(int ACodePage) {
   switch (ACodePage) {
-    case 65001: return QStringLiteral("UTF-8");
-    case 1200: return QStringLiteral("UTF-16LE");
-    case 1201: return QStringLiteral("UTF-16BE");
-    case 12000: return QStringLiteral("UTF-32LE");
-    case 12001: return QStringLiteral("UTF-32BE");
-    case 20127: return QStringLiteral("US-ASCII");
-    case 20866: return QStringLiteral("KOI8-R");
-    case 21866: return QStringLiteral("KOI8-U");
-    default: break;
+    case 65001:
+      return QStringLiteral("UTF-8");
+    case 1200:
+      return QStringLiteral("UTF-16LE");
+    case 1201:
+      return QStringLiteral("UTF-16BE");
+    case 12000:
+      return QStringLiteral("UTF-32LE");
+    case 12001:
+      return QStringLiteral("UTF-32BE");
+    case 20127:
+      return QStringLiteral("US-ASCII");
+    case 20866:
+      return QStringLiteral("KOI8-R");
+    case 21866:
+      return QStringLiteral("KOI8-U");
+    default:
+      break;
   }
-  if (ACodePage >= 28591 && ACodePage <= 28606) return QStringLiteral("ISO-8859-%1").arg(ACodePage - 28590);
-  for (const QString &nom : {QStringLiteral("windows-%1").arg(ACodePage), QStringLiteral("ibm-%1").arg(ACodePage),
-                             QStringLiteral("cp%1").arg(ACodePage)})
+  if (ACodePage >= 28591 && ACodePage <= 28606)
+    return QStringLiteral("ISO-8859-%1").arg(ACodePage - 28590);
+  for (const QString &nom :
+       {QStringLiteral("windows-%1").arg(ACodePage), QStringLiteral("ibm-%1").arg(ACodePage),
+        QStringLiteral("cp%1").arg(ACodePage)})
     if (ACodePage > 0 && NomIcuValide(nom)) return nom;
   return QString();
 }
@@ -60,7 +71,8 @@ TEncoding::~TEncoding() = default;
 
 TEncoding *TEncoding::GetEncoding(int ACodePage) {
   const QString nom = NomIcu(ACodePage);
-  if (nom.isEmpty() || !NomIcuValide(nom)) throw EEncodingError(Format(Encodage_RS_PageCodeInvalide_D, ACodePage));
+  if (nom.isEmpty() || !NomIcuValide(nom))
+    throw EEncodingError(Format(Encodage_RS_PageCodeInvalide_D, ACodePage));
   return new TEncoding(ACodePage, nom);
 }
 
@@ -92,12 +104,18 @@ bool TEncoding::IsStandardEncoding(const TEncoding *AEncoding) {
 
 QByteArray TEncoding::GetPreamble() const {
   switch (FCodePage) {
-    case 65001: return QByteArray("\xEF\xBB\xBF", 3);
-    case 1200: return QByteArray("\xFF\xFE", 2);
-    case 1201: return QByteArray("\xFE\xFF", 2);
-    case 12000: return QByteArray("\xFF\xFE\x00\x00", 4);
-    case 12001: return QByteArray("\x00\x00\xFE\xFF", 4);
-    default: return QByteArray();
+    case 65001:
+      return QByteArray("\xEF\xBB\xBF", 3);
+    case 1200:
+      return QByteArray("\xFF\xFE", 2);
+    case 1201:
+      return QByteArray("\xFE\xFF", 2);
+    case 12000:
+      return QByteArray("\xFF\xFE\x00\x00", 4);
+    case 12001:
+      return QByteArray("\x00\x00\xFE\xFF", 4);
+    default:
+      return QByteArray();
   }
 }
 
@@ -123,10 +141,12 @@ QString TEncoding::GetString(const QByteArray &AOctets) const {
   TConvertisseur c = Ouvrir(FNom);
   if (!c) return QString();
   UErrorCode st = U_ZERO_ERROR;
-  const int32_t n = ucnv_toUChars(c.get(), nullptr, 0, AOctets.constData(), int32_t(AOctets.size()), &st);
+  const int32_t n =
+      ucnv_toUChars(c.get(), nullptr, 0, AOctets.constData(), int32_t(AOctets.size()), &st);
   QString out(n, Qt::Uninitialized);
   st = U_ZERO_ERROR;
-  ucnv_toUChars(c.get(), reinterpret_cast<UChar *>(out.data()), n, AOctets.constData(), int32_t(AOctets.size()), &st);
+  ucnv_toUChars(c.get(), reinterpret_cast<UChar *>(out.data()), n, AOctets.constData(),
+                int32_t(AOctets.size()), &st);
   if (U_FAILURE(st)) return QString();
   return out;
 }

@@ -21,8 +21,8 @@ class TEncoding {
   static TEncoding *GetEncoding(int ACodePage);
 
   // The shared standard encodings: never freed by their users.
-  static TEncoding *ASCII();             // 20127
-  static TEncoding *ANSI();              // 1252, the code page of the original's desktop
+  static TEncoding *ASCII();  // 20127
+  static TEncoding *ANSI();   // 1252, the code page of the original's desktop
   static TEncoding *Default() { return ANSI(); }
   static TEncoding *UTF8();              // 65001, with a byte-order mark as preamble
   static TEncoding *Unicode();           // 1200, UTF-16 little-endian

@@ -10,11 +10,21 @@ RESOURCESTRING(Generics_Commun_RS_ArgumentNonValide, u"Argument non valide");
 RESOURCESTRING(Generics_Commun_RS_Doublon, u"Doublons non autorisés");
 
 namespace generics_detail {
-void ErreurInitialisation() { throw EListError(Generics_Commun_RS_ErreurInitialisation); }
-void ErreurNonReaffectable() { throw ENotSupportedException(Generics_Commun_RS_ErreurNonReaffectable); }
-void ErreurEtendue() { throw ERangeError(Generics_Commun_RS_ErreurEtendue); }
-void ErreurArgumentNonValide() { throw EArgumentException(Generics_Commun_RS_ArgumentNonValide); }
-void ErreurDoublon() { throw EListError(Generics_Commun_RS_Doublon); }
+void ErreurInitialisation() {
+  throw EListError(Generics_Commun_RS_ErreurInitialisation);
+}
+void ErreurNonReaffectable() {
+  throw ENotSupportedException(Generics_Commun_RS_ErreurNonReaffectable);
+}
+void ErreurEtendue() {
+  throw ERangeError(Generics_Commun_RS_ErreurEtendue);
+}
+void ErreurArgumentNonValide() {
+  throw EArgumentException(Generics_Commun_RS_ArgumentNonValide);
+}
+void ErreurDoublon() {
+  throw EListError(Generics_Commun_RS_Doublon);
+}
 
 int ComparerChainesConteneurs(const QString &A, const QString &B) {
   if (A.size() == B.size() && A.constData() == B.constData()) return 0;

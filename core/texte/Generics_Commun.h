@@ -17,10 +17,11 @@
 #include "platform/base/ResourceString.h"
 
 DECLARE_RESOURCESTRING(Generics_Commun_RS_ErreurInitialisation);  // "Initialisation manquante"
-DECLARE_RESOURCESTRING(Generics_Commun_RS_ErreurNonReaffectable);  // "Réaffectation double non autorisée"
-DECLARE_RESOURCESTRING(Generics_Commun_RS_ErreurEtendue);          // "Erreur de vérification d'étendue"
-DECLARE_RESOURCESTRING(Generics_Commun_RS_ArgumentNonValide);      // "Argument non valide"
-DECLARE_RESOURCESTRING(Generics_Commun_RS_Doublon);                // "Doublons non autorisés"
+DECLARE_RESOURCESTRING(
+    Generics_Commun_RS_ErreurNonReaffectable);             // "Réaffectation double non autorisée"
+DECLARE_RESOURCESTRING(Generics_Commun_RS_ErreurEtendue);  // "Erreur de vérification d'étendue"
+DECLARE_RESOURCESTRING(Generics_Commun_RS_ArgumentNonValide);  // "Argument non valide"
+DECLARE_RESOURCESTRING(Generics_Commun_RS_Doublon);            // "Doublons non autorisés"
 
 namespace generics_detail {
 [[noreturn]] void ErreurInitialisation();
@@ -33,10 +34,14 @@ int ComparerChainesConteneurs(const QString &A, const QString &B);
 }  // namespace generics_detail
 
 // Storage length after n elements: 8 up to 7 elements, then growth by half.
-constexpr int32_t CapaciteSuivante(int32_t n) { return n <= 7 ? 8 : n + n / 2; }
+constexpr int32_t CapaciteSuivante(int32_t n) {
+  return n <= 7 ? 8 : n + n / 2;
+}
 
 // A negative position counts from the end (-1 is the last element).
-constexpr int32_t NormaliserPosition(int32_t APos, int32_t ACount) { return APos < 0 ? APos + ACount : APos; }
+constexpr int32_t NormaliserPosition(int32_t APos, int32_t ACount) {
+  return APos < 0 ? APos + ACount : APos;
+}
 
 template <class T>
 using TFonctionComparaison = std::function<int(const T &, const T &)>;

@@ -16,7 +16,9 @@ class TypeEnsemble {
   static constexpr int32_t SeuilAffectation = EstTypeGere<T> ? 3000 : 60;
 
   TypeEnsemble() = default;
-  TypeEnsemble(std::initializer_list<T> AElements) { Assign(AElements.begin(), int32_t(AElements.size())); }
+  TypeEnsemble(std::initializer_list<T> AElements) {
+    Assign(AElements.begin(), int32_t(AElements.size()));
+  }
   TypeEnsemble(const TypeEnsemble &) = default;
   TypeEnsemble &operator=(const TypeEnsemble &) = default;
   // A set whose storage was taken is left empty.
@@ -35,7 +37,9 @@ class TypeEnsemble {
   int32_t Capacite() const { return int32_t(FItems.size()); }
 
   void Clear() { FCount = 0; }
-  void Assign(std::initializer_list<T> AElements) { Assign(AElements.begin(), int32_t(AElements.size())); }
+  void Assign(std::initializer_list<T> AElements) {
+    Assign(AElements.begin(), int32_t(AElements.size()));
+  }
   void Assign(const T *AElements, int32_t ANombre) {
     if (ANombre < SeuilAffectation)
       AssignByInsertion(AElements, ANombre);
@@ -150,7 +154,9 @@ class TypeEnsemble {
   }
   const T &operator[](int32_t N) const { return GetValue(N); }
 
-  bool IsEqual(std::initializer_list<T> AElements) const { return IsEqual(AElements.begin(), int32_t(AElements.size())); }
+  bool IsEqual(std::initializer_list<T> AElements) const {
+    return IsEqual(AElements.begin(), int32_t(AElements.size()));
+  }
   bool IsEqual(const T *AElements, int32_t ANombre) const {
     if (ANombre != FCount) return false;
     for (int32_t i = 0; i < FCount; ++i)
@@ -163,7 +169,9 @@ class TypeEnsemble {
   friend bool operator!=(const TypeEnsemble &A, const TypeEnsemble &B) { return !(A == B); }
 
   // Union.
-  friend TypeEnsemble operator+(const TypeEnsemble &A, const TypeEnsemble &B) { return Fusionner(A, B, true); }
+  friend TypeEnsemble operator+(const TypeEnsemble &A, const TypeEnsemble &B) {
+    return Fusionner(A, B, true);
+  }
   // Difference: the elements of A that B lacks.
   friend TypeEnsemble operator-(const TypeEnsemble &A, const TypeEnsemble &B) {
     TypeEnsemble r;

@@ -177,7 +177,8 @@ class THashMap {
   void VerifierInitialisation() const {
     if (FItems.isEmpty() && FCount != 0) generics_detail::ErreurInitialisation();
   }
-  // The slot of the key, or -1 with APlace the empty slot where it would go (-1 for an empty table).
+  // The slot of the key, or -1 with APlace the empty slot where it would go (-1 for an empty
+  // table).
   int32_t Chercher(const K &AKey, int32_t AHash, qsizetype &APlace) const {
     APlace = -1;
     const qsizetype n = FItems.size();
@@ -250,7 +251,8 @@ class THashMap {
       if (d[i].HashCode == -1) break;
       const qsizetype ideal = d[i].HashCode & (n - 1);
       // The element may move into the hole when its ideal slot is not in (trou, i].
-      const bool dansIntervalle = trou <= i ? (ideal > trou && ideal <= i) : (ideal > trou || ideal <= i);
+      const bool dansIntervalle =
+          trou <= i ? (ideal > trou && ideal <= i) : (ideal > trou || ideal <= i);
       if (!dansIntervalle) {
         d[trou] = std::move(d[i]);
         trou = i;

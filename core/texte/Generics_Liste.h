@@ -65,7 +65,9 @@ class TypeListe {
       AjouterSansPlace(X);
     }
   }
-  void Append(std::initializer_list<T> AElements) { Append(AElements.begin(), int32_t(AElements.size())); }
+  void Append(std::initializer_list<T> AElements) {
+    Append(AElements.begin(), int32_t(AElements.size()));
+  }
   void Append(const TypeListe &AAutre) {
     // Through a reference to the other storage, so that appending a list to itself is sound.
     const QList<T> elements = AAutre.FItems;

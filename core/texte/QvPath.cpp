@@ -22,7 +22,8 @@ QString AvecSeparateurFinal(const QString &ADossier) {
 QString FichierDuModule(bool AExePrincipal) {
   if (!AExePrincipal) {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&FichierDuModule), &info) && info.dli_fname && info.dli_fname[0])
+    if (dladdr(reinterpret_cast<void *>(&FichierDuModule), &info) && info.dli_fname &&
+        info.dli_fname[0])
       return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
   }
   return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
@@ -51,10 +52,14 @@ void TypeNomEtPlateformeDossierBin::InitDepuisDossier(const QString &ADossier) {
   Nom = dossierBin;
 }
 
-bool TPath::EstAbsolu(const QString &APath) { return APath.startsWith(u'/'); }
+bool TPath::EstAbsolu(const QString &APath) {
+  return APath.startsWith(u'/');
+}
 
 QString TPath::Make(const QString &ADirectory, const QString &AFileName, bool AExpand) {
-  QString r = (ADirectory.isEmpty() || EstAbsolu(AFileName)) ? AFileName : AvecSeparateurFinal(ADirectory) + AFileName;
+  QString r = (ADirectory.isEmpty() || EstAbsolu(AFileName))
+                  ? AFileName
+                  : AvecSeparateurFinal(ADirectory) + AFileName;
   if (AExpand && !r.isEmpty()) {
     const bool finalSep = r.endsWith(u'/');
     r = QDir::cleanPath(QDir::current().absoluteFilePath(r));
@@ -74,7 +79,8 @@ QString TPath::Combine(const QStringList &AChemins) {
   for (qsizetype i = 0; i < AChemins.size(); ++i) {
     const QString &e = AChemins[i];
     if (e.isEmpty()) continue;
-    if (ContientCaracteresInterdits(e)) throw EArgumentException(Format(QvPath_RS_CaracteresInterdits_S, e));
+    if (ContientCaracteresInterdits(e))
+      throw EArgumentException(Format(QvPath_RS_CaracteresInterdits_S, e));
     if (EstAbsolu(e)) debut = i;
   }
   QString r;
@@ -87,7 +93,9 @@ QString TPath::Combine(const QStringList &AChemins) {
   return r;
 }
 
-bool TPath::Exists(const QString &APath) { return !APath.isEmpty() && QFileInfo::exists(APath); }
+bool TPath::Exists(const QString &APath) {
+  return !APath.isEmpty() && QFileInfo::exists(APath);
+}
 
 QString TPath::SubstituerVariablesDEnvironnement(const QString &APath) {
   QString r;
@@ -114,7 +122,9 @@ QString TPath::SubstituerVariablesDEnvironnement(const QString &APath) {
   return r;
 }
 
-QString TPath::DossierTemporaire() { return AvecSeparateurFinal(QDir::tempPath()); }
+QString TPath::DossierTemporaire() {
+  return AvecSeparateurFinal(QDir::tempPath());
+}
 
 const TypeNomEtPlateformeDossierBin &TPath::NomEtPlateformeDossierBin(bool AExePrincipal) {
   static TypeNomEtPlateformeDossierBin exe, module;
@@ -127,7 +137,9 @@ const TypeNomEtPlateformeDossierBin &TPath::NomEtPlateformeDossierBin(bool AExeP
   return module;
 }
 
-QString TPath::DossierBin(bool AExePrincipal) { return NomEtPlateformeDossierBin(AExePrincipal).Nom; }
+QString TPath::DossierBin(bool AExePrincipal) {
+  return NomEtPlateformeDossierBin(AExePrincipal).Nom;
+}
 
 QString TPath::DossierBinPlateforme(const QString &ASousDossier, bool AExePrincipal) {
   const TypeNomEtPlateformeDossierBin &d = NomEtPlateformeDossierBin(AExePrincipal);

@@ -22,7 +22,9 @@ RESOURCESTRING(Traceur_RS_ErreurEcriture, u"Erreur d'écriture dans le flux de t
 TCustomTraceur::TCustomTraceur(std::unique_ptr<QIODevice> AStream) : FStream(std::move(AStream)) {}
 TCustomTraceur::~TCustomTraceur() = default;
 
-void TCustomTraceur::SetStream(std::unique_ptr<QIODevice> AStream) { FStream = std::move(AStream); }
+void TCustomTraceur::SetStream(std::unique_ptr<QIODevice> AStream) {
+  FStream = std::move(AStream);
+}
 
 QString TCustomTraceur::TracerChaine(const QString &AChaine) {
   if (!FActif || AChaine.isEmpty()) return QString();
@@ -30,7 +32,8 @@ QString TCustomTraceur::TracerChaine(const QString &AChaine) {
   QString ligne;
   if (FAvecNumerosDeLigne) ligne += Format(QStringLiteral("[ %5d ] "), FLigneCourante);
   if (FAvecDateEtHeure)
-    ligne += QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss")) + QStringLiteral(" | ");
+    ligne += QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss")) +
+             QStringLiteral(" | ");
   if (FIndentation > 0) {
     const QString blancs(FIndentation * FTailleIndent, u' ');
     QString texte = AChaine;
@@ -50,7 +53,8 @@ QString TCustomTraceur::TracerChaine(const QString &AChaine) {
   return ligne;
 }
 
-QString TCustomTraceur::TracerChaine(const QString &AChaine, std::initializer_list<TFormatArg> Args) {
+QString TCustomTraceur::TracerChaine(const QString &AChaine,
+                                     std::initializer_list<TFormatArg> Args) {
   return TracerChaine(FormatArgs(AChaine, Args, FormatSettings()));
 }
 
@@ -58,7 +62,9 @@ QString TCustomTraceur::TracerDebutParagraphe(const QString &, const QString &AN
   return TracerChaine(ANomParagraphe);
 }
 
-QString TCustomTraceur::TracerFinParagraphe(const QString &) { return QString(); }
+QString TCustomTraceur::TracerFinParagraphe(const QString &) {
+  return QString();
+}
 
 QString TCustomTraceur::TracerAttribut(const QString &ANomAttribut, const QString &AValeur) {
   return TracerChaine(ANomAttribut + QStringLiteral(" = ") + AValeur);
@@ -90,8 +96,8 @@ TListeTraces &Liste() {
 
 }  // namespace
 
-TTraceSimple::TTraceSimple(const QString &aNomTrace, const QString &aNomFichier, bool aTraceDatee, int aNbNiveaux,
-                           bool aTracesDeControle)
+TTraceSimple::TTraceSimple(const QString &aNomTrace, const QString &aNomFichier, bool aTraceDatee,
+                           int aNbNiveaux, bool aTracesDeControle)
     : FNomTrace(aNomTrace),
       FNomFichierTrace(aNomFichier),
       FNbNiveaux(aNbNiveaux),
@@ -122,8 +128,10 @@ void TTraceSimple::EcrireLigne(const QString &aTrace) {
     const QString blancs(FNiveauIndentation, u' ');
     QString ligne;
     if (FTraceDatee)
-      ligne = Format(QStringLiteral("%s : %s%s\r\n"),
-                     QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")), blancs, aTrace);
+      ligne =
+          Format(QStringLiteral("%s : %s%s\r\n"),
+                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")),
+                 blancs, aTrace);
     else
       ligne = Format(QStringLiteral("%s%s\r\n"), blancs, aTrace);
     f.write(ligne.toUtf8());
@@ -136,7 +144,8 @@ void TTraceSimple::TracerSi(const QString &aTrace, bool aCond, int aNiveau) {
   if (aCond && FNiveauActivation >= aNiveau) EcrireLigne(aTrace);
 }
 
-void TTraceSimple::FormatterEtTracer(const QString &aFormat, std::initializer_list<TFormatArg> Args, int aNiveau) {
+void TTraceSimple::FormatterEtTracer(const QString &aFormat, std::initializer_list<TFormatArg> Args,
+                                     int aNiveau) {
   if (!EstActive(aNiveau)) return;
   QString texte;
   try {
@@ -174,9 +183,13 @@ void TTraceSimple::ChangementNiveauActivation(int aAncienNiveau, int aNouveauNiv
     EcrireLigne(Format(Traceur_RS_TraceActivee_D, aNouveauNiveau));
 }
 
-void TTraceSimple::Indenter() { FNiveauIndentation += 2; }
+void TTraceSimple::Indenter() {
+  FNiveauIndentation += 2;
+}
 
-void TTraceSimple::Desindenter() { FNiveauIndentation = FNiveauIndentation > 2 ? FNiveauIndentation - 2 : 0; }
+void TTraceSimple::Desindenter() {
+  FNiveauIndentation = FNiveauIndentation > 2 ? FNiveauIndentation - 2 : 0;
+}
 
 TTraceSimple *TTraceSimple::Chercher(const QString &aNomTrace) {
   TListeTraces &l = Liste();

@@ -28,7 +28,9 @@ class TCustomTraceur {
   int GetIndentation() const { return FIndentation; }
   void SetIndentation(int AValeur) { FIndentation = AValeur < 0 ? 0 : AValeur; }
   int GetTailleIndent() const { return FTailleIndent; }
-  void SetTailleIndent(int AValeur) { FTailleIndent = AValeur < 1 ? 1 : (AValeur > 8 ? 8 : AValeur); }
+  void SetTailleIndent(int AValeur) {
+    FTailleIndent = AValeur < 1 ? 1 : (AValeur > 8 ? 8 : AValeur);
+  }
   bool GetAvecNumerosDeLigne() const { return FAvecNumerosDeLigne; }
   void SetAvecNumerosDeLigne(bool AValeur) { FAvecNumerosDeLigne = AValeur; }
   bool GetAvecDateEtHeure() const { return FAvecDateEtHeure; }
@@ -40,7 +42,8 @@ class TCustomTraceur {
 
   // Each returns the line as written (the empty text when nothing was written). Stream errors
   // reach the caller (EWriteError).
-  virtual QString TracerDebutParagraphe(const QString &ATypeParagraphe, const QString &ANomParagraphe);
+  virtual QString TracerDebutParagraphe(const QString &ATypeParagraphe,
+                                        const QString &ANomParagraphe);
   virtual QString TracerChaine(const QString &AChaine);
   virtual QString TracerChaine(const QString &AChaine, std::initializer_list<TFormatArg> Args);
   virtual QString TracerFinParagraphe(const QString &ATypeParagraphe);
@@ -60,8 +63,8 @@ class TTraceSimple {
  public:
   // Registers the instance in the process-wide list (unregistered when destroyed; instances still
   // listed at exit are freed then).
-  TTraceSimple(const QString &aNomTrace, const QString &aNomFichier, bool aTraceDatee = true, int aNbNiveaux = 1,
-               bool aTracesDeControle = false);
+  TTraceSimple(const QString &aNomTrace, const QString &aNomFichier, bool aTraceDatee = true,
+               int aNbNiveaux = 1, bool aTracesDeControle = false);
   virtual ~TTraceSimple();
   TTraceSimple(const TTraceSimple &) = delete;
   TTraceSimple &operator=(const TTraceSimple &) = delete;
@@ -80,7 +83,8 @@ class TTraceSimple {
   void Indenter();
   void Desindenter();
   void Tracer(const QString &aTrace, int aNiveau = 1) { TracerSi(aTrace, true, aNiveau); }
-  void FormatterEtTracer(const QString &aFormat, std::initializer_list<TFormatArg> Args, int aNiveau = 1);
+  void FormatterEtTracer(const QString &aFormat, std::initializer_list<TFormatArg> Args,
+                         int aNiveau = 1);
   void TracerSi(const QString &aTrace, bool aCond, int aNiveau);
 
   // The same operations on the listed trace of that name (nothing happens when there is none).
@@ -92,8 +96,8 @@ class TTraceSimple {
   static void Indenter(const QString &aNomTrace);
   static void Desindenter(const QString &aNomTrace);
   static void Tracer(const QString &aNomTrace, const QString &aTrace, int aNiveau);
-  static void FormatterEtTracer(const QString &aNomTrace, const QString &aFormat, std::initializer_list<TFormatArg> Args,
-                                int aNiveau);
+  static void FormatterEtTracer(const QString &aNomTrace, const QString &aFormat,
+                                std::initializer_list<TFormatArg> Args, int aNiveau);
 
  protected:
   virtual void ChangementNiveauActivation(int aAncienNiveau, int aNouveauNiveau);

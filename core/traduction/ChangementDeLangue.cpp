@@ -79,7 +79,8 @@ TypeDefinitionsLangues DefinirLangues(const QString &ALangues, uint16_t ALangueD
     for (const TypeDefinitionLangue &autre : r)
       if (autre.IdLangueNeutre == d.IdLangueNeutre) ++memeNeutre;
     d.SeuleLangueDeCetteLangueNeutre = memeNeutre == 1;
-    d.Description = d.SeuleLangueDeCetteLangueNeutre ? NomNatifLangue(d.IdLangue) : NomNatifLangueEtRegion(d.IdLangue);
+    d.Description = d.SeuleLangueDeCetteLangueNeutre ? NomNatifLangue(d.IdLangue)
+                                                     : NomNatifLangueEtRegion(d.IdLangue);
   }
   return r;
 }
@@ -96,8 +97,11 @@ TChangementDeLangue::TChangementDeLangue(const QString &ANomProgramme)
   const TFichierIni ini(dossier + NomFichierLng(FNomProgramme));
 
   QString valeur;
-  FSansMiseAJourDll = TLigneDeCommande::ValeurParam(QStringLiteral("MettreAJourDll"), valeur) && valeur == u"faux";
-  if (!FSansMiseAJourDll) FCheminMiseAJour = ini.ReadString(QStringLiteral("Configuration"), QStringLiteral("CheminMiseAJour"));
+  FSansMiseAJourDll =
+      TLigneDeCommande::ValeurParam(QStringLiteral("MettreAJourDll"), valeur) && valeur == u"faux";
+  if (!FSansMiseAJourDll)
+    FCheminMiseAJour =
+        ini.ReadString(QStringLiteral("Configuration"), QStringLiteral("CheminMiseAJour"));
 
   QString langues, langueParDefaut;
   bool trouve = false;
@@ -119,8 +123,10 @@ TChangementDeLangue::TChangementDeLangue(const QString &ANomProgramme)
   // A value that is not a language identifier is ignored, so a mistyped switch or registry value
   // falls back on the next source instead of leaving the program without its module.
   uint16_t langue = 0;
-  if (!(TLigneDeCommande::ValeurParam(QStringLiteral("Locale"), valeur) && LireIdLangue(valeur, langue)) &&
-      !LireLangueDuRegistre(false, FNomProgramme, langue) && !LireLangueDuRegistre(true, FNomProgramme, langue))
+  if (!(TLigneDeCommande::ValeurParam(QStringLiteral("Locale"), valeur) &&
+        LireIdLangue(valeur, langue)) &&
+      !LireLangueDuRegistre(false, FNomProgramme, langue) &&
+      !LireLangueDuRegistre(true, FNomProgramme, langue))
     LireIdLangue(langueParDefaut, langue);
   FLangueDemarrage = langue;
   if (FLangueDemarrage != 0) DefinirLanguesPreferees({FLangueDemarrage});
@@ -142,7 +148,8 @@ bool TChangementDeLangue::ChargerModuleDeRessources(TCustomTraceur *ATraceur) {
     const TypeVersion programme = VersionProgramme();
     if (version != programme) {
       if (ATraceur)
-        ATraceur->TracerChaine(Format(ChangementDeLangue_RS_MauvaiseVersion_SS, version.EnChaine(), programme.EnChaine()));
+        ATraceur->TracerChaine(Format(ChangementDeLangue_RS_MauvaiseVersion_SS, version.EnChaine(),
+                                      programme.EnChaine()));
       return false;
     }
   }
@@ -174,7 +181,8 @@ void EcrireLangueDansRegistre(bool AMachine, const QString &ANom, uint16_t ALang
   TRegistry registre(AMachine ? (KEY_WRITE | KEY_WOW64_64KEY) : KEY_WRITE);
   registre.SetRootKey(AMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
   if (!registre.OpenKey(CleLocales, true))
-    throw ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, registre.GetLastError(), QStringLiteral("RegCreateKeyEx"));
+    throw ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, registre.GetLastError(),
+                                    QStringLiteral("RegCreateKeyEx"));
   registre.WriteInteger(ANom, ALangue);
 }
 

@@ -15,8 +15,10 @@
 
 RESOURCESTRING(DictionnaireTraductions_RS_InstallationIncorrecte,
                u"Installation incorrecte : impossible de charger le module de ressources.");
-RESOURCESTRING(DictionnaireTraductions_RS_CleEnDoublon_S, u"La clé de traduction %s est en doublon.");
-RESOURCESTRING(DictionnaireTraductions_RS_ChaineInconnue_SS, u"    Chaîne de ressource inconnue %0:s, valeur %1:s");
+RESOURCESTRING(DictionnaireTraductions_RS_CleEnDoublon_S,
+               u"La clé de traduction %s est en doublon.");
+RESOURCESTRING(DictionnaireTraductions_RS_ChaineInconnue_SS,
+               u"    Chaîne de ressource inconnue %0:s, valeur %1:s");
 RESOURCESTRING(DictionnaireTraductions_RS_ValeurDifferenteDebut, u"    La chaîne de ressource ");
 RESOURCESTRING(DictionnaireTraductions_RS_ValeurDifferenteFin,
                u" n'a pas la même valeur dans le code et dans la base de traductions");
@@ -52,7 +54,9 @@ const TEntitesXml &EntitesXml() {
 // --- TChaineMultilingue ---
 
 TChaineMultilingue::TChaineMultilingue(size_t ANombreLangues)
-    : FTraductions(ANombreLangues), FDefinies(ANombreLangues, false), FTraductionsInit(ANombreLangues),
+    : FTraductions(ANombreLangues),
+      FDefinies(ANombreLangues, false),
+      FTraductionsInit(ANombreLangues),
       FPersonnalisees(ANombreLangues, false) {}
 
 bool TChaineMultilingue::GetTraductionDeLangue(size_t AIndice, QString &ATexte) const {
@@ -66,8 +70,8 @@ void TChaineMultilingue::SetTraductionDeLangue(size_t AIndice, const QString &AT
   FDefinies.at(AIndice) = true;
 }
 
-QString TChaineMultilingue::GetTraduction(const std::vector<int> &AIndicesPreferes, size_t AIndiceParDefaut,
-                                          bool AAjouterPrefixe) const {
+QString TChaineMultilingue::GetTraduction(const std::vector<int> &AIndicesPreferes,
+                                          size_t AIndiceParDefaut, bool AAjouterPrefixe) const {
   const QString *texte = nullptr;
   for (int i : AIndicesPreferes)
     if (FDefinies[static_cast<size_t>(i)]) {
@@ -79,7 +83,9 @@ QString TChaineMultilingue::GetTraduction(const std::vector<int> &AIndicesPrefer
   return texte ? *texte : QString();
 }
 
-bool TChaineMultilingue::Referencer() { return !std::exchange(FDejaReferencee, true); }
+bool TChaineMultilingue::Referencer() {
+  return !std::exchange(FDejaReferencee, true);
+}
 
 void TChaineMultilingue::PersonnaliserTraductions(IPersonnalisationTraductions *APersonnalisation,
                                                   size_t AIndiceLangue, uint16_t AIdLangue) {
@@ -101,7 +107,8 @@ TDictionnaireTraductions::TDictionnaireTraductions(const TypeHandleModule &AModu
     : FTraceur(std::move(ATraceur)), FNumero(GNumeroDictionnaire.fetch_add(1) + 1) {
   // The raw command line: every argument, as one text.
   QStringList arguments;
-  for (int i = 0; i <= TLigneDeCommande::ParamCount(); ++i) arguments << TLigneDeCommande::ParamStr(i);
+  for (int i = 0; i <= TLigneDeCommande::ParamCount(); ++i)
+    arguments << TLigneDeCommande::ParamStr(i);
   FAjouterPrefixe = arguments.join(u' ').contains(QStringLiteral("-NumerosClesTraduction"));
 
   if (!AModule) throw Exception(LoadResString(DictionnaireTraductions_RS_InstallationIncorrecte));
@@ -168,8 +175,9 @@ void TDictionnaireTraductions::LireChaines(size_t AIndiceLangue, const QByteArra
       const qsizetype debutValeur = finCle + 2;
       const qsizetype finValeur = texte.indexOf(Fin, debutValeur);
       if (finValeur < 0) break;
-      valeur = Trim(DecoderEntitesSgml(NormaliserFinsDeLigne(texte.mid(debutValeur, finValeur - debutValeur)),
-                                       EntitesXml(), false));
+      valeur = Trim(
+          DecoderEntitesSgml(NormaliserFinsDeLigne(texte.mid(debutValeur, finValeur - debutValeur)),
+                             EntitesXml(), false));
       position = finValeur + Fin.size();
     }
     TChaineMultilingue &entree = Entree(cle);
@@ -187,7 +195,8 @@ void TDictionnaireTraductions::LireChainesRessource() {
   for (const TResourceString *rs : ToutesChainesRessource()) {
     const QString cle = QString::fromLatin1(rs->Name());
     TChaineMultilingue &entree = Entree(cle);
-    if (!entree.Referencer()) throw Exception(Format(DictionnaireTraductions_RS_CleEnDoublon_S, cle));
+    if (!entree.Referencer())
+      throw Exception(Format(DictionnaireTraductions_RS_CleEnDoublon_S, cle));
     FDictParIdRessource[rs->Id()] = &entree;
     // The program's text is kept as written: its blanks and line breaks are part of it (texts
     // built by concatenation rely on them).
@@ -196,12 +205,15 @@ void TDictionnaireTraductions::LireChainesRessource() {
     if (!entree.GetTraductionDeLangue(FIndiceLangueParDefaut, texteBase)) {
       entree.SetTraductionDeLangue(FIndiceLangueParDefaut, texteCode);
       if (FTraceur && !FLangueDevAjoutee)
-        FTraceur->TracerChaine(Format(DictionnaireTraductions_RS_ChaineInconnue_SS, cle, Guillemets(texteCode)));
+        FTraceur->TracerChaine(
+            Format(DictionnaireTraductions_RS_ChaineInconnue_SS, cle, Guillemets(texteCode)));
     } else if (FTraceur && Trim(texteCode) != texteBase) {
       FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurDifferenteDebut) + cle +
                              LoadResString(DictionnaireTraductions_RS_ValeurDifferenteFin));
-      FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurCode) + Guillemets(texteCode));
-      FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurBase) + Guillemets(texteBase));
+      FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurCode) +
+                             Guillemets(texteCode));
+      FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurBase) +
+                             Guillemets(texteBase));
     }
   }
 }
@@ -212,7 +224,8 @@ const std::vector<int> &TDictionnaireTraductions::IndicesPreferes() {
     TCache.Indices.clear();
     for (uint16_t langue : LanguesPrefereesThread()) {
       const int i = IndiceLangue(langue);
-      if (i >= 0 && std::find(TCache.Indices.begin(), TCache.Indices.end(), i) == TCache.Indices.end())
+      if (i >= 0 &&
+          std::find(TCache.Indices.begin(), TCache.Indices.end(), i) == TCache.Indices.end())
         TCache.Indices.push_back(i);
     }
     TCache.Dictionnaire = FNumero;
@@ -255,8 +268,8 @@ QString TDictionnaireTraductions::TraductionParRessource(uint32_t AIdRessource) 
   return it == FDictParIdRessource.end() ? QString() : Traduire(*it->second);
 }
 
-void TDictionnaireTraductions::AppliquerPersonnalisation(const ComPtr<IPersonnalisationTraductions> &APersonnalisation,
-                                                         uint16_t AIdLangue) {
+void TDictionnaireTraductions::AppliquerPersonnalisation(
+    const ComPtr<IPersonnalisationTraductions> &APersonnalisation, uint16_t AIdLangue) {
   std::lock_guard lock(FSectionCritique);
   if (!APersonnalisation) return;
   const int indice = IndiceLangue(AIdLangue);
@@ -267,11 +280,13 @@ void TDictionnaireTraductions::AppliquerPersonnalisation(const ComPtr<IPersonnal
   entrees.reserve(FDictParCle.size());
   for (auto &[cle, entree] : FDictParCle) entrees.push_back(entree.get());
   for (TChaineMultilingue *entree : entrees)
-    entree->PersonnaliserTraductions(APersonnalisation.get(), static_cast<size_t>(indice), AIdLangue);
+    entree->PersonnaliserTraductions(APersonnalisation.get(), static_cast<size_t>(indice),
+                                     AIdLangue);
   const int indiceNeutre = IndiceLangue(LangueNeutre(AIdLangue));
   if (indiceNeutre >= 0 && indiceNeutre != indice)
     for (TChaineMultilingue *entree : entrees)
-      entree->PersonnaliserTraductions(APersonnalisation.get(), static_cast<size_t>(indiceNeutre), AIdLangue);
+      entree->PersonnaliserTraductions(APersonnalisation.get(), static_cast<size_t>(indiceNeutre),
+                                       AIdLangue);
 }
 
 bool TDictionnaireTraductions::EstCharge() {
@@ -296,7 +311,8 @@ IDictionnaireTraductions *TSingletonDictionnaireTraductions::DictionnaireSansRef
   try {
     EvaluerRestrictionsApiWindows();
     ComPtr<IDictionnaireTraductions> d =
-        CreerInterface<IDictionnaireTraductions, TDictionnaireTraductions>(InstanceRessourcesProgramme());
+        CreerInterface<IDictionnaireTraductions, TDictionnaireTraductions>(
+            InstanceRessourcesProgramme());
     GDictionnaire.store(d.Detach(), std::memory_order_release);
     EnregistrerFinalisation<TSingletonDictionnaireTraductions>(cfFinalisationTardive);
   } catch (...) {
@@ -319,5 +335,6 @@ void TSingletonDictionnaireTraductions::Finaliser() {
 void ControlerInstallationTraductions(bool AApplicationFenetree) {
   if (!AApplicationFenetree) return;
   const ComPtr<IDictionnaireTraductions> d = TSingletonDictionnaireTraductions::GetDictionnaire();
-  if (!d || !d->EstCharge()) throw Exception(LoadResString(DictionnaireTraductions_RS_InstallationIncorrecte));
+  if (!d || !d->EstCharge())
+    throw Exception(LoadResString(DictionnaireTraductions_RS_InstallationIncorrecte));
 }

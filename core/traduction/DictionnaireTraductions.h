@@ -51,8 +51,8 @@ struct IDictionnaireTraductions : IInterface {
   virtual QString TraductionParCle(const QString &ACle) = 0;
   // The empty text when the identifier is not in the dictionary.
   virtual QString TraductionParRessource(uint32_t AIdRessource) = 0;
-  virtual void AppliquerPersonnalisation(const ComPtr<IPersonnalisationTraductions> &APersonnalisation,
-                                         uint16_t AIdLangue) = 0;
+  virtual void AppliquerPersonnalisation(
+      const ComPtr<IPersonnalisationTraductions> &APersonnalisation, uint16_t AIdLangue) = 0;
   // Both indexes hold at least one entry.
   virtual bool EstCharge() = 0;
 };
@@ -66,11 +66,12 @@ class TChaineMultilingue {
   void SetTraductionDeLangue(size_t AIndice, const QString &ATexte);
   // AIndicesPreferes: the dictionary languages in preference order (indexes), without the
   // single-language case, which the dictionary answers itself.
-  QString GetTraduction(const std::vector<int> &AIndicesPreferes, size_t AIndiceParDefaut, bool AAjouterPrefixe) const;
+  QString GetTraduction(const std::vector<int> &AIndicesPreferes, size_t AIndiceParDefaut,
+                        bool AAjouterPrefixe) const;
   // True the first time only.
   bool Referencer();
-  void PersonnaliserTraductions(IPersonnalisationTraductions *APersonnalisation, size_t AIndiceLangue,
-                                uint16_t AIdLangue);
+  void PersonnaliserTraductions(IPersonnalisationTraductions *APersonnalisation,
+                                size_t AIndiceLangue, uint16_t AIdLangue);
   const QString &GetPrefixe() const { return FPrefixe; }
   void SetPrefixe(const QString &APrefixe) { FPrefixe = APrefixe; }
 
@@ -90,7 +91,8 @@ class TDictionnaireTraductions : public TInterfacedObject, public IDictionnaireT
   // AModule: the language module (the resource instance of the program). Without one, raises
   // DictionnaireTraductions_RS_InstallationIncorrecte. The tracer, when given, receives the
   // reports of the reading (duplicate keys, texts that differ from the program's).
-  explicit TDictionnaireTraductions(const TypeHandleModule &AModule, std::unique_ptr<TCustomTraceur> ATraceur = nullptr);
+  explicit TDictionnaireTraductions(const TypeHandleModule &AModule,
+                                    std::unique_ptr<TCustomTraceur> ATraceur = nullptr);
   ~TDictionnaireTraductions() override;
 
   TypeIdsLangues GetLangues() override;

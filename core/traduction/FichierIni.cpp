@@ -51,9 +51,12 @@ QStringList TFichierIni::Sections() const {
   return r;
 }
 
-bool TFichierIni::SectionExiste(const QString &ASection) const { return ChercherSection(ASection) != nullptr; }
+bool TFichierIni::SectionExiste(const QString &ASection) const {
+  return ChercherSection(ASection) != nullptr;
+}
 
-QString TFichierIni::ReadString(const QString &ASection, const QString &ACle, const QString &ADefaut) const {
+QString TFichierIni::ReadString(const QString &ASection, const QString &ACle,
+                                const QString &ADefaut) const {
   if (const TSection *s = ChercherSection(ASection))
     for (const TEntree &e : s->Entrees)
       if (e.Cle.compare(ACle, Qt::CaseInsensitive) == 0) return e.Valeur;

@@ -19,7 +19,8 @@ class TFichierIni {
   QStringList Sections() const;
   bool SectionExiste(const QString &ASection) const;
   // The value of the first occurrence of the key, trimmed; ADefaut when absent.
-  QString ReadString(const QString &ASection, const QString &ACle, const QString &ADefaut = QString()) const;
+  QString ReadString(const QString &ASection, const QString &ACle,
+                     const QString &ADefaut = QString()) const;
 
  private:
   TFichierIni() = default;

@@ -10,7 +10,9 @@ std::optional<QString> ChargerTraduction(const TResourceString &ARessource) {
   return d->TraductionParRessource(ARessource.Id());
 }
 
-void InitialiserTraductions() { SetChargeurTraduction(&ChargerTraduction); }
+void InitialiserTraductions() {
+  SetChargeurTraduction(&ChargerTraduction);
+}
 
 TypeHandleModule LoadResourceModuleModifiee(const QString &ANomModule) {
   try {

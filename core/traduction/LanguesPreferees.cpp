@@ -48,7 +48,8 @@ TypeIdsLangues LireLanguesEnvironnement() {
     if (!locale.isEmpty()) break;
   }
   QStringList noms;
-  const bool localeNeutre = locale.isEmpty() || locale == u"C" || locale.startsWith(u"C.") || locale == u"POSIX";
+  const bool localeNeutre =
+      locale.isEmpty() || locale == u"C" || locale.startsWith(u"C.") || locale == u"POSIX";
   if (!localeNeutre) noms = qEnvironmentVariable("LANGUAGE").split(u':', Qt::SkipEmptyParts);
   noms << locale;
   TypeIdsLangues r;
@@ -61,7 +62,8 @@ QString LocaleDeLangue(uint16_t AIdLangue) {
   UErrorCode statut = U_ZERO_ERROR;
   const int32_t n = uloc_getLocaleForLCID(AIdLangue, nom, sizeof nom, &statut);
   if (U_FAILURE(statut) || n <= 0 || AIdLangue == 0 || qstrcmp(nom, "root") == 0)
-    throw ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_PARAMETER, QStringLiteral("GetLocaleInfo"));
+    throw ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_PARAMETER,
+                                    QStringLiteral("GetLocaleInfo"));
   return QString::fromLatin1(nom, n);
 }
 
@@ -77,8 +79,10 @@ QString NomIcu(uint16_t AIdLangue, F AFonction) {
   UErrorCode statut = U_ZERO_ERROR;
   const int32_t n = AFonction(locale.constData(), locale.constData(), tampon, 256, &statut);
   if (U_FAILURE(statut) || n <= 0)
-    throw ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_PARAMETER, QStringLiteral("GetLocaleInfo"));
-  return PremiereLettreMajuscule(QString::fromUtf16(reinterpret_cast<const char16_t *>(tampon), qMin(n, 256)));
+    throw ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_PARAMETER,
+                                    QStringLiteral("GetLocaleInfo"));
+  return PremiereLettreMajuscule(
+      QString::fromUtf16(reinterpret_cast<const char16_t *>(tampon), qMin(n, 256)));
 }
 
 }  // namespace
@@ -116,7 +120,8 @@ TypeIdsLangues LanguesPrefereesThread() {
   {
     std::lock_guard lock(e.Verrou);
     for (uint16_t l : e.EmuleesEtendues) AjouterSansDoublon(r, l);
-    for (uint16_t l : TLanguesThread.empty() ? e.Processus : TLanguesThread) AjouterSansDoublon(r, l);
+    for (uint16_t l : TLanguesThread.empty() ? e.Processus : TLanguesThread)
+      AjouterSansDoublon(r, l);
   }
   for (uint16_t l : utilisateur) AjouterSansDoublon(r, l);
   return r;
@@ -141,8 +146,14 @@ void DefinirLanguesPreferees(const TypeIdsLangues &ALangues) {
   GGeneration.fetch_add(1);
 }
 
-uint64_t GenerationLanguesPreferees() { return GGeneration.load(std::memory_order_acquire); }
+uint64_t GenerationLanguesPreferees() {
+  return GGeneration.load(std::memory_order_acquire);
+}
 
-QString NomNatifLangue(uint16_t AIdLangue) { return NomIcu(AIdLangue, uloc_getDisplayLanguage); }
+QString NomNatifLangue(uint16_t AIdLangue) {
+  return NomIcu(AIdLangue, uloc_getDisplayLanguage);
+}
 
-QString NomNatifLangueEtRegion(uint16_t AIdLangue) { return NomIcu(AIdLangue, uloc_getDisplayName); }
+QString NomNatifLangueEtRegion(uint16_t AIdLangue) {
+  return NomIcu(AIdLangue, uloc_getDisplayName);
+}

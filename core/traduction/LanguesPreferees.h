@@ -14,7 +14,9 @@
 using TypeIdsLangues = std::vector<uint16_t>;
 
 // The primary language of an identifier (identifier and 0x3FF).
-constexpr uint16_t LangueNeutre(uint16_t AIdLangue) { return AIdLangue & 0x3FF; }
+constexpr uint16_t LangueNeutre(uint16_t AIdLangue) {
+  return AIdLangue & 0x3FF;
+}
 
 // The calling thread's preferred languages, most preferred first, without repetition: the
 // emulated list (each language followed by its primary language), the thread's own list (or else

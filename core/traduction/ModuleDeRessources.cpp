@@ -17,13 +17,14 @@ RESOURCESTRING(ModuleDeRessources_RS_Chargement, u"Chargement de ");
 
 namespace {
 
-constexpr uint32_t ERREUR_PAS_UN_MODULE = 193;        // ERROR_BAD_EXE_FORMAT
-constexpr uint32_t ERREUR_SANS_VERSION = 1813;        // ERROR_RESOURCE_TYPE_NOT_FOUND
+constexpr uint32_t ERREUR_PAS_UN_MODULE = 193;  // ERROR_BAD_EXE_FORMAT
+constexpr uint32_t ERREUR_SANS_VERSION = 1813;  // ERROR_RESOURCE_TYPE_NOT_FOUND
 const QByteArray Signature = QByteArrayLiteral("VELMO-MODULE-LANGUES");
 const QByteArray DebutSection = QByteArrayLiteral("[CHAINES ");
 
 QByteArray SansFinDeLigne(QByteArray ligne) {
-  while (!ligne.isEmpty() && (ligne.back() == '\r' || ligne.back() == ' ' || ligne.back() == '\t')) ligne.chop(1);
+  while (!ligne.isEmpty() && (ligne.back() == '\r' || ligne.back() == ' ' || ligne.back() == '\t'))
+    ligne.chop(1);
   return ligne;
 }
 
@@ -69,7 +70,8 @@ bool TModuleLangues::ChercherChaines(uint16_t AIdLangue, QByteArray &AChaines) c
   return false;
 }
 
-bool TModuleLangues::Analyser(const QByteArray &AOctets, TModuleLangues &AModule, uint32_t &AErreur) {
+bool TModuleLangues::Analyser(const QByteArray &AOctets, TModuleLangues &AModule,
+                              uint32_t &AErreur) {
   QByteArray octets = AOctets;
   if (octets.startsWith("\xEF\xBB\xBF")) octets.remove(0, 3);
   qsizetype debut = 0;
@@ -112,7 +114,8 @@ bool TModuleLangues::Analyser(const QByteArray &AOctets, TModuleLangues &AModule
     const QByteArray l = SansFinDeLigne(ligne).trimmed();
     if (l.startsWith("Version=")) {
       TypeVersion v;
-      if (TypeVersion::TryDepuisChaine(QString::fromUtf8(l.mid(8).trimmed()), v) && !v.Numeros.empty()) {
+      if (TypeVersion::TryDepuisChaine(QString::fromUtf8(l.mid(8).trimmed()), v) &&
+          !v.Numeros.empty()) {
         AModule.Version = v;
         avecVersion = true;
       }
@@ -150,8 +153,8 @@ TypeVersion VersionModuleLangues(const QString &ANomFichier) {
     erreur = QFileInfo::exists(ANomFichier) ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
   else if (TModuleLangues::Analyser(f.readAll(), module, erreur))
     return module.Version;
-  throw Exception(Format(ModuleDeRessources_RS_LectureVersionImpossible_SSD, ANomFichier, SysErrorMessage(erreur),
-                         static_cast<int>(erreur)));
+  throw Exception(Format(ModuleDeRessources_RS_LectureVersionImpossible_SSD, ANomFichier,
+                         SysErrorMessage(erreur), static_cast<int>(erreur)));
 }
 
 QString NomFichierProgramme() {
@@ -200,7 +203,8 @@ TypeHandleModule TModuleDeRessources::Handle(bool AAppelantProprietaire) {
 }
 
 void TModuleDeRessources::AttacherATousLesModules() {
-  if (FTraceur) FTraceur->TracerChaine(LoadResString(ModuleDeRessources_RS_Chargement) + FNomFichier);
+  if (FTraceur)
+    FTraceur->TracerChaine(LoadResString(ModuleDeRessources_RS_Chargement) + FNomFichier);
   AttacherInstanceRessources(Handle(true));
 }
 

@@ -85,6 +85,6 @@ class TModuleDeRessources {
 };
 
 // The update of a module file over HTTP (module file, base address, tracer) -> up to date.
-using TypeMiseAJourModuleDeRessources =
-    std::function<bool(const QString &ANomFichier, const QString &AAdresseBase, TCustomTraceur *ATraceur)>;
+using TypeMiseAJourModuleDeRessources = std::function<bool(
+    const QString &ANomFichier, const QString &AAdresseBase, TCustomTraceur *ATraceur)>;
 void SetMiseAJourModuleDeRessources(TypeMiseAJourModuleDeRessources AMiseAJour);

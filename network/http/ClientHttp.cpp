@@ -13,9 +13,11 @@
 
 RESOURCESTRING(ClientHttp_RS_RequeteInterrompue, u"La requête HTTP a été interrompue.");
 RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecteSquid_SS,
-               u"L'authentification Windows a échoué car vous utilisez la version %0:s de Squid qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\n%1:s");
+               u"L'authentification Windows a échoué car vous utilisez la version %0:s de Squid "
+               u"qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\n%1:s");
 RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecte_S,
-               u"L'authentification Windows a échoué car vous utilisez un proxy qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\n%s");
+               u"L'authentification Windows a échoué car vous utilisez un proxy qui ne gère pas "
+               u"HTTP version 1.1\r\nEntêtes HTTP :\r\n%s");
 
 namespace {
 constexpr DWORD kNotificationsRequete = 0x007E0C00;
@@ -23,12 +25,18 @@ constexpr int kTailleTamponLecture = 8192;
 
 QString NomApi(DWORD_PTR AApi) {
   switch (AApi) {
-    case API_RECEIVE_RESPONSE: return QStringLiteral("API_RECEIVE_RESPONSE");
-    case API_QUERY_DATA_AVAILABLE: return QStringLiteral("API_QUERY_DATA_AVAILABLE");
-    case API_READ_DATA: return QStringLiteral("API_READ_DATA");
-    case API_WRITE_DATA: return QStringLiteral("API_WRITE_DATA");
-    case API_SEND_REQUEST: return QStringLiteral("API_SEND_REQUEST");
-    default: return {};
+    case API_RECEIVE_RESPONSE:
+      return QStringLiteral("API_RECEIVE_RESPONSE");
+    case API_QUERY_DATA_AVAILABLE:
+      return QStringLiteral("API_QUERY_DATA_AVAILABLE");
+    case API_READ_DATA:
+      return QStringLiteral("API_READ_DATA");
+    case API_WRITE_DATA:
+      return QStringLiteral("API_WRITE_DATA");
+    case API_SEND_REQUEST:
+      return QStringLiteral("API_SEND_REQUEST");
+    default:
+      return {};
   }
 }
 }  // namespace
@@ -38,8 +46,8 @@ QString NomApi(DWORD_PTR AApi) {
 TSessionClientsHttp::TSessionClientsHttp(const TypeInfoCreationSessionClientsHttp &AInfoCreation)
     : FInfoCreation(AInfoCreation) {
   FHandle = WinHttpOpenVerifie(FInfoCreation.UserAgent, FInfoCreation.InfoProxy.GenreConfig,
-                               FInfoCreation.InfoProxy.ServeurProxy, FInfoCreation.InfoProxy.PasDeProxyPour,
-                               WINHTTP_FLAG_ASYNC);
+                               FInfoCreation.InfoProxy.ServeurProxy,
+                               FInfoCreation.InfoProxy.PasDeProxyPour, WINHTTP_FLAG_ASYNC);
   try {
     AppliquerVersionsTls();
   } catch (...) {
@@ -61,7 +69,8 @@ void TSessionClientsHttp::AppliquerVersionsTls() {
   WinHttpSetOptionVerifie(FHandle, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocoles, sizeof protocoles);
 }
 
-void TSessionClientsHttp::Reconfigurer(const TypeInfoProxyHttp &AInfoProxy, bool AAnciennesVersionsTLS) {
+void TSessionClientsHttp::Reconfigurer(const TypeInfoProxyHttp &AInfoProxy,
+                                       bool AAnciennesVersionsTLS) {
   if (AInfoProxy != FInfoCreation.InfoProxy) {
     TypeProxyInfoWinHttp natif = AInfoProxy.VersWinHttp();
     WINHTTP_PROXY_INFO info = natif.Info();
@@ -99,10 +108,12 @@ bool TConditionFinDAttenteRequeteHttp::EstAtteinte(bool AForcer, bool AArretAppl
 
 // ---- request ---------------------------------------------------------------------------------
 
-TRequeteHttp::TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttente, const QString &AMethode,
-                           const QString &AParamUrl, bool AHttps, bool APragmaNoCache,
-                           const QString &AVersionHttp)
-    : FClient(AClient), FAttente(AAttente), FTamponReadData(kTailleTamponLecture, '\0'),
+TRequeteHttp::TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttente,
+                           const QString &AMethode, const QString &AParamUrl, bool AHttps,
+                           bool APragmaNoCache, const QString &AVersionHttp)
+    : FClient(AClient),
+      FAttente(AAttente),
+      FTamponReadData(kTailleTamponLecture, '\0'),
       FVersionHttpAttendue(AVersionHttp) {
   TSessionClientsHttp *session = FClient->GetSession();
   session->DebuterRequete();
@@ -110,10 +121,12 @@ TRequeteHttp::TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttent
     DWORD drapeaux = 0;
     if (AHttps) drapeaux |= WINHTTP_FLAG_SECURE;
     if (APragmaNoCache) drapeaux |= WINHTTP_FLAG_REFRESH;
-    FRequete = WinHttpOpenRequestVerifie(FClient->GetConnexion(), AMethode, AParamUrl, AVersionHttp, {},
-                                         nullptr, drapeaux);
-    if (session->TryGetProxy(FClient->GetNomServeur(), FClient->GetPortTcp(), FProxy, FAttente, AHttps)) {
-      TypeProxyInfoWinHttp natif = TypeInfoProxyHttp{WINHTTP_ACCESS_TYPE_NAMED_PROXY, FProxy, {}}.VersWinHttp();
+    FRequete = WinHttpOpenRequestVerifie(FClient->GetConnexion(), AMethode, AParamUrl, AVersionHttp,
+                                         {}, nullptr, drapeaux);
+    if (session->TryGetProxy(FClient->GetNomServeur(), FClient->GetPortTcp(), FProxy, FAttente,
+                             AHttps)) {
+      TypeProxyInfoWinHttp natif =
+          TypeInfoProxyHttp{WINHTTP_ACCESS_TYPE_NAMED_PROXY, FProxy, {}}.VersWinHttp();
       WINHTTP_PROXY_INFO info = natif.Info();
       WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_PROXY, &info, sizeof info);
     }
@@ -138,7 +151,8 @@ TRequeteHttp::~TRequeteHttp() {
     if (FCallbackActive) {
       // No callback may touch this object once it is gone: wait for the closing notification.
       const ComPtr<IConditionFinDAttente> condition =
-          CreerInterface<IConditionFinDAttente, TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, nullptr);
+          CreerInterface<IConditionFinDAttente, TConditionFinDAttenteRequeteHttp>(
+              &FNotificationEnAttente, nullptr);
       bool ferme = false;
       while (!ferme) {
         FAttente->Attendre(condition, 0);
@@ -150,7 +164,8 @@ TRequeteHttp::~TRequeteHttp() {
   FClient->GetSession()->TerminerRequete();
 }
 
-void TRequeteHttp::Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut, void *AInfo, DWORD ALongueur) {
+void TRequeteHttp::Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut, void *AInfo,
+                          DWORD ALongueur) {
   auto *requete = reinterpret_cast<TRequeteHttp *>(AContexte);
   if (!requete || AHandle != requete->FRequete) return;
   // Once the flag is set the owner may take the closing notification and free the request: the
@@ -161,8 +176,9 @@ void TRequeteHttp::Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut,
     // while the flag is still to be written into a request it may have freed meanwhile.
     std::lock_guard<std::mutex> verrou(requete->FSectionCritique);
     requete->FNotifications.push_back(
-        {AStatut, AInfo ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
-                        : QByteArray()});
+        {AStatut,
+         AInfo ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
+               : QByteArray()});
     requete->FNotificationEnAttente.store(true);
   }
   attente->Reveiller();
@@ -178,7 +194,8 @@ void TRequeteHttp::AttendreActivement() const {
   const auto fin = std::chrono::steady_clock::now() + std::chrono::microseconds(kAttenteActiveUs);
   do {
     for (int i = 0; i < 64; ++i) {
-      if (FNotificationEnAttente.load(std::memory_order_relaxed) || FInterrompue.load(std::memory_order_relaxed))
+      if (FNotificationEnAttente.load(std::memory_order_relaxed) ||
+          FInterrompue.load(std::memory_order_relaxed))
         return;
 #if defined(__x86_64__) || defined(__i386__)
       __builtin_ia32_pause();
@@ -197,17 +214,20 @@ std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::PrendreNotifications(
 
 void TRequeteHttp::SetInfoAuthProxy(const TypeInfoAuthHttp &AInfoAuthProxy) {
   WinHttpSetCredentialsVerifie(FRequete, WINHTTP_AUTH_TARGET_PROXY, AInfoAuthProxy.Schema,
-                               AInfoAuthProxy.Identifiant.GetEnClair(), AInfoAuthProxy.MotDePasse.GetEnClair());
+                               AInfoAuthProxy.Identifiant.GetEnClair(),
+                               AInfoAuthProxy.MotDePasse.GetEnClair());
 }
 
 void TRequeteHttp::SetInfoAuthServeur(const TypeInfoAuthHttp &AInfoAuthServeur) {
   WinHttpSetCredentialsVerifie(FRequete, WINHTTP_AUTH_TARGET_SERVER, AInfoAuthServeur.Schema,
-                               AInfoAuthServeur.Identifiant.GetEnClair(), AInfoAuthServeur.MotDePasse.GetEnClair());
+                               AInfoAuthServeur.Identifiant.GetEnClair(),
+                               AInfoAuthServeur.MotDePasse.GetEnClair());
 }
 
 void TRequeteHttp::AffecterTimeOuts(int AnResolveTimeout, int AnConnectTimeout, int AnSendTimeout,
                                     int AnReceiveTimeout) {
-  WinHttpSetTimeoutsVerifie(FRequete, AnResolveTimeout, AnConnectTimeout, AnSendTimeout, AnReceiveTimeout);
+  WinHttpSetTimeoutsVerifie(FRequete, AnResolveTimeout, AnConnectTimeout, AnSendTimeout,
+                            AnReceiveTimeout);
 }
 
 void TRequeteHttp::DesactiverFonctionsHttp(const TypeFonctionsHttpDesactivable &AFonctions) {
@@ -219,12 +239,15 @@ void TRequeteHttp::DesactiverFonctionsHttp(const TypeFonctionsHttpDesactivable &
   WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_DISABLE_FEATURE, &valeur, sizeof valeur);
 }
 
-void TRequeteHttp::DesactiverCookies() { DesactiverFonctionsHttp({fhdCookies}); }
+void TRequeteHttp::DesactiverCookies() {
+  DesactiverFonctionsHttp({fhdCookies});
+}
 
 void TRequeteHttp::AjouterCertificatClient(const ComPtr<ICertificat> &ACertificat) {
   // The layer reads the context at once (certificate and key), so it need not outlive the call.
   const PCCERT_CONTEXT contexte = ACertificat->GetContexte(false);
-  WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, contexte.get(), sizeof(void *));
+  WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, contexte.get(),
+                          sizeof(void *));
 }
 
 void TRequeteHttp::Interrompre() {
@@ -250,11 +273,14 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
     FTamponWriteData = ADonneesAEnvoyerCallback(FOctetsEcrits);
     // A source that runs dry before the announced size would be asked again forever: the body
     // can no longer be completed.
-    if (FTamponWriteData.isEmpty()) throw EExceptionWinhttp(ERROR_INVALID_PARAMETER, QStringLiteral("WinHttpWriteData"));
-    WinHttpWriteDataVerifie(FRequete, FTamponWriteData.constData(), static_cast<DWORD>(FTamponWriteData.size()));
+    if (FTamponWriteData.isEmpty())
+      throw EExceptionWinhttp(ERROR_INVALID_PARAMETER, QStringLiteral("WinHttpWriteData"));
+    WinHttpWriteDataVerifie(FRequete, FTamponWriteData.constData(),
+                            static_cast<DWORD>(FTamponWriteData.size()));
   };
   Envoyer();
-  auto *conditionRequete = Creer<TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, &FInterrompue);
+  auto *conditionRequete =
+      Creer<TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, &FInterrompue);
   const ComPtr<IConditionFinDAttente> condition(conditionRequete);
   int renvois = 0;
   bool termine = false;
@@ -274,15 +300,19 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
       switch (n.Genre) {
         case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
           FOctetsEcrits = FDonnees.size();
-          if (ADonneesAEnvoyerCallback && ATailleTotale != 0 && FOctetsEcrits < total) ecrireSuite();
-          else WinHttpReceiveResponseVerifie(FRequete);
+          if (ADonneesAEnvoyerCallback && ATailleTotale != 0 && FOctetsEcrits < total)
+            ecrireSuite();
+          else
+            WinHttpReceiveResponseVerifie(FRequete);
           break;
         case WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE: {
           DWORD ecrits = 0;
           if (n.Parametre.size() >= 4) memcpy(&ecrits, n.Parametre.constData(), sizeof ecrits);
           FOctetsEcrits += ecrits;
-          if (FOctetsEcrits < total) ecrireSuite();
-          else WinHttpReceiveResponseVerifie(FRequete);
+          if (FOctetsEcrits < total)
+            ecrireSuite();
+          else
+            WinHttpReceiveResponseVerifie(FRequete);
           break;
         }
         case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
@@ -297,7 +327,8 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
             WinHttpReadDataVerifie(FRequete, FTamponReadData.data(), kTailleTamponLecture);
           } else if (LireEntete(WINHTTP_QUERY_STATUS_CODE) == QLatin1String("407")) {
             DWORD schemas = 0, premier = 0, cible = 0;
-            if (!WinHttpQueryAuthSchemes(FRequete, &schemas, &premier, &cible)) schemas = premier = 0;
+            if (!WinHttpQueryAuthSchemes(FRequete, &schemas, &premier, &cible))
+              schemas = premier = 0;
             TypeInfoAuthHttp auth;
             if (FClient->GetSession()->DemanderInfoAuthProxy(FProxy, schemas, auth, premier)) {
               SetInfoAuthProxy(auth);
@@ -312,7 +343,8 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
           break;
         case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
           WINHTTP_ASYNC_RESULT resultat{};
-          memcpy(&resultat, n.Parametre.constData(), std::min<size_t>(sizeof resultat, n.Parametre.size()));
+          memcpy(&resultat, n.Parametre.constData(),
+                 std::min<size_t>(sizeof resultat, n.Parametre.size()));
           if (resultat.dwError == ERROR_WINHTTP_RESEND_REQUEST && renvois < kNombreMaxRenvois) {
             // Bounded: a layer or peer that keeps asking for a resend must not hold the caller
             // for ever.

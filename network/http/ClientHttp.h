@@ -51,8 +51,8 @@ class TSessionClientsHttp {
     return false;
   }
   // The credentials to present to a proxy; False: none.
-  virtual bool DemanderInfoAuthProxy(const QString &AProxy, Cardinal ASchemas, TypeInfoAuthHttp &AInfoAuth,
-                                     Cardinal APremierSchema) {
+  virtual bool DemanderInfoAuthProxy(const QString &AProxy, Cardinal ASchemas,
+                                     TypeInfoAuthHttp &AInfoAuth, Cardinal APremierSchema) {
     return false;
   }
 
@@ -103,7 +103,9 @@ class TConditionFinDAttenteRequeteHttp : public TObjetInterfacable, public ICond
  public:
   TConditionFinDAttenteRequeteHttp(const std::atomic<bool> *ANotificationEnAttente,
                                    const std::atomic<bool> *AInterrompue)
-      : TObjetInterfacable(true), FNotificationEnAttente(ANotificationEnAttente), FInterrompue(AInterrompue) {}
+      : TObjetInterfacable(true),
+        FNotificationEnAttente(ANotificationEnAttente),
+        FInterrompue(AInterrompue) {}
   bool EstAtteinte(bool AForcer, bool AArretApplication) override;
   // Whether the wait ended it because the application stops.
   bool GetArretDemande() const { return FArretDemande; }
@@ -125,7 +127,8 @@ class TRequeteHttp {
 
   void SetInfoAuthProxy(const TypeInfoAuthHttp &AInfoAuthProxy);
   void SetInfoAuthServeur(const TypeInfoAuthHttp &AInfoAuthServeur);
-  void AffecterTimeOuts(int AnResolveTimeout, int AnConnectTimeout, int AnSendTimeout, int AnReceiveTimeout);
+  void AffecterTimeOuts(int AnResolveTimeout, int AnConnectTimeout, int AnSendTimeout,
+                        int AnReceiveTimeout);
   void DesactiverFonctionsHttp(const TypeFonctionsHttpDesactivable &AFonctions);
   void DesactiverCookies();
   // The certificate and its private key are presented when the server asks for one.
@@ -147,7 +150,8 @@ class TRequeteHttp {
   static constexpr int kNombreMaxRenvois = kNombreMaxRenvoisWinHttp;
 
  private:
-  static void Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut, void *AInfo, DWORD ALongueur);
+  static void Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut, void *AInfo,
+                     DWORD ALongueur);
   std::vector<TypeNotificationCallbackWinHttp> PrendreNotifications();
   // Watches the notification flag for a short while before the caller's wait is entered.
   void AttendreActivement() const;

@@ -7,10 +7,12 @@ RESOURCESTRING(ExceptionWinhttp_RS_EchecWinhttp, u"Échec de la requête http");
 RESOURCESTRING(ExceptionWinhttp_RS_WinHttpInvalidHeader, u"Entête HTTP invalide.");
 RESOURCESTRING(ExceptionWinhttp_RS_WinHttpAutoProxyServiceError,
                u"Auncun proxy n'a pu être localisé pour l'URL spécifiée.");
-RESOURCESTRING(ExceptionWinhttp_RS_WinHttpClientCertNoPrivateKey,
-               u"Le contexte pour le certificat SSL client ne dispose pas d'une clé privée associée.");
+RESOURCESTRING(
+    ExceptionWinhttp_RS_WinHttpClientCertNoPrivateKey,
+    u"Le contexte pour le certificat SSL client ne dispose pas d'une clé privée associée.");
 RESOURCESTRING(ExceptionWinhttp_RS_WinHttpClientCertNoAccessPrivateKey,
-               u"L'application n'a pas les privilèges requis pour accéder à la clé privée associée au certificat client.");
+               u"L'application n'a pas les privilèges requis pour accéder à la clé privée associée "
+               u"au certificat client.");
 RESOURCESTRING(ExceptionWinhttp_RS_AutreErreurWinHttp, u"Erreur non précisée.");
 
 QString MessageExceptionWinhttp(Cardinal ACode, const QString &AComplInfo) {
@@ -22,7 +24,9 @@ QString MessageExceptionWinhttp(Cardinal ACode, const QString &AComplInfo) {
   QString texte = WinHttpTexteErreur(ACode);
   if (texte.isEmpty()) {
     switch (ACode) {
-      case ERROR_WINHTTP_INVALID_HEADER: texte = LoadResString(ExceptionWinhttp_RS_WinHttpInvalidHeader); break;
+      case ERROR_WINHTTP_INVALID_HEADER:
+        texte = LoadResString(ExceptionWinhttp_RS_WinHttpInvalidHeader);
+        break;
       case ERROR_WINHTTP_AUTO_PROXY_SERVICE_ERROR:
         texte = LoadResString(ExceptionWinhttp_RS_WinHttpAutoProxyServiceError);
         break;
@@ -32,7 +36,9 @@ QString MessageExceptionWinhttp(Cardinal ACode, const QString &AComplInfo) {
       case ERROR_WINHTTP_CLIENT_CERT_NO_ACCESS_PRIVATE_KEY:
         texte = LoadResString(ExceptionWinhttp_RS_WinHttpClientCertNoAccessPrivateKey);
         break;
-      default: texte = LoadResString(ExceptionWinhttp_RS_AutreErreurWinHttp); break;
+      default:
+        texte = LoadResString(ExceptionWinhttp_RS_AutreErreurWinHttp);
+        break;
     }
   }
   message += QStringLiteral(" (");
@@ -46,7 +52,9 @@ EExceptionWinhttp::EExceptionWinhttp(Cardinal ACode, const QString &AComplInfo)
     : Exception(MessageExceptionWinhttp(ACode, AComplInfo)), FCode(ACode) {}
 
 namespace {
-[[noreturn]] void Echec(const QString &AAppel) { throw EExceptionWinhttp(GetLastError(), AAppel); }
+[[noreturn]] void Echec(const QString &AAppel) {
+  throw EExceptionWinhttp(GetLastError(), AAppel);
+}
 }  // namespace
 
 HINTERNET WinHttpOpenVerifie(const QString &AAgent, DWORD AAcces, const QString &AProxy,
@@ -62,10 +70,12 @@ HINTERNET WinHttpConnectVerifie(HINTERNET ASession, const QString &AServeur, Wor
   return h;
 }
 
-HINTERNET WinHttpOpenRequestVerifie(HINTERNET AConnexion, const QString &AVerbe, const QString &AObjet,
-                                    const QString &AVersion, const QString &AReferent,
-                                    const void *ATypesAcceptes, DWORD ADrapeaux) {
-  HINTERNET h = WinHttpOpenRequest(AConnexion, AVerbe, AObjet, AVersion, AReferent, ATypesAcceptes, ADrapeaux);
+HINTERNET WinHttpOpenRequestVerifie(HINTERNET AConnexion, const QString &AVerbe,
+                                    const QString &AObjet, const QString &AVersion,
+                                    const QString &AReferent, const void *ATypesAcceptes,
+                                    DWORD ADrapeaux) {
+  HINTERNET h = WinHttpOpenRequest(AConnexion, AVerbe, AObjet, AVersion, AReferent, ATypesAcceptes,
+                                   ADrapeaux);
   if (!h) Echec(QStringLiteral("WinHttpOpenRequest"));
   return h;
 }
@@ -74,17 +84,20 @@ void WinHttpCloseHandleVerifie(HINTERNET AHandle) {
   if (!WinHttpCloseHandle(AHandle)) Echec(QStringLiteral("WinHttpCloseHandle"));
 }
 
-void WinHttpSetOptionVerifie(HINTERNET AHandle, DWORD AOption, const void *ATampon, DWORD ALongueur) {
+void WinHttpSetOptionVerifie(HINTERNET AHandle, DWORD AOption, const void *ATampon,
+                             DWORD ALongueur) {
   if (!WinHttpSetOption(AHandle, AOption, ATampon, ALongueur))
     Echec(QStringLiteral("WinHttpSetOption, ") + QString::number(AOption));
 }
 
-void WinHttpSetTimeoutsVerifie(HINTERNET AHandle, int AResolution, int AConnexion, int AEnvoi, int AReception) {
+void WinHttpSetTimeoutsVerifie(HINTERNET AHandle, int AResolution, int AConnexion, int AEnvoi,
+                               int AReception) {
   if (!WinHttpSetTimeouts(AHandle, AResolution, AConnexion, AEnvoi, AReception))
     Echec(QStringLiteral("WinHttpSetTimeouts"));
 }
 
-WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallbackVerifie(HINTERNET AHandle, WINHTTP_STATUS_CALLBACK ARappel,
+WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallbackVerifie(HINTERNET AHandle,
+                                                        WINHTTP_STATUS_CALLBACK ARappel,
                                                         DWORD ANotifications) {
   WINHTTP_STATUS_CALLBACK r = WinHttpSetStatusCallback(AHandle, ARappel, ANotifications, 0);
   if (r == WINHTTP_INVALID_STATUS_CALLBACK) Echec(QStringLiteral("WinHttpSetStatusCallback"));
@@ -92,13 +105,15 @@ WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallbackVerifie(HINTERNET AHandle, WINHT
 }
 
 RESOURCESTRING(ExceptionWinhttp_RS_TamponTropPetit_DDD,
-               u"SEC_E_BUFFER_TOO_SMALL - WinHttpSendRequest dwHeadersLength=%0:d, dwOptionalLength=%1:d, dwTotalLength=%2:d");
+               u"SEC_E_BUFFER_TOO_SMALL - WinHttpSendRequest dwHeadersLength=%0:d, "
+               u"dwOptionalLength=%1:d, dwTotalLength=%2:d");
 
 void WinHttpSendRequestVerifie(HINTERNET ARequete, const QString &AEntetes, const void *AOptionnel,
                                DWORD ALongueurOptionnel, DWORD ATotal) {
   const DWORD longueurEntetes = static_cast<DWORD>(AEntetes.size());
   for (int renvois = 0;; ++renvois) {
-    if (WinHttpSendRequest(ARequete, AEntetes, longueurEntetes, AOptionnel, ALongueurOptionnel, ATotal, 0))
+    if (WinHttpSendRequest(ARequete, AEntetes, longueurEntetes, AOptionnel, ALongueurOptionnel,
+                           ATotal, 0))
       return;
     const DWORD code = GetLastError();
     if (code == ERROR_WINHTTP_RESEND_REQUEST && renvois < kNombreMaxRenvoisWinHttp) continue;
@@ -114,15 +129,18 @@ void WinHttpReceiveResponseVerifie(HINTERNET ARequete) {
 }
 
 void WinHttpQueryDataAvailableVerifie(HINTERNET ARequete) {
-  if (!WinHttpQueryDataAvailable(ARequete, nullptr)) Echec(QStringLiteral("WinHttpQueryDataAvailable"));
+  if (!WinHttpQueryDataAvailable(ARequete, nullptr))
+    Echec(QStringLiteral("WinHttpQueryDataAvailable"));
 }
 
 void WinHttpReadDataVerifie(HINTERNET ARequete, void *ATampon, DWORD ATaille) {
-  if (!WinHttpReadData(ARequete, ATampon, ATaille, nullptr)) Echec(QStringLiteral("WinHttpReadData"));
+  if (!WinHttpReadData(ARequete, ATampon, ATaille, nullptr))
+    Echec(QStringLiteral("WinHttpReadData"));
 }
 
 void WinHttpWriteDataVerifie(HINTERNET ARequete, const void *ATampon, DWORD ATaille) {
-  if (!WinHttpWriteData(ARequete, ATampon, ATaille, nullptr)) Echec(QStringLiteral("WinHttpWriteData"));
+  if (!WinHttpWriteData(ARequete, ATampon, ATaille, nullptr))
+    Echec(QStringLiteral("WinHttpWriteData"));
 }
 
 void WinHttpSetCredentialsVerifie(HINTERNET ARequete, DWORD ACible, DWORD ASchema,
@@ -132,9 +150,11 @@ void WinHttpSetCredentialsVerifie(HINTERNET ARequete, DWORD ACible, DWORD ASchem
 }
 
 void WinHttpGetDefaultProxyConfigurationVerifie(WINHTTP_PROXY_INFO &AInfo) {
-  if (!WinHttpGetDefaultProxyConfiguration(&AInfo)) Echec(QStringLiteral("WinHttpGetDefaultProxyConfiguration"));
+  if (!WinHttpGetDefaultProxyConfiguration(&AInfo))
+    Echec(QStringLiteral("WinHttpGetDefaultProxyConfiguration"));
 }
 
 void WinHttpSetDefaultProxyConfigurationVerifie(WINHTTP_PROXY_INFO &AInfo) {
-  if (!WinHttpSetDefaultProxyConfiguration(&AInfo)) Echec(QStringLiteral("WinHttpSetDefaultProxyConfiguration"));
+  if (!WinHttpSetDefaultProxyConfiguration(&AInfo))
+    Echec(QStringLiteral("WinHttpSetDefaultProxyConfiguration"));
 }

@@ -24,14 +24,17 @@ QString MessageExceptionWinhttp(Cardinal ACode, const QString &AComplInfo);
 HINTERNET WinHttpOpenVerifie(const QString &AAgent, DWORD AAcces, const QString &AProxy,
                              const QString &AContournement, DWORD ADrapeaux);
 HINTERNET WinHttpConnectVerifie(HINTERNET ASession, const QString &AServeur, Word APort);
-HINTERNET WinHttpOpenRequestVerifie(HINTERNET AConnexion, const QString &AVerbe, const QString &AObjet,
-                                    const QString &AVersion, const QString &AReferent,
-                                    const void *ATypesAcceptes, DWORD ADrapeaux);
+HINTERNET WinHttpOpenRequestVerifie(HINTERNET AConnexion, const QString &AVerbe,
+                                    const QString &AObjet, const QString &AVersion,
+                                    const QString &AReferent, const void *ATypesAcceptes,
+                                    DWORD ADrapeaux);
 void WinHttpCloseHandleVerifie(HINTERNET AHandle);
-void WinHttpSetOptionVerifie(HINTERNET AHandle, DWORD AOption, const void *ATampon, DWORD ALongueur);
+void WinHttpSetOptionVerifie(HINTERNET AHandle, DWORD AOption, const void *ATampon,
+                             DWORD ALongueur);
 void WinHttpSetTimeoutsVerifie(HINTERNET AHandle, int AResolution, int AConnexion, int AEnvoi,
                                int AReception);
-WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallbackVerifie(HINTERNET AHandle, WINHTTP_STATUS_CALLBACK ARappel,
+WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallbackVerifie(HINTERNET AHandle,
+                                                        WINHTTP_STATUS_CALLBACK ARappel,
                                                         DWORD ANotifications);
 // Repeats the call while it fails with 12032, a bounded number of times (a layer that keeps
 // asking for a resend would otherwise hold the caller for ever); SEC_E_BUFFER_TOO_SMALL raises

@@ -28,7 +28,8 @@ class TTelechargeur {
   explicit TTelechargeur(const QUrl &AUrl)
       : FHttps(AUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0),
         FSession(InfoSession()),
-        FClient(&FSession, AUrl.host(), Word(AUrl.port(FHttps ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT))),
+        FClient(&FSession, AUrl.host(),
+                Word(AUrl.port(FHttps ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT))),
         FAttente(NouvelleAttenteBloquante()) {
     if (!AUrl.userName().isEmpty()) {
       // The system's ANSI code page of the original; Latin-1 here.
@@ -59,7 +60,9 @@ class TTelechargeur {
   QString FEntetes;
 };
 
-QString Md5(const QByteArray &AOctets) { return OctetsEnHexa(CalculerEmpreinte(BCRYPT_MD5_ALG_HANDLE, AOctets)); }
+QString Md5(const QByteArray &AOctets) {
+  return OctetsEnHexa(CalculerEmpreinte(BCRYPT_MD5_ALG_HANDLE, AOctets));
+}
 
 }  // namespace
 
@@ -67,7 +70,8 @@ bool MettreAJourModuleDeRessources(const QString &ANomFichier, const QString &AA
                                    TCustomTraceur *ATraceur) {
   const QString nomCourt = QFileInfo(ANomFichier).fileName();
   const QString adresse = AAdresseBase + nomCourt;
-  Tracer(ATraceur, QStringLiteral("Mise à jour de ") + ANomFichier + QStringLiteral(" depuis ") + adresse);
+  Tracer(ATraceur,
+         QStringLiteral("Mise à jour de ") + ANomFichier + QStringLiteral(" depuis ") + adresse);
   const QUrl url(adresse);
   TTelechargeur telechargeur(url);
   const QString chemin = url.path(QUrl::FullyEncoded) +
@@ -82,8 +86,9 @@ bool MettreAJourModuleDeRessources(const QString &ANomFichier, const QString &AA
   if (md5Servi && local.exists() && local.open(QIODevice::ReadOnly)) {
     aJour = Md5(local.readAll()).compare(md5Attendu, Qt::CaseInsensitive) == 0;
     local.close();
-    Tracer(ATraceur, ANomFichier + (aJour ? QStringLiteral(" MD5 OK, pas de MAJ")
-                                          : QStringLiteral(" MD5 invalide, mise à jour nécessaire")));
+    Tracer(ATraceur,
+           ANomFichier + (aJour ? QStringLiteral(" MD5 OK, pas de MAJ")
+                                : QStringLiteral(" MD5 invalide, mise à jour nécessaire")));
   }
   if (!aJour) {
     const TReponse module = telechargeur.Obtenir(chemin);
@@ -91,8 +96,8 @@ bool MettreAJourModuleDeRessources(const QString &ANomFichier, const QString &AA
         (!md5Servi || Md5(module.Corps).compare(md5Attendu, Qt::CaseInsensitive) == 0)) {
       // Written beside the old module and renamed over it only once complete.
       QSaveFile nouveau(ANomFichier);
-      aJour = nouveau.open(QIODevice::WriteOnly) && nouveau.write(module.Corps) == module.Corps.size() &&
-              nouveau.commit();
+      aJour = nouveau.open(QIODevice::WriteOnly) &&
+              nouveau.write(module.Corps) == module.Corps.size() && nouveau.commit();
     }
   }
   Tracer(ATraceur, aJour ? ANomFichier + QStringLiteral(" est à jour")
@@ -100,4 +105,6 @@ bool MettreAJourModuleDeRessources(const QString &ANomFichier, const QString &AA
   return aJour;
 }
 
-void EnregistrerMiseAJourModuleDeRessources() { SetMiseAJourModuleDeRessources(&MettreAJourModuleDeRessources); }
+void EnregistrerMiseAJourModuleDeRessources() {
+  SetMiseAJourModuleDeRessources(&MettreAJourModuleDeRessources);
+}

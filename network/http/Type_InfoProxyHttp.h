@@ -17,7 +17,8 @@ struct TypeProxyInfoWinHttp {
   DWORD Genre = 0;
   std::u16string Proxy, Contournement;
   WINHTTP_PROXY_INFO Info() {
-    return {Genre, Proxy.empty() ? nullptr : Proxy.data(), Contournement.empty() ? nullptr : Contournement.data()};
+    return {Genre, Proxy.empty() ? nullptr : Proxy.data(),
+            Contournement.empty() ? nullptr : Contournement.data()};
   }
 };
 
@@ -34,7 +35,9 @@ struct TypeInfoProxyHttp {
     return A.GenreConfig == B.GenreConfig && A.ServeurProxy == B.ServeurProxy &&
            A.PasDeProxyPour == B.PasDeProxyPour;
   }
-  friend bool operator!=(const TypeInfoProxyHttp &A, const TypeInfoProxyHttp &B) { return !(A == B); }
+  friend bool operator!=(const TypeInfoProxyHttp &A, const TypeInfoProxyHttp &B) {
+    return !(A == B);
+  }
 
   TypeProxyInfoWinHttp VersWinHttp() const;
   static TypeInfoProxyHttp DepuisWinHttp(const WINHTTP_PROXY_INFO &AInfo);

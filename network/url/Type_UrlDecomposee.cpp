@@ -38,7 +38,8 @@ bool HoteValide(QStringView AHote) {
   if (AHote.startsWith(u'[')) {
     if (AHote.size() < 3 || !AHote.endsWith(u']')) return false;
     for (QChar c : AHote.mid(1, AHote.size() - 2)) {
-      const bool hexa = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+      const bool hexa =
+          (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
       if (!hexa && c != u':' && c != u'.') return false;
     }
     return true;
@@ -52,9 +53,12 @@ bool CraquerUrl(const QString &AUrl, TypeComposantes &AComp) {
   const qsizetype deuxPoints = AUrl.indexOf(u':');
   if (deuxPoints <= 0) return Echec(ERROR_WINHTTP_UNRECOGNIZED_SCHEME);
   const QStringView scheme = QStringView(AUrl).left(deuxPoints);
-  if (scheme.compare(u"http", Qt::CaseInsensitive) == 0) AComp.Scheme = SchemeHttp;
-  else if (scheme.compare(u"https", Qt::CaseInsensitive) == 0) AComp.Scheme = SchemeHttps;
-  else return Echec(ERROR_WINHTTP_UNRECOGNIZED_SCHEME);
+  if (scheme.compare(u"http", Qt::CaseInsensitive) == 0)
+    AComp.Scheme = SchemeHttp;
+  else if (scheme.compare(u"https", Qt::CaseInsensitive) == 0)
+    AComp.Scheme = SchemeHttps;
+  else
+    return Echec(ERROR_WINHTTP_UNRECOGNIZED_SCHEME);
   const QStringView reste = QStringView(AUrl).mid(deuxPoints + 1);
   if (!reste.startsWith(u"//")) return Echec(ERROR_WINHTTP_INVALID_URL);
 
@@ -154,8 +158,10 @@ bool TypeUrlDecomposee::TrySetUrlComplete(const QString &AUrl) {
 
   TypeComposantes comp;
   if (!CraquerUrl(aCraquer, comp)) return false;
-  if (comp.Scheme == SchemeHttp) Https = false;
-  else if (comp.Scheme == SchemeHttps) Https = true;
+  if (comp.Scheme == SchemeHttp)
+    Https = false;
+  else if (comp.Scheme == SchemeHttps)
+    Https = true;
   NomServeur = comp.NomServeur;
   PortTcp = comp.Port;
   Identifiant = comp.Identifiant;
@@ -166,7 +172,8 @@ bool TypeUrlDecomposee::TrySetUrlComplete(const QString &AUrl) {
 }
 
 void TypeUrlDecomposee::SetUrlComplete(const QString &AUrl) {
-  if (!TrySetUrlComplete(AUrl)) throw EExceptionWinhttp(GetLastError(), QStringLiteral("WinHttpCrackUrl"));
+  if (!TrySetUrlComplete(AUrl))
+    throw EExceptionWinhttp(GetLastError(), QStringLiteral("WinHttpCrackUrl"));
 }
 
 bool TypeUrlDecomposee::TryGetUrlComplete(QString &AUrl) const {
@@ -185,7 +192,8 @@ bool TypeUrlDecomposee::TryGetUrlComplete(QString &AUrl) const {
 
 QString TypeUrlDecomposee::GetUrlComplete() const {
   QString url;
-  if (!TryGetUrlComplete(url)) throw EExceptionWinhttp(GetLastError(), QStringLiteral("WinHttpCreateUrl"));
+  if (!TryGetUrlComplete(url))
+    throw EExceptionWinhttp(GetLastError(), QStringLiteral("WinHttpCreateUrl"));
   return url;
 }
 

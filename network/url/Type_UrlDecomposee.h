@@ -8,18 +8,20 @@
 
 struct TypeUrlDecomposee {
   bool Https = false;
-  QString Protocole;   // "http", "https", another scheme made of letters, or empty
+  QString Protocole;  // "http", "https", another scheme made of letters, or empty
   QString NomServeur;
-  Word PortTcp = 0;    // the scheme's default port when the address gives none
+  Word PortTcp = 0;  // the scheme's default port when the address gives none
   QString Identifiant;
   QString MotDePasse;
-  QString ParamUrl;    // the path
-  QString ExtraInfo;   // query and fragment, with their leading character
+  QString ParamUrl;   // the path
+  QString ExtraInfo;  // query and fragment, with their leading character
 
   TypeUrlDecomposee() = default;
   // Raises as SetUrlComplete.
   explicit TypeUrlDecomposee(const QString &AUrlComplete) { SetUrlComplete(AUrlComplete); }
-  static TypeUrlDecomposee Create(const QString &AUrlComplete) { return TypeUrlDecomposee(AUrlComplete); }
+  static TypeUrlDecomposee Create(const QString &AUrlComplete) {
+    return TypeUrlDecomposee(AUrlComplete);
+  }
 
   // False when the address cannot be split (the record may then be partly changed); the
   // thread's last error tells why (12005 invalid address, 12006 unrecognised scheme).

@@ -51,7 +51,8 @@ QDateTime DateTimeToQDateTime(TDateTime dt) {
     heure += MSecsPerDay;
     jours -= 1;
   }
-  return QDateTime(kOrigine.addDays(jours), QTime::fromMSecsSinceStartOfDay(static_cast<int>(heure)));
+  return QDateTime(kOrigine.addDays(jours),
+                   QTime::fromMSecsSinceStartOfDay(static_cast<int>(heure)));
 }
 
 TDateTime EncodeDate(int year, int month, int day) {
@@ -63,7 +64,8 @@ TDateTime EncodeDate(int year, int month, int day) {
 TDateTime EncodeTime(int hour, int min, int sec, int msec) {
   if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999)
     throw EConvertError(LoadResString(DateTime_RS_HeureIncorrecte));
-  return static_cast<double>(((hour * 60 + min) * 60 + sec) * 1000 + msec) / static_cast<double>(MSecsPerDay);
+  return static_cast<double>(((hour * 60 + min) * 60 + sec) * 1000 + msec) /
+         static_cast<double>(MSecsPerDay);
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec) {
@@ -84,10 +86,18 @@ void DecodeTime(TDateTime dt, int &hour, int &min, int &sec, int &msec) {
   msec = t.msec();
 }
 
-TDateTime Now() { return QDateTimeToDateTime(QDateTime::currentDateTime()); }
+TDateTime Now() {
+  return QDateTimeToDateTime(QDateTime::currentDateTime());
+}
 
-TDateTime NowUTC() { return QDateTimeToDateTime(QDateTime::currentDateTimeUtc()); }
+TDateTime NowUTC() {
+  return QDateTimeToDateTime(QDateTime::currentDateTimeUtc());
+}
 
-int64_t DateTimeToMs1601(TDateTime dt) { return DateTimeToMSecs(dt) + JoursDe1601A1899 * MSecsPerDay; }
+int64_t DateTimeToMs1601(TDateTime dt) {
+  return DateTimeToMSecs(dt) + JoursDe1601A1899 * MSecsPerDay;
+}
 
-TDateTime Ms1601ToDateTime(int64_t ms) { return MSecsToDateTime(ms - JoursDe1601A1899 * MSecsPerDay); }
+TDateTime Ms1601ToDateTime(int64_t ms) {
+  return MSecsToDateTime(ms - JoursDe1601A1899 * MSecsPerDay);
+}

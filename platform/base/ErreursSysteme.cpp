@@ -16,10 +16,15 @@ RESOURCESTRING(ErreursSysteme_RS_4, u"Le système ne peut pas ouvrir le fichier.
 RESOURCESTRING(ErreursSysteme_RS_5, u"Accès refusé.");
 RESOURCESTRING(ErreursSysteme_RS_6, u"Descripteur non valide.");
 RESOURCESTRING(ErreursSysteme_RS_8, u"Espace de stockage insuffisant pour traiter cette commande.");
-RESOURCESTRING(ErreursSysteme_RS_17, u"Impossible de déplacer le fichier vers un lecteur de disque différent.");
+RESOURCESTRING(ErreursSysteme_RS_17,
+               u"Impossible de déplacer le fichier vers un lecteur de disque différent.");
 RESOURCESTRING(ErreursSysteme_RS_19, u"Le support est protégé en écriture.");
-RESOURCESTRING(ErreursSysteme_RS_32, u"Le processus ne peut pas accéder au fichier car ce fichier est utilisé par un autre processus.");
-RESOURCESTRING(ErreursSysteme_RS_33, u"Le processus ne peut pas accéder au fichier car un autre processus en a verrouillé une partie.");
+RESOURCESTRING(ErreursSysteme_RS_32,
+               u"Le processus ne peut pas accéder au fichier car ce fichier est utilisé par un "
+               u"autre processus.");
+RESOURCESTRING(ErreursSysteme_RS_33,
+               u"Le processus ne peut pas accéder au fichier car un autre processus en a "
+               u"verrouillé une partie.");
 RESOURCESTRING(ErreursSysteme_RS_38, u"Fin de fichier atteinte.");
 RESOURCESTRING(ErreursSysteme_RS_50, u"Cette demande n'est pas prise en charge.");
 RESOURCESTRING(ErreursSysteme_RS_80, u"Le fichier existe.");
@@ -28,35 +33,49 @@ RESOURCESTRING(ErreursSysteme_RS_109, u"Le canal de communication a été fermé
 RESOURCESTRING(ErreursSysteme_RS_112, u"Espace insuffisant sur le disque.");
 RESOURCESTRING(ErreursSysteme_RS_120, u"Cette fonction n'est pas prise en charge sur ce système.");
 RESOURCESTRING(ErreursSysteme_RS_121, u"Le délai de temporisation de sémaphore a expiré.");
-RESOURCESTRING(ErreursSysteme_RS_122, u"La zone de données passée à un appel système est insuffisante.");
-RESOURCESTRING(ErreursSysteme_RS_123, u"La syntaxe du nom de fichier, de répertoire ou de volume est incorrecte.");
+RESOURCESTRING(ErreursSysteme_RS_122,
+               u"La zone de données passée à un appel système est insuffisante.");
+RESOURCESTRING(ErreursSysteme_RS_123,
+               u"La syntaxe du nom de fichier, de répertoire ou de volume est incorrecte.");
 RESOURCESTRING(ErreursSysteme_RS_145, u"Le répertoire n'est pas vide.");
 RESOURCESTRING(ErreursSysteme_RS_170, u"La ressource demandée est en cours d'utilisation.");
 RESOURCESTRING(ErreursSysteme_RS_183, u"Impossible de créer un fichier déjà existant.");
 RESOURCESTRING(ErreursSysteme_RS_206, u"Le nom du fichier ou de l'extension est trop long.");
 RESOURCESTRING(ErreursSysteme_RS_230, u"L'état du canal de communication n'est pas valide.");
-RESOURCESTRING(ErreursSysteme_RS_231, u"Toutes les instances des canaux de communication sont occupées.");
+RESOURCESTRING(ErreursSysteme_RS_231,
+               u"Toutes les instances des canaux de communication sont occupées.");
 RESOURCESTRING(ErreursSysteme_RS_232, u"Le canal de communication est sur le point d'être fermé.");
 RESOURCESTRING(ErreursSysteme_RS_233, u"Il n'y a pas de processus à l'autre extrémité du canal.");
 RESOURCESTRING(ErreursSysteme_RS_234, u"Plus de données sont disponibles.");
 RESOURCESTRING(ErreursSysteme_RS_258, u"Le délai d'attente a expiré.");
 RESOURCESTRING(ErreursSysteme_RS_259, u"Il n'y a plus de données disponibles.");
-RESOURCESTRING(ErreursSysteme_RS_995, u"L'opération d'entrée/sortie a été abandonnée en raison de l'arrêt d'un thread ou à la demande d'une application.");
-RESOURCESTRING(ErreursSysteme_RS_997, u"Opération d'entrée/sortie avec chevauchement en cours d'exécution.");
+RESOURCESTRING(ErreursSysteme_RS_995,
+               u"L'opération d'entrée/sortie a été abandonnée en raison de l'arrêt d'un thread ou "
+               u"à la demande d'une application.");
+RESOURCESTRING(ErreursSysteme_RS_997,
+               u"Opération d'entrée/sortie avec chevauchement en cours d'exécution.");
 RESOURCESTRING(ErreursSysteme_RS_1168, u"Élément introuvable.");
 RESOURCESTRING(ErreursSysteme_RS_1223, u"L'opération a été annulée par l'utilisateur.");
 RESOURCESTRING(ErreursSysteme_RS_1225, u"L'ordinateur distant a refusé la connexion réseau.");
 RESOURCESTRING(ErreursSysteme_RS_1231, u"L'emplacement distant n'est pas accessible.");
 RESOURCESTRING(ErreursSysteme_RS_1232, u"L'hôte distant n'est pas accessible.");
-RESOURCESTRING(ErreursSysteme_RS_1236, u"La connexion réseau a été abandonnée par le système local.");
-RESOURCESTRING(ErreursSysteme_RS_1460, u"Cette opération a été interrompue car le délai d'attente a expiré.");
-RESOURCESTRING(ErreursSysteme_RS_10035, u"Une opération non bloquante sur un socket n'a pas pu être achevée immédiatement.");
-RESOURCESTRING(ErreursSysteme_RS_10048, u"Une seule utilisation de chaque adresse de socket est habituellement autorisée.");
-RESOURCESTRING(ErreursSysteme_RS_10053, u"Une connexion établie a été abandonnée par un logiciel de votre ordinateur hôte.");
-RESOURCESTRING(ErreursSysteme_RS_10054, u"Une connexion existante a dû être fermée par l'hôte distant.");
+RESOURCESTRING(ErreursSysteme_RS_1236,
+               u"La connexion réseau a été abandonnée par le système local.");
+RESOURCESTRING(ErreursSysteme_RS_1460,
+               u"Cette opération a été interrompue car le délai d'attente a expiré.");
+RESOURCESTRING(ErreursSysteme_RS_10035,
+               u"Une opération non bloquante sur un socket n'a pas pu être achevée immédiatement.");
+RESOURCESTRING(ErreursSysteme_RS_10048,
+               u"Une seule utilisation de chaque adresse de socket est habituellement autorisée.");
+RESOURCESTRING(ErreursSysteme_RS_10053,
+               u"Une connexion établie a été abandonnée par un logiciel de votre ordinateur hôte.");
+RESOURCESTRING(ErreursSysteme_RS_10054,
+               u"Une connexion existante a dû être fermée par l'hôte distant.");
 RESOURCESTRING(ErreursSysteme_RS_10057, u"Le socket n'est pas connecté.");
 RESOURCESTRING(ErreursSysteme_RS_10060, u"Le délai de connexion au partenaire est dépassé.");
-RESOURCESTRING(ErreursSysteme_RS_10061, u"Aucune connexion n'a pu être établie car l'ordinateur cible l'a expressément refusée.");
+RESOURCESTRING(
+    ErreursSysteme_RS_10061,
+    u"Aucune connexion n'a pu être établie car l'ordinateur cible l'a expressément refusée.");
 
 namespace {
 
@@ -96,54 +115,90 @@ const TMessageSysteme GMessages[] = {
 
 }  // namespace
 
-DWORD GetLastError() { return GLastError; }
-void SetLastError(DWORD code) { GLastError = code; }
+DWORD GetLastError() {
+  return GLastError;
+}
+void SetLastError(DWORD code) {
+  GLastError = code;
+}
 
 DWORD ErreurDepuisErrno(int err) {
   switch (err) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case 0:
+      return ERROR_SUCCESS;
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
     case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENFILE:
+      return ERROR_TOO_MANY_OPEN_FILES;
     case EACCES:
     case EPERM:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case EROFS: return ERROR_WRITE_PROTECT;
-    case ETXTBSY: return ERROR_SHARING_VIOLATION;
-    case EDEADLK: return ERROR_LOCK_VIOLATION;
+    case EISDIR:
+      return ERROR_ACCESS_DENIED;
+    case EBADF:
+      return ERROR_INVALID_HANDLE;
+    case ENOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case EXDEV:
+      return ERROR_NOT_SAME_DEVICE;
+    case EROFS:
+      return ERROR_WRITE_PROTECT;
+    case ETXTBSY:
+      return ERROR_SHARING_VIOLATION;
+    case EDEADLK:
+      return ERROR_LOCK_VIOLATION;
     case EOPNOTSUPP:
 #if EOPNOTSUPP != ENOTSUP
     case ENOTSUP:
 #endif
-    case ENOSYS: return ERROR_NOT_SUPPORTED;
+    case ENOSYS:
+      return ERROR_NOT_SUPPORTED;
     case EINVAL:
     case ESRCH:
-    case ERANGE: return ERROR_INVALID_PARAMETER;
-    case EPIPE: return ERROR_BROKEN_PIPE;
+    case ERANGE:
+      return ERROR_INVALID_PARAMETER;
+    case EPIPE:
+      return ERROR_BROKEN_PIPE;
     case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EBUSY: return ERROR_BUSY;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EAGAIN: return WSAEWOULDBLOCK;
-    case EINPROGRESS: return ERROR_IO_PENDING;
-    case ETIMEDOUT: return ERROR_TIMEOUT;
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case ENOTEMPTY:
+      return ERROR_DIR_NOT_EMPTY;
+    case EBUSY:
+      return ERROR_BUSY;
+    case EEXIST:
+      return ERROR_ALREADY_EXISTS;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
+    case EAGAIN:
+      return WSAEWOULDBLOCK;
+    case EINPROGRESS:
+      return ERROR_IO_PENDING;
+    case ETIMEDOUT:
+      return ERROR_TIMEOUT;
     case ECANCELED:
-    case EINTR: return ERROR_OPERATION_ABORTED;
-    case ECONNREFUSED: return ERROR_CONNECTION_REFUSED;
-    case ENETUNREACH: return ERROR_NETWORK_UNREACHABLE;
-    case EHOSTUNREACH: return ERROR_HOST_UNREACHABLE;
-    case ECONNABORTED: return ERROR_CONNECTION_ABORTED;
-    case ECONNRESET: return WSAECONNRESET;
-    case ENOTCONN: return WSAENOTCONN;
-    case EADDRINUSE: return WSAEADDRINUSE;
-    case EILSEQ: return ERROR_INVALID_NAME;
-    default: return ERROR_INVALID_PARAMETER;
+    case EINTR:
+      return ERROR_OPERATION_ABORTED;
+    case ECONNREFUSED:
+      return ERROR_CONNECTION_REFUSED;
+    case ENETUNREACH:
+      return ERROR_NETWORK_UNREACHABLE;
+    case EHOSTUNREACH:
+      return ERROR_HOST_UNREACHABLE;
+    case ECONNABORTED:
+      return ERROR_CONNECTION_ABORTED;
+    case ECONNRESET:
+      return WSAECONNRESET;
+    case ENOTCONN:
+      return WSAENOTCONN;
+    case EADDRINUSE:
+      return WSAEADDRINUSE;
+    case EILSEQ:
+      return ERROR_INVALID_NAME;
+    default:
+      return ERROR_INVALID_PARAMETER;
   }
 }
 
@@ -175,7 +230,8 @@ QString MessageDerniereErreurRes(const TResourceString &format, const QString &c
   return MessageErreurSystemeRes(format, GetLastError(), context);
 }
 
-Exception ExceptionErreurSystemeRes(const TResourceString &format, DWORD code, const QString &context) {
+Exception ExceptionErreurSystemeRes(const TResourceString &format, DWORD code,
+                                    const QString &context) {
   return Exception(MessageErreurSystemeRes(format, code, context));
 }
 
@@ -187,6 +243,10 @@ Exception ExceptionDerniereErreurRes(const TResourceString &format, const QStrin
   return Exception(MessageDerniereErreurRes(format, context));
 }
 
-DWORD DerniereErreurSysteme() { return GetLastError(); }
+DWORD DerniereErreurSysteme() {
+  return GetLastError();
+}
 
-DWORD ErreurSystemeSiEchec(bool succes) { return succes ? 0 : GetLastError(); }
+DWORD ErreurSystemeSiEchec(bool succes) {
+  return succes ? 0 : GetLastError();
+}

@@ -76,7 +76,8 @@ QString MessageDerniereErreur(const QString &format, const QString &context);
 QString MessageDerniereErreurRes(const TResourceString &format, const QString &context);
 
 // New exceptions carrying such a message; the caller raises them.
-Exception ExceptionErreurSystemeRes(const TResourceString &format, DWORD code, const QString &context);
+Exception ExceptionErreurSystemeRes(const TResourceString &format, DWORD code,
+                                    const QString &context);
 Exception ExceptionDerniereErreur(const QString &format, const QString &context);
 Exception ExceptionDerniereErreurRes(const TResourceString &format, const QString &context);
 

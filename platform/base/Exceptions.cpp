@@ -18,7 +18,9 @@ const char *Exception::what() const noexcept {
   return what_.c_str();
 }
 
-void RaiseLastOSError() { RaiseLastOSError(DerniereErreurSysteme()); }
+void RaiseLastOSError() {
+  RaiseLastOSError(DerniereErreurSysteme());
+}
 
 void RaiseLastOSError(DWORD code) {
   if (code != 0)
@@ -26,7 +28,9 @@ void RaiseLastOSError(DWORD code) {
   throw EOSError(LoadResString(Exceptions_RS_ErreurSystemeInconnue), 0);
 }
 
-void Abort() { throw EAbort(QString()); }
+void Abort() {
+  throw EAbort(QString());
+}
 
 QString MessageOf(const std::exception &e) {
   if (auto *ex = dynamic_cast<const Exception *>(&e)) return ex->Message();

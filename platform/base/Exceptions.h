@@ -27,11 +27,11 @@ class Exception : public std::exception {
   mutable std::string what_;
 };
 
-#define DECLARE_EXCEPTION(Name, Base)                                              \
-  class Name : public Base {                                                       \
-   public:                                                                         \
-    using Base::Base;                                                              \
-    const char *ClassName() const noexcept override { return #Name; }             \
+#define DECLARE_EXCEPTION(Name, Base)                                 \
+  class Name : public Base {                                          \
+   public:                                                            \
+    using Base::Base;                                                 \
+    const char *ClassName() const noexcept override { return #Name; } \
   }
 
 DECLARE_EXCEPTION(EAbort, Exception);

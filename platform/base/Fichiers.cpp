@@ -26,7 +26,8 @@ bool EcrireTout(int fd, const QByteArray &contenu) {
 }
 }  // namespace
 
-int RemplacerFichier(const QString &chemin, const QByteArray &contenu, uint32_t mode, bool *pendantEcriture) {
+int RemplacerFichier(const QString &chemin, const QByteArray &contenu, uint32_t mode,
+                     bool *pendantEcriture) {
   static std::atomic<unsigned> GCompteur{0};
   if (pendantEcriture) *pendantEcriture = false;
   const QByteArray cible = QFile::encodeName(chemin);

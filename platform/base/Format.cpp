@@ -9,7 +9,8 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
-RESOURCESTRING(Format_RS_FormatIncorrect_S, u"Format « %s » incorrect ou incompatible avec l'argument");
+RESOURCESTRING(Format_RS_FormatIncorrect_S,
+               u"Format « %s » incorrect ou incompatible avec l'argument");
 RESOURCESTRING(Format_RS_ArgumentManquant_S, u"Aucun argument pour le format « %s »");
 
 TFormatSettings TFormatSettings::FromSystemLocale() {
@@ -164,9 +165,10 @@ bool IsZeroDigits(const TDecimal &d) {
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                     const TFormatSettings &fs) {
   precision = std::clamp(precision, 1, 17);
-  TDecimal d = ToDecimal(value, format == TFloatFormat::ffExponent ? precision
-                                : format == TFloatFormat::ffGeneral ? std::min(precision, kPrecisionDouble)
-                                                                     : kPrecisionDouble);
+  TDecimal d =
+      ToDecimal(value, format == TFloatFormat::ffExponent  ? precision
+                       : format == TFloatFormat::ffGeneral ? std::min(precision, kPrecisionDouble)
+                                                           : kPrecisionDouble);
   if (d.Special) return d.SpecialText;
 
   switch (format) {
@@ -178,7 +180,8 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
       if (d.Exponent <= precision && d.Exponent >= -4) {
         QString intPart, fracPart;
         FixedParts(d, std::max(0, n - d.Exponent), intPart, fracPart);
-        return fracPart.isEmpty() ? sign + intPart : sign + intPart + fs.DecimalSeparator + fracPart;
+        return fracPart.isEmpty() ? sign + intPart
+                                  : sign + intPart + fs.DecimalSeparator + fracPart;
       }
       QString m = QChar::fromLatin1(d.Digits[0]);
       if (n > 1) m += fs.DecimalSeparator + QString::fromLatin1(d.Digits.c_str() + 1);
@@ -206,17 +209,25 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
       const QString &cur = fs.CurrencyString;
       if (!negative) {
         switch (fs.CurrencyFormat) {
-          case 0: return cur + number;
-          case 1: return number + cur;
-          case 2: return cur + u' ' + number;
-          default: return number + u' ' + cur;
+          case 0:
+            return cur + number;
+          case 1:
+            return number + cur;
+          case 2:
+            return cur + u' ' + number;
+          default:
+            return number + u' ' + cur;
         }
       }
       switch (fs.NegCurrFormat) {
-        case 1: return u'-' + cur + number;
-        case 5: return u'-' + number + cur;
-        case 9: return u'-' + cur + u' ' + number;
-        default: return u'-' + number + u' ' + cur;
+        case 1:
+          return u'-' + cur + number;
+        case 5:
+          return u'-' + number + cur;
+        case 9:
+          return u'-' + cur + u' ' + number;
+        default:
+          return u'-' + number + u' ' + cur;
       }
     }
   }
@@ -275,9 +286,11 @@ QString FormatArgs(const QString &format, std::initializer_list<TFormatArg> argL
         InvalidFormat(Format_RS_FormatIncorrect_S, format);
       // The bound of a written number holds for one taken from the arguments too: a width of
       // billions would allocate gigabytes of padding.
-      if (a.GetKind() == TFormatArg::Kind::Int ? (a.Int() > 1000000 || a.Int() < -1000000) : a.UInt() > 1000000)
+      if (a.GetKind() == TFormatArg::Kind::Int ? (a.Int() > 1000000 || a.Int() < -1000000)
+                                               : a.UInt() > 1000000)
         InvalidFormat(Format_RS_FormatIncorrect_S, format);
-      return a.GetKind() == TFormatArg::Kind::Int ? static_cast<int>(a.Int()) : static_cast<int>(a.UInt());
+      return a.GetKind() == TFormatArg::Kind::Int ? static_cast<int>(a.Int())
+                                                  : static_cast<int>(a.UInt());
     }
     if (i >= n || !format[i].isDigit() || format[i].unicode() > 127) return -1;
     int64_t v = 0;
@@ -365,12 +378,21 @@ QString FormatArgs(const QString &format, std::initializer_list<TFormatArg> argL
         if (a.GetKind() != K::Float) InvalidFormat(Format_RS_FormatIncorrect_S, format);
         const double v = a.Float();
         switch (type) {
-          case u'E': text = FloatToStrF(v, TFloatFormat::ffExponent, prec < 0 ? 15 : prec, 3, fs); break;
-          case u'F': text = FloatToStrF(v, TFloatFormat::ffFixed, 18, prec < 0 ? 2 : prec, fs); break;
-          case u'G': text = FloatToStrF(v, TFloatFormat::ffGeneral, prec < 0 ? 15 : prec, 0, fs); break;
-          case u'N': text = FloatToStrF(v, TFloatFormat::ffNumber, 18, prec < 0 ? 2 : prec, fs); break;
+          case u'E':
+            text = FloatToStrF(v, TFloatFormat::ffExponent, prec < 0 ? 15 : prec, 3, fs);
+            break;
+          case u'F':
+            text = FloatToStrF(v, TFloatFormat::ffFixed, 18, prec < 0 ? 2 : prec, fs);
+            break;
+          case u'G':
+            text = FloatToStrF(v, TFloatFormat::ffGeneral, prec < 0 ? 15 : prec, 0, fs);
+            break;
+          case u'N':
+            text = FloatToStrF(v, TFloatFormat::ffNumber, 18, prec < 0 ? 2 : prec, fs);
+            break;
           default:
-            text = FloatToStrF(v, TFloatFormat::ffCurrency, 18, prec < 0 ? fs.CurrencyDecimals : prec, fs);
+            text = FloatToStrF(v, TFloatFormat::ffCurrency, 18,
+                               prec < 0 ? fs.CurrencyDecimals : prec, fs);
         }
         break;
       }

@@ -17,8 +17,8 @@ struct TFormatSettings {
   QChar DecimalSeparator = u'.';
   QChar ThousandSeparator = u',';
   QString CurrencyString = QStringLiteral("€");
-  uint8_t CurrencyFormat = 3;   // 0 "€1", 1 "1€", 2 "€ 1", 3 "1 €"
-  uint8_t NegCurrFormat = 8;    // 8 "-1 €" (the only negative layouts used: 1 and 8)
+  uint8_t CurrencyFormat = 3;  // 0 "€1", 1 "1€", 2 "€ 1", 3 "1 €"
+  uint8_t NegCurrFormat = 8;   // 8 "-1 €" (the only negative layouts used: 1 and 8)
   uint8_t CurrencyDecimals = 2;
 
   // The settings of the user's locale, read once.
@@ -36,10 +36,11 @@ class TFormatArg {
  public:
   enum class Kind { Int, UInt, Float, String, Pointer };
 
-  template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                          !std::is_same_v<T, char> && !std::is_same_v<T, char16_t> &&
-                                          !std::is_same_v<T, wchar_t>,
-                                      int> = 0>
+  template <class T,
+            std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                 !std::is_same_v<T, char> && !std::is_same_v<T, char16_t> &&
+                                 !std::is_same_v<T, wchar_t>,
+                             int> = 0>
   TFormatArg(T v) : size_(sizeof(T) > 4 ? 8 : 4) {
     if constexpr (std::is_signed_v<T>) {
       kind_ = Kind::Int;

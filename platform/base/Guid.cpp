@@ -63,8 +63,10 @@ TGUID TGUID::Nouveau() {
   uint64_t ab[2];
   for (size_t lu = 0; lu < sizeof ab;) {
     const ssize_t n = ::getrandom(reinterpret_cast<char *>(ab) + lu, sizeof ab - lu, 0);
-    if (n > 0) lu += static_cast<size_t>(n);
-    else if (errno != EINTR) std::abort();  // no entropy source at all: no identifier can be unique
+    if (n > 0)
+      lu += static_cast<size_t>(n);
+    else if (errno != EINTR)
+      std::abort();  // no entropy source at all: no identifier can be unique
   }
   TGUID g;
   const uint64_t a = ab[0], b = ab[1];
@@ -91,7 +93,8 @@ QByteArray TGUID::ToBytes() const {
 }
 
 TGUID TGUID::FromBytes(const QByteArray &b) {
-  if (b.size() != 16) throw EConvertError(Format(Guid_RS_GuidIncorrect_S, QString::fromLatin1(b.toHex())));
+  if (b.size() != 16)
+    throw EConvertError(Format(Guid_RS_GuidIncorrect_S, QString::fromLatin1(b.toHex())));
   auto u = [&](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(b[i])); };
   TGUID g;
   g.D1 = u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;

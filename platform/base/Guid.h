@@ -29,20 +29,27 @@ struct TGUID {
       uint64_t v = 0;
       for (int i = 0; i < digits; ++i) {
         char c = s[p++];
-        int d = (c >= '0' && c <= '9') ? c - '0'
+        int d = (c >= '0' && c <= '9')   ? c - '0'
                 : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                         : -1;
         if (d < 0) throw "GUID: hexadecimal digit expected";
         v = v * 16 + static_cast<uint64_t>(d);
       }
       return v;
     };
-    auto dash = [&] { if (s[p++] != '-') throw "GUID: hyphen expected"; };
-    g.D1 = static_cast<uint32_t>(hex(8)); dash();
-    g.D2 = static_cast<uint16_t>(hex(4)); dash();
-    g.D3 = static_cast<uint16_t>(hex(4)); dash();
+    auto dash = [&] {
+      if (s[p++] != '-') throw "GUID: hyphen expected";
+    };
+    g.D1 = static_cast<uint32_t>(hex(8));
+    dash();
+    g.D2 = static_cast<uint16_t>(hex(4));
+    dash();
+    g.D3 = static_cast<uint16_t>(hex(4));
+    dash();
     g.D4[0] = static_cast<uint8_t>(hex(2));
-    g.D4[1] = static_cast<uint8_t>(hex(2)); dash();
+    g.D4[1] = static_cast<uint8_t>(hex(2));
+    dash();
     for (int i = 2; i < 8; ++i) g.D4[i] = static_cast<uint8_t>(hex(2));
     return g;
   }
@@ -76,8 +83,11 @@ struct TGUID {
 };
 
 std::size_t HashGuid(const TGUID &g) noexcept;
-inline std::size_t qHash(const TGUID &g, std::size_t seed = 0) noexcept { return HashGuid(g) ^ seed; }
+inline std::size_t qHash(const TGUID &g, std::size_t seed = 0) noexcept {
+  return HashGuid(g) ^ seed;
+}
 
-template <> struct std::hash<TGUID> {
+template <>
+struct std::hash<TGUID> {
   std::size_t operator()(const TGUID &g) const noexcept { return HashGuid(g); }
 };

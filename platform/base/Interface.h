@@ -11,8 +11,8 @@
 
 // Inside an interface: its parent interface and its GUID.
 //   struct IFoo : IInterface { DECLARE_IID(IInterface, "{...}"); virtual void Bar() = 0; };
-#define DECLARE_IID(Parent, text)      \
-  using TParentInterface = Parent;     \
+#define DECLARE_IID(Parent, text)  \
+  using TParentInterface = Parent; \
   static constexpr TGUID IID = TGUID::FromLiteral(text)
 
 struct IInterface {

@@ -34,7 +34,9 @@ TEnregistrementChaineRessource::TEnregistrementChaineRessource(const TResourceSt
                       .arg(rs.Id());
 }
 
-TResourceString::operator QString() const { return LoadResStringModifiee(*this); }
+TResourceString::operator QString() const {
+  return LoadResStringModifiee(*this);
+}
 
 QString LoadResStringModifiee(const TResourceString &rs) {
   if (TChargeurTraduction loader = GChargeur.load(std::memory_order_acquire)) {

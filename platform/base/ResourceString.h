@@ -51,16 +51,20 @@ struct TEnregistrementChaineRessource {
 
 #define DECLARE_RESOURCESTRING(Name) extern const TResourceString Name
 
-#define RESOURCESTRING_ID(Name, IdValue, Text)                                  \
-  extern const TResourceString Name;                                            \
-  constinit const TResourceString Name{IdValue, #Name, Text};                   \
-  static const TEnregistrementChaineRessource Name##_Enregistrement{Name}
+#define RESOURCESTRING_ID(Name, IdValue, Text)                        \
+  extern const TResourceString Name;                                  \
+  constinit const TResourceString Name{IdValue, #Name, Text};         \
+  static const TEnregistrementChaineRessource Name##_Enregistrement { \
+    Name                                                              \
+  }
 
 #define RESOURCESTRING(Name, Text) RESOURCESTRING_ID(Name, IdChaineRessource(#Name), Text)
 
 // The loader every use goes through.
 QString LoadResStringModifiee(const TResourceString &rs);
-inline QString LoadResString(const TResourceString &rs) { return LoadResStringModifiee(rs); }
+inline QString LoadResString(const TResourceString &rs) {
+  return LoadResStringModifiee(rs);
+}
 
 // The translation layer plugs in here. It answers nothing (std::nullopt) while no dictionary
 // exists (the built-in text is then used), or the translated text (possibly empty).

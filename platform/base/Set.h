@@ -12,11 +12,11 @@
 template <class E>
 struct TBornesEnum;  // static constexpr int Bas, Haut;
 
-#define DECLARER_BORNES_ENUM(E, Premier, Dernier)                     \
-  template <>                                                         \
-  struct TBornesEnum<E> {                                             \
-    static constexpr int Bas = static_cast<int>(E::Premier);          \
-    static constexpr int Haut = static_cast<int>(E::Dernier);         \
+#define DECLARER_BORNES_ENUM(E, Premier, Dernier)             \
+  template <>                                                 \
+  struct TBornesEnum<E> {                                     \
+    static constexpr int Bas = static_cast<int>(E::Premier);  \
+    static constexpr int Haut = static_cast<int>(E::Dernier); \
   }
 
 template <class E>
@@ -83,11 +83,13 @@ class TSet {
   }
   static TSet FromBytes(const QByteArray &bytes) {
     TSet s;
-    for (int i = 0; i < Taille && i < bytes.size(); ++i) s.octets_[i] = static_cast<uint8_t>(bytes[i]);
+    for (int i = 0; i < Taille && i < bytes.size(); ++i)
+      s.octets_[i] = static_cast<uint8_t>(bytes[i]);
     // bits outside the enumeration's range are not elements
     for (int b = 0; b < Taille * 8; ++b) {
       const int ord = b + PremierOctet * 8;
-      if (ord < Bas || ord > Haut) s.octets_[b / 8] = static_cast<uint8_t>(s.octets_[b / 8] & ~(1u << (b % 8)));
+      if (ord < Bas || ord > Haut)
+        s.octets_[b / 8] = static_cast<uint8_t>(s.octets_[b / 8] & ~(1u << (b % 8)));
     }
     return s;
   }

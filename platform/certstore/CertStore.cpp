@@ -37,34 +37,59 @@ RESOURCESTRING(CertStore_RS_DonneesIncorrectes, u"Données incorrectes.");
 RESOURCESTRING(CertStore_RS_SignatureIncorrecte, u"Signature incorrecte.");
 RESOURCESTRING(CertStore_RS_MotDePasseIncorrect, u"Le mot de passe réseau spécifié est incorrect.");
 RESOURCESTRING(CertStore_RS_Expire, u"Un certificat requis n'est pas dans sa période de validité.");
-RESOURCESTRING(CertStore_RS_RacineNonApprouvee, u"Une chaîne de certificats a été traitée mais s'est terminée par un certificat racine qui n'est pas approuvé par le fournisseur d'approbation.");
-RESOURCESTRING(CertStore_RS_Chainage, u"Une chaîne de certificats n'a pas pu être construite vers un certificat racine approuvé.");
-RESOURCESTRING(CertStore_RS_NomNeCorrespondPas, u"Le nom principal du certificat ne correspond pas au nom de l'hôte.");
-RESOURCESTRING(CertStore_RS_UsageIncorrect, u"Le certificat n'est pas valide pour l'usage demandé.");
-RESOURCESTRING(CertStore_RS_SignatureCertificat, u"La signature du certificat n'a pas pu être vérifiée.");
-RESOURCESTRING(CertStore_RS_ContraintesBase, u"Les contraintes de base du certificat ne sont pas valides ou sont absentes.");
+RESOURCESTRING(CertStore_RS_RacineNonApprouvee,
+               u"Une chaîne de certificats a été traitée mais s'est terminée par un certificat "
+               u"racine qui n'est pas approuvé par le fournisseur d'approbation.");
+RESOURCESTRING(
+    CertStore_RS_Chainage,
+    u"Une chaîne de certificats n'a pas pu être construite vers un certificat racine approuvé.");
+RESOURCESTRING(CertStore_RS_NomNeCorrespondPas,
+               u"Le nom principal du certificat ne correspond pas au nom de l'hôte.");
+RESOURCESTRING(CertStore_RS_UsageIncorrect,
+               u"Le certificat n'est pas valide pour l'usage demandé.");
+RESOURCESTRING(CertStore_RS_SignatureCertificat,
+               u"La signature du certificat n'a pas pu être vérifiée.");
+RESOURCESTRING(CertStore_RS_ContraintesBase,
+               u"Les contraintes de base du certificat ne sont pas valides ou sont absentes.");
 
 namespace certstore {
 
 QString MessageErreur(DWORD code) {
   switch (code) {
-    case CRYPT_E_NOT_FOUND: return LoadResString(CertStore_RS_NonTrouve);
-    case CRYPT_E_EXISTS: return LoadResString(CertStore_RS_Existe);
-    case CRYPT_E_BAD_ENCODE: return LoadResString(CertStore_RS_MauvaisEncodage);
-    case CRYPT_E_NO_KEY_PROPERTY: return LoadResString(CertStore_RS_PasDeCle);
-    case CRYPT_E_INVALID_X500_STRING: return LoadResString(CertStore_RS_X500Invalide);
-    case NTE_BAD_KEYSET: return LoadResString(CertStore_RS_JeuDeClesAbsent);
-    case NTE_BAD_DATA: return LoadResString(CertStore_RS_DonneesIncorrectes);
-    case NTE_BAD_SIGNATURE: return LoadResString(CertStore_RS_SignatureIncorrecte);
-    case HRESULT_INVALID_PASSWORD: return LoadResString(CertStore_RS_MotDePasseIncorrect);
-    case CERT_E_EXPIRED: return LoadResString(CertStore_RS_Expire);
-    case CERT_E_UNTRUSTEDROOT: return LoadResString(CertStore_RS_RacineNonApprouvee);
-    case CERT_E_CHAINING: return LoadResString(CertStore_RS_Chainage);
-    case CERT_E_CN_NO_MATCH: return LoadResString(CertStore_RS_NomNeCorrespondPas);
-    case CERT_E_WRONG_USAGE: return LoadResString(CertStore_RS_UsageIncorrect);
-    case TRUST_E_CERT_SIGNATURE: return LoadResString(CertStore_RS_SignatureCertificat);
-    case TRUST_E_BASIC_CONSTRAINTS: return LoadResString(CertStore_RS_ContraintesBase);
-    default: break;
+    case CRYPT_E_NOT_FOUND:
+      return LoadResString(CertStore_RS_NonTrouve);
+    case CRYPT_E_EXISTS:
+      return LoadResString(CertStore_RS_Existe);
+    case CRYPT_E_BAD_ENCODE:
+      return LoadResString(CertStore_RS_MauvaisEncodage);
+    case CRYPT_E_NO_KEY_PROPERTY:
+      return LoadResString(CertStore_RS_PasDeCle);
+    case CRYPT_E_INVALID_X500_STRING:
+      return LoadResString(CertStore_RS_X500Invalide);
+    case NTE_BAD_KEYSET:
+      return LoadResString(CertStore_RS_JeuDeClesAbsent);
+    case NTE_BAD_DATA:
+      return LoadResString(CertStore_RS_DonneesIncorrectes);
+    case NTE_BAD_SIGNATURE:
+      return LoadResString(CertStore_RS_SignatureIncorrecte);
+    case HRESULT_INVALID_PASSWORD:
+      return LoadResString(CertStore_RS_MotDePasseIncorrect);
+    case CERT_E_EXPIRED:
+      return LoadResString(CertStore_RS_Expire);
+    case CERT_E_UNTRUSTEDROOT:
+      return LoadResString(CertStore_RS_RacineNonApprouvee);
+    case CERT_E_CHAINING:
+      return LoadResString(CertStore_RS_Chainage);
+    case CERT_E_CN_NO_MATCH:
+      return LoadResString(CertStore_RS_NomNeCorrespondPas);
+    case CERT_E_WRONG_USAGE:
+      return LoadResString(CertStore_RS_UsageIncorrect);
+    case TRUST_E_CERT_SIGNATURE:
+      return LoadResString(CertStore_RS_SignatureCertificat);
+    case TRUST_E_BASIC_CONSTRAINTS:
+      return LoadResString(CertStore_RS_ContraintesBase);
+    default:
+      break;
   }
   // HRESULTs that wrap a Windows error number carry it in their low word.
   if ((code & 0xFFFF0000u) == 0x80070000u) return SysErrorMessage(code & 0xFFFFu);
@@ -88,7 +113,9 @@ void ChargerFournisseurAncien() {
 
 namespace {
 
-QString Hex(const QByteArray &b) { return QString::fromLatin1(b.toHex().toUpper()); }
+QString Hex(const QByteArray &b) {
+  return QString::fromLatin1(b.toHex().toUpper());
+}
 
 QByteArray DerDe(X509 *cert) {
   unsigned char *p = nullptr;
@@ -200,7 +227,9 @@ std::shared_ptr<const std::vector<QByteArray>> BundleSysteme() {
   return partage;
 }
 
-QString Env(const char *nom) { return qEnvironmentVariable(nom); }
+QString Env(const char *nom) {
+  return qEnvironmentVariable(nom);
+}
 
 }  // namespace
 
@@ -296,7 +325,8 @@ EVP_PKEY *TContexteCertificat::ClePrivee() const {
     if (!fichierCle_.isEmpty()) {
       QFile f(fichierCle_);
       if (!f.open(QIODevice::ReadOnly)) {
-        SetLastError(f.error() == QFileDevice::PermissionsError ? ERROR_ACCESS_DENIED : NTE_BAD_KEYSET);
+        SetLastError(f.error() == QFileDevice::PermissionsError ? ERROR_ACCESS_DENIED
+                                                                : NTE_BAD_KEYSET);
         cleChargee_ = false;  // another try may succeed once the rights are given
         return nullptr;
       }
@@ -354,7 +384,9 @@ PMagasin TMagasinInterne::OuvrirSysteme(const QString &nom, bool machine) {
   return m;
 }
 
-PMagasin TMagasinInterne::CreerMemoire() { return PMagasin(new TMagasinInterne); }
+PMagasin TMagasinInterne::CreerMemoire() {
+  return PMagasin(new TMagasinInterne);
+}
 
 int TMagasinInterne::VerrouFichier(bool exclusif) const {
   const QByteArray chemin = (dossier_ + QStringLiteral("/.lock")).toLocal8Bit();
@@ -398,7 +430,8 @@ bool EcrireIndex(const QString &dossier, const QStringList &index) {
 bool TMagasinInterne::Charger(std::vector<TEntree> &entrees) const {
   const int fd = VerrouFichier(false);
   if (fd == -1) return false;
-  for (const QString &h : LireIndex(dossier_)) entrees.push_back({QByteArray::fromHex(h.toLatin1()), {}});
+  for (const QString &h : LireIndex(dossier_))
+    entrees.push_back({QByteArray::fromHex(h.toLatin1()), {}});
   Deverrouiller(fd);
   if (machine_ && nom_ == QLatin1String("ROOT")) {
     const auto bundle = BundleSysteme();
@@ -494,7 +527,8 @@ PContexteCertificat TMagasinInterne::Ajouter(const PContexteCertificat &source, 
                             SerialiserProprietes(source->proprietes_, source->exportable_), 0644);
     // A replacement without a key keeps the key already stored for the same certificate:
     // throwing away a private key cannot be undone.
-    if (ok && cle && source->persistante_) ok = EcrireFichier(base + QStringLiteral(".key"), ClePem(cle), 0600);
+    if (ok && cle && source->persistante_)
+      ok = EcrireFichier(base + QStringLiteral(".key"), ClePem(cle), 0600);
     if (ok && !existe) {
       index << h;
       ok = EcrireIndex(dossier_, index);
@@ -568,7 +602,8 @@ PContexteCertificat TMagasinInterne::ChercherParEmpreinte(const QByteArray &sha1
       for (const TEntree &e : entrees) {
         if (!e.empreinte.isEmpty()) {
           if (e.empreinte == sha1) return ContexteDepuisEntree(e);
-        } else if (PContexteCertificat c = ContexteDepuisEntree(e); c && c->EmpreinteSha1() == sha1) {
+        } else if (PContexteCertificat c = ContexteDepuisEntree(e);
+                   c && c->EmpreinteSha1() == sha1) {
           return c;
         }
       }
@@ -580,14 +615,16 @@ PContexteCertificat TMagasinInterne::ChercherParEmpreinte(const QByteArray &sha1
 
 PContexteCertificat TMagasinInterne::ChercherParSujet(const QString &texte) const {
   for (const auto &c : Enumerer()) {
-    if (NomVersTexte(X509_get_subject_name(c->Certificat()), CERT_X500_NAME_STR).contains(texte, Qt::CaseInsensitive))
+    if (NomVersTexte(X509_get_subject_name(c->Certificat()), CERT_X500_NAME_STR)
+            .contains(texte, Qt::CaseInsensitive))
       return c;
   }
   SetLastError(CRYPT_E_NOT_FOUND);
   return nullptr;
 }
 
-std::vector<PContexteCertificat> TMagasinInterne::ChercherParEmetteur(const QByteArray &nomEncode) const {
+std::vector<PContexteCertificat> TMagasinInterne::ChercherParEmetteur(
+    const QByteArray &nomEncode) const {
   std::vector<PContexteCertificat> r;
   for (const auto &c : Enumerer())
     if (NomsEgaux(NomEncode(X509_get_issuer_name(c->Certificat())), nomEncode)) r.push_back(c);
@@ -595,7 +632,8 @@ std::vector<PContexteCertificat> TMagasinInterne::ChercherParEmetteur(const QByt
   return r;
 }
 
-PMagasin TMagasinInterne::ImporterPfx(const QByteArray &pfx, const QString &motDePasse, DWORD drapeaux) {
+PMagasin TMagasinInterne::ImporterPfx(const QByteArray &pfx, const QString &motDePasse,
+                                      DWORD drapeaux) {
   ChargerFournisseurAncien();
   const unsigned char *p = reinterpret_cast<const unsigned char *>(pfx.constData());
   PKCS12 *p12 = d2i_PKCS12(nullptr, &p, pfx.size());
@@ -644,7 +682,8 @@ PMagasin TMagasinInterne::ImporterPfx(const QByteArray &pfx, const QString &motD
     m->memoire_.push_back(c);
   };
   if (cert) ajouter(cert, cle);
-  for (int i = 0; autres && i < sk_X509_num(autres); ++i) ajouter(sk_X509_value(autres, i), nullptr);
+  for (int i = 0; autres && i < sk_X509_num(autres); ++i)
+    ajouter(sk_X509_value(autres, i), nullptr);
   X509_free(cert);
   EVP_PKEY_free(cle);
   sk_X509_pop_free(autres, X509_free);
@@ -660,11 +699,21 @@ struct TCleNom {
   int nid;
 };
 constexpr TCleNom GClesNoms[] = {
-    {"CN", NID_commonName},          {"E", NID_pkcs9_emailAddress}, {"O", NID_organizationName},
-    {"OU", NID_organizationalUnitName}, {"L", NID_localityName},    {"S", NID_stateOrProvinceName},
-    {"ST", NID_stateOrProvinceName}, {"C", NID_countryName},        {"STREET", NID_streetAddress},
-    {"T", NID_title},                {"G", NID_givenName},          {"I", NID_initials},
-    {"SN", NID_surname},             {"DC", NID_domainComponent},   {"SERIALNUMBER", NID_serialNumber},
+    {"CN", NID_commonName},
+    {"E", NID_pkcs9_emailAddress},
+    {"O", NID_organizationName},
+    {"OU", NID_organizationalUnitName},
+    {"L", NID_localityName},
+    {"S", NID_stateOrProvinceName},
+    {"ST", NID_stateOrProvinceName},
+    {"C", NID_countryName},
+    {"STREET", NID_streetAddress},
+    {"T", NID_title},
+    {"G", NID_givenName},
+    {"I", NID_initials},
+    {"SN", NID_surname},
+    {"DC", NID_domainComponent},
+    {"SERIALNUMBER", NID_serialNumber},
 };
 
 QString Oid(const ASN1_OBJECT *o) {
@@ -693,7 +742,8 @@ QString NomVersTexte(const X509_NAME *nom, DWORD typeTexte) {
     const ASN1_OBJECT *o = X509_NAME_ENTRY_get_object(e);
     unsigned char *utf8 = nullptr;
     const int len = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(e));
-    const QString valeur = len >= 0 ? QString::fromUtf8(reinterpret_cast<char *>(utf8), len) : QString();
+    const QString valeur =
+        len >= 0 ? QString::fromUtf8(reinterpret_cast<char *>(utf8), len) : QString();
     OPENSSL_free(utf8);
     const int type = typeTexte & 0xFF;
     if (type == CERT_SIMPLE_NAME_STR) {
@@ -797,7 +847,8 @@ QByteArray TexteVersNom(const QString &texte) {
       nid = OBJ_obj2nid(o);
       if (nid == NID_undef) {
         const QByteArray v = valeur.toUtf8();
-        ok = X509_NAME_add_entry_by_OBJ(nom, o, MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(v.constData()),
+        ok = X509_NAME_add_entry_by_OBJ(nom, o, MBSTRING_UTF8,
+                                        reinterpret_cast<const unsigned char *>(v.constData()),
                                         v.size(), -1, 0) == 1;
         ASN1_OBJECT_free(o);
         continue;
@@ -805,7 +856,8 @@ QByteArray TexteVersNom(const QString &texte) {
       ASN1_OBJECT_free(o);
     }
     const QByteArray v = valeur.toUtf8();
-    ok = X509_NAME_add_entry_by_NID(nom, nid, MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(v.constData()),
+    ok = X509_NAME_add_entry_by_NID(nom, nid, MBSTRING_UTF8,
+                                    reinterpret_cast<const unsigned char *>(v.constData()),
                                     v.size(), -1, 0) == 1;
   }
   QByteArray r;
@@ -839,7 +891,8 @@ QByteArray NumeroSerie(const TContexteCertificat &c) {
   OPENSSL_free(p);
   // skip tag and length
   int debut = 2;
-  if (n > 1 && (static_cast<unsigned char>(der[1]) & 0x80)) debut = 2 + (static_cast<unsigned char>(der[1]) & 0x7F);
+  if (n > 1 && (static_cast<unsigned char>(der[1]) & 0x80))
+    debut = 2 + (static_cast<unsigned char>(der[1]) & 0x7F);
   QByteArray r = der.mid(debut);
   std::reverse(r.begin(), r.end());
   return r;
@@ -857,7 +910,8 @@ void AjouterMagasin(X509_STORE *st, const QString &nom, bool machine) {
 
 DWORD StatutDepuisVerification(int err) {
   switch (err) {
-    case X509_V_OK: return 0;
+    case X509_V_OK:
+      return 0;
     case X509_V_ERR_CERT_HAS_EXPIRED:
     case X509_V_ERR_CERT_NOT_YET_VALID:
       return CERT_E_EXPIRED;
@@ -866,18 +920,24 @@ DWORD StatutDepuisVerification(int err) {
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
     case X509_V_ERR_CERT_UNTRUSTED:
       return CERT_E_UNTRUSTEDROOT;
-    case X509_V_ERR_INVALID_PURPOSE: return CERT_E_WRONG_USAGE;
-    case X509_V_ERR_CERT_SIGNATURE_FAILURE: return TRUST_E_CERT_SIGNATURE;
-    case X509_V_ERR_INVALID_CA: return TRUST_E_BASIC_CONSTRAINTS;
+    case X509_V_ERR_INVALID_PURPOSE:
+      return CERT_E_WRONG_USAGE;
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+      return TRUST_E_CERT_SIGNATURE;
+    case X509_V_ERR_INVALID_CA:
+      return TRUST_E_BASIC_CONSTRAINTS;
     case X509_V_ERR_HOSTNAME_MISMATCH:
     case X509_V_ERR_IP_ADDRESS_MISMATCH:
       return CERT_E_CN_NO_MATCH;
-    default: return CERT_E_CHAINING;
+    default:
+      return CERT_E_CHAINING;
   }
 }
 }  // namespace
 
-DWORD StatutVerificationX509(int erreurOpenssl) { return StatutDepuisVerification(erreurOpenssl); }
+DWORD StatutVerificationX509(int erreurOpenssl) {
+  return StatutDepuisVerification(erreurOpenssl);
+}
 
 X509_STORE *NouveauMagasinConfiance(bool machine) {
   X509_STORE *st = X509_STORE_new();
@@ -918,8 +978,10 @@ TResultatChaine ConstruireChaine(const PContexteCertificat &contexte, bool machi
   X509_STORE_CTX *ctx = X509_STORE_CTX_new();
   X509_STORE_CTX_init(ctx, st, contexte->Certificat(), non);
   if (usageOid) {
-    if (qstrcmp(usageOid, "1.3.6.1.5.5.7.3.1") == 0) X509_STORE_CTX_set_purpose(ctx, X509_PURPOSE_SSL_SERVER);
-    if (qstrcmp(usageOid, "1.3.6.1.5.5.7.3.2") == 0) X509_STORE_CTX_set_purpose(ctx, X509_PURPOSE_SSL_CLIENT);
+    if (qstrcmp(usageOid, "1.3.6.1.5.5.7.3.1") == 0)
+      X509_STORE_CTX_set_purpose(ctx, X509_PURPOSE_SSL_SERVER);
+    if (qstrcmp(usageOid, "1.3.6.1.5.5.7.3.2") == 0)
+      X509_STORE_CTX_set_purpose(ctx, X509_PURPOSE_SSL_CLIENT);
   }
   const int ok = X509_verify_cert(ctx);
   r.Statut = ok == 1 ? 0 : StatutDepuisVerification(X509_STORE_CTX_get_error(ctx));
@@ -948,7 +1010,8 @@ namespace certstore {
 namespace {
 bool PermetUsage(X509 *x, const char *usageOid) {
   if (!usageOid) return true;
-  auto *eku = static_cast<EXTENDED_KEY_USAGE *>(X509_get_ext_d2i(x, NID_ext_key_usage, nullptr, nullptr));
+  auto *eku =
+      static_cast<EXTENDED_KEY_USAGE *>(X509_get_ext_d2i(x, NID_ext_key_usage, nullptr, nullptr));
   if (!eku) return true;  // no extension: every usage
   bool ok = false;
   for (int i = 0; i < sk_ASN1_OBJECT_num(eku); ++i)
@@ -958,7 +1021,8 @@ bool PermetUsage(X509 *x, const char *usageOid) {
 }
 }  // namespace
 
-PContexteCertificat ChercherChaineParEmetteurs(const TMagasinInterne &magasin, const QList<QByteArray> &emetteurs,
+PContexteCertificat ChercherChaineParEmetteurs(const TMagasinInterne &magasin,
+                                               const QList<QByteArray> &emetteurs,
                                                const char *usageOid) {
   std::vector<PContexteCertificat> autorites;
   for (bool machine : {false, true})
@@ -1013,7 +1077,8 @@ bool Preparer(EVP_PKEY_CTX *ctx, const TRembourrage &r) {
         EVP_PKEY_CTX_set_rsa_oaep_md(ctx, md) <= 0)
       return false;
     if (!r.EtiquetteOaep.isEmpty()) {
-      auto *l = static_cast<unsigned char *>(OPENSSL_memdup(r.EtiquetteOaep.constData(), r.EtiquetteOaep.size()));
+      auto *l = static_cast<unsigned char *>(
+          OPENSSL_memdup(r.EtiquetteOaep.constData(), r.EtiquetteOaep.size()));
       if (EVP_PKEY_CTX_set0_rsa_oaep_label(ctx, l, r.EtiquetteOaep.size()) <= 0) {
         OPENSSL_free(l);
         return false;
@@ -1021,7 +1086,8 @@ bool Preparer(EVP_PKEY_CTX *ctx, const TRembourrage &r) {
     }
     return true;
   }
-  return EVP_PKEY_CTX_set_rsa_padding(ctx, r.Mode == BCRYPT_PAD_NONE ? RSA_NO_PADDING : RSA_PKCS1_PADDING) > 0;
+  return EVP_PKEY_CTX_set_rsa_padding(
+             ctx, r.Mode == BCRYPT_PAD_NONE ? RSA_NO_PADDING : RSA_PKCS1_PADDING) > 0;
 }
 
 bool Echec(DWORD code) {
@@ -1031,19 +1097,23 @@ bool Echec(DWORD code) {
 }
 }  // namespace
 
-bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme, QByteArray &signature) {
+bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
+                     QByteArray &signature) {
   signature.clear();
   const EVP_MD *md = Digest(algorithme);
   if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
   EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
   size_t n = 0;
-  bool ok = ctx && EVP_PKEY_sign_init(ctx) > 0 && Preparer(ctx, {}) && EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
-            EVP_PKEY_sign(ctx, nullptr, &n, reinterpret_cast<const unsigned char *>(empreinte.constData()),
+  bool ok = ctx && EVP_PKEY_sign_init(ctx) > 0 && Preparer(ctx, {}) &&
+            EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
+            EVP_PKEY_sign(ctx, nullptr, &n,
+                          reinterpret_cast<const unsigned char *>(empreinte.constData()),
                           empreinte.size()) > 0;
   if (ok) {
     signature.resize(static_cast<qsizetype>(n));
     ok = EVP_PKEY_sign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &n,
-                       reinterpret_cast<const unsigned char *>(empreinte.constData()), empreinte.size()) > 0;
+                       reinterpret_cast<const unsigned char *>(empreinte.constData()),
+                       empreinte.size()) > 0;
     signature.resize(static_cast<qsizetype>(n));
   }
   EVP_PKEY_CTX_free(ctx);
@@ -1059,15 +1129,18 @@ bool VerifierEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString
   const EVP_MD *md = Digest(algorithme);
   if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
   EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
-  const bool ok = ctx && EVP_PKEY_verify_init(ctx) > 0 && Preparer(ctx, {}) &&
-                  EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
-                  EVP_PKEY_verify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
-                                  reinterpret_cast<const unsigned char *>(empreinte.constData()), empreinte.size()) == 1;
+  const bool ok =
+      ctx && EVP_PKEY_verify_init(ctx) > 0 && Preparer(ctx, {}) &&
+      EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
+      EVP_PKEY_verify(
+          ctx, reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
+          reinterpret_cast<const unsigned char *>(empreinte.constData()), empreinte.size()) == 1;
   EVP_PKEY_CTX_free(ctx);
   return ok ? true : Echec(NTE_BAD_SIGNATURE);
 }
 
-bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage, QByteArray &sortie) {
+bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage,
+                         QByteArray &sortie) {
   sortie.clear();
   if (!cle) return Echec(NTE_BAD_KEYSET);
   EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
@@ -1077,7 +1150,8 @@ bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembou
             EVP_PKEY_encrypt(ctx, nullptr, &n, in, donnees.size()) > 0;
   if (ok) {
     sortie.resize(static_cast<qsizetype>(n));
-    ok = EVP_PKEY_encrypt(ctx, reinterpret_cast<unsigned char *>(sortie.data()), &n, in, donnees.size()) > 0;
+    ok = EVP_PKEY_encrypt(ctx, reinterpret_cast<unsigned char *>(sortie.data()), &n, in,
+                          donnees.size()) > 0;
     sortie.resize(static_cast<qsizetype>(n));
   }
   EVP_PKEY_CTX_free(ctx);
@@ -1088,7 +1162,8 @@ bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembou
   return true;
 }
 
-bool DechiffrerClePrivee(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage, QByteArray &sortie) {
+bool DechiffrerClePrivee(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage,
+                         QByteArray &sortie) {
   sortie.clear();
   if (!cle) return Echec(NTE_BAD_KEYSET);
   EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
@@ -1096,7 +1171,8 @@ bool DechiffrerClePrivee(EVP_PKEY *cle, const QByteArray &donnees, const TRembou
   sortie.resize(static_cast<qsizetype>(n));
   const bool ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 && Preparer(ctx, rembourrage) &&
                   EVP_PKEY_decrypt(ctx, reinterpret_cast<unsigned char *>(sortie.data()), &n,
-                                   reinterpret_cast<const unsigned char *>(donnees.constData()), donnees.size()) > 0;
+                                   reinterpret_cast<const unsigned char *>(donnees.constData()),
+                                   donnees.size()) > 0;
   EVP_PKEY_CTX_free(ctx);
   if (!ok) {
     sortie.clear();

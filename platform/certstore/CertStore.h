@@ -144,8 +144,8 @@ class TMagasinInterne : public std::enable_shared_from_this<TMagasinInterne> {
   // Imports PFX bytes (password as UTF-8 text) into a temporary store: the certificates in the
   // file's order, the private key on the certificate it belongs to. Older files (RC2, 3DES)
   // import too. Null on failure (HRESULT_INVALID_PASSWORD for a wrong password).
-  static std::shared_ptr<TMagasinInterne> ImporterPfx(const QByteArray &pfx, const QString &motDePasse,
-                                                      DWORD drapeaux);
+  static std::shared_ptr<TMagasinInterne> ImporterPfx(const QByteArray &pfx,
+                                                      const QString &motDePasse, DWORD drapeaux);
 
   QString Nom() const { return nom_; }
   bool EstMachine() const { return machine_; }
@@ -219,7 +219,8 @@ std::vector<X509 *> Intermediaires(bool machine);
 // allows the usage (an extended-key-usage extension that lists it, or none at all) and whose
 // chain, built through the "CA" and "ROOT" stores of the user and of the machine, passes
 // through one of the issuers (encoded names). Null when none does.
-PContexteCertificat ChercherChaineParEmetteurs(const TMagasinInterne &magasin, const QList<QByteArray> &emetteurs,
+PContexteCertificat ChercherChaineParEmetteurs(const TMagasinInterne &magasin,
+                                               const QList<QByteArray> &emetteurs,
                                                const char *usageOid);
 
 // Key operations (RSA and EC keys). The digest algorithm is named as CNG names it ("SHA1",
@@ -233,12 +234,14 @@ struct TRembourrage {
   QString AlgorithmeOaep = QStringLiteral("SHA1");
   QByteArray EtiquetteOaep;
 };
-bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme, QByteArray &signature);
+bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
+                     QByteArray &signature);
 bool VerifierEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
                        const QByteArray &signature);
-bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage, QByteArray &sortie);
-bool DechiffrerClePrivee(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage, QByteArray &sortie);
-
+bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage,
+                         QByteArray &sortie);
+bool DechiffrerClePrivee(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage,
+                         QByteArray &sortie);
 
 DWORD StatutVerificationX509(int erreurOpenssl);
 

@@ -12,34 +12,57 @@ RESOURCESTRING(SessionTls_RS_HandleInvalide, u"Le handle spécifié n'est pas va
 RESOURCESTRING(SessionTls_RS_FonctionNonGeree, u"La fonction demandée n'est pas prise en charge.");
 RESOURCESTRING(SessionTls_RS_ErreurInterne, u"Une erreur interne s'est produite.");
 RESOURCESTRING(SessionTls_RS_JetonInvalide, u"Le jeton fourni à la fonction n'est pas valide.");
-RESOURCESTRING(SessionTls_RS_PasIdentifiants, u"Aucune information d'identification n'est disponible dans le package de sécurité.");
-RESOURCESTRING(SessionTls_RS_MessageAltere, u"Le message ou la signature fournis pour la vérification ont été modifiés.");
-RESOURCESTRING(SessionTls_RS_MessageIncomplet, u"Le message fourni est incomplet. La signature n'a pas été vérifiée.");
+RESOURCESTRING(
+    SessionTls_RS_PasIdentifiants,
+    u"Aucune information d'identification n'est disponible dans le package de sécurité.");
+RESOURCESTRING(SessionTls_RS_MessageAltere,
+               u"Le message ou la signature fournis pour la vérification ont été modifiés.");
+RESOURCESTRING(SessionTls_RS_MessageIncomplet,
+               u"Le message fourni est incomplet. La signature n'a pas été vérifiée.");
 RESOURCESTRING(SessionTls_RS_NomIncorrect, u"Le nom principal de la cible est incorrect.");
-RESOURCESTRING(SessionTls_RS_RacineNonApprouvee, u"La chaîne de certificats a été émise par une autorité qui n'est pas approuvée.");
-RESOURCESTRING(SessionTls_RS_MessageIllegal, u"Le message reçu était inattendu ou formaté de façon incorrecte.");
-RESOURCESTRING(SessionTls_RS_CertificatInconnu, u"Une erreur inconnue s'est produite lors du traitement du certificat.");
+RESOURCESTRING(SessionTls_RS_RacineNonApprouvee,
+               u"La chaîne de certificats a été émise par une autorité qui n'est pas approuvée.");
+RESOURCESTRING(SessionTls_RS_MessageIllegal,
+               u"Le message reçu était inattendu ou formaté de façon incorrecte.");
+RESOURCESTRING(SessionTls_RS_CertificatInconnu,
+               u"Une erreur inconnue s'est produite lors du traitement du certificat.");
 RESOURCESTRING(SessionTls_RS_CertificatExpire, u"Le certificat reçu a expiré.");
-RESOURCESTRING(SessionTls_RS_AlgorithmesIncompatibles, u"Le client et le serveur ne peuvent pas communiquer car ils ne possèdent pas d'algorithme commun.");
+RESOURCESTRING(SessionTls_RS_AlgorithmesIncompatibles,
+               u"Le client et le serveur ne peuvent pas communiquer car ils ne possèdent pas "
+               u"d'algorithme commun.");
 
 namespace certstore {
 
 QString MessageStatut(SECURITY_STATUS statut) {
   switch (statut) {
-    case SEC_E_INVALID_HANDLE: return LoadResString(SessionTls_RS_HandleInvalide);
-    case SEC_E_UNSUPPORTED_FUNCTION: return LoadResString(SessionTls_RS_FonctionNonGeree);
-    case SEC_E_INTERNAL_ERROR: return LoadResString(SessionTls_RS_ErreurInterne);
-    case SEC_E_INVALID_TOKEN: return LoadResString(SessionTls_RS_JetonInvalide);
-    case SEC_E_NO_CREDENTIALS: return LoadResString(SessionTls_RS_PasIdentifiants);
-    case SEC_E_MESSAGE_ALTERED: return LoadResString(SessionTls_RS_MessageAltere);
-    case SEC_E_INCOMPLETE_MESSAGE: return LoadResString(SessionTls_RS_MessageIncomplet);
-    case SEC_E_WRONG_PRINCIPAL: return LoadResString(SessionTls_RS_NomIncorrect);
-    case SEC_E_UNTRUSTED_ROOT: return LoadResString(SessionTls_RS_RacineNonApprouvee);
-    case SEC_E_ILLEGAL_MESSAGE: return LoadResString(SessionTls_RS_MessageIllegal);
-    case SEC_E_CERT_UNKNOWN: return LoadResString(SessionTls_RS_CertificatInconnu);
-    case SEC_E_CERT_EXPIRED: return LoadResString(SessionTls_RS_CertificatExpire);
-    case SEC_E_ALGORITHM_MISMATCH: return LoadResString(SessionTls_RS_AlgorithmesIncompatibles);
-    default: return MessageErreur(static_cast<DWORD>(statut));
+    case SEC_E_INVALID_HANDLE:
+      return LoadResString(SessionTls_RS_HandleInvalide);
+    case SEC_E_UNSUPPORTED_FUNCTION:
+      return LoadResString(SessionTls_RS_FonctionNonGeree);
+    case SEC_E_INTERNAL_ERROR:
+      return LoadResString(SessionTls_RS_ErreurInterne);
+    case SEC_E_INVALID_TOKEN:
+      return LoadResString(SessionTls_RS_JetonInvalide);
+    case SEC_E_NO_CREDENTIALS:
+      return LoadResString(SessionTls_RS_PasIdentifiants);
+    case SEC_E_MESSAGE_ALTERED:
+      return LoadResString(SessionTls_RS_MessageAltere);
+    case SEC_E_INCOMPLETE_MESSAGE:
+      return LoadResString(SessionTls_RS_MessageIncomplet);
+    case SEC_E_WRONG_PRINCIPAL:
+      return LoadResString(SessionTls_RS_NomIncorrect);
+    case SEC_E_UNTRUSTED_ROOT:
+      return LoadResString(SessionTls_RS_RacineNonApprouvee);
+    case SEC_E_ILLEGAL_MESSAGE:
+      return LoadResString(SessionTls_RS_MessageIllegal);
+    case SEC_E_CERT_UNKNOWN:
+      return LoadResString(SessionTls_RS_CertificatInconnu);
+    case SEC_E_CERT_EXPIRED:
+      return LoadResString(SessionTls_RS_CertificatExpire);
+    case SEC_E_ALGORITHM_MISMATCH:
+      return LoadResString(SessionTls_RS_AlgorithmesIncompatibles);
+    default:
+      return MessageErreur(static_cast<DWORD>(statut));
   }
 }
 
@@ -69,10 +92,14 @@ constexpr TVersion GVersions[] = {
 SECURITY_STATUS StatutChaine(DWORD statut) {
   switch (statut) {
     case CERT_E_UNTRUSTEDROOT:
-    case CERT_E_CHAINING: return SEC_E_UNTRUSTED_ROOT;
-    case CERT_E_CN_NO_MATCH: return SEC_E_WRONG_PRINCIPAL;
-    case CERT_E_EXPIRED: return SEC_E_CERT_EXPIRED;
-    default: return SEC_E_CERT_UNKNOWN;
+    case CERT_E_CHAINING:
+      return SEC_E_UNTRUSTED_ROOT;
+    case CERT_E_CN_NO_MATCH:
+      return SEC_E_WRONG_PRINCIPAL;
+    case CERT_E_EXPIRED:
+      return SEC_E_CERT_EXPIRED;
+    default:
+      return SEC_E_CERT_UNKNOWN;
   }
 }
 
@@ -80,8 +107,8 @@ SECURITY_STATUS StatutChaine(DWORD statut) {
 
 // ---------------------------------------------------------------------------------------------
 
-PIdentifiantsTls TIdentifiantsTls::Creer(bool client, const PContexteCertificat &certificat, DWORD protocoles,
-                                         SECURITY_STATUS &statut) {
+PIdentifiantsTls TIdentifiantsTls::Creer(bool client, const PContexteCertificat &certificat,
+                                         DWORD protocoles, SECURITY_STATUS &statut) {
   statut = SEC_E_OK;
   PIdentifiantsTls r(new TIdentifiantsTls);
   r->client_ = client;
@@ -149,7 +176,8 @@ PIdentifiantsTls TIdentifiantsTls::Creer(bool client, const PContexteCertificat 
     STACK_OF(X509_NAME) *noms = sk_X509_NAME_new_null();
     for (const QString &nom : {QStringLiteral("ROOT"), QStringLiteral("CA")}) {
       if (PMagasin m = TMagasinInterne::OuvrirSysteme(nom, true))
-        for (const auto &c : m->Enumerer()) sk_X509_NAME_push(noms, X509_NAME_dup(X509_get_subject_name(c->Certificat())));
+        for (const auto &c : m->Enumerer())
+          sk_X509_NAME_push(noms, X509_NAME_dup(X509_get_subject_name(c->Certificat())));
     }
     SSL_CTX_set_client_CA_list(ctx, noms);
   } else {
@@ -159,11 +187,14 @@ PIdentifiantsTls TIdentifiantsTls::Creer(bool client, const PContexteCertificat 
   return r;
 }
 
-TIdentifiantsTls::~TIdentifiantsTls() { SSL_CTX_free(ctx_); }
+TIdentifiantsTls::~TIdentifiantsTls() {
+  SSL_CTX_free(ctx_);
+}
 
 // ---------------------------------------------------------------------------------------------
 
-TSessionTls::TSessionTls(const PIdentifiantsTls &identifiants, const QString &nomCible, DWORD drapeaux)
+TSessionTls::TSessionTls(const PIdentifiantsTls &identifiants, const QString &nomCible,
+                         DWORD drapeaux)
     : identifiants_(identifiants), nomCible_(nomCible), drapeaux_(drapeaux) {
   ssl_ = SSL_new(identifiants_->ctx_);
   entree_ = BIO_new(BIO_s_mem());
@@ -185,11 +216,14 @@ TSessionTls::TSessionTls(const PIdentifiantsTls &identifiants, const QString &no
     }
   } else {
     SSL_set_accept_state(ssl_);
-    SSL_set_verify(ssl_, (drapeaux_ & ASC_REQ_MUTUAL_AUTH) ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
+    SSL_set_verify(ssl_, (drapeaux_ & ASC_REQ_MUTUAL_AUTH) ? SSL_VERIFY_PEER : SSL_VERIFY_NONE,
+                   nullptr);
   }
 }
 
-TSessionTls::~TSessionTls() { SSL_free(ssl_); }
+TSessionTls::~TSessionTls() {
+  SSL_free(ssl_);
+}
 
 int TSessionTls::RappelCertificatClient(SSL *ssl, X509 **cert, EVP_PKEY **cle) {
   // Called when the server asks for a certificate that the SSL object does not hold yet, and
@@ -229,14 +263,17 @@ SECURITY_STATUS TSessionTls::StatutEchec(int retour, bool dechiffrement) {
     if (raison == SSL_R_CERTIFICATE_VERIFY_FAILED) {
       statut = StatutChaine(StatutVerificationX509(static_cast<int>(SSL_get_verify_result(ssl_))));
     } else if (raison == SSL_R_UNSUPPORTED_PROTOCOL || raison == SSL_R_NO_PROTOCOLS_AVAILABLE ||
-               raison == SSL_R_WRONG_VERSION_NUMBER || raison == SSL_R_TLSV1_ALERT_PROTOCOL_VERSION ||
-               raison == SSL_R_NO_SHARED_CIPHER || raison == SSL_R_SSLV3_ALERT_HANDSHAKE_FAILURE ||
+               raison == SSL_R_WRONG_VERSION_NUMBER ||
+               raison == SSL_R_TLSV1_ALERT_PROTOCOL_VERSION || raison == SSL_R_NO_SHARED_CIPHER ||
+               raison == SSL_R_SSLV3_ALERT_HANDSHAKE_FAILURE ||
                raison == SSL_R_UNSUPPORTED_SSL_VERSION) {
       statut = SEC_E_ALGORITHM_MISMATCH;
     } else if (raison == SSL_R_DECRYPTION_FAILED_OR_BAD_RECORD_MAC) {
       statut = dechiffrement ? SEC_E_MESSAGE_ALTERED : SEC_E_ILLEGAL_MESSAGE;
-    } else if (raison == SSL_R_TLSV1_ALERT_UNKNOWN_CA || raison == SSL_R_SSLV3_ALERT_BAD_CERTIFICATE ||
-               raison == SSL_R_SSLV3_ALERT_CERTIFICATE_UNKNOWN || raison == SSL_R_PEER_DID_NOT_RETURN_A_CERTIFICATE) {
+    } else if (raison == SSL_R_TLSV1_ALERT_UNKNOWN_CA ||
+               raison == SSL_R_SSLV3_ALERT_BAD_CERTIFICATE ||
+               raison == SSL_R_SSLV3_ALERT_CERTIFICATE_UNKNOWN ||
+               raison == SSL_R_PEER_DID_NOT_RETURN_A_CERTIFICATE) {
       statut = SEC_E_CERT_UNKNOWN;
     }
   } else if (err == SSL_ERROR_SYSCALL || err == SSL_ERROR_ZERO_RETURN) {
@@ -246,8 +283,8 @@ SECURITY_STATUS TSessionTls::StatutEchec(int retour, bool dechiffrement) {
   return statut;
 }
 
-SECURITY_STATUS TSessionTls::Negocier(const PIdentifiantsTls &identifiants, DWORD drapeaux, const QByteArray &entree,
-                                      int &extra, QByteArray &sortie) {
+SECURITY_STATUS TSessionTls::Negocier(const PIdentifiantsTls &identifiants, DWORD drapeaux,
+                                      const QByteArray &entree, int &extra, QByteArray &sortie) {
   extra = 0;
   sortie.clear();
   if (!ssl_) return SEC_E_INVALID_HANDLE;
@@ -360,7 +397,9 @@ SECURITY_STATUS TSessionTls::AppliquerFermeture() {
   return SEC_E_OK;
 }
 
-bool TSessionTls::NegociationTerminee() const { return ssl_ && SSL_is_init_finished(ssl_); }
+bool TSessionTls::NegociationTerminee() const {
+  return ssl_ && SSL_is_init_finished(ssl_);
+}
 
 TTaillesFlux TSessionTls::TaillesFlux() const {
   TTaillesFlux t;
@@ -404,7 +443,8 @@ bool TSessionTls::InfosSuite(QString &nom, Word &numero) const {
 QList<QByteArray> TSessionTls::EmetteursAcceptes() const {
   QList<QByteArray> r;
   const STACK_OF(X509_NAME) *noms = SSL_get_client_CA_list(ssl_);
-  for (int i = 0; noms && i < sk_X509_NAME_num(noms); ++i) r << NomEncode(sk_X509_NAME_value(noms, i));
+  for (int i = 0; noms && i < sk_X509_NAME_num(noms); ++i)
+    r << NomEncode(sk_X509_NAME_value(noms, i));
   return r;
 }
 

@@ -111,8 +111,8 @@ class TSessionTls {
   // the number of trailing input bytes left unconsumed (0 when all were consumed); `sortie`
   // receives the token for the peer. `identifiants` may replace the context's credentials
   // (after SEC_I_INCOMPLETE_CREDENTIALS).
-  SECURITY_STATUS Negocier(const PIdentifiantsTls &identifiants, DWORD drapeaux, const QByteArray &entree,
-                           int &extra, QByteArray &sortie);
+  SECURITY_STATUS Negocier(const PIdentifiantsTls &identifiants, DWORD drapeaux,
+                           const QByteArray &entree, int &extra, QByteArray &sortie);
   // DecryptMessage over one record at the start of `entree`.
   SECURITY_STATUS Dechiffrer(const QByteArray &entree, QByteArray &clair, int &extra);
   // EncryptMessage: one record holding `clair` (at most TaillesFlux().MessageMax bytes).
@@ -142,9 +142,9 @@ class TSessionTls {
   QString nomCible_;
   DWORD drapeaux_ = 0;
   SSL *ssl_ = nullptr;
-  BIO *entree_ = nullptr;   // bytes from the peer, read by OpenSSL
-  BIO *sortie_ = nullptr;   // bytes for the peer, written by OpenSSL
-  int dejaAbsorbes_ = 0;    // input bytes swallowed before a pause for credentials
+  BIO *entree_ = nullptr;  // bytes from the peer, read by OpenSSL
+  BIO *sortie_ = nullptr;  // bytes for the peer, written by OpenSSL
+  int dejaAbsorbes_ = 0;   // input bytes swallowed before a pause for credentials
   bool attenteIdentifiants_ = false;
   bool fermeture_ = false;
 };

@@ -13,7 +13,8 @@ RESOURCESTRING(BCrypt_RS_StatutInconnu_X, u"Erreur de chiffrement inconnue (0x%.
 RESOURCESTRING(BCrypt_RS_HandleInvalide, u"Le handle spécifié n'est pas valide.");
 RESOURCESTRING(BCrypt_RS_ParametreInvalide, u"Un paramètre non valide a été passé à une fonction.");
 RESOURCESTRING(BCrypt_RS_MemoireInsuffisante, u"Mémoire insuffisante pour terminer l'opération.");
-RESOURCESTRING(BCrypt_RS_TamponTropPetit, u"La mémoire tampon est trop petite pour contenir le résultat.");
+RESOURCESTRING(BCrypt_RS_TamponTropPetit,
+               u"La mémoire tampon est trop petite pour contenir le résultat.");
 RESOURCESTRING(BCrypt_RS_ErreurDonnees, u"Une erreur de données s'est produite.");
 RESOURCESTRING(BCrypt_RS_NonPrisEnCharge, u"La demande n'est pas prise en charge.");
 RESOURCESTRING(BCrypt_RS_TailleTamponInvalide, u"La taille de la mémoire tampon n'est pas valide.");
@@ -27,16 +28,25 @@ enum class TypeAlgo : uint8_t { Md5, Sha1, Sha256, Sha384, Aes, TripleDes, Rng }
 
 constexpr uint32_t SignatureObjet = 0x56424352u;
 
-bool EstHachage(TypeAlgo a) { return a <= TypeAlgo::Sha384; }
-bool EstChiffre(TypeAlgo a) { return a == TypeAlgo::Aes || a == TypeAlgo::TripleDes; }
+bool EstHachage(TypeAlgo a) {
+  return a <= TypeAlgo::Sha384;
+}
+bool EstChiffre(TypeAlgo a) {
+  return a == TypeAlgo::Aes || a == TypeAlgo::TripleDes;
+}
 
 const EVP_MD *Empreinte(TypeAlgo a) {
   switch (a) {
-    case TypeAlgo::Md5: return EVP_md5();
-    case TypeAlgo::Sha1: return EVP_sha1();
-    case TypeAlgo::Sha256: return EVP_sha256();
-    case TypeAlgo::Sha384: return EVP_sha384();
-    default: return nullptr;
+    case TypeAlgo::Md5:
+      return EVP_md5();
+    case TypeAlgo::Sha1:
+      return EVP_sha1();
+    case TypeAlgo::Sha256:
+      return EVP_sha256();
+    case TypeAlgo::Sha384:
+      return EVP_sha384();
+    default:
+      return nullptr;
   }
 }
 
@@ -89,14 +99,22 @@ TAlgorithme GPseudoMd5(TypeAlgo::Md5, false), GPseudoSha1(TypeAlgo::Sha1, false)
 
 TAlgorithme *AlgorithmePseudo(uintptr_t v) {
   switch (v) {
-    case BCRYPT_MD5_ALG_HANDLE_VALEUR: return &GPseudoMd5;
-    case BCRYPT_SHA1_ALG_HANDLE_VALEUR: return &GPseudoSha1;
-    case BCRYPT_SHA256_ALG_HANDLE_VALEUR: return &GPseudoSha256;
-    case BCRYPT_SHA384_ALG_HANDLE_VALEUR: return &GPseudoSha384;
-    case BCRYPT_RNG_ALG_HANDLE_VALEUR: return &GPseudoRng;
-    case BCRYPT_3DES_CBC_ALG_HANDLE_VALEUR: return &GPseudo3Des;
-    case BCRYPT_AES_CBC_ALG_HANDLE_VALEUR: return &GPseudoAes;
-    default: return nullptr;
+    case BCRYPT_MD5_ALG_HANDLE_VALEUR:
+      return &GPseudoMd5;
+    case BCRYPT_SHA1_ALG_HANDLE_VALEUR:
+      return &GPseudoSha1;
+    case BCRYPT_SHA256_ALG_HANDLE_VALEUR:
+      return &GPseudoSha256;
+    case BCRYPT_SHA384_ALG_HANDLE_VALEUR:
+      return &GPseudoSha384;
+    case BCRYPT_RNG_ALG_HANDLE_VALEUR:
+      return &GPseudoRng;
+    case BCRYPT_3DES_CBC_ALG_HANDLE_VALEUR:
+      return &GPseudo3Des;
+    case BCRYPT_AES_CBC_ALG_HANDLE_VALEUR:
+      return &GPseudoAes;
+    default:
+      return nullptr;
   }
 }
 
@@ -140,7 +158,8 @@ NTSTATUS RepondreUlong(ULONG valeur, PUCHAR out, ULONG cb, ULONG *res) {
 
 NTSTATUS RepondreTexte(const char16_t *texte, PUCHAR out, ULONG cb, ULONG *res) {
   if (!res) return STATUS_INVALID_PARAMETER;
-  const ULONG taille = static_cast<ULONG>((std::u16string_view(texte).size() + 1) * sizeof(char16_t));
+  const ULONG taille =
+      static_cast<ULONG>((std::u16string_view(texte).size() + 1) * sizeof(char16_t));
   *res = taille;
   if (!out) return STATUS_SUCCESS;
   if (cb < taille) return STATUS_BUFFER_TOO_SMALL;
@@ -151,13 +170,18 @@ NTSTATUS RepondreTexte(const char16_t *texte, PUCHAR out, ULONG cb, ULONG *res) 
 const EVP_CIPHER *ChiffreOpenSsl(TypeAlgo a, bool cbc, ULONG longueurCle) {
   if (a == TypeAlgo::Aes) {
     switch (longueurCle) {
-      case 16: return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-      case 24: return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-      case 32: return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
-      default: return nullptr;
+      case 16:
+        return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+      case 24:
+        return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+      case 32:
+        return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+      default:
+        return nullptr;
     }
   }
-  if (a == TypeAlgo::TripleDes && longueurCle == 24) return cbc ? EVP_des_ede3_cbc() : EVP_des_ede3_ecb();
+  if (a == TypeAlgo::TripleDes && longueurCle == 24)
+    return cbc ? EVP_des_ede3_cbc() : EVP_des_ede3_ecb();
   return nullptr;
 }
 
@@ -202,7 +226,8 @@ NTSTATUS Transformer(bool chiffrer, BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULON
   // The last ciphertext block, kept before the output may overwrite the input.
   uint8_t chainage[16];
   if (pbIV && !chiffrer && cbInput >= bloc) std::memcpy(chainage, pbInput + cbInput - bloc, bloc);
-  if (EVP_CipherUpdate(ctx, pbOutput, &n1, pbInput ? pbInput : zero, static_cast<int>(cbInput)) != 1)
+  if (EVP_CipherUpdate(ctx, pbOutput, &n1, pbInput ? pbInput : zero, static_cast<int>(cbInput)) !=
+      1)
     return STATUS_INTERNAL_ERROR;
   if (EVP_CipherFinal_ex(ctx, pbOutput + n1, &n2) != 1) {
     *pcbResult = 0;
@@ -232,14 +257,22 @@ NTSTATUS BCryptOpenAlgorithmProvider(BCRYPT_ALG_HANDLE *phAlgorithm, LPCWSTR psz
     return STATUS_NOT_FOUND;
   TypeAlgo a;
   bool cbc = false;
-  if (Egal(pszAlgId, BCRYPT_MD5_ALGORITHM)) a = TypeAlgo::Md5;
-  else if (Egal(pszAlgId, BCRYPT_SHA1_ALGORITHM)) a = TypeAlgo::Sha1;
-  else if (Egal(pszAlgId, BCRYPT_SHA256_ALGORITHM)) a = TypeAlgo::Sha256;
-  else if (Egal(pszAlgId, BCRYPT_SHA384_ALGORITHM)) a = TypeAlgo::Sha384;
-  else if (Egal(pszAlgId, BCRYPT_RNG_ALGORITHM)) a = TypeAlgo::Rng;
-  else if (Egal(pszAlgId, BCRYPT_AES_ALGORITHM)) a = TypeAlgo::Aes, cbc = true;
-  else if (Egal(pszAlgId, BCRYPT_3DES_ALGORITHM)) a = TypeAlgo::TripleDes, cbc = true;
-  else return STATUS_NOT_FOUND;
+  if (Egal(pszAlgId, BCRYPT_MD5_ALGORITHM))
+    a = TypeAlgo::Md5;
+  else if (Egal(pszAlgId, BCRYPT_SHA1_ALGORITHM))
+    a = TypeAlgo::Sha1;
+  else if (Egal(pszAlgId, BCRYPT_SHA256_ALGORITHM))
+    a = TypeAlgo::Sha256;
+  else if (Egal(pszAlgId, BCRYPT_SHA384_ALGORITHM))
+    a = TypeAlgo::Sha384;
+  else if (Egal(pszAlgId, BCRYPT_RNG_ALGORITHM))
+    a = TypeAlgo::Rng;
+  else if (Egal(pszAlgId, BCRYPT_AES_ALGORITHM))
+    a = TypeAlgo::Aes, cbc = true;
+  else if (Egal(pszAlgId, BCRYPT_3DES_ALGORITHM))
+    a = TypeAlgo::TripleDes, cbc = true;
+  else
+    return STATUS_NOT_FOUND;
   *phAlgorithm = new TAlgorithme(a, cbc);
   return STATUS_SUCCESS;
 }
@@ -305,14 +338,17 @@ NTSTATUS BCryptSetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty, PUCHAR pb
   const std::u16string_view valeur(reinterpret_cast<const char16_t *>(pbInput),
                                    cbInput / sizeof(char16_t));
   const std::u16string_view texte = valeur.substr(0, valeur.find(u'\0'));
-  if (texte == BCRYPT_CHAIN_MODE_CBC) alg->Cbc = true;
-  else if (texte == BCRYPT_CHAIN_MODE_ECB) alg->Cbc = false;
-  else return STATUS_NOT_SUPPORTED;
+  if (texte == BCRYPT_CHAIN_MODE_CBC)
+    alg->Cbc = true;
+  else if (texte == BCRYPT_CHAIN_MODE_ECB)
+    alg->Cbc = false;
+  else
+    return STATUS_NOT_SUPPORTED;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_HASH_HANDLE *phHash, PUCHAR,
-                          ULONG, PUCHAR pbSecret, ULONG cbSecret, ULONG dwFlags) {
+NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_HASH_HANDLE *phHash, PUCHAR, ULONG,
+                          PUCHAR pbSecret, ULONG cbSecret, ULONG dwFlags) {
   TAlgorithme *alg = Algorithme(hAlgorithm);
   if (!alg || !EstHachage(alg->Algo)) return STATUS_INVALID_HANDLE;
   if (!phHash) return STATUS_INVALID_PARAMETER;
@@ -386,13 +422,15 @@ NTSTATUS BCryptGenerateSymmetricKey(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_KEY_HAN
 NTSTATUS BCryptEncrypt(BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULONG cbInput, void *, PUCHAR pbIV,
                        ULONG cbIV, PUCHAR pbOutput, ULONG cbOutput, ULONG *pcbResult,
                        ULONG dwFlags) {
-  return Transformer(true, hKey, pbInput, cbInput, pbIV, cbIV, pbOutput, cbOutput, pcbResult, dwFlags);
+  return Transformer(true, hKey, pbInput, cbInput, pbIV, cbIV, pbOutput, cbOutput, pcbResult,
+                     dwFlags);
 }
 
 NTSTATUS BCryptDecrypt(BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULONG cbInput, void *, PUCHAR pbIV,
                        ULONG cbIV, PUCHAR pbOutput, ULONG cbOutput, ULONG *pcbResult,
                        ULONG dwFlags) {
-  return Transformer(false, hKey, pbInput, cbInput, pbIV, cbIV, pbOutput, cbOutput, pcbResult, dwFlags);
+  return Transformer(false, hKey, pbInput, cbInput, pbIV, cbIV, pbOutput, cbOutput, pcbResult,
+                     dwFlags);
 }
 
 NTSTATUS BCryptDestroyKey(BCRYPT_KEY_HANDLE hKey) {
@@ -411,21 +449,32 @@ NTSTATUS BCryptGenRandom(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbBuffer, ULONG cb
     if (!alg || alg->Algo != TypeAlgo::Rng) return STATUS_INVALID_HANDLE;
   }
   if (cbBuffer && !pbBuffer) return STATUS_INVALID_PARAMETER;
-  if (cbBuffer && RAND_bytes(pbBuffer, static_cast<int>(cbBuffer)) != 1) return STATUS_INTERNAL_ERROR;
+  if (cbBuffer && RAND_bytes(pbBuffer, static_cast<int>(cbBuffer)) != 1)
+    return STATUS_INTERNAL_ERROR;
   return STATUS_SUCCESS;
 }
 
 QString MessageStatutNt(NTSTATUS status) {
   switch (static_cast<uint32_t>(status)) {
-    case 0xC0000008u: return BCrypt_RS_HandleInvalide;
-    case 0xC000000Du: return BCrypt_RS_ParametreInvalide;
-    case 0xC0000017u: return BCrypt_RS_MemoireInsuffisante;
-    case 0xC0000023u: return BCrypt_RS_TamponTropPetit;
-    case 0xC000003Eu: return BCrypt_RS_ErreurDonnees;
-    case 0xC00000BBu: return BCrypt_RS_NonPrisEnCharge;
-    case 0xC0000206u: return BCrypt_RS_TailleTamponInvalide;
-    case 0xC0000225u: return BCrypt_RS_Introuvable;
-    case 0xC00000E5u: return BCrypt_RS_ErreurInterne;
-    default: return Format(BCrypt_RS_StatutInconnu_X, static_cast<uint32_t>(status));
+    case 0xC0000008u:
+      return BCrypt_RS_HandleInvalide;
+    case 0xC000000Du:
+      return BCrypt_RS_ParametreInvalide;
+    case 0xC0000017u:
+      return BCrypt_RS_MemoireInsuffisante;
+    case 0xC0000023u:
+      return BCrypt_RS_TamponTropPetit;
+    case 0xC000003Eu:
+      return BCrypt_RS_ErreurDonnees;
+    case 0xC00000BBu:
+      return BCrypt_RS_NonPrisEnCharge;
+    case 0xC0000206u:
+      return BCrypt_RS_TailleTamponInvalide;
+    case 0xC0000225u:
+      return BCrypt_RS_Introuvable;
+    case 0xC00000E5u:
+      return BCrypt_RS_ErreurInterne;
+    default:
+      return Format(BCrypt_RS_StatutInconnu_X, static_cast<uint32_t>(status));
   }
 }

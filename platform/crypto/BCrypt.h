@@ -20,7 +20,9 @@ using BCRYPT_ALG_HANDLE = TObjetBCrypt *;
 using BCRYPT_HASH_HANDLE = TObjetBCrypt *;
 using BCRYPT_KEY_HANDLE = TObjetBCrypt *;
 
-constexpr bool BCRYPT_SUCCESS(NTSTATUS s) { return s >= 0; }
+constexpr bool BCRYPT_SUCCESS(NTSTATUS s) {
+  return s >= 0;
+}
 
 constexpr NTSTATUS STATUS_SUCCESS = 0;
 constexpr NTSTATUS STATUS_INVALID_HANDLE = static_cast<NTSTATUS>(0xC0000008u);
@@ -83,14 +85,13 @@ NTSTATUS BCryptSetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty, PUCHAR pb
 // The hash object memory of the Windows call is accepted and unused: the state lives in the
 // handle.
 NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_HASH_HANDLE *phHash,
-                          PUCHAR pbHashObject, ULONG cbHashObject, PUCHAR pbSecret,
-                          ULONG cbSecret, ULONG dwFlags);
-NTSTATUS BCryptHashData(BCRYPT_HASH_HANDLE hHash, PUCHAR pbInput, ULONG cbInput, ULONG dwFlags);
-NTSTATUS BCryptFinishHash(BCRYPT_HASH_HANDLE hHash, PUCHAR pbOutput, ULONG cbOutput,
+                          PUCHAR pbHashObject, ULONG cbHashObject, PUCHAR pbSecret, ULONG cbSecret,
                           ULONG dwFlags);
+NTSTATUS BCryptHashData(BCRYPT_HASH_HANDLE hHash, PUCHAR pbInput, ULONG cbInput, ULONG dwFlags);
+NTSTATUS BCryptFinishHash(BCRYPT_HASH_HANDLE hHash, PUCHAR pbOutput, ULONG cbOutput, ULONG dwFlags);
 NTSTATUS BCryptDestroyHash(BCRYPT_HASH_HANDLE hHash);
-NTSTATUS BCryptHash(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbSecret, ULONG cbSecret,
-                    PUCHAR pbInput, ULONG cbInput, PUCHAR pbOutput, ULONG cbOutput);
+NTSTATUS BCryptHash(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbSecret, ULONG cbSecret, PUCHAR pbInput,
+                    ULONG cbInput, PUCHAR pbOutput, ULONG cbOutput);
 
 NTSTATUS BCryptGenerateSymmetricKey(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_KEY_HANDLE *phKey,
                                     PUCHAR pbKeyObject, ULONG cbKeyObject, PUCHAR pbSecret,

@@ -36,18 +36,18 @@ struct TAlias {
 };
 
 const TAlias Alias[] = {
-    {u"WD", 1, {0}, 1},         {u"CO", 3, {0}, 1},        {u"CG", 3, {1}, 1},
-    {u"OW", 3, {4}, 1},         {u"NU", 5, {2}, 1},        {u"IU", 5, {4}, 1},
-    {u"SU", 5, {6}, 1},         {u"AN", 5, {7}, 1},        {u"PS", 5, {10}, 1},
-    {u"AU", 5, {11}, 1},        {u"RC", 5, {12}, 1},       {u"SY", 5, {18}, 1},
-    {u"LS", 5, {19}, 1},        {u"NS", 5, {20}, 1},       {u"BA", 5, {32, 544}, 2},
-    {u"BU", 5, {32, 545}, 2},   {u"BG", 5, {32, 546}, 2},  {u"PU", 5, {32, 547}, 2},
-    {u"AO", 5, {32, 548}, 2},   {u"SO", 5, {32, 549}, 2},  {u"PO", 5, {32, 550}, 2},
-    {u"BO", 5, {32, 551}, 2},   {u"RE", 5, {32, 552}, 2},  {u"RU", 5, {32, 554}, 2},
-    {u"RD", 5, {32, 555}, 2},   {u"NO", 5, {32, 556}, 2},  {u"MU", 5, {32, 558}, 2},
-    {u"LU", 5, {32, 559}, 2},   {u"IS", 5, {32, 568}, 2},  {u"CY", 5, {32, 569}, 2},
-    {u"ER", 5, {32, 573}, 2},   {u"AC", 15, {2, 1}, 2},    {u"LW", 16, {4096}, 1},
-    {u"ME", 16, {8192}, 1},     {u"MP", 16, {8448}, 1},    {u"HI", 16, {12288}, 1},
+    {u"WD", 1, {0}, 1},       {u"CO", 3, {0}, 1},       {u"CG", 3, {1}, 1},
+    {u"OW", 3, {4}, 1},       {u"NU", 5, {2}, 1},       {u"IU", 5, {4}, 1},
+    {u"SU", 5, {6}, 1},       {u"AN", 5, {7}, 1},       {u"PS", 5, {10}, 1},
+    {u"AU", 5, {11}, 1},      {u"RC", 5, {12}, 1},      {u"SY", 5, {18}, 1},
+    {u"LS", 5, {19}, 1},      {u"NS", 5, {20}, 1},      {u"BA", 5, {32, 544}, 2},
+    {u"BU", 5, {32, 545}, 2}, {u"BG", 5, {32, 546}, 2}, {u"PU", 5, {32, 547}, 2},
+    {u"AO", 5, {32, 548}, 2}, {u"SO", 5, {32, 549}, 2}, {u"PO", 5, {32, 550}, 2},
+    {u"BO", 5, {32, 551}, 2}, {u"RE", 5, {32, 552}, 2}, {u"RU", 5, {32, 554}, 2},
+    {u"RD", 5, {32, 555}, 2}, {u"NO", 5, {32, 556}, 2}, {u"MU", 5, {32, 558}, 2},
+    {u"LU", 5, {32, 559}, 2}, {u"IS", 5, {32, 568}, 2}, {u"CY", 5, {32, 569}, 2},
+    {u"ER", 5, {32, 573}, 2}, {u"AC", 15, {2, 1}, 2},   {u"LW", 16, {4096}, 1},
+    {u"ME", 16, {8192}, 1},   {u"MP", 16, {8448}, 1},   {u"HI", 16, {12288}, 1},
     {u"SI", 16, {16384}, 1},
 };
 
@@ -58,12 +58,12 @@ struct TDroit {
 
 const TDroit Droits[] = {
     {u"GA", GENERIC_ALL}, {u"GR", GENERIC_READ}, {u"GW", GENERIC_WRITE}, {u"GX", GENERIC_EXECUTE},
-    {u"RC", 0x00020000}, {u"SD", 0x00010000},    {u"WD", 0x00040000},    {u"WO", 0x00080000},
-    {u"RP", 0x00000010}, {u"WP", 0x00000020},    {u"CC", 0x00000001},    {u"DC", 0x00000002},
-    {u"LC", 0x00000004}, {u"SW", 0x00000008},    {u"LO", 0x00000080},    {u"DT", 0x00000040},
-    {u"CR", 0x00000100}, {u"FA", 0x001F01FF},    {u"FR", 0x00120089},    {u"FW", 0x00120116},
-    {u"FX", 0x001200A0}, {u"KA", 0x000F003F},    {u"KR", 0x00020019},    {u"KW", 0x00020006},
-    {u"KX", 0x00020019}, {u"NR", 0x00000002},    {u"NW", 0x00000001},    {u"NX", 0x00000004},
+    {u"RC", 0x00020000},  {u"SD", 0x00010000},   {u"WD", 0x00040000},    {u"WO", 0x00080000},
+    {u"RP", 0x00000010},  {u"WP", 0x00000020},   {u"CC", 0x00000001},    {u"DC", 0x00000002},
+    {u"LC", 0x00000004},  {u"SW", 0x00000008},   {u"LO", 0x00000080},    {u"DT", 0x00000040},
+    {u"CR", 0x00000100},  {u"FA", 0x001F01FF},   {u"FR", 0x00120089},    {u"FW", 0x00120116},
+    {u"FX", 0x001200A0},  {u"KA", 0x000F003F},   {u"KR", 0x00020019},    {u"KW", 0x00020006},
+    {u"KX", 0x00020019},  {u"NR", 0x00000002},   {u"NW", 0x00000001},    {u"NX", 0x00000004},
 };
 
 struct TDrapeauAce {
@@ -101,10 +101,14 @@ bool LireNombre(u16string_view t, uint64_t max, uint64_t &v) {
   }
   for (char16_t c : t) {
     int d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return false;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    else
+      return false;
     v = v * base + d;
     if (v > max) return false;
   }
@@ -179,12 +183,18 @@ bool LireAce(u16string_view t, bool dacl, QByteArray &ace) {
   if (champs.size() != 6) return false;
   uint8_t type;
   const u16string_view ty = champs[0];
-  if (ty == u"A") type = ACCESS_ALLOWED_ACE_TYPE;
-  else if (ty == u"D") type = ACCESS_DENIED_ACE_TYPE;
-  else if (ty == u"AU") type = SYSTEM_AUDIT_ACE_TYPE;
-  else if (ty == u"AL") type = SYSTEM_ALARM_ACE_TYPE;
-  else if (ty == u"ML") type = SYSTEM_MANDATORY_LABEL_ACE_TYPE;
-  else return false;
+  if (ty == u"A")
+    type = ACCESS_ALLOWED_ACE_TYPE;
+  else if (ty == u"D")
+    type = ACCESS_DENIED_ACE_TYPE;
+  else if (ty == u"AU")
+    type = SYSTEM_AUDIT_ACE_TYPE;
+  else if (ty == u"AL")
+    type = SYSTEM_ALARM_ACE_TYPE;
+  else if (ty == u"ML")
+    type = SYSTEM_MANDATORY_LABEL_ACE_TYPE;
+  else
+    return false;
   const bool typeDacl = type == ACCESS_ALLOWED_ACE_TYPE || type == ACCESS_DENIED_ACE_TYPE;
   if (typeDacl != dacl) return false;
 
@@ -264,14 +274,20 @@ bool LireAcl(u16string_view t, bool dacl, Word &controle, bool &nul, QByteArray 
   return true;
 }
 
-uint16_t Lu16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t Lu16(const uint8_t *p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 uint32_t Lu32(const uint8_t *p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-size_t TailleSid(const uint8_t *p) { return 8 + 4 * static_cast<size_t>(p[1]); }
-size_t TailleAcl(const uint8_t *p) { return Lu16(p + 2); }
+size_t TailleSid(const uint8_t *p) {
+  return 8 + 4 * static_cast<size_t>(p[1]);
+}
+size_t TailleAcl(const uint8_t *p) {
+  return Lu16(p + 2);
+}
 
 BOOL Echec(DWORD code) {
   SetLastError(code);
@@ -312,13 +328,17 @@ BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(LPCWSTR StringSecurity
   char16_t lettre = 0;
   for (size_t i = 0; i < texte.size(); ++i) {
     const char16_t c = texte[i];
-    if (c == u'(') ++profondeur;
-    else if (c == u')') --profondeur;
+    if (c == u'(')
+      ++profondeur;
+    else if (c == u')')
+      --profondeur;
     if (profondeur < 0 || profondeur > 1) return Echec(ERROR_INVALID_PARAMETER);
     if (profondeur == 0 && i + 1 < texte.size() && texte[i + 1] == u':' &&
         (c == u'O' || c == u'G' || c == u'D' || c == u'S')) {
-      if (debut != u16string_view::npos) composantes.push_back({lettre, texte.substr(debut, i - debut)});
-      else if (i != 0) return Echec(ERROR_INVALID_PARAMETER);
+      if (debut != u16string_view::npos)
+        composantes.push_back({lettre, texte.substr(debut, i - debut)});
+      else if (i != 0)
+        return Echec(ERROR_INVALID_PARAMETER);
       lettre = c;
       debut = i + 2;
       ++i;
@@ -339,10 +359,20 @@ BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(LPCWSTR StringSecurity
     vus[n] = true;
     bool ok;
     switch (n) {
-      case 0: ok = LireSid(c.Valeur, proprietaire); break;
-      case 1: ok = LireSid(c.Valeur, groupe); break;
-      case 2: ok = LireAcl(c.Valeur, true, controle, daclNul, dacl); controle |= SE_DACL_PRESENT; break;
-      default: ok = LireAcl(c.Valeur, false, controle, saclNul, sacl); controle |= SE_SACL_PRESENT; break;
+      case 0:
+        ok = LireSid(c.Valeur, proprietaire);
+        break;
+      case 1:
+        ok = LireSid(c.Valeur, groupe);
+        break;
+      case 2:
+        ok = LireAcl(c.Valeur, true, controle, daclNul, dacl);
+        controle |= SE_DACL_PRESENT;
+        break;
+      default:
+        ok = LireAcl(c.Valeur, false, controle, saclNul, sacl);
+        controle |= SE_SACL_PRESENT;
+        break;
     }
     if (!ok) return Echec(ERROR_INVALID_PARAMETER);
   }
@@ -383,10 +413,12 @@ BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR pSecurityDescriptor, DWOR
 
 BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR pSecurityDescriptor, BOOL bDaclPresent,
                                void *pDacl, BOOL) {
-  if (!IsValidSecurityDescriptor(pSecurityDescriptor) || pDacl) return Echec(ERROR_INVALID_PARAMETER);
+  if (!IsValidSecurityDescriptor(pSecurityDescriptor) || pDacl)
+    return Echec(ERROR_INVALID_PARAMETER);
   auto *p = static_cast<uint8_t *>(pSecurityDescriptor);
   // Only descriptors without components after the header can take a null DACL in place.
-  if (GetSecurityDescriptorLength(pSecurityDescriptor) != TailleEntete) return Echec(ERROR_INVALID_PARAMETER);
+  if (GetSecurityDescriptorLength(pSecurityDescriptor) != TailleEntete)
+    return Echec(ERROR_INVALID_PARAMETER);
   Word c = Lu16(p + 2);
   c = static_cast<Word>(bDaclPresent ? c | SE_DACL_PRESENT : c & ~SE_DACL_PRESENT);
   p[2] = static_cast<uint8_t>(c);
@@ -417,7 +449,9 @@ DWORD GetSecurityDescriptorLength(PSECURITY_DESCRIPTOR pSecurityDescriptor) {
   return static_cast<DWORD>(fin);
 }
 
-void *LocalAlloc(DWORD, size_t uBytes) { return std::calloc(1, uBytes ? uBytes : 1); }
+void *LocalAlloc(DWORD, size_t uBytes) {
+  return std::calloc(1, uBytes ? uBytes : 1);
+}
 
 void *LocalFree(void *hMem) {
   std::free(hMem);
@@ -454,8 +488,10 @@ uint32_t ModePosixDescripteurSecurite(PSECURITY_DESCRIPTOR pSecurityDescriptor) 
                SidEst(sid, 5, {32, 545})) {
       bits = rwx << 6 | rwx << 3 | rwx;
     }
-    if (type == ACCESS_ALLOWED_ACE_TYPE) accorde |= bits & ~refuse;
-    else if (type == ACCESS_DENIED_ACE_TYPE) refuse |= bits & ~accorde;
+    if (type == ACCESS_ALLOWED_ACE_TYPE)
+      accorde |= bits & ~refuse;
+    else if (type == ACCESS_DENIED_ACE_TYPE)
+      refuse |= bits & ~accorde;
   }
   return accorde & 0777;
 }

@@ -43,12 +43,15 @@ struct TCleCapi {
     if (Cle) return true;
     BCRYPT_ALG_HANDLE alg = nullptr;
     const bool aes = Algorithme != CALG_3DES;
-    if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&alg, aes ? BCRYPT_AES_ALGORITHM : BCRYPT_3DES_ALGORITHM, nullptr, 0)))
+    if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(
+            &alg, aes ? BCRYPT_AES_ALGORITHM : BCRYPT_3DES_ALGORITHM, nullptr, 0)))
       return false;
     static const char16_t ecb[] = BCRYPT_CHAIN_MODE_ECB;
-    bool ok = Cbc || BCRYPT_SUCCESS(BCryptSetProperty(alg, BCRYPT_CHAINING_MODE,
-                                                       reinterpret_cast<PUCHAR>(const_cast<char16_t *>(ecb)), sizeof ecb, 0));
-    ok = ok && BCRYPT_SUCCESS(BCryptGenerateSymmetricKey(alg, &Cle, nullptr, 0, reinterpret_cast<PUCHAR>(Materiel.data()),
+    bool ok = Cbc || BCRYPT_SUCCESS(BCryptSetProperty(
+                         alg, BCRYPT_CHAINING_MODE,
+                         reinterpret_cast<PUCHAR>(const_cast<char16_t *>(ecb)), sizeof ecb, 0));
+    ok = ok && BCRYPT_SUCCESS(BCryptGenerateSymmetricKey(alg, &Cle, nullptr, 0,
+                                                         reinterpret_cast<PUCHAR>(Materiel.data()),
                                                          static_cast<ULONG>(Materiel.size()), 0));
     BCryptCloseAlgorithmProvider(alg, 0);
     return ok;
@@ -116,11 +119,20 @@ BOOL CryptCreateHash(HCRYPTPROV hProv, ALG_ID Algid, HCRYPTKEY hKey, DWORD dwFla
   if (hKey) return Echec(NTE_BAD_ALGID);  // keyed hashes are not used
   BCRYPT_ALG_HANDLE alg;
   switch (Algid) {
-    case CALG_MD5: alg = BCRYPT_MD5_ALG_HANDLE; break;
-    case CALG_SHA1: alg = BCRYPT_SHA1_ALG_HANDLE; break;
-    case CALG_SHA_256: alg = BCRYPT_SHA256_ALG_HANDLE; break;
-    case CALG_SHA_384: alg = BCRYPT_SHA384_ALG_HANDLE; break;
-    default: return Echec(NTE_BAD_ALGID);
+    case CALG_MD5:
+      alg = BCRYPT_MD5_ALG_HANDLE;
+      break;
+    case CALG_SHA1:
+      alg = BCRYPT_SHA1_ALG_HANDLE;
+      break;
+    case CALG_SHA_256:
+      alg = BCRYPT_SHA256_ALG_HANDLE;
+      break;
+    case CALG_SHA_384:
+      alg = BCRYPT_SHA384_ALG_HANDLE;
+      break;
+    default:
+      return Echec(NTE_BAD_ALGID);
   }
   auto h = std::make_unique<THachageCapi>();
   ULONG taille = 0, lu = 0;
@@ -205,17 +217,27 @@ BOOL CryptImportKey(HCRYPTPROV hProv, const Byte *pbData, DWORD dwDataLen, HCRYP
   if (longueur != dwDataLen - sizeof(BLOBHEADER) - 4) return Echec(NTE_BAD_DATA);
   DWORD attendue, bloc = 16;
   switch (entete.aiKeyAlg) {
-    case CALG_AES_128: attendue = 16; break;
-    case CALG_AES_192: attendue = 24; break;
-    case CALG_AES_256: attendue = 32; break;
-    case CALG_3DES: attendue = 24, bloc = 8; break;
-    default: return Echec(NTE_BAD_ALGID);
+    case CALG_AES_128:
+      attendue = 16;
+      break;
+    case CALG_AES_192:
+      attendue = 24;
+      break;
+    case CALG_AES_256:
+      attendue = 32;
+      break;
+    case CALG_3DES:
+      attendue = 24, bloc = 8;
+      break;
+    default:
+      return Echec(NTE_BAD_ALGID);
   }
   if (longueur != attendue) return Echec(NTE_BAD_LEN);
   auto cle = std::make_unique<TCleCapi>();
   cle->Algorithme = entete.aiKeyAlg;
   cle->Bloc = bloc;
-  cle->Materiel = QByteArray(reinterpret_cast<const char *>(pbData) + sizeof entete + 4, static_cast<qsizetype>(longueur));
+  cle->Materiel = QByteArray(reinterpret_cast<const char *>(pbData) + sizeof entete + 4,
+                             static_cast<qsizetype>(longueur));
   if (!cle->Preparer()) return Echec(NTE_BAD_KEY);
   *phKey = reinterpret_cast<HCRYPTKEY>(cle.release());
   return 1;
@@ -280,9 +302,9 @@ BOOL CryptDecrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, BOOL Final, DWORD dwFlags, B
   const DWORD n = *pdwDataLen;
   if (n % cle->Bloc || (Final && n == 0)) return Echec(NTE_BAD_DATA);
   ULONG obtenu = 0;
-  const NTSTATUS s = BCryptDecrypt(cle->Cle, pbData, n, nullptr, cle->Cbc ? cle->Chainage : nullptr,
-                                   cle->Cbc ? cle->Bloc : 0, pbData, n, &obtenu,
-                                   Final ? BCRYPT_BLOCK_PADDING : 0);
+  const NTSTATUS s =
+      BCryptDecrypt(cle->Cle, pbData, n, nullptr, cle->Cbc ? cle->Chainage : nullptr,
+                    cle->Cbc ? cle->Bloc : 0, pbData, n, &obtenu, Final ? BCRYPT_BLOCK_PADDING : 0);
   if (Final) std::memcpy(cle->Chainage, cle->IV, cle->Bloc);
   if (!BCRYPT_SUCCESS(s)) return Echec(NTE_BAD_DATA);
   *pdwDataLen = obtenu;

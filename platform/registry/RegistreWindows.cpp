@@ -35,7 +35,7 @@ struct TValeurRegistre {
 
 struct TNoeudCle {
   QString Nom;
-  std::vector<TValeurRegistre> Valeurs;                   // order of first writing
+  std::vector<TValeurRegistre> Valeurs;                    // order of first writing
   std::map<QString, std::unique_ptr<TNoeudCle>> SousCles;  // by upper-cased name
 
   TNoeudCle *SousCle(const QString &nom) const {
@@ -76,8 +76,9 @@ QJsonObject NoeudEnJson(const TNoeudCle &n) {
     jv.insert(QStringLiteral("nom"), v.Nom);
     jv.insert(QStringLiteral("type"), static_cast<qint64>(v.Type));
     // Strings and integers stay readable in the file; anything else is kept byte for byte.
-    const bool chaine = (v.Type == REG_SZ || v.Type == REG_EXPAND_SZ) && v.Donnees.size() % 2 == 0 &&
-                        v.Donnees.size() >= 2 && v.Donnees.endsWith(QByteArray(2, '\0')) &&
+    const bool chaine = (v.Type == REG_SZ || v.Type == REG_EXPAND_SZ) &&
+                        v.Donnees.size() % 2 == 0 && v.Donnees.size() >= 2 &&
+                        v.Donnees.endsWith(QByteArray(2, '\0')) &&
                         OctetsChaineRegistre(ChaineDepuisOctetsRegistre(v.Donnees)) == v.Donnees;
     if (chaine)
       jv.insert(QStringLiteral("texte"), ChaineDepuisOctetsRegistre(v.Donnees));
@@ -107,7 +108,8 @@ bool NoeudDepuisJson(const QJsonObject &o, TNoeudCle &n, int profondeur) {
     if (v.contains(QStringLiteral("texte")))
       val.Donnees = OctetsChaineRegistre(v.value(QStringLiteral("texte")).toString());
     else if (v.contains(QStringLiteral("dword")))
-      val.Donnees = OctetsDwordRegistre(static_cast<DWORD>(v.value(QStringLiteral("dword")).toInteger()));
+      val.Donnees =
+          OctetsDwordRegistre(static_cast<DWORD>(v.value(QStringLiteral("dword")).toInteger()));
     else if (v.contains(QStringLiteral("hex")))
       val.Donnees = QByteArray::fromHex(v.value(QStringLiteral("hex")).toString().toLatin1());
     else
@@ -127,7 +129,9 @@ bool NoeudDepuisJson(const QJsonObject &o, TNoeudCle &n, int profondeur) {
 // ---------------------------------------------------------------------------------------------
 // Folders and files.
 
-QString Env(const char *nom) { return QString::fromLocal8Bit(qgetenv(nom)); }
+QString Env(const char *nom) {
+  return QString::fromLocal8Bit(qgetenv(nom));
+}
 
 QString DossierRuche(HKEY hive) {
   if (hive == HKEY_CURRENT_USER) {
@@ -143,7 +147,9 @@ QString DossierRuche(HKEY hive) {
   return d + QStringLiteral("/etc/velmo");
 }
 
-QByteArray Local(const QString &s) { return QFile::encodeName(s); }
+QByteArray Local(const QString &s) {
+  return QFile::encodeName(s);
+}
 
 struct TSignature {
   dev_t Dev = 0;
@@ -273,17 +279,21 @@ DWORD Sauver(TRuche &r) {
   const QByteArray contenu = QJsonDocument(o).toJson(QJsonDocument::Indented);
   bool pendantEcriture = false;
   if (const int e = RemplacerFichier(r.Fichier, contenu, r.Machine ? 0644 : 0600, &pendantEcriture))
-    return pendantEcriture ? (e == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE) : TVerrouEcriture::ErreurAcces(e);
+    return pendantEcriture ? (e == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE)
+                           : TVerrouEcriture::ErreurAcces(e);
   const QByteArray fichier = Local(r.Fichier);
   // Remember the new file so that the next read does not parse it again.
   struct stat st {};
   if (::stat(fichier.constData(), &st) == 0)
-    r.Signature = TSignature{st.st_dev, st.st_ino, st.st_size,
-                             static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    r.Signature =
+        TSignature{st.st_dev, st.st_ino, st.st_size,
+                   static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   return ERROR_SUCCESS;
 }
 
-bool EstRuche(HKEY k) { return k == HKEY_CURRENT_USER || k == HKEY_LOCAL_MACHINE; }
+bool EstRuche(HKEY k) {
+  return k == HKEY_CURRENT_USER || k == HKEY_LOCAL_MACHINE;
+}
 
 constexpr REGSAM DroitsEcriture = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | REG_DELETE;
 
@@ -351,9 +361,9 @@ DWORD Modifier(const TCleOuverte &c, F &&changement) {
 }  // namespace
 
 QString FichierRuche(HKEY hive) {
-  return QDir::cleanPath(DossierRuche(hive)) +
-         (hive == HKEY_CURRENT_USER ? QStringLiteral("/HKEY_CURRENT_USER.json")
-                                    : QStringLiteral("/HKEY_LOCAL_MACHINE.json"));
+  return QDir::cleanPath(DossierRuche(hive)) + (hive == HKEY_CURRENT_USER
+                                                    ? QStringLiteral("/HKEY_CURRENT_USER.json")
+                                                    : QStringLiteral("/HKEY_LOCAL_MACHINE.json"));
 }
 
 QByteArray OctetsChaineRegistre(const QString &text) {
@@ -526,8 +536,12 @@ LSTATUS Supprimer(HKEY hKey, const QString &subKey, bool arbre) {
 }
 }  // namespace
 
-LSTATUS RegDeleteKey(HKEY hKey, const QString &subKey) { return Supprimer(hKey, subKey, false); }
-LSTATUS RegDeleteTree(HKEY hKey, const QString &subKey) { return Supprimer(hKey, subKey, true); }
+LSTATUS RegDeleteKey(HKEY hKey, const QString &subKey) {
+  return Supprimer(hKey, subKey, false);
+}
+LSTATUS RegDeleteTree(HKEY hKey, const QString &subKey) {
+  return Supprimer(hKey, subKey, true);
+}
 
 LSTATUS RegEnumKeyEx(HKEY hKey, DWORD index, QString *name) {
   return LireNoeud(hKey, KEY_ENUMERATE_SUB_KEYS, [&](TNoeudCle &n) -> LSTATUS {

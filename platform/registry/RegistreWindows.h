@@ -42,7 +42,8 @@ constexpr REGSAM KEY_WOW64_64KEY = 0x0100;
 constexpr REGSAM KEY_WOW64_32KEY = 0x0200;
 constexpr REGSAM REG_DELETE = 0x00010000;
 constexpr REGSAM REG_READ_CONTROL = 0x00020000;
-constexpr REGSAM KEY_READ = REG_READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY;
+constexpr REGSAM KEY_READ =
+    REG_READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY;
 constexpr REGSAM KEY_WRITE = REG_READ_CONTROL | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
 constexpr REGSAM KEY_EXECUTE = KEY_READ;
 constexpr REGSAM KEY_ALL_ACCESS = 0x000F003F;
@@ -91,7 +92,7 @@ LSTATUS RegEnumValue(HKEY hKey, DWORD index, QString *name, DWORD *type = nullpt
 LSTATUS RegQueryInfoKey(HKEY hKey, DWORD *subKeys, DWORD *values);
 
 // Helpers for the byte forms of the typed values.
-QByteArray OctetsChaineRegistre(const QString &text);    // text + terminating zero, UTF-16LE
+QByteArray OctetsChaineRegistre(const QString &text);        // text + terminating zero, UTF-16LE
 QString ChaineDepuisOctetsRegistre(const QByteArray &data);  // up to the first zero
 QByteArray OctetsDwordRegistre(DWORD value);
 

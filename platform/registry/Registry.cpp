@@ -15,20 +15,29 @@ constexpr REGSAM BitsVue = KEY_WOW64_64KEY | KEY_WOW64_32KEY;
 
 TRegDataType TypeDonnee(DWORD type) {
   switch (type) {
-    case REG_SZ: return TRegDataType::rdString;
-    case REG_EXPAND_SZ: return TRegDataType::rdExpandString;
-    case REG_DWORD: return TRegDataType::rdInteger;
-    case REG_BINARY: return TRegDataType::rdBinary;
-    default: return TRegDataType::rdUnknown;
+    case REG_SZ:
+      return TRegDataType::rdString;
+    case REG_EXPAND_SZ:
+      return TRegDataType::rdExpandString;
+    case REG_DWORD:
+      return TRegDataType::rdInteger;
+    case REG_BINARY:
+      return TRegDataType::rdBinary;
+    default:
+      return TRegDataType::rdUnknown;
   }
 }
 
-bool Relatif(const QString &key) { return !key.startsWith(u'\\'); }
+bool Relatif(const QString &key) {
+  return !key.startsWith(u'\\');
+}
 }  // namespace
 
 TRegistry::TRegistry(REGSAM access) : access_(access) {}
 
-TRegistry::~TRegistry() { CloseKey(); }
+TRegistry::~TRegistry() {
+  CloseKey();
+}
 
 void TRegistry::SetRootKey(HKEY key) {
   if (key == rootKey_) return;
@@ -36,7 +45,9 @@ void TRegistry::SetRootKey(HKEY key) {
   rootKey_ = key;
 }
 
-QString TRegistry::GetLastErrorMsg() const { return SysErrorMessage(lastError_); }
+QString TRegistry::GetLastErrorMsg() const {
+  return SysErrorMessage(lastError_);
+}
 
 bool TRegistry::Verifier(DWORD code) {
   lastError_ = code;
@@ -52,9 +63,9 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate) {
   QString s = key;
   if (!relative) s.remove(0, 1);
   HKEY cle = 0;
-  const bool ok = Verifier((canCreate && !s.isEmpty())
-                               ? RegCreateKeyEx(BaseKey(relative), s, access_, &cle)
-                               : RegOpenKeyEx(BaseKey(relative), s, access_, &cle));
+  const bool ok =
+      Verifier((canCreate && !s.isEmpty()) ? RegCreateKeyEx(BaseKey(relative), s, access_, &cle)
+                                           : RegOpenKeyEx(BaseKey(relative), s, access_, &cle));
   if (ok) {
     if (currentKey_ != 0 && relative) s = currentPath_ + u'\\' + s;
     CloseKey();
@@ -165,7 +176,8 @@ QString TRegistry::ReadString(const QString &name) {
   QByteArray data;
   if (!Verifier(RegQueryValueEx(currentKey_ ? currentKey_ : rootKey_, name, &type, &data)))
     return QString();
-  if (type != REG_SZ && type != REG_EXPAND_SZ) throw ERegistryException(Format(Registry_RS_TypeIncorrect_S, name));
+  if (type != REG_SZ && type != REG_EXPAND_SZ)
+    throw ERegistryException(Format(Registry_RS_TypeIncorrect_S, name));
   return ChaineDepuisOctetsRegistre(data);
 }
 

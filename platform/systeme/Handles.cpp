@@ -42,14 +42,17 @@ DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATim
     }
     fds.push_back({static_cast<int>(h), POLLIN, 0});
   }
-  const uint64_t echeance = ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
+  const uint64_t echeance =
+      ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
   while (true) {
     // The kernel waits in slices so that a replaced clock decides when the time-out has passed.
     int tranche = -1;
     if (echeance != EcheanceInfinie) {
       const uint64_t maintenant = Horloge().TickCount();
-      if (maintenant >= echeance) tranche = 0;
-      else tranche = static_cast<int>(std::min<uint64_t>(echeance - maintenant, 20));
+      if (maintenant >= echeance)
+        tranche = 0;
+      else
+        tranche = static_cast<int>(std::min<uint64_t>(echeance - maintenant, 20));
     }
     const int r = ::poll(fds.data(), fds.size(), tranche);
     if (r < 0) {
@@ -62,7 +65,8 @@ DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATim
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
       }
-      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
+      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
+        return WAIT_OBJECT_0 + static_cast<DWORD>(i);
     }
     if (echeance != EcheanceInfinie && Horloge().TickCount() >= echeance) return WAIT_TIMEOUT;
   }
@@ -71,11 +75,14 @@ DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATim
 TEvenementSysteme::TEvenementSysteme() : FFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (FFd < 0) {
     const DWORD code = SetLastErrorFromErrno(errno);
-    throw Exception(MessageErreurSysteme(LoadResString(Chaine_RS_ErreurInterne), code, QStringLiteral("CreateEvent")));
+    throw Exception(MessageErreurSysteme(LoadResString(Chaine_RS_ErreurInterne), code,
+                                         QStringLiteral("CreateEvent")));
   }
 }
 
-TEvenementSysteme::~TEvenementSysteme() { ::close(FFd); }
+TEvenementSysteme::~TEvenementSysteme() {
+  ::close(FFd);
+}
 
 void TEvenementSysteme::Signaler() {
   const uint64_t un = 1;

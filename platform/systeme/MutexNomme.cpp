@@ -19,7 +19,9 @@
 #include "platform/base/ResourceString.h"
 
 namespace {
-QString Variable(const char *ANom) { return QFile::decodeName(qgetenv(ANom)); }
+QString Variable(const char *ANom) {
+  return QFile::decodeName(qgetenv(ANom));
+}
 
 // The folder of the lock files of one scope, created open to every user (sticky, like /tmp, so
 // nobody removes another user's lock file).
@@ -28,10 +30,12 @@ QString DossierVerrous(bool AGlobal) {
   if (d.isEmpty()) {
     if (AGlobal) {
       const QString racine = Variable("VELMO_MACHINE_ROOT");
-      d = racine.isEmpty() ? QStringLiteral("/dev/shm/velmo-mutex") : racine + QStringLiteral("/run/velmo/mutex");
+      d = racine.isEmpty() ? QStringLiteral("/dev/shm/velmo-mutex")
+                           : racine + QStringLiteral("/run/velmo/mutex");
     } else {
       const QString run = Variable("XDG_RUNTIME_DIR");
-      d = run.isEmpty() ? QStringLiteral("/tmp/velmo-mutex-%1").arg(::getuid()) : run + QStringLiteral("/velmo-mutex");
+      d = run.isEmpty() ? QStringLiteral("/tmp/velmo-mutex-%1").arg(::getuid())
+                        : run + QStringLiteral("/velmo-mutex");
     }
   }
   if (!QDir(d).exists()) {
@@ -100,7 +104,9 @@ TMutexNomme::TMutexNomme(const QString &ANom) : FNom(ANom), FChemin(CheminVerrou
   if (etat->Fd < 0) {
     const DWORD code = SetLastErrorFromErrno(errno);
     GEtats.erase(FChemin);
-    throw EOSError(MessageErreurSysteme(LoadResString(Chaine_RS_ErreurInterne), code, QStringLiteral("CreateMutex")), code);
+    throw EOSError(MessageErreurSysteme(LoadResString(Chaine_RS_ErreurInterne), code,
+                                        QStringLiteral("CreateMutex")),
+                   code);
   }
   // Every user opens the same lock file, whatever the creator's umask.
   if (cree) ::fchmod(etat->Fd, 0666);
@@ -117,7 +123,8 @@ TMutexNomme::~TMutexNomme() {
 
 bool TMutexNomme::Acquerir(DWORD ATimeOutMs) {
   TEtat &e = *FEtat;
-  const uint64_t echeance = ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
+  const uint64_t echeance =
+      ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
   const auto moi = std::this_thread::get_id();
   {
     std::unique_lock<std::mutex> l(e.Verrou);

@@ -52,4 +52,6 @@ bool FindNextChangeNotification(THandle AHandle) {
   }
 }
 
-bool FindCloseChangeNotification(THandle AHandle) { return CloseHandle(AHandle); }
+bool FindCloseChangeNotification(THandle AHandle) {
+  return CloseHandle(AHandle);
+}

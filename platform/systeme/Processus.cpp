@@ -44,16 +44,21 @@ void ReleverFin(TProcessus &p, bool ABloquer) {
   while (r < 0 && errno == EINTR);
   if (r != p.Pid) return;
   p.Fini = true;
-  if (p.Termine) p.Code = p.CodeTerminaison;
-  else if (WIFEXITED(statut)) p.Code = static_cast<DWORD>(WEXITSTATUS(statut));
-  else if (WIFSIGNALED(statut)) p.Code = 128u + static_cast<DWORD>(WTERMSIG(statut));
+  if (p.Termine)
+    p.Code = p.CodeTerminaison;
+  else if (WIFEXITED(statut))
+    p.Code = static_cast<DWORD>(WEXITSTATUS(statut));
+  else if (WIFSIGNALED(statut))
+    p.Code = 128u + static_cast<DWORD>(WTERMSIG(statut));
 }
 
 void ReleverSansHandle() {
   for (auto it = GSansHandle.begin(); it != GSansHandle.end();) {
     int statut;
-    if (::waitpid(*it, &statut, WNOHANG) == *it) it = GSansHandle.erase(it);
-    else ++it;
+    if (::waitpid(*it, &statut, WNOHANG) == *it)
+      it = GSansHandle.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -65,11 +70,13 @@ bool EstAdresse(const QString &AFichier, bool &AAutorisee) {
     if (!(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.')) return false;
   }
   const QString schema = AFichier.left(deuxPoints).toLower();
-  AAutorisee = schema == QLatin1String("http") || schema == QLatin1String("https") || schema == QLatin1String("mailto");
+  AAutorisee = schema == QLatin1String("http") || schema == QLatin1String("https") ||
+               schema == QLatin1String("mailto");
   return true;
 }
 
-int Lancer(const QString &AProgramme, const QStringList &AArguments, const QString &ADossier, pid_t &APid) {
+int Lancer(const QString &AProgramme, const QStringList &AArguments, const QString &ADossier,
+           pid_t &APid) {
   std::vector<QByteArray> octets;
   octets.push_back(QFile::encodeName(AProgramme));
   for (const QString &a : AArguments) octets.push_back(a.toLocal8Bit());
@@ -88,7 +95,8 @@ int Lancer(const QString &AProgramme, const QStringList &AArguments, const QStri
 
 bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
   AInfo.hProcess = INVALID_HANDLE_VALUE;
-  if (!AInfo.lpVerb.isEmpty() && AInfo.lpVerb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0) {
+  if (!AInfo.lpVerb.isEmpty() &&
+      AInfo.lpVerb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return false;
   }
@@ -109,7 +117,9 @@ bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
   } else {
     QString fichier = AInfo.lpFile;
     if (!fichier.contains(u'/')) {
-      const QString local = QDir(AInfo.lpDirectory.isEmpty() ? QDir::currentPath() : AInfo.lpDirectory).filePath(fichier);
+      const QString local =
+          QDir(AInfo.lpDirectory.isEmpty() ? QDir::currentPath() : AInfo.lpDirectory)
+              .filePath(fichier);
       fichier = QFileInfo::exists(local) ? local : QStandardPaths::findExecutable(fichier);
     } else if (!fichier.startsWith(u'/') && !AInfo.lpDirectory.isEmpty()) {
       fichier = QDir(AInfo.lpDirectory).filePath(fichier);
@@ -185,7 +195,8 @@ bool TerminateProcess(THandle AProcessus, DWORD ACode) {
   }
   p.Termine = true;
   p.CodeTerminaison = ACode;
-  // Windows ends the process before the call returns; SIGKILL cannot be caught, so this wait is short.
+  // Windows ends the process before the call returns; SIGKILL cannot be caught, so this wait is
+  // short.
   ReleverFin(p, true);
   return true;
 }

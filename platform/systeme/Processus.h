@@ -15,8 +15,8 @@ constexpr int SW_SHOWNORMAL = 1;
 struct TShellExecuteInfo {
   DWORD cbSize = 60;  // the size of the original record in a 32-bit process
   DWORD fMask = 0;
-  THandle hwnd = 0;   // the owner window: no meaning for a started process here
-  QString lpVerb;     // empty or "open"
+  THandle hwnd = 0;  // the owner window: no meaning for a started process here
+  QString lpVerb;    // empty or "open"
   QString lpFile;
   QString lpParameters;
   QString lpDirectory;
@@ -33,4 +33,3 @@ bool GetExitCodeProcess(THandle AProcessus, DWORD &ACode);
 bool TerminateProcess(THandle AProcessus, DWORD ACode);
 // For CloseHandle: forgets the process of a handle, reaping it when it has ended.
 void OublierProcessus(THandle AHandle);
-

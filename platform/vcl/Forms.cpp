@@ -38,7 +38,9 @@ bool EstThreadPrincipal() {
 }
 }  // namespace
 
-void PreparerEnvironnementQt() { qputenv("QT_ENABLE_HIGHDPI_SCALING", "0"); }
+void PreparerEnvironnementQt() {
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
 
 std::unique_ptr<QApplication> CreerApplicationQt(int &argc, char **argv) {
   PreparerEnvironnementQt();
@@ -67,8 +69,12 @@ TApplication::~TApplication() {
   DeallocateHWnd(FHandle);
 }
 
-QWidget *TApplication::GetMainForm() const { return FMainForm.data(); }
-void TApplication::SetMainForm(QWidget *AForm) { FMainForm = AForm; }
+QWidget *TApplication::GetMainForm() const {
+  return FMainForm.data();
+}
+void TApplication::SetMainForm(QWidget *AForm) {
+  FMainForm = AForm;
+}
 
 void TApplication::TraiterMessageApplication(TMessage &AMessage) {
   if (AMessage.Msg != WM_QUIT) return;  // WM_NULL only wakes the loop
@@ -133,14 +139,18 @@ void TApplication::TraiterInactivite(TConditionBoucle *ACondition) {
   } catch (const std::exception &e) {
     HandleException(e);
   }
-  done = done && !GetTerminated() &&
-         (ACondition == nullptr || !ACondition->EstAtteinte(false, true));
+  done =
+      done && !GetTerminated() && (ACondition == nullptr || !ACondition->EstAtteinte(false, true));
   if (done) WaitMessage();
 }
 
-void TApplication::Terminate() { PostMessage(FHandle, WM_QUIT, 0, 0); }
+void TApplication::Terminate() {
+  PostMessage(FHandle, WM_QUIT, 0, 0);
+}
 
-void TApplication::WakeMainThread() { PostMessage(FHandle, WM_NULL, 0, 0); }
+void TApplication::WakeMainThread() {
+  PostMessage(FHandle, WM_NULL, 0, 0);
+}
 
 void TApplication::HandleException(const std::exception &E) {
   if (dynamic_cast<const EAbort *>(&E)) return;

@@ -80,9 +80,9 @@ class TMinuteriesFenetre final : public QObject {
 
   void Armer(UINT_PTR id, uint32_t intervalle) {
     Arreter(id);
-    const int qtId = startTimer(static_cast<int>(std::min<uint32_t>(
-                                    std::max(intervalle, USER_TIMER_MINIMUM), 0x7FFFFFFF)),
-                                Qt::CoarseTimer);
+    const int qtId = startTimer(
+        static_cast<int>(std::min<uint32_t>(std::max(intervalle, USER_TIMER_MINIMUM), 0x7FFFFFFF)),
+        Qt::CoarseTimer);
     if (qtId != 0) parId_[id] = qtId;
   }
   bool Arreter(UINT_PTR id) {
@@ -137,7 +137,9 @@ bool EstFenetreMessages(HWND fenetre) {
   return fenetre && TableFenetres().count(fenetre) != 0;
 }
 
-HWND AllocateHWnd(TWndMethod AMethode) { return new TFenetreUtilitaire(std::move(AMethode)); }
+HWND AllocateHWnd(TWndMethod AMethode) {
+  return new TFenetreUtilitaire(std::move(AMethode));
+}
 
 void DeallocateHWnd(HWND fenetre) {
   if (auto *f = dynamic_cast<TFenetreUtilitaire *>(fenetre)) f->Liberer();

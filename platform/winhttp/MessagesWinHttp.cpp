@@ -3,16 +3,19 @@
 #include "platform/base/ResourceString.h"
 #include "platform/winhttp/WinHttp.h"
 
-RESOURCESTRING(WinHttp_RS_12001, u"Aucun descripteur supplémentaire n'a pu être généré pour l'instant.");
+RESOURCESTRING(WinHttp_RS_12001,
+               u"Aucun descripteur supplémentaire n'a pu être généré pour l'instant.");
 RESOURCESTRING(WinHttp_RS_12002, u"Le délai d'attente de l'opération est dépassé.");
 RESOURCESTRING(WinHttp_RS_12004, u"Une erreur interne s'est produite dans le client HTTP.");
 RESOURCESTRING(WinHttp_RS_12005, u"L'URL n'est pas valide.");
-RESOURCESTRING(WinHttp_RS_12006, u"Le protocole de l'URL n'a pas pu être reconnu ou n'est pas pris en charge.");
+RESOURCESTRING(WinHttp_RS_12006,
+               u"Le protocole de l'URL n'a pas pu être reconnu ou n'est pas pris en charge.");
 RESOURCESTRING(WinHttp_RS_12007, u"Le nom du serveur n'a pas pu être résolu.");
 RESOURCESTRING(WinHttp_RS_12009, u"Une option non valide a été demandée.");
 RESOURCESTRING(WinHttp_RS_12015, u"Échec de la connexion : identifiant ou mot de passe incorrect.");
 RESOURCESTRING(WinHttp_RS_12017, u"L'opération a été annulée.");
-RESOURCESTRING(WinHttp_RS_12018, u"Le type de descripteur fourni est incorrect pour cette opération.");
+RESOURCESTRING(WinHttp_RS_12018,
+               u"Le type de descripteur fourni est incorrect pour cette opération.");
 RESOURCESTRING(WinHttp_RS_12019, u"L'état du descripteur est incorrect pour cette opération.");
 RESOURCESTRING(WinHttp_RS_12029, u"Impossible d'établir une connexion avec le serveur.");
 RESOURCESTRING(WinHttp_RS_12030, u"La connexion avec le serveur a été interrompue anormalement.");
@@ -20,7 +23,8 @@ RESOURCESTRING(WinHttp_RS_12032, u"La requête doit être renvoyée.");
 RESOURCESTRING(WinHttp_RS_12037, u"La date du certificat du serveur n'est pas valide.");
 RESOURCESTRING(WinHttp_RS_12038, u"Le nom du certificat du serveur ne correspond pas au serveur.");
 RESOURCESTRING(WinHttp_RS_12044, u"Le serveur demande une authentification du client.");
-RESOURCESTRING(WinHttp_RS_12045, u"Le certificat du serveur a été émis par une autorité non approuvée.");
+RESOURCESTRING(WinHttp_RS_12045,
+               u"Le certificat du serveur a été émis par une autorité non approuvée.");
 RESOURCESTRING(WinHttp_RS_12150, u"L'en-tête demandé est introuvable.");
 RESOURCESTRING(WinHttp_RS_12152, u"La réponse du serveur n'est pas valide.");
 RESOURCESTRING(WinHttp_RS_12154, u"La requête d'en-tête n'est pas valide.");

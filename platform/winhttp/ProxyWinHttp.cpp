@@ -68,15 +68,16 @@ QString ChoisirProxy(const TInfoProxyWinHttp &info, const QString &serveur, bool
   if (choisi.isEmpty()) return {};
   const int schema = choisi.indexOf(QStringLiteral("://"));
   if (schema >= 0) choisi = choisi.mid(schema + 3);
-  const bool avecPort = choisi.startsWith(u'[') ? choisi.contains(QStringLiteral("]:"))
-                                                 : choisi.contains(u':');
+  const bool avecPort =
+      choisi.startsWith(u'[') ? choisi.contains(QStringLiteral("]:")) : choisi.contains(u':');
   if (!avecPort) choisi += QStringLiteral(":80");
   return QStringLiteral("http://") + choisi;
 }
 
 QString FichierProxyParDefaut() {
   const QByteArray racine = qgetenv("VELMO_MACHINE_ROOT");
-  const QString base = racine.isEmpty() ? QStringLiteral("/etc/velmo") : QString::fromLocal8Bit(racine);
+  const QString base =
+      racine.isEmpty() ? QStringLiteral("/etc/velmo") : QString::fromLocal8Bit(racine);
   return base + QStringLiteral("/winhttp/ProxyParDefaut.json");
 }
 
@@ -124,7 +125,8 @@ bool WinHttpGetDefaultProxyConfiguration(WINHTTP_PROXY_INFO *p) {
   const TInfoProxyWinHttp info = LireProxyParDefaut();
   p->dwAccessType = info.Genre;
   p->lpszProxy = info.Proxy.isEmpty() ? nullptr : GlobalAllocTexte(info.Proxy);
-  p->lpszProxyBypass = info.Contournement.isEmpty() ? nullptr : GlobalAllocTexte(info.Contournement);
+  p->lpszProxyBypass =
+      info.Contournement.isEmpty() ? nullptr : GlobalAllocTexte(info.Contournement);
   return true;
 }
 
@@ -137,7 +139,7 @@ bool WinHttpSetDefaultProxyConfiguration(WINHTTP_PROXY_INFO *p) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  return EcrireProxyParDefaut({p->dwAccessType,
-                               p->lpszProxy ? QString::fromUtf16(p->lpszProxy) : QString(),
-                               p->lpszProxyBypass ? QString::fromUtf16(p->lpszProxyBypass) : QString()});
+  return EcrireProxyParDefaut(
+      {p->dwAccessType, p->lpszProxy ? QString::fromUtf16(p->lpszProxy) : QString(),
+       p->lpszProxyBypass ? QString::fromUtf16(p->lpszProxyBypass) : QString()});
 }

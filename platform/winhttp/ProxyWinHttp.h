@@ -6,9 +6,9 @@
 #include "platform/base/Types.h"
 
 struct TInfoProxyWinHttp {
-  DWORD Genre = 0;           // WinHTTP access type
-  QString Proxy;             // "[scheme=][scheme://]host[:port]" items, ';' or blank separated
-  QString Contournement;     // bypass items: "<local>", host names with '*' wildcards
+  DWORD Genre = 0;        // WinHTTP access type
+  QString Proxy;          // "[scheme=][scheme://]host[:port]" items, ';' or blank separated
+  QString Contournement;  // bypass items: "<local>", host names with '*' wildcards
 };
 
 // The proxy URL ("http://host:port") that a request to this server goes through, or an empty

@@ -27,7 +27,6 @@
 
 #include <QFile>
 
-
 #include "platform/base/ErreursSysteme.h"
 #include "platform/certstore/CertStore.h"
 #include "platform/winhttp/ProxyWinHttp.h"
@@ -132,9 +131,9 @@ struct TRequete : THandle {
   bool DansMulti = false;
   QByteArray Optionnel;
   qint64 Total = 0;
-  qint64 Consomme = 0;     // body bytes handed to libcurl in this attempt
-  qint64 Ecrit = 0;        // bytes completed through WinHttpWriteData
-  QByteArray Morceau;      // the piece of the pending WinHttpWriteData
+  qint64 Consomme = 0;  // body bytes handed to libcurl in this attempt
+  qint64 Ecrit = 0;     // bytes completed through WinHttpWriteData
+  QByteArray Morceau;   // the piece of the pending WinHttpWriteData
   bool EnvoiEnCours = false, EcritureEnCours = false, ReceptionEnCours = false;
   bool InterrogationEnCours = false, LectureEnCours = false;
   char *TamponLecture = nullptr;
@@ -305,11 +304,15 @@ TMoteur &Moteur() {
 
 DWORD ErreurCurl(CURLcode c) {
   switch (c) {
-    case CURLE_OK: return 0;
+    case CURLE_OK:
+      return 0;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return ERROR_WINHTTP_NAME_NOT_RESOLVED;
-    case CURLE_COULDNT_CONNECT: return ERROR_WINHTTP_CANNOT_CONNECT;
-    case CURLE_OPERATION_TIMEDOUT: return ERROR_WINHTTP_TIMEOUT;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return ERROR_WINHTTP_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT:
+      return ERROR_WINHTTP_CANNOT_CONNECT;
+    case CURLE_OPERATION_TIMEDOUT:
+      return ERROR_WINHTTP_TIMEOUT;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
@@ -319,24 +322,36 @@ DWORD ErreurCurl(CURLcode c) {
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_USE_SSL_FAILED: return ERROR_WINHTTP_SECURE_FAILURE;
-    case CURLE_SEND_FAIL_REWIND: return ERROR_WINHTTP_RESEND_REQUEST;
-    case CURLE_TOO_MANY_REDIRECTS: return ERROR_WINHTTP_REDIRECT_FAILED;
+    case CURLE_USE_SSL_FAILED:
+      return ERROR_WINHTTP_SECURE_FAILURE;
+    case CURLE_SEND_FAIL_REWIND:
+      return ERROR_WINHTTP_RESEND_REQUEST;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return ERROR_WINHTTP_REDIRECT_FAILED;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_BAD_CONTENT_ENCODING: return ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
-    case CURLE_URL_MALFORMAT: return ERROR_WINHTTP_INVALID_URL;
-    case CURLE_LOGIN_DENIED: return ERROR_WINHTTP_LOGIN_FAILURE;
-    case CURLE_OUT_OF_MEMORY: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_WINHTTP_CONNECTION_ERROR;
+    case CURLE_BAD_CONTENT_ENCODING:
+      return ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
+    case CURLE_URL_MALFORMAT:
+      return ERROR_WINHTTP_INVALID_URL;
+    case CURLE_LOGIN_DENIED:
+      return ERROR_WINHTTP_LOGIN_FAILURE;
+    case CURLE_OUT_OF_MEMORY:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+      return ERROR_WINHTTP_CONNECTION_ERROR;
   }
 }
 
 // ---- libcurl callbacks (worker thread) -------------------------------------------------------
 
-TRequete *De(void *p) { return static_cast<TRequete *>(p); }
+TRequete *De(void *p) {
+  return static_cast<TRequete *>(p);
+}
 
-std::shared_ptr<TRequete> Partager(TRequete *r) { return r->Moi.lock(); }
+std::shared_ptr<TRequete> Partager(TRequete *r) {
+  return r->Moi.lock();
+}
 
 size_t RappelEntete(char *data, size_t taille, size_t n, void *p) {
   TRequete *r = De(p);
@@ -418,7 +433,8 @@ int RappelPositionnement(void *p, curl_off_t offset, int origine) {
 
 curl_socket_t RappelSocket(void *p, curlsocktype, struct curl_sockaddr *adresse) {
   TRequete *r = De(p);
-  const curl_socket_t s = ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
+  const curl_socket_t s =
+      ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
   if (s == CURL_SOCKET_BAD) return s;
   bool premiere;
   QString serveur;
@@ -432,9 +448,11 @@ curl_socket_t RappelSocket(void *p, curlsocktype, struct curl_sockaddr *adresse)
     std::lock_guard<std::recursive_mutex> livraison(r->Livraison);
     char texte[64] = {};
     if (adresse->family == AF_INET)
-      inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(&adresse->addr)->sin_addr, texte, sizeof texte);
+      inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(&adresse->addr)->sin_addr, texte,
+                sizeof texte);
     else if (adresse->family == AF_INET6)
-      inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 *>(&adresse->addr)->sin6_addr, texte, sizeof texte);
+      inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 *>(&adresse->addr)->sin6_addr, texte,
+                sizeof texte);
     const QString adr = QString::fromLatin1(texte);
     Notifier(*r, r->Self,
              {NotifTexte(WINHTTP_CALLBACK_STATUS_RESOLVING_NAME, serveur),
@@ -453,8 +471,8 @@ int RappelPrereq(void *p, char *ipDistante, char *, int, int) {
     r->Prereq = true;
     r->DerniereActivite = Horloge::now();
     if (r->NouvelleConnexion)
-      liste.push_back(NotifTexte(WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER,
-                                 QString::fromLatin1(ipDistante)));
+      liste.push_back(
+          NotifTexte(WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER, QString::fromLatin1(ipDistante)));
     if (!r->EnvoiAnnonce) {
       r->EnvoiAnnonce = true;
       liste.push_back({WINHTTP_CALLBACK_STATUS_SENDING_REQUEST, {}});
@@ -537,10 +555,11 @@ class TBundleAutorites {
   void Ajouter(X509_STORE *magasin) {
     if (chemin_.isEmpty()) return;
     std::lock_guard<std::mutex> l(m_);
-    struct stat st{};
+    struct stat st {};
     const bool present = ::stat(chemin_.constData(), &st) == 0;
-    const auto signature = std::make_tuple(present, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec,
-                                           st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    const auto signature =
+        std::make_tuple(present, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec,
+                        st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
     if (!lu_ || signature != signature_) {
       Lire();
       signature_ = signature;
@@ -631,7 +650,8 @@ long ProtocolesCurl(DWORD masque) {
       {WINHTTP_FLAG_SECURE_PROTOCOL_TLS1, {CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0}},
       {WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1, {CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1}},
       {WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2, {CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2}},
-      {WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3, {CURL_SSLVERSION_TLSv1_3, CURL_SSLVERSION_MAX_TLSv1_3}}};
+      {WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3,
+       {CURL_SSLVERSION_TLSv1_3, CURL_SSLVERSION_MAX_TLSv1_3}}};
   bool un = false;
   for (const auto &[bit, v] : table) {
     if (!(masque & bit)) continue;
@@ -644,11 +664,16 @@ long ProtocolesCurl(DWORD masque) {
 
 long SchemaCurl(DWORD schema) {
   switch (schema) {
-    case WINHTTP_AUTH_SCHEME_BASIC: return CURLAUTH_BASIC;
-    case WINHTTP_AUTH_SCHEME_NTLM: return CURLAUTH_NTLM;
-    case WINHTTP_AUTH_SCHEME_DIGEST: return CURLAUTH_DIGEST;
-    case WINHTTP_AUTH_SCHEME_NEGOTIATE: return CURLAUTH_NEGOTIATE;
-    default: return CURLAUTH_NONE;
+    case WINHTTP_AUTH_SCHEME_BASIC:
+      return CURLAUTH_BASIC;
+    case WINHTTP_AUTH_SCHEME_NTLM:
+      return CURLAUTH_NTLM;
+    case WINHTTP_AUTH_SCHEME_DIGEST:
+      return CURLAUTH_DIGEST;
+    case WINHTTP_AUTH_SCHEME_NEGOTIATE:
+      return CURLAUTH_NEGOTIATE;
+    default:
+      return CURLAUTH_NONE;
   }
 }
 
@@ -674,7 +699,8 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
   const bool https = r.Drapeaux & WINHTTP_FLAG_SECURE;
   QString hote = c.Serveur;
   if (hote.contains(u':') && !hote.startsWith(u'[')) hote = u'[' + hote + u']';
-  const Word port = c.Port ? c.Port : (https ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
+  const Word port =
+      c.Port ? c.Port : (https ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
   r.UrlUtf8 = (https ? QByteArrayLiteral("https://") : QByteArrayLiteral("http://")) +
               hote.toUtf8() + ':' + QByteArray::number(port) + EncoderObjet(r.Objet);
 
@@ -683,9 +709,10 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(e, CURLOPT_HTTP_VERSION,
-                   static_cast<long>(r.Version == QLatin1String("HTTP/1.0") ? CURL_HTTP_VERSION_1_0
-                                                                            : CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(
+      e, CURLOPT_HTTP_VERSION,
+      static_cast<long>(r.Version == QLatin1String("HTTP/1.0") ? CURL_HTTP_VERSION_1_0
+                                                               : CURL_HTTP_VERSION_1_1));
   const DWORD desactivees = r.FonctionsDesactivees | s.FonctionsDesactivees;
   if (!(desactivees & WINHTTP_DISABLE_REDIRECTS)) {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
@@ -759,7 +786,8 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
   // The system bundle goes into each connection's store from the parse kept above.
-  if (!TBundleAutorites::Instance().Chemin().isEmpty()) curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+  if (!TBundleAutorites::Instance().Chemin().isEmpty())
+    curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(e, CURLOPT_SSLVERSION, ProtocolesCurl(s.Protocoles));
   curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, RappelContexteSsl);
   curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &r);
@@ -877,8 +905,11 @@ void TMoteur::Surveiller(long &prochain) {
       if (maintenant >= *r->EcheanceEnvoi) {
         annonces.push_back(r);
       } else {
-        prochain = std::min(prochain, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                            *r->EcheanceEnvoi - maintenant).count()) + 1);
+        prochain = std::min(prochain,
+                            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  *r->EcheanceEnvoi - maintenant)
+                                                  .count()) +
+                                1);
       }
     }
     if (!r->Prereq || r->PauseReception || r->PauseEnvoi) continue;
@@ -888,8 +919,10 @@ void TMoteur::Surveiller(long &prochain) {
     if (maintenant >= echeance) {
       expirees.push_back(r);
     } else {
-      const long reste = static_cast<long>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(echeance - maintenant).count()) + 1;
+      const long reste = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               echeance - maintenant)
+                                               .count()) +
+                         1;
       prochain = std::min(prochain, reste);
     }
   }
@@ -950,7 +983,8 @@ void TMoteur::Boucle() {
     // within microseconds: catching it awake spares the cost of waking this thread up.
     if (travail && actifs_.empty() && AttendreCommandeActivement()) continue;
     eveille_.store(false);
-    if (!commandesPostees_.load()) curl_multi_poll(multi_, nullptr, 0, static_cast<int>(prochain), nullptr);
+    if (!commandesPostees_.load())
+      curl_multi_poll(multi_, nullptr, 0, static_cast<int>(prochain), nullptr);
     eveille_.store(true);
   }
 }
@@ -973,7 +1007,9 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
           r->EnvoiAnnonce = true;
           liste.push_back({WINHTTP_CALLBACK_STATUS_SENDING_REQUEST, {}});
         }
-        if (r->Total == opt) liste.push_back(NotifDword(WINHTTP_CALLBACK_STATUS_REQUEST_SENT, static_cast<DWORD>(opt)));
+        if (r->Total == opt)
+          liste.push_back(
+              NotifDword(WINHTTP_CALLBACK_STATUS_REQUEST_SENT, static_cast<DWORD>(opt)));
         liste.push_back({WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, {}});
       } else if (echec) {
         r->EnvoiEnCours = false;
@@ -1011,7 +1047,8 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
     if (r->InterrogationEnCours) {
       if (disponible > 0 || (r->Termine && !echec)) {
         r->InterrogationEnCours = false;
-        liste.push_back(NotifDword(WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, static_cast<DWORD>(disponible)));
+        liste.push_back(
+            NotifDword(WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, static_cast<DWORD>(disponible)));
       } else if (echec) {
         r->InterrogationEnCours = false;
         liste.push_back(NotifErreur(API_QUERY_DATA_AVAILABLE, r->Erreur));
@@ -1024,7 +1061,8 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
         for (DWORD copie = 0; copie < n;) {
           const QByteArray &piece = r->Tampon.front();
           const qsizetype k = std::min<qsizetype>(n - copie, piece.size() - r->DebutTampon);
-          memcpy(r->TamponLecture + copie, piece.constData() + r->DebutTampon, static_cast<size_t>(k));
+          memcpy(r->TamponLecture + copie, piece.constData() + r->DebutTampon,
+                 static_cast<size_t>(k));
           copie += static_cast<DWORD>(k);
           r->DebutTampon += k;
           if (r->DebutTampon == piece.size()) {
@@ -1037,8 +1075,7 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
         lu.Pointeur = r->TamponLecture;
         lu.Longueur = n;
         liste.push_back(lu);
-        if (r->PauseReception && !r->RelancerReception &&
-            r->Disponible < kTamponReceptionMax / 2) {
+        if (r->PauseReception && !r->RelancerReception && r->Disponible < kTamponReceptionMax / 2) {
           r->RelancerReception = true;
           relancerReception = true;
         }
@@ -1143,7 +1180,8 @@ HINTERNET WinHttpConnect(HINTERNET hSession, const QString &serveur, Word port, 
 }
 
 HINTERNET WinHttpOpenRequest(HINTERNET hConnect, const QString &verbe, const QString &objet,
-                             const QString &version, const QString &, const void *, DWORD drapeaux) {
+                             const QString &version, const QString &, const void *,
+                             DWORD drapeaux) {
   auto c = TrouverGenre<TConnexion>(hConnect, TGenre::Connexion);
   if (!c) return nullptr;
   auto r = std::make_shared<TRequete>();
@@ -1183,8 +1221,10 @@ bool WinHttpCloseHandle(HINTERNET h) {
     std::lock_guard<std::mutex> l(r->M);
     inactive = !r->Actif && !r->EnvoiEnCours;
   }
-  if (inactive) Fermer(p, h);
-  else Moteur().Poster([p, h] { Fermer(p, h); });
+  if (inactive)
+    Fermer(p, h);
+  else
+    Moteur().Poster([p, h] { Fermer(p, h); });
   return true;
 }
 
@@ -1220,20 +1260,23 @@ bool WinHttpSetOption(HINTERNET h, DWORD option, const void *tampon, DWORD longu
         return false;
       }
       const auto *info = static_cast<const WINHTTP_PROXY_INFO *>(tampon);
-      TInfoProxyWinHttp ip{info->dwAccessType,
-                           info->lpszProxy ? QString::fromUtf16(info->lpszProxy) : QString(),
-                           info->lpszProxyBypass ? QString::fromUtf16(info->lpszProxyBypass) : QString()};
-      if (s) s->Proxy = ip;
-      else r->Proxy = ip;
+      TInfoProxyWinHttp ip{
+          info->dwAccessType, info->lpszProxy ? QString::fromUtf16(info->lpszProxy) : QString(),
+          info->lpszProxyBypass ? QString::fromUtf16(info->lpszProxyBypass) : QString()};
+      if (s)
+        s->Proxy = ip;
+      else
+        r->Proxy = ip;
       return true;
     }
     case WINHTTP_OPTION_SECURE_PROTOCOLS: {
       if (!s) break;
       DWORD v;
       if (!dword(v)) return false;
-      constexpr DWORD connus = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1 |
-                               WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3 |
-                               0x8 /* SSL2 */ | 0x20 /* SSL3 */;
+      constexpr DWORD connus =
+          WINHTTP_FLAG_SECURE_PROTOCOL_TLS1 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1 |
+          WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3 |
+          0x8 /* SSL2 */ | 0x20 /* SSL3 */;
       if (v & ~connus) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -1341,8 +1384,8 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
     r->Actif = true;
     r->TexteStatut.clear();
     r->EntetesAppelant = longueurEntetes == DWORD(-1) || longueurEntetes >= DWORD(entetes.size())
-                         ? entetes
-                         : entetes.left(static_cast<qsizetype>(longueurEntetes));
+                             ? entetes
+                             : entetes.left(static_cast<qsizetype>(longueurEntetes));
   }
   Moteur().Poster([r] { Moteur().Demarrer(r); });
   return true;
@@ -1444,7 +1487,8 @@ bool WinHttpSetCredentials(HINTERNET h, DWORD cible, DWORD schema, const QString
 }
 
 namespace {
-QString ValeurEntete(const QList<QByteArray> &lignes, const QByteArray &nom, DWORD index, bool &trouve) {
+QString ValeurEntete(const QList<QByteArray> &lignes, const QByteArray &nom, DWORD index,
+                     bool &trouve) {
   DWORD vu = 0;
   for (qsizetype i = 1; i < lignes.size(); ++i) {
     const QByteArray &l = lignes[i];
@@ -1478,22 +1522,41 @@ bool WinHttpQueryHeaders(HINTERNET h, DWORD niveau, const QString &nom, void *ta
     bool trouve = true;
     const DWORD i = index ? *index : 0;
     switch (base) {
-      case WINHTTP_QUERY_STATUS_CODE: valeur = QString::number(r->Statut); break;
-      case WINHTTP_QUERY_VERSION: valeur = r->VersionReponse; break;
-      case WINHTTP_QUERY_STATUS_TEXT: valeur = r->TexteStatut; break;
+      case WINHTTP_QUERY_STATUS_CODE:
+        valeur = QString::number(r->Statut);
+        break;
+      case WINHTTP_QUERY_VERSION:
+        valeur = r->VersionReponse;
+        break;
+      case WINHTTP_QUERY_STATUS_TEXT:
+        valeur = r->TexteStatut;
+        break;
       case WINHTTP_QUERY_RAW_HEADERS_CRLF:
-        for (const QByteArray &e : r->LignesEntetes) valeur += QString::fromUtf8(e) + QStringLiteral("\r\n");
+        for (const QByteArray &e : r->LignesEntetes)
+          valeur += QString::fromUtf8(e) + QStringLiteral("\r\n");
         valeur += QStringLiteral("\r\n");
         break;
       case WINHTTP_QUERY_RAW_HEADERS:
         for (const QByteArray &e : r->LignesEntetes) valeur += QString::fromUtf8(e) + QChar(0);
         break;
-      case WINHTTP_QUERY_CONTENT_TYPE: valeur = ValeurEntete(r->LignesEntetes, "Content-Type", i, trouve); break;
-      case WINHTTP_QUERY_CONTENT_LENGTH: valeur = ValeurEntete(r->LignesEntetes, "Content-Length", i, trouve); break;
-      case WINHTTP_QUERY_LOCATION: valeur = ValeurEntete(r->LignesEntetes, "Location", i, trouve); break;
-      case WINHTTP_QUERY_WWW_AUTHENTICATE: valeur = ValeurEntete(r->LignesEntetes, "WWW-Authenticate", i, trouve); break;
-      case WINHTTP_QUERY_PROXY_AUTHENTICATE: valeur = ValeurEntete(r->LignesEntetes, "Proxy-Authenticate", i, trouve); break;
-      case WINHTTP_QUERY_CUSTOM: valeur = ValeurEntete(r->LignesEntetes, nom.toUtf8(), i, trouve); break;
+      case WINHTTP_QUERY_CONTENT_TYPE:
+        valeur = ValeurEntete(r->LignesEntetes, "Content-Type", i, trouve);
+        break;
+      case WINHTTP_QUERY_CONTENT_LENGTH:
+        valeur = ValeurEntete(r->LignesEntetes, "Content-Length", i, trouve);
+        break;
+      case WINHTTP_QUERY_LOCATION:
+        valeur = ValeurEntete(r->LignesEntetes, "Location", i, trouve);
+        break;
+      case WINHTTP_QUERY_WWW_AUTHENTICATE:
+        valeur = ValeurEntete(r->LignesEntetes, "WWW-Authenticate", i, trouve);
+        break;
+      case WINHTTP_QUERY_PROXY_AUTHENTICATE:
+        valeur = ValeurEntete(r->LignesEntetes, "Proxy-Authenticate", i, trouve);
+        break;
+      case WINHTTP_QUERY_CUSTOM:
+        valeur = ValeurEntete(r->LignesEntetes, nom.toUtf8(), i, trouve);
+        break;
       default:
         SetLastError(ERROR_WINHTTP_INVALID_OPTION);
         return false;
@@ -1552,11 +1615,16 @@ bool WinHttpQueryAuthSchemes(HINTERNET h, DWORD *supportes, DWORD *premier, DWOR
     if (dp <= 0 || l.left(dp).trimmed().compare(nom, Qt::CaseInsensitive) != 0) continue;
     const QByteArray schema = l.mid(dp + 1).trimmed().split(' ').value(0).toLower();
     DWORD bit = 0;
-    if (schema == "basic") bit = WINHTTP_AUTH_SCHEME_BASIC;
-    else if (schema == "ntlm") bit = WINHTTP_AUTH_SCHEME_NTLM;
-    else if (schema == "digest") bit = WINHTTP_AUTH_SCHEME_DIGEST;
-    else if (schema == "negotiate") bit = WINHTTP_AUTH_SCHEME_NEGOTIATE;
-    else if (schema == "passport1.4") bit = WINHTTP_AUTH_SCHEME_PASSPORT;
+    if (schema == "basic")
+      bit = WINHTTP_AUTH_SCHEME_BASIC;
+    else if (schema == "ntlm")
+      bit = WINHTTP_AUTH_SCHEME_NTLM;
+    else if (schema == "digest")
+      bit = WINHTTP_AUTH_SCHEME_DIGEST;
+    else if (schema == "negotiate")
+      bit = WINHTTP_AUTH_SCHEME_NEGOTIATE;
+    else if (schema == "passport1.4")
+      bit = WINHTTP_AUTH_SCHEME_PASSPORT;
     if (!bit) continue;
     if (!tete) tete = bit;
     masque |= bit;

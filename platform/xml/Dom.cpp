@@ -37,8 +37,12 @@ void InitialiserLibxml() {
   std::call_once(once, [] { xmlInitParser(); });
 }
 
-inline const xmlChar *X(const QByteArray &b) { return reinterpret_cast<const xmlChar *>(b.constData()); }
-inline QString Q(const xmlChar *s) { return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString(); }
+inline const xmlChar *X(const QByteArray &b) {
+  return reinterpret_cast<const xmlChar *>(b.constData());
+}
+inline QString Q(const xmlChar *s) {
+  return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString();
+}
 
 // The structured error handler that keeps libxml2 quiet; errors are read from the context.
 void IgnorerErreur(void *, xmlErrorPtr) {}
@@ -52,8 +56,7 @@ void VerifierNom(const QString &nom) {
 }
 
 QString NomQualifie(const xmlNode *n) {
-  if (n->ns && n->ns->prefix)
-    return Q(n->ns->prefix) + u':' + Q(n->name);
+  if (n->ns && n->ns->prefix) return Q(n->ns->prefix) + u':' + Q(n->name);
   return Q(n->name);
 }
 
@@ -96,7 +99,8 @@ void SupprimerTextesBlancs(xmlNodePtr racine) {
       suivant = p->next;
       p = p->parent;
     }
-    if (courant->type == XML_TEXT_NODE && EstBlanc(courant->content) && !EspacesPreserves(courant->parent)) {
+    if (courant->type == XML_TEXT_NODE && EstBlanc(courant->content) &&
+        !EspacesPreserves(courant->parent)) {
       xmlUnlinkNode(courant);
       xmlFreeNode(courant);
     }
@@ -188,8 +192,9 @@ struct TObservationsAnalyse {
 // Entity declarations are refused: the references would stay in the tree and expand without
 // limit when its text is read (nested entities grow exponentially). Nothing the system reads
 // declares entities.
-void DeclarationEntiteObservee(void *contexte, const xmlChar *nom, int type, const xmlChar *idPublic,
-                               const xmlChar *idSysteme, xmlChar *contenu) {
+void DeclarationEntiteObservee(void *contexte, const xmlChar *nom, int type,
+                               const xmlChar *idPublic, const xmlChar *idSysteme,
+                               xmlChar *contenu) {
   auto *ctxt = static_cast<xmlParserCtxtPtr>(contexte);
   auto *obs = static_cast<TObservationsAnalyse *>(ctxt->_private);
   if (obs && obs->LigneEntite == 0) {
@@ -214,14 +219,16 @@ void CaracteresSurveilles(void *contexte, const xmlChar *texte, int taille) {
 }
 
 // Parses with the given reading (from memory or from a file) and applies the loading rules.
-std::shared_ptr<TDonneesDocumentDom> Charger(const std::function<xmlDocPtr(xmlParserCtxtPtr, int)> &lire,
-                                             const QString &declaration, bool aDeclaration) {
+std::shared_ptr<TDonneesDocumentDom> Charger(
+    const std::function<xmlDocPtr(xmlParserCtxtPtr, int)> &lire, const QString &declaration,
+    bool aDeclaration) {
   InitialiserLibxml();
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) throw EOutOfMemory(QStringLiteral("xmlNewParserCtxt"));
   // NOBLANKS spares creating most layout text (it honours xml:space and keeps the doubtful
   // cases); SupprimerTextesBlancs then applies the whole rule.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;
+  const int options =
+      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;
   TObservationsAnalyse obs;
   ctxt->_private = &obs;
   ctxt->sax->characters = CaracteresSurveilles;
@@ -232,8 +239,9 @@ std::shared_ptr<TDonneesDocumentDom> Charger(const std::function<xmlDocPtr(xmlPa
     if (doc) xmlFreeDoc(doc);
     xmlFreeParserCtxt(ctxt);
     const QString raison = LoadResString(Dom_RS_EntitesRefusees);
-    throw EDOMParseError(Format(Dom_RS_DocumentMalForme_DDS, obs.LigneEntite, obs.ColonneEntite, raison),
-                         obs.LigneEntite, obs.ColonneEntite, raison);
+    throw EDOMParseError(
+        Format(Dom_RS_DocumentMalForme_DDS, obs.LigneEntite, obs.ColonneEntite, raison),
+        obs.LigneEntite, obs.ColonneEntite, raison);
   }
   if (!doc || !ctxt->wellFormed) {
     int ligne = 0, colonne = 0;
@@ -245,7 +253,8 @@ std::shared_ptr<TDonneesDocumentDom> Charger(const std::function<xmlDocPtr(xmlPa
     }
     if (doc) xmlFreeDoc(doc);
     xmlFreeParserCtxt(ctxt);
-    throw EDOMParseError(Format(Dom_RS_DocumentMalForme_DDS, ligne, colonne, raison), ligne, colonne, raison);
+    throw EDOMParseError(Format(Dom_RS_DocumentMalForme_DDS, ligne, colonne, raison), ligne,
+                         colonne, raison);
   }
   xmlFreeParserCtxt(ctxt);
   auto d = std::make_shared<TDonneesDocumentDom>();
@@ -266,7 +275,8 @@ std::shared_ptr<TDonneesDocumentDom> ChargerMemoire(const QByteArray &octets, co
                                                     const QString &declaration) {
   return Charger(
       [&](xmlParserCtxtPtr ctxt, int options) {
-        return xmlCtxtReadMemory(ctxt, octets.constData(), static_cast<int>(octets.size()), nullptr, encodage, options);
+        return xmlCtxtReadMemory(ctxt, octets.constData(), static_cast<int>(octets.size()), nullptr,
+                                 encodage, options);
       },
       declaration, !declaration.isNull());
 }
@@ -309,21 +319,34 @@ xmlNode *TDomNode::Element(const char *operation) const {
 TTypeNoeudDom TDomNode::NodeType() const {
   if (!noeud_) return TTypeNoeudDom::Aucun;
   switch (noeud_->type) {
-    case XML_ELEMENT_NODE: return TTypeNoeudDom::Element;
-    case XML_ATTRIBUTE_NODE: return TTypeNoeudDom::Attribut;
-    case XML_TEXT_NODE: return TTypeNoeudDom::Texte;
-    case XML_CDATA_SECTION_NODE: return TTypeNoeudDom::CData;
-    case XML_ENTITY_REF_NODE: return TTypeNoeudDom::ReferenceEntite;
-    case XML_ENTITY_NODE: return TTypeNoeudDom::Entite;
-    case XML_PI_NODE: return TTypeNoeudDom::InstructionTraitement;
-    case XML_COMMENT_NODE: return TTypeNoeudDom::Commentaire;
+    case XML_ELEMENT_NODE:
+      return TTypeNoeudDom::Element;
+    case XML_ATTRIBUTE_NODE:
+      return TTypeNoeudDom::Attribut;
+    case XML_TEXT_NODE:
+      return TTypeNoeudDom::Texte;
+    case XML_CDATA_SECTION_NODE:
+      return TTypeNoeudDom::CData;
+    case XML_ENTITY_REF_NODE:
+      return TTypeNoeudDom::ReferenceEntite;
+    case XML_ENTITY_NODE:
+      return TTypeNoeudDom::Entite;
+    case XML_PI_NODE:
+      return TTypeNoeudDom::InstructionTraitement;
+    case XML_COMMENT_NODE:
+      return TTypeNoeudDom::Commentaire;
     case XML_DOCUMENT_NODE:
-    case XML_HTML_DOCUMENT_NODE: return TTypeNoeudDom::Document;
+    case XML_HTML_DOCUMENT_NODE:
+      return TTypeNoeudDom::Document;
     case XML_DOCUMENT_TYPE_NODE:
-    case XML_DTD_NODE: return TTypeNoeudDom::TypeDocument;
-    case XML_DOCUMENT_FRAG_NODE: return TTypeNoeudDom::Fragment;
-    case XML_NOTATION_NODE: return TTypeNoeudDom::Notation;
-    default: return TTypeNoeudDom::Aucun;
+    case XML_DTD_NODE:
+      return TTypeNoeudDom::TypeDocument;
+    case XML_DOCUMENT_FRAG_NODE:
+      return TTypeNoeudDom::Fragment;
+    case XML_NOTATION_NODE:
+      return TTypeNoeudDom::Notation;
+    default:
+      return TTypeNoeudDom::Aucun;
   }
 }
 
@@ -331,14 +354,21 @@ QString TDomNode::NodeName() const {
   const xmlNode *n = Verifie("NodeName");
   switch (n->type) {
     case XML_ELEMENT_NODE:
-    case XML_ATTRIBUTE_NODE: return NomQualifie(n);
-    case XML_TEXT_NODE: return QStringLiteral("#text");
-    case XML_CDATA_SECTION_NODE: return QStringLiteral("#cdata-section");
-    case XML_COMMENT_NODE: return QStringLiteral("#comment");
+    case XML_ATTRIBUTE_NODE:
+      return NomQualifie(n);
+    case XML_TEXT_NODE:
+      return QStringLiteral("#text");
+    case XML_CDATA_SECTION_NODE:
+      return QStringLiteral("#cdata-section");
+    case XML_COMMENT_NODE:
+      return QStringLiteral("#comment");
     case XML_DOCUMENT_NODE:
-    case XML_HTML_DOCUMENT_NODE: return QStringLiteral("#document");
-    case XML_DOCUMENT_FRAG_NODE: return QStringLiteral("#document-fragment");
-    default: return Q(n->name);
+    case XML_HTML_DOCUMENT_NODE:
+      return QStringLiteral("#document");
+    case XML_DOCUMENT_FRAG_NODE:
+      return QStringLiteral("#document-fragment");
+    default:
+      return Q(n->name);
   }
 }
 
@@ -349,13 +379,15 @@ QString TDomNode::LocalName() const {
 
 QString TDomNode::Prefix() const {
   const xmlNode *n = Verifie("Prefix");
-  if ((n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && n->ns) return Q(n->ns->prefix);
+  if ((n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && n->ns)
+    return Q(n->ns->prefix);
   return {};
 }
 
 QString TDomNode::NamespaceURI() const {
   const xmlNode *n = Verifie("NamespaceURI");
-  if ((n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && n->ns) return Q(n->ns->href);
+  if ((n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && n->ns)
+    return Q(n->ns->href);
   return {};
 }
 
@@ -365,14 +397,16 @@ QString TDomNode::NodeValue() const {
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
-    case XML_PI_NODE: return Q(n->content);
+    case XML_PI_NODE:
+      return Q(n->content);
     case XML_ATTRIBUTE_NODE: {
       xmlChar *v = xmlNodeGetContent(n);
       QString r = Q(v);
       xmlFree(v);
       return r;
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -396,9 +430,14 @@ void TDomNode::SetNodeValue(const QString &valeur) {
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
-    case XML_PI_NODE: xmlNodeSetContent(n, X(v)); break;
-    case XML_ATTRIBUTE_NODE: ValeurAttributLitterale(reinterpret_cast<xmlAttrPtr>(n), v); break;
-    default: break;  // elements and documents have no value: ignored, as the DOM does
+    case XML_PI_NODE:
+      xmlNodeSetContent(n, X(v));
+      break;
+    case XML_ATTRIBUTE_NODE:
+      ValeurAttributLitterale(reinterpret_cast<xmlAttrPtr>(n), v);
+      break;
+    default:
+      break;  // elements and documents have no value: ignored, as the DOM does
   }
 }
 
@@ -466,7 +505,9 @@ std::vector<TDomNode> TDomNode::ChildNodes() const {
   return r;
 }
 
-TDomDocument TDomNode::OwnerDocument() const { return noeud_ ? TDomDocument(doc_) : TDomDocument(); }
+TDomDocument TDomNode::OwnerDocument() const {
+  return noeud_ ? TDomDocument(doc_) : TDomDocument();
+}
 
 namespace {
 
@@ -477,7 +518,8 @@ xmlAttrPtr ChercherAttribut(const xmlNode *n, const QByteArray &nom) {
       if (!(a->ns && a->ns->prefix) && xmlStrEqual(a->name, X(nom))) return a;
     } else if (a->ns && a->ns->prefix) {
       const QByteArray p = nom.left(deuxPoints);
-      if (xmlStrEqual(a->ns->prefix, X(p)) && xmlStrEqual(a->name, X(nom.mid(deuxPoints + 1)))) return a;
+      if (xmlStrEqual(a->ns->prefix, X(p)) && xmlStrEqual(a->name, X(nom.mid(deuxPoints + 1))))
+        return a;
     } else if (xmlStrEqual(a->name, X(nom))) {
       return a;
     }
@@ -494,7 +536,8 @@ std::optional<QByteArray> PrefixeDeclaration(const QByteArray &nom) {
 
 xmlNsPtr ChercherDeclaration(const xmlNode *n, const QByteArray &prefixe) {
   for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
-    if (prefixe.isEmpty() ? ns->prefix == nullptr : (ns->prefix && xmlStrEqual(ns->prefix, X(prefixe))))
+    if (prefixe.isEmpty() ? ns->prefix == nullptr
+                          : (ns->prefix && xmlStrEqual(ns->prefix, X(prefixe))))
       return ns;
   }
   return nullptr;
@@ -518,7 +561,8 @@ QString TDomNode::GetAttribute(const QString &nom) const {
   }
   xmlAttrPtr a = ChercherAttribut(n, b);
   if (!a) return {};
-  if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) return Q(a->children->content);
+  if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE)
+    return Q(a->children->content);
   xmlChar *v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
   QString r = Q(v);
   xmlFree(v);
@@ -577,7 +621,8 @@ std::vector<TDomNode> TDomNode::Attributes() const {
   const xmlNode *n = Verifie("Attributes");
   std::vector<TDomNode> r;
   if (n->type != XML_ELEMENT_NODE) return r;
-  for (xmlAttrPtr a = n->properties; a; a = a->next) r.push_back(TDomNode(doc_, reinterpret_cast<xmlNodePtr>(a)));
+  for (xmlAttrPtr a = n->properties; a; a = a->next)
+    r.push_back(TDomNode(doc_, reinterpret_cast<xmlNodePtr>(a)));
   return r;
 }
 
@@ -590,7 +635,8 @@ QString TDomNode::GetAttributeNS(const QString &uri, const QString &nomLocal) co
   return r;
 }
 
-void TDomNode::SetAttributeNS(const QString &uri, const QString &nomQualifie, const QString &valeur) {
+void TDomNode::SetAttributeNS(const QString &uri, const QString &nomQualifie,
+                              const QString &valeur) {
   xmlNode *n = Element("SetAttributeNS");
   const QByteArray q = nomQualifie.toUtf8();
   if (!EstNomValide(q)) throw EDOMError(Format(Dom_RS_NomInvalide_S, nomQualifie));
@@ -612,7 +658,9 @@ void TDomNode::SetAttributeNS(const QString &uri, const QString &nomQualifie, co
   ValeurAttributLitterale(a, valeur.toUtf8());
 }
 
-TDomNode TDomNode::AppendChild(const TDomNode &fils) { return InsertBefore(fils, TDomNode()); }
+TDomNode TDomNode::AppendChild(const TDomNode &fils) {
+  return InsertBefore(fils, TDomNode());
+}
 
 TDomNode TDomNode::InsertBefore(const TDomNode &fils, const TDomNode &reference) {
   xmlNode *n = Verifie("AppendChild");
@@ -632,13 +680,19 @@ TDomNode TDomNode::InsertBefore(const TDomNode &fils, const TDomNode &reference)
     f->parent = n;
     f->next = reference.noeud_;
     f->prev = reference.noeud_->prev;
-    if (f->prev) f->prev->next = f; else n->children = f;
+    if (f->prev)
+      f->prev->next = f;
+    else
+      n->children = f;
     reference.noeud_->prev = f;
   } else {
     f->parent = n;
     f->prev = n->last;
     f->next = nullptr;
-    if (n->last) n->last->next = f; else n->children = f;
+    if (n->last)
+      n->last->next = f;
+    else
+      n->children = f;
     n->last = f;
   }
   return fils;
@@ -647,7 +701,8 @@ TDomNode TDomNode::InsertBefore(const TDomNode &fils, const TDomNode &reference)
 TDomNode TDomNode::RemoveChild(const TDomNode &fils) {
   xmlNode *n = Verifie("RemoveChild");
   xmlNode *f = fils.Verifie("RemoveChild");
-  if (f->parent != n || f->type == XML_ATTRIBUTE_NODE) throw EDOMError(LoadResString(Dom_RS_PasUnFils));
+  if (f->parent != n || f->type == XML_ATTRIBUTE_NODE)
+    throw EDOMError(LoadResString(Dom_RS_PasUnFils));
   xmlUnlinkNode(f);
   doc_->Detache(f);
   return fils;
@@ -661,7 +716,8 @@ std::vector<TDomNode> TDomNode::SelectNodes(const QString &xpath) const {
   xmlXPathObjectPtr res = xmlXPathEvalExpression(X(xpath.toUtf8()), ctx);
   ctx->node = nullptr;
   if (!res) {
-    const QString raison = ctx->lastError.message ? Q(BAD_CAST ctx->lastError.message).trimmed() : QString();
+    const QString raison =
+        ctx->lastError.message ? Q(BAD_CAST ctx->lastError.message).trimmed() : QString();
     throw EDOMError(Format(Dom_RS_XPathInvalide_SS, xpath, raison));
   }
   std::vector<TDomNode> r;
@@ -689,7 +745,8 @@ QString TDomNode::Xml() const {
   xmlNode *n = Verifie("Xml");
   if (n->type == XML_DOCUMENT_NODE) return TDomDocument(doc_).Xml();
   std::string r;
-  xmlSaveCtxtPtr save = xmlSaveToIO(EcrireDansTableau, nullptr, &r, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+  xmlSaveCtxtPtr save =
+      xmlSaveToIO(EcrireDansTableau, nullptr, &r, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
   if (!save) throw EOutOfMemory(QStringLiteral("xmlSaveToIO"));
   xmlSaveTree(save, n);
   xmlSaveClose(save);
@@ -709,7 +766,8 @@ TDomDocument TDomDocument::Creer() {
 
 TDomDocument TDomDocument::ChargerXml(const QString &texte) {
   // The text is already decoded: its declared encoding says nothing any more.
-  return TDomDocument(ChargerMemoire(texte.toUtf8(), "UTF-8", DonneesDeclaration(texte.left(1024))));
+  return TDomDocument(
+      ChargerMemoire(texte.toUtf8(), "UTF-8", DonneesDeclaration(texte.left(1024))));
 }
 
 TDomDocument TDomDocument::ChargerOctets(const QByteArray &octets) {
@@ -808,7 +866,8 @@ std::string TDomDocument::XmlUtf8Std() const {
 
 namespace {
 int EcrireVersFonction(void *contexte, const char *octets, int taille) {
-  (*static_cast<const std::function<void(const char *, size_t)> *>(contexte))(octets, static_cast<size_t>(taille));
+  (*static_cast<const std::function<void(const char *, size_t)> *>(contexte))(
+      octets, static_cast<size_t>(taille));
   return taille;
 }
 }  // namespace
@@ -817,7 +876,8 @@ void TDomDocument::EcrireXml(const std::function<void(const char *, size_t)> &so
   if (!doc_) return;
   // An exception of the output (a full disk) must not cross libxml2's C frames.
   std::exception_ptr erreur;
-  const std::function<void(const char *, size_t)> protegee = [&](const char *octets, size_t taille) {
+  const std::function<void(const char *, size_t)> protegee = [&](const char *octets,
+                                                                 size_t taille) {
     if (erreur) return;
     try {
       sortie(octets, taille);
@@ -825,8 +885,10 @@ void TDomDocument::EcrireXml(const std::function<void(const char *, size_t)> &so
       erreur = std::current_exception();
     }
   };
-  xmlSaveCtxtPtr save = xmlSaveToIO(EcrireVersFonction, nullptr, const_cast<std::function<void(const char *, size_t)> *>(&protegee),
-                     "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+  xmlSaveCtxtPtr save =
+      xmlSaveToIO(EcrireVersFonction, nullptr,
+                  const_cast<std::function<void(const char *, size_t)> *>(&protegee), "UTF-8",
+                  XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
   if (!save) throw EOutOfMemory(QStringLiteral("xmlSaveToIO"));
   for (xmlNodePtr c = doc_->Doc->children; c && !erreur; c = c->next) {
     xmlSaveTree(save, c);
@@ -837,7 +899,9 @@ void TDomDocument::EcrireXml(const std::function<void(const char *, size_t)> &so
   if (erreur) std::rethrow_exception(erreur);
 }
 
-QString TDomDocument::Xml() const { return QString::fromUtf8(XmlUtf8()); }
+QString TDomDocument::Xml() const {
+  return QString::fromUtf8(XmlUtf8());
+}
 
 void TDomDocument::SetSelectionNamespaces(const QString &valeur) {
   if (!doc_) throw EDOMError(Format(Dom_RS_NoeudNul_S, "SetSelectionNamespaces"));
@@ -872,6 +936,10 @@ void TDomDocument::SetSelectionNamespaces(const QString &valeur) {
   }
 }
 
-QString TDomDocument::SelectionNamespaces() const { return doc_ ? doc_->TexteEspacesSelection : QString(); }
+QString TDomDocument::SelectionNamespaces() const {
+  return doc_ ? doc_->TexteEspacesSelection : QString();
+}
 
-_xmlDoc *TDomDocument::Handle() const { return doc_ ? doc_->Doc : nullptr; }
+_xmlDoc *TDomDocument::Handle() const {
+  return doc_ ? doc_->Doc : nullptr;
+}

@@ -177,7 +177,9 @@ class TDomDocument {
   QString SelectionNamespaces() const;
 
   TDomNode SelectNode(const QString &xpath) const { return AsNode().SelectNode(xpath); }
-  std::vector<TDomNode> SelectNodes(const QString &xpath) const { return AsNode().SelectNodes(xpath); }
+  std::vector<TDomNode> SelectNodes(const QString &xpath) const {
+    return AsNode().SelectNodes(xpath);
+  }
 
   _xmlDoc *Handle() const;
 

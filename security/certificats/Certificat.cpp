@@ -17,33 +17,44 @@
 #include "security/chiffrement/I_DroitsWindows.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 
-RESOURCESTRING(Certificat_RS_ClePubliqueInaccessible, u"Impossible d'accéder à la clé publique du certificat.");
-RESOURCESTRING(Certificat_RS_ClePriveeInaccessible, u"Impossible d'accéder à la clé privée du certificat.");
+RESOURCESTRING(Certificat_RS_ClePubliqueInaccessible,
+               u"Impossible d'accéder à la clé publique du certificat.");
+RESOURCESTRING(Certificat_RS_ClePriveeInaccessible,
+               u"Impossible d'accéder à la clé privée du certificat.");
 RESOURCESTRING(Certificat_RS_AlgoHachageNonGere_D,
                u"L'algorithme de hachage 0x%.8x n'est pas géré par l'ancienne API cryptographque.");
 RESOURCESTRING(Certificat_RS_EchecSetDroits_DS,
-               u"Impossible de modifier les droits du conteneur de la clé privée du certificat importé [0x%0:.8x] : %1:s");
+               u"Impossible de modifier les droits du conteneur de la clé privée du certificat "
+               u"importé [0x%0:.8x] : %1:s");
 RESOURCESTRING(Certificat_RS_ErreurEmpreinteSha1_DS,
                u"Erreur d'évaluation de l'empreinte numérique d'un certificat [0x%0:.8x] : %1:s");
-RESOURCESTRING(Certificat_RS_EchecOuverturePfx_DS, u"Impossible d'ouvrir le magasin de certificats [0x%0:.8x] : %1:s");
-RESOURCESTRING(Certificat_RS_EchecProtectionPolicy,
-               u"Veuillez exécuter le fichier de registre « ProtectionPolicy » disponible par le lien ci-dessous, "
-               u"puis réessayer.<br><a href=\"https://www.velmo.fr/telechargements/ProtectionPolicy.zip\">"
-               u"ProtectionPolicy.zip</a>");
+RESOURCESTRING(Certificat_RS_EchecOuverturePfx_DS,
+               u"Impossible d'ouvrir le magasin de certificats [0x%0:.8x] : %1:s");
+RESOURCESTRING(
+    Certificat_RS_EchecProtectionPolicy,
+    u"Veuillez exécuter le fichier de registre « ProtectionPolicy » disponible par le lien "
+    u"ci-dessous, "
+    u"puis réessayer.<br><a href=\"https://www.velmo.fr/telechargements/ProtectionPolicy.zip\">"
+    u"ProtectionPolicy.zip</a>");
 RESOURCESTRING(Certificat_RS_EchecAccesMagasinSysteme_SDS,
                u"Impossible d'ouvrir le magasin de certificats \"%0:s\" [0x%1:.8x] : %2:s");
-RESOURCESTRING(Certificat_RS_EchecAjoutCertificat_DS,
-               u"Échec de l'ajout d'un certificat dans un magasin de certificats [0x%0:.8x] : %1:s");
-RESOURCESTRING(Certificat_RS_EchecSuppressionCertificat_DS,
-               u"Échec de la suppression d'un certificat d'un magasin de certificats [0x%0:.8x] : %1:s");
-RESOURCESTRING(Certificat_RS_SignatureXmlNonGeree, u"La signature XML n'est pas disponible sur ce système.");
+RESOURCESTRING(
+    Certificat_RS_EchecAjoutCertificat_DS,
+    u"Échec de l'ajout d'un certificat dans un magasin de certificats [0x%0:.8x] : %1:s");
+RESOURCESTRING(
+    Certificat_RS_EchecSuppressionCertificat_DS,
+    u"Échec de la suppression d'un certificat d'un magasin de certificats [0x%0:.8x] : %1:s");
+RESOURCESTRING(Certificat_RS_SignatureXmlNonGeree,
+               u"La signature XML n'est pas disponible sur ce système.");
 RESOURCESTRING(Certificat_RS_NomX500Incorrect, u"Le nom « %s » n'est pas un nom X.500 valide.");
 
 namespace {
 
 constexpr DWORD SEC_E_DELEGATION_REQUIRED = 0x80090345u;
 
-QString TexteErreur(DWORD code) { return certstore::MessageErreur(code); }
+QString TexteErreur(DWORD code) {
+  return certstore::MessageErreur(code);
+}
 
 Int64 Ms1601(const ASN1_TIME *t) {
   struct tm tm {};
@@ -56,14 +67,20 @@ Int64 Ms1601(const ASN1_TIME *t) {
 // with have distinct lengths).
 QString NomAlgorithme(BCRYPT_ALG_HANDLE AAlgorithme) {
   switch (LongueurEmpreinte(AAlgorithme)) {
-    case 16: return QStringLiteral("MD5");
-    case 20: return QStringLiteral("SHA1");
-    case 32: return QStringLiteral("SHA256");
-    case 48: return QStringLiteral("SHA384");
-    case 64: return QStringLiteral("SHA512");
+    case 16:
+      return QStringLiteral("MD5");
+    case 20:
+      return QStringLiteral("SHA1");
+    case 32:
+      return QStringLiteral("SHA256");
+    case 48:
+      return QStringLiteral("SHA384");
+    case 64:
+      return QStringLiteral("SHA512");
     default:
-      throw EExceptionChiffrement(Format(Certificat_RS_AlgoHachageNonGere_D,
-                                         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(AAlgorithme))));
+      throw EExceptionChiffrement(
+          Format(Certificat_RS_AlgoHachageNonGere_D,
+                 static_cast<uint32_t>(reinterpret_cast<uintptr_t>(AAlgorithme))));
   }
 }
 
@@ -71,7 +88,8 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
   INTERFACES_OBJET(TCertificat, TObjetInterfacable, ICertificat);
 
  public:
-  explicit TCertificat(PCCERT_CONTEXT AContexte) : TObjetInterfacable(true), FContexte(std::move(AContexte)) {}
+  explicit TCertificat(PCCERT_CONTEXT AContexte)
+      : TObjetInterfacable(true), FContexte(std::move(AContexte)) {}
 
   QString GetNomEmetteur(DWORD ATypeChaine) override {
     return certstore::NomVersTexte(X509_get_issuer_name(Cert()), ATypeChaine);
@@ -81,7 +99,8 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
   }
 
   Byte GetUsagesEtendus() override {
-    auto *eku = static_cast<EXTENDED_KEY_USAGE *>(X509_get_ext_d2i(Cert(), NID_ext_key_usage, nullptr, nullptr));
+    auto *eku = static_cast<EXTENDED_KEY_USAGE *>(
+        X509_get_ext_d2i(Cert(), NID_ext_key_usage, nullptr, nullptr));
     if (!eku) return 0;
     Byte r = 0;
     for (int i = 0; i < sk_ASN1_OBJECT_num(eku); ++i) {
@@ -125,7 +144,8 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
       const DWORD code = FContexte ? GetLastError() : static_cast<DWORD>(ERROR_INVALID_HANDLE);
       throw Exception(Format(Certificat_RS_ErreurEmpreinteSha1_DS, code, TexteErreur(code)));
     }
-    if (valeur.size() != static_cast<qsizetype>(AEmpreinte.size())) throw Exception(LoadResString(Hachage_RS_MauvaiseTaille));
+    if (valeur.size() != static_cast<qsizetype>(AEmpreinte.size()))
+      throw Exception(LoadResString(Hachage_RS_MauvaiseTaille));
     std::copy(valeur.begin(), valeur.end(), AEmpreinte.begin());
   }
 
@@ -145,12 +165,14 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
 
   TBytes GetPropriete(DWORD AIdentifiant) override {
     QByteArray v;
-    if (!FContexte) throw Exception(MessageErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_HANDLE,
-                                                            QStringLiteral("CertGetCertificateContext")));
+    if (!FContexte)
+      throw Exception(MessageErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_HANDLE,
+                                              QStringLiteral("CertGetCertificateContext")));
     if (FContexte->Propriete(AIdentifiant, v)) return v;
     const DWORD code = GetLastError();
     if (code == certstore::CRYPT_E_NOT_FOUND) return {};
-    throw Exception(Format(Chaine_RS_ErreurInterne, code, TexteErreur(code), QStringLiteral("CertGetCertificateContext")));
+    throw Exception(Format(Chaine_RS_ErreurInterne, code, TexteErreur(code),
+                           QStringLiteral("CertGetCertificateContext")));
   }
 
   void SetDroitsConteneurCle(const QString &ASddl) override {
@@ -158,7 +180,8 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
     // The key's container is its file in the store: the descriptor's meaning on Linux is a set
     // of permission bits.
     ComPtr<IDroitsWindows> droits = CreerDroitsWindows(ASddl, false);
-    if (!FContexte->DefinirDroitsCle(ModePosixDescripteurSecurite(droits->GetDescripteurSecurite()))) {
+    if (!FContexte->DefinirDroitsCle(
+            ModePosixDescripteurSecurite(droits->GetDescripteurSecurite()))) {
       const DWORD code = GetLastError();
       throw Exception(Format(Certificat_RS_EchecSetDroits_DS, code, TexteErreur(code)));
     }
@@ -169,7 +192,8 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
     const QString nom = NomAlgorithme(AAlgorithmeHachage);
     const QByteArray empreinte = CalculerEmpreinte(AAlgorithmeHachage, ADonnees);
     QByteArray signature;
-    if (!certstore::SignerEmpreinte(cle, empreinte, nom, signature)) throw ExceptionEchecChiffrement();
+    if (!certstore::SignerEmpreinte(cle, empreinte, nom, signature))
+      throw ExceptionEchecChiffrement();
     return signature;
   }
 
@@ -178,20 +202,24 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
     throw EExceptionChiffrement(LoadResString(Certificat_RS_SignatureXmlNonGeree));
   }
 
-  void VerifierSignature(const TBytes &ADonnees, const TBytes &ASignature, BCRYPT_ALG_HANDLE AAlgorithmeHachage) override {
+  void VerifierSignature(const TBytes &ADonnees, const TBytes &ASignature,
+                         BCRYPT_ALG_HANDLE AAlgorithmeHachage) override {
     EVP_PKEY *cle = ClePublique();
     const QString nom = NomAlgorithme(AAlgorithmeHachage);
     const QByteArray empreinte = CalculerEmpreinte(AAlgorithmeHachage, ADonnees);
-    if (!certstore::VerifierEmpreinte(cle, empreinte, nom, ASignature)) throw ExceptionEchecChiffrement();
+    if (!certstore::VerifierEmpreinte(cle, empreinte, nom, ASignature))
+      throw ExceptionEchecChiffrement();
   }
 
   TBytes Chiffrer(const TBytes &ADonnees, const TypeRembourrage &ARembourrage, DWORD) override {
     QByteArray r;
-    if (!certstore::ChiffrerClePublique(ClePublique(), ADonnees, ARembourrage, r)) throw ExceptionEchecChiffrement();
+    if (!certstore::ChiffrerClePublique(ClePublique(), ADonnees, ARembourrage, r))
+      throw ExceptionEchecChiffrement();
     return r;
   }
 
-  bool Dechiffrer(const TBytes &ADonnees, const TypeRembourrage &ARembourrage, DWORD, TBytes &AClair) override {
+  bool Dechiffrer(const TBytes &ADonnees, const TypeRembourrage &ARembourrage, DWORD,
+                  TBytes &AClair) override {
     return certstore::DechiffrerClePrivee(ClePrivee(), ADonnees, ARembourrage, AClair);
   }
 
@@ -217,8 +245,9 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
 
  private:
   X509 *Cert() const {
-    if (!FContexte) throw Exception(MessageErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_HANDLE,
-                                                            QStringLiteral("TCertificat")));
+    if (!FContexte)
+      throw Exception(MessageErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_HANDLE,
+                                              QStringLiteral("TCertificat")));
     return FContexte->Certificat();
   }
   EVP_PKEY *ClePrivee() {
@@ -239,7 +268,8 @@ class TMagasinCertificats : public TObjetInterfacable, public IMagasinCertificat
   INTERFACES_OBJET(TMagasinCertificats, TObjetInterfacable, IMagasinCertificats);
 
  public:
-  explicit TMagasinCertificats(HCERTSTORE AHandle) : TObjetInterfacable(true), FHandle(std::move(AHandle)) {}
+  explicit TMagasinCertificats(HCERTSTORE AHandle)
+      : TObjetInterfacable(true), FHandle(std::move(AHandle)) {}
 
   HCERTSTORE GetHandle() override { return FHandle; }
 
@@ -249,8 +279,10 @@ class TMagasinCertificats : public TObjetInterfacable, public IMagasinCertificat
     return r;
   }
 
-  ComPtr<ICertificat> AjouterCertificat(const ComPtr<ICertificat> &ACertificat, const QString &ASddl) override {
-    PCCERT_CONTEXT stocke = FHandle->Ajouter(ACertificat->GetContexte(false), certstore::CERT_STORE_ADD_REPLACE_EXISTING);
+  ComPtr<ICertificat> AjouterCertificat(const ComPtr<ICertificat> &ACertificat,
+                                        const QString &ASddl) override {
+    PCCERT_CONTEXT stocke = FHandle->Ajouter(ACertificat->GetContexte(false),
+                                             certstore::CERT_STORE_ADD_REPLACE_EXISTING);
     if (!stocke) {
       const DWORD code = GetLastError();
       throw Exception(Format(Certificat_RS_EchecAjoutCertificat_DS, code, TexteErreur(code)));
@@ -273,7 +305,8 @@ class TMagasinCertificats : public TObjetInterfacable, public IMagasinCertificat
   }
 
   ComPtr<ICertificat> ChercherParEmpreinteSha1(const TypeEmpreinteSha1 &AEmpreinte) override {
-    const QByteArray h(reinterpret_cast<const char *>(AEmpreinte.data()), static_cast<qsizetype>(AEmpreinte.size()));
+    const QByteArray h(reinterpret_cast<const char *>(AEmpreinte.data()),
+                       static_cast<qsizetype>(AEmpreinte.size()));
     PCCERT_CONTEXT c = FHandle->ChercherParEmpreinte(h);
     return c ? CertificatDepuisContexte(c, false) : nullptr;
   }
@@ -283,7 +316,8 @@ class TMagasinCertificats : public TObjetInterfacable, public IMagasinCertificat
     return c ? CertificatDepuisContexte(c, false) : nullptr;
   }
 
-  ComPtr<ICertificat> ChercherParEmetteur(const QString &AEmetteur, const TBytes &ANumeroSerie) override {
+  ComPtr<ICertificat> ChercherParEmetteur(const QString &AEmetteur,
+                                          const TBytes &ANumeroSerie) override {
     const QByteArray nom = certstore::TexteVersNom(AEmetteur);
     if (nom.isEmpty()) return nullptr;
     for (const auto &c : FHandle->ChercherParEmetteur(nom))
@@ -305,33 +339,44 @@ ComPtr<IMagasinCertificats> OuvrirMagasinSysteme(const QString &ANom, bool AMach
   HCERTSTORE h = certstore::TMagasinInterne::OuvrirSysteme(ANom, AMachine);
   if (!h) {
     const DWORD code = GetLastError();
-    throw Exception(Format(Certificat_RS_EchecAccesMagasinSysteme_SDS, ANom, code, TexteErreur(code)));
+    throw Exception(
+        Format(Certificat_RS_EchecAccesMagasinSysteme_SDS, ANom, code, TexteErreur(code)));
   }
   return CreerInterface<IMagasinCertificats, TMagasinCertificats>(h);
 }
 
-ComPtr<ICertificat> ChercherCertificatSysteme(const QString &ANomMagasin, const std::optional<TypeEmpreinteSha1> &AEmpreinte,
+ComPtr<ICertificat> ChercherCertificatSysteme(const QString &ANomMagasin,
+                                              const std::optional<TypeEmpreinteSha1> &AEmpreinte,
                                               const TypeUsagesCle &AUsagesRequis, bool AMachine) {
   if (!AEmpreinte) return nullptr;
-  ComPtr<ICertificat> c = OuvrirMagasinSysteme(ANomMagasin, AMachine)->ChercherParEmpreinteSha1(*AEmpreinte);
+  ComPtr<ICertificat> c =
+      OuvrirMagasinSysteme(ANomMagasin, AMachine)->ChercherParEmpreinteSha1(*AEmpreinte);
   if (c && !(AUsagesRequis <= c->GetUsagesCle())) return nullptr;
   return c;
 }
 
-ComPtr<IMagasinCertificats> OuvrirMagasinPfx(const TBytes &APfx, const TypeMotDePasseChiffre &AMotDePasse, int AGenreCle,
-                                              bool AExportable) {
+ComPtr<IMagasinCertificats> OuvrirMagasinPfx(const TBytes &APfx,
+                                             const TypeMotDePasseChiffre &AMotDePasse,
+                                             int AGenreCle, bool AExportable) {
   const TypeRestrictionsApiWindows &r = RestrictionsApiWindows();
   DWORD drapeaux = 0;
-  if (!r.SansSupportPropEtenduesOuverturePfx) drapeaux |= certstore::PKCS12_INCLUDE_EXTENDED_PROPERTIES;
+  if (!r.SansSupportPropEtenduesOuverturePfx)
+    drapeaux |= certstore::PKCS12_INCLUDE_EXTENDED_PROPERTIES;
   if (!r.SansSupportCngOuverturePfx) drapeaux |= certstore::PKCS12_ALWAYS_CNG_KSP;
   if (AExportable) drapeaux |= certstore::CRYPT_EXPORTABLE;
   switch (AGenreCle) {
-    case 0: drapeaux |= certstore::CRYPT_MACHINE_KEYSET; break;
-    case 1: drapeaux |= certstore::CRYPT_USER_KEYSET; break;
-    case 2:
-      drapeaux |= r.SansSupportCngOuverturePfx ? certstore::CRYPT_USER_KEYSET : certstore::PKCS12_NO_PERSIST_KEY;
+    case 0:
+      drapeaux |= certstore::CRYPT_MACHINE_KEYSET;
       break;
-    default: break;
+    case 1:
+      drapeaux |= certstore::CRYPT_USER_KEYSET;
+      break;
+    case 2:
+      drapeaux |= r.SansSupportCngOuverturePfx ? certstore::CRYPT_USER_KEYSET
+                                               : certstore::PKCS12_NO_PERSIST_KEY;
+      break;
+    default:
+      break;
   }
   HCERTSTORE h;
   {
@@ -342,7 +387,8 @@ ComPtr<IMagasinCertificats> OuvrirMagasinPfx(const TBytes &APfx, const TypeMotDe
   if (!h) {
     const DWORD code = GetLastError();
     QString message = Format(Certificat_RS_EchecOuverturePfx_DS, code, TexteErreur(code));
-    if (code == SEC_E_DELEGATION_REQUIRED) message += u'\n' + LoadResString(Certificat_RS_EchecProtectionPolicy);
+    if (code == SEC_E_DELEGATION_REQUIRED)
+      message += u'\n' + LoadResString(Certificat_RS_EchecProtectionPolicy);
     throw Exception(message);
   }
   return CreerInterface<IMagasinCertificats, TMagasinCertificats>(h);

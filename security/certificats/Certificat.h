@@ -18,9 +18,9 @@
 class TypeMotDePasseChiffre;
 
 // Extended key usages, as GetUsagesEtendus gives them.
-constexpr Byte USAGE_ETENDU_AUTHENTIFICATION_CLIENT = 0x01;  // 1.3.6.1.5.5.7.3.2
+constexpr Byte USAGE_ETENDU_AUTHENTIFICATION_CLIENT = 0x01;   // 1.3.6.1.5.5.7.3.2
 constexpr Byte USAGE_ETENDU_AUTHENTIFICATION_SERVEUR = 0x02;  // 1.3.6.1.5.5.7.3.1
-constexpr Byte USAGE_ETENDU_OUVERTURE_SESSION_CARTE = 0x04;  // 1.3.6.1.4.1.311.20.2.2
+constexpr Byte USAGE_ETENDU_OUVERTURE_SESSION_CARTE = 0x04;   // 1.3.6.1.4.1.311.20.2.2
 
 // Key usages, in the bit order of the set (bit 0 first).
 enum class TypeUsageCle : uint8_t {
@@ -64,10 +64,14 @@ struct ICertificat : IInterface {
   virtual void SetDroitsConteneurCle(const QString &ASddl) = 0;
   virtual TBytes Signer(const TBytes &ADonnees, BCRYPT_ALG_HANDLE AAlgorithmeHachage) = 0;
   // XML signatures have no stand-in here: raises EExceptionChiffrement.
-  virtual void SignerXml(void *ASignature, const void *ACanonisation, const void *AMethodeSignature) = 0;
-  virtual void VerifierSignature(const TBytes &ADonnees, const TBytes &ASignature, BCRYPT_ALG_HANDLE AAlgorithmeHachage) = 0;
-  virtual TBytes Chiffrer(const TBytes &ADonnees, const TypeRembourrage &ARembourrage, DWORD AFlags) = 0;
-  virtual bool Dechiffrer(const TBytes &ADonnees, const TypeRembourrage &ARembourrage, DWORD AFlags, TBytes &AClair) = 0;
+  virtual void SignerXml(void *ASignature, const void *ACanonisation,
+                         const void *AMethodeSignature) = 0;
+  virtual void VerifierSignature(const TBytes &ADonnees, const TBytes &ASignature,
+                                 BCRYPT_ALG_HANDLE AAlgorithmeHachage) = 0;
+  virtual TBytes Chiffrer(const TBytes &ADonnees, const TypeRembourrage &ARembourrage,
+                          DWORD AFlags) = 0;
+  virtual bool Dechiffrer(const TBytes &ADonnees, const TypeRembourrage &ARembourrage, DWORD AFlags,
+                          TBytes &AClair) = 0;
   virtual bool EstEmisPar(const QString &AEmetteur, const TBytes &ANumeroSerie) = 0;
   virtual ComPtr<ICertificat> Dupliquer() = 0;
 };
@@ -79,11 +83,13 @@ struct IMagasinCertificats : IInterface {
   DECLARE_IID(IInterface, "{B7D94E21-6C3A-4E85-8F0D-2A9C51E7B348}");
   virtual HCERTSTORE GetHandle() = 0;
   virtual TypeCertificats GetCertificats() = 0;
-  virtual ComPtr<ICertificat> AjouterCertificat(const ComPtr<ICertificat> &ACertificat, const QString &ASddl = QString()) = 0;
+  virtual ComPtr<ICertificat> AjouterCertificat(const ComPtr<ICertificat> &ACertificat,
+                                                const QString &ASddl = QString()) = 0;
   virtual void SupprimerCertificat(const ComPtr<ICertificat> &ACertificat) = 0;
   virtual ComPtr<ICertificat> ChercherParEmpreinteSha1(const TypeEmpreinteSha1 &AEmpreinte) = 0;
   virtual ComPtr<ICertificat> ChercherParSujet(const QString &ATexte) = 0;
-  virtual ComPtr<ICertificat> ChercherParEmetteur(const QString &AEmetteur, const TBytes &ANumeroSerie) = 0;
+  virtual ComPtr<ICertificat> ChercherParEmetteur(const QString &AEmetteur,
+                                                  const TBytes &ANumeroSerie) = 0;
 };
 
 DECLARE_RESOURCESTRING(Certificat_RS_ClePubliqueInaccessible);
@@ -98,12 +104,14 @@ ComPtr<ICertificat> CertificatDepuisContexte(const PCCERT_CONTEXT &AContexte, bo
 ComPtr<IMagasinCertificats> OuvrirMagasinSysteme(const QString &ANom, bool AMachine);
 // Nil without hash; else the certificate of that hash when its key usages hold all the
 // required ones.
-ComPtr<ICertificat> ChercherCertificatSysteme(const QString &ANomMagasin, const std::optional<TypeEmpreinteSha1> &AEmpreinte,
+ComPtr<ICertificat> ChercherCertificatSysteme(const QString &ANomMagasin,
+                                              const std::optional<TypeEmpreinteSha1> &AEmpreinte,
                                               const TypeUsagesCle &AUsagesRequis, bool AMachine);
 // Imports PFX bytes into a temporary store. AGenreCle: 0 machine key set, 1 user key set,
 // 2 key not persisted.
-ComPtr<IMagasinCertificats> OuvrirMagasinPfx(const TBytes &APfx, const TypeMotDePasseChiffre &AMotDePasse,
-                                              int AGenreCle, bool AExportable);
+ComPtr<IMagasinCertificats> OuvrirMagasinPfx(const TBytes &APfx,
+                                             const TypeMotDePasseChiffre &AMotDePasse,
+                                             int AGenreCle, bool AExportable);
 // Name text -> encoded X.500 name (EExceptionChiffrement when malformed), and back.
 TBytes EncoderNomCertificat(const QString &ANom);
 QString DecoderNomCertificat(const TBytes &ANomEncode, DWORD ATypeChaine);

@@ -4,11 +4,14 @@
 #include "platform/base/Format.h"
 
 RESOURCESTRING(ContexteSecuriteTLS_RS_ImpossibleEnLEtat_D,
-               u"L'échange ne peut pas être sécurisé avec TLS car le contexte de sécurité SChannel n'est pas dans "
+               u"L'échange ne peut pas être sécurisé avec TLS car le contexte de sécurité SChannel "
+               u"n'est pas dans "
                u"l'état attendu (%d).");
-RESOURCESTRING(ContexteSecuriteTLS_RS_EchecTLS_DS, u"Impossible de sécuriser l'échange avec TLS (0x%0:8x - %1:s)");
+RESOURCESTRING(ContexteSecuriteTLS_RS_EchecTLS_DS,
+               u"Impossible de sécuriser l'échange avec TLS (0x%0:8x - %1:s)");
 RESOURCESTRING(ContexteSecuriteTLS_RS_CertificatClientIntrouvable,
-               u"Impossible de trouver un certificat client pour poursuivre l'échange TLS - Autorité de certification :");
+               u"Impossible de trouver un certificat client pour poursuivre l'échange TLS - "
+               u"Autorité de certification :");
 RESOURCESTRING(ContexteSecuriteTLS_RS_CertificatClientCoteServeur,
                u"On ne gère pas encore côté serveur la présence d'un certificat client.");
 RESOURCESTRING(ContexteSecuriteTLS_RS_InfosSuiteInaccessibles,
@@ -19,20 +22,24 @@ namespace {
 using namespace certstore;
 
 [[noreturn]] void EchecTLS(SECURITY_STATUS AStatut) {
-  throw Exception(Format(ContexteSecuriteTLS_RS_EchecTLS_DS, static_cast<uint32_t>(AStatut), MessageStatut(AStatut)));
+  throw Exception(Format(ContexteSecuriteTLS_RS_EchecTLS_DS, static_cast<uint32_t>(AStatut),
+                         MessageStatut(AStatut)));
 }
 
 constexpr DWORD ProtocolesClient(bool AAnciennes) {
-  return SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT | (AAnciennes ? SP_PROT_TLS1_0_CLIENT | SP_PROT_TLS1_1_CLIENT : 0);
+  return SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT |
+         (AAnciennes ? SP_PROT_TLS1_0_CLIENT | SP_PROT_TLS1_1_CLIENT : 0);
 }
 constexpr DWORD ProtocolesServeur(bool AAnciennes) {
-  return SP_PROT_TLS1_2_SERVER | SP_PROT_TLS1_3_SERVER | (AAnciennes ? SP_PROT_TLS1_0_SERVER | SP_PROT_TLS1_1_SERVER : 0);
+  return SP_PROT_TLS1_2_SERVER | SP_PROT_TLS1_3_SERVER |
+         (AAnciennes ? SP_PROT_TLS1_0_SERVER | SP_PROT_TLS1_1_SERVER : 0);
 }
 
-PIdentifiantsTls AcquerirIdentifiants(bool AClient, const ComPtr<ICertificat> &ACertificat, DWORD AProtocoles) {
+PIdentifiantsTls AcquerirIdentifiants(bool AClient, const ComPtr<ICertificat> &ACertificat,
+                                      DWORD AProtocoles) {
   SECURITY_STATUS statut = SEC_E_OK;
-  PIdentifiantsTls r = TIdentifiantsTls::Creer(AClient, ACertificat ? ACertificat->GetContexte(false) : nullptr,
-                                               AProtocoles, statut);
+  PIdentifiantsTls r = TIdentifiantsTls::Creer(
+      AClient, ACertificat ? ACertificat->GetContexte(false) : nullptr, AProtocoles, statut);
   if (!r) EchecTLS(statut);
   return r;
 }
@@ -41,7 +48,8 @@ class TInfoIdentificationTLS : public TObjetInterfacable, public IInfoIdentifica
   INTERFACES_OBJET(TInfoIdentificationTLS, TObjetInterfacable, IInfoIdentificationTLS);
 
  public:
-  TInfoIdentificationTLS(const ComPtr<ICertificat> &ACertificat, Cardinal ADrapeaux, DWORD AProtocoles, bool AClient)
+  TInfoIdentificationTLS(const ComPtr<ICertificat> &ACertificat, Cardinal ADrapeaux,
+                         DWORD AProtocoles, bool AClient)
       : TObjetInterfacable(true),
         FCertificat(ACertificat),
         FDrapeauxContexte(ADrapeaux),
@@ -51,9 +59,10 @@ class TInfoIdentificationTLS : public TObjetInterfacable, public IInfoIdentifica
   bool EstClient() override { return FIdentifiants->EstClient(); }
 
  protected:
-  SECURITY_STATUS Appeler(std::unique_ptr<TSessionTls> &AContexte, const QString &ANomCible, const TBytes &AEntree,
-                          int &AExtra, TBytes &ASortie) {
-    if (!AContexte) AContexte = std::make_unique<TSessionTls>(FIdentifiants, ANomCible, FDrapeauxContexte);
+  SECURITY_STATUS Appeler(std::unique_ptr<TSessionTls> &AContexte, const QString &ANomCible,
+                          const TBytes &AEntree, int &AExtra, TBytes &ASortie) {
+    if (!AContexte)
+      AContexte = std::make_unique<TSessionTls>(FIdentifiants, ANomCible, FDrapeauxContexte);
     return AContexte->Negocier(FIdentifiants, FDrapeauxContexte, AEntree, AExtra, ASortie);
   }
 
@@ -65,21 +74,23 @@ class TInfoIdentificationTLS : public TObjetInterfacable, public IInfoIdentifica
 
 class TInfoIdentificationTLSClient : public TInfoIdentificationTLS {
  public:
-  TInfoIdentificationTLSClient(const QString &ANomCible, const ComPtr<ICertificat> &ACertificat, Cardinal ADrapeaux,
-                               DWORD AProtocoles)
+  TInfoIdentificationTLSClient(const QString &ANomCible, const ComPtr<ICertificat> &ACertificat,
+                               Cardinal ADrapeaux, DWORD AProtocoles)
       : TInfoIdentificationTLS(ACertificat, ADrapeaux, AProtocoles, true), FNomCible(ANomCible) {}
 
-  SECURITY_STATUS Negocier(std::unique_ptr<TSessionTls> &AContexte, const TBytes &AEntree, int &AExtra,
-                           TBytes &ASortie) override {
+  SECURITY_STATUS Negocier(std::unique_ptr<TSessionTls> &AContexte, const TBytes &AEntree,
+                           int &AExtra, TBytes &ASortie) override {
     return Appeler(AContexte, FNomCible, AEntree, AExtra, ASortie);
   }
 
-  void NouvelleIdentification(TSessionTls &AContexte, ComPtr<IInfoIdentificationTLS> &AIdentification) override {
+  void NouvelleIdentification(TSessionTls &AContexte,
+                              ComPtr<IInfoIdentificationTLS> &AIdentification) override {
     if (FCertificat || (FDrapeauxContexte & ISC_REQ_USE_SUPPLIED_CREDS)) {
       QString autorite;
       if (PContexteCertificat serveur = AContexte.CertificatDistant())
         autorite = CertificatDepuisContexte(serveur, false)->GetNomEmetteur(CERT_X500_NAME_STR);
-      throw Exception(LoadResString(ContexteSecuriteTLS_RS_CertificatClientIntrouvable) + u' ' + autorite);
+      throw Exception(LoadResString(ContexteSecuriteTLS_RS_CertificatClientIntrouvable) + u' ' +
+                      autorite);
     }
     ComPtr<ICertificat> trouve;
     const QList<QByteArray> emetteurs = AContexte.EmetteursAcceptes();
@@ -104,8 +115,8 @@ class TInfoIdentificationTLSServeur : public TInfoIdentificationTLS {
  public:
   using TInfoIdentificationTLS::TInfoIdentificationTLS;
 
-  SECURITY_STATUS Negocier(std::unique_ptr<TSessionTls> &AContexte, const TBytes &AEntree, int &AExtra,
-                           TBytes &ASortie) override {
+  SECURITY_STATUS Negocier(std::unique_ptr<TSessionTls> &AContexte, const TBytes &AEntree,
+                           int &AExtra, TBytes &ASortie) override {
     return Appeler(AContexte, QString(), AEntree, AExtra, ASortie);
   }
 
@@ -170,7 +181,8 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
     try {
       const qsizetype m = FTailles.MessageMax;
       TBytes sortie;
-      sortie.reserve(AClair.size() + ((AClair.size() + m - 1) / m) * (FTailles.Entete + FTailles.Fin));
+      sortie.reserve(AClair.size() +
+                     ((AClair.size() + m - 1) / m) * (FTailles.Entete + FTailles.Fin));
       for (qsizetype debut = 0; debut < AClair.size(); debut += m) {
         TBytes enregistrement;
         const SECURITY_STATUS statut = FContexte->Chiffrer(AClair.mid(debut, m), enregistrement);
@@ -266,7 +278,8 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
     qsizetype pos = 0;
     bool reponse = true;
     while (pos < FDonneesRecues.size() && FEtat == ETAT_TLS_CONNECTE) {
-      const TBytes vue = TBytes::fromRawData(FDonneesRecues.constData() + pos, FDonneesRecues.size() - pos);
+      const TBytes vue =
+          TBytes::fromRawData(FDonneesRecues.constData() + pos, FDonneesRecues.size() - pos);
       TBytes clair;
       int extra = 0;
       const SECURITY_STATUS statut = FContexte->Dechiffrer(vue, clair, extra);
@@ -308,7 +321,8 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
     for (;;) {
       int extra = 0;
       TBytes sortie;
-      const SECURITY_STATUS statut = FIdentification->Negocier(FContexte, FDonneesRecues, extra, sortie);
+      const SECURITY_STATUS statut =
+          FIdentification->Negocier(FContexte, FDonneesRecues, extra, sortie);
       if (statut == SEC_E_INCOMPLETE_MESSAGE) return false;
       if (extra > 0)
         FDonneesRecues = FDonneesRecues.right(extra);
@@ -358,13 +372,15 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
 
 void CreerInfoIdentificationTLSClient(const QString &ANomServeur, bool AAnciennesVersions,
                                       const ComPtr<ICertificat> &ACertificat,
-                                      ComPtr<IInfoIdentificationTLS> &AIdentification, Cardinal AFlags) {
+                                      ComPtr<IInfoIdentificationTLS> &AIdentification,
+                                      Cardinal AFlags) {
   AIdentification = CreerInterface<IInfoIdentificationTLS, TInfoIdentificationTLSClient>(
       ANomServeur, ACertificat, AFlags, ProtocolesClient(AAnciennesVersions));
 }
 
-void CreerInfoIdentificationTLSServeur(const ComPtr<ICertificat> &ACertificat, bool AAnciennesVersions,
-                                       Cardinal AFlags, ComPtr<IInfoIdentificationTLS> &AIdentification) {
+void CreerInfoIdentificationTLSServeur(const ComPtr<ICertificat> &ACertificat,
+                                       bool AAnciennesVersions, Cardinal AFlags,
+                                       ComPtr<IInfoIdentificationTLS> &AIdentification) {
   AIdentification = CreerInterface<IInfoIdentificationTLS, TInfoIdentificationTLSServeur>(
       ACertificat, AFlags, ProtocolesServeur(AAnciennesVersions), false);
 }

@@ -38,10 +38,11 @@ struct IInfoIdentificationTLS : IInterface {
   DECLARE_IID(IInterface, "{881813CB-1752-49AD-9869-CC61351C9A28}");
   // One negotiation call on AContexte; a null context is created first (ANouveauContexte).
   // AExtra: the trailing input bytes left unconsumed.
-  virtual SECURITY_STATUS Negocier(std::unique_ptr<certstore::TSessionTls> &AContexte, const TBytes &AEntree,
-                                   int &AExtra, TBytes &ASortie) = 0;
+  virtual SECURITY_STATUS Negocier(std::unique_ptr<certstore::TSessionTls> &AContexte,
+                                   const TBytes &AEntree, int &AExtra, TBytes &ASortie) = 0;
   // New credentials after the peer asked for a client certificate.
-  virtual void NouvelleIdentification(certstore::TSessionTls &AContexte, ComPtr<IInfoIdentificationTLS> &AIdentification) = 0;
+  virtual void NouvelleIdentification(certstore::TSessionTls &AContexte,
+                                      ComPtr<IInfoIdentificationTLS> &AIdentification) = 0;
   virtual bool EstClient() = 0;
 };
 
@@ -67,9 +68,11 @@ DECLARE_RESOURCESTRING(ContexteSecuriteTLS_RS_CertificatClientCoteServeur);
 // chain and its name (ANomServeur) are checked during the handshake.
 void CreerInfoIdentificationTLSClient(const QString &ANomServeur, bool AAnciennesVersions,
                                       const ComPtr<ICertificat> &ACertificat,
-                                      ComPtr<IInfoIdentificationTLS> &AIdentification, Cardinal AFlags);
+                                      ComPtr<IInfoIdentificationTLS> &AIdentification,
+                                      Cardinal AFlags);
 // Server credentials with the certificate (which must have its private key).
-void CreerInfoIdentificationTLSServeur(const ComPtr<ICertificat> &ACertificat, bool AAnciennesVersions,
-                                       Cardinal AFlags, ComPtr<IInfoIdentificationTLS> &AIdentification);
+void CreerInfoIdentificationTLSServeur(const ComPtr<ICertificat> &ACertificat,
+                                       bool AAnciennesVersions, Cardinal AFlags,
+                                       ComPtr<IInfoIdentificationTLS> &AIdentification);
 void CreerContexteSecuriteTLS(const ComPtr<IInfoIdentificationTLS> &AIdentification,
                               ComPtr<IContexteSecuriteTLS> &AContexte);

@@ -19,7 +19,8 @@ DECLARE_RESOURCESTRING(TestCertificatServeur_RS_ErreurEchangesTLS);
 void VerifierCertificatServeur(const ComPtr<ICertificat> &ACertificat);
 // Raises unless a TLS exchange in memory between a server using the certificate and a client
 // expecting ANomServeur succeeds both ways.
-void TesterEchangesTLSCertificat(const QString &ANomServeur, const ComPtr<ICertificat> &ACertificat);
+void TesterEchangesTLSCertificat(const QString &ANomServeur,
+                                 const ComPtr<ICertificat> &ACertificat);
 // Whether the current user administers the machine (root, or a member of "sudo", "wheel" or
 // "admin").
 bool EstMembreAdministrateurs();

@@ -69,7 +69,8 @@ class TEtatChiffrement {
 }  // namespace
 
 void ChiffrerDechiffrerTampon(const uint8_t ACle[4], void *ATampon, qsizetype ATaille) {
-  if (ATaille % 2 != 0 || ATaille < 0) throw ERangeError(LoadResString(ChiffrementVelmo_RS_TailleImpaire));
+  if (ATaille % 2 != 0 || ATaille < 0)
+    throw ERangeError(LoadResString(ChiffrementVelmo_RS_TailleImpaire));
   TEtatChiffrement etat(ACle);
   auto *p = static_cast<uint8_t *>(ATampon);
   for (qsizetype i = 0; i < ATaille; i += 2) {
@@ -92,7 +93,9 @@ QByteArray ChiffrerOctets(const QByteArray &AClair) {
   return res;
 }
 
-QByteArray ChiffrerTexte(const QString &AClair) { return ChiffrerOctets(AClair.toUtf8()); }
+QByteArray ChiffrerTexte(const QString &AClair) {
+  return ChiffrerOctets(AClair.toUtf8());
+}
 
 bool DechiffrerOctets(const QByteArray &AChiffre, QByteArray &AClair) {
   AClair.clear();

@@ -17,9 +17,13 @@ namespace {
 
 constexpr qint64 TaillePiece = 16384;
 
-bool SansBCryptHash() { return RestrictionsApiWindows().SansBCryptHash; }
+bool SansBCryptHash() {
+  return RestrictionsApiWindows().SansBCryptHash;
+}
 
-[[noreturn]] void ErreurTaille() { throw Exception(LoadResString(Hachage_RS_MauvaiseTaille)); }
+[[noreturn]] void ErreurTaille() {
+  throw Exception(LoadResString(Hachage_RS_MauvaiseTaille));
+}
 
 void VerifierLongueur(BCRYPT_ALG_HANDLE AAlgorithme, int ALongueur) {
   if (ALongueur != LongueurEmpreinte(AAlgorithme)) ErreurTaille();
@@ -31,12 +35,12 @@ class THachageEnCours {
   // The hash object gets the memory the algorithm's "ObjectLength" asks for.
   explicit THachageEnCours(BCRYPT_ALG_HANDLE AAlgorithme) {
     ULONG taille = 0, lu = 0;
-    QvBCrypt::BCryptGetProperty(AAlgorithme, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&taille),
-                                sizeof taille, &lu, 0);
+    QvBCrypt::BCryptGetProperty(AAlgorithme, BCRYPT_OBJECT_LENGTH,
+                                reinterpret_cast<PUCHAR>(&taille), sizeof taille, &lu, 0);
     if (lu != sizeof taille) ErreurTaille();
     FObjet.resize(taille);
-    QvBCrypt::BCryptCreateHash(AAlgorithme, &FHandle, reinterpret_cast<PUCHAR>(FObjet.data()), taille,
-                               nullptr, 0, 0);
+    QvBCrypt::BCryptCreateHash(AAlgorithme, &FHandle, reinterpret_cast<PUCHAR>(FObjet.data()),
+                               taille, nullptr, 0, 0);
   }
   ~THachageEnCours() {
     if (FHandle) ::BCryptDestroyHash(FHandle);

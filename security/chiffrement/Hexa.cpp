@@ -63,6 +63,7 @@ void HexaEnOctets(QStringView ATexte, void *ADestination, int ANombre) {
 
 QByteArray HexaEnOctets(QStringView ATexte) {
   QByteArray res;
-  if (!TryHexaEnOctets(ATexte, res)) throw EConvertError(LoadResString(Hexa_RS_ValeurHexaIncorrecte));
+  if (!TryHexaEnOctets(ATexte, res))
+    throw EConvertError(LoadResString(Hexa_RS_ValeurHexaIncorrecte));
   return res;
 }

@@ -34,8 +34,8 @@ TDroitsWindows::TDroitsWindows(const QString &ASddl, bool AHeriter) : TObjetInte
   }
   PSECURITY_DESCRIPTOR sd = nullptr;
   ULONG taille = 0;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(reinterpret_cast<LPCWSTR>(ASddl.utf16()),
-                                                            SDDL_REVISION_1, &sd, &taille))
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          reinterpret_cast<LPCWSTR>(ASddl.utf16()), SDDL_REVISION_1, &sd, &taille))
     ErreurSddl();
   FAttributs.lpSecurityDescriptor = sd;
   FTaille = taille;

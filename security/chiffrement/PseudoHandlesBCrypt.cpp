@@ -19,7 +19,9 @@ struct TFilet {
 };
 thread_local TFilet GFilet;
 
-bool SansSupportPseudoHandles() { return RestrictionsApiWindows().SansSupportPseudoHandlesBCrypt; }
+bool SansSupportPseudoHandles() {
+  return RestrictionsApiWindows().SansSupportPseudoHandlesBCrypt;
+}
 
 }  // namespace
 
@@ -52,12 +54,18 @@ BCRYPT_ALG_HANDLE TCacheHandlesBCrypt::Ouvrir(BCRYPT_ALG_HANDLE &AHandle, LPCWST
 
 BCRYPT_ALG_HANDLE TCacheHandlesBCrypt::Substituer(BCRYPT_ALG_HANDLE APseudoHandle) {
   switch (reinterpret_cast<uintptr_t>(APseudoHandle)) {
-    case BCRYPT_MD5_ALG_HANDLE_VALEUR: return Ouvrir(FMd5, BCRYPT_MD5_ALGORITHM, false);
-    case BCRYPT_SHA1_ALG_HANDLE_VALEUR: return Ouvrir(FSha1, BCRYPT_SHA1_ALGORITHM, false);
-    case BCRYPT_SHA256_ALG_HANDLE_VALEUR: return Ouvrir(FSha256, BCRYPT_SHA256_ALGORITHM, false);
-    case BCRYPT_SHA384_ALG_HANDLE_VALEUR: return Ouvrir(FSha384, BCRYPT_SHA384_ALGORITHM, false);
-    case BCRYPT_AES_CBC_ALG_HANDLE_VALEUR: return Ouvrir(FAesCbc, BCRYPT_AES_ALGORITHM, true);
-    case BCRYPT_3DES_CBC_ALG_HANDLE_VALEUR: return Ouvrir(F3DesCbc, BCRYPT_3DES_ALGORITHM, true);
+    case BCRYPT_MD5_ALG_HANDLE_VALEUR:
+      return Ouvrir(FMd5, BCRYPT_MD5_ALGORITHM, false);
+    case BCRYPT_SHA1_ALG_HANDLE_VALEUR:
+      return Ouvrir(FSha1, BCRYPT_SHA1_ALGORITHM, false);
+    case BCRYPT_SHA256_ALG_HANDLE_VALEUR:
+      return Ouvrir(FSha256, BCRYPT_SHA256_ALGORITHM, false);
+    case BCRYPT_SHA384_ALG_HANDLE_VALEUR:
+      return Ouvrir(FSha384, BCRYPT_SHA384_ALGORITHM, false);
+    case BCRYPT_AES_CBC_ALG_HANDLE_VALEUR:
+      return Ouvrir(FAesCbc, BCRYPT_AES_ALGORITHM, true);
+    case BCRYPT_3DES_CBC_ALG_HANDLE_VALEUR:
+      return Ouvrir(F3DesCbc, BCRYPT_3DES_ALGORITHM, true);
     default:
       throw Exception(Format(PseudoHandlesBCrypt_RS_PseudoHandleNonGere_X,
                              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(APseudoHandle))));
@@ -74,7 +82,9 @@ TCacheHandlesBCrypt &TSingletonCacheHandlesBCrypt::Instance() {
   return *GCache;
 }
 
-bool TSingletonCacheHandlesBCrypt::Existe() { return GCache != nullptr; }
+bool TSingletonCacheHandlesBCrypt::Existe() {
+  return GCache != nullptr;
+}
 
 void TSingletonCacheHandlesBCrypt::Finaliser() {
   delete GCache;

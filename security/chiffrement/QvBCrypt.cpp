@@ -5,8 +5,10 @@
 #include "platform/base/Format.h"
 #include "security/chiffrement/ExceptionChiffrement.h"
 
-RESOURCESTRING(QvBCryptExcept_RS_EchecChiffrement_DSS, u"Chiffrement impossible (%2:s, 0x%0:.8x) : %1:s");
-RESOURCESTRING(QvBCryptExcept_RS_EchecHachage_DSS, u"Échec de l'opération de hachage (%2:s, 0x%0:.8x) : %1:s");
+RESOURCESTRING(QvBCryptExcept_RS_EchecChiffrement_DSS,
+               u"Chiffrement impossible (%2:s, 0x%0:.8x) : %1:s");
+RESOURCESTRING(QvBCryptExcept_RS_EchecHachage_DSS,
+               u"Échec de l'opération de hachage (%2:s, 0x%0:.8x) : %1:s");
 
 namespace {
 
@@ -41,7 +43,8 @@ void BCryptOpenAlgorithmProvider(BCRYPT_ALG_HANDLE *phAlgorithm, LPCWSTR pszAlgI
 
 void BCryptSetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty, PUCHAR pbInput, ULONG cbInput,
                        ULONG dwFlags) {
-  Verifier(::BCryptSetProperty(hObject, pszProperty, pbInput, cbInput, dwFlags), "BCryptSetProperty");
+  Verifier(::BCryptSetProperty(hObject, pszProperty, pbInput, cbInput, dwFlags),
+           "BCryptSetProperty");
 }
 
 void BCryptCloseAlgorithmProvider(BCRYPT_ALG_HANDLE hAlgorithm, ULONG dwFlags) {
@@ -58,7 +61,8 @@ void BCryptGenerateSymmetricKey(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_KEY_HANDLE 
 
 void BCryptGetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty, PUCHAR pbOutput, ULONG cbOutput,
                        ULONG *pcbResult, ULONG dwFlags) {
-  const NTSTATUS s = ::BCryptGetProperty(hObject, pszProperty, pbOutput, cbOutput, pcbResult, dwFlags);
+  const NTSTATUS s =
+      ::BCryptGetProperty(hObject, pszProperty, pbOutput, cbOutput, pcbResult, dwFlags);
   if (!pbOutput && static_cast<DWORD>(s) == ERROR_MORE_DATA) return;
   Verifier(s, "BCryptGetProperty");
 }
@@ -73,7 +77,8 @@ void BCryptEncrypt(BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULONG cbInput, void *
   const NTSTATUS s = ::BCryptEncrypt(hKey, pbInput, cbInput, pPaddingInfo, pbIV, cbIV, pbOutput,
                                      cbOutput, pcbResult, dwFlags);
   if (!BCRYPT_SUCCESS(s))
-    throw EExceptionChiffrement(Message(QvBCryptExcept_RS_EchecChiffrement_DSS, s, "BCryptEncrypt"));
+    throw EExceptionChiffrement(
+        Message(QvBCryptExcept_RS_EchecChiffrement_DSS, s, "BCryptEncrypt"));
 }
 
 void BCryptCreateHash(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_HASH_HANDLE *phHash, PUCHAR pbHashObject,
@@ -93,8 +98,9 @@ void BCryptFinishHash(BCRYPT_HASH_HANDLE hHash, PUCHAR pbOutput, ULONG cbOutput,
 
 void BCryptHash(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbSecret, ULONG cbSecret, PUCHAR pbInput,
                 ULONG cbInput, PUCHAR pbOutput, ULONG cbOutput) {
-  VerifierHachage(::BCryptHash(hAlgorithm, pbSecret, cbSecret, pbInput, cbInput, pbOutput, cbOutput),
-                  "BCryptHash");
+  VerifierHachage(
+      ::BCryptHash(hAlgorithm, pbSecret, cbSecret, pbInput, cbInput, pbOutput, cbOutput),
+      "BCryptHash");
 }
 
 }  // namespace QvBCrypt

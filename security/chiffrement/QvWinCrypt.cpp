@@ -48,7 +48,8 @@ void CryptSetKeyParam(HCRYPTKEY hKey, DWORD dwParam, const Byte *pbData, DWORD d
 
 void CryptEncrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, BOOL Final, DWORD dwFlags, Byte *pbData,
                   DWORD *pdwDataLen, DWORD dwBufLen) {
-  Verifier(::CryptEncrypt(hKey, hHash, Final, dwFlags, pbData, pdwDataLen, dwBufLen), "CryptEncrypt");
+  Verifier(::CryptEncrypt(hKey, hHash, Final, dwFlags, pbData, pdwDataLen, dwBufLen),
+           "CryptEncrypt");
 }
 
 }  // namespace QvWinCrypt

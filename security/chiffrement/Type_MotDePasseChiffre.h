@@ -6,7 +6,9 @@ class TypeMotDePasseChiffre : public TypeValeurChiffree {
  public:
   TypeMotDePasseChiffre() = default;
   explicit TypeMotDePasseChiffre(const QString &AClair) { SetEnClair(AClair); }
-  static TypeMotDePasseChiffre Create(const QString &AClair) { return TypeMotDePasseChiffre(AClair); }
+  static TypeMotDePasseChiffre Create(const QString &AClair) {
+    return TypeMotDePasseChiffre(AClair);
+  }
 
   // Trimmed, ciphered, empty mode.
   void SetEnClair(const QString &AClair) { Chiffrer(AClair, {}); }
@@ -14,7 +16,9 @@ class TypeMotDePasseChiffre : public TypeValeurChiffree {
   static int Comparer(const TypeMotDePasseChiffre &A, const TypeMotDePasseChiffre &B) {
     return TypeValeurChiffree::Comparer(A, B);
   }
-  bool MemeValeurQue(const TypeMotDePasseChiffre &AAutre) const { return Comparer(*this, AAutre) == 0; }
+  bool MemeValeurQue(const TypeMotDePasseChiffre &AAutre) const {
+    return Comparer(*this, AAutre) == 0;
+  }
   // A copy with its own bytes, to hand over to another thread.
   TypeMotDePasseChiffre Dupliquer() const {
     TypeMotDePasseChiffre r;

@@ -40,17 +40,21 @@ void TypeValeurChiffree::CopierProfondement(const TypeValeurChiffree &ASource) {
   FModeComparaison = ASource.FModeComparaison;
 }
 
-QString TypeValeurChiffree::GetEnClair() const { return Dechiffrer(FValeurChiffree); }
+QString TypeValeurChiffree::GetEnClair() const {
+  return Dechiffrer(FValeurChiffree);
+}
 
 QString TypeValeurChiffree::GetValeurHexa() const {
   const uint32_t code = CodeModeComparaison(FModeComparaison);
   const uint8_t octetsCode[4] = {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8),
-                                 static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 24)};
+                                 static_cast<uint8_t>(code >> 16),
+                                 static_cast<uint8_t>(code >> 24)};
   return OctetsEnHexa(FValeurChiffree, true) + OctetsEnHexa(octetsCode, 4, true);
 }
 
 void TypeValeurChiffree::SetValeurHexa(const QString &ATexte) {
-  if (ATexte.size() < ChiffresMode) throw EConvertError(LoadResString(Hexa_RS_ValeurHexaIncorrecte));
+  if (ATexte.size() < ChiffresMode)
+    throw EConvertError(LoadResString(Hexa_RS_ValeurHexaIncorrecte));
   const QStringView texte(ATexte);
   const QStringView partieOctets = texte.left(texte.size() - ChiffresMode);
   uint8_t octetsCode[4];
@@ -59,10 +63,9 @@ void TypeValeurChiffree::SetValeurHexa(const QString &ATexte) {
   QByteArray octets;
   if (!partieOctets.isEmpty()) octets = HexaEnOctets(partieOctets);
   FValeurChiffree = std::move(octets);
-  FModeComparaison = ModeComparaisonDepuisCode(static_cast<uint32_t>(octetsCode[0]) |
-                                               static_cast<uint32_t>(octetsCode[1]) << 8 |
-                                               static_cast<uint32_t>(octetsCode[2]) << 16 |
-                                               static_cast<uint32_t>(octetsCode[3]) << 24);
+  FModeComparaison = ModeComparaisonDepuisCode(
+      static_cast<uint32_t>(octetsCode[0]) | static_cast<uint32_t>(octetsCode[1]) << 8 |
+      static_cast<uint32_t>(octetsCode[2]) << 16 | static_cast<uint32_t>(octetsCode[3]) << 24);
 }
 
 int TypeValeurChiffree::Comparer(const TypeValeurChiffree &A, const TypeValeurChiffree &B) {
@@ -71,5 +74,6 @@ int TypeValeurChiffree::Comparer(const TypeValeurChiffree &A, const TypeValeurCh
   DWORD options = 0;
   if (mode.Contains(coIgnoreCase)) options |= NORM_IGNORECASE;
   if (mode.Contains(coIgnoreNonSpace)) options |= NORM_IGNORENONSPACE;
-  return ComparerChainesLocale(Dechiffrer(A.FValeurChiffree), Dechiffrer(B.FValeurChiffree), options);
+  return ComparerChainesLocale(Dechiffrer(A.FValeurChiffree), Dechiffrer(B.FValeurChiffree),
+                               options);
 }

@@ -18,14 +18,16 @@ TBytes Suite(int n, int graine = 1) {
 }
 
 // Plain OpenSSL, outside the stand-in: the reference the ciphers must match.
-TBytes ChiffrerReference(const EVP_CIPHER *c, const TBytes &cle, const TBytes &iv, const TBytes &clair) {
+TBytes ChiffrerReference(const EVP_CIPHER *c, const TBytes &cle, const TBytes &iv,
+                         const TBytes &clair) {
   EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
   TBytes res(clair.size() + 32, '\0');
   int n1 = 0, n2 = 0;
   EVP_EncryptInit_ex(ctx, c, nullptr, reinterpret_cast<const uint8_t *>(cle.constData()),
                      reinterpret_cast<const uint8_t *>(iv.constData()));
   EVP_EncryptUpdate(ctx, reinterpret_cast<uint8_t *>(res.data()), &n1,
-                    reinterpret_cast<const uint8_t *>(clair.constData()), static_cast<int>(clair.size()));
+                    reinterpret_cast<const uint8_t *>(clair.constData()),
+                    static_cast<int>(clair.size()));
   EVP_EncryptFinal_ex(ctx, reinterpret_cast<uint8_t *>(res.data()) + n1, &n2);
   EVP_CIPHER_CTX_free(ctx);
   res.truncate(n1 + n2);
@@ -40,8 +42,9 @@ TEST(Chiffreur, longueursChiffreesEtAllerRetour) {
     int chiffre;
   };
   const Cas cas[] = {
-      {AlgorithmeAesCbc, 16, 16, 32}, {AlgorithmeAesCbc, 16, 0, 16},  {AlgorithmeAesCbc, 24, 15, 16},
-      {AlgorithmeAesCbc, 32, 33, 48}, {AlgorithmeTripleDesCbc, 24, 8, 16}, {AlgorithmeTripleDesCbc, 24, 0, 8},
+      {AlgorithmeAesCbc, 16, 16, 32},      {AlgorithmeAesCbc, 16, 0, 16},
+      {AlgorithmeAesCbc, 24, 15, 16},      {AlgorithmeAesCbc, 32, 33, 48},
+      {AlgorithmeTripleDesCbc, 24, 8, 16}, {AlgorithmeTripleDesCbc, 24, 0, 8},
   };
   for (const Cas &c : cas) {
     ComPtr<IChiffreur> ch = CreerChiffreurSymetrique(c.algorithme, Suite(c.cle), TBytes());
@@ -68,10 +71,13 @@ TEST(Chiffreur, clesEtVecteursRefuses) {
       {"vecteur 3DES de 16 octets", AlgorithmeTripleDesCbc, 24, 16},
   };
   for (const Cas &c : cas) {
-    EXPECT_THROW(CreerChiffreurSymetrique(c.algorithme, Suite(c.cle), Suite(c.iv)), EExceptionChiffrement) << c.nom;
+    EXPECT_THROW(CreerChiffreurSymetrique(c.algorithme, Suite(c.cle), Suite(c.iv)),
+                 EExceptionChiffrement)
+        << c.nom;
   }
-  EXPECT_THROW((CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeTripleDesCbc, Suite(16))),
-               EExceptionChiffrement);
+  EXPECT_THROW(
+      (CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeTripleDesCbc, Suite(16))),
+      EExceptionChiffrement);
 }
 
 TEST(Chiffreur, memeResultatQueOpenSslSansVecteur) {
@@ -92,7 +98,8 @@ TEST(Chiffreur, sessionDeriveeDuSha384DuMateriel) {
   TBytes ca, cb;
   a->Chiffrer(trame, ca);
   b->Chiffrer(trame, cb);
-  EXPECT_EQ(ca, ChiffrerReference(EVP_aes_256_cbc(), empreinte.left(32), empreinte.right(16), trame));
+  EXPECT_EQ(ca,
+            ChiffrerReference(EVP_aes_256_cbc(), empreinte.left(32), empreinte.right(16), trame));
   // Same vector for every message, so the same frame always gives the same bytes.
   EXPECT_EQ(ca, cb);
   a->Chiffrer(trame, cb);
@@ -178,10 +185,15 @@ TEST(Chiffreur, capiEtCngDonnentLesMemesOctets) {
     int algorithme;
     int cle;
   };
-  const Cas cas[] = {{AlgorithmeAesCbc, 16}, {AlgorithmeAesCbc, 24}, {AlgorithmeAesCbc, 32}, {AlgorithmeTripleDesCbc, 24}};
+  const Cas cas[] = {{AlgorithmeAesCbc, 16},
+                     {AlgorithmeAesCbc, 24},
+                     {AlgorithmeAesCbc, 32},
+                     {AlgorithmeTripleDesCbc, 24}};
   for (const Cas &c : cas) {
-    ComPtr<IChiffreur> capi = CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(c.algorithme, Suite(c.cle, 4));
-    ComPtr<IChiffreur> cng = CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(c.algorithme, Suite(c.cle, 4), TBytes());
+    ComPtr<IChiffreur> capi =
+        CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(c.algorithme, Suite(c.cle, 4));
+    ComPtr<IChiffreur> cng = CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(
+        c.algorithme, Suite(c.cle, 4), TBytes());
     for (int taille : {0, 7, 8, 16, 100}) {
       TBytes a, b, relu;
       capi->Chiffrer(Suite(taille), a);
@@ -199,7 +211,8 @@ TEST(Chiffreur, capiEtCngDonnentLesMemesOctets) {
 
 TEST(Chiffreur, octetsQuelconquesSansDebordement) {
   ComPtr<IChiffreur> chiffreurs[] = {
-      CreerChiffreurSysteme(), CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeTripleDesCbc, Suite(24))};
+      CreerChiffreurSysteme(),
+      CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeTripleDesCbc, Suite(24))};
   uint32_t graine = 99;
   auto suivant = [&graine] { return graine = graine * 1103515245u + 12345u; };
   for (int essai = 0; essai < 2000; ++essai) {
@@ -208,8 +221,10 @@ TEST(Chiffreur, octetsQuelconquesSansDebordement) {
     for (int i = 0; i < taille; ++i) octets[i] = static_cast<char>(suivant() >> 24);
     for (const ComPtr<IChiffreur> &c : chiffreurs) {
       TBytes clair;
-      if (c->DechiffrerTampon(octets.get(), taille, clair)) EXPECT_LT(clair.size(), taille);
-      else EXPECT_TRUE(clair.isEmpty());
+      if (c->DechiffrerTampon(octets.get(), taille, clair))
+        EXPECT_LT(clair.size(), taille);
+      else
+        EXPECT_TRUE(clair.isEmpty());
     }
   }
 }
@@ -223,13 +238,15 @@ namespace {
 TEST(Chiffreur, longueurChiffreeHorsDesEntiersRefusee) {
   const ComPtr<IChiffreur> chiffreurs[] = {
       CreerChiffreurSysteme(),
-      CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AlgorithmeTripleDesCbc, Suite(24), TBytes()),
+      CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AlgorithmeTripleDesCbc, Suite(24),
+                                                          TBytes()),
       CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeAesCbc, Suite(16)),
       CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeTripleDesCbc, Suite(24))};
   const char tampon[16] = {};
   for (const ComPtr<IChiffreur> &c : chiffreurs) {
     TBytes res;
-    EXPECT_THROW(c->ChiffrerTampon(tampon, std::numeric_limits<int>::max(), res), EExceptionChiffrement);
+    EXPECT_THROW(c->ChiffrerTampon(tampon, std::numeric_limits<int>::max(), res),
+                 EExceptionChiffrement);
   }
 }
 
@@ -241,14 +258,17 @@ namespace {
 // refused whole, never ciphered or deciphered by its first bytes.
 TEST(Chiffreur, tableauPlusLongQuUnEntierRefuse) {
   const ComPtr<IChiffreur> chiffreurs[] = {
-      CreerChiffreurSysteme(), CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeAesCbc, Suite(16))};
+      CreerChiffreurSysteme(),
+      CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeAesCbc, Suite(16))};
   for (const ComPtr<IChiffreur> &c : chiffreurs) {
     const TBytes clair = Suite(16);
     TBytes chiffre, relu = "reste";
     c->Chiffrer(clair, chiffre);
     // The low 32 bits of these lengths are those of the real bytes.
-    const TBytes clairLong = TBytes::fromRawData(clair.constData(), (qsizetype{1} << 32) + clair.size());
-    const TBytes chiffreLong = TBytes::fromRawData(chiffre.constData(), (qsizetype{1} << 32) + chiffre.size());
+    const TBytes clairLong =
+        TBytes::fromRawData(clair.constData(), (qsizetype{1} << 32) + clair.size());
+    const TBytes chiffreLong =
+        TBytes::fromRawData(chiffre.constData(), (qsizetype{1} << 32) + chiffre.size());
     EXPECT_THROW(c->Chiffrer(clairLong, relu), EExceptionChiffrement);
     EXPECT_FALSE(c->EssayerDechiffrer(chiffreLong, relu));
     EXPECT_TRUE(relu.isEmpty());

@@ -22,7 +22,9 @@ void Definir(const char *var, const QString &sub) {
 }
 }  // namespace
 
-const QString &Racine() { return GRacine; }
+const QString &Racine() {
+  return GRacine;
+}
 
 QString NouveauDossier(const QString &prefix) {
   const QString path =
@@ -48,7 +50,8 @@ void Initialiser() {
   // Machine-wide folders of the stand-ins (registry hive, certificate stores, data).
   Definir("VELMO_MACHINE_ROOT", QStringLiteral("machine"));
   // Loopback only: no proxy from the environment may leak into a test.
-  for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+  for (const char *v :
+       {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
     ::unsetenv(v);
 }
 

@@ -268,8 +268,8 @@ TEST_F(AttenteQt, TheMainLoopTurnsWhileAServiceHasWorkAndBlocksOnceAllAreSatisfi
     std::this_thread::sleep_for(300ms);
     app->Terminate();
   });
-  ExecuterBoucleApplication(*app, CreerInterface<IConditionFinDAttente,
-                                                 TConditionAttenteBouclePrincipale>());
+  ExecuterBoucleApplication(
+      *app, CreerInterface<IConditionFinDAttente, TConditionAttenteBouclePrincipale>());
   t.join();
   // 200 turns without a single message, then blocked: a spinning loop would have run the
   // service many thousand times in 300 ms; the few extra turns are Qt's own events.

@@ -15,7 +15,8 @@ std::vector<std::string> GJournal;
 // A service that records each step in the journal and then does what the test asks.
 class TServiceTest final : public TServiceVelmoNonReentrant {
  public:
-  TServiceTest(std::string nom, std::function<bool()> action = [] { return true; })
+  TServiceTest(
+      std::string nom, std::function<bool()> action = [] { return true; })
       : nom_(std::move(nom)), action_(std::move(action)) {}
   bool Traiter() override {
     GJournal.push_back(nom_);
@@ -27,8 +28,8 @@ class TServiceTest final : public TServiceVelmoNonReentrant {
   std::function<bool()> action_;
 };
 
-ComPtr<IServiceVelmo> Service(const std::string &nom,
-                              std::function<bool()> action = [] { return true; }) {
+ComPtr<IServiceVelmo> Service(
+    const std::string &nom, std::function<bool()> action = [] { return true; }) {
   return CreerInterface<IServiceVelmo, TServiceTest>(nom, std::move(action));
 }
 
@@ -88,10 +89,11 @@ TEST_F(ServicesApplication, AThrowingServiceLeavesTheOthersRunningAndStaysAttach
     int tentatives = 0;
     TServicesApplication::Ajouter(Service("avant", [&] { return c.reponseAutre; }), dsiIdle,
                                   psiEnPremier, true);
-    TServicesApplication::Ajouter(Service("panne", [&] {
-                                    ++tentatives;
-                                    return c.panne();
-                                  }),
+    TServicesApplication::Ajouter(Service("panne",
+                                          [&] {
+                                            ++tentatives;
+                                            return c.panne();
+                                          }),
                                   dsiIdle, psiEnPremier, true);
     TServicesApplication::Ajouter(Service("apres"), dsiIdle, psiEnDernier, true);
     for (int passe = 0; passe < 2; ++passe) {
@@ -105,10 +107,12 @@ TEST_F(ServicesApplication, AThrowingServiceLeavesTheOthersRunningAndStaysAttach
 
 TEST_F(ServicesApplication, AForeignExceptionPassesOnButTheServiceCanBeEnteredAgain) {
   int appels = 0;
-  TServicesApplication::Ajouter(Service("etranger", [&]() -> bool {
-                                  if (++appels == 1) throw std::runtime_error("pas une Exception");
-                                  return true;
-                                }),
+  TServicesApplication::Ajouter(Service("etranger",
+                                        [&]() -> bool {
+                                          if (++appels == 1)
+                                            throw std::runtime_error("pas une Exception");
+                                          return true;
+                                        }),
                                 dsiIdle, psiIndifferent, true);
   EXPECT_THROW(TServicesApplication::Invoquer(dsiIdle), std::runtime_error);
   EXPECT_TRUE(TServicesApplication::Invoquer(dsiIdle));

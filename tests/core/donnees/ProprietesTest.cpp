@@ -41,12 +41,21 @@ TEST(Proprietes, EncodageDesEnsembles) {
     const char *texte;
     bool ok;
     TypeSetOctets attendu;
-  } lectures[] = {{"[9..7]", true, Set({})},       {"[1,x]", false, Set({1})},  {" [ 1, 258] ", true, Set({1, 2})},
-                  {"[1..2..3]", false, Set({})},   {"1,2", false, Set({})},     {"[", false, Set({})},
-                  {"[0..100000]", true, [] { TypeSetOctets s; s.fill(0xFF); return s; }()}};
+  } lectures[] = {{"[9..7]", true, Set({})},
+                  {"[1,x]", false, Set({1})},
+                  {" [ 1, 258] ", true, Set({1, 2})},
+                  {"[1..2..3]", false, Set({})},
+                  {"1,2", false, Set({})},
+                  {"[", false, Set({})},
+                  {"[0..100000]", true, [] {
+                     TypeSetOctets s;
+                     s.fill(0xFF);
+                     return s;
+                   }()}};
   for (const CasLecture &c : lectures) {
     TypeSetOctets lu;
-    EXPECT_EQ(TEncodageSetOf::DecoderChaineEnSetOf(QString::fromUtf8(c.texte), lu), c.ok) << c.texte;
+    EXPECT_EQ(TEncodageSetOf::DecoderChaineEnSetOf(QString::fromUtf8(c.texte), lu), c.ok)
+        << c.texte;
     if (c.ok) {
       EXPECT_EQ(lu, c.attendu) << c.texte;
     }
@@ -66,12 +75,15 @@ TEST(Proprietes, CheminsEtErreurs) {
     QString message;
   } cas[] = {
       {[&] { p.Ajouter(QStringLiteral("a.b"), int32_t(1)); },
-       QStringLiteral("EExceptionProprietePathInvalide: Path invalide : sous-propriete de type 0 et non 6 (tvProprietes)")},
+       QStringLiteral("EExceptionProprietePathInvalide: Path invalide : sous-propriete de type 0 "
+                      "et non 6 (tvProprietes)")},
       {[&] { p.GetAvecException(QStringLiteral("a.b")); },
-       QStringLiteral("EExceptionProprietePathInvalide: Path invalide : sous-propriété de type 0 et non 6 (tvProprietes)")},
+       QStringLiteral("EExceptionProprietePathInvalide: Path invalide : sous-propriété de type 0 "
+                      "et non 6 (tvProprietes)")},
       {[&] { p.Ajouter(QStringLiteral(".a"), int32_t(1)); },
        QStringLiteral("EExceptionProprietePathInvalide: Séparateur \".\" mal placé dans \".a\"")},
-      {[&] { p.Ajouter(QStringLiteral("A"), int32_t(1)); }, QStringLiteral("EListError: Doublons non autorisés")},
+      {[&] { p.Ajouter(QStringLiteral("A"), int32_t(1)); },
+       QStringLiteral("EListError: Doublons non autorisés")},
       {[&] { p.GetAvecException(QStringLiteral("absent")); },
        QStringLiteral("EExceptionProprieteInexistante: Propriété non trouvée : absent")},
       {[&] {
@@ -106,10 +118,14 @@ TEST(Proprietes, EgaliteSansEffetDeBord) {
     V a, b;
     bool egaux;
   } cas[] = {
-      {V(1000.0), V(1000.0 + 1e-10), true},  {V(1.0), V(1.0 + 1e-11), false},
-      {V(0.0), V(1e-13), true},              {V(int32_t(1)), V(uint32_t(1)), false},
-      {V(QStringLiteral("é")), V(QStringLiteral("é")), true}, {V(QStringLiteral("a")), V(QStringLiteral("A")), false},
-      {V::DeDateTime(1.0), V::DeDateTime(1.0 + 1e-13), false}, {V::DeBlob("ab"), V::DeBlob("ab"), true},
+      {V(1000.0), V(1000.0 + 1e-10), true},
+      {V(1.0), V(1.0 + 1e-11), false},
+      {V(0.0), V(1e-13), true},
+      {V(int32_t(1)), V(uint32_t(1)), false},
+      {V(QStringLiteral("é")), V(QStringLiteral("é")), true},
+      {V(QStringLiteral("a")), V(QStringLiteral("A")), false},
+      {V::DeDateTime(1.0), V::DeDateTime(1.0 + 1e-13), false},
+      {V::DeBlob("ab"), V::DeBlob("ab"), true},
       {V::DeBlob("ab"), V::DeBlob("abc"), false},
   };
   for (const Cas &c : cas) EXPECT_EQ(c.a == c.b, c.egaux);
@@ -149,8 +165,8 @@ TEST(Proprietes, EnumerationDesFeuilles) {
   QStringList chemins;
   for (TEnumerateurProprietes e = p.GetEnumerator(); e.MoveNext();)
     chemins << e.GetCheminCourant() + u'=' + QString::number(int32_t(e.GetValeurCourante()));
-  EXPECT_EQ(chemins, (QStringList{QStringLiteral("a=1"), QStringLiteral("b.x.z=3"), QStringLiteral("b.y=2"),
-                                  QStringLiteral("c=4")}));
+  EXPECT_EQ(chemins, (QStringList{QStringLiteral("a=1"), QStringLiteral("b.x.z=3"),
+                                  QStringLiteral("b.y=2"), QStringLiteral("c=4")}));
 }
 
 TEST(Proprietes, AllerRetourXml) {
@@ -176,14 +192,17 @@ TEST(Proprietes, AllerRetourXml) {
   const QString fichier = testenv::NouveauDossier() + QStringLiteral("/proprietes.xml");
   TDomDocument d = TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("Options"));
   TSauvegardeurXML::EcrireXML(p, d.DocumentElement());
-  EXPECT_EQ(d.DocumentElement().SelectNode(QStringLiteral("Boolean[@nom='vrai']")).GetAttribute(QStringLiteral("val")),
+  EXPECT_EQ(d.DocumentElement()
+                .SelectNode(QStringLiteral("Boolean[@nom='vrai']"))
+                .GetAttribute(QStringLiteral("val")),
             u"-1");
   EXPECT_EQ(d.DocumentElement().SelectNode(QStringLiteral("Blob[@nom='blob']")).Text(), u"01ABFF");
   TXMLUtils::SauverDocument(d, fichier);
 
   TProprietes relu;
   relu.Ajouter(QStringLiteral("sera.efface"), int32_t(1));
-  EXPECT_EQ(TSauvegardeurXML::LireXML(relu, TDomDocument::ChargerFichier(fichier).DocumentElement()), 0);
+  EXPECT_EQ(
+      TSauvegardeurXML::LireXML(relu, TDomDocument::ChargerFichier(fichier).DocumentElement()), 0);
   EXPECT_FALSE(relu.ProprieteExiste(QStringLiteral("sera")));
 
   int feuilles = 0;
@@ -207,21 +226,29 @@ TEST(Proprietes, LectureXmlRefusee) {
     const char *xml;
     QString message;
   } cas[] = {
-      {"<r><Float nom='x' val='1'/></r>", QStringLiteral("EExceptionSauvegardeurXML: Tag de type inconnu : Float")},
-      {"<r><Integer nom='x' val='1.5'/></r>", QStringLiteral("EConvertError: '1.5' n'est pas une valeur entière correcte")},
+      {"<r><Float nom='x' val='1'/></r>",
+       QStringLiteral("EExceptionSauvegardeurXML: Tag de type inconnu : Float")},
+      {"<r><Integer nom='x' val='1.5'/></r>",
+       QStringLiteral("EConvertError: '1.5' n'est pas une valeur entière correcte")},
       {"<r><Integer nom='x' val='2147483648'/></r>",
        QStringLiteral("EConvertError: '2147483648' n'est pas une valeur entière correcte")},
-      {"<r><Boolean nom='x' val='oui'/></r>", QStringLiteral("EConvertError: 'oui' n'est pas une valeur booléenne")},
-      {"<r><Integer nom='x' val='1'/><Integer nom='X' val='2'/></r>", QStringLiteral("EListError: Doublons non autorisés")},
+      {"<r><Boolean nom='x' val='oui'/></r>",
+       QStringLiteral("EConvertError: 'oui' n'est pas une valeur booléenne")},
+      {"<r><Integer nom='x' val='1'/><Integer nom='X' val='2'/></r>",
+       QStringLiteral("EListError: Doublons non autorisés")},
   };
   for (const Cas &c : cas) {
     TProprietes p;
-    EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { TSauvegardeurXML::LireXML(p, TDomDocument::ChargerOctets(c.xml).DocumentElement()); }),
+    EXPECT_EQ(testenv::ClasseEtMessageLeve([&] {
+                TSauvegardeurXML::LireXML(p, TDomDocument::ChargerOctets(c.xml).DocumentElement());
+              }),
               c.message);
   }
   TProprietes p;
-  TSauvegardeurXML::LireXML(
-      p, TDomDocument::ChargerOctets("<r><Extended nom='e' val='2.5'/><Boolean nom='b' val='True'/></r>").DocumentElement());
+  TSauvegardeurXML::LireXML(p,
+                            TDomDocument::ChargerOctets(
+                                "<r><Extended nom='e' val='2.5'/><Boolean nom='b' val='True'/></r>")
+                                .DocumentElement());
   EXPECT_EQ(double(p.GetAvecException(QStringLiteral("e"))), 2.5);
   EXPECT_TRUE(bool(p.GetAvecException(QStringLiteral("b"))));
 }

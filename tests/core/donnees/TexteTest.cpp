@@ -28,26 +28,34 @@ TEST(TexteSgml, DecodageDesEntites) {
       {QStringLiteral("sans entité"), false, QStringLiteral("sans entité")},
   };
   for (const Cas &c : cas)
-    EXPECT_EQ(DecoderEntitesSgml(c.texte, xml, c.seulementAuDela127), c.attendu) << c.texte.toStdString();
+    EXPECT_EQ(DecoderEntitesSgml(c.texte, xml, c.seulementAuDela127), c.attendu)
+        << c.texte.toStdString();
 
   EXPECT_EQ(testenv::MessageLeve([&] { DecoderEntitesSgml(QStringLiteral("a & b"), xml, false); }),
             QStringLiteral("Une entité n'est pas terminée dans la chaîne \"a & b\"."));
-  EXPECT_EQ(testenv::MessageLeve([&] { DecoderEntitesSgml(QStringLiteral("&eacute;"), xml, false); }),
-            QStringLiteral("L'entité 'eacute' est inconnue"));
-  EXPECT_EQ(testenv::MessageLeve([&] { DecoderEntitesSgml(QStringLiteral("&#4294967296;"), xml, false); }),
+  EXPECT_EQ(
+      testenv::MessageLeve([&] { DecoderEntitesSgml(QStringLiteral("&eacute;"), xml, false); }),
+      QStringLiteral("L'entité 'eacute' est inconnue"));
+  EXPECT_EQ(testenv::MessageLeve(
+                [&] { DecoderEntitesSgml(QStringLiteral("&#4294967296;"), xml, false); }),
             QStringLiteral("L'entité '#4294967296' est inconnue"));
-  EXPECT_EQ(testenv::MessageLeve([&] { DecoderEntitesSgml(QStringLiteral("&apos;"), TEntitesSgml(), false); }),
+  EXPECT_EQ(testenv::MessageLeve(
+                [&] { DecoderEntitesSgml(QStringLiteral("&apos;"), TEntitesSgml(), false); }),
             QStringLiteral("L'entité 'apos' est inconnue"));
 }
 
 TEST(TexteSgml, EncodageHorsEncodageEtEchappement) {
   const TEntitesXml xml;
   TEncoding *latin1 = TEncoding::GetEncoding(28591);
-  EXPECT_EQ(EncoderCaracteresHorsEncodage(QStringLiteral("é€ et €"), latin1, xml), QStringLiteral("é&#8364; et &#8364;"));
-  EXPECT_EQ(EncoderCaracteresHorsEncodage(QStringLiteral("a𝄞b"), latin1, xml), QStringLiteral("a&#119070;b"));
-  EXPECT_EQ(EncoderCaracteresHorsEncodage(QStringLiteral("ok é"), latin1, xml), QStringLiteral("ok é"));
+  EXPECT_EQ(EncoderCaracteresHorsEncodage(QStringLiteral("é€ et €"), latin1, xml),
+            QStringLiteral("é&#8364; et &#8364;"));
+  EXPECT_EQ(EncoderCaracteresHorsEncodage(QStringLiteral("a𝄞b"), latin1, xml),
+            QStringLiteral("a&#119070;b"));
+  EXPECT_EQ(EncoderCaracteresHorsEncodage(QStringLiteral("ok é"), latin1, xml),
+            QStringLiteral("ok é"));
   TEncoding *ascii = TEncoding::ASCII();
-  EXPECT_EQ(EncoderCaracteresHorsEncodage(QStringLiteral("é<"), ascii, xml), QStringLiteral("&#233;<"));
+  EXPECT_EQ(EncoderCaracteresHorsEncodage(QStringLiteral("é<"), ascii, xml),
+            QStringLiteral("&#233;<"));
   LibererEncodage(latin1);
 
   EXPECT_EQ(EchapperSgml(QStringLiteral("<a href=\"x\">&amp;</a>"), true),
@@ -70,9 +78,11 @@ TEST(TexteSgml, LignesEtCoupures) {
       {QStringLiteral("a b|c"), 9, QStringLiteral("a b|c")},
   };
   for (const Cas &c : cas)
-    EXPECT_EQ(CouperLignes(c.texte, QStringLiteral("|"), c.largeur), c.attendu) << c.texte.toStdString();
-  EXPECT_EQ(NormaliserFinsDeLigne(QStringLiteral("a\rb\nc\r\nd\n\re"), TTextLineBreakStyle::tlbsCRLF),
-            QStringLiteral("a\r\nb\r\nc\r\nd\r\n\r\ne"));
+    EXPECT_EQ(CouperLignes(c.texte, QStringLiteral("|"), c.largeur), c.attendu)
+        << c.texte.toStdString();
+  EXPECT_EQ(
+      NormaliserFinsDeLigne(QStringLiteral("a\rb\nc\r\nd\n\re"), TTextLineBreakStyle::tlbsCRLF),
+      QStringLiteral("a\r\nb\r\nc\r\nd\r\n\r\ne"));
   EXPECT_EQ(NormaliserFinsDeLigne(QStringLiteral("a\r\nb\r")), QStringLiteral("a\nb\n"));
 }
 
@@ -85,7 +95,8 @@ TEST(TexteFichiers, MarquesEtEncodages) {
   }
   QFile brut(fichier);
   ASSERT_TRUE(brut.open(QIODevice::ReadOnly));
-  EXPECT_EQ(brut.readAll(), QByteArray("\xEF\xBB\xBF" "abc"));  // truncated, then mark and text
+  EXPECT_EQ(brut.readAll(), QByteArray("\xEF\xBB\xBF"
+                                       "abc"));  // truncated, then mark and text
   brut.close();
 
   // Whatever the default, the mark decides; without a mark, the default does.
@@ -94,8 +105,13 @@ TEST(TexteFichiers, MarquesEtEncodages) {
     int defaut;  // code page
     QString attendu;
   } cas[] = {
-      {QByteArray("\xEF\xBB\xBF" "abc"), 1252, QStringLiteral("abc")},
-      {QByteArray("\xFF\xFE" "a\0\xE9\0", 6), 65001, QStringLiteral("aé")},
+      {QByteArray("\xEF\xBB\xBF"
+                  "abc"),
+       1252, QStringLiteral("abc")},
+      {QByteArray("\xFF\xFE"
+                  "a\0\xE9\0",
+                  6),
+       65001, QStringLiteral("aé")},
       {QByteArray("\xFE\xFF\0a\x20\xAC", 6), 1252, QStringLiteral("a€")},
       {QByteArray("\xE9t\xE9"), 1252, QStringLiteral("été")},
       {QByteArray(), 1252, QString()},
@@ -123,7 +139,8 @@ TEST(TexteFichiers, MarquesEtEncodages) {
     EXPECT_EQ(f.EcrireContenu(QString(), TEncoding::UTF8()), 0);
   }
   EXPECT_EQ(QFileInfo(fichier).size(), 0);
-  EXPECT_THROW(TFichierTexte(fichier + QStringLiteral(".absent"), TFichierTexte::TMode::Lecture), EFOpenError);
+  EXPECT_THROW(TFichierTexte(fichier + QStringLiteral(".absent"), TFichierTexte::TMode::Lecture),
+               EFOpenError);
 }
 
 TEST(TexteFichiers, Ressources) {

@@ -24,13 +24,24 @@ double Motif(uint64_t m) {
 TEST(Valeurs, OrdreTotalDesDoubles) {
   const double inf = std::numeric_limits<double>::infinity();
   // Ascending: every value is below every later one.
-  const double ordre[] = {Motif(0xFFF8000000000002ull), Motif(0xFFF8000000000001ull), -inf, -1e308, -1.0,
-                          0.0, 5e-324, 1.0, inf, Motif(0x7FF8000000000001ull), Motif(0x7FF8000000000002ull)};
+  const double ordre[] = {Motif(0xFFF8000000000002ull),
+                          Motif(0xFFF8000000000001ull),
+                          -inf,
+                          -1e308,
+                          -1.0,
+                          0.0,
+                          5e-324,
+                          1.0,
+                          inf,
+                          Motif(0x7FF8000000000001ull),
+                          Motif(0x7FF8000000000002ull)};
   const int n = static_cast<int>(std::size(ordre));
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) EXPECT_EQ(ComparerDoubles(ordre[i], ordre[j]), (i > j) - (i < j)) << i << " " << j;
+    for (int j = 0; j < n; ++j)
+      EXPECT_EQ(ComparerDoubles(ordre[i], ordre[j]), (i > j) - (i < j)) << i << " " << j;
   EXPECT_TRUE(DoublesEgaux(0.0, -0.0));
-  EXPECT_EQ(VersDoubleComparable(LireDouble(0x7FF4000000000001ull)), 0x7FF4000000000001ull) << "pattern kept";
+  EXPECT_EQ(VersDoubleComparable(LireDouble(0x7FF4000000000001ull)), 0x7FF4000000000001ull)
+      << "pattern kept";
   int r = 9;
   EXPECT_TRUE(ComparerReels(std::nan(""), 1.0, r));
   EXPECT_EQ(r, 1);
@@ -45,13 +56,22 @@ TEST(Valeurs, Arrondis) {
     double valeur;
     int64_t attendu;
   } cas[] = {
-      {M::rmNearest, 2.5, 3},       {M::rmNearest, 2.4999999999999, 3}, {M::rmNearest, 2.4999, 2},
-      {M::rmNearest, -2.5, -2},     {M::rmNearest, 3.5, 4},             {M::rmDown, 2.9999999999999, 3},
-      {M::rmDown, 2.99, 2},         {M::rmDown, -2.1, -3},              {M::rmUp, 2.0000000000001, 2},
-      {M::rmUp, 2.01, 3},           {M::rmTruncate, -2.9999999999999, -3}, {M::rmTruncate, -2.9, -2},
+      {M::rmNearest, 2.5, 3},
+      {M::rmNearest, 2.4999999999999, 3},
+      {M::rmNearest, 2.4999, 2},
+      {M::rmNearest, -2.5, -2},
+      {M::rmNearest, 3.5, 4},
+      {M::rmDown, 2.9999999999999, 3},
+      {M::rmDown, 2.99, 2},
+      {M::rmDown, -2.1, -3},
+      {M::rmUp, 2.0000000000001, 2},
+      {M::rmUp, 2.01, 3},
+      {M::rmTruncate, -2.9999999999999, -3},
+      {M::rmTruncate, -2.9, -2},
       {M::rmTruncate, 2.9, 2},
   };
-  for (const Cas &c : cas) EXPECT_EQ(Arrondir(c.mode, c.valeur), c.attendu) << c.valeur << " mode " << int(c.mode);
+  for (const Cas &c : cas)
+    EXPECT_EQ(Arrondir(c.mode, c.valeur), c.attendu) << c.valeur << " mode " << int(c.mode);
   EXPECT_EQ(ArrondirAvecMode(M::rmNearest, 2.5), 2);  // the processor's own mode: half to even
   EXPECT_EQ(std::llrint(2.5), 2) << "the mode is restored after the call";
   EXPECT_EQ(std::llrint(3.7), 4);

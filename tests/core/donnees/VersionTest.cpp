@@ -9,19 +9,18 @@
 
 namespace {
 
-QByteArray Hex(const char *h) { return QByteArray::fromHex(h); }
+QByteArray Hex(const char *h) {
+  return QByteArray::fromHex(h);
+}
 
 TEST(Version, FormeOctets) {
   struct Cas {
     TypeVersion version;
     const char *octets;
   } cas[] = {
-      {{1, 2, 3, 4}, "01020304"},
-      {{1, 300}, "FF000000010000012C"},
-      {{255, 0}, "FF000000FF00000000"},
-      {{254, 255}, "FEFF"},
-      {{0x12345678}, "FF12345678"},
-      {{}, ""},
+      {{1, 2, 3, 4}, "01020304"},       {{1, 300}, "FF000000010000012C"},
+      {{255, 0}, "FF000000FF00000000"}, {{254, 255}, "FEFF"},
+      {{0x12345678}, "FF12345678"},     {{}, ""},
   };
   for (const Cas &c : cas) {
     EXPECT_EQ(c.version.EnOctets(), Hex(c.octets)) << c.octets;
@@ -42,7 +41,7 @@ TEST(Version, OrdreEtTexte) {
     TypeVersion a, b;
     int attendu;
   } cas[] = {
-      {{1, 2}, {1, 2, 0}, -1}, {{1, 10}, {1, 9}, 1}, {{1, 2, 3}, {1, 2, 3}, 0},
+      {{1, 2}, {1, 2, 0}, -1}, {{1, 10}, {1, 9}, 1},    {{1, 2, 3}, {1, 2, 3}, 0},
       {{}, {0}, -1},           {{0x80000000u}, {1}, 1},  // unsigned, not signed
   };
   for (const Cas &c : cas) {
@@ -74,13 +73,15 @@ TEST(Version, FormeXmlRemplaceLAncienne) {
       QStringLiteral("<r><TypeVersion><Numero>9</Numero></TypeVersion><autre/></r>"));
   const TDomNode r = d.DocumentElement();
   const TDomNode e = TypeVersion{1, 300}.SerialiserDansXml(r);
-  EXPECT_EQ(r.Xml(), u"<r><autre/><TypeVersion><Numero>1</Numero><Numero>300</Numero></TypeVersion></r>");
+  EXPECT_EQ(r.Xml(),
+            u"<r><autre/><TypeVersion><Numero>1</Numero><Numero>300</Numero></TypeVersion></r>");
   EXPECT_EQ(e.NodeName(), u"TypeVersion");
   EXPECT_EQ(TypeVersion::DeserialiserDepuisXml(r), (TypeVersion{1, 300}));
 }
 
 TEST(Version, VersionDuProgrammeEtDesFichiers) {
-  const TypeVersion attendue = TypeVersion(TypeVersion::DepuisChaine(QStringLiteral(VELMO_VERSION_PROJET)), 4);
+  const TypeVersion attendue =
+      TypeVersion(TypeVersion::DepuisChaine(QStringLiteral(VELMO_VERSION_PROJET)), 4);
   EXPECT_EQ(VersionProgramme(), attendue);
   EXPECT_EQ(VersionModule(nullptr), attendue);
   const TInfoVersionFixe info = LireInfoVersionFichier(QStringLiteral("/proc/self/exe"));
@@ -96,16 +97,19 @@ TEST(Version, VersionDuProgrammeEtDesFichiers) {
   struct Cas {
     QString fichier;
     int code;
-  } cas[] = {{dossier + QStringLiteral("/absent"), 2}, {texte, 193}, {QStringLiteral("/bin/sh"), 1813}};
+  } cas[] = {
+      {dossier + QStringLiteral("/absent"), 2}, {texte, 193}, {QStringLiteral("/bin/sh"), 1813}};
   for (const Cas &c : cas) {
     try {
       VersionFichier(c.fichier);
       ADD_FAILURE() << c.fichier.toStdString();
     } catch (const Exception &e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible de lire les informations de version du fichier ") + c.fichier +
-                                         QStringLiteral("\r\n")))
+      EXPECT_TRUE(e.Message().startsWith(
+          QStringLiteral("Impossible de lire les informations de version du fichier ") + c.fichier +
+          QStringLiteral("\r\n")))
           << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" (%1)").arg(c.code))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" (%1)").arg(c.code)))
+          << e.Message().toStdString();
     }
   }
 }

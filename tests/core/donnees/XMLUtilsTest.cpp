@@ -16,9 +16,12 @@ TEST(XMLUtils, FormaterXMLDisposition) {
   struct Cas {
     QString entree, attendu;
   } cas[] = {
-      {QStringLiteral("<a><b>x</b><c/></a>"), QStringLiteral("<a>\r\n\t<b>x</b>\r\n\t<c/>\r\n</a>")},
+      {QStringLiteral("<a><b>x</b><c/></a>"),
+       QStringLiteral("<a>\r\n\t<b>x</b>\r\n\t<c/>\r\n</a>")},
       {QStringLiteral("<?xml version=\"1.0\"?><a><!--n--><b><c>1</c></b></a>"),
-       QStringLiteral("<?xml version=\"1.0\"?>\r\n<a>\r\n\t<!--n-->\r\n\t<b>\r\n\t\t<c>1</c>\r\n\t</b>\r\n</a>")},
+       QStringLiteral(
+           "<?xml "
+           "version=\"1.0\"?>\r\n<a>\r\n\t<!--n-->\r\n\t<b>\r\n\t\t<c>1</c>\r\n\t</b>\r\n</a>")},
       // Layout blanks go; the blanks of a value stay (trimming them lost data at every save).
       {QStringLiteral("<a>\r\n  <b>  x  </b>\n <c> </c>\r\n</a>"),
        QStringLiteral("<a>\r\n\t<b>  x  </b>\r\n\t<c> </c>\r\n</a>")},
@@ -29,23 +32,31 @@ TEST(XMLUtils, FormaterXMLDisposition) {
     EXPECT_EQ(f, c.attendu) << c.entree.toStdString();
     EXPECT_EQ(TXMLUtils::FormaterXML(f), f) << "formatting twice changes nothing";
   }
-  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a><b")); }), u"Balise non fermée");
-  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a><!-- x")); }), u"Commentaire non fermé");
-  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a></a></b>")); }), u"Trop de balises fermantes");
-  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a><![CDATA[x</a>")); }), u"Balise non fermée");
+  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a><b")); }),
+            u"Balise non fermée");
+  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a><!-- x")); }),
+            u"Commentaire non fermé");
+  EXPECT_EQ(testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a></a></b>")); }),
+            u"Trop de balises fermantes");
+  EXPECT_EQ(
+      testenv::MessageLeve([] { TXMLUtils::FormaterXML(QStringLiteral("<a><![CDATA[x</a>")); }),
+      u"Balise non fermée");
 }
 
 TEST(XMLUtils, FormaterXMLSurToutesLesTroncatures) {
   // Every cut either formats or raises one of the three errors; nothing else may happen.
-  const QString complet = QStringLiteral("<?xml version=\"1.0\"?><a x='1'><!-- c --><b>t</b><![CDATA[<]]></a>");
-  const QStringList erreurs{QStringLiteral("Balise non fermée"), QStringLiteral("Commentaire non fermé"),
+  const QString complet =
+      QStringLiteral("<?xml version=\"1.0\"?><a x='1'><!-- c --><b>t</b><![CDATA[<]]></a>");
+  const QStringList erreurs{QStringLiteral("Balise non fermée"),
+                            QStringLiteral("Commentaire non fermé"),
                             QStringLiteral("Trop de balises fermantes")};
   for (qsizetype n = 0; n <= complet.size(); ++n) {
     for (const QString &t : {complet.left(n), complet.mid(n)}) {
       try {
         TXMLUtils::FormaterXML(t);
       } catch (const Exception &e) {
-        EXPECT_TRUE(erreurs.contains(e.Message())) << t.toStdString() << " : " << e.Message().toStdString();
+        EXPECT_TRUE(erreurs.contains(e.Message()))
+            << t.toStdString() << " : " << e.Message().toStdString();
       }
     }
   }
@@ -59,19 +70,23 @@ TEST(XMLUtils, DeclarationToujoursUtf8) {
        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r/>")},
       {QStringLiteral("<?xml version='1.0' standalone='yes'?><r/>"),
        QStringLiteral("<?xml version='1.0' encoding=\"UTF-8\" standalone='yes'?>\r\n<r/>")},
-      {QStringLiteral("<r/>"), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r/>")},
+      {QStringLiteral("<r/>"),
+       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r/>")},
       {QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><r/>"),
        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<r/>")},
   };
   for (const Cas &c : cas)
-    EXPECT_EQ(TXMLUtils::DocumentEnChaine(TDomDocument::ChargerXml(c.xml), true), c.debut) << c.xml.toStdString();
-  EXPECT_EQ(TXMLUtils::DocumentEnChaine(TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("ROOT")), true),
+    EXPECT_EQ(TXMLUtils::DocumentEnChaine(TDomDocument::ChargerXml(c.xml), true), c.debut)
+        << c.xml.toStdString();
+  EXPECT_EQ(TXMLUtils::DocumentEnChaine(
+                TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("ROOT")), true),
             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT/>"));
 }
 
 TEST(XMLUtils, LecturesTypeesEtModifications) {
   TDomDocument d = TDomDocument::ChargerXml(QStringLiteral(
-      "<r a=\"7\"><t><!--c-->v</t><vide/><n>42</n><g>9000000000</g><b1>TRUE</b1><b2>yes</b2><b3>1</b3>"
+      "<r "
+      "a=\"7\"><t><!--c-->v</t><vide/><n>42</n><g>9000000000</g><b1>TRUE</b1><b2>yes</b2><b3>1</b3>"
       "<cd><![CDATA[x]]></cd></r>"));
   const TDomNode r = d.DocumentElement();
   EXPECT_EQ(TXMLUtils::ValeurTexte(r, QStringLiteral("t"), QStringLiteral("def")), u"v");
@@ -83,7 +98,11 @@ TEST(XMLUtils, LecturesTypeesEtModifications) {
   struct CasBool {
     const char *xpath;
     bool defaut, attendu;
-  } bools[] = {{"b1", false, true}, {"b2", true, false}, {"b3", false, true}, {"absent", true, true}, {"vide", true, true}};
+  } bools[] = {{"b1", false, true},
+               {"b2", true, false},
+               {"b3", false, true},
+               {"absent", true, true},
+               {"vide", true, true}};
   for (const CasBool &c : bools)
     EXPECT_EQ(TXMLUtils::ValeurBool(r, QString::fromUtf8(c.xpath), c.defaut), c.attendu) << c.xpath;
   EXPECT_EQ(TXMLUtils::ValeurInt(r, QStringLiteral("n"), -1), 42);
@@ -122,13 +141,17 @@ TEST(XMLUtils, SauvegardeEtRelecture) {
   const QString dossier = testenv::NouveauDossier();
   const QString fichier = dossier + QStringLiteral("/config.xcfg");
   TDomDocument d = TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("ROOT"));
-  TXMLUtils::AjouterNoeudTexte(d.DocumentElement(), QStringLiteral("Nom"), QStringLiteral(" Élise "));
+  TXMLUtils::AjouterNoeudTexte(d.DocumentElement(), QStringLiteral("Nom"),
+                               QStringLiteral(" Élise "));
   TXMLUtils::SauverDocument(d, fichier);
   QFile f(fichier);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT>\r\n\t<Nom> \xC3\x89lise </Nom>\r\n</ROOT>"));
+  EXPECT_EQ(f.readAll(),
+            QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" "
+                       "encoding=\"UTF-8\"?>\r\n<ROOT>\r\n\t<Nom> \xC3\x89lise </Nom>\r\n</ROOT>"));
   f.close();
-  EXPECT_EQ(TXMLUtils::ValeurTexte(TDomDocument::ChargerFichier(fichier).DocumentElement(), QStringLiteral("Nom")),
+  EXPECT_EQ(TXMLUtils::ValeurTexte(TDomDocument::ChargerFichier(fichier).DocumentElement(),
+                                   QStringLiteral("Nom")),
             u" Élise ");
   EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{QStringLiteral("config.xcfg")});
 }
@@ -143,7 +166,9 @@ TEST(XMLUtils, LaSauvegardeParMorceauxEgaleLeTexteFormate) {
     TXMLUtils::AjouterNoeudTexte(e, QStringLiteral("Valeur"), QStringLiteral("  é %1 <&> ").arg(i));
     if (i % 7 == 0) e.AppendChild(d.CreateCDataSection(QStringLiteral("<x>]] %1").arg(i)));
     if (i % 11 == 0) e.AppendChild(d.CreateComment(QStringLiteral(" c-%1 ").arg(i)));
-    if (i % 13 == 0) TXMLUtils::AjouterNoeudFils(TXMLUtils::AjouterNoeudFils(e, QStringLiteral("a")), QStringLiteral("b"));
+    if (i % 13 == 0)
+      TXMLUtils::AjouterNoeudFils(TXMLUtils::AjouterNoeudFils(e, QStringLiteral("a")),
+                                  QStringLiteral("b"));
   }
   const QString fichier = testenv::NouveauDossier() + QStringLiteral("/gros.xml");
   TXMLUtils::SauverDocument(d, fichier);
@@ -166,7 +191,8 @@ TEST(XMLUtils, UneSauvegardeRateeLaisseLAncienFichier) {
 
   TDomDocument gros = TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("nouveau"));
   for (int i = 0; i < 2000; ++i)
-    TXMLUtils::AjouterNoeudTexte(gros.DocumentElement(), QStringLiteral("n"), QStringLiteral("valeur %1").arg(i));
+    TXMLUtils::AjouterNoeudTexte(gros.DocumentElement(), QStringLiteral("n"),
+                                 QStringLiteral("valeur %1").arg(i));
   // A file-size limit makes the write fail part way, root or not.
   struct rlimit ancienneLimite;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ancienneLimite), 0);

@@ -91,7 +91,8 @@ TEST(DictionnaireExtensions, GuidPresentMaisInterfaceAbsente) {
   struct Cas {
     TGUID guid;
   };
-  for (const Cas &c : {Cas{IServiceC::IID}, Cas{TGUID::FromLiteral("{0C6B1D2E-71A4-4B8C-9E01-5A7D3B2C40FF}")}}) {
+  for (const Cas &c :
+       {Cas{IServiceC::IID}, Cas{TGUID::FromLiteral("{0C6B1D2E-71A4-4B8C-9E01-5A7D3B2C40FF}")}}) {
     try {
       d.GetNonType(c.guid);
       FAIL() << "EExtensionNonSupportee_GraveNePasIgnorer attendue";

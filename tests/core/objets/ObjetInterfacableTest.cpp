@@ -57,7 +57,9 @@ class TSondeBar : public TSonde, public IBar {
   int Bar() override { return 3; }
 };
 
-QString Message(const TResourceString &rs, const char *classe) { return Format(rs, classe); }
+QString Message(const TResourceString &rs, const char *classe) {
+  return Format(rs, classe);
+}
 
 TEST(ObjetInterfacable, ReferencePriseDansLeConstructeurNeLiberePas) {
   bool detruit = false;
@@ -80,7 +82,8 @@ TEST(ObjetInterfacable, SansLiberationAutoSurvitEtRefuseDEtreLibereReference) {
     o->Free();
     FAIL() << "référencé comme interface attendu";
   } catch (const Exception &e) {
-    EXPECT_EQ(e.Message(), Message(ObjetInterfacable_RS_ObjetReference_S, "(anonymous namespace)::TSonde"));
+    EXPECT_EQ(e.Message(),
+              Message(ObjetInterfacable_RS_ObjetReference_S, "(anonymous namespace)::TSonde"));
   }
   // Left whole: the reference still works, and the owner frees it once the reference is gone.
   EXPECT_FALSE(detruit);
@@ -113,7 +116,8 @@ TEST(ObjetInterfacable, DoubleDestructionRefusee) {
   QString message;
   TRentrant *o = Creer<TRentrant>(&message);
   { ComPtr<IAvecConteneur> r(o); }  // last release frees it
-  EXPECT_EQ(message, Message(ObjetInterfacable_RS_DoubleDestruction_S, "(anonymous namespace)::TRentrant"));
+  EXPECT_EQ(message,
+            Message(ObjetInterfacable_RS_DoubleDestruction_S, "(anonymous namespace)::TRentrant"));
 }
 
 class TConteneurBase : public TObjetInterfacable, public IBar {

@@ -38,7 +38,8 @@ TEST(QvThread, PoigneeDeMainDeDemarrage) {
   };
   const Cas cas[] = {
       {"prêt", [](TThreadEssai &t) { t.SignalerFinInitialisation(); }, ""},
-      {"échec à l'initialisation", [](TThreadEssai &) { throw EConvertError(QStringLiteral("mauvaise valeur")); },
+      {"échec à l'initialisation",
+       [](TThreadEssai &) { throw EConvertError(QStringLiteral("mauvaise valeur")); },
        "EConvertError: mauvaise valeur"},
       {"fin sans exception", [](TThreadEssai &) {}, "Exception: Aucun message"},
       {"exception étrangère", [](TThreadEssai &) { throw std::runtime_error("hors cadre"); },
@@ -48,14 +49,16 @@ TEST(QvThread, PoigneeDeMainDeDemarrage) {
     SCOPED_TRACE(c.nom);
     TThreadEssai t(c.corps);
     t.Start();
-    EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { t.AttendreFinInitialisation(); }), QString::fromUtf8(c.attendu));
+    EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { t.AttendreFinInitialisation(); }),
+              QString::fromUtf8(c.attendu));
   }
 }
 
 TEST(QvThread, SansPoigneeDeMainRienAAttendre) {
   TThreadEssai t([](TThreadEssai &) {}, false);
   EXPECT_TRUE(testenv::ClasseEtMessageLeve([&] { t.AttendreFinInitialisation(); })
-                  .startsWith(QStringLiteral("Exception: Erreur interne (WaitForMultipleObjects, 0x00000006)")));
+                  .startsWith(QStringLiteral(
+                      "Exception: Erreur interne (WaitForMultipleObjects, 0x00000006)")));
 }
 
 TEST(Thread, ExceptionNonGereeEtAttendreArret) {
@@ -69,10 +72,12 @@ TEST(Thread, ExceptionNonGereeEtAttendreArret) {
   continuer.Signaler();
   t.WaitFor();
   EXPECT_NE(t.GetExceptionNonGeree(false, false), nullptr);
-  EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { t.AttendreArret(); }), QStringLiteral("EAbort: arrêt demandé"));
+  EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { t.AttendreArret(); }),
+            QStringLiteral("EAbort: arrêt demandé"));
   // The waiter took ownership: the thread no longer holds it.
   EXPECT_EQ(t.GetExceptionNonGeree(false, false), nullptr);
-  EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { std::rethrow_exception(t.GetExceptionNonGeree(false, true)); }),
+  EXPECT_EQ(testenv::ClasseEtMessageLeve(
+                [&] { std::rethrow_exception(t.GetExceptionNonGeree(false, true)); }),
             QStringLiteral("Exception: Aucun message"));
   EXPECT_EQ(testenv::ClasseEtMessageLeve([&] { t.AttendreArret(); }), QString());
 }

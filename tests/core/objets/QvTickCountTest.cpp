@@ -57,11 +57,13 @@ TEST(QvTickCount, TexteUtcRefuse) {
       EXPECT_TRUE(e.Message().endsWith(QStringLiteral("n'est pas une valeur entière correcte")));
     } catch (const Exception &e) {
       if (c.erreur == DateHeure) {
-        EXPECT_EQ(e.Message(), QStringLiteral("'") + texte +
-                                   QStringLiteral("' ne correspond pas à une date et une heure correctes"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("'") + texte +
+                      QStringLiteral("' ne correspond pas à une date et une heure correctes"));
       } else {
         EXPECT_EQ(c.erreur, Interne) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erreur interne (SystemTimeToFileTime, 0x00000057)")))
+        EXPECT_TRUE(e.Message().startsWith(
+            QStringLiteral("Erreur interne (SystemTimeToFileTime, 0x00000057)")))
             << e.Message().toStdString();
       }
     }
@@ -73,7 +75,9 @@ TEST(QvTickCount, SystemTimeCommeLeCalendrierDeQt) {
   QRandomGenerator alea(20240124);
   const Int64 fin = MsUtc(9999, 12, 31, 23, 59, 59, 999);
   for (int i = 0; i < 2000; ++i) {
-    const Int64 ms = i == 0 ? 0 : i == 1 ? fin : static_cast<Int64>(alea.bounded(static_cast<quint64>(fin)));
+    const Int64 ms = i == 0   ? 0
+                     : i == 1 ? fin
+                              : static_cast<Int64>(alea.bounded(static_cast<quint64>(fin)));
     const QDateTime q = QDateTime::fromMSecsSinceEpoch(ms - Ms1601A1970, Qt::UTC);
     const TSystemTime s = HeureSystemeMsVersSystemTime(ms);
     ASSERT_EQ(s.wYear, q.date().year()) << ms;
@@ -97,7 +101,8 @@ TEST(QvTickCount, OrigineEtDateTime) {
 }
 
 TEST(QvTickCount, HeureLocaleParLeFuseau) {
-  if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Paris"))) GTEST_SKIP() << "tzdata absent";
+  if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Paris")))
+    GTEST_SKIP() << "tzdata absent";
   const QByteArray avant = qgetenv("TZ");
   qputenv("TZ", "Europe/Paris");
   tzset();
@@ -105,7 +110,8 @@ TEST(QvTickCount, HeureLocaleParLeFuseau) {
     Int64 ms;
     double heuresDecalage;
   };
-  for (const Cas &c : {Cas{MsUtc(2024, 1, 24, 13, 0, 0, 0), 1}, Cas{MsUtc(2024, 7, 24, 13, 0, 0, 0), 2}}) {
+  for (const Cas &c :
+       {Cas{MsUtc(2024, 1, 24, 13, 0, 0, 0), 1}, Cas{MsUtc(2024, 7, 24, 13, 0, 0, 0), 2}}) {
     const TDateTime local = HeureSystemeMsVersDateTime(false, c.ms);
     EXPECT_NEAR(local - HeureSystemeMsVersDateTime(true, c.ms), c.heuresDecalage / 24, 1e-9);
     EXPECT_EQ(DateTimeVersHeureSystemeMs(false, local), c.ms);
@@ -127,7 +133,8 @@ TEST(QvTickCount, EchellesSelonLHorlogeDuProcessus) {
   EXPECT_EQ(TexteUtcVersTickCount(QStringLiteral("2024-01-01T00:00:01.500Z")), 6500u);
   h.Avancer(250);
   EXPECT_EQ(TickCountActuel(), 5250u);
-  EXPECT_EQ(HeureSystemeMsVersTexteUtc(HeureSystemeMs()), QStringLiteral("2024-01-01T00:00:00.250Z"));
+  EXPECT_EQ(HeureSystemeMsVersTexteUtc(HeureSystemeMs()),
+            QStringLiteral("2024-01-01T00:00:00.250Z"));
 }
 
 TEST(QvTickCount, DelaiVersTimeOut) {
@@ -140,7 +147,7 @@ TEST(QvTickCount, DelaiVersTimeOut) {
       {-1, INFINITE},
       {1, 1},
       {0xFFFFFFFELL, 0xFFFFFFFEu},
-      {0xFFFFFFFFLL, 0xFFFFFFFEu},  // would otherwise be INFINITE
+      {0xFFFFFFFFLL, 0xFFFFFFFEu},   // would otherwise be INFINITE
       {0x100000000LL, 0xFFFFFFFEu},  // would otherwise be 0: a wait that never waits
       {0x100000005LL, 0xFFFFFFFEu},
       {INT64_MAX, 0xFFFFFFFEu},

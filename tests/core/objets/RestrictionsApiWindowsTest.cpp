@@ -14,19 +14,31 @@ TEST(RestrictionsApiWindows, WineSurMacOsEtEvaluationUnique) {
   EvaluerRestrictionsApiWindows();  // already evaluated: nothing changes
   const TypeRestrictionsApiWindows &r = RestrictionsApiWindows();
   EXPECT_TRUE(r.Definies);
-  for (bool drapeau :
-       {r.UrlEscapeAnsi, r.UtiliserVersionsTLSDuSysteme, r.SansThemeZoneNCFenetres, r.SansSupportITaskBarList234,
-        r.SansSupportHttpApi, r.BitmapScalerNonSupporte, r.SpellCheckerFactoryNonRecense, r.SansGDIPlus,
-        r.OuvertureFichierAvecWineBrowser, r.SansSupportDragImageList, r.ServicesSansConsole,
-        r.SansPreferencesLinguistiquesSysteme, r.SansPreferencesLinguistiquesUtilisateur,
-        r.SansPreferencesLinguistiquesProcessus, r.SansSupportPseudoHandlesBCrypt, r.SansSupportCngOuverturePfx,
-        r.SansSupportPropEtenduesOuverturePfx, r.SansSupportCertificatEcc, r.SansSupportCertificatClientHttp,
-        r.PeutCorrigerVersionWindows})
+  for (bool drapeau : {r.UrlEscapeAnsi,
+                       r.UtiliserVersionsTLSDuSysteme,
+                       r.SansThemeZoneNCFenetres,
+                       r.SansSupportITaskBarList234,
+                       r.SansSupportHttpApi,
+                       r.BitmapScalerNonSupporte,
+                       r.SpellCheckerFactoryNonRecense,
+                       r.SansGDIPlus,
+                       r.OuvertureFichierAvecWineBrowser,
+                       r.SansSupportDragImageList,
+                       r.ServicesSansConsole,
+                       r.SansPreferencesLinguistiquesSysteme,
+                       r.SansPreferencesLinguistiquesUtilisateur,
+                       r.SansPreferencesLinguistiquesProcessus,
+                       r.SansSupportPseudoHandlesBCrypt,
+                       r.SansSupportCngOuverturePfx,
+                       r.SansSupportPropEtenduesOuverturePfx,
+                       r.SansSupportCertificatEcc,
+                       r.SansSupportCertificatClientHttp,
+                       r.PeutCorrigerVersionWindows})
     EXPECT_TRUE(drapeau);
   EXPECT_EQ(r.InformationsComplementairesUserAgent, QStringLiteral("WINE"));
   // Not Wine flags.
-  EXPECT_FALSE(r.WinhttpSansSupportTls1_3 || r.SansSupportSni || r.TactilePartiel || r.SansBCryptHash ||
-               r.ParamProxyWinhttpSelonPlateforme);
+  EXPECT_FALSE(r.WinhttpSansSupportTls1_3 || r.SansSupportSni || r.TactilePartiel ||
+               r.SansBCryptHash || r.ParamProxyWinhttpSelonPlateforme);
 
   wine.NomSystemeHoteWine = QStringLiteral("Linux");
   const TypeRestrictionsApiWindows l = CalculerRestrictionsApiWindows(wine);
@@ -65,8 +77,9 @@ TEST(RestrictionsApiWindows, ProfilLinux) {
   const TypeRestrictionsApiWindows r = CalculerRestrictionsApiWindows(SystemeHoteActuel());
   EXPECT_TRUE(r.Definies);
   // The stand-ins keep the modern paths: TLS 1.3, CNG, PFX, client certificates, one-call hashes.
-  EXPECT_FALSE(r.WinhttpSansSupportTls1_3 || r.UtiliserVersionsTLSDuSysteme || r.SansSupportPseudoHandlesBCrypt ||
-               r.SansBCryptHash || r.SansSupportCngOuverturePfx || r.SansSupportCertificatClientHttp ||
+  EXPECT_FALSE(r.WinhttpSansSupportTls1_3 || r.UtiliserVersionsTLSDuSysteme ||
+               r.SansSupportPseudoHandlesBCrypt || r.SansBCryptHash ||
+               r.SansSupportCngOuverturePfx || r.SansSupportCertificatClientHttp ||
                r.UrlEscapeAnsi || r.SansSupportHttpApi);
   // The per-process language list is the framework's own emulation.
   EXPECT_TRUE(r.SansPreferencesLinguistiquesProcessus);

@@ -25,7 +25,8 @@ TEST(PersistanceParametres, NomDuFichier) {
       {QString(), programme.path() + u'/' + programme.completeBaseName() + QStringLiteral(".xcfg")},
   };
   for (const auto &c : cas) {
-    TPersistanceParametresApplicatif *p = Creer<TPersistanceParametresApplicatif>(c.donne, QStringLiteral("1"), nullptr);
+    TPersistanceParametresApplicatif *p =
+        Creer<TPersistanceParametresApplicatif>(c.donne, QStringLiteral("1"), nullptr);
     const ComPtr<IPersistanceParametresApplicatif> ref(p);
     EXPECT_EQ(p->GetNomFichier(), c.attendu);
     EXPECT_FALSE(QFile::exists(c.attendu)) << "nothing is written until a save";
@@ -35,17 +36,20 @@ TEST(PersistanceParametres, NomDuFichier) {
 TEST(PersistanceParametres, DansLeDossierDeLApplicationAvecSaVersion) {
   const QString donnees = testenv::NouveauDossier(QStringLiteral("donnees"));
   qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(donnees));
-  qputenv("VELMO_REGISTRY_MACHINE_DIR", QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hklm"))));
+  qputenv("VELMO_REGISTRY_MACHINE_DIR",
+          QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hklm"))));
   TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("prog")});
   const ComPtr<IInformationApplication> info(Creer<TInformationApplication>(
-      QStringLiteral("DOZOREVIZAQO"), MODE_ENVIRONNEMENT_FIXE, FRANCE, PlateformeCompilation(), TypeVersion{1, 0, 0, 9},
-      GAI_Client, PQV_DOZOREVIZAQO));
+      QStringLiteral("DOZOREVIZAQO"), MODE_ENVIRONNEMENT_FIXE, FRANCE, PlateformeCompilation(),
+      TypeVersion{1, 0, 0, 9}, GAI_Client, PQV_DOZOREVIZAQO));
   TDictionnaireExtensions &registre = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
   registre.Ajouter<IInformationApplication>(info);
   const ComPtr<IDossierSpecial> dossiers(Creer<TDossierSpecial>(info, nullptr, nullptr));
   {
-    const auto p = TPersistanceParametresApplicatif::CreateDansDossierSpecial(dossiers, nullptr, QString(), NDS_AppliVersionnee);
-    const QString attendu = donnees + QStringLiteral("/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/config.xcfg");
+    const auto p = TPersistanceParametresApplicatif::CreateDansDossierSpecial(
+        dossiers, nullptr, QString(), NDS_AppliVersionnee);
+    const QString attendu =
+        donnees + QStringLiteral("/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/config.xcfg");
     EXPECT_EQ(static_cast<TPersistanceParametresApplicatif *>(p.get())->GetNomFichier(), attendu);
     EXPECT_EQ(p->GetNiveau(), NDS_AppliVersionnee);
     ASSERT_TRUE(p->Sauver());

@@ -32,14 +32,16 @@ TEST(InfoDebug, DictionnairesEtCommandes) {
 
   TDbgCommandList l;
   int tag = 0;
-  l.AddCommand(QStringLiteral("Vider"), [&](const TDbgCommand &c) { tag = c.Tag; }, 42, nullptr);
+  l.AddCommand(
+      QStringLiteral("Vider"), [&](const TDbgCommand &c) { tag = c.Tag; }, 42, nullptr);
   ASSERT_EQ(l.size(), 1u);
   EXPECT_FALSE(l[0].Event);
   l[0].Execute(l[0]);
   EXPECT_EQ(tag, 42);
 
   EXPECT_EQ(RectangleEnChaine(QRect(1, 2, 10, 20)), QStringLiteral("(1,2) (11,22)"));
-  EXPECT_EQ(HtmlErreurDebug(QStringLiteral("x")), QStringLiteral("<div style=\"color: red; font-weight: bold;\">x</div>"));
+  EXPECT_EQ(HtmlErreurDebug(QStringLiteral("x")),
+            QStringLiteral("<div style=\"color: red; font-weight: bold;\">x</div>"));
 }
 
 TEST(TamponEvaluationsDebogueur, ClesTaillesEtThreads) {
@@ -49,7 +51,8 @@ TEST(TamponEvaluationsDebogueur, ClesTaillesEtThreads) {
   const int premiere = T::AjouterEvaluation(QStringLiteral("a'bc"));
   EXPECT_GT(premiere, 0);
   EXPECT_EQ(T::AjouterEvaluation(QString()), 0);
-  EXPECT_EQ(T::AjouterEvaluation(QStringLiteral("x")), premiere + 1) << "an empty text takes no key";
+  EXPECT_EQ(T::AjouterEvaluation(QStringLiteral("x")), premiere + 1)
+      << "an empty text takes no key";
   EXPECT_EQ(T::TailleEvaluation(premiere), 7);
   EXPECT_EQ(T::GetEvaluation(premiere), QStringLiteral("a'bc"));
   EXPECT_THROW(T::GetEvaluation(premiere + 1000), EListError);
@@ -60,7 +63,8 @@ TEST(TamponEvaluationsDebogueur, ClesTaillesEtThreads) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
-      for (int i = 0; i < 200; ++i) cles[t].push_back(T::AjouterEvaluation(QStringLiteral("%1-%2").arg(t).arg(i)));
+      for (int i = 0; i < 200; ++i)
+        cles[t].push_back(T::AjouterEvaluation(QStringLiteral("%1-%2").arg(t).arg(i)));
     });
   for (auto &t : threads) t.join();
   std::set<int> toutes;

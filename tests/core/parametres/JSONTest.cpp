@@ -18,7 +18,8 @@ TEST(JSONUtilitaire, CheminsPointesEtRemplacement) {
   J::SetCardinal(o.get(), QStringLiteral("z"), 4000000000u);
   J::SetString(o.get(), QStringLiteral("a.b"), QStringLiteral("y"));
   J::SetCardinal(o.get(), QStringLiteral("a.c.d"), 7);
-  EXPECT_EQ(J::ToStr(o.get()), QStringLiteral("{\"a\":{\"b\":\"y\",\"c\":{\"d\":7}},\"z\":4000000000}"))
+  EXPECT_EQ(J::ToStr(o.get()),
+            QStringLiteral("{\"a\":{\"b\":\"y\",\"c\":{\"d\":7}},\"z\":4000000000}"))
       << "one member per name, a replaced member goes to the end";
 
   auto tableau = std::make_unique<TJSONArray>(TJSONArray::array({1, 2}));
@@ -37,8 +38,9 @@ TEST(JSONUtilitaire, CheminsPointesEtRemplacement) {
 }
 
 TEST(JSONUtilitaire, LecturesStrictes) {
-  const auto o = J::Parse(QStringLiteral(
-      "{\"n\":5,\"s\":\"5\",\"f\":5.5,\"g\":7.0,\"grand\":3000000000,\"neg\":-2147483648,\"o\":{\"t\":\"a\\r\\nb\\rc\\nd\"}}"));
+  const auto o =
+      J::Parse(QStringLiteral("{\"n\":5,\"s\":\"5\",\"f\":5.5,\"g\":7.0,\"grand\":3000000000,"
+                              "\"neg\":-2147483648,\"o\":{\"t\":\"a\\r\\nb\\rc\\nd\"}}"));
   ASSERT_TRUE(o);
   const struct {
     const char *chemin;
@@ -46,9 +48,9 @@ TEST(JSONUtilitaire, LecturesStrictes) {
     int32_t valeur;
     bool texte;
   } cas[] = {
-      {"n", true, 5, false},         {"s", false, 0, true},           {"f", false, 0, false},
-      {"g", true, 7, false},         {"grand", false, 0, false},      {"neg", true, INT32_MIN, false},
-      {"o", false, 0, false},        {"o.t", false, 0, true},         {"o.t.x", false, 0, false},
+      {"n", true, 5, false},         {"s", false, 0, true},      {"f", false, 0, false},
+      {"g", true, 7, false},         {"grand", false, 0, false}, {"neg", true, INT32_MIN, false},
+      {"o", false, 0, false},        {"o.t", false, 0, true},    {"o.t.x", false, 0, false},
       {"absent.x", false, 0, false}, {"n.x", false, 0, false},
   };
   for (const auto &c : cas) {

@@ -37,12 +37,15 @@ void Ecrire(const QString &AChemin, const QByteArray &AContenu) {
   f.write(AContenu);
 }
 
-ComPtr<IPersistanceParametresApplicatif> Ouvrir(const QString &AFichier, const QString &AVersion = QStringLiteral("1.0.0.9")) {
-  return CreerInterface<IPersistanceParametresApplicatif, TPersistance>(AFichier, AVersion, nullptr);
+ComPtr<IPersistanceParametresApplicatif> Ouvrir(
+    const QString &AFichier, const QString &AVersion = QStringLiteral("1.0.0.9")) {
+  return CreerInterface<IPersistanceParametresApplicatif, TPersistance>(AFichier, AVersion,
+                                                                        nullptr);
 }
 
 // Sets a value in a section of the file, as an owner does, and saves.
-bool EcrireValeur(const ComPtr<IPersistanceParametresApplicatif> &P, const QString &ASection, const QString &AValeur) {
+bool EcrireValeur(const ComPtr<IPersistanceParametresApplicatif> &P, const QString &ASection,
+                  const QString &AValeur) {
   TDomNode n;
   P->AjouterNoeud(ASection, 0, n, false);
   n.SetAttribute(QStringLiteral("valeur"), AValeur);
@@ -58,9 +61,11 @@ QString ValeurSurDisque(const QString &AFichier, const QString &ASection) {
 // Makes the folders from the test root down to AFichier's folder traversable by any user, so a
 // process without rights reaches the file (and the lock files) and meets only the file's own mode.
 void OuvrirChemin(const QString &ADossier) {
-  for (QString d = ADossier; d.startsWith(testenv::Racine()) && d.size() >= testenv::Racine().size();
+  for (QString d = ADossier;
+       d.startsWith(testenv::Racine()) && d.size() >= testenv::Racine().size();
        d = QFileInfo(d).path())
-    ::chmod(QFile::encodeName(d).constData(), 0755 | (QFileInfo(d).fileName() == QLatin1String("mutex") ? 01777 : 0));
+    ::chmod(QFile::encodeName(d).constData(),
+            0755 | (QFileInfo(d).fileName() == QLatin1String("mutex") ? 01777 : 0));
 }
 }  // namespace
 
@@ -70,7 +75,9 @@ TEST(PersistanceParametres, ContenuInvalideDeplaceSousLeNomCorrompu) {
     bool charge;
     const char *erreur;
   } cas[] = {
-      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root VERSION=\"2.1\"><Reseau VERSION=\"3\"/></root>", true, ""},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root VERSION=\"2.1\"><Reseau "
+       "VERSION=\"3\"/></root>",
+       true, ""},
       {"<ROOT><Reseau/></ROOT>", true, ""},
       {"<CONFIG><Reseau/></CONFIG>", false, "root invalide"},
       {"<ROOT><Reseau></ROOT>", false, "Erreur lecture fichier XML"},
@@ -127,7 +134,9 @@ TEST(PersistanceParametres, FichierIlliblePourDroitsLaisseEnPlaceEtSignale) {
       Ouvrir(fichier);
       return 1;
     } catch (const EFOpenError &e) {
-      return e.Message().contains(QStringLiteral("Accès refusé")) && e.Message().contains(fichier) ? 0 : 2;
+      return e.Message().contains(QStringLiteral("Accès refusé")) && e.Message().contains(fichier)
+                 ? 0
+                 : 2;
     }
   });
   EXPECT_EQ(test2p::Attendre(lecteur), 0);
@@ -142,7 +151,8 @@ class THorlogeEssais final : public THorloge {
  public:
   uint64_t TickCount() override { return FTick; }
   int64_t HeureSystemeMs() override { return 13348540800000 + static_cast<int64_t>(FTick); }
-  void AttendreJusqua(std::unique_lock<std::mutex> &, std::condition_variable &, uint64_t AEcheance) override {
+  void AttendreJusqua(std::unique_lock<std::mutex> &, std::condition_variable &,
+                      uint64_t AEcheance) override {
     FTick = std::max(FTick, AEcheance);
     ++Pauses;
     if (APause) APause(Pauses);
@@ -186,7 +196,8 @@ TEST(PersistanceParametres, FichierTenuParUnEcrivainAttenduCinqEssais) {
     }
     ::close(ecrivain);
     EXPECT_EQ(leve, !c.charge);
-    EXPECT_EQ(horloge.Pauses, std::min(c.essaisBloques, 4)) << "100 ms between attempts, five attempts";
+    EXPECT_EQ(horloge.Pauses, std::min(c.essaisBloques, 4))
+        << "100 ms between attempts, five attempts";
     EXPECT_EQ(horloge.TickCount() - 86400000, 100u * horloge.Pauses);
     EXPECT_TRUE(QFile::exists(fichier));
     EXPECT_FALSE(QFile::exists(TPersistance::NomFichierCorrompu(fichier)));
@@ -195,7 +206,8 @@ TEST(PersistanceParametres, FichierTenuParUnEcrivainAttenduCinqEssais) {
     bool m;
     ASSERT_TRUE(p->GetNoeud(QStringLiteral("Reseau"), n, v, m));
     // A failed load keeps the document in memory: saving it cannot empty the user's file.
-    EXPECT_EQ(n.GetAttribute(QStringLiteral("valeur")), c.charge ? QStringLiteral("a") : QStringLiteral("en memoire"));
+    EXPECT_EQ(n.GetAttribute(QStringLiteral("valeur")),
+              c.charge ? QStringLiteral("a") : QStringLiteral("en memoire"));
   }
 }
 
@@ -218,7 +230,8 @@ TEST(PersistanceParametres, LesSauvegardesPassentParLeVerrouCommunDesProcessus) 
     return EcrireValeur(q, QStringLiteral("Reseau"), QStringLiteral("enfant")) ? 0 : 1;
   });
   ::usleep(300000);
-  EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Reseau")), QStringLiteral("parent")) << "the other process waits";
+  EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Reseau")), QStringLiteral("parent"))
+      << "the other process waits";
   mutex.Liberer();
   EXPECT_TRUE(pret.Attendre());
   EXPECT_EQ(test2p::Attendre(autre), 0);
@@ -231,7 +244,8 @@ TEST(PersistanceParametres, SauvegardeRefuseeQuandUnAutreProcessusAReecritLeFich
     const QString fichier = testenv::NouveauDossier() + QStringLiteral("/config.xcfg");
     const auto p = Ouvrir(fichier);
     ASSERT_TRUE(EcrireValeur(p, QStringLiteral("Reseau"), QStringLiteral("premier")));
-    const auto traitement = CreerInterface<ITraitementModifExternePersistanceApplicatif, TTraitementCompteur>();
+    const auto traitement =
+        CreerInterface<ITraitementModifExternePersistanceApplicatif, TTraitementCompteur>();
     if (avecTraitement) p->SetTraitementModifExterne(traitement);
     // Our own save does not count as an outside change.
     ASSERT_TRUE(EcrireValeur(p, QStringLiteral("Reseau"), QStringLiteral("second")));
@@ -239,7 +253,8 @@ TEST(PersistanceParametres, SauvegardeRefuseeQuandUnAutreProcessusAReecritLeFich
     struct stat avant;
     ASSERT_EQ(::stat(QFile::encodeName(fichier).constData(), &avant), 0);
     const pid_t autre = test2p::Lancer([&] {
-      return EcrireValeur(Ouvrir(fichier), QStringLiteral("Autre"), QStringLiteral("enfant")) ? 0 : 1;
+      return EcrireValeur(Ouvrir(fichier), QStringLiteral("Autre"), QStringLiteral("enfant")) ? 0
+                                                                                              : 1;
     });
     ASSERT_EQ(test2p::Attendre(autre), 0);
     // The other save landed within the same tick of the kernel's clock: same modification time.
@@ -250,8 +265,10 @@ TEST(PersistanceParametres, SauvegardeRefuseeQuandUnAutreProcessusAReecritLeFich
     EXPECT_EQ(ecrit, !avecTraitement);
     EXPECT_EQ(t->Appels, avecTraitement ? 1 : 0);
     EXPECT_EQ(t->AuMomentDeSauver, avecTraitement);
-    EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Autre")), avecTraitement ? QStringLiteral("enfant") : QString());
-    EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Reseau")), avecTraitement ? QStringLiteral("second") : QStringLiteral("troisieme"));
+    EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Autre")),
+              avecTraitement ? QStringLiteral("enfant") : QString());
+    EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Reseau")),
+              avecTraitement ? QStringLiteral("second") : QStringLiteral("troisieme"));
     if (avecTraitement) {
       // The owner reloads and saves again: now it goes through.
       p->Charger();
@@ -292,26 +309,34 @@ TEST(PersistanceParametres, UnKillPendantLaSauvegardeLaisseUnFichierEntier) {
     const TDomDocument d = TDomDocument::ChargerFichier(fichier);
     const TDomNode racine = d.DocumentElement();
     ASSERT_TRUE(racine);
-    const QString marque = racine.SelectNode(QStringLiteral("Marque")).GetAttribute(QStringLiteral("valeur"));
+    const QString marque =
+        racine.SelectNode(QStringLiteral("Marque")).GetAttribute(QStringLiteral("valeur"));
     ASSERT_FALSE(marque.isEmpty());
-    EXPECT_EQ(racine.SelectNode(QStringLiteral("Fin")).GetAttribute(QStringLiteral("valeur")), marque);
-    EXPECT_EQ(racine.SelectNode(QStringLiteral("Donnees")).Text(), QString(KTaille, marque[0].toLower()));
+    EXPECT_EQ(racine.SelectNode(QStringLiteral("Fin")).GetAttribute(QStringLiteral("valeur")),
+              marque);
+    EXPECT_EQ(racine.SelectNode(QStringLiteral("Donnees")).Text(),
+              QString(KTaille, marque[0].toLower()));
   }
   // What the cut saves left beside the file goes at the next load.
   const QString dossier = QFileInfo(fichier).path();
   Ecrire(dossier + QStringLiteral("/config.xcfg.0123456789abcdef.tmp"), "<ROOT");
   Ecrire(dossier + QStringLiteral("/autre.xcfg.0123456789abcdef.tmp"), "<ROOT");
   Ouvrir(fichier);
-  EXPECT_EQ(QDir(dossier).entryList(QDir::Files), (QStringList{QStringLiteral("autre.xcfg.0123456789abcdef.tmp"), QStringLiteral("config.xcfg")}));
+  EXPECT_EQ(QDir(dossier).entryList(QDir::Files),
+            (QStringList{QStringLiteral("autre.xcfg.0123456789abcdef.tmp"),
+                         QStringLiteral("config.xcfg")}));
 }
 
 TEST(PersistanceParametres, SectionsVersionsEtModele) {
-  class TObservateur : public TObjetInterfacable, public IObservateurPersistanceParametresApplicatif {
+  class TObservateur : public TObjetInterfacable,
+                       public IObservateurPersistanceParametresApplicatif {
     INTERFACES_OBJET(TObservateur, TObjetInterfacable, IObservateurPersistanceParametresApplicatif);
 
    public:
     TObservateur() : TObjetInterfacable(true) {}
-    void DocumentSauve(const TDomDocument &ADocument) override { Sauves.push_back(ADocument.DocumentElement().GetAttribute(QStringLiteral("VERSION"))); }
+    void DocumentSauve(const TDomDocument &ADocument) override {
+      Sauves.push_back(ADocument.DocumentElement().GetAttribute(QStringLiteral("VERSION")));
+    }
     TDomDocument DocumentModele() override {
       ++Demandes;
       return TDomDocument::ChargerXml(QStringLiteral("<ROOT><Proxy VERSION=\"4\"/></ROOT>"));
@@ -322,7 +347,8 @@ TEST(PersistanceParametres, SectionsVersionsEtModele) {
   const QString fichier = testenv::NouveauDossier() + QStringLiteral("/sous/dossier/config.xcfg");
   auto *obs = Creer<TObservateur>();
   const ComPtr<IObservateurPersistanceParametresApplicatif> refObs(obs);
-  const auto p = CreerInterface<IPersistanceParametresApplicatif, TPersistance>(fichier, QStringLiteral("1.0.0.9"), refObs);
+  const auto p = CreerInterface<IPersistanceParametresApplicatif, TPersistance>(
+      fichier, QStringLiteral("1.0.0.9"), refObs);
   EXPECT_FALSE(QFile::exists(fichier)) << "nothing written before a save";
 
   TDomNode n;
@@ -345,8 +371,10 @@ TEST(PersistanceParametres, SectionsVersionsEtModele) {
     bool modele = !c.depuisModele;
     EXPECT_EQ(p->GetNoeud(QString::fromLatin1(c.xpath), n, version, modele), c.trouve) << c.xpath;
     EXPECT_EQ(modele, c.depuisModele) << c.xpath;
-    if (c.trouve) EXPECT_EQ(version, c.version) << c.xpath;
-    else EXPECT_FALSE(n);
+    if (c.trouve)
+      EXPECT_EQ(version, c.version) << c.xpath;
+    else
+      EXPECT_FALSE(n);
   }
   EXPECT_EQ(obs->Demandes, 1) << "the model is asked once";
 
@@ -354,7 +382,9 @@ TEST(PersistanceParametres, SectionsVersionsEtModele) {
   EXPECT_EQ(obs->Sauves, std::vector<QString>{QStringLiteral("1.0.0.9")});
   EXPECT_EQ(p->GetVersionFichier(), (TypeVersion{1, 0, 0, 9}));
   const QByteArray octets = Lire(fichier);
-  EXPECT_TRUE(octets.contains("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT VERSION=\"1.0.0.9\">\r\n\t<Reseau VERSION=\"6\"/>"))
+  EXPECT_TRUE(
+      octets.contains("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT "
+                      "VERSION=\"1.0.0.9\">\r\n\t<Reseau VERSION=\"6\"/>"))
       << octets.constData();
 }
 
@@ -371,18 +401,25 @@ TEST(PersistanceParametres, AuPlusUneCopieDeSecoursParMinute) {
   p->Reinitialiser(true);
   QStringList copies = QDir(dossier).entryList(filtre);
   ASSERT_EQ(copies.size(), 1);
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^config_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d\\.xcfg$")).match(copies[0]).hasMatch());
-  EXPECT_EQ(ValeurSurDisque(dossier + u'/' + copies[0], QStringLiteral("Reseau")), QStringLiteral("1")) << "the first copy stays";
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^config_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d\\.xcfg$"))
+          .match(copies[0])
+          .hasMatch());
+  EXPECT_EQ(ValeurSurDisque(dossier + u'/' + copies[0], QStringLiteral("Reseau")),
+            QStringLiteral("1"))
+      << "the first copy stays";
   EXPECT_FALSE(p->GetRacine().HasChildNodes());
   horloge.Avancer(60000);
   p->Reinitialiser(true);
   EXPECT_EQ(QDir(dossier).entryList(filtre).size(), 2);
-  EXPECT_EQ(TPersistance::NomFichierSauvegarde(QStringLiteral("/d/config.xcfg"), EncodeDateTime(2024, 1, 24, 15, 7, 59, 0)),
+  EXPECT_EQ(TPersistance::NomFichierSauvegarde(QStringLiteral("/d/config.xcfg"),
+                                               EncodeDateTime(2024, 1, 24, 15, 7, 59, 0)),
             QStringLiteral("/d/config_2024_01_24_15_07.xcfg"));
 }
 
 TEST(PersistanceParametres, ListeParNiveau) {
-  const auto liste = CreerInterface<IListePersistanceParametresApplicatif, TListePersistanceParametresApplicatif>();
+  const auto liste = CreerInterface<IListePersistanceParametresApplicatif,
+                                    TListePersistanceParametresApplicatif>();
   ComPtr<IPersistanceParametresApplicatif> trouve;
   EXPECT_FALSE(liste->TryGetPersistance(NDS_AppliVersionnee, trouve));
   const auto p = Ouvrir(testenv::NouveauDossier() + QStringLiteral("/config.xcfg"));

@@ -26,7 +26,8 @@ inline pid_t Lancer(const std::function<int()> &AFonction) {
 inline int Attendre(pid_t APid, int AMaxMs = 30000) {
   int statut = 0;
   for (int ms = 0; ms < AMaxMs; ms += 5) {
-    if (::waitpid(APid, &statut, WNOHANG) == APid) return WIFEXITED(statut) ? WEXITSTATUS(statut) : -2;
+    if (::waitpid(APid, &statut, WNOHANG) == APid)
+      return WIFEXITED(statut) ? WEXITSTATUS(statut) : -2;
     ::usleep(5000);
   }
   ::kill(APid, SIGKILL);

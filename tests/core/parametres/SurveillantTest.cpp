@@ -59,7 +59,8 @@ TEST(SurveillantModificationFichier, UnChangementDUnAutreProcessusSignaleUneFois
   ASSERT_TRUE(Sauver(fichier, QStringLiteral("depart")));
   const auto p = CreerInterface<IPersistanceParametresApplicatif, TPersistanceParametresApplicatif>(
       fichier, QStringLiteral("1.0"), nullptr);
-  const auto traitement = CreerInterface<ITraitementModifExternePersistanceApplicatif, TTraitementCompteur>(true);
+  const auto traitement =
+      CreerInterface<ITraitementModifExternePersistanceApplicatif, TTraitementCompteur>(true);
   auto *compteur = static_cast<TTraitementCompteur *>(traitement.get());
   p->SetTraitementModifExterne(traitement);
   p->SetSurveillance(true);
@@ -80,7 +81,8 @@ TEST(SurveillantModificationFichier, UnChangementDUnAutreProcessusSignaleUneFois
   }
   EXPECT_EQ(compteur->Appels, 0);
 
-  const pid_t ecrivain = test2p::Lancer([&] { return Sauver(fichier, QStringLiteral("ailleurs")) ? 0 : 1; });
+  const pid_t ecrivain =
+      test2p::Lancer([&] { return Sauver(fichier, QStringLiteral("ailleurs")) ? 0 : 1; });
   ASSERT_EQ(test2p::Attendre(ecrivain), 0);
   EXPECT_TRUE(TournerJusqua([&] { return compteur->Appels > 0; }));
   for (int i = 0; i < 50; ++i) TServicesApplication::Invoquer(dsiIdle);
@@ -89,7 +91,9 @@ TEST(SurveillantModificationFichier, UnChangementDUnAutreProcessusSignaleUneFois
 
   p->SetSurveillance(false);
   EXPECT_FALSE(p->GetSurveillance());
-  ASSERT_EQ(test2p::Attendre(test2p::Lancer([&] { return Sauver(fichier, QStringLiteral("encore")) ? 0 : 1; })), 0);
+  ASSERT_EQ(test2p::Attendre(
+                test2p::Lancer([&] { return Sauver(fichier, QStringLiteral("encore")) ? 0 : 1; })),
+            0);
   for (int i = 0; i < 50; ++i) TServicesApplication::Invoquer(dsiIdle);
   EXPECT_EQ(compteur->Appels, 1) << "no report once watching is off";
 }
@@ -108,7 +112,8 @@ TEST(SurveillantModificationFichier, EchecSignaleEtRedemarrageUneMinutePlusTard)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_EQ(t->Erreurs, 1);
-  EXPECT_TRUE(t->Message.contains(QStringLiteral("FindFirstChangeNotification"))) << t->Message.toStdString();
+  EXPECT_TRUE(t->Message.contains(QStringLiteral("FindFirstChangeNotification")))
+      << t->Message.toStdString();
   EXPECT_FALSE(s->ThreadActif());
   service->Traiter();
   EXPECT_EQ(s->GetEcheanceRedemarrage(), horloge.TickCount() + 60000);

@@ -4,8 +4,10 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "core/parametres/I_PersistanceParametresApplicatif.h"
 
-class TTraitementCompteur : public TObjetInterfacable, public ITraitementModifExternePersistanceApplicatif {
-  INTERFACES_OBJET(TTraitementCompteur, TObjetInterfacable, ITraitementModifExternePersistanceApplicatif);
+class TTraitementCompteur : public TObjetInterfacable,
+                            public ITraitementModifExternePersistanceApplicatif {
+  INTERFACES_OBJET(TTraitementCompteur, TObjetInterfacable,
+                   ITraitementModifExternePersistanceApplicatif);
 
  public:
   // AAuMomentDeSauver: the flag's value until the first call.

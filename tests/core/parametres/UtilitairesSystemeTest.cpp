@@ -57,8 +57,9 @@ TEST(UtilitairesSysteme, ProgrammeLanceEtAttendu) {
   for (const auto &c : cas) {
     SCOPED_TRACE(c.parametres);
     DWORD code = 99;
-    EXPECT_EQ(LancerProcessusExterneEtAttendre(QStringLiteral("sh"), QString::fromLatin1(c.parametres), QString(),
-                                               c.delai, c.avecAttente ? attente : nullptr, code, 0, true, 1, true),
+    EXPECT_EQ(LancerProcessusExterneEtAttendre(
+                  QStringLiteral("sh"), QString::fromLatin1(c.parametres), QString(), c.delai,
+                  c.avecAttente ? attente : nullptr, code, 0, true, 1, true),
               c.resultat);
     EXPECT_EQ(code, c.code);
   }
@@ -67,21 +68,24 @@ TEST(UtilitairesSysteme, ProgrammeLanceEtAttendu) {
 TEST(UtilitairesSysteme, ProgrammeAbsentEtArretDeLApplication) {
   DWORD code = 99;
   try {
-    LancerProcessusExterneEtAttendre(QStringLiteral("programme-absent"), QString(), QString(), 0, nullptr, code, 0,
-                                     true, 1, true);
+    LancerProcessusExterneEtAttendre(QStringLiteral("programme-absent"), QString(), QString(), 0,
+                                     nullptr, code, 0, true, 1, true);
     ADD_FAILURE() << "no exception";
   } catch (const Exception &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Impossible de lancer programme-absent (2 - Le fichier spécifié est introuvable.)."));
+    EXPECT_EQ(
+        e.Message(),
+        QStringLiteral(
+            "Impossible de lancer programme-absent (2 - Le fichier spécifié est introuvable.)."));
   }
-  EXPECT_FALSE(LancerProcessusExterneEtAttendre(QStringLiteral("programme-absent"), QString(), QString(), 0, nullptr,
-                                                code, 0, false, 1, true));
+  EXPECT_FALSE(LancerProcessusExterneEtAttendre(QStringLiteral("programme-absent"), QString(),
+                                                QString(), 0, nullptr, code, 0, false, 1, true));
   EXPECT_EQ(code, 0u);
 
   // The application stops while the program runs: the program is ended and the wait raises.
   auto *forcee = Creer<TAttenteForcee>();
   const ComPtr<IAttente> attente(forcee);
-  EXPECT_THROW(LancerProcessusExterneEtAttendre(QStringLiteral("sleep"), QStringLiteral("30"), QString(), 0, attente,
-                                                code, 0, true, 1, true),
+  EXPECT_THROW(LancerProcessusExterneEtAttendre(QStringLiteral("sleep"), QStringLiteral("30"),
+                                                QString(), 0, attente, code, 0, true, 1, true),
                EAbort);
   EXPECT_EQ(forcee->Desactivations, 1);
   EXPECT_EQ(forcee->Reactivations, 1) << "windows enabled again when the exception leaves";
@@ -89,7 +93,10 @@ TEST(UtilitairesSysteme, ProgrammeAbsentEtArretDeLApplication) {
 
 TEST(UtilitairesSysteme, HandlePossedeFermeAuRemplacementEtALaLiberation) {
   const QString fichier = testenv::NouveauDossier() + QStringLiteral("/f");
-  auto ouvrir = [&] { return static_cast<THandle>(::open(QFile::encodeName(fichier).constData(), O_CREAT | O_RDONLY, 0600)); };
+  auto ouvrir = [&] {
+    return static_cast<THandle>(
+        ::open(QFile::encodeName(fichier).constData(), O_CREAT | O_RDONLY, 0600));
+  };
   auto ouvert = [](THandle h) { return ::fcntl(static_cast<int>(h), F_GETFD) != -1; };
   const THandle a = ouvrir(), b = ouvrir();
   {
@@ -131,8 +138,10 @@ TEST(UtilitairesSysteme, DossiersEtFichiers) {
   EXPECT_TRUE(QDir(racine).isEmpty()) << "the trial file is deleted again";
   EXPECT_FALSE(TFile::DroitReelDEcrireDansRepertoire(racine + QStringLiteral("/absent")));
 
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"))
-                  .match(TQvFactoryGUID::CreateGUID()).hasMatch());
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"))
+          .match(TQvFactoryGUID::CreateGUID())
+          .hasMatch());
   EXPECT_NE(TQvFactoryGUID::CreateGUID(), TQvFactoryGUID::CreateGUID());
   EXPECT_FALSE(TQvPartition::EstDisqueDistant(QString()));
   EXPECT_FALSE(TQvPartition::EstDisqueDistant(racine));
@@ -144,7 +153,8 @@ TEST(CodageUrl, Echappements) {
     DWORD flags;
     const char *attendu;
   } cas[] = {
-      {"a b&c=d/é", URL_ESCAPE_ASCII_URI_COMPONENT | URL_ESCAPE_SEGMENT_ONLY, "a%20b%26c%3Dd%2F%C3%A9"},
+      {"a b&c=d/é", URL_ESCAPE_ASCII_URI_COMPONENT | URL_ESCAPE_SEGMENT_ONLY,
+       "a%20b%26c%3Dd%2F%C3%A9"},
       {"a b&c=d/é", URL_ESCAPE_ASCII_URI_COMPONENT | UrlEscapeAnsi, "a%20b%26c%3Dd%2F%C3%A9"},
       {"/chemin avec<x>/?q=a b#f", 0, "/chemin%20avec%3Cx%3E/?q=a b#f"},
       {"/chemin avec/?q", URL_ESCAPE_SEGMENT_ONLY, "%2Fchemin%20avec%2F%3Fq"},
@@ -153,7 +163,8 @@ TEST(CodageUrl, Echappements) {
       {"-._~AZaz09", URL_ESCAPE_ASCII_URI_COMPONENT, "-._~AZaz09"},
   };
   for (const auto &c : cas)
-    EXPECT_EQ(EchapperUrl(QString::fromUtf8(c.texte), c.flags), QString::fromLatin1(c.attendu)) << c.texte;
+    EXPECT_EQ(EchapperUrl(QString::fromUtf8(c.texte), c.flags), QString::fromLatin1(c.attendu))
+        << c.texte;
   EXPECT_EQ(EncoderValeurUrl(QStringLiteral("Émile Zola + 2 élèves")),
             QStringLiteral("%C3%89mile+Zola+%2B+2+%C3%A9l%C3%A8ves"));
   EXPECT_EQ(EncoderValeurUrl(QStringLiteral("😀")), QStringLiteral("%F0%9F%98%80"));

@@ -50,7 +50,8 @@ class DossierSpecial : public ::testing::Test {
     documents_ = testenv::NouveauDossier(QStringLiteral("documents"));
     qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(donnees_));
     qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(documents_));
-    qputenv("VELMO_REGISTRY_MACHINE_DIR", QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hklm"))));
+    qputenv("VELMO_REGISTRY_MACHINE_DIR",
+            QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hklm"))));
     TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("prog")});
   }
   void TearDown() override {
@@ -60,15 +61,16 @@ class DossierSpecial : public ::testing::Test {
   }
   static ComPtr<IInformationApplication> Information() {
     return ComPtr<IInformationApplication>(Creer<TInformationApplication>(
-        QStringLiteral("DOZOREVIZAQO"), MODE_ENVIRONNEMENT_FIXE, FRANCE, PlateformeCompilation(), TypeVersion{1, 0},
-        GAI_Client, PQV_DOZOREVIZAQO));
+        QStringLiteral("DOZOREVIZAQO"), MODE_ENVIRONNEMENT_FIXE, FRANCE, PlateformeCompilation(),
+        TypeVersion{1, 0}, GAI_Client, PQV_DOZOREVIZAQO));
   }
-  static ComPtr<IDossierSpecial> Dossiers(const ComPtr<IInformationApplication> &AInfo = Information(),
-                                          const ComPtr<ISurchargeRepertoiresWindows> &ASurcharges = nullptr) {
+  static ComPtr<IDossierSpecial> Dossiers(
+      const ComPtr<IInformationApplication> &AInfo = Information(),
+      const ComPtr<ISurchargeRepertoiresWindows> &ASurcharges = nullptr) {
     return ComPtr<IDossierSpecial>(Creer<TDossierSpecial>(AInfo, ASurcharges, nullptr));
   }
-  static QString Chemin(IDossierSpecial &d, int racine, TypeNiveauDossierSpecial niveau, Byte options = 0,
-                        const QString &sous = QString()) {
+  static QString Chemin(IDossierSpecial &d, int racine, TypeNiveauDossierSpecial niveau,
+                        Byte options = 0, const QString &sous = QString()) {
     QString c;
     d.CheminDossierApplication(racine, niveau, c, sous, options);
     return c;
@@ -91,17 +93,19 @@ TEST_F(DossierSpecial, OneLevelPerMakerProductApplicationAndVersion) {
       {0, NDS_Application, 0, "", donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/"},
       {0, NDS_ApplicationCommun, 0, "", donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/TOUTES VERSIONS/"},
       {0, NDS_AppliVersionnee, 0, "", donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/"},
-      {0, NDS_AppliVersionnee, OPTION_DOSSIER_PAYS, "Journaux", donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/Journaux/"},
+      {0, NDS_AppliVersionnee, OPTION_DOSSIER_PAYS, "Journaux",
+       donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/Journaux/"},
       {1, NDS_Produit, OPTION_DOSSIER_PAYS, "", documents_ + "/Velmo/DOZOREVIZAQO/FR/"},
       {2, NDS_Application, 0, "", temp + "/Velmo/DOZOREVIZAQO/CLIENT/"},
   };
-  for (const auto &c : cas) EXPECT_EQ(Chemin(*d, c.racine, c.niveau, c.options, QString::fromUtf8(c.sous)), c.attendu);
+  for (const auto &c : cas)
+    EXPECT_EQ(Chemin(*d, c.racine, c.niveau, c.options, QString::fromUtf8(c.sous)), c.attendu);
   EXPECT_FALSE(QFileInfo::exists(donnees_ + "/Velmo")) << "only option 1 creates folders";
 
   // A version whose year is not its first number shows the year.
   auto annee = Dossiers(ComPtr<IInformationApplication>(Creer<TInformationAnnee>(
-      QStringLiteral("PRODUIT2"), MODE_ENVIRONNEMENT_FIXE, ITALIE, PlateformeCompilation(), TypeVersion{19, 1, 4},
-      GAI_ServeurDonnees, PQV_PRODUIT2)));
+      QStringLiteral("PRODUIT2"), MODE_ENVIRONNEMENT_FIXE, ITALIE, PlateformeCompilation(),
+      TypeVersion{19, 1, 4}, GAI_ServeurDonnees, PQV_PRODUIT2)));
   EXPECT_EQ(Chemin(*annee, 0, NDS_AppliVersionnee, OPTION_DOSSIER_PAYS),
             donnees_ + "/Velmo/PRODUIT2/SERVEUR/VERSION 19-1 (2019)/IT/");
 
@@ -177,7 +181,8 @@ TEST_F(DossierSpecial, WorkingFolderIsCreatedAndAFailureIsRaisedEveryTime) {
       d2->GetDossierTravail();
       ADD_FAILURE() << "the folder cannot exist";
     } catch (const Exception &e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible de créer le répertoire"))) << e.what();
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible de créer le répertoire")))
+          << e.what();
     }
   }
   d2->SetDossierTravail(donnees_ + "/ailleurs/");

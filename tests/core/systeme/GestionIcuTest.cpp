@@ -16,7 +16,9 @@ class Collation : public ::testing::Test {
   bool optionAvant_ = true;
 };
 
-int Signe(int v) { return (v > 0) - (v < 0); }
+int Signe(int v) {
+  return (v > 0) - (v < 0);
+}
 
 TEST_F(Collation, StrengthsDecideWhatCounts) {
   OptionsLibrairies().ComparaisonsParIcu = true;
@@ -43,8 +45,10 @@ TEST_F(Collation, StrengthsDecideWhatCounts) {
   for (const auto &c : cas) {
     auto comparateur = icu->CreerComparateur(c.force, QStringLiteral("fr-FR"));
     const QString a = QString::fromUtf16(c.a), b = QString::fromUtf16(c.b);
-    EXPECT_EQ(Signe(comparateur->Comparer(a, b)), c.attendu) << a.toStdString() << " / " << b.toStdString();
-    EXPECT_EQ(Signe(comparateur->Comparer(b, a)), -c.attendu) << b.toStdString() << " / " << a.toStdString();
+    EXPECT_EQ(Signe(comparateur->Comparer(a, b)), c.attendu)
+        << a.toStdString() << " / " << b.toStdString();
+    EXPECT_EQ(Signe(comparateur->Comparer(b, a)), -c.attendu)
+        << b.toStdString() << " / " << a.toStdString();
   }
 }
 
@@ -55,7 +59,8 @@ TEST_F(Collation, ServiceTakesOverTheLocaleComparisonWhileItLives) {
   {
     ComPtr<IGestionIcu> icu(Creer<TGestionIcu>());
     ASSERT_TRUE(IntercepteurCompareString());
-    EXPECT_EQ(ComparerChainesLocale(QStringLiteral("é"), QStringLiteral("e"), NORM_IGNORENONSPACE), 0);
+    EXPECT_EQ(ComparerChainesLocale(QStringLiteral("é"), QStringLiteral("e"), NORM_IGNORENONSPACE),
+              0);
     EXPECT_EQ(ComparerChainesLocale(QStringLiteral("a"), QStringLiteral("A"), NORM_IGNORECASE), 0);
     EXPECT_NE(ComparerChainesLocale(QStringLiteral("a"), QStringLiteral("A")), 0);
     EXPECT_EQ(ComparerChainesLocale(QString(), QStringLiteral("a")), -1);
@@ -76,7 +81,9 @@ TEST_F(Collation, OptionOffLeavesThePlatformComparison) {
   auto comparateur = icu->CreerComparateur(FORCE_COMPARAISON_PRIMAIRE, QStringLiteral("fr-FR"));
   EXPECT_NE(dynamic_cast<TComparateurChainesNatif *>(comparateur.get()), nullptr);
   EXPECT_EQ(comparateur->Comparer(QStringLiteral("É"), QStringLiteral("e")), 0);
-  EXPECT_EQ(icu->CreerComparateur(FORCE_COMPARAISON_SECONDAIRE, QString())->Comparer(QStringLiteral("é"), QStringLiteral("e")), 1);
+  EXPECT_EQ(icu->CreerComparateur(FORCE_COMPARAISON_SECONDAIRE, QString())
+                ->Comparer(QStringLiteral("é"), QStringLiteral("e")),
+            1);
 }
 
 TEST_F(Collation, LocalesByIdentifier) {
@@ -84,12 +91,16 @@ TEST_F(Collation, LocalesByIdentifier) {
   EXPECT_EQ(NomLocaleDeLcid(0x040C), QStringLiteral("fr-FR"));
   EXPECT_EQ(NomLocaleDeLcid(LOCALE_INVARIANT), QString());
   EXPECT_EQ(NomLocaleDeLcid(LOCALE_USER_DEFAULT), QStringLiteral("fr-FR"));
-  EXPECT_EQ(icu->CreerComparateurLangue(FORCE_COMPARAISON_PRIMAIRE, 0x0407)->Comparer(QStringLiteral("Äpfel"), QStringLiteral("apfel")), 0);
+  EXPECT_EQ(icu->CreerComparateurLangue(FORCE_COMPARAISON_PRIMAIRE, 0x0407)
+                ->Comparer(QStringLiteral("Äpfel"), QStringLiteral("apfel")),
+            0);
   try {
     icu->CreerComparateurLangue(FORCE_COMPARAISON_PRIMAIRE, 0x7FFF0);
     FAIL() << "an unknown identifier must raise";
   } catch (const Exception &e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erreur interne (LCIDToLocaleName, 0x00000057)"))) << e.what();
+    EXPECT_TRUE(
+        e.Message().startsWith(QStringLiteral("Erreur interne (LCIDToLocaleName, 0x00000057)")))
+        << e.what();
   }
 }
 

@@ -9,10 +9,12 @@
 
 namespace {
 
-ComPtr<IInformationApplication> Information(Byte AMode, TypeGenreApplicationVelmo AGenre = GAI_Client,
+ComPtr<IInformationApplication> Information(Byte AMode,
+                                            TypeGenreApplicationVelmo AGenre = GAI_Client,
                                             TypeVersion AVersion = {1, 0, 3}) {
-  return ComPtr<IInformationApplication>(Creer<TInformationApplication>(
-      QStringLiteral("DOZOREVIZAQO"), AMode, FRANCE, PlateformeCompilation(), AVersion, AGenre, PQV_DOZOREVIZAQO));
+  return ComPtr<IInformationApplication>(
+      Creer<TInformationApplication>(QStringLiteral("DOZOREVIZAQO"), AMode, FRANCE,
+                                     PlateformeCompilation(), AVersion, AGenre, PQV_DOZOREVIZAQO));
 }
 
 TEST(InformationApplication, NamesOfThisProgram) {
@@ -35,12 +37,15 @@ TEST(InformationApplication, NamesOfThisProgram) {
       {2, 0, GAI_Client, "DOZOREVIZAQO - 1.0"},
       {4, 0, GAI_Client, "DOZOREVIZAQO - 1.0.3.0"},  // padded with zeros
       {0, OPTION_NOM_VERSIONNE_AVEC_GENRE, GAI_Client, "Client DOZOREVIZAQO"},
-      {1, OPTION_NOM_VERSIONNE_AVEC_GENRE, GAI_AdminServeurHttp, "Administration DOZOREVIZAQO.net - 1"},
-      {2, OPTION_NOM_VERSIONNE_SANS_NOM | OPTION_NOM_VERSIONNE_PLATEFORME, GAI_Client, " - 1.0 (64bit)"},
+      {1, OPTION_NOM_VERSIONNE_AVEC_GENRE, GAI_AdminServeurHttp,
+       "Administration DOZOREVIZAQO.net - 1"},
+      {2, OPTION_NOM_VERSIONNE_SANS_NOM | OPTION_NOM_VERSIONNE_PLATEFORME, GAI_Client,
+       " - 1.0 (64bit)"},
   };
   for (const auto &c : cas)
-    EXPECT_EQ(info->NomVersionneProduit(info->GetVersion(), c.nb, c.genre, PQV_DOZOREVIZAQO, c.options),
-              QString::fromUtf8(c.attendu));
+    EXPECT_EQ(
+        info->NomVersionneProduit(info->GetVersion(), c.nb, c.genre, PQV_DOZOREVIZAQO, c.options),
+        QString::fromUtf8(c.attendu));
 
   // An undefined kind shows its code and has no folder of its own.
   auto indefini = Information(MODE_ENVIRONNEMENT_FIXE, GAI_Indefini, {});
@@ -62,7 +67,8 @@ TEST(InformationApplication, KindWordsAndFlags) {
       {GAI_ClientEchangeData, "X.data"},
       {static_cast<TypeGenreApplicationVelmo>(17), "X"},
   };
-  for (const auto &c : cas) EXPECT_EQ(NomAvecGenre(QStringLiteral("X"), c.genre), QString::fromUtf8(c.nom));
+  for (const auto &c : cas)
+    EXPECT_EQ(NomAvecGenre(QStringLiteral("X"), c.genre), QString::fromUtf8(c.nom));
   EXPECT_EQ(NomDrapeauPaysDistribution(FRANCE), QStringLiteral("flagFR"));
   EXPECT_EQ(NomDrapeauPaysDistribution(USA), QStringLiteral("flagUS"));
   EXPECT_FALSE(PaysAvecDrapeau(FRANCE));
@@ -74,7 +80,8 @@ TEST(InformationApplication, KindWordsAndFlags) {
 class Environnement : public ::testing::Test {
  protected:
   void SetUp() override {
-    qputenv("VELMO_REGISTRY_USER_DIR", QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hkcu"))));
+    qputenv("VELMO_REGISTRY_USER_DIR",
+            QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hkcu"))));
     qunsetenv("QV_ENVIRONNEMENT");
   }
   void TearDown() override {
@@ -108,7 +115,8 @@ TEST_F(Environnement, ChosenFromTheVariableThenTheRegistry) {
     if (c.registre) EcrireRegistre(QString::fromUtf8(c.registre));
     if (c.variable) qputenv("QV_ENVIRONNEMENT", c.variable);
     EXPECT_EQ(Information(c.mode)->GetEnvironnementDeploiement(), c.attendu)
-        << int(c.mode) << " " << (c.registre ? c.registre : "-") << " " << (c.variable ? c.variable : "-");
+        << int(c.mode) << " " << (c.registre ? c.registre : "-") << " "
+        << (c.variable ? c.variable : "-");
   }
 }
 
@@ -116,17 +124,21 @@ TEST_F(Environnement, ValueOfAnotherTypeReadsAsProduction) {
   TRegistry r;
   ASSERT_TRUE(r.OpenKey(QStringLiteral("\\Software\\Velmo\\EnvironnementDeploiement"), true));
   r.WriteInteger(CheminProgramme(), 1);
-  EXPECT_EQ(Information(MODE_ENVIRONNEMENT_REGISTRE)->GetEnvironnementDeploiement(), ENVIRONNEMENT_PRODUCTION);
+  EXPECT_EQ(Information(MODE_ENVIRONNEMENT_REGISTRE)->GetEnvironnementDeploiement(),
+            ENVIRONNEMENT_PRODUCTION);
 }
 
 TEST_F(Environnement, ChangeIsKeptForTheNextRunInRegistryMode) {
-  Information(MODE_ENVIRONNEMENT_REGISTRE)->SetEnvironnementDeploiement(ENVIRONNEMENT_DEVELOPPEMENT);
-  EXPECT_EQ(Information(MODE_ENVIRONNEMENT_REGISTRE)->GetEnvironnementDeploiement(), ENVIRONNEMENT_DEVELOPPEMENT);
+  Information(MODE_ENVIRONNEMENT_REGISTRE)
+      ->SetEnvironnementDeploiement(ENVIRONNEMENT_DEVELOPPEMENT);
+  EXPECT_EQ(Information(MODE_ENVIRONNEMENT_REGISTRE)->GetEnvironnementDeploiement(),
+            ENVIRONNEMENT_DEVELOPPEMENT);
 
   auto variable = Information(MODE_ENVIRONNEMENT_VARIABLE);
   variable->SetEnvironnementDeploiement(ENVIRONNEMENT_STAGING);
   EXPECT_EQ(variable->GetEnvironnementDeploiement(), ENVIRONNEMENT_STAGING);
-  EXPECT_EQ(Information(MODE_ENVIRONNEMENT_REGISTRE)->GetEnvironnementDeploiement(), ENVIRONNEMENT_DEVELOPPEMENT);
+  EXPECT_EQ(Information(MODE_ENVIRONNEMENT_REGISTRE)->GetEnvironnementDeploiement(),
+            ENVIRONNEMENT_DEVELOPPEMENT);
 
   // A number that names no environment would store a name no reading recognises.
   auto info = Information(MODE_ENVIRONNEMENT_REGISTRE);

@@ -17,11 +17,15 @@ TEST(OptionsLibrairies, DefaultsReadThroughTheDescriptorTable) {
   EXPECT_EQ(delai->Valeur<int32_t>(o), 30000);
   EXPECT_FALSE(sombre->Valeur<bool>(o));
   EXPECT_EQ(decalage->Genre, TypeGenreOption::goEnumeration);
-  EXPECT_EQ(decalage->NomsValeurs.value(decalage->Valeur<TypeOptionDecalage>(o)), QStringLiteral("cDecalageAucun"));
+  EXPECT_EQ(decalage->NomsValeurs.value(decalage->Valeur<TypeOptionDecalage>(o)),
+            QStringLiteral("cDecalageAucun"));
   EXPECT_EQ(icu->Attribut.GetDescription(),
-            QStringLiteral("Passe par la dll ICU pour les comparaisons de chaînes (valeur prise en compte au "
-                           "démarrage uniquement)"));
-  EXPECT_EQ(DescripteurOption(QStringLiteral("database.coutVerificateurs"))->Attribut.GetDescription(), QString());
+            QStringLiteral(
+                "Passe par la dll ICU pour les comparaisons de chaînes (valeur prise en compte au "
+                "démarrage uniquement)"));
+  EXPECT_EQ(
+      DescripteurOption(QStringLiteral("database.coutVerificateurs"))->Attribut.GetDescription(),
+      QString());
   EXPECT_EQ(DescripteurOption(QStringLiteral("inconnue")), nullptr);
 
   // A change made through a descriptor is the record's own field.
@@ -44,7 +48,8 @@ TEST(OptionsLibrairies, EveryDescriptorNamesItsOwnField) {
     EXPECT_EQ(d.Genre == TypeGenreOption::goEnumeration, !d.NomsValeurs.isEmpty()) << d.Chemin;
   }
   EXPECT_EQ(DescripteursOptionsLibrairies().front().Chemin, std::string("debug"));
-  EXPECT_EQ(DescripteursOptionsLibrairies().back().Chemin, std::string("ForcerParseurListeAutomatique"));
+  EXPECT_EQ(DescripteursOptionsLibrairies().back().Chemin,
+            std::string("ForcerParseurListeAutomatique"));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 namespace {
 
-QString S(const char16_t *s) { return QString::fromUtf16(s); }
+QString S(const char16_t *s) {
+  return QString::fromUtf16(s);
+}
 
 TEST(Chaine, TestsDePrefixeEtDeSuffixe) {
   const QString emoji = S(u"a\U0001F600");  // "a" then a surrogate pair
@@ -97,7 +99,8 @@ TEST(Chaine, Decouper) {
       {u"\t x \r\n", u";", -1, true, {S(u"x")}},
   };
   for (const auto &c : cas)
-    EXPECT_EQ(Decouper(S(c.Texte), S(c.Sep), c.Max, c.Trim), c.Attendu) << QString::fromUtf16(c.Texte).toStdString();
+    EXPECT_EQ(Decouper(S(c.Texte), S(c.Sep), c.Max, c.Trim), c.Attendu)
+        << QString::fromUtf16(c.Texte).toStdString();
 }
 
 TEST(Chaine, EchappementAllerRetour) {
@@ -132,7 +135,8 @@ TEST(Chaine, AccentsLigaturesEtNomsDeFichiers) {
       {S(u"Cœur €"), S(u"Coeur_")},
       {S(u"x\ty") + QChar(0) + S(u"z"), S(u"xyz")},
   };
-  for (const auto &n : noms) EXPECT_EQ(NettoyerNomFichier(n.Texte), n.Attendu) << n.Texte.toStdString();
+  for (const auto &n : noms)
+    EXPECT_EQ(NettoyerNomFichier(n.Texte), n.Attendu) << n.Texte.toStdString();
 }
 
 TEST(Chaine, DetectionDEncodage) {
@@ -177,7 +181,8 @@ TEST(Chaine, EntiersAvecSeparateurDeMilliers) {
       {std::numeric_limits<Int64>::min(), u"-9 223 372 036 854 775 808"},
       {std::numeric_limits<Int64>::max(), u"9 223 372 036 854 775 807"},
   };
-  for (const auto &c : cas) EXPECT_EQ(FormaterEntierMilliers(c.Valeur, blanc), S(c.Attendu)) << c.Valeur;
+  for (const auto &c : cas)
+    EXPECT_EQ(FormaterEntierMilliers(c.Valeur, blanc), S(c.Attendu)) << c.Valeur;
 }
 
 TEST(Chaine, CopiesDeTableaux) {

@@ -12,7 +12,9 @@
 
 namespace {
 
-QString S(const char16_t *s) { return QString::fromUtf16(s); }
+QString S(const char16_t *s) {
+  return QString::fromUtf16(s);
+}
 
 TEST(LigneDeCommande, CommutateursEtValeurs) {
   TLigneDeCommande::DefinirArguments({S(u"prog"), S(u"-a"), S(u"x"), S(u"--"), S(u"-b"), S(u"y")});
@@ -37,11 +39,12 @@ TEST(LigneDeCommande, CommutateursEtValeurs) {
   struct {
     const char16_t *Argument;
     bool EstLocale;
-  } formes[] = {{u"/Locale", true}, {u"-Locale", true}, {u"-locale", false}, {u"--Locale", false},
-                {u"Locale", false}, {u"-Locale=fr", false}};
+  } formes[] = {{u"/Locale", true},   {u"-Locale", true}, {u"-locale", false},
+                {u"--Locale", false}, {u"Locale", false}, {u"-Locale=fr", false}};
   for (const auto &f : formes) {
     TLigneDeCommande::DefinirArguments({S(u"prog"), S(f.Argument), S(u"fr_FR")});
-    EXPECT_EQ(TLigneDeCommande::ParametrePresent(S(u"Locale")), f.EstLocale) << S(f.Argument).toStdString();
+    EXPECT_EQ(TLigneDeCommande::ParametrePresent(S(u"Locale")), f.EstLocale)
+        << S(f.Argument).toStdString();
     EXPECT_EQ(TLigneDeCommande::IemeParametreEst(1, S(u"Locale")), f.EstLocale);
   }
   const char *argv[] = {"prog", "-instance", "Écran"};
@@ -62,8 +65,10 @@ TEST(Chemins, Combine) {
       {{S(u"a"), S(u"/")}, u"/"},
       {{}, u""},
   };
-  for (const auto &c : cas) EXPECT_EQ(TPath::Combine(c.Elements), S(c.Attendu)) << c.Elements.join(u'+').toStdString();
-  for (const QString &interdit : {S(u"a|b"), S(u"\"x\""), S(u"<"), S(u"tab\there"), QString(QChar(0))}) {
+  for (const auto &c : cas)
+    EXPECT_EQ(TPath::Combine(c.Elements), S(c.Attendu)) << c.Elements.join(u'+').toStdString();
+  for (const QString &interdit :
+       {S(u"a|b"), S(u"\"x\""), S(u"<"), S(u"tab\there"), QString(QChar(0))}) {
     try {
       TPath::Combine({S(u"/ok"), interdit});
       ADD_FAILURE() << interdit.toStdString();
@@ -88,7 +93,8 @@ TEST(Chemins, MakeEtDossiers) {
 
   qputenv("VELMO_TEST_VAR", "/val");
   EXPECT_EQ(TPath::SubstituerVariablesDEnvironnement(S(u"%VELMO_TEST_VAR%/x")), S(u"/val/x"));
-  EXPECT_EQ(TPath::SubstituerVariablesDEnvironnement(S(u"%INCONNUE_XYZ%%VELMO_TEST_VAR%")), S(u"%INCONNUE_XYZ%/val"));
+  EXPECT_EQ(TPath::SubstituerVariablesDEnvironnement(S(u"%INCONNUE_XYZ%%VELMO_TEST_VAR%")),
+            S(u"%INCONNUE_XYZ%/val"));
   EXPECT_EQ(TPath::SubstituerVariablesDEnvironnement(S(u"100%")), S(u"100%"));
 }
 

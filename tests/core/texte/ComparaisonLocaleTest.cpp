@@ -7,7 +7,9 @@
 
 namespace {
 
-QString S(const char16_t *s) { return QString::fromUtf16(s); }
+QString S(const char16_t *s) {
+  return QString::fromUtf16(s);
+}
 
 TEST(ComparaisonLocale, OptionsDeCasseEtDAccents) {
   DefinirLocaleUtilisateur(QStringLiteral("fr_FR"));
@@ -49,12 +51,14 @@ class TIntercepteurTest final : public IIntercepteurCompareString {
     if (r == 0) delete this;
     return r;
   }
-  int CompareStringLcid(LCID, DWORD AOptions, const char16_t *, int, const char16_t *, int) override {
+  int CompareStringLcid(LCID, DWORD AOptions, const char16_t *, int, const char16_t *,
+                        int) override {
     ++Appels;
     DernieresOptions = AOptions;
     return CSTR_EQUAL;
   }
-  int CompareStringLocale(const char16_t *, DWORD AOptions, const char16_t *, int, const char16_t *, int) override {
+  int CompareStringLocale(const char16_t *, DWORD AOptions, const char16_t *, int, const char16_t *,
+                          int) override {
     ++Appels;
     DernieresOptions = AOptions;
     return CSTR_EQUAL;

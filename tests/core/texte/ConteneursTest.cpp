@@ -16,7 +16,9 @@
 
 namespace {
 
-QString S(const char16_t *s) { return QString::fromUtf16(s); }
+QString S(const char16_t *s) {
+  return QString::fromUtf16(s);
+}
 
 template <class C>
 QList<int> Contenu(const C &c) {
@@ -64,7 +66,10 @@ TEST(TypeListe, RechercheDichotomiqueSeulementSurListeTriee) {
   struct {
     bool Triee;
     int Cherche, Attendu, MaxComparaisons;
-  } cas[] = {{true, 1000, 500, 2 * 11}, {true, 1001, -1001, 2 * 11}, {false, 1000, 500, 2000}, {false, 1001, -1001, 2000}};
+  } cas[] = {{true, 1000, 500, 2 * 11},
+             {true, 1001, -1001, 2 * 11},
+             {false, 1000, 500, 2000},
+             {false, 1001, -1001, 2000}};
   for (const auto &c : cas) {
     if (!c.Triee) l.SetValue(0, TCompte{5000});  // breaks the order
     GComparaisons = 0;
@@ -196,8 +201,10 @@ TEST(TypeListe, ChainesParLaLocaleEtComparateurUnique) {
     EXPECT_EQ(e.Message(), S(u"Réaffectation double non autorisée"));
   }
   // Other element types may replace their comparer once.
-  TypeListe<double>::ReassignComparator([](const double &a, const double &b) { return a > b ? -1 : (a < b ? 1 : 0); });
-  EXPECT_THROW(TypeListe<double>::ReassignComparator(TComparerObjetsParRefs<double>::Default()), ENotSupportedException);
+  TypeListe<double>::ReassignComparator(
+      [](const double &a, const double &b) { return a > b ? -1 : (a < b ? 1 : 0); });
+  EXPECT_THROW(TypeListe<double>::ReassignComparator(TComparerObjetsParRefs<double>::Default()),
+               ENotSupportedException);
   TypeListe<double> dec{3, 2, 1};
   EXPECT_TRUE(dec.EstTriee());
 }

@@ -13,7 +13,9 @@
 
 namespace {
 
-QString S(const char16_t *s) { return QString::fromUtf16(s); }
+QString S(const char16_t *s) {
+  return QString::fromUtf16(s);
+}
 
 struct TTraceurSurTampon {
   QBuffer *Tampon = new QBuffer;
@@ -52,7 +54,9 @@ TEST(Traceur, LignesIndenteesNumeroteesEtMarqueDOrdre) {
   t.Traceur.SetAvecNumerosDeLigne(false);
   t.Traceur.SetAvecDateEtHeure(true);
   const QString datee = t.Traceur.TracerChaine(S(u"d"));
-  EXPECT_TRUE(QRegularExpression(S(u"^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d \\| d\\r\\n$")).match(datee).hasMatch())
+  EXPECT_TRUE(QRegularExpression(S(u"^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d \\| d\\r\\n$"))
+                  .match(datee)
+                  .hasMatch())
       << datee.toStdString();
 
   // Only the first line carries the byte-order mark; the listener got every written line.
@@ -104,9 +108,12 @@ TEST(TraceSimple, LignesDateesNiveauxEtControle) {
   const QStringList lignes = QString::fromUtf8(contenu).split(S(u"\r\n"));
   ASSERT_EQ(lignes.size(), 4) << contenu.toStdString();
   const QString date = S(u"\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3} : ");
-  const QString attendues[] = {S(u"Trace activée \\(2\\)\\."), S(u"  détail"), S(u"Trace désactivée\\.")};
+  const QString attendues[] = {S(u"Trace activée \\(2\\)\\."), S(u"  détail"),
+                               S(u"Trace désactivée\\.")};
   for (int i = 0; i < 3; ++i)
-    EXPECT_TRUE(QRegularExpression(S(u"^") + date + attendues[i] + u'$').match(lignes[i]).hasMatch()) << lignes[i].toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(S(u"^") + date + attendues[i] + u'$').match(lignes[i]).hasMatch())
+        << lignes[i].toStdString();
   EXPECT_EQ(lignes[3], S(u""));
 }
 

@@ -25,7 +25,8 @@ void EcrireFichier(const QString &ANom, const QByteArray &AOctets) {
 
 QByteArray ModuleDeVersion(const QString &AVersion) {
   return "VELMO-MODULE-LANGUES\nVersion=" + AVersion.toUtf8() +
-         "\n[CHAINES 1033]\n<chaine cle=\"A\">a</chaine>\n[CHAINES 1036]\n<chaine cle=\"A\">a</chaine>\n";
+         "\n[CHAINES 1033]\n<chaine cle=\"A\">a</chaine>\n[CHAINES 1036]\n<chaine "
+         "cle=\"A\">a</chaine>\n";
 }
 
 TEST_F(LanguesTest, LanguesDeLUtilisateur) {
@@ -36,7 +37,7 @@ TEST_F(LanguesTest, LanguesDeLUtilisateur) {
       {"fr_FR.UTF-8", nullptr, nullptr, {1036, 12}},
       {"de_DE.UTF-8", "fr_CA:en", nullptr, {3084, 12, 9, 1031, 7}},
       {"fr_FR.UTF-8", "en_GB", "de_DE@euro", {2057, 9, 1031, 7}},  // LC_ALL wins over LANG
-      {"C", "fr_CA:en", nullptr, {}},                             // LANGUAGE is ignored for "C"
+      {"C", "fr_CA:en", nullptr, {}},                              // LANGUAGE is ignored for "C"
       {"C.UTF-8", nullptr, nullptr, {}},
       {"xx_YY", nullptr, nullptr, {}},
   };
@@ -44,7 +45,8 @@ TEST_F(LanguesTest, LanguesDeLUtilisateur) {
     DefinirLocale(c.lang, c.language);
     if (c.lcAll) ::setenv("LC_ALL", c.lcAll, 1);
     ReevaluerLanguesUtilisateur();
-    EXPECT_EQ(LanguesPrefereesThread(), c.attendu) << c.lang << " " << (c.language ? c.language : "");
+    EXPECT_EQ(LanguesPrefereesThread(), c.attendu)
+        << c.lang << " " << (c.language ? c.language : "");
   }
   // The chosen languages come first, each followed by its primary language.
   DefinirLocale("en_US.UTF-8");
@@ -77,7 +79,9 @@ TEST_F(LanguesTest, DefinitionsEtNomsDesLangues) {
     NomNatifLangue(0);
     FAIL() << "no language 0";
   } catch (const Exception &e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erreur interne (GetLocaleInfo, 0x00000057)"))) << e.Message().toStdString();
+    EXPECT_TRUE(
+        e.Message().startsWith(QStringLiteral("Erreur interne (GetLocaleInfo, 0x00000057)")))
+        << e.Message().toStdString();
   }
 }
 
@@ -98,7 +102,9 @@ TEST_F(LanguesTest, Registre) {
 struct Installation {
   QString Dossier = QDir(testenv::NouveauDossier()).canonicalPath();
   QString Programme = Dossier + QStringLiteral("/velmo");
-  void Lng(const QByteArray &ATexte) { EcrireFichier(Dossier + QStringLiteral("/velmo.lng"), ATexte); }
+  void Lng(const QByteArray &ATexte) {
+    EcrireFichier(Dossier + QStringLiteral("/velmo.lng"), ATexte);
+  }
   void Module(const QString &ANom, const QString &AVersion = QStringLiteral("1.0.0.0")) {
     EcrireFichier(Dossier + u'/' + ANom, ModuleDeVersion(AVersion));
   }
@@ -122,7 +128,8 @@ TEST_F(LanguesTest, LangueDeDemarrage) {
   for (const Cas &c : cas) {
     Installation inst;
     inst.Module(QStringLiteral("m.langues"));
-    inst.Lng("[Module_1]\nFichier=m.langues\nLangues=1036,1033,3084\nLangueParDefaut=" + QByteArray(c.parDefaut) + "\n");
+    inst.Lng("[Module_1]\nFichier=m.langues\nLangues=1036,1033,3084\nLangueParDefaut=" +
+             QByteArray(c.parDefaut) + "\n");
     if (c.utilisateur) EcrireLangueDansRegistre(false, inst.Programme, c.utilisateur);
     if (c.machine) EcrireLangueDansRegistre(true, inst.Programme, c.machine);
     TLigneDeCommande::DefinirArguments(c.arguments);
@@ -155,11 +162,15 @@ TEST_F(LanguesTest, ChoixDuModule) {
   } cas[] = {
       {"le premier présent, dans l'ordre du fichier", sections, {"p"}, "present.langues", ""},
       {"le premier quand une mise à jour est configurée",
-       "[Configuration]\nCheminMiseAJour=https://127.0.0.1:1/langues/\n" + sections, {"p"}, "absent.langues",
+       "[Configuration]\nCheminMiseAJour=https://127.0.0.1:1/langues/\n" + sections,
+       {"p"},
+       "absent.langues",
        "https://127.0.0.1:1/langues/"},
       {"mise à jour refusée",
-       "[Configuration]\nCheminMiseAJour=https://127.0.0.1:1/langues/\n" + sections, {"p", "-MettreAJourDll", "faux"},
-       "present.langues", ""},
+       "[Configuration]\nCheminMiseAJour=https://127.0.0.1:1/langues/\n" + sections,
+       {"p", "-MettreAJourDll", "faux"},
+       "present.langues",
+       ""},
   };
   for (const Cas &c : cas) {
     Installation inst;
@@ -168,11 +179,13 @@ TEST_F(LanguesTest, ChoixDuModule) {
     inst.Lng(c.configuration);
     TLigneDeCommande::DefinirArguments(c.arguments);
     const TChangementDeLangue changement(inst.Programme);
-    EXPECT_EQ(changement.NomFichierDll(), inst.Dossier + u'/' + QString::fromUtf8(c.module)) << c.nom;
+    EXPECT_EQ(changement.NomFichierDll(), inst.Dossier + u'/' + QString::fromUtf8(c.module))
+        << c.nom;
     EXPECT_EQ(changement.CheminMiseAJour(), QString::fromUtf8(c.chemin)) << c.nom;
   }
-  for (const QByteArray &configuration : {QByteArray(), QByteArray("[module_1]\nFichier=present.langues\n"),
-                                          QByteArray("[Module_1]\nFichier=absent.langues\n")}) {
+  for (const QByteArray &configuration :
+       {QByteArray(), QByteArray("[module_1]\nFichier=present.langues\n"),
+        QByteArray("[Module_1]\nFichier=absent.langues\n")}) {
     Installation inst;
     inst.Module(QStringLiteral("present.langues"));
     inst.Lng(configuration);
@@ -196,7 +209,10 @@ TEST_F(LanguesTest, VersionDuModule) {
       {"1.0.0.0 toujours accepté", QStringLiteral("1.0.0.0"), {"p"}, true},
       {"version du programme", programme, {"p"}, true},
       {"autre version", QStringLiteral("9.8.7.6"), {"p"}, false},
-      {"autre version sans contrôle", QStringLiteral("9.8.7.6"), {"p", "-MettreAJourDll", "faux"}, true},
+      {"autre version sans contrôle",
+       QStringLiteral("9.8.7.6"),
+       {"p", "-MettreAJourDll", "faux"},
+       true},
   };
   for (const Cas &c : cas) {
     Installation inst;
@@ -206,7 +222,9 @@ TEST_F(LanguesTest, VersionDuModule) {
     AttacherInstanceRessources(nullptr);
     QStringList traces;
     TCustomTraceur traceur;
-    traceur.OnTraceChange = [&](TCustomTraceur *, const QString &ligne) { traces << ligne.trimmed(); };
+    traceur.OnTraceChange = [&](TCustomTraceur *, const QString &ligne) {
+      traces << ligne.trimmed();
+    };
     TChangementDeLangue changement(inst.Programme);
     EXPECT_EQ(changement.ChargerModuleDeRessources(&traceur), c.charge) << c.nom;
     const TypeHandleModule attache = InstanceRessourcesDuModule(NomFichierProgramme());
@@ -216,8 +234,12 @@ TEST_F(LanguesTest, VersionDuModule) {
       EXPECT_EQ(traces, QStringList{QStringLiteral("Chargement de ") + changement.NomFichierDll()});
     } else {
       EXPECT_EQ(attache, nullptr) << c.nom;
-      EXPECT_EQ(traces, QStringList{QStringLiteral("La dll de ressources n'est pas dans la bonne version (9.8.7.6 au lieu de ") +
-                                    programme + QStringLiteral(").")});
+      EXPECT_EQ(
+          traces,
+          QStringList{
+              QStringLiteral(
+                  "La dll de ressources n'est pas dans la bonne version (9.8.7.6 au lieu de ") +
+              programme + QStringLiteral(").")});
     }
   }
   AttacherInstanceRessources(nullptr);
@@ -232,18 +254,21 @@ TEST_F(LanguesTest, VersionDuModule) {
 TEST_F(LanguesTest, MiseAJourAvantLeControle) {
   // The transfer itself belongs to the HTTP layer; here it writes the file it is asked for.
   QStringList appels;
-  SetMiseAJourModuleDeRessources([&](const QString &fichier, const QString &base, TCustomTraceur *) {
-    appels << fichier << base;
-    EcrireFichier(fichier, ModuleDeVersion(QStringLiteral("7.7.7.7")));
-    return true;
-  });
+  SetMiseAJourModuleDeRessources(
+      [&](const QString &fichier, const QString &base, TCustomTraceur *) {
+        appels << fichier << base;
+        EcrireFichier(fichier, ModuleDeVersion(QStringLiteral("7.7.7.7")));
+        return true;
+      });
   Installation inst;
-  inst.Lng("[Configuration]\nCheminMiseAJour=http://127.0.0.1:1/l/\n[Module_1]\nFichier=m.langues\n");
+  inst.Lng(
+      "[Configuration]\nCheminMiseAJour=http://127.0.0.1:1/l/\n[Module_1]\nFichier=m.langues\n");
   TChangementDeLangue changement(inst.Programme);
   // With an update address the version is not compared with the program's.
   EXPECT_TRUE(changement.ChargerModuleDeRessources(nullptr));
   SetMiseAJourModuleDeRessources(nullptr);
-  EXPECT_EQ(appels, (QStringList{inst.Dossier + QStringLiteral("/m.langues"), QStringLiteral("http://127.0.0.1:1/l/")}));
+  EXPECT_EQ(appels, (QStringList{inst.Dossier + QStringLiteral("/m.langues"),
+                                 QStringLiteral("http://127.0.0.1:1/l/")}));
   ASSERT_NE(InstanceRessourcesDuModule(NomFichierProgramme()), nullptr);
   EXPECT_EQ(InstanceRessourcesDuModule(NomFichierProgramme())->Version, (TypeVersion{7, 7, 7, 7}));
   AttacherInstanceRessources(nullptr);

@@ -23,12 +23,14 @@ using DictionnaireTest = TraductionTest;
 
 ComPtr<IDictionnaireTraductions> Dictionnaire(const TypeHandleModule &AModule,
                                               std::unique_ptr<TCustomTraceur> ATraceur = nullptr) {
-  return CreerInterface<IDictionnaireTraductions, TDictionnaireTraductions>(AModule, std::move(ATraceur));
+  return CreerInterface<IDictionnaireTraductions, TDictionnaireTraductions>(AModule,
+                                                                            std::move(ATraceur));
 }
 
 TEST_F(DictionnaireTest, LangueDeDeveloppementAjouteeEtChoixDeLaLangue) {
   const ComPtr<IDictionnaireTraductions> d = Dictionnaire(ModuleEnMemoire(
-      {{1033, QStringLiteral("<chaine numero=\"1\" cle=\"TestTraduction_RS_Bonjour\">Hello</chaine>")}}));
+      {{1033,
+        QStringLiteral("<chaine numero=\"1\" cle=\"TestTraduction_RS_Bonjour\">Hello</chaine>")}}));
   EXPECT_EQ(d->GetLangues(), (TypeIdsLangues{1033, 12}));
   EXPECT_TRUE(d->EstCharge());
   struct Cas {
@@ -48,8 +50,11 @@ TEST_F(DictionnaireTest, LangueDeDeveloppementAjouteeEtChoixDeLaLangue) {
   for (const Cas &c : cas) {
     DefinirLocale(c.lang);
     DefinirLanguesPreferees(c.choisies);
-    EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Bonjour.Id()), QString::fromUtf8(c.attendu)) << c.nom;
-    EXPECT_EQ(LoadResString(TestTraduction_RS_Bonjour), QStringLiteral("Bonjour")) << "built-in text without loader";
+    EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Bonjour.Id()),
+              QString::fromUtf8(c.attendu))
+        << c.nom;
+    EXPECT_EQ(LoadResString(TestTraduction_RS_Bonjour), QStringLiteral("Bonjour"))
+        << "built-in text without loader";
     EXPECT_EQ(d->LanguesEvaluees(), c.evaluees) << c.nom;
   }
 }
@@ -57,25 +62,25 @@ TEST_F(DictionnaireTest, LangueDeDeveloppementAjouteeEtChoixDeLaLangue) {
 TEST_F(DictionnaireTest, LectureDesTextesDUneLangue) {
   DefinirLanguesPreferees({1033});
   const ComPtr<IDictionnaireTraductions> d = Dictionnaire(ModuleEnMemoire(
-      {{1033, QStringLiteral("<chaines>\r\n"
-                             "<chaine numero=\"1\" cle=\"Simple\">Hello</chaine>\r\n"
-                             "<chaine numero=\"2\" cle=\"TestTraduction_RS_Vide\"/>\r\n"
-                             "<chaine numero=\"3\" cle=\"A&amp;B\">x &lt; y &#233;t&#xE9;</chaine>\r\n"
-                             "<chaine numero=\"4\" cle=\"Lignes\">\r\n  un\r\ndeux\rtrois\t \r\n</chaine>\r\n"
-                             "<chaine numero=\"5\" cle=\"MajUsCules\">Case</chaine>\r\n"
-                             "</chaines>\r\n")}}));
+      {{1033, QStringLiteral(
+                  "<chaines>\r\n"
+                  "<chaine numero=\"1\" cle=\"Simple\">Hello</chaine>\r\n"
+                  "<chaine numero=\"2\" cle=\"TestTraduction_RS_Vide\"/>\r\n"
+                  "<chaine numero=\"3\" cle=\"A&amp;B\">x &lt; y &#233;t&#xE9;</chaine>\r\n"
+                  "<chaine numero=\"4\" cle=\"Lignes\">\r\n  un\r\ndeux\rtrois\t \r\n</chaine>\r\n"
+                  "<chaine numero=\"5\" cle=\"MajUsCules\">Case</chaine>\r\n"
+                  "</chaines>\r\n")}}));
   struct Cas {
     const char *cle;
     const char *attendu;
   } cas[] = {
-      {"Simple", "Hello"},
-      {"TestTraduction_RS_Vide", ""},  // defined empty: wins over the French text
-      {"a&b", "x < y été"},
-      {"Lignes", "un\ndeux\ntrois"},
-      {"majuscules", "Case"},
+      {"Simple", "Hello"},  {"TestTraduction_RS_Vide", ""},  // defined empty: wins over the French
+                                                             // text
+      {"a&b", "x < y été"}, {"Lignes", "un\ndeux\ntrois"},  {"majuscules", "Case"},
       {"Inconnue", ""},
   };
-  for (const Cas &c : cas) EXPECT_EQ(d->TraductionParCle(QString::fromUtf8(c.cle)), QString::fromUtf8(c.attendu)) << c.cle;
+  for (const Cas &c : cas)
+    EXPECT_EQ(d->TraductionParCle(QString::fromUtf8(c.cle)), QString::fromUtf8(c.attendu)) << c.cle;
   EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Vide.Id()), QString());
   // A resource-string identifier the dictionary does not know gives the empty text, never the
   // program's own text.
@@ -83,17 +88,19 @@ TEST_F(DictionnaireTest, LectureDesTextesDUneLangue) {
   // The program's text keeps its blanks.
   DefinirLanguesPreferees({1036});
   EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Separateur.Id()), QStringLiteral(" : "));
-  EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Vide.Id()), QStringLiteral("Texte français"));
+  EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Vide.Id()),
+            QStringLiteral("Texte français"));
 }
 
 TEST_F(DictionnaireTest, TexteTronqueOuNumeroDUneAutreEntree) {
-  TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("programme"), QStringLiteral("-NumerosClesTraduction")});
+  TLigneDeCommande::DefinirArguments(
+      QStringList{QStringLiteral("programme"), QStringLiteral("-NumerosClesTraduction")});
   DefinirLanguesPreferees({1033});
   // The first entry has no number: the next entry's must not be taken for it. The last entry is
   // cut short: the reading ends there and keeps what came before.
-  const ComPtr<IDictionnaireTraductions> d = Dictionnaire(
-      ModuleEnMemoire({{1033, QStringLiteral("<chaine cle=\"A\">a</chaine><chaine numero=\"7\" cle=\"B\">b</chaine>"
-                                             "<chaine numero=\"8\" cle=\"C\">c sans fin")}}));
+  const ComPtr<IDictionnaireTraductions> d = Dictionnaire(ModuleEnMemoire(
+      {{1033, QStringLiteral("<chaine cle=\"A\">a</chaine><chaine numero=\"7\" cle=\"B\">b</chaine>"
+                             "<chaine numero=\"8\" cle=\"C\">c sans fin")}}));
   EXPECT_EQ(d->TraductionParCle(QStringLiteral("A")), QStringLiteral("a"));
   EXPECT_EQ(d->TraductionParCle(QStringLiteral("B")), QStringLiteral("7 b"));
   EXPECT_EQ(d->TraductionParCle(QStringLiteral("C")), QString());
@@ -111,23 +118,42 @@ TEST_F(DictionnaireTest, NumerosDesTraductions) {
     const char *bonjour, *titre;
   } cas[] = {
       {"sans le commutateur", {"p"}, {{1033, chaines}}, {1033}, "Hello", "Title"},
-      {"avec le commutateur", {"p", "-NumerosClesTraduction"}, {{1033, chaines}}, {1033}, "5 Hello", "Title"},
-      {"texte français d'une entrée numérotée", {"p", "-NumerosClesTraduction"}, {{1033, chaines}}, {}, "5 Bonjour", "Titre"},
-      {"une seule langue", {"p", "-NumerosClesTraduction"}, {{12, chaines}}, {1033}, "Hello", "Title"},
+      {"avec le commutateur",
+       {"p", "-NumerosClesTraduction"},
+       {{1033, chaines}},
+       {1033},
+       "5 Hello",
+       "Title"},
+      {"texte français d'une entrée numérotée",
+       {"p", "-NumerosClesTraduction"},
+       {{1033, chaines}},
+       {},
+       "5 Bonjour",
+       "Titre"},
+      {"une seule langue",
+       {"p", "-NumerosClesTraduction"},
+       {{12, chaines}},
+       {1033},
+       "Hello",
+       "Title"},
   };
   for (const Cas &c : cas) {
     TLigneDeCommande::DefinirArguments(c.arguments);
     DefinirLanguesPreferees(c.choisies);
     const ComPtr<IDictionnaireTraductions> d = Dictionnaire(ModuleEnMemoire(c.module));
-    EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Bonjour.Id()), QString::fromUtf8(c.bonjour)) << c.nom;
-    EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_SP_Titre.Id()), QString::fromUtf8(c.titre)) << c.nom;
+    EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Bonjour.Id()),
+              QString::fromUtf8(c.bonjour))
+        << c.nom;
+    EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_SP_Titre.Id()),
+              QString::fromUtf8(c.titre))
+        << c.nom;
   }
 }
 
 TEST_F(DictionnaireTest, UneSeuleLangue) {
   DefinirLanguesPreferees({1033});
-  const ComPtr<IDictionnaireTraductions> d =
-      Dictionnaire(ModuleEnMemoire({{12, QStringLiteral("<chaine cle=\"TestTraduction_RS_Bonjour\">Salut</chaine>")}}));
+  const ComPtr<IDictionnaireTraductions> d = Dictionnaire(ModuleEnMemoire(
+      {{12, QStringLiteral("<chaine cle=\"TestTraduction_RS_Bonjour\">Salut</chaine>")}}));
   EXPECT_EQ(d->GetLangues(), TypeIdsLangues{12});
   EXPECT_EQ(d->LanguesEvaluees(), TypeIdsLangues{12});
   EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Bonjour.Id()), QStringLiteral("Salut"));
@@ -136,19 +162,25 @@ TEST_F(DictionnaireTest, UneSeuleLangue) {
 TEST_F(DictionnaireTest, RapportsDuTraceur) {
   QStringList lignes;
   auto traceur = std::make_unique<TCustomTraceur>();
-  traceur->OnTraceChange = [&](TCustomTraceur *, const QString &ligne) { lignes << ligne.trimmed(); };
+  traceur->OnTraceChange = [&](TCustomTraceur *, const QString &ligne) {
+    lignes << ligne.trimmed();
+  };
   DefinirLanguesPreferees({1036});
   const ComPtr<IDictionnaireTraductions> d = Dictionnaire(
-      ModuleEnMemoire({{1033, QStringLiteral("<chaine cle=\"K\">one</chaine><chaine cle=\"k\">two</chaine>")},
-                       {12, QStringLiteral("<chaine cle=\"TestTraduction_RS_Bonjour\">Salut</chaine>")}}),
+      ModuleEnMemoire(
+          {{1033, QStringLiteral("<chaine cle=\"K\">one</chaine><chaine cle=\"k\">two</chaine>")},
+           {12, QStringLiteral("<chaine cle=\"TestTraduction_RS_Bonjour\">Salut</chaine>")}}),
       std::move(traceur));
-  EXPECT_TRUE(lignes.contains(QStringLiteral("La clé de traduction k est en doublon."))) << lignes.join(u'|').toStdString();
-  EXPECT_TRUE(lignes.contains(QStringLiteral(
-      "La chaîne de ressource TestTraduction_RS_Bonjour n'a pas la même valeur dans le code et dans la base de traductions")));
+  EXPECT_TRUE(lignes.contains(QStringLiteral("La clé de traduction k est en doublon.")))
+      << lignes.join(u'|').toStdString();
+  EXPECT_TRUE(
+      lignes.contains(QStringLiteral("La chaîne de ressource TestTraduction_RS_Bonjour n'a pas la "
+                                     "même valeur dans le code et dans la base de traductions")));
   EXPECT_TRUE(lignes.contains(QStringLiteral("Valeur dans le code : 'Bonjour'")));
   EXPECT_TRUE(lignes.contains(QStringLiteral("Valeur dans la base : 'Salut'")));
   // French comes from the module (the base wins), the program's other strings are reported unknown.
-  EXPECT_TRUE(lignes.contains(QStringLiteral("Chaîne de ressource inconnue TestTraduction_RS_Vide, valeur 'Texte français'")));
+  EXPECT_TRUE(lignes.contains(QStringLiteral(
+      "Chaîne de ressource inconnue TestTraduction_RS_Vide, valeur 'Texte français'")));
   EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Bonjour.Id()), QStringLiteral("Salut"));
   DefinirLanguesPreferees({1033});
   EXPECT_EQ(d->TraductionParCle(QStringLiteral("K")), QStringLiteral("two"));
@@ -159,9 +191,13 @@ TEST_F(DictionnaireTest, ErreursALaCreation) {
     Dictionnaire(nullptr);
     FAIL() << "no module";
   } catch (const Exception &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Installation incorrecte : impossible de charger le module de ressources."));
+    EXPECT_EQ(
+        e.Message(),
+        QStringLiteral("Installation incorrecte : impossible de charger le module de ressources."));
   }
-  EXPECT_THROW(Dictionnaire(ModuleEnMemoire({{1033, QStringLiteral("<chaine cle=\"K\">a &amp b</chaine>")}})), Exception);
+  EXPECT_THROW(Dictionnaire(ModuleEnMemoire(
+                   {{1033, QStringLiteral("<chaine cle=\"K\">a &amp b</chaine>")}})),
+               Exception);
 }
 
 class Personnalisation : public TObjetInterfacable, public IPersonnalisationTraductions {
@@ -196,7 +232,6 @@ TEST_F(DictionnaireTest, PersonnalisationSansCumul) {
   }
 }
 
-
 // A personalisation that asks the dictionary for keys it does not hold (each such lookup adds an
 // entry) still reaches every text once.
 class PersonnalisationQuiConsulte : public TObjetInterfacable, public IPersonnalisationTraductions {
@@ -206,7 +241,8 @@ class PersonnalisationQuiConsulte : public TObjetInterfacable, public IPersonnal
   explicit PersonnalisationQuiConsulte(IDictionnaireTraductions *ADictionnaire)
       : TObjetInterfacable(true), FDictionnaire(ADictionnaire) {}
   void Personnaliser(QString &ATexte, uint16_t) override {
-    for (int i = 0; i < 64; ++i) FDictionnaire->TraductionParCle(QStringLiteral("Absente%1").arg(FConsultations++));
+    for (int i = 0; i < 64; ++i)
+      FDictionnaire->TraductionParCle(QStringLiteral("Absente%1").arg(FConsultations++));
     ATexte += u'*';
   }
 
@@ -217,13 +253,15 @@ class PersonnalisationQuiConsulte : public TObjetInterfacable, public IPersonnal
 
 TEST_F(DictionnaireTest, PersonnalisationQuiAjouteDesEntrees) {
   QString texte;
-  for (int i = 0; i < 200; ++i) texte += QStringLiteral("<chaine cle=\"C%1\">t%1</chaine>\r\n").arg(i);
+  for (int i = 0; i < 200; ++i)
+    texte += QStringLiteral("<chaine cle=\"C%1\">t%1</chaine>\r\n").arg(i);
   const ComPtr<IDictionnaireTraductions> d = Dictionnaire(ModuleEnMemoire({{1033, texte}}));
   const ComPtr<IPersonnalisationTraductions> p(Creer<PersonnalisationQuiConsulte>(d.get()));
   d->AppliquerPersonnalisation(p, 1033);
   DefinirLanguesPreferees({1033});
   for (int i = 0; i < 200; ++i)
-    EXPECT_EQ(d->TraductionParCle(QStringLiteral("C%1").arg(i)), QStringLiteral("t%1*").arg(i)) << i;
+    EXPECT_EQ(d->TraductionParCle(QStringLiteral("C%1").arg(i)), QStringLiteral("t%1*").arg(i))
+        << i;
 }
 
 }  // namespace

@@ -13,33 +13,34 @@
 namespace {
 
 TEST(FichierIni, SectionsDansLOrdreDuFichierEtValeurs) {
-  const TFichierIni ini = TFichierIni::DepuisTexte(QStringLiteral(
-      "\xFEFF; commentaire\r\n"
-      "cle=hors section\r\n"
-      "[Module_Z]\r\n"
-      "Fichier = z.langues \r\n"
-      "[Configuration]\n"
-      "CheminMiseAJour=https://exemple.test/a=b\n"
-      "[Module_A]\n"
-      "Langues=1036,1033\n"
-      "Langues=9999\n"
-      "ligne sans egal\n"
-      "[module_z]\n"
-      "LangueParDefaut=1036\n"));
+  const TFichierIni ini =
+      TFichierIni::DepuisTexte(QStringLiteral("\xFEFF; commentaire\r\n"
+                                              "cle=hors section\r\n"
+                                              "[Module_Z]\r\n"
+                                              "Fichier = z.langues \r\n"
+                                              "[Configuration]\n"
+                                              "CheminMiseAJour=https://exemple.test/a=b\n"
+                                              "[Module_A]\n"
+                                              "Langues=1036,1033\n"
+                                              "Langues=9999\n"
+                                              "ligne sans egal\n"
+                                              "[module_z]\n"
+                                              "LangueParDefaut=1036\n"));
   EXPECT_EQ(ini.Sections(), (QStringList{"Module_Z", "Configuration", "Module_A"}));
   struct Cas {
     const char *section, *cle, *attendu;
   } cas[] = {
       {"Module_Z", "Fichier", "z.langues"},
-      {"MODULE_Z", "fichier", "z.langues"},                          // names without regard to case
-      {"Module_Z", "LangueParDefaut", "1036"},                       // a section written twice is merged
+      {"MODULE_Z", "fichier", "z.langues"},     // names without regard to case
+      {"Module_Z", "LangueParDefaut", "1036"},  // a section written twice is merged
       {"Configuration", "CheminMiseAJour", "https://exemple.test/a=b"},  // the first "=" splits
-      {"Module_A", "Langues", "1036,1033"},                          // the first occurrence wins
+      {"Module_A", "Langues", "1036,1033"},  // the first occurrence wins
       {"Module_A", "ligne sans egal", "defaut"},
       {"Absente", "cle", "defaut"},
   };
   for (const Cas &c : cas)
-    EXPECT_EQ(ini.ReadString(c.section, c.cle, QStringLiteral("defaut")), QString::fromUtf8(c.attendu))
+    EXPECT_EQ(ini.ReadString(c.section, c.cle, QStringLiteral("defaut")),
+              QString::fromUtf8(c.attendu))
         << c.section << "/" << c.cle;
 }
 
@@ -51,7 +52,8 @@ TEST(FichierIni, FichierUtf8EtFichierAbsent) {
   f.close();
   const TFichierIni ini(f.fileName());
   EXPECT_EQ(ini.Sections(), QStringList{QStringLiteral("Module_été")});
-  EXPECT_EQ(ini.ReadString(QStringLiteral("Module_été"), QStringLiteral("Fichier")), QStringLiteral("été.langues"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Module_été"), QStringLiteral("Fichier")),
+            QStringLiteral("été.langues"));
   EXPECT_TRUE(TFichierIni(dossier + QStringLiteral("/absent.lng")).Sections().isEmpty());
 }
 
@@ -64,13 +66,20 @@ TEST(ModuleLangues, Analyse) {
     std::vector<std::pair<uint16_t, QByteArray>> chaines;
   } cas[] = {
       {"complet",
-       "\xEF\xBB\xBFVELMO-MODULE-LANGUES\r\n; en-tete\r\nVersion=2.3.0.1\r\n[CHAINES 1036]\r\n<chaine cle=\"A\">a</chaine>\r\n"
+       "\xEF\xBB\xBFVELMO-MODULE-LANGUES\r\n; en-tete\r\nVersion=2.3.0.1\r\n[CHAINES "
+       "1036]\r\n<chaine cle=\"A\">a</chaine>\r\n"
        "[CHAINES 1033]  \n<chaine cle=\"A\">\n[CHAINES x]\n</chaine>\n",
-       0, "2.3.0.1",
-       {{1036, "<chaine cle=\"A\">a</chaine>\r\n"}, {1033, "<chaine cle=\"A\">\n[CHAINES x]\n</chaine>\n"}}},
+       0,
+       "2.3.0.1",
+       {{1036, "<chaine cle=\"A\">a</chaine>\r\n"},
+        {1033, "<chaine cle=\"A\">\n[CHAINES x]\n</chaine>\n"}}},
       // A language written twice continues its text; texts keep the order of the file.
-      {"langue en deux fois", "VELMO-MODULE-LANGUES\nVersion=1.0.0.0\n[CHAINES 1033]\nun\n[CHAINES 12]\n[CHAINES 1033]\ndeux",
-       0, "1.0.0.0", {{1033, "un\ndeux\n"}, {12, ""}}},
+      {"langue en deux fois",
+       "VELMO-MODULE-LANGUES\nVersion=1.0.0.0\n[CHAINES 1033]\nun\n[CHAINES 12]\n[CHAINES "
+       "1033]\ndeux",
+       0,
+       "1.0.0.0",
+       {{1033, "un\ndeux\n"}, {12, ""}}},
       {"sans signature", "Version=1.0.0.0\n[CHAINES 1036]\n", 193, "", {}},
       {"fichier vide", "", 193, "", {}},
       {"sans version", "VELMO-MODULE-LANGUES\n[CHAINES 1036]\nVersion=1.0.0.0\n", 1813, "", {}},
@@ -95,8 +104,9 @@ TEST(ModuleLangues, ChargementEtVersionDUnFichier) {
     VersionModuleLangues(nom);
     FAIL() << "a missing module has no version";
   } catch (const Exception &e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible de lire les informations de version du fichier ") +
-                                       nom + QStringLiteral("\r\n")))
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("Impossible de lire les informations de version du fichier ") + nom +
+        QStringLiteral("\r\n")))
         << e.Message().toStdString();
     EXPECT_TRUE(e.Message().endsWith(QStringLiteral("(2)"))) << e.Message().toStdString();
   }

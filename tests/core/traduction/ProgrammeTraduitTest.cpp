@@ -19,10 +19,12 @@ const QByteArray Module =
     "Version=1.0.0.0\n"
     "[CHAINES 1036]\n"
     "<chaine numero=\"1\" cle=\"ProgrammeTraduit_RS_Bonjour\">Bonjour</chaine>\n"
-    "<chaine numero=\"2\" cle=\"ProgrammeTraduit_RS_FichierIntrouvable_S\">Le fichier %s est introuvable.</chaine>\n"
+    "<chaine numero=\"2\" cle=\"ProgrammeTraduit_RS_FichierIntrouvable_S\">Le fichier %s est "
+    "introuvable.</chaine>\n"
     "[CHAINES 1033]\n"
     "<chaine numero=\"1\" cle=\"ProgrammeTraduit_RS_Bonjour\">Hello</chaine>\n"
-    "<chaine numero=\"2\" cle=\"ProgrammeTraduit_RS_FichierIntrouvable_S\">The file %s cannot be found.</chaine>\n";
+    "<chaine numero=\"2\" cle=\"ProgrammeTraduit_RS_FichierIntrouvable_S\">The file %s cannot be "
+    "found.</chaine>\n";
 
 struct Programme {
   QString Dossier = QDir(testenv::NouveauDossier()).canonicalPath();
@@ -39,7 +41,8 @@ struct Programme {
     f.write(AOctets);
   }
   // "name:text" lines of the program's output.
-  QMap<QString, QString> Executer(const QStringList &AArguments, const QString &ALang = QStringLiteral("C")) {
+  QMap<QString, QString> Executer(const QStringList &AArguments,
+                                  const QString &ALang = QStringLiteral("C")) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.remove(QString::fromLatin1(v));
@@ -49,13 +52,16 @@ struct Programme {
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QMap<QString, QString> r;
-    for (const QString &ligne : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+    for (const QString &ligne :
+         QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
       r.insert(ligne.section(u':', 0, 0), ligne.section(u':', 1));
     return r;
   }
 };
 
-const QByteArray Lng = "[Configuration]\n[Module_Demo]\nFichier=demo.langues\nLangues=1036,1033\nLangueParDefaut=1036\n";
+const QByteArray Lng =
+    "[Configuration]\n[Module_Demo]\nFichier=demo.langues\nLangues=1036,1033\nLangueParDefaut="
+    "1036\n";
 
 TEST(ProgrammeTraduit, LangueChoisieAuDemarrage) {
   Programme prog(Module, Lng);
@@ -65,9 +71,23 @@ TEST(ProgrammeTraduit, LangueChoisieAuDemarrage) {
     const char *lang;
     const char *texte, *format, *evaluees;
   } cas[] = {
-      {"commutateur anglais", {"-Locale", "1033"}, "C", "Hello", "The file a.txt cannot be found.", "1033"},
-      {"langue par défaut", {}, "en_US.UTF-8", "Bonjour", "Le fichier a.txt est introuvable.", "1036,12,1033"},
-      {"commutateur français", {"/Locale", "1036"}, "en_US.UTF-8", "Bonjour", "Le fichier a.txt est introuvable.",
+      {"commutateur anglais",
+       {"-Locale", "1033"},
+       "C",
+       "Hello",
+       "The file a.txt cannot be found.",
+       "1033"},
+      {"langue par défaut",
+       {},
+       "en_US.UTF-8",
+       "Bonjour",
+       "Le fichier a.txt est introuvable.",
+       "1036,12,1033"},
+      {"commutateur français",
+       {"/Locale", "1036"},
+       "en_US.UTF-8",
+       "Bonjour",
+       "Le fichier a.txt est introuvable.",
        "1036,12,1033"},
   };
   for (const Cas &c : cas) {
@@ -89,7 +109,8 @@ TEST(ProgrammeTraduit, LangueChoisieAuDemarrage) {
 }
 
 TEST(ProgrammeTraduit, InstallationIncorrecte) {
-  const QString message = QStringLiteral("Installation incorrecte : impossible de charger le module de ressources.");
+  const QString message =
+      QStringLiteral("Installation incorrecte : impossible de charger le module de ressources.");
   QByteArray autreVersion = Module;
   autreVersion.replace("Version=1.0.0.0", "Version=9.8.7.6");
   struct Cas {
@@ -101,8 +122,17 @@ TEST(ProgrammeTraduit, InstallationIncorrecte) {
       {"module absent, fenêtré", {}, Lng, {"-fenetre", "-Locale", "1033"}, "Bonjour", nullptr},
       {"module absent, sans fenêtre", {}, Lng, {"-Locale", "1033"}, "Bonjour", "ok"},
       {"sans configuration", Module, {}, {"-fenetre", "-Locale", "1033"}, "Bonjour", nullptr},
-      {"module d'une autre version", autreVersion, Lng, {"-fenetre", "-Locale", "1033"}, "Bonjour", nullptr},
-      {"version non contrôlée", autreVersion, Lng, {"-fenetre", "-Locale", "1033", "-MettreAJourDll", "faux"}, "Hello",
+      {"module d'une autre version",
+       autreVersion,
+       Lng,
+       {"-fenetre", "-Locale", "1033"},
+       "Bonjour",
+       nullptr},
+      {"version non contrôlée",
+       autreVersion,
+       Lng,
+       {"-fenetre", "-Locale", "1033", "-MettreAJourDll", "faux"},
+       "Hello",
        "ok"},
   };
   for (const Cas &c : cas) {
@@ -110,7 +140,8 @@ TEST(ProgrammeTraduit, InstallationIncorrecte) {
     if (c.lng.isEmpty()) QFile::remove(prog.Dossier + QStringLiteral("/velmo-demo.lng"));
     const QMap<QString, QString> sortie = prog.Executer(c.arguments);
     EXPECT_EQ(sortie.value("texte"), QString::fromUtf8(c.texte)) << c.nom;
-    EXPECT_EQ(sortie.value("controle"), c.controle ? QString::fromUtf8(c.controle) : message) << c.nom;
+    EXPECT_EQ(sortie.value("controle"), c.controle ? QString::fromUtf8(c.controle) : message)
+        << c.nom;
   }
 }
 

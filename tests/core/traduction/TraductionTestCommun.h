@@ -16,9 +16,12 @@
 #include "core/traduction/ModuleDeRessources.h"
 
 // Readable texts in the failure messages.
-inline void PrintTo(const QString &ATexte, std::ostream *AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+inline void PrintTo(const QString &ATexte, std::ostream *AFlux) {
+  *AFlux << '"' << ATexte.toStdString() << '"';
+}
 
-inline TypeHandleModule ModuleEnMemoire(std::initializer_list<std::pair<uint16_t, QString>> AChaines) {
+inline TypeHandleModule ModuleEnMemoire(
+    std::initializer_list<std::pair<uint16_t, QString>> AChaines) {
   auto m = std::make_shared<TModuleLangues>();
   m->NomFichier = QStringLiteral("memoire.langues");
   m->Version = TypeVersion{1, 0, 0, 0};

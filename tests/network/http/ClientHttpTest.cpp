@@ -24,7 +24,8 @@ using testhttp::TServeurTest;
 namespace {
 
 struct TPki {
-  testpki::TAutorite Autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Client HTTP"));
+  testpki::TAutorite Autorite =
+      testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Client HTTP"));
   testpki::TAutorite Etrangere = testpki::TAutorite::Creer(QStringLiteral("CN=Autorite inconnue"));
   testpki::TCertificat Serveur = Autorite.EmettreServeur();
   testpki::TCertificat ServeurEtranger = Etrangere.EmettreServeur();
@@ -37,8 +38,8 @@ TPki &Pki() {
   return pki;
 }
 
-std::unique_ptr<TServeurTest> ServeurTls(const testpki::TCertificat &cert,
-                                         TModeCertificatClient mode = TModeCertificatClient::Aucun) {
+std::unique_ptr<TServeurTest> ServeurTls(
+    const testpki::TCertificat &cert, TModeCertificatClient mode = TModeCertificatClient::Aucun) {
   return testhttp::DemarrerServeurTls(cert, Pki().Autorite.Certificat(), mode);
 }
 
@@ -54,11 +55,11 @@ TypeInfoCreationSessionClientsHttp InfoSession(Cardinal genre = WINHTTP_ACCESS_T
 // way the configured sessions do: it remembers the credentials once given.
 class TSessionTest : public TSessionClientsHttp {
  public:
-  explicit TSessionTest(const QString &proxy)
-      : TSessionClientsHttp(InfoSession()), Proxy(proxy) {}
+  explicit TSessionTest(const QString &proxy) : TSessionClientsHttp(InfoSession()), Proxy(proxy) {}
   void DebuterRequete() override { ++Debuts; }
   void TerminerRequete() override { ++Fins; }
-  bool TryGetProxy(const QString &, Word, QString &AProxy, const ComPtr<IAttente> &, bool) override {
+  bool TryGetProxy(const QString &, Word, QString &AProxy, const ComPtr<IAttente> &,
+                   bool) override {
     AProxy = Proxy;
     return true;
   }
@@ -91,11 +92,13 @@ struct TEchange {
 };
 
 TEchange Executer(TSessionClientsHttp &session, int port, const QString &chemin, bool https,
-                  const QByteArray &corps = {}, const ComPtr<IAttente> &attente = NouvelleAttenteBloquante(),
+                  const QByteArray &corps = {},
+                  const ComPtr<IAttente> &attente = NouvelleAttenteBloquante(),
                   const std::function<void(TRequeteHttp &)> &regler = nullptr) {
   TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(port));
-  TRequeteHttp requete(&client, attente, corps.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST"),
-                       chemin, https, true);
+  TRequeteHttp requete(&client, attente,
+                       corps.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST"), chemin,
+                       https, true);
   if (regler) regler(requete);
   requete.Executer(corps, corps.isEmpty() ? QString() : QStringLiteral("Content-Type: text/plain"));
   return {requete.LireEntete(WINHTTP_QUERY_STATUS_CODE), requete.GetReponse(),
@@ -115,7 +118,8 @@ TEST(ClientHttp, GetAndPostOverTlsWithLongHeadersReadWhole) {
   EXPECT_EQ(post.Statut, QStringLiteral("200"));
   EXPECT_EQ(post.Corps, envoi);
   // A header far longer than the 499 characters the original could read.
-  const TEchange entete = Executer(session, serveur->Port(), QStringLiteral("/entete?taille=2000"), true);
+  const TEchange entete =
+      Executer(session, serveur->Port(), QStringLiteral("/entete?taille=2000"), true);
   const qsizetype debut = entete.Entetes.indexOf(QStringLiteral("X-Long: "));
   ASSERT_GE(debut, 0);
   EXPECT_EQ(entete.Entetes.mid(debut + 8, 2000).count(u'v'), 1800);
@@ -135,20 +139,22 @@ TEST(ClientHttp, FailuresRaiseEExceptionWinhttpNamingTheCall) {
     const char *Appel;
   };
   const TCas cas[] = {
-      {"receive time-out", QStringLiteral("127.0.0.1"), lent->Port(), QStringLiteral("/lent?ms=3000"), 300,
-       ERROR_WINHTTP_TIMEOUT, "API_RECEIVE_RESPONSE - 0x00002EE2"},
-      {"name not resolved", QString(70, u'n') + QStringLiteral(".invalid"), 443, QStringLiteral("/"), 0,
-       ERROR_WINHTTP_NAME_NOT_RESOLVED, "API_SEND_REQUEST - 0x00002EE7"},
+      {"receive time-out", QStringLiteral("127.0.0.1"), lent->Port(),
+       QStringLiteral("/lent?ms=3000"), 300, ERROR_WINHTTP_TIMEOUT,
+       "API_RECEIVE_RESPONSE - 0x00002EE2"},
+      {"name not resolved", QString(70, u'n') + QStringLiteral(".invalid"), 443,
+       QStringLiteral("/"), 0, ERROR_WINHTTP_NAME_NOT_RESOLVED, "API_SEND_REQUEST - 0x00002EE7"},
       {"refused port", QStringLiteral("127.0.0.1"), testhttp::PortLibre(), QStringLiteral("/"), 0,
        ERROR_WINHTTP_CANNOT_CONNECT, "API_SEND_REQUEST - 0x00002EFD"},
-      {"untrusted certificate", QStringLiteral("127.0.0.1"), etranger->Port(), QStringLiteral("/texte"), 0,
-       ERROR_WINHTTP_SECURE_FAILURE, "API_SEND_REQUEST - 0x00002F8F"},
+      {"untrusted certificate", QStringLiteral("127.0.0.1"), etranger->Port(),
+       QStringLiteral("/texte"), 0, ERROR_WINHTTP_SECURE_FAILURE, "API_SEND_REQUEST - 0x00002F8F"},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
     TSessionClientsHttp session(InfoSession());
     TClientHttp client(&session, c.Serveur, Word(c.Port));
-    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("GET"), c.Chemin, true, false);
+    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("GET"), c.Chemin, true,
+                         false);
     if (c.Reception) requete.AffecterTimeOuts(0, 5000, 5000, c.Reception);
     try {
       requete.Executer();
@@ -165,16 +171,21 @@ TEST(ClientHttp, ClientCertificateNeededIsReportedThenResolved) {
   auto exige = ServeurTls(Pki().Serveur, TModeCertificatClient::Exige);
   TSessionClientsHttp session(InfoSession());
   // The server asks, nothing is attached: the request goes again without a certificate.
-  EXPECT_EQ(Executer(session, optionnel->Port(), QStringLiteral("/client"), true).Corps, QByteArray("aucun"));
+  EXPECT_EQ(Executer(session, optionnel->Port(), QStringLiteral("/client"), true).Corps,
+            QByteArray("aucun"));
   EXPECT_EQ(optionnel->NombreRequetes(), 1);
 
   auto contexte = certstore::TContexteCertificat::Creer(Pki().Client.Cert(), Pki().Client.Cle());
-  const TEchange avec = Executer(session, exige->Port(), QStringLiteral("/client"), true, {}, NouvelleAttenteBloquante(),
-                                 [&](TRequeteHttp &r) { r.AjouterCertificatClient(CertificatDepuisContexte(contexte, false)); });
+  const TEchange avec =
+      Executer(session, exige->Port(), QStringLiteral("/client"), true, {},
+               NouvelleAttenteBloquante(), [&](TRequeteHttp &r) {
+                 r.AjouterCertificatClient(CertificatDepuisContexte(contexte, false));
+               });
   EXPECT_EQ(avec.Statut, QStringLiteral("200"));
   EXPECT_TRUE(avec.Corps.contains("Client 777")) << avec.Corps.constData();
   // Required and none: the server refuses the handshake; an error, never a silent success.
-  EXPECT_THROW(Executer(session, exige->Port(), QStringLiteral("/client"), true), EExceptionWinhttp);
+  EXPECT_THROW(Executer(session, exige->Port(), QStringLiteral("/client"), true),
+               EExceptionWinhttp);
 }
 
 TEST(ClientHttp, BasicProxyCredentialsAreAskedThenReused) {
@@ -184,7 +195,8 @@ TEST(ClientHttp, BasicProxyCredentialsAreAskedThenReused) {
   TSessionTest session(proxy.Adresse());
 
   // Nobody answers: the 407 comes back as the status, without an exception.
-  EXPECT_EQ(Executer(session, tls->Port(), QStringLiteral("/texte"), true).Statut, QStringLiteral("407"));
+  EXPECT_EQ(Executer(session, tls->Port(), QStringLiteral("/texte"), true).Statut,
+            QStringLiteral("407"));
   using Q = std::vector<std::pair<Cardinal, Cardinal>>;
   EXPECT_EQ(session.Questions, (Q{{0, 0}, {WINHTTP_AUTH_SCHEME_BASIC, WINHTTP_AUTH_SCHEME_BASIC}}));
 
@@ -215,8 +227,11 @@ TEST(ClientHttp, SessionTlsVersionsAndReconfiguredProxy) {
     bool Systeme, SansTls13, Anciennes;
     bool Joint;
   };
-  const TCas cas[] = {{false, false, false, true}, {false, false, true, true}, {true, true, false, true},
-                      {false, true, false, false}, {false, true, true, false}};
+  const TCas cas[] = {{false, false, false, true},
+                      {false, false, true, true},
+                      {true, true, false, true},
+                      {false, true, false, false},
+                      {false, true, true, false}};
   for (const TCas &c : cas) {
     SCOPED_TRACE(testing::Message() << c.Systeme << c.SansTls13 << c.Anciennes);
     TypeInfoCreationSessionClientsHttp info = InfoSession();
@@ -225,7 +240,8 @@ TEST(ClientHttp, SessionTlsVersionsAndReconfiguredProxy) {
     info.AnciennesVersionsTLS = c.Anciennes;
     TSessionClientsHttp session(info);
     if (c.Joint) {
-      EXPECT_EQ(Executer(session, tls13.Port(), QStringLiteral("/texte"), true).Statut, QStringLiteral("200"));
+      EXPECT_EQ(Executer(session, tls13.Port(), QStringLiteral("/texte"), true).Statut,
+                QStringLiteral("200"));
     } else {
       try {
         Executer(session, tls13.Port(), QStringLiteral("/texte"), true);
@@ -240,10 +256,13 @@ TEST(ClientHttp, SessionTlsVersionsAndReconfiguredProxy) {
   TServeurTest clair;
   clair.Demarrer();
   TSessionClientsHttp session(InfoSession(WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.Adresse()));
-  EXPECT_EQ(Executer(session, clair.Port(), QStringLiteral("/texte"), false).Statut, QStringLiteral("407"));
+  EXPECT_EQ(Executer(session, clair.Port(), QStringLiteral("/texte"), false).Statut,
+            QStringLiteral("407"));
   session.Reconfigurer({WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}}, false);
-  EXPECT_EQ(Executer(session, clair.Port(), QStringLiteral("/texte"), false).Statut, QStringLiteral("200"));
-  EXPECT_EQ(session.GetInfoCreation().InfoProxy.GenreConfig, Cardinal(WINHTTP_ACCESS_TYPE_NO_PROXY));
+  EXPECT_EQ(Executer(session, clair.Port(), QStringLiteral("/texte"), false).Statut,
+            QStringLiteral("200"));
+  EXPECT_EQ(session.GetInfoCreation().InfoProxy.GenreConfig,
+            Cardinal(WINHTTP_ACCESS_TYPE_NO_PROXY));
 }
 
 TEST(ClientHttp, ProxiesWithoutHttp11WindowsAuthentication) {
@@ -266,12 +285,15 @@ TEST(ClientHttp, ProxiesWithoutHttp11WindowsAuthentication) {
     QString Attendu;
   };
   const TCas cas[] = {
-      {"2.7.STABLE9", QStringLiteral("la version 2.7 de Squid qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\nHTTP/1.0 407")},
-      {"4.13", QStringLiteral("un proxy qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\nHTTP/1.0 407")},
+      {"2.7.STABLE9", QStringLiteral("la version 2.7 de Squid qui ne gère pas HTTP version "
+                                     "1.1\r\nEntêtes HTTP :\r\nHTTP/1.0 407")},
+      {"4.13", QStringLiteral(
+                   "un proxy qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\nHTTP/1.0 407")},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Version);
-    testhttp::TProxyPython squid({QStringLiteral("squid"), QStringLiteral("--squid"), QString::fromLatin1(c.Version)});
+    testhttp::TProxyPython squid(
+        {QStringLiteral("squid"), QStringLiteral("--squid"), QString::fromLatin1(c.Version)});
     TSessionTest session(squid.Adresse());
     try {
       Executer(session, clair.Port(), QStringLiteral("/texte"), false);
@@ -279,7 +301,8 @@ TEST(ClientHttp, ProxiesWithoutHttp11WindowsAuthentication) {
     } catch (const EExceptionWinhttp &e) {
       ADD_FAILURE() << e.what();
     } catch (const Exception &e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("L'authentification Windows a échoué car vous utilisez ")));
+      EXPECT_TRUE(e.Message().startsWith(
+          QStringLiteral("L'authentification Windows a échoué car vous utilisez ")));
       EXPECT_TRUE(e.Message().contains(c.Attendu)) << e.what();
     }
   }
@@ -294,7 +317,9 @@ TEST(ClientHttp, CookiesAndRedirectsFollowTheSessionUnlessDisabled) {
   clair.Http().Get("/lit", [](const httplib::Request &req, httplib::Response &res) {
     res.set_content(req.get_header_value("Cookie"), "text/plain");
   });
-  clair.Http().Get("/ailleurs", [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/texte"); });
+  clair.Http().Get("/ailleurs", [](const httplib::Request &, httplib::Response &res) {
+    res.set_redirect("/texte");
+  });
   clair.Demarrer();
   struct TCas {
     const char *Chemin;
@@ -311,7 +336,8 @@ TEST(ClientHttp, CookiesAndRedirectsFollowTheSessionUnlessDisabled) {
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Chemin);
     TSessionClientsHttp session(InfoSession());
-    ASSERT_EQ(Executer(session, clair.Port(), QStringLiteral("/pose"), false).Statut, QStringLiteral("200"));
+    ASSERT_EQ(Executer(session, clair.Port(), QStringLiteral("/pose"), false).Statut,
+              QStringLiteral("200"));
     const TEchange e = Executer(session, clair.Port(), QString::fromLatin1(c.Chemin), false, {},
                                 NouvelleAttenteBloquante(),
                                 [&](TRequeteHttp &r) { r.DesactiverFonctionsHttp(c.Desactivees); });
@@ -333,11 +359,13 @@ TEST(ClientHttp, ResendRequestsAreBounded) {
   clair.Demarrer();
   TSessionClientsHttp session(InfoSession());
   TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(clair.Port()));
-  TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"), QStringLiteral("/boucle"), false, false);
+  TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
+                       QStringLiteral("/boucle"), false, false);
   const QByteArray corps(20000, 'c');
   try {
-    requete.Executer({}, {}, true, static_cast<Cardinal>(corps.size()),
-                     [&](UInt64 ecrits) { return corps.mid(static_cast<qsizetype>(ecrits), 8000); });
+    requete.Executer({}, {}, true, static_cast<Cardinal>(corps.size()), [&](UInt64 ecrits) {
+      return corps.mid(static_cast<qsizetype>(ecrits), 8000);
+    });
     ADD_FAILURE() << "no exception";
   } catch (const EExceptionWinhttp &e) {
     EXPECT_EQ(e.FCode, ERROR_WINHTTP_RESEND_REQUEST);
@@ -352,7 +380,8 @@ TEST(ClientHttp, ABodySourceThatRunsDryEndsTheRequest) {
   clair.Demarrer();
   TSessionClientsHttp session(InfoSession());
   TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(clair.Port()));
-  TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"), QStringLiteral("/echo"), false, false);
+  TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
+                       QStringLiteral("/echo"), false, false);
   const QByteArray corps(5000, 'c');
   int appels = 0;
   try {
@@ -377,13 +406,15 @@ TEST(ClientHttp, TheMainThreadKeepsProcessingEventsAndCanBeInterrupted) {
   QTimer minuterie;
   QObject::connect(&minuterie, &QTimer::timeout, [&] { ++ticks; });
   minuterie.start(20);
-  const TEchange e = Executer(session, serveur->Port(), QStringLiteral("/lent?ms=600"), true, {}, attente);
+  const TEchange e =
+      Executer(session, serveur->Port(), QStringLiteral("/lent?ms=600"), true, {}, attente);
   EXPECT_EQ(e.Corps, QByteArray("fin"));
   EXPECT_GE(ticks, 10);
 
   TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur->Port()));
   {
-    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/lent?ms=3000"), true, false);
+    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/lent?ms=3000"),
+                         true, false);
     QTimer::singleShot(100, [&] { requete.Interrompre(); });
     try {
       requete.Executer();
@@ -393,7 +424,8 @@ TEST(ClientHttp, TheMainThreadKeepsProcessingEventsAndCanBeInterrupted) {
     }
   }
   {
-    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/lent?ms=3000"), true, false);
+    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/lent?ms=3000"),
+                         true, false);
     QTimer::singleShot(100, [&] { app.Terminate(); });
     try {
       requete.Executer();
@@ -416,7 +448,8 @@ TEST(ClientHttp, QuickExchangesInARowAllSucceed) {
     TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur.Port()));
     const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
     for (int i = 0; i < 1500; ++i) {
-      TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/texte"), https, false);
+      TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/texte"), https,
+                           false);
       ASSERT_NO_THROW(requete.Executer()) << "exchange " << i << (https ? " over TLS" : "");
       ASSERT_EQ(requete.GetReponse(), QByteArray("Bonjour"));
     }

@@ -16,7 +16,8 @@ TEST(ExceptionWinhttp, MessageNamesTheCallAndTheCode) {
       {12007, u"WinHttpConnect",
        echec + QStringLiteral(" (WinHttpConnect - 0x00002EE7)\r\n") + WinHttpTexteErreur(12007)},
       {12178, u"",
-       echec + QStringLiteral(" (0x00002F92)\r\nAuncun proxy n'a pu être localisé pour l'URL spécifiée.")},
+       echec + QStringLiteral(
+                   " (0x00002F92)\r\nAuncun proxy n'a pu être localisé pour l'URL spécifiée.")},
       {12153, u"X", echec + QStringLiteral(" (X - 0x00002F79)\r\nEntête HTTP invalide.")},
       {0x80090321, u"Y", echec + QStringLiteral(" (Y - 0x80090321)\r\nErreur non précisée.")},
   };
@@ -29,18 +30,21 @@ TEST(ExceptionWinhttp, MessageNamesTheCallAndTheCode) {
 }
 
 TEST(ExceptionWinhttp, CheckedCallsRaiseWithTheLastError) {
-  const HINTERNET session = WinHttpOpenVerifie(QStringLiteral("a"), WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}, WINHTTP_FLAG_ASYNC);
+  const HINTERNET session = WinHttpOpenVerifie(QStringLiteral("a"), WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                               {}, {}, WINHTTP_FLAG_ASYNC);
   try {
     // The client-certificate option belongs to requests, not to sessions.
     WinHttpSetOptionVerifie(session, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0);
     ADD_FAILURE() << "no exception";
   } catch (const EExceptionWinhttp &e) {
     EXPECT_EQ(e.FCode, ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("(WinHttpSetOption, 47 - 0x00002EF2)"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("(WinHttpSetOption, 47 - 0x00002EF2)")))
+        << e.what();
   }
   WinHttpCloseHandleVerifie(session);
   EXPECT_THROW(WinHttpCloseHandleVerifie(session), EExceptionWinhttp);
-  EXPECT_THROW(WinHttpOpenVerifie(QStringLiteral("a"), WINHTTP_ACCESS_TYPE_NAMED_PROXY, {}, {}, 0), EExceptionWinhttp);
+  EXPECT_THROW(WinHttpOpenVerifie(QStringLiteral("a"), WINHTTP_ACCESS_TYPE_NAMED_PROXY, {}, {}, 0),
+               EExceptionWinhttp);
 }
 
 TEST(TypeInfoProxyHttp, ComparedExactlyAndKeptAsTheComputerDefault) {

@@ -33,26 +33,45 @@ TEST(MiseAJourModule, ReplacesTheModuleOnlyWithACheckedCompleteDownload) {
   struct TCas {
     const char *Nom;
     bool LocalPresent;
-    QByteArray Local;      // content of the local file when present
-    int StatutMd5;         // 0: no ".md5" on the server
-    QByteArray Md5;        // text of the ".md5"
+    QByteArray Local;  // content of the local file when present
+    int StatutMd5;     // 0: no ".md5" on the server
+    QByteArray Md5;    // text of the ".md5"
     int StatutModule;
-    QByteArray Module;     // body of the module
+    QByteArray Module;  // body of the module
     bool Resultat;
-    QByteArray Apres;      // the local file afterwards
-    int Telechargements;   // requests for the module itself
-    const char *Trace;     // a line the tracer must have received
+    QByteArray Apres;     // the local file afterwards
+    int Telechargements;  // requests for the module itself
+    const char *Trace;    // a line the tracer must have received
   };
   const TCas cas[] = {
-      {"no local file", false, {}, 200, Md5Hexa(nouveau), 200, nouveau, true, nouveau, 1, " est à jour"},
+      {"no local file",
+       false,
+       {},
+       200,
+       Md5Hexa(nouveau),
+       200,
+       nouveau,
+       true,
+       nouveau,
+       1,
+       " est à jour"},
       {"no local file, no .md5", false, {}, 0, {}, 200, nouveau, true, nouveau, 1, " est à jour"},
-      {"up to date, digest in upper case", true, ancien, 200, Md5Hexa(ancien).toUpper() + "\n", 200, nouveau,
-       true, ancien, 0, " MD5 OK, pas de MAJ"},
+      {"up to date, digest in upper case", true, ancien, 200, Md5Hexa(ancien).toUpper() + "\n", 200,
+       nouveau, true, ancien, 0, " MD5 OK, pas de MAJ"},
       {"out of date", true, ancien, 200, Md5Hexa(nouveau), 200, nouveau, true, nouveau, 1,
        " MD5 invalide, mise à jour nécessaire"},
       {"download that does not match its .md5", true, ancien, 200, Md5Hexa(nouveau), 200,
        nouveau.left(nouveau.size() - 5), false, ancien, 1, "Échec de la mise à jour de "},
-      {"module missing on the server", true, ancien, 200, Md5Hexa(nouveau), 404, {}, false, ancien, 1,
+      {"module missing on the server",
+       true,
+       ancien,
+       200,
+       Md5Hexa(nouveau),
+       404,
+       {},
+       false,
+       ancien,
+       1,
        "Échec de la mise à jour de "},
   };
   for (const TCas &c : cas) {
@@ -60,17 +79,20 @@ TEST(MiseAJourModule, ReplacesTheModuleOnlyWithACheckedCompleteDownload) {
     testhttp::TServeurTest serveur;
     std::atomic<int> telechargements{0};
     std::atomic<bool> autorise{true};
-    serveur.Http().Get("/modules/Velmo.lng.md5", [&](const httplib::Request &req, httplib::Response &res) {
-      autorise = autorise && req.get_header_value("Authorization") == "Basic dXRpbGlzYXRldXI6bW90IGRlIHBhc3Nl";
-      res.status = c.StatutMd5 ? c.StatutMd5 : 404;
-      if (c.StatutMd5) res.set_content(c.Md5.toStdString(), "text/plain");
-    });
-    serveur.Http().Get("/modules/Velmo.lng", [&](const httplib::Request &req, httplib::Response &res) {
-      ++telechargements;
-      autorise = autorise && req.has_header("Authorization");
-      res.status = c.StatutModule;
-      res.set_content(c.Module.toStdString(), "application/octet-stream");
-    });
+    serveur.Http().Get("/modules/Velmo.lng.md5",
+                       [&](const httplib::Request &req, httplib::Response &res) {
+                         autorise = autorise && req.get_header_value("Authorization") ==
+                                                    "Basic dXRpbGlzYXRldXI6bW90IGRlIHBhc3Nl";
+                         res.status = c.StatutMd5 ? c.StatutMd5 : 404;
+                         if (c.StatutMd5) res.set_content(c.Md5.toStdString(), "text/plain");
+                       });
+    serveur.Http().Get("/modules/Velmo.lng",
+                       [&](const httplib::Request &req, httplib::Response &res) {
+                         ++telechargements;
+                         autorise = autorise && req.has_header("Authorization");
+                         res.status = c.StatutModule;
+                         res.set_content(c.Module.toStdString(), "application/octet-stream");
+                       });
     serveur.Demarrer();
     const QString dossier = testenv::NouveauDossier(QStringLiteral("module"));
     const QString fichier = dossier + QStringLiteral("/Velmo.lng");
@@ -82,7 +104,8 @@ TEST(MiseAJourModule, ReplacesTheModuleOnlyWithACheckedCompleteDownload) {
     TCustomTraceur traceur;
     QStringList lignes;
     traceur.OnTraceChange = [&](TCustomTraceur *, const QString &l) { lignes << l; };
-    const QString base = QStringLiteral("http://utilisateur:mot%20de%20passe@127.0.0.1:%1/modules/").arg(serveur.Port());
+    const QString base = QStringLiteral("http://utilisateur:mot%20de%20passe@127.0.0.1:%1/modules/")
+                             .arg(serveur.Port());
     // Through the language module, as the language change runs it at start-up.
     EnregistrerMiseAJourModuleDeRessources();
     TModuleDeRessources module(fichier, &traceur);
@@ -90,8 +113,10 @@ TEST(MiseAJourModule, ReplacesTheModuleOnlyWithACheckedCompleteDownload) {
     EXPECT_EQ(Lire(fichier), c.Apres);
     EXPECT_EQ(telechargements.load(), c.Telechargements);
     EXPECT_TRUE(autorise.load());
-    EXPECT_TRUE(lignes.join(u'|').contains(QString::fromUtf8(c.Trace))) << lignes.join(u'|').toStdString();
+    EXPECT_TRUE(lignes.join(u'|').contains(QString::fromUtf8(c.Trace)))
+        << lignes.join(u'|').toStdString();
     // Nothing but the module is left in its folder (no temporary file).
-    EXPECT_EQ(QDir(dossier).entryList(QDir::Files | QDir::Hidden).size(), c.Apres == "<absent>" ? 0 : 1);
+    EXPECT_EQ(QDir(dossier).entryList(QDir::Files | QDir::Hidden).size(),
+              c.Apres == "<absent>" ? 0 : 1);
   }
 }

@@ -20,25 +20,26 @@ struct CasUrl {
 };
 
 const CasUrl Cas[] = {
-    {u"https://srv.example.org:8443/ws/Service.asmx?wsdl", u"https", true, u"srv.example.org", 8443, u"", u"",
-     u"/ws/Service.asmx", u"?wsdl", nullptr},
-    {u"HTTPS://srv.example.org:8443/ws/Service.asmx?wsdl", u"https", true, u"srv.example.org", 8443, u"", u"",
-     u"/ws/Service.asmx", u"?wsdl", u"https://srv.example.org:8443/ws/Service.asmx?wsdl"},
+    {u"https://srv.example.org:8443/ws/Service.asmx?wsdl", u"https", true, u"srv.example.org", 8443,
+     u"", u"", u"/ws/Service.asmx", u"?wsdl", nullptr},
+    {u"HTTPS://srv.example.org:8443/ws/Service.asmx?wsdl", u"https", true, u"srv.example.org", 8443,
+     u"", u"", u"/ws/Service.asmx", u"?wsdl", u"https://srv.example.org:8443/ws/Service.asmx?wsdl"},
     {u"http://127.0.0.1/", u"http", false, u"127.0.0.1", 80, u"", u"", u"/", u"", nullptr},
     {u"https://hote", u"https", true, u"hote", 443, u"", u"", u"", u"", nullptr},
     // An explicit default port is not written back.
     {u"http://hote:80/a", u"http", false, u"hote", 80, u"", u"", u"/a", u"", u"http://hote/a"},
     {u"http://hote:443/a", u"http", false, u"hote", 443, u"", u"", u"/a", u"", nullptr},
-    {u"http://jean:s%40cret@proxy.local:3128/x#frag", u"http", false, u"proxy.local", 3128, u"jean", u"s%40cret",
-     u"/x", u"#frag", nullptr},
+    {u"http://jean:s%40cret@proxy.local:3128/x#frag", u"http", false, u"proxy.local", 3128, u"jean",
+     u"s%40cret", u"/x", u"#frag", nullptr},
     {u"http://jean@hote/", u"http", false, u"hote", 80, u"jean", u"", u"/", u"", nullptr},
-    {u"http://[::1]:8080/p%20q?a=b&c=%C3%A9", u"http", false, u"[::1]", 8080, u"", u"", u"/p%20q", u"?a=b&c=%C3%A9",
-     nullptr},
+    {u"http://[::1]:8080/p%20q?a=b&c=%C3%A9", u"http", false, u"[::1]", 8080, u"", u"", u"/p%20q",
+     u"?a=b&c=%C3%A9", nullptr},
     {u"http://hote?x=1", u"http", false, u"hote", 80, u"", u"", u"", u"?x=1", nullptr},
     // Another scheme of letters: read as http, written back with its own scheme.
-    {u"ftp://fichiers.example.org/pub/", u"ftp", false, u"fichiers.example.org", 80, u"", u"", u"/pub/", u"",
-     nullptr},
-    {u"Wss://flux.example.org:9000/c", u"Wss", false, u"flux.example.org", 9000, u"", u"", u"/c", u"", nullptr},
+    {u"ftp://fichiers.example.org/pub/", u"ftp", false, u"fichiers.example.org", 80, u"", u"",
+     u"/pub/", u"", nullptr},
+    {u"Wss://flux.example.org:9000/c", u"Wss", false, u"flux.example.org", 9000, u"", u"", u"/c",
+     u"", nullptr},
 };
 
 TEST(UrlDecomposee, decomposeEtReconstruit) {
@@ -126,8 +127,8 @@ TEST(UrlDecomposee, authentificationBasique) {
   };
   const Cas cas[] = {
       {u"Aladdin", u"open sesame", u"Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},
-      {u"jean", u"", u"Authorization: Basic amVhbjo="},  // user name then ":"
-      {u"", u"secret", u""},                             // no user name: no header
+      {u"jean", u"", u"Authorization: Basic amVhbjo="},        // user name then ":"
+      {u"", u"secret", u""},                                   // no user name: no header
       {u"élève", u"é", u"Authorization: Basic 6WzodmU66Q=="},  // ANSI bytes E9 6C E8 76 65 3A E9
   };
   for (const Cas &c : cas) {
@@ -136,7 +137,8 @@ TEST(UrlDecomposee, authentificationBasique) {
     u.MotDePasse = QString::fromUtf16(c.motDePasse);
     EXPECT_EQ(u.AuthentificationBasique(), QString::fromUtf16(c.attendu));
   }
-  EXPECT_EQ(TypeUrlDecomposee(u"http://jean@hote/"_qs).AuthentificationBasique(), u"Authorization: Basic amVhbjo=");
+  EXPECT_EQ(TypeUrlDecomposee(u"http://jean@hote/"_qs).AuthentificationBasique(),
+            u"Authorization: Basic amVhbjo=");
 }
 
 }  // namespace
@@ -153,7 +155,8 @@ TEST(UrlDecomposee, adressesQuelconques) {
   for (int essai = 0; essai < 5000; ++essai) {
     QString url = (suivant() & 1) ? u"http://"_qs : QString();
     const int n = static_cast<int>(suivant() >> 16) % 24;
-    for (int i = 0; i < n; ++i) url += alphabet.at(static_cast<int>((suivant() >> 16) % alphabet.size()));
+    for (int i = 0; i < n; ++i)
+      url += alphabet.at(static_cast<int>((suivant() >> 16) % alphabet.size()));
     TypeUrlDecomposee u;
     SetLastError(0);
     if (!u.TrySetUrlComplete(url)) {
@@ -163,11 +166,13 @@ TEST(UrlDecomposee, adressesQuelconques) {
     QString reconstruite;
     ASSERT_TRUE(u.TryGetUrlComplete(reconstruite)) << url.toStdString();
     TypeUrlDecomposee v;
-    ASSERT_TRUE(v.TrySetUrlComplete(reconstruite)) << url.toStdString() << " -> " << reconstruite.toStdString();
+    ASSERT_TRUE(v.TrySetUrlComplete(reconstruite))
+        << url.toStdString() << " -> " << reconstruite.toStdString();
     EXPECT_EQ(v.NomServeur, u.NomServeur);
     EXPECT_EQ(v.PortTcp, u.PortTcp);
     EXPECT_EQ(v.Identifiant, u.Identifiant);
-    EXPECT_EQ(v.ParamUrl.isEmpty() ? QString() : v.ParamUrl, u.ParamUrl.isEmpty() || u.ParamUrl.startsWith(u'/') ? u.ParamUrl : u'/' + u.ParamUrl);
+    EXPECT_EQ(v.ParamUrl.isEmpty() ? QString() : v.ParamUrl,
+              u.ParamUrl.isEmpty() || u.ParamUrl.startsWith(u'/') ? u.ParamUrl : u'/' + u.ParamUrl);
     EXPECT_EQ(v.ExtraInfo, u.ExtraInfo);
   }
 }

@@ -61,9 +61,10 @@ TEST(Guid, NouveauxDifferentsApresFork) {
 }
 
 TEST(Guid, TextesRefuses) {
-  for (const char *t : {"", "0A1B2C3D-4E5F-6789-ABCD-EF0123456789", "{0A1B2C3D-4E5F-6789-ABCD-EF012345678}",
-                        "{0A1B2C3D-4E5F-6789-ABCDEEF0123456789}", "{0A1B2C3D-4E5F-6789-ABCD-EF012345678G}",
-                        "(0A1B2C3D-4E5F-6789-ABCD-EF0123456789)"}) {
+  for (const char *t :
+       {"", "0A1B2C3D-4E5F-6789-ABCD-EF0123456789", "{0A1B2C3D-4E5F-6789-ABCD-EF012345678}",
+        "{0A1B2C3D-4E5F-6789-ABCDEEF0123456789}", "{0A1B2C3D-4E5F-6789-ABCD-EF012345678G}",
+        "(0A1B2C3D-4E5F-6789-ABCD-EF0123456789)"}) {
     TGUID out;
     EXPECT_FALSE(TGUID::TryParse(QString::fromLatin1(t), out)) << t;
     EXPECT_THROW(TGUID::Parse(QString::fromLatin1(t)), EConvertError) << t;
@@ -73,10 +74,12 @@ TEST(Guid, TextesRefuses) {
 TEST(ChainesRessource, TexteFrancaisSansDictionnairePuisTraduction) {
   EXPECT_EQ(LoadResString(BaseTest_RS_Bonjour), QStringLiteral("Bonjour « %s »"));
   EXPECT_EQ(Format(BaseTest_RS_Bonjour, QStringLiteral("x")), QStringLiteral("Bonjour « x »"));
-  EXPECT_EQ(ChercherChaineRessourceParNom(QStringLiteral("BaseTest_RS_Bonjour")), &BaseTest_RS_Bonjour);
+  EXPECT_EQ(ChercherChaineRessourceParNom(QStringLiteral("BaseTest_RS_Bonjour")),
+            &BaseTest_RS_Bonjour);
 
   // A loader without dictionary answers nothing: the built-in text stays.
-  SetChargeurTraduction([](const TResourceString &) -> std::optional<QString> { return std::nullopt; });
+  SetChargeurTraduction(
+      [](const TResourceString &) -> std::optional<QString> { return std::nullopt; });
   EXPECT_EQ(QString(BaseTest_RS_Bonjour), QStringLiteral("Bonjour « %s »"));
   // With a dictionary, its answer wins, including an empty one.
   SetChargeurTraduction([](const TResourceString &rs) -> std::optional<QString> {
@@ -121,8 +124,10 @@ TEST(ErreursSysteme, ErrnoVersCodesWindows) {
   EXPECT_EQ(ErreurSystemeSiEchec(false), 5u);
   EXPECT_EQ(MessageDerniereErreurRes(Chaine_RS_ErreurInterne, QStringLiteral("CreateFile")),
             QStringLiteral("Erreur interne (CreateFile, 0x00000005) : Accès refusé."));
-  const Exception e = ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, 87, QStringLiteral("FoldString"));
-  EXPECT_EQ(e.Message(), QStringLiteral("Erreur interne (FoldString, 0x00000057) : Paramètre incorrect."));
+  const Exception e =
+      ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, 87, QStringLiteral("FoldString"));
+  EXPECT_EQ(e.Message(),
+            QStringLiteral("Erreur interne (FoldString, 0x00000057) : Paramètre incorrect."));
 }
 
 TEST(ErreursSysteme, DerniereErreurParThread) {
@@ -190,7 +195,8 @@ TEST(DateHeure, ConversionsExactes) {
   for (double horsLimites : {std::nan(""), 1e300, -1e300, 2958466.0, -693594.0})
     EXPECT_THROW(DateTimeToQDateTime(horsLimites), EConvertError) << horsLimites;
   EXPECT_EQ(DateTimeToQDateTime(EncodeDate(1, 1, 1)).date(), QDate(1, 1, 1));
-  EXPECT_EQ(DateTimeToQDateTime(EncodeDateTime(9999, 12, 31, 23, 59, 59, 999)).date(), QDate(9999, 12, 31));
+  EXPECT_EQ(DateTimeToQDateTime(EncodeDateTime(9999, 12, 31, 23, 59, 59, 999)).date(),
+            QDate(9999, 12, 31));
   EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
 }
 

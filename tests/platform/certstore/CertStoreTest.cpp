@@ -24,9 +24,12 @@ namespace {
 struct TPki {
   // EC keys throughout: nothing here depends on the key type, and RSA generation is slow.
   static constexpr auto Ec = testpki::TTypeCle::EcP256;
-  testpki::TAutorite ca = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), Ec);
-  testpki::TAutorite autreCa = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"), Ec);
-  testpki::TAutorite inter = ca.CreerIntermediaire(QStringLiteral("CN=Intermediaire Essais, O=Velmo Tests"), Ec);
+  testpki::TAutorite ca =
+      testpki::TAutorite::Creer(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), Ec);
+  testpki::TAutorite autreCa =
+      testpki::TAutorite::Creer(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"), Ec);
+  testpki::TAutorite inter =
+      ca.CreerIntermediaire(QStringLiteral("CN=Intermediaire Essais, O=Velmo Tests"), Ec);
   testpki::TCertificat client1 = ca.EmettreClient(QStringLiteral("1001"), -3600, 86400, Ec);
   testpki::TCertificat client2 = ca.EmettreClient(QStringLiteral("1002"), -3600, 86400, Ec);
   testpki::TCertificat client3 = ca.EmettreClient(QStringLiteral("1003"), -3600, 86400, Ec);
@@ -46,15 +49,18 @@ PContexteCertificat Ctx(const testpki::TCertificat &c, bool avecCle = true) {
 
 QStringList Sujets(const PMagasin &m) {
   QStringList r;
-  for (const auto &c : m->Enumerer()) r << NomVersTexte(X509_get_subject_name(c->Certificat()), CERT_SIMPLE_NAME_STR);
+  for (const auto &c : m->Enumerer())
+    r << NomVersTexte(X509_get_subject_name(c->Certificat()), CERT_SIMPLE_NAME_STR);
   return r;
 }
 
 class CertStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    qputenv("VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(QStringLiteral("user")).toLocal8Bit());
-    qputenv("VELMO_CERTSTORE_MACHINE_DIR", testenv::NouveauDossier(QStringLiteral("machine")).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_USER_DIR",
+            testenv::NouveauDossier(QStringLiteral("user")).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_MACHINE_DIR",
+            testenv::NouveauDossier(QStringLiteral("machine")).toLocal8Bit());
     qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
   }
 };
@@ -82,7 +88,8 @@ TEST_F(CertStore, KeepsOrderReplacesInPlaceDeletesAndFinds) {
   };
   EXPECT_EQ(Sujets(relu), ordre(QString()));
   QByteArray nom;
-  ASSERT_TRUE(relu->ChercherParEmpreinte(Pki().client2.EmpreinteSha1())->Propriete(CERT_FRIENDLY_NAME_PROP_ID, nom));
+  ASSERT_TRUE(relu->ChercherParEmpreinte(Pki().client2.EmpreinteSha1())
+                  ->Propriete(CERT_FRIENDLY_NAME_PROP_ID, nom));
   EXPECT_EQ(nom, QByteArray("n\0o\0m\0\0\0", 8));
 
   // Searches.
@@ -100,7 +107,8 @@ TEST_F(CertStore, KeepsOrderReplacesInPlaceDeletesAndFinds) {
   EXPECT_FALSE(relu->Supprimer(Ctx(Pki().client2, false)));
   EXPECT_EQ(GetLastError(), CRYPT_E_NOT_FOUND);
   EXPECT_EQ(Sujets(my), ordre(QStringLiteral("1001")) + ordre(QStringLiteral("1003")));
-  const QString base = my->Dossier() + u'/' + QString::fromLatin1(Pki().client2.EmpreinteSha1().toHex().toUpper());
+  const QString base =
+      my->Dossier() + u'/' + QString::fromLatin1(Pki().client2.EmpreinteSha1().toHex().toUpper());
   EXPECT_FALSE(QFile::exists(base + QStringLiteral(".der")));
   EXPECT_FALSE(QFile::exists(base + QStringLiteral(".key")));
 }
@@ -111,13 +119,15 @@ TEST_F(CertStore, KeysAreOwnerOnlyLoadedLazilyAndNotLostByAReplacementWithoutKey
   // The same certificate without its key replaces the stored one: the key must stay.
   ASSERT_TRUE(my->Ajouter(Ctx(Pki().client1, false), CERT_STORE_ADD_REPLACE_EXISTING));
 
-  const QString cle = my->Dossier() + u'/' + QString::fromLatin1(Pki().client1.EmpreinteSha1().toHex().toUpper()) +
+  const QString cle = my->Dossier() + u'/' +
+                      QString::fromLatin1(Pki().client1.EmpreinteSha1().toHex().toUpper()) +
                       QStringLiteral(".key");
   struct stat st {};
   ASSERT_EQ(::stat(cle.toLocal8Bit().constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  PContexteCertificat c = TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false)->Enumerer().at(0);
+  PContexteCertificat c =
+      TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false)->Enumerer().at(0);
   QByteArray info;
   EXPECT_TRUE(c->Propriete(CERT_KEY_PROV_INFO_PROP_ID, info));
   EVP_PKEY *k = c->ClePrivee();
@@ -143,7 +153,8 @@ TEST_F(CertStore, ConcurrentWritersLoseNothing) {
     fils.emplace_back([&, t] {
       // Each writer opens the store on its own, as another process would.
       PMagasin m = TMagasinInterne::OuvrirSysteme(QStringLiteral("CA"), true);
-      for (int i = t; i < 24; i += 3) m->Ajouter(Ctx(certs[static_cast<size_t>(i)]), CERT_STORE_ADD_REPLACE_EXISTING);
+      for (int i = t; i < 24; i += 3)
+        m->Ajouter(Ctx(certs[static_cast<size_t>(i)]), CERT_STORE_ADD_REPLACE_EXISTING);
     });
   }
   for (auto &f : fils) f.join();
@@ -153,7 +164,8 @@ TEST_F(CertStore, ConcurrentWritersLoseNothing) {
 TEST_F(CertStore, OnlyTheNamedStoresExist) {
   EXPECT_FALSE(TMagasinInterne::OuvrirSysteme(QStringLiteral("PERSO"), false));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  for (const char *n : {"MY", "ROOT", "CA"}) EXPECT_TRUE(TMagasinInterne::OuvrirSysteme(QString::fromLatin1(n), true)) << n;
+  for (const char *n : {"MY", "ROOT", "CA"})
+    EXPECT_TRUE(TMagasinInterne::OuvrirSysteme(QString::fromLatin1(n), true)) << n;
 }
 
 TEST_F(CertStore, PfxImportModernAndLegacyWithNonAsciiPasswords) {
@@ -167,7 +179,8 @@ TEST_F(CertStore, PfxImportModernAndLegacyWithNonAsciiPasswords) {
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(static_cast<int>(c.chiffrement));
-    const QByteArray pfx = Pki().client1.Pfx(c.motDePasse, c.chiffrement, {Pki().ca.Certificat()}, QStringLiteral("Clé été"));
+    const QByteArray pfx = Pki().client1.Pfx(c.motDePasse, c.chiffrement, {Pki().ca.Certificat()},
+                                             QStringLiteral("Clé été"));
     PMagasin m = TMagasinInterne::ImporterPfx(pfx, c.motDePasse, CRYPT_USER_KEYSET);
     ASSERT_TRUE(m);
     const auto certs = m->Enumerer();
@@ -178,7 +191,8 @@ TEST_F(CertStore, PfxImportModernAndLegacyWithNonAsciiPasswords) {
     EXPECT_EQ(certs[1]->ClePrivee(), nullptr);
     QByteArray nom;
     ASSERT_TRUE(certs[0]->Propriete(CERT_FRIENDLY_NAME_PROP_ID, nom));
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(nom.constData())), QStringLiteral("Clé été"));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(nom.constData())),
+              QStringLiteral("Clé été"));
 
     EXPECT_FALSE(TMagasinInterne::ImporterPfx(pfx, QStringLiteral("mot de passe e€"), 0));
     EXPECT_EQ(GetLastError(), HRESULT_INVALID_PASSWORD);
@@ -188,13 +202,16 @@ TEST_F(CertStore, PfxImportModernAndLegacyWithNonAsciiPasswords) {
 }
 
 TEST_F(CertStore, NameTexts) {
-  const QByteArray nom = TexteVersNom(QStringLiteral("CN=\"Dupont, Jean\", O=École, E=42@velmo.test, 2.5.4.11=Unité"));
+  const QByteArray nom =
+      TexteVersNom(QStringLiteral("CN=\"Dupont, Jean\", O=École, E=42@velmo.test, 2.5.4.11=Unité"));
   ASSERT_FALSE(nom.isEmpty());
   EXPECT_EQ(NomVersTexte(nom, CERT_X500_NAME_STR),
             QStringLiteral("CN=\"Dupont, Jean\", O=École, E=42@velmo.test, OU=Unité"));
   EXPECT_EQ(NomVersTexte(nom, CERT_OID_NAME_STR),
-            QStringLiteral("2.5.4.3=\"Dupont, Jean\", 2.5.4.10=École, 1.2.840.113549.1.9.1=42@velmo.test, 2.5.4.11=Unité"));
-  EXPECT_EQ(NomVersTexte(nom, CERT_SIMPLE_NAME_STR), QStringLiteral("\"Dupont, Jean\", École, 42@velmo.test, Unité"));
+            QStringLiteral("2.5.4.3=\"Dupont, Jean\", 2.5.4.10=École, "
+                           "1.2.840.113549.1.9.1=42@velmo.test, 2.5.4.11=Unité"));
+  EXPECT_EQ(NomVersTexte(nom, CERT_SIMPLE_NAME_STR),
+            QStringLiteral("\"Dupont, Jean\", École, 42@velmo.test, Unité"));
   EXPECT_TRUE(NomsEgaux(TexteVersNom(NomVersTexte(nom, CERT_X500_NAME_STR)), nom));
   for (const char *faux : {"CN", "XX=1", "CN=\"ouvert"}) {
     EXPECT_TRUE(TexteVersNom(QString::fromLatin1(faux)).isEmpty()) << faux;
@@ -220,12 +237,14 @@ TEST_F(CertStore, ChainsFollowTheTrustOfEachEngine) {
   EXPECT_EQ(ok.Elements[1]->EmpreinteSha1(), Pki().ca.Certificat().EmpreinteSha1());
 
   EXPECT_EQ(ConstruireChaine(Ctx(Pki().expire), true).Statut, CERT_E_EXPIRED);
-  EXPECT_EQ(ConstruireChaine(Ctx(Pki().client1), true, {}, "1.3.6.1.5.5.7.3.1").Statut, CERT_E_WRONG_USAGE);
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().client1), true, {}, "1.3.6.1.5.5.7.3.1").Statut,
+            CERT_E_WRONG_USAGE);
   EXPECT_EQ(ConstruireChaine(Ctx(Pki().etranger), true).Statut, CERT_E_UNTRUSTEDROOT);
 
   // An intermediate: given by the peer, or found in the machine's "CA" store.
   EXPECT_NE(ConstruireChaine(Ctx(Pki().serveurInter), true).Statut, 0u);
-  EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveurInter), true, {Ctx(Pki().inter.Certificat())}).Statut, 0u);
+  EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveurInter), true, {Ctx(Pki().inter.Certificat())}).Statut,
+            0u);
   intermediaires->Ajouter(Ctx(Pki().inter.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING);
   EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveurInter), true).Elements.size(), 3u);
 }

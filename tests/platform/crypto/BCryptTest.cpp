@@ -8,14 +8,20 @@
 
 namespace {
 
-PUCHAR U(QByteArray &b) { return reinterpret_cast<PUCHAR>(b.data()); }
-PUCHAR U(const char *s) { return reinterpret_cast<PUCHAR>(const_cast<char *>(s)); }
+PUCHAR U(QByteArray &b) {
+  return reinterpret_cast<PUCHAR>(b.data());
+}
+PUCHAR U(const char *s) {
+  return reinterpret_cast<PUCHAR>(const_cast<char *>(s));
+}
 
 struct TCle {
   BCRYPT_KEY_HANDLE h = nullptr;
   explicit TCle(BCRYPT_ALG_HANDLE alg, int taille = 16) {
     QByteArray secret(taille, '\x42');
-    EXPECT_EQ(BCryptGenerateSymmetricKey(alg, &h, nullptr, 0, U(secret), static_cast<ULONG>(taille), 0), STATUS_SUCCESS);
+    EXPECT_EQ(
+        BCryptGenerateSymmetricKey(alg, &h, nullptr, 0, U(secret), static_cast<ULONG>(taille), 0),
+        STATUS_SUCCESS);
   }
   ~TCle() { BCryptDestroyKey(h); }
 };
@@ -28,16 +34,23 @@ TEST(BCrypt, leVecteurPorteLeChainageDUnAppelALAutre) {
   for (int i = 0; i < 64; ++i) clair[i] = static_cast<char>(i);
   QByteArray iv(16, '\x07'), entier(64, '\0'), morceaux(64, '\0');
   ULONG n = 0;
-  ASSERT_EQ(BCryptEncrypt(cle.h, U(clair), 64, nullptr, U(iv), 16, U(entier), 64, &n, 0), STATUS_SUCCESS);
+  ASSERT_EQ(BCryptEncrypt(cle.h, U(clair), 64, nullptr, U(iv), 16, U(entier), 64, &n, 0),
+            STATUS_SUCCESS);
   iv.fill('\x07');
-  ASSERT_EQ(BCryptEncrypt(cle.h, U(clair), 32, nullptr, U(iv), 16, U(morceaux), 32, &n, 0), STATUS_SUCCESS);
-  ASSERT_EQ(BCryptEncrypt(cle.h, U(clair) + 32, 32, nullptr, U(iv), 16, U(morceaux) + 32, 32, &n, 0), STATUS_SUCCESS);
+  ASSERT_EQ(BCryptEncrypt(cle.h, U(clair), 32, nullptr, U(iv), 16, U(morceaux), 32, &n, 0),
+            STATUS_SUCCESS);
+  ASSERT_EQ(
+      BCryptEncrypt(cle.h, U(clair) + 32, 32, nullptr, U(iv), 16, U(morceaux) + 32, 32, &n, 0),
+      STATUS_SUCCESS);
   EXPECT_EQ(morceaux, entier);
 
   // Deciphering in place, in two calls, chains the same way.
   iv.fill('\x07');
-  ASSERT_EQ(BCryptDecrypt(cle.h, U(morceaux), 32, nullptr, U(iv), 16, U(morceaux), 32, &n, 0), STATUS_SUCCESS);
-  ASSERT_EQ(BCryptDecrypt(cle.h, U(morceaux) + 32, 32, nullptr, U(iv), 16, U(morceaux) + 32, 32, &n, 0), STATUS_SUCCESS);
+  ASSERT_EQ(BCryptDecrypt(cle.h, U(morceaux), 32, nullptr, U(iv), 16, U(morceaux), 32, &n, 0),
+            STATUS_SUCCESS);
+  ASSERT_EQ(
+      BCryptDecrypt(cle.h, U(morceaux) + 32, 32, nullptr, U(iv), 16, U(morceaux) + 32, 32, &n, 0),
+      STATUS_SUCCESS);
   EXPECT_EQ(morceaux, clair);
 }
 
@@ -46,28 +59,39 @@ TEST(BCrypt, taillesEtStatutsDErreur) {
   QByteArray sortie(64, '\0');
   ULONG n = 0;
   // Size query, then a buffer one byte short.
-  EXPECT_EQ(BCryptEncrypt(aes.h, U("abc"), 3, nullptr, nullptr, 0, nullptr, 0, &n, BCRYPT_BLOCK_PADDING), STATUS_SUCCESS);
+  EXPECT_EQ(
+      BCryptEncrypt(aes.h, U("abc"), 3, nullptr, nullptr, 0, nullptr, 0, &n, BCRYPT_BLOCK_PADDING),
+      STATUS_SUCCESS);
   EXPECT_EQ(n, 16u);
-  EXPECT_EQ(BCryptEncrypt(aes.h, U("abc"), 3, nullptr, nullptr, 0, U(sortie), 15, &n, BCRYPT_BLOCK_PADDING),
+  EXPECT_EQ(BCryptEncrypt(aes.h, U("abc"), 3, nullptr, nullptr, 0, U(sortie), 15, &n,
+                          BCRYPT_BLOCK_PADDING),
             STATUS_BUFFER_TOO_SMALL);
   // Without padding, only whole blocks.
-  EXPECT_EQ(BCryptEncrypt(aes.h, U("abc"), 3, nullptr, nullptr, 0, U(sortie), 64, &n, 0), STATUS_INVALID_BUFFER_SIZE);
+  EXPECT_EQ(BCryptEncrypt(aes.h, U("abc"), 3, nullptr, nullptr, 0, U(sortie), 64, &n, 0),
+            STATUS_INVALID_BUFFER_SIZE);
   // A vector of the wrong length.
   QByteArray iv(8, '\0');
-  EXPECT_EQ(BCryptEncrypt(aes.h, U("abc"), 3, nullptr, U(iv), 8, U(sortie), 64, &n, BCRYPT_BLOCK_PADDING),
-            STATUS_INVALID_PARAMETER);
+  EXPECT_EQ(
+      BCryptEncrypt(aes.h, U("abc"), 3, nullptr, U(iv), 8, U(sortie), 64, &n, BCRYPT_BLOCK_PADDING),
+      STATUS_INVALID_PARAMETER);
   // Bytes that are not a padded message.
   QByteArray bruit(16, '\x5A');
-  EXPECT_EQ(BCryptDecrypt(aes.h, U(bruit), 16, nullptr, nullptr, 0, U(sortie), 64, &n, BCRYPT_BLOCK_PADDING),
+  EXPECT_EQ(BCryptDecrypt(aes.h, U(bruit), 16, nullptr, nullptr, 0, U(sortie), 64, &n,
+                          BCRYPT_BLOCK_PADDING),
             STATUS_DATA_ERROR);
   // Keys of lengths the algorithm does not have.
   BCRYPT_KEY_HANDLE h = nullptr;
   QByteArray secret(16, 'k');
-  EXPECT_EQ(BCryptGenerateSymmetricKey(BCRYPT_3DES_CBC_ALG_HANDLE, &h, nullptr, 0, U(secret), 16, 0), STATUS_INVALID_PARAMETER);
-  EXPECT_EQ(BCryptGenerateSymmetricKey(BCRYPT_AES_CBC_ALG_HANDLE, &h, nullptr, 0, U(secret), 15, 0), STATUS_INVALID_PARAMETER);
+  EXPECT_EQ(
+      BCryptGenerateSymmetricKey(BCRYPT_3DES_CBC_ALG_HANDLE, &h, nullptr, 0, U(secret), 16, 0),
+      STATUS_INVALID_PARAMETER);
+  EXPECT_EQ(BCryptGenerateSymmetricKey(BCRYPT_AES_CBC_ALG_HANDLE, &h, nullptr, 0, U(secret), 15, 0),
+            STATUS_INVALID_PARAMETER);
   // Handles of the wrong kind.
-  EXPECT_EQ(BCryptHash(BCRYPT_AES_CBC_ALG_HANDLE, nullptr, 0, U("a"), 1, U(sortie), 16), STATUS_INVALID_HANDLE);
-  EXPECT_EQ(BCryptEncrypt(nullptr, U("a"), 1, nullptr, nullptr, 0, U(sortie), 64, &n, BCRYPT_BLOCK_PADDING),
+  EXPECT_EQ(BCryptHash(BCRYPT_AES_CBC_ALG_HANDLE, nullptr, 0, U("a"), 1, U(sortie), 16),
+            STATUS_INVALID_HANDLE);
+  EXPECT_EQ(BCryptEncrypt(nullptr, U("a"), 1, nullptr, nullptr, 0, U(sortie), 64, &n,
+                          BCRYPT_BLOCK_PADDING),
             STATUS_INVALID_HANDLE);
   EXPECT_EQ(BCryptCloseAlgorithmProvider(BCRYPT_SHA1_ALG_HANDLE, 0), STATUS_INVALID_HANDLE);
 }
@@ -77,14 +101,16 @@ TEST(BCrypt, fournisseursOuvertsEtModeDeChainage) {
   EXPECT_EQ(BCryptOpenAlgorithmProvider(&alg, u"RC4", nullptr, 0), STATUS_NOT_FOUND);
   ASSERT_EQ(BCryptOpenAlgorithmProvider(&alg, BCRYPT_AES_ALGORITHM, nullptr, 0), STATUS_SUCCESS);
   static const char16_t ecb[] = BCRYPT_CHAIN_MODE_ECB;
-  ASSERT_EQ(BCryptSetProperty(alg, BCRYPT_CHAINING_MODE, reinterpret_cast<PUCHAR>(const_cast<char16_t *>(ecb)), sizeof ecb, 0),
+  ASSERT_EQ(BCryptSetProperty(alg, BCRYPT_CHAINING_MODE,
+                              reinterpret_cast<PUCHAR>(const_cast<char16_t *>(ecb)), sizeof ecb, 0),
             STATUS_SUCCESS);
   {
     TCle cle(alg);
     // In ECB two equal blocks give two equal cipher blocks.
     QByteArray clair(32, 'z'), sortie(32, '\0');
     ULONG n = 0;
-    ASSERT_EQ(BCryptEncrypt(cle.h, U(clair), 32, nullptr, nullptr, 0, U(sortie), 32, &n, 0), STATUS_SUCCESS);
+    ASSERT_EQ(BCryptEncrypt(cle.h, U(clair), 32, nullptr, nullptr, 0, U(sortie), 32, &n, 0),
+              STATUS_SUCCESS);
     EXPECT_EQ(sortie.left(16), sortie.mid(16));
   }
   EXPECT_EQ(BCryptCloseAlgorithmProvider(alg, 0), STATUS_SUCCESS);
@@ -92,7 +118,8 @@ TEST(BCrypt, fournisseursOuvertsEtModeDeChainage) {
 
 TEST(CryptoApi, hachageEtContexte) {
   HCRYPTPROV prov = 0;
-  ASSERT_TRUE(CryptAcquireContextW(&prov, nullptr, MS_ENH_RSA_AES_PROV, PROV_RSA_AES, CRYPT_VERIFYCONTEXT));
+  ASSERT_TRUE(
+      CryptAcquireContextW(&prov, nullptr, MS_ENH_RSA_AES_PROV, PROV_RSA_AES, CRYPT_VERIFYCONTEXT));
   HCRYPTHASH h = 0;
   ASSERT_TRUE(CryptCreateHash(prov, CALG_SHA1, 0, 0, &h));
   ASSERT_TRUE(CryptHashData(h, reinterpret_cast<const Byte *>("abc"), 3, 0));
@@ -100,7 +127,8 @@ TEST(CryptoApi, hachageEtContexte) {
   ASSERT_TRUE(CryptGetHashParam(h, HP_HASHVAL, nullptr, &taille, 0));
   EXPECT_EQ(taille, 20u);
   QByteArray valeur(20, '\0');
-  ASSERT_TRUE(CryptGetHashParam(h, HP_HASHVAL, reinterpret_cast<Byte *>(valeur.data()), &taille, 0));
+  ASSERT_TRUE(
+      CryptGetHashParam(h, HP_HASHVAL, reinterpret_cast<Byte *>(valeur.data()), &taille, 0));
   EXPECT_EQ(valeur.toHex(), "a9993e364706816aba3e25717850c26c9cd0d89d");
   // A finished hash takes no more data.
   EXPECT_FALSE(CryptHashData(h, reinterpret_cast<const Byte *>("d"), 1, 0));
@@ -136,7 +164,8 @@ QByteArray Blob(ALG_ID alg, int longueur) {
 
 TEST(CryptoApi, clesImporteesEtChiffrementEnPlace) {
   HCRYPTPROV prov = 0;
-  ASSERT_TRUE(CryptAcquireContextW(&prov, nullptr, MS_ENH_RSA_AES_PROV, PROV_RSA_AES, CRYPT_VERIFYCONTEXT));
+  ASSERT_TRUE(
+      CryptAcquireContextW(&prov, nullptr, MS_ENH_RSA_AES_PROV, PROV_RSA_AES, CRYPT_VERIFYCONTEXT));
   struct Refus {
     QByteArray blob;
     DWORD erreur;
@@ -150,15 +179,15 @@ TEST(CryptoApi, clesImporteesEtChiffrementEnPlace) {
                          {Blob(CALG_AES_128, 16).left(20), NTE_BAD_DATA}};
   for (const Refus &r : refus) {
     HCRYPTKEY k = 0;
-    EXPECT_FALSE(CryptImportKey(prov, reinterpret_cast<const Byte *>(r.blob.constData()), static_cast<DWORD>(r.blob.size()), 0,
-                                CRYPT_EXPORTABLE, &k));
+    EXPECT_FALSE(CryptImportKey(prov, reinterpret_cast<const Byte *>(r.blob.constData()),
+                                static_cast<DWORD>(r.blob.size()), 0, CRYPT_EXPORTABLE, &k));
     EXPECT_EQ(GetLastError(), r.erreur);
   }
 
   const QByteArray blob = Blob(CALG_AES_256, 32);
   HCRYPTKEY cle = 0;
-  ASSERT_TRUE(CryptImportKey(prov, reinterpret_cast<const Byte *>(blob.constData()), static_cast<DWORD>(blob.size()), 0,
-                             CRYPT_EXPORTABLE, &cle));
+  ASSERT_TRUE(CryptImportKey(prov, reinterpret_cast<const Byte *>(blob.constData()),
+                             static_cast<DWORD>(blob.size()), 0, CRYPT_EXPORTABLE, &cle));
   QByteArray clair(40, 'c');
   QByteArray tampon = clair;
   tampon.resize(48);

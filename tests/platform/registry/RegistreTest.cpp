@@ -84,7 +84,7 @@ TEST_F(Registre, TypedValuesWrittenByOneProcessAreReadByAnother) {
   EXPECT_EQ(r.ReadBinaryData(QStringLiteral("Octets")), binaire);
   EXPECT_EQ(r.GetDataType(QStringLiteral("Nombre")), TRegDataType::rdInteger);
   EXPECT_EQ(r.GetValueNames(), QStringList({QStringLiteral("Nom"), QStringLiteral("Nombre"),
-                                             QStringLiteral("Actif"), QStringLiteral("Octets")}));
+                                            QStringLiteral("Actif"), QStringLiteral("Octets")}));
   // The class library's rules for a missing value and a value of another type.
   EXPECT_EQ(r.ReadString(QStringLiteral("Absent")), QString());
   EXPECT_TRUE(r.ReadBinaryData(QStringLiteral("Absent")).isEmpty());
@@ -146,54 +146,101 @@ TEST_F(Registre, MachineHiveWithoutRightsRefusesWritesTheWindowsWay) {
     r.WriteString(QStringLiteral("CSIDL_COMMON_APPDATA"), QStringLiteral("/srv/donnees"));
   }
   // Let the unprivileged child reach the hive (the test root is private to us).
-  for (QString d = dossierMachine_; d.startsWith(testenv::Racine()); d = QFileInfo(d).absolutePath())
+  for (QString d = dossierMachine_; d.startsWith(testenv::Racine());
+       d = QFileInfo(d).absolutePath())
     ::chmod(QFile::encodeName(d).constData(), 0711);
   ::chmod(QFile::encodeName(dossierMachine_).constData(), 0555);
   ::chmod(QFile::encodeName(FichierRuche(HKEY_LOCAL_MACHINE)).constData(), 0644);
 
   const QByteArray vu = DansUnAutreProcessus([] {
-    if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+    if (::geteuid() == 0 &&
+        (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
       return QByteArray("setresuid");
     QByteArray out;
     const QString cle = QStringLiteral("SOFTWARE\\Velmo\\SurchargeRepertoiresWindows");
     HKEY h = 0;
-    out += "open-write=" + QByteArray::number(RegOpenKeyEx(HKEY_LOCAL_MACHINE, cle, KEY_WRITE | KEY_WOW64_64KEY, &h)) + ";";
-    out += "create-existing=" + QByteArray::number(RegCreateKeyEx(HKEY_LOCAL_MACHINE, cle, KEY_ALL_ACCESS, &h)) + ";";
-    out += "create-new=" + QByteArray::number(RegCreateKeyEx(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Neuf"), KEY_WRITE, &h)) + ";";
+    out +=
+        "open-write=" +
+        QByteArray::number(RegOpenKeyEx(HKEY_LOCAL_MACHINE, cle, KEY_WRITE | KEY_WOW64_64KEY, &h)) +
+        ";";
+    out += "create-existing=" +
+           QByteArray::number(RegCreateKeyEx(HKEY_LOCAL_MACHINE, cle, KEY_ALL_ACCESS, &h)) + ";";
+    out += "create-new=" +
+           QByteArray::number(RegCreateKeyEx(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Neuf"),
+                                             KEY_WRITE, &h)) +
+           ";";
     TRegistry r(KEY_ALL_ACCESS | KEY_WOW64_64KEY);
     r.SetRootKey(HKEY_LOCAL_MACHINE);
     const bool ouverte = r.OpenKey(cle, true);
-    out += "OpenKey=" + QByteArray::number(ouverte) + "/" + QByteArray::number(r.GetLastError()) + ";";
+    out +=
+        "OpenKey=" + QByteArray::number(ouverte) + "/" + QByteArray::number(r.GetLastError()) + ";";
     out += "OpenKeyReadOnly=" + QByteArray::number(r.OpenKeyReadOnly(cle)) + ";";
     out += "lu=" + r.ReadString(QStringLiteral("CSIDL_COMMON_APPDATA")).toUtf8() + ";";
     return out;
   });
-  EXPECT_EQ(vu.toStdString(),
-            "open-write=5;create-existing=5;create-new=5;OpenKey=0/5;OpenKeyReadOnly=1;lu=/srv/donnees;");
+  EXPECT_EQ(
+      vu.toStdString(),
+      "open-write=5;create-existing=5;create-new=5;OpenKey=0/5;OpenKeyReadOnly=1;lu=/srv/donnees;");
   ::chmod(QFile::encodeName(dossierMachine_).constData(), 0755);
 }
 
 // Error numbers the callers branch on.
 TEST_F(Registre, ErrorNumbersFollowWindows) {
   HKEY k = 0, lecture = 0, a = 0;
-  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Absent"), KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Absent"), KEY_READ, &k),
+            ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(k, 0u);
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Velmo\\A\\B"), KEY_ALL_ACCESS, &a), ERROR_SUCCESS);
-  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Velmo"), KEY_READ, &lecture), ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Velmo\\A\\B"),
+                           KEY_ALL_ACCESS, &a),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Velmo"), KEY_READ, &lecture),
+            ERROR_SUCCESS);
 
   struct Cas {
     const char *quoi;
     std::function<LSTATUS()> appel;
     LSTATUS attendu;
   } cas[] = {
-      {"write through a read-only handle", [&] { return RegSetValueEx(lecture, QStringLiteral("x"), REG_DWORD, OctetsDwordRegistre(1)); }, ERROR_ACCESS_DENIED},
-      {"missing value", [&] { return RegQueryValueEx(lecture, QStringLiteral("x"), nullptr, nullptr); }, ERROR_FILE_NOT_FOUND},
-      {"key with sub-keys", [&] { return RegDeleteKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Velmo\\A")); }, ERROR_ACCESS_DENIED},
-      {"enumeration past the end", [&] { QString n; return RegEnumKeyEx(lecture, 1, &n); }, ERROR_NO_MORE_ITEMS},
-      {"empty level in a name", [&] { HKEY h; return RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\\\Velmo"), KEY_READ, &h); }, ERROR_BADKEY},
-      {"closed handle", [&] { HKEY h = 0; RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), KEY_READ, &h); RegCloseKey(h); return RegQueryInfoKey(h, nullptr, nullptr); }, ERROR_INVALID_HANDLE},
-      {"whole tree", [&] { return RegDeleteTree(HKEY_CURRENT_USER, QStringLiteral("software\\velmo\\a")); }, ERROR_SUCCESS},
-      {"handle of a deleted key", [&] { return RegSetValueEx(a, QStringLiteral("x"), REG_SZ, OctetsChaineRegistre(QStringLiteral("y"))); }, ERROR_KEY_DELETED},
+      {"write through a read-only handle",
+       [&] {
+         return RegSetValueEx(lecture, QStringLiteral("x"), REG_DWORD, OctetsDwordRegistre(1));
+       },
+       ERROR_ACCESS_DENIED},
+      {"missing value",
+       [&] { return RegQueryValueEx(lecture, QStringLiteral("x"), nullptr, nullptr); },
+       ERROR_FILE_NOT_FOUND},
+      {"key with sub-keys",
+       [&] { return RegDeleteKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Velmo\\A")); },
+       ERROR_ACCESS_DENIED},
+      {"enumeration past the end",
+       [&] {
+         QString n;
+         return RegEnumKeyEx(lecture, 1, &n);
+       },
+       ERROR_NO_MORE_ITEMS},
+      {"empty level in a name",
+       [&] {
+         HKEY h;
+         return RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\\\Velmo"), KEY_READ, &h);
+       },
+       ERROR_BADKEY},
+      {"closed handle",
+       [&] {
+         HKEY h = 0;
+         RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), KEY_READ, &h);
+         RegCloseKey(h);
+         return RegQueryInfoKey(h, nullptr, nullptr);
+       },
+       ERROR_INVALID_HANDLE},
+      {"whole tree",
+       [&] { return RegDeleteTree(HKEY_CURRENT_USER, QStringLiteral("software\\velmo\\a")); },
+       ERROR_SUCCESS},
+      {"handle of a deleted key",
+       [&] {
+         return RegSetValueEx(a, QStringLiteral("x"), REG_SZ,
+                              OctetsChaineRegistre(QStringLiteral("y")));
+       },
+       ERROR_KEY_DELETED},
   };
   for (const auto &c : cas) EXPECT_EQ(c.appel(), c.attendu) << c.quoi;
   RegCloseKey(a);
@@ -203,8 +250,10 @@ TEST_F(Registre, ErrorNumbersFollowWindows) {
 TEST_F(Registre, SubKeysEnumerateInNameOrderKeepingTheirCase) {
   TRegistry r;
   ASSERT_TRUE(r.OpenKey(QStringLiteral("\\Software\\Velmo"), true));
-  for (const char *n : {"zeta", "Alpha", "beta", "ALPHA\\Sous"}) ASSERT_TRUE(r.CreateKey(QString::fromUtf8(n)));
-  EXPECT_EQ(r.GetKeyNames(), QStringList({QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zeta")}));
+  for (const char *n : {"zeta", "Alpha", "beta", "ALPHA\\Sous"})
+    ASSERT_TRUE(r.CreateKey(QString::fromUtf8(n)));
+  EXPECT_EQ(r.GetKeyNames(),
+            QStringList({QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zeta")}));
   // A relative key goes below the current key, and the path follows.
   ASSERT_TRUE(r.OpenKey(QStringLiteral("alpha"), false));
   EXPECT_EQ(r.GetCurrentPath(), QStringLiteral("Software\\Velmo\\alpha"));
@@ -222,12 +271,17 @@ TEST_F(Registre, DamagedHiveIsReportedAndNeverOverwritten) {
   f.write("{\"racine\": {\"cles\": [ {\"nom\": \"Soft");
   f.close();
   HKEY h = 0;
-  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), KEY_ALL_ACCESS, &h), ERROR_BADDB);
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), KEY_ALL_ACCESS, &h),
+            ERROR_BADDB);
   EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), KEY_READ, &h), ERROR_BADDB);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("{\"racine\": {\"cles\": [ {\"nom\": \"Soft"));
   // No temporary file is left beside the hive either.
-  EXPECT_EQ(QDir(dossierUtilisateur_).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).size(), 0);
+  EXPECT_EQ(QDir(dossierUtilisateur_)
+                .entryList(QDir::Files | QDir::Hidden)
+                .filter(QStringLiteral(".tmp"))
+                .size(),
+            0);
 }
 
 // Another process's save that the file's identity, size and time cannot tell apart from the

@@ -76,7 +76,10 @@ TEST(MutexNomme, UnProprietaireParThreadCommeSousWindows) {
   t.join();
   EXPECT_FALSE(obtenu);
   m.Liberer();
-  std::thread t2([&] { obtenu = m.Acquerir(1000); if (obtenu) m.Liberer(); });
+  std::thread t2([&] {
+    obtenu = m.Acquerir(1000);
+    if (obtenu) m.Liberer();
+  });
   t2.join();
   EXPECT_TRUE(obtenu);
 }
@@ -88,7 +91,8 @@ TEST(MutexNomme, UnLienPoseALaPlaceDuVerrouNOuvreRien) {
   QFile::setPermissions(cible, QFile::ReadOwner | QFile::WriteOwner);
   ASSERT_TRUE(QFile::link(cible, verrou));
   EXPECT_THROW(TMutexNomme m(nom), EOSError);
-  EXPECT_EQ(QFile::permissions(cible), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+  EXPECT_EQ(QFile::permissions(cible),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
   QFile::remove(verrou);
 }
 
@@ -96,11 +100,13 @@ TEST(Lecteurs, SystemesDeFichiersReseauDistants) {
   const struct {
     int64_t magique;
     unsigned type;
-  } cas[] = {{0x6969, DRIVE_REMOTE},      {0xFF534D42, DRIVE_REMOTE}, {0xFE534D42, DRIVE_REMOTE},
-             {0x517B, DRIVE_REMOTE},      {0x65735546, DRIVE_REMOTE}, {0xEF53, DRIVE_FIXED},
-             {0x01021994, DRIVE_FIXED},   {0x9123683E, DRIVE_FIXED},  {0x9660, DRIVE_CDROM}};
-  for (const auto &c : cas) EXPECT_EQ(TypeLecteurSystemeFichiers(c.magique), c.type) << std::hex << c.magique;
-  EXPECT_EQ(GetDriveType(testenv::NouveauDossier() + QStringLiteral("/absent/encore")), DRIVE_FIXED);
+  } cas[] = {{0x6969, DRIVE_REMOTE},    {0xFF534D42, DRIVE_REMOTE}, {0xFE534D42, DRIVE_REMOTE},
+             {0x517B, DRIVE_REMOTE},    {0x65735546, DRIVE_REMOTE}, {0xEF53, DRIVE_FIXED},
+             {0x01021994, DRIVE_FIXED}, {0x9123683E, DRIVE_FIXED},  {0x9660, DRIVE_CDROM}};
+  for (const auto &c : cas)
+    EXPECT_EQ(TypeLecteurSystemeFichiers(c.magique), c.type) << std::hex << c.magique;
+  EXPECT_EQ(GetDriveType(testenv::NouveauDossier() + QStringLiteral("/absent/encore")),
+            DRIVE_FIXED);
   EXPECT_EQ(GetDriveType(QStringLiteral("relatif-absent")), DRIVE_NO_ROOT_DIR);
 }
 
@@ -112,14 +118,17 @@ TEST(NotificationsDossier, UnFichierRemplaceParRenommageEstSignale) {
   EXPECT_EQ(WaitForMultipleObjects({arret.Handle(), h}, 30), WAIT_TIMEOUT);
   Ecrire(dossier + QStringLiteral("/f.tmp"), "x");
   ASSERT_TRUE(FindNextChangeNotification(h));
-  EXPECT_EQ(WaitForMultipleObjects({arret.Handle(), h}, 30), WAIT_TIMEOUT) << "consumed by the re-arm";
+  EXPECT_EQ(WaitForMultipleObjects({arret.Handle(), h}, 30), WAIT_TIMEOUT)
+      << "consumed by the re-arm";
   ASSERT_EQ(::rename(QFile::encodeName(dossier + QStringLiteral("/f.tmp")).constData(),
-                     QFile::encodeName(dossier + QStringLiteral("/f.xcfg")).constData()), 0);
+                     QFile::encodeName(dossier + QStringLiteral("/f.xcfg")).constData()),
+            0);
   EXPECT_EQ(WaitForMultipleObjects({arret.Handle(), h}, 5000), WAIT_OBJECT_0 + 1);
   arret.Signaler();
   EXPECT_EQ(WaitForMultipleObjects({arret.Handle(), h}, 0), WAIT_OBJECT_0);
   EXPECT_TRUE(FindCloseChangeNotification(h));
-  EXPECT_EQ(FindFirstChangeNotification(dossier + QStringLiteral("/absent"), false, FILE_NOTIFY_CHANGE_LAST_WRITE),
+  EXPECT_EQ(FindFirstChangeNotification(dossier + QStringLiteral("/absent"), false,
+                                        FILE_NOTIFY_CHANGE_LAST_WRITE),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
@@ -141,7 +150,8 @@ TEST(Processus, CodeDeSortieEtTerminaison) {
   EXPECT_TRUE(CloseHandle(info.hProcess));
   QFile sortie(dossier + QStringLiteral("/sortie.txt"));
   ASSERT_TRUE(sortie.open(QIODevice::ReadOnly)) << "started in the given folder";
-  EXPECT_EQ(QDir(QString::fromLocal8Bit(sortie.readAll().trimmed())).canonicalPath(), QDir(dossier).canonicalPath());
+  EXPECT_EQ(QDir(QString::fromLocal8Bit(sortie.readAll().trimmed())).canonicalPath(),
+            QDir(dossier).canonicalPath());
 
   info.lpFile = QStringLiteral("sleep");
   info.lpParameters = QStringLiteral("30");
@@ -197,7 +207,8 @@ TEST(EtatFichier, LectureRefuseeAuxNonFichiers) {
   }
   QByteArray octets;
   TEtatFichier etat;
-  EXPECT_EQ(LireFichierPartage(Ecrire(dossier + QStringLiteral("/f.xcfg"), "abc"), octets, etat), ERROR_SUCCESS);
+  EXPECT_EQ(LireFichierPartage(Ecrire(dossier + QStringLiteral("/f.xcfg"), "abc"), octets, etat),
+            ERROR_SUCCESS);
   EXPECT_EQ(octets, "abc");
   EXPECT_EQ(etat.Taille, 3);
 }

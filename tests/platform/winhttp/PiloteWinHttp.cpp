@@ -9,7 +9,8 @@ namespace testwinhttp {
 TPilote::TPilote(HINTERNET requete) : requete_(requete) {
   DWORD_PTR ctx = reinterpret_cast<DWORD_PTR>(this);
   EXPECT_TRUE(WinHttpSetOption(requete_, WINHTTP_OPTION_CONTEXT_VALUE, &ctx, sizeof ctx));
-  EXPECT_NE(WinHttpSetStatusCallback(requete_, &TPilote::Rappel, WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS, 0),
+  EXPECT_NE(WinHttpSetStatusCallback(requete_, &TPilote::Rappel,
+                                     WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS, 0),
             WINHTTP_INVALID_STATUS_CALLBACK);
 }
 
@@ -54,7 +55,8 @@ TResultat TPilote::Executer(const QByteArray &corps, const QString &entetes,
   DWORD total = static_cast<DWORD>(corps.size());
   for (const QByteArray &m : morceaux) total += static_cast<DWORD>(m.size());
   size_t prochain = 0;
-  if (!WinHttpSendRequest(requete_, entetes, DWORD(-1), corps.isEmpty() ? nullptr : corps.constData(),
+  if (!WinHttpSendRequest(requete_, entetes, DWORD(-1),
+                          corps.isEmpty() ? nullptr : corps.constData(),
                           static_cast<DWORD>(corps.size()), total, 0)) {
     r.Erreur = GetLastError();
     return r;

@@ -15,11 +15,11 @@
 namespace testwinhttp {
 
 struct TResultat {
-  DWORD Erreur = 0;       // of the request-error notification, 0 when none
-  DWORD_PTR Api = 0;      // its call identifier
+  DWORD Erreur = 0;   // of the request-error notification, 0 when none
+  DWORD_PTR Api = 0;  // its call identifier
   int Statut = 0;
   QString Version;
-  QString Entetes;        // raw headers, CRLF form
+  QString Entetes;  // raw headers, CRLF form
   QByteArray Corps;
   std::vector<DWORD> Notifications;  // in the order received, up to the end of the exchange
 };

@@ -21,11 +21,13 @@ const QString kAgent = QStringLiteral("Velmo tests");
 // One authority for the whole run, trusted through the machine's "ROOT" store as a user would
 // have it; a second one that nobody trusts.
 struct TPki {
-  testpki::TAutorite Autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA WinHttp"));
+  testpki::TAutorite Autorite =
+      testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA WinHttp"));
   testpki::TAutorite Etrangere = testpki::TAutorite::Creer(QStringLiteral("CN=Autorite inconnue"));
   testpki::TCertificat Serveur = Autorite.EmettreServeur();
   testpki::TCertificat ServeurEtranger = Etrangere.EmettreServeur();
-  testpki::TCertificat ServeurAutreNom = Autorite.EmettreServeur({QStringLiteral("autre.velmo.test")});
+  testpki::TCertificat ServeurAutreNom =
+      Autorite.EmettreServeur({QStringLiteral("autre.velmo.test")});
   testpki::TCertificat Client = Autorite.EmettreClient(QStringLiteral("4242"));
   TPki() { testhttp::FaireConfianceMachine(Autorite.Certificat()); }
 };
@@ -35,8 +37,8 @@ TPki &Pki() {
   return pki;
 }
 
-std::unique_ptr<TServeurTest> ServeurTls(const testpki::TCertificat &cert,
-                                         TModeCertificatClient mode = TModeCertificatClient::Aucun) {
+std::unique_ptr<TServeurTest> ServeurTls(
+    const testpki::TCertificat &cert, TModeCertificatClient mode = TModeCertificatClient::Aucun) {
   return testhttp::DemarrerServeurTls(cert, Pki().Autorite.Certificat(), mode);
 }
 
@@ -62,7 +64,8 @@ std::vector<DWORD> Sans(const std::vector<DWORD> &v, DWORD statut) {
 TEST(WinHttp, GetAndPostOverTlsNotifyInWinHttpOrderAndReuseTheConnection) {
   auto serveur = ServeurTls(Pki().Serveur);
   THandleAuto session(Ouvrir());
-  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
+  THandleAuto connexion(
+      WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
 
   TPilote get(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), true));
   const TResultat r1 = get.Executer();
@@ -71,12 +74,12 @@ TEST(WinHttp, GetAndPostOverTlsNotifyInWinHttpOrderAndReuseTheConnection) {
   EXPECT_EQ(r1.Version, QStringLiteral("HTTP/1.1"));
   EXPECT_EQ(r1.Corps, QByteArray("Bonjour"));
   const std::vector<DWORD> attendu = {
-      WINHTTP_CALLBACK_STATUS_RESOLVING_NAME,     WINHTTP_CALLBACK_STATUS_NAME_RESOLVED,
+      WINHTTP_CALLBACK_STATUS_RESOLVING_NAME,       WINHTTP_CALLBACK_STATUS_NAME_RESOLVED,
       WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER, WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER,
-      WINHTTP_CALLBACK_STATUS_SENDING_REQUEST,    WINHTTP_CALLBACK_STATUS_REQUEST_SENT,
+      WINHTTP_CALLBACK_STATUS_SENDING_REQUEST,      WINHTTP_CALLBACK_STATUS_REQUEST_SENT,
       WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, WINHTTP_CALLBACK_STATUS_RECEIVING_RESPONSE,
-      WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED,  WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
-      WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,     WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
+      WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED,    WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
+      WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,       WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
       WINHTTP_CALLBACK_STATUS_READ_COMPLETE};
   EXPECT_EQ(r1.Notifications, attendu);
   EXPECT_TRUE(get.Fermer().empty());
@@ -85,7 +88,8 @@ TEST(WinHttp, GetAndPostOverTlsNotifyInWinHttpOrderAndReuseTheConnection) {
   // connection already open (no resolution, no connection).
   const QByteArray corps = QByteArray("é-").repeated(5000);
   TPilote post(Requete(connexion, QStringLiteral("POST"), QStringLiteral("/echo"), true));
-  const TResultat r2 = post.Executer(corps, QStringLiteral("Content-Type: application/octet-stream"));
+  const TResultat r2 =
+      post.Executer(corps, QStringLiteral("Content-Type: application/octet-stream"));
   EXPECT_EQ(r2.Statut, 200);
   EXPECT_EQ(r2.Corps, corps);
   ASSERT_FALSE(r2.Notifications.empty());
@@ -96,7 +100,8 @@ TEST(WinHttp, GetAndPostOverTlsNotifyInWinHttpOrderAndReuseTheConnection) {
   EXPECT_EQ(r3.Statut, 200);
   EXPECT_EQ(r3.Corps, "debut-" + QByteArray(70000, 'x') + "-fin");
   EXPECT_EQ(std::count(r3.Notifications.begin(), r3.Notifications.end(),
-                       WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE), 2);
+                       WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE),
+            2);
   EXPECT_EQ(serveur->NombreRequetes(), 3);
 }
 
@@ -128,15 +133,16 @@ TEST(WinHttp, FailuresGiveTheWinHttpNumbers) {
        ERROR_WINHTTP_SECURE_FAILURE, API_SEND_REQUEST},
       {"certificate for another name", local, autreNom->Port(), QStringLiteral("/texte"), 0,
        ERROR_WINHTTP_SECURE_FAILURE, API_SEND_REQUEST},
-      {"client certificate asked, none chosen", local, exigeant->Port(), QStringLiteral("/client"), 0,
-       ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED, API_SEND_REQUEST},
+      {"client certificate asked, none chosen", local, exigeant->Port(), QStringLiteral("/client"),
+       0, ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED, API_SEND_REQUEST},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
     THandleAuto session(Ouvrir());
     THandleAuto connexion(WinHttpConnect(session, c.Serveur, Word(c.Port)));
     TPilote p(Requete(connexion, QStringLiteral("GET"), c.Objet, true));
-    if (c.DelaiReception) ASSERT_TRUE(WinHttpSetTimeouts(p.Requete(), 0, 5000, 5000, c.DelaiReception));
+    if (c.DelaiReception)
+      ASSERT_TRUE(WinHttpSetTimeouts(p.Requete(), 0, 5000, 5000, c.DelaiReception));
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, c.Erreur);
     EXPECT_EQ(r.Api, c.Api);
@@ -164,9 +170,11 @@ TEST(WinHttp, ClientCertificateRequiredOptionalOrRefused) {
     SCOPED_TRACE(c.Nom);
     auto serveur = ServeurTls(Pki().Serveur, c.Mode);
     THandleAuto session(Ouvrir());
-    THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
+    THandleAuto connexion(
+        WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
     TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/client"), true));
-    if (c.Choix == 1) ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0));
+    if (c.Choix == 1)
+      ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0));
     if (c.Choix == 2)
       ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, contexte.get(),
                                    sizeof(void *)));
@@ -199,15 +207,17 @@ TEST(WinHttp, TinyproxyBasicAuthenticationAndTheConnect407) {
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, 0u);
     EXPECT_EQ(r.Statut, 407);
-    EXPECT_TRUE(r.Entetes.contains(QStringLiteral("Proxy-Authenticate: Basic"))) << r.Entetes.toStdString();
+    EXPECT_TRUE(r.Entetes.contains(QStringLiteral("Proxy-Authenticate: Basic")))
+        << r.Entetes.toStdString();
     DWORD schemas = 0, premier = 0, cible = 9;
     ASSERT_TRUE(WinHttpQueryAuthSchemes(p.Requete(), &schemas, &premier, &cible));
     EXPECT_EQ(schemas, WINHTTP_AUTH_SCHEME_BASIC);
     EXPECT_EQ(premier, WINHTTP_AUTH_SCHEME_BASIC);
     EXPECT_EQ(cible, WINHTTP_AUTH_TARGET_PROXY);
 
-    ASSERT_TRUE(WinHttpSetCredentials(p.Requete(), WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
-                                      QStringLiteral("alice"), QStringLiteral("s3cret"), nullptr));
+    ASSERT_TRUE(WinHttpSetCredentials(p.Requete(), WINHTTP_AUTH_TARGET_PROXY,
+                                      WINHTTP_AUTH_SCHEME_BASIC, QStringLiteral("alice"),
+                                      QStringLiteral("s3cret"), nullptr));
     const TResultat r2 = p.Executer();
     EXPECT_EQ(r2.Statut, 200);
     EXPECT_EQ(r2.Corps, QByteArray("Bonjour"));
@@ -232,7 +242,8 @@ TEST(WinHttp, ProxiesThatOnlyOfferWindowsAuthenticationOrDigest) {
     EXPECT_EQ(premier, WINHTTP_AUTH_SCHEME_NTLM);
   }
   {
-    testhttp::TProxyPython squid({QStringLiteral("squid"), QStringLiteral("--squid"), QStringLiteral("2.7.STABLE9")});
+    testhttp::TProxyPython squid(
+        {QStringLiteral("squid"), QStringLiteral("--squid"), QStringLiteral("2.7.STABLE9")});
     THandleAuto session(Ouvrir(WINHTTP_ACCESS_TYPE_NAMED_PROXY, squid.Adresse()));
     THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(clair.Port())));
     TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), false));
@@ -242,16 +253,18 @@ TEST(WinHttp, ProxiesThatOnlyOfferWindowsAuthenticationOrDigest) {
     EXPECT_TRUE(r.Entetes.contains(QStringLiteral("Proxy-Authenticate: NTLM")));
     EXPECT_TRUE(r.Entetes.contains(QStringLiteral("(squid/2.7")));
   }
-  testhttp::TProxyPython digest({QStringLiteral("digest"), QStringLiteral("--user"), QStringLiteral("bob"),
-                                 QStringLiteral("--password"), QStringLiteral("mdp")});
+  testhttp::TProxyPython digest({QStringLiteral("digest"), QStringLiteral("--user"),
+                                 QStringLiteral("bob"), QStringLiteral("--password"),
+                                 QStringLiteral("mdp")});
   for (const bool https : {false, true}) {
     SCOPED_TRACE(https ? "digest, https" : "digest, http");
     THandleAuto session(Ouvrir(WINHTTP_ACCESS_TYPE_NAMED_PROXY, digest.Adresse()));
     THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"),
                                          Word(https ? tls->Port() : clair.Port())));
     TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), https));
-    ASSERT_TRUE(WinHttpSetCredentials(p.Requete(), WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_DIGEST,
-                                      QStringLiteral("bob"), QStringLiteral("mdp"), nullptr));
+    ASSERT_TRUE(WinHttpSetCredentials(p.Requete(), WINHTTP_AUTH_TARGET_PROXY,
+                                      WINHTTP_AUTH_SCHEME_DIGEST, QStringLiteral("bob"),
+                                      QStringLiteral("mdp"), nullptr));
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Statut, 200);
     EXPECT_EQ(r.Corps, QByteArray("Bonjour"));
@@ -295,7 +308,8 @@ TEST(WinHttp, DefaultProxyConfigurationAndEnvironmentProxies) {
 
   WINHTTP_PROXY_INFO aucun{WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr};
   ASSERT_TRUE(WinHttpSetDefaultProxyConfiguration(&aucun));
-  for (const char *v : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"}) ::unsetenv(v);
+  for (const char *v : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"})
+    ::unsetenv(v);
 }
 
 TEST(WinHttp, ProxyListsAndBypassListsInWinHttpSyntax) {
@@ -324,7 +338,8 @@ TEST(WinHttp, ProxyListsAndBypassListsInWinHttpSyntax) {
     SCOPED_TRACE(std::string(c.Liste) + " / " + c.Contournement + " / " + c.Serveur);
     const TInfoProxyWinHttp info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, QString::fromUtf8(c.Liste),
                                  QString::fromUtf8(c.Contournement)};
-    EXPECT_EQ(ChoisirProxy(info, QString::fromUtf8(c.Serveur), c.Https), QString::fromUtf8(c.Attendu));
+    EXPECT_EQ(ChoisirProxy(info, QString::fromUtf8(c.Serveur), c.Https),
+              QString::fromUtf8(c.Attendu));
   }
 }
 
@@ -334,15 +349,18 @@ TEST(WinHttp, LongHeadersLargeBodiesAndClosing) {
   THandleAuto session(Ouvrir());
   THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(clair.Port())));
   {
-    TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/entete?taille=700"), false));
+    TPilote p(
+        Requete(connexion, QStringLiteral("GET"), QStringLiteral("/entete?taille=700"), false));
     ASSERT_EQ(p.Executer().Statut, 200);
     char16_t petit[500];
     DWORD lg = sizeof petit;
-    EXPECT_FALSE(WinHttpQueryHeaders(p.Requete(), WINHTTP_QUERY_CUSTOM, QStringLiteral("x-long"), petit, &lg, nullptr));
+    EXPECT_FALSE(WinHttpQueryHeaders(p.Requete(), WINHTTP_QUERY_CUSTOM, QStringLiteral("x-long"),
+                                     petit, &lg, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(lg, 701u * 2);
     std::vector<char16_t> grand(lg / 2);
-    ASSERT_TRUE(WinHttpQueryHeaders(p.Requete(), WINHTTP_QUERY_CUSTOM, QStringLiteral("X-Long"), grand.data(), &lg, nullptr));
+    ASSERT_TRUE(WinHttpQueryHeaders(p.Requete(), WINHTTP_QUERY_CUSTOM, QStringLiteral("X-Long"),
+                                    grand.data(), &lg, nullptr));
     const QString valeur = QString::fromUtf16(grand.data(), lg / 2);
     EXPECT_EQ(valeur.size(), 700);
     EXPECT_TRUE(valeur.startsWith(QStringLiteral("0vvvvvvvvv1")));
@@ -351,7 +369,8 @@ TEST(WinHttp, LongHeadersLargeBodiesAndClosing) {
   {
     // More than the layer keeps before it pauses the transfer.
     const qint64 taille = 9 * 1024 * 1024 + 17;
-    TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/gros?octets=%1").arg(taille), false));
+    TPilote p(Requete(connexion, QStringLiteral("GET"),
+                      QStringLiteral("/gros?octets=%1").arg(taille), false));
     const TResultat r = p.Executer();
     ASSERT_EQ(r.Corps.size(), taille);
     qint64 faux = 0;
@@ -359,7 +378,8 @@ TEST(WinHttp, LongHeadersLargeBodiesAndClosing) {
     EXPECT_EQ(faux, 0);
   }
   {
-    TPilote jamaisEnvoyee(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), false));
+    TPilote jamaisEnvoyee(
+        Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), false));
     EXPECT_TRUE(jamaisEnvoyee.Fermer().empty());
   }
   {
@@ -375,7 +395,8 @@ TEST(WinHttp, LongHeadersLargeBodiesAndClosing) {
 // The machine's "ROOT" store is what the user changes to trust a server or stop trusting it:
 // each new connection follows its current content, trust given as well as trust taken back.
 TEST(WinHttp, EachNewConnectionFollowsTheRootStore) {
-  testpki::TAutorite autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Racines"));
+  testpki::TAutorite autorite =
+      testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Racines"));
   const testpki::TCertificat cert = autorite.EmettreServeur();
   auto racines = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
   certstore::PContexteCertificat ajoute;
@@ -402,7 +423,8 @@ TEST(WinHttp, EachNewConnectionFollowsTheRootStore) {
     }
     // A server of its own for each step: nothing is carried over from a connection made before.
     auto serveur = ServeurTls(cert);
-    THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
+    THandleAuto connexion(
+        WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
     TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), true));
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, e.Erreur);
@@ -419,13 +441,16 @@ TEST(WinHttp, ASendStoppedBeforeTheNetworkLeavesTheRequestReadyToBeSentAgain) {
   auto avecCle = certstore::TContexteCertificat::Creer(Pki().Client.Cert(), Pki().Client.Cle());
   auto serveur = ServeurTls(Pki().Serveur, TModeCertificatClient::Exige);
   THandleAuto session(Ouvrir());
-  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
+  THandleAuto connexion(
+      WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
   TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/client"), true));
-  ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, sansCle.get(), sizeof(void *)));
+  ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, sansCle.get(),
+                               sizeof(void *)));
   const TResultat r = p.Executer();
   EXPECT_EQ(r.Erreur, ERROR_WINHTTP_CLIENT_CERT_NO_PRIVATE_KEY);
   EXPECT_EQ(r.Api, API_SEND_REQUEST);
-  ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, avecCle.get(), sizeof(void *)));
+  ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, avecCle.get(),
+                               sizeof(void *)));
   const TResultat r2 = p.Executer();
   EXPECT_EQ(r2.Erreur, 0u);
   EXPECT_EQ(r2.Statut, 200);

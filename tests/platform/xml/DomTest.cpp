@@ -10,7 +10,8 @@ namespace {
 
 TEST(Dom, ChargementSansBlancsEtDeclarationConservee) {
   TDomDocument d = TDomDocument::ChargerXml(
-      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a>\r\n\t<b> x </b>\r\n\t<c xml:space=\"preserve\">"
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a>\r\n\t<b> x </b>\r\n\t<c "
+                     "xml:space=\"preserve\">"
                      "  </c>\n  <d>  </d><!--n--></a>"));
   const TDomNode pi = d.AsNode().FirstChild();
   ASSERT_EQ(pi.NodeType(), TTypeNoeudDom::InstructionTraitement);
@@ -19,13 +20,16 @@ TEST(Dom, ChargementSansBlancsEtDeclarationConservee) {
   const TDomNode a = d.DocumentElement();
   EXPECT_EQ(a.NodeName(), u"a");
   const auto fils = a.ChildNodes();
-  ASSERT_EQ(fils.size(), 4u);  // b, c, d, the comment: layout blanks are gone
+  ASSERT_EQ(fils.size(), 4u);         // b, c, d, the comment: layout blanks are gone
   EXPECT_EQ(fils[0].Text(), u" x ");  // blanks inside a value are kept
   EXPECT_EQ(fils[1].Text(), u"  ");   // preserved by xml:space
   EXPECT_FALSE(fils[2].HasChildNodes());
   EXPECT_EQ(fils[3].NodeType(), TTypeNoeudDom::Commentaire);
-  EXPECT_EQ(d.Xml(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a><b> x </b><c xml:space=\"preserve\">"
-                                    "  </c><d/><!--n--></a>\r\n"));
+  EXPECT_EQ(
+      d.Xml(),
+      QStringLiteral(
+          "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a><b> x </b><c xml:space=\"preserve\">"
+          "  </c><d/><!--n--></a>\r\n"));
 }
 
 TEST(Dom, ConstructionEtAllerRetourAvecEspacesDeNoms) {
@@ -63,7 +67,11 @@ TEST(Dom, ErreursDAnalyseAvecLigneEtColonne) {
   struct Cas {
     const char *texte;
     int ligne;
-  } cas[] = {{"<a>\n<b></a>", 2}, {"<a>\n\n  <b x='1' x='2'/></a>", 3}, {"", 1}, {"<a/><b/>", 1}, {"<a>&inconnue;</a>", 1}};
+  } cas[] = {{"<a>\n<b></a>", 2},
+             {"<a>\n\n  <b x='1' x='2'/></a>", 3},
+             {"", 1},
+             {"<a/><b/>", 1},
+             {"<a>&inconnue;</a>", 1}};
   for (const Cas &c : cas) {
     try {
       TDomDocument::ChargerOctets(QByteArray(c.texte));
@@ -77,7 +85,8 @@ TEST(Dom, ErreursDAnalyseAvecLigneEtColonne) {
 }
 
 TEST(Dom, EncodagesDesOctets) {
-  const QString texte = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u00e9</a>");
+  const QString texte =
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u00e9</a>");
   QByteArray latin = texte.toLatin1();
   EXPECT_EQ(TDomDocument::ChargerOctets(latin).DocumentElement().Text(), u"é");
   QByteArray u16("\xFF\xFE", 2);
@@ -126,7 +135,9 @@ TEST(Dom, AttributRetireResteUtilisable) {
 }
 
 TEST(Dom, FichierIllisible) {
-  EXPECT_THROW(TDomDocument::ChargerFichier(testenv::NouveauDossier() + QStringLiteral("/absent.xml")), EDOMError);
+  EXPECT_THROW(
+      TDomDocument::ChargerFichier(testenv::NouveauDossier() + QStringLiteral("/absent.xml")),
+      EDOMError);
 }
 
 }  // namespace
@@ -153,9 +164,10 @@ TEST(Dom, ToutesLesTroncaturesSontRefuseesProprement) {
 
 // Entity declarations are refused: nested ones would expand without limit when text is read.
 TEST(Dom, DeclarationsDEntitesRefusees) {
-  const QByteArray rires("<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n <!ENTITY a \"aaaaaaaaaa\">\n"
-                         " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
-                         " <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>\n<r>&c;&c;&c;</r>");
+  const QByteArray rires(
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+      " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+      " <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>\n<r>&c;&c;&c;</r>");
   try {
     TDomDocument::ChargerOctets(rires);
     ADD_FAILURE();

@@ -26,8 +26,17 @@ TEST_F(Certificats, UsagesAsTheSystemReadsThem) {
       {true, true, false, 0, 3, {}},
       {true, false, false, 0, 1, {}},
       {false, false, true, 0, 0, {}},
-      {false, false, true, testpki::kuSignatureCrl, 0, {TypeUsageCle::ucSignatureCrl, TypeUsageCle::ucSignatureCrlHorsLigne}},
-      {false, true, false, testpki::kuSignatureNumerique | testpki::kuChiffrementCle, 2,
+      {false,
+       false,
+       true,
+       testpki::kuSignatureCrl,
+       0,
+       {TypeUsageCle::ucSignatureCrl, TypeUsageCle::ucSignatureCrlHorsLigne}},
+      {false,
+       true,
+       false,
+       testpki::kuSignatureNumerique | testpki::kuChiffrementCle,
+       2,
        {TypeUsageCle::ucSignatureNumerique, TypeUsageCle::ucChiffrementCle}},
   };
   for (const Cas &c : cas) {
@@ -46,12 +55,14 @@ TEST_F(Certificats, UsagesAsTheSystemReadsThem) {
 
 TEST_F(Certificats, NamesDatesThumbprintAndProperties) {
   ComPtr<ICertificat> c = Certificat(Pki().client);
-  EXPECT_EQ(c->GetNomSujet(CERT_X500_NAME_STR), QStringLiteral("CN=Client 12345, O=Velmo Tests, E=12345@clients.velmo.test"));
+  EXPECT_EQ(c->GetNomSujet(CERT_X500_NAME_STR),
+            QStringLiteral("CN=Client 12345, O=Velmo Tests, E=12345@clients.velmo.test"));
   EXPECT_EQ(c->GetNomEmetteur(CERT_SIMPLE_NAME_STR), QStringLiteral("Racine Essais, Velmo Tests"));
   // Validity made as [now - 1 h, now + 365 d], in milliseconds since 1601.
   EXPECT_EQ(c->GetFinValidite() - c->GetDebutValidite(), (365LL * 86400 + 3600) * 1000);
   const Int64 maintenant = QDateTime::currentMSecsSinceEpoch() + 11644473600000LL;
-  EXPECT_NEAR(static_cast<double>(c->GetDebutValidite()), static_cast<double>(maintenant - 3600000), 120000.0);
+  EXPECT_NEAR(static_cast<double>(c->GetDebutValidite()), static_cast<double>(maintenant - 3600000),
+              120000.0);
 
   TypeEmpreinteSha1 h;
   c->GetEmpreinteSha1(h);
@@ -78,7 +89,8 @@ TEST_F(Certificats, SerialMatchCompletesShortSerialsWithZeroBytes) {
   struct Cas {
     const char *serieHexa;
     bool attendu;
-  } const cas[] = {{"03029c", true}, {"03029c00", true}, {"03029c0000", false}, {"03029d", false}, {"", false}};
+  } const cas[] = {
+      {"03029c", true}, {"03029c00", true}, {"03029c0000", false}, {"03029d", false}, {"", false}};
   for (const Cas &c : cas) {
     const QByteArray serie = QByteArray::fromHex(c.serieHexa);
     EXPECT_EQ(Certificat(t)->EstEmisPar(emetteur, serie), c.attendu) << c.serieHexa;
@@ -90,18 +102,21 @@ TEST_F(Certificats, SerialMatchCompletesShortSerialsWithZeroBytes) {
       EXPECT_FALSE(trouve) << c.serieHexa;
     }
   }
-  EXPECT_FALSE(Certificat(t)->EstEmisPar(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"), QByteArray::fromHex("03029c")));
+  EXPECT_FALSE(Certificat(t)->EstEmisPar(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"),
+                                         QByteArray::fromHex("03029c")));
 }
 
 TEST_F(Certificats, StoreAddReplaceDeleteAndFind) {
   ComPtr<IMagasinCertificats> my = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
-  ComPtr<ICertificat> stocke = my->AjouterCertificat(Certificat(Pki().client), QStringLiteral("D:P(A;;GA;;;SY)"));
+  ComPtr<ICertificat> stocke =
+      my->AjouterCertificat(Certificat(Pki().client), QStringLiteral("D:P(A;;GA;;;SY)"));
   ASSERT_TRUE(stocke->PossedeClePrivee());
   my->AjouterCertificat(Certificat(Pki().serveur));
   my->AjouterCertificat(Certificat(Pki().client, false));  // a replacement
   TypeCertificats tous = my->GetCertificats();
   ASSERT_EQ(tous.size(), 2);
-  EXPECT_TRUE(tous[0]->GetNomSujet(CERT_X500_NAME_STR).startsWith(QStringLiteral("CN=Client 12345")));
+  EXPECT_TRUE(
+      tous[0]->GetNomSujet(CERT_X500_NAME_STR).startsWith(QStringLiteral("CN=Client 12345")));
 
   // What the launcher looks for: a certificate with a key whose subject holds "E=<number>@".
   ComPtr<ICertificat> trouve = my->ChercherParSujet(QStringLiteral("E=12345@"));
@@ -120,8 +135,8 @@ TEST_F(Certificats, StoreAddReplaceDeleteAndFind) {
     my->SupprimerCertificat(stocke);
     FAIL() << "deleting twice";
   } catch (const Exception &e) {
-    EXPECT_TRUE(e.Message().startsWith(
-        QStringLiteral("Échec de la suppression d'un certificat d'un magasin de certificats [0x80092004] : ")))
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
+        "Échec de la suppression d'un certificat d'un magasin de certificats [0x80092004] : ")))
         << e.Message().toStdString();
   }
 }
@@ -132,7 +147,8 @@ TEST_F(Certificats, ACertificatLeftWithoutContextRaisesOnEveryReading) {
   ASSERT_TRUE(c->EstEmisPar(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), serie));
   c->GetContexte(true);
   const std::pair<const char *, std::function<void()>> lectures[] = {
-      {"issued by", [&] { c->EstEmisPar(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), serie); }},
+      {"issued by",
+       [&] { c->EstEmisPar(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), serie); }},
       {"subject", [&] { c->GetNomSujet(CERT_X500_NAME_STR); }},
       {"key usages", [&] { c->GetUsagesCle(); }},
       {"end of validity", [&] { c->GetFinValidite(); }},
@@ -143,7 +159,8 @@ TEST_F(Certificats, ACertificatLeftWithoutContextRaisesOnEveryReading) {
 TEST_F(Certificats, RightsOfTheKeyContainerFollowTheDescriptor) {
   ComPtr<IMagasinCertificats> my = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
   const QString fichier = my->GetHandle()->Dossier() + u'/' +
-                          QString::fromLatin1(Pki().client.EmpreinteSha1().toHex().toUpper()) + QStringLiteral(".key");
+                          QString::fromLatin1(Pki().client.EmpreinteSha1().toHex().toUpper()) +
+                          QStringLiteral(".key");
   auto mode = [&] {
     struct stat st {};
     ::stat(fichier.toLocal8Bit().constData(), &st);
@@ -157,10 +174,13 @@ TEST_F(Certificats, RightsOfTheKeyContainerFollowTheDescriptor) {
     my->AjouterCertificat(Certificat(Pki().client), QString::fromLatin1(c.sddl));
     EXPECT_EQ(mode(), c.mode) << c.sddl;
   }
-  EXPECT_THROW(my->AjouterCertificat(Certificat(Pki().client), QStringLiteral("D:(pas du SDDL")), Exception);
+  EXPECT_THROW(my->AjouterCertificat(Certificat(Pki().client), QStringLiteral("D:(pas du SDDL")),
+               Exception);
   // A certificate without key gets no rights to set; a key in memory has no file to change.
-  EXPECT_NO_THROW(my->AjouterCertificat(Certificat(Pki().serveur, false), QStringLiteral("D:P(A;;GA;;;OW)")));
-  EXPECT_NO_THROW(Certificat(Pki().client)->SetDroitsConteneurCle(QStringLiteral("D:P(A;;GA;;;OW)")));
+  EXPECT_NO_THROW(
+      my->AjouterCertificat(Certificat(Pki().serveur, false), QStringLiteral("D:P(A;;GA;;;OW)")));
+  EXPECT_NO_THROW(
+      Certificat(Pki().client)->SetDroitsConteneurCle(QStringLiteral("D:P(A;;GA;;;OW)")));
   try {
     Certificat(Pki().client, false)->SetDroitsConteneurCle(QStringLiteral("D:P(A;;GA;;;OW)"));
     FAIL();
@@ -174,45 +194,62 @@ TEST_F(Certificats, SystemStoresAndLookupByThumbprintWithRequiredUsages) {
     OuvrirMagasinSysteme(QStringLiteral("PERSONNEL"), true);
     FAIL();
   } catch (const Exception &e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible d'ouvrir le magasin de certificats \"PERSONNEL\" [0x00000002] : ")));
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
+        "Impossible d'ouvrir le magasin de certificats \"PERSONNEL\" [0x00000002] : ")));
   }
   Ajouter(QStringLiteral("MY"), true, Pki().serveur);
   TypeEmpreinteSha1 h;
   Certificat(Pki().serveur)->GetEmpreinteSha1(h);
   EXPECT_FALSE(ChercherCertificatSysteme(QStringLiteral("MY"), std::nullopt, {}, true));
-  EXPECT_TRUE(ChercherCertificatSysteme(QStringLiteral("MY"), h, {TypeUsageCle::ucSignatureNumerique}, true));
-  EXPECT_FALSE(ChercherCertificatSysteme(QStringLiteral("MY"), h, {TypeUsageCle::ucSignatureCertificat}, true));
-  EXPECT_FALSE(ChercherCertificatSysteme(QStringLiteral("MY"), h, {}, false));  // not in the user's store
+  EXPECT_TRUE(ChercherCertificatSysteme(QStringLiteral("MY"), h,
+                                        {TypeUsageCle::ucSignatureNumerique}, true));
+  EXPECT_FALSE(ChercherCertificatSysteme(QStringLiteral("MY"), h,
+                                         {TypeUsageCle::ucSignatureCertificat}, true));
+  EXPECT_FALSE(
+      ChercherCertificatSysteme(QStringLiteral("MY"), h, {}, false));  // not in the user's store
 }
 
 TEST_F(Certificats, LegacyPfxWithNonAsciiPasswordImportsAndInstalls) {
   const QString mdp = QStringLiteral("Mot de passe à été ✓");
   for (auto chiffrement : {testpki::TChiffrementPfx::Ancien, testpki::TChiffrementPfx::Moderne}) {
-    const QByteArray pfx = Pki().client.Pfx(mdp, chiffrement, {Pki().ca.Certificat()}, QStringLiteral("Velmo 12345"));
-    ComPtr<IMagasinCertificats> temporaire = OuvrirMagasinPfx(pfx, TypeMotDePasseChiffre(mdp), 1, false);
+    const QByteArray pfx =
+        Pki().client.Pfx(mdp, chiffrement, {Pki().ca.Certificat()}, QStringLiteral("Velmo 12345"));
+    ComPtr<IMagasinCertificats> temporaire =
+        OuvrirMagasinPfx(pfx, TypeMotDePasseChiffre(mdp), 1, false);
     TypeCertificats certs = temporaire->GetCertificats();
     ASSERT_EQ(certs.size(), 2);
     EXPECT_EQ(certs[0]->GetNomConvivial(), QStringLiteral("Velmo 12345"));
-    ComPtr<ICertificat> installe = OuvrirMagasinSysteme(QStringLiteral("MY"), false)->AjouterCertificat(certs[0]);
+    ComPtr<ICertificat> installe =
+        OuvrirMagasinSysteme(QStringLiteral("MY"), false)->AjouterCertificat(certs[0]);
     EXPECT_TRUE(installe->PossedeClePrivee());
     // A fresh open reads the key back from the store.
-    ComPtr<ICertificat> relu = OuvrirMagasinSysteme(QStringLiteral("MY"), false)->ChercherParSujet(QStringLiteral("E=12345@"));
+    ComPtr<ICertificat> relu = OuvrirMagasinSysteme(QStringLiteral("MY"), false)
+                                   ->ChercherParSujet(QStringLiteral("E=12345@"));
     ASSERT_TRUE(relu);
     EXPECT_TRUE(relu->PossedeClePrivee());
     EXPECT_EQ(relu->GetNomConvivial(), QStringLiteral("Velmo 12345"));
   }
   // A key imported without persistence serves this process only.
-  OuvrirMagasinSysteme(QStringLiteral("MY"), false)->SupprimerCertificat(
-      OuvrirMagasinSysteme(QStringLiteral("MY"), false)->ChercherParSujet(QStringLiteral("E=12345@")));
-  ComPtr<ICertificat> volatil = OuvrirMagasinPfx(Pki().client.Pfx(mdp, testpki::TChiffrementPfx::Moderne),
-                                                 TypeMotDePasseChiffre(mdp), 2, false)->GetCertificats()[0];
-  EXPECT_TRUE(OuvrirMagasinSysteme(QStringLiteral("MY"), false)->AjouterCertificat(volatil)->PossedeClePrivee());
-  EXPECT_FALSE(OuvrirMagasinSysteme(QStringLiteral("MY"), false)->ChercherParSujet(QStringLiteral("E=12345@"))->PossedeClePrivee());
+  OuvrirMagasinSysteme(QStringLiteral("MY"), false)
+      ->SupprimerCertificat(OuvrirMagasinSysteme(QStringLiteral("MY"), false)
+                                ->ChercherParSujet(QStringLiteral("E=12345@")));
+  ComPtr<ICertificat> volatil =
+      OuvrirMagasinPfx(Pki().client.Pfx(mdp, testpki::TChiffrementPfx::Moderne),
+                       TypeMotDePasseChiffre(mdp), 2, false)
+          ->GetCertificats()[0];
+  EXPECT_TRUE(OuvrirMagasinSysteme(QStringLiteral("MY"), false)
+                  ->AjouterCertificat(volatil)
+                  ->PossedeClePrivee());
+  EXPECT_FALSE(OuvrirMagasinSysteme(QStringLiteral("MY"), false)
+                   ->ChercherParSujet(QStringLiteral("E=12345@"))
+                   ->PossedeClePrivee());
   try {
-    OuvrirMagasinPfx(Pki().client.Pfx(mdp, testpki::TChiffrementPfx::Ancien), TypeMotDePasseChiffre(QStringLiteral("faux")), 1, false);
+    OuvrirMagasinPfx(Pki().client.Pfx(mdp, testpki::TChiffrementPfx::Ancien),
+                     TypeMotDePasseChiffre(QStringLiteral("faux")), 1, false);
     FAIL();
   } catch (const Exception &e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible d'ouvrir le magasin de certificats [0x80070056] : ")))
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("Impossible d'ouvrir le magasin de certificats [0x80070056] : ")))
         << e.Message().toStdString();
   }
 }
@@ -226,7 +263,9 @@ TEST_F(Certificats, SignVerifyEncryptDecrypt) {
     EXPECT_NO_THROW(c->VerifierSignature(donnees, signature, algo));
     EXPECT_THROW(c->VerifierSignature(donnees + '!', signature, algo), EExceptionChiffrement);
   }
-  for (const TypeRembourrage &r : {TypeRembourrage{}, TypeRembourrage{certstore::BCRYPT_PAD_OAEP, QStringLiteral("SHA256"), {}}}) {
+  for (const TypeRembourrage &r :
+       {TypeRembourrage{},
+        TypeRembourrage{certstore::BCRYPT_PAD_OAEP, QStringLiteral("SHA256"), {}}}) {
     const QByteArray chiffre = c->Chiffrer(donnees, r, r.Mode);
     TBytes clair;
     ASSERT_TRUE(c->Dechiffrer(chiffre, r, r.Mode, clair));
@@ -244,7 +283,8 @@ TEST_F(Certificats, SignVerifyEncryptDecrypt) {
   } catch (const EExceptionChiffrement &e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Impossible d'accéder à la clé privée du certificat."));
   }
-  EXPECT_NO_THROW(publique->VerifierSignature(donnees, c->Signer(donnees, BCRYPT_SHA256_ALG_HANDLE), BCRYPT_SHA256_ALG_HANDLE));
+  EXPECT_NO_THROW(publique->VerifierSignature(donnees, c->Signer(donnees, BCRYPT_SHA256_ALG_HANDLE),
+                                              BCRYPT_SHA256_ALG_HANDLE));
 }
 
 }  // namespace

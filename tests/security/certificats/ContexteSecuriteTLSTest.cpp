@@ -37,7 +37,8 @@ TPaire CreerPaire(const QString &nomServeur, const ComPtr<ICertificat> &certServ
 
 using testtls::Pomper;
 
-TPaire Connecter(const QString &nom, const ComPtr<ICertificat> &cert, Cardinal drapeauxServeur = kDrapeauxServeur) {
+TPaire Connecter(const QString &nom, const ComPtr<ICertificat> &cert,
+                 Cardinal drapeauxServeur = kDrapeauxServeur) {
   TPaire p = CreerPaire(nom, cert, drapeauxServeur);
   p.client->Demarrer();
   p.serveur->Demarrer();
@@ -58,7 +59,8 @@ TEST_F(ContexteTLS, MegabyteBothWaysWithTheClientCertificateChosenFromMyByIssuer
   // issuer must skip it.
   Ajouter(QStringLiteral("MY"), false, Pki().clientEtranger);
   Ajouter(QStringLiteral("MY"), false, Pki().client);
-  TPaire p = Connecter(QStringLiteral("localhost"), Certificat(Pki().serveur), kDrapeauxServeur | ASC_REQ_MUTUAL_AUTH);
+  TPaire p = Connecter(QStringLiteral("localhost"), Certificat(Pki().serveur),
+                       kDrapeauxServeur | ASC_REQ_MUTUAL_AUTH);
   ASSERT_EQ(p.client->Etat(), ETAT_TLS_CONNECTE);
   ASSERT_EQ(p.serveur->Etat(), ETAT_TLS_CONNECTE);
 
@@ -79,15 +81,18 @@ TEST_F(ContexteTLS, MegabyteBothWaysWithTheClientCertificateChosenFromMyByIssuer
 TEST_F(ContexteTLS, ClientCertificateRequests) {
   // The server checks what it receives: an expired certificate of the accepted issuer is found
   // and sent, and refused; with no certificate of that issuer the client goes on without one.
-  const testpki::TCertificat expire = Pki().ca.EmettreClient(QStringLiteral("55"), -30 * 86400, -86400, TPki::Ec);
+  const testpki::TCertificat expire =
+      Pki().ca.EmettreClient(QStringLiteral("55"), -30 * 86400, -86400, TPki::Ec);
   struct Cas {
     const testpki::TCertificat *dansMy;
     bool accepte;
-  } const cas[] = {{&Pki().client, true}, {&expire, false}, {&Pki().clientEtranger, true}, {nullptr, true}};
+  } const cas[] = {
+      {&Pki().client, true}, {&expire, false}, {&Pki().clientEtranger, true}, {nullptr, true}};
   for (const Cas &c : cas) {
     SetUp();
     if (c.dansMy) Ajouter(QStringLiteral("MY"), false, *c.dansMy);
-    TPaire p = CreerPaire(QStringLiteral("127.0.0.1"), Certificat(Pki().serveur), kDrapeauxServeur | ASC_REQ_MUTUAL_AUTH);
+    TPaire p = CreerPaire(QStringLiteral("127.0.0.1"), Certificat(Pki().serveur),
+                          kDrapeauxServeur | ASC_REQ_MUTUAL_AUTH);
     p.client->Demarrer();
     p.serveur->Demarrer();
     const QString m = testenv::MessageLeve([&] { Pomper(*p.client, *p.serveur); });
@@ -119,7 +124,8 @@ TEST_F(ContexteTLS, ServerChainAndNameAreChecked) {
       EXPECT_TRUE(m.isEmpty()) << c.nom.toStdString() << ": " << m.toStdString();
       EXPECT_EQ(p.client->Etat(), ETAT_TLS_CONNECTE);
     } else {
-      EXPECT_TRUE(m.startsWith(QStringLiteral("Impossible de sécuriser l'échange avec TLS (") + c.code + QStringLiteral(" - ")))
+      EXPECT_TRUE(m.startsWith(QStringLiteral("Impossible de sécuriser l'échange avec TLS (") +
+                               c.code + QStringLiteral(" - ")))
           << c.nom.toStdString() << ": " << m.toStdString();
       EXPECT_EQ(p.client->Etat(), ETAT_TLS_ABANDONNE);
     }
@@ -150,7 +156,9 @@ TEST_F(ContexteTLS, BytesFedOneByOne) {
   TBytes enregistrement;
   p.client->LireDonneesAEnvoyer(enregistrement);
   for (qsizetype i = 0; i < enregistrement.size(); ++i)
-    EXPECT_EQ(p.serveur->AjouterDonneesRecues(enregistrement.mid(i, 1)), i == enregistrement.size() - 1) << i;
+    EXPECT_EQ(p.serveur->AjouterDonneesRecues(enregistrement.mid(i, 1)),
+              i == enregistrement.size() - 1)
+        << i;
   TBytes clair;
   p.serveur->LireDonneesDechiffrees(clair);
   EXPECT_EQ(clair, QByteArray("Bonjour"));
@@ -182,7 +190,8 @@ TEST_F(ContexteTLS, LongTextIsCutIntoRecordsOfTheMaximumSize) {
   for (qsizetype pos = 0; pos < octets.size(); ++enregistrements) {
     ASSERT_LE(pos + 5, octets.size());
     EXPECT_EQ(static_cast<uchar>(octets[pos]), 23) << "application data";
-    const qsizetype n = (static_cast<uchar>(octets[pos + 3]) << 8) | static_cast<uchar>(octets[pos + 4]);
+    const qsizetype n =
+        (static_cast<uchar>(octets[pos + 3]) << 8) | static_cast<uchar>(octets[pos + 4]);
     EXPECT_LE(n, 16384 + 256);
     pos += 5 + n;
   }
@@ -195,7 +204,8 @@ TEST_F(ContexteTLS, LongTextIsCutIntoRecordsOfTheMaximumSize) {
 
 TEST_F(ContexteTLS, StepsRefusedInTheWrongState) {
   const QString etat = QStringLiteral(
-      "L'échange ne peut pas être sécurisé avec TLS car le contexte de sécurité SChannel n'est pas dans l'état attendu (%1).");
+      "L'échange ne peut pas être sécurisé avec TLS car le contexte de sécurité SChannel n'est pas "
+      "dans l'état attendu (%1).");
   TPaire p = CreerPaire(QStringLiteral("localhost"), Certificat(Pki().serveur));
   EXPECT_TRUE(testenv::MessageLeve([&] { p.client->Fermer(); }).isEmpty());
   EXPECT_EQ(p.client->Etat(), ETAT_TLS_NOUVEAU);
@@ -236,7 +246,8 @@ class TServeurLimite {
  public:
   explicit TServeurLimite(DWORD protocoles) {
     certstore::SECURITY_STATUS statut = 0;
-    id_ = certstore::TIdentifiantsTls::Creer(false, Certificat(Pki().serveur)->GetContexte(false), protocoles, statut);
+    id_ = certstore::TIdentifiantsTls::Creer(false, Certificat(Pki().serveur)->GetContexte(false),
+                                             protocoles, statut);
     session_ = std::make_unique<certstore::TSessionTls>(id_, QString(), 0);
   }
   // Feeds the client's bytes and returns the answer; runs the client until both are done.
@@ -269,24 +280,32 @@ TEST_F(ContexteTLS, CipherInformationAndOldVersionsOnlyWhenAllowed) {
     QString texte;  // empty: refused
     bool obsolete;
   } const cas[] = {
-      {certstore::SP_PROT_TLS1_3_SERVER, false, QStringLiteral("TLS 1.3, TLS_AES_256_GCM_SHA384 (0x1302)"), false},
-      {certstore::SP_PROT_TLS1_2_SERVER, false, QStringLiteral("TLS 1.2, TLS_ECDHE_RSA_WITH_AES_256_GCM_SHA384 (0xC030)"), false},
+      {certstore::SP_PROT_TLS1_3_SERVER, false,
+       QStringLiteral("TLS 1.3, TLS_AES_256_GCM_SHA384 (0x1302)"), false},
+      {certstore::SP_PROT_TLS1_2_SERVER, false,
+       QStringLiteral("TLS 1.2, TLS_ECDHE_RSA_WITH_AES_256_GCM_SHA384 (0xC030)"), false},
       {certstore::SP_PROT_TLS1_0_SERVER, false, {}, false},
-      {certstore::SP_PROT_TLS1_0_SERVER, true, QStringLiteral("TLS 1.0, TLS_ECDHE_RSA_WITH_AES_256_CBC_SHA (0xC014)"), true},
-      {certstore::SP_PROT_TLS1_1_SERVER, true, QStringLiteral("TLS 1.1, TLS_ECDHE_RSA_WITH_AES_256_CBC_SHA (0xC014)"), true},
+      {certstore::SP_PROT_TLS1_0_SERVER, true,
+       QStringLiteral("TLS 1.0, TLS_ECDHE_RSA_WITH_AES_256_CBC_SHA (0xC014)"), true},
+      {certstore::SP_PROT_TLS1_1_SERVER, true,
+       QStringLiteral("TLS 1.1, TLS_ECDHE_RSA_WITH_AES_256_CBC_SHA (0xC014)"), true},
   };
   for (const Cas &c : cas) {
     TServeurLimite serveur(c.protocolesServeur);
     ComPtr<IInfoIdentificationTLS> id;
     ComPtr<IContexteSecuriteTLS> client;
-    CreerInfoIdentificationTLSClient(QStringLiteral("localhost"), c.anciennes, nullptr, id, kDrapeauxClient);
+    CreerInfoIdentificationTLSClient(QStringLiteral("localhost"), c.anciennes, nullptr, id,
+                                     kDrapeauxClient);
     CreerContexteSecuriteTLS(id, client);
     const QString m = testenv::MessageLeve([&] { serveur.Negocier(*client); });
     if (c.texte.isEmpty()) {
-      EXPECT_TRUE(m.startsWith(QStringLiteral("Impossible de sécuriser l'échange avec TLS (0x80090331 - "))) << m.toStdString();
+      EXPECT_TRUE(
+          m.startsWith(QStringLiteral("Impossible de sécuriser l'échange avec TLS (0x80090331 - ")))
+          << m.toStdString();
       continue;
     }
-    ASSERT_EQ(client->Etat(), ETAT_TLS_CONNECTE) << c.texte.toStdString() << ": " << m.toStdString();
+    ASSERT_EQ(client->Etat(), ETAT_TLS_CONNECTE)
+        << c.texte.toStdString() << ": " << m.toStdString();
     bool obsolete = !c.obsolete;
     QString texte;
     client->InfosChiffrement(obsolete, texte);
@@ -303,11 +322,15 @@ TEST_F(ContexteTLS, ServerCertificateCheck) {
   } const cas[] = {
       {nullptr, QStringLiteral("Le certificat est introuvable.")},
       {Certificat(Pki().client),
-       QStringLiteral("Le certificat ne convient pas car il n'a pas pour rôle de garantir l'identité d'un serveur distant.")},
-      {Certificat(Pki().serveur, false), QStringLiteral("Le certificat ne convient pas car il n'y a pas de clé privée associée.")},
+       QStringLiteral("Le certificat ne convient pas car il n'a pas pour rôle de garantir "
+                      "l'identité d'un serveur distant.")},
+      {Certificat(Pki().serveur, false),
+       QStringLiteral("Le certificat ne convient pas car il n'y a pas de clé privée associée.")},
       {Certificat(Pki().serveurExpire), horsPeriode},
       // An untrusted root is refused, with the chain's own status.
-      {Certificat(Pki().serveurEtranger), QStringLiteral("Le certificat ne convient pas (CertVerifyCertificateChainPolicy, 0x800B0109) : ")},
+      {Certificat(Pki().serveurEtranger),
+       QStringLiteral(
+           "Le certificat ne convient pas (CertVerifyCertificateChainPolicy, 0x800B0109) : ")},
       {Certificat(Pki().serveur), {}},
   };
   for (const Cas &c : cas) {
@@ -317,9 +340,13 @@ TEST_F(ContexteTLS, ServerCertificateCheck) {
     else
       EXPECT_TRUE(m.startsWith(c.debutMessage)) << m.toStdString();
   }
-  EXPECT_NO_THROW(TesterEchangesTLSCertificat(QStringLiteral("localhost"), Certificat(Pki().serveur)));
-  EXPECT_TRUE(testenv::MessageLeve([&] { TesterEchangesTLSCertificat(QStringLiteral("ailleurs.velmo.test"), Certificat(Pki().serveur)); })
-                  .startsWith(QStringLiteral("Impossible de sécuriser l'échange avec TLS (0x80090322 - ")));
+  EXPECT_NO_THROW(
+      TesterEchangesTLSCertificat(QStringLiteral("localhost"), Certificat(Pki().serveur)));
+  EXPECT_TRUE(
+      testenv::MessageLeve([&] {
+        TesterEchangesTLSCertificat(QStringLiteral("ailleurs.velmo.test"),
+                                    Certificat(Pki().serveur));
+      }).startsWith(QStringLiteral("Impossible de sécuriser l'échange avec TLS (0x80090322 - ")));
 }
 
 }  // namespace

@@ -13,11 +13,14 @@ struct TPki {
   // RSA where the tests need it (the RSA suites, 256-byte signatures, OAEP), EC elsewhere:
   // RSA key generation is the slow part.
   static constexpr auto Ec = testpki::TTypeCle::EcP256;
-  testpki::TAutorite ca = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), Ec);
-  testpki::TAutorite autreCa = testpki::TAutorite::Creer(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"), Ec);
+  testpki::TAutorite ca =
+      testpki::TAutorite::Creer(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), Ec);
+  testpki::TAutorite autreCa =
+      testpki::TAutorite::Creer(QStringLiteral("CN=Racine Inconnue, O=Ailleurs"), Ec);
   testpki::TCertificat serveur = ca.EmettreServeur();
   testpki::TCertificat client = ca.EmettreClient(QStringLiteral("12345"));
-  testpki::TCertificat clientEtranger = autreCa.EmettreClient(QStringLiteral("777"), -3600, 86400, Ec);
+  testpki::TCertificat clientEtranger =
+      autreCa.EmettreClient(QStringLiteral("777"), -3600, 86400, Ec);
   testpki::TCertificat serveurEtranger = autreCa.EmettreServeur({}, -3600, 86400, Ec);
   testpki::TCertificat serveurExpire = ca.EmettreServeur({}, -30 * 86400, -86400, Ec);
 };
@@ -27,18 +30,22 @@ inline const TPki &Pki() {
 }
 
 inline ComPtr<ICertificat> Certificat(const testpki::TCertificat &c, bool avecCle = true) {
-  return CertificatDepuisContexte(certstore::TContexteCertificat::Creer(c.Cert(), avecCle ? c.Cle() : nullptr), false);
+  return CertificatDepuisContexte(
+      certstore::TContexteCertificat::Creer(c.Cert(), avecCle ? c.Cle() : nullptr), false);
 }
 
-inline ComPtr<ICertificat> Ajouter(const QString &magasin, bool machine, const testpki::TCertificat &c, bool avecCle = true) {
+inline ComPtr<ICertificat> Ajouter(const QString &magasin, bool machine,
+                                   const testpki::TCertificat &c, bool avecCle = true) {
   return OuvrirMagasinSysteme(magasin, machine)->AjouterCertificat(Certificat(c, avecCle));
 }
 
 class MagasinsVides : public ::testing::Test {
  protected:
   void SetUp() override {
-    qputenv("VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(QStringLiteral("user")).toLocal8Bit());
-    qputenv("VELMO_CERTSTORE_MACHINE_DIR", testenv::NouveauDossier(QStringLiteral("machine")).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_USER_DIR",
+            testenv::NouveauDossier(QStringLiteral("user")).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_MACHINE_DIR",
+            testenv::NouveauDossier(QStringLiteral("machine")).toLocal8Bit());
     qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
   }
 };

@@ -38,7 +38,9 @@ TEST(CachesParThread, chaqueThreadASesHandlesEtLesLibereEnFinissant) {
 
   // A thread that never runs its finalizers does not leak them either (checked by the leak
   // sanitizer at exit).
-  std::thread([] { TSingletonCacheHandlesBCrypt::Instance().Substituer(BCRYPT_AES_CBC_ALG_HANDLE); }).join();
+  std::thread([] {
+    TSingletonCacheHandlesBCrypt::Instance().Substituer(BCRYPT_AES_CBC_ALG_HANDLE);
+  }).join();
 }
 
 TEST(QvWinCrypt, echecNommeLAppel) {
@@ -47,22 +49,25 @@ TEST(QvWinCrypt, echecNommeLAppel) {
     QvWinCrypt::CryptAcquireContextW(&h, nullptr, nullptr, 1, CRYPT_VERIFYCONTEXT);
     FAIL();
   } catch (const Exception &e) {
-    EXPECT_TRUE(e.Message().startsWith(u"Erreur interne (CryptAcquireContext, 0x8009000A) : ")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().startsWith(u"Erreur interne (CryptAcquireContext, 0x8009000A) : "))
+        << e.Message().toStdString();
   }
 }
 
 TEST(QvBCrypt, chiffrementSansTampon) {
   uint8_t cle[16] = {};
   BCRYPT_KEY_HANDLE k = nullptr;
-  QvBCrypt::BCryptGenerateSymmetricKey(BCRYPT_AES_CBC_ALG_HANDLE, &k, nullptr, 0, cle, sizeof cle, 0);
+  QvBCrypt::BCryptGenerateSymmetricKey(BCRYPT_AES_CBC_ALG_HANDLE, &k, nullptr, 0, cle, sizeof cle,
+                                       0);
   uint8_t iv[16] = {}, sortie[32];
   ULONG obtenu = 0;
   // An empty message needs no buffer: one block of padding.
-  QvBCrypt::BCryptEncrypt(k, nullptr, 0, nullptr, iv, sizeof iv, sortie, sizeof sortie, &obtenu, BCRYPT_BLOCK_PADDING);
+  QvBCrypt::BCryptEncrypt(k, nullptr, 0, nullptr, iv, sizeof iv, sortie, sizeof sortie, &obtenu,
+                          BCRYPT_BLOCK_PADDING);
   EXPECT_EQ(obtenu, 16u);
   // A length without a buffer is refused, never read from elsewhere.
-  EXPECT_THROW(QvBCrypt::BCryptEncrypt(k, nullptr, 16, nullptr, iv, sizeof iv, sortie, sizeof sortie, &obtenu,
-                                       BCRYPT_BLOCK_PADDING),
+  EXPECT_THROW(QvBCrypt::BCryptEncrypt(k, nullptr, 16, nullptr, iv, sizeof iv, sortie,
+                                       sizeof sortie, &obtenu, BCRYPT_BLOCK_PADDING),
                EExceptionChiffrement);
   BCryptDestroyKey(k);
 }
@@ -82,8 +87,10 @@ TEST(CachesParThread, systemeSansPseudoHandles) {
         windows7.Version = 61;
         windows7.Build = 7601;
         EvaluerRestrictionsApiWindows(windows7);
-        bool ok = RestrictionsApiWindows().SansSupportPseudoHandlesBCrypt && RestrictionsApiWindows().SansBCryptHash;
-        ok = ok && SubstituerPseudoHandleBCrypt(BCRYPT_SHA256_ALG_HANDLE) != BCRYPT_SHA256_ALG_HANDLE;
+        bool ok = RestrictionsApiWindows().SansSupportPseudoHandlesBCrypt &&
+                  RestrictionsApiWindows().SansBCryptHash;
+        ok = ok &&
+             SubstituerPseudoHandleBCrypt(BCRYPT_SHA256_ALG_HANDLE) != BCRYPT_SHA256_ALG_HANDLE;
         ok = ok && TSingletonCacheHandlesBCrypt::Existe();
         ok = ok && CalculerEmpreinte(BCRYPT_SHA256_ALG_HANDLE, QByteArray("abc")) == attenduSha256;
         TClasseFinalisable::FinaliserTout(cfFinalisationThread);

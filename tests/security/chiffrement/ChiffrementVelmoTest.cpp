@@ -12,7 +12,9 @@ namespace {
 // A stored value written once with prefix 78 56 34 12: every later version must still read it,
 // so the cipher, its constants and the padding may never change. (Computed by an independent
 // implementation of the key schedule and keystream.)
-const char16_t *const ValeurStockee = u"785634127BDDCC31BA42B5666CF34CD48DE87B30" u"00000000";
+const char16_t *const ValeurStockee =
+    u"785634127BDDCC31BA42B5666CF34CD48DE87B30"
+    u"00000000";
 
 TEST(ChiffrementVelmo, relitUneValeurStockeeParUneVersionAnterieure) {
   TypeMotDePasseChiffre mdp;
@@ -110,8 +112,10 @@ TEST(ChiffrementVelmo, ancienneFormeSansRemplissage) {
 
 TEST(LoginMotDePasse, casseSignificativePourLesMotsDePasseSeulement) {
   EXPECT_TRUE(TypeLoginChiffre(u"Admin"_qs).MemeValeurQue(TypeLoginChiffre(u"admin"_qs)));
-  EXPECT_FALSE(TypeMotDePasseChiffre(u"Admin"_qs).MemeValeurQue(TypeMotDePasseChiffre(u"admin"_qs)));
-  EXPECT_NE(TypeLoginChiffre::Comparer(TypeLoginChiffre(u"alice"_qs), TypeLoginChiffre(u"bob"_qs)), 0);
+  EXPECT_FALSE(
+      TypeMotDePasseChiffre(u"Admin"_qs).MemeValeurQue(TypeMotDePasseChiffre(u"admin"_qs)));
+  EXPECT_NE(TypeLoginChiffre::Comparer(TypeLoginChiffre(u"alice"_qs), TypeLoginChiffre(u"bob"_qs)),
+            0);
   // Blanks around a typed value are not part of it.
   EXPECT_EQ(TypeMotDePasseChiffre(u"  x y \t"_qs).GetEnClair(), u"x y");
 }
@@ -141,10 +145,10 @@ TEST(LoginMotDePasse, formeTexteEtModeDeComparaison) {
 TEST(LoginMotDePasse, texteMalFormeRefuse) {
   const QString bon = TypeLoginChiffre(u"admin"_qs).GetValeurHexa();
   const QString cas[] = {
-      bon.chopped(1),                    // 7 trailing digits: the byte part becomes odd
+      bon.chopped(1),                        // 7 trailing digits: the byte part becomes odd
       bon.left(10) + u"G"_qs + bon.mid(11),  // not a hexadecimal digit
       bon.chopped(8) + u"0100000G"_qs,       // in the mode code
-      u"0100000"_qs,                      // shorter than a mode code
+      u"0100000"_qs,                         // shorter than a mode code
   };
   for (const QString &texte : cas) {
     TypeLoginChiffre l;
@@ -161,7 +165,9 @@ TEST(LoginMotDePasse, dechiffrementImpossibleSignale) {
   TypeMotDePasseChiffre abime;
   abime.SetValeurHexa(u"0102030405"_qs + u"00000000"_qs);
   const TypeMotDePasseChiffre bon(u"x"_qs);
-  for (auto action : {+[](const TypeMotDePasseChiffre &a, const TypeMotDePasseChiffre &) { (void)a.GetEnClair(); },
+  for (auto action : {+[](const TypeMotDePasseChiffre &a, const TypeMotDePasseChiffre &) {
+                        (void)a.GetEnClair();
+                      },
                       +[](const TypeMotDePasseChiffre &a, const TypeMotDePasseChiffre &b) {
                         (void)TypeMotDePasseChiffre::Comparer(b, a);
                       }}) {

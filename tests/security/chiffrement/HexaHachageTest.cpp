@@ -37,17 +37,18 @@ TEST(Hexa, refuseLesTextesMalFormes) {
     int nombre;
   };
   const Cas cas[] = {
-      {u"ABC", 2},     // three digits for two bytes
-      {u"ABCDE", 2},   // too long
-      {u"", 0},        // nothing to read
-      {u"0G", 1},      // not a digit
-      {u"1 ", 1},      // blank
-      {u"é0", 1},      // non-ASCII letter
+      {u"ABC", 2},    // three digits for two bytes
+      {u"ABCDE", 2},  // too long
+      {u"", 0},       // nothing to read
+      {u"0G", 1},     // not a digit
+      {u"1 ", 1},     // blank
+      {u"é0", 1},     // non-ASCII letter
       {u"-1", 1},
   };
   for (const Cas &c : cas) {
     uint8_t dst[4] = {};
-    EXPECT_FALSE(TryHexaEnOctets(QStringView(c.texte), dst, c.nombre)) << QString::fromUtf16(c.texte).toStdString();
+    EXPECT_FALSE(TryHexaEnOctets(QStringView(c.texte), dst, c.nombre))
+        << QString::fromUtf16(c.texte).toStdString();
   }
   try {
     HexaEnOctets(u"ABC");
@@ -77,7 +78,8 @@ TEST(Hachage, empreintesDeReference) {
       {BCRYPT_SHA256_ALG_HANDLE, "abc",
        u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
       {BCRYPT_SHA384_ALG_HANDLE, "abc",
-       u"CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED8086072BA1E7CC2358BAECA134C825A7"},
+       u"CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED8086072BA1E7CC2358BAECA134"
+       u"C825A7"},
   };
   for (const Cas &c : cas) {
     const QByteArray d = CalculerEmpreinte(c.alg, QByteArray(c.entree));
@@ -158,7 +160,8 @@ TEST(PseudoHandles, leCacheOuvreDeVraisHandlesUneFoisParThread) {
   BCRYPT_ALG_HANDLE aes = cache.Substituer(BCRYPT_AES_CBC_ALG_HANDLE);
   char16_t mode[32] = {};
   ULONG lu = 0;
-  ASSERT_EQ(BCryptGetProperty(aes, BCRYPT_CHAINING_MODE, reinterpret_cast<PUCHAR>(mode), sizeof mode, &lu, 0),
+  ASSERT_EQ(BCryptGetProperty(aes, BCRYPT_CHAINING_MODE, reinterpret_cast<PUCHAR>(mode),
+                              sizeof mode, &lu, 0),
             STATUS_SUCCESS);
   EXPECT_EQ(QString::fromUtf16(mode), u"ChainingModeCBC");
 

@@ -120,19 +120,20 @@ TServeurTest::TServeurTest(const TOptionsServeur &options)
   });
   serveur_->Get("/gros", [](const httplib::Request &req, httplib::Response &res) {
     const qint64 total = std::stoll(req.get_param_value("octets"));
-    res.set_content_provider(
-        static_cast<size_t>(total), "application/octet-stream",
-        [](size_t offset, size_t length, httplib::DataSink &sink) {
-          std::string bloc(std::min<size_t>(length, 256 * 1024), '\0');
-          for (size_t i = 0; i < bloc.size(); ++i) bloc[i] = OctetGros(static_cast<qint64>(offset + i));
-          sink.write(bloc.data(), bloc.size());
-          return true;
-        });
+    res.set_content_provider(static_cast<size_t>(total), "application/octet-stream",
+                             [](size_t offset, size_t length, httplib::DataSink &sink) {
+                               std::string bloc(std::min<size_t>(length, 256 * 1024), '\0');
+                               for (size_t i = 0; i < bloc.size(); ++i)
+                                 bloc[i] = OctetGros(static_cast<qint64>(offset + i));
+                               sink.write(bloc.data(), bloc.size());
+                               return true;
+                             });
   });
   serveur_->Get("/entete", [](const httplib::Request &req, httplib::Response &res) {
     const int n = std::stoi(req.get_param_value("taille"));
     std::string v(static_cast<size_t>(n), 'v');
-    for (int i = 0; i < n; i += 10) v[static_cast<size_t>(i)] = static_cast<char>('0' + (i / 10) % 10);
+    for (int i = 0; i < n; i += 10)
+      v[static_cast<size_t>(i)] = static_cast<char>('0' + (i / 10) % 10);
     res.set_header("X-Long", v);
     res.set_content("ok", "text/plain");
   });
@@ -141,7 +142,9 @@ TServeurTest::TServeurTest(const TOptionsServeur &options)
   });
 }
 
-TServeurTest::~TServeurTest() { Arreter(); }
+TServeurTest::~TServeurTest() {
+  Arreter();
+}
 
 void TServeurTest::Demarrer() {
   port_ = serveur_->bind_to_any_port("127.0.0.1");
@@ -169,7 +172,9 @@ void TServeurTest::Arreter() {
   }
 }
 
-int TServeurTest::NombreRequetes() const { return compteur_->load(); }
+int TServeurTest::NombreRequetes() const {
+  return compteur_->load();
+}
 
 // ---- tinyproxy -------------------------------------------------------------------------------
 
@@ -196,8 +201,10 @@ TTinyproxy::TTinyproxy(const QString &utilisateur, const QString &motDePasse) {
     processus_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     processus_->start(QStringLiteral("/usr/bin/tinyproxy"),
                       {QStringLiteral("-d"), QStringLiteral("-c"), conf.fileName()});
-    if (processus_->waitForStarted(5000) && AttendrePort(port, 5000)) port_ = port;
-    else processus_.reset();
+    if (processus_->waitForStarted(5000) && AttendrePort(port, 5000))
+      port_ = port;
+    else
+      processus_.reset();
   }
 }
 
@@ -209,14 +216,18 @@ TTinyproxy::~TTinyproxy() {
   }
 }
 
-QString TTinyproxy::Adresse() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+QString TTinyproxy::Adresse() const {
+  return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
 
 // ---- Python peers ----------------------------------------------------------------------------
 
-TProxyPython::TProxyPython(const QStringList &arguments) : processus_(std::make_unique<QProcess>()) {
+TProxyPython::TProxyPython(const QStringList &arguments)
+    : processus_(std::make_unique<QProcess>()) {
   processus_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  processus_->start(QStringLiteral("/usr/bin/python3"),
-                    QStringList{QStringLiteral(VELMO_SOURCE_DIR "/tests/peers/proxy_auth.py")} + arguments);
+  processus_->start(
+      QStringLiteral("/usr/bin/python3"),
+      QStringList{QStringLiteral(VELMO_SOURCE_DIR "/tests/peers/proxy_auth.py")} + arguments);
   if (processus_->waitForStarted(5000) && processus_->waitForReadyRead(10000))
     port_ = processus_->readLine().trimmed().toInt();
 }
@@ -227,7 +238,9 @@ TProxyPython::~TProxyPython() {
   processus_->waitForFinished(1000);
 }
 
-QString TProxyPython::Adresse() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+QString TProxyPython::Adresse() const {
+  return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
 
 std::unique_ptr<TServeurTest> DemarrerServeurTls(const testpki::TCertificat &certificat,
                                                  const testpki::TCertificat &autoriteClients,
@@ -243,7 +256,8 @@ std::unique_ptr<TServeurTest> DemarrerServeurTls(const testpki::TCertificat &cer
 
 void FaireConfianceMachine(const testpki::TCertificat &autorite) {
   certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true)
-      ->Ajouter(certstore::TContexteCertificat::Creer(autorite.Der()), certstore::CERT_STORE_ADD_REPLACE_EXISTING);
+      ->Ajouter(certstore::TContexteCertificat::Creer(autorite.Der()),
+                certstore::CERT_STORE_ADD_REPLACE_EXISTING);
 }
 
 }  // namespace testhttp

@@ -61,15 +61,17 @@ class TServeurTest {
 
 // A started HTTPS server presenting `certificat` and accepting, in `mode`, the client
 // certificates issued by `autoriteClients`.
-std::unique_ptr<TServeurTest> DemarrerServeurTls(const testpki::TCertificat &certificat,
-                                                 const testpki::TCertificat &autoriteClients,
-                                                 TModeCertificatClient mode = TModeCertificatClient::Aucun);
+std::unique_ptr<TServeurTest> DemarrerServeurTls(
+    const testpki::TCertificat &certificat, const testpki::TCertificat &autoriteClients,
+    TModeCertificatClient mode = TModeCertificatClient::Aucun);
 
 // Makes the machine "ROOT" store of this test run trust `autorite`.
 void FaireConfianceMachine(const testpki::TCertificat &autorite);
 
 // The byte at position i of the /gros body.
-inline char OctetGros(qint64 i) { return static_cast<char>('a' + (i * 7 + i / 251) % 26); }
+inline char OctetGros(qint64 i) {
+  return static_cast<char>('a' + (i * 7 + i / 251) % 26);
+}
 
 // A TCP port of 127.0.0.1 that nothing listens on at the time of the call.
 int PortLibre();

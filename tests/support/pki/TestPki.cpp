@@ -135,7 +135,9 @@ TCertificat Fabriquer(const TOptionsCertificat &o, X509 *emetteurCert, EVP_PKEY 
   }
   AjouterExtension(cert, emetteur, NID_subject_key_identifier, "hash");
   if (emetteurCert) AjouterExtension(cert, emetteur, NID_authority_key_identifier, "keyid:always");
-  if (o.UsagesCle) AjouterExtension(cert, emetteur, NID_key_usage, TexteUsagesCle(o.UsagesCle).toLatin1().constData());
+  if (o.UsagesCle)
+    AjouterExtension(cert, emetteur, NID_key_usage,
+                     TexteUsagesCle(o.UsagesCle).toLatin1().constData());
   if (!o.SansUsagesEtendus && (o.UsageServeur || o.UsageClient)) {
     QStringList eku;
     if (o.UsageServeur) eku << QStringLiteral("serverAuth");
@@ -145,7 +147,8 @@ TCertificat Fabriquer(const TOptionsCertificat &o, X509 *emetteurCert, EVP_PKEY 
   QStringList san;
   for (const QString &d : o.NomsDns) san << QStringLiteral("DNS:") + d;
   for (const QString &ip : o.AdressesIp) san << QStringLiteral("IP:") + ip;
-  if (!san.isEmpty()) AjouterExtension(cert, emetteur, NID_subject_alt_name, san.join(u',').toLatin1().constData());
+  if (!san.isEmpty())
+    AjouterExtension(cert, emetteur, NID_subject_alt_name, san.join(u',').toLatin1().constData());
 
   Verifier(X509_sign(cert, emetteurCle ? emetteurCle : cle, EVP_sha256()) > 0, "signature");
   return TCertificat(cert, cle);
@@ -154,7 +157,8 @@ TCertificat Fabriquer(const TOptionsCertificat &o, X509 *emetteurCert, EVP_PKEY 
 bool EstAdresseIp(const QString &nom) {
   const QByteArray n = nom.toLatin1();
   unsigned char tampon[16];
-  return inet_pton(AF_INET, n.constData(), tampon) == 1 || inet_pton(AF_INET6, n.constData(), tampon) == 1;
+  return inet_pton(AF_INET, n.constData(), tampon) == 1 ||
+         inet_pton(AF_INET6, n.constData(), tampon) == 1;
 }
 
 }  // namespace
@@ -283,8 +287,9 @@ QString TCertificat::EcrireFichiers(const QString &dossier, const QString &nom) 
   return base + QStringLiteral(".crt");
 }
 
-QString TCertificat::EcrirePfx(const QString &dossier, const QString &nom, const QString &motDePasse,
-                               TChiffrementPfx chiffrement, const QList<TCertificat> &chaine) const {
+QString TCertificat::EcrirePfx(const QString &dossier, const QString &nom,
+                               const QString &motDePasse, TChiffrementPfx chiffrement,
+                               const QList<TCertificat> &chaine) const {
   QDir().mkpath(dossier);
   const QString chemin = dossier + u'/' + nom + QStringLiteral(".pfx");
   Ecrire(chemin, Pfx(motDePasse, chiffrement, chaine), true);
@@ -321,7 +326,8 @@ TCertificat TAutorite::Emettre(const TOptionsCertificat &options) const {
   return Fabriquer(options, cert_.Cert(), cert_.Cle());
 }
 
-TCertificat TAutorite::EmettreServeur(const QStringList &noms, int64_t debut, int64_t fin, TTypeCle typeCle) const {
+TCertificat TAutorite::EmettreServeur(const QStringList &noms, int64_t debut, int64_t fin,
+                                      TTypeCle typeCle) const {
   TOptionsCertificat o;
   const QStringList liste = noms.isEmpty()
                                 ? QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("::1"),
@@ -337,7 +343,8 @@ TCertificat TAutorite::EmettreServeur(const QStringList &noms, int64_t debut, in
   return Emettre(o);
 }
 
-TCertificat TAutorite::EmettreClient(const QString &numero, int64_t debut, int64_t fin, TTypeCle typeCle) const {
+TCertificat TAutorite::EmettreClient(const QString &numero, int64_t debut, int64_t fin,
+                                     TTypeCle typeCle) const {
   return EmettreClientDomaine(numero, QStringLiteral("clients.velmo.test"), debut, fin, typeCle);
 }
 
@@ -353,6 +360,8 @@ TCertificat TAutorite::EmettreClientDomaine(const QString &numero, const QString
   return Emettre(o);
 }
 
-TCertificat AutoSigne(const TOptionsCertificat &options) { return Fabriquer(options, nullptr, nullptr); }
+TCertificat AutoSigne(const TOptionsCertificat &options) {
+  return Fabriquer(options, nullptr, nullptr);
+}
 
 }  // namespace testpki

@@ -45,8 +45,8 @@ struct TOptionsCertificat {
   QStringList NomsDns;
   QStringList AdressesIp;
   bool Autorite = false;
-  bool UsageServeur = false;   // extended usage 1.3.6.1.5.5.7.3.1
-  bool UsageClient = false;    // extended usage 1.3.6.1.5.5.7.3.2
+  bool UsageServeur = false;       // extended usage 1.3.6.1.5.5.7.3.1
+  bool UsageClient = false;        // extended usage 1.3.6.1.5.5.7.3.2
   bool SansUsagesEtendus = false;  // no extended-key-usage extension at all
   // Key-usage extension bits (the kuXxx above); 0 leaves the extension out.
   uint32_t UsagesCle = 0;
@@ -74,8 +74,8 @@ class TCertificat {
 
   QByteArray Der() const;
   QByteArray Pem() const;
-  QByteArray ClePem() const;          // unencrypted PKCS#8 PEM
-  QByteArray EmpreinteSha1() const;   // 20 bytes
+  QByteArray ClePem() const;         // unencrypted PKCS#8 PEM
+  QByteArray EmpreinteSha1() const;  // 20 bytes
   // A PFX of the certificate and its key, followed by the given chain certificates.
   QByteArray Pfx(const QString &motDePasse, TChiffrementPfx chiffrement,
                  const QList<TCertificat> &chaine = {}, const QString &nomConvivial = {}) const;
@@ -95,8 +95,9 @@ class TCertificat {
 class TAutorite {
  public:
   // A self-signed root CA.
-  static TAutorite Creer(const QString &sujet = QStringLiteral("CN=Velmo Test Root CA, O=Velmo Tests"),
-                         TTypeCle typeCle = TTypeCle::Rsa2048);
+  static TAutorite Creer(
+      const QString &sujet = QStringLiteral("CN=Velmo Test Root CA, O=Velmo Tests"),
+      TTypeCle typeCle = TTypeCle::Rsa2048);
   // An intermediate CA issued by this one.
   TAutorite CreerIntermediaire(const QString &sujet, TTypeCle typeCle = TTypeCle::Rsa2048) const;
 
@@ -106,11 +107,13 @@ class TAutorite {
   // A server certificate for the loopback names (127.0.0.1, ::1, localhost) unless others are
   // given; server-authentication usage, digital signature and key encipherment.
   TCertificat EmettreServeur(const QStringList &noms = {}, int64_t debutSecondes = -3600,
-                             int64_t finSecondes = 365LL * 86400, TTypeCle typeCle = TTypeCle::Rsa2048) const;
+                             int64_t finSecondes = 365LL * 86400,
+                             TTypeCle typeCle = TTypeCle::Rsa2048) const;
   // A client certificate "CN=Client <numero>, E=<numero>@clients.velmo.test" with the
   // client-authentication usage. debut/fin allow an expired or not yet valid one.
   TCertificat EmettreClient(const QString &numero, int64_t debutSecondes = -3600,
-                            int64_t finSecondes = 365LL * 86400, TTypeCle typeCle = TTypeCle::Rsa2048) const;
+                            int64_t finSecondes = 365LL * 86400,
+                            TTypeCle typeCle = TTypeCle::Rsa2048) const;
   // Same with an e-mail domain of the caller's choosing.
   TCertificat EmettreClientDomaine(const QString &numero, const QString &domaine,
                                    int64_t debutSecondes = -3600,

@@ -37,7 +37,8 @@ int main(int argc, char **argv) {
   Ecrire("format", Format(ProgrammeTraduit_RS_FichierIntrouvable_S, QStringLiteral("a.txt")));
   Ecrire("absente", LoadResString(ProgrammeTraduit_RS_SansTraduction));
   std::thread([] { Ecrire("thread-apres", LoadResString(ProgrammeTraduit_RS_Bonjour)); }).join();
-  if (const ComPtr<IDictionnaireTraductions> d = TSingletonDictionnaireTraductions::GetDictionnaire()) {
+  if (const ComPtr<IDictionnaireTraductions> d =
+          TSingletonDictionnaireTraductions::GetDictionnaire()) {
     QStringList langues;
     for (uint16_t l : d->LanguesEvaluees()) langues << QString::number(l);
     Ecrire("evaluees", langues.join(u','));
