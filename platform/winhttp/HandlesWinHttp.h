@@ -1,0 +1,151 @@
+// The handles of the WinHTTP layer (sessions, connections, requests) with the state each one
+// carries, and the table that turns a caller's HINTERNET into its handle. Internal to the layer.
+#pragma once
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "platform/base/ErreursSysteme.h"
+#include "platform/winhttp/ProxyWinHttp.h"
+#include "platform/winhttp/WinHttp.h"
+
+namespace winhttp_interne {
+
+using Horloge = std::chrono::steady_clock;
+
+enum class TGenre { Session, Connexion, Requete };
+
+struct TDelais {
+  int Resolution = 0;
+  int Connexion = 60000;
+  int Envoi = 30000;
+  int Reception = 30000;
+};
+
+struct THandle {
+  explicit THandle(TGenre genre) : Genre(genre) {}
+  virtual ~THandle() = default;
+  const TGenre Genre;
+  std::mutex M;
+  DWORD_PTR Contexte = 0;
+  WINHTTP_STATUS_CALLBACK Callback = nullptr;
+  DWORD Masque = 0;
+  TDelais Delais;
+  bool Ferme = false;
+  // Held while a batch of notifications is worked out and delivered, so that two threads never
+  // interleave the notifications of one handle and none follows its closing. Recursive: a
+  // callback may call the API of its own handle.
+  std::recursive_mutex Livraison;
+};
+
+struct TSession : THandle {
+  TSession() : THandle(TGenre::Session) {}
+  ~TSession() override {
+    if (Partage) curl_share_cleanup(Partage);
+  }
+  QString Agent;
+  TInfoProxyWinHttp Proxy;
+  DWORD Protocoles = 0;  // WINHTTP_OPTION_SECURE_PROTOCOLS; 0: the library's choice
+  DWORD FonctionsDesactivees = 0;
+  CURLSH *Partage = nullptr;  // the cookies of the session's requests
+};
+
+struct TConnexion : THandle {
+  TConnexion() : THandle(TGenre::Connexion) {}
+  std::shared_ptr<TSession> Session;
+  QString Serveur;
+  Word Port = 0;
+};
+
+struct TIdentite {
+  DWORD Schema = 0;
+  QByteArray Utilisateur;
+  QByteArray MotDePasse;
+};
+
+enum class TCertificatClient { NonDefini, Aucun, Defini };
+
+struct TRequete : THandle {
+  TRequete() : THandle(TGenre::Requete) {}
+  ~TRequete() override {
+    if (Easy) curl_easy_cleanup(Easy);
+    if (Entetes) curl_slist_free_all(Entetes);
+  }
+  HINTERNET Self = nullptr;
+  std::weak_ptr<TRequete> Moi;
+  std::shared_ptr<TConnexion> Connexion;
+  QString Verbe, Objet, Version;
+  DWORD Drapeaux = 0;
+  // Settings (caller's thread, under M).
+  std::optional<TInfoProxyWinHttp> Proxy;
+  DWORD FonctionsDesactivees = 0;
+  TCertificatClient ModeCertificat = TCertificatClient::NonDefini;
+  QByteArray CertificatDer, ClePem;
+  std::optional<TIdentite> IdentiteProxy, IdentiteServeur;
+
+  // One exchange (reset by each send).
+  CURL *Easy = nullptr;
+  curl_slist *Entetes = nullptr;
+  QString EntetesAppelant;
+  QByteArray UrlUtf8, ProxyUtf8, AgentUtf8;
+  bool DansMulti = false;
+  QByteArray Optionnel;
+  qint64 Total = 0;
+  qint64 Consomme = 0;  // body bytes handed to libcurl in this attempt
+  qint64 Ecrit = 0;     // bytes completed through WinHttpWriteData
+  QByteArray Morceau;   // the piece of the pending WinHttpWriteData
+  bool EnvoiEnCours = false, EcritureEnCours = false, ReceptionEnCours = false;
+  bool InterrogationEnCours = false, LectureEnCours = false;
+  char *TamponLecture = nullptr;
+  DWORD TailleLecture = 0;
+  DWORD DisponibleAnnonce = 0;
+  bool Prereq = false, NouvelleConnexion = false, EnvoiAnnonce = false;
+  bool PauseEnvoi = false, PauseReception = false, RelancerEnvoi = false, RelancerReception = false;
+  bool CertificatDemande = false;
+  Horloge::time_point DerniereActivite;
+  std::optional<Horloge::time_point> EcheanceEnvoi;
+  // The answer.
+  int Statut = 0;
+  QString VersionReponse, TexteStatut;
+  QList<QByteArray> LignesEntetes;  // lines of the current header block, without CRLF
+  bool EntetesPrets = false;
+  // Body received and not yet read: the pieces as libcurl gave them, so that memory read is
+  // released at once instead of growing one buffer for the whole body.
+  std::deque<QByteArray> Tampon;
+  qsizetype DebutTampon = 0;  // bytes of the first piece already read
+  qsizetype Disponible = 0;
+  bool Termine = false;
+  DWORD Erreur = 0;
+  bool Actif = false;  // running on the worker thread
+};
+
+// The handle behind a caller's HINTERNET, or null when it is not (or no longer) open.
+std::shared_ptr<THandle> Trouver(HINTERNET h);
+// The handle, when it is open and of that kind; otherwise null with the last error set.
+template <class T>
+std::shared_ptr<T> TrouverGenre(HINTERNET h, TGenre genre) {
+  auto p = Trouver(h);
+  if (!p) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (p->Genre != genre) {
+    SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
+    return nullptr;
+  }
+  return std::static_pointer_cast<T>(p);
+}
+// Opens a handle: the caller's HINTERNET for it.
+HINTERNET Enregistrer(const std::shared_ptr<THandle> &h);
+// Takes a handle out of the table; null when it was not open.
+std::shared_ptr<THandle> Desenregistrer(HINTERNET h);
+
+}  // namespace winhttp_interne

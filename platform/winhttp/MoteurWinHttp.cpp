@@ -1,0 +1,462 @@
+// The worker thread and the set-up of each attempt of a request.
+#include "platform/winhttp/MoteurWinHttp.h"
+
+#include "platform/winhttp/LivraisonWinHttp.h"
+#include "platform/winhttp/RacinesWinHttp.h"
+#include "platform/winhttp/RappelsCurl.h"
+
+namespace winhttp_interne {
+
+namespace {
+
+// How long the worker stays awake for the next order once it has nothing left to drive. Well
+// under a scheduler tick: waking a sleeping thread costs tens of microseconds on a busy machine,
+// far more than the client's own turn-around between two requests.
+constexpr auto AttenteActive = std::chrono::microseconds(100);
+
+inline void Patienter() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+TMoteur::TMoteur() {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  multi_ = curl_multi_init();
+  thread_ = std::thread([this] { Boucle(); });
+}
+
+TMoteur::~TMoteur() {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    arret_ = true;
+  }
+  curl_multi_wakeup(multi_);
+  thread_.join();
+  for (auto &r : actifs_) {
+    curl_multi_remove_handle(multi_, r->Easy);
+    r->DansMulti = false;
+  }
+  actifs_.clear();
+  commandes_.clear();
+  curl_multi_cleanup(multi_);
+}
+
+TMoteur &Moteur() {
+  static TMoteur moteur;
+  return moteur;
+}
+
+DWORD ErreurCurl(CURLcode c) {
+  switch (c) {
+    case CURLE_OK:
+      return 0;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return ERROR_WINHTTP_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT:
+      return ERROR_WINHTTP_CANNOT_CONNECT;
+    case CURLE_OPERATION_TIMEDOUT:
+      return ERROR_WINHTTP_TIMEOUT;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+      return ERROR_WINHTTP_SECURE_FAILURE;
+    case CURLE_SEND_FAIL_REWIND:
+      return ERROR_WINHTTP_RESEND_REQUEST;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return ERROR_WINHTTP_REDIRECT_FAILED;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_BAD_CONTENT_ENCODING:
+      return ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
+    case CURLE_URL_MALFORMAT:
+      return ERROR_WINHTTP_INVALID_URL;
+    case CURLE_LOGIN_DENIED:
+      return ERROR_WINHTTP_LOGIN_FAILURE;
+    case CURLE_OUT_OF_MEMORY:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+      return ERROR_WINHTTP_CONNECTION_ERROR;
+  }
+}
+namespace {
+
+QByteArray EncoderObjet(const QString &objet) {
+  QByteArray utf8 = objet.toUtf8();
+  QByteArray res;
+  res.reserve(utf8.size());
+  static const char hex[] = "0123456789ABCDEF";
+  for (unsigned char c : utf8) {
+    if (c <= 0x20 || c >= 0x7F) {
+      res += '%';
+      res += hex[c >> 4];
+      res += hex[c & 15];
+    } else {
+      res += static_cast<char>(c);
+    }
+  }
+  if (!res.startsWith('/')) res.prepend('/');
+  return res;
+}
+
+long ProtocolesCurl(DWORD masque) {
+  if (masque == 0) return static_cast<long>(CURL_SSLVERSION_DEFAULT);
+  long min = CURL_SSLVERSION_TLSv1_3, max = CURL_SSLVERSION_MAX_TLSv1_0;
+  const std::pair<DWORD, std::pair<long, long>> table[] = {
+      {WINHTTP_FLAG_SECURE_PROTOCOL_TLS1, {CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0}},
+      {WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1, {CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1}},
+      {WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2, {CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2}},
+      {WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3,
+       {CURL_SSLVERSION_TLSv1_3, CURL_SSLVERSION_MAX_TLSv1_3}}};
+  bool un = false;
+  for (const auto &[bit, v] : table) {
+    if (!(masque & bit)) continue;
+    if (!un) min = v.first;
+    max = v.second;
+    un = true;
+  }
+  return un ? (min | max) : static_cast<long>(CURL_SSLVERSION_DEFAULT);
+}
+
+}  // namespace
+
+long SchemaCurl(DWORD schema) {
+  switch (schema) {
+    case WINHTTP_AUTH_SCHEME_BASIC:
+      return CURLAUTH_BASIC;
+    case WINHTTP_AUTH_SCHEME_NTLM:
+      return CURLAUTH_NTLM;
+    case WINHTTP_AUTH_SCHEME_DIGEST:
+      return CURLAUTH_DIGEST;
+    case WINHTTP_AUTH_SCHEME_NEGOTIATE:
+      return CURLAUTH_NEGOTIATE;
+    default:
+      return CURLAUTH_NONE;
+  }
+}
+
+namespace {
+
+bool ContientEntete(const QString &entetes, const QString &nom) {
+  for (const QString &l : entetes.split(QStringLiteral("\r\n")))
+    if (l.section(u':', 0, 0).trimmed().compare(nom, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// Prepares the easy handle for one attempt; returns 0 or the WinHTTP error that stops it.
+DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
+  // A fresh handle for each attempt (curl_easy_reset keeps some state of the previous one);
+  // connections live in the multi handle and are reused all the same.
+  if (r.Easy) curl_easy_cleanup(r.Easy);
+  r.Easy = curl_easy_init();
+  if (!r.Easy) return ERROR_NOT_ENOUGH_MEMORY;
+  CURL *e = r.Easy;
+  if (r.Entetes) curl_slist_free_all(r.Entetes);
+  r.Entetes = nullptr;
+
+  const TConnexion &c = *r.Connexion;
+  const TSession &s = *c.Session;
+  const bool https = r.Drapeaux & WINHTTP_FLAG_SECURE;
+  QString hote = c.Serveur;
+  if (hote.contains(u':') && !hote.startsWith(u'[')) hote = u'[' + hote + u']';
+  const Word port =
+      c.Port ? c.Port : (https ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
+  r.UrlUtf8 = (https ? QByteArrayLiteral("https://") : QByteArrayLiteral("http://")) +
+              hote.toUtf8() + ':' + QByteArray::number(port) + EncoderObjet(r.Objet);
+
+  curl_easy_setopt(e, CURLOPT_URL, r.UrlUtf8.constData());
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(
+      e, CURLOPT_HTTP_VERSION,
+      static_cast<long>(r.Version == QLatin1String("HTTP/1.0") ? CURL_HTTP_VERSION_1_0
+                                                               : CURL_HTTP_VERSION_1_1));
+  const DWORD desactivees = r.FonctionsDesactivees | s.FonctionsDesactivees;
+  if (!(desactivees & WINHTTP_DISABLE_REDIRECTS)) {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    // As WinHTTP's default policy: never from HTTPS down to HTTP.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+  }
+  if (desactivees & WINHTTP_DISABLE_KEEP_ALIVE) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  if (!(desactivees & WINHTTP_DISABLE_COOKIES) && s.Partage) {
+    curl_easy_setopt(e, CURLOPT_SHARE, s.Partage);
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+  }
+
+  // Proxy: never from the environment.
+  const TInfoProxyWinHttp proxy = r.Proxy ? *r.Proxy : s.Proxy;
+  r.ProxyUtf8 = ChoisirProxy(proxy, c.Serveur, https).toUtf8();
+  curl_easy_setopt(e, CURLOPT_PROXY, r.ProxyUtf8.constData());
+  curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 0L);
+
+  r.AgentUtf8 = s.Agent.toUtf8();
+  if (!r.AgentUtf8.isEmpty()) curl_easy_setopt(e, CURLOPT_USERAGENT, r.AgentUtf8.constData());
+
+  // Headers: the caller's, without the ones libcurl adds of its own accord.
+  for (const QString &l : entetesAppelant.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    r.Entetes = curl_slist_append(r.Entetes, l.toUtf8().constData());
+  for (const char *nom : {"Accept", "Expect", "Content-Type"})
+    if (!ContientEntete(entetesAppelant, QString::fromLatin1(nom)))
+      r.Entetes = curl_slist_append(r.Entetes, (QByteArray(nom) + ':').constData());
+  if (r.Drapeaux & WINHTTP_FLAG_REFRESH) {
+    r.Entetes = curl_slist_append(r.Entetes, "Pragma: no-cache");
+    r.Entetes = curl_slist_append(r.Entetes, "Cache-Control: no-cache");
+  }
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.Entetes);
+
+  // Verb and body.
+  const QByteArray verbe = r.Verbe.isEmpty() ? QByteArrayLiteral("GET") : r.Verbe.toUtf8();
+  if (r.Total > 0 || verbe == "POST") {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.Total));
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, RappelLecture);
+    curl_easy_setopt(e, CURLOPT_READDATA, &r);
+    curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, RappelPositionnement);
+    curl_easy_setopt(e, CURLOPT_SEEKDATA, &r);
+    if (verbe != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, verbe.constData());
+  } else if (verbe == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (verbe == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, verbe.constData());
+  }
+
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, RappelEntete);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, RappelEcriture);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, RappelSocket);
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &r);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, RappelPrereq);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, &r);
+
+  // Time-outs: libcurl's connection time-out covers resolution, connection and handshakes; the
+  // send and receive time-outs are watched by the worker thread.
+  long connexion = r.Delais.Connexion > 0 ? r.Delais.Connexion : 0;
+  if (connexion > 0 && r.Delais.Resolution > 0) connexion += r.Delais.Resolution;
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connexion);
+
+  // TLS: the server's certificate is always verified.
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  // The system bundle goes into each connection's store from the parse kept above.
+  if (!CheminBundleAutorites().isEmpty()) curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(e, CURLOPT_SSLVERSION, ProtocolesCurl(s.Protocoles));
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, RappelContexteSsl);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &r);
+  if (r.ModeCertificat == TCertificatClient::Defini) {
+    if (r.ClePem.isEmpty()) return ERROR_WINHTTP_CLIENT_CERT_NO_PRIVATE_KEY;
+    // Given to libcurl (not only to the TLS context) so that a connection made with another
+    // certificate, or none, is never reused for this request.
+    curl_blob cert{const_cast<char *>(r.CertificatDer.constData()),
+                   static_cast<size_t>(r.CertificatDer.size()), CURL_BLOB_COPY};
+    curl_blob cle{const_cast<char *>(r.ClePem.constData()), static_cast<size_t>(r.ClePem.size()),
+                  CURL_BLOB_COPY};
+    curl_easy_setopt(e, CURLOPT_SSLCERT_BLOB, &cert);
+    curl_easy_setopt(e, CURLOPT_SSLCERTTYPE, "DER");
+    curl_easy_setopt(e, CURLOPT_SSLKEY_BLOB, &cle);
+    curl_easy_setopt(e, CURLOPT_SSLKEYTYPE, "PEM");
+  }
+
+  if (r.IdentiteProxy && !r.ProxyUtf8.isEmpty()) {
+    curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, r.IdentiteProxy->Utilisateur.constData());
+    curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, r.IdentiteProxy->MotDePasse.constData());
+    curl_easy_setopt(e, CURLOPT_PROXYAUTH, SchemaCurl(r.IdentiteProxy->Schema));
+  }
+  if (r.IdentiteServeur && !(desactivees & WINHTTP_DISABLE_AUTHENTICATION)) {
+    curl_easy_setopt(e, CURLOPT_USERNAME, r.IdentiteServeur->Utilisateur.constData());
+    curl_easy_setopt(e, CURLOPT_PASSWORD, r.IdentiteServeur->MotDePasse.constData());
+    curl_easy_setopt(e, CURLOPT_HTTPAUTH, SchemaCurl(r.IdentiteServeur->Schema));
+  }
+  return 0;
+}
+
+}  // namespace
+
+void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
+  DWORD erreur;
+  {
+    std::lock_guard<std::mutex> l(r->M);
+    if (r->Ferme) return;
+    erreur = Configurer(*r, r->EntetesAppelant);
+    if (erreur) {
+      // Stopped before reaching the network: the request may be sent again at once.
+      r->Actif = false;
+      r->Termine = true;
+      r->Erreur = erreur;
+    } else {
+      r->DerniereActivite = Horloge::now();
+      r->Actif = true;
+    }
+  }
+  if (!erreur) {
+    actifs_.insert(r);
+    curl_multi_add_handle(multi_, r->Easy);
+    r->DansMulti = true;
+  }
+  Avancer(r);
+}
+
+void TMoteur::Retirer(const std::shared_ptr<TRequete> &r) {
+  if (r->DansMulti) {
+    curl_multi_remove_handle(multi_, r->Easy);
+    r->DansMulti = false;
+  }
+  actifs_.erase(r);
+}
+
+void TMoteur::Arreter(const std::shared_ptr<TRequete> &r) {
+  Retirer(r);
+  std::lock_guard<std::mutex> l(r->M);
+  r->Actif = false;
+}
+
+void TMoteur::Relancer(const std::shared_ptr<TRequete> &r) {
+  bool envoi, reception;
+  {
+    std::lock_guard<std::mutex> l(r->M);
+    envoi = r->RelancerEnvoi && r->PauseEnvoi;
+    reception = r->RelancerReception && r->PauseReception;
+    if (envoi) r->PauseEnvoi = false;
+    if (reception) r->PauseReception = false;
+    r->RelancerEnvoi = r->RelancerReception = false;
+    if (!r->DansMulti || (!envoi && !reception)) return;
+    r->DerniereActivite = Horloge::now();
+  }
+  // Resuming may deliver held data at once, through the callbacks, which take the lock.
+  curl_easy_pause(r->Easy, CURLPAUSE_CONT);
+}
+
+void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
+  long codeConnect = 0;
+  curl_easy_getinfo(r->Easy, CURLINFO_HTTP_CONNECTCODE, &codeConnect);
+  Retirer(r);
+  {
+    // Both in one step: a caller that asks for the answer meanwhile must find the request
+    // either running or finished, never neither.
+    std::lock_guard<std::mutex> l(r->M);
+    r->Actif = false;
+    r->Termine = true;
+    if (r->CertificatDemande) {
+      r->Erreur = ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED;
+    } else if (code != CURLE_OK && codeConnect >= 300 && r->Statut == codeConnect) {
+      // The proxy refused the tunnel: its answer is the response, as WinHTTP gives it.
+      r->Erreur = 0;
+      r->EntetesPrets = true;
+    } else {
+      r->Erreur = ErreurCurl(code);
+      if (!r->Erreur) r->EntetesPrets = true;
+    }
+  }
+  Avancer(r);
+}
+
+void TMoteur::Surveiller(long &prochain) {
+  const auto maintenant = Horloge::now();
+  std::vector<std::shared_ptr<TRequete>> expirees, annonces;
+  for (const auto &r : actifs_) {
+    std::lock_guard<std::mutex> l(r->M);
+    if (r->EnvoiEnCours && r->EcheanceEnvoi) {
+      if (maintenant >= *r->EcheanceEnvoi) {
+        annonces.push_back(r);
+      } else {
+        prochain = std::min(prochain,
+                            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  *r->EcheanceEnvoi - maintenant)
+                                                  .count()) +
+                                1);
+      }
+    }
+    if (!r->Prereq || r->PauseReception || r->PauseEnvoi) continue;
+    const int delai = r->Consomme < r->Total ? r->Delais.Envoi : r->Delais.Reception;
+    if (delai <= 0) continue;
+    const auto echeance = r->DerniereActivite + std::chrono::milliseconds(delai);
+    if (maintenant >= echeance) {
+      expirees.push_back(r);
+    } else {
+      const long reste = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               echeance - maintenant)
+                                               .count()) +
+                         1;
+      prochain = std::min(prochain, reste);
+    }
+  }
+  for (const auto &r : annonces) Avancer(r);
+  for (const auto &r : expirees) Terminer(r, CURLE_OPERATION_TIMEDOUT);
+}
+
+bool TMoteur::AttendreCommandeActivement() {
+  // On a single processor the client cannot give its order meanwhile.
+  static const bool plusieursProcesseurs = std::thread::hardware_concurrency() > 1;
+  if (!plusieursProcesseurs) return false;
+  const auto fin = Horloge::now() + AttenteActive;
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (commandesPostees_.load(std::memory_order_relaxed)) return true;
+      Patienter();
+    }
+  } while (Horloge::now() < fin);
+  return false;
+}
+
+void TMoteur::Boucle() {
+  for (;;) {
+    std::deque<std::function<void()>> lot;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      if (arret_) return;
+      lot.swap(commandes_);
+    }
+    bool travail = !lot.empty();
+    for (auto &f : lot) f();
+    int enCours = 0;
+    curl_multi_perform(multi_, &enCours);
+    int restants = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi_, &restants)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      TRequete *brut = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &brut);
+      std::shared_ptr<TRequete> r;
+      for (const auto &a : actifs_)
+        if (a.get() == brut) r = a;
+      if (r) {
+        Terminer(r, msg->data.result);
+        travail = true;
+      }
+    }
+    long prochain = 1000;
+    Surveiller(prochain);
+    long delaiCurl = -1;
+    curl_multi_timeout(multi_, &delaiCurl);
+    if (delaiCurl >= 0) prochain = std::min(prochain, delaiCurl);
+    {
+      std::lock_guard<std::mutex> l(m_);
+      if (!commandes_.empty()) continue;
+      commandesPostees_.store(false, std::memory_order_relaxed);
+    }
+    // A client that just got its answer, or just gave an order, usually gives the next one
+    // within microseconds: catching it awake spares the cost of waking this thread up.
+    if (travail && actifs_.empty() && AttendreCommandeActivement()) continue;
+    eveille_.store(false);
+    if (!commandesPostees_.load())
+      curl_multi_poll(multi_, nullptr, 0, static_cast<int>(prochain), nullptr);
+    eveille_.store(true);
+  }
+}
+}  // namespace winhttp_interne

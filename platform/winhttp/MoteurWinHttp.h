@@ -1,0 +1,68 @@
+// The worker thread of the WinHTTP layer: it owns the libcurl multi handle, takes the orders of
+// the API calls, drives every transfer and watches the send and receive time-outs. Internal to
+// the layer.
+#pragma once
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "platform/winhttp/HandlesWinHttp.h"
+
+namespace winhttp_interne {
+
+// Body bytes kept for the caller before the transfer is paused: large enough for throughput,
+// small enough that a caller that reads slowly does not make the process grow.
+constexpr qsizetype TamponReceptionMax = 4 * 1024 * 1024;
+// A request sent whole is announced (SENDREQUEST_COMPLETE) when the answer starts, or this long
+// after it was handed to the socket: a quick answer then wakes the caller once for both.
+constexpr auto DelaiAnnonceEnvoi = std::chrono::milliseconds(10);
+
+class TMoteur {
+ public:
+  TMoteur();
+  ~TMoteur();
+
+  void Poster(std::function<void()> f) {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      commandes_.push_back(std::move(f));
+      commandesPostees_.store(true);
+    }
+    // A worker that is not asleep in its poll sees the order before it sleeps (it reads the flag
+    // after clearing its own): the wake-up, a write and a read on a socket pair, is spared.
+    if (!eveille_.load()) curl_multi_wakeup(multi_);
+  }
+
+  bool SurThreadMoteur() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+  void Demarrer(const std::shared_ptr<TRequete> &r);
+  void Arreter(const std::shared_ptr<TRequete> &r);
+  void Retirer(const std::shared_ptr<TRequete> &r);
+  void Relancer(const std::shared_ptr<TRequete> &r);
+
+ private:
+  void Boucle();
+  void Terminer(const std::shared_ptr<TRequete> &r, CURLcode code);
+  void Surveiller(long &prochain);
+  bool AttendreCommandeActivement();
+
+  CURLM *multi_ = nullptr;
+  std::thread thread_;
+  std::mutex m_;
+  std::deque<std::function<void()>> commandes_;
+  std::atomic<bool> commandesPostees_{false};  // under m_ when set; read without it
+  std::atomic<bool> eveille_{true};            // false only around the worker's poll
+  bool arret_ = false;
+  std::set<std::shared_ptr<TRequete>> actifs_;
+};
+
+TMoteur &Moteur();
+
+// The WinHTTP error number of a libcurl result.
+DWORD ErreurCurl(CURLcode c);
+// libcurl's scheme for a WinHTTP authentication scheme (CURLAUTH_NONE when unknown).
+long SchemaCurl(DWORD schema);
+
+}  // namespace winhttp_interne

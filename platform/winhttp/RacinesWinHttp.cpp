@@ -1,0 +1,189 @@
+// The trusted authorities and the TLS context of a new connection.
+#include "platform/winhttp/RacinesWinHttp.h"
+
+#include <mutex>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <sys/stat.h>
+
+#include <QFile>
+
+#include "platform/certstore/CertStore.h"
+#include "platform/winhttp/HandlesWinHttp.h"
+#include "platform/winhttp/WinHttp.h"
+
+namespace winhttp_interne {
+
+namespace {
+
+// Extra certificate authorities.
+std::mutex GMutexAutorites;
+std::vector<X509 *> GAutorites;
+
+int IndexRequeteSsl() {
+  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return index;
+}
+
+int RappelCertificatClient(SSL *ssl, X509 **, EVP_PKEY **) {
+  SSL_CTX *ctx = SSL_get_SSL_CTX(ssl);
+  auto *r = static_cast<TRequete *>(SSL_CTX_get_ex_data(ctx, IndexRequeteSsl()));
+  if (!r) return 0;
+  std::lock_guard<std::mutex> l(r->M);
+  if (r->ModeCertificat == TCertificatClient::Aucun) return 0;
+  // The server asks for a certificate and the caller chose none: stop the handshake here, before
+  // anything is sent, so that the caller hears 12044 and decides.
+  r->CertificatDemande = true;
+  return -1;
+}
+
+// What tells whether the machine's "ROOT" store may have changed: where it lives, which system
+// bundle it includes, and its index, which lists its own certificates by their SHA-1 (each
+// certificate file is named by its hash, so the index alone tells the content).
+struct TSignatureRacines {
+  QString Dossier;
+  QByteArray Bundle;
+  QByteArray Index;
+  bool operator==(const TSignatureRacines &o) const = default;
+};
+
+TSignatureRacines SignatureRacines(const certstore::TMagasinInterne &magasin) {
+  TSignatureRacines s;
+  s.Dossier = magasin.Dossier();
+  s.Bundle = qgetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE");
+  QFile index(s.Dossier + QStringLiteral("/index"));
+  if (index.open(QIODevice::ReadOnly)) s.Index = index.readAll();
+  return s;
+}
+
+// The certificates of the machine's "ROOT" store. Reading the store parses every certificate of
+// the system bundle it includes, tens of milliseconds that every new connection would pay: the
+// list is read again only when the store may have changed.
+std::vector<certstore::PContexteCertificat> RacinesMachine() {
+  struct TCache {
+    std::mutex Verrou;
+    std::optional<TSignatureRacines> Signature;
+    std::vector<certstore::PContexteCertificat> Racines;
+  };
+  // Never destroyed: a connection may still be set up while the process ends.
+  static auto *cache = new TCache;
+  auto magasin = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
+  if (!magasin) return {};
+  std::lock_guard<std::mutex> l(cache->Verrou);
+  TSignatureRacines actuelle = SignatureRacines(*magasin);
+  if (cache->Signature != actuelle) {
+    cache->Racines = magasin->Enumerer();
+    // The index was read before the store: a change made in between shows at the next connection.
+    cache->Signature = std::move(actuelle);
+  }
+  return cache->Racines;
+}
+
+// libcurl's built-in CA bundle (the system's), which it would otherwise parse again for every
+// connection: parsed here once, and again whenever the file is replaced or rewritten.
+class TBundleAutorites {
+ public:
+  static TBundleAutorites &Instance() {
+    // Never destroyed: a connection may still be set up while the process ends.
+    static auto *bundle = new TBundleAutorites;
+    return *bundle;
+  }
+  const QByteArray &Chemin() const { return chemin_; }
+  void Ajouter(X509_STORE *magasin) {
+    if (chemin_.isEmpty()) return;
+    std::lock_guard<std::mutex> l(m_);
+    struct stat st {};
+    const bool present = ::stat(chemin_.constData(), &st) == 0;
+    const auto signature =
+        std::make_tuple(present, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec,
+                        st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    if (!lu_ || signature != signature_) {
+      Lire();
+      signature_ = signature;
+      lu_ = true;
+    }
+    for (X509 *x : certificats_) X509_STORE_add_cert(magasin, x);
+    for (X509_CRL *c : revocations_) X509_STORE_add_crl(magasin, c);
+  }
+
+ private:
+  TBundleAutorites() {
+    // The default that libcurl gives every handle (CURLOPT_CAINFO).
+    if (CURL *e = curl_easy_init()) {
+      char *chemin = nullptr;
+      if (curl_easy_getinfo(e, CURLINFO_CAINFO, &chemin) == CURLE_OK && chemin) chemin_ = chemin;
+      curl_easy_cleanup(e);
+    }
+  }
+  // As libcurl reads the file: certificates and revocation lists of a PEM file.
+  void Lire() {
+    for (X509 *x : certificats_) X509_free(x);
+    for (X509_CRL *c : revocations_) X509_CRL_free(c);
+    certificats_.clear();
+    revocations_.clear();
+    BIO *bio = BIO_new_file(chemin_.constData(), "r");
+    if (!bio) {
+      ERR_clear_error();
+      return;
+    }
+    if (STACK_OF(X509_INFO) *infos = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr)) {
+      for (int i = 0; i < sk_X509_INFO_num(infos); ++i) {
+        X509_INFO *info = sk_X509_INFO_value(infos, i);
+        if (info->x509 && X509_up_ref(info->x509)) certificats_.push_back(info->x509);
+        if (info->crl && X509_CRL_up_ref(info->crl)) revocations_.push_back(info->crl);
+      }
+      sk_X509_INFO_pop_free(infos, X509_INFO_free);
+    }
+    BIO_free(bio);
+    ERR_clear_error();
+  }
+
+  QByteArray chemin_;
+  std::mutex m_;
+  bool lu_ = false;
+  std::tuple<bool, dev_t, ino_t, off_t, time_t, long, time_t, long> signature_{};
+  std::vector<X509 *> certificats_;
+  std::vector<X509_CRL *> revocations_;
+};
+
+}  // namespace
+
+const QByteArray &CheminBundleAutorites() {
+  return TBundleAutorites::Instance().Chemin();
+}
+
+CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) {
+  auto *ctx = static_cast<SSL_CTX *>(sslctx);
+  X509_STORE *magasin = SSL_CTX_get_cert_store(ctx);
+  TBundleAutorites::Instance().Ajouter(magasin);
+  {
+    std::lock_guard<std::mutex> l(GMutexAutorites);
+    for (X509 *x : GAutorites) X509_STORE_add_cert(magasin, x);
+  }
+  // The machine's "ROOT" store, checked at each new connection so that a change is seen at once.
+  for (const auto &c : RacinesMachine()) X509_STORE_add_cert(magasin, c->Certificat());
+  ERR_clear_error();
+  SSL_CTX_set_ex_data(ctx, IndexRequeteSsl(), p);
+  SSL_CTX_set_client_cert_cb(ctx, RappelCertificatClient);
+  return CURLE_OK;
+}
+}  // namespace winhttp_interne
+
+using namespace winhttp_interne;
+
+void WinHttpDefinirAutoritesSupplementaires(const QByteArray &pem) {
+  std::vector<X509 *> nouvelles;
+  BIO *bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
+  while (X509 *x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) nouvelles.push_back(x);
+  ERR_clear_error();
+  BIO_free(bio);
+  std::lock_guard<std::mutex> l(GMutexAutorites);
+  for (X509 *x : GAutorites) X509_free(x);
+  GAutorites = std::move(nouvelles);
+}

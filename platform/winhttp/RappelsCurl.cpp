@@ -1,0 +1,156 @@
+// The libcurl callbacks of a request's transfer.
+#include "platform/winhttp/RappelsCurl.h"
+
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "platform/winhttp/LivraisonWinHttp.h"
+#include "platform/winhttp/MoteurWinHttp.h"
+
+namespace winhttp_interne {
+
+namespace {
+
+TRequete *De(void *p) {
+  return static_cast<TRequete *>(p);
+}
+
+std::shared_ptr<TRequete> Partager(TRequete *r) {
+  return r->Moi.lock();
+}
+
+}  // namespace
+
+size_t RappelEntete(char *data, size_t taille, size_t n, void *p) {
+  TRequete *r = De(p);
+  const size_t lg = taille * n;
+  QByteArray ligne(data, static_cast<qsizetype>(lg));
+  while (ligne.endsWith('\n') || ligne.endsWith('\r')) ligne.chop(1);
+  std::lock_guard<std::mutex> l(r->M);
+  r->DerniereActivite = Horloge::now();
+  if (ligne.startsWith("HTTP/")) {
+    r->LignesEntetes.clear();
+    const QList<QByteArray> parties = ligne.split(' ');
+    r->VersionReponse = QString::fromLatin1(parties.value(0));
+    r->Statut = parties.value(1).toInt();
+    const int p2 = ligne.indexOf(' ', ligne.indexOf(' ') + 1);
+    r->TexteStatut = p2 > 0 ? QString::fromLatin1(ligne.mid(p2 + 1)) : QString();
+  }
+  if (!ligne.isEmpty()) r->LignesEntetes.append(ligne);
+  return lg;
+}
+
+size_t RappelEcriture(char *data, size_t taille, size_t n, void *p) {
+  TRequete *r = De(p);
+  const size_t lg = taille * n;
+  {
+    std::lock_guard<std::mutex> l(r->M);
+    if (r->Disponible >= TamponReceptionMax) {
+      r->PauseReception = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    r->Tampon.emplace_back(data, static_cast<qsizetype>(lg));
+    r->Disponible += static_cast<qsizetype>(lg);
+    r->EntetesPrets = true;
+    r->DerniereActivite = Horloge::now();
+  }
+  if (auto s = Partager(r)) Avancer(s);
+  return lg;
+}
+
+size_t RappelLecture(char *dest, size_t taille, size_t n, void *p) {
+  TRequete *r = De(p);
+  const size_t max = taille * n;
+  size_t copie = 0;
+  {
+    std::lock_guard<std::mutex> l(r->M);
+    const qint64 opt = r->Optionnel.size();
+    if (r->Consomme < opt) {
+      copie = std::min<size_t>(max, static_cast<size_t>(opt - r->Consomme));
+      memcpy(dest, r->Optionnel.constData() + r->Consomme, copie);
+    } else if (r->EcritureEnCours) {
+      const qint64 dejaMorceau = r->Consomme - opt - r->Ecrit;
+      const qint64 reste = r->Morceau.size() - dejaMorceau;
+      if (reste > 0) {
+        copie = std::min<size_t>(max, static_cast<size_t>(reste));
+        memcpy(dest, r->Morceau.constData() + dejaMorceau, copie);
+      }
+    }
+    if (copie == 0) {
+      if (r->Consomme >= r->Total) return 0;
+      r->PauseEnvoi = true;
+      return CURL_READFUNC_PAUSE;
+    }
+    r->Consomme += static_cast<qint64>(copie);
+    r->DerniereActivite = Horloge::now();
+  }
+  if (auto s = Partager(r)) Avancer(s);
+  return copie;
+}
+
+int RappelPositionnement(void *p, curl_off_t offset, int origine) {
+  TRequete *r = De(p);
+  std::lock_guard<std::mutex> l(r->M);
+  // Only a body given whole to WinHttpSendRequest can be sent again; a body streamed through
+  // WinHttpWriteData is gone, and the caller is told to send the request again (12032).
+  if (origine != SEEK_SET || r->Total != r->Optionnel.size() || offset > r->Total)
+    return CURL_SEEKFUNC_CANTSEEK;
+  r->Consomme = offset;
+  return CURL_SEEKFUNC_OK;
+}
+
+curl_socket_t RappelSocket(void *p, curlsocktype, struct curl_sockaddr *adresse) {
+  TRequete *r = De(p);
+  const curl_socket_t s =
+      ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
+  if (s == CURL_SOCKET_BAD) return s;
+  bool premiere;
+  QString serveur;
+  {
+    std::lock_guard<std::mutex> l(r->M);
+    premiere = !r->NouvelleConnexion;
+    r->NouvelleConnexion = true;
+    serveur = r->Connexion->Serveur;
+  }
+  if (premiere) {
+    std::lock_guard<std::recursive_mutex> livraison(r->Livraison);
+    char texte[64] = {};
+    if (adresse->family == AF_INET)
+      inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(&adresse->addr)->sin_addr, texte,
+                sizeof texte);
+    else if (adresse->family == AF_INET6)
+      inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 *>(&adresse->addr)->sin6_addr, texte,
+                sizeof texte);
+    const QString adr = QString::fromLatin1(texte);
+    Notifier(*r, r->Self,
+             {NotifTexte(WINHTTP_CALLBACK_STATUS_RESOLVING_NAME, serveur),
+              NotifTexte(WINHTTP_CALLBACK_STATUS_NAME_RESOLVED, adr),
+              NotifTexte(WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER, adr)});
+  }
+  return s;
+}
+
+int RappelPrereq(void *p, char *ipDistante, char *, int, int) {
+  TRequete *r = De(p);
+  std::lock_guard<std::recursive_mutex> livraison(r->Livraison);
+  std::vector<TNotification> liste;
+  {
+    std::lock_guard<std::mutex> l(r->M);
+    r->Prereq = true;
+    r->DerniereActivite = Horloge::now();
+    if (r->NouvelleConnexion)
+      liste.push_back(
+          NotifTexte(WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER, QString::fromLatin1(ipDistante)));
+    if (!r->EnvoiAnnonce) {
+      r->EnvoiAnnonce = true;
+      liste.push_back({WINHTTP_CALLBACK_STATUS_SENDING_REQUEST, {}});
+    }
+  }
+  Notifier(*r, r->Self, liste);
+  if (auto s = Partager(r)) Avancer(s);
+  return CURL_PREREQFUNC_OK;
+}
+}  // namespace winhttp_interne
