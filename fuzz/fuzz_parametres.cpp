@@ -1,0 +1,65 @@
+// Parameter file (".xcfg") read from disk.
+// Property: a file that loads as a parameter file is saved (Sauver answers true) and the saved
+// file loads again, as a parameter file, with the same content apart from layout whitespace.
+#include <QDir>
+#include <QFile>
+
+#include "core/parametres/PersistanceParametresApplicatif.h"
+#include "fuzz/DomCanonique.h"
+#include "fuzz/EnvironnementFuzz.h"
+#include "platform/base/Exceptions.h"
+
+namespace {
+QString GDossier;
+
+ComPtr<IPersistanceParametresApplicatif> Ouvrir(const QString &fichier) {
+  return CreerInterface<IPersistanceParametresApplicatif, TPersistanceParametresApplicatif>(
+      fichier, QStringLiteral("1.0.0.9"), nullptr);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  fuzz::Initialiser();
+  GDossier = fuzz::NouveauDossier(QStringLiteral("parametres"));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
+  QDir(GDossier).removeRecursively();
+  QDir().mkpath(GDossier);
+  const QString fichier = GDossier + QStringLiteral("/config.xcfg");
+  {
+    QFile f(fichier);
+    if (!f.open(QIODevice::WriteOnly) || f.write(fuzz::Octets(donnees, taille)) != qint64(taille))
+      fuzz::Violation("écriture du fichier d'essai");
+  }
+  ComPtr<IPersistanceParametresApplicatif> p;
+  try {
+    p = Ouvrir(fichier);
+  } catch (const Exception &) {
+    return 0;
+  }
+  if (p->FichierCorrompuExiste()) return 0;
+  const bool sauve = p->Sauver();
+  fuzz::Verifier(sauve, "un fichier de paramètres chargé se sauve",
+                 QString::fromUtf8(fuzz::Octets(donnees, taille)));
+  const QString canonique = fuzz::FormeCanonique(p->GetDocument());
+  p = nullptr;
+
+  ComPtr<IPersistanceParametresApplicatif> relu;
+  try {
+    relu = Ouvrir(fichier);
+  } catch (const Exception &e) {
+    fuzz::Violation("le fichier sauvé se recharge", e.Message());
+  }
+  QFile f(fichier);
+  const QByteArray surDisque = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  fuzz::Verifier(!relu->FichierCorrompuExiste(), "le fichier sauvé n'est pas jugé corrompu",
+                 QString::fromUtf8(surDisque));
+  fuzz::Verifier(fuzz::FormeCanonique(relu->GetDocument()) == canonique,
+                 "le fichier sauvé se recharge égal (hors mise en page)",
+                 QString::fromUtf8(fuzz::Octets(donnees, taille)) + QStringLiteral("\n---\n") +
+                     QString::fromUtf8(surDisque) + QStringLiteral("\n---\n") + canonique +
+                     QStringLiteral("\n---\n") + fuzz::FormeCanonique(relu->GetDocument()));
+  return 0;
+}
