@@ -30,6 +30,13 @@ struct TDelais {
   int Reception = 30000;
 };
 
+struct TNotification {
+  DWORD Statut;
+  QByteArray Info;
+  void *Pointeur = nullptr;  // when the status information is a caller's buffer
+  DWORD Longueur = 0;
+};
+
 struct THandle {
   explicit THandle(TGenre genre) : Genre(genre) {}
   virtual ~THandle() = default;
@@ -40,10 +47,12 @@ struct THandle {
   DWORD Masque = 0;
   TDelais Delais;
   bool Ferme = false;
-  // Held while a batch of notifications is worked out and delivered, so that two threads never
-  // interleave the notifications of one handle and none follows its closing. Recursive: a
-  // callback may call the API of its own handle.
-  std::recursive_mutex Livraison;
+  // Notifications worked out and not yet delivered, in their order (under M). One thread at a
+  // time delivers them and holds no lock while the caller's callback runs, so that a callback may
+  // call into any handle (its own, another request's) from any thread without waiting on a
+  // delivery in progress; what it causes is delivered after it returns.
+  std::deque<TNotification> ALivrer;
+  bool EnLivraison = false;
 };
 
 struct TSession : THandle {

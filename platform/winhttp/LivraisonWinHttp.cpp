@@ -7,21 +7,42 @@
 
 namespace winhttp_interne {
 
-void Notifier(THandle &h, HINTERNET cle, const std::vector<TNotification> &liste) {
-  for (const TNotification &n : liste) {
-    WINHTTP_STATUS_CALLBACK cb;
-    DWORD masque;
-    DWORD_PTR ctx;
-    {
-      std::lock_guard<std::mutex> l(h.M);
-      cb = h.Callback;
-      masque = h.Masque;
-      ctx = h.Contexte;
+void Enfiler(THandle &h, std::vector<TNotification> &&liste) {
+  if (h.Ferme) return;
+  for (TNotification &n : liste) h.ALivrer.push_back(std::move(n));
+}
+
+void Livrer(THandle &h) {
+  std::unique_lock<std::mutex> l(h.M);
+  if (h.EnLivraison) return;
+  h.EnLivraison = true;
+  // A callback that throws leaves the queue to the next delivery.
+  struct TFin {
+    THandle &H;
+    std::unique_lock<std::mutex> &L;
+    ~TFin() {
+      if (!L.owns_lock()) L.lock();
+      H.EnLivraison = false;
+    }
+  } fin{h, l};
+  while (!h.ALivrer.empty()) {
+    const TNotification n = std::move(h.ALivrer.front());
+    h.ALivrer.pop_front();
+    const WINHTTP_STATUS_CALLBACK cb = h.Callback;
+    const DWORD masque = h.Masque;
+    const DWORD_PTR ctx = h.Contexte;
+    if (n.Statut == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
+      // The last one: the callback is forgotten before it runs, so nothing can follow.
+      h.Callback = nullptr;
+      h.ALivrer.clear();
     }
     if (!cb || !(masque & n.Statut)) continue;
+    l.unlock();
     void *info = n.Pointeur ? n.Pointeur : const_cast<char *>(n.Info.constData());
     const DWORD lg = n.Pointeur ? n.Longueur : static_cast<DWORD>(n.Info.size());
-    cb(cle, ctx, n.Statut, n.Info.isEmpty() && !n.Pointeur ? nullptr : info, lg);
+    cb(static_cast<HINTERNET>(&h), ctx, n.Statut, n.Info.isEmpty() && !n.Pointeur ? nullptr : info,
+       lg);
+    l.lock();
   }
 }
 
@@ -40,7 +61,6 @@ TNotification NotifTexte(DWORD statut, const QString &texte) {
   return {statut, b};
 }
 void Avancer(const std::shared_ptr<TRequete> &r) {
-  std::lock_guard<std::recursive_mutex> livraison(r->Livraison);
   std::vector<TNotification> liste;
   bool relancerReception = false;
   {
@@ -134,6 +154,7 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
         liste.push_back(NotifErreur(API_READ_DATA, r->Erreur));
       }
     }
+    Enfiler(*r, std::move(liste));
   }
   if (relancerReception) {
     std::weak_ptr<TRequete> w = r;
@@ -141,26 +162,23 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
       if (auto s = w.lock()) Moteur().Relancer(s);
     });
   }
-  Notifier(*r, r->Self, liste);
+  Livrer(*r);
 }
 
-void Fermer(const std::shared_ptr<THandle> &h, HINTERNET cle) {
+void Fermer(const std::shared_ptr<THandle> &h) {
   if (h->Genre == TGenre::Requete && Moteur().SurThreadMoteur()) {
     auto r = std::static_pointer_cast<TRequete>(h);
     Moteur().Arreter(r);
   }
-  std::lock_guard<std::recursive_mutex> livraison(h->Livraison);
   {
-    // Nothing of this handle is notified after its closing.
     std::lock_guard<std::mutex> l(h->M);
+    HINTERNET valeur = h.get();
+    h->ALivrer.push_back({WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING,
+                          QByteArray(reinterpret_cast<const char *>(&valeur), sizeof valeur)});
+    // Nothing of this handle is notified after its closing.
     h->Ferme = true;
   }
-  HINTERNET valeur = cle;
-  TNotification n{WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING,
-                  QByteArray(reinterpret_cast<const char *>(&valeur), sizeof valeur)};
-  Notifier(*h, cle, {n});
-  std::lock_guard<std::mutex> l(h->M);
-  h->Callback = nullptr;
+  Livrer(*h);
 }
 
 }  // namespace winhttp_interne

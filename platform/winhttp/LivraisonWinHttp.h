@@ -8,25 +8,23 @@
 
 namespace winhttp_interne {
 
-struct TNotification {
-  DWORD Statut;
-  QByteArray Info;
-  void *Pointeur = nullptr;  // when the status information is a caller's buffer
-  DWORD Longueur = 0;
-};
-
 TNotification NotifDword(DWORD statut, DWORD valeur);
 TNotification NotifErreur(DWORD_PTR api, DWORD code);
 TNotification NotifTexte(DWORD statut, const QString &texte);
 
-// Calls the handle's callback for each notification its mask lets through.
-void Notifier(THandle &h, HINTERNET cle, const std::vector<TNotification> &liste);
+// Queues notifications of an open handle behind those not yet delivered; the caller holds h.M.
+// Nothing is queued once the handle is closed.
+void Enfiler(THandle &h, std::vector<TNotification> &&liste);
+// Delivers the queued notifications to the handle's callback (those its mask lets through),
+// unless another thread is doing so already: that one then delivers them too. Called under no
+// lock.
+void Livrer(THandle &h);
 
 // Works out which pending operations of a request can complete now and notifies them; called
 // under no lock, on the worker thread or on the caller's thread.
 void Avancer(const std::shared_ptr<TRequete> &r);
 
 // Closes a handle: its last notification (HANDLE_CLOSING), none after it.
-void Fermer(const std::shared_ptr<THandle> &h, HINTERNET cle);
+void Fermer(const std::shared_ptr<THandle> &h);
 
 }  // namespace winhttp_interne

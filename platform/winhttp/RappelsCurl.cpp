@@ -107,37 +107,30 @@ curl_socket_t RappelSocket(void *p, curlsocktype, struct curl_sockaddr *adresse)
   const curl_socket_t s =
       ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
   if (s == CURL_SOCKET_BAD) return s;
-  bool premiere;
-  QString serveur;
+  char texte[64] = {};
+  if (adresse->family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(&adresse->addr)->sin_addr, texte,
+              sizeof texte);
+  else if (adresse->family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 *>(&adresse->addr)->sin6_addr, texte,
+              sizeof texte);
+  const QString adr = QString::fromLatin1(texte);
   {
     std::lock_guard<std::mutex> l(r->M);
-    premiere = !r->NouvelleConnexion;
+    if (r->NouvelleConnexion) return s;
     r->NouvelleConnexion = true;
-    serveur = r->Connexion->Serveur;
+    Enfiler(*r, {NotifTexte(WINHTTP_CALLBACK_STATUS_RESOLVING_NAME, r->Connexion->Serveur),
+                 NotifTexte(WINHTTP_CALLBACK_STATUS_NAME_RESOLVED, adr),
+                 NotifTexte(WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER, adr)});
   }
-  if (premiere) {
-    std::lock_guard<std::recursive_mutex> livraison(r->Livraison);
-    char texte[64] = {};
-    if (adresse->family == AF_INET)
-      inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(&adresse->addr)->sin_addr, texte,
-                sizeof texte);
-    else if (adresse->family == AF_INET6)
-      inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 *>(&adresse->addr)->sin6_addr, texte,
-                sizeof texte);
-    const QString adr = QString::fromLatin1(texte);
-    Notifier(*r, r->Self,
-             {NotifTexte(WINHTTP_CALLBACK_STATUS_RESOLVING_NAME, serveur),
-              NotifTexte(WINHTTP_CALLBACK_STATUS_NAME_RESOLVED, adr),
-              NotifTexte(WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER, adr)});
-  }
+  Livrer(*r);
   return s;
 }
 
 int RappelPrereq(void *p, char *ipDistante, char *, int, int) {
   TRequete *r = De(p);
-  std::lock_guard<std::recursive_mutex> livraison(r->Livraison);
-  std::vector<TNotification> liste;
   {
+    std::vector<TNotification> liste;
     std::lock_guard<std::mutex> l(r->M);
     r->Prereq = true;
     r->DerniereActivite = Horloge::now();
@@ -148,8 +141,9 @@ int RappelPrereq(void *p, char *ipDistante, char *, int, int) {
       r->EnvoiAnnonce = true;
       liste.push_back({WINHTTP_CALLBACK_STATUS_SENDING_REQUEST, {}});
     }
+    Enfiler(*r, std::move(liste));
   }
-  Notifier(*r, r->Self, liste);
+  Livrer(*r);
   if (auto s = Partager(r)) Avancer(s);
   return CURL_PREREQFUNC_OK;
 }

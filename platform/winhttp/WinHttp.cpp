@@ -108,9 +108,9 @@ bool WinHttpCloseHandle(HINTERNET h) {
     inactive = !r->Actif && !r->EnvoiEnCours;
   }
   if (inactive)
-    Fermer(p, h);
+    Fermer(p);
   else
-    Moteur().Poster([p, h] { Fermer(p, h); });
+    Moteur().Poster([p] { Fermer(p); });
   return true;
 }
 
