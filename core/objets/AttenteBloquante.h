@@ -3,8 +3,8 @@
 #pragma once
 #include <atomic>
 
-#include "core/objets/Horloge.h"
 #include "core/objets/I_Attente.h"
+#include "platform/base/Horloge.h"
 
 class TAttenteBloquante : public TInterfacedObject, public IAttente {
   INTERFACES_OBJET(TAttenteBloquante, TInterfacedObject, IAttente);

@@ -1,8 +1,8 @@
 #include "core/objets/QvThread.h"
 
-#include "core/objets/Horloge.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Horloge.h"
 
 TQvThread::TQvThread(const ComPtr<IReveilThread> &AReveilThreadControle, bool AAvecInitialisation)
     : FReveilThreadControle(AReveilThreadControle), FAvecInitialisation(AAvecInitialisation) {}

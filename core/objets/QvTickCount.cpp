@@ -6,10 +6,10 @@
 
 #include <QDateTime>
 
-#include "core/objets/Horloge.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
+#include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(QvTickCount_RS_DateHeureIncorrecte_S,

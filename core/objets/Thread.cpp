@@ -3,8 +3,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "core/objets/Horloge.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(Thread_RS_AucunMessage, u"Aucun message");

@@ -10,7 +10,7 @@
 
 #include "core/donnees/FichierTexte.h"
 #include "core/donnees/XMLUtils.h"
-#include "core/objets/Horloge.h"
+#include "platform/base/Horloge.h"
 #include "core/objets/QvTickCount.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "core/objets/Horloge.h"
+#include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/systeme/NotificationsDossier.h"

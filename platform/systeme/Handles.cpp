@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/objets/Horloge.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
 #include "platform/systeme/Processus.h"
 

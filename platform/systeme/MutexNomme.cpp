@@ -13,9 +13,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/objets/Horloge.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include <QDateTime>
 
-#include "core/objets/Horloge.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
+#include "platform/base/Horloge.h"
 #include "security/certificats/ContexteSecuriteTLS.h"
 
 RESOURCESTRING(TestCertificatServeur_RS_CertificatIntrouvable, u"Le certificat est introuvable.");

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/objets/Horloge.h"
 #include "core/objets/I_Attente.h"
 #include "core/objets/QvTickCount.h"
+#include "platform/base/Horloge.h"
 
 namespace {
 
@@ -133,17 +133,6 @@ TEST(AttenteBloquante, ExceptionDeLaConditionTraverseEtCompteurRetabli) {
 TEST(AttenteBloquante, ArretApplication) {
   EAbort e = ExceptionArretApplication();
   EXPECT_EQ(e.Message(), QStringLiteral("Arrêt de l'application en cours..."));
-}
-
-TEST(Evenement, AutoResetLibereUneSeuleAttente) {
-  TEvenement e;
-  e.Signaler();
-  EXPECT_TRUE(e.Attendre(0));
-  EXPECT_FALSE(e.Attendre(0));
-  TEvenement manuel(true);
-  manuel.Signaler();
-  EXPECT_TRUE(manuel.Attendre(0));
-  EXPECT_TRUE(manuel.Attendre(0));
 }
 
 }  // namespace

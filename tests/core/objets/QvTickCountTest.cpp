@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/objets/Horloge.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Horloge.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "core/application/ServiceVelmo.h"
 #include "core/donnees/XMLUtils.h"
-#include "core/objets/Horloge.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/parametres/SurveillantModificationFichier.h"
+#include "platform/base/Horloge.h"
 #include "platform/systeme/MutexNomme.h"
 #include "tests/core/parametres/Processus2.h"
 #include "tests/core/parametres/TraitementCompteur.h"

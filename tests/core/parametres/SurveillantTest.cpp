@@ -8,9 +8,9 @@
 #include <QFile>
 
 #include "core/application/ServiceVelmo.h"
-#include "core/objets/Horloge.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/parametres/SurveillantModificationFichier.h"
+#include "platform/base/Horloge.h"
 #include "platform/systeme/NotificationsDossier.h"
 #include "tests/core/parametres/Processus2.h"
 #include "tests/core/parametres/TraitementCompteur.h"

@@ -12,9 +12,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/objets/Horloge.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Horloge.h"
 #include "platform/systeme/EtatFichier.h"
 #include "platform/systeme/Handles.h"
 #include "platform/systeme/Lecteurs.h"

@@ -1,4 +1,4 @@
-#include "core/objets/Horloge.h"
+#include "platform/base/Horloge.h"
 
 #include "platform/base/DateTime.h"
 
