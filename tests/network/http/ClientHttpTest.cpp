@@ -155,7 +155,7 @@ TEST(ClientHttp, FailuresRaiseEExceptionWinhttpNamingTheCall) {
     TClientHttp client(&session, c.Serveur, Word(c.Port));
     TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("GET"), c.Chemin, true,
                          false);
-    if (c.Reception) requete.AffecterTimeOuts(0, 5000, 5000, c.Reception);
+    if (c.Reception) requete.AffecterTimeOuts(0, 60000, 30000, c.Reception);
     try {
       requete.Executer();
       ADD_FAILURE() << "no exception";

@@ -40,6 +40,10 @@ bool TPilote::Prendre(TNotif &n, int ms) {
 }
 
 namespace {
+// Only a guard against a hang: a loaded machine under the sanitizers can take tens of seconds to
+// set up a first TLS connection, and the test must still pass.
+constexpr int kGardeMs = 5 * 60 * 1000;
+
 QString Entete(HINTERNET h, DWORD niveau) {
   DWORD lg = 0;
   WinHttpQueryHeaders(h, niveau, {}, nullptr, &lg, nullptr);
@@ -71,8 +75,8 @@ TResultat TPilote::Executer(const QByteArray &corps, const QString &entetes,
   };
   for (;;) {
     TNotif n;
-    if (!Prendre(n, 20000)) {
-      ADD_FAILURE() << "no notification within 20 s";
+    if (!Prendre(n, kGardeMs)) {
+      ADD_FAILURE() << "no notification within " << kGardeMs / 1000 << " s";
       return r;
     }
     r.Notifications.push_back(n.Statut);
@@ -120,7 +124,7 @@ std::vector<DWORD> TPilote::Fermer() {
   std::vector<DWORD> apres;
   bool fermeture = false;
   TNotif n;
-  while (Prendre(n, fermeture ? 200 : 10000)) {
+  while (Prendre(n, fermeture ? 200 : kGardeMs)) {
     if (fermeture) apres.push_back(n.Statut);
     if (n.Statut == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) fermeture = true;
   }

@@ -142,7 +142,7 @@ TEST(WinHttp, FailuresGiveTheWinHttpNumbers) {
     THandleAuto connexion(WinHttpConnect(session, c.Serveur, Word(c.Port)));
     TPilote p(Requete(connexion, QStringLiteral("GET"), c.Objet, true));
     if (c.DelaiReception)
-      ASSERT_TRUE(WinHttpSetTimeouts(p.Requete(), 0, 5000, 5000, c.DelaiReception));
+      ASSERT_TRUE(WinHttpSetTimeouts(p.Requete(), 0, 60000, 30000, c.DelaiReception));
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, c.Erreur);
     EXPECT_EQ(r.Api, c.Api);

@@ -103,6 +103,11 @@ TServeurTest::TServeurTest(const TOptionsServeur &options)
   serveur_->set_keep_alive_max_count(100000);
   // A connection kept open by the client holds the server's stop for this long.
   serveur_->set_keep_alive_timeout(1);
+  // The library's 5 s also bounds the TLS handshake: a client busy preparing its trust (seconds
+  // on a loaded machine under the sanitizers) had its connection cut, which it can only report as
+  // a failed handshake. The test decides how long it waits, never the server.
+  serveur_->set_read_timeout(std::chrono::minutes(10));
+  serveur_->set_write_timeout(std::chrono::minutes(10));
   serveur_->set_tcp_nodelay(true);
   serveur_->set_pre_routing_handler([compteur](const httplib::Request &, httplib::Response &) {
     compteur->fetch_add(1);
