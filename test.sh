@@ -8,6 +8,9 @@ if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; then
   bash scripts/install-deps.sh
 fi
 
+# The folder order of docs/architecture.md, in include lines and CMake dependencies.
+python3 scripts/check-layers.py
+
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DVELMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null

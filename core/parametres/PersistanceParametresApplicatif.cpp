@@ -10,9 +10,8 @@
 
 #include "core/donnees/FichierTexte.h"
 #include "core/donnees/XMLUtils.h"
-#include "platform/base/Horloge.h"
-#include "core/objets/QvTickCount.h"
 #include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/QvTickCount.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/parametres/SurveillantModificationFichier.h"
 #include "core/systeme/I_InformationApplication.h"
@@ -21,10 +20,11 @@
 #include "core/texte/Generics_Commun.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
+#include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
+#include "platform/crypto/BCrypt.h"
 #include "platform/systeme/MutexNomme.h"
 #include "platform/systeme/NotificationsDossier.h"
-#include "security/chiffrement/Hachage.h"
 
 RESOURCESTRING(PersistanceParametresApplicatif_RS_OuvertureImpossible_SS,
                u"Impossible d'ouvrir le fichier \"%s\". %s");
@@ -123,8 +123,18 @@ QString TPersistanceParametresApplicatif::NomFichierSauvegarde(const QString &AF
 
 QString TPersistanceParametresApplicatif::NomMutex(const QString &AFichier) {
   const QString complet = QDir::cleanPath(QFileInfo(AFichier).absoluteFilePath());
+  QByteArray texte = QLocale::system().toLower(complet).toUtf8();
+  uint8_t empreinte[16];
+  // The name only has to be the same in every process: the stand-in's one-call hash is enough,
+  // without the hashing layer of security/ that comes after this folder.
+  const NTSTATUS statut =
+      BCryptHash(BCRYPT_MD5_ALG_HANDLE, nullptr, 0, reinterpret_cast<PUCHAR>(texte.data()),
+                 static_cast<ULONG>(texte.size()), empreinte, sizeof empreinte);
+  if (statut != STATUS_SUCCESS) throw Exception(MessageStatutNt(statut));
   return QStringLiteral("Global\\") +
-         EmpreinteMd5EnChaine(CalculerMd5Texte(QLocale::system().toLower(complet)));
+         QString::fromLatin1(
+             QByteArray(reinterpret_cast<const char *>(empreinte), sizeof empreinte).toHex())
+             .toUpper();
 }
 
 TPersistanceParametresApplicatif::TPersistanceParametresApplicatif(

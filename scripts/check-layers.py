@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Checks the folder tiers of docs/architecture.md.
+
+A folder uses only folders of its own tier or of earlier ones, both in its sources (the project's
+own `#include "folder/..."` lines) and in its CMake dependencies (the project targets named by
+velmo_library DEPS and target_link_libraries). Libraries of one tier may use each other, but
+never in a cycle. tools/ may use any library; tests/, bench/ and fuzz/ may use anything; no
+library uses tests/, tools/, bench/ or fuzz/. A library also links, itself, every project library
+whose headers it includes (not only through another one), so that its CMake line says what it uses.
+
+Prints every breach with its file and line and exits with 1 when there is one.
+Usage: scripts/check-layers.py [root]   (root: the source tree, by default this script's parent)
+"""
+import os
+import re
+import sys
+
+# The order of docs/architecture.md: a folder depends only on folders before it (or in its own
+# tier). platform/base comes first, then every other stand-in of platform/.
+TIERS = [
+    ["platform/base"],
+    ["platform"],
+    ["core"],
+    ["security"],
+    ["serialisation"],
+    ["network"],
+    ["drawing"],
+    ["controls"],
+    ["launcher"],
+    ["listgrid"],
+    ["mail"],
+    ["updateclient"],
+    ["admin"],
+    ["apps"],
+]
+# Folders outside the order: they may use every library, and no library may use them.
+FREE = ["tools", "tests", "bench", "fuzz"]
+SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+CMAKE_CALL = re.compile(r"\b(velmo_library|target_link_libraries)\s*\(([^)]*)\)", re.S)
+CMAKE_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "DEPS", "SOURCES_DIR"}
+
+
+def tier_of(path):
+    """The tier index of a path relative to the root, "free" for tools/tests/bench, None when
+    the path is not in a tiered folder."""
+    parts = path.split("/")
+    if parts[0] in FREE:
+        return "free"
+    for index, tier in enumerate(TIERS):
+        for folder in tier:
+            f = folder.split("/")
+            if parts[: len(f)] == f:
+                return index
+    return None
+
+
+def area_of(path):
+    """The folder that is one library: platform/x, core/x, security/x, network/x, or the top
+    folder (serialisation, drawing, ...)."""
+    parts = path.split("/")
+    if parts[0] in ("platform", "core", "security", "network") and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0]
+
+
+def tier_name(index):
+    return "/".join(TIERS[index]) if isinstance(index, int) else "tools/tests/bench/fuzz"
+
+
+def source_files(root):
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        if rel_dir == ".":
+            dirnames[:] = [d for d in dirnames if not d.startswith(".") and not d.startswith("build")]
+            continue
+        dirnames.sort()
+        for name in sorted(filenames):
+            yield rel_dir + "/" + name
+
+
+def check_includes(root, breaches, edges, included):
+    for rel in source_files(root):
+        if not rel.endswith(SOURCE_EXTENSIONS):
+            continue
+        own = tier_of(rel)
+        if own is None or own == "free":
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                target = m.group(1)
+                if "/" not in target or not os.path.exists(os.path.join(root, target)):
+                    continue  # a header of the same folder by its bare name, or not the project's
+                used = tier_of(target)
+                if used is None:
+                    continue
+                if used != "free" and used <= own and area_of(target) != area_of(rel):
+                    included.setdefault(area_of(rel), {}).setdefault(area_of(target), f"{rel}:{number}")
+                if used == "free" or used > own:
+                    breaches.append(
+                        f"{rel}:{number}: includes {target} ({tier_name(used)} comes after "
+                        f"{tier_name(own)})")
+                elif area_of(target) != area_of(rel):
+                    edges.setdefault(area_of(rel), {}).setdefault(area_of(target), f"{rel}:{number}")
+
+
+def cmake_targets(root):
+    """Every project target and the folder it is built from, and every dependency call."""
+    folders = {}
+    calls = []
+    for rel in source_files(root):
+        if not rel.endswith("CMakeLists.txt"):
+            continue
+        folder = rel[: -len("/CMakeLists.txt")]
+        with open(os.path.join(root, rel), encoding="utf-8") as f:
+            text = f.read()
+        text_without_comments = re.sub(r"#[^\n]*", "", text)
+        for m in CMAKE_CALL.finditer(text_without_comments):
+            words = m.group(2).split()
+            if not words:
+                continue
+            line = text_without_comments.count("\n", 0, m.start()) + 1
+            if m.group(1) == "velmo_library":
+                folders[words[0]] = folder
+            calls.append((rel, line, folder, words[0], [w for w in words[1:] if w not in CMAKE_KEYWORDS]))
+        for m in re.finditer(r"\badd_(?:library|executable)\s*\(\s*([A-Za-z0-9_]+)", text_without_comments):
+            folders.setdefault(m.group(1), folder)
+        for m in re.finditer(r"\b(?:velmo_tests|velmo_bench)\s*\(\s*([A-Za-z0-9_]+)", text_without_comments):
+            folders.setdefault(m.group(1), folder)
+    return folders, calls
+
+
+def check_cmake(root, breaches, edges, included):
+    folders, calls = cmake_targets(root)
+    libraries = {}  # the folder of each velmo_library, by area
+    linked = {}     # the project targets each area's library names itself
+    for rel, line, folder, target, deps in calls:
+        if folder.split("/")[0] in FREE:
+            continue
+        area = area_of(folders.get(target, folder) + "/x")
+        if rel.endswith("CMakeLists.txt") and folders.get(target) == folder:
+            libraries.setdefault(area, (target, rel))
+        linked.setdefault(area, set()).update(deps)
+    for area, uses in sorted(included.items()):
+        if area not in libraries:
+            continue
+        target, rel = libraries[area]
+        for used_area, where in sorted(uses.items()):
+            if used_area in libraries and libraries[used_area][0] not in linked.get(area, set()):
+                breaches.append(
+                    f"{rel}: {target} does not link {libraries[used_area][0]} although {where} "
+                    f"includes its headers")
+    for rel, line, folder, target, deps in calls:
+        own_folder = folders.get(target, folder)
+        own = tier_of(own_folder)
+        if own is None or own == "free":
+            continue
+        for dep in deps:
+            if dep not in folders:
+                continue  # Qt, OpenSSL, ...: not a project target
+            used = tier_of(folders[dep])
+            if used is None:
+                continue
+            if used == "free" or used > own:
+                breaches.append(
+                    f"{rel}:{line}: {target} links {dep} of {folders[dep]} ({tier_name(used)} "
+                    f"comes after {tier_name(own)})")
+            elif area_of(folders[dep] + "/x") != area_of(own_folder + "/x"):
+                edges.setdefault(area_of(own_folder + "/x"), {}).setdefault(
+                    area_of(folders[dep] + "/x"), f"{rel}:{line}")
+
+
+def check_cycles(edges, what, breaches):
+    """Folders of one tier may use each other, as long as no folder ends up using itself."""
+    state = {}
+    stack = []
+
+    def visit(node):
+        state[node] = 1
+        stack.append(node)
+        for nxt in sorted(edges.get(node, {})):
+            if state.get(nxt) == 1:
+                cycle = stack[stack.index(nxt):] + [nxt]
+                where = ", ".join(edges[a][b] for a, b in zip(cycle, cycle[1:]))
+                breaches.append(f"cycle of {what}: {' -> '.join(cycle)} ({where})")
+            elif nxt not in state:
+                visit(nxt)
+        stack.pop()
+        state[node] = 2
+
+    for node in sorted(edges):
+        if node not in state:
+            visit(node)
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                           os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    breaches = []
+    include_edges, link_edges, included = {}, {}, {}
+    check_includes(root, breaches, include_edges, included)
+    check_cmake(root, breaches, link_edges, included)
+    check_cycles(include_edges, "includes", breaches)
+    check_cycles(link_edges, "CMake dependencies", breaches)
+    for b in breaches:
+        print(b)
+    if breaches:
+        print(f"check-layers: {len(breaches)} breach(es) of the folder order of docs/architecture.md")
+        return 1
+    print("check-layers: folder order respected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
