@@ -1,19 +1,19 @@
 // The handles of the WinHTTP layer (sessions, connections, requests) with the state each one
 // carries, and the table that turns a caller's HINTERNET into its handle. Internal to the layer.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 
-#include <curl/curl.h>
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/winhttp/Curl.h"
 #include "platform/winhttp/ProxyWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
 
@@ -57,14 +57,11 @@ struct THandle {
 
 struct TSession : THandle {
   TSession() : THandle(TGenre::Session) {}
-  ~TSession() override {
-    if (Partage) curl_share_cleanup(Partage);
-  }
   QString Agent;
   TInfoProxyWinHttp Proxy;
   DWORD Protocoles = 0;  // WINHTTP_OPTION_SECURE_PROTOCOLS; 0: the library's choice
   DWORD FonctionsDesactivees = 0;
-  CURLSH *Partage = nullptr;  // the cookies of the session's requests
+  PCurlPartage Partage;  // the cookies of the session's requests
 };
 
 struct TConnexion : THandle {
@@ -82,12 +79,18 @@ struct TIdentite {
 
 enum class TCertificatClient { NonDefini, Aucun, Defini };
 
+// What the TLS connection opened by one attempt of a request needs from it. The connection's
+// settings own a share of it: the connection may be reused, and renegotiate, after the request
+// that opened it is gone.
+struct TEtatTls {
+  explicit TEtatTls(TCertificatClient mode) : Mode(mode) {}
+  const TCertificatClient Mode;
+  // The server asked for a client certificate that the caller has not chosen.
+  std::atomic<bool> CertificatDemande{false};
+};
+
 struct TRequete : THandle {
   TRequete() : THandle(TGenre::Requete) {}
-  ~TRequete() override {
-    if (Easy) curl_easy_cleanup(Easy);
-    if (Entetes) curl_slist_free_all(Entetes);
-  }
   HINTERNET Self = nullptr;
   std::weak_ptr<TRequete> Moi;
   std::shared_ptr<TConnexion> Connexion;
@@ -101,8 +104,8 @@ struct TRequete : THandle {
   std::optional<TIdentite> IdentiteProxy, IdentiteServeur;
 
   // One exchange (reset by each send).
-  CURL *Easy = nullptr;
-  curl_slist *Entetes = nullptr;
+  PCurl Easy;
+  PCurlListe Entetes;
   QString EntetesAppelant;
   QByteArray UrlUtf8, ProxyUtf8, AgentUtf8;
   bool DansMulti = false;
@@ -118,7 +121,7 @@ struct TRequete : THandle {
   DWORD DisponibleAnnonce = 0;
   bool Prereq = false, NouvelleConnexion = false, EnvoiAnnonce = false;
   bool PauseEnvoi = false, PauseReception = false, RelancerEnvoi = false, RelancerReception = false;
-  bool CertificatDemande = false;
+  std::shared_ptr<TEtatTls> Tls;
   Horloge::time_point DerniereActivite;
   std::optional<Horloge::time_point> EcheanceEnvoi;
   // The answer.
@@ -133,6 +136,9 @@ struct TRequete : THandle {
   qsizetype Disponible = 0;
   bool Termine = false;
   DWORD Erreur = 0;
+  // A failure of the layer itself (a libcurl call refused, an exception in a callback): it ends
+  // the transfer and is what the request reports.
+  DWORD ErreurInterne = 0;
   bool Actif = false;  // running on the worker thread
 };
 

@@ -23,8 +23,9 @@ inline void Patienter() {
 }  // namespace
 
 TMoteur::TMoteur() {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  multi_ = curl_multi_init();
+  erreurInit_ = ErreurAppelCurl(curl_global_init(CURL_GLOBAL_DEFAULT));
+  if (!erreurInit_) multi_.reset(curl_multi_init());
+  if (!multi_ && !erreurInit_) erreurInit_ = ERROR_NOT_ENOUGH_MEMORY;
   thread_ = std::thread([this] { Boucle(); });
 }
 
@@ -33,15 +34,21 @@ TMoteur::~TMoteur() {
     std::lock_guard<std::mutex> l(m_);
     arret_ = true;
   }
-  curl_multi_wakeup(multi_);
+  Reveiller();
   thread_.join();
-  for (auto &r : actifs_) {
-    curl_multi_remove_handle(multi_, r->Easy);
-    r->DansMulti = false;
-  }
-  actifs_.clear();
+  for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) Retirer(r);
   commandes_.clear();
-  curl_multi_cleanup(multi_);
+}
+
+void TMoteur::Reveiller() {
+  if (!multi_) {
+    std::lock_guard<std::mutex> l(m_);
+    sansMulti_.notify_all();
+    return;
+  }
+  // A wake-up that fails only delays the order to the worker's next turn, at most its poll
+  // delay: nothing is lost.
+  (void)ErreurAppelCurl(curl_multi_wakeup(multi_.get()));
 }
 
 TMoteur &Moteur() {
@@ -125,7 +132,10 @@ long ProtocolesCurl(DWORD masque) {
     max = v.second;
     un = true;
   }
-  return un ? (min | max) : static_cast<long>(CURL_SSLVERSION_DEFAULT);
+  if (un) return min | max;
+  // Only SSL versions, which the library no longer speaks: asked for as they are, so that the
+  // library refuses the setting and the request fails instead of going out with another version.
+  return static_cast<long>(masque & 0x20 ? CURL_SSLVERSION_SSLv3 : CURL_SSLVERSION_SSLv2);
 }
 
 }  // namespace
@@ -157,12 +167,11 @@ bool ContientEntete(const QString &entetes, const QString &nom) {
 DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
   // A fresh handle for each attempt (curl_easy_reset keeps some state of the previous one);
   // connections live in the multi handle and are reused all the same.
-  if (r.Easy) curl_easy_cleanup(r.Easy);
-  r.Easy = curl_easy_init();
+  r.Easy.reset(curl_easy_init());
   if (!r.Easy) return ERROR_NOT_ENOUGH_MEMORY;
-  CURL *e = r.Easy;
-  if (r.Entetes) curl_slist_free_all(r.Entetes);
-  r.Entetes = nullptr;
+  r.Entetes.reset();
+  r.Tls = std::make_shared<TEtatTls>(r.ModeCertificat);
+  TReglagesCurl regler(r.Easy.get());
 
   const TConnexion &c = *r.Connexion;
   const TSession &s = *c.Session;
@@ -174,117 +183,119 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
   r.UrlUtf8 = (https ? QByteArrayLiteral("https://") : QByteArrayLiteral("http://")) +
               hote.toUtf8() + ':' + QByteArray::number(port) + EncoderObjet(r.Objet);
 
-  curl_easy_setopt(e, CURLOPT_URL, r.UrlUtf8.constData());
-  curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(
-      e, CURLOPT_HTTP_VERSION,
-      static_cast<long>(r.Version == QLatin1String("HTTP/1.0") ? CURL_HTTP_VERSION_1_0
-                                                               : CURL_HTTP_VERSION_1_1));
+  regler(CURLOPT_URL, r.UrlUtf8.constData());
+  regler(CURLOPT_PRIVATE, &r);
+  regler(CURLOPT_NOSIGNAL, 1L);
+  regler(CURLOPT_PROTOCOLS_STR, "http,https");
+  regler(CURLOPT_PATH_AS_IS, 1L);
+  regler(CURLOPT_HTTP_VERSION,
+         static_cast<long>(r.Version == QLatin1String("HTTP/1.0") ? CURL_HTTP_VERSION_1_0
+                                                                  : CURL_HTTP_VERSION_1_1));
   const DWORD desactivees = r.FonctionsDesactivees | s.FonctionsDesactivees;
   if (!(desactivees & WINHTTP_DISABLE_REDIRECTS)) {
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    regler(CURLOPT_FOLLOWLOCATION, 1L);
+    regler(CURLOPT_MAXREDIRS, 10L);
     // As WinHTTP's default policy: never from HTTPS down to HTTP.
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    regler(CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
   }
-  if (desactivees & WINHTTP_DISABLE_KEEP_ALIVE) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  if (desactivees & WINHTTP_DISABLE_KEEP_ALIVE) regler(CURLOPT_FORBID_REUSE, 1L);
   if (!(desactivees & WINHTTP_DISABLE_COOKIES) && s.Partage) {
-    curl_easy_setopt(e, CURLOPT_SHARE, s.Partage);
-    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+    regler(CURLOPT_SHARE, s.Partage.get());
+    regler(CURLOPT_COOKIEFILE, "");
   }
 
   // Proxy: never from the environment.
   const TInfoProxyWinHttp proxy = r.Proxy ? *r.Proxy : s.Proxy;
   r.ProxyUtf8 = ChoisirProxy(proxy, c.Serveur, https).toUtf8();
-  curl_easy_setopt(e, CURLOPT_PROXY, r.ProxyUtf8.constData());
-  curl_easy_setopt(e, CURLOPT_NOPROXY, "");
-  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 0L);
+  regler(CURLOPT_PROXY, r.ProxyUtf8.constData());
+  regler(CURLOPT_NOPROXY, "");
+  regler(CURLOPT_SUPPRESS_CONNECT_HEADERS, 0L);
 
   r.AgentUtf8 = s.Agent.toUtf8();
-  if (!r.AgentUtf8.isEmpty()) curl_easy_setopt(e, CURLOPT_USERAGENT, r.AgentUtf8.constData());
+  if (!r.AgentUtf8.isEmpty()) regler(CURLOPT_USERAGENT, r.AgentUtf8.constData());
 
   // Headers: the caller's, without the ones libcurl adds of its own accord.
+  QList<QByteArray> lignes;
   for (const QString &l : entetesAppelant.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-    r.Entetes = curl_slist_append(r.Entetes, l.toUtf8().constData());
+    lignes.append(l.toUtf8());
   for (const char *nom : {"Accept", "Expect", "Content-Type"})
     if (!ContientEntete(entetesAppelant, QString::fromLatin1(nom)))
-      r.Entetes = curl_slist_append(r.Entetes, (QByteArray(nom) + ':').constData());
+      lignes.append(QByteArray(nom) + ':');
   if (r.Drapeaux & WINHTTP_FLAG_REFRESH) {
-    r.Entetes = curl_slist_append(r.Entetes, "Pragma: no-cache");
-    r.Entetes = curl_slist_append(r.Entetes, "Cache-Control: no-cache");
+    lignes.append("Pragma: no-cache");
+    lignes.append("Cache-Control: no-cache");
   }
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.Entetes);
+  for (const QByteArray &l : lignes)
+    if (!AjouterLigne(r.Entetes, l.constData())) return ERROR_NOT_ENOUGH_MEMORY;
+  regler(CURLOPT_HTTPHEADER, r.Entetes.get());
 
   // Verb and body.
   const QByteArray verbe = r.Verbe.isEmpty() ? QByteArrayLiteral("GET") : r.Verbe.toUtf8();
   if (r.Total > 0 || verbe == "POST") {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.Total));
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, RappelLecture);
-    curl_easy_setopt(e, CURLOPT_READDATA, &r);
-    curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, RappelPositionnement);
-    curl_easy_setopt(e, CURLOPT_SEEKDATA, &r);
-    if (verbe != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, verbe.constData());
+    regler(CURLOPT_POST, 1L);
+    regler(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.Total));
+    regler(CURLOPT_READFUNCTION, RappelLecture);
+    regler(CURLOPT_READDATA, &r);
+    regler(CURLOPT_SEEKFUNCTION, RappelPositionnement);
+    regler(CURLOPT_SEEKDATA, &r);
+    if (verbe != "POST") regler(CURLOPT_CUSTOMREQUEST, verbe.constData());
   } else if (verbe == "GET") {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    regler(CURLOPT_HTTPGET, 1L);
   } else if (verbe == "HEAD") {
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    regler(CURLOPT_NOBODY, 1L);
   } else {
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, verbe.constData());
+    regler(CURLOPT_CUSTOMREQUEST, verbe.constData());
   }
 
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, RappelEntete);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, RappelEcriture);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
-  curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, RappelSocket);
-  curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &r);
-  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, RappelPrereq);
-  curl_easy_setopt(e, CURLOPT_PREREQDATA, &r);
+  regler(CURLOPT_HEADERFUNCTION, RappelEntete);
+  regler(CURLOPT_HEADERDATA, &r);
+  regler(CURLOPT_WRITEFUNCTION, RappelEcriture);
+  regler(CURLOPT_WRITEDATA, &r);
+  regler(CURLOPT_OPENSOCKETFUNCTION, RappelSocket);
+  regler(CURLOPT_OPENSOCKETDATA, &r);
+  regler(CURLOPT_PREREQFUNCTION, RappelPrereq);
+  regler(CURLOPT_PREREQDATA, &r);
 
   // Time-outs: libcurl's connection time-out covers resolution, connection and handshakes; the
   // send and receive time-outs are watched by the worker thread.
   long connexion = r.Delais.Connexion > 0 ? r.Delais.Connexion : 0;
   if (connexion > 0 && r.Delais.Resolution > 0) connexion += r.Delais.Resolution;
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connexion);
+  regler(CURLOPT_CONNECTTIMEOUT_MS, connexion);
 
   // TLS: the server's certificate is always verified.
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  regler(CURLOPT_SSL_VERIFYPEER, 1L);
+  regler(CURLOPT_SSL_VERIFYHOST, 2L);
+  regler(CURLOPT_CA_CACHE_TIMEOUT, 0L);
   // The system bundle goes into each connection's store from the parse kept above.
-  if (!CheminBundleAutorites().isEmpty()) curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(e, CURLOPT_SSLVERSION, ProtocolesCurl(s.Protocoles));
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, RappelContexteSsl);
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &r);
+  if (!CheminBundleAutorites().isEmpty()) regler(CURLOPT_CAINFO, nullptr);
+  regler(CURLOPT_SSLVERSION, ProtocolesCurl(s.Protocoles));
+  regler(CURLOPT_SSL_CTX_FUNCTION, RappelContexteSsl);
+  regler(CURLOPT_SSL_CTX_DATA, &r);
   if (r.ModeCertificat == TCertificatClient::Defini) {
-    if (r.ClePem.isEmpty()) return ERROR_WINHTTP_CLIENT_CERT_NO_PRIVATE_KEY;
+    if (r.ClePem.isEmpty() && !regler.Erreur()) return ERROR_WINHTTP_CLIENT_CERT_NO_PRIVATE_KEY;
     // Given to libcurl (not only to the TLS context) so that a connection made with another
     // certificate, or none, is never reused for this request.
     curl_blob cert{const_cast<char *>(r.CertificatDer.constData()),
                    static_cast<size_t>(r.CertificatDer.size()), CURL_BLOB_COPY};
     curl_blob cle{const_cast<char *>(r.ClePem.constData()), static_cast<size_t>(r.ClePem.size()),
                   CURL_BLOB_COPY};
-    curl_easy_setopt(e, CURLOPT_SSLCERT_BLOB, &cert);
-    curl_easy_setopt(e, CURLOPT_SSLCERTTYPE, "DER");
-    curl_easy_setopt(e, CURLOPT_SSLKEY_BLOB, &cle);
-    curl_easy_setopt(e, CURLOPT_SSLKEYTYPE, "PEM");
+    regler(CURLOPT_SSLCERT_BLOB, &cert);
+    regler(CURLOPT_SSLCERTTYPE, "DER");
+    regler(CURLOPT_SSLKEY_BLOB, &cle);
+    regler(CURLOPT_SSLKEYTYPE, "PEM");
   }
 
   if (r.IdentiteProxy && !r.ProxyUtf8.isEmpty()) {
-    curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, r.IdentiteProxy->Utilisateur.constData());
-    curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, r.IdentiteProxy->MotDePasse.constData());
-    curl_easy_setopt(e, CURLOPT_PROXYAUTH, SchemaCurl(r.IdentiteProxy->Schema));
+    regler(CURLOPT_PROXYUSERNAME, r.IdentiteProxy->Utilisateur.constData());
+    regler(CURLOPT_PROXYPASSWORD, r.IdentiteProxy->MotDePasse.constData());
+    regler(CURLOPT_PROXYAUTH, SchemaCurl(r.IdentiteProxy->Schema));
   }
   if (r.IdentiteServeur && !(desactivees & WINHTTP_DISABLE_AUTHENTICATION)) {
-    curl_easy_setopt(e, CURLOPT_USERNAME, r.IdentiteServeur->Utilisateur.constData());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, r.IdentiteServeur->MotDePasse.constData());
-    curl_easy_setopt(e, CURLOPT_HTTPAUTH, SchemaCurl(r.IdentiteServeur->Schema));
+    regler(CURLOPT_USERNAME, r.IdentiteServeur->Utilisateur.constData());
+    regler(CURLOPT_PASSWORD, r.IdentiteServeur->MotDePasse.constData());
+    regler(CURLOPT_HTTPAUTH, SchemaCurl(r.IdentiteServeur->Schema));
   }
-  return 0;
+  return regler.Erreur();
 }
 
 }  // namespace
@@ -294,7 +305,14 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
   {
     std::lock_guard<std::mutex> l(r->M);
     if (r->Ferme) return;
-    erreur = Configurer(*r, r->EntetesAppelant);
+    erreur = erreurInit_;
+    if (!erreur) {
+      try {
+        erreur = Configurer(*r, r->EntetesAppelant);
+      } catch (const std::bad_alloc &) {
+        erreur = ERROR_NOT_ENOUGH_MEMORY;
+      }
+    }
     if (erreur) {
       // Stopped before reaching the network: the request may be sent again at once.
       r->Actif = false;
@@ -307,7 +325,10 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
   }
   if (!erreur) {
     actifs_.insert(r);
-    curl_multi_add_handle(multi_, r->Easy);
+    if (const DWORD refus = ErreurAppelCurl(curl_multi_add_handle(multi_.get(), r->Easy.get()))) {
+      Echouer(r, refus);
+      return;
+    }
     r->DansMulti = true;
   }
   Avancer(r);
@@ -315,7 +336,9 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
 
 void TMoteur::Retirer(const std::shared_ptr<TRequete> &r) {
   if (r->DansMulti) {
-    curl_multi_remove_handle(multi_, r->Easy);
+    // Refused only for a handle the multi handle does not hold, or from inside its callbacks,
+    // which the orders never run in: either way libcurl no longer drives it.
+    (void)ErreurAppelCurl(curl_multi_remove_handle(multi_.get(), r->Easy.get()));
     r->DansMulti = false;
   }
   actifs_.erase(r);
@@ -340,12 +363,22 @@ void TMoteur::Relancer(const std::shared_ptr<TRequete> &r) {
     r->DerniereActivite = Horloge::now();
   }
   // Resuming may deliver held data at once, through the callbacks, which take the lock.
-  curl_easy_pause(r->Easy, CURLPAUSE_CONT);
+  if (const DWORD refus = ErreurAppelCurl(curl_easy_pause(r->Easy.get(), CURLPAUSE_CONT)))
+    Echouer(r, refus);
+}
+
+void TMoteur::Echouer(const std::shared_ptr<TRequete> &r, DWORD erreur) {
+  {
+    std::lock_guard<std::mutex> l(r->M);
+    if (!r->ErreurInterne) r->ErreurInterne = erreur;
+  }
+  Terminer(r, CURLE_ABORTED_BY_CALLBACK);
 }
 
 void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
   long codeConnect = 0;
-  curl_easy_getinfo(r->Easy, CURLINFO_HTTP_CONNECTCODE, &codeConnect);
+  if (curl_easy_getinfo(r->Easy.get(), CURLINFO_HTTP_CONNECTCODE, &codeConnect) != CURLE_OK)
+    codeConnect = 0;
   Retirer(r);
   {
     // Both in one step: a caller that asks for the answer meanwhile must find the request
@@ -353,7 +386,9 @@ void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
     std::lock_guard<std::mutex> l(r->M);
     r->Actif = false;
     r->Termine = true;
-    if (r->CertificatDemande) {
+    if (r->ErreurInterne) {
+      r->Erreur = r->ErreurInterne;
+    } else if (r->Tls && r->Tls->CertificatDemande.load()) {
       r->Erreur = ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED;
     } else if (code != CURLE_OK && codeConnect >= 300 && r->Statut == codeConnect) {
       // The proxy refused the tunnel: its answer is the response, as WinHTTP gives it.
@@ -424,39 +459,58 @@ void TMoteur::Boucle() {
       lot.swap(commandes_);
     }
     bool travail = !lot.empty();
-    for (auto &f : lot) f();
-    int enCours = 0;
-    curl_multi_perform(multi_, &enCours);
-    int restants = 0;
-    while (CURLMsg *msg = curl_multi_info_read(multi_, &restants)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      TRequete *brut = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &brut);
-      std::shared_ptr<TRequete> r;
-      for (const auto &a : actifs_)
-        if (a.get() == brut) r = a;
-      if (r) {
-        Terminer(r, msg->data.result);
-        travail = true;
-      }
+    // An order that throws (a caller's status callback that throws, memory that runs out) must
+    // not end this thread: every other request depends on it.
+    for (auto &f : lot)
+      SansException(
+          0, [&] { return f(), 0; }, [](DWORD) {});
+    if (!multi_) {
+      std::unique_lock<std::mutex> l(m_);
+      sansMulti_.wait(l, [&] { return arret_ || !commandes_.empty(); });
+      continue;
     }
-    long prochain = 1000;
-    Surveiller(prochain);
-    long delaiCurl = -1;
-    curl_multi_timeout(multi_, &delaiCurl);
-    if (delaiCurl >= 0) prochain = std::min(prochain, delaiCurl);
-    {
-      std::lock_guard<std::mutex> l(m_);
-      if (!commandes_.empty()) continue;
-      commandesPostees_.store(false, std::memory_order_relaxed);
-    }
-    // A client that just got its answer, or just gave an order, usually gives the next one
-    // within microseconds: catching it awake spares the cost of waking this thread up.
-    if (travail && actifs_.empty() && AttendreCommandeActivement()) continue;
-    eveille_.store(false);
-    if (!commandesPostees_.load())
-      curl_multi_poll(multi_, nullptr, 0, static_cast<int>(prochain), nullptr);
-    eveille_.store(true);
+    SansException(
+        0, [&] { return Conduire(travail), 0; }, [](DWORD) {});
   }
+}
+
+void TMoteur::Conduire(bool &travail) {
+  int enCours = 0;
+  if (const DWORD refus = ErreurAppelCurl(curl_multi_perform(multi_.get(), &enCours)))
+    for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) Echouer(r, refus);
+  int restants = 0;
+  while (CURLMsg *msg = curl_multi_info_read(multi_.get(), &restants)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    TRequete *brut = nullptr;
+    if (curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &brut) != CURLE_OK) continue;
+    std::shared_ptr<TRequete> r;
+    for (const auto &a : actifs_)
+      if (a.get() == brut) r = a;
+    if (r) {
+      Terminer(r, msg->data.result);
+      travail = true;
+    }
+  }
+  long prochain = 1000;
+  Surveiller(prochain);
+  long delaiCurl = -1;
+  if (curl_multi_timeout(multi_.get(), &delaiCurl) == CURLM_OK && delaiCurl >= 0)
+    prochain = std::min(prochain, delaiCurl);
+  {
+    std::lock_guard<std::mutex> l(m_);
+    if (!commandes_.empty()) return;
+    commandesPostees_.store(false, std::memory_order_relaxed);
+  }
+  // A client that just got its answer, or just gave an order, usually gives the next one
+  // within microseconds: catching it awake spares the cost of waking this thread up.
+  if (travail && actifs_.empty() && AttendreCommandeActivement()) return;
+  eveille_.store(false);
+  DWORD refus = 0;
+  if (!commandesPostees_.load())
+    refus = ErreurAppelCurl(
+        curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(prochain), nullptr));
+  eveille_.store(true);
+  if (refus)
+    for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) Echouer(r, refus);
 }
 }  // namespace winhttp_interne

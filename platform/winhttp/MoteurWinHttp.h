@@ -3,11 +3,13 @@
 // the layer.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <set>
 #include <thread>
 
+#include "platform/winhttp/Curl.h"
 #include "platform/winhttp/HandlesWinHttp.h"
 
 namespace winhttp_interne {
@@ -32,7 +34,7 @@ class TMoteur {
     }
     // A worker that is not asleep in its poll sees the order before it sleeps (it reads the flag
     // after clearing its own): the wake-up, a write and a read on a socket pair, is spared.
-    if (!eveille_.load()) curl_multi_wakeup(multi_);
+    if (!eveille_.load()) Reveiller();
   }
 
   bool SurThreadMoteur() const { return std::this_thread::get_id() == thread_.get_id(); }
@@ -44,11 +46,19 @@ class TMoteur {
 
  private:
   void Boucle();
+  // One turn of the transfers: libcurl's progress, the ended transfers, the time-outs, then the
+  // wait for the next event.
+  void Conduire(bool &travail);
+  void Reveiller();
+  // Ends a request with a failure of the layer itself.
+  void Echouer(const std::shared_ptr<TRequete> &r, DWORD erreur);
   void Terminer(const std::shared_ptr<TRequete> &r, CURLcode code);
   void Surveiller(long &prochain);
   bool AttendreCommandeActivement();
 
-  CURLM *multi_ = nullptr;
+  DWORD erreurInit_ = 0;  // libcurl could not be set up: every request fails with it
+  PCurlMulti multi_;
+  std::condition_variable sansMulti_;  // the worker's wait when there is no multi handle
   std::thread thread_;
   std::mutex m_;
   std::deque<std::function<void()>> commandes_;

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include "platform/certstore/CertStore.h"
+#include "platform/winhttp/Curl.h"
 #include "platform/winhttp/HandlesWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
 
@@ -26,21 +27,33 @@ namespace {
 std::mutex GMutexAutorites;
 std::vector<X509 *> GAutorites;
 
-int IndexRequeteSsl() {
-  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+using PEtatTls = std::shared_ptr<TEtatTls>;
+
+void LibererEtatTls(void *, void *etat, CRYPTO_EX_DATA *, int, long, void *) noexcept {
+  delete static_cast<PEtatTls *>(etat);
+}
+
+// Where a connection's TLS settings keep their share of the state of the request that opened it;
+// freed with the settings. -1 when OpenSSL could not give one.
+int IndexEtatTls() {
+  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, LibererEtatTls);
   return index;
 }
 
-int RappelCertificatClient(SSL *ssl, X509 **, EVP_PKEY **) {
+int TraiterCertificatClient(SSL *ssl) {
   SSL_CTX *ctx = SSL_get_SSL_CTX(ssl);
-  auto *r = static_cast<TRequete *>(SSL_CTX_get_ex_data(ctx, IndexRequeteSsl()));
-  if (!r) return 0;
-  std::lock_guard<std::mutex> l(r->M);
-  if (r->ModeCertificat == TCertificatClient::Aucun) return 0;
+  const auto *etat = static_cast<const PEtatTls *>(SSL_CTX_get_ex_data(ctx, IndexEtatTls()));
+  if (!etat || (*etat)->Mode == TCertificatClient::Aucun) return 0;
   // The server asks for a certificate and the caller chose none: stop the handshake here, before
   // anything is sent, so that the caller hears 12044 and decides.
-  r->CertificatDemande = true;
+  (*etat)->CertificatDemande = true;
   return -1;
+}
+
+int RappelCertificatClient(SSL *ssl, X509 **, EVP_PKEY **) noexcept {
+  // -1 stops the handshake; nothing here is expected to throw.
+  return SansException(
+      -1, [&] { return TraiterCertificatClient(ssl); }, [](DWORD) {});
 }
 
 // What tells whether the machine's "ROOT" store may have changed: where it lives, which system
@@ -115,10 +128,10 @@ class TBundleAutorites {
  private:
   TBundleAutorites() {
     // The default that libcurl gives every handle (CURLOPT_CAINFO).
-    if (CURL *e = curl_easy_init()) {
+    if (const PCurl e{curl_easy_init()}) {
       char *chemin = nullptr;
-      if (curl_easy_getinfo(e, CURLINFO_CAINFO, &chemin) == CURLE_OK && chemin) chemin_ = chemin;
-      curl_easy_cleanup(e);
+      if (curl_easy_getinfo(e.get(), CURLINFO_CAINFO, &chemin) == CURLE_OK && chemin)
+        chemin_ = chemin;
     }
   }
   // As libcurl reads the file: certificates and revocation lists of a PEM file.
@@ -158,8 +171,9 @@ const QByteArray &CheminBundleAutorites() {
   return TBundleAutorites::Instance().Chemin();
 }
 
-CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) {
-  auto *ctx = static_cast<SSL_CTX *>(sslctx);
+namespace {
+
+CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
   X509_STORE *magasin = SSL_CTX_get_cert_store(ctx);
   TBundleAutorites::Instance().Ajouter(magasin);
   {
@@ -169,9 +183,26 @@ CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) {
   // The machine's "ROOT" store, checked at each new connection so that a change is seen at once.
   for (const auto &c : RacinesMachine()) X509_STORE_add_cert(magasin, c->Certificat());
   ERR_clear_error();
-  SSL_CTX_set_ex_data(ctx, IndexRequeteSsl(), p);
+  const int index = IndexEtatTls();
+  if (index < 0 || !r.Tls) return CURLE_OUT_OF_MEMORY;
+  auto etat = std::make_unique<PEtatTls>(r.Tls);
+  if (!SSL_CTX_set_ex_data(ctx, index, etat.get())) return CURLE_OUT_OF_MEMORY;
+  (void)etat.release();  // the settings own it now
   SSL_CTX_set_client_cert_cb(ctx, RappelCertificatClient);
   return CURLE_OK;
+}
+
+}  // namespace
+
+CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) noexcept {
+  auto *r = static_cast<TRequete *>(p);
+  return SansException(
+      CURLE_ABORTED_BY_CALLBACK,
+      [&] { return TraiterContexteSsl(static_cast<SSL_CTX *>(sslctx), *r); },
+      [r](DWORD erreur) {
+        std::lock_guard<std::mutex> l(r->M);
+        if (!r->ErreurInterne) r->ErreurInterne = erreur;
+      });
 }
 }  // namespace winhttp_interne
 

@@ -12,6 +12,6 @@ namespace winhttp_interne {
 const QByteArray &CheminBundleAutorites();
 // CURLOPT_SSL_CTX_FUNCTION: puts the trusted authorities into a new connection's store and
 // answers a server's request for a client certificate.
-CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p);
+CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) noexcept;
 
 }  // namespace winhttp_interne

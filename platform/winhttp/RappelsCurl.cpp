@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/MoteurWinHttp.h"
@@ -22,9 +23,17 @@ std::shared_ptr<TRequete> Partager(TRequete *r) {
   return r->Moi.lock();
 }
 
-}  // namespace
+// What a callback's exception leaves to the request it served.
+auto Echec(void *p) {
+  return [r = De(p)](DWORD erreur) {
+    std::lock_guard<std::mutex> l(r->M);
+    if (!r->ErreurInterne) r->ErreurInterne = erreur;
+  };
+}
 
-size_t RappelEntete(char *data, size_t taille, size_t n, void *p) {
+void AnnoncerConnexion(TRequete *r, const struct curl_sockaddr *adresse);
+
+size_t TraiterEntete(char *data, size_t taille, size_t n, void *p) {
   TRequete *r = De(p);
   const size_t lg = taille * n;
   QByteArray ligne(data, static_cast<qsizetype>(lg));
@@ -43,7 +52,7 @@ size_t RappelEntete(char *data, size_t taille, size_t n, void *p) {
   return lg;
 }
 
-size_t RappelEcriture(char *data, size_t taille, size_t n, void *p) {
+size_t TraiterEcriture(char *data, size_t taille, size_t n, void *p) {
   TRequete *r = De(p);
   const size_t lg = taille * n;
   {
@@ -61,7 +70,7 @@ size_t RappelEcriture(char *data, size_t taille, size_t n, void *p) {
   return lg;
 }
 
-size_t RappelLecture(char *dest, size_t taille, size_t n, void *p) {
+size_t TraiterLecture(char *dest, size_t taille, size_t n, void *p) {
   TRequete *r = De(p);
   const size_t max = taille * n;
   size_t copie = 0;
@@ -91,7 +100,7 @@ size_t RappelLecture(char *dest, size_t taille, size_t n, void *p) {
   return copie;
 }
 
-int RappelPositionnement(void *p, curl_off_t offset, int origine) {
+int TraiterPositionnement(void *p, curl_off_t offset, int origine) {
   TRequete *r = De(p);
   std::lock_guard<std::mutex> l(r->M);
   // Only a body given whole to WinHttpSendRequest can be sent again; a body streamed through
@@ -102,32 +111,40 @@ int RappelPositionnement(void *p, curl_off_t offset, int origine) {
   return CURL_SEEKFUNC_OK;
 }
 
-curl_socket_t RappelSocket(void *p, curlsocktype, struct curl_sockaddr *adresse) {
-  TRequete *r = De(p);
+curl_socket_t TraiterSocket(void *p, curlsocktype, struct curl_sockaddr *adresse) {
   const curl_socket_t s =
       ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
   if (s == CURL_SOCKET_BAD) return s;
+  try {
+    AnnoncerConnexion(De(p), adresse);
+  } catch (...) {
+    ::close(s);
+    throw;
+  }
+  return s;
+}
+
+void AnnoncerConnexion(TRequete *r, const struct curl_sockaddr *adresse) {
   char texte[64] = {};
   if (adresse->family == AF_INET)
-    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(&adresse->addr)->sin_addr, texte,
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(&adresse->addr)->sin_addr, texte,
               sizeof texte);
   else if (adresse->family == AF_INET6)
-    inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 *>(&adresse->addr)->sin6_addr, texte,
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 *>(&adresse->addr)->sin6_addr, texte,
               sizeof texte);
   const QString adr = QString::fromLatin1(texte);
   {
     std::lock_guard<std::mutex> l(r->M);
-    if (r->NouvelleConnexion) return s;
+    if (r->NouvelleConnexion) return;
     r->NouvelleConnexion = true;
     Enfiler(*r, {NotifTexte(WINHTTP_CALLBACK_STATUS_RESOLVING_NAME, r->Connexion->Serveur),
                  NotifTexte(WINHTTP_CALLBACK_STATUS_NAME_RESOLVED, adr),
                  NotifTexte(WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER, adr)});
   }
   Livrer(*r);
-  return s;
 }
 
-int RappelPrereq(void *p, char *ipDistante, char *, int, int) {
+int TraiterPrereq(void *p, char *ipDistante, char *, int, int) {
   TRequete *r = De(p);
   {
     std::vector<TNotification> liste;
@@ -147,4 +164,41 @@ int RappelPrereq(void *p, char *ipDistante, char *, int, int) {
   if (auto s = Partager(r)) Avancer(s);
   return CURL_PREREQFUNC_OK;
 }
+}  // namespace
+
+// Each callback's body runs in SansException: what it throws ends the transfer, and the request
+// reports it.
+
+size_t RappelEntete(char *data, size_t taille, size_t n, void *p) noexcept {
+  return SansException<size_t>(
+      0, [&] { return TraiterEntete(data, taille, n, p); }, Echec(p));
+}
+
+size_t RappelEcriture(char *data, size_t taille, size_t n, void *p) noexcept {
+  return SansException<size_t>(
+      0, [&] { return TraiterEcriture(data, taille, n, p); }, Echec(p));
+}
+
+size_t RappelLecture(char *dest, size_t taille, size_t n, void *p) noexcept {
+  return SansException<size_t>(
+      CURL_READFUNC_ABORT, [&] { return TraiterLecture(dest, taille, n, p); }, Echec(p));
+}
+
+int RappelPositionnement(void *p, curl_off_t offset, int origine) noexcept {
+  return SansException<int>(
+      CURL_SEEKFUNC_FAIL, [&] { return TraiterPositionnement(p, offset, origine); }, Echec(p));
+}
+
+curl_socket_t RappelSocket(void *p, curlsocktype genre, struct curl_sockaddr *adresse) noexcept {
+  return SansException<curl_socket_t>(
+      CURL_SOCKET_BAD, [&] { return TraiterSocket(p, genre, adresse); }, Echec(p));
+}
+
+int RappelPrereq(void *p, char *ipDistante, char *ipLocale, int portDistant,
+                 int portLocal) noexcept {
+  return SansException<int>(
+      CURL_PREREQFUNC_ABORT,
+      [&] { return TraiterPrereq(p, ipDistante, ipLocale, portDistant, portLocal); }, Echec(p));
+}
+
 }  // namespace winhttp_interne

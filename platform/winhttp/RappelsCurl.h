@@ -6,11 +6,12 @@
 
 namespace winhttp_interne {
 
-size_t RappelEntete(char *data, size_t taille, size_t n, void *p);
-size_t RappelEcriture(char *data, size_t taille, size_t n, void *p);
-size_t RappelLecture(char *dest, size_t taille, size_t n, void *p);
-int RappelPositionnement(void *p, curl_off_t offset, int origine);
-curl_socket_t RappelSocket(void *p, curlsocktype, struct curl_sockaddr *adresse);
-int RappelPrereq(void *p, char *ipDistante, char *, int, int);
+size_t RappelEntete(char *data, size_t taille, size_t n, void *p) noexcept;
+size_t RappelEcriture(char *data, size_t taille, size_t n, void *p) noexcept;
+size_t RappelLecture(char *dest, size_t taille, size_t n, void *p) noexcept;
+int RappelPositionnement(void *p, curl_off_t offset, int origine) noexcept;
+curl_socket_t RappelSocket(void *p, curlsocktype genre, struct curl_sockaddr *adresse) noexcept;
+int RappelPrereq(void *p, char *ipDistante, char *ipLocale, int portDistant,
+                 int portLocal) noexcept;
 
 }  // namespace winhttp_interne

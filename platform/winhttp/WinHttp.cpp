@@ -48,8 +48,14 @@ HINTERNET WinHttpOpen(const QString &agent, DWORD acces, const QString &proxy,
   auto s = std::make_shared<TSession>();
   s->Agent = agent;
   s->Proxy = {acces, proxy, contournement};
-  s->Partage = curl_share_init();
-  curl_share_setopt(s->Partage, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  s->Partage.reset(curl_share_init());
+  const DWORD refus = s->Partage ? ErreurAppelCurl(curl_share_setopt(
+                                       s->Partage.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE))
+                                 : ERROR_NOT_ENOUGH_MEMORY;
+  if (refus) {
+    SetLastError(refus);
+    return nullptr;
+  }
   return Enregistrer(s);
 }
 
@@ -257,7 +263,7 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
     r->Prereq = r->NouvelleConnexion = r->EnvoiAnnonce = false;
     r->EcheanceEnvoi.reset();
     r->PauseEnvoi = r->PauseReception = r->RelancerEnvoi = r->RelancerReception = false;
-    r->CertificatDemande = false;
+    r->Tls.reset();
     r->Statut = 0;
     r->VersionReponse.clear();
     r->LignesEntetes.clear();
@@ -266,7 +272,7 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
     r->DebutTampon = 0;
     r->Disponible = 0;
     r->Termine = false;
-    r->Erreur = 0;
+    r->Erreur = r->ErreurInterne = 0;
     r->Actif = true;
     r->TexteStatut.clear();
     r->EntetesAppelant = longueurEntetes == DWORD(-1) || longueurEntetes >= DWORD(entetes.size())

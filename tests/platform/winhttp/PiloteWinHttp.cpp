@@ -26,9 +26,20 @@ void TPilote::Rappel(HINTERNET, DWORD_PTR ctx, DWORD statut, void *info, DWORD l
     n.Info = QByteArray(static_cast<const char *>(info), lg);
   else if (statut == WINHTTP_CALLBACK_STATUS_READ_COMPLETE)
     n.Info = QByteArray::number(lg);
-  std::lock_guard<std::mutex> l(p->m_);
-  p->file_.push_back(n);
-  p->cv_.notify_all();
+  std::function<void()> lever;
+  {
+    std::lock_guard<std::mutex> l(p->m_);
+    p->file_.push_back(n);
+    p->cv_.notify_all();
+    if (p->lever_ && statut == p->leverSur_) lever.swap(p->lever_);
+  }
+  if (lever) lever();
+}
+
+void TPilote::LeverSur(DWORD statut, std::function<void()> lever) {
+  std::lock_guard<std::mutex> l(m_);
+  leverSur_ = statut;
+  lever_ = std::move(lever);
 }
 
 bool TPilote::Prendre(TNotif &n, int ms) {
@@ -124,7 +135,9 @@ std::vector<DWORD> TPilote::Fermer() {
   std::vector<DWORD> apres;
   bool fermeture = false;
   TNotif n;
-  while (Prendre(n, fermeture ? 200 : kGardeMs)) {
+  // Only what was delivered before the closing notification was taken is looked at: waiting
+  // longer would not prove that nothing ever follows it.
+  while (Prendre(n, fermeture ? 0 : kGardeMs)) {
     if (fermeture) apres.push_back(n.Statut);
     if (n.Statut == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) fermeture = true;
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -33,8 +34,10 @@ class TPilote {
   TResultat Executer(const QByteArray &corps = {}, const QString &entetes = {},
                      const std::vector<QByteArray> &morceaux = {});
   // Closes the request and waits for its closing notification; returns the notifications
-  // received after the closing one within a short delay (there must be none).
+  // received after the closing one (there must be none).
   std::vector<DWORD> Fermer();
+  // The callback throws what `lever` throws, once, when it receives `statut` (after recording it).
+  void LeverSur(DWORD statut, std::function<void()> lever);
   HINTERNET Requete() const { return requete_; }
 
  private:
@@ -51,6 +54,8 @@ class TPilote {
   std::deque<TNotif> file_;
   char tampon_[8192];
   bool ferme_ = false;
+  DWORD leverSur_ = 0;
+  std::function<void()> lever_;
 };
 
 // A session handle closed at the end of the scope.

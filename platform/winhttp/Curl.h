@@ -1,0 +1,86 @@
+// libcurl as the WinHTTP layer uses it: its handles in owners, every call's answer checked in one
+// place and turned into a WinHTTP error number, and the wrapper that keeps exceptions out of
+// libcurl's C frames. Internal to the layer.
+#pragma once
+#include <memory>
+#include <new>
+
+#include <curl/curl.h>
+
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Types.h"
+#include "platform/winhttp/WinHttp.h"
+
+namespace winhttp_interne {
+
+struct TLibererEasy {
+  void operator()(CURL *e) const noexcept { curl_easy_cleanup(e); }
+};
+struct TLibererMulti {
+  void operator()(CURLM *m) const noexcept { curl_multi_cleanup(m); }
+};
+struct TLibererPartage {
+  void operator()(CURLSH *s) const noexcept { curl_share_cleanup(s); }
+};
+struct TLibererListe {
+  void operator()(curl_slist *l) const noexcept { curl_slist_free_all(l); }
+};
+
+using PCurl = std::unique_ptr<CURL, TLibererEasy>;
+using PCurlMulti = std::unique_ptr<CURLM, TLibererMulti>;
+using PCurlPartage = std::unique_ptr<CURLSH, TLibererPartage>;
+using PCurlListe = std::unique_ptr<curl_slist, TLibererListe>;
+
+// The WinHTTP error for a libcurl call that refused (0 when it accepted): a call libcurl could not
+// carry out for want of memory, or a setting it does not take, which the request cannot do
+// without.
+DWORD ErreurAppelCurl(CURLcode c);
+DWORD ErreurAppelCurl(CURLMcode c);
+DWORD ErreurAppelCurl(CURLSHcode c);
+
+// The settings of one easy handle: each goes to libcurl and is checked; the first one refused
+// stops the others, and its WinHTTP error is what the request reports.
+class TReglagesCurl {
+ public:
+  explicit TReglagesCurl(CURL *e) : e_(e) {}
+  template <class T>
+  TReglagesCurl &operator()(CURLoption option, T valeur) {
+    if (erreur_ == 0) {
+      const CURLcode c = curl_easy_setopt(e_, option, valeur);
+      if (c != CURLE_OK) erreur_ = ErreurReglage(option, c);
+    }
+    return *this;
+  }
+  // 0 while every setting was taken.
+  DWORD Erreur() const { return erreur_; }
+
+ private:
+  static DWORD ErreurReglage(CURLoption option, CURLcode c);
+  CURL *e_;
+  DWORD erreur_ = 0;
+};
+
+// Appends a line to a header list; false (the list kept whole) when memory runs out.
+[[nodiscard]] bool AjouterLigne(PCurlListe &liste, const char *ligne);
+
+// Runs the body of a libcurl or OpenSSL callback. Nothing it throws crosses the C library's
+// frames: the exception is handed to `echec` (the WinHTTP error it stands for) and the callback
+// gives the library its error answer `refus`, which stops the transfer.
+template <class R, class Corps, class Echec>
+R SansException(R refus, Corps &&corps, Echec &&echec) noexcept {
+  DWORD erreur;
+  try {
+    return corps();
+  } catch (const std::bad_alloc &) {
+    erreur = ERROR_NOT_ENOUGH_MEMORY;
+  } catch (...) {
+    erreur = ERROR_WINHTTP_INTERNAL_ERROR;
+  }
+  try {
+    echec(erreur);
+  } catch (...) {
+  }
+  return refus;
+}
+
+}  // namespace winhttp_interne
