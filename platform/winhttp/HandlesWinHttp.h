@@ -13,13 +13,22 @@
 #include <QString>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Horloge.h"
 #include "platform/winhttp/Curl.h"
 #include "platform/winhttp/ProxyWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
 
 namespace winhttp_interne {
 
-using Horloge = std::chrono::steady_clock;
+// The real clock, for what only bounds processor time or gathers notifications (the worker's
+// short spin, the announcement of a request sent). The time-outs a caller sets run on the
+// process clock, Horloge(), which tests replace.
+using HorlogeReelle = std::chrono::steady_clock;
+
+// The process clock's tick count, in milliseconds.
+inline uint64_t Maintenant() {
+  return Horloge().TickCount();
+}
 
 enum class TGenre { Session, Connexion, Requete };
 
@@ -122,8 +131,8 @@ struct TRequete : THandle {
   bool Prereq = false, NouvelleConnexion = false, EnvoiAnnonce = false;
   bool PauseEnvoi = false, PauseReception = false, RelancerEnvoi = false, RelancerReception = false;
   std::shared_ptr<TEtatTls> Tls;
-  Horloge::time_point DerniereActivite;
-  std::optional<Horloge::time_point> EcheanceEnvoi;
+  uint64_t DerniereActivite = 0;  // tick count of the process clock
+  std::optional<HorlogeReelle::time_point> EcheanceEnvoi;
   // The answer.
   int Statut = 0;
   QString VersionReponse, TexteStatut;

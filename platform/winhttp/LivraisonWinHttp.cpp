@@ -70,8 +70,9 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
     const qint64 opt = r->Optionnel.size();
     if (r->EnvoiEnCours) {
       const bool envoye = r->Prereq && r->Consomme >= opt;
-      if (envoye && !r->EcheanceEnvoi) r->EcheanceEnvoi = Horloge::now() + DelaiAnnonceEnvoi;
-      if (r->EntetesPrets || (envoye && (r->Total > opt || Horloge::now() >= *r->EcheanceEnvoi))) {
+      if (envoye && !r->EcheanceEnvoi) r->EcheanceEnvoi = HorlogeReelle::now() + DelaiAnnonceEnvoi;
+      if (r->EntetesPrets ||
+          (envoye && (r->Total > opt || HorlogeReelle::now() >= *r->EcheanceEnvoi))) {
         r->EnvoiEnCours = false;
         if (!r->EnvoiAnnonce) {
           r->EnvoiAnnonce = true;

@@ -319,7 +319,7 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
       r->Termine = true;
       r->Erreur = erreur;
     } else {
-      r->DerniereActivite = Horloge::now();
+      r->DerniereActivite = Maintenant();
       r->Actif = true;
     }
   }
@@ -360,7 +360,7 @@ void TMoteur::Relancer(const std::shared_ptr<TRequete> &r) {
     if (reception) r->PauseReception = false;
     r->RelancerEnvoi = r->RelancerReception = false;
     if (!r->DansMulti || (!envoi && !reception)) return;
-    r->DerniereActivite = Horloge::now();
+    r->DerniereActivite = Maintenant();
   }
   // Resuming may deliver held data at once, through the callbacks, which take the lock.
   if (const DWORD refus = ErreurAppelCurl(curl_easy_pause(r->Easy.get(), CURLPAUSE_CONT)))
@@ -403,17 +403,21 @@ void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
 }
 
 void TMoteur::Surveiller(long &prochain) {
-  const auto maintenant = Horloge::now();
+  const auto maintenantReel = HorlogeReelle::now();
+  const uint64_t maintenant = Maintenant();
+  // A clock other than the system's (a test's manual clock) moves without waking this thread:
+  // a time-out on it is looked at again every few real milliseconds, as its own waits do.
+  const bool horlogeSysteme = dynamic_cast<THorlogeSysteme *>(&Horloge()) != nullptr;
   std::vector<std::shared_ptr<TRequete>> expirees, annonces;
   for (const auto &r : actifs_) {
     std::lock_guard<std::mutex> l(r->M);
     if (r->EnvoiEnCours && r->EcheanceEnvoi) {
-      if (maintenant >= *r->EcheanceEnvoi) {
+      if (maintenantReel >= *r->EcheanceEnvoi) {
         annonces.push_back(r);
       } else {
         prochain = std::min(prochain,
                             static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  *r->EcheanceEnvoi - maintenant)
+                                                  *r->EcheanceEnvoi - maintenantReel)
                                                   .count()) +
                                 1);
       }
@@ -421,15 +425,12 @@ void TMoteur::Surveiller(long &prochain) {
     if (!r->Prereq || r->PauseReception || r->PauseEnvoi) continue;
     const int delai = r->Consomme < r->Total ? r->Delais.Envoi : r->Delais.Reception;
     if (delai <= 0) continue;
-    const auto echeance = r->DerniereActivite + std::chrono::milliseconds(delai);
+    const uint64_t echeance = r->DerniereActivite + static_cast<uint64_t>(delai);
     if (maintenant >= echeance) {
       expirees.push_back(r);
     } else {
-      const long reste = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               echeance - maintenant)
-                                               .count()) +
-                         1;
-      prochain = std::min(prochain, reste);
+      const long reste = static_cast<long>(std::min<uint64_t>(echeance - maintenant, 1000)) + 1;
+      prochain = std::min(prochain, horlogeSysteme ? reste : 2L);
     }
   }
   for (const auto &r : annonces) Avancer(r);
@@ -440,13 +441,13 @@ bool TMoteur::AttendreCommandeActivement() {
   // On a single processor the client cannot give its order meanwhile.
   static const bool plusieursProcesseurs = std::thread::hardware_concurrency() > 1;
   if (!plusieursProcesseurs) return false;
-  const auto fin = Horloge::now() + AttenteActive;
+  const auto fin = HorlogeReelle::now() + AttenteActive;
   do {
     for (int i = 0; i < 64; ++i) {
       if (commandesPostees_.load(std::memory_order_relaxed)) return true;
       Patienter();
     }
-  } while (Horloge::now() < fin);
+  } while (HorlogeReelle::now() < fin);
   return false;
 }
 

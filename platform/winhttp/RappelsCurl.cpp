@@ -39,7 +39,7 @@ size_t TraiterEntete(char *data, size_t taille, size_t n, void *p) {
   QByteArray ligne(data, static_cast<qsizetype>(lg));
   while (ligne.endsWith('\n') || ligne.endsWith('\r')) ligne.chop(1);
   std::lock_guard<std::mutex> l(r->M);
-  r->DerniereActivite = Horloge::now();
+  r->DerniereActivite = Maintenant();
   if (ligne.startsWith("HTTP/")) {
     r->LignesEntetes.clear();
     const QList<QByteArray> parties = ligne.split(' ');
@@ -64,7 +64,7 @@ size_t TraiterEcriture(char *data, size_t taille, size_t n, void *p) {
     r->Tampon.emplace_back(data, static_cast<qsizetype>(lg));
     r->Disponible += static_cast<qsizetype>(lg);
     r->EntetesPrets = true;
-    r->DerniereActivite = Horloge::now();
+    r->DerniereActivite = Maintenant();
   }
   if (auto s = Partager(r)) Avancer(s);
   return lg;
@@ -94,7 +94,7 @@ size_t TraiterLecture(char *dest, size_t taille, size_t n, void *p) {
       return CURL_READFUNC_PAUSE;
     }
     r->Consomme += static_cast<qint64>(copie);
-    r->DerniereActivite = Horloge::now();
+    r->DerniereActivite = Maintenant();
   }
   if (auto s = Partager(r)) Avancer(s);
   return copie;
@@ -150,7 +150,7 @@ int TraiterPrereq(void *p, char *ipDistante, char *, int, int) {
     std::vector<TNotification> liste;
     std::lock_guard<std::mutex> l(r->M);
     r->Prereq = true;
-    r->DerniereActivite = Horloge::now();
+    r->DerniereActivite = Maintenant();
     if (r->NouvelleConnexion)
       liste.push_back(
           NotifTexte(WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER, QString::fromLatin1(ipDistante)));

@@ -26,20 +26,20 @@ void TPilote::Rappel(HINTERNET, DWORD_PTR ctx, DWORD statut, void *info, DWORD l
     n.Info = QByteArray(static_cast<const char *>(info), lg);
   else if (statut == WINHTTP_CALLBACK_STATUS_READ_COMPLETE)
     n.Info = QByteArray::number(lg);
-  std::function<void()> lever;
+  std::function<void()> appel;
   {
     std::lock_guard<std::mutex> l(p->m_);
     p->file_.push_back(n);
     p->cv_.notify_all();
-    if (p->lever_ && statut == p->leverSur_) lever.swap(p->lever_);
+    if (p->appel_ && statut == p->appelSur_) appel.swap(p->appel_);
   }
-  if (lever) lever();
+  if (appel) appel();
 }
 
-void TPilote::LeverSur(DWORD statut, std::function<void()> lever) {
+void TPilote::AppelerSur(DWORD statut, std::function<void()> appel) {
   std::lock_guard<std::mutex> l(m_);
-  leverSur_ = statut;
-  lever_ = std::move(lever);
+  appelSur_ = statut;
+  appel_ = std::move(appel);
 }
 
 bool TPilote::Prendre(TNotif &n, int ms) {

@@ -36,8 +36,9 @@ class TPilote {
   // Closes the request and waits for its closing notification; returns the notifications
   // received after the closing one (there must be none).
   std::vector<DWORD> Fermer();
-  // The callback throws what `lever` throws, once, when it receives `statut` (after recording it).
-  void LeverSur(DWORD statut, std::function<void()> lever);
+  // The callback calls `appel` once, when it receives `statut` (after recording it); what `appel`
+  // throws, the callback throws.
+  void AppelerSur(DWORD statut, std::function<void()> appel);
   HINTERNET Requete() const { return requete_; }
 
  private:
@@ -54,8 +55,8 @@ class TPilote {
   std::deque<TNotif> file_;
   char tampon_[8192];
   bool ferme_ = false;
-  DWORD leverSur_ = 0;
-  std::function<void()> lever_;
+  DWORD appelSur_ = 0;
+  std::function<void()> appel_;
 };
 
 // A session handle closed at the end of the scope.

@@ -91,7 +91,7 @@ TEST(RappelsCurl, UneExceptionPendantUnTransfertLeTermineSansTraverserLibcurl) {
     THandleAuto connexion(
         WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
     TPilote p(Requete(connexion, false));
-    p.LeverSur(c.Statut, c.Lever);
+    p.AppelerSur(c.Statut, c.Lever);
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, c.Erreur);
     EXPECT_EQ(r.Api, API_SEND_REQUEST);

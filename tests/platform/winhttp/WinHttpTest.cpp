@@ -1,8 +1,10 @@
 #include <cstdlib>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "platform/base/Horloge.h"
 #include "platform/certstore/CertStore.h"
 #include "platform/winhttp/ProxyWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
@@ -141,8 +143,16 @@ TEST(WinHttp, FailuresGiveTheWinHttpNumbers) {
     THandleAuto session(Ouvrir());
     THandleAuto connexion(WinHttpConnect(session, c.Serveur, Word(c.Port)));
     TPilote p(Requete(connexion, QStringLiteral("GET"), c.Objet, true));
-    if (c.DelaiReception)
+    // The time-out runs on the process clock: a manual one, moved past the deadline once the
+    // request is sent and waits for the answer.
+    THorlogeManuelle horloge;
+    std::optional<TRemplacementHorloge> remplacement;
+    if (c.DelaiReception) {
       ASSERT_TRUE(WinHttpSetTimeouts(p.Requete(), 0, 60000, 30000, c.DelaiReception));
+      remplacement.emplace(horloge);
+      p.AppelerSur(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
+                   [&] { horloge.Avancer(static_cast<uint64_t>(c.DelaiReception) + 1); });
+    }
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, c.Erreur);
     EXPECT_EQ(r.Api, c.Api);
