@@ -2,7 +2,7 @@
 # Fuzzes the readers of outside bytes and text with libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang). Not part of the tests nor of CI.
 #
-#   ./fuzz.sh [-j <parallel runs>] <target|all> <seconds per target>
+#   ./fuzz.sh [-j <parallel runs>] <target...|all> <seconds per target>
 #
 # Installs clang and its fuzzer runtime when missing, builds in build-fuzz/, seeds each target
 # from fuzz/seeds/<target>/ (and from what the target generates itself), keeps the growing corpus
@@ -17,12 +17,12 @@ if [ "${1:-}" = "-j" ]; then
   paralleles=$2
   shift 2
 fi
-if [ $# -ne 2 ]; then
-  echo "usage: $0 [-j <parallel runs>] <target|all> <seconds>" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 [-j <parallel runs>] <target...|all> <seconds>" >&2
   exit 2
 fi
-cible=$1
-secondes=$2
+demandees=("${@:1:$#-1}")
+secondes=${!#}
 
 # --- what is missing: the project's packages, clang and its fuzzer runtime ---------------------
 if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; then
@@ -46,14 +46,16 @@ build=build-fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DVELMO_FUZZ=ON -DVELMO_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
 mapfile -t toutes < <(sed -n 's/^velmo_fuzz(\([a-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt)
-if [ "$cible" = all ]; then
+if [ "${demandees[*]}" = all ]; then
   cibles=("${toutes[@]}")
 else
-  if [[ ! " ${toutes[*]} " =~ " $cible " ]]; then
-    echo "fuzz: unknown target $cible (targets: ${toutes[*]})" >&2
-    exit 2
-  fi
-  cibles=("$cible")
+  for cible in "${demandees[@]}"; do
+    if [[ ! " ${toutes[*]} " =~ " $cible " ]]; then
+      echo "fuzz: unknown target $cible (targets: ${toutes[*]})" >&2
+      exit 2
+    fi
+  done
+  cibles=("${demandees[@]}")
 fi
 cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-4}" --target "${cibles[@]/#/fuzz_}"
 

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 namespace {
 bool Blanc(QChar c) {
-  return c.unicode() <= u' ';
+  return c.isSpace();
 }
 }  // namespace
 
