@@ -3,8 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include <openssl/evp.h>
-
 #include "network/http/ExceptionWinhttp.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
@@ -108,11 +106,25 @@ bool TConditionFinDAttenteRequeteHttp::EstAtteinte(bool AForcer, bool AArretAppl
 
 // ---- request ---------------------------------------------------------------------------------
 
+// What the status callback of a request reaches: the notifications it queues and the wait it wakes.
+// The layer holds a share of it, released with the closing notification, so that a request may
+// be freed at once without waiting for that notification.
+struct TBoiteNotificationsHttp {
+  explicit TBoiteNotificationsHttp(const ComPtr<IAttente> &AAttente) : Attente(AAttente) {}
+  const ComPtr<IAttente> Attente;
+  std::mutex SectionCritique;
+  std::vector<TypeNotificationCallbackWinHttp> Notifications;
+  std::atomic<bool> NotificationEnAttente{false};
+  // A notification could not be kept (memory exhausted): the exchange cannot go on.
+  std::atomic<bool> NotificationPerdue{false};
+};
+
 TRequeteHttp::TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttente,
                            const QString &AMethode, const QString &AParamUrl, bool AHttps,
                            bool APragmaNoCache, const QString &AVersionHttp)
     : FClient(AClient),
       FAttente(AAttente),
+      FBoite(std::make_shared<TBoiteNotificationsHttp>(AAttente)),
       FTamponReadData(kTailleTamponLecture, '\0'),
       FVersionHttpAttendue(AVersionHttp) {
   TSessionClientsHttp *session = FClient->GetSession();
@@ -134,54 +146,47 @@ TRequeteHttp::TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttent
       TypeInfoAuthHttp auth;
       if (session->DemanderInfoAuthProxy(FProxy, 0, auth, 0)) SetInfoAuthProxy(auth);
     }
-    DWORD_PTR contexte = reinterpret_cast<DWORD_PTR>(this);
+    // The layer's share of the mailbox: the callback releases it with the closing notification.
+    auto part = std::make_unique<std::shared_ptr<TBoiteNotificationsHttp>>(FBoite);
+    DWORD_PTR contexte = reinterpret_cast<DWORD_PTR>(part.get());
     WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CONTEXT_VALUE, &contexte, sizeof contexte);
     WinHttpSetStatusCallbackVerifie(FRequete, &TRequeteHttp::Rappel, kNotificationsRequete);
-    FCallbackActive = true;
+    (void)part.release();
   } catch (...) {
-    if (FRequete) WinHttpCloseHandle(FRequete);
+    if (FRequete) (void)WinHttpCloseHandle(FRequete);
     session->TerminerRequete();
     throw;
   }
 }
 
 TRequeteHttp::~TRequeteHttp() {
-  if (FRequete) {
-    WinHttpCloseHandle(FRequete);
-    if (FCallbackActive) {
-      // No callback may touch this object once it is gone: wait for the closing notification.
-      const ComPtr<IConditionFinDAttente> condition =
-          CreerInterface<IConditionFinDAttente, TConditionFinDAttenteRequeteHttp>(
-              &FNotificationEnAttente, nullptr);
-      bool ferme = false;
-      while (!ferme) {
-        FAttente->Attendre(condition, 0);
-        for (const auto &n : PrendreNotifications())
-          if (n.Genre == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) ferme = true;
-      }
-    }
-  }
+  // Nothing to wait for: the callback reaches only the mailbox, which the layer keeps until the
+  // closing notification.
+  if (FRequete) (void)WinHttpCloseHandle(FRequete);
   FClient->GetSession()->TerminerRequete();
 }
 
-void TRequeteHttp::Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut, void *AInfo,
-                          DWORD ALongueur) {
-  auto *requete = reinterpret_cast<TRequeteHttp *>(AContexte);
-  if (!requete || AHandle != requete->FRequete) return;
-  // Once the flag is set the owner may take the closing notification and free the request: the
-  // wait is held here (its count is atomic) and nothing of the request is touched afterwards.
-  const ComPtr<IAttente> attente = requete->FAttente;
-  {
-    // The flag is set before the queue is released, so the owner never takes this notification
-    // while the flag is still to be written into a request it may have freed meanwhile.
-    std::lock_guard<std::mutex> verrou(requete->FSectionCritique);
-    requete->FNotifications.push_back(
-        {AStatut,
-         AInfo ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
-               : QByteArray()});
-    requete->FNotificationEnAttente.store(true);
+void TRequeteHttp::Rappel(HINTERNET, DWORD_PTR AContexte, DWORD AStatut, void *AInfo,
+                          DWORD ALongueur) noexcept {
+  auto *part = reinterpret_cast<std::shared_ptr<TBoiteNotificationsHttp> *>(AContexte);
+  if (!part) return;
+  if (AStatut == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
+    // The last notification of the handle: the layer's share goes with it.
+    delete part;
+    return;
   }
-  attente->Reveiller();
+  TBoiteNotificationsHttp &boite = **part;
+  try {
+    const QByteArray parametre =
+        AInfo ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
+              : QByteArray();
+    std::lock_guard<std::mutex> verrou(boite.SectionCritique);
+    boite.Notifications.push_back({AStatut, parametre});
+  } catch (...) {
+    boite.NotificationPerdue.store(true);
+  }
+  boite.NotificationEnAttente.store(true);
+  boite.Attente->Reveiller();
 }
 
 void TRequeteHttp::AttendreActivement() const {
@@ -194,7 +199,7 @@ void TRequeteHttp::AttendreActivement() const {
   const auto fin = std::chrono::steady_clock::now() + std::chrono::microseconds(kAttenteActiveUs);
   do {
     for (int i = 0; i < 64; ++i) {
-      if (FNotificationEnAttente.load(std::memory_order_relaxed) ||
+      if (FBoite->NotificationEnAttente.load(std::memory_order_relaxed) ||
           FInterrompue.load(std::memory_order_relaxed))
         return;
 #if defined(__x86_64__) || defined(__i386__)
@@ -205,10 +210,11 @@ void TRequeteHttp::AttendreActivement() const {
 }
 
 std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::PrendreNotifications() {
-  FNotificationEnAttente.store(false);
+  FBoite->NotificationEnAttente.store(false);
+  if (FBoite->NotificationPerdue.load()) throw EOutOfMemory(QStringLiteral("WinHttp"));
   std::vector<TypeNotificationCallbackWinHttp> lot;
-  std::lock_guard<std::mutex> verrou(FSectionCritique);
-  lot.swap(FNotifications);
+  std::lock_guard<std::mutex> verrou(FBoite->SectionCritique);
+  lot.swap(FBoite->Notifications);
   return lot;
 }
 
@@ -280,7 +286,7 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
   };
   Envoyer();
   auto *conditionRequete =
-      Creer<TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, &FInterrompue);
+      Creer<TConditionFinDAttenteRequeteHttp>(&FBoite->NotificationEnAttente, &FInterrompue);
   const ComPtr<IConditionFinDAttente> condition(conditionRequete);
   int renvois = 0;
   bool termine = false;

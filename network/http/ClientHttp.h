@@ -20,6 +20,7 @@
 #include "platform/winhttp/WinHttp.h"
 
 struct ICertificat;
+struct TBoiteNotificationsHttp;
 
 DECLARE_RESOURCESTRING(ClientHttp_RS_RequeteInterrompue);
 DECLARE_RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecteSquid_SS);
@@ -46,6 +47,7 @@ class TSessionClientsHttp {
   virtual void DebuterRequete() {}
   virtual void TerminerRequete() {}
   // The proxy of one request (may be empty); True: the request sets it itself as a named proxy.
+  // An override may wait through AAttente, which on the main thread turns the main loop.
   virtual bool TryGetProxy(const QString &ANomServeur, Word APortTcp, QString &AProxy,
                            const ComPtr<IAttente> &AAttente, bool AHttps) {
     return false;
@@ -118,9 +120,13 @@ class TConditionFinDAttenteRequeteHttp : public TObjetInterfacable, public ICond
 
 class TRequeteHttp {
  public:
+  // Asks the session for the request's proxy (TryGetProxy, with AAttente): an override that waits
+  // through it turns the main loop.
   TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttente, const QString &AMethode,
                const QString &AParamUrl, bool AHttps, bool APragmaNoCache,
                const QString &AVersionHttp = QStringLiteral("HTTP/1.1"));
+  // Closes the request and returns at once: the layer keeps what the status callback reaches
+  // until the closing notification, so nothing is waited for here.
   ~TRequeteHttp();
   TRequeteHttp(const TRequeteHttp &) = delete;
   TRequeteHttp &operator=(const TRequeteHttp &) = delete;
@@ -133,6 +139,9 @@ class TRequeteHttp {
   void DesactiverCookies();
   // The certificate and its private key are presented when the server asks for one.
   void AjouterCertificatClient(const ComPtr<ICertificat> &ACertificat);
+  // Sends the request and reads the whole answer, waiting through the IAttente given at creation.
+  // Turns the main loop. (When that wait is the main thread's message-pumping one; a blocking
+  // wait just blocks.)
   void Executer(const QByteArray &ADonnees = {}, const QString &AEntetesSupplementaires = {},
                 bool AVerifierVersionHttp = true, Cardinal ATailleTotale = 0,
                 const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback = nullptr);
@@ -151,7 +160,7 @@ class TRequeteHttp {
 
  private:
   static void Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut, void *AInfo,
-                     DWORD ALongueur);
+                     DWORD ALongueur) noexcept;
   std::vector<TypeNotificationCallbackWinHttp> PrendreNotifications();
   // Watches the notification flag for a short while before the caller's wait is entered.
   void AttendreActivement() const;
@@ -161,15 +170,12 @@ class TRequeteHttp {
   TClientHttp *FClient;
   HINTERNET FRequete = nullptr;
   ComPtr<IAttente> FAttente;
-  std::vector<TypeNotificationCallbackWinHttp> FNotifications;
-  std::mutex FSectionCritique;
-  std::atomic<bool> FNotificationEnAttente{false};
+  std::shared_ptr<TBoiteNotificationsHttp> FBoite;
   std::atomic<bool> FInterrompue{false};
   QString FProxy;
   QByteArray FTamponReadData;
   QByteArray FTamponWriteData;
   QByteArray FReponse;
-  bool FCallbackActive = false;
   QString FVersionHttpAttendue;
   // The current call of Executer.
   QByteArray FDonnees;

@@ -455,3 +455,57 @@ TEST(ClientHttp, QuickExchangesInARowAllSucceed) {
     }
   }
 }
+
+namespace {
+
+// A blocking wait that counts the times it is entered.
+class TAttenteComptee : public TAttenteBloquante {
+ public:
+  void Attendre(const ComPtr<IConditionFinDAttente> &ACondition, Int64 ADelaiMs) override {
+    ++Entrees;
+    TAttenteBloquante::Attendre(ACondition, ADelaiMs);
+  }
+  std::atomic<int> Entrees{0};
+};
+
+}  // namespace
+
+// Freeing a request waits for nothing (on the main thread it would turn the loop inside a
+// destructor): the closing goes on in the layer, which keeps what its callback reaches.
+TEST(ClientHttp, LibererUneRequeteNAttendRienQuellesQueSoientSesNotificationsEnCours) {
+  auto serveur = ServeurTls(Pki().Serveur);
+  TSessionTest session({});
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur->Port()));
+  struct TCas {
+    const char *Nom;
+    const char *Chemin;
+    bool Executer;
+    bool Interrompre;
+  };
+  const TCas cas[] = {
+      {"never sent", "/texte", false, false},
+      {"after a whole exchange", "/texte", true, false},
+      {"while the answer is still awaited", "/lent?ms=3000", true, true},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    auto *attente = Creer<TAttenteComptee>();
+    const ComPtr<IAttente> ref(attente);
+    const int fins = session.Fins;
+    int entrees = 0;
+    {
+      TRequeteHttp requete(&client, ref, QStringLiteral("GET"), QString::fromLatin1(c.Chemin), true,
+                           false);
+      if (c.Interrompre) requete.Interrompre();
+      if (c.Executer) {
+        if (c.Interrompre)
+          EXPECT_THROW(requete.Executer(), EAbort);
+        else
+          EXPECT_NO_THROW(requete.Executer());
+      }
+      entrees = attente->Entrees.load();
+    }
+    EXPECT_EQ(attente->Entrees.load(), entrees);
+    EXPECT_EQ(session.Fins, fins + 1);
+  }
+}
