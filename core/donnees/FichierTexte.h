@@ -10,6 +10,11 @@
 #include <QString>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/ResourceString.h"
+
+// The messages of a file that cannot be opened or written: "%s" the file, "%s" the system's text.
+DECLARE_RESOURCESTRING(FichierTexte_RS_OuvertureImpossible_SS);
+DECLARE_RESOURCESTRING(FichierTexte_RS_EcritureImpossible_SS);
 
 class TEncoding;
 

@@ -1,19 +1,15 @@
 #include "core/donnees/XMLUtils.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-
-#include <QFile>
-#include <QRandomGenerator>
 
 #include "core/donnees/FichierTexte.h"
 #include "core/texte/Encodage.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Fichiers.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 
@@ -29,9 +25,24 @@ namespace {
 
 const QString DeclarationUtf8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
+// Whether the text opens with the XML declaration: "<?xml" and a blank. Another processing
+// instruction in first place ("<?xml-stylesheet ...?>") is data, never the declaration.
+template <class Ch>
+bool CommenceParDeclaration(std::basic_string_view<Ch> texte) {
+  static const Ch debut[] = {'<', '?', 'x', 'm', 'l', 0};
+  if (texte.size() < 6 || texte.substr(0, 5) != debut) return false;
+  const Ch c = texte[5];
+  return c == Ch(' ') || c == Ch('\t') || c == Ch('\r') || c == Ch('\n');
+}
+
+bool CommenceParDeclaration(const QString &texte) {
+  return CommenceParDeclaration(std::u16string_view(
+      reinterpret_cast<const char16_t *>(texte.utf16()), static_cast<size_t>(texte.size())));
+}
+
 // The declaration of a produced text always names UTF-8.
 QString VerifierDeclaration(const QString &texte) {
-  if (!texte.startsWith(u"<?")) return DeclarationUtf8 + QStringLiteral("\r\n") + texte;
+  if (!CommenceParDeclaration(texte)) return DeclarationUtf8 + QStringLiteral("\r\n") + texte;
   const qsizetype fin = texte.indexOf(u"?>");
   if (fin < 0) return texte;
   const QStringView decl = QStringView(texte).left(fin);
@@ -130,9 +141,50 @@ class TFormateurXml {
     Emettre(indentation_);
   }
 
+  enum class TGenre { Element, Fermante, Commentaire, Instruction, Declaration };
+
+  // Where the markup that opens at `lt` ends (just past its last character), or npos when its
+  // end is not in the text yet. Each kind ends at its own mark, so a ">" or "->" in a comment's
+  // or an instruction's data, or a quoted ">" in an attribute, does not end it early.
+  static size_t FinMarque(V s, size_t lt, TGenre genre) {
+    static const Ch finCommentaire[] = {'-', '-', '>', 0};
+    static const Ch finInstruction[] = {'?', '>', 0};
+    const size_t npos = V::npos;
+    switch (genre) {
+      case TGenre::Commentaire: {
+        const size_t f = s.find(finCommentaire, lt + 4);
+        return f == npos ? npos : f + 3;
+      }
+      case TGenre::Instruction: {
+        const size_t f = s.find(finInstruction, lt + 2);
+        return f == npos ? npos : f + 2;
+      }
+      default: {
+        // Quoted values may hold ">"; a document type declaration holds its internal subset
+        // between brackets, with declarations of its own.
+        Ch guillemet = 0;
+        int crochets = 0;
+        for (size_t i = lt + 1; i < s.size(); ++i) {
+          const Ch c = s[i];
+          if (guillemet) {
+            if (c == guillemet) guillemet = 0;
+          } else if (c == Ch('"') || c == Ch('\'')) {
+            guillemet = c;
+          } else if (genre == TGenre::Declaration && c == Ch('[')) {
+            ++crochets;
+          } else if (genre == TGenre::Declaration && c == Ch(']') && crochets > 0) {
+            --crochets;
+          } else if (c == Ch('>') && crochets == 0) {
+            return i + 1;
+          }
+        }
+        return npos;
+      }
+    }
+  }
+
   void Traiter(bool fin) {
     static const Ch finCData[] = {']', ']', '>', 0};
-    static const Ch finCommentaire[] = {'-', '>', 0};
     const V s(attente_);
     const size_t npos = V::npos, n = s.size();
     size_t pos = debut_;
@@ -146,7 +198,7 @@ class TFormateurXml {
           break;
         }
         if (!(lt + 2 < n && s[lt + 1] == Ch('!') && s[lt + 2] == Ch('['))) break;
-        const size_t f = s.find(finCData, lt);
+        const size_t f = s.find(finCData, lt + 3);
         if (f == npos) {
           if (fin) throw Exception(LoadResString(XMLUtils_RS_BaliseNonFermee));
           attendre = true;
@@ -154,6 +206,8 @@ class TFormateurXml {
         }
         lt = s.find(Ch('<'), f + 3);
       }
+      // "<!--" takes four characters to tell from another declaration.
+      if (!attendre && lt != npos && !fin && lt + 3 >= n && s[lt + 1] == Ch('!')) attendre = true;
       if (attendre) {
         examine_ = lt;
         break;
@@ -168,21 +222,28 @@ class TFormateurXml {
         pos = n;
         break;
       }
-      size_t finBalise;
-      const bool commentaire = lt + 2 < n && s[lt + 1] == Ch('!') && s[lt + 2] == Ch('-');
-      const size_t f = commentaire ? s.find(finCommentaire, lt + 3) : s.find(Ch('>'), lt + 1);
-      if (f == npos) {
+      const Ch apres = lt + 1 < n ? s[lt + 1] : Ch(0);
+      TGenre genre = TGenre::Element;
+      if (apres == Ch('/'))
+        genre = TGenre::Fermante;
+      else if (apres == Ch('?'))
+        genre = TGenre::Instruction;
+      else if (apres == Ch('!'))
+        genre = lt + 3 < n && s[lt + 2] == Ch('-') && s[lt + 3] == Ch('-') ? TGenre::Commentaire
+                                                                           : TGenre::Declaration;
+      const size_t finBalise = FinMarque(s, lt, genre);
+      if (finBalise == npos) {
         if (fin)
-          throw Exception(LoadResString(commentaire ? XMLUtils_RS_CommentaireNonFerme
-                                                    : XMLUtils_RS_BaliseNonFermee));
+          throw Exception(LoadResString(genre == TGenre::Commentaire
+                                            ? XMLUtils_RS_CommentaireNonFerme
+                                            : XMLUtils_RS_BaliseNonFermee));
         examine_ = lt;
         break;
       }
-      finBalise = f + (commentaire ? 2 : 1);
       // Blanks between tags are layout and go; the text of a value is data and stays whole,
       // including a value made only of blanks (between an opening tag and its closing tag).
       const V texte = s.substr(pos, lt - pos);
-      const bool fermante = lt + 1 < n && s[lt + 1] == Ch('/');
+      const bool fermante = genre == TGenre::Fermante;
       if (!texte.empty() && (!EstBlancV(texte) || (niveauOuvert_ && fermante))) Emettre(texte);
       const V balise = s.substr(lt, finBalise - lt);
       if (fermante) {
@@ -193,9 +254,8 @@ class TFormateurXml {
         else
           NouvelleLigne();
       } else {
-        const Ch avantFin = balise.size() >= 2 ? balise[balise.size() - 2] : Ch(0);
         if (!sortieVide_) NouvelleLigne();
-        if (avantFin == Ch('?') || avantFin == Ch('-') || avantFin == Ch('/')) {
+        if (genre != TGenre::Element || balise[balise.size() - 2] == Ch('/')) {
           niveauOuvert_ = false;
         } else {
           ++niveau_;
@@ -253,58 +313,57 @@ QString TXMLUtils::DocumentEnChaine(const TDomDocument &document, bool formater)
 
 void TXMLUtils::SauverDocument(const TDomDocument &document, const QString &fichier) {
   // DocumentEnChaine(document, true) as UTF-8, formatted and written piece by piece into a new
-  // file, which then takes the place of the old one.
-  const QString provisoire =
-      fichier + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                              QLatin1Char('0'));
-  try {
-    TFichierTexte f(provisoire, TFichierTexte::TMode::Creation);
-    std::string tampon;
-    bool premier = true;
-    auto vider = [&] {
-      if (premier) {
-        // The declaration is the first tag: it is whole in the first piece written.
-        QByteArray tete;
-        size_t suite = 0;
-        if (tampon.rfind("<?", 0) == 0 && tampon.find("?>") != std::string::npos) {
-          const size_t fin = tampon.find("?>") + 2;
-          tete = VerifierDeclaration(QString::fromUtf8(tampon.data(), static_cast<qsizetype>(fin)))
-                     .toUtf8();
-          suite = fin;
-        } else if (tampon.rfind("<?", 0) != 0) {
-          tete = (DeclarationUtf8 + QStringLiteral("\r\n")).toUtf8();
-        }
-        f.EcrireOctets(
-            {TEncoding::UTF8()->GetPreamble(), tete,
-             QByteArrayView(tampon.data() + suite, static_cast<qsizetype>(tampon.size() - suite))});
-        premier = false;
-      } else {
-        f.EcrireSuite(QByteArrayView(tampon.data(), static_cast<qsizetype>(tampon.size())));
+  // file (with the mode of the one it replaces), which then takes the place of the old one. Any
+  // failure, a raising formatter included, abandons the new file and leaves the old one.
+  TRemplacementFichier f(fichier);
+  auto verifier = [&f, &fichier] {
+    if (f.Erreur() == 0) return;
+    const QString raison = SysErrorMessage(ErreurDepuisErrno(f.Erreur()));
+    if (f.PendantEcriture())
+      throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier, raison));
+    throw EFOpenError(Format(FichierTexte_RS_OuvertureImpossible_SS, fichier, raison));
+  };
+  verifier();
+  std::string tampon;
+  bool premier = true;
+  auto vider = [&] {
+    if (premier) {
+      // The declaration is the first tag: it is whole in the first piece written.
+      QByteArray tete;
+      size_t suite = 0;
+      const bool declaration = CommenceParDeclaration(std::string_view(tampon));
+      if (declaration && tampon.find("?>") != std::string::npos) {
+        const size_t fin = tampon.find("?>") + 2;
+        tete = VerifierDeclaration(QString::fromUtf8(tampon.data(), static_cast<qsizetype>(fin)))
+                   .toUtf8();
+        suite = fin;
+      } else if (!declaration) {
+        tete = (DeclarationUtf8 + QStringLiteral("\r\n")).toUtf8();
       }
-      tampon.clear();
-    };
-    TFormateurXml<char> formateur([&](std::string_view v) {
-      tampon.append(v);
-      if (tampon.size() >= 256 * 1024) vider();
-    });
-    document.EcrireXml([&](const char *octets, size_t taille) {
-      formateur.Ajouter(std::string_view(octets, taille));
-    });
-    formateur.Terminer();
-    vider();
-    f.Synchroniser();
-  } catch (...) {
-    QFile::remove(provisoire);
-    throw;
-  }
-  const QByteArray cible = QFile::encodeName(fichier), temp = QFile::encodeName(provisoire);
-  struct stat st;
-  if (::stat(cible.constData(), &st) == 0) ::chmod(temp.constData(), st.st_mode & 07777);
-  if (::rename(temp.constData(), cible.constData()) != 0) {
-    const int e = errno;
-    QFile::remove(provisoire);
+      f.Ecrire(TEncoding::UTF8()->GetPreamble());
+      f.Ecrire(tete);
+      f.Ecrire(
+          QByteArrayView(tampon.data() + suite, static_cast<qsizetype>(tampon.size() - suite)));
+      premier = false;
+    } else {
+      f.Ecrire(QByteArrayView(tampon.data(), static_cast<qsizetype>(tampon.size())));
+    }
+    tampon.clear();
+    verifier();
+  };
+  TFormateurXml<char> formateur([&](std::string_view v) {
+    tampon.append(v);
+    if (tampon.size() >= 256 * 1024) vider();
+  });
+  document.EcrireXml([&](const char *octets, size_t taille) {
+    formateur.Ajouter(std::string_view(octets, taille));
+  });
+  formateur.Terminer();
+  vider();
+  if (f.Valider() != 0) {
+    if (f.PendantEcriture()) verifier();
     throw EWriteError(Format(XMLUtils_RS_RemplacementImpossible_SS, fichier,
-                             SysErrorMessage(ErreurDepuisErrno(e))));
+                             SysErrorMessage(ErreurDepuisErrno(f.Erreur()))));
   }
 }
 

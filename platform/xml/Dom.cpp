@@ -721,9 +721,12 @@ std::vector<TDomNode> TDomNode::SelectNodes(const QString &xpath) const {
     throw EDOMError(Format(Dom_RS_XPathInvalide_SS, xpath, raison));
   }
   std::vector<TDomNode> r;
-  if (res->type == XPATH_NODESET && res->nodesetval) {
-    r.reserve(static_cast<size_t>(res->nodesetval->nodeNr));
-    for (int i = 0; i < res->nodesetval->nodeNr; ++i) {
+  if (res->type == XPATH_NODESET) {
+    // libxml2 gives an empty selection as no set at all for some steps (text(), node(), an
+    // attribute): it is still a selection, of nothing.
+    const int nombre = res->nodesetval ? res->nodesetval->nodeNr : 0;
+    r.reserve(static_cast<size_t>(nombre));
+    for (int i = 0; i < nombre; ++i) {
       xmlNodePtr t = res->nodesetval->nodeTab[i];
       if (t->type == XML_NAMESPACE_DECL) continue;  // not a node of the tree
       r.push_back(TDomNode(doc_, t));

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,10 @@
 #include "tests/support/TestEnv.h"
 
 namespace {
+
+QStringList Fichiers(const QString &dossier) {
+  return QDir(dossier).entryList(QDir::Files | QDir::Hidden);
+}
 
 TEST(XMLUtils, FormaterXMLDisposition) {
   struct Cas {
@@ -26,6 +31,20 @@ TEST(XMLUtils, FormaterXMLDisposition) {
       {QStringLiteral("<a>\r\n  <b>  x  </b>\n <c> </c>\r\n</a>"),
        QStringLiteral("<a>\r\n\t<b>  x  </b>\r\n\t<c> </c>\r\n</a>")},
       {QStringLiteral("<a><![CDATA[<b>]]></a>"), QStringLiteral("<a><![CDATA[<b>]]></a>")},
+      // Each markup ends at its own mark, and what it holds is never laid out again.
+      {QStringLiteral("<a><?pi x > </b> <c>?></a>"),
+       QStringLiteral("<a>\r\n\t<?pi x > </b> <c>?>\r\n</a>")},
+      {QStringLiteral("<a><!-- x -> </b> <c> --></a>"),
+       QStringLiteral("<a>\r\n\t<!-- x -> </b> <c> -->\r\n</a>")},
+      {QStringLiteral("<a><!--\n  <b>\n--><c/></a>"),
+       QStringLiteral("<a>\r\n\t<!--\n  <b>\n-->\r\n\t<c/>\r\n</a>")},
+      {QStringLiteral("<a><![CDATA[ ]> </b> ]]></a>"),
+       QStringLiteral("<a><![CDATA[ ]> </b> ]]></a>")},
+      {QStringLiteral("<a x='1>2' y=\"/>\"><b/></a>"),
+       QStringLiteral("<a x='1>2' y=\"/>\">\r\n\t<b/>\r\n</a>")},
+      {QStringLiteral("<a-><b-/></a->"), QStringLiteral("<a->\r\n\t<b-/>\r\n</a->")},
+      {QStringLiteral("<!DOCTYPE a [<!ELEMENT a ANY>]><a/>"),
+       QStringLiteral("<!DOCTYPE a [<!ELEMENT a ANY>]>\r\n<a/>")},
   };
   for (const Cas &c : cas) {
     const QString f = TXMLUtils::FormaterXML(c.entree);
@@ -74,6 +93,10 @@ TEST(XMLUtils, DeclarationToujoursUtf8) {
        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r/>")},
       {QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><r/>"),
        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<r/>")},
+      // Another instruction in first place is not the declaration, and keeps what it says.
+      {QStringLiteral("<?xml-stylesheet href=\"s.xsl\" encoding=\"latin1\"?><r/>"),
+       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<?xml-stylesheet "
+                      "href=\"s.xsl\" encoding=\"latin1\"?>\r\n<r/>")},
   };
   for (const Cas &c : cas)
     EXPECT_EQ(TXMLUtils::DocumentEnChaine(TDomDocument::ChargerXml(c.xml), true), c.debut)
@@ -208,6 +231,63 @@ TEST(XMLUtils, UneSauvegardeRateeLaisseLAncienFichier) {
   ASSERT_TRUE(apres.open(QIODevice::ReadOnly));
   EXPECT_EQ(apres.readAll(), ancien);
   EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{QStringLiteral("config.xcfg")});
+}
+
+TEST(XMLUtils, SelectionVideParXPathDonneLeDefaut) {
+  // Steps that select nothing gave libxml2's empty answer, taken for "not a node-set".
+  const TDomNode r = TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("ROOT")).DocumentElement();
+  EXPECT_EQ(TXMLUtils::ValeurInt(r, QStringLiteral("Options/@Largeur"), 7), 7);
+  for (const char *xpath : {"Options/@Largeur", "Options/text()", "Options/node()", "@absent",
+                            "text()", "node()", "comment()", "processing-instruction()", "//@x"}) {
+    SCOPED_TRACE(xpath);
+    EXPECT_EQ(TXMLUtils::ValeurTexte(r, QString::fromUtf8(xpath), QStringLiteral("d")), u"d");
+    EXPECT_FALSE(NoeudXPathExiste(r, QString::fromUtf8(xpath)));
+    EXPECT_TRUE(r.SelectNodes(QString::fromUtf8(xpath)).empty());
+  }
+  // An expression that is no selection at all is still refused.
+  EXPECT_TRUE(testenv::MessageLeve([&] {
+                r.SelectNodes(QStringLiteral("count(*)"));
+              }).startsWith(u"Expression XPath incorrecte"));
+}
+
+TEST(XMLUtils, CommentairesEtInstructionsSauvesTelsQuels) {
+  // A comment or an instruction holding "->" or ">" then a closing tag made every save of the
+  // file fail ("Trop de balises fermantes"); otherwise its data got line breaks and tabs.
+  const QString xml = QStringLiteral(
+      "<?xml-stylesheet href=\"s.xsl\" encoding=\"latin1\"?>"
+      "<ROOT><!-- flèche -> </Options> <x> --><Options><?pi a > </ROOT> ?><n>1</n></Options>"
+      "</ROOT>");
+  const TDomDocument d = TDomDocument::ChargerXml(xml);
+  const QString dossier = testenv::NouveauDossier();
+  const QString fichier = dossier + QStringLiteral("/params.xcfg");
+  TXMLUtils::SauverDocument(d, fichier);
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "\xEF\xBB\xBF" + TXMLUtils::DocumentEnChaine(d, true).toUtf8());
+  f.close();
+  const TDomDocument relu = TDomDocument::ChargerFichier(fichier);
+  const TDomNode racine = relu.DocumentElement();
+  EXPECT_EQ(racine.FirstChild().NodeValue(), QStringLiteral(" flèche -> </Options> <x> "));
+  EXPECT_EQ(racine.SelectNode(QStringLiteral("Options/processing-instruction()")).NodeValue(),
+            QStringLiteral("a > </ROOT> "));
+  EXPECT_EQ(TXMLUtils::ValeurInt(racine, QStringLiteral("Options/n"), 0), 1);
+  const TDomNode stylesheet =
+      relu.SelectNode(QStringLiteral("/processing-instruction('xml-stylesheet')"));
+  ASSERT_TRUE(stylesheet);
+  EXPECT_EQ(stylesheet.NodeValue(), QStringLiteral("href=\"s.xsl\" encoding=\"latin1\""));
+  EXPECT_EQ(relu.AsNode().FirstChild().NodeName(), u"xml") << "the declaration comes first";
+  EXPECT_EQ(Fichiers(dossier), QStringList{QStringLiteral("params.xcfg")});
+}
+
+TEST(XMLUtils, LaSauvegardeGardeLeModeDuFichier) {
+  const QString dossier = testenv::NouveauDossier();
+  const QString fichier = dossier + QStringLiteral("/prive.xcfg");
+  TXMLUtils::SauverDocument(TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("a")), fichier);
+  ASSERT_EQ(::chmod(QFile::encodeName(fichier).constData(), 0600), 0);
+  TXMLUtils::SauverDocument(TXMLUtils::NouveauDocumentAvecRacine(QStringLiteral("b")), fichier);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(fichier).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace
