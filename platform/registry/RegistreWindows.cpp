@@ -67,6 +67,11 @@ bool DecouperChemin(const QString &chemin, QStringList &niveaux) {
 // ---------------------------------------------------------------------------------------------
 // The hive file: JSON, one object per key with its values and sub-keys.
 
+// The deepest key a hive file can hold. Qt's JSON reader refuses nesting beyond 1024, and each
+// key takes two levels (its object and the list of its sub-keys) below the document's two: a
+// deeper key would be saved and then make the whole hive unreadable. Windows allows 512.
+constexpr qsizetype ProfondeurMaxCle = 510;
+
 QJsonObject NoeudEnJson(const TNoeudCle &n) {
   QJsonObject o;
   o.insert(QStringLiteral("nom"), n.Nom);
@@ -97,7 +102,7 @@ QJsonObject NoeudEnJson(const TNoeudCle &n) {
 }
 
 bool NoeudDepuisJson(const QJsonObject &o, TNoeudCle &n, int profondeur) {
-  if (profondeur > 512) return false;
+  if (profondeur > ProfondeurMaxCle) return false;
   n.Nom = o.value(QStringLiteral("nom")).toString();
   for (const QJsonValue &jv : o.value(QStringLiteral("valeurs")).toArray()) {
     if (!jv.isObject()) return false;
@@ -276,7 +281,9 @@ DWORD Sauver(TRuche &r) {
   o.insert(QStringLiteral("format"), QStringLiteral("velmo-registre"));
   o.insert(QStringLiteral("version"), 1);
   o.insert(QStringLiteral("racine"), NoeudEnJson(*r.Racine));
-  const QByteArray contenu = QJsonDocument(o).toJson(QJsonDocument::Indented);
+  // Compact: an indented file grows with the square of the keys' depth (7 MB for one key 510
+  // levels deep). The reader takes either form, so older indented hives still load.
+  const QByteArray contenu = QJsonDocument(o).toJson(QJsonDocument::Compact);
   bool pendantEcriture = false;
   if (const int e = RemplacerFichier(r.Fichier, contenu, r.Machine ? 0644 : 0600, &pendantEcriture))
     return pendantEcriture ? (e == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE)
@@ -420,6 +427,9 @@ LSTATUS RegCreateKeyEx(HKEY hKey, const QString &subKey, REGSAM samDesired, HKEY
   if (!EstRuche(hKey) && !(base.Droits & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
   QStringList niveaux;
   if (!DecouperChemin(subKey, niveaux)) return ERROR_BADKEY;
+  // Refused before anything is written: the hive must stay readable. Windows answers a key
+  // beyond the registry's limits (a name too long, a tree too deep) with an invalid parameter.
+  if (base.Chemin.size() + niveaux.size() > ProfondeurMaxCle) return ERROR_INVALID_PARAMETER;
   bool cree = false;
   const DWORD e = Modifier(base, [&](TNoeudCle &n, bool &modifie) -> DWORD {
     TNoeudCle *cur = &n;

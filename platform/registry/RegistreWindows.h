@@ -69,7 +69,9 @@ constexpr DWORD ERROR_KEY_DELETED = 1018;  // the open key was deleted meanwhile
 
 // Opens an existing key below hKey (a hive or an open key). *result is 0 on failure.
 LSTATUS RegOpenKeyEx(HKEY hKey, const QString &subKey, REGSAM samDesired, HKEY *result);
-// Opens the key, creating it and its missing parents. disposition may be null.
+// Opens the key, creating it and its missing parents. disposition may be null. A key more than
+// 510 levels below its hive is refused with ERROR_INVALID_PARAMETER (the hive file could not be
+// read back).
 LSTATUS RegCreateKeyEx(HKEY hKey, const QString &subKey, REGSAM samDesired, HKEY *result,
                        DWORD *disposition = nullptr);
 LSTATUS RegCloseKey(HKEY hKey);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/registry/Registry.h"
@@ -299,8 +300,8 @@ TEST_F(Registre, AChangeIsMadeOnTheHiveAsItIsOnDisk) {
   QFile f(fichier);
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
   QByteArray texte = f.readAll();
-  ASSERT_TRUE(texte.contains("\"dword\": 1"));
-  texte.replace("\"dword\": 1", "\"dword\": 2");
+  ASSERT_TRUE(texte.contains("\"dword\":1"));
+  texte.replace("\"dword\":1", "\"dword\":2");
   ASSERT_TRUE(f.seek(0));
   ASSERT_EQ(f.write(texte), texte.size());
   f.close();
@@ -315,3 +316,86 @@ TEST_F(Registre, AChangeIsMadeOnTheHiveAsItIsOnDisk) {
 }
 
 }  // namespace
+
+namespace {
+QString Niveaux(int n) {
+  QStringList l;
+  for (int i = 0; i < n; ++i) l << QStringLiteral("N");
+  return l.join(u'\\');
+}
+}  // namespace
+
+// A key too deep for the hive file was saved, and from then on the whole hive answered 1009.
+TEST_F(Registre, UneCleTropProfondeEstRefuseeSansToucherLaRuche) {
+  const QString fichier = FichierRuche(HKEY_CURRENT_USER);
+  HKEY profonde = 0;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, Niveaux(510), KEY_ALL_ACCESS, &profonde),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueEx(profonde, QStringLiteral("v"), REG_DWORD, OctetsDwordRegistre(7)),
+            ERROR_SUCCESS);
+  // The file grows with the depth, not with its square (7.3 MB indented).
+  EXPECT_LT(QFileInfo(fichier).size(), 64 * 1024);
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray avant = f.readAll();
+  f.close();
+
+  HKEY moitie = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, Niveaux(300), KEY_ALL_ACCESS, &moitie), ERROR_SUCCESS);
+  struct Cas {
+    const char *quoi;
+    HKEY base;
+    int niveaux;
+    LSTATUS attendu;
+  } cas[] = {
+      {"one level too deep from the hive", HKEY_CURRENT_USER, 511, ERROR_INVALID_PARAMETER},
+      {"far too deep from the hive", HKEY_CURRENT_USER, 2000, ERROR_INVALID_PARAMETER},
+      {"one level too deep below an open key", moitie, 211, ERROR_INVALID_PARAMETER},
+      {"one level below the deepest key", profonde, 1, ERROR_INVALID_PARAMETER},
+      {"the deepest key, opened again", moitie, 210, ERROR_SUCCESS},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.quoi);
+    HKEY h = 0;
+    DWORD disposition = 0;
+    EXPECT_EQ(RegCreateKeyEx(c.base, Niveaux(c.niveaux), KEY_ALL_ACCESS, &h, &disposition),
+              c.attendu);
+    if (h) RegCloseKey(h);
+  }
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), avant);
+  f.close();
+
+  // A change re-reads the hive from its file first: the file still loads, deep value included.
+  ASSERT_EQ(
+      RegSetValueEx(HKEY_CURRENT_USER, QStringLiteral("w"), REG_DWORD, OctetsDwordRegistre(1)),
+      ERROR_SUCCESS);
+  QByteArray d;
+  EXPECT_EQ(RegQueryValueEx(profonde, QStringLiteral("v"), nullptr, &d), ERROR_SUCCESS);
+  EXPECT_EQ(d, OctetsDwordRegistre(7));
+  RegCloseKey(moitie);
+  RegCloseKey(profonde);
+}
+
+// Hives written indented by earlier versions still load.
+TEST_F(Registre, UneRucheIndenteeSeLitToujours) {
+  QFile f(FichierRuche(HKEY_CURRENT_USER));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "{\n    \"format\": \"velmo-registre\",\n    \"racine\": {\n        \"cles\": [\n"
+      "            {\n                \"cles\": [\n                ],\n"
+      "                \"nom\": \"Software\",\n                \"valeurs\": [\n"
+      "                    {\n                        \"nom\": \"Nom\",\n"
+      "                        \"texte\": \"\u00e9t\u00e9\",\n"
+      "                        \"type\": 1\n                    }\n"
+      "                ]\n            }\n        ],\n        \"nom\": \"\",\n"
+      "        \"valeurs\": [\n        ]\n    },\n    \"version\": 1\n}\n");
+  f.close();
+  HKEY h = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), KEY_READ, &h),
+            ERROR_SUCCESS);
+  QByteArray d;
+  ASSERT_EQ(RegQueryValueEx(h, QStringLiteral("Nom"), nullptr, &d), ERROR_SUCCESS);
+  EXPECT_EQ(ChaineDepuisOctetsRegistre(d), QStringLiteral("été"));
+  RegCloseKey(h);
+}
