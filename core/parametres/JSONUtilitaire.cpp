@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -30,18 +32,100 @@ const TJSONValue *Trouver(const TJSONObject *AJSON, const QString &AChemin) {
   return courant;
 }
 
+// The reader of the JSON library builds the tree without recursion, but writing it out recurses
+// once per level: a text of ten thousand nested arrays would overflow the stack there. The
+// reading stops at this depth, far beyond what any exchange holds.
+class TLecteurBorne {
+ public:
+  using TDom = nlohmann::detail::json_sax_dom_parser<TJSONValue>;
+  using number_integer_t = TJSONValue::number_integer_t;
+  using number_unsigned_t = TJSONValue::number_unsigned_t;
+  using number_float_t = TJSONValue::number_float_t;
+  using string_t = TJSONValue::string_t;
+  using binary_t = TJSONValue::binary_t;
+
+  explicit TLecteurBorne(TJSONValue &racine) : dom_(racine, false) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(number_float_t v, const string_t &s) { return dom_.number_float(v, s); }
+  bool string(string_t &v) { return dom_.string(v); }
+  bool binary(binary_t &v) { return dom_.binary(v); }
+  bool key(string_t &v) { return dom_.key(v); }
+  bool start_object(std::size_t n) { return Entrer() && dom_.start_object(n); }
+  bool end_object() {
+    --profondeur_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return Entrer() && dom_.start_array(n); }
+  bool end_array() {
+    --profondeur_;
+    return dom_.end_array();
+  }
+  template <class E>
+  bool parse_error(std::size_t, const std::string &, const E &e) {
+    erreur_ = QString::fromUtf8(e.what());
+    return false;
+  }
+
+  const QString &Erreur() const { return erreur_; }
+
+ private:
+  bool Entrer() {
+    if (++profondeur_ <= TJSONUtilitaire::ProfondeurMax) return true;
+    erreur_ =
+        QStringLiteral("JSON imbriqué sur plus de %1 niveaux").arg(TJSONUtilitaire::ProfondeurMax);
+    return false;
+  }
+
+  TDom dom_;
+  int profondeur_ = 0;
+  QString erreur_;
+};
+
+// Whether the value nests no deeper than the reader accepts, found without recursion.
+bool ProfondeurAcceptable(const TJSONValue &v) {
+  std::vector<std::pair<const TJSONValue *, int>> aVoir{{&v, 1}};
+  while (!aVoir.empty()) {
+    const auto [courant, niveau] = aVoir.back();
+    aVoir.pop_back();
+    if (!courant->is_structured()) continue;
+    if (niveau > TJSONUtilitaire::ProfondeurMax) return false;
+    for (const TJSONValue &f : *courant) aVoir.emplace_back(&f, niveau + 1);
+  }
+  return true;
+}
+
 }  // namespace
 
-std::unique_ptr<TJSONObject> TJSONUtilitaire::Parse(const QString &AChaine) {
-  auto r = std::make_unique<TJSONObject>(
-      TJSONObject::parse(AChaine.toUtf8().constData(), nullptr, false));
-  if (r->is_discarded() || !r->is_object()) return nullptr;
-  return r;
+std::unique_ptr<TJSONObject> TJSONUtilitaire::Parse(const QString &AChaine, QString *AErreur) {
+  if (AErreur) AErreur->clear();
+  try {
+    auto r = std::make_unique<TJSONObject>();
+    TLecteurBorne lecteur(*r);
+    const QByteArray texte = AChaine.toUtf8();
+    if (!TJSONObject::sax_parse(texte.constData(), texte.constData() + texte.size(), &lecteur)) {
+      if (AErreur) *AErreur = lecteur.Erreur();
+      return nullptr;
+    }
+    if (!r->is_object()) {
+      if (AErreur) *AErreur = QStringLiteral("le texte JSON ne contient pas un objet");
+      return nullptr;
+    }
+    return r;
+  } catch (const std::exception &e) {
+    if (AErreur) *AErreur = QString::fromUtf8(e.what());
+    return nullptr;
+  }
 }
 
 QString TJSONUtilitaire::ToStr(const TJSONObject *AJSON) {
   if (!AJSON) return QString();
   try {
+    // A tree built member by member may nest deeper than a read one ever does.
+    if (!ProfondeurAcceptable(*AJSON)) return QString();
     return QString::fromStdString(AJSON->dump());
   } catch (const std::exception &) {
     return QString();

@@ -18,9 +18,14 @@ class TJSONUtilitaire {
  public:
   TJSONUtilitaire() = delete;
 
-  // Nil when the text is not valid JSON or does not hold an object.
-  static std::unique_ptr<TJSONObject> Parse(const QString &AChaine);
-  // The object's JSON text; empty for nil or on any error.
+  // Arrays and objects nest at most this deep in a text that Parse accepts.
+  static constexpr int ProfondeurMax = 512;
+
+  // Nil when the text is not valid JSON, nests deeper than ProfondeurMax or does not hold an
+  // object; AErreur, when given, then says why.
+  static std::unique_ptr<TJSONObject> Parse(const QString &AChaine, QString *AErreur = nullptr);
+  // The object's JSON text; empty for nil, for an object nesting deeper than ProfondeurMax or on
+  // any error.
   static QString ToStr(const TJSONObject *AJSON);
 
   // Adds Val (taken over) at the path, creating the objects of the path (a segment holding

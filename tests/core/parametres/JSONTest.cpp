@@ -98,3 +98,34 @@ TEST(JSONUtilitaire, TexteInvalideOuPasUnObjet) {
   ASSERT_TRUE(o);
   EXPECT_EQ(J::ToStr(o.get()), QStringLiteral("{\"é\":\"ü\"}"));
 }
+
+namespace {
+// An object whose member "a" holds arrays nested so that the text nests `niveaux` deep.
+QString Imbrique(int niveaux) {
+  return QStringLiteral("{\"a\":") + QString(niveaux - 1, u'[') + QString(niveaux - 1, u']') + u'}';
+}
+}  // namespace
+
+TEST(JSONUtilitaire, ProfondeurBorneeALaLecture) {
+  // Ten thousand levels overflowed the stack when the text was written back.
+  QString erreur;
+  EXPECT_EQ(J::Parse(Imbrique(10000), &erreur), nullptr);
+  EXPECT_EQ(erreur, QStringLiteral("JSON imbriqué sur plus de 512 niveaux"));
+  EXPECT_EQ(J::Parse(Imbrique(J::ProfondeurMax + 1)), nullptr);
+
+  const auto o = J::Parse(Imbrique(J::ProfondeurMax), &erreur);
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(erreur.isEmpty());
+  EXPECT_EQ(J::ToStr(o.get()), Imbrique(J::ProfondeurMax));
+
+  J::Parse(QStringLiteral("{\"a\":"), &erreur);
+  EXPECT_FALSE(erreur.isEmpty()) << "a malformed text says why too";
+}
+
+TEST(JSONUtilitaire, UnObjetConstruitTropProfondNestPasEcrit) {
+  auto o = J::CreerObjet(-1, QString(), -1);
+  QStringList chemin;
+  for (int i = 0; i < 10000; ++i) chemin << QStringLiteral("n");
+  ASSERT_NE(J::SetCardinal(o.get(), chemin.join(u'.'), 1), nullptr);
+  EXPECT_EQ(J::ToStr(o.get()), QString());
+}
