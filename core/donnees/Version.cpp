@@ -4,6 +4,7 @@
 #include <elf.h>
 #include <link.h>
 
+#include <cstring>
 #include <mutex>
 
 #include <QFile>
@@ -163,47 +164,61 @@ namespace {
   throw Exception(Format(Version_RS_LectureImpossible_SSD, fichier, SysErrorMessage(code), code));
 }
 
+// Every offset and size comes from the file: each is checked against the file's length in
+// unsigned arithmetic before it is added to anything, so no value, however large, can wrap or
+// point outside the bytes.
 struct TLecteurElf {
   QByteArray Octets;
   bool Elf64 = false;
   bool Petit = true;  // little-endian
 
-  uint64_t Lire(qsizetype pos, int taille) const {
-    if (pos < 0 || pos + taille > Octets.size()) return 0;
+  uint64_t Taille() const { return static_cast<uint64_t>(Octets.size()); }
+  bool Dedans(uint64_t pos, uint64_t taille) const {
+    return pos <= Taille() && taille <= Taille() - pos;
+  }
+  // 0 when the field is not inside the file.
+  uint64_t Lire(uint64_t pos, unsigned taille) const {
+    if (!Dedans(pos, taille)) return 0;
     const auto *o = reinterpret_cast<const uint8_t *>(Octets.constData()) + pos;
     uint64_t v = 0;
-    for (int i = 0; i < taille; ++i) v |= uint64_t(o[Petit ? i : taille - 1 - i]) << (8 * i);
+    for (unsigned i = 0; i < taille; ++i) v |= uint64_t(o[Petit ? i : taille - 1 - i]) << (8 * i);
     return v;
-  }
-  bool Dedans(uint64_t pos, uint64_t taille) const {
-    return pos <= static_cast<uint64_t>(Octets.size()) &&
-           taille <= static_cast<uint64_t>(Octets.size()) - pos;
   }
 
   // Looks for the note "Velmo" type 1 in [debut, debut + taille).
   bool ChercherNote(uint64_t debut, uint64_t taille, TInfoVersionFixe &info) const {
     if (!Dedans(debut, taille)) return false;
-    uint64_t p = debut;
+    // Every position below stays within [debut, fin] and so within the file: no sum can wrap.
     const uint64_t fin = debut + taille;
-    while (p + 12 <= fin) {
-      const uint64_t nomTaille = Lire(static_cast<qsizetype>(p), 4);
-      const uint64_t descTaille = Lire(static_cast<qsizetype>(p + 4), 4);
-      const uint64_t type = Lire(static_cast<qsizetype>(p + 8), 4);
+    uint64_t p = debut;
+    while (fin - p >= 12) {
+      const uint64_t nomTaille = Lire(p, 4);
+      const uint64_t descTaille = Lire(p + 4, 4);
+      const uint64_t type = Lire(p + 8, 4);
       const uint64_t nom = p + 12;
-      const uint64_t desc = nom + ((nomTaille + 3) & ~uint64_t(3));
-      const uint64_t suivant = desc + ((descTaille + 3) & ~uint64_t(3));
-      if (suivant > fin || suivant <= p) return false;
+      const uint64_t nomAligne = (nomTaille + 3) & ~uint64_t(3);
+      const uint64_t descAligne = (descTaille + 3) & ~uint64_t(3);
+      if (nomAligne > fin - nom || descAligne > fin - nom - nomAligne) return false;
+      const uint64_t desc = nom + nomAligne;
       if (type == 1 && nomTaille == 6 && descTaille == sizeof(TInfoVersionFixe) &&
           Octets.mid(static_cast<qsizetype>(nom), 6) == QByteArray("Velmo\0", 6)) {
         uint32_t mots[13];
-        for (int i = 0; i < 13; ++i)
-          mots[i] = static_cast<uint32_t>(Lire(static_cast<qsizetype>(desc + 4 * i), 4));
+        for (int i = 0; i < 13; ++i) mots[i] = static_cast<uint32_t>(Lire(desc + 4 * i, 4));
         std::memcpy(&info, mots, sizeof info);
         if (info.dwSignature == SignatureInfoVersion) return true;
       }
-      p = suivant;
+      p = desc + descAligne;
     }
     return false;
+  }
+
+  // The table of `nombre` entries of `tailleEntree` bytes at `debut`, each large enough for the
+  // fields read from it; false when any of it lies outside the file.
+  bool TableDedans(uint64_t debut, uint64_t tailleEntree, uint64_t nombre,
+                   uint64_t tailleLue) const {
+    if (nombre == 0) return true;
+    if (tailleEntree < tailleLue || tailleEntree > Taille()) return false;
+    return nombre <= Taille() / tailleEntree && Dedans(debut, nombre * tailleEntree);
   }
 
   bool Chercher(TInfoVersionFixe &info) const {
@@ -211,22 +226,26 @@ struct TLecteurElf {
     const uint64_t phoff = Elf64 ? Lire(0x20, 8) : Lire(0x1C, 4);
     const uint64_t phentsize = Lire(Elf64 ? 0x36 : 0x2A, 2);
     const uint64_t phnum = Lire(Elf64 ? 0x38 : 0x2C, 2);
-    for (uint64_t i = 0; i < phnum && phentsize; ++i) {
-      const qsizetype e = static_cast<qsizetype>(phoff + i * phentsize);
-      if (Lire(e, 4) != PT_NOTE) continue;
-      const uint64_t off = Elf64 ? Lire(e + 8, 8) : Lire(e + 4, 4);
-      const uint64_t taille = Elf64 ? Lire(e + 32, 8) : Lire(e + 16, 4);
-      if (ChercherNote(off, taille, info)) return true;
+    if (TableDedans(phoff, phentsize, phnum, Elf64 ? 56 : 32)) {
+      for (uint64_t i = 0; i < phnum; ++i) {
+        const uint64_t e = phoff + i * phentsize;
+        if (Lire(e, 4) != PT_NOTE) continue;
+        const uint64_t off = Elf64 ? Lire(e + 8, 8) : Lire(e + 4, 4);
+        const uint64_t taille = Elf64 ? Lire(e + 32, 8) : Lire(e + 16, 4);
+        if (ChercherNote(off, taille, info)) return true;
+      }
     }
     const uint64_t shoff = Elf64 ? Lire(0x28, 8) : Lire(0x20, 4);
     const uint64_t shentsize = Lire(Elf64 ? 0x3A : 0x2E, 2);
     const uint64_t shnum = Lire(Elf64 ? 0x3C : 0x30, 2);
-    for (uint64_t i = 0; i < shnum && shentsize; ++i) {
-      const qsizetype e = static_cast<qsizetype>(shoff + i * shentsize);
-      if (Lire(e + 4, 4) != SHT_NOTE) continue;
-      const uint64_t off = Elf64 ? Lire(e + 24, 8) : Lire(e + 16, 4);
-      const uint64_t taille = Elf64 ? Lire(e + 32, 8) : Lire(e + 20, 4);
-      if (ChercherNote(off, taille, info)) return true;
+    if (TableDedans(shoff, shentsize, shnum, Elf64 ? 64 : 40)) {
+      for (uint64_t i = 0; i < shnum; ++i) {
+        const uint64_t e = shoff + i * shentsize;
+        if (Lire(e + 4, 4) != SHT_NOTE) continue;
+        const uint64_t off = Elf64 ? Lire(e + 24, 8) : Lire(e + 16, 4);
+        const uint64_t taille = Elf64 ? Lire(e + 32, 8) : Lire(e + 20, 4);
+        if (ChercherNote(off, taille, info)) return true;
+      }
     }
     return false;
   }

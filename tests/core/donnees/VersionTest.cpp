@@ -13,6 +13,37 @@ QByteArray Hex(const char *h) {
   return QByteArray::fromHex(h);
 }
 
+// A 64-bit little-endian ELF header with the given tables, followed by `suite`.
+QByteArray EnTeteElf64(quint64 phoff, quint16 phentsize, quint16 phnum, quint64 shoff,
+                       quint16 shentsize, quint16 shnum, const QByteArray &suite = {}) {
+  QByteArray o(64, '\0');
+  o.replace(0, 7,
+            QByteArray("\x7F"
+                       "ELF\x02\x01\x01",
+                       7));
+  auto ecrire = [&o](int pos, quint64 v, int taille) {
+    for (int i = 0; i < taille; ++i) o[pos + i] = static_cast<char>(v >> (8 * i));
+  };
+  ecrire(0x20, phoff, 8);
+  ecrire(0x28, shoff, 8);
+  ecrire(0x36, phentsize, 2);
+  ecrire(0x38, phnum, 2);
+  ecrire(0x3A, shentsize, 2);
+  ecrire(0x3C, shnum, 2);
+  return o + suite;
+}
+
+// A program header of type PT_NOTE for the given part of the file.
+QByteArray EnTeteNote(quint64 offset, quint64 taille) {
+  QByteArray e(56, '\0');
+  e[0] = 4;
+  for (int i = 0; i < 8; ++i) {
+    e[8 + i] = static_cast<char>(offset >> (8 * i));
+    e[32 + i] = static_cast<char>(taille >> (8 * i));
+  }
+  return e;
+}
+
 TEST(Version, FormeOctets) {
   struct Cas {
     TypeVersion version;
@@ -110,6 +141,44 @@ TEST(Version, VersionDuProgrammeEtDesFichiers) {
           << e.Message().toStdString();
       EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" (%1)").arg(c.code)))
           << e.Message().toStdString();
+    }
+  }
+}
+
+TEST(Version, LesPositionsDUnFichierHostileSontVerifiees) {
+  // Offsets and sizes near 2^63 or 2^64 were added without a check (signed overflow, positions
+  // wrapping back into the file): each file is refused as carrying no version.
+  constexpr quint64 Pres2P63 = 0x7FFFFFFFFFFFFFFEull;
+  struct Cas {
+    const char *nom;
+    QByteArray octets;
+  } cas[] = {
+      {"program headers near 2^63", EnTeteElf64(Pres2P63, 56, 1, 0, 0, 0)},
+      {"section headers near 2^63", EnTeteElf64(0, 0, 0, Pres2P63, 64, 1)},
+      {"program headers wrapping to 0", EnTeteElf64(0ull - 56, 56, 2, 0, 0, 0)},
+      {"section headers wrapping to 0", EnTeteElf64(0, 0, 0, 0ull - 64, 64, 2)},
+      {"table past the end", EnTeteElf64(64, 0xFFFF, 0xFFFF, 64, 0xFFFF, 0xFFFF)},
+      {"entries smaller than a header", EnTeteElf64(0, 1, 64, 0, 1, 64)},
+      {"note near 2^63", EnTeteElf64(64, 56, 1, 0, 0, 0, EnTeteNote(Pres2P63 + 1, Pres2P63))},
+      {"note wrapping to 0", EnTeteElf64(64, 56, 1, 0, 0, 0, EnTeteNote(0ull - 16, 32))},
+      {"note sizes near 2^32", EnTeteElf64(64, 56, 1, 0, 0, 0,
+                                           EnTeteNote(120, 12) + Hex("fdffffff"
+                                                                     "fdffffff"
+                                                                     "01000000"))},
+  };
+  const QString dossier = testenv::NouveauDossier();
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    const QString fichier = dossier + QStringLiteral("/hostile");
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(c.octets), c.octets.size());
+    f.close();
+    try {
+      LireInfoVersionFichier(fichier);
+      ADD_FAILURE() << "no version expected";
+    } catch (const Exception &e) {
+      EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" (1813)"))) << e.Message().toStdString();
     }
   }
 }
