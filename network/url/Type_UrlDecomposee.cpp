@@ -122,7 +122,9 @@ bool ConstruireUrl(const TypeComposantes &AComp, QString &AUrl) {
   if (AComp.NomServeur.isEmpty()) return Echec(ERROR_INVALID_PARAMETER);
   const bool https = AComp.Scheme == SchemeHttps;
   QString url = https ? QStringLiteral("https://") : QStringLiteral("http://");
-  if (!AComp.Identifiant.isEmpty()) {
+  // A password without a user name is kept as ":password@", as it was written: dropping it
+  // would send the request without the credentials it was given.
+  if (!AComp.Identifiant.isEmpty() || !AComp.MotDePasse.isEmpty()) {
     url += AComp.Identifiant;
     if (!AComp.MotDePasse.isEmpty()) url += u':' + AComp.MotDePasse;
     url += u'@';

@@ -32,6 +32,9 @@ const CasUrl Cas[] = {
     {u"http://jean:s%40cret@proxy.local:3128/x#frag", u"http", false, u"proxy.local", 3128, u"jean",
      u"s%40cret", u"/x", u"#frag", nullptr},
     {u"http://jean@hote/", u"http", false, u"hote", 80, u"jean", u"", u"/", u"", nullptr},
+    // A password without a user name is kept, never dropped on the way back.
+    {u"http://:secret@hote.exemple/chemin", u"http", false, u"hote.exemple", 80, u"", u"secret",
+     u"/chemin", u"", nullptr},
     {u"http://[::1]:8080/p%20q?a=b&c=%C3%A9", u"http", false, u"[::1]", 8080, u"", u"", u"/p%20q",
      u"?a=b&c=%C3%A9", nullptr},
     {u"http://hote?x=1", u"http", false, u"hote", 80, u"", u"", u"", u"?x=1", nullptr},
