@@ -60,17 +60,6 @@ int JoursDuMois(int y, int m) {
                                   QString::fromLatin1(appel));
 }
 
-// Decimal integer as the class library reads it (optional sign, digits), else its error.
-int EntierDecimal(const QString &texte) {
-  bool ok = false;
-  int debut = 0;
-  if (!texte.isEmpty() && (texte[0] == u'-' || texte[0] == u'+')) debut = 1;
-  ok = texte.size() > debut;
-  for (int i = debut; ok && i < texte.size(); ++i) ok = texte[i] >= u'0' && texte[i] <= u'9';
-  if (!ok) throw EConvertError(Format(QvTickCount_RS_EntierIncorrect_S, texte));
-  return texte.toInt();
-}
-
 // Offset of local time from UTC, in days, at the given UTC moment.
 double DecalageLocalJours(Int64 msUnixUtc) {
   const QDateTime utc = QDateTime::fromMSecsSinceEpoch(msUnixUtc, Qt::UTC);
@@ -160,9 +149,12 @@ Int64 TexteUtcVersHeureSystemeMs(const QString &ATexte) {
       t[16] != u':' || t[19] != u'.' || t[23] != u'Z')
     throw Exception(Format(QvTickCount_RS_DateHeureIncorrecte_S, ATexte));
   auto champ = [&](int debut, int longueur) {
-    const int v = EntierDecimal(t.mid(debut, longueur));
-    // A negative field cannot be a calendar field; it is refused by the conversion below.
-    return static_cast<Word>(v < 0 ? 0xFFFF : v);
+    // Digits only: a sign would let "+5" or "-00" pass for a field of the fixed form.
+    const QString texte = t.mid(debut, longueur);
+    for (QChar c : texte)
+      if (c < u'0' || c > u'9')
+        throw EConvertError(Format(QvTickCount_RS_EntierIncorrect_S, texte));
+    return static_cast<Word>(texte.toInt());
   };
   TSystemTime s;
   s.wYear = champ(0, 4);

@@ -42,6 +42,11 @@ TEST(QvTickCount, TexteUtcRefuse) {
       {"2024-01-24T13:05:09,007Z", DateHeure},
       {"2024-0a-24T13:05:09.007Z", Entier},
       {"2024-01-24T1 :05:09.007Z", Entier},
+      // Signs are not digits: each of these read as a valid moment before.
+      {"2024-01-24T13:+5:09.007Z", Entier},
+      {"2024-01-24T13:05:09.-00Z", Entier},
+      {"+024-01-24T13:05:09.007Z", Entier},
+      {"2024--1-24T13:05:09.007Z", Entier},
       {"2023-02-29T00:00:00.000Z", Interne},  // no such day
       {"2024-13-01T00:00:00.000Z", Interne},
       {"1600-12-31T23:59:59.999Z", Interne},  // before the system's origin
