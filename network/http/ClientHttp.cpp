@@ -206,6 +206,9 @@ void TRequeteHttp::AttendreActivement() const {
       __builtin_ia32_pause();
 #endif
     }
+    // The worker just woken for this request may be queued on this very processor: without
+    // yielding, the watch would hold it off until the watch itself gives up.
+    std::this_thread::yield();
   } while (std::chrono::steady_clock::now() < fin);
 }
 

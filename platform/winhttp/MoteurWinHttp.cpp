@@ -447,6 +447,10 @@ bool TMoteur::AttendreCommandeActivement() {
       if (commandesPostees_.load(std::memory_order_relaxed)) return true;
       Patienter();
     }
+    // The client woken by this thread is often queued on this very processor (the scheduler
+    // places a wakee beside its waker): spinning without yielding would hold it off for the
+    // whole watch, and on a busy machine that made every exchange hundreds of microseconds.
+    std::this_thread::yield();
   } while (HorlogeReelle::now() < fin);
   return false;
 }
