@@ -49,13 +49,14 @@ TSessionClientsHttp::TSessionClientsHttp(const TypeInfoCreationSessionClientsHtt
   try {
     AppliquerVersionsTls();
   } catch (...) {
-    WinHttpCloseHandle(FHandle);
+    (void)WinHttpCloseHandle(FHandle);  // the first failure is the one to report
     throw;
   }
 }
 
+// A handle the layer refuses to close is no longer open: nothing is left to do in a destructor.
 TSessionClientsHttp::~TSessionClientsHttp() {
-  if (FHandle) WinHttpCloseHandle(FHandle);
+  if (FHandle) (void)WinHttpCloseHandle(FHandle);
 }
 
 void TSessionClientsHttp::AppliquerVersionsTls() {
@@ -89,7 +90,7 @@ TClientHttp::TClientHttp(TSessionClientsHttp *ASession, const QString &ANomServe
 }
 
 TClientHttp::~TClientHttp() {
-  if (FConnexion) WinHttpCloseHandle(FConnexion);
+  if (FConnexion) (void)WinHttpCloseHandle(FConnexion);
 }
 
 // ---- wait condition --------------------------------------------------------------------------

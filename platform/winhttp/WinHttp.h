@@ -158,48 +158,54 @@ struct WINHTTP_PROXY_INFO {
 // WINHTTP_NO_CLIENT_CERT_CONTEXT): the request then answers a server's request for a
 // certificate with none instead of failing with 12044.
 
+// Every call that answers whether it succeeded is [[nodiscard]]: a failure unseen is a request
+// that silently does something else.
+
 // Allocation used for the texts of WINHTTP_PROXY_INFO filled by this layer.
 char16_t *GlobalAllocTexte(const QString &texte);
 void *GlobalFree(void *memoire);
 
-HINTERNET WinHttpOpen(const QString &pszAgentW, DWORD dwAccessType, const QString &pszProxyW,
-                      const QString &pszProxyBypassW, DWORD dwFlags);
-HINTERNET WinHttpConnect(HINTERNET hSession, const QString &pswzServerName, Word nServerPort,
-                         DWORD dwReserved = 0);
-HINTERNET WinHttpOpenRequest(HINTERNET hConnect, const QString &pwszVerb,
-                             const QString &pwszObjectName, const QString &pwszVersion,
-                             const QString &pwszReferrer, const void *ppwszAcceptTypes,
-                             DWORD dwFlags);
-bool WinHttpCloseHandle(HINTERNET hInternet);
-bool WinHttpSetOption(HINTERNET hInternet, DWORD dwOption, const void *lpBuffer,
-                      DWORD dwBufferLength);
-bool WinHttpSetTimeouts(HINTERNET hInternet, int nResolveTimeout, int nConnectTimeout,
-                        int nSendTimeout, int nReceiveTimeout);
-WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallback(HINTERNET hInternet,
-                                                 WINHTTP_STATUS_CALLBACK lpfnInternetCallback,
-                                                 DWORD dwNotificationFlags, DWORD_PTR dwReserved);
-bool WinHttpSendRequest(HINTERNET hRequest, const QString &lpszHeaders, DWORD dwHeadersLength,
-                        const void *lpOptional, DWORD dwOptionalLength, DWORD dwTotalLength,
-                        DWORD_PTR dwContext);
-bool WinHttpReceiveResponse(HINTERNET hRequest, void *lpReserved);
-bool WinHttpQueryDataAvailable(HINTERNET hRequest, DWORD *lpdwNumberOfBytesAvailable);
-bool WinHttpReadData(HINTERNET hRequest, void *lpBuffer, DWORD dwNumberOfBytesToRead,
-                     DWORD *lpdwNumberOfBytesRead);
-bool WinHttpWriteData(HINTERNET hRequest, const void *lpBuffer, DWORD dwNumberOfBytesToWrite,
-                      DWORD *lpdwNumberOfBytesWritten);
-bool WinHttpSetCredentials(HINTERNET hRequest, DWORD AuthTargets, DWORD AuthScheme,
-                           const QString &pwszUserName, const QString &pwszPassword,
-                           void *pAuthParams);
+[[nodiscard]] HINTERNET WinHttpOpen(const QString &pszAgentW, DWORD dwAccessType,
+                                    const QString &pszProxyW, const QString &pszProxyBypassW,
+                                    DWORD dwFlags);
+[[nodiscard]] HINTERNET WinHttpConnect(HINTERNET hSession, const QString &pswzServerName,
+                                       Word nServerPort, DWORD dwReserved = 0);
+[[nodiscard]] HINTERNET WinHttpOpenRequest(HINTERNET hConnect, const QString &pwszVerb,
+                                           const QString &pwszObjectName,
+                                           const QString &pwszVersion, const QString &pwszReferrer,
+                                           const void *ppwszAcceptTypes, DWORD dwFlags);
+[[nodiscard]] bool WinHttpCloseHandle(HINTERNET hInternet);
+[[nodiscard]] bool WinHttpSetOption(HINTERNET hInternet, DWORD dwOption, const void *lpBuffer,
+                                    DWORD dwBufferLength);
+[[nodiscard]] bool WinHttpSetTimeouts(HINTERNET hInternet, int nResolveTimeout, int nConnectTimeout,
+                                      int nSendTimeout, int nReceiveTimeout);
+[[nodiscard]] WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallback(
+    HINTERNET hInternet, WINHTTP_STATUS_CALLBACK lpfnInternetCallback, DWORD dwNotificationFlags,
+    DWORD_PTR dwReserved);
+[[nodiscard]] bool WinHttpSendRequest(HINTERNET hRequest, const QString &lpszHeaders,
+                                      DWORD dwHeadersLength, const void *lpOptional,
+                                      DWORD dwOptionalLength, DWORD dwTotalLength,
+                                      DWORD_PTR dwContext);
+[[nodiscard]] bool WinHttpReceiveResponse(HINTERNET hRequest, void *lpReserved);
+[[nodiscard]] bool WinHttpQueryDataAvailable(HINTERNET hRequest, DWORD *lpdwNumberOfBytesAvailable);
+[[nodiscard]] bool WinHttpReadData(HINTERNET hRequest, void *lpBuffer, DWORD dwNumberOfBytesToRead,
+                                   DWORD *lpdwNumberOfBytesRead);
+[[nodiscard]] bool WinHttpWriteData(HINTERNET hRequest, const void *lpBuffer,
+                                    DWORD dwNumberOfBytesToWrite, DWORD *lpdwNumberOfBytesWritten);
+[[nodiscard]] bool WinHttpSetCredentials(HINTERNET hRequest, DWORD AuthTargets, DWORD AuthScheme,
+                                         const QString &pwszUserName, const QString &pwszPassword,
+                                         void *pAuthParams);
 // lpBuffer receives UTF-16 text and a terminating NUL; *lpdwBufferLength is in bytes. When the
 // buffer is too small the call fails with ERROR_INSUFFICIENT_BUFFER and gives the size needed.
-bool WinHttpQueryHeaders(HINTERNET hRequest, DWORD dwInfoLevel, const QString &pwszName,
-                         void *lpBuffer, DWORD *lpdwBufferLength, DWORD *lpdwIndex);
-bool WinHttpQueryAuthSchemes(HINTERNET hRequest, DWORD *lpdwSupportedSchemes,
-                             DWORD *lpdwFirstScheme, DWORD *pdwAuthTarget);
+[[nodiscard]] bool WinHttpQueryHeaders(HINTERNET hRequest, DWORD dwInfoLevel,
+                                       const QString &pwszName, void *lpBuffer,
+                                       DWORD *lpdwBufferLength, DWORD *lpdwIndex);
+[[nodiscard]] bool WinHttpQueryAuthSchemes(HINTERNET hRequest, DWORD *lpdwSupportedSchemes,
+                                           DWORD *lpdwFirstScheme, DWORD *pdwAuthTarget);
 // The computer's default proxy configuration, kept in a machine-wide file of this layer
 // (winhttp/ProxyParDefaut.json under $VELMO_MACHINE_ROOT, or under /etc/velmo without it).
-bool WinHttpGetDefaultProxyConfiguration(WINHTTP_PROXY_INFO *pProxyInfo);
-bool WinHttpSetDefaultProxyConfiguration(WINHTTP_PROXY_INFO *pProxyInfo);
+[[nodiscard]] bool WinHttpGetDefaultProxyConfiguration(WINHTTP_PROXY_INFO *pProxyInfo);
+[[nodiscard]] bool WinHttpSetDefaultProxyConfiguration(WINHTTP_PROXY_INFO *pProxyInfo);
 
 // Server certificates are always verified, against the system's CA bundle and the machine's
 // "ROOT" certificate store. Further authorities can be trusted for the whole process (a CA-file

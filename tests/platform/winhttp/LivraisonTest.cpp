@@ -147,8 +147,9 @@ TEST(LivraisonWinHttp, DeuxRequetesDontLesRappelsAppellentLAutreNeSeBloquentPas)
     }
 
     // Each read completes at once, on the thread that asks, and its callback meets the other's.
-    std::thread ta([&] { WinHttpReadData(a.Requete, a.Tampon, 1, nullptr); });
-    std::thread tb([&] { WinHttpReadData(b.Requete, b.Tampon, 1, nullptr); });
+    bool luA = false, luB = false;
+    std::thread ta([&] { luA = WinHttpReadData(a.Requete, a.Tampon, 1, nullptr); });
+    std::thread tb([&] { luB = WinHttpReadData(b.Requete, b.Tampon, 1, nullptr); });
     bool fini;
     {
       std::unique_lock<std::mutex> l(x.M);
@@ -166,6 +167,8 @@ TEST(LivraisonWinHttp, DeuxRequetesDontLesRappelsAppellentLAutreNeSeBloquentPas)
     }
     ta.join();
     tb.join();
+    EXPECT_TRUE(luA);
+    EXPECT_TRUE(luB);
     if (cas1.Appel == TAppelCroise::Lire)
       for (TCote *c : {&a, &b}) EXPECT_TRUE(WinHttpCloseHandle(c->Requete));
     std::unique_lock<std::mutex> l(x.M);

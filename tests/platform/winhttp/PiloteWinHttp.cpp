@@ -57,7 +57,8 @@ constexpr int kGardeMs = 5 * 60 * 1000;
 
 QString Entete(HINTERNET h, DWORD niveau) {
   DWORD lg = 0;
-  WinHttpQueryHeaders(h, niveau, {}, nullptr, &lg, nullptr);
+  // Fails by design: it gives the size the value needs.
+  (void)WinHttpQueryHeaders(h, niveau, {}, nullptr, &lg, nullptr);
   std::vector<char16_t> tampon(lg / 2 + 1);
   if (!WinHttpQueryHeaders(h, niveau, {}, tampon.data(), &lg, nullptr)) return {};
   return QString::fromUtf16(tampon.data(), lg / 2);

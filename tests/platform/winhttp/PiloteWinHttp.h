@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -64,7 +66,7 @@ struct THandleAuto {
   HINTERNET H = nullptr;
   explicit THandleAuto(HINTERNET h) : H(h) {}
   ~THandleAuto() {
-    if (H) WinHttpCloseHandle(H);
+    if (H) EXPECT_TRUE(WinHttpCloseHandle(H));
   }
   THandleAuto(const THandleAuto &) = delete;
   operator HINTERNET() const { return H; }
