@@ -1,0 +1,433 @@
+// The stores: named stores kept as files under the user's and the machine's roots (index,
+// certificates, properties and keys, a file lock shared by every process), the system CA bundle
+// read-only after the machine's roots, in-memory stores and the PFX import.
+#include "platform/certstore/CertStore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+#include "platform/base/ErreursSysteme.h"
+#include "platform/certstore/OutilsOpenSsl.h"
+
+namespace certstore {
+
+namespace {
+
+QByteArray SerialiserProprietes(const std::map<DWORD, QByteArray> &p, bool exportable) {
+  QByteArray r;
+  QDataStream s(&r, QIODevice::WriteOnly);
+  s.setVersion(QDataStream::Qt_6_0);
+  s << quint32(1) << exportable << quint32(p.size());
+  for (const auto &[id, v] : p) s << quint32(id) << v;
+  return r;
+}
+
+void LireProprietes(const QByteArray &octets, std::map<DWORD, QByteArray> &p, bool &exportable) {
+  QDataStream s(octets);
+  s.setVersion(QDataStream::Qt_6_0);
+  quint32 version = 0, n = 0;
+  s >> version >> exportable >> n;
+  if (version != 1) return;
+  for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+    quint32 id = 0;
+    QByteArray v;
+    s >> id >> v;
+    if (s.status() == QDataStream::Ok) p[id] = v;
+  }
+}
+
+// The system CA bundle, parsed once per path. Shared read-only: a change of path builds a new
+// list, so a reader never sees the one it holds change under it.
+std::shared_ptr<const std::vector<QByteArray>> BundleSysteme() {
+  static std::mutex verrou;
+  static QString chemin;
+  static std::shared_ptr<const std::vector<QByteArray>> partage;
+  static bool charge = false;
+  const QByteArray env = qgetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE");
+  const QString voulu = qEnvironmentVariableIsSet("VELMO_CERTSTORE_SYSTEM_BUNDLE")
+                            ? QString::fromLocal8Bit(env)
+                            : QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+  std::lock_guard<std::mutex> l(verrou);
+  if (!charge || chemin != voulu) {
+    auto ders = std::make_shared<std::vector<QByteArray>>();
+    chemin = voulu;
+    charge = true;
+    if (!voulu.isEmpty()) {
+      const QByteArray pem = LireFichier(voulu);
+      BIO *b = BIO_new_mem_buf(pem.constData(), pem.size());
+      while (X509 *c = PEM_read_bio_X509(b, nullptr, nullptr, nullptr)) {
+        ders->push_back(DerDe(c));
+        X509_free(c);
+      }
+      BIO_free(b);
+      ERR_clear_error();
+    }
+    partage = std::move(ders);
+  }
+  return partage;
+}
+
+QString Env(const char *nom) {
+  return qEnvironmentVariable(nom);
+}
+
+}  // namespace
+
+QString RacineUtilisateur() {
+  const QString e = Env("VELMO_CERTSTORE_USER_DIR");
+  if (!e.isEmpty()) return e;
+  QString data = Env("XDG_DATA_HOME");
+  if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.local/share");
+  return data + QStringLiteral("/velmo/certstore");
+}
+
+QString RacineMachine() {
+  const QString e = Env("VELMO_CERTSTORE_MACHINE_DIR");
+  if (!e.isEmpty()) return e;
+  return Env("VELMO_MACHINE_ROOT") + QStringLiteral("/var/lib/velmo/certstore");
+}
+
+struct TMagasinInterne::TEntree {
+  QByteArray empreinte;
+  QByteArray der;  // set for the read-only entries of the system bundle
+};
+
+TMagasinInterne::~TMagasinInterne() = default;
+
+PMagasin TMagasinInterne::OuvrirSysteme(const QString &nom, bool machine) {
+  const QString n = nom.toUpper();
+  if (n != QLatin1String("MY") && n != QLatin1String("ROOT") && n != QLatin1String("CA")) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  const QString dossier = (machine ? RacineMachine() : RacineUtilisateur()) + u'/' + n;
+  // A folder this process may not create (the machine's, for a user) still opens for reading:
+  // the store is then empty, apart from the system bundle of the machine's "ROOT", and writes
+  // fail with the system's error.
+  QDir().mkpath(dossier);
+  PMagasin m(new TMagasinInterne);
+  m->nom_ = n;
+  m->machine_ = machine;
+  m->dossier_ = dossier;
+  return m;
+}
+
+PMagasin TMagasinInterne::CreerMemoire() {
+  return PMagasin(new TMagasinInterne);
+}
+
+int TMagasinInterne::VerrouFichier(bool exclusif) const {
+  const QByteArray chemin = (dossier_ + QStringLiteral("/.lock")).toLocal8Bit();
+  const int fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // A reader without write access to the folder still reads, without the lock.
+    if (!exclusif) return -2;
+    SetLastErrorFromErrno(errno);
+    return -1;
+  }
+  while (::flock(fd, exclusif ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
+  }
+  return fd;
+}
+
+namespace {
+void Deverrouiller(int fd) {
+  if (fd >= 0) {
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+  }
+}
+
+QStringList LireIndex(const QString &dossier) {
+  const QByteArray octets = LireFichier(dossier + QStringLiteral("/index"));
+  QStringList r;
+  for (const QByteArray &ligne : octets.split('\n')) {
+    const QByteArray t = ligne.trimmed();
+    if (t.size() == 40) r << QString::fromLatin1(t);
+  }
+  return r;
+}
+
+bool EcrireIndex(const QString &dossier, const QStringList &index) {
+  QByteArray octets;
+  for (const QString &h : index) octets += h.toLatin1() + '\n';
+  return EcrireFichier(dossier + QStringLiteral("/index"), octets, 0644);
+}
+}  // namespace
+
+bool TMagasinInterne::Charger(std::vector<TEntree> &entrees) const {
+  const int fd = VerrouFichier(false);
+  if (fd == -1) return false;
+  for (const QString &h : LireIndex(dossier_))
+    entrees.push_back({QByteArray::fromHex(h.toLatin1()), {}});
+  Deverrouiller(fd);
+  if (machine_ && nom_ == QLatin1String("ROOT")) {
+    const auto bundle = BundleSysteme();
+    for (const QByteArray &der : *bundle) entrees.push_back({{}, der});
+  }
+  return true;
+}
+
+PContexteCertificat TMagasinInterne::ContexteDepuisEntree(const TEntree &e) const {
+  PContexteCertificat r;
+  if (!e.der.isEmpty()) {
+    r = TContexteCertificat::Creer(e.der);
+  } else {
+    const QString base = dossier_ + u'/' + Hex(e.empreinte);
+    r = TContexteCertificat::Creer(LireFichier(base + QStringLiteral(".der")));
+    if (!r) return nullptr;
+    bool exportable = false;
+    LireProprietes(LireFichier(base + QStringLiteral(".props")), r->proprietes_, exportable);
+    r->exportable_ = exportable;
+    if (QFile::exists(base + QStringLiteral(".key"))) {
+      r->fichierCle_ = base + QStringLiteral(".key");
+      r->cleChargee_ = false;
+    }
+  }
+  if (r) r->magasin_ = std::const_pointer_cast<TMagasinInterne>(shared_from_this());
+  return r;
+}
+
+std::vector<PContexteCertificat> TMagasinInterne::Enumerer() const {
+  std::vector<PContexteCertificat> r;
+  if (!EstPersistant()) {
+    std::lock_guard<std::mutex> l(verrou_);
+    return memoire_;
+  }
+  std::vector<TEntree> entrees;
+  if (!Charger(entrees)) return r;
+  for (const TEntree &e : entrees)
+    if (PContexteCertificat c = ContexteDepuisEntree(e)) r.push_back(c);
+  return r;
+}
+
+PContexteCertificat TMagasinInterne::Ajouter(const PContexteCertificat &source, DWORD mode) {
+  if (!source) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const QByteArray empreinte = source->EmpreinteSha1();
+  EVP_PKEY *cle = source->ClePrivee();
+
+  if (!EstPersistant()) {
+    std::lock_guard<std::mutex> l(verrou_);
+    PContexteCertificat copie(new TContexteCertificat);
+    X509_up_ref(source->cert_);
+    copie->cert_ = source->cert_;
+    copie->der_ = source->der_;
+    copie->proprietes_ = source->proprietes_;
+    if (cle) EVP_PKEY_up_ref(cle);
+    copie->cle_ = cle;
+    copie->cleChargee_ = true;
+    copie->exportable_ = source->exportable_;
+    copie->persistante_ = source->persistante_;
+    copie->magasin_ = weak_from_this();
+    for (auto &c : memoire_) {
+      if (c->EmpreinteSha1() != empreinte) continue;
+      if (mode == CERT_STORE_ADD_NEW) {
+        SetLastError(CRYPT_E_EXISTS);
+        return nullptr;
+      }
+      if (mode == CERT_STORE_ADD_USE_EXISTING) return c;
+      if (mode != CERT_STORE_ADD_ALWAYS) {
+        c = copie;
+        return copie;
+      }
+    }
+    memoire_.push_back(copie);
+    return copie;
+  }
+
+  const int fd = VerrouFichier(true);
+  if (fd < 0) return nullptr;
+  QStringList index = LireIndex(dossier_);
+  const QString h = Hex(empreinte);
+  const QString base = dossier_ + u'/' + h;
+  const bool existe = index.contains(h);
+  if (existe && mode == CERT_STORE_ADD_NEW) {
+    Deverrouiller(fd);
+    SetLastError(CRYPT_E_EXISTS);
+    return nullptr;
+  }
+  if (!(existe && mode == CERT_STORE_ADD_USE_EXISTING)) {
+    bool ok = EcrireFichier(base + QStringLiteral(".der"), source->der_, 0644) &&
+              EcrireFichier(base + QStringLiteral(".props"),
+                            SerialiserProprietes(source->proprietes_, source->exportable_), 0644);
+    // A replacement without a key keeps the key already stored for the same certificate:
+    // throwing away a private key cannot be undone.
+    if (ok && cle && source->persistante_)
+      ok = EcrireFichier(base + QStringLiteral(".key"), ClePem(cle), 0600);
+    if (ok && !existe) {
+      index << h;
+      ok = EcrireIndex(dossier_, index);
+    }
+    if (!ok) {
+      const DWORD err = GetLastError();
+      Deverrouiller(fd);
+      SetLastError(err);
+      return nullptr;
+    }
+  }
+  Deverrouiller(fd);
+  PContexteCertificat r = ContexteDepuisEntree({empreinte, {}});
+  if (r && cle && !r->cle_) {
+    // The stored context already knows the key in memory; no need to read it back. A key that
+    // is not persisted stays with the contexts of this process only.
+    std::lock_guard<std::mutex> l(r->verrouCle_);
+    EVP_PKEY_up_ref(cle);
+    r->cle_ = cle;
+    r->cleChargee_ = true;
+    r->persistante_ = source->persistante_;
+  }
+  return r;
+}
+
+bool TMagasinInterne::Supprimer(const PContexteCertificat &contexte) {
+  if (!contexte) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const QByteArray empreinte = contexte->EmpreinteSha1();
+  if (!EstPersistant()) {
+    std::lock_guard<std::mutex> l(verrou_);
+    for (auto it = memoire_.begin(); it != memoire_.end(); ++it) {
+      if ((*it)->EmpreinteSha1() == empreinte) {
+        memoire_.erase(it);
+        return true;
+      }
+    }
+    SetLastError(CRYPT_E_NOT_FOUND);
+    return false;
+  }
+  const int fd = VerrouFichier(true);
+  if (fd < 0) return false;
+  QStringList index = LireIndex(dossier_);
+  const QString h = Hex(empreinte);
+  if (!index.removeOne(h)) {
+    Deverrouiller(fd);
+    SetLastError(CRYPT_E_NOT_FOUND);
+    return false;
+  }
+  const bool ok = EcrireIndex(dossier_, index);
+  const DWORD err = GetLastError();
+  if (ok) {
+    for (const char *ext : {".der", ".props", ".key"})
+      QFile::remove(dossier_ + u'/' + h + QLatin1String(ext));
+  }
+  Deverrouiller(fd);
+  if (!ok) SetLastError(err);
+  return ok;
+}
+
+PContexteCertificat TMagasinInterne::ChercherParEmpreinte(const QByteArray &sha1) const {
+  if (!EstPersistant()) {
+    std::lock_guard<std::mutex> l(verrou_);
+    for (const auto &c : memoire_)
+      if (c->EmpreinteSha1() == sha1) return c;
+  } else {
+    std::vector<TEntree> entrees;
+    if (Charger(entrees)) {
+      for (const TEntree &e : entrees) {
+        if (!e.empreinte.isEmpty()) {
+          if (e.empreinte == sha1) return ContexteDepuisEntree(e);
+        } else if (PContexteCertificat c = ContexteDepuisEntree(e);
+                   c && c->EmpreinteSha1() == sha1) {
+          return c;
+        }
+      }
+    }
+  }
+  SetLastError(CRYPT_E_NOT_FOUND);
+  return nullptr;
+}
+
+PContexteCertificat TMagasinInterne::ChercherParSujet(const QString &texte) const {
+  for (const auto &c : Enumerer()) {
+    if (NomVersTexte(X509_get_subject_name(c->Certificat()), CERT_X500_NAME_STR)
+            .contains(texte, Qt::CaseInsensitive))
+      return c;
+  }
+  SetLastError(CRYPT_E_NOT_FOUND);
+  return nullptr;
+}
+
+std::vector<PContexteCertificat> TMagasinInterne::ChercherParEmetteur(
+    const QByteArray &nomEncode) const {
+  std::vector<PContexteCertificat> r;
+  for (const auto &c : Enumerer())
+    if (NomsEgaux(NomEncode(X509_get_issuer_name(c->Certificat())), nomEncode)) r.push_back(c);
+  if (r.empty()) SetLastError(CRYPT_E_NOT_FOUND);
+  return r;
+}
+
+PMagasin TMagasinInterne::ImporterPfx(const QByteArray &pfx, const QString &motDePasse,
+                                      DWORD drapeaux) {
+  ChargerFournisseurAncien();
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(pfx.constData());
+  PKCS12 *p12 = d2i_PKCS12(nullptr, &p, pfx.size());
+  if (!p12) {
+    ERR_clear_error();
+    SetLastError(CRYPT_E_BAD_ENCODE);
+    return nullptr;
+  }
+  const QByteArray mdp = motDePasse.toUtf8();
+  // An empty password may have been applied as "no password" or as an empty one.
+  const char *essai = mdp.constData();
+  if (!PKCS12_verify_mac(p12, essai, -1)) {
+    if (mdp.isEmpty() && PKCS12_verify_mac(p12, nullptr, 0))
+      essai = nullptr;
+    else {
+      PKCS12_free(p12);
+      ERR_clear_error();
+      SetLastError(HRESULT_INVALID_PASSWORD);
+      return nullptr;
+    }
+  }
+  EVP_PKEY *cle = nullptr;
+  X509 *cert = nullptr;
+  STACK_OF(X509) *autres = nullptr;
+  const int ok = PKCS12_parse(p12, essai, &cle, &cert, &autres);
+  PKCS12_free(p12);
+  if (!ok) {
+    ERR_clear_error();
+    SetLastError(NTE_BAD_DATA);
+    return nullptr;
+  }
+  PMagasin m = CreerMemoire();
+  auto ajouter = [&](X509 *x, EVP_PKEY *k) {
+    PContexteCertificat c = TContexteCertificat::Creer(x, k);
+    c->exportable_ = (drapeaux & CRYPT_EXPORTABLE) != 0;
+    c->persistante_ = (drapeaux & PKCS12_NO_PERSIST_KEY) == 0;
+    int n = 0;
+    // The friendly name is an attribute of the bag, read with or without the extended
+    // properties.
+    if (const unsigned char *alias = X509_alias_get0(x, &n); alias && n > 0) {
+      const QString nom = QString::fromUtf8(reinterpret_cast<const char *>(alias), n);
+      c->proprietes_[CERT_FRIENDLY_NAME_PROP_ID] =
+          QByteArray(reinterpret_cast<const char *>(nom.utf16()), (nom.size() + 1) * 2);
+    }
+    c->magasin_ = m;
+    m->memoire_.push_back(c);
+  };
+  if (cert) ajouter(cert, cle);
+  for (int i = 0; autres && i < sk_X509_num(autres); ++i)
+    ajouter(sk_X509_value(autres, i), nullptr);
+  X509_free(cert);
+  EVP_PKEY_free(cle);
+  sk_X509_pop_free(autres, X509_free);
+  return m;
+}
+
+}  // namespace certstore

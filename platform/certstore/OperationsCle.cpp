@@ -1,0 +1,139 @@
+// Key operations: signature and verification of a digest, public-key encryption and private-key
+// decryption, with RSA and EC keys.
+#include "platform/certstore/CertStore.h"
+
+#include <algorithm>
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+
+#include "platform/base/ErreursSysteme.h"
+
+namespace certstore {
+
+namespace {
+const EVP_MD *Digest(const QString &algorithme) {
+  const QString a = algorithme.toUpper();
+  if (a == QLatin1String("SHA1")) return EVP_sha1();
+  if (a == QLatin1String("SHA256")) return EVP_sha256();
+  if (a == QLatin1String("SHA384")) return EVP_sha384();
+  if (a == QLatin1String("SHA512")) return EVP_sha512();
+  if (a == QLatin1String("MD5")) return EVP_md5();
+  return nullptr;
+}
+
+bool Preparer(EVP_PKEY_CTX *ctx, const TRembourrage &r) {
+  if (EVP_PKEY_get_base_id(EVP_PKEY_CTX_get0_pkey(ctx)) != EVP_PKEY_RSA) return true;
+  if (r.Mode == BCRYPT_PAD_OAEP) {
+    const EVP_MD *md = Digest(r.AlgorithmeOaep);
+    if (!md || EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_oaep_md(ctx, md) <= 0)
+      return false;
+    if (!r.EtiquetteOaep.isEmpty()) {
+      auto *l = static_cast<unsigned char *>(
+          OPENSSL_memdup(r.EtiquetteOaep.constData(), r.EtiquetteOaep.size()));
+      if (EVP_PKEY_CTX_set0_rsa_oaep_label(ctx, l, r.EtiquetteOaep.size()) <= 0) {
+        OPENSSL_free(l);
+        return false;
+      }
+    }
+    return true;
+  }
+  return EVP_PKEY_CTX_set_rsa_padding(
+             ctx, r.Mode == BCRYPT_PAD_NONE ? RSA_NO_PADDING : RSA_PKCS1_PADDING) > 0;
+}
+
+bool Echec(DWORD code) {
+  ERR_clear_error();
+  SetLastError(code);
+  return false;
+}
+}  // namespace
+
+bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
+                     QByteArray &signature) {
+  signature.clear();
+  const EVP_MD *md = Digest(algorithme);
+  if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
+  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  size_t n = 0;
+  bool ok = ctx && EVP_PKEY_sign_init(ctx) > 0 && Preparer(ctx, {}) &&
+            EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
+            EVP_PKEY_sign(ctx, nullptr, &n,
+                          reinterpret_cast<const unsigned char *>(empreinte.constData()),
+                          empreinte.size()) > 0;
+  if (ok) {
+    signature.resize(static_cast<qsizetype>(n));
+    ok = EVP_PKEY_sign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &n,
+                       reinterpret_cast<const unsigned char *>(empreinte.constData()),
+                       empreinte.size()) > 0;
+    signature.resize(static_cast<qsizetype>(n));
+  }
+  EVP_PKEY_CTX_free(ctx);
+  if (!ok) {
+    signature.clear();
+    return Echec(NTE_BAD_DATA);
+  }
+  return true;
+}
+
+bool VerifierEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
+                       const QByteArray &signature) {
+  const EVP_MD *md = Digest(algorithme);
+  if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
+  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  const bool ok =
+      ctx && EVP_PKEY_verify_init(ctx) > 0 && Preparer(ctx, {}) &&
+      EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
+      EVP_PKEY_verify(
+          ctx, reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
+          reinterpret_cast<const unsigned char *>(empreinte.constData()), empreinte.size()) == 1;
+  EVP_PKEY_CTX_free(ctx);
+  return ok ? true : Echec(NTE_BAD_SIGNATURE);
+}
+
+bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage,
+                         QByteArray &sortie) {
+  sortie.clear();
+  if (!cle) return Echec(NTE_BAD_KEYSET);
+  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  size_t n = 0;
+  const auto *in = reinterpret_cast<const unsigned char *>(donnees.constData());
+  bool ok = ctx && EVP_PKEY_encrypt_init(ctx) > 0 && Preparer(ctx, rembourrage) &&
+            EVP_PKEY_encrypt(ctx, nullptr, &n, in, donnees.size()) > 0;
+  if (ok) {
+    sortie.resize(static_cast<qsizetype>(n));
+    ok = EVP_PKEY_encrypt(ctx, reinterpret_cast<unsigned char *>(sortie.data()), &n, in,
+                          donnees.size()) > 0;
+    sortie.resize(static_cast<qsizetype>(n));
+  }
+  EVP_PKEY_CTX_free(ctx);
+  if (!ok) {
+    sortie.clear();
+    return Echec(NTE_BAD_DATA);
+  }
+  return true;
+}
+
+bool DechiffrerClePrivee(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage,
+                         QByteArray &sortie) {
+  sortie.clear();
+  if (!cle) return Echec(NTE_BAD_KEYSET);
+  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  size_t n = static_cast<size_t>(std::max<int>(donnees.size(), EVP_PKEY_get_size(cle)));
+  sortie.resize(static_cast<qsizetype>(n));
+  const bool ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 && Preparer(ctx, rembourrage) &&
+                  EVP_PKEY_decrypt(ctx, reinterpret_cast<unsigned char *>(sortie.data()), &n,
+                                   reinterpret_cast<const unsigned char *>(donnees.constData()),
+                                   donnees.size()) > 0;
+  EVP_PKEY_CTX_free(ctx);
+  if (!ok) {
+    sortie.clear();
+    return Echec(NTE_BAD_DATA);
+  }
+  sortie.resize(static_cast<qsizetype>(n));
+  return true;
+}
+
+}  // namespace certstore

@@ -1,0 +1,33 @@
+// What the units of the certificate-store stand-in share and nobody else needs: conversions
+// between OpenSSL objects and bytes, the store's file reads and writes, object identifiers as
+// dotted text.
+#pragma once
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <openssl/asn1.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+namespace certstore {
+
+// Upper-case hexadecimal text (thumbprints as the store names its files).
+QString Hex(const QByteArray &b);
+// The DER bytes of a certificate (empty when it cannot be encoded).
+QByteArray DerDe(X509 *cert);
+// A certificate from DER or PEM bytes (null when neither).
+X509 *X509Depuis(const QByteArray &octets);
+// A private key as PKCS #8 PEM, and back (null when unreadable).
+QByteArray ClePem(EVP_PKEY *cle);
+EVP_PKEY *CleDepuisPem(const QByteArray &pem);
+// Writes a file as a whole with the given mode (a key is never readable by others, not even for
+// a moment); the error is left as the thread's last error.
+bool EcrireFichier(const QString &chemin, const QByteArray &donnees, mode_t mode);
+// The whole file (empty when it cannot be read).
+QByteArray LireFichier(const QString &chemin);
+// An object identifier in dotted form.
+QString Oid(const ASN1_OBJECT *o);
+
+}  // namespace certstore
