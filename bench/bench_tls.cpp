@@ -11,6 +11,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include "platform/certstore/CertStoreOpenSsl.h"
 #include "security/certificats/ContexteSecuriteTLS.h"
 #include "tests/support/tls/PompeTls.h"
 #include "tests/support/pki/TestPki.h"
@@ -33,7 +34,9 @@ struct TEnvironnement {
         ->AjouterCertificat(CertificatDepuisContexte(
             certstore::TContexteCertificat::Creer(ca.Certificat().Der()), false));
     ComPtr<ICertificat> cert = CertificatDepuisContexte(
-        certstore::TContexteCertificat::Creer(serveur.Cert(), serveur.Cle()), false);
+        certstore::TContexteCertificat::Creer(certstore::Natif(serveur.Cert()),
+                                              certstore::Natif(serveur.Cle())),
+        false);
     CreerInfoIdentificationTLSServeur(cert, false, 0x1001C, idServeur);
     CreerInfoIdentificationTLSClient(QStringLiteral("localhost"), false, nullptr, idClient, 0x801C);
 

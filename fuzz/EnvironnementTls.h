@@ -13,6 +13,7 @@
 #include "fuzz/EnvironnementFuzz.h"
 #include "fuzz/GrainesGenerees.h"
 #include "platform/base/Exceptions.h"
+#include "platform/certstore/CertStoreOpenSsl.h"
 #include "security/certificats/ContexteSecuriteTLS.h"
 #include "tests/support/pki/TestPki.h"
 
@@ -32,9 +33,13 @@ struct TPkiTls {
         ->AjouterCertificat(CertificatDepuisContexte(
             certstore::TContexteCertificat::Creer(ca.Certificat().Der()), false));
     certServeur = CertificatDepuisContexte(
-        certstore::TContexteCertificat::Creer(serveur.Cert(), serveur.Cle()), false);
+        certstore::TContexteCertificat::Creer(certstore::Natif(serveur.Cert()),
+                                              certstore::Natif(serveur.Cle())),
+        false);
     certClient = CertificatDepuisContexte(
-        certstore::TContexteCertificat::Creer(client.Cert(), client.Cle()), false);
+        certstore::TContexteCertificat::Creer(certstore::Natif(client.Cert()),
+                                              certstore::Natif(client.Cle())),
+        false);
   }
 };
 

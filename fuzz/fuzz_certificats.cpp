@@ -8,7 +8,7 @@
 
 #include "fuzz/EnvironnementFuzz.h"
 #include "fuzz/GrainesGenerees.h"
-#include "platform/certstore/CertStore.h"
+#include "platform/certstore/CertStoreOpenSsl.h"
 #include "tests/support/pki/TestPki.h"
 
 using namespace certstore;
@@ -21,8 +21,8 @@ void VerifierRelu(const PContexteCertificat &c) {
   fuzz::Verifier(relu != nullptr, "le DER d'un certificat lu se relit");
   fuzz::Verifier(relu->Der() == c->Der() && relu->EmpreinteSha1() == c->EmpreinteSha1(),
                  "le DER d'un certificat lu se relit égal");
-  NomVersTexte(X509_get_subject_name(c->Certificat()), CERT_X500_NAME_STR);
-  NomVersTexte(X509_get_issuer_name(c->Certificat()), CERT_SIMPLE_NAME_STR);
+  c->TexteSujet(CERT_X500_NAME_STR);
+  c->TexteEmetteur(CERT_SIMPLE_NAME_STR);
   NumeroSerie(*c);
 }
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
     const PContexteCertificat c = TContexteCertificat::Creer(octets);
     if (!c) return 0;
     VerifierRelu(c);
-    ConstruireChaine(c, false);
+    static_cast<void>(ConstruireChaine(c, false));
     return 0;
   }
   const PMagasin m = TMagasinInterne::ImporterPfx(
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   if (!m) return 0;
   for (const PContexteCertificat &c : m->Enumerer()) {
     VerifierRelu(c);
-    if (EVP_PKEY *cle = c->ClePrivee())
-      fuzz::Verifier(X509_check_private_key(c->Certificat(), cle) == 1,
+    if (EVP_PKEY *cle = EvpDe(c->ClePrivee()))
+      fuzz::Verifier(X509_check_private_key(X509De(*c), cle) == 1,
                      "une clé importée appartient à son certificat");
   }
   return 0;

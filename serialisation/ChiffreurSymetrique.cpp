@@ -4,9 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include <openssl/crypto.h>
-
 #include "platform/base/Exceptions.h"
+#include "platform/crypto/BCrypt.h"
 #include "security/chiffrement/ExceptionChiffrement.h"
 #include "security/chiffrement/Hachage.h"
 #include "security/chiffrement/PseudoHandlesBCrypt.h"
@@ -171,11 +170,11 @@ TChiffreurSymetriqueCapi::TChiffreurSymetriqueCapi(int AAlgorithme, const TBytes
     QvWinCrypt::CryptImportKey(TSingletonFournisseurCryptoMS::GetContexte(),
                                reinterpret_cast<const Byte *>(blob.constData()),
                                static_cast<DWORD>(blob.size()), 0, CRYPT_EXPORTABLE, &FCle);
-    OPENSSL_cleanse(blob.data(), static_cast<size_t>(blob.size()));
+    SecureZeroMemory(blob.data(), static_cast<size_t>(blob.size()));
     const DWORD mode = CRYPT_MODE_CBC;
     QvWinCrypt::CryptSetKeyParam(FCle, KP_MODE, reinterpret_cast<const Byte *>(&mode), 0);
   } catch (...) {
-    OPENSSL_cleanse(blob.data(), static_cast<size_t>(blob.size()));
+    SecureZeroMemory(blob.data(), static_cast<size_t>(blob.size()));
     if (FCle) ::CryptDestroyKey(FCle);
     FCle = 0;
     throw;
@@ -233,12 +232,12 @@ ComPtr<IChiffreur> CreerChiffreurSession(const TBytes &AMateriel) {
     res = CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AlgorithmeAesCbc, cle,
                                                               empreinte.right(16));
   } catch (...) {
-    OPENSSL_cleanse(cle.data(), static_cast<size_t>(cle.size()));
-    OPENSSL_cleanse(empreinte.data(), static_cast<size_t>(empreinte.size()));
+    SecureZeroMemory(cle.data(), static_cast<size_t>(cle.size()));
+    SecureZeroMemory(empreinte.data(), static_cast<size_t>(empreinte.size()));
     throw;
   }
-  OPENSSL_cleanse(cle.data(), static_cast<size_t>(cle.size()));
-  OPENSSL_cleanse(empreinte.data(), 32);
+  SecureZeroMemory(cle.data(), static_cast<size_t>(cle.size()));
+  SecureZeroMemory(empreinte.data(), 32);
   return res;
 }
 

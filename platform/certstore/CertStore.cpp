@@ -8,6 +8,7 @@
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
+#include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <openssl/provider.h>
 
@@ -103,42 +104,50 @@ QString Hex(const QByteArray &b) {
   return QString::fromLatin1(b.toHex().toUpper());
 }
 
-QByteArray DerDe(X509 *cert) {
+QByteArray DerDe(const X509 *cert) {
   unsigned char *p = nullptr;
   const int n = i2d_X509(cert, &p);
-  if (n <= 0) return {};
-  QByteArray r(reinterpret_cast<char *>(p), n);
-  OPENSSL_free(p);
-  return r;
+  if (n <= 0) {
+    ERR_clear_error();
+    return {};
+  }
+  const openssl::PtrMemoire possede(p);
+  return QByteArray(reinterpret_cast<const char *>(p), n);
 }
 
-X509 *X509Depuis(const QByteArray &octets) {
+int SansMotDePasse(char *, int, int, void *) noexcept {
+  return 0;
+}
+
+openssl::PtrX509 X509Depuis(const QByteArray &octets) {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(octets.constData());
-  X509 *c = d2i_X509(nullptr, &p, octets.size());
+  openssl::PtrX509 c(d2i_X509(nullptr, &p, octets.size()));
   if (!c) {
     ERR_clear_error();
-    BIO *b = BIO_new_mem_buf(octets.constData(), octets.size());
-    c = PEM_read_bio_X509(b, nullptr, nullptr, nullptr);
-    BIO_free(b);
+    if (openssl::PtrBio b{BIO_new_mem_buf(octets.constData(), static_cast<int>(octets.size()))})
+      c.reset(PEM_read_bio_X509(b.get(), nullptr, &SansMotDePasse, nullptr));
   }
   ERR_clear_error();
   return c;
 }
 
-QByteArray ClePem(EVP_PKEY *cle) {
-  BIO *b = BIO_new(BIO_s_mem());
-  PEM_write_bio_PKCS8PrivateKey(b, cle, nullptr, nullptr, 0, nullptr, nullptr);
+bool ClePem(EVP_PKEY *cle, QByteArray &pem) {
+  pem.clear();
+  openssl::PtrBio b(BIO_new(BIO_s_mem()));
   char *data = nullptr;
-  const long n = BIO_get_mem_data(b, &data);
-  QByteArray r(data, static_cast<int>(n));
-  BIO_free(b);
-  return r;
+  const bool ok =
+      b && PEM_write_bio_PKCS8PrivateKey(b.get(), cle, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+  const long n = ok ? BIO_get_mem_data(b.get(), &data) : 0;
+  ERR_clear_error();
+  if (n <= 0 || !data) return false;
+  pem = QByteArray(data, static_cast<qsizetype>(n));
+  return true;
 }
 
-EVP_PKEY *CleDepuisPem(const QByteArray &pem) {
-  BIO *b = BIO_new_mem_buf(pem.constData(), pem.size());
-  EVP_PKEY *k = PEM_read_bio_PrivateKey(b, nullptr, nullptr, nullptr);
-  BIO_free(b);
+openssl::PtrEvpPkey CleDepuisPem(const QByteArray &pem) {
+  openssl::PtrEvpPkey k;
+  if (openssl::PtrBio b{BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()))})
+    k.reset(PEM_read_bio_PrivateKey(b.get(), nullptr, &SansMotDePasse, nullptr));
   ERR_clear_error();
   return k;
 }
@@ -158,9 +167,17 @@ QByteArray LireFichier(const QString &chemin) {
 }
 
 QString Oid(const ASN1_OBJECT *o) {
-  char buf[128];
-  OBJ_obj2txt(buf, sizeof buf, o, 1);
-  return QString::fromLatin1(buf);
+  // The text is read at its full length: a cut identifier would name another attribute.
+  char court[128];
+  const int n = OBJ_obj2txt(court, sizeof court, o, 1);
+  if (n <= 0) {
+    ERR_clear_error();
+    return {};
+  }
+  if (n < static_cast<int>(sizeof court)) return QString::fromLatin1(court, n);
+  QByteArray complet(n + 1, '\0');
+  const int m = OBJ_obj2txt(complet.data(), n + 1, o, 1);
+  return m == n ? QString::fromLatin1(complet.constData(), n) : QString();
 }
 
 }  // namespace certstore

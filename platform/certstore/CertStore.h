@@ -12,24 +12,30 @@
 // /etc/ssl/certs/ca-certificates.crt; an empty value turns it off).
 //
 // Failures return null/false and leave the Windows-style code in GetLastError().
+//
+// The certificate and key objects of the library behind the stand-in are opaque handles here
+// (TCertificatNatif, TCleNative); the platform code that speaks that library converts them with
+// platform/certstore/CertStoreOpenSsl.h. Nothing above platform/ sees the library.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "platform/base/Types.h"
 
-typedef struct x509_st X509;
-typedef struct evp_pkey_st EVP_PKEY;
-typedef struct X509_name_st X509_NAME;
-typedef struct x509_store_st X509_STORE;
-
 namespace certstore {
+
+// Opaque handles: one certificate, one key (public, or private with its public part).
+struct TCertificatNatif;
+struct TCleNative;
 
 // Context properties (CryptoAPI numbers).
 constexpr DWORD CERT_KEY_PROV_INFO_PROP_ID = 2;
@@ -69,6 +75,7 @@ constexpr DWORD CERT_E_CN_NO_MATCH = 0x800B010Fu;
 constexpr DWORD CERT_E_WRONG_USAGE = 0x800B0110u;
 constexpr DWORD TRUST_E_CERT_SIGNATURE = 0x80096004u;
 constexpr DWORD TRUST_E_BASIC_CONSTRAINTS = 0x80096019u;
+constexpr DWORD E_OUTOFMEMORY = 0x8007000Eu;
 
 // The French text of the codes above and of the TLS statuses, else SysErrorMessage's.
 QString MessageErreur(DWORD code);
@@ -83,31 +90,52 @@ class TContexteCertificat {
   TContexteCertificat &operator=(const TContexteCertificat &) = delete;
 
   // A context of no store, from DER or PEM bytes (null and CRYPT_E_BAD_ENCODE when malformed).
-  static std::shared_ptr<TContexteCertificat> Creer(const QByteArray &derOuPem);
-  static std::shared_ptr<TContexteCertificat> Creer(X509 *cert, EVP_PKEY *cle);  // up-refs both
+  [[nodiscard]] static std::shared_ptr<TContexteCertificat> Creer(const QByteArray &derOuPem);
+  // A context of no store over a certificate and its key (either may be shared: both are
+  // counted, the context takes a reference of its own). Null when the certificate is null.
+  [[nodiscard]] static std::shared_ptr<TContexteCertificat> Creer(TCertificatNatif *cert,
+                                                                  TCleNative *cle);
 
-  X509 *Certificat() const { return cert_; }
+  TCertificatNatif *Certificat() const { return cert_.get(); }
   const QByteArray &Der() const { return der_; }
   QByteArray EmpreinteSha1() const;
 
+  // Issuer and subject: encoded, and as text (see NomVersTexte).
+  QByteArray EmetteurEncode() const;
+  QByteArray SujetEncode() const;
+  QString TexteEmetteur(DWORD typeTexte) const;
+  QString TexteSujet(DWORD typeTexte) const;
+  // The object identifiers of the extended-key-usage extension, in its order; nothing when the
+  // certificate has no such extension (which allows every usage).
+  std::optional<QStringList> UsagesEtendus() const;
+  // The key-usage bits of the first octet (0x80 digital signature ... 0x01 encipher only);
+  // nothing when the certificate has no key-usage extension.
+  std::optional<uint32_t> UsagesCle() const;
+  // The validity period in milliseconds since 1601-01-01 UTC. False (and CRYPT_E_BAD_ENCODE)
+  // when the certificate's time cannot be read.
+  [[nodiscard]] bool Validite(int64_t &debutMs1601, int64_t &finMs1601) const;
+  // The public key (owned by the certificate); null and CRYPT_E_NO_KEY_PROPERTY when it cannot
+  // be decoded.
+  TCleNative *ClePublique() const;
+
   // Any property; false (and CRYPT_E_NOT_FOUND) when absent. The SHA-1 hash is always there.
-  bool Propriete(DWORD id, QByteArray &valeur) const;
+  [[nodiscard]] bool Propriete(DWORD id, QByteArray &valeur) const;
   void SetPropriete(DWORD id, const QByteArray &valeur);
 
   // The private key, loaded on first use from the store that holds it (null when none or
   // unreadable; GetLastError tells which). The returned key stays owned by the context.
-  EVP_PKEY *ClePrivee() const;
+  TCleNative *ClePrivee() const;
   bool ClePriveeExportable() const { return exportable_; }
   // False for a key imported with PKCS12_NO_PERSIST_KEY: it lives in memory only and is not
   // written when the certificate is added to a persisted store.
   bool ClePersistante() const { return persistante_; }
   // Replaces or removes the private key (written to the store when the context is stored).
-  void SetClePrivee(EVP_PKEY *cle, bool exportable);
+  void SetClePrivee(TCleNative *cle, bool exportable);
 
   // Gives the key file of a persisted store the read and write permission bits (the owner's
   // are always kept); a key in memory has no file and nothing to change. False with the error of
   // chmod in GetLastError().
-  bool DefinirDroitsCle(uint32_t modePosix) const;
+  [[nodiscard]] bool DefinirDroitsCle(uint32_t modePosix) const;
 
   // The store the context comes from (null for a context of no store).
   std::shared_ptr<TMagasinInterne> Magasin() const { return magasin_.lock(); }
@@ -116,11 +144,18 @@ class TContexteCertificat {
   friend class TMagasinInterne;
   TContexteCertificat() = default;
 
-  X509 *cert_ = nullptr;
+  struct TLiberateurCertificat {
+    void operator()(TCertificatNatif *c) const noexcept;
+  };
+  struct TLiberateurCle {
+    void operator()(TCleNative *k) const noexcept;
+  };
+
+  std::unique_ptr<TCertificatNatif, TLiberateurCertificat> cert_;
   QByteArray der_;
   std::map<DWORD, QByteArray> proprietes_;
   mutable std::mutex verrouCle_;
-  mutable EVP_PKEY *cle_ = nullptr;
+  mutable std::unique_ptr<TCleNative, TLiberateurCle> cle_;
   mutable bool cleChargee_ = false;
   QString fichierCle_;  // key of a persisted store, loaded lazily
   bool exportable_ = false;
@@ -138,14 +173,16 @@ class TMagasinInterne : public std::enable_shared_from_this<TMagasinInterne> {
   // The named stores "MY", "ROOT" and "CA" of the user or of the machine (created on first
   // use; one whose folder cannot be created opens empty and refuses writes); another name
   // gives null and ERROR_FILE_NOT_FOUND.
-  static std::shared_ptr<TMagasinInterne> OuvrirSysteme(const QString &nom, bool machine);
+  [[nodiscard]] static std::shared_ptr<TMagasinInterne> OuvrirSysteme(const QString &nom,
+                                                                      bool machine);
   // A temporary store in memory.
   static std::shared_ptr<TMagasinInterne> CreerMemoire();
   // Imports PFX bytes (password as UTF-8 text) into a temporary store: the certificates in the
   // file's order, the private key on the certificate it belongs to. Older files (RC2, 3DES)
   // import too. Null on failure (HRESULT_INVALID_PASSWORD for a wrong password).
-  static std::shared_ptr<TMagasinInterne> ImporterPfx(const QByteArray &pfx,
-                                                      const QString &motDePasse, DWORD drapeaux);
+  [[nodiscard]] static std::shared_ptr<TMagasinInterne> ImporterPfx(const QByteArray &pfx,
+                                                                    const QString &motDePasse,
+                                                                    DWORD drapeaux);
 
   QString Nom() const { return nom_; }
   bool EstMachine() const { return machine_; }
@@ -155,9 +192,9 @@ class TMagasinInterne : public std::enable_shared_from_this<TMagasinInterne> {
   // Every certificate in store order, each a context of this store.
   std::vector<PContexteCertificat> Enumerer() const;
   // Adds a copy of the context (with its properties and key); returns the stored context.
-  PContexteCertificat Ajouter(const PContexteCertificat &contexte, DWORD mode);
+  [[nodiscard]] PContexteCertificat Ajouter(const PContexteCertificat &contexte, DWORD mode);
   // Deletes the certificate (matched by its hash) from this store.
-  bool Supprimer(const PContexteCertificat &contexte);
+  [[nodiscard]] bool Supprimer(const PContexteCertificat &contexte);
 
   PContexteCertificat ChercherParEmpreinte(const QByteArray &sha1) const;
   // First certificate whose subject (X.500 text) contains the text, case-insensitive.
@@ -189,11 +226,10 @@ QString RacineMachine();
 // Name texts: encoded X.500 name -> text, and text -> encoded name (the parser accepts the
 // X.500 keys CN, E, O, OU, L, S, ST, C, STREET, T, G, I, SN, DC, SERIALNUMBER and dotted OIDs,
 // separated by "," or ";", values optionally in double quotes).
+// Empty (and CRYPT_E_BAD_ENCODE) when the bytes are not an encoded name.
 QString NomVersTexte(const QByteArray &nomEncode, DWORD typeTexte);
-QString NomVersTexte(const X509_NAME *nom, DWORD typeTexte);
 // Empty (and CRYPT_E_INVALID_X500_STRING) when the text is malformed.
-QByteArray TexteVersNom(const QString &texte);
-QByteArray NomEncode(const X509_NAME *nom);
+[[nodiscard]] QByteArray TexteVersNom(const QString &texte);
 // Compares two encoded names in canonical form.
 bool NomsEgaux(const QByteArray &a, const QByteArray &b);
 
@@ -206,14 +242,9 @@ struct TResultatChaine {
   DWORD Statut = 0;  // 0, or CERT_E_UNTRUSTEDROOT, CERT_E_EXPIRED, CERT_E_CHAINING, ...
   std::vector<PContexteCertificat> Elements;  // end certificate first, as far as it was built
 };
-TResultatChaine ConstruireChaine(const PContexteCertificat &contexte, bool machine,
-                                 const std::vector<PContexteCertificat> &supplementaires = {},
-                                 const char *usageOid = nullptr);
-
-// The certificates every engine trusts or uses as intermediates, for TLS verification.
-X509_STORE *NouveauMagasinConfiance(bool machine);  // caller frees with X509_STORE_free
-// The untrusted intermediates of the engine (caller frees with sk_X509_pop_free).
-std::vector<X509 *> Intermediaires(bool machine);
+[[nodiscard]] TResultatChaine ConstruireChaine(
+    const PContexteCertificat &contexte, bool machine,
+    const std::vector<PContexteCertificat> &supplementaires = {}, const char *usageOid = nullptr);
 
 // CertFindChainInStore by issuer: the first certificate of the store that has a private key,
 // allows the usage (an extended-key-usage extension that lists it, or none at all) and whose
@@ -234,16 +265,14 @@ struct TRembourrage {
   QString AlgorithmeOaep = QStringLiteral("SHA1");
   QByteArray EtiquetteOaep;
 };
-bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
-                     QByteArray &signature);
-bool VerifierEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
-                       const QByteArray &signature);
-bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage,
-                         QByteArray &sortie);
-bool DechiffrerClePrivee(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage,
-                         QByteArray &sortie);
-
-DWORD StatutVerificationX509(int erreurOpenssl);
+[[nodiscard]] bool SignerEmpreinte(TCleNative *cle, const QByteArray &empreinte,
+                                   const QString &algorithme, QByteArray &signature);
+[[nodiscard]] bool VerifierEmpreinte(TCleNative *cle, const QByteArray &empreinte,
+                                     const QString &algorithme, const QByteArray &signature);
+[[nodiscard]] bool ChiffrerClePublique(TCleNative *cle, const QByteArray &donnees,
+                                       const TRembourrage &rembourrage, QByteArray &sortie);
+[[nodiscard]] bool DechiffrerClePrivee(TCleNative *cle, const QByteArray &donnees,
+                                       const TRembourrage &rembourrage, QByteArray &sortie);
 
 // Loads the legacy provider next to the default one (older PFX files); idempotent.
 void ChargerFournisseurAncien();

@@ -66,12 +66,10 @@ std::shared_ptr<const std::vector<QByteArray>> BundleSysteme() {
     charge = true;
     if (!voulu.isEmpty()) {
       const QByteArray pem = LireFichier(voulu);
-      BIO *b = BIO_new_mem_buf(pem.constData(), pem.size());
-      while (X509 *c = PEM_read_bio_X509(b, nullptr, nullptr, nullptr)) {
-        ders->push_back(DerDe(c));
-        X509_free(c);
+      if (openssl::PtrBio b{BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()))}) {
+        while (openssl::PtrX509 c{PEM_read_bio_X509(b.get(), nullptr, &SansMotDePasse, nullptr)})
+          if (QByteArray der = DerDe(c.get()); !der.isEmpty()) ders->push_back(std::move(der));
       }
-      BIO_free(b);
       ERR_clear_error();
     }
     partage = std::move(ders);
@@ -219,17 +217,15 @@ PContexteCertificat TMagasinInterne::Ajouter(const PContexteCertificat &source, 
     return nullptr;
   }
   const QByteArray empreinte = source->EmpreinteSha1();
-  EVP_PKEY *cle = source->ClePrivee();
+  TCleNative *cle = source->ClePrivee();
 
   if (!EstPersistant()) {
     std::lock_guard<std::mutex> l(verrou_);
     PContexteCertificat copie(new TContexteCertificat);
-    X509_up_ref(source->cert_);
-    copie->cert_ = source->cert_;
+    copie->cert_.reset(Natif(openssl::Partager(X509De(*source)).release()));
     copie->der_ = source->der_;
     copie->proprietes_ = source->proprietes_;
-    if (cle) EVP_PKEY_up_ref(cle);
-    copie->cle_ = cle;
+    copie->cle_.reset(Natif(openssl::Partager(EvpDe(cle)).release()));
     copie->cleChargee_ = true;
     copie->exportable_ = source->exportable_;
     copie->persistante_ = source->persistante_;
@@ -267,8 +263,14 @@ PContexteCertificat TMagasinInterne::Ajouter(const PContexteCertificat &source, 
                             SerialiserProprietes(source->proprietes_, source->exportable_), 0644);
     // A replacement without a key keeps the key already stored for the same certificate:
     // throwing away a private key cannot be undone.
-    if (ok && cle && source->persistante_)
-      ok = EcrireFichier(base + QStringLiteral(".key"), ClePem(cle), 0600);
+    if (ok && cle && source->persistante_) {
+      QByteArray pem;
+      ok = ClePem(EvpDe(cle), pem);
+      if (!ok)
+        SetLastError(NTE_BAD_KEYSET);
+      else
+        ok = EcrireFichier(base + QStringLiteral(".key"), pem, 0600);
+    }
     if (ok && !existe) {
       index << h;
       ok = EcrireIndex(dossier_, index);
@@ -286,8 +288,7 @@ PContexteCertificat TMagasinInterne::Ajouter(const PContexteCertificat &source, 
     // The stored context already knows the key in memory; no need to read it back. A key that
     // is not persisted stays with the contexts of this process only.
     std::lock_guard<std::mutex> l(r->verrouCle_);
-    EVP_PKEY_up_ref(cle);
-    r->cle_ = cle;
+    r->cle_.reset(Natif(openssl::Partager(EvpDe(cle)).release()));
     r->cleChargee_ = true;
     r->persistante_ = source->persistante_;
   }
@@ -355,9 +356,7 @@ PContexteCertificat TMagasinInterne::ChercherParEmpreinte(const QByteArray &sha1
 
 PContexteCertificat TMagasinInterne::ChercherParSujet(const QString &texte) const {
   for (const auto &c : Enumerer()) {
-    if (NomVersTexte(X509_get_subject_name(c->Certificat()), CERT_X500_NAME_STR)
-            .contains(texte, Qt::CaseInsensitive))
-      return c;
+    if (c->TexteSujet(CERT_X500_NAME_STR).contains(texte, Qt::CaseInsensitive)) return c;
   }
   SetLastError(CRYPT_E_NOT_FOUND);
   return nullptr;
@@ -367,7 +366,7 @@ std::vector<PContexteCertificat> TMagasinInterne::ChercherParEmetteur(
     const QByteArray &nomEncode) const {
   std::vector<PContexteCertificat> r;
   for (const auto &c : Enumerer())
-    if (NomsEgaux(NomEncode(X509_get_issuer_name(c->Certificat())), nomEncode)) r.push_back(c);
+    if (NomsEgaux(c->EmetteurEncode(), nomEncode)) r.push_back(c);
   if (r.empty()) SetLastError(CRYPT_E_NOT_FOUND);
   return r;
 }
@@ -376,7 +375,7 @@ PMagasin TMagasinInterne::ImporterPfx(const QByteArray &pfx, const QString &motD
                                       DWORD drapeaux) {
   ChargerFournisseurAncien();
   const unsigned char *p = reinterpret_cast<const unsigned char *>(pfx.constData());
-  PKCS12 *p12 = d2i_PKCS12(nullptr, &p, pfx.size());
+  openssl::PtrPkcs12 p12(d2i_PKCS12(nullptr, &p, pfx.size()));
   if (!p12) {
     ERR_clear_error();
     SetLastError(CRYPT_E_BAD_ENCODE);
@@ -385,29 +384,36 @@ PMagasin TMagasinInterne::ImporterPfx(const QByteArray &pfx, const QString &motD
   const QByteArray mdp = motDePasse.toUtf8();
   // An empty password may have been applied as "no password" or as an empty one.
   const char *essai = mdp.constData();
-  if (!PKCS12_verify_mac(p12, essai, -1)) {
-    if (mdp.isEmpty() && PKCS12_verify_mac(p12, nullptr, 0))
+  if (!PKCS12_verify_mac(p12.get(), essai, -1)) {
+    if (mdp.isEmpty() && PKCS12_verify_mac(p12.get(), nullptr, 0)) {
       essai = nullptr;
-    else {
-      PKCS12_free(p12);
+    } else {
       ERR_clear_error();
       SetLastError(HRESULT_INVALID_PASSWORD);
       return nullptr;
     }
   }
-  EVP_PKEY *cle = nullptr;
-  X509 *cert = nullptr;
-  STACK_OF(X509) *autres = nullptr;
-  const int ok = PKCS12_parse(p12, essai, &cle, &cert, &autres);
-  PKCS12_free(p12);
+  EVP_PKEY *cleBrute = nullptr;
+  X509 *certBrut = nullptr;
+  STACK_OF(X509) *autresBruts = nullptr;
+  const int ok = PKCS12_parse(p12.get(), essai, &cleBrute, &certBrut, &autresBruts);
+  const openssl::PtrEvpPkey cle(cleBrute);
+  const openssl::PtrX509 cert(certBrut);
+  const openssl::PtrPileX509 autres(autresBruts);
+  p12.reset();
   if (!ok) {
     ERR_clear_error();
     SetLastError(NTE_BAD_DATA);
     return nullptr;
   }
   PMagasin m = CreerMemoire();
+  bool complet = true;
   auto ajouter = [&](X509 *x, EVP_PKEY *k) {
-    PContexteCertificat c = TContexteCertificat::Creer(x, k);
+    PContexteCertificat c = TContexteCertificat::Creer(Natif(x), Natif(k));
+    if (!c) {
+      complet = false;
+      return;
+    }
     c->exportable_ = (drapeaux & CRYPT_EXPORTABLE) != 0;
     c->persistante_ = (drapeaux & PKCS12_NO_PERSIST_KEY) == 0;
     int n = 0;
@@ -421,12 +427,15 @@ PMagasin TMagasinInterne::ImporterPfx(const QByteArray &pfx, const QString &motD
     c->magasin_ = m;
     m->memoire_.push_back(c);
   };
-  if (cert) ajouter(cert, cle);
-  for (int i = 0; autres && i < sk_X509_num(autres); ++i)
-    ajouter(sk_X509_value(autres, i), nullptr);
-  X509_free(cert);
-  EVP_PKEY_free(cle);
-  sk_X509_pop_free(autres, X509_free);
+  if (cert) ajouter(cert.get(), cle.get());
+  for (int i = 0; autres && i < sk_X509_num(autres.get()); ++i)
+    ajouter(sk_X509_value(autres.get(), i), nullptr);
+  ERR_clear_error();
+  if (!complet) {
+    // A certificate of the file that cannot be taken is a damaged file, not a shorter one.
+    SetLastError(CRYPT_E_BAD_ENCODE);
+    return nullptr;
+  }
   return m;
 }
 

@@ -2,6 +2,8 @@
 // a client certificate by the issuers a server accepts.
 #include "platform/certstore/CertStore.h"
 
+#include <optional>
+
 #include <openssl/err.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -13,10 +15,19 @@
 namespace certstore {
 
 namespace {
-void AjouterMagasin(X509_STORE *st, const QString &nom, bool machine) {
-  if (PMagasin m = TMagasinInterne::OuvrirSysteme(nom, machine))
-    for (const auto &c : m->Enumerer()) X509_STORE_add_cert(st, c->Certificat());
-  ERR_clear_error();  // duplicates are refused quietly
+bool AjouterMagasin(X509_STORE *st, const QString &nom, bool machine) {
+  if (PMagasin m = TMagasinInterne::OuvrirSysteme(nom, machine)) {
+    for (const auto &c : m->Enumerer()) {
+      // A certificate already there (the same root in both stores) is accepted as it is.
+      if (X509_STORE_add_cert(st, X509De(*c)) != 1 &&
+          ERR_GET_REASON(ERR_peek_last_error()) != X509_R_CERT_ALREADY_IN_HASH_TABLE) {
+        ERR_clear_error();
+        return false;
+      }
+      ERR_clear_error();
+    }
+  }
+  return true;
 }
 
 DWORD StatutDepuisVerification(int err) {
@@ -50,26 +61,55 @@ DWORD StatutVerificationX509(int erreurOpenssl) {
   return StatutDepuisVerification(erreurOpenssl);
 }
 
-X509_STORE *NouveauMagasinConfiance(bool machine) {
-  X509_STORE *st = X509_STORE_new();
-  AjouterMagasin(st, QStringLiteral("ROOT"), true);
-  if (!machine) AjouterMagasin(st, QStringLiteral("ROOT"), false);
+openssl::PtrX509Store NouveauMagasinConfiance(bool machine) {
+  openssl::PtrX509Store st(X509_STORE_new());
+  if (!st || !AjouterMagasin(st.get(), QStringLiteral("ROOT"), true) ||
+      (!machine && !AjouterMagasin(st.get(), QStringLiteral("ROOT"), false)))
+    return nullptr;
   return st;
 }
 
-std::vector<X509 *> Intermediaires(bool machine) {
-  std::vector<X509 *> r;
+std::vector<openssl::PtrX509> Intermediaires(bool machine) {
+  std::vector<openssl::PtrX509> r;
   auto ajouter = [&](bool m) {
     if (PMagasin s = TMagasinInterne::OuvrirSysteme(QStringLiteral("CA"), m))
-      for (const auto &c : s->Enumerer()) {
-        X509_up_ref(c->Certificat());
-        r.push_back(c->Certificat());
-      }
+      for (const auto &c : s->Enumerer())
+        if (openssl::PtrX509 x = openssl::Partager(X509De(*c))) r.push_back(std::move(x));
   };
   ajouter(true);
   if (!machine) ajouter(false);
   return r;
 }
+
+namespace {
+// The engine's objects for one verification; false when one cannot be made or set up.
+bool PreparerVerification(const TContexteCertificat &contexte, bool machine,
+                          const std::vector<PContexteCertificat> &supplementaires,
+                          const char *usageOid, openssl::PtrX509Store &st,
+                          openssl::PtrPileX509 &non, openssl::PtrX509StoreCtx &ctx) {
+  st = NouveauMagasinConfiance(machine);
+  non.reset(sk_X509_new_null());
+  ctx.reset(X509_STORE_CTX_new());
+  if (!st || !non || !ctx) return false;
+  auto empiler = [&](openssl::PtrX509 x) {
+    if (!x || sk_X509_push(non.get(), x.get()) <= 0) return false;
+    x.release();  // the stack owns it now
+    return true;
+  };
+  for (openssl::PtrX509 &x : Intermediaires(machine))
+    if (!empiler(std::move(x))) return false;
+  for (const auto &c : supplementaires)
+    if (c && !empiler(openssl::Partager(X509De(*c)))) return false;
+  if (X509_STORE_CTX_init(ctx.get(), st.get(), X509De(contexte), non.get()) != 1) return false;
+  if (usageOid) {
+    int usage = 0;
+    if (qstrcmp(usageOid, "1.3.6.1.5.5.7.3.1") == 0) usage = X509_PURPOSE_SSL_SERVER;
+    if (qstrcmp(usageOid, "1.3.6.1.5.5.7.3.2") == 0) usage = X509_PURPOSE_SSL_CLIENT;
+    if (usage && X509_STORE_CTX_set_purpose(ctx.get(), usage) != 1) return false;
+  }
+  return true;
+}
+}  // namespace
 
 TResultatChaine ConstruireChaine(const PContexteCertificat &contexte, bool machine,
                                  const std::vector<PContexteCertificat> &supplementaires,
@@ -79,34 +119,31 @@ TResultatChaine ConstruireChaine(const PContexteCertificat &contexte, bool machi
     r.Statut = CRYPT_E_NOT_FOUND;
     return r;
   }
-  X509_STORE *st = NouveauMagasinConfiance(machine);
-  STACK_OF(X509) *non = sk_X509_new_null();
-  for (X509 *x : Intermediaires(machine)) sk_X509_push(non, x);
-  for (const auto &c : supplementaires) {
-    X509_up_ref(c->Certificat());
-    sk_X509_push(non, c->Certificat());
+  r.Elements.push_back(contexte);
+  openssl::PtrX509Store st;
+  openssl::PtrPileX509 non;
+  openssl::PtrX509StoreCtx ctx;
+  if (!PreparerVerification(*contexte, machine, supplementaires, usageOid, st, non, ctx)) {
+    // An engine that could not be set up has verified nothing: never a success.
+    ERR_clear_error();
+    r.Statut = E_OUTOFMEMORY;
+    return r;
   }
-  X509_STORE_CTX *ctx = X509_STORE_CTX_new();
-  X509_STORE_CTX_init(ctx, st, contexte->Certificat(), non);
-  if (usageOid) {
-    if (qstrcmp(usageOid, "1.3.6.1.5.5.7.3.1") == 0)
-      X509_STORE_CTX_set_purpose(ctx, X509_PURPOSE_SSL_SERVER);
-    if (qstrcmp(usageOid, "1.3.6.1.5.5.7.3.2") == 0)
-      X509_STORE_CTX_set_purpose(ctx, X509_PURPOSE_SSL_CLIENT);
-  }
-  const int ok = X509_verify_cert(ctx);
-  r.Statut = ok == 1 ? 0 : StatutDepuisVerification(X509_STORE_CTX_get_error(ctx));
+  const int ok = X509_verify_cert(ctx.get());
+  r.Statut = ok == 1 ? 0 : StatutDepuisVerification(X509_STORE_CTX_get_error(ctx.get()));
   if (ok == 1 && r.Statut == 0) {
-    STACK_OF(X509) *chaine = X509_STORE_CTX_get0_chain(ctx);
-    r.Elements.push_back(contexte);
-    for (int i = 1; chaine && i < sk_X509_num(chaine); ++i)
-      r.Elements.push_back(TContexteCertificat::Creer(sk_X509_value(chaine, i), nullptr));
-  } else {
-    r.Elements.push_back(contexte);
+    STACK_OF(X509) *chaine = X509_STORE_CTX_get0_chain(ctx.get());
+    for (int i = 1; chaine && i < sk_X509_num(chaine); ++i) {
+      PContexteCertificat element =
+          TContexteCertificat::Creer(Natif(sk_X509_value(chaine, i)), nullptr);
+      if (!element) {
+        r.Statut = E_OUTOFMEMORY;
+        r.Elements.resize(1);
+        break;
+      }
+      r.Elements.push_back(std::move(element));
+    }
   }
-  X509_STORE_CTX_free(ctx);
-  sk_X509_pop_free(non, X509_free);
-  X509_STORE_free(st);
   ERR_clear_error();
   return r;
 }
@@ -115,16 +152,10 @@ TResultatChaine ConstruireChaine(const PContexteCertificat &contexte, bool machi
 // Client certificate by issuer
 
 namespace {
-bool PermetUsage(X509 *x, const char *usageOid) {
+bool PermetUsage(const TContexteCertificat &c, const char *usageOid) {
   if (!usageOid) return true;
-  auto *eku =
-      static_cast<EXTENDED_KEY_USAGE *>(X509_get_ext_d2i(x, NID_ext_key_usage, nullptr, nullptr));
-  if (!eku) return true;  // no extension: every usage
-  bool ok = false;
-  for (int i = 0; i < sk_ASN1_OBJECT_num(eku); ++i)
-    if (Oid(sk_ASN1_OBJECT_value(eku, i)) == QLatin1String(usageOid)) ok = true;
-  sk_ASN1_OBJECT_pop_free(eku, ASN1_OBJECT_free);
-  return ok;
+  const std::optional<QStringList> usages = c.UsagesEtendus();
+  return !usages || usages->contains(QLatin1String(usageOid));  // no extension: every usage
 }
 }  // namespace
 
@@ -143,15 +174,15 @@ PContexteCertificat ChercherChaineParEmetteurs(const TMagasinInterne &magasin,
     return false;
   };
   for (const auto &c : magasin.Enumerer()) {
-    if (!PermetUsage(c->Certificat(), usageOid) || !c->ClePrivee()) continue;
-    X509 *courant = c->Certificat();
+    if (!PermetUsage(*c, usageOid) || !c->ClePrivee()) continue;
+    X509 *courant = X509De(*c);
     for (int profondeur = 0; courant && profondeur < 8; ++profondeur) {
       if (accepte(X509_get_issuer_name(courant))) return c;
       if (X509_check_issued(courant, courant) == X509_V_OK) break;  // a root: the chain ends
       X509 *suivant = nullptr;
       for (const auto &a : autorites)
-        if (X509_check_issued(a->Certificat(), courant) == X509_V_OK) {
-          suivant = a->Certificat();
+        if (X509_check_issued(X509De(*a), courant) == X509_V_OK) {
+          suivant = X509De(*a);
           break;
         }
       courant = suivant;

@@ -1,6 +1,9 @@
 // X.500 names: encoded names to text and back, and their comparison.
 #include "platform/certstore/CertStore.h"
 
+#include <memory>
+
+#include <openssl/asn1.h>
 #include <openssl/err.h>
 #include <openssl/objects.h>
 #include <openssl/x509.h>
@@ -53,9 +56,10 @@ QString NomVersTexte(const X509_NAME *nom, DWORD typeTexte) {
     const ASN1_OBJECT *o = X509_NAME_ENTRY_get_object(e);
     unsigned char *utf8 = nullptr;
     const int len = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(e));
+    const openssl::PtrMemoire possede(utf8);
+    if (len < 0) ERR_clear_error();
     const QString valeur =
-        len >= 0 ? QString::fromUtf8(reinterpret_cast<char *>(utf8), len) : QString();
-    OPENSSL_free(utf8);
+        len >= 0 ? QString::fromUtf8(reinterpret_cast<const char *>(utf8), len) : QString();
     const int type = typeTexte & 0xFF;
     if (type == CERT_SIMPLE_NAME_STR) {
       items << Citer(valeur);
@@ -78,35 +82,79 @@ QString NomVersTexte(const X509_NAME *nom, DWORD typeTexte) {
 
 QString NomVersTexte(const QByteArray &nomEncode, DWORD typeTexte) {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(nomEncode.constData());
-  X509_NAME *nom = d2i_X509_NAME(nullptr, &p, nomEncode.size());
+  const openssl::PtrX509Name nom(d2i_X509_NAME(nullptr, &p, nomEncode.size()));
   if (!nom) {
     ERR_clear_error();
     SetLastError(CRYPT_E_BAD_ENCODE);
     return {};
   }
-  const QString r = NomVersTexte(nom, typeTexte);
-  X509_NAME_free(nom);
-  return r;
+  return NomVersTexte(nom.get(), typeTexte);
 }
 
 QByteArray NomEncode(const X509_NAME *nom) {
   unsigned char *p = nullptr;
   const int n = i2d_X509_NAME(nom, &p);
-  if (n <= 0) return {};
-  QByteArray r(reinterpret_cast<char *>(p), n);
-  OPENSSL_free(p);
-  return r;
+  if (n <= 0) {
+    ERR_clear_error();
+    return {};
+  }
+  const openssl::PtrMemoire possede(p);
+  return QByteArray(reinterpret_cast<const char *>(p), n);
 }
 
+namespace {
+// Adds one attribute in the string type its attribute asks for (PrintableString for C,
+// IA5String for E and DC, UTF8String for most), but without the size limits of OpenSSL's
+// table: issuers write empty values and three-letter countries, and the name of such an issuer
+// must still encode, as it was, rather than fail. A value the asked type cannot hold is written
+// as UTF8String.
+bool AjouterAttribut(X509_NAME *nom, const ASN1_OBJECT *objet, const QString &valeur) {
+  const QByteArray v = valeur.toUtf8();
+  const auto *octets = reinterpret_cast<const unsigned char *>(v.constData());
+  const int nid = OBJ_obj2nid(objet);
+  unsigned long masque = DIRSTRING_TYPE & ASN1_STRING_get_default_mask();
+  if (const ASN1_STRING_TABLE *t = nid != NID_undef ? ASN1_STRING_TABLE_get(nid) : nullptr) {
+    masque = t->mask;
+    if (!(t->flags & STABLE_NO_MASK)) masque &= ASN1_STRING_get_default_mask();
+  }
+  ASN1_STRING *brute = nullptr;
+  if (masque == 0 || ASN1_mbstring_ncopy(&brute, octets, static_cast<int>(v.size()), MBSTRING_UTF8,
+                                         masque, 0, 0) < 0) {
+    ERR_clear_error();
+    if (ASN1_mbstring_ncopy(&brute, octets, static_cast<int>(v.size()), MBSTRING_UTF8,
+                            B_ASN1_UTF8STRING, 0, 0) < 0) {
+      ERR_clear_error();
+      return false;
+    }
+  }
+  const std::unique_ptr<ASN1_STRING, openssl::TLiberateur<ASN1_STRING_free>> chaine(brute);
+  const bool ok = X509_NAME_add_entry_by_OBJ(nom, objet, ASN1_STRING_type(chaine.get()),
+                                             ASN1_STRING_get0_data(chaine.get()),
+                                             ASN1_STRING_length(chaine.get()), -1, 0) == 1;
+  if (!ok) ERR_clear_error();
+  return ok;
+}
+
+// The attribute a key of a name text stands for: one of the keys above, or a dotted object
+// identifier.
+openssl::PtrAsn1Object ObjetAttribut(const QString &cle) {
+  for (const TCleNom &k : GClesNoms)
+    if (cle == QLatin1String(k.cle)) return openssl::PtrAsn1Object(OBJ_nid2obj(k.nid));
+  openssl::PtrAsn1Object o(OBJ_txt2obj(cle.toLatin1().constData(), 1));
+  if (!o) ERR_clear_error();
+  return o;
+}
+}  // namespace
+
 QByteArray TexteVersNom(const QString &texte) {
-  X509_NAME *nom = X509_NAME_new();
+  const openssl::PtrX509Name nom(X509_NAME_new());
   int i = 0;
-  const int n = texte.size();
-  bool ok = true;
+  const int n = static_cast<int>(texte.size());
+  bool ok = nom != nullptr;
   while (ok && i < n) {
     while (i < n && texte[i].isSpace()) ++i;
     if (i >= n) break;
-    const int eq = texte.indexOf(u'=', i);
+    const int eq = static_cast<int>(texte.indexOf(u'=', i));
     if (eq < 0) {
       ok = false;
       break;
@@ -146,48 +194,25 @@ QByteArray TexteVersNom(const QString &texte) {
     }
     if (!ok) break;
     if (i < n) ++i;  // separator
-    int nid = NID_undef;
-    for (const TCleNom &k : GClesNoms)
-      if (cle == QLatin1String(k.cle)) nid = k.nid;
-    if (nid == NID_undef) {
-      ASN1_OBJECT *o = OBJ_txt2obj(cle.toLatin1().constData(), 1);
-      if (!o) {
-        ok = false;
-        break;
-      }
-      nid = OBJ_obj2nid(o);
-      if (nid == NID_undef) {
-        const QByteArray v = valeur.toUtf8();
-        ok = X509_NAME_add_entry_by_OBJ(nom, o, MBSTRING_UTF8,
-                                        reinterpret_cast<const unsigned char *>(v.constData()),
-                                        v.size(), -1, 0) == 1;
-        ASN1_OBJECT_free(o);
-        continue;
-      }
-      ASN1_OBJECT_free(o);
-    }
-    const QByteArray v = valeur.toUtf8();
-    ok = X509_NAME_add_entry_by_NID(nom, nid, MBSTRING_UTF8,
-                                    reinterpret_cast<const unsigned char *>(v.constData()),
-                                    v.size(), -1, 0) == 1;
+    const openssl::PtrAsn1Object objet = ObjetAttribut(cle);
+    ok = objet && AjouterAttribut(nom.get(), objet.get(), valeur);
   }
   QByteArray r;
-  if (ok) r = NomEncode(nom);
-  X509_NAME_free(nom);
+  if (ok) r = NomEncode(nom.get());
   ERR_clear_error();
   if (r.isEmpty()) SetLastError(CRYPT_E_INVALID_X500_STRING);
   return r;
 }
 
 bool NomsEgaux(const QByteArray &a, const QByteArray &b) {
+  // An empty array is no name (a failed conversion), and equals nothing.
+  if (a.isEmpty() || b.isEmpty()) return false;
   if (a == b) return true;
   const unsigned char *pa = reinterpret_cast<const unsigned char *>(a.constData());
   const unsigned char *pb = reinterpret_cast<const unsigned char *>(b.constData());
-  X509_NAME *na = d2i_X509_NAME(nullptr, &pa, a.size());
-  X509_NAME *nb = d2i_X509_NAME(nullptr, &pb, b.size());
-  const bool r = na && nb && X509_NAME_cmp(na, nb) == 0;
-  X509_NAME_free(na);
-  X509_NAME_free(nb);
+  const openssl::PtrX509Name na(d2i_X509_NAME(nullptr, &pa, a.size()));
+  const openssl::PtrX509Name nb(d2i_X509_NAME(nullptr, &pb, b.size()));
+  const bool r = na && nb && X509_NAME_cmp(na.get(), nb.get()) == 0;
   ERR_clear_error();
   return r;
 }

@@ -9,6 +9,7 @@
 #include <openssl/rsa.h>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/certstore/CertStoreOpenSsl.h"
 
 namespace certstore {
 
@@ -31,12 +32,11 @@ bool Preparer(EVP_PKEY_CTX *ctx, const TRembourrage &r) {
         EVP_PKEY_CTX_set_rsa_oaep_md(ctx, md) <= 0)
       return false;
     if (!r.EtiquetteOaep.isEmpty()) {
-      auto *l = static_cast<unsigned char *>(
-          OPENSSL_memdup(r.EtiquetteOaep.constData(), r.EtiquetteOaep.size()));
-      if (EVP_PKEY_CTX_set0_rsa_oaep_label(ctx, l, r.EtiquetteOaep.size()) <= 0) {
-        OPENSSL_free(l);
+      openssl::PtrMemoire l(static_cast<unsigned char *>(
+          OPENSSL_memdup(r.EtiquetteOaep.constData(), r.EtiquetteOaep.size())));
+      if (!l || EVP_PKEY_CTX_set0_rsa_oaep_label(ctx, l.get(), r.EtiquetteOaep.size()) <= 0)
         return false;
-      }
+      l.release();  // the context owns the label now
     }
     return true;
   }
@@ -51,12 +51,14 @@ bool Echec(DWORD code) {
 }
 }  // namespace
 
-bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
+bool SignerEmpreinte(TCleNative *cleNative, const QByteArray &empreinte, const QString &algorithme,
                      QByteArray &signature) {
+  EVP_PKEY *cle = EvpDe(cleNative);
   signature.clear();
   const EVP_MD *md = Digest(algorithme);
   if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
-  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  const openssl::PtrEvpPkeyCtx possede(cle ? EVP_PKEY_CTX_new(cle, nullptr) : nullptr);
+  EVP_PKEY_CTX *ctx = possede.get();
   size_t n = 0;
   bool ok = ctx && EVP_PKEY_sign_init(ctx) > 0 && Preparer(ctx, {}) &&
             EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
@@ -70,7 +72,6 @@ bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &
                        empreinte.size()) > 0;
     signature.resize(static_cast<qsizetype>(n));
   }
-  EVP_PKEY_CTX_free(ctx);
   if (!ok) {
     signature.clear();
     return Echec(NTE_BAD_DATA);
@@ -78,26 +79,29 @@ bool SignerEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &
   return true;
 }
 
-bool VerifierEmpreinte(EVP_PKEY *cle, const QByteArray &empreinte, const QString &algorithme,
-                       const QByteArray &signature) {
+bool VerifierEmpreinte(TCleNative *cleNative, const QByteArray &empreinte,
+                       const QString &algorithme, const QByteArray &signature) {
+  EVP_PKEY *cle = EvpDe(cleNative);
   const EVP_MD *md = Digest(algorithme);
   if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
-  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  const openssl::PtrEvpPkeyCtx possede(cle ? EVP_PKEY_CTX_new(cle, nullptr) : nullptr);
+  EVP_PKEY_CTX *ctx = possede.get();
   const bool ok =
       ctx && EVP_PKEY_verify_init(ctx) > 0 && Preparer(ctx, {}) &&
       EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
       EVP_PKEY_verify(
           ctx, reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
           reinterpret_cast<const unsigned char *>(empreinte.constData()), empreinte.size()) == 1;
-  EVP_PKEY_CTX_free(ctx);
   return ok ? true : Echec(NTE_BAD_SIGNATURE);
 }
 
-bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage,
-                         QByteArray &sortie) {
+bool ChiffrerClePublique(TCleNative *cleNative, const QByteArray &donnees,
+                         const TRembourrage &rembourrage, QByteArray &sortie) {
+  EVP_PKEY *cle = EvpDe(cleNative);
   sortie.clear();
   if (!cle) return Echec(NTE_BAD_KEYSET);
-  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  const openssl::PtrEvpPkeyCtx possede(cle ? EVP_PKEY_CTX_new(cle, nullptr) : nullptr);
+  EVP_PKEY_CTX *ctx = possede.get();
   size_t n = 0;
   const auto *in = reinterpret_cast<const unsigned char *>(donnees.constData());
   bool ok = ctx && EVP_PKEY_encrypt_init(ctx) > 0 && Preparer(ctx, rembourrage) &&
@@ -108,7 +112,6 @@ bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembou
                           donnees.size()) > 0;
     sortie.resize(static_cast<qsizetype>(n));
   }
-  EVP_PKEY_CTX_free(ctx);
   if (!ok) {
     sortie.clear();
     return Echec(NTE_BAD_DATA);
@@ -116,18 +119,19 @@ bool ChiffrerClePublique(EVP_PKEY *cle, const QByteArray &donnees, const TRembou
   return true;
 }
 
-bool DechiffrerClePrivee(EVP_PKEY *cle, const QByteArray &donnees, const TRembourrage &rembourrage,
-                         QByteArray &sortie) {
+bool DechiffrerClePrivee(TCleNative *cleNative, const QByteArray &donnees,
+                         const TRembourrage &rembourrage, QByteArray &sortie) {
+  EVP_PKEY *cle = EvpDe(cleNative);
   sortie.clear();
   if (!cle) return Echec(NTE_BAD_KEYSET);
-  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  const openssl::PtrEvpPkeyCtx possede(cle ? EVP_PKEY_CTX_new(cle, nullptr) : nullptr);
+  EVP_PKEY_CTX *ctx = possede.get();
   size_t n = static_cast<size_t>(std::max<int>(donnees.size(), EVP_PKEY_get_size(cle)));
   sortie.resize(static_cast<qsizetype>(n));
   const bool ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 && Preparer(ctx, rembourrage) &&
                   EVP_PKEY_decrypt(ctx, reinterpret_cast<unsigned char *>(sortie.data()), &n,
                                    reinterpret_cast<const unsigned char *>(donnees.constData()),
                                    donnees.size()) > 0;
-  EVP_PKEY_CTX_free(ctx);
   if (!ok) {
     sortie.clear();
     return Echec(NTE_BAD_DATA);

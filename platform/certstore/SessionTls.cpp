@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 
 #include "platform/base/ResourceString.h"
+#include "platform/certstore/CertStoreOpenSsl.h"
 
 RESOURCESTRING(SessionTls_RS_HandleInvalide, u"Le handle spécifié n'est pas valide.");
 RESOURCESTRING(SessionTls_RS_FonctionNonGeree, u"La fonction demandée n'est pas prise en charge.");
@@ -103,23 +104,84 @@ SECURITY_STATUS StatutChaine(DWORD statut) {
   }
 }
 
+template <class P>
+SSL *SslDe(const P &p) {
+  return reinterpret_cast<SSL *>(p.get());
+}
+inline BIO *BioDe(TTamponTlsNatif *b) {
+  return reinterpret_cast<BIO *>(b);
+}
+
+// The issuers a client certificate may come from: the subjects of the machine's roots and
+// intermediates. Null when the list cannot be made.
+void LibererNoms(STACK_OF(X509_NAME) * noms) noexcept {
+  sk_X509_NAME_pop_free(noms, X509_NAME_free);
+}
+using PtrNoms = std::unique_ptr<STACK_OF(X509_NAME), openssl::TLiberateur<LibererNoms>>;
+
+PtrNoms EmetteursClientsAcceptes() {
+  PtrNoms noms(sk_X509_NAME_new_null());
+  if (!noms) return nullptr;
+  for (const QString &nom : {QStringLiteral("ROOT"), QStringLiteral("CA")}) {
+    if (PMagasin m = TMagasinInterne::OuvrirSysteme(nom, true))
+      for (const auto &c : m->Enumerer()) {
+        openssl::PtrX509Name sujet(X509_NAME_dup(X509_get_subject_name(X509De(*c))));
+        if (!sujet || sk_X509_NAME_push(noms.get(), sujet.get()) <= 0) return nullptr;
+        sujet.release();  // the list owns it now
+      }
+  }
+  return noms;
+}
+
 }  // namespace
+
+// OpenSSL's callbacks of the TLS stand-in, each a noexcept entry into the session it serves.
+class TRappelsTls {
+ public:
+  // Called when the server asks for a certificate that the SSL object does not hold yet, and
+  // again when a paused handshake goes on: the current credentials answer. 1 with a
+  // certificate and its key, 0 to go on without, -1 to pause the handshake.
+  static int CertificatClient(SSL *ssl, X509 **cert, EVP_PKEY **cle) noexcept {
+    return openssl::RappelSansException(0, [&]() -> int {
+      auto *s = static_cast<TSessionTls *>(SSL_get_app_data(ssl));
+      if (!s) return 0;
+      const PContexteCertificat &c = s->identifiants_->certificat_;
+      if (c) {
+        openssl::PtrEvpPkey k = openssl::Partager(EvpDe(c->ClePrivee()));
+        openssl::PtrX509 x = openssl::Partager(X509De(*c));
+        if (!k || !x) return 0;
+        *cert = x.release();
+        *cle = k.release();
+        return 1;
+      }
+      if (s->drapeaux_ & ISC_REQ_USE_SUPPLIED_CREDS) return 0;
+      s->attenteIdentifiants_ = true;
+      return -1;
+    });
+  }
+};
 
 // ---------------------------------------------------------------------------------------------
 
+void TIdentifiantsTls::TLiberateur::operator()(TConfigurationTlsNative *c) const noexcept {
+  SSL_CTX_free(reinterpret_cast<SSL_CTX *>(c));
+}
+
 PIdentifiantsTls TIdentifiantsTls::Creer(bool client, const PContexteCertificat &certificat,
                                          DWORD protocoles, SECURITY_STATUS &statut) {
-  statut = SEC_E_OK;
+  statut = SEC_E_INTERNAL_ERROR;
   PIdentifiantsTls r(new TIdentifiantsTls);
   r->client_ = client;
   r->certificat_ = certificat;
   r->protocoles_ = protocoles;
   SSL_CTX *ctx = SSL_CTX_new(client ? TLS_client_method() : TLS_server_method());
-  r->ctx_ = ctx;
-  if (!ctx) {
-    statut = SEC_E_INTERNAL_ERROR;
+  r->ctx_.reset(reinterpret_cast<TConfigurationTlsNative *>(ctx));
+  auto echec = [](SECURITY_STATUS s, SECURITY_STATUS &statut) {
+    ERR_clear_error();
+    statut = s;
     return nullptr;
-  }
+  };
+  if (!ctx) return echec(SEC_E_INTERNAL_ERROR, statut);
 
   // Enabled versions; none given means the system's defaults (1.2 and 1.3).
   int min = 0, max = 0;
@@ -133,135 +195,130 @@ PIdentifiantsTls TIdentifiantsTls::Creer(bool client, const PContexteCertificat 
     min = TLS1_2_VERSION;
     max = TLS1_3_VERSION;
   }
-  SSL_CTX_set_min_proto_version(ctx, min);
-  SSL_CTX_set_max_proto_version(ctx, max);
+  if (SSL_CTX_set_min_proto_version(ctx, min) != 1 || SSL_CTX_set_max_proto_version(ctx, max) != 1)
+    return echec(SEC_E_INTERNAL_ERROR, statut);
   if (min < TLS1_2_VERSION) {
     // The old versions need the SHA-1 based suites that the default security level refuses.
     SSL_CTX_set_security_level(ctx, 0);
-    SSL_CTX_set_cipher_list(ctx, "DEFAULT:@SECLEVEL=0");
+    if (SSL_CTX_set_cipher_list(ctx, "DEFAULT:@SECLEVEL=0") != 1)
+      return echec(SEC_E_ALGORITHM_MISMATCH, statut);
   }
   SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_OFF);
-  if (!client) SSL_CTX_set_num_tickets(ctx, 0);
+  if (!client && SSL_CTX_set_num_tickets(ctx, 0) != 1) return echec(SEC_E_INTERNAL_ERROR, statut);
 
   // Trust: the user engine for a client checking its server, the machine's for a server
   // checking its clients. Intermediates of the "CA" stores help build the chain (they are no
   // trust anchors: the chain must still end at a root of a "ROOT" store).
-  X509_STORE *st = NouveauMagasinConfiance(!client);
-  for (X509 *x : Intermediaires(!client)) {
-    X509_STORE_add_cert(st, x);
-    X509_free(x);
+  openssl::PtrX509Store st = NouveauMagasinConfiance(!client);
+  if (!st) return echec(SEC_E_INTERNAL_ERROR, statut);
+  for (const openssl::PtrX509 &x : Intermediaires(!client)) {
+    if (X509_STORE_add_cert(st.get(), x.get()) != 1 &&
+        ERR_GET_REASON(ERR_peek_last_error()) != X509_R_CERT_ALREADY_IN_HASH_TABLE)
+      return echec(SEC_E_INTERNAL_ERROR, statut);
+    ERR_clear_error();
   }
-  ERR_clear_error();
-  SSL_CTX_set_cert_store(ctx, st);
+  SSL_CTX_set_cert_store(ctx, st.release());
 
   if (certificat) {
-    EVP_PKEY *cle = certificat->ClePrivee();
-    if (!cle || SSL_CTX_use_certificate(ctx, certificat->Certificat()) != 1 ||
-        SSL_CTX_use_PrivateKey(ctx, cle) != 1 || SSL_CTX_check_private_key(ctx) != 1) {
-      ERR_clear_error();
-      statut = SEC_E_NO_CREDENTIALS;
-      return nullptr;
-    }
+    EVP_PKEY *cle = EvpDe(certificat->ClePrivee());
+    if (!cle || SSL_CTX_use_certificate(ctx, X509De(*certificat)) != 1 ||
+        SSL_CTX_use_PrivateKey(ctx, cle) != 1 || SSL_CTX_check_private_key(ctx) != 1)
+      return echec(SEC_E_NO_CREDENTIALS, statut);
     // Send the intermediates we know of, not the root.
-    TResultatChaine chaine = ConstruireChaine(certificat, !client);
+    const TResultatChaine chaine = ConstruireChaine(certificat, !client);
     for (size_t i = 1; i < chaine.Elements.size(); ++i) {
-      X509 *x = chaine.Elements[i]->Certificat();
+      X509 *x = X509De(*chaine.Elements[i]);
       if (X509_check_issued(x, x) == X509_V_OK) break;
-      SSL_CTX_add1_chain_cert(ctx, x);
+      if (SSL_CTX_add1_chain_cert(ctx, x) != 1) return echec(SEC_E_INTERNAL_ERROR, statut);
     }
   }
 
   if (!client) {
-    // The issuers a client certificate may come from: the machine's roots and intermediates.
-    STACK_OF(X509_NAME) *noms = sk_X509_NAME_new_null();
-    for (const QString &nom : {QStringLiteral("ROOT"), QStringLiteral("CA")}) {
-      if (PMagasin m = TMagasinInterne::OuvrirSysteme(nom, true))
-        for (const auto &c : m->Enumerer())
-          sk_X509_NAME_push(noms, X509_NAME_dup(X509_get_subject_name(c->Certificat())));
-    }
-    SSL_CTX_set_client_CA_list(ctx, noms);
+    auto noms = EmetteursClientsAcceptes();
+    if (!noms) return echec(SEC_E_INTERNAL_ERROR, statut);
+    SSL_CTX_set_client_CA_list(ctx, noms.release());
   } else {
-    SSL_CTX_set_client_cert_cb(ctx, &TSessionTls::RappelCertificatClient);
+    SSL_CTX_set_client_cert_cb(ctx, &TRappelsTls::CertificatClient);
   }
   ERR_clear_error();
+  statut = SEC_E_OK;
   return r;
 }
 
-TIdentifiantsTls::~TIdentifiantsTls() {
-  SSL_CTX_free(ctx_);
-}
+TIdentifiantsTls::~TIdentifiantsTls() = default;
 
 // ---------------------------------------------------------------------------------------------
+
+void TSessionTls::TLiberateur::operator()(TConnexionTlsNative *c) const noexcept {
+  SSL_free(reinterpret_cast<SSL *>(c));
+}
 
 TSessionTls::TSessionTls(const PIdentifiantsTls &identifiants, const QString &nomCible,
                          DWORD drapeaux)
     : identifiants_(identifiants), nomCible_(nomCible), drapeaux_(drapeaux) {
-  ssl_ = SSL_new(identifiants_->ctx_);
-  entree_ = BIO_new(BIO_s_mem());
-  sortie_ = BIO_new(BIO_s_mem());
-  BIO_set_mem_eof_return(entree_, -1);
-  SSL_set_bio(ssl_, entree_, sortie_);
-  SSL_set_app_data(ssl_, this);
+  // A connection that cannot be set up entirely is not kept: every call then answers
+  // SEC_E_INVALID_HANDLE rather than run a handshake without its checks.
+  std::unique_ptr<TConnexionTlsNative, TLiberateur> ssl(reinterpret_cast<TConnexionTlsNative *>(
+      identifiants_ && identifiants_->ctx_
+          ? SSL_new(reinterpret_cast<SSL_CTX *>(identifiants_->ctx_.get()))
+          : nullptr));
+  SSL *s = SslDe(ssl);
+  openssl::PtrBio entree(BIO_new(BIO_s_mem()));
+  openssl::PtrBio sortie(BIO_new(BIO_s_mem()));
+  if (!s || !entree || !sortie) {
+    ERR_clear_error();
+    return;
+  }
+  BIO_set_mem_eof_return(entree.get(), -1);
+  entree_ = reinterpret_cast<TTamponTlsNatif *>(entree.get());
+  sortie_ = reinterpret_cast<TTamponTlsNatif *>(sortie.get());
+  SSL_set_bio(s, entree.release(), sortie.release());  // the connection owns both now
+  bool ok = SSL_set_app_data(s, this) == 1;
   if (identifiants_->client_) {
-    SSL_set_connect_state(ssl_);
-    SSL_set_verify(ssl_, SSL_VERIFY_PEER, nullptr);
-    if (!nomCible_.isEmpty()) {
+    SSL_set_connect_state(s);
+    SSL_set_verify(s, SSL_VERIFY_PEER, nullptr);
+    if (ok && !nomCible_.isEmpty()) {
       const QByteArray nom = nomCible_.toUtf8();
-      X509_VERIFY_PARAM *param = SSL_get0_param(ssl_);
+      X509_VERIFY_PARAM *param = SSL_get0_param(s);
       if (X509_VERIFY_PARAM_set1_ip_asc(param, nom.constData()) != 1) {
         ERR_clear_error();
-        SSL_set_tlsext_host_name(ssl_, nom.constData());
-        SSL_set1_host(ssl_, nom.constData());
+        ok = SSL_set_tlsext_host_name(s, nom.constData()) == 1 &&
+             SSL_set1_host(s, nom.constData()) == 1;
       }
     }
   } else {
-    SSL_set_accept_state(ssl_);
-    SSL_set_verify(ssl_, (drapeaux_ & ASC_REQ_MUTUAL_AUTH) ? SSL_VERIFY_PEER : SSL_VERIFY_NONE,
+    SSL_set_accept_state(s);
+    SSL_set_verify(s, (drapeaux_ & ASC_REQ_MUTUAL_AUTH) ? SSL_VERIFY_PEER : SSL_VERIFY_NONE,
                    nullptr);
   }
-}
-
-TSessionTls::~TSessionTls() {
-  SSL_free(ssl_);
-}
-
-int TSessionTls::RappelCertificatClient(SSL *ssl, X509 **cert, EVP_PKEY **cle) {
-  // Called when the server asks for a certificate that the SSL object does not hold yet, and
-  // again when a paused handshake goes on: the current credentials answer.
-  auto *s = static_cast<TSessionTls *>(SSL_get_app_data(ssl));
-  const PContexteCertificat &c = s->identifiants_->certificat_;
-  if (c) {
-    if (EVP_PKEY *k = c->ClePrivee()) {
-      X509_up_ref(c->Certificat());
-      EVP_PKEY_up_ref(k);
-      *cert = c->Certificat();
-      *cle = k;
-      return 1;
-    }
-    return 0;
+  ERR_clear_error();
+  if (ok) {
+    ssl_ = std::move(ssl);
+  } else {
+    entree_ = sortie_ = nullptr;
   }
-  if (s->drapeaux_ & ISC_REQ_USE_SUPPLIED_CREDS) return 0;
-  s->attenteIdentifiants_ = true;
-  return -1;
 }
+
+TSessionTls::~TSessionTls() = default;
 
 QByteArray TSessionTls::Sortie() {
   QByteArray r;
   char *data = nullptr;
-  const long n = BIO_get_mem_data(sortie_, &data);
+  const long n = BIO_get_mem_data(BioDe(sortie_), &data);
   if (n > 0) r = QByteArray(data, static_cast<int>(n));
-  (void)BIO_reset(sortie_);
+  (void)BIO_reset(BioDe(sortie_));
   return r;
 }
 
 SECURITY_STATUS TSessionTls::StatutEchec(int retour, bool dechiffrement) {
-  const int err = SSL_get_error(ssl_, retour);
+  const int err = SSL_get_error(SslDe(ssl_), retour);
   SECURITY_STATUS statut = SEC_E_ILLEGAL_MESSAGE;
   if (err == SSL_ERROR_SSL) {
     const unsigned long e = ERR_peek_error();
     const int raison = ERR_GET_REASON(e);
     if (raison == SSL_R_CERTIFICATE_VERIFY_FAILED) {
-      statut = StatutChaine(StatutVerificationX509(static_cast<int>(SSL_get_verify_result(ssl_))));
+      statut = StatutChaine(
+          StatutVerificationX509(static_cast<int>(SSL_get_verify_result(SslDe(ssl_)))));
     } else if (raison == SSL_R_UNSUPPORTED_PROTOCOL || raison == SSL_R_NO_PROTOCOLS_AVAILABLE ||
                raison == SSL_R_WRONG_VERSION_NUMBER ||
                raison == SSL_R_TLSV1_ALERT_PROTOCOL_VERSION || raison == SSL_R_NO_SHARED_CIPHER ||
@@ -295,19 +352,19 @@ SECURITY_STATUS TSessionTls::Negocier(const PIdentifiantsTls &identifiants, DWOR
     // After the shutdown token: any records are read and dropped, and our close-notify goes out.
     int pos = 0;
     while (const int n = TailleEnregistrement(entree, pos)) {
-      BIO_write(entree_, entree.constData() + pos, n);
+      if (BIO_write(BioDe(entree_), entree.constData() + pos, n) != n) return SEC_E_INTERNAL_ERROR;
       pos += n;
     }
     char tampon[4096];
-    while (SSL_read(ssl_, tampon, sizeof tampon) > 0) {
+    while (SSL_read(SslDe(ssl_), tampon, sizeof tampon) > 0) {
     }
-    if (!(SSL_get_shutdown(ssl_) & SSL_SENT_SHUTDOWN)) SSL_shutdown(ssl_);
+    if (!(SSL_get_shutdown(SslDe(ssl_)) & SSL_SENT_SHUTDOWN)) SSL_shutdown(SslDe(ssl_));
     ERR_clear_error();
     sortie = Sortie();
     extra = entree.size() - pos;
     return SEC_E_OK;
   }
-  if (SSL_is_init_finished(ssl_)) {
+  if (SSL_is_init_finished(SslDe(ssl_))) {
     extra = entree.size();
     return SEC_E_OK;
   }
@@ -318,12 +375,12 @@ SECURITY_STATUS TSessionTls::Negocier(const PIdentifiantsTls &identifiants, DWOR
   const int debut = pos;
   bool termine = false;
   for (;;) {
-    const int r = SSL_do_handshake(ssl_);
+    const int r = SSL_do_handshake(SslDe(ssl_));
     if (r == 1) {
       termine = true;
       break;
     }
-    const int err = SSL_get_error(ssl_, r);
+    const int err = SSL_get_error(SslDe(ssl_), r);
     if (err == SSL_ERROR_WANT_X509_LOOKUP || attenteIdentifiants_) {
       ERR_clear_error();
       attenteIdentifiants_ = true;
@@ -336,7 +393,10 @@ SECURITY_STATUS TSessionTls::Negocier(const PIdentifiantsTls &identifiants, DWOR
       ERR_clear_error();
       const int n = TailleEnregistrement(entree, pos);
       if (!n) break;
-      BIO_write(entree_, entree.constData() + pos, n);
+      if (BIO_write(BioDe(entree_), entree.constData() + pos, n) != n) {
+        ERR_clear_error();
+        return SEC_E_INTERNAL_ERROR;
+      }
       pos += n;
       continue;
     }
@@ -358,16 +418,19 @@ SECURITY_STATUS TSessionTls::Dechiffrer(const QByteArray &entree, QByteArray &cl
   if (!ssl_ || fermeture_) return SEC_E_INVALID_HANDLE;
   const int n = TailleEnregistrement(entree, 0);
   if (!n) return SEC_E_INCOMPLETE_MESSAGE;
-  BIO_write(entree_, entree.constData(), n);
+  if (BIO_write(BioDe(entree_), entree.constData(), n) != n) {
+    ERR_clear_error();
+    return SEC_E_INTERNAL_ERROR;
+  }
   extra = entree.size() - n;
   char tampon[TailleMaxClair];
   for (;;) {
-    const int r = SSL_read(ssl_, tampon, sizeof tampon);
+    const int r = SSL_read(SslDe(ssl_), tampon, sizeof tampon);
     if (r > 0) {
       clair.append(tampon, r);
       continue;
     }
-    const int err = SSL_get_error(ssl_, r);
+    const int err = SSL_get_error(SslDe(ssl_), r);
     if (err == SSL_ERROR_WANT_READ) break;
     if (err == SSL_ERROR_ZERO_RETURN) {
       ERR_clear_error();
@@ -381,10 +444,10 @@ SECURITY_STATUS TSessionTls::Dechiffrer(const QByteArray &entree, QByteArray &cl
 
 SECURITY_STATUS TSessionTls::Chiffrer(const QByteArray &clair, QByteArray &enregistrement) {
   enregistrement.clear();
-  if (!ssl_ || fermeture_ || !SSL_is_init_finished(ssl_)) return SEC_E_INVALID_HANDLE;
+  if (!ssl_ || fermeture_ || !SSL_is_init_finished(SslDe(ssl_))) return SEC_E_INVALID_HANDLE;
   if (clair.size() > TailleMaxClair) return SEC_E_INVALID_TOKEN;
   if (!clair.isEmpty()) {
-    const int r = SSL_write(ssl_, clair.constData(), clair.size());
+    const int r = SSL_write(SslDe(ssl_), clair.constData(), clair.size());
     if (r <= 0) return StatutEchec(r, false);
   }
   enregistrement = Sortie();
@@ -398,14 +461,15 @@ SECURITY_STATUS TSessionTls::AppliquerFermeture() {
 }
 
 bool TSessionTls::NegociationTerminee() const {
-  return ssl_ && SSL_is_init_finished(ssl_);
+  return ssl_ && SSL_is_init_finished(SslDe(ssl_));
 }
 
 TTaillesFlux TSessionTls::TaillesFlux() const {
   TTaillesFlux t;
   t.MessageMax = TailleMaxClair;
-  const SSL_CIPHER *c = SSL_get_current_cipher(ssl_);
-  const int version = SSL_version(ssl_);
+  if (!ssl_) return t;
+  const SSL_CIPHER *c = SSL_get_current_cipher(SslDe(ssl_));
+  const int version = SSL_version(SslDe(ssl_));
   t.Entete = 5;
   if (!c) {
     t.Fin = 256;
@@ -426,14 +490,15 @@ TTaillesFlux TSessionTls::TaillesFlux() const {
 }
 
 DWORD TSessionTls::Protocole() const {
-  const int v = SSL_version(ssl_);
+  if (!ssl_) return 0;
+  const int v = SSL_version(SslDe(ssl_));
   for (const TVersion &x : GVersions)
     if (x.version == v) return identifiants_->client_ ? x.client : x.serveur;
   return static_cast<DWORD>(v);
 }
 
 bool TSessionTls::InfosSuite(QString &nom, Word &numero) const {
-  const SSL_CIPHER *c = SSL_get_current_cipher(ssl_);
+  const SSL_CIPHER *c = ssl_ ? SSL_get_current_cipher(SslDe(ssl_)) : nullptr;
   if (!c) return false;
   nom = QString::fromLatin1(SSL_CIPHER_standard_name(c));
   numero = SSL_CIPHER_get_protocol_id(c);
@@ -442,18 +507,16 @@ bool TSessionTls::InfosSuite(QString &nom, Word &numero) const {
 
 QList<QByteArray> TSessionTls::EmetteursAcceptes() const {
   QList<QByteArray> r;
-  const STACK_OF(X509_NAME) *noms = SSL_get_client_CA_list(ssl_);
+  const STACK_OF(X509_NAME) *noms = ssl_ ? SSL_get_client_CA_list(SslDe(ssl_)) : nullptr;
   for (int i = 0; noms && i < sk_X509_NAME_num(noms); ++i)
     r << NomEncode(sk_X509_NAME_value(noms, i));
   return r;
 }
 
 PContexteCertificat TSessionTls::CertificatDistant() const {
-  X509 *x = SSL_get1_peer_certificate(ssl_);
+  const openssl::PtrX509 x(ssl_ ? SSL_get1_peer_certificate(SslDe(ssl_)) : nullptr);
   if (!x) return nullptr;
-  PContexteCertificat c = TContexteCertificat::Creer(x, nullptr);
-  X509_free(x);
-  return c;
+  return TContexteCertificat::Creer(Natif(x.get()), nullptr);
 }
 
 }  // namespace certstore

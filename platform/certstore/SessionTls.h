@@ -27,11 +27,14 @@
 #include "platform/base/Types.h"
 #include "platform/certstore/CertStore.h"
 
-typedef struct ssl_st SSL;
-typedef struct ssl_ctx_st SSL_CTX;
-typedef struct bio_st BIO;
-
 namespace certstore {
+
+// Opaque handles on the TLS library's objects: the configuration shared by the contexts of one
+// set of credentials, one connection, one of its memory buffers.
+struct TConfigurationTlsNative;
+struct TConnexionTlsNative;
+struct TTamponTlsNatif;
+class TRappelsTls;
 
 using SECURITY_STATUS = int32_t;
 constexpr SECURITY_STATUS SEC_E_OK = 0;
@@ -75,9 +78,11 @@ QString MessageStatut(SECURITY_STATUS statut);
 // over them.
 class TIdentifiantsTls {
  public:
-  // Null and the status in `statut` when the certificate has no usable private key.
-  static std::shared_ptr<TIdentifiantsTls> Creer(bool client, const PContexteCertificat &certificat,
-                                                 DWORD protocoles, SECURITY_STATUS &statut);
+  // Null and the status in `statut` when the certificate has no usable private key
+  // (SEC_E_NO_CREDENTIALS) or the TLS library cannot be set up (SEC_E_INTERNAL_ERROR).
+  [[nodiscard]] static std::shared_ptr<TIdentifiantsTls> Creer(
+      bool client, const PContexteCertificat &certificat, DWORD protocoles,
+      SECURITY_STATUS &statut);
   ~TIdentifiantsTls();
   bool EstClient() const { return client_; }
   const PContexteCertificat &Certificat() const { return certificat_; }
@@ -85,11 +90,15 @@ class TIdentifiantsTls {
 
  private:
   friend class TSessionTls;
+  friend class TRappelsTls;
   TIdentifiantsTls() = default;
+  struct TLiberateur {
+    void operator()(TConfigurationTlsNative *c) const noexcept;
+  };
   bool client_ = true;
   PContexteCertificat certificat_;
   DWORD protocoles_ = 0;
-  SSL_CTX *ctx_ = nullptr;
+  std::unique_ptr<TConfigurationTlsNative, TLiberateur> ctx_;
 };
 using PIdentifiantsTls = std::shared_ptr<TIdentifiantsTls>;
 
@@ -111,39 +120,40 @@ class TSessionTls {
   // the number of trailing input bytes left unconsumed (0 when all were consumed); `sortie`
   // receives the token for the peer. `identifiants` may replace the context's credentials
   // (after SEC_I_INCOMPLETE_CREDENTIALS).
-  SECURITY_STATUS Negocier(const PIdentifiantsTls &identifiants, DWORD drapeaux,
-                           const QByteArray &entree, int &extra, QByteArray &sortie);
+  [[nodiscard]] SECURITY_STATUS Negocier(const PIdentifiantsTls &identifiants, DWORD drapeaux,
+                                         const QByteArray &entree, int &extra, QByteArray &sortie);
   // DecryptMessage over one record at the start of `entree`.
-  SECURITY_STATUS Dechiffrer(const QByteArray &entree, QByteArray &clair, int &extra);
+  [[nodiscard]] SECURITY_STATUS Dechiffrer(const QByteArray &entree, QByteArray &clair, int &extra);
   // EncryptMessage: one record holding `clair` (at most TaillesFlux().MessageMax bytes).
-  SECURITY_STATUS Chiffrer(const QByteArray &clair, QByteArray &enregistrement);
+  [[nodiscard]] SECURITY_STATUS Chiffrer(const QByteArray &clair, QByteArray &enregistrement);
   // ApplyControlToken with the shutdown token; the next Negocier without input gives the
   // close-notify.
-  SECURITY_STATUS AppliquerFermeture();
+  [[nodiscard]] SECURITY_STATUS AppliquerFermeture();
 
   bool NegociationTerminee() const;
   TTaillesFlux TaillesFlux() const;
   // Connection information: the protocol bit (SP_PROT_*), the suite's standard name and number.
   DWORD Protocole() const;
-  bool InfosSuite(QString &nom, Word &numero) const;
+  [[nodiscard]] bool InfosSuite(QString &nom, Word &numero) const;
   // The issuers a server named in its certificate request (encoded names).
   QList<QByteArray> EmetteursAcceptes() const;
   // The certificate the peer presented (null when none).
   PContexteCertificat CertificatDistant() const;
 
-  // OpenSSL's client-certificate callback (set on the client credentials).
-  static int RappelCertificatClient(SSL *ssl, X509 **cert, EVP_PKEY **cle);
-
  private:
+  friend class TRappelsTls;
+  struct TLiberateur {
+    void operator()(TConnexionTlsNative *c) const noexcept;
+  };
   SECURITY_STATUS StatutEchec(int retour, bool dechiffrement);
   QByteArray Sortie();
 
   PIdentifiantsTls identifiants_;
   QString nomCible_;
   DWORD drapeaux_ = 0;
-  SSL *ssl_ = nullptr;
-  BIO *entree_ = nullptr;  // bytes from the peer, read by OpenSSL
-  BIO *sortie_ = nullptr;  // bytes for the peer, written by OpenSSL
+  std::unique_ptr<TConnexionTlsNative, TLiberateur> ssl_;  // null when it could not be set up
+  TTamponTlsNatif *entree_ = nullptr;  // bytes from the peer, read by the connection (its own)
+  TTamponTlsNatif *sortie_ = nullptr;  // bytes for the peer, written by the connection (its own)
   int dejaAbsorbes_ = 0;   // input bytes swallowed before a pause for credentials
   bool attenteIdentifiants_ = false;
   bool fermeture_ = false;

@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include "platform/base/Format.h"
+#include "platform/crypto/PointeursOpenSsl.h"
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(BCrypt_RS_StatutInconnu_X, u"Erreur de chiffrement inconnue (0x%.8x).");
@@ -69,26 +70,21 @@ struct TAlgorithme final : TObjetBCrypt {
 
 struct THachage final : TObjetBCrypt {
   THachage() : TObjetBCrypt(TypeGenre::Hachage) {}
-  ~THachage() override { EVP_MD_CTX_free(Ctx); }
-  EVP_MD_CTX *Ctx = nullptr;
+  openssl::PtrEvpMdCtx Ctx;
   bool Fini = false;
 };
 
 struct TCle final : TObjetBCrypt {
   TCle() : TObjetBCrypt(TypeGenre::Cle) {}
-  ~TCle() override {
-    EVP_CIPHER_CTX_free(Enc);
-    EVP_CIPHER_CTX_free(Dec);
-    OPENSSL_cleanse(Materiel, sizeof Materiel);
-  }
+  ~TCle() override { OPENSSL_cleanse(Materiel, sizeof Materiel); }
   const EVP_CIPHER *Chiffre = nullptr;
   int Bloc = 0;
   bool Cbc = true;
   uint8_t Materiel[32] = {};
   // One context per direction, keyed once: each call only resets the vector, so a message
   // costs no key schedule.
-  EVP_CIPHER_CTX *Enc = nullptr;
-  EVP_CIPHER_CTX *Dec = nullptr;
+  openssl::PtrEvpCipherCtx Enc;
+  openssl::PtrEvpCipherCtx Dec;
 };
 
 // The pseudo-handles, answered without opening anything.
@@ -207,18 +203,22 @@ NTSTATUS Transformer(bool chiffrer, BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULON
     return STATUS_BUFFER_TOO_SMALL;
   }
 
-  EVP_CIPHER_CTX *&ctx = chiffrer ? cle->Enc : cle->Dec;
+  openssl::PtrEvpCipherCtx &possede = chiffrer ? cle->Enc : cle->Dec;
   static const uint8_t zero[16] = {};
   const uint8_t *iv = pbIV ? pbIV : zero;
-  if (!ctx) {
-    ctx = EVP_CIPHER_CTX_new();
-    if (!ctx) return STATUS_NO_MEMORY;
-    if (EVP_CipherInit_ex(ctx, cle->Chiffre, nullptr, cle->Materiel, iv, chiffrer ? 1 : 0) != 1)
+  if (!possede) {
+    openssl::PtrEvpCipherCtx nouveau(EVP_CIPHER_CTX_new());
+    if (!nouveau) return STATUS_NO_MEMORY;
+    // Kept only once keyed: a context whose set-up failed is never reused.
+    if (EVP_CipherInit_ex(nouveau.get(), cle->Chiffre, nullptr, cle->Materiel, iv,
+                          chiffrer ? 1 : 0) != 1)
       return STATUS_INTERNAL_ERROR;
-  } else if (EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, iv, -1) != 1) {
+    possede = std::move(nouveau);
+  } else if (EVP_CipherInit_ex(possede.get(), nullptr, nullptr, nullptr, iv, -1) != 1) {
     return STATUS_INTERNAL_ERROR;
   }
-  EVP_CIPHER_CTX_set_padding(ctx, remplissage ? 1 : 0);
+  EVP_CIPHER_CTX *ctx = possede.get();
+  if (EVP_CIPHER_CTX_set_padding(ctx, remplissage ? 1 : 0) != 1) return STATUS_INTERNAL_ERROR;
 
   // The input may overlap the output (Windows allows ciphering in place); EVP does too as long
   // as both start at the same address, which is the only overlap Windows callers use.
@@ -301,8 +301,8 @@ NTSTATUS BCryptGetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty, PUCHAR pb
   if (o->Genre == TypeGenre::Hachage) {
     auto *h = static_cast<THachage *>(o);
     if (Egal(pszProperty, BCRYPT_HASH_LENGTH))
-      return RepondreUlong(static_cast<ULONG>(EVP_MD_CTX_get_size(h->Ctx)), pbOutput, cbOutput,
-                           pcbResult);
+      return RepondreUlong(static_cast<ULONG>(EVP_MD_CTX_get_size(h->Ctx.get())), pbOutput,
+                           cbOutput, pcbResult);
     return STATUS_NOT_SUPPORTED;
   }
   auto *alg = static_cast<TAlgorithme *>(o);
@@ -355,9 +355,10 @@ NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_HASH_HANDLE *phHa
   *phHash = nullptr;
   if ((pbSecret && cbSecret) || dwFlags) return STATUS_NOT_SUPPORTED;  // no HMAC is used
   auto h = std::make_unique<THachage>();
-  h->Ctx = EVP_MD_CTX_new();
-  if (!h->Ctx) return STATUS_NO_MEMORY;
-  if (EVP_DigestInit_ex(h->Ctx, Empreinte(alg->Algo), nullptr) != 1) return STATUS_INTERNAL_ERROR;
+  h->Ctx.reset(EVP_MD_CTX_new());
+  if (!h->Ctx.get()) return STATUS_NO_MEMORY;
+  if (EVP_DigestInit_ex(h->Ctx.get(), Empreinte(alg->Algo), nullptr) != 1)
+    return STATUS_INTERNAL_ERROR;
   *phHash = h.release();
   return STATUS_SUCCESS;
 }
@@ -367,16 +368,17 @@ NTSTATUS BCryptHashData(BCRYPT_HASH_HANDLE hHash, PUCHAR pbInput, ULONG cbInput,
   if (!h) return STATUS_INVALID_HANDLE;
   if (h->Fini) return STATUS_INVALID_HANDLE;
   if (cbInput && !pbInput) return STATUS_INVALID_PARAMETER;
-  if (cbInput && EVP_DigestUpdate(h->Ctx, pbInput, cbInput) != 1) return STATUS_INTERNAL_ERROR;
+  if (cbInput && EVP_DigestUpdate(h->Ctx.get(), pbInput, cbInput) != 1)
+    return STATUS_INTERNAL_ERROR;
   return STATUS_SUCCESS;
 }
 
 NTSTATUS BCryptFinishHash(BCRYPT_HASH_HANDLE hHash, PUCHAR pbOutput, ULONG cbOutput, ULONG) {
   THachage *h = Hachage(hHash);
   if (!h || h->Fini) return STATUS_INVALID_HANDLE;
-  if (!pbOutput || cbOutput != static_cast<ULONG>(EVP_MD_CTX_get_size(h->Ctx)))
+  if (!pbOutput || cbOutput != static_cast<ULONG>(EVP_MD_CTX_get_size(h->Ctx.get())))
     return STATUS_INVALID_PARAMETER;
-  if (EVP_DigestFinal_ex(h->Ctx, pbOutput, nullptr) != 1) return STATUS_INTERNAL_ERROR;
+  if (EVP_DigestFinal_ex(h->Ctx.get(), pbOutput, nullptr) != 1) return STATUS_INTERNAL_ERROR;
   h->Fini = true;
   return STATUS_SUCCESS;
 }
@@ -477,4 +479,9 @@ QString MessageStatutNt(NTSTATUS status) {
     default:
       return Format(BCrypt_RS_StatutInconnu_X, static_cast<uint32_t>(status));
   }
+}
+
+void *SecureZeroMemory(void *ptr, size_t cnt) {
+  if (ptr && cnt) OPENSSL_cleanse(ptr, cnt);
+  return ptr;
 }

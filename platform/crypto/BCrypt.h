@@ -35,6 +35,10 @@ constexpr NTSTATUS STATUS_INVALID_BUFFER_SIZE = static_cast<NTSTATUS>(0xC0000206
 constexpr NTSTATUS STATUS_NOT_FOUND = static_cast<NTSTATUS>(0xC0000225u);
 constexpr NTSTATUS STATUS_INTERNAL_ERROR = static_cast<NTSTATUS>(0xC00000E5u);
 
+// Clears memory that held a secret, in a way the compiler cannot leave out (a plain memset of a
+// buffer about to be freed may be dropped as a dead store).
+void *SecureZeroMemory(void *ptr, size_t cnt);
+
 // Pseudo-handles: usable wherever an algorithm handle is expected, without opening a provider.
 // Their low four bits are 1, which is how callers recognise them.
 BCRYPT_ALG_HANDLE PseudoHandleBCrypt(uintptr_t valeur);
@@ -73,41 +77,45 @@ constexpr uintptr_t BCRYPT_AES_CBC_ALG_HANDLE_VALEUR = 0x1A1;
 constexpr ULONG BCRYPT_BLOCK_PADDING = 0x00000001;
 constexpr ULONG BCRYPT_USE_SYSTEM_PREFERRED_RNG = 0x00000002;
 
-NTSTATUS BCryptOpenAlgorithmProvider(BCRYPT_ALG_HANDLE *phAlgorithm, LPCWSTR pszAlgId,
-                                     LPCWSTR pszImplementation, ULONG dwFlags);
+[[nodiscard]] NTSTATUS BCryptOpenAlgorithmProvider(BCRYPT_ALG_HANDLE *phAlgorithm, LPCWSTR pszAlgId,
+                                                   LPCWSTR pszImplementation, ULONG dwFlags);
 NTSTATUS BCryptCloseAlgorithmProvider(BCRYPT_ALG_HANDLE hAlgorithm, ULONG dwFlags);
 // With pbOutput null, *pcbResult receives the size the property needs.
-NTSTATUS BCryptGetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty, PUCHAR pbOutput,
-                           ULONG cbOutput, ULONG *pcbResult, ULONG dwFlags);
-NTSTATUS BCryptSetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty, PUCHAR pbInput,
-                           ULONG cbInput, ULONG dwFlags);
+[[nodiscard]] NTSTATUS BCryptGetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty,
+                                         PUCHAR pbOutput, ULONG cbOutput, ULONG *pcbResult,
+                                         ULONG dwFlags);
+[[nodiscard]] NTSTATUS BCryptSetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty, PUCHAR pbInput,
+                                         ULONG cbInput, ULONG dwFlags);
 
 // The hash object memory of the Windows call is accepted and unused: the state lives in the
 // handle.
-NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_HASH_HANDLE *phHash,
-                          PUCHAR pbHashObject, ULONG cbHashObject, PUCHAR pbSecret, ULONG cbSecret,
-                          ULONG dwFlags);
-NTSTATUS BCryptHashData(BCRYPT_HASH_HANDLE hHash, PUCHAR pbInput, ULONG cbInput, ULONG dwFlags);
-NTSTATUS BCryptFinishHash(BCRYPT_HASH_HANDLE hHash, PUCHAR pbOutput, ULONG cbOutput, ULONG dwFlags);
+[[nodiscard]] NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_HASH_HANDLE *phHash,
+                                        PUCHAR pbHashObject, ULONG cbHashObject, PUCHAR pbSecret,
+                                        ULONG cbSecret, ULONG dwFlags);
+[[nodiscard]] NTSTATUS BCryptHashData(BCRYPT_HASH_HANDLE hHash, PUCHAR pbInput, ULONG cbInput,
+                                      ULONG dwFlags);
+[[nodiscard]] NTSTATUS BCryptFinishHash(BCRYPT_HASH_HANDLE hHash, PUCHAR pbOutput, ULONG cbOutput,
+                                        ULONG dwFlags);
 NTSTATUS BCryptDestroyHash(BCRYPT_HASH_HANDLE hHash);
-NTSTATUS BCryptHash(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbSecret, ULONG cbSecret, PUCHAR pbInput,
-                    ULONG cbInput, PUCHAR pbOutput, ULONG cbOutput);
+[[nodiscard]] NTSTATUS BCryptHash(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbSecret, ULONG cbSecret,
+                                  PUCHAR pbInput, ULONG cbInput, PUCHAR pbOutput, ULONG cbOutput);
 
-NTSTATUS BCryptGenerateSymmetricKey(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_KEY_HANDLE *phKey,
-                                    PUCHAR pbKeyObject, ULONG cbKeyObject, PUCHAR pbSecret,
-                                    ULONG cbSecret, ULONG dwFlags);
+[[nodiscard]] NTSTATUS BCryptGenerateSymmetricKey(BCRYPT_ALG_HANDLE hAlgorithm,
+                                                  BCRYPT_KEY_HANDLE *phKey, PUCHAR pbKeyObject,
+                                                  ULONG cbKeyObject, PUCHAR pbSecret,
+                                                  ULONG cbSecret, ULONG dwFlags);
 // pbIV, when given, must be one block long and is updated with the chaining value, as Windows
 // does. With pbOutput null, *pcbResult receives the size the output needs.
-NTSTATUS BCryptEncrypt(BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULONG cbInput, void *pPaddingInfo,
-                       PUCHAR pbIV, ULONG cbIV, PUCHAR pbOutput, ULONG cbOutput, ULONG *pcbResult,
-                       ULONG dwFlags);
-NTSTATUS BCryptDecrypt(BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULONG cbInput, void *pPaddingInfo,
-                       PUCHAR pbIV, ULONG cbIV, PUCHAR pbOutput, ULONG cbOutput, ULONG *pcbResult,
-                       ULONG dwFlags);
+[[nodiscard]] NTSTATUS BCryptEncrypt(BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULONG cbInput,
+                                     void *pPaddingInfo, PUCHAR pbIV, ULONG cbIV, PUCHAR pbOutput,
+                                     ULONG cbOutput, ULONG *pcbResult, ULONG dwFlags);
+[[nodiscard]] NTSTATUS BCryptDecrypt(BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULONG cbInput,
+                                     void *pPaddingInfo, PUCHAR pbIV, ULONG cbIV, PUCHAR pbOutput,
+                                     ULONG cbOutput, ULONG *pcbResult, ULONG dwFlags);
 NTSTATUS BCryptDestroyKey(BCRYPT_KEY_HANDLE hKey);
 
-NTSTATUS BCryptGenRandom(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbBuffer, ULONG cbBuffer,
-                         ULONG dwFlags);
+[[nodiscard]] NTSTATUS BCryptGenRandom(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbBuffer,
+                                       ULONG cbBuffer, ULONG dwFlags);
 
 // The system text of a status, as the messages of the checked wrappers show it.
 QString MessageStatutNt(NTSTATUS status);

@@ -33,16 +33,16 @@ constexpr Word SE_SACL_PROTECTED = 0x2000;
 constexpr Word SE_SELF_RELATIVE = 0x8000;
 
 // The descriptor is allocated with LocalAlloc: the caller frees it with LocalFree.
-BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(LPCWSTR StringSecurityDescriptor,
-                                                          DWORD StringSDRevision,
-                                                          PSECURITY_DESCRIPTOR *SecurityDescriptor,
-                                                          ULONG *SecurityDescriptorSize);
+[[nodiscard]] BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(
+    LPCWSTR StringSecurityDescriptor, DWORD StringSDRevision,
+    PSECURITY_DESCRIPTOR *SecurityDescriptor, ULONG *SecurityDescriptorSize);
 // On a buffer of at least SECURITY_DESCRIPTOR_MIN_LENGTH bytes: an empty descriptor.
-BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR pSecurityDescriptor, DWORD dwRevision);
+[[nodiscard]] BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR pSecurityDescriptor,
+                                                DWORD dwRevision);
 // Only the null DACL is offered (pDacl null): present and null means everyone has access.
-BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR pSecurityDescriptor, BOOL bDaclPresent,
-                               void *pDacl, BOOL bDaclDefaulted);
-BOOL IsValidSecurityDescriptor(PSECURITY_DESCRIPTOR pSecurityDescriptor);
+[[nodiscard]] BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR pSecurityDescriptor,
+                                             BOOL bDaclPresent, void *pDacl, BOOL bDaclDefaulted);
+[[nodiscard]] BOOL IsValidSecurityDescriptor(PSECURITY_DESCRIPTOR pSecurityDescriptor);
 DWORD GetSecurityDescriptorLength(PSECURITY_DESCRIPTOR pSecurityDescriptor);
 Word ControleDescripteurSecurite(PSECURITY_DESCRIPTOR pSecurityDescriptor);
 

@@ -61,30 +61,32 @@ constexpr DWORD NTE_BAD_LEN = 0x80090004u;
 constexpr DWORD NTE_BAD_KEY = 0x80090003u;
 constexpr DWORD NTE_BAD_VER = 0x80090007u;
 
-BOOL CryptAcquireContextW(HCRYPTPROV *phProv, LPCWSTR szContainer, LPCWSTR szProvider,
-                          DWORD dwProvType, DWORD dwFlags);
+[[nodiscard]] BOOL CryptAcquireContextW(HCRYPTPROV *phProv, LPCWSTR szContainer, LPCWSTR szProvider,
+                                        DWORD dwProvType, DWORD dwFlags);
 BOOL CryptReleaseContext(HCRYPTPROV hProv, DWORD dwFlags);
-BOOL CryptGenRandom(HCRYPTPROV hProv, DWORD dwLen, Byte *pbBuffer);
-BOOL CryptCreateHash(HCRYPTPROV hProv, ALG_ID Algid, HCRYPTKEY hKey, DWORD dwFlags,
-                     HCRYPTHASH *phHash);
-BOOL CryptHashData(HCRYPTHASH hHash, const Byte *pbData, DWORD dwDataLen, DWORD dwFlags);
+[[nodiscard]] BOOL CryptGenRandom(HCRYPTPROV hProv, DWORD dwLen, Byte *pbBuffer);
+[[nodiscard]] BOOL CryptCreateHash(HCRYPTPROV hProv, ALG_ID Algid, HCRYPTKEY hKey, DWORD dwFlags,
+                                   HCRYPTHASH *phHash);
+[[nodiscard]] BOOL CryptHashData(HCRYPTHASH hHash, const Byte *pbData, DWORD dwDataLen,
+                                 DWORD dwFlags);
 // HP_HASHVAL gives the digest (and ends the hash), HP_HASHSIZE its length; with pbData null,
 // *pdwDataLen receives the size needed.
-BOOL CryptGetHashParam(HCRYPTHASH hHash, DWORD dwParam, Byte *pbData, DWORD *pdwDataLen,
-                       DWORD dwFlags);
+[[nodiscard]] BOOL CryptGetHashParam(HCRYPTHASH hHash, DWORD dwParam, Byte *pbData,
+                                     DWORD *pdwDataLen, DWORD dwFlags);
 BOOL CryptDestroyHash(HCRYPTHASH hHash);
 
 // Symmetric keys: AES (128, 192, 256) and triple DES from a plain-text key blob. A key ciphers
 // in CBC mode from a zero vector unless KP_MODE or KP_IV say otherwise; calls without Final
 // carry the chaining on to the next call, a Final call pads (PKCS#5) and starts over.
-BOOL CryptImportKey(HCRYPTPROV hProv, const Byte *pbData, DWORD dwDataLen, HCRYPTKEY hPubKey,
-                    DWORD dwFlags, HCRYPTKEY *phKey);
-BOOL CryptSetKeyParam(HCRYPTKEY hKey, DWORD dwParam, const Byte *pbData, DWORD dwFlags);
+[[nodiscard]] BOOL CryptImportKey(HCRYPTPROV hProv, const Byte *pbData, DWORD dwDataLen,
+                                  HCRYPTKEY hPubKey, DWORD dwFlags, HCRYPTKEY *phKey);
+[[nodiscard]] BOOL CryptSetKeyParam(HCRYPTKEY hKey, DWORD dwParam, const Byte *pbData,
+                                    DWORD dwFlags);
 // In place: *pdwDataLen bytes in, the ciphertext length out; pbData null asks for that length;
 // a buffer (dwBufLen) too small answers ERROR_MORE_DATA with the length needed.
-BOOL CryptEncrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, BOOL Final, DWORD dwFlags, Byte *pbData,
-                  DWORD *pdwDataLen, DWORD dwBufLen);
+[[nodiscard]] BOOL CryptEncrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, BOOL Final, DWORD dwFlags,
+                                Byte *pbData, DWORD *pdwDataLen, DWORD dwBufLen);
 // In place; bytes that are not a padded message answer NTE_BAD_DATA.
-BOOL CryptDecrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, BOOL Final, DWORD dwFlags, Byte *pbData,
-                  DWORD *pdwDataLen);
+[[nodiscard]] BOOL CryptDecrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, BOOL Final, DWORD dwFlags,
+                                Byte *pbData, DWORD *pdwDataLen);
 BOOL CryptDestroyKey(HCRYPTKEY hKey);

@@ -14,7 +14,7 @@
 
 #include <QFile>
 
-#include "platform/certstore/CertStore.h"
+#include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/winhttp/Curl.h"
 #include "platform/winhttp/HandlesWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
@@ -181,7 +181,7 @@ CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
     for (X509 *x : GAutorites) X509_STORE_add_cert(magasin, x);
   }
   // The machine's "ROOT" store, checked at each new connection so that a change is seen at once.
-  for (const auto &c : RacinesMachine()) X509_STORE_add_cert(magasin, c->Certificat());
+  for (const auto &c : RacinesMachine()) X509_STORE_add_cert(magasin, certstore::X509De(*c));
   ERR_clear_error();
   const int index = IndexEtatTls();
   if (index < 0 || !r.Tls) return CURLE_OUT_OF_MEMORY;

@@ -10,7 +10,7 @@
 
 #include <openssl/pem.h>
 
-#include "platform/certstore/CertStore.h"
+#include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/winhttp/HandlesWinHttp.h"
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/MoteurWinHttp.h"
@@ -193,7 +193,7 @@ bool WinHttpSetOption(HINTERNET h, DWORD option, const void *tampon, DWORD longu
         const auto *ctx = static_cast<const certstore::TContexteCertificat *>(tampon);
         r->ModeCertificat = TCertificatClient::Defini;
         r->CertificatDer = ctx->Der();
-        if (EVP_PKEY *cle = ctx->ClePrivee()) {
+        if (EVP_PKEY *cle = certstore::EvpDe(ctx->ClePrivee())) {
           BIO *bio = BIO_new(BIO_s_mem());
           PEM_write_bio_PrivateKey(bio, cle, nullptr, nullptr, 0, nullptr, nullptr);
           char *data = nullptr;

@@ -2,13 +2,6 @@
 
 #include "platform/base/DateTime.h"
 
-#include <ctime>
-
-#include <openssl/asn1.h>
-#include <openssl/objects.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "core/objets/RestrictionsApiWindows.h"
@@ -56,13 +49,6 @@ QString TexteErreur(DWORD code) {
   return certstore::MessageErreur(code);
 }
 
-Int64 Ms1601(const ASN1_TIME *t) {
-  struct tm tm {};
-  ASN1_TIME_to_tm(t, &tm);
-  const int64_t secondesUnix = static_cast<int64_t>(timegm(&tm));
-  return secondesUnix * 1000 + Ms1601A1970;
-}
-
 // The CNG name of a hash algorithm, from its digest length (the algorithms the system hashes
 // with have distinct lengths).
 QString NomAlgorithme(BCRYPT_ALG_HANDLE AAlgorithme) {
@@ -92,25 +78,19 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
       : TObjetInterfacable(true), FContexte(std::move(AContexte)) {}
 
   QString GetNomEmetteur(DWORD ATypeChaine) override {
-    return certstore::NomVersTexte(X509_get_issuer_name(Cert()), ATypeChaine);
+    return Contexte().TexteEmetteur(ATypeChaine);
   }
-  QString GetNomSujet(DWORD ATypeChaine) override {
-    return certstore::NomVersTexte(X509_get_subject_name(Cert()), ATypeChaine);
-  }
+  QString GetNomSujet(DWORD ATypeChaine) override { return Contexte().TexteSujet(ATypeChaine); }
 
   Byte GetUsagesEtendus() override {
-    auto *eku = static_cast<EXTENDED_KEY_USAGE *>(
-        X509_get_ext_d2i(Cert(), NID_ext_key_usage, nullptr, nullptr));
-    if (!eku) return 0;
+    const std::optional<QStringList> usages = Contexte().UsagesEtendus();
+    if (!usages) return 0;
     Byte r = 0;
-    for (int i = 0; i < sk_ASN1_OBJECT_num(eku); ++i) {
-      char oid[80];
-      OBJ_obj2txt(oid, sizeof oid, sk_ASN1_OBJECT_value(eku, i), 1);
-      if (qstrcmp(oid, "1.3.6.1.5.5.7.3.2") == 0) r |= USAGE_ETENDU_AUTHENTIFICATION_CLIENT;
-      if (qstrcmp(oid, "1.3.6.1.5.5.7.3.1") == 0) r |= USAGE_ETENDU_AUTHENTIFICATION_SERVEUR;
-      if (qstrcmp(oid, "1.3.6.1.4.1.311.20.2.2") == 0) r |= USAGE_ETENDU_OUVERTURE_SESSION_CARTE;
+    for (const QString &oid : *usages) {
+      if (oid == QLatin1String("1.3.6.1.5.5.7.3.2")) r |= USAGE_ETENDU_AUTHENTIFICATION_CLIENT;
+      if (oid == QLatin1String("1.3.6.1.5.5.7.3.1")) r |= USAGE_ETENDU_AUTHENTIFICATION_SERVEUR;
+      if (oid == QLatin1String("1.3.6.1.4.1.311.20.2.2")) r |= USAGE_ETENDU_OUVERTURE_SESSION_CARTE;
     }
-    sk_ASN1_OBJECT_pop_free(eku, ASN1_OBJECT_free);
     return r;
   }
 
@@ -118,8 +98,9 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
 
   TypeUsagesCle GetUsagesCle() override {
     TypeUsagesCle r;
-    if (!(X509_get_extension_flags(Cert()) & EXFLAG_KUSAGE)) return r;
-    const uint32_t octet = X509_get_key_usage(Cert()) & 0xFF;
+    const std::optional<uint32_t> bits = Contexte().UsagesCle();
+    if (!bits) return r;
+    const uint32_t octet = *bits & 0xFF;
     struct {
       uint32_t bit;
       TypeUsageCle usage;
@@ -135,8 +116,8 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
     return r;
   }
 
-  Int64 GetDebutValidite() override { return Ms1601(X509_get0_notBefore(Cert())); }
-  Int64 GetFinValidite() override { return Ms1601(X509_get0_notAfter(Cert())); }
+  Int64 GetDebutValidite() override { return Validite().first; }
+  Int64 GetFinValidite() override { return Validite().second; }
 
   void GetEmpreinteSha1(TypeEmpreinteSha1 &AEmpreinte) override {
     QByteArray valeur;
@@ -188,7 +169,7 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
   }
 
   TBytes Signer(const TBytes &ADonnees, BCRYPT_ALG_HANDLE AAlgorithmeHachage) override {
-    EVP_PKEY *cle = ClePrivee();
+    certstore::TCleNative *cle = ClePrivee();
     const QString nom = NomAlgorithme(AAlgorithmeHachage);
     const QByteArray empreinte = CalculerEmpreinte(AAlgorithmeHachage, ADonnees);
     QByteArray signature;
@@ -204,7 +185,7 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
 
   void VerifierSignature(const TBytes &ADonnees, const TBytes &ASignature,
                          BCRYPT_ALG_HANDLE AAlgorithmeHachage) override {
-    EVP_PKEY *cle = ClePublique();
+    certstore::TCleNative *cle = ClePublique();
     const QString nom = NomAlgorithme(AAlgorithmeHachage);
     const QByteArray empreinte = CalculerEmpreinte(AAlgorithmeHachage, ADonnees);
     if (!certstore::VerifierEmpreinte(cle, empreinte, nom, ASignature))
@@ -224,11 +205,14 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
   }
 
   bool EstEmisPar(const QString &AEmetteur, const TBytes &ANumeroSerie) override {
-    Cert();  // a certificate whose context was detached raises, as every other reading does
-    if (!SerieCorrespond(*FContexte, ANumeroSerie)) return false;
+    // A certificate whose context was detached raises, as every other reading does.
+    const certstore::TContexteCertificat &c = Contexte();
+    if (!SerieCorrespond(c, ANumeroSerie)) return false;
+    // The issuer is compared with the certificate's own encoded name, not with a text made
+    // from it: a name text does not always encode back (a value the attribute's type limits
+    // refuse), and a failed conversion must never pass for a name.
     const QByteArray a = certstore::TexteVersNom(AEmetteur);
-    const QByteArray b = certstore::TexteVersNom(GetNomEmetteur(CERT_X500_NAME_STR));
-    return !a.isEmpty() && certstore::NomsEgaux(a, b);
+    return !a.isEmpty() && certstore::NomsEgaux(a, c.EmetteurEncode());
   }
 
   ComPtr<ICertificat> Dupliquer() override { return CertificatDepuisContexte(FContexte, true); }
@@ -244,19 +228,28 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
   }
 
  private:
-  X509 *Cert() const {
+  const certstore::TContexteCertificat &Contexte() const {
     if (!FContexte)
       throw Exception(MessageErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_HANDLE,
                                               QStringLiteral("TCertificat")));
-    return FContexte->Certificat();
+    return *FContexte;
   }
-  EVP_PKEY *ClePrivee() {
-    EVP_PKEY *k = FContexte ? FContexte->ClePrivee() : nullptr;
+  std::pair<Int64, Int64> Validite() const {
+    int64_t debut = 0, fin = 0;
+    if (!Contexte().Validite(debut, fin)) {
+      const DWORD code = GetLastError();
+      throw Exception(Format(Chaine_RS_ErreurInterne, code, TexteErreur(code),
+                             QStringLiteral("CertGetCertificateContext")));
+    }
+    return {debut, fin};
+  }
+  certstore::TCleNative *ClePrivee() {
+    certstore::TCleNative *k = FContexte ? FContexte->ClePrivee() : nullptr;
     if (!k) throw EExceptionChiffrement(LoadResString(Certificat_RS_ClePriveeInaccessible));
     return k;
   }
-  EVP_PKEY *ClePublique() {
-    EVP_PKEY *k = FContexte ? X509_get0_pubkey(FContexte->Certificat()) : nullptr;
+  certstore::TCleNative *ClePublique() {
+    certstore::TCleNative *k = FContexte ? FContexte->ClePublique() : nullptr;
     if (!k) throw EExceptionChiffrement(LoadResString(Certificat_RS_ClePubliqueInaccessible));
     return k;
   }

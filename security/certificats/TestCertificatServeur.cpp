@@ -1,10 +1,5 @@
 #include "security/certificats/TestCertificatServeur.h"
 
-#include <grp.h>
-#include <unistd.h>
-
-#include <vector>
-
 #include <QDateTime>
 
 #include "platform/base/DateTime.h"
@@ -12,6 +7,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
+#include "platform/crypto/GroupesProcessus.h"
 #include "security/certificats/ContexteSecuriteTLS.h"
 
 RESOURCESTRING(TestCertificatServeur_RS_CertificatIntrouvable, u"Le certificat est introuvable.");
@@ -60,16 +56,7 @@ void PomperTout(IContexteSecuriteTLS &APremier, IContexteSecuriteTLS &ASecond) {
 }  // namespace
 
 bool EstMembreAdministrateurs() {
-  if (::geteuid() == 0) return true;
-  std::vector<gid_t> groupes(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)) + 1);
-  const int n = ::getgroups(static_cast<int>(groupes.size()), groupes.data());
-  for (int i = 0; i < n; ++i) {
-    if (const group *g = ::getgrgid(groupes[static_cast<size_t>(i)])) {
-      const QByteArray nom(g->gr_name);
-      if (nom == "sudo" || nom == "wheel" || nom == "admin") return true;
-    }
-  }
-  return false;
+  return ProcessusAdministrateur();
 }
 
 void VerifierCertificatServeur(const ComPtr<ICertificat> &ACertificat) {

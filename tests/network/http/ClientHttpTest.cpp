@@ -12,7 +12,7 @@
 #include "core/objets/AttenteBloquante.h"
 #include "network/http/ClientHttp.h"
 #include "platform/base/ErreursSysteme.h"
-#include "platform/certstore/CertStore.h"
+#include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/vcl/Forms.h"
 #include "security/certificats/Certificat.h"
 #include "tests/support/http/ServeursTest.h"
@@ -175,7 +175,8 @@ TEST(ClientHttp, ClientCertificateNeededIsReportedThenResolved) {
             QByteArray("aucun"));
   EXPECT_EQ(optionnel->NombreRequetes(), 1);
 
-  auto contexte = certstore::TContexteCertificat::Creer(Pki().Client.Cert(), Pki().Client.Cle());
+  auto contexte = certstore::TContexteCertificat::Creer(certstore::Natif(Pki().Client.Cert()),
+                                                        certstore::Natif(Pki().Client.Cle()));
   const TEchange avec =
       Executer(session, exige->Port(), QStringLiteral("/client"), true, {},
                NouvelleAttenteBloquante(), [&](TRequeteHttp &r) {

@@ -12,7 +12,7 @@
 #include <openssl/x509.h>
 
 #include "platform/base/ErreursSysteme.h"
-#include "platform/certstore/CertStore.h"
+#include "platform/certstore/CertStoreOpenSsl.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/pki/TestPki.h"
 
@@ -44,13 +44,12 @@ const TPki &Pki() {
 }
 
 PContexteCertificat Ctx(const testpki::TCertificat &c, bool avecCle = true) {
-  return TContexteCertificat::Creer(c.Cert(), avecCle ? c.Cle() : nullptr);
+  return TContexteCertificat::Creer(Natif(c.Cert()), avecCle ? Natif(c.Cle()) : nullptr);
 }
 
 QStringList Sujets(const PMagasin &m) {
   QStringList r;
-  for (const auto &c : m->Enumerer())
-    r << NomVersTexte(X509_get_subject_name(c->Certificat()), CERT_SIMPLE_NAME_STR);
+  for (const auto &c : m->Enumerer()) r << c->TexteSujet(CERT_SIMPLE_NAME_STR);
   return r;
 }
 
@@ -130,9 +129,9 @@ TEST_F(CertStore, KeysAreOwnerOnlyLoadedLazilyAndNotLostByAReplacementWithoutKey
       TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false)->Enumerer().at(0);
   QByteArray info;
   EXPECT_TRUE(c->Propriete(CERT_KEY_PROV_INFO_PROP_ID, info));
-  EVP_PKEY *k = c->ClePrivee();
+  EVP_PKEY *k = EvpDe(c->ClePrivee());
   ASSERT_NE(k, nullptr);
-  EXPECT_EQ(X509_check_private_key(c->Certificat(), k), 1);
+  EXPECT_EQ(X509_check_private_key(X509De(*c), k), 1);
 
   // A certificate stored without any key has none.
   ASSERT_TRUE(my->Ajouter(Ctx(Pki().client2, false), CERT_STORE_ADD_REPLACE_EXISTING));
@@ -154,7 +153,8 @@ TEST_F(CertStore, ConcurrentWritersLoseNothing) {
       // Each writer opens the store on its own, as another process would.
       PMagasin m = TMagasinInterne::OuvrirSysteme(QStringLiteral("CA"), true);
       for (int i = t; i < 24; i += 3)
-        m->Ajouter(Ctx(certs[static_cast<size_t>(i)]), CERT_STORE_ADD_REPLACE_EXISTING);
+        EXPECT_TRUE(
+            m->Ajouter(Ctx(certs[static_cast<size_t>(i)]), CERT_STORE_ADD_REPLACE_EXISTING));
     });
   }
   for (auto &f : fils) f.join();
@@ -187,7 +187,7 @@ TEST_F(CertStore, PfxImportModernAndLegacyWithNonAsciiPasswords) {
     ASSERT_EQ(certs.size(), 2u);
     EXPECT_EQ(certs[0]->EmpreinteSha1(), Pki().client1.EmpreinteSha1());
     ASSERT_NE(certs[0]->ClePrivee(), nullptr);
-    EXPECT_EQ(X509_check_private_key(certs[0]->Certificat(), certs[0]->ClePrivee()), 1);
+    EXPECT_EQ(X509_check_private_key(X509De(*certs[0]), EvpDe(certs[0]->ClePrivee())), 1);
     EXPECT_EQ(certs[1]->ClePrivee(), nullptr);
     QByteArray nom;
     ASSERT_TRUE(certs[0]->Propriete(CERT_FRIENDLY_NAME_PROP_ID, nom));
@@ -226,11 +226,12 @@ TEST_F(CertStore, ChainsFollowTheTrustOfEachEngine) {
 
   EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveur), true).Statut, CERT_E_UNTRUSTEDROOT);
   // A root of the user's store is trusted by the user engine only.
-  racinesUtilisateur->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING);
+  ASSERT_TRUE(
+      racinesUtilisateur->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING));
   EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveur), false).Statut, 0u);
   EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveur), true).Statut, CERT_E_UNTRUSTEDROOT);
 
-  racinesMachine->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING);
+  ASSERT_TRUE(racinesMachine->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING));
   const TResultatChaine ok = ConstruireChaine(Ctx(Pki().serveur), true, {}, "1.3.6.1.5.5.7.3.1");
   EXPECT_EQ(ok.Statut, 0u);
   ASSERT_EQ(ok.Elements.size(), 2u);
@@ -245,7 +246,8 @@ TEST_F(CertStore, ChainsFollowTheTrustOfEachEngine) {
   EXPECT_NE(ConstruireChaine(Ctx(Pki().serveurInter), true).Statut, 0u);
   EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveurInter), true, {Ctx(Pki().inter.Certificat())}).Statut,
             0u);
-  intermediaires->Ajouter(Ctx(Pki().inter.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING);
+  ASSERT_TRUE(
+      intermediaires->Ajouter(Ctx(Pki().inter.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING));
   EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveurInter), true).Elements.size(), 3u);
 }
 
@@ -258,7 +260,7 @@ TEST_F(CertStore, MachineRootAlsoHoldsTheSystemBundle) {
   qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", bundle.toLocal8Bit());
 
   PMagasin racines = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
-  racines->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING);
+  ASSERT_TRUE(racines->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING));
   const auto certs = racines->Enumerer();
   ASSERT_EQ(certs.size(), 2u);
   EXPECT_EQ(certs[1]->EmpreinteSha1(), Pki().autreCa.Certificat().EmpreinteSha1());

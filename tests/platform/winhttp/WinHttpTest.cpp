@@ -5,7 +5,7 @@
 #include <httplib.h>
 
 #include "platform/base/Horloge.h"
-#include "platform/certstore/CertStore.h"
+#include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/winhttp/ProxyWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
 #include "tests/platform/winhttp/PiloteWinHttp.h"
@@ -161,7 +161,8 @@ TEST(WinHttp, FailuresGiveTheWinHttpNumbers) {
 }
 
 TEST(WinHttp, ClientCertificateRequiredOptionalOrRefused) {
-  auto contexte = certstore::TContexteCertificat::Creer(Pki().Client.Cert(), Pki().Client.Cle());
+  auto contexte = certstore::TContexteCertificat::Creer(certstore::Natif(Pki().Client.Cert()),
+                                                        certstore::Natif(Pki().Client.Cle()));
   struct TCas {
     const char *Nom;
     TModeCertificatClient Mode;
@@ -441,14 +442,16 @@ TEST(WinHttp, EachNewConnectionFollowsTheRootStore) {
     if (!e.Erreur) EXPECT_EQ(r.Corps, QByteArray("Bonjour"));
     EXPECT_TRUE(p.Fermer().empty());
   }
-  if (ajoute) racines->Supprimer(ajoute);
+  if (ajoute) EXPECT_TRUE(racines->Supprimer(ajoute));
 }
 
 TEST(WinHttp, ASendStoppedBeforeTheNetworkLeavesTheRequestReadyToBeSentAgain) {
   // A certificate whose key is out of reach fails the send before any connection; the caller
   // then chooses again and sends the same request, as it does after 12044.
-  auto sansCle = certstore::TContexteCertificat::Creer(Pki().Client.Cert(), nullptr);
-  auto avecCle = certstore::TContexteCertificat::Creer(Pki().Client.Cert(), Pki().Client.Cle());
+  auto sansCle =
+      certstore::TContexteCertificat::Creer(certstore::Natif(Pki().Client.Cert()), nullptr);
+  auto avecCle = certstore::TContexteCertificat::Creer(certstore::Natif(Pki().Client.Cert()),
+                                                       certstore::Natif(Pki().Client.Cle()));
   auto serveur = ServeurTls(Pki().Serveur, TModeCertificatClient::Exige);
   THandleAuto session(Ouvrir());
   THandleAuto connexion(

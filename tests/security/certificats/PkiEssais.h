@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "platform/certstore/CertStoreOpenSsl.h"
 #include "security/certificats/Certificat.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/pki/TestPki.h"
@@ -31,7 +32,9 @@ inline const TPki &Pki() {
 
 inline ComPtr<ICertificat> Certificat(const testpki::TCertificat &c, bool avecCle = true) {
   return CertificatDepuisContexte(
-      certstore::TContexteCertificat::Creer(c.Cert(), avecCle ? c.Cle() : nullptr), false);
+      certstore::TContexteCertificat::Creer(certstore::Natif(c.Cert()),
+                                            avecCle ? certstore::Natif(c.Cle()) : nullptr),
+      false);
 }
 
 inline ComPtr<ICertificat> Ajouter(const QString &magasin, bool machine,

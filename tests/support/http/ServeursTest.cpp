@@ -260,9 +260,11 @@ std::unique_ptr<TServeurTest> DemarrerServeurTls(const testpki::TCertificat &cer
 }
 
 void FaireConfianceMachine(const testpki::TCertificat &autorite) {
-  certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true)
-      ->Ajouter(certstore::TContexteCertificat::Creer(autorite.Der()),
-                certstore::CERT_STORE_ADD_REPLACE_EXISTING);
+  const certstore::PMagasin racines =
+      certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
+  if (!racines || !racines->Ajouter(certstore::TContexteCertificat::Creer(autorite.Der()),
+                                    certstore::CERT_STORE_ADD_REPLACE_EXISTING))
+    throw std::runtime_error("testhttp: the authority cannot be added to the machine's roots");
 }
 
 }  // namespace testhttp
