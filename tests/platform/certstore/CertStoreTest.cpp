@@ -219,6 +219,51 @@ TEST_F(CertStore, NameTexts) {
   }
 }
 
+// A name outside OpenSSL's attribute limits (an empty value, a country that is not two
+// letters) converts from its text as it is, in the attribute's usual string type, and equals
+// the name an issuer encoded; a text that does not convert gives no name, never an empty one.
+TEST_F(CertStore, UnNomHorsLimitesSeConvertitSansEtrePerdu) {
+  struct TCas {
+    const char *texte;
+    const char *derHexa;  // the name as an issuer encodes it
+  } const cas[] = {
+      {"C=FRA", "300e310c300a06035504061303465241"},  // PrintableString
+      {"C=F", "300c310a30080603550406130146"},
+      {"O=\"\"", "300b31093007060355040a0c00"},  // empty UTF8String
+      {"CN=\"\", O=V", "30173109300706035504030c00310a3008060355040a0c0156"},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.texte);
+    const QByteArray attendu = QByteArray::fromHex(c.derHexa);
+    const QByteArray nom = TexteVersNom(QString::fromUtf8(c.texte));
+    ASSERT_FALSE(nom.isEmpty());
+    EXPECT_EQ(nom.toHex(), attendu.toHex());
+    EXPECT_TRUE(NomsEgaux(nom, attendu));
+    EXPECT_EQ(NomVersTexte(attendu, CERT_X500_NAME_STR), QString::fromUtf8(c.texte));
+  }
+  // Two failed conversions are no names, and not the same one.
+  EXPECT_FALSE(
+      NomsEgaux(TexteVersNom(QStringLiteral("XX=1")), TexteVersNom(QStringLiteral("YY=2"))));
+}
+
+// An object identifier is written whole, however long its text: cut, it would name another
+// attribute, and the text would read back to another name.
+TEST_F(CertStore, UnIdentifiantDObjetLongEstEcritEnEntier) {
+  for (const int longueur : {126, 127, 128, 129, 200, 700}) {
+    QString oid = QStringLiteral("1.3.6.1.4.1");
+    while (oid.size() < longueur) oid += QStringLiteral(".7");
+    oid.truncate(longueur);
+    if (oid.endsWith(u'.')) oid += u'8';  // keeps the length one over when the cut fell on a dot
+    SCOPED_TRACE(oid.size());
+    const QString texte = oid + QStringLiteral("=valeur");
+    const QByteArray nom = TexteVersNom(texte);
+    ASSERT_FALSE(nom.isEmpty());
+    EXPECT_EQ(NomVersTexte(nom, CERT_OID_NAME_STR), texte);
+    EXPECT_EQ(NomVersTexte(nom, CERT_X500_NAME_STR), texte);
+    EXPECT_EQ(TexteVersNom(NomVersTexte(nom, CERT_X500_NAME_STR)), nom);
+  }
+}
+
 TEST_F(CertStore, ChainsFollowTheTrustOfEachEngine) {
   PMagasin racinesMachine = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
   PMagasin racinesUtilisateur = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), false);

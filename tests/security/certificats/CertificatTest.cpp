@@ -106,6 +106,42 @@ TEST_F(Certificats, SerialMatchCompletesShortSerialsWithZeroBytes) {
                                          QByteArray::fromHex("03029c")));
 }
 
+// Issuers write names that OpenSSL's attribute limits refuse (an empty value, a country that is
+// not two letters). Such a name is still its issuer's: the certificate is recognised as issued
+// by it, through the text the system reads from it and through a search of a store.
+TEST_F(Certificats, UnEmetteurAuNomHorsLimitesEstReconnu) {
+  const char *const sujets[] = {
+      "CN=Racine Pays Long, C=FRA",
+      "CN=Racine Pays Court, C=F",
+      "CN=Racine Organisation Vide, O=",
+      "CN=, O=Racine Sans Nom Commun",
+  };
+  for (const char *sujet : sujets) {
+    SCOPED_TRACE(sujet);
+    const testpki::TAutorite ca = testpki::TAutorite::Creer(QString::fromUtf8(sujet), TPki::Ec);
+    testpki::TOptionsCertificat o;
+    o.Sujet = QStringLiteral("CN=Feuille, E=7@velmo.test");
+    o.NumeroSerie = QByteArray::fromHex("0102");
+    o.TypeCle = TPki::Ec;
+    const ComPtr<ICertificat> feuille = Certificat(ca.Emettre(o));
+    const QByteArray serie = QByteArray::fromHex("0201");  // CryptoAPI order
+
+    const QString emetteur = feuille->GetNomEmetteur(CERT_X500_NAME_STR);
+    EXPECT_TRUE(feuille->EstEmisPar(emetteur, serie)) << emetteur.toStdString();
+    EXPECT_TRUE(feuille->EstEmisPar(QString::fromUtf8(sujet), serie));
+    EXPECT_FALSE(feuille->EstEmisPar(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), serie));
+    EXPECT_EQ(DecoderNomCertificat(EncoderNomCertificat(emetteur), CERT_X500_NAME_STR), emetteur);
+
+    ComPtr<IMagasinCertificats> my = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
+    my->AjouterCertificat(feuille);
+    ComPtr<ICertificat> trouve = my->ChercherParEmetteur(emetteur, serie);
+    ASSERT_TRUE(trouve);
+    EXPECT_EQ(trouve->GetNomSujet(CERT_SIMPLE_NAME_STR),
+              feuille->GetNomSujet(CERT_SIMPLE_NAME_STR));
+    my->SupprimerCertificat(trouve);
+  }
+}
+
 TEST_F(Certificats, StoreAddReplaceDeleteAndFind) {
   ComPtr<IMagasinCertificats> my = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
   ComPtr<ICertificat> stocke =

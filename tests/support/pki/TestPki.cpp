@@ -64,10 +64,17 @@ X509_NAME *NomDepuisTexte(const QString &texte) {
     const QByteArray valeur = item.mid(eq + 1).toUtf8();
     if (champ == QLatin1String("E")) champ = QStringLiteral("emailAddress");
     if (champ == QLatin1String("S")) champ = QStringLiteral("ST");
-    Verifier(X509_NAME_add_entry_by_txt(nom, champ.toLatin1().constData(), MBSTRING_UTF8,
-                                        reinterpret_cast<const unsigned char *>(valeur.constData()),
-                                        valeur.size(), -1, 0) == 1,
-             "name item");
+    const auto *octets = reinterpret_cast<const unsigned char *>(valeur.constData());
+    if (X509_NAME_add_entry_by_txt(nom, champ.toLatin1().constData(), MBSTRING_UTF8, octets,
+                                   valeur.size(), -1, 0) != 1) {
+      // Outside OpenSSL's limits for the attribute (an empty value, a country that is not two
+      // letters): written as such issuers write it, a string of the attribute's usual type.
+      ERR_clear_error();
+      const int type = champ == QLatin1String("C") ? V_ASN1_PRINTABLESTRING : V_ASN1_UTF8STRING;
+      Verifier(X509_NAME_add_entry_by_txt(nom, champ.toLatin1().constData(), type, octets,
+                                          valeur.size(), -1, 0) == 1,
+               "name item");
+    }
   }
   return nom;
 }
