@@ -1,0 +1,79 @@
+#include "platform/rtti/Classe.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/Exceptions.h"
+#include "platform/rtti/Descriptions.h"
+
+namespace {
+struct TRegistreClasses {
+  std::mutex verrou;
+  std::map<std::type_index, std::unique_ptr<TClasseInfo>> parType;
+};
+// Lives as long as the process: class references stay valid until the very end.
+TRegistreClasses &Registre() {
+  static auto *r = new TRegistreClasses;
+  return *r;
+}
+}  // namespace
+
+TClass TClasseInfo::Racine() const {
+  TClass c = this;
+  while (c->parent_) c = c->parent_;
+  return c;
+}
+
+bool TClasseInfo::InheritsFrom(TClass ancetre) const {
+  for (TClass c = this; c; c = c->parent_)
+    if (c == ancetre) return true;
+  return false;
+}
+
+void *TClasseInfo::Instancier(bool ALibererAuDernierRelachement) const {
+  if (!constructeur_)
+    throw EInvalidOperation(QStringLiteral("La classe %1 n'a pas de constructeur").arg(nom_));
+  return constructeur_(ALibererAuDernierRelachement);
+}
+
+namespace rtti_detail {
+TClass EnregistrerClasse(const QString &nom, TClass parent, std::type_index type,
+                         TConstructeurVirtuel constructeur) {
+  auto &r = Registre();
+  std::lock_guard l(r.verrou);
+  auto &place = r.parType[type];
+  if (!place) place = std::make_unique<TClasseInfo>(nom, parent, type, constructeur);
+  return place.get();
+}
+
+TClass ClasseParType(std::type_index type) {
+  auto &r = Registre();
+  std::lock_guard l(r.verrou);
+  auto it = r.parType.find(type);
+  return it == r.parType.end() ? nullptr : it->second.get();
+}
+
+void ClasseIncompatible(TClass classe) {
+  throw EInvalidOperation(QStringLiteral("La classe %1 n'est pas de la hiérarchie demandée")
+                              .arg(classe ? classe->ClassName() : QStringLiteral("nil")));
+}
+}  // namespace rtti_detail
+
+TClass TrouverClasse(const QString &nom) {
+  auto &r = Registre();
+  std::lock_guard l(r.verrou);
+  TClass trouvee = nullptr;
+  for (const auto &[type, c] : r.parType)
+    if (c->ClassName().compare(nom, Qt::CaseInsensitive) == 0) {
+      if (trouvee) return nullptr;  // two classes of that name: neither can be told by it
+      trouvee = c.get();
+    }
+  return trouvee;
+}
+
+RTTI_DECRIRE_TYPE(TClass, t) {
+  t.Kind = tkClassRef;
+  t.Nom = QStringLiteral("TClass");
+}
