@@ -164,10 +164,17 @@ QString TContexteCertificat::TexteSujet(DWORD typeTexte) const {
   return NomVersTexte(X509_get_subject_name(X509De(*this)), typeTexte);
 }
 
+namespace {
+void LibererUsagesEtendus(EXTENDED_KEY_USAGE *eku) noexcept {
+  sk_ASN1_OBJECT_pop_free(eku, ASN1_OBJECT_free);
+}
+}  // namespace
+
 std::optional<QStringList> TContexteCertificat::UsagesEtendus() const {
   int critique = 0;
-  auto *eku = static_cast<EXTENDED_KEY_USAGE *>(
-      X509_get_ext_d2i(X509De(*this), NID_ext_key_usage, &critique, nullptr));
+  const std::unique_ptr<EXTENDED_KEY_USAGE, openssl::TLiberateur<LibererUsagesEtendus>> eku(
+      static_cast<EXTENDED_KEY_USAGE *>(
+          X509_get_ext_d2i(X509De(*this), NID_ext_key_usage, &critique, nullptr)));
   if (!eku) {
     ERR_clear_error();
     // -1: no extension, every usage allowed. An extension that cannot be decoded (-2 when it
@@ -176,8 +183,8 @@ std::optional<QStringList> TContexteCertificat::UsagesEtendus() const {
     return QStringList();
   }
   QStringList r;
-  for (int i = 0; i < sk_ASN1_OBJECT_num(eku); ++i) r << Oid(sk_ASN1_OBJECT_value(eku, i));
-  sk_ASN1_OBJECT_pop_free(eku, ASN1_OBJECT_free);
+  for (int i = 0; i < sk_ASN1_OBJECT_num(eku.get()); ++i)
+    r << Oid(sk_ASN1_OBJECT_value(eku.get(), i));
   return r;
 }
 
