@@ -96,6 +96,11 @@ struct TEtatTls {
   const TCertificatClient Mode;
   // The server asked for a client certificate that the caller has not chosen.
   std::atomic<bool> CertificatDemande{false};
+  // The handshake began, and an alert went either way (other than the one that answers the
+  // server's silent closing): a handshake that failed without one was cut by the connection, not
+  // refused for its security.
+  std::atomic<bool> HandshakeCommence{false};
+  std::atomic<bool> Alerte{false};
 };
 
 struct TRequete : THandle {

@@ -390,6 +390,11 @@ void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
       r->Erreur = r->ErreurInterne;
     } else if (r->Tls && r->Tls->CertificatDemande.load()) {
       r->Erreur = ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED;
+    } else if (code == CURLE_SSL_CONNECT_ERROR && r->Tls && r->Tls->HandshakeCommence.load() &&
+               !r->Tls->Alerte.load()) {
+      // The server closed or reset the connection during the handshake (a server giving up on a
+      // slow client does): a broken connection, not a security failure.
+      r->Erreur = ERROR_WINHTTP_CONNECTION_ERROR;
     } else if (code != CURLE_OK && codeConnect >= 300 && r->Statut == codeConnect) {
       // The proxy refused the tunnel: its answer is the response, as WinHTTP gives it.
       r->Erreur = 0;

@@ -56,6 +56,19 @@ int RappelCertificatClient(SSL *ssl, X509 **, EVP_PKEY **) noexcept {
       -1, [&] { return TraiterCertificatClient(ssl); }, [](DWORD) {});
 }
 
+void RappelInfoTls(const SSL *ssl, int ou, int) noexcept {
+  if (!(ou & (SSL_CB_ALERT | SSL_CB_HANDSHAKE_START))) return;
+  const auto *etat =
+      static_cast<const PEtatTls *>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), IndexEtatTls()));
+  if (!etat) return;
+  if (ou & SSL_CB_HANDSHAKE_START) (*etat)->HandshakeCommence = true;
+  // OpenSSL answers a connection closed in the middle of the handshake with an alert of its own;
+  // its error, raised just before, tells it apart.
+  if ((ou & SSL_CB_ALERT) && !((ou & SSL_CB_WRITE) && ERR_GET_REASON(ERR_peek_last_error()) ==
+                                                          SSL_R_UNEXPECTED_EOF_WHILE_READING))
+    (*etat)->Alerte = true;
+}
+
 // What tells whether the machine's "ROOT" store may have changed: where it lives, which system
 // bundle it includes, and its index, which lists its own certificates by their SHA-1 (each
 // certificate file is named by its hash, so the index alone tells the content).
@@ -189,6 +202,7 @@ CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
   if (!SSL_CTX_set_ex_data(ctx, index, etat.get())) return CURLE_OUT_OF_MEMORY;
   (void)etat.release();  // the settings own it now
   SSL_CTX_set_client_cert_cb(ctx, RappelCertificatClient);
+  SSL_CTX_set_info_callback(ctx, RappelInfoTls);
   return CURLE_OK;
 }
 

@@ -160,6 +160,33 @@ TEST(WinHttp, FailuresGiveTheWinHttpNumbers) {
   }
 }
 
+// A server that never answers the handshake, or gives up on it, says nothing of the security of
+// the connection: the caller hears a time-out or a broken connection, never 12175.
+TEST(WinHttp, AHandshakeLeftUnansweredOrCutIsNoSecurityFailure) {
+  struct TCas {
+    const char *Nom;
+    bool Fermer;
+    DWORD Erreur;
+  };
+  const TCas cas[] = {
+      {"never answered: the connection time-out", false, ERROR_WINHTTP_TIMEOUT},
+      {"cut by the server", true, ERROR_WINHTTP_CONNECTION_ERROR},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    testhttp::TPairMuet pair(c.Fermer);
+    THandleAuto session(Ouvrir());
+    THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(pair.Port())));
+    TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), true));
+    // libcurl times the connection and its handshake itself, on the real clock.
+    ASSERT_TRUE(WinHttpSetTimeouts(p.Requete(), 0, 500, 30000, 30000));
+    const TResultat r = p.Executer();
+    EXPECT_EQ(r.Erreur, c.Erreur);
+    EXPECT_EQ(r.Api, static_cast<DWORD_PTR>(API_SEND_REQUEST));
+    EXPECT_TRUE(p.Fermer().empty());
+  }
+}
+
 TEST(WinHttp, ClientCertificateRequiredOptionalOrRefused) {
   auto contexte = certstore::TContexteCertificat::Creer(certstore::Natif(Pki().Client.Cert()),
                                                         certstore::Natif(Pki().Client.Cle()));

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -179,6 +180,47 @@ void TServeurTest::Arreter() {
 
 int TServeurTest::NombreRequetes() const {
   return compteur_->load();
+}
+
+// ---- Silent peer ---------------------------------------------------------------------------
+
+TPairMuet::TPairMuet(bool fermer) {
+  ecoute_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t lg = sizeof a;
+  if (ecoute_ < 0 || ::bind(ecoute_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+      ::listen(ecoute_, 16) != 0 ||
+      ::getsockname(ecoute_, reinterpret_cast<sockaddr *>(&a), &lg) != 0) {
+    if (ecoute_ >= 0) ::close(ecoute_);
+    throw std::runtime_error("silent peer could not listen");
+  }
+  port_ = ntohs(a.sin_port);
+  // Without `fermer` nothing accepts: the system completes the connections in the backlog and
+  // they stay unanswered.
+  if (!fermer) return;
+  thread_ = std::thread([this] {
+    while (!arret_) {
+      pollfd p{ecoute_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const int s = ::accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (s < 0) continue;
+      // The connection is closed only once the client has begun its handshake.
+      pollfd q{s, POLLIN, 0};
+      while (!arret_ && ::poll(&q, 1, 50) == 0) {
+      }
+      char tampon[4096];
+      (void)!::recv(s, tampon, sizeof tampon, 0);
+      ::close(s);
+    }
+  });
+}
+
+TPairMuet::~TPairMuet() {
+  arret_ = true;
+  if (thread_.joinable()) thread_.join();
+  ::close(ecoute_);
 }
 
 // ---- tinyproxy -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // the test PKI and can ask for a client certificate, the Debian tinyproxy with Basic
 // authentication, and the small Python proxies of tests/peers.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -75,6 +76,22 @@ inline char OctetGros(qint64 i) {
 
 // A TCP port of 127.0.0.1 that nothing listens on at the time of the call.
 int PortLibre();
+
+// A TCP peer on 127.0.0.1 that takes connections and never says a word: a TLS handshake with it
+// can only end by the client's own time-out. With `fermer`, it reads what a connection sends
+// first (a TLS ClientHello) and closes that connection instead, as a server giving up would.
+class TPairMuet {
+ public:
+  explicit TPairMuet(bool fermer = false);
+  ~TPairMuet();
+  int Port() const { return port_; }
+
+ private:
+  int ecoute_ = -1;
+  int port_ = 0;
+  std::atomic<bool> arret_{false};
+  std::thread thread_;
+};
 
 // tinyproxy with Basic authentication, allowed to reach loopback addresses only.
 class TTinyproxy {
