@@ -169,8 +169,11 @@ TEST(LivraisonWinHttp, DeuxRequetesDontLesRappelsAppellentLAutreNeSeBloquentPas)
     tb.join();
     EXPECT_TRUE(luA);
     EXPECT_TRUE(luB);
-    if (cas1.Appel == TAppelCroise::Lire)
-      for (TCote *c : {&a, &b}) EXPECT_TRUE(WinHttpCloseHandle(c->Requete));
+    if (cas1.Appel == TAppelCroise::Lire) {
+      for (TCote *c : {&a, &b}) {
+        EXPECT_TRUE(WinHttpCloseHandle(c->Requete));
+      }
+    }
     std::unique_lock<std::mutex> l(x.M);
     for (TCote *c : {&a, &b}) {
       EXPECT_TRUE(c->AppelAccepte);

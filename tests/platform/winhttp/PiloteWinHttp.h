@@ -66,7 +66,9 @@ struct THandleAuto {
   HINTERNET H = nullptr;
   explicit THandleAuto(HINTERNET h) : H(h) {}
   ~THandleAuto() {
-    if (H) EXPECT_TRUE(WinHttpCloseHandle(H));
+    if (H) {
+      EXPECT_TRUE(WinHttpCloseHandle(H));
+    }
   }
   THandleAuto(const THandleAuto &) = delete;
   operator HINTERNET() const { return H; }

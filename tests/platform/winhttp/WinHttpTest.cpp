@@ -54,13 +54,6 @@ HINTERNET Requete(HINTERNET connexion, const QString &verbe, const QString &obje
                             https ? WINHTTP_FLAG_SECURE : 0);
 }
 
-std::vector<DWORD> Sans(const std::vector<DWORD> &v, DWORD statut) {
-  std::vector<DWORD> r;
-  for (DWORD s : v)
-    if (s != statut) r.push_back(s);
-  return r;
-}
-
 }  // namespace
 
 TEST(WinHttp, GetAndPostOverTlsNotifyInWinHttpOrderAndReuseTheConnection) {
@@ -211,11 +204,13 @@ TEST(WinHttp, ClientCertificateRequiredOptionalOrRefused) {
     THandleAuto connexion(
         WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
     TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/client"), true));
-    if (c.Choix == 1)
+    if (c.Choix == 1) {
       ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0));
-    if (c.Choix == 2)
+    }
+    if (c.Choix == 2) {
       ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, contexte.get(),
                                    sizeof(void *)));
+    }
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, c.Erreur);
     EXPECT_TRUE(r.Corps.contains(c.Corps)) << r.Corps.constData();
@@ -466,10 +461,14 @@ TEST(WinHttp, EachNewConnectionFollowsTheRootStore) {
     TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), true));
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, e.Erreur);
-    if (!e.Erreur) EXPECT_EQ(r.Corps, QByteArray("Bonjour"));
+    if (!e.Erreur) {
+      EXPECT_EQ(r.Corps, QByteArray("Bonjour"));
+    }
     EXPECT_TRUE(p.Fermer().empty());
   }
-  if (ajoute) EXPECT_TRUE(racines->Supprimer(ajoute));
+  if (ajoute) {
+    EXPECT_TRUE(racines->Supprimer(ajoute));
+  }
 }
 
 TEST(WinHttp, ASendStoppedBeforeTheNetworkLeavesTheRequestReadyToBeSentAgain) {
