@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include "platform/certstore/CertStoreOpenSsl.h"
+#include "platform/crypto/PointeursOpenSsl.h"
 #include "platform/winhttp/Curl.h"
 #include "platform/winhttp/HandlesWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
@@ -25,7 +26,7 @@ namespace {
 
 // Extra certificate authorities.
 std::mutex GMutexAutorites;
-std::vector<X509 *> GAutorites;
+std::vector<openssl::PtrX509> GAutorites;
 
 using PEtatTls = std::shared_ptr<TEtatTls>;
 
@@ -52,8 +53,7 @@ int TraiterCertificatClient(SSL *ssl) {
 
 int RappelCertificatClient(SSL *ssl, X509 **, EVP_PKEY **) noexcept {
   // -1 stops the handshake; nothing here is expected to throw.
-  return SansException(
-      -1, [&] { return TraiterCertificatClient(ssl); }, [](DWORD) {});
+  return openssl::RappelSansException(-1, [&] { return TraiterCertificatClient(ssl); });
 }
 
 void RappelInfoTls(const SSL *ssl, int ou, int) noexcept {
@@ -134,8 +134,9 @@ class TBundleAutorites {
       signature_ = signature;
       lu_ = true;
     }
-    for (X509 *x : certificats_) X509_STORE_add_cert(magasin, x);
-    for (X509_CRL *c : revocations_) X509_STORE_add_crl(magasin, c);
+    for (const auto &x : certificats_)
+      if (x) X509_STORE_add_cert(magasin, x.get());
+    for (const auto &c : revocations_) X509_STORE_add_crl(magasin, c.get());
   }
 
  private:
@@ -148,25 +149,30 @@ class TBundleAutorites {
     }
   }
   // As libcurl reads the file: certificates and revocation lists of a PEM file.
+  struct TLibererInfos {
+    void operator()(STACK_OF(X509_INFO) * infos) const noexcept {
+      sk_X509_INFO_pop_free(infos, X509_INFO_free);
+    }
+  };
+  struct TLibererCrl {
+    void operator()(X509_CRL *c) const noexcept { X509_CRL_free(c); }
+  };
+
   void Lire() {
-    for (X509 *x : certificats_) X509_free(x);
-    for (X509_CRL *c : revocations_) X509_CRL_free(c);
     certificats_.clear();
     revocations_.clear();
-    BIO *bio = BIO_new_file(chemin_.constData(), "r");
+    const openssl::PtrBio bio(BIO_new_file(chemin_.constData(), "r"));
     if (!bio) {
       ERR_clear_error();
       return;
     }
-    if (STACK_OF(X509_INFO) *infos = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr)) {
-      for (int i = 0; i < sk_X509_INFO_num(infos); ++i) {
-        X509_INFO *info = sk_X509_INFO_value(infos, i);
-        if (info->x509 && X509_up_ref(info->x509)) certificats_.push_back(info->x509);
-        if (info->crl && X509_CRL_up_ref(info->crl)) revocations_.push_back(info->crl);
-      }
-      sk_X509_INFO_pop_free(infos, X509_INFO_free);
+    const std::unique_ptr<STACK_OF(X509_INFO), TLibererInfos> infos(
+        PEM_X509_INFO_read_bio(bio.get(), nullptr, nullptr, nullptr));
+    for (int i = 0; infos && i < sk_X509_INFO_num(infos.get()); ++i) {
+      X509_INFO *info = sk_X509_INFO_value(infos.get(), i);
+      if (info->x509) certificats_.push_back(openssl::Partager(info->x509));
+      if (info->crl && X509_CRL_up_ref(info->crl)) revocations_.emplace_back(info->crl);
     }
-    BIO_free(bio);
     ERR_clear_error();
   }
 
@@ -174,8 +180,8 @@ class TBundleAutorites {
   std::mutex m_;
   bool lu_ = false;
   std::tuple<bool, dev_t, ino_t, off_t, time_t, long, time_t, long> signature_{};
-  std::vector<X509 *> certificats_;
-  std::vector<X509_CRL *> revocations_;
+  std::vector<openssl::PtrX509> certificats_;
+  std::vector<std::unique_ptr<X509_CRL, TLibererCrl>> revocations_;
 };
 
 }  // namespace
@@ -191,7 +197,7 @@ CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
   TBundleAutorites::Instance().Ajouter(magasin);
   {
     std::lock_guard<std::mutex> l(GMutexAutorites);
-    for (X509 *x : GAutorites) X509_STORE_add_cert(magasin, x);
+    for (const auto &x : GAutorites) X509_STORE_add_cert(magasin, x.get());
   }
   // The machine's "ROOT" store, checked at each new connection so that a change is seen at once.
   for (const auto &c : RacinesMachine()) X509_STORE_add_cert(magasin, certstore::X509De(*c));
@@ -223,12 +229,11 @@ CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) noexcept {
 using namespace winhttp_interne;
 
 void WinHttpDefinirAutoritesSupplementaires(const QByteArray &pem) {
-  std::vector<X509 *> nouvelles;
-  BIO *bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
-  while (X509 *x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) nouvelles.push_back(x);
+  std::vector<openssl::PtrX509> nouvelles;
+  if (const openssl::PtrBio bio{BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()))})
+    while (openssl::PtrX509 x{PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)})
+      nouvelles.push_back(std::move(x));
   ERR_clear_error();
-  BIO_free(bio);
   std::lock_guard<std::mutex> l(GMutexAutorites);
-  for (X509 *x : GAutorites) X509_free(x);
   GAutorites = std::move(nouvelles);
 }

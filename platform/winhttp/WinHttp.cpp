@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <openssl/err.h>
 #include <openssl/pem.h>
 
 #include "platform/certstore/CertStoreOpenSsl.h"
+#include "platform/crypto/PointeursOpenSsl.h"
 #include "platform/winhttp/HandlesWinHttp.h"
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/MoteurWinHttp.h"
@@ -194,12 +196,17 @@ bool WinHttpSetOption(HINTERNET h, DWORD option, const void *tampon, DWORD longu
         r->ModeCertificat = TCertificatClient::Defini;
         r->CertificatDer = ctx->Der();
         if (EVP_PKEY *cle = certstore::EvpDe(ctx->ClePrivee())) {
-          BIO *bio = BIO_new(BIO_s_mem());
-          PEM_write_bio_PrivateKey(bio, cle, nullptr, nullptr, 0, nullptr, nullptr);
+          // A key that cannot be written out is a key the request cannot present.
+          const openssl::PtrBio bio(BIO_new(BIO_s_mem()));
           char *data = nullptr;
-          const long lg = BIO_get_mem_data(bio, &data);
+          if (!bio || PEM_write_bio_PrivateKey(bio.get(), cle, nullptr, nullptr, 0, nullptr,
+                                               nullptr) != 1) {
+            ERR_clear_error();
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return false;
+          }
+          const long lg = BIO_get_mem_data(bio.get(), &data);
           r->ClePem = QByteArray(data, lg);
-          BIO_free(bio);
         }
       }
       return true;
