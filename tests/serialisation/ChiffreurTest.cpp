@@ -34,7 +34,7 @@ TBytes ChiffrerReference(const EVP_CIPHER *c, const TBytes &cle, const TBytes &i
   return res;
 }
 
-TEST(Chiffreur, longueursChiffreesEtAllerRetour) {
+TEST(Chiffreur, LongueursChiffreesEtAllerRetour) {
   struct Cas {
     int algorithme;
     int cle;
@@ -56,7 +56,7 @@ TEST(Chiffreur, longueursChiffreesEtAllerRetour) {
   }
 }
 
-TEST(Chiffreur, clesEtVecteursRefuses) {
+TEST(Chiffreur, ClesEtVecteursRefuses) {
   struct Cas {
     const char *nom;
     int algorithme;
@@ -80,7 +80,7 @@ TEST(Chiffreur, clesEtVecteursRefuses) {
       EExceptionChiffrement);
 }
 
-TEST(Chiffreur, memeResultatQueOpenSslSansVecteur) {
+TEST(Chiffreur, MemeResultatQueOpenSslSansVecteur) {
   const TBytes cle = Suite(24, 3);
   const TBytes clair = Suite(45, 9);
   TBytes chiffre;
@@ -88,7 +88,7 @@ TEST(Chiffreur, memeResultatQueOpenSslSansVecteur) {
   EXPECT_EQ(chiffre, ChiffrerReference(EVP_des_ede3_cbc(), cle, TBytes(8, '\0'), clair));
 }
 
-TEST(Chiffreur, sessionDeriveeDuSha384DuMateriel) {
+TEST(Chiffreur, SessionDeriveeDuSha384DuMateriel) {
   const TBytes materiel = "matériel de session délivré par la trame";
   const TBytes empreinte = QCryptographicHash::hash(materiel, QCryptographicHash::Sha384);
   const TBytes trame = Suite(100, 5);
@@ -108,7 +108,7 @@ TEST(Chiffreur, sessionDeriveeDuSha384DuMateriel) {
   EXPECT_FALSE(CreerChiffreurSession(TBytes()));
 }
 
-TEST(Chiffreur, dechiffrementEtVerification) {
+TEST(Chiffreur, DechiffrementEtVerification) {
   ComPtr<IChiffreur> c = CreerChiffreurSysteme();
   const TBytes clair = Suite(40);
   TBytes chiffre, relu;
@@ -148,7 +148,7 @@ class TChiffreurSeul : public TChiffreur {
   bool DechiffrerTampon(const void *, int, TBytes &) override { return false; }
 };
 
-TEST(Chiffreur, chiffreurSansDechiffrement) {
+TEST(Chiffreur, ChiffreurSansDechiffrement) {
   ComPtr<IChiffreur> c = CreerInterface<IChiffreur, TChiffreurSeul>();
   TBytes res;
   for (auto action : {+[](IChiffreur &c, TBytes &r) { c.Dechiffrer("abc", r); },
@@ -164,7 +164,7 @@ TEST(Chiffreur, chiffreurSansDechiffrement) {
   EXPECT_FALSE(c->Verifier("abc", "abc"));
 }
 
-TEST(Chiffreur, autoTestGardeCng) {
+TEST(Chiffreur, AutoTestGardeCng) {
   TesterChiffreurs();
   EXPECT_TRUE(ChiffreursSansVecteurParCng());
   ComPtr<IChiffreur> c = CreerChiffreurSysteme();
@@ -180,7 +180,7 @@ namespace {
 
 // The CryptoAPI and CNG ciphers of one key (no vector) are interchangeable: a channel end built
 // with either reads what the other wrote.
-TEST(Chiffreur, capiEtCngDonnentLesMemesOctets) {
+TEST(Chiffreur, CapiEtCngDonnentLesMemesOctets) {
   struct Cas {
     int algorithme;
     int cle;
@@ -209,7 +209,7 @@ TEST(Chiffreur, capiEtCngDonnentLesMemesOctets) {
   }
 }
 
-TEST(Chiffreur, octetsQuelconquesSansDebordement) {
+TEST(Chiffreur, OctetsQuelconquesSansDebordement) {
   ComPtr<IChiffreur> chiffreurs[] = {
       CreerChiffreurSysteme(),
       CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeTripleDesCbc, Suite(24))};
@@ -235,7 +235,7 @@ namespace {
 
 // A length whose cipher text passes the int lengths is refused before anything is read (the
 // buffer here is far shorter than the length claimed).
-TEST(Chiffreur, longueurChiffreeHorsDesEntiersRefusee) {
+TEST(Chiffreur, LongueurChiffreeHorsDesEntiersRefusee) {
   const ComPtr<IChiffreur> chiffreurs[] = {
       CreerChiffreurSysteme(),
       CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AlgorithmeTripleDesCbc, Suite(24),
@@ -256,7 +256,7 @@ namespace {
 
 // An array longer than an int (its length only claimed: nothing is read past what exists) is
 // refused whole, never ciphered or deciphered by its first bytes.
-TEST(Chiffreur, tableauPlusLongQuUnEntierRefuse) {
+TEST(Chiffreur, TableauPlusLongQuUnEntierRefuse) {
   const ComPtr<IChiffreur> chiffreurs[] = {
       CreerChiffreurSysteme(),
       CreerInterface<IChiffreur, TChiffreurSymetriqueCapi>(AlgorithmeAesCbc, Suite(16))};

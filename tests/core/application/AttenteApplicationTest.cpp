@@ -67,7 +67,8 @@ struct AttenteSimulee : ::testing::Test {
   ComPtr<IAttente> attente;
 };
 
-TEST_F(AttenteSimulee, TheWaitShortensTheTimerOnlyWhileItRunsAndOnlyWhenShorter) {
+TEST_F(AttenteSimulee,
+       LAttenteRaccourcitLaMinuterieSeulementPendantQuElleDureEtSeulementSiPlusCourte) {
   struct Cas {
     uint32_t avant;
     Int64 demande;
@@ -83,7 +84,8 @@ TEST_F(AttenteSimulee, TheWaitShortensTheTimerOnlyWhileItRunsAndOnlyWhenShorter)
   }
 }
 
-TEST_F(AttenteSimulee, NestedWaitsShareTheTimerAndEachRestoresItsOwnChange) {
+TEST_F(AttenteSimulee,
+       LesAttentesImbriqueesPartagentLaMinuterieEtChacuneRetablitSonPropreChangement) {
   boucle->intervalle = 1000;
   std::vector<uint32_t> dansImbriquee;
   bool imbriquee = false;
@@ -102,7 +104,7 @@ TEST_F(AttenteSimulee, NestedWaitsShareTheTimerAndEachRestoresItsOwnChange) {
   EXPECT_FALSE(attente->EstEnAttente());
 }
 
-TEST_F(AttenteSimulee, AnExceptionOfAStepLeavesTheWaitRestored) {
+TEST_F(AttenteSimulee, UneExceptionDUneEtapeLaisseLAttenteRetablie) {
   boucle->intervalle = 1000;
   boucle->etape = [] { throw Exception(QStringLiteral("gestionnaire en panne")); };
   EXPECT_THROW(attente->Attendre(ApresEtapes(5), 10), Exception);
@@ -110,7 +112,7 @@ TEST_F(AttenteSimulee, AnExceptionOfAStepLeavesTheWaitRestored) {
   EXPECT_EQ(boucle->intervalle, 1000u);
 }
 
-TEST_F(AttenteSimulee, ATerminatedApplicationStopsTheTimerAndAsksTheConditionToEnd) {
+TEST_F(AttenteSimulee, UneApplicationTermineeArreteLaMinuterieEtDemandeALaConditionDeFinir) {
   boucle->intervalle = 1000;
   boucle->terminee = true;
   std::vector<bool> arrets;
@@ -160,7 +162,7 @@ class AttenteQt : public ::testing::Test {
   std::atomic<bool> fin{false}, gardeDeclenchee{false};
 };
 
-TEST_F(AttenteQt, AWorkerWakesTheWaitThroughReveiller) {
+TEST_F(AttenteQt, UnOuvrierReveilleLAttenteParReveiller) {
   std::atomic<bool> pret{false};
   std::atomic<int> blocages{0};
   Garde();
@@ -182,7 +184,7 @@ TEST_F(AttenteQt, AWorkerWakesTheWaitThroughReveiller) {
   EXPECT_EQ(vcl->GetBoucle().GetIntervalleMinuterie(), 0u);
 }
 
-TEST_F(AttenteQt, AFloodOfWakeUpsNeverLosesTheLastOne) {
+TEST_F(AttenteQt, UnDelugeDeReveilsNePerdJamaisLeDernier) {
   constexpr int N = 20000;
   std::atomic<int> etape{0};
   Garde();
@@ -197,7 +199,7 @@ TEST_F(AttenteQt, AFloodOfWakeUpsNeverLosesTheLastOne) {
   EXPECT_FALSE(gardeDeclenchee.load());
 }
 
-TEST_F(AttenteQt, TheIntervalTimerEndsEachBlockingStepDuringTheWaitOnly) {
+TEST_F(AttenteQt, LaMinuterieDIntervalleFinitChaqueEtapeBloquanteSeulementPendantLAttente) {
   vcl->GetBoucle().SetIntervalleMinuterie(60000);
   Garde();
   int blocages = 0;
@@ -216,7 +218,7 @@ TEST_F(AttenteQt, TheIntervalTimerEndsEachBlockingStepDuringTheWaitOnly) {
   EXPECT_EQ(vcl->GetBoucle().GetIntervalleMinuterie(), 60000u);
 }
 
-TEST_F(AttenteQt, TerminatingTheApplicationEndsTheWait) {
+TEST_F(AttenteQt, TerminerLApplicationFinitLAttente) {
   vcl->GetBoucle().SetIntervalleMinuterie(500);
   std::thread t([&] {
     std::this_thread::sleep_for(50ms);
@@ -231,7 +233,7 @@ TEST_F(AttenteQt, TerminatingTheApplicationEndsTheWait) {
   EXPECT_EQ(vcl->GetBoucle().GetIntervalleMinuterie(), 0u);
 }
 
-TEST_F(AttenteQt, DisabledWindowsAreEnabledAgain) {
+TEST_F(AttenteQt, LesFenetresDesactiveesSontReactivees) {
   QWidget w1, w2, cachee;
   w1.show();
   w2.show();
@@ -244,7 +246,8 @@ TEST_F(AttenteQt, DisabledWindowsAreEnabledAgain) {
   EXPECT_TRUE(w2.isEnabled());
 }
 
-TEST_F(AttenteQt, TheMainLoopTurnsWhileAServiceHasWorkAndBlocksOnceAllAreSatisfied) {
+TEST_F(AttenteQt,
+       LaBouclePrincipaleTourneTantQuUnServiceADuTravailEtBloqueQuandTousSontSatisfaits) {
   TServicesApplication::Finaliser();
   BrancherServicesApplication(*app);
   int tours = 0, inactif = 0;

@@ -65,7 +65,7 @@ class MessageSimple : public ::testing::Test {
   ComPtr<IGestionMessageSimple> refA, refB;
 };
 
-TEST_F(MessageSimple, TheRoutinesAskTheTopHandlerWithTheirFixedArguments) {
+TEST_F(MessageSimple, LesRoutinesInterrogentLeGestionnaireDuSommetAvecLeursArgumentsFixes) {
   Enregistrer();
   const QString t = QStringLiteral("Texte à voir"), ti = QStringLiteral("Titre");
   struct Cas {
@@ -95,7 +95,7 @@ TEST_F(MessageSimple, TheRoutinesAskTheTopHandlerWithTheirFixedArguments) {
   }
 }
 
-TEST_F(MessageSimple, TheStackForwardsToItsTopAndAnswersDefaultsWhenEmpty) {
+TEST_F(MessageSimple, LaPileTransmetASonSommetEtRepondParDefautQuandElleEstVide) {
   EXPECT_EQ(MessageSimpleConfirmation(QStringLiteral("Continuer ?"), QString()), 6);
   ComPtr<IPileGestionMessageSimple> pile = Enregistrer();
   EXPECT_FALSE(pile->GetDrapeau());
@@ -126,7 +126,7 @@ TEST_F(MessageSimple, TheStackForwardsToItsTopAndAnswersDefaultsWhenEmpty) {
   EXPECT_FALSE(coche);
 }
 
-TEST_F(MessageSimple, AMessageFromAWorkerThreadShowsNothingAndAnswersYes) {
+TEST_F(MessageSimple, UnMessageDUnThreadOuvrierNAfficheRienEtRepondOui) {
   ComPtr<IPileGestionMessageSimple> pile = Enregistrer();
   int32_t reponse = 0;
   bool exception = false;

@@ -53,7 +53,8 @@ class ServicesApplication : public ::testing::Test {
   using V = std::vector<std::string>;
 };
 
-TEST_F(ServicesApplication, BandsRunInOrderOverASnapshotAndEveryServiceRunsDespiteAFalseAnswer) {
+TEST_F(ServicesApplication,
+       LesBandesPassentDansLOrdreSurUnInstantaneEtChaqueServiceTourneMalgreUneReponseFausse) {
   ComPtr<IServiceVelmo> nouveau = Service("nouveau");
   ComPtr<IServiceVelmo> i2 = Service("i2");
   ComPtr<IServiceVelmo> i1 = Service("i1", [&] {
@@ -77,7 +78,7 @@ TEST_F(ServicesApplication, BandsRunInOrderOverASnapshotAndEveryServiceRunsDespi
   EXPECT_TRUE(r);
 }
 
-TEST_F(ServicesApplication, AThrowingServiceLeavesTheOthersRunningAndStaysAttached) {
+TEST_F(ServicesApplication, UnServiceQuiLeveLaisseLesAutresTournerEtResteAttache) {
   struct Cas {
     std::function<bool()> panne;
     bool reponseAutre;
@@ -105,7 +106,7 @@ TEST_F(ServicesApplication, AThrowingServiceLeavesTheOthersRunningAndStaysAttach
   }
 }
 
-TEST_F(ServicesApplication, AForeignExceptionPassesOnButTheServiceCanBeEnteredAgain) {
+TEST_F(ServicesApplication, UneExceptionEtrangereTraverseMaisLeServiceResteReentrable) {
   int appels = 0;
   TServicesApplication::Ajouter(Service("etranger",
                                         [&]() -> bool {
@@ -119,7 +120,7 @@ TEST_F(ServicesApplication, AForeignExceptionPassesOnButTheServiceCanBeEnteredAg
   EXPECT_EQ(appels, 2);
 }
 
-TEST_F(ServicesApplication, ANestedPassSkipsTheServiceThatIsWaiting) {
+TEST_F(ServicesApplication, UnPassageImbriqueSauteLeServiceQuiAttend) {
   V imbrique;
   bool attendre = true;
   TServicesApplication::Ajouter(Service("attend",
@@ -136,7 +137,8 @@ TEST_F(ServicesApplication, ANestedPassSkipsTheServiceThatIsWaiting) {
   EXPECT_EQ(Passe(dsiIdle), (V{"attend", "autre"}));
 }
 
-TEST_F(ServicesApplication, MainLoopServicesFallBackToIdleUntilTheLoopExists) {
+TEST_F(ServicesApplication,
+       LesServicesDeBouclePrincipaleSeRabattentSurLInactiviteTantQueLaBoucleNExistePas) {
   DefinirBoucleMessagesVclExiste(false);
   ComPtr<IServiceVelmo> s = Service("boucle");
   EXPECT_TRUE(TServicesApplication::Ajouter(s, dsiBouclePrincApp, psiIndifferent, true));
@@ -151,7 +153,7 @@ TEST_F(ServicesApplication, MainLoopServicesFallBackToIdleUntilTheLoopExists) {
   EXPECT_EQ(Passe(dsiBouclePrincApp), (V{"boucle"}));
 }
 
-TEST_F(ServicesApplication, ArreterDeactivatesAndDetachesEverything) {
+TEST_F(ServicesApplication, ArreterDesactiveEtDetacheTout) {
   EXPECT_FALSE(TServicesApplication::Enlever(Service("jamais")));
   EXPECT_FALSE(TServicesApplication::ListesExistent());
   std::vector<ComPtr<IServiceVelmo>> services;
@@ -170,7 +172,8 @@ TEST_F(ServicesApplication, ArreterDeactivatesAndDetachesEverything) {
   EXPECT_TRUE(TServicesApplication::Invoquer(dsiIdle));
 }
 
-TEST_F(ServicesApplication, TheMainLoopConditionRunsTheServicesOnlyFromTheIdleStep) {
+TEST_F(ServicesApplication,
+       LaConditionDeBouclePrincipaleNeFaitTournerLesServicesQuALEtapeDInactivite) {
   bool satisfait = false;
   TServicesApplication::Ajouter(Service("boucle", [&] { return satisfait; }), dsiBouclePrincApp,
                                 psiIndifferent, true);

@@ -78,7 +78,7 @@ class DossierSpecial : public ::testing::Test {
   QString donnees_, documents_;
 };
 
-TEST_F(DossierSpecial, OneLevelPerMakerProductApplicationAndVersion) {
+TEST_F(DossierSpecial, UnNiveauParFabricantProduitApplicationEtVersion) {
   auto d = Dossiers();
   const QString temp = qEnvironmentVariable("TMPDIR");
   struct Cas {
@@ -116,7 +116,7 @@ TEST_F(DossierSpecial, OneLevelPerMakerProductApplicationAndVersion) {
   qputenv("TMPDIR", tmpdir);
 }
 
-TEST_F(DossierSpecial, InstanceSwitchEndsEveryFolder) {
+TEST_F(DossierSpecial, LeCommutateurDInstanceTermineChaqueDossier) {
   TLigneDeCommande::DefinirArguments(
       QStringList{QStringLiteral("prog"), QStringLiteral("-instance"), QStringLiteral("test")});
   auto d = Dossiers();
@@ -127,7 +127,7 @@ TEST_F(DossierSpecial, InstanceSwitchEndsEveryFolder) {
   EXPECT_TRUE(QFileInfo(d->GetDossierTravail()).isDir());
 }
 
-TEST_F(DossierSpecial, OverridesOfTheMachineRegistryChooseTheRoots) {
+TEST_F(DossierSpecial, LesSubstitutionsDuRegistreMachineChoisissentLesRacines) {
   const QString installation = testenv::NouveauDossier(QStringLiteral("installation"));
   const QString commun = testenv::NouveauDossier(QStringLiteral("commun"));
   const QString mesDocuments = testenv::NouveauDossier(QStringLiteral("mesdocs"));
@@ -163,7 +163,7 @@ TEST_F(DossierSpecial, OverridesOfTheMachineRegistryChooseTheRoots) {
   EXPECT_EQ(Chemin(*d3, 0, NDS_Societe), donnees_ + "/Velmo/");
 }
 
-TEST_F(DossierSpecial, WorkingFolderIsCreatedAndAFailureIsRaisedEveryTime) {
+TEST_F(DossierSpecial, LeDossierDeTravailEstCreeEtUnEchecEstLeveAChaqueFois) {
   auto d = Dossiers();
   const QString travail = d->GetDossierTravail();
   EXPECT_EQ(travail, donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/");

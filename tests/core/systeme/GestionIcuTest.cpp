@@ -20,7 +20,7 @@ int Signe(int v) {
   return (v > 0) - (v < 0);
 }
 
-TEST_F(Collation, StrengthsDecideWhatCounts) {
+TEST_F(Collation, LesForcesDecidentDeCeQuiCompte) {
   OptionsLibrairies().ComparaisonsParIcu = true;
   ComPtr<IGestionIcu> icu(Creer<TGestionIcu>());
   ASSERT_TRUE(icu->IcuDisponible());
@@ -54,7 +54,7 @@ TEST_F(Collation, StrengthsDecideWhatCounts) {
 
 // With the option on, every locale comparison of the process goes through ICU at the strength
 // its flags choose; releasing the service gives the platform comparison back.
-TEST_F(Collation, ServiceTakesOverTheLocaleComparisonWhileItLives) {
+TEST_F(Collation, LeServicePrendLaComparaisonLocaleTantQuIlVit) {
   OptionsLibrairies().ComparaisonsParIcu = true;
   {
     ComPtr<IGestionIcu> icu(Creer<TGestionIcu>());
@@ -73,7 +73,7 @@ TEST_F(Collation, ServiceTakesOverTheLocaleComparisonWhileItLives) {
   EXPECT_FALSE(IntercepteurCompareString());
 }
 
-TEST_F(Collation, OptionOffLeavesThePlatformComparison) {
+TEST_F(Collation, LOptionInactiveLaisseLaComparaisonDeLaPlateforme) {
   OptionsLibrairies().ComparaisonsParIcu = false;
   ComPtr<IGestionIcu> icu(Creer<TGestionIcu>());
   EXPECT_FALSE(icu->IcuDisponible());
@@ -86,7 +86,7 @@ TEST_F(Collation, OptionOffLeavesThePlatformComparison) {
             1);
 }
 
-TEST_F(Collation, LocalesByIdentifier) {
+TEST_F(Collation, LocalesParIdentifiant) {
   ComPtr<IGestionIcu> icu(Creer<TGestionIcu>());
   EXPECT_EQ(NomLocaleDeLcid(0x040C), QStringLiteral("fr-FR"));
   EXPECT_EQ(NomLocaleDeLcid(LOCALE_INVARIANT), QString());

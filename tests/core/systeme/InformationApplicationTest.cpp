@@ -17,7 +17,7 @@ ComPtr<IInformationApplication> Information(Byte AMode,
                                      PlateformeCompilation(), AVersion, AGenre, PQV_DOZOREVIZAQO));
 }
 
-TEST(InformationApplication, NamesOfThisProgram) {
+TEST(InformationApplication, NomsDeCeProgramme) {
   auto info = Information(MODE_ENVIRONNEMENT_FIXE);
   EXPECT_EQ(info->GetNomProduit(), QStringLiteral("DOZOREVIZAQO"));
   EXPECT_EQ(info->GetNomApplication(), QStringLiteral("Client DOZOREVIZAQO"));
@@ -54,7 +54,7 @@ TEST(InformationApplication, NamesOfThisProgram) {
   EXPECT_EQ(indefini->GetNomProduitEtAnnee(), QStringLiteral("DOZOREVIZAQO"));
 }
 
-TEST(InformationApplication, KindWordsAndFlags) {
+TEST(InformationApplication, MotsDeGenreEtDrapeaux) {
   struct Cas {
     TypeGenreApplicationVelmo genre;
     const char *nom;
@@ -95,7 +95,7 @@ class Environnement : public ::testing::Test {
   }
 };
 
-TEST_F(Environnement, ChosenFromTheVariableThenTheRegistry) {
+TEST_F(Environnement, ChoisiParLaVariablePuisParLeRegistre) {
   struct Cas {
     Byte mode;
     const char *registre;  // null: no value
@@ -120,7 +120,7 @@ TEST_F(Environnement, ChosenFromTheVariableThenTheRegistry) {
   }
 }
 
-TEST_F(Environnement, ValueOfAnotherTypeReadsAsProduction) {
+TEST_F(Environnement, UneValeurDUnAutreTypeSeLitCommeProduction) {
   TRegistry r;
   ASSERT_TRUE(r.OpenKey(QStringLiteral("\\Software\\Velmo\\EnvironnementDeploiement"), true));
   r.WriteInteger(CheminProgramme(), 1);
@@ -128,7 +128,7 @@ TEST_F(Environnement, ValueOfAnotherTypeReadsAsProduction) {
             ENVIRONNEMENT_PRODUCTION);
 }
 
-TEST_F(Environnement, ChangeIsKeptForTheNextRunInRegistryMode) {
+TEST_F(Environnement, LeChangementEstGardePourLExecutionSuivanteEnModeRegistre) {
   Information(MODE_ENVIRONNEMENT_REGISTRE)
       ->SetEnvironnementDeploiement(ENVIRONNEMENT_DEVELOPPEMENT);
   EXPECT_EQ(Information(MODE_ENVIRONNEMENT_REGISTRE)->GetEnvironnementDeploiement(),

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(OptionsLibrairies, DefaultsReadThroughTheDescriptorTable) {
+TEST(OptionsLibrairies, ValeursParDefautLuesParLaTableDesDescripteurs) {
   TypeOptionsLibrairies o;  // a fresh record: the process-wide one may be changed by other tests
   const auto *icu = DescripteurOption(QStringLiteral("ComparaisonsParIcu"));
   const auto *delai = DescripteurOption(QStringLiteral("interlocuteur.delaiattentemax"));
@@ -35,7 +35,7 @@ TEST(OptionsLibrairies, DefaultsReadThroughTheDescriptorTable) {
 }
 
 // The option editor walks the table: every field once, each path naming its own field.
-TEST(OptionsLibrairies, EveryDescriptorNamesItsOwnField) {
+TEST(OptionsLibrairies, ChaqueDescripteurNommeSonPropreChamp) {
   TypeOptionsLibrairies o;
   std::set<const void *> champs;
   std::set<QString> chemins;

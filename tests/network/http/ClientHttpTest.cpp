@@ -107,7 +107,7 @@ TEchange Executer(TSessionClientsHttp &session, int port, const QString &chemin,
 
 }  // namespace
 
-TEST(ClientHttp, GetAndPostOverTlsWithLongHeadersReadWhole) {
+TEST(ClientHttp, GetEtPostSurTlsAvecLongsEnTetesLusEnEntier) {
   auto serveur = ServeurTls(Pki().Serveur);
   TSessionClientsHttp session(InfoSession());
   const TEchange get = Executer(session, serveur->Port(), QStringLiteral("/texte"), true);
@@ -126,7 +126,7 @@ TEST(ClientHttp, GetAndPostOverTlsWithLongHeadersReadWhole) {
   EXPECT_TRUE(entete.Entetes.mid(debut + 8 + 2000).startsWith(QStringLiteral("\r\n")));
 }
 
-TEST(ClientHttp, FailuresRaiseEExceptionWinhttpNamingTheCall) {
+TEST(ClientHttp, LesEchecsLeventEExceptionWinhttpNommantLAppel) {
   auto lent = ServeurTls(Pki().Serveur);
   auto etranger = ServeurTls(Pki().ServeurEtranger);
   struct TCas {
@@ -166,7 +166,7 @@ TEST(ClientHttp, FailuresRaiseEExceptionWinhttpNamingTheCall) {
   }
 }
 
-TEST(ClientHttp, ClientCertificateNeededIsReportedThenResolved) {
+TEST(ClientHttp, LeBesoinDeCertificatClientEstSignalePuisResolu) {
   auto optionnel = ServeurTls(Pki().Serveur, TModeCertificatClient::Optionnel);
   auto exige = ServeurTls(Pki().Serveur, TModeCertificatClient::Exige);
   TSessionClientsHttp session(InfoSession());
@@ -189,7 +189,7 @@ TEST(ClientHttp, ClientCertificateNeededIsReportedThenResolved) {
                EExceptionWinhttp);
 }
 
-TEST(ClientHttp, BasicProxyCredentialsAreAskedThenReused) {
+TEST(ClientHttp, LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises) {
   testhttp::TTinyproxy proxy(QStringLiteral("alice"), QStringLiteral("s3cret"));
   ASSERT_NE(proxy.Port(), 0);
   auto tls = ServeurTls(Pki().Serveur);
@@ -217,7 +217,7 @@ TEST(ClientHttp, BasicProxyCredentialsAreAskedThenReused) {
   EXPECT_EQ(session.Fins, 3);
 }
 
-TEST(ClientHttp, SessionTlsVersionsAndReconfiguredProxy) {
+TEST(ClientHttp, VersionsTlsDeLaSessionEtProxyReconfigure) {
   // A server that speaks TLS 1.3 only: reachable unless the session leaves TLS 1.3 out.
   testhttp::TOptionsServeur o;
   o.CertificatServeur = &Pki().Serveur;
@@ -266,7 +266,7 @@ TEST(ClientHttp, SessionTlsVersionsAndReconfiguredProxy) {
             Cardinal(WINHTTP_ACCESS_TYPE_NO_PROXY));
 }
 
-TEST(ClientHttp, ProxiesWithoutHttp11WindowsAuthentication) {
+TEST(ClientHttp, ProxysSansHttp11AuthentificationWindows) {
   TServeurTest clair;
   clair.Demarrer();
   auto tls = ServeurTls(Pki().Serveur);
@@ -309,7 +309,7 @@ TEST(ClientHttp, ProxiesWithoutHttp11WindowsAuthentication) {
   }
 }
 
-TEST(ClientHttp, CookiesAndRedirectsFollowTheSessionUnlessDisabled) {
+TEST(ClientHttp, CookiesEtRedirectionsSuiventLaSessionSaufDesactivation) {
   TServeurTest clair;
   clair.Http().Get("/pose", [](const httplib::Request &, httplib::Response &res) {
     res.set_header("Set-Cookie", "jeton=abc; Path=/");
@@ -347,7 +347,7 @@ TEST(ClientHttp, CookiesAndRedirectsFollowTheSessionUnlessDisabled) {
   }
 }
 
-TEST(ClientHttp, ResendRequestsAreBounded) {
+TEST(ClientHttp, LesDemandesDeRenvoiSontBornees) {
   // Every POST is redirected with 307 to itself: following it needs the streamed body again, so
   // each attempt ends with "send the request again" (12032).
   TServeurTest clair;
@@ -374,7 +374,7 @@ TEST(ClientHttp, ResendRequestsAreBounded) {
   EXPECT_EQ(recus.load(), 1 + TRequeteHttp::kNombreMaxRenvois);
 }
 
-TEST(ClientHttp, ABodySourceThatRunsDryEndsTheRequest) {
+TEST(ClientHttp, UneSourceDeCorpsTarieTermineLaRequete) {
   // The source announces 20000 bytes but has only 5000: asking it again for the rest can never
   // complete the body, so the request fails instead of asking forever.
   TServeurTest clair;
@@ -397,7 +397,7 @@ TEST(ClientHttp, ABodySourceThatRunsDryEndsTheRequest) {
   EXPECT_EQ(appels, 3);
 }
 
-TEST(ClientHttp, TheMainThreadKeepsProcessingEventsAndCanBeInterrupted) {
+TEST(ClientHttp, LeThreadPrincipalTraiteToujoursLesEvenementsEtPeutEtreInterrompu) {
   auto serveur = ServeurTls(Pki().Serveur);
   TApplication app;
   app.OnIdle = [](bool &) {};
@@ -439,7 +439,7 @@ TEST(ClientHttp, TheMainThreadKeepsProcessingEventsAndCanBeInterrupted) {
 
 // A quick exchange ends on the worker while the caller already asks for the answer: every one
 // of a long series must succeed, none may find the request neither running nor finished.
-TEST(ClientHttp, QuickExchangesInARowAllSucceed) {
+TEST(ClientHttp, DesEchangesRapidesALaSuiteReussissentTous) {
   for (const bool https : {false, true}) {
     testhttp::TOptionsServeur o;
     if (https) o.CertificatServeur = &Pki().Serveur;

@@ -3,7 +3,7 @@
 #include "network/http/ExceptionWinhttp.h"
 #include "network/http/Type_InfoProxyHttp.h"
 
-TEST(ExceptionWinhttp, MessageNamesTheCallAndTheCode) {
+TEST(ExceptionWinhttp, LeMessageNommeLAppelEtLeCode) {
   struct TCas {
     Cardinal Code;
     const char16_t *Appel;
@@ -29,7 +29,7 @@ TEST(ExceptionWinhttp, MessageNamesTheCallAndTheCode) {
   EXPECT_FALSE(WinHttpTexteErreur(12007).isEmpty());
 }
 
-TEST(ExceptionWinhttp, CheckedCallsRaiseWithTheLastError) {
+TEST(ExceptionWinhttp, LesAppelsVerifiesLeventAvecLaDerniereErreur) {
   const HINTERNET session = WinHttpOpenVerifie(QStringLiteral("a"), WINHTTP_ACCESS_TYPE_NO_PROXY,
                                                {}, {}, WINHTTP_FLAG_ASYNC);
   try {
@@ -47,7 +47,7 @@ TEST(ExceptionWinhttp, CheckedCallsRaiseWithTheLastError) {
                EExceptionWinhttp);
 }
 
-TEST(TypeInfoProxyHttp, ComparedExactlyAndKeptAsTheComputerDefault) {
+TEST(TypeInfoProxyHttp, ComparaisonExacteEtConserveCommeDefautDeLOrdinateur) {
   const TypeInfoProxyHttp a{3, QStringLiteral("proxy:8080"), QStringLiteral("<local>")};
   EXPECT_TRUE(a == (TypeInfoProxyHttp{3, QStringLiteral("proxy:8080"), QStringLiteral("<local>")}));
   EXPECT_TRUE(a != (TypeInfoProxyHttp{3, QStringLiteral("PROXY:8080"), QStringLiteral("<local>")}));

@@ -27,7 +27,7 @@ QByteArray Lire(const QString &nom) {
 
 }  // namespace
 
-TEST(MiseAJourModule, ReplacesTheModuleOnlyWithACheckedCompleteDownload) {
+TEST(MiseAJourModule, RemplaceLeModuleSeulementParUnTelechargementCompletVerifie) {
   const QByteArray ancien = "ancien module";
   const QByteArray nouveau = QByteArray("nouveau module ").repeated(3000);
   struct TCas {

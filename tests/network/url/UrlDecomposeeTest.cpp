@@ -45,7 +45,7 @@ const CasUrl Cas[] = {
      u"", nullptr},
 };
 
-TEST(UrlDecomposee, decomposeEtReconstruit) {
+TEST(UrlDecomposee, DecomposeEtReconstruit) {
   for (const CasUrl &c : Cas) {
     const QString url = QString::fromUtf16(c.url);
     SCOPED_TRACE(url.toStdString());
@@ -63,7 +63,7 @@ TEST(UrlDecomposee, decomposeEtReconstruit) {
   }
 }
 
-TEST(UrlDecomposee, adressesRefusees) {
+TEST(UrlDecomposee, AdressesRefusees) {
   struct Cas {
     const char16_t *url;
     DWORD erreur;
@@ -97,7 +97,7 @@ TEST(UrlDecomposee, adressesRefusees) {
   }
 }
 
-TEST(UrlDecomposee, constructionSansServeurRefusee) {
+TEST(UrlDecomposee, ConstructionSansServeurRefusee) {
   TypeUrlDecomposee u;
   u.ParamUrl = QStringLiteral("/x");
   QString url = QStringLiteral("reste");
@@ -111,7 +111,7 @@ TEST(UrlDecomposee, constructionSansServeurRefusee) {
   }
 }
 
-TEST(UrlDecomposee, changerLaSecuriteDUnEnregistrementConstruit) {
+TEST(UrlDecomposee, ChangerLaSecuriteDUnEnregistrementConstruit) {
   TypeUrlDecomposee u;
   u.NomServeur = QStringLiteral("hote");
   u.Https = true;
@@ -122,7 +122,7 @@ TEST(UrlDecomposee, changerLaSecuriteDUnEnregistrementConstruit) {
   EXPECT_EQ(u.GetUrlComplete(), u"https://hote:8080/chemin");
 }
 
-TEST(UrlDecomposee, authentificationBasique) {
+TEST(UrlDecomposee, AuthentificationBasique) {
   struct Cas {
     const char16_t *identifiant;
     const char16_t *motDePasse;
@@ -151,7 +151,7 @@ namespace {
 // Addresses made of the characters that matter to the splitting: whatever is refused gives
 // false and an error code, whatever is accepted builds back into an address that splits the
 // same way.
-TEST(UrlDecomposee, adressesQuelconques) {
+TEST(UrlDecomposee, AdressesQuelconques) {
   const QString alphabet = u"hts:/@?#[]:.1a8Pé "_qs;
   uint32_t graine = 777;
   auto suivant = [&graine] { return graine = graine * 1103515245u + 12345u; };

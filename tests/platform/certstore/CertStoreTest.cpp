@@ -64,7 +64,7 @@ class CertStore : public ::testing::Test {
   }
 };
 
-TEST_F(CertStore, KeepsOrderReplacesInPlaceDeletesAndFinds) {
+TEST_F(CertStore, GardeLOrdreRemplaceSurPlaceSupprimeEtTrouve) {
   PMagasin my = TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false);
   ASSERT_TRUE(my);
   for (const auto *c : {&Pki().client1, &Pki().client2, &Pki().client3})
@@ -112,7 +112,7 @@ TEST_F(CertStore, KeepsOrderReplacesInPlaceDeletesAndFinds) {
   EXPECT_FALSE(QFile::exists(base + QStringLiteral(".key")));
 }
 
-TEST_F(CertStore, KeysAreOwnerOnlyLoadedLazilyAndNotLostByAReplacementWithoutKey) {
+TEST_F(CertStore, LesClesReserveesAuProprietaireChargeesALaDemandeSurviventAUnRemplacementSansCle) {
   PMagasin my = TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false);
   ASSERT_TRUE(my->Ajouter(Ctx(Pki().client1), CERT_STORE_ADD_REPLACE_EXISTING));
   // The same certificate without its key replaces the stored one: the key must stay.
@@ -138,7 +138,7 @@ TEST_F(CertStore, KeysAreOwnerOnlyLoadedLazilyAndNotLostByAReplacementWithoutKey
   EXPECT_EQ(my->ChercherParEmpreinte(Pki().client2.EmpreinteSha1())->ClePrivee(), nullptr);
 }
 
-TEST_F(CertStore, ConcurrentWritersLoseNothing) {
+TEST_F(CertStore, DesEcrivainsConcurrentsNePerdentRien) {
   // EC keys: cheap enough to make a few dozen distinct certificates.
   std::vector<testpki::TCertificat> certs;
   for (int i = 0; i < 24; ++i) {
@@ -161,14 +161,14 @@ TEST_F(CertStore, ConcurrentWritersLoseNothing) {
   EXPECT_EQ(TMagasinInterne::OuvrirSysteme(QStringLiteral("CA"), true)->Enumerer().size(), 24u);
 }
 
-TEST_F(CertStore, OnlyTheNamedStoresExist) {
+TEST_F(CertStore, SeulsLesMagasinsNommesExistent) {
   EXPECT_FALSE(TMagasinInterne::OuvrirSysteme(QStringLiteral("PERSO"), false));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   for (const char *n : {"MY", "ROOT", "CA"})
     EXPECT_TRUE(TMagasinInterne::OuvrirSysteme(QString::fromLatin1(n), true)) << n;
 }
 
-TEST_F(CertStore, PfxImportModernAndLegacyWithNonAsciiPasswords) {
+TEST_F(CertStore, ImportPfxModerneEtAncienAvecMotsDePasseNonAscii) {
   struct Cas {
     testpki::TChiffrementPfx chiffrement;
     QString motDePasse;
@@ -201,7 +201,7 @@ TEST_F(CertStore, PfxImportModernAndLegacyWithNonAsciiPasswords) {
   EXPECT_EQ(GetLastError(), CRYPT_E_BAD_ENCODE);
 }
 
-TEST_F(CertStore, NameTexts) {
+TEST_F(CertStore, TextesDesNoms) {
   const QByteArray nom =
       TexteVersNom(QStringLiteral("CN=\"Dupont, Jean\", O=École, E=42@velmo.test, 2.5.4.11=Unité"));
   ASSERT_FALSE(nom.isEmpty());
@@ -264,7 +264,7 @@ TEST_F(CertStore, UnIdentifiantDObjetLongEstEcritEnEntier) {
   }
 }
 
-TEST_F(CertStore, ChainsFollowTheTrustOfEachEngine) {
+TEST_F(CertStore, LesChainesSuiventLaConfianceDeChaqueMoteur) {
   PMagasin racinesMachine = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
   PMagasin racinesUtilisateur = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), false);
   PMagasin intermediaires = TMagasinInterne::OuvrirSysteme(QStringLiteral("CA"), true);
@@ -296,7 +296,7 @@ TEST_F(CertStore, ChainsFollowTheTrustOfEachEngine) {
   EXPECT_EQ(ConstruireChaine(Ctx(Pki().serveurInter), true).Elements.size(), 3u);
 }
 
-TEST_F(CertStore, MachineRootAlsoHoldsTheSystemBundle) {
+TEST_F(CertStore, LaRacineMachineContientAussiLeLotDuSysteme) {
   const QString bundle = testenv::NouveauDossier() + QStringLiteral("/bundle.pem");
   QFile f(bundle);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -28,7 +28,7 @@ struct TCle {
 
 // Windows updates the vector with the chaining value: ciphering in two calls without padding,
 // passing the same vector buffer, gives the bytes of one call on the whole.
-TEST(BCrypt, leVecteurPorteLeChainageDUnAppelALAutre) {
+TEST(BCrypt, LeVecteurPorteLeChainageDUnAppelALAutre) {
   TCle cle(BCRYPT_AES_CBC_ALG_HANDLE);
   QByteArray clair(64, '\0');
   for (int i = 0; i < 64; ++i) clair[i] = static_cast<char>(i);
@@ -54,7 +54,7 @@ TEST(BCrypt, leVecteurPorteLeChainageDUnAppelALAutre) {
   EXPECT_EQ(morceaux, clair);
 }
 
-TEST(BCrypt, taillesEtStatutsDErreur) {
+TEST(BCrypt, TaillesEtStatutsDErreur) {
   TCle aes(BCRYPT_AES_CBC_ALG_HANDLE);
   QByteArray sortie(64, '\0');
   ULONG n = 0;
@@ -96,7 +96,7 @@ TEST(BCrypt, taillesEtStatutsDErreur) {
   EXPECT_EQ(BCryptCloseAlgorithmProvider(BCRYPT_SHA1_ALG_HANDLE, 0), STATUS_INVALID_HANDLE);
 }
 
-TEST(BCrypt, fournisseursOuvertsEtModeDeChainage) {
+TEST(BCrypt, FournisseursOuvertsEtModeDeChainage) {
   BCRYPT_ALG_HANDLE alg = nullptr;
   EXPECT_EQ(BCryptOpenAlgorithmProvider(&alg, u"RC4", nullptr, 0), STATUS_NOT_FOUND);
   ASSERT_EQ(BCryptOpenAlgorithmProvider(&alg, BCRYPT_AES_ALGORITHM, nullptr, 0), STATUS_SUCCESS);
@@ -116,7 +116,7 @@ TEST(BCrypt, fournisseursOuvertsEtModeDeChainage) {
   EXPECT_EQ(BCryptCloseAlgorithmProvider(alg, 0), STATUS_SUCCESS);
 }
 
-TEST(CryptoApi, hachageEtContexte) {
+TEST(CryptoApi, HachageEtContexte) {
   HCRYPTPROV prov = 0;
   ASSERT_TRUE(
       CryptAcquireContextW(&prov, nullptr, MS_ENH_RSA_AES_PROV, PROV_RSA_AES, CRYPT_VERIFYCONTEXT));
@@ -162,7 +162,7 @@ QByteArray Blob(ALG_ID alg, int longueur) {
   return b;
 }
 
-TEST(CryptoApi, clesImporteesEtChiffrementEnPlace) {
+TEST(CryptoApi, ClesImporteesEtChiffrementEnPlace) {
   HCRYPTPROV prov = 0;
   ASSERT_TRUE(
       CryptAcquireContextW(&prov, nullptr, MS_ENH_RSA_AES_PROV, PROV_RSA_AES, CRYPT_VERIFYCONTEXT));

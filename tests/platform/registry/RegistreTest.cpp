@@ -63,7 +63,7 @@ QByteArray DansUnAutreProcessus(const std::function<QByteArray()> &body) {
   return out;
 }
 
-TEST_F(Registre, TypedValuesWrittenByOneProcessAreReadByAnother) {
+TEST_F(Registre, LesValeursTypeesEcritesParUnProcessusSontLuesParUnAutre) {
   const QByteArray binaire("\x00\x01\xFF\x00zz", 6);
   const QByteArray rc = DansUnAutreProcessus([&] {
     TRegistry r;
@@ -105,7 +105,7 @@ TEST_F(Registre, TypedValuesWrittenByOneProcessAreReadByAnother) {
             "autre");
 }
 
-TEST_F(Registre, TwoProcessesWritingAtOnceLoseNothing) {
+TEST_F(Registre, DeuxProcessusEcrivantEnMemeTempsNePerdentRien) {
   constexpr int N = 30;
   auto ecrivain = [](char prefixe) {
     return [prefixe] {
@@ -139,7 +139,7 @@ TEST_F(Registre, TwoProcessesWritingAtOnceLoseNothing) {
 // The machine hive of a user without rights: reading works, every opening for writing answers
 // "access denied" so callers take their documented path. Root would pass any file mode, so the
 // child process gives up root first.
-TEST_F(Registre, MachineHiveWithoutRightsRefusesWritesTheWindowsWay) {
+TEST_F(Registre, LaRucheMachineSansDroitsRefuseLesEcrituresCommeWindows) {
   {
     TRegistry r;
     r.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -186,7 +186,7 @@ TEST_F(Registre, MachineHiveWithoutRightsRefusesWritesTheWindowsWay) {
 }
 
 // Error numbers the callers branch on.
-TEST_F(Registre, ErrorNumbersFollowWindows) {
+TEST_F(Registre, LesNumerosDErreurSuiventWindows) {
   HKEY k = 0, lecture = 0, a = 0;
   EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Absent"), KEY_READ, &k),
             ERROR_FILE_NOT_FOUND);
@@ -248,7 +248,7 @@ TEST_F(Registre, ErrorNumbersFollowWindows) {
   RegCloseKey(lecture);
 }
 
-TEST_F(Registre, SubKeysEnumerateInNameOrderKeepingTheirCase) {
+TEST_F(Registre, LesSousClesSEnumerentParNomEnGardantLeurCasse) {
   TRegistry r;
   ASSERT_TRUE(r.OpenKey(QStringLiteral("\\Software\\Velmo"), true));
   for (const char *n : {"zeta", "Alpha", "beta", "ALPHA\\Sous"})
@@ -265,7 +265,7 @@ TEST_F(Registre, SubKeysEnumerateInNameOrderKeepingTheirCase) {
 }
 
 // A damaged hive is reported and left as it is: writing over it would lose what it still holds.
-TEST_F(Registre, DamagedHiveIsReportedAndNeverOverwritten) {
+TEST_F(Registre, UneRucheEndommageeEstSignaleeEtJamaisEcrasee) {
   const QString fichier = FichierRuche(HKEY_CURRENT_USER);
   QFile f(fichier);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -288,7 +288,7 @@ TEST_F(Registre, DamagedHiveIsReportedAndNeverOverwritten) {
 // Another process's save that the file's identity, size and time cannot tell apart from the
 // hive we read (an inode reused within one tick of the file clock) is still the base of our
 // next change, never overwritten by it.
-TEST_F(Registre, AChangeIsMadeOnTheHiveAsItIsOnDisk) {
+TEST_F(Registre, UnChangementSeFaitSurLaRucheTelleQuElleEstSurLeDisque) {
   TRegistry r;
   r.SetRootKey(HKEY_CURRENT_USER);
   ASSERT_TRUE(r.OpenKey(QStringLiteral("Software\\Velmo"), true));

@@ -43,7 +43,7 @@ struct TConditionDrapeau final : TConditionBoucle {
   }
 };
 
-TEST_F(Boucle, PostedMessagesFromWorkersArriveInOrderOnTheMainThread) {
+TEST_F(Boucle, LesMessagesPostesParLesOuvriersArriventDansLOrdreSurLeThreadPrincipal) {
   std::vector<std::pair<WPARAM, LPARAM>> recus;
   std::vector<std::thread::id> threads;
   HWND f = AllocateHWnd([&](TMessage &m) {
@@ -61,7 +61,7 @@ TEST_F(Boucle, PostedMessagesFromWorkersArriveInOrderOnTheMainThread) {
   DeallocateHWnd(f);
 }
 
-TEST_F(Boucle, PostingToAWindowThatIsGoneFailsInsteadOfReachingFreedMemory) {
+TEST_F(Boucle, PosterAUneFenetreDisparueEchoueAuLieuDAtteindreDeLaMemoireLiberee) {
   int recus = 0;
   HWND f = AllocateHWnd([&](TMessage &) { ++recus; });
   ASSERT_TRUE(PostMessage(f, WM_USER, 0, 0));
@@ -73,7 +73,7 @@ TEST_F(Boucle, PostingToAWindowThatIsGoneFailsInsteadOfReachingFreedMemory) {
   EXPECT_EQ(recus, 0);
 }
 
-TEST_F(Boucle, WindowTimersDeliverTheirIdsUntilKilled) {
+TEST_F(Boucle, LesMinuteriesDeFenetreLivrentLeursIdentifiantsJusquASuppression) {
   std::vector<WPARAM> ids;
   HWND f = AllocateHWnd([&](TMessage &m) {
     if (m.Msg == WM_TIMER) ids.push_back(m.WParam);
@@ -93,7 +93,7 @@ TEST_F(Boucle, WindowTimersDeliverTheirIdsUntilKilled) {
   EXPECT_EQ(SetTimer(f, 1, 10), 0u);
 }
 
-TEST_F(Boucle, TimerRunsOnlyWithIntervalEnabledAndHandler) {
+TEST_F(Boucle, LaMinuterieNeTourneQuAvecIntervalleActivationEtGestionnaire) {
   TTimer t;
   int tops = 0;
   struct Cas {
@@ -112,7 +112,7 @@ TEST_F(Boucle, TimerRunsOnlyWithIntervalEnabledAndHandler) {
   ASSERT_TRUE(TournerJusqua([&] { return tops >= 2; }));
 }
 
-TEST_F(Boucle, ATimerHandlerThatClearsItselfFinishesWithItsOwnCaptures) {
+TEST_F(Boucle, UnGestionnaireDeMinuterieQuiSEffaceFinitAvecSesPropresCaptures) {
   TTimer t;
   t.SetInterval(10);
   std::vector<QString> vus;
@@ -127,7 +127,7 @@ TEST_F(Boucle, ATimerHandlerThatClearsItselfFinishesWithItsOwnCaptures) {
   EXPECT_FALSE(t.EstArme());
 }
 
-TEST_F(Boucle, AWindowOrTimerFreedByItsOwnHandlerGoesOnceTheCallHasReturned) {
+TEST_F(Boucle, UneFenetreOuMinuterieLibereeParSonGestionnairePartApresLeRetourDeLAppel) {
   // A window freed from inside its own call, by a sent, a posted and a timer message: the call
   // finishes with its own captures, posts fail from then on, and the window goes at the next turn.
   for (const uint32_t genre : {uint32_t{WM_USER}, uint32_t{WM_USER + 1}, uint32_t{WM_TIMER}}) {
@@ -164,7 +164,7 @@ TEST_F(Boucle, AWindowOrTimerFreedByItsOwnHandlerGoesOnceTheCallHasReturned) {
   app.ProcessMessages();
 }
 
-TEST_F(Boucle, AnIdleHandlerThatClearsItselfFinishesWithItsOwnCaptures) {
+TEST_F(Boucle, UnGestionnaireDInactiviteQuiSEffaceFinitAvecSesPropresCaptures) {
   std::vector<QString> vus;
   const QString texte = QStringLiteral("une seule fois");
   app.OnIdle = [this, &vus, texte](bool &Done) {
@@ -177,7 +177,7 @@ TEST_F(Boucle, AnIdleHandlerThatClearsItselfFinishesWithItsOwnCaptures) {
   EXPECT_FALSE(app.OnIdle);
 }
 
-TEST_F(Boucle, IdleRunsOnlyWhenNothingWasPendingAndBlocksOnlyWhenDone) {
+TEST_F(Boucle, LInactiviteNeTourneQueSiRienNAttendaitEtNeBloqueQuUneFoisTerminee) {
   int inactivites = 0;
   bool done = false;
   app.OnIdle = [&](bool &Done) {
@@ -220,7 +220,7 @@ TEST_F(Boucle, IdleRunsOnlyWhenNothingWasPendingAndBlocksOnlyWhenDone) {
   DeallocateHWnd(f);
 }
 
-TEST_F(Boucle, TerminateFromAWorkerEndsTheRunLoopAndTheQuitHookRunsOnce) {
+TEST_F(Boucle, TerminateDepuisUnOuvrierFinitLaBoucleEtLeCrochetDeSortiePasseUneFois) {
   int quit = 0;
   int exceptions = 0;
   app.OnQuitMessage = [&] { ++quit; };
@@ -249,7 +249,7 @@ TEST_F(Boucle, TerminateFromAWorkerEndsTheRunLoopAndTheQuitHookRunsOnce) {
   DeallocateHWnd(f);
 }
 
-TEST_F(Boucle, AnExceptionOfAnyEventHandlerGoesToTheApplicationAndTheLoopGoesOn) {
+TEST_F(Boucle, UneExceptionDeToutGestionnaireVaALApplicationEtLaBoucleContinue) {
   struct TObjetFragile final : QObject {
     bool event(QEvent *e) override {
       if (e->type() == QEvent::User) throw Exception(QStringLiteral("gestionnaire Qt en panne"));
@@ -268,7 +268,7 @@ TEST_F(Boucle, AnExceptionOfAnyEventHandlerGoesToTheApplicationAndTheLoopGoesOn)
   DeallocateHWnd(f);
 }
 
-TEST_F(Boucle, DisabledTaskWindowsAreExactlyTheOnesEnabledAgain) {
+TEST_F(Boucle, LesFenetresDeTacheReactiveesSontExactementCellesDesactivees) {
   QWidget visible, cachee, dejaInactive, active;
   auto *detruitePtr = new QWidget;
   for (QWidget *w : {&visible, &dejaInactive, &active, detruitePtr}) w->show();

@@ -56,7 +56,7 @@ HINTERNET Requete(HINTERNET connexion, const QString &verbe, const QString &obje
 
 }  // namespace
 
-TEST(WinHttp, GetAndPostOverTlsNotifyInWinHttpOrderAndReuseTheConnection) {
+TEST(WinHttp, GetEtPostSurTlsNotifientDansLOrdreDeWinHttpEtReutilisentLaConnexion) {
   auto serveur = ServeurTls(Pki().Serveur);
   THandleAuto session(Ouvrir());
   THandleAuto connexion(
@@ -100,7 +100,7 @@ TEST(WinHttp, GetAndPostOverTlsNotifyInWinHttpOrderAndReuseTheConnection) {
   EXPECT_EQ(serveur->NombreRequetes(), 3);
 }
 
-TEST(WinHttp, FailuresGiveTheWinHttpNumbers) {
+TEST(WinHttp, LesEchecsDonnentLesNumerosDeWinHttp) {
   auto serveur = ServeurTls(Pki().Serveur);
   auto etranger = ServeurTls(Pki().ServeurEtranger);
   auto autreNom = ServeurTls(Pki().ServeurAutreNom);
@@ -155,7 +155,7 @@ TEST(WinHttp, FailuresGiveTheWinHttpNumbers) {
 
 // A server that never answers the handshake, or gives up on it, says nothing of the security of
 // the connection: the caller hears a time-out or a broken connection, never 12175.
-TEST(WinHttp, AHandshakeLeftUnansweredOrCutIsNoSecurityFailure) {
+TEST(WinHttp, UneNegociationSansReponseOuCoupeeNEstPasUneErreurDeSecurite) {
   struct TCas {
     const char *Nom;
     bool Fermer;
@@ -180,7 +180,7 @@ TEST(WinHttp, AHandshakeLeftUnansweredOrCutIsNoSecurityFailure) {
   }
 }
 
-TEST(WinHttp, ClientCertificateRequiredOptionalOrRefused) {
+TEST(WinHttp, CertificatClientExigeFacultatifOuRefuse) {
   auto contexte = certstore::TContexteCertificat::Creer(certstore::Natif(Pki().Client.Cert()),
                                                         certstore::Natif(Pki().Client.Cle()));
   struct TCas {
@@ -225,7 +225,7 @@ TEST(WinHttp, ClientCertificateRequiredOptionalOrRefused) {
   }
 }
 
-TEST(WinHttp, TinyproxyBasicAuthenticationAndTheConnect407) {
+TEST(WinHttp, AuthentificationBasiqueDeTinyproxyEtLe407DuConnect) {
   testhttp::TTinyproxy proxy(QStringLiteral("alice"), QStringLiteral("s3cret"));
   ASSERT_NE(proxy.Port(), 0);
   auto tls = ServeurTls(Pki().Serveur);
@@ -257,7 +257,7 @@ TEST(WinHttp, TinyproxyBasicAuthenticationAndTheConnect407) {
   }
 }
 
-TEST(WinHttp, ProxiesThatOnlyOfferWindowsAuthenticationOrDigest) {
+TEST(WinHttp, ProxysQuiNOffrentQueLAuthentificationWindowsOuDigest) {
   TServeurTest clair;
   clair.Demarrer();
   auto tls = ServeurTls(Pki().Serveur);
@@ -304,7 +304,7 @@ TEST(WinHttp, ProxiesThatOnlyOfferWindowsAuthenticationOrDigest) {
   }
 }
 
-TEST(WinHttp, DefaultProxyConfigurationAndEnvironmentProxies) {
+TEST(WinHttp, ConfigurationDeProxyParDefautEtProxysDeLEnvironnement) {
   testhttp::TTinyproxy proxy(QStringLiteral("alice"), QStringLiteral("s3cret"));
   TServeurTest clair;
   clair.Demarrer();
@@ -345,7 +345,7 @@ TEST(WinHttp, DefaultProxyConfigurationAndEnvironmentProxies) {
     ::unsetenv(v);
 }
 
-TEST(WinHttp, ProxyListsAndBypassListsInWinHttpSyntax) {
+TEST(WinHttp, ListesDeProxysEtDeContournementDansLaSyntaxeDeWinHttp) {
   struct TCas {
     const char *Liste;
     const char *Contournement;
@@ -376,7 +376,7 @@ TEST(WinHttp, ProxyListsAndBypassListsInWinHttpSyntax) {
   }
 }
 
-TEST(WinHttp, LongHeadersLargeBodiesAndClosing) {
+TEST(WinHttp, LongsEnTetesGrosCorpsEtFermeture) {
   TServeurTest clair;
   clair.Demarrer();
   THandleAuto session(Ouvrir());
@@ -427,7 +427,7 @@ TEST(WinHttp, LongHeadersLargeBodiesAndClosing) {
 
 // The machine's "ROOT" store is what the user changes to trust a server or stop trusting it:
 // each new connection follows its current content, trust given as well as trust taken back.
-TEST(WinHttp, EachNewConnectionFollowsTheRootStore) {
+TEST(WinHttp, ChaqueNouvelleConnexionSuitLeMagasinDesRacines) {
   testpki::TAutorite autorite =
       testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Racines"));
   const testpki::TCertificat cert = autorite.EmettreServeur();
@@ -471,7 +471,7 @@ TEST(WinHttp, EachNewConnectionFollowsTheRootStore) {
   }
 }
 
-TEST(WinHttp, ASendStoppedBeforeTheNetworkLeavesTheRequestReadyToBeSentAgain) {
+TEST(WinHttp, UnEnvoiArreteAvantLeReseauLaisseLaRequetePreteAEtreRenvoyee) {
   // A certificate whose key is out of reach fails the send before any connection; the caller
   // then chooses again and sends the same request, as it does after 12044.
   auto sansCle =

@@ -16,7 +16,7 @@ namespace {
 
 class Certificats : public MagasinsVides {};
 
-TEST_F(Certificats, UsagesAsTheSystemReadsThem) {
+TEST_F(Certificats, UsagesTelsQueLeSystemeLesLit) {
   struct Cas {
     bool client, serveur, sansExtension;
     uint32_t usagesCle;
@@ -53,7 +53,7 @@ TEST_F(Certificats, UsagesAsTheSystemReadsThem) {
   }
 }
 
-TEST_F(Certificats, NamesDatesThumbprintAndProperties) {
+TEST_F(Certificats, NomsDatesEmpreinteEtProprietes) {
   ComPtr<ICertificat> c = Certificat(Pki().client);
   EXPECT_EQ(c->GetNomSujet(CERT_X500_NAME_STR),
             QStringLiteral("CN=Client 12345, O=Velmo Tests, E=12345@clients.velmo.test"));
@@ -74,7 +74,7 @@ TEST_F(Certificats, NamesDatesThumbprintAndProperties) {
   EXPECT_FALSE(Certificat(Pki().client, false)->PossedeClePrivee());
 }
 
-TEST_F(Certificats, SerialMatchCompletesShortSerialsWithZeroBytes) {
+TEST_F(Certificats, LaComparaisonDesNumerosDeSerieCompleteLesCourtsParDesOctetsNuls) {
   // Serial 0x009C0203 (DER needs the leading zero): CryptoAPI order 03 02 9C 00.
   testpki::TOptionsCertificat o;
   o.Sujet = QStringLiteral("CN=Numero, E=5@velmo.test");
@@ -142,7 +142,7 @@ TEST_F(Certificats, UnEmetteurAuNomHorsLimitesEstReconnu) {
   }
 }
 
-TEST_F(Certificats, StoreAddReplaceDeleteAndFind) {
+TEST_F(Certificats, MagasinAjoutRemplacementSuppressionEtRecherche) {
   ComPtr<IMagasinCertificats> my = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
   ComPtr<ICertificat> stocke =
       my->AjouterCertificat(Certificat(Pki().client), QStringLiteral("D:P(A;;GA;;;SY)"));
@@ -177,7 +177,7 @@ TEST_F(Certificats, StoreAddReplaceDeleteAndFind) {
   }
 }
 
-TEST_F(Certificats, ACertificatLeftWithoutContextRaisesOnEveryReading) {
+TEST_F(Certificats, UnCertificatLaisseSansContexteLeveAChaqueLecture) {
   ComPtr<ICertificat> c = Certificat(Pki().client);
   const QByteArray serie = certstore::NumeroSerie(*c->GetContexte(false));
   ASSERT_TRUE(c->EstEmisPar(QStringLiteral("CN=Racine Essais, O=Velmo Tests"), serie));
@@ -192,7 +192,7 @@ TEST_F(Certificats, ACertificatLeftWithoutContextRaisesOnEveryReading) {
   for (const auto &[nom, lecture] : lectures) EXPECT_THROW(lecture(), Exception) << nom;
 }
 
-TEST_F(Certificats, RightsOfTheKeyContainerFollowTheDescriptor) {
+TEST_F(Certificats, LesDroitsDuConteneurDeCleSuiventLeDescripteur) {
   ComPtr<IMagasinCertificats> my = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
   const QString fichier = my->GetHandle()->Dossier() + u'/' +
                           QString::fromLatin1(Pki().client.EmpreinteSha1().toHex().toUpper()) +
@@ -225,7 +225,7 @@ TEST_F(Certificats, RightsOfTheKeyContainerFollowTheDescriptor) {
   }
 }
 
-TEST_F(Certificats, SystemStoresAndLookupByThumbprintWithRequiredUsages) {
+TEST_F(Certificats, MagasinsSystemeEtRechercheParEmpreinteAvecUsagesExiges) {
   try {
     OuvrirMagasinSysteme(QStringLiteral("PERSONNEL"), true);
     FAIL();
@@ -245,7 +245,7 @@ TEST_F(Certificats, SystemStoresAndLookupByThumbprintWithRequiredUsages) {
       ChercherCertificatSysteme(QStringLiteral("MY"), h, {}, false));  // not in the user's store
 }
 
-TEST_F(Certificats, LegacyPfxWithNonAsciiPasswordImportsAndInstalls) {
+TEST_F(Certificats, UnAncienPfxAvecMotDePasseNonAsciiSImporteEtSInstalle) {
   const QString mdp = QStringLiteral("Mot de passe à été ✓");
   for (auto chiffrement : {testpki::TChiffrementPfx::Ancien, testpki::TChiffrementPfx::Moderne}) {
     const QByteArray pfx =
@@ -290,7 +290,7 @@ TEST_F(Certificats, LegacyPfxWithNonAsciiPasswordImportsAndInstalls) {
   }
 }
 
-TEST_F(Certificats, SignVerifyEncryptDecrypt) {
+TEST_F(Certificats, SignerVerifierChiffrerDechiffrer) {
   ComPtr<ICertificat> c = Certificat(Pki().client);
   const QByteArray donnees("Données à signer");
   for (BCRYPT_ALG_HANDLE algo : {BCRYPT_SHA1_ALG_HANDLE, BCRYPT_SHA256_ALG_HANDLE}) {

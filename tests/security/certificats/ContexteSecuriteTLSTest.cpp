@@ -54,7 +54,7 @@ class ContexteTLS : public MagasinsVides {
   }
 };
 
-TEST_F(ContexteTLS, MegabyteBothWaysWithTheClientCertificateChosenFromMyByIssuer) {
+TEST_F(ContexteTLS, UnMegaoctetDansLesDeuxSensAvecLeCertificatClientChoisiDansMyParEmetteur) {
   // A certificate of an issuer the server does not accept comes first in "MY": the choice by
   // issuer must skip it.
   Ajouter(QStringLiteral("MY"), false, Pki().clientEtranger);
@@ -78,7 +78,7 @@ TEST_F(ContexteTLS, MegabyteBothWaysWithTheClientCertificateChosenFromMyByIssuer
   EXPECT_TRUE(recuClient == versClient);
 }
 
-TEST_F(ContexteTLS, ClientCertificateRequests) {
+TEST_F(ContexteTLS, DemandesDeCertificatClient) {
   // The server checks what it receives: an expired certificate of the accepted issuer is found
   // and sent, and refused; with no certificate of that issuer the client goes on without one.
   const testpki::TCertificat expire =
@@ -101,7 +101,7 @@ TEST_F(ContexteTLS, ClientCertificateRequests) {
   }
 }
 
-TEST_F(ContexteTLS, ServerChainAndNameAreChecked) {
+TEST_F(ContexteTLS, LaChaineEtLeNomDuServeurSontVerifies) {
   struct Cas {
     const testpki::TCertificat *serveur;
     QString nom;
@@ -132,7 +132,7 @@ TEST_F(ContexteTLS, ServerChainAndNameAreChecked) {
   }
 }
 
-TEST_F(ContexteTLS, BytesFedOneByOne) {
+TEST_F(ContexteTLS, OctetsFournisUnParUn) {
   TPaire p = CreerPaire(QStringLiteral("localhost"), Certificat(Pki().serveur));
   p.client->Demarrer();
   p.serveur->Demarrer();
@@ -164,7 +164,7 @@ TEST_F(ContexteTLS, BytesFedOneByOne) {
   EXPECT_EQ(clair, QByteArray("Bonjour"));
 }
 
-TEST_F(ContexteTLS, TwoRecordsInOneBufferAndARecordAndAHalf) {
+TEST_F(ContexteTLS, DeuxEnregistrementsDansUnTamponEtUnEnregistrementEtDemi) {
   TPaire p = Connecter(QStringLiteral("localhost"), Certificat(Pki().serveur));
   p.client->Chiffrer("un ");
   p.client->Chiffrer("deux ");
@@ -180,7 +180,7 @@ TEST_F(ContexteTLS, TwoRecordsInOneBufferAndARecordAndAHalf) {
   EXPECT_EQ(clair, QByteArray("trois"));
 }
 
-TEST_F(ContexteTLS, LongTextIsCutIntoRecordsOfTheMaximumSize) {
+TEST_F(ContexteTLS, UnLongTexteEstCoupeEnEnregistrementsDeTailleMaximale) {
   TPaire p = Connecter(QStringLiteral("localhost"), Certificat(Pki().serveur));
   const QByteArray texte(40000, 'x');
   p.client->Chiffrer(texte);
@@ -202,7 +202,7 @@ TEST_F(ContexteTLS, LongTextIsCutIntoRecordsOfTheMaximumSize) {
   EXPECT_EQ(clair, texte);
 }
 
-TEST_F(ContexteTLS, StepsRefusedInTheWrongState) {
+TEST_F(ContexteTLS, EtapesRefuseesDansLeMauvaisEtat) {
   const QString etat = QStringLiteral(
       "L'échange ne peut pas être sécurisé avec TLS car le contexte de sécurité SChannel n'est pas "
       "dans l'état attendu (%1).");
@@ -221,7 +221,7 @@ TEST_F(ContexteTLS, StepsRefusedInTheWrongState) {
   EXPECT_TRUE(rien.isEmpty());
 }
 
-TEST_F(ContexteTLS, CloseNotifyAndRestart) {
+TEST_F(ContexteTLS, CloseNotifyEtRedemarrage) {
   TPaire p = Connecter(QStringLiteral("localhost"), Certificat(Pki().serveur));
   p.client->Fermer();
   EXPECT_EQ(p.client->Etat(), ETAT_TLS_FERME);
@@ -273,7 +273,7 @@ class TServeurLimite {
   std::unique_ptr<certstore::TSessionTls> session_;
 };
 
-TEST_F(ContexteTLS, CipherInformationAndOldVersionsOnlyWhenAllowed) {
+TEST_F(ContexteTLS, InformationsDeChiffrementEtAnciennesVersionsSeulementSiAutorisees) {
   struct Cas {
     DWORD protocolesServeur;
     bool anciennes;
@@ -314,7 +314,7 @@ TEST_F(ContexteTLS, CipherInformationAndOldVersionsOnlyWhenAllowed) {
   }
 }
 
-TEST_F(ContexteTLS, ServerCertificateCheck) {
+TEST_F(ContexteTLS, VerificationDuCertificatServeur) {
   const QString horsPeriode = QStringLiteral("Le certificat n'est valide que du ");
   struct Cas {
     ComPtr<ICertificat> cert;

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(CachesParThread, chaqueThreadASesHandlesEtLesLibereEnFinissant) {
+TEST(CachesParThread, ChaqueThreadASesHandlesEtLesLibereEnFinissant) {
   HCRYPTPROV principal = TSingletonFournisseurCryptoMS::GetContexte();
   EXPECT_EQ(TSingletonFournisseurCryptoMS::GetContexte(), principal);
 
@@ -43,7 +43,7 @@ TEST(CachesParThread, chaqueThreadASesHandlesEtLesLibereEnFinissant) {
   }).join();
 }
 
-TEST(QvWinCrypt, echecNommeLAppel) {
+TEST(QvWinCrypt, EchecNommeLAppel) {
   HCRYPTPROV h = 0;
   try {
     QvWinCrypt::CryptAcquireContextW(&h, nullptr, nullptr, 1, CRYPT_VERIFYCONTEXT);
@@ -54,7 +54,7 @@ TEST(QvWinCrypt, echecNommeLAppel) {
   }
 }
 
-TEST(QvBCrypt, chiffrementSansTampon) {
+TEST(QvBCrypt, ChiffrementSansTampon) {
   uint8_t cle[16] = {};
   BCRYPT_KEY_HANDLE k = nullptr;
   QvBCrypt::BCryptGenerateSymmetricKey(BCRYPT_AES_CBC_ALG_HANDLE, &k, nullptr, 0, cle, sizeof cle,
@@ -79,7 +79,7 @@ namespace {
 // On a system without pseudo-handles nor the one-call hash (Windows 7), hashing and ciphering
 // go through the calling thread's real handles and hash objects, with the same results. The
 // record is evaluated once per process, so this runs in a child process of its own.
-TEST(CachesParThread, systemeSansPseudoHandles) {
+TEST(CachesParThread, SystemeSansPseudoHandles) {
   const QByteArray attenduSha256 = CalculerEmpreinte(BCRYPT_SHA256_ALG_HANDLE, QByteArray("abc"));
   EXPECT_EXIT(
       {

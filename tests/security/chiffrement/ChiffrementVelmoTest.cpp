@@ -16,13 +16,13 @@ const char16_t *const ValeurStockee =
     u"785634127BDDCC31BA42B5666CF34CD48DE87B30"
     u"00000000";
 
-TEST(ChiffrementVelmo, relitUneValeurStockeeParUneVersionAnterieure) {
+TEST(ChiffrementVelmo, RelitUneValeurStockeeParUneVersionAnterieure) {
   TypeMotDePasseChiffre mdp;
   mdp.SetValeurHexa(QString::fromUtf16(ValeurStockee));
   EXPECT_EQ(mdp.GetEnClair(), u"Mot de passe é");
 }
 
-TEST(ChiffrementVelmo, allerRetourPourDesTaillesAutourDesBlocs) {
+TEST(ChiffrementVelmo, AllerRetourPourDesTaillesAutourDesBlocs) {
   for (int taille : {0, 1, 15, 16, 17, 31, 32, 100}) {
     QByteArray clair;
     for (int i = 0; i < taille; ++i) clair.append(static_cast<char>(i * 37));
@@ -34,7 +34,7 @@ TEST(ChiffrementVelmo, allerRetourPourDesTaillesAutourDesBlocs) {
   }
 }
 
-TEST(ChiffrementVelmo, deuxChiffrementsDifferentsDuMemeTexte) {
+TEST(ChiffrementVelmo, DeuxChiffrementsDifferentsDuMemeTexte) {
   const TypeMotDePasseChiffre a(u"secret"_qs), b(u"secret"_qs);
   EXPECT_NE(a.GetValeurChiffree(), b.GetValeurChiffree());
   EXPECT_EQ(a.GetEnClair(), u"secret");
@@ -50,7 +50,7 @@ QByteArray Fabriquer(const QByteArray &bloc) {
   return QByteArray(reinterpret_cast<const char *>(cle), 4) + donnees;
 }
 
-TEST(ChiffrementVelmo, rejetteLesChiffresQuiNeSeDechiffrentPas) {
+TEST(ChiffrementVelmo, RejetteLesChiffresQuiNeSeDechiffrentPas) {
   QByteArray bon(16, 'x');
   bon[15] = 3;
   bon[14] = 3;
@@ -87,7 +87,7 @@ TEST(ChiffrementVelmo, rejetteLesChiffresQuiNeSeDechiffrentPas) {
   }
 }
 
-TEST(ChiffrementVelmo, tailleImpaireRefusee) {
+TEST(ChiffrementVelmo, TailleImpaireRefusee) {
   const uint8_t cle[4] = {};
   char tampon[3] = {};
   try {
@@ -98,7 +98,7 @@ TEST(ChiffrementVelmo, tailleImpaireRefusee) {
   }
 }
 
-TEST(ChiffrementVelmo, ancienneFormeSansRemplissage) {
+TEST(ChiffrementVelmo, AncienneFormeSansRemplissage) {
   const uint8_t cle[4] = {9, 8, 7, 6};
   const QString texte = u"Mot de passe\0reste"_qs;
   QByteArray donnees(reinterpret_cast<const char *>(texte.utf16()), texte.size() * 2);
@@ -110,7 +110,7 @@ TEST(ChiffrementVelmo, ancienneFormeSansRemplissage) {
     EXPECT_TRUE(DechiffrerEnChaine(stocke.constData(), taille).isEmpty()) << taille;
 }
 
-TEST(LoginMotDePasse, casseSignificativePourLesMotsDePasseSeulement) {
+TEST(LoginMotDePasse, CasseSignificativePourLesMotsDePasseSeulement) {
   EXPECT_TRUE(TypeLoginChiffre(u"Admin"_qs).MemeValeurQue(TypeLoginChiffre(u"admin"_qs)));
   EXPECT_FALSE(
       TypeMotDePasseChiffre(u"Admin"_qs).MemeValeurQue(TypeMotDePasseChiffre(u"admin"_qs)));
@@ -120,7 +120,7 @@ TEST(LoginMotDePasse, casseSignificativePourLesMotsDePasseSeulement) {
   EXPECT_EQ(TypeMotDePasseChiffre(u"  x y \t"_qs).GetEnClair(), u"x y");
 }
 
-TEST(LoginMotDePasse, formeTexteEtModeDeComparaison) {
+TEST(LoginMotDePasse, FormeTexteEtModeDeComparaison) {
   const TypeLoginChiffre login(u"admin"_qs);
   const TypeMotDePasseChiffre mdp(u""_qs);
   EXPECT_TRUE(login.GetValeurHexa().endsWith(u"01000000"));
@@ -142,7 +142,7 @@ TEST(LoginMotDePasse, formeTexteEtModeDeComparaison) {
   EXPECT_NE(TypeMotDePasseChiffre::Comparer(sansAccents, TypeMotDePasseChiffre(u"Élève"_qs)), 0);
 }
 
-TEST(LoginMotDePasse, texteMalFormeRefuse) {
+TEST(LoginMotDePasse, TexteMalFormeRefuse) {
   const QString bon = TypeLoginChiffre(u"admin"_qs).GetValeurHexa();
   const QString cas[] = {
       bon.chopped(1),                        // 7 trailing digits: the byte part becomes odd
@@ -161,7 +161,7 @@ TEST(LoginMotDePasse, texteMalFormeRefuse) {
   }
 }
 
-TEST(LoginMotDePasse, dechiffrementImpossibleSignale) {
+TEST(LoginMotDePasse, DechiffrementImpossibleSignale) {
   TypeMotDePasseChiffre abime;
   abime.SetValeurHexa(u"0102030405"_qs + u"00000000"_qs);
   const TypeMotDePasseChiffre bon(u"x"_qs);
@@ -180,7 +180,7 @@ TEST(LoginMotDePasse, dechiffrementImpossibleSignale) {
   }
 }
 
-TEST(LoginMotDePasse, dupliquerNePartageRien) {
+TEST(LoginMotDePasse, DupliquerNePartageRien) {
   const TypeLoginChiffre a(u"admin"_qs);
   const TypeLoginChiffre b = a.Dupliquer();
   EXPECT_EQ(b.GetValeurChiffree(), a.GetValeurChiffree());
@@ -194,7 +194,7 @@ namespace {
 
 // Arbitrary bytes never crash the readers nor make them read beyond what they are given (the
 // address sanitizer watches every read); those that do decipher give back valid padding.
-TEST(ChiffrementVelmo, octetsQuelconquesSansDebordement) {
+TEST(ChiffrementVelmo, OctetsQuelconquesSansDebordement) {
   uint32_t graine = 12345;
   auto suivant = [&graine] { return graine = graine * 1103515245u + 12345u; };
   for (int essai = 0; essai < 3000; ++essai) {

@@ -11,7 +11,7 @@ QString Octets(const ComPtr<IDroitsWindows> &d) {
                       true);
 }
 
-TEST(DroitsWindows, sansControleDAcces) {
+TEST(DroitsWindows, SansControleDAcces) {
   for (bool heriter : {false, true}) {
     ComPtr<IDroitsWindows> d = CreerDroitsWindows(u"D:NO_ACCESS_CONTROL"_qs, heriter);
     EXPECT_EQ(d->GetTailleDescripteur(), 20u);
@@ -25,7 +25,7 @@ TEST(DroitsWindows, sansControleDAcces) {
   }
 }
 
-TEST(DroitsWindows, dispositionBinaireDesDescripteurs) {
+TEST(DroitsWindows, DispositionBinaireDesDescripteurs) {
   // The self-relative layout of Windows: header, then owner, group and DACL.
   EXPECT_EQ(Octets(CreerDroitsWindows(u"D:(A;;GA;;;WD)"_qs, false)),
             u"01000480"
@@ -43,7 +43,7 @@ TEST(DroitsWindows, dispositionBinaireDesDescripteurs) {
             20u + 28);
 }
 
-TEST(DroitsWindows, sensSurLinux) {
+TEST(DroitsWindows, SensSurLinux) {
   struct Cas {
     const char16_t *sddl;
     unsigned mode;
@@ -67,7 +67,7 @@ TEST(DroitsWindows, sensSurLinux) {
   }
 }
 
-TEST(DroitsWindows, sddlInvalideRefusee) {
+TEST(DroitsWindows, SddlInvalideRefusee) {
   const char16_t *cas[] = {
       u"D:(A;;GA;;;WD",     // unclosed entry
       u"D:(A;;GA;;;WD))",   // closing too many

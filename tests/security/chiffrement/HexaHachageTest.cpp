@@ -18,7 +18,7 @@ QByteArray Octets(std::initializer_list<int> valeurs) {
   return r;
 }
 
-TEST(Hexa, ecritEtRelitDansLesDeuxCasses) {
+TEST(Hexa, EcritEtRelitDansLesDeuxCasses) {
   const QByteArray octets = Octets({0x00, 0x0F, 0xA5, 0xFF, 0x3C});
   EXPECT_EQ(OctetsEnHexa(octets, true), u"000FA5FF3C");
   EXPECT_EQ(OctetsEnHexa(octets, false), u"000fa5ff3c");
@@ -31,7 +31,7 @@ TEST(Hexa, ecritEtRelitDansLesDeuxCasses) {
   EXPECT_EQ(HexaEnOctets(u"aBcD"), Octets({0xAB, 0xCD}));
 }
 
-TEST(Hexa, refuseLesTextesMalFormes) {
+TEST(Hexa, RefuseLesTextesMalFormes) {
   struct Cas {
     const char16_t *texte;
     int nombre;
@@ -58,14 +58,14 @@ TEST(Hexa, refuseLesTextesMalFormes) {
   }
 }
 
-TEST(ExceptionChiffrement, porteLeMessageDEchec) {
+TEST(ExceptionChiffrement, PorteLeMessageDEchec) {
   const EExceptionChiffrement e = ExceptionEchecChiffrement();
   EXPECT_EQ(e.Message(), u"Échec de l'opération de chiffrement");
   EXPECT_STREQ(e.ClassName(), "EExceptionChiffrement");
 }
 
 // Digests of well-known inputs, computed independently of this code (RFC 1321, FIPS 180).
-TEST(Hachage, empreintesDeReference) {
+TEST(Hachage, EmpreintesDeReference) {
   struct Cas {
     BCRYPT_ALG_HANDLE alg;
     const char *entree;
@@ -88,14 +88,14 @@ TEST(Hachage, empreintesDeReference) {
   EXPECT_EQ(EmpreinteMd5EnChaine(CalculerMd5Texte(QString())), u"D41D8CD98F00B204E9800998ECF8427E");
 }
 
-TEST(Hachage, texteEnUtf8) {
+TEST(Hachage, TexteEnUtf8) {
   // "é" is C3 A9 in UTF-8; its MD5 differs from that of the Latin-1 byte E9.
   TypeEmpreinteMd5 utf8{};
   CalculerEmpreinte(BCRYPT_MD5_ALG_HANDLE, QByteArray("\xC3\xA9"), utf8.data(), 16);
   EXPECT_EQ(CalculerMd5Texte(u"é"_qs), utf8);
 }
 
-TEST(Hachage, tailleDEmpreinteFausseRefusee) {
+TEST(Hachage, TailleDEmpreinteFausseRefusee) {
   uint8_t dst[32];
   for (int taille : {0, 15, 17, 32}) {
     try {
@@ -107,7 +107,7 @@ TEST(Hachage, tailleDEmpreinteFausseRefusee) {
   }
 }
 
-TEST(Hachage, fluxFichierEnPiecesEtPositionRendue) {
+TEST(Hachage, FluxFichierEnPiecesEtPositionRendue) {
   // Larger than several pieces and not a multiple of the piece size, so the last read is short.
   QByteArray contenu;
   for (int i = 0; i < 3 * 16384 + 777; ++i) contenu.append(static_cast<char>(i * 7 + i / 256));
@@ -133,7 +133,7 @@ TEST(Hachage, fluxFichierEnPiecesEtPositionRendue) {
   EXPECT_EQ(memoire.pos(), 99);
 }
 
-TEST(Hachage, sha1EnTexteEtRetour) {
+TEST(Hachage, Sha1EnTexteEtRetour) {
   TypeEmpreinteSha1 e{};
   CalculerEmpreinte(BCRYPT_SHA1_ALG_HANDLE, QByteArray("abc"), e.data(), 20);
   const QString texte = EmpreinteSha1EnChaine(e);
@@ -144,13 +144,13 @@ TEST(Hachage, sha1EnTexteEtRetour) {
   EXPECT_FALSE(EmpreintesSha256Egales(CalculerSha256("a"), CalculerSha256("b")));
 }
 
-TEST(PseudoHandles, laValeurPasseTelleQuelleQuandLeSystemeLesAccepte) {
+TEST(PseudoHandles, LaValeurPasseTelleQuelleQuandLeSystemeLesAccepte) {
   for (uintptr_t v : {BCRYPT_MD5_ALG_HANDLE_VALEUR, BCRYPT_AES_CBC_ALG_HANDLE_VALEUR}) {
     EXPECT_EQ(SubstituerPseudoHandleBCrypt(PseudoHandleBCrypt(v)), PseudoHandleBCrypt(v));
   }
 }
 
-TEST(PseudoHandles, leCacheOuvreDeVraisHandlesUneFoisParThread) {
+TEST(PseudoHandles, LeCacheOuvreDeVraisHandlesUneFoisParThread) {
   TCacheHandlesBCrypt cache;
   BCRYPT_ALG_HANDLE sha = cache.Substituer(BCRYPT_SHA256_ALG_HANDLE);
   ASSERT_NE(sha, BCRYPT_SHA256_ALG_HANDLE);
