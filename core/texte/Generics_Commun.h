@@ -42,6 +42,11 @@ constexpr int32_t CapaciteSuivante(int32_t n) {
 constexpr int32_t NormaliserPosition(int32_t APos, int32_t ACount) {
   return APos < 0 ? APos + ACount : APos;
 }
+// The variant for a position after the end of a range: 0 and below count from the end, so 0
+// is the end itself.
+constexpr int32_t NormaliserPositionFin(int32_t APos, int32_t ACount) {
+  return APos <= 0 ? APos + ACount : APos;
+}
 
 template <class T>
 using TFonctionComparaison = std::function<int(const T &, const T &)>;
@@ -100,8 +105,10 @@ class TComparerObjetsParRefs {
       int32_t I = L, J = R;
       const T pivot = a[L + (R - L) / 2];
       do {
-        while (ACmp(a[I], pivot) < 0) ++I;
-        while (ACmp(a[J], pivot) > 0) --J;
+        // Bounded, so that a comparer which never answers "equal" cannot lead the scans out of
+        // the part; with a sound comparer the pivot stops them first.
+        while (I < R && ACmp(a[I], pivot) < 0) ++I;
+        while (J > L && ACmp(a[J], pivot) > 0) --J;
         if (I <= J) {
           if (I < J) std::swap(a[I], a[J]);
           ++I;
@@ -148,35 +155,6 @@ struct TComparateurDeClasse {
   int Comparer(const T &A, const T &B) const {
     return ParDefaut ? TComparerObjetsParRefs<T>::ComparerParDefaut(A, B) : Fonction(A, B);
   }
-};
-
-// A snapshot iterator: it holds the storage as it was when the iteration began, so the
-// container may change meanwhile without affecting it. MoveNext answers whether an element is
-// left and GetCurrent reads it and moves on (read each element exactly once per MoveNext).
-template <class T>
-class TIterateurFwd {
- public:
-  TIterateurFwd(const QList<T> &AItems, int32_t ALimIndex) : FItems(AItems), FLimIndex(ALimIndex) {}
-  bool MoveNext() const { return FIndexCourant != FLimIndex; }
-  // Reading past the end raises ERangeError rather than reading outside the storage.
-  const T &GetCurrent() {
-    if (FIndexCourant >= FLimIndex) ErreurEtendue();
-    return FItems.at(FIndexCourant++);
-  }
-
-  // Range-for over the same snapshot.
-  struct Fin {};
-  const T &operator*() const { return FItems.at(FIndexCourant); }
-  TIterateurFwd &operator++() {
-    ++FIndexCourant;
-    return *this;
-  }
-  bool operator!=(Fin) const { return FIndexCourant != FLimIndex; }
-
- private:
-  QList<T> FItems;
-  int32_t FLimIndex;
-  int32_t FIndexCourant = 0;
 };
 
 }  // namespace generics_detail

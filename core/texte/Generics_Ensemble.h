@@ -2,15 +2,20 @@
 // A value type with shared, copy-on-write storage (see Generics_Commun.h).
 #pragma once
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
 #include "core/texte/Generics_Commun.h"
+#include "core/texte/Generics_Iterateurs.h"
 
 template <class T>
 class TypeEnsemble {
  public:
   using TIterateurFwd = generics_detail::TIterateurFwd<T>;
+  using TIterateurRev = generics_detail::TIterateurRev<T>;
+  // Answers whether to keep the element.
+  using TypeMethodeFiltre = std::function<bool(const T &)>;
   // Below this many elements a bulk assignment inserts one by one; from there it sorts a copy
   // and drops the duplicates.
   static constexpr int32_t SeuilAffectation = EstTypeGere<T> ? 3000 : 60;
@@ -36,7 +41,27 @@ class TypeEnsemble {
   bool IsEmpty() const { return FCount == 0; }
   int32_t Capacite() const { return int32_t(FItems.size()); }
 
-  void Clear() { FCount = 0; }
+  // The storage stays allocated, but the elements are released now (see TypeListe::Clear).
+  void Clear() {
+    if constexpr (EstTypeGere<T>) {
+      if (FCount > 0) {
+        if (FItems.isDetached())
+          std::fill(FItems.data(), FItems.data() + FCount, T{});
+        else
+          FItems = QList<T>(FItems.size());
+      }
+    }
+    FCount = 0;
+  }
+  // Storage of at least ACapacite elements; the elements stay.
+  void Grow(int32_t ACapacite) {
+    VerifierInitialisation();
+    if (ACapacite > FItems.size()) FItems.resize(ACapacite);
+  }
+  // Storage of exactly Count elements.
+  void Shrink() {
+    if (FItems.size() != FCount) FItems.resize(FCount);
+  }
   void Assign(std::initializer_list<T> AElements) {
     Assign(AElements.begin(), int32_t(AElements.size()));
   }
@@ -210,6 +235,73 @@ class TypeEnsemble {
     return r;
   }
 
+  // Intersection: the elements present in both.
+  friend TypeEnsemble operator*(const TypeEnsemble &A, const TypeEnsemble &B) {
+    TypeEnsemble r;
+    r.FItems = QList<T>(std::min(A.FCount, B.FCount));
+    T *d = r.FItems.data();
+    int32_t i = 0, j = 0;
+    while (i < A.FCount && j < B.FCount) {
+      const int c = Cmp(A.FItems.at(i), B.FItems.at(j));
+      if (c < 0)
+        ++i;
+      else if (c > 0)
+        ++j;
+      else {
+        d[r.FCount++] = A.FItems.at(i);
+        ++i;
+        ++j;
+      }
+    }
+    return r;
+  }
+  // Symmetric difference: the elements present in exactly one of the two.
+  friend TypeEnsemble operator^(const TypeEnsemble &A, const TypeEnsemble &B) {
+    return Fusionner(A, B, false);
+  }
+  // Whether the two sets share at least one element.
+  bool Intersects(const TypeEnsemble &AAutre) const {
+    int32_t i = 0, j = 0;
+    while (i < FCount && j < AAutre.FCount) {
+      const int c = Cmp(FItems.at(i), AAutre.FItems.at(j));
+      if (c == 0) return true;
+      if (c < 0)
+        ++i;
+      else
+        ++j;
+    }
+    return false;
+  }
+
+  // A total order of sets, so that sets can themselves be sorted: element by element with the
+  // class comparer, and a set that is the beginning of the other comes first.
+  static int CompareTotal(const TypeEnsemble &A, const TypeEnsemble &B) {
+    const int32_t n = std::min(A.FCount, B.FCount);
+    for (int32_t i = 0; i < n; ++i) {
+      const int c = Cmp(A.FItems.at(i), B.FItems.at(i));
+      if (c != 0) return c < 0 ? -1 : 1;
+    }
+    return A.FCount < B.FCount ? -1 : (A.FCount > B.FCount ? 1 : 0);
+  }
+  friend bool operator<(const TypeEnsemble &A, const TypeEnsemble &B) {
+    return CompareTotal(A, B) < 0;
+  }
+  friend bool operator<=(const TypeEnsemble &A, const TypeEnsemble &B) {
+    return CompareTotal(A, B) <= 0;
+  }
+  friend bool operator>(const TypeEnsemble &A, const TypeEnsemble &B) {
+    return CompareTotal(A, B) > 0;
+  }
+  friend bool operator>=(const TypeEnsemble &A, const TypeEnsemble &B) {
+    return CompareTotal(A, B) >= 0;
+  }
+
+  // A copy of this set with X added; this set is unchanged.
+  TypeEnsemble WithAdded(const T &X) const {
+    TypeEnsemble r = *this;
+    r.Add(X);
+    return r;
+  }
   void Add(std::initializer_list<T> AElements) { *this = *this + TypeEnsemble(AElements); }
   // Returns how many elements were added.
   int32_t Add(const TypeEnsemble &AAutre) {
@@ -218,10 +310,46 @@ class TypeEnsemble {
     return FCount - avant;
   }
   void Remove(std::initializer_list<T> AElements) { *this = *this - TypeEnsemble(AElements); }
+  // Keeps only the elements also present in the other set; returns how many were dropped.
+  int32_t Intersect(const TypeEnsemble &AAutre) {
+    const int32_t avant = FCount;
+    *this = *this * AAutre;
+    return avant - FCount;
+  }
+  void Intersect(std::initializer_list<T> AElements) { *this = *this * TypeEnsemble(AElements); }
+
+  // Takes out the elements the filter keeps and returns them as a set; the others stay. The
+  // filter sees every element before anything moves, so a filter that raises leaves the set as
+  // it was.
+  TypeEnsemble Extract(const TypeMethodeFiltre &AFiltre) {
+    VerifierInitialisation();
+    QList<bool> pris(FCount, false);
+    int32_t nombre = 0;
+    for (int32_t i = 0; i < FCount; ++i) nombre += (pris[i] = AFiltre(FItems.at(i)));
+    TypeEnsemble r;
+    if (nombre == 0) return r;
+    r.FItems = QList<T>(nombre);
+    T *e = r.FItems.data();
+    T *d = FItems.data();
+    int32_t k = 0;
+    for (int32_t i = 0; i < FCount; ++i) {
+      if (pris.at(i))
+        e[r.FCount++] = std::move(d[i]);
+      else if (k != i)
+        d[k++] = std::move(d[i]);
+      else
+        ++k;
+    }
+    std::fill(d + k, d + FCount, T{});
+    FCount = k;
+    return r;
+  }
 
   TIterateurFwd GetEnumerator() const { return TIterateurFwd(FItems, FCount); }
   TIterateurFwd begin() const { return GetEnumerator(); }
   typename TIterateurFwd::Fin end() const { return {}; }
+  // From the greatest element to the smallest, over the elements as they are now.
+  TIterateurRev Rev() const { return TIterateurRev(FItems, FCount); }
   QList<T> _ItemsByRef() {
     if (FItems.size() != FCount) FItems.resize(FCount);
     return FItems;

@@ -131,6 +131,16 @@ TEST(TypeListe, CopieSurEcriture) {
       {"Delete", [](TypeListe<QString> &l) { l.Delete(1); }},
       {"SortInPlace", [](TypeListe<QString> &l) { l.SortInPlace(); }},
       {"Assign", [](TypeListe<QString> &l) { l.Assign({S(u"x")}); }},
+      {"Clear", [](TypeListe<QString> &l) { l.Clear(); }},
+      {"Insert", [](TypeListe<QString> &l) { l.Insert(1, S(u"z")); }},
+      {"MovePos", [](TypeListe<QString> &l) { l.MovePos(0, 2); }},
+      {"Delete plage", [](TypeListe<QString> &l) { l.Delete(0, 2); }},
+      {"DeleteIndex", [](TypeListe<QString> &l) { l.DeleteIndex({1}); }},
+      {"Pop", [](TypeListe<QString> &l) { l.Pop(); }},
+      {"SetCount", [](TypeListe<QString> &l) { l.SetCount(1); }},
+      {"RemoveAll", [](TypeListe<QString> &l) { l.RemoveAll(S(u"b")); }},
+      {"Extract", [](TypeListe<QString> &l) { l.Extract([](const QString &) { return true; }); }},
+      {"ApplyIndex", [](TypeListe<QString> &l) { l.ApplyIndex(l.GetSort()); }},
   };
   for (const auto &[nom, ecrire] : ecritures) {
     TypeListe<QString> a{S(u"c"), S(u"b"), S(u"a")};
