@@ -1,7 +1,8 @@
 // XML DOM reader (bytes in any encoding the document declares).
 // Property: a document that loads is saved and reloads equal: its text (Xml) loads again to the
-// same text, and its saved forms (DocumentEnChaine as UTF-8 bytes, plain and laid out) load
-// again to the same content (apart from layout whitespace for the laid-out form).
+// same content and, reloaded once more, to the same text; and its saved forms (DocumentEnChaine as
+// UTF-8 bytes, plain and laid out) load again to the same content (apart from layout whitespace for
+// the laid-out form).
 #include "core/donnees/XMLUtils.h"
 #include "fuzz/DomCanonique.h"
 #include "fuzz/EnvironnementFuzz.h"
@@ -41,9 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   } catch (const Exception &e) {
     fuzz::Violation("le texte d'un document se recharge", e.Message() + u'\n' + texte);
   }
-  fuzz::Verifier(relu.Xml() == texte, "le texte du document rechargé est le même",
-                 texte + QStringLiteral("\n---\n") + relu.Xml());
   VerifierRelu(relu, canonique, "le texte d'un document se recharge égal", texte);
+  // The first text may write a character as a reference that the reloaded document writes as
+  // itself; from then on the text is stable.
+  const QString texteRelu = relu.Xml();
+  fuzz::Verifier(TDomDocument::ChargerXml(texteRelu).Xml() == texteRelu,
+                 "le texte d'un document rechargé est stable",
+                 texte + QStringLiteral("\n---\n") + texteRelu);
 
   // The saved forms, as bytes (UTF-8 with the declaration made to say so) and laid out.
   for (bool formater : {false, true}) {

@@ -139,6 +139,8 @@ Int64 SystemTimeVersHeureSystemeMs(const TSystemTime &s) {
 
 QString HeureSystemeMsVersTexteUtc(Int64 AMs) {
   const TSystemTime s = HeureSystemeMsVersSystemTime(AMs);
+  // The fixed form has four year digits: a later year would give a text that no reader accepts.
+  if (s.wYear > 9999) ErreurConversion("FileTimeToSystemTime");
   return Format(QStringLiteral("%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ"), s.wYear, s.wMonth, s.wDay,
                 s.wHour, s.wMinute, s.wSecond, s.wMilliseconds);
 }

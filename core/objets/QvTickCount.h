@@ -46,7 +46,8 @@ Int64 FileTimeVersMs(UInt64 AFileTime);
 TSystemTime HeureSystemeMsVersSystemTime(Int64 AMs);
 Int64 SystemTimeVersHeureSystemeMs(const TSystemTime &ASystemTime);
 
-// "2024-01-24T13:05:09.007Z"
+// "2024-01-24T13:05:09.007Z"; the internal error (87, "FileTimeToSystemTime") for a moment the
+// form cannot write (after 9999-12-31T23:59:59.999Z).
 QString HeureSystemeMsVersTexteUtc(Int64 AMs);
 // Only the exact 24-character form above; otherwise an Exception "'%s' ne correspond pas à une
 // date et une heure correctes" (a field that is not a number: the integer-conversion error).

@@ -28,6 +28,21 @@ TEST(QvTickCount, TexteUtcAllerRetour) {
   EXPECT_EQ(HeureSystemeMsVersTexteUtc(0), QStringLiteral("1601-01-01T00:00:00.000Z"));
 }
 
+TEST(QvTickCount, TexteUtcSeulementJusquALAn9999) {
+  const Int64 dernier = MsUtc(9999, 12, 31, 23, 59, 59, 999);
+  EXPECT_EQ(HeureSystemeMsVersTexteUtc(dernier), QStringLiteral("9999-12-31T23:59:59.999Z"));
+  EXPECT_EQ(TexteUtcVersHeureSystemeMs(HeureSystemeMsVersTexteUtc(dernier)), dernier);
+  // Five year digits would make a text that no reader accepts.
+  try {
+    HeureSystemeMsVersTexteUtc(dernier + 1);
+    ADD_FAILURE() << "refus attendu";
+  } catch (const Exception &e) {
+    EXPECT_TRUE(
+        e.Message().startsWith(QStringLiteral("Erreur interne (FileTimeToSystemTime, 0x00000057)")))
+        << e.Message().toStdString();
+  }
+}
+
 TEST(QvTickCount, TexteUtcRefuse) {
   enum Erreur { DateHeure, Entier, Interne };
   struct Cas {
