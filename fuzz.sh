@@ -89,7 +89,7 @@ lancer() {
   apres=$(find "$crashes" -type f | wc -l)
   # The last status line of the fork mode: "#<executions>: cov: ...".
   local ligne execs parsec
-  ligne=$(grep -E '^#[0-9]+: cov:' "$journal" | tail -1 || true)
+  ligne=$(grep -a -E '^#[0-9]+: cov:' "$journal" | tail -1 || true)
   execs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$ligne")
   execs=${execs:-0}
   parsec=$((execs / (duree > 0 ? duree : 1)))
