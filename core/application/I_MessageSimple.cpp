@@ -1,11 +1,10 @@
 #include "core/application/I_MessageSimple.h"
 
-#include <unistd.h>
-
 #include <QLoggingCategory>
 
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
+#include "platform/base/ProcessusCourant.h"
 
 namespace {
 Q_LOGGING_CATEGORY(LogMessages, "velmo.messages")
@@ -20,7 +19,7 @@ int32_t ReponseParDefaut(const char *raison, const QString &ATexte, const QStrin
 }  // namespace
 
 bool EstThreadPrincipalProcessus() {
-  return ::gettid() == ::getpid();
+  return EstThreadPrincipal();
 }
 
 TPileGestionMessageSimple::TPileGestionMessageSimple(const ComPtr<IGestionMessageSimple> &AGestion,

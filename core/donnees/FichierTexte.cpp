@@ -1,10 +1,5 @@
 #include "core/donnees/FichierTexte.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 
 #include "core/texte/Chaine.h"
@@ -44,49 +39,33 @@ QByteArray Encoder(const QString &contenu, TEncoding *encodage) {
 }
 }  // namespace
 
-TFichierTexte::TFichierTexte(const QString &fichier, TMode mode) : fichier_(fichier) {
-  int flags = O_CLOEXEC;
+namespace {
+TFichierDescripteur::TOuverture Ouverture(TFichierTexte::TMode mode) {
   switch (mode) {
-    case TMode::Lecture:
-      flags |= O_RDONLY;
-      break;
-    case TMode::Ecriture:
-      flags |= O_RDWR;
-      break;
-    case TMode::Creation:
-      flags |= O_RDWR | O_CREAT | O_TRUNC;
+    case TFichierTexte::TMode::Lecture:
+      return TFichierDescripteur::TOuverture::Lecture;
+    case TFichierTexte::TMode::Ecriture:
+      return TFichierDescripteur::TOuverture::Ecriture;
+    case TFichierTexte::TMode::Creation:
       break;
   }
-  const QByteArray chemin = QFile::encodeName(fichier);
-  do {
-    fd_ = ::open(chemin.constData(), flags, 0666);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) {
-    const int e = errno;
+  return TFichierDescripteur::TOuverture::Creation;
+}
+}  // namespace
+
+TFichierTexte::TFichierTexte(const QString &fichier, TMode mode) : fichier_(fichier) {
+  if (const int e = fichierOuvert_.Ouvrir(fichier, Ouverture(mode)); e != 0)
     throw EFOpenError(Format(FichierTexte_RS_OuvertureImpossible_SS, fichier,
                              SysErrorMessage(ErreurDepuisErrno(e))));
-  }
 }
 
-TFichierTexte::~TFichierTexte() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TFichierTexte::~TFichierTexte() = default;
 
 int64_t TFichierTexte::LireContenu(QString &contenu, TEncoding *encodageParDefaut) {
   QByteArray octets;
-  if (::lseek(fd_, 0, SEEK_SET) < 0)
+  if (const int e = fichierOuvert_.LireTout(octets); e != 0)
     throw EReadError(Format(FichierTexte_RS_LectureImpossible_SS, fichier_,
-                            SysErrorMessage(ErreurDepuisErrno(errno))));
-  char tampon[65536];
-  while (true) {
-    const ssize_t n = ::read(fd_, tampon, sizeof tampon);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      throw EReadError(Format(FichierTexte_RS_LectureImpossible_SS, fichier_,
-                              SysErrorMessage(ErreurDepuisErrno(errno))));
-    if (n == 0) break;
-    octets.append(tampon, n);
-  }
+                            SysErrorMessage(ErreurDepuisErrno(e))));
   return DecoderContenu(octets, contenu, encodageParDefaut);
 }
 
@@ -97,9 +76,9 @@ int64_t TFichierTexte::EcrireContenu(const QString &contenu, TEncoding *encodage
 }
 
 int64_t TFichierTexte::EcrireOctets(std::initializer_list<QByteArrayView> morceaux) {
-  if (::ftruncate(fd_, 0) < 0 || ::lseek(fd_, 0, SEEK_SET) < 0)
+  if (const int e = fichierOuvert_.Vider(); e != 0)
     throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_,
-                             SysErrorMessage(ErreurDepuisErrno(errno))));
+                             SysErrorMessage(ErreurDepuisErrno(e))));
   int64_t total = 0;
   for (QByteArrayView m : morceaux) {
     EcrireSuite(m);
@@ -109,25 +88,15 @@ int64_t TFichierTexte::EcrireOctets(std::initializer_list<QByteArrayView> morcea
 }
 
 void TFichierTexte::EcrireSuite(QByteArrayView octets) {
-  const char *p = octets.data();
-  qsizetype reste = octets.size();
-  while (reste > 0) {
-    const ssize_t n = ::write(fd_, p, static_cast<size_t>(reste));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int e = n < 0 ? errno : ENOSPC;
-      throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_,
-                               SysErrorMessage(ErreurDepuisErrno(e))));
-    }
-    p += n;
-    reste -= n;
-  }
+  if (const int e = fichierOuvert_.Ecrire(octets); e != 0)
+    throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_,
+                             SysErrorMessage(ErreurDepuisErrno(e))));
 }
 
 void TFichierTexte::Synchroniser() {
-  if (::fsync(fd_) < 0)
+  if (const int e = fichierOuvert_.Synchroniser(); e != 0)
     throw EWriteError(Format(FichierTexte_RS_EcritureImpossible_SS, fichier_,
-                             SysErrorMessage(ErreurDepuisErrno(errno))));
+                             SysErrorMessage(ErreurDepuisErrno(e))));
 }
 
 int64_t TFluxMemoireTexte::LireContenu(QString &contenu, TEncoding *encodageParDefaut) const {

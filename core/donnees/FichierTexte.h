@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Fichiers.h"
 #include "platform/base/ResourceString.h"
 
 // The messages of a file that cannot be opened or written: "%s" the file, "%s" the system's text.
@@ -45,7 +46,7 @@ class TFichierTexte {
 
  private:
   QString fichier_;
-  int fd_ = -1;
+  TFichierDescripteur fichierOuvert_;
 };
 
 // A memory stream with whole-text operations.

@@ -1,8 +1,6 @@
 #include "core/donnees/Version.h"
 
-#include <dlfcn.h>
 #include <elf.h>
-#include <link.h>
 
 #include <cstring>
 #include <mutex>
@@ -12,6 +10,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
+#include "platform/base/ProcessusCourant.h"
 #include "platform/base/ResourceString.h"
 #include "platform/xml/Dom.h"
 
@@ -251,15 +250,6 @@ struct TLecteurElf {
   }
 };
 
-QString CheminModule(void *module) {
-  if (module) {
-    struct link_map *lm = nullptr;
-    if (dlinfo(module, RTLD_DI_LINKMAP, &lm) == 0 && lm && lm->l_name && lm->l_name[0])
-      return QString::fromLocal8Bit(lm->l_name);
-  }
-  return QStringLiteral("/proc/self/exe");
-}
-
 }  // namespace
 
 TInfoVersionFixe LireInfoVersionFichier(const QString &fichier) {
@@ -305,7 +295,7 @@ TypeVersion VersionModule(void *module) {
 TypeVersion VersionProgramme() {
   static std::once_flag once;
   static TypeVersion version;
-  std::call_once(once, [] { version = VersionFichier(QStringLiteral("/proc/self/exe")); });
+  std::call_once(once, [] { version = VersionFichier(CheminModule()); });
   return version;
 }
 

@@ -1,10 +1,8 @@
 #include "core/objets/Thread.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
+#include "platform/base/ProcessusCourant.h"
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(Thread_RS_AucunMessage, u"Aucun message");
@@ -15,11 +13,11 @@ std::function<void()> ReveilThreadPrincipal;
 }  // namespace
 
 DWORD GetCurrentThreadId() {
-  return static_cast<DWORD>(::syscall(SYS_gettid));
+  return IdThreadCourant();
 }
 
 DWORD MainThreadID() {
-  return static_cast<DWORD>(::getpid());
+  return IdThreadPrincipal();
 }
 
 void SetWakeMainThread(std::function<void()> AReveil) {

@@ -1,11 +1,10 @@
 #include "core/systeme/ImplInformationApplication.h"
 
-#include <unistd.h>
-
 #include <QFile>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
+#include "platform/base/ProcessusCourant.h"
 #include "platform/base/ResourceString.h"
 #include "platform/registry/Registry.h"
 
@@ -62,9 +61,7 @@ Byte PlateformeCompilation() {
 }
 
 QString CheminProgramme() {
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? QFile::decodeName(QByteArray(buf, n)) : QString();
+  return CheminModule();
 }
 
 QString NomEnvironnementDeploiement(Byte ANumero) {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include <QFile>
+#include "platform/base/ProcessusCourant.h"
 
 namespace {
 
@@ -13,20 +13,10 @@ bool GArgumentsDefinis = false;
 // -1 until counted; kept once it is 1 or more.
 std::atomic<int> GNbParametres{-1};
 
-QStringList LireLigneDuProcessus() {
-  QFile f(QStringLiteral("/proc/self/cmdline"));
-  QStringList r;
-  if (!f.open(QIODevice::ReadOnly)) return r;
-  const QByteArray tout = f.readAll();
-  for (const QByteArray &a : tout.split('\0')) r.append(QString::fromLocal8Bit(a));
-  if (!r.isEmpty() && r.last().isEmpty() && tout.endsWith('\0')) r.removeLast();
-  return r;
-}
-
 QStringList Arguments() {
   std::lock_guard<std::mutex> l(GVerrou);
   if (!GArgumentsDefinis) {
-    GArguments = LireLigneDuProcessus();
+    GArguments = ArgumentsProcessus();
     GArgumentsDefinis = true;
   }
   return GArguments;

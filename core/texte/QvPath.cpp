@@ -1,7 +1,5 @@
 #include "core/texte/QvPath.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
 #include <QDir>
@@ -9,6 +7,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
+#include "platform/base/ProcessusCourant.h"
 
 RESOURCESTRING(QvPath_RS_CaracteresInterdits_S, u"%0:s contient des caractères interdits.");
 
@@ -19,20 +18,11 @@ QString AvecSeparateurFinal(const QString &ADossier) {
   return ADossier + u'/';
 }
 
-QString FichierDuModule(bool AExePrincipal) {
-  if (!AExePrincipal) {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&FichierDuModule), &info) && info.dli_fname &&
-        info.dli_fname[0])
-      return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
-  }
-  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-}
-
 }  // namespace
 
 void TypeNomEtPlateformeDossierBin::Init(bool AExePrincipal) {
-  InitDepuisDossier(QFileInfo(FichierDuModule(AExePrincipal)).absolutePath());
+  // The libraries are static: the module holding this code is the program itself.
+  InitDepuisDossier(QFileInfo(CheminModule()).absolutePath());
 }
 
 void TypeNomEtPlateformeDossierBin::InitDepuisDossier(const QString &ADossier) {

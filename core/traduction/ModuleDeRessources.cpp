@@ -10,6 +10,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
+#include "platform/base/ProcessusCourant.h"
 
 RESOURCESTRING(ModuleDeRessources_RS_LectureVersionImpossible_SSD,
                u"Impossible de lire les informations de version du fichier %s\r\n%s (%d)");
@@ -158,7 +159,7 @@ TypeVersion VersionModuleLangues(const QString &ANomFichier) {
 }
 
 QString NomFichierProgramme() {
-  static const QString nom = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  static const QString nom = CheminModule();
   return nom;
 }
 

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/base/Posix.h"
+
 namespace {
 
 std::atomic<unsigned> GCompteur{0};
@@ -19,10 +21,7 @@ int CreerTemporaire(const QByteArray &cible, mode_t mode, QByteArray &nom) {
   for (int essai = 0; essai < 100; ++essai) {
     nom = cible + ".tmp." + QByteArray::number(::getpid()) + '.' +
           QByteArray::number(GCompteur.fetch_add(1));
-    int fd;
-    do {
-      fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = Posix::Ouvrir(nom.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -64,17 +63,10 @@ void TRemplacementFichier::Echec(int e, bool pendantEcriture) {
 
 bool TRemplacementFichier::Ecrire(QByteArrayView octets) {
   if (erreur_ != 0 || fd_ < 0) return false;
-  const char *p = octets.data();
-  qsizetype reste = octets.size();
-  while (reste > 0) {
-    const ssize_t n = ::write(fd_, p, static_cast<size_t>(reste));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Echec(errno, true);
-      return false;
-    }
-    p += n;
-    reste -= n;
+  if (const int e = Posix::EcrireTout(fd_, octets.data(), static_cast<size_t>(octets.size()));
+      e != 0) {
+    Echec(e, true);
+    return false;
   }
   return true;
 }
@@ -82,14 +74,14 @@ bool TRemplacementFichier::Ecrire(QByteArrayView octets) {
 int TRemplacementFichier::Valider() {
   if (erreur_ != 0) return erreur_;
   if (fd_ < 0) return ECANCELED;  // abandoned, or validated already
-  if (::fsync(fd_) != 0) {
+  if (Posix::Synchroniser(fd_) != 0) {
     Echec(errno, true);
     return erreur_;
   }
   const int fd = fd_;
   fd_ = -1;
   // A network file system may report a failed write only when the file is closed.
-  if (::close(fd) != 0 && errno != EINTR) {
+  if (Posix::Fermer(fd) != 0) {
     Echec(errno, true);
     return erreur_;
   }
@@ -100,21 +92,18 @@ int TRemplacementFichier::Valider() {
   temporaire_.clear();
   // The rename is durable once the folder is; a file system that cannot flush a folder has
   // nothing more to do.
-  int dfd;
-  do {
-    dfd = ::open(QFile::encodeName(QFileInfo(chemin_).absolutePath()).constData(),
-                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (dfd < 0 && errno == EINTR);
+  const int dfd = Posix::Ouvrir(QFile::encodeName(QFileInfo(chemin_).absolutePath()).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+    [[maybe_unused]] const int r = Posix::Synchroniser(dfd);
+    Posix::Fermer(dfd);
   }
   return 0;
 }
 
 void TRemplacementFichier::Abandonner() {
   if (fd_ >= 0) {
-    ::close(fd_);
+    Posix::Fermer(fd_);
     fd_ = -1;
   }
   if (!temporaire_.isEmpty()) {
@@ -130,4 +119,49 @@ int RemplacerFichier(const QString &chemin, const QByteArray &contenu, uint32_t 
   const int e = f.Valider();
   if (pendantEcriture) *pendantEcriture = f.PendantEcriture();
   return e;
+}
+
+TFichierDescripteur::~TFichierDescripteur() {
+  if (fd_ >= 0) Posix::Fermer(fd_);
+}
+
+int TFichierDescripteur::Ouvrir(const QString &chemin, TOuverture ouverture) {
+  if (fd_ >= 0) Posix::Fermer(fd_);
+  int options = O_CLOEXEC;
+  switch (ouverture) {
+    case TOuverture::Lecture:
+      options |= O_RDONLY;
+      break;
+    case TOuverture::Ecriture:
+      options |= O_RDWR;
+      break;
+    case TOuverture::Creation:
+      options |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+  }
+  fd_ = Posix::Ouvrir(QFile::encodeName(chemin).constData(), options, 0666);
+  return fd_ < 0 ? errno : 0;
+}
+
+int TFichierDescripteur::LireTout(QByteArray &octets) {
+  octets.clear();
+  if (fd_ < 0) return EBADF;
+  if (::lseek(fd_, 0, SEEK_SET) < 0) return errno;
+  return Posix::LireTout(fd_, octets);
+}
+
+int TFichierDescripteur::Vider() {
+  if (fd_ < 0) return EBADF;
+  if (Posix::Tronquer(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0) return errno;
+  return 0;
+}
+
+int TFichierDescripteur::Ecrire(QByteArrayView octets) {
+  if (fd_ < 0) return EBADF;
+  return Posix::EcrireTout(fd_, octets.data(), static_cast<size_t>(octets.size()));
+}
+
+int TFichierDescripteur::Synchroniser() {
+  if (fd_ < 0) return EBADF;
+  return Posix::Synchroniser(fd_) != 0 ? errno : 0;
 }

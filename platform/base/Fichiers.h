@@ -1,4 +1,5 @@
-// Replacing a file as a whole, the one way the stand-ins and the XML files write their files.
+// Replacing a file as a whole, the one way the stand-ins and the XML files write their files; a
+// file opened by its descriptor for whole reads and rewrites.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -53,3 +54,30 @@ class TRemplacementFichier {
 // `pendantEcriture` as TRemplacementFichier::PendantEcriture.
 int RemplacerFichier(const QString &chemin, const QByteArray &contenu, uint32_t mode,
                      bool *pendantEcriture = nullptr);
+
+// A file opened for whole reads and rewrites, closed with the object. Every call answers 0 or
+// the errno of the failure; interrupted calls are restarted.
+class TFichierDescripteur {
+ public:
+  enum class TOuverture { Lecture, Ecriture, Creation };  // Creation creates or truncates
+
+  TFichierDescripteur() = default;
+  ~TFichierDescripteur();
+  TFichierDescripteur(const TFichierDescripteur &) = delete;
+  TFichierDescripteur &operator=(const TFichierDescripteur &) = delete;
+
+  // A file it creates gets the mode 0666 less the process's umask. Closes a file already open.
+  [[nodiscard]] int Ouvrir(const QString &chemin, TOuverture ouverture);
+  bool EstOuvert() const { return fd_ >= 0; }
+  // The whole content, read from the start.
+  [[nodiscard]] int LireTout(QByteArray &octets);
+  // Empties the file; the next write goes at its start.
+  [[nodiscard]] int Vider();
+  // Writes every byte after what is already written.
+  [[nodiscard]] int Ecrire(QByteArrayView octets);
+  // Forces the written bytes to the disk.
+  [[nodiscard]] int Synchroniser();
+
+ private:
+  int fd_ = -1;
+};

@@ -1,11 +1,10 @@
 #include "platform/base/Guid.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <sys/random.h>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
+#include "platform/base/Posix.h"
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(Guid_RS_GuidIncorrect_S, u"'%s' n'est pas une valeur GUID correcte");
@@ -61,13 +60,8 @@ TGUID TGUID::Nouveau() {
   // Straight from the kernel: a generator kept in the process would repeat its sequence in a
   // forked child, and a 32-bit seed leaves too few distinct sequences across machines.
   uint64_t ab[2];
-  for (size_t lu = 0; lu < sizeof ab;) {
-    const ssize_t n = ::getrandom(reinterpret_cast<char *>(ab) + lu, sizeof ab - lu, 0);
-    if (n > 0)
-      lu += static_cast<size_t>(n);
-    else if (errno != EINTR)
-      std::abort();  // no entropy source at all: no identifier can be unique
-  }
+  // No entropy source at all: no identifier can be unique.
+  if (Posix::AleaNoyau(ab, sizeof ab) != 0) std::abort();
   TGUID g;
   const uint64_t a = ab[0], b = ab[1];
   g.D1 = static_cast<uint32_t>(a);

@@ -21,6 +21,7 @@
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Fichiers.h"
+#include "platform/base/Posix.h"
 
 namespace {
 
@@ -248,21 +249,16 @@ class TVerrouEcriture {
       erreur_ = ErreurAcces(errno);
       return;
     }
-    fd_ = ::open(Local(r.Fichier + QStringLiteral(".lock")).constData(),
-                 O_RDWR | O_CREAT | O_CLOEXEC, r.Machine ? 0644 : 0600);
+    fd_ = Posix::Ouvrir(Local(r.Fichier + QStringLiteral(".lock")).constData(),
+                        O_RDWR | O_CREAT | O_CLOEXEC, r.Machine ? 0644 : 0600);
     if (fd_ < 0) {
       erreur_ = ErreurAcces(errno);
       return;
     }
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        erreur_ = ErreurDepuisErrno(errno);
-        return;
-      }
-    }
+    if (Posix::Verrouiller(fd_, LOCK_EX) != 0) erreur_ = ErreurDepuisErrno(errno);
   }
   ~TVerrouEcriture() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    if (fd_ >= 0) Posix::Fermer(fd_);  // closing releases the lock
   }
   DWORD Erreur() const { return erreur_; }
 

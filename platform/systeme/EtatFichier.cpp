@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Posix.h"
 
 namespace {
 TEtatFichier Etat(const struct stat &s) {
@@ -31,11 +32,12 @@ TEtatFichier LireEtatFichier(const QString &AFichier) {
 DWORD LireFichierPartage(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEtat) {
   // Not blocking: a pipe planted under the file's name would hold the opening (and then the
   // read) until some writer came; only a plain file is read.
-  const int fd = ::open(QFile::encodeName(AFichier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd =
+      Posix::Ouvrir(QFile::encodeName(AFichier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErreurDepuisErrno(errno);
   DWORD code = ERROR_SUCCESS;
   struct stat s;
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+  if (Posix::Verrouiller(fd, LOCK_SH | LOCK_NB) != 0) {
     code = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErreurDepuisErrno(errno);
   } else if (::fstat(fd, &s) != 0) {
     code = ErreurDepuisErrno(errno);
@@ -45,18 +47,8 @@ DWORD LireFichierPartage(const QString &AFichier, QByteArray &AOctets, TEtatFich
     AEtat = Etat(s);
     AOctets.clear();
     AOctets.reserve(static_cast<qsizetype>(s.st_size));
-    char tampon[65536];
-    while (true) {
-      const ssize_t n = ::read(fd, tampon, sizeof tampon);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        code = ErreurDepuisErrno(errno);
-        break;
-      }
-      AOctets.append(tampon, n);
-    }
+    if (const int e = Posix::LireTout(fd, AOctets); e != 0) code = ErreurDepuisErrno(e);
   }
-  ::close(fd);
+  Posix::Fermer(fd);
   return code;
 }

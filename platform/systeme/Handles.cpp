@@ -11,6 +11,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
+#include "platform/base/Posix.h"
 #include "platform/base/ResourceString.h"
 #include "platform/systeme/Processus.h"
 
@@ -54,9 +55,8 @@ DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATim
       else
         tranche = static_cast<int>(std::min<uint64_t>(echeance - maintenant, 20));
     }
-    const int r = ::poll(fds.data(), fds.size(), tranche);
+    const int r = Posix::Sonder(fds.data(), fds.size(), tranche);
     if (r < 0) {
-      if (errno == EINTR) continue;
       SetLastErrorFromErrno(errno);
       return WAIT_FAILED;
     }
@@ -86,10 +86,11 @@ TEvenementSysteme::~TEvenementSysteme() {
 
 void TEvenementSysteme::Signaler() {
   const uint64_t un = 1;
-  [[maybe_unused]] auto r = ::write(FFd, &un, sizeof un);
+  // Only a counter at its maximum refuses, and it stays signalled then.
+  [[maybe_unused]] const ssize_t r = Posix::Ecrire(FFd, &un, sizeof un);
 }
 
 bool TEvenementSysteme::Consommer() {
   uint64_t v;
-  return ::read(FFd, &v, sizeof v) == static_cast<ssize_t>(sizeof v);
+  return Posix::Lire(FFd, &v, sizeof v) == static_cast<ssize_t>(sizeof v);
 }

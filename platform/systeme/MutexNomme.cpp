@@ -16,6 +16,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
+#include "platform/base/Posix.h"
 #include "platform/base/ResourceString.h"
 
 namespace {
@@ -90,10 +91,11 @@ TMutexNomme::TMutexNomme(const QString &ANom) : FNom(ANom), FChemin(CheminVerrou
   // The folder is open to every user: a name planted there as a link must not lead us to open,
   // let alone open up, some other file. Only the creator sets the mode.
   bool cree = true;
-  etat->Fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  etat->Fd =
+      Posix::Ouvrir(chemin.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (etat->Fd < 0 && errno == EEXIST) {
     cree = false;
-    etat->Fd = ::open(chemin.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    etat->Fd = Posix::Ouvrir(chemin.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   }
   struct stat st;
   if (etat->Fd >= 0 && (::fstat(etat->Fd, &st) != 0 || !S_ISREG(st.st_mode))) {
@@ -143,13 +145,10 @@ bool TMutexNomme::Acquerir(DWORD ATimeOutMs) {
   }
   bool obtenu;
   if (echeance == EcheanceInfinie) {
-    int r;
-    do r = ::flock(e.Fd, LOCK_EX);
-    while (r != 0 && errno == EINTR);
-    obtenu = r == 0;
+    obtenu = Posix::Verrouiller(e.Fd, LOCK_EX) == 0;
   } else {
-    while (!(obtenu = ::flock(e.Fd, LOCK_EX | LOCK_NB) == 0)) {
-      if (errno != EWOULDBLOCK && errno != EINTR) break;
+    while (!(obtenu = Posix::Verrouiller(e.Fd, LOCK_EX | LOCK_NB) == 0)) {
+      if (errno != EWOULDBLOCK) break;
       if (Horloge().TickCount() >= echeance) break;
       Horloge().Dormir(5);
     }

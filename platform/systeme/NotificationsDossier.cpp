@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Posix.h"
 
 THandle FindFirstChangeNotification(const QString &ADossier, bool ASousDossiers, DWORD AFiltre) {
   if (ASousDossiers) {
@@ -41,9 +42,8 @@ THandle FindFirstChangeNotification(const QString &ADossier, bool ASousDossiers,
 bool FindNextChangeNotification(THandle AHandle) {
   alignas(inotify_event) char tampon[4096];
   while (true) {
-    const ssize_t n = ::read(static_cast<int>(AHandle), tampon, sizeof tampon);
+    const ssize_t n = Posix::Lire(static_cast<int>(AHandle), tampon, sizeof tampon);
     if (n > 0) continue;
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) {
       SetLastErrorFromErrno(errno);
       return false;

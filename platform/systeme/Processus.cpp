@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Posix.h"
 
 extern char **environ;
 
@@ -39,10 +40,7 @@ std::vector<pid_t> GSansHandle;
 void ReleverFin(TProcessus &p, bool ABloquer) {
   if (p.Fini) return;
   int statut = 0;
-  pid_t r;
-  do r = ::waitpid(p.Pid, &statut, ABloquer ? 0 : WNOHANG);
-  while (r < 0 && errno == EINTR);
-  if (r != p.Pid) return;
+  if (Posix::AttendreProcessus(p.Pid, &statut, ABloquer ? 0 : WNOHANG) != p.Pid) return;
   p.Fini = true;
   if (p.Termine)
     p.Code = p.CodeTerminaison;
@@ -55,7 +53,7 @@ void ReleverFin(TProcessus &p, bool ABloquer) {
 void ReleverSansHandle() {
   for (auto it = GSansHandle.begin(); it != GSansHandle.end();) {
     int statut;
-    if (::waitpid(*it, &statut, WNOHANG) == *it)
+    if (Posix::AttendreProcessus(*it, &statut, WNOHANG) == *it)
       it = GSansHandle.erase(it);
     else
       ++it;
