@@ -15,12 +15,15 @@ namespace {
 
 std::atomic<unsigned> GCompteur{0};
 
-// One name per process and call, so two writers never share a temporary file; O_EXCL refuses a
-// name left behind by an earlier process of the same id, and the next one is tried.
+// "<target>.<16 hex digits>.tmp": the process id and a per-process count, so two writers never
+// share a temporary file; O_EXCL refuses a name left behind by an earlier process of the same id,
+// and the next one is tried. The form is the one that readers of saved files (parameter files)
+// recognise and remove as a save cut short.
 int CreerTemporaire(const QByteArray &cible, mode_t mode, QByteArray &nom) {
   for (int essai = 0; essai < 100; ++essai) {
-    nom = cible + ".tmp." + QByteArray::number(::getpid()) + '.' +
-          QByteArray::number(GCompteur.fetch_add(1));
+    const quint64 marque = (static_cast<quint64>(static_cast<quint32>(::getpid())) << 32) |
+                           GCompteur.fetch_add(1);
+    nom = cible + '.' + QByteArray::number(marque, 16).rightJustified(16, '0') + ".tmp";
     const int fd = Posix::Ouvrir(nom.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
