@@ -12,8 +12,10 @@ fi
 python3 scripts/check-layers.py
 
 build=${BUILD_DIR:-build}
+# Warnings fail the build of the project's own code (VELMO_WERROR=OFF turns that off, e.g. for a
+# compiler newer than the one CI uses, whose new warnings are not fixed yet).
 cmake -S . -B "$build" -G Ninja -DVELMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVELMO_WERROR="${VELMO_WERROR:-ON}" >/dev/null
 cmake --build "$build"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_init_order=1"

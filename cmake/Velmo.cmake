@@ -34,6 +34,22 @@ function(velmo_tests name)
                LABELS ${name})
 endfunction()
 
+# velmo_erreurs_avertissements(<dir>)
+# Adds -Werror to every compiled target defined in <dir> and below (imported targets are not).
+function(velmo_erreurs_avertissements dir)
+  get_property(cibles DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(cible ${cibles})
+    get_target_property(type ${cible} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      target_compile_options(${cible} PRIVATE -Werror)
+    endif()
+  endforeach()
+  get_property(sous_dossiers DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sous ${sous_dossiers})
+    velmo_erreurs_avertissements(${sous})
+  endforeach()
+endfunction()
+
 # Adds every sub-folder of the calling folder that has a CMakeLists.txt (one library each).
 function(velmo_subdirectories)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)

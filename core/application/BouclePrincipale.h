@@ -30,7 +30,7 @@ class IBoucleApplication {
   virtual ~IBoucleApplication() = default;
   virtual bool EstTerminee() = 0;
   // One step of the loop: pending messages, or else the idle step, which asks ACondition (from
-  // idle) before blocking until the next message.
+  // idle) before blocking until the next message. Turns the main loop.
   virtual void TraiterMessage(IConditionFinDAttente *ACondition) = 0;
   // Any thread: makes a blocked step return.
   virtual void Reveiller() = 0;
@@ -50,6 +50,7 @@ class TBoucleApplicationQt final : public IBoucleApplication {
   ~TBoucleApplicationQt() override;
 
   bool EstTerminee() override;
+  // Turns the main loop (one step).
   void TraiterMessage(IConditionFinDAttente *ACondition) override;
   void Reveiller() override;
   uint32_t GetIntervalleMinuterie() override;
@@ -78,7 +79,8 @@ class TAdaptateurConditionBoucle final : public TConditionBoucle {
   IConditionFinDAttente *FCondition;
 };
 
-// Runs the toolkit's run loop with ACondition until the application terminates.
+// Runs the toolkit's run loop with ACondition until the application terminates. Turns the main
+// loop.
 void ExecuterBoucleApplication(TApplication &AApplication,
                                const ComPtr<IConditionFinDAttente> &ACondition);
 

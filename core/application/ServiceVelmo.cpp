@@ -1,11 +1,16 @@
 #include "core/application/ServiceVelmo.h"
 
 #include <array>
+#include <typeinfo>
 #include <vector>
+
+#include <QLoggingCategory>
 
 #include "platform/base/Exceptions.h"
 
 namespace {
+Q_LOGGING_CATEGORY(LogServices, "velmo.services")
+
 using TListeServices = std::vector<ComPtr<IServiceVelmo>>;
 constexpr int NbDeclenchements = 2;
 constexpr int NbPriorites = 3;
@@ -93,8 +98,15 @@ bool TServicesApplication::Invoquer(TypeDeclenchementServiceVelmo ADeclenchement
       TSortie sortie{s.get()};
       try {
         resultat = s->Traiter() && resultat;
-      } catch (const Exception &) {
+      } catch (const Exception &e) {
         // One failing service must not stop the others; it stays attached for the next pass.
+        // The failure is not passed on, so it leaves a trace (the silent abort at debug level).
+        const QString nom = NomClasseObjet(typeid(*s.get()));
+        if (dynamic_cast<const EAbort *>(&e))
+          qCDebug(LogServices, "service %s interrompu (EAbort)", qUtf8Printable(nom));
+        else
+          qCWarning(LogServices, "service %s en échec, exception ignorée : %s : %s",
+                    qUtf8Printable(nom), e.ClassName(), qUtf8Printable(e.Message()));
       }
     }
     if (!GListes) break;  // finalised by a service during the pass

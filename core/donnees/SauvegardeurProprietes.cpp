@@ -38,12 +38,6 @@ int ComparerNoms(const QString &a, const QString &b) {
   return ComparerChainesLocale(a, b, NORM_IGNORECASE);
 }
 
-bool MemeArbre(const TValeurProp &a, const TValeurProp &b) {
-  return &a != &b && a.FValeur.TypeProp == TProprietes::tvProprietes &&
-         b.FValeur.TypeProp == TProprietes::tvProprietes &&
-         a.FValeur.VProprietes == b.FValeur.VProprietes;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -115,13 +109,12 @@ QByteArray TypeValeurProp::EnBlob() const {
 }
 TProprietes *TypeValeurProp::EnProprietes() const {
   Verifier(tvProprietes);
-  return VProprietes;
+  return VProprietes.get();
 }
 
 void TypeValeurProp::Finaliser() {
   if (TypeProp == tvProprietes) {
-    delete VProprietes;
-    VProprietes = nullptr;
+    VProprietes.reset();
   } else if (TypeProp == tvBlob) {
     VBlob.clear();
   }
@@ -164,6 +157,9 @@ bool operator==(const TypeValeurProp &a, const TypeValeurProp &b) {
 
 TValeurProp::TValeurProp(const TypeValeurProp &valeur) : FValeur(valeur) {
   FValeur.SeraFinalise = true;
+  // A stored level always exists: paths go through it.
+  if (FValeur.TypeProp == TProprietes::tvProprietes && !FValeur.VProprietes)
+    FValeur.VProprietes = std::make_shared<TProprietes>();
 }
 
 std::unique_ptr<TValeurProp> TValeurProp::CreateSet(int taille, const void *set) {
@@ -216,13 +212,6 @@ void TProprietes::SetValeur(const QString &path, std::unique_ptr<TValeurProp> va
   Decouper(path, premier, reste, avecReste);
   const auto [pos, existe] = Chercher(premier);
   if (!avecReste) {
-    if (existe && valeur && MemeArbre(*FProps[pos].second, *valeur)) {
-      // The child tree this entry already owns, stored again (a value read back from the tree):
-      // the entry keeps it, and the new holder must not free it when it goes.
-      valeur->FValeur.VProprietes = nullptr;
-      if (modifiable) return;
-      throw EListError(LoadResString(SauvegardeurProprietes_RS_Doublons));
-    }
     if (existe && modifiable) {
       if (FProps[pos].second.get() != valeur.get()) FProps[pos].second = std::move(valeur);
       return;
@@ -239,11 +228,11 @@ void TProprietes::SetValeur(const QString &path, std::unique_ptr<TValeurProp> va
       throw EExceptionProprietePathInvalide(
           Format(SauvegardeurProprietes_RS_PathInvalideEcriture_DD, static_cast<int>(v.TypeProp),
                  static_cast<int>(tvProprietes)));
-    enfant = v.VProprietes;
+    enfant = v.VProprietes.get();
   } else {
-    auto arbre = std::make_unique<TProprietes>();
+    auto arbre = std::make_shared<TProprietes>();
     enfant = arbre.get();
-    auto conteneur = std::make_unique<TValeurProp>(TypeValeurProp(arbre.release()));
+    auto conteneur = std::make_unique<TValeurProp>(TypeValeurProp(std::move(arbre)));
     FProps.insert(FProps.begin() + static_cast<std::ptrdiff_t>(pos),
                   TEntree(premier, std::move(conteneur)));
   }
@@ -371,7 +360,7 @@ bool TEnumerateurProprietes::MoveNext() {
     const TProprietes::TypeValeurProp &v = entree.second->FValeur;
     if (v.TypeProp == TProprietes::tvProprietes) {
       QString prefixe = n.Prefixe + entree.first + u'.';
-      FPile.push_back({v.VProprietes, -1, std::move(prefixe)});
+      FPile.push_back({v.VProprietes.get(), -1, std::move(prefixe)});
       continue;
     }
     FChemin = n.Prefixe + entree.first;

@@ -37,8 +37,9 @@ class TProprietes {
   };
   enum TypeSensLiaison { sLire, sEcrire };
 
-  // One value. For tvProprietes it designates a child tree without owning it: storing such a
-  // value in a tree (Ajouter, Affecter, SetValeur) hands that child tree over to the tree.
+  // One value. For tvProprietes it holds a share of its child tree: every copy of the value and
+  // every tree entry that stores it hold the same tree (the same object, not a copy), which lives
+  // as long as one of them does, so no copy can free it under another.
   struct TypeValeurProp {
     TypeTypeProp TypeProp = tvInteger;
     bool SeraFinalise = false;
@@ -48,7 +49,7 @@ class TProprietes {
     double VDouble = 0;  // tvDouble and tvTDateTime
     QByteArray VString;  // UTF-8
     bool VBoolean = false;
-    TProprietes *VProprietes = nullptr;
+    std::shared_ptr<TProprietes> VProprietes;
     TypeSetOctets VSet{};
     QByteArray VBlob;  // its size is VTaille()
 
@@ -61,7 +62,10 @@ class TProprietes {
     TypeValeurProp(const char16_t *v) : TypeValeurProp(QString::fromUtf16(v)) {}
     TypeValeurProp(bool v) : TypeProp(tvBoolean), VBoolean(v) {}
     TypeValeurProp(const char *) = delete;  // would silently become a Boolean
-    TypeValeurProp(TProprietes *v) : TypeProp(tvProprietes), VProprietes(v) {}
+    // A tree of its own (std::make_unique or std::make_shared) or one read from another value.
+    TypeValeurProp(std::shared_ptr<TProprietes> v)
+        : TypeProp(tvProprietes), VProprietes(std::move(v)) {}
+    TypeValeurProp(TProprietes *) = delete;  // would silently become a Boolean
     static TypeValeurProp DeDateTime(TDateTime v);
     static TypeValeurProp DeSet(const void *set, int taille);
     static TypeValeurProp DeBlob(const QByteArray &octets);
@@ -76,10 +80,12 @@ class TProprietes {
     TDateTime EnDateTime() const;
     TypeSetOctets EnSet() const;
     QByteArray EnBlob() const;
+    // The child tree, alive as long as this value (or another holder) keeps it.
     TProprietes *EnProprietes() const;
     int64_t VTaille() const { return VBlob.size(); }
 
-    // Frees the child tree of a tvProprietes value or empties a blob.
+    // Lets go of the child tree of a tvProprietes value (freed when no other holder remains) or
+    // empties a blob.
     void Finaliser();
 
     // Equality by kind (doubles within a relative tolerance of 1e-12, texts by the user's
@@ -91,7 +97,7 @@ class TProprietes {
     void Verifier(TypeTypeProp attendu) const;
   };
 
-  // One stored value; owns its child tree.
+  // One stored value; holds its child tree.
   class TValeurProp {
    public:
     explicit TValeurProp(const TypeValeurProp &valeur);

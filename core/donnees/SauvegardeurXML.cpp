@@ -195,7 +195,7 @@ void LireNiveau(TProprietes &props, const TDomNode &noeud) {
     } else if (type == u"Proprietes") {
       auto enfant = std::make_unique<TProprietes>();
       LireNiveau(*enfant, e);
-      auto valeur = std::make_unique<TP::TValeurProp>(TP::TypeValeurProp(enfant.release()));
+      auto valeur = std::make_unique<TP::TValeurProp>(TP::TypeValeurProp(std::move(enfant)));
       props.SetValeur(nom, std::move(valeur), false);
       continue;
     } else {

@@ -38,6 +38,8 @@ struct IAttente : IReveilThread {
   DECLARE_IID(IReveilThread, "{6D833844-7B19-415A-8A8E-41181CDF1B18}");
   // Blocks until ACondition holds. ADelaiMs bounds each blocking step (0 or less: no bound), so
   // the condition is asked again at least that often even when nobody wakes the wait.
+  // Turns the main loop. (The wait registered for the main thread, TAttenteApplicationVcl, runs
+  // its messages, timers and idle services meanwhile: never call it from a destructor.)
   virtual void Attendre(const ComPtr<IConditionFinDAttente> &ACondition, Int64 ADelaiMs) = 0;
   virtual bool EstEnAttente() = 0;
   // Empty when the implementation has no windows to disable.
@@ -62,7 +64,8 @@ class TConditionAttenteDelai : public TObjetInterfacable, public IConditionFinDA
 
 ComPtr<IConditionFinDAttente> NouvelleConditionAttenteDelai(Int64 ADelaiMs);
 
-// Waits ADelaiMs on AAttente (nothing at all when the delay is 0).
+// Waits ADelaiMs on AAttente (nothing at all when the delay is 0). Turns the main loop (through
+// IAttente::Attendre).
 void AttendreDelai(const ComPtr<IAttente> &AAttente, Int64 ADelaiMs);
 
 // The error with which waits end when the application stops: EAbort "Arrêt de l'application en

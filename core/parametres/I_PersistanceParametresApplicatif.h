@@ -34,11 +34,14 @@ struct IPersistanceParametresApplicatif : IInterface {
   // VERSION of the root split on "."; a non-number raises EConvertError.
   virtual TypeVersion GetVersionFichier() = 0;
   virtual bool FichierCorrompuExiste() = 0;
-  // True when the file was written. Never raises.
+  // True when the file was written. Never raises. A damaged file that the load could not move
+  // aside is moved now; while it still cannot be, nothing is written (false).
   virtual bool Sauver() = 0;
   // Re-reads the file. A file whose content is not a parameter file is moved aside under its
-  // corrupted-copy name; a file that exists but cannot be read (rights, a writer holding it)
-  // is left alone, the document in memory is kept and EFOpenError is raised.
+  // corrupted-copy name (when that fails, it stays, FichierCorrompuExiste tells whether an
+  // older copy is left, and saves wait until it can be moved); a file that exists but cannot
+  // be read (rights, a writer holding it) is left alone, the document in memory is kept and
+  // EFOpenError is raised.
   virtual void Charger() = 0;
   virtual TDomNode GetRacine() = 0;
   virtual bool GetNoeud(const QString &AXPath, TDomNode &ANoeud, int &AVersion,

@@ -97,6 +97,17 @@ void EcrireTexteErreur(const QString &AFichier, const QString &AMessage) {
   } catch (const Exception &) {
   }
 }
+
+// Moves a damaged file to its corrupted-copy name, with the error beside it. False when the
+// file could not be moved (a read-only folder, a folder in the way of the new name): it is then
+// still where it was.
+bool DeplacerFichierEndommage(const QString &AFichier, const QString &ACorrompu,
+                              const QString &AMessage) {
+  QFile::remove(ACorrompu);
+  if (!QFile::rename(AFichier, ACorrompu)) return false;
+  EcrireTexteErreur(ACorrompu + QStringLiteral(".txt"), AMessage);
+  return true;
+}
 }  // namespace
 
 QString TPersistanceParametresApplicatif::NomFichierCorrompu(const QString &AFichier) {
@@ -216,6 +227,7 @@ void TPersistanceParametresApplicatif::Charger() {
   if (!LireFichier(FNomFichier, octets, etat)) {
     FDocument = DocumentVide();
     FDateFichier = {};
+    FEndommageEnPlace.reset();
     return;
   }
   try {
@@ -230,14 +242,34 @@ void TPersistanceParametresApplicatif::Charger() {
       throw EContenuInvalide(QStringLiteral("root invalide"));
     FDocument = document;
     FDateFichier = etat;
+    FEndommageEnPlace.reset();
   } catch (const EContenuInvalide &e) {
-    QFile::remove(corrompu);
-    QFile::rename(FNomFichier, corrompu);
-    EcrireTexteErreur(corrompu + QStringLiteral(".txt"), e.Message());
     FDocument = DocumentVide();
-    FDateFichier = LireEtatFichier(FNomFichier);
-    FFichierCorrompuExiste = true;
+    if (DeplacerFichierEndommage(FNomFichier, corrompu, e.Message())) {
+      FEndommageEnPlace.reset();
+      FDateFichier = LireEtatFichier(FNomFichier);
+    } else {
+      // Still in place: the saves leave it alone until it could be moved aside.
+      FEndommageEnPlace = TEndommageEnPlace{etat, e.Message()};
+      FDateFichier = etat;
+    }
+    FFichierCorrompuExiste = QFileInfo::exists(corrompu);
   }
+}
+
+bool TPersistanceParametresApplicatif::DeplacerFichierEndommageRestant() {
+  if (!FEndommageEnPlace) return true;
+  // A file replaced or removed since is no longer the damaged one: the usual rules apply.
+  if (LireEtatFichier(FNomFichier) == FEndommageEnPlace->Etat) {
+    const QString corrompu = NomFichierCorrompu(FNomFichier);
+    const bool deplace =
+        DeplacerFichierEndommage(FNomFichier, corrompu, FEndommageEnPlace->Message);
+    FFichierCorrompuExiste = QFileInfo::exists(corrompu);
+    if (!deplace) return false;
+    FDateFichier = LireEtatFichier(FNomFichier);
+  }
+  FEndommageEnPlace.reset();
+  return true;
 }
 
 bool TPersistanceParametresApplicatif::Sauver() {
@@ -246,6 +278,8 @@ bool TPersistanceParametresApplicatif::Sauver() {
     GetRacine().SetAttribute(KVersion, FVersion);
     {
       TVerrouMutexNomme verrou(*FMutex);
+      // Writing over a damaged file that could not be moved aside would lose it for good.
+      if (!DeplacerFichierEndommageRestant()) return false;
       if (FTraitementModifExterne && FichierModifieSurDisque()) {
         modifExterne = true;
       } else {

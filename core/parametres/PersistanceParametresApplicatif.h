@@ -4,6 +4,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -73,6 +74,15 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable,
  private:
   TDomDocument DocumentVide() const;
   bool FichierModifieSurDisque();
+  // Moves aside the damaged file that a load could not move (under the mutex); false while it
+  // still cannot be moved. True at once when there is none, or when the file changed since.
+  bool DeplacerFichierEndommageRestant();
+
+  // A damaged file that could not be moved aside: its state when found and the error.
+  struct TEndommageEnPlace {
+    TEtatFichier Etat;
+    QString Message;
+  };
 
   ComPtr<IObservateurPersistanceParametresApplicatif> FObservateur;
   TypeNiveauDossierSpecial FNiveau = NDS_AppliVersionnee;
@@ -87,6 +97,7 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable,
   TSurveillantModificationFichier *FSurveillantObjet = nullptr;
   TEtatFichier FDateFichier;
   bool FFichierCorrompuExiste = false;
+  std::optional<TEndommageEnPlace> FEndommageEnPlace;
 };
 
 // The list of the application's parameter files, one per folder level.

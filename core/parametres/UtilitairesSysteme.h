@@ -47,7 +47,8 @@ bool LancerProcessusExterne(const QString &AFichier, const QString &AParametres,
 // Starts and waits for the end: through AAttente (the condition is tested at least every
 // second) or by blocking. ADelaiMs 0 means no limit; a process still running at the deadline is
 // ended with the exit code 1460 and the answer is false. A forced end of the wait (the
-// application stopping) ends the process and raises ExceptionArretApplication.
+// application stopping) ends the process and raises ExceptionArretApplication. Turns the main
+// loop when AAttente is the main thread's wait.
 bool LancerProcessusExterneEtAttendre(const QString &AFichier, const QString &AParametres,
                                       const QString &ADossier, int32_t ADelaiMs,
                                       const ComPtr<IAttente> &AAttente, DWORD &ACodeSortie,

@@ -1,11 +1,30 @@
 #include "platform/base/Exceptions.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(Exceptions_RS_ErreurSysteme_DS, u"Erreur système. Code : %d.\n%s");
 RESOURCESTRING(Exceptions_RS_ErreurSystemeInconnue, u"Une erreur système inconnue s'est produite");
+RESOURCESTRING(Exceptions_RS_ErreurInattendue_S, u"Erreur inattendue (%s)");
+RESOURCESTRING(Exceptions_RS_ErreurInattendueTexte_SS, u"Erreur inattendue (%s) : %s");
+
+namespace {
+// The demangled name of the type of the exception being handled.
+QString TypeExceptionEnCours() {
+  const std::type_info *type = abi::__cxa_current_exception_type();
+  if (!type) return QStringLiteral("?");
+  int statut = -1;
+  std::unique_ptr<char, decltype(&std::free)> nom(
+      abi::__cxa_demangle(type->name(), nullptr, nullptr, &statut), &std::free);
+  return QString::fromUtf8(statut == 0 && nom ? nom.get() : type->name());
+}
+}  // namespace
 
 const char *Exception::what() const noexcept {
   if (what_.empty()) {
@@ -40,4 +59,16 @@ QString MessageOf(const std::exception &e) {
 QString ClassNameOf(const std::exception &e) {
   if (auto *ex = dynamic_cast<const Exception *>(&e)) return QString::fromLatin1(ex->ClassName());
   return QStringLiteral("Exception");
+}
+
+Exception ExceptionEtrangereEnCours() {
+  const QString type = TypeExceptionEnCours();
+  try {
+    throw;
+  } catch (const std::exception &e) {
+    const QString texte = QString::fromUtf8(e.what());
+    if (!texte.isEmpty()) return Exception(Format(Exceptions_RS_ErreurInattendueTexte_SS, type, texte));
+  } catch (...) {
+  }
+  return Exception(Format(Exceptions_RS_ErreurInattendue_S, type));
 }

@@ -68,6 +68,11 @@ class EOSError : public Exception {
 // Raises EAbort with an empty message: the silent exception that unwinds without a report.
 [[noreturn]] void Abort();
 
+// Only inside a catch block, for an exception that is not an Exception (a std::exception of the
+// standard library, or anything else thrown): an Exception whose message names the type that was
+// thrown and, for a std::exception, its text ("Erreur inattendue (std::bad_alloc) : ...").
+Exception ExceptionEtrangereEnCours();
+
 // The message of any exception caught as std::exception.
 QString MessageOf(const std::exception &e);
 // The class name of any exception caught as std::exception ("Exception" for foreign ones).

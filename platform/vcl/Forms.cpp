@@ -25,8 +25,8 @@ class TApplicationQt final : public QApplication {
     ++GEvenementsLivres;
     try {
       return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-      TraiterExceptionApplication(e);
+    } catch (...) {
+      TraiterExceptionEnCoursApplication();
       return false;
     }
   }
@@ -50,13 +50,38 @@ std::unique_ptr<QApplication> CreerApplicationQt(int &argc, char **argv) {
   return app;
 }
 
-void TraiterExceptionApplication(const std::exception &E) {
-  if (Application) {
-    Application->HandleException(E);
+namespace {
+void TraiterException(TApplication *AApplication, const std::exception &E) {
+  if (AApplication) {
+    AApplication->HandleException(E);
     return;
   }
   if (dynamic_cast<const EAbort *>(&E)) return;
   qWarning("%s: %s", qUtf8Printable(ClassNameOf(E)), qUtf8Printable(MessageOf(E)));
+}
+
+void TraiterExceptionEnCours(TApplication *AApplication) noexcept {
+  try {
+    try {
+      throw;
+    } catch (const Exception &e) {
+      TraiterException(AApplication, e);
+    } catch (...) {
+      TraiterException(AApplication, ExceptionEtrangereEnCours());
+    }
+  } catch (...) {
+    // The handling itself failed (a handler that throws): still nothing leaves the caller.
+    qWarning("Exception dans le traitement d'une exception");
+  }
+}
+}  // namespace
+
+void TraiterExceptionEnCoursApplication() noexcept {
+  TraiterExceptionEnCours(Application);
+}
+
+void TraiterExceptionApplication(const std::exception &E) {
+  TraiterException(Application, E);
 }
 
 TApplication::TApplication() {
@@ -95,8 +120,8 @@ void TApplication::ExecuterBoucle(TConditionBoucle *ACondition) {
   while (!GetTerminated()) {
     try {
       TraiterMessage(ACondition);
-    } catch (const std::exception &e) {
-      HandleException(e);
+    } catch (...) {
+      TraiterExceptionEnCours(this);
     }
   }
 }
@@ -136,8 +161,8 @@ void TApplication::TraiterInactivite(TConditionBoucle *ACondition) {
       const std::function<void(bool &)> gestionnaire = OnIdle;
       gestionnaire(done);
     }
-  } catch (const std::exception &e) {
-    HandleException(e);
+  } catch (...) {
+    TraiterExceptionEnCours(this);
   }
   done =
       done && !GetTerminated() && (ACondition == nullptr || !ACondition->EstAtteinte(false, true));

@@ -35,20 +35,26 @@ class TApplication {
   TApplication(const TApplication &) = delete;
   TApplication &operator=(const TApplication &) = delete;
 
+  // Every call below down to WaitMessage turns the main loop (runs handlers of any window,
+  // timer or posted message): none is called from a destructor.
+  //
   // The run loop: shows the main form, then turns TraiterMessage until terminated; an exception
-  // of a step goes to HandleException and the loop goes on.
+  // of a step goes to HandleException and the loop goes on. Turns the main loop.
   void Run() { ExecuterBoucle(nullptr); }
   void ExecuterBoucle(TConditionBoucle *ACondition);
-  // One step: processes what is pending; when nothing was, the idle step.
+  // One step: processes what is pending; when nothing was, the idle step. Turns the main loop.
   void TraiterMessage(TConditionBoucle *ACondition);
   // The idle step: OnIdle with Done = true, then blocks until the next event when Done held,
   // the application is not terminated and the condition (asked from idle) is not reached.
+  // Turns the main loop.
   void TraiterInactivite(TConditionBoucle *ACondition);
   // One pass over the pending events without blocking; true when something was processed.
+  // Turns the main loop.
   bool ProcessMessage();
   // Processes pending events until none is left (never blocks, never runs the idle step).
+  // Turns the main loop.
   void ProcessMessages();
-  // Blocks until at least one event arrives, and processes it.
+  // Blocks until at least one event arrives, and processes it. Turns the main loop.
   void WaitMessage();
 
   // Any thread: posts the quit message; Terminated becomes true when the loop takes it.
@@ -61,6 +67,8 @@ class TApplication {
 
   // The loop's exception handling: EAbort is silent; others go to OnException, or are written
   // to the log when no handler is set (a dialog here could block a loop that nobody watches).
+  // What the loop, the event handlers and the message windows catch always arrives here as an
+  // Exception (see TraiterExceptionEnCoursApplication).
   void HandleException(const std::exception &E);
 
   QWidget *GetMainForm() const;
@@ -89,6 +97,11 @@ extern TApplication *Application;
 
 // Hands an exception of a message handler to Application's exception handling (or the log).
 void TraiterExceptionApplication(const std::exception &E);
+// Only inside a catch block: hands the exception being handled, whatever its type, to the above.
+// An Exception goes as it is; anything else as an Exception naming what was thrown (see
+// ExceptionEtrangereEnCours). Never throws, even when the handler does (that is logged): the
+// boundaries of Qt's event delivery call it.
+void TraiterExceptionEnCoursApplication() noexcept;
 
 // Creates the process's Qt application with the settings the system's windows rely on: device
 // pixels with per-screen DPI (no Qt high-DPI scaling), and exceptions of event handlers handed to

@@ -49,8 +49,8 @@ class TFenetreUtilitaire final : public QObject {
     } compteur(enCours_);
     try {
       if (methode) methode(em->Message);
-    } catch (const std::exception &ex) {
-      TraiterExceptionApplication(ex);
+    } catch (...) {
+      TraiterExceptionEnCoursApplication();
     }
     return true;
   }

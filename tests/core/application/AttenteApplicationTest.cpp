@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "core/application/BouclePrincipale.h"
 #include "core/application/ServiceVelmo.h"
 #include "platform/base/Exceptions.h"
+#include "tests/support/qt/GuetteurBlocages.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -137,7 +140,11 @@ class AttenteQt : public ::testing::Test {
   }
   void TearDown() override {
     if (garde.joinable()) {
-      fin = true;
+      {
+        std::lock_guard<std::mutex> l(verrouFin);
+        fin = true;
+      }
+      finSignalee.notify_all();
       garde.join();
     }
     attente = nullptr;
@@ -147,9 +154,8 @@ class AttenteQt : public ::testing::Test {
   // instead of hanging it.
   void Garde() {
     garde = std::thread([this] {
-      const auto limite = std::chrono::steady_clock::now() + 10s;
-      while (!fin && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(5ms);
-      if (!fin) {
+      std::unique_lock<std::mutex> l(verrouFin);
+      if (!finSignalee.wait_for(l, 30s, [this] { return fin; })) {
         gardeDeclenchee = true;
         app->Terminate();
       }
@@ -159,27 +165,26 @@ class AttenteQt : public ::testing::Test {
   ComPtr<IAttente> attente;
   TAttenteApplicationVcl *vcl = nullptr;
   std::thread garde;
-  std::atomic<bool> fin{false}, gardeDeclenchee{false};
+  std::mutex verrouFin;
+  std::condition_variable finSignalee;
+  bool fin = false;
+  std::atomic<bool> gardeDeclenchee{false};
 };
 
 TEST_F(AttenteQt, UnOuvrierReveilleLAttenteParReveiller) {
   std::atomic<bool> pret{false};
-  std::atomic<int> blocages{0};
   Garde();
+  TGuetteurBlocages guetteur;
   // No timer and no message: only the worker's Reveiller can end the blocked step.
   std::thread travailleur([&] {
-    while (blocages.load() == 0) std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(20ms);
+    guetteur.AttendreBlocage();
     pret = true;
     attente->Reveiller();
   });
-  attente->Attendre(Condition([&](bool arret, bool inactivite) {
-                      if (inactivite && !pret) ++blocages;
-                      return pret.load() || arret;
-                    }),
-                    0);
+  attente->Attendre(Condition([&](bool arret, bool) { return pret.load() || arret; }), 0);
   travailleur.join();
   EXPECT_TRUE(pret.load());
+  EXPECT_EQ(guetteur.Blocages(), 1);
   EXPECT_FALSE(gardeDeclenchee.load());
   EXPECT_EQ(vcl->GetBoucle().GetIntervalleMinuterie(), 0u);
 }
@@ -220,8 +225,9 @@ TEST_F(AttenteQt, LaMinuterieDIntervalleFinitChaqueEtapeBloquanteSeulementPendan
 
 TEST_F(AttenteQt, TerminerLApplicationFinitLAttente) {
   vcl->GetBoucle().SetIntervalleMinuterie(500);
+  TGuetteurBlocages guetteur;
   std::thread t([&] {
-    std::this_thread::sleep_for(50ms);
+    guetteur.AttendreBlocage();  // the wait is under way
     app->Terminate();
   });
   attente->Attendre(NouvelleConditionAttenteDelai(60000), 0);
@@ -250,7 +256,7 @@ TEST_F(AttenteQt,
        LaBouclePrincipaleTourneTantQuUnServiceADuTravailEtBloqueQuandTousSontSatisfaits) {
   TServicesApplication::Finaliser();
   BrancherServicesApplication(*app);
-  int tours = 0, inactif = 0;
+  std::atomic<int> tours{0}, inactif{0};
   class TServiceCompteur final : public TServiceVelmoNonReentrant {
    public:
     explicit TServiceCompteur(std::function<bool()> f) : f_(std::move(f)) {}
@@ -267,18 +273,21 @@ TEST_F(AttenteQt,
                                   return true;
                                 }),
                                 dsiIdle, psiIndifferent, true);
+  // The loop blocks only once every service is satisfied; the worker ends it then. A loop that
+  // never blocked would be ended by the worker's bound, with the service run far too often.
+  TGuetteurBlocages guetteur;
+  int toursAuBlocage = -1;
   std::thread t([&] {
-    std::this_thread::sleep_for(300ms);
+    if (guetteur.AttendreBlocage()) toursAuBlocage = tours;  // the main thread is blocked
     app->Terminate();
   });
   ExecuterBoucleApplication(
       *app, CreerInterface<IConditionFinDAttente, TConditionAttenteBouclePrincipale>());
   t.join();
-  // 200 turns without a single message, then blocked: a spinning loop would have run the
-  // service many thousand times in 300 ms; the few extra turns are Qt's own events.
-  EXPECT_GE(tours, 200);
-  EXPECT_LT(tours, 220);
-  EXPECT_EQ(inactif, tours);
+  // 200 turns without a single message, then blocked; the few extra turns are Qt's own events.
+  EXPECT_GE(toursAuBlocage, 200);
+  EXPECT_LT(tours.load(), 220);
+  EXPECT_EQ(inactif.load(), tours.load());
   TServicesApplication::Finaliser();
   DefinirBoucleMessagesVclExiste(false);
 }

@@ -106,6 +106,37 @@ TEST_F(ServicesApplication, UnServiceQuiLeveLaisseLesAutresTournerEtResteAttache
   }
 }
 
+// A failure the pass swallows is not lost: it leaves a warning in "velmo.services" naming the
+// service and the exception; the silent abort only a debug line.
+TEST_F(ServicesApplication, UneExceptionAvaleeLaisseUneTrace) {
+  struct TTrace {
+    QtMsgType type;
+    QString categorie, message;
+  };
+  static std::vector<TTrace> traces;
+  traces.clear();
+  const QtMessageHandler precedent =
+      qInstallMessageHandler([](QtMsgType t, const QMessageLogContext &c, const QString &m) {
+        traces.push_back({t, QString::fromLatin1(c.category), m});
+      });
+  TServicesApplication::Ajouter(
+      Service("panne", []() -> bool { throw EConvertError(QStringLiteral("valeur illisible")); }),
+      dsiIdle, psiIndifferent, true);
+  TServicesApplication::Ajouter(Service("abandon", []() -> bool { throw EAbort(QString()); }),
+                                dsiIdle, psiIndifferent, true);
+  TServicesApplication::Invoquer(dsiIdle);
+  qInstallMessageHandler(precedent);
+  std::vector<TTrace> avertissements;
+  for (const TTrace &t : traces)
+    if (t.type == QtWarningMsg) avertissements.push_back(t);
+  ASSERT_EQ(avertissements.size(), 1u);
+  EXPECT_EQ(avertissements[0].categorie, QStringLiteral("velmo.services"));
+  // The test's service class lives in an unnamed namespace, which its name shows.
+  EXPECT_EQ(avertissements[0].message,
+            QStringLiteral("service (anonymous namespace)::TServiceTest en échec, exception "
+                           "ignorée : EConvertError : valeur illisible"));
+}
+
 TEST_F(ServicesApplication, UneExceptionEtrangereTraverseMaisLeServiceResteReentrable) {
   int appels = 0;
   TServicesApplication::Ajouter(Service("etranger",

@@ -155,12 +155,66 @@ TEST(Proprietes, ArbreReluEtRangeSousSonNom) {
   EXPECT_EQ(int32_t(p.GetAvecException(QStringLiteral("enfant.x"))), 1);
 }
 
+// Copies and assignments of a value that holds a tree share that tree: whichever holder goes
+// first (a copy, a tree entry, a finalised value), the others still reach it, and it is freed
+// once (the sanitizers see a double free, a use after free or a leak).
+TEST(Proprietes, CopiesDUneValeurArbrePartagentLArbreSansDoubleLiberation) {
+  V original(std::make_unique<TProprietes>());
+  original.EnProprietes()->Ajouter(QStringLiteral("x"), int32_t(7));
+  V copie = original;
+  V affectee;
+  affectee = copie;
+  affectee = affectee;  // to itself
+  V temporaire = copie;
+  V deplacee = std::move(temporaire);
+  EXPECT_EQ(copie.EnProprietes(), original.EnProprietes());
+  EXPECT_EQ(affectee.EnProprietes(), original.EnProprietes());
+  EXPECT_EQ(deplacee.EnProprietes(), original.EnProprietes());
+  EXPECT_TRUE(affectee == original);
+
+  {
+    // One tree stored under two names and kept by the copies: each entry holds it.
+    TProprietes p;
+    p.Ajouter(QStringLiteral("un"), original);
+    p.Ajouter(QStringLiteral("deux"), copie);
+    p.Affecter(QStringLiteral("trois"), p.GetAvecException(QStringLiteral("un")));
+    original.Finaliser();
+    EXPECT_EQ(original.VProprietes, nullptr);
+    EXPECT_EQ(int32_t(p.GetAvecException(QStringLiteral("deux.x"))), 7);
+    p.Affecter(QStringLiteral("un.y"), int32_t(8));
+    EXPECT_EQ(int32_t(p.GetAvecException(QStringLiteral("trois.y"))), 8);
+    // Replacing an entry lets go of its share only.
+    p.Affecter(QStringLiteral("deux"), int32_t(0));
+    EXPECT_EQ(int32_t(copie.EnProprietes()->GetAvecException(QStringLiteral("y"))), 8);
+  }
+  // The tree that held the entries is gone; the copies still hold the level.
+  EXPECT_EQ(int32_t(affectee.EnProprietes()->GetAvecException(QStringLiteral("x"))), 7);
+  copie.Finaliser();
+  deplacee = V(int32_t(1));
+  EXPECT_EQ(int32_t(affectee.EnProprietes()->GetAvecException(QStringLiteral("y"))), 8);
+
+  // A level read back from a tree outlives the tree.
+  V lu;
+  {
+    TProprietes p;
+    p.Ajouter(QStringLiteral("niveau.z"), int32_t(3));
+    lu = p.GetAvecException(QStringLiteral("niveau"));
+  }
+  EXPECT_EQ(int32_t(lu.EnProprietes()->GetAvecException(QStringLiteral("z"))), 3);
+
+  // A level value without a tree stores an empty level, which paths go through.
+  TProprietes p;
+  p.Ajouter(QStringLiteral("vide"), V(std::shared_ptr<TProprietes>()));
+  p.Ajouter(QStringLiteral("vide.a"), int32_t(1));
+  EXPECT_EQ(int32_t(p.GetAvecException(QStringLiteral("vide.a"))), 1);
+}
+
 TEST(Proprietes, EnumerationDesFeuilles) {
   TProprietes p;
   p.Ajouter(QStringLiteral("b.y"), int32_t(2));
   p.Ajouter(QStringLiteral("a"), int32_t(1));
   p.Ajouter(QStringLiteral("b.x.z"), int32_t(3));
-  p.Ajouter(QStringLiteral("vide"), V(new TProprietes));
+  p.Ajouter(QStringLiteral("vide"), V(std::make_unique<TProprietes>()));
   p.Ajouter(QStringLiteral("c"), int32_t(4));
   QStringList chemins;
   for (TEnumerateurProprietes e = p.GetEnumerator(); e.MoveNext();)

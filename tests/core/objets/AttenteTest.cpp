@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -77,41 +80,81 @@ TEST(AttendreDelai, ZeroNAttendPasEtSinonUneEcheanceDuMemeDelai) {
 }
 
 // Without a time-out (delay 0 or less, or a delay too long for 32 bits), the wait blocks until
-// another thread wakes it, asking its condition only around each wake-up.
+// another thread wakes it, asking its condition only around each wake-up. The manual clock shows
+// the waiter blocked: it never reaches a deadline, so only the wake-up can end the wait.
 TEST(AttenteBloquante, ReveilleeParUnAutreThread) {
   for (Int64 delai : {Int64{0}, Int64{-5}, Int64{0x100000000LL}}) {
     SCOPED_TRACE(delai);
+    THorlogeManuelle h;
+    TRemplacementHorloge remplacement(h);
     ComPtr<IAttente> attente = NouvelleAttenteBloquante();
     TDrapeau *drapeau = Creer<TDrapeau>();
     ComPtr<IConditionFinDAttente> condition(drapeau);
-    std::atomic<bool> vuEnAttente{false};
+    std::atomic<int> questionsAvantReveil{-1};
     std::thread reveil([&] {
-      while (!attente->EstEnAttente()) std::this_thread::yield();
-      vuEnAttente = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      if (h.AttendreAttentes(1)) questionsAvantReveil = drapeau->questions.load();
       drapeau->leve = true;
       attente->Reveiller();
     });
     attente->Attendre(condition, delai);
     reveil.join();
-    EXPECT_TRUE(vuEnAttente);
+    EXPECT_EQ(questionsAvantReveil.load(), 1) << "asked once, then blocked";
     EXPECT_FALSE(attente->EstEnAttente());
     EXPECT_LE(drapeau->questions.load(), 3);
   }
 }
 
+// The manual clock, telling when a wait starts on it and at what time: a waiter that starts a
+// new wait after the clock moved has looked at the new time and decided to stay.
+class THorlogeObservee final : public THorloge {
+ public:
+  explicit THorlogeObservee(THorlogeManuelle &AHorloge) : h_(AHorloge) {}
+  uint64_t TickCount() override { return h_.TickCount(); }
+  int64_t HeureSystemeMs() override { return h_.HeureSystemeMs(); }
+  void AttendreJusqua(std::unique_lock<std::mutex> &AVerrou, std::condition_variable &ACv,
+                      uint64_t AEcheance) override {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      dernierTickVu_ = h_.TickCount();
+    }
+    cv_.notify_all();
+    h_.AttendreJusqua(AVerrou, ACv, AEcheance);
+  }
+  // Until a wait starts with the clock at ATick or later, or AFin holds (asked at each start).
+  template <class F>
+  bool AttendreAttenteA(uint64_t ATick, F AFin) {
+    std::unique_lock<std::mutex> l(m_);
+    return cv_.wait_for(l, std::chrono::seconds(30),
+                        [&] { return dernierTickVu_ >= ATick || AFin(); });
+  }
+  // Has AttendreAttenteA look at its end condition again.
+  void Signaler() {
+    { std::lock_guard<std::mutex> l(m_); }
+    cv_.notify_all();
+  }
+
+ private:
+  THorlogeManuelle &h_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  uint64_t dernierTickVu_ = 0;
+};
+
 TEST(AttenteBloquante, TermineeParSonEcheance) {
   THorlogeManuelle h;
-  TRemplacementHorloge remplacement(h);
+  THorlogeObservee observee(h);
+  TRemplacementHorloge remplacement(observee);
   ComPtr<IAttente> attente = NouvelleAttenteBloquante();
   std::atomic<bool> fini{false};
   std::thread t([&] {
     AttendreDelai(attente, 1000);
     fini = true;
+    observee.Signaler();
   });
   ASSERT_TRUE(h.AttendreAttentes(1));
   h.Avancer(1000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Waits until the waiter has seen the clock on the deadline (it waits again) or has ended.
+  EXPECT_TRUE(observee.AttendreAttenteA(h.TickCount(), [&] { return fini.load(); }));
   EXPECT_FALSE(fini);  // the deadline is not yet strictly passed
   h.Avancer(1);
   t.join();

@@ -2,7 +2,78 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+
 namespace {
+
+// Every flag of the record by name, so that a failure names the flag.
+struct TDrapeau {
+  const char *nom;
+  bool TypeRestrictionsApiWindows::*champ;
+};
+#define VELMO_DRAPEAU(n) TDrapeau{#n, &TypeRestrictionsApiWindows::n}
+const TDrapeau KDrapeaux[] = {
+    VELMO_DRAPEAU(UrlEscapeAnsi),
+    VELMO_DRAPEAU(SansPreferencesLinguistiquesSysteme),
+    VELMO_DRAPEAU(SansPreferencesLinguistiquesUtilisateur),
+    VELMO_DRAPEAU(SansPreferencesLinguistiquesProcessus),
+    VELMO_DRAPEAU(UtiliserVersionsTLSDuSysteme),
+    VELMO_DRAPEAU(WinhttpSansSupportTls1_3),
+    VELMO_DRAPEAU(ParamProxyWinhttpSelonPlateforme),
+    VELMO_DRAPEAU(SansThemeZoneNCFenetres),
+    VELMO_DRAPEAU(SansSupportITaskBarList234),
+    VELMO_DRAPEAU(SansSupportHttpApi),
+    VELMO_DRAPEAU(SansSupportSni),
+    VELMO_DRAPEAU(SansSupportDragImageList),
+    VELMO_DRAPEAU(ServicesSansConsole),
+    VELMO_DRAPEAU(TactilePartiel),
+    VELMO_DRAPEAU(BitmapScalerNonSupporte),
+    VELMO_DRAPEAU(SpellCheckerFactoryNonRecense),
+    VELMO_DRAPEAU(SpellCheckerFactoryErreurCOM),
+    VELMO_DRAPEAU(SansSupportPseudoHandlesBCrypt),
+    VELMO_DRAPEAU(SansBCryptHash),
+    VELMO_DRAPEAU(SansSupportCngOuverturePfx),
+    VELMO_DRAPEAU(SansSupportPropEtenduesOuverturePfx),
+    VELMO_DRAPEAU(SansSupportCertificatEcc),
+    VELMO_DRAPEAU(SansSupportCertificatClientHttp),
+    VELMO_DRAPEAU(PeutCorrigerVersionWindows),
+    VELMO_DRAPEAU(SansGDIPlus),
+    VELMO_DRAPEAU(OuvertureFichierAvecWineBrowser),
+};
+#undef VELMO_DRAPEAU
+
+// Asserts every flag, one at a time: set when named in AVrais, clear otherwise.
+void VerifierDrapeaux(const TypeRestrictionsApiWindows &ARestrictions,
+                      const std::set<std::string> &AVrais) {
+  for (const std::string &nom : AVrais)
+    EXPECT_TRUE(std::any_of(std::begin(KDrapeaux), std::end(KDrapeaux),
+                            [&](const TDrapeau &d) { return nom == d.nom; }))
+        << nom << " is no flag of the record";
+  for (const TDrapeau &d : KDrapeaux)
+    EXPECT_EQ(ARestrictions.*d.champ, AVrais.count(d.nom) != 0) << d.nom;
+}
+
+const std::set<std::string> KWine = {"UrlEscapeAnsi",
+                                     "UtiliserVersionsTLSDuSysteme",
+                                     "SansThemeZoneNCFenetres",
+                                     "SansSupportITaskBarList234",
+                                     "SansSupportHttpApi",
+                                     "BitmapScalerNonSupporte",
+                                     "SpellCheckerFactoryNonRecense",
+                                     "SansGDIPlus",
+                                     "OuvertureFichierAvecWineBrowser",
+                                     "SansPreferencesLinguistiquesSysteme",
+                                     "SansPreferencesLinguistiquesUtilisateur",
+                                     "SansPreferencesLinguistiquesProcessus",
+                                     "SansSupportPseudoHandlesBCrypt",
+                                     "SansSupportCngOuverturePfx",
+                                     "SansSupportPropEtenduesOuverturePfx",
+                                     "SansSupportCertificatEcc",
+                                     "SansSupportCertificatClientHttp",
+                                     "PeutCorrigerVersionWindows"};
 
 TEST(RestrictionsApiWindows, WineSurMacOsEtEvaluationUnique) {
   TypeSystemeHote wine;
@@ -14,35 +85,13 @@ TEST(RestrictionsApiWindows, WineSurMacOsEtEvaluationUnique) {
   EvaluerRestrictionsApiWindows();  // already evaluated: nothing changes
   const TypeRestrictionsApiWindows &r = RestrictionsApiWindows();
   EXPECT_TRUE(r.Definies);
-  for (bool drapeau : {r.UrlEscapeAnsi,
-                       r.UtiliserVersionsTLSDuSysteme,
-                       r.SansThemeZoneNCFenetres,
-                       r.SansSupportITaskBarList234,
-                       r.SansSupportHttpApi,
-                       r.BitmapScalerNonSupporte,
-                       r.SpellCheckerFactoryNonRecense,
-                       r.SansGDIPlus,
-                       r.OuvertureFichierAvecWineBrowser,
-                       r.SansSupportDragImageList,
-                       r.ServicesSansConsole,
-                       r.SansPreferencesLinguistiquesSysteme,
-                       r.SansPreferencesLinguistiquesUtilisateur,
-                       r.SansPreferencesLinguistiquesProcessus,
-                       r.SansSupportPseudoHandlesBCrypt,
-                       r.SansSupportCngOuverturePfx,
-                       r.SansSupportPropEtenduesOuverturePfx,
-                       r.SansSupportCertificatEcc,
-                       r.SansSupportCertificatClientHttp,
-                       r.PeutCorrigerVersionWindows})
-    EXPECT_TRUE(drapeau);
+  std::set<std::string> darwin = KWine;
+  darwin.insert({"SansSupportDragImageList", "ServicesSansConsole"});
+  VerifierDrapeaux(r, darwin);
   EXPECT_EQ(r.InformationsComplementairesUserAgent, QStringLiteral("WINE"));
-  // Not Wine flags.
-  EXPECT_FALSE(r.WinhttpSansSupportTls1_3 || r.SansSupportSni || r.TactilePartiel ||
-               r.SansBCryptHash || r.ParamProxyWinhttpSelonPlateforme);
 
   wine.NomSystemeHoteWine = QStringLiteral("Linux");
-  const TypeRestrictionsApiWindows l = CalculerRestrictionsApiWindows(wine);
-  EXPECT_FALSE(l.SansSupportDragImageList || l.ServicesSansConsole);
+  VerifierDrapeaux(CalculerRestrictionsApiWindows(wine), KWine);
 }
 
 TEST(RestrictionsApiWindows, VersionsDeWindows) {
@@ -73,17 +122,13 @@ TEST(RestrictionsApiWindows, VersionsDeWindows) {
   }
 }
 
+// The profile of this project's stand-ins, as the header documents it flag by flag.
 TEST(RestrictionsApiWindows, ProfilLinux) {
   const TypeRestrictionsApiWindows r = CalculerRestrictionsApiWindows(SystemeHoteActuel());
   EXPECT_TRUE(r.Definies);
-  // The stand-ins keep the modern paths: TLS 1.3, CNG, PFX, client certificates, one-call hashes.
-  EXPECT_FALSE(r.WinhttpSansSupportTls1_3 || r.UtiliserVersionsTLSDuSysteme ||
-               r.SansSupportPseudoHandlesBCrypt || r.SansBCryptHash ||
-               r.SansSupportCngOuverturePfx || r.SansSupportCertificatClientHttp ||
-               r.UrlEscapeAnsi || r.SansSupportHttpApi);
-  // The per-process language list is the framework's own emulation.
-  EXPECT_TRUE(r.SansPreferencesLinguistiquesProcessus);
-  EXPECT_FALSE(r.SansPreferencesLinguistiquesUtilisateur);
+  VerifierDrapeaux(r, {"SansPreferencesLinguistiquesProcessus", "SansThemeZoneNCFenetres",
+                       "SansSupportITaskBarList234"});
+  EXPECT_TRUE(r.InformationsComplementairesUserAgent.isEmpty());
 }
 
 }  // namespace

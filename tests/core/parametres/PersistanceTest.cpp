@@ -113,6 +113,60 @@ TEST(PersistanceParametres, ContenuInvalideDeplaceSousLeNomCorrompu) {
   }
 }
 
+// A damaged file that cannot be moved aside (here a folder stands at the corrupted-copy name) is
+// not reported as moved, and no save writes over it until it has been moved, by the next save or
+// the next load.
+TEST(PersistanceParametres, FichierEndommageQuiNePeutEtreDeplaceNEstPasEcrase) {
+  for (const bool parChargement : {false, true}) {
+    SCOPED_TRACE(parChargement ? "deplace par le chargement" : "deplace par la sauvegarde");
+    const QString dossier = testenv::NouveauDossier();
+    const QString fichier = dossier + QStringLiteral("/config.xcfg");
+    const QString corrompu = TPersistance::NomFichierCorrompu(fichier);
+    const QByteArray endommage = "<ROOT><Reseau valeur=\"a\"></ROOT>";
+    Ecrire(fichier, endommage);
+    ASSERT_TRUE(QDir().mkpath(corrompu + QStringLiteral("/obstacle")));
+
+    const auto p = Ouvrir(fichier);
+    EXPECT_FALSE(p->FichierCorrompuExiste());
+    EXPECT_TRUE(p->GetRacine().ChildNodes().empty());
+    EXPECT_FALSE(EcrireValeur(p, QStringLiteral("Reseau"), QStringLiteral("nouveau")));
+    p->Reinitialiser(false);
+    EXPECT_EQ(Lire(fichier), endommage);
+    EXPECT_FALSE(QFile::exists(corrompu + QStringLiteral(".txt")));
+
+    ASSERT_TRUE(QDir(corrompu).removeRecursively());
+    if (parChargement) p->Charger();
+    EXPECT_TRUE(EcrireValeur(p, QStringLiteral("Reseau"), QStringLiteral("nouveau")));
+    EXPECT_TRUE(p->FichierCorrompuExiste());
+    EXPECT_EQ(Lire(corrompu), endommage);
+    EXPECT_TRUE(Lire(corrompu + QStringLiteral(".txt")).contains("Erreur lecture fichier XML"));
+    EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Reseau")), QStringLiteral("nouveau"));
+  }
+}
+
+// A damaged file replaced by a sound one before the next save is no longer the damaged one: it
+// is not moved aside, and the usual rule of outside changes applies to it.
+TEST(PersistanceParametres, FichierEndommageRemplaceEntreTempsNEstPlusDeplace) {
+  const QString dossier = testenv::NouveauDossier();
+  const QString fichier = dossier + QStringLiteral("/config.xcfg");
+  const QString corrompu = TPersistance::NomFichierCorrompu(fichier);
+  Ecrire(fichier, "<ROOT");
+  ASSERT_TRUE(QDir().mkpath(corrompu));
+  const auto p = Ouvrir(fichier);
+  const auto traitement =
+      CreerInterface<ITraitementModifExternePersistanceApplicatif, TTraitementCompteur>();
+  p->SetTraitementModifExterne(traitement);
+  ASSERT_TRUE(QFile::remove(fichier));
+  Ecrire(fichier, "<ROOT><Autre valeur=\"reparé\"/></ROOT>");
+  EXPECT_FALSE(EcrireValeur(p, QStringLiteral("Reseau"), QStringLiteral("nouveau")));
+  EXPECT_EQ(static_cast<TTraitementCompteur *>(traitement.get())->Appels, 1);
+  EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Autre")), QStringLiteral("reparé"));
+  EXPECT_TRUE(QFileInfo(corrompu).isDir());
+  p->Charger();
+  EXPECT_TRUE(EcrireValeur(p, QStringLiteral("Reseau"), QStringLiteral("nouveau")));
+  EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Autre")), QStringLiteral("reparé"));
+}
+
 TEST(PersistanceParametres, FichierIlliblePourDroitsLaisseEnPlaceEtSignale) {
   const QString dossier = testenv::NouveauDossier();
   const QString fichier = dossier + QStringLiteral("/config.xcfg");
@@ -229,9 +283,12 @@ TEST(PersistanceParametres, LesSauvegardesPassentParLeVerrouCommunDesProcessus) 
     pret.Signaler();
     return EcrireValeur(q, QStringLiteral("Reseau"), QStringLiteral("enfant")) ? 0 : 1;
   });
-  ::usleep(300000);
-  EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Reseau")), QStringLiteral("parent"))
-      << "the other process waits";
+  // The kernel shows the other process waiting for the lock file: it has neither loaded nor
+  // written anything yet.
+  EXPECT_TRUE(
+      test2p::AttendreBlocageFlock(autre, QFile::encodeName(mutex.CheminVerrou()).constData()));
+  EXPECT_FALSE(pret.Attendre(0)) << "the other process loaded without the lock";
+  EXPECT_EQ(ValeurSurDisque(fichier, QStringLiteral("Reseau")), QStringLiteral("parent"));
   mutex.Liberer();
   EXPECT_TRUE(pret.Attendre());
   EXPECT_EQ(test2p::Attendre(autre), 0);

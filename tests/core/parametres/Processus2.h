@@ -2,8 +2,12 @@
 // ending with its answer as exit status, without running the parent's exit handlers.
 #pragma once
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <functional>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +37,29 @@ inline int Attendre(pid_t APid, int AMaxMs = 30000) {
   ::kill(APid, SIGKILL);
   ::waitpid(APid, &statut, 0);
   return -1;
+}
+
+// Waits until the process APid is blocked waiting for an flock on AFichier: the kernel lists such
+// a waiter in /proc/locks ("-> FLOCK ... <pid> <major>:<minor>:<inode> ..."). False when it did
+// not block within the bound.
+inline bool AttendreBlocageFlock(pid_t APid, const char *AFichier, int AMaxMs = 30000) {
+  struct stat etat {};
+  if (::stat(AFichier, &etat) != 0) return false;
+  const std::string inode = ':' + std::to_string(etat.st_ino);
+  const std::string pid = std::to_string(APid);
+  for (int ms = 0; ms < AMaxMs; ms += 2) {
+    std::ifstream verrous("/proc/locks");
+    for (std::string ligne; std::getline(verrous, ligne);) {
+      std::istringstream mots(ligne);
+      std::string numero, fleche, genre, mode, acces, qui, fichier;
+      if (!(mots >> numero >> fleche >> genre >> mode >> acces >> qui >> fichier)) continue;
+      if (fleche == "->" && genre == "FLOCK" && qui == pid && fichier.size() > inode.size() &&
+          fichier.compare(fichier.size() - inode.size(), inode.size(), inode) == 0)
+        return true;
+    }
+    ::usleep(2000);
+  }
+  return false;
 }
 
 // A pipe the two processes signal each other through, one byte at a time.

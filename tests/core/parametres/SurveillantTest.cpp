@@ -2,12 +2,16 @@
 // services; a watching thread that fails is reported and restarted a minute later.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <QDir>
 #include <QFile>
 
 #include "core/application/ServiceVelmo.h"
+#include "core/objets/Thread.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/parametres/SurveillantModificationFichier.h"
 #include "platform/base/Horloge.h"
@@ -32,16 +36,35 @@ class TTraitementFichier : public TObjetInterfacable, public ITraitementSurModif
   QString Message;
 };
 
-// Turns the idle services until the condition holds (at most a few real seconds).
-template <class F>
-bool TournerJusqua(F ACondition) {
-  for (int i = 0; i < 1000; ++i) {
-    TServicesApplication::Invoquer(dsiIdle);
-    if (ACondition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Counts the watching thread's wake-ups of the main thread: it sets its "modified" flag first,
+// so once a wake-up is counted, the next pass of the idle services hands that change on.
+class TReveilsThreadPrincipal {
+ public:
+  TReveilsThreadPrincipal() {
+    SetWakeMainThread([this] {
+      {
+        std::lock_guard<std::mutex> l(m_);
+        ++reveils_;
+      }
+      cv_.notify_all();
+    });
   }
-  return false;
-}
+  ~TReveilsThreadPrincipal() { SetWakeMainThread(nullptr); }
+  int Nombre() {
+    std::lock_guard<std::mutex> l(m_);
+    return reveils_;
+  }
+  // Until more than ADeja wake-ups came (false after AMaxMs, a generous bound by default).
+  bool Attendre(int ADeja, int AMaxMs = 30000) {
+    std::unique_lock<std::mutex> l(m_);
+    return cv_.wait_for(l, std::chrono::milliseconds(AMaxMs), [&] { return reveils_ > ADeja; });
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  int reveils_ = 0;
+};
 
 bool Sauver(const QString &AFichier, const QString &AValeur) {
   const auto p = CreerInterface<IPersistanceParametresApplicatif, TPersistanceParametresApplicatif>(
@@ -63,31 +86,41 @@ TEST(SurveillantModificationFichier, UnChangementDUnAutreProcessusSignaleUneFois
       CreerInterface<ITraitementModifExternePersistanceApplicatif, TTraitementCompteur>(true);
   auto *compteur = static_cast<TTraitementCompteur *>(traitement.get());
   p->SetTraitementModifExterne(traitement);
+  TReveilsThreadPrincipal reveils;
   p->SetSurveillance(true);
   EXPECT_TRUE(p->GetSurveillance());
 
-  // Our own saves and other files of the folder are not changes of the file for its owner.
+  // Another file of the folder: written until the thread, which sets its watch up on its own
+  // time, has seen it (its first look at the file always counts as a change), then passed on.
+  QFile autre(dossier + QStringLiteral("/autre.txt"));
+  ASSERT_TRUE(autre.open(QIODevice::WriteOnly));
+  for (int ecrits = 0; reveils.Nombre() == 0 && ecrits < 3000; ++ecrits) {
+    autre.write("x");
+    autre.flush();
+    reveils.Attendre(0, 10);
+  }
+  ASSERT_EQ(reveils.Nombre(), 1);
+  TServicesApplication::Invoquer(dsiIdle);
+  EXPECT_EQ(compteur->Appels, 0) << "another file is no change of the file";
+
+  // Our own save: seen by the thread, handed on, and not a change for the owner.
   TDomNode n;
   p->AjouterNoeud(QStringLiteral("Local"), 0, n, false);
   ASSERT_TRUE(p->Sauver());
-  QFile autre(dossier + QStringLiteral("/autre.txt"));
-  ASSERT_TRUE(autre.open(QIODevice::WriteOnly));
-  autre.write("x");
-  autre.close();
-  // Time for the watching thread to see both changes and for the services to pass them on.
-  for (int i = 0; i < 60; ++i) {
-    TServicesApplication::Invoquer(dsiIdle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(compteur->Appels, 0);
+  ASSERT_TRUE(reveils.Attendre(1));
+  TServicesApplication::Invoquer(dsiIdle);
+  EXPECT_EQ(compteur->Appels, 0) << "our own save is no outside change";
 
+  const int avant = reveils.Nombre();
   const pid_t ecrivain =
       test2p::Lancer([&] { return Sauver(fichier, QStringLiteral("ailleurs")) ? 0 : 1; });
   ASSERT_EQ(test2p::Attendre(ecrivain), 0);
-  EXPECT_TRUE(TournerJusqua([&] { return compteur->Appels > 0; }));
-  for (int i = 0; i < 50; ++i) TServicesApplication::Invoquer(dsiIdle);
+  ASSERT_TRUE(reveils.Attendre(avant));
+  TServicesApplication::Invoquer(dsiIdle);
   EXPECT_EQ(compteur->Appels, 1);
   EXPECT_FALSE(compteur->AuMomentDeSauver);
+  for (int i = 0; i < 50; ++i) TServicesApplication::Invoquer(dsiIdle);
+  EXPECT_EQ(compteur->Appels, 1) << "reported once";
 
   p->SetSurveillance(false);
   EXPECT_FALSE(p->GetSurveillance());

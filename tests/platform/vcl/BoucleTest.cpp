@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/qt/GuetteurBlocages.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -208,15 +212,18 @@ TEST_F(Boucle, LInactiviteNeTourneQueSiRienNAttendaitEtNeBloqueQuUneFoisTerminee
 
   // Done and not reached: blocks until a worker wakes the main thread.
   cond.atteinte = false;
-  std::atomic<bool> reveille{false};
+  TGuetteurBlocages guetteur;
+  std::atomic<bool> reveille{false}, rendu{false};
   std::thread t([&] {
-    std::this_thread::sleep_for(100ms);
-    reveille = true;
+    if (guetteur.AttendreBlocage(0, [&] { return rendu.load(); })) reveille = true;
     app.WakeMainThread();
   });
   app.TraiterMessage(&cond);
-  EXPECT_TRUE(reveille.load());
+  rendu = true;
+  guetteur.Abandonner();
   t.join();
+  EXPECT_TRUE(reveille.load()) << "the step returned without blocking";
+  EXPECT_EQ(guetteur.Blocages(), 1);
   DeallocateHWnd(f);
 }
 
@@ -233,8 +240,9 @@ TEST_F(Boucle, TerminateDepuisUnOuvrierFinitLaBoucleEtLeCrochetDeSortiePasseUneF
   PostMessage(f, WM_USER + 1, 0, 0);
   auto fenetre = std::make_unique<QWidget>();
   app.SetMainForm(fenetre.get());
+  TGuetteurBlocages guetteur;
   std::thread t([&] {
-    std::this_thread::sleep_for(100ms);
+    guetteur.AttendreBlocage();  // the loop runs and waits for messages
     app.Terminate();
     app.Terminate();
   });
@@ -266,6 +274,92 @@ TEST_F(Boucle, UneExceptionDeToutGestionnaireVaALApplicationEtLaBoucleContinue) 
   EXPECT_EQ(messages, QStringList{QStringLiteral("gestionnaire Qt en panne")});
   EXPECT_EQ(recus, 1);
   DeallocateHWnd(f);
+}
+
+// Whatever an event handler, a message window or the idle step throws reaches the application's
+// handling as an Exception, with a text that says what was thrown; the loop goes on.
+TEST_F(Boucle, ToutCeQueLeveUnGestionnaireArriveCommeUneExceptionEtLaBoucleContinue) {
+  const struct {
+    const char *nom;
+    std::function<void()> lever;
+    const char *classe;  // as the handler sees it
+    QString message;
+  } erreurs[] = {
+      {"Exception", [] { throw EConvertError(QStringLiteral("panne")); }, "EConvertError",
+       QStringLiteral("panne")},
+      {"std::exception", [] { throw std::runtime_error("boum"); }, "Exception",
+       QStringLiteral("Erreur inattendue (std::runtime_error) : boum")},
+      {"autre", [] { throw 42; }, "Exception", QStringLiteral("Erreur inattendue (int)")},
+  };
+  enum TSource { Evenement, Fenetre, Inactivite };
+  std::function<void()> lever;
+  struct TObjetFragile final : QObject {
+    std::function<void()> *lever;
+    bool event(QEvent *e) override {
+      if (e->type() == QEvent::User) (*lever)();
+      return QObject::event(e);
+    }
+  } objet;
+  objet.lever = &lever;
+  int recus = 0;
+  HWND fenetre = AllocateHWnd([&](TMessage &m) {
+    ++recus;
+    if (m.Msg == WM_USER) lever();
+  });
+  TConditionDrapeau atteinte;
+  atteinte.atteinte = true;  // the idle step must not block
+  for (const TSource source : {Evenement, Fenetre, Inactivite}) {
+    for (const auto &e : erreurs) {
+      SCOPED_TRACE(std::string(e.nom) + " / source " + std::to_string(source));
+      lever = e.lever;
+      QStringList messages;
+      QStringList classes;
+      app.OnException = [&](const std::exception &x) {
+        EXPECT_NE(dynamic_cast<const Exception *>(&x), nullptr);
+        messages << MessageOf(x);
+        classes << ClassNameOf(x);
+      };
+      recus = 0;
+      app.ProcessMessages();
+      if (source == Evenement) QCoreApplication::postEvent(&objet, new QEvent(QEvent::User));
+      if (source == Fenetre) PostMessage(fenetre, WM_USER, 0, 0);
+      PostMessage(fenetre, WM_USER + 1, 0, 0);  // delivered after the failure all the same
+      app.ProcessMessages();
+      if (source == Inactivite) {
+        app.OnIdle = [&](bool &) { lever(); };
+        app.TraiterInactivite(&atteinte);
+        app.OnIdle = nullptr;
+      }
+      EXPECT_EQ(messages, QStringList{e.message});
+      EXPECT_EQ(classes, QStringList{QString::fromLatin1(e.classe)});
+      EXPECT_EQ(recus, source == Fenetre ? 2 : 1);
+    }
+  }
+  DeallocateHWnd(fenetre);
+}
+
+// A handler of exceptions that throws itself is the last thing that could cross Qt's event
+// delivery: it is logged, and the next events are delivered.
+TEST_F(Boucle, UnGestionnaireDExceptionsQuiLeveNeTraversePasQt) {
+  static QStringList journal;
+  journal.clear();
+  const QtMessageHandler precedent =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        journal << m;
+      });
+  app.OnException = [](const std::exception &) { throw std::logic_error("gestionnaire"); };
+  int recus = 0;
+  HWND fenetre = AllocateHWnd([&](TMessage &m) {
+    ++recus;
+    if (m.Msg == WM_USER) throw Exception(QStringLiteral("panne"));
+  });
+  PostMessage(fenetre, WM_USER, 0, 0);
+  PostMessage(fenetre, WM_USER + 1, 0, 0);
+  EXPECT_NO_THROW(app.ProcessMessages());
+  qInstallMessageHandler(precedent);
+  EXPECT_EQ(recus, 2);
+  EXPECT_EQ(journal, QStringList{QStringLiteral("Exception dans le traitement d'une exception")});
+  DeallocateHWnd(fenetre);
 }
 
 TEST_F(Boucle, LesFenetresDeTacheReactiveesSontExactementCellesDesactivees) {
