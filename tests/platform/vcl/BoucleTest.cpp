@@ -144,8 +144,12 @@ TEST_F(Boucle, UneFenetreOuMinuterieLibereeParSonGestionnairePartApresLeRetourDe
       vus.push_back(texte);
     });
     if (genre == WM_USER) SendMessage(f, genre, 0, 0);
-    if (genre == WM_USER + 1) ASSERT_TRUE(PostMessage(f, genre, 0, 0));
-    if (genre == WM_TIMER) ASSERT_NE(SetTimer(f, 7, 10), 0u);
+    if (genre == WM_USER + 1) {
+      ASSERT_TRUE(PostMessage(f, genre, 0, 0));
+    }
+    if (genre == WM_TIMER) {
+      ASSERT_NE(SetTimer(f, 7, 10), 0u);
+    }
     ASSERT_TRUE(TournerJusqua([&] { return !vus.empty(); }));
     EXPECT_EQ(vus, std::vector<QString>{texte});
     SetLastError(0);

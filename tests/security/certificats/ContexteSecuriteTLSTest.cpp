@@ -143,7 +143,9 @@ TEST_F(ContexteTLS, OctetsFournisUnParUn) {
       de->LireDonneesAEnvoyer(octets);
       for (qsizetype i = 0; i < octets.size(); ++i) {
         const bool r = vers->AjouterDonneesRecues(octets.mid(i, 1));
-        if (i < 4) EXPECT_FALSE(r) << "a record header is 5 bytes";
+        if (i < 4) {
+          EXPECT_FALSE(r) << "a record header is 5 bytes";
+        }
       }
     }
   }

@@ -204,7 +204,9 @@ TEST(ChiffrementVelmo, OctetsQuelconquesSansDebordement) {
     for (int i = 0; i < taille; ++i) octets[i] = static_cast<char>(suivant() >> 24);
     const QByteArray chiffre(octets.get(), taille);
     QByteArray clair;
-    if (DechiffrerOctets(chiffre, clair)) EXPECT_LT(clair.size(), taille - 4);
+    if (DechiffrerOctets(chiffre, clair)) {
+      EXPECT_LT(clair.size(), taille - 4);
+    }
     (void)DechiffrerEnChaine(octets.get(), taille);
     TypeMotDePasseChiffre m;
     m.SetValeurHexa(QString::fromLatin1(chiffre.toHex()) + u"00000000"_qs);
