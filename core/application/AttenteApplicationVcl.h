@@ -18,8 +18,8 @@ class TAttenteApplicationVcl : public TInterfacedObject, public IAttente {
   ~TAttenteApplicationVcl() override;
 
   void Reveiller() override;
-  // Turns the main loop. Turns it until ACondition holds (asked with: the application is terminating, not from
-  // idle). AIntervalleMax above 0 bounds each blocking step for the duration of the wait when
+  // Turns the main loop until ACondition holds (asked with: the application is terminating, not
+  // from idle). AIntervalleMax above 0 bounds each blocking step for the duration of the wait when
   // it is shorter than the bound already in force; the bound in force before is restored
   // afterwards, also when an exception leaves the wait. A terminated application stops the timer.
   void Attendre(const ComPtr<IConditionFinDAttente> &ACondition, Int64 AIntervalleMax) override;

@@ -218,7 +218,7 @@ void TPersistanceParametresApplicatif::Charger() {
   TVerrouMutexNomme verrou(*FMutex);
   SupprimerSauvegardesInterrompues(FNomFichier);
   const QString corrompu = NomFichierCorrompu(FNomFichier);
-  FFichierCorrompuExiste = QFileInfo::exists(corrompu);
+  FFichierCorrompuExiste = QFileInfo(corrompu).isFile();
   QByteArray octets;
   TEtatFichier etat;
   // A file that cannot be opened is not a damaged file: it stays where it is, the document in
@@ -253,7 +253,7 @@ void TPersistanceParametresApplicatif::Charger() {
       FEndommageEnPlace = TEndommageEnPlace{etat, e.Message()};
       FDateFichier = etat;
     }
-    FFichierCorrompuExiste = QFileInfo::exists(corrompu);
+    FFichierCorrompuExiste = QFileInfo(corrompu).isFile();
   }
 }
 
@@ -264,7 +264,7 @@ bool TPersistanceParametresApplicatif::DeplacerFichierEndommageRestant() {
     const QString corrompu = NomFichierCorrompu(FNomFichier);
     const bool deplace =
         DeplacerFichierEndommage(FNomFichier, corrompu, FEndommageEnPlace->Message);
-    FFichierCorrompuExiste = QFileInfo::exists(corrompu);
+    FFichierCorrompuExiste = QFileInfo(corrompu).isFile();
     if (!deplace) return false;
     FDateFichier = LireEtatFichier(FNomFichier);
   }
@@ -354,7 +354,7 @@ void TPersistanceParametresApplicatif::Reinitialiser(bool ASauvegarder) {
 
 void TPersistanceParametresApplicatif::SupprimerFichierCorrompu() {
   const QString corrompu = NomFichierCorrompu(FNomFichier);
-  if (QFileInfo::exists(corrompu)) QFile::remove(corrompu);
+  if (QFileInfo(corrompu).isFile()) QFile::remove(corrompu);
   FFichierCorrompuExiste = false;
 }
 

@@ -67,7 +67,8 @@ Exception ExceptionEtrangereEnCours() {
     throw;
   } catch (const std::exception &e) {
     const QString texte = QString::fromUtf8(e.what());
-    if (!texte.isEmpty()) return Exception(Format(Exceptions_RS_ErreurInattendueTexte_SS, type, texte));
+    if (!texte.isEmpty())
+      return Exception(Format(Exceptions_RS_ErreurInattendueTexte_SS, type, texte));
   } catch (...) {
   }
   return Exception(Format(Exceptions_RS_ErreurInattendue_S, type));

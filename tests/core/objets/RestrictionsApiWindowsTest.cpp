@@ -14,7 +14,9 @@ struct TDrapeau {
   const char *nom;
   bool TypeRestrictionsApiWindows::*champ;
 };
+// clang-format off
 #define VELMO_DRAPEAU(n) TDrapeau{#n, &TypeRestrictionsApiWindows::n}
+// clang-format on
 const TDrapeau KDrapeaux[] = {
     VELMO_DRAPEAU(UrlEscapeAnsi),
     VELMO_DRAPEAU(SansPreferencesLinguistiquesSysteme),

@@ -140,9 +140,11 @@ TEST(SurveillantModificationFichier, EchecSignaleEtRedemarrageUneMinutePlusTard)
   auto *s = Creer<TSurveillantModificationFichier>(dossier + QStringLiteral("/config.xcfg"),
                                                    FILE_NOTIFY_CHANGE_LAST_WRITE, traitement);
   const ComPtr<IServiceVelmoSurveillantModificationFichier> service(s);
-  for (int i = 0; i < 2000 && t->Erreurs == 0; ++i) {
+  // The thread fails at once on its own time; the service reports it at its next step.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (t->Erreurs == 0 && std::chrono::steady_clock::now() < limite) {
     service->Traiter();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (t->Erreurs == 0) std::this_thread::yield();
   }
   ASSERT_EQ(t->Erreurs, 1);
   EXPECT_TRUE(t->Message.contains(QStringLiteral("FindFirstChangeNotification")))
@@ -154,21 +156,21 @@ TEST(SurveillantModificationFichier, EchecSignaleEtRedemarrageUneMinutePlusTard)
   horloge.Avancer(59999);
   service->Traiter();
   EXPECT_FALSE(s->ThreadActif());
+  TReveilsThreadPrincipal reveils;
   horloge.Avancer(1);
   service->Traiter();
   EXPECT_TRUE(s->ThreadActif());
 
   // The new thread watches: a change is reported (written again until the thread, which starts
-  // on its own time, has set its watch up).
-  for (int i = 0; i < 2000 && t->Modifications == 0; ++i) {
-    if (i % 100 == 0) {
-      QFile f(dossier + QStringLiteral("/config.xcfg"));
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(QByteArray(i / 100 + 1, 'x'));
-    }
-    service->Traiter();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // on its own time, has set its watch up and woken the main thread).
+  for (int i = 0; reveils.Nombre() == 0 && i < 3000; ++i) {
+    QFile f(dossier + QStringLiteral("/config.xcfg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(i + 1, 'x'));
+    f.close();
+    reveils.Attendre(0, 10);
   }
+  service->Traiter();
   EXPECT_EQ(t->Modifications, 1);
   EXPECT_EQ(t->Erreurs, 1);
   service->Detacher();

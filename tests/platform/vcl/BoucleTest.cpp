@@ -347,10 +347,8 @@ TEST_F(Boucle, ToutCeQueLeveUnGestionnaireArriveCommeUneExceptionEtLaBoucleConti
 TEST_F(Boucle, UnGestionnaireDExceptionsQuiLeveNeTraversePasQt) {
   static QStringList journal;
   journal.clear();
-  const QtMessageHandler precedent =
-      qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-        journal << m;
-      });
+  const QtMessageHandler precedent = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext &, const QString &m) { journal << m; });
   app.OnException = [](const std::exception &) { throw std::logic_error("gestionnaire"); };
   int recus = 0;
   HWND fenetre = AllocateHWnd([&](TMessage &m) {

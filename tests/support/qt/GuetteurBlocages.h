@@ -14,16 +14,16 @@ class TGuetteurBlocages {
  public:
   // On the main thread, once its QCoreApplication exists.
   TGuetteurBlocages() {
-    connexion_ = QObject::connect(
-        QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()),
-        &QAbstractEventDispatcher::aboutToBlock,
-        [this] {  // without a context object: called on the blocking thread itself
-          {
-            std::lock_guard<std::mutex> l(m_);
-            ++blocages_;
-          }
-          cv_.notify_all();
-        });
+    connexion_ =
+        QObject::connect(QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()),
+                         &QAbstractEventDispatcher::aboutToBlock,
+                         [this] {  // without a context object: called on the blocking thread itself
+                           {
+                             std::lock_guard<std::mutex> l(m_);
+                             ++blocages_;
+                           }
+                           cv_.notify_all();
+                         });
   }
   ~TGuetteurBlocages() { QObject::disconnect(connexion_); }
   TGuetteurBlocages(const TGuetteurBlocages &) = delete;
@@ -35,9 +35,9 @@ class TGuetteurBlocages {
   template <class P>
   bool AttendreBlocage(int ADeja, P AAbandon) {
     std::unique_lock<std::mutex> l(m_);
-    return cv_.wait_for(l, std::chrono::seconds(30),
-                        [&] { return blocages_ > ADeja || AAbandon(); }) &&
-           blocages_ > ADeja;
+    return cv_.wait_for(l, std::chrono::seconds(30), [&] {
+      return blocages_ > ADeja || AAbandon();
+    }) && blocages_ > ADeja;
   }
   bool AttendreBlocage(int ADeja = 0) {
     return AttendreBlocage(ADeja, [] { return false; });
