@@ -499,10 +499,11 @@ TEST(ClientHttp, LibererUneRequeteNAttendRienQuellesQueSoientSesNotificationsEnC
                            false);
       if (c.Interrompre) requete.Interrompre();
       if (c.Executer) {
-        if (c.Interrompre)
+        if (c.Interrompre) {
           EXPECT_THROW(requete.Executer(), EAbort);
-        else
+        } else {
           EXPECT_NO_THROW(requete.Executer());
+        }
       }
       entrees = attente->Entrees.load();
     }
