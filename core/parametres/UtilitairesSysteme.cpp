@@ -61,16 +61,22 @@ bool TConditionAttenteFinProcessus::EstAtteinte(bool AForcer, bool) {
   if (FAtteinte) return true;
   const THandle h = FProcessus->GetHandle();
   DWORD code = STILL_ACTIVE;
-  if (GetExitCodeProcess(h, code) && code != STILL_ACTIVE) {
+  if (!GetExitCodeProcess(h, code)) {
+    // Not a process of ours: asking again would never tell its end.
+    FErreur = GetLastError();
+    FCodeSortie = FErreur;
+    FAtteinte = true;
+  } else if (code != STILL_ACTIVE) {
     FCodeSortie = code;
     FAtteinte = true;
   } else if (AForcer) {
-    TerminateProcess(h, 0);
+    // A process that ended meanwhile refuses; the wait is stopped either way.
+    [[maybe_unused]] const bool termine = TerminateProcess(h, 0);
     FCodeSortie = 0;
     FArrete = true;
     FAtteinte = true;
   } else if (FEcheance != INT64_MAX && static_cast<int64_t>(TickCountActuel()) >= FEcheance) {
-    TerminateProcess(h, ERROR_TIMEOUT);
+    [[maybe_unused]] const bool termine = TerminateProcess(h, ERROR_TIMEOUT);
     FCodeSortie = ERROR_TIMEOUT;
     FExpire = true;
     FAtteinte = true;
@@ -105,23 +111,40 @@ bool LancerProcessusExterneEtAttendre(const QString &AFichier, const QString &AP
   if (!LancerProcessusExterne(AFichier, AParametres, ADossier, processus, AFenetreProprietaire,
                               ALeverException, AModeAffichage, APasserParametres, AVerbe))
     return false;
+  return AttendreFinProcessus(processus, ADelaiMs, AAttente, ACodeSortie);
+}
+
+bool AttendreFinProcessus(const ComPtr<IHandle> &AProcessus, int32_t ADelaiMs,
+                          const ComPtr<IAttente> &AAttente, DWORD &ACodeSortie) {
+  ACodeSortie = 0;
   if (AAttente) {
-    auto *condition = Creer<TConditionAttenteFinProcessus>(processus, ADelaiMs);
+    auto *condition = Creer<TConditionAttenteFinProcessus>(AProcessus, ADelaiMs);
     const ComPtr<IConditionFinDAttente> refCondition(
         static_cast<IConditionFinDAttente *>(condition));
     AAttente->Attendre(refCondition, 1000);
     bool expire = false, arrete = false;
     condition->GetResultat(ACodeSortie, expire, arrete);
     if (arrete) throw ExceptionArretApplication();
-    return !expire;
+    return !expire && condition->Erreur() == 0;
   }
-  const THandle h = processus->GetHandle();
-  if (WaitForMultipleObjects({h}, DelaiVersTimeOut(ADelaiMs)) != WAIT_OBJECT_0) {
-    ACodeSortie = ERROR_TIMEOUT;
-    TerminateProcess(h, ERROR_TIMEOUT);
+  const THandle h = AProcessus->GetHandle();
+  switch (WaitForMultipleObjects({h}, DelaiVersTimeOut(ADelaiMs))) {
+    case WAIT_OBJECT_0:
+      break;
+    case WAIT_TIMEOUT: {
+      ACodeSortie = ERROR_TIMEOUT;
+      [[maybe_unused]] const bool termine = TerminateProcess(h, ERROR_TIMEOUT);
+      return false;
+    }
+    default:
+      // The wait itself failed (a handle that is not open, for one): its error, not a time-out.
+      ACodeSortie = GetLastError();
+      return false;
+  }
+  if (!GetExitCodeProcess(h, ACodeSortie)) {
+    ACodeSortie = GetLastError();
     return false;
   }
-  GetExitCodeProcess(h, ACodeSortie);
   return true;
 }
 

@@ -46,9 +46,10 @@ bool LancerProcessusExterne(const QString &AFichier, const QString &AParametres,
 
 // Starts and waits for the end: through AAttente (the condition is tested at least every
 // second) or by blocking. ADelaiMs 0 means no limit; a process still running at the deadline is
-// ended with the exit code 1460 and the answer is false. A forced end of the wait (the
-// application stopping) ends the process and raises ExceptionArretApplication. Turns the main
-// loop when AAttente is the main thread's wait.
+// ended with the exit code 1460 and the answer is false. A handle that cannot be waited on
+// answers false with the wait's own error in ACodeSortie (never 1460). A forced end of the wait
+// (the application stopping) ends the process and raises ExceptionArretApplication. Turns the
+// main loop when AAttente is the main thread's wait.
 bool LancerProcessusExterneEtAttendre(const QString &AFichier, const QString &AParametres,
                                       const QString &ADossier, int32_t ADelaiMs,
                                       const ComPtr<IAttente> &AAttente, DWORD &ACodeSortie,
@@ -56,13 +57,19 @@ bool LancerProcessusExterneEtAttendre(const QString &AFichier, const QString &AP
                                       int AModeAffichage, bool APasserParametres,
                                       const QString &AVerbe = QString());
 
+// The waiting half of LancerProcessusExterneEtAttendre, for a process whose handle AProcessus
+// holds; the same answers.
+bool AttendreFinProcessus(const ComPtr<IHandle> &AProcessus, int32_t ADelaiMs,
+                          const ComPtr<IAttente> &AAttente, DWORD &ACodeSortie);
+
 struct IResultatFinProcessus : IInterface {
   DECLARE_IID(IInterface, "{5C2E8F14-7A3B-4D69-9E0A-B41F6C2D8E73}");
   virtual void GetResultat(DWORD &ACodeSortie, bool &AExpire, bool &AArrete) = 0;
 };
 
 // Reached when the process has ended (its exit code kept), when the wait is forced (the process
-// is ended with code 0: stopped) or when the deadline has passed (ended with 1460: timed out).
+// is ended with code 0: stopped), when the deadline has passed (ended with 1460: timed out) or
+// when the handle is not a process this program started (Erreur() then gives why).
 class TConditionAttenteFinProcessus : public TObjetInterfacable,
                                       public IConditionFinDAttente,
                                       public IResultatFinProcessus {
@@ -74,6 +81,8 @@ class TConditionAttenteFinProcessus : public TObjetInterfacable,
   TConditionAttenteFinProcessus(const ComPtr<IHandle> &AProcessus, int32_t ADelaiMs);
   bool EstAtteinte(bool AForcer, bool AArretApplication) override;
   void GetResultat(DWORD &ACodeSortie, bool &AExpire, bool &AArrete) override;
+  // The error that ended the wait without the process's end; 0 otherwise.
+  DWORD Erreur() const { return FErreur; }
 
  private:
   ComPtr<IHandle> FProcessus;
@@ -82,6 +91,7 @@ class TConditionAttenteFinProcessus : public TObjetInterfacable,
   DWORD FCodeSortie = 0;
   bool FExpire = false;
   bool FArrete = false;
+  DWORD FErreur = 0;
 };
 
 class TQvFactoryGUID {

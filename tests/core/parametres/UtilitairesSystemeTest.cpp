@@ -65,6 +65,28 @@ TEST(UtilitairesSysteme, ProgrammeLanceEtAttendu) {
   }
 }
 
+TEST(UtilitairesSysteme, UneAttenteEnEchecRendSonErreurEtNonUnDelaiDepasse) {
+  // A handle that is not open, and a descriptor that is ready but is not a process: neither can
+  // tell a process's end, and neither may pass for a time-out (1460) nor for an exit code.
+  int tube[2];
+  ASSERT_EQ(::pipe2(tube, O_CLOEXEC), 0);
+  ::close(tube[1]);  // the read end is ready at once (end of file)
+  const ComPtr<IAttente> bloquante = NouvelleAttenteBloquante();
+  for (const bool processus : {false, true}) {
+    for (const bool avecAttente : {false, true}) {
+      SCOPED_TRACE(std::string(processus ? "pas un processus" : "fermé") +
+                   (avecAttente ? " avec IAttente" : " bloquant"));
+      // Each round's handle object closes its own copy of the descriptor.
+      const ComPtr<IHandle> h =
+          CreerHandle(processus ? static_cast<THandle>(::dup(tube[0])) : INVALID_HANDLE_VALUE);
+      DWORD code = 99;
+      EXPECT_FALSE(AttendreFinProcessus(h, 0, avecAttente ? bloquante : nullptr, code));
+      EXPECT_EQ(code, ERROR_INVALID_HANDLE);
+    }
+  }
+  ::close(tube[0]);
+}
+
 TEST(UtilitairesSysteme, ProgrammeAbsentEtArretDeLApplication) {
   DWORD code = 99;
   try {
