@@ -49,6 +49,27 @@ bool Echec(DWORD code) {
   SetLastError(code);
   return false;
 }
+
+// OpenSSL's two-step calls (EVP_PKEY_sign, EVP_PKEY_encrypt): the first gives the size of the
+// result, the second writes it. A failure leaves the result empty.
+using TAppelDeuxTemps = int (*)(EVP_PKEY_CTX *, unsigned char *, size_t *, const unsigned char *,
+                                size_t);
+bool ProduireEnDeuxTemps(EVP_PKEY_CTX *ctx, TAppelDeuxTemps appel, const QByteArray &entree,
+                         QByteArray &sortie) {
+  const auto *in = reinterpret_cast<const unsigned char *>(entree.constData());
+  const auto taille = static_cast<size_t>(entree.size());
+  size_t n = 0;
+  bool ok = appel(ctx, nullptr, &n, in, taille) > 0;
+  if (ok) {
+    sortie.resize(static_cast<qsizetype>(n));
+    ok = appel(ctx, reinterpret_cast<unsigned char *>(sortie.data()), &n, in, taille) > 0;
+  }
+  if (ok)
+    sortie.resize(static_cast<qsizetype>(n));
+  else
+    sortie.clear();
+  return ok;
+}
 }  // namespace
 
 bool SignerEmpreinte(TCleNative *cleNative, const QByteArray &empreinte, const QString &algorithme,
@@ -59,19 +80,9 @@ bool SignerEmpreinte(TCleNative *cleNative, const QByteArray &empreinte, const Q
   if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
   const openssl::PtrEvpPkeyCtx possede(cle ? EVP_PKEY_CTX_new(cle, nullptr) : nullptr);
   EVP_PKEY_CTX *ctx = possede.get();
-  size_t n = 0;
-  bool ok = ctx && EVP_PKEY_sign_init(ctx) > 0 && Preparer(ctx, {}) &&
-            EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
-            EVP_PKEY_sign(ctx, nullptr, &n,
-                          reinterpret_cast<const unsigned char *>(empreinte.constData()),
-                          empreinte.size()) > 0;
-  if (ok) {
-    signature.resize(static_cast<qsizetype>(n));
-    ok = EVP_PKEY_sign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &n,
-                       reinterpret_cast<const unsigned char *>(empreinte.constData()),
-                       empreinte.size()) > 0;
-    signature.resize(static_cast<qsizetype>(n));
-  }
+  const bool ok = ctx && EVP_PKEY_sign_init(ctx) > 0 && Preparer(ctx, {}) &&
+                  EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
+                  ProduireEnDeuxTemps(ctx, EVP_PKEY_sign, empreinte, signature);
   if (!ok) {
     signature.clear();
     return Echec(NTE_BAD_DATA);
@@ -102,16 +113,8 @@ bool ChiffrerClePublique(TCleNative *cleNative, const QByteArray &donnees,
   if (!cle) return Echec(NTE_BAD_KEYSET);
   const openssl::PtrEvpPkeyCtx possede(cle ? EVP_PKEY_CTX_new(cle, nullptr) : nullptr);
   EVP_PKEY_CTX *ctx = possede.get();
-  size_t n = 0;
-  const auto *in = reinterpret_cast<const unsigned char *>(donnees.constData());
-  bool ok = ctx && EVP_PKEY_encrypt_init(ctx) > 0 && Preparer(ctx, rembourrage) &&
-            EVP_PKEY_encrypt(ctx, nullptr, &n, in, donnees.size()) > 0;
-  if (ok) {
-    sortie.resize(static_cast<qsizetype>(n));
-    ok = EVP_PKEY_encrypt(ctx, reinterpret_cast<unsigned char *>(sortie.data()), &n, in,
-                          donnees.size()) > 0;
-    sortie.resize(static_cast<qsizetype>(n));
-  }
+  const bool ok = ctx && EVP_PKEY_encrypt_init(ctx) > 0 && Preparer(ctx, rembourrage) &&
+                  ProduireEnDeuxTemps(ctx, EVP_PKEY_encrypt, donnees, sortie);
   if (!ok) {
     sortie.clear();
     return Echec(NTE_BAD_DATA);
