@@ -27,10 +27,11 @@ void TAttenteBloquante::Attendre(const ComPtr<IConditionFinDAttente> &ACondition
     if (arretDemande && ACondition->EstAtteinte(false, true)) return;
     // A step lasts until the clock is strictly past the time-out, as the deadline condition
     // asks: a step ending exactly on the deadline would cost the waiter a whole second step.
+    // Woken or timed out, the loop asks the condition again: the answer adds nothing.
     if (peutAttendre)
-      FEvenement.AttendreJusqua(timeOut == INFINITE
-                                    ? EcheanceInfinie
-                                    : Horloge().Echeance(static_cast<uint64_t>(timeOut) + 1));
+      (void)FEvenement.AttendreJusqua(timeOut == INFINITE
+                                          ? EcheanceInfinie
+                                          : Horloge().Echeance(static_cast<uint64_t>(timeOut) + 1));
   }
 }
 

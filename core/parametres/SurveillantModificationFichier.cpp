@@ -33,7 +33,7 @@ void TThreadNotificationsFichier::Execute() {
   if (notification == INVALID_HANDLE_VALUE) ErreurInterne("FindFirstChangeNotification");
   struct TFermeture {
     THandle h;
-    ~TFermeture() { FindCloseChangeNotification(h); }
+    ~TFermeture() { (void)FindCloseChangeNotification(h); }  // nothing to do on a failure here
   } fermeture{notification};
   while (true) {
     const DWORD r =

@@ -15,13 +15,14 @@
 RESOURCESTRING(UtilitairesSysteme_RS_LancementImpossible,
                u"Impossible de lancer %0:s (%1:d - %2:s).");
 
+// A close that fails leaves nothing to undo: the handle is given up either way.
 TObjHandle::~TObjHandle() {
-  if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+  if (FHandle != INVALID_HANDLE_VALUE) (void)CloseHandle(FHandle);
 }
 
 void TObjHandle::SetHandle(THandle AHandle) {
   if (AHandle == FHandle) return;
-  if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+  if (FHandle != INVALID_HANDLE_VALUE) (void)CloseHandle(FHandle);
   FHandle = AHandle;
 }
 

@@ -29,7 +29,7 @@ class TRemplacementFichier {
   bool Ecrire(QByteArrayView octets);
   // Returns 0 once the new file has taken the target's place, or the errno of the first failing
   // step (the temporary file is then gone).
-  int Valider();
+  [[nodiscard]] int Valider();
   // Gives up: the temporary file goes, the target stays as it was.
   void Abandonner();
 
@@ -52,7 +52,7 @@ class TRemplacementFichier {
 
 // The whole replacement in one call. Returns 0, or the errno of the failing step;
 // `pendantEcriture` as TRemplacementFichier::PendantEcriture.
-int RemplacerFichier(const QString &chemin, const QByteArray &contenu, uint32_t mode,
+[[nodiscard]] int RemplacerFichier(const QString &chemin, const QByteArray &contenu, uint32_t mode,
                      bool *pendantEcriture = nullptr);
 
 // A file opened for whole reads and rewrites, closed with the object. Every call answers 0 or

@@ -56,7 +56,7 @@ struct TGUID {
 
   // Run-time parse of the braced form; raises EConvertError for anything else.
   static TGUID Parse(const QString &text);
-  static bool TryParse(const QString &text, TGUID &out);
+  [[nodiscard]] static bool TryParse(const QString &text, TGUID &out);
   static TGUID Nouveau();  // a new random (version 4) GUID
 
   QString ToString() const;  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"

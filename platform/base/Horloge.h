@@ -61,7 +61,7 @@ class THorlogeManuelle final : public THorloge {
   // is really waiting before it moves the time).
   int NombreAttentes() const { return attentes_.load(); }
   // Blocks (in real time, at most `maxMsReelles`) until at least `n` threads wait on this clock.
-  bool AttendreAttentes(int n, int maxMsReelles = 10000) const;
+  [[nodiscard]] bool AttendreAttentes(int n, int maxMsReelles = 10000) const;
 
  private:
   std::atomic<uint64_t> tick_;
@@ -100,9 +100,9 @@ class TEvenement {
   void Reinitialiser();
   bool EstSignale() const;
   // True when signalled within `timeoutMs` (INFINITE: no limit; 0: just a test), false on time-out.
-  bool Attendre(uint32_t timeoutMs);
+  [[nodiscard]] bool Attendre(uint32_t timeoutMs);
   // The same, with a deadline of the process clock.
-  bool AttendreJusqua(uint64_t echeance);
+  [[nodiscard]] bool AttendreJusqua(uint64_t echeance);
 
  private:
   mutable std::mutex m_;

@@ -14,11 +14,12 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
 // Closes the descriptor; a process handle also forgets its process (reaping it when it has
 // ended). False with the last error set when the handle is not open.
-bool CloseHandle(THandle AHandle);
+[[nodiscard]] bool CloseHandle(THandle AHandle);
 
 // Waits until one of the descriptors is readable: WAIT_OBJECT_0 + its index, WAIT_TIMEOUT once
 // the time-out of the process clock has passed (INFINITE: none), WAIT_FAILED with the last error.
-DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATimeOutMs);
+[[nodiscard]] DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles,
+                                            DWORD ATimeOutMs);
 
 // An event (auto-reset) as a descriptor that can be waited on together with others.
 class TEvenementSysteme {
@@ -30,7 +31,7 @@ class TEvenementSysteme {
 
   void Signaler();
   // Takes the signal when there is one (what a satisfied wait does to an auto-reset event).
-  bool Consommer();
+  [[nodiscard]] bool Consommer();
   THandle Handle() const { return FFd; }
 
  private:

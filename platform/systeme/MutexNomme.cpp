@@ -172,3 +172,12 @@ void TMutexNomme::Liberer() {
     e.Libre.notify_one();
   }
 }
+
+TVerrouMutexNomme::TVerrouMutexNomme(TMutexNomme &AMutex) : FMutex(AMutex) {
+  if (!FMutex.Acquerir()) {
+    const DWORD code = DerniereErreurSysteme();
+    throw EOSError(
+        MessageErreurSystemeRes(Chaine_RS_ErreurInterne, code, QStringLiteral("TVerrouMutexNomme")),
+        code);
+  }
+}

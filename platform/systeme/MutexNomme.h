@@ -25,7 +25,7 @@ class TMutexNomme {
   // Waits until this thread owns the mutex or the time-out of the process clock passes
   // (INFINITE: no limit). A thread that owns it may take it again, through this object or
   // another one of the same name; it then releases it as often.
-  bool Acquerir(DWORD ATimeOutMs = INFINITE);
+  [[nodiscard]] bool Acquerir(DWORD ATimeOutMs = INFINITE);
   void Liberer();
 
   const QString &Nom() const { return FNom; }
@@ -46,7 +46,9 @@ class TMutexNomme {
 // Owns the mutex for the life of a scope.
 class TVerrouMutexNomme {
  public:
-  explicit TVerrouMutexNomme(TMutexNomme &AMutex) : FMutex(AMutex) { FMutex.Acquerir(); }
+  // Raises EOSError when the lock cannot be taken: going on unguarded would let two processes
+  // write the same file.
+  explicit TVerrouMutexNomme(TMutexNomme &AMutex);
   ~TVerrouMutexNomme() { FMutex.Liberer(); }
   TVerrouMutexNomme(const TVerrouMutexNomme &) = delete;
   TVerrouMutexNomme &operator=(const TVerrouMutexNomme &) = delete;

@@ -26,10 +26,10 @@ struct TShellExecuteInfo {
 
 // False with the last error: 2 for a missing file, 5 when it may not be run, 50 for a verb or
 // an address scheme that is not handled.
-bool ShellExecuteEx(TShellExecuteInfo &AInfo);
+[[nodiscard]] bool ShellExecuteEx(TShellExecuteInfo &AInfo);
 // STILL_ACTIVE while the process runs; then its exit status (128 + the signal when a signal
 // ended it, the code given to TerminateProcess when that call ended it).
-bool GetExitCodeProcess(THandle AProcessus, DWORD &ACode);
-bool TerminateProcess(THandle AProcessus, DWORD ACode);
+[[nodiscard]] bool GetExitCodeProcess(THandle AProcessus, DWORD &ACode);
+[[nodiscard]] bool TerminateProcess(THandle AProcessus, DWORD ACode);
 // For CloseHandle: forgets the process of a handle, reaping it when it has ended.
 void OublierProcessus(THandle AHandle);

@@ -64,7 +64,7 @@ TEST(QvThread, SansPoigneeDeMainRienAAttendre) {
 TEST(Thread, ExceptionNonGereeEtAttendreArret) {
   TEvenement continuer;
   TThreadEssai t([&](TThreadEssai &) {
-    continuer.Attendre(INFINITE);
+    EXPECT_TRUE(continuer.Attendre(INFINITE));
     throw EAbort(QStringLiteral("arrêt demandé"));
   });
   t.Start();

@@ -39,7 +39,7 @@ TEST(MutexNomme, UnSeulProprietaireEntreProcessusEtAbandonALaMortDuProprietaire)
   const pid_t fils = ::fork();
   if (fils == 0) {
     TMutexNomme m(nom);
-    m.Acquerir();
+    if (!m.Acquerir()) ::_exit(3);
     char c = 1;
     [[maybe_unused]] auto r = ::write(tube[1], &c, 1);
     ::pause();  // dies holding the mutex
@@ -162,7 +162,7 @@ TEST(Processus, CodeDeSortieEtTerminaison) {
   ASSERT_TRUE(TerminateProcess(info.hProcess, ERROR_TIMEOUT));
   ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
   EXPECT_EQ(code, ERROR_TIMEOUT);
-  CloseHandle(info.hProcess);
+  EXPECT_TRUE(CloseHandle(info.hProcess));
 }
 
 TEST(Processus, EchecsDeLancement) {
