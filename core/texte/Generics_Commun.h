@@ -6,6 +6,7 @@
 // and every write makes the storage exclusive first, so copies, iterators and arrays handed out
 // never see later writes.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -55,6 +56,33 @@ using TFonctionComparaison = std::function<int(const T &, const T &)>;
 // to sort-and-deduplicate later for them.
 template <class T>
 constexpr bool EstTypeGere = !std::is_trivially_copyable_v<T>;
+
+namespace generics_detail {
+// Releases the first ACount elements of a container's storage now rather than when their slots
+// are next written (a cleared list of interfaces must not keep their objects alive); storage
+// shared with a copy is left to the copy, which keeps its elements.
+template <class T>
+void LibererElements(QList<T> &AItems, int32_t ACount) {
+  if constexpr (EstTypeGere<T>) {
+    if (ACount > 0) {
+      if (AItems.isDetached())
+        std::fill(AItems.data(), AItems.data() + ACount, T{});
+      else
+        AItems = QList<T>(AItems.size());
+    }
+  }
+}
+
+// Same count and each element comparing equal (by ACmp) to the one at the same position.
+template <class T, class C>
+bool ElementsEgaux(const QList<T> &AItems, int32_t ACount, const T *AElements, int32_t ANombre,
+                   C ACmp) {
+  if (ANombre != ACount) return false;
+  for (int32_t i = 0; i < ACount; ++i)
+    if (ACmp(AItems.at(i), AElements[i]) != 0) return false;
+  return true;
+}
+}  // namespace generics_detail
 
 template <class T>
 class TComparerObjetsParRefs {

@@ -41,16 +41,9 @@ class TypeEnsemble {
   bool IsEmpty() const { return FCount == 0; }
   int32_t Capacite() const { return int32_t(FItems.size()); }
 
-  // The storage stays allocated, but the elements are released now (see TypeListe::Clear).
+  // The storage stays allocated, but the elements are released now.
   void Clear() {
-    if constexpr (EstTypeGere<T>) {
-      if (FCount > 0) {
-        if (FItems.isDetached())
-          std::fill(FItems.data(), FItems.data() + FCount, T{});
-        else
-          FItems = QList<T>(FItems.size());
-      }
-    }
+    generics_detail::LibererElements(FItems, FCount);
     FCount = 0;
   }
   // Storage of at least ACapacite elements; the elements stay.
@@ -183,10 +176,7 @@ class TypeEnsemble {
     return IsEqual(AElements.begin(), int32_t(AElements.size()));
   }
   bool IsEqual(const T *AElements, int32_t ANombre) const {
-    if (ANombre != FCount) return false;
-    for (int32_t i = 0; i < FCount; ++i)
-      if (Cmp(FItems.at(i), AElements[i]) != 0) return false;
-    return true;
+    return generics_detail::ElementsEgaux(FItems, FCount, AElements, ANombre, &Cmp);
   }
   friend bool operator==(const TypeEnsemble &A, const TypeEnsemble &B) {
     return A.IsEqual(B.FItems.constData(), B.FCount);

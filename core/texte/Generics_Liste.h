@@ -44,17 +44,9 @@ class TypeListe {
   // ApplyIndex (which look at the whole order).
   bool EstTriee() const { return !FUnsorted; }
 
-  // The storage stays allocated, but the elements are released now rather than when their
-  // slots are next written (a cleared list of interfaces must not keep their objects alive).
+  // The storage stays allocated, but the elements are released now.
   void Clear() {
-    if constexpr (EstTypeGere<T>) {
-      if (FCount > 0) {
-        if (FItems.isDetached())
-          std::fill(FItems.data(), FItems.data() + FCount, T{});
-        else
-          FItems = QList<T>(FItems.size());
-      }
-    }
+    generics_detail::LibererElements(FItems, FCount);
     FCount = 0;
     FUnsorted = false;
   }
@@ -324,10 +316,7 @@ class TypeListe {
     return IsEqual(AElements.begin(), int32_t(AElements.size()));
   }
   bool IsEqual(const T *AElements, int32_t ANombre) const {
-    if (ANombre != FCount) return false;
-    for (int32_t i = 0; i < FCount; ++i)
-      if (Cmp(FItems.at(i), AElements[i]) != 0) return false;
-    return true;
+    return generics_detail::ElementsEgaux(FItems, FCount, AElements, ANombre, &Cmp);
   }
   friend bool operator==(const TypeListe &A, const TypeListe &B) {
     return A.IsEqual(B.FItems.constData(), B.FCount);
