@@ -26,19 +26,7 @@ secondes=${!#}
 
 # --- what is missing: the project's packages, clang and its fuzzer runtime ---------------------
 if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; then
-  bash scripts/install-deps.sh
-  manque=()
-  command -v clang++-14 >/dev/null 2>&1 || manque+=(clang-14)
-  compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
-    manque+=(libclang-rt-14-dev)
-  if [ ${#manque[@]} -gt 0 ]; then
-    echo "fuzz: installing ${manque[*]}"
-    SUDO=""
-    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -qq
-    $SUDO apt-get install -y -qq --no-install-recommends "${manque[@]}" >/dev/null
-  fi
+  bash scripts/install-deps.sh clang-14 libclang-rt-14-dev
 fi
 
 # --- build -----------------------------------------------------------------------------------

@@ -19,6 +19,9 @@ packages=(
   fonts-liberation fonts-font-awesome
 )
 
+# Callers with needs of their own (the fuzzing script) name more packages as arguments.
+packages+=("$@")
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
