@@ -78,7 +78,7 @@ bool SignerEmpreinte(TCleNative *cleNative, const QByteArray &empreinte, const Q
   signature.clear();
   const EVP_MD *md = Digest(algorithme);
   if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
-  const openssl::PtrEvpPkeyCtx possede(cle ? EVP_PKEY_CTX_new(cle, nullptr) : nullptr);
+  const openssl::PtrEvpPkeyCtx possede(EVP_PKEY_CTX_new(cle, nullptr));
   EVP_PKEY_CTX *ctx = possede.get();
   const bool ok = ctx && EVP_PKEY_sign_init(ctx) > 0 && Preparer(ctx, {}) &&
                   EVP_PKEY_CTX_set_signature_md(ctx, md) > 0 &&
@@ -95,7 +95,7 @@ bool VerifierEmpreinte(TCleNative *cleNative, const QByteArray &empreinte,
   EVP_PKEY *cle = EvpDe(cleNative);
   const EVP_MD *md = Digest(algorithme);
   if (!cle || !md) return Echec(!cle ? NTE_BAD_KEYSET : NTE_BAD_DATA);
-  const openssl::PtrEvpPkeyCtx possede(cle ? EVP_PKEY_CTX_new(cle, nullptr) : nullptr);
+  const openssl::PtrEvpPkeyCtx possede(EVP_PKEY_CTX_new(cle, nullptr));
   EVP_PKEY_CTX *ctx = possede.get();
   const bool ok =
       ctx && EVP_PKEY_verify_init(ctx) > 0 && Preparer(ctx, {}) &&
@@ -111,7 +111,7 @@ bool ChiffrerClePublique(TCleNative *cleNative, const QByteArray &donnees,
   EVP_PKEY *cle = EvpDe(cleNative);
   sortie.clear();
   if (!cle) return Echec(NTE_BAD_KEYSET);
-  const openssl::PtrEvpPkeyCtx possede(cle ? EVP_PKEY_CTX_new(cle, nullptr) : nullptr);
+  const openssl::PtrEvpPkeyCtx possede(EVP_PKEY_CTX_new(cle, nullptr));
   EVP_PKEY_CTX *ctx = possede.get();
   const bool ok = ctx && EVP_PKEY_encrypt_init(ctx) > 0 && Preparer(ctx, rembourrage) &&
                   ProduireEnDeuxTemps(ctx, EVP_PKEY_encrypt, donnees, sortie);
@@ -127,7 +127,7 @@ bool DechiffrerClePrivee(TCleNative *cleNative, const QByteArray &donnees,
   EVP_PKEY *cle = EvpDe(cleNative);
   sortie.clear();
   if (!cle) return Echec(NTE_BAD_KEYSET);
-  const openssl::PtrEvpPkeyCtx possede(cle ? EVP_PKEY_CTX_new(cle, nullptr) : nullptr);
+  const openssl::PtrEvpPkeyCtx possede(EVP_PKEY_CTX_new(cle, nullptr));
   EVP_PKEY_CTX *ctx = possede.get();
   size_t n = static_cast<size_t>(std::max<int>(donnees.size(), EVP_PKEY_get_size(cle)));
   sortie.resize(static_cast<qsizetype>(n));
