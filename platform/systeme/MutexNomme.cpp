@@ -137,7 +137,10 @@ bool TMutexNomme::Acquerir(DWORD ATimeOutMs) {
     // Threads of this process first queue on the state: flock does not tell one thread of a
     // process from another.
     while (e.Compte > 0) {
-      if (Horloge().TickCount() >= echeance) return false;
+      if (Horloge().TickCount() >= echeance) {
+        SetLastErrorFromErrno(ETIMEDOUT);
+        return false;
+      }
       Horloge().AttendreJusqua(l, e.Libre, echeance);
     }
     e.Proprietaire = moi;
@@ -154,6 +157,8 @@ bool TMutexNomme::Acquerir(DWORD ATimeOutMs) {
     }
   }
   if (!obtenu) {
+    // The caller reads why through the last error: the lock file's own failure, or the time-out.
+    SetLastErrorFromErrno(errno == EWOULDBLOCK ? ETIMEDOUT : errno);
     std::lock_guard<std::mutex> l(e.Verrou);
     e.Compte = 0;
     e.Proprietaire = {};

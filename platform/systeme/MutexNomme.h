@@ -24,7 +24,8 @@ class TMutexNomme {
 
   // Waits until this thread owns the mutex or the time-out of the process clock passes
   // (INFINITE: no limit). A thread that owns it may take it again, through this object or
-  // another one of the same name; it then releases it as often.
+  // another one of the same name; it then releases it as often. False with the last error set
+  // (1460 when the time-out passed).
   [[nodiscard]] bool Acquerir(DWORD ATimeOutMs = INFINITE);
   void Liberer();
 

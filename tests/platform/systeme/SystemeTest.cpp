@@ -49,6 +49,7 @@ TEST(MutexNomme, UnSeulProprietaireEntreProcessusEtAbandonALaMortDuProprietaire)
   ASSERT_EQ(::read(tube[0], &c, 1), 1);
   TMutexNomme m(nom);
   EXPECT_FALSE(m.Acquerir(50));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT)) << "the guard's error names the time-out";
   ::kill(fils, SIGKILL);
   ::waitpid(fils, nullptr, 0);
   EXPECT_TRUE(m.Acquerir(2000)) << "the kernel drops the lock of a dead owner";
