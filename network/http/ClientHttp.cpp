@@ -1,9 +1,9 @@
 #include "network/http/ClientHttp.h"
 
 #include <chrono>
-#include <thread>
 
 #include "network/http/ExceptionWinhttp.h"
+#include "platform/base/AttenteActive.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
 #include "platform/certstore/CertStore.h"
@@ -194,23 +194,10 @@ void TRequeteHttp::AttendreActivement() const {
   // A quick answer usually comes within a few tens of microseconds: watching for it awake spares
   // the cost of putting this thread to sleep and waking it up again, which on a busy machine is
   // of the same order as the whole exchange. Past that the ordinary wait takes over.
-  // On a single processor the thread that would answer cannot run meanwhile.
-  static const bool plusieursProcesseurs = std::thread::hardware_concurrency() > 1;
-  if (!plusieursProcesseurs) return;
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::microseconds(kAttenteActiveUs);
-  do {
-    for (int i = 0; i < 64; ++i) {
-      if (FBoite->NotificationEnAttente.load(std::memory_order_relaxed) ||
-          FInterrompue.load(std::memory_order_relaxed))
-        return;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-    }
-    // The worker just woken for this request may be queued on this very processor: without
-    // yielding, the watch would hold it off until the watch itself gives up.
-    std::this_thread::yield();
-  } while (std::chrono::steady_clock::now() < fin);
+  ::AttendreActivement(std::chrono::microseconds(kAttenteActiveUs), [this] {
+    return FBoite->NotificationEnAttente.load(std::memory_order_relaxed) ||
+           FInterrompue.load(std::memory_order_relaxed);
+  });
 }
 
 std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::PrendreNotifications() {

@@ -1,6 +1,7 @@
 // The worker thread and the set-up of each attempt of a request.
 #include "platform/winhttp/MoteurWinHttp.h"
 
+#include "platform/base/AttenteActive.h"
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/RacinesWinHttp.h"
 #include "platform/winhttp/RappelsCurl.h"
@@ -13,12 +14,6 @@ namespace {
 // under a scheduler tick: waking a sleeping thread costs tens of microseconds on a busy machine,
 // far more than the client's own turn-around between two requests.
 constexpr auto AttenteActive = std::chrono::microseconds(100);
-
-inline void Patienter() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
 
 }  // namespace
 
@@ -443,21 +438,8 @@ void TMoteur::Surveiller(long &prochain) {
 }
 
 bool TMoteur::AttendreCommandeActivement() {
-  // On a single processor the client cannot give its order meanwhile.
-  static const bool plusieursProcesseurs = std::thread::hardware_concurrency() > 1;
-  if (!plusieursProcesseurs) return false;
-  const auto fin = HorlogeReelle::now() + AttenteActive;
-  do {
-    for (int i = 0; i < 64; ++i) {
-      if (commandesPostees_.load(std::memory_order_relaxed)) return true;
-      Patienter();
-    }
-    // The client woken by this thread is often queued on this very processor (the scheduler
-    // places a wakee beside its waker): spinning without yielding would hold it off for the
-    // whole watch, and on a busy machine that made every exchange hundreds of microseconds.
-    std::this_thread::yield();
-  } while (HorlogeReelle::now() < fin);
-  return false;
+  return AttendreActivement(AttenteActive,
+                            [this] { return commandesPostees_.load(std::memory_order_relaxed); });
 }
 
 void TMoteur::Boucle() {
