@@ -6,6 +6,7 @@
 #include <span>
 #include <type_traits>
 
+#include "platform/base/Methode.h"
 #include "platform/rtti/TypeInfo.h"
 
 namespace rtti_detail {
@@ -155,11 +156,18 @@ TDescriptionInterface<I> DecrireInterface(TTypeInfo &t, const char *nom) {
   return TDescriptionInterface<I>(t, nom);
 }
 
-// A method-pointer type (an event: std::function) or a plain procedure type.
+// A method-pointer type (an event: std::function or TMethode) or a plain procedure type.
 template <class F>
 struct TSignatureDe;
 template <class R, class... A>
 struct TSignatureDe<std::function<R(A...)>> {
+  static constexpr TTypeKind Kind = tkMethod;
+  static TMethodeInterface Lire(const char *nom, std::initializer_list<TDeclParametre> p) {
+    return rtti_detail::Signature<R, A...>(nom, p);
+  }
+};
+template <class R, class... A, class Tag>
+struct TSignatureDe<TMethode<R(A...), Tag>> {
   static constexpr TTypeKind Kind = tkMethod;
   static TMethodeInterface Lire(const char *nom, std::initializer_list<TDeclParametre> p) {
     return rtti_detail::Signature<R, A...>(nom, p);
