@@ -17,6 +17,8 @@ packages=(
   libcpp-httplib-dev tinyproxy python3
   # fonts standing in for Arial / Courier New, and the icon font's base glyphs
   fonts-liberation fonts-font-awesome
+  # the icon font's builder and the packaged icon fonts its own glyphs come from
+  python3-fonttools fonts-materialdesignicons-webfont
 )
 
 # Callers with needs of their own (the fuzzing script) name more packages as arguments.

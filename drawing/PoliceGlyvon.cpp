@@ -1,0 +1,45 @@
+#include "drawing/PoliceGlyvon.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <mutex>
+
+namespace {
+// Raw-data resources are compiled in under this prefix, named as the program names them.
+QString CheminRessourceBrute(const QString &ANom) {
+  return QStringLiteral(":/RCDATA/") + ANom;
+}
+}  // namespace
+
+bool EnregistrerPoliceMemoire(const QByteArray &AOctets) {
+  // The font database belongs to the GUI application: without one there is nothing to
+  // register with, and Qt would only warn.
+  if (AOctets.isEmpty() || QGuiApplication::instance() == nullptr) return false;
+  try {
+    return QFontDatabase::addApplicationFontFromData(AOctets) >= 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ChargerPoliceRessource(const QString &ANomRessource) {
+  try {
+    QFile ressource(CheminRessourceBrute(ANomRessource));
+    if (!ressource.open(QIODevice::ReadOnly)) return false;
+    return EnregistrerPoliceMemoire(ressource.readAll());
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ChargerPoliceGlyvon() {
+  // Registering the same bytes twice would list the face twice in the font database; a failed
+  // attempt (no GUI application yet) may be made again.
+  static std::mutex verrou;
+  static bool enregistree = false;
+  std::lock_guard garde(verrou);
+  if (!enregistree) enregistree = ChargerPoliceRessource(QStringLiteral("Glyvon"));
+  return enregistree;
+}

@@ -1,0 +1,37 @@
+# The icon font Glyvon, built from its sources at build time and compiled into a library as
+# a Qt resource.
+#
+# velmo_police_glyvon(<target>) builds Glyvon.ttf with Debian's python3-fonttools (the builder,
+# its table of sources and its drawings are in this folder; the source fonts are those of the
+# Debian packages named in scripts/install-deps.sh) and adds it to <target> as ":/RCDATA/Glyvon",
+# where the program looks up its raw-data resources by name.
+
+set(VELMO_GLYVON_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(velmo_police_glyvon target)
+  # Debian's fontTools is installed for the system interpreter, which a user's own Python
+  # earlier in PATH may not see.
+  find_program(VELMO_PYTHON3_SYSTEME NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(NOT VELMO_PYTHON3_SYSTEME)
+    find_program(VELMO_PYTHON3_SYSTEME NAMES python3 REQUIRED)
+  endif()
+  execute_process(COMMAND ${VELMO_PYTHON3_SYSTEME} -c "import fontTools"
+                  RESULT_VARIABLE sans_fonttools OUTPUT_QUIET ERROR_QUIET)
+  if(sans_fonttools)
+    message(FATAL_ERROR "The icon font needs python3-fonttools: run scripts/install-deps.sh")
+  endif()
+
+  set(sortie ${CMAKE_CURRENT_BINARY_DIR}/glyvon/Glyvon)
+  file(GLOB dessins CONFIGURE_DEPENDS ${VELMO_GLYVON_DIR}/dessins/*.svg)
+  add_custom_command(
+    OUTPUT ${sortie}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/glyvon
+    COMMAND ${VELMO_PYTHON3_SYSTEME} ${VELMO_GLYVON_DIR}/construire_glyvon.py
+            --table ${VELMO_GLYVON_DIR}/glyphes.tsv --dessins ${VELMO_GLYVON_DIR}/dessins
+            --sortie ${sortie}
+    DEPENDS ${VELMO_GLYVON_DIR}/construire_glyvon.py ${VELMO_GLYVON_DIR}/glyphes.tsv ${dessins}
+    COMMENT "Building the icon font Glyvon"
+    VERBATIM)
+  set_source_files_properties(${sortie} PROPERTIES QT_RESOURCE_ALIAS Glyvon GENERATED TRUE)
+  qt_add_resources(${target} glyvon PREFIX "/RCDATA" FILES ${sortie})
+endfunction()
