@@ -48,6 +48,7 @@ DECLARE_EXCEPTION(EIntfCastError, Exception);
 DECLARE_EXCEPTION(EOutOfMemory, Exception);
 DECLARE_EXCEPTION(EStreamError, Exception);
 DECLARE_EXCEPTION(EFOpenError, EStreamError);
+DECLARE_EXCEPTION(EFCreateError, EStreamError);
 DECLARE_EXCEPTION(EReadError, EStreamError);
 DECLARE_EXCEPTION(EWriteError, EStreamError);
 

@@ -42,6 +42,9 @@ struct TRect {
   constexpr int Height() const { return Bottom - Top; }
   constexpr TPoint TopLeft() const { return {Left, Top}; }
   constexpr TPoint BottomRight() const { return {Right, Bottom}; }
+  constexpr TSize Size() const { return {Width(), Height()}; }
+  constexpr void SetWidth(int AWidth) { Right = Left + AWidth; }
+  constexpr void SetHeight(int AHeight) { Bottom = Top + AHeight; }
   constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   constexpr bool Contains(TPoint p) const {
     return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
@@ -81,3 +84,19 @@ constexpr bool IntersectRect(TRect &ADest, const TRect &A, const TRect &B) {
   }
   return true;
 }
+
+// The smallest rectangle holding A and B, an empty one not counting; false when both are empty.
+constexpr bool UnionRect(TRect &ADest, const TRect &A, const TRect &B) {
+  if (A.IsEmpty()) {
+    ADest = B.IsEmpty() ? TRect() : B;
+  } else if (B.IsEmpty()) {
+    ADest = A;
+  } else {
+    ADest = TRect(std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+                  std::max(A.Bottom, B.Bottom));
+  }
+  return !ADest.IsEmpty();
+}
+constexpr bool PtInRect(const TRect &R, TPoint P) { return R.Contains(P); }
+constexpr void OffsetRect(TRect &R, int DX, int DY) { R.Offset(DX, DY); }
+constexpr void InflateRect(TRect &R, int DX, int DY) { R.Inflate(DX, DY); }

@@ -1,0 +1,206 @@
+#include "platform/vcl/Bitmap.h"
+
+#include <cstring>
+
+#include <QIODevice>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include "platform/base/Format.h"
+#include "platform/base/ResourceString.h"
+
+RESOURCESTRING(Graphics_RS_LigneHorsLimites, u"Index de ligne de balayage hors limites");
+RESOURCESTRING(Graphics_RS_BitmapIncorrect, u"Image bitmap incorrecte");
+
+namespace {
+
+QImage::Format FormatQt(TPixelFormat AFormat) {
+  return AFormat == pf32bit ? QImage::Format_ARGB32 : QImage::Format_BGR888;
+}
+
+void RemplirNeuf(QImage &AImage, TPixelFormat AFormat) {
+  AImage.fill(AFormat == pf32bit ? QColor(0, 0, 0, 0) : QColor(Qt::white));
+}
+
+}  // namespace
+
+// The bitmap's canvas paints on its image through a painter made on demand and ended whenever
+// the image is about to be reallocated or read as a whole.
+class TBitmap::TCanvasBitmap : public TCanvas {
+ public:
+  explicit TCanvasBitmap(TBitmap &ABitmap) : bitmap_(ABitmap) {}
+  ~TCanvasBitmap() override { Liberer(); }
+
+  void Liberer() {
+    if (!contexte_) return;
+    SetHandle(nullptr);
+    contexte_.reset();
+    peintre_.reset();
+  }
+
+ protected:
+  void CreateHandle() override {
+    if (bitmap_.FImage.isNull()) return;
+    auto peintre = std::make_unique<QPainter>();
+    if (!peintre->begin(&bitmap_.FImage)) return;
+    peintre_ = std::move(peintre);
+    contexte_ = std::make_unique<TContexteGdi>(peintre_.get(), 96, &bitmap_.FImage);
+    SetHandle(contexte_.get());
+  }
+
+ private:
+  TBitmap &bitmap_;
+  std::unique_ptr<QPainter> peintre_;
+  std::unique_ptr<TContexteGdi> contexte_;
+};
+
+TBitmap::TBitmap() = default;
+
+TBitmap::TBitmap(int AWidth, int AHeight) {
+  SetSize(AWidth, AHeight);
+}
+
+TBitmap::~TBitmap() {
+  FCanvas.reset();
+}
+
+void TBitmap::TerminerPeinture() const {
+  if (FCanvas) FCanvas->Liberer();
+}
+
+void TBitmap::SetSize(int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, 0);
+  AHeight = std::max(AHeight, 0);
+  if (AWidth == GetWidth() && AHeight == GetHeight()) return;
+  TerminerPeinture();
+  QImage neuve;
+  if (AWidth > 0 && AHeight > 0) {
+    neuve = QImage(AWidth, AHeight, FormatQt(FPixelFormat));
+    RemplirNeuf(neuve, FPixelFormat);
+    const int l = std::min(AWidth, GetWidth());
+    const int h = std::min(AHeight, GetHeight());
+    const int octets = l * (FPixelFormat == pf32bit ? 4 : 3);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(neuve.scanLine(y), FImage.constScanLine(y), static_cast<size_t>(octets));
+  }
+  FImage = std::move(neuve);
+  Changed();
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat AValue) {
+  if (AValue != pf32bit) AValue = pf24bit;
+  if (AValue == FPixelFormat) return;
+  TerminerPeinture();
+  FPixelFormat = AValue;
+  if (!FImage.isNull()) {
+    // 24 to 32 bits: opaque pixels; 32 to 24: the alpha byte is dropped as it is.
+    FImage =
+        AValue == pf32bit
+            ? FImage.convertToFormat(QImage::Format_ARGB32)
+            : FImage.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_BGR888);
+  }
+  Changed();
+}
+
+uint8_t *TBitmap::ScanLine(int ARow) {
+  if (ARow < 0 || ARow >= GetHeight()) throw EInvalidGraphicOperation(Graphics_RS_LigneHorsLimites);
+  TerminerPeinture();
+  return FImage.scanLine(ARow);
+}
+
+const uint8_t *TBitmap::ScanLine(int ARow) const {
+  if (ARow < 0 || ARow >= GetHeight()) throw EInvalidGraphicOperation(Graphics_RS_LigneHorsLimites);
+  TerminerPeinture();
+  return FImage.constScanLine(ARow);
+}
+
+TCanvas *TBitmap::GetCanvas() {
+  if (!FCanvas) FCanvas = std::make_unique<TCanvasBitmap>(*this);
+  return FCanvas.get();
+}
+
+TColor TBitmap::GetTransparentColor() const {
+  if (FTransparentMode == tmFixed && FTransparentColor != clDefault) return FTransparentColor;
+  if (FImage.isNull()) return clDefault;
+  TerminerPeinture();
+  return CouleurDepuisQt(QColor(FImage.pixel(0, GetHeight() - 1)));
+}
+
+void TBitmap::SetTransparentColor(TColor AValue) {
+  FTransparentColor = AValue;
+  FTransparentMode = AValue == clDefault ? tmAuto : tmFixed;
+  Changed();
+}
+
+void TBitmap::Assign(const TBitmap &Source) {
+  if (&Source == this) return;
+  TerminerPeinture();
+  FImage = Source.Image();
+  FPixelFormat = Source.FPixelFormat;
+  FAlphaFormat = Source.FAlphaFormat;
+  FTransparentColor = Source.FTransparentColor;
+  FTransparentMode = Source.FTransparentMode;
+  FTransparent = Source.FTransparent;
+  Changed();
+}
+
+const QImage &TBitmap::Image() const {
+  TerminerPeinture();
+  return FImage;
+}
+
+void TBitmap::SetImage(const QImage &AImage) {
+  TerminerPeinture();
+  FPixelFormat = AImage.hasAlphaChannel() ? pf32bit : pf24bit;
+  FImage = AImage.isNull() ? QImage() : AImage.convertToFormat(FormatQt(FPixelFormat));
+  Changed();
+}
+
+QImage TBitmap::ImageADessiner() const {
+  TerminerPeinture();
+  if (FImage.isNull()) return {};
+  QImage image;
+  if (FPixelFormat == pf32bit && FAlphaFormat == afPremultiplied) {
+    image = QImage(FImage.constBits(), FImage.width(), FImage.height(), FImage.bytesPerLine(),
+                   QImage::Format_ARGB32_Premultiplied)
+                .copy();
+  } else if (FPixelFormat == pf32bit && FAlphaFormat == afDefined) {
+    image = FImage;
+  } else {
+    image = FImage.convertToFormat(QImage::Format_RGB32);
+  }
+  if (!FTransparent) return image;
+  const QRgb cle = CouleurQt(GetTransparentColor()).rgb() & 0xFFFFFFu;
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto *ligne = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if ((ligne[x] & 0xFFFFFFu) == cle) ligne[x] = 0;
+    }
+  }
+  return image;
+}
+
+void TBitmap::Draw(TCanvas &ACanvas, const TRect &ARect, uint8_t AOpacity) {
+  QPainter *p = ACanvas.PeintrePret();
+  if (!p || FImage.isNull()) return;
+  const QImage image = ImageADessiner();
+  p->save();
+  p->setOpacity(AOpacity / 255.0);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->drawImage(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()), image);
+  p->restore();
+}
+
+void TBitmap::LoadFromStream(QIODevice &AStream) {
+  QImageReader lecteur(&AStream, "bmp");
+  QImage image = lecteur.read();
+  if (image.isNull()) throw EInvalidGraphic(Graphics_RS_BitmapIncorrect);
+  SetImage(image);
+}
+
+void TBitmap::SaveToStream(QIODevice &AStream) const {
+  QImageWriter ecrivain(&AStream, "bmp");
+  if (!ecrivain.write(Image())) throw EWriteError(ecrivain.errorString());
+}

@@ -1,0 +1,31 @@
+#include "platform/vcl/Graphique.h"
+
+#include <QFile>
+
+#include "platform/base/Format.h"
+#include "platform/base/ResourceString.h"
+
+RESOURCESTRING(Graphics_RS_OuvertureImpossible_SS, u"Impossible d'ouvrir le fichier \"%s\". %s");
+RESOURCESTRING(Graphics_RS_CreationImpossible_SS, u"Impossible de créer le fichier \"%s\". %s");
+
+void TGraphic::SetTransparent(bool AValue) {
+  if (AValue == FTransparent) return;
+  FTransparent = AValue;
+  Changed();
+}
+
+void TGraphic::LoadFromFile(const QString &AFileName) {
+  QFile f(AFileName);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EFOpenError(Format(Graphics_RS_OuvertureImpossible_SS, AFileName, f.errorString()));
+  LoadFromStream(f);
+}
+
+void TGraphic::SaveToFile(const QString &AFileName) const {
+  QFile f(AFileName);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EFCreateError(Format(Graphics_RS_CreationImpossible_SS, AFileName, f.errorString()));
+  SaveToStream(f);
+  if (!f.flush())
+    throw EWriteError(Format(Graphics_RS_CreationImpossible_SS, AFileName, f.errorString()));
+}

@@ -1,0 +1,67 @@
+// Fonts: sizes at the font's resolution, the Windows cell of the face, the faces standing for
+// the Windows names.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Polices.h"
+
+namespace {
+
+struct TCasDpi {
+  int Dpi;
+  int Height;
+  int Cellule;
+};
+
+// Liberation Sans: Windows ascent 1854 and descent 434 of 2048 units, each rounded to pixels.
+const TCasDpi CasDpi[] = {{96, -11, 12}, {120, -13, 15}, {144, -16, 17}};
+
+TEST(Polices, ArialHuitPointsSuitLaResolutionDeLaPolice) {
+  for (const TCasDpi &c : CasDpi) {
+    SCOPED_TRACE(c.Dpi);
+    TFont f;
+    f.SetName(QStringLiteral("Arial"));
+    f.SetPixelsPerInch(c.Dpi);
+    f.SetSize(8);
+    EXPECT_EQ(f.GetHeight(), c.Height);
+    EXPECT_EQ(f.GetSize(), 8);
+    EXPECT_EQ(f.Metriques().Height, c.Cellule);
+    EXPECT_EQ(f.Metriques().PixelsParEm, -c.Height);
+  }
+}
+
+TEST(Polices, TextHeightEstLaCelluleDeLaFace) {
+  TBitmap b(20, 20);
+  TCanvas &c = *b.GetCanvas();
+  c.GetFont()->SetName(QStringLiteral("Arial"));
+  c.GetFont()->SetHeight(-11);
+  EXPECT_EQ(c.TextHeight(QStringLiteral("0")), 12);
+  // A positive height is the whole cell.
+  c.GetFont()->SetHeight(12);
+  EXPECT_EQ(c.TextHeight(QStringLiteral("0")), 12);
+  EXPECT_EQ(c.GetFont()->Metriques().PixelsParEm, 11);
+}
+
+TEST(Polices, LesNomsWindowsSontDessinesParLesFacesLiberation) {
+  const std::pair<const char *, const char *> cas[] = {{"Arial", "Liberation Sans"},
+                                                       {"Courier New", "Liberation Mono"},
+                                                       {"Small Fonts", "Liberation Sans"}};
+  for (const auto &[windows, face] : cas) {
+    SCOPED_TRACE(windows);
+    TFont f;
+    f.SetName(QString::fromLatin1(windows));
+    EXPECT_EQ(QFontInfo(f.PoliceQt()).family(), QString::fromLatin1(face));
+  }
+}
+
+TEST(Polices, MulDivArronditLaMoitieLoinDeZero) {
+  EXPECT_EQ(MulDiv(8, 96, 72), 11);
+  EXPECT_EQ(MulDiv(-8, 96, 72), -11);
+  EXPECT_EQ(MulDiv(3, 1, 2), 2);
+  EXPECT_EQ(MulDiv(-3, 1, 2), -2);
+  EXPECT_EQ(MulDiv(5, 5, 0), -1);
+}
+
+}  // namespace
