@@ -22,6 +22,63 @@ constexpr uint32_t WM_TIMER = 0x0113;
 constexpr uint32_t WM_USER = 0x0400;
 constexpr uint32_t WM_APP = 0x8000;
 
+// The messages of controls (platform/vcl/Controls.h).
+constexpr uint32_t WM_MOVE = 0x0003;
+constexpr uint32_t WM_SIZE = 0x0005;
+constexpr uint32_t WM_SETFOCUS = 0x0007;
+constexpr uint32_t WM_KILLFOCUS = 0x0008;
+constexpr uint32_t WM_ENABLE = 0x000A;
+constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_ERASEBKGND = 0x0014;
+constexpr uint32_t WM_SHOWWINDOW = 0x0018;
+constexpr uint32_t WM_SETTINGCHANGE = 0x001A;
+constexpr uint32_t WM_CANCELMODE = 0x001F;
+constexpr uint32_t WM_SETCURSOR = 0x0020;
+constexpr uint32_t WM_WINDOWPOSCHANGED = 0x0047;
+constexpr uint32_t WM_CONTEXTMENU = 0x007B;
+constexpr uint32_t WM_NCCALCSIZE = 0x0083;
+constexpr uint32_t WM_NCHITTEST = 0x0084;
+constexpr uint32_t WM_NCPAINT = 0x0085;
+constexpr uint32_t WM_GETDLGCODE = 0x0087;
+constexpr uint32_t WM_NCMOUSEMOVE = 0x00A0;
+constexpr uint32_t WM_NCLBUTTONDOWN = 0x00A1;
+constexpr uint32_t WM_NCLBUTTONUP = 0x00A2;
+constexpr uint32_t WM_NCLBUTTONDBLCLK = 0x00A3;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_CHAR = 0x0102;
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+constexpr uint32_t WM_SYSKEYUP = 0x0105;
+constexpr uint32_t WM_SYSCHAR = 0x0106;
+constexpr uint32_t WM_HSCROLL = 0x0114;
+constexpr uint32_t WM_VSCROLL = 0x0115;
+constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
+constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
+constexpr uint32_t WM_MBUTTONUP = 0x0208;
+constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+constexpr uint32_t WM_CAPTURECHANGED = 0x0215;
+constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
+constexpr uint32_t WM_DPICHANGED = 0x02E0;
+
+// Mouse and key parameters packed the platform's way: low and high 16-bit halves.
+constexpr int16_t LoWordSigne(LPARAM v) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uintptr_t>(v) & 0xFFFF));
+}
+constexpr int16_t HiWordSigne(LPARAM v) {
+  return static_cast<int16_t>(static_cast<uint16_t>((static_cast<uintptr_t>(v) >> 16) & 0xFFFF));
+}
+constexpr LPARAM MakeLParam(int bas, int haut) {
+  return static_cast<LPARAM>(static_cast<int32_t>((static_cast<uint32_t>(haut) & 0xFFFF) << 16 |
+                                                  (static_cast<uint32_t>(bas) & 0xFFFF)));
+}
+
 struct TMessage {
   uint32_t Msg = WM_NULL;
   WPARAM WParam = 0;

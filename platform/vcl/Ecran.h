@@ -1,0 +1,76 @@
+// The screen object of the toolkit stand-in: the monitors with their bounds, work area and DPI,
+// the nearest monitor of a point, a rectangle or a window, the system DPI (the primary
+// monitor's), the scaling helpers and the DPI-dependent system metrics.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/vcl/Geometrie.h"
+
+class QScreen;
+class TWinControl;
+
+// The DPI of design: sizes in code and forms are given at this DPI.
+constexpr int USER_DEFAULT_SCREEN_DPI = 96;
+
+struct TMonitor {
+  int MonitorNum = 0;
+  TRect BoundsRect;
+  TRect WorkareaRect;
+  int PixelsPerInch = USER_DEFAULT_SCREEN_DPI;
+  bool Primary = false;
+  QScreen *Ecran = nullptr;
+};
+
+enum TMonitorDefaultTo { mdNearest, mdNull, mdPrimary };
+
+class TScreen {
+ public:
+  // The system DPI: the primary monitor's.
+  int GetPixelsPerInch() const;
+  int GetMonitorCount() const;
+  // Raises EListError out of range.
+  TMonitor GetMonitors(int AIndex) const;
+  TMonitor GetPrimaryMonitor() const;
+  // The monitor holding the point, else (mdNearest) the nearest one.
+  TMonitor MonitorFromPoint(const TPoint &P, TMonitorDefaultTo ADefaut = mdNearest) const;
+  // The monitor sharing the largest area with the rectangle.
+  TMonitor MonitorFromRect(const TRect &R, TMonitorDefaultTo ADefaut = mdNearest) const;
+  TMonitor MonitorFromWindow(TWinControl *AControle, TMonitorDefaultTo ADefaut = mdNearest) const;
+  // The whole desktop and the primary work area.
+  TRect GetDesktopRect() const;
+  TRect GetWorkAreaRect() const;
+  int GetWidth() const;
+  int GetHeight() const;
+
+  // The cursor of the whole application while not crDefault (0), over every control's own.
+  int GetCursor() const { return FCursor; }
+  void SetCursor(int AValeur);
+
+ private:
+  int FCursor = 0;
+};
+
+// The screen of the process.
+TScreen &Screen();
+
+// Rounded a * b / c, the platform's way (halves away from zero); -1 when c is 0.
+int MulDiv(int a, int b, int c);
+
+// The system metrics that depend on DPI, for the index the platform gives them.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CXCURSOR = 13;
+constexpr int SM_CYCURSOR = 14;
+constexpr int SM_CXHSCROLL = 21;
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYDOUBLECLK = 37;
+constexpr int SM_CXMINIMIZED = 57;
+constexpr int SM_CYMINIMIZED = 58;
+constexpr int SM_CXMENUCHECK = 71;
+constexpr int SM_CYMENUCHECK = 72;
+int GetSystemMetricsForDpi(int AIndex, int ADpi);
+int GetSystemMetrics(int AIndex);

@@ -1,0 +1,38 @@
+// The window surface of a windowed control: the image its painting goes to and its widget shows.
+// Paint draws into it clipped to the invalid region; drawing on the control's canvas outside
+// Paint (an overlay) or from a worker (GetDC) draws into it too, under its lock, and stays there
+// until a later paint covers it. The widget only copies the surface to the screen.
+#pragma once
+#include <mutex>
+
+#include <QImage>
+#include <QRegion>
+
+class TSurfaceFenetre {
+ public:
+  // Guards the image and the invalid region: the main thread paints and shows under it, a worker
+  // draws under it.
+  std::recursive_mutex Verrou;
+  QImage Image;
+  // What Paint must draw again (widget coordinates).
+  QRegion Invalide;
+
+  // Brings the image to the widget's size, keeping what was drawn; what is new is invalid.
+  // Under Verrou.
+  void Dimensionner(int ALargeur, int AHauteur) {
+    if (Image.width() == ALargeur && Image.height() == AHauteur) return;
+    QImage nouvelle(std::max(ALargeur, 1), std::max(AHauteur, 1),
+                    QImage::Format_ARGB32_Premultiplied);
+    nouvelle.fill(0xFFFFFFFF);
+    QRegion ancienne;
+    if (!Image.isNull()) {
+      const int l = std::min(ALargeur, Image.width());
+      const int h = std::min(AHauteur, Image.height());
+      for (int y = 0; y < h; ++y)
+        std::memcpy(nouvelle.scanLine(y), Image.constScanLine(y), static_cast<size_t>(l) * 4);
+      ancienne = QRegion(0, 0, l, h);
+    }
+    Invalide += QRegion(0, 0, ALargeur, AHauteur) - ancienne;
+    Image = std::move(nouvelle);
+  }
+};

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/vcl/Controls.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
+
+namespace {
+struct TEnfant {
+  TAlign align;
+  TRect bornes;  // as placed before alignment
+  bool marges = false;
+};
+struct TCasAlignement {
+  const char *nom;
+  std::vector<TEnfant> enfants;
+  std::vector<TRect> attendu;
+  TRect padding{};
+};
+
+TEST(Alignement, TableDesAlignements) {
+  const std::vector<TCasAlignement> cas = {
+      {"haut bas client",
+       {{alTop, Bounds(5, 5, 50, 20)},
+        {alBottom, Bounds(0, 0, 10, 30)},
+        {alClient, Bounds(0, 0, 1, 1)}},
+       {Bounds(0, 0, 200, 20), Bounds(0, 70, 200, 30), Bounds(0, 20, 200, 50)}},
+      {"gauche droite client",
+       {{alLeft, Bounds(0, 0, 40, 5)},
+        {alRight, Bounds(0, 0, 30, 5)},
+        {alClient, Bounds(0, 0, 1, 1)}},
+       {Bounds(0, 0, 40, 100), Bounds(170, 0, 30, 100), Bounds(40, 0, 130, 100)}},
+      {"deux hauts departages par la position",
+       {{alTop, Bounds(0, 50, 10, 10)}, {alTop, Bounds(0, 10, 10, 15)}},
+       {Bounds(0, 15, 200, 10), Bounds(0, 0, 200, 15)}},
+      {"deux bas departages par la position",
+       {{alBottom, Bounds(0, 10, 10, 10)}, {alBottom, Bounds(0, 50, 10, 15)}},
+       {Bounds(0, 75, 200, 10), Bounds(0, 85, 200, 15)}},
+      {"les hauts avant les gauches",
+       {{alLeft, Bounds(0, 0, 30, 5)}, {alTop, Bounds(0, 0, 5, 25)}},
+       {Bounds(0, 25, 30, 75), Bounds(0, 0, 200, 25)}},
+      {"marges",
+       {{alTop, Bounds(0, 0, 10, 20), true}, {alClient, Bounds(0, 0, 1, 1), true}},
+       {Bounds(3, 3, 194, 20), Bounds(3, 29, 194, 68)}},
+      {"padding du parent",
+       {{alClient, Bounds(0, 0, 1, 1)}},
+       {Bounds(10, 5, 170, 75)},
+       Rect(10, 5, 20, 20)},
+      {"client trop grand pour la place",
+       {{alLeft, Bounds(0, 0, 150, 5)},
+        {alRight, Bounds(0, 0, 100, 5)},
+        {alClient, Bounds(0, 0, 1, 1)}},
+       // No room left: the client control keeps its own width.
+       {Bounds(0, 0, 150, 100), Bounds(100, 0, 100, 100), Bounds(150, 0, 1, 100)}},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TWinControl parent(nullptr);
+    parent.SetBounds(0, 0, 200, 100);
+    parent.GetPadding().SetBounds(c.padding.Left, c.padding.Top, c.padding.Right, c.padding.Bottom);
+    std::vector<TControl *> enfants;
+    parent.DisableAlign();
+    for (const auto &e : c.enfants) {
+      auto *ctl = new TGraphicControl(&parent);
+      ctl->SetBoundsRect(e.bornes);
+      ctl->SetAlignWithMargins(e.marges);
+      ctl->SetAlign(e.align);
+      ctl->SetParent(&parent);
+      enfants.push_back(ctl);
+    }
+    parent.EnableAlign();
+    for (size_t i = 0; i < enfants.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(enfants[i]->GetBoundsRect(), c.attendu[i]);
+    }
+  }
+}
+
+TEST(Alignement, LeControleDeplaceVientAvantSesEgaux) {
+  TWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 200, 100);
+  auto *a = new TGraphicControl(&parent);
+  auto *b = new TGraphicControl(&parent);
+  for (TGraphicControl *c : {a, b}) {
+    c->SetHeight(10);
+    c->SetAlign(alTop);
+    c->SetParent(&parent);
+  }
+  // b came at top 0, where a was: the control that moves goes before its equals.
+  EXPECT_EQ(b->GetTop(), 0);
+  EXPECT_EQ(a->GetTop(), 10);
+  a->SetTop(0);
+  EXPECT_EQ(a->GetTop(), 0);
+  EXPECT_EQ(b->GetTop(), 10);
+  // A control placed past the others goes after them.
+  auto *c = new TGraphicControl(&parent);
+  c->SetBounds(0, 99, 5, 10);
+  c->SetAlign(alTop);
+  c->SetParent(&parent);
+  EXPECT_EQ(c->GetTop(), 20);
+}
+
+TEST(Alignement, LesAncresSuiventLaTailleDuParent) {
+  struct TCas {
+    const char *nom;
+    TAnchors ancres;
+    TRect attendu;
+  };
+  const TCas cas[] = {
+      {"gauche haut", {akLeft, akTop}, Bounds(10, 20, 30, 40)},
+      {"droite bas", {akRight, akBottom}, Bounds(60, 70, 30, 40)},
+      {"gauche droite", {akLeft, akTop, akRight}, Bounds(10, 20, 80, 40)},
+      {"tous", {akLeft, akTop, akRight, akBottom}, Bounds(10, 20, 80, 90)},
+      {"aucun: centre", TAnchors{}, Bounds(23, 40, 30, 40)},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TWinControl parent(nullptr);
+    parent.SetBounds(0, 0, 100, 100);
+    auto *e = new TGraphicControl(&parent);
+    e->SetParent(&parent);
+    e->SetBounds(10, 20, 30, 40);
+    e->SetAnchors(c.ancres);
+    parent.SetBounds(0, 0, 150, 150);
+    EXPECT_EQ(e->GetBoundsRect(), c.attendu);
+  }
+}
+
+class TControleCompteur : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  int alignements = 0;
+
+ protected:
+  void AlignControls(TControl *AControl, TRect &Rect) override {
+    ++alignements;
+    TWinControl::AlignControls(AControl, Rect);
+  }
+};
+
+TEST(Alignement, DisableAlignRegroupeLesRealignementsEnUn) {
+  TControleCompteur parent(nullptr);
+  parent.SetBounds(0, 0, 200, 100);
+  parent.alignements = 0;
+  parent.DisableAlign();
+  parent.DisableAlign();
+  for (int i = 0; i < 5; ++i) {
+    auto *c = new TGraphicControl(&parent);
+    c->SetHeight(10);
+    c->SetAlign(alTop);
+    c->SetParent(&parent);
+  }
+  parent.EnableAlign();
+  EXPECT_EQ(parent.alignements, 0);
+  parent.EnableAlign();
+  EXPECT_EQ(parent.alignements, 1);
+  EXPECT_EQ(parent.GetControls(4)->GetTop(), 40);
+}
+
+TEST(Alignement, ContraintesCanResizeEtAutoSize) {
+  TWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 200, 100);
+  auto *client = new TGraphicControl(&parent);
+  client->GetConstraints().SetMaxWidth(120);
+  client->GetConstraints().SetMinHeight(150);
+  client->SetAlign(alClient);
+  client->SetParent(&parent);
+  EXPECT_EQ(client->GetBoundsRect(), Bounds(0, 0, 120, 150));
+
+  auto *fige = new TGraphicControl(&parent);
+  fige->SetBounds(0, 0, 10, 10);
+  fige->OnCanResize = [](TComponent *, int &, int &, bool &ok) { ok = false; };
+  fige->SetBounds(0, 0, 50, 50);
+  EXPECT_EQ(fige->GetBoundsRect(), Bounds(0, 0, 10, 10));
+
+  // A container sized to its content follows its children and its padding.
+  TWinControl boite(nullptr);
+  boite.SetBounds(0, 0, 10, 10);
+  boite.GetPadding().SetBounds(0, 0, 5, 7);
+  boite.SetAutoSize(true);
+  auto *e = new TGraphicControl(&boite);
+  e->SetBounds(20, 30, 40, 50);
+  e->SetParent(&boite);
+  EXPECT_EQ(boite.GetWidth(), 65);
+  EXPECT_EQ(boite.GetHeight(), 87);
+  e->SetWidth(100);
+  EXPECT_EQ(boite.GetWidth(), 125);
+}
+
+TEST(Alignement, UnControleCacheNePrendPasDePlace) {
+  TWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 200, 100);
+  auto *haut = new TWinControl(&parent);
+  haut->SetHeight(30);
+  haut->SetAlign(alTop);
+  haut->SetParent(&parent);
+  auto *client = new TWinControl(&parent);
+  client->SetAlign(alClient);
+  client->SetParent(&parent);
+  int redimensionnements = 0;
+  client->OnResize = [&](TComponent *) { ++redimensionnements; };
+  EXPECT_EQ(client->GetBoundsRect(), Bounds(0, 30, 200, 70));
+  haut->Hide();
+  EXPECT_EQ(client->GetBoundsRect(), Bounds(0, 0, 200, 100));
+  EXPECT_EQ(redimensionnements, 1);
+  // The widgets follow: the client's widget lies under the parent's client area.
+  EXPECT_EQ(client->GetWidget()->geometry(), QRect(0, 0, 200, 100));
+}
+}  // namespace
