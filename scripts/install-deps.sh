@@ -18,7 +18,7 @@ packages=(
   # fonts standing in for Arial / Courier New, and the icon font's base glyphs
   fonts-liberation fonts-font-awesome
   # the icon font's builder and the packaged icon fonts its own glyphs come from
-  python3-fonttools fonts-materialdesignicons-webfont
+  python3-fonttools python3-booleanoperations fonts-materialdesignicons-webfont
 )
 
 # Callers with needs of their own (the fuzzing script) name more packages as arguments.

@@ -1,10 +1,11 @@
 # The icon font Glyvon, built from its sources at build time and compiled into a library as
 # a Qt resource.
 #
-# velmo_police_glyvon(<target>) builds Glyvon.ttf with Debian's python3-fonttools (the builder,
-# its table of sources and its drawings are in this folder; the source fonts are those of the
-# Debian packages named in scripts/install-deps.sh) and adds it to <target> as ":/RCDATA/Glyvon",
-# where the program looks up its raw-data resources by name.
+# velmo_police_glyvon(<target>) builds the font with Debian's python3-fonttools and
+# python3-booleanoperations (the builder, its table of sources and its drawings are in this
+# folder; the source fonts are those of the Debian packages named in scripts/install-deps.sh)
+# and adds it to <target> as ":/RCDATA/Glyvon", where the program looks up its raw-data
+# resources by name.
 
 set(VELMO_GLYVON_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -15,10 +16,11 @@ function(velmo_police_glyvon target)
   if(NOT VELMO_PYTHON3_SYSTEME)
     find_program(VELMO_PYTHON3_SYSTEME NAMES python3 REQUIRED)
   endif()
-  execute_process(COMMAND ${VELMO_PYTHON3_SYSTEME} -c "import fontTools"
-                  RESULT_VARIABLE sans_fonttools OUTPUT_QUIET ERROR_QUIET)
-  if(sans_fonttools)
-    message(FATAL_ERROR "The icon font needs python3-fonttools: run scripts/install-deps.sh")
+  execute_process(COMMAND ${VELMO_PYTHON3_SYSTEME} -c "import fontTools, booleanOperations"
+                  RESULT_VARIABLE sans_modules OUTPUT_QUIET ERROR_QUIET)
+  if(sans_modules)
+    message(FATAL_ERROR "The icon font needs python3-fonttools and python3-booleanoperations: "
+                        "run scripts/install-deps.sh")
   endif()
 
   set(sortie ${CMAKE_CURRENT_BINARY_DIR}/glyvon/Glyvon)

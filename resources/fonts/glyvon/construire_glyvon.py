@@ -20,10 +20,12 @@ import os
 import re
 import sys
 
+from booleanOperations.booleanGlyph import BooleanGlyph
 from fontTools.fontBuilder import FontBuilder
 from fontTools.misc.transform import Transform
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.areaPen import AreaPen
+from fontTools.pens.basePen import BasePen
 from fontTools.pens.cu2quPen import Cu2QuPen
 from fontTools.pens.reverseContourPen import ReverseContourPen
 from fontTools.pens.transformPen import TransformPen
@@ -221,26 +223,84 @@ def dessiner_texte(texte, stylo):
                     stylo.closePath()
 
 
+class VersCubique(BasePen):
+    """Passes an outline on with its quadratic curves raised to cubic ones, the only kind the
+    boolean operations take."""
+
+    def __init__(self, autre):
+        super().__init__(None)
+        self.autre = autre
+
+    def _moveTo(self, p):
+        self.autre.moveTo(p)
+
+    def _lineTo(self, p):
+        self.autre.lineTo(p)
+
+    def _curveToOne(self, p1, p2, p3):
+        self.autre.curveTo(p1, p2, p3)
+
+    def _closePath(self):
+        self.autre.closePath()
+
+    def _endPath(self):
+        self.autre.endPath()
+
+
+def dessiner_partie(partie, sources, dossier_dessins, stylo):
+    """Draws one part of a source into the pen; answers its placement options."""
+    m = re.fullmatch(r"(mdi|fa|fk|svg|txt):([A-Za-z0-9#_.%+-]+)(?:@([a-z0-9=./,-]+))?", partie.strip())
+    if not m:
+        raise ErreurTable(f"unreadable source {partie!r}")
+    cle, nom, opts = m.group(1), m.group(2), m.group(3)
+    options = opts.split(",") if opts else []
+    t, miroir = placement(options)
+    cible = TransformPen(stylo, t)
+    if miroir:
+        cible = ReverseContourPen(cible)
+    if cle == "txt":
+        dessiner_texte(nom, cible)
+    elif cle == "svg":
+        chemin = os.path.join(dossier_dessins, nom + ".svg")
+        if not os.path.exists(chemin):
+            raise ErreurTable(f"no drawing {chemin}")
+        dessiner_svg(chemin, cible)
+    else:
+        sources[cle].dessiner(nom, cible)
+    return options
+
+
 def construire_glyphe(source, sources, dossier_dessins):
+    parties = source.split(" + ")
     stylo = TTGlyphPen(None)
-    for partie in source.split(" + "):
-        m = re.fullmatch(r"(mdi|fa|fk|svg|txt):([A-Za-z0-9#_.%+-]+)(?:@([a-z0-9=./,-]+))?", partie.strip())
-        if not m:
-            raise ErreurTable(f"unreadable source {partie!r}")
-        cle, nom, opts = m.group(1), m.group(2), m.group(3)
-        t, miroir = placement(opts.split(",") if opts else [])
-        cible = TransformPen(stylo, t)
-        if miroir:
-            cible = ReverseContourPen(cible)
-        if cle == "txt":
-            dessiner_texte(nom, cible)
-        elif cle == "svg":
-            chemin = os.path.join(dossier_dessins, nom + ".svg")
-            if not os.path.exists(chemin):
-                raise ErreurTable(f"no drawing {chemin}")
-            dessiner_svg(chemin, cible)
-        else:
-            sources[cle].dessiner(nom, cible)
+    if len(parties) == 1 and not source.startswith("txt:"):
+        # One source glyph keeps its own outline, point for point.
+        dessiner_partie(parties[0], sources, dossier_dessins, stylo)
+        return stylo.glyph()
+    # A composition is merged into one outline without overlaps; a sign in a corner first
+    # clears its place, with a margin, so that it stays readable over the main icon.
+    resultat = None
+    for partie in parties:
+        morceau = BooleanGlyph()
+        options = dessiner_partie(partie, sources, dossier_dessins, VersCubique(morceau.getPen()))
+        if resultat is None:
+            resultat = morceau.removeOverlap()
+            continue
+        if any(o.startswith("badge") for o in options):
+            bornes = BoundsPen(None)
+            morceau.draw(bornes)
+            x0, y0, x1, y1 = bornes.bounds
+            marge = EM * 0.045
+            place = BooleanGlyph()
+            p = place.getPen()
+            p.moveTo((x0 - marge, y0 - marge))
+            p.lineTo((x0 - marge, y1 + marge))
+            p.lineTo((x1 + marge, y1 + marge))
+            p.lineTo((x1 + marge, y0 - marge))
+            p.closePath()
+            resultat = resultat.difference(place)
+        resultat = resultat.union(morceau)
+    resultat.draw(Cu2QuPen(stylo, max_err=1.0))
     return stylo.glyph()
 
 
