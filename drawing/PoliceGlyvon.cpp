@@ -1,10 +1,11 @@
 #include "drawing/PoliceGlyvon.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QGuiApplication>
 
 #include <mutex>
+
+#include "platform/vcl/Polices.h"
 
 namespace {
 // Raw-data resources are compiled in under this prefix, named as the program names them.
@@ -15,10 +16,12 @@ QString CheminRessourceBrute(const QString &ANom) {
 
 bool EnregistrerPoliceMemoire(const QByteArray &AOctets) {
   // The font database belongs to the GUI application: without one there is nothing to
-  // register with, and Qt would only warn.
+  // register with.
   if (AOctets.isEmpty() || QGuiApplication::instance() == nullptr) return false;
   try {
-    return QFontDatabase::addApplicationFontFromData(AOctets) >= 0;
+    uint32_t faces = 0;
+    return AddFontMemResourceEx(AOctets.constData(), static_cast<uint32_t>(AOctets.size()), nullptr,
+                                &faces) != nullptr;
   } catch (...) {
     return false;
   }

@@ -15,6 +15,7 @@
 
 #include "drawing/CodesGlyvon.h"
 #include "drawing/PoliceGlyvon.h"
+#include "platform/vcl/Polices.h"
 
 namespace {
 constexpr int UnitesParEm = 1792;  // the Font Awesome em, kept by the whole font
@@ -69,6 +70,14 @@ TEST(PoliceGlyvon, EnregistreeSousSonNomAvecTousLesCodes) {
   ASSERT_EQ(liste->Count(), 559);
   for (int i = 0; i < liste->Count(); ++i)
     EXPECT_TRUE(brute.supportsCharacter(QChar((*liste)[i].Code))) << (*liste)[i].Nom.toStdString();
+
+  // A canvas font named "Glyvon" now draws with it.
+  TFont canevas;
+  canevas.SetName(QString::fromUtf16(NomPoliceGlyvon));
+  canevas.SetHeight(-24);
+  const QRawFont resolue = QRawFont::fromFont(canevas.PoliceQt());
+  EXPECT_EQ(resolue.familyName(), QStringLiteral("Glyvon"));
+  EXPECT_TRUE(resolue.supportsCharacter(QChar(C_icon_fiche_T)));
 }
 
 TEST(PoliceGlyvon, PlageFontAwesomeIdentiqueAuFichierDOrigine) {
