@@ -86,6 +86,8 @@ class TCanvas {
   // The painter with the canvas's pen and brush applied, for the stand-in's own drawing
   // (GDI+); nullptr without a context. Whoever changes its state restores it.
   QPainter *PeintrePret();
+  // The same set for text: the font and its colour as pen, no brush.
+  QPainter *PeintreTextePret() { return PeintreTexte(); }
   // The Qt metrics of the current font (cached until the font changes).
   const QFontMetrics &MetriquesQt();
 
