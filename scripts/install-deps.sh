@@ -17,6 +17,8 @@ packages=(
   libcpp-httplib-dev tinyproxy python3
   # fonts standing in for Arial / Courier New, and the icon font's base glyphs
   fonts-liberation fonts-font-awesome
+  # Qt image formats beyond PNG, JPEG and GIF (TIFF, ...) for the image decoder of the toolkit
+  qt6-image-formats-plugins
   # the icon font's builder and the packaged icon fonts its own glyphs come from
   python3-fonttools python3-booleanoperations fonts-materialdesignicons-webfont
 )

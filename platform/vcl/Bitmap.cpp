@@ -183,14 +183,7 @@ QImage TBitmap::ImageADessiner() const {
 }
 
 void TBitmap::Draw(TCanvas &ACanvas, const TRect &ARect, uint8_t AOpacity) {
-  QPainter *p = ACanvas.PeintrePret();
-  if (!p || FImage.isNull()) return;
-  const QImage image = ImageADessiner();
-  p->save();
-  p->setOpacity(AOpacity / 255.0);
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->drawImage(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()), image);
-  p->restore();
+  if (!FImage.isNull()) DessinerImageQt(ACanvas, ARect, ImageADessiner(), AOpacity);
 }
 
 void TBitmap::LoadFromStream(QIODevice &AStream) {

@@ -1,9 +1,12 @@
 #include "platform/vcl/Graphique.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
+#include "platform/vcl/Canvas.h"
 
 RESOURCESTRING(Graphics_RS_OuvertureImpossible_SS, u"Impossible d'ouvrir le fichier \"%s\". %s");
 RESOURCESTRING(Graphics_RS_CreationImpossible_SS, u"Impossible de créer le fichier \"%s\". %s");
@@ -28,4 +31,14 @@ void TGraphic::SaveToFile(const QString &AFileName) const {
   SaveToStream(f);
   if (!f.flush())
     throw EWriteError(Format(Graphics_RS_CreationImpossible_SS, AFileName, f.errorString()));
+}
+
+void DessinerImageQt(TCanvas &ACanvas, const TRect &ARect, const QImage &AImage, uint8_t AOpacity) {
+  QPainter *p = ACanvas.PeintrePret();
+  if (!p || AImage.isNull() || ARect.IsEmpty()) return;
+  p->save();
+  p->setOpacity(AOpacity / 255.0);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->drawImage(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()), AImage);
+  p->restore();
 }

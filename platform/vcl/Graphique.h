@@ -8,6 +8,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/Geometrie.h"
 
+class QImage;
 class QIODevice;
 class TCanvas;
 
@@ -46,3 +47,6 @@ class TGraphic {
   }
   bool FTransparent = false;
 };
+
+// Draws an image stretched into ARect of ACanvas with an opacity (255: opaque), state restored.
+void DessinerImageQt(TCanvas &ACanvas, const TRect &ARect, const QImage &AImage, uint8_t AOpacity);
