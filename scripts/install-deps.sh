@@ -12,9 +12,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   # libraries behind the platform stand-ins
   libxml2-dev libssl-dev openssl libcurl4-openssl-dev libicu-dev nlohmann-json3-dev
+  # the script engine of the automatic proxy (its source is built by platform/winhttp)
+  duktape-dev
   zlib1g-dev libjpeg-dev
   # test peers: HTTP server library, a real forward proxy, Python for small peers
   libcpp-httplib-dev tinyproxy python3
+  # a real DNS server for the automatic-proxy tests
+  dnsmasq-base
   # fonts standing in for Arial / Courier New, and the icon font's base glyphs
   fonts-liberation fonts-font-awesome
   # Qt image formats beyond PNG, JPEG and GIF (TIFF, ...) for the image decoder of the toolkit

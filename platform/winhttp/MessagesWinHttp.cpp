@@ -31,6 +31,12 @@ RESOURCESTRING(WinHttp_RS_12154, u"La requête d'en-tête n'est pas valide.");
 RESOURCESTRING(WinHttp_RS_12156, u"La redirection a échoué.");
 RESOURCESTRING(WinHttp_RS_12157, u"Une erreur s'est produite dans le canal sécurisé.");
 RESOURCESTRING(WinHttp_RS_12175, u"Une erreur de sécurité s'est produite.");
+RESOURCESTRING(WinHttp_RS_12166,
+               u"Une erreur s'est produite lors de l'exécution du script de configuration "
+               u"automatique du proxy.");
+RESOURCESTRING(WinHttp_RS_12167,
+               u"Le script de configuration automatique du proxy n'a pas pu être téléchargé.");
+RESOURCESTRING(WinHttp_RS_12180, u"La détection automatique du proxy a échoué.");
 
 namespace {
 struct TTexte {
@@ -46,6 +52,7 @@ const TTexte GTextes[] = {
     {12038, &WinHttp_RS_12038}, {12044, &WinHttp_RS_12044}, {12045, &WinHttp_RS_12045},
     {12150, &WinHttp_RS_12150}, {12152, &WinHttp_RS_12152}, {12154, &WinHttp_RS_12154},
     {12156, &WinHttp_RS_12156}, {12157, &WinHttp_RS_12157}, {12175, &WinHttp_RS_12175},
+    {12166, &WinHttp_RS_12166}, {12167, &WinHttp_RS_12167}, {12180, &WinHttp_RS_12180},
 };
 }  // namespace
 

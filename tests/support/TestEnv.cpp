@@ -53,6 +53,12 @@ void Initialiser() {
   for (const char *v :
        {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
     ::unsetenv(v);
+  // The automatic proxy's names resolve through no server at all, and its destinations are
+  // loopback only: a test that needs names starts its own DNS peer and points the layer at it.
+  ::setenv("VELMO_DNS_SERVEUR", "aucun", 1);
+  ::setenv("VELMO_WINHTTP_BOUCLE_LOCALE", "1", 1);
+  ::unsetenv("VELMO_DNS_DOMAINE");
+  ::unsetenv("VELMO_WINHTTP_PORT_WPAD");
 }
 
 void Terminer() {

@@ -1,0 +1,481 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <map>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Horloge.h"
+#include "platform/winhttp/AutoProxyWinHttp.h"
+#include "platform/winhttp/MoteurPac.h"
+#include "platform/winhttp/ResolveurWinHttp.h"
+#include "platform/winhttp/WinHttp.h"
+#include "tests/support/http/DnsTest.h"
+#include "tests/support/http/ServeursTest.h"
+
+using testhttp::TDnsmasq;
+using testhttp::TServeurTest;
+using testhttp::TVariableEnvironnement;
+
+namespace {
+
+// Wednesday 15 January 2025, 10:30 UTC, in milliseconds since 1601.
+constexpr int64_t Mercredi15Janvier2025_1030 = 13381410600000;
+
+std::unique_ptr<TScriptPac> Compiler(const QByteArray &source, DWORD &erreur,
+                                     const TLimitesScriptPac &limites = LimitesScriptPac()) {
+  return TScriptPac::Compiler(source, limites, erreur);
+}
+
+QString Evaluer(TScriptPac &script, const QString &url, const QString &hote,
+                const TServicesScriptPac &services = {}) {
+  QString r;
+  DWORD erreur = 0;
+  EXPECT_TRUE(script.Evaluer(url, hote, services, r, erreur)) << erreur;
+  return r;
+}
+
+struct TReponseProxy {
+  bool Ok = false;
+  DWORD Erreur = 0;
+  DWORD Genre = 0;
+  QString Proxy;
+};
+
+TReponseProxy ProxyPour(HINTERNET session, const QString &url,
+                        const WINHTTP_AUTOPROXY_OPTIONS &options) {
+  WINHTTP_PROXY_INFO info{};
+  TReponseProxy r;
+  r.Ok = WinHttpGetProxyForUrl(session, url, &options, &info);
+  if (!r.Ok) {
+    r.Erreur = GetLastError();
+    return r;
+  }
+  r.Genre = info.dwAccessType;
+  if (info.lpszProxy) r.Proxy = QString::fromUtf16(info.lpszProxy);
+  GlobalFree(info.lpszProxy);
+  GlobalFree(info.lpszProxyBypass);
+  return r;
+}
+
+WINHTTP_AUTOPROXY_OPTIONS OptionsUrl(const QString &url) {
+  WINHTTP_AUTOPROXY_OPTIONS o;
+  o.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+  o.lpszAutoConfigUrl = url;
+  return o;
+}
+
+WINHTTP_AUTOPROXY_OPTIONS OptionsDetection() {
+  WINHTTP_AUTOPROXY_OPTIONS o;
+  o.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+  o.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+  return o;
+}
+
+struct TSession {
+  HINTERNET H = WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {},
+                            WINHTTP_FLAG_ASYNC);
+  ~TSession() { (void)WinHttpCloseHandle(H); }
+};
+
+// A script server: each path of `scripts` serves its text; the others answer 404.
+std::unique_ptr<TServeurTest> ServeurScripts(const std::map<std::string, std::string> &scripts) {
+  auto serveur = std::make_unique<TServeurTest>();
+  for (const auto &[chemin, texte] : scripts)
+    serveur->Http().Get(chemin, [texte](const httplib::Request &, httplib::Response &res) {
+      res.set_content(texte, "application/x-ns-proxy-autoconfig");
+    });
+  serveur->Demarrer();
+  return serveur;
+}
+
+QString UrlServeur(const TServeurTest &s, const QString &chemin,
+                   const QString &hote = QStringLiteral("127.0.0.1")) {
+  return QStringLiteral("http://%1:%2%3").arg(hote).arg(s.Port()).arg(chemin);
+}
+
+}  // namespace
+
+TEST(ReponsePac, LesEntreesDonnentLaListeDeWinHttp) {
+  struct TCas {
+    const char *Reponse;
+    bool Utilisable;
+    const char *Proxies;
+  } cas[] = {
+      {"PROXY a:1; PROXY b:2", true, "a:1;b:2"},
+      {"DIRECT", true, ""},
+      {"DIRECT; PROXY a:1", true, ""},
+      {"PROXY a:1; DIRECT", true, "a:1"},
+      {"  proxy   a:1 ;; HTTPS b:443 ", true, "a:1;b:443"},
+      {"SOCKS s:1080", false, ""},
+      {"PROXY", false, ""},
+      {"", false, ""},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Reponse);
+    QString proxies;
+    EXPECT_EQ(InterpreterReponsePac(QString::fromUtf8(c.Reponse), proxies), c.Utilisable);
+    EXPECT_EQ(proxies, QString::fromUtf8(c.Proxies));
+  }
+}
+
+TEST(ScriptPac, LesFonctionsStandardRepondentSurLHorlogeEtLeResolveurDonnes) {
+  THorlogeManuelle horloge(86400000, Mercredi15Janvier2025_1030);
+  TRemplacementHorloge remplacement(horloge);
+  TServicesScriptPac services;
+  services.Resoudre = [](const QString &nom, QStringList &adresses) {
+    if (nom != u"intranet.corp.test") return false;
+    adresses = {QStringLiteral("10.1.2.3"), QStringLiteral("fd00::3")};
+    return true;
+  };
+  services.AdressesPoste = [] { return QStringList{QStringLiteral("192.168.5.6")}; };
+  struct TCas {
+    const char *Expression;
+    const char *Attendu;
+  } cas[] = {
+      {"isPlainHostName('www')", "true"},
+      {"isPlainHostName('www.corp.test')", "false"},
+      {"dnsDomainIs('www.Corp.test', '.corp.test')", "true"},
+      {"dnsDomainIs('www.corp.test', '.autre.test')", "false"},
+      {"localHostOrDomainIs('www', 'www.corp.test')", "true"},
+      {"localHostOrDomainIs('www.autre.test', 'www.corp.test')", "false"},
+      {"dnsResolve('intranet.corp.test')", "10.1.2.3"},
+      {"dnsResolve('absent.corp.test')", "null"},
+      {"dnsResolveEx('intranet.corp.test')", "10.1.2.3;fd00::3"},
+      {"isResolvable('intranet.corp.test') + ',' + isResolvable('absent.corp.test')", "true,false"},
+      {"isInNet('intranet.corp.test', '10.1.0.0', '255.255.0.0')", "true"},
+      {"isInNet('10.2.0.1', '10.1.0.0', '255.255.0.0')", "false"},
+      {"isInNet('absent.corp.test', '0.0.0.0', '0.0.0.0')", "false"},
+      {"isInNetEx('10.1.200.7', '10.1.128.0/17')", "true"},
+      {"myIpAddress()", "192.168.5.6"},
+      {"dnsDomainLevels('a.b.c')", "2"},
+      {"shExpMatch('http://www.corp.test/x', '*.corp.test/*')", "true"},
+      {"shExpMatch('www.corp.test', 'w?w.*.t?st')", "true"},
+      {"shExpMatch('www.corp.test', '*.autre.*')", "false"},
+      {"weekdayRange('MON', 'FRI', 'GMT')", "true"},
+      {"weekdayRange('SAT', 'GMT')", "false"},
+      {"weekdayRange('FRI', 'MON', 'GMT')", "false"},
+      {"timeRange(10, 11, 'GMT')", "true"},
+      {"timeRange(11, 'GMT')", "false"},
+      {"timeRange(10, 0, 10, 29, 'GMT')", "false"},
+      {"timeRange(10, 30, 0, 10, 30, 59, 'GMT')", "true"},
+      {"dateRange('JAN', 'GMT')", "true"},
+      {"dateRange(1, 14, 'GMT')", "false"},
+      {"dateRange(10, 'JAN', 20, 'JAN', 'GMT')", "true"},
+      {"dateRange('DEC', 2024, 'FEB', 2025, 'GMT')", "true"},
+      {"dateRange(2026, 'GMT')", "false"},
+      {"new Date().getUTCFullYear()", "2025"},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Expression);
+    DWORD erreur = 0;
+    auto script = Compiler(
+        QByteArray("function FindProxyForURL(url, host) { return String(") + c.Expression + "); }",
+        erreur);
+    ASSERT_TRUE(script) << erreur;
+    EXPECT_EQ(Evaluer(*script, QStringLiteral("http://x/"), QStringLiteral("x"), services),
+              QString::fromUtf8(c.Attendu));
+  }
+}
+
+TEST(ScriptPac, FindProxyForURLExEstPrefereeEtAlertVaAuxTraces) {
+  DWORD erreur = 0;
+  auto script = Compiler(
+      "function FindProxyForURL(u, h) { return 'PROXY ancien:1'; }\n"
+      "function FindProxyForURLEx(u, h) { alert('Ex pour ' + h); return 'PROXY nouveau:1'; }",
+      erreur);
+  ASSERT_TRUE(script);
+  EXPECT_TRUE(script->EstEx());
+  QStringList alertes;
+  TServicesScriptPac services;
+  services.Alerte = [&](const QString &t) { alertes << t; };
+  EXPECT_EQ(Evaluer(*script, QStringLiteral("http://h.test/"), QStringLiteral("h.test"), services),
+            QStringLiteral("PROXY nouveau:1"));
+  EXPECT_EQ(alertes, QStringList{QStringLiteral("Ex pour h.test")});
+}
+
+TEST(ScriptPac, LesScriptsInutilisablesSontRefusesAvec12166) {
+  TLimitesScriptPac limites;
+  limites.TailleMax = 200;
+  struct TCas {
+    const char *Nom;
+    QByteArray Source;
+  } cas[] = {
+      {"erreur de syntaxe", "function FindProxyForURL(u, h) { return 'DIRECT'; "},
+      {"sans fonction", "var x = 1;"},
+      {"erreur au chargement", "throw new Error('non'); function FindProxyForURL() {}"},
+      {"trop long", "function FindProxyForURL(u, h) { return 'DIRECT'; }//" + QByteArray(200, 'x')},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    DWORD erreur = 0;
+    EXPECT_FALSE(Compiler(c.Source, erreur, limites));
+    EXPECT_EQ(erreur, ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT);
+  }
+  DWORD erreur = 0;
+  auto script =
+      Compiler("function FindProxyForURL(u, h) { return h === 'x' ? 42 : null.y; }", erreur);
+  ASSERT_TRUE(script);
+  QString r;
+  for (const char *hote : {"x", "y"}) {
+    SCOPED_TRACE(hote);
+    EXPECT_FALSE(
+        script->Evaluer(QStringLiteral("http://x/"), QString::fromUtf8(hote), {}, r, erreur));
+    EXPECT_EQ(erreur, ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT);
+  }
+}
+
+TEST(ScriptPac, UnScriptQuiBoucleEstArreteAuDelaiMemeSIlRattrapeLErreur) {
+  THorlogeManuelle horloge;
+  TRemplacementHorloge remplacement(horloge);
+  DWORD erreur = 0;
+  auto script = Compiler(
+      "function FindProxyForURL(u, h) {\n"
+      "  for (;;) { try { for (;;) {} } catch (e) {} finally { continue; } }\n"
+      "}",
+      erreur);
+  ASSERT_TRUE(script) << erreur;
+  auto appel = std::async(std::launch::async, [&] {
+    QString r;
+    DWORD e = 0;
+    const bool ok = script->Evaluer(QStringLiteral("http://x/"), QStringLiteral("x"), {}, r, e);
+    return std::make_pair(ok, e);
+  });
+  // The script only stops once the clock has passed its deadline; the clock is moved until the
+  // call has ended, however long the machine takes to get there.
+  while (appel.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    horloge.Avancer(LimitesScriptPac().DelaiMs + 1);
+  const auto [ok, e] = appel.get();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(e, ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT);
+  // The script is still usable for its next call.
+  auto simple = Compiler("function FindProxyForURL(u, h) { return 'DIRECT'; }", erreur);
+  ASSERT_TRUE(simple);
+  EXPECT_EQ(Evaluer(*simple, QStringLiteral("http://x/"), QStringLiteral("x")), u"DIRECT");
+}
+
+TEST(ScriptPac, UnScriptQuiEpuiseSaMemoireEstRefuse) {
+  TLimitesScriptPac limites;
+  limites.MemoireMax = 4 * 1024 * 1024;
+  DWORD erreur = 0;
+  auto script = Compiler(
+      "function FindProxyForURL(u, h) {\n"
+      "  var t = []; for (var i = 0; ; i++) t.push('bloc de texte numero ' + i);\n"
+      "}",
+      erreur, limites);
+  ASSERT_TRUE(script) << erreur;
+  QString r;
+  EXPECT_FALSE(script->Evaluer(QStringLiteral("http://x/"), QStringLiteral("x"), {}, r, erreur));
+  EXPECT_EQ(erreur, ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT);
+  // A script that fits stays usable.
+  auto petit = Compiler("function FindProxyForURL(u, h) { return 'PROXY p:1'; }", erreur, limites);
+  ASSERT_TRUE(petit);
+  EXPECT_EQ(Evaluer(*petit, QStringLiteral("http://x/"), QStringLiteral("x")), u"PROXY p:1");
+}
+
+TEST(AutoProxy, LeScriptTelechargeDonneLesProxiesOuLAccesDirect) {
+  auto serveur =
+      ServeurScripts({{"/proxy.pac",
+                       "function FindProxyForURL(url, host) {\n"
+                       "  if (dnsDomainIs(host, '.via.test')) return 'PROXY a:1; PROXY b:2';\n"
+                       "  if (host === 'rien.test') return 'SOCKS s:1';\n"
+                       "  return 'DIRECT';\n"
+                       "}"},
+                      {"/casse.pac", "function FindProxyForURL(url, host) {"}});
+  TSession session;
+  struct TCas {
+    const char *Url;
+    const char *Script;
+    bool Ok;
+    DWORD Erreur;
+    DWORD Genre;
+    const char *Proxy;
+  } cas[] = {
+      {"http://www.via.test/page", "/proxy.pac", true, 0, WINHTTP_ACCESS_TYPE_NAMED_PROXY,
+       "a:1;b:2"},
+      {"https://www.ailleurs.test/", "/proxy.pac", true, 0, WINHTTP_ACCESS_TYPE_NO_PROXY, ""},
+      {"http://rien.test/", "/proxy.pac", false, ERROR_WINHTTP_AUTO_PROXY_SERVICE_ERROR, 0, ""},
+      {"http://www.via.test/", "/absent.pac", false, ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT, 0,
+       ""},
+      {"http://www.via.test/", "/casse.pac", false, ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT, 0, ""},
+      {"ftp://www.via.test/", "/proxy.pac", false, ERROR_WINHTTP_UNRECOGNIZED_SCHEME, 0, ""},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(std::string(c.Url) + " " + c.Script);
+    const TReponseProxy r =
+        ProxyPour(session.H, QString::fromUtf8(c.Url),
+                  OptionsUrl(UrlServeur(*serveur, QString::fromUtf8(c.Script))));
+    EXPECT_EQ(r.Ok, c.Ok);
+    EXPECT_EQ(r.Erreur, c.Erreur);
+    EXPECT_EQ(r.Genre, c.Genre);
+    EXPECT_EQ(r.Proxy, QString::fromUtf8(c.Proxy));
+  }
+  EXPECT_EQ(WinHttpTexteErreur(ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT),
+            u"Une erreur s'est produite lors de l'exécution du script de configuration "
+            u"automatique du proxy.");
+}
+
+TEST(AutoProxy, LeScriptEstTelechargeUneFoisPuisDeNouveauPasseSonAge) {
+  THorlogeManuelle horloge;
+  TRemplacementHorloge remplacement(horloge);
+  auto serveur =
+      ServeurScripts({{"/age.pac", "function FindProxyForURL(u, h) { return 'PROXY p:8080'; }"}});
+  TSession session;
+  const auto options = OptionsUrl(UrlServeur(*serveur, QStringLiteral("/age.pac")));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(ProxyPour(session.H, QStringLiteral("http://h%1.test/").arg(i), options).Proxy,
+              u"p:8080");
+  EXPECT_EQ(serveur->NombreRequetes(), 1);
+  horloge.Avancer(AgeMaxScriptAutoProxyMs + 1);
+  EXPECT_EQ(ProxyPour(session.H, QStringLiteral("http://h.test/"), options).Proxy, u"p:8080");
+  EXPECT_EQ(serveur->NombreRequetes(), 2);
+}
+
+TEST(AutoProxy, LesAppelsParallelesNAttendentPasLesResolutionsDesAutres) {
+  // The first call's script waits inside a name lookup until the second call has finished:
+  // a second call that queued behind the first would never finish.
+  std::promise<void> secondFini;
+  auto attente = secondFini.get_future().share();
+  auto serveur = std::make_unique<TServeurTest>();
+  serveur->Http().Get("/lent.pac", [](const httplib::Request &, httplib::Response &res) {
+    res.set_content(
+        "function FindProxyForURL(u, h) {\n"
+        "  if (h === 'lent.test') { isResolvable('dns.lent.test'); return 'PROXY lent:1'; }\n"
+        "  return 'PROXY vite:1';\n"
+        "}",
+        "application/x-ns-proxy-autoconfig");
+  });
+  serveur->Demarrer();
+  TSession session;
+  const auto options = OptionsUrl(UrlServeur(*serveur, QStringLiteral("/lent.pac")));
+  EXPECT_EQ(ProxyPour(session.H, QStringLiteral("http://vite.test/"), options).Proxy, u"vite:1");
+
+  // A DNS "server" on a UDP socket that holds its answer until the fast call has finished.
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  socklen_t lg = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &lg);
+  std::promise<void> questionRecue;
+  std::thread dns([&] {
+    // The resolver asks for IPv4 then IPv6 addresses; both get "no such name".
+    for (int question = 0; question < 2; ++question) {
+      char tampon[512];
+      sockaddr_in client{};
+      socklen_t lc = sizeof client;
+      const ssize_t n =
+          ::recvfrom(s, tampon, sizeof tampon, 0, reinterpret_cast<sockaddr *>(&client), &lc);
+      if (question == 0) {
+        questionRecue.set_value();
+        attente.wait();
+      }
+      if (n < 12) continue;
+      tampon[2] = static_cast<char>(0x81);
+      tampon[3] = static_cast<char>(0x83);
+      (void)::sendto(s, tampon, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr *>(&client),
+                     lc);
+    }
+  });
+  TVariableEnvironnement dnsServeur("VELMO_DNS_SERVEUR",
+                                    QStringLiteral("127.0.0.1:%1").arg(ntohs(a.sin_port)));
+  auto lent = std::async(std::launch::async, [&] {
+    return ProxyPour(session.H, QStringLiteral("http://lent.test/"), options);
+  });
+  questionRecue.get_future().wait();
+  EXPECT_EQ(ProxyPour(session.H, QStringLiteral("http://vite.test/"), options).Proxy, u"vite:1");
+  secondFini.set_value();
+  EXPECT_EQ(lent.get().Proxy, u"lent:1");
+  dns.join();
+  ::close(s);
+}
+
+TEST(AutoProxy, UneDestinationHorsBoucleLocaleEstRefuseeEnTest) {
+  TSession session;
+  const TReponseProxy r = ProxyPour(session.H, QStringLiteral("http://h.test/"),
+                                    OptionsUrl(QStringLiteral("http://192.0.2.1/proxy.pac")));
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Erreur, ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT);
+  QStringList adresses;
+  EXPECT_FALSE(ResoudreNomWinHttp(QStringLiteral("192.0.2.1"), adresses));
+  EXPECT_TRUE(ResoudreNomWinHttp(QStringLiteral("localhost"), adresses));
+  EXPECT_EQ(adresses.value(0), u"127.0.0.1");
+}
+
+TEST(Wpad, DhcpSeulNeTrouveRienEtLesNomsDnsVontDuPlusLongAuxDeuxDernieresEtiquettes) {
+  TDnsmasq dns({{QStringLiteral("wpad.corp.test"), QStringLiteral("127.0.0.1")}});
+  ASSERT_NE(dns.Port(), 0);
+  TVariableEnvironnement serveurDns("VELMO_DNS_SERVEUR", dns.Adresse());
+  char16_t *url = nullptr;
+  EXPECT_FALSE(WinHttpDetectAutoProxyConfigUrl(WINHTTP_AUTO_DETECT_TYPE_DHCP, &url));
+  EXPECT_EQ(GetLastError(), ERROR_WINHTTP_AUTODETECTION_FAILED);
+  EXPECT_EQ(WinHttpTexteErreur(ERROR_WINHTTP_AUTODETECTION_FAILED),
+            u"La détection automatique du proxy a échoué.");
+
+  {
+    TVariableEnvironnement domaine("VELMO_DNS_DOMAINE", QStringLiteral("poste.a.corp.test"));
+    ASSERT_TRUE(WinHttpDetectAutoProxyConfigUrl(
+        WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A, &url));
+    EXPECT_EQ(QString::fromUtf16(url), u"http://wpad.corp.test/wpad.dat");
+    GlobalFree(url);
+    EXPECT_EQ(dns.NomsDemandes(QStringLiteral("wpad.corp.test")),
+              (QStringList{QStringLiteral("wpad.poste.a.corp.test"),
+                           QStringLiteral("wpad.a.corp.test"), QStringLiteral("wpad.corp.test")}));
+  }
+  {
+    TVariableEnvironnement domaine("VELMO_DNS_DOMAINE", QStringLiteral("b.autre.test"));
+    EXPECT_FALSE(WinHttpDetectAutoProxyConfigUrl(WINHTTP_AUTO_DETECT_TYPE_DNS_A, &url));
+    EXPECT_EQ(GetLastError(), ERROR_WINHTTP_AUTODETECTION_FAILED);
+    const QStringList noms = dns.NomsDemandes(QStringLiteral("wpad.autre.test"));
+    EXPECT_EQ(noms.mid(3), (QStringList{QStringLiteral("wpad.b.autre.test"),
+                                        QStringLiteral("wpad.autre.test")}));
+    EXPECT_FALSE(noms.contains(u"wpad.test"));
+  }
+}
+
+TEST(Wpad, LaDetectionCompleteAtteintLeScriptEtSesNomsPassentParLeMemeResolveur) {
+  auto serveur = ServeurScripts(
+      {{"/wpad.dat",
+        "function FindProxyForURL(url, host) {\n"
+        "  if (isResolvable('interne.corp.test')) return 'PROXY ' + dnsResolve('proxy.corp.test') "
+        "+ ':3128';\n"
+        "  return 'DIRECT';\n"
+        "}"}});
+  TDnsmasq dns({{QStringLiteral("wpad.corp.test"), QStringLiteral("127.0.0.1")},
+                {QStringLiteral("interne.corp.test"), QStringLiteral("127.0.0.2")},
+                {QStringLiteral("proxy.corp.test"), QStringLiteral("127.0.0.3")}});
+  ASSERT_NE(dns.Port(), 0);
+  TVariableEnvironnement serveurDns("VELMO_DNS_SERVEUR", dns.Adresse());
+  TVariableEnvironnement domaine("VELMO_DNS_DOMAINE", QStringLiteral("corp.test"));
+  TVariableEnvironnement port("VELMO_WINHTTP_PORT_WPAD", QString::number(serveur->Port()));
+  TSession session;
+  const TReponseProxy r =
+      ProxyPour(session.H, QStringLiteral("http://site.test/"), OptionsDetection());
+  ASSERT_TRUE(r.Ok) << r.Erreur;
+  EXPECT_EQ(r.Proxy, u"127.0.0.3:3128");
+  const QStringList noms = dns.NomsDemandes(QStringLiteral("proxy.corp.test"));
+  EXPECT_EQ(noms,
+            (QStringList{QStringLiteral("wpad.corp.test"), QStringLiteral("wpad.corp.test"),
+                         QStringLiteral("interne.corp.test"), QStringLiteral("proxy.corp.test")}));
+}
+
+TEST(Wpad, SansScriptDetecteLAdresseDonneeSertDeRepli) {
+  auto serveur =
+      ServeurScripts({{"/repli.pac", "function FindProxyForURL(u, h) { return 'PROXY r:1'; }"}});
+  TSession session;
+  WINHTTP_AUTOPROXY_OPTIONS o = OptionsDetection();
+  o.dwFlags |= WINHTTP_AUTOPROXY_CONFIG_URL;
+  o.lpszAutoConfigUrl = UrlServeur(*serveur, QStringLiteral("/repli.pac"));
+  EXPECT_EQ(ProxyPour(session.H, QStringLiteral("http://h.test/"), o).Proxy, u"r:1");
+  const TReponseProxy seule =
+      ProxyPour(session.H, QStringLiteral("http://h.test/"), OptionsDetection());
+  EXPECT_FALSE(seule.Ok);
+  EXPECT_EQ(seule.Erreur, ERROR_WINHTTP_AUTODETECTION_FAILED);
+}

@@ -1,0 +1,105 @@
+#include "tests/support/http/DnsTest.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace testhttp {
+
+namespace {
+int PortUdpLibre() {
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+  socklen_t lg = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &lg);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+}  // namespace
+
+TDnsmasq::TDnsmasq(const std::vector<std::pair<QString, QString>> &noms) {
+  for (int essai = 0; essai < 5 && !port_; ++essai) {
+    const int port = PortUdpLibre();
+    QStringList arguments = {QStringLiteral("--keep-in-foreground"),
+                             QStringLiteral("--log-facility=-"),
+                             QStringLiteral("--log-queries"),
+                             QStringLiteral("--no-resolv"),
+                             QStringLiteral("--no-hosts"),
+                             QStringLiteral("--no-poll"),
+                             QStringLiteral("--conf-file=/dev/null"),
+                             QStringLiteral("--pid-file="),
+                             QStringLiteral("--user=") + QString::fromLocal8Bit(qgetenv("USER")),
+                             QStringLiteral("--bind-interfaces"),
+                             QStringLiteral("--listen-address=127.0.0.1"),
+                             QStringLiteral("--local=/test/"),
+                             QStringLiteral("--port=%1").arg(port)};
+    if (arguments[8] == u"--user=") arguments[8] = QStringLiteral("--user=root");
+    for (const auto &[nom, adresse] : noms)
+      arguments << QStringLiteral("--host-record=%1,%2").arg(nom, adresse);
+    processus_ = std::make_unique<QProcess>();
+    processus_->setProcessChannelMode(QProcess::MergedChannels);
+    journal_.clear();
+    processus_->start(QStringLiteral("/usr/sbin/dnsmasq"), arguments);
+    if (processus_->waitForStarted(5000) && AttendreTexte("started", 10000))
+      port_ = port;
+    else
+      processus_.reset();
+  }
+}
+
+TDnsmasq::~TDnsmasq() {
+  if (processus_) {
+    processus_->terminate();
+    if (!processus_->waitForFinished(3000)) processus_->kill();
+    processus_->waitForFinished(1000);
+  }
+}
+
+QString TDnsmasq::Adresse() const {
+  return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
+
+bool TDnsmasq::AttendreTexte(const QByteArray &texte, int delaiMs) {
+  QDeadlineTimer echeance(delaiMs);
+  for (;;) {
+    journal_ += processus_->readAll();
+    if (journal_.contains(texte)) return true;
+    if (processus_->state() != QProcess::Running || echeance.hasExpired()) return false;
+    processus_->waitForReadyRead(static_cast<int>(echeance.remainingTime()));
+  }
+}
+
+QStringList TDnsmasq::NomsDemandes(const QString &dernier, int delaiMs) {
+  if (processus_) (void)AttendreTexte("query[A] " + dernier.toUtf8() + " ", delaiMs);
+  QStringList noms;
+  static const QRegularExpression ligne(QStringLiteral(R"(query\[A\] (\S+) from)"));
+  auto it = ligne.globalMatch(QString::fromUtf8(journal_));
+  while (it.hasNext()) noms << it.next().captured(1);
+  return noms;
+}
+
+TVariableEnvironnement::TVariableEnvironnement(const char *nom, const QString &valeur) : nom_(nom) {
+  const char *v = std::getenv(nom);
+  avait_ = v != nullptr;
+  if (v) ancienne_ = v;
+  ::setenv(nom, valeur.toLocal8Bit().constData(), 1);
+}
+
+TVariableEnvironnement::~TVariableEnvironnement() {
+  if (avait_)
+    ::setenv(nom_.constData(), ancienne_.constData(), 1);
+  else
+    ::unsetenv(nom_.constData());
+}
+
+}  // namespace testhttp
