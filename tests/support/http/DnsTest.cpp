@@ -1,9 +1,6 @@
 #include "tests/support/http/DnsTest.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/support/http/ServeursTest.h"
 
 #include <cstdlib>
 
@@ -13,23 +10,9 @@
 
 namespace testhttp {
 
-namespace {
-int PortUdpLibre() {
-  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-  socklen_t lg = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &lg);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-}  // namespace
-
 TDnsmasq::TDnsmasq(const std::vector<std::pair<QString, QString>> &noms) {
   for (int essai = 0; essai < 5 && !port_; ++essai) {
-    const int port = PortUdpLibre();
+    const int port = PortLibre(true);
     QStringList arguments = {QStringLiteral("--keep-in-foreground"),
                              QStringLiteral("--log-facility=-"),
                              QStringLiteral("--log-queries"),
@@ -58,11 +41,7 @@ TDnsmasq::TDnsmasq(const std::vector<std::pair<QString, QString>> &noms) {
 }
 
 TDnsmasq::~TDnsmasq() {
-  if (processus_) {
-    processus_->terminate();
-    if (!processus_->waitForFinished(3000)) processus_->kill();
-    processus_->waitForFinished(1000);
-  }
+  if (processus_) ArreterProcessus(*processus_);
 }
 
 QString TDnsmasq::Adresse() const {

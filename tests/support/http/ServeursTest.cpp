@@ -55,8 +55,8 @@ bool AttendrePort(int port, int ms) {
 }
 }  // namespace
 
-int PortLibre() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+int PortLibre(bool udp) {
+  const int s = ::socket(AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -255,12 +255,14 @@ TTinyproxy::TTinyproxy(const QString &utilisateur, const QString &motDePasse) {
   }
 }
 
+void ArreterProcessus(QProcess &processus) {
+  processus.terminate();
+  if (!processus.waitForFinished(3000)) processus.kill();
+  processus.waitForFinished(1000);
+}
+
 TTinyproxy::~TTinyproxy() {
-  if (processus_) {
-    processus_->terminate();
-    if (!processus_->waitForFinished(3000)) processus_->kill();
-    processus_->waitForFinished(1000);
-  }
+  if (processus_) ArreterProcessus(*processus_);
 }
 
 QString TTinyproxy::Adresse() const {

@@ -74,8 +74,12 @@ inline char OctetGros(qint64 i) {
   return static_cast<char>('a' + (i * 7 + i / 251) % 26);
 }
 
-// A TCP port of 127.0.0.1 that nothing listens on at the time of the call.
-int PortLibre();
+// A TCP port of 127.0.0.1 that nothing listens on at the time of the call (a UDP port with
+// `udp`).
+int PortLibre(bool udp = false);
+
+// Stops a peer process: asked first, killed when it does not stop.
+void ArreterProcessus(QProcess &processus);
 
 // A TCP peer on 127.0.0.1 that takes connections and never says a word: a TLS handshake with it
 // can only end by the client's own time-out. With `fermer`, it reads what a connection sends
