@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/vcl/SurfaceFenetre.h"
+
 namespace {
 
 QRect EnQRect(int ALeft, int ATop, int ARight, int ABottom) {
@@ -72,12 +74,14 @@ bool TContexteGdi::Restaurer(int ANiveau) {
   return true;
 }
 
-HDC GetDC(void * /*AWnd*/) {
-  // Only the screen's context is asked for this way; windows hand theirs to their canvas.
+HDC GetDC(void *AWnd) {
+  // A control's window: its surface, drawn on under its lock (SurfaceFenetre.h).
+  if (AWnd) return ContexteFenetre(AWnd);
   return new TContexteEcran;
 }
 
-int ReleaseDC(void * /*AWnd*/, HDC ADC) {
+int ReleaseDC(void *AWnd, HDC ADC) {
+  if (AWnd) return LibererContexteFenetre(ADC) ? 1 : 0;
   auto *ecran = dynamic_cast<TContexteEcran *>(ADC);
   if (!ecran) return 0;
   delete ecran;

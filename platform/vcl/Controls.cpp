@@ -71,6 +71,29 @@ TControl::TControl(TComponent *AOwner) : TComponent(AOwner) {
     if (FAlignWithMargins) RequestAlign();
   };
   FConstraints.OnChange = [this] { SetBounds(FLeft, FTop, FWidth, FHeight); };
+  FFont.OnChange = [this](TGraphicsObject *) {
+    if (!FCopiePolice) FParentFont = false;
+    Perform(CM_FONTCHANGED);
+  };
+}
+
+void TControl::SetColor(TColor AValeur) {
+  FParentColor = false;
+  if (AValeur == FColor) return;
+  FColor = AValeur;
+  Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool AValeur) {
+  if (AValeur == FParentColor) return;
+  FParentColor = AValeur;
+  if (AValeur) Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetParentFont(bool AValeur) {
+  if (AValeur == FParentFont) return;
+  FParentFont = AValeur;
+  if (AValeur) Perform(CM_PARENTFONTCHANGED);
 }
 
 TControl::~TControl() {
@@ -373,7 +396,38 @@ void TControl::Update() {
 
 int TControl::GetCurrentPPI() const {
   if (FParent) return FParent->GetCurrentPPI();
+  if (FCurrentPPI > 0) return FCurrentPPI;
   return Screen().GetPixelsPerInch();
+}
+
+void TControl::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  auto echelle = [M, D](int v) { return MulDiv(v, M, D); };
+  if (!FParent) FCurrentPPI = echelle(GetCurrentPPI());
+  FMargins.SetBounds(echelle(FMargins.GetLeft()), echelle(FMargins.GetTop()),
+                     echelle(FMargins.GetRight()), echelle(FMargins.GetBottom()));
+  // Constraints first, so that the new bounds are checked against the new limits.
+  TSizeConstraints &c = FConstraints;
+  const auto surveillant = std::move(c.OnChange);
+  c.SetMaxWidth(echelle(c.GetMaxWidth()));
+  c.SetMaxHeight(echelle(c.GetMaxHeight()));
+  c.SetMinWidth(echelle(c.GetMinWidth()));
+  c.SetMinHeight(echelle(c.GetMinHeight()));
+  c.OnChange = surveillant;
+  if (!FParentFont || !FParent) {
+    FCopiePolice = true;
+    const bool parentFont = FParentFont;
+    FFont.SetHeight(echelle(FFont.GetHeight()));
+    FFont.SetPixelsPerInch(GetCurrentPPI());
+    FParentFont = parentFont;
+    FCopiePolice = false;
+  }
+  // A top-level control keeps its place on the screen; children scale from the parent's origin.
+  const int gauche = FParent ? echelle(FLeft) : FLeft;
+  const int haut = FParent ? echelle(FTop) : FTop;
+  SetBounds(gauche, haut, echelle(FLeft + FWidth) - echelle(FLeft),
+            echelle(FTop + FHeight) - echelle(FTop));
+  MettreAJourAncrage();
 }
 
 void TControl::Changed() {
@@ -400,7 +454,28 @@ void TControl::WndProc(TMessage &Message) {
       if (OnMouseLeave) OnMouseLeave(this);
       return;
     case CM_ENABLEDCHANGED:
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED:
       Invalidate();
+      DefaultHandler(Message);
+      return;
+    case CM_PARENTCOLORCHANGED:
+      if (FParentColor && FParent && FParent->FColor != FColor) {
+        FColor = FParent->FColor;
+        Perform(CM_COLORCHANGED);
+      }
+      return;
+    case CM_PARENTFONTCHANGED:
+      if (FParentFont && FParent) {
+        FCopiePolice = true;
+        try {
+          FFont.Assign(FParent->FFont);
+        } catch (...) {
+          FCopiePolice = false;
+          throw;
+        }
+        FCopiePolice = false;
+      }
       return;
     case WM_MOUSEWHEEL: {
       const TShiftState shift = ShiftStateDeMessageSouris(Message.WParam & 0xFFFF);
@@ -513,12 +588,6 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
   if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, traite);
   return traite;
 }
-
-// ---- TCustomControl, TGraphicControl ----
-
-TCustomControl::TCustomControl(TComponent *AOwner) : TWinControl(AOwner) {}
-
-TGraphicControl::TGraphicControl(TComponent *AOwner) : TControl(AOwner) {}
 
 // ---- Free functions ----
 

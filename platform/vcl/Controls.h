@@ -16,10 +16,13 @@
 #include <QString>
 
 #include "platform/base/Set.h"
+#include "platform/vcl/Canvas.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Couleurs.h"
 #include "platform/vcl/Entrees.h"
 #include "platform/vcl/Geometrie.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Polices.h"
 
 class QWidget;
 class QImage;
@@ -29,6 +32,7 @@ class QRegion;
 class TWinControl;
 class TWidgetControle;
 class TSurfaceFenetre;
+class TControlCanvas;
 
 // The control messages.
 constexpr uint32_t CM_BASE = 0xB000;
@@ -70,6 +74,8 @@ constexpr uint32_t CM_CHANGED = CM_BASE + 55;
 constexpr uint32_t CM_PARENTBIDIMODECHANGED = CM_BASE + 58;
 constexpr uint32_t CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr uint32_t CM_PARENTVISIBLECHANGED = CM_BASE + 71;
+// The stand-in's own: a window surface was drawn on from outside a paint; show it.
+constexpr uint32_t CM_SURFACEMODIFIEE = CM_BASE + 200;
 
 // Answers of WM_NCHITTEST.
 constexpr LRESULT HTNOWHERE = 0;
@@ -280,6 +286,17 @@ class TControl : public TComponent {
   int GetCursor() const { return FCursor; }
   void SetCursor(int AValeur);
 
+  // Colour and font: a control takes its parent's while ParentColor / ParentFont hold; setting
+  // its own clears the flag, and a change reaches the children that follow it.
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor AValeur);
+  bool GetParentColor() const { return FParentColor; }
+  void SetParentColor(bool AValeur);
+  TFont *GetFont() { return &FFont; }
+  void SetFont(const TFont &AValeur) { FFont.Assign(AValeur); }
+  bool GetParentFont() const { return FParentFont; }
+  void SetParentFont(bool AValeur);
+
   // Z-order among the parent's controls of the same kind (windowed controls stay above the
   // graphic ones).
   void BringToFront();
@@ -295,6 +312,9 @@ class TControl : public TComponent {
   virtual bool HasParent() const { return FParent != nullptr; }
   // The current DPI of the control (its parent's, or the screen's without parent).
   int GetCurrentPPI() const;
+  // Scales bounds, font, margins and constraints by M / D (a move to another DPI); the
+  // children follow.
+  virtual void ChangeScale(int M, int D);
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -344,6 +364,8 @@ class TControl : public TComponent {
 
   TControlStyle FControlStyle;
   TControlState FControlState;
+  // The DPI the control's sizes are at now.
+  int FCurrentPPI = 0;
 
  private:
   void TraiterSouris(TMessage &Message);
@@ -372,6 +394,11 @@ class TControl : public TComponent {
   TSize FAncrageParent;
   bool FAncrageEnCours = false;
   bool FSourisDedans = false;
+  TColor FColor = clWindow;
+  bool FParentColor = true;
+  TFont FFont;
+  bool FParentFont = true;
+  bool FCopiePolice = false;
 };
 
 class TWinControl : public TControl {
@@ -485,11 +512,19 @@ class TWinControl : public TControl {
   // The extent of the visible children, padding and non-client area included.
   bool CanAutoSize(int &NewWidth, int &NewHeight) override;
 
+ public:
+  void ChangeScale(int M, int D) override;
+
  private:
+  // A top-level control that lands on a monitor of another DPI gets WM_DPICHANGED.
+  void VerifierDpi();
   void AfficherSurface(const QPaintEvent &AEvenement, QWidget *AWidget);
   void ChangerFocusDepuisQt(TWinControl *ANouveau) { ChangerFocus(ANouveau); }
   void QuitterSouris();
   void EffacerFond(TMessage &Message);
+  void NotifierEnfants(uint32_t AMsg);
+  void MettreAJourSurface();
+  friend class TControlCanvas;
   void SynchroniserFenetre();
   void AlignerControles(TControl *AControl);
   void AlignerUn(TControl *AControl, TAlign AAlign, TRect &ARect);
@@ -501,7 +536,7 @@ class TWinControl : public TControl {
   std::vector<TWinControl *> FWinControls;  // windowed children, bottom first
   std::vector<TWinControl *> FTabList;
   std::unique_ptr<TWidgetControle> FWidget;
-  std::unique_ptr<TSurfaceFenetre> FSurface;
+  std::shared_ptr<TSurfaceFenetre> FSurface;
   bool FHandleAllocated = false;
   int FAlignLevel = 0;
   bool FAlignEnAttente = false;
@@ -510,22 +545,52 @@ class TWinControl : public TControl {
   TControl *FCaptureGraphique = nullptr;
   TControl *FSourisGraphique = nullptr;
   TWinControl *FActiveControl = nullptr;  // top-level controls only
+  std::vector<TControlCanvas *> FCanvasHors;  // canvases drawing outside a paint now
+};
+
+// The canvas of a control. In Paint it draws through the paint's context, clipped to the
+// update region. Outside Paint it draws into the window surface (for a graphic control its
+// parent's, at its place) under the surface's lock, and what it drew shows, and stays, when the
+// main thread next processes events; the next paint of that part covers it.
+class TControlCanvas : public TCanvas {
+ public:
+  explicit TControlCanvas(TControl *AControl);
+  ~TControlCanvas() override;
+  TControl *GetControl() const { return FControl; }
+  // Ends the drawing outside Paint now: the lock goes and the widget shows what was drawn.
+  void FreeHandle();
+
+ protected:
+  void CreateHandle() override;
+
+ private:
+  friend class TWinControl;
+  struct THorsPeinture;
+  TControl *FControl;
+  std::unique_ptr<THorsPeinture> FHors;
 };
 
 // A windowed control that paints itself with Paint.
 class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent *AOwner);
+  ~TCustomControl() override;
+  TCanvas *GetCanvas() { return FCanvas.get(); }
 
  protected:
   virtual void Paint() {}
   void PaintWindow(QPainter &APainter) override;
+
+ private:
+  std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 // A control without a window: its parent paints it (Paint) and routes its mouse.
 class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent *AOwner);
+  ~TGraphicControl() override;
+  TCanvas *GetCanvas() { return FCanvas.get(); }
 
  protected:
   friend class TWinControl;
@@ -533,6 +598,7 @@ class TGraphicControl : public TControl {
 
  private:
   void PeindreAvec(QPainter &APainter);
+  std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 // The control whose widget is w (or holds it), nullptr for other widgets.

@@ -3,6 +3,8 @@
 // Paint (an overlay) or from a worker (GetDC) draws into it too, under its lock, and stays there
 // until a later paint covers it. The widget only copies the surface to the screen.
 #pragma once
+#include <cstring>
+#include <memory>
 #include <mutex>
 
 #include <QImage>
@@ -16,6 +18,11 @@ class TSurfaceFenetre {
   QImage Image;
   // What Paint must draw again (widget coordinates).
   QRegion Invalide;
+  // The widget's size and where its client area lies in it, for a worker's context.
+  int Largeur = 0;
+  int Hauteur = 0;
+  QRect Client;
+  int PixelsPerInch = 96;
 
   // Brings the image to the widget's size, keeping what was drawn; what is new is invalid.
   // Under Verrou.
@@ -36,3 +43,17 @@ class TSurfaceFenetre {
     Image = std::move(nouvelle);
   }
 };
+
+class TContexteGdi;
+class QObject;
+
+// The surfaces a worker's GetDC may reach, by window.
+void EnregistrerSurface(QObject *AFenetre, const std::shared_ptr<TSurfaceFenetre> &ASurface);
+void RetirerSurface(QObject *AFenetre);
+
+// The context of a window's surface for GetDC (any thread): it holds the surface's lock until
+// ReleaseDC, which shows what was drawn when the window's thread next processes events. nullptr
+// for a handle that is no control's window.
+TContexteGdi *ContexteFenetre(void *AWnd);
+// True when ADC was such a context (it is freed).
+bool LibererContexteFenetre(TContexteGdi *ADC);

@@ -3,6 +3,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Ecran.h"
 #include "platform/vcl/SurfaceFenetre.h"
 #include "platform/vcl/WidgetControle.h"
 
@@ -13,8 +14,10 @@ RESOURCESTRING(Controls_RS_IndexControle_D, u"Index de contrôle hors limites (%
 TWinControl::TWinControl(TComponent *AOwner)
     : TControl(AOwner),
       FWidget(std::make_unique<TWidgetControle>(this)),
-      FSurface(std::make_unique<TSurfaceFenetre>()) {
+      FSurface(std::make_shared<TSurfaceFenetre>()) {
+  FColor = clBtnFace;
   EnregistrerFenetreMessages(FWidget.get());
+  EnregistrerSurface(FWidget.get(), FSurface);
   FPadding.OnChange = [this] { Realign(); };
 }
 
@@ -22,6 +25,8 @@ TWinControl::~TWinControl() {
   Destroying();
   // Posted messages and timers stop here: the control part of the window is going.
   RetirerFenetreMessages(FWidget.get());
+  RetirerSurface(FWidget.get());
+  while (!FCanvasHors.empty()) FCanvasHors.back()->FreeHandle();
   if (TWinControl *racine = GetParentForm(this); racine && racine != this) {
     for (TControl *c = this; c; c = c->GetParent())
       if (racine->FActiveControl == c) racine->FActiveControl = nullptr;
@@ -96,6 +101,8 @@ void TWinControl::InsertControl(TControl *AControl) {
     FControls.push_back(AControl);
   }
   AControl->MettreAJourAncrage();
+  AControl->Perform(CM_PARENTCOLORCHANGED);
+  AControl->Perform(CM_PARENTFONTCHANGED);
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
   AControl->Perform(CM_PARENTVISIBLECHANGED);
   if (AControl->GetVisible()) {
@@ -172,6 +179,33 @@ void TWinControl::AppliquerBornes() {
     r.translate(i.Left, i.Top);
   }
   if (FWidget->geometry() != r) FWidget->setGeometry(r);
+  MettreAJourSurface();
+  if (!GetParent()) VerifierDpi();
+}
+
+void TWinControl::VerifierDpi() {
+  const TMonitor m = Screen().MonitorFromRect(GetBoundsRect());
+  const int ancien = GetCurrentPPI();
+  if (!m.Ecran || m.PixelsPerInch == ancien) return;
+  Perform(WM_DPICHANGED, static_cast<WPARAM>(m.PixelsPerInch | (m.PixelsPerInch << 16)),
+          static_cast<LPARAM>(ancien));
+}
+
+void TWinControl::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  DisableAlign();
+  try {
+    TControl::ChangeScale(M, D);
+    FPadding.SetBounds(MulDiv(FPadding.GetLeft(), M, D), MulDiv(FPadding.GetTop(), M, D),
+                       MulDiv(FPadding.GetRight(), M, D), MulDiv(FPadding.GetBottom(), M, D));
+    std::vector<TControl *> enfants(FControls.begin(), FControls.end());
+    enfants.insert(enfants.end(), FWinControls.begin(), FWinControls.end());
+    for (TControl *c : enfants) c->ChangeScale(M, D);
+  } catch (...) {
+    EnableAlign();
+    throw;
+  }
+  EnableAlign();
 }
 
 bool TWinControl::GetShowing() const {
@@ -321,6 +355,19 @@ void TWinControl::DefaultHandler(TMessage &Message) {
     case WM_ERASEBKGND:
       EffacerFond(Message);
       return;
+    case CM_COLORCHANGED:
+      NotifierEnfants(CM_PARENTCOLORCHANGED);
+      return;
+    case CM_FONTCHANGED:
+      NotifierEnfants(CM_PARENTFONTCHANGED);
+      return;
+    case CM_SURFACEMODIFIEE:
+      FWidget->update();
+      return;
+    case WM_DPICHANGED:
+      // WParam: the new DPI; LParam (the stand-in's): the DPI the sizes are at now.
+      ChangeScale(static_cast<int>(Message.WParam & 0xFFFF), static_cast<int>(Message.LParam));
+      return;
     case CM_ENTER:
       DoEnter();
       return;
@@ -330,6 +377,14 @@ void TWinControl::DefaultHandler(TMessage &Message) {
     default:
       TControl::DefaultHandler(Message);
   }
+}
+
+void TWinControl::NotifierEnfants(uint32_t AMsg) {
+  // A copy: a handler may add or remove children.
+  std::vector<TControl *> enfants(FControls.begin(), FControls.end());
+  enfants.insert(enfants.end(), FWinControls.begin(), FWinControls.end());
+  for (TControl *c : enfants)
+    if (c->GetParent() == this) c->Perform(AMsg);
 }
 
 void TWinControl::QuitterSouris() {

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/vcl/Controls.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
+
+namespace {
+using outils::NouvelleFenetre;
+
+TColor Pixel(const QImage &image, int x, int y) {
+  return CouleurDepuisQt(QColor(image.pixel(x, y)));
+}
+
+// Fills its client area with a colour and notes the clip of each paint.
+class TZone : public TGraphicControl {
+ public:
+  TZone(TComponent *AOwner, TColor ACouleur) : TGraphicControl(AOwner), couleur_(ACouleur) {}
+
+ protected:
+  void Paint() override {
+    GetCanvas()->GetBrush()->SetColor(couleur_);
+    GetCanvas()->FillRect(GetClientRect());
+  }
+
+ private:
+  TColor couleur_;
+};
+
+class TPeint : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  std::vector<TRect> clips;
+
+ protected:
+  void Paint() override { clips.push_back(GetCanvas()->GetClipRect()); }
+};
+
+TEST(Peinture, UnControleGraphiqueSePeintSurSonParentDansLOrdreDesPlans) {
+  auto f = NouvelleFenetre(200, 100);
+  f->SetColor(clRed);
+  auto *bleu = new TZone(f.get(), clBlue);
+  bleu->SetBounds(10, 10, 50, 50);
+  bleu->SetParent(f.get());
+  auto *vert = new TZone(f.get(), clLime);
+  vert->SetBounds(40, 40, 50, 50);
+  vert->SetParent(f.get());
+  QImage image = f->GetWidget()->grab().toImage();
+  EXPECT_EQ(Pixel(image, 5, 5), clRed);
+  EXPECT_EQ(Pixel(image, 20, 20), clBlue);
+  EXPECT_EQ(Pixel(image, 45, 45), clLime);  // the later one lies above
+  EXPECT_EQ(Pixel(image, 59, 59), clLime);
+  EXPECT_EQ(Pixel(image, 60, 20), clRed);  // right edge excluded
+  bleu->BringToFront();
+  image = f->GetWidget()->grab().toImage();
+  EXPECT_EQ(Pixel(image, 45, 45), clBlue);
+  bleu->Hide();
+  image = f->GetWidget()->grab().toImage();
+  EXPECT_EQ(Pixel(image, 20, 20), clRed);
+  EXPECT_EQ(Pixel(image, 45, 45), clLime);
+}
+
+TEST(Peinture, PaintEstLimiteALaRegionInvalide) {
+  auto f = NouvelleFenetre(200, 100);
+  auto *c = new TPeint(f.get());
+  c->SetBounds(0, 0, 100, 80);
+  c->SetParent(f.get());
+  f->GetWidget()->grab();
+  ASSERT_FALSE(c->clips.empty());
+  EXPECT_EQ(c->clips.back(), Rect(0, 0, 100, 80));
+  c->clips.clear();
+  c->InvalidateRect(Rect(10, 20, 30, 40));
+  c->Update();
+  ASSERT_EQ(c->clips.size(), 1u);
+  EXPECT_EQ(c->clips[0], Rect(10, 20, 30, 40));
+  // Showing again without anything invalid paints nothing.
+  f->GetWidget()->grab();
+  EXPECT_EQ(c->clips.size(), 1u);
+}
+
+TEST(Peinture, UnDessinHorsDePaintResteJusquALaPeintureSuivante) {
+  auto f = NouvelleFenetre(200, 100);
+  auto *c = new TPeint(f.get());
+  c->SetColor(clRed);
+  c->SetBounds(0, 0, 100, 80);
+  c->SetParent(f.get());
+  f->GetWidget()->grab();
+  TCanvas *canvas = c->GetCanvas();
+  canvas->GetBrush()->SetColor(clBlue);
+  canvas->FillRect(Rect(10, 10, 20, 20));
+  // Shown once the thread processes events, and kept by the paints that follow.
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(canvas->HandleAllocated());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QImage image = f->GetWidget()->grab().toImage();
+    EXPECT_EQ(Pixel(image, 15, 15), clBlue);
+    EXPECT_EQ(Pixel(image, 25, 15), clRed);
+  }
+  c->Invalidate();
+  const QImage image = f->GetWidget()->grab().toImage();
+  EXPECT_EQ(Pixel(image, 15, 15), clRed);
+}
+
+TEST(Peinture, UnOuvrierDessineParGetDCSousLeVerrouEtLaFenetreLeMontre) {
+  auto f = NouvelleFenetre(200, 100);
+  f->SetColor(clRed);
+  f->GetWidget()->grab();
+  HWND h = f->GetHandle();
+  std::thread ouvrier([h] {
+    HDC dc = GetDC(h);
+    ASSERT_NE(dc, nullptr);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.GetBrush()->SetColor(clBlue);
+    canvas.FillRect(Rect(0, 0, 50, 10));
+    canvas.SetHandle(nullptr);
+    EXPECT_EQ(ReleaseDC(h, dc), 1);
+  });
+  ouvrier.join();
+  EXPECT_EQ(Pixel(f->CopieSurface(), 10, 5), clBlue);
+  // The window's own paints keep it until its part is invalidated.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Pixel(f->GetWidget()->grab().toImage(), 10, 5), clBlue);
+  f->InvalidateRect(Rect(0, 0, 20, 10));
+  const QImage image = f->GetWidget()->grab().toImage();
+  EXPECT_EQ(Pixel(image, 10, 5), clRed);
+  EXPECT_EQ(Pixel(image, 30, 5), clBlue);
+  // No context for a handle that is no window.
+  QObject autre;
+  EXPECT_EQ(GetDC(&autre), nullptr);
+}
+
+TEST(Peinture, CouleurEtPoliceSuiventLeParentTantQueParentColorEtParentFont) {
+  auto f = NouvelleFenetre(200, 100);
+  auto *p = new TWinControl(f.get());
+  p->SetParent(f.get());
+  auto *e = new TGraphicControl(f.get());
+  e->SetParent(p);
+  f->SetColor(clYellow);
+  f->GetFont()->SetName("Courier New");
+  EXPECT_EQ(p->GetColor(), clYellow);
+  EXPECT_EQ(e->GetColor(), clYellow);
+  EXPECT_EQ(e->GetFont()->GetName(), "Courier New");
+  EXPECT_TRUE(e->GetParentFont());
+  p->SetColor(clBlue);
+  EXPECT_FALSE(p->GetParentColor());
+  EXPECT_EQ(e->GetColor(), clBlue);
+  f->SetColor(clLime);
+  EXPECT_EQ(p->GetColor(), clBlue);
+  p->SetParentColor(true);
+  EXPECT_EQ(p->GetColor(), clLime);
+  EXPECT_EQ(e->GetColor(), clLime);
+  e->GetFont()->SetSize(20);
+  EXPECT_FALSE(e->GetParentFont());
+  f->GetFont()->SetName("Arial");
+  EXPECT_EQ(e->GetFont()->GetName(), "Courier New");
+}
+}  // namespace
