@@ -350,6 +350,7 @@ void TWinControl::DefaultHandler(TMessage &Message) {
       Broadcast(Message);
       return;
     case CM_DIALOGCHAR:
+    case CM_FOCUSCHANGED:
       Broadcast(Message);
       return;
     case WM_ERASEBKGND:

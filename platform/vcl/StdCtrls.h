@@ -1,0 +1,114 @@
+// Standard controls of the toolkit stand-in: the label, the push button (Default, Cancel,
+// ModalResult), the check box, and the accelerator rule ("&" marks a key, "&&" is a plain "&").
+#pragma once
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/DessinTexte.h"
+
+// The stand-in's own message: a button's ModalResult goes to its form (WParam: the result),
+// which the forms handle.
+constexpr uint32_t CM_MODALRESULTBOUTON = CM_BASE + 201;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+
+// Whether AChar is the key AText marks with "&" (case ignored).
+bool IsAccel(QChar AChar, const QString &AText);
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+class TCustomLabel : public TGraphicControl {
+ public:
+  explicit TCustomLabel(TComponent *AOwner);
+  // The control an accelerator of the caption focuses.
+  TWinControl *GetFocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl *AValeur);
+  bool GetShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool AValeur);
+  bool GetTransparent() const { return FTransparent; }
+  void SetTransparent(bool AValeur);
+  TAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TAlignment AValeur);
+  bool GetWordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool AValeur);
+
+ protected:
+  void Paint() override;
+  void WndProc(TMessage &Message) override;
+  void Notification(TComponent *AComponent, TOperation Operation) override;
+  bool CanAutoSize(int &NewWidth, int &NewHeight) override;
+  // The DrawText flags of the caption.
+  UINT FormatTexte() const;
+
+ private:
+  TWinControl *FFocusControl = nullptr;
+  bool FShowAccelChar = true;
+  bool FTransparent = false;
+  TAlignment FAlignment = taLeftJustify;
+  bool FWordWrap = false;
+};
+
+class TLabel : public TCustomLabel {
+ public:
+  using TCustomLabel::TCustomLabel;
+};
+
+class TButtonControl : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+};
+
+// A push button: a click (mouse, space, its accelerator, Enter when it is the default button,
+// Escape when it is the cancel button) gives its ModalResult to its form, then OnClick.
+class TButton : public TCustomControl {
+ public:
+  explicit TButton(TComponent *AOwner);
+  bool GetDefault() const { return FDefault; }
+  void SetDefault(bool AValeur);
+  bool GetCancel() const { return FCancel; }
+  void SetCancel(bool AValeur) { FCancel = AValeur; }
+  TModalResult GetModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult AValeur) { FModalResult = AValeur; }
+  void Click() override;
+
+ protected:
+  void Paint() override;
+  void WndProc(TMessage &Message) override;
+  void KeyUp(Word &Key, TShiftState Shift) override;
+
+ private:
+  bool FDefault = false;
+  bool FCancel = false;
+  // The button Enter clicks: the default one while the focus is on no other button.
+  bool FActive = false;
+  TModalResult FModalResult = mrNone;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCheckBox : public TCustomControl {
+ public:
+  explicit TCheckBox(TComponent *AOwner);
+  bool GetChecked() const { return FState == cbChecked; }
+  void SetChecked(bool AValeur) { SetState(AValeur ? cbChecked : cbUnchecked); }
+  TCheckBoxState GetState() const { return FState; }
+  void SetState(TCheckBoxState AValeur);
+  bool GetAllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool AValeur) { FAllowGrayed = AValeur; }
+
+ protected:
+  void Click() override;
+  void Paint() override;
+  void WndProc(TMessage &Message) override;
+  void KeyUp(Word &Key, TShiftState Shift) override;
+
+ private:
+  TCheckBoxState FState = cbUnchecked;
+  bool FAllowGrayed = false;
+};
