@@ -13,6 +13,7 @@
 #include "platform/base/Horloge.h"
 #include "platform/base/Posix.h"
 #include "platform/base/ResourceString.h"
+#include "platform/systeme/PortsCompletion.h"
 #include "platform/systeme/Processus.h"
 
 bool CloseHandle(THandle AHandle) {
@@ -21,6 +22,7 @@ bool CloseHandle(THandle AHandle) {
     return false;
   }
   OublierProcessus(AHandle);
+  OublierHandlePort(AHandle);
   if (::close(static_cast<int>(AHandle)) != 0) {
     SetLastError(errno == EBADF ? ERROR_INVALID_HANDLE : ErreurDepuisErrno(errno));
     return false;

@@ -1,0 +1,151 @@
+// Messages of a message-mode pipe carried as SOCK_SEQPACKET records. A record is bounded by the
+// socket's send buffer (a larger one fails with EMSGSIZE) and a read into a smaller buffer loses
+// its rest, while a pipe message may be of any size and is read in pieces of the reader's size,
+// each piece but the last answered ERROR_MORE_DATA. So a message travels as one or more records,
+// each starting with one flag byte (DrapeauDernier on the message's last record); the reader
+// gathers them here. The flag byte also keeps an empty message from being an empty record, which
+// a reader could not tell from the peer's close.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <vector>
+
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Types.h"
+
+namespace tubes {
+
+constexpr uint8_t DrapeauSuite = 0x00;
+constexpr uint8_t DrapeauDernier = 0x01;
+// The longest payload a writer puts in one record (it halves it when the socket refuses).
+constexpr size_t TailleMaxEnregistrement = 128 * 1024;
+
+// How one read step ended.
+struct TPasLecture {
+  bool termine = false;  // false: nothing more can be done before the socket has more
+  DWORD code = 0;        // 0, ERROR_MORE_DATA or the failure
+};
+
+// The reader's side: the part of the current message received beyond what the reader has taken.
+class TLecteurMessages {
+ public:
+  // One step of a read of `taille` bytes into `dst`, `fait` of them already placed. `recevoir`
+  // (iovec *, int count, bool &tronque) receives one record and answers its length, 0 at the
+  // peer's close, or -errno; `tronque` tells that the record did not fit. `modeMessage` false
+  // (byte read mode) never answers ERROR_MORE_DATA.
+  template <class Recevoir>
+  TPasLecture Lire(char *dst, size_t taille, size_t &fait, bool modeMessage, Recevoir &&recevoir) {
+    for (;;) {
+      fait += Prendre(dst + fait, taille - fait);
+      if (finRecue_ && debut_ == reste_.size()) {
+        // The message is complete and read: the next read starts the next message.
+        finRecue_ = false;
+        reste_.clear();
+        debut_ = 0;
+        return {true, 0};
+      }
+      if (fait == taille && taille > 0) return {true, modeMessage ? ERROR_MORE_DATA : 0};
+      uint8_t drapeau = 0;
+      const size_t place = taille - fait;
+      if (surplus_.size() < TailleMaxEnregistrement + 1)
+        surplus_.resize(TailleMaxEnregistrement + 1);
+      iovec iov[3] = {{&drapeau, 1}, {dst + fait, place}, {surplus_.data(), surplus_.size()}};
+      bool tronque = false;
+      const ssize_t r = recevoir(iov, 3, tronque);
+      if (r == -EAGAIN || r == -EWOULDBLOCK) return {!modeMessage && fait > 0, 0};
+      if (r < 0) return {true, CodeErreur(static_cast<int>(-r))};
+      // A zero-length record is never written: an empty read is the peer's close, and a message
+      // it cut is lost as a whole (the reader only ever sees ERROR_BROKEN_PIPE for it).
+      if (r == 0) return {true, ERROR_BROKEN_PIPE};
+      if (tronque || (drapeau != DrapeauSuite && drapeau != DrapeauDernier)) {
+        return {true, ERROR_BAD_PIPE};
+      }
+      const size_t charge = static_cast<size_t>(r) - 1;
+      const size_t dansLecteur = charge < place ? charge : place;
+      fait += dansLecteur;
+      reste_.insert(reste_.end(), surplus_.data(), surplus_.data() + (charge - dansLecteur));
+      finRecue_ = drapeau == DrapeauDernier;
+    }
+  }
+
+  // Bytes of the current message received and not yet read.
+  size_t EnAttente() const { return reste_.size() - debut_; }
+
+  // The Windows code of a socket failure met while reading or writing a pipe.
+  static DWORD CodeErreur(int err) {
+    switch (err) {
+      case EPIPE:
+      case ECONNRESET:
+      case ECONNABORTED:
+        return ERROR_BROKEN_PIPE;
+      case ENOTCONN:
+        return ERROR_PIPE_NOT_CONNECTED;
+      case EBADF:
+      case ENOTSOCK:
+        return ERROR_INVALID_HANDLE;
+      default:
+        return ErreurDepuisErrno(err);
+    }
+  }
+
+ private:
+  size_t Prendre(char *dst, size_t n) {
+    const size_t k = EnAttente() < n ? EnAttente() : n;
+    if (k > 0) {
+      std::memcpy(dst, reste_.data() + debut_, k);
+      debut_ += k;
+      if (debut_ == reste_.size() && !finRecue_) {
+        reste_.clear();
+        debut_ = 0;
+      }
+    }
+    return k;
+  }
+
+  std::vector<char> reste_;
+  size_t debut_ = 0;
+  bool finRecue_ = false;
+  std::vector<char> surplus_;
+};
+
+// The writer's side of one message: the records still to send.
+class TEcrivainMessage {
+ public:
+  TEcrivainMessage(const char *octets, size_t taille) : octets_(octets), taille_(taille) {}
+
+  // Sends records until the message is gone or the socket is full. `envoyer` (iovec *, int
+  // count) answers the bytes sent (a record goes whole or not at all) or -errno. `tailleMax` is
+  // the connection's current record size, halved when the socket finds it too large.
+  template <class Envoyer>
+  TPasLecture Ecrire(size_t &tailleMax, Envoyer &&envoyer) {
+    while (!fini_) {
+      const size_t reste = taille_ - fait_;
+      const size_t n = reste < tailleMax ? reste : tailleMax;
+      uint8_t drapeau = n == reste ? DrapeauDernier : DrapeauSuite;
+      iovec iov[2] = {{&drapeau, 1}, {const_cast<char *>(octets_ + fait_), n}};
+      const ssize_t r = envoyer(iov, n > 0 ? 2 : 1);
+      if (r == -EAGAIN || r == -EWOULDBLOCK) return {false, 0};
+      if (r == -EMSGSIZE && tailleMax > 1024) {
+        tailleMax /= 2;
+        continue;
+      }
+      if (r < 0) return {true, TLecteurMessages::CodeErreur(static_cast<int>(-r))};
+      fait_ += n;
+      fini_ = drapeau == DrapeauDernier;
+    }
+    return {true, 0};
+  }
+
+  size_t Fait() const { return fait_; }
+
+ private:
+  const char *octets_;
+  size_t taille_;
+  size_t fait_ = 0;
+  bool fini_ = false;
+};
+
+}  // namespace tubes

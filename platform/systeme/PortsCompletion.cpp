@@ -1,0 +1,537 @@
+#include "platform/systeme/PortsCompletion.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Horloge.h"
+#include "platform/base/Posix.h"
+#include "platform/systeme/EnregistrementsTube.h"
+#include "platform/systeme/PortsCompletionInterne.h"
+
+namespace {
+
+constexpr DWORD ERROR_PIPE_CONNECTED = 535;
+constexpr DWORD ERROR_ABANDONED_WAIT_0 = 735;
+// The epoll tag of a port's own wake-up descriptor; handles are tagged from 1 up and never
+// reuse a tag, so an event left over from a closed descriptor finds nobody.
+constexpr uint64_t IdReveil = 0;
+
+struct TPaquet {
+  DWORD code;
+  DWORD octets;
+  uintptr_t cle;
+  OVERLAPPED *ov;
+};
+
+struct TPort {
+  int epfd = -1;
+  int evfd = -1;
+  std::deque<TPaquet> paquets;
+  int attentes = 0;  // threads inside epoll_wait
+  bool reveilEnvoye = false;
+  bool ferme = false;  // its descriptor is gone; packets for it are dropped
+  ~TPort() {
+    if (evfd >= 0) Posix::Fermer(evfd);
+  }
+};
+
+enum class TGenreOp { Lecture, Ecriture, Connexion };
+
+struct TOperation {
+  TGenreOp genre;
+  OVERLAPPED *ov;
+  char *tampon;
+  size_t taille;
+  size_t fait = 0;
+  std::optional<tubes::TEcrivainMessage> ecrivain;
+};
+
+struct TEtat {
+  int fd = -1;
+  uint64_t id = 0;
+  bool messages = false;
+  bool lectureMessages = false;
+  std::shared_ptr<TPort> port;
+  uintptr_t cle = 0;
+  tubes::TLecteurMessages lecteur;
+  size_t tailleEnregistrement = tubes::TailleMaxEnregistrement;
+  std::deque<TOperation> lectures;
+  std::deque<TOperation> ecritures;
+  std::optional<TOperation> connexion;
+  // A pipe server's instance still waiting for its client accepts on this duplicate of the
+  // listening socket; the accepted connection then takes over `fd`.
+  int fdEcoute = -1;
+  std::shared_ptr<void> proprietaire;
+};
+
+struct TRegistre {
+  std::mutex m;
+  std::unordered_map<int, std::shared_ptr<TEtat>> handles;
+  std::unordered_map<uint64_t, std::shared_ptr<TEtat>> parId;
+  std::unordered_map<int, std::shared_ptr<TPort>> ports;
+  uint64_t prochainId = 1;
+};
+
+TRegistre &Registre() {
+  static TRegistre registre;
+  return registre;
+}
+
+bool Echec(DWORD code) {
+  SetLastError(code);
+  return false;
+}
+
+void Deposer(TPort &p, const TPaquet &paquet) {
+  if (p.ferme) return;
+  p.paquets.push_back(paquet);
+  if (p.attentes > 0 && !p.reveilEnvoye) {
+    const uint64_t un = 1;
+    p.reveilEnvoye = Posix::Ecrire(p.evfd, &un, sizeof un) == sizeof un;
+  }
+}
+
+void Terminer(TEtat &e, TOperation &op, DWORD code) {
+  const DWORD octets = static_cast<DWORD>(op.fait);
+  op.ov->Internal = code;
+  op.ov->InternalHigh = octets;
+  if (e.port) Deposer(*e.port, {code, octets, e.cle, op.ov});
+}
+
+int Surveiller(TPort &p, int operation, int fd, uint64_t id) {
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+  ev.data.u64 = id;
+  return ::epoll_ctl(p.epfd, operation, fd, &ev);
+}
+
+void NePlusSurveiller(TEtat &e) {
+  if (e.port && !e.port->ferme) {
+    [[maybe_unused]] const int r =
+        ::epoll_ctl(e.port->epfd, EPOLL_CTL_DEL, e.fdEcoute >= 0 ? e.fdEcoute : e.fd, nullptr);
+  }
+}
+
+tubes::TPasLecture PasLecture(TEtat &e, TOperation &op) {
+  if (e.messages) {
+    return e.lecteur.Lire(op.tampon, op.taille, op.fait, e.lectureMessages,
+                          [&](iovec *iov, int n, bool &tronque) -> ssize_t {
+                            msghdr m{};
+                            m.msg_iov = iov;
+                            m.msg_iovlen = static_cast<size_t>(n);
+                            const ssize_t r = Posix::Detail::Reprendre(
+                                [&] { return ::recvmsg(e.fd, &m, MSG_DONTWAIT); });
+                            if (r < 0) return -errno;
+                            tronque = (m.msg_flags & MSG_TRUNC) != 0;
+                            return r;
+                          });
+  }
+  if (op.taille == 0) return {true, 0};
+  const ssize_t r = Posix::Detail::Reprendre(
+      [&] { return ::recv(e.fd, op.tampon + op.fait, op.taille - op.fait, MSG_DONTWAIT); });
+  if (r > 0) {
+    op.fait += static_cast<size_t>(r);
+    return {true, 0};
+  }
+  if (r == 0) return {true, ERROR_BROKEN_PIPE};
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return {false, 0};
+  return {true, tubes::TLecteurMessages::CodeErreur(errno)};
+}
+
+tubes::TPasLecture PasEcriture(TEtat &e, TOperation &op) {
+  if (e.messages) {
+    const tubes::TPasLecture r =
+        op.ecrivain->Ecrire(e.tailleEnregistrement, [&](iovec *iov, int n) -> ssize_t {
+          msghdr m{};
+          m.msg_iov = iov;
+          m.msg_iovlen = static_cast<size_t>(n);
+          const ssize_t r = Posix::Detail::Reprendre(
+              [&] { return ::sendmsg(e.fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT); });
+          return r < 0 ? -errno : r;
+        });
+    op.fait = op.ecrivain->Fait();
+    return r;
+  }
+  while (op.fait < op.taille) {
+    const ssize_t r = Posix::Detail::Reprendre([&] {
+      return ::send(e.fd, op.tampon + op.fait, op.taille - op.fait, MSG_NOSIGNAL | MSG_DONTWAIT);
+    });
+    if (r < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return {false, 0};
+      return {true, tubes::TLecteurMessages::CodeErreur(errno)};
+    }
+    op.fait += static_cast<size_t>(r);
+  }
+  return {true, 0};
+}
+
+tubes::TPasLecture PasConnexion(TEtat &e) {
+  const int c = ::accept4(e.fdEcoute, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (c < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+      return {false, 0};
+    return {true, ErreurDepuisErrno(errno)};
+  }
+  NePlusSurveiller(e);
+  Posix::Fermer(e.fdEcoute);
+  e.fdEcoute = -1;
+  // The instance's handle keeps its number and now stands for the connection.
+  const int r = ::dup3(c, e.fd, O_CLOEXEC);
+  const int err = errno;
+  Posix::Fermer(c);
+  if (r < 0) return {true, ErreurDepuisErrno(err)};
+  if (e.port && !e.port->ferme && Surveiller(*e.port, EPOLL_CTL_ADD, e.fd, e.id) != 0)
+    return {true, ErreurDepuisErrno(errno)};
+  return {true, 0};
+}
+
+void Progresser(TEtat &e) {
+  if (e.connexion) {
+    const tubes::TPasLecture r = PasConnexion(e);
+    if (!r.termine) return;
+    TOperation op = std::move(*e.connexion);
+    e.connexion.reset();
+    Terminer(e, op, r.code);
+  }
+  if (e.fdEcoute >= 0) return;
+  while (!e.lectures.empty()) {
+    const tubes::TPasLecture r = PasLecture(e, e.lectures.front());
+    if (!r.termine) break;
+    TOperation op = std::move(e.lectures.front());
+    e.lectures.pop_front();
+    Terminer(e, op, r.code);
+  }
+  while (!e.ecritures.empty()) {
+    const tubes::TPasLecture r = PasEcriture(e, e.ecritures.front());
+    if (!r.termine) break;
+    TOperation op = std::move(e.ecritures.front());
+    e.ecritures.pop_front();
+    Terminer(e, op, r.code);
+  }
+}
+
+void AnnulerTout(TEtat &e) {
+  if (e.connexion) {
+    Terminer(e, *e.connexion, ERROR_OPERATION_ABORTED);
+    e.connexion.reset();
+  }
+  for (auto *file : {&e.lectures, &e.ecritures}) {
+    for (TOperation &op : *file) Terminer(e, op, ERROR_OPERATION_ABORTED);
+    file->clear();
+  }
+}
+
+// The state of a socket, made on first use.
+std::shared_ptr<TEtat> Etat(TRegistre &R, THandle h, bool creer) {
+  if (h < 0 || h > INT_MAX) return nullptr;
+  const int fd = static_cast<int>(h);
+  if (auto it = R.handles.find(fd); it != R.handles.end()) return it->second;
+  if (!creer) return nullptr;
+  int type = 0;
+  socklen_t l = sizeof type;
+  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &l) != 0) return nullptr;
+  if (type != SOCK_STREAM && type != SOCK_SEQPACKET) return nullptr;
+  const int options = ::fcntl(fd, F_GETFL);
+  if (options < 0 || ::fcntl(fd, F_SETFL, options | O_NONBLOCK) != 0) return nullptr;
+  auto e = std::make_shared<TEtat>();
+  e->fd = fd;
+  e->id = R.prochainId++;
+  e->messages = e->lectureMessages = type == SOCK_SEQPACKET;
+  R.handles[fd] = e;
+  R.parId[e->id] = e;
+  return e;
+}
+
+// Waits outside the lock until the descriptor may let the operation go on.
+bool AttendreDescripteur(std::unique_lock<std::mutex> &l, int fd, short evenements) {
+  l.unlock();
+  pollfd p{fd, evenements, 0};
+  const int r = Posix::Sonder(&p, 1, -1);
+  l.lock();
+  return r >= 0;
+}
+
+bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *ANb, OVERLAPPED *ov) {
+  TRegistre &R = Registre();
+  std::unique_lock l(R.m);
+  std::shared_ptr<TEtat> e = Etat(R, h, false);
+  if (!e) return Echec(ERROR_INVALID_HANDLE);
+  TOperation op{genre, ov, tampon, taille, 0, std::nullopt};
+  if (genre == TGenreOp::Ecriture && e->messages) op.ecrivain.emplace(tampon, taille);
+  auto pas = [&]() {
+    if (genre == TGenreOp::Connexion) return PasConnexion(*e);
+    return genre == TGenreOp::Lecture ? PasLecture(*e, op) : PasEcriture(*e, op);
+  };
+  auto repondre = [&](DWORD code) {
+    if (ov) {
+      ov->Internal = code;
+      ov->InternalHigh = op.fait;
+    }
+    if (ANb) *ANb = static_cast<DWORD>(op.fait);
+    return code == 0 ? true : Echec(code);
+  };
+  if (genre == TGenreOp::Connexion) {
+    if (e->fdEcoute < 0) return Echec(ERROR_PIPE_CONNECTED);
+  } else if (e->fdEcoute >= 0) {
+    return Echec(ERROR_PIPE_NOT_CONNECTED);
+  }
+  if (ov) {
+    if (!e->port) return Echec(ERROR_INVALID_PARAMETER);
+    ov->Internal = ERROR_IO_PENDING;
+    ov->InternalHigh = 0;
+    std::deque<TOperation> &file = genre == TGenreOp::Lecture ? e->lectures : e->ecritures;
+    if (genre == TGenreOp::Connexion) {
+      if (e->connexion) return Echec(ERROR_INVALID_PARAMETER);
+    } else if (!file.empty()) {
+      // Behind the operations already waiting, so that bytes keep their order.
+      file.push_back(std::move(op));
+      return Echec(ERROR_IO_PENDING);
+    }
+    const tubes::TPasLecture r = pas();
+    if (r.termine) return repondre(r.code);
+    if (genre == TGenreOp::Connexion)
+      e->connexion = std::move(op);
+    else
+      file.push_back(std::move(op));
+    return Echec(ERROR_IO_PENDING);
+  }
+  for (;;) {
+    const tubes::TPasLecture r = pas();
+    if (r.termine) return repondre(r.code);
+    const int fd = genre == TGenreOp::Connexion ? e->fdEcoute : e->fd;
+    if (!AttendreDescripteur(l, fd, genre == TGenreOp::Ecriture ? POLLOUT : POLLIN))
+      return repondre(ErreurDepuisErrno(errno));
+    if (R.handles.find(e->fd) == R.handles.end() || R.handles[e->fd] != e)
+      return repondre(ERROR_OPERATION_ABORTED);
+  }
+}
+
+bool HorlogeReelle() {
+  return dynamic_cast<THorlogeSysteme *>(&Horloge()) != nullptr;
+}
+
+}  // namespace
+
+THandle CreateIoCompletionPort(THandle AFichier, THandle APortExistant, uintptr_t ACle,
+                               DWORD ANbThreads) {
+  TRegistre &R = Registre();
+  std::unique_lock l(R.m);
+  std::shared_ptr<TPort> port;
+  if (APortExistant != 0 && APortExistant != INVALID_HANDLE_VALUE) {
+    auto it = R.ports.find(static_cast<int>(APortExistant));
+    if (APortExistant < 0 || APortExistant > INT_MAX || it == R.ports.end())
+      return Echec(ERROR_INVALID_HANDLE), 0;
+    port = it->second;
+  }
+  std::shared_ptr<TEtat> e;
+  if (AFichier != INVALID_HANDLE_VALUE) {
+    e = Etat(R, AFichier, true);
+    if (!e) return Echec(ERROR_INVALID_HANDLE), 0;
+    if (e->port) return Echec(ERROR_INVALID_PARAMETER), 0;
+  }
+  if (!port) {
+    port = std::make_shared<TPort>();
+    port->epfd = ::epoll_create1(EPOLL_CLOEXEC);
+    if (port->epfd < 0) return SetLastErrorFromErrno(errno), 0;
+    port->evfd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = IdReveil;
+    if (port->evfd < 0 || ::epoll_ctl(port->epfd, EPOLL_CTL_ADD, port->evfd, &ev) != 0) {
+      SetLastErrorFromErrno(errno);
+      Posix::Fermer(port->epfd);
+      return 0;
+    }
+    R.ports[port->epfd] = port;
+  }
+  if (e) {
+    if (Surveiller(*port, EPOLL_CTL_ADD, e->fdEcoute >= 0 ? e->fdEcoute : e->fd, e->id) != 0)
+      return SetLastErrorFromErrno(errno), 0;
+    e->port = port;
+    e->cle = ACle;
+  }
+  return port->epfd;
+}
+
+bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
+                               OVERLAPPED *&AOverlapped, DWORD ATimeOutMs) {
+  AOverlapped = nullptr;
+  ANbOctets = 0;
+  ACle = 0;
+  TRegistre &R = Registre();
+  std::unique_lock l(R.m);
+  auto it = APort >= 0 && APort <= INT_MAX ? R.ports.find(static_cast<int>(APort)) : R.ports.end();
+  if (it == R.ports.end()) return Echec(ERROR_INVALID_HANDLE);
+  const std::shared_ptr<TPort> P = it->second;
+  const uint64_t echeance =
+      ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
+  // With another clock installed the kernel waits in slices, so that it decides the time-out.
+  const bool reelle = HorlogeReelle();
+  bool sonde = false;
+  epoll_event evenements[64];
+  for (;;) {
+    if (!P->paquets.empty()) {
+      const TPaquet p = P->paquets.front();
+      P->paquets.pop_front();
+      ANbOctets = p.octets;
+      ACle = p.cle;
+      AOverlapped = p.ov;
+      return p.code == 0 ? true : Echec(p.code);
+    }
+    if (P->ferme) return Echec(ERROR_ABANDONED_WAIT_0);
+    int tranche = -1;
+    if (echeance != EcheanceInfinie) {
+      const uint64_t maintenant = Horloge().TickCount();
+      if (maintenant >= echeance) {
+        // Even a wait of 0 first collects the operations that the sockets let finish.
+        if (sonde) return Echec(WAIT_TIMEOUT);
+        tranche = 0;
+      } else {
+        tranche =
+            static_cast<int>(std::min<uint64_t>(echeance - maintenant, reelle ? INT_MAX : 20));
+      }
+    }
+    ++P->attentes;
+    l.unlock();
+    const int n = Posix::AttendreEpoll(P->epfd, evenements, 64, tranche);
+    const int err = errno;
+    l.lock();
+    --P->attentes;
+    sonde = true;
+    if (n < 0) return Echec(ErreurDepuisErrno(err));
+    for (int i = 0; i < n; ++i) {
+      const uint64_t id = evenements[i].data.u64;
+      if (id == IdReveil) {
+        uint64_t v;
+        [[maybe_unused]] const ssize_t r = Posix::Lire(P->evfd, &v, sizeof v);
+        P->reveilEnvoye = false;
+        continue;
+      }
+      auto e = R.parId.find(id);
+      if (e != R.parId.end() && e->second->port == P) Progresser(*e->second);
+    }
+  }
+}
+
+bool PostQueuedCompletionStatus(THandle APort, DWORD ANbOctets, uintptr_t ACle,
+                                OVERLAPPED *AOverlapped) {
+  TRegistre &R = Registre();
+  std::unique_lock l(R.m);
+  auto it = APort >= 0 && APort <= INT_MAX ? R.ports.find(static_cast<int>(APort)) : R.ports.end();
+  if (it == R.ports.end()) return Echec(ERROR_INVALID_HANDLE);
+  Deposer(*it->second, {0, ANbOctets, ACle, AOverlapped});
+  return true;
+}
+
+bool ReadFile(THandle AFichier, void *ATampon, DWORD ANbOctets, DWORD *ANbLus,
+              OVERLAPPED *AOverlapped) {
+  return Operation(AFichier, TGenreOp::Lecture, static_cast<char *>(ATampon), ANbOctets, ANbLus,
+                   AOverlapped);
+}
+
+bool WriteFile(THandle AFichier, const void *AOctets, DWORD ANbOctets, DWORD *ANbEcrits,
+               OVERLAPPED *AOverlapped) {
+  return Operation(AFichier, TGenreOp::Ecriture,
+                   const_cast<char *>(static_cast<const char *>(AOctets)), ANbOctets, ANbEcrits,
+                   AOverlapped);
+}
+
+bool CancelIo(THandle AFichier) {
+  TRegistre &R = Registre();
+  std::unique_lock l(R.m);
+  std::shared_ptr<TEtat> e = Etat(R, AFichier, false);
+  if (!e) {
+    // A descriptor never used for overlapped work has nothing to cancel.
+    if (AFichier < 0 || AFichier > INT_MAX || ::fcntl(static_cast<int>(AFichier), F_GETFD) < 0)
+      return Echec(ERROR_INVALID_HANDLE);
+    return true;
+  }
+  AnnulerTout(*e);
+  return true;
+}
+
+bool EnregistrerCanalPort(THandle AFichier) {
+  TRegistre &R = Registre();
+  std::unique_lock l(R.m);
+  return Etat(R, AFichier, true) ? true : Echec(ERROR_INVALID_HANDLE);
+}
+
+bool DefinirLectureMessages(THandle AFichier, bool AMessages) {
+  TRegistre &R = Registre();
+  std::unique_lock l(R.m);
+  std::shared_ptr<TEtat> e = Etat(R, AFichier, false);
+  if (!e) return Echec(ERROR_INVALID_HANDLE);
+  if (AMessages && !e->messages) return Echec(ERROR_INVALID_PARAMETER);
+  e->lectureMessages = AMessages;
+  return true;
+}
+
+bool EstCanalMessages(THandle AFichier) {
+  TRegistre &R = Registre();
+  std::unique_lock l(R.m);
+  std::shared_ptr<TEtat> e = Etat(R, AFichier, false);
+  return e && e->messages;
+}
+
+void OublierHandlePort(THandle AHandle) {
+  if (AHandle < 0 || AHandle > INT_MAX) return;
+  const int fd = static_cast<int>(AHandle);
+  std::shared_ptr<TEtat> e;
+  std::shared_ptr<void> proprietaire;
+  {
+    TRegistre &R = Registre();
+    std::unique_lock l(R.m);
+    if (auto p = R.ports.find(fd); p != R.ports.end()) {
+      p->second->ferme = true;
+      p->second->paquets.clear();
+      R.ports.erase(p);
+    }
+    auto it = R.handles.find(fd);
+    if (it == R.handles.end()) return;
+    e = it->second;
+    AnnulerTout(*e);
+    NePlusSurveiller(*e);
+    if (e->fdEcoute >= 0) Posix::Fermer(e->fdEcoute);
+    e->fdEcoute = -1;
+    R.parId.erase(e->id);
+    R.handles.erase(it);
+    proprietaire = std::move(e->proprietaire);
+  }
+  // The listener may go with its last instance, outside the lock.
+}
+
+namespace ports {
+
+bool EnregistrerInstance(THandle AInstance, int AEcoute, bool AMessages,
+                         std::shared_ptr<void> AProprietaire) {
+  TRegistre &R = Registre();
+  std::unique_lock l(R.m);
+  if (AInstance < 0 || AInstance > INT_MAX) return Echec(ERROR_INVALID_HANDLE);
+  auto e = std::make_shared<TEtat>();
+  e->fd = static_cast<int>(AInstance);
+  e->id = R.prochainId++;
+  e->messages = e->lectureMessages = AMessages;
+  e->fdEcoute = AEcoute;
+  e->proprietaire = std::move(AProprietaire);
+  R.handles[e->fd] = e;
+  R.parId[e->id] = e;
+  return true;
+}
+
+bool ConnecterInstance(THandle AInstance, OVERLAPPED *AOverlapped) {
+  return Operation(AInstance, TGenreOp::Connexion, nullptr, 0, nullptr, AOverlapped);
+}
+
+}  // namespace ports

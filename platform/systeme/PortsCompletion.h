@@ -1,0 +1,65 @@
+// Overlapped I/O and I/O completion ports on Linux, for sockets (named pipes and TCP): a port is
+// an epoll descriptor with an eventfd for posted packets, and the thread that waits on the port
+// does the I/O of the operations that have become possible before handing out their packets.
+//
+// The Windows codes are kept: an operation started with ReadFile/WriteFile/ConnectNamedPipe that
+// ends at once answers its result there (TRUE, or FALSE with ERROR_MORE_DATA or a failure) and
+// then sends no packet (as with FILE_SKIP_COMPLETION_PORT_ON_SUCCESS); one that must wait answers
+// FALSE with ERROR_IO_PENDING (997) and completes through the port exactly once: with its result,
+// or ERROR_OPERATION_ABORTED (995) when CancelIo or CloseHandle ends it first. A write completes
+// only when every byte is written. A write to a vanished peer answers ERROR_BROKEN_PIPE (109),
+// never SIGPIPE. Packets of a closed handle never reach a descriptor that reuses its number.
+#pragma once
+#include <cstdint>
+
+#include "platform/base/Types.h"
+#include "platform/systeme/Handles.h"
+
+struct OVERLAPPED {
+  uintptr_t Internal = 0;      // the operation's code once it has ended
+  uintptr_t InternalHigh = 0;  // its byte count once it has ended
+  DWORD Offset = 0;
+  DWORD OffsetHigh = 0;
+  THandle hEvent = 0;
+};
+
+// INVALID_HANDLE_VALUE: a new port. Otherwise associates AFichier with APortExistant (a new port
+// when that is 0) under the key ACle; a handle is associated once (ERROR_INVALID_PARAMETER).
+// Answers the port, or 0 with the last error.
+[[nodiscard]] THandle CreateIoCompletionPort(THandle AFichier, THandle APortExistant,
+                                             uintptr_t ACle, DWORD ANbThreads);
+
+// Waits for one packet (ATimeOutMs on the process clock; INFINITE: no limit). TRUE for a packet
+// of a successful operation or a posted one; FALSE with the last error and AOverlapped set for a
+// failed operation; FALSE with AOverlapped nullptr and WAIT_TIMEOUT when the time passed.
+[[nodiscard]] bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
+                                             OVERLAPPED *&AOverlapped, DWORD ATimeOutMs);
+
+// Queues a packet (code 0) on the port; any thread may call it.
+[[nodiscard]] bool PostQueuedCompletionStatus(THandle APort, DWORD ANbOctets, uintptr_t ACle,
+                                              OVERLAPPED *AOverlapped);
+
+// With AOverlapped: overlapped (the handle must be associated with a port). Without: waits until
+// done. On a message-mode pipe a read answers one message, or ERROR_MORE_DATA with a full buffer
+// when more of it remains; the next read continues it. ANbOctets may be null.
+[[nodiscard]] bool ReadFile(THandle AFichier, void *ATampon, DWORD ANbOctets, DWORD *ANbLus,
+                            OVERLAPPED *AOverlapped);
+[[nodiscard]] bool WriteFile(THandle AFichier, const void *AOctets, DWORD ANbOctets,
+                             DWORD *ANbEcrits, OVERLAPPED *AOverlapped);
+
+// Ends every pending operation of the handle with ERROR_OPERATION_ABORTED.
+[[nodiscard]] bool CancelIo(THandle AFichier);
+
+// Which kind of channel a descriptor is, for the completion ports.
+enum class TGenreCanal { Flux, Messages };
+
+// Makes a socket usable here (non-blocking; the kind from its type). Called by the openings of
+// pipes and sockets; a descriptor that is not a socket is refused (ERROR_INVALID_HANDLE).
+[[nodiscard]] bool EnregistrerCanalPort(THandle AFichier);
+// The read mode of a message-mode pipe (PIPE_READMODE_MESSAGE or byte reading).
+[[nodiscard]] bool DefinirLectureMessages(THandle AFichier, bool AMessages);
+// Whether the handle is a message-mode pipe (false for anything else).
+bool EstCanalMessages(THandle AFichier);
+
+// Called by CloseHandle before the descriptor goes: ends its pending operations and forgets it.
+void OublierHandlePort(THandle AHandle);

@@ -1,0 +1,338 @@
+// Named pipes and completion ports: the traps of message-mode sockets (records bounded by the
+// send buffer, empty records, vanished peers), the opening failures, and the port's promise that
+// each pending operation completes exactly once, and never for a descriptor that reuses a number.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <set>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+#include <QDir>
+
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Horloge.h"
+#include "platform/systeme/PortsCompletion.h"
+#include "platform/systeme/TubesNommes.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+QString NomTube(const char *ASuffixe) {
+  static int compteur = 0;
+  return QStringLiteral("\\\\.\\pipe\\Velmo\\Essai%1_%2_%3")
+      .arg(::getpid())
+      .arg(++compteur)
+      .arg(QLatin1String(ASuffixe));
+}
+
+// A connected server instance and client of one pipe.
+struct TPaire {
+  THandle serveur = INVALID_HANDLE_VALUE;
+  THandle client = INVALID_HANDLE_VALUE;
+  TPaire(const QString &ANom, bool AMessages, const QString &ANomClient = QString()) {
+    serveur =
+        CreateNamedPipe(ANom, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                        AMessages ? PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE : PIPE_TYPE_BYTE,
+                        PIPE_UNLIMITED_INSTANCES, 65536, 65536, 0);
+    client = CreateFile(ANomClient.isEmpty() ? ANom : ANomClient, GENERIC_READ | GENERIC_WRITE, 0,
+                        OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
+    if (serveur != INVALID_HANDLE_VALUE && client != INVALID_HANDLE_VALUE) {
+      const DWORD mode = AMessages ? PIPE_READMODE_MESSAGE : PIPE_READMODE_BYTE;
+      if (!ConnectNamedPipe(serveur, nullptr) ||
+          !SetNamedPipeHandleState(client, &mode, nullptr, nullptr))
+        Fermer();
+    }
+  }
+  ~TPaire() { Fermer(); }
+  bool Valide() const { return serveur != INVALID_HANDLE_VALUE && client != INVALID_HANDLE_VALUE; }
+  void Fermer() {
+    if (serveur != INVALID_HANDLE_VALUE) [[maybe_unused]]
+      bool r = CloseHandle(serveur);
+    if (client != INVALID_HANDLE_VALUE) [[maybe_unused]]
+      bool r = CloseHandle(client);
+    serveur = client = INVALID_HANDLE_VALUE;
+  }
+};
+
+QByteArray Motif(qsizetype ATaille, int AGraine) {
+  QByteArray b(ATaille, Qt::Uninitialized);
+  for (qsizetype i = 0; i < ATaille; ++i) b[i] = static_cast<char>((i * 31 + AGraine) & 0xFF);
+  return b;
+}
+
+bool Ecrire(THandle h, const QByteArray &AOctets) {
+  DWORD n = 0;
+  return WriteFile(h, AOctets.constData(), static_cast<DWORD>(AOctets.size()), &n, nullptr) &&
+         n == static_cast<DWORD>(AOctets.size());
+}
+
+// One read: its code and bytes.
+std::pair<DWORD, QByteArray> Lire(THandle h, DWORD ATaille, OVERLAPPED *AOv = nullptr) {
+  QByteArray b(ATaille, Qt::Uninitialized);
+  DWORD n = 0;
+  const bool ok = ReadFile(h, b.data(), ATaille, &n, AOv);
+  b.truncate(n);
+  return {ok ? 0 : GetLastError(), b};
+}
+
+// The next packet of the port within the wait.
+struct TPaquetLu {
+  bool ok;
+  DWORD code;
+  DWORD octets;
+  OVERLAPPED *ov;
+};
+TPaquetLu Paquet(THandle APort, DWORD AAttente) {
+  DWORD octets = 0;
+  uintptr_t cle = 0;
+  OVERLAPPED *ov = nullptr;
+  const bool ok = GetQueuedCompletionStatus(APort, octets, cle, ov, AAttente);
+  return {ok, ok ? 0 : GetLastError(), octets, ov};
+}
+
+}  // namespace
+
+TEST(TubesNommes, UnMessagePlusGrandQueLaSocketArriveEntierEnMorceauxDeLaTailleLue) {
+  TPaire p(NomTube("grand"), true);
+  ASSERT_TRUE(p.Valide()) << GetLastError();
+  const QByteArray message = Motif(600000, 7);  // far above the socket's send buffer
+  std::thread ecrivain([&] {
+    EXPECT_TRUE(Ecrire(p.serveur, message));
+    EXPECT_TRUE(Ecrire(p.serveur, "fin"));
+  });
+  QByteArray recu;
+  int morceaux = 0;
+  for (;;) {
+    const auto [code, octets] = Lire(p.client, 16384);
+    recu += octets;
+    ++morceaux;
+    if (code == 0) break;
+    ASSERT_EQ(code, ERROR_MORE_DATA);
+    ASSERT_EQ(octets.size(), 16384);
+  }
+  ecrivain.join();
+  EXPECT_EQ(recu, message);
+  EXPECT_EQ(morceaux, (600000 + 16383) / 16384);
+  // The next message keeps its own boundary.
+  EXPECT_EQ(Lire(p.client, 16384), std::make_pair(DWORD{0}, QByteArray("fin")));
+}
+
+TEST(TubesNommes, UnMessageVideNEstPasLaFermetureDuPair) {
+  TPaire p(NomTube("vide"), true);
+  ASSERT_TRUE(p.Valide());
+  ASSERT_TRUE(Ecrire(p.serveur, QByteArray()));
+  ASSERT_TRUE(Ecrire(p.serveur, "x"));
+  EXPECT_EQ(Lire(p.client, 100), std::make_pair(DWORD{0}, QByteArray()));
+  EXPECT_EQ(Lire(p.client, 100), std::make_pair(DWORD{0}, QByteArray("x")));
+  ASSERT_TRUE(CloseHandle(p.serveur));
+  p.serveur = INVALID_HANDLE_VALUE;
+  EXPECT_EQ(Lire(p.client, 100).first, ERROR_BROKEN_PIPE);
+}
+
+TEST(TubesNommes, EcrireVersUnPairDisparuDonneTubeBriseSansSignal) {
+  for (const bool messages : {true, false}) {
+    SCOPED_TRACE(messages ? "messages" : "octets");
+    TPaire p(NomTube("disparu"), messages);
+    ASSERT_TRUE(p.Valide());
+    ASSERT_TRUE(CloseHandle(p.serveur));
+    p.serveur = INVALID_HANDLE_VALUE;
+    DWORD n = 0;
+    EXPECT_FALSE(WriteFile(p.client, "abc", 3, &n, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_BROKEN_PIPE);
+  }
+}
+
+TEST(TubesNommes, OuverturesRefusees) {
+  // A socket left behind by a server that ended.
+  const QString abandonne = NomTube("abandonne");
+  {
+    const THandle s = CreateNamedPipe(abandonne, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 1, 0, 0, 0);
+    ASSERT_NE(s, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CloseHandle(s));
+    const QByteArray chemin = QFile::encodeName(CheminSocketTube(abandonne));
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(chemin.size()), sizeof a.sun_path);
+    std::memcpy(a.sun_path, chemin.constData(), static_cast<size_t>(chemin.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ::close(fd);
+  }
+  const struct {
+    const char *cas;
+    QString nom;
+    DWORD code;
+  } cas[] = {
+      {"absent", NomTube("absent"), ERROR_FILE_NOT_FOUND},
+      {"abandonne", abandonne, ERROR_FILE_NOT_FOUND},
+      {"pas un tube", QStringLiteral("C:\\fichier.txt"), ERROR_INVALID_NAME},
+      {"nom vide", QStringLiteral("\\\\.\\pipe\\"), ERROR_INVALID_NAME},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.cas);
+    EXPECT_EQ(CreateFile(c.nom, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, 0),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), c.code);
+  }
+  // The server of the stale socket takes its place.
+  const THandle s = CreateNamedPipe(abandonne, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 1, 0, 0, 0);
+  EXPECT_NE(s, INVALID_HANDLE_VALUE) << GetLastError();
+  if (s != INVALID_HANDLE_VALUE) {
+    EXPECT_TRUE(CloseHandle(s));
+  }
+}
+
+TEST(TubesNommes, UneFileDeClientsPleineRepondOccupeSansBloquer) {
+  const QString nom = NomTube("plein");
+  const THandle s = CreateNamedPipe(nom, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 1, 0, 0, 0);
+  ASSERT_NE(s, INVALID_HANDLE_VALUE);
+  std::vector<THandle> clients;
+  DWORD code = 0;
+  for (int i = 0; i < 16 && code == 0; ++i) {
+    const THandle c = CreateFile(nom, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, 0);
+    if (c == INVALID_HANDLE_VALUE)
+      code = GetLastError();
+    else
+      clients.push_back(c);
+  }
+  EXPECT_EQ(code, ERROR_PIPE_BUSY);
+  EXPECT_LE(clients.size(), 3u);
+  for (THandle c : clients) EXPECT_TRUE(CloseHandle(c));
+  EXPECT_TRUE(CloseHandle(s));
+}
+
+TEST(TubesNommes, LesNomsSeComparentSansCasseEtLeCheminTientToujours) {
+  {
+    const QString nom = NomTube("Casse");
+    TPaire p(nom, true, nom.toUpper());
+    ASSERT_TRUE(p.Valide()) << GetLastError();
+    ASSERT_TRUE(Ecrire(p.client, "bonjour"));
+    EXPECT_EQ(Lire(p.serveur, 100).second, QByteArray("bonjour"));
+  }
+  // A runtime folder too long for a socket address.
+  const QByteArray ancien = qgetenv("XDG_RUNTIME_DIR");
+  const QString profond = testenv::NouveauDossier() + QLatin1Char('/') + QString(150, u'r');
+  ASSERT_TRUE(QDir().mkpath(profond));
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(profond));
+  {
+    TPaire p(NomTube("long"), false);
+    EXPECT_TRUE(p.Valide()) << GetLastError();
+    if (p.Valide()) {
+      EXPECT_TRUE(Ecrire(p.client, "loin"));
+      EXPECT_EQ(Lire(p.serveur, 100).second, QByteArray("loin"));
+    }
+  }
+  qputenv("XDG_RUNTIME_DIR", ancien);
+}
+
+TEST(PortsCompletion, UneOperationTermineeAuDebutNEnvoiePasDePaquet) {
+  TPaire p(NomTube("debut"), true);
+  ASSERT_TRUE(p.Valide());
+  const THandle port = CreateIoCompletionPort(p.client, 0, 5, 1);
+  ASSERT_NE(port, 0);
+  ASSERT_TRUE(Ecrire(p.serveur, "deja la"));
+  OVERLAPPED ov{};
+  EXPECT_EQ(Lire(p.client, 100, &ov), std::make_pair(DWORD{0}, QByteArray("deja la")));
+  const TPaquetLu r = Paquet(port, 0);
+  EXPECT_EQ(r.code, WAIT_TIMEOUT);
+  EXPECT_EQ(r.ov, nullptr);
+  EXPECT_TRUE(CloseHandle(port));
+}
+
+TEST(PortsCompletion, LesLecturesEnAttenteSeTerminentParLePortAvecLeursCodes) {
+  TPaire p(NomTube("attente"), true);
+  ASSERT_TRUE(p.Valide());
+  const THandle port = CreateIoCompletionPort(p.client, 0, 5, 1);
+  ASSERT_NE(port, 0);
+  QByteArray tampon(16384, Qt::Uninitialized);
+  OVERLAPPED ov{};
+  EXPECT_FALSE(ReadFile(p.client, tampon.data(), 16384, nullptr, &ov));
+  EXPECT_EQ(GetLastError(), ERROR_IO_PENDING);
+  const QByteArray message = Motif(20000, 3);
+  ASSERT_TRUE(Ecrire(p.serveur, message));
+  TPaquetLu r = Paquet(port, INFINITE);
+  EXPECT_EQ(r.ov, &ov);
+  EXPECT_EQ(r.code, ERROR_MORE_DATA);
+  EXPECT_EQ(r.octets, 16384u);
+  EXPECT_EQ(tampon, message.left(16384));
+  // The rest is there already: the next read ends at once.
+  EXPECT_EQ(Lire(p.client, 16384, &ov), std::make_pair(DWORD{0}, message.mid(16384)));
+  EXPECT_FALSE(ReadFile(p.client, tampon.data(), 16384, nullptr, &ov));
+  ASSERT_TRUE(CloseHandle(p.serveur));
+  p.serveur = INVALID_HANDLE_VALUE;
+  r = Paquet(port, INFINITE);
+  EXPECT_EQ(r.ov, &ov);
+  EXPECT_EQ(r.code, ERROR_BROKEN_PIPE);
+  EXPECT_TRUE(CloseHandle(port));
+}
+
+TEST(PortsCompletion, AnnulerEtFermerTerminentChaqueOperationUneSeuleFois) {
+  TPaire p(NomTube("annuler"), false);
+  ASSERT_TRUE(p.Valide());
+  const THandle port = CreateIoCompletionPort(p.client, 0, 0, 1);
+  ASSERT_NE(port, 0);
+  QByteArray tampon(100, Qt::Uninitialized);
+  OVERLAPPED lecture{}, ecriture{};
+  ASSERT_FALSE(ReadFile(p.client, tampon.data(), 100, nullptr, &lecture));
+  ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+  // Nobody reads at the other end: a large write must wait.
+  const QByteArray gros = Motif(8 << 20, 1);
+  ASSERT_FALSE(
+      WriteFile(p.client, gros.constData(), static_cast<DWORD>(gros.size()), nullptr, &ecriture));
+  ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+  ASSERT_TRUE(CancelIo(p.client));
+  std::set<OVERLAPPED *> vus;
+  for (int i = 0; i < 2; ++i) {
+    const TPaquetLu r = Paquet(port, INFINITE);
+    EXPECT_EQ(r.code, ERROR_OPERATION_ABORTED);
+    vus.insert(r.ov);
+  }
+  EXPECT_EQ(vus, (std::set<OVERLAPPED *>{&lecture, &ecriture}));
+  EXPECT_EQ(Paquet(port, 0).code, WAIT_TIMEOUT);
+
+  // Closing the handle ends its pending read once; a socket that then gets its number is not
+  // reached by anything left of the old one.
+  ASSERT_FALSE(ReadFile(p.client, tampon.data(), 100, nullptr, &lecture));
+  const THandle ancien = p.client;
+  ASSERT_TRUE(CloseHandle(p.client));
+  p.client = INVALID_HANDLE_VALUE;
+  TPaquetLu r = Paquet(port, INFINITE);
+  EXPECT_EQ(r.ov, &lecture);
+  EXPECT_EQ(r.code, ERROR_OPERATION_ABORTED);
+  int paire[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, paire), 0);
+  EXPECT_TRUE(paire[0] == ancien || paire[1] == ancien);
+  ASSERT_EQ(::write(paire[0], "x", 1), 1);
+  ASSERT_EQ(::write(paire[1], "y", 1), 1);
+  EXPECT_EQ(Paquet(port, 0).code, WAIT_TIMEOUT);
+  ::close(paire[0]);
+  ::close(paire[1]);
+  EXPECT_TRUE(CloseHandle(port));
+}
+
+TEST(PortsCompletion, LAttenteSuitLHorlogeDuProcessusEtUnPaquetPosteLaReveille) {
+  const THandle port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, 0, 0, 1);
+  ASSERT_NE(port, 0);
+  {
+    THorlogeManuelle h;
+    TRemplacementHorloge remplacement(h);
+    auto attente = std::async(std::launch::async, [&] { return Paquet(port, 1000); });
+    // Whenever the wait began, the clock passes its deadline.
+    do h.Avancer(1001);
+    while (attente.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready);
+    const TPaquetLu r = attente.get();
+    EXPECT_EQ(r.code, WAIT_TIMEOUT);
+    EXPECT_EQ(r.ov, nullptr);
+  }
+  OVERLAPPED ov{};
+  auto attente = std::async(std::launch::async, [&] { return Paquet(port, INFINITE); });
+  std::thread([&] { EXPECT_TRUE(PostQueuedCompletionStatus(port, 7, 9, &ov)); }).join();
+  const TPaquetLu r = attente.get();
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.ov, &ov);
+  EXPECT_EQ(r.octets, 7u);
+  EXPECT_TRUE(CloseHandle(port));
+}
