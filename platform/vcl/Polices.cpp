@@ -9,8 +9,6 @@
 #include <QFontMetrics>
 #include <QRawFont>
 
-#include "platform/vcl/Ecran.h"
-
 namespace {
 
 // The Windows metrics of a face, in font units (OpenType "OS/2" and "hhea" tables).
@@ -108,6 +106,15 @@ TCachePolices &Cache() {
 }
 
 }  // namespace
+
+int MulDiv(int A, int B, int C) {
+  if (C == 0) return -1;
+  const int64_t p = static_cast<int64_t>(A) * B;
+  const int64_t demi = (C > 0 ? C : -C) / 2;
+  const int64_t q = ((p >= 0) == (C > 0)) ? (std::llabs(p) + demi) / std::llabs(C)
+                                          : -((std::llabs(p) + demi) / std::llabs(C));
+  return static_cast<int>(q);
+}
 
 QString FamilleSubstituee(const QString &ANom) {
   static const std::pair<const char16_t *, const char16_t *> Substitutions[] = {

@@ -51,6 +51,9 @@ struct TPoliceResolue {
 // "Courier New" Liberation Mono, "Times New Roman" Liberation Serif; other names as they are.
 QString FamilleSubstituee(const QString &ANom);
 
+// MulDiv as Windows computes it: A * B / C rounded half away from zero, -1 when C is 0.
+int MulDiv(int A, int B, int C);
+
 class TFont : public TGraphicsObject {
  public:
   TFont();

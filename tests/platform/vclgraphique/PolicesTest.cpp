@@ -5,7 +5,6 @@
 #include <QFontInfo>
 
 #include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Ecran.h"
 #include "platform/vcl/Polices.h"
 
 namespace {
