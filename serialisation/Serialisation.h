@@ -4,20 +4,102 @@
 // the format so that the object passes it on to what it embeds. Formats are used only as class
 // references (TFSTout::Classe()).
 #pragma once
+#include <cstdint>
+
+#include <QList>
 #include <QString>
 
+#include "platform/base/DateTime.h"
 #include "platform/base/Interface.h"
+#include "serialisation/I_ContexteSerialisation.h"
 
+class QIODevice;
+class TEncoding;
 class TObjetInterfacable;
-
-// The formatter: its operations (typed reads and writes, objects, class references) are added
-// here with the formatters, in slot order.
-struct IFormatter : IInterface {
-  DECLARE_IID(IInterface, "{C69B3581-A8CD-40B4-A22A-2E1B4DFB30B3}");
-};
+class TTypeInfo;
+class TClasseInfo;
+using TClass = const TClasseInfo *;
 class TCustomFormatSerialisation;
 // A format is used only as a class reference: one shared instance per format class.
 using TypeClasseFormatSerialisation = const TCustomFormatSerialisation *;
+
+// The typed operations of a formatter, for generic code that knows a value only by its address
+// and its descriptor. AOptions: bit 0 asks for enumerations and sets by name, bit 1 makes
+// reading tolerant (see TCustomFormateur::Write and Read).
+class TMethodesParametreesFormateur {
+ public:
+  virtual ~TMethodesParametreesFormateur() = default;
+  virtual void Write(const void *AValeur, uint8_t AOptions, const TTypeInfo *ATypeInfo) = 0;
+  virtual void Read(void *AValeur, uint8_t AOptions, const TTypeInfo *ATypeInfo) = 0;
+};
+
+// The formatter: values into a stream and back. Operations in slot order; read operations
+// return the value, or fill an out parameter for texts, arrays, GUIDs and interfaces.
+struct IFormatter : IInterface {
+  DECLARE_IID(IInterface, "{C69B3581-A8CD-40B4-A22A-2E1B4DFB30B3}");
+  virtual QIODevice *GetFlux() = 0;
+  virtual TMethodesParametreesFormateur *GetMethodesParametrees() = 0;
+  virtual TEncoding *GetEncodage() = 0;
+  virtual void SetEncodage(TEncoding *AEncodage) = 0;
+  virtual ComPtr<IContexteSerialisation> GetContexte() = 0;
+  virtual void SetContexte(const ComPtr<IContexteSerialisation> &AContexte) = 0;
+  virtual void WriteBoolean(bool AValeur) = 0;
+  virtual bool ReadBoolean() = 0;
+  virtual void WriteShortInt(int8_t AValeur) = 0;
+  virtual int8_t ReadShortInt() = 0;
+  virtual void WriteSmallInt(int16_t AValeur) = 0;
+  virtual int16_t ReadSmallInt() = 0;
+  virtual void WriteLongInt(int32_t AValeur) = 0;
+  virtual int32_t ReadLongInt() = 0;
+  virtual void WriteInt64(int64_t AValeur) = 0;
+  virtual int64_t ReadInt64() = 0;
+  virtual void WriteInteger(int32_t AValeur) = 0;  // WriteLongInt
+  virtual int32_t ReadInteger() = 0;               // ReadLongInt
+  virtual void WriteByte(uint8_t AValeur) = 0;
+  virtual uint8_t ReadByte() = 0;
+  virtual void WriteWord(uint16_t AValeur) = 0;
+  virtual uint16_t ReadWord() = 0;
+  virtual void WriteLongWord(uint32_t AValeur) = 0;
+  virtual uint32_t ReadLongWord() = 0;
+  virtual void WriteUInt64(uint64_t AValeur) = 0;
+  virtual uint64_t ReadUInt64() = 0;
+  virtual void WriteCardinal(uint32_t AValeur) = 0;  // WriteLongWord
+  virtual uint32_t ReadCardinal() = 0;               // ReadLongWord
+  virtual void WriteSingle(float AValeur) = 0;
+  virtual float ReadSingle() = 0;
+  virtual void WriteDouble(double AValeur) = 0;
+  virtual double ReadDouble() = 0;
+  virtual void WriteDateTime(TDateTime AValeur) = 0;
+  virtual TDateTime ReadDateTime() = 0;
+  virtual void WriteChar(QChar AValeur) = 0;
+  virtual QChar ReadChar() = 0;
+  virtual void WriteString(const QString &AValeur) = 0;
+  virtual void ReadString(QString &AValeur) = 0;
+  virtual void WriteClasse(TClass AClasse) = 0;
+  virtual TClass ReadClasse() = 0;
+  virtual void WriteGuid(const TGUID &AValeur) = 0;
+  virtual void ReadGuid(TGUID &AValeur) = 0;
+  virtual void WriteBytes(const TBytes &AValeur) = 0;
+  virtual void ReadBytes(TBytes &AValeur) = 0;
+  virtual void WriteIntegers(const QList<int32_t> &AValeur) = 0;
+  virtual void ReadIntegers(QList<int32_t> &AValeur) = 0;
+  virtual void WriteCardinals(const QList<uint32_t> &AValeur) = 0;
+  virtual void ReadCardinals(QList<uint32_t> &AValeur) = 0;
+  virtual void WriteBuffer(const void *ABuffer, int64_t ACount) = 0;
+  virtual void ReadBuffer(void *ABuffer, int64_t ACount) = 0;
+  virtual void BeginWriteElement(const QString &ANom) = 0;
+  virtual void BeginReadElement(const QString &ANom) = 0;
+  virtual void EndWriteElement() = 0;
+  virtual void EndReadElement() = 0;
+  virtual void WriteInterface(const ComPtr<IInterface> &AInterface,
+                              TypeClasseFormatSerialisation AFormat) = 0;
+  virtual void ReadInterface(TypeClasseFormatSerialisation AFormat,
+                             ComPtr<IInterface> &AInterface) = 0;
+  virtual void WriteObject(TObjetInterfacable *AObjet, TypeClasseFormatSerialisation AFormat) = 0;
+  // An object owned by the caller (freed with Free), or nil.
+  virtual TObjetInterfacable *ReadObject(TypeClasseFormatSerialisation AFormat) = 0;
+  virtual void ReserverCapacite(int64_t ACount) = 0;
+};
 
 struct IFSTout : IInterface {
   DECLARE_IID(IInterface, "{F6766612-2D48-4121-A057-46E58AF0585A}");
