@@ -396,8 +396,7 @@ void TControl::Update() {
 
 int TControl::GetCurrentPPI() const {
   if (FParent) return FParent->GetCurrentPPI();
-  if (FCurrentPPI > 0) return FCurrentPPI;
-  return Screen().GetPixelsPerInch();
+  return FCurrentPPI;
 }
 
 void TControl::ChangeScale(int M, int D) {

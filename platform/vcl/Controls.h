@@ -19,6 +19,7 @@
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Couleurs.h"
+#include "platform/vcl/Ecran.h"
 #include "platform/vcl/Entrees.h"
 #include "platform/vcl/Geometrie.h"
 #include "platform/vcl/Messages.h"
@@ -364,8 +365,9 @@ class TControl : public TComponent {
 
   TControlStyle FControlStyle;
   TControlState FControlState;
-  // The DPI the control's sizes are at now.
-  int FCurrentPPI = 0;
+  // The DPI the sizes of a top-level control (and so of its children) are at now: code gives
+  // them at the design DPI until the control lands on a monitor.
+  int FCurrentPPI = USER_DEFAULT_SCREEN_DPI;
 
  private:
   void TraiterSouris(TMessage &Message);
