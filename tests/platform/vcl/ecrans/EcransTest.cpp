@@ -4,6 +4,10 @@
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
+// Before the test environment creates the Qt application.
+[[maybe_unused]] const bool GConfigurationEcrans =
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VELMO_ECRANS_JSON);
+
 TEST(Ecrans, DeuxMoniteursAvecLeursBornesEtLeurDpi) {
   TScreen &s = Screen();
   ASSERT_EQ(s.GetMonitorCount(), 2);
