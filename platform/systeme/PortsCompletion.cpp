@@ -1,6 +1,8 @@
 #include "platform/systeme/PortsCompletion.h"
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 #include <cerrno>
 #include <climits>
 #include <deque>
@@ -27,6 +29,7 @@ constexpr DWORD ERROR_ABANDONED_WAIT_0 = 735;
 // The epoll tag of a port's own wake-up descriptor; handles are tagged from 1 up and never
 // reuse a tag, so an event left over from a closed descriptor finds nobody.
 constexpr uint64_t IdReveil = 0;
+constexpr int SondesSautees = 16;
 
 struct TPaquet {
   DWORD code;
@@ -35,13 +38,18 @@ struct TPaquet {
   OVERLAPPED *ov;
 };
 
+// Each port and each handle has its own lock, so that the threads of different ports never wait
+// for each other; the registry's lock only guards its tables. Order: handle, then port.
 struct TPort {
+  std::mutex m;
   int epfd = -1;
   int evfd = -1;
   std::deque<TPaquet> paquets;
-  int attentes = 0;  // threads inside epoll_wait
+  int attentes = 0;       // threads inside epoll_wait
+  int64_t enAttente = 0;  // operations of its handles that will send a packet
+  int sondesSautees = 0;  // waits of 0 answered without looking at the sockets
   bool reveilEnvoye = false;
-  bool ferme = false;  // its descriptor is gone; packets for it are dropped
+  std::atomic<bool> ferme{false};  // its descriptor is gone; packets for it are dropped
   ~TPort() {
     if (evfd >= 0) Posix::Fermer(evfd);
   }
@@ -59,6 +67,8 @@ struct TOperation {
 };
 
 struct TEtat {
+  std::mutex m;
+  bool oublie = false;  // closed: left to the threads that still hold it
   int fd = -1;
   uint64_t id = 0;
   bool messages = false;
@@ -94,7 +104,10 @@ bool Echec(DWORD code) {
   return false;
 }
 
-void Deposer(TPort &p, const TPaquet &paquet) {
+// AFinOperation: the packet ends an operation counted as pending.
+void Deposer(TPort &p, const TPaquet &paquet, bool AFinOperation) {
+  std::lock_guard l(p.m);
+  if (AFinOperation && p.enAttente > 0) --p.enAttente;
   if (p.ferme) return;
   p.paquets.push_back(paquet);
   if (p.attentes > 0 && !p.reveilEnvoye) {
@@ -107,7 +120,7 @@ void Terminer(TEtat &e, TOperation &op, DWORD code) {
   const DWORD octets = static_cast<DWORD>(op.fait);
   op.ov->Internal = code;
   op.ov->InternalHigh = octets;
-  if (e.port) Deposer(*e.port, {code, octets, e.cle, op.ov});
+  if (e.port) Deposer(*e.port, {code, octets, e.cle, op.ov}, true);
 }
 
 int Surveiller(TPort &p, int operation, int fd, uint64_t id) {
@@ -254,6 +267,25 @@ std::shared_ptr<TEtat> Etat(TRegistre &R, THandle h, bool creer) {
   return e;
 }
 
+void NoterEnAttente(TEtat &e) {
+  std::lock_guard l(e.port->m);
+  ++e.port->enAttente;
+}
+
+std::shared_ptr<TEtat> Trouver(THandle h) {
+  TRegistre &R = Registre();
+  std::lock_guard l(R.m);
+  return Etat(R, h, false);
+}
+
+std::shared_ptr<TPort> TrouverPort(THandle APort) {
+  TRegistre &R = Registre();
+  std::lock_guard l(R.m);
+  if (APort < 0 || APort > INT_MAX) return nullptr;
+  auto it = R.ports.find(static_cast<int>(APort));
+  return it == R.ports.end() ? nullptr : it->second;
+}
+
 // Waits outside the lock until the descriptor may let the operation go on.
 bool AttendreDescripteur(std::unique_lock<std::mutex> &l, int fd, short evenements) {
   l.unlock();
@@ -264,10 +296,10 @@ bool AttendreDescripteur(std::unique_lock<std::mutex> &l, int fd, short evenemen
 }
 
 bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *ANb, OVERLAPPED *ov) {
-  TRegistre &R = Registre();
-  std::unique_lock l(R.m);
-  std::shared_ptr<TEtat> e = Etat(R, h, false);
+  std::shared_ptr<TEtat> e = Trouver(h);
   if (!e) return Echec(ERROR_INVALID_HANDLE);
+  std::unique_lock l(e->m);
+  if (e->oublie) return Echec(ERROR_INVALID_HANDLE);
   TOperation op{genre, ov, tampon, taille, 0, std::nullopt};
   if (genre == TGenreOp::Ecriture && e->messages) op.ecrivain.emplace(tampon, taille);
   auto pas = [&]() {
@@ -297,6 +329,7 @@ bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *AN
     } else if (!file.empty()) {
       // Behind the operations already waiting, so that bytes keep their order.
       file.push_back(std::move(op));
+      NoterEnAttente(*e);
       return Echec(ERROR_IO_PENDING);
     }
     const tubes::TPasLecture r = pas();
@@ -305,6 +338,7 @@ bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *AN
       e->connexion = std::move(op);
     else
       file.push_back(std::move(op));
+    NoterEnAttente(*e);
     return Echec(ERROR_IO_PENDING);
   }
   for (;;) {
@@ -313,8 +347,7 @@ bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *AN
     const int fd = genre == TGenreOp::Connexion ? e->fdEcoute : e->fd;
     if (!AttendreDescripteur(l, fd, genre == TGenreOp::Ecriture ? POLLOUT : POLLIN))
       return repondre(ErreurDepuisErrno(errno));
-    if (R.handles.find(e->fd) == R.handles.end() || R.handles[e->fd] != e)
-      return repondre(ERROR_OPERATION_ABORTED);
+    if (e->oublie) return repondre(ERROR_OPERATION_ABORTED);
   }
 }
 
@@ -330,15 +363,20 @@ THandle CreateIoCompletionPort(THandle AFichier, THandle APortExistant, uintptr_
   std::unique_lock l(R.m);
   std::shared_ptr<TPort> port;
   if (APortExistant != 0 && APortExistant != INVALID_HANDLE_VALUE) {
-    auto it = R.ports.find(static_cast<int>(APortExistant));
-    if (APortExistant < 0 || APortExistant > INT_MAX || it == R.ports.end())
-      return Echec(ERROR_INVALID_HANDLE), 0;
+    auto it = APortExistant < 0 || APortExistant > INT_MAX
+                  ? R.ports.end()
+                  : R.ports.find(static_cast<int>(APortExistant));
+    if (it == R.ports.end()) return Echec(ERROR_INVALID_HANDLE), 0;
     port = it->second;
   }
   std::shared_ptr<TEtat> e;
   if (AFichier != INVALID_HANDLE_VALUE) {
     e = Etat(R, AFichier, true);
     if (!e) return Echec(ERROR_INVALID_HANDLE), 0;
+  }
+  std::unique_lock<std::mutex> le;
+  if (e) {
+    le = std::unique_lock(e->m);
     if (e->port) return Echec(ERROR_INVALID_PARAMETER), 0;
   }
   if (!port) {
@@ -370,17 +408,16 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
   AOverlapped = nullptr;
   ANbOctets = 0;
   ACle = 0;
-  TRegistre &R = Registre();
-  std::unique_lock l(R.m);
-  auto it = APort >= 0 && APort <= INT_MAX ? R.ports.find(static_cast<int>(APort)) : R.ports.end();
-  if (it == R.ports.end()) return Echec(ERROR_INVALID_HANDLE);
-  const std::shared_ptr<TPort> P = it->second;
+  const std::shared_ptr<TPort> P = TrouverPort(APort);
+  if (!P) return Echec(ERROR_INVALID_HANDLE);
   const uint64_t echeance =
       ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
   // With another clock installed the kernel waits in slices, so that it decides the time-out.
   const bool reelle = HorlogeReelle();
   bool sonde = false;
   epoll_event evenements[64];
+  std::vector<uint64_t> prets;
+  std::unique_lock l(P->m);
   for (;;) {
     if (!P->paquets.empty()) {
       const TPaquet p = P->paquets.front();
@@ -395,8 +432,10 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
     if (echeance != EcheanceInfinie) {
       const uint64_t maintenant = Horloge().TickCount();
       if (maintenant >= echeance) {
-        // Even a wait of 0 first collects the operations that the sockets let finish.
-        if (sonde) return Echec(WAIT_TIMEOUT);
+        // A wait of 0 looks at the sockets only every few calls: a loop that finds work at once
+        // does not pay a system call per turn, and the other handles still get their turn.
+        if (sonde || P->enAttente == 0 || ++P->sondesSautees < SondesSautees)
+          return Echec(WAIT_TIMEOUT);
         tranche = 0;
       } else {
         tranche =
@@ -404,6 +443,7 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
       }
     }
     ++P->attentes;
+    P->sondesSautees = 0;
     l.unlock();
     const int n = Posix::AttendreEpoll(P->epfd, evenements, 64, tranche);
     const int err = errno;
@@ -411,27 +451,40 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
     --P->attentes;
     sonde = true;
     if (n < 0) return Echec(ErreurDepuisErrno(err));
+    prets.clear();
     for (int i = 0; i < n; ++i) {
       const uint64_t id = evenements[i].data.u64;
-      if (id == IdReveil) {
-        uint64_t v;
-        [[maybe_unused]] const ssize_t r = Posix::Lire(P->evfd, &v, sizeof v);
-        P->reveilEnvoye = false;
+      if (id != IdReveil) {
+        prets.push_back(id);
         continue;
       }
-      auto e = R.parId.find(id);
-      if (e != R.parId.end() && e->second->port == P) Progresser(*e->second);
+      uint64_t v;
+      [[maybe_unused]] const ssize_t r = Posix::Lire(P->evfd, &v, sizeof v);
+      P->reveilEnvoye = false;
     }
+    if (prets.empty()) continue;
+    // The handles' I/O runs under their own locks; their packets come back under the port's.
+    l.unlock();
+    for (const uint64_t id : prets) {
+      std::shared_ptr<TEtat> e;
+      {
+        TRegistre &R = Registre();
+        std::lock_guard lr(R.m);
+        if (auto it = R.parId.find(id); it != R.parId.end()) e = it->second;
+      }
+      if (!e) continue;
+      std::lock_guard le(e->m);
+      if (!e->oublie && e->port == P) Progresser(*e);
+    }
+    l.lock();
   }
 }
 
 bool PostQueuedCompletionStatus(THandle APort, DWORD ANbOctets, uintptr_t ACle,
                                 OVERLAPPED *AOverlapped) {
-  TRegistre &R = Registre();
-  std::unique_lock l(R.m);
-  auto it = APort >= 0 && APort <= INT_MAX ? R.ports.find(static_cast<int>(APort)) : R.ports.end();
-  if (it == R.ports.end()) return Echec(ERROR_INVALID_HANDLE);
-  Deposer(*it->second, {0, ANbOctets, ACle, AOverlapped});
+  const std::shared_ptr<TPort> P = TrouverPort(APort);
+  if (!P) return Echec(ERROR_INVALID_HANDLE);
+  Deposer(*P, {0, ANbOctets, ACle, AOverlapped}, false);
   return true;
 }
 
@@ -449,15 +502,14 @@ bool WriteFile(THandle AFichier, const void *AOctets, DWORD ANbOctets, DWORD *AN
 }
 
 bool CancelIo(THandle AFichier) {
-  TRegistre &R = Registre();
-  std::unique_lock l(R.m);
-  std::shared_ptr<TEtat> e = Etat(R, AFichier, false);
+  std::shared_ptr<TEtat> e = Trouver(AFichier);
   if (!e) {
     // A descriptor never used for overlapped work has nothing to cancel.
     if (AFichier < 0 || AFichier > INT_MAX || ::fcntl(static_cast<int>(AFichier), F_GETFD) < 0)
       return Echec(ERROR_INVALID_HANDLE);
     return true;
   }
+  std::lock_guard l(e->m);
   AnnulerTout(*e);
   return true;
 }
@@ -469,19 +521,16 @@ bool EnregistrerCanalPort(THandle AFichier) {
 }
 
 bool DefinirLectureMessages(THandle AFichier, bool AMessages) {
-  TRegistre &R = Registre();
-  std::unique_lock l(R.m);
-  std::shared_ptr<TEtat> e = Etat(R, AFichier, false);
+  std::shared_ptr<TEtat> e = Trouver(AFichier);
   if (!e) return Echec(ERROR_INVALID_HANDLE);
+  std::lock_guard l(e->m);
   if (AMessages && !e->messages) return Echec(ERROR_INVALID_PARAMETER);
   e->lectureMessages = AMessages;
   return true;
 }
 
 bool EstCanalMessages(THandle AFichier) {
-  TRegistre &R = Registre();
-  std::unique_lock l(R.m);
-  std::shared_ptr<TEtat> e = Etat(R, AFichier, false);
+  std::shared_ptr<TEtat> e = Trouver(AFichier);
   return e && e->messages;
 }
 
@@ -489,27 +538,37 @@ void OublierHandlePort(THandle AHandle) {
   if (AHandle < 0 || AHandle > INT_MAX) return;
   const int fd = static_cast<int>(AHandle);
   std::shared_ptr<TEtat> e;
-  std::shared_ptr<void> proprietaire;
+  std::shared_ptr<TPort> port;
   {
     TRegistre &R = Registre();
-    std::unique_lock l(R.m);
+    std::lock_guard l(R.m);
     if (auto p = R.ports.find(fd); p != R.ports.end()) {
-      p->second->ferme = true;
-      p->second->paquets.clear();
+      port = p->second;
       R.ports.erase(p);
     }
-    auto it = R.handles.find(fd);
-    if (it == R.handles.end()) return;
-    e = it->second;
+    if (auto it = R.handles.find(fd); it != R.handles.end()) {
+      e = it->second;
+      R.parId.erase(e->id);
+      R.handles.erase(it);
+    }
+  }
+  if (port) {
+    std::lock_guard l(port->m);
+    port->ferme = true;
+    port->paquets.clear();
+  }
+  if (!e) return;
+  std::shared_ptr<void> proprietaire;
+  {
+    std::lock_guard l(e->m);
+    e->oublie = true;
     AnnulerTout(*e);
     NePlusSurveiller(*e);
     if (e->fdEcoute >= 0) Posix::Fermer(e->fdEcoute);
     e->fdEcoute = -1;
-    R.parId.erase(e->id);
-    R.handles.erase(it);
     proprietaire = std::move(e->proprietaire);
   }
-  // The listener may go with its last instance, outside the lock.
+  // The listener may go with its last instance, outside the locks.
 }
 
 namespace ports {

@@ -31,7 +31,8 @@ struct OVERLAPPED {
 
 // Waits for one packet (ATimeOutMs on the process clock; INFINITE: no limit). TRUE for a packet
 // of a successful operation or a posted one; FALSE with the last error and AOverlapped set for a
-// failed operation; FALSE with AOverlapped nullptr and WAIT_TIMEOUT when the time passed.
+// failed operation; FALSE with AOverlapped nullptr and WAIT_TIMEOUT when the time passed. A wait
+// of 0 answers the packets already queued and looks at the sockets only every 16th call.
 [[nodiscard]] bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
                                              OVERLAPPED *&AOverlapped, DWORD ATimeOutMs);
 

@@ -141,10 +141,13 @@ class TParamCommandes final : public TParamOperationOverlapped {
 
 class TSequenceurEnThread {
  public:
-  TSequenceurEnThread(ComPtr<IPointDAttacheCanauxCommunication> APointDAttache, bool AEncapsuler)
-      : abonne_(Creer<TAbonne>()),
+  // Without AAbonne, the recording subscriber of Abonne().
+  TSequenceurEnThread(ComPtr<IPointDAttacheCanauxCommunication> APointDAttache, bool AEncapsuler,
+                      ComPtr<IAbonneSequenceurCommunication> AAbonne = nullptr)
+      : abonne_(AAbonne ? nullptr : Creer<TAbonne>()),
         sequenceur_(std::move(APointDAttache),
-                    ComPtr<IAbonneSequenceurCommunication>(abonne_.get()), AEncapsuler) {
+                    AAbonne ? AAbonne : ComPtr<IAbonneSequenceurCommunication>(abonne_.get()),
+                    AEncapsuler) {
     sequenceur_.SetParamCommandes(new TParamCommandes);
   }
   ~TSequenceurEnThread() {

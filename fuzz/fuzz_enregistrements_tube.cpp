@@ -1,0 +1,120 @@
+// Reassembly of message-mode pipe messages from socket records, read in pieces.
+// The input is a script: records (a flag byte and a length, the payload generated) queued on a
+// fake socket, and reads of various sizes. Property: each read hands out the next bytes of the
+// current message, ERROR_MORE_DATA only with a full buffer, code 0 exactly at the end of a
+// message; an empty record is the peer's close; an unknown flag or a record larger than any
+// writer sends is refused; nothing is read past the buffer.
+#include <deque>
+
+#include "fuzz/EnvironnementFuzz.h"
+#include "platform/systeme/EnregistrementsTube.h"
+
+namespace {
+
+constexpr uint8_t Fermeture = 0xEE;
+
+struct TEnregistrement {
+  uint8_t drapeau;
+  QByteArray charge;
+};
+
+// What the writer sent, message by message, as the reader takes the records.
+struct TModele {
+  QByteArray attendu;  // bytes of the current message not yet read
+  bool finRecue = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  fuzz::Initialiser();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
+  std::deque<TEnregistrement> socket;
+  tubes::TLecteurMessages lecteur;
+  TModele modele;
+  size_t i = 0;
+  int generation = 0;
+  const auto octet = [&]() -> uint8_t { return i < taille ? donnees[i++] : 0; };
+  while (i < taille) {
+    const uint8_t op = octet();
+    const size_t n = (static_cast<size_t>(octet()) << 8 | octet()) * ((op >> 4) + 1);
+    if ((op & 1) == 0) {
+      // A record: mostly well-formed, sometimes an unknown flag, an oversized payload or the
+      // peer's close (an empty read).
+      const uint8_t drapeau = (op >> 1) % 8 == 7   ? 9
+                              : (op >> 1) % 8 == 6 ? Fermeture
+                                                   : static_cast<uint8_t>((op >> 1) & 1);
+      QByteArray charge(static_cast<qsizetype>(n % (tubes::TailleMaxEnregistrement + 1000)),
+                        Qt::Uninitialized);
+      for (qsizetype k = 0; k < charge.size(); ++k) charge[k] = static_cast<char>(generation + k);
+      ++generation;
+      socket.push_back({drapeau, charge});
+      continue;
+    }
+    // A read.
+    const size_t tailleLecture = n % 300000 + 1;
+    std::vector<char> tampon(tailleLecture + 64, '\x5A');
+    size_t fait = 0;
+    bool ferme = false, refuse = false;
+    const tubes::TPasLecture r = lecteur.Lire(
+        tampon.data(), tailleLecture, fait, true,
+        [&](iovec *iov, int nb, bool &tronque) -> ssize_t {
+          if (socket.empty()) return -EAGAIN;
+          TEnregistrement e = std::move(socket.front());
+          socket.pop_front();
+          if (e.drapeau == Fermeture) {
+            ferme = true;
+            return 0;
+          }
+          QByteArray brut = QByteArray(1, static_cast<char>(e.drapeau)) + e.charge;
+          if (e.drapeau > 1) refuse = true;
+          size_t copie = 0;
+          for (int k = 0; k < nb && copie < static_cast<size_t>(brut.size()); ++k) {
+            const size_t m = std::min(iov[k].iov_len, static_cast<size_t>(brut.size()) - copie);
+            std::memcpy(iov[k].iov_base, brut.constData() + copie, m);
+            copie += m;
+          }
+          tronque = copie < static_cast<size_t>(brut.size());
+          if (tronque) refuse = true;
+          if (!refuse) {
+            modele.attendu += e.charge;
+            modele.finRecue = e.drapeau == tubes::DrapeauDernier;
+          }
+          return static_cast<ssize_t>(copie);
+        });
+    for (size_t k = tailleLecture; k < tampon.size(); ++k)
+      fuzz::Verifier(tampon[k] == '\x5A', "rien n'est écrit au-delà du tampon");
+    fuzz::Verifier(fait <= tailleLecture, "jamais plus d'octets que demandé");
+    if (!r.termine) {
+      // Waits for more: what it placed stays the start of the message, taken from the model.
+      fuzz::Verifier(QByteArray(tampon.data(), static_cast<qsizetype>(fait)) ==
+                         modele.attendu.left(static_cast<qsizetype>(fait)),
+                     "une lecture en attente garde le début du message");
+      return 0;  // the rest of the script would continue that read; the property is checked
+    }
+    if (refuse) {
+      fuzz::Verifier(r.code == ERROR_BAD_PIPE, "un enregistrement invalide est refusé");
+      return 0;
+    }
+    if (ferme) {
+      fuzz::Verifier(r.code == ERROR_BROKEN_PIPE, "une lecture vide est la fermeture du pair");
+      return 0;
+    }
+    const QByteArray lu(tampon.data(), static_cast<qsizetype>(fait));
+    fuzz::Verifier(lu == modele.attendu.left(lu.size()), "les octets lus suivent le message");
+    modele.attendu.remove(0, lu.size());
+    if (r.code == ERROR_MORE_DATA) {
+      fuzz::Verifier(fait == tailleLecture, "plus de données seulement avec un tampon plein");
+      fuzz::Verifier(!(modele.finRecue && modele.attendu.isEmpty() && lecteur.EnAttente() == 0),
+                     "plus de données seulement quand le message continue");
+    } else {
+      fuzz::Verifier(r.code == 0 && modele.finRecue && modele.attendu.isEmpty(),
+                     "la fin d'une lecture est la fin du message", QString::number(r.code));
+      modele.finRecue = false;
+    }
+  }
+  return 0;
+}
