@@ -146,15 +146,6 @@ TScreen &Screen() {
   return ecran;
 }
 
-int MulDiv(int a, int b, int c) {
-  if (c == 0) return -1;
-  const int64_t p = static_cast<int64_t>(a) * b;
-  const int64_t moitie = std::llabs(c) / 2;
-  const bool negatif = (p < 0) != (c < 0);
-  const int64_t q = (std::llabs(p) + moitie) / std::llabs(c);
-  return static_cast<int>(negatif ? -q : q);
-}
-
 int GetSystemMetricsForDpi(int AIndex, int ADpi) {
   auto echelle = [ADpi](int v96) { return MulDiv(v96, ADpi, USER_DEFAULT_SCREEN_DPI); };
   switch (AIndex) {

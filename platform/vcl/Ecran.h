@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/vcl/Geometrie.h"
+#include "platform/vcl/Polices.h"  // MulDiv
 
 class QScreen;
 class TWinControl;
@@ -53,9 +54,6 @@ class TScreen {
 
 // The screen of the process.
 TScreen &Screen();
-
-// Rounded a * b / c, the platform's way (halves away from zero); -1 when c is 0.
-int MulDiv(int a, int b, int c);
 
 // The system metrics that depend on DPI, for the index the platform gives them.
 constexpr int SM_CXSCREEN = 0;
