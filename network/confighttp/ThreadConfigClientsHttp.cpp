@@ -1,0 +1,466 @@
+#include "network/confighttp/ThreadConfigClientsHttp.h"
+
+#include <algorithm>
+
+#include <QDir>
+
+#include "core/objets/RestrictionsApiWindows.h"
+#include "core/parametres/PersistanceParametresApplicatif.h"
+#include "core/texte/Traceur.h"
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Horloge.h"
+#include "platform/systeme/NotificationsDossier.h"
+
+RESOURCESTRING(ThreadConfigClientsHttp_RS_SlashInterdit,
+               u"Un nom de serveur ne doit pas contenir le caractère \"/\"");
+
+namespace {
+
+// The trace that receives the lines about damaged entries of the file, when it is listed.
+const QString NomTraceConfig = QStringLiteral("ConfigClientsHttp");
+
+void Tracer(const QString &ALigne) {
+  if (TTraceSimple *trace = TTraceSimple::Chercher(NomTraceConfig)) trace->Tracer(ALigne);
+}
+
+// Hands the notification that the file changed on disk to the thread.
+class TTraitementModifExterneConfigClientsHttp
+    : public TObjetInterfacable,
+      public ITraitementModifExternePersistanceApplicatif {
+  INTERFACES_OBJET(TTraitementModifExterneConfigClientsHttp, TObjetInterfacable,
+                   ITraitementModifExternePersistanceApplicatif);
+
+ public:
+  explicit TTraitementModifExterneConfigClientsHttp(TThreadConfigClientsHttp *AThread)
+      : TObjetInterfacable(true), FThread(AThread) {}
+  void Traiter(const ComPtr<IPersistanceParametresApplicatif> &APersistance, bool) override {
+    FThread->TraiterModificationExterne(APersistance);
+  }
+
+ private:
+  TThreadConfigClientsHttp *FThread;
+};
+
+// Closes the folder watch when the thread body ends, however it ends.
+struct TNotificationDossier {
+  THandle H = INVALID_HANDLE_VALUE;
+  ~TNotificationDossier() {
+    if (H != INVALID_HANDLE_VALUE) (void)FindCloseChangeNotification(H);
+  }
+};
+
+[[noreturn]] void ErreurInterne(const char *AAppel) {
+  throw ExceptionDerniereErreurRes(Chaine_RS_ErreurInterne, QString::fromLatin1(AAppel));
+}
+
+}  // namespace
+
+TThreadConfigClientsHttp::TThreadConfigClientsHttp(
+    const QString &ANomDossierFichierConfig, const QString &AUserAgent,
+    const ComPtr<IReveilThread> &AReveilThreadControle)
+    : TQvThread(AReveilThreadControle, true), FNomDossierASurveiller(ANomDossierFichierConfig) {
+  FConfig.SetUserAgent(AUserAgent);
+  FConfig.SetUtiliserVersionsTLSDuSysteme(RestrictionsApiWindows().UtiliserVersionsTLSDuSysteme);
+  FConfig.SetSansSupportTls1_3(RestrictionsApiWindows().WinhttpSansSupportTls1_3);
+  for (const char *e : {"127.0.0.1", "localhost", "<local>"})
+    FConfig.AjouterExceptionProxiesConnue(QString::fromLatin1(e));
+  for (const QString &url : AdressesTestConfigClientsHttp().AdressesParDefaut)
+    FConfig.AjouterUrlTest(url);
+}
+
+TThreadConfigClientsHttp::~TThreadConfigClientsHttp() {
+  if (GetStarted() && !GetFinished()) {
+    DemanderArret();
+    WaitFor();
+  }
+}
+
+void TThreadConfigClientsHttp::SignalerEvenement() {
+  FEvenement.Signaler();
+}
+
+void TThreadConfigClientsHttp::AjouterTraitement(
+    const ComPtr<ITraitementConfigClientsHttp> &ATraitement) {
+  {
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    FTraitementsEnCours.push_back(ATraitement);
+  }
+  SignalerEvenement();
+}
+
+void TThreadConfigClientsHttp::DemanderArret() {
+  FArretDemande.store(true);
+  SignalerEvenement();
+}
+
+bool TThreadConfigClientsHttp::Rafraichir(const TypeConfigClientsHttp &ASource,
+                                          TypeConfigClientsHttp &ACopie) {
+  if (ACopie.FRevision == ASource.FRevision) return false;
+  ACopie = ASource.Dupliquer();
+  return true;
+}
+
+template <class Modif>
+bool TThreadConfigClientsHttp::Modifier(TypeConfigClientsHttp &AConfig, Modif &&AModif) {
+  bool r;
+  {
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    if (AConfig.FRevision != FConfig.FRevision) return Rafraichir(FConfig, AConfig);
+    AModif(FConfig);
+    r = Rafraichir(FConfig, AConfig);
+  }
+  SignalerEvenement();
+  return r;
+}
+
+void TThreadConfigClientsHttp::VerifierNomServeur(const QString &ANom) {
+  if (ANom.contains(u'/')) throw Exception(LoadResString(ThreadConfigClientsHttp_RS_SlashInterdit));
+}
+
+bool TThreadConfigClientsHttp::VerifierChangementConfig(TypeConfigClientsHttp &AConfig,
+                                                        bool AVerifierConfigSysteme) {
+  std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+  if (AVerifierConfigSysteme) LireConfigSysteme();
+  return Rafraichir(FConfig, AConfig);
+}
+
+bool TThreadConfigClientsHttp::SetAnciennesVersionsTLS(bool AValeur,
+                                                       TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.SetAnciennesVersionsTLS(AValeur); });
+}
+
+bool TThreadConfigClientsHttp::SetGenreConfigProxy(TypeGenreConfigProxyClientsHttp AValeur,
+                                                   TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.SetGenreConfigProxy(AValeur); });
+}
+
+bool TThreadConfigClientsHttp::SetProxyHttpVelmo(const QString &AValeur,
+                                                 TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.SetProxyHttpVelmo(AValeur); });
+}
+
+bool TThreadConfigClientsHttp::SetProxyHttpsVelmo(const QString &AValeur,
+                                                  TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.SetProxyHttpsVelmo(AValeur); });
+}
+
+bool TThreadConfigClientsHttp::SetTabExceptionsProxiesVelmo(const QStringList &AValeur,
+                                                            TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig,
+                  [&](TypeConfigClientsHttp &c) { c.SetTabExceptionsProxiesVelmo(AValeur); });
+}
+
+bool TThreadConfigClientsHttp::SetUrlConfigProxies(const QString &AValeur,
+                                                   TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.SetUrlConfigProxies(AValeur); });
+}
+
+bool TThreadConfigClientsHttp::AjouterProxyConnu(const QString &AProxy,
+                                                 TypeConfigClientsHttp &AConfig) {
+  VerifierNomServeur(AProxy);
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.AjouterProxyConnu(AProxy); });
+}
+
+bool TThreadConfigClientsHttp::RenommerProxyConnu(const QString &AAncien, const QString &ANouveau,
+                                                  TypeConfigClientsHttp &AConfig) {
+  VerifierNomServeur(ANouveau);
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
+    c.SupprimerProxyConnu(AAncien);
+    c.AjouterProxyConnu(ANouveau);
+  });
+}
+
+bool TThreadConfigClientsHttp::SupprimerTabProxiesConnus(const QStringList &AProxies,
+                                                         TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
+    for (const QString &p : AProxies) c.SupprimerProxyConnu(p);
+  });
+}
+
+bool TThreadConfigClientsHttp::AjouterExceptionProxiesConnue(const QString &AException,
+                                                             TypeConfigClientsHttp &AConfig) {
+  VerifierNomServeur(AException);
+  return Modifier(AConfig,
+                  [&](TypeConfigClientsHttp &c) { c.AjouterExceptionProxiesConnue(AException); });
+}
+
+bool TThreadConfigClientsHttp::RenommerExceptionProxiesConnue(const QString &AAncienne,
+                                                              const QString &ANouvelle,
+                                                              TypeConfigClientsHttp &AConfig) {
+  VerifierNomServeur(ANouvelle);
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
+    c.SupprimerExceptionProxiesConnue(AAncienne);
+    c.AjouterExceptionProxiesConnue(ANouvelle);
+  });
+}
+
+bool TThreadConfigClientsHttp::SupprimerTabExceptionsProxiesConnues(
+    const QStringList &AExceptions, TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
+    for (const QString &e : AExceptions) c.SupprimerExceptionProxiesConnue(e);
+  });
+}
+
+bool TThreadConfigClientsHttp::AjouterUrlConfigProxiesConnue(const QString &AUrl,
+                                                             TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig,
+                  [&](TypeConfigClientsHttp &c) { c.AjouterUrlConfigProxiesConnue(AUrl); });
+}
+
+bool TThreadConfigClientsHttp::RenommerUrlConfigProxiesConnue(const QString &AAncienne,
+                                                              const QString &ANouvelle,
+                                                              TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
+    c.SupprimerUrlConfigProxiesConnue(AAncienne);
+    c.AjouterUrlConfigProxiesConnue(ANouvelle);
+  });
+}
+
+bool TThreadConfigClientsHttp::SupprimerTabUrlConfigProxiesConnues(const QStringList &AUrls,
+                                                                   TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
+    for (const QString &u : AUrls) c.SupprimerUrlConfigProxiesConnue(u);
+  });
+}
+
+bool TThreadConfigClientsHttp::AjouterUrlTest(const QString &AUrl, TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.AjouterUrlTest(AUrl); });
+}
+
+bool TThreadConfigClientsHttp::RenommerUrlTest(const QString &AAncienne, const QString &ANouvelle,
+                                               TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
+    c.SupprimerUrlTest(AAncienne);
+    c.AjouterUrlTest(ANouvelle);
+  });
+}
+
+bool TThreadConfigClientsHttp::SupprimerTabUrlTest(const QStringList &AUrls,
+                                                   TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
+    for (const QString &u : AUrls) c.SupprimerUrlTest(u);
+  });
+}
+
+bool TThreadConfigClientsHttp::AppliquerPropositionModifConfig(
+    const TypePropositionModifConfigClientsHttp &AProposition, TypeConfigClientsHttp &AConfig) {
+  return Modifier(AConfig,
+                  [&](TypeConfigClientsHttp &c) { c.AppliquerPropositionModif(AProposition); });
+}
+
+bool TThreadConfigClientsHttp::CopierConfigVelmoVersConfigSysteme(TypeConfigClientsHttp &AConfig) {
+  bool r;
+  {
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TypeInfoProxyHttp::SetConfigProxyParDefaut(FConfig.ConstruireInfoProxyDeGenre(gcpConfigVelmo));
+    LireConfigSysteme();
+    FConfig.SetGenreConfigProxy(gcpConfigSysteme);
+    r = Rafraichir(FConfig, AConfig);
+  }
+  SignalerEvenement();
+  return r;
+}
+
+bool TThreadConfigClientsHttp::NotifierChangementConfigSystemeWin32(
+    TypeConfigClientsHttp &AConfig) {
+  bool r;
+  {
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    FConfig.IncRevision();
+    r = Rafraichir(FConfig, AConfig);
+  }
+  SignalerEvenement();
+  return r;
+}
+
+bool TThreadConfigClientsHttp::TryGetInfoAuthProxy(const QString &AProxy, Cardinal ASchemas,
+                                                   Cardinal APremierSchema, Cardinal &ASchemaRetenu,
+                                                   TypeInfoAuthHttp &AInfoAuth) {
+  bool r, change;
+  {
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    const int revision = FConfig.FRevision;
+    r = FConfig.TryGetInfoAuthProxy(AProxy, ASchemas, APremierSchema, ASchemaRetenu, AInfoAuth);
+    change = revision != FConfig.FRevision;
+  }
+  if (change) SignalerEvenement();
+  return r;
+}
+
+void TThreadConfigClientsHttp::SetInfoAuthProxy(const QString &AProxy,
+                                                const TypeInfoAuthHttp &AInfoAuth) {
+  bool change;
+  {
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    const int revision = FConfig.FRevision;
+    FConfig.SetInfoAuthProxy(QString(AProxy.constData(), AProxy.size()), AInfoAuth.Dupliquer());
+    change = revision != FConfig.FRevision;
+  }
+  if (change) SignalerEvenement();
+}
+
+QStringList TThreadConfigClientsHttp::GetTabProxiesAvecInfoAuth() {
+  std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+  return FConfig.GetTabProxiesAvecInfoAuth();
+}
+
+void TThreadConfigClientsHttp::SupprimerInfoAuthDeProxies(const QStringList &AProxies) {
+  bool change;
+  {
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    const int revision = FConfig.FRevision;
+    for (const QString &p : AProxies) FConfig.SupprimerInfoAuthDeProxy(p);
+    change = revision != FConfig.FRevision;
+  }
+  if (change) SignalerEvenement();
+}
+
+QStringList TThreadConfigClientsHttp::GetAnomaliesLecture() {
+  std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+  return FAnomaliesLecture;
+}
+
+bool TThreadConfigClientsHttp::GetFichierIllisible() {
+  std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+  return FFichierIllisible;
+}
+
+int TThreadConfigClientsHttp::GetNombreEcritures() {
+  std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+  return FNombreEcritures;
+}
+
+void TThreadConfigClientsHttp::LireConfigSysteme() {
+  const TypeInfoProxyHttp info = TypeInfoProxyHttp::GetConfigProxyParDefaut();
+  FDerniereLectureSysteme = Horloge().TickCount();
+  if (FInfoProxyLue && info == FInfoProxyParDefautSysteme) return;
+  FInfoProxyLue = true;
+  FInfoProxyParDefautSysteme = info;
+  FConfig.AffecterInfoProxySysteme(info);
+  SignalerEvenement();
+}
+
+void TThreadConfigClientsHttp::Purger() {
+  const int revision = FConfig.FRevision;
+  for (const QString &p : QStringList(FConfig.FTabProxiesConnus))
+    if (p.contains(u'/')) FConfig.SupprimerProxyConnu(p);
+  for (const QString &e : QStringList(FConfig.FTabExceptionsProxiesConnues))
+    if (e.contains(u'/')) FConfig.SupprimerExceptionProxiesConnue(e);
+  if (revision != FConfig.FRevision) SignalerEvenement();
+}
+
+void TThreadConfigClientsHttp::LireFichier(const TDomNode &ARacine) {
+  // A damaged entry must not stop the HTTP service: it is skipped, traced, and the clean file
+  // is written back.
+  QStringList anomalies;
+  FConfig.LireXml(ARacine, &anomalies);
+  LireConfigSysteme();
+  FRevisionDerniereEcriture = FConfig.FRevision;
+  if (!anomalies.isEmpty()) {
+    for (const QString &a : anomalies) Tracer(a);
+    FAnomaliesLecture += anomalies;
+    FRevisionDerniereEcriture = FConfig.FRevision - 1;
+    SignalerEvenement();
+  }
+  Purger();
+}
+
+void TThreadConfigClientsHttp::TraiterModificationExterne(
+    const ComPtr<IPersistanceParametresApplicatif> &APersistance) {
+  try {
+    APersistance->Charger();
+  } catch (const EFOpenError &e) {
+    // The new file cannot be read: the configuration in memory stays as it is.
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    Tracer(e.Message());
+    FAnomaliesLecture << e.Message();
+    return;
+  }
+  {
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    LireFichier(APersistance->GetRacine());
+  }
+  ReveillerThreadControle();
+}
+
+void TThreadConfigClientsHttp::Execute() {
+  ComPtr<IPersistanceParametresApplicatif> fichier;
+  QDir().mkpath(FNomDossierASurveiller);
+  try {
+    fichier = CreerInterface<IPersistanceParametresApplicatif, TPersistanceParametresApplicatif>(
+        FNomDossierASurveiller + QLatin1String(NomFichierConfigClientsHttp), QStringLiteral("1"),
+        nullptr);
+  } catch (const EFOpenError &e) {
+    // A file that exists but cannot be read is left as it is; the service runs on the
+    // defaults and never writes over it.
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    FFichierIllisible = true;
+    Tracer(e.Message());
+    FAnomaliesLecture << e.Message();
+  }
+  {
+    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    if (fichier) {
+      fichier->SetTraitementModifExterne(
+          CreerInterface<ITraitementModifExternePersistanceApplicatif,
+                         TTraitementModifExterneConfigClientsHttp>(this));
+      LireFichier(fichier->GetRacine());
+    } else {
+      LireConfigSysteme();
+      FRevisionDerniereEcriture = FConfig.FRevision;
+    }
+  }
+  SignalerFinInitialisation();
+
+  TNotificationDossier notification;
+  notification.H = FindFirstChangeNotification(
+      FNomDossierASurveiller, false, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
+  if (notification.H == INVALID_HANDLE_VALUE) ErreurInterne("FindFirstChangeNotification");
+  if (fichier) fichier->VerifierModificationExterne();
+
+  for (;;) {
+    const DWORD r =
+        WaitForMultipleObjects({FEvenement.Handle(), notification.H}, DelaiAttenteThreadConfigMs);
+    if (r == WAIT_OBJECT_0 + 1) {
+      if (!FindNextChangeNotification(notification.H)) ErreurInterne("FindNextChangeNotification");
+      if (fichier) fichier->VerifierModificationExterne();
+    } else if (r == WAIT_TIMEOUT) {
+      std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+      if (Horloge().TickCount() - FDerniereLectureSysteme >= PeriodeLectureConfigSystemeMs)
+        LireConfigSysteme();
+    } else if (r == WAIT_OBJECT_0) {
+      (void)FEvenement.Consommer();
+      bool ecrire = false, arreter = false;
+      {
+        std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+        const std::vector<ComPtr<ITraitementConfigClientsHttp>> traitements = FTraitementsEnCours;
+        for (const ComPtr<ITraitementConfigClientsHttp> &t : traitements) {
+          t->Traiter(FConfig);
+          if (t->EstAcheve())
+            FTraitementsEnCours.erase(
+                std::find(FTraitementsEnCours.begin(), FTraitementsEnCours.end(), t));
+        }
+        if (fichier && FRevisionDerniereEcriture != FConfig.FRevision) {
+          FConfig.EcrireXml(fichier->GetRacine());
+          FRevisionDerniereEcriture = FConfig.FRevision;
+          ++FNombreEcritures;
+          ecrire = true;
+        }
+        arreter = FArretDemande.load() && FTraitementsEnCours.empty();
+      }
+      if (ecrire) {
+        (void)fichier->Sauver();
+        ReveillerThreadControle();
+      }
+      if (arreter) break;
+    } else {
+      ErreurInterne("WaitForMultipleObjects");
+    }
+  }
+}
+
+bool TConditionFinDAttenteTraitementConfigClientsHttp::EstAtteinte(bool AForcer,
+                                                                   bool AArretApplication) {
+  if (FThread->GetFinished()) std::rethrow_exception(FThread->GetExceptionNonGeree(false, true));
+  return FTraitement->EstAcheve() || AForcer;
+}

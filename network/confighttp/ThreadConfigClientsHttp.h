@@ -1,0 +1,150 @@
+// The single owner of the program's HTTP client configuration: a thread that reads
+// "ConfigClientsHttp.xcfg" at start, writes it back when the revision moved (at most once per
+// wake-up), reloads it when another process changed it, follows the computer's default WinHTTP
+// proxy set-up, and runs the configuration treatments other threads queue on it. Every other
+// thread works on copies (TypeConfigClientsHttp::Dupliquer) and changes the configuration only
+// through the locked methods below, which refresh the caller's copy.
+#pragma once
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "core/objets/I_Attente.h"
+#include "core/objets/ObjetInterfacable.h"
+#include "core/objets/QvThread.h"
+#include "core/parametres/I_PersistanceParametresApplicatif.h"
+#include "network/confighttp/Type_ConfigClientsHttp.h"
+#include "platform/base/ResourceString.h"
+#include "platform/systeme/Handles.h"
+
+DECLARE_RESOURCESTRING(ThreadConfigClientsHttp_RS_SlashInterdit);
+
+struct ITraitementConfigClientsHttp : IInterface {
+  DECLARE_IID(IInterface, "{5B8E2C41-7D3A-4F19-9A6E-0C1D2B3E4F51}");
+  // Called on the configuration thread, inside its lock, with the live configuration.
+  virtual void Traiter(TypeConfigClientsHttp &AConfig) = 0;
+  virtual bool EstAcheve() = 0;
+};
+
+class TThreadConfigClientsHttp : public TQvThread {
+ public:
+  // ANomDossierFichierConfig ends with "/". Created suspended: Start, then
+  // AttendreFinInitialisation. AReveilThreadControle is woken after each write and reload
+  // (empty: the main thread).
+  TThreadConfigClientsHttp(const QString &ANomDossierFichierConfig, const QString &AUserAgent,
+                           const ComPtr<IReveilThread> &AReveilThreadControle = nullptr);
+  ~TThreadConfigClientsHttp() override;
+
+  void SignalerEvenement();
+  void AjouterTraitement(const ComPtr<ITraitementConfigClientsHttp> &ATraitement);
+  // The queued treatments still finish, and the last changes are written, before the end.
+  void DemanderArret();
+
+  bool VerifierChangementConfig(TypeConfigClientsHttp &AConfig, bool AVerifierConfigSysteme);
+
+  // Setters: a stale copy is only refreshed (True, nothing applied); otherwise the change is
+  // applied, the copy refreshed (True when the revision moved) and the thread woken to write.
+  bool SetAnciennesVersionsTLS(bool AValeur, TypeConfigClientsHttp &AConfig);
+  bool SetGenreConfigProxy(TypeGenreConfigProxyClientsHttp AValeur, TypeConfigClientsHttp &AConfig);
+  bool SetProxyHttpVelmo(const QString &AValeur, TypeConfigClientsHttp &AConfig);
+  bool SetProxyHttpsVelmo(const QString &AValeur, TypeConfigClientsHttp &AConfig);
+  bool SetTabExceptionsProxiesVelmo(const QStringList &AValeur, TypeConfigClientsHttp &AConfig);
+  bool SetUrlConfigProxies(const QString &AValeur, TypeConfigClientsHttp &AConfig);
+  // Known proxies and exceptions: a text holding "/" raises
+  // ThreadConfigClientsHttp_RS_SlashInterdit.
+  bool AjouterProxyConnu(const QString &AProxy, TypeConfigClientsHttp &AConfig);
+  bool RenommerProxyConnu(const QString &AAncien, const QString &ANouveau,
+                          TypeConfigClientsHttp &AConfig);
+  bool SupprimerTabProxiesConnus(const QStringList &AProxies, TypeConfigClientsHttp &AConfig);
+  bool AjouterExceptionProxiesConnue(const QString &AException, TypeConfigClientsHttp &AConfig);
+  bool RenommerExceptionProxiesConnue(const QString &AAncienne, const QString &ANouvelle,
+                                      TypeConfigClientsHttp &AConfig);
+  bool SupprimerTabExceptionsProxiesConnues(const QStringList &AExceptions,
+                                            TypeConfigClientsHttp &AConfig);
+  bool AjouterUrlConfigProxiesConnue(const QString &AUrl, TypeConfigClientsHttp &AConfig);
+  bool RenommerUrlConfigProxiesConnue(const QString &AAncienne, const QString &ANouvelle,
+                                      TypeConfigClientsHttp &AConfig);
+  bool SupprimerTabUrlConfigProxiesConnues(const QStringList &AUrls,
+                                           TypeConfigClientsHttp &AConfig);
+  bool AjouterUrlTest(const QString &AUrl, TypeConfigClientsHttp &AConfig);
+  bool RenommerUrlTest(const QString &AAncienne, const QString &ANouvelle,
+                       TypeConfigClientsHttp &AConfig);
+  bool SupprimerTabUrlTest(const QStringList &AUrls, TypeConfigClientsHttp &AConfig);
+  bool AppliquerPropositionModifConfig(const TypePropositionModifConfigClientsHttp &AProposition,
+                                       TypeConfigClientsHttp &AConfig);
+  bool CopierConfigVelmoVersConfigSysteme(TypeConfigClientsHttp &AConfig);
+  bool NotifierChangementConfigSystemeWin32(TypeConfigClientsHttp &AConfig);
+
+  bool TryGetInfoAuthProxy(const QString &AProxy, Cardinal ASchemas, Cardinal APremierSchema,
+                           Cardinal &ASchemaRetenu, TypeInfoAuthHttp &AInfoAuth);
+  void SetInfoAuthProxy(const QString &AProxy, const TypeInfoAuthHttp &AInfoAuth);
+  QStringList GetTabProxiesAvecInfoAuth();
+  void SupprimerInfoAuthDeProxies(const QStringList &AProxies);
+
+  // The damaged entries skipped at the readings of the file so far, one line each (they are
+  // also traced).
+  QStringList GetAnomaliesLecture();
+  // Whether the file could not be read at all: the thread then runs on the defaults and never
+  // writes it.
+  bool GetFichierIllisible();
+  // How many times the file was written.
+  int GetNombreEcritures();
+
+  // Called by the file's watch when another process saved it.
+  void TraiterModificationExterne(const ComPtr<IPersistanceParametresApplicatif> &APersistance);
+
+ protected:
+  void Execute() override;
+
+ private:
+  template <class Modif>
+  bool Modifier(TypeConfigClientsHttp &AConfig, Modif &&AModif);
+  static bool Rafraichir(const TypeConfigClientsHttp &ASource, TypeConfigClientsHttp &ACopie);
+  static void VerifierNomServeur(const QString &ANom);
+  void LireConfigSysteme();
+  void Purger();
+  // Inside the lock: the file's root read into the configuration, damaged entries skipped.
+  void LireFichier(const TDomNode &ARacine);
+
+  TypeConfigClientsHttp FConfig;
+  TEvenementSysteme FEvenement;
+  QString FNomDossierASurveiller;
+  int FRevisionDerniereEcriture = 0;
+  std::vector<ComPtr<ITraitementConfigClientsHttp>> FTraitementsEnCours;
+  TypeInfoProxyHttp FInfoProxyParDefautSysteme;
+  bool FInfoProxyLue = false;
+  UInt64 FDerniereLectureSysteme = 0;
+  std::recursive_mutex FSectionCritique;
+  std::atomic<bool> FArretDemande{false};
+  QStringList FAnomaliesLecture;
+  bool FFichierIllisible = false;
+  int FNombreEcritures = 0;
+};
+
+// Holds when the treatment is finished; once the configuration thread has ended, asking raises
+// the exception that ended it.
+class TConditionFinDAttenteTraitementConfigClientsHttp : public TObjetInterfacable,
+                                                         public IConditionFinDAttente {
+  INTERFACES_OBJET(TConditionFinDAttenteTraitementConfigClientsHttp, TObjetInterfacable,
+                   IConditionFinDAttente);
+
+ public:
+  TConditionFinDAttenteTraitementConfigClientsHttp(
+      TThreadConfigClientsHttp *AThread, const ComPtr<ITraitementConfigClientsHttp> &ATraitement)
+      : TObjetInterfacable(true), FThread(AThread), FTraitement(ATraitement) {}
+  bool EstAtteinte(bool AForcer, bool AArretApplication) override;
+
+ private:
+  TThreadConfigClientsHttp *FThread;
+  ComPtr<ITraitementConfigClientsHttp> FTraitement;
+};
+
+// The file of the configuration.
+constexpr const char *NomFichierConfigClientsHttp = "ConfigClientsHttp.xcfg";
+// The thread's wait between two looks at the clock, and the period of the computer's proxy
+// set-up reading (process clock).
+constexpr DWORD DelaiAttenteThreadConfigMs = 10000;
+constexpr UInt64 PeriodeLectureConfigSystemeMs = 50000;
