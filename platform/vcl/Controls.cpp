@@ -544,6 +544,7 @@ void TControl::TraiterSouris(TMessage &Message) {
   }
   if (appui) {
     if (bouton == mbLeft) {
+      if (FDragMode == dmAutomatic && !double_) BeginDrag(false);
       if (FControlStyle.Contains(csCaptureMouse)) SetCaptureControl(this);
       FControlState.Include(csLButtonDown);
       if (!double_ && FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);

@@ -166,6 +166,39 @@ using TCanResizeEvent =
 using TConstrainedResizeEvent = std::function<void(TComponent *Sender, int &MinWidth,
                                                    int &MinHeight, int &MaxWidth, int &MaxHeight)>;
 
+// In-process drag and drop between controls.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+constexpr int crDefault = 0;
+constexpr int crDrag = -12;
+constexpr int crNoDrop = -13;
+
+class TControl;
+
+// What is being dragged: by default the source control itself.
+class TDragObject {
+ public:
+  virtual ~TDragObject() = default;
+  TControl *GetControl() const { return FControl; }
+  void SetControl(TControl *AValeur) { FControl = AValeur; }
+  // The pointer in screen coordinates, the control under it and whether it accepts.
+  TPoint DragPos;
+  TControl *DragTarget = nullptr;
+  bool Accepte = false;
+  bool Dropped = false;
+  // The drag image's hot spot, relative to the pointer (the image itself is the source's).
+  TPoint HotSpot;
+
+ private:
+  TControl *FControl = nullptr;
+};
+
+using TDragOverEvent = std::function<void(TComponent *Sender, TComponent *Source, int X, int Y,
+                                          TDragState State, bool &Accept)>;
+using TDragDropEvent = std::function<void(TComponent *Sender, TComponent *Source, int X, int Y)>;
+using TEndDragEvent = std::function<void(TComponent *Sender, TComponent *Target, int X, int Y)>;
+using TStartDragEvent = std::function<void(TComponent *Sender, TDragObject *&DragObject)>;
+
 // Four distances around a control (Margins, outside it when aligned with margins) or inside a
 // container (Padding); a change realigns the parent or the container.
 class TMargins {
@@ -206,8 +239,11 @@ class TSizeConstraints {
   int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 
+void TerminerGlisser(bool ADeposer);
+
 class TControl : public TComponent {
   friend class TWinControl;
+  friend void TerminerGlisser(bool ADeposer);
   friend class TWidgetControle;
 
  public:
@@ -327,6 +363,24 @@ class TControl : public TComponent {
   TNotifyEvent OnMouseLeave;
   TNotifyEvent OnResize;
   TCanResizeEvent OnCanResize;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  TStartDragEvent OnStartDrag;
+
+  // Drag and drop. BeginDrag starts a drag of this control now (Immediate) or once the pointer,
+  // button down, has moved Threshold pixels (5 when negative); the pointer's moves then go to
+  // the control under it (DragOver), the release drops there when it accepted (DragDrop), and
+  // the source hears EndDrag with the target (nullptr when cancelled: Escape, or no taker).
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+  TDragMode GetDragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode AValeur) { FDragMode = AValeur; }
+  int GetDragCursor() const { return FDragCursor; }
+  void SetDragCursor(int AValeur) { FDragCursor = AValeur; }
+  virtual void DragOver(TControl *Source, int X, int Y, TDragState State, bool &Accept);
+  virtual void DragDrop(TControl *Source, int X, int Y);
   TConstrainedResizeEvent OnConstrainedResize;
 
  protected:
@@ -345,6 +399,8 @@ class TControl : public TComponent {
   // screen coordinates.
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
   virtual void Resize();
+  virtual void DoStartDrag(TDragObject *&DragObject);
+  virtual void DoEndDrag(TControl *Target, int X, int Y);
   virtual bool CanResize(int &NewWidth, int &NewHeight);
   // AutoSize asks the size the content wants; false keeps the proposed size.
   virtual bool CanAutoSize(int &NewWidth, int &NewHeight);
@@ -401,7 +457,15 @@ class TControl : public TComponent {
   TFont FFont;
   bool FParentFont = true;
   bool FCopiePolice = false;
+  TDragMode FDragMode = dmManual;
+  int FDragCursor = crDrag;
 };
+
+// The drag in progress, nullptr when none (main thread). The stand-in's widgets feed it the
+// pointer and Escape.
+TDragObject *DragObjetCourant();
+bool GlisserSouris(QEvent::Type AType, const TPoint &APositionEcran);
+bool GlisserTouche(Word AKey);
 
 class TWinControl : public TControl {
   friend class TControl;

@@ -89,6 +89,11 @@ void TWidgetControle::TraiterSouris(QEvent *e) {
   auto *ie = static_cast<QSinglePointEvent *>(e);
   const QPoint global = ie->globalPosition().toPoint();
   NoterEntree(ie->modifiers(), ie->buttons(), global);
+  // A drag in progress takes the pointer.
+  if (e->type() != QEvent::Wheel && GlisserSouris(e->type(), TPoint(global))) {
+    if (e->type() == QEvent::MouseButtonRelease) captureClient_ = false;
+    return;
+  }
   if (e->type() == QEvent::Wheel) {
     auto *we = static_cast<QWheelEvent *>(e);
     const int delta = we->angleDelta().y() != 0 ? we->angleDelta().y() : we->angleDelta().x();
@@ -169,6 +174,7 @@ void TWidgetControle::TraiterClavier(QEvent *e) {
   const Word vk = VirtualKeyDeQt(ke->key());
   const bool appui = e->type() == QEvent::KeyPress;
   NoterTouche(vk, appui, ke->modifiers());
+  if (appui && GlisserTouche(vk)) return;
   const bool alt = ke->modifiers().testFlag(Qt::AltModifier);
   if (!appui) {
     if (vk) c->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, vk, 0);
