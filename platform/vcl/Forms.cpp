@@ -32,11 +32,12 @@ class TApplicationQt final : public QApplication {
   }
 };
 
+}  // namespace
+
 bool EstThreadPrincipal() {
   auto *app = QCoreApplication::instance();
   return app && app->thread() == QThread::currentThread();
 }
-}  // namespace
 
 void PreparerEnvironnementQt() {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

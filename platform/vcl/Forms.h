@@ -95,6 +95,9 @@ class TApplication {
 // The application object of the process, nullptr when none exists (console kinds, tests).
 extern TApplication *Application;
 
+// Whether the calling thread is the one of the process's Qt application.
+bool EstThreadPrincipal();
+
 // Hands an exception of a message handler to Application's exception handling (or the log).
 void TraiterExceptionApplication(const std::exception &E);
 // Only inside a catch block: hands the exception being handled, whatever its type, to the above.

@@ -1,6 +1,7 @@
 // Standard controls of the toolkit stand-in: the label, the push button (Default, Cancel,
 // ModalResult), the check box, and the accelerator rule ("&" marks a key, "&&" is a plain "&").
 #pragma once
+#include "platform/vcl/Alignements.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/DessinTexte.h"
 
@@ -20,8 +21,6 @@ constexpr TModalResult mrNo = 7;
 
 // Whether AChar is the key AText marks with "&" (case ignored).
 bool IsAccel(QChar AChar, const QString &AText);
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TCustomLabel : public TGraphicControl {
  public:
