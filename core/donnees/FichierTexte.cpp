@@ -7,12 +7,12 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
+#include "platform/base/Ressources.h"
 
 RESOURCESTRING(FichierTexte_RS_OuvertureImpossible_SS,
                u"Impossible d'ouvrir le fichier \"%s\". %s");
 RESOURCESTRING(FichierTexte_RS_LectureImpossible_SS, u"Erreur de lecture du fichier \"%s\". %s");
 RESOURCESTRING(FichierTexte_RS_EcritureImpossible_SS, u"Erreur d'écriture du fichier \"%s\". %s");
-RESOURCESTRING(FichierTexte_RS_RessourceIntrouvable_S, u"Ressource %s introuvable");
 
 int64_t DecoderContenu(const QByteArray &octets, QString &contenu, TEncoding *encodageParDefaut) {
   if (octets.isEmpty()) {
@@ -113,7 +113,7 @@ int64_t TFluxMemoireTexte::EcrireContenu(const QString &contenu, TEncoding *enco
 TRessourceTexte::TRessourceTexte(const QString &nom) {
   QFile f(nom.startsWith(u":/") ? nom : QStringLiteral(":/") + nom);
   if (!f.open(QIODevice::ReadOnly))
-    throw EResNotFound(Format(FichierTexte_RS_RessourceIntrouvable_S, nom));
+    throw EResNotFound(Format(Ressources_RS_RessourceNonTrouvee_S, nom));
   octets_ = f.readAll();
 }
 

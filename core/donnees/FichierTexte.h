@@ -12,6 +12,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Fichiers.h"
 #include "platform/base/ResourceString.h"
+#include "platform/base/Ressources.h"
 
 // The messages of a file that cannot be opened or written: "%s" the file, "%s" the system's text.
 DECLARE_RESOURCESTRING(FichierTexte_RS_OuvertureImpossible_SS);
@@ -64,8 +65,7 @@ class TFluxMemoireTexte {
 };
 
 // A compiled-in resource ("Nom" is looked up as ":/Nom"; a name starting with ":/" as is).
-// Raises EResNotFound when there is no such resource.
-DECLARE_EXCEPTION(EResNotFound, Exception);
+// Raises EResNotFound (platform/base/Ressources.h) when there is no such resource.
 class TRessourceTexte {
  public:
   explicit TRessourceTexte(const QString &nom);

@@ -9,6 +9,7 @@
 
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
+#include "platform/base/Ressources.h"
 
 RESOURCESTRING(Graphics_RS_LigneHorsLimites, u"Index de ligne de balayage hors limites");
 RESOURCESTRING(Graphics_RS_BitmapIncorrect, u"Image bitmap incorrecte");
@@ -25,8 +26,10 @@ void RemplirNeuf(QImage &AImage, TPixelFormat AFormat) {
 
 }  // namespace
 
-// The bitmap's canvas paints on its image through a painter made on demand and ended whenever
-// the image is about to be reallocated or read as a whole.
+// The bitmap's canvas paints on its image through a painter made on demand and ended when the
+// image is reallocated (size, format, new pixels). The raster painter writes straight into the
+// image's memory, so rows and pixels may be read and written while it is active, as long as no
+// shallow copy of the image shares that memory: the bitmap keeps none and gives out deep ones.
 class TBitmap::TCanvasBitmap : public TCanvas {
  public:
   explicit TCanvasBitmap(TBitmap &ABitmap) : bitmap_(ABitmap) {}
@@ -105,13 +108,11 @@ void TBitmap::SetPixelFormat(TPixelFormat AValue) {
 
 uint8_t *TBitmap::ScanLine(int ARow) {
   if (ARow < 0 || ARow >= GetHeight()) throw EInvalidGraphicOperation(Graphics_RS_LigneHorsLimites);
-  TerminerPeinture();
   return FImage.scanLine(ARow);
 }
 
 const uint8_t *TBitmap::ScanLine(int ARow) const {
   if (ARow < 0 || ARow >= GetHeight()) throw EInvalidGraphicOperation(Graphics_RS_LigneHorsLimites);
-  TerminerPeinture();
   return FImage.constScanLine(ARow);
 }
 
@@ -123,7 +124,6 @@ TCanvas *TBitmap::GetCanvas() {
 TColor TBitmap::GetTransparentColor() const {
   if (FTransparentMode == tmFixed && FTransparentColor != clDefault) return FTransparentColor;
   if (FImage.isNull()) return clDefault;
-  TerminerPeinture();
   return CouleurDepuisQt(QColor(FImage.pixel(0, GetHeight() - 1)));
 }
 
@@ -136,7 +136,7 @@ void TBitmap::SetTransparentColor(TColor AValue) {
 void TBitmap::Assign(const TBitmap &Source) {
   if (&Source == this) return;
   TerminerPeinture();
-  FImage = Source.Image();
+  FImage = Source.FImage.copy();
   FPixelFormat = Source.FPixelFormat;
   FAlphaFormat = Source.FAlphaFormat;
   FTransparentColor = Source.FTransparentColor;
@@ -146,7 +146,6 @@ void TBitmap::Assign(const TBitmap &Source) {
 }
 
 const QImage &TBitmap::Image() const {
-  TerminerPeinture();
   return FImage;
 }
 
@@ -158,7 +157,6 @@ void TBitmap::SetImage(const QImage &AImage) {
 }
 
 QImage TBitmap::ImageADessiner() const {
-  TerminerPeinture();
   if (FImage.isNull()) return {};
   QImage image;
   if (FPixelFormat == pf32bit && FAlphaFormat == afPremultiplied) {
@@ -166,7 +164,7 @@ QImage TBitmap::ImageADessiner() const {
                    QImage::Format_ARGB32_Premultiplied)
                 .copy();
   } else if (FPixelFormat == pf32bit && FAlphaFormat == afDefined) {
-    image = FImage;
+    image = FImage.copy();
   } else {
     image = FImage.convertToFormat(QImage::Format_RGB32);
   }
@@ -196,4 +194,8 @@ void TBitmap::LoadFromStream(QIODevice &AStream) {
 void TBitmap::SaveToStream(QIODevice &AStream) const {
   QImageWriter ecrivain(&AStream, "bmp");
   if (!ecrivain.write(Image())) throw EWriteError(ecrivain.errorString());
+}
+
+QString TBitmap::TypeRessource() const {
+  return RT_BITMAP;
 }

@@ -42,8 +42,9 @@ class TBitmap : public TGraphic {
   TAlphaFormat GetAlphaFormat() const { return FAlphaFormat; }
   void SetAlphaFormat(TAlphaFormat AValue) { FAlphaFormat = AValue; }
 
-  // Row ARow from the top: bytes B, G, R (and A in 32 bits). Valid until the size or the format
-  // changes. Raises EInvalidGraphic for a row outside the bitmap.
+  // Row ARow from the top: bytes B, G, R (and A in 32 bits), mixed freely with the canvas's
+  // drawing. Valid until the size or the format changes. Raises EInvalidGraphic for a row outside
+  // the bitmap.
   uint8_t *ScanLine(int ARow);
   const uint8_t *ScanLine(int ARow) const;
   int BytesPerScanLine() const { return static_cast<int>(FImage.bytesPerLine()); }
@@ -61,8 +62,10 @@ class TBitmap : public TGraphic {
   void LoadFromStream(QIODevice &AStream) override;
   void SaveToStream(QIODevice &AStream) const override;
   void Draw(TCanvas &ACanvas, const TRect &ARect, uint8_t AOpacity) override;
+  QString TypeRessource() const override;
 
-  // The pixels; Image() ends the canvas's painting first so that it holds every pixel drawn.
+  // The pixels, as drawn so far. Keep no shallow copy while the canvas draws (take .copy()):
+  // a shared image would be detached under the painter.
   const QImage &Image() const;
   // Replaces the pixels (32 bits when AImage has alpha, 24 otherwise).
   void SetImage(const QImage &AImage);

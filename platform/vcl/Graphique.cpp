@@ -6,6 +6,7 @@
 
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
+#include "platform/base/Ressources.h"
 #include "platform/vcl/Canvas.h"
 
 RESOURCESTRING(Graphics_RS_OuvertureImpossible_SS, u"Impossible d'ouvrir le fichier \"%s\". %s");
@@ -31,6 +32,15 @@ void TGraphic::SaveToFile(const QString &AFileName) const {
   SaveToStream(f);
   if (!f.flush())
     throw EWriteError(Format(Graphics_RS_CreationImpossible_SS, AFileName, f.errorString()));
+}
+
+void TGraphic::LoadFromResourceName(const QString &AName) {
+  TResourceStream flux(AName, TypeRessource());
+  LoadFromStream(flux);
+}
+
+QString TGraphic::TypeRessource() const {
+  return RT_RCDATA;
 }
 
 void DessinerImageQt(TCanvas &ACanvas, const TRect &ARect, const QImage &AImage, uint8_t AOpacity) {

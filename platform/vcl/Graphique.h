@@ -35,6 +35,11 @@ class TGraphic {
   // Raises EFOpenError when the file cannot be opened.
   void LoadFromFile(const QString &AFileName);
   void SaveToFile(const QString &AFileName) const;
+  // Reads the compiled-in resource of that name and of the class's resource type; raises
+  // EResNotFound when there is none.
+  void LoadFromResourceName(const QString &AName);
+  // RCDATA, BITMAP for bitmaps.
+  virtual QString TypeRessource() const;
 
   // Draws into ARect of ACanvas (stretched), with an opacity (255: opaque).
   virtual void Draw(TCanvas &ACanvas, const TRect &ARect, uint8_t AOpacity) = 0;

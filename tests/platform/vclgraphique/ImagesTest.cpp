@@ -30,6 +30,9 @@ TEST(Bitmap, ScanLineDonneLesLignesDuHautEnOctetsBGRA) {
   b->ScanLine(0)[1] = 0;
   b->ScanLine(0)[2] = 0;
   EXPECT_EQ(b->GetCanvas()->GetPixel(0, 0), clBlue);
+  // Rows and the canvas mix: a row written between two drawings keeps its bytes.
+  b->GetCanvas()->SetPixel(2, 0, clRed);
+  EXPECT_EQ(pixels::Lignes(*b), (std::vector<std::string>{"B.R", ".R."}));
 
   TBitmap b24(5, 2);
   EXPECT_EQ(b24.GetPixelFormat(), pf24bit);

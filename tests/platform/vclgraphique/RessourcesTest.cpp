@@ -1,0 +1,49 @@
+// Resources by type and name without regard to case, read as streams or as graphics; a missing
+// one raises EResNotFound with the class library's text.
+#include <gtest/gtest.h>
+
+#include "platform/base/Ressources.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Png.h"
+
+namespace {
+
+TEST(Ressources, LeTypeEtLeNomSontTrouvesSansCasse) {
+  EXPECT_EQ(LireRessource(QStringLiteral("donnees"), QStringLiteral("rcdata")),
+            QByteArray("octets bruts"));
+  TResourceStream flux(QStringLiteral("DONNEES"), RT_RCDATA);
+  EXPECT_EQ(flux.readAll(), QByteArray("octets bruts"));
+  EXPECT_TRUE(RessourceExiste(QStringLiteral("rouge"), RT_PNG));
+  EXPECT_FALSE(RessourceExiste(QStringLiteral("Rouge"), RT_RCDATA));
+}
+
+TEST(Ressources, UneRessourceAbsenteLeveEResNotFoundAvecLeTexteDeLaBibliotheque) {
+  const std::pair<const char *, QString> cas[] = {{"Absente", RT_RCDATA},
+                                                  {"Donnees", RT_VCLSTYLE},
+                                                  {"", RT_RCDATA},
+                                                  {"../RCDATA/Donnees", RT_PNG}};
+  for (const auto &[nom, type] : cas) {
+    SCOPED_TRACE(nom);
+    try {
+      TResourceStream flux(QString::fromLatin1(nom), type);
+      ADD_FAILURE() << "pas d'exception";
+    } catch (const EResNotFound &e) {
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Ressource %1 non trouvée").arg(QString::fromLatin1(nom)));
+    }
+  }
+}
+
+TEST(Ressources, UnGraphiqueSeChargeDepuisSaRessource) {
+  TPngImage png;
+  EXPECT_THROW(png.LoadFromResourceName(QStringLiteral("Rouge")), EResNotFound)
+      << "un PNG est RCDATA";
+  TResourceStream flux(QStringLiteral("rouge"), RT_PNG);
+  png.LoadFromStream(flux);
+  EXPECT_EQ(png.GetWidth(), 3);
+  EXPECT_EQ(png.GetPixel(2, 1), clRed);
+  TBitmap b;
+  EXPECT_THROW(b.LoadFromResourceName(QStringLiteral("Rouge")), EResNotFound);
+}
+
+}  // namespace
