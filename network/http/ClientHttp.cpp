@@ -213,6 +213,7 @@ void TRequeteHttp::SetInfoAuthProxy(const TypeInfoAuthHttp &AInfoAuthProxy) {
   WinHttpSetCredentialsVerifie(FRequete, WINHTTP_AUTH_TARGET_PROXY, AInfoAuthProxy.Schema,
                                AInfoAuthProxy.Identifiant.GetEnClair(),
                                AInfoAuthProxy.MotDePasse.GetEnClair());
+  FInfoAuthProxy = AInfoAuthProxy.Dupliquer();
 }
 
 void TRequeteHttp::SetInfoAuthServeur(const TypeInfoAuthHttp &AInfoAuthServeur) {
@@ -326,7 +327,7 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
             DWORD schemas = 0, premier = 0, cible = 0;
             if (!WinHttpQueryAuthSchemes(FRequete, &schemas, &premier, &cible))
               schemas = premier = 0;
-            TypeInfoAuthHttp auth;
+            TypeInfoAuthHttp auth = FInfoAuthProxy.Dupliquer();
             if (FClient->GetSession()->DemanderInfoAuthProxy(FProxy, schemas, auth, premier)) {
               SetInfoAuthProxy(auth);
               FReponse.clear();

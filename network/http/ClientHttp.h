@@ -173,6 +173,9 @@ class TRequeteHttp {
   std::shared_ptr<TBoiteNotificationsHttp> FBoite;
   std::atomic<bool> FInterrompue{false};
   QString FProxy;
+  // The proxy credentials last presented: a 407 asks with them, so that credentials the proxy
+  // has just refused are not offered again and again.
+  TypeInfoAuthHttp FInfoAuthProxy;
   QByteArray FTamponReadData;
   QByteArray FTamponWriteData;
   QByteArray FReponse;

@@ -225,7 +225,7 @@ TPairMuet::~TPairMuet() {
 
 // ---- tinyproxy -------------------------------------------------------------------------------
 
-TTinyproxy::TTinyproxy(const QString &utilisateur, const QString &motDePasse) {
+TTinyproxy::TTinyproxy(const QString &utilisateur, const QString &motDePasse, bool via) {
   const QString dossier = testenv::NouveauDossier(QStringLiteral("tinyproxy"));
   {
     QFile filtre(dossier + QStringLiteral("/filtre"));
@@ -239,9 +239,11 @@ TTinyproxy::TTinyproxy(const QString &utilisateur, const QString &motDePasse) {
     QByteArray texte;
     texte += "Port " + QByteArray::number(port) + "\n";
     texte += "Listen 127.0.0.1\nTimeout 30\nMaxClients 50\nAllow 127.0.0.1\n";
-    texte += "BasicAuth " + utilisateur.toUtf8() + " " + motDePasse.toUtf8() + "\n";
+    if (!utilisateur.isEmpty())
+      texte += "BasicAuth " + utilisateur.toUtf8() + " " + motDePasse.toUtf8() + "\n";
     texte += "Filter \"" + dossier.toUtf8() + "/filtre\"\nFilterDefaultDeny Yes\nFilterURLs Off\n";
-    texte += "LogLevel Critical\nDisableViaHeader Yes\n";
+    texte += via ? "LogLevel Critical\nDisableViaHeader No\n"
+                 : "LogLevel Critical\nDisableViaHeader Yes\n";
     conf.write(texte);
     conf.close();
     processus_ = std::make_unique<QProcess>();

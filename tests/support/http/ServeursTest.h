@@ -97,10 +97,11 @@ class TPairMuet {
   std::thread thread_;
 };
 
-// tinyproxy with Basic authentication, allowed to reach loopback addresses only.
+// tinyproxy with Basic authentication (none for an empty user), allowed to reach loopback
+// addresses only; with `via`, it adds its Via header to what it forwards.
 class TTinyproxy {
  public:
-  TTinyproxy(const QString &utilisateur, const QString &motDePasse);
+  TTinyproxy(const QString &utilisateur, const QString &motDePasse, bool via = false);
   ~TTinyproxy();
   int Port() const { return port_; }
   // "127.0.0.1:<port>"

@@ -1,0 +1,333 @@
+#include "network/confighttp/TraitementsConfigClientsHttp.h"
+
+#include "core/objets/AttenteBloquante.h"
+#include "network/http/ExceptionWinhttp.h"
+#include "network/url/Type_UrlDecomposee.h"
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Format.h"
+#include "platform/winhttp/AutoProxyWinHttp.h"
+
+RESOURCESTRING(
+    TraitementAutoProxy_RS_AutoProxyUrl_S,
+    u"Appel au service AutoProxy en utilisant l'adresse de configuration automatique %s");
+RESOURCESTRING(TraitementAutoProxy_RS_AutoProxyWpad,
+               u"Appel au service AutoProxy en mode automatique");
+RESOURCESTRING(TraitementAutoProxy_RS_UrlEvaluee_S, u"Adresse évaluée : %s");
+RESOURCESTRING(TraitementAutoProxy_RS_ProxiesObtenus_S, u"Serveurs proxy obtenus : %s");
+RESOURCESTRING(TraitementTestElemConfigClientsHttp_RS_CodeHttp_SS, u"Code HTTP %0:s (%1:s)");
+
+// ---- framework -------------------------------------------------------------------------------
+
+void TTraitementConfigClientsHttp::Achever() {
+  FAcheve.store(true);
+  if (FReveilThread) FReveilThread->Reveiller();
+}
+
+void TThreadTraitementConfigClientsHttp::Execute() {
+  Travailler();
+  FTermine.store(true);
+  ReveillerThreadControle();
+}
+
+// ---- automatic proxy -------------------------------------------------------------------------
+
+class TThreadAutoProxy : public TThreadTraitementConfigClientsHttp {
+ public:
+  TThreadAutoProxy(TThreadConfigClientsHttp *AThreadConfig, HINTERNET AHandleSession,
+                   const QString &AUrl, const QString &AUrlConfig)
+      : TThreadTraitementConfigClientsHttp(AThreadConfig),
+        FHandleSession(AHandleSession),
+        FUrl(AUrl),
+        FUrlConfig(AUrlConfig) {}
+
+  HINTERNET FHandleSession;
+  QString FUrl;
+  QString FUrlConfig;
+  bool FSucces = false;
+  QString FProxies;
+  QString FTraces;
+
+ protected:
+  void Travailler() override {
+    try {
+      Resoudre();
+    } catch (const Exception &e) {
+      Tracer(e.Message());
+    } catch (const std::exception &e) {
+      Tracer(QString::fromLocal8Bit(e.what()));
+    }
+  }
+
+ private:
+  void Tracer(const QString &ALigne) { FTraces += ALigne + QStringLiteral("\r\n"); }
+
+  void Resoudre() {
+    WINHTTP_AUTOPROXY_OPTIONS options;
+    options.fAutoLogonIfChallenged = true;
+    if (!FUrlConfig.isEmpty()) {
+      Tracer(Format(TraitementAutoProxy_RS_AutoProxyUrl_S, FUrlConfig));
+      options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+      options.lpszAutoConfigUrl = FUrlConfig;
+    } else {
+      Tracer(LoadResString(TraitementAutoProxy_RS_AutoProxyWpad));
+      options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+      options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    }
+    Tracer(Format(TraitementAutoProxy_RS_UrlEvaluee_S, FUrl));
+    // The script's alert() lines join the traces.
+    TRedirectionAlertesAutoProxy alertes([this](const QString &ATexte) { Tracer(ATexte); });
+    WINHTTP_PROXY_INFO info{};
+    if (!WinHttpGetProxyForUrl(FHandleSession, FUrl, &options, &info)) {
+      Tracer(MessageExceptionWinhttp(GetLastError(), QStringLiteral("WinHttpGetProxyForUrl")));
+      return;
+    }
+    if (info.dwAccessType != WINHTTP_ACCESS_TYPE_NO_PROXY && info.lpszProxy)
+      FProxies = QString::fromUtf16(info.lpszProxy);
+    GlobalFree(info.lpszProxy);
+    GlobalFree(info.lpszProxyBypass);
+    Tracer(Format(TraitementAutoProxy_RS_ProxiesObtenus_S, FProxies));
+    FSucces = true;
+  }
+};
+
+TTraitementAutoProxy::TTraitementAutoProxy(const ComPtr<IReveilThread> &AReveil,
+                                           const QString &AUrl, const QString &AUrlConfig,
+                                           HINTERNET AHandleSession,
+                                           TThreadConfigClientsHttp *AThreadConfig)
+    : TTraitementConfigClientsHttp(AReveil),
+      FThread(std::make_unique<TThreadAutoProxy>(AThreadConfig, AHandleSession, AUrl, AUrlConfig)),
+      FUrl(AUrl) {
+  FThread->Start();
+}
+
+ComPtr<ITraitementAutoProxy> TTraitementAutoProxy::CreateCompUrl(
+    const ComPtr<IReveilThread> &AReveil, bool AHttps, Word APort, const QString &ANomServeur,
+    const QString &AUrlConfig, HINTERNET AHandleSession, TThreadConfigClientsHttp *AThreadConfig) {
+  TypeUrlDecomposee url;
+  url.Https = AHttps;
+  url.Protocole = AHttps ? QStringLiteral("https") : QStringLiteral("http");
+  url.NomServeur = ANomServeur;
+  url.PortTcp = APort;
+  return CreerInterface<ITraitementAutoProxy, TTraitementAutoProxy>(
+      AReveil, url.GetUrlComplete(), AUrlConfig, AHandleSession, AThreadConfig);
+}
+
+TTraitementAutoProxy::~TTraitementAutoProxy() {
+  FThread->WaitFor();
+}
+
+void TTraitementAutoProxy::Traiter(TypeConfigClientsHttp &AConfig) {
+  if (EstAcheve() || !FThread->GetTravailTermine()) return;
+  FSucces = FThread->FSucces;
+  if (!FThread->FProxies.isEmpty()) {
+    const QStringList proxies = FThread->FProxies.split(u';', Qt::SkipEmptyParts);
+    for (const QString &p : proxies) AConfig.AjouterProxyConnu(p);
+    FProxy = proxies.value(0).trimmed();
+  }
+  FTraces = FThread->FTraces;
+  Achever();
+}
+
+// ---- WPAD ------------------------------------------------------------------------------------
+
+class TThreadWpad : public TThreadTraitementConfigClientsHttp {
+ public:
+  TThreadWpad(TThreadConfigClientsHttp *AThreadConfig, Cardinal ACible)
+      : TThreadTraitementConfigClientsHttp(AThreadConfig), FCible(ACible) {}
+  Cardinal FCible;
+  QString FUrl;
+
+ protected:
+  void Travailler() override {
+    char16_t *url = nullptr;
+    if (WinHttpDetectAutoProxyConfigUrl(FCible, &url) && url) FUrl = QString::fromUtf16(url);
+    GlobalFree(url);
+  }
+};
+
+TTraitementWpad::TTraitementWpad(const ComPtr<IReveilThread> &AReveil, Cardinal ACible,
+                                 TThreadConfigClientsHttp *AThreadConfig)
+    : TTraitementConfigClientsHttp(AReveil),
+      FThread(std::make_unique<TThreadWpad>(AThreadConfig, ACible)) {
+  FThread->Start();
+}
+
+TTraitementWpad::~TTraitementWpad() {
+  FThread->WaitFor();
+}
+
+void TTraitementWpad::Traiter(TypeConfigClientsHttp &AConfig) {
+  if (EstAcheve() || !FThread->GetTravailTermine()) return;
+  FUrl = FThread->FUrl;
+  if (!FUrl.isEmpty()) {
+    if (AConfig.FUrlConfigProxies.isEmpty())
+      AConfig.SetUrlConfigProxies(FUrl);
+    else
+      AConfig.AjouterUrlConfigProxiesConnue(FUrl);
+  }
+  Achever();
+}
+
+// ---- test of one address ---------------------------------------------------------------------
+
+class TThreadTestElemConfigClientsHttp : public TThreadTraitementConfigClientsHttp {
+ public:
+  TThreadTestElemConfigClientsHttp(TThreadConfigClientsHttp *AThreadConfig,
+                                   const TypeConfigClientsHttp &AConfig, const QString &AUrlTest)
+      : TThreadTraitementConfigClientsHttp(AThreadConfig),
+        FConfig(AConfig.Dupliquer()),
+        FUrlTest(AUrlTest) {}
+
+  TypeConfigClientsHttp FConfig;
+  QString FUrlTest;
+  TypeResultatTestConfigClientsHttp FResultat;
+  TypeTabDemandesAuthProxy FTabDemandesAuthProxy;
+  ComPtr<IAttente> FAttente = NouvelleAttenteBloquante();
+  TThreadConfigClientsHttp *ThreadConfig() const { return FThreadConfig; }
+
+ protected:
+  void Travailler() override {
+    FResultat.UrlTest = FUrlTest;
+    try {
+      const TypeUrlDecomposee url = TypeUrlDecomposee::Create(FUrlTest);
+      TSessionClientsHttpTest session(FConfig.ConstruireInfoCreation(FConfig.FAnciennesVersionsTLS),
+                                      this);
+      TClientHttp client(&session, url.NomServeur, url.PortTcp);
+      TRequeteHttp requete(&client, FAttente, QStringLiteral("GET"), url.ParamUrl + url.ExtraInfo,
+                           url.Https, false, QStringLiteral("HTTP/1.1"));
+      requete.Executer({}, QStringLiteral("Accept: text/html\r\nAccept-Language: fr-FR"), true);
+      const QString statut = requete.LireEntete(WINHTTP_QUERY_STATUS_CODE);
+      if (statut == u"200")
+        FResultat.Etat = etcSucces;
+      else if (FResultat.Etat != etcAuthProxyNecessaire)
+        FResultat.Etat = statut == u"407" ? etcErreurComm : etcErreurServeur;
+      FResultat.InfoCompl = Format(TraitementTestElemConfigClientsHttp_RS_CodeHttp_SS, statut,
+                                   requete.LireEntete(WINHTTP_QUERY_STATUS_TEXT));
+    } catch (const Exception &e) {
+      FResultat.Etat = etcErreurComm;
+      FResultat.InfoCompl = e.Message();
+    }
+  }
+};
+
+TSessionClientsHttpTest::TSessionClientsHttpTest(
+    const TypeInfoCreationSessionClientsHttp &AInfoCreation,
+    TThreadTestElemConfigClientsHttp *AThreadTest)
+    : TSessionClientsHttp(AInfoCreation), FThreadTest(AThreadTest) {}
+
+bool TSessionClientsHttpTest::TryGetProxy(const QString &ANomServeur, Word APortTcp,
+                                          QString &AProxy, const ComPtr<IAttente> &AAttente,
+                                          bool AHttps) {
+  QString urlAuto;
+  if (!FThreadTest->FConfig.TryGetProxyEffectif(ANomServeur, AHttps, AProxy, urlAuto)) {
+    TThreadConfigClientsHttp *threadConfig = FThreadTest->ThreadConfig();
+    const ComPtr<ITraitementAutoProxy> traitement = TTraitementAutoProxy::CreateCompUrl(
+        AAttente, AHttps, APortTcp, ANomServeur, urlAuto, GetHandle(), threadConfig);
+    const ComPtr<ITraitementConfigClientsHttp> commun(
+        static_cast<ITraitementConfigClientsHttp *>(traitement.get()));
+    threadConfig->AjouterTraitement(commun);
+    AAttente->Attendre(
+        CreerInterface<IConditionFinDAttente, TConditionFinDAttenteTraitementConfigClientsHttp>(
+            threadConfig, commun),
+        0);
+    AProxy = traitement->GetProxy();
+    FThreadTest->FResultat.TracesAutoProxy = traitement->GetTraces();
+  }
+  FThreadTest->FResultat.Proxy = AProxy;
+  // An empty proxy leaves the session's own set-up, which has none for these cases.
+  return !AProxy.isEmpty();
+}
+
+bool TSessionClientsHttpTest::DemanderInfoAuthProxy(const QString &AProxy, Cardinal ASchemas,
+                                                    TypeInfoAuthHttp &AInfoAuth,
+                                                    Cardinal APremierSchema) {
+  Cardinal retenu = 0;
+  const bool r = FThreadTest->ThreadConfig()->TryGetInfoAuthProxy(AProxy, ASchemas, APremierSchema,
+                                                                  retenu, AInfoAuth);
+  if (!r && retenu != 0) {
+    FThreadTest->FResultat.Etat = etcAuthProxyNecessaire;
+    FThreadTest->FTabDemandesAuthProxy = {TypeDemandeAuthProxy::Create(AProxy, retenu)};
+  }
+  return r;
+}
+
+TTraitementTestElemConfigClientsHttp::TTraitementTestElemConfigClientsHttp(
+    const ComPtr<IReveilThread> &AReveil, const QString &AUrlTest,
+    const TypeConfigClientsHttp &AConfig, TThreadConfigClientsHttp *AThreadConfig)
+    : TTraitementConfigClientsHttp(AReveil),
+      FThread(std::make_unique<TThreadTestElemConfigClientsHttp>(AThreadConfig, AConfig, AUrlTest)),
+      FUrlTest(AUrlTest) {
+  FThread->Start();
+}
+
+TTraitementTestElemConfigClientsHttp::~TTraitementTestElemConfigClientsHttp() {
+  FThread->WaitFor();
+}
+
+void TTraitementTestElemConfigClientsHttp::Traiter(TypeConfigClientsHttp &) {
+  if (EstAcheve() || !FThread->GetTravailTermine()) return;
+  FResultat = FThread->FResultat.Dupliquer();
+  FTabDemandesAuthProxy.clear();
+  for (const TypeDemandeAuthProxy &d : FThread->FTabDemandesAuthProxy)
+    FTabDemandesAuthProxy.push_back(d.Dupliquer());
+  Achever();
+}
+
+// ---- groups ----------------------------------------------------------------------------------
+
+bool TTraitementsTestsElemConfigClientsHttp::EffectuerTraitements(TypeConfigClientsHttp &AConfig,
+                                                                  const QStringList &AUrlsTest) {
+  for (const QString &url : AUrlsTest) {
+    bool present = false;
+    for (const auto &t : FTraitements)
+      if (t->GetUrlTest().compare(url, Qt::CaseInsensitive) == 0) present = true;
+    if (!present)
+      FTraitements.push_back(CreerInterface<ITraitementTestElemConfigClientsHttp,
+                                            TTraitementTestElemConfigClientsHttp>(
+          nullptr, url, FConfig, FThreadConfig));
+  }
+  bool tousAcheves = true;
+  for (const auto &t : FTraitements) {
+    if (!t->EstAcheve()) t->Traiter(AConfig);
+    tousAcheves = tousAcheves && t->EstAcheve();
+  }
+  return tousAcheves;
+}
+
+TypeTabResultatsTestsConfigClientsHttp TTraitementsTestsElemConfigClientsHttp::GetTabResultats()
+    const {
+  TypeTabResultatsTestsConfigClientsHttp r;
+  for (const auto &t : FTraitements) r.push_back(t->GetResultat());
+  return r;
+}
+
+TypeTabDemandesAuthProxy TTraitementsTestsElemConfigClientsHttp::GetTabDemandesAuthProxy() const {
+  TypeTabDemandesAuthProxy r;
+  for (const auto &t : FTraitements) FusionnerDemandesAuthProxy(r, t->GetTabDemandesAuthProxy());
+  return r;
+}
+
+void TTraitementTestConfigClientsHttp::Traiter(TypeConfigClientsHttp &AConfig) {
+  if (EstAcheve()) return;
+  if (!FTraitements.EffectuerTraitements(AConfig, AConfig.GetTabUrlTestPlusBuiltIn())) return;
+  FTabResultats = FTraitements.GetTabResultats();
+  FTabDemandesAuthProxy = FTraitements.GetTabDemandesAuthProxy();
+  Achever();
+}
+
+namespace {
+TypeConfigClientsHttp ConfigDeProxy(const TypeConfigClientsHttp &AConfigInit,
+                                    const QString &AProxy) {
+  TypeConfigClientsHttp c = AConfigInit.Dupliquer();
+  c.SetGenreConfigProxy(gcpConfigVelmo);
+  c.SetProxyHttpVelmo(AProxy);
+  c.SetProxyHttpsVelmo(AProxy);
+  return c;
+}
+}  // namespace
+
+TTraitementsTestProxyClientsHttp::TTraitementsTestProxyClientsHttp(
+    TThreadConfigClientsHttp *AThreadConfig, const TypeConfigClientsHttp &AConfigInit,
+    const QString &AProxy)
+    : TTraitementsTestsElemConfigClientsHttp(AThreadConfig, ConfigDeProxy(AConfigInit, AProxy)),
+      FProxy(AProxy) {}

@@ -1,0 +1,238 @@
+// The configuration treatments: small objects queued on the configuration thread, each with a
+// worker thread of its own for the slow WinHTTP work (resolve a proxy with a script, detect the
+// script's address, make a test request). When the configuration thread next calls a treatment
+// after its worker ended, the treatment copies the results and marks itself finished; the thread
+// that asked waits for that mark (TConditionFinDAttenteTraitementConfigClientsHttp) and reads the
+// results from the treatment's interface.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "core/objets/I_Attente.h"
+#include "core/objets/ObjetInterfacable.h"
+#include "core/objets/Thread.h"
+#include "network/confighttp/ThreadConfigClientsHttp.h"
+#include "network/confighttp/Type_ResultatTestConfigClientsHttp.h"
+#include "network/http/ClientHttp.h"
+#include "platform/base/ResourceString.h"
+
+DECLARE_RESOURCESTRING(TraitementAutoProxy_RS_AutoProxyUrl_S);
+DECLARE_RESOURCESTRING(TraitementAutoProxy_RS_AutoProxyWpad);
+DECLARE_RESOURCESTRING(TraitementAutoProxy_RS_UrlEvaluee_S);
+DECLARE_RESOURCESTRING(TraitementAutoProxy_RS_ProxiesObtenus_S);
+DECLARE_RESOURCESTRING(TraitementTestElemConfigClientsHttp_RS_CodeHttp_SS);
+
+// ---- framework -------------------------------------------------------------------------------
+
+class TTraitementConfigClientsHttp : public TObjetInterfacable,
+                                     public ITraitementConfigClientsHttp {
+  INTERFACES_OBJET(TTraitementConfigClientsHttp, TObjetInterfacable, ITraitementConfigClientsHttp);
+
+ public:
+  explicit TTraitementConfigClientsHttp(const ComPtr<IReveilThread> &AReveilThread)
+      : TObjetInterfacable(true), FReveilThread(AReveilThread) {}
+  void Traiter(TypeConfigClientsHttp &AConfig) override {}
+  bool EstAcheve() override { return FAcheve.load(); }
+
+ protected:
+  // Marks the treatment finished and wakes its waiter.
+  void Achever();
+
+ private:
+  std::atomic<bool> FAcheve{false};
+  ComPtr<IReveilThread> FReveilThread;
+};
+
+// A treatment's worker: once its work is done it wakes the configuration thread, so that the
+// treatment's Traiter runs at once.
+class TThreadTraitementConfigClientsHttp : public TThread {
+ public:
+  explicit TThreadTraitementConfigClientsHttp(TThreadConfigClientsHttp *AThreadConfig)
+      : FThreadConfig(AThreadConfig) {}
+  void ReveillerThreadControle() override { FThreadConfig->SignalerEvenement(); }
+  // The work is done and its results may be read (set before the wake-up).
+  bool GetTravailTermine() const { return FTermine.load(); }
+
+ protected:
+  void Execute() final;
+  // The work; nothing escapes it (each worker turns failures into its results).
+  virtual void Travailler() = 0;
+  TThreadConfigClientsHttp *FThreadConfig;
+
+ private:
+  std::atomic<bool> FTermine{false};
+};
+
+// ---- automatic proxy -------------------------------------------------------------------------
+
+struct ITraitementAutoProxy : ITraitementConfigClientsHttp {
+  DECLARE_IID(ITraitementConfigClientsHttp, "{8E1D4C2B-3A5F-4B6E-9C7D-2F0A1B3C4D62}");
+  virtual QString GetUrl() = 0;
+  virtual bool GetSucces() = 0;
+  virtual QString GetProxy() = 0;
+  virtual QString GetTraces() = 0;
+};
+
+class TThreadAutoProxy;
+
+class TTraitementAutoProxy : public TTraitementConfigClientsHttp, public ITraitementAutoProxy {
+  INTERFACES_OBJET(TTraitementAutoProxy, TTraitementConfigClientsHttp, ITraitementAutoProxy);
+
+ public:
+  // AUrlConfig empty: automatic detection.
+  TTraitementAutoProxy(const ComPtr<IReveilThread> &AReveil, const QString &AUrl,
+                       const QString &AUrlConfig, HINTERNET AHandleSession,
+                       TThreadConfigClientsHttp *AThreadConfig);
+  static ComPtr<ITraitementAutoProxy> CreateCompUrl(
+      const ComPtr<IReveilThread> &AReveil, bool AHttps, Word APort, const QString &ANomServeur,
+      const QString &AUrlConfig, HINTERNET AHandleSession, TThreadConfigClientsHttp *AThreadConfig);
+  ~TTraitementAutoProxy() override;
+  void Traiter(TypeConfigClientsHttp &AConfig) override;
+  bool EstAcheve() override { return TTraitementConfigClientsHttp::EstAcheve(); }
+  QString GetUrl() override { return FUrl; }
+  bool GetSucces() override { return FSucces; }
+  QString GetProxy() override { return FProxy; }
+  QString GetTraces() override { return FTraces; }
+
+ private:
+  std::unique_ptr<TThreadAutoProxy> FThread;
+  QString FUrl;
+  bool FSucces = false;
+  QString FProxy;
+  QString FTraces;
+};
+
+// ---- WPAD ------------------------------------------------------------------------------------
+
+class TThreadWpad;
+
+class TTraitementWpad : public TTraitementConfigClientsHttp {
+ public:
+  // ACible: 1 DHCP, 2 DNS.
+  TTraitementWpad(const ComPtr<IReveilThread> &AReveil, Cardinal ACible,
+                  TThreadConfigClientsHttp *AThreadConfig);
+  ~TTraitementWpad() override;
+  void Traiter(TypeConfigClientsHttp &AConfig) override;
+  // The address found (empty when none), once finished.
+  QString GetUrl() const { return FUrl; }
+
+ private:
+  std::unique_ptr<TThreadWpad> FThread;
+  QString FUrl;
+};
+
+// ---- test of one address ---------------------------------------------------------------------
+
+struct ITraitementTestElemConfigClientsHttp : ITraitementConfigClientsHttp {
+  DECLARE_IID(ITraitementConfigClientsHttp, "{2C7B9E14-6D3A-4F8B-A1E5-7D9C0B2A3E73}");
+  virtual QString GetUrlTest() = 0;
+  virtual TypeResultatTestConfigClientsHttp GetResultat() = 0;
+  virtual TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() = 0;
+};
+
+class TThreadTestElemConfigClientsHttp;
+
+class TTraitementTestElemConfigClientsHttp : public TTraitementConfigClientsHttp,
+                                             public ITraitementTestElemConfigClientsHttp {
+  INTERFACES_OBJET(TTraitementTestElemConfigClientsHttp, TTraitementConfigClientsHttp,
+                   ITraitementTestElemConfigClientsHttp);
+
+ public:
+  TTraitementTestElemConfigClientsHttp(const ComPtr<IReveilThread> &AReveil,
+                                       const QString &AUrlTest,
+                                       const TypeConfigClientsHttp &AConfig,
+                                       TThreadConfigClientsHttp *AThreadConfig);
+  ~TTraitementTestElemConfigClientsHttp() override;
+  void Traiter(TypeConfigClientsHttp &AConfig) override;
+  bool EstAcheve() override { return TTraitementConfigClientsHttp::EstAcheve(); }
+  QString GetUrlTest() override { return FUrlTest; }
+  TypeResultatTestConfigClientsHttp GetResultat() override { return FResultat.Dupliquer(); }
+  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() override { return FTabDemandesAuthProxy; }
+
+ private:
+  std::unique_ptr<TThreadTestElemConfigClientsHttp> FThread;
+  QString FUrlTest;
+  TypeResultatTestConfigClientsHttp FResultat;
+  TypeTabDemandesAuthProxy FTabDemandesAuthProxy;
+};
+
+// The session of an address test: it follows the configuration under test, asks the
+// configuration thread for the automatic proxy and for stored credentials, and notes what a
+// proxy asked for.
+class TSessionClientsHttpTest : public TSessionClientsHttp {
+ public:
+  TSessionClientsHttpTest(const TypeInfoCreationSessionClientsHttp &AInfoCreation,
+                          TThreadTestElemConfigClientsHttp *AThreadTest);
+  bool TryGetProxy(const QString &ANomServeur, Word APortTcp, QString &AProxy,
+                   const ComPtr<IAttente> &AAttente, bool AHttps) override;
+  bool DemanderInfoAuthProxy(const QString &AProxy, Cardinal ASchemas, TypeInfoAuthHttp &AInfoAuth,
+                             Cardinal APremierSchema) override;
+
+ private:
+  TThreadTestElemConfigClientsHttp *FThreadTest;
+};
+
+// ---- test of a configuration -----------------------------------------------------------------
+
+// The address tests of one configuration, one per test address; used on the configuration
+// thread only.
+class TTraitementsTestsElemConfigClientsHttp {
+ public:
+  TTraitementsTestsElemConfigClientsHttp(TThreadConfigClientsHttp *AThreadConfig,
+                                         const TypeConfigClientsHttp &AConfig)
+      : FThreadConfig(AThreadConfig), FConfig(AConfig.Dupliquer()) {}
+  virtual ~TTraitementsTestsElemConfigClientsHttp() = default;
+  bool EffectuerTraitements(TypeConfigClientsHttp &AConfig, const QStringList &AUrlsTest);
+  TypeTabResultatsTestsConfigClientsHttp GetTabResultats() const;
+  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() const;
+
+ protected:
+  TThreadConfigClientsHttp *FThreadConfig;
+  TypeConfigClientsHttp FConfig;
+
+ private:
+  std::vector<ComPtr<ITraitementTestElemConfigClientsHttp>> FTraitements;
+};
+
+struct ITraitementTestConfigClientsHttp : ITraitementConfigClientsHttp {
+  DECLARE_IID(ITraitementConfigClientsHttp, "{9A3F5D27-1B4C-4E6A-8D2F-5C7E9A1B3D84}");
+  virtual TypeTabResultatsTestsConfigClientsHttp GetTabResultats() = 0;
+  virtual TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() = 0;
+};
+
+class TTraitementTestConfigClientsHttp : public TTraitementConfigClientsHttp,
+                                         public ITraitementTestConfigClientsHttp {
+  INTERFACES_OBJET(TTraitementTestConfigClientsHttp, TTraitementConfigClientsHttp,
+                   ITraitementTestConfigClientsHttp);
+
+ public:
+  TTraitementTestConfigClientsHttp(const ComPtr<IReveilThread> &AReveil,
+                                   const TypeConfigClientsHttp &AConfig,
+                                   TThreadConfigClientsHttp *AThreadConfig)
+      : TTraitementConfigClientsHttp(AReveil), FTraitements(AThreadConfig, AConfig) {}
+  void Traiter(TypeConfigClientsHttp &AConfig) override;
+  bool EstAcheve() override { return TTraitementConfigClientsHttp::EstAcheve(); }
+  TypeTabResultatsTestsConfigClientsHttp GetTabResultats() override { return FTabResultats; }
+  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() override { return FTabDemandesAuthProxy; }
+
+ private:
+  TTraitementsTestsElemConfigClientsHttp FTraitements;
+  TypeTabResultatsTestsConfigClientsHttp FTabResultats;
+  TypeTabDemandesAuthProxy FTabDemandesAuthProxy;
+};
+
+// The address tests through one proxy (empty: direct), on the initial configuration with the
+// program's own set-up.
+class TTraitementsTestProxyClientsHttp : public TTraitementsTestsElemConfigClientsHttp {
+ public:
+  TTraitementsTestProxyClientsHttp(TThreadConfigClientsHttp *AThreadConfig,
+                                   const TypeConfigClientsHttp &AConfigInit, const QString &AProxy);
+  const QString &GetProxy() const { return FProxy; }
+
+ private:
+  QString FProxy;
+};
