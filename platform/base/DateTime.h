@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include <QDateTime>
+#include <QString>
+
+struct TFormatSettings;
 
 using TDateTime = double;
 
@@ -38,3 +41,17 @@ TDateTime NowUTC();  // UTC
 // TDateTime is UTC).
 int64_t DateTimeToMs1601(TDateTime dt);
 TDateTime Ms1601ToDateTime(int64_t ms);
+
+// The class library's date formatting: d dd ddd dddd (day, names), m mm mmm mmmm (month, names;
+// minutes right after an h specifier), yy yyyy, h hh, n nn, s ss, z zzz, "/" and ":" for the
+// settings' separators, text between single or double quotes as it stands, letters in either
+// case; any other character is copied. The time decodes to the millisecond (rounded), so a
+// minute never loses its last millisecond to the binary fraction.
+QString FormatDateTime(const QString &AFormat, TDateTime ADate);
+QString FormatDateTime(const QString &AFormat, TDateTime ADate, const TFormatSettings &ASettings);
+
+// The regional order of the parts of a short date, from the positions of D, M and Y in the
+// upper-cased short date format: year before month before day, day before month before year,
+// anything else.
+enum TOrdreDate : uint8_t { odAnneeMoisJour, odJourMoisAnnee, odMoisJourAnnee };
+TOrdreDate OrdreDate(const QString &AShortDateFormat);

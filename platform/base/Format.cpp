@@ -9,12 +9,45 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
+using namespace Qt::StringLiterals;
+
 RESOURCESTRING(Format_RS_FormatIncorrect_S,
                u"Format « %s » incorrect ou incompatible avec l'argument");
 RESOURCESTRING(Format_RS_ArgumentManquant_S, u"Aucun argument pour le format « %s »");
 
+namespace {
+// The first character of a date or time format that is neither a letter nor a quote.
+QChar SeparateurDuFormat(const QString &format, QChar parDefaut) {
+  for (QChar c : format)
+    if (!c.isLetter() && c != u'\'' && c != u'"' && !c.isSpace()) return c;
+  return parDefaut;
+}
+
+// Qt's short date format uses the class library's letters (d, M, y, quotes), so it is kept as it
+// stands when it names a day, a month and a year.
+void LireDatesLocale(const QLocale &loc, TFormatSettings &s) {
+  const QString courte = loc.dateFormat(QLocale::ShortFormat);
+  if (courte.contains(u'd') && courte.contains(u'M') && courte.contains(u'y')) {
+    s.ShortDateFormat = courte;
+    s.DateSeparator = SeparateurDuFormat(courte, s.DateSeparator);
+  }
+  s.TimeSeparator = SeparateurDuFormat(loc.timeFormat(QLocale::ShortFormat), s.TimeSeparator);
+  for (int jour = 1; jour <= 7; ++jour) {  // Qt counts from Monday, the class library from Sunday
+    s.ShortDayNames[jour % 7] = loc.dayName(jour, QLocale::ShortFormat);
+    s.LongDayNames[jour % 7] = loc.dayName(jour, QLocale::LongFormat);
+  }
+  for (int mois = 1; mois <= 12; ++mois) {
+    s.ShortMonthNames[mois - 1] = loc.monthName(mois, QLocale::ShortFormat);
+    s.LongMonthNames[mois - 1] = loc.monthName(mois, QLocale::LongFormat);
+  }
+}
+}  // namespace
+
 TFormatSettings TFormatSettings::FromSystemLocale() {
-  const QLocale loc = QLocale::system();
+  return FromLocale(QLocale::system());
+}
+
+TFormatSettings TFormatSettings::FromLocale(const QLocale &loc) {
   TFormatSettings s;
   const QString dec = loc.decimalPoint();
   const QString grp = loc.groupSeparator();
@@ -23,6 +56,7 @@ TFormatSettings TFormatSettings::FromSystemLocale() {
   if (loc.language() != QLocale::C) {
     const QString cur = loc.currencySymbol();
     if (!cur.isEmpty()) s.CurrencyString = cur;
+    LireDatesLocale(loc, s);
   }
   return s;
 }
@@ -35,6 +69,17 @@ TFormatSettings TFormatSettings::French() {
   s.CurrencyFormat = 3;
   s.NegCurrFormat = 8;
   s.CurrencyDecimals = 2;
+  s.DateSeparator = u'/';
+  s.TimeSeparator = u':';
+  s.ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+  s.ShortDayNames = {u"dim."_s, u"lun."_s, u"mar."_s, u"mer."_s, u"jeu."_s, u"ven."_s, u"sam."_s};
+  s.LongDayNames = {u"dimanche"_s, u"lundi"_s,    u"mardi"_s, u"mercredi"_s,
+                    u"jeudi"_s,    u"vendredi"_s, u"samedi"_s};
+  s.ShortMonthNames = {u"janv."_s, u"févr."_s, u"mars"_s,  u"avr."_s, u"mai"_s,  u"juin"_s,
+                       u"juil."_s, u"août"_s,  u"sept."_s, u"oct."_s, u"nov."_s, u"déc."_s};
+  s.LongMonthNames = {u"janvier"_s,   u"février"_s, u"mars"_s,     u"avril"_s,
+                      u"mai"_s,       u"juin"_s,    u"juillet"_s,  u"août"_s,
+                      u"septembre"_s, u"octobre"_s, u"novembre"_s, u"décembre"_s};
   return s;
 }
 

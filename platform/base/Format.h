@@ -2,6 +2,7 @@
 // types d u x e f g n m p s (upper or lower case), "%%", and "*" for an index, width or precision
 // taken from the arguments. A format that does not match its arguments raises EConvertError.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -11,6 +12,7 @@
 #include <QChar>
 #include <QString>
 
+class QLocale;
 class TResourceString;
 
 struct TFormatSettings {
@@ -20,12 +22,35 @@ struct TFormatSettings {
   uint8_t CurrencyFormat = 3;  // 0 "€1", 1 "1€", 2 "€ 1", 3 "1 €"
   uint8_t NegCurrFormat = 8;   // 8 "-1 €" (the only negative layouts used: 1 and 8)
   uint8_t CurrencyDecimals = 2;
+  // Dates and times (FormatDateTime, platform/base/DateTime.h): "/" and ":" of a format stand
+  // for these separators.
+  QChar DateSeparator = u'/';
+  QChar TimeSeparator = u':';
+  QString ShortDateFormat = QStringLiteral("MM/dd/yyyy");
+  // Index 0 is Sunday (the class library's 1), index 0 of the months is January.
+  std::array<QString, 7> ShortDayNames = {
+      QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
+      QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")};
+  std::array<QString, 7> LongDayNames = {QStringLiteral("Sunday"),   QStringLiteral("Monday"),
+                                         QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"),
+                                         QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                                         QStringLiteral("Saturday")};
+  std::array<QString, 12> ShortMonthNames = {
+      QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
+      QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
+      QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+  std::array<QString, 12> LongMonthNames = {
+      QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+      QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+      QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+      QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
 
   // The settings of the user's locale, read once.
   static TFormatSettings FromSystemLocale();
+  static TFormatSettings FromLocale(const QLocale &ALocale);
   // French settings, fixed (for reproducible texts, e.g. in tests).
   static TFormatSettings French();
-  // Neutral settings: "." and ",".
+  // Neutral settings: "." and ",", English names, "MM/dd/yyyy".
   static TFormatSettings Invariant() { return {}; }
 };
 

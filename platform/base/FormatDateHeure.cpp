@@ -1,0 +1,119 @@
+// The class library's date formatting and the regional order of a short date.
+#include <cmath>
+
+#include "platform/base/DateTime.h"
+#include "platform/base/Format.h"
+
+namespace {
+struct TDateDecodee {
+  int annee = 0, mois = 0, jour = 0, jourSemaine = 0;  // jourSemaine: 0 is Sunday
+  int heure = 0, minute = 0, seconde = 0, milliseconde = 0;
+};
+
+TDateDecodee Decoder(TDateTime date) {
+  // One conversion, rounded to the millisecond, gives every part.
+  const QDateTime qdt = DateTimeToQDateTime(date);
+  TDateDecodee d;
+  qdt.date().getDate(&d.annee, &d.mois, &d.jour);
+  d.jourSemaine = qdt.date().dayOfWeek() % 7;
+  const QTime t = qdt.time();
+  d.heure = t.hour();
+  d.minute = t.minute();
+  d.seconde = t.second();
+  d.milliseconde = t.msec();
+  return d;
+}
+
+QString Chiffres(int valeur, int largeur) {
+  return QStringLiteral("%1").arg(valeur, largeur, 10, QLatin1Char('0'));
+}
+
+void Formater(const QString &format, const TDateDecodee &d, const TFormatSettings &fs, QString &r,
+              int profondeur) {
+  QChar derniereSpecification;
+  qsizetype i = 0;
+  const qsizetype n = format.size();
+  while (i < n) {
+    const QChar c = format[i];
+    if (c == u'\'' || c == u'"') {
+      const qsizetype fin = format.indexOf(c, i + 1);
+      const qsizetype bout = fin < 0 ? n : fin;
+      r += QStringView(format).mid(i + 1, bout - i - 1);
+      i = bout + 1;
+      continue;
+    }
+    const QChar lettre = c.toUpper();
+    qsizetype nombre = 1;
+    while (i + nombre < n && format[i + nombre].toUpper() == lettre) ++nombre;
+    const int compte = static_cast<int>(nombre);
+    switch (lettre.unicode()) {
+      case u'D':
+        if (compte <= 2)
+          r += Chiffres(d.jour, compte);
+        else if (compte == 3)
+          r += fs.ShortDayNames[d.jourSemaine];
+        else if (compte == 4)
+          r += fs.LongDayNames[d.jourSemaine];
+        else if (profondeur == 0)  // the short date, whose own "ddddd" would never end
+          Formater(fs.ShortDateFormat, d, fs, r, 1);
+        break;
+      case u'M':
+        if (derniereSpecification == u'H')
+          r += Chiffres(d.minute, compte >= 2 ? 2 : 1);
+        else if (compte <= 2)
+          r += Chiffres(d.mois, compte);
+        else if (compte == 3)
+          r += fs.ShortMonthNames[d.mois - 1];
+        else
+          r += fs.LongMonthNames[d.mois - 1];
+        break;
+      case u'Y':
+        r += compte <= 2 ? Chiffres(d.annee % 100, 2) : Chiffres(d.annee, 4);
+        break;
+      case u'H':
+        r += Chiffres(d.heure, compte >= 2 ? 2 : 1);
+        break;
+      case u'N':
+        r += Chiffres(d.minute, compte >= 2 ? 2 : 1);
+        break;
+      case u'S':
+        r += Chiffres(d.seconde, compte >= 2 ? 2 : 1);
+        break;
+      case u'Z':
+        r += Chiffres(d.milliseconde, compte >= 3 ? 3 : 1);
+        break;
+      default:
+        // Not a specifier: each character on its own.
+        if (c == u'/')
+          r += fs.DateSeparator;
+        else if (c == u':')
+          r += fs.TimeSeparator;
+        else
+          r += c;
+        i += 1;
+        continue;
+    }
+    derniereSpecification = lettre;
+    i += nombre;
+  }
+}
+}  // namespace
+
+QString FormatDateTime(const QString &AFormat, TDateTime ADate) {
+  return FormatDateTime(AFormat, ADate, FormatSettings());
+}
+
+QString FormatDateTime(const QString &AFormat, TDateTime ADate, const TFormatSettings &ASettings) {
+  QString r;
+  Formater(AFormat, Decoder(ADate), ASettings, r, 0);
+  return r;
+}
+
+TOrdreDate OrdreDate(const QString &AShortDateFormat) {
+  // Positions as the original's Pos gives them: 1-based, 0 when absent.
+  const QString f = AShortDateFormat.toUpper();
+  const qsizetype j = f.indexOf(u'D') + 1, m = f.indexOf(u'M') + 1, a = f.indexOf(u'Y') + 1;
+  if (a < m && m < j) return odAnneeMoisJour;
+  if (j < m && m < a) return odJourMoisAnnee;
+  return odMoisJourAnnee;
+}

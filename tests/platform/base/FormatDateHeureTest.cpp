@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "platform/base/DateTime.h"
+#include "platform/base/Format.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+TEST(FormatDateTime, SpecificateursEnReglagesFrancais) {
+  const TFormatSettings fr = TFormatSettings::French();
+  // Thursday 14 March 2024, 09:05:07.008
+  const TDateTime date = EncodeDateTime(2024, 3, 14, 9, 5, 7, 8);
+  struct {
+    const char16_t *format;
+    const char16_t *attendu;
+  } cas[] = {
+      {u"d/m/yy", u"14/3/24"},
+      {u"dd/mm/yyyy", u"14/03/2024"},
+      {u"DD/MM/YYYY", u"14/03/2024"},
+      {u"ddd dd mmm", u"jeu. 14 mars"},
+      {u"dddd d mmmm yyyy", u"jeudi 14 mars 2024"},
+      {u"mmm", u"mars"},
+      {u"h:n:s.z", u"9:5:7.8"},
+      {u"hh:nn:ss.zzz", u"09:05:07.008"},
+      // m right after an h specifier is the minute, elsewhere the month.
+      {u"hh:mm", u"09:05"},
+      {u"hh'h'mm", u"09h05"},
+      {u"mm", u"03"},
+      {u"'le' dd \"à\" hh", u"le 14 à 09"},
+      {u"ddddd", u"14/03/2024"},
+      {u"y", u"24"},
+      {u"(x) é", u"(x) é"},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(QString::fromUtf16(c.format).toStdString());
+    EXPECT_EQ(FormatDateTime(QString::fromUtf16(c.format), date, fr),
+              QString::fromUtf16(c.attendu));
+  }
+  TFormatSettings points = fr;
+  points.DateSeparator = u'.';
+  points.TimeSeparator = u'h';
+  EXPECT_EQ(FormatDateTime(u"dd/mm/yyyy hh:nn"_s, date, points), u"14.03.2024 09h05"_s);
+  // Names from Sunday to Saturday and January to December.
+  EXPECT_EQ(FormatDateTime(u"dddd"_s, EncodeDate(2024, 3, 17), fr), u"dimanche"_s);
+  EXPECT_EQ(FormatDateTime(u"dddd mmmm"_s, EncodeDate(2024, 12, 21), fr), u"samedi décembre"_s);
+}
+
+TEST(FormatDateTime, LHeureSeDecodeALaMillisecondeSansPerdreLaMinute) {
+  const TFormatSettings fr = TFormatSettings::French();
+  // 2 h 05 as a binary fraction lies a hair below 2:05:00.000; decoding must not give 2:04.
+  const TDateTime duree = 1 + 2.0 / 24 + 5.0 / 1440;
+  EXPECT_EQ(FormatDateTime(u"hh:nn:ss.zzz"_s, duree, fr), u"02:05:00.000"_s);
+  for (int minutes = 0; minutes < 24 * 60; ++minutes) {
+    const TDateTime t = minutes / 1440.0;
+    const QString attendu = QStringLiteral("%1:%2")
+                                .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    if (FormatDateTime(u"hh:nn"_s, t, fr) != attendu) {
+      ADD_FAILURE() << attendu.toStdString();
+      break;
+    }
+  }
+}
+
+TEST(FormatDateTime, OrdreDesPartiesDUneDateCourte) {
+  struct {
+    const char *format;
+    TOrdreDate ordre;
+  } cas[] = {
+      {"dd/MM/yyyy", odJourMoisAnnee}, {"d.M.yy", odJourMoisAnnee}, {"yyyy-MM-dd", odAnneeMoisJour},
+      {"MM/dd/yyyy", odMoisJourAnnee}, {"M/d/yy", odMoisJourAnnee}, {"yyyy/dd/MM", odMoisJourAnnee},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(OrdreDate(QString::fromLatin1(c.format)), c.ordre);
+  }
+}
+
+TEST(FormatDateTime, LesReglagesDUneLocaleSuiventSesHabitudes) {
+  const TFormatSettings fr = TFormatSettings::FromLocale(QLocale(QLocale::French, QLocale::France));
+  EXPECT_EQ(OrdreDate(fr.ShortDateFormat), odJourMoisAnnee);
+  EXPECT_EQ(fr.DateSeparator, u'/');
+  EXPECT_EQ(fr.TimeSeparator, u':');
+  EXPECT_EQ(fr.LongDayNames[0], u"dimanche"_s);
+  EXPECT_EQ(fr.LongDayNames[1], u"lundi"_s);
+  EXPECT_EQ(fr.LongMonthNames[0], u"janvier"_s);
+  const TFormatSettings us =
+      TFormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(OrdreDate(us.ShortDateFormat), odMoisJourAnnee);
+  EXPECT_EQ(us.ShortDayNames[6], u"Sat"_s);
+  const TFormatSettings de =
+      TFormatSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(de.DateSeparator, u'.');
+}
+}  // namespace
