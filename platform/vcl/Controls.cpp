@@ -218,7 +218,7 @@ void TControl::RequestAlign() {
   if (!FParent) return;
   // A control placed by its top-left corner neither moves others nor is moved: nothing to do
   // unless its parent sizes itself to its content.
-  if (FAlign == alNone && FAnchors == TAnchors{akLeft, akTop} && !FParent->GetAutoSize()) return;
+  if (FAlign == alNone && FAnchors == TAnchors{akLeft, akTop} && !FParent->SuitSesEnfants()) return;
   FParent->AlignerControles(this);
 }
 
@@ -268,7 +268,7 @@ void TControl::SetVisible(bool AValeur) {
   Perform(CM_VISIBLECHANGED, AValeur ? 1 : 0);
   if (FParent) {
     // An aligned control that comes or goes moves the others.
-    if (FAlign != alNone || FParent->GetAutoSize()) FParent->AlignerControles(this);
+    if (FAlign != alNone || FParent->SuitSesEnfants()) FParent->AlignerControles(this);
   }
 }
 

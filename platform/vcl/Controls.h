@@ -577,6 +577,9 @@ class TWinControl : public TControl {
   void Loaded() override;
   // The extent of the visible children, padding and non-client area included.
   bool CanAutoSize(int &NewWidth, int &NewHeight) override;
+  // Whether every move of a child realigns this control (it sizes or scrolls to its content),
+  // not only the moves of aligned or anchored children.
+  virtual bool SuitSesEnfants() const { return GetAutoSize(); }
 
  public:
   void ChangeScale(int M, int D) override;

@@ -107,7 +107,7 @@ void TWinControl::InsertControl(TControl *AControl) {
   AControl->Perform(CM_PARENTVISIBLECHANGED);
   if (AControl->GetVisible()) {
     AControl->Invalidate();
-    if (AControl->GetAlign() != alNone || GetAutoSize()) AlignerControles(AControl);
+    if (AControl->GetAlign() != alNone || SuitSesEnfants()) AlignerControles(AControl);
   }
 }
 
@@ -133,7 +133,7 @@ void TWinControl::RemoveControl(TControl *AControl) {
     std::erase(FControls, AControl);
   }
   AControl->FParent = nullptr;
-  if (AControl->GetAlign() != alNone && AControl->GetVisible() &&
+  if ((AControl->GetAlign() != alNone || SuitSesEnfants()) && AControl->GetVisible() &&
       !GetComponentState().Contains(csDestroying))
     AlignerControles(nullptr);
 }

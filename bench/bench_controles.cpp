@@ -1,0 +1,96 @@
+// Controls of the toolkit stand-in: realigning N aligned children (linear in N), and a
+// full-screen paint through a control (window surface, canvas) against the same drawing with
+// QPainter on a QImage.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+QApplication &Application() {
+  static int argc = 1;
+  static char nom[] = "bench_controles";
+  static char *argv[] = {nom, nullptr};
+  static std::unique_ptr<QApplication> app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return CreerApplicationQt(argc, argv);
+  }();
+  return *app;
+}
+
+void BM_RealignerEnfantsAlignes(benchmark::State &state) {
+  Application();
+  TWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 4000, 4000);
+  parent.DisableAlign();
+  const TAlign aligns[] = {alTop, alLeft, alBottom, alRight};
+  for (int i = 0; i < state.range(0); ++i) {
+    auto *c = new TWinControl(&parent);
+    c->SetBounds(0, 0, 1, 1);
+    c->SetAlign(aligns[i % 4]);
+    c->SetParent(&parent);
+  }
+  parent.EnableAlign();
+  int largeur = 4000;
+  for (auto _ : state) {
+    largeur = largeur == 4000 ? 4001 : 4000;
+    parent.SetWidth(largeur);  // every child moves or resizes
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RealignerEnfantsAlignes)->RangeMultiplier(2)->Range(125, 2000)->Complexity();
+
+constexpr int Largeur = 1920;
+constexpr int Hauteur = 1080;
+
+// The same drawing both ways: a filled background, 200 rectangles and 200 lines.
+class TPleinEcran : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+
+ protected:
+  void Paint() override {
+    TCanvas *c = GetCanvas();
+    c->GetBrush()->SetColor(clWhite);
+    c->FillRect(GetClientRect());
+    c->GetBrush()->SetColor(clBlue);
+    for (int i = 0; i < 200; ++i) c->FillRect(Bounds(i * 9, i * 5, 40, 30));
+    c->GetPen()->SetColor(clRed);
+    for (int i = 0; i < 200; ++i) {
+      c->MoveTo(0, i * 5);
+      c->LineTo(Largeur - 1, Hauteur - 1 - i * 5);
+    }
+  }
+};
+
+void BM_PeintureEcranCompletControle(benchmark::State &state) {
+  Application();
+  TPleinEcran c(nullptr);
+  c.SetBounds(0, 0, Largeur, Hauteur);
+  c.Show();
+  for (auto _ : state) {
+    c.Invalidate();
+    c.Update();  // Paint into the window surface, now
+  }
+}
+BENCHMARK(BM_PeintureEcranCompletControle)->Unit(benchmark::kMillisecond);
+
+void BM_PeintureEcranCompletQPainter(benchmark::State &state) {
+  Application();
+  QImage image(Largeur, Hauteur, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.fillRect(0, 0, Largeur, Hauteur, Qt::white);
+    for (int i = 0; i < 200; ++i) p.fillRect(i * 9, i * 5, 40, 30, Qt::blue);
+    p.setPen(QPen(Qt::red, 0));  // one-pixel lines, as the canvas pen of width 1
+    for (int i = 0; i < 200; ++i) p.drawLine(0, i * 5, Largeur - 1, Hauteur - 1 - i * 5);
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_PeintureEcranCompletQPainter)->Unit(benchmark::kMillisecond);
+}  // namespace

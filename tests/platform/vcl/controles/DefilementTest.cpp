@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "platform/vcl/Defilement.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
+
+namespace {
+using outils::Clic;
+using outils::Molette;
+using outils::NouvelleFenetre;
+using outils::Touche;
+
+WPARAM Code(int code, int position = 0) {
+  return static_cast<WPARAM>(code | (position << 16));
+}
+
+TEST(Defilement, LaBoiteDefilanteSuitSesEnfantsEtLesCodesDeDefilement) {
+  auto f = NouvelleFenetre();
+  auto *boite = new TScrollBox(f.get());
+  boite->SetBounds(0, 0, 100, 100);
+  boite->SetParent(f.get());
+  auto *haut = new TWinControl(f.get());
+  haut->SetBounds(0, 0, 50, 300);
+  haut->SetParent(boite);
+  const int b = GetSystemMetrics(SM_CXVSCROLL);
+  TControlScrollBar &v = boite->GetVertScrollBar();
+  TControlScrollBar &h = boite->GetHorzScrollBar();
+  EXPECT_EQ(v.GetRange(), 300);
+  EXPECT_TRUE(v.IsScrollBarVisible());
+  EXPECT_FALSE(h.IsScrollBarVisible());
+  EXPECT_EQ(boite->GetClientRect(), Rect(0, 0, 100 - b, 100));
+  struct TCas {
+    int code, position, attendu;
+  };
+  for (const TCas &c : {TCas{SB_LINEDOWN, 0, 8}, TCas{SB_PAGEDOWN, 0, 108}, TCas{SB_BOTTOM, 0, 200},
+                        TCas{SB_LINEDOWN, 0, 200}, TCas{SB_THUMBPOSITION, 50, 50},
+                        TCas{SB_LINEUP, 0, 42}, TCas{SB_TOP, 0, 0}, TCas{SB_LINEUP, 0, 0}}) {
+    SCOPED_TRACE(c.code);
+    SendMessage(boite->GetHandle(), WM_VSCROLL, Code(c.code, c.position), 0);
+    EXPECT_EQ(v.GetPosition(), c.attendu);
+    EXPECT_EQ(haut->GetTop(), -c.attendu);
+  }
+  // A wide child brings the other bar, which takes client height.
+  auto *large = new TWinControl(f.get());
+  large->SetBounds(0, 0, 200, 10);
+  large->SetParent(boite);
+  EXPECT_TRUE(h.IsScrollBarVisible());
+  EXPECT_EQ(boite->GetClientRect(), Rect(0, 0, 100 - b, 100 - b));
+  SendMessage(boite->GetHandle(), WM_VSCROLL, Code(SB_BOTTOM), 0);
+  EXPECT_EQ(v.GetPosition(), 300 - (100 - b));
+  // Removing the content brings the position back in range and the bars go.
+  delete haut;
+  delete large;
+  EXPECT_EQ(v.GetPosition(), 0);
+  EXPECT_FALSE(v.IsScrollBarVisible());
+  EXPECT_EQ(boite->GetClientRect(), Rect(0, 0, 100, 100));
+}
+
+TEST(Defilement, LaBarreSeTesteEnZoneNonClienteEtLaMoletteFaitDefiler) {
+  auto f = NouvelleFenetre();
+  auto *boite = new TScrollBox(f.get());
+  boite->SetBounds(10, 10, 100, 100);
+  boite->SetParent(f.get());
+  auto *contenu = new TGraphicControl(f.get());
+  contenu->SetBounds(0, 0, 50, 1000);
+  contenu->SetParent(boite);
+  const TPoint barre = boite->ClientToScreen(Point(boite->GetClientWidth() + 2, 90));
+  EXPECT_EQ(boite->Perform(WM_NCHITTEST, 0, MakeLParam(barre.X, barre.Y)), HTVSCROLL);
+  // A press on the bar below the thumb pages down.
+  Clic(boite, Point(boite->GetClientWidth() + 2, 90));
+  EXPECT_EQ(boite->GetVertScrollBar().GetPosition(), 100);
+  // One notch of the wheel: three increments, over the graphic child too.
+  Molette(contenu, Point(5, 150), -WHEEL_DELTA);
+  EXPECT_EQ(boite->GetVertScrollBar().GetPosition(), 124);
+  // A child below the view comes up to the view's bottom.
+  auto *bas = new TGraphicControl(f.get());
+  bas->SetBounds(0, 600, 10, 10);
+  bas->SetParent(boite);
+  boite->ScrollInView(bas);
+  EXPECT_EQ(bas->GetTop() + bas->GetHeight(), boite->GetClientHeight());
+}
+
+TEST(Defilement, LaBarreDeDefilementBorneSaPositionEtSignaleSesChangements) {
+  auto f = NouvelleFenetre();
+  auto *barre = new TScrollBar(f.get());
+  barre->SetParent(f.get());
+  int changements = 0;
+  barre->OnChange = [&](TComponent *) { ++changements; };
+  barre->SetParams(5, 0, 100);
+  barre->SetPageSize(10);
+  EXPECT_EQ(changements, 1);
+  barre->SetPosition(500);
+  EXPECT_EQ(barre->GetPosition(), 91);
+  barre->SetSmallChange(2);
+  std::vector<TScrollCode> codes;
+  barre->OnScroll = [&](TComponent *, TScrollCode code, int &pos) {
+    codes.push_back(code);
+    if (code == scLineUp) pos -= 1;  // a handler may adjust the position
+  };
+  barre->SetFocus();
+  Touche(f.get(), Qt::Key_Left);
+  EXPECT_EQ(barre->GetPosition(), 88);
+  Touche(f.get(), Qt::Key_Home);
+  EXPECT_EQ(barre->GetPosition(), 0);
+  EXPECT_EQ(codes, std::vector<TScrollCode>({scLineUp, scTop}));
+  EXPECT_EQ(changements, 4);
+}
+}  // namespace
