@@ -1,18 +1,11 @@
 #include "drawing/PoliceGlyvon.h"
 
-#include <QFile>
 #include <QGuiApplication>
 
 #include <mutex>
 
+#include "platform/base/Ressources.h"
 #include "platform/vcl/Polices.h"
-
-namespace {
-// Raw-data resources are compiled in under this prefix, named as the program names them.
-QString CheminRessourceBrute(const QString &ANom) {
-  return QStringLiteral(":/RCDATA/") + ANom;
-}
-}  // namespace
 
 bool EnregistrerPoliceMemoire(const QByteArray &AOctets) {
   // The font database belongs to the GUI application: without one there is nothing to
@@ -29,11 +22,9 @@ bool EnregistrerPoliceMemoire(const QByteArray &AOctets) {
 
 bool ChargerPoliceRessource(const QString &ANomRessource) {
   try {
-    QFile ressource(CheminRessourceBrute(ANomRessource));
-    if (!ressource.open(QIODevice::ReadOnly)) return false;
-    return EnregistrerPoliceMemoire(ressource.readAll());
+    return EnregistrerPoliceMemoire(LireRessource(ANomRessource, RT_RCDATA));
   } catch (...) {
-    return false;
+    return false;  // EResNotFound among others: the caller goes on without the font
   }
 }
 

@@ -10,7 +10,8 @@
 // (the glyphs then fall back to whatever font the system offers).
 bool ChargerPoliceGlyvon();
 
-// The same for the raw-data resource of that name, and for font bytes held in memory.
+// The same for the raw-data resource of that name (found without regard to case), and for
+// font bytes held in memory.
 bool ChargerPoliceRessource(const QString &ANomRessource);
 bool EnregistrerPoliceMemoire(const QByteArray &AOctets);
 

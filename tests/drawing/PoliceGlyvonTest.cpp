@@ -15,15 +15,14 @@
 
 #include "drawing/CodesGlyvon.h"
 #include "drawing/PoliceGlyvon.h"
+#include "platform/base/Ressources.h"
 #include "platform/vcl/Polices.h"
 
 namespace {
 constexpr int UnitesParEm = 1792;  // the Font Awesome em, kept by the whole font
 
 QByteArray OctetsGlyvon() {
-  QFile f(QStringLiteral(":/RCDATA/Glyvon"));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
+  return LireRessource(QStringLiteral("Glyvon"), RT_RCDATA);
 }
 
 // At one pixel per font unit, outlines come out in the font's own units.
@@ -187,6 +186,8 @@ TEST(PoliceGlyvon, RessourceManquanteOuOctetsQuiNeSontPasUnePolice) {
       {"PNG signature", false,
        [] { return EnregistrerPoliceMemoire(QByteArray::fromHex("89504E470D0A1A0A0000000D")); }},
       {"the font's bytes", true, [] { return EnregistrerPoliceMemoire(OctetsGlyvon()); }},
+      {"name in another case", true,
+       [] { return ChargerPoliceRessource(QStringLiteral("gLYVON")); }},
   };
   for (const Cas &c : cas) EXPECT_EQ(c.essai(), c.attendu) << c.quoi;
 }

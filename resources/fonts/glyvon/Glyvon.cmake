@@ -4,8 +4,8 @@
 # velmo_police_glyvon(<target>) builds the font with Debian's python3-fonttools and
 # python3-booleanoperations (the builder, its table of sources and its drawings are in this
 # folder; the source fonts are those of the Debian packages named in scripts/install-deps.sh)
-# and adds it to <target> as ":/RCDATA/Glyvon", where the program looks up its raw-data
-# resources by name.
+# and adds it to <target> as the raw-data resource "Glyvon" (":/RCDATA/Glyvon", as
+# platform/base/Ressources.h finds resources by type and name).
 
 set(VELMO_GLYVON_DIR ${CMAKE_CURRENT_LIST_DIR})
 
