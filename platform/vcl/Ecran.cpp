@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Curseurs.h"
 
 DECLARE_RESOURCESTRING(Classes_RS_IndexListe_D);
 
@@ -138,7 +140,13 @@ int TScreen::GetHeight() const {
 }
 
 void TScreen::SetCursor(int AValeur) {
+  if (AValeur == FCursor) return;
+  const int ancien = FCursor;
   FCursor = AValeur;
+  // Over every window of the application while it is not crDefault.
+  if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return;
+  if (ancien != crDefault) QGuiApplication::restoreOverrideCursor();
+  if (AValeur != crDefault) QGuiApplication::setOverrideCursor(QCursor(FormeCurseur(AValeur)));
 }
 
 TScreen &Screen() {

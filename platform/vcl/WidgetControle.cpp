@@ -109,6 +109,8 @@ void TWidgetControle::TraiterSouris(QEvent *e) {
     return;
   }
   auto *me = static_cast<QMouseEvent *>(e);
+  if (e->type() == QEvent::MouseMove)
+    c->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(this), MakeLParam(HTCLIENT, WM_MOUSEMOVE));
   uint32_t msg = WM_MOUSEMOVE;
   const bool dbl =
       e->type() == QEvent::MouseButtonDblClick && c->GetControlStyle().Contains(csDoubleClicks);

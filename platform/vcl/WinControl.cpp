@@ -3,6 +3,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Curseurs.h"
 #include "platform/vcl/Ecran.h"
 #include "platform/vcl/SurfaceFenetre.h"
 #include "platform/vcl/WidgetControle.h"
@@ -362,6 +363,18 @@ void TWinControl::DefaultHandler(TMessage &Message) {
     case CM_FONTCHANGED:
       NotifierEnfants(CM_PARENTFONTCHANGED);
       return;
+    case WM_SETCURSOR: {
+      // The screen's cursor first, then the one of the control under the pointer.
+      int curseur = Screen().GetCursor();
+      if (curseur == crDefault) {
+        const TPoint p = ScreenToClient(GetCursorPos());
+        TControl *sous = ControlAtPos(p, false);
+        curseur = sous && sous->GetCursor() != crDefault ? sous->GetCursor() : GetCursor();
+      }
+      FWidget->setCursor(FormeCurseur(curseur));
+      Message.Result = 1;
+      return;
+    }
     case CM_SURFACEMODIFIEE:
       FWidget->update();
       return;

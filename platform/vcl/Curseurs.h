@@ -1,0 +1,28 @@
+// Cursors of the toolkit stand-in: the class library's cursor numbers and the Qt shapes they
+// stand for. A control shows its Cursor over itself (WM_SETCURSOR, asked as the pointer moves);
+// Screen().SetCursor overrides every control's while it is not crDefault.
+#pragma once
+#include <Qt>
+
+constexpr int crNone = -1;
+constexpr int crArrow = -2;
+constexpr int crCross = -3;
+constexpr int crIBeam = -4;
+constexpr int crSizeNESW = -6;
+constexpr int crSizeNS = -7;
+constexpr int crSizeNWSE = -8;
+constexpr int crSizeWE = -9;
+constexpr int crUpArrow = -10;
+constexpr int crHourGlass = -11;
+constexpr int crHSplit = -14;
+constexpr int crVSplit = -15;
+constexpr int crMultiDrag = -16;
+constexpr int crSQLWait = -17;
+constexpr int crNo = -18;
+constexpr int crAppStart = -19;
+constexpr int crHelp = -20;
+constexpr int crHandPoint = -21;
+constexpr int crSizeAll = -22;
+
+// The Qt shape of a cursor number; the arrow for crDefault and numbers it does not know.
+Qt::CursorShape FormeCurseur(int ACurseur);
