@@ -83,7 +83,7 @@ class TFiltreCrochets final : public QObject {
 }  // namespace
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC lpfn, void *, uint32_t dwThreadId) {
-  if (idHook != WH_MOUSE || !lpfn || !EstThreadPrincipal() ||
+  if (idHook != WH_MOUSE || !lpfn || !EstThreadApplicationQt() ||
       (dwThreadId != 0 && dwThreadId != static_cast<uint32_t>(reinterpret_cast<uintptr_t>(
                                             QThread::currentThreadId())))) {
     SetLastError(ERROR_INVALID_PARAMETER);

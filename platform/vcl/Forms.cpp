@@ -34,7 +34,7 @@ class TApplicationQt final : public QApplication {
 
 }  // namespace
 
-bool EstThreadPrincipal() {
+bool EstThreadApplicationQt() {
   auto *app = QCoreApplication::instance();
   return app && app->thread() == QThread::currentThread();
 }
@@ -190,7 +190,7 @@ void TApplication::HandleException(const std::exception &E) {
 
 std::unique_ptr<TTaskWindowList> DisableTaskWindows(QWidget *AActiveWindow) {
   auto liste = std::make_unique<TTaskWindowList>();
-  if (!EstThreadPrincipal() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+  if (!EstThreadApplicationQt() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
     return liste;
   for (QWidget *w : QApplication::topLevelWidgets()) {
     if (w == AActiveWindow || !w->isWindow() || !w->isVisible() || !w->isEnabled()) continue;

@@ -96,7 +96,7 @@ class TApplication {
 extern TApplication *Application;
 
 // Whether the calling thread is the one of the process's Qt application.
-bool EstThreadPrincipal();
+bool EstThreadApplicationQt();
 
 // Hands an exception of a message handler to Application's exception handling (or the log).
 void TraiterExceptionApplication(const std::exception &E);
