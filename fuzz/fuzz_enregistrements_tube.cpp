@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   size_t i = 0;
   int generation = 0;
   const auto octet = [&]() -> uint8_t { return i < taille ? donnees[i++] : 0; };
-  while (i < taille) {
+  // A bound on the bytes one input moves, so that long scripts stay fast.
+  int64_t budget = 1 << 20;
+  while (i < taille && budget > 0) {
     const uint8_t op = octet();
     const size_t n = (static_cast<size_t>(octet()) << 8 | octet()) * ((op >> 4) + 1);
     if ((op & 1) == 0) {
@@ -47,15 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
       const uint8_t drapeau = (op >> 1) % 8 == 7   ? 9
                               : (op >> 1) % 8 == 6 ? Fermeture
                                                    : static_cast<uint8_t>((op >> 1) & 1);
+      // Each record's bytes tell it apart from its neighbours.
       QByteArray charge(static_cast<qsizetype>(n % (tubes::TailleMaxEnregistrement + 1000)),
-                        Qt::Uninitialized);
-      for (qsizetype k = 0; k < charge.size(); ++k) charge[k] = static_cast<char>(generation + k);
-      ++generation;
+                        static_cast<char>(++generation));
+      if (!charge.isEmpty()) charge[0] = static_cast<char>(generation >> 8);
+      budget -= charge.size();
       socket.push_back({drapeau, charge});
       continue;
     }
     // A read.
-    const size_t tailleLecture = n % 300000 + 1;
+    const size_t tailleLecture = n % 140000 + 1;
+    budget -= static_cast<int64_t>(tailleLecture);
     std::vector<char> tampon(tailleLecture + 64, '\x5A');
     size_t fait = 0;
     bool ferme = false, refuse = false;

@@ -2,10 +2,14 @@
 // per batch, and the commands the worker never ran are cancelled towards a subscriber.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/socket.h>
+
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"
 #include "serialisation/ThreadCommunication.h"
 #include "tests/core/communication/SequenceurEnThread.h"
+#include "tests/core/parametres/Processus2.h"
 
 using namespace testseq;
 
@@ -110,4 +114,45 @@ TEST(ThreadCommunication, LesCommandesJamaisExecuteesSontAnnuleesVersLAbonne) {
   EXPECT_EQ(evenements[1].canal, 6);
   thread.AnnulerParamDeService(*abonne);  // nothing twice
   EXPECT_EQ(abonne->Evenements().size(), 2u);
+}
+
+TEST(ThreadCommunication, UnPairTueEnPleinMessageTermineLeThreadEtLEnvoiEnAttenteEstRepondu) {
+  const QString nom = NomTube();
+  test2p::TTube pret, ecrit;
+  const pid_t fils = test2p::Lancer([&] {
+    const THandle h = CreateNamedPipe(nom, PIPE_ACCESS_DUPLEX,
+                                      PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 0, 0, 0);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    pret.Signaler();
+    if (!ConnectNamedPipe(h, nullptr)) return 1;
+    // The first record of a 4 MiB message; its end never comes.
+    QByteArray enregistrement(1 + 200000, 'm');
+    enregistrement[0] = 0;
+    if (::send(static_cast<int>(h), enregistrement.constData(),
+               static_cast<size_t>(enregistrement.size()), 0) < 0)
+      return 2;
+    ecrit.Signaler();
+    ::pause();
+    return 0;
+  });
+  ASSERT_TRUE(pret.Attendre());
+  auto reveil = ComPtr<TReveilCompteur>(Creer<TReveilCompteur>());
+  TThreadCommunication thread(ComPtr<IReveilThread>(reveil.get()), Client(nom), true);
+  thread.Start();
+  ASSERT_TRUE(ecrit.Attendre());
+  ::kill(fils, SIGKILL);
+  thread.WaitFor();
+  EXPECT_EQ(test2p::Attendre(fils), -2);
+  // A send asked once the worker has ended is answered when the queue is cancelled.
+  thread.DemanderEnvoiDonnees(3, "trop tard", 12);
+  auto abonne = ComPtr<TAbonne>(Creer<TAbonne>());
+  Delivrer(thread, *abonne);
+  thread.AnnulerParamDeService(*abonne);
+  const auto evenements = abonne->Evenements();
+  EXPECT_EQ(TAbonne::Compter(evenements, TGenre::Reception), 0u);
+  EXPECT_EQ(TAbonne::Compter(evenements, TGenre::Fermeture), 1u);
+  ASSERT_FALSE(evenements.empty());
+  EXPECT_EQ(evenements.back().genre, TGenre::Erreur);
+  EXPECT_EQ(evenements.back().canal, 3);
+  EXPECT_EQ(evenements.back().texte, QStringLiteral("La communication a dû être interrompue."));
 }
