@@ -173,8 +173,14 @@ void TCustomFormateur::WriteIntegers(const QList<int32_t> &AValeur) {
   for (int32_t v : AValeur) WriteInteger(v);
 }
 
+void TCustomFormateur::VerifierNombreLu(int64_t ANombre, int64_t) {
+  if (ANombre < 0) throw EReadError(LoadResString(CustomFormateur_RS_ErreurLectureFlux));
+}
+
 void TCustomFormateur::ReadIntegers(QList<int32_t> &AValeur) {
-  LireNombres<int32_t>(AValeur, ReadInteger(), [this] { return ReadInteger(); });
+  const int32_t nombre = ReadInteger();
+  VerifierNombreLu(nombre, sizeof(int32_t));
+  LireNombres<int32_t>(AValeur, nombre, [this] { return ReadInteger(); });
 }
 
 void TCustomFormateur::WriteCardinals(const QList<uint32_t> &AValeur) {
@@ -183,7 +189,9 @@ void TCustomFormateur::WriteCardinals(const QList<uint32_t> &AValeur) {
 }
 
 void TCustomFormateur::ReadCardinals(QList<uint32_t> &AValeur) {
-  LireNombres<uint32_t>(AValeur, ReadInteger(), [this] { return ReadCardinal(); });
+  const int32_t nombre = ReadInteger();
+  VerifierNombreLu(nombre, sizeof(uint32_t));
+  LireNombres<uint32_t>(AValeur, nombre, [this] { return ReadCardinal(); });
 }
 
 void TCustomFormateur::ReserverCapacite(int64_t ACount) {

@@ -84,6 +84,10 @@ class TCustomFormateur : public TObjetInterfacable, public IFormatter {
  protected:
   // The formatter's class as messages name it: its registered name, else its C++ name.
   QString NomClasseFormateur() const;
+  // A count just read, of elements taking at least AOctetsParElement bytes each: raises the read
+  // error when it cannot be right. Here only a negative one; a formatter that knows how many
+  // bytes its stream still holds refuses more elements than they could carry.
+  virtual void VerifierNombreLu(int64_t ANombre, int64_t AOctetsParElement);
 
  private:
   // Reads the element "Objet": the meta-information under the registry's lock, a new object

@@ -10,6 +10,7 @@
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/ObjetSerialisable.h"
 #include "tests/serialisation/FormateurEnregistreur.h"
+#include "tests/serialisation/ErreurLevee.h"
 
 namespace {
 enum TypeCouleur : uint8_t { clRouge, clVert, clBleu };
@@ -115,23 +116,6 @@ ComPtr<IInterface> Noeud(const QString &nom, ComPtr<IInterface> enfant = nullptr
 TNoeudEssai *CommeNoeud(const ComPtr<IInterface> &i) {
   auto f = Supports<IFSTout>(i);
   return f ? dynamic_cast<TNoeudEssai *>(f.get()) : nullptr;
-}
-
-// What an action raised: the exception's class and its message.
-struct Erreur {
-  QString classe, message;
-  bool operator==(const Erreur &) const = default;
-};
-std::ostream &operator<<(std::ostream &os, const Erreur &e) {
-  return os << e.classe.toStdString() << ": " << e.message.toStdString();
-}
-Erreur ErreurDe(const std::function<void()> &action) {
-  try {
-    action();
-  } catch (const Exception &e) {
-    return {QString::fromLatin1(e.ClassName()), e.Message()};
-  }
-  return {QStringLiteral("aucune"), {}};
 }
 
 using TEntree = TFormateurEnregistreur::TEntree;

@@ -1,0 +1,121 @@
+// A tree of results and errors with accented messages written and read back through the binary
+// formatter (objects named by their meta-information, rebuilt by their instantiators), against
+// the same tree written and read by hand with QDataStream. One iteration is one round trip;
+// items are objects, so the time per object shows whether the cost stays flat with the size.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <memory>
+#include <vector>
+
+#include "serialisation/BinaryFormatter.h"
+#include "serialisation/Resultat.h"
+
+namespace {
+void Preparer() {
+  static const bool fait = [] {
+    EnregistrerMetaInfoSerialisation();
+    EnregistrerObjetSerialisable();
+    EnregistrerResultats();
+    return true;
+  }();
+  (void)fait;
+}
+
+QString Message(int64_t i) {
+  return QStringLiteral("Échec de l'opération n° %1 : réessayez plus tard").arg(i);
+}
+
+// The root holds groups of ten: an error and its nine sub-errors.
+ComPtr<IResultat> Arbre(int64_t ANombre) {
+  auto racine = ComPtr<IResultat>(static_cast<IResultat *>(Creer<TResultat>(true)));
+  for (int64_t i = 1; i < ANombre; i += 10) {
+    auto erreur = Supports<IResultat>(TErreur::Creer(Message(i)));
+    for (int64_t j = 1; j < 10 && i + j < ANombre; ++j)
+      erreur->AjouterSousResultat(Supports<IResultat>(TErreur::Creer(Message(i + j))));
+    racine->AjouterSousResultat(erreur);
+  }
+  return racine;
+}
+
+void Formateur(benchmark::State &state) {
+  Preparer();
+  const auto arbre = Supports<IInterface>(Arbre(state.range(0)));
+  for (auto _ : state) {
+    QBuffer tampon;
+    tampon.open(QIODevice::ReadWrite);
+    auto *f = Creer<TBinaryFormatter>(&tampon);
+    f->WriteInterface(arbre, TFSTout::Classe());
+    tampon.seek(0);
+    ComPtr<IInterface> lu;
+    f->ReadInterface(TFSTout::Classe(), lu);
+    f->Free();
+    benchmark::DoNotOptimize(lu);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The hand-written form: the same names, counts and messages.
+struct TNoeud {
+  QByteArray Classe;
+  QString Message;
+  std::vector<std::unique_ptr<TNoeud>> Enfants;
+};
+
+std::unique_ptr<TNoeud> ArbreMain(int64_t ANombre) {
+  auto racine = std::make_unique<TNoeud>();
+  racine->Classe = "TRESULTAT";
+  for (int64_t i = 1; i < ANombre; i += 10) {
+    auto erreur = std::make_unique<TNoeud>();
+    erreur->Classe = "TERREUR";
+    erreur->Message = Message(i);
+    for (int64_t j = 1; j < 10 && i + j < ANombre; ++j) {
+      auto e = std::make_unique<TNoeud>();
+      e->Classe = "TERREUR";
+      e->Message = Message(i + j);
+      erreur->Enfants.push_back(std::move(e));
+    }
+    racine->Enfants.push_back(std::move(erreur));
+  }
+  return racine;
+}
+
+void Ecrire(QDataStream &s, const TNoeud &n) {
+  s << n.Classe << static_cast<qint32>(n.Enfants.size());
+  for (const auto &e : n.Enfants) Ecrire(s, *e);
+  if (n.Classe != "TRESULTAT") s << n.Message.toUtf8();
+}
+
+std::unique_ptr<TNoeud> Lire(QDataStream &s) {
+  auto n = std::make_unique<TNoeud>();
+  qint32 nombre = 0;
+  s >> n->Classe >> nombre;
+  for (qint32 i = 0; i < nombre && s.status() == QDataStream::Ok; ++i)
+    n->Enfants.push_back(Lire(s));
+  if (n->Classe != "TRESULTAT") {
+    QByteArray m;
+    s >> m;
+    n->Message = QString::fromUtf8(m);
+  }
+  return n;
+}
+
+void QDataStreamMain(benchmark::State &state) {
+  const auto arbre = ArbreMain(state.range(0));
+  for (auto _ : state) {
+    QBuffer tampon;
+    tampon.open(QIODevice::ReadWrite);
+    QDataStream s(&tampon);
+    s.setByteOrder(QDataStream::LittleEndian);
+    Ecrire(s, *arbre);
+    tampon.seek(0);
+    auto lu = Lire(s);
+    benchmark::DoNotOptimize(lu);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+}  // namespace
+
+BENCHMARK(Formateur)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QDataStreamMain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

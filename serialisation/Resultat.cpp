@@ -1,0 +1,81 @@
+#include "serialisation/Resultat.h"
+
+void TResultat::GetTousResultats(IResultats &AResultats) {
+  AResultats.clear();
+  for (const ComPtr<IResultat> &r : FResultats) {
+    AResultats.append(r);
+    IResultats dessous;
+    r->GetTousResultats(dessous);
+    AResultats += dessous;
+  }
+}
+
+void TResultat::AjouterSousResultat(const ComPtr<IResultat> &AResultat) {
+  if (AResultat) FResultats.append(AResultat);
+}
+
+void TResultat::AjouterDans(const ComPtr<IResultat> &AParent) {
+  if (AParent) AParent->AjouterSousResultat(ComPtr<IResultat>(static_cast<IResultat *>(this)));
+}
+
+void TResultat::Serialiser(const ComPtr<IFormatter> &AFormateur,
+                           TypeClasseFormatSerialisation AFormat) {
+  TObjetSerialisable::Serialiser(AFormateur, AFormat);
+  AFormateur->WriteInteger(static_cast<int32_t>(FResultats.size()));
+  for (const ComPtr<IResultat> &r : FResultats) AFormateur->WriteInterface(r, AFormat);
+}
+
+void TResultat::Deserialiser(const ComPtr<IFormatter> &AFormateur,
+                             TypeClasseFormatSerialisation AFormat) {
+  TObjetSerialisable::Deserialiser(AFormateur, AFormat);
+  const int32_t nombre = AFormateur->ReadInteger();
+  for (int32_t i = 0; i < nombre; ++i) {
+    ComPtr<IInterface> objet;
+    AFormateur->ReadInterface(AFormat, objet);
+    if (auto r = Supports<IResultat>(objet)) FResultats.append(r);
+  }
+}
+
+void TErreur_::AjouterA(ComPtr<IResultat> &AResultat, const QString &AMessage) {
+  if (!AResultat) AResultat = TErreur::Creer(AMessage);
+  AResultat->AjouterSousResultat(ComPtr<IResultat>(static_cast<IErreur *>(this)));
+}
+
+ComPtr<IErreur> TErreur::Creer(const QString &AMessage) {
+  auto *e = ::Creer<TErreur>(true);
+  e->Message = AMessage;
+  return ComPtr<IErreur>(static_cast<IErreur *>(e));
+}
+
+void TErreur::Serialiser(const ComPtr<IFormatter> &AFormateur,
+                         TypeClasseFormatSerialisation AFormat) {
+  TErreur_::Serialiser(AFormateur, AFormat);
+  AFormateur->WriteString(Message);
+}
+
+void TErreur::Deserialiser(const ComPtr<IFormatter> &AFormateur,
+                           TypeClasseFormatSerialisation AFormat) {
+  TErreur_::Deserialiser(AFormateur, AFormat);
+  AFormateur->ReadString(Message);
+}
+
+ComPtr<IErreur> TErreurAnnulation::Creer(const QString &AMessage) {
+  auto *e = ::Creer<TErreurAnnulation>(true);
+  e->Message = AMessage;
+  return ComPtr<IErreur>(static_cast<IErreur *>(e));
+}
+
+void EnregistrerResultats() {
+  static const bool fait = [] {
+    EnregistrerClasseSerialisable<TResultat, TObjetSerialisable>("TResultat");
+    EnregistrerClasseSerialisable<TErreur_, TResultat>("TErreur_");
+    const TClass erreur = EnregistrerClasseSerialisable<TErreur, TErreur_>("TErreur");
+    const TClass annulation =
+        EnregistrerClasseSerialisable<TErreurAnnulation, TErreur>("TErreurAnnulation");
+    ComPtr<IMetaInfoClasse> meta;
+    TObjetSerialisable::ObtenirMetaInfoClasse(erreur, meta);
+    TObjetSerialisable::ObtenirMetaInfoClasse(annulation, meta);
+    return true;
+  }();
+  (void)fait;
+}
