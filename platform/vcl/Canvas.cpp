@@ -109,6 +109,7 @@ TCanvas::TCanvas() : FVerrou(std::make_unique<TVerrou>()) {
   FFont.FNotifierCanvas = [this] {
     FPoliceAJour = false;
     FMetriquesQt.reset();
+    FLargeurs.clear();
   };
   FPen.FNotifierCanvas = [this] { FCrayonAJour = false; };
   FBrush.FNotifierCanvas = [this] { FPinceauAJour = false; };
@@ -348,7 +349,7 @@ void TCanvas::DessinerTexte(QPainter &P, int X, int Y, const QString &Text) {
 
 void TCanvas::TextOut(int X, int Y, const QString &Text) {
   Changing();
-  const int largeur = TextWidth(Text);
+  const int largeur = LargeurTexte(Text);
   if (QPainter *p = PeintreTexte()) {
     if (FBrush.GetStyle() == bsSolid && FFont.GetOrientation() == 0)
       p->fillRect(QRect(X, Y, largeur, FFont.Metriques().Height), CouleurQt(FBrush.GetColor()));
@@ -375,8 +376,18 @@ void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
   Changed();
 }
 
+int TCanvas::LargeurTexte(const QString &Text) {
+  if (auto it = FLargeurs.find(Text); it != FLargeurs.end()) return it->second;
+  // A bounded memory: forgotten as a whole when full.
+  constexpr size_t MaxLargeurs = 1024;
+  if (FLargeurs.size() >= MaxLargeurs) FLargeurs.clear();
+  const int largeur = MetriquesQt().horizontalAdvance(Text);
+  FLargeurs.emplace(Text, largeur);
+  return largeur;
+}
+
 TSize TCanvas::TextExtent(const QString &Text) {
-  return {MetriquesQt().horizontalAdvance(Text), FFont.Metriques().Height};
+  return {LargeurTexte(Text), FFont.Metriques().Height};
 }
 
 void TCanvas::Draw(int X, int Y, TGraphic *AGraphic) {

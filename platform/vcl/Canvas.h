@@ -6,6 +6,7 @@
 #include <memory>
 #include <functional>
 #include <span>
+#include <unordered_map>
 
 #include <QString>
 
@@ -90,6 +91,9 @@ class TCanvas {
   QPainter *PeintreTextePret() { return PeintreTexte(); }
   // The Qt metrics of the current font (cached until the font changes).
   const QFontMetrics &MetriquesQt();
+  // The advance of a text in the current font; the last texts measured are remembered until
+  // the font changes (a form repaints the same captions again and again).
+  int LargeurTexte(const QString &Text);
 
  protected:
   // Makes the context when GetHandle finds none (a bitmap makes one on its image).
@@ -121,6 +125,7 @@ class TCanvas {
   bool FPoliceAJour = false;
   TEtatPeintre FEtat = TEtatPeintre::Inconnu;
   std::unique_ptr<QFontMetrics> FMetriquesQt;
+  std::unordered_map<QString, int> FLargeurs;
   int FLockCount = 0;
   struct TVerrou;
   std::unique_ptr<TVerrou> FVerrou;

@@ -39,19 +39,20 @@ QString RetirerPrefixes(const QString &ATexte, UINT AFormat, int &ASouligne) {
 
 class TMiseEnPage {
  public:
-  TMiseEnPage(const QFontMetrics &AMetriques, UINT AFormat, int ALargeurMoyenne)
-      : fm_(AMetriques),
+  TMiseEnPage(TCanvas &ACanvas, UINT AFormat, int ALargeurMoyenne)
+      : canvas_(ACanvas),
         format_(AFormat),
         tabulation_((AFormat & DT_EXPANDTABS) ? 8 * std::max(ALargeurMoyenne, 1) : 0) {}
 
   // The advance of a piece of line; tabs go to the next stop when expanded.
   int Largeur(QStringView ATexte) const {
-    if (!tabulation_ || !ATexte.contains(u'\t')) return fm_.horizontalAdvance(ATexte.toString());
+    if (ATexte.isEmpty()) return 0;
+    if (!tabulation_ || !ATexte.contains(u'\t')) return canvas_.LargeurTexte(ATexte.toString());
     int x = 0;
     qsizetype debut = 0;
     for (qsizetype i = 0; i <= ATexte.size(); ++i) {
       if (i < ATexte.size() && ATexte[i] != u'\t') continue;
-      x += fm_.horizontalAdvance(ATexte.mid(debut, i - debut).toString());
+      x += canvas_.LargeurTexte(ATexte.mid(debut, i - debut).toString());
       if (i < ATexte.size()) x = (x / tabulation_ + 1) * tabulation_;
       debut = i + 1;
     }
@@ -82,23 +83,27 @@ class TMiseEnPage {
   }
 
   // One paragraph cut at spaces so that each line fits ALargeur; a word wider than the line
-  // stays whole on its own line. The spaces where a line breaks are dropped.
+  // stays whole on its own line. The spaces where a line breaks are dropped. Breaks are chosen
+  // on the sum of the words' advances (each word with the spaces before it), the line then
+  // measured whole.
   void Couper(std::vector<TLigne> &ALignes, const QString &AParagraphe, int ADebut, int ASouligne,
               int ALargeur) const {
     const qsizetype n = AParagraphe.size();
     qsizetype debutLigne = 0;
     while (true) {
       qsizetype fin = debutLigne;  // end of the last word that fits
-      qsizetype curseur = debutLigne;
-      while (curseur < n) {
-        qsizetype finMot = curseur;
+      int somme = 0;
+      while (fin < n) {
+        qsizetype finMot = fin;
         while (finMot < n && AParagraphe[finMot] == u' ') ++finMot;
+        const qsizetype debutMot = finMot;
         while (finMot < n && AParagraphe[finMot] != u' ') ++finMot;
-        if (fin > debutLigne &&
-            Largeur(QStringView(AParagraphe).mid(debutLigne, finMot - debutLigne)) > ALargeur)
-          break;
+        const int espaces =
+            fin > debutLigne ? Largeur(QStringView(AParagraphe).mid(fin, debutMot - fin)) : 0;
+        const int mot = Largeur(QStringView(AParagraphe).mid(debutMot, finMot - debutMot));
+        if (fin > debutLigne && somme + espaces + mot > ALargeur) break;
+        somme += espaces + mot;
         fin = finMot;
-        curseur = finMot;
       }
       const int souligne = ASouligne >= ADebut + debutLigne && ASouligne < ADebut + fin
                                ? static_cast<int>(ASouligne - ADebut - debutLigne)
@@ -177,14 +182,14 @@ class TMiseEnPage {
       if (i < ALigne.Texte.size() && ALigne.Texte[i] != u'\t') continue;
       const QString morceau = ALigne.Texte.mid(debut, i - debut);
       P.drawText(QPointF(X + x, ABaseLigne), morceau);
-      x += fm_.horizontalAdvance(morceau);
+      x += canvas_.LargeurTexte(morceau);
       if (i < ALigne.Texte.size()) x = (x / tabulation_ + 1) * tabulation_;
       debut = i + 1;
     }
   }
 
  private:
-  const QFontMetrics &fm_;
+  TCanvas &canvas_;
   UINT format_;
   int tabulation_;
 };
@@ -195,7 +200,7 @@ int DrawText(TCanvas &ACanvas, const QString &AText, TRect &ARect, UINT AFormat)
   const TFont &police = *ACanvas.GetFont();
   const TMetriquesTexte &m = police.Metriques();
   const int hauteurLigne = m.Height + ((AFormat & DT_EXTERNALLEADING) ? m.ExternalLeading : 0);
-  const TMiseEnPage mise(ACanvas.MetriquesQt(), AFormat, m.AveCharWidth);
+  const TMiseEnPage mise(ACanvas, AFormat, m.AveCharWidth);
 
   int souligne = -1;
   const QString texte = RetirerPrefixes(AText, AFormat, souligne);
