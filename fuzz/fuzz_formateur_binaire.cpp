@@ -3,12 +3,14 @@
 // the next bytes, or typed values and whole streams.
 // Property: every input is read or refused with the framework's exception; nothing else escapes
 // (an allocation failure would), and no allocation is sized by a count the bytes cannot carry.
+#include <functional>
 #include <vector>
 
 #include <QBuffer>
 
 #include "fuzz/EnvironnementFuzz.h"
 #include "fuzz/GrainesGenerees.h"
+#include "platform/base/Exceptions.h"
 #include "platform/base/Set.h"
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/BinaryFormatter.h"
