@@ -331,3 +331,89 @@ TTraitementsTestProxyClientsHttp::TTraitementsTestProxyClientsHttp(
     const QString &AProxy)
     : TTraitementsTestsElemConfigClientsHttp(AThreadConfig, ConfigDeProxy(AConfigInit, AProxy)),
       FProxy(AProxy) {}
+
+ComPtr<ITraitementAutoProxy> TTraitementsAutoProxyUrlConfigClientsHttp::Trouver(
+    const QString &AUrl) const {
+  for (const auto &t : FTraitements)
+    if (t->GetUrl().compare(AUrl, Qt::CaseInsensitive) == 0) return t;
+  return nullptr;
+}
+
+bool TTraitementsAutoProxyUrlConfigClientsHttp::EffectuerTraitements(TypeConfigClientsHttp &AConfig,
+                                                                     const QStringList &AUrlsTest) {
+  for (const QString &url : AUrlsTest)
+    if (!Trouver(url))
+      FTraitements.push_back(CreerInterface<ITraitementAutoProxy, TTraitementAutoProxy>(
+          nullptr, url, FUrlConfig, FHandleSession, FThreadConfig));
+  bool tousAcheves = true;
+  for (const auto &t : FTraitements) {
+    if (!t->EstAcheve()) t->Traiter(AConfig);
+    tousAcheves = tousAcheves && t->EstAcheve();
+  }
+  return tousAcheves;
+}
+
+QStringList TTraitementsAutoProxyUrlConfigClientsHttp::GetProxiesTrouves(
+    const QStringList &AUrlsTest) const {
+  QStringList r;
+  for (const QString &url : AUrlsTest) {
+    const ComPtr<ITraitementAutoProxy> t = Trouver(url);
+    if (!t || !t->GetSucces()) return {};
+    r << t->GetProxy();
+  }
+  return r;
+}
+
+bool TTraitementsAutoProxyTabUrlConfigClientsHttp::EffectuerTraitements(
+    const QStringList &AUrlsConfig, const QStringList &AUrlsTest, TypeConfigClientsHttp &AConfig) {
+  for (const QString &urlConfig : AUrlsConfig) {
+    bool present = false;
+    for (const auto &g : FTraitements)
+      if (g->GetUrlConfig().compare(urlConfig, Qt::CaseInsensitive) == 0) present = true;
+    if (!present)
+      FTraitements.push_back(std::make_unique<TTraitementsAutoProxyUrlConfigClientsHttp>(
+          FThreadConfig, FHandleSession, urlConfig));
+  }
+  bool tousAcheves = true;
+  for (const auto &g : FTraitements)
+    tousAcheves = g->EffectuerTraitements(AConfig, AUrlsTest) && tousAcheves;
+  return tousAcheves;
+}
+
+QStringList TTraitementsAutoProxyTabUrlConfigClientsHttp::GetProxiesTrouves(
+    const QString &AUrlConfig, const QStringList &AUrlsTest) const {
+  for (const auto &g : FTraitements)
+    if (g->GetUrlConfig().compare(AUrlConfig, Qt::CaseInsensitive) == 0)
+      return g->GetProxiesTrouves(AUrlsTest);
+  return {};
+}
+
+bool TTraitementsTestTabProxiesClientsHttp::EffectuerTraitements(const QStringList &AProxies,
+                                                                 const QStringList &AUrlsTest,
+                                                                 TypeConfigClientsHttp &AConfig) {
+  for (const QString &proxy : AProxies) {
+    bool present = false;
+    for (const auto &g : FTraitements)
+      if (g->GetProxy().compare(proxy, Qt::CaseInsensitive) == 0) present = true;
+    if (!present)
+      FTraitements.push_back(
+          std::make_unique<TTraitementsTestProxyClientsHttp>(FThreadConfig, FConfigInit, proxy));
+  }
+  bool tousAcheves = true;
+  for (const auto &g : FTraitements)
+    tousAcheves = g->EffectuerTraitements(AConfig, AUrlsTest) && tousAcheves;
+  return tousAcheves;
+}
+
+TypeTabResultatsTestsConfigClientsHttp
+TTraitementsTestTabProxiesClientsHttp::GetTabResultatsDeProxy(const QString &AProxy) const {
+  for (const auto &g : FTraitements)
+    if (g->GetProxy().compare(AProxy, Qt::CaseInsensitive) == 0) return g->GetTabResultats();
+  return {};
+}
+
+TypeTabDemandesAuthProxy TTraitementsTestTabProxiesClientsHttp::GetTabDemandesAuthProxy() const {
+  TypeTabDemandesAuthProxy r;
+  for (const auto &g : FTraitements) FusionnerDemandesAuthProxy(r, g->GetTabDemandesAuthProxy());
+  return r;
+}

@@ -236,3 +236,55 @@ class TTraitementsTestProxyClientsHttp : public TTraitementsTestsElemConfigClien
  private:
   QString FProxy;
 };
+
+// One automatic-proxy treatment per test address, on one script address (empty: detection).
+class TTraitementsAutoProxyUrlConfigClientsHttp {
+ public:
+  TTraitementsAutoProxyUrlConfigClientsHttp(TThreadConfigClientsHttp *AThreadConfig,
+                                            HINTERNET AHandleSession, const QString &AUrlConfig)
+      : FThreadConfig(AThreadConfig), FHandleSession(AHandleSession), FUrlConfig(AUrlConfig) {}
+  bool EffectuerTraitements(TypeConfigClientsHttp &AConfig, const QStringList &AUrlsTest);
+  // The proxy found for each address, in order; empty as soon as one address has none.
+  QStringList GetProxiesTrouves(const QStringList &AUrlsTest) const;
+  const QString &GetUrlConfig() const { return FUrlConfig; }
+
+ private:
+  ComPtr<ITraitementAutoProxy> Trouver(const QString &AUrl) const;
+  TThreadConfigClientsHttp *FThreadConfig;
+  HINTERNET FHandleSession;
+  QString FUrlConfig;
+  std::vector<ComPtr<ITraitementAutoProxy>> FTraitements;
+};
+
+// One group of the previous kind per script address.
+class TTraitementsAutoProxyTabUrlConfigClientsHttp {
+ public:
+  TTraitementsAutoProxyTabUrlConfigClientsHttp(TThreadConfigClientsHttp *AThreadConfig,
+                                               HINTERNET AHandleSession)
+      : FThreadConfig(AThreadConfig), FHandleSession(AHandleSession) {}
+  bool EffectuerTraitements(const QStringList &AUrlsConfig, const QStringList &AUrlsTest,
+                            TypeConfigClientsHttp &AConfig);
+  QStringList GetProxiesTrouves(const QString &AUrlConfig, const QStringList &AUrlsTest) const;
+
+ private:
+  TThreadConfigClientsHttp *FThreadConfig;
+  HINTERNET FHandleSession;
+  std::vector<std::unique_ptr<TTraitementsAutoProxyUrlConfigClientsHttp>> FTraitements;
+};
+
+// One proxy group per proxy.
+class TTraitementsTestTabProxiesClientsHttp {
+ public:
+  TTraitementsTestTabProxiesClientsHttp(TThreadConfigClientsHttp *AThreadConfig,
+                                        const TypeConfigClientsHttp &AConfigInit)
+      : FThreadConfig(AThreadConfig), FConfigInit(AConfigInit.Dupliquer()) {}
+  bool EffectuerTraitements(const QStringList &AProxies, const QStringList &AUrlsTest,
+                            TypeConfigClientsHttp &AConfig);
+  TypeTabResultatsTestsConfigClientsHttp GetTabResultatsDeProxy(const QString &AProxy) const;
+  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() const;
+
+ private:
+  TThreadConfigClientsHttp *FThreadConfig;
+  TypeConfigClientsHttp FConfigInit;
+  std::vector<std::unique_ptr<TTraitementsTestProxyClientsHttp>> FTraitements;
+};

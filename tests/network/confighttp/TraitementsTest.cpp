@@ -220,3 +220,85 @@ TEST(TraitementWpad, UneAdresseTrouveeDevientCelleDeLaConfigurationOuSAjouteAuxC
       IndexDansTab(c.FTabUrlConfigProxiesConnues, QStringLiteral("http://wpad.corp.test/wpad.dat")),
       0);
 }
+
+namespace {
+// Runs a group on the configuration thread until it says that all its members are finished.
+class TTraitementGroupe : public TObjetInterfacable, public ITraitementConfigClientsHttp {
+  INTERFACES_OBJET(TTraitementGroupe, TObjetInterfacable, ITraitementConfigClientsHttp);
+
+ public:
+  TTraitementGroupe(std::function<bool(TypeConfigClientsHttp &)> AGroupe,
+                    ComPtr<IReveilThread> AReveil)
+      : TObjetInterfacable(true), FGroupe(std::move(AGroupe)), FReveil(std::move(AReveil)) {}
+  void Traiter(TypeConfigClientsHttp &AConfig) override {
+    if (!FAcheve && FGroupe(AConfig)) {
+      FAcheve = true;
+      FReveil->Reveiller();
+    }
+  }
+  bool EstAcheve() override { return FAcheve.load(); }
+
+ private:
+  std::function<bool(TypeConfigClientsHttp &)> FGroupe;
+  ComPtr<IReveilThread> FReveil;
+  std::atomic<bool> FAcheve{false};
+};
+
+void ExecuterGroupe(TBanc &banc, std::function<bool(TypeConfigClientsHttp &)> groupe) {
+  const ComPtr<ITraitementConfigClientsHttp> t =
+      CreerInterface<ITraitementConfigClientsHttp, TTraitementGroupe>(std::move(groupe),
+                                                                      banc.Attente);
+  banc.Thread->AjouterTraitement(t);
+  banc.Attente->Attendre(
+      CreerInterface<IConditionFinDAttente, TConditionFinDAttenteTraitementConfigClientsHttp>(
+          banc.Thread.get(), t),
+      1000);
+}
+}  // namespace
+
+TEST(GroupesTraitements, ChaqueProxyEtChaqueScriptOntLeurGroupe) {
+  testhttp::TTinyproxy proxy(QStringLiteral("jean"), QStringLiteral("secret"));
+  ASSERT_NE(proxy.Port(), 0);
+  TCible cible;
+  TServeurTest scripts;
+  scripts.Http().Get("/a.pac", [](const httplib::Request &, httplib::Response &res) {
+    res.set_content("function FindProxyForURL(u, h) { return 'PROXY pa:1'; }", "text/plain");
+  });
+  scripts.Http().Get("/b.pac", [](const httplib::Request &, httplib::Response &res) {
+    res.set_content("function FindProxyForURL(u, h) { return 'DIRECT'; }", "text/plain");
+  });
+  scripts.Demarrer();
+  TBanc banc;
+  banc.Demarrer();
+  const QStringList adresses = {cible.Url("/texte"), cible.Url("/absent")};
+
+  TTraitementsTestTabProxiesClientsHttp proxies(banc.Thread.get(), TypeConfigClientsHttp());
+  ExecuterGroupe(banc, [&](TypeConfigClientsHttp &c) {
+    return proxies.EffectuerTraitements({QString(), proxy.Adresse(), proxy.Adresse().toUpper()},
+                                        adresses, c);
+  });
+  const auto direct = proxies.GetTabResultatsDeProxy({});
+  ASSERT_EQ(direct.size(), 2u);
+  EXPECT_EQ(direct[0].Etat, etcSucces);
+  EXPECT_EQ(direct[1].Etat, etcErreurServeur);
+  const auto viaProxy = proxies.GetTabResultatsDeProxy(proxy.Adresse());
+  ASSERT_EQ(viaProxy.size(), 2u);
+  EXPECT_EQ(viaProxy[0].Etat, etcAuthProxyNecessaire);
+  ASSERT_EQ(proxies.GetTabDemandesAuthProxy().size(), 1u);
+  EXPECT_EQ(proxies.GetTabDemandesAuthProxy()[0].Proxy, proxy.Adresse());
+
+  const QString urlA = QStringLiteral("http://127.0.0.1:%1/a.pac").arg(scripts.Port());
+  const QString urlB = QStringLiteral("http://127.0.0.1:%1/b.pac").arg(scripts.Port());
+  const QString urlAbsente = QStringLiteral("http://127.0.0.1:%1/absent.pac").arg(scripts.Port());
+  TSessionClientsHttp session({});
+  TTraitementsAutoProxyTabUrlConfigClientsHttp scriptsGroupe(banc.Thread.get(),
+                                                             session.GetHandle());
+  ExecuterGroupe(banc, [&](TypeConfigClientsHttp &c) {
+    return scriptsGroupe.EffectuerTraitements({urlA, urlB, urlAbsente}, adresses, c);
+  });
+  EXPECT_EQ(scriptsGroupe.GetProxiesTrouves(urlA, adresses),
+            (QStringList{QStringLiteral("pa:1"), QStringLiteral("pa:1")}));
+  EXPECT_EQ(scriptsGroupe.GetProxiesTrouves(urlB, adresses), (QStringList{QString(), QString()}));
+  EXPECT_TRUE(scriptsGroupe.GetProxiesTrouves(urlAbsente, adresses).isEmpty());
+  EXPECT_GE(IndexDansTab(banc.Copie().FTabProxiesConnus, QStringLiteral("pa:1")), 0);
+}

@@ -1,0 +1,1 @@
+function FindProxyForURLEx(url, host) { alert(host); return weekdayRange('MON','FRI') ? 'HTTPS s:443' : 'DIRECT'; }

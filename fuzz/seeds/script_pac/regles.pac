@@ -1,0 +1,1 @@
+function FindProxyForURL(url, host) { if (dnsDomainIs(host, '.test') && isResolvable(host)) return 'PROXY a:1; PROXY b:2'; if (shExpMatch(url, '*chemin*')) return 'DIRECT'; return 'PROXY c:3'; }
