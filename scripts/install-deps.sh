@@ -15,8 +15,9 @@ packages=(
   # the script engine of the automatic proxy (its source is built by platform/winhttp)
   duktape-dev
   zlib1g-dev libjpeg-dev
-  # test peers: HTTP server library, a real forward proxy, Python for small peers
-  libcpp-httplib-dev tinyproxy python3
+  # test peers: HTTP server library, a real forward proxy, a real web server, Python for small
+  # peers
+  libcpp-httplib-dev tinyproxy nginx python3
   # a real DNS server for the automatic-proxy tests
   dnsmasq-base
   # fonts standing in for Arial / Courier New, and the icon font's base glyphs
@@ -47,6 +48,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-# tinyproxy is started by the tests themselves, on their own port; the packaged
-# system service is not wanted.
-if command -v systemctl >/dev/null 2>&1; then $SUDO systemctl disable --now tinyproxy >/dev/null 2>&1 || true; fi
+# tinyproxy and nginx are started by the tests themselves, on their own ports; the packaged
+# system services are not wanted.
+if command -v systemctl >/dev/null 2>&1; then
+  $SUDO systemctl disable --now tinyproxy nginx >/dev/null 2>&1 || true
+fi

@@ -18,7 +18,9 @@ RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecte_S,
                u"HTTP version 1.1\r\nEntêtes HTTP :\r\n%s");
 
 namespace {
-constexpr DWORD kNotificationsRequete = 0x007E0C00;
+// Handle created and closing, headers and data available, read, write and send complete, request
+// error, and the secure failure that tells why a certificate was refused.
+constexpr DWORD kNotificationsRequete = 0x007E0C00 | WINHTTP_CALLBACK_STATUS_SECURE_FAILURE;
 constexpr int kTailleTamponLecture = 8192;
 
 QString NomApi(DWORD_PTR AApi) {
@@ -36,6 +38,23 @@ QString NomApi(DWORD_PTR AApi) {
     default:
       return {};
   }
+}
+// The texts of the reasons of a secure failure, one a line.
+QString TexteRaisonsEchecSecurite(DWORD ARaisons) {
+  static constexpr std::pair<DWORD, DWORD> kRaisons[] = {
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, ERROR_WINHTTP_SECURE_CERT_DATE_INVALID},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, ERROR_WINHTTP_SECURE_CERT_CN_INVALID},
+      {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, ERROR_WINHTTP_SECURE_INVALID_CA},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, ERROR_WINHTTP_SECURE_CERT_REVOKED},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, ERROR_WINHTTP_SECURE_CERT_REV_FAILED},
+      {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, ERROR_WINHTTP_SECURE_INVALID_CERT},
+      {WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR, ERROR_WINHTTP_SECURE_CHANNEL_ERROR},
+  };
+  QString texte;
+  for (const auto &[drapeau, code] : kRaisons)
+    if (ARaisons & drapeau) texte += QStringLiteral("\r\n") + WinHttpTexteErreur(code);
+  return texte;
 }
 }  // namespace
 
@@ -276,6 +295,16 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
     WinHttpWriteDataVerifie(FRequete, FTamponWriteData.constData(),
                             static_cast<DWORD>(FTamponWriteData.size()));
   };
+  // A server may answer before the body is whole (a refusal of its size): the writing stops there
+  // and the answer is received. (WinHTTP gives the headers only once the answer is received; this
+  // layer as soon as they are there.)
+  auto ecrireOuRecevoir = [&] {
+    if (FOctetsEcrits < total && LireEntete(WINHTTP_QUERY_STATUS_CODE).isEmpty())
+      ecrireSuite();
+    else
+      WinHttpReceiveResponseVerifie(FRequete);
+  };
+  DWORD raisonsEchecSecurite = 0;
   Envoyer();
   auto *conditionRequete =
       Creer<TConditionFinDAttenteRequeteHttp>(&FBoite->NotificationEnAttente, &FInterrompue);
@@ -298,8 +327,8 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
       switch (n.Genre) {
         case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
           FOctetsEcrits = FDonnees.size();
-          if (ADonneesAEnvoyerCallback && ATailleTotale != 0 && FOctetsEcrits < total)
-            ecrireSuite();
+          if (ADonneesAEnvoyerCallback && ATailleTotale != 0)
+            ecrireOuRecevoir();
           else
             WinHttpReceiveResponseVerifie(FRequete);
           break;
@@ -307,12 +336,13 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
           DWORD ecrits = 0;
           if (n.Parametre.size() >= 4) memcpy(&ecrits, n.Parametre.constData(), sizeof ecrits);
           FOctetsEcrits += ecrits;
-          if (FOctetsEcrits < total)
-            ecrireSuite();
-          else
-            WinHttpReceiveResponseVerifie(FRequete);
+          ecrireOuRecevoir();
           break;
         }
+        case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
+          if (n.Parametre.size() >= 4)
+            memcpy(&raisonsEchecSecurite, n.Parametre.constData(), sizeof raisonsEchecSecurite);
+          break;
         case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
           WinHttpQueryDataAvailableVerifie(FRequete);
           break;
@@ -353,7 +383,11 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
             WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0);
             Envoyer();
           } else {
-            throw EExceptionWinhttp(resultat.dwError, NomApi(resultat.dwResult));
+            EExceptionWinhttp e(resultat.dwError, NomApi(resultat.dwResult));
+            // The reason of a refused certificate, as the secure-failure notification gave it.
+            if (resultat.dwError == ERROR_WINHTTP_SECURE_FAILURE && raisonsEchecSecurite)
+              e.SetMessage(e.Message() + TexteRaisonsEchecSecurite(raisonsEchecSecurite));
+            throw e;
           }
           break;
         }

@@ -101,6 +101,10 @@ struct TEtatTls {
   // refused for its security.
   std::atomic<bool> HandshakeCommence{false};
   std::atomic<bool> Alerte{false};
+  // Why the server's certificate was refused (WINHTTP_CALLBACK_STATUS_FLAG_...), 0 when it was not.
+  std::atomic<DWORD> RaisonsCertificat{0};
+  // The session leaves the TLS versions to the system: its OpenSSL policy decides them.
+  bool VersionsSysteme = false;
 };
 
 struct TRequete : THandle {
@@ -135,6 +139,8 @@ struct TRequete : THandle {
   DWORD DisponibleAnnonce = 0;
   bool Prereq = false, NouvelleConnexion = false, EnvoiAnnonce = false;
   bool PauseEnvoi = false, PauseReception = false, RelancerEnvoi = false, RelancerReception = false;
+  // Sent again once on a new connection, the kept-alive one having died before any answer.
+  bool Renvoyee = false;
   std::shared_ptr<TEtatTls> Tls;
   uint64_t DerniereActivite = 0;  // tick count of the process clock
   std::optional<HorlogeReelle::time_point> EcheanceEnvoi;
@@ -142,6 +148,7 @@ struct TRequete : THandle {
   int Statut = 0;
   QString VersionReponse, TexteStatut;
   QList<QByteArray> LignesEntetes;  // lines of the current header block, without CRLF
+  bool EntetesRecus = false;        // the current header block is complete
   bool EntetesPrets = false;
   // Body received and not yet read: the pieces as libcurl gave them, so that memory read is
   // released at once instead of growing one buffer for the whole body.
@@ -155,6 +162,13 @@ struct TRequete : THandle {
   DWORD ErreurInterne = 0;
   bool Actif = false;  // running on the worker thread
 };
+
+// Whether the body still to write goes nowhere: the exchange is over, or the server answered 300
+// or more before the body was whole (libcurl stops sending then, as curl does). The caller's
+// writes then complete at once and the answer can be received. Under r.M.
+inline bool EnvoiClos(const TRequete &r) {
+  return r.Erreur == 0 && (r.Termine || (r.EntetesRecus && r.Statut >= 300));
+}
 
 // The handle behind a caller's HINTERNET, or null when it is not (or no longer) open.
 std::shared_ptr<THandle> Trouver(HINTERNET h);

@@ -62,7 +62,7 @@ TNotification NotifTexte(DWORD statut, const QString &texte) {
 }
 void Avancer(const std::shared_ptr<TRequete> &r) {
   std::vector<TNotification> liste;
-  bool relancerReception = false;
+  bool relancerReception = false, relancerEnvoi = false;
   {
     std::lock_guard<std::mutex> l(r->M);
     if (r->Ferme) return;
@@ -89,7 +89,7 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
     }
     if (r->EcritureEnCours) {
       const qint64 n = r->Morceau.size();
-      if (r->Consomme >= opt + r->Ecrit + n || (r->Termine && !echec)) {
+      if (r->Consomme >= opt + r->Ecrit + n || EnvoiClos(*r)) {
         r->EcritureEnCours = false;
         r->Ecrit += n;
         r->Morceau.clear();
@@ -155,9 +155,15 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
         liste.push_back(NotifErreur(API_READ_DATA, r->Erreur));
       }
     }
+    // libcurl ends a transfer whose sending it stopped only once that sending is no longer
+    // paused: resumed, it finds nothing more to send.
+    if (r->PauseEnvoi && !r->RelancerEnvoi && !r->Termine && EnvoiClos(*r)) {
+      r->RelancerEnvoi = true;
+      relancerEnvoi = true;
+    }
     Enfiler(*r, std::move(liste));
   }
-  if (relancerReception) {
+  if (relancerReception || relancerEnvoi) {
     std::weak_ptr<TRequete> w = r;
     Moteur().Poster([w] {
       if (auto s = w.lock()) Moteur().Relancer(s);

@@ -25,6 +25,11 @@ RESOURCESTRING(WinHttp_RS_12038, u"Le nom du certificat du serveur ne correspond
 RESOURCESTRING(WinHttp_RS_12044, u"Le serveur demande une authentification du client.");
 RESOURCESTRING(WinHttp_RS_12045,
                u"Le certificat du serveur a été émis par une autorité non approuvée.");
+RESOURCESTRING(WinHttp_RS_12057,
+               u"La vérification de la révocation du certificat du serveur a échoué.");
+RESOURCESTRING(WinHttp_RS_12169, u"Le certificat du serveur n'est pas valide.");
+RESOURCESTRING(WinHttp_RS_12170, u"Le certificat du serveur a été révoqué.");
+RESOURCESTRING(WinHttp_RS_12179, u"Le certificat du serveur n'est pas prévu pour cet usage.");
 RESOURCESTRING(WinHttp_RS_12150, u"L'en-tête demandé est introuvable.");
 RESOURCESTRING(WinHttp_RS_12152, u"La réponse du serveur n'est pas valide.");
 RESOURCESTRING(WinHttp_RS_12154, u"La requête d'en-tête n'est pas valide.");
@@ -50,9 +55,11 @@ const TTexte GTextes[] = {
     {12018, &WinHttp_RS_12018}, {12019, &WinHttp_RS_12019}, {12029, &WinHttp_RS_12029},
     {12030, &WinHttp_RS_12030}, {12032, &WinHttp_RS_12032}, {12037, &WinHttp_RS_12037},
     {12038, &WinHttp_RS_12038}, {12044, &WinHttp_RS_12044}, {12045, &WinHttp_RS_12045},
-    {12150, &WinHttp_RS_12150}, {12152, &WinHttp_RS_12152}, {12154, &WinHttp_RS_12154},
-    {12156, &WinHttp_RS_12156}, {12157, &WinHttp_RS_12157}, {12175, &WinHttp_RS_12175},
-    {12166, &WinHttp_RS_12166}, {12167, &WinHttp_RS_12167}, {12180, &WinHttp_RS_12180},
+    {12057, &WinHttp_RS_12057}, {12150, &WinHttp_RS_12150}, {12152, &WinHttp_RS_12152},
+    {12154, &WinHttp_RS_12154}, {12156, &WinHttp_RS_12156}, {12157, &WinHttp_RS_12157},
+    {12166, &WinHttp_RS_12166}, {12167, &WinHttp_RS_12167}, {12169, &WinHttp_RS_12169},
+    {12170, &WinHttp_RS_12170}, {12175, &WinHttp_RS_12175}, {12179, &WinHttp_RS_12179},
+    {12180, &WinHttp_RS_12180},
 };
 }  // namespace
 

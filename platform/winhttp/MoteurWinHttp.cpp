@@ -170,6 +170,9 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
 
   const TConnexion &c = *r.Connexion;
   const TSession &s = *c.Session;
+  r.Tls->VersionsSysteme = s.Protocoles == 0;
+  // The kept-alive connection died under the first attempt: never that one again.
+  if (r.Renvoyee) regler(CURLOPT_FRESH_CONNECT, 1L);
   const bool https = r.Drapeaux & WINHTTP_FLAG_SECURE;
   QString hote = c.Serveur;
   if (hote.contains(u':') && !hote.startsWith(u'[')) hote = u'[' + hote + u']';
@@ -370,7 +373,54 @@ void TMoteur::Echouer(const std::shared_ptr<TRequete> &r, DWORD erreur) {
   Terminer(r, CURLE_ABORTED_BY_CALLBACK);
 }
 
+namespace {
+
+// A redirect from HTTPS down to HTTP, which libcurl refused to follow: WinHTTP's default policy
+// never follows one and hands the 3xx to the caller. Under r.M.
+bool RedirectionVersHttpRefusee(const TRequete &r, CURLcode code) {
+  if (code != CURLE_UNSUPPORTED_PROTOCOL || !(r.Drapeaux & WINHTTP_FLAG_SECURE) || r.Statut < 300 ||
+      r.Statut > 399)
+    return false;
+  for (qsizetype i = 1; i < r.LignesEntetes.size(); ++i) {
+    const QByteArray &l = r.LignesEntetes[i];
+    const int dp = l.indexOf(':');
+    if (dp > 0 && l.left(dp).trimmed().compare("Location", Qt::CaseInsensitive) == 0)
+      return l.mid(dp + 1).trimmed().toLower().startsWith("http:");
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TMoteur::RenvoyerSurNouvelleConnexion(const std::shared_ptr<TRequete> &r, CURLcode code) {
+  // A reset or a close met while sending or waiting: libcurl retries by itself only a connection
+  // found closed, not one reset under the request.
+  if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING)
+    return false;
+  {
+    std::lock_guard<std::mutex> l(r->M);
+    // Only a connection opened before this request, dead before any byte of the answer: the
+    // server cannot have answered it.
+    if (r->Ferme || r->ErreurInterne || r->Renvoyee || r->NouvelleConnexion || r->Statut != 0 ||
+        !r->LignesEntetes.isEmpty())
+      return false;
+    if (r->Ecrit > 0) {
+      // Pieces of a streamed body went out and are gone: the caller must send the request again.
+      r->ErreurInterne = ERROR_WINHTTP_RESEND_REQUEST;
+      return false;
+    }
+    r->Renvoyee = true;
+    r->Consomme = 0;
+    r->Prereq = false;
+    r->PauseEnvoi = r->RelancerEnvoi = false;
+  }
+  Retirer(r);
+  Demarrer(r);
+  return true;
+}
+
 void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
+  if (RenvoyerSurNouvelleConnexion(r, code)) return;
   long codeConnect = 0;
   if (curl_easy_getinfo(r->Easy.get(), CURLINFO_HTTP_CONNECTCODE, &codeConnect) != CURLE_OK)
     codeConnect = 0;
@@ -394,9 +444,22 @@ void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
       // The proxy refused the tunnel: its answer is the response, as WinHTTP gives it.
       r->Erreur = 0;
       r->EntetesPrets = true;
+    } else if (RedirectionVersHttpRefusee(*r, code)) {
+      r->Erreur = 0;
+      r->EntetesPrets = true;
     } else {
       r->Erreur = ErreurCurl(code);
       if (!r->Erreur) r->EntetesPrets = true;
+      if (r->Erreur == ERROR_WINHTTP_SECURE_FAILURE) {
+        // Why, as WinHTTP tells it just before the error: the chain's reasons, else the name
+        // (libcurl checks it once the chain is accepted), else the channel itself.
+        DWORD raisons = r->Tls ? r->Tls->RaisonsCertificat.load() : 0;
+        if (!raisons)
+          raisons = code == CURLE_PEER_FAILED_VERIFICATION
+                        ? WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID
+                        : WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR;
+        Enfiler(*r, {NotifDword(WINHTTP_CALLBACK_STATUS_SECURE_FAILURE, raisons)});
+      }
     }
   }
   Avancer(r);

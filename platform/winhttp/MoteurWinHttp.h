@@ -53,6 +53,9 @@ class TMoteur {
   // Ends a request with a failure of the layer itself.
   void Echouer(const std::shared_ptr<TRequete> &r, DWORD erreur);
   void Terminer(const std::shared_ptr<TRequete> &r, CURLcode code);
+  // A kept-alive connection that died before a byte of the answer: the request goes out again,
+  // once, on a new connection, when all of its body is still at hand. True when it does.
+  bool RenvoyerSurNouvelleConnexion(const std::shared_ptr<TRequete> &r, CURLcode code);
   void Surveiller(long &prochain);
   bool AttendreCommandeActivement();
 

@@ -69,6 +69,71 @@ void RappelInfoTls(const SSL *ssl, int ou, int) noexcept {
     (*etat)->Alerte = true;
 }
 
+// The secure-failure flag of an OpenSSL verification error.
+DWORD RaisonCertificat(int erreur) {
+  switch (erreur) {
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD:
+    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD:
+      return WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+    case X509_V_ERR_INVALID_CA:
+    case X509_V_ERR_PATH_LENGTH_EXCEEDED:
+      return WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA;
+    case X509_V_ERR_INVALID_PURPOSE:
+    case X509_V_ERR_KEYUSAGE_NO_CERTSIGN:
+    case X509_V_ERR_CERT_REJECTED:
+      return WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE;
+    case X509_V_ERR_CERT_REVOKED:
+      return WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED;
+    case X509_V_ERR_UNABLE_TO_GET_CRL:
+    case X509_V_ERR_CRL_HAS_EXPIRED:
+    case X509_V_ERR_CRL_NOT_YET_VALID:
+    case X509_V_ERR_CRL_SIGNATURE_FAILURE:
+    case X509_V_ERR_UNABLE_TO_GET_CRL_ISSUER:
+      return WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED;
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+      return WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID;
+    default:
+      return WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT;
+  }
+}
+
+int TraiterVerification(int valide, X509_STORE_CTX *x) {
+  if (valide) return valide;
+  const auto *ssl =
+      static_cast<const SSL *>(X509_STORE_CTX_get_ex_data(x, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  const auto *etat =
+      ssl ? static_cast<const PEtatTls *>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), IndexEtatTls()))
+          : nullptr;
+  if (etat) (*etat)->RaisonsCertificat |= RaisonCertificat(X509_STORE_CTX_get_error(x));
+  // The verdict stays OpenSSL's: the handshake stops at the first fault.
+  return valide;
+}
+
+int RappelVerification(int valide, X509_STORE_CTX *x) noexcept {
+  return openssl::RappelSansException(0, [&] { return TraiterVerification(valide, x); });
+}
+
+// The TLS versions the system's OpenSSL policy allows a client, read from a context made as the
+// system configures them (libcurl sets its own range on the contexts it makes). False when
+// OpenSSL cannot make one.
+bool VersionsSysteme(long &min, long &max) {
+  const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> reference(
+      SSL_CTX_new(TLS_client_method()), &SSL_CTX_free);
+  if (!reference) return false;
+  min = SSL_CTX_get_min_proto_version(reference.get());
+  max = SSL_CTX_get_max_proto_version(reference.get());
+  return true;
+}
+
 // What tells whether the machine's "ROOT" store may have changed: where it lives, which system
 // bundle it includes, and its index, which lists its own certificates by their SHA-1 (each
 // certificate file is named by its hash, so the index alone tells the content).
@@ -209,6 +274,16 @@ CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
   (void)etat.release();  // the settings own it now
   SSL_CTX_set_client_cert_cb(ctx, RappelCertificatClient);
   SSL_CTX_set_info_callback(ctx, RappelInfoTls);
+  SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), RappelVerification);
+  if (r.Tls->VersionsSysteme) {
+    // "The system's versions": what its OpenSSL policy allows, not libcurl's wider default.
+    long min = 0, max = 0;
+    if (!VersionsSysteme(min, max) || !SSL_CTX_set_min_proto_version(ctx, min) ||
+        !SSL_CTX_set_max_proto_version(ctx, max)) {
+      ERR_clear_error();
+      return CURLE_SSL_CONNECT_ERROR;
+    }
+  }
   return CURLE_OK;
 }
 

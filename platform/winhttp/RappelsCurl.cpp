@@ -38,17 +38,26 @@ size_t TraiterEntete(char *data, size_t taille, size_t n, void *p) {
   const size_t lg = taille * n;
   QByteArray ligne(data, static_cast<qsizetype>(lg));
   while (ligne.endsWith('\n') || ligne.endsWith('\r')) ligne.chop(1);
-  std::lock_guard<std::mutex> l(r->M);
+  std::unique_lock<std::mutex> l(r->M);
   r->DerniereActivite = Maintenant();
   if (ligne.startsWith("HTTP/")) {
     r->LignesEntetes.clear();
+    r->EntetesRecus = false;
     const QList<QByteArray> parties = ligne.split(' ');
     r->VersionReponse = QString::fromLatin1(parties.value(0));
     r->Statut = parties.value(1).toInt();
     const int p2 = ligne.indexOf(' ', ligne.indexOf(' ') + 1);
     r->TexteStatut = p2 > 0 ? QString::fromLatin1(ligne.mid(p2 + 1)) : QString();
   }
-  if (!ligne.isEmpty()) r->LignesEntetes.append(ligne);
+  if (!ligne.isEmpty()) {
+    r->LignesEntetes.append(ligne);
+    return lg;
+  }
+  r->EntetesRecus = true;
+  if (r->Statut < 300) return lg;
+  // An answer that may end the sending of the body: what waits for it moves on.
+  l.unlock();
+  if (auto s = Partager(r)) Avancer(s);
   return lg;
 }
 
@@ -89,7 +98,8 @@ size_t TraiterLecture(char *dest, size_t taille, size_t n, void *p) {
       }
     }
     if (copie == 0) {
-      if (r->Consomme >= r->Total) return 0;
+      // The whole body, or the server answered before it was whole: nothing more goes out.
+      if (r->Consomme >= r->Total || EnvoiClos(*r)) return 0;
       r->PauseEnvoi = true;
       return CURL_READFUNC_PAUSE;
     }
@@ -103,9 +113,10 @@ size_t TraiterLecture(char *dest, size_t taille, size_t n, void *p) {
 int TraiterPositionnement(void *p, curl_off_t offset, int origine) {
   TRequete *r = De(p);
   std::lock_guard<std::mutex> l(r->M);
-  // Only a body given whole to WinHttpSendRequest can be sent again; a body streamed through
-  // WinHttpWriteData is gone, and the caller is told to send the request again (12032).
-  if (origine != SEEK_SET || r->Total != r->Optionnel.size() || offset > r->Total)
+  // What is still held can be sent again: the body given to WinHttpSendRequest and the piece
+  // being written. Once a written piece is complete it is gone, and the caller is told to send
+  // the request again (12032).
+  if (origine != SEEK_SET || r->Ecrit > 0 || offset > r->Optionnel.size() + r->Morceau.size())
     return CURL_SEEKFUNC_CANTSEEK;
   r->Consomme = offset;
   return CURL_SEEKFUNC_OK;

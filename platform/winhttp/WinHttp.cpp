@@ -11,6 +11,8 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
+#include <QStringDecoder>
+
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/crypto/PointeursOpenSsl.h"
 #include "platform/winhttp/HandlesWinHttp.h"
@@ -248,7 +250,8 @@ WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallback(HINTERNET h, WINHTTP_STATUS_CAL
 }
 
 bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntetes,
-                        const void *optionnel, DWORD longueurOptionnel, DWORD total, DWORD_PTR) {
+                        const void *optionnel, DWORD longueurOptionnel, DWORD total,
+                        DWORD_PTR contexte) {
   auto r = TrouverGenre<TRequete>(h, TGenre::Requete);
   if (!r) return false;
   if (total < longueurOptionnel || (longueurOptionnel && !optionnel)) {
@@ -261,20 +264,23 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
       SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
       return false;
     }
+    // The context of the send is the one the request's callbacks receive from now on; 0 keeps
+    // the one set with WINHTTP_OPTION_CONTEXT_VALUE.
+    if (contexte) r->Contexte = contexte;
     r->Optionnel = QByteArray(static_cast<const char *>(optionnel), longueurOptionnel);
     r->Total = total;
     r->Consomme = r->Ecrit = 0;
     r->Morceau.clear();
     r->EnvoiEnCours = true;
     r->EcritureEnCours = r->ReceptionEnCours = r->InterrogationEnCours = r->LectureEnCours = false;
-    r->Prereq = r->NouvelleConnexion = r->EnvoiAnnonce = false;
+    r->Prereq = r->NouvelleConnexion = r->EnvoiAnnonce = r->Renvoyee = false;
     r->EcheanceEnvoi.reset();
     r->PauseEnvoi = r->PauseReception = r->RelancerEnvoi = r->RelancerReception = false;
     r->Tls.reset();
     r->Statut = 0;
     r->VersionReponse.clear();
     r->LignesEntetes.clear();
-    r->EntetesPrets = false;
+    r->EntetesRecus = r->EntetesPrets = false;
     r->Tampon.clear();
     r->DebutTampon = 0;
     r->Disponible = 0;
@@ -299,8 +305,10 @@ bool WinHttpWriteData(HINTERNET h, const void *tampon, DWORD n, DWORD *ecrits) {
   }
   {
     std::lock_guard<std::mutex> l(r->M);
-    if (r->EnvoiEnCours || r->EcritureEnCours || r->Termine ||
-        r->Optionnel.size() + r->Ecrit + n > r->Total) {
+    // Once the server answered, what is left of the body completes at once, unsent; once the
+    // exchange failed, the write reports that failure (the caller learns why, 12032 "send again"
+    // among others) instead of a state error.
+    if (r->EnvoiEnCours || r->EcritureEnCours || r->Optionnel.size() + r->Ecrit + n > r->Total) {
       SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
       return false;
     }
@@ -321,7 +329,8 @@ bool WinHttpReceiveResponse(HINTERNET h, void *) {
   if (!r) return false;
   {
     std::lock_guard<std::mutex> l(r->M);
-    if (r->EnvoiEnCours || r->EcritureEnCours || r->Optionnel.size() + r->Ecrit < r->Total ||
+    if (r->EnvoiEnCours || r->EcritureEnCours ||
+        (r->Optionnel.size() + r->Ecrit < r->Total && !EnvoiClos(*r) && !r->Termine) ||
         (!r->Actif && !r->Termine)) {
       SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
       return false;
@@ -386,6 +395,14 @@ bool WinHttpSetCredentials(HINTERNET h, DWORD cible, DWORD schema, const QString
 }
 
 namespace {
+// Header bytes are UTF-8 when they are valid UTF-8, otherwise Latin-1 (what WinHTTP reads with
+// its code page): never replaced by U+FFFD.
+QString TexteEntete(const QByteArray &octets) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString texte = utf8(octets);
+  return utf8.hasError() ? QString::fromLatin1(octets) : texte;
+}
+
 QString ValeurEntete(const QList<QByteArray> &lignes, const QByteArray &nom, DWORD index,
                      bool &trouve) {
   DWORD vu = 0;
@@ -395,7 +412,7 @@ QString ValeurEntete(const QList<QByteArray> &lignes, const QByteArray &nom, DWO
     if (dp <= 0 || l.left(dp).trimmed().compare(nom, Qt::CaseInsensitive) != 0) continue;
     if (vu++ < index) continue;
     trouve = true;
-    return QString::fromUtf8(l.mid(dp + 1).trimmed());
+    return TexteEntete(l.mid(dp + 1).trimmed());
   }
   trouve = false;
   return {};
@@ -432,11 +449,11 @@ bool WinHttpQueryHeaders(HINTERNET h, DWORD niveau, const QString &nom, void *ta
         break;
       case WINHTTP_QUERY_RAW_HEADERS_CRLF:
         for (const QByteArray &e : r->LignesEntetes)
-          valeur += QString::fromUtf8(e) + QStringLiteral("\r\n");
+          valeur += TexteEntete(e) + QStringLiteral("\r\n");
         valeur += QStringLiteral("\r\n");
         break;
       case WINHTTP_QUERY_RAW_HEADERS:
-        for (const QByteArray &e : r->LignesEntetes) valeur += QString::fromUtf8(e) + QChar(0);
+        for (const QByteArray &e : r->LignesEntetes) valeur += TexteEntete(e) + QChar(0);
         break;
       case WINHTTP_QUERY_CONTENT_TYPE:
         valeur = ValeurEntete(r->LignesEntetes, "Content-Type", i, trouve);

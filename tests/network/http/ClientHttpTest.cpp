@@ -511,3 +511,86 @@ TEST(ClientHttp, LibererUneRequeteNAttendRienQuellesQueSoientSesNotificationsEnC
     EXPECT_EQ(session.Fins, fins + 1);
   }
 }
+
+// Kept-alive connections that the server resets the moment the next request arrives: every
+// request, its body given whole or streamed, goes through (sent again on a new connection by the
+// layer, or by the request when the layer asks for it).
+TEST(ClientHttp, LesRequetesSurDesConnexionsPerimeesReussissent) {
+  testhttp::TPairConnexionsPerimees pair;
+  TSessionClientsHttp session(InfoSession());
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(pair.Port()));
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    const QByteArray corps = "corps " + QByteArray::number(i) + ' ' + QByteArray(30000, 'c');
+    const bool flux = i % 2 == 1;
+    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
+                         QStringLiteral("/echo"), false, false);
+    if (flux)
+      requete.Executer({}, {}, true, static_cast<Cardinal>(corps.size()), [&](UInt64 ecrits) {
+        return corps.mid(static_cast<qsizetype>(ecrits), 7000);
+      });
+    else
+      requete.Executer(corps);
+    EXPECT_EQ(requete.LireEntete(WINHTTP_QUERY_STATUS_CODE), QStringLiteral("200"));
+    EXPECT_EQ(requete.GetReponse(), corps);
+  }
+  EXPECT_EQ(pair.NombreCoupures(), 19);
+}
+
+// nginx answers 413 as soon as it has the headers of a body over its limit: the request stops
+// asking for the body and gives the answer.
+TEST(ClientHttp, UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue) {
+  testhttp::TNginx nginx("client_max_body_size 1k;\n    location / { return 200 \"ok\"; }");
+  ASSERT_NE(nginx.Port(), 0);
+  TSessionClientsHttp session(InfoSession());
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(nginx.Port()));
+  constexpr int kMorceaux = 64;
+  const QByteArray morceau(1024 * 1024, 'z');
+  for (const QString entetes : {QString(), QStringLiteral("Expect: 100-continue")}) {
+    SCOPED_TRACE(entetes.toStdString());
+    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
+                         QStringLiteral("/depot"), false, false);
+    int demandes = 0;
+    requete.Executer({}, entetes, true, static_cast<Cardinal>(kMorceaux * morceau.size()),
+                     [&](UInt64) {
+                       ++demandes;
+                       return morceau;
+                     });
+    EXPECT_EQ(requete.LireEntete(WINHTTP_QUERY_STATUS_CODE), QStringLiteral("413"));
+    EXPECT_TRUE(requete.GetReponse().contains("413"));
+    EXPECT_LT(demandes, kMorceaux);
+  }
+}
+
+// The message of a refused certificate names the reason, after the text of 12175, which stays
+// the code.
+TEST(ClientHttp, LeMessageDUnCertificatRefuseNommeSaRaison) {
+  struct TCas {
+    const char *Nom;
+    testpki::TCertificat Certificat;
+    Cardinal Raison;
+  };
+  const TCas cas[] = {
+      {"expired", Pki().Autorite.EmettreServeur({}, -7200, -3600),
+       ERROR_WINHTTP_SECURE_CERT_DATE_INVALID},
+      {"another name", Pki().Autorite.EmettreServeur({QStringLiteral("autre.velmo.test")}),
+       ERROR_WINHTTP_SECURE_CERT_CN_INVALID},
+      {"unknown authority", Pki().ServeurEtranger, ERROR_WINHTTP_SECURE_INVALID_CA},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    auto serveur = ServeurTls(c.Certificat);
+    TSessionClientsHttp session(InfoSession());
+    try {
+      Executer(session, serveur->Port(), QStringLiteral("/texte"), true);
+      ADD_FAILURE() << "no exception";
+    } catch (const EExceptionWinhttp &e) {
+      EXPECT_EQ(e.FCode, ERROR_WINHTTP_SECURE_FAILURE);
+      EXPECT_TRUE(e.Message().startsWith(MessageExceptionWinhttp(
+          ERROR_WINHTTP_SECURE_FAILURE, QStringLiteral("API_SEND_REQUEST"))))
+          << e.what();
+      EXPECT_TRUE(e.Message().endsWith(QStringLiteral("\r\n") + WinHttpTexteErreur(c.Raison)))
+          << e.what();
+    }
+  }
+}

@@ -117,6 +117,11 @@ TResultat TPilote::Executer(const QByteArray &corps, const QString &entetes,
         EXPECT_TRUE(WinHttpReadData(requete_, tampon_, sizeof tampon_, nullptr));
         break;
       }
+      case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
+        EXPECT_EQ(n.Info.size(), qsizetype(sizeof(DWORD)));
+        memcpy(&r.RaisonsSecurite, n.Info.constData(),
+               std::min<size_t>(sizeof(DWORD), static_cast<size_t>(n.Info.size())));
+        break;
       case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
         WINHTTP_ASYNC_RESULT res{};
         memcpy(&res, n.Info.constData(), sizeof res);

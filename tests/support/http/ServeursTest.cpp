@@ -13,6 +13,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <httplib.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -53,6 +57,45 @@ bool AttendrePort(int port, int ms) {
   }
   return false;
 }
+
+// A socket listening on a port of 127.0.0.1 that the system chooses; `quoi` names the peer in the
+// exception when it cannot.
+int EcouterLoopback(int attente, int &port, const char *quoi) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t lg = sizeof a;
+  if (s < 0 || ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+      ::listen(s, attente) != 0 || ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &lg) != 0) {
+    if (s >= 0) ::close(s);
+    throw std::runtime_error(std::string(quoi) + " could not listen");
+  }
+  port = ntohs(a.sin_port);
+  return s;
+}
+
+// Starts `programme` with the arguments `preparer` gives for a free port of 127.0.0.1 (writing
+// its configuration for that port), trying a few ports until it listens; null and port 0 when it
+// never does.
+std::unique_ptr<QProcess> LancerSurPortLibre(const QString &programme,
+                                             const std::function<QStringList(int)> &preparer,
+                                             int &port) {
+  port = 0;
+  for (int essai = 0; essai < 5; ++essai) {
+    const int candidat = PortLibre();
+    auto processus = std::make_unique<QProcess>();
+    processus->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    processus->setStandardOutputFile(QProcess::nullDevice());
+    processus->start(programme, preparer(candidat));
+    if (processus->waitForStarted(5000) && AttendrePort(candidat, 10000)) {
+      port = candidat;
+      return processus;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int PortLibre(bool udp) {
@@ -185,18 +228,7 @@ int TServeurTest::NombreRequetes() const {
 // ---- Silent peer ---------------------------------------------------------------------------
 
 TPairMuet::TPairMuet(bool fermer) {
-  ecoute_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t lg = sizeof a;
-  if (ecoute_ < 0 || ::bind(ecoute_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-      ::listen(ecoute_, 16) != 0 ||
-      ::getsockname(ecoute_, reinterpret_cast<sockaddr *>(&a), &lg) != 0) {
-    if (ecoute_ >= 0) ::close(ecoute_);
-    throw std::runtime_error("silent peer could not listen");
-  }
-  port_ = ntohs(a.sin_port);
+  ecoute_ = EcouterLoopback(16, port_, "silent peer");
   // Without `fermer` nothing accepts: the system completes the connections in the backlog and
   // they stay unanswered.
   if (!fermer) return;
@@ -223,6 +255,161 @@ TPairMuet::~TPairMuet() {
   ::close(ecoute_);
 }
 
+// ---- Peer whose kept-alive connections die when used again ----------------------------------
+
+TPairConnexionsPerimees::TPairConnexionsPerimees() {
+  ecoute_ = EcouterLoopback(64, port_, "stale-connection peer");
+  thread_ = std::thread([this] { Boucle(); });
+}
+
+TPairConnexionsPerimees::~TPairConnexionsPerimees() {
+  arret_ = true;
+  if (thread_.joinable()) thread_.join();
+  ::close(ecoute_);
+}
+
+namespace {
+// Reads until `fin` holds on what was read, the peer closes or the test stops.
+bool LireJusqua(int s, QByteArray &lu, const std::atomic<bool> &arret,
+                const std::function<bool(const QByteArray &)> &fin) {
+  char tampon[65536];
+  while (!fin(lu)) {
+    if (arret) return false;
+    pollfd p{s, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const ssize_t n = ::recv(s, tampon, sizeof tampon, 0);
+    if (n <= 0) return false;
+    lu.append(tampon, n);
+  }
+  return true;
+}
+
+qsizetype LongueurCorps(const QByteArray &entetes) {
+  for (const QByteArray &l : entetes.split('\n')) {
+    const int dp = l.indexOf(':');
+    if (dp > 0 && l.left(dp).trimmed().toLower() == "content-length")
+      return l.mid(dp + 1).trimmed().toLongLong();
+  }
+  return 0;
+}
+}  // namespace
+
+bool TPairConnexionsPerimees::Servir(int s) {
+  QByteArray lu;
+  if (!LireJusqua(s, lu, arret_, [](const QByteArray &b) { return b.contains("\r\n\r\n"); }))
+    return false;
+  const qsizetype finEntetes = lu.indexOf("\r\n\r\n") + 4;
+  const qsizetype total = finEntetes + LongueurCorps(lu.left(finEntetes));
+  if (!LireJusqua(s, lu, arret_, [&](const QByteArray &b) { return b.size() >= total; }))
+    return false;
+  const QByteArray corps = lu.mid(finEntetes, total - finEntetes);
+  const QByteArray reponse =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+      "Connection: keep-alive\r\nContent-Length: " +
+      QByteArray::number(corps.size()) + "\r\n\r\n" + corps;
+  for (qsizetype envoye = 0; envoye < reponse.size();) {
+    const ssize_t n = ::send(s, reponse.constData() + envoye,
+                             static_cast<size_t>(reponse.size() - envoye), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    envoye += n;
+  }
+  reponses_.fetch_add(1);
+  return true;
+}
+
+void TPairConnexionsPerimees::Boucle() {
+  std::vector<int> inactives;  // answered once, waiting for the request that ends them
+  while (!arret_) {
+    std::vector<pollfd> p{{ecoute_, POLLIN, 0}};
+    for (int s : inactives) p.push_back({s, POLLIN, 0});
+    if (::poll(p.data(), p.size(), 50) <= 0) continue;
+    for (size_t i = 1; i < p.size(); ++i) {
+      if (!p[i].revents) continue;
+      // A request (or the client's own closing): reset at once, the request left unread.
+      const linger sansAttente{1, 0};
+      ::setsockopt(p[i].fd, SOL_SOCKET, SO_LINGER, &sansAttente, sizeof sansAttente);
+      ::close(p[i].fd);
+      inactives.erase(std::find(inactives.begin(), inactives.end(), p[i].fd));
+      coupures_.fetch_add(1);
+    }
+    if (!p[0].revents) continue;
+    const int s = ::accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (s < 0) continue;
+    connexions_.fetch_add(1);
+    if (Servir(s))
+      inactives.push_back(s);
+    else
+      ::close(s);
+  }
+  for (int s : inactives) ::close(s);
+}
+
+// ---- nginx -----------------------------------------------------------------------------------
+
+TNginx::TNginx(const QByteArray &blocServeur, const testpki::TCertificat *certificat)
+    : dossier_(testenv::NouveauDossier(QStringLiteral("nginx"))) {
+  QDir().mkpath(Racine());
+  QByteArray tls;
+  if (certificat) {
+    certificat->EcrireFichiers(dossier_, QStringLiteral("serveur"));
+    tls = "ssl_certificate " + dossier_.toUtf8() + "/serveur.crt;\n    ssl_certificate_key " +
+          dossier_.toUtf8() + "/serveur.key;\n";
+  }
+  const QByteArray d = dossier_.toUtf8();
+  processus_ = LancerSurPortLibre(
+      QStringLiteral("/usr/sbin/nginx"),
+      [&](int port) {
+        QByteArray texte;
+        texte += "daemon off;\nmaster_process off;\nworker_processes 1;\n";
+        // Run by root (a container), the worker would otherwise become "nobody", who cannot read
+        // the test's folder.
+        if (::geteuid() == 0) texte += "user root;\n";
+        texte += "pid " + d + "/nginx.pid;\nerror_log " + d + "/error.log;\n";
+        texte += "events { worker_connections 64; }\nhttp {\n  access_log off;\n";
+        for (const char *t : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+          texte += QByteArray("  ") + t + "_temp_path " + d + "/tmp_" + t + ";\n";
+        texte += "  server {\n    listen 127.0.0.1:" + QByteArray::number(port) +
+                 (certificat ? " ssl" : "") + ";\n    server_name localhost;\n    root " +
+                 Racine().toUtf8() + ";\n    " + tls + blocServeur + "\n  }\n}\n";
+        QFile conf(dossier_ + QStringLiteral("/nginx.conf"));
+        conf.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        conf.write(texte);
+        return QStringList{QStringLiteral("-p"), dossier_, QStringLiteral("-c"), conf.fileName()};
+      },
+      port_);
+}
+
+TNginx::~TNginx() {
+  if (processus_) ArreterProcessus(*processus_);
+}
+
+// ---- openssl s_server ------------------------------------------------------------------------
+
+TServeurOpenssl::TServeurOpenssl(const testpki::TCertificat &certificat,
+                                 const QStringList &options) {
+  const QString dossier = testenv::NouveauDossier(QStringLiteral("s_server"));
+  certificat.EcrireFichiers(dossier, QStringLiteral("serveur"));
+  processus_ = LancerSurPortLibre(
+      QStringLiteral("/usr/bin/openssl"),
+      [&](int port) {
+        return QStringList{QStringLiteral("s_server"),
+                           QStringLiteral("-quiet"),
+                           QStringLiteral("-www"),
+                           QStringLiteral("-accept"),
+                           QStringLiteral("127.0.0.1:%1").arg(port),
+                           QStringLiteral("-cert"),
+                           dossier + QStringLiteral("/serveur.crt"),
+                           QStringLiteral("-key"),
+                           dossier + QStringLiteral("/serveur.key")} +
+               options;
+      },
+      port_);
+}
+
+TServeurOpenssl::~TServeurOpenssl() {
+  if (processus_) ArreterProcessus(*processus_);
+}
+
 // ---- tinyproxy -------------------------------------------------------------------------------
 
 TTinyproxy::TTinyproxy(const QString &utilisateur, const QString &motDePasse, bool via) {
@@ -232,29 +419,24 @@ TTinyproxy::TTinyproxy(const QString &utilisateur, const QString &motDePasse, bo
     filtre.open(QIODevice::WriteOnly);
     filtre.write("^127\\.0\\.0\\.1$\n^localhost$\n");
   }
-  for (int essai = 0; essai < 5 && !port_; ++essai) {
-    const int port = PortLibre();
-    QFile conf(dossier + QStringLiteral("/tinyproxy.conf"));
-    conf.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QByteArray texte;
-    texte += "Port " + QByteArray::number(port) + "\n";
-    texte += "Listen 127.0.0.1\nTimeout 30\nMaxClients 50\nAllow 127.0.0.1\n";
-    if (!utilisateur.isEmpty())
-      texte += "BasicAuth " + utilisateur.toUtf8() + " " + motDePasse.toUtf8() + "\n";
-    texte += "Filter \"" + dossier.toUtf8() + "/filtre\"\nFilterDefaultDeny Yes\nFilterURLs Off\n";
-    texte += via ? "LogLevel Critical\nDisableViaHeader No\n"
-                 : "LogLevel Critical\nDisableViaHeader Yes\n";
-    conf.write(texte);
-    conf.close();
-    processus_ = std::make_unique<QProcess>();
-    processus_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    processus_->start(QStringLiteral("/usr/bin/tinyproxy"),
-                      {QStringLiteral("-d"), QStringLiteral("-c"), conf.fileName()});
-    if (processus_->waitForStarted(5000) && AttendrePort(port, 5000))
-      port_ = port;
-    else
-      processus_.reset();
-  }
+  processus_ = LancerSurPortLibre(
+      QStringLiteral("/usr/bin/tinyproxy"),
+      [&](int port) {
+        QFile conf(dossier + QStringLiteral("/tinyproxy.conf"));
+        conf.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QByteArray texte;
+        texte += "Port " + QByteArray::number(port) + "\n";
+        texte += "Listen 127.0.0.1\nTimeout 30\nMaxClients 50\nAllow 127.0.0.1\n";
+        if (!utilisateur.isEmpty())
+          texte += "BasicAuth " + utilisateur.toUtf8() + " " + motDePasse.toUtf8() + "\n";
+        texte +=
+            "Filter \"" + dossier.toUtf8() + "/filtre\"\nFilterDefaultDeny Yes\nFilterURLs Off\n";
+        texte += via ? "LogLevel Critical\nDisableViaHeader No\n"
+                     : "LogLevel Critical\nDisableViaHeader Yes\n";
+        conf.write(texte);
+        return QStringList{QStringLiteral("-d"), QStringLiteral("-c"), conf.fileName()};
+      },
+      port_);
 }
 
 void ArreterProcessus(QProcess &processus) {

@@ -97,6 +97,60 @@ class TPairMuet {
   std::thread thread_;
 };
 
+// An HTTP/1.1 peer on 127.0.0.1 whose kept-alive connections die exactly when they are used
+// again: each connection is answered once (200, the request's body echoed, kept alive), then the
+// peer resets it the moment the next request arrives on it, before reading a byte of it. Every
+// request after the first thus meets a stale connection, whatever the speed of the machine.
+class TPairConnexionsPerimees {
+ public:
+  TPairConnexionsPerimees();
+  ~TPairConnexionsPerimees();
+  int Port() const { return port_; }
+  int NombreConnexions() const { return connexions_.load(); }
+  int NombreReponses() const { return reponses_.load(); }
+  // Connections reset because a request arrived on them.
+  int NombreCoupures() const { return coupures_.load(); }
+
+ private:
+  void Boucle();
+  bool Servir(int s);
+  int ecoute_ = -1;
+  int port_ = 0;
+  std::atomic<bool> arret_{false};
+  std::atomic<int> connexions_{0}, reponses_{0}, coupures_{0};
+  std::thread thread_;
+};
+
+// nginx from the system, started on a port of 127.0.0.1 with the server block given (the
+// directives inside `server { }` after its `listen`), its configuration, logs and temporary files
+// in a folder of the test. `tls` makes it listen with TLS and present `certificat`.
+class TNginx {
+ public:
+  explicit TNginx(const QByteArray &blocServeur, const testpki::TCertificat *certificat = nullptr);
+  ~TNginx();
+  int Port() const { return port_; }
+  // The folder served as the server's root.
+  QString Racine() const { return dossier_ + QStringLiteral("/racine"); }
+
+ private:
+  std::unique_ptr<QProcess> processus_;
+  QString dossier_;
+  int port_ = 0;
+};
+
+// openssl s_server on a port of 127.0.0.1 presenting `certificat` and answering every request with
+// its status page (-www); `options` are its own (versions, suites).
+class TServeurOpenssl {
+ public:
+  TServeurOpenssl(const testpki::TCertificat &certificat, const QStringList &options);
+  ~TServeurOpenssl();
+  int Port() const { return port_; }
+
+ private:
+  std::unique_ptr<QProcess> processus_;
+  int port_ = 0;
+};
+
 // tinyproxy with Basic authentication (none for an empty user), allowed to reach loopback
 // addresses only; with `via`, it adds its Via header to what it forwards.
 class TTinyproxy {
