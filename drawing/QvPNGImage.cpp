@@ -1,0 +1,135 @@
+#include "drawing/QvPNGImage.h"
+
+#include "drawing/EchelleDPI.h"
+#include "drawing/QvWicImage.h"
+#include "drawing/TracePngEcran.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Canvas.h"
+#include "platform/vcl/Ecran.h"
+
+void TQvPngImage::LoadFromResourceNameNoDPI(const QString &AName) {
+  FNomRessource = AName;
+  TGraphic::LoadFromResourceName(AName);
+}
+
+void TQvPngImage::LoadFromResourceName(const QString &AName) {
+  LoadFromResourceNameNoDPI(AName);
+  AppliquerEchelleDPI();
+}
+
+void TQvPngImage::AppliquerEchelleDPI() {
+  ++FUpscaleCnt;
+  if (!EstHautDPI()) return;
+  FUpscaled = true;
+  RedimensionnerPng(this, MettreALEchelle(GetWidth()), MettreALEchelle(GetHeight()));
+}
+
+TQvPngImage *TQvPngImage::Cloner(bool ADpi) const {
+  auto clone = std::make_unique<TQvPngImage>();
+  clone->FTraitement = FTraitement;
+  const QString nom = FTraitement ? FTraitement->NomRessourceSource() : FNomRessource;
+  if (ADpi) {
+    clone->LoadFromResourceName(nom);
+    clone->ExecuterTraitement();
+  } else {
+    clone->LoadFromResourceNameNoDPI(nom);
+    clone->ExecuterTraitementNoDPI();
+  }
+  return clone.release();
+}
+
+TQvPngImage *TQvPngImage::CloneNoDPI() const {
+  return Cloner(false);
+}
+
+TQvPngImage *TQvPngImage::CloneDPI() const {
+  return Cloner(true);
+}
+
+// The PNG has no canvas of its own: the treatment draws on a bitmap holding its pixels, with
+// the alpha kept, which the PNG takes back.
+void TQvPngImage::AppliquerTraitement(int APixelsPerInch) {
+  if (!FTraitement) return;
+  TBitmap bitmap;
+  AssignTo(bitmap);
+  TCanvas &canvas = *bitmap.GetCanvas();
+  if (APixelsPerInch > 0) {
+    const int avant = canvas.GetFont()->GetPixelsPerInch();
+    canvas.GetFont()->SetPixelsPerInch(APixelsPerInch);
+    try {
+      FTraitement->Appliquer(Rect(0, 0, GetWidth(), GetHeight()), canvas);
+    } catch (...) {
+      canvas.GetFont()->SetPixelsPerInch(avant);
+      throw;
+    }
+    canvas.GetFont()->SetPixelsPerInch(avant);
+  } else {
+    FTraitement->Appliquer(Rect(0, 0, GetWidth(), GetHeight()), canvas);
+  }
+  TPngImage::AssignBitmap(bitmap);
+}
+
+void TQvPngImage::ExecuterTraitement() {
+  AppliquerTraitement(0);
+}
+
+void TQvPngImage::ExecuterTraitementNoDPI() {
+  AppliquerTraitement(USER_DEFAULT_SCREEN_DPI);
+}
+
+void TQvPngImage::Assign(const TPngImage &ASource) {
+  if (const auto *qv = dynamic_cast<const TQvPngImage *>(&ASource)) {
+    FUpscaled = qv->FUpscaled;
+    FUpscaleCnt = qv->FUpscaleCnt;
+    FNomRessource = qv->FNomRessource;
+    FTraitement = qv->FTraitement;
+  } else {
+    FUpscaled = false;
+    FUpscaleCnt = 0;
+    FNomRessource.clear();
+    FTraitement.reset();
+  }
+  TPngImage::Assign(ASource);
+}
+
+void TQvPngImage::AssignBitmap(const TBitmap &ASource) {
+  Assign(TPngImage{});
+  TPngImage::AssignBitmap(ASource);
+}
+
+void TQvPngImage::Draw(TCanvas &ACanvas, const TRect &ARect, uint8_t AOpacity) {
+  TPngImage::Draw(ACanvas, ARect, AOpacity);
+  TDebuggerListeImage::TraceImgRessource(FNomRessource);
+}
+
+void TQvPngImage::InitTransparentBitmap(TBitmap &ABitmap, TColor ATransparentColor) {
+  ABitmap.SetSize(GetWidth(), GetHeight());
+  TCanvas &canvas = *ABitmap.GetCanvas();
+  canvas.GetBrush()->SetColor(ATransparentColor);
+  canvas.FillRect(Rect(0, 0, GetWidth(), GetHeight()));
+  if (FUpscaled) {
+    const std::unique_ptr<TQvPngImage> clone(CloneDPI());
+    canvas.Draw(0, 0, clone.get());
+  } else {
+    canvas.Draw(0, 0, this);
+  }
+  ABitmap.SetTransparent(true);
+  ABitmap.SetTransparentColor(ATransparentColor);
+}
+
+TQvPngImage *ChargerPngRessource(const QString &AImgRes) {
+  auto png = std::make_unique<TQvPngImage>();
+  try {
+    png->LoadFromResourceName(AImgRes);
+    TDebuggerListeImage::TraceImgRessource(AImgRes);
+  } catch (...) {
+    try {
+      TBitmap rouge(20, 20);
+      rouge.GetCanvas()->GetBrush()->SetColor(clRed);
+      rouge.GetCanvas()->FillRect(Rect(0, 0, 20, 20));
+      png->AssignBitmap(rouge);
+    } catch (...) {
+    }
+  }
+  return png.release();
+}

@@ -1,0 +1,38 @@
+#include "drawing/TracePngEcran.h"
+
+#include <array>
+#include <mutex>
+#include <optional>
+
+#include "core/systeme/OptionsDynamiques.h"
+
+namespace {
+// Pictures are drawn from worker threads too (printing, previews).
+std::mutex GVerrou;
+std::array<std::optional<TypeEnsemble<QString>>, 3> GListes;
+
+void Tracer(TDebuggerListeImage::TDebugType AType, const QString &ATexte) {
+  if (!OptionsLibrairies().EspionStructureVelmo || ATexte.isEmpty()) return;
+  const std::lock_guard<std::mutex> verrou(GVerrou);
+  auto &liste = GListes[AType];
+  if (!liste) liste.emplace();
+  liste->Add(ATexte);
+}
+}  // namespace
+
+void TDebuggerListeImage::TraceImgRessource(const QString &AImgRes) {
+  Tracer(dtPng, AImgRes);
+}
+
+void TDebuggerListeImage::TraceTexteBrut(const QString &ATexte) {
+  Tracer(dtTextBrut, ATexte);
+}
+
+void TDebuggerListeImage::TraceGlyvonChar(const QString &AChars) {
+  Tracer(dtGlyvonChar, AChars);
+}
+
+TypeEnsemble<QString> TDebuggerListeImage::Liste(TDebugType AType) {
+  const std::lock_guard<std::mutex> verrou(GVerrou);
+  return GListes[AType].value_or(TypeEnsemble<QString>{});
+}
