@@ -546,7 +546,7 @@ TEST(ClientHttp, UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue) {
   TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(nginx.Port()));
   constexpr int kMorceaux = 64;
   const QByteArray morceau(1024 * 1024, 'z');
-  for (const QString entetes : {QString(), QStringLiteral("Expect: 100-continue")}) {
+  for (const QString &entetes : {QString(), QStringLiteral("Expect: 100-continue")}) {
     SCOPED_TRACE(entetes.toStdString());
     TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
                          QStringLiteral("/depot"), false, false);
