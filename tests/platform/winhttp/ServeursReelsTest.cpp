@@ -113,7 +113,7 @@ TEST(WinHttpServeursReels, UneReponseAvantLaFinDuCorpsEstLivree) {
   THandleAuto session(Ouvrir());
   THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(nginx.Port())));
   const std::vector<QByteArray> morceaux(8, QByteArray(1024 * 1024, 'z'));
-  for (const QString entetes : {QString(), QStringLiteral("Expect: 100-continue")}) {
+  for (const QString &entetes : {QString(), QStringLiteral("Expect: 100-continue")}) {
     SCOPED_TRACE(entetes.toStdString());
     TPilote p(Requete(connexion, QStringLiteral("POST"), QStringLiteral("/depot")));
     const TResultat r = p.Executer({}, entetes, morceaux);
