@@ -336,7 +336,9 @@ TEST(FormateurBinaire, LesNombresHostilesSontRefusesSansAllouer) {
       Binaire b(Hexa(octets));
       TPlafondAllocation plafond;
       EXPECT_EQ(ErreurDe([&] { lire(b.f); }), LectureRefusee);
-      if (TPlafondAllocation::Mesure()) EXPECT_LT(plafond.PlusGrande(), 64u * 1024);
+      if (TPlafondAllocation::Mesure()) {
+        EXPECT_LT(plafond.PlusGrande(), 64u * 1024);
+      }
     }
   }
   // The conditional read of bytes answers False and leaves the position.
