@@ -67,14 +67,16 @@ ComPtr<IErreur> TErreurAnnulation::Creer(const QString &AMessage) {
 
 void EnregistrerResultats() {
   static const bool fait = [] {
-    EnregistrerClasseSerialisable<TResultat, TObjetSerialisable>("TResultat");
-    EnregistrerClasseSerialisable<TErreur_, TResultat>("TErreur_");
-    const TClass erreur = EnregistrerClasseSerialisable<TErreur, TErreur_>("TErreur");
-    const TClass annulation =
-        EnregistrerClasseSerialisable<TErreurAnnulation, TErreur>("TErreurAnnulation");
+    // Every class of the tree is declared now, not on its first write: a peer's stream may
+    // bring any of them, a plain result included, before this process has written one.
+    const TClass classes[] = {
+        EnregistrerClasseSerialisable<TResultat, TObjetSerialisable>("TResultat"),
+        EnregistrerClasseSerialisable<TErreur_, TResultat>("TErreur_"),
+        EnregistrerClasseSerialisable<TErreur, TErreur_>("TErreur"),
+        EnregistrerClasseSerialisable<TErreurAnnulation, TErreur>("TErreurAnnulation"),
+    };
     ComPtr<IMetaInfoClasse> meta;
-    TObjetSerialisable::ObtenirMetaInfoClasse(erreur, meta);
-    TObjetSerialisable::ObtenirMetaInfoClasse(annulation, meta);
+    for (const TClass &classe : classes) TObjetSerialisable::ObtenirMetaInfoClasse(classe, meta);
     return true;
   }();
   (void)fait;
