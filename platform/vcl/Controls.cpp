@@ -34,29 +34,24 @@ void TMargins::SetBounds(int ALeft, int ATop, int ARight, int ABottom) {
   if (OnChange) OnChange();
 }
 
-void TSizeConstraints::SetMinWidth(int AValeur) {
-  if (AValeur == FMinWidth) return;
-  FMinWidth = AValeur;
-  if (FMaxWidth > 0 && FMinWidth > FMaxWidth) FMaxWidth = FMinWidth;
+// A new bound that crosses its partner drags the partner with it (0 is "no maximum").
+void TSizeConstraints::Regler(int &ABorne, int AValeur, int &AMin, int &AMax, bool ABorneMin) {
+  if (AValeur == ABorne) return;
+  ABorne = AValeur;
+  if (AMax > 0 && AMin > AMax) (ABorneMin ? AMax : AMin) = ABorne;
   Changer();
+}
+void TSizeConstraints::SetMinWidth(int AValeur) {
+  Regler(FMinWidth, AValeur, FMinWidth, FMaxWidth, true);
 }
 void TSizeConstraints::SetMinHeight(int AValeur) {
-  if (AValeur == FMinHeight) return;
-  FMinHeight = AValeur;
-  if (FMaxHeight > 0 && FMinHeight > FMaxHeight) FMaxHeight = FMinHeight;
-  Changer();
+  Regler(FMinHeight, AValeur, FMinHeight, FMaxHeight, true);
 }
 void TSizeConstraints::SetMaxWidth(int AValeur) {
-  if (AValeur == FMaxWidth) return;
-  FMaxWidth = AValeur;
-  if (FMaxWidth > 0 && FMinWidth > FMaxWidth) FMinWidth = FMaxWidth;
-  Changer();
+  Regler(FMaxWidth, AValeur, FMinWidth, FMaxWidth, false);
 }
 void TSizeConstraints::SetMaxHeight(int AValeur) {
-  if (AValeur == FMaxHeight) return;
-  FMaxHeight = AValeur;
-  if (FMaxHeight > 0 && FMinHeight > FMaxHeight) FMinHeight = FMaxHeight;
-  Changer();
+  Regler(FMaxHeight, AValeur, FMinHeight, FMaxHeight, false);
 }
 void TSizeConstraints::Changer() {
   if (OnChange) OnChange();

@@ -235,6 +235,7 @@ class TSizeConstraints {
   std::function<void()> OnChange;
 
  private:
+  void Regler(int &ABorne, int AValeur, int &AMin, int &AMax, bool ABorneMin);
   void Changer();
   int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };

@@ -135,9 +135,12 @@ void TButton::SetDefault(bool AValeur) {
   FDefault = AValeur;
   // Active at once unless another button has the focus.
   TWinControl *racine = GetParentForm(this);
-  TWinControl *actif = racine ? racine->GetActiveControl() : nullptr;
-  FActive = actif == this || (FDefault && !dynamic_cast<TButton *>(actif));
+  FActive = ActifAvecFocusSur(racine ? racine->GetActiveControl() : nullptr);
   Invalidate();
+}
+
+bool TButton::ActifAvecFocusSur(TWinControl *AFocalise) const {
+  return AFocalise == this || (FDefault && !dynamic_cast<TButton *>(AFocalise));
 }
 
 void TButton::Click() {
@@ -186,7 +189,7 @@ void TButton::WndProc(TMessage &Message) {
       return;
     case CM_FOCUSCHANGED: {
       auto *focalise = reinterpret_cast<TWinControl *>(Message.LParam);
-      const bool actif = focalise == this || (FDefault && !dynamic_cast<TButton *>(focalise));
+      const bool actif = ActifAvecFocusSur(focalise);
       if (actif != FActive) {
         FActive = actif;
         Invalidate();

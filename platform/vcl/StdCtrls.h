@@ -82,6 +82,7 @@ class TButton : public TCustomControl {
   void KeyUp(Word &Key, TShiftState Shift) override;
 
  private:
+  bool ActifAvecFocusSur(TWinControl *AFocalise) const;
   bool FDefault = false;
   bool FCancel = false;
   // The button Enter clicks: the default one while the focus is on no other button.
