@@ -116,20 +116,3 @@ void TQvPngImage::InitTransparentBitmap(TBitmap &ABitmap, TColor ATransparentCol
   ABitmap.SetTransparent(true);
   ABitmap.SetTransparentColor(ATransparentColor);
 }
-
-TQvPngImage *ChargerPngRessource(const QString &AImgRes) {
-  auto png = std::make_unique<TQvPngImage>();
-  try {
-    png->LoadFromResourceName(AImgRes);
-    TDebuggerListeImage::TraceImgRessource(AImgRes);
-  } catch (...) {
-    try {
-      TBitmap rouge(20, 20);
-      rouge.GetCanvas()->GetBrush()->SetColor(clRed);
-      rouge.GetCanvas()->FillRect(Rect(0, 0, 20, 20));
-      png->AssignBitmap(rouge);
-    } catch (...) {
-    }
-  }
-  return png.release();
-}

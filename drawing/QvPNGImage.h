@@ -64,7 +64,3 @@ class TQvPngImage : public TPngImage {
   bool FUpscaled = false;
   int FUpscaleCnt = 0;
 };
-
-// The PNG resource of that name; a red 20 x 20 image when it cannot be loaded. The caller owns
-// it.
-TQvPngImage *ChargerPngRessource(const QString &AImgRes);

@@ -1,6 +1,6 @@
 // PNG images of the owned controls: loading at the stored size at 96 DPI, the six states cut
-// out of one strip, the screen-image trace, the red stand-in of a missing resource, the
-// placement helpers and the names of the imaging errors.
+// out of one strip, the screen-image trace, the placement helpers and the names of the imaging
+// errors.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -132,18 +132,6 @@ TEST_F(ImagesPng, LaTraceGardeChaqueNomUneFoisEtSeTaitSansLOption) {
   EXPECT_EQ(fois, 1);
   EXPECT_FALSE(TDebuggerListeImage::Liste(TDebuggerListeImage::dtTextBrut)
                    .Contains(QStringLiteral("TraceeDeuxFois")));
-}
-
-TEST_F(ImagesPng, UnPngInconnuDonneLeCarreRougeSansTrace) {
-  OptionsLibrairies().EspionStructureVelmo = true;
-  const std::unique_ptr<TQvPngImage> png(ChargerPngRessource(QStringLiteral("PngInconnu")));
-  ASSERT_EQ(png->GetWidth(), 20);
-  ASSERT_EQ(png->GetHeight(), 20);
-  for (int x : {0, 10, 19}) EXPECT_EQ(png->GetPixel(x, x), clRed);
-  TBitmap cible(20, 20);
-  png->Draw(*cible.GetCanvas(), Rect(0, 0, 20, 20), 255);
-  EXPECT_FALSE(TDebuggerListeImage::Liste(TDebuggerListeImage::dtPng)
-                   .Contains(QStringLiteral("PngInconnu")));
 }
 
 TEST_F(ImagesPng, RedimensionnerPngNeFaitRienPourUnPixelOuLaMemeTaille) {
