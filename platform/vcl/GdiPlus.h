@@ -78,6 +78,13 @@ struct TGPRectF {
   float Width = 0;
   float Height = 0;
 };
+struct TGPRect {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  friend constexpr bool operator==(const TGPRect &, const TGPRect &) = default;
+};
 
 class TGPPen {
  public:
