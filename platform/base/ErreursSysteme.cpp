@@ -79,6 +79,37 @@ RESOURCESTRING(
     ErreursSysteme_RS_10061,
     u"Aucune connexion n'a pu être établie car l'ordinateur cible l'a expressément refusée.");
 
+RESOURCESTRING(ErreursSysteme_RS_1332,
+               u"Le mappage entre les noms de compte et les ID de sécurité n'a pas été effectué.");
+RESOURCESTRING(ErreursSysteme_RS_10014,
+               u"Le système a détecté une adresse de pointeur non valide en essayant d'utiliser "
+               u"un argument pointeur dans un appel.");
+RESOURCESTRING(ErreursSysteme_RS_10022, u"Un argument non valide a été fourni.");
+RESOURCESTRING(ErreursSysteme_RS_10044,
+               u"La prise en charge du type de socket spécifié n'existe pas dans cette famille "
+               u"d'adresses.");
+RESOURCESTRING(ErreursSysteme_RS_10047,
+               u"Une adresse incompatible avec le protocole demandé a été utilisée.");
+RESOURCESTRING(ErreursSysteme_RS_10055,
+               u"Une opération sur un socket n'a pas pu être effectuée car le système ne "
+               u"disposait pas de suffisamment d'espace de tampon ou parce que la file d'attente "
+               u"était saturée.");
+RESOURCESTRING(ErreursSysteme_RS_10092,
+               u"La version de Windows Sockets demandée n'est pas prise en charge.");
+RESOURCESTRING(ErreursSysteme_RS_10093,
+               u"Soit l'application n'a pas appelé WSAStartup, soit WSAStartup a échoué.");
+RESOURCESTRING(ErreursSysteme_RS_10109, u"Le type de classe est introuvable.");
+RESOURCESTRING(ErreursSysteme_RS_11001, u"Hôte inconnu.");
+RESOURCESTRING(ErreursSysteme_RS_11002,
+               u"Ceci est habituellement une erreur temporaire qui se produit durant la "
+               u"résolution du nom d'hôte et qui signifie que le serveur local n'a pas reçu de "
+               u"réponse d'un serveur faisant autorité.");
+RESOURCESTRING(ErreursSysteme_RS_11003,
+               u"Une erreur irrécupérable s'est produite lors d'une recherche sur la base de "
+               u"données.");
+RESOURCESTRING(ErreursSysteme_RS_11004,
+               u"Le nom demandé est valide, mais aucune donnée du type requise n'a été trouvée.");
+
 namespace {
 
 thread_local DWORD GLastError = 0;
@@ -113,7 +144,13 @@ const TMessageSysteme GMessages[] = {
     {10035, &ErreursSysteme_RS_10035}, {10048, &ErreursSysteme_RS_10048},
     {10053, &ErreursSysteme_RS_10053}, {10054, &ErreursSysteme_RS_10054},
     {10057, &ErreursSysteme_RS_10057}, {10060, &ErreursSysteme_RS_10060},
-    {10061, &ErreursSysteme_RS_10061},
+    {10061, &ErreursSysteme_RS_10061}, {1332, &ErreursSysteme_RS_1332},
+    {10014, &ErreursSysteme_RS_10014}, {10022, &ErreursSysteme_RS_10022},
+    {10044, &ErreursSysteme_RS_10044}, {10047, &ErreursSysteme_RS_10047},
+    {10055, &ErreursSysteme_RS_10055}, {10092, &ErreursSysteme_RS_10092},
+    {10093, &ErreursSysteme_RS_10093}, {10109, &ErreursSysteme_RS_10109},
+    {11001, &ErreursSysteme_RS_11001}, {11002, &ErreursSysteme_RS_11002},
+    {11003, &ErreursSysteme_RS_11003}, {11004, &ErreursSysteme_RS_11004},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/crypto/ComptesWindows.h"
 
 namespace {
 
@@ -14,16 +15,10 @@ using std::u16string_view;
 constexpr size_t TailleEntete = 20;
 constexpr uint8_t ACL_REVISION = 2;
 
-constexpr uint8_t ACCESS_ALLOWED_ACE_TYPE = 0x0;
-constexpr uint8_t ACCESS_DENIED_ACE_TYPE = 0x1;
 constexpr uint8_t SYSTEM_AUDIT_ACE_TYPE = 0x2;
 constexpr uint8_t SYSTEM_ALARM_ACE_TYPE = 0x3;
 constexpr uint8_t SYSTEM_MANDATORY_LABEL_ACE_TYPE = 0x11;
 
-constexpr uint32_t GENERIC_ALL = 0x10000000u;
-constexpr uint32_t GENERIC_EXECUTE = 0x20000000u;
-constexpr uint32_t GENERIC_WRITE = 0x40000000u;
-constexpr uint32_t GENERIC_READ = 0x80000000u;
 constexpr uint32_t FILE_READ_DATA = 0x0001;
 constexpr uint32_t FILE_WRITE_DATA = 0x0002;
 constexpr uint32_t FILE_EXECUTE = 0x0020;
