@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "drawing/Arrondis.h"
-#include "drawing/EchelleDPI.h"
+#include "drawing/QvDPI.h"
 #include "drawing/GardesCanvas.h"
 #include "drawing/QvGdiPlus.h"
 #include "platform/vcl/Canvas.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "drawing/EchelleDPI.h"
+#include "drawing/QvDPI.h"
 #include "drawing/QvWicImage.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"

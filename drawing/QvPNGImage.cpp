@@ -1,6 +1,6 @@
 #include "drawing/QvPNGImage.h"
 
-#include "drawing/EchelleDPI.h"
+#include "drawing/QvDPI.h"
 #include "drawing/QvWicImage.h"
 #include "drawing/TracePngEcran.h"
 #include "platform/vcl/Bitmap.h"

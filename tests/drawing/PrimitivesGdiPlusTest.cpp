@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/EchelleDPI.h"
+#include "drawing/QvDPI.h"
 #include "drawing/QvFormesGdiPlus.h"
 #include "drawing/QvGdiPlus.h"
 #include "tests/drawing/PixelsDessin.h"

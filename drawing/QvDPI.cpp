@@ -1,0 +1,87 @@
+#include "drawing/QvDPI.h"
+
+#include <cmath>
+
+#include "drawing/QvJeuxCouleurs.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Ecran.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/WidgetControle.h"
+
+int DPIEcran() {
+  if (Application)
+    if (const auto *widget = dynamic_cast<TWidgetControle *>(Application->GetMainForm()))
+      if (widget->Controle()) return widget->Controle()->GetCurrentPPI();
+  return Screen().GetPixelsPerInch();
+}
+
+bool EstHautDPI() {
+  return DPIEcran() > USER_DEFAULT_SCREEN_DPI;
+}
+
+int MettreALEchelleDPI(int AValeur, int ADpi) {
+  // Truncated as the sizes of the forms were measured: 86.25 is 86 and -8.75 is -8.
+  return static_cast<int>(
+      std::trunc(static_cast<long double>(AValeur) * ADpi / USER_DEFAULT_SCREEN_DPI));
+}
+
+int MettreALEchelle(int AValeur) {
+  return MettreALEchelleDPI(AValeur, DPIEcran());
+}
+
+int MettreALEchelleSelonPolice(int AValeur) {
+  const int dpi = DPIEcran();
+  if (dpi <= USER_DEFAULT_SCREEN_DPI) return AValeur;
+  TFont police;
+  InitialiserPoliceDefaut(&police);
+  const double rapport = static_cast<double>(MesurerTexte(&police, QStringLiteral("0"), dpi).cy) /
+                         HauteurTexteReference;
+  return static_cast<int>(std::trunc(AValeur * rapport));
+}
+
+int EcartStandardDPI() {
+  return MettreALEchelle(EcartStandard);
+}
+
+int HauteurCaseMenu() {
+  // The main form's window is on the monitor whose DPI it has; without one the screen's serves.
+  return GetSystemMetricsForDpi(SM_CYMENUCHECK, DPIEcran());
+}
+
+namespace {
+bool EnConception(const TControl *AControle) {
+  return AControle && AControle->GetComponentState().Contains(csDesigning);
+}
+int PPIActuel(const TControl *AControle) {
+  return AControle ? AControle->GetCurrentPPI() : USER_DEFAULT_SCREEN_DPI;
+}
+int Lire(const TControl *AControle, int AValeur, int ABase) {
+  if (EnConception(AControle) || ABase == 0) return AValeur;
+  return static_cast<int>(static_cast<long long>(PPIActuel(AControle)) * AValeur / ABase);
+}
+}  // namespace
+
+TypeTailleCibleDPI TypeTailleCibleDPI::Create(TControl *AControle) {
+  TypeTailleCibleDPI t;
+  t.Controle = AControle;
+  t.BasePPILargeur = t.BasePPIHauteur = PPIActuel(AControle);
+  return t;
+}
+
+void TypeTailleCibleDPI::SetLargeur(int AValeur) {
+  LargeurCible = AValeur;
+  BasePPILargeur = EnConception(Controle) ? 0 : PPIActuel(Controle);
+}
+
+void TypeTailleCibleDPI::SetHauteur(int AValeur) {
+  HauteurCible = AValeur;
+  BasePPIHauteur = EnConception(Controle) ? 0 : PPIActuel(Controle);
+}
+
+int TypeTailleCibleDPI::GetLargeur() const {
+  return Lire(Controle, LargeurCible, BasePPILargeur);
+}
+
+int TypeTailleCibleDPI::GetHauteur() const {
+  return Lire(Controle, HauteurCible, BasePPIHauteur);
+}
