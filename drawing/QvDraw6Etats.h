@@ -1,6 +1,12 @@
-// The six states of an image button, each with its own picture or face.
+// The six states of an image button, each with its own picture or face, and the face painted
+// behind the glyph.
 #pragma once
 #include <cstdint>
+
+#include "platform/vcl/Couleurs.h"
+#include "platform/vcl/Geometrie.h"
+
+class TCanvas;
 
 enum EnumFBITypeImage : uint8_t {
   FBITI_Normal,
@@ -10,3 +16,10 @@ enum EnumFBITypeImage : uint8_t {
   FBITI_MouseOn,
   FBITI_DownMouseOn,
 };
+
+// Paints the face of an image button in a state, with or without its border, and sets the
+// canvas font colour the glyph is drawn with afterwards. clNone: white face, the theme's
+// pictogram colour, the state's own background.
+void DessinerFondBouton(TCanvas &ACanvas, const TRect &ARect, EnumFBITypeImage AEtat,
+                        TColor ACouleurFace, TColor ACouleurPolice, TColor ACouleurFond,
+                        bool ABordure);

@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "core/systeme/OptionsDynamiques.h"
+#include "drawing/CodesGlyvon.h"
 
 namespace {
 // Pictures are drawn from worker threads too (printing, previews).
 std::mutex GVerrou;
 std::array<std::optional<TypeEnsemble<QString>>, 3> GListes;
+const std::unique_ptr<TListeCodesGlyvon> GCodesGlyvon = ListeCodesGlyvon();
 
 void Tracer(TDebuggerListeImage::TDebugType AType, const QString &ATexte) {
   if (!OptionsLibrairies().EspionStructureVelmo || ATexte.isEmpty()) return;
@@ -35,4 +37,8 @@ void TDebuggerListeImage::TraceGlyvonChar(const QString &AChars) {
 TypeEnsemble<QString> TDebuggerListeImage::Liste(TDebugType AType) {
   const std::lock_guard<std::mutex> verrou(GVerrou);
   return GListes[AType].value_or(TypeEnsemble<QString>{});
+}
+
+const TListeCodesGlyvon &TDebuggerListeImage::CodesGlyvon() {
+  return *GCodesGlyvon;
 }

@@ -7,6 +7,8 @@
 
 #include "core/texte/Generics_Ensemble.h"
 
+class TListeCodesGlyvon;
+
 class TDebuggerListeImage {
  public:
   enum TDebugType : uint8_t { dtGlyvonChar, dtPng, dtTextBrut };
@@ -16,4 +18,7 @@ class TDebuggerListeImage {
   static void TraceGlyvonChar(const QString &AChars);
   // What was recorded of that kind so far (sorted, each once).
   static TypeEnsemble<QString> Liste(TDebugType AType);
+  // The icon font's glyph names, by which the debug views name a traced character; built when
+  // the program starts, freed when it ends.
+  static const TListeCodesGlyvon &CodesGlyvon();
 };

@@ -1,9 +1,11 @@
-// The glyph name list: every glyph once, in its fixed order, found by code and by name.
+// The glyph name list: every glyph once, in its fixed order, found by code and by name, and the
+// screen-image debugger's own list, there from the start.
 #include <gtest/gtest.h>
 
 #include <QSet>
 
 #include "drawing/CodesGlyvon.h"
+#include "drawing/TracePngEcran.h"
 
 TEST(CodesGlyvon, ListeDansSonOrdreAvecNomsEtCodesUniques) {
   const auto liste = ListeCodesGlyvon();
@@ -50,4 +52,14 @@ TEST(CodesGlyvon, RechercheParCodeEtParNom) {
   }
   EXPECT_EQ(liste->IndexOfCode(0xF012), -1) << "a Font Awesome code the font does not carry";
   EXPECT_EQ(liste->IndexOfName(QStringLiteral("c_icon_bug")), -1) << "names compare exactly";
+}
+
+TEST(CodesGlyvon, LeDebogueurDImagesTientLaListeDepuisLeDemarrage) {
+  const TListeCodesGlyvon &liste = TDebuggerListeImage::CodesGlyvon();
+  EXPECT_EQ(&liste, &TDebuggerListeImage::CodesGlyvon());
+  ASSERT_EQ(liste.Count(), 559);
+  const int i = liste.IndexOfCode(0xE900);
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(liste[i].Nom, QStringLiteral("C_icon_observation_attention_parents"));
+  EXPECT_EQ(liste[liste.IndexOfName(QStringLiteral("C_icon_qr_code_tournant"))].Code, 0xEA4C);
 }
