@@ -8,6 +8,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/GardesCanvas.h"
 #include "drawing/QvGdiPlus.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/DessinTexte.h"
 #include "platform/vcl/GdiPlus.h"
@@ -160,6 +161,41 @@ void DessinerInterrupteur(TGPGraphics &AGraphics, TCanvas &ACanvas, const TRect 
                         F(bouton), F(bouton));
 }
 
+void DessinerEtiquetteFleche(TGPGraphics &AGraphics, TCanvas &ACanvas, TPoint APoint, TRect &ARect,
+                             TColor ACouleurCadre, TColor ACouleurFond, bool APointeADroite,
+                             const QString &ATexte, int ALargeurMax) {
+  const TSize texte = ACanvas.TextExtent(ATexte);
+  const int h = RendreImpair(static_cast<int>(1.2 * texte.cy), true);
+  int largeur = texte.cx + 2 * h - 2;
+  if (ALargeurMax > 0) largeur = std::min(largeur, ALargeurMax);
+  const int haut = APoint.Y - h / 2;
+  ARect = APointeADroite ? Rect(APoint.X - largeur, haut, APoint.X, haut + h)
+                         : Rect(APoint.X, haut, APoint.X + largeur, haut + h);
+  TGardeCrayonPinceau garde(ACanvas);
+  ACanvas.GetPen()->SetWidth(1);
+  const TGPRect r = RectInterieurCrayon(ACanvas, ARect);
+  const int l = (h - 1) / 2;
+  const int d = h - 1;
+  const int droite = r.X + r.Width;
+  TGPGraphicsPath chemin(FillModeAlternate);
+  if (APointeADroite) {
+    chemin.AddArc(F(r.X), F(r.Y), F(d), F(d), -90, -180);
+    chemin.AddLine(F(droite - l), F(r.Y + r.Height), F(droite), F(r.Y + l));
+    chemin.AddLine(F(droite), F(r.Y + l), F(droite - l), F(r.Y - 1));
+  } else {
+    chemin.AddLine(F(r.X + l), F(r.Y - 1), F(r.X), F(r.Y + l));
+    chemin.AddLine(F(r.X), F(r.Y + l), F(r.X + l), F(r.Y + r.Height));
+    chemin.AddArc(F(droite - d), F(r.Y), F(d), F(d), 90, -180);
+  }
+  chemin.CloseFigure();
+  AGraphics.FillPath(TGPSolidBrush(CouleurVersARGB(ACouleurFond, 0)), chemin);
+  AGraphics.DrawPath(TGPPen(CouleurVersARGB(ACouleurCadre, 0), 1), chemin);
+  TRect zone = ARect;
+  zone.Offset(0, -1);
+  ACanvas.GetBrush()->SetStyle(bsClear);
+  DessinerTexteCentreV(ACanvas, zone, ATexte, clNone, OptionTexteUneLigne, taCenter);
+}
+
 void DessinerBoutonPilule(TGPGraphics & /*AGraphics*/, TCanvas &ACanvas, const TRect &ARect,
                           uint8_t AAlignement, TGraphic *ABitmap, const QString &ATexte) {
   if (AAlignement == 2) return;
@@ -186,6 +222,18 @@ void DessinerBoutonPilule(TGPGraphics & /*AGraphics*/, TCanvas &ACanvas, const T
   if (styleCrayon == psClear) return;
   ACanvas.GetPen()->SetStyle(styleCrayon);
   DessinerPilule(ACanvas, ARect, 0);
+}
+
+void DessinerTroisPoints(TCanvas &ACanvas, const TRect &ARect, int ADiametre, TColor AColor) {
+  const int d = ADiametre;
+  const int ecart = std::max(1, d / 3);
+  const ARGB couleur = CouleurVersARGB(AColor == clNone ? CouleurTexte(true) : AColor, 0);
+  const int x = ARect.Left + (ARect.Width() - (3 * d + 2 * ecart)) / 2;
+  const int y = ARect.Top + (ARect.Height() - d) / 2;
+  auto graphics = CreerGraphicsGdiPlus(ACanvas);
+  const TGPSolidBrush pinceau(couleur);
+  for (int i = 0; i < 3; ++i)
+    graphics->FillEllipse(pinceau, F(x + i * (d + ecart)), F(y), F(d), F(d));
 }
 
 void DessinerCerclePlus(TGPGraphics &AGraphics, TCanvas &ACanvas, TColor AColor,

@@ -40,9 +40,18 @@ void DessinerBoutonRadio(TGPGraphics &AGraphics, TCanvas &ACanvas, const TRect &
 // A pill with its knob at the right end when checked, at the left otherwise.
 void DessinerInterrupteur(TGPGraphics &AGraphics, TCanvas &ACanvas, const TRect &ARect,
                           int ALargeurTrait, const TypeEtatCaseACocher &AEtat);
+// A text tag shaped as an arrow whose tip is at APoint: the tag lies to the right of the point
+// (tip on the left) or, with APointeADroite, to its left; its width is capped by ALargeurMax
+// when that is positive. ARect receives the tag.
+void DessinerEtiquetteFleche(TGPGraphics &AGraphics, TCanvas &ACanvas, TPoint APoint, TRect &ARect,
+                             TColor ACouleurCadre, TColor ACouleurFond, bool APointeADroite,
+                             const QString &ATexte, int ALargeurMax);
 // Nothing when AAlignement is 2. The bitmap sits at the left (0) or right (1) of the text.
 void DessinerBoutonPilule(TGPGraphics &AGraphics, TCanvas &ACanvas, const TRect &ARect,
                           uint8_t AAlignement, TGraphic *ABitmap, const QString &ATexte);
+// Three dots of diameter ADiametre centred in the rectangle, in the active text colour when
+// AColor is clNone.
+void DessinerTroisPoints(TCanvas &ACanvas, const TRect &ARect, int ADiametre, TColor AColor);
 // A circle and a plus inside it, in the square at the rectangle's top-left.
 void DessinerCerclePlus(TGPGraphics &AGraphics, TCanvas &ACanvas, TColor AColor,
                         const TRect &ARect);

@@ -8,6 +8,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvFormesGdiPlus.h"
 #include "drawing/QvGdiPlus.h"
+#include "drawing/QvDrawTypes.h"
 #include "tests/drawing/PixelsDessin.h"
 
 namespace {
@@ -303,6 +304,73 @@ TEST_F(PrimitivesGdiPlus, LeCerclePlusTientDansLeCarrePairEnHautAGauche) {
   EXPECT_EQ(Pixel(*b, 10, 10), clWhite);
   EXPECT_EQ(canvas.GetBrush()->GetColor(), clBlue);
   EXPECT_EQ(canvas.GetPen()->GetWidth(), 1);
+}
+
+TEST_F(PrimitivesGdiPlus, LEtiquetteFlechePorteSaPointeAuPointEtSonTexteAuMilieu) {
+  const struct {
+    bool PointeADroite;
+    int LargeurMax;
+  } cas[] = {{false, 0}, {true, 0}, {false, 50}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(testing::Message() << c.PointeADroite << " " << c.LargeurMax);
+    auto b = dessin::Bitmap(200, 40);
+    TCanvas &canvas = *b->GetCanvas();
+    canvas.GetFont()->SetName(QStringLiteral("Arial"));
+    canvas.GetFont()->SetHeight(-11);
+    canvas.GetFont()->SetColor(clBlack);
+    canvas.GetBrush()->SetColor(clBlue);
+    const QString texte = QStringLiteral("Mardi");
+    const TSize extent = canvas.TextExtent(texte);
+    auto graphics = CreerGraphicsGdiPlus(canvas);
+    const TPoint pointe = c.PointeADroite ? Point(150, 20) : Point(20, 20);
+    TRect r;
+    DessinerEtiquetteFleche(*graphics, canvas, pointe, r, clBlue, clRed, c.PointeADroite, texte,
+                            c.LargeurMax);
+    // Height 1.2 x the text's, made odd; centred on the point; width text + 2h - 2 (55 here)
+    // or the cap.
+    const int h = r.Height();
+    EXPECT_EQ(h % 2, 1);
+    EXPECT_EQ(h, RendreImpair(extent.cy * 6 / 5, true));
+    EXPECT_EQ(r.Top, 20 - h / 2);
+    EXPECT_EQ(r.Width(), c.LargeurMax > 0 ? c.LargeurMax : extent.cx + 2 * h - 2);
+    EXPECT_EQ(c.PointeADroite ? r.Right : r.Left, pointe.X);
+    // Filled behind the tip, nothing beyond it.
+    const int sens = c.PointeADroite ? -1 : 1;
+    EXPECT_EQ(Pixel(*b, pointe.X + sens * 4, 20), clRed);
+    EXPECT_EQ(Pixel(*b, pointe.X - sens * 2, 20), clWhite);
+    EXPECT_EQ(Pixel(*b, pointe.X + sens * 2, r.Top + 1), clWhite);
+    // The text in black (dark without the blue of the outline) inside the tag.
+    int noirs = 0;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      for (int x = r.Left; x < r.Right; ++x) {
+        const TColor p = Pixel(*b, x, y);
+        noirs += GetRValue(p) < 128 && GetBValue(p) < 128 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(noirs, 20);
+    EXPECT_EQ(canvas.GetBrush()->GetColor(), clBlue);
+    EXPECT_EQ(canvas.GetBrush()->GetStyle(), bsSolid);
+  }
+}
+
+TEST_F(PrimitivesGdiPlus, LesTroisPointsSontCentresEnGroupe) {
+  const struct {
+    TColor Couleur;
+    TColor Attendue;
+  } cas[] = {{clRed, clRed}, {clNone, static_cast<TColor>(ColorToRGB(clWindowText))}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Couleur);
+    auto b = dessin::Bitmap(30, 10);
+    DessinerTroisPoints(*b->GetCanvas(), Rect(0, 0, 30, 10), 6, c.Couleur);
+    // Diameter 6, gap 2: the group of 22 from x = 4, the dots from y = 2.
+    EXPECT_EQ(dessin::Encre(*b), Rect(4, 2, 26, 8));
+    for (int x : {7, 15, 23}) {
+      EXPECT_EQ(Pixel(*b, x, 5), c.Attendue) << x;
+    }
+    for (int x : {11, 19}) {
+      EXPECT_EQ(Pixel(*b, x, 5), clWhite) << x;
+    }
+  }
 }
 
 TEST_F(PrimitivesGdiPlus, LesPolygonesReguliersPartentDeLAngleDonneEtSeFerment) {
