@@ -1,20 +1,18 @@
 // The binary formatter reading bytes from a peer. The first byte chooses what is read: a
-// declared object (results and errors, through the full format), a run of primitives chosen by
-// the next bytes, or typed values and whole streams.
+// declared object (results and errors, through the full format), an exception as the caller of a
+// peer reads and raises it again, a run of primitives chosen by the next bytes, or typed values
+// and whole streams.
 // Property: every input is read or refused with the framework's exception; nothing else escapes
 // (an allocation failure would), and no allocation is sized by a count the bytes cannot carry.
-#include <functional>
 #include <vector>
 
 #include <QBuffer>
 
-#include "fuzz/EnvironnementFuzz.h"
-#include "fuzz/GrainesGenerees.h"
+#include "fuzz/GrainesSerialisation.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Set.h"
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/BinaryFormatter.h"
-#include "serialisation/Resultat.h"
 
 namespace {
 enum TypeFuzz : uint8_t { tf0, tf1, tf2, tf3, tf4, tf5, tf6, tf7, tf8, tf9 };
@@ -27,7 +25,7 @@ RTTI_DECRIRE_TYPE(TypeFuzz, t) {
 }
 
 namespace {
-enum : char { ModeObjet = 0, ModePrimitives = 1, ModeTypes = 2 };
+enum : char { ModeObjet = 0, ModePrimitives = 1, ModeTypes = 2, ModeException = 3 };
 
 void LirePrimitive(TBinaryFormatter *f, uint8_t choix) {
   switch (choix % 12) {
@@ -106,12 +104,24 @@ void Lire(const QByteArray &octets) {
         f->ReadInterface(TFSTout::Classe(), objet);
         break;
       }
+      case ModeException: {
+        if (auto e = ExceptionLue(f->ReadObject(TFSTout::Classe()))) {
+          try {
+            e->Lever();
+          } catch (const EExceptionSerialisable &) {
+          }
+        }
+        break;
+      }
       case ModePrimitives: {
         for (int i = 0; i < 64 && !tampon.atEnd(); ++i) LirePrimitive(f, f->ReadByte());
         break;
       }
-      default:
+      case ModeTypes:
         LireTypes(f);
+        break;
+      default:
+        break;
     }
   } catch (const Exception &) {
   }
@@ -119,22 +129,21 @@ void Lire(const QByteArray &octets) {
 }
 
 void EcrireGraines(const QString &dossier) {
-  auto ecrire = [&](const char *nom, char mode, const std::function<void(TBinaryFormatter *)> &e) {
-    QBuffer tampon;
-    tampon.open(QIODevice::ReadWrite);
-    auto *f = Creer<TBinaryFormatter>(&tampon);
-    e(f);
-    f->Free();
-    fuzz::EcrireGraine(dossier, QString::fromLatin1(nom), QByteArray(1, mode) + tampon.data());
+  auto ecrire = [&](const char *nom, char mode, auto e) {
+    fuzz::EcrireGraine(dossier, QString::fromLatin1(nom),
+                       QByteArray(1, mode) + fuzz::EcrireAvec<TBinaryFormatter>(e));
   };
-  ecrire("erreur", ModeObjet, [](auto f) {
-    auto racine = ComPtr<IResultat>(static_cast<IResultat *>(Creer<TResultat>(true)));
-    auto erreur = Supports<IResultat>(TErreur::Creer(QStringLiteral("échec")));
-    Supports<IResultat>(TErreurAnnulation::Creer(QStringLiteral("annulé")))->AjouterDans(erreur);
-    racine->AjouterSousResultat(erreur);
-    f->WriteInterface(racine, TFSTout::Classe());
+  ecrire("erreur", ModeObjet,
+         [](TBinaryFormatter *f) { f->WriteInterface(fuzz::ArbreResultats(), TFSTout::Classe()); });
+  ecrire("exception_resultat", ModeException, [](TBinaryFormatter *f) {
+    EResultat e(fuzz::ArbreResultats());
+    f->WriteObject(&e, TFSTout::Classe());
   });
-  ecrire("primitives", ModePrimitives, [](auto f) {
+  ecrire("exception_rendue", ModeException, [](TBinaryFormatter *f) {
+    EExceptionRendueSerialisable e(QStringLiteral("échec"), QStringLiteral("EConvertError"));
+    f->WriteObject(&e, TFSTout::Classe());
+  });
+  ecrire("primitives", ModePrimitives, [](TBinaryFormatter *f) {
     f->WriteByte(0);
     f->WriteBytes(QByteArray("xyz"));
     f->WriteByte(1);
@@ -146,7 +155,7 @@ void EcrireGraines(const QString &dossier) {
     f->WriteByte(10);
     f->WriteClasse(nullptr);
   });
-  ecrire("types", ModeTypes, [](auto f) {
+  ecrire("types", ModeTypes, [](TBinaryFormatter *f) {
     const TypeFuzz e = tf3;
     f->Write(&e, 0, TypeInfo<TypeFuzz>());
     const TSet<TypeFuzz> s{tf1, tf9};
@@ -164,10 +173,7 @@ void EcrireGraines(const QString &dossier) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::Initialiser();
-  EnregistrerMetaInfoSerialisation();
-  EnregistrerObjetSerialisable();
-  EnregistrerResultats();
+  fuzz::InitialiserSerialisation();
   if (!fuzz::DossierGraines().isEmpty()) {
     EcrireGraines(fuzz::DossierGraines());
     std::exit(0);

@@ -1,27 +1,16 @@
-// The XML formatter reading a document: declared objects (results and errors) through the full
-// format, which covers every text token on the way.
+// The XML formatter reading a document: declared objects (results, errors and serialisable
+// exceptions) through the full format, which covers every text token on the way.
 // Property: every document is read or refused with the framework's exception, and an object
 // read is written back and read again to the same text.
 #include <QBuffer>
 
-#include "fuzz/EnvironnementFuzz.h"
-#include "fuzz/GrainesGenerees.h"
+#include "fuzz/GrainesSerialisation.h"
 #include "serialisation/FormateurXml.h"
-#include "serialisation/Resultat.h"
 
 namespace {
 QByteArray Ecrire(const ComPtr<IInterface> &objet) {
-  QBuffer tampon;
-  tampon.open(QIODevice::ReadWrite);
-  auto *f = Creer<TFormateurXml>(&tampon);
-  try {
-    f->WriteInterface(objet, TFSTout::Classe());
-  } catch (...) {
-    f->Free();
-    throw;
-  }
-  f->Free();
-  return tampon.data();
+  return fuzz::EcrireAvec<TFormateurXml>(
+      [&](TFormateurXml *f) { f->WriteInterface(objet, TFSTout::Classe()); });
 }
 
 ComPtr<IInterface> Lire(const QByteArray &octets) {
@@ -41,21 +30,19 @@ ComPtr<IInterface> Lire(const QByteArray &octets) {
 }
 
 void EcrireGraines(const QString &dossier) {
-  auto racine = ComPtr<IResultat>(static_cast<IResultat *>(Creer<TResultat>(true)));
-  auto erreur = Supports<IResultat>(TErreur::Creer(QStringLiteral("échec <&> \r\n")));
-  Supports<IResultat>(TErreurAnnulation::Creer(QStringLiteral("  ")))->AjouterDans(erreur);
-  racine->AjouterSousResultat(erreur);
-  racine->AjouterSousResultat(Supports<IResultat>(TErreur::Creer(QString())));
-  fuzz::EcrireGraine(dossier, QStringLiteral("arbre"), Ecrire(racine));
+  fuzz::EcrireGraine(dossier, QStringLiteral("arbre"), Ecrire(fuzz::ArbreResultats()));
   fuzz::EcrireGraine(dossier, QStringLiteral("nil"), Ecrire(nullptr));
+  EResultat resultat(fuzz::ArbreResultats());
+  fuzz::EcrireGraine(dossier, QStringLiteral("exception_resultat"),
+                     Ecrire(Supports<IInterface>(static_cast<IFSTout *>(&resultat))));
+  EExceptionSerialisableAvecTitre titre(QStringLiteral("échec"), QStringLiteral(" "));
+  fuzz::EcrireGraine(dossier, QStringLiteral("exception_titre"),
+                     Ecrire(Supports<IInterface>(static_cast<IFSTout *>(&titre))));
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::Initialiser();
-  EnregistrerMetaInfoSerialisation();
-  EnregistrerObjetSerialisable();
-  EnregistrerResultats();
+  fuzz::InitialiserSerialisation();
   if (!fuzz::DossierGraines().isEmpty()) {
     EcrireGraines(fuzz::DossierGraines());
     std::exit(0);

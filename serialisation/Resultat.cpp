@@ -10,6 +10,12 @@ void TResultat::GetTousResultats(IResultats &AResultats) {
   }
 }
 
+std::unique_ptr<EResultat> TResultat::CreerException() {
+  const ComPtr<IResultat> moi(static_cast<IResultat *>(this));
+  if (EstAnnulation()) return std::make_unique<EResultatAnnulation>(moi);
+  return std::make_unique<EResultat>(moi);
+}
+
 void TResultat::AjouterSousResultat(const ComPtr<IResultat> &AResultat) {
   if (AResultat) FResultats.append(AResultat);
 }
@@ -65,6 +71,32 @@ ComPtr<IErreur> TErreurAnnulation::Creer(const QString &AMessage) {
   return ComPtr<IErreur>(static_cast<IErreur *>(e));
 }
 
+EResultat::EResultat(const ComPtr<IResultat> &AResultat) {
+  AffecterResultat(AResultat);
+}
+
+void EResultat::AffecterResultat(const ComPtr<IResultat> &AResultat) {
+  FResultat = AResultat;
+  if (!FResultat) return;
+  QString message;
+  FResultat->GetMessage(message);
+  SetMessage(message);
+}
+
+void EResultat::Serialiser(const ComPtr<IFormatter> &AFormateur,
+                           TypeClasseFormatSerialisation AFormat) {
+  EExceptionSerialisable::Serialiser(AFormateur, AFormat);
+  AFormateur->WriteInterface(FResultat, AFormat);
+}
+
+void EResultat::Deserialiser(const ComPtr<IFormatter> &AFormateur,
+                             TypeClasseFormatSerialisation AFormat) {
+  EExceptionSerialisable::Deserialiser(AFormateur, AFormat);
+  ComPtr<IInterface> objet;
+  AFormateur->ReadInterface(AFormat, objet);
+  AffecterResultat(Supports<IResultat>(objet));
+}
+
 void EnregistrerResultats() {
   static const bool fait = [] {
     // Every class of the tree is declared now, not on its first write: a peer's stream may
@@ -77,6 +109,13 @@ void EnregistrerResultats() {
     };
     ComPtr<IMetaInfoClasse> meta;
     for (const TClass &classe : classes) TObjetSerialisable::ObtenirMetaInfoClasse(classe, meta);
+    EnregistrerExceptionsSerialisables();
+    const TClass exceptions[] = {
+        EnregistrerExceptionSerialisable<EResultat, EExceptionSerialisable>("EResultat"),
+        EnregistrerExceptionSerialisable<EResultatAnnulation, EResultat>("EResultatAnnulation"),
+    };
+    for (const TClass &classe : exceptions)
+      EExceptionSerialisable::DeclarerMetaInfoClasse(classe, meta);
     return true;
   }();
   (void)fait;

@@ -1,10 +1,15 @@
 // Results of operations, as they travel between peers and are shown to users: a result has a
 // message and a tree of sub-results; an error is a result that failed; a cancellation is an
-// error. All are serialisable objects that go with their last reference.
+// error. All are serialisable objects that go with their last reference. EResultat turns a
+// result into an exception and back, so that a failure crosses the peer protocol as either.
 #pragma once
+#include <memory>
+
+#include "serialisation/ExceptionSerialisable.h"
 #include "serialisation/ObjetSerialisable.h"
 
 struct IResultat;
+class EResultat;
 using IResultats = QList<ComPtr<IResultat>>;
 
 struct IResultat : IInterface {
@@ -16,6 +21,9 @@ struct IResultat : IInterface {
   virtual void GetResultats(IResultats &AResultats) = 0;
   // Every sub-result depth first, each followed by its own.
   virtual void GetTousResultats(IResultats &AResultats) = 0;
+  // An EResultat carrying this result (EResultatAnnulation for a cancellation), to be raised
+  // with its Lever.
+  virtual std::unique_ptr<EResultat> CreerException() = 0;
   virtual void AjouterSousResultat(const ComPtr<IResultat> &AResultat) = 0;  // nil: nothing
   virtual void AjouterDans(const ComPtr<IResultat> &AParent) = 0;            // nil: nothing
 };
@@ -40,6 +48,7 @@ class TResultat : public TObjetSerialisable, public IResultat {
   int32_t GetNbResultats() override { return static_cast<int32_t>(FResultats.size()); }
   void GetResultats(IResultats &AResultats) override { AResultats = FResultats; }
   void GetTousResultats(IResultats &AResultats) override;
+  std::unique_ptr<EResultat> CreerException() override;
   void AjouterSousResultat(const ComPtr<IResultat> &AResultat) override;
   void AjouterDans(const ComPtr<IResultat> &AParent) override;
 
@@ -70,6 +79,7 @@ class TErreur_ : public TResultat, public IErreur {
   void GetTousResultats(IResultats &AResultats) override {
     TResultat::GetTousResultats(AResultats);
   }
+  std::unique_ptr<EResultat> CreerException() override { return TResultat::CreerException(); }
   void AjouterSousResultat(const ComPtr<IResultat> &AResultat) override {
     TResultat::AjouterSousResultat(AResultat);
   }
@@ -99,6 +109,44 @@ class TErreurAnnulation : public TErreur {
   bool EstAnnulation() override { return true; }
 };
 
-// Start-up: registers the result classes (after EnregistrerObjetSerialisable) and declares the
-// instantiators of the errors, so that they are readable before the first message.
+struct IExceptionAvecResultat : IInterface {
+  DECLARE_IID(IInterface, "{C275F90D-68F5-418E-82DF-A3280560C496}");
+  virtual void GetResultat(ComPtr<IResultat> &AResultat) = 0;
+};
+
+// A result as an exception: its message is the result's. Read from a stream, it keeps the
+// object that follows the message only when that object is a result, and then takes its message.
+class EResultat : public EExceptionSerialisable, public IExceptionAvecResultat {
+  INTERFACES_OBJET(EResultat, EExceptionSerialisable, IExceptionAvecResultat);
+  DECLARER_EXCEPTION_SERIALISABLE(EResultat);
+
+ public:
+  // Nil: an empty message and no result (what the instantiator builds).
+  explicit EResultat(const ComPtr<IResultat> &AResultat = nullptr);
+
+  ComPtr<IResultat> FResultat;
+  void GetResultat(ComPtr<IResultat> &AResultat) override { AResultat = FResultat; }
+
+  // The message, then the result as an object.
+  void Serialiser(const ComPtr<IFormatter> &AFormateur,
+                  TypeClasseFormatSerialisation AFormat) override;
+  void Deserialiser(const ComPtr<IFormatter> &AFormateur,
+                    TypeClasseFormatSerialisation AFormat) override;
+
+ private:
+  // Keeps AResultat; a result that is there gives its message.
+  void AffecterResultat(const ComPtr<IResultat> &AResultat);
+};
+
+// The exception of a cancellation.
+class EResultatAnnulation : public EResultat {
+  DECLARER_EXCEPTION_SERIALISABLE(EResultatAnnulation);
+
+ public:
+  using EResultat::EResultat;
+};
+
+// Start-up: registers the result classes and the serialisable exceptions, EResultat's included
+// (after EnregistrerObjetSerialisable), and declares their instantiators, so that they are
+// readable before the first message.
 void EnregistrerResultats();

@@ -7,17 +7,11 @@
 #include "platform/base/Exceptions.h"
 
 #include "serialisation/BinaryFormatter.h"
+#include "tests/serialisation/ClassesResultats.h"
 
 namespace {
-struct Classes {
-  Classes() {
-    EnregistrerMetaInfoSerialisation();
-    EnregistrerObjetSerialisable();
-    EnregistrerResultats();
-  }
-};
 void Preparer() {
-  static const Classes c;
+  PreparerClassesResultats();
 }
 
 ComPtr<IResultat> Resultat() {
