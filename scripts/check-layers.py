@@ -25,6 +25,7 @@ TIERS = [
     ["serialisation"],
     ["network"],
     ["drawing"],
+    ["html"],
     ["controls"],
     ["launcher"],
     ["listgrid"],

@@ -1,0 +1,73 @@
+// The HTML subset's parser: any text becomes a tree, never an exception nor a crash.
+// Properties: the flat list holds exactly the nodes of the tree; each child names its parent;
+// no node lies deeper than the nesting bound; after the table repair a table holds only rows
+// and captions and a row only cells; inheritance runs on every node; the entity decoder gives
+// an escaped text back whole; the one-pass removal of "<!" sections equals the repeated one; colour
+// reading of any text ends in an answer.
+#include <algorithm>
+
+#include "fuzz/EnvironnementFuzz.h"
+#include "html/EntiteHtml.h"
+#include "html/QvDrawHTML.h"
+
+namespace {
+// The removal as its rule states it: the first section again and again (quadratic, so only on
+// short inputs).
+QString EnleverSectionsUneAUne(QString s) {
+  for (qsizetype p = s.indexOf(u"<!"); p >= 0; p = s.indexOf(u"<!")) {
+    const qsizetype fin = s.indexOf(u'>', p);
+    if (fin < 0) break;
+    s.remove(p, fin - p + 1);
+  }
+  return s;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  fuzz::Initialiser();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
+  const QString texte = fuzz::Texte(donnees, taille);
+  THtmlDocument d;
+  d.SetHTMLString(texte);
+  d.SetCanvasRatio(taille % 2 ? 1.5 : 1.0);
+  try {
+    d.PrepareDocument();
+  } catch (const std::exception &e) {
+    fuzz::Violation("le parseur ne lève rien", QString::fromUtf8(e.what()));
+  }
+  std::vector<const THtmlContent *> arbre;
+  std::vector<const THtmlContent *> pile{&d};
+  while (!pile.empty()) {
+    const THtmlContent *n = pile.back();
+    pile.pop_back();
+    if (n != &d) arbre.push_back(n);
+    fuzz::Verifier(n->Profondeur() <= ProfondeurMaxHtml, "la profondeur reste bornée");
+    for (const auto &e : n->ChildNodes()) {
+      fuzz::Verifier(e->GetParent() == n, "un enfant nomme son parent");
+      const bool dansTable = THtmlDocument::TestBlockType(n, {hbTable}) &&
+                             !THtmlDocument::TestBlockType(e.get(), {hbTr, hbCaption});
+      const bool dansLigne = THtmlDocument::TestBlockType(n, {hbTr}) &&
+                             !THtmlDocument::TestBlockType(e.get(), {hbTd, hbTh});
+      fuzz::Verifier(!dansTable && !dansLigne, "la réparation des tables est complète",
+                     e->TypeToString() + QStringLiteral(" dans ") + n->TypeToString());
+      pile.push_back(e.get());
+    }
+  }
+  std::vector<const THtmlContent *> plate(d.FlatChildNodes().begin(), d.FlatChildNodes().end());
+  std::sort(arbre.begin(), arbre.end());
+  std::sort(plate.begin(), plate.end());
+  fuzz::Verifier(arbre == plate, "la liste plate est l'arbre");
+  for (THtmlContent *n : d.FlatChildNodes()) n->InheritStyles();
+
+  const QString decode = DecoderEntitesHtml(EncoderTexteHtml(texte), GetEntitesHtml());
+  fuzz::Verifier(decode == texte, "un texte échappé se décode en lui-même", texte);
+  if (texte.size() <= 2048)
+    fuzz::Verifier(EnleverSectionsDeclaration(texte) == EnleverSectionsUneAUne(texte),
+                   "les sections \"<!\" partent comme par retraits répétés", texte);
+  TColor c = clNone;
+  LireCouleurHtml(texte.left(64), clNone, c);
+  return 0;
+}

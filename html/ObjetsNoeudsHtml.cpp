@@ -1,0 +1,41 @@
+#include "html/ObjetsNoeudsHtml.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+struct TTableObjets {
+  std::mutex verrou;
+  std::unordered_map<uint64_t, TObjetNoeudHtml *> objets;
+  uint64_t dernier = 0;
+};
+TTableObjets &Table() {
+  static TTableObjets *table = new TTableObjets;  // outlives every object destroyed at exit
+  return *table;
+}
+}  // namespace
+
+TObjetNoeudHtml::~TObjetNoeudHtml() {
+  if (numero_ == 0) return;
+  TTableObjets &t = Table();
+  std::lock_guard verrou(t.verrou);
+  t.objets.erase(numero_);
+}
+
+uint64_t TObjetNoeudHtml::NumeroNoeudHtml() {
+  TTableObjets &t = Table();
+  std::lock_guard verrou(t.verrou);
+  if (numero_ == 0) {
+    numero_ = ++t.dernier;
+    t.objets.emplace(numero_, this);
+  }
+  return numero_;
+}
+
+TObjetNoeudHtml *ObjetNoeudHtml(uint64_t ANumero) {
+  if (ANumero == 0) return nullptr;
+  TTableObjets &t = Table();
+  std::lock_guard verrou(t.verrou);
+  const auto it = t.objets.find(ANumero);
+  return it == t.objets.end() ? nullptr : it->second;
+}

@@ -1,0 +1,413 @@
+#include "html/QvDrawHTML.h"
+
+#include "core/donnees/FragmentSgml.h"
+#include "html/ObjetsNoeudsHtml.h"
+#include "html/ThemeHtml.h"
+#include "platform/base/Format.h"
+#include "platform/base/ResourceString.h"
+
+RESOURCESTRING(QvDrawHTML_RS_DocumentAbsent, u"Impossible d'affecter un document !");
+RESOURCESTRING(QvDrawHTML_RS_AjoutInterdit, u"Ajout noeud interdit !");
+
+namespace {
+// The defaults of a tag, after the common ones and the parent's copies.
+void AppliquerDefautsInLine(THtmlInLine &n, const THtmlDocument &d) {
+  switch (n.FInLineType) {
+    case hiText:
+    case hiBr:
+    case hiHr:
+    case hiInput:
+    case hiImg:
+    case hiGlyvon:
+      n.FState = closed;
+      break;
+    default:
+      break;
+  }
+  switch (n.FInLineType) {
+    case hiA:
+      n.FUrlType = d.UrlType();
+      break;
+    case hiSub:
+      n.FVAlign = vaAlignBottom;
+      break;
+    case hiSup:
+      n.FVAlign = vaAlignTop;
+      break;
+    case hiStrong:
+    case hiB:
+      n.FFontWeight = fwBold;
+      n.FFontStyles.Include(fsBold);
+      break;
+    case hiEm:
+    case hiI:
+      n.FFontStyle = ftsItalic;
+      n.FFontStyles.Include(fsItalic);
+      break;
+    case hiDfn:
+    case hiCite:
+    case hiVar:
+    case hiAddress:
+      n.FFontStyles.Include(fsItalic);
+      break;
+    case hiHr:
+      n.FColors[fcsFrame] = cl3DDkShadow;
+      break;
+    case hiDel:
+      n.FFontStyles = TFontStyles{fsStrikeOut};
+      break;
+    case hiIns:
+      n.FFontStyles = TFontStyles{fsUnderline};
+      break;
+    case hiMark:
+      n.FColors[fcsBkg] = 0x00FFFF;
+      break;
+    case hiPre:
+      n.FPreStyle = true;
+      n.FFontName = QStringLiteral("Courier New");
+      break;
+    case hiCode:
+    case hiKbd:
+    case hiSamp:
+      n.FFontName = QStringLiteral("Courier New");
+      break;
+    case hiInput:
+      n.FBorderPixels.fill(1);
+      break;
+    default:
+      break;
+  }
+}
+
+void AppliquerDefautsBlock(THtmlBlock &n) {
+  switch (n.FBlockType) {
+    case hbTh:
+    case hbCaption:
+      n.FHAlign = haCenter;
+      break;
+    case hbH1:
+    case hbH2:
+    case hbH3:
+    case hbH4:
+    case hbH5:
+    case hbH6: {
+      static constexpr int Pas[] = {8, 6, 4, 2, 1, 0};
+      n.FFontWeight = fwBold;
+      n.FFontStyles.Include(fsBold);
+      n.FDeltaFtSize = Pas[n.FBlockType - hbH1];
+      break;
+    }
+    case hbFieldSet:
+      n.FBorderPixels.fill(1);
+      n.FBorderStyles.fill(psSolid);
+      n.FBorderColors.fill(theme_html::CouleurBordure());
+      n.FPaddings = {7, 0, 7, 7};
+      break;
+    default:
+      break;
+  }
+}
+
+QString CotesVersTexte(const char *ANom, const TQuatreCotes &ACotes) {
+  return Format(QStringLiteral("%s[%d,%d,%d,%d]"), QString::fromLatin1(ANom), ACotes[bTop],
+                ACotes[bRight], ACotes[bBottom], ACotes[bLeft]);
+}
+}  // namespace
+
+// --- THtmlContent ----------------------------------------------------------------------------
+
+THtmlContent::THtmlContent(bool AEstBloc, THtmlDocument *ADocument)
+    : FDocument(ADocument), FEstBloc(AEstBloc) {}
+
+THtmlContent::~THtmlContent() {
+  // Children are taken apart one level at a time, so that no destructor recurses.
+  std::vector<std::unique_ptr<THtmlContent>> pile = std::move(FChildNodes);
+  while (!pile.empty()) {
+    std::unique_ptr<THtmlContent> n = std::move(pile.back());
+    pile.pop_back();
+    for (auto &e : n->FChildNodes) pile.push_back(std::move(e));
+    n->FChildNodes.clear();
+  }
+}
+
+void THtmlContent::SetParent(THtmlContent *AParent) {
+  FParent = AParent;
+  FParentBlock = nullptr;
+  if (!AParent) return;
+  FVAlign = AParent->FVAlign;
+  FHAlign = AParent->FHAlign;
+  FTextAngle = AParent->FTextAngle;
+  FURL = AParent->FURL;
+}
+
+THtmlBlock *THtmlContent::ParentBlock() {
+  if (!FParentBlock) {
+    THtmlContent *p = FParent;
+    while (p && !p->FEstBloc) p = p->FParent;
+    FParentBlock = p ? static_cast<THtmlBlock *>(p) : FDocument;
+  }
+  return FParentBlock;
+}
+
+QString THtmlContent::Title() const {
+  return DesechapperSgml(FTitle, true);
+}
+
+TObjetNoeudHtml *THtmlContent::NodeData() const {
+  return ObjetNoeudHtml(FNodeData);
+}
+
+bool THtmlContent::CanHaveChildren() const {
+  if (!FDocument) throw Exception(QvDrawHTML_RS_DocumentAbsent);
+  return FState == opened;
+}
+
+bool THtmlContent::HasBorders() const {
+  for (int i = 0; i < 4; ++i)
+    if (FBorderPixels[i] > 0 && FBorderStyles[i] != psClear) return true;
+  return false;
+}
+
+void THtmlContent::Adopter(std::unique_ptr<THtmlContent> AEnfant) {
+  AEnfant->FProfondeur = FProfondeur + 1;
+  FDocument->FFlatChildNodes.push_back(AEnfant.get());
+  FChildNodes.push_back(std::move(AEnfant));
+}
+
+THtmlInLine *THtmlContent::AddInlineChild(TypeHtmlInLine AInLineType) {
+  if (!CanHaveChildren()) throw Exception(QvDrawHTML_RS_AjoutInterdit);
+  auto n = std::make_unique<THtmlInLine>(AInLineType, FDocument);
+  n->SetParent(this);
+  AppliquerDefautsInLine(*n, *FDocument);
+  THtmlInLine *r = n.get();
+  Adopter(std::move(n));
+  return r;
+}
+
+double THtmlContent::CanvasRatio() const {
+  return FDocument ? FDocument->GetCanvasRatio() : 1.0;
+}
+
+TColor THtmlContent::CouleurTexteDocument() const {
+  return FDocument ? FDocument->FColors[fcsFont] : clWindowText;
+}
+
+TColor THtmlContent::CouleurTexteInactifDocument() const {
+  return FDocument ? FDocument->CouleurTexteInactif() : clGrayText;
+}
+
+QString THtmlContent::InfosToString() const {
+  QStringList l;
+  if (!FFontName.isEmpty() || FFontSize != 0)
+    l << Format(QStringLiteral("[%s %d]"), FFontName, FFontSize);
+  if (!FFontStyles.Empty()) l << StyleFonteVersCss(FFontStyles);
+  for (int i = 0; i < 3; ++i) {
+    const TColor c = FColors[i];
+    if (c != clNone && (!FDocument || FDocument == this || c != FDocument->FColors[i]))
+      l << Format(QStringLiteral("%s %s"), QString::fromUtf16(TexteFontColorStyle[i]),
+                  CouleurVersHtml(c));
+  }
+  if (FWidth > 0) l << Format(QStringLiteral("width:%d"), FWidth);
+  if (FWidthPerCent > 0) l << Format(QStringLiteral("width:%d%%"), FWidthPerCent);
+  const auto nonNul = [](const TQuatreCotes &c) { return c != TQuatreCotes{}; };
+  if (nonNul(FBorderPixels)) l << CotesVersTexte("BordPx", FBorderPixels);
+  if (nonNul(FMargins)) l << CotesVersTexte("MargPx", FMargins);
+  if (nonNul(FMarginsPerCent)) l << CotesVersTexte("Marg%", FMarginsPerCent);
+  if (nonNul(FPaddings)) l << CotesVersTexte("PaddPx", FPaddings);
+  if (nonNul(FPaddingsPerCent)) l << CotesVersTexte("Padd%", FPaddingsPerCent);
+  if (!FRects.empty()) {
+    const TRect &r = FRects.front();
+    l << CotesVersTexte("DrawRect", {r.Top, r.Right, r.Bottom, r.Left});
+  }
+  if (FHAlign != haInherit)
+    l << QStringLiteral("align: ") + QString::fromUtf16(TexteHAlignment[FHAlign]);
+  return l.join(QStringLiteral(", "));
+}
+
+QString THtmlContent::DebugLine(bool AAvecAncetres) const {
+  QString r;
+  if (AAvecAncetres) {
+    std::vector<const THtmlContent *> chaine;
+    for (const THtmlContent *p = FParent; p; p = p->FParent) chaine.push_back(p);
+    int niveau = 0;
+    for (auto it = chaine.rbegin(); it != chaine.rend(); ++it, ++niveau)
+      r += QString(niveau * 3, u' ') + u'<' + (*it)->TypeToString() + QStringLiteral(">\n");
+  }
+  r += Format(QStringLiteral("ID: %s "), FId);
+  if (!FFullyVisible) r += QStringLiteral(" OVERFLW!");
+  if (FOverflow == oaHidden) r += QStringLiteral("Overflow: hidden");
+  return r;
+}
+
+void THtmlContent::ApplyStyleDeclaration(const QString &APropriete, const QString &AValeur) {
+  if (!AccepteStyle()) return;
+  const int i = IndexTexteHtml(ProprietesStyleHtml, APropriete);
+  if (i >= 0) ApplyStyleProperty(static_cast<TypeProprieteStyleHtml>(i), AValeur.toLower());
+}
+
+// --- THtmlInLine ------------------------------------------------------------------------------
+
+THtmlInLine::THtmlInLine(TypeHtmlInLine AType, THtmlDocument *ADocument)
+    : THtmlContent(false, ADocument), FInLineType(AType) {}
+
+THtmlInLine::~THtmlInLine() = default;
+
+bool THtmlInLine::Disabled() const {
+  return FDisabled || (FDocument && !FDocument->VCLEnabled());
+}
+
+QString THtmlInLine::Value() const {
+  return FMaxLength > 0 ? FValue.left(FMaxLength) : FValue;
+}
+
+bool THtmlInLine::CanHaveChildren() const {
+  if (!THtmlContent::CanHaveChildren()) return false;
+  return FInLineType != hiText && FInLineType != hiInput;
+}
+
+THtmlInLine *THtmlInLine::AddInlineChild(TypeHtmlInLine AInLineType) {
+  if (FInLineType == hiTextArea && AInLineType != hiText && CanHaveChildren()) return nullptr;
+  return THtmlContent::AddInlineChild(AInLineType);
+}
+
+bool THtmlInLine::InheritsFontColor() const {
+  return FInLineType != hiInput && FInLineType != hiTextArea;
+}
+
+bool THtmlInLine::AccepteStyle() const {
+  switch (FInLineType) {
+    case hiSpan:
+    case hiA:
+    case hiHr:
+    case hiInput:
+    case hiSelect:
+    case hiTextArea:
+    case hiPre:
+    case hiImg:
+    case hiGlyvon:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString THtmlInLine::TypeToString() const {
+  return QString::fromUtf16(TexteHtmlInLine[FInLineType]);
+}
+
+QString THtmlInLine::InfosToString() const {
+  QString r = THtmlContent::InfosToString();
+  if (!FName.isEmpty()) r += Format(QStringLiteral(", name=%s"), FName);
+  if (!FValue.isEmpty()) r += Format(QStringLiteral(", value=%s"), FValue);
+  if (FInLineType == hiInput &&
+      (FInputType == iaCheckbox || FInputType == iaRadio || FInputType == iaToggleSwitch))
+    r += Format(QStringLiteral(", checked=%d, disabled=%d"), int(FChecked), int(FDisabled));
+  return r;
+}
+
+QString THtmlInLine::DebugLine(bool AAvecAncetres) const {
+  return THtmlContent::DebugLine(AAvecAncetres) + Format(QStringLiteral(" => @%s"), FURL) +
+         FClearText;
+}
+
+// --- THtmlBlock -------------------------------------------------------------------------------
+
+THtmlBlock::THtmlBlock(TypeHtmlBlock AType, THtmlDocument *ADocument)
+    : THtmlContent(true, ADocument), FBlockType(AType) {}
+
+THtmlBlock *THtmlBlock::AddBlockChild(TypeHtmlBlock ABlockType) {
+  if (!CanHaveChildren()) throw Exception(QvDrawHTML_RS_AjoutInterdit);
+  auto n = std::make_unique<THtmlBlock>(ABlockType, FDocument);
+  n->SetParent(this);
+  AppliquerDefautsBlock(*n);
+  THtmlBlock *r = n.get();
+  Adopter(std::move(n));
+  return r;
+}
+
+bool THtmlBlock::AccepteStyle() const {
+  switch (FBlockType) {
+    case hbHead:
+    case hbMeta:
+    case hbScript:
+    case hbLink:
+    case hbCaption:
+      return false;
+    default:
+      return true;
+  }
+}
+
+QString THtmlBlock::TypeToString() const {
+  return QString::fromUtf16(TexteHtmlBlock[FBlockType]);
+}
+
+// --- THtmlDocument ----------------------------------------------------------------------------
+
+THtmlDocument::THtmlDocument() : THtmlBlock(hbDiv, this) {
+  Reset();
+}
+
+THtmlDocument::~THtmlDocument() {
+  if (OnDestroy) OnDestroy(this);
+  EffacerNoeuds();
+}
+
+void THtmlDocument::EffacerNoeuds() {
+  FFlatChildNodes.clear();
+  std::vector<std::unique_ptr<THtmlContent>> enfants = std::move(FChildNodes);
+  FChildNodes.clear();
+  // The base destructor's walk, on a scratch node holding the old children.
+  THtmlBlock reste(hbDiv, nullptr);
+  reste.FChildNodes = std::move(enfants);
+}
+
+void THtmlDocument::Reset() {
+  FPrepareTime = 0;
+  FTextOverflow = toaEllipsis;
+  FWhiteSpace = whsNormal;
+  FDefaultFontName = QStringLiteral("Arial");
+  FDefaultFontSize = 8;
+  FDefaultFontStyles = TFontStyles();
+  FHTMLString.clear();
+  FColors[fcsFont] = clWindowText;
+  EffacerNoeuds();
+  FState = opened;
+  FVCLEnabled = true;
+  FOverrideFontColor = 0;
+}
+
+void THtmlDocument::SetHTMLString(const QString &AValue) {
+  Reset();
+  FHTMLString = AValue;
+}
+
+void THtmlDocument::SetCouleursAuto(bool AValue) {
+  FCouleursAuto = AValue;
+  Reset();
+}
+
+TColor THtmlDocument::CouleurTexteDefaut() const {
+  return FCouleursAuto ? theme_html::CouleurTexteFenetre() : clBlack;
+}
+
+TColor THtmlDocument::CouleurTexteInactif() const {
+  return FCouleursAuto ? theme_html::CouleurTexte(false) : clGrayText;
+}
+
+TColor THtmlDocument::CouleurCadreDefaut() const {
+  return FCouleursAuto ? theme_html::CouleurFondGrise() : clGray;
+}
+
+TColor THtmlDocument::CouleurFondDefaut() const {
+  return FCouleursAuto ? theme_html::CouleurFondFenetre() : clWhite;
+}
+
+bool THtmlDocument::TestBlockType(const THtmlContent *AHC, TypeHtmlsBlock ATypes) {
+  return AHC && AHC->FEstBloc && ATypes.Contains(static_cast<const THtmlBlock *>(AHC)->FBlockType);
+}
+
+bool THtmlDocument::TestInLineType(const THtmlContent *AHC, TypeHtmlsInLine ATypes) {
+  return AHC && !AHC->FEstBloc &&
+         ATypes.Contains(static_cast<const THtmlInLine *>(AHC)->FInLineType);
+}

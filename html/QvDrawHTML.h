@@ -1,0 +1,386 @@
+// The content tree of an HTML text: inline and block nodes under one document, built by the
+// document's forgiving parser, with each node's settings decoded from its tag, attributes and
+// styles, and inherited from its ancestors before layout. Layout and drawing come on top of
+// these fields.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "html/QvHTMLUtils.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Images.h"
+#include "platform/vcl/Png.h"
+
+class THtmlDocument;
+class THtmlBlock;
+class THtmlInLine;
+class TObjetNoeudHtml;
+
+// The deepest level a node is created at: a start tag deeper than this attaches its node beside
+// the node at the bound, as browsers do, so that no walk of the tree grows with hostile nesting.
+constexpr int ProfondeurMaxHtml = 256;
+// Every number read from an attribute or a style is held within these bounds, so that the
+// products and sums of the layout stay far inside the int range.
+constexpr int LimiteValeurHtml = 1'000'000;
+
+// The attributes by their number (the order of AttributsHtml).
+enum TypeAttributHtml : uint8_t {
+  ahId,
+  ahStyle,
+  ahTObject,
+  ahHref,
+  ahType,
+  ahValue,
+  ahBorder,
+  ahChecked,
+  ahDisabled,
+  ahDown,
+  ahReadOnly,
+  ahName,
+  ahTitle,
+  ahRows,
+  ahCols,
+  ahMaxLength,
+  ahSize,
+  ahSrc,
+  ahRowSpan,
+  ahColSpan,
+  ahClass,
+  ahOnClick,
+  ahOnMouseOver,
+  ahOnMouseOut,
+  ahHidden,
+  ahCellPadding,
+  ahResourceId,
+  ahGlyvonCode,
+  ahGlyvonSup,
+  ahGlyvonSupTxt,
+  ahGlyvonSupClr,
+  ahOverrideFtSize,
+  ahTag
+};
+
+// The style properties by their number (the order of ProprietesStyleHtml).
+enum TypeProprieteStyleHtml : uint8_t {
+  psFontFamily,
+  psFontSize,
+  psFontStyle,
+  psFontWeight,
+  psTextDecoration,
+  psTextAlign,
+  psVerticalAlign,
+  psLineHeight,
+  psColor,
+  psBackgroundColor,
+  psWidth,
+  psHeight,
+  psBorderWidth,
+  psBorderStyle,
+  psBorderColor,
+  psBorderRadius,
+  psOutlineWidth,
+  psOutlineStyle,
+  psOutlineColor,
+  psOutline,
+  psMargin,
+  psMarginLeft,
+  psMarginTop,
+  psMarginRight,
+  psMarginBottom,
+  psBorder,
+  psBorderLeft,
+  psBorderTop,
+  psBorderRight,
+  psBorderBottom,
+  psPadding,
+  psPaddingLeft,
+  psPaddingTop,
+  psPaddingRight,
+  psPaddingBottom,
+  psListStyleType,
+  psTextShadow,
+  psTransform,
+  psOverflow,
+  psTextOverflow,
+  psWhiteSpace
+};
+
+class THtmlContent;
+using TOnDecodeClassProc = std::function<void(const QString &AClassName, THtmlContent *AHC)>;
+using TQuatreCotes = std::array<int32_t, 4>;  // by TypeBorder: top, right, bottom, left
+
+class THtmlContent {
+ public:
+  THtmlContent(const THtmlContent &) = delete;
+  THtmlContent &operator=(const THtmlContent &) = delete;
+  // Frees the subtree without recursion, however deep it is.
+  virtual ~THtmlContent();
+
+  // Tree.
+  THtmlContent *GetParent() const { return FParent; }
+  // Also copies the parent's alignments, text angle and URL, and forgets the cached block.
+  void SetParent(THtmlContent *AParent);
+  THtmlBlock *ParentBlock();
+  THtmlDocument *Document() const { return FDocument; }
+  const std::vector<std::unique_ptr<THtmlContent>> &ChildNodes() const { return FChildNodes; }
+  int Profondeur() const { return FProfondeur; }
+  bool EstBloc() const { return FEstBloc; }
+
+  // Identity.
+  // The title with its four SGML entities resolved (it is kept escaped).
+  QString Title() const;
+  // The live object "tobject" names, nil when it names none.
+  TObjetNoeudHtml *NodeData() const;
+  uint64_t NumeroNodeData() const { return FNodeData; }
+
+  // Virtual operations of the tree, in the order of the class's table.
+  virtual int PaddingLeft() const { return FPaddings[bLeft]; }
+  virtual int PaddingRight() const { return FPaddings[bRight]; }
+  virtual int PaddingTop() const { return FPaddings[bTop]; }
+  virtual int PaddingBottom() const { return FPaddings[bBottom]; }
+  // Raises "Impossible d'affecter un document !" without document; else whether the node is
+  // open.
+  virtual bool CanHaveChildren() const;
+  virtual bool HasBorders() const;
+  // AValeur is lower-cased by the caller.
+  virtual void ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur);
+  // Once per node: takes from the ancestors, nearest first, what the node left open.
+  virtual void InheritStyles();
+  virtual bool InheritsFontColor() const = 0;
+  virtual void ApplyAttribute(TypeAttributHtml AAttribut, const QString &AValeur);
+  virtual QString InfosToString() const;
+  // Raises "Ajout noeud interdit !" when the node takes no children.
+  virtual THtmlInLine *AddInlineChild(TypeHtmlInLine AInLineType);
+  virtual QString TypeToString() const = 0;
+  virtual QString DebugLine(bool AAvecAncetres) const;
+
+  // One declaration of a "style" attribute: applied when the node's tag takes styles and the
+  // property is one of the subset's.
+  void ApplyStyleDeclaration(const QString &APropriete, const QString &AValeur);
+
+  // Fields (the names the renderer gives them).
+  TypeBlockState FState = opened;
+  QString FId;
+  QString FResourceName;
+  QString FNodeClass;
+  QString FTitle;
+  QString FOnClick, FOnMouseOver, FOnMouseOut;
+  int64_t FNodeTag = 0;
+  uint64_t FNodeData = 0;
+  bool FHidden = false;
+  bool FReservedDoNotUse = false;
+
+  QString FFontName;
+  int FFontSize = 0;
+  TypeParamUnit FFontSizeUnit = puNotDefined;
+  int FDeltaFtSize = 0;
+  bool FDeltaFtSizeSubSup = false;
+  TFontStyles FFontStyles;
+  TypeTextDecorations FTextDecoration{tdInherit};
+  TypeFontWeight FFontWeight = fwInherit;
+  TypeFontStyle FFontStyle = ftsInherit;
+  bool FOverrideFtSize = false;
+
+  TColorsArray FColors{clNone, clNone, clNone};
+  TypeOnOffNot FShadow = NotDefined;
+  int FShadowCx = 0, FShadowCy = 0;
+  TColor FShadowColor = clNone;
+  bool FPreStyle = false;
+
+  int FWidth = 0, FHeight = 0;
+  int FWidthPerCent = 0, FHeightPerCent = 0;
+  THtmlContent *FHeightRef = nullptr;  // the node a percentage height refers to
+  TQuatreCotes FMargins{}, FMarginsPerCent{}, FPaddings{}, FPaddingsPerCent{};
+  TBorderPixels FBorderPixels{};
+  TBorderColors FBorderColors{clNone, clNone, clNone, clNone};
+  TBorderStyles FBorderStyles{psClear, psClear, psClear, psClear};
+  int FBorderRadius = 0;
+  TBorderPixels FOutlinePixels{};
+  TBorderColors FOutlineColors{clNone, clNone, clNone, clNone};
+  TBorderStyles FOutlineStyles{psClear, psClear, psClear, psClear};
+  TypeHAlignment FHAlign = haInherit;
+  TypeVAlignment FVAlign = vaInherit;
+  int FTextAngle = 0;
+  int FLineHeight = 0;
+  int FLineHeightPerCent = 0;
+  double FLineHeightFactor = 0;
+  TypeOverflowAttribute FOverflow = oaInherit;
+  TypeTxtOverflowAttr FTextOverflow = toaInherit;
+  TypeWhiteSpace FWhiteSpace = whsInherit;
+  TypeOlAttribute FOlType = Numeric;
+  TypeUlAttribute FUlType = ulNone;
+  QString FURL;
+
+  std::vector<TRect> FRects, FCalcRects;
+  TRect FBorderRect;
+  bool FSelected = false;
+  bool FFullyVisible = true;
+  bool FUpdated = false;
+  bool FAttributesDecoded = false;
+  bool FStylesInherited = false;
+
+ protected:
+  bool FAbandonne = false;  // dropped by the table repair
+  THtmlContent(bool AEstBloc, THtmlDocument *ADocument);
+  // Appends a new child (made by the caller) to the children and the document's flat list.
+  void Adopter(std::unique_ptr<THtmlContent> AEnfant);
+  // The canvas ratio of the document (1 without document).
+  double CanvasRatio() const;
+  TColor CouleurTexteDocument() const;
+  TColor CouleurTexteInactifDocument() const;
+  // Whether the tag of the node takes a "style" attribute.
+  virtual bool AccepteStyle() const = 0;
+
+  THtmlContent *FParent = nullptr;
+  THtmlBlock *FParentBlock = nullptr;
+  THtmlDocument *FDocument = nullptr;
+  std::vector<std::unique_ptr<THtmlContent>> FChildNodes;
+  int FProfondeur = 0;
+  bool FEstBloc;
+
+  friend class THtmlDocument;
+};
+
+class THtmlInLine : public THtmlContent {
+ public:
+  THtmlInLine(TypeHtmlInLine AType, THtmlDocument *ADocument);
+  ~THtmlInLine() override;
+
+  TypeHtmlInLine InLineType() const { return FInLineType; }
+  // Also true when the whole document is disabled.
+  bool Disabled() const;
+  // The value cut to MaxLength when that is positive.
+  QString Value() const;
+
+  bool CanHaveChildren() const override;
+  bool InheritsFontColor() const override;
+  void ApplyAttribute(TypeAttributHtml AAttribut, const QString &AValeur) override;
+  QString InfosToString() const override;
+  // A "textarea" takes text only: any other child is not created (nil).
+  THtmlInLine *AddInlineChild(TypeHtmlInLine AInLineType) override;
+  QString TypeToString() const override;
+  QString DebugLine(bool AAvecAncetres) const override;
+
+  TypeHtmlInLine FInLineType;
+  QString FClearText;
+  QString FValue;
+  int FMaxLength = 1024;
+  QString FName;
+  TypeInputAttribute FInputType = iaText;
+  TypeUrlType FUrlType = utDefault;
+  bool FDown = false, FChecked = false, FDisabled = false, FReadOnly = false;
+  int FRows = 0, FCols = 0, FSize = 0;
+  // The picture of an "img", the first that is set; the node owns them.
+  std::unique_ptr<TWICImage> FWicImage;
+  std::unique_ptr<TPngImage> FPngImage;
+  std::unique_ptr<TJPEGImage> FJpegImage;
+  std::unique_ptr<TBitmap> FBitmap;
+  TypeInfoChar FInfoChar;  // the icon-font character
+  QStringList FTextArray;  // the words drawn, in viewer mode
+
+ protected:
+  bool AccepteStyle() const override;
+
+ private:
+  void DecoderImageSrc(const QString &AValeur);
+  void ChargerImageRessource(const QString &ANom);
+};
+
+class THtmlBlock : public THtmlContent {
+ public:
+  THtmlBlock(TypeHtmlBlock AType, THtmlDocument *ADocument);
+
+  TypeHtmlBlock BlockType() const { return FBlockType; }
+  // Raises "Ajout noeud interdit !" when the node takes no children.
+  THtmlBlock *AddBlockChild(TypeHtmlBlock ABlockType);
+
+  bool InheritsFontColor() const override { return true; }
+  void ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur) override;
+  void ApplyAttribute(TypeAttributHtml AAttribut, const QString &AValeur) override;
+  QString TypeToString() const override;
+
+  TypeHtmlBlock FBlockType;
+  int FRowSpan = 0, FColSpan = 0;
+  int FCellPadding = 1;
+
+ protected:
+  bool AccepteStyle() const override;
+};
+
+class THtmlDocument : public THtmlBlock {
+ public:
+  THtmlDocument();
+  ~THtmlDocument() override;
+
+  // Clears the tree and the source and restores the defaults.
+  void Reset();
+  const QString &HTMLString() const { return FHTMLString; }
+  // Resets first; nothing is parsed until PrepareDocument.
+  void SetHTMLString(const QString &AValue);
+  // Parses the source; true when at least one node exists afterwards.
+  bool PrepareDocument();
+  bool DocumentReady() const { return !FFlatChildNodes.empty(); }
+  const std::vector<THtmlContent *> &FlatChildNodes() const { return FFlatChildNodes; }
+
+  // Device pixels per CSS pixel: set by each draw; source lengths are read at it.
+  double GetCanvasRatio() const { return FCanvasRatio; }
+  void SetCanvasRatio(double AValue) { FCanvasRatio = AValue; }
+  TypeUrlType UrlType() const { return FUrlType; }
+  void SetUrlType(TypeUrlType AValue) { FUrlType = AValue; }
+  bool CouleursAuto() const { return FCouleursAuto; }
+  void SetCouleursAuto(bool AValue);
+  bool VCLEnabled() const { return FVCLEnabled; }
+  void SetVCLEnabled(bool AValue) { FVCLEnabled = AValue; }
+  bool PrintMode() const { return FPrintMode; }
+  void SetPrintMode(bool AValue) { FPrintMode = AValue; }
+  int64_t PrepareTime() const { return FPrepareTime; }
+
+  // The theme's colours as the document uses them.
+  TColor CouleurTexteDefaut() const;
+  TColor CouleurTexteInactif() const;
+  TColor CouleurCadreDefaut() const;
+  TColor CouleurFondDefaut() const;
+
+  static bool TestBlockType(const THtmlContent *AHC, TypeHtmlsBlock ATypes);
+  static bool TestInLineType(const THtmlContent *AHC, TypeHtmlsInLine ATypes);
+  // Takes a node out of a table or row it may not sit in: before the nearest table above its
+  // parent, or dropped with its subtree when there is none. The tree and the flat list are
+  // rebuilt once by the caller of the repair (see RepairTables).
+  bool EjectTableNode(THtmlContent *AHC);
+
+  QString TypeToString() const override { return QStringLiteral("html"); }
+
+  TOnDecodeClassProc OnDecodeClass;
+  std::function<void()> OnBackgroundReady;
+  std::function<void(THtmlDocument *Sender)> OnDestroy;
+
+  QString FDefaultFontName;
+  int FDefaultFontSize = 8;
+  TFontStyles FDefaultFontStyles;
+
+ private:
+  void Analyser(const QString &ASource);
+  void RepairTables();
+  void EffacerNoeuds();
+
+  QString FHTMLString;
+  std::vector<THtmlContent *> FFlatChildNodes;
+  double FCanvasRatio = 1.0;
+  TypeUrlType FUrlType = utDefault;
+  bool FCouleursAuto = true;
+  bool FVCLEnabled = true;
+  bool FPrintMode = false;
+  TColor FOverrideFontColor = 0;
+  int64_t FPrepareTime = 0;
+  // The table repair's plan: the nodes to put before each table, and those dropped.
+  std::vector<std::pair<THtmlContent *, THtmlContent *>> FEjections;
+  std::vector<THtmlContent *> FAbandons;
+
+  friend class THtmlContent;
+};

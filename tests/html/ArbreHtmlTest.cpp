@@ -1,0 +1,257 @@
+// The parser through the tree it builds: node types, texts and fields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "html/ObjetsNoeudsHtml.h"
+#include "html/QvDrawHTML.h"
+#include "html/ThemeHtml.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The tree as text: each node's tag, its text in quotes, its children in parentheses.
+QString Decrire(const THtmlContent &n) {
+  QString r = n.TypeToString();
+  if (!n.EstBloc()) {
+    const auto &t = static_cast<const THtmlInLine &>(n).FClearText;
+    if (!t.isEmpty()) r += u'\'' + t + u'\'';
+  }
+  if (!n.ChildNodes().empty()) {
+    QStringList enfants;
+    for (const auto &e : n.ChildNodes()) enfants << Decrire(*e);
+    r += u'(' + enfants.join(u' ') + u')';
+  }
+  return r;
+}
+
+QString Arbre(const QString &source) {
+  THtmlDocument d;
+  d.SetHTMLString(source);
+  d.PrepareDocument();
+  QStringList enfants;
+  for (const auto &e : d.ChildNodes()) enfants << Decrire(*e);
+  // The flat list holds every node of the tree once, and nothing else.
+  std::vector<const THtmlContent *> arbre;
+  std::vector<const THtmlContent *> pile{&d};
+  while (!pile.empty()) {
+    const THtmlContent *c = pile.back();
+    pile.pop_back();
+    if (c != &d) arbre.push_back(c);
+    for (const auto &e : c->ChildNodes()) pile.push_back(e.get());
+  }
+  std::vector<const THtmlContent *> plate(d.FlatChildNodes().begin(), d.FlatChildNodes().end());
+  std::sort(arbre.begin(), arbre.end());
+  std::sort(plate.begin(), plate.end());
+  EXPECT_EQ(arbre, plate);
+  return enfants.join(u' ');
+}
+
+// The one node of a source (the first of the flat list), in a document kept by the caller.
+template <class T = THtmlContent>
+T *Premier(THtmlDocument &d, const QString &source, double ratio = 1.0) {
+  d.SetHTMLString(source);
+  d.SetCanvasRatio(ratio);
+  d.PrepareDocument();
+  if (d.FlatChildNodes().empty()) return nullptr;
+  return dynamic_cast<T *>(d.FlatChildNodes().front());
+}
+}  // namespace
+
+TEST(ArbreHtml, LesCasLimitesDuParseurDonnentLArbreAttendu) {
+  const struct {
+    const char16_t *source;
+    const char16_t *arbre;
+  } cas[] = {
+      {u"a < b", u"txt'a < b'"},
+      {u"x<3", u"txt'x<3'"},
+      {u"<b>bold</B>after", u"b(txt'bold') txt'after'"},
+      {u"<p>one</p></div>two", u"p(txt'one') txt'two'"},
+      {u"<span style='color:red'>x</span>", u"span(txt'x')"},
+      {u"Tom & Jerry", u"txt'Tom & Jerry'"},
+      {u"Tom &amp; Jerry", u"txt'Tom & Jerry'"},
+      {u"&bogus; &lt;", u"txt'&bogus; <'"},
+      {u"<table><tr>x<td>y</td></tr></table>", u"txt'x' table(tr(td(txt'y')))"},
+      {u"<table>x<tr><td>y</td></tr></table>", u"table(tr(td(txt'y')))"},
+      {u"<div><table><tr><td><table><tr>z<td>w</td></tr></table></td></tr></table></div>",
+       u"div(table(tr(td(txt'z' table(tr(td(txt'w')))))))"},
+      {u"<!-- a > b -->c", u"txt' b -->c'"},
+      {u"<!a><<!b>!c>d", u"txt'd'"},
+      {u"<!-- open", u"txt'<!-- open'"},
+      {u"<foo x=\"1\">t</foo>", u"txt't'"},
+      {u"<br/>a<br>b", u"br txt'a' br txt'b'"},
+      {u"<div/>in", u"div(txt'in')"},
+      {u"<p>a<p>b", u"p(txt'a' p(txt'b'))"},
+      {u"<p>a</p><p>b</p>", u"p(txt'a') p(txt'b')"},
+      {u"<span>a<div>b</div>c</span>", u"span(txt'a' txt'c') div(txt'b')"},
+      {u"<select><option>un</option><option>deux</option></select>",
+       u"select(option'un' option'deux')"},
+      {u"<textarea>l1\n\tl2<b>x</b></textarea>", u"textarea(txt'l1l2' txt'x')"},
+      {u"<pre>a\r\nb</pre>", u"pre(txt'a\rb')"},
+      {u"  \n\t ", u""},
+      {u"a\n \t b   c", u"txt'a b c'"},
+      {u"<", u"txt'<'"},
+      {u"<div", u""},
+      {u"</", u""},
+      {u"<i>a</i >b", u"i(txt'a') txt'b'"},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(QString::fromUtf16(c.source).toStdString());
+    EXPECT_EQ(Arbre(QString::fromUtf16(c.source)), QString::fromUtf16(c.arbre));
+  }
+}
+
+TEST(ArbreHtml, UnDocumentVideNeDonneAucunNoeud) {
+  THtmlDocument d;
+  EXPECT_FALSE(d.PrepareDocument());
+  d.SetHTMLString(u"<foo>"_s);
+  EXPECT_FALSE(d.PrepareDocument());
+  EXPECT_FALSE(d.DocumentReady());
+  d.SetHTMLString(u"x"_s);
+  EXPECT_TRUE(d.PrepareDocument());
+  EXPECT_EQ(d.FState, closed);
+  EXPECT_THROW(d.AddInlineChild(hiSpan), Exception);
+}
+
+TEST(ArbreHtml, LesAttributsSansValeurEtLesValeursMalQuotees) {
+  THtmlDocument d;
+  const struct {
+    const char16_t *source;
+    bool checked, down, disabled, readOnly;
+    const char16_t *valeur;
+  } cas[] = {
+      {u"<input checked>", true, false, false, false, u""},
+      {u"<input down>", false, false, false, false, u""},
+      {u"<input down=\"0\" value=\"v\">", false, true, false, false, u"v"},
+      {u"<input disabled readonly/>", false, false, true, true, u""},
+      {u"<input value='v' checked>", false, false, false, false, u""},
+      {u"<input value=v checked>", false, false, false, false, u""},
+      {u"<INPUT CHECKED VALUE=\"A b\">", true, false, false, false, u"A b"},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(QString::fromUtf16(c.source).toStdString());
+    auto *n = Premier<THtmlInLine>(d, QString::fromUtf16(c.source));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->FChecked, c.checked);
+    EXPECT_EQ(n->FDown, c.down);
+    EXPECT_EQ(n->FDisabled, c.disabled);
+    EXPECT_EQ(n->FReadOnly, c.readOnly);
+    EXPECT_EQ(n->FValue, QString::fromUtf16(c.valeur));
+  }
+}
+
+TEST(ArbreHtml, LesChampsDIdentiteEtLesTextesDeDebogage) {
+  THtmlDocument d;
+  QString classeDecodee;
+  d.OnDecodeClass = [&](const QString &classe, THtmlContent *) { classeDecodee = classe; };
+  auto *n = Premier(d,
+                    u"<div id=\"z\" class=\"k\" title=\"a &amp;lt; b &quot;\" tag=\"-12\" "
+                    u"onclick=\"f()\" hidden overrideftsize>x</div>"_s);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->FId, u"z");
+  EXPECT_EQ(n->FNodeClass, u"k");
+  EXPECT_EQ(classeDecodee, u"k");
+  EXPECT_EQ(n->Title(), u"a &lt; b \"");
+  EXPECT_EQ(n->FNodeTag, -12);
+  EXPECT_EQ(n->FOnClick, u"f()");
+  EXPECT_TRUE(n->FHidden);
+  EXPECT_TRUE(n->FOverrideFtSize);
+  EXPECT_EQ(n->TypeToString(), u"div");
+  EXPECT_EQ(d.TypeToString(), u"html");
+  EXPECT_EQ(n->ChildNodes()[0]->DebugLine(true),
+            u"<html>\n   <div>\nID:  "
+            u" => @x");
+
+  ASSERT_NE(
+      Premier(d, u"<table><tr><th style=\"width: 30%; margin: 1px 2px\">h</th></tr></table>"_s),
+      nullptr);
+  EXPECT_EQ(d.FlatChildNodes()[2]->InfosToString(), u"width:30%, MargPx[1,2,0,0], align: center");
+}
+
+TEST(ArbreHtml, UnObjetNommeParTobjectNeSeResoutQueVivant) {
+  THtmlDocument d;
+  auto objet = std::make_unique<TObjetNoeudHtml>();
+  const uint64_t numero = objet->NumeroNoeudHtml();
+  EXPECT_EQ(objet->NumeroNoeudHtml(), numero);
+  auto *n = Premier(d, u"<span tobject=\""_s + QString::number(numero, 16) + u"\">x</span>"_s);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->NodeData(), objet.get());
+  objet.reset();
+  EXPECT_EQ(n->NodeData(), nullptr);
+  // An address, a forged or unreadable number: nothing.
+  for (const char16_t *texte : {u"7fff12345678", u"ffffffffffffffff", u"zz", u"0"}) {
+    SCOPED_TRACE(QString::fromUtf16(texte).toStdString());
+    n = Premier(d, u"<span tobject=\""_s + QString::fromUtf16(texte) + u"\">x</span>"_s);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->NodeData(), nullptr);
+  }
+  auto autre = std::make_unique<TObjetNoeudHtml>();
+  EXPECT_NE(autre->NumeroNoeudHtml(), numero);  // numbers are never given twice
+}
+
+TEST(ArbreHtml, UneImageEcriteParPngVersBaliseImgHtmlSeRelitDeLaMemeTaille) {
+  TPngImage png;
+  png.CreateBlank(2, 8, 7, 5);
+  png.SetPixel(3, 2, clRed);
+  const QString balise = PngVersBaliseImgHtml(&png, 0, TRect(1, 2, 3, 4), u"i1"_s, u"t"_s);
+  ASSERT_FALSE(balise.isEmpty());
+  THtmlDocument d;
+  auto *img = Premier<THtmlInLine>(d, balise);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->FInLineType, hiImg);
+  EXPECT_EQ(img->FId, u"i1");
+  EXPECT_EQ(img->Title(), u"t");
+  ASSERT_TRUE(img->FWicImage);
+  EXPECT_EQ(img->FWicImage->GetWidth(), 7);
+  EXPECT_EQ(img->FWicImage->GetHeight(), 5);
+  EXPECT_EQ(img->FMargins, (TQuatreCotes{2, 3, 4, 1}));
+  EXPECT_TRUE(PngVersBaliseImgHtml(nullptr, 0, TRect(), QString(), QString()).isEmpty());
+}
+
+TEST(ArbreHtml, UneImageIllisibleOuUnMetafichierEstAbandonne) {
+  THtmlDocument d;
+  const QString emf =
+      QString::fromLatin1(QByteArray(40, 'x').append(" EMF").append(20, 'y').toBase64());
+  for (const QString &src : {u"data:image/png;base64,AAAA"_s, u"data:image/x-emf;base64,"_s + emf,
+                             u"data:image/x-wmf;base64,183Gmg=="_s,
+                             u"data:text/plain;base64,QQ=="_s, u"data:image/bmp;base64,Qk0="_s}) {
+    SCOPED_TRACE(src.toStdString());
+    auto *img = Premier<THtmlInLine>(d, u"<img src=\""_s + src + u"\">"_s);
+    ASSERT_NE(img, nullptr);
+    EXPECT_FALSE(img->FWicImage || img->FBitmap || img->FPngImage || img->FJpegImage);
+  }
+}
+
+TEST(ArbreHtml, UnDocumentProfondDeCentMilleNiveauxSeLitEtSeLibere) {
+  const struct {
+    const char *ouverture, *fermeture;
+  } motifs[] = {{"<span>", "</span>"},
+                {"<div>", "</div>"},
+                {"<ul><li>", "</li></ul>"},
+                {"<table><tr><td>", "</td></tr></table>"}};
+  for (const auto &motif : motifs) {
+    SCOPED_TRACE(motif.ouverture);
+    const int niveaux = 100'000;
+    const QString ouverture = QString::fromLatin1(motif.ouverture);
+    const QString fermeture = QString::fromLatin1(motif.fermeture);
+    QString source;
+    source.reserve(niveaux * (ouverture.size() + fermeture.size()) + 4);
+    for (int i = 0; i < niveaux; ++i) source += ouverture;
+    source += u"fond"_s;
+    for (int i = 0; i < niveaux; ++i) source += fermeture;
+    auto d = std::make_unique<THtmlDocument>();
+    d->SetHTMLString(source);
+    ASSERT_TRUE(d->PrepareDocument());
+    int profondeurMax = 0;
+    for (THtmlContent *n : d->FlatChildNodes()) {
+      profondeurMax = std::max(profondeurMax, n->Profondeur());
+      n->InheritStyles();
+    }
+    EXPECT_EQ(profondeurMax, ProfondeurMaxHtml);
+    const auto &plate = d->FlatChildNodes();
+    EXPECT_TRUE(std::any_of(plate.begin(), plate.end(), [](THtmlContent *n) {
+      return n->TypeToString() == u"txt" && static_cast<THtmlInLine *>(n)->FClearText == u"fond";
+    }));
+    d.reset();  // freed without recursion
+  }
+}

@@ -1,0 +1,225 @@
+// Tag defaults, attributes, style properties and inheritance, through the parsed tree.
+#include <gtest/gtest.h>
+
+#include "html/QvDrawHTML.h"
+#include "html/ThemeHtml.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The document parsed at a canvas ratio, inheritance done top-down as the layout does it.
+std::unique_ptr<THtmlDocument> Lire(const QString &source, double ratio = 1.0) {
+  auto d = std::make_unique<THtmlDocument>();
+  d->SetHTMLString(source);
+  d->SetCanvasRatio(ratio);
+  d->PrepareDocument();
+  return d;
+}
+void Heriter(THtmlDocument &d) {
+  for (THtmlContent *n : d.FlatChildNodes()) n->InheritStyles();
+}
+// The node of that id.
+THtmlContent *Noeud(THtmlDocument &d, const char *id) {
+  for (THtmlContent *n : d.FlatChildNodes())
+    if (n->FId == QLatin1String(id)) return n;
+  ADD_FAILURE() << "pas de noeud " << id;
+  static THtmlDocument vide;
+  return &vide;
+}
+}  // namespace
+
+TEST(StylesHtml, LesStylesNeSAppliquentQueSurLesBalisesQuiLesPrennent) {
+  const struct {
+    const char16_t *source;
+    TColor couleur;
+  } cas[] = {
+      {u"<b id=\"n\" style=\"color: red\">x</b>", clNone},
+      {u"<select><option id=\"n\" style=\"color: red\">x</option></select>", clNone},
+      {u"<table><tr><td id=\"n\" style=\"color: red\">x</td></tr></table>", clRed},
+      {u"<span id=\"n\" style=\"color: red\">x</span>", clRed},
+      {u"<span id=\"n\" style='color: red'>x</span>", clNone},
+      {u"<span id=\"n\" style=\"color: nimporte\">x</span>", clWindowText},
+      {u"<span id=\"n\" style=\" COLOR :Red;\">x</span>", clRed},
+      // The spaces before ";" belong to the value, which is then no colour.
+      {u"<span id=\"n\" style=\"color: red ;\">x</span>", clWindowText},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(QString::fromUtf16(c.source).toStdString());
+    auto d = Lire(QString::fromUtf16(c.source));
+    EXPECT_EQ(Noeud(*d, "n")->FColors[fcsFont], c.couleur);
+  }
+}
+
+TEST(StylesHtml, LesLongueursSeLisentAuRatioDuCanevas) {
+  auto d = Lire(
+      u"<span id=\"px\" style=\"font-size: 12px\">a</span>"
+      u"<span id=\"pt\" style=\"font-size: 9pt\">a</span>"
+      u"<span id=\"nu\" style=\"font-size: 12\">a</span>"
+      u"<span id=\"grand\" style=\"font-size: x-large\">a</span>"
+      u"<div id=\"m\" style=\"margin: 5px 10px\">a</div>"
+      u"<div id=\"p\" style=\"padding: 2pt; margin-left: 4; padding-top: 10%\">a</div>"
+      u"<div id=\"w\" style=\"width: 50\">a</div>"
+      u"<div id=\"w2\" style=\"width: 50%; height: 8px\">a</div>"
+      u"<div id=\"b\" border=\"2\">a</div>"
+      u"<div id=\"lh\" style=\"line-height: 1,5\">a</div>"
+      u"<div id=\"rot\" style=\"transform: rotate(450deg)\">a</div>"
+      u"<div id=\"enorme\" style=\"margin: 99999999999999px; width: -99999999999pt\">a</div>"_s,
+      1.5);
+  EXPECT_EQ(Noeud(*d, "px")->FFontSize, 18);
+  EXPECT_EQ(Noeud(*d, "px")->FFontSizeUnit, puPx);
+  EXPECT_EQ(Noeud(*d, "pt")->FFontSize, 9);
+  EXPECT_EQ(Noeud(*d, "pt")->FFontSizeUnit, puPt);
+  EXPECT_EQ(Noeud(*d, "nu")->FFontSize, 0);
+  EXPECT_EQ(Noeud(*d, "nu")->FFontSizeUnit, puNotDefined);
+  EXPECT_EQ(Noeud(*d, "grand")->FDeltaFtSize, 3);
+  EXPECT_EQ(Noeud(*d, "m")->FMargins, (TQuatreCotes{7, 15, 0, 0}));
+  EXPECT_EQ(Noeud(*d, "p")->FPaddings, (TQuatreCotes{4, 4, 4, 4}));
+  EXPECT_EQ(Noeud(*d, "p")->FPaddingsPerCent[bTop], 10);
+  EXPECT_EQ(Noeud(*d, "p")->FMargins[bLeft], 4);
+  EXPECT_EQ(Noeud(*d, "w")->FWidth, 0);
+  EXPECT_EQ(Noeud(*d, "w")->FWidthPerCent, 0);
+  EXPECT_EQ(Noeud(*d, "w2")->FWidthPerCent, 50);
+  EXPECT_EQ(Noeud(*d, "w2")->FHeight, 12);
+  EXPECT_EQ(Noeud(*d, "b")->FBorderPixels, (TBorderPixels{3, 3, 3, 3}));
+  EXPECT_EQ(Noeud(*d, "b")->FBorderStyles[bLeft], psSolid);
+  EXPECT_DOUBLE_EQ(Noeud(*d, "lh")->FLineHeightFactor, 1.5);
+  EXPECT_EQ(Noeud(*d, "rot")->FTextAngle, 90);
+  EXPECT_EQ(Noeud(*d, "enorme")->FMargins[bTop], LimiteValeurHtml);
+  EXPECT_EQ(Noeud(*d, "enorme")->FWidth, LimiteValeurHtml);
+}
+
+TEST(StylesHtml, LesTroisFormesDeBordure) {
+  const struct {
+    const char16_t *style;
+    int largeur;
+    TPenStyle trait;
+    TColor couleur;
+  } cas[] = {
+      {u"border: solid 2px red", 2, psSolid, clRed},
+      {u"border: red 2px solid", 2, psSolid, clRed},
+      {u"border: 2 solid red", 0, psSolid, clRed},
+      {u"border: 1px dotted", 1, psDot, theme_html::CouleurBordure()},
+      {u"border: 3pt", 4, psSolid, theme_html::CouleurBordure()},
+      {u"border: solid red", 0, psClear, clNone},
+      {u"border: 1px none blue", 1, psClear, clBlue},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(QString::fromUtf16(c.style).toStdString());
+    auto d = Lire(u"<div id=\"n\" style=\""_s + QString::fromUtf16(c.style) + u"\">x</div>"_s);
+    const THtmlContent *n = Noeud(*d, "n");
+    for (int cote = 0; cote < 4; ++cote) {
+      EXPECT_EQ(n->FBorderPixels[cote], c.largeur);
+      EXPECT_EQ(n->FBorderStyles[cote], c.trait);
+      EXPECT_EQ(n->FBorderColors[cote], c.couleur);
+    }
+  }
+  auto d = Lire(
+      u"<div id=\"n\" style=\"border-left: 4px dashed green; border-top: solid red; "
+      u"border-right: 5 solid blue\">x</div>"_s);
+  const THtmlContent *n = Noeud(*d, "n");
+  EXPECT_EQ(n->FBorderPixels, (TBorderPixels{0, 0, 0, 4}));
+  EXPECT_EQ(n->FBorderStyles, (TBorderStyles{psClear, psSolid, psClear, psDash}));
+  EXPECT_EQ(n->FBorderColors, (TBorderColors{clNone, clBlue, clNone, clGreen}));
+}
+
+TEST(StylesHtml, GraisseItaliqueEtDecoration) {
+  const struct {
+    const char16_t *style;
+    TFontStyles styles;
+  } cas[] = {
+      {u"font-weight: 600", {fsBold}},
+      {u"font-weight: 400", {}},
+      {u"font-weight: bolder", {fsBold}},
+      {u"font-style: oblique; text-decoration: underline", {fsItalic, fsUnderline}},
+      {u"text-decoration: line-through; text-decoration: none", {}},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(QString::fromUtf16(c.style).toStdString());
+    auto d = Lire(u"<span id=\"n\" style=\""_s + QString::fromUtf16(c.style) + u"\">x</span>"_s);
+    EXPECT_EQ(Noeud(*d, "n")->FFontStyles, c.styles);
+  }
+}
+
+TEST(StylesHtml, LesDefautsDesBalises) {
+  auto d = Lire(
+      u"<h1 id=\"h1\">t</h1><h5 id=\"h5\">t</h5><fieldset id=\"fs\">f</fieldset>"
+      u"<del id=\"del\">d</del><mark id=\"mark\">m</mark><code id=\"code\">c</code>"
+      u"<hr id=\"hr\"><input id=\"in\" type=\"checkbox\"><em id=\"em\">e</em>"_s);
+  EXPECT_TRUE(Noeud(*d, "h1")->FFontStyles.Contains(fsBold));
+  EXPECT_EQ(Noeud(*d, "h1")->FDeltaFtSize, 8);
+  EXPECT_EQ(Noeud(*d, "h5")->FDeltaFtSize, 1);
+  EXPECT_EQ(Noeud(*d, "fs")->FPaddings, (TQuatreCotes{7, 0, 7, 7}));
+  EXPECT_EQ(Noeud(*d, "fs")->FBorderColors[bTop], theme_html::CouleurBordure());
+  EXPECT_EQ(Noeud(*d, "del")->FFontStyles, TFontStyles{fsStrikeOut});
+  EXPECT_EQ(Noeud(*d, "mark")->FColors[fcsBkg], 0x00FFFF);
+  EXPECT_EQ(Noeud(*d, "code")->FFontName, u"Courier New");
+  EXPECT_EQ(Noeud(*d, "hr")->FColors[fcsFrame], cl3DDkShadow);
+  EXPECT_EQ(Noeud(*d, "hr")->FState, closed);
+  auto *input = static_cast<THtmlInLine *>(Noeud(*d, "in"));
+  EXPECT_EQ(input->FInputType, iaCheckbox);
+  EXPECT_EQ(input->FHAlign, haRight);
+  EXPECT_EQ(input->FBorderPixels, (TBorderPixels{1, 1, 1, 1}));
+  EXPECT_EQ(Noeud(*d, "em")->FFontStyle, ftsItalic);
+}
+
+TEST(StylesHtml, LesLiens) {
+  auto d = Lire(
+      u"<a id=\"l\" href=\"x?a=1&amp;b=&lt;2&gt;\">l</a><a id=\"ancre\" href=\"#haut\">h</a>"
+      u"<a id=\"over\" href=\"y\" class=\"over\">o</a>"_s);
+  auto *l = static_cast<THtmlInLine *>(Noeud(*d, "l"));
+  EXPECT_EQ(l->FURL, u"x?a=1&b=<2>");
+  EXPECT_TRUE(l->FFontStyles.Contains(fsUnderline));
+  EXPECT_EQ(l->FColors[fcsFont], 0xD25214);
+  EXPECT_EQ(l->ChildNodes()[0]->FURL, u"x?a=1&b=<2>");  // text inside a link carries its URL
+  EXPECT_EQ(Noeud(*d, "ancre")->FColors[fcsFont], d->CouleurTexteInactif());
+  auto *over = static_cast<THtmlInLine *>(Noeud(*d, "over"));
+  EXPECT_EQ(over->FUrlType, utRollOver);
+  EXPECT_FALSE(over->FFontStyles.Contains(fsUnderline));
+}
+
+TEST(HeritageHtml, TaillesDeSubEtSupEtGras) {
+  auto d = Lire(
+      u"<span id=\"autour\">a<sup id=\"sup\">b<txt id=\"t1\"></sup>"
+      u"<sub id=\"sub\"><sup id=\"supsub\"><txt id=\"t2\"></sup></sub>"
+      u"<b id=\"b\"><span id=\"dansb\" style=\"font-weight: normal\"><txt id=\"t3\">"
+      u"</span></b></span><table><tr><th id=\"th\"><txt id=\"t4\"></th></tr></table>"_s);
+  Heriter(*d);
+  EXPECT_EQ(Noeud(*d, "autour")->FDeltaFtSize, 0);
+  EXPECT_EQ(Noeud(*d, "t1")->FDeltaFtSize, -1);
+  EXPECT_EQ(Noeud(*d, "supsub")->FDeltaFtSize, -1);
+  EXPECT_EQ(Noeud(*d, "t2")->FDeltaFtSize, -3);
+  EXPECT_FALSE(Noeud(*d, "t3")->FFontStyles.Contains(fsBold));
+  EXPECT_TRUE(Noeud(*d, "t4")->FFontStyles.Contains(fsBold));
+}
+
+TEST(HeritageHtml, LeFondDesCellules) {
+  auto d = Lire(
+      u"<table id=\"t\" cellpadding=\"4\"><tr id=\"r\" style=\"background-color: red\">"
+      u"<td id=\"dansrouge\">a</td><th id=\"thrange\">h</th></tr>"
+      u"<tr><th id=\"th\">b</th><td id=\"td\" cellpadding=\"9\" style=\"background-color: "
+      u"blue\">c</td>"
+      u"<td id=\"nu\" cellpadding=\"9\">d</td></tr></table>"
+      u"<table style=\"background-color: lime\"><tr><td id=\"vert\">e</td></tr></table>"_s);
+  Heriter(*d);
+  EXPECT_EQ(Noeud(*d, "dansrouge")->FColors[fcsBkg], clRed);
+  EXPECT_EQ(Noeud(*d, "thrange")->FColors[fcsBkg], clRed);
+  EXPECT_EQ(Noeud(*d, "th")->FColors[fcsBkg], theme_html::CouleurFondGrise());
+  EXPECT_EQ(Noeud(*d, "th")->FColors[fcsFont], theme_html::CouleurTexte(true));
+  EXPECT_EQ(Noeud(*d, "td")->FColors[fcsBkg], clBlue);
+  EXPECT_EQ(static_cast<THtmlBlock *>(Noeud(*d, "td"))->FCellPadding, 9);
+  EXPECT_EQ(Noeud(*d, "nu")->FColors[fcsBkg], clNone);
+  EXPECT_EQ(static_cast<THtmlBlock *>(Noeud(*d, "nu"))->FCellPadding, 4);
+  EXPECT_EQ(Noeud(*d, "vert")->FColors[fcsBkg], clLime);
+}
+
+TEST(HeritageHtml, HauteurEnPourcentEtFondDesElementsEnLigne) {
+  auto d = Lire(
+      u"<div style=\"height: 40px\"><div id=\"h\" style=\"height: 50%\">"
+      u"<span style=\"background-color: red\"><b id=\"b\">x</b></span></div></div>"
+      u"<div id=\"sans\" style=\"height: 50%\">y</div>"_s);
+  Heriter(*d);
+  EXPECT_EQ(Noeud(*d, "h")->FHeightPerCent, 50);
+  EXPECT_NE(Noeud(*d, "h")->FHeightRef, nullptr);
+  EXPECT_EQ(Noeud(*d, "sans")->FHeightPerCent, 0);
+  EXPECT_EQ(Noeud(*d, "b")->FColors[fcsBkg], clRed);
+}
