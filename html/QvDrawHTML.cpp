@@ -355,11 +355,7 @@ THtmlDocument::~THtmlDocument() {
 
 void THtmlDocument::EffacerNoeuds() {
   FFlatChildNodes.clear();
-  std::vector<std::unique_ptr<THtmlContent>> enfants = std::move(FChildNodes);
-  FChildNodes.clear();
-  // The base destructor's walk, on a scratch node holding the old children.
-  THtmlBlock reste(hbDiv, nullptr);
-  reste.FChildNodes = std::move(enfants);
+  FChildNodes.clear();  // each child frees its own subtree without recursion
 }
 
 void THtmlDocument::Reset() {

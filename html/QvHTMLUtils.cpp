@@ -312,8 +312,10 @@ TColor TslVersCouleur(double h, double s, double l) {
     g = ComposanteTsl(p, q, h);
     b = ComposanteTsl(p, q, h - 1.0 / 3);
   }
+  // Saturation and lightness may be read far beyond 100 %: the channel is held before it
+  // becomes an integer.
   const auto octet = [](double c) {
-    return static_cast<uint8_t>(std::clamp(ArrondiBancaire(c * 255), 0, 255));
+    return static_cast<uint8_t>(ArrondiBancaire(std::clamp(c * 255, 0.0, 255.0)));
   };
   return static_cast<TColor>(RGB(octet(r), octet(g), octet(b)));
 }

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include <QBuffer>
+#include <QImageWriter>
+
 #include "html/ObjetsNoeudsHtml.h"
 #include "html/QvDrawHTML.h"
 #include "html/ThemeHtml.h"
@@ -206,6 +209,40 @@ TEST(ArbreHtml, UneImageEcriteParPngVersBaliseImgHtmlSeRelitDeLaMemeTaille) {
   EXPECT_EQ(img->FWicImage->GetHeight(), 5);
   EXPECT_EQ(img->FMargins, (TQuatreCotes{2, 3, 4, 1}));
   EXPECT_TRUE(PngVersBaliseImgHtml(nullptr, 0, TRect(), QString(), QString()).isEmpty());
+}
+
+TEST(ArbreHtml, ChaqueFormatDImageSeDecodeParLesLecteursDImages) {
+  // Qt writes no GIF: a 1 x 1 one is given as it is.
+  const QByteArray gif =
+      QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+  const struct {
+    int format;  // index of the data-URI prefix
+    const char *ecriture;
+    int largeur, hauteur;
+  } cas[] = {
+      {0, "png", 9, 4}, {1, "jpeg", 9, 4}, {2, nullptr, 1, 1}, {3, "tiff", 9, 4}, {4, "bmp", 9, 4}};
+  QImage image(9, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  THtmlDocument d;
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.format);
+    QByteArray octets = gif;
+    if (c.ecriture) {
+      octets.clear();
+      QBuffer flux(&octets);
+      ASSERT_TRUE(flux.open(QIODevice::WriteOnly));
+      ASSERT_TRUE(QImageWriter(&flux, c.ecriture).write(image));
+    }
+    const QString src =
+        QString::fromUtf16(PrefixesImageHtml[c.format]) + QString::fromLatin1(octets.toBase64());
+    auto *img = Premier<THtmlInLine>(d, u"<img src=\""_s + src + u"\">"_s);
+    ASSERT_NE(img, nullptr);
+    const TGraphic *g = c.format == 4 ? static_cast<const TGraphic *>(img->FBitmap.get())
+                                      : static_cast<const TGraphic *>(img->FWicImage.get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetWidth(), c.largeur);
+    EXPECT_EQ(g->GetHeight(), c.hauteur);
+  }
 }
 
 TEST(ArbreHtml, UneImageIllisibleOuUnMetafichierEstAbandonne) {

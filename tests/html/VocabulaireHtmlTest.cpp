@@ -117,6 +117,7 @@ TEST(CouleursHtml, LectureDesFormesDeCouleur) {
       {u"#GG0000", false, clNone},
       {u"rgb(99999999999, 0, 0)", false, clNone},
       {u"grey", true, 0x808080},
+      {u"hsl(0, 0, 2000000000)", true, clWhite},  // held within a channel
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(QString::fromUtf16(c.texte).toStdString());
