@@ -6,7 +6,9 @@
 
 #include "core/donnees/FragmentSgml.h"
 #include "html/QvDrawHTML.h"
-#include "html/ThemeHtml.h"
+#include "drawing/QvDrawControls.h"
+#include "drawing/QvJeuxCouleurs.h"
+#include "drawing/QvPNGImage.h"
 
 namespace {
 int Borner(double AValeur) {
@@ -117,7 +119,7 @@ void THtmlContent::ApplyAttribute(TypeAttributHtml AAttribut, const QString &AVa
       if (n.Lu && n.Valeur > 0) {
         FBorderPixels.fill(Borner(n.Valeur * CanvasRatio()));
         FBorderStyles.fill(psSolid);
-        FBorderColors.fill(theme_html::CouleurBordure());
+        FBorderColors.fill(CouleurBordure());
       }
       break;
     }
@@ -327,7 +329,7 @@ void AppliquerBordure(const QString &AValeur, double ARatio, bool AUnCote, int32
     }
   }
   AStyle = iStyle < 0 ? psSolid : style;
-  TColor couleur = theme_html::CouleurBordure();
+  TColor couleur = CouleurBordure();
   for (int i = 0; i < jetons.size(); ++i) {
     TColor c = clNone;
     if (i != iLargeur && i != iStyle && LireCouleurHtml(jetons[i], clNone, c)) {
@@ -482,10 +484,10 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
       break;
     }
     case psBorderColor:
-      LireCouleursBordure(AValeur, theme_html::CouleurBordure(), FBorderColors);
+      LireCouleursBordure(AValeur, CouleurBordure(), FBorderColors);
       break;
     case psOutlineColor:
-      LireCouleursBordure(AValeur, theme_html::CouleurBordure(), FOutlineColors);
+      LireCouleursBordure(AValeur, CouleurBordure(), FOutlineColors);
       break;
     case psBorderRadius: {
       int px = 0;
@@ -675,8 +677,8 @@ void THtmlContent::InheritStyles() {
           break;
         }
         if (a == this && THtmlDocument::TestBlockType(a, {hbTh})) {
-          fond = theme_html::CouleurFondGrise();
-          FColors[fcsFont] = theme_html::CouleurTexte(true);
+          fond = CouleurFondGrise();
+          FColors[fcsFont] = CouleurTexte(true);
         }
       } else if (THtmlDocument::TestBlockType(a, {hbTr}) && a->FColors[fcsBkg] != clNone) {
         fond = a->FColors[fcsBkg];
@@ -692,20 +694,36 @@ void THtmlContent::InheritStyles() {
 }
 
 void THtmlInLine::ChargerImageRessource(const QString &ANom) {
-  // A missing resource is no picture: the node takes no room.
+  // A missing picture (or image-cache service) is no picture: the node takes no room.
   try {
-    auto jpeg = std::make_unique<TJPEGImage>();
-    jpeg->LoadFromResourceName(ANom);
-    if (jpeg->GetWidth() > 0 && jpeg->GetHeight() > 0) {
+    if (TQvPngImage *cache = ChercherImageCache(ANom); cache && !cache->GetEmpty()) {
+      if (FDocument && FDocument->PrintMode()) {
+        const TColor fond = FDocument->FColors[fcsBkg] != clNone ? FDocument->FColors[fcsBkg]
+                                                                 : FDocument->CouleurFondDefaut();
+        auto bitmap = std::make_unique<TBitmap>();
+        cache->InitTransparentBitmap(*bitmap, fond);
+        FBitmap = std::move(bitmap);
+      } else {
+        // The cache keeps its picture: the node owns a copy.
+        auto png = std::make_unique<TQvPngImage>();
+        png->Assign(*cache);
+        FPngImage = std::move(png);
+      }
+      return;
+    }
+  } catch (const std::exception &) {
+  }
+  try {
+    std::unique_ptr<TJPEGImage> jpeg(ChargerJpegRessource(ANom));
+    if (jpeg && !jpeg->GetEmpty()) {
       FJpegImage = std::move(jpeg);
       return;
     }
-  } catch (const Exception &) {
+  } catch (const std::exception &) {
   }
   try {
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->LoadFromResourceName(ANom);
-    if (bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0) FBitmap = std::move(bitmap);
-  } catch (const Exception &) {
+    std::unique_ptr<TBitmap> bitmap(ChargerBitmapRessource(ANom));
+    if (bitmap && !bitmap->GetEmpty()) FBitmap = std::move(bitmap);
+  } catch (const std::exception &) {
   }
 }

@@ -2,7 +2,7 @@
 
 #include "core/donnees/FragmentSgml.h"
 #include "html/ObjetsNoeudsHtml.h"
-#include "html/ThemeHtml.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 
@@ -100,7 +100,7 @@ void AppliquerDefautsBlock(THtmlBlock &n) {
     case hbFieldSet:
       n.FBorderPixels.fill(1);
       n.FBorderStyles.fill(psSolid);
-      n.FBorderColors.fill(theme_html::CouleurBordure());
+      n.FBorderColors.fill(CouleurBordure());
       n.FPaddings = {7, 0, 7, 7};
       break;
     default:
@@ -384,19 +384,19 @@ void THtmlDocument::SetCouleursAuto(bool AValue) {
 }
 
 TColor THtmlDocument::CouleurTexteDefaut() const {
-  return FCouleursAuto ? theme_html::CouleurTexteFenetre() : clBlack;
+  return FCouleursAuto ? CouleurTexteFenetre() : clBlack;
 }
 
 TColor THtmlDocument::CouleurTexteInactif() const {
-  return FCouleursAuto ? theme_html::CouleurTexte(false) : clGrayText;
+  return FCouleursAuto ? CouleurTexte(false) : clGrayText;
 }
 
 TColor THtmlDocument::CouleurCadreDefaut() const {
-  return FCouleursAuto ? theme_html::CouleurFondGrise() : clGray;
+  return FCouleursAuto ? CouleurFondGrise() : clGray;
 }
 
 TColor THtmlDocument::CouleurFondDefaut() const {
-  return FCouleursAuto ? theme_html::CouleurFondFenetre() : clWhite;
+  return FCouleursAuto ? CouleurFondFenetre() : clWhite;
 }
 
 bool THtmlDocument::TestBlockType(const THtmlContent *AHC, TypeHtmlsBlock ATypes) {

@@ -6,9 +6,13 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/ObjetInterfacable.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "drawing/QvDrawControls.h"
+#include "drawing/QvPNGImage.h"
 #include "html/ObjetsNoeudsHtml.h"
 #include "html/QvDrawHTML.h"
-#include "html/ThemeHtml.h"
 
 using namespace Qt::StringLiterals;
 
@@ -243,6 +247,52 @@ TEST(ArbreHtml, ChaqueFormatDImageSeDecodeParLesLecteursDImages) {
     EXPECT_EQ(g->GetWidth(), c.largeur);
     EXPECT_EQ(g->GetHeight(), c.hauteur);
   }
+}
+
+class TCacheImagesHtml : public TObjetInterfacable, public IGestionCacheImages {
+  INTERFACES_OBJET(TCacheImagesHtml, TObjetInterfacable, IGestionCacheImages);
+
+ public:
+  TCacheImagesHtml() : TObjetInterfacable(true) { FImage.CreateBlank(2, 8, 6, 3); }
+  TQvPngImage *GetImage(const QString &AName) override {
+    return AName == u"EnCache" ? &FImage : nullptr;
+  }
+  void BaliseImageHtml(const QString &, const TRect &, QString &, const QString &,
+                       const QString &) override {}
+  void AjouterTraitementImage(const QString &, std::shared_ptr<ITraitementImage>) override {}
+  QString CleImage(const QString &) override { return {}; }
+  void Purger() override {}
+
+ private:
+  TQvPngImage FImage;
+};
+
+TEST(ArbreHtml, UneImageParResourceidVientDuCacheOuNExistePas) {
+  THtmlDocument d;
+  // Without the image-cache service, and without such a resource, there is no picture.
+  auto *img = Premier<THtmlInLine>(d, u"<img resourceid=\"EnCache\">"_s);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->FResourceName, u"EnCache");
+  EXPECT_FALSE(img->FPngImage || img->FBitmap || img->FJpegImage || img->FWicImage);
+
+  TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  services.Ajouter<IGestionCacheImages>(CreerInterface<IGestionCacheImages, TCacheImagesHtml>());
+  img = Premier<THtmlInLine>(d, u"<img resourceid=\"EnCache\">"_s);
+  ASSERT_TRUE(img && img->FPngImage);
+  EXPECT_EQ(img->FPngImage->GetWidth(), 6);
+  EXPECT_EQ(img->FPngImage->GetHeight(), 3);
+  // Printing shows a cached PNG as a bitmap on the background.
+  d.SetHTMLString(u"<img resourceid=\"EnCache\">"_s);
+  d.SetPrintMode(true);
+  d.PrepareDocument();
+  img = static_cast<THtmlInLine *>(d.FlatChildNodes().front());
+  ASSERT_TRUE(img->FBitmap);
+  EXPECT_EQ(img->FBitmap->GetWidth(), 6);
+  EXPECT_FALSE(img->FPngImage);
+  img = Premier<THtmlInLine>(d, u"<img resourceid=\"Absente\">"_s);
+  ASSERT_NE(img, nullptr);
+  EXPECT_FALSE(img->FPngImage || img->FBitmap || img->FJpegImage || img->FWicImage);
+  services.SupprimerExtension(IGestionCacheImages::IID);
 }
 
 TEST(ArbreHtml, UneImageIllisibleOuUnMetafichierEstAbandonne) {

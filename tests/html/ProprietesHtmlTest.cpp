@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "html/QvDrawHTML.h"
-#include "html/ThemeHtml.h"
+#include "drawing/QvJeuxCouleurs.h"
 
 using namespace Qt::StringLiterals;
 
@@ -98,8 +98,8 @@ TEST(StylesHtml, LesTroisFormesDeBordure) {
       {u"border: solid 2px red", 2, psSolid, clRed},
       {u"border: red 2px solid", 2, psSolid, clRed},
       {u"border: 2 solid red", 0, psSolid, clRed},
-      {u"border: 1px dotted", 1, psDot, theme_html::CouleurBordure()},
-      {u"border: 3pt", 4, psSolid, theme_html::CouleurBordure()},
+      {u"border: 1px dotted", 1, psDot, CouleurBordure()},
+      {u"border: 3pt", 4, psSolid, CouleurBordure()},
       {u"border: solid red", 0, psClear, clNone},
       {u"border: 1px none blue", 1, psClear, clBlue},
   };
@@ -149,7 +149,7 @@ TEST(StylesHtml, LesDefautsDesBalises) {
   EXPECT_EQ(Noeud(*d, "h1")->FDeltaFtSize, 8);
   EXPECT_EQ(Noeud(*d, "h5")->FDeltaFtSize, 1);
   EXPECT_EQ(Noeud(*d, "fs")->FPaddings, (TQuatreCotes{7, 0, 7, 7}));
-  EXPECT_EQ(Noeud(*d, "fs")->FBorderColors[bTop], theme_html::CouleurBordure());
+  EXPECT_EQ(Noeud(*d, "fs")->FBorderColors[bTop], CouleurBordure());
   EXPECT_EQ(Noeud(*d, "del")->FFontStyles, TFontStyles{fsStrikeOut});
   EXPECT_EQ(Noeud(*d, "mark")->FColors[fcsBkg], 0x00FFFF);
   EXPECT_EQ(Noeud(*d, "code")->FFontName, u"Courier New");
@@ -203,8 +203,8 @@ TEST(HeritageHtml, LeFondDesCellules) {
   Heriter(*d);
   EXPECT_EQ(Noeud(*d, "dansrouge")->FColors[fcsBkg], clRed);
   EXPECT_EQ(Noeud(*d, "thrange")->FColors[fcsBkg], clRed);
-  EXPECT_EQ(Noeud(*d, "th")->FColors[fcsBkg], theme_html::CouleurFondGrise());
-  EXPECT_EQ(Noeud(*d, "th")->FColors[fcsFont], theme_html::CouleurTexte(true));
+  EXPECT_EQ(Noeud(*d, "th")->FColors[fcsBkg], CouleurFondGrise());
+  EXPECT_EQ(Noeud(*d, "th")->FColors[fcsFont], CouleurTexte(true));
   EXPECT_EQ(Noeud(*d, "td")->FColors[fcsBkg], clBlue);
   EXPECT_EQ(static_cast<THtmlBlock *>(Noeud(*d, "td"))->FCellPadding, 9);
   EXPECT_EQ(Noeud(*d, "nu")->FColors[fcsBkg], clNone);
