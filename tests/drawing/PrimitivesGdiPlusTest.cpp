@@ -118,6 +118,30 @@ TEST_F(PrimitivesGdiPlus, LeRectangleRempliGardeSonContourALInterieur) {
   }
 }
 
+TEST_F(PrimitivesGdiPlus, LesPolygonesSArretentAuDernierPointDemandeEtAuBoutDuTableau) {
+  const TPoint points[] = {{2, 2}, {18, 2}, {18, 18}, {2, 18}};
+  const struct {
+    int Dernier;
+    TRect Encre;
+  } cas[] = {{3, Rect(2, 2, 18, 18)},    // the square
+             {2, Rect(2, 2, 18, 18)},    // the triangle above the diagonal
+             {1, TRect()},               // two points fill nothing
+             {40, Rect(2, 2, 18, 18)}};  // no point read past the end
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Dernier);
+    auto b = dessin::Bitmap(20, 20);
+    TCanvas &canvas = *b->GetCanvas();
+    canvas.GetBrush()->SetColor(clRed);
+    auto graphics = CreerGraphicsGdiPlus(canvas);
+    RemplirPolygoneGdiPlus(*graphics, canvas, points, HachureSolide, 0, c.Dernier);
+    EXPECT_EQ(dessin::Encre(*b), c.Encre);
+    if (c.Dernier == 2) {
+      EXPECT_EQ(Pixel(*b, 4, 15), clWhite);
+      EXPECT_EQ(Pixel(*b, 15, 4), clRed);
+    }
+  }
+}
+
 TEST_F(PrimitivesGdiPlus, LaPiluleArronditSesDeuxBoutsDansLeBonSens) {
   auto b = dessin::Bitmap(60, 20);
   TCanvas &canvas = *b->GetCanvas();
@@ -350,6 +374,53 @@ TEST_F(PrimitivesGdiPlus, LEtiquetteFlechePorteSaPointeAuPointEtSonTexteAuMilieu
     EXPECT_GT(noirs, 20);
     EXPECT_EQ(canvas.GetBrush()->GetColor(), clBlue);
     EXPECT_EQ(canvas.GetBrush()->GetStyle(), bsSolid);
+  }
+}
+
+TEST_F(PrimitivesGdiPlus, LeBoutonPilulePlaceSonImageDuCoteDemandeEtRedessineSonContour) {
+  auto image = dessin::Bitmap(10, 10, clBlue);
+  const struct {
+    uint8_t Alignement;
+    TPenStyle Crayon;
+    TRect Image;  // empty: nothing drawn at all
+  } cas[] = {{0, psSolid, Rect(15, 10, 25, 20)},
+             {1, psSolid, Rect(75, 10, 85, 20)},
+             {0, psClear, Rect(15, 10, 25, 20)},
+             {2, psSolid, TRect()}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(testing::Message() << int{c.Alignement} << " " << int{c.Crayon});
+    auto b = dessin::Bitmap(100, 30);
+    TCanvas &canvas = *b->GetCanvas();
+    canvas.GetPen()->SetColor(clRed);
+    canvas.GetPen()->SetStyle(c.Crayon);
+    canvas.GetBrush()->SetColor(clLime);
+    auto graphics = CreerGraphicsGdiPlus(canvas);
+    DessinerBoutonPilule(*graphics, canvas, Rect(0, 0, 100, 30), c.Alignement, image.get(),
+                         QString());
+    EXPECT_EQ(canvas.GetPen()->GetStyle(), c.Crayon);
+    EXPECT_EQ(canvas.GetBrush()->GetStyle(), bsSolid);
+    if (c.Image.IsEmpty()) {
+      EXPECT_EQ(dessin::Encre(*b), TRect());
+      continue;
+    }
+    // The text area lies half the height inside each end; the picture two pixels inside it
+    // vertically, centred.
+    int bleus = 0;
+    TRect zone{100, 30, 0, 0};
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        if (Pixel(*b, x, y) != clBlue) continue;
+        ++bleus;
+        zone = {std::min(zone.Left, x), std::min(zone.Top, y), std::max(zone.Right, x + 1),
+                std::max(zone.Bottom, y + 1)};
+      }
+    }
+    EXPECT_EQ(bleus, 100);
+    EXPECT_EQ(zone, c.Image);
+    EXPECT_EQ(Pixel(*b, 50, 15), clLime);
+    // The outline, drawn again over the fill when the pen shows.
+    const TColor bord = Pixel(*b, 50, 2);
+    EXPECT_EQ(bord != clLime && GetRValue(bord) > 100, c.Crayon != psClear) << std::hex << bord;
   }
 }
 
