@@ -14,6 +14,8 @@ packages=(
   libxml2-dev libssl-dev openssl libcurl4-openssl-dev libicu-dev nlohmann-json3-dev
   # the script engine of the automatic proxy (its source is built by platform/winhttp)
   duktape-dev
+  # the desktop's proxy settings (GSettings) and the GNOME schema they are read with
+  libglib2.0-dev gsettings-desktop-schemas
   zlib1g-dev libjpeg-dev
   # test peers: HTTP server library, a real forward proxy, a real web server, Python for small
   # peers

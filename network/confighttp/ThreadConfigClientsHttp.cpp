@@ -14,14 +14,12 @@
 RESOURCESTRING(ThreadConfigClientsHttp_RS_SlashInterdit,
                u"Un nom de serveur ne doit pas contenir le caractère \"/\"");
 
-namespace {
-
-// The trace that receives the lines about damaged entries of the file, when it is listed.
-const QString NomTraceConfig = QStringLiteral("ConfigClientsHttp");
-
-void Tracer(const QString &ALigne) {
-  if (TTraceSimple *trace = TTraceSimple::Chercher(NomTraceConfig)) trace->Tracer(ALigne);
+void TracerConfigClientsHttp(const QString &ALigne) {
+  if (TTraceSimple *trace = TTraceSimple::Chercher(QStringLiteral("ConfigClientsHttp")))
+    trace->Tracer(ALigne);
 }
+
+namespace {
 
 // Hands the notification that the file changed on disk to the thread.
 class TTraitementModifExterneConfigClientsHttp
@@ -357,7 +355,7 @@ void TThreadConfigClientsHttp::LireFichier(const TDomNode &ARacine) {
   LireConfigSysteme();
   FRevisionDerniereEcriture = FConfig.FRevision;
   if (!anomalies.isEmpty()) {
-    for (const QString &a : anomalies) Tracer(a);
+    for (const QString &a : anomalies) TracerConfigClientsHttp(a);
     FAnomaliesLecture += anomalies;
     FRevisionDerniereEcriture = FConfig.FRevision - 1;
     SignalerEvenement();
@@ -372,7 +370,7 @@ void TThreadConfigClientsHttp::TraiterModificationExterne(
   } catch (const EFOpenError &e) {
     // The new file cannot be read: the configuration in memory stays as it is.
     std::lock_guard<std::recursive_mutex> l(FSectionCritique);
-    Tracer(e.Message());
+    TracerConfigClientsHttp(e.Message());
     FAnomaliesLecture << e.Message();
     return;
   }
@@ -395,7 +393,7 @@ void TThreadConfigClientsHttp::Execute() {
     // defaults and never writes over it.
     std::lock_guard<std::recursive_mutex> l(FSectionCritique);
     FFichierIllisible = true;
-    Tracer(e.Message());
+    TracerConfigClientsHttp(e.Message());
     FAnomaliesLecture << e.Message();
   }
   {

@@ -142,6 +142,10 @@ class TConditionFinDAttenteTraitementConfigClientsHttp : public TObjetInterfacab
   ComPtr<ITraitementConfigClientsHttp> FTraitement;
 };
 
+// A line to the trace "ConfigClientsHttp" (damaged entries of the file, where the file lives),
+// when that trace is listed.
+void TracerConfigClientsHttp(const QString &ALigne);
+
 // The file of the configuration.
 constexpr const char *NomFichierConfigClientsHttp = "ConfigClientsHttp.xcfg";
 // The thread's wait between two looks at the clock, and the period of the computer's proxy

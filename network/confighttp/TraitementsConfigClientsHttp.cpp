@@ -1,5 +1,7 @@
 #include "network/confighttp/TraitementsConfigClientsHttp.h"
 
+#include <mutex>
+
 #include "core/objets/AttenteBloquante.h"
 #include "network/http/ExceptionWinhttp.h"
 #include "network/url/Type_UrlDecomposee.h"
@@ -15,6 +17,27 @@ RESOURCESTRING(TraitementAutoProxy_RS_AutoProxyWpad,
 RESOURCESTRING(TraitementAutoProxy_RS_UrlEvaluee_S, u"Adresse évaluée : %s");
 RESOURCESTRING(TraitementAutoProxy_RS_ProxiesObtenus_S, u"Serveurs proxy obtenus : %s");
 RESOURCESTRING(TraitementTestElemConfigClientsHttp_RS_CodeHttp_SS, u"Code HTTP %0:s (%1:s)");
+
+namespace {
+std::mutex GMutexDelais;
+TDelaisTraitementsConfigClientsHttp GDelais;
+}  // namespace
+
+TDelaisTraitementsConfigClientsHttp DelaisTraitementsConfigClientsHttp() {
+  std::lock_guard<std::mutex> l(GMutexDelais);
+  return GDelais;
+}
+
+void DefinirDelaisTraitementsConfigClientsHttp(const TDelaisTraitementsConfigClientsHttp &ADelais) {
+  std::lock_guard<std::mutex> l(GMutexDelais);
+  GDelais = ADelais;
+}
+
+void AppliquerDelaisTraitements(HINTERNET ASession) {
+  const TDelaisTraitementsConfigClientsHttp d = DelaisTraitementsConfigClientsHttp();
+  if (!WinHttpSetTimeouts(ASession, d.Resolution, d.Connexion, d.Envoi, d.Reception))
+    throw EExceptionWinhttp(GetLastError(), QStringLiteral("WinHttpSetTimeouts"));
+}
 
 // ---- framework -------------------------------------------------------------------------------
 
@@ -128,6 +151,29 @@ void TTraitementAutoProxy::Traiter(TypeConfigClientsHttp &AConfig) {
   Achever();
 }
 
+void ExecuterTraitementConfig(TThreadConfigClientsHttp *AThreadConfig,
+                              const ComPtr<IAttente> &AAttente,
+                              const ComPtr<ITraitementConfigClientsHttp> &ATraitement) {
+  AThreadConfig->AjouterTraitement(ATraitement);
+  AAttente->Attendre(
+      CreerInterface<IConditionFinDAttente, TConditionFinDAttenteTraitementConfigClientsHttp>(
+          AThreadConfig, ATraitement),
+      0);
+}
+
+QString ObtenirProxyAutomatique(TThreadConfigClientsHttp *AThreadConfig,
+                                const ComPtr<IAttente> &AAttente, bool AHttps, Word APort,
+                                const QString &ANomServeur, const QString &AUrlConfig,
+                                HINTERNET AHandleSession, QString *ATraces) {
+  const ComPtr<ITraitementAutoProxy> traitement = TTraitementAutoProxy::CreateCompUrl(
+      AAttente, AHttps, APort, ANomServeur, AUrlConfig, AHandleSession, AThreadConfig);
+  ExecuterTraitementConfig(AThreadConfig, AAttente,
+                           ComPtr<ITraitementConfigClientsHttp>(
+                               static_cast<ITraitementConfigClientsHttp *>(traitement.get())));
+  if (ATraces) *ATraces = traitement->GetTraces();
+  return traitement->GetProxy();
+}
+
 // ---- WPAD ------------------------------------------------------------------------------------
 
 class TThreadWpad : public TThreadTraitementConfigClientsHttp {
@@ -192,6 +238,7 @@ class TThreadTestElemConfigClientsHttp : public TThreadTraitementConfigClientsHt
       const TypeUrlDecomposee url = TypeUrlDecomposee::Create(FUrlTest);
       TSessionClientsHttpTest session(FConfig.ConstruireInfoCreation(FConfig.FAnciennesVersionsTLS),
                                       this);
+      AppliquerDelaisTraitements(session.GetHandle());
       TClientHttp client(&session, url.NomServeur, url.PortTcp);
       TRequeteHttp requete(&client, FAttente, QStringLiteral("GET"), url.ParamUrl + url.ExtraInfo,
                            url.Https, false, QStringLiteral("HTTP/1.1"));
@@ -219,20 +266,10 @@ bool TSessionClientsHttpTest::TryGetProxy(const QString &ANomServeur, Word APort
                                           QString &AProxy, const ComPtr<IAttente> &AAttente,
                                           bool AHttps) {
   QString urlAuto;
-  if (!FThreadTest->FConfig.TryGetProxyEffectif(ANomServeur, AHttps, AProxy, urlAuto)) {
-    TThreadConfigClientsHttp *threadConfig = FThreadTest->ThreadConfig();
-    const ComPtr<ITraitementAutoProxy> traitement = TTraitementAutoProxy::CreateCompUrl(
-        AAttente, AHttps, APortTcp, ANomServeur, urlAuto, GetHandle(), threadConfig);
-    const ComPtr<ITraitementConfigClientsHttp> commun(
-        static_cast<ITraitementConfigClientsHttp *>(traitement.get()));
-    threadConfig->AjouterTraitement(commun);
-    AAttente->Attendre(
-        CreerInterface<IConditionFinDAttente, TConditionFinDAttenteTraitementConfigClientsHttp>(
-            threadConfig, commun),
-        0);
-    AProxy = traitement->GetProxy();
-    FThreadTest->FResultat.TracesAutoProxy = traitement->GetTraces();
-  }
+  if (!FThreadTest->FConfig.TryGetProxyEffectif(ANomServeur, AHttps, AProxy, urlAuto))
+    AProxy = ObtenirProxyAutomatique(FThreadTest->ThreadConfig(), AAttente, AHttps, APortTcp,
+                                     ANomServeur, urlAuto, GetHandle(),
+                                     &FThreadTest->FResultat.TracesAutoProxy);
   FThreadTest->FResultat.Proxy = AProxy;
   // An empty proxy leaves the session's own set-up, which has none for these cases.
   return !AProxy.isEmpty();

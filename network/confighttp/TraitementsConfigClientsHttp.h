@@ -26,6 +26,20 @@ DECLARE_RESOURCESTRING(TraitementAutoProxy_RS_UrlEvaluee_S);
 DECLARE_RESOURCESTRING(TraitementAutoProxy_RS_ProxiesObtenus_S);
 DECLARE_RESOURCESTRING(TraitementTestElemConfigClientsHttp_RS_CodeHttp_SS);
 
+// The time-outs (ms) of the address tests and of the script downloads of these treatments, one
+// set for all of them: a search whose candidates are all black holes still ends within them.
+// Tests shorten them.
+struct TDelaisTraitementsConfigClientsHttp {
+  int Resolution = 10000;
+  int Connexion = 10000;
+  int Envoi = 10000;
+  int Reception = 10000;
+};
+TDelaisTraitementsConfigClientsHttp DelaisTraitementsConfigClientsHttp();
+void DefinirDelaisTraitementsConfigClientsHttp(const TDelaisTraitementsConfigClientsHttp &ADelais);
+// Gives a WinHTTP session those time-outs (its requests and its script downloads follow them).
+void AppliquerDelaisTraitements(HINTERNET ASession);
+
 // ---- framework -------------------------------------------------------------------------------
 
 class TTraitementConfigClientsHttp : public TObjetInterfacable,
@@ -105,6 +119,20 @@ class TTraitementAutoProxy : public TTraitementConfigClientsHttp, public ITraite
   QString FProxy;
   QString FTraces;
 };
+
+// Queues a treatment on the configuration thread and waits for its end through AAttente (which,
+// on the main thread, turns the main loop).
+void ExecuterTraitementConfig(TThreadConfigClientsHttp *AThreadConfig,
+                              const ComPtr<IAttente> &AAttente,
+                              const ComPtr<ITraitementConfigClientsHttp> &ATraitement);
+
+// Runs an automatic-proxy treatment for one server on the configuration thread and waits for its
+// end through AAttente (which, on the main thread, turns the main loop): the proxy found (empty
+// for none), and the treatment's traces in ATraces when given.
+QString ObtenirProxyAutomatique(TThreadConfigClientsHttp *AThreadConfig,
+                                const ComPtr<IAttente> &AAttente, bool AHttps, Word APort,
+                                const QString &ANomServeur, const QString &AUrlConfig,
+                                HINTERNET AHandleSession, QString *ATraces = nullptr);
 
 // ---- WPAD ------------------------------------------------------------------------------------
 

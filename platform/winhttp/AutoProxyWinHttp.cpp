@@ -1,5 +1,6 @@
 #include "platform/winhttp/AutoProxyWinHttp.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,8 +21,17 @@ namespace {
 
 thread_local std::function<void(const QString &)> GAlertes;
 
-// The download of a script: the whole body within the deadline and the size limit.
+// The download of a script: the whole body within the deadline and the size limit. The deadline
+// is this one, or the sum of the session's own time-outs when they are shorter (WinHTTP takes
+// them from the session handle), so that a caller bounds a script server that never answers.
 constexpr UInt64 DelaiTelechargementMs = 30000;
+
+UInt64 DelaiTelechargement(const TDelais &ADelais) {
+  UInt64 somme = 0;
+  for (int d : {ADelais.Resolution, ADelais.Connexion, ADelais.Reception})
+    if (d > 0) somme += static_cast<UInt64>(d);
+  return somme > 0 ? std::min(somme, DelaiTelechargementMs) : DelaiTelechargementMs;
+}
 
 struct TTelechargement {
   QByteArray Corps;
@@ -54,7 +64,7 @@ int Progression(void *p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcep
 
 // Downloads the script without any proxy, to the addresses the layer's resolver gives; 0 or the
 // WinHTTP error.
-DWORD Telecharger(const QString &AUrl, const QString &AAgent, QByteArray &ACorps) {
+DWORD Telecharger(const QString &AUrl, const QString &AAgent, UInt64 ADelaiMs, QByteArray &ACorps) {
   const QUrl url(AUrl, QUrl::StrictMode);
   const QString schema = url.scheme().toLower();
   if (!url.isValid() || url.host().isEmpty() || (schema != u"http" && schema != u"https"))
@@ -73,7 +83,7 @@ DWORD Telecharger(const QString &AUrl, const QString &AAgent, QByteArray &ACorps
   if (!e) return ERROR_NOT_ENOUGH_MEMORY;
   TTelechargement t;
   t.TailleMax = LimitesScriptPac().TailleMax;
-  t.Echeance = Horloge().Echeance(DelaiTelechargementMs);
+  t.Echeance = Horloge().Echeance(ADelaiMs);
   const QByteArray urlUtf8 = url.toEncoded();
   const QByteArray agent = AAgent.toUtf8();
   TReglagesCurl regler(e.get());
@@ -105,7 +115,7 @@ class TCacheScripts {
     std::unique_ptr<TScriptPac> Script;
   };
 
-  DWORD Emprunter(const QString &AUrl, const QString &AAgent, TEmprunt &AEmprunt) {
+  DWORD Emprunter(const QString &AUrl, const QString &AAgent, UInt64 ADelaiMs, TEmprunt &AEmprunt) {
     const QString cle = AUrl.toLower();
     QByteArray source;
     UInt64 date = 0;
@@ -126,7 +136,7 @@ class TCacheScripts {
       }
     }
     if (!connu) {
-      if (const DWORD erreur = Telecharger(AUrl, AAgent, source)) return erreur;
+      if (const DWORD erreur = Telecharger(AUrl, AAgent, ADelaiMs, source)) return erreur;
       date = Horloge().TickCount();
     }
     DWORD erreur = 0;
@@ -265,8 +275,14 @@ bool WinHttpGetProxyForUrl(HINTERNET hSession, const QString &lpcwszUrl,
     }
     if (erreur) return Echec(erreur);
 
+    TDelais delais;
+    {
+      std::lock_guard<std::mutex> l(session->M);
+      delais = session->Delais;
+    }
     TCacheScripts::TEmprunt emprunt;
-    if ((erreur = CacheScripts().Emprunter(urlScript, session->Agent, emprunt)))
+    if ((erreur = CacheScripts().Emprunter(urlScript, session->Agent, DelaiTelechargement(delais),
+                                           emprunt)))
       return Echec(erreur);
     TServicesScriptPac services;
     services.Resoudre = &ResoudreNomWinHttp;

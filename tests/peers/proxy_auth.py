@@ -6,7 +6,11 @@ Modes:
           NTLM and Negotiate, as a Windows-authenticating proxy does;
   squid   the same over HTTP/1.0 with the headers of an old Squid (version given by --squid);
   digest  asks for Digest credentials (--user, --password) and, once they are right, forwards
-          plain requests and opens CONNECT tunnels, to loopback destinations only.
+          plain requests and opens CONNECT tunnels, to loopback destinations only;
+  relais  forwards without credentials, to loopback destinations only: --redirection P=Q sends
+          what is meant for port P to port Q (a server reached only through this proxy),
+          --refuser HOST, --https-seulement and --http-seulement close the connection without a
+          word for that destination host, for plain requests, for CONNECT respectively.
 
 Prints its port on the first line of stdout. Stops when stdin closes (the test that started it
 has gone) or after --idle seconds without a connection.
@@ -23,6 +27,7 @@ import time
 import uuid
 
 ARGS = None
+REDIRECTIONS = {}
 LAST = [time.monotonic()]
 LOOPBACK = {"127.0.0.1", "::1", "localhost"}
 
@@ -88,6 +93,14 @@ class Handler(socketserver.StreamRequestHandler):
                                          "Proxy-Authenticate: NTLM",
                                          "Via: 1.0 localhost:3128 (squid/%s)" % ARGS.squid])
                 return
+            if ARGS.mode == "relais":
+                if method == "CONNECT":
+                    if ARGS.http_seulement or self.refused(target):
+                        return
+                    self.tunnel(target)
+                elif not ARGS.https_seulement and not self.refused(target[7:].partition("/")[0]):
+                    self.forward(method, target, headers, body)
+                return
             # digest
             auth = headers.get("proxy-authorization", "")
             if not self.digest_ok(method, auth):
@@ -116,12 +129,17 @@ class Handler(socketserver.StreamRequestHandler):
             expected = md5("%s:%s:%s" % (ha1, f.get("nonce"), ha2))
         return expected == f.get("response")
 
+    def refused(self, hostport):
+        host = hostport.rpartition(":")[0] if ":" in hostport.rpartition("]")[2] else hostport
+        return host.strip("[]") in ARGS.refuser
+
     def destination(self, hostport):
         host, _, port = hostport.rpartition(":")
         host = host.strip("[]")
         if host not in LOOPBACK:
             return None
-        return host, int(port)
+        port = int(port)
+        return host, REDIRECTIONS.get(port, port)
 
     def tunnel(self, target):
         dest = self.destination(target)
@@ -198,12 +216,19 @@ def watch_idle():
 def main():
     global ARGS
     p = argparse.ArgumentParser()
-    p.add_argument("mode", choices=["ntlm", "squid", "digest"])
+    p.add_argument("mode", choices=["ntlm", "squid", "digest", "relais"])
+    p.add_argument("--redirection", action="append", default=[])
+    p.add_argument("--refuser", action="append", default=[])
+    p.add_argument("--https-seulement", action="store_true")
+    p.add_argument("--http-seulement", action="store_true")
     p.add_argument("--squid", default="2.7.STABLE9")
     p.add_argument("--user", default="")
     p.add_argument("--password", default="")
     p.add_argument("--idle", type=float, default=120)
     ARGS = p.parse_args()
+    for r in ARGS.redirection:
+        de, _, vers = r.partition("=")
+        REDIRECTIONS[int(de)] = int(vers)
     server = Server(("127.0.0.1", 0), Handler)
     print(server.server_address[1], flush=True)
     threading.Thread(target=watch_stdin, daemon=True).start()

@@ -59,6 +59,8 @@ void Initialiser() {
   ::setenv("VELMO_WINHTTP_BOUCLE_LOCALE", "1", 1);
   ::unsetenv("VELMO_DNS_DOMAINE");
   ::unsetenv("VELMO_WINHTTP_PORT_WPAD");
+  // The desktop's settings (GSettings) from memory, never the real user's database.
+  ::setenv("GSETTINGS_BACKEND", "memory", 1);
 }
 
 void Terminer() {

@@ -1,0 +1,126 @@
+// The search for a better HTTP configuration with 1, 10 and 40 candidate proxies on loopback
+// (forwarding proxies of tests/peers), against two test addresses (the built-in HTTPS one and an
+// HTTP one): the workers run in parallel, so the total time should not grow with the count
+// (target: 40 within 2x of 1). And the bound when every candidate is a black hole (peers that
+// accept connections and never answer, a script server likewise), with the treatments'
+// time-outs at 1 s.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/objets/AttenteBloquante.h"
+#include "network/confighttp/RechercheConfigClientsHttp.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/http/ServeursTest.h"
+#include "tests/support/pki/TestPki.h"
+
+namespace {
+
+class TCondition : public TObjetInterfacable, public IConditionFinDAttente {
+  INTERFACES_OBJET(TCondition, TObjetInterfacable, IConditionFinDAttente);
+
+ public:
+  explicit TCondition(ComPtr<ITraitementConfigClientsHttp> ATraitement)
+      : TObjetInterfacable(true), FTraitement(std::move(ATraitement)) {}
+  bool EstAtteinte(bool AForcer, bool) override { return AForcer || FTraitement->EstAcheve(); }
+
+ private:
+  ComPtr<ITraitementConfigClientsHttp> FTraitement;
+};
+
+struct TBanc {
+  TBanc() {
+    testenv::Initialiser();
+    WinHttpDefinirAutoritesSupplementaires(autorite.Certificat().Pem());
+    testhttp::TOptionsServeur o;
+    o.CertificatServeur = &serveurCert;
+    tls = std::make_unique<testhttp::TServeurTest>(o);
+    tls->Http().Get("/trs.html",
+                    [](const auto &, auto &res) { res.set_content("trs", "text/html"); });
+    tls->Demarrer();
+    http.Demarrer();
+    DefinirAdressesTestConfigClientsHttp(
+        {QStringLiteral("127.0.0.1:%1").arg(tls->Port()),
+         {QStringLiteral("http://127.0.0.1:%1/texte").arg(http.Port())}});
+    for (int i = 0; i < 40; ++i) {
+      relais.push_back(
+          std::make_unique<testhttp::TProxyPython>(QStringList{QStringLiteral("relais")}));
+      muets.push_back(std::make_unique<testhttp::TPairMuet>());
+    }
+    thread = std::make_unique<TThreadConfigClientsHttp>(
+        testenv::NouveauDossier(QStringLiteral("bench")) + u'/', QStringLiteral("Velmo bench"),
+        attente);
+    thread->Start();
+    thread->AttendreFinInitialisation();
+  }
+  ~TBanc() {
+    thread->DemanderArret();
+    thread->WaitFor();
+  }
+  // One search over these candidates, from the first wake-up to the end.
+  void Rechercher(const QStringList &AProxies, const QStringList &AScripts) {
+    // The live configuration holds these candidates only.
+    TypeConfigClientsHttp copie;
+    copie.FRevision = -1;
+    thread->VerifierChangementConfig(copie, false);
+    (void)thread->SupprimerTabProxiesConnus(copie.FTabProxiesConnus, copie);
+    (void)thread->SupprimerTabUrlConfigProxiesConnues(copie.FTabUrlConfigProxiesConnues, copie);
+    for (const QString &p : AProxies) (void)thread->AjouterProxyConnu(p, copie);
+    for (const QString &s : AScripts) (void)thread->AjouterUrlConfigProxiesConnue(s, copie);
+    TSessionClientsHttp session(copie.ConstruireInfoCreation(false));
+    AppliquerDelaisTraitements(session.GetHandle());
+    const ComPtr<ITraitementConfigClientsHttp> t(static_cast<ITraitementConfigClientsHttp *>(
+        Creer<TTraitementRechercheAutresConfigClientsHttp>(attente, copie, session.GetHandle(),
+                                                           thread.get())));
+    thread->AjouterTraitement(t);
+    attente->Attendre(CreerInterface<IConditionFinDAttente, TCondition>(t), 0);
+  }
+
+  testpki::TAutorite autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Bench CA"));
+  testpki::TCertificat serveurCert = autorite.EmettreServeur();
+  std::unique_ptr<testhttp::TServeurTest> tls;
+  testhttp::TServeurTest http;
+  std::vector<std::unique_ptr<testhttp::TProxyPython>> relais;
+  std::vector<std::unique_ptr<testhttp::TPairMuet>> muets;
+  ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+  std::unique_ptr<TThreadConfigClientsHttp> thread;
+};
+
+TBanc &Banc() {
+  static TBanc banc;
+  return banc;
+}
+
+void BM_RechercheProxies(benchmark::State &state) {
+  TBanc &b = Banc();
+  QStringList proxies;
+  for (int i = 0; i < state.range(0); ++i) proxies << b.relais[static_cast<size_t>(i)]->Adresse();
+  for (auto _ : state) b.Rechercher(proxies, {});
+  state.counters["candidats"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_RechercheProxies)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_RechercheTrousNoirs(benchmark::State &state) {
+  TBanc &b = Banc();
+  const TDelaisTraitementsConfigClientsHttp avant = DelaisTraitementsConfigClientsHttp();
+  DefinirDelaisTraitementsConfigClientsHttp({1000, 1000, 1000, 1000});
+  QStringList proxies, scripts;
+  for (int i = 0; i < state.range(0); ++i)
+    proxies << QStringLiteral("127.0.0.1:%1").arg(b.muets[static_cast<size_t>(i)]->Port());
+  scripts << QStringLiteral("http://127.0.0.1:%1/proxy.pac").arg(b.muets[0]->Port());
+  for (auto _ : state) b.Rechercher(proxies, scripts);
+  DefinirDelaisTraitementsConfigClientsHttp(avant);
+}
+BENCHMARK(BM_RechercheTrousNoirs)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+}  // namespace
