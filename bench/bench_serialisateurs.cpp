@@ -2,6 +2,9 @@
 // serialiser (as a proxy does with an argument, over the binary formatter), against the same
 // bytes written and read by hand with QDataStream. One iteration is one round trip; items are
 // elements, so the time per element shows whether the cost stays flat with the size.
+// Then one served call (an Integer and a 1 KiB string) made through a calling proxy, a loop-back
+// invoker and the serving proxy, against the binary formatter writing and reading the same two
+// values.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -11,6 +14,7 @@
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/BinaryFormatter.h"
 #include "serialisation/SerialisateurParametre.h"
+#include "serialisation/ServicesProxies.h"
 
 namespace {
 struct TLigne {
@@ -26,11 +30,33 @@ RTTI_DECRIRE_TYPE(TLigne, t) {
 }
 
 namespace {
+struct IServiceBanc : IInterface {
+  DECLARE_IID(IInterface, "{4E2B9C17-3D85-4A60-B1F9-7C0E5D2A8B31}");
+  virtual void Traiter(int32_t ANombre, const QString &ATexte) = 0;
+};
+}  // namespace
+RTTI_DECLARER_TYPE(IServiceBanc);
+RTTI_DECRIRE_TYPE(IServiceBanc, t) {
+  DecrireInterface<IServiceBanc>(t, "IServiceBanc")
+      .Methode("Traiter", &IServiceBanc::Traiter, {{"ANombre", {}}, {"ATexte", {pfConst}}});
+}
+VELMO_INTERFACE_INVOCABLE(IServiceBanc, TTalonServiceBanc, &IServiceBanc::Traiter);
+class TTalonServiceBanc final : public TTalonInterface<IServiceBanc> {
+ public:
+  using TTalonInterface::TTalonInterface;
+  void Traiter(int32_t ANombre, const QString &ATexte) override {
+    Transmettre<&IServiceBanc::Traiter>(ANombre, ATexte);
+  }
+};
+
+namespace {
 void Preparer() {
   static const bool fait = [] {
     EnregistrerMetaInfoSerialisation();
     EnregistrerObjetSerialisable();
     EnregistrerSerialisateursParametres();
+    EnregistrerProxiesServicesInvocables();
+    EnregistrerInterfaceGeneree<IServiceBanc>();
     return true;
   }();
   (void)fait;
@@ -89,7 +115,85 @@ void QDataStreamMain(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+class TServiceBanc : public TServiceInvocable, public IServiceBanc {
+  INTERFACES_OBJET(TServiceBanc, TServiceInvocable, IServiceBanc);
+
+ public:
+  using TServiceInvocable::TServiceInvocable;
+  void Traiter(int32_t ANombre, const QString &ATexte) override {
+    benchmark::DoNotOptimize(ANombre + ATexte.size());
+  }
+
+ protected:
+  void Publier() override {
+    auto info =
+        CreerInterface<IInfoServiceInvocable, TInfoServiceInvocableAuto>(TypeInfo<IServiceBanc>());
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Creer(info, 0xFFFFFFFF, false,
+                                                        TFSSerialisationGeneriqueV1::Classe()));
+  }
+  ComPtr<IInterface> Identite() override {
+    return ComPtr<IInterface>(static_cast<IServiceBanc *>(this));
+  }
+};
+
+class TInvocateurBoucle : public TObjetInterfacable, public IInvocateurService {
+  INTERFACES_OBJET(TInvocateurBoucle, TObjetInterfacable, IInvocateurService);
+
+ public:
+  explicit TInvocateurBoucle(TListeProxiesServicesInvocables *serveur)
+      : TObjetInterfacable(true), serveur_(serveur) {}
+  uint32_t GetTypeDeClient() override { return 0xFFFFFFFF; }
+  bool EstCallback() override { return false; }
+  void GetContexteSerialisation(ComPtr<IContexteSerialisation> &AContexte) override {
+    AContexte = nullptr;
+  }
+  void Invoquer(const TGUID &AGuid, int32_t AIndice, const TBytes &AParametres,
+                int32_t AAutorisations, bool, TBytes &AResultat) override {
+    AResultat = serveur_->InvoquerService(AGuid, AIndice, AParametres, {}, nullptr, nullptr,
+                                          AAutorisations);
+  }
+
+ private:
+  TListeProxiesServicesInvocables *serveur_;
+};
+
+const QString &TexteKio() {
+  static const QString texte(1024, QChar(u'é'));
+  return texte;
+}
+
+void AppelServi(benchmark::State &state) {
+  Preparer();
+  TListeProxiesServicesInvocables serveur;
+  Creer<TServiceBanc>(&serveur);
+  auto info =
+      CreerInterface<IInfoServiceInvocable, TInfoServiceInvocableAuto>(TypeInfo<IServiceBanc>());
+  auto proxy = TProxyGeneriqueServiceInvocable::Creer(info, 0xFFFFFFFF, false,
+                                                      TFSSerialisationGeneriqueV1::Classe());
+  proxy->SetInvocateur(CreerInterface<IInvocateurService, TInvocateurBoucle>(&serveur));
+  auto service = Supports<IServiceBanc>(proxy);
+  for (auto _ : state) service->Traiter(42, TexteKio());
+}
+
+void FormateurBinaire(benchmark::State &state) {
+  Preparer();
+  for (auto _ : state) {
+    QBuffer tampon;
+    tampon.open(QIODevice::ReadWrite);
+    auto *f = Creer<TBinaryFormatter>(&tampon);
+    f->WriteInteger(42);
+    f->WriteString(TexteKio());
+    tampon.seek(0);
+    QString lu;
+    benchmark::DoNotOptimize(f->ReadInteger());
+    f->ReadString(lu);
+    benchmark::DoNotOptimize(lu);
+    f->Free();
+  }
+}
 }  // namespace
 
+BENCHMARK(AppelServi)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FormateurBinaire)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Serialisateur)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QDataStreamMain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
