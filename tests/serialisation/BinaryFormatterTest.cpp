@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -286,6 +287,63 @@ TEST(FormateurBinaire, LesFluxSeCopientAvecLeurTaille) {
   zero->LireFlux(&rien);
   EXPECT_TRUE(rien.data().isEmpty());
   EXPECT_EQ(zero->ReadInteger(), 42);
+}
+
+namespace {
+// A stream that announces a size and holds only some zero bytes of it: big sizes without the
+// memory, and a source that runs dry before its announced end.
+class TFluxAnnonce : public QIODevice {
+ public:
+  TFluxAnnonce(qint64 annoncee, qint64 disponible) : annoncee_(annoncee), disponible_(disponible) {
+    open(QIODevice::ReadOnly);
+  }
+  qint64 size() const override { return annoncee_; }
+  qint64 Lus() const { return lus_; }
+
+ protected:
+  qint64 readData(char *data, qint64 maxlen) override {
+    const qint64 n = std::min(maxlen, disponible_ - pos());
+    if (n <= 0) return 0;
+    std::fill_n(data, n, '\0');
+    lus_ += n;
+    return n;
+  }
+  qint64 writeData(const char *, qint64) override { return -1; }
+
+ private:
+  qint64 annoncee_, disponible_, lus_ = 0;
+};
+}  // namespace
+
+// 4 GiB or more is refused before anything is written or read; a source shorter than its size
+// fails the copy.
+TEST(FormateurBinaire, UnFluxTropGrandOuTropCourtNEstPasCopie) {
+  constexpr qint64 Go = qint64(1) << 30;
+  struct Cas {
+    const char *nom;
+    qint64 annoncee, disponible;
+    Erreur attendue;
+    qint64 octetsEcrits;
+  };
+  const Erreur tropGrand{QStringLiteral("Exception"),
+                         QStringLiteral("Les éléments de plus de 4 Go ne sont pas gérés.")};
+  const Cas cas[] = {
+      {"4 Go", 4 * Go, 0, tropGrand, 0},
+      {"5 Go", 5 * Go, 0, tropGrand, 0},
+      {"trop court",
+       10,
+       3,
+       {QStringLiteral("EWriteError"), QStringLiteral("Erreur d'écriture dans le flux")},
+       4 + 3},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TFluxAnnonce source(c.annoncee, c.disponible);
+    Binaire b;
+    EXPECT_EQ(ErreurDe([&] { b->EcrireFlux(&source); }), c.attendue);
+    EXPECT_EQ(b.Octets().size(), c.octetsEcrits);
+    EXPECT_EQ(source.Lus(), c.disponible);
+  }
 }
 
 // A count from the stream that is negative, or larger than the bytes that follow it, is refused
