@@ -1,14 +1,17 @@
 #include "serialisation/MetaInfo.h"
 
-#include <map>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
 namespace {
-// The name keys: look-ups by name ignore case.
+// The name keys: look-ups by name ignore case. Names read from streams are upper-cased already:
+// they are taken as they stand, without a copy.
 QString Cle(const QString &nom) {
-  return nom.toUpper();
+  for (const QChar c : nom)
+    if (c.toUpper() != c) return nom.toUpper();
+  return nom;
 }
 }  // namespace
 
@@ -25,12 +28,20 @@ TMetaInfoClasse::TMetaInfoClasse(TClass AClasse, const ComPtr<IMetaInfoClasse> &
       FMetaInfoParent(AMetaInfoParent) {}
 
 struct TListeMetaInfo::TDonnees {
-  std::map<QString, std::vector<ComPtr<IMetaInfo>>> FAssocStringInterface;
+  std::unordered_map<QString, std::vector<ComPtr<IMetaInfo>>> FAssocStringInterface;
   std::unordered_map<TGUID, ComPtr<IMetaInfo>> FAssocGuidInterface;
+  // Each class's own meta-information, found without its name: every object written asks.
+  std::unordered_map<TClass, ComPtr<IMetaInfoClasse>> FAssocClasse;
 
-  // Looking a name up creates its (empty) list; lists are never removed.
+  // The list of a name being registered, created empty the first time.
   std::vector<ComPtr<IMetaInfo>> &Liste(const QString &nom) {
     return FAssocStringInterface[Cle(nom)];
+  }
+  // The list of a name being looked up, nil when unknown: a name read from a stream never adds
+  // an entry, so a peer sending new names cannot make the registry grow.
+  const std::vector<ComPtr<IMetaInfo>> *Trouver(const QString &nom) const {
+    auto it = FAssocStringInterface.find(Cle(nom));
+    return it == FAssocStringInterface.end() ? nullptr : &it->second;
   }
 };
 
@@ -53,26 +64,25 @@ ComPtr<IMetaInfo> TListeMetaInfo::GetMetaInfo(const TGUID &AGuid, const QString 
 
 ComPtr<IMetaInfoClasse> TListeMetaInfo::GetMetaInfoClasse(TClass AClasse) {
   if (!AClasse) return {};
-  for (const auto &m : d_->Liste(AClasse->ClassName())) {
-    auto mc = Supports<IMetaInfoClasse>(m);
-    if (mc && mc->GetClasse() == AClasse) return mc;
-  }
+  if (auto it = d_->FAssocClasse.find(AClasse); it != d_->FAssocClasse.end()) return it->second;
   ComPtr<IMetaInfoClasse> parent = GetMetaInfoClasse(AClasse->ClassParent());
   ComPtr<IMetaInfoClasse> mc = CreerInterface<IMetaInfoClasse, TMetaInfoClasse>(AClasse, parent);
   d_->Liste(AClasse->ClassName()).push_back(ComPtr<IMetaInfo>(mc));
+  d_->FAssocClasse.emplace(AClasse, mc);
   return mc;
 }
 
 ComPtr<IMetaInfo> TListeMetaInfo::GetMetaInfoParNom(const QString &ANom) {
-  const auto &liste = d_->Liste(ANom);
-  return liste.size() == 1 ? liste.front() : ComPtr<IMetaInfo>();
+  const auto *liste = d_->Trouver(ANom);
+  return liste && liste->size() == 1 ? liste->front() : ComPtr<IMetaInfo>();
 }
 
 namespace {
 struct TEtatSingleton {
-  std::mutex creation;  // guards the two pointers
-  TListeMetaInfo *liste = nullptr;
-  std::recursive_mutex *verrou = nullptr;
+  std::mutex creation;  // serialises the creation and the finalization of the two
+  // Read without the creation lock: every object written or read asks for them several times.
+  std::atomic<TListeMetaInfo *> liste{nullptr};
+  std::atomic<std::recursive_mutex *> verrou{nullptr};
 };
 TEtatSingleton &Etat() {
   static TEtatSingleton e;
@@ -82,13 +92,18 @@ TEtatSingleton &Etat() {
 // The registry and its lock, created together on first use.
 std::pair<TListeMetaInfo *, std::recursive_mutex *> Registre() {
   auto &e = Etat();
+  // The lock is set before the registry and cleared after it: a registry seen after a lock
+  // means that both are still there.
+  auto *verrou = e.verrou.load(std::memory_order_acquire);
+  if (auto *liste = e.liste.load(std::memory_order_acquire); liste && verrou)
+    return {liste, verrou};
   std::lock_guard l(e.creation);
-  if (!e.liste) {
-    e.verrou = new std::recursive_mutex;
-    e.liste = new TListeMetaInfo;
+  if (!e.liste.load(std::memory_order_relaxed)) {
+    e.verrou.store(new std::recursive_mutex, std::memory_order_release);
+    e.liste.store(new TListeMetaInfo, std::memory_order_release);
     TClasseFinalisable::EnregistrerFinalisation<TSingletonMetaInfo>(cfFinalisationPrecoce);
   }
-  return {e.liste, e.verrou};
+  return {e.liste.load(std::memory_order_relaxed), e.verrou.load(std::memory_order_relaxed)};
 }
 }  // namespace
 
@@ -127,8 +142,8 @@ void TSingletonMetaInfo::Finaliser() {
   std::recursive_mutex *verrou;
   {
     std::lock_guard l(e.creation);
-    liste = std::exchange(e.liste, nullptr);
-    verrou = std::exchange(e.verrou, nullptr);
+    liste = e.liste.exchange(nullptr, std::memory_order_acq_rel);
+    verrou = e.verrou.exchange(nullptr, std::memory_order_acq_rel);
   }
   // Freed outside the creation lock: extensions released here may look meta-information up.
   delete liste;

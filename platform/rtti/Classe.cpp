@@ -1,6 +1,6 @@
 #include "platform/rtti/Classe.h"
 
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -11,7 +11,8 @@
 namespace {
 struct TRegistreClasses {
   std::mutex verrou;
-  std::map<std::type_index, std::unique_ptr<TClasseInfo>> parType;
+  // Hashed: every object written asks for its class, and ordered look-ups compare type names.
+  std::unordered_map<std::type_index, std::unique_ptr<TClasseInfo>> parType;
 };
 // Lives as long as the process: class references stay valid until the very end.
 TRegistreClasses &Registre() {

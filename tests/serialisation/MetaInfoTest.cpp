@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "serialisation/MetaInfo.h"
+#include "tests/serialisation/PlafondAllocation.h"
 
 namespace {
 struct IExtensionA : IInterface {
@@ -192,3 +193,16 @@ TEST(MetaInfo, LaSectionCritiqueEstReentrante) {
   TSingletonMetaInfo::SortirSectionCritique();
 }
 }  // namespace
+
+// The names come from peers: looking up ones the registry does not know must leave it as it
+// was, or a peer sending ever new names would make it grow without end.
+TEST(MetaInfo, UnNomInconnuLuNAjouteRienAuRegistre) {
+  TListeMetaInfo liste;
+  QStringList noms;
+  for (int i = 0; i < 100; ++i) noms << QStringLiteral("INCONNU%1").arg(i);
+  TPlafondAllocation plafond;
+  for (const QString &nom : noms) EXPECT_FALSE(liste.GetMetaInfoParNom(nom));
+  if (TPlafondAllocation::Mesure()) {
+    EXPECT_EQ(plafond.PlusGrande(), 0u);
+  }
+}
