@@ -230,13 +230,11 @@ bool THtmlDocument::EjectTableNode(THtmlContent *AHC) {
     n->FAbandonne = true;
     for (const auto &e : n->FChildNodes) pile.push_back(e.get());
   }
-  FAbandons.push_back(AHC);
   return false;
 }
 
 void THtmlDocument::RepairTables() {
   FEjections.clear();
-  FAbandons.clear();
   std::vector<THtmlContent *> anciensParents;
   std::unordered_set<THtmlContent *> parentsVus;
   for (THtmlContent *n : FFlatChildNodes) {
@@ -302,5 +300,4 @@ void THtmlDocument::RepairTables() {
     if (!e->FAbandonne && !deplaces.count(e)) emettre(e);
   FFlatChildNodes = std::move(plate);
   FEjections.clear();
-  FAbandons.clear();
 }

@@ -350,8 +350,8 @@ class THtmlDocument : public THtmlBlock {
   static bool TestBlockType(const THtmlContent *AHC, TypeHtmlsBlock ATypes);
   static bool TestInLineType(const THtmlContent *AHC, TypeHtmlsInLine ATypes);
   // Takes a node out of a table or row it may not sit in: before the nearest table above its
-  // parent, or dropped with its subtree when there is none. The tree and the flat list are
-  // rebuilt once by the caller of the repair (see RepairTables).
+  // parent (true), or dropped with its subtree when there is none (false). Part of the repair
+  // pass of the parse, which rebuilds the children lists and the flat list once at its end.
   bool EjectTableNode(THtmlContent *AHC);
 
   QString TypeToString() const override { return QStringLiteral("html"); }
@@ -378,9 +378,8 @@ class THtmlDocument : public THtmlBlock {
   bool FPrintMode = false;
   TColor FOverrideFontColor = 0;
   int64_t FPrepareTime = 0;
-  // The table repair's plan: the nodes to put before each table, and those dropped.
+  // The table repair's plan: each moved node with the table it goes before.
   std::vector<std::pair<THtmlContent *, THtmlContent *>> FEjections;
-  std::vector<THtmlContent *> FAbandons;
 
   friend class THtmlContent;
 };

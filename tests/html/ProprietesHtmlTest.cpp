@@ -122,6 +122,34 @@ TEST(StylesHtml, LesTroisFormesDeBordure) {
   EXPECT_EQ(n->FBorderColors, (TBorderColors{clNone, clBlue, clNone, clGreen}));
 }
 
+TEST(StylesHtml, PoliceOmbreDebordementEtListes) {
+  auto d = Lire(
+      u"<div id=\"d\" style=\"font-family: 'Times New Roman', serif; text-shadow: 1px 2px "
+      u"red; overflow: hidden; white-space: nowrap; border-color: nimporte; "
+      u"text-overflow: clip\">x</div><div id=\"sans\" style=\"text-shadow: none\">y</div>"
+      u"<ul id=\"ul\" style=\"list-style-type: square\"><li>a</li></ul>"
+      u"<ol id=\"ol\" type=\"I\"><li>b</li></ol><ol id=\"ol2\" type=\"X\"></ol>"
+      u"<table><tr><td id=\"td\" rowspan=\"-3\" colspan=\"1\">c</td></tr></table>"_s);
+  const THtmlContent *n = Noeud(*d, "d");
+  EXPECT_EQ(n->FFontName, u"times new roman");
+  EXPECT_EQ(n->FShadow, SetOn);
+  EXPECT_EQ(n->FShadowCx, 1);
+  EXPECT_EQ(n->FShadowCy, 2);
+  EXPECT_EQ(n->FShadowColor, clRed);
+  EXPECT_EQ(n->FOverflow, oaHidden);
+  EXPECT_EQ(n->FWhiteSpace, whsNoWrap);
+  EXPECT_EQ(n->FTextOverflow, toaClip);
+  EXPECT_EQ(n->FBorderColors, (TBorderColors{CouleurBordure(), CouleurBordure(), CouleurBordure(),
+                                             CouleurBordure()}));
+  EXPECT_EQ(Noeud(*d, "sans")->FShadow, SetOff);
+  EXPECT_EQ(Noeud(*d, "ul")->FUlType, Square);
+  EXPECT_EQ(Noeud(*d, "ol")->FOlType, RomanUpper);
+  EXPECT_EQ(Noeud(*d, "ol2")->FOlType, Numeric);
+  auto *td = static_cast<THtmlBlock *>(Noeud(*d, "td"));
+  EXPECT_EQ(td->FRowSpan, 3);
+  EXPECT_EQ(td->FColSpan, 0);
+}
+
 TEST(StylesHtml, GraisseItaliqueEtDecoration) {
   const struct {
     const char16_t *style;
