@@ -28,7 +28,7 @@ struct TLigneFuzz {
 struct IServiceFuzz : IInterface {
   DECLARE_IID(IInterface, "{5A0C7E21-9D34-4B6F-8E12-3F7A1C9B2D01}");
   virtual QString Un(const QString &ATexte, std::vector<TLigneFuzz> &ALignes) = 0;
-  virtual void Deux(std::span<const double> AValeurs, const ComPtr<IServiceFuzz> &AService,
+  virtual void Deux(std::span<const double> AValeurs, const ComPtr<IInterface> &AService,
                     TGUID &AGuid) = 0;
 };
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/base/Guid.h"
 #include "platform/rtti/TypeInfo.h"
+#include "serialisation/InvocateurMultiple.h"
 #include "serialisation/TalonsInterface.h"
 
 // A stub whose interface type is known only to its maker.
@@ -27,6 +28,11 @@ struct TInterfaceGeneree {
                                               IRecepteurAppels *ARecepteur) = nullptr;
   // False when the target does not answer the interface or the index names no method.
   bool (*Appeler)(IInterface *ACible, int AIndiceMethode, void *const *ACadre) = nullptr;
+  // On a multiple invoker of the interface (IInvocateurMultiple<I>, as the managers cache it):
+  // its broadcaster, and subscribing or unsubscribing an object that answers the interface.
+  ComPtr<IInterface> (*Diffuseur)(IInterface *AInvocateur) = nullptr;
+  bool (*Abonner)(IInterface *AInvocateur, IInterface *AAbonne, bool APrioritaire) = nullptr;
+  bool (*Desabonner)(IInterface *AInvocateur, IInterface *AAbonne) = nullptr;
 };
 
 namespace interfaces_generees_detail {
@@ -44,10 +50,26 @@ class TTalonGenereDe final : public TTalonGenere {
 };
 }  // namespace interfaces_generees_detail
 
-// Registers I (a second registration of its GUID replaces the first). Raises when I's declared
-// member list disagrees with its type information.
+namespace interfaces_generees_detail {
+template <class I>
+IInvocateurMultiple<I> *Invocateur(IInterface *AInvocateur) {
+  // The managers' invokers are exactly their IInvocateurMultiple<I>.
+  return static_cast<IInvocateurMultiple<I> *>(AInvocateur);
+}
+template <class I>
+ComPtr<I> Comme(IInterface *AObjet) {
+  void *p = nullptr;
+  if (!AObjet || AObjet->QueryInterface(I::IID, &p) != S_OK || !p) return {};
+  return ComPtr<I>::Attach(static_cast<I *>(p));
+}
+}  // namespace interfaces_generees_detail
+
+// Registers I (a second registration of its GUID replaces the first), and makes the invoker
+// managers know it. Raises when I's declared member list disagrees with its type information.
 template <class I>
 void EnregistrerInterfaceGeneree() {
+  namespace d = interfaces_generees_detail;
+  EnregistrerInvocateurMultiple<I>();
   TInterfaceGeneree e;
   e.Guid = I::IID;
   e.Type = TypeInfo<I>();
@@ -56,10 +78,20 @@ void EnregistrerInterfaceGeneree() {
     return std::make_unique<interfaces_generees_detail::TTalonGenereDe<I>>(c, r);
   };
   e.Appeler = [](IInterface *cible, int indice, void *const *cadre) {
-    void *p = nullptr;
-    if (!cible || cible->QueryInterface(I::IID, &p) != S_OK || !p) return false;
-    ComPtr<I> garde = ComPtr<I>::Attach(static_cast<I *>(p));
+    ComPtr<I> garde = d::Comme<I>(cible);
+    if (!garde) return false;
     return TInterfaceInvocable<I>::Appeler(garde.get(), indice, cadre);
+  };
+  e.Diffuseur = [](IInterface *invocateur) {
+    ComPtr<I> diffuseur;
+    d::Invocateur<I>(invocateur)->GetDiffuseur(diffuseur);
+    return ComPtr<IInterface>(diffuseur);
+  };
+  e.Abonner = [](IInterface *invocateur, IInterface *abonne, bool prioritaire) {
+    return d::Invocateur<I>(invocateur)->Abonner(d::Comme<I>(abonne), prioritaire);
+  };
+  e.Desabonner = [](IInterface *invocateur, IInterface *abonne) {
+    return d::Invocateur<I>(invocateur)->Desabonner(d::Comme<I>(abonne));
   };
   interfaces_generees_detail::Enregistrer(e);
 }

@@ -323,6 +323,12 @@ ComPtr<IInterface> TListeProxiesServicesInvocables::GetServiceDeGuid(
   return service;
 }
 
+TypeTableauProxies TListeProxiesServicesInvocables::Proxies() const {
+  TypeTableauProxies tableau;
+  for (const auto &[guid, proxy] : proxies_) tableau.push_back(proxy);
+  return tableau;
+}
+
 TypeTableauProxies TListeProxiesServicesInvocables::TableauProxies(uint32_t ATypeDeClient) const {
   TypeTableauProxies tableau;
   for (const auto &[guid, proxy] : proxies_)

@@ -161,6 +161,7 @@ class TListeProxiesServicesInvocables {
   ComPtr<IInterface> GetServiceDeGuid(const TGUID &AGuidService) const;
   void Vider() { proxies_.clear(); }
   int32_t Nombre() const { return static_cast<int32_t>(proxies_.size()); }
+  TypeTableauProxies Proxies() const;
   // Every proxy whose client kinds share a bit with ATypeDeClient.
   TypeTableauProxies TableauProxies(uint32_t ATypeDeClient) const;
   TBytes InvoquerService(const TGUID &AGuidService, int32_t AIndiceMethode,
