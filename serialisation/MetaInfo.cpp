@@ -9,8 +9,10 @@ namespace {
 // The name keys: look-ups by name ignore case. Names read from streams are upper-cased already:
 // they are taken as they stand, without a copy.
 QString Cle(const QString &nom) {
-  for (const QChar c : nom)
-    if (c.toUpper() != c) return nom.toUpper();
+  for (const QChar c : nom) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 ? (u >= u'a' && u <= u'z') : c.toUpper() != c) return nom.toUpper();
+  }
   return nom;
 }
 }  // namespace
