@@ -3,8 +3,10 @@
 // HTTP one): the workers run in parallel, so the total time should not grow with the count
 // (target: 40 within 2x of 1). And the bound when every candidate is a black hole (peers that
 // accept connections and never answer, a script server likewise), with the treatments'
-// time-outs at 1 s.
+// time-outs at 1 s. The peers answer one request per connection with a thread each, so that
+// what is measured is the search and not the test servers' pools.
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 
 #include <memory>
 #include <vector>
@@ -38,6 +40,12 @@ struct TBanc {
     tls = std::make_unique<testhttp::TServeurTest>(o);
     tls->Http().Get("/trs.html",
                     [](const auto &, auto &res) { res.set_content("trs", "text/html"); });
+    // Peers that are not the bottleneck: one request per connection (the clients keep theirs
+    // open after the answer) and a thread per connection in progress.
+    for (httplib::Server *s : {&tls->Http(), &http.Http()}) {
+      s->set_keep_alive_max_count(1);
+      s->new_task_queue = [] { return new httplib::ThreadPool(256); };
+    }
     tls->Demarrer();
     http.Demarrer();
     DefinirAdressesTestConfigClientsHttp(
@@ -70,9 +78,11 @@ struct TBanc {
     for (const QString &s : AScripts) (void)thread->AjouterUrlConfigProxiesConnue(s, copie);
     TSessionClientsHttp session(copie.ConstruireInfoCreation(false));
     AppliquerDelaisTraitements(session.GetHandle());
-    const ComPtr<ITraitementConfigClientsHttp> t(static_cast<ITraitementConfigClientsHttp *>(
-        Creer<TTraitementRechercheAutresConfigClientsHttp>(attente, copie, session.GetHandle(),
-                                                           thread.get())));
+    const auto recherche = CreerInterface<ITraitementRechercheAutresConfigClientsHttp,
+                                          TTraitementRechercheAutresConfigClientsHttp>(
+        attente, copie, session.GetHandle(), thread.get());
+    const ComPtr<ITraitementConfigClientsHttp> t(
+        static_cast<ITraitementConfigClientsHttp *>(recherche.get()));
     thread->AjouterTraitement(t);
     attente->Attendre(CreerInterface<IConditionFinDAttente, TCondition>(t), 0);
   }
