@@ -404,3 +404,55 @@ TEST_F(InfoServiceInvocable, UneDescriptionHostileEstRefuseeSansAllouer) {
     f->Free();
   }
 }
+
+TEST_F(InfoServiceInvocable, LaTraceDUnParametreNommeSesModes) {
+  auto info = Decrire(TypeInfo<IServiceF>());
+  auto *f = Creer<TFormateurEnregistreur>();
+  ComPtr<IFormatter> formateur(f);
+  TFSPourTrace::Classe()->Serialiser(info->GetMethode(3)->Parametres[1], formateur);
+  const QList<TEntree> attendu = {E("Debut", u"Classe"_s),
+                                  E("String", u"TInfoParametreServiceInvocable"_s),
+                                  E("Fin", {}),
+                                  E("Debut", u"Nom"_s),
+                                  E("String", u"A"_s),
+                                  E("Fin", {}),
+                                  E("Debut", u"Offset"_s),
+                                  E("LongInt", 20),
+                                  E("Fin", {}),
+                                  E("Debut", u"ModesAPriori"_s),
+                                  E("Debut", u"Mode"_s),
+                                  E("String", u"mpEntrant"_s),
+                                  E("Fin", {}),
+                                  E("Debut", u"Mode"_s),
+                                  E("String", u"mpParReference"_s),
+                                  E("Fin", {}),
+                                  E("Fin", {}),
+                                  E("Debut", u"Modes"_s),
+                                  E("Debut", u"Mode"_s),
+                                  E("String", u"mpEntrant"_s),
+                                  E("Fin", {}),
+                                  E("Fin", {}),
+                                  E("Debut", u"Serialisateur"_s),
+                                  E("Debut", u"Classe"_s),
+                                  E("String", u"TSerialisateurParametreRaw"_s),
+                                  E("Fin", {}),
+                                  E("Debut", u"TailleUtile"_s),
+                                  E("LongInt", 4),
+                                  E("Fin", {}),
+                                  E("Debut", u"Taille"_s),
+                                  E("LongInt", 4),
+                                  E("Fin", {}),
+                                  E("Debut", u"Alignement"_s),
+                                  E("LongInt", 4),
+                                  E("Fin", {}),
+                                  E("Fin", {}),
+                                  E("Debut", u"NePasLibererLaValeur"_s),
+                                  E("Boolean", false),
+                                  E("Fin", {}),
+                                  E("Debut", u"PlusieursParametres"_s),
+                                  E("Boolean", false),
+                                  E("Fin", {})};
+  EXPECT_EQ(Texte(f->Entrees), Texte(attendu));
+  formateur = nullptr;
+  f->Free();
+}
