@@ -3,15 +3,13 @@
 #include <cmath>
 
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Controls.h"
 #include "platform/vcl/Ecran.h"
+#include "platform/vcl/Fiches.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/WidgetControle.h"
 
 int DPIEcran() {
   if (Application)
-    if (const auto *widget = dynamic_cast<TWidgetControle *>(Application->GetMainForm()))
-      if (widget->Controle()) return widget->Controle()->GetCurrentPPI();
+    if (const TCustomForm *fiche = Application->GetMainForm()) return fiche->GetCurrentPPI();
   return Screen().GetPixelsPerInch();
 }
 

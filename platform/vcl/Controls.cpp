@@ -4,7 +4,9 @@
 
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Ecran.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/WidgetControle.h"
 
 RESOURCESTRING(Controls_RS_ParentSoiMeme, u"Un contrôle ne peut pas être son propre parent");
@@ -92,6 +94,7 @@ void TControl::SetParentFont(bool AValeur) {
 }
 
 TControl::~TControl() {
+  FActionLink.reset();
   if (GCapture == this) GCapture = nullptr;
   if (FParent) FParent->RemoveControl(this);
 }
@@ -439,11 +442,18 @@ void TControl::WndProc(TMessage &Message) {
     return;
   }
   switch (Message.Msg) {
+    // The widget's own enter and leave and the idle step's tracking may both tell of one
+    // crossing: the control hears it once.
+    case WM_CONTEXTMENU:
+      WMContextMenu(Message);
+      return;
     case CM_MOUSEENTER:
+      if (FSourisDedans) return;
       FSourisDedans = true;
       if (OnMouseEnter) OnMouseEnter(this);
       return;
     case CM_MOUSELEAVE:
+      if (!FSourisDedans) return;
       FSourisDedans = false;
       if (OnMouseLeave) OnMouseLeave(this);
       return;
@@ -563,7 +573,21 @@ void TControl::TraiterSouris(TMessage &Message) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (OnClick)
+    OnClick(this);
+  else if (FActionLink)
+    FActionLink->Execute(this);
+}
+
+void TControl::Notification(TComponent *AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+void TControl::SetStyleElements(TStyleElements AValeur) {
+  if (AValeur == FStyleElements) return;
+  FStyleElements = AValeur;
+  Invalidate();
 }
 void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);

@@ -34,6 +34,9 @@ class TWinControl;
 class TWidgetControle;
 class TSurfaceFenetre;
 class TControlCanvas;
+class TPopupMenu;
+class TBasicAction;
+class TBasicActionLink;
 
 // The control messages.
 constexpr uint32_t CM_BASE = 0xB000;
@@ -96,6 +99,15 @@ constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
 constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
+
+// The parts of a control that an active style paints (kept for the system's code: each control
+// here paints itself whole, with the style's palette).
+enum TStyleElement { seFont, seClient, seBorder };
+DECLARER_BORNES_ENUM(TStyleElement, seFont, seBorder);
+using TStyleElements = TSet<TStyleElement>;
+
+// MousePos in client coordinates, (-1, -1) when asked from the keyboard.
+using TContextPopupEvent = std::function<void(TComponent *Sender, TPoint MousePos, bool &Handled)>;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
@@ -384,7 +396,26 @@ class TControl : public TComponent {
   virtual void DragDrop(TControl *Source, int X, int Y);
   TConstrainedResizeEvent OnConstrainedResize;
 
+  // The menu WM_CONTEXTMENU shows when OnContextPopup did not handle it (platform/vcl/Menus.h).
+  TPopupMenu *GetPopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu *AValeur);
+  TContextPopupEvent OnContextPopup;
+  // The linked action (platform/vcl/ActnList.h): its caption, enabled state, hint and
+  // visibility reach the control, and a click without OnClick executes it.
+  TBasicAction *GetAction() const;
+  void SetAction(TBasicAction *AValeur);
+  TBasicActionLink *GetActionLink() const { return FActionLink.get(); }
+  TStyleElements GetStyleElements() const { return FStyleElements; }
+  void SetStyleElements(TStyleElements AValeur);
+
  protected:
+  // WM_CONTEXTMENU: OnContextPopup, then the popup menu, else the parent's turn.
+  virtual void DoContextPopup(const TPoint &MousePos, bool &Handled);
+  void WMContextMenu(TMessage &Message);
+  // The linked action changed (or was just linked): its properties go to the control.
+  virtual void ActionChange(TBasicAction *Sender, bool CheckDefaults);
+  friend class TControlActionLink;
+  void Notification(TComponent *AComponent, TOperation Operation) override;
   // The message handling of the control; overrides handle what they want and call the
   // inherited one for the rest.
   virtual void WndProc(TMessage &Message);
@@ -460,6 +491,9 @@ class TControl : public TComponent {
   bool FCopiePolice = false;
   TDragMode FDragMode = dmManual;
   int FDragCursor = crDrag;
+  TPopupMenu *FPopupMenu = nullptr;
+  std::unique_ptr<TBasicActionLink> FActionLink;
+  TStyleElements FStyleElements{seFont, seClient, seBorder};
 };
 
 // The drag in progress, nullptr when none (main thread). The stand-in's widgets feed it the

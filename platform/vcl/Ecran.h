@@ -10,6 +10,7 @@
 
 class QScreen;
 class TWinControl;
+class TCustomForm;
 
 // The DPI of design: sizes in code and forms are given at this DPI.
 constexpr int USER_DEFAULT_SCREEN_DPI = 96;
@@ -47,6 +48,14 @@ class TScreen {
   // The cursor of the whole application while not crDefault (0), over every control's own.
   int GetCursor() const { return FCursor; }
   void SetCursor(int AValeur);
+
+  // The forms, front-most first, and the active one with its focused control
+  // (platform/vcl/Fiches.cpp keeps them).
+  int GetFormCount() const;
+  // Raises EListError out of range.
+  TCustomForm *GetForms(int AIndex) const;
+  TCustomForm *GetActiveForm() const;
+  TWinControl *GetActiveControl() const;
 
  private:
   int FCursor = 0;

@@ -18,22 +18,28 @@ struct TGlisser {
 };
 TGlisser *GGlisser = nullptr;
 
-// The windowed control under a screen point, then the graphic child of it there.
-TControl *ControleSous(const TPoint &P) {
+// The windowed control under a screen point, then the graphic child of it there (hint windows
+// are not under the pointer).
+TControl *ControleSous(const TPoint &P, bool AllowDisabled = false) {
   if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return nullptr;
   const QList<QWidget *> fenetres = QApplication::topLevelWidgets();
   for (QWidget *w : fenetres) {
-    if (!w->isVisible() || !w->geometry().contains(P.VersQt())) continue;
+    if (!w->isVisible() || w->windowType() == Qt::ToolTip || !w->geometry().contains(P.VersQt()))
+      continue;
     QWidget *enfant = w->childAt(w->mapFromGlobal(P.VersQt()));
     TWinControl *c = FindControl(enfant ? enfant : w);
     if (!c) continue;
-    if (TControl *g = c->ControlAtPos(c->ScreenToClient(P), false)) return g;
+    if (TControl *g = c->ControlAtPos(c->ScreenToClient(P), AllowDisabled)) return g;
     return c;
   }
   return nullptr;
 }
 
 }  // namespace
+
+TControl *FindDragTarget(const TPoint &Pos, bool AllowDisabled) {
+  return ControleSous(Pos, AllowDisabled);
+}
 
 // Ends the drag: the drop (or the leave), then the source's end.
 void TerminerGlisser(bool ADeposer) {

@@ -98,6 +98,7 @@ class TMinuteriesFenetre final : public QObject {
     for (const auto &[id, qtId] : parId_) {
       if (qtId != e->timerId()) continue;
       TEvenementMessage message(TMessage{WM_TIMER, id, 0, 0});
+      message.DeLaFile = true;
       QCoreApplication::sendEvent(parent(), &message);
       return;
     }
@@ -151,7 +152,9 @@ bool PostMessage(HWND fenetre, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
   }
-  QCoreApplication::postEvent(fenetre, new TEvenementMessage(TMessage{msg, wParam, lParam, 0}));
+  auto *e = new TEvenementMessage(TMessage{msg, wParam, lParam, 0});
+  e->DeLaFile = true;
+  QCoreApplication::postEvent(fenetre, e);
   return true;
 }
 

@@ -27,14 +27,22 @@ constexpr uint32_t WM_MOVE = 0x0003;
 constexpr uint32_t WM_SIZE = 0x0005;
 constexpr uint32_t WM_SETFOCUS = 0x0007;
 constexpr uint32_t WM_KILLFOCUS = 0x0008;
+constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_ENABLE = 0x000A;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_QUERYENDSESSION = 0x0011;
+constexpr uint32_t WM_ENDSESSION = 0x0016;
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_ERASEBKGND = 0x0014;
 constexpr uint32_t WM_SHOWWINDOW = 0x0018;
 constexpr uint32_t WM_SETTINGCHANGE = 0x001A;
+constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 constexpr uint32_t WM_CANCELMODE = 0x001F;
 constexpr uint32_t WM_SETCURSOR = 0x0020;
 constexpr uint32_t WM_WINDOWPOSCHANGED = 0x0047;
+constexpr uint32_t WM_COMMAND = 0x0111;
+constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+constexpr uint32_t WM_INITMENUPOPUP = 0x0117;
 constexpr uint32_t WM_CONTEXTMENU = 0x007B;
 constexpr uint32_t WM_NCCALCSIZE = 0x0083;
 constexpr uint32_t WM_NCHITTEST = 0x0084;
@@ -67,6 +75,23 @@ constexpr uint32_t WM_CAPTURECHANGED = 0x0215;
 constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
 constexpr uint32_t WM_DPICHANGED = 0x02E0;
 
+// The system commands (WParam of WM_SYSCOMMAND, low four bits masked off, except the move with
+// the caption hit-test, SC_DRAGMOVE, that borderless windows send to be moved).
+constexpr WPARAM SC_SIZE = 0xF000;
+constexpr WPARAM SC_MOVE = 0xF010;
+constexpr WPARAM SC_DRAGMOVE = 0xF012;
+constexpr WPARAM SC_MINIMIZE = 0xF020;
+constexpr WPARAM SC_MAXIMIZE = 0xF030;
+constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_RESTORE = 0xF120;
+
+// WParam of WM_ACTIVATE and WM_SIZE.
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
+
 // Mouse and key parameters packed the platform's way: low and high 16-bit halves.
 constexpr int16_t LoWordSigne(LPARAM v) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uintptr_t>(v) & 0xFFFF));
@@ -95,6 +120,9 @@ class TEvenementMessage : public QEvent {
   explicit TEvenementMessage(const TMessage &message);
   static QEvent::Type TypeEvenement();
   TMessage Message;
+  // Taken from the queue (posted, or a timer's), as opposed to sent: only those pass the
+  // application's message filter.
+  bool DeLaFile = false;
 };
 
 // Makes a QObject a valid target for PostMessage until RetirerFenetreMessages; the object must

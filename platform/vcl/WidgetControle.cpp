@@ -1,11 +1,13 @@
 #include "platform/vcl/WidgetControle.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include "platform/vcl/Controls.h"
@@ -75,6 +77,12 @@ bool TWidgetControle::Traiter(QEvent *e) {
       // A top-level window moved or sized from outside (the window manager).
       if (isWindow()) c->SynchroniserFenetre();
       return QWidget::event(e);
+    case QEvent::ContextMenu:
+      // The pointer's context menu follows the right button's release (below); the keyboard's
+      // comes from here, without a point.
+      if (static_cast<QContextMenuEvent *>(e)->reason() == QContextMenuEvent::Keyboard)
+        c->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(this), MakeLParam(-1, -1));
+      return true;
     case QEvent::ShortcutOverride:
       // Every key goes through the control's own key handling.
       e->accept();
@@ -164,7 +172,11 @@ void TWidgetControle::TraiterSouris(QEvent *e) {
     return;
   }
   const TPoint p = c->ScreenToClient(TPoint(global));
+  QPointer<TWidgetControle> vivant(this);
   c->Perform(msg, DrapeauxSouris(ie->modifiers(), ie->buttons()), MakeLParam(p.X, p.Y));
+  if (msg == WM_RBUTTONUP && vivant && controle_)
+    controle_->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(this),
+                       MakeLParam(global.x(), global.y()));
 }
 
 void TWidgetControle::TraiterClavier(QEvent *e) {

@@ -14,6 +14,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Fiches.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/qt/GuetteurBlocages.h"
 
@@ -242,7 +243,7 @@ TEST_F(Boucle, TerminateDepuisUnOuvrierFinitLaBoucleEtLeCrochetDeSortiePasseUneF
   });
   PostMessage(f, WM_USER, 0, 0);
   PostMessage(f, WM_USER + 1, 0, 0);
-  auto fenetre = std::make_unique<QWidget>();
+  auto fenetre = std::make_unique<TForm>(nullptr);
   app.SetMainForm(fenetre.get());
   TGuetteurBlocages guetteur;
   std::thread t([&] {
@@ -254,7 +255,7 @@ TEST_F(Boucle, TerminateDepuisUnOuvrierFinitLaBoucleEtLeCrochetDeSortiePasseUneF
   t.join();
   EXPECT_TRUE(app.GetTerminated());
   EXPECT_FALSE(app.GetRunning());
-  EXPECT_TRUE(fenetre->isVisible());
+  EXPECT_TRUE(fenetre->GetVisible());
   app.ProcessMessages();
   EXPECT_EQ(quit, 1);
   EXPECT_EQ(exceptions, 1);  // the silent abort is not reported

@@ -1,0 +1,247 @@
+#include <memory>
+
+#include <QStringList>
+#include <QWidget>
+
+#include "platform/vcl/StdCtrls.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+
+namespace {
+using outils::Clic;
+using outils::NouvelleFiche;
+using outils::PendantBoucle;
+using outils::TestFiches;
+
+using Fiches = TestFiches;
+
+TEST_F(Fiches, ShowModalRendLeResultatDuBoutonEtCacheLaFiche) {
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  auto *b = new TButton(f.get());
+  b->SetParent(f.get());
+  b->SetBounds(10, 10, 80, 25);
+  b->SetModalResult(mrOk);
+  bool visiblePendant = false;
+  PendantBoucle([&] {
+    visiblePendant = f->GetVisible() && f->GetFormState().Contains(fsModal);
+    Clic(b, TPoint(5, 5));
+  });
+  EXPECT_EQ(f->ShowModal(), mrOk);
+  EXPECT_TRUE(visiblePendant);
+  EXPECT_FALSE(f->GetVisible());
+  EXPECT_FALSE(f->GetFormState().Contains(fsModal));
+  EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('\n').toStdString();
+}
+
+TEST_F(Fiches, UnModalSurUnModalDesactiveLesAutresFenetresPuisLesRetablitEtRendLActivation) {
+  TForm *principale = NouvelleFiche(&app, "principale");
+  principale->Show();
+  std::unique_ptr<TForm> a(NouvelleFiche(nullptr, "a", 60));
+  std::unique_ptr<TForm> b(NouvelleFiche(nullptr, "b", 80));
+  QStringList j;
+  auto etat = [&](const char *quand) {
+    j << QString("%1: principale %2, a %3, active %4")
+             .arg(quand)
+             .arg(principale->GetWidget()->isEnabled() ? "oui" : "non")
+             .arg(a->GetWidget()->isEnabled() ? "oui" : "non")
+             .arg(Screen().GetActiveForm() ? Screen().GetActiveForm()->GetName() : "aucune");
+  };
+  PendantBoucle([&] {
+    etat("a");
+    PendantBoucle([&] {
+      etat("b");
+      b->SetModalResult(mrYes);
+    });
+    j << QString("b rend %1").arg(b->ShowModal());
+    etat("après b");
+    a->SetModalResult(mrNo);
+  });
+  EXPECT_EQ(a->ShowModal(), mrNo);
+  etat("après a");
+  EXPECT_EQ(j,
+            QStringList({"a: principale non, a oui, active a", "b: principale non, a non, active b",
+                         "b rend 6", "après b: principale non, a oui, active a",
+                         "après a: principale oui, a oui, active principale"}));
+  EXPECT_EQ(Screen().GetForms(0), principale);
+}
+
+TEST_F(Fiches, UneFermetureRefuseeGardeLaFicheModaleOuverte) {
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  int questions = 0;
+  f->OnCloseQuery = [&](TComponent *, bool &peut) { peut = ++questions > 1; };
+  PendantBoucle([&] {
+    f->Close();  // a modal form's close is mrCancel, then the question
+    PendantBoucle([&] {
+      EXPECT_TRUE(f->GetVisible()) << "refused once: still shown";
+      EXPECT_EQ(f->GetModalResult(), mrNone);
+      f->SetModalResult(mrAbort);
+    });
+  });
+  EXPECT_EQ(f->ShowModal(), mrAbort);
+  EXPECT_EQ(questions, 2);
+
+  // Not modal: the refused close keeps it shown; OnClose's caNone as well.
+  f->Show();
+  questions = 0;
+  f->Close();
+  EXPECT_TRUE(f->GetVisible());
+  f->OnClose = [](TComponent *, TCloseAction &action) { action = caNone; };
+  f->Close();
+  EXPECT_TRUE(f->GetVisible());
+  f->OnClose = nullptr;
+  f->Close();
+  EXPECT_FALSE(f->GetVisible());
+}
+
+// Tells when the component it watches is freed.
+class TTemoin final : public TComponent {
+ public:
+  explicit TTemoin(TComponent *AObserve) : TComponent(nullptr) { AObserve->FreeNotification(this); }
+  bool libere = false;
+
+ protected:
+  void Notification(TComponent *AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove) libere = true;
+  }
+};
+
+TEST_F(Fiches, CaFreeLibereLaFicheApresLeMessageEnCours) {
+  TForm *f = NouvelleFiche(nullptr, "f");
+  TTemoin temoin(f);
+  f->OnClose = [](TComponent *, TCloseAction &action) { action = caFree; };
+  f->Show();
+  bool vivanteApresClose = false;
+  PendantBoucle([&] {
+    f->Close();
+    vivanteApresClose = !temoin.libere;
+  });
+  ASSERT_TRUE(TournerJusqua([&] { return temoin.libere; }));
+  EXPECT_TRUE(vivanteApresClose);
+  EXPECT_EQ(Screen().GetActiveForm(), nullptr);
+
+  // The same from a modal loop: the result comes back, then the form goes.
+  TForm *m = NouvelleFiche(nullptr, "m");
+  TTemoin temoinModal(m);
+  m->OnClose = [](TComponent *, TCloseAction &action) { action = caFree; };
+  PendantBoucle([&] { m->SetModalResult(mrOk); });
+  EXPECT_EQ(m->ShowModal(), mrOk);
+  EXPECT_FALSE(temoinModal.libere);
+  ASSERT_TRUE(TournerJusqua([&] { return temoinModal.libere; }));
+}
+
+TEST_F(Fiches, FermerLaFichePrincipaleTermineLaBoucle) {
+  TForm *principale = nullptr;
+  app.CreateForm(principale);
+  TForm *autre = nullptr;
+  app.CreateForm(autre);
+  ASSERT_EQ(app.GetMainForm(), principale);
+  EXPECT_EQ(principale->GetOwner(), &app);
+  int fermetures = 0;
+  principale->OnClose = [&](TComponent *, TCloseAction &) { ++fermetures; };
+  PendantBoucle([&] {
+    // The window manager's close button.
+    QApplication::postEvent(principale->GetWidget(), new QCloseEvent);
+  });
+  app.Run();
+  EXPECT_TRUE(app.GetTerminated());
+  EXPECT_EQ(fermetures, 1);
+  // The tear-down frees the owned forms.
+  TTemoin temoin(autre);
+  app.Demonter();
+  EXPECT_TRUE(temoin.libere);
+  EXPECT_EQ(app.GetMainForm(), nullptr);
+}
+
+TEST_F(Fiches, LaTerminaisonFinitUnModalParAnnuler) {
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  PendantBoucle([&] { app.Terminate(); });
+  EXPECT_EQ(f->ShowModal(), mrCancel);
+  EXPECT_FALSE(f->GetVisible());
+}
+
+TEST_F(Fiches, AltF4EtLaCommandeSystemeFermentLaFiche) {
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  int fermetures = 0;
+  f->OnClose = [&](TComponent *, TCloseAction &) { ++fermetures; };
+  f->Show();
+  outils::Touche(f.get(), Qt::Key_F4, Qt::AltModifier);
+  EXPECT_EQ(fermetures, 1);
+  EXPECT_FALSE(f->GetVisible());
+  f->Show();
+  f->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(fermetures, 2);
+  EXPECT_FALSE(f->GetVisible());
+}
+
+TEST_F(Fiches, ShowModalDUneFicheVisibleEstRefuse) {
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  f->Show();
+  EXPECT_THROW(f->ShowModal(), EInvalidOperation);
+  EXPECT_TRUE(f->GetWidget()->isEnabled());
+}
+
+TEST_F(Fiches, LesEvenementsDeLaFicheArriventDansLOrdre) {
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  QStringList j;
+  f->OnShow = [&](TComponent *) { j << QString("show %1").arg(f->GetWidget()->isVisible()); };
+  f->OnActivate = [&](TComponent *) { j << "activate"; };
+  f->OnHide = [&](TComponent *) { j << "hide"; };
+  f->OnDeactivate = [&](TComponent *) { j << "deactivate"; };
+  f->OnShow = [&](TComponent *) {
+    j << QString("show %1").arg(f->GetWidget()->isVisible());
+    EXPECT_THROW(f->SetVisible(false), EInvalidOperation);
+  };
+  f->Show();
+  f->Hide();
+  EXPECT_EQ(j, QStringList({"show 0", "activate", "hide", "deactivate"}));
+}
+
+TEST_F(Fiches, LaPositionCentreeSurLaFichePrincipale) {
+  TForm *principale = NouvelleFiche(&app, "principale");
+  app.SetMainForm(principale);
+  principale->SetBounds(100, 100, 400, 300);
+  principale->Show();
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  f->SetBounds(0, 0, 100, 50);
+  f->SetPosition(poMainFormCenter);
+  f->Show();
+  EXPECT_EQ(f->GetLeft(), 250);
+  EXPECT_EQ(f->GetTop(), 225);
+}
+
+TEST_F(Fiches, UnCadreSePoseSurUneFicheCommeUnPanneau) {
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  auto *cadre = new TFrame(f.get());
+  cadre->SetParent(f.get());
+  cadre->SetAlign(alClient);
+  auto *b = new TButton(cadre);
+  b->SetParent(cadre);
+  f->Show();
+  EXPECT_EQ(cadre->GetWidth(), f->GetClientWidth());
+  EXPECT_EQ(GetParentCustomForm(b), f.get());
+  EXPECT_EQ(cadre->GetWidget()->window(), f->GetWidget());
+}
+
+TEST_F(Fiches, InitializeExecuteLesRoutinesChaineesDansLOrdre) {
+  // The chain lives as long as the process: what it fills must too.
+  static QStringList j;
+  ChainerInitProc([] { j << "première"; });
+  ChainerInitProc([] { j << "seconde"; });
+  app.Initialize();
+  EXPECT_EQ(j, QStringList({"première", "seconde"}));
+  ChainerInitProc(nullptr);  // nothing more to add; the chain stays as it was
+  j.clear();
+  app.Initialize();
+  EXPECT_EQ(j, QStringList({"première", "seconde"}));
+}
+
+TEST_F(Fiches, MessageBoxPasseParLaFonctionDeRemplacement) {
+  QStringList vus;
+  app.FonctionMessageBox = [&](const QString &t, const QString &c, unsigned f) {
+    vus << QString("%1/%2/%3").arg(t, c).arg(f);
+    return IDNO;
+  };
+  EXPECT_EQ(app.MessageBox("Continuer ?", "Question", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(vus, QStringList({"Continuer ?/Question/36"}));
+}
+}  // namespace
