@@ -110,30 +110,42 @@ int TContainedAction::GetIndex() const {
   return it == a.end() ? -1 : static_cast<int>(it - a.begin());
 }
 
-bool TContainedAction::Execute() {
-  if (FActionList) {
-    if (FActionList->GetState() != asNormal) return false;
-    bool traite = false;
-    if (FActionList->OnExecute) {
-      const TActionEvent gestionnaire = FActionList->OnExecute;
-      gestionnaire(this, traite);
-    }
-    if (traite) return true;
+namespace {
+enum class TTourListe { Suspendue, Traitee, Suite };
+// The list's handler comes before the action's own, and a suspended list stops both.
+TTourListe TourListe(TActionList *AListe, TActionEvent TActionList::*AGestionnaire,
+                     TBasicAction *AAction) {
+  if (!AListe) return TTourListe::Suite;
+  if (AListe->GetState() != asNormal) return TTourListe::Suspendue;
+  bool traite = false;
+  if (AListe->*AGestionnaire) {
+    const TActionEvent gestionnaire = AListe->*AGestionnaire;
+    gestionnaire(AAction, traite);
   }
-  return TBasicAction::Execute();
+  return traite ? TTourListe::Traitee : TTourListe::Suite;
+}
+}  // namespace
+
+bool TContainedAction::Execute() {
+  switch (TourListe(FActionList, &TActionList::OnExecute, this)) {
+    case TTourListe::Suspendue:
+      return false;
+    case TTourListe::Traitee:
+      return true;
+    default:
+      return TBasicAction::Execute();
+  }
 }
 
 bool TContainedAction::Update() {
-  if (FActionList) {
-    if (FActionList->GetState() != asNormal) return false;
-    bool traite = false;
-    if (FActionList->OnUpdate) {
-      const TActionEvent gestionnaire = FActionList->OnUpdate;
-      gestionnaire(this, traite);
-    }
-    if (traite) return true;
+  switch (TourListe(FActionList, &TActionList::OnUpdate, this)) {
+    case TTourListe::Suspendue:
+      return false;
+    case TTourListe::Traitee:
+      return true;
+    default:
+      return TBasicAction::Update();
   }
-  return TBasicAction::Update();
 }
 
 // ---- TCustomAction ----

@@ -66,9 +66,9 @@ void TApplication::SuivreSouris() {
     }
     return;
   }
-  // A cancelled hint waits for the pointer to move.
+  // A cancelled hint waits for the pointer to move (or its control to go).
   if (FHintAnnule) {
-    if (p == FPositionAnnulation) return;
+    if (p == FPositionAnnulation && cible == FControleAnnulation) return;
     FHintAnnule = false;
   }
   if (bulle == FHintControl) return;
@@ -160,6 +160,7 @@ void TApplication::CancelHint() {
   FHintControl = nullptr;
   FHintAnnule = true;
   FPositionAnnulation = GetCursorPos();
+  FControleAnnulation = FMouseControl;
 }
 
 void TApplication::SetShowHint(bool AValeur) {

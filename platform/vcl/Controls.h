@@ -600,6 +600,8 @@ class TWinControl : public TControl {
   virtual void KeyDown(Word &Key, TShiftState Shift);
   virtual void KeyUp(Word &Key, TShiftState Shift);
   virtual void KeyPress(QChar &Key);
+  // Whether this top-level control hears its controls' keys first (a form's KeyPreview).
+  virtual bool ApercuClavier() const { return false; }
   // The key about to be handled as a dialog key (Tab, Enter, Escape, arrows) when the control
   // does not want it; true when someone took it.
   bool TraiterToucheDialogue(Word AKey, TShiftState Shift);
@@ -624,6 +626,7 @@ class TWinControl : public TControl {
   void VerifierDpi();
   void AfficherSurface(const QPaintEvent &AEvenement, QWidget *AWidget);
   void ChangerFocusDepuisQt(TWinControl *ANouveau) { ChangerFocus(ANouveau); }
+  TWinControl *ControleApercuClavier();
   void QuitterSouris();
   void EffacerFond(TMessage &Message);
   void NotifierEnfants(uint32_t AMsg);

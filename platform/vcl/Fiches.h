@@ -125,6 +125,7 @@ class TCustomForm : public TScrollingWinControl {
   virtual void Deactivate();
   // Visible is about to change: a modal form cannot be hidden or shown from outside its loop.
   virtual void VisibleChanging();
+  bool ApercuClavier() const override { return FKeyPreview; }
 
  private:
   friend class TFiltreFiche;

@@ -175,6 +175,10 @@ void TApplication::Notification(TComponent *AComponent, TOperation Operation) {
   if (Operation != TOperation::opRemove) return;
   if (AComponent == FMainForm) FMainForm = nullptr;
   if (AComponent == FMouseControl) FMouseControl = nullptr;
+  if (AComponent == FControleAnnulation) {
+    FControleAnnulation = nullptr;
+    FHintAnnule = false;
+  }
   if (AComponent == FHintControl) {
     FHintControl = nullptr;
     HideHint();

@@ -238,6 +238,7 @@ class TApplication : public TComponent {
   TRect FHintCursorRect;  // screen coordinates
   bool FHintAnnule = false;
   TPoint FPositionAnnulation;
+  TControl *FControleAnnulation = nullptr;
   std::unique_ptr<THintWindow, void (*)(THintWindow *)> FHintWindow{nullptr, LibererBulle};
   QString FHint;
   static void LibererBulle(THintWindow *AFenetre);

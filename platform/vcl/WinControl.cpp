@@ -303,6 +303,11 @@ void TWinControl::TraiterSourisGraphique(TMessage &Message, bool &ATraite) {
   ATraite = true;
 }
 
+TWinControl *TWinControl::ControleApercuClavier() {
+  TWinControl *racine = GetParentForm(this);
+  return racine && racine != this && racine->ApercuClavier() ? racine : nullptr;
+}
+
 void TWinControl::DefaultHandler(TMessage &Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE:
@@ -311,7 +316,10 @@ void TWinControl::DefaultHandler(TMessage &Message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       Word key = static_cast<Word>(Message.WParam);
-      KeyDown(key, KeyboardStateToShiftState());
+      // A form that previews the keys hears them before its focused control.
+      TWinControl *apercu = ControleApercuClavier();
+      if (apercu) apercu->KeyDown(key, KeyboardStateToShiftState());
+      if (key != 0) KeyDown(key, KeyboardStateToShiftState());
       Message.WParam = key;
       Message.Result = key == 0 ? 1 : 0;
       return;
@@ -319,14 +327,18 @@ void TWinControl::DefaultHandler(TMessage &Message) {
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       Word key = static_cast<Word>(Message.WParam);
-      KeyUp(key, KeyboardStateToShiftState());
+      TWinControl *apercu = ControleApercuClavier();
+      if (apercu) apercu->KeyUp(key, KeyboardStateToShiftState());
+      if (key != 0) KeyUp(key, KeyboardStateToShiftState());
       Message.WParam = key;
       Message.Result = key == 0 ? 1 : 0;
       return;
     }
     case WM_CHAR: {
       QChar c(static_cast<char16_t>(Message.WParam));
-      KeyPress(c);
+      TWinControl *apercu = ControleApercuClavier();
+      if (apercu) apercu->KeyPress(c);
+      if (c.unicode() != 0) KeyPress(c);
       Message.WParam = c.unicode();
       Message.Result = c.unicode() == 0 ? 1 : 0;
       return;

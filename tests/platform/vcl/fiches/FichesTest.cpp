@@ -1,8 +1,12 @@
 #include <memory>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
@@ -223,16 +227,19 @@ TEST_F(Fiches, UnCadreSePoseSurUneFicheCommeUnPanneau) {
 }
 
 TEST_F(Fiches, InitializeExecuteLesRoutinesChaineesDansLOrdre) {
-  // The chain lives as long as the process: what it fills must too.
+  // The chain lives as long as the process (routines chained by earlier runs of this test run
+  // first): what it fills must too.
   static QStringList j;
-  ChainerInitProc([] { j << "première"; });
-  ChainerInitProc([] { j << "seconde"; });
-  app.Initialize();
-  EXPECT_EQ(j, QStringList({"première", "seconde"}));
-  ChainerInitProc(nullptr);  // nothing more to add; the chain stays as it was
   j.clear();
   app.Initialize();
-  EXPECT_EQ(j, QStringList({"première", "seconde"}));
+  const qsizetype avant = j.size();
+  ChainerInitProc([] { j << "première"; });
+  ChainerInitProc([] { j << "seconde"; });
+  ChainerInitProc(nullptr);  // adds nothing
+  j.clear();
+  app.Initialize();
+  ASSERT_EQ(j.size(), avant + 2);
+  EXPECT_EQ(j.mid(avant), QStringList({"première", "seconde"}));
 }
 
 TEST_F(Fiches, MessageBoxPasseParLaFonctionDeRemplacement) {
@@ -243,5 +250,56 @@ TEST_F(Fiches, MessageBoxPasseParLaFonctionDeRemplacement) {
   };
   EXPECT_EQ(app.MessageBox("Continuer ?", "Question", MB_YESNO | MB_ICONQUESTION), IDNO);
   EXPECT_EQ(vus, QStringList({"Continuer ?/Question/36"}));
+}
+}  // namespace
+
+namespace {
+TEST_F(Fiches, KeyPreviewDonneLesTouchesALaFicheAvantSonControle) {
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  auto *b = new TCheckBox(f.get());
+  b->SetParent(f.get());
+  b->SetBounds(10, 10, 80, 25);
+  QStringList j;
+  f->OnKeyDown = [&](TComponent *, Word &key, TShiftState) {
+    j << QString("fiche %1").arg(key);
+    if (key == 'X') key = 0;  // taken: the control does not see it
+  };
+  b->OnKeyDown = [&](TComponent *, Word &key, TShiftState) { j << QString("case %1").arg(key); };
+  f->Show();
+  b->SetFocus();
+  outils::Touche(f.get(), Qt::Key_A);
+  f->SetKeyPreview(true);
+  outils::Touche(f.get(), Qt::Key_A);
+  outils::Touche(f.get(), Qt::Key_X);
+  EXPECT_EQ(j, QStringList({"case 65", "fiche 65", "case 65", "fiche 88"}));
+}
+
+TEST_F(Fiches, LaBoiteDeMessageAffichelesBoutonsFrancaisEtRendLeChoix) {
+  TForm *principale = NouvelleFiche(&app, "principale");
+  principale->Show();
+  QStringList textes;
+  bool principaleActivee = true;
+  PendantBoucle([&] {
+    QMessageBox *boite = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *m = qobject_cast<QMessageBox *>(w); m && m->isVisible()) boite = m;
+    ASSERT_NE(boite, nullptr);
+    principaleActivee = principale->GetWidget()->isEnabled();
+    for (QAbstractButton *b : boite->buttons()) textes << b->text();
+    for (QAbstractButton *b : boite->buttons())
+      if (b->text() == "&Non") b->click();
+  });
+  EXPECT_EQ(app.MessageBox("Continuer ?", "Question", MB_YESNOCANCEL), IDNO);
+  textes.sort();
+  EXPECT_EQ(textes, QStringList({"&Non", "&Oui", "Annuler"}));
+  EXPECT_FALSE(principaleActivee);
+  EXPECT_TRUE(principale->GetWidget()->isEnabled());
+}
+
+TEST(FiltresDialogue, UnFiltreDevientLesFiltresDeQt) {
+  EXPECT_EQ(FiltresQt("Textes|*.txt;*.log|Tous|*.*"),
+            QStringList({"Textes (*.txt *.log)", "Tous (*.*)"}));
+  EXPECT_EQ(FiltresQt(""), QStringList());
+  EXPECT_EQ(FiltresQt("Sans motif"), QStringList());
 }
 }  // namespace
