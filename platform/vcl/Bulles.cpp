@@ -134,7 +134,7 @@ void TApplication::ActivateHint(const TPoint &CursorPos) {
   FHintWindow->SetColor(info.HintColor);
   TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
   r.Offset(info.HintPos.X, info.HintPos.Y);
-  FHintWindow->ActivateHintData(r, info.HintStr, info.HintData);
+  FHintWindow->ActivateHint(r, info.HintStr);
   FHintActive = true;
   FHintCursorRect = TRect(c->ClientToScreen(info.CursorRect.TopLeft()),
                           c->ClientToScreen(TPoint(info.CursorRect.Right, info.CursorRect.Bottom)));

@@ -23,10 +23,6 @@ TRect THintWindow::CalcHintRect(int AMaxWidth, const QString &AHint, void *) {
 }
 
 void THintWindow::ActivateHint(const TRect &ARect, const QString &AHint) {
-  ActivateHintData(ARect, AHint, nullptr);
-}
-
-void THintWindow::ActivateHintData(const TRect &ARect, const QString &AHint, void *) {
   SetCaption(AHint);
   SetBoundsRect(ARect);
   Show();

@@ -10,9 +10,8 @@ class THintWindow : public TCustomControl {
   virtual TRect CalcHintRect(int AMaxWidth, const QString &AHint, void *AData);
   // Shows the text at the screen rectangle.
   virtual void ActivateHint(const TRect &ARect, const QString &AHint);
-  virtual void ActivateHintData(const TRect &ARect, const QString &AHint, void *AData);
   // Hides the window.
-  virtual void ReleaseHandle();
+  void ReleaseHandle();
 
  protected:
   void Paint() override;
