@@ -9,6 +9,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Ecran.h"
+#include "platform/vcl/Fiches.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -28,15 +29,15 @@ class EchelleDPI : public ::testing::Test {
   // The main form, on the screen starting at AGauche.
   TWinControl &FichePrincipaleSur(int AGauche) {
     if (!FFiche) {
-      FFiche = std::make_unique<TWinControl>(nullptr);
+      FFiche = std::make_unique<TForm>(nullptr);
       FFiche->SetBounds(AGauche + 100, 100, 200, 100);
-      FApplication->SetMainForm(FFiche->GetWidget());
+      FApplication->SetMainForm(FFiche.get());
     }
     FFiche->SetBounds(AGauche + 100, 100, FFiche->GetWidth(), FFiche->GetHeight());
     return *FFiche;
   }
   std::unique_ptr<TApplication> FApplication;
-  std::unique_ptr<TWinControl> FFiche;
+  std::unique_ptr<TForm> FFiche;
 };
 
 TEST_F(EchelleDPI, SansFichePrincipaleLEcranPrincipalDonneLeDpi) {
