@@ -251,7 +251,9 @@ bool TApplication::FiltrerEvenement(QObject *AObjet, QEvent *AEvenement) {
     }
     case QEvent::ApplicationStateChange:
       if (AObjet == QCoreApplication::instance())
-        ChangerActivation(QGuiApplication::applicationState() == Qt::ApplicationActive);
+        ChangerActivation(
+            static_cast<QApplicationStateChangeEvent *>(AEvenement)->applicationState() ==
+            Qt::ApplicationActive);
       return false;
     case QEvent::LocaleChange:
     case QEvent::ApplicationPaletteChange:

@@ -1,5 +1,8 @@
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+
+#include <memory>
 
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
@@ -29,5 +32,43 @@ TEST_F(Application_, LeFiltreVoitLesMessagesDeLaFileEtArreteFinDeSession) {
   PostMessage(app.GetHandle(), WM_ENDSESSION, 1, 0);
   app.ProcessMessages();
   EXPECT_TRUE(app.GetTerminated());
+}
+}  // namespace
+
+namespace {
+// Records the cancel-mode message, as a drop-down closes its list on it.
+class TListeDeroulante final : public TWinControl {
+ public:
+  explicit TListeDeroulante(TWinControl *AParent) : TWinControl(AParent) {
+    SetParent(AParent);
+    SetTabStop(true);
+  }
+  int annulations = 0;
+
+ protected:
+  void WndProc(TMessage &Message) override {
+    if (Message.Msg == WM_CANCELMODE) ++annulations;
+    TWinControl::WndProc(Message);
+  }
+};
+
+TEST_F(Application_, LaDesactivationFermeLesListesDeroulantesEtLeDit) {
+  std::unique_ptr<TForm> f(outils::NouvelleFiche(nullptr, "f"));
+  auto *liste = new TListeDeroulante(f.get());
+  f->Show();
+  liste->SetFocus();
+  QStringList j;
+  app.OnDeactivate = [&](TComponent *) { j << "désactivée"; };
+  app.OnActivate = [&](TComponent *) { j << "activée"; };
+  auto changer = [](Qt::ApplicationState AEtat) {
+    QApplicationStateChangeEvent e(AEtat);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &e);
+  };
+  changer(Qt::ApplicationActive);  // whatever the platform's state was
+  j.clear();
+  changer(Qt::ApplicationInactive);
+  changer(Qt::ApplicationActive);
+  EXPECT_EQ(liste->annulations, 1);
+  EXPECT_EQ(j, QStringList({"désactivée", "activée"}));
 }
 }  // namespace
