@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/objets/RestrictionsApiWindows.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/Ecran.h"
 #include "platform/vcl/Fiches.h"
@@ -44,6 +45,51 @@ int EcartStandardDPI() {
 int HauteurCaseMenu() {
   // The main form's window is on the monitor whose DPI it has; without one the screen's serves.
   return GetSystemMetricsForDpi(SM_CYMENUCHECK, DPIEcran());
+}
+
+void PreparerStyleControle(TControl *AControl, TStyleElements AStyles) {
+  if (!AControl) return;
+  TControlStyle style = AControl->GetControlStyle();
+  style.Exclude(csParentBackground);
+  AControl->SetControlStyle(style);
+  // Double buffering has nothing to turn off: every windowed control paints into its window
+  // surface, which the widget only copies.
+  AControl->SetStyleElements(AStyles);
+}
+
+void InitialiserControleSaisie(TWinControl *AControl, TStyleElements AStyles) {
+  if (!AControl) return;
+  PreparerStyleControle(AControl, AStyles);
+  AControl->SetBounds(AControl->GetLeft(), AControl->GetTop(), LargeurSaisieDefaut,
+                      HauteurSaisieDefaut);
+}
+
+void InitialiserBouton(TWinControl *AButton) {
+  if (!AButton) return;
+  PreparerStyleControle(AButton, StylesClientBordure);
+  AButton->SetBounds(AButton->GetLeft(), AButton->GetTop(), LargeurBoutonDefaut,
+                     HauteurBoutonDefaut);
+}
+
+namespace {
+// No Windows visual theme paints window frames on this platform: the window manager does.
+constexpr bool ThemeWindowsActif() {
+  return false;
+}
+}  // namespace
+
+void InitialiserStyleFiche(TCustomForm *AForm) {
+  if (!AForm) return;
+  AForm->SetColor(CouleurFondFiche());
+  const bool cadreThematise =
+      !RestrictionsApiWindows().SansThemeZoneNCFenetres && ThemeWindowsActif();
+  const TStyleElements elements = cadreThematise ? StylesBordure : StylesAucun;
+  const bool recreer = !cadreThematise && AForm->GetStyleElements() != StylesAucun;
+  PreparerStyleControle(AForm, elements);
+  if (recreer && AForm->HandleAllocated()) AForm->RecreateWnd();
+  AForm->SetPixelsPerInch(USER_DEFAULT_SCREEN_DPI);
+  InitialiserPoliceDefaut(AForm->GetFont());
+  AForm->GetFont()->SetHeight(-11);
 }
 
 namespace {

@@ -100,6 +100,10 @@ class TCustomForm : public TScrollingWinControl {
   void SetMenu(TMainMenu *AValeur);
   // The monitor the form shows on.
   TMonitor GetMonitor() const;
+  // The DPI the form's sizes are written at. Sizes in code are at 96 DPI here and follow the
+  // monitor's DPI from there, so the value is only kept.
+  int GetPixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int AValeur) { FPixelsPerInch = AValeur; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -151,6 +155,7 @@ class TCustomForm : public TScrollingWinControl {
   bool FActive = false;
   bool FPlacee = false;
   TMainMenu *FMenu = nullptr;
+  int FPixelsPerInch = 96;
   std::unique_ptr<QObject> FFiltre;
   // Shared with a modal loop in progress, which learns this way that the form was freed.
   std::shared_ptr<bool> FVivante = std::make_shared<bool>(true);
