@@ -95,6 +95,7 @@ void TWinControl::AlignControls(TControl *AControl, TRect &Rect) {
     }
     for (TControl *c : g) AlignerUn(c, a, Rect);
   }
+  if (!groupes[alCustom].empty()) AlignerPersonnalises(groupes[alCustom], Rect);
   for (TControl *c : groupes[alNone]) PositionnerAncre(c);
 }
 
@@ -134,15 +135,8 @@ void TWinControl::AlignerUn(TControl *AControl, TAlign AAlign, TRect &ARect) {
     default:
       break;
   }
-  AControl->FAncrageEnCours = true;
-  try {
-    AControl->SetBounds(gauche + ml, haut + mt, std::max(0, largeur - ml - mr),
-                        std::max(0, hauteur - mt - mb));
-  } catch (...) {
-    AControl->FAncrageEnCours = false;
-    throw;
-  }
-  AControl->FAncrageEnCours = false;
+  PlacerParAlignement(AControl, gauche + ml, haut + mt, std::max(0, largeur - ml - mr),
+                      std::max(0, hauteur - mt - mb));
   // A control that refused the size (constraints, CanResize) keeps its own; the others take
   // what it left.
   const int dl = largeur - (AControl->GetWidth() + ml + mr);
@@ -199,12 +193,43 @@ void TWinControl::PositionnerAncre(TControl *AControl) {
   } else if (!ancres.Contains(akTop)) {
     haut = MulDiv(b.Top + b.Height() / 2, client.Height(), origine.cy) - hauteur / 2;
   }
+  PlacerParAlignement(AControl, gauche, haut, std::max(0, largeur), std::max(0, hauteur));
+}
+
+// Bounds given by the alignment do not change the control's rule of anchoring.
+void TWinControl::PlacerParAlignement(TControl *AControl, int ALeft, int ATop, int AWidth,
+                                      int AHeight) {
   AControl->FAncrageEnCours = true;
   try {
-    AControl->SetBounds(gauche, haut, std::max(0, largeur), std::max(0, hauteur));
+    AControl->SetBounds(ALeft, ATop, AWidth, AHeight);
   } catch (...) {
     AControl->FAncrageEnCours = false;
     throw;
   }
   AControl->FAncrageEnCours = false;
+}
+
+bool TWinControl::CustomAlignInsertBefore(TControl *C1, TControl *C2) {
+  return OnAlignInsertBefore && OnAlignInsertBefore(this, C1, C2);
+}
+
+void TWinControl::CustomAlignPosition(TControl *Control, int &NewLeft, int &NewTop, int &NewWidth,
+                                      int &NewHeight, TRect &AlignRect) {
+  if (OnAlignPosition)
+    OnAlignPosition(this, Control, NewLeft, NewTop, NewWidth, NewHeight, AlignRect);
+}
+
+void TWinControl::AlignerPersonnalises(std::vector<TControl *> &AControles, TRect &ARect) {
+  // Each control goes before the first one it must precede; the others keep their order.
+  std::vector<TControl *> ordre;
+  for (TControl *c : AControles) {
+    auto it = std::find_if(ordre.begin(), ordre.end(),
+                           [&](TControl *autre) { return CustomAlignInsertBefore(c, autre); });
+    ordre.insert(it, c);
+  }
+  for (TControl *c : ordre) {
+    int l = c->GetLeft(), t = c->GetTop(), w = c->GetWidth(), h = c->GetHeight();
+    CustomAlignPosition(c, l, t, w, h, ARect);
+    PlacerParAlignement(c, l, t, w, h);
+  }
 }

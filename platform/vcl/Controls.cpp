@@ -344,35 +344,29 @@ void TControl::SetCursor(int AValeur) {
 }
 
 void TControl::BringToFront() {
-  if (!FParent) return;
-  auto deplacer = [this](auto &liste) {
-    auto it = std::find(liste.begin(), liste.end(), this);
-    if (it == liste.end()) return;
-    auto *moi = *it;
-    liste.erase(it);
-    liste.push_back(moi);
-  };
-  if (auto *w = dynamic_cast<TWinControl *>(this)) {
-    deplacer(FParent->FWinControls);
-    w->GetWidget()->raise();
-  } else {
-    deplacer(FParent->FControls);
-    Invalidate();
-  }
+  ChangerPlan(true);
 }
 
 void TControl::SendToBack() {
+  ChangerPlan(false);
+}
+
+void TControl::ChangerPlan(bool AuDessus) {
   if (!FParent) return;
-  auto deplacer = [this](auto &liste) {
+  // Among the controls of its kind: windowed ones stay above the graphic ones.
+  auto deplacer = [this, AuDessus](auto &liste) {
     auto it = std::find(liste.begin(), liste.end(), this);
     if (it == liste.end()) return;
     auto *moi = *it;
     liste.erase(it);
-    liste.insert(liste.begin(), moi);
+    liste.insert(AuDessus ? liste.end() : liste.begin(), moi);
   };
   if (auto *w = dynamic_cast<TWinControl *>(this)) {
     deplacer(FParent->FWinControls);
-    w->GetWidget()->lower();
+    if (AuDessus)
+      w->GetWidget()->raise();
+    else
+      w->GetWidget()->lower();
   } else {
     deplacer(FParent->FControls);
     Invalidate();

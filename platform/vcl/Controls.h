@@ -30,6 +30,7 @@ class QImage;
 class QPaintEvent;
 class QPainter;
 class QRegion;
+class TControl;
 class TWinControl;
 class TWidgetControle;
 class TSurfaceFenetre;
@@ -111,6 +112,10 @@ using TContextPopupEvent = std::function<void(TComponent *Sender, TPoint MousePo
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
+// The borders of windows; controls take the first two (TBorderStyle).
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 DECLARER_BORNES_ENUM(TAnchorKind, akLeft, akBottom);
 using TAnchors = TSet<TAnchorKind>;
@@ -175,6 +180,11 @@ using TKeyEvent = std::function<void(TComponent *Sender, Word &Key, TShiftState 
 using TKeyPressEvent = std::function<void(TComponent *Sender, QChar &Key)>;
 using TCanResizeEvent =
     std::function<void(TComponent *Sender, int &NewWidth, int &NewHeight, bool &Resize)>;
+// alCustom: the order of two controls (C1 before C2) and the bounds of one, asked of the parent.
+using TAlignInsertBeforeEvent = std::function<bool(TComponent *Sender, TControl *C1, TControl *C2)>;
+using TAlignPositionEvent =
+    std::function<void(TComponent *Sender, TControl *Control, int &NewLeft, int &NewTop,
+                       int &NewWidth, int &NewHeight, TRect &AlignRect)>;
 using TConstrainedResizeEvent = std::function<void(TComponent *Sender, int &MinWidth,
                                                    int &MinHeight, int &MaxWidth, int &MaxHeight)>;
 
@@ -463,6 +473,7 @@ class TControl : public TComponent {
   void AppliquerContraintes(int &AWidth, int &AHeight);
   void MettreAJourAncrage();
   bool EstFenetre() const;
+  void ChangerPlan(bool AuDessus);
 
   TWinControl *FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -577,6 +588,8 @@ class TWinControl : public TControl {
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
+  TAlignInsertBeforeEvent OnAlignInsertBefore;
+  TAlignPositionEvent OnAlignPosition;
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
@@ -589,10 +602,21 @@ class TWinControl : public TControl {
   virtual void DestroyWnd();
   virtual void CreateHandle();
   virtual void AlignControls(TControl *AControl, TRect &Rect);
+  // The controls aligned alCustom: their order (C1 before C2) and their bounds, by default
+  // OnAlignInsertBefore and OnAlignPosition; they take what is left of the client rectangle
+  // after the other alignments.
+  // Bounds that a container's layout gives a child (they keep its rule of anchoring).
+  static void PlacerParAlignement(TControl *AControl, int ALeft, int ATop, int AWidth, int AHeight);
+  virtual bool CustomAlignInsertBefore(TControl *C1, TControl *C2);
+  virtual void CustomAlignPosition(TControl *Control, int &NewLeft, int &NewTop, int &NewWidth,
+                                   int &NewHeight, TRect &AlignRect);
   virtual void AdjustClientRect(TRect &Rect);
   // The insets of the client rectangle (WM_NCCALCSIZE): zero unless a control keeps a frame or
   // a button in its non-client area.
   virtual TRect GetInsetsNonClients() const { return TRect(); }
+  // The insets changed: the windowed children move with the client origin, the children
+  // realign and everything repaints.
+  virtual void NonClientChange();
   // WM_NCHITTEST: HTCLIENT in the client rectangle, HTBORDER elsewhere in the bounds.
   virtual LRESULT HitTestNonClient(const TPoint &PointEcran);
   virtual void DoEnter();
@@ -636,6 +660,7 @@ class TWinControl : public TControl {
   void AlignerControles(TControl *AControl);
   void AlignerUn(TControl *AControl, TAlign AAlign, TRect &ARect);
   void PositionnerAncre(TControl *AControl);
+  void AlignerPersonnalises(std::vector<TControl *> &AControles, TRect &ARect);
   void TraiterSourisGraphique(TMessage &Message, bool &ATraite);
   void ChangerFocus(TWinControl *ANouveau);
 
@@ -676,6 +701,10 @@ class TControlCanvas : public TCanvas {
   TControl *FControl;
   std::unique_ptr<THorsPeinture> FHors;
 };
+
+// ACanvas draws through APainter (a paint's) for the time of APeindre.
+void PeindreAvecCanvas(TControlCanvas &ACanvas, QPainter &APainter, int APpi,
+                       const std::function<void()> &APeindre);
 
 // A windowed control that paints itself with Paint.
 class TCustomControl : public TWinControl {

@@ -1,8 +1,16 @@
 // Cursors of the toolkit stand-in: the class library's cursor numbers and the Qt shapes they
 // stand for. A control shows its Cursor over itself (WM_SETCURSOR, asked as the pointer moves);
-// Screen().SetCursor overrides every control's while it is not crDefault.
+// Screen().SetCursor overrides every control's while it is not crDefault. The program's own
+// cursors come from cursor resources into the screen's table (Screen().SetCursors).
 #pragma once
 #include <Qt>
+#include <QString>
+
+class QCursor;
+
+// A loaded cursor; its handle lives until the process ends.
+struct TCurseurCharge;
+using HCURSOR = const TCurseurCharge *;
 
 constexpr int crNone = -1;
 constexpr int crArrow = -2;
@@ -26,3 +34,12 @@ constexpr int crSizeAll = -22;
 
 // The Qt shape of a cursor number; the arrow for crDefault and numbers it does not know.
 Qt::CursorShape FormeCurseur(int ACurseur);
+
+// Loads the cursor resource AName (type CURSOR): a cursor file with its hot spot, or any image
+// the codecs read (hot spot at the top left). nullptr when there is none or it cannot be read.
+// AInstance is the module (ignored: the program's resources are compiled in).
+HCURSOR LoadCursor(void *AInstance, const QString &AName);
+
+// The Qt cursor of a cursor number: the screen's table first, then the platform's shapes (the
+// arrow for crDefault, for numbers nobody set and for null handles).
+QCursor CurseurQt(int ACurseur);

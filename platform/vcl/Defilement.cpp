@@ -113,10 +113,7 @@ void TScrollingWinControl::MettreAJourBarres() {
   FHorz.SetPosition(FHorz.FPosition);
   FVert.SetPosition(FVert.FPosition);
   FMiseAJour = false;
-  if (change) {
-    Invalidate();
-    Realign();
-  }
+  if (change) NonClientChange();
 }
 
 void TScrollingWinControl::AlignControls(TControl *AControl, TRect &Rect) {

@@ -146,7 +146,7 @@ void TScreen::SetCursor(int AValeur) {
   // Over every window of the application while it is not crDefault.
   if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return;
   if (ancien != crDefault) QGuiApplication::restoreOverrideCursor();
-  if (AValeur != crDefault) QGuiApplication::setOverrideCursor(QCursor(FormeCurseur(AValeur)));
+  if (AValeur != crDefault) QGuiApplication::setOverrideCursor(CurseurQt(AValeur));
 }
 
 TScreen &Screen() {

@@ -3,8 +3,10 @@
 // monitor's), the scaling helpers and the DPI-dependent system metrics.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <vector>
 
+#include "platform/vcl/Curseurs.h"
 #include "platform/vcl/Geometrie.h"
 #include "platform/vcl/Polices.h"  // MulDiv
 
@@ -48,6 +50,9 @@ class TScreen {
   // The cursor of the whole application while not crDefault (0), over every control's own.
   int GetCursor() const { return FCursor; }
   void SetCursor(int AValeur);
+  // The cursor table (Cursors[n]): the program's cursors by number, nullptr where none is set.
+  HCURSOR GetCursors(int AIndex) const;
+  void SetCursors(int AIndex, HCURSOR AValeur);
 
   // The forms, front-most first, and the active one with its focused control
   // (platform/vcl/Fiches.cpp keeps them).
@@ -59,6 +64,7 @@ class TScreen {
 
  private:
   int FCursor = 0;
+  std::map<int, HCURSOR> FCursors;
 };
 
 // The screen of the process.

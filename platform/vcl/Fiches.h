@@ -23,7 +23,7 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TComponent *Sender, TCloseAction &Action)>;
 using TCloseQueryEvent = std::function<void(TComponent *Sender, bool &CanClose)>;
 
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// TFormBorderStyle: with the controls (Controls.h).
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 DECLARER_BORNES_ENUM(TBorderIcon, biSystemMenu, biHelp);
 using TBorderIcons = TSet<TBorderIcon>;

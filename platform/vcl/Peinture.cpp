@@ -129,10 +129,9 @@ void TWinControl::MettreAJourSurface() {
   FSurface->PixelsPerInch = GetCurrentPPI();
 }
 
-namespace {
 // The canvas draws through the paint's painter for the time of Paint.
-template <class F>
-void PeindreAvecCanvas(TControlCanvas &ACanvas, QPainter &APainter, int APpi, F APeindre) {
+void PeindreAvecCanvas(TControlCanvas &ACanvas, QPainter &APainter, int APpi,
+                       const std::function<void()> &APeindre) {
   ACanvas.FreeHandle();
   TContexteGdi dc(&APainter, APpi);
   ACanvas.SetHandle(&dc);
@@ -146,7 +145,6 @@ void PeindreAvecCanvas(TControlCanvas &ACanvas, QPainter &APainter, int APpi, F 
   } fin{ACanvas};
   APeindre();
 }
-}  // namespace
 
 TCustomControl::TCustomControl(TComponent *AOwner)
     : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this)) {}

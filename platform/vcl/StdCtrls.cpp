@@ -1,5 +1,8 @@
 #include "platform/vcl/StdCtrls.h"
 
+#include <algorithm>
+
+#include "platform/vcl/AidesControles.h"
 #include "platform/vcl/DessinTexte.h"
 
 bool IsAccel(QChar AChar, const QString &AText) {
@@ -75,16 +78,9 @@ UINT TCustomLabel::FormatTexte() const {
 }
 
 bool TCustomLabel::CanAutoSize(int &NewWidth, int &NewHeight) {
-  TCanvas *c = GetCanvas();
-  // Measured on the screen's context, with the label's font.
-  HDC dc = GetDC(nullptr);
-  c->SetHandle(dc);
-  c->SetFont(*GetFont());
-  TRect r = Rect(0, 0, FWordWrap ? NewWidth : 0, 0);
-  DrawText(*c, GetCaption().isEmpty() ? QStringLiteral(" ") : GetCaption(), r,
-           FormatTexte() | DT_CALCRECT);
-  c->SetHandle(nullptr);
-  ReleaseDC(nullptr, dc);
+  const TRect r =
+      CalculerTexteEcran(*GetFont(), GetCaption().isEmpty() ? QStringLiteral(" ") : GetCaption(),
+                         Rect(0, 0, FWordWrap ? NewWidth : 0, 0), FormatTexte());
   if (!FWordWrap) NewWidth = r.Width();
   NewHeight = r.Height();
   return true;
@@ -123,11 +119,59 @@ void TCustomLabel::WndProc(TMessage &Message) {
   }
 }
 
+// ---- Button control ----
+
+TButtonControl::TButtonControl(TComponent *AOwner) : TCustomControl(AOwner) {
+  SetTabStop(true);
+}
+
+void TButtonControl::KeyUp(Word &Key, TShiftState Shift) {
+  TCustomControl::KeyUp(Key, Shift);
+  if (Key == VK_SPACE) Click();
+}
+
+void TButtonControl::Accelerateur() {
+  SetFocus();
+  Click();
+}
+
+void TButtonControl::WndProc(TMessage &Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      Message.Result = DLGC_BUTTON | CodeDialogue();
+      return;
+    case CM_DIALOGCHAR:
+      if (IsAccel(QChar(static_cast<char16_t>(Message.WParam)), GetCaption()) && CanFocus()) {
+        Accelerateur();
+        Message.Result = 1;
+      }
+      return;
+    case CM_TEXTCHANGED:
+      Invalidate();
+      return;
+    default:
+      TCustomControl::WndProc(Message);
+  }
+}
+
+TRect TButtonControl::PeindreFondEtLibelle() {
+  TCanvas *c = GetCanvas();
+  c->GetBrush()->SetColor(GetColor());
+  c->GetBrush()->SetStyle(bsSolid);
+  c->FillRect(GetClientRect());
+  const int cote = std::min(13, GetClientHeight());
+  c->SetFont(*GetFont());
+  c->GetBrush()->SetStyle(bsClear);
+  TRect r = Rect(cote + 4, 0, GetClientWidth(), GetClientHeight());
+  DrawText(*c, GetCaption(), r, DT_VCENTER | DT_SINGLELINE);
+  c->GetBrush()->SetStyle(bsSolid);
+  return Bounds(0, (GetClientHeight() - cote) / 2, cote, cote);
+}
+
 // ---- Button ----
 
-TButton::TButton(TComponent *AOwner) : TCustomControl(AOwner) {
+TButton::TButton(TComponent *AOwner) : TButtonControl(AOwner) {
   SetBounds(0, 0, 75, 25);
-  SetTabStop(true);
 }
 
 void TButton::SetDefault(bool AValeur) {
@@ -143,15 +187,14 @@ bool TButton::ActifAvecFocusSur(TWinControl *AFocalise) const {
   return AFocalise == this || (FDefault && !dynamic_cast<TButton *>(AFocalise));
 }
 
+LRESULT TButton::CodeDialogue() const {
+  return FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON;
+}
+
 void TButton::Click() {
   if (TWinControl *racine = GetParentForm(this); racine && racine != this)
     racine->Perform(CM_MODALRESULTBOUTON, static_cast<WPARAM>(FModalResult));
-  TCustomControl::Click();
-}
-
-void TButton::KeyUp(Word &Key, TShiftState Shift) {
-  TCustomControl::KeyUp(Key, Shift);
-  if (Key == VK_SPACE) Click();
+  TButtonControl::Click();
 }
 
 void TButton::Paint() {
@@ -167,9 +210,6 @@ void TButton::Paint() {
 
 void TButton::WndProc(TMessage &Message) {
   switch (Message.Msg) {
-    case WM_GETDLGCODE:
-      Message.Result = DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-      return;
     case CM_DIALOGKEY: {
       const Word key = static_cast<Word>(Message.WParam);
       const bool sansModificateur =
@@ -181,12 +221,6 @@ void TButton::WndProc(TMessage &Message) {
       }
       return;
     }
-    case CM_DIALOGCHAR:
-      if (IsAccel(QChar(static_cast<char16_t>(Message.WParam)), GetCaption()) && CanFocus()) {
-        Click();
-        Message.Result = 1;
-      }
-      return;
     case CM_FOCUSCHANGED: {
       auto *focalise = reinterpret_cast<TWinControl *>(Message.LParam);
       const bool actif = ActifAvecFocusSur(focalise);
@@ -196,26 +230,22 @@ void TButton::WndProc(TMessage &Message) {
       }
       return;
     }
-    case CM_TEXTCHANGED:
-      Invalidate();
-      return;
     default:
-      TCustomControl::WndProc(Message);
+      TButtonControl::WndProc(Message);
   }
 }
 
 // ---- Check box ----
 
-TCheckBox::TCheckBox(TComponent *AOwner) : TCustomControl(AOwner) {
+TCheckBox::TCheckBox(TComponent *AOwner) : TButtonControl(AOwner) {
   SetBounds(0, 0, 97, 17);
-  SetTabStop(true);
 }
 
 void TCheckBox::SetState(TCheckBoxState AValeur) {
   if (AValeur == FState) return;
   FState = AValeur;
   Invalidate();
-  TCustomControl::Click();
+  TButtonControl::Click();
 }
 
 void TCheckBox::Click() {
@@ -233,17 +263,9 @@ void TCheckBox::Click() {
   }
 }
 
-void TCheckBox::KeyUp(Word &Key, TShiftState Shift) {
-  TCustomControl::KeyUp(Key, Shift);
-  if (Key == VK_SPACE) Click();
-}
-
 void TCheckBox::Paint() {
   TCanvas *c = GetCanvas();
-  c->GetBrush()->SetColor(GetColor());
-  c->FillRect(GetClientRect());
-  const int cote = std::min(13, GetClientHeight());
-  const TRect boite = Bounds(0, (GetClientHeight() - cote) / 2, cote, cote);
+  const TRect boite = PeindreFondEtLibelle();
   c->GetBrush()->SetColor(FState == cbGrayed ? clBtnFace : clWindow);
   c->GetPen()->SetColor(clWindowText);
   c->Rectangle(boite);
@@ -251,29 +273,5 @@ void TCheckBox::Paint() {
     c->MoveTo(boite.Left + 3, boite.Top + 6);
     c->LineTo(boite.Left + 5, boite.Top + 9);
     c->LineTo(boite.Left + 10, boite.Top + 3);
-  }
-  c->SetFont(*GetFont());
-  c->GetBrush()->SetStyle(bsClear);
-  TRect r = Rect(cote + 4, 0, GetClientWidth(), GetClientHeight());
-  DrawText(*c, GetCaption(), r, DT_VCENTER | DT_SINGLELINE);
-}
-
-void TCheckBox::WndProc(TMessage &Message) {
-  switch (Message.Msg) {
-    case WM_GETDLGCODE:
-      Message.Result = DLGC_BUTTON;
-      return;
-    case CM_DIALOGCHAR:
-      if (IsAccel(QChar(static_cast<char16_t>(Message.WParam)), GetCaption()) && CanFocus()) {
-        SetFocus();
-        Click();
-        Message.Result = 1;
-      }
-      return;
-    case CM_TEXTCHANGED:
-      Invalidate();
-      return;
-    default:
-      TCustomControl::WndProc(Message);
   }
 }

@@ -65,14 +65,27 @@ class TLabel : public TCustomLabel {
   using TCustomLabel::TCustomLabel;
 };
 
-class TButtonControl : public TWinControl {
+// What the push button, the check box and the radio button share: a tab stop, a click on the
+// space bar's release and on the caption's accelerator.
+class TButtonControl : public TCustomControl {
  public:
-  using TWinControl::TWinControl;
+  explicit TButtonControl(TComponent *AOwner);
+
+ protected:
+  void WndProc(TMessage &Message) override;
+  void KeyUp(Word &Key, TShiftState Shift) override;
+  // The accelerator of the caption was typed: the focus comes here, then the click.
+  virtual void Accelerateur();
+  // What the control adds to DLGC_BUTTON in WM_GETDLGCODE.
+  virtual LRESULT CodeDialogue() const { return 0; }
+  // Fills the background, draws the caption right of a square box of the client height (13
+  // pixels at most) vertically centred, and answers the box.
+  TRect PeindreFondEtLibelle();
 };
 
 // A push button: a click (mouse, space, its accelerator, Enter when it is the default button,
 // Escape when it is the cancel button) gives its ModalResult to its form, then OnClick.
-class TButton : public TCustomControl {
+class TButton : public TButtonControl {
  public:
   explicit TButton(TComponent *AOwner);
   bool GetDefault() const { return FDefault; }
@@ -86,7 +99,8 @@ class TButton : public TCustomControl {
  protected:
   void Paint() override;
   void WndProc(TMessage &Message) override;
-  void KeyUp(Word &Key, TShiftState Shift) override;
+  void Accelerateur() override { Click(); }
+  LRESULT CodeDialogue() const override;
 
  private:
   bool ActifAvecFocusSur(TWinControl *AFocalise) const;
@@ -99,7 +113,7 @@ class TButton : public TCustomControl {
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
-class TCheckBox : public TCustomControl {
+class TCheckBox : public TButtonControl {
  public:
   explicit TCheckBox(TComponent *AOwner);
   bool GetChecked() const { return FState == cbChecked; }
@@ -112,8 +126,6 @@ class TCheckBox : public TCustomControl {
  protected:
   void Click() override;
   void Paint() override;
-  void WndProc(TMessage &Message) override;
-  void KeyUp(Word &Key, TShiftState Shift) override;
 
  private:
   TCheckBoxState FState = cbUnchecked;

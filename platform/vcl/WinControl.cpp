@@ -184,6 +184,13 @@ void TWinControl::AppliquerBornes() {
   if (!GetParent()) VerifierDpi();
 }
 
+void TWinControl::NonClientChange() {
+  MettreAJourSurface();
+  for (TWinControl *w : FWinControls) w->AppliquerBornes();
+  Realign();
+  Invalidate();
+}
+
 void TWinControl::VerifierDpi() {
   const TMonitor m = Screen().MonitorFromRect(GetBoundsRect());
   const int ancien = GetCurrentPPI();
@@ -383,7 +390,7 @@ void TWinControl::DefaultHandler(TMessage &Message) {
         TControl *sous = ControlAtPos(p, false);
         curseur = sous && sous->GetCursor() != crDefault ? sous->GetCursor() : GetCursor();
       }
-      FWidget->setCursor(FormeCurseur(curseur));
+      FWidget->setCursor(CurseurQt(curseur));
       Message.Result = 1;
       return;
     }

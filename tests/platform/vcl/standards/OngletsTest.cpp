@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QCursor>
+
+#include "platform/vcl/AidesControles.h"
+#include "platform/vcl/BarreOutils.h"
+#include "platform/vcl/Cadres.h"
+#include "platform/vcl/Curseurs.h"
+#include "platform/vcl/Ecran.h"
+#include "platform/vcl/Onglets.h"
+#include "platform/vcl/Saisie.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
+#include "tests/platform/vcl/standards/Outils.h"
+
+namespace {
+using standards::Capture;
+using standards::Fenetre;
+using standards::Pixel;
+using standards::Rgb;
+
+struct TClasseur {
+  TPageControl *pc;
+  std::vector<TTabSheet *> pages;
+};
+
+TClasseur Classeur(TWinControl *parent) {
+  TClasseur c{new TPageControl(parent), {}};
+  c.pc->SetBounds(0, 0, 200, 150);
+  c.pc->SetParent(parent);
+  for (const char *titre : {"Un", "Deux", "Trois"}) {
+    auto *p = new TTabSheet(parent);
+    p->SetCaption(QString::fromLatin1(titre));
+    p->SetPageControl(c.pc);
+    c.pages.push_back(p);
+  }
+  return c;
+}
+
+TEST(Onglets, UneSeulePageCouvreLaZoneEtLesOngletsLaChoisissent) {
+  auto f = Fenetre();
+  auto [pc, pages] = Classeur(f.get());
+  std::vector<std::string> evenements;
+  bool permis = true;
+  pc->OnChanging = [&](TComponent *, bool &accord) {
+    evenements.push_back("avant");
+    accord = permis;
+  };
+  pc->OnChange = [&](TComponent *) { evenements.push_back("apres"); };
+  EXPECT_EQ(pc->GetActivePage(), pages[0]);
+  EXPECT_EQ(pc->GetPageCount(), 3);
+  const int h = MesurerTexteEcran(*pc->GetFont(), QStringLiteral("0")).cy + 6;
+  EXPECT_EQ(pc->GetDisplayRect(), Rect(2, h + 2, 198, 148));
+  for (TTabSheet *p : pages) EXPECT_EQ(p->GetBoundsRect(), pc->GetDisplayRect());
+  EXPECT_EQ(
+      std::vector<bool>({pages[0]->GetVisible(), pages[1]->GetVisible(), pages[2]->GetVisible()}),
+      std::vector<bool>({true, false, false}));
+  // Tabs side by side, each as wide as its caption plus 12.
+  const TRect t1 = pc->TabRect(1);
+  EXPECT_EQ(t1.Left, pc->TabRect(0).Right);
+  EXPECT_EQ(t1.Width(), MesurerTexteEcran(*pc->GetFont(), QStringLiteral("Deux")).cx + 12);
+
+  permis = false;
+  outils::Clic(pc, Point(t1.Left + 3, 5));
+  EXPECT_EQ(pc->GetActivePage(), pages[0]);
+  permis = true;
+  outils::Clic(pc, Point(t1.Left + 3, 5));
+  EXPECT_EQ(pc->GetActivePage(), pages[1]);
+  EXPECT_TRUE(pages[1]->GetVisible());
+  EXPECT_FALSE(pages[0]->GetVisible());
+  EXPECT_EQ(evenements, (std::vector<std::string>{"avant", "avant", "apres"}));
+
+  // Ctrl+Tab from a control of a page goes to the next page.
+  auto *e = new TEdit(f.get());
+  e->SetParent(pages[1]);
+  e->SetFocus();
+  outils::Touche(e, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pc->GetActivePageIndex(), 2);
+  // A hidden tab is skipped and its page cannot stay active.
+  pages[0]->SetTabVisible(false);
+  EXPECT_EQ(pc->GetTabCount(), 2);
+  EXPECT_EQ(pc->IndexOfTabAt(pc->TabRect(0).Left + 1, 5), 0);
+  EXPECT_EQ(pages[1]->GetTabIndex(), 0);
+  pc->SelectNextPage(true);
+  EXPECT_EQ(pc->GetActivePage(), pages[1]);
+  // Freeing the active page gives the place to the next one.
+  delete pages[1];
+  EXPECT_EQ(pc->GetActivePage(), pages[2]);
+  pc->SetTabHeight(30);
+  EXPECT_EQ(pages[2]->GetTop(), 32);
+}
+
+// A menu of three items for the bar.
+struct TElementEssai final : TElementMenuBarre {
+  QString libelle;
+  bool visible = true;
+  int clics = 0;
+  QString GetCaption() const override { return libelle; }
+  bool GetVisible() const override { return visible; }
+  bool GetEnabled() const override { return true; }
+  void Click() override { ++clics; }
+};
+struct TMenuEssai final : TMenuBarre {
+  std::vector<TElementEssai> elements;
+  int GetCount() const override { return static_cast<int>(elements.size()); }
+  TElementMenuBarre *GetItem(int i) override { return &elements[static_cast<size_t>(i)]; }
+};
+
+TEST(Onglets, LaBarreDOutilsRefleteUnMenuEtLaisseDessinerSesBoutons) {
+  auto f = Fenetre(400, 200);
+  auto *barre = new TToolBar(f.get());
+  barre->SetParent(f.get());
+  TMenuEssai menu;
+  menu.elements.resize(3);
+  menu.elements[0].libelle = QStringLiteral("Fichier");
+  menu.elements[1].libelle = QStringLiteral("Edition");
+  menu.elements[2].libelle = QStringLiteral("Aide");
+  barre->SetMenu(&menu);
+  ASSERT_EQ(barre->GetButtonCount(), 3);
+  auto largeur = [&](const QString &t) {
+    return std::max(barre->GetButtonWidth(), MesurerTexteEcran(*barre->GetFont(), t).cx + 16);
+  };
+  TToolButton *b1 = barre->GetButtons(1);
+  EXPECT_EQ(b1->GetBoundsRect(),
+            Bounds(largeur(QStringLiteral("Fichier")), 0, largeur(QStringLiteral("Edition")), 22));
+  outils::Clic(b1, Point(3, 3));
+  EXPECT_EQ(menu.elements[1].clics, 1);
+  // A renamed or hidden item: the bar takes it again and lays its buttons out again.
+  menu.elements[0].libelle = QStringLiteral("F");
+  menu.elements[2].visible = false;
+  barre->ActualiserMenu();
+  EXPECT_EQ(b1->GetLeft(), largeur(QStringLiteral("F")));
+  EXPECT_FALSE(barre->GetButtons(2)->GetVisible());
+
+  // The owner draws the buttons with their state: hot under the pointer, selected pressed.
+  std::vector<TCustomDrawState> etats;
+  barre->OnCustomDrawButton = [&](TToolBar *b, TToolButton *bouton, TCustomDrawState etat,
+                                  bool &parDefaut) {
+    if (bouton != b1) return;
+    etats.push_back(etat);
+    b->GetCanvas()->GetBrush()->SetColor(etat.Contains(cdsSelected) ? clRed
+                                         : etat.Contains(cdsHot)    ? clLime
+                                                                    : clBlue);
+    b->GetCanvas()->FillRect(bouton->GetBoundsRect());
+    parDefaut = false;
+  };
+  auto couleur = [&]() {
+    const TPoint p = b1->ClientToParent(Point(2, 2), f.get());
+    return Pixel(Capture(*f), p.X, p.Y);
+  };
+  EXPECT_EQ(couleur(), clLime);  // still under the pointer since the click
+  outils::Souris(barre, QEvent::MouseMove, Point(390, 5));
+  EXPECT_EQ(couleur(), clBlue);
+  outils::Souris(b1, QEvent::MouseMove, Point(3, 3));
+  EXPECT_EQ(couleur(), clLime);
+  outils::Souris(b1, QEvent::MouseButtonPress, Point(3, 3));
+  EXPECT_EQ(couleur(), clRed);
+  outils::Souris(b1, QEvent::MouseButtonRelease, Point(3, 3));
+  EXPECT_EQ(couleur(), clLime);
+  EXPECT_EQ(menu.elements[1].clics, 2);
+  barre->SetMenu(nullptr);
+  EXPECT_EQ(barre->GetButtonCount(), 0);
+}
+
+TEST(Onglets, LesBoutonsACocherGroupesEtLeRetourALaLigne) {
+  auto f = Fenetre(400, 200);
+  auto *barre = new TToolBar(f.get());
+  barre->SetAlign(alNone);
+  barre->SetParent(f.get());
+  barre->SetAutoSize(true);
+  std::vector<TToolButton *> boutons;
+  for (int i = 0; i < 8; ++i) {
+    auto *b = new TToolButton(f.get());
+    b->SetStyle(i == 3 ? tbsSeparator : tbsCheck);
+    b->SetGrouped(true);
+    b->SetParent(barre);
+    boutons.push_back(b);
+  }
+  boutons[0]->SetDown(true);
+  outils::Clic(boutons[1], Point(2, 2));
+  EXPECT_EQ(
+      std::vector<bool>({boutons[0]->GetDown(), boutons[1]->GetDown(), boutons[4]->GetDown()}),
+      std::vector<bool>({false, true, false}));
+  boutons[4]->SetDown(true);  // past the separator: another group
+  EXPECT_TRUE(boutons[1]->GetDown());
+  // Seven buttons of 23 and a separator of 8 in 99 pixels: three and the separator on the
+  // first row, the other four on the second.
+  barre->SetWidth(99);
+  EXPECT_EQ(boutons[3]->GetBoundsRect(), Bounds(69, 0, 8, 22));
+  EXPECT_EQ(boutons[4]->GetBoundsRect(), Bounds(0, 22, 23, 22));
+  EXPECT_EQ(boutons[7]->GetBoundsRect(), Bounds(69, 22, 23, 22));
+  EXPECT_EQ(barre->GetHeight(), 2 * 22);
+}
+
+TEST(Onglets, LesCurseursDuProgrammeViennentDeSesRessources) {
+  HCURSOR h = LoadCursor(nullptr, QStringLiteral("CurseurTest"));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(LoadCursor(nullptr, QStringLiteral("CurseurAbsent")), nullptr);
+  Screen().SetCursors(25, h);
+  EXPECT_EQ(Screen().GetCursors(25), h);
+  EXPECT_EQ(Screen().GetCursors(26), nullptr);
+  const QCursor c = CurseurQt(25);
+  EXPECT_EQ(c.shape(), Qt::BitmapCursor);
+  EXPECT_EQ(c.hotSpot(), QPoint(5, 7));
+  EXPECT_EQ(c.pixmap().toImage().pixelColor(3, 3), QColor(Qt::red));
+  EXPECT_EQ(CurseurQt(crHandPoint).shape(), Qt::PointingHandCursor);
+
+  // A control showing cursor 25 takes it as the pointer moves over it.
+  auto f = Fenetre();
+  auto *zone = new TPanel(f.get());
+  zone->SetParent(f.get());
+  zone->SetCursor(25);
+  outils::Souris(zone, QEvent::MouseMove, Point(5, 5));
+  EXPECT_EQ(zone->GetWidget()->cursor().hotSpot(), QPoint(5, 7));
+  Screen().SetCursors(25, nullptr);
+}
+}  // namespace
