@@ -8,12 +8,16 @@ TConnecteurServiceCommunication::TConnecteurServiceCommunication(
 }
 
 TConnecteurServiceCommunication::~TConnecteurServiceCommunication() {
+  // A destructor must not turn the main loop, which an orderly deactivation does: the service
+  // leaves the application services here, and its own destructor closes its channels by force
+  // once its last reference goes.
+  if (!FService) return;
   try {
-    SetPointDAttache(nullptr);
+    TServicesApplication::Enlever(ComPtr<IServiceVelmo>(FService.get()));
   } catch (...) {
-    // The service still goes with its last reference, which closes its channels by force.
-    if (FService) TServicesApplication::Enlever(ComPtr<IServiceVelmo>(FService.get()));
+    // Nothing more can be done in a destructor; the reference below still goes.
   }
+  FService = nullptr;
 }
 
 void TConnecteurServiceCommunication::SetActif(bool AActif) {
