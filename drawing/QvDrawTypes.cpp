@@ -16,37 +16,33 @@ bool InfosCaseACocherDifferentes(const TypeEtatCaseACocher &A, const TypeEtatCas
          A.Surligne != B.Surligne || A.Enfonce != B.Enfonce || A.Survole != B.Survole;
 }
 
+namespace {
+// One axis of PlacerRectDansRect: 0 keeps the start, 1 the end, 2 centres; other values leave
+// the bounds as they are.
+void PlacerSurAxe(int ATaille, int ADebut, int AFin, uint8_t APlacement, int &ARDebut,
+                  int &ARFin) {
+  switch (APlacement) {
+    case 0:
+      ARFin = ADebut + ATaille;
+      break;
+    case 1:
+      ARDebut = AFin - ATaille;
+      break;
+    case 2:
+      ARDebut = ADebut + (AFin - ADebut - ATaille) / 2;
+      ARFin = ARDebut + ATaille;
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
 void PlacerRectDansRect(int AWidth, int AHeight, const TRect &ARect, TRect &AResult,
                         uint8_t AVertical, uint8_t AHorizontal) {
   AResult = ARect;
-  switch (AHorizontal) {
-    case 0:
-      AResult.Right = ARect.Left + AWidth;
-      break;
-    case 1:
-      AResult.Left = ARect.Right - AWidth;
-      break;
-    case 2:
-      AResult.Left = ARect.Left + (ARect.Width() - AWidth) / 2;
-      AResult.Right = AResult.Left + AWidth;
-      break;
-    default:
-      break;
-  }
-  switch (AVertical) {
-    case 0:
-      AResult.Bottom = ARect.Top + AHeight;
-      break;
-    case 1:
-      AResult.Top = ARect.Bottom - AHeight;
-      break;
-    case 2:
-      AResult.Top = ARect.Top + (ARect.Height() - AHeight) / 2;
-      AResult.Bottom = AResult.Top + AHeight;
-      break;
-    default:
-      break;
-  }
+  PlacerSurAxe(AWidth, ARect.Left, ARect.Right, AHorizontal, AResult.Left, AResult.Right);
+  PlacerSurAxe(AHeight, ARect.Top, ARect.Bottom, AVertical, AResult.Top, AResult.Bottom);
 }
 
 bool PlacerBitmapDansRect(const TRect &ARect, TGraphic *ABitmap, uint8_t AHorizontal,

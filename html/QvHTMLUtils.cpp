@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 
+#include "drawing/Arrondis.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/Graphique.h"
@@ -289,11 +290,6 @@ QString CouleurVersHtml(TColor ACouleur) {
 }
 
 namespace {
-// Halves to the even neighbour, as the class library's rounding does.
-int ArrondiBancaire(double AValeur) {
-  return static_cast<int>(std::nearbyint(AValeur));
-}
-
 double ComposanteTsl(double p, double q, double t) {
   if (t < 0) t += 1;
   if (t > 1) t -= 1;
@@ -315,7 +311,7 @@ TColor TslVersCouleur(double h, double s, double l) {
   // Saturation and lightness may be read far beyond 100 %: the channel is held before it
   // becomes an integer.
   const auto octet = [](double c) {
-    return static_cast<uint8_t>(ArrondiBancaire(std::clamp(c * 255, 0.0, 255.0)));
+    return static_cast<uint8_t>(Round(std::clamp(c * 255, 0.0, 255.0)));
   };
   return static_cast<TColor>(RGB(octet(r), octet(g), octet(b)));
 }
