@@ -19,6 +19,7 @@
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Posix.h"
+#include "platform/systeme/OuvreurBureau.h"
 
 extern char **environ;
 
@@ -104,14 +105,14 @@ bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
   }
   QString programme;
   QStringList arguments;
+  QString pourBureau;  // what the desktop's handler opens
   bool autorisee = false;
   if (EstAdresse(AInfo.lpFile, autorisee)) {
     if (!autorisee) {
       SetLastError(ERROR_NOT_SUPPORTED);
       return false;
     }
-    programme = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    arguments << AInfo.lpFile;
+    pourBureau = AInfo.lpFile;
   } else {
     QString fichier = AInfo.lpFile;
     if (!fichier.contains(u'/')) {
@@ -131,9 +132,17 @@ bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
       programme = info.absoluteFilePath();
       if (!AInfo.lpParameters.isEmpty()) arguments = QProcess::splitCommand(AInfo.lpParameters);
     } else {
-      programme = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-      arguments << info.absoluteFilePath();
+      pourBureau = info.absoluteFilePath();
     }
+  }
+  if (!pourBureau.isEmpty()) {
+    if (const TOuvreurBureau remplacant = OuvreurBureauRemplacant()) {
+      if (remplacant(pourBureau)) return true;
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return false;
+    }
+    programme = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    arguments << pourBureau;
   }
   if (programme.isEmpty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
