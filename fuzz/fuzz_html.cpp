@@ -3,12 +3,17 @@
 // no node lies deeper than the nesting bound; after the table repair a table holds only rows
 // and captions and a row only cells; inheritance runs on every node; the entity decoder gives
 // an escaped text back whole; the one-pass removal of "<!" sections equals the repeated one; colour
-// reading of any text ends in an answer.
+// reading of any text ends in an answer; every document measures and paints without an exception,
+// its measure no narrower than its margins.
 #include <algorithm>
+
+#include <QGuiApplication>
 
 #include "fuzz/EnvironnementFuzz.h"
 #include "html/EntiteHtml.h"
 #include "html/QvDrawHTML.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Canvas.h"
 
 namespace {
 // The removal as its rule states it: the first section again and again (quadratic, so only on
@@ -25,6 +30,12 @@ QString EnleverSectionsUneAUne(QString s) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();
+  // Measuring and painting need the fonts of a GUI application.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char nom[] = "fuzz_html";
+  static char *argv[] = {nom, nullptr};
+  static QGuiApplication application(argc, argv);
   return 0;
 }
 
@@ -69,5 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
                    "les sections \"<!\" partent comme par retraits répétés", texte);
   TColor c = clNone;
   LireCouleurHtml(texte.left(64), clNone, c);
+
+  // Measured at a width the input chooses, then painted into a small image.
+  static TBitmap image(48, 48);
+  const int largeur = 20 + static_cast<int>(taille % 300);
+  try {
+    TypeDrawErrors erreurs;
+    const TRect r = d.Draw(*image.GetCanvas(), Rect(0, 0, largeur, 65535), {doCalcSize}, erreurs);
+    fuzz::Verifier(r.Bottom >= r.Top && r.Right >= r.Left, "la mesure est un rectangle", texte);
+    d.Draw(*image.GetCanvas(), Rect(0, 0, 48, 48), {}, erreurs);
+  } catch (const std::exception &e) {
+    fuzz::Violation("le dessin ne lève rien", QString::fromUtf8(e.what()));
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "html/QvDrawHTML.h"
 
 #include "core/donnees/FragmentSgml.h"
+#include "html/MiseEnPageHtml.h"
 #include "html/ObjetsNoeudsHtml.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
@@ -350,6 +351,8 @@ THtmlDocument::THtmlDocument() : THtmlBlock(hbDiv, this) {
 
 THtmlDocument::~THtmlDocument() {
   if (OnDestroy) OnDestroy(this);
+  SuggestedCuts.clear();
+  Pages.clear();
   EffacerNoeuds();
 }
 
@@ -360,6 +363,11 @@ void THtmlDocument::EffacerNoeuds() {
 
 void THtmlDocument::Reset() {
   FPrepareTime = 0;
+  FLastDrawingTime = 0;
+  FDocumentLoaded = false;
+  SuggestedCuts.clear();
+  Pages.clear();
+  PageNumber = 0;
   FTextOverflow = toaEllipsis;
   FWhiteSpace = whsNormal;
   FDefaultFontName = QStringLiteral("Arial");

@@ -21,6 +21,8 @@ class THtmlDocument;
 class THtmlBlock;
 class THtmlInLine;
 class TObjetNoeudHtml;
+class TCanvas;
+class TMiseEnPageHtml;
 
 // The deepest level a node is created at: a start tag deeper than this attaches its node beside
 // the node at the bound, as browsers do, so that no walk of the tree grows with hostile nesting.
@@ -164,6 +166,15 @@ class THtmlContent {
   // property is one of the subset's.
   void ApplyStyleDeclaration(const QString &APropriete, const QString &AValeur);
 
+  // The colours the node is drawn with, after the document's rules (disabled, selected,
+  // override) and its theme mapping.
+  TColor ColorFont() const;
+  TColor ColorFrame() const;
+  TColor ColorBack() const { return FColors[fcsBkg]; }
+  // The union of the node's rectangles, else of its children's zones; empty when neither.
+  TRect ZoneRect() const;
+  bool FullyVisible() const { return FFullyVisible; }
+
   // Fields (the names the renderer gives them).
   TypeBlockState FState = opened;
   QString FId;
@@ -219,6 +230,14 @@ class THtmlContent {
 
   std::vector<TRect> FRects, FCalcRects;
   TRect FBorderRect;
+  // Where the node was last laid out, for repainting it alone.
+  struct TEtatDessin {
+    bool Valide = false;
+    int X = 0, Y = 0, HauteurLigne = 0, ExtraHaut = 0, ExtraBas = 0;
+    bool PremierDeLigne = true, SansEspaces = true;
+    TColor Fond = clNone;
+    TRect Zone;
+  } FEtatDessin;
   bool FSelected = false;
   bool FFullyVisible = true;
   bool FUpdated = false;
@@ -257,6 +276,17 @@ class THtmlInLine : public THtmlContent {
   bool Disabled() const;
   // The value cut to MaxLength when that is positive.
   QString Value() const;
+  // The setters act on "input" nodes only and mark the node updated when the state changes.
+  void SetValue(const QString &AValue);
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool AValue);
+  void SetDisabled(bool AValue);
+  bool Down() const { return FDown; }
+  void SetDown(bool AValue);
+  // The text the node shows (see the node kinds in the source); writing it acts on a "span",
+  // a text, a "select", a "text" input and a "textarea" only.
+  QString ClearText() const;
+  void SetClearText(const QString &AValue);
 
   bool CanHaveChildren() const override;
   bool InheritsFontColor() const override;
@@ -309,14 +339,81 @@ class THtmlBlock : public THtmlContent {
   int FRowSpan = 0, FColSpan = 0;
   int FCellPadding = 1;
 
+  // One line of an aligned block, recorded by its measuring pass.
+  struct TypeLineInfo {
+    int LineOffsetX = 0;
+    int WordSpacingX = 0;
+    int LineModulo = 0;
+    int TmpLineModulo = 0;
+    int Mots = 0;  // the words of the line, the last of which takes no spacing
+  };
+  std::vector<TypeLineInfo> FLineInfos;
+  // The marker of a list item where it was last drawn.
+  TRect FMarkerRect;
+  // The rectangle the lines above were measured in (they hold while its width does).
+  TRect FMeasuredRect;
+  bool FLinesMeasured = false;
+
  protected:
   bool AccepteStyle() const override;
 };
+
+enum TypeDrawOption : uint8_t {
+  doCalcSize,
+  doForceFontSize,
+  doCompactMode,
+  doPrintMode,
+  doMultiPages,
+  doViewerMode,
+  doDoNotEraseBkg
+};
+DECLARER_BORNES_ENUM(TypeDrawOption, doCalcSize, doDoNotEraseBkg);
+using TypeDrawOptions = TSet<TypeDrawOption>;
+enum TypeDrawError : uint8_t { deNotFinished };
+DECLARER_BORNES_ENUM(TypeDrawError, deNotFinished, deNotFinished);
+using TypeDrawErrors = TSet<TypeDrawError>;
+enum TypeLineSpacing : uint8_t { lsTiny, lsNormal, lsLarge, lsMemo };
 
 class THtmlDocument : public THtmlBlock {
  public:
   THtmlDocument();
   ~THtmlDocument() override;
+
+  // Lays the document out in ARect and paints it on ACanvas (only measures with doCalcSize);
+  // answers the rectangle used. The canvas's font, brush and pen are given back.
+  TRect Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions AOptions,
+             TypeDrawErrors &AErrors);
+  // Repaints one node where the last draw left it, alone.
+  void ReDrawNode(THtmlContent *AHC);
+  // Called after Reset and HTMLString, which restore "Arial" 8.
+  void SetDefaultFont(const QString &AFontName, int AFontSize, TFontStyles AFontStyles);
+  double ZoomFactor() const { return FZoomFactor; }
+  // From 0.25 to 8 only; within 0.1 of a whole number it is taken as that number.
+  void SetZoomFactor(double AValue);
+  int DocMargin() const { return FDocMargin; }
+  void SetDocMargin(int AValue) { FDocMargin = AValue; }
+  TypeLineSpacing LineSpacing() const { return FLineSpacing; }
+  void SetLineSpacing(TypeLineSpacing AValue) { FLineSpacing = AValue; }
+  int LineSpacingPx() const { return FLineSpacingPx; }
+  void SetOverrideFontColor(TColor AValue) { FOverrideFontColor = AValue; }
+  TColor OverrideFontColor() const { return FOverrideFontColor; }
+  bool DocumentLoaded() const { return FDocumentLoaded; }
+  int64_t LastDrawingTime() const { return FLastDrawingTime; }
+  TCanvas *Canvas() const { return FCanvas; }
+  TypeDrawOptions DrawOptions() const { return FDrawOptions; }
+  // Pagination state: cuts found by the last multi-page draw, the pages and the current page.
+  std::vector<int> SuggestedCuts;
+  std::vector<TRect> Pages;
+  int PageNumber = 0;
+
+  // The colour mapping of the theme (only with CouleursAuto).
+  TColor CouleurSelonTheme(TColor ACouleur) const;
+
+  // Drawing helpers with the canvas's pen and brush: anti-aliased unless printing.
+  void Ellipse(const TRect &ARect, uint8_t AAlpha);
+  void Line(TPoint APt1, TPoint APt2);
+  void Rectangle(const TRect &ARect);
+  void RoundRectangle(const TRect &ARect, int ARadius);
 
   // Clears the tree and the source and restores the defaults.
   void Reset();
@@ -357,7 +454,8 @@ class THtmlDocument : public THtmlBlock {
   QString TypeToString() const override { return QStringLiteral("html"); }
 
   TOnDecodeClassProc OnDecodeClass;
-  std::function<void()> OnBackgroundReady;
+  std::function<void(THtmlDocument *ASender, TCanvas *ACanvas, const TRect &ADrawingRect)>
+      OnBackgroundReady;
   std::function<void(THtmlDocument *Sender)> OnDestroy;
 
   QString FDefaultFontName;
@@ -378,8 +476,20 @@ class THtmlDocument : public THtmlBlock {
   bool FPrintMode = false;
   TColor FOverrideFontColor = 0;
   int64_t FPrepareTime = 0;
+  double FZoomFactor = 1.0;
+  int FDocMargin = -1;
+  TypeLineSpacing FLineSpacing = lsTiny;
+  int FLineSpacingPx = 3;
+  bool FDocumentLoaded = false;
+  int64_t FLastDrawingTime = 0;
+  TCanvas *FCanvas = nullptr;
+  TypeDrawOptions FDrawOptions;
+  TRect FDrawRect;
+  std::unique_ptr<TMiseEnPageHtml> FMiseEnPage;
   // The table repair's plan: each moved node with the table it goes before.
   std::vector<std::pair<THtmlContent *, THtmlContent *>> FEjections;
 
   friend class THtmlContent;
+  friend class THtmlInLine;
+  friend class TMiseEnPageHtml;
 };

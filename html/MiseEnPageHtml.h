@@ -1,0 +1,117 @@
+// The layout engine of THtmlDocument: one pass over the node tree that places words, pictures,
+// icon-font glyphs and form controls on lines inside a rectangle and, unless the pass only
+// measures, paints them at once. Private to the html folder.
+#pragma once
+#include <vector>
+
+#include "html/QvDrawHTML.h"
+
+class TMiseEnPageHtml {
+ public:
+  explicit TMiseEnPageHtml(THtmlDocument &ADocument) : FDoc(ADocument) {}
+
+  // Fixes the scales and spacings of a pass on ACanvas into ADest (whose bottom bounds it) and
+  // clears every node's rectangles.
+  void Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions);
+  // Lays out the document's children; false when the pass stopped before the end.
+  bool DisposerDocument();
+  // Lays one node out again alone, from the state saved when it was last laid out.
+  void Redessiner(THtmlContent &AHC);
+
+  int X() const { return FEtat.X; }
+  int Y() const { return FEtat.Y; }
+  int MaxX() const { return FEtat.MaxX; }
+  bool LigneCommencee() const { return !FEtat.PremierDeLigne; }
+  // The height of the current line (raises "Null content !" before any node was set).
+  int GetLineHeight();
+  int LineSpacingPx() const { return FEspacementLignes; }
+  int RealSize(int AValeur) const;
+  int RealDPISize(int AValeur) const;
+
+ private:
+  // The part of the state a measuring sub-pass puts back.
+  struct TEtat {
+    int X = 0, Y = 0, MaxX = 0;
+    int HauteurLigne = 0;  // the tallest text of the line
+    int ExtraHaut = 0, ExtraBas = 0;
+    bool PremierDeLigne = true;
+    bool SansEspaces = true;
+    bool TexteVisible = false;
+    int Gauche = 0, Droite = 0, Bas = 0;
+    // Aligned blocks: the lines being recorded or read, and the shift of the current line.
+    std::vector<THtmlBlock::TypeLineInfo> *Lignes = nullptr;
+    bool Enregistre = false, Lecture = false;
+    size_t IndexLigne = 0;
+    int MotsLigne = 0;
+    int Decalage = 0;
+    TypeHAlignment AlignLigne = haLeft;
+    // Lists.
+    THtmlBlock *Liste = nullptr;
+    int NumeroItem = 0;
+    int EspaceMarqueurs = 0;
+    int NiveauListe = 0;
+    THtmlBlock *DernierBloc = nullptr;
+    bool Calcul = false;
+    bool SousPasse = false;
+  };
+
+  bool Disposer(THtmlContent &AHC);
+  bool DisposerEnfants(THtmlContent &AHC);
+  void SetCurrentContent(THtmlContent &AHC);
+  bool NewLine(bool AFinBloc = false, bool ACoupure = false);
+  bool LigneVide();
+  void MarquerNonVisible(THtmlContent &AHC);
+  void SauverEtatDessin(THtmlContent &AHC);
+
+  // Inline routines.
+  bool DisposerTexte(THtmlInLine &AHC);
+  bool DisposerTexteTourne(THtmlInLine &AHC);
+  bool DisposerConteneur(THtmlInLine &AHC);
+  bool DisposerBr(THtmlInLine &AHC);
+  bool DisposerHr(THtmlInLine &AHC);
+  bool DisposerImage(THtmlInLine &AHC);
+  bool DisposerGlyvon(THtmlInLine &AHC);
+  bool DisposerControle(THtmlInLine &AHC);
+  bool DisposerCase(THtmlInLine &AHC);
+  bool DisposerSaisieOuBouton(THtmlInLine &AHC);
+  bool DisposerSelect(THtmlInLine &AHC);
+  bool DisposerTextArea(THtmlInLine &AHC);
+  // Places a box of AWidth on the line (a new line first when it does not fit): false when the
+  // pass must stop.
+  bool PlacerBoite(THtmlContent &AHC, int ALargeur, bool AEspaceAvant);
+  // A control's box placed on the line, its room above and below the text taken; then its
+  // rectangle kept and the point moved past it.
+  bool OuvrirControle(THtmlInLine &AHC, int ALargeur, int AHauteur, int ATrait, TRect &ABoite);
+  void FermerControle(THtmlInLine &AHC, const TRect &ABoite);
+  TColor CouleurCadre(const THtmlInLine &AHC) const;
+
+  // Block routines.
+  bool DisposerBloc(THtmlBlock &AHC);
+  bool DisposerContenuBloc(THtmlBlock &AHC, const TRect &AContenu);
+  bool DisposerLegende(THtmlBlock &AFieldSet, THtmlBlock &ALegende, TRect &AContenu);
+  void DessinerMarqueur(THtmlBlock &AItem, int AGauche);
+  void DessinerBordures(const THtmlContent &AHC, const TRect &ARect);
+  // Runs a layout in measuring mode and puts the state back; the nodes' rectangles of the
+  // subtree are cleared afterwards. Answers the y reached.
+  template <class F>
+  int Mesurer(THtmlContent &AHC, F AFaire);
+  void EffacerSousArbre(THtmlContent &AHC);
+
+  bool Peindre() const { return !FEtat.Calcul; }
+  int Bas() const { return FEtat.Bas; }
+
+  THtmlDocument &FDoc;
+  TCanvas *FCanvas = nullptr;
+  TypeDrawOptions FOptions;
+  TRect FDest;
+  TEtat FEtat;
+  THtmlContent *FNoeudCourant = nullptr;
+  TSize FEspace;  // " " in the current font
+  double FZoom = 1.0, FRatio = 1.0;
+  int FEspacementLignes = 3;
+  int FEspaceComposant = 3;
+  int FPaddingSaisie = 1;
+  int FHauteurDefaut = 0;  // the height of "M" in the default font
+  int FLargeurM = 0;
+  int FLargeurMinSaisie = 0, FLargeurMinBouton = 0;
+};

@@ -1,0 +1,567 @@
+// The document laid out and painted into offscreen images: geometry of words, lines, blocks,
+// lists and pictures against the measured widths of the stand-in fonts, and the pixels drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "core/systeme/OptionsDynamiques.h"
+#include "drawing/Arrondis.h"
+#include "drawing/QvDPI.h"
+#include "drawing/QvJeuxCouleurs.h"
+#include "html/QvDrawHTML.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Canvas.h"
+
+using namespace Qt::StringLiterals;
+
+namespace dessin_html_test {
+
+constexpr TColor Magenta = 0xFF00FF;
+
+double Ratio() {
+  return DPIEcran() / 96.0;
+}
+
+// The advance of a text in the document's default face at a size, as the layout measures it.
+int Largeur(const QString &ATexte, TFontStyles AStyles = {}, int ATaille = 8) {
+  TBitmap b(4, 4);
+  TFont &f = *b.GetCanvas()->GetFont();
+  f.SetPixelsPerInch(Round(96 * Ratio()));
+  f.SetName(u"Arial"_s);
+  f.SetStyle(AStyles);
+  f.SetSize(ATaille);
+  return b.GetCanvas()->TextWidth(ATexte);
+}
+
+int HauteurTexte(int ATaille = 8) {
+  TBitmap b(4, 4);
+  TFont &f = *b.GetCanvas()->GetFont();
+  f.SetPixelsPerInch(Round(96 * Ratio()));
+  f.SetName(u"Arial"_s);
+  f.SetSize(ATaille);
+  return b.GetCanvas()->TextExtent(u" "_s).cy;
+}
+
+int Marge() {
+  return static_cast<int>(3 * Ratio());
+}
+
+int Espacement() {
+  return static_cast<int>(3 * Ratio());
+}
+
+// A document drawn into an image of its own.
+struct TDessin {
+  TBitmap Image;
+  THtmlDocument Doc;
+  TRect Resultat;
+  TypeDrawErrors Erreurs;
+
+  TDessin(const QString &ASource, int W, int H, TypeDrawOptions AOptions = {}, int ATaille = 8)
+      : Image(W, H) {
+    Image.GetCanvas()->GetBrush()->SetColor(Magenta);
+    Image.GetCanvas()->FillRect(Rect(0, 0, W, H));
+    Doc.SetHTMLString(ASource);
+    Doc.SetDefaultFont(u"Arial"_s, ATaille, {});
+    Resultat = Doc.Draw(*Image.GetCanvas(), Rect(0, 0, W, H), AOptions, Erreurs);
+  }
+
+  std::vector<THtmlInLine *> Textes() {
+    std::vector<THtmlInLine *> r;
+    for (THtmlContent *n : Doc.FlatChildNodes())
+      if (THtmlDocument::TestInLineType(n, {hiText})) r.push_back(static_cast<THtmlInLine *>(n));
+    return r;
+  }
+  THtmlInLine *Texte(const QString &ATexte) {
+    for (THtmlInLine *t : Textes())
+      if (t->FClearText == ATexte) return t;
+    return nullptr;
+  }
+  template <class T = THtmlContent>
+  T *Premier(TypeHtmlBlock AType) {
+    for (THtmlContent *n : Doc.FlatChildNodes())
+      if (THtmlDocument::TestBlockType(n, {AType})) return static_cast<T *>(n);
+    return nullptr;
+  }
+  TColor Pixel(int X, int Y) { return Image.GetCanvas()->GetPixel(X, Y); }
+  bool ContientCouleur(const TRect &R, TColor C) {
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x)
+        if (Pixel(x, y) == C) return true;
+    return false;
+  }
+};
+
+TEST(DessinHtml, LesMorceauxSeCoupentApresLesCaracteresDeCoupure) {
+  const struct {
+    QString source;
+    QString premier;  // the piece that must end the first line
+    QStringList morceaux;
+  } cas[] = {
+      {u"a, b"_s, u"a, "_s, {u"a, "_s, u"b"_s}},
+      {u"x-y"_s, u"x-"_s, {u"x-"_s, u"y"_s}},
+      {u"un.deux"_s, u"un."_s, {u"un."_s, u"deux"_s}},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.source.toStdString());
+    // Room for the first piece and not a pixel more than two more.
+    const int largeur = 2 * Marge() + Largeur(c.premier) + 2;
+    TDessin d(c.source, largeur, 200, {doViewerMode});
+    auto textes = d.Textes();
+    ASSERT_EQ(textes.size(), 1u);
+    EXPECT_EQ(textes[0]->FTextArray, c.morceaux);
+    ASSERT_EQ(textes[0]->FRects.size(), 2u);
+    EXPECT_EQ(textes[0]->FRects[0].Left, Marge());
+    EXPECT_EQ(textes[0]->FRects[1].Left, Marge());
+    EXPECT_GT(textes[0]->FRects[1].Top, textes[0]->FRects[0].Top);
+    EXPECT_FALSE(d.Erreurs.Contains(deNotFinished));
+  }
+}
+
+TEST(DessinHtml, UnMotPlusLongQueLaLigneEstCoupeOuDepasseEtLaSuiteVaALaLigne) {
+  const struct {
+    const char *debordement;
+    bool depasse;
+  } cas[] = {{"ellipsis", false}, {"clip", true}};
+  const QString mot = u"abcdefghijklmnopqrstuvwxyz"_s;
+  const int largeur = 2 * Marge() + Largeur(mot) / 2;
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.debordement);
+    TDessin d(u"<span style=\"text-overflow:"_s + QString::fromLatin1(c.debordement) + u"\">"_s +
+                  mot + u" suite</span>"_s,
+              largeur, 200);
+    THtmlInLine *t = d.Textes().at(0);
+    ASSERT_EQ(t->FRects.size(), 2u);
+    const TRect &long_ = t->FRects[0];
+    EXPECT_EQ(long_.Left, Marge());
+    EXPECT_EQ(long_.Right > largeur - Marge(), c.depasse);
+    EXPECT_EQ(t->FRects[1].Left, Marge());
+    EXPECT_GT(t->FRects[1].Top, long_.Top);
+  }
+}
+
+TEST(DessinHtml, LesParagraphesLaissentUneLigneBlancheSaufEnModeCompact) {
+  const int ligne = HauteurTexte() + Espacement();
+  const struct {
+    TypeDrawOptions options;
+    int hautA, ecartAB;
+  } cas[] = {{{}, Marge() + ligne, 2 * ligne}, {{doCompactMode}, Marge(), ligne}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.options.Contains(doCompactMode));
+    TDessin d(u"<p>a</p><p>b</p>"_s, 200, 200, c.options);
+    const THtmlInLine *a = d.Texte(u"a"_s);
+    const THtmlInLine *b = d.Texte(u"b"_s);
+    ASSERT_TRUE(a && b);
+    ASSERT_FALSE(a->FRects.empty());
+    ASSERT_FALSE(b->FRects.empty());
+    EXPECT_EQ(a->FRects[0].Top, c.hautA);
+    EXPECT_EQ(b->FRects[0].Top - a->FRects[0].Top, c.ecartAB);
+  }
+}
+
+TEST(DessinHtml, LesLignesJustifieesFinissentExactementAuBordDroit) {
+  QString texte;
+  for (int i = 0; i < 40; ++i) texte += u"mot"_s + QString::number(i * 37 % 1000) + u' ';
+  const int largeur = 260;
+  for (const char *alignement : {"justify", "right"}) {
+    SCOPED_TRACE(alignement);
+    TDessin d(u"<div style=\"text-align:"_s + QString::fromLatin1(alignement) + u"\">"_s + texte +
+                  u"</div>"_s,
+              largeur, 400);
+    const THtmlInLine *t = d.Textes().at(0);
+    std::map<int, std::pair<int, int>> lignes;  // top: left and right of the line
+    for (const TRect &r : t->FRects) {
+      auto it = lignes.find(r.Top);
+      if (it == lignes.end())
+        lignes[r.Top] = {r.Left, r.Right};
+      else
+        it->second = {std::min(it->second.first, r.Left), std::max(it->second.second, r.Right)};
+    }
+    ASSERT_GE(lignes.size(), 3u);
+    const bool justifie = QByteArray(alignement) == "justify";
+    size_t i = 0;
+    for (const auto &[haut, bords] : lignes) {
+      SCOPED_TRACE(haut);
+      const bool derniere = ++i == lignes.size();
+      if (!derniere || !justifie) {
+        EXPECT_EQ(bords.second, largeur - Marge());
+      }
+      if (justifie) {
+        EXPECT_EQ(bords.first, Marge());
+      }
+      if (derniere && justifie) {
+        EXPECT_LT(bords.second, largeur - Marge());
+      }
+    }
+  }
+}
+
+TEST(DessinHtml, LesPucesImbriqueesSontDisqueCarreEtCercle) {
+  TDessin d(u"<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li></ul>"_s, 400, 300, {}, 20);
+  std::vector<THtmlContent *> items;
+  for (THtmlContent *n : d.Doc.FlatChildNodes())
+    if (THtmlDocument::TestBlockType(n, {hbLi})) items.push_back(n);
+  ASSERT_EQ(items.size(), 3u);
+  enum { Disque, Carre, Cercle };
+  for (int niveau = 0; niveau < 3; ++niveau) {
+    SCOPED_TRACE(niveau);
+    const TColor puce = ColorToRGB(items[niveau]->ColorFont());
+    const TRect r = static_cast<THtmlBlock *>(items[niveau])->FMarkerRect;
+    ASSERT_GE(r.Width(), 7);
+    EXPECT_EQ(r.Width(), r.Height());
+    EXPECT_EQ(r.Width() % 2, 1);
+    const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    EXPECT_EQ(d.Pixel(cx, cy) == puce, niveau != Cercle);
+    EXPECT_EQ(d.Pixel(r.Left, r.Top) == puce, niveau == Carre);
+    bool encre = false;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) encre |= d.Pixel(x, y) != d.Doc.CouleurFondDefaut();
+    EXPECT_TRUE(encre);
+  }
+  // Each level further right.
+  const auto puceDe = [&](int i) { return static_cast<THtmlBlock *>(items[i])->FMarkerRect; };
+  EXPECT_LT(puceDe(0).Left, puceDe(1).Left);
+  EXPECT_LT(puceDe(1).Left, puceDe(2).Left);
+}
+
+TEST(DessinHtml, LesNumerosRomainsSontAlignesADroite) {
+  TDessin d(u"<ol type=\"I\"><li>a</li><li>b</li><li>c</li><li>d</li></ol>"_s, 300, 300);
+  std::vector<THtmlBlock *> items;
+  for (THtmlContent *n : d.Doc.FlatChildNodes())
+    if (THtmlDocument::TestBlockType(n, {hbLi})) items.push_back(static_cast<THtmlBlock *>(n));
+  ASSERT_EQ(items.size(), 4u);
+  const QString attendus[] = {u"I."_s, u"II."_s, u"III."_s, u"IV."_s};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const TRect r = items[i]->FMarkerRect;
+    EXPECT_EQ(r.Right, items[0]->FMarkerRect.Right);
+    EXPECT_EQ(r.Width(), Largeur(attendus[i]));
+    // The item's text starts right of its marker.
+    const THtmlInLine *t = static_cast<THtmlInLine *>(items[i]->ChildNodes().front().get());
+    ASSERT_FALSE(t->FRects.empty());
+    EXPECT_GT(t->FRects[0].Left, r.Right);
+    EXPECT_EQ(t->FRects[0].Top, r.Top);
+  }
+}
+
+QString ImagePng(int W, int H, QColor ACouleur) {
+  QImage image(W, H, QImage::Format_RGB32);
+  image.fill(ACouleur);
+  QBuffer tampon;
+  tampon.open(QIODevice::WriteOnly);
+  image.save(&tampon, "PNG");
+  return u"data:image/png;base64,"_s + QString::fromLatin1(tampon.data().toBase64());
+}
+
+TEST(DessinHtml, UneImageDUneSeuleDimensionGardeSesProportions) {
+  const QString src = ImagePng(200, 50, Qt::red);
+  const struct {
+    QString style;
+    int w, h;
+  } cas[] = {{u"width:100px"_s, 100, 25},
+             {u"height:10px"_s, 40, 10},
+             {u"width:30px;height:30px"_s, 30, 30}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.style.toStdString());
+    TDessin d(u"<img src=\""_s + src + u"\" style=\""_s + c.style + u"\">"_s, 400, 200);
+    const THtmlContent *img = d.Doc.FlatChildNodes().at(0);
+    ASSERT_EQ(img->FRects.size(), 1u);
+    const TRect r = img->FRects[0];
+    EXPECT_EQ(r.Width(), c.w);
+    EXPECT_EQ(r.Height(), c.h);
+    EXPECT_EQ(d.Pixel(r.Left, r.Top), TColor(0x0000FF));
+    EXPECT_EQ(d.Pixel(r.Right - 1, r.Bottom - 1), TColor(0x0000FF));
+    EXPECT_NE(d.Pixel(r.Right, r.Top), TColor(0x0000FF));
+    EXPECT_NE(d.Pixel(r.Left, r.Bottom), TColor(0x0000FF));
+  }
+}
+
+TEST(DessinHtml, UnTexteSansRetourEtAvecEllipseNEstPasEntierementVisible) {
+  TDessin d(
+      u"<span style=\"white-space:nowrap;text-overflow:ellipsis;overflow:hidden\">"
+      u"premier deuxieme troisieme quatrieme</span>"_s,
+      80, 100);
+  const THtmlInLine *t = d.Textes().at(0);
+  EXPECT_FALSE(t->FullyVisible());
+  EXPECT_FALSE(t->GetParent()->FullyVisible());
+  ASSERT_FALSE(t->FRects.empty());
+  for (const TRect &r : t->FRects) {
+    EXPECT_LE(r.Right, 80 - Marge());
+    EXPECT_EQ(r.Top, t->FRects[0].Top);  // one line
+  }
+}
+
+TEST(DessinHtml, UnBlocCacheDeHauteurVingtNeGranditPasEtNArretePasLaPasse) {
+  QString lignes;
+  for (int i = 0; i < 20; ++i) lignes += u"ligne "_s + QString::number(i) + u"<br>"_s;
+  TDessin d(u"<div style=\"overflow:hidden;height:20px\">"_s + lignes + u"</div><p>apres</p>"_s,
+            200, 400);
+  const THtmlContent *div = d.Premier(hbDiv);
+  ASSERT_TRUE(div);
+  ASSERT_EQ(div->FRects.size(), 2u);
+  EXPECT_EQ(div->FRects[0].Height(), static_cast<int>(20 * Ratio()));
+  const THtmlInLine *apres = d.Texte(u"apres"_s);
+  ASSERT_TRUE(apres);
+  ASSERT_FALSE(apres->FRects.empty());
+  EXPECT_GE(apres->FRects[0].Top, div->FRects[0].Bottom);
+  EXPECT_FALSE(d.Erreurs.Contains(deNotFinished));
+}
+
+TEST(DessinHtml, UneSourceVideRemplitLeFondSansHauteurNiDocumentPret) {
+  TDessin d(QString(), 50, 40);
+  EXPECT_EQ(d.Resultat, Rect(0, 0, 50, 0));
+  EXPECT_FALSE(d.Doc.DocumentReady());
+  EXPECT_EQ(d.Pixel(0, 0), d.Doc.CouleurFondDefaut());
+  EXPECT_EQ(d.Pixel(49, 39), d.Doc.CouleurFondDefaut());
+}
+
+TEST(DessinHtml, LaMesureNePeintRienEtRendLeCanvasCommeIlEtait) {
+  TBitmap image(100, 60);
+  TCanvas &c = *image.GetCanvas();
+  c.GetBrush()->SetColor(Magenta);
+  c.FillRect(Rect(0, 0, 100, 60));
+  c.GetFont()->SetName(u"Courier New"_s);
+  c.GetFont()->SetSize(13);
+  c.GetFont()->SetColor(0x123456);
+  c.GetPen()->SetColor(0x654321);
+  THtmlDocument doc;
+  doc.SetHTMLString(u"<b>x</b>"_s);
+  TypeDrawErrors erreurs;
+  const TRect r = doc.Draw(c, Rect(0, 0, 100, 60), {doCalcSize}, erreurs);
+  EXPECT_EQ(r.Width(), 2 * Marge() + Largeur(u"x"_s, {fsBold}));
+  EXPECT_EQ(r.Height(), 2 * Marge() + HauteurTexte() + Espacement());
+  EXPECT_FALSE(doc.DocumentLoaded());
+  EXPECT_TRUE(doc.DocumentReady());
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(c.GetPixel(x, y), Magenta) << x << "," << y;
+  EXPECT_EQ(c.GetFont()->GetName(), u"Courier New"_s);
+  EXPECT_EQ(c.GetFont()->GetSize(), 13);
+  EXPECT_EQ(c.GetFont()->GetColor(), TColor(0x123456));
+  EXPECT_EQ(c.GetPen()->GetColor(), TColor(0x654321));
+  EXPECT_EQ(c.GetBrush()->GetColor(), Magenta);
+}
+
+TEST(DessinHtml, LeZoomEstBorneEtArrondiAuxEntiersProches) {
+  const struct {
+    double donne, attendu;
+  } cas[] = {{2.05, 2.0}, {9, 1.0}, {0.2, 1.0}, {0.5, 0.5}, {7.95, 8.0}, {1.5, 1.5}, {0.25, 0.25}};
+  for (const auto &c : cas) {
+    THtmlDocument d;
+    d.SetZoomFactor(c.donne);
+    EXPECT_DOUBLE_EQ(d.ZoomFactor(), c.attendu) << c.donne;
+  }
+  // The zoom scales the layout: "x" twice as wide.
+  TDessin un(u"x"_s, 200, 100, {doCalcSize});
+  THtmlDocument d;
+  d.SetHTMLString(u"x"_s);
+  d.SetZoomFactor(2);
+  TBitmap image(4, 4);
+  TypeDrawErrors erreurs;
+  const TRect r = d.Draw(*image.GetCanvas(), Rect(0, 0, 400, 200), {doCalcSize}, erreurs);
+  EXPECT_EQ(r.Width() - 2 * 2 * Marge(), Largeur(u"x"_s, {}, 16));
+}
+
+class ThemeDessinHtml : public ::testing::Test {
+ protected:
+  void TearDown() override { OptionsLibrairies().GestionThemesVCL.ModeSombre = false; }
+};
+
+TEST_F(ThemeDessinHtml, LeBleuPurPrendLeBleuDuThemeEtLesAutresRestent) {
+  OptionsLibrairies().GestionThemesVCL.ModeSombre = true;
+  ASSERT_NE(CouleurBleue(false), TColor(0xFF0000));
+  const struct {
+    const char *css;
+    bool automatique;
+    TColor attendue, absente;
+  } cas[] = {
+      {"#0000FF", true, CouleurBleue(false), 0xFF0000},
+      {"#0000FE", true, 0xFE0000, CouleurBleue(false)},
+      {"#0000FF", false, 0xFF0000, CouleurBleue(false)},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(std::string(c.css) + (c.automatique ? " auto" : ""));
+    TBitmap image(120, 80);
+    THtmlDocument doc;
+    doc.SetCouleursAuto(c.automatique);
+    doc.SetHTMLString(u"<span style=\"color:"_s + QString::fromLatin1(c.css) +
+                      u";font-size:30pt\">MW</span>"_s);
+    TypeDrawErrors erreurs;
+    doc.Draw(*image.GetCanvas(), Rect(0, 0, 120, 80), {}, erreurs);
+    bool trouvee = false, autre = false;
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 120; ++x) {
+        const TColor p = image.GetCanvas()->GetPixel(x, y);
+        trouvee |= p == c.attendue;
+        autre |= p == c.absente;
+      }
+    }
+    EXPECT_TRUE(trouvee);
+    EXPECT_FALSE(autre);
+  }
+}
+
+TEST(DessinHtml, UnRectangleTropPetitSignaleUnDessinInacheve) {
+  const struct {
+    QString source;
+    int hauteur;
+    bool inacheve;
+  } cas[] = {
+      {u"<p>a</p><p>b</p><p>c</p>"_s, 20, true},
+      {u"<p>a</p><p>b</p><p>c</p>"_s, 400, false},
+      {u"un deux trois quatre cinq six sept huit neuf dix"_s, 2 * Marge() + HauteurTexte(), true},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.source.toStdString());
+    TDessin d(c.source, 60, c.hauteur);
+    EXPECT_EQ(d.Erreurs.Contains(deNotFinished), c.inacheve);
+    EXPECT_EQ(d.Doc.FullyVisible(), !c.inacheve);
+  }
+}
+
+TEST(DessinHtml, UnDocumentDeSoixanteDixMillePixelsSeMesureEntier) {
+  QString source;
+  const int lignes = 70'000 / (HauteurTexte() + Espacement()) + 10;
+  for (int i = 0; i < lignes; ++i) source += u"ligne<br>"_s;
+  THtmlDocument doc;
+  doc.SetHTMLString(source);
+  TBitmap image(4, 4);
+  TypeDrawErrors erreurs;
+  const TRect r = doc.Draw(*image.GetCanvas(), Rect(0, 0, 300, 65535), {doCalcSize}, erreurs);
+  EXPECT_FALSE(erreurs.Contains(deNotFinished));
+  EXPECT_GT(r.Height(), 70'000);
+  EXPECT_EQ(r.Height(), 2 * Marge() + lignes * (HauteurTexte() + Espacement()));
+}
+
+TEST(DessinHtml, UnDocumentProfondDeCentMilleNiveauxSeDisposeEtSePeint) {
+  const struct {
+    const char *ouverture, *fermeture;
+  } motifs[] = {{"<span>", "</span>"},
+                {"<div>", "</div>"},
+                {"<ul><li>", "</li></ul>"},
+                {"<p style=\"text-align:center;background-color:#EEEEEE\">", "</p>"}};
+  for (const auto &motif : motifs) {
+    SCOPED_TRACE(motif.ouverture);
+    const int niveaux = 100'000;
+    const QString ouverture = QString::fromLatin1(motif.ouverture);
+    const QString fermeture = QString::fromLatin1(motif.fermeture);
+    QString source;
+    for (int i = 0; i < niveaux; ++i) source += ouverture;
+    source += u"fond"_s;
+    for (int i = 0; i < niveaux; ++i) source += fermeture;
+    THtmlDocument doc;
+    doc.SetHTMLString(source);
+    TBitmap image(64, 64);
+    TypeDrawErrors erreurs;
+    doc.Draw(*image.GetCanvas(), Rect(0, 0, 64, 64), {doCalcSize}, erreurs);
+    doc.Draw(*image.GetCanvas(), Rect(0, 0, 64, 64), {}, erreurs);
+    EXPECT_TRUE(doc.DocumentLoaded());
+  }
+}
+
+TEST(NoeudsHtml, LeTexteClairSeLitEtSEcritSelonLeGenreDeNoeud) {
+  THtmlDocument d;
+  d.SetHTMLString(
+      u"<span>un <b>deux</b> trois</span><select>choix</select>"
+      u"<input type=\"text\" value=\"v\"><textarea>l1\rl2</textarea>"
+      u"<input type=\"button\" value=\"b\"><a>lien</a>"_s);
+  ASSERT_TRUE(d.PrepareDocument());
+  const auto noeud = [&](TypeHtmlInLine t) -> THtmlInLine * {
+    for (THtmlContent *n : d.FlatChildNodes())
+      if (THtmlDocument::TestInLineType(n, {t})) return static_cast<THtmlInLine *>(n);
+    return nullptr;
+  };
+  THtmlInLine *span = noeud(hiSpan);
+  THtmlInLine *select = noeud(hiSelect);
+  THtmlInLine *textarea = noeud(hiTextArea);
+  THtmlInLine *a = noeud(hiA);
+  ASSERT_TRUE(span && select && textarea && a);
+  EXPECT_EQ(span->ClearText(), u"un deux trois"_s);
+  EXPECT_EQ(textarea->ClearText(), u"l1\r\nl2"_s);
+
+  const struct {
+    THtmlInLine *noeud;
+    QString ecrit, lu;
+  } cas[] = {
+      {span, u"neuf"_s, u"neufdeux trois"_s},
+      {select, u"a\t b\n  c\r"_s, u"a b c"_s},
+      {textarea, u"x\ty\nz\rw"_s, u"xyz\r\nw"_s},
+      {a, u"ignoré"_s, QString()},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.noeud->TypeToString().toStdString());
+    c.noeud->SetClearText(c.ecrit);
+    EXPECT_EQ(c.noeud->ClearText(), c.lu);
+  }
+  // The text area's new child is in the flat list, the old one is not.
+  size_t textesZone = 0;
+  for (THtmlContent *n : d.FlatChildNodes())
+    if (n->GetParent() == textarea) ++textesZone;
+  EXPECT_EQ(textesZone, 1u);
+
+  std::vector<THtmlInLine *> entrees;
+  for (THtmlContent *n : d.FlatChildNodes())
+    if (THtmlDocument::TestInLineType(n, {hiInput}))
+      entrees.push_back(static_cast<THtmlInLine *>(n));
+  ASSERT_EQ(entrees.size(), 2u);
+  entrees[0]->SetClearText(u"p\tq\nr"_s);
+  EXPECT_EQ(entrees[0]->Value(), u"pqr"_s);
+  entrees[1]->SetClearText(u"ignoré"_s);
+  EXPECT_EQ(entrees[1]->Value(), u"b"_s);
+}
+
+TEST(NoeudsHtml, LesEtatsNAgissentQueSurLesEntreesEtMarquentUnChangement) {
+  THtmlDocument d;
+  d.SetHTMLString(u"<input type=\"checkbox\" value=\"v\"><span>s</span>"_s);
+  ASSERT_TRUE(d.PrepareDocument());
+  auto *entree = static_cast<THtmlInLine *>(d.FlatChildNodes().at(0));
+  auto *span = static_cast<THtmlInLine *>(d.FlatChildNodes().at(1));
+  const struct {
+    const char *nom;
+    void (*changer)(THtmlInLine &, bool);
+    bool (*lire)(const THtmlInLine &);
+  } etats[] = {
+      {"Checked", [](THtmlInLine &n, bool v) { n.SetChecked(v); },
+       [](const THtmlInLine &n) { return n.Checked(); }},
+      {"Down", [](THtmlInLine &n, bool v) { n.SetDown(v); },
+       [](const THtmlInLine &n) { return n.Down(); }},
+      {"Disabled", [](THtmlInLine &n, bool v) { n.SetDisabled(v); },
+       [](const THtmlInLine &n) { return n.FDisabled; }},
+      {"Value", [](THtmlInLine &n, bool v) { n.SetValue(v ? u"w"_s : u"v"_s); },
+       [](const THtmlInLine &n) { return n.Value() == u"w"; }},
+  };
+  for (const auto &e : etats) {
+    SCOPED_TRACE(e.nom);
+    entree->FUpdated = false;
+    e.changer(*entree, false);  // no change
+    EXPECT_FALSE(entree->FUpdated);
+    e.changer(*entree, true);
+    EXPECT_TRUE(entree->FUpdated);
+    EXPECT_TRUE(e.lire(*entree));
+    span->FUpdated = false;
+    e.changer(*span, true);
+    EXPECT_FALSE(span->FUpdated);
+    EXPECT_FALSE(e.lire(*span));
+  }
+}
+
+TEST(DessinHtml, RedessinerUneCaseCocheeNeRepeintQuElle) {
+  const QString avant = u"<p>texte <input type=\"checkbox\"> fin</p>"_s;
+  const QString apres = u"<p>texte <input type=\"checkbox\" checked> fin</p>"_s;
+  TDessin d(avant, 200, 80);
+  const QImage image0 = d.Image.Image().copy();
+  THtmlInLine *entree = nullptr;
+  for (THtmlContent *n : d.Doc.FlatChildNodes())
+    if (THtmlDocument::TestInLineType(n, {hiInput})) entree = static_cast<THtmlInLine *>(n);
+  ASSERT_TRUE(entree);
+  entree->SetChecked(true);
+  d.Doc.ReDrawNode(entree);
+  TDessin attendu(apres, 200, 80);
+  EXPECT_NE(d.Image.Image(), image0);
+  EXPECT_EQ(d.Image.Image(), attendu.Image.Image());
+}
+
+}  // namespace dessin_html_test
