@@ -351,6 +351,9 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
           break;
         case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
           if (!n.Parametre.isEmpty()) {
+            if (FTailleMaxReponse > 0 && FReponse.size() + n.Parametre.size() > FTailleMaxReponse)
+              throw EExceptionWinhttp(ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW,
+                                      QStringLiteral("WinHttpReadData"));
             FReponse.append(n.Parametre);
             WinHttpReadDataVerifie(FRequete, FTamponReadData.data(), kTailleTamponLecture);
           } else if (LireEntete(WINHTTP_QUERY_STATUS_CODE) == QLatin1String("407")) {

@@ -137,6 +137,9 @@ class TRequeteHttp {
                         int AnReceiveTimeout);
   void DesactiverFonctionsHttp(const TypeFonctionsHttpDesactivable &AFonctions);
   void DesactiverCookies();
+  // The largest body read (0: no limit); past it Executer raises EExceptionWinhttp 12184, so that
+  // a server cannot make the program hold an answer of any size.
+  void SetTailleMaxReponse(qint64 ATaille) { FTailleMaxReponse = ATaille; }
   // The certificate and its private key are presented when the server asks for one.
   void AjouterCertificatClient(const ComPtr<ICertificat> &ACertificat);
   // Sends the request and reads the whole answer, waiting through the IAttente given at creation.
@@ -179,6 +182,7 @@ class TRequeteHttp {
   QByteArray FTamponReadData;
   QByteArray FTamponWriteData;
   QByteArray FReponse;
+  qint64 FTailleMaxReponse = 0;
   QString FVersionHttpAttendue;
   // The current call of Executer.
   QByteArray FDonnees;

@@ -13,6 +13,8 @@ RESOURCESTRING(
 RESOURCESTRING(ExceptionWinhttp_RS_WinHttpClientCertNoAccessPrivateKey,
                u"L'application n'a pas les privilèges requis pour accéder à la clé privée associée "
                u"au certificat client.");
+RESOURCESTRING(ExceptionWinhttp_RS_WinHttpReponseTropGrande,
+               u"La réponse du serveur dépasse la taille maximale acceptée.");
 RESOURCESTRING(ExceptionWinhttp_RS_AutreErreurWinHttp, u"Erreur non précisée.");
 
 QString MessageExceptionWinhttp(Cardinal ACode, const QString &AComplInfo) {
@@ -35,6 +37,9 @@ QString MessageExceptionWinhttp(Cardinal ACode, const QString &AComplInfo) {
         break;
       case ERROR_WINHTTP_CLIENT_CERT_NO_ACCESS_PRIVATE_KEY:
         texte = LoadResString(ExceptionWinhttp_RS_WinHttpClientCertNoAccessPrivateKey);
+        break;
+      case ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW:
+        texte = LoadResString(ExceptionWinhttp_RS_WinHttpReponseTropGrande);
         break;
       default:
         texte = LoadResString(ExceptionWinhttp_RS_AutreErreurWinHttp);

@@ -1,0 +1,185 @@
+// A SOAP call through the whole road (typed proxy, envelope written and read through the DOM,
+// transport over the HTTP client) against plain libcurl (one reused easy handle posting the same
+// bytes with the same headers) followed by a libxml2 parse and the XPath of "return": 1000
+// sequential calls on one open HTTPS connection of the loopback server. Target: the road within
+// 1.3 times the reference.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <httplib.h>
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+
+#include "core/objets/AttenteBloquante.h"
+#include "launcher/TransportSoapWinHTTP.h"
+#include "network/http/ClientHttp.h"
+#include "platform/rtti/Descriptions.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/http/ServeursTest.h"
+#include "tests/support/pki/TestPki.h"
+
+namespace {
+struct IServiceBench : IInterface {
+  DECLARE_IID(IInterface, "{8C4F2A61-3E7B-4D09-A5C2-71B6E9D03F15}");
+  virtual QString DemanderUrl(const QString &ANumero, const QString &AEmail,
+                              const QString &AMotDePasse, const QString &APays,
+                              const QString &ALangue) = 0;
+};
+}  // namespace
+
+RTTI_DECLARER_TYPE(IServiceBench);
+RTTI_DECRIRE_TYPE(IServiceBench, t) {
+  DecrireInterface<IServiceBench>(t, "IServiceBench")
+      .Methode("DemanderUrl", &IServiceBench::DemanderUrl,
+               {{"ANumeroHebergement", {pfConst}},
+                {"AAdresseEmail", {pfConst}},
+                {"AMotDePasse", {pfConst}},
+                {"APaysDistribution", {pfConst}},
+                {"ALangue", {pfConst}}});
+}
+VELMO_INTERFACE_INVOCABLE(IServiceBench, TTalonServiceBench, &IServiceBench::DemanderUrl);
+class TTalonServiceBench final : public TTalonInterface<IServiceBench> {
+ public:
+  using TTalonInterface::TTalonInterface;
+  QString DemanderUrl(const QString &ANumero, const QString &AEmail, const QString &AMotDePasse,
+                      const QString &APays, const QString &ALangue) override {
+    return Transmettre<&IServiceBench::DemanderUrl>(ANumero, AEmail, AMotDePasse, APays, ALangue);
+  }
+};
+
+namespace {
+constexpr int kAppels = 1000;
+const char *const kEspaceNoms = "http://essai.test/frahtm/UrlBench.html";
+const std::string kReponse =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope "
+    "xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body><DemanderUrlResponse "
+    "xmlns=\"http://essai.test/frahtm/UrlBench.html\"><return>https://console.test/hebergement/"
+    "12345</return></DemanderUrlResponse></s:Body></s:Envelope>";
+
+struct TBanc {
+  TBanc() {
+    testenv::Initialiser();
+    opts.CertificatServeur = &serveurCert;
+    serveur = std::make_unique<testhttp::TServeurTest>(opts);
+    serveur->Http().Post("/svc", [this](const httplib::Request &req, httplib::Response &res) {
+      dernier = req.body;
+      res.set_content(kReponse, "application/soap+xml; charset=utf-8");
+    });
+    serveur->Demarrer();
+    WinHttpDefinirAutoritesSupplementaires(autorite.Certificat().Pem());
+    EnregistrerInterfaceSoap<IServiceBench>(
+        QString::fromLatin1(kEspaceNoms), QStringLiteral("UTF-8"),
+        QStringLiteral("urn:bench#%operationName%"), {ioDocument, ioSOAP12});
+  }
+  ~TBanc() {
+    serveur.reset();
+    testenv::Terminer();
+  }
+  QString Url() const { return QStringLiteral("https://127.0.0.1:%1/svc").arg(serveur->Port()); }
+  testpki::TAutorite autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Bench SOAP"));
+  testpki::TCertificat serveurCert = autorite.EmettreServeur();
+  testhttp::TOptionsServeur opts;
+  std::unique_ptr<testhttp::TServeurTest> serveur;
+  std::string dernier;  // the last request's body, which the reference sends in its turn
+};
+
+TBanc &Banc() {
+  static TBanc banc;
+  return banc;
+}
+
+size_t Ajouter(char *data, size_t taille, size_t n, void *p) {
+  static_cast<std::string *>(p)->append(data, taille * n);
+  return taille * n;
+}
+
+TypeInfoCreationSessionClientsHttp InfoSession() {
+  TypeInfoCreationSessionClientsHttp info;
+  info.UserAgent = QStringLiteral("bench");
+  info.InfoProxy.GenreConfig = WINHTTP_ACCESS_TYPE_NO_PROXY;
+  return info;
+}
+
+ComPtr<IServiceBench> NouveauProxy(TSessionClientsHttp &session) {
+  return Supports<IServiceBench>(TFabriqueInvocateursSoapWinHttp::CreerInvocateur(
+      IServiceBench::IID, Banc().Url(), &session, NouvelleAttenteBloquante(), {}, {}, {}, {}, false,
+      {}));
+}
+
+QString Appeler(IServiceBench &proxy) {
+  return proxy.DemanderUrl(QStringLiteral("12345"), QStringLiteral("gestion@ecole.test"),
+                           QStringLiteral("m0t de passe"), QStringLiteral("FR"),
+                           QStringLiteral("fr-FR"));
+}
+
+std::string LireRetour(const std::string &reponse) {
+  std::string valeur;
+  xmlDocPtr doc = xmlReadMemory(reponse.data(), static_cast<int>(reponse.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+  if (!doc) return valeur;
+  xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
+  xmlXPathObjectPtr r =
+      ctx ? xmlXPathEvalExpression(BAD_CAST "//*[local-name()='return']", ctx) : nullptr;
+  if (r && r->nodesetval && r->nodesetval->nodeNr > 0) {
+    xmlChar *texte = xmlNodeGetContent(r->nodesetval->nodeTab[0]);
+    if (texte) valeur = reinterpret_cast<const char *>(texte);
+    xmlFree(texte);
+  }
+  xmlXPathFreeObject(r);
+  xmlXPathFreeContext(ctx);
+  xmlFreeDoc(doc);
+  return valeur;
+}
+
+void ReferenceLibcurl(benchmark::State &state) {
+  TBanc &b = Banc();
+  {
+    // The request's bytes are the road's own.
+    TSessionClientsHttp session(InfoSession());
+    Appeler(*NouveauProxy(session));
+  }
+  const std::string corps = b.dernier;
+  const QByteArray url = b.Url().toUtf8();
+  const QByteArray pem = b.autorite.Certificat().Pem();
+  CURL *e = curl_easy_init();
+  curl_blob ca{const_cast<char *>(pem.constData()), static_cast<size_t>(pem.size()),
+               CURL_BLOB_COPY};
+  curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &ca);
+  curl_easy_setopt(e, CURLOPT_PROXY, "");
+  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(e, CURLOPT_URL, url.constData());
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Ajouter);
+  curl_easy_setopt(e, CURLOPT_POSTFIELDS, corps.data());
+  curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(corps.size()));
+  curl_slist *entetes = curl_slist_append(
+      nullptr,
+      "Content-Type: application/soap+xml; charset=utf-8;action=\"urn:bench#DemanderUrl\"");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, entetes);
+  std::string reponse;
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &reponse);
+  if (curl_easy_perform(e) != CURLE_OK) state.SkipWithError("libcurl");
+  for (auto _ : state) {
+    for (int i = 0; i < kAppels; ++i) {
+      reponse.clear();
+      if (curl_easy_perform(e) != CURLE_OK ||
+          LireRetour(reponse) != "https://console.test/hebergement/12345")
+        state.SkipWithError("libcurl");
+    }
+  }
+  curl_slist_free_all(entetes);
+  curl_easy_cleanup(e);
+}
+
+void AppelsSoap(benchmark::State &state) {
+  Banc();
+  TSessionClientsHttp session(InfoSession());
+  const ComPtr<IServiceBench> proxy = NouveauProxy(session);
+  Appeler(*proxy);  // the connection is open before the clock runs
+  for (auto _ : state)
+    for (int i = 0; i < kAppels; ++i)
+      if (Appeler(*proxy) != QStringLiteral("https://console.test/hebergement/12345"))
+        state.SkipWithError("soap");
+}
+}  // namespace
+
+BENCHMARK(ReferenceLibcurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(AppelsSoap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -1,0 +1,297 @@
+#include "network/soap/ObjetDistantSoap.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "tests/network/soap/InterfaceEssaiSoap.h"
+
+using namespace Qt::StringLiterals;
+
+namespace objetdistantsoaptest {
+
+const QByteArray Debut =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
+    "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><soap:Body>";
+const QByteArray Fin = "</soap:Body></soap:Envelope>";
+
+QByteArray Enveloppe(const QByteArray &ACorps) {
+  return Debut + ACorps + Fin;
+}
+
+// An answer as a server writes it, with its own prefixes and white space.
+QByteArray Reponse(const QByteArray &ACorps) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<s:Envelope "
+         "xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\">\r\n  <s:Body>\r\n    " +
+         ACorps + "\r\n  </s:Body>\r\n</s:Envelope>\r\n";
+}
+
+struct TBanc {
+  TBanc() {
+    EnregistrerEssaiSoap();
+    objet = Creer<TObjetDistantSoap>();
+    garde = ComPtr<IInterface>(static_cast<IAvecConteneur *>(objet));
+    noeud = Creer<TNoeudEssaiSoap>();
+    objet->SetWebNode(ComPtr<IWebNode>(noeud));
+    proxy = Supports<ISoapEssai>(garde);
+  }
+  TObjetDistantSoap *objet;
+  ComPtr<IInterface> garde;
+  TNoeudEssaiSoap *noeud;
+  ComPtr<ISoapEssai> proxy;
+};
+
+TEST(ObjetDistantSoap, LesRequetesOntLaFormeEcriteALaMain) {
+  struct TCas {
+    const char *Nom;
+    std::function<void(ISoapEssai &)> Appel;
+    QByteArray Requete;
+    QString Action;
+    int Indice;
+    QByteArray Reponse;
+  };
+  auto objet = std::make_unique<TResultatEssaiSoap>();
+  objet->Certificat = QByteArray("\x00\x01\xFF", 3);
+  objet->MotDePasse = u"<&>"_s;
+  objet->Taille = -7;
+  objet->Pret = true;
+  const std::unique_ptr<TResultatEssaiSoap> nul;
+  const std::vector<TCas> cas = {
+      {"textes échappés, CR gardé",
+       [](ISoapEssai &p) { p.Saluer(u"Zoé & <Cie> \"x\"\r\n"_s, u"fr-FR"_s); },
+       Enveloppe("<NS1:Saluer xmlns:NS1=\"http://essai.test/frahtm/Essai.html\"><ANom>Zo\xC3\xA9 "
+                 "&amp; &lt;Cie&gt; \"x\"&#xD;\n</ANom><ALangue>fr-FR</ALangue></NS1:Saluer>"),
+       u"urn:essai-PortEssai#Saluer"_s, 3,
+       Reponse("<SaluerResponse xmlns=\"http://essai.test/frahtm/Essai.html\"/>")},
+      {"nom externe, entier et booléen", [](ISoapEssai &p) { p.Compter(-2147483647 - 1, true); },
+       Enveloppe("<NS1:CompterDistant xmlns:NS1=\"http://essai.test/frahtm/Essai.html\"><ADepart>"
+                 "-2147483648</ADepart><AInverse>true</AInverse></NS1:CompterDistant>"),
+       u"urn:essai-PortEssai#CompterDistant"_s, 4,
+       Reponse("<CompterDistantResponse xmlns=\"http://essai.test/frahtm/Essai.html\"/>")},
+      {"texte vide", [](ISoapEssai &p) { p.Telecharger(QString()); },
+       Enveloppe("<NS1:Telecharger xmlns:NS1=\"http://essai.test/frahtm/Essai.html\">"
+                 "<AIdentifiant></AIdentifiant></NS1:Telecharger>"),
+       u"urn:essai-PortEssai#Telecharger"_s, 5,
+       Reponse("<TelechargerResponse xmlns=\"http://essai.test/frahtm/Essai.html\"/>")},
+      {"octets et objet", [&](ISoapEssai &p) { p.Deposer(QByteArray("abc"), objet); },
+       Enveloppe("<NS1:Deposer xmlns:NS1=\"http://essai.test/frahtm/Essai.html\"><AOctets>YWJj"
+                 "</AOctets><AObjet><Certificat>AAH/</Certificat><MotDePasse>&lt;&amp;&gt;"
+                 "</MotDePasse><Taille>-7</Taille><Pret>true</Pret></AObjet></NS1:Deposer>"),
+       u"urn:essai-PortEssai#Deposer"_s, 6,
+       Reponse("<DeposerResponse xmlns=\"http://essai.test/frahtm/Essai.html\"/>")},
+      {"objet nil", [&](ISoapEssai &p) { p.Deposer(QByteArray(), nul); },
+       Enveloppe("<NS1:Deposer xmlns:NS1=\"http://essai.test/frahtm/Essai.html\"><AOctets>"
+                 "</AOctets><AObjet xsi:nil=\"true\"/></NS1:Deposer>"),
+       u"urn:essai-PortEssai#Deposer"_s, 6,
+       Reponse("<DeposerResponse xmlns=\"http://essai.test/frahtm/Essai.html\"/>")},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TBanc banc;
+    ASSERT_TRUE(banc.proxy);
+    banc.noeud->Reponse = c.Reponse;
+    c.Appel(*banc.proxy);
+    EXPECT_EQ(banc.noeud->Requete, c.Requete);
+    EXPECT_EQ(banc.noeud->Action, c.Action);
+    EXPECT_EQ(banc.noeud->Indice, c.Indice);
+    EXPECT_TRUE(banc.noeud->Options.Contains(wnoSOAP12));
+  }
+}
+
+TEST(ObjetDistantSoap, LesReponsesDonnentLeursValeurs) {
+  const QByteArray ns = "xmlns:r=\"http://essai.test/frahtm/Essai.html\"";
+  {
+    TBanc banc;
+    banc.noeud->Reponse = Reponse("<r:SaluerResponse " + ns +
+                                  "><return>Bonjour &amp; \xC3\xA0 vous</return>"
+                                  "</r:SaluerResponse>");
+    EXPECT_EQ(banc.proxy->Saluer(u"a"_s, u"b"_s), u"Bonjour & à vous"_s);
+  }
+  const std::vector<std::pair<QByteArray, int32_t>> entiers = {
+      {"<return>42</return>", 42},
+      {"<return> -5 </return>", -5},
+      {"<return xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" i:nil=\"true\"/>", 0},
+      {"", 0},
+  };
+  for (const auto &[corps, attendu] : entiers) {
+    SCOPED_TRACE(corps.constData());
+    TBanc banc;
+    banc.noeud->Reponse =
+        Reponse("<r:CompterDistantResponse " + ns + ">" + corps + "</r:CompterDistantResponse>");
+    EXPECT_EQ(banc.proxy->Compter(1, false), attendu);
+  }
+  {
+    TBanc banc;
+    banc.noeud->Reponse = Reponse(
+        "<r:TelechargerResponse " + ns +
+        "><return><Certificat>AAH/\r\n</Certificat><MotDePasse>m&lt;p</MotDePasse><Taille>12"
+        "</Taille><Pret>1</Pret></return></r:TelechargerResponse>");
+    const std::unique_ptr<TResultatEssaiSoap> r = banc.proxy->Telecharger(u"x"_s);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Certificat, QByteArray("\x00\x01\xFF", 3));
+    EXPECT_EQ(r->MotDePasse, u"m<p"_s);
+    EXPECT_EQ(r->Taille, 12);
+    EXPECT_TRUE(r->Pret);
+  }
+  for (const QByteArray &corps :
+       {QByteArray(), QByteArray("<return xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                 "i:nil=\"true\"/>")}) {
+    TBanc banc;
+    banc.noeud->Reponse =
+        Reponse("<r:TelechargerResponse " + ns + ">" + corps + "</r:TelechargerResponse>");
+    EXPECT_FALSE(banc.proxy->Telecharger(u"x"_s));
+  }
+}
+
+QByteArray Faute(const QByteArray &ADetail) {
+  return Reponse(
+      "<s:Fault><s:Code><s:Value>s:Receiver</s:Value></s:Code><s:Reason><s:Text "
+      "xml:lang=\"fr-FR\">Mot de passe incorrect</s:Text></s:Reason><s:Role>urn:role</s:Role>" +
+      ADetail + "</s:Fault>");
+}
+
+TEST(ObjetDistantSoap, UneFauteLeveLaClasseDeSonDetail) {
+  struct TCas {
+    const char *Nom;
+    QByteArray Detail;
+    const char *Classe;
+    QString Titre;
+  };
+  const std::vector<TCas> cas = {
+      {"installation",
+       "<s:Detail><REAvecTitre xmlns=\"http://essai.test/frahtm/Essai.html\"><Titre>Refus</Titre>"
+       "</REAvecTitre></s:Detail>",
+       "essaisoap", u"Refus"_s},
+      {"même nom, autre espace",
+       "<s:Detail><a:REAvecTitre xmlns:a=\"http://essai.test/frahtm/Autre.html\"><Titre>Autre"
+       "</Titre></a:REAvecTitre></s:Detail>",
+       "essaisoapautre", u"Autre"_s},
+      {"classe inconnue", "<s:Detail><Inconnue xmlns=\"urn:x\"/></s:Detail>", "base", QString()},
+      {"sans détail", "", "base", QString()},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TBanc banc;
+    banc.noeud->Reponse = Faute(c.Detail);
+    std::string classe;
+    QString titre;
+    try {
+      banc.proxy->Saluer(u"a"_s, u"b"_s);
+      ADD_FAILURE() << "pas de faute";
+    } catch (const essaisoap::REAvecTitre &e) {
+      classe = "essaisoap";
+      titre = e.Titre;
+    } catch (const essaisoapautre::REAvecTitre &e) {
+      classe = "essaisoapautre";
+      titre = e.Titre;
+    } catch (const ERemotableException &e) {
+      classe = "base";
+      EXPECT_STREQ(e.ClassName(), "ERemotableException");
+      EXPECT_EQ(e.Message(), u"Mot de passe incorrect"_s);
+      EXPECT_EQ(e.FaultCode, u"s:Receiver"_s);
+      EXPECT_EQ(e.FaultActor, u"urn:role"_s);
+    }
+    EXPECT_EQ(classe, c.Classe);
+    EXPECT_EQ(titre, c.Titre);
+  }
+}
+
+TEST(ObjetDistantSoap, UneReponseInattendueDonneUnMessageClair) {
+  struct TCas {
+    const char *Nom;
+    QByteArray Reponse;
+    QString Extrait;
+  };
+  QByteArray profond;
+  for (int i = 0; i < 5000; ++i) profond += "<a>";
+  const std::vector<TCas> cas = {
+      {"vide", QByteArray(), u"document XML lisible"_s},
+      {"page HTML", "<html><body><p>Erreur<br></body></html>", u"document XML lisible"_s},
+      {"tronquée", Reponse("<r:SaluerResponse xmlns:r=\"x\"><return>Bon").left(120),
+       u"document XML lisible"_s},
+      {"UTF-8 invalide",
+       Reponse("<SaluerResponse xmlns=\"http://essai.test/frahtm/Essai.html\">"
+               "<return>\xC3\x28</return></SaluerResponse>"),
+       u"document XML lisible"_s},
+      {"entités",
+       "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+       "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><l>&b;</l>",
+       u"document XML lisible"_s},
+      {"imbrication profonde", Reponse(profond), u"document XML lisible"_s},
+      {"enveloppe SOAP 1.1",
+       "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body/></e:Envelope>",
+       u"enveloppe SOAP 1.2"_s},
+      {"sans corps",
+       "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Header/></e:Envelope>",
+       u"enveloppe SOAP 1.2"_s},
+      {"autre opération",
+       Reponse("<CompterDistantResponse xmlns=\"http://essai.test/frahtm/Essai.html\"/>"),
+       u"ne répond pas à l'opération Saluer (élément reçu : CompterDistantResponse)"_s},
+      {"autre espace de noms", Reponse("<SaluerResponse xmlns=\"urn:autre\"/>"),
+       u"ne répond pas à l'opération Saluer"_s},
+      {"corps vide", Reponse(""), u"ne répond pas à l'opération Saluer"_s},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TBanc banc;
+    banc.noeud->Reponse = c.Reponse;
+    try {
+      banc.proxy->Saluer(u"a"_s, u"b"_s);
+      ADD_FAILURE() << "pas d'exception";
+    } catch (const EExceptionSoap &e) {
+      EXPECT_TRUE(e.Message().contains(c.Extrait)) << e.Message().toStdString();
+    }
+  }
+  const std::vector<std::pair<QByteArray, QString>> valeurs = {
+      {"<r:CompterDistantResponse xmlns:r=\"http://essai.test/frahtm/Essai.html\"><return>12a"
+       "</return></r:CompterDistantResponse>",
+       u"La valeur reçue pour l'élément return n'est pas valide : « 12a »."_s},
+      {"<r:CompterDistantResponse xmlns:r=\"http://essai.test/frahtm/Essai.html\"><return>"
+       "99999999999</return></r:CompterDistantResponse>",
+       u"La valeur reçue pour l'élément return n'est pas valide : « 99999999999 »."_s},
+  };
+  for (const auto &[corps, message] : valeurs) {
+    TBanc banc;
+    banc.noeud->Reponse = Reponse(corps);
+    try {
+      banc.proxy->Compter(1, false);
+      ADD_FAILURE() << "pas d'exception";
+    } catch (const EExceptionSoap &e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+  TBanc banc;
+  banc.noeud->Reponse = Reponse(
+      "<r:TelechargerResponse xmlns:r=\"http://essai.test/frahtm/Essai.html\"><return>"
+      "<Certificat>$$$</Certificat></return></r:TelechargerResponse>");
+  EXPECT_THROW(banc.proxy->Telecharger(u"x"_s), EExceptionSoap);
+}
+
+TEST(ObjetDistantSoap, UnTexteQueXmlNePeutPorterEstRefuseAvantLEnvoi) {
+  const std::vector<QString> refuses = {u"a\x01b"_s, QString(QChar(0xD800)),
+                                        QString(QChar(0xDC00)) + u"x"_s, QString(QChar(0xFFFF)),
+                                        u"\x1F"_s};
+  for (const QString &texte : refuses) {
+    TBanc banc;
+    EXPECT_THROW(banc.proxy->Saluer(u"ok"_s, texte), EExceptionSoap);
+    EXPECT_TRUE(banc.noeud->Requete.isEmpty());
+  }
+  const QString accepte = u"\t\n\r"_s + QString::fromUcs4(U"\U0001F600") + QChar(0xFFFD);
+  EXPECT_TRUE(TexteXmlValide(accepte));
+}
+
+struct IInconnueSoap : IInterface {
+  DECLARE_IID(IInterface, "{0D6A9E21-5B4C-4A7F-9E13-2B8C6D4F1A57}");
+};
+
+TEST(ObjetDistantSoap, UneInterfaceNonEnregistreeNEstPasDonnee) {
+  TBanc banc;
+  void *p = nullptr;
+  EXPECT_EQ(banc.garde->QueryInterface(IInconnueSoap::IID, &p), E_NOINTERFACE);
+  // The same stub every time, counted by the object.
+  const ComPtr<ISoapEssai> encore = Supports<ISoapEssai>(banc.garde);
+  EXPECT_EQ(encore.get(), banc.proxy.get());
+}
+
+}  // namespace objetdistantsoaptest
