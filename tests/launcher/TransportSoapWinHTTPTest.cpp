@@ -265,6 +265,18 @@ TEST(TransportSoapWinHTTP, LesEntetesSuiventLaVersionSoapEtLAction) {
   reponse.open(QIODevice::ReadWrite);
   garde->Executer(u"<é/>"_s, reponse);
   EXPECT_EQ(reponse.data(), "<ok/>");
+  // The stream form replaces what the answer stream held; the MIME boundary is only kept.
+  QByteArray octets("<é/>");
+  QBuffer requete(&octets);
+  requete.open(QIODevice::ReadOnly);
+  QBuffer ancienne;
+  ancienne.setData("un contenu plus long que la réponse");
+  ancienne.open(QIODevice::ReadWrite);
+  garde->ExecuterFlux(requete, ancienne);
+  EXPECT_EQ(ancienne.data(), "<ok/>");
+  EXPECT_EQ(ancienne.pos(), 0);
+  garde->SetLimiteMime(u"limite-42"_s);
+  EXPECT_EQ(garde->GetLimiteMime(), u"limite-42"_s);
   std::lock_guard<std::mutex> verrou(serveur.Canevas.Verrou);
   EXPECT_EQ(serveur.Canevas.RecuCorps, "<\xC3\xA9/>");
   EXPECT_EQ(serveur.Canevas.RecuTypeContenu, "text/xml; charset=utf-8");
@@ -272,10 +284,20 @@ TEST(TransportSoapWinHTTP, LesEntetesSuiventLaVersionSoapEtLAction) {
   EXPECT_EQ(serveur.Canevas.RecuValeurSoapAction, "\"\"");
 }
 
-// Every answer gives a message, never a crash; the message box's text is built for each.
+// Counts the requests opened and closed on it.
+class TSessionComptee : public TSessionClientsHttp {
+ public:
+  TSessionComptee() : TSessionClientsHttp(InfoSession()) {}
+  void DebuterRequete() override { ++Debuts; }
+  void TerminerRequete() override { ++Fins; }
+  int Debuts = 0, Fins = 0;
+};
+
+// Every answer gives a message, never a crash; the message box's text is built for each, and the
+// request is closed whatever happened.
 TEST(TransportSoapWinHTTP, ChaqueReponseDonneUnResultatOuUnMessage) {
   TServeurSoap serveur;
-  TSessionClientsHttp session(InfoSession());
+  TSessionComptee session;
   QByteArray profond = "<?xml version=\"1.0\"?>";
   for (int i = 0; i < 3000; ++i) profond += "<a>";
   struct TCas {
@@ -354,7 +376,9 @@ TEST(TransportSoapWinHTTP, ChaqueReponseDonneUnResultatOuUnMessage) {
       EXPECT_TRUE(texte.contains(c.Extrait)) << texte.toStdString();
       EXPECT_FALSE(texte.contains(u"<html"_s)) << texte.toStdString();
     }
+    EXPECT_EQ(session.Fins, session.Debuts);
   }
+  EXPECT_EQ(session.Debuts, static_cast<int>(cas.size()));
 }
 
 TEST(TransportSoapWinHTTP, UneFauteRendueAuRuntimeGardeSesChamps) {
