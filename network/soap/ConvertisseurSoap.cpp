@@ -167,13 +167,16 @@ bool EstNil(const TDomNode &AElement) {
 }
 
 // The first child element whose local name is ANom, whatever its namespace.
+// Both answer nil for a nil parent: an answer may lack any element.
 TDomNode Enfant(const TDomNode &AParent, const QString &ANom) {
+  if (!AParent) return {};
   for (TDomNode n = AParent.FirstChild(); n; n = n.NextSibling())
     if (n.NodeType() == TTypeNoeudDom::Element && n.LocalName() == ANom) return n;
   return {};
 }
 
 TDomNode PremierElement(const TDomNode &AParent) {
+  if (!AParent) return {};
   for (TDomNode n = AParent.FirstChild(); n; n = n.NextSibling())
     if (n.NodeType() == TTypeNoeudDom::Element) return n;
   return {};
@@ -265,6 +268,8 @@ bool EstFaute(const TDomNode &AElement) {
   faute->FaultCode = code ? code.Text().trimmed() : QString();
   faute->FaultActor = role ? role.Text().trimmed() : QString();
   faute->Lever();
+  // Lever raises in every class; the compiler cannot see it through the virtual call.
+  throw EExceptionSoap(faute->Message());
 }
 }  // namespace
 
