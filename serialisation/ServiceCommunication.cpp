@@ -93,7 +93,12 @@ class TConditionAttenteActivationServiceCommunication final : public TObjetInter
     FEcheance = Horloge().Echeance(static_cast<uint64_t>(ADelaiMs));
     FTerminee = false;
   }
-  void RetirerEcheance() { FEcheance = EcheanceInfinie; }
+  // The wait that follows is for the thread's end: a condition ended by the deadline it just
+  // passed would let it return at once, the service still active.
+  void RetirerEcheance() {
+    FEcheance = EcheanceInfinie;
+    FTerminee = false;
+  }
   bool EnErreur() const { return FErreur || !FMessages.isEmpty(); }
   QString Messages() const { return FMessages.join(QStringLiteral("\r\n")); }
 
@@ -194,7 +199,9 @@ void TServiceCommunication::LibererThread(IAbonneSequenceurCommunication &AAbonn
 bool TServiceCommunication::Traiter() {
   FPileInvocations.Traiter();
   if (!FThread) return true;
-  const bool fini = FThread->GetFinished();
+  // The worker's own end mark, not GetFinished: its last wake comes before GetFinished holds,
+  // and a step that missed the end would leave the loop asleep with nothing more to wake it.
+  const bool fini = FThread->ExecutionTerminee();
   FThread->RecupererParamPourService(FNotifications);
   TRelaisAbonnes relais(Diffuseur());
   TObjetEmpilable *o = nullptr;
@@ -213,7 +220,7 @@ bool TServiceCommunication::Traiter() {
     Diffuseur()->TraiterFinService(FNiveauImbrication);
     return true;
   }
-  return !FThread->GetFinished();
+  return !FThread->ExecutionTerminee();
 }
 
 void TServiceCommunication::Demarrer() {
@@ -243,9 +250,13 @@ void TServiceCommunication::FermerCanal(TCanal ACanal, const QString &ARaison) {
   if (FThread) FThread->DemanderFermetureCanal(ACanal, ARaison);
 }
 
+int32_t IdEchangeSuivant(int32_t ADernier) {
+  // 0 and negative ids are never handed out: 0 asks for no acknowledgement.
+  return ADernier >= std::numeric_limits<int32_t>::max() || ADernier < 0 ? 1 : ADernier + 1;
+}
+
 int32_t TServiceCommunication::NouvelIdEchange() {
-  FDernierIdEchange =
-      FDernierIdEchange >= std::numeric_limits<int32_t>::max() ? 1 : FDernierIdEchange + 1;
+  FDernierIdEchange = IdEchangeSuivant(FDernierIdEchange);
   return FDernierIdEchange;
 }
 

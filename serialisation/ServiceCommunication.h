@@ -95,6 +95,9 @@ struct IServiceCommunication : IServiceVelmo {
   virtual int32_t NouvelIdEchange() = 0;
 };
 
+// The exchange id that follows ADernier (0 before the first): 1 to 2147483647, then 1 again.
+int32_t IdEchangeSuivant(int32_t ADernier);
+
 class TServiceCommunication : public TObjetInterfacable, public IServiceCommunication {
   INTERFACES_OBJET(TServiceCommunication, TObjetInterfacable, IServiceCommunication, IServiceVelmo);
 

@@ -222,10 +222,17 @@ TThreadCommunication::~TThreadCommunication() {
 
 void TThreadCommunication::Execute() {
   // The controlling thread learns of the end through its wake, which comes last: this object
-  // may be gone once the thread is marked finished.
+  // may be gone once the thread is marked finished, so the end it looks at is the one marked
+  // here, before the wake (the mark of the base class only comes after it).
   struct TReveilFinal {
     TThreadCommunication *t;
-    ~TReveilFinal() { t->ReveillerThreadControle(); }
+    ~TReveilFinal() {
+      {
+        std::lock_guard l(t->FSectionCritique);
+        t->FExecutionTerminee = true;
+      }
+      t->ReveillerThreadControle();
+    }
   } reveil{this};
   FSequenceur->Initialiser();
   try {
@@ -246,6 +253,11 @@ void TThreadCommunication::AjouterParamPourService(TParamPourServiceCommunicatio
   }
   // One wake per batch: the controlling thread takes the whole queue when it wakes.
   if (etaitVide && FReveilThreadService) FReveilThreadService->Reveiller();
+}
+
+bool TThreadCommunication::ExecutionTerminee() {
+  std::lock_guard l(FSectionCritique);
+  return FExecutionTerminee;
 }
 
 void TThreadCommunication::RecupererParamPourService(TPileObjetsEmpilables &APile) {
@@ -291,8 +303,13 @@ void TThreadCommunication::AnnulerParamDeService(IAbonneSequenceurCommunication 
 
 void TThreadCommunication::DemanderEnvoiDonnees(TCanal ACanal, const TBytes &ADonnees,
                                                 int32_t AIdEchange) {
-  // A copy of its own: the caller's buffer may change once this returns.
-  TBytes copie(ADonnees.constData(), ADonnees.size());
+  // A copy of its own: the caller's buffer may change once this returns, and the array's
+  // shared copy-on-write makes such a change detach from the worker's (a thread-safe count)
+  // instead of copying every message here.
+  // Bytes only borrowed (fromRawData) are copied all the same.
+  TBytes copie = ADonnees;
+  if (!copie.isEmpty() && copie.data_ptr().d_ptr() == nullptr)
+    copie = TBytes(ADonnees.constData(), ADonnees.size());
   AjouterParamDeService(new TParamDemanderEnvoiDonnees(ACanal, std::move(copie), AIdEchange));
 }
 

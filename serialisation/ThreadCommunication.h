@@ -5,7 +5,8 @@
 // which the sequencer's commands operation wakes; commands left when the worker has ended are
 // cancelled towards a subscriber (a send that asked for an acknowledgement is answered
 // "La communication a dû être interrompue."). The controlling thread is also woken when the
-// worker ends (just before it is marked finished).
+// worker ends: ExecutionTerminee holds from just before that wake, whereas GetFinished may
+// still be false when the woken thread looks, and no later wake would come to correct it.
 #pragma once
 #include <memory>
 #include <mutex>
@@ -47,6 +48,9 @@ class TThreadCommunication : public TQvThread {
   void RecupererParamPourService(TPileObjetsEmpilables &APile);
   // Cancels, in order, the commands the worker has not run, towards AAbonne.
   void AnnulerParamDeService(IAbonneSequenceurCommunication &AAbonne);
+  // The worker has queued its last notification and woken (or is waking) the controlling
+  // thread; WaitFor then returns promptly.
+  bool ExecutionTerminee();
 
   // Worker's side (the proxy subscriber and the commands operation).
   void AjouterParamPourService(TParamPourServiceCommunication *AParam);
@@ -63,5 +67,6 @@ class TThreadCommunication : public TQvThread {
   TPileObjetsEmpilables FPileParamPourService;
   TPileObjetsEmpilables FPileParamDeService;
   TPileObjetsEmpilables FPileParamDeServiceInterne;
+  bool FExecutionTerminee = false;  // guarded by FSectionCritique
   std::unique_ptr<TSequenceurCommunication> FSequenceur;
 };

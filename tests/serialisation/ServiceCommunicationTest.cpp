@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "core/communication/PointDAttacheTubesNommes.h"
@@ -97,6 +98,8 @@ class TAbonneService final : public TInterfacedObject, public IAbonneServiceComm
   void TraiterFinService(int32_t ANiveau) override { Noter(u"fin"_s, CanalAucun, {}, {}, ANiveau); }
 
   std::vector<TNotification> notifications;
+  // Told of each notification once it is recorded (on the controlling thread).
+  std::function<void(const TNotification &)> surNotification;
   bool A(const QString &AGenre) const {
     for (const auto &n : notifications)
       if (n.genre == AGenre) return true;
@@ -113,6 +116,7 @@ class TAbonneService final : public TInterfacedObject, public IAbonneServiceComm
   void Noter(const QString &AGenre, TCanal ACanal = CanalAucun, const QByteArray &ADonnees = {},
              const QString &ATexte = {}, int32_t ANombre = 0) {
     notifications.push_back({AGenre, ACanal, ADonnees, ATexte, ANombre});
+    if (surNotification) surNotification(notifications.back());
   }
 };
 
@@ -188,4 +192,203 @@ TEST_F(ServiceCommunicationTest, ServiceInactifVideLesDonneesEtDiffuseSurLeChamp
   EXPECT_EQ(abonne_->notifications[0].genre, u"diffusion"_s);
   EXPECT_EQ(service->NouvelIdEchange(), 1);
   EXPECT_EQ(service->NouvelIdEchange(), 2);
+}
+
+namespace {
+
+struct TCasEchangeServices {
+  const char *nom;
+  DWORD modeServeur;
+  DWORD modeClient;
+};
+
+class ServiceCommunicationEchange : public ServiceCommunicationTest,
+                                    public ::testing::WithParamInterface<TCasEchangeServices> {};
+
+// Bytes that differ from one message to the next and along each message, so that a piece lost,
+// doubled or swapped shows.
+TBytes MessageEchange(int ANumero, qsizetype ATaille) {
+  TBytes m(ATaille, Qt::Uninitialized);
+  for (qsizetype i = 0; i < ATaille; ++i)
+    m[i] = static_cast<char>((i * 131 + ANumero * 17 + i / 251) & 0xFF);
+  return m;
+}
+
+std::vector<QByteArray> Recus(const TAbonneService &AAbonne) {
+  std::vector<QByteArray> recus;
+  for (const auto &n : AAbonne.notifications)
+    if (n.genre == u"reception"_s) recus.push_back(n.donnees);
+  return recus;
+}
+
+std::vector<int32_t> Accuses(const TAbonneService &AAbonne) {
+  std::vector<int32_t> ids;
+  for (const auto &n : AAbonne.notifications)
+    if (n.genre == u"envoi"_s) ids.push_back(n.nombre);
+  return ids;
+}
+
+}  // namespace
+
+TEST_P(ServiceCommunicationEchange, DeuxServicesEchangentDansLesDeuxSensEntiersEtDansLOrdre) {
+  const QString nom = NomTube();
+  auto serveur = CreerServiceCommunication(
+      CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheServeurTubeNomme>(
+          nom, GetParam().modeServeur),
+      ComPtr<IAttente>(attente_.get()), true);
+  TServicesApplication::Ajouter(ComPtr<IServiceVelmo>(serveur.get()), dsiIdle, psiIndifferent,
+                                false);
+  auto abonneServeur = ComPtr<TAbonneService>(Creer<TAbonneService>());
+  ComPtr<IInvocateurAbonnesServiceCommunication> invocateur;
+  serveur->GetInvocateurAbonnes(invocateur);
+  invocateur->Abonner(ComPtr<IAbonneServiceCommunication>(abonneServeur.get()), false);
+  serveur->SetActif(true);
+  auto connecteur = Connecteur(nom, GetParam().modeClient);
+  connecteur->SetActif(true);
+  AttendreQue([&] { return abonne_->A(u"ouverture"_s) && abonneServeur->A(u"ouverture"_s); });
+  const TCanal canalClient = abonne_->Premiere(u"ouverture"_s).canal;
+  const TCanal canalServeur = abonneServeur->Premiere(u"ouverture"_s).canal;
+
+  const qsizetype tailles[] = {1, 16384, 16385, 4 * 1024 * 1024};
+  std::vector<QByteArray> versServeur, versClient;
+  std::vector<int32_t> idsClient, idsServeur;
+  for (int i = 0; i < 4; ++i) {
+    versServeur.push_back(MessageEchange(i, tailles[i]));
+    versClient.push_back(MessageEchange(10 + i, tailles[3 - i]));
+    TBytes a = versServeur.back();
+    TBytes b = versClient.back();
+    idsClient.push_back(i + 1);
+    idsServeur.push_back(serveur->NouvelIdEchange());
+    connecteur->EnvoyerDonnees(canalClient, a, idsClient.back());
+    serveur->EnvoyerDonnees(canalServeur, b, idsServeur.back());
+    EXPECT_TRUE(a.isEmpty());
+  }
+  AttendreQue([&] {
+    return Recus(*abonne_).size() >= 4 && Recus(*abonneServeur).size() >= 4 &&
+           Accuses(*abonne_).size() >= 4 && Accuses(*abonneServeur).size() >= 4;
+  });
+  EXPECT_EQ(Recus(*abonneServeur), versServeur);
+  EXPECT_EQ(Recus(*abonne_), versClient);
+  EXPECT_EQ(Accuses(*abonne_), idsClient);
+  EXPECT_EQ(Accuses(*abonneServeur), idsServeur);
+  EXPECT_FALSE(abonne_->A(u"erreur"_s)) << abonne_->Premiere(u"erreur"_s).texte.toStdString();
+  EXPECT_FALSE(abonneServeur->A(u"erreur"_s))
+      << abonneServeur->Premiere(u"erreur"_s).texte.toStdString();
+
+  // The client leaving ends its thread and closes the server's channel; the server goes on.
+  connecteur->SetActif(false);
+  EXPECT_FALSE(connecteur->GetActif());
+  EXPECT_EQ(abonne_->notifications.back().genre, u"fin"_s);
+  AttendreQue([&] { return abonneServeur->A(u"fermeture"_s); });
+  EXPECT_EQ(abonneServeur->Premiere(u"fermeture"_s).canal, canalServeur);
+  EXPECT_TRUE(serveur->GetActif());
+  serveur->SetActif(false);
+  EXPECT_FALSE(serveur->GetActif());
+  EXPECT_EQ(abonneServeur->notifications.back().genre, u"fin"_s);
+  TServicesApplication::Enlever(ComPtr<IServiceVelmo>(serveur.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ServiceCommunicationEchange,
+    ::testing::Values(TCasEchangeServices{"Messages", PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                                          PIPE_READMODE_MESSAGE},
+                      TCasEchangeServices{"OctetsEncapsules", PIPE_TYPE_BYTE, PIPE_READMODE_BYTE}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nom); });
+
+namespace {
+
+struct TCasArretEnEcriture {
+  const char *nom;
+  bool pairLit;
+};
+
+class ServiceCommunicationArret : public ServiceCommunicationTest,
+                                  public ::testing::WithParamInterface<TCasArretEnEcriture> {};
+
+}  // namespace
+
+// A deactivation first asks for an orderly stop, which a pending write holds off: a peer that
+// reads gets the whole message and its acknowledgement comes through before the end, without
+// the clock moving; a peer that never reads is closed by force once 3 s have passed, and the
+// write it held is dropped unacknowledged.
+TEST_P(ServiceCommunicationArret, UneEcritureEnCoursRetientLArretAuPlusTroisSecondes) {
+  THorlogeManuelle horloge;
+  TRemplacementHorloge remplacement(horloge);
+  const QString nom = NomTube();
+  const THandle pair = CreateNamedPipe(nom, PIPE_ACCESS_DUPLEX,
+                                       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 0, 0, 0);
+  ASSERT_NE(pair, INVALID_HANDLE_VALUE);
+  auto connecteur = Connecteur(nom, PIPE_READMODE_MESSAGE);
+  connecteur->SetActif(true);
+  ASSERT_TRUE(ConnectNamedPipe(pair, nullptr));
+  AttendreQue([&] { return abonne_->A(u"ouverture"_s); });
+  const TCanal canal = abonne_->Premiere(u"ouverture"_s).canal;
+
+  // Far more than the pipe holds: the write stays pending until the peer reads.
+  const TBytes message = MessageEchange(1, 4 * 1024 * 1024);
+  std::promise<bool> lire;
+  std::promise<void> fermer;
+  QByteArray lu;
+  std::thread lecteur([&, lecture = lire.get_future(), fermeture = fermer.get_future()]() mutable {
+    if (!lecture.get()) return;
+    QByteArray tampon(message.size() + 1, Qt::Uninitialized);
+    DWORD n = 0;
+    if (ReadFile(pair, tampon.data(), static_cast<DWORD>(tampon.size()), &n, nullptr))
+      lu = tampon.left(n);
+    fermeture.wait();
+    (void)CloseHandle(pair);
+  });
+  const uint64_t debut = horloge.TickCount();
+  bool ouvertALArret = false;
+  bool fermeSignale = false;
+  abonne_->surNotification = [&](const TNotification &ANotification) {
+    if (ANotification.genre == u"diffusion"_s) {
+      // Broadcast after the orderly stop: that stop has run, and left the channel open.
+      ouvertALArret = !abonne_->A(u"fermeture"_s);
+      if (GetParam().pairLit)
+        lire.set_value(true);
+      else
+        horloge.Avancer(3001);
+    } else if (ANotification.genre == u"envoi"_s && GetParam().pairLit && !fermeSignale) {
+      fermeSignale = true;
+      fermer.set_value();
+    }
+  };
+  bool diffusee = false;
+  attente_->AvantBlocageBorne = [&] {
+    if (!diffusee) connecteur->DiffuserParametre(canal, nullptr);
+    diffusee = true;
+  };
+  TBytes donnees = message;
+  connecteur->EnvoyerDonnees(canal, donnees, 9);
+  connecteur->SetActif(false);
+
+  EXPECT_FALSE(connecteur->GetActif());
+  EXPECT_TRUE(ouvertALArret);
+  EXPECT_TRUE(abonne_->A(u"fermeture"_s));
+  EXPECT_EQ(abonne_->notifications.back().genre, u"fin"_s);
+  EXPECT_FALSE(abonne_->A(u"erreur"_s)) << abonne_->Premiere(u"erreur"_s).texte.toStdString();
+  if (GetParam().pairLit) {
+    EXPECT_EQ(abonne_->Premiere(u"envoi"_s).nombre, 9);
+    EXPECT_EQ(lu, message);
+    EXPECT_EQ(horloge.TickCount(), debut);
+    if (!fermeSignale) fermer.set_value();
+  } else {
+    EXPECT_FALSE(abonne_->A(u"envoi"_s));
+    lire.set_value(false);
+    EXPECT_TRUE(CloseHandle(pair));
+  }
+  lecteur.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ServiceCommunicationArret,
+                         ::testing::Values(TCasArretEnEcriture{"QuiLit", true},
+                                           TCasArretEnEcriture{"QuiNeLitJamais", false}),
+                         [](const auto &AInfo) { return std::string(AInfo.param.nom); });
+
+TEST(ServiceCommunicationIds, LIdDEchangeSuivantRevientAUnApresLeMaximum) {
+  const struct {
+    int32_t dernier, suivant;
+  } cas[] = {{0, 1}, {1, 2}, {2147483646, 2147483647}, {2147483647, 1}, {-5, 1}};
+  for (const auto &c : cas) EXPECT_EQ(IdEchangeSuivant(c.dernier), c.suivant) << c.dernier;
 }
