@@ -1,0 +1,11 @@
+#include "controls/I_HTMLDebug.h"
+
+TFabriqueDebogueurHtml &FabriqueDebogueurHtmlMemo() {
+  static TFabriqueDebogueurHtml fabrique;
+  return fabrique;
+}
+
+TFabriqueDebogueurHtml &FabriqueDebogueurHtmlArbre() {
+  static TFabriqueDebogueurHtml fabrique;
+  return fabrique;
+}

@@ -1,0 +1,152 @@
+// The skin service: the style chosen from the library options, the two colour-set lists with
+// their names and their answers beyond the end, the sets of the keys reaching the skin data,
+// and the colour-set change event of an event source.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "controls/ImplGestionSkin.h"
+#include "controls/QvSkinData.h"
+#include "controls/QvSkinFrame.h"
+#include "core/systeme/OptionsDynamiques.h"
+#include "drawing/QvJeuxCouleurs.h"
+#include "platform/vcl/Styles.h"
+#include "serialisation/InvocateurMultiple.h"
+#include "tests/controls/EnvironnementControles.h"
+#include "tests/support/TestEnv.h"
+
+namespace gestion_skin_test {
+bool MemesCouleurs(const TJeuxCouleurs &A, const TJeuxCouleurs &B) {
+  return A.CouleurClaire == B.CouleurClaire && A.CouleurMoyen == B.CouleurMoyen &&
+         A.CouleurFoncee == B.CouleurFoncee && A.CouleurSombre == B.CouleurSombre;
+}
+
+class GestionSkin : public controles_test::TestAvecApplication {
+ protected:
+  void TearDown() override {
+    OptionsLibrairies().GestionThemesVCL = decltype(OptionsLibrairies().GestionThemesVCL)();
+    TStyleManager::SetStyle(QStringLiteral("Windows"));
+  }
+  // The service as the applications hold it.
+  static ComPtr<IGestionSkin> Creer(TGestionnaireInvocateursMultiples *ASource = nullptr) {
+    return ComPtr<IGestionSkin>(::Creer<TGestionSkin>(ASource));
+  }
+};
+
+TEST_F(GestionSkin, LeStyleSuitLesOptionsDeLaBibliotheque) {
+  const QString fichier = testenv::NouveauDossier() + QStringLiteral("/style.json");
+  {
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"nom": "Essai fichier", "couleurs": {"clWindow": "#102030"}})");
+  }
+  auto &options = OptionsLibrairies().GestionThemesVCL;
+  struct TCas {
+    const char *Nom;
+    bool Actif, Sombre, DepuisFichier;
+    QString Attendu;
+    TColor Fenetre;  // the window colour of the active palette
+  };
+  for (const TCas &c :
+       {TCas{"eteint", false, true, true, QStringLiteral("Windows"), 0xFFFFFF},
+        TCas{"clair", true, false, false, NomStyleClair, 0xFFFFFF},
+        TCas{"sombre", true, true, false, NomStyleSombre, 0x262525},
+        TCas{"fichier", true, true, true, QStringLiteral("Essai fichier"), 0x302010},
+        TCas{"clair encore", true, false, false, NomStyleClair, 0xFFFFFF}}) {
+    SCOPED_TRACE(c.Nom);
+    TStyleManager::SetStyle(QStringLiteral("Windows"));
+    options.themeactif = c.Actif;
+    options.ModeSombre = c.Sombre;
+    options.chargementdepuisfichier = c.DepuisFichier;
+    options.fichier = fichier;
+    ComPtr<IGestionSkin> service = Creer();
+    EXPECT_EQ(StyleServices()->GetName(), c.Attendu);
+    EXPECT_EQ(ColorToRGB(clWindow), c.Fenetre);
+    EXPECT_NE(service->GetSkinData(0), nullptr) << "skin data exist whatever the style";
+  }
+
+  options.themeactif = true;
+  options.chargementdepuisfichier = true;
+  options.fichier = testenv::NouveauDossier() + QStringLiteral("/absent.json");
+  EXPECT_THROW(Creer(), ECustomStyleException) << "an unloadable style fails the construction";
+}
+
+TEST_F(GestionSkin, LesListesSontNommeesTrieesEtRepondentAuDela) {
+  OptionsLibrairies().GestionThemesVCL.themeactif = false;
+  ComPtr<IGestionSkin> s = Creer();
+  ASSERT_EQ(s->GetNbJeuxCouleursA(), 14);
+  ASSERT_EQ(s->GetNbJeuxCouleursB(), 6);
+  QStringList nomsA, nomsB;
+  for (int i = 0; i < 14; ++i) nomsA << s->GetNomJeuCouleursA(i);
+  for (int i = 0; i < 6; ++i) nomsB << s->GetNomJeuCouleursB(i);
+  EXPECT_EQ(nomsA, (QStringList{"Bleu", "Bleu canard", "Bleu océan", "Chocolat", "Citrouille",
+                                "Emeraude", "Feuille", "Fraise", "Framboise", "Lavande",
+                                "Mandarine", "Mûre", "Prune", "Taupe"}));
+  EXPECT_EQ(nomsB, (QStringList{"Abricot", "Améthyste", "Grenat", "Jade", "Saphir", "Sarcelle"}));
+  EXPECT_TRUE(s->GetNomJeuCouleursA(14).isEmpty());
+  EXPECT_TRUE(MemesCouleurs(s->GetJeuCouleursA(14), JeuCouleursNeutre));
+  EXPECT_TRUE(MemesCouleurs(s->GetJeuCouleursB(6), JeuCouleursB3));
+  EXPECT_THROW(s->GetJeuCouleursA(-1), EListError);
+  EXPECT_THROW(s->GetNomJeuCouleursB(-1), EListError);
+
+  struct TCas {
+    bool ListeA;
+    QString Nom;
+    bool Trouve;
+    TJeuxCouleurs Attendu;
+  };
+  for (const TCas &c : {TCas{true, QStringLiteral("taupe"), true, {0xDDDAE4, 0xC2BECC, 0x797387}},
+                        TCas{true, QStringLiteral("Feuille"), true, {0xC8E4DB, 0x93E8CD, 0x009A69}},
+                        TCas{true, QStringLiteral("Lavande"), true, JeuCouleursA6},
+                        TCas{false, QStringLiteral("SAPHIR"), true, JeuCouleursB3},
+                        TCas{true, QString(), false, {}}, TCas{false, QString(), false, {}},
+                        TCas{true, QStringLiteral("Saphir"), false, {}}}) {
+    SCOPED_TRACE(c.Nom.toStdString());
+    TJeuxCouleurs trouve = JeuCouleursNeutre;
+    EXPECT_EQ(
+        c.ListeA ? s->ChercherJeuCouleursA(c.Nom, trouve) : s->ChercherJeuCouleursB(c.Nom, trouve),
+        c.Trouve);
+    EXPECT_EQ(trouve.CouleurClaire, c.Attendu.CouleurClaire);
+    EXPECT_EQ(trouve.CouleurMoyen, c.Attendu.CouleurMoyen);
+    EXPECT_EQ(trouve.CouleurFoncee, c.Attendu.CouleurFoncee);
+  }
+  EXPECT_EQ(JeuCouleursA6.Nom(), QStringLiteral("Lavande"));
+}
+
+TEST_F(GestionSkin, LesClesDonnentLeursJeuxAuxDonneesDeSkin) {
+  OptionsLibrairies().GestionThemesVCL.themeactif = false;
+  ComPtr<IGestionSkin> s = Creer();
+  EXPECT_TRUE(MemesCouleurs(s->GetJeuCouleurs(0), JeuCouleursA3));
+  EXPECT_TRUE(MemesCouleurs(s->GetJeuCouleurs(1), JeuCouleursNeutre));
+  EXPECT_TRUE(MemesCouleurs(s->GetJeuCouleursSkin(0), JeuCouleursA3));
+  EXPECT_THROW(s->GetJeuCouleurs(2), EListError);
+  EXPECT_THROW(s->GetSkinData(2), EListError);
+  EXPECT_TRUE(s->GetJeuCouleursCourant().Nom().isEmpty());
+
+  TForm fiche(nullptr);
+  auto *frame = CreerSkinFrame<TQvSkinFrame>(&fiche);
+  s->AppliquerSkin(frame, 1);
+  ASSERT_EQ(frame->GetQvSkinData(), s->GetSkinData(1));
+  const TJeuxCouleurs b1 = s->GetJeuCouleursB(2);
+  s->SetJeuCouleurs(1, b1);
+  EXPECT_TRUE(MemesCouleurs(frame->GetQvSkinData()->GetJeuCouleurs(), b1));
+  s->SetJeuCouleurs(7, b1);
+  EXPECT_TRUE(MemesCouleurs(s->GetJeuCouleurs(7), b1)) << "a key without skin data is kept";
+}
+
+TEST_F(GestionSkin, UneSourceDEvenementsChangeLeJeuDuSkin1JusquALaDestruction) {
+  OptionsLibrairies().GestionThemesVCL.themeactif = false;
+  TGestionnaireInvocateursMultiples source(geiAbandonner);
+  auto invocateur = source.GetInvocateur<TJeuCouleursFenetreChangeEvent>();
+  TJeuCouleursFenetreChangeEvent diffuseur;
+  invocateur->GetDiffuseur(diffuseur);
+  {
+    ComPtr<IGestionSkin> s = Creer(&source);
+    EXPECT_EQ(invocateur->NombreAbonnes(), 1);
+    diffuseur(JeuCouleursB3);
+    EXPECT_TRUE(MemesCouleurs(s->GetJeuCouleursSkin(1), JeuCouleursB3));
+    EXPECT_TRUE(MemesCouleurs(s->GetJeuCouleursSkin(0), JeuCouleursA3)) << "skin 0 keeps its set";
+  }
+  EXPECT_EQ(invocateur->NombreAbonnes(), 0);
+}
+}  // namespace gestion_skin_test
