@@ -12,10 +12,10 @@
 #include "drawing/QvDPI.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Cadres.h"
-#include "tests/controls/EnvironnementControles.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace frame_test {
-class Frame : public controles_test::TestAvecApplication {
+class Frame : public outils::TestFiches {
  protected:
   // The main form (it gives the program its DPI) on the screen starting at AGauche.
   TQvFrame *FrameSurFichePrincipale(int AGauche) {

@@ -12,7 +12,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/Styles.h"
 #include "serialisation/InvocateurMultiple.h"
-#include "tests/controls/EnvironnementControles.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/support/TestEnv.h"
 
 namespace gestion_skin_test {
@@ -21,7 +21,7 @@ bool MemesCouleurs(const TJeuxCouleurs &A, const TJeuxCouleurs &B) {
          A.CouleurFoncee == B.CouleurFoncee && A.CouleurSombre == B.CouleurSombre;
 }
 
-class GestionSkin : public controles_test::TestAvecApplication {
+class GestionSkin : public outils::TestFiches {
  protected:
   void TearDown() override {
     OptionsLibrairies().GestionThemesVCL = decltype(OptionsLibrairies().GestionThemesVCL)();

@@ -10,10 +10,10 @@
 #include "platform/vcl/Cadres.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
-#include "tests/controls/EnvironnementControles.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace outils_controles_test {
-using OutilsControles = controles_test::TestAvecApplication;
+using OutilsControles = outils::TestFiches;
 
 TEST_F(OutilsControles, LeFocusNestDonneQuAUnControleVisibleEtActif) {
   TForm fiche(nullptr);

@@ -8,10 +8,10 @@
 #include "controls/QvSkinData.h"
 #include "controls/QvSkinFrame.h"
 #include "platform/vcl/Cadres.h"
-#include "tests/controls/EnvironnementControles.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace skin_test {
-using Skin = controles_test::TestAvecApplication;
+using Skin = outils::TestFiches;
 
 TEST_F(Skin, UnControleSkinneDansUnPanneauOrdinairePrendLeSkinDeLaFrame) {
   TForm fiche(nullptr);
