@@ -48,10 +48,12 @@ class TParamReadFile final : public TParamCommunication {
  public:
   using TParamCommunication::TParamCommunication;
   void Terminer(DWORD ACode, DWORD ANbOctets) override {
-    FSequenceur->FinLecture(FCanal, FTampon, FDonneesDejaRecues, ACode, ANbOctets);
+    FSequenceur->FinLecture(FCanal, FDonnees, FTailleLecture, ACode, ANbOctets);
   }
-  TBytes FTampon;
-  TBytes FDonneesDejaRecues;
+  // The data already received, followed by the read's buffer: a message gathered over several
+  // reads is never copied from one buffer to the other.
+  TBytes FDonnees;
+  qsizetype FTailleLecture = 0;
 };
 
 class TParamWriteFile final : public TParamCommunication {
@@ -162,17 +164,19 @@ void TSequenceurCommunication::DemarrerLecture(TCanal ACanal, TBytes ADejaRecues
   auto op = std::make_unique<TParamReadFile>(this);
   TParamReadFile *p = op.get();
   p->FCanal = ACanal;
-  p->FTampon = TBytes(ATaille, Qt::Uninitialized);
-  p->FDonneesDejaRecues = std::move(ADejaRecues);
+  p->FDonnees = std::move(ADejaRecues);
+  const qsizetype deja = p->FDonnees.size();
+  p->FDonnees.resize(deja + ATaille);
+  p->FTailleLecture = ATaille;
   AjouterParamOperation(std::move(op));
   DWORD lus = 0;
-  const bool ok = ReadFile(ACanal, p->FTampon.data(), static_cast<DWORD>(p->FTampon.size()), &lus,
+  const bool ok = ReadFile(ACanal, p->FDonnees.data() + deja, static_cast<DWORD>(ATaille), &lus,
                            p->FPtrOverlapped);
   p->FCodeDebut = ok ? 0 : GetLastError();
   p->FNbOctetsDebut = lus;
 }
 
-void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ATampon, TBytes &ADejaRecues,
+void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ADonnees, qsizetype ATaille,
                                           DWORD ACode, DWORD ANbOctets) {
   if (ACode == 0 && ANbOctets == 0) {
     FermerCanal(ACanal, true);
@@ -187,13 +191,13 @@ void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ATampon, TBytes
     FermerCanal(ACanal, true);
     return;
   }
-  if (ATampon.size() < static_cast<qsizetype>(ANbOctets)) {
+  if (ATaille < static_cast<qsizetype>(ANbOctets)) {
     Erreur(ACanal, LoadResString(SequenceurCommunication_RS_NombreOctetsRecus));
     FermerCanal(ACanal, true);
     return;
   }
-  TBytes donnees = std::move(ADejaRecues);
-  donnees.append(ATampon.constData(), ACode == ERROR_MORE_DATA ? ATampon.size() : ANbOctets);
+  TBytes donnees = std::move(ADonnees);
+  donnees.resize(donnees.size() - ATaille + (ACode == ERROR_MORE_DATA ? ATaille : ANbOctets));
   // A message gathered piece by piece is bounded as a framed one is, before it grows further.
   if (!FEncapsulerMessages && donnees.size() > TailleMaxMessageEncapsule) {
     Erreur(ACanal, LoadResString(SequenceurCommunication_RS_EnTeteIncorrect));
@@ -201,10 +205,10 @@ void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ATampon, TBytes
     return;
   }
   if (ACode == ERROR_MORE_DATA) {
-    DemarrerLecture(ACanal, std::move(donnees), ATampon.size());
+    DemarrerLecture(ACanal, std::move(donnees), ATaille);
     return;
   }
-  qsizetype taille = ATampon.size();
+  qsizetype taille = ATaille;
   if (FEncapsulerMessages) {
     qsizetype position = 0;
     TBytes message;
@@ -222,6 +226,15 @@ void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ATampon, TBytes
       break;
     }
     donnees.remove(0, position);
+  } else if (donnees.size() <= TailleLectureCanal / 4) {
+    // A short message leaves as a copy of its own size (it may wait long in a queue), and the
+    // read buffer serves the next read.
+    TBytes message(donnees.constData(), donnees.size());
+    FAbonne->TraiterReceptionDonnees(ACanal, message);
+    if (message.isEmpty())
+      donnees.resize(0);
+    else
+      donnees = std::move(message);
   } else {
     FAbonne->TraiterReceptionDonnees(ACanal, donnees);
   }

@@ -88,9 +88,10 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   // Used by the operations of the channels.
   void DemarrerOuverture();
   void FinOuverture(TCanal ACanal, DWORD ACode);
+  // The read lands right after the bytes already received, in the same array.
   void DemarrerLecture(TCanal ACanal, TBytes ADejaRecues, qsizetype ATaille);
-  void FinLecture(TCanal ACanal, TBytes &ATampon, TBytes &ADejaRecues, DWORD ACode,
-                  DWORD ANbOctets);
+  // ADonnees: the bytes already received, then the ATaille bytes of the read's buffer.
+  void FinLecture(TCanal ACanal, TBytes &ADonnees, qsizetype ATaille, DWORD ACode, DWORD ANbOctets);
   void FinEcriture(TCanal ACanal, qsizetype ATaille, int32_t AIdEchange, DWORD ACode,
                    DWORD ANbOctets);
 

@@ -40,11 +40,10 @@ class TLecteurMessages {
   TPasLecture Lire(char *dst, size_t taille, size_t &fait, bool modeMessage, Recevoir &&recevoir) {
     for (;;) {
       fait += Prendre(dst + fait, taille - fait);
-      if (finRecue_ && debut_ == reste_.size()) {
+      if (finRecue_ && debut_ == fin_) {
         // The message is complete and read: the next read starts the next message.
         finRecue_ = false;
-        reste_.clear();
-        debut_ = 0;
+        debut_ = fin_ = 0;
         return {true, 0};
       }
       if (fait == taille && taille > 0) return {true, modeMessage ? ERROR_MORE_DATA : 0};
@@ -66,13 +65,13 @@ class TLecteurMessages {
       const size_t charge = static_cast<size_t>(r) - 1;
       const size_t dansLecteur = charge < place ? charge : place;
       fait += dansLecteur;
-      reste_.insert(reste_.end(), surplus_.data(), surplus_.data() + (charge - dansLecteur));
+      Garder(charge - dansLecteur);
       finRecue_ = drapeau == DrapeauDernier;
     }
   }
 
   // Bytes of the current message received and not yet read.
-  size_t EnAttente() const { return reste_.size() - debut_; }
+  size_t EnAttente() const { return fin_ - debut_; }
 
   // The Windows code of a socket failure met while reading or writing a pipe.
   static DWORD CodeErreur(int err) {
@@ -97,16 +96,30 @@ class TLecteurMessages {
     if (k > 0) {
       std::memcpy(dst, reste_.data() + debut_, k);
       debut_ += k;
-      if (debut_ == reste_.size() && !finRecue_) {
-        reste_.clear();
-        debut_ = 0;
-      }
+      if (debut_ == fin_ && !finRecue_) debut_ = fin_ = 0;
     }
     return k;
   }
 
+  // The part of a record beyond the reader's buffer landed at the start of surplus_. Usually
+  // nothing is kept any more (a record is only received once the kept bytes are taken), and
+  // surplus_ becomes the kept buffer without a copy.
+  void Garder(size_t n) {
+    if (EnAttente() == 0) {
+      reste_.swap(surplus_);
+      debut_ = 0;
+      fin_ = n;
+      return;
+    }
+    if (reste_.size() < fin_ + n) reste_.resize(fin_ + n);
+    std::memcpy(reste_.data() + fin_, surplus_.data(), n);
+    fin_ += n;
+  }
+
+  // The kept bytes are reste_[debut_, fin_); surplus_ receives the next record.
   std::vector<char> reste_;
   size_t debut_ = 0;
+  size_t fin_ = 0;
   bool finRecue_ = false;
   std::vector<char> surplus_;
 };

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <poll.h>
+#include <shared_mutex>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -87,7 +88,9 @@ struct TEtat {
 };
 
 struct TRegistre {
-  std::mutex m;
+  // Look-ups, made by every operation of every port's thread, share it; only changes take it
+  // alone.
+  std::shared_mutex m;
   std::unordered_map<int, std::shared_ptr<TEtat>> handles;
   std::unordered_map<uint64_t, std::shared_ptr<TEtat>> parId;
   std::unordered_map<int, std::shared_ptr<TPort>> ports;
@@ -274,13 +277,13 @@ void NoterEnAttente(TEtat &e) {
 
 std::shared_ptr<TEtat> Trouver(THandle h) {
   TRegistre &R = Registre();
-  std::lock_guard l(R.m);
+  std::shared_lock l(R.m);
   return Etat(R, h, false);
 }
 
 std::shared_ptr<TPort> TrouverPort(THandle APort) {
   TRegistre &R = Registre();
-  std::lock_guard l(R.m);
+  std::shared_lock l(R.m);
   if (APort < 0 || APort > INT_MAX) return nullptr;
   auto it = R.ports.find(static_cast<int>(APort));
   return it == R.ports.end() ? nullptr : it->second;
@@ -410,10 +413,13 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
   ACle = 0;
   const std::shared_ptr<TPort> P = TrouverPort(APort);
   if (!P) return Echec(ERROR_INVALID_HANDLE);
-  const uint64_t echeance =
-      ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
+  // A wait of 0 has passed already: no need to read the clock, which a loop that completes
+  // operations one per turn would otherwise do twice a turn.
+  const uint64_t echeance = ATimeOutMs == INFINITE ? EcheanceInfinie
+                            : ATimeOutMs == 0      ? 0
+                                                   : Horloge().Echeance(ATimeOutMs);
   // With another clock installed the kernel waits in slices, so that it decides the time-out.
-  const bool reelle = HorlogeReelle();
+  const bool reelle = echeance != EcheanceInfinie && echeance != 0 && HorlogeReelle();
   bool sonde = false;
   epoll_event evenements[64];
   std::vector<uint64_t> prets;
@@ -430,7 +436,7 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
     if (P->ferme) return Echec(ERROR_ABANDONED_WAIT_0);
     int tranche = -1;
     if (echeance != EcheanceInfinie) {
-      const uint64_t maintenant = Horloge().TickCount();
+      const uint64_t maintenant = echeance == 0 ? 0 : Horloge().TickCount();
       if (maintenant >= echeance) {
         // A wait of 0 looks at the sockets only every few calls: a loop that finds work at once
         // does not pay a system call per turn, and the other handles still get their turn.
@@ -469,7 +475,7 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
       std::shared_ptr<TEtat> e;
       {
         TRegistre &R = Registre();
-        std::lock_guard lr(R.m);
+        std::shared_lock lr(R.m);
         if (auto it = R.parId.find(id); it != R.parId.end()) e = it->second;
       }
       if (!e) continue;

@@ -202,6 +202,10 @@ struct TCasEchangeServices {
   DWORD modeClient;
 };
 
+void PrintTo(const TCasEchangeServices &ACas, std::ostream *AFlux) {
+  *AFlux << ACas.nom;
+}
+
 class ServiceCommunicationEchange : public ServiceCommunicationTest,
                                     public ::testing::WithParamInterface<TCasEchangeServices> {};
 
@@ -301,6 +305,10 @@ struct TCasArretEnEcriture {
   const char *nom;
   bool pairLit;
 };
+
+void PrintTo(const TCasArretEnEcriture &ACas, std::ostream *AFlux) {
+  *AFlux << ACas.nom;
+}
 
 class ServiceCommunicationArret : public ServiceCommunicationTest,
                                   public ::testing::WithParamInterface<TCasArretEnEcriture> {};

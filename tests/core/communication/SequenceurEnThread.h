@@ -48,6 +48,8 @@ class TAbonne : public TInterfacedObject, public IAbonneSequenceurCommunication 
   std::function<void(TCanal, const TBytes &)> FSurReception;
   std::function<void(TCanal)> FSurFermeture;
   bool FEnregistrerDonnees = true;
+  // Bytes taken from the front of each delivery (the rest is left to the sequencer); -1: all.
+  qsizetype FOctetsConsommes = -1;
 
   void TraiterFinInitialisation() override { Noter({TGenre::FinInitialisation}); }
   void TraiterOuvertureCanal(TCanal ACanal, const QString &ANom) override {
@@ -60,7 +62,10 @@ class TAbonne : public TInterfacedObject, public IAbonneSequenceurCommunication 
   void TraiterReceptionDonnees(TCanal ACanal, TBytes &ADonnees) override {
     if (FSurReception) FSurReception(ACanal, ADonnees);
     Noter({TGenre::Reception, ACanal, FEnregistrerDonnees ? ADonnees : TBytes()});
-    ADonnees.clear();
+    if (FOctetsConsommes < 0)
+      ADonnees.clear();
+    else
+      ADonnees.remove(0, FOctetsConsommes);
   }
   void TraiterEnvoiDonnees(TCanal ACanal, int32_t AId) override {
     Noter({TGenre::Envoi, ACanal, {}, {}, AId});

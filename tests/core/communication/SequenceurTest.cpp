@@ -345,6 +345,26 @@ TEST(Sequenceur, UneEcritureIncompleteEstUneErreurJamaisAcquittee) {
   EXPECT_EQ(TAbonne::Compter(c.Abonne().Evenements(), TGenre::Envoi), 0u);
 }
 
+// Without framing, what a subscriber leaves of a delivery comes back in front of the next
+// message, for a short message (delivered as a copy of its own) as for a long one (the read
+// buffer itself).
+TEST(Sequenceur, LaFinLaisseeParLAbonnePrecedeLeMessageSuivant) {
+  for (const qsizetype taille : {qsizetype(6), qsizetype(3 * TailleLectureCanal + 5)}) {
+    SCOPED_TRACE(taille);
+    TClientSurPairBrut c(true);
+    c.Abonne().FOctetsConsommes = 2;
+    ASSERT_TRUE(c.Connecter());
+    const QByteArray premier = Motif(taille, 1);
+    ASSERT_TRUE(EcrireBrut(c.pair, premier));
+    ASSERT_TRUE(c.Abonne().AttendreNombre(TGenre::Reception, 1));
+    ASSERT_TRUE(EcrireBrut(c.pair, "xyz"));
+    ASSERT_TRUE(c.Abonne().AttendreNombre(TGenre::Reception, 2));
+    const auto recus = c.Abonne().DuGenre(TGenre::Reception);
+    EXPECT_EQ(recus[0].donnees, premier);
+    EXPECT_EQ(recus[1].donnees, premier.mid(2) + "xyz");
+  }
+}
+
 TEST(Sequenceur, UnMessageRassembleAuDelaDuMaximumEstRefuse) {
   TClientSurPairBrut c(true);
   c.Abonne().FEnregistrerDonnees = false;
