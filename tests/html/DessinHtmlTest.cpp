@@ -565,3 +565,125 @@ TEST(DessinHtml, RedessinerUneCaseCocheeNeRepeintQuElle) {
 }
 
 }  // namespace dessin_html_test
+
+namespace dessin_html_test {
+
+int LargeurM() {
+  return Largeur(u"M"_s);
+}
+
+TEST(DessinHtml, LesControlesPrennentLaLargeurDeLeurGenre) {
+  const int espace = static_cast<int>(3 * Ratio());
+  const struct {
+    QString source;
+    int largeur, hauteur;  // 0: not checked
+  } cas[] = {
+      {u"<input type=\"text\">"_s, 5 * LargeurM(), HauteurTexte() + 2 * static_cast<int>(Ratio())},
+      {u"<input type=\"text\" size=\"10\">"_s, 10 * LargeurM() + 2 * espace, 0},
+      {u"<input type=\"button\" value=\"OK\">"_s,
+       std::max(Largeur(u"OK"_s) + 2 * espace, 2 * LargeurM()), 0},
+      {u"<input type=\"submit\" value=\"Enregistrer le document\">"_s,
+       Largeur(u"Enregistrer le document"_s) + 2 * espace, 0},
+      {u"<input type=\"text\" style=\"width:1000px\">"_s, 300 - 2 * Marge(), 0},
+      {u"<textarea></textarea>"_s, std::min(25 * LargeurM(), 300 - 2 * Marge()), 0},
+      {u"<textarea cols=\"4\" rows=\"3\"></textarea>"_s, 4 * LargeurM(), 0},
+      {u"<input type=\"checkbox\">"_s, static_cast<int>(11 * Ratio()),
+       static_cast<int>(11 * Ratio())},
+      {u"<input type=\"radio\">"_s, static_cast<int>(13 * Ratio()), static_cast<int>(13 * Ratio())},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.source.toStdString());
+    TDessin d(c.source, 300, 200);
+    const THtmlContent *n = d.Doc.FlatChildNodes().at(0);
+    ASSERT_FALSE(n->FRects.empty());
+    EXPECT_EQ(n->FRects[0].Width(), c.largeur);
+    if (c.hauteur > 0) {
+      EXPECT_EQ(n->FRects[0].Height(), c.hauteur);
+    }
+  }
+  // A hidden input takes no room.
+  TDessin d(u"<input type=\"hidden\" value=\"x\">a"_s, 300, 100);
+  EXPECT_TRUE(d.Doc.FlatChildNodes().at(0)->FRects.empty());
+  EXPECT_EQ(d.Texte(u"a"_s)->FRects.at(0).Left, Marge());
+}
+
+TEST(DessinHtml, ExposantsIndicesEtTexteTourne) {
+  // Large, so that the shifts (from the face's leading) are several pixels.
+  TDessin d(u"a<sup>b</sup><sub>c</sub>"_s, 300, 200, {}, 40);
+  const int hautA = d.Texte(u"a"_s)->FRects.at(0).Top;
+  EXPECT_LT(d.Texte(u"b"_s)->FRects.at(0).Top, hautA);
+  EXPECT_GT(d.Texte(u"c"_s)->FRects.at(0).Top, hautA);
+
+  // Turned by a quarter, the text stands up: as wide as its height, as high as its width
+  // plus its height.
+  TDessin t(u"<div style=\"transform:rotate(90deg)\">abc</div>"_s, 300, 200);
+  const TRect r = t.Texte(u"abc"_s)->FRects.at(0);
+  EXPECT_EQ(r.Width(), HauteurTexte());
+  EXPECT_EQ(r.Height(), HauteurTexte() + Largeur(u"abc"_s));
+  bool encre = false;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) encre |= t.Pixel(x, y) != t.Doc.CouleurFondDefaut();
+  EXPECT_TRUE(encre);
+}
+
+TEST(DessinHtml, LesBorduresEnLigneEtLesFiletsSePeignent) {
+  TDessin d(u"<span style=\"border:1px solid #FE0000\">mot</span><hr>"_s, 300, 100);
+  const THtmlContent *span = d.Doc.FlatChildNodes().at(0);
+  const TRect mot = d.Texte(u"mot"_s)->FRects.at(0);
+  const TRect cadre = span->FBorderRect;
+  EXPECT_LT(cadre.Left, mot.Left);
+  EXPECT_GT(cadre.Right, mot.Right);
+  EXPECT_TRUE(d.ContientCouleur(cadre, 0x0000FE));
+  const THtmlContent *hr = d.Doc.FlatChildNodes().back();
+  ASSERT_FALSE(hr->FRects.empty());
+  const TRect filet = hr->FRects[0];
+  EXPECT_GE(filet.Top, mot.Bottom);
+  EXPECT_TRUE(d.ContientCouleur(filet, ColorToRGB(cl3DDkShadow)));
+  EXPECT_TRUE(d.ContientCouleur(filet, ColorToRGB(cl3DLight)));
+}
+
+TEST(DessinHtml, EnImpressionLeRapportVientDeLaPoliceDuCanvas) {
+  const struct {
+    int ppi;
+    TypeDrawOptions options;
+    double rapport;
+  } cas[] = {{192, {doCalcSize, doPrintMode}, 2.0}, {96, {doCalcSize, doPrintMode}, 1.0}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.ppi);
+    TBitmap image(4, 4);
+    image.GetCanvas()->GetFont()->SetPixelsPerInch(c.ppi);
+    THtmlDocument doc;
+    doc.SetHTMLString(u"x"_s);
+    TypeDrawErrors erreurs;
+    const TRect r = doc.Draw(*image.GetCanvas(), Rect(0, 0, 400, 200), c.options, erreurs);
+    TBitmap mesure(4, 4);
+    TFont &f = *mesure.GetCanvas()->GetFont();
+    f.SetPixelsPerInch(c.ppi);
+    f.SetName(u"Arial"_s);
+    f.SetSize(8);
+    const int marge = static_cast<int>(3 * c.rapport);
+    EXPECT_EQ(r.Width(), 2 * marge + mesure.GetCanvas()->TextWidth(u"x"_s));
+    EXPECT_EQ(r.Height(), 2 * marge + mesure.GetCanvas()->TextExtent(u" "_s).cy +
+                              static_cast<int>(3 * c.rapport));
+    EXPECT_EQ(image.GetCanvas()->GetFont()->GetPixelsPerInch(), c.ppi);
+  }
+}
+
+TEST(DessinHtml, EnPagesLaCoupeEstSignaleeEtProposee) {
+  QString source;
+  for (int i = 0; i < 10; ++i) source += u"ligne<br>"_s;
+  TBitmap image(200, 400);
+  THtmlDocument doc;
+  doc.SetHTMLString(source);
+  doc.Pages = {Rect(0, 0, 200, 60)};
+  TypeDrawErrors erreurs;
+  doc.Draw(*image.GetCanvas(), Rect(0, 0, 200, 400), {doMultiPages}, erreurs);
+  EXPECT_TRUE(erreurs.Contains(deNotFinished));
+  ASSERT_EQ(doc.SuggestedCuts.size(), 1u);
+  EXPECT_LE(doc.SuggestedCuts[0], 60);
+  EXPECT_GT(doc.SuggestedCuts[0] + HauteurTexte() + Espacement(), 60);
+  doc.Draw(*image.GetCanvas(), Rect(0, 0, 200, 400), {}, erreurs);
+  EXPECT_FALSE(erreurs.Contains(deNotFinished));
+}
+
+}  // namespace dessin_html_test
