@@ -373,6 +373,9 @@ enum TypeDrawError : uint8_t { deNotFinished };
 DECLARER_BORNES_ENUM(TypeDrawError, deNotFinished, deNotFinished);
 using TypeDrawErrors = TSet<TypeDrawError>;
 enum TypeLineSpacing : uint8_t { lsTiny, lsNormal, lsLarge, lsMemo };
+enum TypeSearchSensitive : uint8_t { ssCaseSensitive, ssDiacriticsSensitive };
+DECLARER_BORNES_ENUM(TypeSearchSensitive, ssCaseSensitive, ssDiacriticsSensitive);
+using TypeSearchSensitives = TSet<TypeSearchSensitive>;
 
 class THtmlDocument : public THtmlBlock {
  public:
@@ -408,6 +411,29 @@ class THtmlDocument : public THtmlBlock {
 
   // The colour mapping of the theme (only with CouleursAuto).
   TColor CouleurSelonTheme(TColor ACouleur) const;
+
+  // The node under a point after a draw: inputs and selects first, then text areas, then any
+  // inline node, then any block, then the document itself; false when none holds it.
+  bool HitTest(int AX, int AY, THtmlContent *&AHtmlContent);
+  // The last inline node of those types whose zone holds the point.
+  bool HitTestInline(int AX, int AY, TypeHtmlsInLine AInlineTypes, THtmlInLine *&AHtmlInLine);
+  // The last block of those types one of whose rectangles holds the point.
+  bool HitTestBlock(int AX, int AY, TypeHtmlsBlock ABlockTypes, THtmlBlock *&AHtmlBlock);
+  // Every node one of whose rectangles (or, without any, whose zone) holds the point.
+  void GetContentsAt(TPoint APt, std::vector<THtmlBlock *> &ABlocks,
+                     std::vector<THtmlInLine *> &AInlines);
+  // The node or its nearest "a" ancestor before the first block; nil when none.
+  static THtmlContent *GetAHrefParent(THtmlContent *AHC);
+  // The texts of the node's text nodes and its descendants', in tree order.
+  static QString GetNodeText(const THtmlContent *AHC);
+  // Parses again, then highlights every occurrence of the words in a span of its own; answers
+  // the text nodes of the occurrences, found from the last text node to the first and left to
+  // right in each, in the reverse of that order (the list does not own them).
+  std::vector<THtmlInLine *> SearchWords(const QStringList &AWords,
+                                         TypeSearchSensitives ASearchSensitives);
+  bool WordsSelected() const { return FWordsSelected; }
+  // Writes the source as UTF-8 text (a debugging aid); false when the file cannot be written.
+  bool SaveToFile(const QString &AFileName) const;
 
   // Drawing helpers with the canvas's pen and brush: anti-aliased unless printing.
   void Ellipse(const TRect &ARect, uint8_t AAlpha);
@@ -481,6 +507,7 @@ class THtmlDocument : public THtmlBlock {
   TypeLineSpacing FLineSpacing = lsTiny;
   int FLineSpacingPx = 3;
   bool FDocumentLoaded = false;
+  bool FWordsSelected = false;
   int64_t FLastDrawingTime = 0;
   TCanvas *FCanvas = nullptr;
   TypeDrawOptions FDrawOptions;

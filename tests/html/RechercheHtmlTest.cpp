@@ -1,0 +1,166 @@
+// After a draw: the node under a point, the texts of nodes, and the search that highlights
+// words in place.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "html/QvDrawHTML.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Canvas.h"
+
+using namespace Qt::StringLiterals;
+
+namespace recherche_html_test {
+
+struct TDocumentDessine {
+  TBitmap Image{300, 200};
+  THtmlDocument Doc;
+  explicit TDocumentDessine(const QString &ASource) {
+    Doc.SetHTMLString(ASource);
+    TypeDrawErrors erreurs;
+    Doc.Draw(*Image.GetCanvas(), Rect(0, 0, 300, 200), {}, erreurs);
+  }
+  THtmlInLine *Texte(const QString &ATexte) {
+    for (THtmlContent *n : Doc.FlatChildNodes())
+      if (THtmlDocument::TestInLineType(n, {hiText}) &&
+          static_cast<THtmlInLine *>(n)->FClearText == ATexte)
+        return static_cast<THtmlInLine *>(n);
+    return nullptr;
+  }
+};
+
+TEST(RechercheHtml, LePointDesigneLeTexteLeLienLeBlocOuLeDocument) {
+  TDocumentDessine d(u"<p>avant <a href=\"x\"><b>lien</b></a></p><ul><li>item</li></ul>"_s);
+  THtmlInLine *lien = d.Texte(u"lien"_s);
+  ASSERT_TRUE(lien && !lien->FRects.empty());
+  const TRect r = lien->FRects[0];
+  THtmlContent *trouve = nullptr;
+  ASSERT_TRUE(d.Doc.HitTest(r.Left + 1, r.Top + 1, trouve));
+  EXPECT_EQ(trouve, lien);
+  THtmlContent *a = THtmlDocument::GetAHrefParent(trouve);
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(THtmlDocument::TestInLineType(a, {hiA}));
+  EXPECT_EQ(THtmlDocument::GetAHrefParent(d.Texte(u"avant "_s)), nullptr);
+  THtmlInLine *enLigne = nullptr;
+  ASSERT_TRUE(d.Doc.HitTestInline(r.Left + 1, r.Top + 1, {hiA}, enLigne));
+  EXPECT_EQ(enLigne, a);
+
+  // Empty space: the document itself (its bottom margin, below every block).
+  ASSERT_FALSE(d.Doc.FRects.empty());
+  ASSERT_TRUE(d.Doc.HitTest(290, d.Doc.FRects[0].Bottom - 1, trouve));
+  EXPECT_EQ(trouve, &d.Doc);
+  EXPECT_FALSE(d.Doc.HitTest(400, 400, trouve));
+  EXPECT_EQ(trouve, nullptr);
+
+  const TRect item = d.Texte(u"item"_s)->FRects.at(0);
+  THtmlBlock *bloc = nullptr;
+  ASSERT_TRUE(d.Doc.HitTestBlock(item.Left + 1, item.Top + 1, {hbLi}, bloc));
+  EXPECT_EQ(bloc->BlockType(), hbLi);
+  EXPECT_FALSE(d.Doc.HitTestBlock(r.Left + 1, r.Top + 1, {hbLi}, bloc));
+  std::vector<THtmlBlock *> blocs;
+  std::vector<THtmlInLine *> enLignes;
+  d.Doc.GetContentsAt(TPoint{item.Left + 1, item.Top + 1}, blocs, enLignes);
+  ASSERT_EQ(blocs.size(), 2u);  // the list and its item
+  EXPECT_EQ(blocs[0]->BlockType(), hbUl);
+  EXPECT_EQ(blocs[1]->BlockType(), hbLi);
+  ASSERT_EQ(enLignes.size(), 1u);
+  EXPECT_EQ(enLignes[0]->FClearText, u"item"_s);
+
+  THtmlDocument vide;
+  EXPECT_FALSE(vide.HitTest(1, 1, trouve));
+}
+
+TEST(RechercheHtml, LeTexteDUnNoeudJointCeuxDeSesDescendants) {
+  THtmlDocument d;
+  d.SetHTMLString(u"<p>un <b>deux <i>trois</i></b> quatre</p>"_s);
+  ASSERT_TRUE(d.PrepareDocument());
+  EXPECT_EQ(THtmlDocument::GetNodeText(d.FlatChildNodes().at(0)), u"un deux trois quatre"_s);
+  EXPECT_EQ(THtmlDocument::GetNodeText(nullptr), QString());
+}
+
+TEST(RechercheHtml, LaRechercheSuitLaCasseEtLesDiacritiquesDemandees) {
+  const struct {
+    QString mot;
+    TypeSearchSensitives sens;
+    QStringList trouves;
+  } cas[] = {
+      {u"ete"_s, {}, {u"Été"_s, u"été"_s}},
+      {u"ete"_s, {ssDiacriticsSensitive}, {}},
+      {u"été"_s, {ssDiacriticsSensitive}, {u"Été"_s, u"été"_s}},
+      {u"été"_s, {ssDiacriticsSensitive, ssCaseSensitive}, {u"été"_s}},
+      {u"Ete"_s, {ssCaseSensitive}, {u"Été"_s}},
+      {u"ETE"_s, {ssCaseSensitive}, {}},
+      {u"x"_s, {}, {}},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.mot.toStdString());
+    THtmlDocument d;
+    d.SetHTMLString(u"<p>Été</p><p>un été chaud</p>"_s);
+    const auto trouves = d.SearchWords({c.mot}, c.sens);
+    QStringList textes;
+    for (THtmlInLine *t : trouves) {
+      textes << t->FClearText;
+      ASSERT_TRUE(THtmlDocument::TestInLineType(t->GetParent(), {hiSpan}));
+    }
+    textes.sort();
+    QStringList attendus = c.trouves;
+    attendus.sort();
+    EXPECT_EQ(textes, attendus);
+    EXPECT_EQ(d.WordsSelected(), !c.trouves.isEmpty());
+  }
+}
+
+TEST(RechercheHtml, UneOccurrenceCoupeSonNoeudEtUneNouvelleRechercheEffaceLaPrecedente) {
+  THtmlDocument d;
+  d.SetHTMLString(u"<p>un chat, deux chats</p>"_s);
+  const auto trouves = d.SearchWords({u"chat"_s}, {});
+  ASSERT_EQ(trouves.size(), 2u);
+  const THtmlContent *p = d.FlatChildNodes().at(0);
+  QStringList enfants;
+  for (const auto &e : p->ChildNodes()) {
+    if (THtmlDocument::TestInLineType(e.get(), {hiSpan}))
+      enfants << u'[' + THtmlDocument::GetNodeText(e.get()) + u']';
+    else
+      enfants << static_cast<THtmlInLine &>(*e).FClearText;
+  }
+  EXPECT_EQ(enfants, (QStringList{u"un "_s, u"[chat]"_s, u", deux "_s, u"[chat]"_s, u"s"_s}));
+  // The flat list holds the tree, in its order.
+  size_t n = 0;
+  std::vector<const THtmlContent *> pile{&d};
+  while (!pile.empty()) {
+    const THtmlContent *c = pile.back();
+    pile.pop_back();
+    if (c != &d) ++n;
+    for (const auto &e : c->ChildNodes()) pile.push_back(e.get());
+  }
+  EXPECT_EQ(n, d.FlatChildNodes().size());
+
+  const auto autres = d.SearchWords({u"deux"_s}, {});
+  ASSERT_EQ(autres.size(), 1u);
+  size_t spans = 0;
+  for (THtmlContent *c : d.FlatChildNodes())
+    if (THtmlDocument::TestInLineType(c, {hiSpan})) ++spans;
+  EXPECT_EQ(spans, 1u);
+
+  // The highlighted document still lays out.
+  TBitmap image(200, 100);
+  TypeDrawErrors erreurs;
+  d.Draw(*image.GetCanvas(), Rect(0, 0, 200, 100), {}, erreurs);
+  EXPECT_FALSE(autres[0]->FRects.empty());
+}
+
+TEST(RechercheHtml, LaSourceSEcritEnUtf8) {
+  QTemporaryDir dossier;
+  ASSERT_TRUE(dossier.isValid());
+  THtmlDocument d;
+  d.SetHTMLString(u"<p>Été ✓</p>"_s);
+  const QString chemin = dossier.filePath(u"source.html"_s);
+  ASSERT_TRUE(d.SaveToFile(chemin));
+  QFile f(chemin);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()), u"<p>Été ✓</p>"_s);
+  EXPECT_FALSE(d.SaveToFile(dossier.filePath(u"absent/source.html"_s)));
+}
+
+}  // namespace recherche_html_test
