@@ -90,7 +90,7 @@ class TServiceFuzz : public TServiceInvocable, public IServiceProxiesFuzz {
 TListeProxiesServicesInvocables *Liste() {
   static auto *liste = [] {
     auto *l = new TListeProxiesServicesInvocables();
-    Creer<TServiceGestionProxies>(l, nullptr, TFSSerialisationGeneriqueV1::Classe());
+    Creer<TServiceGestionProxies>(l, nullptr, nullptr, TFSSerialisationGeneriqueV1::Classe());
     Creer<TServiceFuzz>(l);
     return l;
   }();

@@ -1,6 +1,7 @@
 #include "serialisation/ServicesProxies.h"
 
 #include "platform/rtti/Descriptions.h"
+#include "serialisation/GestionnaireInvocateursMultiplesCS.h"
 
 RTTI_DECRIRE_TYPE(IProxyServiceInvocable, t) {
   DecrireInterface<IProxyServiceInvocable>(t, "IProxyServiceInvocable");
@@ -28,14 +29,14 @@ constexpr int32_t AutorisationsVerificationContraintes = 0x100;
 constexpr int32_t IndiceVerifierContraintes = PremierIndiceMethode;
 }  // namespace
 
-TServiceGestionProxies::TServiceGestionProxies(
-    TListeProxiesServicesInvocables *AListe, const ComPtr<IGestionDonneesAnnexes> &AGestion,
-    TypeClasseFormatSerialisation AClasseFormat,
-    std::function<TypeTableauProxies(uint32_t)> AProxiesNotification)
+TServiceGestionProxies::TServiceGestionProxies(TListeProxiesServicesInvocables *AListe,
+                                               TGestionnaireInvocateursMultiplesCS *AGestionnaireCS,
+                                               const ComPtr<IInterlocuteur> &AInterlocuteur,
+                                               TypeClasseFormatSerialisation AClasseFormat)
     : TServiceInvocable(AListe),
-      gestion_(AGestion),
-      format_(AClasseFormat),
-      proxiesNotification_(std::move(AProxiesNotification)) {}
+      gestionnaireCS_(AGestionnaireCS),
+      interlocuteur_(AInterlocuteur),
+      format_(AClasseFormat) {}
 
 ComPtr<IProxyServiceInvocable> TServiceGestionProxies::CreerProxy(
     TypeClasseFormatSerialisation AClasseFormat) {
@@ -55,14 +56,15 @@ void TServiceGestionProxies::RecupererProxies(uint32_t ATypeDeClient,
                                               ComPtr<IGestionDonneesAnnexes> &AGestion,
                                               TypeTableauProxies &ATableauProxiesNotif) {
   ATableauProxies = FListe->TableauProxies(ATypeDeClient);
-  AGestion = gestion_;
+  AGestion = nullptr;
+  if (interlocuteur_) interlocuteur_->GetGestionDonneesAnnexes(AGestion);
   ATableauProxiesNotif =
-      proxiesNotification_ ? proxiesNotification_(ATypeDeClient) : TypeTableauProxies();
+      gestionnaireCS_ ? gestionnaireCS_->TableauProxies(ATypeDeClient) : TypeTableauProxies();
 }
 
 TServiceVerificationContraintesApplicatives::TServiceVerificationContraintesApplicatives(
-    TListeProxiesServicesInvocables *AListe, std::function<void()> ANotifier)
-    : TServiceInvocable(AListe), notifier_(std::move(ANotifier)) {}
+    TListeProxiesServicesInvocables *AListe, const ComPtr<IInterlocuteur> &AInterlocuteur)
+    : TServiceInvocable(AListe), interlocuteur_(AInterlocuteur) {}
 
 void TServiceVerificationContraintesApplicatives::Publier() {
   auto info = CreerInterface<IInfoServiceInvocable, TInfoServiceInvocableAuto>(
@@ -73,7 +75,7 @@ void TServiceVerificationContraintesApplicatives::Publier() {
 }
 
 void TServiceVerificationContraintesApplicatives::VerifierContraintesApplicatives() {
-  if (notifier_) notifier_();
+  if (interlocuteur_) interlocuteur_->NotifierVerificationContraintes();
 }
 
 void RecupererProxiesDistants(

@@ -52,15 +52,18 @@ class TTalonServiceVerificationContraintesApplicatives final
 inline constexpr int32_t AutorisationsGestionProxies = 0x8100;
 inline constexpr uint32_t TypeClientGestionProxies = 0x80000000;
 
+class TGestionnaireInvocateursMultiplesCS;
+
 class TServiceGestionProxies : public TServiceInvocable, public IServiceGestionProxies {
   INTERFACES_OBJET(TServiceGestionProxies, TServiceInvocable, IServiceGestionProxies);
 
  public:
-  // AProxiesNotification: the proxies of the notification-fed manager, nil when there is none.
+  // AGestionnaireCS: the notification-fed manager (may be nil); AInterlocuteur gives the annex
+  // handler (nil: none).
   TServiceGestionProxies(TListeProxiesServicesInvocables *AListe,
-                         const ComPtr<IGestionDonneesAnnexes> &AGestion,
-                         TypeClasseFormatSerialisation AClasseFormat,
-                         std::function<TypeTableauProxies(uint32_t)> AProxiesNotification = {});
+                         TGestionnaireInvocateursMultiplesCS *AGestionnaireCS,
+                         const ComPtr<IInterlocuteur> &AInterlocuteur,
+                         TypeClasseFormatSerialisation AClasseFormat);
   void RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies &ATableauProxies,
                         ComPtr<IGestionDonneesAnnexes> &AGestion,
                         TypeTableauProxies &ATableauProxiesNotif) override;
@@ -75,9 +78,9 @@ class TServiceGestionProxies : public TServiceInvocable, public IServiceGestionP
   }
 
  private:
-  ComPtr<IGestionDonneesAnnexes> gestion_;
+  TGestionnaireInvocateursMultiplesCS *gestionnaireCS_;
+  ComPtr<IInterlocuteur> interlocuteur_;
   TypeClasseFormatSerialisation format_;
-  std::function<TypeTableauProxies(uint32_t)> proxiesNotification_;
 };
 
 class TServiceVerificationContraintesApplicatives
@@ -87,9 +90,9 @@ class TServiceVerificationContraintesApplicatives
                    IServiceVerificationContraintesApplicatives);
 
  public:
-  // ANotifier: the interlocutor's NotifierVerificationContraintes.
+  // The check tells AInterlocuteur's subscribers (NotifierVerificationContraintes).
   TServiceVerificationContraintesApplicatives(TListeProxiesServicesInvocables *AListe,
-                                              std::function<void()> ANotifier);
+                                              const ComPtr<IInterlocuteur> &AInterlocuteur);
   void VerifierContraintesApplicatives() override;
 
  protected:
@@ -99,7 +102,7 @@ class TServiceVerificationContraintesApplicatives
   }
 
  private:
-  std::function<void()> notifier_;
+  ComPtr<IInterlocuteur> interlocuteur_;
 };
 
 // Fills AListe with the proxies the peer behind AInvocateur publishes for its client kind, each

@@ -8,6 +8,7 @@
 
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/BinaryFormatter.h"
+#include "serialisation/Interlocuteur.h"
 #include "serialisation/ServicesProxies.h"
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
@@ -114,21 +115,51 @@ QByteArray Entier(int32_t v) {
   return QByteArray(reinterpret_cast<const char *>(&v), 4);
 }
 
-// A publishing side (the two framework services and the test service) and a calling side.
+// Counts the constraints checks its interlocutor tells.
+class TAbonneVerifications final : public TObjetInterfacable, public IAbonneInterlocuteur {
+  INTERFACES_OBJET(TAbonneVerifications, TObjetInterfacable, IAbonneInterlocuteur);
+
+ public:
+  explicit TAbonneVerifications(int *compteur) : TObjetInterfacable(true), compteur_(compteur) {}
+  void SurConnexion(const ComPtr<IInterlocuteur> &) override {}
+  void SurDeconnexion(const ComPtr<IInterlocuteur> &) override {}
+  void SurVerificationContraintesApplicatives(const TGUID &) override { ++*compteur_; }
+  void SurAjoutIdentifiantImage(const TGUID &) override {}
+  void SurSuppressionIdentifiantImage(const TGUID &) override {}
+  void SurTrace(const QString &) override {}
+  void SurErreur(const ComPtr<IInterlocuteur> &, const QString &) override {}
+  void SurEnvoiNotification(const ComPtr<IInterlocuteur> &, const TGUID &, int32_t,
+                            bool &) override {}
+
+ private:
+  int *compteur_;
+};
+
+// A publishing side (an interlocutor: the two framework services, and the test service) and a
+// calling side.
 struct DeuxListes {
-  DeuxListes() {
-    Creer<TServiceGestionProxies>(&serveur, nullptr, TFSSerialisationGeneriqueV1::Classe());
-    Creer<TServiceVerificationContraintesApplicatives>(&serveur, [this] { ++verifications; });
+  DeuxListes()
+      : interlocuteur(Creer<TInterlocuteur>(0, nullptr, nullptr, false, TGUID(),
+                                            TFSSerialisationGeneriqueV1::Classe(), false, TGUID(),
+                                            TGUID())),
+        serveur(*interlocuteur->GetListeProxies()) {
+    ComPtr<IInvocateurAbonnesInterlocuteur> abonnes;
+    interlocuteur->GetInvocateurAbonnes(abonnes);
+    abonnes->Abonner(ComPtr<IAbonneInterlocuteur>(Creer<TAbonneVerifications>(&verifications)),
+                     false);
     Creer<TServiceCalcul>(&serveur, 0xFFFFFFFF);
     invocateur = Creer<TInvocateurBoucle>(&serveur, 32);
     refInvocateur = ComPtr<IInvocateurService>(invocateur);
   }
+  ~DeuxListes() { interlocuteur->SetActif(false); }
   void Recuperer() {
     ComPtr<IGestionDonneesAnnexes> gestion;
     RecupererProxiesDistants(client, refInvocateur, nullptr, gestion,
                              TFSSerialisationGeneriqueV1::Classe());
   }
-  TListeProxiesServicesInvocables serveur, client;
+  ComPtr<IInterlocuteur> interlocuteur;
+  TListeProxiesServicesInvocables &serveur;
+  TListeProxiesServicesInvocables client;
   TInvocateurBoucle *invocateur;
   ComPtr<IInvocateurService> refInvocateur;
   int verifications = 0;
@@ -214,7 +245,7 @@ TEST_F(ProxyServiceInvocable, LesBitsDeRecupererProxiesSontVerifiesSousLeMasque)
 
 TEST_F(ProxyServiceInvocable, LeTableauDesProxiesSuitLesTypesDeClient) {
   TListeProxiesServicesInvocables liste;
-  Creer<TServiceGestionProxies>(&liste, nullptr, nullptr);
+  Creer<TServiceGestionProxies>(&liste, nullptr, nullptr, nullptr);
   Creer<TServiceCalcul>(&liste, 0xFFFFFFFF);
   TypeTableauProxies pour32 = liste.TableauProxies(32);
   ASSERT_EQ(pour32.size(), 1u);
