@@ -5,6 +5,7 @@
 #include "platform/vcl/AidesControles.h"
 #include "platform/vcl/Cadres.h"
 #include "platform/vcl/DessinTexte.h"
+#include "platform/vcl/Menus.h"
 
 namespace {
 constexpr int LargeurSeparateur = 8;
@@ -59,12 +60,21 @@ void TToolButton::SetDown(bool AValeur) {
   Invalidate();
 }
 
-void TToolButton::SetMenuItem(TElementMenuBarre *AValeur) {
-  FMenuItem = AValeur;
+void TToolButton::SetMenuItem(TMenuItem *AValeur) {
+  if (AValeur != FMenuItem) {
+    if (FMenuItem) FMenuItem->RemoveFreeNotification(this);
+    FMenuItem = AValeur;
+    if (AValeur) AValeur->FreeNotification(this);
+  }
   if (!AValeur) return;
   SetCaption(AValeur->GetCaption());
   SetVisible(AValeur->GetVisible());
   SetEnabled(AValeur->GetEnabled());
+}
+
+void TToolButton::Notification(TComponent *AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FMenuItem) FMenuItem = nullptr;
 }
 
 void TToolButton::Paint() {
@@ -92,7 +102,9 @@ void TToolButton::Click() {
   // A grouped check button that is down stays down.
   if (FStyle == tbsCheck && !(FGrouped && FDown)) SetDown(!FDown);
   TGraphicControl::Click();
-  if (FMenuItem) FMenuItem->Click();
+  if (!FMenuItem) return;
+  const TPoint coin = ClientToScreen(Point(0, 0));
+  CliquerElementMiroir(FMenuItem, Bounds(coin.X, coin.Y, GetWidth(), GetHeight()));
 }
 
 void TToolButton::WndProc(TMessage &Message) {
@@ -122,7 +134,7 @@ TToolBar::TToolBar(TComponent *AOwner) : TCustomControl(AOwner) {
 }
 
 TToolBar::~TToolBar() {
-  FMenu = nullptr;
+  QuitterMenu();
 }
 
 TToolButton *TToolBar::GetButtons(int AIndex) const {
@@ -166,21 +178,62 @@ void TToolBar::SetTransparent(bool AValeur) {
   Invalidate();
 }
 
-void TToolBar::SetMenu(TMenuBarre *AMenu) {
+void TToolBar::SetMenu(TMainMenu *AMenu) {
+  if (AMenu == FMenu) return;
+  QuitterMenu();
+  if (AMenu) {
+    FMenu = AMenu;
+    AMenu->FreeNotification(this);
+    FJetonMenu = AMenu->AbonnerChangements([this](TComponent *, TMenuItem *ASource, bool ARebuild) {
+      // Only the top-level items show here: deeper changes leave the bar as it is.
+      TMenuItem *racine = FMenu->GetItems();
+      if (ASource && ASource != racine && ASource->GetParent() != racine) return;
+      if (ARebuild && (!ASource || ASource == racine))
+        ReconstruireMenu();
+      else
+        ActualiserMenu();
+    });
+    SetShowCaptions(true);
+  }
+  ReconstruireMenu();
+}
+
+void TToolBar::QuitterMenu() {
+  if (!FMenu) return;
+  FMenu->DesabonnerChangements(FJetonMenu);
+  FMenu->RemoveFreeNotification(this);
+  FMenu = nullptr;
+  FJetonMenu = 0;
+}
+
+void TToolBar::Notification(TComponent *AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation != TOperation::opRemove || !FMenu || AComponent != FMenu) return;
+  // The menu is being freed: it hears nothing any more, and its buttons go.
+  FMenu = nullptr;
+  FJetonMenu = 0;
+  ReconstruireMenu();
+}
+
+void TToolBar::ReconstruireMenu() {
+  std::vector<TMenuItem *> elements;
+  if (FMenu)
+    for (int i = 0; i < FMenu->GetItems()->GetCount(); ++i)
+      elements.push_back(FMenu->GetItems()->GetItems(i));
   DisableAlign();
   try {
-    // Each button freed leaves the lists: free from a copy.
-    const std::vector<TToolButton *> anciens = FBoutonsMenu;
-    for (TToolButton *b : anciens) delete b;
-    FMenu = AMenu;
-    if (AMenu) {
-      SetShowCaptions(true);
-      for (int i = 0; i < AMenu->GetCount(); ++i) {
+    while (FBoutonsMenu.size() > elements.size()) {
+      TToolButton *b = FBoutonsMenu.back();
+      FBoutonsMenu.pop_back();
+      delete b;
+    }
+    for (size_t i = 0; i < elements.size(); ++i) {
+      if (i == FBoutonsMenu.size()) {
         auto *b = new TToolButton(this);
-        b->SetMenuItem(AMenu->GetItem(i));
         b->SetParent(this);
         FBoutonsMenu.push_back(b);
       }
+      FBoutonsMenu[i]->SetMenuItem(elements[i]);
     }
   } catch (...) {
     EnableAlign();
@@ -192,7 +245,7 @@ void TToolBar::SetMenu(TMenuBarre *AMenu) {
 
 void TToolBar::ActualiserMenu() {
   for (TToolButton *b : FBoutonsMenu)
-    if (TElementMenuBarre *e = b->GetMenuItem()) b->SetMenuItem(e);
+    if (TMenuItem *e = b->GetMenuItem()) b->SetMenuItem(e);
   ArrangerBoutons();
 }
 
@@ -201,7 +254,9 @@ int TToolBar::LargeurBouton(TToolButton *AButton) const {
     return LargeurSeparateur;
   if (!FShowCaptions) return FButtonWidth;
   const TFont &police = *const_cast<TToolBar *>(this)->GetFont();
-  return std::max(FButtonWidth, MesurerTexteEcran(police, AButton->GetCaption()).cx + MargeLibelle);
+  // As drawn: an "&" marks the key and takes no room.
+  const TRect texte = CalculerTexteEcran(police, AButton->GetCaption(), TRect(), DT_SINGLELINE);
+  return std::max(FButtonWidth, texte.Width() + MargeLibelle);
 }
 
 void TToolBar::ArrangerBoutons() {

@@ -1,35 +1,16 @@
 // The tool bar of the toolkit stand-in: buttons placed side by side (wrapping when asked), each
 // drawn by the bar, which its owner may take over per button (custom drawing with the button's
-// state: hot under the pointer, pressed, disabled); a bar can mirror a menu, one button per
-// top-level item, a click on a button clicking its item.
+// state: hot under the pointer, pressed, disabled); a bar can mirror a form's main menu, one
+// button per top-level item, following the menu's changes, a click on a button clicking its item
+// or dropping its sub-items down below it.
 #pragma once
 #include <vector>
 
 #include "platform/base/Set.h"
 #include "platform/vcl/Controls.h"
 
-// What the bar needs of a menu it mirrors and of its items; the menus of the forms give it
-// through these, so that the bar needs nothing of them.
-class TElementMenuBarre {
- public:
-  virtual QString GetCaption() const = 0;
-  virtual bool GetVisible() const = 0;
-  virtual bool GetEnabled() const = 0;
-  virtual void Click() = 0;
-
- protected:
-  ~TElementMenuBarre() = default;
-};
-
-class TMenuBarre {
- public:
-  virtual int GetCount() const = 0;
-  virtual TElementMenuBarre *GetItem(int AIndex) = 0;
-
- protected:
-  ~TMenuBarre() = default;
-};
-
+class TMainMenu;
+class TMenuItem;
 class TToolBar;
 
 enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
@@ -47,9 +28,11 @@ class TToolButton : public TGraphicControl {
   void SetDown(bool AValeur);
   bool GetGrouped() const { return FGrouped; }
   void SetGrouped(bool AValeur) { FGrouped = AValeur; }
-  // The mirrored menu item, nullptr when none: a click clicks it.
-  TElementMenuBarre *GetMenuItem() const { return FMenuItem; }
-  void SetMenuItem(TElementMenuBarre *AValeur);
+  // The mirrored menu item, nullptr when none (or once it is freed): the button takes its
+  // caption, visibility and enabled state; a click clicks it, or drops its sub-items down below
+  // the button.
+  TMenuItem *GetMenuItem() const { return FMenuItem; }
+  void SetMenuItem(TMenuItem *AValeur);
   // Under the pointer now, and pressed (the pointer's button down on it).
   bool EstChaud() const { return FChaud; }
   bool EstEnfonce() const { return FEnfonce; }
@@ -61,6 +44,7 @@ class TToolButton : public TGraphicControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Click() override;
+  void Notification(TComponent *AComponent, TOperation Operation) override;
 
  private:
   TToolButtonStyle FStyle = tbsButton;
@@ -68,7 +52,7 @@ class TToolButton : public TGraphicControl {
   bool FGrouped = false;
   bool FChaud = false;
   bool FEnfonce = false;
-  TElementMenuBarre *FMenuItem = nullptr;
+  TMenuItem *FMenuItem = nullptr;
 };
 
 enum TCustomDrawStateFlag {
@@ -116,11 +100,10 @@ class TToolBar : public TCustomControl {
   void SetFlat(bool AValeur);
   bool GetTransparent() const { return FTransparent; }
   void SetTransparent(bool AValeur);
-  // Replaces the buttons by one per visible top-level item of AMenu (nullptr: none).
-  TMenuBarre *GetMenu() const { return FMenu; }
-  void SetMenu(TMenuBarre *AMenu);
-  // The items' captions, visibility and enabled state taken again, and the bar laid out.
-  void ActualiserMenu();
+  // Replaces the buttons by one per top-level item of AMenu (nullptr: none), shown while the
+  // item is visible; from then on the buttons follow the menu's changes until it is freed.
+  TMainMenu *GetMenu() const { return FMenu; }
+  void SetMenu(TMainMenu *AMenu);
   // The buttons placed again (AutoSize: the bar's height follows).
   void ArrangerBoutons();
   TTBCustomDrawEvent OnCustomDraw;
@@ -137,14 +120,22 @@ class TToolBar : public TCustomControl {
   void AlignControls(TControl *AControl, TRect &Rect) override;
   bool CanAutoSize(int &NewWidth, int &NewHeight) override;
   bool SuitSesEnfants() const override { return true; }
+  void Notification(TComponent *AComponent, TOperation Operation) override;
   // The width of a button as laid out.
   int LargeurBouton(TToolButton *AButton) const;
 
  private:
   void DessinerBouton(TToolButton *AButton, TCanvas &ACanvas);
+  // One button per top-level item of the menu, the existing ones kept in order (a button
+  // clicked now may be the one whose item changed the menu).
+  void ReconstruireMenu();
+  // The items' captions, visibility and enabled state taken again, and the bar laid out.
+  void ActualiserMenu();
+  void QuitterMenu();
   std::vector<TToolButton *> FBoutons;
   std::vector<TToolButton *> FBoutonsMenu;
-  TMenuBarre *FMenu = nullptr;
+  TMainMenu *FMenu = nullptr;
+  int FJetonMenu = 0;
   int FButtonWidth = 23;
   int FButtonHeight = 22;
   bool FShowCaptions = false;

@@ -1,5 +1,7 @@
 #include "platform/vcl/Cadres.h"
 
+#include <QPainter>
+
 #include "platform/vcl/DessinTexte.h"
 #include "platform/vcl/AidesControles.h"
 
@@ -160,8 +162,69 @@ void TCustomPanel::SetWordWrap(bool AValeur) {
   Invalidate();
 }
 
+void TCustomPanel::SetBevelKind(TBevelKind AValeur) {
+  if (AValeur == FBevelKind) return;
+  FBevelKind = AValeur;
+  NonClientChange();
+}
+
+void TCustomPanel::SetBevelEdges(TBevelEdges AValeur) {
+  if (AValeur == FBevelEdges) return;
+  FBevelEdges = AValeur;
+  NonClientChange();
+}
+
+namespace {
+// The non-client edge: two lines on each side it has.
+constexpr int LargeurArete = 2;
+
+// The edge's lines from the outside in, each with its upper-left and lower-right colours; the
+// lower-right one wins the corners it shares with the other.
+void DessinerArete(QPainter &APeintre, TRect ARect, TBevelKind AKind, TBevelEdges AEdges) {
+  struct TLigne {
+    TColor hautGauche, basDroite;
+  };
+  TLigne lignes[2];
+  switch (AKind) {
+    case bkNone:
+      return;
+    case bkTile:
+      lignes[0] = {clBtnShadow, clBtnHighlight};
+      lignes[1] = {clBtnHighlight, clBtnShadow};
+      break;
+    case bkSoft:
+      lignes[0] = {cl3DDkShadow, clBtnHighlight};
+      lignes[1] = {cl3DLight, clBtnShadow};
+      break;
+    case bkFlat:
+      lignes[0] = {clBtnShadow, clBtnShadow};
+      lignes[1] = {clBtnFace, clBtnFace};
+      break;
+  }
+  for (const TLigne &l : lignes) {
+    const int largeur = ARect.Width(), hauteur = ARect.Height();
+    if (largeur <= 0 || hauteur <= 0) return;
+    const QColor hg = CouleurQt(l.hautGauche), bd = CouleurQt(l.basDroite);
+    if (AEdges.Contains(beLeft)) APeintre.fillRect(ARect.Left, ARect.Top, 1, hauteur, hg);
+    if (AEdges.Contains(beTop)) APeintre.fillRect(ARect.Left, ARect.Top, largeur, 1, hg);
+    if (AEdges.Contains(beRight)) APeintre.fillRect(ARect.Right - 1, ARect.Top, 1, hauteur, bd);
+    if (AEdges.Contains(beBottom)) APeintre.fillRect(ARect.Left, ARect.Bottom - 1, largeur, 1, bd);
+    if (AEdges.Contains(beLeft)) ++ARect.Left;
+    if (AEdges.Contains(beTop)) ++ARect.Top;
+    if (AEdges.Contains(beRight)) --ARect.Right;
+    if (AEdges.Contains(beBottom)) --ARect.Bottom;
+  }
+}
+}  // namespace
+
 TRect TCustomPanel::GetInsetsNonClients() const {
-  return FBorderStyle == bsSingle ? Rect(1, 1, 1, 1) : TRect();
+  TRect r = FBorderStyle == bsSingle ? Rect(1, 1, 1, 1) : TRect();
+  if (FBevelKind == bkNone) return r;
+  if (FBevelEdges.Contains(beLeft)) r.Left += LargeurArete;
+  if (FBevelEdges.Contains(beTop)) r.Top += LargeurArete;
+  if (FBevelEdges.Contains(beRight)) r.Right += LargeurArete;
+  if (FBevelEdges.Contains(beBottom)) r.Bottom += LargeurArete;
+  return r;
 }
 
 void TCustomPanel::AdjustClientRect(TRect &Rect) {
@@ -217,6 +280,17 @@ void TCustomPanel::Paint() {
 }
 
 void TCustomPanel::WndProc(TMessage &Message) {
+  if (Message.Msg == WM_NCPAINT) {
+    auto *p = reinterpret_cast<QPainter *>(Message.WParam);
+    if (!p) return;
+    TRect r = Rect(0, 0, GetWidth(), GetHeight());
+    if (FBorderStyle == bsSingle) {
+      TraiterCadreSimple(*this, Message);
+      r = Rect(1, 1, GetWidth() - 1, GetHeight() - 1);
+    }
+    DessinerArete(*p, r, FBevelKind, FBevelEdges);
+    return;
+  }
   if (!TraiterCadreSimple(*this, Message)) TCustomControl::WndProc(Message);
 }
 

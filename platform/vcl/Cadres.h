@@ -33,6 +33,12 @@ using TPanelBevel = TBevelCut;
 using TBevelWidth = int;
 using TBorderWidth = int;
 
+// The edge a windowed control may keep in its non-client area, on the sides it names.
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+DECLARER_BORNES_ENUM(TBevelEdge, beLeft, beBottom);
+using TBevelEdges = TSet<TBevelEdge>;
+
 class TCustomPanel : public TCustomControl {
  public:
   explicit TCustomPanel(TComponent *AOwner);
@@ -55,6 +61,14 @@ class TCustomPanel : public TCustomControl {
   void SetShowCaption(bool AValeur);
   bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool AValeur);
+  // Besides the panel's own bevels, an etched edge two pixels wide in the non-client area (inside
+  // the bsSingle frame) on the sides of BevelEdges, which takes its room from the client
+  // rectangle: a lowered line outside a raised one; bkSoft draws their upper and left sides in
+  // the dark shadow and the 3D light, bkFlat a shadow line outside a face line.
+  TBevelKind GetBevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind AValeur);
+  TBevelEdges GetBevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(TBevelEdges AValeur);
 
  protected:
   void Paint() override;
@@ -75,6 +89,8 @@ class TCustomPanel : public TCustomControl {
   TVerticalAlignment FVerticalAlignment = taVerticalCenter;
   bool FShowCaption = true;
   bool FWordWrap = false;
+  TBevelKind FBevelKind = bkNone;
+  TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
 };
 
 class TPanel : public TCustomPanel {

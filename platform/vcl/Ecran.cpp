@@ -3,8 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
+#include <QFont>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -137,6 +138,27 @@ int TScreen::GetWidth() const {
 
 int TScreen::GetHeight() const {
   return GetPrimaryMonitor().BoundsRect.Height();
+}
+
+TFont *TScreen::GetMenuFont() {
+  if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return &FMenuFont;
+  const QFont q = QApplication::font("QMenu");
+  const QString source = q.toString();
+  if (source == FSourceMenuFont) return &FMenuFont;
+  FSourceMenuFont = source;
+  const int ppp = GetPixelsPerInch();
+  FMenuFont.SetPixelsPerInch(ppp);
+  FMenuFont.SetName(q.family());
+  // Qt gives points (possibly fractional) or pixels.
+  if (q.pixelSize() > 0)
+    FMenuFont.SetHeight(-q.pixelSize());
+  else
+    FMenuFont.SetHeight(-static_cast<int>(std::lround(q.pointSizeF() * ppp / 72.0)));
+  TFontStyles style;
+  if (q.bold()) style.Include(fsBold);
+  if (q.italic()) style.Include(fsItalic);
+  FMenuFont.SetStyle(style);
+  return &FMenuFont;
 }
 
 void TScreen::SetCursor(int AValeur) {

@@ -54,6 +54,10 @@ class TScreen {
   HCURSOR GetCursors(int AIndex) const;
   void SetCursors(int AIndex, HCURSOR AValeur);
 
+  // The platform's menu font (Qt's font for menus, at the system DPI), taken again whenever
+  // Qt's has changed since.
+  TFont *GetMenuFont();
+
   // The forms, front-most first, and the active one with its focused control
   // (platform/vcl/Fiches.cpp keeps them).
   int GetFormCount() const;
@@ -65,6 +69,8 @@ class TScreen {
  private:
   int FCursor = 0;
   std::map<int, HCURSOR> FCursors;
+  TFont FMenuFont;
+  QString FSourceMenuFont;
 };
 
 // The screen of the process.

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
 #include "platform/vcl/AidesControles.h"
 #include "platform/vcl/Ecran.h"
 #include "platform/vcl/FenetreConseil.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ListeChaines.h"
 #include "platform/vcl/Saisie.h"
 
@@ -37,6 +42,69 @@ class TListeSurgissante final : public TCustomListBox {
 };
 }  // namespace
 
+// While the list is down, a press outside it and outside the box closes it without choosing, and
+// is swallowed with its release, as the platform's list holding the mouse does; a press in the
+// edit part closes it too but reaches the edit. The box's own presses open and close it
+// themselves. Losing the activation closes it as well.
+class TGuetteurDeroulante final : public QObject {
+ public:
+  explicit TGuetteurDeroulante(TCustomComboBox *ACombo) : FCombo(ACombo) {}
+  ~TGuetteurDeroulante() override {
+    if (QCoreApplication *app = QCoreApplication::instance()) app->removeEventFilter(this);
+  }
+  void Armer() {
+    FArme = true;
+    qApp->installEventFilter(this);
+  }
+  // The filter stays until the release of a swallowed press has come.
+  void Desarmer() {
+    FArme = false;
+    if (!FAvalerRelachement) qApp->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *ACible, QEvent *AEvenement) override {
+    try {
+      return Filtrer(ACible, AEvenement);
+    } catch (...) {
+      TraiterExceptionEnCoursApplication();
+      return false;
+    }
+  }
+
+ private:
+  bool Filtrer(QObject *ACible, QEvent *AEvenement) {
+    switch (AEvenement->type()) {
+      case QEvent::ApplicationDeactivate:
+        if (FArme) FCombo->SetDroppedDown(false);
+        return false;
+      case QEvent::MouseButtonRelease:
+        if (!FAvalerRelachement || !ACible->isWidgetType()) return false;
+        FAvalerRelachement = false;
+        if (!FArme) qApp->removeEventFilter(this);
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        break;
+      default:
+        return false;
+    }
+    if (!FArme || !ACible->isWidgetType()) return false;
+    auto *cible = static_cast<QWidget *>(ACible);
+    auto dans = [cible](const QWidget *w) { return w == cible || w->isAncestorOf(cible); };
+    QWidget *boite = FCombo->GetWidget();
+    if (dans(FCombo->GetListe()->GetWidget()) || cible == boite) return false;
+    const bool avaler = !dans(boite);
+    FAvalerRelachement = avaler;
+    FCombo->SetDroppedDown(false);
+    return avaler;
+  }
+
+  TCustomComboBox *FCombo;
+  bool FArme = false;
+  bool FAvalerRelachement = false;
+};
+
 TCustomComboBox::TCustomComboBox(TComponent *AOwner) : TCustomControl(AOwner) {
   // OnClick tells a choice, not a press on the box.
   FControlStyle.Exclude(csClickEvents);
@@ -53,6 +121,7 @@ TCustomComboBox::TCustomComboBox(TComponent *AOwner) : TCustomControl(AOwner) {
     if (OnMeasureItem) OnMeasureItem(this, i, h);
   };
   FListe = liste;
+  FGuetteur = std::make_unique<TGuetteurDeroulante>(this);
   SetBounds(0, 0, 145, 21);
   CreerEdition();
 }
@@ -219,11 +288,13 @@ void TCustomComboBox::SetDroppedDown(bool AValeur) {
   FListe->SetBounds(haut.X, y, largeur, hauteur);
   FListe->SetItemIndex(FItemIndex);
   FListe->Show();
+  FGuetteur->Armer();
   Invalidate();
 }
 
 void TCustomComboBox::Fermer(bool AAccepter) {
   if (!GetDroppedDown()) return;
+  FGuetteur->Desarmer();
   FListe->Hide();
   Invalidate();
   CloseUp();

@@ -1,12 +1,14 @@
 // The combo box of the toolkit stand-in: a closed box showing the chosen item (or an edit part
 // for csDropDown), and a drop-down list shown under it (above it when the screen's work area has
-// more room there) without taking the activation from the form; items may be drawn by the owner.
+// more room there) without taking the activation from the form; a press anywhere else, or the
+// application losing the activation, closes it without choosing. Items may be drawn by the owner.
 #pragma once
 #include <memory>
 
 #include "platform/vcl/Listes.h"
 
 class TEdit;
+class TGuetteurDeroulante;
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
@@ -87,6 +89,8 @@ class TCustomComboBox : public TCustomControl {
   int FMaxLength = 0;
   // The edit part's text set by program: no OnChange.
   bool FParProgramme = false;
+  // Watches the application's presses while the list is down.
+  std::unique_ptr<TGuetteurDeroulante> FGuetteur;
 };
 
 class TComboBox : public TCustomComboBox {

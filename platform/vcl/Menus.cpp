@@ -510,6 +510,8 @@ void AfficherSousMenu(TMenuItem *AItem, const TPoint &APoint) {
 
 void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect) {
   if (TBasicAction *a = AItem->GetAction()) a->Update();
+  // A disabled item neither clicks nor drops its sub-items down.
+  if (!AItem->GetEnabled()) return;
   if (AItem->GetCount() == 0) {
     AItem->Click();
     return;

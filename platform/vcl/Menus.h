@@ -218,5 +218,6 @@ class TPopupMenu : public TMenu {
 void AfficherSousMenu(TMenuItem *AItem, const TPoint &APoint);
 
 // The menu item that a click on one of the tool bar's mirrored buttons is for: its OnClick when
-// it has no sub-items, else its sub-items as a menu below ARect (screen coordinates).
+// it has no sub-items, else its sub-items as a menu below ARect (screen coordinates); nothing
+// when it is disabled (its action updated first).
 void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect);

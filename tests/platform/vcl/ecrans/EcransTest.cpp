@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFont>
+
 #include "platform/vcl/Ecran.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -49,6 +52,42 @@ TEST(Ecrans, MetriquesSystemeSelonLeDpi) {
   EXPECT_EQ(MulDiv(-5, 3, 2), -8);
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
   EXPECT_GT(GetDoubleClickTime(), 0u);
+}
+
+TEST(Ecrans, LaPoliceDesMenusEstCelleDeQtAuDpiDuSysteme) {
+  auto police = [](const char *famille, double points, int pixels, bool grasItalique) {
+    QFont f{QString::fromUtf8(famille)};
+    if (pixels > 0)
+      f.setPixelSize(pixels);
+    else
+      f.setPointSizeF(points);
+    f.setBold(grasItalique);
+    f.setItalic(grasItalique);
+    return f;
+  };
+  struct TCas {
+    const char *nom;
+    QFont qt;
+    int hauteur;
+    TFontStyles style;
+  };
+  const TCas cas[] = {
+      {"points", police("Liberation Serif", 11, 0, false), -15, {}},
+      {"pixels", police("Liberation Mono", 0, 17, false), -17, {}},
+      {"demi-points gras italique", police("Liberation Sans", 10.5, 0, true), -14,
+       TFontStyles{fsBold, fsItalic}},
+  };
+  const QFont avant = QApplication::font("QMenu");
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    QApplication::setFont(c.qt, "QMenu");
+    TFont *f = Screen().GetMenuFont();
+    EXPECT_EQ(f->GetName(), c.qt.family());
+    EXPECT_EQ(f->GetHeight(), c.hauteur);
+    EXPECT_EQ(f->GetPixelsPerInch(), 96);
+    EXPECT_EQ(f->GetStyle(), c.style);
+  }
+  QApplication::setFont(avant, "QMenu");
 }
 
 TEST(Ecrans, UneFicheQuiPasseSurLEcranA144EstMiseALEchelleDeTroisDemis) {

@@ -146,6 +146,19 @@ TEST_F(Menus, LeMenuPrincipalMiroirApprendChaqueChangement) {
   PendantBoucle([&] { Taper({{Qt::Key_P, "p"}}); });
   CliquerElementMiroir(aide, TRect(0, 0, 40, 20));
   EXPECT_EQ(clics, 11);
+  // Disabled, it drops nothing down (a menu shown would be closed, and told, from its loop).
+  aide->SetEnabled(false);
+  bool deroule = false;
+  QTimer fermeture;
+  fermeture.setSingleShot(true);
+  QObject::connect(&fermeture, &QTimer::timeout, [&] {
+    deroule = true;
+    Taper({{Qt::Key_Escape, ""}});
+  });
+  fermeture.start(0);
+  CliquerElementMiroir(aide, TRect(0, 0, 40, 20));
+  EXPECT_FALSE(deroule);
+  EXPECT_EQ(clics, 11);
 }
 
 TEST_F(Menus, LesElementsRadioDUnGroupeSExcluent) {

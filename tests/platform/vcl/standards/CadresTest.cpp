@@ -92,6 +92,102 @@ TEST(Cadres, LePanneauGardeSesBiseauxEtSaBordureAutourDeSesEnfants) {
   }
 }
 
+TEST(Cadres, LAreteNonClienteDuPanneauSeDessineSurSesCotesEtReduitSonClient) {
+  struct TPixel {
+    int x, y;
+    TColor couleur;
+  };
+  struct TCas {
+    const char *nom;
+    TBevelKind genre;
+    TBevelEdges cotes;
+    TBorderStyle style;
+    TRect attendu;               // the alClient child's bounds in a 100 x 80 panel
+    QPoint coinEnfant;           // its window's place in the panel
+    std::vector<TPixel> pixels;  // in the panel
+  };
+  const TBevelEdges tous{beLeft, beTop, beRight, beBottom};
+  const std::vector<TCas> cas = {
+      {"aucune",
+       bkNone,
+       tous,
+       bsNone,
+       Bounds(0, 0, 100, 80),
+       QPoint(0, 0),
+       {{0, 40, clRed}, {99, 79, clRed}}},
+      {"tuile",
+       bkTile,
+       tous,
+       bsNone,
+       Bounds(0, 0, 96, 76),
+       QPoint(2, 2),
+       {{0, 40, clBtnShadow},
+        {1, 40, clBtnHighlight},
+        {50, 0, clBtnShadow},
+        {50, 1, clBtnHighlight},
+        {99, 40, clBtnHighlight},
+        {98, 40, clBtnShadow},
+        {50, 79, clBtnHighlight},
+        {50, 78, clBtnShadow},
+        {99, 0, clBtnHighlight},
+        {0, 79, clBtnHighlight},
+        {2, 40, clRed}}},
+      {"douce",
+       bkSoft,
+       tous,
+       bsNone,
+       Bounds(0, 0, 96, 76),
+       QPoint(2, 2),
+       {{0, 40, cl3DDkShadow},
+        {1, 40, cl3DLight},
+        {99, 40, clBtnHighlight},
+        {98, 40, clBtnShadow}}},
+      {"plate",
+       bkFlat,
+       tous,
+       bsNone,
+       Bounds(0, 0, 96, 76),
+       QPoint(2, 2),
+       {{0, 40, clBtnShadow}, {1, 40, clBtnFace}, {99, 40, clBtnShadow}, {98, 40, clBtnFace}}},
+      {"haut et bas",
+       bkTile,
+       TBevelEdges{beTop, beBottom},
+       bsNone,
+       Bounds(0, 0, 100, 76),
+       QPoint(0, 2),
+       {{0, 0, clBtnShadow}, {0, 40, clRed}, {99, 40, clRed}, {99, 79, clBtnHighlight}}},
+      {"gauche dans la bordure simple",
+       bkTile,
+       TBevelEdges{beLeft},
+       bsSingle,
+       Bounds(0, 0, 96, 78),
+       QPoint(3, 1),
+       {{0, 40, clWindowFrame}, {1, 40, clBtnShadow}, {2, 40, clBtnHighlight}, {3, 40, clRed}}},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto f = Fenetre();
+    auto *p = new TPanel(f.get());
+    p->SetBounds(10, 10, 100, 80);
+    p->SetBevelOuter(bvNone);
+    p->SetParent(f.get());
+    auto *enfant = new TPanel(f.get());
+    enfant->SetBevelOuter(bvNone);
+    enfant->SetParentBackground(false);
+    enfant->SetColor(clRed);
+    enfant->SetAlign(alClient);
+    enfant->SetParent(p);
+    p->SetBevelKind(c.genre);
+    p->SetBevelEdges(c.cotes);
+    p->SetBorderStyle(c.style);
+    EXPECT_EQ(enfant->GetBoundsRect(), c.attendu);
+    EXPECT_EQ(enfant->GetWidget()->geometry().topLeft(), c.coinEnfant);
+    const QImage image = Capture(*f);
+    for (const TPixel &px : c.pixels)
+      EXPECT_EQ(Pixel(image, 10 + px.x, 10 + px.y), Rgb(px.couleur)) << px.x << "," << px.y;
+  }
+}
+
 TEST(Cadres, LePanneauPeintBiseauFondEtLegendeSelonSonAlignement) {
   auto f = Fenetre();
   auto *p = new TPanel(f.get());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/vcl/ListeDeroulante.h"
 #include "platform/vcl/Listes.h"
 #include "platform/vcl/Saisie.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 
@@ -179,6 +181,53 @@ TEST(Listes, LaListeDeroulanteSOuvreSousLaBoiteEtLeChoixPrevientDansLOrdre) {
   c->SetItemIndex(-1);
   EXPECT_EQ(c->GetText(), QString());
   EXPECT_TRUE(evenements.empty());
+}
+
+TEST(Listes, UnAppuiHorsDeLaListeDerouleeLaFermeSansChoisirEtSePerd) {
+  auto f = Fenetre();
+  TComboBox *c =
+      Combo(f.get(), {QStringLiteral("un"), QStringLiteral("deux"), QStringLiteral("trois")});
+  c->SetItemIndex(0);
+  auto *bouton = new TButton(f.get());
+  bouton->SetBounds(150, 100, 75, 25);
+  bouton->SetParent(f.get());
+  int clicsBouton = 0;
+  bouton->OnClick = [&](TComponent *) { ++clicsBouton; };
+  auto autre = outils::NouvelleFenetre(100, 50);
+  std::vector<std::string> evenements;
+  c->OnDropDown = [&](TComponent *) { evenements.push_back("ouverture"); };
+  c->OnCloseUp = [&](TComponent *) { evenements.push_back("fermeture"); };
+  c->OnChange = [&](TComponent *) { evenements.push_back("changement"); };
+  c->SetFocus();
+  struct TCas {
+    const char *nom;
+    std::function<void()> ailleurs;
+  };
+  const TCas cas[] = {
+      {"fond de la fenêtre", [&] { outils::Clic(f.get(), Point(250, 150)); }},
+      {"bouton", [&] { outils::Clic(bouton, Point(5, 5)); }},
+      {"double clic dans une autre fenêtre", [&] { outils::DoubleClic(autre.get(), Point(5, 5)); }},
+      {"application désactivée",
+       [] {
+         QEvent e(QEvent::ApplicationDeactivate);
+         QApplication::sendEvent(qApp, &e);
+       }},
+  };
+  for (const TCas &cas1 : cas) {
+    SCOPED_TRACE(cas1.nom);
+    evenements.clear();
+    c->SetDroppedDown(true);
+    outils::Touche(c, Qt::Key_Down);
+    ASSERT_EQ(c->GetListe()->GetItemIndex(), 1);
+    cas1.ailleurs();
+    EXPECT_FALSE(c->GetDroppedDown());
+    EXPECT_EQ(c->GetItemIndex(), 0);
+    EXPECT_EQ(evenements, (std::vector<std::string>{"ouverture", "fermeture"}));
+    EXPECT_EQ(clicsBouton, 0);
+  }
+  // Closed, the list no longer watches: the button takes the next click.
+  outils::Clic(bouton, Point(5, 5));
+  EXPECT_EQ(clicsBouton, 1);
 }
 
 TEST(Listes, PresDuBasDeLEcranLaListeSOuvreAuDessus) {

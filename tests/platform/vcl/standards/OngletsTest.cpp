@@ -3,13 +3,17 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include "platform/vcl/AidesControles.h"
 #include "platform/vcl/BarreOutils.h"
 #include "platform/vcl/Cadres.h"
 #include "platform/vcl/Curseurs.h"
 #include "platform/vcl/Ecran.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Onglets.h"
 #include "platform/vcl/Saisie.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
@@ -92,54 +96,104 @@ TEST(Onglets, UneSeulePageCouvreLaZoneEtLesOngletsLaChoisissent) {
   EXPECT_EQ(pages[2]->GetTop(), 32);
 }
 
-// A menu of three items for the bar.
-struct TElementEssai final : TElementMenuBarre {
-  QString libelle;
-  bool visible = true;
-  int clics = 0;
-  QString GetCaption() const override { return libelle; }
-  bool GetVisible() const override { return visible; }
-  bool GetEnabled() const override { return true; }
-  void Click() override { ++clics; }
-};
-struct TMenuEssai final : TMenuBarre {
-  std::vector<TElementEssai> elements;
-  int GetCount() const override { return static_cast<int>(elements.size()); }
-  TElementMenuBarre *GetItem(int i) override { return &elements[static_cast<size_t>(i)]; }
-};
+// The bar's buttons as text: the caption, "(caché)" when hidden, "(inactif)" when disabled.
+QStringList BoutonsBarre(TToolBar *barre) {
+  QStringList r;
+  for (int i = 0; i < barre->GetButtonCount(); ++i) {
+    TToolButton *b = barre->GetButtons(i);
+    r << b->GetCaption() + (b->GetVisible() ? "" : " (caché)") +
+             (b->GetEnabled() ? "" : " (inactif)");
+  }
+  return r;
+}
 
-TEST(Onglets, LaBarreDOutilsRefleteUnMenuEtLaisseDessinerSesBoutons) {
+TMenuItem *ElementBarre(TMainMenu &menu, TMenuItem *parent, const QString &libelle) {
+  auto *e = new TMenuItem(&menu);
+  e->SetCaption(libelle);
+  parent->Add(e);
+  return e;
+}
+
+TEST(Onglets, LaBarreDOutilsSuitLeMenuPrincipalEtLaisseDessinerSesBoutons) {
   auto f = Fenetre(400, 200);
   auto *barre = new TToolBar(f.get());
   barre->SetParent(f.get());
-  TMenuEssai menu;
-  menu.elements.resize(3);
-  menu.elements[0].libelle = QStringLiteral("Fichier");
-  menu.elements[1].libelle = QStringLiteral("Edition");
-  menu.elements[2].libelle = QStringLiteral("Aide");
-  barre->SetMenu(&menu);
-  ASSERT_EQ(barre->GetButtonCount(), 3);
-  auto largeur = [&](const QString &t) {
-    return std::max(barre->GetButtonWidth(), MesurerTexteEcran(*barre->GetFont(), t).cx + 16);
+  auto menu = std::make_unique<TMainMenu>(nullptr);
+  TMenuItem *racine = menu->GetItems();
+  TMenuItem *fichier = ElementBarre(*menu, racine, QStringLiteral("&Fichier"));
+  TMenuItem *edition = ElementBarre(*menu, racine, QStringLiteral("&Edition"));
+  TMenuItem *aide = ElementBarre(*menu, racine, QStringLiteral("&Aide"));
+  TMenuItem *copier = ElementBarre(*menu, edition, QStringLiteral("&Copier"));
+  QStringList clics;
+  for (TMenuItem *e : {fichier, copier, aide})
+    e->OnClick = [&clics](TComponent *s) {
+      clics << StripHotkey(static_cast<TMenuItem *>(s)->GetCaption());
+    };
+  barre->SetMenu(menu.get());
+  ASSERT_EQ(BoutonsBarre(barre), QStringList({"&Fichier", "&Edition", "&Aide"}));
+  // A button is as wide as its caption as drawn, the "&" taking no room.
+  auto largeur = [&](const char *t) {
+    return std::max(barre->GetButtonWidth(),
+                    MesurerTexteEcran(*barre->GetFont(), QString::fromUtf8(t)).cx + 16);
   };
   TToolButton *b1 = barre->GetButtons(1);
-  EXPECT_EQ(b1->GetBoundsRect(),
-            Bounds(largeur(QStringLiteral("Fichier")), 0, largeur(QStringLiteral("Edition")), 22));
+  EXPECT_EQ(b1->GetBoundsRect(), Bounds(largeur("Fichier"), 0, largeur("Edition"), 22));
+
+  // A leaf is clicked; an item with sub-items drops them down below its button.
+  outils::Clic(barre->GetButtons(0), Point(3, 3));
+  QPoint coinMenu;
+  QTimer::singleShot(0, [&] {
+    QWidget *surgi = QApplication::activePopupWidget();
+    if (!surgi) return;
+    coinMenu = surgi->geometry().topLeft();
+    QKeyEvent appui(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    QApplication::sendEvent(surgi, &appui);
+  });
   outils::Clic(b1, Point(3, 3));
-  EXPECT_EQ(menu.elements[1].clics, 1);
-  // A renamed or hidden item: the bar takes it again and lays its buttons out again.
-  menu.elements[0].libelle = QStringLiteral("F");
-  menu.elements[2].visible = false;
-  barre->ActualiserMenu();
-  EXPECT_EQ(b1->GetLeft(), largeur(QStringLiteral("F")));
-  EXPECT_FALSE(barre->GetButtons(2)->GetVisible());
+  EXPECT_EQ(clics, QStringList({"Fichier", "Copier"}));
+  EXPECT_EQ(coinMenu, b1->ClientToScreen(Point(0, b1->GetHeight())).VersQt());
+
+  // Each change of the menu shows on the bar at once; the buttons that stay are the same ones.
+  struct TCas {
+    const char *nom;
+    std::function<void()> changer;
+    QStringList attendu;
+  };
+  TMenuItem *outilsMenu = nullptr;
+  const TCas cas[] = {
+      {"renommé", [&] { fichier->SetCaption(QStringLiteral("F")); }, {"F", "&Edition", "&Aide"}},
+      {"caché", [&] { aide->SetVisible(false); }, {"F", "&Edition", "&Aide (caché)"}},
+      {"désactivé",
+       [&] { edition->SetEnabled(false); },
+       {"F", "&Edition (inactif)", "&Aide (caché)"}},
+      {"sous-élément changé",
+       [&] { copier->SetCaption(QStringLiteral("Coller")); },
+       {"F", "&Edition (inactif)", "&Aide (caché)"}},
+      {"ajouté",
+       [&] {
+         outilsMenu = new TMenuItem(menu.get());
+         outilsMenu->SetCaption(QStringLiteral("&Outils"));
+         racine->Insert(1, outilsMenu);
+       },
+       {"F", "&Outils", "&Edition (inactif)", "&Aide (caché)"}},
+      {"retiré", [&] { delete fichier; }, {"&Outils", "&Edition (inactif)", "&Aide (caché)"}},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    c.changer();
+    EXPECT_EQ(BoutonsBarre(barre), c.attendu);
+  }
+  EXPECT_EQ(barre->GetButtons(1), b1);
+  EXPECT_EQ(b1->GetMenuItem(), edition);
+  EXPECT_EQ(barre->GetButtons(0)->GetLeft(), 0);
+  EXPECT_EQ(b1->GetLeft(), largeur("Outils"));
 
   // The owner draws the buttons with their state: hot under the pointer, selected pressed.
-  std::vector<TCustomDrawState> etats;
+  TToolButton *b0 = barre->GetButtons(0);
+  outilsMenu->OnClick = [&clics](TComponent *) { clics << "Outils"; };
   barre->OnCustomDrawButton = [&](TToolBar *b, TToolButton *bouton, TCustomDrawState etat,
                                   bool &parDefaut) {
-    if (bouton != b1) return;
-    etats.push_back(etat);
+    if (bouton != b0) return;
     b->GetCanvas()->GetBrush()->SetColor(etat.Contains(cdsSelected) ? clRed
                                          : etat.Contains(cdsHot)    ? clLime
                                                                     : clBlue);
@@ -147,20 +201,31 @@ TEST(Onglets, LaBarreDOutilsRefleteUnMenuEtLaisseDessinerSesBoutons) {
     parDefaut = false;
   };
   auto couleur = [&]() {
-    const TPoint p = b1->ClientToParent(Point(2, 2), f.get());
+    const TPoint p = b0->ClientToParent(Point(2, 2), f.get());
     return Pixel(Capture(*f), p.X, p.Y);
   };
-  EXPECT_EQ(couleur(), clLime);  // still under the pointer since the click
   outils::Souris(barre, QEvent::MouseMove, Point(390, 5));
   EXPECT_EQ(couleur(), clBlue);
-  outils::Souris(b1, QEvent::MouseMove, Point(3, 3));
+  outils::Souris(b0, QEvent::MouseMove, Point(3, 3));
   EXPECT_EQ(couleur(), clLime);
-  outils::Souris(b1, QEvent::MouseButtonPress, Point(3, 3));
+  outils::Souris(b0, QEvent::MouseButtonPress, Point(3, 3));
   EXPECT_EQ(couleur(), clRed);
-  outils::Souris(b1, QEvent::MouseButtonRelease, Point(3, 3));
+  outils::Souris(b0, QEvent::MouseButtonRelease, Point(3, 3));
   EXPECT_EQ(couleur(), clLime);
-  EXPECT_EQ(menu.elements[1].clics, 2);
+  // A disabled item's button clicks nothing.
+  outils::Clic(b1, Point(3, 3));
+  EXPECT_EQ(clics, QStringList({"Fichier", "Copier", "Outils"}));
+
+  // A freed menu takes its buttons with it; another one takes their place.
+  menu.reset();
+  EXPECT_EQ(barre->GetButtonCount(), 0);
+  TMainMenu autre(nullptr);
+  ElementBarre(autre, autre.GetItems(), QStringLiteral("&Vue"));
+  barre->SetMenu(&autre);
+  EXPECT_EQ(BoutonsBarre(barre), QStringList({"&Vue"}));
   barre->SetMenu(nullptr);
+  EXPECT_EQ(barre->GetButtonCount(), 0);
+  ElementBarre(autre, autre.GetItems(), QStringLiteral("&Plus"));
   EXPECT_EQ(barre->GetButtonCount(), 0);
 }
 
