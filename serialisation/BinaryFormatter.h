@@ -89,4 +89,9 @@ class TBinaryFormatter : public TCustomFormateur, public IBinaryFormatter {
   // ANombre bytes read in steps, so that a stream that cannot tell its length never makes us
   // allocate more than it gave.
   QByteArray LireOctets(int64_t ANombre);
+  // Whether texts are UTF-8 (the protocol's own encoding), which this class encodes and decodes
+  // through FTampon instead of a new byte array per text.
+  bool EncodageUtf8();
+  // The short texts written and read: their bytes, kept from one to the next.
+  QByteArray FTampon;
 };

@@ -35,6 +35,8 @@ namespace {
 const QString NomElementObjet = QStringLiteral("Objet");
 const QString NomElementMetaInfo = QStringLiteral("NomMetaInfo");
 const QString NomNil = QStringLiteral("NIL");
+// Enough for the classes of one exchange; a stream naming more simply looks the others up.
+constexpr std::size_t NombreMaxNomsLus = 32;
 
 // Runs fin after corps, also when corps raises (then corps's exception goes on).
 template <class F, class G>
@@ -378,6 +380,27 @@ void TCustomFormateur::WriteMetaInfo(const ComPtr<IMetaInfo> &AMetaInfo) {
       [this] { EndWriteElement(); });
 }
 
+TCustomFormateur::TNomLu *TCustomFormateur::TrouverNomLu(const QString &ANom) {
+  const uint64_t generation = TSingletonMetaInfo::GenerationNoms();
+  if (generation != FGenerationNomsLus) {
+    FNomsLus.clear();
+    FGenerationNomsLus = generation;
+  }
+  for (TNomLu &n : FNomsLus)
+    if (n.Nom == ANom) return &n;
+  return nullptr;
+}
+
+ComPtr<IInstanciateur> TCustomFormateur::InstanciateurDe(const ComPtr<IMetaInfo> &AMetaInfo) {
+  for (TNomLu &n : FNomsLus) {
+    if (n.MetaInfo.get() != AMetaInfo.get()) continue;
+    // An instantiator, once declared, stays: only a found one is kept.
+    if (!n.Instanciateur) n.Instanciateur = Supports<IInstanciateur>(AMetaInfo);
+    return n.Instanciateur;
+  }
+  return Supports<IInstanciateur>(AMetaInfo);
+}
+
 void TCustomFormateur::ReadMetaInfo(ComPtr<IMetaInfo> &AMetaInfo) {
   AMetaInfo = nullptr;
   BeginReadElement(NomElementMetaInfo);
@@ -385,8 +408,13 @@ void TCustomFormateur::ReadMetaInfo(ComPtr<IMetaInfo> &AMetaInfo) {
   ReadString(nom);
   EndReadElement();
   if (nom == NomNil) return;
+  if (const TNomLu *lu = TrouverNomLu(nom)) {
+    AMetaInfo = lu->MetaInfo;
+    return;
+  }
   AMetaInfo = TSingletonMetaInfo::GetMetaInfoParNom(nom);
   if (!AMetaInfo) throw Exception(Format(CustomFormateur_RS_MetaInfoManquante_S, nom));
+  if (FNomsLus.size() < NombreMaxNomsLus) FNomsLus.push_back({nom, AMetaInfo, nullptr});
 }
 
 void TCustomFormateur::WriteClasse(TClass AClasse) {
@@ -457,10 +485,13 @@ void TCustomFormateur::LireObjet(TypeClasseFormatSerialisation AFormat, bool APo
     ComPtr<IMetaInfo> meta;
     ReadMetaInfo(meta);
     if (meta) {
-      QString nom;
-      meta->GetNom(nom);
-      auto instanciateur = Supports<IInstanciateur>(meta);
-      if (!instanciateur) throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, nom));
+      auto nom = [&meta] {
+        QString n;
+        meta->GetNom(n);
+        return n;
+      };
+      const ComPtr<IInstanciateur> instanciateur = InstanciateurDe(meta);
+      if (!instanciateur) throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, nom()));
       if (APossede) {
         AObjet = instanciateur->Instancier();
         if (AObjet && AObjet->GetLibererAuDernierRelachement()) {
@@ -479,7 +510,7 @@ void TCustomFormateur::LireObjet(TypeClasseFormatSerialisation AFormat, bool APo
         instanciateur->InstancierInterface(AInterface);
       }
       // An instantiator that makes nothing cannot read the content that follows the name.
-      if (!AInterface) throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, nom));
+      if (!AInterface) throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, nom()));
     }
   }
   if (AInterface && AFormat) AFormat->Deserialiser(AInterface, Moi());

@@ -9,6 +9,9 @@
 // outside that lock.
 #pragma once
 #include "core/objets/ObjetInterfacable.h"
+#include <vector>
+
+#include "serialisation/Instanciateur.h"
 #include "serialisation/MetaInfo.h"
 #include "serialisation/Serialisation.h"
 
@@ -97,6 +100,16 @@ class TCustomFormateur : public TObjetInterfacable, public IFormatter {
                  ComPtr<IInterface> &AInterface);
   ComPtr<IFormatter> Moi();
 
+  // The names this formatter has read, with what they gave, while the registry's names stay as
+  // they were: a stream names the same few classes again and again.
+  struct TNomLu {
+    QString Nom;
+    ComPtr<IMetaInfo> MetaInfo;
+    ComPtr<IInstanciateur> Instanciateur;  // nil until an object of it is read
+  };
+  TNomLu *TrouverNomLu(const QString &ANom);
+  ComPtr<IInstanciateur> InstanciateurDe(const ComPtr<IMetaInfo> &AMetaInfo);
+
   QIODevice *FFlux;
   bool FLibererFlux;
   TEncoding *FEncodage;
@@ -104,4 +117,6 @@ class TCustomFormateur : public TObjetInterfacable, public IFormatter {
   TMethodesParametreesCustomFormateur FMethodes{this};
   int FProfondeurEcriture = 0;
   int FProfondeurLecture = 0;
+  std::vector<TNomLu> FNomsLus;
+  uint64_t FGenerationNomsLus = 0;
 };

@@ -6,6 +6,8 @@
 #include <vector>
 
 namespace {
+std::atomic<uint64_t> GGenerationNoms{0};
+
 // The name keys: look-ups by name ignore case. Names read from streams are upper-cased already:
 // they are taken as they stand, without a copy.
 QString Cle(const QString &nom) {
@@ -37,6 +39,7 @@ struct TListeMetaInfo::TDonnees {
 
   // The list of a name being registered, created empty the first time.
   std::vector<ComPtr<IMetaInfo>> &Liste(const QString &nom) {
+    GGenerationNoms.fetch_add(1, std::memory_order_release);
     return FAssocStringInterface[Cle(nom)];
   }
   // The list of a name being looked up, nil when unknown: a name read from a stream never adds
@@ -130,6 +133,10 @@ ComPtr<IMetaInfo> TSingletonMetaInfo::GetMetaInfoParNom(const QString &ANom) {
   return liste->GetMetaInfoParNom(ANom);
 }
 
+uint64_t TSingletonMetaInfo::GenerationNoms() {
+  return GGenerationNoms.load(std::memory_order_acquire);
+}
+
 void TSingletonMetaInfo::EntrerSectionCritique() {
   Registre().second->lock();
 }
@@ -147,6 +154,7 @@ void TSingletonMetaInfo::Finaliser() {
     liste = e.liste.exchange(nullptr, std::memory_order_acq_rel);
     verrou = e.verrou.exchange(nullptr, std::memory_order_acq_rel);
   }
+  GGenerationNoms.fetch_add(1, std::memory_order_release);
   // Freed outside the creation lock: extensions released here may look meta-information up.
   delete liste;
   delete verrou;

@@ -118,6 +118,9 @@ class TSingletonMetaInfo : public TClasseFinalisable {
                                        const QStringList &AAutresNoms = {});
   static ComPtr<IMetaInfoClasse> GetMetaInfoClasse(TClass AClasse);
   static ComPtr<IMetaInfo> GetMetaInfoParNom(const QString &ANom);
+  // Moves whenever a name may answer differently (an entry added, the registry freed): a reader
+  // may keep what a name gave it as long as this stays the same.
+  static uint64_t GenerationNoms();
   static void EntrerSectionCritique();
   static void SortirSectionCritique();
   // Early finalizer: frees the registry (and every meta-information) and the lock.

@@ -21,9 +21,14 @@ class TInstanciateurObjetSerialisable : public TCustomInstanciateur,
                    IInstanciateurObjetSerialisable);
 
  public:
-  using TCustomInstanciateur::TCustomInstanciateur;
+  explicit TInstanciateurObjetSerialisable(TClass AClasse);
   TObjetInterfacable *Instancier() override;  // InstancierObjet(False)
   TObjetSerialisable *InstancierObjet(bool ALibererAuDernierRelachement) override;
+
+ private:
+  // The class is registered below TObjetSerialisable: its objects are serialisable without a
+  // dynamic type test, which every object read would pay.
+  bool FClasseSerialisable;
 };
 
 class TObjetSerialisable : public TObjetInterfacable, public IFSTout, public IAvecMetaInfoClasse {

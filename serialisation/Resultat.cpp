@@ -1,5 +1,7 @@
 #include "serialisation/Resultat.h"
 
+#include <algorithm>
+
 void TResultat::GetTousResultats(IResultats &AResultats) {
   AResultats.clear();
   for (const ComPtr<IResultat> &r : FResultats) {
@@ -35,6 +37,8 @@ void TResultat::Deserialiser(const ComPtr<IFormatter> &AFormateur,
                              TypeClasseFormatSerialisation AFormat) {
   TObjetSerialisable::Deserialiser(AFormateur, AFormat);
   const int32_t nombre = AFormateur->ReadInteger();
+  // Room made once rather than grown step by step; bounded, as the count comes from a peer.
+  if (nombre > 0) FResultats.reserve(FResultats.size() + std::min(nombre, 1024));
   for (int32_t i = 0; i < nombre; ++i) {
     ComPtr<IInterface> objet;
     AFormateur->ReadInterface(AFormat, objet);

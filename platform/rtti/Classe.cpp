@@ -13,6 +13,10 @@ struct TRegistreClasses {
   std::mutex verrou;
   // Hashed: every object written asks for its class, and ordered look-ups compare type names.
   std::unordered_map<std::type_index, std::unique_ptr<TClasseInfo>> parType;
+  // The classes already found, by the address of their type's name: a pointer hashes without
+  // reading the name, which parType's hash does at every object written. A type known to several
+  // libraries under several addresses has one entry for each.
+  std::unordered_map<const char *, TClass> parAdresseNom;
 };
 // Lives as long as the process: class references stay valid until the very end.
 TRegistreClasses &Registre() {
@@ -52,8 +56,11 @@ TClass EnregistrerClasse(const QString &nom, TClass parent, std::type_index type
 TClass ClasseParType(std::type_index type) {
   auto &r = Registre();
   std::lock_guard l(r.verrou);
+  if (auto vu = r.parAdresseNom.find(type.name()); vu != r.parAdresseNom.end()) return vu->second;
   auto it = r.parType.find(type);
-  return it == r.parType.end() ? nullptr : it->second.get();
+  if (it == r.parType.end()) return nullptr;  // not kept: it may be registered later
+  r.parAdresseNom.emplace(type.name(), it->second.get());
+  return it->second.get();
 }
 
 void ClasseIncompatible(TClass classe) {
