@@ -161,6 +161,39 @@ TEST(FormateurBinaire, ChaquePrimitiveAEsOctetsEtSeRelit) {
 }
 
 // Typed values: ordinals instead of names unless asked, sets as their bytes, arrays by length.
+// Texts of every UTF-8 width, surrogates whole or lone, and lengths on either side of the
+// short-text buffer, written one after the other on one formatter: each has the bytes that Qt's
+// UTF-8 gives it behind its length, and reads back as those bytes decode.
+TEST(FormateurBinaire, LesTextesOntLesOctetsUtf8DeQt) {
+  const QString textes[] = {
+      QStringLiteral("abcdefg"),
+      QStringLiteral("Échec de l'opération n° 12 : réessayez"),
+      QString(),
+      QStringLiteral("日本語のテキスト"),
+      QStringLiteral("x😀y"),
+      QString(QChar(0xD83D)) + QStringLiteral("abc"),
+      QStringLiteral("abc") + QChar(0xDE00),
+      QString(1024, QChar(0x20AC)),
+      QString(1025, u'a'),
+      QStringLiteral("ab"),
+  };
+  Binaire b;
+  QByteArray attendu;
+  for (const QString &t : textes) {
+    b->WriteString(t);
+    const QByteArray utf8 = t.toUtf8();
+    const auto longueur = static_cast<int32_t>(utf8.size());
+    attendu += QByteArray(reinterpret_cast<const char *>(&longueur), 4) + utf8;
+  }
+  EXPECT_EQ(b.Octets().toHex(), attendu.toHex());
+  b.Rembobiner();
+  for (const QString &t : textes) {
+    QString lu;
+    b->ReadString(lu);
+    EXPECT_EQ(lu, QString::fromUtf8(t.toUtf8())) << t.left(20).toStdString();
+  }
+}
+
 TEST(FormateurBinaire, LesValeursTypeesSontCompactes) {
   struct Cas {
     const char *nom;
