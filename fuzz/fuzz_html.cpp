@@ -4,7 +4,7 @@
 // and captions and a row only cells; inheritance runs on every node; the entity decoder gives
 // an escaped text back whole; the one-pass removal of "<!" sections equals the repeated one; colour
 // reading of any text ends in an answer; every document measures and paints without an exception,
-// its measure no narrower than its margins.
+// its measure a rectangle; hit tests and a search leave a tree that the flat list still holds.
 #include <algorithm>
 
 #include <QGuiApplication>
@@ -88,6 +88,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
     TypeDrawErrors erreurs;
     const TRect r = d.Draw(*image.GetCanvas(), Rect(0, 0, largeur, 65535), {doCalcSize}, erreurs);
     fuzz::Verifier(r.Bottom >= r.Top && r.Right >= r.Left, "la mesure est un rectangle", texte);
+    d.Draw(*image.GetCanvas(), Rect(0, 0, 48, 48), {}, erreurs);
+    // Hit tests anywhere on the page, then a search for a word of the input, which splits text
+    // nodes: the flat list must stay the tree, and the result must still draw.
+    for (int k = 0; k < 4; ++k) {
+      const int x = taille > size_t(k) ? donnees[k] % 56 - 4 : k * 12;
+      THtmlContent *n = nullptr;
+      d.HitTest(x, (x * 7) % 56 - 4, n);
+      if (n) THtmlDocument::GetAHrefParent(n);
+    }
+    const QString mot = texte.mid(qsizetype(taille % 7), 3).trimmed();
+    const auto trouves = d.SearchWords(
+        {mot}, taille % 3 ? TypeSearchSensitives{} : TypeSearchSensitives{ssCaseSensitive});
+    fuzz::Verifier(d.WordsSelected() == !trouves.empty(), "la recherche dit ce qu'elle trouve");
+    std::vector<const THtmlContent *> apres;
+    std::vector<const THtmlContent *> pileApres{&d};
+    while (!pileApres.empty()) {
+      const THtmlContent *n = pileApres.back();
+      pileApres.pop_back();
+      if (n != &d) apres.push_back(n);
+      for (const auto &e : n->ChildNodes()) pileApres.push_back(e.get());
+    }
+    std::vector<const THtmlContent *> plateApres(d.FlatChildNodes().begin(),
+                                                 d.FlatChildNodes().end());
+    std::sort(apres.begin(), apres.end());
+    std::sort(plateApres.begin(), plateApres.end());
+    fuzz::Verifier(apres == plateApres, "après la recherche, la liste plate est l'arbre");
     d.Draw(*image.GetCanvas(), Rect(0, 0, 48, 48), {}, erreurs);
   } catch (const std::exception &e) {
     fuzz::Violation("le dessin ne lève rien", QString::fromUtf8(e.what()));

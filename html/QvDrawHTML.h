@@ -322,11 +322,15 @@ class THtmlInLine : public THtmlContent {
   void ChargerImageRessource(const QString &ANom);
 };
 
+enum TypeTableLayout : uint8_t { tlCollapsed, tlExpanded, tlFixed };
+
 class THtmlBlock : public THtmlContent {
  public:
   THtmlBlock(TypeHtmlBlock AType, THtmlDocument *ADocument);
 
   TypeHtmlBlock BlockType() const { return FBlockType; }
+  // How the table was fitted to its width; tlFixed while it has no grid.
+  TypeTableLayout TableLayout() const { return FTableLayout; }
   // Raises "Ajout noeud interdit !" when the node takes no children.
   THtmlBlock *AddBlockChild(TypeHtmlBlock ABlockType);
 
@@ -336,6 +340,7 @@ class THtmlBlock : public THtmlContent {
   QString TypeToString() const override;
 
   TypeHtmlBlock FBlockType;
+  TypeTableLayout FTableLayout = tlFixed;
   int FRowSpan = 0, FColSpan = 0;
   int FCellPadding = 1;
 
@@ -432,6 +437,9 @@ class THtmlDocument : public THtmlBlock {
   std::vector<THtmlInLine *> SearchWords(const QStringList &AWords,
                                          TypeSearchSensitives ASearchSensitives);
   bool WordsSelected() const { return FWordsSelected; }
+  // Outlines, after a real draw, the blocks (tables coloured by their layout, cells, the
+  // others and their measured rectangles) and the inline nodes.
+  void ShowDebugBorders(TCanvas &ACanvas, bool ABlocks, bool AInlines);
   // Writes the source as UTF-8 text (a debugging aid); false when the file cannot be written.
   bool SaveToFile(const QString &AFileName) const;
 

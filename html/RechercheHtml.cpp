@@ -4,7 +4,9 @@
 
 #include <unordered_map>
 
+#include "drawing/GardesCanvas.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/vcl/Canvas.h"
 #include "html/QvDrawHTML.h"
 
 namespace {
@@ -257,4 +259,34 @@ bool THtmlDocument::SaveToFile(const QString &AFileName) const {
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   const QByteArray octets = FHTMLString.toUtf8();
   return f.write(octets) == octets.size();
+}
+
+void THtmlDocument::ShowDebugBorders(TCanvas &ACanvas, bool ABlocks, bool AInlines) {
+  if (!FDocumentLoaded) return;
+  TGardeCrayonPinceau garde(ACanvas);
+  TPen &crayon = *ACanvas.GetPen();
+  ACanvas.GetBrush()->SetStyle(bsClear);
+  const auto cadrer = [&](const TRect &R, TColor ACouleur, int ALargeur, TPenStyle AStyle) {
+    crayon.SetColor(ACouleur);
+    crayon.SetWidth(ALargeur);
+    crayon.SetStyle(AStyle);
+    ACanvas.Rectangle(R);
+  };
+  for (THtmlContent *n : FFlatChildNodes) {
+    if (n->FRects.empty()) continue;
+    if (n->EstBloc() && ABlocks) {
+      const auto *b = static_cast<THtmlBlock *>(n);
+      if (b->FBlockType == hbTable) {
+        static constexpr TColor ParDisposition[] = {clRed, clBlue, clLime};
+        cadrer(n->FRects[0], ParDisposition[b->FTableLayout], 2, psSolid);
+      } else if (b->FBlockType == hbTd || b->FBlockType == hbTh) {
+        cadrer(n->FRects[0], clNavy, 1, psSolid);
+      } else {
+        cadrer(n->FRects[0], clAqua, 1, psSolid);
+      }
+      for (const TRect &r : n->FCalcRects) cadrer(r, clLime, 1, psDot);
+    } else if (!n->EstBloc() && AInlines) {
+      for (const TRect &r : n->FRects) cadrer(r, clLime, 1, psSolid);
+    }
+  }
 }

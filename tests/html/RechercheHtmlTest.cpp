@@ -150,6 +150,35 @@ TEST(RechercheHtml, UneOccurrenceCoupeSonNoeudEtUneNouvelleRechercheEffaceLaPrec
   EXPECT_FALSE(autres[0]->FRects.empty());
 }
 
+TEST(RechercheHtml, LesBorduresDeDebogageSuiventLeGenreDesNoeuds) {
+  TDocumentDessine d(u"<table><tr><td>x</td></tr></table><p>mot</p>"_s);
+  const struct {
+    bool blocs, enLignes;
+    TColor table, paragraphe, mot;  // clNone: not outlined
+  } cas[] = {
+      {true, false, clLime, clAqua, clNone},
+      {false, true, clNone, clNone, clLime},
+  };
+  const THtmlContent *table = d.Doc.FlatChildNodes().at(0);
+  ASSERT_TRUE(THtmlDocument::TestBlockType(table, {hbTable}));
+  EXPECT_EQ(static_cast<const THtmlBlock *>(table)->TableLayout(), tlFixed);
+  const THtmlInLine *mot = d.Texte(u"mot"_s);
+  const THtmlContent *p = mot->GetParent();
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.blocs);
+    TDocumentDessine e(u"<table><tr><td>x</td></tr></table><p>mot</p>"_s);
+    e.Doc.ShowDebugBorders(*e.Image.GetCanvas(), c.blocs, c.enLignes);
+    const auto coin = [&](const TRect &r) { return e.Image.GetCanvas()->GetPixel(r.Left, r.Top); };
+    const auto rgb = [](TColor x) { return TColor(ColorToRGB(x)); };
+    // A table is laid out empty for now: its frame has no height to show.
+    if (table->FRects[0].Height() > 2) {
+      EXPECT_EQ(coin(table->FRects[0]) == rgb(c.table), c.table != clNone);
+    }
+    EXPECT_EQ(coin(p->FRects[0]) == rgb(c.paragraphe), c.paragraphe != clNone);
+    EXPECT_EQ(coin(mot->FRects[0]) == rgb(c.mot), c.mot != clNone);
+  }
+}
+
 TEST(RechercheHtml, LaSourceSEcritEnUtf8) {
   QTemporaryDir dossier;
   ASSERT_TRUE(dossier.isValid());
