@@ -1,0 +1,27 @@
+// Routing information from a peer. Property: it is read or refused with the routing format
+// error, never allocating beyond what the bytes can carry; what is read writes back to bytes
+// that read back to the same entries.
+#include "fuzz/EnvironnementFuzz.h"
+#include "platform/base/Exceptions.h"
+#include "serialisation/InfoRoutage.h"
+#include "serialisation/TramesInterlocuteur.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  fuzz::Initialiser();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant lu;
+  try {
+    lu = LireInfoRoutage(fuzz::Octets(donnees, taille));
+  } catch (const EExceptionMauvaisFormatInfoRoutage &) {
+    return 0;
+  }
+  const TBytes reecrit = EcrireInfoRoutage(lu);
+  fuzz::Verifier(reecrit.size() <= static_cast<qsizetype>(taille), "réécriture bornée");
+  const auto relu = LireInfoRoutage(reecrit);
+  fuzz::Verifier(relu.InfoConnectes.size() == lu.InfoConnectes.size(), "relecture identique");
+  fuzz::Verifier(EcrireInfoRoutage(relu) == reecrit, "écriture stable");
+  return 0;
+}
