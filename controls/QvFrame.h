@@ -2,15 +2,8 @@
 // caption drawn inside its client area (as the base form draws its own), a resize-finished
 // event, optional wheel scrolling and hooks on its scroll messages. Main thread only.
 #pragma once
-#include <functional>
-#include <memory>
-
-#include "controls/QvShowCaption.h"
+#include "controls/ComportementsCommuns.h"
 #include "platform/vcl/Fiches.h"
-
-// A scroll message about to be handled: the hook may rewrite the position (kept to 16 bits).
-using TEvenementDefilement =
-    std::function<void(TComponent *Sender, int ACodeDefilement, int &APosition)>;
 
 class TQvCustomFrame : public TFrame {
  public:
@@ -19,33 +12,37 @@ class TQvCustomFrame : public TFrame {
   explicit TQvCustomFrame(TComponent *AOwner);
   ~TQvCustomFrame() override;
 
-  TypePCaptionFormat GetShowCaptionFormat() const { return FShowCaptionFormat; }
-  void SetShowCaptionFormat(TypePCaptionFormat AValeur);
-  TAlignment GetShowCaptionHAlign() const { return FShowCaptionHAlign; }
-  void SetShowCaptionHAlign(TAlignment AValeur);
-  TVerticalAlignment GetShowCaptionVAlign() const { return FShowCaptionVAlign; }
-  void SetShowCaptionVAlign(TVerticalAlignment AValeur);
-  const QString &GetShowCaption() const { return FShowCaption; }
-  void SetShowCaption(const QString &AValeur);
+  TypePCaptionFormat GetShowCaptionFormat() const { return FCommun.Format; }
+  void SetShowCaptionFormat(TypePCaptionFormat AValeur) {
+    FCommun.Changer(FCommun.Format, AValeur);
+  }
+  TAlignment GetShowCaptionHAlign() const { return FCommun.HAlign; }
+  void SetShowCaptionHAlign(TAlignment AValeur) { FCommun.Changer(FCommun.HAlign, AValeur); }
+  TVerticalAlignment GetShowCaptionVAlign() const { return FCommun.VAlign; }
+  void SetShowCaptionVAlign(TVerticalAlignment AValeur) {
+    FCommun.Changer(FCommun.VAlign, AValeur);
+  }
+  const QString &GetShowCaption() const { return FCommun.Texte; }
+  void SetShowCaption(const QString &AValeur) { FCommun.Changer(FCommun.Texte, AValeur); }
   // Where the caption was last painted, empty when none was.
-  const TRect &GetRectCaption() const { return FRectCaption; }
+  const TRect &GetRectCaption() const { return FCommun.GetRectCaption(); }
 
   // Unconsumed wheel notches scroll the frame by 120 pixels (nothing in the program sets it).
   bool GetDefilementParMolette() const { return FDefilementParMolette; }
   void SetDefilementParMolette(bool AValeur) { FDefilementParMolette = AValeur; }
-  TEvenementDefilement OnDefilementHorizontal;
-  TEvenementDefilement OnDefilementVertical;
+  TEvenementDefilement &OnDefilementHorizontal = FCommun.OnDefilementHorizontal;
+  TEvenementDefilement &OnDefilementVertical = FCommun.OnDefilementVertical;
 
   // Once after a burst of size changes: each change restarts a 1 ms one-shot window timer
   // (id 1); its expiry, or the frame becoming visible while it is pending, fires the event.
   TNotifyEvent OnPostResize;
   // Whether a post-resize is pending.
-  bool PostResizeEnAttente() const { return FTimerRedimensionnement != 0; }
+  bool PostResizeEnAttente() const { return FCommun.PostResizeEnAttente(); }
 
  protected:
   virtual void DoPostResize();
   // Paints the caption over the client rectangle (from the frame's painting).
-  virtual void PeindreCaption();
+  virtual void PeindreCaption(QPainter &APainter) { FCommun.PeindreCaption(APainter); }
 
   void WndProc(TMessage &Message) override;
   void PaintWindow(QPainter &APainter) override;
@@ -53,16 +50,8 @@ class TQvCustomFrame : public TFrame {
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
  private:
-  void ArreterTimerRedimensionnement();
-
+  TComportementsCommuns FCommun{this, [this] { DoPostResize(); }};
   bool FDefilementParMolette = false;
-  TRect FRectCaption;
-  TypePCaptionFormat FShowCaptionFormat = pcfDefault;
-  TAlignment FShowCaptionHAlign = taCenter;
-  TVerticalAlignment FShowCaptionVAlign = taVerticalCenter;
-  QString FShowCaption;
-  std::unique_ptr<TControlCanvas> FCanvas;
-  UINT_PTR FTimerRedimensionnement = 0;
 };
 
 class TQvFrame : public TQvCustomFrame {
