@@ -26,6 +26,7 @@ TIERS = [
     ["network"],
     ["drawing"],
     ["html"],
+    ["application"],
     ["controls"],
     ["launcher"],
     ["listgrid"],

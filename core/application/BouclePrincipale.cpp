@@ -75,7 +75,18 @@ void ExecuterBoucleApplication(TApplication &AApplication,
   AApplication.ExecuterBoucle(ACondition ? &condition : nullptr);
 }
 
+namespace {
+void InvoquerServicesInactivite(bool &Done) {
+  Done = TServicesApplication::Invoquer(dsiIdle) && Done;
+}
+}  // namespace
+
 void BrancherServicesApplication(TApplication &AApplication) {
-  AApplication.OnIdle = [](bool &Done) { Done = TServicesApplication::Invoquer(dsiIdle) && Done; };
+  AApplication.OnIdle = InvoquerServicesInactivite;
+  DefinirBoucleMessagesVclExiste(true);
+}
+
+void BrancherServicesApplication(TApplicationEvents &AEvenements) {
+  AEvenements.OnIdle = InvoquerServicesInactivite;
   DefinirBoucleMessagesVclExiste(true);
 }

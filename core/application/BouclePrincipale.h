@@ -88,3 +88,5 @@ void ExecuterBoucleApplication(TApplication &AApplication,
 // services (Done := Invoquer(dsiIdle) and Done), and the main-loop services leave the idle lists
 // from now on. What the windowed application object does when it starts.
 void BrancherServicesApplication(TApplication &AApplication);
+// The same through an application-events component: its idle event runs the idle services.
+void BrancherServicesApplication(TApplicationEvents &AEvenements);

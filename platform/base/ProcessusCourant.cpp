@@ -1,11 +1,13 @@
 #include "platform/base/ProcessusCourant.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <link.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QThread>
 
 namespace {
 // The program's file as the kernel holds it. readlink does not say whether it cut the path, so
@@ -33,6 +35,27 @@ DWORD IdThreadPrincipal() {
 
 bool EstThreadPrincipal() {
   return IdThreadCourant() == IdThreadPrincipal();
+}
+
+bool NommerThreadCourant(const QString &ANom) {
+  if (QThread *t = QThread::currentThread()) t->setObjectName(ANom);
+  // The kernel's limit is 16 bytes with the terminating zero.
+  constexpr qsizetype MaxOctets = 15;
+  QByteArray octets;
+  for (qsizetype i = 0; i < ANom.size();) {
+    const qsizetype n = ANom.at(i).isHighSurrogate() && i + 1 < ANom.size() ? 2 : 1;
+    const QByteArray caractere = ANom.mid(i, n).toUtf8();
+    if (octets.size() + caractere.size() > MaxOctets) break;
+    octets += caractere;
+    i += n;
+  }
+  return ::pthread_setname_np(::pthread_self(), octets.constData()) == 0;
+}
+
+QString NomThreadCourantSysteme() {
+  char nom[16] = {};
+  if (::pthread_getname_np(::pthread_self(), nom, sizeof nom) != 0) return {};
+  return QString::fromUtf8(nom);
 }
 
 QString CheminModule(void *module) {

@@ -13,6 +13,13 @@ DWORD IdThreadPrincipal();
 // Whether the calling thread is the process's main thread.
 bool EstThreadPrincipal();
 
+// Names the calling thread: the kernel keeps at most 15 bytes of UTF-8 (cut before a character
+// that would not fit whole), Qt's object of the thread the whole name. False when the kernel
+// refused the name.
+bool NommerThreadCourant(const QString &ANom);
+// The kernel's name of the calling thread.
+QString NomThreadCourantSysteme();
+
 // The file of a loaded module: `module` is a handle from dlopen, or nullptr for the running
 // program (absolute, links resolved). Empty when the kernel does not tell it.
 QString CheminModule(void *module = nullptr);
