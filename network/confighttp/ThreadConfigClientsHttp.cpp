@@ -1,12 +1,14 @@
 #include "network/confighttp/ThreadConfigClientsHttp.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QDir>
 
 #include "core/objets/RestrictionsApiWindows.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/texte/Traceur.h"
+#include "network/confighttp/TraitementsConfigClientsHttp.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Horloge.h"
 #include "platform/systeme/NotificationsDossier.h"
@@ -84,6 +86,22 @@ void TThreadConfigClientsHttp::AjouterTraitement(
     FTraitementsEnCours.push_back(ATraitement);
   }
   SignalerEvenement();
+}
+
+void TThreadConfigClientsHttp::DemarrerTravailleur(
+    TThreadTraitementConfigClientsHttp *ATravailleur) {
+  if (FThreadTraitements.load() == std::this_thread::get_id())
+    FTravailleursADemarrer.push_back(ATravailleur);
+  else
+    ATravailleur->Demarrer();
+}
+
+void TThreadConfigClientsHttp::OublierTravailleur(
+    TThreadTraitementConfigClientsHttp *ATravailleur) {
+  // The list is this thread's own: only this thread, running the treatments, can free a worker
+  // still in it.
+  if (FThreadTraitements.load() == std::this_thread::get_id())
+    std::erase(FTravailleursADemarrer, ATravailleur);
 }
 
 void TThreadConfigClientsHttp::DemanderArret() {
@@ -429,14 +447,23 @@ void TThreadConfigClientsHttp::Execute() {
     } else if (r == WAIT_OBJECT_0) {
       (void)FEvenement.Consommer();
       bool ecrire = false, arreter = false;
+      // Kept past the lock: they own the workers made meanwhile, started below.
+      std::vector<ComPtr<ITraitementConfigClientsHttp>> traitements;
       {
         std::lock_guard<std::recursive_mutex> l(FSectionCritique);
-        const std::vector<ComPtr<ITraitementConfigClientsHttp>> traitements = FTraitementsEnCours;
-        for (const ComPtr<ITraitementConfigClientsHttp> &t : traitements) {
-          t->Traiter(FConfig);
-          if (t->EstAcheve())
-            FTraitementsEnCours.erase(
-                std::find(FTraitementsEnCours.begin(), FTraitementsEnCours.end(), t));
+        traitements = FTraitementsEnCours;
+        {
+          struct TPassage {
+            std::atomic<std::thread::id> &Id;
+            ~TPassage() { Id.store({}); }
+          } passage{FThreadTraitements};
+          FThreadTraitements.store(std::this_thread::get_id());
+          for (const ComPtr<ITraitementConfigClientsHttp> &t : traitements) {
+            t->Traiter(FConfig);
+            if (t->EstAcheve())
+              FTraitementsEnCours.erase(
+                  std::find(FTraitementsEnCours.begin(), FTraitementsEnCours.end(), t));
+          }
         }
         if (fichier && FRevisionDerniereEcriture != FConfig.FRevision) {
           FConfig.EcrireXml(fichier->GetRacine());
@@ -446,6 +473,9 @@ void TThreadConfigClientsHttp::Execute() {
         }
         arreter = FArretDemande.load() && FTraitementsEnCours.empty();
       }
+      for (TThreadTraitementConfigClientsHttp *t : std::exchange(FTravailleursADemarrer, {}))
+        t->Demarrer();
+      traitements.clear();
       if (ecrire) {
         (void)fichier->Sauver();
         ReveillerThreadControle();

@@ -7,6 +7,7 @@
 #pragma once
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <QString>
@@ -21,6 +22,8 @@
 #include "platform/systeme/Handles.h"
 
 DECLARE_RESOURCESTRING(ThreadConfigClientsHttp_RS_SlashInterdit);
+
+class TThreadTraitementConfigClientsHttp;
 
 struct ITraitementConfigClientsHttp : IInterface {
   DECLARE_IID(IInterface, "{5B8E2C41-7D3A-4F19-9A6E-0C1D2B3E4F51}");
@@ -40,6 +43,13 @@ class TThreadConfigClientsHttp : public TQvThread {
 
   void SignalerEvenement();
   void AjouterTraitement(const ComPtr<ITraitementConfigClientsHttp> &ATraitement);
+  // Starts the worker of a treatment. A worker made while this thread runs the treatments starts
+  // once they have run and the lock is free: its first request asks for the proxy's credentials
+  // under that lock, and starting dozens of threads inside it would hold every worker of a
+  // search until the last one was made. The worker's treatment keeps it until then.
+  void DemarrerTravailleur(TThreadTraitementConfigClientsHttp *ATravailleur);
+  // A worker whose treatment goes before it started: it leaves the list of those to start.
+  void OublierTravailleur(TThreadTraitementConfigClientsHttp *ATravailleur);
   // The queued treatments still finish, and the last changes are written, before the end.
   void DemanderArret();
 
@@ -114,6 +124,9 @@ class TThreadConfigClientsHttp : public TQvThread {
   QString FNomDossierASurveiller;
   int FRevisionDerniereEcriture = 0;
   std::vector<ComPtr<ITraitementConfigClientsHttp>> FTraitementsEnCours;
+  // Set while this thread runs the treatments; the workers they make wait in the list.
+  std::atomic<std::thread::id> FThreadTraitements{};
+  std::vector<TThreadTraitementConfigClientsHttp *> FTravailleursADemarrer;
   TypeInfoProxyHttp FInfoProxyParDefautSysteme;
   bool FInfoProxyLue = false;
   UInt64 FDerniereLectureSysteme = 0;

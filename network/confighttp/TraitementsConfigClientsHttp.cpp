@@ -1,12 +1,17 @@
 #include "network/confighttp/TraitementsConfigClientsHttp.h"
 
+#include <algorithm>
+#include <chrono>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 #include "core/objets/AttenteBloquante.h"
 #include "network/http/ExceptionWinhttp.h"
 #include "network/url/Type_UrlDecomposee.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
+#include "platform/base/Horloge.h"
 #include "platform/winhttp/AutoProxyWinHttp.h"
 
 RESOURCESTRING(
@@ -46,10 +51,108 @@ void TTraitementConfigClientsHttp::Achever() {
   if (FReveilThread) FReveilThread->Reveiller();
 }
 
-void TThreadTraitementConfigClientsHttp::Execute() {
-  Travailler();
+namespace {
+
+// The threads that run the workers. A thread is made only when no free one is waiting; a free
+// one ends after a while without work. Its idle wait is housekeeping on the real clock: a test's
+// clock may be gone by then.
+class TReserveTravailleurs {
+ public:
+  static TReserveTravailleurs &Instance() {
+    // Never destroyed: its threads may still wait on it while the process ends.
+    static auto *reserve = new TReserveTravailleurs;
+    return *reserve;
+  }
+
+  void Confier(TThreadTraitementConfigClientsHttp *ATravail) {
+    bool nouveau = false;
+    {
+      std::lock_guard<std::mutex> l(FVerrou);
+      FTravaux.push_back(ATravail);
+      // Free threads less the work waiting for one: below zero, one more thread is needed.
+      nouveau = --FLibres < 0;
+    }
+    if (nouveau) {
+      try {
+        std::thread([this] { Boucle(); }).detach();
+      } catch (...) {
+        // No thread for it: the work runs here rather than never.
+        Reprendre(ATravail);
+      }
+    } else {
+      FTravail.notify_one();
+    }
+  }
+
+ private:
+  // Takes back the work that no thread could be made for, when no thread took it meanwhile.
+  void Reprendre(TThreadTraitementConfigClientsHttp *ATravail) {
+    {
+      std::lock_guard<std::mutex> l(FVerrou);
+      auto it = std::find(FTravaux.begin(), FTravaux.end(), ATravail);
+      ++FLibres;
+      if (it == FTravaux.end()) return;
+      FTravaux.erase(it);
+    }
+    ATravail->Executer();
+  }
+
+  void Boucle() {
+    std::unique_lock<std::mutex> l(FVerrou);
+    for (;;) {
+      ++FLibres;
+      if (!FTravail.wait_for(l, AttenteLibreMax, [this] { return !FTravaux.empty(); })) {
+        --FLibres;
+        return;
+      }
+      TThreadTraitementConfigClientsHttp *travail = FTravaux.front();
+      FTravaux.pop_front();
+      l.unlock();
+      travail->Executer();
+      l.lock();
+    }
+  }
+
+  static constexpr std::chrono::seconds AttenteLibreMax{60};
+  std::mutex FVerrou;
+  std::condition_variable FTravail;
+  std::deque<TThreadTraitementConfigClientsHttp *> FTravaux;
+  int FLibres = 0;
+};
+
+}  // namespace
+
+void TThreadTraitementConfigClientsHttp::Demarrer() {
+  {
+    std::lock_guard<std::mutex> l(FVerrou);
+    if (FDemarre) return;
+    FDemarre = true;
+  }
+  TReserveTravailleurs::Instance().Confier(this);
+}
+
+void TThreadTraitementConfigClientsHttp::AttendreFin() {
+  std::unique_lock<std::mutex> l(FVerrou);
+  if (!FDemarre) {
+    FThreadConfig->OublierTravailleur(this);
+    return;
+  }
+  THorloge &h = Horloge();
+  while (!FFini) h.AttendreJusqua(l, FFin, EcheanceInfinie);
+}
+
+void TThreadTraitementConfigClientsHttp::Executer() {
+  try {
+    Travailler();
+  } catch (...) {
+    // A failure that escaped the work (memory) ends it without results rather than the thread.
+  }
   FTermine.store(true);
-  ReveillerThreadControle();
+  FThreadConfig->SignalerEvenement();
+  // Notified under the lock: once the owner sees the end it may free this object at once.
+  std::lock_guard<std::mutex> l(FVerrou);
+  FFini = true;
+  FFin.notify_all();
 }
 
 // ---- automatic proxy -------------------------------------------------------------------------
@@ -120,7 +223,7 @@ TTraitementAutoProxy::TTraitementAutoProxy(const ComPtr<IReveilThread> &AReveil,
     : TTraitementConfigClientsHttp(AReveil),
       FThread(std::make_unique<TThreadAutoProxy>(AThreadConfig, AHandleSession, AUrl, AUrlConfig)),
       FUrl(AUrl) {
-  FThread->Start();
+  AThreadConfig->DemarrerTravailleur(FThread.get());
 }
 
 ComPtr<ITraitementAutoProxy> TTraitementAutoProxy::CreateCompUrl(
@@ -136,7 +239,7 @@ ComPtr<ITraitementAutoProxy> TTraitementAutoProxy::CreateCompUrl(
 }
 
 TTraitementAutoProxy::~TTraitementAutoProxy() {
-  FThread->WaitFor();
+  FThread->AttendreFin();
 }
 
 void TTraitementAutoProxy::Traiter(TypeConfigClientsHttp &AConfig) {
@@ -195,11 +298,11 @@ TTraitementWpad::TTraitementWpad(const ComPtr<IReveilThread> &AReveil, Cardinal 
                                  TThreadConfigClientsHttp *AThreadConfig)
     : TTraitementConfigClientsHttp(AReveil),
       FThread(std::make_unique<TThreadWpad>(AThreadConfig, ACible)) {
-  FThread->Start();
+  AThreadConfig->DemarrerTravailleur(FThread.get());
 }
 
 TTraitementWpad::~TTraitementWpad() {
-  FThread->WaitFor();
+  FThread->AttendreFin();
 }
 
 void TTraitementWpad::Traiter(TypeConfigClientsHttp &AConfig) {
@@ -294,11 +397,11 @@ TTraitementTestElemConfigClientsHttp::TTraitementTestElemConfigClientsHttp(
     : TTraitementConfigClientsHttp(AReveil),
       FThread(std::make_unique<TThreadTestElemConfigClientsHttp>(AThreadConfig, AConfig, AUrlTest)),
       FUrlTest(AUrlTest) {
-  FThread->Start();
+  AThreadConfig->DemarrerTravailleur(FThread.get());
 }
 
 TTraitementTestElemConfigClientsHttp::~TTraitementTestElemConfigClientsHttp() {
-  FThread->WaitFor();
+  FThread->AttendreFin();
 }
 
 void TTraitementTestElemConfigClientsHttp::Traiter(TypeConfigClientsHttp &) {

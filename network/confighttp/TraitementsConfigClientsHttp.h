@@ -1,12 +1,15 @@
 // The configuration treatments: small objects queued on the configuration thread, each with a
-// worker thread of its own for the slow WinHTTP work (resolve a proxy with a script, detect the
-// script's address, make a test request). When the configuration thread next calls a treatment
-// after its worker ended, the treatment copies the results and marks itself finished; the thread
-// that asked waits for that mark (TConditionFinDAttenteTraitementConfigClientsHttp) and reads the
-// results from the treatment's interface.
+// worker of its own, run on a pooled thread, for the slow WinHTTP work (resolve a proxy with a
+// script, detect the script's address, make a test request). When the configuration thread next
+// calls a treatment after its worker ended, the treatment copies the results and marks itself
+// finished; the thread that asked waits for that mark
+// (TConditionFinDAttenteTraitementConfigClientsHttp) and reads the results from the treatment's
+// interface.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QString>
@@ -61,24 +64,39 @@ class TTraitementConfigClientsHttp : public TObjetInterfacable,
   ComPtr<IReveilThread> FReveilThread;
 };
 
-// A treatment's worker: once its work is done it wakes the configuration thread, so that the
-// treatment's Traiter runs at once.
-class TThreadTraitementConfigClientsHttp : public TThread {
+// A treatment's worker: its work runs on a thread of the workers' pool (threads are made only
+// when none is free and end after a while without work, so a search does not pay a thread per
+// candidate each time); once done it wakes the configuration thread, so that the treatment's
+// Traiter runs at once. Its owner waits for it (AttendreFin) before freeing it.
+class TThreadTraitementConfigClientsHttp {
  public:
   explicit TThreadTraitementConfigClientsHttp(TThreadConfigClientsHttp *AThreadConfig)
       : FThreadConfig(AThreadConfig) {}
-  void ReveillerThreadControle() override { FThreadConfig->SignalerEvenement(); }
+  virtual ~TThreadTraitementConfigClientsHttp() = default;
+  TThreadTraitementConfigClientsHttp(const TThreadTraitementConfigClientsHttp &) = delete;
+  TThreadTraitementConfigClientsHttp &operator=(const TThreadTraitementConfigClientsHttp &) =
+      delete;
+
+  // Hands the work to the pool (once).
+  void Demarrer();
+  // Returns once the work is done; at once when it was never handed over.
+  void AttendreFin();
   // The work is done and its results may be read (set before the wake-up).
   bool GetTravailTermine() const { return FTermine.load(); }
+  // On the pool's thread: the work, the wake-up, then the end that AttendreFin waits for.
+  void Executer();
 
  protected:
-  void Execute() final;
   // The work; nothing escapes it (each worker turns failures into its results).
   virtual void Travailler() = 0;
   TThreadConfigClientsHttp *FThreadConfig;
 
  private:
   std::atomic<bool> FTermine{false};
+  std::mutex FVerrou;
+  std::condition_variable FFin;
+  bool FDemarre = false;
+  bool FFini = false;
 };
 
 // ---- automatic proxy -------------------------------------------------------------------------
