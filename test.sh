@@ -12,10 +12,12 @@ fi
 python3 scripts/check-layers.py
 
 build=${BUILD_DIR:-build}
+# Line tables (-g1) are all the sanitizers' reports need; full debug information doubled the
+# objects and the precompiled header, and a fifth of the compile time went into it.
 # Warnings fail the build of the project's own code (VELMO_WERROR=OFF turns that off, e.g. for a
 # compiler newer than the one CI uses, whose new warnings are not fixed yet).
 cmake -S . -B "$build" -G Ninja -DVELMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVELMO_WERROR="${VELMO_WERROR:-ON}" >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DVELMO_WERROR="${VELMO_WERROR:-ON}" >/dev/null
 cmake --build "$build"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_init_order=1"

@@ -27,6 +27,12 @@ function(velmo_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmo_testsupport GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM velmo_pch)
+  # Test files repeat the same heavy headers (GoogleTest, Qt widgets, the units under test):
+  # compiling a few of them as one saves most of that parsing on CI's two cores.
+  # Only the first file of a batch is the "main file": fixtures in anonymous namespaces of the
+  # others would be warned about as if they came from a header.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VELMO_UNITY} UNITY_BUILD_BATCH_SIZE 6)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     TEST_PREFIX "${name}."

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config lld
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # base library (Qt 6 Core, Gui, Widgets)

@@ -7,12 +7,9 @@
 #include "core/texte/Encodage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
+#include "tests/core/texte/Utf16Test.h"
 
 namespace {
-
-QString S(const char16_t *s) {
-  return QString::fromUtf16(s);
-}
 
 TEST(Chaine, TestsDePrefixeEtDeSuffixe) {
   const QString emoji = S(u"a\U0001F600");  // "a" then a surrogate pair

@@ -9,12 +9,9 @@
 #include "core/texte/QvPath.h"
 #include "platform/base/Exceptions.h"
 #include "tests/support/TestEnv.h"
+#include "tests/core/texte/Utf16Test.h"
 
 namespace {
-
-QString S(const char16_t *s) {
-  return QString::fromUtf16(s);
-}
 
 TEST(LigneDeCommande, CommutateursEtValeurs) {
   TLigneDeCommande::DefinirArguments({S(u"prog"), S(u"-a"), S(u"x"), S(u"--"), S(u"-b"), S(u"y")});

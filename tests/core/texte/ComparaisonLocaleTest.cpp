@@ -4,12 +4,9 @@
 
 #include "core/texte/Chaine.h"
 #include "core/texte/ComparaisonLocale.h"
+#include "tests/core/texte/Utf16Test.h"
 
 namespace {
-
-QString S(const char16_t *s) {
-  return QString::fromUtf16(s);
-}
 
 TEST(ComparaisonLocale, OptionsDeCasseEtDAccents) {
   DefinirLocaleUtilisateur(QStringLiteral("fr_FR"));

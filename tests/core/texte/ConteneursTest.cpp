@@ -13,12 +13,9 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Interface.h"
+#include "tests/core/texte/Utf16Test.h"
 
 namespace {
-
-QString S(const char16_t *s) {
-  return QString::fromUtf16(s);
-}
 
 template <class C>
 QList<int> Contenu(const C &c) {

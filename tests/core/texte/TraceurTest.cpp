@@ -10,12 +10,9 @@
 #include "core/texte/Traceur.h"
 #include "platform/base/Exceptions.h"
 #include "tests/support/TestEnv.h"
+#include "tests/core/texte/Utf16Test.h"
 
 namespace {
-
-QString S(const char16_t *s) {
-  return QString::fromUtf16(s);
-}
 
 struct TTraceurSurTampon {
   QBuffer *Tampon = new QBuffer;
