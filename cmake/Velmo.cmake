@@ -19,10 +19,11 @@ function(velmo_library name)
   target_precompile_headers(${name} REUSE_FROM velmo_pch)
 endfunction()
 
-# velmo_tests(<name> DEPS <targets>...)
-# One GoogleTest executable of every .cpp of the calling folder.
+# velmo_tests(<name> DEPS <targets>... [SEPARES])
+# One GoogleTest executable of every .cpp of the calling folder. SEPARES compiles each file on its
+# own, for a folder whose files still reuse one another's file-local names.
 function(velmo_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARES" "" "DEPS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmo_testsupport GTest::gtest GTest::gmock)
@@ -31,7 +32,9 @@ function(velmo_tests name)
   # compiling a few of them as one saves most of that parsing on CI's two cores.
   # Only the first file of a batch is the "main file": fixtures in anonymous namespaces of the
   # others would be warned about as if they came from a header.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VELMO_UNITY} UNITY_BUILD_BATCH_SIZE 6)
+  if(VELMO_UNITY AND NOT ARG_SEPARES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  endif()
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
