@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -124,13 +123,3 @@ void BM_QTextDocument_PeindrePage(benchmark::State &state) {
 BENCHMARK(BM_QTextDocument_PeindrePage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argcQt = 1;
-  QGuiApplication app(argcQt, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/Bitmap.h"
@@ -70,13 +69,3 @@ void BM_MesurerTexte_QFontMetrics(benchmark::State &state) {
 BENCHMARK(BM_MesurerTexte_QFontMetrics)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argcQt = 1;
-  QGuiApplication app(argcQt, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
