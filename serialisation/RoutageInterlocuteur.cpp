@@ -64,8 +64,10 @@ std::vector<TInterlocuteur::TEnsembleIsolation> TInterlocuteur::EnsemblesIsolati
   std::vector<TEnsembleIsolation> r;
   for (const auto &[cle, route] : routes_) {
     if (!route.Intermediaire || (AExclu && SameObject(route.Intermediaire, AExclu))) continue;
+    // Named, not captured: clang 14 cannot capture a structured binding.
+    const ComPtr<IIntermediaire> &intermediaire = route.Intermediaire;
     auto it = std::find_if(r.begin(), r.end(), [&](const TEnsembleIsolation &e) {
-      return SameObject(e.Intermediaire, route.Intermediaire);
+      return SameObject(e.Intermediaire, intermediaire);
     });
     if (it == r.end()) it = r.insert(r.end(), TEnsembleIsolation{route.Intermediaire, false, {}});
     if (!isolationParDeclarant_ || route.IdIsolation.IsEmpty())
@@ -130,8 +132,9 @@ void TInterlocuteur::RecalculerListes() {
       if (cle != id_) images_.push_back(cle);
       continue;
     }
+    const ComPtr<IInterlocuteur> &cible = route.Cible;
     if (std::none_of(connectes_.begin(), connectes_.end(),
-                     [&](const ComPtr<IInterlocuteur> &c) { return SameObject(c, route.Cible); }))
+                     [&](const ComPtr<IInterlocuteur> &c) { return SameObject(c, cible); }))
       connectes_.push_back(route.Cible);
   }
 }
