@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
     return 0;
   }
   const TBytes reecrit = EcrireInfoRoutage(lu);
-  fuzz::Verifier(reecrit.size() <= static_cast<qsizetype>(taille), "réécriture bornée");
+  // A step's name is text: each byte that is not UTF-8 reads as U+FFFD, three bytes when
+  // written back, so a rewrite may grow up to three times, never more.
+  fuzz::Verifier(reecrit.size() <= 3 * static_cast<qsizetype>(taille), "réécriture bornée");
   const auto relu = LireInfoRoutage(reecrit);
   fuzz::Verifier(relu.InfoConnectes.size() == lu.InfoConnectes.size(), "relecture identique");
   fuzz::Verifier(EcrireInfoRoutage(relu) == reecrit, "écriture stable");
