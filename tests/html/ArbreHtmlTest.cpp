@@ -13,6 +13,7 @@
 #include "drawing/QvPNGImage.h"
 #include "html/ObjetsNoeudsHtml.h"
 #include "html/QvDrawHTML.h"
+#include "tests/html/SourceImbriquee.h"
 
 using namespace Qt::StringLiterals;
 
@@ -318,14 +319,7 @@ TEST(ArbreHtml, UnDocumentProfondDeCentMilleNiveauxSeLitEtSeLibere) {
                 {"<table><tr><td>", "</td></tr></table>"}};
   for (const auto &motif : motifs) {
     SCOPED_TRACE(motif.ouverture);
-    const int niveaux = 100'000;
-    const QString ouverture = QString::fromLatin1(motif.ouverture);
-    const QString fermeture = QString::fromLatin1(motif.fermeture);
-    QString source;
-    source.reserve(niveaux * (ouverture.size() + fermeture.size()) + 4);
-    for (int i = 0; i < niveaux; ++i) source += ouverture;
-    source += u"fond"_s;
-    for (int i = 0; i < niveaux; ++i) source += fermeture;
+    const QString source = SourceImbriquee(motif.ouverture, motif.fermeture, 100'000);
     auto d = std::make_unique<THtmlDocument>();
     d->SetHTMLString(source);
     ASSERT_TRUE(d->PrepareDocument());

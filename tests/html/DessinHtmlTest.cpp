@@ -15,6 +15,7 @@
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
+#include "tests/html/SourceImbriquee.h"
 
 using namespace Qt::StringLiterals;
 
@@ -445,13 +446,7 @@ TEST(DessinHtml, UnDocumentProfondDeCentMilleNiveauxSeDisposeEtSePeint) {
                 {"<p style=\"text-align:center;background-color:#EEEEEE\">", "</p>"}};
   for (const auto &motif : motifs) {
     SCOPED_TRACE(motif.ouverture);
-    const int niveaux = 100'000;
-    const QString ouverture = QString::fromLatin1(motif.ouverture);
-    const QString fermeture = QString::fromLatin1(motif.fermeture);
-    QString source;
-    for (int i = 0; i < niveaux; ++i) source += ouverture;
-    source += u"fond"_s;
-    for (int i = 0; i < niveaux; ++i) source += fermeture;
+    const QString source = SourceImbriquee(motif.ouverture, motif.fermeture, 100'000);
     THtmlDocument doc;
     doc.SetHTMLString(source);
     TBitmap image(64, 64);
