@@ -4,10 +4,20 @@
 
 #include "controls/OutilsControles.h"
 #include "drawing/QvDPI.h"
+#include "platform/vcl/Ecran.h"
 #include "platform/vcl/Entrees.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Styles.h"
 
 namespace {
+// Pixels scrolled by one wheel notch once the form scrolls itself.
+constexpr int PasMoletteFiche = 120;
+
+bool PositionCentree(TPosition APosition) {
+  return APosition == poScreenCenter || APosition == poMainFormCenter ||
+         APosition == poOwnerFormCenter;
+}
+
 TComponent *ProprietaireFiche(TComponent *AOwner) {
   if (Application && AOwner == Application && Application->GetMainForm())
     return Application->GetMainForm();
@@ -167,11 +177,13 @@ void TQvCustomForm::PeutAjusterTaille(bool &AAutorise) {
 
 void TQvCustomForm::VisibleChanging() {
   TForm::VisibleChanging();
-  if (GetVisible() || GetParent()) return;
+  if (GetVisible()) return;
   const TPoint avant(GetLeft(), GetTop());
   AvantAffichage();
+  if (GetParent()) return;
   if (!FPremierAffichageFait && (GetLeft() != avant.X || GetTop() != avant.Y))
     PlacerEn(TPoint(GetLeft(), GetTop()));
+  ContraindreAuMoniteur();
 }
 
 void TQvCustomForm::MemoriserPlacement() {
@@ -195,12 +207,13 @@ void TQvCustomForm::DoShow() {
 }
 
 void TQvCustomForm::AppliquerPosition() {
-  if (!FFicheReference) {
-    CentrerSur(nullptr);
-    return;
-  }
+  // A requested corner holds even when no form was in front: centring would drop it.
   if (FPlacementDemande) {
     AppliquerPlacement(FPointPlacement);
+    return;
+  }
+  if (!FFicheReference) {
+    CentrerSur(nullptr);
     return;
   }
   const bool centree = FPositionMemorisee == poMainFormCenter ||
@@ -257,13 +270,15 @@ void TQvCustomForm::WndProc(TMessage &Message) {
     case MessageDiffere:
       if (GetVertScrollBar().IsScrollBarVisible() &&
           GetClientHeight() != GetVertScrollBar().GetRange())
-        GetVertScrollBar().SetVisible(false);
+        SupprimerBarreVerticale();
+      ContraindreAuMoniteur();
       return;
     default:
       break;
   }
   TForm::WndProc(Message);
   FCommun.ApresMessage(Message);
+  if (Message.Msg == CM_VISIBLECHANGED && Message.WParam != 0) ContraindreAuMoniteur();
 }
 
 void TQvCustomForm::KeyDown(Word &Key, TShiftState Shift) {
@@ -300,4 +315,139 @@ void TQvCustomForm::PaintWindow(QPainter &APainter) {
 void TQvCustomForm::Notification(TComponent *AComponent, TOperation Operation) {
   TForm::Notification(AComponent, Operation);
   if (Operation == TOperation::opRemove && AComponent == FFicheReference) FFicheReference = nullptr;
+}
+
+TRect TQvCustomForm::ZoneTravailReference(const TRect &ABornes) {
+  // A corner asked for before the first show names its monitor: the form opens there.
+  if (!FPremierAffichageFait && FPlacementDemande)
+    return Screen().MonitorFromPoint(TPoint(ABornes.Left, ABornes.Top)).WorkareaRect;
+  if (TCustomForm *parent = GetPopupParent()) return parent->GetMonitor().WorkareaRect;
+  if (TCustomForm *devant = ObtenirFichePremierPlan(this)) return devant->GetMonitor().WorkareaRect;
+  return Screen().MonitorFromRect(ABornes).WorkareaRect;
+}
+
+TContraintesMoniteur TQvCustomForm::ContraindreAuMoniteur() {
+  TContraintesMoniteur drapeaux;
+  if (GetParent()) return drapeaux;
+  bool autorise = true;
+  PeutAjusterTaille(autorise);
+  TRect r = GetBoundsRect();
+  if (!FPremierAffichageFait && FPlacementDemande)
+    r = Bounds(FPointPlacement.X, FPointPlacement.Y, r.Width(), r.Height());
+  const TRect zone = ZoneTravailReference(r);
+  TControlScrollBar &horizontale = GetHorzScrollBar();
+  TControlScrollBar &verticale = GetVertScrollBar();
+
+  if (zone.Width() < r.Width()) {
+    if (autorise) {
+      RetirerBordureStyle();
+      if (!horizontale.IsScrollBarVisible()) {
+        r.Bottom = r.Top + std::min(r.Height() + GetSystemMetrics(SM_CYHSCROLL), zone.Height());
+        horizontale.SetRange(GetClientWidth());
+        horizontale.SetPosition(0);
+        horizontale.SetVisible(true);
+      }
+    }
+    r.Left = zone.Left;
+    r.Right = zone.Right;
+    drapeaux.Include(DeplaceeHorizontalement);
+    drapeaux.Include(LargeurCoupee);
+  } else if (horizontale.IsScrollBarVisible() && GetClientWidth() >= horizontale.GetRange()) {
+    SupprimerBarreHorizontale();
+    r.Bottom = r.Top + GetHeight();
+  }
+
+  if (zone.Height() < r.Height()) {
+    if (autorise) {
+      RetirerBordureStyle();
+      if (!verticale.IsScrollBarVisible()) {
+        r.Right = r.Left + std::min(r.Width() + GetSystemMetrics(SM_CXVSCROLL), zone.Width());
+        verticale.SetRange(GetClientHeight());
+        verticale.SetPosition(0);
+        verticale.SetVisible(true);
+      }
+    }
+    r.Top = zone.Top;
+    r.Bottom = zone.Bottom;
+    drapeaux.Include(DeplaceeVerticalement);
+    drapeaux.Include(HauteurCoupee);
+  } else if (verticale.IsScrollBarVisible() && GetClientHeight() >= verticale.GetRange()) {
+    SupprimerBarreVerticale();
+    r.Right = r.Left + GetWidth();
+  }
+
+  if (!PositionCentree(GetPosition())) {
+    if (r.Right > zone.Right) {
+      r = Bounds(zone.Right - r.Width(), r.Top, r.Width(), r.Height());
+      drapeaux.Include(DeplaceeHorizontalement);
+    }
+    if (r.Bottom > zone.Bottom) {
+      r = Bounds(r.Left, zone.Bottom - r.Height(), r.Width(), r.Height());
+      drapeaux.Include(DeplaceeVerticalement);
+    }
+  }
+
+  if (r != GetBoundsRect()) {
+    if ((r.Left != GetLeft() || r.Top != GetTop()) && GetPosition() != poScreenCenter &&
+        GetPosition() != poMainFormCenter)
+      PlacerEn(TPoint(r.Left, r.Top));
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    Realign();
+  }
+  return drapeaux;
+}
+
+void TQvCustomForm::SupprimerBarreHorizontale() {
+  TControlScrollBar &barre = GetHorzScrollBar();
+  const bool visible = barre.IsScrollBarVisible();
+  if (visible) SetHeight(GetHeight() - GetSystemMetrics(SM_CYHSCROLL));
+  barre.SetPosition(0);
+  barre.SetRange(0);
+  barre.SetVisible(false);
+  if (visible) Realign();
+}
+
+void TQvCustomForm::SupprimerBarreVerticale() {
+  TControlScrollBar &barre = GetVertScrollBar();
+  const bool visible = barre.IsScrollBarVisible();
+  if (visible) SetWidth(GetWidth() - GetSystemMetrics(SM_CXVSCROLL));
+  barre.SetPosition(0);
+  barre.SetRange(0);
+  barre.SetVisible(false);
+  if (visible) Realign();
+}
+
+void TQvCustomForm::RetirerBordureStyle() {
+  if (!TStyleManager::IsCustomStyleActive() || !GetStyleElements().Contains(seBorder)) return;
+  TStyleElements elements = GetStyleElements();
+  elements.Exclude(seBorder);
+  SetStyleElements(elements);
+  FDefilementParMolette = true;
+  if (elements.Empty()) RecreateWnd();
+}
+
+void TQvCustomForm::BarresSelonContenu() {
+  TControlScrollBar &horizontale = GetHorzScrollBar();
+  TControlScrollBar &verticale = GetVertScrollBar();
+  horizontale.SetVisible(GetClientWidth() < horizontale.GetRange());
+  verticale.SetVisible(GetClientHeight() < verticale.GetRange());
+}
+
+void TQvCustomForm::AlignControls(TControl *AControl, TRect &Rect) {
+  TForm::AlignControls(AControl, Rect);
+  BarresSelonContenu();
+}
+
+void TQvCustomForm::ChangeScale(int M, int D) {
+  TForm::ChangeScale(M, D);
+  BarresSelonContenu();
+}
+
+bool TQvCustomForm::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  // The handlers first; the form scrolls itself only once its styled border is gone.
+  if (TControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  TControlScrollBar &barre = GetVertScrollBar();
+  if (!FDefilementParMolette || !barre.IsScrollBarVisible()) return false;
+  barre.SetPosition(barre.GetPosition() + (WheelDelta < 0 ? PasMoletteFiche : -PasMoletteFiche));
+  return true;
 }

@@ -18,6 +18,17 @@
 constexpr uint32_t MessageAjustement = 0x3400;
 constexpr uint32_t MessageDiffere = 0x3401;
 
+// What ContraindreAuMoniteur did to a form: moved horizontally (1), moved vertically (2), its
+// width cut (4), its height cut (8).
+enum TContrainteMoniteur {
+  DeplaceeHorizontalement,
+  DeplaceeVerticalement,
+  LargeurCoupee,
+  HauteurCoupee
+};
+DECLARER_BORNES_ENUM(TContrainteMoniteur, DeplaceeHorizontalement, HauteurCoupee);
+using TContraintesMoniteur = TSet<TContrainteMoniteur>;
+
 class TQvCustomForm : public TForm, public IQvForm {
  public:
   // An owner that is the application gives the main form as owner when there is one; an
@@ -62,6 +73,12 @@ class TQvCustomForm : public TForm, public IQvForm {
   void DemarrerDeplacementFiche(TMouseButton AButton);
   // Posts MessageDiffere to the form (descendants after their content changed size).
   virtual void PosterMessageDiffere();
+  // Keeps the form inside the reference work area (its popup parent's monitor, else the front
+  // form's, else its own; before the first show a requested corner's): a side longer than the
+  // area is cut to it and gets a scroll bar over the former client size (the other side grows
+  // by the bar, within the area), a bar no longer needed goes, and a form that is not centred
+  // moves back inside. Nothing for an embedded form.
+  virtual TContraintesMoniteur ContraindreAuMoniteur();
 
   TypePCaptionFormat GetShowCaptionFormat() const { return FCommun.Format; }
   void SetShowCaptionFormat(TypePCaptionFormat AValeur) {
@@ -102,6 +119,9 @@ class TQvCustomForm : public TForm, public IQvForm {
   virtual void AvantAffichage() {}
   virtual void InitialiserPositionDefaut() {}
   virtual void AppliquerPosition();
+  // Under an active style with the styled border: the border goes and the wheel scrolls the
+  // form from then on.
+  virtual void RetirerBordureStyle();
   virtual bool FicheReferenceModale();
   virtual void PeutAjusterTaille(bool &AAutorise);
 
@@ -112,11 +132,18 @@ class TQvCustomForm : public TForm, public IQvForm {
   void PaintWindow(QPainter &APainter) override;
   void Resize() override;
   void Notification(TComponent *AComponent, TOperation Operation) override;
+  void AlignControls(TControl *AControl, TRect &Rect) override;
+  void ChangeScale(int M, int D) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
  private:
   void MemoriserPlacement();
   void AppliquerPlacement(const TPoint &P);
   void AjusterALaZoneDeTravail();
+  TRect ZoneTravailReference(const TRect &ABornes);
+  void SupprimerBarreHorizontale();
+  void SupprimerBarreVerticale();
+  void BarresSelonContenu();
 
   TComportementsCommuns FCommun{this, [this] { DoPostResize(); }};
   bool FDefilementParMolette = false;

@@ -118,17 +118,19 @@ void TScrollingWinControl::MettreAJourBarres() {
 
 void TScrollingWinControl::AlignControls(TControl *AControl, TRect &Rect) {
   TWinControl::AlignControls(AControl, Rect);
-  if (!FAutoScroll) return;
-  // The content's extent in unscrolled coordinates.
-  int droite = 0, bas = 0;
-  for (int i = 0; i < GetControlCount(); ++i) {
-    TControl *c = GetControls(i);
-    if (!c->GetVisible() || c->GetAlign() != alNone) continue;
-    droite = std::max(droite, c->GetLeft() + c->GetWidth() + FHorz.FPosition);
-    bas = std::max(bas, c->GetTop() + c->GetHeight() + FVert.FPosition);
+  if (FAutoScroll) {
+    // The content's extent in unscrolled coordinates.
+    int droite = 0, bas = 0;
+    for (int i = 0; i < GetControlCount(); ++i) {
+      TControl *c = GetControls(i);
+      if (!c->GetVisible() || c->GetAlign() != alNone) continue;
+      droite = std::max(droite, c->GetLeft() + c->GetWidth() + FHorz.FPosition);
+      bas = std::max(bas, c->GetTop() + c->GetHeight() + FVert.FPosition);
+    }
+    FHorz.FRange = droite;
+    FVert.FRange = bas;
   }
-  FHorz.FRange = droite;
-  FVert.FRange = bas;
+  // Ranges set by hand show or hide their bars as the control's size changes too.
   MettreAJourBarres();
 }
 

@@ -169,6 +169,13 @@ TPoint GetCursorPos() {
   return TPoint(QCursor::pos());
 }
 
+bool SetCursorPos(int X, int Y) {
+  QCursor::setPos(X, Y);
+  DernierePosition() = QPoint(X, Y);
+  PositionConnue() = true;
+  return true;
+}
+
 uint32_t GetDoubleClickTime() {
   if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
     return static_cast<uint32_t>(app->styleHints()->mouseDoubleClickInterval());

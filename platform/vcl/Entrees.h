@@ -91,6 +91,8 @@ int16_t GetKeyState(int AVirtualKey);
 TShiftState KeyboardStateToShiftState();
 // The pointer position in screen coordinates.
 TPoint GetCursorPos();
+// Moves the pointer to a screen point; GetCursorPos answers it until the next input event.
+bool SetCursorPos(int X, int Y);
 // The interval in ms within which a second press is a double click.
 uint32_t GetDoubleClickTime();
 
