@@ -49,3 +49,8 @@ constexpr int CurseurChangerOrdre = 41;
 constexpr int CurseurSuppression = 42;
 
 constexpr int NombreCurseursProgramme = 42;
+
+// Loads the 42 cursor resources into their places of the screen's cursor table; a resource
+// that cannot be read leaves a null handle there (the platform's arrow shows). The popup menu's
+// unit chains it into the application's start-up.
+void ChargerCurseursProgramme();
