@@ -34,10 +34,21 @@ void TQvSkinForm::InitialiserFiche() {
   });
 }
 
-bool TQvSkinForm::TryObtenirGestionSkin(ComPtr<IGestionSkin> &AService) {
+namespace {
+template <class I>
+bool TryObtenirService(ComPtr<I> &AService) {
   AService = nullptr;
   if (!TSingletonDictionnaireExtensions::Existe()) return false;
   return TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryObtenir(AService);
+}
+}  // namespace
+
+bool TQvSkinForm::TryObtenirGestionSkin(ComPtr<IGestionSkin> &AService) {
+  return TryObtenirService(AService);
+}
+
+bool TQvSkinForm::TryObtenirMonsieurFiche(ComPtr<IMonsieurFiche> &AService) {
+  return TryObtenirService(AService);
 }
 
 void TQvSkinForm::AppliquerSkinService(int ASkin) {

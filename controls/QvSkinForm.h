@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/I_GestionSkin.h"
+#include "controls/I_MonsieurFiche.h"
 #include "controls/QvForm.h"
 #include "controls/QvSkinnable.h"
 
@@ -29,6 +30,9 @@ class TQvSkinForm : public TQvForm, public TSkinnableDelegue {
 
   // The skin service registered in the service registry; false and nil when there is none.
   static bool TryObtenirGestionSkin(ComPtr<IGestionSkin> &AService);
+  // The help-sheet service registered in the service registry; false and nil when there is none
+  // (always, in this program).
+  static bool TryObtenirMonsieurFiche(ComPtr<IMonsieurFiche> &AService);
 
  protected:
   void InitialiserFiche() override;

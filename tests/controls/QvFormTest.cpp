@@ -10,6 +10,7 @@
 #include "controls/QvSkinData.h"
 #include "controls/QvSkinForm.h"
 #include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/ObjetInterfacable.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -154,5 +155,28 @@ TEST_F(QvForm, LaFicheSkinneePrendLeSkinDuServiceEnregistre) {
   EXPECT_EQ(zero.GetQvSkinData(), service->GetSkinData(0));
   EXPECT_EQ(zero.GetCaption(), QStringLiteral("Titre"));
   EXPECT_TRUE(Supports<ISkinnable>(static_cast<IQvForm *>(&un))) << "both interfaces answer";
+}
+class TQvFormMonsieurFiche : public TObjetInterfacable, public IMonsieurFiche {
+  INTERFACES_OBJET(TQvFormMonsieurFiche, TObjetInterfacable, IMonsieurFiche);
+
+ public:
+  TQvFormMonsieurFiche() : TObjetInterfacable(true) {}
+  bool ExisteAide(const QString &) override { return false; }
+  QString GetHintAide(const QString &) override { return {}; }
+  void AfficherFiche(const QString &) override {}
+  void AfficherAide(const QString &) override {}
+};
+
+TEST_F(QvForm, LeServiceDeFichesDAideNEstTrouveQueSIlEstEnregistre) {
+  ComPtr<IMonsieurFiche> trouve;
+  EXPECT_FALSE(TQvSkinForm::TryObtenirMonsieurFiche(trouve)) << "nothing registers it";
+  EXPECT_FALSE(trouve);
+  auto &registre = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  ComPtr<IMonsieurFiche> service = CreerInterface<IMonsieurFiche, TQvFormMonsieurFiche>();
+  registre.Ajouter(service);
+  EXPECT_TRUE(TQvSkinForm::TryObtenirMonsieurFiche(trouve));
+  EXPECT_EQ(trouve.get(), service.get());
+  registre.SupprimerExtension(IMonsieurFiche::IID);
+  EXPECT_FALSE(TQvSkinForm::TryObtenirMonsieurFiche(trouve));
 }
 }  // namespace qv_form_test
