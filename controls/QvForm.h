@@ -4,10 +4,11 @@
 // a close without OnCloseQuery), a caption drawn in the client area and a deferred
 // resize-finished event. Main thread only.
 //
-// The placement road on Qt: VisibleChanging and DoShow run from the toolkit's visibility change
-// before the widget is shown; the toolkit then sends WM_SHOWWINDOW, whose first occurrence runs
-// AppliquerPosition, and every one posts the fit into the work area (MessageAjustement) that runs
-// once the showing is over.
+// The placement road on Qt: VisibleChanging (with ContraindreAuMoniteur) and DoShow run from the
+// toolkit's visibility change before the widget is shown; the toolkit then sends WM_SHOWWINDOW,
+// whose first occurrence runs AppliquerPosition, and every one posts the fit into the work area
+// (MessageAjustement) that runs once the showing is over; CM_VISIBLECHANGED, after the widget
+// is shown, runs ContraindreAuMoniteur again.
 #pragma once
 #include "controls/ComportementsCommuns.h"
 #include "controls/I_QvForm.h"
