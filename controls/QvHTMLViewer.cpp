@@ -370,14 +370,14 @@ void TQvCustomHTMLViewer::RepeindreSurcouche() {
 
 void TQvCustomHTMLViewer::DemarrerMinuterie(TypeMinuterieViewer AId, uint32_t AIntervalle) {
   ArreterMinuterie(AId);
-  if (!HandleAllocated()) return;
+  // The stand-in's window exists with the control: reading the handle only announces it.
   FMinuteries[AId] = SetTimer(GetHandle(), AId, AIntervalle);
 }
 
 void TQvCustomHTMLViewer::ArreterMinuterie(TypeMinuterieViewer AId) {
   if (FMinuteries[AId] == 0) return;
   FMinuteries[AId] = 0;
-  if (HandleAllocated()) KillTimer(GetHandle(), AId);
+  KillTimer(GetHandle(), AId);
 }
 
 void TQvCustomHTMLViewer::Minuterie(UINT_PTR AId) {
@@ -563,12 +563,10 @@ bool TQvCustomHTMLViewer::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint
   return true;
 }
 
-namespace {
 QString LibelleZoom(double AZoom) {
   if (AZoom != std::floor(AZoom)) return Format(QStringLiteral("X %.2f"), AZoom);
   return Format(QStringLiteral("X %d"), static_cast<int>(AZoom));
 }
-}  // namespace
 
 void TQvCustomHTMLViewer::AfficherZoom() {
   TCanvas &c = *FZone->GetCanvas();

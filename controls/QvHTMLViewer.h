@@ -87,6 +87,9 @@ enum TypeMinuterieViewer : uint8_t {
   mvDefilement = 6
 };
 
+// The zoom factor as the viewer writes it over the document: "X 2", "X 0.50".
+QString LibelleZoom(double AZoom);
+
 class TQvCustomHTMLViewer : public TScrollingWinControl,
                             public TSkinnableDelegue,
                             public ICommandesDebug {
