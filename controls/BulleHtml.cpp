@@ -63,6 +63,5 @@ void THintWindowHtml::Paint() {
 }
 
 void InstallerBulleHtml() {
-  if (Application)
-    Application->HintWindowClass = [] { return new THintWindowHtml(nullptr); };
+  if (Application) Application->HintWindowClass = [] { return new THintWindowHtml(nullptr); };
 }

@@ -87,7 +87,7 @@ TQvCustomHTMLViewer::TQvCustomHTMLViewer(TComponent *AOwner)
   FZone->OnGetHint = [this](TComponent *, int X, int Y, QString &AHint) { ZoneHint(X, Y, AHint); };
   FControlStyle.Exclude(csAcceptsControls);
   FControlStyle = FControlStyle + TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks,
-                                                csSetCaption, csPannable, csGestures};
+                                                csSetCaption,   csPannable,    csGestures};
   SetParentBackground(false);
   SetParentColor(true);
   EffacerSelection();
@@ -127,8 +127,7 @@ void TQvCustomHTMLViewer::SetParent(TWinControl *AParent) {
 
 void TQvCustomHTMLViewer::OublierNoeuds() {
   // The nodes below go with the tree: an editor is closed without writing back.
-  for (TypeMinuterieViewer id : {mvEditeur, mvSurvol})
-    ArreterMinuterie(id);
+  for (TypeMinuterieViewer id : {mvEditeur, mvSurvol}) ArreterMinuterie(id);
   if (FEditeurActif) {
     FEditeurActif->SetVisible(false);
     FEditeurActif = nullptr;
@@ -187,7 +186,6 @@ void TQvCustomHTMLViewer::AppliquerPoliceEtCouleurs() {
   RecalculerDocument(0);
 }
 
-
 void TQvCustomHTMLViewer::DefinirPosition(int APosition) {
   TControlScrollBar &barre = GetVertScrollBar();
   barre.SetPosition(APosition);
@@ -211,15 +209,15 @@ void TQvCustomHTMLViewer::RecalculerDocument(int AModeDefilement) {
   if (FDocument->DocumentReady()) {
     const int ancienCurseur = Screen().GetCursor();
     Screen().SetCursor(crHourGlass);
-    const int S =
-        FRemoveScroll ? 0 : GetSystemMetricsForDpi(SM_CXVSCROLL, GetCurrentPPI());
+    const int S = FRemoveScroll ? 0 : GetSystemMetricsForDpi(SM_CXVSCROLL, GetCurrentPPI());
     const int largeur = (FLargeurMax > 0 ? FLargeurMax : W) - S;
     // The measure draws nothing into the zone: its handler waits until the zone is placed.
     TQvCustomDrawEvent dessin = std::move(FZone->OnCustomDraw);
     FZone->OnCustomDraw = nullptr;
     TypeDrawErrors erreurs;
-    const TRect R = FDocument->Draw(*FZone->CanvasDessin(), TRect(0, 0, largeur, HauteurMaxDocument),
-                                    OptionsDessin(FHTMLFontSize, FCompactMode) + TypeDrawOptions{doCalcSize}, erreurs);
+    const TRect R = FDocument->Draw(
+        *FZone->CanvasDessin(), TRect(0, 0, largeur, HauteurMaxDocument),
+        OptionsDessin(FHTMLFontSize, FCompactMode) + TypeDrawOptions{doCalcSize}, erreurs);
     if (FHauteurMax > 0) H = std::min(FHauteurMax, R.Bottom);
     if (FLargeurMax > 0) W = S + R.Right;
     const int D = std::min(HauteurMaxDocument, R.Bottom);
@@ -274,7 +272,8 @@ TCanvas *TQvCustomHTMLViewer::GetCanvasZone() {
 void TQvCustomHTMLViewer::DessinerDocument(TQvDrawingZone *ASender, TCanvas *ACanvas) {
   FDocument->SetVCLEnabled(GetEnabled());
   TypeDrawErrors erreurs;
-  FDocument->Draw(*ACanvas, ASender->GetClientRect(), OptionsDessin(FHTMLFontSize, FCompactMode), erreurs);
+  FDocument->Draw(*ACanvas, ASender->GetClientRect(), OptionsDessin(FHTMLFontSize, FCompactMode),
+                  erreurs);
 }
 
 void TQvCustomHTMLViewer::SetDimensionsMax(int AMaxWidth, int AMaxHeight) {
@@ -351,8 +350,7 @@ void TQvCustomHTMLViewer::RepeindreSurcouche() {
         ecran.LineTo(r.Right, r.Bottom - epaisseur);
       }
     DemarrerMinuterie(mvSurvol, DelaiSurvol);
-  } else if (FNoeudSurvol &&
-             GetClientRect().Contains(ScreenToClient(GetCursorPos()))) {
+  } else if (FNoeudSurvol && GetClientRect().Contains(ScreenToClient(GetCursorPos()))) {
     EtapeSurvol(FNoeudSurvol, KeyboardStateToShiftState());
   }
   if (FItemBlocs && (FItemBlocs->GetChecked() || FItemInlines->GetChecked()))
@@ -451,8 +449,7 @@ void TQvCustomHTMLViewer::WndProc(TMessage &Message) {
       break;
     case CM_FONTCHANGED:
       FDocument->FColors[fcsFont] = GetFont()->GetColor();
-      FDocument->SetDefaultFont(GetFont()->GetName(), GetFont()->GetSize(),
-                                GetFont()->GetStyle());
+      FDocument->SetDefaultFont(GetFont()->GetName(), GetFont()->GetSize(), GetFont()->GetStyle());
       FZone->SetFont(*GetFont());
       break;
     case CM_COLORCHANGED:

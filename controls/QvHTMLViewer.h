@@ -67,16 +67,15 @@ using TQvHTMLViewerCanCheck = std::function<void(
 using TQvHTMLViewerCanEdit = std::function<void(
     TQvCustomHTMLViewer *ASender, THtmlInLine *AHtmlInline, bool &AAccept, const QString &AText)>;
 using TQvHTMLViewerPrepareEdit =
-    std::function<void(TQvCustomHTMLViewer *ASender, THtmlInLine *AHtmlInline,
-                       const QString &AText, TypePrepareEdit &APrepareEdit)>;
+    std::function<void(TQvCustomHTMLViewer *ASender, THtmlInLine *AHtmlInline, const QString &AText,
+                       TypePrepareEdit &APrepareEdit)>;
 using TQvHTMLViewerBeforeBrowse =
     std::function<void(TQvCustomHTMLViewer *ASender, THtmlContent *AHC, bool &AExecute)>;
 using TQvHTMLViewerOnHint = std::function<void(
     TQvCustomHTMLViewer *ASender, const std::vector<THtmlContent *> &AHCs, QString &AHint)>;
-using TQvHTMLViewerCustomCursor =
-    std::function<int(TQvCustomHTMLViewer *ASender, int ANewCursor,
-                      const std::vector<THtmlBlock *> &AHtmlBlocks,
-                      const std::vector<THtmlInLine *> &AHtmlInlines)>;
+using TQvHTMLViewerCustomCursor = std::function<int(
+    TQvCustomHTMLViewer *ASender, int ANewCursor, const std::vector<THtmlBlock *> &AHtmlBlocks,
+    const std::vector<THtmlInLine *> &AHtmlInlines)>;
 
 // The viewer's window timers.
 enum TypeMinuterieViewer : uint8_t {

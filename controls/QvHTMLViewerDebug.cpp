@@ -38,8 +38,8 @@ void TQvCustomHTMLViewer::CreerMenuDebug() {
   FItemBlocs = ajouter(QStringLiteral("Afficher les contours des blocs"), basculer(FItemBlocs));
   FItemInlines =
       ajouter(QStringLiteral("Afficher les contours des inlines"), basculer(FItemInlines));
-  TMenuItem *parents = ajouter(QStringLiteral("Afficher les parents"),
-                               [this](TComponent *) { AfficherParents(); });
+  TMenuItem *parents =
+      ajouter(QStringLiteral("Afficher les parents"), [this](TComponent *) { AfficherParents(); });
   FItemDebugger = ajouter(QStringLiteral("Voir debugger"), [this](TComponent *) {
     // No document debugger is provided: the item only keeps its check mark.
     FItemDebugger->SetChecked(!FItemDebugger->GetChecked());
@@ -61,21 +61,19 @@ void TQvCustomHTMLViewer::CreerMenuDebug() {
   });
   FItemNavigation = ajouter(QStringLiteral("Navigation automatique"), TNotifyEvent());
   FItemNavigation->SetEnabled(false);
-  TMenuItem *recharger = ajouter(QStringLiteral("Recharger"),
-                                 [this](TComponent *) { AppliquerPoliceEtCouleurs(); });
+  TMenuItem *recharger =
+      ajouter(QStringLiteral("Recharger"), [this](TComponent *) { AppliquerPoliceEtCouleurs(); });
   ajouter(QStringLiteral("-"), TNotifyEvent());
-  FItemCopier = ajouter(LoadResString(QvHTMLViewer_RS_CopySelection), [this](TComponent *) {
-    Clipboard()->SetAsText(TexteSelection());
-  });
-  FItemsDebug = {FItemBlocs, FItemInlines,     parents,         FItemDebugger, source,
-                 sauver,     extraire,         FItemNavigation, recharger};
+  FItemCopier = ajouter(LoadResString(QvHTMLViewer_RS_CopySelection),
+                        [this](TComponent *) { Clipboard()->SetAsText(TexteSelection()); });
+  FItemsDebug = {FItemBlocs, FItemInlines, parents,         FItemDebugger, source,
+                 sauver,     extraire,     FItemNavigation, recharger};
 }
 
 void TQvCustomHTMLViewer::AvantMenu() {
   if (!FMenu) return;
   const bool debug = OptionsLibrairies().debug;
-  for (TMenuItem *item : FItemsDebug)
-    item->SetVisible(debug);
+  for (TMenuItem *item : FItemsDebug) item->SetVisible(debug);
   FItemCopier->SetEnabled(!FSelection.empty());
   FItemCopier->SetVisible(FSelectText);
   FPointMenu = FZone->ScreenToClient(GetCursorPos());
@@ -109,9 +107,8 @@ void TQvCustomHTMLViewer::AfficherParents() {
     const TRect r = n->ZoneRect();
     c.GetBrush()->SetColor(Marron);
     c.FrameRect(r);
-    const QString texte = n->FId.isEmpty()
-                              ? Format(QStringLiteral("%d"), profondeur)
-                              : Format(QStringLiteral("%d [%s]"), profondeur, n->FId);
+    const QString texte = n->FId.isEmpty() ? Format(QStringLiteral("%d"), profondeur)
+                                           : Format(QStringLiteral("%d [%s]"), profondeur, n->FId);
     const TSize t = c.TextExtent(texte);
     TPoint p;
     switch ((profondeur - 1) % 3) {

@@ -58,8 +58,7 @@ void TQvCustomHTMLViewer::CalculerSelection(TPoint A, TPoint B, TListTxtInfo &L)
   bool multiligne = false;
   for (THtmlContent *n : FDocument->FlatChildNodes()) {
     auto *t = dynamic_cast<THtmlInLine *>(n);
-    if (!t || t->InLineType() != hiText || t->FTextAngle != 0 ||
-        t->ClearText().trimmed().isEmpty())
+    if (!t || t->InLineType() != hiText || t->FTextAngle != 0 || t->ClearText().trimmed().isEmpty())
       continue;
     for (size_t i = 0; i < t->FRects.size(); ++i) {
       const TRect &r = t->FRects[i];
@@ -74,13 +73,14 @@ void TQvCustomHTMLViewer::CalculerSelection(TPoint A, TPoint B, TListTxtInfo &L)
         multiligne = true;
         L.clear();
       }
-      const bool ajouter = multiligne ? apresDebut || avantFin || dedans
-                                      : r.Right >= gauche && r.Left <= droite;
+      const bool ajouter =
+          multiligne ? apresDebut || avantFin || dedans : r.Right >= gauche && r.Left <= droite;
       if (!ajouter) continue;
       if (std::any_of(L.begin(), L.end(), [&r](const TRectTextInfo &p) { return p.FTxtRect == r; }))
         continue;
-      const QString texte =
-          i < static_cast<size_t>(t->FTextArray.size()) ? t->FTextArray[static_cast<int>(i)] : QString();
+      const QString texte = i < static_cast<size_t>(t->FTextArray.size())
+                                ? t->FTextArray[static_cast<int>(i)]
+                                : QString();
       L.push_back({texte, r});
     }
   }
@@ -144,10 +144,9 @@ void TQvCustomHTMLViewer::QuitterSurvol() {
 
 void TQvCustomHTMLViewer::DessinerEffet(THtmlContent *ANoeud) {
   if (!FEffet.Contains(noeSelection) && !FEffet.Contains(noeSelectionSkin)) return;
-  const TColor couleur =
-      FEffet.Contains(noeSelection) || !FSkin->GetQvSkinData()
-          ? CouleurSelection()
-          : FSkin->GetQvSkinData()->GetJeuCouleurs().CouleurFoncee;
+  const TColor couleur = FEffet.Contains(noeSelection) || !FSkin->GetQvSkinData()
+                             ? CouleurSelection()
+                             : FSkin->GetQvSkinData()->GetJeuCouleurs().CouleurFoncee;
   TRect r = ANoeud->ZoneRect();
   TCanvas &c = *FZone->GetCanvas();
   RemplirRectTransparent(c, AlphaEffet, r, couleur, clNone);
@@ -441,7 +440,9 @@ void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
       FEdit->SetParent(this);
       FEdit->SetVisible(false);
       FEdit->SetBorderStyle(bsNone);
-      FEdit->OnKeyDown = [this](TComponent *S, Word &K, TShiftState Sh) { ToucheEditeur(S, K, Sh); };
+      FEdit->OnKeyDown = [this](TComponent *S, Word &K, TShiftState Sh) {
+        ToucheEditeur(S, K, Sh);
+      };
       FEdit->OnExit = [this](TComponent *) { TerminerEdition(); };
     }
     FEdit->SetFont(police);
@@ -470,7 +471,9 @@ void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
       FMemo->SetScrollBars(TScrollStyle::ssVertical);
       FMemo->SetWordWrap(true);
       FMemo->SetWantTabs(false);
-      FMemo->OnKeyDown = [this](TComponent *S, Word &K, TShiftState Sh) { ToucheEditeur(S, K, Sh); };
+      FMemo->OnKeyDown = [this](TComponent *S, Word &K, TShiftState Sh) {
+        ToucheEditeur(S, K, Sh);
+      };
       FMemo->OnExit = [this](TComponent *) { TerminerEdition(); };
     }
     FMemo->SetFont(police);

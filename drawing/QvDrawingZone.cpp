@@ -111,9 +111,9 @@ void TQvCustomDrawingZone::Repaint() {
 
 void TQvCustomDrawingZone::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  const bool change = FTamponActif ? GetWidth() != FTampon->GetWidth() ||
-                                         GetHeight() != FTampon->GetHeight()
-                                   : false;
+  const bool change = FTamponActif
+                          ? GetWidth() != FTampon->GetWidth() || GetHeight() != FTampon->GetHeight()
+                          : false;
   if (!change) return;
   // Only a zone that shows somewhere in its parent is worth drawing now.
   TRect commun;

@@ -11,11 +11,13 @@ class BulleHtml : public outils::TestFiches {};
 
 TEST_F(BulleHtml, UneBulleMarqueeEstMiseEnPageParLeDocumentDansSaLargeur) {
   THintWindowHtml bulle(nullptr);
-  const QString html = QStringLiteral("<velmohtml!>[120]<b>Gras</b> et un texte assez long "
-                                      "pour passer à la ligne plusieurs fois");
+  const QString html = QStringLiteral(
+      "<velmohtml!>[120]<b>Gras</b> et un texte assez long "
+      "pour passer à la ligne plusieurs fois");
   const TRect r = bulle.CalcHintRect(1000, html, nullptr);
   EXPECT_LE(r.Width(), 124);
-  const TRect ligne = bulle.CalcHintRect(1000, QStringLiteral("<velmohtml!>[120]<b>Gras</b>"), nullptr);
+  const TRect ligne =
+      bulle.CalcHintRect(1000, QStringLiteral("<velmohtml!>[120]<b>Gras</b>"), nullptr);
   EXPECT_GT(r.Height(), 2 * ligne.Height()) << "the long text wraps within 120 pixels";
   bulle.ActivateHint(TRect(10, 10, 10 + r.Width(), 10 + r.Height()), html);
   ASSERT_NE(bulle.GetDocumentHtml(), nullptr);

@@ -23,9 +23,9 @@
 namespace html_viewer_test {
 class TViewerEssai : public TQvHTMLViewer {
  public:
-  using TQvHTMLViewer::TQvHTMLViewer;
   using TQvHTMLViewer::DoMouseWheel;
   using TQvHTMLViewer::KeyDown;
+  using TQvHTMLViewer::TQvHTMLViewer;
   int Dispositions = 0;
   void RecalculerDocument(int AMode) override {
     ++Dispositions;
@@ -143,7 +143,8 @@ TEST_F(HtmlViewer, UnClicSurUnRadioDecocheTousCeuxDuMemeNom) {
       "checked></form>"));
   std::vector<THtmlInLine *> radios;
   for (THtmlContent *n : viewer_->GetDocument()->FlatChildNodes())
-    if (auto *i = dynamic_cast<THtmlInLine *>(n); i && i->InLineType() == hiInput) radios.push_back(i);
+    if (auto *i = dynamic_cast<THtmlInLine *>(n); i && i->InLineType() == hiInput)
+      radios.push_back(i);
   ASSERT_EQ(radios.size(), 4u);
   int changements = 0;
   viewer_->OnInlineChanged = [&](TQvCustomHTMLViewer *, THtmlInLine *) { ++changements; };
@@ -296,8 +297,7 @@ TEST_F(HtmlViewer, UnNouveauTexteOublieLesNoeudsEtFermeLEditeurSansEcrire) {
   EXPECT_FALSE(demande) << "nothing is written back into a tree that is gone";
   // What still arrives for the old nodes finds nothing (ASan watches).
   edit->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
-  for (UINT_PTR id : {mvEditeur, mvSurvol, mvZoom})
-    viewer_->Perform(WM_TIMER, id, 0);
+  for (UINT_PTR id : {mvEditeur, mvSurvol, mvZoom}) viewer_->Perform(WM_TIMER, id, 0);
   viewer_->RepeindreSurcouche();
   Souris(WM_LBUTTONUP, TPoint(5, 5), 0);
 }
