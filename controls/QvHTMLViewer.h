@@ -201,6 +201,9 @@ class TQvCustomHTMLViewer : public TScrollingWinControl,
   void ZoneMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   void ZoneHint(int X, int Y, QString &AHint);
   void CliquerNoeud(THtmlContent *ANoeud);
+  // The blocks and inlines at the point, handed to AEvenement when it is assigned.
+  void SignalerContenus(const TQvHTMLViewerHitTestEvent &AEvenement, TShiftState Shift,
+                        TPoint APoint);
   void EffacerSaisieSurvolee();
   bool EffacerLienSurvole();
   void EtapeSurvol(THtmlContent *ANoeud, TShiftState Shift);

@@ -199,12 +199,7 @@ void TQvCustomHTMLViewer::ZoneMouseDown(TMouseButton Button, TShiftState Shift, 
     throw;
   }
   if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
-  if (OnHitTestMouseDown) {
-    std::vector<THtmlBlock *> blocs;
-    std::vector<THtmlInLine *> inlines;
-    FDocument->GetContentsAt(TPoint(X, Y), blocs, inlines);
-    OnHitTestMouseDown(this, Shift, blocs, inlines);
-  }
+  SignalerContenus(OnHitTestMouseDown, Shift, TPoint(X, Y));
 }
 
 void TQvCustomHTMLViewer::ZoneMouseMove(TShiftState Shift, int X, int Y) {
@@ -307,12 +302,7 @@ void TQvCustomHTMLViewer::ZoneMouseMove(TShiftState Shift, int X, int Y) {
       ChangerCurseur(crDefault, p);
     }
   }
-  if (OnHitTestMove) {
-    std::vector<THtmlBlock *> blocs;
-    std::vector<THtmlInLine *> inlines;
-    FDocument->GetContentsAt(p, blocs, inlines);
-    OnHitTestMove(this, Shift, blocs, inlines);
-  }
+  SignalerContenus(OnHitTestMove, Shift, p);
   if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
 }
 
@@ -337,21 +327,11 @@ void TQvCustomHTMLViewer::ZoneMouseUp(TMouseButton Button, TShiftState Shift, in
       THtmlContent *n = nullptr;
       if (FDocument->HitTest(X, Y, n) && n) CliquerNoeud(n);
     }
-    if (ancre != TPoint() && std::abs(ancre.X - X) < cx && std::abs(ancre.Y - Y) < cy &&
-        OnHitTestClick) {
-      std::vector<THtmlBlock *> blocs;
-      std::vector<THtmlInLine *> inlines;
-      FDocument->GetContentsAt(p, blocs, inlines);
-      OnHitTestClick(this, Shift, blocs, inlines);
-    }
+    if (ancre != TPoint() && std::abs(ancre.X - X) < cx && std::abs(ancre.Y - Y) < cy)
+      SignalerContenus(OnHitTestClick, Shift, p);
   }
   if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
-  if (OnHitTestMouseUp) {
-    std::vector<THtmlBlock *> blocs;
-    std::vector<THtmlInLine *> inlines;
-    FDocument->GetContentsAt(p, blocs, inlines);
-    OnHitTestMouseUp(this, Shift, blocs, inlines);
-  }
+  SignalerContenus(OnHitTestMouseUp, Shift, p);
 }
 
 void TQvCustomHTMLViewer::CliquerNoeud(THtmlContent *ANoeud) {
@@ -578,6 +558,15 @@ void TQvCustomHTMLViewer::TerminerEdition() {
   else
     RepeindreSurcouche();
   if (change && OnInlineChanged) OnInlineChanged(this, n);
+}
+
+void TQvCustomHTMLViewer::SignalerContenus(const TQvHTMLViewerHitTestEvent &AEvenement,
+                                           TShiftState Shift, TPoint APoint) {
+  if (!AEvenement) return;
+  std::vector<THtmlBlock *> blocs;
+  std::vector<THtmlInLine *> inlines;
+  FDocument->GetContentsAt(APoint, blocs, inlines);
+  AEvenement(this, Shift, blocs, inlines);
 }
 
 // ---- hint ----
