@@ -9,3 +9,13 @@ TFabriqueDebogueurHtml &FabriqueDebogueurHtmlArbre() {
   static TFabriqueDebogueurHtml fabrique;
   return fabrique;
 }
+
+TFabriqueSourceHtml &FabriqueSourceHtml() {
+  static TFabriqueSourceHtml fabrique;
+  return fabrique;
+}
+
+TRect &RectangleFicheDebug() {
+  static TRect rectangle;
+  return rectangle;
+}

@@ -1,0 +1,304 @@
+// The HTML viewer on an offscreen form with synthetic mouse, wheel and key messages: its sizing,
+// zoom steps, radio groups, click against drag on a text input, Escape committing, the copy of
+// a two-line selection, hover and selection that never draw the document again, one layout after
+// a burst of resizes, links handed to the desktop only through the link check, and a new text
+// that drops every remembered node while an editor is open.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QStringList>
+
+#include "controls/QvHTMLViewer.h"
+#include "core/systeme/OptionsDynamiques.h"
+#include "drawing/QvDrawingZone.h"
+#include "html/QvDrawHTML.h"
+#include "platform/base/Format.h"
+#include "platform/systeme/OuvreurBureau.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Entrees.h"
+#include "platform/vcl/Saisie.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+
+namespace html_viewer_test {
+class TViewerEssai : public TQvHTMLViewer {
+ public:
+  using TQvHTMLViewer::DoMouseWheel;
+  using TQvHTMLViewer::KeyDown;
+  using TQvHTMLViewer::TQvHTMLViewer;
+  int Dispositions = 0;
+  void RecalculerDocument(int AMode) override {
+    ++Dispositions;
+    TQvHTMLViewer::RecalculerDocument(AMode);
+  }
+};
+
+class HtmlViewer : public outils::TestFiches {
+ protected:
+  void SetUp() override {
+    fiche_ = std::make_unique<TForm>(nullptr);
+    fiche_->SetBounds(20, 20, 700, 500);
+    fiche_->SetColor(clTeal);
+    viewer_ = new TViewerEssai(fiche_.get());
+    viewer_->SetParent(fiche_.get());
+    viewer_->SetBounds(10, 10, 600, 300);
+    fiche_->Show();
+  }
+  void TearDown() override {
+    OptionsLibrairies().debug = false;
+    NoterTouche(VK_CONTROL, false, Qt::NoModifier);
+    fiche_.reset();
+  }
+  // The first node of the flat list that APredicat accepts.
+  template <class P>
+  THtmlInLine *Inline(P APredicat) {
+    for (THtmlContent *n : viewer_->GetDocument()->FlatChildNodes())
+      if (auto *i = dynamic_cast<THtmlInLine *>(n); i && APredicat(i)) return i;
+    return nullptr;
+  }
+  static TPoint Centre(const THtmlContent *ANoeud) {
+    const TRect r = ANoeud->FRects.empty() ? ANoeud->ZoneRect() : ANoeud->FRects.front();
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  void Souris(uint32_t AMessage, TPoint P, uint32_t ABoutons) {
+    viewer_->GetZone()->Perform(AMessage, ABoutons, MakeLParam(P.X, P.Y));
+  }
+  void Cliquer(TPoint P) {
+    Souris(WM_LBUTTONDOWN, P, MK_LBUTTON);
+    Souris(WM_LBUTTONUP, P, 0);
+  }
+  std::unique_ptr<TForm> fiche_;
+  TViewerEssai *viewer_ = nullptr;
+};
+
+QString Paragraphes(int ANombre) {
+  QString html;
+  for (int i = 0; i < ANombre; ++i) html += QStringLiteral("<p>Ligne %1</p>").arg(i);
+  return html;
+}
+
+TEST_F(HtmlViewer, LaTailleSuitLeDocumentSesMaximumsEtLaBarre) {
+  viewer_->SetDimensionsMax(400, 120);
+  ASSERT_TRUE(viewer_->SetHTMLString(QStringLiteral("<p>Court</p>")));
+  EXPECT_LE(viewer_->GetWidth(), 400);
+  EXPECT_LT(viewer_->GetHeight(), 120) << "a short document makes a low viewer";
+  EXPECT_FALSE(viewer_->GetVertScrollBar().IsScrollBarVisible());
+
+  viewer_->SetHTMLString(Paragraphes(40));
+  EXPECT_EQ(viewer_->GetHeight(), 120);
+  EXPECT_TRUE(viewer_->GetVertScrollBar().IsScrollBarVisible());
+  EXPECT_GT(viewer_->GetZone()->GetHeight(), 120);
+
+  viewer_->SetRemoveScroll(true);
+  viewer_->RecalculerDocument(0);
+  EXPECT_FALSE(viewer_->GetVertScrollBar().IsScrollBarVisible());
+  EXPECT_EQ(viewer_->GetZone()->GetHeight(), viewer_->GetClientHeight());
+
+  // A document without background colour takes its parent's.
+  viewer_->GetDocument()->FColors[fcsBkg] = clNone;
+  viewer_->RecalculerDocument(0);
+  EXPECT_TRUE(viewer_->GetParentColor());
+  EXPECT_EQ(viewer_->GetColor(), clTeal);
+}
+
+TEST_F(HtmlViewer, LeZoomDoubleOuDivisePuisAvanceDeUnAvecSesLibelles) {
+  viewer_->SetHTMLString(QStringLiteral("<p>Zoom</p>"));
+  viewer_->SetBounds(10, 10, 600, 300);
+  NoterTouche(VK_CONTROL, true, Qt::ControlModifier);
+  const TShiftState ctrl{ssCtrl};
+  auto molette = [&](int ADelta) {
+    EXPECT_TRUE(viewer_->DoMouseWheel(ctrl, ADelta, TPoint()));
+    return viewer_->GetDocument()->ZoomFactor();
+  };
+  EXPECT_EQ(molette(WHEEL_DELTA), 2);
+  EXPECT_EQ(molette(WHEEL_DELTA), 3);
+  EXPECT_EQ(molette(WHEEL_DELTA), 4);
+  viewer_->GetDocument()->SetZoomFactor(2);
+  EXPECT_EQ(molette(-WHEEL_DELTA), 1);
+  EXPECT_EQ(molette(-WHEEL_DELTA), 0.5);
+  EXPECT_EQ(molette(-WHEEL_DELTA), 0.25);
+  EXPECT_EQ(LibelleZoom(2), QStringLiteral("X 2"));
+  EXPECT_EQ(LibelleZoom(0.5), Format(QStringLiteral("X %.2f"), 0.5));
+  EXPECT_TRUE(LibelleZoom(0.5).endsWith(QStringLiteral("50")));
+
+  // Ctrl+0 comes back to 1.
+  Word touche = '0';
+  viewer_->KeyDown(touche, ctrl);
+  EXPECT_EQ(viewer_->GetDocument()->ZoomFactor(), 1);
+
+  // A small viewer is zoomed only with the debug option.
+  viewer_->SetAlign(alNone);
+  viewer_->SetBounds(10, 10, 60, 30);
+  EXPECT_FALSE(viewer_->DoMouseWheel(ctrl, WHEEL_DELTA, TPoint()));
+  EXPECT_EQ(viewer_->GetDocument()->ZoomFactor(), 1);
+  OptionsLibrairies().debug = true;
+  EXPECT_TRUE(viewer_->DoMouseWheel(ctrl, WHEEL_DELTA, TPoint()));
+  EXPECT_EQ(viewer_->GetDocument()->ZoomFactor(), 2);
+}
+
+TEST_F(HtmlViewer, UnClicSurUnRadioDecocheTousCeuxDuMemeNom) {
+  viewer_->SetHTMLString(QStringLiteral(
+      "<form><input type=\"radio\" name=\"r\" checked><input type=\"radio\" name=\"r\"></form>"
+      "<form><input type=\"radio\" name=\"r\" checked><input type=\"radio\" name=\"s\" "
+      "checked></form>"));
+  std::vector<THtmlInLine *> radios;
+  for (THtmlContent *n : viewer_->GetDocument()->FlatChildNodes())
+    if (auto *i = dynamic_cast<THtmlInLine *>(n); i && i->InLineType() == hiInput)
+      radios.push_back(i);
+  ASSERT_EQ(radios.size(), 4u);
+  int changements = 0;
+  viewer_->OnInlineChanged = [&](TQvCustomHTMLViewer *, THtmlInLine *) { ++changements; };
+  Cliquer(Centre(radios[1]));
+  EXPECT_FALSE(radios[0]->Checked());
+  EXPECT_TRUE(radios[1]->Checked());
+  EXPECT_FALSE(radios[2]->Checked()) << "outside the same form too";
+  EXPECT_TRUE(radios[3]->Checked()) << "another name";
+  EXPECT_EQ(changements, 1);
+}
+
+TEST_F(HtmlViewer, UnClicOuvreLEditeurUnGlisserNonEtEchapValide) {
+  viewer_->SetHTMLString(QStringLiteral("<p>Nom : <input type=\"text\" value=\"abc\"></p>"));
+  THtmlInLine *saisie = Inline([](THtmlInLine *i) { return i->InLineType() == hiInput; });
+  ASSERT_NE(saisie, nullptr);
+  const TPoint p = Centre(saisie);
+  Souris(WM_LBUTTONDOWN, p, MK_LBUTTON);
+  Souris(WM_MOUSEMOVE, TPoint(p.X + 80, p.Y + 40), MK_LBUTTON);
+  Souris(WM_LBUTTONUP, TPoint(p.X + 80, p.Y + 40), 0);
+  EXPECT_EQ(viewer_->GetEditeurActif(), nullptr) << "a drag selects";
+
+  Cliquer(p);
+  auto *edit = dynamic_cast<TEdit *>(viewer_->GetEditeurActif());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->GetText(), QStringLiteral("abc"));
+  QString change;
+  viewer_->OnInlineChanged = [&](TQvCustomHTMLViewer *, THtmlInLine *AInline) {
+    change = AInline->Value();
+  };
+  edit->SetText(QStringLiteral("nouveau"));
+  edit->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(viewer_->GetEditeurActif(), nullptr);
+  EXPECT_FALSE(edit->GetVisible());
+  EXPECT_EQ(saisie->Value(), QStringLiteral("nouveau")) << "Escape commits";
+  EXPECT_EQ(change, QStringLiteral("nouveau"));
+}
+
+TEST_F(HtmlViewer, LaCopieDeDeuxLignesLesSepareParCrLf) {
+  viewer_->SetHTMLString(QStringLiteral("<p>un deux</p><p>trois</p>"));
+  NoterTouche(VK_CONTROL, true, Qt::ControlModifier);
+  Word a = 'A', c = 'C';
+  viewer_->KeyDown(a, TShiftState{ssCtrl});
+  ASSERT_FALSE(viewer_->GetSelection().empty());
+  viewer_->KeyDown(c, TShiftState{ssCtrl});
+  const QString copie = Clipboard()->GetAsText();
+  EXPECT_EQ(copie, viewer_->TexteSelection());
+  const QStringList lignes = copie.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lignes.size(), 2) << copie.toStdString();
+  EXPECT_EQ(lignes[0].simplified().remove(u' '), QStringLiteral("undeux"));
+  EXPECT_EQ(lignes[1], QStringLiteral("trois"));
+}
+
+TEST_F(HtmlViewer, SurvolEtSelectionNeRedessinentJamaisLeDocument) {
+  viewer_->SetHTMLString(
+      QStringLiteral("<p>Du texte <a href=\"https://exemple.test\">un lien</a> et "
+                     "<span title=\"bulle\">un titre</span></p><p>Une autre ligne</p>"));
+  int dessins = 0;
+  viewer_->GetDocument()->OnBackgroundReady = [&](THtmlDocument *, TCanvas *, const TRect &) {
+    ++dessins;
+  };
+  THtmlInLine *lien = Inline([](THtmlInLine *i) { return !i->FURL.isEmpty(); });
+  ASSERT_NE(lien, nullptr);
+  Souris(WM_MOUSEMOVE, Centre(lien), 0);
+  EXPECT_NE(viewer_->GetLienSurvole(), nullptr);
+  EXPECT_EQ(viewer_->GetZone()->GetCursor(), crHandPoint);
+  Souris(WM_MOUSEMOVE, TPoint(2, 250), 0);
+  EXPECT_EQ(viewer_->GetLienSurvole(), nullptr);
+  Souris(WM_LBUTTONDOWN, TPoint(1, 1), MK_LBUTTON);
+  Souris(WM_MOUSEMOVE, TPoint(300, 40), MK_LBUTTON);
+  Souris(WM_LBUTTONUP, TPoint(300, 40), 0);
+  EXPECT_FALSE(viewer_->GetSelection().empty());
+  viewer_->Repaint();
+  fiche_->Repaint();
+  EXPECT_EQ(dessins, 0);
+  // The hint of the point is the title under it.
+  THtmlInLine *titre = Inline([](THtmlInLine *i) { return !i->Title().isEmpty(); });
+  ASSERT_NE(titre, nullptr);
+  THintInfo info;
+  info.CursorPos = Centre(titre);
+  viewer_->GetZone()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.HintStr, QStringLiteral("bulle"));
+}
+
+TEST_F(HtmlViewer, UneRafaleDeRedimensionnementsDonneUneSeuleMiseEnPage) {
+  viewer_->SetHTMLString(Paragraphes(5));
+  viewer_->Dispositions = 0;
+  for (int l = 400; l < 450; l += 10) viewer_->SetBounds(10, 10, l, 200);
+  EXPECT_EQ(viewer_->Dispositions, 0);
+  ASSERT_TRUE(TournerJusqua([&] { return viewer_->Dispositions > 0; }));
+  EXPECT_EQ(viewer_->Dispositions, 1);
+  EXPECT_FALSE(KillTimer(viewer_->GetHandle(), mvRedimension)) << "no layout is left pending";
+}
+
+TEST_F(HtmlViewer, SeulsLesLiensWebEtMailtoAtteignentLeBureau) {
+  QStringList ouverts;
+  TRemplacementOuvreurBureau enregistreur([&](const QString &ACible) {
+    ouverts << ACible;
+    return true;
+  });
+  struct TCas {
+    QString Href;
+    QString Ouvert;
+  };
+  const TCas cas[] = {
+      {QStringLiteral("http://exemple.test/a"), QStringLiteral("http://exemple.test/a")},
+      {QStringLiteral("https://exemple.test"), QStringLiteral("https://exemple.test")},
+      {QStringLiteral("mailto:a@exemple.test"), QStringLiteral("mailto:a@exemple.test")},
+      {QStringLiteral("www.example.org"), QStringLiteral("http://www.example.org")},
+      {QStringLiteral("file:///etc/passwd"), QString()},
+      {QStringLiteral("javascript:alert(1)"), QString()},
+      {QStringLiteral("/usr/bin/xterm"), QString()},
+      {QStringLiteral("xterm"), QString()},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Href.toStdString());
+    ouverts.clear();
+    viewer_->SetHTMLString(QStringLiteral("<p><a href=\"%1\">lien</a></p>").arg(c.Href));
+    THtmlInLine *lien = Inline([](THtmlInLine *i) { return !i->FURL.isEmpty(); });
+    ASSERT_NE(lien, nullptr);
+    Cliquer(Centre(lien));
+    EXPECT_EQ(ouverts, c.Ouvert.isEmpty() ? QStringList() : QStringList{c.Ouvert});
+  }
+  // A listener may cancel.
+  ouverts.clear();
+  viewer_->OnBeforeBrowse = [](TQvCustomHTMLViewer *, THtmlContent *, bool &AExecute) {
+    AExecute = false;
+  };
+  viewer_->SetHTMLString(QStringLiteral("<a href=\"https://exemple.test\">lien</a>"));
+  Cliquer(Centre(Inline([](THtmlInLine *i) { return !i->FURL.isEmpty(); })));
+  EXPECT_TRUE(ouverts.isEmpty());
+}
+
+TEST_F(HtmlViewer, UnNouveauTexteOublieLesNoeudsEtFermeLEditeurSansEcrire) {
+  viewer_->SetHTMLString(QStringLiteral(
+      "<p><a href=\"https://exemple.test\">lien</a> <input type=\"text\" value=\"abc\"></p>"));
+  Souris(WM_MOUSEMOVE, Centre(Inline([](THtmlInLine *i) { return !i->FURL.isEmpty(); })), 0);
+  ASSERT_NE(viewer_->GetLienSurvole(), nullptr);
+  Cliquer(Centre(Inline([](THtmlInLine *i) { return i->InLineType() == hiInput; })));
+  auto *edit = dynamic_cast<TEdit *>(viewer_->GetEditeurActif());
+  ASSERT_NE(edit, nullptr);
+  edit->SetText(QStringLiteral("perdu"));
+  bool demande = false;
+  viewer_->OnCanEdit = [&](TQvCustomHTMLViewer *, THtmlInLine *, bool &, const QString &) {
+    demande = true;
+  };
+  viewer_->SetHTMLString(QStringLiteral("<p>Autre</p>"));
+  EXPECT_EQ(viewer_->GetEditeurActif(), nullptr);
+  EXPECT_EQ(viewer_->GetLienSurvole(), nullptr);
+  EXPECT_FALSE(edit->GetVisible());
+  EXPECT_FALSE(demande) << "nothing is written back into a tree that is gone";
+  // What still arrives for the old nodes finds nothing (ASan watches).
+  edit->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  for (UINT_PTR id : {mvEditeur, mvSurvol, mvZoom}) viewer_->Perform(WM_TIMER, id, 0);
+  viewer_->RepeindreSurcouche();
+  Souris(WM_LBUTTONUP, TPoint(5, 5), 0);
+}
+}  // namespace html_viewer_test
