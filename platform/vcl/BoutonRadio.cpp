@@ -21,6 +21,12 @@ void TRadioButton::SetChecked(bool AValeur) {
   TButtonControl::Click();
 }
 
+void TRadioButton::SetCocheNative(bool AValeur) {
+  if (AValeur == FChecked) return;
+  FChecked = AValeur;
+  Invalidate();
+}
+
 void TRadioButton::Click() {
   SetChecked(true);
 }

@@ -6,11 +6,15 @@
 class TRadioButton : public TButtonControl {
  public:
   explicit TRadioButton(TComponent *AOwner);
-  bool GetChecked() const { return FChecked; }
+  virtual bool GetChecked() const { return FChecked; }
   // Checking fires OnClick and unchecks the siblings; unchecking fires nothing.
-  void SetChecked(bool AValeur);
+  virtual void SetChecked(bool AValeur);
 
  protected:
+  // The platform's check mark alone (BM_SETCHECK): no sibling unchecked, no click, the tab stop
+  // kept; for a derived button that keeps its group itself.
+  void SetCocheNative(bool AValeur);
+  bool GetCocheNative() const { return FChecked; }
   // A click checks (a checked radio button stays checked).
   void Click() override;
   void Paint() override;

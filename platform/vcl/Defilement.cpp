@@ -260,7 +260,7 @@ void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
   const int ancienne = FPosition;
   FPosition = std::clamp(APosition, FMin, std::max(FMin, FMax - std::max(FPageSize, 1) + 1));
   Invalidate();
-  if (FPosition != ancienne && OnChange) OnChange(this);
+  if (FPosition != ancienne) Change();
 }
 
 void TScrollBar::SetPosition(int AValeur) {
@@ -302,13 +302,21 @@ void TScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
   const TRect t = Curseur();
   const bool avant = FKind == sbHorizontal ? X < t.Left : Y < t.Top;
   const bool apres = FKind == sbHorizontal ? X >= t.Right : Y >= t.Bottom;
+  FAppuiPiste = avant || apres;
   if (avant) Scroll(scPageUp, FPosition - FLargeChange);
   if (apres) Scroll(scPageDown, FPosition + FLargeChange);
+  if (!FAppuiPiste) FPrise = FKind == sbHorizontal ? X - t.Left : Y - t.Top;
 }
 
 void TScrollBar::WndProc(TMessage &Message) {
   if (Message.Msg == WM_GETDLGCODE) {
     Message.Result = DLGC_WANTARROWS;
+    return;
+  }
+  if (Message.Msg == WM_HSCROLL || Message.Msg == WM_VSCROLL) {
+    const auto code = static_cast<TScrollCode>(Message.WParam & 0xFFFF);
+    if (code > scEndScroll) return;
+    Scroll(code, PositionSelonCode(code, static_cast<int>((Message.WParam >> 16) & 0xFFFF)));
     return;
   }
   TCustomControl::WndProc(Message);

@@ -115,7 +115,11 @@ class TScrollBox : public TScrollingWinControl {
 using TScrollEvent =
     std::function<void(TComponent *Sender, TScrollCode ScrollCode, int &ScrollPos)>;
 
-// A bar as a control of its own.
+// A bar as a control of its own. Its gestures arrive as the platform's scroll codes: a press on
+// the track pages (SB_PAGEUP, SB_PAGEDOWN), dragging the thumb tracks (SB_THUMBTRACK, then
+// SB_THUMBPOSITION at the release), the release of a press ends with SB_ENDSCROLL; the arrow,
+// page, Home and End keys step without an end. WM_HSCROLL / WM_VSCROLL sent to the bar itself
+// (LoWord of WParam: the code, HiWord: the thumb position) act as the same gesture would.
 class TScrollBar : public TCustomControl {
  public:
   explicit TScrollBar(TComponent *AOwner);
@@ -139,13 +143,25 @@ class TScrollBar : public TCustomControl {
  protected:
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(Word &Key, TShiftState Shift) override;
   void WndProc(TMessage &Message) override;
   // Applies a scroll code: OnScroll may change the new position.
   void Scroll(TScrollCode ACode, int APosition);
+  // The position moved: OnChange.
+  virtual void Change();
 
  private:
   TRect Curseur() const;
+  // The position a code leads to (APouce: the thumb position of SB_THUMBTRACK/SB_THUMBPOSITION).
+  int PositionSelonCode(TScrollCode ACode, int APouce) const;
+  // The position under a point of the track while the thumb is held at FPrise of its start.
+  int PositionSousPouce(int X, int Y) const;
+  // The offset of the press within the thumb while it is dragged, -1 otherwise.
+  int FPrise = -1;
+  // A press on the track is held: its release ends the gesture.
+  bool FAppuiPiste = false;
 
   TScrollBarKind FKind = sbHorizontal;
   int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0;
