@@ -60,11 +60,17 @@ void TQvButton::AlignerGroupe() {
     if (auto *b = dynamic_cast<TQvButton *>(parent->GetControls(i));
         b && b->FGroupeAlignementIndex == FGroupeAlignementIndex)
       groupe.push_back(b);
+  // A right-justified group keeps its right edges: ordered by them, a button that grew past its
+  // left neighbour's left edge is still packed on its right.
+  const bool aDroite = FGroupeAlignement != taLeftJustify;
+  const auto bord = [aDroite](const TQvButton *b) {
+    return aDroite ? b->GetLeft() + b->GetWidth() : b->GetLeft();
+  };
   std::stable_sort(groupe.begin(), groupe.end(),
-                   [](const TQvButton *a, const TQvButton *b) { return a->GetLeft() < b->GetLeft(); });
+                   [&bord](const TQvButton *a, const TQvButton *b) { return bord(a) < bord(b); });
   const int ecart = MettreALEchelleDPI(EcartGroupeBoutons, GetCurrentPPI());
   const int n = static_cast<int>(groupe.size());
-  if (FGroupeAlignement == taLeftJustify) {
+  if (!aDroite) {
     for (int i = 1; i < n; ++i) {
       TQvButton *b = groupe[i];
       if (b == this || b->GetLeft() >= GetLeft())
@@ -73,7 +79,7 @@ void TQvButton::AlignerGroupe() {
   } else {
     for (int i = n - 2; i >= 0; --i) {
       TQvButton *b = groupe[i];
-      if (b == this || b->GetLeft() <= GetLeft())
+      if (b == this || bord(b) <= bord(this))
         b->SetLeft(groupe[i + 1]->GetLeft() - ecart - b->GetWidth());
     }
   }
