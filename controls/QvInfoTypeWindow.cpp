@@ -11,8 +11,8 @@ TInfoTipWindow::TInfoTipWindow(TComponent *AOwner) : THintWindow(AOwner) {
   SetColor(clWhite);
 }
 
-void TInfoTipWindow::DisplayHint(const QString &ATexte, const TRect &AMoniteur,
-                                 TPoint &APosition, const TPoint &APointAncrage) {
+void TInfoTipWindow::DisplayHint(const QString &ATexte, const TRect &AMoniteur, TPoint &APosition,
+                                 const TPoint &APointAncrage) {
   TRect r = CalcHintRect(MettreALEchelle(LargeurMaxConseil), ATexte, nullptr);
   r.Offset(APointAncrage.X, APointAncrage.Y);
   if (r.Right > AMoniteur.Right) {

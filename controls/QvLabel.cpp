@@ -73,15 +73,11 @@ void TQvCustomLabel::AppliquerStyle(bool AVecSurvol) {
 bool TQvCustomLabel::LibelleTientEntier() {
   const QString &libelle = GetCaption();
   const TRect client = GetClientRect();
-  const TRect mesure =
-      CalculerTexteEcran(*GetFont(), libelle, client,
-                         FormatTexte());
+  const TRect mesure = CalculerTexteEcran(*GetFont(), libelle, client, FormatTexte());
   if (mesure.Width() > GetWidth()) return false;
   if (mesure.Height() <= GetHeight()) return true;
   // One line that is only taller than the label still shows whole.
-  const TRect ligne =
-      CalculerTexteEcran(*GetFont(), QStringLiteral("0"),
-                         client, FormatTexte());
+  const TRect ligne = CalculerTexteEcran(*GetFont(), QStringLiteral("0"), client, FormatTexte());
   return mesure.Height() <= ligne.Height();
 }
 

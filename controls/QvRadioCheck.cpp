@@ -47,12 +47,11 @@ QString LibelleVersHtml(const QString &ACaption) {
   qsizetype marque = -1;
   const QString texte = SansEsperluettes(ACaption, marque);
   QString html;
-  const bool soulignable = marque >= 0 && marque < texte.size() && texte[marque] != u'\r' &&
-                           texte[marque] != u'\n';
+  const bool soulignable =
+      marque >= 0 && marque < texte.size() && texte[marque] != u'\r' && texte[marque] != u'\n';
   if (soulignable) {
     // A character outside the basic plane is two code units: both go in the span.
-    const qsizetype longueur =
-        texte[marque].isHighSurrogate() && marque + 1 < texte.size() ? 2 : 1;
+    const qsizetype longueur = texte[marque].isHighSurrogate() && marque + 1 < texte.size() ? 2 : 1;
     html = TexteVersHtmlMultiligne(texte.left(marque)) +
            Format(QStringLiteral("<span style=\"text-decoration: underline;\">%s</span>"),
                   TexteVersHtmlMultiligne(texte.mid(marque, longueur))) +
@@ -179,8 +178,8 @@ void TLibelleCaseHtml::Dessiner(TCanvas &ACanvas, bool AMesure) {
     else if (TailleCible.GetLargeur() != 0)
       largeur = TailleCible.GetLargeur();
     else
-      largeur = std::max(c.GetWidth(),
-                         clientParentL - c.GetLeft() - parent->GetPadding().GetRight());
+      largeur =
+          std::max(c.GetWidth(), clientParentL - c.GetLeft() - parent->GetPadding().GetRight());
   } else {
     largeur = c.HandleAllocated()
                   ? c.GetWidth()
@@ -194,8 +193,8 @@ void TLibelleCaseHtml::Dessiner(TCanvas &ACanvas, bool AMesure) {
     else if (TailleCible.GetHauteur() != 0)
       hauteur = TailleCible.GetHauteur();
     else
-      hauteur = std::max(c.GetHeight(),
-                         clientParentH - c.GetTop() - parent->GetPadding().GetBottom());
+      hauteur =
+          std::max(c.GetHeight(), clientParentH - c.GetTop() - parent->GetPadding().GetBottom());
   } else {
     hauteur = c.HandleAllocated()
                   ? c.GetHeight()
@@ -208,9 +207,9 @@ void TLibelleCaseHtml::Dessiner(TCanvas &ACanvas, bool AMesure) {
   const int64_t largeLigne =
       std::max<int64_t>(largeur, int64_t(std::abs(c.GetFont()->GetHeight())) * html.size());
   const TRect mise =
-      FWordWrap ? TRect(0, 0, largeur, hauteur)
-                : TRect(0, 0, static_cast<int>(std::min<int64_t>(largeLigne, INT32_MAX / 4)),
-                        hauteurMin);
+      FWordWrap
+          ? TRect(0, 0, largeur, hauteur)
+          : TRect(0, 0, static_cast<int>(std::min<int64_t>(largeLigne, INT32_MAX / 4)), hauteurMin);
 
   ACanvas.GetFont()->Assign(*c.GetFont());
   Document->SetDefaultFont(c.GetFont()->GetName(), c.GetFont()->GetSize(), c.GetFont()->GetStyle());
@@ -348,8 +347,7 @@ void TLibelleCaseHtml::SourisRelachee(TMouseButton AButton, TShiftState AShift, 
 }
 
 bool TLibelleCaseHtml::TesterRelache(const TPoint &APoint, TShiftState AShift, bool ALienPermis) {
-  if (!RectLibelle.Contains(APoint) || !EstDansDistanceDoubleClic(APoint, PointAppui))
-    return false;
+  if (!RectLibelle.Contains(APoint) || !EstDansDistanceDoubleClic(APoint, PointAppui)) return false;
   AssurerDessin();
   SurvolA(APoint);
   if (ALienPermis && LienSurvole) {
@@ -365,8 +363,7 @@ bool TLibelleCaseHtml::TesterRelache(const TPoint &APoint, TShiftState AShift, b
 bool TLibelleCaseHtml::ClicAvale() {
   if (!FAppuiSouris) return false;
   FAppuiSouris = false;
-  return TesterRelache(FControle.ScreenToClient(GetCursorPos()), KeyboardStateToShiftState(),
-                       true);
+  return TesterRelache(FControle.ScreenToClient(GetCursorPos()), KeyboardStateToShiftState(), true);
 }
 
 void TLibelleCaseHtml::BulleTitre(THintInfo &AInfo) {

@@ -24,10 +24,9 @@ struct THintInfo;
 
 // The blocks and the inline elements of the caption under the pointer; true swallows the click
 // (for the mouse-up event).
-using THitNodeEvent =
-    std::function<bool(TComponent *ASender, const TShiftState &AShiftState,
-                       const std::vector<THtmlBlock *> &AHtmlBlocks,
-                       const std::vector<THtmlInLine *> &AHtmlInlines)>;
+using THitNodeEvent = std::function<bool(TComponent *ASender, const TShiftState &AShiftState,
+                                         const std::vector<THtmlBlock *> &AHtmlBlocks,
+                                         const std::vector<THtmlInLine *> &AHtmlInlines)>;
 // Asked before a link of the caption opens: AExecute false keeps it closed, ACheck true lets
 // the click toggle the control too.
 using TOnBeforeBrowse =

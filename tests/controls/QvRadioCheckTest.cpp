@@ -57,11 +57,13 @@ TEST_F(QvRadioCheck, LeLibelleSimpleSouligneSonAccelerateurEtGardeUneEsperluette
        "ichier &amp; co</pre>",
        "Fichier & co"},
       {"Ok&", "<pre style=\"font-family: Arial;\">Ok</pre>", "Ok"},
-      {"a&b&c", "<pre style=\"font-family: Arial;\">a<span style=\"text-decoration: "
-                "underline;\">b</span>c</pre>",
+      {"a&b&c",
+       "<pre style=\"font-family: Arial;\">a<span style=\"text-decoration: "
+       "underline;\">b</span>c</pre>",
        "abc"},
-      {"&<b>", "<pre style=\"font-family: Arial;\"><span style=\"text-decoration: "
-               "underline;\">&lt;</span>b&gt;</pre>",
+      {"&<b>",
+       "<pre style=\"font-family: Arial;\"><span style=\"text-decoration: "
+       "underline;\">&lt;</span>b&gt;</pre>",
        "<b>"}};
   auto *c = NouvelleCase(QString());
   for (const TCas &x : cas) {
@@ -119,8 +121,8 @@ TEST_F(QvRadioCheck, UnGlisserPlusLongQueLaDistanceDuDoubleClicNOuvreRien) {
     ouverts << ACible;
     return true;
   });
-  auto *c = NouvelleCase("<a href=\"https://exemple.test\">un lien assez long pour glisser</a>",
-                         true);
+  auto *c =
+      NouvelleCase("<a href=\"https://exemple.test\">un lien assez long pour glisser</a>", true);
   fiche_->Show();
   const TPoint p = MilieuLien(c);
   const TPoint loin(p.X + GetSystemMetrics(SM_CXDOUBLECLK) + 6, p.Y);
