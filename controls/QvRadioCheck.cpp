@@ -409,10 +409,66 @@ bool TLibelleCaseHtml::TraiterMessage(TMessage &Message) {
   }
 }
 
+// ---- The toolkit buttons with the shared caption ----
+
+template <class TBase>
+TControleCaseHtml<TBase>::TControleCaseHtml(TComponent *AOwner, bool ARadio)
+    : TBase(AOwner), TLibelleCaseHtml(*this, ARadio) {}
+
+template <class TBase>
+void TControleCaseHtml<TBase>::WndProc(TMessage &Message) {
+  if (TraiterMessage(Message)) return;
+  TBase::WndProc(Message);
+}
+
+template <class TBase>
+void TControleCaseHtml<TBase>::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  SourisEnfoncee(Button, Shift, X, Y);
+  TBase::MouseDown(Button, Shift, X, Y);
+}
+
+template <class TBase>
+void TControleCaseHtml<TBase>::MouseMove(TShiftState Shift, int X, int Y) {
+  SourisDeplacee(Shift, X, Y);
+  TBase::MouseMove(Shift, X, Y);
+}
+
+template <class TBase>
+void TControleCaseHtml<TBase>::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  SourisRelachee(Button, Shift, X, Y);
+  TBase::MouseUp(Button, Shift, X, Y);
+}
+
+template <class TBase>
+void TControleCaseHtml<TBase>::SetParent(TWinControl *AParent) {
+  TBase::SetParent(AParent);
+  if (AParent) Reagencer();
+}
+
+template <class TBase>
+void TControleCaseHtml<TBase>::ChangeScale(int M, int D) {
+  TBase::ChangeScale(M, D);
+  Reagencer();
+}
+
+template <class TBase>
+void TControleCaseHtml<TBase>::Resize() {
+  TBase::Resize();
+  Reagencer();
+}
+
+template <class TBase>
+void TControleCaseHtml<TBase>::Loaded() {
+  TBase::Loaded();
+  Reagencer();
+}
+
+template class TControleCaseHtml<TCheckBox>;
+template class TControleCaseHtml<TRadioButton>;
+
 // ---- Check box ----
 
-TQvCustomCheckBox::TQvCustomCheckBox(TComponent *AOwner)
-    : TCheckBox(AOwner), TLibelleCaseHtml(*this, false) {}
+TQvCustomCheckBox::TQvCustomCheckBox(TComponent *AOwner) : TControleCaseHtml(AOwner, false) {}
 
 void TQvCustomCheckBox::SetCheckedSansEvenement(bool AValeur) {
   TNotifyEvent gestionnaire = std::move(OnClick);
@@ -437,54 +493,10 @@ void TQvCustomCheckBox::Click() {
   TCheckBox::Click();
 }
 
-void TQvCustomCheckBox::Paint() {
-  Peindre();
-}
-
-void TQvCustomCheckBox::WndProc(TMessage &Message) {
-  if (TraiterMessage(Message)) return;
-  TCheckBox::WndProc(Message);
-}
-
-void TQvCustomCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  SourisEnfoncee(Button, Shift, X, Y);
-  TCheckBox::MouseDown(Button, Shift, X, Y);
-}
-
-void TQvCustomCheckBox::MouseMove(TShiftState Shift, int X, int Y) {
-  SourisDeplacee(Shift, X, Y);
-  TCheckBox::MouseMove(Shift, X, Y);
-}
-
-void TQvCustomCheckBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  SourisRelachee(Button, Shift, X, Y);
-  TCheckBox::MouseUp(Button, Shift, X, Y);
-}
-
-void TQvCustomCheckBox::SetParent(TWinControl *AParent) {
-  TCheckBox::SetParent(AParent);
-  if (AParent) Reagencer();
-}
-
-void TQvCustomCheckBox::ChangeScale(int M, int D) {
-  TCheckBox::ChangeScale(M, D);
-  Reagencer();
-}
-
-void TQvCustomCheckBox::Resize() {
-  TCheckBox::Resize();
-  Reagencer();
-}
-
-void TQvCustomCheckBox::Loaded() {
-  TCheckBox::Loaded();
-  Reagencer();
-}
-
 // ---- Radio button ----
 
 TQvRadioButton::TQvRadioButton(TComponent *AOwner)
-    : TRadioButton(AOwner), TLibelleCaseHtml(*this, true) {}
+    : TControleCaseHtml(AOwner, true) {}
 
 void TQvRadioButton::SetChecked(bool AValeur) {
   if (AValeur == CocheInterne) return;
@@ -536,10 +548,6 @@ void TQvRadioButton::Click() {
   CliquerCoche();
 }
 
-void TQvRadioButton::Paint() {
-  Peindre();
-}
-
 void TQvRadioButton::CreateWnd() {
   TRadioButton::CreateWnd();
   SetCocheNative(CocheInterne);
@@ -547,45 +555,9 @@ void TQvRadioButton::CreateWnd() {
 
 void TQvRadioButton::WndProc(TMessage &Message) {
   if (Message.Msg == CM_TABSTOPCHANGED) {
-    TRadioButton::WndProc(Message);
+    TControleCaseHtml::WndProc(Message);
     SetChecked(GetTabStop());
     return;
   }
-  if (TraiterMessage(Message)) return;
-  TRadioButton::WndProc(Message);
-}
-
-void TQvRadioButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  SourisEnfoncee(Button, Shift, X, Y);
-  TRadioButton::MouseDown(Button, Shift, X, Y);
-}
-
-void TQvRadioButton::MouseMove(TShiftState Shift, int X, int Y) {
-  SourisDeplacee(Shift, X, Y);
-  TRadioButton::MouseMove(Shift, X, Y);
-}
-
-void TQvRadioButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  SourisRelachee(Button, Shift, X, Y);
-  TRadioButton::MouseUp(Button, Shift, X, Y);
-}
-
-void TQvRadioButton::SetParent(TWinControl *AParent) {
-  TRadioButton::SetParent(AParent);
-  if (AParent) Reagencer();
-}
-
-void TQvRadioButton::ChangeScale(int M, int D) {
-  TRadioButton::ChangeScale(M, D);
-  Reagencer();
-}
-
-void TQvRadioButton::Resize() {
-  TRadioButton::Resize();
-  Reagencer();
-}
-
-void TQvRadioButton::Loaded() {
-  TRadioButton::Loaded();
-  Reagencer();
+  TControleCaseHtml::WndProc(Message);
 }

@@ -120,20 +120,19 @@ class TLibelleCaseHtml {
   bool FAppuiSouris = false;
 };
 
-class TQvCustomCheckBox : public TCheckBox, public TLibelleCaseHtml {
+// A toolkit button (TCheckBox or TRadioButton) with the shared caption: the re-layouts, the
+// paint and the mouse go through TLibelleCaseHtml.
+template <class TBase>
+class TControleCaseHtml : public TBase, public TLibelleCaseHtml {
  public:
-  explicit TQvCustomCheckBox(TComponent *AOwner);
+  TControleCaseHtml(TComponent *AOwner, bool ARadio);
   bool GetAutoSize() const { return GetAutoSizeCase(); }
   void SetAutoSize(bool AValeur) override { SetAutoSizeCase(AValeur); }
-  // Checked without OnClick.
-  void SetCheckedSansEvenement(bool AValeur);
   void SetParent(TWinControl *AParent) override;
   void ChangeScale(int M, int D) override;
 
  protected:
-  TypeEtatCaseACocher CalculerEtat() const override;
-  void Click() override;
-  void Paint() override;
+  void Paint() override { Peindre(); }
   void WndProc(TMessage &Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -141,17 +140,28 @@ class TQvCustomCheckBox : public TCheckBox, public TLibelleCaseHtml {
   void Resize() override;
   void Loaded() override;
 };
+extern template class TControleCaseHtml<TCheckBox>;
+extern template class TControleCaseHtml<TRadioButton>;
+
+class TQvCustomCheckBox : public TControleCaseHtml<TCheckBox> {
+ public:
+  explicit TQvCustomCheckBox(TComponent *AOwner);
+  // Checked without OnClick.
+  void SetCheckedSansEvenement(bool AValeur);
+
+ protected:
+  TypeEtatCaseACocher CalculerEtat() const override;
+  void Click() override;
+};
 
 class TQvCheckBox : public TQvCustomCheckBox {
  public:
   using TQvCustomCheckBox::TQvCustomCheckBox;
 };
 
-class TQvRadioButton : public TRadioButton, public TLibelleCaseHtml {
+class TQvRadioButton : public TControleCaseHtml<TRadioButton> {
  public:
   explicit TQvRadioButton(TComponent *AOwner);
-  bool GetAutoSize() const { return GetAutoSizeCase(); }
-  void SetAutoSize(bool AValeur) override { SetAutoSizeCase(AValeur); }
   bool GetChecked() const override { return CocheInterne; }
   // Checking unchecks the other buttons of the group (ListeGroupe, else the sibling radio
   // buttons) that have the same GroupeIndex, then clicks unless clicks are disabled.
@@ -162,20 +172,12 @@ class TQvRadioButton : public TRadioButton, public TLibelleCaseHtml {
   void SetGroupeIndex(int AValeur) { GroupeIndex = AValeur; }
   // The buttons of the group, set by the owner (who keeps the list alive); nullptr: the siblings.
   void SetListeGroupe(const std::vector<TQvRadioButton *> *AListe) { ListeGroupe = AListe; }
-  void SetParent(TWinControl *AParent) override;
-  void ChangeScale(int M, int D) override;
 
  protected:
   TypeEtatCaseACocher CalculerEtat() const override;
   void Click() override;
-  void Paint() override;
   void WndProc(TMessage &Message) override;
   void CreateWnd() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void Resize() override;
-  void Loaded() override;
 
  private:
   // Checks silently, then OnClick (or the action).
