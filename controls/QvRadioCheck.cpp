@@ -167,41 +167,30 @@ void TLibelleCaseHtml::Dessiner(TCanvas &ACanvas, bool AMesure) {
   const int margeV = s(1);
   const int hauteurMin = s(17);
   TWinControl *parent = c.GetParent();
-  const int clientParentL = parent->GetClientWidth();
-  const int clientParentH = parent->GetClientHeight();
+  TMargins &pad = parent->GetPadding();
+  TMargins &marges = c.GetMargins();
   const TAlign align = c.GetAlign();
   const bool margesAlign = c.GetAlignWithMargins();
-  int largeur, hauteur;
-  if (align != alTop && align != alBottom) {
-    if (!AMesure)
-      largeur = c.GetWidth();
-    else if (TailleCible.GetLargeur() != 0)
-      largeur = TailleCible.GetLargeur();
-    else
-      largeur =
-          std::max(c.GetWidth(), clientParentL - c.GetLeft() - parent->GetPadding().GetRight());
-  } else {
-    largeur = c.HandleAllocated()
-                  ? c.GetWidth()
-                  : clientParentL - parent->GetPadding().GetLeft() -
-                        parent->GetPadding().GetRight() -
-                        (margesAlign ? c.GetMargins().GetLeft() + c.GetMargins().GetRight() : 0);
-  }
-  if (align != alLeft && align != alRight) {
-    if (!AMesure)
-      hauteur = c.GetHeight();
-    else if (TailleCible.GetHauteur() != 0)
-      hauteur = TailleCible.GetHauteur();
-    else
-      hauteur =
-          std::max(c.GetHeight(), clientParentH - c.GetTop() - parent->GetPadding().GetBottom());
-  } else {
-    hauteur = c.HandleAllocated()
-                  ? c.GetHeight()
-                  : clientParentH - parent->GetPadding().GetTop() -
-                        parent->GetPadding().GetBottom() -
-                        (margesAlign ? c.GetMargins().GetTop() + c.GetMargins().GetBottom() : 0);
-  }
+  // The room in one direction: a control stretched across it by its alignment has its own size
+  // (or, before its window, the parent's less paddings and margins); otherwise its size when
+  // painting, and when measuring the target, else up to the parent's far padding.
+  const auto disponible = [&](bool AEtire, int ATaille, int ACible, int APosition, int AClient,
+                              int APadAvant, int APadApres, int AMargeAvant, int AMargeApres) {
+    if (AEtire)
+      return c.HandleAllocated()
+                 ? ATaille
+                 : AClient - APadAvant - APadApres - (margesAlign ? AMargeAvant + AMargeApres : 0);
+    if (!AMesure) return ATaille;
+    if (ACible != 0) return ACible;
+    return std::max(ATaille, AClient - APosition - APadApres);
+  };
+  const int largeur = disponible(
+      align == alTop || align == alBottom, c.GetWidth(), TailleCible.GetLargeur(), c.GetLeft(),
+      parent->GetClientWidth(), pad.GetLeft(), pad.GetRight(), marges.GetLeft(), marges.GetRight());
+  const int hauteur =
+      disponible(align == alLeft || align == alRight, c.GetHeight(), TailleCible.GetHauteur(),
+                 c.GetTop(), parent->GetClientHeight(), pad.GetTop(), pad.GetBottom(),
+                 marges.GetTop(), marges.GetBottom());
   const QString &html = Document->HTMLString();
   // Without wrapping the caption is laid out on a line as long as it may need.
   const int64_t largeLigne =
