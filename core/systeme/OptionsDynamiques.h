@@ -8,11 +8,13 @@
 #include <QStringList>
 
 #include "core/systeme/OptionsLibrairies.h"
+#include "platform/rtti/TypeInfo.h"
 
 class TResourceString;
 
-// The one attribute of an option field: its description as the option editor shows it.
-class DeclOption {
+// The one attribute of an option field: its description as the option editor shows it. Attached
+// to a record field's type information, it makes the field an option of a record-bound wrapper.
+class DeclOption : public TAttributRtti {
  public:
   explicit DeclOption(const TResourceString *ADescription) : FDescription(ADescription) {}
   // The (translated) description; empty for a field without one.
@@ -20,6 +22,16 @@ class DeclOption {
 
  private:
   const TResourceString *FDescription;
+};
+
+// The attribute of an options record: the name of its option set (the options file's name).
+class DeclNomOptions : public TAttributRtti {
+ public:
+  explicit DeclNomOptions(const QString &ANom) : FNom(ANom) {}
+  const QString &GetNom() const { return FNom; }
+
+ private:
+  QString FNom;
 };
 
 enum class TypeGenreOption { goBooleen, goCardinal, goEntier, goEnumeration, goChaine };
