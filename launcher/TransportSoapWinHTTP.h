@@ -102,4 +102,17 @@ class TFabriqueInvocateursSoapWinHttp {
       const QString &AEntetesSupplementaires, TOptionsConvertisseurSoap AOptionsConvertisseur,
       const ComPtr<ICertificat> &ACertificatClient, bool ASansCookies,
       const ComPtr<IPatcheurAppelSoap> &APatcheur);
+  // The same, typed by the interface asked for.
+  template <class I>
+  static ComPtr<I> CreerInvocateur(const QString &AUrl, TSessionClientsHttp *ASession,
+                                   const ComPtr<IAttente> &AAttente,
+                                   const TypeTimeOutsHttp &ATimeOuts,
+                                   const QString &AEntetesSupplementaires,
+                                   TOptionsConvertisseurSoap AOptionsConvertisseur,
+                                   const ComPtr<ICertificat> &ACertificatClient, bool ASansCookies,
+                                   const ComPtr<IPatcheurAppelSoap> &APatcheur) {
+    return Supports<I>(CreerInvocateur(I::IID, AUrl, ASession, AAttente, ATimeOuts,
+                                       AEntetesSupplementaires, AOptionsConvertisseur,
+                                       ACertificatClient, ASansCookies, APatcheur));
+  }
 };
