@@ -316,6 +316,25 @@ TAutorite TAutorite::Creer(const QString &sujet, TTypeCle typeCle) {
   return a;
 }
 
+TAutorite TAutorite::Charger(const QByteArray &certificatPem, const QByteArray &clePem) {
+  BIO *bc = BIO_new_mem_buf(certificatPem.constData(), static_cast<int>(certificatPem.size()));
+  Verifier(bc != nullptr, "BIO");
+  X509 *cert = PEM_read_bio_X509(bc, nullptr, nullptr, nullptr);
+  BIO_free(bc);
+  Verifier(cert != nullptr, "certificat PEM");
+  BIO *bk = BIO_new_mem_buf(clePem.constData(), static_cast<int>(clePem.size()));
+  EVP_PKEY *cle = bk ? PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr) : nullptr;
+  BIO_free(bk);
+  if (!cle) {
+    X509_free(cert);
+    Echec("clé PEM");
+  }
+  TAutorite a;
+  a.cert_ = TCertificat(cert, cle);
+  Verifier(X509_check_private_key(cert, cle) == 1, "clé de l'autorité");
+  return a;
+}
+
 TAutorite TAutorite::CreerIntermediaire(const QString &sujet, TTypeCle typeCle) const {
   TOptionsCertificat o;
   o.Sujet = sujet;

@@ -98,6 +98,9 @@ class TAutorite {
   static TAutorite Creer(
       const QString &sujet = QStringLiteral("CN=Velmo Test Root CA, O=Velmo Tests"),
       TTypeCle typeCle = TTypeCle::Rsa2048);
+  // An authority kept in PEM files (its certificate and its unencrypted key); raises
+  // std::runtime_error when either does not read or when they do not belong together.
+  static TAutorite Charger(const QByteArray &certificatPem, const QByteArray &clePem);
   // An intermediate CA issued by this one.
   TAutorite CreerIntermediaire(const QString &sujet, TTypeCle typeCle = TTypeCle::Rsa2048) const;
 
