@@ -102,7 +102,10 @@ TScenario LireScenario(const QByteArray &AJson) {
   if (erreur.error != QJsonParseError::NoError) Refuser(erreur.errorString());
   if (!document.isObject()) Refuser(u"objet attendu"_s);
   const QJsonObject racine = document.object();
-  TScenario s;
+  // What the text leaves out keeps the default scenario's value; a list given replaces it.
+  TScenario s = ScenarioParDefaut();
+  if (racine.contains(u"Gestionnaires"_s)) s.Gestionnaires.clear();
+  if (racine.contains(u"Administrateurs"_s)) s.Administrateurs.clear();
   for (const QJsonValue &v : Tableau(racine, u"Gestionnaires"_s)) {
     const QJsonObject g = Objet(v, u"Gestionnaires"_s);
     s.Gestionnaires.push_back(

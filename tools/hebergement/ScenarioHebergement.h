@@ -75,7 +75,8 @@ constexpr int DelaiMaxMs = 120000;
 // temporary), rules of 8 characters with letters and digits, 2 absent downloads, one absent mail
 // result.
 TScenario ScenarioParDefaut();
-// Raises EScenarioInvalide with the reason.
+// The default scenario changed by the text: a value left out keeps its default, a list given
+// replaces the default one. Raises EScenarioInvalide with the reason.
 TScenario LireScenario(const QByteArray &AJson);
 
 }  // namespace simhebergement
