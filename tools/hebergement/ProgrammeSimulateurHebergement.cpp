@@ -39,6 +39,10 @@ int Usage(const QString &AErreur) {
 int main(int argc, char **argv) {
   // The signals that stop the program are taken by the main thread alone, through sigwait:
   // the service threads started below inherit the mask.
+  // A signal the parent ignored stays ignored across exec, and an ignored signal is dropped
+  // even while blocked: the default disposition comes back first.
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
   sigset_t arret;
   sigemptyset(&arret);
   sigaddset(&arret, SIGTERM);

@@ -223,8 +223,12 @@ class TSimulateurHebergement::TEtat {
          {static_cast<httplib::Server *>(srvInstallation_.get()),
           static_cast<httplib::Server *>(srvConsole_.get()), srvControle_.get()})
       threads_.emplace_back([s] { s->listen_after_bind(); });
-    // The sockets listen from their binding: a connection made before the accept loop turns
-    // waits in the backlog, so the simulator is ready as soon as this returns.
+    // The sockets listen from their binding, but a stop before the accept loop runs would be
+    // lost (the loop would then accept forever): the simulator is ready once every loop runs.
+    for (httplib::Server *s :
+         {static_cast<httplib::Server *>(srvInstallation_.get()),
+          static_cast<httplib::Server *>(srvConsole_.get()), srvControle_.get()})
+      while (!s->is_running()) std::this_thread::yield();
   }
 
   ~TEtat() {
