@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include "core/objets/AttenteBloquante.h"
+#include "core/systeme/I_InformationApplication.h"
 #include "launcher/InterrogationService.h"
 #include "network/http/ClientHttp.h"
 #include "platform/winhttp/WinHttp.h"

@@ -162,7 +162,8 @@ class TSimulateurHebergement::TEtat {
  public:
   explicit TEtat(const TOptionsSimulateur &AOptions) : options_(AOptions) {
     ChargerAutorite();
-    serveurCert_ = autorite_.EmettreServeur();
+    // An EC key: an RSA key's generation alone would take most of the start-up.
+    serveurCert_ = autorite_.EmettreServeur({}, -3600, 365LL * 86400, testpki::TTypeCle::EcP256);
     installation_ = {
         u"Installation"_s,
         u"http://"_s + options_.HoteEspaceNoms + u"/frahtm/LanceurDozorevIzaergement.html"_s,
