@@ -106,6 +106,13 @@ TInterrogationService::TInterrogationService(const QString &AUrlWSInstallation,
 
 TInterrogationService::~TInterrogationService() = default;
 
+ComPtr<ISWUrlDozorevIzaergement> TInterrogationService::ProxyUrlConsole(
+    const ComPtr<ICertificat> &ACertificat) {
+  return TFabriqueInvocateursSoapWinHttp::CreerInvocateur<ISWUrlDozorevIzaergement>(
+      FUrlWSUrlConsole, FSession, FAttente, TypeTimeOutsHttp{}, QString(), {}, ACertificat, false,
+      ComPtr<IPatcheurAppelSoap>());
+}
+
 QString TInterrogationService::Pays() const {
   return FInformation ? CodePaysDistribution(FInformation->GetPaysDistribution()) : u"FR"_s;
 }
@@ -217,9 +224,7 @@ QString TInterrogationService::DemandeNumeroFactureHebergement(
 QString TInterrogationService::DemanderUrlDozorevIzaergement(
     const ComPtr<ICertificat> &ACertificat, const QString &ANumero, const TypeLoginChiffre &AEmail,
     const TypeMotDePasseChiffre &AMotDePasse) {
-  const auto proxy = TFabriqueInvocateursSoapWinHttp::CreerInvocateur<ISWUrlDozorevIzaergement>(
-      FUrlWSUrlConsole, FSession, FAttente, TypeTimeOutsHttp{}, QString(), {}, ACertificat, false,
-      ComPtr<IPatcheurAppelSoap>());
+  const ComPtr<ISWUrlDozorevIzaergement> proxy = ProxyUrlConsole(ACertificat);
   return VerifierUrlConsole(proxy->DemanderUrlDozorevIzaergement(
       ANumero, AEmail.GetEnClair(), AMotDePasse.GetEnClair(), Pays(), Langue()));
 }
@@ -227,9 +232,7 @@ QString TInterrogationService::DemanderUrlDozorevIzaergement(
 QString TInterrogationService::DemanderUrlDozorevIzaergementAdminServeur(
     const ComPtr<ICertificat> &ACertificat, const QString &ANumero, const TypeLoginChiffre &ALogin,
     const TypeMotDePasseChiffre &AMotDePasse) {
-  const auto proxy = TFabriqueInvocateursSoapWinHttp::CreerInvocateur<ISWUrlDozorevIzaergement>(
-      FUrlWSUrlConsole, FSession, FAttente, TypeTimeOutsHttp{}, QString(), {}, ACertificat, false,
-      ComPtr<IPatcheurAppelSoap>());
+  const ComPtr<ISWUrlDozorevIzaergement> proxy = ProxyUrlConsole(ACertificat);
   return VerifierUrlConsole(proxy->DemanderUrlDozorevIzaergementAdminServeur(
       ANumero, ALogin.GetValeurHexa(), AMotDePasse.GetValeurHexa(), Pays(), Langue()));
 }

@@ -21,6 +21,7 @@ class TypeMotDePasseChiffre;
 struct ICertificat;
 struct IInformationApplication;
 struct ISWInstallationHebergement;
+struct ISWUrlDozorevIzaergement;
 
 // The IETF tag of the program's current language ("fr-FR"); each language module translates it.
 DECLARE_RESOURCESTRING(CodeLangueCourante_RS_SP_CodeLangueIetf);
@@ -91,6 +92,8 @@ class TInterrogationService {
   template <class F>
   auto Executer(F &&AAppel);
   QString Pays() const;
+  // A console-address proxy for one call, with the client certificate given.
+  ComPtr<ISWUrlDozorevIzaergement> ProxyUrlConsole(const ComPtr<ICertificat> &ACertificat);
 
   TSessionClientsHttp *FSession;
   ComPtr<IAttente> FAttente;
