@@ -38,6 +38,7 @@ TEST(ScenarioHebergement, UnTexteQuiNEstPasUnScenarioEstRefuseAvecSaRaison) {
       {R"({"InterrogationsAvantCertificat": -1})", u"InterrogationsAvantCertificat : entier"},
       {R"({"InterrogationsAvantCertificat": 1.5})", u"InterrogationsAvantCertificat : entier"},
       {R"({"Operations": {"X": {"CorpsEnorme": 1e12}}})", u"CorpsEnorme : entier"},
+      {R"({"Operations": {"X": {"Statut": 9e35}}})", u"Statut : entier"},
       {R"({"Operations": {"X": {"TypeContenu": "a\r\nX-Injecte: 1"}}})",
        u"TypeContenu : une seule ligne"},
       {R"({"Operations": {"X": {"Statut": 42}}})", u"Statut : code HTTP attendu"},

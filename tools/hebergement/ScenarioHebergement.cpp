@@ -1,5 +1,7 @@
 #include "tools/hebergement/ScenarioHebergement.h"
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,8 +41,9 @@ qint64 Entier(const QJsonObject &AObjet, const QString &ACle, qint64 ADefaut, qi
   const QJsonValue v = AObjet.value(ACle);
   if (v.isUndefined() || v.isNull()) return ADefaut;
   const double d = v.toDouble(-1e300);
-  if (!v.isDouble() || d != static_cast<double>(static_cast<qint64>(d)) ||
-      d < static_cast<double>(AMin) || d > static_cast<double>(AMax))
+  // The bounds first: converting a double beyond them to an integer is undefined.
+  if (!v.isDouble() || !(d >= static_cast<double>(AMin) && d <= static_cast<double>(AMax)) ||
+      d != std::trunc(d))
     Refuser(ACle + u" : entier de %1 à %2 attendu"_s.arg(AMin).arg(AMax));
   return static_cast<qint64>(d);
 }
