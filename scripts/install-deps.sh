@@ -14,6 +14,9 @@ packages=(
   libxml2-dev libssl-dev openssl libcurl4-openssl-dev libicu-dev nlohmann-json3-dev
   # the script engine of the automatic proxy (its source is built by platform/winhttp)
   duktape-dev
+  # the browsers' certificate databases (the client certificate's mirror), and NSS's own tools
+  # for its tests
+  libnss3-dev libnss3-tools
   # the desktop's proxy settings (GSettings) and the GNOME schema they are read with
   libglib2.0-dev gsettings-desktop-schemas
   zlib1g-dev libjpeg-dev

@@ -232,6 +232,9 @@ QString NomVersTexte(const QByteArray &nomEncode, DWORD typeTexte);
 [[nodiscard]] QByteArray TexteVersNom(const QString &texte);
 // Compares two encoded names in canonical form.
 bool NomsEgaux(const QByteArray &a, const QByteArray &b);
+// The values of the e-mail attributes (E, 1.2.840.113549.1.9.1) of an encoded name, in its
+// order; empty when it has none or the bytes are not a name.
+QStringList AdressesEmailNom(const QByteArray &nomEncode);
 
 // The serial in CryptoAPI order (least significant byte first).
 QByteArray NumeroSerie(const TContexteCertificat &c);

@@ -91,6 +91,29 @@ QString NomVersTexte(const QByteArray &nomEncode, DWORD typeTexte) {
   return NomVersTexte(nom.get(), typeTexte);
 }
 
+QStringList AdressesEmailNom(const QByteArray &nomEncode) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(nomEncode.constData());
+  const openssl::PtrX509Name nom(d2i_X509_NAME(nullptr, &p, nomEncode.size()));
+  QStringList r;
+  if (!nom) {
+    ERR_clear_error();
+    return r;
+  }
+  for (int i = X509_NAME_get_index_by_NID(nom.get(), NID_pkcs9_emailAddress, -1); i >= 0;
+       i = X509_NAME_get_index_by_NID(nom.get(), NID_pkcs9_emailAddress, i)) {
+    unsigned char *utf8 = nullptr;
+    const int len =
+        ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(nom.get(), i)));
+    const openssl::PtrMemoire possede(utf8);
+    if (len < 0) {
+      ERR_clear_error();
+      continue;
+    }
+    r << QString::fromUtf8(reinterpret_cast<const char *>(utf8), len);
+  }
+  return r;
+}
+
 QByteArray NomEncode(const X509_NAME *nom) {
   unsigned char *p = nullptr;
   const int n = i2d_X509_NAME(nom, &p);
