@@ -41,8 +41,7 @@ TResultatRechercheCertificat TGestionnaireCertificat::RechercherCertificat(
   const Int64 maintenant = Horloge().HeureSystemeMs();
   Int64 finMax = 0;
   try {
-    const ComPtr<IMagasinCertificats> magasin =
-        OuvrirMagasinSysteme(QStringLiteral("MY"), false);
+    const ComPtr<IMagasinCertificats> magasin = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
     const QString motif = Format(QStringLiteral("E=%0:s@"), AEmetteur);
     for (const ComPtr<ICertificat> &c : magasin->GetCertificats()) {
       if (!c->GetNomSujet(CERT_X500_NAME_STR).contains(motif, Qt::CaseSensitive)) continue;
@@ -113,7 +112,8 @@ Int64 TGestionnaireCertificat::NettoyerCertificat(const QString &AChampObjet,
   const Int64 maintenant = Horloge().HeureSystemeMs();
   for (const ComPtr<ICertificat> &c : AMagasin->GetCertificats()) {
     bool memeSujet = false;
-    for (const QString &adresse : AdressesEmail(c)) memeSujet = memeSujet || voulues.contains(adresse);
+    for (const QString &adresse : AdressesEmail(c))
+      memeSujet = memeSujet || voulues.contains(adresse);
     if (!memeSujet) continue;
     if (c->GetFinValidite() >= maintenant && c->PossedeClePrivee()) continue;
     AMagasin->SupprimerCertificat(c);

@@ -56,8 +56,7 @@ QStringList LireProfilsFirefox(const QByteArray &ini, const QString &dossierIni)
   for (const TSectionProfil &s : sections) {
     if (s.chemin.isEmpty() || s.chemin.contains(QChar(0))) continue;
     const bool relatif = s.relatif.value_or(!QDir::isAbsolutePath(s.chemin));
-    const QString chemin =
-        QDir::cleanPath(relatif ? dossierIni + u'/' + s.chemin : s.chemin);
+    const QString chemin = QDir::cleanPath(relatif ? dossierIni + u'/' + s.chemin : s.chemin);
     if (!QDir::isAbsolutePath(chemin) || r.contains(chemin)) continue;
     r << chemin;
   }

@@ -61,9 +61,9 @@ std::vector<TVoulu> CertificatsVoulus() {
     if (!c->ClePrivee()) continue;
     const QString &adresse = adresses.front();
     const qsizetype arobase = adresse.indexOf(u'@');
-    r.push_back({c, Hex(c->EmpreinteSha1()),
-                 QStringLiteral("Velmo hébergement ") +
-                     (arobase > 0 ? adresse.left(arobase) : adresse)});
+    r.push_back(
+        {c, Hex(c->EmpreinteSha1()),
+         QStringLiteral("Velmo hébergement ") + (arobase > 0 ? adresse.left(arobase) : adresse)});
   }
   return r;
 }
@@ -207,9 +207,8 @@ bool Importer(PK11SlotInfo *slot, const TVoulu &v) {
   SECItem itemSurnom = ItemDe(surnom);
   SECItem itemCle = pkcs8.Item();
   SECKEYPrivateKey *brute = nullptr;
-  if (PK11_ImportDERPrivateKeyInfoAndReturnKey(slot, &itemCle, &itemSurnom, valeurPublique,
-                                               PR_TRUE, PR_TRUE, KU_ALL, &brute,
-                                               nullptr) != SECSuccess)
+  if (PK11_ImportDERPrivateKeyInfoAndReturnKey(slot, &itemCle, &itemSurnom, valeurPublique, PR_TRUE,
+                                               PR_TRUE, KU_ALL, &brute, nullptr) != SECSuccess)
     return false;
   PtrNss<SECKEYPrivateKey> cle(brute);
   if (PK11_ImportCert(slot, cert.get(), CK_INVALID_HANDLE, surnom.constData(), PR_FALSE) !=
@@ -244,8 +243,8 @@ TIssue MettreAJourBase(const QString &dossier, const std::vector<TVoulu> &voulus
   NSSInitParameters parametres{};
   parametres.length = sizeof(parametres);
   const QByteArray config = "sql:" + QFile::encodeName(dossier);
-  const PtrNss<NSSInitContext> contexte(NSS_InitContext(
-      config.constData(), "", "", "", &parametres, NSS_INIT_NOMODDB | NSS_INIT_NOROOTINIT));
+  const PtrNss<NSSInitContext> contexte(NSS_InitContext(config.constData(), "", "", "", &parametres,
+                                                        NSS_INIT_NOMODDB | NSS_INIT_NOROOTINIT));
   if (!contexte) {
     qCWarning(lcMiroirNss) << "Base NSS inaccessible :" << dossier << ErreurNss();
     return TIssue::Echec;
@@ -262,8 +261,7 @@ TIssue MettreAJourBase(const QString &dossier, const std::vector<TVoulu> &voulus
     return TIssue::Echec;
   }
   if (PK11_NeedLogin(slot.get()) && !PK11_IsLoggedIn(slot.get(), nullptr)) {
-    qCInfo(lcMiroirNss) << "Base NSS protégée par un mot de passe principal, laissée :"
-                        << dossier;
+    qCInfo(lcMiroirNss) << "Base NSS protégée par un mot de passe principal, laissée :" << dossier;
     return TIssue::Ignoree;
   }
   std::map<QString, PtrNss<CERTCertificate>> presents;
@@ -312,9 +310,9 @@ class TVerrouMiroir {
  public:
   TVerrouMiroir() {
     QDir().mkpath(RacineUtilisateur());
-    fd_ = ::open(QFile::encodeName(RacineUtilisateur() + QStringLiteral("/miroir-nss.lock"))
-                     .constData(),
-                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd_ = ::open(
+        QFile::encodeName(RacineUtilisateur() + QStringLiteral("/miroir-nss.lock")).constData(),
+        O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ != -1 && ::flock(fd_, LOCK_EX) != 0) {
       ::close(fd_);
       fd_ = -1;

@@ -44,21 +44,21 @@ struct TPkiGestionnaire {
   testpki::TCertificat valide1234 = ca.EmettreClient(QStringLiteral("1234"), -3600, Jour, Ec);
   testpki::TCertificat valide1234Tard =
       ca.EmettreClient(QStringLiteral("1234"), -3600, 2 * Jour, Ec);
-  testpki::TCertificat motifAilleurs = CertificatSujet(
-      ca, QStringLiteral("CN=E=123@ailleurs.test, E=autre@ecole.test"), true, Jour);
+  testpki::TCertificat motifAilleurs =
+      CertificatSujet(ca, QStringLiteral("CN=E=123@ailleurs.test, E=autre@ecole.test"), true, Jour);
   testpki::TCertificat personnel123 =
       CertificatSujet(ca, QStringLiteral("CN=Perso, E=123@ecole.test"), false, Jour);
   // The clean-up's subject and its neighbours.
-  testpki::TCertificat ecoleExpire =
-      ca.EmettreClientDomaine(QStringLiteral("12345"), QStringLiteral("ecole.fr"), -20 * Jour, -Jour, Ec);
+  testpki::TCertificat ecoleExpire = ca.EmettreClientDomaine(
+      QStringLiteral("12345"), QStringLiteral("ecole.fr"), -20 * Jour, -Jour, Ec);
   testpki::TCertificat ecoleValide =
       ca.EmettreClientDomaine(QStringLiteral("12345"), QStringLiteral("ecole.fr"), -3600, Jour, Ec);
   testpki::TCertificat ecoleSansCle = ca.EmettreClientDomaine(
       QStringLiteral("12345"), QStringLiteral("ecole.fr"), -3600, 3 * Jour, Ec);
   testpki::TCertificat ecoleSosie = ca.EmettreClientDomaine(
       QStringLiteral("12345"), QStringLiteral("ecole.fr.autre"), -20 * Jour, -Jour, Ec);
-  testpki::TCertificat ecoleDansAttribut = CertificatSujet(
-      ca, QStringLiteral("CN=E=12345@ecole.fr, E=autre@ecole.fr"), true, -Jour);
+  testpki::TCertificat ecoleDansAttribut =
+      CertificatSujet(ca, QStringLiteral("CN=E=12345@ecole.fr, E=autre@ecole.fr"), true, -Jour);
   testpki::TCertificat nouveau5001 = ca.EmettreClient(QStringLiteral("5001"), -60, Jour, Ec);
   testpki::TCertificat expire5001 = ca.EmettreClient(QStringLiteral("5001"), -20 * Jour, -Jour, Ec);
   testpki::TCertificat valide5001 = ca.EmettreClient(QStringLiteral("5001"), -3600, 4 * Jour, Ec);
@@ -116,9 +116,10 @@ class GestionnaireCertificat : public ::testing::Test {
   }
 
   void Ajouter(const testpki::TCertificat &c, bool avecCle = true) {
-    ASSERT_TRUE(my_->Ajouter(certstore::TContexteCertificat::Creer(
-                                 certstore::Natif(c.Cert()), avecCle ? certstore::Natif(c.Cle()) : nullptr),
-                             certstore::CERT_STORE_ADD_REPLACE_EXISTING));
+    ASSERT_TRUE(
+        my_->Ajouter(certstore::TContexteCertificat::Creer(
+                         certstore::Natif(c.Cert()), avecCle ? certstore::Natif(c.Cle()) : nullptr),
+                     certstore::CERT_STORE_ADD_REPLACE_EXISTING));
   }
   void Abimer(const testpki::TCertificat &c) {
     QFile f(my_->Dossier() + u'/' + QString::fromLatin1(c.EmpreinteSha1().toHex().toUpper()) +
@@ -287,9 +288,9 @@ TEST_F(GestionnaireCertificat, LeNettoyageNeRetireQueLesPerimesOuSansCleDeLaMeme
   horloge_.FixerHeureSystemeMs(FinDe(PkiG().ecoleValide));
   const ComPtr<IMagasinCertificats> my = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
   EXPECT_EQ(TGestionnaireCertificat::NettoyerCertificat(QStringLiteral("E=12345@ecole.fr"), my), 0);
-  EXPECT_EQ(EmpreintesMy(),
-            (QList<QByteArray>{PkiG().ecoleValide.EmpreinteSha1(), PkiG().ecoleSosie.EmpreinteSha1(),
-                               PkiG().ecoleDansAttribut.EmpreinteSha1()}));
+  EXPECT_EQ(EmpreintesMy(), (QList<QByteArray>{PkiG().ecoleValide.EmpreinteSha1(),
+                                               PkiG().ecoleSosie.EmpreinteSha1(),
+                                               PkiG().ecoleDansAttribut.EmpreinteSha1()}));
 }
 
 TEST_F(GestionnaireCertificat, LeNettoyageSuitLesOptionsDeDebug) {
@@ -306,8 +307,8 @@ TEST_F(GestionnaireCertificat, LeNettoyageSuitLesOptionsDeDebug) {
   };
   const ComPtr<IMagasinCertificats> my = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
   for (const TCas &c : cas) {
-    SCOPED_TRACE(testing::Message() << "'" << c.champ << "' debug " << c.debug << " effacer "
-                                    << c.effacer);
+    SCOPED_TRACE(testing::Message()
+                 << "'" << c.champ << "' debug " << c.debug << " effacer " << c.effacer);
     Ajouter(PkiG().ecoleExpire);
     OptionsDozorevIzaergement().debug = c.debug;
     OptionsDozorevIzaergement().EffacerCertificatExpire = c.effacer;
@@ -316,7 +317,8 @@ TEST_F(GestionnaireCertificat, LeNettoyageSuitLesOptionsDeDebug) {
   }
 }
 
-TEST_F(GestionnaireCertificat, LInstallationMetLeCertificatDansLaBaseDuNavigateurMemeAvecUneBaseProtegee) {
+TEST_F(GestionnaireCertificat,
+       LInstallationMetLeCertificatDansLaBaseDuNavigateurMemeAvecUneBaseProtegee) {
   // A Firefox profile whose database has a primary password: skipped, without a prompt.
   const QString racine = QDir::homePath() + QStringLiteral("/.mozilla/firefox");
   ASSERT_TRUE(QDir().mkpath(racine + QStringLiteral("/protege")));
@@ -343,7 +345,8 @@ TEST_F(GestionnaireCertificat, LInstallationMetLeCertificatDansLaBaseDuNavigateu
               {QStringLiteral("-L"), QStringLiteral("-d"),
                QStringLiteral("sql:") + QDir::homePath() + QStringLiteral("/.pki/nssdb")});
   ASSERT_TRUE(liste.waitForFinished(30000));
-  EXPECT_TRUE(QString::fromUtf8(liste.readAll()).contains(QStringLiteral("Velmo hébergement 5001")));
+  EXPECT_TRUE(
+      QString::fromUtf8(liste.readAll()).contains(QStringLiteral("Velmo hébergement 5001")));
 }
 
 }  // namespace

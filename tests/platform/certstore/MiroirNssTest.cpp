@@ -29,9 +29,8 @@ struct TPkiMiroirNss {
   // RSA too: the key's identifier in the database is computed from another public value.
   testpki::TCertificat clientRsa = ca.EmettreClient(QStringLiteral("4002"));
   testpki::TCertificat serveur = ca.EmettreServeur({}, -3600, 86400, Ec);
-  testpki::TCertificat personnel = ca.EmettreClientDomaine(QStringLiteral("moi"),
-                                                           QStringLiteral("perso.test"), -3600,
-                                                           86400, Ec);
+  testpki::TCertificat personnel = ca.EmettreClientDomaine(
+      QStringLiteral("moi"), QStringLiteral("perso.test"), -3600, 86400, Ec);
 };
 const TPkiMiroirNss &PkiMiroir() {
   static TPkiMiroirNss pki;
@@ -65,7 +64,8 @@ QString Sql(const QString &dossier) {
 
 // certutil -L: nickname and trust of every certificate of the database.
 QString ListeCertificats(const QString &dossier) {
-  return OutilNss(QStringLiteral("certutil"), {QStringLiteral("-L"), QStringLiteral("-d"), Sql(dossier)})
+  return OutilNss(QStringLiteral("certutil"),
+                  {QStringLiteral("-L"), QStringLiteral("-d"), Sql(dossier)})
       .texte;
 }
 // certutil -K: the keys (needs no password on a database without one).
@@ -92,8 +92,9 @@ class MiroirNss : public ::testing::Test {
   void TearDown() override { qputenv("HOME", ancienHome_); }
 
   void Installer(const testpki::TCertificat &c, bool avecCle = true) {
-    ASSERT_TRUE(my_->Ajouter(TContexteCertificat::Creer(Natif(c.Cert()), avecCle ? Natif(c.Cle()) : nullptr),
-                             CERT_STORE_ADD_REPLACE_EXISTING));
+    ASSERT_TRUE(my_->Ajouter(
+        TContexteCertificat::Creer(Natif(c.Cert()), avecCle ? Natif(c.Cle()) : nullptr),
+        CERT_STORE_ADD_REPLACE_EXISTING));
   }
   void Retirer(const testpki::TCertificat &c) {
     ASSERT_TRUE(my_->Supprimer(TContexteCertificat::Creer(Natif(c.Cert()), nullptr)));
@@ -166,18 +167,20 @@ TEST_F(MiroirNss, LeCertificatEtSaCleEntrentDansChromiumEtFirefoxPuisUnSecondPas
 TEST_F(MiroirNss, TstclntPresenteLeCertificatDeLaBaseAuServeurQuiLExige) {
   Installer(PkiMiroir().client);
   MettreAJourMiroirNss();
-  const auto serveur = testhttp::DemarrerServeurTls(PkiMiroir().serveur, PkiMiroir().ca.Certificat(),
-                                                     testhttp::TModeCertificatClient::Exige);
-  const QString requete = testenv::NouveauDossier(QStringLiteral("requete")) + QStringLiteral("/get");
+  const auto serveur = testhttp::DemarrerServeurTls(
+      PkiMiroir().serveur, PkiMiroir().ca.Certificat(), testhttp::TModeCertificatClient::Exige);
+  const QString requete =
+      testenv::NouveauDossier(QStringLiteral("requete")) + QStringLiteral("/get");
   QFile f(requete);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("GET /client HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   f.close();
-  const TSortieOutil sortie = OutilNss(
-      QStringLiteral("tstclnt"),
-      {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-       QString::number(serveur->Port()), QStringLiteral("-d"), Sql(Chromium()), QStringLiteral("-n"),
-       SurnomClient, QStringLiteral("-o"), QStringLiteral("-f"), QStringLiteral("-A"), requete});
+  const TSortieOutil sortie =
+      OutilNss(QStringLiteral("tstclnt"),
+               {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                QString::number(serveur->Port()), QStringLiteral("-d"), Sql(Chromium()),
+                QStringLiteral("-n"), SurnomClient, QStringLiteral("-o"), QStringLiteral("-f"),
+                QStringLiteral("-A"), requete});
   EXPECT_TRUE(sortie.texte.contains(QStringLiteral("4001@clients.velmo.test")))
       << sortie.texte.toStdString();
 }
@@ -185,25 +188,23 @@ TEST_F(MiroirNss, TstclntPresenteLeCertificatDeLaBaseAuServeurQuiLExige) {
 TEST_F(MiroirNss, LeRemplaceEtLePerimeSortentLesCertificatsDeLUtilisateurRestent) {
   // The user's own certificate, and the user's own copy of the one the mirror would add.
   const QString dossier = testenv::NouveauDossier(QStringLiteral("pfx"));
-  const QString pfxPerso = PkiMiroir().personnel.EcrirePfx(dossier, QStringLiteral("perso"),
-                                                          QStringLiteral("mdp"),
-                                                          testpki::TChiffrementPfx::Moderne);
-  const QString pfxCopie = PkiMiroir().clientRsa.EcrirePfx(dossier, QStringLiteral("copie"),
-                                                          QStringLiteral("mdp"),
-                                                          testpki::TChiffrementPfx::Moderne);
+  const QString pfxPerso = PkiMiroir().personnel.EcrirePfx(
+      dossier, QStringLiteral("perso"), QStringLiteral("mdp"), testpki::TChiffrementPfx::Moderne);
+  const QString pfxCopie = PkiMiroir().clientRsa.EcrirePfx(
+      dossier, QStringLiteral("copie"), QStringLiteral("mdp"), testpki::TChiffrementPfx::Moderne);
   ASSERT_TRUE(QDir().mkpath(Chromium()));
-  ASSERT_EQ(OutilNss(QStringLiteral("certutil"),
-                     {QStringLiteral("-N"), QStringLiteral("-d"), Sql(Chromium()),
-                      QStringLiteral("--empty-password")})
-                .code,
-            0);
+  ASSERT_EQ(
+      OutilNss(QStringLiteral("certutil"), {QStringLiteral("-N"), QStringLiteral("-d"),
+                                            Sql(Chromium()), QStringLiteral("--empty-password")})
+          .code,
+      0);
   for (const QString &pfx : {pfxPerso, pfxCopie})
-    ASSERT_EQ(OutilNss(QStringLiteral("pk12util"),
-                       {QStringLiteral("-i"), pfx, QStringLiteral("-d"), Sql(Chromium()),
-                        QStringLiteral("-W"), QStringLiteral("mdp"), QStringLiteral("-K"),
-                        QString()})
-                  .code,
-              0);
+    ASSERT_EQ(
+        OutilNss(QStringLiteral("pk12util"),
+                 {QStringLiteral("-i"), pfx, QStringLiteral("-d"), Sql(Chromium()),
+                  QStringLiteral("-W"), QStringLiteral("mdp"), QStringLiteral("-K"), QString()})
+            .code,
+        0);
   const QString avant = ListeCertificats(Chromium());
 
   Installer(PkiMiroir().client);
@@ -274,8 +275,9 @@ TEST(FichiersMiroirNss, ProfilsFirefoxRelatifsAbsolusSansDoublonNiAutreSection) 
   EXPECT_EQ(LireProfilsFirefox(ini, QStringLiteral("/h/.mozilla/firefox")),
             (QStringList{QStringLiteral("/h/.mozilla/firefox/abc.default"),
                          QStringLiteral("/opt/profil")}));
-  EXPECT_TRUE(LireProfilsFirefox(QByteArray(TailleMaxFichierMiroirNss + 1, '['), QStringLiteral("/h"))
-                  .isEmpty());
+  EXPECT_TRUE(
+      LireProfilsFirefox(QByteArray(TailleMaxFichierMiroirNss + 1, '['), QStringLiteral("/h"))
+          .isEmpty());
 }
 
 TEST(FichiersMiroirNss, LEtatRelitCeQuIlEcritEtRefuseLeReste) {
