@@ -69,29 +69,33 @@ TEnvironnementMiroir &EnvMiroir() {
   return e;
 }
 
-void BM_MiroirUnCertificatDeuxBases(benchmark::State &state) {
+// Each round starts from two empty databases; only `importer` is timed.
+template <class F>
+void MesurerDepuisBasesVides(benchmark::State &state, F importer) {
   TEnvironnementMiroir &e = EnvMiroir();
   for (auto _ : state) {
     state.PauseTiming();
     e.Vider();
     state.ResumeTiming();
-    const certstore::TBilanMiroirNss bilan = certstore::MettreAJourMiroirNss();
-    if (bilan.Ajouts != 2) state.SkipWithError("le certificat n'est pas entré dans les deux bases");
+    importer(e);
   }
+}
+
+void BM_MiroirUnCertificatDeuxBases(benchmark::State &state) {
+  MesurerDepuisBasesVides(state, [&](TEnvironnementMiroir &) {
+    if (certstore::MettreAJourMiroirNss().Ajouts != 2)
+      state.SkipWithError("le certificat n'est pas entré dans les deux bases");
+  });
 }
 BENCHMARK(BM_MiroirUnCertificatDeuxBases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Pk12utilUnCertificatDeuxBases(benchmark::State &state) {
-  TEnvironnementMiroir &e = EnvMiroir();
-  for (auto _ : state) {
-    state.PauseTiming();
-    e.Vider();
-    state.ResumeTiming();
+  MesurerDepuisBasesVides(state, [](TEnvironnementMiroir &e) {
     for (const QString &b : e.bases)
       Outil(QStringLiteral("pk12util"),
             {QStringLiteral("-i"), e.pfx, QStringLiteral("-d"), QStringLiteral("sql:") + b,
              QStringLiteral("-W"), QStringLiteral("mdp"), QStringLiteral("-K"), QString()});
-  }
+  });
 }
 BENCHMARK(BM_Pk12utilUnCertificatDeuxBases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
