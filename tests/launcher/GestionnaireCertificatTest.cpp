@@ -19,6 +19,7 @@
 #include "security/certificats/Certificat.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/http/DnsTest.h"
 #include "tests/support/pki/TestPki.h"
 
 namespace {
@@ -102,8 +103,8 @@ QByteArray FinIllisible(QByteArray der) {
 class GestionnaireCertificat : public ::testing::Test {
  protected:
   void SetUp() override {
-    ancienHome_ = qgetenv("HOME");
-    qputenv("HOME", testenv::NouveauDossier(QStringLiteral("home")).toLocal8Bit());
+    home_ = std::make_unique<testhttp::TVariableEnvironnement>(
+        "HOME", testenv::NouveauDossier(QStringLiteral("home")));
     qputenv("VELMO_CERTSTORE_USER_DIR",
             testenv::NouveauDossier(QStringLiteral("magasins")).toLocal8Bit());
     horloge_.FixerHeureSystemeMs(THorlogeSysteme().HeureSystemeMs());
@@ -111,7 +112,7 @@ class GestionnaireCertificat : public ::testing::Test {
     ASSERT_TRUE(my_);
   }
   void TearDown() override {
-    qputenv("HOME", ancienHome_);
+    home_.reset();
     OptionsDozorevIzaergement() = OptionsDozorevIzaergementParDefaut();
   }
 
@@ -135,7 +136,7 @@ class GestionnaireCertificat : public ::testing::Test {
 
   THorlogeManuelle horloge_;
   TRemplacementHorloge remplacement_{horloge_};
-  QByteArray ancienHome_;
+  std::unique_ptr<testhttp::TVariableEnvironnement> home_;
   certstore::PMagasin my_;
 };
 

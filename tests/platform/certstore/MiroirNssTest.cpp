@@ -13,6 +13,7 @@
 #include "platform/certstore/FichiersMiroirNss.h"
 #include "platform/certstore/MiroirNss.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/http/DnsTest.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
 
@@ -82,14 +83,13 @@ class MiroirNss : public ::testing::Test {
  protected:
   void SetUp() override {
     home_ = testenv::NouveauDossier(QStringLiteral("home"));
-    ancienHome_ = qgetenv("HOME");
-    qputenv("HOME", home_.toLocal8Bit());
+    variableHome_ = std::make_unique<testhttp::TVariableEnvironnement>("HOME", home_);
     qputenv("VELMO_CERTSTORE_USER_DIR",
             testenv::NouveauDossier(QStringLiteral("magasins")).toLocal8Bit());
     my_ = TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false);
     ASSERT_TRUE(my_);
   }
-  void TearDown() override { qputenv("HOME", ancienHome_); }
+  void TearDown() override { variableHome_.reset(); }
 
   void Installer(const testpki::TCertificat &c, bool avecCle = true) {
     ASSERT_TRUE(my_->Ajouter(
@@ -129,7 +129,7 @@ class MiroirNss : public ::testing::Test {
   }
 
   QString home_;
-  QByteArray ancienHome_;
+  std::unique_ptr<testhttp::TVariableEnvironnement> variableHome_;
   PMagasin my_;
   int profils_ = 0;
 };
