@@ -2,9 +2,10 @@
 // named pipe with the project's own communication service and interlocutor, in protocol 14 or
 // the legacy protocol 3, publishes the test service, and misbehaves on command.
 //
-//   pair_interlocuteur <pipe> <14|3> [--cle <key>] [--client <pipe>] [--rejeter]
+//   pair_interlocuteur <pipe> <14|3> [--cle <key>] [--bits <n>] [--client <pipe>] [--rejeter]
 //
-// --cle: the session key installed towards every peer (protocol 14). --client: a second
+// --cle: the session key installed towards every peer (protocol 14). --bits: more bits on the
+// published service (0x40000000 for callers that are not interrupted by termination). --client: a second
 // interlocutor of this process, joined to the first, connects to another peer's pipe (a chain).
 // --rejeter: no interlocutor; every channel is closed as soon as it opens.
 // Writes "pret <identifier>" once it serves; dies with the process that started it.
@@ -84,6 +85,7 @@ int Executer(int argc, char **argv) {
   const int32_t version = std::atoi(argv[2]);
   TBytes cle;
   QString suivant;
+  int32_t bitsEnPlus = 0;
   bool rejeter = false;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
@@ -91,6 +93,8 @@ int Executer(int argc, char **argv) {
       cle = TBytes(argv[++i]);
     else if (a == "--client" && i + 1 < argc)
       suivant = QString::fromLocal8Bit(argv[++i]);
+    else if (a == "--bits" && i + 1 < argc)
+      bitsEnPlus = static_cast<int32_t>(std::strtoul(argv[++i], nullptr, 0));
     else if (a == "--rejeter")
       rejeter = true;
   }
@@ -112,7 +116,7 @@ int Executer(int argc, char **argv) {
     return 0;
   }
 
-  const int32_t bits = version == ProtocoleHistorique ? AutTrameSysteme : 0;
+  const int32_t bits = (version == ProtocoleHistorique ? AutTrameSysteme : 0) | bitsEnPlus;
   TBoutPair serveur(Serveur(nom), attente, version, cle);
   TActionsPair actions;
   actions.MourirEnCoursDeMessage = [] { MourirEnCoursDeMessage(); };
