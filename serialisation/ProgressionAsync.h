@@ -84,15 +84,13 @@ struct IFabriqueProgression : IInterface {
 // local factory is described only as the declared type of the parameter it stands in for.
 RTTI_DECLARER_TYPE(IFabriqueProgressionAsync);
 RTTI_DECLARER_TYPE(IFabriqueProgression);
-VELMO_INTERFACE_INVOCABLE(IFabriqueProgressionAsync, TTalonFabriqueProgressionAsync,
-                          &IFabriqueProgressionAsync::Instancier, &IFabriqueProgressionAsync::Liberer,
-                          &IFabriqueProgressionAsync::Afficher, &IFabriqueProgressionAsync::Masquer,
-                          &IFabriqueProgressionAsync::SetChangeTitre,
-                          &IFabriqueProgressionAsync::SetTexteInfo,
-                          &IFabriqueProgressionAsync::SetValeur,
-                          &IFabriqueProgressionAsync::SetValeurMin,
-                          &IFabriqueProgressionAsync::SetValeurMax,
-                          &IFabriqueProgressionAsync::SetOptions);
+VELMO_INTERFACE_INVOCABLE(
+    IFabriqueProgressionAsync, TTalonFabriqueProgressionAsync,
+    &IFabriqueProgressionAsync::Instancier, &IFabriqueProgressionAsync::Liberer,
+    &IFabriqueProgressionAsync::Afficher, &IFabriqueProgressionAsync::Masquer,
+    &IFabriqueProgressionAsync::SetChangeTitre, &IFabriqueProgressionAsync::SetTexteInfo,
+    &IFabriqueProgressionAsync::SetValeur, &IFabriqueProgressionAsync::SetValeurMin,
+    &IFabriqueProgressionAsync::SetValeurMax, &IFabriqueProgressionAsync::SetOptions);
 class TTalonFabriqueProgressionAsync final : public TTalonInterface<IFabriqueProgressionAsync> {
  public:
   using TTalonInterface::TTalonInterface;

@@ -5,8 +5,9 @@
 //   pair_interlocuteur <pipe> <14|3> [--cle <key>] [--bits <n>] [--client <pipe>] [--rejeter]
 //
 // --cle: the session key installed towards every peer (protocol 14). --bits: more bits on the
-// published service (0x40000000 for callers that are not interrupted by termination). --client: a second
-// interlocutor of this process, joined to the first, connects to another peer's pipe (a chain).
+// published service (0x40000000 for callers that are not interrupted by termination). --client: a
+// second interlocutor of this process, joined to the first, connects to another peer's pipe (a
+// chain).
 // --rejeter: no interlocutor; every channel is closed as soon as it opens.
 // Writes "pret <identifier>" once it serves; dies with the process that started it.
 #include <sys/prctl.h>

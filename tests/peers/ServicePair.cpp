@@ -169,8 +169,7 @@ class TAbonnePair final : public TObjetInterfacable,
     bout_->interlocuteur->ObtenirInfoConnectes(nullptr, false, routes);
     for (const auto &r : routes)
       if (r.Cible && r.Cible->EstImage())
-        bout_->interlocuteur->TransmettreCleSession(bout_->Id(), r.Identifiant, bout_->Id(),
-                                                    cle_);
+        bout_->interlocuteur->TransmettreCleSession(bout_->Id(), r.Identifiant, bout_->Id(), cle_);
   }
   void Noter(const QString &ATexte) {
     if (bout_) bout_->journal << ATexte;
@@ -187,9 +186,9 @@ TBoutPair::TBoutPair(const ComPtr<IPointDAttacheCanauxCommunication> &APoint,
       Creer<TFabriqueInvocateursInterlocuteurs>(32, AAttente, nullptr));
   connecteur = CreerInterface<IConnecteurServiceCommunication, TConnecteurServiceCommunication>(
       APoint, AAttente, ComPtr<IInterface>(fabrique), AVersion);
-  interlocuteur = ComPtr<IInterlocuteur>(static_cast<IInterlocuteur *>(
-      Creer<TInterlocuteurServiceCommunication>(0, connecteur, nullptr, false, TGUID(),
-                                                TFSSerialisationGeneriqueV1::Classe())));
+  interlocuteur = ComPtr<IInterlocuteur>(
+      static_cast<IInterlocuteur *>(Creer<TInterlocuteurServiceCommunication>(
+          0, connecteur, nullptr, false, TGUID(), TFSSerialisationGeneriqueV1::Classe())));
   auto *abonne = Creer<TAbonnePair>(this, ACle);
   abonne_ = ComPtr<IInterface>(static_cast<IAbonneInterlocuteur *>(abonne));
   ComPtr<IInvocateurAbonnesInterlocuteur> inv;
@@ -257,7 +256,9 @@ class TServicePair : public TServiceInvocable, public IServicePair {
   int32_t Tripler(int32_t A) override { return 3 * A; }
   int32_t Lent(int32_t ADelaiMs) override {
     const uint64_t fin = Horloge().Echeance(static_cast<uint64_t>(ADelaiMs));
-    dynamic_cast<TAttentePair &>(*bout_.attente).AttendreQue([fin] { return Horloge().TickCount() >= fin; });
+    dynamic_cast<TAttentePair &>(*bout_.attente).AttendreQue([fin] {
+      return Horloge().TickCount() >= fin;
+    });
     return ADelaiMs;
   }
   void Echouer(int32_t AGenre) override {
@@ -296,11 +297,20 @@ class TServicePair : public TServiceInvocable, public IServicePair {
     if (!actions_) throw Exception(u"commande refusée"_s);
     const std::function<void()> *action = nullptr;
     switch (ACommande) {
-      case CommandeMourirEnCoursDeMessage: action = &actions_->MourirEnCoursDeMessage; break;
-      case CommandeFermerAussitot: action = &actions_->FermerAussitot; break;
-      case CommandeNeJamaisRepondre: action = &actions_->NeJamaisRepondre; break;
-      case CommandeTrameAbimee: action = &actions_->TrameAbimee; break;
-      default: break;
+      case CommandeMourirEnCoursDeMessage:
+        action = &actions_->MourirEnCoursDeMessage;
+        break;
+      case CommandeFermerAussitot:
+        action = &actions_->FermerAussitot;
+        break;
+      case CommandeNeJamaisRepondre:
+        action = &actions_->NeJamaisRepondre;
+        break;
+      case CommandeTrameAbimee:
+        action = &actions_->TrameAbimee;
+        break;
+      default:
+        break;
     }
     if (!action || !*action) throw Exception(u"commande inconnue"_s);
     (*action)();

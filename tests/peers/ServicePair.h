@@ -81,9 +81,7 @@ class TTalonServicePair final : public TTalonInterface<IServicePair> {
   }
   void Signaler(int32_t A) override { Transmettre<&IServicePair::Signaler>(A); }
   QString Signaux() override { return Transmettre<&IServicePair::Signaux>(); }
-  void Commander(int32_t ACommande) override {
-    Transmettre<&IServicePair::Commander>(ACommande);
-  }
+  void Commander(int32_t ACommande) override { Transmettre<&IServicePair::Commander>(ACommande); }
 };
 
 // What Commander makes the peer do.

@@ -171,8 +171,8 @@ TEST_F(PairInterlocuteur, RappelsProgressionEtAppelsSansReponsePendantUnAppel) {
     CreerFabriqueProgression(ComPtr<IFabriqueProgressionAsync>(async), fabrique);
     const int32_t dansLaFenetre = service->AvecProgression(fabrique, u"Copie"_s);
     if (dansLaFenetre == 1) {
-      EXPECT_EQ(async->journal, (QStringList{u"Instancier Copie"_s, u"Valeur 30"_s,
-                                             u"Valeur 100"_s, u"Liberer"_s}));
+      EXPECT_EQ(async->journal, (QStringList{u"Instancier Copie"_s, u"Valeur 30"_s, u"Valeur 100"_s,
+                                             u"Liberer"_s}));
     } else {
       // The peer stalled for 250 ms between two values: it said so; the ends still hold.
       EXPECT_EQ(async->journal.first(), u"Instancier Copie"_s);
