@@ -254,13 +254,23 @@ TEST_F(PairInterlocuteur, UneConnexionRejeteeEstSignaleeUneFois) {
     SCOPED_TRACE(p.nom);
     const QString nom = NomTubePair();
     TProcessusPair processus(QStringList{nom, QString::number(p.version), u"--rejeter"_s});
-    auto bout = Bout(nom, p);
-    bout->connecteur->SetActif(true);
+    // The peer's close may overtake the client's own opening, which then fails there ("Échec de
+    // l'ouverture du canal de communication."): a new end tries again.
+    std::unique_ptr<TBoutPair> bout;
+    for (int essai = 0; essai < 100 && !bout; ++essai) {
+      bout = Bout(nom, p);
+      if (ErreurDe([&] { bout->connecteur->SetActif(true); }).classe != u"aucune"_s)
+        bout.reset();
+    }
+    ASSERT_TRUE(bout);
     attenteObjet->AttendreQue([&] { return !Erreurs(*bout).isEmpty(); });
     attenteObjet->AttendreQue([&] { return bout->canaux.empty(); });
-    EXPECT_EQ(Erreurs(*bout),
-              QStringList{u"erreur Le processus distant a rejeté la connexion (le canal de "
-                          u"communication a été ouvert et fermé aussitôt)."_s});
+    // Reported once. (The announcement this end wrote on opening may also have failed with the
+    // pipe's own write error, when the close came first.)
+    EXPECT_EQ(bout->journal.count(u"erreur Le processus distant a rejeté la connexion (le canal "
+                                  u"de communication a été ouvert et fermé aussitôt)."_s),
+              1)
+        << bout->journal.join(u'|').toStdString();
     TypeInfoInterlocuteursConnectes routes;
     bout->interlocuteur->ObtenirInfoConnectes(nullptr, false, routes);
     ASSERT_EQ(routes.size(), 1u);
