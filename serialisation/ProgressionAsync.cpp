@@ -5,6 +5,7 @@
 
 #include "platform/base/Horloge.h"
 #include "platform/rtti/Descriptions.h"
+#include "serialisation/InterfacesGenerees.h"
 
 RTTI_DECRIRE_TYPE(TQvPatienceOption, t) {
   DecrireEnumeration<TQvPatienceOption>(
@@ -12,6 +13,33 @@ RTTI_DECRIRE_TYPE(TQvPatienceOption, t) {
       {"QvPOAvecInterruption", "QvPOInfinie", "QvPODecroissant", "QvPOInfoSecondaire",
        "QvPOPourcentageProgression", "QvPOChiffreProgression", "QvPOAfficherRestant",
        "QvPOForcerProcessMessage"});
+}
+
+RTTI_DECRIRE_TYPE(IFabriqueProgressionAsync, t) {
+  using I = IFabriqueProgressionAsync;
+  DecrireInterface<I>(t, "IFabriqueProgressionAsync")
+      .Methode("Instancier", &I::Instancier,
+               {{"AId", {pfConst}}, {"AOptions", {}}, {"ATitre", {pfConst}}})
+      .Methode("Liberer", &I::Liberer, {{"AId", {pfConst}}})
+      .Methode("Afficher", &I::Afficher, {{"AId", {pfConst}}})
+      .Methode("Masquer", &I::Masquer, {{"AId", {pfConst}}})
+      .Methode("SetChangeTitre", &I::SetChangeTitre, {{"AId", {pfConst}}, {"ATitre", {pfConst}}})
+      .Methode("SetTexteInfo", &I::SetTexteInfo, {{"AId", {pfConst}}, {"ATexte", {pfConst}}})
+      .Methode("SetValeur", &I::SetValeur, {{"AId", {pfConst}}, {"AValeur", {}}})
+      .Methode("SetValeurMin", &I::SetValeurMin, {{"AId", {pfConst}}, {"AValeur", {}}})
+      .Methode("SetValeurMax", &I::SetValeurMax, {{"AId", {pfConst}}, {"AValeur", {}}})
+      .Methode("SetOptions", &I::SetOptions, {{"AId", {pfConst}}, {"AOptions", {}}});
+}
+RTTI_DECRIRE_TYPE(IFabriqueProgression, t) {
+  DecrireInterface<IFabriqueProgression>(t, "IFabriqueProgression");
+}
+
+void EnregistrerInterfacesProgression() {
+  static const bool fait = [] {
+    EnregistrerInterfaceGeneree<IFabriqueProgressionAsync>();
+    return true;
+  }();
+  (void)fait;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/base/Set.h"
 #include "platform/rtti/TypeInfo.h"
 #include "platform/vcl/Geometrie.h"
+#include "serialisation/TalonsInterface.h"
 
 enum TQvPatienceOption : uint8_t {
   QvPOAvecInterruption,
@@ -78,6 +79,51 @@ struct IFabriqueProgression : IInterface {
   virtual void CreerProgression(TQvPatienceOptions AOptions, const QString &ATitre,
                                 ComPtr<IProgression> &AProgression) = 0;
 };
+
+// The asynchronous factory travels to a peer as a callback: it is described and has a stub; the
+// local factory is described only as the declared type of the parameter it stands in for.
+RTTI_DECLARER_TYPE(IFabriqueProgressionAsync);
+RTTI_DECLARER_TYPE(IFabriqueProgression);
+VELMO_INTERFACE_INVOCABLE(
+    IFabriqueProgressionAsync, TTalonFabriqueProgressionAsync,
+    &IFabriqueProgressionAsync::Instancier, &IFabriqueProgressionAsync::Liberer,
+    &IFabriqueProgressionAsync::Afficher, &IFabriqueProgressionAsync::Masquer,
+    &IFabriqueProgressionAsync::SetChangeTitre, &IFabriqueProgressionAsync::SetTexteInfo,
+    &IFabriqueProgressionAsync::SetValeur, &IFabriqueProgressionAsync::SetValeurMin,
+    &IFabriqueProgressionAsync::SetValeurMax, &IFabriqueProgressionAsync::SetOptions);
+class TTalonFabriqueProgressionAsync final : public TTalonInterface<IFabriqueProgressionAsync> {
+ public:
+  using TTalonInterface::TTalonInterface;
+  void Instancier(const TGUID &AId, TQvPatienceOptions AOptions, const QString &ATitre) override {
+    Transmettre<&IFabriqueProgressionAsync::Instancier>(AId, AOptions, ATitre);
+  }
+  void Liberer(const TGUID &AId) override { Transmettre<&IFabriqueProgressionAsync::Liberer>(AId); }
+  void Afficher(const TGUID &AId) override {
+    Transmettre<&IFabriqueProgressionAsync::Afficher>(AId);
+  }
+  void Masquer(const TGUID &AId) override { Transmettre<&IFabriqueProgressionAsync::Masquer>(AId); }
+  void SetChangeTitre(const TGUID &AId, const QString &ATitre) override {
+    Transmettre<&IFabriqueProgressionAsync::SetChangeTitre>(AId, ATitre);
+  }
+  void SetTexteInfo(const TGUID &AId, const QString &ATexte) override {
+    Transmettre<&IFabriqueProgressionAsync::SetTexteInfo>(AId, ATexte);
+  }
+  void SetValeur(const TGUID &AId, int32_t AValeur) override {
+    Transmettre<&IFabriqueProgressionAsync::SetValeur>(AId, AValeur);
+  }
+  void SetValeurMin(const TGUID &AId, int32_t AValeur) override {
+    Transmettre<&IFabriqueProgressionAsync::SetValeurMin>(AId, AValeur);
+  }
+  void SetValeurMax(const TGUID &AId, int32_t AValeur) override {
+    Transmettre<&IFabriqueProgressionAsync::SetValeurMax>(AId, AValeur);
+  }
+  void SetOptions(const TGUID &AId, TQvPatienceOptions AOptions) override {
+    Transmettre<&IFabriqueProgressionAsync::SetOptions>(AId, AOptions);
+  }
+};
+
+// Start-up: the asynchronous factory's stub (the proxies of its callbacks pose as it).
+void EnregistrerInterfacesProgression();
 
 // One progress object relayed to an asynchronous factory under its own key.
 class TProgressionFabriqueAsync : public TObjetInterfacable, public IProgression {
