@@ -280,8 +280,21 @@ void TMasqueSaisie::AlignerGroupe(int AFin) {
   for (int j = 0; j < tapes.size(); ++j) valeurs_[depart + j] = tapes[j];
 }
 
+bool TMasqueSaisie::LitteralPasse(int APosition, QChar ACaractere) const {
+  return APosition > 0 && APosition <= GetNombrePositions() &&
+         positions_[APosition - 1].Classe == TClasseMasque::Litteral &&
+         positions_[APosition - 1].Litteral == ACaractere;
+}
+
 int TMasqueSaisie::Frapper(int ADebut, int ALongueur, QChar ACaractere, bool &ARefuse) {
   const int debut = std::clamp(ADebut, 0, GetNombrePositions());
+  // The literal the caret just passed over, typed as well: taken where it is.
+  const int q = SauterLitteraux(debut);
+  if (ALongueur <= 0 && LitteralPasse(debut, ACaractere) &&
+      (q >= GetNombrePositions() || Accepter(q, ACaractere).isNull())) {
+    ARefuse = false;
+    return debut;
+  }
   // A character taken or a literal jumped always moves the caret past the start.
   const int p = Coller(debut, ALongueur, QString(ACaractere));
   ARefuse = p == debut;
@@ -329,6 +342,7 @@ int TMasqueSaisie::Coller(int ADebut, int ALongueur, const QString &ATexte) {
         continue;
       }
     }
+    if (LitteralPasse(p, c)) continue;
     if (l < n && positions_[l].Litteral == c) {
       AlignerGroupe(l);
       p = SauterLitteraux(l + 1);

@@ -62,8 +62,9 @@ class TMasqueSaisie {
 
   // Editing at a selection [ADebut, ADebut + ALongueur) of the edit text; each answers the
   // caret's new place. A typed character overwrites the selection's first position able to take
-  // it: the selection is blanked first, the caret passes over literals, and a character equal to
-  // the next literal jumps past it; ARefuse tells that it was dropped.
+  // it: the selection is blanked first, the caret passes over literals, a character equal to
+  // the literal the caret just passed is taken there, and one equal to the next literal jumps
+  // past it; ARefuse tells that it was dropped.
   int Frapper(int ADebut, int ALongueur, QChar ACaractere, bool &ARefuse);
   // Backspace (AArriere) or Delete: blanks the selection, else the position before or after.
   int Effacer(int ADebut, int ALongueur, bool AArriere);
@@ -75,6 +76,8 @@ class TMasqueSaisie {
   QChar Accepter(int AIndex, QChar ACaractere) const;
   void Blanchir(int ADebut, int ALongueur);
   int SauterLitteraux(int APosition) const;
+  // Whether the position before APosition is the literal ACaractere.
+  bool LitteralPasse(int APosition, QChar ACaractere) const;
   // With '!', the typed characters of the group of positions ending before AFin are moved to its
   // end.
   void AlignerGroupe(int AFin);

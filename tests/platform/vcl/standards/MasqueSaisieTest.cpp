@@ -83,6 +83,8 @@ TEST(MasqueSaisie, LaFrappeRemplitLesPositionsEtDonneLesDeuxTextesEtLaValidite) 
       // With '!' the group ends in its typed characters, so its required position is filled.
       {u"90/90;1;0", u"5.34", u"50.34", u"5 .34", false, 5},
       {u"!90/90;1;0", u"5.34", u"05.34", u" 5.34", true, 5},
+      // The literal the caret just passed, typed as well, stays where it is.
+      {u"00-00", u"12-34", u"12-34", u"12-34", true, 5},
       // Overwriting, erasing backward over a literal, Delete in place.
       {u"00-00", u"1234^9", u"92-34", u"92-34", true, 1},
       {u"00-00", u"123\b\b", u"1_-__", u"1 -  ", false, 1},
