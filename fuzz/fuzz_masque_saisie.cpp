@@ -48,10 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
         break;
       case 5:
         masque.SetTexte(reste);
+        caret = 0;
         i += reste.size();
         break;
       case 6:
         masque.SetTexteEdition(reste);
+        caret = 0;
         i += reste.size();
         break;
       default: {

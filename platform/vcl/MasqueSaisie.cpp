@@ -273,11 +273,15 @@ void TMasqueSaisie::AlignerGroupe(int AFin) {
   for (int i = debut; i < AFin; ++i)
     if (!valeurs_[i].isNull()) tapes += valeurs_[i];
   const int depart = AFin - static_cast<int>(tapes.size());
-  // Only when every character fits the position it moves to.
-  for (int j = 0; j < tapes.size(); ++j)
-    if (Accepter(depart + j, tapes[j]).isNull()) return;
+  // Only when every character fits the position it moves to, in that position's case.
+  QString places;
+  for (int j = 0; j < tapes.size(); ++j) {
+    const QChar c = Accepter(depart + j, tapes[j]);
+    if (c.isNull()) return;
+    places += c;
+  }
   Blanchir(debut, AFin - debut);
-  for (int j = 0; j < tapes.size(); ++j) valeurs_[depart + j] = tapes[j];
+  for (int j = 0; j < places.size(); ++j) valeurs_[depart + j] = places[j];
 }
 
 bool TMasqueSaisie::LitteralPasse(int APosition, QChar ACaractere) const {

@@ -85,6 +85,8 @@ TEST(MasqueSaisie, LaFrappeRemplitLesPositionsEtDonneLesDeuxTextesEtLaValidite) 
       {u"!90/90;1;0", u"5.34", u"05.34", u" 5.34", true, 5},
       // The literal the caret just passed, typed as well, stays where it is.
       {u"00-00", u"12-34", u"12-34", u"12-34", true, 5},
+      // A group moved to its end takes the case of the positions it lands on.
+      {u"!l>l-0", u"a-1", u"_A-1", u" A-1", true, 4},
       // Overwriting, erasing backward over a literal, Delete in place.
       {u"00-00", u"1234^9", u"92-34", u"92-34", true, 1},
       {u"00-00", u"123\b\b", u"1_-__", u"1 -  ", false, 1},
