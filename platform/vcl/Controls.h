@@ -81,6 +81,11 @@ constexpr uint32_t CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr uint32_t CM_PARENTVISIBLECHANGED = CM_BASE + 71;
 // The stand-in's own: a window surface was drawn on from outside a paint; show it.
 constexpr uint32_t CM_SURFACEMODIFIEE = CM_BASE + 200;
+// Control notifications: a key down reaches the focused control first as CN_KEYDOWN, whose
+// default handling is the dialog-key processing (result 1: the key was taken there and goes no
+// further); a control that answers it itself decides what its dialog keys do.
+constexpr uint32_t CN_BASE = 0xBC00;
+constexpr uint32_t CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 
 // Answers of WM_NCHITTEST.
 constexpr LRESULT HTNOWHERE = 0;

@@ -195,7 +195,7 @@ void TWidgetControle::TraiterClavier(QEvent *e) {
     return;
   }
   if (vk) {
-    if (c->TraiterToucheDialogue(vk, KeyboardStateToShiftState())) return;
+    if (c->Perform(CN_KEYDOWN, vk) != 0) return;
     WPARAM key = vk;
     TMessage m{alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 0, 0};
     const TWndMethod methode = c->WindowProc;

@@ -350,6 +350,12 @@ void TWinControl::DefaultHandler(TMessage &Message) {
       Message.Result = c.unicode() == 0 ? 1 : 0;
       return;
     }
+    case CN_KEYDOWN:
+      Message.Result = TraiterToucheDialogue(static_cast<Word>(Message.WParam),
+                                             KeyboardStateToShiftState())
+                           ? 1
+                           : 0;
+      return;
     case CM_DIALOGKEY:
       if (!GetParent()) {
         const Word key = static_cast<Word>(Message.WParam);

@@ -1,0 +1,184 @@
+// The program's own single-line edits: the edit with a grey default text, a fixed height, a
+// read-only look, an optional button in the right end of its frame (a picture or an icon-font
+// glyph), a white tip telling why a key was refused, a triple click selecting all and a hook
+// deciding what Enter does; the password edit whose button reveals or clears it; the masked
+// edit with the same button, tip and Enter hook.
+//
+// On the native QLineEdit of the toolkit's edit: the button lives in the control's non-client
+// area, which the edit widens on the right (GetInsetsNonClients) so that the QLineEdit, placed
+// over the client area only, never covers it; the edit paints it after the frame (WM_NCPAINT)
+// and the stand-in's hit test sends presses there as non-client messages, turned into the
+// private press and release messages. The default text is painted over the QLineEdit by a paint
+// filter of the edit while the text is empty, in place of the native paint.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/base/ResourceString.h"
+#include "platform/vcl/SaisieMasquee.h"
+#include "platform/vcl/StdCtrls.h"
+
+class QObject;
+class TBitmap;
+class TInfoTipWindow;
+
+DECLARE_RESOURCESTRING(QvComCtrls_RS_ReadOnly);
+DECLARE_RESOURCESTRING(QvComCtrls_RS_MaxLengthClip);
+
+using TModalResultProc = std::function<void(TComponent *ASender, TModalResult &AModalResult)>;
+using TValidateEditEvent = std::function<void(TComponent *ASender, bool &AValide)>;
+
+// The button, the tip, the timed states and the Enter key shared by the edit and the masked
+// edit (TBase: TCustomEdit or TCustomMaskEdit).
+template <class TBase>
+class TQvSaisieBouton : public TBase {
+ public:
+  // The private messages of the button: pressed, released.
+  static constexpr uint32_t MsgBoutonEnfonce = 0x2400;
+  static constexpr uint32_t MsgBoutonRelache = 0x2401;
+  // The window timer of the timed states and their bits.
+  static constexpr UINT_PTR IdMinuterie = 1;
+  static constexpr uint8_t EtatInfoBulle = 0x01;
+  static constexpr uint8_t EtatBoutonEnfonce = 0x02;
+
+  explicit TQvSaisieBouton(TComponent *AOwner);
+  ~TQvSaisieBouton() override;
+
+  // A copy of the picture becomes the button (an empty one removes it).
+  void SetImageBouton(const TBitmap *AImage);
+  void SetBoutonGlyvon(const QString &AGlyvon, TColor ACouleur);
+  void SupprimerBouton();
+  bool AvecBouton() const;
+  // In window coordinates.
+  TRect GetRectBouton() const;
+  bool GetCadrePermanent() const { return FCadrePermanent; }
+  void SetCadrePermanent(bool AValeur);
+  bool GetCadreEpais() const { return FCadreEpais; }
+  void SetCadreEpais(bool AValeur);
+  TColor GetCouleurCadre() const { return FCouleurCadre; }
+  void SetCouleurCadre(TColor AValeur);
+  // Shows ATexte (trimmed) in the tip beside the edit while it has the focus; an empty text
+  // hides the tip.
+  virtual void AfficherInfoBulle(const QString &ATexte);
+  uint8_t GetEtatsTemporises() const { return FEtatsTemporises; }
+  int GetTempsEcoule() const { return FTempsEcoule; }
+  TInfoTipWindow *GetInfoBulle() const { return FInfoBulle; }
+  TPoint GetPointClicBouton() const { return FPointClicBouton; }
+  bool GetEntree() const { return FEntree; }
+
+  TModalResultProc OnModalResult;
+  TNotifyEvent OnButtonDown;
+  TNotifyEvent OnButtonUp;
+
+ protected:
+  virtual void BoutonEnfonce();
+  virtual void BoutonRelache();
+  // Whether the button's glyph or picture is painted.
+  virtual bool BoutonVisible() { return true; }
+  void WndProc(TMessage &Message) override;
+  TRect GetInsetsNonClients() const override;
+  bool CanResize(int &NewWidth, int &NewHeight) override;
+  bool CanAutoSize(int &NewWidth, int &NewHeight) override;
+  void Resize() override;
+  void CreateWnd() override;
+  void DemarrerEtat(uint8_t AEtat);
+  void TerminerEtat(uint8_t AEtat);
+  int HauteurFixe() const;
+  // The frame moved or changed size: the client area follows.
+  void RecalculerCadre();
+
+ private:
+  static constexpr bool Masquee = std::is_base_of_v<TCustomMaskEdit, TBase>;
+  int LargeurGlyvon() const;
+  void PeindreNonClient(QPainter &APeintre);
+  void TopMinuterie();
+  void AppuiNonClient(const TMessage &Message);
+
+  uint64_t FDoubleClicTick = 0;
+  bool FTimerActif = false;
+  int FTempsEcoule = 0;
+  TPoint FDecalageInfoBulle;
+  TPoint FPointClicBouton;
+  uint8_t FEtatsTemporises = 0;
+  TInfoTipWindow *FInfoBulle = nullptr;
+  bool FEntree = false;
+  std::unique_ptr<TBitmap> FImageBouton;
+  QString FGlyvonBouton;
+  TColor FCouleurGlyvonBouton = clNone;
+  bool FCadrePermanent = false;
+  bool FCadreEpais = false;
+  TColor FCouleurCadre = clHighlight;
+};
+
+class TQvCustomEdit : public TQvSaisieBouton<TCustomEdit> {
+ public:
+  explicit TQvCustomEdit(TComponent *AOwner);
+  ~TQvCustomEdit() override;
+  void SetReadOnly(bool AValeur);
+  const QString &GetTexteParDefaut() const { return FTexteParDefaut; }
+  void SetTexteParDefaut(const QString &AValeur);
+  // Once: a flat read-only display moved down by 3 pixels.
+  void AfficherCommeLibelle();
+  bool GetAfficheCommeLibelle() const { return FAfficheCommeLibelle; }
+  bool DonnerLeFocus();
+  // Paints the default text in place of the native editor's paint; false when the native
+  // paint must run.
+  bool PeindreTexteParDefaut(QPainter &APeintre);
+
+  TNotifyEvent OnKillFocus;
+
+ protected:
+  void WndProc(TMessage &Message) override;
+  void KeyPress(QChar &Key) override;
+
+ private:
+  QString FTexteParDefaut;
+  bool FAfficheCommeLibelle = false;
+  std::unique_ptr<QObject> FFiltrePeinture;
+};
+
+class TQvEdit : public TQvCustomEdit {
+ public:
+  using TQvCustomEdit::TQvCustomEdit;
+};
+
+class TQvEditPassword : public TQvEdit {
+ public:
+  explicit TQvEditPassword(TComponent *AOwner);
+  // 0 reveals while held (glyph U+F06E), 1 clears (U+F00D); another value keeps the glyph and
+  // gives the button no action.
+  uint8_t GetModeBouton() const { return FModeBouton; }
+  void SetModeBouton(uint8_t AValeur);
+  // The text shows in clear while the edit has the focus, and the button hides.
+  bool GetRevelerAuFocus() const { return FRevelerAuFocus; }
+  void SetRevelerAuFocus(bool AValeur) { FRevelerAuFocus = AValeur; }
+
+ protected:
+  bool BoutonVisible() override;
+  void BoutonEnfonce() override;
+  void BoutonRelache() override;
+  void Change() override;
+  void WndProc(TMessage &Message) override;
+
+ private:
+  void CurseurALaFin();
+  QChar FCaracterePrecedent = u'*';
+  bool FRevelerAuFocus = false;
+  bool FFocusPresent = false;
+  uint8_t FModeBouton = 0;
+};
+
+class TQvCustomMaskEdit : public TQvSaisieBouton<TCustomMaskEdit> {
+ public:
+  using TQvSaisieBouton<TCustomMaskEdit>::TQvSaisieBouton;
+  // Asked with the validity preset to false; a false answer is the validation error. Without
+  // it, the mask's own validation runs.
+  TValidateEditEvent OnValidateEdit;
+  void ValidateEdit() override;
+};
+
+class TQvEditMask : public TQvCustomMaskEdit {
+ public:
+  using TQvCustomMaskEdit::TQvCustomMaskEdit;
+};
