@@ -9,33 +9,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "platform/vcl/EditeurNatif.h"
 #include "platform/vcl/Entrees.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ListeChaines.h"
-
-// What the control asks of its native editor.
-struct TCustomEdit::TEditeurNatif {
-  virtual ~TEditeurNatif() = default;
-  virtual QWidget *Widget() = 0;
-  // Where mouse events go (a scrolling editor's viewport).
-  virtual QWidget *CibleSouris() = 0;
-  virtual QString Texte() const = 0;
-  virtual void DefinirTexte(const QString &ATexte) = 0;
-  virtual int Debut() const = 0;
-  virtual int Longueur() const = 0;
-  virtual void Selectionner(int ADebut, int ALongueur) = 0;
-  virtual QString Selection() const = 0;
-  virtual void RemplacerSelection(const QString &ATexte) = 0;
-  virtual void LectureSeule(bool AValeur) = 0;
-  virtual bool Modifie() const = 0;
-  virtual void DefinirModifie(bool AValeur) = 0;
-  virtual bool PeutAnnuler() const = 0;
-  virtual void Annuler() = 0;
-  virtual void Copier() = 0;
-  virtual void Couper() = 0;
-  virtual void Coller() = 0;
-  virtual void Indication(const QString &ATexte) = 0;
-};
 
 namespace {
 // The platform's line ends (CR LF) in the control's text, LF in the editor's.
@@ -212,6 +189,16 @@ TCustomEdit::TCustomEdit(TComponent *AOwner, bool AMultiligne) : TWinControl(AOw
                      [this]() { SansException([this]() { TexteDeLEditeur(); }); });
     FEditeur.reset(e);
   }
+  MonterEditeur();
+}
+
+TCustomEdit::TCustomEdit(TComponent *AOwner, const TFabriqueEditeur &AFabrique)
+    : TWinControl(AOwner) {
+  FEditeur = AFabrique(GetWidget(), [this]() { SansException([this]() { TexteDeLEditeur(); }); });
+  MonterEditeur();
+}
+
+void TCustomEdit::MonterEditeur() {
   QWidget *w = FEditeur->Widget();
   // The control's widget takes the mouse and the focus; the editor gets what the control
   // leaves of them.
