@@ -1,6 +1,7 @@
 #include "controls/QvHTMLMemoDebug.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QStringList>
 
@@ -90,10 +91,13 @@ bool ColorierPaires(const QString &ALigne, QChar AOuvrant, QChar AFermant, TColo
     if (o < 0) break;
     const qsizetype f = ALigne.indexOf(AFermant, o + 1);
     if (f < 0) break;
-    const bool dansUnSpan =
-        !ASpans || std::any_of(ASpans->begin(), ASpans->end(), [&](const TypeMatch &m) {
-          return o >= m.Start && o <= m.Stop && f >= m.Start && f <= m.Stop;
-        });
+    bool dansUnSpan = !ASpans;
+    if (ASpans) {
+      // Spans follow one another: the one that may hold o is the last starting at or before it.
+      const auto m = std::upper_bound(ASpans->begin(), ASpans->end(), o,
+                                      [](qsizetype p, const TypeMatch &s) { return p < s.Start; });
+      dansUnSpan = m != ASpans->begin() && o <= std::prev(m)->Stop && f <= std::prev(m)->Stop;
+    }
     if (dansUnSpan) {
       AZones.push_back({static_cast<int>(o), static_cast<int>(f - o + 1), ACouleur, false});
       trouve = true;

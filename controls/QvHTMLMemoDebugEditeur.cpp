@@ -149,10 +149,18 @@ void TQvHTMLMemoDebug::RecolorierLigneCourante() {
   const int debut = GetSelStart();
   const int longueur = GetSelLength();
   const int ligne = LineFromChar(debut);
-  ColorierLigne(LineIndex(ligne),
-                ligne < GetLines()->GetCount() ? GetLines()->Get(ligne) : QString());
+  // One edit of the document and one drawing for the whole line.
+  GetLines()->BeginUpdate();
+  try {
+    ColorierLigne(LineIndex(ligne),
+                  ligne < GetLines()->GetCount() ? GetLines()->Get(ligne) : QString());
+  } catch (...) {
+    GetLines()->EndUpdate();
+    throw;
+  }
   SetSelStart(debut);
   SetSelLength(longueur);
+  GetLines()->EndUpdate();
 }
 
 // ---- Suggestions ----

@@ -36,11 +36,22 @@ class TCustomRichEdit::TEditeurRiche final : public TCustomEdit::TEditeurNatif {
   }
   QTextEdit *e_;
 
-  // Frozen: nothing drawn and no change told until thawed, which tells one change if any.
+  // Frozen: nothing drawn and no change told until thawed, which tells one change if any. The
+  // changes meanwhile are one edit of the document, laid out once at the end (laid out one by
+  // one, colouring a long text line by line took time growing with the square of its length).
   void Geler(bool AValeur) {
-    gele_ = AValeur;
-    e_->viewport()->setUpdatesEnabled(!AValeur);
-    if (AValeur) return;
+    if (AValeur) {
+      gele_ = true;
+      e_->viewport()->setUpdatesEnabled(false);
+      edition_ = QTextCursor(e_->document());
+      edition_.beginEditBlock();
+      return;
+    }
+    // The document tells its changes when the edit ends: still frozen then.
+    edition_.endEditBlock();
+    edition_ = QTextCursor();
+    gele_ = false;
+    e_->viewport()->setUpdatesEnabled(true);
     if (enAttente_) {
       enAttente_ = false;
       changement_();
@@ -55,7 +66,16 @@ class TCustomRichEdit::TEditeurRiche final : public TCustomEdit::TEditeurNatif {
   QString Texte() const override {
     return e_->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
   }
-  void DefinirTexte(const QString &ATexte) override { e_->setPlainText(VersEditeur(ATexte)); }
+  void DefinirTexte(const QString &ATexte) override {
+    // A new text starts a new document: the edit of a frozen one closes before it, and the
+    // next opens after.
+    if (gele_) edition_.endEditBlock();
+    e_->setPlainText(VersEditeur(ATexte));
+    if (gele_) {
+      edition_ = QTextCursor(e_->document());
+      edition_.beginEditBlock();
+    }
+  }
   int Debut() const override { return e_->textCursor().selectionStart(); }
   int Longueur() const override {
     const QTextCursor c = e_->textCursor();
@@ -93,6 +113,7 @@ class TCustomRichEdit::TEditeurRiche final : public TCustomEdit::TEditeurNatif {
   std::function<void()> changement_;
   bool gele_ = false;
   bool enAttente_ = false;
+  QTextCursor edition_;
 };
 
 // ---- Lines ----

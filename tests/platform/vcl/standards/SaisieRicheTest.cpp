@@ -123,6 +123,8 @@ TEST(SaisieRiche, DesLignesGeleesNeDessinentRienEtDonnentUnSeulChangementALaFin)
   r->GetLines()->BeginUpdate();
   EXPECT_TRUE(r->GetGele());
   EXPECT_FALSE(r->EditeurTexte()->viewport()->updatesEnabled());
+  r->SetText(QStringLiteral("w\r\nb"));
+  EXPECT_EQ(r->GetLines()->Get(0), QStringLiteral("w"));
   r->GetLines()->Put(0, QStringLiteral("x"));
   r->SetSelStart(0);
   r->SetSelLength(1);
@@ -133,5 +135,10 @@ TEST(SaisieRiche, DesLignesGeleesNeDessinentRienEtDonnentUnSeulChangementALaFin)
   EXPECT_FALSE(r->GetGele());
   EXPECT_TRUE(r->EditeurTexte()->viewport()->updatesEnabled());
   EXPECT_EQ(changes, (std::vector<QString>{QStringLiteral("x\r\nb\r\nc")}));
+  r->SetSelStart(0);
+  EXPECT_EQ(r->GetSelAttributes()->GetColor(), clBlue);
+  // The frozen changes were one edit: one undo takes them back together.
+  r->Undo();
+  EXPECT_EQ(r->GetText(), QStringLiteral("w\r\nb"));
 }
 }  // namespace saisie_riche_test
