@@ -44,6 +44,26 @@ void SousSablier(F &&AAction) {
   }
   Screen().SetCursor(crDefault);
 }
+// Runs AAction with the lines frozen, then puts the selection back and thaws them, also when it
+// raises.
+template <class F>
+void GeleSelectionGardee(TCustomRichEdit &AEdit, F &&AAction) {
+  const int debut = AEdit.GetSelStart();
+  const int longueur = AEdit.GetSelLength();
+  AEdit.GetLines()->BeginUpdate();
+  auto retablir = [&] {
+    AEdit.SetSelStart(debut);
+    AEdit.SetSelLength(longueur);
+    AEdit.GetLines()->EndUpdate();
+  };
+  try {
+    AAction();
+  } catch (...) {
+    retablir();
+    throw;
+  }
+  retablir();
+}
 }  // namespace
 
 void TSuggestListBoxHTMLMemoDebug::ChoisirSuggestion() {
@@ -93,19 +113,10 @@ void TQvHTMLMemoDebug::Indenter() {
 
 void TQvHTMLMemoDebug::MettreEnFormeSource(bool AColorier) {
   SousSablier([&] {
-    const int debut = GetSelStart();
-    const int longueur = GetSelLength();
-    GetLines()->BeginUpdate();
-    try {
+    GeleSelectionGardee(*this, [&] {
       Indenter();
       if (AColorier) ColorierTout();
-    } catch (...) {
-      GetLines()->EndUpdate();
-      throw;
-    }
-    SetSelStart(debut);
-    SetSelLength(longueur);
-    GetLines()->EndUpdate();
+    });
   });
 }
 
@@ -146,21 +157,12 @@ void TQvHTMLMemoDebug::ColorierLigne(int AOffset, const QString &ALigne) {
 }
 
 void TQvHTMLMemoDebug::RecolorierLigneCourante() {
-  const int debut = GetSelStart();
-  const int longueur = GetSelLength();
-  const int ligne = LineFromChar(debut);
   // One edit of the document and one drawing for the whole line.
-  GetLines()->BeginUpdate();
-  try {
+  GeleSelectionGardee(*this, [&] {
+    const int ligne = LineFromChar(GetSelStart());
     ColorierLigne(LineIndex(ligne),
                   ligne < GetLines()->GetCount() ? GetLines()->Get(ligne) : QString());
-  } catch (...) {
-    GetLines()->EndUpdate();
-    throw;
-  }
-  SetSelStart(debut);
-  SetSelLength(longueur);
-  GetLines()->EndUpdate();
+  });
 }
 
 // ---- Suggestions ----
