@@ -3,6 +3,7 @@
 // with an editor of its own (the rich edit) builds it through the edit's protected constructor.
 #pragma once
 #include <QString>
+#include <QTextDocument>
 
 #include "platform/vcl/Saisie.h"
 
@@ -29,4 +30,23 @@ struct TCustomEdit::TEditeurNatif {
   virtual void Couper() = 0;
   virtual void Coller() = 0;
   virtual void Indication(const QString &ATexte) = 0;
+};
+
+// What the multi-line Qt editors (QPlainTextEdit, QTextEdit) answer alike.
+template <class E>
+class TEditeurDocumentQt : public TCustomEdit::TEditeurNatif {
+ public:
+  explicit TEditeurDocumentQt(E *AEditeur) : e_(AEditeur) {}
+  E *e_;
+  QWidget *Widget() override { return e_; }
+  QWidget *CibleSouris() override { return e_->viewport(); }
+  void LectureSeule(bool AValeur) override { e_->setReadOnly(AValeur); }
+  bool Modifie() const override { return e_->document()->isModified(); }
+  void DefinirModifie(bool AValeur) override { e_->document()->setModified(AValeur); }
+  bool PeutAnnuler() const override { return e_->document()->isUndoAvailable(); }
+  void Annuler() override { e_->undo(); }
+  void Copier() override { e_->copy(); }
+  void Couper() override { e_->cut(); }
+  void Coller() override { e_->paste(); }
+  void Indication(const QString &ATexte) override { e_->setPlaceholderText(ATexte); }
 };

@@ -56,12 +56,9 @@ class TEditeurLigne final : public TCustomEdit::TEditeurNatif {
   void Indication(const QString &ATexte) override { e_->setPlaceholderText(ATexte); }
 };
 
-class TEditeurTexte final : public TCustomEdit::TEditeurNatif {
+class TEditeurTexte final : public TEditeurDocumentQt<QPlainTextEdit> {
  public:
-  explicit TEditeurTexte(QWidget *AParent) : e_(new QPlainTextEdit(AParent)) {}
-  QPlainTextEdit *e_;
-  QWidget *Widget() override { return e_; }
-  QWidget *CibleSouris() override { return e_->viewport(); }
+  explicit TEditeurTexte(QWidget *AParent) : TEditeurDocumentQt(new QPlainTextEdit(AParent)) {}
   // Positions count the control's line ends (two characters) as the platform's memo does.
   static int VersPositionControle(const QString &ATexteEditeur, int APosition) {
     return APosition + static_cast<int>(ATexteEditeur.left(APosition).count(u'\n'));
@@ -99,15 +96,6 @@ class TEditeurTexte final : public TCustomEdit::TEditeurNatif {
   void RemplacerSelection(const QString &ATexte) override {
     e_->textCursor().insertText(VersEditeur(ATexte));
   }
-  void LectureSeule(bool AValeur) override { e_->setReadOnly(AValeur); }
-  bool Modifie() const override { return e_->document()->isModified(); }
-  void DefinirModifie(bool AValeur) override { e_->document()->setModified(AValeur); }
-  bool PeutAnnuler() const override { return e_->document()->isUndoAvailable(); }
-  void Annuler() override { e_->undo(); }
-  void Copier() override { e_->copy(); }
-  void Couper() override { e_->cut(); }
-  void Coller() override { e_->paste(); }
-  void Indication(const QString &ATexte) override { e_->setPlaceholderText(ATexte); }
 };
 
 // The Qt key of a virtual key, for the keys an editor acts on without a character.

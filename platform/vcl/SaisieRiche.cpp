@@ -21,10 +21,10 @@ constexpr int ProprieteTaillePolice = QTextFormat::UserProperty + 2;
 }  // namespace
 
 // The native editor: positions are the document's (one per line end), texts have CR LF.
-class TCustomRichEdit::TEditeurRiche final : public TCustomEdit::TEditeurNatif {
+class TCustomRichEdit::TEditeurRiche final : public TEditeurDocumentQt<QTextEdit> {
  public:
   TEditeurRiche(QWidget *AParent, std::function<void()> AChangement)
-      : e_(new QTextEdit(AParent)), changement_(std::move(AChangement)) {
+      : TEditeurDocumentQt(new QTextEdit(AParent)), changement_(std::move(AChangement)) {
     e_->setFrameShape(QFrame::NoFrame);
     e_->setAcceptRichText(false);
     QObject::connect(e_, &QTextEdit::textChanged, e_, [this]() {
@@ -34,7 +34,6 @@ class TCustomRichEdit::TEditeurRiche final : public TCustomEdit::TEditeurNatif {
         changement_();
     });
   }
-  QTextEdit *e_;
 
   // Frozen: nothing drawn and no change told until thawed, which tells one change if any. The
   // changes meanwhile are one edit of the document, laid out once at the end (laid out one by
@@ -61,8 +60,6 @@ class TCustomRichEdit::TEditeurRiche final : public TCustomEdit::TEditeurNatif {
   bool Gele() const { return gele_; }
   int Fin() const { return std::max(0, e_->document()->characterCount() - 1); }
 
-  QWidget *Widget() override { return e_; }
-  QWidget *CibleSouris() override { return e_->viewport(); }
   QString Texte() const override {
     return e_->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
   }
@@ -96,15 +93,6 @@ class TCustomRichEdit::TEditeurRiche final : public TCustomEdit::TEditeurNatif {
   void RemplacerSelection(const QString &ATexte) override {
     e_->textCursor().insertText(VersEditeur(ATexte));
   }
-  void LectureSeule(bool AValeur) override { e_->setReadOnly(AValeur); }
-  bool Modifie() const override { return e_->document()->isModified(); }
-  void DefinirModifie(bool AValeur) override { e_->document()->setModified(AValeur); }
-  bool PeutAnnuler() const override { return e_->document()->isUndoAvailable(); }
-  void Annuler() override { e_->undo(); }
-  void Copier() override { e_->copy(); }
-  void Couper() override { e_->cut(); }
-  void Coller() override { e_->paste(); }
-  void Indication(const QString &ATexte) override { e_->setPlaceholderText(ATexte); }
 
  private:
   static QString VersEditeur(QString ATexte) {
