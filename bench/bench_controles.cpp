@@ -1,6 +1,6 @@
-// Controls of the toolkit stand-in: realigning N aligned children (linear in N), and a
-// full-screen paint through a control (window surface, canvas) against the same drawing with
-// QPainter on a QImage.
+// Controls of the toolkit stand-in: realigning N aligned children (linear in N), a full-screen
+// paint through a control (window surface, canvas) against the same drawing with QPainter on a
+// QImage, and colouring the N lines of a frozen rich edit one by one (linear in N).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +9,8 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ListeChaines.h"
+#include "platform/vcl/SaisieRiche.h"
 
 namespace {
 QApplication &Application() {
@@ -43,6 +45,41 @@ void BM_RealignerEnfantsAlignes(benchmark::State &state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RealignerEnfantsAlignes)->RangeMultiplier(2)->Range(125, 2000)->Complexity();
+
+// As the HTML source editor colours a source: per line, a run made bold and coloured.
+void BM_ColorierLignesGelees(benchmark::State &state) {
+  Application();
+  TWinControl fenetre(nullptr);
+  fenetre.SetBounds(0, 0, 800, 600);
+  auto *edit = new TRichEdit(&fenetre);
+  edit->SetParent(&fenetre);
+  edit->SetBounds(0, 0, 780, 580);
+  edit->SetWordWrap(false);
+  fenetre.Show();
+  QString texte;
+  for (int i = 0; i < state.range(0); ++i)
+    texte += QStringLiteral("  <span style=\"color: red\">ligne %1</span>\r\n").arg(i);
+  edit->SetText(texte);
+  TTextAttributes *a = edit->GetSelAttributes();
+  for (auto _ : state) {
+    edit->GetLines()->BeginUpdate();
+    for (int i = 0, debut = 0; i < edit->GetLines()->GetCount(); ++i) {
+      const int longueur = static_cast<int>(edit->GetLines()->Get(i).size());
+      edit->SetSelStart(debut + 2);
+      edit->SetSelLength(5);
+      a->SetStyle(TFontStyles{fsBold});
+      a->SetColor(i % 2 ? clBlue : clRed);
+      debut += longueur + 1;
+    }
+    edit->GetLines()->EndUpdate();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ColorierLignesGelees)
+    ->RangeMultiplier(2)
+    ->Range(500, 4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 constexpr int Largeur = 1920;
 constexpr int Hauteur = 1080;

@@ -11,6 +11,9 @@ namespace {
 constexpr int LargeurDefautBulle = 300;
 constexpr int HauteurMaxBulle = 4096;
 constexpr int MargeBulle = 2;
+
+// HTML hints anywhere in the program are drawn by this window once the application starts.
+[[maybe_unused]] const bool GBulleHtmlChainee = (ChainerInitProc(&InstallerBulleHtml), true);
 }  // namespace
 
 THintWindowHtml::THintWindowHtml(TComponent *AOwner)

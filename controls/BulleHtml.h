@@ -28,5 +28,6 @@ class THintWindowHtml : public THintWindow {
   bool FHtml = false;
 };
 
-// Makes THintWindowHtml the application's hint window class.
+// Makes THintWindowHtml the application's hint window class; chained into the application's
+// start-up by this unit.
 void InstallerBulleHtml();

@@ -9,33 +9,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "platform/vcl/EditeurNatif.h"
 #include "platform/vcl/Entrees.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ListeChaines.h"
-
-// What the control asks of its native editor.
-struct TCustomEdit::TEditeurNatif {
-  virtual ~TEditeurNatif() = default;
-  virtual QWidget *Widget() = 0;
-  // Where mouse events go (a scrolling editor's viewport).
-  virtual QWidget *CibleSouris() = 0;
-  virtual QString Texte() const = 0;
-  virtual void DefinirTexte(const QString &ATexte) = 0;
-  virtual int Debut() const = 0;
-  virtual int Longueur() const = 0;
-  virtual void Selectionner(int ADebut, int ALongueur) = 0;
-  virtual QString Selection() const = 0;
-  virtual void RemplacerSelection(const QString &ATexte) = 0;
-  virtual void LectureSeule(bool AValeur) = 0;
-  virtual bool Modifie() const = 0;
-  virtual void DefinirModifie(bool AValeur) = 0;
-  virtual bool PeutAnnuler() const = 0;
-  virtual void Annuler() = 0;
-  virtual void Copier() = 0;
-  virtual void Couper() = 0;
-  virtual void Coller() = 0;
-  virtual void Indication(const QString &ATexte) = 0;
-};
 
 namespace {
 // The platform's line ends (CR LF) in the control's text, LF in the editor's.
@@ -79,12 +56,9 @@ class TEditeurLigne final : public TCustomEdit::TEditeurNatif {
   void Indication(const QString &ATexte) override { e_->setPlaceholderText(ATexte); }
 };
 
-class TEditeurTexte final : public TCustomEdit::TEditeurNatif {
+class TEditeurTexte final : public TEditeurDocumentQt<QPlainTextEdit> {
  public:
-  explicit TEditeurTexte(QWidget *AParent) : e_(new QPlainTextEdit(AParent)) {}
-  QPlainTextEdit *e_;
-  QWidget *Widget() override { return e_; }
-  QWidget *CibleSouris() override { return e_->viewport(); }
+  explicit TEditeurTexte(QWidget *AParent) : TEditeurDocumentQt(new QPlainTextEdit(AParent)) {}
   // Positions count the control's line ends (two characters) as the platform's memo does.
   static int VersPositionControle(const QString &ATexteEditeur, int APosition) {
     return APosition + static_cast<int>(ATexteEditeur.left(APosition).count(u'\n'));
@@ -122,15 +96,6 @@ class TEditeurTexte final : public TCustomEdit::TEditeurNatif {
   void RemplacerSelection(const QString &ATexte) override {
     e_->textCursor().insertText(VersEditeur(ATexte));
   }
-  void LectureSeule(bool AValeur) override { e_->setReadOnly(AValeur); }
-  bool Modifie() const override { return e_->document()->isModified(); }
-  void DefinirModifie(bool AValeur) override { e_->document()->setModified(AValeur); }
-  bool PeutAnnuler() const override { return e_->document()->isUndoAvailable(); }
-  void Annuler() override { e_->undo(); }
-  void Copier() override { e_->copy(); }
-  void Couper() override { e_->cut(); }
-  void Coller() override { e_->paste(); }
-  void Indication(const QString &ATexte) override { e_->setPlaceholderText(ATexte); }
 };
 
 // The Qt key of a virtual key, for the keys an editor acts on without a character.
@@ -212,6 +177,16 @@ TCustomEdit::TCustomEdit(TComponent *AOwner, bool AMultiligne) : TWinControl(AOw
                      [this]() { SansException([this]() { TexteDeLEditeur(); }); });
     FEditeur.reset(e);
   }
+  MonterEditeur();
+}
+
+TCustomEdit::TCustomEdit(TComponent *AOwner, const TFabriqueEditeur &AFabrique)
+    : TWinControl(AOwner) {
+  FEditeur = AFabrique(GetWidget(), [this]() { SansException([this]() { TexteDeLEditeur(); }); });
+  MonterEditeur();
+}
+
+void TCustomEdit::MonterEditeur() {
   QWidget *w = FEditeur->Widget();
   // The control's widget takes the mouse and the focus; the editor gets what the control
   // leaves of them.

@@ -6,6 +6,7 @@
 // platform's edit places its caret first. The frame of a single border and whatever a derived
 // edit keeps there (a button) are the control's non-client area.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/vcl/Alignements.h"
@@ -73,6 +74,11 @@ class TCustomEdit : public TWinControl {
 
  protected:
   TCustomEdit(TComponent *AOwner, bool AMultiligne);
+  // A derived edit's own native editor (EditeurNatif.h), made on the control's widget; the
+  // editor calls AChangement after each change of its text.
+  using TFabriqueEditeur = std::function<std::unique_ptr<TEditeurNatif>(
+      QWidget *AParent, std::function<void()> AChangement)>;
+  TCustomEdit(TComponent *AOwner, const TFabriqueEditeur &AFabrique);
   virtual void Change();
   void WndProc(TMessage &Message) override;
   void DefaultHandler(TMessage &Message) override;
@@ -87,6 +93,7 @@ class TCustomEdit : public TWinControl {
   TEditeurNatif &Editeur() const { return *FEditeur; }
 
  private:
+  void MonterEditeur();
   void PlacerEditeur();
   void AppliquerApparence();
   void TexteDeLEditeur();
