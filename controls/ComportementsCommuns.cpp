@@ -1,7 +1,10 @@
 #include "controls/ComportementsCommuns.h"
 
+#include "platform/vcl/Defilement.h"
+
 namespace {
 constexpr UINT_PTR IdTimerPostResize = 1;
+constexpr int PasMolette = 120;
 }  // namespace
 
 TComportementsCommuns::TComportementsCommuns(TWinControl *AControle,
@@ -61,4 +64,10 @@ void TComportementsCommuns::ApresMessage(const TMessage &Message) {
     Arreter();
     FDoPostResize();
   }
+}
+
+bool TComportementsCommuns::DefilerParMolette(TControlScrollBar &ABarre, int AWheelDelta) {
+  if (!ABarre.IsScrollBarVisible()) return false;
+  ABarre.SetPosition(ABarre.GetPosition() + (AWheelDelta < 0 ? PasMolette : -PasMolette));
+  return true;
 }

@@ -8,6 +8,8 @@
 #include "controls/QvShowCaption.h"
 #include "platform/vcl/Controls.h"
 
+class TControlScrollBar;
+
 // A scroll message about to be handled: the hook may rewrite the position (kept to 16 bits).
 using TEvenementDefilement =
     std::function<void(TComponent *Sender, int ACodeDefilement, int &APosition)>;
@@ -46,6 +48,10 @@ class TComportementsCommuns {
   bool AvantMessage(TMessage &Message);
   // After the owner's handling: the control became visible with a post-resize pending.
   void ApresMessage(const TMessage &Message);
+
+  // A wheel notch not taken by the handlers: the bar moves by 120 pixels down (negative
+  // delta) or up, when it is shown. False when it is not.
+  static bool DefilerParMolette(TControlScrollBar &ABarre, int AWheelDelta);
 
  private:
   void Arreter();

@@ -3,10 +3,6 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 
-namespace {
-constexpr int PasMolette = 120;
-}  // namespace
-
 TQvCustomFrame::TQvCustomFrame(TComponent *AOwner) : TFrame(AOwner) {
   PreparerStyleControle(this, StylesClientBordure);
   InitialiserPoliceDefaut(GetFont());
@@ -41,8 +37,6 @@ void TQvCustomFrame::WndProc(TMessage &Message) {
 bool TQvCustomFrame::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   // The handlers and the parents first; the frame itself scrolls only when asked to.
   if (TControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  if (!FDefilementParMolette || !GetVertScrollBar().IsScrollBarVisible()) return false;
-  TControlScrollBar &barre = GetVertScrollBar();
-  barre.SetPosition(barre.GetPosition() + (WheelDelta < 0 ? PasMolette : -PasMolette));
-  return true;
+  return FDefilementParMolette &&
+         TComportementsCommuns::DefilerParMolette(GetVertScrollBar(), WheelDelta);
 }

@@ -21,10 +21,7 @@ void TQvSkinFrame::TerminerCreation() {
 
 void TQvSkinFrame::SetParent(TWinControl *AParent) {
   TQvCustomFrame::SetParent(AParent);
-  const TComponentState etat = GetComponentState();
-  if (AParent && FQvSkinInformations && !etat.Contains(csLoading) && !etat.Contains(csReading) &&
-      !etat.Contains(csDesigning) && !etat.Contains(csDestroying))
-    FQvSkinInformations->InitSiNecessaire();
+  InitSkinAuParentage(this, FQvSkinInformations.get());
 }
 
 void TQvSkinFrame::Loaded() {

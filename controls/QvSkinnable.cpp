@@ -54,6 +54,13 @@ void TOutilSkinnable::TransmettreSkinData(TControl *AControl, TQvSkinData *ASkin
   }
 }
 
+void InitSkinAuParentage(TControl *AControl, TQvCustomSkinnable *AHolder) {
+  const TComponentState etat = AControl->GetComponentState();
+  if (AControl->GetParent() && AHolder && !etat.Contains(csLoading) &&
+      !etat.Contains(csReading) && !etat.Contains(csDesigning) && !etat.Contains(csDestroying))
+    AHolder->InitSiNecessaire();
+}
+
 HRESULT TSkinnableDelegue::QueryInterface(const TGUID &iid, void **obj) {
   return QueryInterfaceTable<TSkinnableDelegue, ISkinnable>(this, iid, obj);
 }

@@ -81,6 +81,10 @@ class TOutilSkinnable {
   static void TransmettreSkinData(TControl *AControl, TQvSkinData *ASkinData);
 };
 
+// A control given a parent at run time (not loading, reading, designing nor being freed) takes
+// the skin of its nearest initialised skinned ancestor when it has none; nothing for no holder.
+void InitSkinAuParentage(TControl *AControl, TQvCustomSkinnable *AHolder);
+
 // ISkinnable delegated to a skin holder, for the skinned controls. The holder may be missing
 // (being built or freed): the calls then do nothing and IsInitialized answers false.
 class TSkinnableDelegue : public ISkinnable {

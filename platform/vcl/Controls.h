@@ -320,7 +320,8 @@ class TControl : public TComponent {
   // Visible, and so are its parents up to a top-level window that is shown.
   virtual bool GetShowing() const;
   bool GetEnabled() const { return FEnabled; }
-  void SetEnabled(bool AValeur);
+  // Containers that pass their state to their children override it.
+  virtual void SetEnabled(bool AValeur);
   // Enabled, and so are its parents.
   bool IsEnabledAvecParents() const;
 

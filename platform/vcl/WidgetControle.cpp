@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/DepotFichiers.h"
 #include "platform/vcl/Forms.h"
 
 TWidgetControle::TWidgetControle(TWinControl *AControle) : controle_(AControle) {
@@ -46,6 +47,13 @@ bool TWidgetControle::Traiter(QEvent *e) {
     case QEvent::Paint:
       c->AfficherSurface(*static_cast<QPaintEvent *>(e), this);
       return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+      // Drags from other programs reach the drop target registered for this window.
+      if (TraiterGlisserExterne(this, e)) return true;
+      return QWidget::event(e);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
