@@ -53,18 +53,20 @@ DWORD EtatTouches(const QDropEvent &AEvent) {
   return etat;
 }
 
-// The target's answer on the Qt event: the effect it took, when the source allows it.
-void Repondre(QDropEvent &AEvent, HRESULT AResultat, DWORD AEffet) {
+// The target's answer on the Qt event: the effect it took, when the source allows it. Returns
+// that effect, DROPEFFECT_NONE when nothing would be taken.
+DWORD Repondre(QDropEvent &AEvent, HRESULT AResultat, DWORD AEffet) {
   const auto action = static_cast<Qt::DropAction>(AEffet);
   const bool permise = AEffet == DROPEFFECT_COPY || AEffet == DROPEFFECT_MOVE ||
                        AEffet == DROPEFFECT_LINK;
   if (AResultat == S_OK && permise && (AEvent.possibleActions() & action)) {
     AEvent.setDropAction(action);
     AEvent.accept();
-  } else {
-    AEvent.setDropAction(Qt::IgnoreAction);
-    AEvent.ignore();
+    return AEffet;
   }
+  AEvent.setDropAction(Qt::IgnoreAction);
+  AEvent.ignore();
+  return DROPEFFECT_NONE;
 }
 }  // namespace
 
@@ -116,8 +118,7 @@ bool TraiterGlisserExterne(QWidget *AWidget, QEvent *AEvent) {
     case QEvent::DragEnter: {
       TDataObjectQt donnees(e.mimeData());
       const HRESULT r = cible->DragEnter(&donnees, touches, point, effet);
-      marquer(r == S_OK, effet);
-      Repondre(e, r, effet);
+      marquer(r == S_OK, Repondre(e, r, effet));
       return true;
     }
     case QEvent::DragMove: {
@@ -126,8 +127,7 @@ bool TraiterGlisserExterne(QWidget *AWidget, QEvent *AEvent) {
         return true;
       }
       const HRESULT r = cible->DragOver(touches, point, effet);
-      marquer(true, effet);
-      Repondre(e, r, effet);
+      marquer(true, Repondre(e, r, effet));
       return true;
     }
     case QEvent::Drop: {

@@ -55,7 +55,8 @@ class TDataObjectQt final : public IDataObject {
 // The calls a drop target hears; APoint in screen coordinates, AKeyState of MK_ flags. AEffect
 // comes in as the effects the source allows and goes out as the one the target would take
 // (DROPEFFECT_NONE: no drop here). A DragEnter answered other than S_OK refuses the drag: no
-// DragOver, DragLeave nor Drop follows until the next one enters.
+// DragOver, DragLeave nor Drop follows until the next one enters. A release where the last call
+// answered DROPEFFECT_NONE (or an effect the source does not allow) is a DragLeave, not a Drop.
 struct IDropTarget : IInterface {
   DECLARE_IID(IInterface, "{00000122-0000-0000-C000-000000000046}");
   virtual HRESULT DragEnter(IDataObject *ADataObj, DWORD AKeyState, TPoint APoint,
