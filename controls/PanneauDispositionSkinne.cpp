@@ -4,8 +4,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 
 template <class TBase>
-TPanneauDispositionSkinne<TBase>::TPanneauDispositionSkinne(TComponent *AOwner,
-                                                            bool ACouleurFiche)
+TPanneauDispositionSkinne<TBase>::TPanneauDispositionSkinne(TComponent *AOwner, bool ACouleurFiche)
     : TBase(AOwner) {
   if (ACouleurFiche) this->SetColor(CouleurFondFiche());
   FQvSkinInformations = std::make_unique<TQvCustomSkinnable>(this);

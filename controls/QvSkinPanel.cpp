@@ -204,12 +204,12 @@ std::unique_ptr<TypeDicoDebug> TQvCustomSkinPanel::GetInfosDebug() {
     dico->AppendOrSetValueDbg(dgErreur,
                               HtmlErreurDebug(QStringLiteral("QvSkinInformations.QvSkinData NIL")));
   else
-    dico->AppendOrSetValueDbg(
-        dgInfos, Format(QStringLiteral("<div>JeuCouleur: %s</div>"),
-                        FQvSkinInformations->GetQvSkinData()->GetJeuCouleurs().Nom()));
-  if (GetShowCaption())
     dico->AppendOrSetValueDbg(dgInfos,
-                              QStringLiteral("LabelRect: ") + RectangleEnChaine(FRectCaption.VersQt()));
+                              Format(QStringLiteral("<div>JeuCouleur: %s</div>"),
+                                     FQvSkinInformations->GetQvSkinData()->GetJeuCouleurs().Nom()));
+  if (GetShowCaption())
+    dico->AppendOrSetValueDbg(
+        dgInfos, QStringLiteral("LabelRect: ") + RectangleEnChaine(FRectCaption.VersQt()));
   return dico;
 }
 
@@ -280,8 +280,7 @@ HRESULT TQvCustomSkinPanel::Drop(IDataObject *ADataObj, DWORD AKeyState, TPoint 
     return S_FALSE;
   }
   TDragCursor curseur = dcCopy;
-  const bool accepte =
-      DoFileDrop(EtatTouchesEnShift(AKeyState), ScreenToClient(APoint), curseur);
+  const bool accepte = DoFileDrop(EtatTouchesEnShift(AKeyState), ScreenToClient(APoint), curseur);
   AEffect = accepte ? EffetDuCurseur(curseur) : DROPEFFECT_NONE;
   return accepte ? S_OK : S_FALSE;
 }

@@ -71,8 +71,7 @@ class TQvCustomSkinPanel : public TCustomPanel,
 
   // The drop target: files collected from the drag (only existing ones), the handlers asked,
   // the veil shown on the feedback rectangle.
-  HRESULT DragEnter(IDataObject *ADataObj, DWORD AKeyState, TPoint APoint,
-                    DWORD &AEffect) override;
+  HRESULT DragEnter(IDataObject *ADataObj, DWORD AKeyState, TPoint APoint, DWORD &AEffect) override;
   HRESULT DragOver(DWORD AKeyState, TPoint APoint, DWORD &AEffect) override;
   HRESULT DragLeave() override;
   HRESULT Drop(IDataObject *ADataObj, DWORD AKeyState, TPoint APoint, DWORD &AEffect) override;
@@ -114,9 +113,7 @@ class TQvCustomSkinPanel : public TCustomPanel,
   void Resize() override;
   void CreateWnd() override;
   void ChangeScale(int M, int D) override;
-  TQvTransmetteurActivation *Transmetteur() const override {
-    return FTransmetteurActivation.get();
-  }
+  TQvTransmetteurActivation *Transmetteur() const override { return FTransmetteurActivation.get(); }
   TQvCustomSkinnable *SkinHolder() const override { return FQvSkinInformations.get(); }
 
  private:

@@ -56,8 +56,8 @@ void TOutilSkinnable::TransmettreSkinData(TControl *AControl, TQvSkinData *ASkin
 
 void InitSkinAuParentage(TControl *AControl, TQvCustomSkinnable *AHolder) {
   const TComponentState etat = AControl->GetComponentState();
-  if (AControl->GetParent() && AHolder && !etat.Contains(csLoading) &&
-      !etat.Contains(csReading) && !etat.Contains(csDesigning) && !etat.Contains(csDestroying))
+  if (AControl->GetParent() && AHolder && !etat.Contains(csLoading) && !etat.Contains(csReading) &&
+      !etat.Contains(csDesigning) && !etat.Contains(csDestroying))
     AHolder->InitSiNecessaire();
 }
 

@@ -34,8 +34,7 @@ void TQvTransmetteurActivation::TransmettreActivation(
 }
 
 HRESULT TTransmetteurActivableDelegue::QueryInterface(const TGUID &iid, void **obj) {
-  return QueryInterfaceTable<TTransmetteurActivableDelegue, ITransmetteurActivable>(this, iid,
-                                                                                   obj);
+  return QueryInterfaceTable<TTransmetteurActivableDelegue, ITransmetteurActivable>(this, iid, obj);
 }
 
 TNotifyEvent TTransmetteurActivableDelegue::GetSurActivation() {

@@ -57,8 +57,8 @@ DWORD EtatTouches(const QDropEvent &AEvent) {
 // that effect, DROPEFFECT_NONE when nothing would be taken.
 DWORD Repondre(QDropEvent &AEvent, HRESULT AResultat, DWORD AEffet) {
   const auto action = static_cast<Qt::DropAction>(AEffet);
-  const bool permise = AEffet == DROPEFFECT_COPY || AEffet == DROPEFFECT_MOVE ||
-                       AEffet == DROPEFFECT_LINK;
+  const bool permise =
+      AEffet == DROPEFFECT_COPY || AEffet == DROPEFFECT_MOVE || AEffet == DROPEFFECT_LINK;
   if (AResultat == S_OK && permise && (AEvent.possibleActions() & action)) {
     AEvent.setDropAction(action);
     AEvent.accept();

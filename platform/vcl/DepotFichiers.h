@@ -63,8 +63,7 @@ struct IDropTarget : IInterface {
                             DWORD &AEffect) = 0;
   virtual HRESULT DragOver(DWORD AKeyState, TPoint APoint, DWORD &AEffect) = 0;
   virtual HRESULT DragLeave() = 0;
-  virtual HRESULT Drop(IDataObject *ADataObj, DWORD AKeyState, TPoint APoint,
-                       DWORD &AEffect) = 0;
+  virtual HRESULT Drop(IDataObject *ADataObj, DWORD AKeyState, TPoint APoint, DWORD &AEffect) = 0;
 };
 
 constexpr HRESULT DRAGDROP_E_ALREADYREGISTERED = static_cast<HRESULT>(0x80040101u);

@@ -122,8 +122,7 @@ TEST_F(SkinPanel, UnGlisserSansFichierExistantEstRefuseSansAppelerDeGestionnaire
 
 TEST_F(SkinPanel, LesFichiersExistantsArriventAuxGestionnairesAvecLeurEffet) {
   const QString present = Fichier(QStringLiteral("présent.txt"));
-  std::unique_ptr<QMimeData> d(
-      Donnees({dossier_.filePath(QStringLiteral("absent.txt")), present}));
+  std::unique_ptr<QMimeData> d(Donnees({dossier_.filePath(QStringLiteral("absent.txt")), present}));
   TShiftState shift;
   TPoint point;
   QStringList recus;
@@ -209,7 +208,8 @@ TEST_F(SkinPanel, LesCommandesEtLeDictionnaireDeDebug) {
   EXPECT_FALSE(panneau_->GetShowCaption());
 
   std::unique_ptr<TypeDicoDebug> dico = panneau_->GetInfosDebug();
-  EXPECT_EQ(dico->at(dgErreur), HtmlErreurDebug(QStringLiteral("QvSkinInformations.QvSkinData NIL")));
+  EXPECT_EQ(dico->at(dgErreur),
+            HtmlErreurDebug(QStringLiteral("QvSkinInformations.QvSkinData NIL")));
   EXPECT_FALSE(dico->contains(dgInfos));
 
   TQvSkinData donnees(nullptr);
@@ -219,10 +219,10 @@ TEST_F(SkinPanel, LesCommandesEtLeDictionnaireDeDebug) {
   panneau_->Repaint();
   dico = panneau_->GetInfosDebug();
   EXPECT_FALSE(dico->contains(dgErreur));
-  EXPECT_EQ(dico->at(dgInfos),
-            QStringLiteral("<div>JeuCouleur: ") + donnees.GetJeuCouleurs().Nom() +
-                QStringLiteral("</div><br>LabelRect: ") +
-                RectangleEnChaine(panneau_->GetRectCaption().VersQt()));
+  EXPECT_EQ(dico->at(dgInfos), QStringLiteral("<div>JeuCouleur: ") +
+                                   donnees.GetJeuCouleurs().Nom() +
+                                   QStringLiteral("</div><br>LabelRect: ") +
+                                   RectangleEnChaine(panneau_->GetRectCaption().VersQt()));
 }
 
 class ToastTemoin final : public IToast {
