@@ -125,26 +125,30 @@ void TQvToolBar::Reagencer() {
   ArrangerBoutons();
 }
 
-void TQvToolBar::ModifierLibelleMenu(TMenuItem *AItem, const QString &ACaption) {
+void TQvToolBar::ModifierBoutonsMenu(TMenuItem *AItem,
+                                     const std::function<bool(TToolButton *)> &AModifier) {
   bool change = false;
   for (int i = 0; i < GetButtonCount(); ++i) {
     TToolButton *b = GetButtons(i);
-    if (b->GetMenuItem() != AItem || b->GetCaption() == ACaption) continue;
-    b->SetCaption(ACaption);
-    change = true;
+    if (b->GetMenuItem() == AItem && AModifier(b)) change = true;
   }
-  if (AItem) AItem->SetCaption(ACaption);
   if (change) Reagencer();
 }
 
+void TQvToolBar::ModifierLibelleMenu(TMenuItem *AItem, const QString &ACaption) {
+  if (AItem) AItem->SetCaption(ACaption);
+  ModifierBoutonsMenu(AItem, [&ACaption](TToolButton *b) {
+    if (b->GetCaption() == ACaption) return false;
+    b->SetCaption(ACaption);
+    return true;
+  });
+}
+
 void TQvToolBar::ModifierVisibiliteMenu(TMenuItem *AItem, bool AVisible) {
-  bool change = false;
-  for (int i = 0; i < GetButtonCount(); ++i) {
-    TToolButton *b = GetButtons(i);
-    if (b->GetMenuItem() != AItem || b->GetVisible() == AVisible) continue;
-    b->SetVisible(AVisible);
-    change = true;
-  }
   if (AItem) AItem->SetVisible(AVisible);
-  if (change) Reagencer();
+  ModifierBoutonsMenu(AItem, [AVisible](TToolButton *b) {
+    if (b->GetVisible() == AVisible) return false;
+    b->SetVisible(AVisible);
+    return true;
+  });
 }

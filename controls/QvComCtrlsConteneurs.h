@@ -3,6 +3,8 @@
 // reports the end of a resize, and the tool bar that paints its buttons flat in the colours of
 // a colour set and mirrors menu items. Main thread only.
 #pragma once
+#include <functional>
+
 #include "controls/ComportementsCommuns.h"
 #include "drawing/TypeJeuCouleur.h"
 #include "platform/vcl/BarreOutils.h"
@@ -82,6 +84,9 @@ class TQvToolBar : public TToolBar {
  private:
   // Switching AutoSize off and on re-lays the buttons out and sizes the bar to them.
   void Reagencer();
+  // AModifier on each button bound to AItem (true: it changed it); the bar is laid out again
+  // when one changed.
+  void ModifierBoutonsMenu(TMenuItem *AItem, const std::function<bool(TToolButton *)> &AModifier);
 
   TJeuxCouleurs FCouleurs;
   TColor FCouleurFond;

@@ -10,6 +10,8 @@
 #include "platform/vcl/Entrees.h"
 
 namespace {
+// From the drag's own key state: the keyboard's noted state may be stale while another program
+// has the input.
 TShiftState EtatTouchesEnShift(DWORD AKeyState) {
   TShiftState etat;
   if (AKeyState & MK_SHIFT) etat.Include(ssShift);
