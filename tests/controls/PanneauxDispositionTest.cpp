@@ -1,7 +1,7 @@
 // The program's grid and flow panels: with DrawBorders a control spanning two columns is framed
 // by one rectangle, a control in a column of size value 0 not at all, neighbouring frames share
 // their lines; a skinned frame dropped into a flow panel inside a skinned form takes the form's
-// skin.
+// skin, and a panel that joins a skinned form without being pushed its data takes it when painted.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +11,7 @@
 #include "controls/QvSkinData.h"
 #include "controls/QvSkinForm.h"
 #include "controls/QvSkinFrame.h"
+#include "controls/QvSkinPanel.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
@@ -118,5 +119,31 @@ TEST_F(PanneauxDisposition, UneFrameSkinneeDansUnFlowPanelPrendLeSkinDeLaFiche) 
   TQvSkinData autres(nullptr);
   fiche.SetQvSkinData(&autres);
   EXPECT_EQ(frame->GetQvSkinData(), &autres);
+}
+
+// A panel placed in a plain panel that joins the skinned form later (no data is pushed then)
+// takes the skin at its next paint.
+TEST_F(PanneauxDisposition, UnPanneauSansSkinLePrendAuPremierEffacement) {
+  TQvSkinForm fiche(nullptr);
+  fiche.SetBounds(50, 50, 300, 200);
+  TQvSkinData donnees(nullptr);
+  fiche.SetQvSkinData(&donnees);
+  fiche.Show();
+  auto *grille = new TQvGridPanel(&fiche);
+  auto *flux = new TQvFlowPanel(&fiche);
+  auto *skinne = new TQvSkinPanel(&fiche);
+  const std::vector<std::pair<TWinControl *, ISkinnable *>> panneaux{
+      {grille, grille}, {flux, flux}, {skinne, skinne}};
+  for (size_t i = 0; i < panneaux.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto *intermediaire = new TPanel(&fiche);
+    panneaux[i].first->SetParent(intermediaire);
+    panneaux[i].first->SetBounds(0, 0, 50, 50);
+    EXPECT_FALSE(panneaux[i].second->IsInitialized());
+    intermediaire->SetParent(&fiche);
+    EXPECT_FALSE(panneaux[i].second->IsInitialized()) << "nothing pushed it";
+    panneaux[i].first->Repaint();
+    EXPECT_EQ(panneaux[i].second->GetQvSkinData(), &donnees);
+  }
 }
 }  // namespace panneauxdisposition_test
