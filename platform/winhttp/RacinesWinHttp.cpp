@@ -24,9 +24,10 @@ namespace winhttp_interne {
 
 namespace {
 
-// Extra certificate authorities.
+// Extra certificate authorities, and the count of their replacements.
 std::mutex GMutexAutorites;
 std::vector<openssl::PtrX509> GAutorites;
+uint64_t GGenerationAutorites = 0;
 
 using PEtatTls = std::shared_ptr<TEtatTls>;
 
@@ -125,13 +126,25 @@ int RappelVerification(int valide, X509_STORE_CTX *x) noexcept {
 // The TLS versions the system's OpenSSL policy allows a client, read from a context made as the
 // system configures them (libcurl sets its own range on the contexts it makes). False when
 // OpenSSL cannot make one.
+// The policy is read once, when OpenSSL starts: read here once too.
 bool VersionsSysteme(long &min, long &max) {
-  const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> reference(
-      SSL_CTX_new(TLS_client_method()), &SSL_CTX_free);
-  if (!reference) return false;
-  min = SSL_CTX_get_min_proto_version(reference.get());
-  max = SSL_CTX_get_max_proto_version(reference.get());
-  return true;
+  struct TVersions {
+    bool Lues = false;
+    long Min = 0, Max = 0;
+  };
+  static const TVersions versions = [] {
+    TVersions v;
+    const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> reference(
+        SSL_CTX_new(TLS_client_method()), &SSL_CTX_free);
+    if (!reference) return v;
+    v.Min = SSL_CTX_get_min_proto_version(reference.get());
+    v.Max = SSL_CTX_get_max_proto_version(reference.get());
+    v.Lues = true;
+    return v;
+  }();
+  min = versions.Min;
+  max = versions.Max;
+  return versions.Lues;
 }
 
 // What tells whether the machine's "ROOT" store may have changed: where it lives, which system
@@ -156,25 +169,45 @@ TSignatureRacines SignatureRacines(const certstore::TMagasinInterne &magasin) {
 // The certificates of the machine's "ROOT" store. Reading the store parses every certificate of
 // the system bundle it includes, tens of milliseconds that every new connection would pay: the
 // list is read again only when the store may have changed.
-std::vector<certstore::PContexteCertificat> RacinesMachine() {
-  struct TCache {
-    std::mutex Verrou;
-    std::optional<TSignatureRacines> Signature;
-    std::vector<certstore::PContexteCertificat> Racines;
-  };
-  // Never destroyed: a connection may still be set up while the process ends.
-  static auto *cache = new TCache;
-  auto magasin = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
-  if (!magasin) return {};
-  std::lock_guard<std::mutex> l(cache->Verrou);
-  TSignatureRacines actuelle = SignatureRacines(*magasin);
-  if (cache->Signature != actuelle) {
-    cache->Racines = magasin->Enumerer();
-    // The index was read before the store: a change made in between shows at the next connection.
-    cache->Signature = std::move(actuelle);
+class TRacinesMachine {
+ public:
+  static TRacinesMachine &Instance() {
+    // Never destroyed: a connection may still be set up while the process ends.
+    static auto *racines = new TRacinesMachine;
+    return *racines;
   }
-  return cache->Racines;
-}
+  // Reads the list again when the store may have changed; answers the count of its readings,
+  // which tells whether it is still the one a store was made with.
+  uint64_t Actualiser() {
+    auto magasin = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
+    std::lock_guard<std::mutex> l(verrou_);
+    if (!magasin) {
+      if (signature_ || !racines_.empty()) ++generation_;
+      signature_.reset();
+      racines_.clear();
+      return generation_;
+    }
+    TSignatureRacines actuelle = SignatureRacines(*magasin);
+    if (signature_ != actuelle) {
+      racines_ = magasin->Enumerer();
+      // The index was read before the store: a change made in between shows at the next
+      // connection.
+      signature_ = std::move(actuelle);
+      ++generation_;
+    }
+    return generation_;
+  }
+  void Ajouter(X509_STORE *magasin) {
+    std::lock_guard<std::mutex> l(verrou_);
+    for (const auto &c : racines_) X509_STORE_add_cert(magasin, certstore::X509De(*c));
+  }
+
+ private:
+  std::mutex verrou_;
+  std::optional<TSignatureRacines> signature_;
+  std::vector<certstore::PContexteCertificat> racines_;
+  uint64_t generation_ = 0;
+};
 
 // libcurl's built-in CA bundle (the system's), which it would otherwise parse again for every
 // connection: parsed here once, and again whenever the file is replaced or rewritten.
@@ -186,8 +219,12 @@ class TBundleAutorites {
     return *bundle;
   }
   const QByteArray &Chemin() const { return chemin_; }
-  void Ajouter(X509_STORE *magasin) {
-    if (chemin_.isEmpty()) return;
+  // The folder of hashed certificates libcurl gives a connection as well; empty when none.
+  const QByteArray &Dossier() const { return dossier_; }
+  // Parses the file again when it was replaced or rewritten; answers the count of its parses,
+  // which tells whether it is still the one a store was made with.
+  uint64_t Actualiser() {
+    if (chemin_.isEmpty()) return 0;
     std::lock_guard<std::mutex> l(m_);
     struct stat st {};
     const bool present = ::stat(chemin_.constData(), &st) == 0;
@@ -198,7 +235,12 @@ class TBundleAutorites {
       Lire();
       signature_ = signature;
       lu_ = true;
+      ++generation_;
     }
+    return generation_;
+  }
+  void Ajouter(X509_STORE *magasin) {
+    std::lock_guard<std::mutex> l(m_);
     for (const auto &x : certificats_)
       if (x) X509_STORE_add_cert(magasin, x.get());
     for (const auto &c : revocations_) X509_STORE_add_crl(magasin, c.get());
@@ -211,6 +253,9 @@ class TBundleAutorites {
       char *chemin = nullptr;
       if (curl_easy_getinfo(e.get(), CURLINFO_CAINFO, &chemin) == CURLE_OK && chemin)
         chemin_ = chemin;
+      char *dossier = nullptr;
+      if (curl_easy_getinfo(e.get(), CURLINFO_CAPATH, &dossier) == CURLE_OK && dossier)
+        dossier_ = dossier;
     }
   }
   // As libcurl reads the file: certificates and revocation lists of a PEM file.
@@ -241,9 +286,10 @@ class TBundleAutorites {
     ERR_clear_error();
   }
 
-  QByteArray chemin_;
+  QByteArray chemin_, dossier_;
   std::mutex m_;
   bool lu_ = false;
+  uint64_t generation_ = 0;
   std::tuple<bool, dev_t, ino_t, off_t, time_t, long, time_t, long> signature_{};
   std::vector<openssl::PtrX509> certificats_;
   std::vector<std::unique_ptr<X509_CRL, TLibererCrl>> revocations_;
@@ -257,16 +303,80 @@ const QByteArray &CheminBundleAutorites() {
 
 namespace {
 
-CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
-  X509_STORE *magasin = SSL_CTX_get_cert_store(ctx);
-  TBundleAutorites::Instance().Ajouter(magasin);
-  {
-    std::lock_guard<std::mutex> l(GMutexAutorites);
-    for (const auto &x : GAutorites) X509_STORE_add_cert(magasin, x.get());
+// The store of trusted authorities that new connections share. Filling a store costs a sort of
+// its whole list for each certificate added, milliseconds per connection with the system bundle:
+// one store is filled and shared until one of its sources changes. OpenSSL stores are made to be
+// shared by several contexts and threads.
+class TMagasinPartage {
+ public:
+  static TMagasinPartage &Instance() {
+    // Never destroyed: a connection may still be set up while the process ends.
+    static auto *magasin = new TMagasinPartage;
+    return *magasin;
   }
-  // The machine's "ROOT" store, checked at each new connection so that a change is seen at once.
-  for (const auto &c : RacinesMachine()) X509_STORE_add_cert(magasin, certstore::X509De(*c));
-  ERR_clear_error();
+
+  // The store for a new connection whose own store, as libcurl prepared it, has these
+  // verification settings; null when OpenSSL cannot make one.
+  openssl::PtrX509Store Obtenir(const X509_VERIFY_PARAM *reglages) {
+    TBundleAutorites &bundle = TBundleAutorites::Instance();
+    uint64_t autorites;
+    {
+      std::lock_guard<std::mutex> l(GMutexAutorites);
+      autorites = GGenerationAutorites;
+    }
+    // The machine's "ROOT" store is checked at each new connection so that a change is seen at
+    // once.
+    const TCle cle{bundle.Actualiser(), autorites, TRacinesMachine::Instance().Actualiser(),
+                   X509_VERIFY_PARAM_get_flags(reglages), X509_VERIFY_PARAM_get_depth(reglages)};
+    std::lock_guard<std::mutex> l(verrou_);
+    if (!magasin_ || !(cle_ == cle)) {
+      magasin_ = Remplir(reglages);
+      cle_ = cle;
+    }
+    if (!magasin_ || !X509_STORE_up_ref(magasin_.get())) return nullptr;
+    return openssl::PtrX509Store(magasin_.get());
+  }
+
+ private:
+  struct TCle {
+    uint64_t Bundle = 0, Autorites = 0, Racines = 0;
+    unsigned long Drapeaux = 0;
+    int Profondeur = 0;
+    bool operator==(const TCle &) const = default;
+  };
+
+  // What libcurl puts in a connection's store (its verification settings and the folder of
+  // hashed certificates), then the system bundle, the extra authorities and the machine's roots.
+  static openssl::PtrX509Store Remplir(const X509_VERIFY_PARAM *reglages) {
+    openssl::PtrX509Store m(X509_STORE_new());
+    if (!m || !X509_VERIFY_PARAM_set1(X509_STORE_get0_param(m.get()), reglages)) {
+      ERR_clear_error();
+      return nullptr;
+    }
+    TBundleAutorites &bundle = TBundleAutorites::Instance();
+    // A folder that cannot be read adds nothing, as for libcurl's own store.
+    if (!bundle.Dossier().isEmpty()) (void)X509_STORE_load_path(m.get(), bundle.Dossier().constData());
+    bundle.Ajouter(m.get());
+    {
+      std::lock_guard<std::mutex> l(GMutexAutorites);
+      for (const auto &x : GAutorites) X509_STORE_add_cert(m.get(), x.get());
+    }
+    TRacinesMachine::Instance().Ajouter(m.get());
+    ERR_clear_error();
+    return m;
+  }
+
+  std::mutex verrou_;
+  TCle cle_;
+  openssl::PtrX509Store magasin_;
+};
+
+CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
+  openssl::PtrX509Store magasin =
+      TMagasinPartage::Instance().Obtenir(X509_STORE_get0_param(SSL_CTX_get_cert_store(ctx)));
+  if (!magasin) return CURLE_OUT_OF_MEMORY;
+  // The context takes its own share.
+  SSL_CTX_set1_cert_store(ctx, magasin.get());
   const int index = IndexEtatTls();
   if (index < 0 || !r.Tls) return CURLE_OUT_OF_MEMORY;
   auto etat = std::make_unique<PEtatTls>(r.Tls);
@@ -311,4 +421,5 @@ void WinHttpDefinirAutoritesSupplementaires(const QByteArray &pem) {
   ERR_clear_error();
   std::lock_guard<std::mutex> l(GMutexAutorites);
   GAutorites = std::move(nouvelles);
+  ++GGenerationAutorites;
 }
