@@ -196,7 +196,16 @@ TServeurTest::~TServeurTest() {
 }
 
 void TServeurTest::Demarrer() {
+  // cpp-httplib listens with a queue of 5: tens of clients connecting at once overflow it, and
+  // a dropped connection attempt is tried again only a second later. Listening again on the
+  // same socket widens the queue.
+  int ecoute = -1;
+  serveur_->set_socket_options([&ecoute](socket_t s) {
+    httplib::default_socket_options(s);
+    ecoute = s;
+  });
   port_ = serveur_->bind_to_any_port("127.0.0.1");
+  if (port_ > 0 && ecoute >= 0) (void)::listen(ecoute, SOMAXCONN);
   auto fini = std::make_shared<std::atomic<bool>>(false);
   thread_ = std::thread([this, fini] {
     serveur_->listen_after_bind();
