@@ -32,6 +32,8 @@ inline uint64_t Maintenant() {
 
 enum class TGenre { Session, Connexion, Requete };
 
+class TMoteur;
+
 struct TDelais {
   int Resolution = 0;
   int Connexion = 60000;
@@ -71,6 +73,9 @@ struct TSession : THandle {
   DWORD Protocoles = 0;  // WINHTTP_OPTION_SECURE_PROTOCOLS; 0: the library's choice
   DWORD FonctionsDesactivees = 0;
   PCurlPartage Partage;  // the cookies of the session's requests
+  // The worker thread that drives every request of the session (its connections are the
+  // session's own, as WinHTTP keeps them per session). Set at the opening, never changed.
+  TMoteur *Moteur = nullptr;
 };
 
 struct TConnexion : THandle {

@@ -165,17 +165,17 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
   }
   if (relancerReception || relancerEnvoi) {
     std::weak_ptr<TRequete> w = r;
-    Moteur().Poster([w] {
-      if (auto s = w.lock()) Moteur().Relancer(s);
+    MoteurDe(*r).Poster([w] {
+      if (auto s = w.lock()) MoteurDe(*s).Relancer(s);
     });
   }
   Livrer(*r);
 }
 
 void Fermer(const std::shared_ptr<THandle> &h) {
-  if (h->Genre == TGenre::Requete && Moteur().SurThreadMoteur()) {
+  if (h->Genre == TGenre::Requete) {
     auto r = std::static_pointer_cast<TRequete>(h);
-    Moteur().Arreter(r);
+    if (MoteurDe(*r).SurThreadMoteur()) MoteurDe(*r).Arreter(r);
   }
   {
     std::lock_guard<std::mutex> l(h->M);

@@ -1,6 +1,12 @@
 // The worker thread and the set-up of each attempt of a request.
 #include "platform/winhttp/MoteurWinHttp.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "platform/base/AttenteActive.h"
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/RacinesWinHttp.h"
@@ -46,9 +52,30 @@ void TMoteur::Reveiller() {
   (void)ErreurAppelCurl(curl_multi_wakeup(multi_.get()));
 }
 
-TMoteur &Moteur() {
-  static TMoteur moteur;
-  return moteur;
+namespace {
+
+// As many workers as processors this process may run on, up to a few: the work a worker does
+// for a transfer (TLS handshakes, above all) is processor time.
+size_t NombreMoteurs() {
+  constexpr size_t Max = 4;
+  cpu_set_t ensemble;
+  CPU_ZERO(&ensemble);
+  if (sched_getaffinity(0, sizeof ensemble, &ensemble) != 0) return 1;
+  return std::clamp<size_t>(static_cast<size_t>(CPU_COUNT(&ensemble)), 1, Max);
+}
+
+}  // namespace
+
+TMoteur &MoteurNouvelleSession() {
+  // Made as sessions need them, in turn; ended with the process.
+  static std::mutex verrou;
+  static std::vector<std::unique_ptr<TMoteur>> moteurs;
+  static size_t suivant = 0;
+  static const size_t nombre = NombreMoteurs();
+  std::lock_guard<std::mutex> l(verrou);
+  const size_t i = suivant++ % nombre;
+  if (i == moteurs.size()) moteurs.push_back(std::make_unique<TMoteur>());
+  return *moteurs[i];
 }
 
 DWORD ErreurCurl(CURLcode c) {

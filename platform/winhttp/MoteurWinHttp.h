@@ -1,6 +1,6 @@
-// The worker thread of the WinHTTP layer: it owns the libcurl multi handle, takes the orders of
-// the API calls, drives every transfer and watches the send and receive time-outs. Internal to
-// the layer.
+// The worker threads of the WinHTTP layer: each owns a libcurl multi handle, takes the orders of
+// the API calls, drives the transfers of the sessions given to it and watches their send and
+// receive time-outs. Internal to the layer.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -71,7 +71,13 @@ class TMoteur {
   std::set<std::shared_ptr<TRequete>> actifs_;
 };
 
-TMoteur &Moteur();
+// The worker for a session being opened: the sessions are spread over a few workers, so that the
+// handshakes and transfers of different sessions run in parallel.
+TMoteur &MoteurNouvelleSession();
+// The worker of a request: its session's.
+inline TMoteur &MoteurDe(const TRequete &r) {
+  return *r.Connexion->Session->Moteur;
+}
 
 // The WinHTTP error number of a libcurl result.
 DWORD ErreurCurl(CURLcode c);

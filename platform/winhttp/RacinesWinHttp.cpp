@@ -355,7 +355,8 @@ class TMagasinPartage {
     }
     TBundleAutorites &bundle = TBundleAutorites::Instance();
     // A folder that cannot be read adds nothing, as for libcurl's own store.
-    if (!bundle.Dossier().isEmpty()) (void)X509_STORE_load_path(m.get(), bundle.Dossier().constData());
+    if (!bundle.Dossier().isEmpty())
+      (void)X509_STORE_load_path(m.get(), bundle.Dossier().constData());
     bundle.Ajouter(m.get());
     {
       std::lock_guard<std::mutex> l(GMutexAutorites);

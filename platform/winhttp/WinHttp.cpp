@@ -48,8 +48,8 @@ HINTERNET WinHttpOpen(const QString &agent, DWORD acces, const QString &proxy,
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  Moteur();
   auto s = std::make_shared<TSession>();
+  s->Moteur = &MoteurNouvelleSession();
   s->Agent = agent;
   s->Proxy = {acces, proxy, contournement};
   s->Partage.reset(curl_share_init());
@@ -120,7 +120,7 @@ bool WinHttpCloseHandle(HINTERNET h) {
   if (inactive)
     Fermer(p);
   else
-    Moteur().Poster([p] { Fermer(p); });
+    MoteurDe(static_cast<const TRequete &>(*p)).Poster([p] { Fermer(p); });
   return true;
 }
 
@@ -292,7 +292,7 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
                              ? entetes
                              : entetes.left(static_cast<qsizetype>(longueurEntetes));
   }
-  Moteur().Poster([r] { Moteur().Demarrer(r); });
+  MoteurDe(*r).Poster([r] { MoteurDe(*r).Demarrer(r); });
   return true;
 }
 
@@ -317,8 +317,8 @@ bool WinHttpWriteData(HINTERNET h, const void *tampon, DWORD n, DWORD *ecrits) {
     r->RelancerEnvoi = true;
   }
   if (ecrits) *ecrits = 0;
-  Moteur().Poster([r] {
-    Moteur().Relancer(r);
+  MoteurDe(*r).Poster([r] {
+    MoteurDe(*r).Relancer(r);
     Avancer(r);
   });
   return true;
