@@ -106,7 +106,7 @@ void TSequenceurCommunication::Initialiser() {
   // A subscriber told that the initialisation ended takes the end point as reachable: an opening
   // that has already failed must reach it first, and instead.
   bool echec = false;
-  for (TParamOperationOverlapped *p : std::vector(ParamOperations())) {
+  for (TParamOperationOverlapped *p : ParamOperations()) {
     if (p->FCodeDebut != 0 && p->FCodeDebut != ERROR_IO_PENDING) {
       echec = true;
       Completer(p, p->FCodeDebut, p->FNbOctetsDebut);

@@ -25,7 +25,18 @@ void TSequenceurOperationsOverlapped::AjouterParamOperation(
     std::unique_ptr<TParamOperationOverlapped> AParam) {
   TParamOperationOverlapped *p = AParam.get();
   FDicParamOperations[p->FPtrOverlapped] = std::move(AParam);
-  FOrdre.push_back(p);
+  p->FNumero = ++FNumeroSuivant;
+  p->FPrecedent = FDernier;
+  p->FSuivant = nullptr;
+  (FDernier ? FDernier->FSuivant : FPremier) = p;
+  FDernier = p;
+  FAExaminer.emplace_back(p->FPtrOverlapped, p->FNumero);
+}
+
+void TSequenceurOperationsOverlapped::Detacher(TParamOperationOverlapped *AParam) {
+  (AParam->FPrecedent ? AParam->FPrecedent->FSuivant : FPremier) = AParam->FSuivant;
+  (AParam->FSuivant ? AParam->FSuivant->FPrecedent : FDernier) = AParam->FPrecedent;
+  AParam->FPrecedent = AParam->FSuivant = nullptr;
 }
 
 void TSequenceurOperationsOverlapped::EnleverParamOperation(TParamOperationOverlapped *AParam) {
@@ -33,7 +44,28 @@ void TSequenceurOperationsOverlapped::EnleverParamOperation(TParamOperationOverl
   if (it == FDicParamOperations.end()) return;
   it->second.release();
   FDicParamOperations.erase(it);
-  FOrdre.erase(std::find(FOrdre.begin(), FOrdre.end(), AParam));
+  Detacher(AParam);
+}
+
+std::vector<TParamOperationOverlapped *> TSequenceurOperationsOverlapped::ParamOperations() const {
+  std::vector<TParamOperationOverlapped *> r;
+  r.reserve(FDicParamOperations.size());
+  for (TParamOperationOverlapped *p = FPremier; p; p = p->FSuivant) r.push_back(p);
+  return r;
+}
+
+TParamOperationOverlapped *TSequenceurOperationsOverlapped::PremiereTermineeAuDebut() {
+  // An operation's start code is set once, right after it is filed and before the loop's next
+  // turn: one found pending here completes through the port, and is looked at no more.
+  while (!FAExaminer.empty()) {
+    const auto [ov, numero] = FAExaminer.front();
+    auto it = FDicParamOperations.find(ov);
+    if (it != FDicParamOperations.end() && it->second->FNumero == numero &&
+        it->second->FCodeDebut != ERROR_IO_PENDING)
+      return it->second.get();
+    FAExaminer.pop_front();
+  }
+  return nullptr;
 }
 
 void TSequenceurOperationsOverlapped::SignalerPtrOverlapped(OVERLAPPED *APtrOverlapped) {
@@ -55,21 +87,15 @@ void TSequenceurOperationsOverlapped::Completer(TParamOperationOverlapped *APara
   auto it = FDicParamOperations.find(AParam->FPtrOverlapped);
   std::unique_ptr<TParamOperationOverlapped> p = std::move(it->second);
   FDicParamOperations.erase(it);
-  FOrdre.erase(std::find(FOrdre.begin(), FOrdre.end(), AParam));
+  Detacher(AParam);
   if (!p->FOperationAnnulee) p->Terminer(ACode, ANbOctets);
 }
 
 void TSequenceurOperationsOverlapped::Boucler() {
   const DWORD t =
       FAttenteMax > 0 ? static_cast<DWORD>(std::min<int64_t>(FAttenteMax, INFINITE - 1)) : INFINITE;
-  while (!FOrdre.empty()) {
-    TParamOperationOverlapped *termineeAuDebut = nullptr;
-    for (TParamOperationOverlapped *p : FOrdre) {
-      if (p->FCodeDebut != ERROR_IO_PENDING) {
-        termineeAuDebut = p;
-        break;
-      }
-    }
+  while (FPremier) {
+    TParamOperationOverlapped *termineeAuDebut = PremiereTermineeAuDebut();
     DWORD octets = 0;
     uintptr_t cle = 0;
     OVERLAPPED *ov = nullptr;

@@ -4,8 +4,10 @@
 // no packet: the loop completes them itself, one per turn, before it blocks.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/ErreursSysteme.h"
@@ -29,6 +31,13 @@ class TParamOperationOverlapped {
   DWORD FCodeDebut = ERROR_IO_PENDING;
   DWORD FNbOctetsDebut = 0;
   bool FOperationAnnulee = false;
+
+ private:
+  friend class TSequenceurOperationsOverlapped;
+  // Its place among the sequencer's filed operations, and its filing number (never reused).
+  TParamOperationOverlapped *FPrecedent = nullptr;
+  TParamOperationOverlapped *FSuivant = nullptr;
+  uint64_t FNumero = 0;
 };
 
 class TSequenceurOperationsOverlapped {
@@ -59,7 +68,7 @@ class TSequenceurOperationsOverlapped {
   void Boucler();
 
   // The pending operations, in the order they were filed.
-  const std::vector<TParamOperationOverlapped *> &ParamOperations() const { return FOrdre; }
+  std::vector<TParamOperationOverlapped *> ParamOperations() const;
 
  protected:
   virtual void TraiterOverlappedInconnu(OVERLAPPED *APtrOverlapped, DWORD ACode, DWORD ANbOctets) {}
@@ -68,9 +77,21 @@ class TSequenceurOperationsOverlapped {
   void Completer(TParamOperationOverlapped *AParam, DWORD ACode, DWORD ANbOctets);
 
  private:
+  // Takes a filed operation out of the filing order.
+  void Detacher(TParamOperationOverlapped *AParam);
+  // The first filed operation, in filing order, that ended when it was started; null when none.
+  TParamOperationOverlapped *PremiereTermineeAuDebut();
+
   THandle FPortTerminaison = 0;
   std::unordered_map<OVERLAPPED *, std::unique_ptr<TParamOperationOverlapped>> FDicParamOperations;
-  std::vector<TParamOperationOverlapped *> FOrdre;
+  // The filing order, a list through the operations themselves: taking one out costs the same
+  // however many are pending (a peer that reads slowly leaves thousands of writes pending).
+  TParamOperationOverlapped *FPremier = nullptr;
+  TParamOperationOverlapped *FDernier = nullptr;
+  uint64_t FNumeroSuivant = 0;
+  // The operations filed and not yet looked at for an end at their start, in filing order, by
+  // their key and number: one that has gone meanwhile is recognised by its number.
+  std::deque<std::pair<OVERLAPPED *, uint64_t>> FAExaminer;
   TParamOperationOverlapped *FParamCommandes = nullptr;
   int64_t FAttenteMax = 0;
 };

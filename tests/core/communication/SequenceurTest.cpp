@@ -476,6 +476,25 @@ TEST(SequenceurOperations, LesOperationsFiniesAuDebutPassentUneParTourAvantLAtte
                                                "attente:0:0"}));
 }
 
+// An operation taken out and filed again takes its new place in the filing order: what was
+// noted of its first filing no longer counts.
+TEST(SequenceurOperations, UneOperationRefileeReprendSaPlaceDansLOrdre) {
+  std::vector<std::string> journal;
+  TSequenceurOperationsOverlapped s;
+  auto a = std::make_unique<TOperationNotee>(journal, "a");
+  TOperationNotee *brutA = a.get();
+  s.AjouterParamOperation(std::move(a));
+  auto b = std::make_unique<TOperationNotee>(journal, "b");
+  b->FCodeDebut = 0;
+  s.AjouterParamOperation(std::move(b));
+  s.EnleverParamOperation(brutA);
+  brutA->FCodeDebut = 0;
+  brutA->FNbOctetsDebut = 4;
+  s.AjouterParamOperation(std::unique_ptr<TParamOperationOverlapped>(brutA));
+  s.Boucler();
+  EXPECT_EQ(journal, (std::vector<std::string>{"b:0:0", "a:0:4"}));
+}
+
 TEST(SequenceurOperations, UnSignalementInconnuDevientUneTrace) {
   TClientSurPairBrut c(true);
   ASSERT_TRUE(c.Connecter());
