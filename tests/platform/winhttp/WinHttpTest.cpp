@@ -471,6 +471,37 @@ TEST(WinHttp, ChaqueNouvelleConnexionSuitLeMagasinDesRacines) {
   }
 }
 
+// The process's extra authorities are followed the same way: trust given, taken back, given
+// again, each seen by the next new connection.
+TEST(WinHttp, ChaqueNouvelleConnexionSuitLesAutoritesSupplementaires) {
+  testpki::TAutorite autorite =
+      testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Supplementaire"));
+  const testpki::TCertificat cert = autorite.EmettreServeur();
+  const struct {
+    const char *Nom;
+    bool Confiance;
+    DWORD Erreur;
+  } etapes[] = {
+      {"not trusted yet", false, ERROR_WINHTTP_SECURE_FAILURE},
+      {"trusted", true, 0},
+      {"trust taken back", false, ERROR_WINHTTP_SECURE_FAILURE},
+      {"trusted again", true, 0},
+  };
+  THandleAuto session(Ouvrir());
+  for (const auto &e : etapes) {
+    SCOPED_TRACE(e.Nom);
+    WinHttpDefinirAutoritesSupplementaires(e.Confiance ? autorite.Certificat().Pem()
+                                                       : QByteArray());
+    auto serveur = ServeurTls(cert);
+    THandleAuto connexion(
+        WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
+    TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), true));
+    EXPECT_EQ(p.Executer().Erreur, e.Erreur);
+    EXPECT_TRUE(p.Fermer().empty());
+  }
+  WinHttpDefinirAutoritesSupplementaires({});
+}
+
 TEST(WinHttp, UnEnvoiArreteAvantLeReseauLaisseLaRequetePreteAEtreRenvoyee) {
   // A certificate whose key is out of reach fails the send before any connection; the caller
   // then chooses again and sends the same request, as it does after 12044.
