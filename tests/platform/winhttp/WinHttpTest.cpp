@@ -425,6 +425,24 @@ TEST(WinHttp, LongsEnTetesGrosCorpsEtFermeture) {
   }
 }
 
+namespace {
+
+// Trust in an authority given, taken back and given again, with what a new connection to a
+// server it issued then meets.
+struct TWinHttpEtapeConfiance {
+  const char *Nom;
+  bool Confiance;
+  DWORD Erreur;
+};
+constexpr TWinHttpEtapeConfiance WinHttpEtapesConfiance[] = {
+    {"not trusted yet", false, ERROR_WINHTTP_SECURE_FAILURE},
+    {"trusted", true, 0},
+    {"trust taken back", false, ERROR_WINHTTP_SECURE_FAILURE},
+    {"trusted again", true, 0},
+};
+
+}  // namespace
+
 // The machine's "ROOT" store is what the user changes to trust a server or stop trusting it:
 // each new connection follows its current content, trust given as well as trust taken back.
 TEST(WinHttp, ChaqueNouvelleConnexionSuitLeMagasinDesRacines) {
@@ -433,18 +451,8 @@ TEST(WinHttp, ChaqueNouvelleConnexionSuitLeMagasinDesRacines) {
   const testpki::TCertificat cert = autorite.EmettreServeur();
   auto racines = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
   certstore::PContexteCertificat ajoute;
-  const struct {
-    const char *Nom;
-    bool Confiance;
-    DWORD Erreur;
-  } etapes[] = {
-      {"not trusted yet", false, ERROR_WINHTTP_SECURE_FAILURE},
-      {"trusted", true, 0},
-      {"trust taken back", false, ERROR_WINHTTP_SECURE_FAILURE},
-      {"trusted again", true, 0},
-  };
   THandleAuto session(Ouvrir());
-  for (const auto &e : etapes) {
+  for (const auto &e : WinHttpEtapesConfiance) {
     SCOPED_TRACE(e.Nom);
     if (e.Confiance && !ajoute) {
       ajoute = racines->Ajouter(certstore::TContexteCertificat::Creer(autorite.Certificat().Der()),
@@ -477,18 +485,8 @@ TEST(WinHttp, ChaqueNouvelleConnexionSuitLesAutoritesSupplementaires) {
   testpki::TAutorite autorite =
       testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Supplementaire"));
   const testpki::TCertificat cert = autorite.EmettreServeur();
-  const struct {
-    const char *Nom;
-    bool Confiance;
-    DWORD Erreur;
-  } etapes[] = {
-      {"not trusted yet", false, ERROR_WINHTTP_SECURE_FAILURE},
-      {"trusted", true, 0},
-      {"trust taken back", false, ERROR_WINHTTP_SECURE_FAILURE},
-      {"trusted again", true, 0},
-  };
   THandleAuto session(Ouvrir());
-  for (const auto &e : etapes) {
+  for (const auto &e : WinHttpEtapesConfiance) {
     SCOPED_TRACE(e.Nom);
     WinHttpDefinirAutoritesSupplementaires(e.Confiance ? autorite.Certificat().Pem()
                                                        : QByteArray());
