@@ -511,7 +511,8 @@ void TQvFlatBoutonImage::KeyDown(Word &Key, TShiftState Shift) {
 
 void TQvFlatBoutonImage::DemarrerRepetition() {
   const TComponentState etat = GetComponentState();
-  if (!FAutoRepeat || !HandleAllocated() || FTimerRepetition != 0 ||
+  // The widget exists as long as the control: no window to wait for.
+  if (!FAutoRepeat || FTimerRepetition != 0 ||
       etat.Contains(csReading) || etat.Contains(csDestroying) || etat.Contains(csDesigning))
     return;
   FTimerRepetition = SetTimer(GetHandle(), IdTimerRepetition, PeriodeRepetitionMs);
@@ -519,7 +520,7 @@ void TQvFlatBoutonImage::DemarrerRepetition() {
 
 void TQvFlatBoutonImage::ArreterRepetition() {
   if (FTimerRepetition == 0) return;
-  if (HandleAllocated()) KillTimer(GetHandle(), IdTimerRepetition);
+  KillTimer(GetHandle(), IdTimerRepetition);
   FTimerRepetition = 0;
 }
 
