@@ -213,3 +213,6 @@ class TQvFlatBoutonImage : public TCustomControl, public IActionCmd {
   bool FDrawButtonFace = true;
   TQvPopupMenu *FMenuPopup = nullptr;
 };
+
+// The same class under the name the spin edit's arrows know it by.
+using TFlatHelper = TQvFlatBoutonImage;

@@ -7,7 +7,6 @@
 
 #include <QMenu>
 
-#include "controls/QvComCtrls.h"
 #include "controls/QvFlatBoutonImage.h"
 #include "controls/QvPopupMenu.h"
 #include "drawing/QvPNGImage.h"
