@@ -148,6 +148,7 @@ void TQvCustomBoiteDeDialogue::CreerBoutons() {
 }
 
 void TQvCustomBoiteDeDialogue::PlacerBoutons() {
+  if (!FPanelBoutons->GetVisible()) return;
   int x = FPanelBoutons->GetWidth() - EcartBoutons;
   for (int k = QvBInfo; k >= QvBYes; --k) {
     TQvButton *bouton = FBoutonsCrees[k];
@@ -199,6 +200,7 @@ void TQvCustomBoiteDeDialogue::AjusterTaille(bool AMinimum) {
     FTailleContenu = TSize(0, 0);
     SetClientWidth(MettreALEchelle(300) + 2 * bordure);
     SetClientHeight(GetHauteurEntete() + MettreALEchelle(100) + HauteurBarreBoutons());
+    PlacerBoutons();
     return;
   }
   FContenu->SetVisible(true);
@@ -228,6 +230,9 @@ void TQvCustomBoiteDeDialogue::AjusterTaille(bool AMinimum) {
   SetClientWidth(taille.cx + 2 * bordure + 2 * FMargeGauche);
   SetClientHeight(entete + taille.cy + 2 * bordure + FMargeHaut + FMargeGauche +
                   HauteurBarreBoutons());
+  // Buttons placed while the bar had no width yet take their places from the bar's real width;
+  // their anchoring follows later resizes from there.
+  PlacerBoutons();
 }
 
 void TQvCustomBoiteDeDialogue::SetTailleContenu(int ALargeur, int AHauteur) {
