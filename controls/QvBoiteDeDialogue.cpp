@@ -207,8 +207,8 @@ void TQvCustomBoiteDeDialogue::AjusterTaille(bool AMinimum) {
   if (FAutoSize) {
     FTailleContenu = TSize(FContenu->GetWidth(), FContenu->GetHeight());
     auto *conteneur = dynamic_cast<TWinControl *>(FContenu);
-    const bool duProgramme = dynamic_cast<TQvCustomFrame *>(FContenu) ||
-                             dynamic_cast<TQvCustomForm *>(FContenu);
+    const bool duProgramme =
+        dynamic_cast<TQvCustomFrame *>(FContenu) || dynamic_cast<TQvCustomForm *>(FContenu);
     if (conteneur && duProgramme && conteneur->GetControlCount() > 0) {
       TSize besoin;
       CalculerTailleContenu(conteneur, true, besoin);
@@ -328,8 +328,7 @@ void TQvCustomBoiteDeDialogue::ClicBouton(TComponent *ASender) {
   if (bouton != QvBInfo) Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-TQvBoiteDeDialogueGenerale::TQvBoiteDeDialogueGenerale(TComponent *AOwner,
-                                                       TQvBDBoutons ABoutons,
+TQvBoiteDeDialogueGenerale::TQvBoiteDeDialogueGenerale(TComponent *AOwner, TQvBDBoutons ABoutons,
                                                        const QString &ATitre, TControl *AContenu)
     : TQvCustomBoiteDeDialogue(AOwner, ABoutons, ATitre, AContenu) {
   SetBorderStyle(bsSingle);

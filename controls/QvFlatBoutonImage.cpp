@@ -154,8 +154,7 @@ void TQvFlatBoutonImage::NotifierGroupe() {
 void TQvFlatBoutonImage::GroupeNotifie(TMessage &Message) {
   if (GetComponentState().Contains(csDesigning)) return;
   if (Message.WParam != static_cast<WPARAM>(FGroupIndex) || FGroupIndex == 0) return;
-  auto *emetteur =
-      dynamic_cast<TQvFlatBoutonImage *>(reinterpret_cast<TControl *>(Message.LParam));
+  auto *emetteur = dynamic_cast<TQvFlatBoutonImage *>(reinterpret_cast<TControl *>(Message.LParam));
   if (!emetteur || emetteur == this) return;
   if (emetteur->EstEnfonce() && EstEnfonce()) {
     ChangerEtat(FBIE_Down, false);
@@ -231,7 +230,7 @@ void TQvFlatBoutonImage::SetCaractereGlyvon(TypeCodeChar ACode, TColor ACouleur)
 }
 
 void TQvFlatBoutonImage::SetCaracteresGlyvon(const TypeInfoChar &ACaractere,
-                                              const TypeInfoChar &ACaractereEnfonce) {
+                                             const TypeInfoChar &ACaractereEnfonce) {
   const auto visible = [this] {
     return EstEnfonce() && FCaractereEnfonce.Initialized() ? FCaractereEnfonce : FCaractere;
   };
@@ -360,9 +359,7 @@ TSize TQvFlatBoutonImage::TailleImage() const {
 }
 
 void TQvFlatBoutonImage::MargesCotes(int &AGauche, int &ADroite) const {
-  const int base = FModeImage == ModeImagePng
-                       ? Marge()
-                       : TailleImage().cy / 10;
+  const int base = FModeImage == ModeImagePng ? Marge() : TailleImage().cy / 10;
   AGauche = ADroite = base;
   if (FFaceStyle != fsRounded) return;
   const int quart = GetHeight() / 4;
@@ -426,10 +423,10 @@ TRect TQvFlatBoutonImage::RectImage() const {
   const bool glyphe = EstModeGlyvon(FModeImage);
   if (!CaptionVisible()) {
     if (!glyphe) return face;
-    const int retrait = FDrawButtonFace || FGlyvonRatio != rNormal
-                            ? MettreALEchelleDPI(RetraitRatio(FGlyvonRatio, FModeImage),
-                                                 GetCurrentPPI())
-                            : marge;
+    const int retrait =
+        FDrawButtonFace || FGlyvonRatio != rNormal
+            ? MettreALEchelleDPI(RetraitRatio(FGlyvonRatio, FModeImage), GetCurrentPPI())
+            : marge;
     TRect r = face;
     r.Inflate(-retrait, -retrait);
     return r;
@@ -454,7 +451,8 @@ TRect TQvFlatBoutonImage::RectImage() const {
     return Bounds((largeur - image.cx) / 2, (hauteur - marge - bloc - image.cy) / 2, image.cx,
                   image.cy);
   }
-  if ((hauteur - 3 * marge) / 2 < bloc) return Rect(marge, marge, largeur - marge, hauteur - 2 * marge - bloc);
+  if ((hauteur - 3 * marge) / 2 < bloc)
+    return Rect(marge, marge, largeur - marge, hauteur - 2 * marge - bloc);
   const int place = hauteur - 3 * marge - bloc;
   const int grand = static_cast<int>(1.2 * bloc);
   // Never taller than the room left above the caption.
@@ -512,8 +510,8 @@ void TQvFlatBoutonImage::KeyDown(Word &Key, TShiftState Shift) {
 void TQvFlatBoutonImage::DemarrerRepetition() {
   const TComponentState etat = GetComponentState();
   // The widget exists as long as the control: no window to wait for.
-  if (!FAutoRepeat || FTimerRepetition != 0 ||
-      etat.Contains(csReading) || etat.Contains(csDestroying) || etat.Contains(csDesigning))
+  if (!FAutoRepeat || FTimerRepetition != 0 || etat.Contains(csReading) ||
+      etat.Contains(csDestroying) || etat.Contains(csDesigning))
     return;
   FTimerRepetition = SetTimer(GetHandle(), IdTimerRepetition, PeriodeRepetitionMs);
 }
@@ -664,12 +662,12 @@ void TQvFlatBoutonImage::WndProc(TMessage &Message) {
 void TQvFlatBoutonImage::PeindreFond(TCanvas &ACanvas, EnumFBITypeImage AType,
                                      TColor ACouleurTexte) {
   const bool glyphe = EstModeGlyvon(FModeImage);
-  const TColor couleurEnfonce = FCaractereEnfonce.Initialized() ? FCaractereEnfonce.FontColor
-                                                                 : clNone;
+  const TColor couleurEnfonce =
+      FCaractereEnfonce.Initialized() ? FCaractereEnfonce.FontColor : clNone;
   if (DoCustomBkg(AType) || !FDrawButtonFace) {
     if (glyphe) {
-      DessinerFondBouton(ACanvas, GetClientRect(), AType, couleurEnfonce, ACouleurTexte,
-                         FFaceColor, false);
+      DessinerFondBouton(ACanvas, GetClientRect(), AType, couleurEnfonce, ACouleurTexte, FFaceColor,
+                         false);
     } else if (ModeSombre() || FFaceColor != clNone) {
       ACanvas.GetBrush()->SetColor(ModeSombre() ? CouleurFondGrise() : FFaceColor);
       ACanvas.FillRect(GetClientRect());
@@ -688,8 +686,7 @@ void TQvFlatBoutonImage::PeindreFond(TCanvas &ACanvas, EnumFBITypeImage AType,
   ACanvas.GetFont()->SetColor(ACouleurTexte);
   const TColor fond = FFaceColor == clNone ? CouleurFondFenetre() : FFaceColor;
   ACanvas.GetBrush()->SetColor(GetEnabled() ? fond : EclaircirCouleur(fond, 80));
-  const bool contour =
-      AType == FBITI_Click || AType == FBITI_Down || AType == FBITI_MouseOn;
+  const bool contour = AType == FBITI_Click || AType == FBITI_Down || AType == FBITI_MouseOn;
   if (contour) {
     ACanvas.GetPen()->SetStyle(psSolid);
     ACanvas.GetPen()->SetWidth(2);
@@ -708,8 +705,7 @@ void TQvFlatBoutonImage::PeindreFond(TCanvas &ACanvas, EnumFBITypeImage AType,
 void TQvFlatBoutonImage::PeindreImage(TCanvas &ACanvas, EnumFBITypeImage AType) {
   const TRect zone = RectImage();
   if (FModeImage == ModeImagePng) {
-    const bool imageNormale =
-        (OnImageClick || FMenuPopup) && !FEtat.Contains(FBIE_MouseOnImage);
+    const bool imageNormale = (OnImageClick || FMenuPopup) && !FEtat.Contains(FBIE_MouseOnImage);
     const EnumFBITypeImage type = imageNormale ? FBITI_Normal : AType;
     ConstruireImageEtat(type);
     TQvPngImage *image = FImagesEtats[FButtonStates == bs6Etats ? type : FBITI_Normal].get();

@@ -29,7 +29,14 @@ enum TypeFlatTextLayout { ftlBottom, ftlRight, ftlLeft };
 enum TypeButtonStates { bs1Etat, bs6Etats };
 
 // The bits of a button's state.
-enum EnumEtatFBI { FBIE_Enabled, FBIE_Disabled, FBIE_Pressed, FBIE_Down, FBIE_MouseOn, FBIE_MouseOnImage };
+enum EnumEtatFBI {
+  FBIE_Enabled,
+  FBIE_Disabled,
+  FBIE_Pressed,
+  FBIE_Down,
+  FBIE_MouseOn,
+  FBIE_MouseOnImage
+};
 DECLARER_BORNES_ENUM(EnumEtatFBI, FBIE_Enabled, FBIE_MouseOnImage);
 using TEtatFBI = TSet<EnumEtatFBI>;
 

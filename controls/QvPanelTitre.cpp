@@ -360,8 +360,7 @@ void TQvCustomPanelTitre::Disposer() {
   int gauche = FNiveauTitre == TT_Secondaire ? 2 * FMarge : 0;
   if (FBoutonDeploiement) {
     FBoutonDeploiement->SetBounds(gauche + FMarge, (hauteur - FBoutonDeploiement->GetHeight()) / 2,
-                                  FBoutonDeploiement->GetWidth(),
-                                  FBoutonDeploiement->GetHeight());
+                                  FBoutonDeploiement->GetWidth(), FBoutonDeploiement->GetHeight());
     gauche = FBoutonDeploiement->GetLeft() + FBoutonDeploiement->GetWidth() + FMarge;
   }
   const bool glyphe = FImageGlyphe && FImageGlyphe->GetVisible();
@@ -392,10 +391,9 @@ void TQvCustomPanelTitre::WndProc(TMessage &Message) {
         PreparerPoliceTitre(police);
         const int texte = MesurerTexte(&police, GetCaption(), GetCurrentPPI()).cx;
         if (FRectTitre.Contains(info->CursorPos) && texte > FRectTitre.Width()) {
-          info->HintStr =
-              QString::fromUtf16(MarqueurHtml) +
-              Format(QStringLiteral("<div style=\"font-weight: bold\">%s</div>"),
-                     EncoderTexteHtml(GetCaption()));
+          info->HintStr = QString::fromUtf16(MarqueurHtml) +
+                          Format(QStringLiteral("<div style=\"font-weight: bold\">%s</div>"),
+                                 EncoderTexteHtml(GetCaption()));
           info->CursorRect = FRectTitre;
         }
       }

@@ -20,8 +20,8 @@ class QvBoiteDeDialogue : public outils::TestFiches {
   std::unique_ptr<TQvBoiteDeDialogueGenerale> Dialogue(TQvBDBoutons boutons) {
     contenu_ = new TPanel(nullptr);
     contenu_->SetBounds(0, 0, 200, 60);
-    auto d = std::make_unique<TQvBoiteDeDialogueGenerale>(nullptr, boutons,
-                                                          QStringLiteral("Titre"), contenu_);
+    auto d = std::make_unique<TQvBoiteDeDialogueGenerale>(nullptr, boutons, QStringLiteral("Titre"),
+                                                          contenu_);
     d->SetLeft(40);
     d->SetTop(40);
     d->AjusterTaille(false);
@@ -40,7 +40,10 @@ TEST_F(QvBoiteDeDialogue, LesBoutonsSeSuiventDeDroiteAGaucheASixPixels) {
   };
   const TCas cas[] = {
       {{QvBYes, QvBNo}, QvBYes, QvBNo, QStringLiteral("&Oui"), QStringLiteral("&Non")},
-      {{QvBCancel, QvBOK}, QvBCancel, QvBOK, QStringLiteral("&Annuler"),
+      {{QvBCancel, QvBOK},
+       QvBCancel,
+       QvBOK,
+       QStringLiteral("&Annuler"),
        QStringLiteral("&Valider")},
   };
   for (const TCas &c : cas) {
@@ -73,8 +76,7 @@ TEST_F(QvBoiteDeDialogue, EchapEtBoutonsRepondentLeResultatDeLeurGenre) {
       {"fermer, bouton", {QvBFermer}, QvBFermer, mrOk, QvBFermer},
       {"oui, bouton", {QvBYes, QvBNo}, QvBYes, mrYes, QvBYes},
       {"créer, bouton", {QvBCreer}, QvBCreer, mrNone, QvBCreer},
-      {"suppression, bouton", {QvBSuppression, QvBCancel}, QvBSuppression, mrYes,
-       QvBSuppression},
+      {"suppression, bouton", {QvBSuppression, QvBCancel}, QvBSuppression, mrYes, QvBSuppression},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.nom);
@@ -172,7 +174,7 @@ TEST_F(QvBoiteDeDialogue, UnContenuDeHauteurMaximaleEstCoupeACetteHauteur) {
 
 TEST_F(QvBoiteDeDialogue, ChaqueGenreDonneSonResultatModal) {
   const TModalResult attendus[NombreQvBDBoutons] = {0, 6, 14, 7, 13, 2, 1, 4, 1,
-                                                    1, 1, 0, 0, 1, 1, 6, 0};
+                                                    1, 1, 0,  0, 1,  1, 6, 0};
   for (int k = 0; k < NombreQvBDBoutons; ++k)
     EXPECT_EQ(TQvCustomBoiteDeDialogue::ModalResultDeBouton(static_cast<TQvBDBouton>(k)),
               attendus[k])

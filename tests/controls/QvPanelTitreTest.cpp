@@ -74,10 +74,8 @@ TEST_F(QvPanelTitre, UnTitreLongEstCoupeAvantLesBoutonsEtSaBulleLeDonneEntierEnG
 }
 
 TEST_F(QvPanelTitre, LeNiveauPrincipalFaitVingtSixPixelsLesAutresVingtDeux) {
-  const std::pair<TypeTitre, int> cas[] = {{TT_Secondaire, 22},
-                                           {TT_SecondaireSkin, 22},
-                                           {TT_PiedDePage, 22},
-                                           {TT_Principal, 26}};
+  const std::pair<TypeTitre, int> cas[] = {
+      {TT_Secondaire, 22}, {TT_SecondaireSkin, 22}, {TT_PiedDePage, 22}, {TT_Principal, 26}};
   for (const auto &[niveau, hauteur] : cas) {
     panel_->SetNiveauTitre(niveau);
     EXPECT_EQ(panel_->GetHeight(), hauteur) << niveau;
