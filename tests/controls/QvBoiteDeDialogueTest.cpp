@@ -5,10 +5,13 @@
 
 #include <memory>
 
+#include <QImage>
+
 #include "controls/QvBoiteDeDialogue.h"
 #include "controls/QvFrame.h"
 #include "controls/QvSkinPanel.h"
 #include "controls/QvStdCtrls.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
@@ -179,5 +182,28 @@ TEST_F(QvBoiteDeDialogue, ChaqueGenreDonneSonResultatModal) {
     EXPECT_EQ(TQvCustomBoiteDeDialogue::ModalResultDeBouton(static_cast<TQvBDBouton>(k)),
               attendus[k])
         << k;
+}
+TEST_F(QvBoiteDeDialogue, SansBordureLeDialogueGeneralSeCadreDeLaCouleurDeBordure) {
+  const auto pixel = [](const TQvBoiteDeDialogueGenerale &d, TPoint client) {
+    const TPoint p = d.ScreenToClient(TPoint(0, 0));
+    const QColor c =
+        d.CopieSurface().pixelColor(client.X - p.X - d.GetLeft(), client.Y - p.Y - d.GetTop());
+    return TColor(c.red() | c.green() << 8 | c.blue() << 16);
+  };
+  for (const TFormBorderStyle bord : {bsNone, bsSingle}) {
+    auto d = Dialogue({QvBOK});
+    d->SetBorderStyle(bord);
+    d->Show();
+    d->Repaint();
+    const TColor coin = pixel(*d, TPoint(0, 0));
+    const TColor milieu = pixel(*d, TPoint(0, d->GetClientHeight() / 2));
+    if (bord == bsNone) {
+      EXPECT_EQ(coin, ColorToRGB(CouleurBordure()));
+      EXPECT_EQ(milieu, ColorToRGB(CouleurBordure()));
+    } else {
+      EXPECT_EQ(coin, ColorToRGB(d->GetColor())) << "a bordered dialog paints nothing extra";
+    }
+    d->Hide();
+  }
 }
 }  // namespace qv_boite_de_dialogue_test
