@@ -38,6 +38,15 @@ class QvFlatBoutonImage : public outils::TestFiches {
                   tenus, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
   }
+  // An auto-repeat button counting its clicks, shown and pressed with the left button.
+  TQvFlatBoutonImage *PresseARepetition(int &clics) {
+    TQvFlatBoutonImage *b = Ajouter(10);
+    b->SetAutoRepeat(true);
+    b->OnClick = [&clics](TComponent *) { ++clics; };
+    fiche_->Show();
+    SourisTenue(b, QEvent::MouseButtonPress, TPoint(5, 5), Qt::LeftButton);
+    return b;
+  }
   static void Tick(TQvFlatBoutonImage *b) {
     b->Perform(WM_TIMER, TQvFlatBoutonImage::IdTimerRepetition);
   }
@@ -69,12 +78,8 @@ TEST_F(QvFlatBoutonImage, LeSecondBoutonDuGroupeRemonteLePremierEtUnBoutonBasRes
 }
 
 TEST_F(QvFlatBoutonImage, TenuLesTicksCliquentDesLeTroisiemeEtLeRelacherCliqueEncoreUneFois) {
-  TQvFlatBoutonImage *b = Ajouter(10);
-  b->SetAutoRepeat(true);
   int clics = 0;
-  b->OnClick = [&](TComponent *) { ++clics; };
-  fiche_->Show();
-  SourisTenue(b, QEvent::MouseButtonPress, TPoint(5, 5), Qt::LeftButton);
+  TQvFlatBoutonImage *b = PresseARepetition(clics);
   EXPECT_TRUE(b->GetEtat().Contains(FBIE_Pressed));
   Tick(b);
   Tick(b);
@@ -92,12 +97,8 @@ TEST_F(QvFlatBoutonImage, TenuLesTicksCliquentDesLeTroisiemeEtLeRelacherCliqueEn
 }
 
 TEST_F(QvFlatBoutonImage, TenuHorsDuBoutonLesTicksNeCliquentPlus) {
-  TQvFlatBoutonImage *b = Ajouter(10);
-  b->SetAutoRepeat(true);
   int clics = 0;
-  b->OnClick = [&](TComponent *) { ++clics; };
-  fiche_->Show();
-  SourisTenue(b, QEvent::MouseButtonPress, TPoint(5, 5), Qt::LeftButton);
+  TQvFlatBoutonImage *b = PresseARepetition(clics);
   for (int i = 0; i < 3; ++i) Tick(b);
   ASSERT_EQ(clics, 1);
   SourisTenue(b, QEvent::MouseMove, TPoint(200, 5), Qt::LeftButton);
