@@ -57,6 +57,11 @@ QString HintBoutonTitre(int ANumero) {
 constexpr int GroupeDeploiement = NombreBoutonsTitre + 1;
 }  // namespace
 
+void TQvBoutonTitre::VisibiliteChangee() {
+  TQvFlatBoutonImage::VisibiliteChangee();
+  if (auto *panel = dynamic_cast<TQvCustomPanelTitre *>(GetParent())) panel->DemanderDisposition();
+}
+
 TQvCustomPanelTitre::TQvCustomPanelTitre(TComponent *AOwner) : TQvCustomSkinPanel(AOwner) {
   InitialiserPolice(GetFont(), {fsBold}, 8, CouleurTexte(true));
   FMarge = MettreALEchelleDPI(5, GetCurrentPPI());

@@ -19,9 +19,13 @@ enum TypeTitre {
   TT_CommandesApplication
 };
 
+// A title button: showing or hiding it lays its panel out again.
 class TQvBoutonTitre : public TQvFlatBoutonImage {
  public:
   using TQvFlatBoutonImage::TQvFlatBoutonImage;
+
+ protected:
+  void VisibiliteChangee() override;
 };
 
 // The numbers of the title buttons.
@@ -96,6 +100,8 @@ class TQvCustomPanelTitre : public TQvCustomSkinPanel {
   int GetMarge() const { return FMarge; }
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // Lays the panel out again at once.
+  void DemanderDisposition();
   void ChangeScale(int M, int D) override;
 
   TNotifyEvent OnBasculeCoursClick;
@@ -121,7 +127,6 @@ class TQvCustomPanelTitre : public TQvCustomSkinPanel {
  private:
   int HauteurNiveau() const;
   TColor CouleurNiveau() const;
-  void DemanderDisposition();
   void Disposer();
   void AppliquerDeploiement();
   void ClicBouton(int ANumero);

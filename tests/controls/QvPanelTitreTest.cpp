@@ -45,6 +45,10 @@ TEST_F(QvPanelTitre, LesBoutonsSePlacentDepuisLaMargeDroiteACinqPixels) {
   EXPECT_EQ(config->GetHint(), QStringLiteral("Paramètres de l'affichage"));
   panel_->SetWidth(200);
   EXPECT_EQ(quitter->GetLeft() + quitter->GetWidth(), 200 - 5) << "a resize lays them out again";
+  quitter->SetVisible(false);
+  EXPECT_EQ(config->GetLeft() + config->GetWidth(), 200 - 5) << "a hidden button leaves its place";
+  quitter->SetVisible(true);
+  EXPECT_EQ(config->GetLeft() + config->GetWidth(), quitter->GetLeft() - 5);
   panel_->SetBoutonQuitter(false);
   EXPECT_EQ(config->GetLeft() + config->GetWidth(), 200 - 5);
 }
