@@ -424,7 +424,8 @@ void TQvCustomPanelTitre::Paint() {
     canvas.SetFont(police);
     canvas.GetBrush()->SetColor(GetColor());
     canvas.GetBrush()->SetStyle(bsClear);
-    DessinerTexteCentreV(canvas, FRectTitre, GetCaption(), GetColor(), 0, taLeftJustify);
+    DessinerTexteCentreV(canvas, FRectTitre, GetCaption(), GetColor(), OptionTexteUneLigne,
+                         taLeftJustify);
     canvas.GetBrush()->SetStyle(bsSolid);
   }
   if (FNiveauTitre != TT_Secondaire) return;
