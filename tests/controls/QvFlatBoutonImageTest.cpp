@@ -75,6 +75,9 @@ TEST_F(QvFlatBoutonImage, LeSecondBoutonDuGroupeRemonteLePremierEtUnBoutonBasRes
   EXPECT_FALSE(autre->GetAllowAllUp());
   outils::Clic(b2, TPoint(5, 5));
   EXPECT_FALSE(b2->EstEnfonce());
+  TQvFlatBoutonImage *seul1 = Ajouter(100), *seul2 = Ajouter(130);
+  seul1->SetAllowAllUp(true);
+  EXPECT_FALSE(seul2->GetAllowAllUp()) << "buttons outside any group share no rule";
 }
 
 TEST_F(QvFlatBoutonImage, TenuLesTicksCliquentDesLeTroisiemeEtLeRelacherCliqueEncoreUneFois) {
