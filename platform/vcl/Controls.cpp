@@ -224,11 +224,15 @@ TRect TControl::GetClientRect() const {
   return Rect(0, 0, FWidth, FHeight);
 }
 
+// A control smaller than its non-client area has an empty client area, which hides the size of
+// that area: the second step sees it once the control has grown.
 void TControl::SetClientWidth(int AValeur) {
   SetWidth(FWidth - GetClientWidth() + AValeur);
+  if (GetClientWidth() != AValeur) SetWidth(FWidth - GetClientWidth() + AValeur);
 }
 void TControl::SetClientHeight(int AValeur) {
   SetHeight(FHeight - GetClientHeight() + AValeur);
+  if (GetClientHeight() != AValeur) SetHeight(FHeight - GetClientHeight() + AValeur);
 }
 
 TPoint TControl::GetClientOrigin() const {

@@ -151,6 +151,10 @@ int16_t GetKeyState(int AVirtualKey) {
                                                          : 0;
 }
 
+int16_t GetAsyncKeyState(int AVirtualKey) {
+  return GetKeyState(AVirtualKey);
+}
+
 TShiftState KeyboardStateToShiftState() {
   TShiftState s;
   if (GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);

@@ -87,6 +87,10 @@ uintptr_t DrapeauxSouris(Qt::KeyboardModifiers AModificateurs, Qt::MouseButtons 
 // The state of a key or mouse button now, as the input seen so far left it: the high bit
 // (negative result) when it is down. Main thread.
 int16_t GetKeyState(int AVirtualKey);
+// The state of a key or mouse button as the window system reports it now, for code that polls
+// the physical buttons (a repeat while held). Qt offers no such query: the state is the one the
+// last input event carried, as for GetKeyState.
+int16_t GetAsyncKeyState(int AVirtualKey);
 // The shift state now (modifiers and mouse buttons).
 TShiftState KeyboardStateToShiftState();
 // The pointer position in screen coordinates.
