@@ -53,7 +53,6 @@ HRESULT TQvMerePatience::QueryInterface(const TGUID &iid, void **obj) {
 }
 
 void TQvMerePatience::Construire() {
-  SetName(QStringLiteral("BoiteDeDialogue"));
   SetCaption(QStringLiteral("BoiteDeDialogue"));
   SetSansBordure(true);
   SetBorderWidth(1);
