@@ -10,6 +10,20 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Graphique.h"
 
+void DessinerImageJauge(QImage &AImage, QRgb AFond, const QImage &ABande, int APosition,
+                        int ANbImage, int ACarre, int AEspacement, QRgb ACouleur) {
+  AImage.fill(AFond);
+  QPainter p(&AImage);
+  if (ABande.isNull()) {
+    // Each square as the platform fills a rectangle one pixel larger without outline.
+    for (int i = 0; i < ANbImage; ++i)
+      p.fillRect(QRect(i * (ACarre + AEspacement) + APosition, 0, ACarre, ACarre),
+                 QColor::fromRgba(ACouleur));
+  } else {
+    p.drawImage(APosition, 0, ABande);
+  }
+}
+
 // ---- TAnimationThread ----
 
 TAnimationThread::TAnimationThread(TQvGaugeInfinie &AJauge, int AMarge)
@@ -211,17 +225,8 @@ bool TQvGaugeInfinie::RendreImage(TAnimationThread &AThread) {
   if (AThread.Wnd && largeur > 0 && hauteur > 0) {
     if (FImage.width() != largeur || FImage.height() != hauteur)
       FImage = QImage(largeur, hauteur, QImage::Format_ARGB32_Premultiplied);
-    FImage.fill(FFondRgb);
-    QPainter p(&FImage);
-    if (FBande.isNull()) {
-      for (int i = 0; i < FNbImage; ++i)
-        p.fillRect(QRect(i * (AThread.LargeurCarre + marge) + AThread.Position, 0,
-                         AThread.LargeurCarre, AThread.LargeurCarre),
-                   QColor::fromRgba(FCouleurRgb));
-    } else {
-      p.drawImage(AThread.Position, 0, FBande);
-    }
-    p.end();
+    DessinerImageJauge(FImage, FFondRgb, FBande, AThread.Position, FNbImage, AThread.LargeurCarre,
+                       marge, FCouleurRgb);
     FImageValide = true;
     rendue = true;
   }

@@ -25,6 +25,12 @@
 class TBitmap;
 class TQvGaugeInfinie;
 
+// One frame of the gauge into AImage (already at the strip's size): the background, then the
+// row of pictures ABande at x = APosition, or, without row (a null image), ANbImage squares of
+// ACarre pixels in ACouleur, AEspacement apart. Any thread, on its own image.
+void DessinerImageJauge(QImage &AImage, QRgb AFond, const QImage &ABande, int APosition,
+                        int ANbImage, int ACarre, int AEspacement, QRgb ACouleur);
+
 class TAnimationThread : public TThread {
  public:
   // Started by the gauge; Position starts at AMarge - NbImage x (AMarge + LargeurCarre), the
