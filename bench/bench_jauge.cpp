@@ -33,8 +33,7 @@ void BM_ImageJaugeRangee(benchmark::State &state) {
   const QImage rangee = Rangee();
   int position = -52;
   for (auto _ : state) {
-    DessinerImageJauge(image, 0xFFFFFFFF, rangee, position, NbImage, Carre, Espacement,
-                       0xFFFF0000);
+    DessinerImageJauge(image, 0xFFFFFFFF, rangee, position, NbImage, Carre, Espacement, 0xFFFF0000);
     position = position >= Largeur ? -52 : position + 1;
     benchmark::DoNotOptimize(image.constBits());
   }

@@ -27,7 +27,8 @@ bool TDroitesParMorceaux::CalculeYFromX(double AX, double &AY) const {
 }
 
 void TBitmapChangeColor::AjouterCouleursEnCorrespondance(TColor AColorSrc, TColor AColorDest) {
-  FAssociationCouleurs.SetValeur(static_cast<uint32_t>(AColorSrc), static_cast<uint32_t>(AColorDest));
+  FAssociationCouleurs.SetValeur(static_cast<uint32_t>(AColorSrc),
+                                 static_cast<uint32_t>(AColorDest));
 }
 
 void TBitmapChangeColor::PreparerCourbes() {

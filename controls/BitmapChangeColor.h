@@ -35,7 +35,9 @@ class TBitmapChangeColor {
   // bits) and answers true.
   bool ChangeImage(TBitmap &ABitmap);
   TColor GetTransparentColor() const { return TUtilitairesCouleur::SetRGB(FColorTransparent); }
-  void SetTransparentColor(TColor AValeur) { FColorTransparent = TUtilitairesCouleur::GetRGB(AValeur); }
+  void SetTransparentColor(TColor AValeur) {
+    FColorTransparent = TUtilitairesCouleur::GetRGB(AValeur);
+  }
 
   bool FTransparent = true;
   bool FIgnoreGris = true;

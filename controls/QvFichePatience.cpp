@@ -40,7 +40,8 @@ void TFabriqueMerePatience::Instancier(const TGUID &ACle, TQvPatienceOptions AOp
   }
   TypeInfoCreationDiffereeMerePatience info;
   info.ProprietaireInit = ObtenirFichePremierPlan(nullptr);
-  info.HandleProprietaireInit = info.ProprietaireInit ? info.ProprietaireInit->GetHandle() : nullptr;
+  info.HandleProprietaireInit =
+      info.ProprietaireInit ? info.ProprietaireInit->GetHandle() : nullptr;
   info.Options = AOptions;
   info.Caption = ATitre;
   info.DesactivateurFenetres = CreerDesactivateurFenetres();

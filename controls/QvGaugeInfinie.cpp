@@ -50,7 +50,8 @@ void TAnimationThread::Terminer() {
 bool TAnimationThread::Dormir(uint64_t AEcheance) {
   THorloge &horloge = Horloge();
   std::unique_lock<std::mutex> verrou(FVeille);
-  while (!FArret && horloge.TickCount() < AEcheance) horloge.AttendreJusqua(verrou, FReveil, AEcheance);
+  while (!FArret && horloge.TickCount() < AEcheance)
+    horloge.AttendreJusqua(verrou, FReveil, AEcheance);
   return !FArret;
 }
 

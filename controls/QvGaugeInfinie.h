@@ -77,8 +77,8 @@ class TQvGaugeInfinie : public TCustomControl {
   // Ends the thread (never deadlocks, paused or running), then frees the pictures.
   ~TQvGaugeInfinie() override;
 
-  // The animation runs from Demarrer to Arreter, each a no-op when already in that state. Arreter waits for the frame in progress, puts the row back at
-  // the start and clears the box.
+  // The animation runs from Demarrer to Arreter, each a no-op when already in that state. Arreter
+  // waits for the frame in progress, puts the row back at the start and clears the box.
   void Demarrer();
   void Arreter();
   bool EnMarche() const;

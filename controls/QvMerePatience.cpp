@@ -46,8 +46,8 @@ TQvMerePatience::~TQvMerePatience() {
 }
 
 HRESULT TQvMerePatience::QueryInterface(const TGUID &iid, void **obj) {
-  if (QueryInterfaceTable<TQvMerePatience, IProgressable, IRequeteFenetreDesactivable>(
-          this, iid, obj) == S_OK)
+  if (QueryInterfaceTable<TQvMerePatience, IProgressable, IRequeteFenetreDesactivable>(this, iid,
+                                                                                       obj) == S_OK)
     return S_OK;
   return TQvSkinForm::QueryInterface(iid, obj);
 }
@@ -169,7 +169,8 @@ void TQvMerePatience::MettreAJourBarre() {
   const int affichee = restant ? FMaximum - FPosition : FPosition;
   if (affichee != FProgressBar->GetPosition()) {
     FProgressBar->SetPosition(affichee);
-    if (FOptions.Contains(QvPOChiffreProgression)) FProgressBar->SetCaption(QString::number(affichee));
+    if (FOptions.Contains(QvPOChiffreProgression))
+      FProgressBar->SetCaption(QString::number(affichee));
     FProgressBar->Repaint();
   }
 }
@@ -232,7 +233,8 @@ void TQvMerePatience::Avancer(int APas) {
     position -= std::min<int64_t>(position, APas);
   else
     position += APas;
-  FPosition = static_cast<int>(std::clamp<int64_t>(position, FMinimum, std::max(FMinimum, FMaximum)));
+  FPosition =
+      static_cast<int>(std::clamp<int64_t>(position, FMinimum, std::max(FMinimum, FMaximum)));
   if (FOptions.Contains(QvPOInfinie) || FPosition != FMaximum)
     Rafraichir();
   else

@@ -59,4 +59,5 @@ class TUtilitairesCouleur {
 
 // Switches the bitmap to 32 bits and hands every pixel, writable, to AVisiteur in the order of a
 // bottom-up bitmap's memory: the bottom row first, each row from the left.
-void ParcourirPixelsBitmap(TBitmap &ABitmap, const std::function<void(uint32_t &APixel)> &AVisiteur);
+void ParcourirPixelsBitmap(TBitmap &ABitmap,
+                           const std::function<void(uint32_t &APixel)> &AVisiteur);

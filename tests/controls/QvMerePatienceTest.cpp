@@ -78,8 +78,8 @@ TEST_F(QvMerePatience, AvecQvPOInfinieLaJaugeTourneSousLeTitreEtLaBarreEstCachee
   fiche->SetOptions({QvPOInfoSecondaire});
   EXPECT_FALSE(fiche->FJaugeInfinie->EnMarche());
   EXPECT_TRUE(fiche->FProgressBar->GetVisible());
-  EXPECT_EQ(fiche->FProgressBar->GetTop(), fiche->FLabelTexteSecondaire->GetTop() +
-                                               fiche->FLabelTexteSecondaire->GetHeight());
+  EXPECT_EQ(fiche->FProgressBar->GetTop(),
+            fiche->FLabelTexteSecondaire->GetTop() + fiche->FLabelTexteSecondaire->GetHeight());
   fiche->Masquer();
 }
 
@@ -97,9 +97,8 @@ TEST_F(QvMerePatience, LaBarreMontreLeRestantOuLeDecompte) {
     fiche->Afficher();
     fiche->SetPosition(30);
     EXPECT_EQ(fiche->FProgressBar->GetPosition(), c.Affichee);
-    EXPECT_EQ(fiche->FProgressBar->GetCaption(), c.Options.Contains(QvPOChiffreProgression)
-                                                     ? QStringLiteral("30")
-                                                     : QString());
+    EXPECT_EQ(fiche->FProgressBar->GetCaption(),
+              c.Options.Contains(QvPOChiffreProgression) ? QStringLiteral("30") : QString());
     fiche->Masquer();
   }
 }

@@ -98,9 +98,7 @@ TEST(UtilitairesCouleur, LesDroitesParMorceauxInterpolentEtExtrapolent) {
   f.AjoutePoint(50, 80);
   f.AjoutePoint(50, 10);
   EXPECT_EQ(f.NombrePoints(), 3) << "a second point at x = 50 is ignored";
-  const struct {
-    double X, Y;
-  } cas[] = {{25, 40}, {150, 120}, {-10, -16}, {75, 90}, {50, 80}};
+  const struct { double X, Y; } cas[] = {{25, 40}, {150, 120}, {-10, -16}, {75, 90}, {50, 80}};
   for (const auto &c : cas) {
     SCOPED_TRACE(c.X);
     ASSERT_TRUE(f.CalculeYFromX(c.X, y));
