@@ -1,5 +1,7 @@
 #include "controls/QvFichePatience.h"
 
+#include <functional>
+
 #include "controls/OutilsControles.h"
 #include "controls/QvUtilitairesAffichage.h"
 #include "platform/vcl/EtatFenetres.h"
@@ -86,57 +88,48 @@ void TFabriqueMerePatience::Masquer(const TGUID &ACle) {
   if (TQvMerePatience *fiche = Fiche(ACle)) fiche->Masquer();
 }
 
-void TFabriqueMerePatience::SetChangeTitre(const TGUID &ACle, const QString &ATitre) {
+template <class T, class M>
+void TFabriqueMerePatience::Changer(const TGUID &ACle, const T &AValeur, M AAppliquer,
+                                    T TypeInfoCreationDiffereeMerePatience::*AChamp,
+                                    bool TypeInfoCreationDiffereeMerePatience::*AModifie) {
   if (TQvMerePatience *fiche = Fiche(ACle)) {
-    fiche->SetTitreEtRedessiner(ATitre);
+    std::invoke(AAppliquer, fiche, AValeur);
   } else if (auto it = FEnAttente.find(ACle); it != FEnAttente.end()) {
-    it->second.ChangeTitre = ATitre;
-    it->second.ChangeTitreModifie = true;
+    it->second.*AChamp = AValeur;
+    if (AModifie) it->second.*AModifie = true;
   }
+}
+
+void TFabriqueMerePatience::SetChangeTitre(const TGUID &ACle, const QString &ATitre) {
+  using T = TypeInfoCreationDiffereeMerePatience;
+  Changer(ACle, ATitre, &TQvMerePatience::SetTitreEtRedessiner, &T::ChangeTitre,
+          &T::ChangeTitreModifie);
 }
 
 void TFabriqueMerePatience::SetTexteInfo(const TGUID &ACle, const QString &ATexte) {
-  if (TQvMerePatience *fiche = Fiche(ACle)) {
-    fiche->SetTexteSecondaire(ATexte);
-  } else if (auto it = FEnAttente.find(ACle); it != FEnAttente.end()) {
-    it->second.TexteInfo = ATexte;
-    it->second.TexteInfoModifie = true;
-  }
+  using T = TypeInfoCreationDiffereeMerePatience;
+  Changer(ACle, ATexte, &TQvMerePatience::SetTexteSecondaire, &T::TexteInfo, &T::TexteInfoModifie);
 }
 
 void TFabriqueMerePatience::SetValeur(const TGUID &ACle, int32_t AValeur) {
-  if (TQvMerePatience *fiche = Fiche(ACle)) {
-    fiche->SetPosition(AValeur);
-  } else if (auto it = FEnAttente.find(ACle); it != FEnAttente.end()) {
-    it->second.Valeur = AValeur;
-    it->second.ValeurModifiee = true;
-  }
+  using T = TypeInfoCreationDiffereeMerePatience;
+  Changer(ACle, AValeur, &TQvMerePatience::SetPosition, &T::Valeur, &T::ValeurModifiee);
 }
 
 void TFabriqueMerePatience::SetValeurMin(const TGUID &ACle, int32_t AValeur) {
-  if (TQvMerePatience *fiche = Fiche(ACle)) {
-    fiche->SetMinimum(AValeur);
-  } else if (auto it = FEnAttente.find(ACle); it != FEnAttente.end()) {
-    it->second.ValeurMin = AValeur;
-    it->second.ValeurMinModifiee = true;
-  }
+  using T = TypeInfoCreationDiffereeMerePatience;
+  Changer(ACle, AValeur, &TQvMerePatience::SetMinimum, &T::ValeurMin, &T::ValeurMinModifiee);
 }
 
 void TFabriqueMerePatience::SetValeurMax(const TGUID &ACle, int32_t AValeur) {
-  if (TQvMerePatience *fiche = Fiche(ACle)) {
-    fiche->SetMaximum(AValeur);
-  } else if (auto it = FEnAttente.find(ACle); it != FEnAttente.end()) {
-    it->second.ValeurMax = AValeur;
-    it->second.ValeurMaxModifiee = true;
-  }
+  using T = TypeInfoCreationDiffereeMerePatience;
+  Changer(ACle, AValeur, &TQvMerePatience::SetMaximum, &T::ValeurMax, &T::ValeurMaxModifiee);
 }
 
 void TFabriqueMerePatience::SetOptions(const TGUID &ACle, TQvPatienceOptions AOptions) {
-  if (TQvMerePatience *fiche = Fiche(ACle)) {
-    fiche->SetOptions(AOptions);
-  } else if (auto it = FEnAttente.find(ACle); it != FEnAttente.end()) {
-    it->second.Options = AOptions;
-  }
+  // Options are kept without a flag: the record's are the form's at creation.
+  Changer(ACle, AOptions, &TQvMerePatience::SetOptions,
+          &TypeInfoCreationDiffereeMerePatience::Options, nullptr);
 }
 
 bool TFabriqueMerePatience::Interruption(const TGUID &ACle) {

@@ -73,6 +73,12 @@ class TFabriqueMerePatience : public TObjetInterfacable,
   TQvMerePatience *CreerFiche(TCustomForm *AProprietaire, TQvPatienceOptions AOptions,
                               const QString &ATitre, const TGUID &ACle,
                               const ComPtr<IDesactivateurFenetres> &ADesactivateur);
+  // Applies a value to the key's form, or notes it in its pending record with its flag (when
+  // it has one).
+  template <class T, class M>
+  void Changer(const TGUID &ACle, const T &AValeur, M AAppliquer,
+               T TypeInfoCreationDiffereeMerePatience::*AChamp,
+               bool TypeInfoCreationDiffereeMerePatience::*AModifie);
 
   const bool FDiffere;
   std::unordered_map<TGUID, TQvMerePatience *> FFiches;
