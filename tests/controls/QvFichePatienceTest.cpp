@@ -62,6 +62,7 @@ TEST_F(QvFichePatience, LaCreationDiffereeDesactiveAvantToutEtLaLiberationRetabl
   TFabriqueMerePatience *fabrique = Fabrique(true, ref);
   const TGUID cle = TGUID::Nouveau();
   fabrique->Instancier(cle, {QvPOInfinie}, QString());
+  fabrique->Instancier(cle, {}, QString());  // a key already held is not made twice
   EXPECT_TRUE(fabrique->EnAttente(cle));
   EXPECT_EQ(fabrique->Fiche(cle), nullptr);
   EXPECT_EQ(NombreFichesPatience(), 0);
@@ -173,6 +174,11 @@ TEST_F(QvFichePatience, LaFicheActiveRetrouveLActivation) {
   EXPECT_EQ(Screen().GetActiveForm(), autre.get());
   EXPECT_TRUE(IsWindowEnabled(autre->GetHandle()));
   EXPECT_TRUE(IsWindowEnabled(principale_->GetHandle()));
+  desactivateur->Desactiver();
+  desactivateur->Desactiver();  // the second undoes the first before disabling again
+  desactivateur->Reactiver();
+  EXPECT_TRUE(IsWindowEnabled(autre->GetHandle()));
+  EXPECT_TRUE(IsWindowEnabled(principale_->GetHandle())) << "no window left disabled for good";
   desactivateur->Desactiver();
   autre.reset();
   desactivateur = nullptr;  // a window gone meanwhile is skipped
