@@ -5,11 +5,11 @@
 #include "controls/OutilsControles.h"
 #include "controls/QvGaugeInfinie.h"
 #include "controls/QvLabel.h"
+#include "controls/QvSkinPanel.h"
 #include "controls/QvStdCtrls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/Cadres.h"
 #include "platform/vcl/Curseurs.h"
 #include "platform/vcl/Ecran.h"
 #include "platform/vcl/Forms.h"
@@ -74,9 +74,8 @@ void TQvMerePatience::Construire() {
   logo->LoadFromResourceName(QStringLiteral("LogoVelmoFairePatienter"));
   FImage->GetPicture()->SetGraphic(std::move(logo));
 
-  PanelCtrls = new TPanel(this);
+  PanelCtrls = new TQvSkinPanel(this);
   PanelCtrls->SetParent(this);
-  PanelCtrls->SetBevelOuter(bvNone);
   PanelCtrls->SetAlignWithMargins(true);
   PanelCtrls->GetMargins().SetBounds(4, 0, 0, 0);
   PanelCtrls->SetAlign(alClient);

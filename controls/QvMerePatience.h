@@ -15,11 +15,11 @@
 #include "serialisation/ProgressionAsync.h"
 
 class TImage;
-class TPanel;
 class TQvButton;
 class TQvGaugeInfinie;
 class TQvLabel;
 class TQvProgressBar;
+class TQvSkinPanel;
 
 // What the wait form tells its factory.
 struct IFabriqueMerePatience : IInterface {
@@ -84,7 +84,7 @@ class TQvMerePatience : public TQvSkinForm,
   const QString &GetTitre() const { return FTitre; }
 
   TImage *FImage = nullptr;
-  TPanel *PanelCtrls = nullptr;
+  TQvSkinPanel *PanelCtrls = nullptr;
   TQvLabel *FLabelTitre = nullptr;
   TQvLabel *FLabelTexteSecondaire = nullptr;
   TQvProgressBar *FProgressBar = nullptr;
