@@ -84,11 +84,10 @@ void TGestionCacheImages::BaliseImageHtml(const QString &AName, const TRect &AMa
   const QString titre = ATitre.isEmpty()
                             ? QString()
                             : Format(u"title=\"%s\" "_s, EncoderTexteHtmlSansCrochets(ATitre));
-  const QString style =
-      AMarges == TRect()
-          ? QString()
-          : Format(u"style=\"%s: %dpx %dpx %dpx %dpx;\" "_s, u"margin"_s, AMarges.Top,
-                   AMarges.Right, AMarges.Bottom, AMarges.Left);
+  const QString style = AMarges == TRect()
+                            ? QString()
+                            : Format(u"style=\"%s: %dpx %dpx %dpx %dpx;\" "_s, u"margin"_s,
+                                     AMarges.Top, AMarges.Right, AMarges.Bottom, AMarges.Left);
   AHtml = Format(u"<img %s%s%s %s=\"%s\"/>"_s, id, titre, style, u"resourceid"_s, AName);
 }
 

@@ -16,11 +16,11 @@ DECLARE_RESOURCESTRING(AttenteCreationCertificat_RS_Timeout);
 
 // How the wait ended.
 enum TStatutAttenteCertificat : uint8_t {
-  sacTimeout,      // 0
-  sacCertificat,   // 1
-  sacErreur,       // 2
-  sacFinExterne,   // 3
-  sacAnnulation    // 4
+  sacTimeout,     // 0
+  sacCertificat,  // 1
+  sacErreur,      // 2
+  sacFinExterne,  // 3
+  sacAnnulation   // 4
 };
 
 constexpr uint64_t DelaiCreationCertificatMs = 60000;
@@ -28,8 +28,8 @@ constexpr uint64_t DelaiCreationCertificatMs = 60000;
 class TAttenteCreationCertificat : public TObjetInterfacable,
                                    public INotifResultatCreationCertificat,
                                    public IConditionFinDAttente {
-  INTERFACES_OBJET(TAttenteCreationCertificat, TObjetInterfacable,
-                   INotifResultatCreationCertificat, IConditionFinDAttente);
+  INTERFACES_OBJET(TAttenteCreationCertificat, TObjetInterfacable, INotifResultatCreationCertificat,
+                   IConditionFinDAttente);
 
  public:
   // The deadline is a minute from now; AProgression is the cancellable wait form.

@@ -42,7 +42,8 @@ bool TCustomCodage::VerifierString(const QString &ATexte, int ATailleMin, bool A
   }
   for (int i = tcNum; i <= tcSpe; ++i) {
     const auto classe = static_cast<TypePwdChar>(i);
-    if ((ARequis.Contains(classe) && comptes[i] == 0) || (ABornes[i] != -1 && comptes[i] > ABornes[i]))
+    if ((ARequis.Contains(classe) && comptes[i] == 0) ||
+        (ABornes[i] != -1 && comptes[i] > ABornes[i]))
       AEchecs.Manquants.Include(classe);
   }
   const QLocale locale;

@@ -10,7 +10,8 @@
 struct INotifResultatCreationCertificat : IInterface {
   DECLARE_IID(IInterface, "{4C1E8B27-6A3F-4D92-B5E0-7F28C914A6D3}");
   // The PKCS #12 file and its password.
-  virtual void SurReception(const TBytes &ACertificat, const TypeMotDePasseChiffre &AMotDePasse) = 0;
+  virtual void SurReception(const TBytes &ACertificat,
+                            const TypeMotDePasseChiffre &AMotDePasse) = 0;
   virtual void SurErreur(const QString &AMessage, const QString &ATitre) = 0;
 };
 

@@ -54,9 +54,8 @@ void TAdministrateurQo::DemanderCreationCertificat(QString &AIdentifiant) {
 }
 
 bool TAdministrateurQo::RecupererCertificat(TRetourTelechargementCertificat &ARetour) {
-  return Service().DemanderCertificatPourAdministrateur(GetNumeroHebergement(), FLogin,
-                                                        FMotDePasse, GetIdentifiantCreation(),
-                                                        ARetour);
+  return Service().DemanderCertificatPourAdministrateur(GetNumeroHebergement(), FLogin, FMotDePasse,
+                                                        GetIdentifiantCreation(), ARetour);
 }
 
 void TAdministrateurQo::DemanderUrlConsole(QString &AUrl) {
@@ -93,5 +92,7 @@ void TAdministrateurQo::RecupererResultatEnvoiMail() {
           ArmerRecuperationResultatEnvoiMail();
         }
       },
-      [&](const QString &AMessage, const QString &ATitre) { diffuseur->SurErreur(AMessage, ATitre); });
+      [&](const QString &AMessage, const QString &ATitre) {
+        diffuseur->SurErreur(AMessage, ATitre);
+      });
 }

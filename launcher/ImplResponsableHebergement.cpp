@@ -3,13 +3,13 @@
 #include "security/certificats/Certificat.h"
 
 void TResponsableHebergement::DemanderEnvoiNumeroFacture(QString &AResultat) {
-  AResultat = Service().DemandeNumeroFactureHebergement(GetNumeroHebergement(), FAdresseEMail,
-                                                        FMotDePasse);
+  AResultat =
+      Service().DemandeNumeroFactureHebergement(GetNumeroHebergement(), FAdresseEMail, FMotDePasse);
 }
 
 void TResponsableHebergement::DemanderCreationCertificat(QString &AIdentifiant) {
-  AIdentifiant = Service().CreerCertificat(GetNumeroHebergement(), FAdresseEMail, FMotDePasse,
-                                           FNumeroFacture);
+  AIdentifiant =
+      Service().CreerCertificat(GetNumeroHebergement(), FAdresseEMail, FMotDePasse, FNumeroFacture);
 }
 
 bool TResponsableHebergement::RecupererCertificat(TRetourTelechargementCertificat &ARetour) {

@@ -7,10 +7,8 @@ class TResponsableHebergementQo : public TResponsableHebergement {
   // Raises TExceptionAvecTitre when a service address is missing.
   TResponsableHebergementQo(const QString &ANumeroHebergement,
                             const ComPtr<ICertificat> &ACertificat,
-                            const ComPtr<IAttente> &AAttente,
-                            const TypeLoginChiffre &AAdresseEMail,
-                            const TypeMotDePasseChiffre &AMotDePasse,
-                            TSessionClientsHttp *ASession,
+                            const ComPtr<IAttente> &AAttente, const TypeLoginChiffre &AAdresseEMail,
+                            const TypeMotDePasseChiffre &AMotDePasse, TSessionClientsHttp *ASession,
                             const ComPtr<IInformationApplication> &AInformation)
       : TResponsableHebergement(ANumeroHebergement, ACertificat, AAttente, AAdresseEMail,
                                 AMotDePasse, ASession, AInformation) {}

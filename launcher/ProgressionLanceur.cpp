@@ -6,7 +6,8 @@ class TProgressionSansFenetre : public TObjetInterfacable, public IProgression {
   INTERFACES_OBJET(TProgressionSansFenetre, TObjetInterfacable, IProgression);
 
  public:
-  TProgressionSansFenetre(TQvPatienceOptions AOptions) : TObjetInterfacable(true), FOptions(AOptions) {}
+  TProgressionSansFenetre(TQvPatienceOptions AOptions)
+      : TObjetInterfacable(true), FOptions(AOptions) {}
   bool EstInterrompu() override { return false; }
   void ReinitialiserInterruption() override {}
   void SetTitre(const QString &) override {}

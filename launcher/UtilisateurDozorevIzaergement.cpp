@@ -30,11 +30,11 @@ void VerifierAdresse(const QString &AUrl, const TResourceString &AService,
                      IInformationApplication *AInformation) {
   if (!AUrl.isEmpty()) return;
   const Byte environnement = AInformation ? AInformation->GetEnvironnementDeploiement() : 0;
-  throw TExceptionAvecTitre(LoadResString(UtilisateurDozorevIzaergement_RS_ServiceNonConfigure),
-                            Format(UtilisateurDozorevIzaergement_RS_AdresseAbsente_SS,
-                                   LoadResString(AService),
-                                   NomEnvironnementDeploiement(environnement)),
-                            QString());
+  throw TExceptionAvecTitre(
+      LoadResString(UtilisateurDozorevIzaergement_RS_ServiceNonConfigure),
+      Format(UtilisateurDozorevIzaergement_RS_AdresseAbsente_SS, LoadResString(AService),
+             NomEnvironnementDeploiement(environnement)),
+      QString());
 }
 }  // namespace
 
@@ -55,7 +55,8 @@ TUtilisateurDozorevIzaergement::TUtilisateurDozorevIzaergement(
     const ComPtr<IAttente> &AAttente, TSessionClientsHttp *ASession,
     const ComPtr<IInformationApplication> &AInformation)
     : TObjetInterfacable(true),
-      FInvocateurCertificat(TInvocateurMultiple<INotifResultatCreationCertificat>::Creer(geiAbandonner)),
+      FInvocateurCertificat(
+          TInvocateurMultiple<INotifResultatCreationCertificat>::Creer(geiAbandonner)),
       FNumeroHebergement(ANumeroHebergement),
       FCertificat(ACertificat),
       FAttente(AAttente) {
@@ -122,8 +123,8 @@ void TUtilisateurDozorevIzaergement::CreerEtInstallerCertificat() {
   FActionCertificat.reset();
   switch (attente->GetStatut()) {
     case sacCertificat:
-      FCertificat =
-          TGestionnaireCertificat::InstallerCertificat(attente->GetCertificat(), attente->GetMotDePasse());
+      FCertificat = TGestionnaireCertificat::InstallerCertificat(attente->GetCertificat(),
+                                                                 attente->GetMotDePasse());
       return;
     case sacFinExterne:
       // The window is closing: nothing to tell the user.
@@ -154,7 +155,9 @@ void TUtilisateurDozorevIzaergement::RecupererResultatCreationCertificat() {
         else
           ArmerRecuperationCertificat();
       },
-      [&](const QString &AMessage, const QString &ATitre) { diffuseur->SurErreur(AMessage, ATitre); });
+      [&](const QString &AMessage, const QString &ATitre) {
+        diffuseur->SurErreur(AMessage, ATitre);
+      });
 }
 
 void TUtilisateurDozorevIzaergement::DemanderNumeroFacture(QString &AResultat) {

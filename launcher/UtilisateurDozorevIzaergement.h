@@ -59,8 +59,8 @@ class TUtilisateurDozorevIzaergement : public TObjetInterfacable {
   // One poll, run by the action (which it discards first).
   void RecupererResultatCreationCertificat();
 
-  const ComPtr<IInvocateurMultiple<INotifResultatCreationCertificat>> &
-  GetInvocateurResultatCreationCertificat() const {
+  const ComPtr<IInvocateurMultiple<INotifResultatCreationCertificat>>
+      &GetInvocateurResultatCreationCertificat() const {
     return FInvocateurCertificat;
   }
   const ComPtr<ICertificat> &GetCertificatClient() const { return FCertificat; }

@@ -47,10 +47,9 @@ bool TUtilitaireMotDePasseFrame::VerifContraintesUpdateFrame(
     const QStringList &AInterdits, bool AMotDePasseActuelInterdit, bool AEgalMotDePasseActuel,
     TViewerContraintesMDP *AViewer) {
   TEchecsVerification echecs;
-  const bool resultat =
-      TUtilitaireMotDePasse::VerifContrainte(ATailleMin, AOptions, AMotDePasse, AInterdits,
-                                             AMotDePasseActuelInterdit, AEgalMotDePasseActuel,
-                                             echecs);
+  const bool resultat = TUtilitaireMotDePasse::VerifContrainte(
+      ATailleMin, AOptions, AMotDePasse, AInterdits, AMotDePasseActuelInterdit,
+      AEgalMotDePasseActuel, echecs);
   if (AViewer)
     AViewer->AfficherContraintes(LignesAffichees(ATailleMin, AOptions, !AInterdits.isEmpty(),
                                                  AMotDePasseActuelInterdit, false),

@@ -28,8 +28,7 @@ class TUtilitaireMotDePasseFrame {
       bool AAvecInterdits, bool AMotDePasseActuelInterdit);
   // Checks the password, redraws the viewer with the marks and answers the check.
   static bool VerifContraintesUpdateFrame(int ATailleMin, TypeOptionsGenerationMotDePasse AOptions,
-                                          const QString &AMotDePasse,
-                                          const QStringList &AInterdits,
+                                          const QString &AMotDePasse, const QStringList &AInterdits,
                                           bool AMotDePasseActuelInterdit,
                                           bool AEgalMotDePasseActuel,
                                           TViewerContraintesMDP *AViewer);

@@ -10,7 +10,15 @@
 #include "platform/base/ResourceString.h"
 #include "platform/base/Set.h"
 
-enum class TLigneAAfficher : uint8_t { Taille, Chiffre, Lettre, Special, MajMin, Login, NouveauMDP };
+enum class TLigneAAfficher : uint8_t {
+  Taille,
+  Chiffre,
+  Lettre,
+  Special,
+  MajMin,
+  Login,
+  NouveauMDP
+};
 DECLARER_BORNES_ENUM(TLigneAAfficher, Taille, NouveauMDP);
 using TLignesAAfficher = TSet<TLigneAAfficher>;
 // Whether each row's rule is satisfied, in the enumeration's order.

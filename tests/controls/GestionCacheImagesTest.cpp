@@ -94,10 +94,7 @@ TEST(GestionCacheImages, LaBaliseNommeLaRessourceSansLaCharger) {
     QString Id, Titre, Attendu;
   } cas[] = {
       {"rien", TRect(0, 0, 0, 0), {}, {}, uR"(<img  resourceid="CocheVerte"/>)"_s},
-      {"id, marges et titre",
-       TRect(1, 2, 3, 4),
-       u"a1"_s,
-       u"T"_s,
+      {"id, marges et titre", TRect(1, 2, 3, 4), u"a1"_s, u"T"_s,
        uR"(<img id="a1" title="T" style="margin: 2px 3px 4px 1px;"  resourceid="CocheVerte"/>)"_s},
       {"titre échappé",
        TRect(0, 0, 0, 0),
@@ -116,7 +113,8 @@ TEST(GestionCacheImages, LaBaliseNommeLaRessourceSansLaCharger) {
   // With direct tags the image data travels in the tag.
   QString direct;
   CacheImagesTest(0, true)->BaliseImageHtml(u"CocheVerte"_s, TRect(), direct, u"a1"_s, {});
-  EXPECT_TRUE(direct.startsWith(uR"(<img id="a1"  src="data:image/png;base64,)"_s)) << direct.toStdString();
+  EXPECT_TRUE(direct.startsWith(uR"(<img id="a1"  src="data:image/png;base64,)"_s))
+      << direct.toStdString();
 }
 
 TEST(GestionCacheImages, LesTextesDeRemplacementSuiventLImageEnCache) {

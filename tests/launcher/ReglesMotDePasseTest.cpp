@@ -35,32 +35,121 @@ TEST(ReglesMotDePasse, VerifierStringSelonLesClassesLaLongueurLesRepetitionsEtLe
     TypesPwdChar Manquants;
     bool TropCourt, Repetition, Interdit;
   } cas[] = {
-      {"minuscules et chiffres sans majuscule", u"abcd1234"_s, 8, false,
-       TypesPwdChar{tcLet, tcNum, tcMin, tcMaj}, {}, SansBorneOccurences, false,
-       TypesPwdChar{tcMaj}, false, false, false},
-      {"une lettre accentuée est spéciale", u"é"_s, 0, false, TypesPwdChar{tcLet, tcSpe}, {},
-       SansBorneOccurences, false, TypesPwdChar{tcLet}, false, false, false},
-      {"sans règle tout passe, même vide", QString(), 0, false, {}, {}, SansBorneOccurences, true,
-       {}, false, false, false},
-      {"trop court", u"Ab1"_s, 4, false, {}, {}, SansBorneOccurences, false, {}, true, false,
+      {"minuscules et chiffres sans majuscule",
+       u"abcd1234"_s,
+       8,
+       false,
+       TypesPwdChar{tcLet, tcNum, tcMin, tcMaj},
+       {},
+       SansBorneOccurences,
+       false,
+       TypesPwdChar{tcMaj},
+       false,
+       false,
        false},
-      {"répétition éloignée", u"abcdefa"_s, 0, true, {}, {}, SansBorneOccurences, false, {}, false,
-       true, false},
-      {"répétitions permises", u"abcdefa"_s, 0, false, {}, {}, SansBorneOccurences, true, {},
-       false, false, false},
-      {"interdit quelle que soit la casse", u"AdMin"_s, 0, false, {}, {u"x"_s, u"admin"_s},
-       SansBorneOccurences, false, {}, false, false, true},
-      {"un interdit contenu ne compte pas", u"admin1"_s, 0, false, {}, {u"admin"_s},
-       SansBorneOccurences, true, {}, false, false, false},
-      {"borne dépassée", u"a12"_s, 0, false, TypesPwdChar{tcLet}, {}, {1, -1, -1, -1, -1}, false,
-       TypesPwdChar{tcNum}, false, false, false},
+      {"une lettre accentuée est spéciale",
+       u"é"_s,
+       0,
+       false,
+       TypesPwdChar{tcLet, tcSpe},
+       {},
+       SansBorneOccurences,
+       false,
+       TypesPwdChar{tcLet},
+       false,
+       false,
+       false},
+      {"sans règle tout passe, même vide",
+       QString(),
+       0,
+       false,
+       {},
+       {},
+       SansBorneOccurences,
+       true,
+       {},
+       false,
+       false,
+       false},
+      {"trop court",
+       u"Ab1"_s,
+       4,
+       false,
+       {},
+       {},
+       SansBorneOccurences,
+       false,
+       {},
+       true,
+       false,
+       false},
+      {"répétition éloignée",
+       u"abcdefa"_s,
+       0,
+       true,
+       {},
+       {},
+       SansBorneOccurences,
+       false,
+       {},
+       false,
+       true,
+       false},
+      {"répétitions permises",
+       u"abcdefa"_s,
+       0,
+       false,
+       {},
+       {},
+       SansBorneOccurences,
+       true,
+       {},
+       false,
+       false,
+       false},
+      {"interdit quelle que soit la casse",
+       u"AdMin"_s,
+       0,
+       false,
+       {},
+       {u"x"_s, u"admin"_s},
+       SansBorneOccurences,
+       false,
+       {},
+       false,
+       false,
+       true},
+      {"un interdit contenu ne compte pas",
+       u"admin1"_s,
+       0,
+       false,
+       {},
+       {u"admin"_s},
+       SansBorneOccurences,
+       true,
+       {},
+       false,
+       false,
+       false},
+      {"borne dépassée",
+       u"a12"_s,
+       0,
+       false,
+       TypesPwdChar{tcLet},
+       {},
+       {1, -1, -1, -1, -1},
+       false,
+       TypesPwdChar{tcNum},
+       false,
+       false,
+       false},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
     TEchecsVerification echecs;
     echecs.TropCourt = echecs.Repetition = echecs.Interdit = true;  // cleared by the check
-    EXPECT_EQ(TCustomCodage::VerifierString(c.Texte, c.Min, c.SansRepetition, c.Requis,
-                                            c.Interdits, c.Bornes, echecs),
+    EXPECT_EQ(TCustomCodage::VerifierString(c.Texte, c.Min, c.SansRepetition, c.Requis, c.Interdits,
+                                            c.Bornes, echecs),
               c.Resultat);
     EXPECT_EQ(echecs.Manquants, c.Manquants);
     EXPECT_EQ(echecs.TropCourt, c.TropCourt);
@@ -78,25 +167,54 @@ TEST(ReglesMotDePasse, VerifContrainteTraduitLesOptionsEtRefuseLeMotDePasseActue
     bool Resultat;
     TEtatsLignesContraintes Etats;
   } cas[] = {
-      {"défaut, sans majuscule", OptionsReglesDefaut, u"abcd1234"_s, false, false, false,
+      {"défaut, sans majuscule",
+       OptionsReglesDefaut,
+       u"abcd1234"_s,
+       false,
+       false,
+       false,
        {true, true, true, true, false, true, true}},
-      {"défaut, complet", OptionsReglesDefaut, u"Abcd1234"_s, false, false, true,
+      {"défaut, complet",
+       OptionsReglesDefaut,
+       u"Abcd1234"_s,
+       false,
+       false,
+       true,
        {true, true, true, true, true, true, true}},
-      {"spécial exigé", TypeOptionsGenerationMotDePasse{OGMDP_AvecAuMoinsUnCaractereSpecial},
-       u"abcdefgh"_s, false, false, false, {true, true, true, false, true, true, true}},
+      {"spécial exigé",
+       TypeOptionsGenerationMotDePasse{OGMDP_AvecAuMoinsUnCaractereSpecial},
+       u"abcdefgh"_s,
+       false,
+       false,
+       false,
+       {true, true, true, false, true, true, true}},
       {"le contrôle d'identifiant n'exige rien",
-       TypeOptionsGenerationMotDePasse{OGMDP_AvecControleIdentifiantDifferent}, u"abcdefgh"_s,
-       false, false, true, {true, true, true, true, true, true, true}},
-      {"égal à l'actuel interdit", {}, u"abcdefgh"_s, true, true, false,
+       TypeOptionsGenerationMotDePasse{OGMDP_AvecControleIdentifiantDifferent},
+       u"abcdefgh"_s,
+       false,
+       false,
+       true,
+       {true, true, true, true, true, true, true}},
+      {"égal à l'actuel interdit",
+       {},
+       u"abcdefgh"_s,
+       true,
+       true,
+       false,
        {true, true, true, true, true, true, false}},
-      {"égal à l'actuel permis", {}, u"abcdefgh"_s, false, true, true,
+      {"égal à l'actuel permis",
+       {},
+       u"abcdefgh"_s,
+       false,
+       true,
+       true,
        {true, true, true, true, true, true, false}},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
     TEchecsVerification echecs;
-    EXPECT_EQ(TUtilitaireMotDePasse::VerifContrainte(8, c.Options, c.MotDePasse, {}, c.ActuelInterdit,
-                                                     c.EgalActuel, echecs),
+    EXPECT_EQ(TUtilitaireMotDePasse::VerifContrainte(8, c.Options, c.MotDePasse, {},
+                                                     c.ActuelInterdit, c.EgalActuel, echecs),
               c.Resultat);
     EXPECT_EQ(TUtilitaireMotDePasseFrame::EtatsLignesContraintes(echecs, c.EgalActuel), c.Etats);
   }
@@ -107,24 +225,27 @@ TEST(ReglesMotDePasse, LeHtmlDesReglesAvecEtSansMarques) {
       TUtilitaireMotDePasseFrame::LignesAffichees(8, OptionsReglesDefaut, false, false, true);
   EXPECT_EQ(lignes, (TLignesAAfficher{TLigneAAfficher::Taille, TLigneAAfficher::Chiffre,
                                       TLigneAAfficher::Lettre, TLigneAAfficher::MajMin}));
-  EXPECT_EQ(HtmlContraintes(lignes, {}, false, 8),
-            u"<div>Le mot de passe doit :</div><table>"
-            "<tr><td style=\"width: 22px;\"></td><td>contenir au moins 8 caractères</td></tr>"
-            "<tr><td style=\"width: 22px;\"></td><td>contenir au moins un caractère numérique</td></tr>"
-            "<tr><td style=\"width: 22px;\"></td><td>contenir au moins une lettre</td></tr>"
-            "<tr><td style=\"width: 22px;\"></td><td>mélanger des minuscules et des majuscules</td></tr>"
-            "</table>"_s);
-  const QString marque = u"<tr><td style=\"vertical-align: top;\"><img style=\"margin-left: 3px; "
-                         "margin-right: 3px;\" resourceid=\"%1\"/></td><td>%2</td></tr>"_s;
-  EXPECT_EQ(HtmlContraintes(TLignesAAfficher{TLigneAAfficher::Special, TLigneAAfficher::Login,
-                                             TLigneAAfficher::NouveauMDP},
-                            {true, true, true, false, true, true, false}, true, 0),
-            u"<div>Le mot de passe doit :</div><table>"_s +
-                marque.arg(u"CocheCroixRouge"_s,
-                           u"contenir au moins un caractère spécial \r\n(ni lettre, ni chiffre)"_s) +
-                marque.arg(u"CocheVerte"_s, u"être différent du nom et de l'identifiant"_s) +
-                marque.arg(u"CocheCroixRouge"_s, u"être différent du mot de passe actuel"_s) +
-                u"</table>"_s);
+  EXPECT_EQ(
+      HtmlContraintes(lignes, {}, false, 8),
+      u"<div>Le mot de passe doit :</div><table>"
+      "<tr><td style=\"width: 22px;\"></td><td>contenir au moins 8 caractères</td></tr>"
+      "<tr><td style=\"width: 22px;\"></td><td>contenir au moins un caractère numérique</td></tr>"
+      "<tr><td style=\"width: 22px;\"></td><td>contenir au moins une lettre</td></tr>"
+      "<tr><td style=\"width: 22px;\"></td><td>mélanger des minuscules et des majuscules</td></tr>"
+      "</table>"_s);
+  const QString marque =
+      u"<tr><td style=\"vertical-align: top;\"><img style=\"margin-left: 3px; "
+      "margin-right: 3px;\" resourceid=\"%1\"/></td><td>%2</td></tr>"_s;
+  EXPECT_EQ(
+      HtmlContraintes(TLignesAAfficher{TLigneAAfficher::Special, TLigneAAfficher::Login,
+                                       TLigneAAfficher::NouveauMDP},
+                      {true, true, true, false, true, true, false}, true, 0),
+      u"<div>Le mot de passe doit :</div><table>"_s +
+          marque.arg(u"CocheCroixRouge"_s,
+                     u"contenir au moins un caractère spécial \r\n(ni lettre, ni chiffre)"_s) +
+          marque.arg(u"CocheVerte"_s, u"être différent du nom et de l'identifiant"_s) +
+          marque.arg(u"CocheCroixRouge"_s, u"être différent du mot de passe actuel"_s) +
+          u"</table>"_s);
   // The length row: above 0 in the initial list, not 0 in the updates.
   struct TCas {
     int Min;
@@ -141,8 +262,7 @@ TEST(ReglesMotDePasse, LeHtmlDesReglesAvecEtSansMarques) {
 // The colours of the marks from top to bottom in the viewer's first 24 columns: 'v' for a green
 // band, 'r' for a red one.
 QString MarquesVisibles(TViewerContraintesMDP *AViewer) {
-  const QImage image =
-      AViewer->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage image = AViewer->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QString bandes;
   QChar courante;
   for (int y = 0; y < image.height(); ++y) {

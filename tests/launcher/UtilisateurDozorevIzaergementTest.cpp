@@ -99,8 +99,10 @@ class UtilisateurHeb : public testhebergement::THebergementTest {
       ++progressions_;
       return CreerInterface<IProgression, TProgressionUtilisateurTest>(AOptions, &interrompre_);
     });
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IPileGestionMessageSimple>(
-        CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(GestionMessages()));
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
+        .Ajouter<IPileGestionMessageSimple>(
+            CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
+                GestionMessages()));
   }
   void TearDown() override {
     ArreterHorloger();
@@ -142,9 +144,9 @@ class UtilisateurHeb : public testhebergement::THebergementTest {
   }
 
   ComPtr<IInformationApplication> Information(Byte AEnvironnement = 0) {
-    auto *info = Creer<TInformationApplication>(u"ABC"_s, MODE_ENVIRONNEMENT_FIXE, FRANCE, 1,
-                                                TypeVersion{1, 0, 0, 9}, GAI_Monoposte,
-                                                PQV_NONASSIGNE);
+    auto *info =
+        Creer<TInformationApplication>(u"ABC"_s, MODE_ENVIRONNEMENT_FIXE, FRANCE, 1,
+                                       TypeVersion{1, 0, 0, 9}, GAI_Monoposte, PQV_NONASSIGNE);
     info->SetEnvironnementDeploiement(AEnvironnement);
     return ComPtr<IInformationApplication>(static_cast<IInformationApplication *>(info));
   }
@@ -206,8 +208,8 @@ TEST_F(UtilisateurHeb, LeGestionnaireRecoitSaFactureInstalleSonCertificatEtOuvre
 
   TApplication application;
   g->OuvrirConsole();
-  ASSERT_EQ(LiensOuverts().size(), 1) << (Messages().Messages.empty() ? std::string()
-                                              : Messages().Messages[0].Texte.toStdString());
+  ASSERT_EQ(LiensOuverts().size(), 1)
+      << (Messages().Messages.empty() ? std::string() : Messages().Messages[0].Texte.toStdString());
   EXPECT_TRUE(LiensOuverts()[0].startsWith(u"https://"_s));
   application.ProcessMessages();
   EXPECT_TRUE(application.GetTerminated()) << "the launcher ends once the console is open";
@@ -310,7 +312,8 @@ TEST_F(UtilisateurHeb, AnnulerArreteLesInterrogationsEtLesFautesGardentLeurTitre
 }
 
 TEST_F(UtilisateurHeb, LeCourrierEchoueAvecLeServiceOuApresDeuxMinutes) {
-  Simulateur().Scenario(R"({"EnvoiMail": {"InterrogationsAvantEnvoi": 1, "Echec": "boîte pleine"}})");
+  Simulateur().Scenario(
+      R"({"EnvoiMail": {"InterrogationsAvantEnvoi": 1, "Echec": "boîte pleine"}})");
   ComPtr<IAdministrateurQo> a = Administrateur();
   a->DeterminerEtatSuivant(0);
   EXPECT_EQ(AttendreMail(*a)->Erreur, u"boîte pleine"_s) << "AuMoinsUnEchec";
@@ -397,7 +400,8 @@ TEST_F(UtilisateurHeb, FermerPendantLAttenteFinitSansMessage) {
   // Closed once a few polls have run, while the next one is armed.
   Horloger(0, [&] {
     if (Requetes(u"TelechargerCertificat"_s) >= 3 &&
-        TActionDifferee::ProchaineEcheanceArmee() != EcheanceInfinie && !application.GetTerminated())
+        TActionDifferee::ProchaineEcheanceArmee() != EcheanceInfinie &&
+        !application.GetTerminated())
       application.Terminate();
   });
   try {
