@@ -22,8 +22,7 @@ TAdministrateurQo::TAdministrateurQo(const QString &ANumeroHebergement,
                                      const TypeMotDePasseChiffre &AMotDePasse,
                                      TSessionClientsHttp *ASession,
                                      const ComPtr<IInformationApplication> &AInformation)
-    : TUtilisateurDozorevIzaergement(ANumeroHebergement, ACertificat, AAttente, ASession,
-                                     AInformation),
+    : TUtilisateurAvecInterface(ANumeroHebergement, ACertificat, AAttente, ASession, AInformation),
       FLogin(ALogin),
       FMotDePasse(AMotDePasse),
       FInvocateurMail(TInvocateurMultiple<INotifResultatEnvoiMail>::Creer(geiAbandonner)) {}

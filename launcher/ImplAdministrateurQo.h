@@ -23,8 +23,8 @@ class TActionRecupererResultatEnvoiMail final : public TActionDifferee {
   TAdministrateurQo *FAdministrateur;
 };
 
-class TAdministrateurQo : public TUtilisateurDozorevIzaergement, public IAdministrateurQo {
-  INTERFACES_OBJET(TAdministrateurQo, TUtilisateurDozorevIzaergement,
+class TAdministrateurQo : public TUtilisateurAvecInterface<IAdministrateurQo> {
+  INTERFACES_OBJET(TAdministrateurQo, TUtilisateurAvecInterface<IAdministrateurQo>,
                    IUtilisateurDozorevIzaergement, IAdministrateurQo);
 
  public:
@@ -34,27 +34,6 @@ class TAdministrateurQo : public TUtilisateurDozorevIzaergement, public IAdminis
                     const TypeMotDePasseChiffre &AMotDePasse, TSessionClientsHttp *ASession,
                     const ComPtr<IInformationApplication> &AInformation);
   ~TAdministrateurQo() override;
-
-  int32_t DeterminerEtatSuivant(Int64 AFinValidite) override {
-    return TUtilisateurDozorevIzaergement::DeterminerEtatSuivant(AFinValidite);
-  }
-  std::unique_ptr<TParametresSaisieMotsDePasseHebergement> GetParametresSaisieMotsDePasse()
-      override {
-    return TUtilisateurDozorevIzaergement::GetParametresSaisieMotsDePasse();
-  }
-  void CreerEtInstallerCertificat() override {
-    TUtilisateurDozorevIzaergement::CreerEtInstallerCertificat();
-  }
-  void OuvrirConsole() override { TUtilisateurDozorevIzaergement::OuvrirConsole(); }
-  Int64 GetFinValiditeCertificat() override {
-    return TUtilisateurDozorevIzaergement::GetFinValiditeCertificat();
-  }
-  void DemanderNumeroFacture(QString &AResultat) override {
-    TUtilisateurDozorevIzaergement::DemanderNumeroFacture(AResultat);
-  }
-  void ArmerRecuperationCertificat() override {
-    TUtilisateurDozorevIzaergement::ArmerRecuperationCertificat();
-  }
 
   // The first arming starts the two minutes.
   void ArmerRecuperationResultatEnvoiMail() override;

@@ -3,33 +3,11 @@
 #pragma once
 #include "launcher/UtilisateurDozorevIzaergement.h"
 
-class TResponsableHebergement : public TUtilisateurDozorevIzaergement,
-                                public IResponsableHebergement {
-  INTERFACES_OBJET(TResponsableHebergement, TUtilisateurDozorevIzaergement,
+class TResponsableHebergement : public TUtilisateurAvecInterface<IResponsableHebergement> {
+  INTERFACES_OBJET(TResponsableHebergement, TUtilisateurAvecInterface<IResponsableHebergement>,
                    IUtilisateurDozorevIzaergement, IResponsableHebergement);
 
  public:
-  int32_t DeterminerEtatSuivant(Int64 AFinValidite) override {
-    return TUtilisateurDozorevIzaergement::DeterminerEtatSuivant(AFinValidite);
-  }
-  std::unique_ptr<TParametresSaisieMotsDePasseHebergement> GetParametresSaisieMotsDePasse()
-      override {
-    return TUtilisateurDozorevIzaergement::GetParametresSaisieMotsDePasse();
-  }
-  void CreerEtInstallerCertificat() override {
-    TUtilisateurDozorevIzaergement::CreerEtInstallerCertificat();
-  }
-  void OuvrirConsole() override { TUtilisateurDozorevIzaergement::OuvrirConsole(); }
-  Int64 GetFinValiditeCertificat() override {
-    return TUtilisateurDozorevIzaergement::GetFinValiditeCertificat();
-  }
-  void DemanderNumeroFacture(QString &AResultat) override {
-    TUtilisateurDozorevIzaergement::DemanderNumeroFacture(AResultat);
-  }
-  void ArmerRecuperationCertificat() override {
-    TUtilisateurDozorevIzaergement::ArmerRecuperationCertificat();
-  }
-
   TypeLoginChiffre GetAdresseEMail() override { return FAdresseEMail; }
   TypeMotDePasseChiffre GetMotDePasse() override { return FMotDePasse; }
   QString GetNumeroFacture() override { return FNumeroFacture; }
@@ -40,8 +18,8 @@ class TResponsableHebergement : public TUtilisateurDozorevIzaergement,
                           const ComPtr<IAttente> &AAttente, const TypeLoginChiffre &AAdresseEMail,
                           const TypeMotDePasseChiffre &AMotDePasse, TSessionClientsHttp *ASession,
                           const ComPtr<IInformationApplication> &AInformation)
-      : TUtilisateurDozorevIzaergement(ANumeroHebergement, ACertificat, AAttente, ASession,
-                                       AInformation),
+      : TUtilisateurAvecInterface(ANumeroHebergement, ACertificat, AAttente, ASession,
+                                  AInformation),
         FAdresseEMail(AAdresseEMail),
         FMotDePasse(AMotDePasse) {}
 

@@ -9,6 +9,36 @@
 
 #include "serialisation/ProgressionAsync.h"
 
+// A progress object without window: it keeps its values and is never interrupted.
+class TProgressionSansFenetre : public TObjetInterfacable, public IProgression {
+  INTERFACES_OBJET(TProgressionSansFenetre, TObjetInterfacable, IProgression);
+
+ public:
+  explicit TProgressionSansFenetre(TQvPatienceOptions AOptions);
+  bool EstInterrompu() override { return false; }
+  void ReinitialiserInterruption() override {}
+  void SetTitre(const QString &) override {}
+  void SetTexteInfo(const QString &) override {}
+  int32_t GetValeur() override { return FValeur; }
+  void SetValeur(int32_t AValeur) override { FValeur = AValeur; }
+  int32_t GetMin() override { return FMin; }
+  void SetMin(int32_t AMin) override { FMin = AMin; }
+  int32_t GetMax() override { return FMax; }
+  void SetMax(int32_t AMax) override { FMax = AMax; }
+  void Avancer(int32_t ADelta) override { FValeur += ADelta; }
+  TQvPatienceOptions GetOptions() override { return FOptions; }
+  void SetOptions(TQvPatienceOptions AOptions) override { FOptions = AOptions; }
+  bool EstAffiche() override { return FAffiche; }
+  TRect GetRectangleEcran() override { return {}; }
+  void Afficher() override { FAffiche = true; }
+  void Masquer() override { FAffiche = false; }
+
+ private:
+  TQvPatienceOptions FOptions;
+  int32_t FValeur = 0, FMin = 0, FMax = 100;
+  bool FAffiche = false;
+};
+
 using TCreateurProgressionLanceur =
     std::function<ComPtr<IProgression>(TQvPatienceOptions AOptions, const QString &ATitre)>;
 

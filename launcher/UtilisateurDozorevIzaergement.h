@@ -108,3 +108,37 @@ void TUtilisateurDozorevIzaergement::NotifierEchecs(F &&AAppel, E &&ASurErreur) 
     ASurErreur(e.Message(), QString());
   }
 }
+
+// A console user as one of its interfaces I: the seven common operations answered by the shared
+// implementation.
+template <class I>
+class TUtilisateurAvecInterface : public TUtilisateurDozorevIzaergement, public I {
+ public:
+  // The counting is the counted object's.
+  using TUtilisateurDozorevIzaergement::_AddRef;
+  using TUtilisateurDozorevIzaergement::_Release;
+  using TUtilisateurDozorevIzaergement::QueryInterface;
+  int32_t DeterminerEtatSuivant(Int64 AFinValidite) override {
+    return TUtilisateurDozorevIzaergement::DeterminerEtatSuivant(AFinValidite);
+  }
+  std::unique_ptr<TParametresSaisieMotsDePasseHebergement> GetParametresSaisieMotsDePasse()
+      override {
+    return TUtilisateurDozorevIzaergement::GetParametresSaisieMotsDePasse();
+  }
+  void CreerEtInstallerCertificat() override {
+    TUtilisateurDozorevIzaergement::CreerEtInstallerCertificat();
+  }
+  void OuvrirConsole() override { TUtilisateurDozorevIzaergement::OuvrirConsole(); }
+  Int64 GetFinValiditeCertificat() override {
+    return TUtilisateurDozorevIzaergement::GetFinValiditeCertificat();
+  }
+  void DemanderNumeroFacture(QString &AResultat) override {
+    TUtilisateurDozorevIzaergement::DemanderNumeroFacture(AResultat);
+  }
+  void ArmerRecuperationCertificat() override {
+    TUtilisateurDozorevIzaergement::ArmerRecuperationCertificat();
+  }
+
+ protected:
+  using TUtilisateurDozorevIzaergement::TUtilisateurDozorevIzaergement;
+};

@@ -32,37 +32,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A wait form that remembers how it was used and can be cancelled by the test.
-class TProgressionUtilisateurTest : public TObjetInterfacable, public IProgression {
-  INTERFACES_OBJET(TProgressionUtilisateurTest, TObjetInterfacable, IProgression);
-
+// A wait form that the test can cancel.
+class TProgressionUtilisateurTest : public TProgressionSansFenetre {
  public:
   TProgressionUtilisateurTest(TQvPatienceOptions AOptions, bool *AInterrompre)
-      : TObjetInterfacable(true), FOptions(AOptions), FInterrompre(AInterrompre) {}
+      : TProgressionSansFenetre(AOptions), FInterrompre(AInterrompre) {}
   bool EstInterrompu() override {
-    return FOptions.Contains(QvPOAvecInterruption) && FInterrompre && *FInterrompre;
+    return GetOptions().Contains(QvPOAvecInterruption) && *FInterrompre;
   }
-  void ReinitialiserInterruption() override {}
-  void SetTitre(const QString &) override {}
-  void SetTexteInfo(const QString &) override {}
-  int32_t GetValeur() override { return 0; }
-  void SetValeur(int32_t) override {}
-  int32_t GetMin() override { return 0; }
-  void SetMin(int32_t) override {}
-  int32_t GetMax() override { return 0; }
-  void SetMax(int32_t) override {}
-  void Avancer(int32_t) override {}
-  TQvPatienceOptions GetOptions() override { return FOptions; }
-  void SetOptions(TQvPatienceOptions AOptions) override { FOptions = AOptions; }
-  bool EstAffiche() override { return FAffiche; }
-  TRect GetRectangleEcran() override { return {}; }
-  void Afficher() override { FAffiche = true; }
-  void Masquer() override { FAffiche = false; }
 
  private:
-  TQvPatienceOptions FOptions;
   bool *FInterrompre;
-  bool FAffiche = false;
 };
 
 // Records the mail poll's outcome.
