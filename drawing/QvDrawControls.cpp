@@ -40,8 +40,13 @@ TBitmap *ChargerBitmapRessource(const QString &AName) {
   return bitmap.release();
 }
 
-bool EstImageDaltonienne(const QString &) {
-  return false;
+QSet<QString> &ImagesDaltoniennes() {
+  static QSet<QString> liste;
+  return liste;
+}
+
+bool EstImageDaltonienne(const QString &AName) {
+  return ImagesDaltoniennes().contains(AName);
 }
 
 TQvPngImage *ChercherImageCache(const QString &AName) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include <QSet>
 #include <QString>
 
 #include "platform/base/Interface.h"
@@ -38,8 +39,11 @@ TQvPngImage *ChargerPngRessource(const QString &AImgRes);
 TJPEGImage *ChargerJpegRessource(const QString &AName);
 // The bitmap resource of that name; raises EResNotFound when there is none. The caller owns it.
 TBitmap *ChargerBitmapRessource(const QString &AName);
-// Whether the image has a variant for colour-blind users (none in this system).
+// Whether the image has a variant for colour-blind users: whether the process-wide list holds the
+// resource name.
 bool EstImageDaltonienne(const QString &AName);
+// That list (main thread). Nothing in this system fills it; tests may, to reach the purge.
+QSet<QString> &ImagesDaltoniennes();
 // The image-cache service's picture of that name; raises the service registry's error when the
 // service is not registered.
 TQvPngImage *ChercherImageCache(const QString &AName);
