@@ -108,6 +108,19 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   FLargeurMinSaisie = 5 * m.cx;
   FLargeurMinBouton = 2 * m.cx;
   FEspace = ACanvas.TextExtent(QStringLiteral(" "));
+  ++FPasse;
+  QString signature = QString::number(FZoom) + u'|' + QString::number(FRatio) + u'|' +
+                      FDoc.FDefaultFontName + u'|' + QString::number(FDoc.FDefaultFontSize) +
+                      u'|' + f.GetName() + u'|' + QString::number(m.cx) + u'|' +
+                      QString::number(m.cy);
+  for (TypeDrawOption o : {doForceFontSize, doCompactMode, doPrintMode})
+    signature += AOptions.Contains(o) ? u'1' : u'0';
+  for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+    signature += FDoc.FDefaultFontStyles.Contains(s) ? u'1' : u'0';
+  if (signature != FSignatureReglages) {
+    FSignatureReglages = signature;
+    ++FReglages;
+  }
   for (THtmlContent *n : FDoc.FFlatChildNodes) {
     n->FRects.clear();
     n->FCalcRects.clear();
@@ -1192,6 +1205,8 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   const THtmlContent *parent = AHC.GetParent();
   const bool parentSansBlanc = THtmlDocument::TestBlockType(parent, {hbP, hbLi, hbBlockquote});
   const bool paragraphe = AHC.FBlockType == hbP || AHC.FBlockType == hbBlockquote;
+  // A table and the cell the table routine lays out leave their borders and background to it.
+  const bool parLeTableau = AHC.FBlockType == hbTable || &AHC == FCelluleTableau;
   const auto echec = [&]() {
     MarquerNonVisible(AHC);
     return false;
@@ -1225,7 +1240,7 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   // The boxes: outer from the current point, content inside margins, borders and paddings.
   const int mg = RealSize(AHC.FMargins[bLeft]), md = RealSize(AHC.FMargins[bRight]);
   const int mh = RealSize(AHC.FMargins[bTop]), mb = RealSize(AHC.FMargins[bBottom]);
-  const bool bordures = AHC.HasBorders();
+  const bool bordures = AHC.HasBorders() && !parLeTableau;
   const auto bord = [&](TypeBorder b) {
     return bordures && AHC.FBorderStyles[b] != psClear ? RealSize(AHC.FBorderPixels[b]) : 0;
   };
@@ -1316,8 +1331,8 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   bool ok = true;
   const bool aligne =
       (AHC.FHAlign == haRight || AHC.FHAlign == haCenter || AHC.FHAlign == haJustify) &&
-      !FEtat.Calcul && !FEtat.Lecture;
-  const bool fond = AHC.FColors[fcsBkg] != clNone && !FEtat.Calcul;
+      !FEtat.Calcul && !FEtat.Lecture && AHC.FBlockType != hbTable;
+  const bool fond = AHC.FColors[fcsBkg] != clNone && !FEtat.Calcul && !parLeTableau;
   const auto contenuComplet = [&]() -> bool {
     if (itemListe && Peindre()) DessinerMarqueur(*itemListe, gaucheItem);
     TRect c = contenu;
@@ -1327,16 +1342,19 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
     }
     bool r = true;
     bool premier = true;
-    for (const auto &e : AHC.ChildNodes()) {
-      if (premier && legende) {
+    if (AHC.FBlockType == hbTable) {
+      r = DisposerTableau(AHC, c);
+    } else {
+      for (const auto &e : AHC.ChildNodes()) {
+        if (premier && legende) {
+          premier = false;
+          continue;
+        }
         premier = false;
-        continue;
-      }
-      premier = false;
-      if (AHC.FBlockType == hbTable) break;  // tables are laid out by their own routine
-      if (!Disposer(*e)) {
-        r = false;
-        break;
+        if (!Disposer(*e)) {
+          r = false;
+          break;
+        }
       }
     }
     SetCurrentContent(AHC);

@@ -1,4 +1,5 @@
 #include "html/QvDrawHTML.h"
+#include "html/TableauHtml.h"
 
 #include "core/donnees/FragmentSgml.h"
 #include "html/MiseEnPageHtml.h"
@@ -325,6 +326,8 @@ THtmlBlock *THtmlBlock::AddBlockChild(TypeHtmlBlock ABlockType) {
   Adopter(std::move(n));
   return r;
 }
+
+THtmlBlock::~THtmlBlock() = default;
 
 bool THtmlBlock::AccepteStyle() const {
   switch (FBlockType) {

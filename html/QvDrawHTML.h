@@ -23,6 +23,7 @@ class THtmlInLine;
 class TObjetNoeudHtml;
 class TCanvas;
 class TMiseEnPageHtml;
+class TTableManager;
 
 // The deepest level a node is created at: a start tag deeper than this attaches its node beside
 // the node at the bound, as browsers do, so that no walk of the tree grows with hostile nesting.
@@ -327,6 +328,7 @@ enum TypeTableLayout : uint8_t { tlCollapsed, tlExpanded, tlFixed };
 class THtmlBlock : public THtmlContent {
  public:
   THtmlBlock(TypeHtmlBlock AType, THtmlDocument *ADocument);
+  ~THtmlBlock() override;
 
   TypeHtmlBlock BlockType() const { return FBlockType; }
   // How the table was fitted to its width; tlFixed while it has no grid.
@@ -358,6 +360,8 @@ class THtmlBlock : public THtmlContent {
   // The rectangle the lines above were measured in (they hold while its width does).
   TRect FMeasuredRect;
   bool FLinesMeasured = false;
+  // A table's grid, built at its first layout and kept as long as the block.
+  std::unique_ptr<TTableManager> FTableManager;
 
  protected:
   bool AccepteStyle() const override;
