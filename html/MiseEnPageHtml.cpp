@@ -95,6 +95,7 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   FEtat.Bas = ADest.Bottom;
   FEtat.Calcul = AOptions.Contains(doCalcSize);
   FNoeudCourant = nullptr;
+  FTouches.clear();
   TFont &f = *ACanvas.GetFont();
   if (FDoc.FDefaultFontName.isEmpty()) FDoc.FDefaultFontName = f.GetName();
   if (FDoc.FDefaultFontSize <= 0) FDoc.FDefaultFontSize = f.GetSize();
@@ -145,6 +146,7 @@ bool TMiseEnPageHtml::DisposerDocument() {
 
 void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC) {
   AHC.InheritStyles();
+  if (FEtat.SousPasse) FTouches.push_back(&AHC);
   FNoeudCourant = &AHC;
   TCanvas &c = *FCanvas;
   TFont &f = *c.GetFont();
@@ -278,18 +280,16 @@ void TMiseEnPageHtml::SauverEtatDessin(THtmlContent &AHC) {
   if (e.Fond == clNone) e.Fond = FDoc.CouleurFondDefaut();
 }
 
-void TMiseEnPageHtml::EffacerSousArbre(THtmlContent &AHC) {
-  std::vector<THtmlContent *> pile{&AHC};
-  while (!pile.empty()) {
-    THtmlContent *n = pile.back();
-    pile.pop_back();
+void TMiseEnPageHtml::OublierMesure(size_t ADebut) {
+  for (size_t i = ADebut; i < FTouches.size(); ++i) {
+    THtmlContent *n = FTouches[i];
     n->FRects.clear();
     n->FBorderRect = TRect();
     n->FFullyVisible = true;
     n->FEtatDessin.Valide = false;
     if (THtmlInLine *l = EnLigne(*n)) l->FTextArray.clear();
-    for (const auto &e : n->ChildNodes()) pile.push_back(e.get());
   }
+  FTouches.resize(ADebut);
 }
 
 template <class F>
@@ -298,6 +298,8 @@ int TMiseEnPageHtml::Mesurer(THtmlContent &AHC, F AFaire) {
   FEtat.Calcul = true;
   FEtat.SousPasse = true;
   FEtat.Lecture = false;
+  const size_t touches = FTouches.size();
+  FTouches.push_back(&AHC);
   try {
     AFaire();
   } catch (const EMultiPageException &) {
@@ -307,7 +309,7 @@ int TMiseEnPageHtml::Mesurer(THtmlContent &AHC, F AFaire) {
   }
   const int y = FEtat.Y + (FEtat.PremierDeLigne ? 0 : GetLineHeight());
   FEtat = sauve;
-  EffacerSousArbre(AHC);
+  OublierMesure(touches);
   SetCurrentContent(AHC);
   return y;
 }
@@ -1533,4 +1535,5 @@ void TMiseEnPageHtml::Redessiner(THtmlContent &AHC) {
   }
   if (AHC.FRects.empty()) AHC.FRects = anciens;
   FEtat = sauve;
+  FTouches.clear();
 }

@@ -114,11 +114,12 @@ class TMiseEnPageHtml {
                                   bool AMesure);
   void DessinerBorduresTableau(TTableManager &AGrille, const TRect &ATable, int AEspace);
   void DessinerBordures(const THtmlContent &AHC, const TRect &ARect);
-  // Runs a layout in measuring mode and puts the state back; the nodes' rectangles of the
-  // subtree are cleared afterwards. Answers the y reached.
+  // Runs a layout in measuring mode and puts the state back; the rectangles of the nodes it
+  // laid out are cleared afterwards. Answers the y reached.
   template <class F>
   int Mesurer(THtmlContent &AHC, F AFaire);
-  void EffacerSousArbre(THtmlContent &AHC);
+  // Clears what the measuring sub-pass begun at FTouches[ADebut] left on the nodes it laid out.
+  void OublierMesure(size_t ADebut);
 
   bool Peindre() const { return !FEtat.Calcul; }
   int Bas() const { return FEtat.Bas; }
@@ -139,6 +140,9 @@ class TMiseEnPageHtml {
   int FLargeurMinSaisie = 0, FLargeurMinBouton = 0;
   // The cell the table routine lays out: its background and borders are the table's to draw.
   THtmlBlock *FCelluleTableau = nullptr;
+  // The nodes laid out by the measuring sub-passes under way, in order: a sub-pass clears only
+  // those it reached, so a measure costs what it lays out, not the size of the subtree.
+  std::vector<THtmlContent *> FTouches;
   // Counts the passes, and the changes of the settings that sizes depend on (scales, fonts,
   // options): a table keeps its measure while its width and these settings stay.
   uint64_t FPasse = 0;

@@ -45,12 +45,14 @@ TMiseEnPageHtml::TContenuCellule TMiseEnPageHtml::DisposerCellule(THtmlBlock &AC
   FEtat.NumeroItem = FEtat.EspaceMarqueurs = FEtat.NiveauListe = 0;
   FEtat.DernierBloc = nullptr;
   if (AMesure) FEtat.Calcul = FEtat.SousPasse = true;
+  const size_t touches = FTouches.size();
   TContenuCellule r;
   try {
     r.Complet = DisposerBloc(ACellule);
   } catch (const EMultiPageException &) {
     FEtat = sauve;
     FCelluleTableau = celluleAvant;
+    if (AMesure) OublierMesure(touches);
     throw;
   } catch (const std::exception &) {
     // A cell that cannot be laid out shows what it placed, as an unfinished one.
@@ -62,7 +64,7 @@ TMiseEnPageHtml::TContenuCellule TMiseEnPageHtml::DisposerCellule(THtmlBlock &AC
   FEtat = sauve;
   FCelluleTableau = celluleAvant;
   if (AMesure) {
-    EffacerSousArbre(ACellule);
+    OublierMesure(touches);
   } else {
     FEtat.MaxX = std::max(FEtat.MaxX, maxX);
   }
@@ -228,6 +230,7 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
     }
     const TRect rangee(gauche, top, droite, coupe ? Bas() : top + hauteur);
     g.Rows[size_t(r)]->FRects = {rangee, rangee};
+    if (FEtat.SousPasse) FTouches.push_back(g.Rows[size_t(r)]);
     for (int col = 0; col < g.MaxCols; ++col) {
       TTableManager::TypeCellSizes &s = g.Cells[size_t(r)][size_t(col)];
       if (!s.Block || s.Block->FHidden) continue;
@@ -260,6 +263,7 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
         DisposerCellule(b, interieur, interieur.Top + decalage, false);
       }
       b.FRects = {exterieur, interieur};
+      if (FEtat.SousPasse && !Peindre()) FTouches.push_back(&b);
     }
     bas = coupe ? Bas() : top + hauteur + espace;
   }
