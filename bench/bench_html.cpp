@@ -1,7 +1,9 @@
 // The HTML renderer against QTextDocument on the same HTML in the same run: parse and measure a
 // document of N paragraphs with mixed inline markup (bold, italic, coloured spans, links) at a
 // width of 800, for N = 600, 2,400 and 10^4; and paint one laid-out page of 800 x 1,000 into a
-// QImage against QTextDocument::drawContents of the same page.
+// QImage against QTextDocument::drawContents of the same page. The same for a table of N rows of
+// five cells (a few words with a bold word and a coloured span, border 1, width 100 %), and for
+// its variant with a row span and a column span every tenth row.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -121,5 +123,131 @@ void BM_QTextDocument_PeindrePage(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_QTextDocument_PeindrePage)->Unit(benchmark::kMillisecond);
+
+// A table of N rows of five cells; with ASpans, every tenth row starts with a cell spanning two
+// rows and ends with one spanning two columns (the next row has one cell less at each end).
+QString Table(int ARangees, bool ASpans = false) {
+  static const char *const Mots[] = {"cell", "row", "column", "span", "width", "grid", "table"};
+  QString s;
+  s.reserve(ARangees * 420);
+  s += QStringLiteral("<table border=\"1\" style=\"width:100%\">");
+  for (int r = 0; r < ARangees; ++r) {
+    s += QStringLiteral("<tr>");
+    const bool fusion = ASpans && r % 10 == 0 && r + 1 < ARangees;
+    const bool sousFusion = ASpans && r % 10 == 1;
+    const int cellules = fusion ? 4 : sousFusion ? 4 : 5;
+    for (int c = 0; c < cellules; ++c) {
+      if (fusion && c == 0)
+        s += QStringLiteral("<td rowspan=\"2\">");
+      else if (fusion && c == cellules - 1)
+        s += QStringLiteral("<td colspan=\"2\">");
+      else
+        s += QStringLiteral("<td>");
+      const auto mot = [&](int k) { return QString::fromLatin1(Mots[(r * 3 + c * 5 + k) % 7]); };
+      s += mot(0) + QStringLiteral(" <b>") + mot(1) + QStringLiteral("</b> ") + mot(2) +
+           QStringLiteral(" <span style=\"color:#2050C0\">") + mot(3) +
+           QStringLiteral("</span> ") + QString::number(r);
+      s += QStringLiteral("</td>");
+    }
+    s += QStringLiteral("</tr>");
+  }
+  s += QStringLiteral("</table>");
+  return s;
+}
+
+void MesurerHtml(benchmark::State &state, const QString &ASource) {
+  TBitmap image(4, 4);
+  for (auto _ : state) {
+    THtmlDocument doc;
+    doc.SetHTMLString(ASource);
+    TypeDrawErrors erreurs;
+    const TRect r =
+        doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void MesurerQTextDocument(benchmark::State &state, const QString &ASource) {
+  for (auto _ : state) {
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
+    doc.setHtml(ASource);
+    doc.setTextWidth(LargeurPage);
+    benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_Html_Table_AnalyseEtMesure(benchmark::State &state) {
+  MesurerHtml(state, Table(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Html_Table_AnalyseEtMesure)
+    ->Arg(600)
+    ->Arg(2400)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_QTextDocument_Table_AnalyseEtMesure(benchmark::State &state) {
+  MesurerQTextDocument(state, Table(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_QTextDocument_Table_AnalyseEtMesure)
+    ->Arg(600)
+    ->Arg(2400)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_Html_TableFusions_AnalyseEtMesure(benchmark::State &state) {
+  MesurerHtml(state, Table(static_cast<int>(state.range(0)), true));
+}
+BENCHMARK(BM_Html_TableFusions_AnalyseEtMesure)
+    ->Arg(600)
+    ->Arg(2400)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_QTextDocument_TableFusions_AnalyseEtMesure(benchmark::State &state) {
+  MesurerQTextDocument(state, Table(static_cast<int>(state.range(0)), true));
+}
+BENCHMARK(BM_QTextDocument_TableFusions_AnalyseEtMesure)
+    ->Arg(600)
+    ->Arg(2400)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The first page of the 600-row table, laid out once before the loop.
+void BM_Html_Table_PeindrePage(benchmark::State &state) {
+  THtmlDocument doc;
+  doc.SetHTMLString(Table(600));
+  TBitmap image(LargeurPage, HauteurPage);
+  TypeDrawErrors erreurs;
+  doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
+  for (auto _ : state) {
+    doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, HauteurPage), {}, erreurs);
+    benchmark::DoNotOptimize(image.GetCanvas()->GetPixel(1, 1));
+  }
+}
+BENCHMARK(BM_Html_Table_PeindrePage)->Unit(benchmark::kMillisecond);
+
+void BM_QTextDocument_Table_PeindrePage(benchmark::State &state) {
+  QTextDocument doc;
+  doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
+  doc.setHtml(Table(600));
+  doc.setTextWidth(LargeurPage);
+  doc.documentLayout()->documentSize();
+  QImage image(LargeurPage, HauteurPage, QImage::Format_RGB32);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    doc.drawContents(&p, QRectF(0, 0, LargeurPage, HauteurPage));
+    p.end();
+    benchmark::DoNotOptimize(image.pixel(1, 1));
+  }
+}
+BENCHMARK(BM_QTextDocument_Table_PeindrePage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

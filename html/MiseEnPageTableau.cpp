@@ -292,18 +292,24 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
 void TMiseEnPageHtml::DessinerBorduresTableau(TTableManager &AGrille, const TRect &ATable,
                                               int AEspace) {
   TCanvas &c = *FCanvas;
-  TPen &crayon = *c.GetPen();
-  const int largeurAvant = crayon.GetWidth();
-  const TPenStyle styleAvant = crayon.GetStyle();
-  const TColor couleurAvant = crayon.GetColor();
-  c.GetBrush()->SetStyle(bsClear);
-  crayon.SetWidth(1);
-  crayon.SetStyle(psSolid);
+  TBrush &pinceau = *c.GetBrush();
+  const TBrushStyle styleAvant = pinceau.GetStyle();
+  const TColor couleurAvant = pinceau.GetColor();
   const THtmlBlock &table = *AGrille.Table;
   const int demi = std::max(1, AEspace / 2);
+  // One-pixel frames as four filled lines: a raster engine strokes an outline at a far higher
+  // cost, and a table frames every cell.
+  const auto cadrer = [&c](const TRect &R) {
+    if (R.Width() <= 0 || R.Height() <= 0) return;
+    c.FillRect(TRect(R.Left, R.Top, R.Right, R.Top + 1));
+    c.FillRect(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
+    c.FillRect(TRect(R.Left, R.Top + 1, R.Left + 1, R.Bottom - 1));
+    c.FillRect(TRect(R.Right - 1, R.Top + 1, R.Right, R.Bottom - 1));
+  };
   if (table.HasBorders()) {
-    crayon.SetColor(FDoc.CouleurSelonTheme(table.FBorderColors[bTop]));
-    c.Rectangle(ATable);
+    pinceau.SetStyle(bsSolid);
+    pinceau.SetColor(FDoc.CouleurSelonTheme(table.FBorderColors[bTop]));
+    cadrer(ATable);
     for (int r = 0; r < AGrille.MaxRows; ++r) {
       for (const auto &s : AGrille.Cells[size_t(r)]) {
         if (!s.Block || s.Block->FRects.empty() || s.Block->FHidden) continue;
@@ -311,7 +317,7 @@ void TMiseEnPageHtml::DessinerBorduresTableau(TTableManager &AGrille, const TRec
         if (e.Top >= ATable.Bottom) continue;
         TRect cadre = e;
         cadre.Inflate(demi, demi);
-        c.Rectangle(cadre);
+        cadrer(cadre);
       }
     }
   }
@@ -329,7 +335,6 @@ void TMiseEnPageHtml::DessinerBorduresTableau(TTableManager &AGrille, const TRec
       DessinerBordures(*s.Block, e);
     }
   }
-  crayon.SetWidth(largeurAvant);
-  crayon.SetStyle(styleAvant);
-  crayon.SetColor(couleurAvant);
+  pinceau.SetColor(couleurAvant);
+  pinceau.SetStyle(styleAvant);
 }
