@@ -109,6 +109,7 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   FLargeurMinSaisie = 5 * m.cx;
   FLargeurMinBouton = 2 * m.cx;
   FEspace = ACanvas.TextExtent(QStringLiteral(" "));
+  FEspaces.clear();
   ++FPasse;
   QString signature = QString::number(FZoom) + u'|' + QString::number(FRatio) + u'|' +
                       FDoc.FDefaultFontName + u'|' + QString::number(FDoc.FDefaultFontSize) +
@@ -173,7 +174,17 @@ void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC) {
     f.SetName(nom);
     f.SetStyle(styles);
     f.SetSize(taille);
-    FEspace = c.TextExtent(QStringLiteral(" "));
+    // The space of each font of the pass, measured once: resolving a font costs more than
+    // the words of a short run.
+    auto it = std::find_if(FEspaces.begin(), FEspaces.end(), [&](const TEspacePolice &e) {
+      return e.Taille == taille && e.Styles == styles && e.Nom == nom;
+    });
+    if (it == FEspaces.end()) {
+      if (FEspaces.size() >= 32) FEspaces.clear();
+      FEspaces.push_back({nom, taille, styles, c.TextExtent(QStringLiteral(" "))});
+      it = FEspaces.end() - 1;
+    }
+    FEspace = it->Espace;
   }
   FEtat.HauteurLigne = std::max(FEtat.HauteurLigne, FEspace.cy);
 }

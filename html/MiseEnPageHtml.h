@@ -131,6 +131,13 @@ class TMiseEnPageHtml {
   TEtat FEtat;
   THtmlContent *FNoeudCourant = nullptr;
   TSize FEspace;  // " " in the current font
+  struct TEspacePolice {
+    QString Nom;
+    int Taille = 0;
+    TFontStyles Styles;
+    TSize Espace;
+  };
+  std::vector<TEspacePolice> FEspaces;  // the fonts of the pass met so far
   double FZoom = 1.0, FRatio = 1.0;
   int FEspacementLignes = 3;
   int FEspaceComposant = 3;

@@ -121,6 +121,78 @@ QString CotesVersTexte(const char *ANom, const TQuatreCotes &ACotes) {
 THtmlContent::THtmlContent(bool AEstBloc, THtmlDocument *ADocument)
     : FDocument(ADocument), FEstBloc(AEstBloc) {}
 
+// --- node memory --------------------------------------------------------------------------------
+
+namespace {
+// Before each node: the arena it came from, nil for the heap (16 bytes keep the alignment).
+struct alignas(16) TEnteteNoeud {
+  TArenaNoeuds *Arena;
+};
+static_assert(sizeof(TEnteteNoeud) == 16);
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ArenaActive = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ArenaActive = false;
+#else
+constexpr bool ArenaActive = true;
+#endif
+#else
+constexpr bool ArenaActive = true;
+#endif
+}  // namespace
+
+void *TArenaNoeuds::Allouer(size_t ATaille) {
+  ATaille = (ATaille + 15) & ~size_t(15);
+  if (FReste < ATaille) {
+    // Blocks grow with the tree, from 64 KiB to 1 MiB.
+    size_t taille = std::clamp<size_t>(FTailleDernier * 2, size_t(64) << 10, size_t(1) << 20);
+    taille = std::max(taille, ATaille);
+    // Not zeroed: every node constructs its own fields.
+    FBlocs.push_back(std::unique_ptr<std::byte[]>(new std::byte[taille]));
+    FTailleDernier = taille;
+    FLibre = FBlocs.back().get();
+    FReste = taille;
+  }
+  void *p = FLibre;
+  FLibre += ATaille;
+  FReste -= ATaille;
+  return p;
+}
+
+void TArenaNoeuds::Vider() {
+  if (FBlocs.empty()) return;
+  std::unique_ptr<std::byte[]> garde = std::move(FBlocs.back());
+  FBlocs.clear();
+  FBlocs.push_back(std::move(garde));
+  FLibre = FBlocs.back().get();
+  FReste = FTailleDernier;
+}
+
+void *THtmlContent::operator new(size_t ATaille) {
+  auto *e = static_cast<TEnteteNoeud *>(::operator new(sizeof(TEnteteNoeud) + ATaille));
+  e->Arena = nullptr;
+  return e + 1;
+}
+
+void *THtmlContent::operator new(size_t ATaille, THtmlDocument &ADocument) {
+  if (!ArenaActive) return operator new(ATaille);
+  auto *e = static_cast<TEnteteNoeud *>(ADocument.FArena.Allouer(sizeof(TEnteteNoeud) + ATaille));
+  e->Arena = &ADocument.FArena;
+  return e + 1;
+}
+
+void THtmlContent::operator delete(void *APtr) {
+  if (!APtr) return;
+  TEnteteNoeud *e = static_cast<TEnteteNoeud *>(APtr) - 1;
+  if (!e->Arena) ::operator delete(e);
+}
+
+void THtmlContent::operator delete(void *APtr, THtmlDocument &) {
+  operator delete(APtr);
+}
+
 THtmlContent::~THtmlContent() {
   // Children are taken apart one level at a time, so that no destructor recurses.
   std::vector<std::unique_ptr<THtmlContent>> pile = std::move(FChildNodes);
@@ -178,7 +250,7 @@ void THtmlContent::Adopter(std::unique_ptr<THtmlContent> AEnfant) {
 
 THtmlInLine *THtmlContent::AddInlineChild(TypeHtmlInLine AInLineType) {
   if (!CanHaveChildren()) throw Exception(QvDrawHTML_RS_AjoutInterdit);
-  auto n = std::make_unique<THtmlInLine>(AInLineType, FDocument);
+  std::unique_ptr<THtmlInLine> n(new (*FDocument) THtmlInLine(AInLineType, FDocument));
   n->SetParent(this);
   AppliquerDefautsInLine(*n, *FDocument);
   THtmlInLine *r = n.get();
@@ -319,7 +391,7 @@ THtmlBlock::THtmlBlock(TypeHtmlBlock AType, THtmlDocument *ADocument)
 
 THtmlBlock *THtmlBlock::AddBlockChild(TypeHtmlBlock ABlockType) {
   if (!CanHaveChildren()) throw Exception(QvDrawHTML_RS_AjoutInterdit);
-  auto n = std::make_unique<THtmlBlock>(ABlockType, FDocument);
+  std::unique_ptr<THtmlBlock> n(new (*FDocument) THtmlBlock(ABlockType, FDocument));
   n->SetParent(this);
   AppliquerDefautsBlock(*n);
   THtmlBlock *r = n.get();
@@ -362,6 +434,7 @@ THtmlDocument::~THtmlDocument() {
 void THtmlDocument::EffacerNoeuds() {
   FFlatChildNodes.clear();
   FChildNodes.clear();  // each child frees its own subtree without recursion
+  FArena.Vider();
 }
 
 void THtmlDocument::Reset() {
