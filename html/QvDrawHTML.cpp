@@ -1,4 +1,6 @@
 #include "html/QvDrawHTML.h"
+
+#include <sanitizer/asan_interface.h>
 #include "html/TableauHtml.h"
 
 #include "core/donnees/FragmentSgml.h"
@@ -130,17 +132,6 @@ struct alignas(16) TEnteteNoeud {
 };
 static_assert(sizeof(TEnteteNoeud) == 16);
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ArenaActive = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool ArenaActive = false;
-#else
-constexpr bool ArenaActive = true;
-#endif
-#else
-constexpr bool ArenaActive = true;
-#endif
 }  // namespace
 
 void *TArenaNoeuds::Allouer(size_t ATaille) {
@@ -154,10 +145,12 @@ void *TArenaNoeuds::Allouer(size_t ATaille) {
     FTailleDernier = taille;
     FLibre = FBlocs.back().get();
     FReste = taille;
+    ASAN_POISON_MEMORY_REGION(FLibre, FReste);
   }
   void *p = FLibre;
   FLibre += ATaille;
   FReste -= ATaille;
+  ASAN_UNPOISON_MEMORY_REGION(p, ATaille);
   return p;
 }
 
@@ -168,6 +161,7 @@ void TArenaNoeuds::Vider() {
   FBlocs.push_back(std::move(garde));
   FLibre = FBlocs.back().get();
   FReste = FTailleDernier;
+  ASAN_POISON_MEMORY_REGION(FLibre, FReste);
 }
 
 void *THtmlContent::operator new(size_t ATaille) {
@@ -177,20 +171,26 @@ void *THtmlContent::operator new(size_t ATaille) {
 }
 
 void *THtmlContent::operator new(size_t ATaille, THtmlDocument &ADocument) {
-  if (!ArenaActive) return operator new(ATaille);
   auto *e = static_cast<TEnteteNoeud *>(ADocument.FArena.Allouer(sizeof(TEnteteNoeud) + ATaille));
   e->Arena = &ADocument.FArena;
   return e + 1;
 }
 
-void THtmlContent::operator delete(void *APtr) {
+void THtmlContent::operator delete(void *APtr, size_t ATaille) {
   if (!APtr) return;
   TEnteteNoeud *e = static_cast<TEnteteNoeud *>(APtr) - 1;
-  if (!e->Arena) ::operator delete(e);
+  if (!e->Arena) {
+    ::operator delete(e);
+    return;
+  }
+  // The arena takes its memory back as a whole; until then, a use of the node is caught.
+  ASAN_POISON_MEMORY_REGION(e, sizeof(TEnteteNoeud) + ATaille);
 }
 
 void THtmlContent::operator delete(void *APtr, THtmlDocument &) {
-  operator delete(APtr);
+  if (!APtr) return;
+  TEnteteNoeud *e = static_cast<TEnteteNoeud *>(APtr) - 1;
+  if (!e->Arena) ::operator delete(e);
 }
 
 THtmlContent::~THtmlContent() {

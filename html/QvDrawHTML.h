@@ -121,8 +121,8 @@ using TQuatreCotes = std::array<int32_t, 4>;  // by TypeBorder: top, right, bott
 
 // The memory of a document's nodes: taken from large blocks one after the other and given back
 // all at once when the tree is freed, so that building and freeing a tree of many small nodes
-// costs a few allocations instead of one per node. Under AddressSanitizer every node comes
-// from the heap, so that a node used after it was freed is still caught.
+// costs a few allocations instead of one per node. Under AddressSanitizer the free parts are
+// poisoned, so that a node used after it was freed is still caught.
 class TArenaNoeuds {
  public:
   TArenaNoeuds() = default;
@@ -146,7 +146,7 @@ class THtmlContent {
   // on the heap. Deleting is the same for both.
   static void *operator new(size_t ATaille);
   static void *operator new(size_t ATaille, THtmlDocument &ADocument);
-  static void operator delete(void *APtr);
+  static void operator delete(void *APtr, size_t ATaille);
   static void operator delete(void *APtr, THtmlDocument &ADocument);
 
   THtmlContent(const THtmlContent &) = delete;
