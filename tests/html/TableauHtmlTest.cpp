@@ -309,6 +309,13 @@ TEST(TableauHtml, DesTablesImbriqueesAuPlusProfondSeMesurentEnTempsLineaire) {
   doc.Draw(*image.GetCanvas(), Rect(0, 0, 3000, 65535), {doCalcSize}, erreurs);
   doc.Draw(*image.GetCanvas(), Rect(0, 0, 64, 64), {}, erreurs);
   EXPECT_TRUE(doc.DocumentLoaded());
+  // Hit tests, zones, texts and the search walk the deep tree without recursing on it.
+  THtmlContent *trouve = nullptr;
+  EXPECT_TRUE(doc.HitTest(5, 5, trouve));
+  const THtmlContent *racine = doc.FlatChildNodes().at(0);
+  EXPECT_FALSE(racine->ZoneRect().IsEmpty());
+  EXPECT_TRUE(THtmlDocument::GetNodeText(racine).contains(u"fond"_s));
+  EXPECT_EQ(doc.SearchWords({u"fond"_s}, {}).size(), 1u);
 }
 
 }  // namespace tableau_html_test
