@@ -145,8 +145,8 @@ QString Table(int ARangees, bool ASpans = false) {
         s += QStringLiteral("<td>");
       const auto mot = [&](int k) { return QString::fromLatin1(Mots[(r * 3 + c * 5 + k) % 7]); };
       s += mot(0) + QStringLiteral(" <b>") + mot(1) + QStringLiteral("</b> ") + mot(2) +
-           QStringLiteral(" <span style=\"color:#2050C0\">") + mot(3) +
-           QStringLiteral("</span> ") + QString::number(r);
+           QStringLiteral(" <span style=\"color:#2050C0\">") + mot(3) + QStringLiteral("</span> ") +
+           QString::number(r);
       s += QStringLiteral("</td>");
     }
     s += QStringLiteral("</tr>");

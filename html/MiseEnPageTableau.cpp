@@ -129,8 +129,8 @@ void TMiseEnPageHtml::MesurerTableau(TTableManager &AGrille, const TRect &AConte
   const THtmlBlock &table = *AGrille.Table;
   int demandee = 0;
   if (table.FWidthPerCent > 0)
-    demandee = static_cast<int>(int64_t(AContenu.Width()) * std::min(table.FWidthPerCent, 100) /
-                                100);
+    demandee =
+        static_cast<int>(int64_t(AContenu.Width()) * std::min(table.FWidthPerCent, 100) / 100);
   else if (table.FWidth > 0)
     demandee = RealSize(table.FWidth);
   if (demandee > 0) demandee -= (AGrille.MaxCols + 1) * AEspace;
@@ -255,8 +255,8 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
           FCanvas->FillRect(exterieur);
         }
         // Vertically centred unless the cell says otherwise.
-        const int libre = std::max(0, g.HauteurCellule(r, s, espace) - m.Haut - m.Bas -
-                                          s.HauteurContenu);
+        const int libre =
+            std::max(0, g.HauteurCellule(r, s, espace) - m.Haut - m.Bas - s.HauteurContenu);
         const int decalage = b.FVAlign == vaAlignTop      ? 0
                              : b.FVAlign == vaAlignBottom ? libre
                                                           : libre / 2;
@@ -277,15 +277,13 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
   FEtat.SansEspaces = true;
   FEtat.HauteurLigne = 0;
   // A measure reports the width the table asks for, even when it was widened to fill.
-  const int largeur =
-      FEtat.Calcul && g.Layout == tlExpanded ? g.WidthOrigine : g.WidthFinal;
+  const int largeur = FEtat.Calcul && g.Layout == tlExpanded ? g.WidthOrigine : g.WidthFinal;
   FEtat.MaxX = std::max(FEtat.MaxX, gauche + largeur);
   if (complet) {
     FEtat.Y += FEspacementLignes;
     if (FEtat.Y > Bas()) FEtat.Y = Bas();
   }
-  if (memoire)
-    g.Memoriser(FPasse, {AContenu.Width(), FEtat.Y - AContenu.Top, largeur, complet});
+  if (memoire) g.Memoriser(FPasse, {AContenu.Width(), FEtat.Y - AContenu.Top, largeur, complet});
   return complet;
 }
 

@@ -186,7 +186,8 @@ void TTableManager::Ajuster(int ATableWidth, int ASpacing) {
       }
       int64_t donne = 0;
       for (int c : colonnes) {
-        w[size_t(c)] = static_cast<int>(std::max<int64_t>(0, reste * ColPerCentWidth[size_t(c)] / 100));
+        w[size_t(c)] =
+            static_cast<int>(std::max<int64_t>(0, reste * ColPerCentWidth[size_t(c)] / 100));
         donne += w[size_t(c)];
       }
       repartir(colonnes, static_cast<int>(reste - donne));

@@ -63,8 +63,8 @@ class TTableManager {
   // table nested in cells is measured at each width once, however deep.
   struct TMemo {
     int Largeur = 0;
-    int Hauteur = 0;   // from the top of the content area to below the table
-    int Etendue = 0;   // the widest point reached, from the left of the content area
+    int Hauteur = 0;  // from the top of the content area to below the table
+    int Etendue = 0;  // the widest point reached, from the left of the content area
     bool Complet = true;
   };
   const TMemo *Memo(uint64_t APasse, int ALargeur) const {

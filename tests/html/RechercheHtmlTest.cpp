@@ -163,8 +163,8 @@ TEST(RechercheHtml, LesBorduresDeDebogageSuiventLeGenreDesNoeuds) {
        clAqua, clNone},
       {"élargie", u"<table style=\"width:100%\"><tr><td>x</td></tr></table>"_s, true, false,
        tlExpanded, clBlue, clNavy, clAqua, clNone},
-      {"resserrée", u"<table><tr><td>"_s + mots + u"</td><td>"_s + mots + u"</td></tr></table>"_s, true, false,
-       tlCollapsed, clRed, clNavy, clAqua, clNone},
+      {"resserrée", u"<table><tr><td>"_s + mots + u"</td><td>"_s + mots + u"</td></tr></table>"_s,
+       true, false, tlCollapsed, clRed, clNavy, clAqua, clNone},
       {"noeuds en ligne", u"<table><tr><td>x</td></tr></table>"_s, false, true, tlFixed, clNone,
        clNone, clNone, clLime},
   };
@@ -179,8 +179,7 @@ TEST(RechercheHtml, LesBorduresDeDebogageSuiventLeGenreDesNoeuds) {
     const THtmlContent *p = mot->GetParent();
     e.Doc.ShowDebugBorders(*e.Image.GetCanvas(), c.blocs, c.enLignes);
     const auto rgb = [](TColor x) { return TColor(ColorToRGB(x)); };
-    const auto verifier = [&](const char *ANoeud, const TRect &r, TColor ACouleur,
-                              TColor ASinon) {
+    const auto verifier = [&](const char *ANoeud, const TRect &r, TColor ACouleur, TColor ASinon) {
       SCOPED_TRACE(ANoeud);
       const TColor pixel = e.Image.GetCanvas()->GetPixel(r.Left, r.Top);
       if (ACouleur != clNone) {

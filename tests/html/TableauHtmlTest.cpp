@@ -88,7 +88,8 @@ TEST(TableauHtml, LaGrilleResoutLesFusionsEtRetireLesColonnesVides) {
        u"<tr><td>a</td><td>b</td><td>c</td></tr><tr><td colspan=\"5\">d</td></tr>"
        u"<tr><td>x</td><td colspan=\"5\">y</td></tr>"_s,
        {u"a b c"_s, u"d3 . ."_s, u"x y2 ."_s}},
-      {"colspan 1", u"<tr><td>a</td><td>b</td></tr><tr><td colspan=\"1\">c</td><td>d</td></tr>"_s,
+      {"colspan 1",
+       u"<tr><td>a</td><td>b</td></tr><tr><td colspan=\"1\">c</td><td>d</td></tr>"_s,
        {u"a b"_s, u"c d"_s}},
       {"une colonne que seules des fusions couvrent",
        u"<tr><td colspan=\"2\">a</td><td>b</td></tr><tr><td colspan=\"2\">c</td><td>d</td></tr>"_s,
@@ -98,7 +99,8 @@ TEST(TableauHtml, LaGrilleResoutLesFusionsEtRetireLesColonnesVides) {
        u"<tr><td>E</td><td>F</td></tr>"_s,
        {u"A|2 B ."_s, u". C|2 D"_s, u"E . F"_s}},
       {"rowspan coupé aux lignes restantes",
-       u"<tr><td rowspan=\"9\">A</td><td>B</td></tr><tr><td>C</td></tr>"_s, {u"A|2 B"_s, u". C"_s}},
+       u"<tr><td rowspan=\"9\">A</td><td>B</td></tr><tr><td>C</td></tr>"_s,
+       {u"A|2 B"_s, u". C"_s}},
       {"une ligne vide ne compte pas", u"<tr></tr><tr><td>a</td></tr>"_s, {u"a"_s}},
   };
   for (const auto &c : cas) {
@@ -125,9 +127,9 @@ TEST(TableauHtml, LesLargeursSuiventLesPourcentagesEtLaPlace) {
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
-    TTableDessinee d(u"<table style=\""_s + c.table + u"\"><tr>"_s + c.cellules +
-                         u"</tr></table>"_s,
-                     largeur, 200);
+    TTableDessinee d(
+        u"<table style=\""_s + c.table + u"\"><tr>"_s + c.cellules + u"</tr></table>"_s, largeur,
+        200);
     TTableManager &g = d.Grille();
     EXPECT_EQ(d.Table()->TableLayout(), c.disposition);
     const TRect contenu = d.Table()->FRects.at(0);
@@ -170,7 +172,9 @@ TEST(TableauHtml, UneCelluleEstCentreeVerticalementSaufAvisContraire) {
   const struct {
     const char *alignement;
     int position;  // 0 top, 1 centre, 2 bottom
-  } cas[] = {{"", 1}, {"vertical-align:middle", 1}, {"vertical-align:top", 0},
+  } cas[] = {{"", 1},
+             {"vertical-align:middle", 1},
+             {"vertical-align:top", 0},
              {"vertical-align:bottom", 2}};
   for (const auto &c : cas) {
     SCOPED_TRACE(c.alignement);
@@ -302,8 +306,8 @@ TEST(TableauHtml, DesTablesImbriqueesAuPlusProfondSeMesurentEnTempsLineaire) {
   // Each level is measured at two widths; without keeping each width's measure for the pass,
   // the nesting bound's 85 tables would take 2^85 measures.
   THtmlDocument doc;
-  doc.SetHTMLString(SourceImbriquee("<table border=1><tr><td>x</td><td>", "</td></tr></table>",
-                                    100'000));
+  doc.SetHTMLString(
+      SourceImbriquee("<table border=1><tr><td>x</td><td>", "</td></tr></table>", 100'000));
   TBitmap image(64, 64);
   TypeDrawErrors erreurs;
   doc.Draw(*image.GetCanvas(), Rect(0, 0, 3000, 65535), {doCalcSize}, erreurs);
