@@ -53,12 +53,11 @@ QString Document(int AParagraphes) {
   return s;
 }
 
-void BM_Html_AnalyseEtMesure(benchmark::State &state) {
-  const QString source = Document(static_cast<int>(state.range(0)));
+void MesurerHtml(benchmark::State &state, const QString &ASource) {
   TBitmap image(4, 4);
   for (auto _ : state) {
     THtmlDocument doc;
-    doc.SetHTMLString(source);
+    doc.SetHTMLString(ASource);
     TypeDrawErrors erreurs;
     const TRect r =
         doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
@@ -66,51 +65,35 @@ void BM_Html_AnalyseEtMesure(benchmark::State &state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_Html_AnalyseEtMesure)
-    ->Arg(600)
-    ->Arg(2400)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
 
-void BM_QTextDocument_AnalyseEtMesure(benchmark::State &state) {
-  const QString source = Document(static_cast<int>(state.range(0)));
+void MesurerQTextDocument(benchmark::State &state, const QString &ASource) {
   for (auto _ : state) {
     QTextDocument doc;
     doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
-    doc.setHtml(source);
+    doc.setHtml(ASource);
     doc.setTextWidth(LargeurPage);
     benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_QTextDocument_AnalyseEtMesure)
-    ->Arg(600)
-    ->Arg(2400)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
 
-// One page: the document holds what fills it, laid out once before the loop.
-constexpr int ParagraphesPage = 40;
-
-void BM_Html_PeindrePage(benchmark::State &state) {
+// The first page of a document laid out once before the loop.
+void PeindreHtml(benchmark::State &state, const QString &ASource) {
   THtmlDocument doc;
-  doc.SetHTMLString(Document(ParagraphesPage));
+  doc.SetHTMLString(ASource);
   TBitmap image(LargeurPage, HauteurPage);
   TypeDrawErrors erreurs;
-  doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, HauteurPage), {doCalcSize}, erreurs);
+  doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
   for (auto _ : state) {
     doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, HauteurPage), {}, erreurs);
     benchmark::DoNotOptimize(image.GetCanvas()->GetPixel(1, 1));
   }
 }
-BENCHMARK(BM_Html_PeindrePage)->Unit(benchmark::kMillisecond);
 
-void BM_QTextDocument_PeindrePage(benchmark::State &state) {
+void PeindreQTextDocument(benchmark::State &state, const QString &ASource) {
   QTextDocument doc;
   doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
-  doc.setHtml(Document(ParagraphesPage));
+  doc.setHtml(ASource);
   doc.setTextWidth(LargeurPage);
   doc.documentLayout()->documentSize();
   QImage image(LargeurPage, HauteurPage, QImage::Format_RGB32);
@@ -122,7 +105,11 @@ void BM_QTextDocument_PeindrePage(benchmark::State &state) {
     benchmark::DoNotOptimize(image.pixel(1, 1));
   }
 }
-BENCHMARK(BM_QTextDocument_PeindrePage)->Unit(benchmark::kMillisecond);
+
+// The three sizes of every parse-and-measure benchmark, with the growth fitted.
+void Tailles(benchmark::internal::Benchmark *b) {
+  b->Arg(600)->Arg(2400)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
 
 // A table of N rows of five cells; with ASpans, every tenth row starts with a cell spanning two
 // rows and ends with one spanning two columns (the next row has one cell less at each end).
@@ -155,98 +142,57 @@ QString Table(int ARangees, bool ASpans = false) {
   return s;
 }
 
-void MesurerHtml(benchmark::State &state, const QString &ASource) {
-  TBitmap image(4, 4);
-  for (auto _ : state) {
-    THtmlDocument doc;
-    doc.SetHTMLString(ASource);
-    TypeDrawErrors erreurs;
-    const TRect r =
-        doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
-    benchmark::DoNotOptimize(r);
-  }
-  state.SetComplexityN(state.range(0));
-}
+// One page: the document holds what fills it.
+constexpr int ParagraphesPage = 40;
 
-void MesurerQTextDocument(benchmark::State &state, const QString &ASource) {
-  for (auto _ : state) {
-    QTextDocument doc;
-    doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
-    doc.setHtml(ASource);
-    doc.setTextWidth(LargeurPage);
-    benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
-  }
-  state.SetComplexityN(state.range(0));
+void BM_Html_AnalyseEtMesure(benchmark::State &state) {
+  MesurerHtml(state, Document(static_cast<int>(state.range(0))));
 }
+BENCHMARK(BM_Html_AnalyseEtMesure)->Apply(Tailles);
+
+void BM_QTextDocument_AnalyseEtMesure(benchmark::State &state) {
+  MesurerQTextDocument(state, Document(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_QTextDocument_AnalyseEtMesure)->Apply(Tailles);
+
+void BM_Html_PeindrePage(benchmark::State &state) {
+  PeindreHtml(state, Document(ParagraphesPage));
+}
+BENCHMARK(BM_Html_PeindrePage)->Unit(benchmark::kMillisecond);
+
+void BM_QTextDocument_PeindrePage(benchmark::State &state) {
+  PeindreQTextDocument(state, Document(ParagraphesPage));
+}
+BENCHMARK(BM_QTextDocument_PeindrePage)->Unit(benchmark::kMillisecond);
 
 void BM_Html_Table_AnalyseEtMesure(benchmark::State &state) {
   MesurerHtml(state, Table(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_Html_Table_AnalyseEtMesure)
-    ->Arg(600)
-    ->Arg(2400)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_Html_Table_AnalyseEtMesure)->Apply(Tailles);
 
 void BM_QTextDocument_Table_AnalyseEtMesure(benchmark::State &state) {
   MesurerQTextDocument(state, Table(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_QTextDocument_Table_AnalyseEtMesure)
-    ->Arg(600)
-    ->Arg(2400)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_QTextDocument_Table_AnalyseEtMesure)->Apply(Tailles);
 
 void BM_Html_TableFusions_AnalyseEtMesure(benchmark::State &state) {
   MesurerHtml(state, Table(static_cast<int>(state.range(0)), true));
 }
-BENCHMARK(BM_Html_TableFusions_AnalyseEtMesure)
-    ->Arg(600)
-    ->Arg(2400)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_Html_TableFusions_AnalyseEtMesure)->Apply(Tailles);
 
 void BM_QTextDocument_TableFusions_AnalyseEtMesure(benchmark::State &state) {
   MesurerQTextDocument(state, Table(static_cast<int>(state.range(0)), true));
 }
-BENCHMARK(BM_QTextDocument_TableFusions_AnalyseEtMesure)
-    ->Arg(600)
-    ->Arg(2400)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_QTextDocument_TableFusions_AnalyseEtMesure)->Apply(Tailles);
 
-// The first page of the 600-row table, laid out once before the loop.
+// The first page of the 600-row table.
 void BM_Html_Table_PeindrePage(benchmark::State &state) {
-  THtmlDocument doc;
-  doc.SetHTMLString(Table(600));
-  TBitmap image(LargeurPage, HauteurPage);
-  TypeDrawErrors erreurs;
-  doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
-  for (auto _ : state) {
-    doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, HauteurPage), {}, erreurs);
-    benchmark::DoNotOptimize(image.GetCanvas()->GetPixel(1, 1));
-  }
+  PeindreHtml(state, Table(600));
 }
 BENCHMARK(BM_Html_Table_PeindrePage)->Unit(benchmark::kMillisecond);
 
 void BM_QTextDocument_Table_PeindrePage(benchmark::State &state) {
-  QTextDocument doc;
-  doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
-  doc.setHtml(Table(600));
-  doc.setTextWidth(LargeurPage);
-  doc.documentLayout()->documentSize();
-  QImage image(LargeurPage, HauteurPage, QImage::Format_RGB32);
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    QPainter p(&image);
-    doc.drawContents(&p, QRectF(0, 0, LargeurPage, HauteurPage));
-    p.end();
-    benchmark::DoNotOptimize(image.pixel(1, 1));
-  }
+  PeindreQTextDocument(state, Table(600));
 }
 BENCHMARK(BM_QTextDocument_Table_PeindrePage)->Unit(benchmark::kMillisecond);
 

@@ -405,11 +405,10 @@ bool TMiseEnPageHtml::DisposerTexte(THtmlInLine &AHC) {
       if (retour) ligneForcee = true;
       continue;
     }
-    // Measured as the drawing would place it.
+    // Measured as the drawing places it: a single line without prefixes nor tabs is the
+    // advance of the whole text, which is what DrawText measures it with.
     const UINT drapeauxBase = DT_NOPREFIX | DT_NOCLIP;
-    TRect mesure(0, 0, INT_MAX / 4, 0);
-    DrawText(c, morceau, mesure, drapeauxBase | DT_CALCRECT | DT_SINGLELINE);
-    const int largeur = mesure.Width();
+    const int largeur = c.LargeurTexte(morceau);
     const int largeurLigne = FEtat.Droite - FEtat.Gauche;
     const int reste = FEtat.Droite - FEtat.X;
     const bool tropLong = largeur > largeurLigne;
@@ -459,7 +458,14 @@ bool TMiseEnPageHtml::DisposerTexte(THtmlInLine &AHC) {
       FEtat.HauteurLigne = std::max(FEtat.HauteurLigne, FEspace.cy + decalageVertical);
     }
     TRect calc = r;
-    DrawText(c, morceau, calc, drapeaux | DT_CALCRECT);
+    if (!(drapeaux & DT_WORDBREAK) && (!(drapeaux & DT_WORD_ELLIPSIS) || largeur <= r.Width())) {
+      // One line that is not cut (a text holds no line feed): its advance by one line height,
+      // as DrawText would answer.
+      calc.Right = calc.Left + largeur;
+      calc.Bottom = calc.Top + FEspace.cy;
+    } else {
+      DrawText(c, morceau, calc, drapeaux | DT_CALCRECT);
+    }
     if (calc.Width() > r.Width() && (drapeaux & DT_WORD_ELLIPSIS)) calc.Right = r.Right;
     if (nowrap && ellipse && calc.Right > FEtat.Droite + FEtat.Decalage) MarquerNonVisible(AHC);
     if (Peindre()) {
