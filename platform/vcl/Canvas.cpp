@@ -378,6 +378,12 @@ void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
 }
 
 int TCanvas::LargeurTexte(const QString &Text) {
+  if (const uint32_t g = GenerationFaces(); g != FGenerationFaces) {
+    FGenerationFaces = g;
+    FLargeurs.clear();
+    FLargeursCourantes = nullptr;
+    FMetriquesQt.reset();
+  }
   if (!FLargeursCourantes) {
     const QString nom = FFont.GetName();
     const int hauteur = FFont.GetHeight();

@@ -137,6 +137,7 @@ class TCanvas {
   };
   std::vector<std::unique_ptr<TLargeursPolice>> FLargeurs;
   TLargeursPolice *FLargeursCourantes = nullptr;
+  uint32_t FGenerationFaces = 0;
   int FLockCount = 0;
   struct TVerrou;
   std::unique_ptr<TVerrou> FVerrou;
