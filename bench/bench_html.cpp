@@ -1,7 +1,9 @@
 // The HTML renderer against QTextDocument on the same HTML in the same run: parse and measure a
 // document of N paragraphs with mixed inline markup (bold, italic, coloured spans, links) at a
 // width of 800, for N = 600, 2,400 and 10^4; and paint one laid-out page of 800 x 1,000 into a
-// QImage against QTextDocument::drawContents of the same page.
+// QImage against QTextDocument::drawContents of the same page. The same for a table of N rows of
+// five cells (a few words with a bold word and a coloured span, border 1, width 100 %), and for
+// its variant with a row span and a column span every tenth row.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -51,12 +53,11 @@ QString Document(int AParagraphes) {
   return s;
 }
 
-void BM_Html_AnalyseEtMesure(benchmark::State &state) {
-  const QString source = Document(static_cast<int>(state.range(0)));
+void MesurerHtml(benchmark::State &state, const QString &ASource) {
   TBitmap image(4, 4);
   for (auto _ : state) {
     THtmlDocument doc;
-    doc.SetHTMLString(source);
+    doc.SetHTMLString(ASource);
     TypeDrawErrors erreurs;
     const TRect r =
         doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
@@ -64,51 +65,35 @@ void BM_Html_AnalyseEtMesure(benchmark::State &state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_Html_AnalyseEtMesure)
-    ->Arg(600)
-    ->Arg(2400)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
 
-void BM_QTextDocument_AnalyseEtMesure(benchmark::State &state) {
-  const QString source = Document(static_cast<int>(state.range(0)));
+void MesurerQTextDocument(benchmark::State &state, const QString &ASource) {
   for (auto _ : state) {
     QTextDocument doc;
     doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
-    doc.setHtml(source);
+    doc.setHtml(ASource);
     doc.setTextWidth(LargeurPage);
     benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_QTextDocument_AnalyseEtMesure)
-    ->Arg(600)
-    ->Arg(2400)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
 
-// One page: the document holds what fills it, laid out once before the loop.
-constexpr int ParagraphesPage = 40;
-
-void BM_Html_PeindrePage(benchmark::State &state) {
+// The first page of a document laid out once before the loop.
+void PeindreHtml(benchmark::State &state, const QString &ASource) {
   THtmlDocument doc;
-  doc.SetHTMLString(Document(ParagraphesPage));
+  doc.SetHTMLString(ASource);
   TBitmap image(LargeurPage, HauteurPage);
   TypeDrawErrors erreurs;
-  doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, HauteurPage), {doCalcSize}, erreurs);
+  doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
   for (auto _ : state) {
     doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, HauteurPage), {}, erreurs);
     benchmark::DoNotOptimize(image.GetCanvas()->GetPixel(1, 1));
   }
 }
-BENCHMARK(BM_Html_PeindrePage)->Unit(benchmark::kMillisecond);
 
-void BM_QTextDocument_PeindrePage(benchmark::State &state) {
+void PeindreQTextDocument(benchmark::State &state, const QString &ASource) {
   QTextDocument doc;
   doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
-  doc.setHtml(Document(ParagraphesPage));
+  doc.setHtml(ASource);
   doc.setTextWidth(LargeurPage);
   doc.documentLayout()->documentSize();
   QImage image(LargeurPage, HauteurPage, QImage::Format_RGB32);
@@ -120,6 +105,95 @@ void BM_QTextDocument_PeindrePage(benchmark::State &state) {
     benchmark::DoNotOptimize(image.pixel(1, 1));
   }
 }
+
+// The three sizes of every parse-and-measure benchmark, with the growth fitted.
+void Tailles(benchmark::internal::Benchmark *b) {
+  b->Arg(600)->Arg(2400)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+// A table of N rows of five cells; with ASpans, every tenth row starts with a cell spanning two
+// rows and ends with one spanning two columns (the next row has one cell less at each end).
+QString Table(int ARangees, bool ASpans = false) {
+  static const char *const Mots[] = {"cell", "row", "column", "span", "width", "grid", "table"};
+  QString s;
+  s.reserve(ARangees * 420);
+  s += QStringLiteral("<table border=\"1\" style=\"width:100%\">");
+  for (int r = 0; r < ARangees; ++r) {
+    s += QStringLiteral("<tr>");
+    const bool fusion = ASpans && r % 10 == 0 && r + 1 < ARangees;
+    const bool sousFusion = ASpans && r % 10 == 1;
+    const int cellules = fusion ? 4 : sousFusion ? 4 : 5;
+    for (int c = 0; c < cellules; ++c) {
+      if (fusion && c == 0)
+        s += QStringLiteral("<td rowspan=\"2\">");
+      else if (fusion && c == cellules - 1)
+        s += QStringLiteral("<td colspan=\"2\">");
+      else
+        s += QStringLiteral("<td>");
+      const auto mot = [&](int k) { return QString::fromLatin1(Mots[(r * 3 + c * 5 + k) % 7]); };
+      s += mot(0) + QStringLiteral(" <b>") + mot(1) + QStringLiteral("</b> ") + mot(2) +
+           QStringLiteral(" <span style=\"color:#2050C0\">") + mot(3) + QStringLiteral("</span> ") +
+           QString::number(r);
+      s += QStringLiteral("</td>");
+    }
+    s += QStringLiteral("</tr>");
+  }
+  s += QStringLiteral("</table>");
+  return s;
+}
+
+// One page: the document holds what fills it.
+constexpr int ParagraphesPage = 40;
+
+void BM_Html_AnalyseEtMesure(benchmark::State &state) {
+  MesurerHtml(state, Document(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Html_AnalyseEtMesure)->Apply(Tailles);
+
+void BM_QTextDocument_AnalyseEtMesure(benchmark::State &state) {
+  MesurerQTextDocument(state, Document(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_QTextDocument_AnalyseEtMesure)->Apply(Tailles);
+
+void BM_Html_PeindrePage(benchmark::State &state) {
+  PeindreHtml(state, Document(ParagraphesPage));
+}
+BENCHMARK(BM_Html_PeindrePage)->Unit(benchmark::kMillisecond);
+
+void BM_QTextDocument_PeindrePage(benchmark::State &state) {
+  PeindreQTextDocument(state, Document(ParagraphesPage));
+}
 BENCHMARK(BM_QTextDocument_PeindrePage)->Unit(benchmark::kMillisecond);
+
+void BM_Html_Table_AnalyseEtMesure(benchmark::State &state) {
+  MesurerHtml(state, Table(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Html_Table_AnalyseEtMesure)->Apply(Tailles);
+
+void BM_QTextDocument_Table_AnalyseEtMesure(benchmark::State &state) {
+  MesurerQTextDocument(state, Table(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_QTextDocument_Table_AnalyseEtMesure)->Apply(Tailles);
+
+void BM_Html_TableFusions_AnalyseEtMesure(benchmark::State &state) {
+  MesurerHtml(state, Table(static_cast<int>(state.range(0)), true));
+}
+BENCHMARK(BM_Html_TableFusions_AnalyseEtMesure)->Apply(Tailles);
+
+void BM_QTextDocument_TableFusions_AnalyseEtMesure(benchmark::State &state) {
+  MesurerQTextDocument(state, Table(static_cast<int>(state.range(0)), true));
+}
+BENCHMARK(BM_QTextDocument_TableFusions_AnalyseEtMesure)->Apply(Tailles);
+
+// The first page of the 600-row table.
+void BM_Html_Table_PeindrePage(benchmark::State &state) {
+  PeindreHtml(state, Table(600));
+}
+BENCHMARK(BM_Html_Table_PeindrePage)->Unit(benchmark::kMillisecond);
+
+void BM_QTextDocument_Table_PeindrePage(benchmark::State &state) {
+  PeindreQTextDocument(state, Table(600));
+}
+BENCHMARK(BM_QTextDocument_Table_PeindrePage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The parser of THtmlDocument: from the source to the tree, then the table repair.
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -140,8 +141,13 @@ void THtmlDocument::Analyser(const QString &ASource) {
     } else if (EstTypeInLine(c, hiPre)) {
       texte.remove(u'\n');
     } else {
-      if (ReduireEspaces(texte).isEmpty()) return;
-      texte = EnleverCaracteres(texte, QStringLiteral("\t\n\r"), false);
+      // Nothing but blanks and control characters: no text.
+      if (std::all_of(texte.cbegin(), texte.cend(), [](QChar x) { return x.unicode() <= u' '; }))
+        return;
+      // Most runs hold no tab, line end nor double space: nothing to remove.
+      if (texte.contains(u'\t') || texte.contains(u'\n') || texte.contains(u'\r') ||
+          texte.contains(QStringLiteral("  ")))
+        texte = EnleverCaracteres(texte, QStringLiteral("\t\n\r"), false);
     }
     if (texte.isEmpty()) return;
     texte = DecoderEntitesHtml(texte, entites);

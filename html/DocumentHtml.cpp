@@ -197,7 +197,7 @@ void THtmlInLine::SetClearText(const QString &AValue) {
       FChildNodes.clear();
       FClearText.clear();
       if (FDocument) {
-        auto n = std::make_unique<THtmlInLine>(hiText, FDocument);
+        std::unique_ptr<THtmlInLine> n(new (*FDocument) THtmlInLine(hiText, FDocument));
         n->SetParent(this);
         n->FState = closed;
         n->FClearText = t;

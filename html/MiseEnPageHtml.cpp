@@ -95,6 +95,7 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   FEtat.Bas = ADest.Bottom;
   FEtat.Calcul = AOptions.Contains(doCalcSize);
   FNoeudCourant = nullptr;
+  FTouches.clear();
   TFont &f = *ACanvas.GetFont();
   if (FDoc.FDefaultFontName.isEmpty()) FDoc.FDefaultFontName = f.GetName();
   if (FDoc.FDefaultFontSize <= 0) FDoc.FDefaultFontSize = f.GetSize();
@@ -108,6 +109,19 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   FLargeurMinSaisie = 5 * m.cx;
   FLargeurMinBouton = 2 * m.cx;
   FEspace = ACanvas.TextExtent(QStringLiteral(" "));
+  FEspaces.clear();
+  ++FPasse;
+  QString signature = QString::number(FZoom) + u'|' + QString::number(FRatio) + u'|' +
+                      FDoc.FDefaultFontName + u'|' + QString::number(FDoc.FDefaultFontSize) + u'|' +
+                      f.GetName() + u'|' + QString::number(m.cx) + u'|' + QString::number(m.cy);
+  for (TypeDrawOption o : {doForceFontSize, doCompactMode, doPrintMode})
+    signature += AOptions.Contains(o) ? u'1' : u'0';
+  for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+    signature += FDoc.FDefaultFontStyles.Contains(s) ? u'1' : u'0';
+  if (signature != FSignatureReglages) {
+    FSignatureReglages = signature;
+    ++FReglages;
+  }
   for (THtmlContent *n : FDoc.FFlatChildNodes) {
     n->FRects.clear();
     n->FCalcRects.clear();
@@ -132,6 +146,7 @@ bool TMiseEnPageHtml::DisposerDocument() {
 
 void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC) {
   AHC.InheritStyles();
+  if (FEtat.SousPasse) FTouches.push_back(&AHC);
   FNoeudCourant = &AHC;
   TCanvas &c = *FCanvas;
   TFont &f = *c.GetFont();
@@ -158,7 +173,17 @@ void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC) {
     f.SetName(nom);
     f.SetStyle(styles);
     f.SetSize(taille);
-    FEspace = c.TextExtent(QStringLiteral(" "));
+    // The space of each font of the pass, measured once: resolving a font costs more than
+    // the words of a short run.
+    auto it = std::find_if(FEspaces.begin(), FEspaces.end(), [&](const TEspacePolice &e) {
+      return e.Taille == taille && e.Styles == styles && e.Nom == nom;
+    });
+    if (it == FEspaces.end()) {
+      if (FEspaces.size() >= 32) FEspaces.clear();
+      FEspaces.push_back({nom, taille, styles, c.TextExtent(QStringLiteral(" "))});
+      it = FEspaces.end() - 1;
+    }
+    FEspace = it->Espace;
   }
   FEtat.HauteurLigne = std::max(FEtat.HauteurLigne, FEspace.cy);
 }
@@ -265,18 +290,16 @@ void TMiseEnPageHtml::SauverEtatDessin(THtmlContent &AHC) {
   if (e.Fond == clNone) e.Fond = FDoc.CouleurFondDefaut();
 }
 
-void TMiseEnPageHtml::EffacerSousArbre(THtmlContent &AHC) {
-  std::vector<THtmlContent *> pile{&AHC};
-  while (!pile.empty()) {
-    THtmlContent *n = pile.back();
-    pile.pop_back();
+void TMiseEnPageHtml::OublierMesure(size_t ADebut) {
+  for (size_t i = ADebut; i < FTouches.size(); ++i) {
+    THtmlContent *n = FTouches[i];
     n->FRects.clear();
     n->FBorderRect = TRect();
     n->FFullyVisible = true;
     n->FEtatDessin.Valide = false;
     if (THtmlInLine *l = EnLigne(*n)) l->FTextArray.clear();
-    for (const auto &e : n->ChildNodes()) pile.push_back(e.get());
   }
+  FTouches.resize(ADebut);
 }
 
 template <class F>
@@ -285,6 +308,8 @@ int TMiseEnPageHtml::Mesurer(THtmlContent &AHC, F AFaire) {
   FEtat.Calcul = true;
   FEtat.SousPasse = true;
   FEtat.Lecture = false;
+  const size_t touches = FTouches.size();
+  FTouches.push_back(&AHC);
   try {
     AFaire();
   } catch (const EMultiPageException &) {
@@ -294,7 +319,7 @@ int TMiseEnPageHtml::Mesurer(THtmlContent &AHC, F AFaire) {
   }
   const int y = FEtat.Y + (FEtat.PremierDeLigne ? 0 : GetLineHeight());
   FEtat = sauve;
-  EffacerSousArbre(AHC);
+  OublierMesure(touches);
   SetCurrentContent(AHC);
   return y;
 }
@@ -380,11 +405,10 @@ bool TMiseEnPageHtml::DisposerTexte(THtmlInLine &AHC) {
       if (retour) ligneForcee = true;
       continue;
     }
-    // Measured as the drawing would place it.
+    // Measured as the drawing places it: a single line without prefixes nor tabs is the
+    // advance of the whole text, which is what DrawText measures it with.
     const UINT drapeauxBase = DT_NOPREFIX | DT_NOCLIP;
-    TRect mesure(0, 0, INT_MAX / 4, 0);
-    DrawText(c, morceau, mesure, drapeauxBase | DT_CALCRECT | DT_SINGLELINE);
-    const int largeur = mesure.Width();
+    const int largeur = c.LargeurTexte(morceau);
     const int largeurLigne = FEtat.Droite - FEtat.Gauche;
     const int reste = FEtat.Droite - FEtat.X;
     const bool tropLong = largeur > largeurLigne;
@@ -434,7 +458,14 @@ bool TMiseEnPageHtml::DisposerTexte(THtmlInLine &AHC) {
       FEtat.HauteurLigne = std::max(FEtat.HauteurLigne, FEspace.cy + decalageVertical);
     }
     TRect calc = r;
-    DrawText(c, morceau, calc, drapeaux | DT_CALCRECT);
+    if (!(drapeaux & DT_WORDBREAK) && (!(drapeaux & DT_WORD_ELLIPSIS) || largeur <= r.Width())) {
+      // One line that is not cut (a text holds no line feed): its advance by one line height,
+      // as DrawText would answer.
+      calc.Right = calc.Left + largeur;
+      calc.Bottom = calc.Top + FEspace.cy;
+    } else {
+      DrawText(c, morceau, calc, drapeaux | DT_CALCRECT);
+    }
     if (calc.Width() > r.Width() && (drapeaux & DT_WORD_ELLIPSIS)) calc.Right = r.Right;
     if (nowrap && ellipse && calc.Right > FEtat.Droite + FEtat.Decalage) MarquerNonVisible(AHC);
     if (Peindre()) {
@@ -1192,6 +1223,8 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   const THtmlContent *parent = AHC.GetParent();
   const bool parentSansBlanc = THtmlDocument::TestBlockType(parent, {hbP, hbLi, hbBlockquote});
   const bool paragraphe = AHC.FBlockType == hbP || AHC.FBlockType == hbBlockquote;
+  // A table and the cell the table routine lays out leave their borders and background to it.
+  const bool parLeTableau = AHC.FBlockType == hbTable || &AHC == FCelluleTableau;
   const auto echec = [&]() {
     MarquerNonVisible(AHC);
     return false;
@@ -1225,7 +1258,7 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   // The boxes: outer from the current point, content inside margins, borders and paddings.
   const int mg = RealSize(AHC.FMargins[bLeft]), md = RealSize(AHC.FMargins[bRight]);
   const int mh = RealSize(AHC.FMargins[bTop]), mb = RealSize(AHC.FMargins[bBottom]);
-  const bool bordures = AHC.HasBorders();
+  const bool bordures = AHC.HasBorders() && !parLeTableau;
   const auto bord = [&](TypeBorder b) {
     return bordures && AHC.FBorderStyles[b] != psClear ? RealSize(AHC.FBorderPixels[b]) : 0;
   };
@@ -1316,8 +1349,8 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   bool ok = true;
   const bool aligne =
       (AHC.FHAlign == haRight || AHC.FHAlign == haCenter || AHC.FHAlign == haJustify) &&
-      !FEtat.Calcul && !FEtat.Lecture;
-  const bool fond = AHC.FColors[fcsBkg] != clNone && !FEtat.Calcul;
+      !FEtat.Calcul && !FEtat.Lecture && AHC.FBlockType != hbTable;
+  const bool fond = AHC.FColors[fcsBkg] != clNone && !FEtat.Calcul && !parLeTableau;
   const auto contenuComplet = [&]() -> bool {
     if (itemListe && Peindre()) DessinerMarqueur(*itemListe, gaucheItem);
     TRect c = contenu;
@@ -1327,16 +1360,19 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
     }
     bool r = true;
     bool premier = true;
-    for (const auto &e : AHC.ChildNodes()) {
-      if (premier && legende) {
+    if (AHC.FBlockType == hbTable) {
+      r = DisposerTableau(AHC, c);
+    } else {
+      for (const auto &e : AHC.ChildNodes()) {
+        if (premier && legende) {
+          premier = false;
+          continue;
+        }
         premier = false;
-        continue;
-      }
-      premier = false;
-      if (AHC.FBlockType == hbTable) break;  // tables are laid out by their own routine
-      if (!Disposer(*e)) {
-        r = false;
-        break;
+        if (!Disposer(*e)) {
+          r = false;
+          break;
+        }
       }
     }
     SetCurrentContent(AHC);
@@ -1515,4 +1551,5 @@ void TMiseEnPageHtml::Redessiner(THtmlContent &AHC) {
   }
   if (AHC.FRects.empty()) AHC.FRects = anciens;
   FEtat = sauve;
+  FTouches.clear();
 }

@@ -6,6 +6,8 @@
 
 #include "html/QvDrawHTML.h"
 
+class TTableManager;
+
 class TMiseEnPageHtml {
  public:
   explicit TMiseEnPageHtml(THtmlDocument &ADocument) : FDoc(ADocument) {}
@@ -90,12 +92,34 @@ class TMiseEnPageHtml {
   bool DisposerContenuBloc(THtmlBlock &AHC, const TRect &AContenu);
   bool DisposerLegende(THtmlBlock &AFieldSet, THtmlBlock &ALegende, TRect &AContenu);
   void DessinerMarqueur(THtmlBlock &AItem, int AGauche);
+
+  // Tables (MiseEnPageTableau.cpp): the grid measured when needed, then the caption and the
+  // rows placed from AContenu's top-left corner, cells painted unless measuring.
+  bool DisposerTableau(THtmlBlock &ATable, const TRect &AContenu);
+  void MesurerTableau(TTableManager &AGrille, const TRect &AContenu, int AEspace);
+  // The room a cell keeps around its content inside its outer rectangle: the table's cell
+  // padding and the cell's own borders.
+  struct TMargesCellule {
+    int Gauche = 0, Droite = 0, Haut = 0, Bas = 0;
+  };
+  TMargesCellule MargesCellule(const THtmlBlock &ACellule) const;
+  // Lays a cell's content out across AInterieur from AHaut, measuring only (with no bottom) or
+  // for real (down to the destination's bottom); the layout state is put back afterwards.
+  struct TContenuCellule {
+    int Atteinte = 0;  // the widest point reached, from AInterieur's left
+    int Hauteur = 0;   // from AHaut to below the content
+    bool Complet = true;
+  };
+  TContenuCellule DisposerCellule(THtmlBlock &ACellule, const TRect &AInterieur, int AHaut,
+                                  bool AMesure);
+  void DessinerBorduresTableau(TTableManager &AGrille, const TRect &ATable, int AEspace);
   void DessinerBordures(const THtmlContent &AHC, const TRect &ARect);
-  // Runs a layout in measuring mode and puts the state back; the nodes' rectangles of the
-  // subtree are cleared afterwards. Answers the y reached.
+  // Runs a layout in measuring mode and puts the state back; the rectangles of the nodes it
+  // laid out are cleared afterwards. Answers the y reached.
   template <class F>
   int Mesurer(THtmlContent &AHC, F AFaire);
-  void EffacerSousArbre(THtmlContent &AHC);
+  // Clears what the measuring sub-pass begun at FTouches[ADebut] left on the nodes it laid out.
+  void OublierMesure(size_t ADebut);
 
   bool Peindre() const { return !FEtat.Calcul; }
   int Bas() const { return FEtat.Bas; }
@@ -107,6 +131,13 @@ class TMiseEnPageHtml {
   TEtat FEtat;
   THtmlContent *FNoeudCourant = nullptr;
   TSize FEspace;  // " " in the current font
+  struct TEspacePolice {
+    QString Nom;
+    int Taille = 0;
+    TFontStyles Styles;
+    TSize Espace;
+  };
+  std::vector<TEspacePolice> FEspaces;  // the fonts of the pass met so far
   double FZoom = 1.0, FRatio = 1.0;
   int FEspacementLignes = 3;
   int FEspaceComposant = 3;
@@ -114,4 +145,14 @@ class TMiseEnPageHtml {
   int FHauteurDefaut = 0;  // the height of "M" in the default font
   int FLargeurM = 0;
   int FLargeurMinSaisie = 0, FLargeurMinBouton = 0;
+  // The cell the table routine lays out: its background and borders are the table's to draw.
+  THtmlBlock *FCelluleTableau = nullptr;
+  // The nodes laid out by the measuring sub-passes under way, in order: a sub-pass clears only
+  // those it reached, so a measure costs what it lays out, not the size of the subtree.
+  std::vector<THtmlContent *> FTouches;
+  // Counts the passes, and the changes of the settings that sizes depend on (scales, fonts,
+  // options): a table keeps its measure while its width and these settings stay.
+  uint64_t FPasse = 0;
+  uint64_t FReglages = 0;
+  QString FSignatureReglages;
 };

@@ -1,5 +1,8 @@
 #include "html/QvDrawHTML.h"
 
+#include <sanitizer/asan_interface.h>
+#include "html/TableauHtml.h"
+
 #include "core/donnees/FragmentSgml.h"
 #include "html/MiseEnPageHtml.h"
 #include "html/ObjetsNoeudsHtml.h"
@@ -120,6 +123,76 @@ QString CotesVersTexte(const char *ANom, const TQuatreCotes &ACotes) {
 THtmlContent::THtmlContent(bool AEstBloc, THtmlDocument *ADocument)
     : FDocument(ADocument), FEstBloc(AEstBloc) {}
 
+// --- node memory --------------------------------------------------------------------------------
+
+namespace {
+// Before each node: the arena it came from, nil for the heap (16 bytes keep the alignment).
+struct alignas(16) TEnteteNoeud {
+  TArenaNoeuds *Arena;
+};
+static_assert(sizeof(TEnteteNoeud) == 16);
+
+}  // namespace
+
+void *TArenaNoeuds::Allouer(size_t ATaille) {
+  ATaille = (ATaille + 15) & ~size_t(15);
+  if (FReste < ATaille) {
+    // Blocks grow with the tree, from 64 KiB to 1 MiB.
+    size_t taille = std::clamp<size_t>(FTailleDernier * 2, size_t(64) << 10, size_t(1) << 20);
+    taille = std::max(taille, ATaille);
+    // Not zeroed: every node constructs its own fields.
+    FBlocs.push_back(std::unique_ptr<std::byte[]>(new std::byte[taille]));
+    FTailleDernier = taille;
+    FLibre = FBlocs.back().get();
+    FReste = taille;
+    ASAN_POISON_MEMORY_REGION(FLibre, FReste);
+  }
+  void *p = FLibre;
+  FLibre += ATaille;
+  FReste -= ATaille;
+  ASAN_UNPOISON_MEMORY_REGION(p, ATaille);
+  return p;
+}
+
+void TArenaNoeuds::Vider() {
+  if (FBlocs.empty()) return;
+  std::unique_ptr<std::byte[]> garde = std::move(FBlocs.back());
+  FBlocs.clear();
+  FBlocs.push_back(std::move(garde));
+  FLibre = FBlocs.back().get();
+  FReste = FTailleDernier;
+  ASAN_POISON_MEMORY_REGION(FLibre, FReste);
+}
+
+void *THtmlContent::operator new(size_t ATaille) {
+  auto *e = static_cast<TEnteteNoeud *>(::operator new(sizeof(TEnteteNoeud) + ATaille));
+  e->Arena = nullptr;
+  return e + 1;
+}
+
+void *THtmlContent::operator new(size_t ATaille, THtmlDocument &ADocument) {
+  auto *e = static_cast<TEnteteNoeud *>(ADocument.FArena.Allouer(sizeof(TEnteteNoeud) + ATaille));
+  e->Arena = &ADocument.FArena;
+  return e + 1;
+}
+
+void THtmlContent::operator delete(void *APtr, size_t ATaille) {
+  if (!APtr) return;
+  TEnteteNoeud *e = static_cast<TEnteteNoeud *>(APtr) - 1;
+  if (!e->Arena) {
+    ::operator delete(e);
+    return;
+  }
+  // The arena takes its memory back as a whole; until then, a use of the node is caught.
+  ASAN_POISON_MEMORY_REGION(e, sizeof(TEnteteNoeud) + ATaille);
+}
+
+void THtmlContent::operator delete(void *APtr, THtmlDocument &) {
+  if (!APtr) return;
+  TEnteteNoeud *e = static_cast<TEnteteNoeud *>(APtr) - 1;
+  if (!e->Arena) ::operator delete(e);
+}
+
 THtmlContent::~THtmlContent() {
   // Children are taken apart one level at a time, so that no destructor recurses.
   std::vector<std::unique_ptr<THtmlContent>> pile = std::move(FChildNodes);
@@ -177,7 +250,7 @@ void THtmlContent::Adopter(std::unique_ptr<THtmlContent> AEnfant) {
 
 THtmlInLine *THtmlContent::AddInlineChild(TypeHtmlInLine AInLineType) {
   if (!CanHaveChildren()) throw Exception(QvDrawHTML_RS_AjoutInterdit);
-  auto n = std::make_unique<THtmlInLine>(AInLineType, FDocument);
+  std::unique_ptr<THtmlInLine> n(new (*FDocument) THtmlInLine(AInLineType, FDocument));
   n->SetParent(this);
   AppliquerDefautsInLine(*n, *FDocument);
   THtmlInLine *r = n.get();
@@ -318,13 +391,15 @@ THtmlBlock::THtmlBlock(TypeHtmlBlock AType, THtmlDocument *ADocument)
 
 THtmlBlock *THtmlBlock::AddBlockChild(TypeHtmlBlock ABlockType) {
   if (!CanHaveChildren()) throw Exception(QvDrawHTML_RS_AjoutInterdit);
-  auto n = std::make_unique<THtmlBlock>(ABlockType, FDocument);
+  std::unique_ptr<THtmlBlock> n(new (*FDocument) THtmlBlock(ABlockType, FDocument));
   n->SetParent(this);
   AppliquerDefautsBlock(*n);
   THtmlBlock *r = n.get();
   Adopter(std::move(n));
   return r;
 }
+
+THtmlBlock::~THtmlBlock() = default;
 
 bool THtmlBlock::AccepteStyle() const {
   switch (FBlockType) {
@@ -359,6 +434,7 @@ THtmlDocument::~THtmlDocument() {
 void THtmlDocument::EffacerNoeuds() {
   FFlatChildNodes.clear();
   FChildNodes.clear();  // each child frees its own subtree without recursion
+  FArena.Vider();
 }
 
 void THtmlDocument::Reset() {

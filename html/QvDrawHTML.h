@@ -4,6 +4,7 @@
 // these fields.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@ class THtmlInLine;
 class TObjetNoeudHtml;
 class TCanvas;
 class TMiseEnPageHtml;
+class TTableManager;
 
 // The deepest level a node is created at: a start tag deeper than this attaches its node beside
 // the node at the bound, as browsers do, so that no walk of the tree grows with hostile nesting.
@@ -117,8 +119,36 @@ class THtmlContent;
 using TOnDecodeClassProc = std::function<void(const QString &AClassName, THtmlContent *AHC)>;
 using TQuatreCotes = std::array<int32_t, 4>;  // by TypeBorder: top, right, bottom, left
 
+// The memory of a document's nodes: taken from large blocks one after the other and given back
+// all at once when the tree is freed, so that building and freeing a tree of many small nodes
+// costs a few allocations instead of one per node. Under AddressSanitizer the free parts are
+// poisoned, so that a node used after it was freed is still caught.
+class TArenaNoeuds {
+ public:
+  TArenaNoeuds() = default;
+  TArenaNoeuds(const TArenaNoeuds &) = delete;
+  TArenaNoeuds &operator=(const TArenaNoeuds &) = delete;
+  void *Allouer(size_t ATaille);
+  // Every node allocated here must be destroyed already; the largest block is kept for the
+  // next tree.
+  void Vider();
+
+ private:
+  std::vector<std::unique_ptr<std::byte[]>> FBlocs;
+  size_t FTailleDernier = 0;
+  std::byte *FLibre = nullptr;
+  size_t FReste = 0;
+};
+
 class THtmlContent {
  public:
+  // A node made for a document lives in the document's arena; any other (a document itself)
+  // on the heap. Deleting is the same for both.
+  static void *operator new(size_t ATaille);
+  static void *operator new(size_t ATaille, THtmlDocument &ADocument);
+  static void operator delete(void *APtr, size_t ATaille);
+  static void operator delete(void *APtr, THtmlDocument &ADocument);
+
   THtmlContent(const THtmlContent &) = delete;
   THtmlContent &operator=(const THtmlContent &) = delete;
   // Frees the subtree without recursion, however deep it is.
@@ -327,6 +357,7 @@ enum TypeTableLayout : uint8_t { tlCollapsed, tlExpanded, tlFixed };
 class THtmlBlock : public THtmlContent {
  public:
   THtmlBlock(TypeHtmlBlock AType, THtmlDocument *ADocument);
+  ~THtmlBlock() override;
 
   TypeHtmlBlock BlockType() const { return FBlockType; }
   // How the table was fitted to its width; tlFixed while it has no grid.
@@ -358,6 +389,8 @@ class THtmlBlock : public THtmlContent {
   // The rectangle the lines above were measured in (they hold while its width does).
   TRect FMeasuredRect;
   bool FLinesMeasured = false;
+  // A table's grid, built at its first layout and kept as long as the block.
+  std::unique_ptr<TTableManager> FTableManager;
 
  protected:
   bool AccepteStyle() const override;
@@ -521,6 +554,7 @@ class THtmlDocument : public THtmlBlock {
   TypeDrawOptions FDrawOptions;
   TRect FDrawRect;
   std::unique_ptr<TMiseEnPageHtml> FMiseEnPage;
+  TArenaNoeuds FArena;  // the nodes of the tree
   // The table repair's plan: each moved node with the table it goes before.
   std::vector<std::pair<THtmlContent *, THtmlContent *>> FEjections;
 

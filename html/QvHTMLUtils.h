@@ -143,8 +143,10 @@ extern const std::array<const char16_t *, 33> AttributsHtml;
 // The index of a text in one of the tables above (exact, with case), -1 when absent.
 template <size_t N>
 int IndexTexteHtml(const std::array<const char16_t *, N> &ATable, QStringView ATexte) {
+  // The first character sorts out most entries before a length is counted.
+  const char16_t premier = ATexte.isEmpty() ? u'\0' : ATexte.front().unicode();
   for (size_t i = 0; i < N; ++i)
-    if (ATexte == QStringView(ATable[i])) return static_cast<int>(i);
+    if (ATable[i][0] == premier && ATexte == QStringView(ATable[i])) return static_cast<int>(i);
   return -1;
 }
 

@@ -169,7 +169,7 @@ std::vector<THtmlInLine *> THtmlDocument::SearchWords(const QStringList &AWords,
       THtmlContent *parent = t->GetParent();
       std::vector<std::unique_ptr<THtmlContent>> suite;
       const auto nouveauTexte = [&](const QString &ATexte, THtmlContent *AParent) {
-        auto n = std::make_unique<THtmlInLine>(hiText, this);
+        std::unique_ptr<THtmlInLine> n(new (*this) THtmlInLine(hiText, this));
         n->SetParent(AParent);
         n->FState = closed;
         n->FClearText = ATexte;
@@ -193,7 +193,7 @@ std::vector<THtmlInLine *> THtmlDocument::SearchWords(const QStringList &AWords,
             suite.push_back(nouveauTexte(texte.mid(debut, o - debut), parent));
           }
         }
-        auto span = std::make_unique<THtmlInLine>(hiSpan, this);
+        std::unique_ptr<THtmlInLine> span(new (*this) THtmlInLine(hiSpan, this));
         span->SetParent(parent);
         span->FState = closed;
         span->FProfondeur = t->Profondeur();

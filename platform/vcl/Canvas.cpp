@@ -1,5 +1,6 @@
 #include "platform/vcl/Canvas.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <QFontMetrics>
@@ -109,7 +110,7 @@ TCanvas::TCanvas() : FVerrou(std::make_unique<TVerrou>()) {
   FFont.FNotifierCanvas = [this] {
     FPoliceAJour = false;
     FMetriquesQt.reset();
-    FLargeurs.clear();
+    FLargeursCourantes = nullptr;
   };
   FPen.FNotifierCanvas = [this] { FCrayonAJour = false; };
   FBrush.FNotifierCanvas = [this] { FPinceauAJour = false; };
@@ -377,12 +378,42 @@ void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
 }
 
 int TCanvas::LargeurTexte(const QString &Text) {
-  if (auto it = FLargeurs.find(Text); it != FLargeurs.end()) return it->second;
+  if (const uint32_t g = GenerationFaces(); g != FGenerationFaces) {
+    FGenerationFaces = g;
+    FLargeurs.clear();
+    FLargeursCourantes = nullptr;
+    FMetriquesQt.reset();
+  }
+  if (!FLargeursCourantes) {
+    const QString nom = FFont.GetName();
+    const int hauteur = FFont.GetHeight();
+    const bool gras = FFont.GetStyle().Contains(fsBold);
+    const bool italique = FFont.GetStyle().Contains(fsItalic);
+    auto it = std::find_if(FLargeurs.begin(), FLargeurs.end(), [&](const auto &t) {
+      return t->Hauteur == hauteur && t->Gras == gras && t->Italique == italique && t->Nom == nom;
+    });
+    if (it == FLargeurs.end()) {
+      // A bounded memory: the least recently used font is forgotten.
+      constexpr size_t MaxPolices = 8;
+      if (FLargeurs.size() >= MaxPolices) FLargeurs.pop_back();
+      auto t = std::make_unique<TLargeursPolice>();
+      t->Nom = nom;
+      t->Hauteur = hauteur;
+      t->Gras = gras;
+      t->Italique = italique;
+      FLargeurs.insert(FLargeurs.begin(), std::move(t));
+    } else if (it != FLargeurs.begin()) {
+      std::rotate(FLargeurs.begin(), it, it + 1);
+    }
+    FLargeursCourantes = FLargeurs.front().get();
+  }
+  auto &largeurs = FLargeursCourantes->Largeurs;
+  if (auto it = largeurs.find(Text); it != largeurs.end()) return it->second;
   // A bounded memory: forgotten as a whole when full.
   constexpr size_t MaxLargeurs = 1024;
-  if (FLargeurs.size() >= MaxLargeurs) FLargeurs.clear();
+  if (largeurs.size() >= MaxLargeurs) largeurs.clear();
   const int largeur = MetriquesQt().horizontalAdvance(Text);
-  FLargeurs.emplace(Text, largeur);
+  largeurs.emplace(Text, largeur);
   return largeur;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include <QString>
 
@@ -125,7 +126,18 @@ class TCanvas {
   bool FPoliceAJour = false;
   TEtatPeintre FEtat = TEtatPeintre::Inconnu;
   std::unique_ptr<QFontMetrics> FMetriquesQt;
-  std::unordered_map<QString, int> FLargeurs;
+  // The advances measured per face, height and weight (what an advance depends on), the most
+  // recently used first: a text drawn in turns of a few fonts, or only recoloured, is shaped
+  // once per font.
+  struct TLargeursPolice {
+    QString Nom;
+    int Hauteur = 0;
+    bool Gras = false, Italique = false;
+    std::unordered_map<QString, int> Largeurs;
+  };
+  std::vector<std::unique_ptr<TLargeursPolice>> FLargeurs;
+  TLargeursPolice *FLargeursCourantes = nullptr;
+  uint32_t FGenerationFaces = 0;
   int FLockCount = 0;
   struct TVerrou;
   std::unique_ptr<TVerrou> FVerrou;

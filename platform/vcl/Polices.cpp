@@ -1,5 +1,6 @@
 #include "platform/vcl/Polices.h"
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -236,6 +237,14 @@ const TMetriquesTexte &TFont::Metriques() const {
   return FResolue->Metriques;
 }
 
+namespace {
+std::atomic<uint32_t> FacesChangees{0};
+}  // namespace
+
+uint32_t GenerationFaces() {
+  return FacesChangees.load(std::memory_order_relaxed);
+}
+
 HANDLE AddFontMemResourceEx(const void *pbFont, uint32_t cbFont, void * /*pdv*/,
                             uint32_t *pcFonts) {
   if (pcFonts) *pcFonts = 0;
@@ -247,6 +256,7 @@ HANDLE AddFontMemResourceEx(const void *pbFont, uint32_t cbFont, void * /*pdv*/,
     // A face may now answer for a name that fell back to another one before.
     std::lock_guard verrou(Cache().Verrou);
     Cache().Entrees.clear();
+    FacesChangees.fetch_add(1);
   }
   if (pcFonts) *pcFonts = static_cast<uint32_t>(QFontDatabase::applicationFontFamilies(id).size());
   return reinterpret_cast<HANDLE>(static_cast<intptr_t>(id) + 1);
@@ -257,5 +267,6 @@ bool RemoveFontMemResourceEx(HANDLE h) {
   if (!h || !QFontDatabase::removeApplicationFont(static_cast<int>(id))) return false;
   std::lock_guard verrou(Cache().Verrou);
   Cache().Entrees.clear();
+  FacesChangees.fetch_add(1);
   return true;
 }

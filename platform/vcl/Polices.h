@@ -109,6 +109,10 @@ class TFont : public TGraphicsObject {
 std::shared_ptr<const TPoliceResolue> ResoudrePolice(const QString &AFamille, int AHeight,
                                                      bool AGras, bool AItalique);
 
+// Counts the changes of the registered faces: what was measured before a change may have been
+// measured in a face that no longer answers for its name.
+uint32_t GenerationFaces();
+
 // Registers the faces of a font file held in memory for this process. Answers a handle (0 on
 // failure) and the number of faces in *pcFonts.
 using HANDLE = void *;

@@ -151,31 +151,47 @@ TEST(RechercheHtml, UneOccurrenceCoupeSonNoeudEtUneNouvelleRechercheEffaceLaPrec
 }
 
 TEST(RechercheHtml, LesBorduresDeDebogageSuiventLeGenreDesNoeuds) {
-  TDocumentDessine d(u"<table><tr><td>x</td></tr></table><p>mot</p>"_s);
+  const QString mots = u"mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot mot"_s;
   const struct {
+    const char *nom;
+    QString table;
     bool blocs, enLignes;
-    TColor table, paragraphe, mot;  // clNone: not outlined
+    TypeTableLayout disposition;
+    TColor table_, cellule, paragraphe, mot;  // clNone: not outlined
   } cas[] = {
-      {true, false, clLime, clAqua, clNone},
-      {false, true, clNone, clNone, clLime},
+      {"naturelle", u"<table><tr><td>x</td></tr></table>"_s, true, false, tlFixed, clLime, clNavy,
+       clAqua, clNone},
+      {"élargie", u"<table style=\"width:100%\"><tr><td>x</td></tr></table>"_s, true, false,
+       tlExpanded, clBlue, clNavy, clAqua, clNone},
+      {"resserrée", u"<table><tr><td>"_s + mots + u"</td><td>"_s + mots + u"</td></tr></table>"_s,
+       true, false, tlCollapsed, clRed, clNavy, clAqua, clNone},
+      {"noeuds en ligne", u"<table><tr><td>x</td></tr></table>"_s, false, true, tlFixed, clNone,
+       clNone, clNone, clLime},
   };
-  const THtmlContent *table = d.Doc.FlatChildNodes().at(0);
-  ASSERT_TRUE(THtmlDocument::TestBlockType(table, {hbTable}));
-  EXPECT_EQ(static_cast<const THtmlBlock *>(table)->TableLayout(), tlFixed);
-  const THtmlInLine *mot = d.Texte(u"mot"_s);
-  const THtmlContent *p = mot->GetParent();
   for (const auto &c : cas) {
-    SCOPED_TRACE(c.blocs);
-    TDocumentDessine e(u"<table><tr><td>x</td></tr></table><p>mot</p>"_s);
+    SCOPED_TRACE(c.nom);
+    TDocumentDessine e(c.table + u"<p>mot</p>"_s);
+    const auto *table = static_cast<const THtmlBlock *>(e.Doc.FlatChildNodes().at(0));
+    ASSERT_TRUE(THtmlDocument::TestBlockType(table, {hbTable}));
+    EXPECT_EQ(table->TableLayout(), c.disposition);
+    const THtmlContent *cellule = table->ChildNodes().at(0)->ChildNodes().at(0).get();
+    const THtmlInLine *mot = e.Texte(u"mot"_s);
+    const THtmlContent *p = mot->GetParent();
     e.Doc.ShowDebugBorders(*e.Image.GetCanvas(), c.blocs, c.enLignes);
-    const auto coin = [&](const TRect &r) { return e.Image.GetCanvas()->GetPixel(r.Left, r.Top); };
     const auto rgb = [](TColor x) { return TColor(ColorToRGB(x)); };
-    // A table is laid out empty for now: its frame has no height to show.
-    if (table->FRects[0].Height() > 2) {
-      EXPECT_EQ(coin(table->FRects[0]) == rgb(c.table), c.table != clNone);
-    }
-    EXPECT_EQ(coin(p->FRects[0]) == rgb(c.paragraphe), c.paragraphe != clNone);
-    EXPECT_EQ(coin(mot->FRects[0]) == rgb(c.mot), c.mot != clNone);
+    const auto verifier = [&](const char *ANoeud, const TRect &r, TColor ACouleur, TColor ASinon) {
+      SCOPED_TRACE(ANoeud);
+      const TColor pixel = e.Image.GetCanvas()->GetPixel(r.Left, r.Top);
+      if (ACouleur != clNone) {
+        EXPECT_EQ(pixel, rgb(ACouleur));
+      } else {
+        EXPECT_NE(pixel, rgb(ASinon));
+      }
+    };
+    verifier("table", table->FRects[0], c.table_, clLime);
+    verifier("cellule", cellule->FRects[0], c.cellule, clNavy);
+    verifier("paragraphe", p->FRects[0], c.paragraphe, clAqua);
+    verifier("mot", mot->FRects[0], c.mot, clLime);
   }
 }
 

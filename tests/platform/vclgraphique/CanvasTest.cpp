@@ -114,6 +114,47 @@ TEST(Polices, UnePoliceEnregistreeDepuisLaMemoireSeDessine) {
   EXPECT_EQ(nombre, 0u);
 }
 
+TEST(Canvas, LesLargeursSeGardentParPoliceQuandOnAlterneLesPolices) {
+  const struct {
+    const char *nom;
+    int hauteur;
+    TFontStyles styles;
+    TColor couleur;
+  } polices[] = {
+      {"Arial", -12, {}, clBlack},       {"Arial", -12, {fsBold}, clBlack},
+      {"Arial", -12, {fsItalic}, clRed}, {"Arial", -20, {}, clBlack},
+      {"Arial", -12, {}, clBlue},        {"Courier New", -12, {fsUnderline}, clBlack},
+      {"Arial", -13, {}, clBlack},       {"Arial", -14, {}, clBlack},
+      {"Arial", -15, {}, clBlack},       {"Arial", -16, {}, clBlack},
+  };
+  const QString texte = QStringLiteral("Largeur Www");
+  const auto appliquer = [](TCanvas &c, const auto &p) {
+    c.GetFont()->SetName(QString::fromLatin1(p.nom));
+    c.GetFont()->SetHeight(p.hauteur);
+    c.GetFont()->SetStyle(p.styles);
+    c.GetFont()->SetColor(p.couleur);
+  };
+  std::vector<int> attendues;
+  for (const auto &p : polices) {
+    TCanvas seul;
+    appliquer(seul, p);
+    attendues.push_back(seul.TextWidth(texte));
+  }
+  EXPECT_NE(attendues[0], attendues[1]);
+  EXPECT_NE(attendues[0], attendues[3]);
+  // One canvas going through the fonts twice, more of them than it keeps, answers each time
+  // what a canvas of that font alone answers.
+  TCanvas c;
+  for (int tour = 0; tour < 2; ++tour) {
+    for (size_t i = 0; i < std::size(polices); ++i) {
+      SCOPED_TRACE(i);
+      appliquer(c, polices[i]);
+      EXPECT_EQ(c.TextWidth(texte), attendues[i]);
+      for (int k = 0; k < 3; ++k) c.TextWidth(texte + QString::number(k + 10 * int(i)));
+    }
+  }
+}
+
 TEST(Canvas, LeVerrouEstReentrantEtCompte) {
   TCanvas c;
   c.Lock();
