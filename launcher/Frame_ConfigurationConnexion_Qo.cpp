@@ -174,8 +174,9 @@ void TFrameConfigurationConnexionQo::CreerUtilisateur(
         TypeMotDePasseChiffre(EditMdpAdmin->GetText()), FSession, FInformation);
     return;
   }
-  // The frame asks for no address: the manager is known by the number and the password.
+  // The frame asks for no address: the manager is known by the number and the password. The
+  // empty address is ciphered like any text (a value never set has nothing to decipher).
   AUtilisateur = CreerInterface<IUtilisateurDozorevIzaergement, TResponsableHebergementQo>(
-      numero, ACertificat, FAttente, TypeLoginChiffre(), TypeMotDePasseChiffre(EditMdpHebergement->GetText()),
-      FSession, FInformation);
+      numero, ACertificat, FAttente, TypeLoginChiffre(QString()),
+      TypeMotDePasseChiffre(EditMdpHebergement->GetText()), FSession, FInformation);
 }

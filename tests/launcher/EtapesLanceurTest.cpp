@@ -1,0 +1,603 @@
+// The launcher's steps in a plain skinned form standing for the main form, against the hosting
+// simulator on a manual clock that a main-loop timer moves to the next armed poll: the states'
+// pictures, texts and captions, the user carried from step to step, the identification's trimmed
+// number and raw secrets, the missing service address, the rules form beside the main form, the
+// activation-code mail and its failures, the invoice link, the confirmation that opens the
+// console, the silent failure of an ending application and the second Enter during a call.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTimer>
+
+#include "controls/ImplGestionCacheImages.h"
+#include "controls/QvComCtrls.h"
+#include "controls/QvFichePatience.h"
+#include "controls/QvGaugeInfinie.h"
+#include "controls/QvLabel.h"
+#include "controls/QvRadioCheck.h"
+#include "controls/QvSkinForm.h"
+#include "controls/QvSkinPanel.h"
+#include "controls/QvStdCtrls.h"
+#include "core/application/AttenteApplicationVcl.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "core/systeme/ImplInformationApplication.h"
+#include "drawing/QvDrawControls.h"
+#include "drawing/QvPNGImage.h"
+#include "launcher/ActionDifferee.h"
+#include "launcher/Fiche_ForceMotDePasse.h"
+#include "launcher/Frame_ConfigurationConnexion_Qo.h"
+#include "launcher/Frame_InformationsInstallationCertificat.h"
+#include "launcher/Frame_LanceurDozorevIzaergement.h"
+#include "launcher/Frame_ModificationMotDePasse.h"
+#include "launcher/Frame_NumeroFactureQo.h"
+#include "launcher/Frame_ProchainesConnexions_Qo.h"
+#include "launcher/GestionEtatApplicationQo.h"
+#include "launcher/ImplAdministrateurQo.h"
+#include "launcher/OptionsDozorevIzaergement.h"
+#include "launcher/ProgressionLanceur.h"
+#include "launcher/ViewerContraintesMotDePasse.h"
+#include "network/http/ClientHttp.h"
+#include "platform/base/DateTime.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImageControle.h"
+#include "serialisation/InvocateurMultiple.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
+#include "tests/support/hebergement/FixtureHebergement.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A step of a given height holding a given user, to hand the state machine a user or a size.
+class TFrameEtapeEtapesLanceur : public TFrameEtapeLanceur {
+ public:
+  TFrameEtapeEtapesLanceur(TComponent *AOwner,
+                           const ComPtr<IUtilisateurDozorevIzaergement> &AUtilisateur, int AHauteur)
+      : TFrameEtapeLanceur(AOwner, AUtilisateur) {
+    SetHeight(AHauteur);
+  }
+  bool PeutValider() override { return true; }
+  int32_t Valider() override { return 0; }
+};
+
+TypeInfoCreationSessionClientsHttp InfoSessionEtapesLanceur() {
+  TypeInfoCreationSessionClientsHttp info;
+  info.UserAgent = u"Velmo tests (Linux 64 bits)"_s;
+  info.InfoProxy = {WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}};
+  return info;
+}
+
+class EtapesLanceur : public testhebergement::THebergementTest {
+ protected:
+  void SetUp() override {
+    THebergementTest::SetUp();
+    OptionsDozorevIzaergement() = OptionsDozorevIzaergementParDefaut();
+    // The certificates are issued for today: the manual clock starts at the real date.
+    UtiliserHorlogeManuelle().FixerHeureSystemeMs(THorlogeSysteme().HeureSystemeMs());
+    TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    services.Ajouter<IPileGestionMessageSimple>(
+        CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(GestionMessages()));
+    services.Ajouter<IGestionCacheImages>(
+        CreerInterface<IGestionCacheImages, TGestionCacheImages>(0, false));
+    application_ = std::make_unique<TApplication>();
+    fiche_ = new TQvSkinForm(nullptr);
+    fiche_->SetBounds(10, 10, 420, 400);
+    application_->SetMainForm(fiche_);
+    fiche_->Show();
+    // Each turn of the loop moves the clock to the next armed poll.
+    QObject::connect(&pas_, &QTimer::timeout, [this] {
+      THorlogeManuelle &h = UtiliserHorlogeManuelle();
+      const uint64_t echeance = TActionDifferee::ProchaineEcheanceArmee();
+      if (echeance != EcheanceInfinie && echeance > h.TickCount())
+        h.Avancer(echeance - h.TickCount());
+    });
+    pas_.start(1);
+  }
+  void TearDown() override {
+    pas_.stop();
+    TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    if (etats_) services.SupprimerExtension(IGestionEtatApplication::IID);
+    etats_ = nullptr;
+    machine_ = nullptr;
+    delete fiche_;
+    application_.reset();
+    services.SupprimerExtension(IGestionCacheImages::IID);
+    services.SupprimerExtension(IPileGestionMessageSimple::IID);
+    DefinirCreateurProgressionLanceur(nullptr);
+    OptionsDozorevIzaergement() = OptionsDozorevIzaergementParDefaut();
+    THebergementTest::TearDown();
+  }
+
+  ComPtr<IInformationApplication> Information(Byte AEnvironnement = 0) {
+    auto *info =
+        Creer<TInformationApplication>(u"ABC"_s, MODE_ENVIRONNEMENT_FIXE, FRANCE, 1,
+                                       TypeVersion{1, 0, 0, 9}, GAI_Monoposte, PQV_NONASSIGNE);
+    info->SetEnvironnementDeploiement(AEnvironnement);
+    return ComPtr<IInformationApplication>(static_cast<IInformationApplication *>(info));
+  }
+  // The state machine registered, in state 1.
+  void Demarrer(Byte AEnvironnement = 0) {
+    machine_ = Creer<TGestionEtatApplicationQo>(fiche_, &session_, attente_,
+                                                Information(AEnvironnement));
+    etats_ = ComPtr<IGestionEtatApplication>(machine_);
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IGestionEtatApplication>(
+        etats_);
+    etats_->ChangerEtat(1);
+  }
+  TFrameLanceurDozorevIzaergement *Hote() {
+    return static_cast<TFrameLanceurDozorevIzaergement *>(machine_->GetFrame().get());
+  }
+  template <class T>
+  T *Etape() {
+    return dynamic_cast<T *>(Hote()->GetFrameCourante());
+  }
+  // What the idle step does, then whether the button would act.
+  bool BoutonActif() {
+    QCoreApplication::processEvents();
+    MettreAJourActionsInactivite();
+    return Hote()->ActionValider->GetEnabled();
+  }
+  // A click on the button when it is enabled.
+  void Valider() {
+    ASSERT_TRUE(BoutonActif());
+    Hote()->btnAction->Click();
+  }
+  void Identifier(const QString &ANumero, const QString &AMotDePasse) {
+    auto *f = Etape<TFrameConfigurationConnexionQo>();
+    ASSERT_NE(f, nullptr);
+    f->EditNumeroHebergement->SetText(ANumero);
+    f->EditMdpHebergement->SetText(AMotDePasse);
+  }
+  void IdentifierAdministrateur(const QString &ANumero, const QString &ALogin,
+                                const QString &AMotDePasse) {
+    auto *f = Etape<TFrameConfigurationConnexionQo>();
+    ASSERT_NE(f, nullptr);
+    f->rbAdministrateur->SetChecked(true);
+    f->EditNumeroHebergement->SetText(ANumero);
+    f->EditIdentifiantAdmin->SetText(ALogin);
+    f->EditMdpAdmin->SetText(AMotDePasse);
+  }
+  std::vector<QJsonObject> Requetes(const QString &AOperation = {}) {
+    std::vector<QJsonObject> r;
+    for (const QJsonValue v : Simulateur().Journal())
+      if (AOperation.isEmpty() || v.toObject()[u"Operation"_s].toString() == AOperation)
+        r.push_back(v.toObject());
+    return r;
+  }
+  static QString Parametre(const QJsonObject &ARequete, const QString &ANom) {
+    for (const QJsonValue p : ARequete[u"Parametres"_s].toArray())
+      if (p.toObject()[u"Nom"_s].toString() == ANom) return p.toObject()[u"Valeur"_s].toString();
+    return u"<absent>"_s;
+  }
+  QString DernierCode() { return Simulateur().Courrier().last().toObject()[u"Code"_s].toString(); }
+  void TournerJusqua(const std::function<bool()> &ACondition) {
+    while (!ACondition()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QString DernierMessage() {
+    return Messages().Messages.empty() ? QString() : Messages().Messages.back().Texte;
+  }
+  // The administrator of the default scenario, from identification to the password change.
+  void JusquAuMotDePasse() {
+    Demarrer();
+    IdentifierAdministrateur(u"12345"_s, u"admin"_s, u"Provisoire-1"_s);
+    Valider();
+    ASSERT_EQ(machine_->GetEtat(), 2) << DernierMessage().toStdString();
+  }
+  void SaisirMotDePasse(const QString &ANouveau, const QString &AConfirmation) {
+    auto *f = Etape<TFrameModificationMotDePasse>();
+    f->EditNouveauMdp->SetText(ANouveau);
+    f->EditConfirmationMdp->SetText(AConfirmation);
+  }
+
+  std::unique_ptr<TApplication> application_;
+  TQvSkinForm *fiche_ = nullptr;
+  TSessionClientsHttp session_{InfoSessionEtapesLanceur()};
+  ComPtr<IAttente> attente_ = NouvelleAttenteApplicationVcl();
+  TGestionEtatApplicationQo *machine_ = nullptr;
+  ComPtr<IGestionEtatApplication> etats_;
+  QTimer pas_;
+};
+
+QImage ImageHote(TFrameLanceurDozorevIzaergement *AHote) {
+  auto *png = dynamic_cast<TPngImage *>(AHote->Image1->GetPicture()->GetGraphic());
+  return png ? png->ImageQt() : QImage();
+}
+
+TEST_F(EtapesLanceur, ChaqueEtatMontreSonEtapeSonImageSonIndicationEtSonBouton) {
+  struct TCas {
+    Byte Etat;
+    const char *Image;
+    QString Indication, Bouton;
+    std::function<bool(TWinControl *)> EstEtape;
+  } cas[] = {
+      {1, "HebergementConnexionConsole",
+       u"La gestion de l'hébergement nécessite l'utilisation d'une console d'administration.\r\n"
+       u"Pour y accéder, renseignez les éléments suivants :"_s,
+       u"Se connecter à la console d'hébergement"_s,
+       [](TWinControl *f) { return dynamic_cast<TFrameConfigurationConnexionQo *>(f); }},
+      {2, "HebergementCertificatNo",
+       u"Vous disposez d'un mot de passe temporaire. Pour pouvoir accéder à la console "
+       u"d'administration, vous devez  personnaliser votre mot de passe."_s,
+       u"Valider"_s,
+       [](TWinControl *f) { return dynamic_cast<TFrameModificationMotDePasse *>(f); }},
+      {3, "HebergementCertificatNo",
+       u"Lors de la première connexion, l'installation d'un certificat est requise. Pour que "
+       u"nous puissions l'installer, vous devez renseigner le code d'activation qui vient de "
+       u"vous être envoyé par mail."_s,
+       u"Installer le certificat"_s,
+       [](TWinControl *f) { return dynamic_cast<TFrameInformationsInstallationCertificat *>(f); }},
+      {4, "HebergementCertificatNo",
+       u"Lors de la première connexion, l'installation d'un certificat est requise. Pour que "
+       u"nous puissions l'installer, vous devez renseigner le numéro de votre dernière facture "
+       u"liée à l'hébergement."_s,
+       u"Installer le certificat"_s,
+       [](TWinControl *f) { return dynamic_cast<TFrameNumeroFactureQo *>(f); }},
+      {5, "HebergementCertificatOk",
+       u"Le certificat a bien été installé, vous allez être redirigé vers la console "
+       u"d'hébergement."_s,
+       u"Se connecter à la console d'hébergement"_s,
+       [](TWinControl *f) { return dynamic_cast<TFrameProchainesConnexionsQo *>(f); }},
+  };
+  Demarrer();
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Etat);
+    etats_->ChangerEtat(c.Etat);
+    EXPECT_EQ(machine_->GetEtat(), c.Etat);
+    EXPECT_TRUE(c.EstEtape(Hote()->GetFrameCourante()));
+    EXPECT_EQ(Hote()->GetFrameCourante()->GetParent(), Hote()->PanelPrincipal);
+    EXPECT_EQ(ImageHote(Hote()), ChercherImageCache(QString::fromLatin1(c.Image))->ImageQt());
+    EXPECT_EQ(Hote()->LabelIndication->GetCaption(), c.Indication);
+    EXPECT_EQ(Hote()->btnAction->GetCaption(), c.Bouton);
+  }
+  // The host frame's layout.
+  EXPECT_EQ(Hote()->LabelIndication->GetFont()->GetSize(), 10);
+  EXPECT_EQ(Hote()->Image1->GetWidth(), 143);
+  EXPECT_EQ(Hote()->PanelBouton->GetHeight(), 41);
+  EXPECT_TRUE(Hote()->btnAction->GetDefault());
+  EXPECT_EQ(Hote()->GetParent(), fiche_);
+}
+
+TEST_F(EtapesLanceur, ZeroGardeLEtapeLImageEtLesTextes) {
+  Demarrer();
+  etats_->ChangerEtat(4);
+  TWinControl *avant = Hote()->GetFrameCourante();
+  const QImage image = ImageHote(Hote());
+  for (Byte etat : {Byte(0), Byte(6)}) {
+    etats_->ChangerEtat(etat);
+    EXPECT_EQ(machine_->GetEtat(), 4);
+    EXPECT_EQ(Hote()->GetFrameCourante(), avant);
+    EXPECT_EQ(ImageHote(Hote()), image);
+    EXPECT_EQ(Hote()->btnAction->GetCaption(), u"Installer le certificat"_s);
+  }
+}
+
+TEST_F(EtapesLanceur, UnCertificatExpireLe1erMarsDonneSaDateLongueEtLUtilisateurSuit) {
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  Demarrer();
+  const ComPtr<IUtilisateurDozorevIzaergement> admin(
+      CreerInterface<IUtilisateurDozorevIzaergement, TAdministrateurQo>(
+          u"12345"_s, ComPtr<ICertificat>(), attente_, TypeLoginChiffre(u"admin"_s),
+          TypeMotDePasseChiffre(u"Provisoire-1"_s), &session_, Information()));
+  // Noon UTC: the same date in any time zone of the mainland.
+  const Int64 fin = DateTimeToMs1601(EncodeDateTime(2025, 3, 1, 12, 0, 0, 0));
+  admin->DeterminerEtatSuivant(fin);
+  auto *porteur = new TFrameEtapeEtapesLanceur(fiche_, admin, 50);
+  porteur->TerminerCreation();
+  machine_->GetFrame()->SetFormulaire(porteur);
+
+  etats_->ChangerEtat(3);
+  const QString date = QLocale().toString(QDate(2025, 3, 1), QLocale::LongFormat);
+  EXPECT_TRUE(date.contains(u"1 mars 2025"_s)) << date.toStdString();
+  EXPECT_EQ(Hote()->LabelIndication->GetCaption(),
+            u"Le certificat sécurisant votre console a expiré depuis le "_s + date +
+                u"\r\nAfin que nous puissions en installer un nouveau, vous devez renseigner le "
+                u"code d'activation qui vient de vous être envoyé par mail."_s);
+  EXPECT_EQ(Hote()->GetUtilisateur(), admin) << "the next step works for the same user";
+  EXPECT_EQ(porteur->GetParent(), nullptr) << "the previous step is detached";
+  EXPECT_EQ(porteur->GetOwner(), fiche_) << "and kept by the main form";
+  QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(EtapesLanceur, UneEtapePlusHauteQueLaPlaceEstEnHautUnePlusBasseCentree) {
+  Demarrer();
+  const int place = Hote()->PanelPrincipal->GetClientHeight();
+  for (const int hauteur : {place + 80, place - 40}) {
+    SCOPED_TRACE(hauteur);
+    auto *f = new TFrameEtapeEtapesLanceur(fiche_, nullptr, hauteur);
+    f->TerminerCreation();
+    machine_->GetFrame()->SetFormulaire(f);
+    EXPECT_EQ(f->GetTop(), hauteur > place ? 0 : 20);
+    EXPECT_EQ(f->GetWidth(), Hote()->PanelPrincipal->GetClientWidth());
+  }
+}
+
+TEST_F(EtapesLanceur, LImageDEtapeDemandeLeCacheDImages) {
+  Demarrer();
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+      IGestionCacheImages::IID);
+  EXPECT_THROW(Hote()->SetImage(u"HebergementCertificatOk"_s), Exception);
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IGestionCacheImages>(
+      CreerInterface<IGestionCacheImages, TGestionCacheImages>(0, false));
+}
+
+TEST_F(EtapesLanceur, LeGestionnaireVaDeLIdentificationALaConsolePuisLaRouvreParSonCertificat) {
+  Simulateur().Scenario(
+      R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": "Gestion-2026"}],
+          "InterrogationsAvantCertificat": 1})");
+  Demarrer();
+  EXPECT_FALSE(BoutonActif());
+  Identifier(u"  12345\t "_s, u"Gestion-2026"_s);
+  Valider();
+  ASSERT_EQ(machine_->GetEtat(), 4) << DernierMessage().toStdString();
+
+  auto *facture = Etape<TFrameNumeroFactureQo>();
+  EXPECT_EQ(facture->LabelNumeroFacture->GetFont()->GetStyle(), TFontStyles{fsBold});
+  EXPECT_EQ(facture->btnPasNumFacture->GetLblStyle(), lHyperText);
+  EXPECT_FALSE(BoutonActif());
+  facture->btnPasNumFactureClick();
+  ASSERT_EQ(Messages().Messages.size(), 1u);
+  EXPECT_TRUE(Messages().Messages[0].Texte.startsWith(u"Le numéro de facture a été envoyé"_s))
+      << "the service's message in the information box";
+  facture->EditNumeroFacture->SetText(DernierCode());
+  Valider();
+  ASSERT_EQ(machine_->GetEtat(), 5) << DernierMessage().toStdString();
+  EXPECT_EQ(Messages().Messages.size(), 1u);
+
+  for (const QJsonObject &r : Requetes()) {
+    SCOPED_TRACE(r[u"Operation"_s].toString().toStdString());
+    EXPECT_EQ(Parametre(r, u"ANumeroHebergement"_s), u"12345"_s) << "the number used trimmed";
+    EXPECT_EQ(Parametre(r, u"AAdresseEmail"_s), QString()) << "the manager's address empty";
+  }
+  Valider();
+  ASSERT_EQ(LiensOuverts().size(), 1) << DernierMessage().toStdString();
+  application_->ProcessMessages();
+  EXPECT_TRUE(application_->GetTerminated()) << "the launcher ends once the console is open";
+
+  // Next time (a new run of the program) the installed certificate opens the console at once.
+  application_ = std::make_unique<TApplication>();
+  application_->SetMainForm(fiche_);
+  const size_t avant = Requetes().size();
+  etats_->ChangerEtat(1);
+  Identifier(u"12345"_s, u"Gestion-2026"_s);
+  Valider();
+  EXPECT_EQ(machine_->GetEtat(), 1);
+  ASSERT_EQ(LiensOuverts().size(), 2) << DernierMessage().toStdString();
+  const std::vector<QJsonObject> apres = Requetes();
+  ASSERT_EQ(apres.size(), avant + 1) << "no call of the installation service";
+  EXPECT_EQ(apres.back()[u"Operation"_s].toString(), u"DemanderUrlDozorevIzaergement"_s);
+}
+
+TEST_F(EtapesLanceur, LeMotDePasseHebergementCompteTelQueTapeEtPartSansSesBlancs) {
+  Simulateur().Scenario(R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": ""}]})");
+  Demarrer();
+  auto *f = Etape<TFrameConfigurationConnexionQo>();
+  Identifier(u"12345"_s, u"   "_s);
+  EXPECT_TRUE(BoutonActif()) << "blanks alone enable the button";
+
+  // Switching keeps the hidden field, but only the administrator's fields count.
+  f->rbAdministrateur->SetChecked(true);
+  EXPECT_FALSE(f->EditMdpHebergement->GetVisible());
+  EXPECT_TRUE(f->EditMdpAdmin->GetVisible());
+  EXPECT_FALSE(BoutonActif());
+  f->EditIdentifiantAdmin->SetText(u"admin"_s);
+  EXPECT_FALSE(BoutonActif());
+  f->EditMdpAdmin->SetText(u"x"_s);
+  EXPECT_TRUE(BoutonActif());
+  f->rbResponsableHebergement->SetChecked(true);
+  EXPECT_EQ(f->EditMdpHebergement->GetText(), u"   "_s);
+  EXPECT_TRUE(f->EditNumeroHebergement->GetVisible());
+
+  Valider();
+  ASSERT_EQ(machine_->GetEtat(), 4);
+  Etape<TFrameNumeroFactureQo>()->btnPasNumFactureClick();
+  const std::vector<QJsonObject> demandes = Requetes(u"DemandeNumeroFactureHebergement"_s);
+  ASSERT_EQ(demandes.size(), 1u);
+  EXPECT_EQ(Parametre(demandes[0], u"AMotDePasseHebergement"_s), QString()) << "sent empty";
+  EXPECT_EQ(machine_->GetEtat(), 4);
+}
+
+TEST_F(EtapesLanceur, UnEchecDIdentificationEstMontreEtLEtapeReste) {
+  struct TCas {
+    const char *Nom, *Scenario;
+    Byte Environnement;
+    QString Attendu;
+  } cas[] = {
+      {"faute du service",
+       R"({"Operations": {"DemandeGenerationMotDePasseTelechargementCertificat":
+           {"Faute": {"Code": "E7", "Titre": "Refus", "Raison": "Compte bloqué"}}}})",
+       0, u"Compte bloqué"_s},
+      // Pre-production has no address in the deployment file.
+      {"adresse absente", "{}", 1, u"Aucune adresse du service d'installation"_s},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Simulateur().Scenario(c.Scenario);
+    Messages().Messages.clear();
+    Demarrer(c.Environnement);
+    IdentifierAdministrateur(u"12345"_s, u"admin"_s, u"Provisoire-1"_s);
+    Valider();
+    EXPECT_EQ(machine_->GetEtat(), 1);
+    ASSERT_EQ(Messages().Messages.size(), 1u);
+    EXPECT_TRUE(Messages().Messages[0].Texte.contains(c.Attendu))
+        << Messages().Messages[0].Texte.toStdString();
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IGestionEtatApplication::IID);
+  }
+  etats_ = nullptr;
+}
+
+TEST_F(EtapesLanceur, LeMotDePasseTropCourtMontreLesReglesADroiteEtResteEn2) {
+  Simulateur().Scenario(R"({"ReglesMotDePasse": {"TailleMin": 10, "Options": 3}})");
+  JusquAuMotDePasse();
+  auto *f = Etape<TFrameModificationMotDePasse>();
+  SaisirMotDePasse(u"Court-1"_s, u"Court-2"_s);
+  EXPECT_FALSE(BoutonActif()) << "different texts";
+  SaisirMotDePasse(u"Court-1"_s, u"Court-1"_s);
+  Valider();
+  EXPECT_EQ(machine_->GetEtat(), 2);
+  TFicheForceMotDePasse *regles = f->GetFicheRegles();
+  ASSERT_NE(regles, nullptr);
+  EXPECT_TRUE(regles->GetVisible());
+  EXPECT_EQ(regles->GetLeft(), fiche_->GetLeft() + fiche_->GetWidth());
+  EXPECT_EQ(regles->GetTop(), fiche_->GetTop());
+  EXPECT_EQ(regles->GetClientWidth(), 308);
+  EXPECT_EQ(regles->GetClientHeight(), 306);
+  EXPECT_EQ(f->GetViewer()->GetParent(), regles);
+
+  // Ten characters only with the blanks at its ends, which are never sent.
+  SaisirMotDePasse(u"  Court-12  "_s, u"  Court-12  "_s);
+  Valider();
+  EXPECT_EQ(machine_->GetEtat(), 2) << "the rules are checked on the text sent";
+
+  SaisirMotDePasse(u"Nouveau-2026"_s, u"Nouveau-2026"_s);
+  Valider();
+  EXPECT_FALSE(regles->GetVisible());
+  EXPECT_EQ(machine_->GetEtat(), 3);
+  const auto admin = Supports<IAdministrateurQo>(Hote()->GetUtilisateur());
+  ASSERT_TRUE(admin);
+  EXPECT_EQ(admin->GetNouveauMotDePasse().GetEnClair(), u"Nouveau-2026"_s);
+}
+
+TEST_F(EtapesLanceur, LaConfirmationSeCompareExactement) {
+  JusquAuMotDePasse();
+  const struct {
+    QString Nouveau, Confirmation;
+    bool Actif;
+  } cas[] = {{u"Abcdef-123"_s, u"Abcdef-123"_s, true},
+             {u"Abcdef-123"_s, u"abcdef-123"_s, false},
+             {u"Abcdef-123 "_s, u"Abcdef-123"_s, false},
+             {QString(), QString(), false}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Confirmation.toStdString());
+    SaisirMotDePasse(c.Nouveau, c.Confirmation);
+    EXPECT_EQ(BoutonActif(), c.Actif);
+  }
+}
+
+TEST_F(EtapesLanceur, LeCodeDActivationAttendLeCourrierPuisInstalleLeCertificat) {
+  Simulateur().Scenario(R"({"EnvoiMail": {"InterrogationsAvantEnvoi": 2},
+                            "InterrogationsAvantCertificat": 1})");
+  JusquAuMotDePasse();
+  SaisirMotDePasse(u"Nouveau-2026"_s, u"Nouveau-2026"_s);
+  Valider();
+  ASSERT_EQ(machine_->GetEtat(), 3);
+  auto *f = Etape<TFrameInformationsInstallationCertificat>();
+  EXPECT_FALSE(f->EditCodeActivation->GetEnabled()) << "until the mail is reported";
+  EXPECT_FALSE(f->EditEMail->GetEnabled());
+  EXPECT_FALSE(f->EditEMail->GetText().isEmpty());
+  EXPECT_FALSE(BoutonActif());
+  TournerJusqua([f] { return f->EditCodeActivation->GetEnabled(); });
+  EXPECT_FALSE(f->gaugeInfinie->GetVisible());
+  f->EditCodeActivation->SetText(DernierCode());
+  Valider();
+  EXPECT_EQ(machine_->GetEtat(), 5) << DernierMessage().toStdString();
+  EXPECT_TRUE(Messages().Messages.empty());
+}
+
+TEST_F(EtapesLanceur, UnCourrierEchoueOuTropLongRameneALIdentification) {
+  struct TCas {
+    const char *Nom, *Scenario, *Attendu;
+  } cas[] = {
+      {"échec du service", R"({"EnvoiMail": {"Echec": "Boîte pleine"}})", "Boîte pleine"},
+      {"délai dépassé", R"({"EnvoiMail": {"InterrogationsAvantEnvoi": 1000}})", ""},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Simulateur().Scenario(c.Scenario);
+    Messages().Messages.clear();
+    JusquAuMotDePasse();
+    SaisirMotDePasse(u"Nouveau-2026"_s, u"Nouveau-2026"_s);
+    Valider();
+    ASSERT_EQ(machine_->GetEtat(), 3);
+    TournerJusqua([this] { return machine_->GetEtat() != 3; });
+    EXPECT_EQ(machine_->GetEtat(), 1);
+    ASSERT_EQ(Messages().Messages.size(), 1u);
+    EXPECT_TRUE(Messages().Messages[0].Texte.contains(QString::fromUtf8(c.Attendu)));
+    EXPECT_NE(Etape<TFrameConfigurationConnexionQo>(), nullptr);
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IGestionEtatApplication::IID);
+  }
+  etats_ = nullptr;
+}
+
+TEST_F(EtapesLanceur, UnLienDeFactureEnEchecRameneA1) {
+  Simulateur().Scenario(
+      R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": "Gestion-2026"}],
+          "Operations": {"DemandeNumeroFactureHebergement":
+            {"Faute": {"Code": "E9", "Titre": "Facture", "Raison": "Aucune facture"}}}})");
+  Demarrer();
+  Identifier(u"12345"_s, u"Gestion-2026"_s);
+  Valider();
+  ASSERT_EQ(machine_->GetEtat(), 4);
+  Etape<TFrameNumeroFactureQo>()->btnPasNumFactureClick();
+  EXPECT_EQ(machine_->GetEtat(), 1);
+  ASSERT_EQ(Messages().Messages.size(), 1u);
+  EXPECT_TRUE(Messages().Messages[0].Texte.contains(u"Aucune facture"_s));
+}
+
+TEST_F(EtapesLanceur, SansInstallationLaFactureMeneA5SansCreationEt5OuvreLaConsole) {
+  Simulateur().Scenario(
+      R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": "Gestion-2026"}]})");
+  OptionsDozorevIzaergement().NePasInstallerCertificat = true;
+  Demarrer();
+  Identifier(u"12345"_s, u"Gestion-2026"_s);
+  Valider();
+  ASSERT_EQ(machine_->GetEtat(), 4);
+  Etape<TFrameNumeroFactureQo>()->EditNumeroFacture->SetText(u"F-000000"_s);
+  Valider();
+  EXPECT_EQ(machine_->GetEtat(), 5);
+  EXPECT_TRUE(Requetes(u"CreerCertificat"_s).empty());
+  EXPECT_TRUE(Messages().Messages.empty());
+  // The last step asks the console's address (refused here, without certificate).
+  Valider();
+  EXPECT_EQ(Requetes(u"DemanderUrlDozorevIzaergement"_s).size(), 1u);
+}
+
+TEST_F(EtapesLanceur, UnEchecPendantLaFermetureNeMontreRien) {
+  Simulateur().Scenario(
+      R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": "Gestion-2026"}],
+          "Operations": {"CreerCertificat": {"Faute": {"Code": "E1", "Titre": "t", "Raison": "r"}}}})");
+  Demarrer();
+  Identifier(u"12345"_s, u"Gestion-2026"_s);
+  Valider();
+  ASSERT_EQ(machine_->GetEtat(), 4);
+  Etape<TFrameNumeroFactureQo>()->EditNumeroFacture->SetText(u"F-1"_s);
+  Valider();
+  EXPECT_EQ(machine_->GetEtat(), 1);
+  ASSERT_EQ(Messages().Messages.size(), 1u) << "an ordinary failure is shown";
+
+  etats_->ChangerEtat(4);
+  Etape<TFrameNumeroFactureQo>()->EditNumeroFacture->SetText(u"F-1"_s);
+  application_->Terminate();
+  application_->ProcessMessages();
+  ASSERT_TRUE(application_->GetTerminated());
+  Valider();
+  EXPECT_EQ(Messages().Messages.size(), 1u) << "nothing more while the application ends";
+}
+
+TEST_F(EtapesLanceur, UnSecondEntreePendantUnAppelNeValidePasDeuxFois) {
+  DefinirCreateurProgressionLanceur(
+      [](TQvPatienceOptions AOptions, const QString &ATitre) {
+        return CreerProgressionPatience(AOptions, ATitre);
+      });
+  Demarrer();
+  IdentifierAdministrateur(u"12345"_s, u"admin"_s, u"Provisoire-1"_s);
+  ASSERT_TRUE(BoutonActif());
+  bool secondeEnvoyee = false;
+  // Runs from the loop that the first validation's call turns.
+  QTimer::singleShot(0, [this, &secondeEnvoyee] {
+    outils::Touche(fiche_, Qt::Key_Return);
+    secondeEnvoyee = true;
+  });
+  outils::Touche(fiche_, Qt::Key_Return);
+  EXPECT_TRUE(secondeEnvoyee);
+  EXPECT_EQ(machine_->GetEtat(), 2) << DernierMessage().toStdString();
+  EXPECT_EQ(Requetes(u"DemandeGenerationMotDePasseTelechargementCertificat"_s).size(), 1u);
+}
+
+}  // namespace
