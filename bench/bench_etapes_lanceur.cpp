@@ -59,8 +59,8 @@ class TMessagesBanc : public TObjetInterfacable, public IGestionMessageSimple {
     Dernier = ATexte;
     return ResultatMessageOui;
   }
-  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte, Word,
-                                  TForm *, bool, bool, bool, Byte, bool &ACase) override {
+  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte, Word, TForm *,
+                                  bool, bool, bool, Byte, bool &ACase) override {
     Dernier = ATexte;
     ACase = false;
     return ResultatMessageOui;
@@ -102,7 +102,8 @@ struct TBancEtapes {
       f.write(EcrireDeploiementHebergement(d));
     f.close();
 
-    TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    TDictionnaireExtensions &services =
+        TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
     messages = Creer<TMessagesBanc>();
     services.Ajouter<IPileGestionMessageSimple>(
         CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
@@ -152,9 +153,9 @@ class TRoute {
     fiche_->SetBounds(10, 10, 420, 400);
     application_->SetMainForm(fiche_);
     fiche_->Show();
-    auto *info = Creer<TInformationApplication>(QStringLiteral("ABC"), MODE_ENVIRONNEMENT_FIXE,
-                                                FRANCE, 1, TypeVersion{1, 0, 0, 9}, GAI_Monoposte,
-                                                PQV_NONASSIGNE);
+    auto *info =
+        Creer<TInformationApplication>(QStringLiteral("ABC"), MODE_ENVIRONNEMENT_FIXE, FRANCE, 1,
+                                       TypeVersion{1, 0, 0, 9}, GAI_Monoposte, PQV_NONASSIGNE);
     machine_ = Creer<TGestionEtatApplicationQo>(
         fiche_, &Banc().session, Banc().attente,
         ComPtr<IInformationApplication>(static_cast<IInformationApplication *>(info)));

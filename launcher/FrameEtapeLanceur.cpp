@@ -32,9 +32,9 @@ TQvLabel *TFrameEtapeLanceur::NouveauLibelleColonne(TQvSkinPanel *APanel, const 
 int TFrameEtapeLanceur::LargeurLibelles(std::initializer_list<TQvLabel *> ALibelles) {
   int largeur = 0;
   for (TQvLabel *l : ALibelles)
-    largeur = std::max(largeur, TQvRetaillageObjet::LargeurTexteSelonPolice(*l->GetFont(),
-                                                                          l->GetCaption()) +
-                                    l->GetMargins().GetLeft() + l->GetMargins().GetRight());
+    largeur = std::max(largeur,
+                       TQvRetaillageObjet::LargeurTexteSelonPolice(*l->GetFont(), l->GetCaption()) +
+                           l->GetMargins().GetLeft() + l->GetMargins().GetRight());
   return largeur;
 }
 

@@ -41,7 +41,10 @@ T *EditEnHaut(TQvSkinPanel *APanel) {
 TFrameConfigurationConnexionQo::TFrameConfigurationConnexionQo(
     TComponent *AOwner, TSessionClientsHttp *ASession, const ComPtr<IAttente> &AAttente,
     const ComPtr<IInformationApplication> &AInformation)
-    : TFrameEtapeLanceur(AOwner), FSession(ASession), FAttente(AAttente), FInformation(AInformation) {
+    : TFrameEtapeLanceur(AOwner),
+      FSession(ASession),
+      FAttente(AAttente),
+      FInformation(AInformation) {
   SetHeight(220);
 
   pnlHaut = new TQvSkinPanel(this);
@@ -127,8 +130,8 @@ void TFrameConfigurationConnexionQo::Disposer() {
   pnlLabels->SetWidth(largeur);
   for (TQvLabel *l : {LabelIdentifiantAdmin, LabelMdpAdmin})
     l->SetWidth(std::max(l->GetWidth(), largeur));
-  AlignerEnHaut({LabelNumeroHebergement, LabelMdpHebergement, LabelIdentifiantAdmin,
-                 LabelMdpAdmin});
+  AlignerEnHaut(
+      {LabelNumeroHebergement, LabelMdpHebergement, LabelIdentifiantAdmin, LabelMdpAdmin});
   DonnerFocus(EditNumeroHebergement);
 }
 

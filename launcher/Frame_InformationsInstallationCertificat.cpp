@@ -75,7 +75,8 @@ TFrameInformationsInstallationCertificat::TFrameInformationsInstallationCertific
 }
 
 TFrameInformationsInstallationCertificat::~TFrameInformationsInstallationCertificat() {
-  if (FAdministrateur && FAbonne) FAdministrateur->GetInvocateurResultatEnvoiMail()->Desabonner(FAbonne);
+  if (FAdministrateur && FAbonne)
+    FAdministrateur->GetInvocateurResultatEnvoiMail()->Desabonner(FAbonne);
   FAbonne = nullptr;
 }
 

@@ -46,8 +46,7 @@ RESOURCESTRING(GestionEtatApplicationQo_RS_IndicationConnexion,
                u"d'hébergement.");
 
 QString DateLongueFinValidite(Int64 AFinValiditeMs1601) {
-  const QDateTime utc =
-      QDateTime::fromMSecsSinceEpoch(AFinValiditeMs1601 - Ms1601A1970, Qt::UTC);
+  const QDateTime utc = QDateTime::fromMSecsSinceEpoch(AFinValiditeMs1601 - Ms1601A1970, Qt::UTC);
   return QLocale().toString(utc.toLocalTime().date(), QLocale::LongFormat);
 }
 
@@ -92,7 +91,7 @@ void TGestionEtatApplicationQo::ChangerEtat(Byte AEtat) {
   switch (AEtat) {
     case 1:
       frame = CreerEtape<TFrameConfigurationConnexionQo>(proprietaire, FSession, FAttente,
-                                                             FInformation);
+                                                         FInformation);
       image = QStringLiteral("HebergementConnexionConsole");
       indication = LoadResString(GestionEtatApplicationQo_RS_IndicationIdentifiants);
       bouton = LoadResString(GestionEtatApplicationQo_RS_SeConnecter);
@@ -110,9 +109,9 @@ void TGestionEtatApplicationQo::ChangerEtat(Byte AEtat) {
       break;
     case 4:
       frame = CreerEtape<TFrameNumeroFactureQo>(proprietaire, utilisateur);
-      indication = IndicationInstallation(utilisateur.get(),
-                                          GestionEtatApplicationQo_RS_IndicationFacture,
-                                          GestionEtatApplicationQo_RS_FinValiditeFacture);
+      indication =
+          IndicationInstallation(utilisateur.get(), GestionEtatApplicationQo_RS_IndicationFacture,
+                                 GestionEtatApplicationQo_RS_FinValiditeFacture);
       break;
     default:
       frame = CreerEtape<TFrameProchainesConnexionsQo>(proprietaire, utilisateur);

@@ -79,7 +79,8 @@ class EtapesLanceur : public testhebergement::THebergementTest {
     OptionsDozorevIzaergement() = OptionsDozorevIzaergementParDefaut();
     // The certificates are issued for today: the manual clock starts at the real date.
     UtiliserHorlogeManuelle().FixerHeureSystemeMs(THorlogeSysteme().HeureSystemeMs());
-    TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    TDictionnaireExtensions &services =
+        TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
     services.Ajouter<IPileGestionMessageSimple>(
         CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(GestionMessages()));
     services.Ajouter<IGestionCacheImages>(
@@ -100,7 +101,8 @@ class EtapesLanceur : public testhebergement::THebergementTest {
   }
   void TearDown() override {
     pas_.stop();
-    TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    TDictionnaireExtensions &services =
+        TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
     if (etats_) services.SupprimerExtension(IGestionEtatApplication::IID);
     etats_ = nullptr;
     machine_ = nullptr;
@@ -122,8 +124,8 @@ class EtapesLanceur : public testhebergement::THebergementTest {
   }
   // The state machine registered, in state 1.
   void Demarrer(Byte AEnvironnement = 0) {
-    machine_ = Creer<TGestionEtatApplicationQo>(fiche_, &session_, attente_,
-                                                Information(AEnvironnement));
+    machine_ =
+        Creer<TGestionEtatApplicationQo>(fiche_, &session_, attente_, Information(AEnvironnement));
     etats_ = ComPtr<IGestionEtatApplication>(machine_);
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IGestionEtatApplication>(
         etats_);
@@ -373,7 +375,8 @@ TEST_F(EtapesLanceur, LeGestionnaireVaDeLIdentificationALaConsolePuisLaRouvrePar
 }
 
 TEST_F(EtapesLanceur, LeMotDePasseHebergementCompteTelQueTapeEtPartSansSesBlancs) {
-  Simulateur().Scenario(R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": ""}]})");
+  Simulateur().Scenario(
+      R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": ""}]})");
   Demarrer();
   auto *f = Etape<TFrameConfigurationConnexionQo>();
   Identifier(u"12345"_s, u"   "_s);
@@ -581,10 +584,9 @@ TEST_F(EtapesLanceur, UnEchecPendantLaFermetureNeMontreRien) {
 }
 
 TEST_F(EtapesLanceur, UnSecondEntreePendantUnAppelNeValidePasDeuxFois) {
-  DefinirCreateurProgressionLanceur(
-      [](TQvPatienceOptions AOptions, const QString &ATitre) {
-        return CreerProgressionPatience(AOptions, ATitre);
-      });
+  DefinirCreateurProgressionLanceur([](TQvPatienceOptions AOptions, const QString &ATitre) {
+    return CreerProgressionPatience(AOptions, ATitre);
+  });
   Demarrer();
   IdentifierAdministrateur(u"12345"_s, u"admin"_s, u"Provisoire-1"_s);
   ASSERT_TRUE(BoutonActif());
