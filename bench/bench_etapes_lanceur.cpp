@@ -185,10 +185,17 @@ class TRoute {
     AEtape();
     AState.counters[ACompteur] += static_cast<double>(chrono.nsecsElapsed()) / 1e6;
     if (machine_->GetEtat() == AEtat) return true;
-    AState.SkipWithError(Banc().messages->Dernier.toStdString());
+    AState.SkipWithError((std::string(ACompteur) + " : état " +
+                          std::to_string(machine_->GetEtat()) + ", dernier message : " +
+                          Banc().messages->Dernier.toStdString())
+                             .c_str());
     return false;
   }
-  void Valider() { Hote()->btnAction->Click(); }
+  // What the idle step does after the typing, then the click.
+  void Valider() {
+    MettreAJourActionsInactivite();
+    Hote()->btnAction->Click();
+  }
   QString DernierCode() {
     const QJsonArray courrier = QJsonDocument::fromJson(Banc().simulateur->Courrier()).array();
     return courrier.last().toObject()[QStringLiteral("Code")].toString();

@@ -2,33 +2,20 @@
 // nobody touches it: a skinned form standing for the main form, the state machine in state 1,
 // the loop turned for 10 s (getrusage: user + system time of every thread). Offscreen; prints
 // the share of one core (target: under 1 %).
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
 
 #include <QApplication>
-#include <QTimer>
 
+#include "bench/PartProcesseur.h"
 #include "controls/ImplGestionCacheImages.h"
 #include "controls/QvSkinForm.h"
 #include "core/application/AttenteApplicationVcl.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
+#include "core/systeme/I_InformationApplication.h"
 #include "drawing/QvDrawControls.h"
 #include "launcher/GestionEtatApplicationQo.h"
 #include "platform/vcl/Forms.h"
-
-namespace {
-
-double TempsProcesseurS() {
-  rusage r{};
-  getrusage(RUSAGE_SELF, &r);
-  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -49,18 +36,8 @@ int main(int argc, char **argv) {
     // The showing settles first (layout, focus, first paints).
     app.ProcessMessages();
 
-    bool fini = false;
-    QTimer fin;
-    fin.setSingleShot(true);
-    QObject::connect(&fin, &QTimer::timeout, [&fini] { fini = true; });
-    const double processeur0 = TempsProcesseurS();
-    const auto debut = std::chrono::steady_clock::now();
-    fin.start(10000);
-    while (!fini) app.TraiterMessage(nullptr);
-    const double reel =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     std::printf("Fiche en état 1, 10 s sans action : %.3f %% d'un cœur\n",
-                100 * (TempsProcesseurS() - processeur0) / reel);
+                100 * MesurerPhase(app, 10));
     services.SupprimerExtension(IGestionEtatApplication::IID);
   }
   delete fiche;

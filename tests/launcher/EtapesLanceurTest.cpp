@@ -65,13 +65,6 @@ class TFrameEtapeEtapesLanceur : public TFrameEtapeLanceur {
   int32_t Valider() override { return 0; }
 };
 
-TypeInfoCreationSessionClientsHttp InfoSessionEtapesLanceur() {
-  TypeInfoCreationSessionClientsHttp info;
-  info.UserAgent = u"Velmo tests (Linux 64 bits)"_s;
-  info.InfoProxy = {WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}};
-  return info;
-}
-
 class EtapesLanceur : public testhebergement::THebergementTest {
  protected:
   void SetUp() override {
@@ -115,12 +108,8 @@ class EtapesLanceur : public testhebergement::THebergementTest {
     THebergementTest::TearDown();
   }
 
-  ComPtr<IInformationApplication> Information(Byte AEnvironnement = 0) {
-    auto *info =
-        Creer<TInformationApplication>(u"ABC"_s, MODE_ENVIRONNEMENT_FIXE, FRANCE, 1,
-                                       TypeVersion{1, 0, 0, 9}, GAI_Monoposte, PQV_NONASSIGNE);
-    info->SetEnvironnementDeploiement(AEnvironnement);
-    return ComPtr<IInformationApplication>(static_cast<IInformationApplication *>(info));
+  static ComPtr<IInformationApplication> Information(Byte AEnvironnement = 0) {
+    return testhebergement::InformationTest(AEnvironnement);
   }
   // The state machine registered, in state 1.
   void Demarrer(Byte AEnvironnement = 0) {
@@ -198,7 +187,7 @@ class EtapesLanceur : public testhebergement::THebergementTest {
 
   std::unique_ptr<TApplication> application_;
   TQvSkinForm *fiche_ = nullptr;
-  TSessionClientsHttp session_{InfoSessionEtapesLanceur()};
+  TSessionClientsHttp session_{testhebergement::InfoSessionTest()};
   ComPtr<IAttente> attente_ = NouvelleAttenteApplicationVcl();
   TGestionEtatApplicationQo *machine_ = nullptr;
   ComPtr<IGestionEtatApplication> etats_;

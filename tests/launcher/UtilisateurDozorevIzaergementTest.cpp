@@ -60,13 +60,6 @@ class TAbonneMailTest : public TObjetInterfacable, public INotifResultatEnvoiMai
   QString Erreur, Titre;
 };
 
-TypeInfoCreationSessionClientsHttp InfoSessionUtilisateur() {
-  TypeInfoCreationSessionClientsHttp info;
-  info.UserAgent = u"Velmo tests (Linux 64 bits)"_s;
-  info.InfoProxy = {WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}};
-  return info;
-}
-
 class UtilisateurHeb : public testhebergement::THebergementTest {
  protected:
   void SetUp() override {
@@ -123,12 +116,8 @@ class UtilisateurHeb : public testhebergement::THebergementTest {
     QCoreApplication::processEvents();
   }
 
-  ComPtr<IInformationApplication> Information(Byte AEnvironnement = 0) {
-    auto *info =
-        Creer<TInformationApplication>(u"ABC"_s, MODE_ENVIRONNEMENT_FIXE, FRANCE, 1,
-                                       TypeVersion{1, 0, 0, 9}, GAI_Monoposte, PQV_NONASSIGNE);
-    info->SetEnvironnementDeploiement(AEnvironnement);
-    return ComPtr<IInformationApplication>(static_cast<IInformationApplication *>(info));
+  static ComPtr<IInformationApplication> Information(Byte AEnvironnement = 0) {
+    return testhebergement::InformationTest(AEnvironnement);
   }
   ComPtr<IResponsableHebergement> Gestionnaire() {
     return CreerInterface<IResponsableHebergement, TResponsableHebergementQo>(
@@ -162,7 +151,7 @@ class UtilisateurHeb : public testhebergement::THebergementTest {
     return abonne;
   }
 
-  TSessionClientsHttp session_{InfoSessionUtilisateur()};
+  TSessionClientsHttp session_{testhebergement::InfoSessionTest()};
   ComPtr<IAttente> attente_ = NouvelleAttenteApplicationVcl();
   std::atomic<bool> fin_{true};
   std::thread horloger_;

@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "core/systeme/ImplInformationApplication.h"
 #include "launcher/DeploiementHebergement.h"
+#include "network/http/ClientHttp.h"
 #include "platform/systeme/OuvreurBureau.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/http/ServeursTest.h"
@@ -43,6 +45,21 @@ QByteArray Lire(const QString &AFichier) {
   return f.readAll();
 }
 }  // namespace
+
+TypeInfoCreationSessionClientsHttp InfoSessionTest() {
+  TypeInfoCreationSessionClientsHttp info;
+  info.UserAgent = u"Velmo tests (Linux 64 bits)"_s;
+  info.InfoProxy = {WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}};
+  return info;
+}
+
+ComPtr<IInformationApplication> InformationTest(Byte AEnvironnement) {
+  auto *info =
+      Creer<TInformationApplication>(u"ABC"_s, MODE_ENVIRONNEMENT_FIXE, FRANCE, 1,
+                                     TypeVersion{1, 0, 0, 9}, GAI_Monoposte, PQV_NONASSIGNE);
+  info->SetEnvironnementDeploiement(AEnvironnement);
+  return ComPtr<IInformationApplication>(static_cast<IInformationApplication *>(info));
+}
 
 TSimulateurEnfant::TSimulateurEnfant()
     : processus_(std::make_unique<QProcess>()), dossierEtat_(testenv::NouveauDossier(u"simheb"_s)) {

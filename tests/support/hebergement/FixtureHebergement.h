@@ -23,8 +23,15 @@
 
 class QProcess;
 class TRemplacementOuvreurBureau;
+struct IInformationApplication;
+struct TypeInfoCreationSessionClientsHttp;
 
 namespace testhebergement {
+
+// A session of the tests: no proxy, a user agent naming the tests.
+TypeInfoCreationSessionClientsHttp InfoSessionTest();
+// The application information of the tests, in that deployment environment (1 has no address).
+ComPtr<IInformationApplication> InformationTest(Byte AEnvironnement = 0);
 
 // The simulator program, started with a state folder of the test run.
 class TSimulateurEnfant {
