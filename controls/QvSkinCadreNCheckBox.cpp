@@ -55,6 +55,7 @@ TFrameNCheckBox::TFrameNCheckBox(TComponent *AOwner) : TQvSkinFrame(AOwner) {
   FPanelCheckBox->SetAlign(alTop);
   FPanelCheckBox->SetVisible(false);
   FPanelCheckBox->SetParent(this);
+  FPanelCheckBox->OnResize = [this](TComponent *) { MargesBoutons(); };
 
   FCheckBoxBas = new TQvCheckBox(this);
   FCheckBoxBas->SetAlignWithMargins(true);
@@ -130,17 +131,19 @@ void TFrameNCheckBox::Inserer(const QString &ANom, TControl *AControle, int ANiv
   Rafraichir();
 }
 
-void TFrameNCheckBox::DisposerPanel() {
-  std::vector<TControl *> ordre;
-  for (const auto &[nom, controle] : FControles) {
-    if (auto *bouton = dynamic_cast<TButtonChoix *>(controle)) {
-      // A button keeps its own width on a top-aligned row.
+void TFrameNCheckBox::MargesBoutons() {
+  // A button keeps its own width on a top-aligned row, also when the panel changes width.
+  for (const auto &[nom, controle] : FControles)
+    if (auto *bouton = dynamic_cast<TButtonChoix *>(controle))
       bouton->GetMargins().SetRight(std::max(0, FPanelCheckBox->GetClientWidth() -
                                                     bouton->GetMargins().GetLeft() -
                                                     bouton->GetLargeurPropre()));
-    }
-    ordre.push_back(controle);
-  }
+}
+
+void TFrameNCheckBox::DisposerPanel() {
+  MargesBoutons();
+  std::vector<TControl *> ordre;
+  for (const auto &[nom, controle] : FControles) ordre.push_back(controle);
   FPanelCheckBox->SetHeight(OrdonnerControles(ordre));
 }
 

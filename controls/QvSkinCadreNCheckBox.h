@@ -77,6 +77,7 @@ class TFrameNCheckBox : public TQvSkinFrame {
   void ChangerTexte(QString &AChamp, const QString &AValeur);
   void Inserer(const QString &ANom, TControl *AControle, int ANiveau, int APosition);
   void DisposerPanel();
+  void MargesBoutons();
 
   TQvHTMLViewer *FHTMLViewer = nullptr;
   TQvSkinPanel *FPanelCheckBox = nullptr;
