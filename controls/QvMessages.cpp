@@ -35,8 +35,10 @@ class TConditionMessagesAffiches : public TObjetInterfacable, public IConditionF
  public:
   explicit TConditionMessagesAffiches(TPileMessagesEnAttente &APile)
       : TObjetInterfacable(true), FPile(APile) {}
-  bool EstAtteinte(bool AForcer, bool AArretApplication) override {
-    if (AForcer || AArretApplication) return true;
+  // As the loop asks it: AArretDemande when the application terminates, ADepuisInactivite
+  // when the idle step asks before it blocks (the same answer then: false lets it block).
+  bool EstAtteinte(bool AArretDemande, bool /*ADepuisInactivite*/) override {
+    if (AArretDemande) return true;
     if (Application && Application->GetTerminated()) return true;
     return FPile.BoiteAfficheeVisible() == nullptr;
   }
