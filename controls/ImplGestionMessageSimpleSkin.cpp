@@ -149,7 +149,8 @@ int32_t Afficher(const TDemande &ADemande) {
   // is done with (its owner may have freed it meanwhile).
   if (seLibere || !surveillant.GetBoite()) return mrNone;
   const int32_t reponse = TQvCustomBoiteDeDialogue::ModalResultDeBouton(boite->GetResultat());
-  if (ADemande.avecCase && ADemande.caseCochee) *ADemande.caseCochee = acces.GetCheckBoxBasChecked();
+  if (ADemande.avecCase && ADemande.caseCochee)
+    *ADemande.caseCochee = acces.GetCheckBoxBasChecked();
   delete boite;
   return reponse;
 }
@@ -182,10 +183,12 @@ int32_t TGestionMessageSimpleSkin::AfficherMessage(bool AAfficher, const QString
   return Afficher(d);
 }
 
-int32_t TGestionMessageSimpleSkin::AfficherMessageAvecCase(
-    bool AAfficher, const QString &ATexte, const QString &ATitre, Byte AGenre, Word ABoutons,
-    TForm *AProprietaire, bool AOption1, bool AOption2, bool AOption3, Byte AIndicateurs,
-    bool &ACaseCochee) {
+int32_t TGestionMessageSimpleSkin::AfficherMessageAvecCase(bool AAfficher, const QString &ATexte,
+                                                           const QString &ATitre, Byte AGenre,
+                                                           Word ABoutons, TForm *AProprietaire,
+                                                           bool AOption1, bool AOption2,
+                                                           bool AOption3, Byte AIndicateurs,
+                                                           bool &ACaseCochee) {
   if (!AAfficher) return ReponseNonAffichee(AGenre);
   TDemande d;
   d.texte = ATexte;

@@ -72,8 +72,8 @@ QString CaptionMessage(const QString &ALibelle) {
 
 // ---- the base box ----
 
-TQvCustomMessage::TQvCustomMessage(TComponent *AOwner, TQvBDBoutons ABoutons,
-                                   const QString &ATitre, TControl *AContenu)
+TQvCustomMessage::TQvCustomMessage(TComponent *AOwner, TQvBDBoutons ABoutons, const QString &ATitre,
+                                   TControl *AContenu)
     : TQvCustomBoiteDeDialogue(AOwner, ABoutons, ATitre, AContenu) {
   TQvCustomMessage::CreerControles();
   TQvCustomMessage::SetTitre(ATitre);
@@ -87,7 +87,8 @@ TQvCustomMessage::TQvCustomMessage(TComponent *AOwner, TQvBDBoutons ABoutons,
 }
 
 TQvCustomMessage::~TQvCustomMessage() {
-  if (TSingletonPileMessagesEnAttente::Existe()) TSingletonPileMessagesEnAttente::GetPile().Retirer(this);
+  if (TSingletonPileMessagesEnAttente::Existe())
+    TSingletonPileMessagesEnAttente::GetPile().Retirer(this);
 }
 
 IGestionEmpilable *TQvCustomMessage::SetEmpilable(bool AValeur) {

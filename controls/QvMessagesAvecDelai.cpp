@@ -56,8 +56,7 @@ IDelai *DelaiDe(TComponent *ABoite) {
 
 TQvSkinBoiteDeDialogueNCheckBoxAvecDelai::TQvSkinBoiteDeDialogueNCheckBoxAvecDelai(
     TComponent *AOwner, const QString &ATitre, TQvBDBoutons ABoutons)
-    : TQvSkinBoiteDeDialogueNCheckBox(AOwner, ATitre, ABoutons),
-      FDelai(new TQvCustomDelai(this)) {}
+    : TQvSkinBoiteDeDialogueNCheckBox(AOwner, ATitre, ABoutons), FDelai(new TQvCustomDelai(this)) {}
 
 TQvConfirmationNCheckBoxAvecDelai::TQvConfirmationNCheckBoxAvecDelai(TComponent *AOwner,
                                                                      TQvBDBoutons ABoutons)

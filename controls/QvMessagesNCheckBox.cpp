@@ -125,11 +125,9 @@ int TQvCustomNCheckBox::GetNbCheckBox() {
 QString TQvCustomNCheckBox::GetNomIemeCheckBoxVisible(int AIeme) {
   return FFrameNCheck->NomIemeVisible(AIeme);
 }
-void TQvCustomNCheckBox::AjouterUneCheckBox(const QString &ATexte, int ANiveau,
-                                            const QString &ANom, int APosition, bool AChecked,
-                                            TNotifyEvent AOnClick) {
-  FFrameNCheck->AjouterUneCheckBox(ATexte, ANiveau, ANom, APosition, AChecked,
-                                   std::move(AOnClick));
+void TQvCustomNCheckBox::AjouterUneCheckBox(const QString &ATexte, int ANiveau, const QString &ANom,
+                                            int APosition, bool AChecked, TNotifyEvent AOnClick) {
+  FFrameNCheck->AjouterUneCheckBox(ATexte, ANiveau, ANom, APosition, AChecked, std::move(AOnClick));
   Ajuster();
 }
 void TQvCustomNCheckBox::AjouterUnRadioButton(const QString &ATexte, int ANiveau,
@@ -139,8 +137,8 @@ void TQvCustomNCheckBox::AjouterUnRadioButton(const QString &ATexte, int ANiveau
                                      std::move(AOnClick));
   Ajuster();
 }
-void TQvCustomNCheckBox::AjouterUnBouton(const QString &ATitre, const QString &ANom,
-                                         int APosition, TNotifyEvent AOnClick) {
+void TQvCustomNCheckBox::AjouterUnBouton(const QString &ATitre, const QString &ANom, int APosition,
+                                         TNotifyEvent AOnClick) {
   FFrameNCheck->AjouterUnBouton(ATitre, ANom, APosition, std::move(AOnClick));
   Ajuster();
 }

@@ -81,8 +81,8 @@ class TQvCustomNCheckBox final : public INCheckBoxable {
   QString GetNomIemeCheckBoxVisible(int AIeme) override;
   void AjouterUneCheckBox(const QString &ATexte, int ANiveau, const QString &ANom, int APosition,
                           bool AChecked, TNotifyEvent AOnClick) override;
-  void AjouterUnRadioButton(const QString &ATexte, int ANiveau, const QString &ANom,
-                            int APosition, bool AChecked, TNotifyEvent AOnClick) override;
+  void AjouterUnRadioButton(const QString &ATexte, int ANiveau, const QString &ANom, int APosition,
+                            bool AChecked, TNotifyEvent AOnClick) override;
   void AjouterUnBouton(const QString &ATitre, const QString &ANom, int APosition,
                        TNotifyEvent AOnClick) override;
 
@@ -117,8 +117,7 @@ INCheckBoxable *NCheckBoxDe(TComponent *ABoite);
 
 class TQvSkinBoiteDeDialogueNCheckBox : public TAvecNCheckBox, public TQvBoiteDeDialogueGenerale {
  public:
-  TQvSkinBoiteDeDialogueNCheckBox(TComponent *AOwner, const QString &ATitre,
-                                  TQvBDBoutons ABoutons);
+  TQvSkinBoiteDeDialogueNCheckBox(TComponent *AOwner, const QString &ATitre, TQvBDBoutons ABoutons);
 };
 
 class TQvConfirmationNCheckBox : public TAvecNCheckBox, public TQvConfirmation {

@@ -148,8 +148,8 @@ void TFrameNCheckBox::DisposerPanel() {
 }
 
 TQvCheckBox *TFrameNCheckBox::AjouterUneCheckBox(const QString &ATexte, int ANiveau,
-                                                 const QString &ANom, int APosition,
-                                                 bool AChecked, TNotifyEvent AOnClick) {
+                                                 const QString &ANom, int APosition, bool AChecked,
+                                                 TNotifyEvent AOnClick) {
   auto *c = new TQvCheckBox(this);
   c->SetWordWrap(true);
   c->SetChecked(AChecked);

@@ -98,16 +98,16 @@ TEST_F(MessagesSimplesSkin, NonAfficheLesGenresRepondentSansFenetre) {
   struct TCas {
     Byte genre;
     int32_t attendu;
-  } const cas[] = {{GenreMessageErreur, 6}, {GenreMessageConfirmation, 6},
+  } const cas[] = {{GenreMessageErreur, 6},  {GenreMessageConfirmation, 6},
                    {GenreMessageGeneral, 6}, {GenreMessageInformation, 1},
                    {GenreMessageFiche, 1},   {7, 6}};
   const int fiches = Screen().GetFormCount();
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.genre);
-    EXPECT_EQ(AfficherMessageSimple(false, QStringLiteral("t"), QString(), c.genre,
-                                    BoutonMessageOui | BoutonMessageNon, nullptr, false, true,
-                                    false, 0),
-              c.attendu);
+    EXPECT_EQ(
+        AfficherMessageSimple(false, QStringLiteral("t"), QString(), c.genre,
+                              BoutonMessageOui | BoutonMessageNon, nullptr, false, true, false, 0),
+        c.attendu);
   }
   EXPECT_EQ(Screen().GetFormCount(), fiches) << "no box was made";
 }
@@ -150,10 +150,10 @@ TEST_F(MessagesSimplesSkin, ErreurEtInformationNeMontrentQueFermer) {
       titre = NCheckBoxDe(b)->GetTitreMessage();
       Cliquer(b, QvBFermer);
     });
-    EXPECT_EQ(AfficherMessageSimple(true, QStringLiteral("Texte"), QStringLiteral("Titre"), genre,
-                                    BoutonMessageOui | BoutonMessageNon, nullptr, false, true,
-                                    false, 0),
-              1);
+    EXPECT_EQ(
+        AfficherMessageSimple(true, QStringLiteral("Texte"), QStringLiteral("Titre"), genre,
+                              BoutonMessageOui | BoutonMessageNon, nullptr, false, true, false, 0),
+        1);
     EXPECT_EQ(boutons, std::vector<TQvBDBouton>{QvBFermer});
     EXPECT_EQ(fermer, QStringLiteral("&Fermer"));
     EXPECT_EQ(titre, QStringLiteral("Titre")) << "the title goes into the message";
@@ -168,10 +168,9 @@ TEST_F(MessagesSimplesSkin, AnnulerEtFermerDonnentAnnulerEtValider) {
     valider = b->GetBouton(QvBOK)->GetCaption();
     Cliquer(b, QvBOK);
   });
-  EXPECT_EQ(AfficherMessageSimple(true, QStringLiteral("Texte"), QStringLiteral("Titre"),
-                                  GenreMessageConfirmation,
-                                  BoutonMessageAnnuler | BoutonMessageFermer, nullptr, false, true,
-                                  false, 0),
+  EXPECT_EQ(AfficherMessageSimple(
+                true, QStringLiteral("Texte"), QStringLiteral("Titre"), GenreMessageConfirmation,
+                BoutonMessageAnnuler | BoutonMessageFermer, nullptr, false, true, false, 0),
             mrOk);
   EXPECT_EQ(boutons, (std::vector<TQvBDBouton>{QvBCancel, QvBOK}));
   EXPECT_EQ(valider, QStringLiteral("&Valider"));
@@ -333,10 +332,9 @@ TEST_F(MessagesSimplesSkin, LaCaseDuBasRevientCochee) {
   });
   ComPtr<IPileGestionMessageSimple> pile;
   ASSERT_TRUE(TryObtenirPileGestionMessageSimple(pile));
-  EXPECT_EQ(pile->AfficherMessageAvecCase(true, QStringLiteral("Q"), QStringLiteral("T"),
-                                          GenreMessageConfirmation,
-                                          BoutonMessageOui | BoutonMessageNon, nullptr, false,
-                                          true, false, 0, cochee),
+  EXPECT_EQ(pile->AfficherMessageAvecCase(
+                true, QStringLiteral("Q"), QStringLiteral("T"), GenreMessageConfirmation,
+                BoutonMessageOui | BoutonMessageNon, nullptr, false, true, false, 0, cochee),
             6);
   EXPECT_EQ(libelle, QStringLiteral("Ne plus afficher ce message"));
   EXPECT_TRUE(cochee);
@@ -346,8 +344,9 @@ TEST_F(MessagesSimplesSkin, LaCaseDuBasRevientCochee) {
 
 class CadreNCheckBox : public outils::TestFiches {
  protected:
-  CadreNCheckBox() : boite_(std::make_unique<TQvSkinBoiteDeDialogueNCheckBox>(
-                         nullptr, QStringLiteral("Titre"), TQvBDBoutons{QvBOK})) {}
+  CadreNCheckBox()
+      : boite_(std::make_unique<TQvSkinBoiteDeDialogueNCheckBox>(nullptr, QStringLiteral("Titre"),
+                                                                 TQvBDBoutons{QvBOK})) {}
   INCheckBoxable &n() { return *NCheckBoxDe(boite_.get()); }
   TFrameNCheckBox &frame() { return *boite_->GetFrameNCheckBox(); }
   std::unique_ptr<TQvSkinBoiteDeDialogueNCheckBox> boite_;
