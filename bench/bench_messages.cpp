@@ -38,6 +38,22 @@ double SecondesCpuThread() {
          r.ru_stime.tv_usec / 1e6;
 }
 
+// The application's idle services connected and the skinned handler registered on its stack,
+// for the life of the object.
+struct TPileEnregistree {
+  explicit TPileEnregistree(TApplication &AApp) {
+    BrancherServicesApplication(AApp);
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
+        IPileGestionMessageSimple::IID,
+        CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
+            CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(true)));
+  }
+  ~TPileEnregistree() {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IPileGestionMessageSimple::IID);
+  }
+};
+
 TCustomForm *BoiteVisible() {
   for (int i = 0; i < Screen().GetFormCount(); ++i)
     if (auto *b = dynamic_cast<TQvCustomMessage *>(Screen().GetForms(i)); b && b->GetVisible())
@@ -62,12 +78,7 @@ void BM_AttenteDerriereBoiteEmpilee(benchmark::State &state) {
   AppQt();
   for (auto _ : state) {
     TApplication app;
-    BrancherServicesApplication(app);
-    auto &registre = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
-    registre.AjouterExtension(
-        IPileGestionMessageSimple::IID,
-        CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
-            CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(true)));
+    TPileEnregistree pile(app);
     double cpu = 0, duree = 0;
     bool fini = false;
     AfficherMessageSimple(true, QStringLiteral("Première"), QString(), GenreMessageInformation,
@@ -95,7 +106,6 @@ void BM_AttenteDerriereBoiteEmpilee(benchmark::State &state) {
     TServicesApplication::Ajouter(appelant, dsiIdle, psiIndifferent, true);
     while (!fini || BoiteVisible()) app.TraiterMessage(nullptr);
     TServicesApplication::Enlever(appelant);
-    registre.SupprimerExtension(IPileGestionMessageSimple::IID);
     state.counters["cpu_pct_un_coeur"] = 100.0 * cpu / duree;
     state.counters["cpu_ms"] = cpu * 1000.0;
     state.counters["duree_s"] = duree;
@@ -110,12 +120,7 @@ void BM_BoiteEmpileeSeule(benchmark::State &state) {
   AppQt();
   for (auto _ : state) {
     TApplication app;
-    BrancherServicesApplication(app);
-    auto &registre = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
-    registre.AjouterExtension(
-        IPileGestionMessageSimple::IID,
-        CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
-            CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(true)));
+    TPileEnregistree pile(app);
     AfficherMessageSimple(true, QStringLiteral("Seule"), QString(), GenreMessageInformation,
                           BoutonMessageFermer, nullptr, false, false, false, 0);
     bool fini = false;
@@ -129,7 +134,6 @@ void BM_BoiteEmpileeSeule(benchmark::State &state) {
     const double cpu = SecondesCpuThread() - cpu0;
     const double duree =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    registre.SupprimerExtension(IPileGestionMessageSimple::IID);
     state.counters["cpu_pct_un_coeur"] = 100.0 * cpu / duree;
     state.counters["cpu_ms"] = cpu * 1000.0;
   }

@@ -164,42 +164,41 @@ TGestionMessageSimpleSkin::TGestionMessageSimpleSkin(bool ADrapeau,
                                                      bool ALibererAuDernierRelachement)
     : TObjetInterfacable(ALibererAuDernierRelachement), FDrapeau(ADrapeau) {}
 
+namespace {
+TDemande DemandeSimple(const QString &ATexte, const QString &ATitre, Byte AGenre, Word ABoutons,
+                       TForm *AProprietaire, bool AOption1, bool AOption2, bool AOption3,
+                       Byte AIndicateurs) {
+  TDemande d;
+  d.texte = ATexte;
+  d.titre = ATitre;
+  d.genre = AGenre;
+  d.boutons = ABoutons;
+  d.proprietaire = AProprietaire;
+  d.ajusterLargeur = AOption1;
+  d.attendre = AOption2;
+  d.empilement = AOption3 ? EmpilementOui : EmpilementParDefaut;
+  d.indicateurs = AIndicateurs;
+  return d;
+}
+}  // namespace
+
 int32_t TGestionMessageSimpleSkin::AfficherMessage(bool AAfficher, const QString &ATexte,
                                                    const QString &ATitre, Byte AGenre,
                                                    Word ABoutons, TForm *AProprietaire,
                                                    bool AOption1, bool AOption2, bool AOption3,
                                                    Byte AIndicateurs) {
   if (!AAfficher) return ReponseNonAffichee(AGenre);
-  TDemande d;
-  d.texte = ATexte;
-  d.titre = ATitre;
-  d.genre = AGenre;
-  d.boutons = ABoutons;
-  d.proprietaire = AProprietaire;
-  d.ajusterLargeur = AOption1;
-  d.attendre = AOption2;
-  d.empilement = AOption3 ? EmpilementOui : EmpilementParDefaut;
-  d.indicateurs = AIndicateurs;
-  return Afficher(d);
+  return Afficher(DemandeSimple(ATexte, ATitre, AGenre, ABoutons, AProprietaire, AOption1,
+                                AOption2, AOption3, AIndicateurs));
 }
 
-int32_t TGestionMessageSimpleSkin::AfficherMessageAvecCase(bool AAfficher, const QString &ATexte,
-                                                           const QString &ATitre, Byte AGenre,
-                                                           Word ABoutons, TForm *AProprietaire,
-                                                           bool AOption1, bool AOption2,
-                                                           bool AOption3, Byte AIndicateurs,
-                                                           bool &ACaseCochee) {
+int32_t TGestionMessageSimpleSkin::AfficherMessageAvecCase(
+    bool AAfficher, const QString &ATexte, const QString &ATitre, Byte AGenre, Word ABoutons,
+    TForm *AProprietaire, bool AOption1, bool AOption2, bool AOption3, Byte AIndicateurs,
+    bool &ACaseCochee) {
   if (!AAfficher) return ReponseNonAffichee(AGenre);
-  TDemande d;
-  d.texte = ATexte;
-  d.titre = ATitre;
-  d.genre = AGenre;
-  d.boutons = ABoutons;
-  d.proprietaire = AProprietaire;
-  d.ajusterLargeur = AOption1;
-  d.attendre = AOption2;
-  d.empilement = AOption3 ? EmpilementOui : EmpilementParDefaut;
-  d.indicateurs = AIndicateurs;
+  TDemande d = DemandeSimple(ATexte, ATitre, AGenre, ABoutons, AProprietaire, AOption1, AOption2,
+                             AOption3, AIndicateurs);
   d.avecCase = true;
   d.caseCochee = &ACaseCochee;
   return Afficher(d);
