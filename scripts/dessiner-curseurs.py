@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the program's 42 mouse cursors as 32 x 32 cursor files (32 bits with alpha and an AND
+"""Draws the program's 42 mouse cursors and the drag-and-copy one as 32 x 32 cursor files (32 bits with alpha and an AND
 mask, the hot spot in the directory entry) into resources/cursors. The pictures are the
 project's own: an arrow or a hand outlined in black, with a small emblem at the bottom right.
 Run it again after changing a picture; its output is committed."""
@@ -233,6 +233,9 @@ def emblemes():
         'CurseurChangerListe': ((0, 0), avec_fleche(lambda i: (i.figure(rect(17, 17, 14, 14), BLANC), [i.figure(rect(19, y, 10, 1), NOIR, None) for y in (20, 23, 26)]))),
         'CurseurChangerOrdre': ((0, 0), avec_fleche(lambda i: (poignee(i, ['haut', 'bas']), i.figure(rect(21, 21, 5, 5), BLEU)))),
         'CurseurSuppression': ((0, 0), avec_fleche(lambda i: croix(i, ROUGE))),
+        # The drag-and-copy cursor: a dragged sheet with a green plus.
+        'CAT_DRAG_COPY': ((0, 0), avec_fleche(lambda i: (i.figure(rect(16, 18, 11, 13), BLANC),
+                                                         plus(i, VERT, 26, 26, 4)))),
     }
 
 

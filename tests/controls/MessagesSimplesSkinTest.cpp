@@ -1,0 +1,472 @@
+// The skinned simple messages through the framework's routines: the answers without showing,
+// the kinds' buttons and answers, the pending-message queue (order, waiting callers, the
+// confirmation never queued), the frame's colour, the check-box frame's composed HTML, refreshes,
+// added controls and lookups, and the self-closing boxes on the manual clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QImage>
+#include <QTimer>
+
+#include "controls/ImplGestionMessageSimpleSkin.h"
+#include "controls/QvHTMLViewer.h"
+#include "controls/QvMessagesAvecDelai.h"
+#include "controls/QvPanelTitre.h"
+#include "controls/QvRadioCheck.h"
+#include "controls/QvSkinCadreNCheckBox.h"
+#include "core/application/BouclePrincipale.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "platform/base/Horloge.h"
+#include "platform/base/TranstypageInvalide.h"
+#include "platform/vcl/Cadres.h"
+#include "platform/vcl/Ecran.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+
+namespace messages_simples_skin_test {
+class MessagesSimplesSkin : public outils::TestFiches {
+ protected:
+  MessagesSimplesSkin() {
+    BrancherServicesApplication(app);
+    auto &registre = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    registre.AjouterExtension(
+        IPileGestionMessageSimple::IID,
+        CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
+            CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(true)));
+  }
+  ~MessagesSimplesSkin() override {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IPileGestionMessageSimple::IID);
+  }
+
+  // The front-most visible dialog, nullptr when none.
+  static TQvCustomBoiteDeDialogue *BoiteVisible() {
+    for (int i = 0; i < Screen().GetFormCount(); ++i)
+      if (auto *b = dynamic_cast<TQvCustomBoiteDeDialogue *>(Screen().GetForms(i));
+          b && b->GetVisible())
+        return b;
+    return nullptr;
+  }
+  static int NombreBoitesVisibles() {
+    int n = 0;
+    for (int i = 0; i < Screen().GetFormCount(); ++i)
+      if (auto *b = dynamic_cast<TQvCustomBoiteDeDialogue *>(Screen().GetForms(i));
+          b && b->GetVisible())
+        ++n;
+    return n;
+  }
+  // Runs AEtape with the front-most box once one other than AAutre runs its modal loop (asked
+  // again every 10 ms, 5 s at most).
+  static void QuandBoite(std::function<void(TQvCustomBoiteDeDialogue *)> AEtape,
+                         TQvCustomBoiteDeDialogue *AAutre = nullptr, int AEssais = 500) {
+    QTimer::singleShot(AEssais == 500 ? 0 : 10, qApp, [=] {
+      TQvCustomBoiteDeDialogue *b = BoiteVisible();
+      if (b && b != AAutre && b->GetFormState().Contains(fsModal)) {
+        try {
+          AEtape(b);
+        } catch (...) {
+          TraiterExceptionEnCoursApplication();
+        }
+      } else if (AEssais > 0) {
+        QuandBoite(AEtape, AAutre, AEssais - 1);
+      } else {
+        ADD_FAILURE() << "no box shown";
+      }
+    });
+  }
+  static void Cliquer(TQvCustomBoiteDeDialogue *b, TQvBDBouton k) {
+    TQvButton *bouton = b->GetBouton(k);
+    ASSERT_TRUE(bouton);
+    outils::Clic(bouton, TPoint(bouton->GetWidth() / 2, bouton->GetHeight() / 2));
+  }
+  static QString Texte(TQvCustomBoiteDeDialogue *b) { return NCheckBoxDe(b)->GetTexteMessage(); }
+  static std::vector<TQvBDBouton> Boutons(TQvCustomBoiteDeDialogue *b) {
+    std::vector<TQvBDBouton> r;
+    for (int k = QvBAucun; k <= QvBInfo; ++k)
+      if (b->GetBouton(static_cast<TQvBDBouton>(k))) r.push_back(static_cast<TQvBDBouton>(k));
+    return r;
+  }
+  // An information raised without waiting (stacked).
+  static int32_t InformationSansAttendre(const QString &ATexte) {
+    return AfficherMessageSimple(true, ATexte, QString(), GenreMessageInformation,
+                                 BoutonMessageFermer, nullptr, false, false, false, 0);
+  }
+};
+
+TEST_F(MessagesSimplesSkin, NonAfficheLesGenresRepondentSansFenetre) {
+  struct TCas {
+    Byte genre;
+    int32_t attendu;
+  } const cas[] = {{GenreMessageErreur, 6},  {GenreMessageConfirmation, 6},
+                   {GenreMessageGeneral, 6}, {GenreMessageInformation, 1},
+                   {GenreMessageFiche, 1},   {7, 6}};
+  const int fiches = Screen().GetFormCount();
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.genre);
+    EXPECT_EQ(
+        AfficherMessageSimple(false, QStringLiteral("t"), QString(), c.genre,
+                              BoutonMessageOui | BoutonMessageNon, nullptr, false, true, false, 0),
+        c.attendu);
+  }
+  EXPECT_EQ(Screen().GetFormCount(), fiches) << "no box was made";
+}
+
+TEST_F(MessagesSimplesSkin, LaConfirmationOuiNonRepondSixOuSept) {
+  struct TCas {
+    const char *nom;
+    TQvBDBouton clic;  // QvBAucun: Escape
+    int32_t attendu;
+  } const cas[] = {{"oui", QvBYes, 6}, {"non", QvBNo, 7}, {"Echap", QvBAucun, 7}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<TQvBDBouton> boutons;
+    QString oui;
+    const TQvBDBouton clic = c.clic;
+    QuandBoite([&, clic](TQvCustomBoiteDeDialogue *b) {
+      boutons = Boutons(b);
+      oui = b->GetBouton(QvBYes)->GetCaption();
+      if (clic == QvBAucun)
+        outils::Touche(b, Qt::Key_Escape);
+      else
+        Cliquer(b, clic);
+    });
+    EXPECT_EQ(MessageSimpleConfirmation(QStringLiteral("Continuer ?"), QStringLiteral("Titre")),
+              c.attendu);
+    EXPECT_EQ(boutons, (std::vector<TQvBDBouton>{QvBYes, QvBNo}));
+    EXPECT_EQ(oui, QStringLiteral("&Oui"));
+    EXPECT_EQ(NombreBoitesVisibles(), 0);
+  }
+}
+
+TEST_F(MessagesSimplesSkin, ErreurEtInformationNeMontrentQueFermer) {
+  for (const Byte genre : {GenreMessageErreur, GenreMessageInformation}) {
+    SCOPED_TRACE(genre);
+    std::vector<TQvBDBouton> boutons;
+    QString fermer, titre;
+    QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+      boutons = Boutons(b);
+      fermer = b->GetBouton(QvBFermer)->GetCaption();
+      titre = NCheckBoxDe(b)->GetTitreMessage();
+      Cliquer(b, QvBFermer);
+    });
+    EXPECT_EQ(
+        AfficherMessageSimple(true, QStringLiteral("Texte"), QStringLiteral("Titre"), genre,
+                              BoutonMessageOui | BoutonMessageNon, nullptr, false, true, false, 0),
+        1);
+    EXPECT_EQ(boutons, std::vector<TQvBDBouton>{QvBFermer});
+    EXPECT_EQ(fermer, QStringLiteral("&Fermer"));
+    EXPECT_EQ(titre, QStringLiteral("Titre")) << "the title goes into the message";
+  }
+}
+
+TEST_F(MessagesSimplesSkin, AnnulerEtFermerDonnentAnnulerEtValider) {
+  std::vector<TQvBDBouton> boutons;
+  QString valider;
+  QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+    boutons = Boutons(b);
+    valider = b->GetBouton(QvBOK)->GetCaption();
+    Cliquer(b, QvBOK);
+  });
+  EXPECT_EQ(AfficherMessageSimple(
+                true, QStringLiteral("Texte"), QStringLiteral("Titre"), GenreMessageConfirmation,
+                BoutonMessageAnnuler | BoutonMessageFermer, nullptr, false, true, false, 0),
+            mrOk);
+  EXPECT_EQ(boutons, (std::vector<TQvBDBouton>{QvBCancel, QvBOK}));
+  EXPECT_EQ(valider, QStringLiteral("&Valider"));
+}
+
+TEST_F(MessagesSimplesSkin, LAjustementDeLargeurDonneAuMoinsTroisCentsPixels) {
+  int largeur = 0;
+  QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+    largeur = b->GetContenu()->GetWidth();
+    Cliquer(b, QvBYes);
+  });
+  EXPECT_EQ(AfficherMessageSimple(true, QStringLiteral("Court"), QStringLiteral("T"),
+                                  GenreMessageConfirmation, BoutonMessageOui | BoutonMessageNon,
+                                  nullptr, true, true, false, 0),
+            6);
+  EXPECT_GE(largeur, 300);
+}
+
+TEST_F(MessagesSimplesSkin, UnMessageHtmlEstRenduCommeHtml) {
+  QString html;
+  QString texteRendu;
+  QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+    html = NCheckBoxDe(b)->GetDisplayHTML() ? QStringLiteral("html") : QString();
+    auto *frame = dynamic_cast<TFrameNCheckBox *>(b->GetContenu());
+    ASSERT_TRUE(frame);
+    texteRendu = frame->GetHTMLViewer()->GetHTMLString();
+    Cliquer(b, QvBFermer);
+  });
+  MessageSimpleInformation(QStringLiteral("<b>gras</b> &amp; fin"), IndicateurMessageHtml);
+  EXPECT_EQ(html, QStringLiteral("html"));
+  EXPECT_TRUE(texteRendu.contains(QStringLiteral("<div><b>gras</b> &amp; fin</div>")))
+      << texteRendu.toStdString();
+}
+
+TEST_F(MessagesSimplesSkin, LesInformationsEmpileesPendantUneConfirmationSuiventDansLOrdre) {
+  std::vector<QString> vus;
+  int32_t reponsesImmediates = -1;
+  size_t enFile = 0;
+  // Each stacked box, once shown, notes its text and closes.
+  std::function<void(TQvCustomBoiteDeDialogue *)> suivante = [&](TQvCustomBoiteDeDialogue *b) {
+    vus.push_back(Texte(b));
+    if (vus.size() < 2) QuandBoite(suivante, b);
+    Cliquer(b, QvBFermer);
+  };
+  QuandBoite([&](TQvCustomBoiteDeDialogue *confirmation) {
+    reponsesImmediates = InformationSansAttendre(QStringLiteral("Un")) +
+                         InformationSansAttendre(QStringLiteral("Deux"));
+    enFile = TSingletonPileMessagesEnAttente::GetPile().NombreEnFile();
+    EXPECT_EQ(NombreBoitesVisibles(), 1) << "nothing opens over the confirmation";
+    QuandBoite(suivante, confirmation);
+    Cliquer(confirmation, QvBYes);
+  });
+  EXPECT_EQ(MessageSimpleConfirmation(QStringLiteral("Q"), QStringLiteral("T")), 6);
+  ASSERT_TRUE(TournerJusqua([] {
+    return TSingletonPileMessagesEnAttente::GetPile().FileVide() && NombreBoitesVisibles() == 0;
+  }));
+  EXPECT_EQ(reponsesImmediates, 0) << "a stacked message without waiting answers 0 at once";
+  EXPECT_EQ(enFile, 2u);
+  EXPECT_EQ(vus, (std::vector<QString>{QStringLiteral("Un"), QStringLiteral("Deux")}));
+}
+
+TEST_F(MessagesSimplesSkin, UnMessageEmpileSansAttenteSAfficheAuMomentInactif) {
+  EXPECT_EQ(InformationSansAttendre(QStringLiteral("Plus tard")), 0);
+  EXPECT_EQ(NombreBoitesVisibles(), 0);
+  QString vu;
+  QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+    vu = Texte(b);
+    Cliquer(b, QvBFermer);
+  });
+  ASSERT_TRUE(TournerJusqua([&] { return !vu.isEmpty() && NombreBoitesVisibles() == 0; }));
+  EXPECT_EQ(vu, QStringLiteral("Plus tard"));
+  ASSERT_TRUE(TournerJusqua([] { return TSingletonPileMessagesEnAttente::GetPile().FileVide(); }));
+}
+
+TEST_F(MessagesSimplesSkin, UnAppelantQuiAttendPasseApresLaBoiteAffichee) {
+  std::vector<QString> ordre;
+  int32_t reponse = -1;
+  bool premiereCacheeAvant = false;
+  InformationSansAttendre(QStringLiteral("Premiere"));
+  QuandBoite([&](TQvCustomBoiteDeDialogue *premiere) {
+    // Shown by the idle service; a caller now waits behind it.
+    ordre.push_back(Texte(premiere));
+    outils::PendantBoucle([&, premiere] {
+      QuandBoite(
+          [&, premiere](TQvCustomBoiteDeDialogue *b) {
+            premiereCacheeAvant = !premiere->GetVisible();
+            ordre.push_back(Texte(b));
+            Cliquer(b, QvBFermer);
+          },
+          premiere);
+      EXPECT_EQ(NombreBoitesVisibles(), 1) << "the waiting caller's box is not shown yet";
+      Cliquer(premiere, QvBFermer);
+    });
+    reponse = MessageSimpleInformation(QStringLiteral("Seconde"));
+  });
+  ASSERT_TRUE(TournerJusqua([&] { return reponse != -1 && NombreBoitesVisibles() == 0; }));
+  EXPECT_EQ(reponse, 1);
+  EXPECT_TRUE(premiereCacheeAvant);
+  EXPECT_EQ(ordre, (std::vector<QString>{QStringLiteral("Premiere"), QStringLiteral("Seconde")}));
+}
+
+TEST_F(MessagesSimplesSkin, UneConfirmationNEstJamaisMiseEnFile) {
+  InformationSansAttendre(QStringLiteral("Dessous"));
+  int32_t reponse = -1;
+  int visibles = 0;
+  QuandBoite([&](TQvCustomBoiteDeDialogue *dessous) {
+    QuandBoite(
+        [&](TQvCustomBoiteDeDialogue *confirmation) {
+          visibles = NombreBoitesVisibles();
+          Cliquer(confirmation, QvBYes);
+        },
+        dessous);
+    reponse = MessageSimpleConfirmation(QStringLiteral("Q"), QStringLiteral("T"));
+    Cliquer(dessous, QvBFermer);
+  });
+  ASSERT_TRUE(TournerJusqua([&] { return reponse != -1 && NombreBoitesVisibles() == 0; }));
+  EXPECT_EQ(reponse, 6);
+  EXPECT_EQ(visibles, 2) << "the confirmation opened over the shown box";
+}
+
+TEST_F(MessagesSimplesSkin, LeCadreDeLaConfirmationEstRougeSurDeuxPixels) {
+  auto *contenu = new TPanel(nullptr);
+  contenu->SetBounds(0, 0, 200, 60);
+  TQvConfirmation boite(nullptr, {QvBYes, QvBNo}, contenu);
+  boite.AjusterTaille(false);
+  boite.Show();
+  boite.Repaint();
+  const QImage image = boite.CopieSurface();
+  const auto couleur = [&image](int x, int y) {
+    const QColor c = image.pixelColor(x, y);
+    return TColor(c.red() | c.green() << 8 | c.blue() << 16);
+  };
+  const int w = boite.GetWidth(), h = boite.GetHeight();
+  EXPECT_EQ(boite.GetPanelTitre()->GetColor(), CouleurMessageConfirmation);
+  for (const int x : {1, 2, w - 3, w - 2}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(couleur(x, h / 2), CouleurMessageConfirmation);
+  }
+  for (const int x : {0, w - 1}) EXPECT_NE(couleur(x, h / 2), CouleurMessageConfirmation) << x;
+  EXPECT_EQ(couleur(w / 2, 1), CouleurMessageConfirmation);
+  EXPECT_EQ(couleur(w / 2, h - 2), CouleurMessageConfirmation);
+  boite.Hide();
+}
+
+TEST_F(MessagesSimplesSkin, LeManipulateurRepondSonDrapeau) {
+  for (const bool drapeau : {true, false}) {
+    const auto gestion = CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(drapeau);
+    EXPECT_EQ(gestion->GetDrapeau(), drapeau);
+  }
+}
+
+TEST_F(MessagesSimplesSkin, LaCaseDuBasRevientCochee) {
+  bool cochee = false;
+  QString libelle;
+  QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+    libelle = NCheckBoxDe(b)->GetTexteCheckBoxBas();
+    NCheckBoxDe(b)->SetCheckBoxBasChecked(true);
+    Cliquer(b, QvBYes);
+  });
+  ComPtr<IPileGestionMessageSimple> pile;
+  ASSERT_TRUE(TryObtenirPileGestionMessageSimple(pile));
+  EXPECT_EQ(pile->AfficherMessageAvecCase(
+                true, QStringLiteral("Q"), QStringLiteral("T"), GenreMessageConfirmation,
+                BoutonMessageOui | BoutonMessageNon, nullptr, false, true, false, 0, cochee),
+            6);
+  EXPECT_EQ(libelle, QStringLiteral("Ne plus afficher ce message"));
+  EXPECT_TRUE(cochee);
+}
+
+// ---- the check-box frame ----
+
+class CadreNCheckBox : public outils::TestFiches {
+ protected:
+  CadreNCheckBox()
+      : boite_(std::make_unique<TQvSkinBoiteDeDialogueNCheckBox>(nullptr, QStringLiteral("Titre"),
+                                                                 TQvBDBoutons{QvBOK})) {}
+  INCheckBoxable &n() { return *NCheckBoxDe(boite_.get()); }
+  TFrameNCheckBox &frame() { return *boite_->GetFrameNCheckBox(); }
+  std::unique_ptr<TQvSkinBoiteDeDialogueNCheckBox> boite_;
+};
+
+TEST_F(CadreNCheckBox, LeHtmlComposeEchappeLeTexteSaufEnHtml) {
+  n().SetTitreMessage(QStringLiteral("Titre <1>"));
+  n().SetTexteMessage(QStringLiteral("a < b\nc"));
+  EXPECT_EQ(frame().HtmlCompose(),
+            QStringLiteral("<div style=\"font-weight: bold;\">Titre &lt;1&gt;</div><br />"
+                           "<div>a &lt; b<br />c</div>"));
+  EXPECT_TRUE(frame().GetHTMLViewer()->GetVisible());
+  n().SetDisplayHTML(true);
+  n().SetTitreMessage(QString());
+  EXPECT_EQ(frame().HtmlCompose(), QStringLiteral("<div>a < b\nc</div>"));
+}
+
+TEST_F(CadreNCheckBox, LeMemeTexteDeuxFoisNeRafraichitQuUneFois) {
+  const int avant = frame().GetNombreRafraichissements();
+  n().SetTexteQuestion(QStringLiteral("Question"));
+  n().SetTexteQuestion(QStringLiteral("  Question "));
+  EXPECT_EQ(frame().GetNombreRafraichissements(), avant + 1);
+  EXPECT_EQ(n().GetTexteQuestion(), QStringLiteral("Question"));
+}
+
+TEST_F(CadreNCheckBox, SeuleLaCaseDuBasCacheLeVisualiseur) {
+  n().SetTexteCheckBoxBas(QStringLiteral("Ne plus demander"));
+  EXPECT_FALSE(frame().GetHTMLViewer()->GetVisible());
+  EXPECT_TRUE(frame().GetCheckBoxBas()->GetVisible());
+  EXPECT_EQ(frame().GetCheckBoxBas()->GetCaption(), QStringLiteral("Ne plus demander"));
+}
+
+TEST_F(CadreNCheckBox, UnRadioDeNiveauDeuxEstIndenteDeuxFois) {
+  n().AjouterUneCheckBox(QStringLiteral("Zéro"), 0, QStringLiteral("z"), -1, false, nullptr);
+  n().AjouterUnRadioButton(QStringLiteral("Deux"), 2, QStringLiteral("r"), -1, true, nullptr);
+  TControl *zero = frame().ControleParNom(QStringLiteral("z"));
+  TControl *radio = frame().ControleParNom(QStringLiteral("r"));
+  ASSERT_TRUE(zero && radio);
+  EXPECT_EQ(radio->GetMargins().GetLeft(), 2 * 3);
+  EXPECT_EQ(radio->GetLeft() - zero->GetLeft(), 2 * 3);
+  EXPECT_GT(radio->GetTop(), zero->GetTop());
+  EXPECT_TRUE(n().GetCheckBoxChecked(QStringLiteral("r")));
+  EXPECT_TRUE(frame().GetPanelCheckBox()->GetVisible());
+}
+
+TEST_F(CadreNCheckBox, LesPositionsZeroEtQuatreVingtDixNeufEtLesNomsSansCasse) {
+  n().AjouterUneCheckBox(QStringLiteral("A"), 0, QStringLiteral("a"), -1, false, nullptr);
+  n().AjouterUneCheckBox(QStringLiteral("B"), 0, QStringLiteral("b"), -1, false, nullptr);
+  n().AjouterUneCheckBox(QStringLiteral("C"), 0, QStringLiteral("c"), 0, false, nullptr);
+  n().AjouterUneCheckBox(QStringLiteral("Légende"), 0, QString(), 99, false, nullptr);
+  n().AjouterUneCheckBox(QStringLiteral("E"), 1, QStringLiteral("NOMÉCRIT"), -1, true, nullptr);
+  std::vector<QString> noms;
+  for (int i = 0; i < n().GetNbCheckBox(); ++i) noms.push_back(n().GetNomIemeCheckBoxVisible(i));
+  EXPECT_EQ(noms, (std::vector<QString>{"c", "a", "b", QStringLiteral("Légende"),
+                                        QStringLiteral("NOMÉCRIT")}));
+  EXPECT_EQ(n().GetNomIemeCheckBoxVisible(5), QString());
+  EXPECT_TRUE(n().GetCheckBoxChecked(QStringLiteral("nomécrit")));
+  n().SetCheckBoxChecked(QStringLiteral("légende"), true);
+  EXPECT_TRUE(n().GetCheckBoxChecked(QStringLiteral("Légende"))) << "found by its caption";
+  // In the list's order from the top.
+  EXPECT_LT(frame().ControleParNom("c")->GetTop(), frame().ControleParNom("a")->GetTop());
+}
+
+TEST_F(CadreNCheckBox, UnBoutonDeChoixNAPasDEtatCoche) {
+  int clics = 0;
+  n().AjouterUnBouton(QStringLiteral("Choisir"), QStringLiteral("choix"), -1,
+                      [&](TComponent *) { ++clics; });
+  EXPECT_THROW(n().GetCheckBoxChecked(QStringLiteral("choix")), EInvalidCast);
+  EXPECT_THROW(n().SetCheckBoxChecked(QStringLiteral("choix"), true), EInvalidCast);
+  EXPECT_THROW(n().GetCheckBoxOnClick(QStringLiteral("choix")), EInvalidCast);
+  EXPECT_THROW(n().SetCheckBoxOnClick(QStringLiteral("choix"), nullptr), EInvalidCast);
+  auto *bouton = dynamic_cast<TButtonChoix *>(frame().ControleParNom(QStringLiteral("CHOIX")));
+  ASSERT_TRUE(bouton);
+  EXPECT_EQ(bouton->GetWidth(), bouton->GetLargeurPropre()) << "it keeps the width it sized to";
+  EXPECT_TRUE(n().GetCheckBoxEnabled(QStringLiteral("choix")));
+}
+
+// ---- the self-closing boxes ----
+
+class MessagesAvecDelai : public MessagesSimplesSkin {
+ protected:
+  MessagesAvecDelai() { precedente_ = RemplacerHorloge(&horloge_); }
+  ~MessagesAvecDelai() override { RemplacerHorloge(precedente_); }
+  int32_t Confirmation(uint32_t delaiMs) {
+    return gestion_->AfficherMessageAvecDelai(
+        QStringLiteral("Q"), QStringLiteral("T"), delaiMs, GenreMessageConfirmation,
+        BoutonMessageOui | BoutonMessageNon, true, EmpilementParDefaut, 0);
+  }
+  THorlogeManuelle horloge_;
+  THorloge *precedente_ = nullptr;
+  std::unique_ptr<TGestionMessageSimpleSkin, void (*)(TGestionMessageSimpleSkin *)> gestion_{
+      Creer<TGestionMessageSimpleSkin>(true, false),
+      [](TGestionMessageSimpleSkin *g) { g->Free(); }};
+};
+
+TEST_F(MessagesAvecDelai, ZeroAnnuleLeDelai) {
+  TQvConfirmationNCheckBoxAvecDelai boite(nullptr, {QvBYes, QvBNo});
+  IDelai *delai = DelaiDe(&boite);
+  ASSERT_TRUE(delai);
+  EXPECT_EQ(delai->GetDelai(), 0);
+  delai->SetDelai(3000);
+  EXPECT_EQ(delai->GetDelai(), 3000);
+  delai->SetDelai(0);
+  EXPECT_EQ(delai->GetDelai(), 0);
+}
+
+TEST_F(MessagesAvecDelai, UnBoutonAvantLeDelaiDonneSonResultat) {
+  QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+    EXPECT_EQ(DelaiDe(b)->GetDelai(), 5000);
+    Cliquer(b, QvBNo);
+  });
+  EXPECT_EQ(Confirmation(5000), 7);
+}
+
+TEST_F(MessagesAvecDelai, UneBoiteFermeeParSonDelaiRepondZero) {
+  QuandBoite([&](TQvCustomBoiteDeDialogue *) {
+    // The box closes at the first real tick after the clock passed its deadline.
+    horloge_.Avancer(30);
+  });
+  EXPECT_EQ(Confirmation(30), 0);
+  EXPECT_EQ(NombreBoitesVisibles(), 0);
+}
+}  // namespace messages_simples_skin_test
