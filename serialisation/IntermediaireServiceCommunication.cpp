@@ -181,8 +181,15 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
   }
   TBytes octets;
   if (version_ == ProtocoleComplet) {
-    const TBytes bloc =
-        Chiffrer(AAutorisations, ADonnees + AIdSource.ToBytes() + AIdCible.ToBytes());
+    // One buffer for the clear block: a large payload is copied once before the cipher.
+    TBytes clair;
+    clair.reserve(ADonnees.size() + 32);
+    clair.append(ADonnees);
+    clair.append(AIdSource.ToBytes());
+    clair.append(AIdCible.ToBytes());
+    const TBytes bloc = Chiffrer(AAutorisations, clair);
+    clair = TBytes();
+    octets.reserve(16 + bloc.size());
     AjouterEntier32(octets, ProtocoleComplet);
     AjouterEntier32(octets, AAutorisations);
     AjouterEntier32(octets, AIdEchange);
@@ -216,6 +223,7 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
       ErreurInterne();
     }
     const TBytes bloc = Chiffrer(AAutorisations, clair);
+    octets.reserve(36 + bloc.size());
     AjouterEntier32(octets, ProtocoleHistorique);
     AjouterEntier32(octets, AAutorisations);
     AjouterEntier32(octets, AIdEchange);
@@ -233,14 +241,15 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
 TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &AOctets) {
   TTrameRecue t;
   if (AOctets.size() < 4 || LireEntier32(AOctets, 0) != AContexte.Version) FormatIncorrect();
-  auto dechiffrer = [&](const TBytes &ABloc) {
+  // The block after the header, read in place: the message outlives the call.
+  auto dechiffrer = [&](qsizetype ADebut) {
     IChiffreur *c = (t.Autorisations & AutTrameSysteme) ? AContexte.Systeme : AContexte.Session;
     TBytes r;
     if (!c) {
       if (t.Autorisations & AutNotification) return r;
       throw Exception(LoadResString(Interlocuteur_RS_CleNonDefinie));
     }
-    c->Dechiffrer(ABloc, r);
+    c->Dechiffrer(TBytes::fromRawData(AOctets.constData() + ADebut, AOctets.size() - ADebut), r);
     return r;
   };
   if (AContexte.Version == ProtocoleComplet) {
@@ -249,7 +258,7 @@ TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &
     t.IdEchange = LireEntier32(AOctets, 8);
     const int64_t l = LireEntier32(AOctets, 12);
     if (l < 0 || 16 + l != static_cast<int64_t>(AOctets.size())) FormatIncorrect();
-    const TBytes bloc = dechiffrer(AOctets.mid(16));
+    TBytes bloc = dechiffrer(16);
     if (bloc.isEmpty()) {
       t.Vide = true;
       return t;
@@ -257,7 +266,8 @@ TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &
     if (bloc.size() < 32) FormatIncorrect();
     t.Source = TGUID::FromBytes(bloc.mid(bloc.size() - 32, 16));
     t.Cible = TGUID::FromBytes(bloc.mid(bloc.size() - 16, 16));
-    t.Donnees = bloc.left(bloc.size() - 32);
+    bloc.truncate(bloc.size() - 32);
+    t.Donnees = std::move(bloc);
     return t;
   }
   if (AOctets.size() < 36) FormatIncorrect();
@@ -266,7 +276,7 @@ TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &
   const int64_t l = LireEntier32(AOctets, 12);
   if (l < 0 || 36 + l != static_cast<int64_t>(AOctets.size())) FormatIncorrect();
   const bool reponse = AOctets[16] != 0;
-  const TBytes bloc = dechiffrer(AOctets.mid(36));
+  const TBytes bloc = dechiffrer(36);
   t.Source = AContexte.IdSynthetique;
   if (reponse) {
     t.Autorisations |= AutReponse;
