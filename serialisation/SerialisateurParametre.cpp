@@ -781,6 +781,12 @@ void *TSerialisateurParametreTableauDynamique::Element(void *AValeur, int64_t AI
   return Bloc(AValeur)->Element(static_cast<std::size_t>(AIndice));
 }
 
+const void *TSerialisateurParametreTableauDynamique::ElementLu(const void *AValeur,
+                                                              int64_t AIndice) {
+  if (type_) return AdresseElementLu(type_, AValeur, AIndice);
+  return Bloc(AValeur)->Element(static_cast<std::size_t>(AIndice));
+}
+
 void TSerialisateurParametreTableauDynamique::Redimensionner(void *AValeur, int64_t ANombre) {
   if (type_)
     RedimensionnerTableau(type_, AValeur, ANombre);
@@ -795,13 +801,13 @@ void TSerialisateurParametreTableauDynamique::Ecrire(const void *AValeur,
                                                      const ComPtr<IFormatter> &AFormateur,
                                                      bool AContenuSeulement,
                                                      TypeClasseFormatSerialisation AFormat) {
-  auto *valeur = const_cast<void *>(AValeur);
   const int64_t n = Longueur(AValeur);
   if (n > std::numeric_limits<int32_t>::max()) ErreurLectureFlux();
   AFormateur->WriteInteger(static_cast<int32_t>(n));
+  // Read-only access: the caller's array, shared with the value, is not copied.
   EcrireElements(
-      n, [&](int64_t i) -> const void * { return Element(valeur, i); }, AFormateur,
-      AContenuSeulement, AFormat);
+      n, [&](int64_t i) { return ElementLu(AValeur, i); }, AFormateur, AContenuSeulement,
+      AFormat);
 }
 
 void TSerialisateurParametreTableauDynamique::Lire(void *AValeur, TConteneurParametre *,

@@ -318,6 +318,7 @@ class TSerialisateurParametreTableauDynamique : public TSerialisateurParametreTa
   // For the tests and the callers that build values: the length and element i of a value.
   int64_t Longueur(const void *AValeur);
   void *Element(void *AValeur, int64_t AIndice);
+  const void *ElementLu(const void *AValeur, int64_t AIndice);
 
  private:
   void Redimensionner(void *AValeur, int64_t ANombre);
