@@ -78,17 +78,17 @@ std::vector<TInterlocuteur::TEnsembleIsolation> TInterlocuteur::EnsemblesIsolati
   // No route through them yet: they learn what AnnoncerSur gave them, filtered the same way.
   for (const auto &canal : canauxSansReponse_) {
     if (AExclu && SameObject(canal, AExclu)) continue;
-    if (std::none_of(r.begin(), r.end(),
-                     [&](const TEnsembleIsolation &e) { return SameObject(e.Intermediaire, canal); }))
+    if (std::none_of(r.begin(), r.end(), [&](const TEnsembleIsolation &e) {
+          return SameObject(e.Intermediaire, canal);
+        }))
       r.push_back({canal, !isolationParDeclarant_, {}});
   }
   return r;
 }
 
 void TInterlocuteur::OublierCanalSansReponse(const ComPtr<IIntermediaire> &AIntermediaire) {
-  std::erase_if(canauxSansReponse_, [&](const ComPtr<IIntermediaire> &c) {
-    return SameObject(c, AIntermediaire);
-  });
+  std::erase_if(canauxSansReponse_,
+                [&](const ComPtr<IIntermediaire> &c) { return SameObject(c, AIntermediaire); });
 }
 
 TypeInfoInterlocuteursConnectes TInterlocuteur::Filtrer(

@@ -782,7 +782,7 @@ void *TSerialisateurParametreTableauDynamique::Element(void *AValeur, int64_t AI
 }
 
 const void *TSerialisateurParametreTableauDynamique::ElementLu(const void *AValeur,
-                                                              int64_t AIndice) {
+                                                               int64_t AIndice) {
   if (type_) return AdresseElementLu(type_, AValeur, AIndice);
   return Bloc(AValeur)->Element(static_cast<std::size_t>(AIndice));
 }
@@ -806,8 +806,7 @@ void TSerialisateurParametreTableauDynamique::Ecrire(const void *AValeur,
   AFormateur->WriteInteger(static_cast<int32_t>(n));
   // Read-only access: the caller's array, shared with the value, is not copied.
   EcrireElements(
-      n, [&](int64_t i) { return ElementLu(AValeur, i); }, AFormateur, AContenuSeulement,
-      AFormat);
+      n, [&](int64_t i) { return ElementLu(AValeur, i); }, AFormateur, AContenuSeulement, AFormat);
 }
 
 void TSerialisateurParametreTableauDynamique::Lire(void *AValeur, TConteneurParametre *,
