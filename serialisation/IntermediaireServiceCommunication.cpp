@@ -151,13 +151,19 @@ void TIntermediaireServiceCommunication::DefinirCleSession(const TBytes &ACle) {
   chiffreurSession_ = ACle.isNull() ? nullptr : CreerChiffreurSession(ACle);
 }
 
-TBytes TIntermediaireServiceCommunication::Chiffrer(int32_t AAutorisations, const TBytes &ABloc) {
+void TIntermediaireServiceCommunication::ChiffrerALaSuite(
+    int32_t AAutorisations, std::initializer_list<QByteArrayView> AMorceaux, TBytes &ARes) {
   const ComPtr<IChiffreur> &c =
       (AAutorisations & AutTrameSysteme) ? chiffreurSysteme_ : chiffreurSession_;
   if (!c) throw Exception(LoadResString(Interlocuteur_RS_CleNonDefinie));
-  TBytes r;
-  c->Chiffrer(ABloc, r);
-  return r;
+  if (auto *cng = dynamic_cast<TChiffreurSymetriqueCng *>(c.get())) {
+    cng->ChiffrerALaSuite(AMorceaux, ARes);
+    return;
+  }
+  TBytes clair, bloc;
+  for (const QByteArrayView &m : AMorceaux) clair.append(m);
+  c->Chiffrer(clair, bloc);
+  ARes.append(bloc);
 }
 
 void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire> &,
@@ -181,20 +187,17 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
   }
   TBytes octets;
   if (version_ == ProtocoleComplet) {
-    // One buffer for the clear block: a large payload is copied once before the cipher.
-    TBytes clair;
-    clair.reserve(ADonnees.size() + 32);
-    clair.append(ADonnees);
-    clair.append(AIdSource.ToBytes());
-    clair.append(AIdCible.ToBytes());
-    const TBytes bloc = Chiffrer(AAutorisations, clair);
-    clair = TBytes();
-    octets.reserve(16 + bloc.size());
+    // The clear block (payload, source, target) is ciphered from where its pieces lie, straight
+    // behind the header: a large payload is neither gathered nor copied again.
     AjouterEntier32(octets, ProtocoleComplet);
     AjouterEntier32(octets, AAutorisations);
     AjouterEntier32(octets, AIdEchange);
-    AjouterEntier32(octets, static_cast<int32_t>(bloc.size()));
-    octets.append(bloc);
+    AjouterEntier32(octets, 0);
+    const TBytes source = AIdSource.ToBytes(), cible = AIdCible.ToBytes();
+    ChiffrerALaSuite(AAutorisations, {ADonnees, source, cible}, octets);
+    // The block's length, known now, in the header's last field (little-endian).
+    const auto longueur = static_cast<uint32_t>(octets.size() - 16);
+    for (int i = 0; i < 4; ++i) octets[12 + i] = static_cast<char>((longueur >> (8 * i)) & 0xFF);
   } else if (version_ == ProtocoleHistorique) {
     uint8_t genre;
     TBytes clair;
@@ -222,7 +225,8 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
     } else {
       ErreurInterne();
     }
-    const TBytes bloc = Chiffrer(AAutorisations, clair);
+    TBytes bloc;
+    ChiffrerALaSuite(AAutorisations, {clair}, bloc);
     octets.reserve(36 + bloc.size());
     AjouterEntier32(octets, ProtocoleHistorique);
     AjouterEntier32(octets, AAutorisations);
