@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs in release mode and runs the ones named (all when none is); only
 # the named ones are built. BENCH_BUILD_JOBS limits the parallel compilations.
+# The programs are built with -O3 -DNDEBUG; the "Library was built as DEBUG" warning they print
+# is about Debian's Google Benchmark library itself (built without NDEBUG), not about them.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh

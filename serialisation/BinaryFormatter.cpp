@@ -247,8 +247,7 @@ void TBinaryFormatter::Write(const void *AValeur, uint8_t AOptions, const TTypeI
       const std::ptrdiff_t longueur = ATypeInfo->Operations.Longueur(AValeur);
       WriteInteger(static_cast<int32_t>(longueur));
       for (std::ptrdiff_t i = 0; i < longueur; ++i)
-        Write(ATypeInfo->Operations.Element(const_cast<void *>(AValeur), i), AOptions,
-              ATypeInfo->TypeElement);
+        Write(ATypeInfo->Operations.ElementLu(AValeur, i), AOptions, ATypeInfo->TypeElement);
       return;
     }
     default:

@@ -1,5 +1,6 @@
 #include "serialisation/ChiffreurSymetrique.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -125,6 +126,55 @@ void TChiffreurSymetriqueCng::ChiffrerTampon(const void *ATampon, int ALongueur,
                           static_cast<ULONG>(FLongueurBloc), reinterpret_cast<PUCHAR>(ARes.data()),
                           static_cast<ULONG>(attendu), &obtenu, BCRYPT_BLOCK_PADDING);
   if (obtenu != static_cast<ULONG>(attendu)) throw ExceptionEchecChiffrement();
+}
+
+void TChiffreurSymetriqueCng::ChiffrerALaSuite(std::initializer_list<QByteArrayView> AMorceaux,
+                                               TBytes &ARes) {
+  qsizetype total = 0;
+  for (const QByteArrayView &m : AMorceaux) total += m.size();
+  if (total > std::numeric_limits<int>::max()) throw ExceptionEchecChiffrement();
+  const int attendu = LongueurChiffree(static_cast<int>(total), FLongueurBloc);
+  if (attendu < 0 || ARes.size() > std::numeric_limits<qsizetype>::max() - attendu)
+    throw ExceptionEchecChiffrement();
+  const qsizetype debut = ARes.size();
+  ARes.resize(debut + attendu);
+  auto *sortie = reinterpret_cast<PUCHAR>(ARes.data() + debut);
+  const auto bloc = static_cast<qsizetype>(FLongueurBloc);
+  // The vector carries the chaining from one call to the next, as one call over it all would.
+  uint8_t iv[16];
+  std::memcpy(iv, FIV, static_cast<size_t>(bloc));
+  ULONG ecrits = 0;
+  auto chiffrer = [&](const void *AEntree, qsizetype ALongueur, bool ADernier) {
+    ULONG obtenu = 0;
+    QvBCrypt::BCryptEncrypt(FCle, static_cast<PUCHAR>(const_cast<void *>(AEntree)),
+                            static_cast<ULONG>(ALongueur), nullptr, iv, static_cast<ULONG>(bloc),
+                            sortie + ecrits, static_cast<ULONG>(attendu) - ecrits, &obtenu,
+                            ADernier ? BCRYPT_BLOCK_PADDING : 0);
+    ecrits += obtenu;
+  };
+  // Whole blocks straight from their piece; what is left of a piece waits in one block.
+  uint8_t reste[16];
+  qsizetype enReste = 0;
+  for (const QByteArrayView &m : AMorceaux) {
+    const char *p = m.data();
+    qsizetype n = m.size();
+    if (enReste > 0) {
+      const qsizetype pris = std::min(n, bloc - enReste);
+      if (pris > 0) std::memcpy(reste + enReste, p, static_cast<size_t>(pris));
+      enReste += pris;
+      p += pris;
+      n -= pris;
+      if (enReste < bloc) continue;
+      chiffrer(reste, bloc, false);
+      enReste = 0;
+    }
+    const qsizetype entiers = n / bloc * bloc;
+    if (entiers > 0) chiffrer(p, entiers, false);
+    if (n > entiers) std::memcpy(reste, p + entiers, static_cast<size_t>(n - entiers));
+    enReste = n - entiers;
+  }
+  chiffrer(reste, enReste, true);
+  if (ecrits != static_cast<ULONG>(attendu)) throw ExceptionEchecChiffrement();
 }
 
 bool TChiffreurSymetriqueCng::DechiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) {

@@ -6,6 +6,10 @@
 // the CryptoAPI stand-in, TChiffreurSymetriqueCng through the CNG one; both give the same bytes
 // for the same key and vector.
 #pragma once
+#include <initializer_list>
+
+#include <QByteArrayView>
+
 #include "core/objets/ObjetInterfacable.h"
 #include "platform/base/ResourceString.h"
 #include "platform/crypto/BCrypt.h"
@@ -49,6 +53,10 @@ class TChiffreurSymetriqueCng : public TChiffreur {
   bool DechiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) override;
 
   int GetLongueurBloc() const { return FLongueurBloc; }
+  // The bytes ChiffrerTampon gives for the pieces put end to end, appended to ARes (what it holds
+  // stays in front): a large message is ciphered where it lies, neither gathered first nor
+  // copied behind its envelope's header afterwards.
+  void ChiffrerALaSuite(std::initializer_list<QByteArrayView> AMorceaux, TBytes &ARes);
 
  private:
   int FLongueurBloc = 0;

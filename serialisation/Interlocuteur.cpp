@@ -103,6 +103,7 @@ TInterlocuteur::TInterlocuteur(int32_t AFonctions,
 
 TInterlocuteur::~TInterlocuteur() {
   routes_.clear();
+  canauxSansReponse_.clear();
   ViderProxies();
 }
 
@@ -164,6 +165,7 @@ void TInterlocuteur::Desactiver() {
   images_.clear();
   imagesPrecedentes_.clear();
   routes_.clear();
+  canauxSansReponse_.clear();
   ciblesAppels_.clear();
   if (!reponses_->EstVide())
     reponses_->Interrompre(0, true, LoadResString(Interlocuteur_RS_CanalFerme));

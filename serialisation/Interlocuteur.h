@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "serialisation/GestionnaireInvocateursMultiplesCS.h"
 #include "serialisation/I_Interlocuteur.h"
@@ -123,7 +124,8 @@ class TInterlocuteur : public TObjetInterfacable, public IInterlocuteur {
   void NotifierVerificationContraintes() override;
   void SerialiserDonneesAnnexes(int32_t AAutorisations, TBytes &AOctets) override;
 
-  // Announces the whole route table on a channel that has just opened.
+  // Announces the whole route table on a channel that has just opened. Until the peer's own
+  // announcement comes back on it, the channel still hears of every route added or withdrawn.
   void AnnoncerSur(const ComPtr<IIntermediaire> &AIntermediaire);
 
  protected:
@@ -136,8 +138,9 @@ class TInterlocuteur : public TObjetInterfacable, public IInterlocuteur {
   static constexpr int32_t EtatProxiesActivation = 1;
   static constexpr int32_t EtatProxiesPrets = 2;
 
-  // The intermediaries other than AExclu that routes go through, each with the isolation
-  // identifiers it may learn (or everything).
+  // The intermediaries other than AExclu that routes go through, and the channels announced on
+  // still waiting for their peer's announcement, each with the isolation identifiers it may
+  // learn (or everything).
   struct TEnsembleIsolation {
     ComPtr<IIntermediaire> Intermediaire;
     bool Tout = false;
@@ -150,6 +153,7 @@ class TInterlocuteur : public TObjetInterfacable, public IInterlocuteur {
       const TypeInfoInterlocuteursConnectes &AInfos) const;
   void EnvoyerInfoRoutage(const ComPtr<IIntermediaire> &AIntermediaire, int32_t AAutorisations,
                           const TypeInfoInterlocuteursConnectesPortable &AInfos);
+  void OublierCanalSansReponse(const ComPtr<IIntermediaire> &AIntermediaire);
   void RecalculerListes();
   void NotifierChangements();
   // Ends the calls of this interlocutor whose target has no route any more.
@@ -201,6 +205,9 @@ class TInterlocuteur : public TObjetInterfacable, public IInterlocuteur {
   TypeBlocagesInterlocuteur blocages_;
   // The target of each call this interlocutor sent and still waits for.
   std::map<int32_t, TGUID> ciblesAppels_;
+  // The channels announced on whose peer has not announced itself back yet: no route goes
+  // through them, yet what changes meanwhile must reach them, or the peer would never learn it.
+  std::vector<ComPtr<IIntermediaire>> canauxSansReponse_;
 };
 
 // Steps naming an interlocutor and an intermediary.

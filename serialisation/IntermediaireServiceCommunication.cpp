@@ -151,13 +151,19 @@ void TIntermediaireServiceCommunication::DefinirCleSession(const TBytes &ACle) {
   chiffreurSession_ = ACle.isNull() ? nullptr : CreerChiffreurSession(ACle);
 }
 
-TBytes TIntermediaireServiceCommunication::Chiffrer(int32_t AAutorisations, const TBytes &ABloc) {
+void TIntermediaireServiceCommunication::ChiffrerALaSuite(
+    int32_t AAutorisations, std::initializer_list<QByteArrayView> AMorceaux, TBytes &ARes) {
   const ComPtr<IChiffreur> &c =
       (AAutorisations & AutTrameSysteme) ? chiffreurSysteme_ : chiffreurSession_;
   if (!c) throw Exception(LoadResString(Interlocuteur_RS_CleNonDefinie));
-  TBytes r;
-  c->Chiffrer(ABloc, r);
-  return r;
+  if (auto *cng = dynamic_cast<TChiffreurSymetriqueCng *>(c.get())) {
+    cng->ChiffrerALaSuite(AMorceaux, ARes);
+    return;
+  }
+  TBytes clair, bloc;
+  for (const QByteArrayView &m : AMorceaux) clair.append(m);
+  c->Chiffrer(clair, bloc);
+  ARes.append(bloc);
 }
 
 void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire> &,
@@ -181,13 +187,17 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
   }
   TBytes octets;
   if (version_ == ProtocoleComplet) {
-    const TBytes bloc =
-        Chiffrer(AAutorisations, ADonnees + AIdSource.ToBytes() + AIdCible.ToBytes());
+    // The clear block (payload, source, target) is ciphered from where its pieces lie, straight
+    // behind the header: a large payload is neither gathered nor copied again.
     AjouterEntier32(octets, ProtocoleComplet);
     AjouterEntier32(octets, AAutorisations);
     AjouterEntier32(octets, AIdEchange);
-    AjouterEntier32(octets, static_cast<int32_t>(bloc.size()));
-    octets.append(bloc);
+    AjouterEntier32(octets, 0);
+    const TBytes source = AIdSource.ToBytes(), cible = AIdCible.ToBytes();
+    ChiffrerALaSuite(AAutorisations, {ADonnees, source, cible}, octets);
+    // The block's length, known now, in the header's last field (little-endian).
+    const auto longueur = static_cast<uint32_t>(octets.size() - 16);
+    for (int i = 0; i < 4; ++i) octets[12 + i] = static_cast<char>((longueur >> (8 * i)) & 0xFF);
   } else if (version_ == ProtocoleHistorique) {
     uint8_t genre;
     TBytes clair;
@@ -215,7 +225,9 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
     } else {
       ErreurInterne();
     }
-    const TBytes bloc = Chiffrer(AAutorisations, clair);
+    TBytes bloc;
+    ChiffrerALaSuite(AAutorisations, {clair}, bloc);
+    octets.reserve(36 + bloc.size());
     AjouterEntier32(octets, ProtocoleHistorique);
     AjouterEntier32(octets, AAutorisations);
     AjouterEntier32(octets, AIdEchange);
@@ -233,14 +245,15 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
 TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &AOctets) {
   TTrameRecue t;
   if (AOctets.size() < 4 || LireEntier32(AOctets, 0) != AContexte.Version) FormatIncorrect();
-  auto dechiffrer = [&](const TBytes &ABloc) {
+  // The block after the header, read in place: the message outlives the call.
+  auto dechiffrer = [&](qsizetype ADebut) {
     IChiffreur *c = (t.Autorisations & AutTrameSysteme) ? AContexte.Systeme : AContexte.Session;
     TBytes r;
     if (!c) {
       if (t.Autorisations & AutNotification) return r;
       throw Exception(LoadResString(Interlocuteur_RS_CleNonDefinie));
     }
-    c->Dechiffrer(ABloc, r);
+    c->Dechiffrer(TBytes::fromRawData(AOctets.constData() + ADebut, AOctets.size() - ADebut), r);
     return r;
   };
   if (AContexte.Version == ProtocoleComplet) {
@@ -249,7 +262,7 @@ TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &
     t.IdEchange = LireEntier32(AOctets, 8);
     const int64_t l = LireEntier32(AOctets, 12);
     if (l < 0 || 16 + l != static_cast<int64_t>(AOctets.size())) FormatIncorrect();
-    const TBytes bloc = dechiffrer(AOctets.mid(16));
+    TBytes bloc = dechiffrer(16);
     if (bloc.isEmpty()) {
       t.Vide = true;
       return t;
@@ -257,7 +270,8 @@ TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &
     if (bloc.size() < 32) FormatIncorrect();
     t.Source = TGUID::FromBytes(bloc.mid(bloc.size() - 32, 16));
     t.Cible = TGUID::FromBytes(bloc.mid(bloc.size() - 16, 16));
-    t.Donnees = bloc.left(bloc.size() - 32);
+    bloc.truncate(bloc.size() - 32);
+    t.Donnees = std::move(bloc);
     return t;
   }
   if (AOctets.size() < 36) FormatIncorrect();
@@ -266,7 +280,7 @@ TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &
   const int64_t l = LireEntier32(AOctets, 12);
   if (l < 0 || 36 + l != static_cast<int64_t>(AOctets.size())) FormatIncorrect();
   const bool reponse = AOctets[16] != 0;
-  const TBytes bloc = dechiffrer(AOctets.mid(36));
+  const TBytes bloc = dechiffrer(36);
   t.Source = AContexte.IdSynthetique;
   if (reponse) {
     t.Autorisations |= AutReponse;

@@ -7,6 +7,9 @@
 // closes or goes, so a late event finds nobody and is ignored.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+
+#include <QByteArrayView>
 
 #include "serialisation/ConnecteurServiceCommunication.h"
 #include "serialisation/I_Chiffreur.h"
@@ -124,7 +127,9 @@ class TIntermediaireServiceCommunication : public TObjetInterfacable,
 
  private:
   void Diffuser(const std::function<void(const ComPtr<IAbonneInterlocuteur> &)> &AAppel);
-  TBytes Chiffrer(int32_t AAutorisations, const TBytes &ABloc);
+  // The pieces' clear block ciphered with the frame's cipher, appended to ARes.
+  void ChiffrerALaSuite(int32_t AAutorisations, std::initializer_list<QByteArrayView> AMorceaux,
+                        TBytes &ARes);
 
   bool rienRecu_ = true;
   ComPtr<IInterlocuteur> interlocuteur_;

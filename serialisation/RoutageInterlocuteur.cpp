@@ -75,7 +75,20 @@ std::vector<TInterlocuteur::TEnsembleIsolation> TInterlocuteur::EnsemblesIsolati
     else if (!it->Tout && !Contient(it->Ids, route.IdIsolation))
       it->Ids.push_back(route.IdIsolation);
   }
+  // No route through them yet: they learn what AnnoncerSur gave them, filtered the same way.
+  for (const auto &canal : canauxSansReponse_) {
+    if (AExclu && SameObject(canal, AExclu)) continue;
+    if (std::none_of(r.begin(), r.end(), [&](const TEnsembleIsolation &e) {
+          return SameObject(e.Intermediaire, canal);
+        }))
+      r.push_back({canal, !isolationParDeclarant_, {}});
+  }
   return r;
+}
+
+void TInterlocuteur::OublierCanalSansReponse(const ComPtr<IIntermediaire> &AIntermediaire) {
+  std::erase_if(canauxSansReponse_,
+                [&](const ComPtr<IIntermediaire> &c) { return SameObject(c, AIntermediaire); });
 }
 
 TypeInfoInterlocuteursConnectes TInterlocuteur::Filtrer(
@@ -120,7 +133,14 @@ void TInterlocuteur::AnnoncerSur(const ComPtr<IIntermediaire> &AIntermediaire) {
   TypeInfoInterlocuteursConnectes infos;
   ObtenirInfoConnectes(AIntermediaire, true, infos);
   AjouterEtape(infos, CreerEtapeIntermediaire(AIntermediaire));
-  EnvoyerInfoRoutage(AIntermediaire, AutorisationsAnnonce, Portable(infos));
+  // Noted before sending: a channel may answer at once, from within the send.
+  canauxSansReponse_.push_back(AIntermediaire);
+  try {
+    EnvoyerInfoRoutage(AIntermediaire, AutorisationsAnnonce, Portable(infos));
+  } catch (...) {
+    OublierCanalSansReponse(AIntermediaire);
+    throw;
+  }
 }
 
 void TInterlocuteur::RecalculerListes() {
@@ -219,6 +239,8 @@ void TInterlocuteur::AjouterInfoConnectes(const TypeInfoInterlocuteursConnectes 
 void TInterlocuteur::SupprimerInfoConnectes(const TypeInfoInterlocuteursConnectes &AInfos,
                                             const ComPtr<IIntermediaire> &AIntermediaire) {
   const ComPtr<IInterlocuteur> garde = Moi();
+  // A channel that closes before its peer announced itself.
+  if (AIntermediaire) OublierCanalSansReponse(AIntermediaire);
   const std::vector<TEnsembleIsolation> ensembles = EnsemblesIsolation(AIntermediaire);
   TypeInfoInterlocuteursConnectes retires;
   auto retirer = [&](std::map<TGUID, TypeInfoRoutageInterlocuteur>::iterator AIt) {
@@ -291,6 +313,9 @@ void TInterlocuteur::GetItineraire(const TGUID &AId, TypeInfoItineraire &AItiner
 
 void TInterlocuteur::RecevoirAnnonce(const ComPtr<IIntermediaire> &AEmetteur,
                                      const TBytes &ADonnees) {
+  // The peer has answered: from now on the routes through its channel say what it hears of (an
+  // announcement refused leaves it none, as a second channel to an interlocutor already reached).
+  OublierCanalSansReponse(AEmetteur);
   const TypeInfoInterlocuteursConnectesPortableEtDeclarant info = LireInfoRoutage(ADonnees);
   if (!EstActif()) return;
   const ComPtr<IInterlocuteur> garde = Moi();

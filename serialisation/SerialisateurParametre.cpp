@@ -8,6 +8,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
+#include "serialisation/I_BinaryFormatter.h"
 
 RESOURCESTRING(SerialisateurParametre_RS_TypeInterdit,
                u"Type interdit dans une structure de ce genre");
@@ -607,12 +608,38 @@ void TSerialisateurParametreTableau::DetruireConteneur(TConteneurParametre *ACon
   LibererValeur(AConteneur->FAdresseValeur, ALibererValeur);
 }
 
+bool TSerialisateurParametreTableau::ElementsBruts() const {
+  return dynamic_cast<TSerialisateurParametreRaw *>(SerialisateurElements().get()) != nullptr;
+}
+
+std::size_t TSerialisateurParametreTableau::TailleBlocBrut(
+    int64_t ANombre, const std::function<const void *(int64_t)> &AElement,
+    const ComPtr<IFormatter> &AFormateur) const {
+  auto *brut = dynamic_cast<TSerialisateurParametreRaw *>(SerialisateurElements().get());
+  if (ANombre < 2 || !brut || brut->GetTailleUtile() <= 0) return 0;
+  const auto taille = static_cast<std::size_t>(brut->GetTailleUtile());
+  if (taille != brut->GetTailleNative() || PasElements() != taille) return 0;
+  // Every value kind keeps its elements side by side; checked all the same.
+  const auto *premier = static_cast<const std::byte *>(AElement(0));
+  const auto *dernier = static_cast<const std::byte *>(AElement(ANombre - 1));
+  if (dernier - premier != static_cast<std::ptrdiff_t>((ANombre - 1) * taille)) return 0;
+  // A text formatter makes one token of each buffer: only the binary one may take them at once.
+  if (!Supports<IBinaryFormatter>(AFormateur)) return 0;
+  return static_cast<std::size_t>(ANombre) * taille;
+}
+
 void TSerialisateurParametreTableau::EcrireElements(
     int64_t ANombre, const std::function<const void *(int64_t)> &AElement,
     const ComPtr<IFormatter> &AFormateur, bool AContenuSeulement,
     TypeClasseFormatSerialisation AFormat) {
   ISerialisateurParametre *element = SerialisateurElements().get();
   AFormateur->ReserverCapacite(ANombre * element->GetTaille());
+  // Elements that travel as their bytes in memory go in one write: the same bytes as one write
+  // each, without a call per element (a 1 MiB byte array is a million of them).
+  if (const std::size_t bloc = TailleBlocBrut(ANombre, AElement, AFormateur)) {
+    AFormateur->WriteBuffer(AElement(0), static_cast<int64_t>(bloc));
+    return;
+  }
   for (int64_t i = 0; i < ANombre; ++i)
     element->Ecrire(AElement(i), AFormateur, AContenuSeulement, AFormat);
 }
@@ -623,6 +650,12 @@ void TSerialisateurParametreTableau::LireElements(int64_t ANombre,
                                                   bool AContenuSeulement,
                                                   TypeClasseFormatSerialisation AFormat) {
   ISerialisateurParametre *element = SerialisateurElements().get();
+  const std::size_t bloc = TailleBlocBrut(
+      ANombre, [&](int64_t i) -> const void * { return AElement(i); }, AFormateur);
+  if (bloc) {
+    AFormateur->ReadBuffer(AElement(0), static_cast<int64_t>(bloc));
+    return;
+  }
   for (int64_t i = 0; i < ANombre; ++i)
     element->Lire(AElement(i), nullptr, AFormateur, AContenuSeulement, AFormat);
 }
@@ -722,7 +755,8 @@ void TSerialisateurParametreTableauDynamique::CopierValeur(const void *ASource, 
 void TSerialisateurParametreTableauDynamique::LibererValeur(void *AValeur, bool ALiberer) {
   // The kinds that own something (objects) are released element by element with the flag
   // when this value is the last one holding them.
-  if (ALiberer) {
+  // Raw elements own nothing: releasing one only zeroes it.
+  if (ALiberer && !ElementsBruts()) {
     const bool dernier = type_ || Bloc(AValeur).use_count() == 1;
     if (dernier) {
       ISerialisateurParametre *element = SerialisateurElements().get();
@@ -747,6 +781,12 @@ void *TSerialisateurParametreTableauDynamique::Element(void *AValeur, int64_t AI
   return Bloc(AValeur)->Element(static_cast<std::size_t>(AIndice));
 }
 
+const void *TSerialisateurParametreTableauDynamique::ElementLu(const void *AValeur,
+                                                               int64_t AIndice) {
+  if (type_) return AdresseElementLu(type_, AValeur, AIndice);
+  return Bloc(AValeur)->Element(static_cast<std::size_t>(AIndice));
+}
+
 void TSerialisateurParametreTableauDynamique::Redimensionner(void *AValeur, int64_t ANombre) {
   if (type_)
     RedimensionnerTableau(type_, AValeur, ANombre);
@@ -761,13 +801,12 @@ void TSerialisateurParametreTableauDynamique::Ecrire(const void *AValeur,
                                                      const ComPtr<IFormatter> &AFormateur,
                                                      bool AContenuSeulement,
                                                      TypeClasseFormatSerialisation AFormat) {
-  auto *valeur = const_cast<void *>(AValeur);
   const int64_t n = Longueur(AValeur);
   if (n > std::numeric_limits<int32_t>::max()) ErreurLectureFlux();
   AFormateur->WriteInteger(static_cast<int32_t>(n));
+  // Read-only access: the caller's array, shared with the value, is not copied.
   EcrireElements(
-      n, [&](int64_t i) -> const void * { return Element(valeur, i); }, AFormateur,
-      AContenuSeulement, AFormat);
+      n, [&](int64_t i) { return ElementLu(AValeur, i); }, AFormateur, AContenuSeulement, AFormat);
 }
 
 void TSerialisateurParametreTableauDynamique::Lire(void *AValeur, TConteneurParametre *,

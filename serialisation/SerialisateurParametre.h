@@ -285,6 +285,12 @@ class TSerialisateurParametreTableau : public TSerialisateurParametre,
                     const ComPtr<IFormatter> &AFormateur, bool AContenuSeulement,
                     TypeClasseFormatSerialisation AFormat);
   std::size_t PasElements() const;
+  // Elements of a raw serialiser, which own nothing.
+  bool ElementsBruts() const;
+  // The byte count of ANombre elements that the binary formatter AFormateur takes in one
+  // buffer: raw elements whose wire bytes are their bytes in memory, side by side; 0 otherwise.
+  std::size_t TailleBlocBrut(int64_t ANombre, const std::function<const void *(int64_t)> &AElement,
+                             const ComPtr<IFormatter> &AFormateur) const;
 
   TypeListeInfoParametresServiceInvocable sousParametres_;  // element, index
 };
@@ -312,6 +318,7 @@ class TSerialisateurParametreTableauDynamique : public TSerialisateurParametreTa
   // For the tests and the callers that build values: the length and element i of a value.
   int64_t Longueur(const void *AValeur);
   void *Element(void *AValeur, int64_t AIndice);
+  const void *ElementLu(const void *AValeur, int64_t AIndice);
 
  private:
   void Redimensionner(void *AValeur, int64_t ANombre);

@@ -101,6 +101,13 @@ void *AdresseElement(const TTypeInfo *type, void *valeur, std::ptrdiff_t index) 
   return o.Element(valeur, index);
 }
 
+const void *AdresseElementLu(const TTypeInfo *type, const void *valeur, std::ptrdiff_t index) {
+  const auto &o = Operations(type, type && type->Operations.ElementLu);
+  if (index < 0 || index >= LongueurTableau(type, valeur))
+    throw ERangeError(QStringLiteral("Indice %1 hors du tableau %2").arg(index).arg(type->Nom));
+  return o.ElementLu(valeur, index);
+}
+
 namespace rtti_detail {
 void DeclarationIncorrecte(const QString &type, const QString &raison) {
   throw EInvalidOperation(

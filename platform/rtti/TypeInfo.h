@@ -96,6 +96,8 @@ struct TOperationsValeur {
   std::ptrdiff_t (*Longueur)(const void *) = nullptr;
   void (*Redimensionner)(void *, std::ptrdiff_t) = nullptr;
   void *(*Element)(void *, std::ptrdiff_t) = nullptr;
+  // For reading: a shared (copy-on-write) array is not detached, so not copied.
+  const void *(*ElementLu)(const void *, std::ptrdiff_t) = nullptr;
 };
 
 class TTypeInfo {
@@ -160,6 +162,7 @@ void ViderValeur(const TTypeInfo *type, void *valeur);
 std::ptrdiff_t LongueurTableau(const TTypeInfo *type, const void *valeur);
 void RedimensionnerTableau(const TTypeInfo *type, void *valeur, std::ptrdiff_t longueur);
 void *AdresseElement(const TTypeInfo *type, void *valeur, std::ptrdiff_t index);
+const void *AdresseElementLu(const TTypeInfo *type, const void *valeur, std::ptrdiff_t index);
 
 // The declaration of a type: Decrire fills the descriptor; TStockage is the C++ type its values
 // live in (the type itself, or the stored type of a tag).
@@ -298,6 +301,9 @@ void DecrireTableauStatique(TTypeInfo &t) {
   t.Operations.Element = [](void *p, std::ptrdiff_t i) -> void * {
     return &(*static_cast<A *>(p))[static_cast<std::size_t>(i)];
   };
+  t.Operations.ElementLu = [](const void *p, std::ptrdiff_t i) -> const void * {
+    return &(*static_cast<const A *>(p))[static_cast<std::size_t>(i)];
+  };
 }
 template <class V, class E>
 void DecrireTableauDynamique(TTypeInfo &t) {
@@ -310,6 +316,9 @@ void DecrireTableauDynamique(TTypeInfo &t) {
   t.Operations.Redimensionner = [](void *p, std::ptrdiff_t n) { static_cast<V *>(p)->resize(n); };
   t.Operations.Element = [](void *p, std::ptrdiff_t i) -> void * {
     return static_cast<V *>(p)->data() + i;
+  };
+  t.Operations.ElementLu = [](const void *p, std::ptrdiff_t i) -> const void * {
+    return static_cast<const V *>(p)->data() + i;
   };
 }
 }  // namespace rtti_detail

@@ -209,6 +209,40 @@ TEST(Chiffreur, CapiEtCngDonnentLesMemesOctets) {
   }
 }
 
+// Pieces ciphered one after the other behind what the buffer holds give the bytes of one
+// message made of them, wherever the pieces cut the blocks.
+TEST(Chiffreur, DesMorceauxChiffresALaSuiteDonnentLeMessageEntier) {
+  const struct {
+    int algorithme, cle;
+  } chiffreurs[] = {{AlgorithmeAesCbc, 32}, {AlgorithmeTripleDesCbc, 24}};
+  const std::vector<std::vector<int>> decoupages = {
+      {}, {0}, {1}, {15, 1}, {16}, {17, 16, 16}, {7, 0, 9}, {3, 5, 30}, {1000, 16, 16}};
+  for (const auto &c : chiffreurs) {
+    auto *cng = Creer<TChiffreurSymetriqueCng>(c.algorithme, Suite(c.cle, 2), TBytes());
+    ComPtr<IChiffreur> ref(static_cast<IChiffreur *>(cng));
+    for (const auto &tailles : decoupages) {
+      std::vector<TBytes> morceaux;
+      TBytes message;
+      for (int t : tailles) {
+        morceaux.push_back(Suite(t, static_cast<int>(morceaux.size()) + 3));
+        message.append(morceaux.back());
+      }
+      TBytes attendu;
+      cng->Chiffrer(message, attendu);
+      TBytes res("entête");
+      if (morceaux.size() == 3)
+        cng->ChiffrerALaSuite({morceaux[0], morceaux[1], morceaux[2]}, res);
+      else if (morceaux.size() == 2)
+        cng->ChiffrerALaSuite({morceaux[0], morceaux[1]}, res);
+      else if (morceaux.size() == 1)
+        cng->ChiffrerALaSuite({morceaux[0]}, res);
+      else
+        cng->ChiffrerALaSuite({}, res);
+      EXPECT_EQ(res, TBytes("entête") + attendu) << c.algorithme << " " << message.size();
+    }
+  }
+}
+
 TEST(Chiffreur, OctetsQuelconquesSansDebordement) {
   ComPtr<IChiffreur> chiffreurs[] = {
       CreerChiffreurSysteme(),

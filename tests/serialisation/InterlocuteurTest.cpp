@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/base/Horloge.h"
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/InfoRoutage.h"
@@ -424,6 +426,35 @@ TEST_F(Interlocuteur, TroisInterlocuteursEnChaineEtUnPairPerdu) {
   EXPECT_FALSE(Route(a, c.Id()));
   EXPECT_TRUE(Route(a, b.Id()));
   EXPECT_TRUE(journalA->journal.contains(u"déconnexion"_s));
+}
+
+// t - s1 = c1 - s2, s1 and c1 joined in one process: routes that reach a channel after this end
+// announced itself on it, but before the peer's own announcement came back, still cross it, in
+// whichever order the two channels open; then t and s2 call each other across the middle.
+TEST_F(Interlocuteur, UneRouteApprisePendantLAnnonceDUnCanalLeTraverse) {
+  for (const bool tDAbord : {true, false}) {
+    SCOPED_TRACE(tDAbord ? "t - s1 d'abord" : "c1 - s2 d'abord");
+    TPoste t(reseau, attente), s1(reseau, attente), c1(reseau, attente), s2(reseau, attente);
+    auto *serviceS2 = Creer<TServiceEssaiInterlocuteur>(s2);
+    Creer<TServiceEssaiInterlocuteur>(t);
+    ConnecterInterlocuteursLocaux(s1.interlocuteur, c1.interlocuteur);
+    // Both channels announce before either announcement is delivered.
+    std::optional<TLiaison> ts1, c1s2;
+    if (tDAbord) ts1.emplace(reseau, t, s1, u"ts1"_s);
+    c1s2.emplace(reseau, c1, s2, u"c1s2"_s);
+    if (!tDAbord) ts1.emplace(reseau, t, s1, u"ts1"_s);
+    reseau.Pomper();
+    ASSERT_TRUE(Route(t, s2.Id()));
+    ASSERT_TRUE(Route(s2, t.Id()));
+    EXPECT_EQ(Client(t, s2.Id())->Doubler(4), 8);
+    EXPECT_EQ(Client(t, s2.Id())->Imbriquer(3), 7);  // s2 calls t back
+    EXPECT_EQ(serviceS2->echanges.size(), 2u);
+    // Withdrawals take the same way: once t's channel closes, s2 forgets t.
+    ts1->Fermer();
+    reseau.Pomper();
+    EXPECT_FALSE(Route(s2, t.Id()));
+    EXPECT_TRUE(Route(s2, s1.Id()));
+  }
 }
 
 // The same peer announced on a second channel while the first stands: a probe goes through the

@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "core/communication/PointDAttacheTubesNommes.h"
-#include "platform/base/Horloge.h"
 #include "platform/rtti/Descriptions.h"
 #include "platform/systeme/TubesNommes.h"
 #include "serialisation/IntermediaireServiceCommunication.h"
 #include "serialisation/InvocateursInterlocuteur.h"
 #include "serialisation/ServicesProxies.h"
+#include "tests/peers/ServicePair.h"
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
 
@@ -41,43 +41,6 @@ class TTalonCalculTube final : public TTalonInterface<ICalculTube> {
 };
 
 namespace interlocuteur_tube {
-// The main loop of these tests: the idle services until they have nothing left, then a block
-// until something wakes the wait.
-class TAttenteTube final : public TInterfacedObject, public IAttente {
-  INTERFACES_OBJET(TAttenteTube, TInterfacedObject, IAttente);
-
- public:
-  void Reveiller() override { FEvenement.Signaler(); }
-  void Attendre(const ComPtr<IConditionFinDAttente> &ACondition, Int64 ADelaiMs) override {
-    for (;;) {
-      while (!TServicesApplication::Invoquer(dsiIdle)) {
-      }
-      if (ACondition->EstAtteinte(false, false)) break;
-      if (ADelaiMs > 0)
-        (void)FEvenement.AttendreJusqua(Horloge().Echeance(static_cast<uint64_t>(ADelaiMs)));
-      else
-        (void)FEvenement.Attendre(INFINITE);
-    }
-  }
-  bool EstEnAttente() override { return false; }
-  std::unique_ptr<TListeFenetres> DesactiverFenetres() override { return nullptr; }
-  void ReactiverFenetres(std::unique_ptr<TListeFenetres>) override {}
-
- private:
-  TEvenement FEvenement{false, false};
-};
-
-class TConditionTube final : public TInterfacedObject, public IConditionFinDAttente {
-  INTERFACES_OBJET(TConditionTube, TInterfacedObject, IConditionFinDAttente);
-
- public:
-  explicit TConditionTube(std::function<bool()> ATest) : FTest(std::move(ATest)) {}
-  bool EstAtteinte(bool, bool) override { return FTest(); }
-
- private:
-  std::function<bool()> FTest;
-};
-
 class TServiceCalculTube : public TServiceInvocable, public ICalculTube {
   INTERFACES_OBJET(TServiceCalculTube, TServiceInvocable, ICalculTube);
 
@@ -192,9 +155,7 @@ class InterlocuteurTube : public ::testing::Test {
     EnregistrerInterfaceGeneree<ICalculTube>();
   }
   void TearDown() override { TServicesApplication::Arreter(); }
-  void AttendreQue(std::function<bool()> ATest) {
-    attente->Attendre(ComPtr<IConditionFinDAttente>(Creer<TConditionTube>(std::move(ATest))), 50);
-  }
+  void AttendreQue(std::function<bool()> ATest) { attenteObjet->AttendreQue(std::move(ATest)); }
   ComPtr<ICalculTube> Client(TBout &ABout, const TGUID &ACible, int32_t ABits) {
     ComPtr<IInvocateurService> invocateur;
     ABout.fabrique->CreerInvocateur(ABout.interlocuteur, ACible, 0, 0, invocateur);
@@ -206,7 +167,9 @@ class InterlocuteurTube : public ::testing::Test {
     proxy->SetInvocateur(invocateur);
     return Supports<ICalculTube>(proxy);
   }
-  ComPtr<IAttente> attente{static_cast<IAttente *>(Creer<TAttenteTube>())};
+  // The peer program's main loop.
+  TAttentePair *attenteObjet = Creer<TAttentePair>();
+  ComPtr<IAttente> attente{static_cast<IAttente *>(attenteObjet)};
 };
 }  // namespace interlocuteur_tube
 

@@ -300,11 +300,9 @@ TEST_F(PairInterlocuteur, UneFermetureNegocieeFermeLeCanalApresLaDemande) {
 }
 
 // this process - pipe - peer 1 (two interlocutors joined) - pipe - peer 2: a call across the
-// middle process, a call back across it, and peer 2's image going when it is killed.
-// Disabled: in some runs peer 2 never learns the route back to this process (every call stays
-// refused with "Routage impossible depuis"), a fault of the routing between two local
-// interlocutors and a channel still to find; run it with --gtest_also_run_disabled_tests.
-TEST_F(PairInterlocuteur, DISABLED_TroisProcessusEnChaine) {
+// middle process, a call back across it, and peer 2's image going when it is killed. Whatever
+// the order in which the two pipes open and their announcements cross, the first call passes.
+TEST_F(PairInterlocuteur, TroisProcessusEnChaine) {
   const TProtocolePair &p = ProtocolesPair[0];
   const QString nom2 = NomTubePair(), nom1 = NomTubePair();
   TProcessusPair pair2(Arguments(nom2, p));
@@ -312,15 +310,8 @@ TEST_F(PairInterlocuteur, DISABLED_TroisProcessusEnChaine) {
   auto bout = Bout(nom1, p);
   bout->connecteur->SetActif(true);
   attenteObjet->AttendreQue([&] { return bout->Route(pair2.Id()) && bout->Route(pair1.Id()); });
-  // Peer 2 learns the route back to this process some announcements after this process learns
-  // its route: until then each call comes back refused, a whole round trip later.
   auto service2 = bout->Client(pair2.Id(), p.bits);
-  Erreur refus;
-  for (int essai = 0; essai < 1000; ++essai) {
-    refus = ErreurDe([&] { EXPECT_EQ(service2->Tripler(5), 15); });
-    if (refus.classe != u"ERoutageImpossibleSilencieux"_s) break;
-  }
-  EXPECT_EQ(refus.classe, u"aucune"_s) << refus;
+  EXPECT_EQ(service2->Tripler(5), 15);
   EXPECT_EQ(service2->Imbriquer(1), 1);  // peer 2 calls this process back across peer 1
   TypeInfoItineraire vers1, vers2;
   bout->interlocuteur->GetItineraire(pair1.Id(), vers1);
@@ -329,12 +320,16 @@ TEST_F(PairInterlocuteur, DISABLED_TroisProcessusEnChaine) {
   // One connection per remote interlocutor: peer 1's two and peer 2's; none lost yet.
   EXPECT_EQ(bout->journal.count(u"connexion"_s), 3) << bout->journal.join(u'|').toStdString();
   EXPECT_FALSE(bout->journal.contains(u"déconnexion"_s));
+  const qsizetype avant = bout->journal.size();
   pair2.Tuer();
   attenteObjet->AttendreQue([&] { return !bout->Route(pair2.Id()); });
   EXPECT_TRUE(bout->Route(pair1.Id()));
-  // Peer 2's, and only it, is told as lost, after everything else.
-  EXPECT_EQ(bout->journal.count(u"déconnexion"_s), 1) << bout->journal.join(u'|').toStdString();
-  EXPECT_EQ(bout->journal.last(), u"déconnexion"_s);
+  // Peer 2's image, and only it, is told as lost, with the identifiers that designated this
+  // process through peer 2 (in the order of the withdrawals, which follows their keys).
+  const QStringList apres = bout->journal.mid(avant);
+  EXPECT_EQ(apres.count(u"déconnexion"_s), 1) << bout->journal.join(u'|').toStdString();
+  EXPECT_EQ(apres.count(u"déconnexion"_s) + apres.count(u"suppression image"_s), apres.size())
+      << bout->journal.join(u'|').toStdString();
   EXPECT_EQ(bout->Client(pair1.Id(), p.bits)->Tripler(2), 6);
   EXPECT_TRUE(Erreurs(*bout).isEmpty()) << bout->journal.join(u'|').toStdString();
 }

@@ -404,6 +404,56 @@ TEST_F(SerialisateurParametre, ChaqueGenreFaitLAllerRetourDeSaValeur) {
   EXPECT_EQ(AllerRetour(bytes), bytes);
 }
 
+// Arrays of raw elements: the binary formatter writes and reads their count and their bytes in
+// memory, as one buffer per element would; any other formatter still gets one per element.
+TEST_F(SerialisateurParametre, UnTableauDElementsBrutsVoyageEnOctetsCommeElementParElement) {
+  const QByteArray octets("\x00\x01\xFF\x7F", 4);
+  const std::vector<int32_t> entiers{1, -2, 0x12345678};
+  const QList<int16_t> courts{-1, 2};
+  const std::vector<double> reels{0.5, -3.25};
+  auto brut = [](const auto &AValeurs) {
+    return QByteArray(reinterpret_cast<const char *>(AValeurs.data()),
+                      static_cast<qsizetype>(AValeurs.size() * sizeof AValeurs[0]));
+  };
+  struct Cas {
+    const char *nom;
+    std::function<bool(QByteArray *)> allerRetour;  // the value comes back; its bytes
+    QByteArray attendu;
+    const TTypeInfo *type;
+    int elements;
+  };
+  const Cas cas[] = {
+      {"octets", [&](QByteArray *o) { return AllerRetour(octets, o) == octets; },
+       Entier(4) + octets, TypeInfo<QByteArray>(), 4},
+      {"entiers", [&](QByteArray *o) { return AllerRetour(entiers, o) == entiers; },
+       Entier(3) + brut(entiers), TypeInfo<std::vector<int32_t>>(), 3},
+      {"courts", [&](QByteArray *o) { return AllerRetour(courts, o) == courts; },
+       Entier(2) + brut(courts), TypeInfo<QList<int16_t>>(), 2},
+      {"réels", [&](QByteArray *o) { return AllerRetour(reels, o) == reels; },
+       Entier(2) + brut(reels), TypeInfo<std::vector<double>>(), 2},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    QByteArray ecrits;
+    EXPECT_TRUE(c.allerRetour(&ecrits));
+    EXPECT_EQ(ecrits, c.attendu);
+    // The recording formatter: the count, then one buffer per element.
+    auto s = Fabriquer(c.type);
+    Binaire b(c.attendu);
+    Conteneur valeur(s);
+    s->DeserialiserValeur(valeur.c, b.formateur, false, TFSSerialisationGeneriqueV1::Classe());
+    auto *enregistreur = Creer<TFormateurEnregistreur>();
+    {
+      ComPtr<IFormatter> f(enregistreur);
+      s->SerialiserValeur(valeur.c, f, false, TFSSerialisationGeneriqueV1::Classe());
+    }
+    QStringList genres;
+    for (const auto &e : enregistreur->Entrees) genres << e.Genre;
+    enregistreur->Free();
+    EXPECT_EQ(genres, QStringList{u"LongInt"_s} + QStringList(c.elements, u"Buffer"_s));
+  }
+}
+
 TEST_F(SerialisateurParametre, UnTableauOuvertSeLitDansLeStockageDeSonConteneur) {
   auto s = SerialiserTableauOuvert(TypeInfo<QString>());
   const std::vector<QString> valeurs{u"x"_s, u"yy"_s, u"zzz"_s};

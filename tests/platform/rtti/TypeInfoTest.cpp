@@ -343,4 +343,22 @@ TEST(TypeInfo, LesOperationsParAdresseGerentUnTableauDynamiqueDeRecords) {
   DetruireValeur(t, a);
   DetruireValeur(t, b);
 }
+
+// Reading an element of a shared (copy-on-write) array leaves it shared: a writer that only
+// reads a large array does not copy it. Static arrays read in place too.
+TEST(TypeInfo, LireUnElementNeDetachePasUnTableauPartage) {
+  const QByteArray original(1000, 'x');
+  QByteArray partage = original;
+  const TTypeInfo *t = TypeInfo<QByteArray>();
+  EXPECT_EQ(AdresseElementLu(t, &partage, 999), original.constData() + 999);
+  EXPECT_TRUE(partage.isSharedWith(original));
+  EXPECT_THROW(AdresseElementLu(t, &partage, 1000), ERangeError);
+  EXPECT_THROW(AdresseElementLu(t, &partage, -1), ERangeError);
+  // Writing access detaches, as it must.
+  EXPECT_NE(AdresseElement(t, &partage, 0), original.constData());
+  EXPECT_FALSE(partage.isSharedWith(original));
+  const std::array<int16_t, 3> statique{1, 2, 3};
+  EXPECT_EQ(AdresseElementLu(TypeInfo<std::array<int16_t, 3>>(), &statique, 2), &statique[2]);
+  EXPECT_THROW(AdresseElementLu(TypeInfo<QString>(), &partage, 0), EInvalidOperation);
+}
 }  // namespace
