@@ -30,6 +30,9 @@ struct TProcessus {
   DWORD Code = STILL_ACTIVE;
   bool Termine = false;  // ended by TerminateProcess
   DWORD CodeTerminaison = 0;
+  // Opened by OpenProcess: not a child, so its end is seen on the pidfd and its status is not
+  // ours to collect.
+  bool Etranger = false;
 };
 
 // Processes started by this process, by handle; the ones started without a handle are reaped
@@ -38,8 +41,16 @@ std::mutex GVerrou;
 std::map<THandle, TProcessus> GProcessus;
 std::vector<pid_t> GSansHandle;
 
-void ReleverFin(TProcessus &p, bool ABloquer) {
+void ReleverFin(THandle AHandle, TProcessus &p, bool ABloquer) {
   if (p.Fini) return;
+  if (p.Etranger) {
+    pollfd fd{static_cast<int>(AHandle), POLLIN, 0};
+    if (Posix::Sonder(&fd, 1, ABloquer ? -1 : 0) != 1) return;
+    p.Fini = true;
+    // Linux keeps the status for the parent alone: only a code this process gave is known.
+    p.Code = p.Termine ? p.CodeTerminaison : 0;
+    return;
+  }
   int statut = 0;
   if (Posix::AttendreProcessus(p.Pid, &statut, ABloquer ? 0 : WNOHANG) != p.Pid) return;
   p.Fini = true;
@@ -178,7 +189,7 @@ bool GetExitCodeProcess(THandle AProcessus, DWORD &ACode) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
-  ReleverFin(it->second, false);
+  ReleverFin(it->first, it->second, false);
   ACode = it->second.Code;
   return true;
 }
@@ -191,12 +202,17 @@ bool TerminateProcess(THandle AProcessus, DWORD ACode) {
     return false;
   }
   TProcessus &p = it->second;
-  ReleverFin(p, false);
+  ReleverFin(AProcessus, p, false);
   if (p.Fini) {
     SetLastError(ERROR_ACCESS_DENIED);  // what Windows answers for a process that has ended
     return false;
   }
-  if (::kill(p.Pid, SIGKILL) != 0) {
+  // Through the pidfd for an opened process: its id may have been given to another since.
+  const int r = p.Etranger ? static_cast<int>(::syscall(SYS_pidfd_send_signal,
+                                                        static_cast<int>(AProcessus), SIGKILL,
+                                                        nullptr, 0))
+                           : ::kill(p.Pid, SIGKILL);
+  if (r != 0) {
     SetLastErrorFromErrno(errno);
     return false;
   }
@@ -204,7 +220,7 @@ bool TerminateProcess(THandle AProcessus, DWORD ACode) {
   p.CodeTerminaison = ACode;
   // Windows ends the process before the call returns; SIGKILL cannot be caught, so this wait is
   // short.
-  ReleverFin(p, true);
+  ReleverFin(AProcessus, p, true);
   return true;
 }
 
@@ -212,7 +228,50 @@ void OublierProcessus(THandle AHandle) {
   std::lock_guard<std::mutex> l(GVerrou);
   const auto it = GProcessus.find(AHandle);
   if (it == GProcessus.end()) return;
-  ReleverFin(it->second, false);
-  if (!it->second.Fini) GSansHandle.push_back(it->second.Pid);
+  ReleverFin(it->first, it->second, false);
+  if (!it->second.Fini && !it->second.Etranger) GSansHandle.push_back(it->second.Pid);
   GProcessus.erase(it);
+}
+
+THandle OpenProcess(DWORD AIdProcessus) {
+  if (AIdProcessus == 0 || AIdProcessus > static_cast<DWORD>(INT32_MAX)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const pid_t pid = static_cast<pid_t>(AIdProcessus);
+  // Without the debug privilege Windows refuses another user's process; the kernel would let
+  // this process wait on it but not signal it.
+  struct stat etat {};
+  if (::stat(QByteArray("/proc/" + QByteArray::number(pid)).constData(), &etat) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (::geteuid() != 0 && etat.st_uid != ::geteuid()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return 0;
+  }
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) {
+    if (errno == ESRCH)
+      SetLastError(ERROR_INVALID_PARAMETER);
+    else
+      SetLastErrorFromErrno(errno);
+    return 0;
+  }
+  std::lock_guard<std::mutex> l(GVerrou);
+  TProcessus p;
+  p.Pid = pid;
+  p.Etranger = true;
+  GProcessus[fd] = p;
+  return fd;
+}
+
+DWORD GetProcessId(THandle AProcessus) {
+  std::lock_guard<std::mutex> l(GVerrou);
+  const auto it = GProcessus.find(AProcessus);
+  if (it == GProcessus.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return static_cast<DWORD>(it->second.Pid);
 }

@@ -31,5 +31,12 @@ struct TShellExecuteInfo {
 // ended it, the code given to TerminateProcess when that call ended it).
 [[nodiscard]] bool GetExitCodeProcess(THandle AProcessus, DWORD &ACode);
 [[nodiscard]] bool TerminateProcess(THandle AProcessus, DWORD ACode);
+// Opens a running process of this user for waiting, querying and TerminateProcess (the rights
+// are always those). 0 with the last error: 87 when no such process runs, 5 when it belongs to
+// another user (no debug privilege here). An opened process's exit code is the one given to
+// TerminateProcess, else 0 once it has ended (Linux tells the status to its parent alone).
+[[nodiscard]] THandle OpenProcess(DWORD AIdProcessus);
+// The id of the process of a handle from ShellExecuteEx or OpenProcess; 0 and 6 otherwise.
+[[nodiscard]] DWORD GetProcessId(THandle AProcessus);
 // For CloseHandle: forgets the process of a handle, reaping it when it has ended.
 void OublierProcessus(THandle AHandle);
