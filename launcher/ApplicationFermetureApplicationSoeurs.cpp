@@ -55,7 +55,7 @@ void TApplicationFermetureApplicationSoeurs::Initialiser() {
 
 void TApplicationFermetureApplicationSoeurs::Executer() {
   const int nombre = FermerApplicationsSoeurs(FCheminCompletApplication, FChercherSeulement);
-  CodeSortieProcessus() = FChercherSeulement && nombre > 0 ? 2 : 1;
+  FCodeSortie = FChercherSeulement && nombre > 0 ? 2 : 1;
 }
 
 void TApplicationFermetureApplicationSoeurs::Finaliser() {
@@ -64,15 +64,15 @@ void TApplicationFermetureApplicationSoeurs::Finaliser() {
 
 void TApplicationFermetureApplicationSoeurs::TraiterExceptionInitialiser(const QString &,
                                                                          const QString &) {
-  CodeSortieProcessus() = -500;
+  FCodeSortie = -500;
 }
 
 void TApplicationFermetureApplicationSoeurs::TraiterExceptionExecuter(const QString &,
                                                                       const QString &) {
-  CodeSortieProcessus() = -501;
+  FCodeSortie = -501;
 }
 
 void TApplicationFermetureApplicationSoeurs::TraiterExceptionFinaliser(const QString &,
                                                                        const QString &) {
-  CodeSortieProcessus() = -502;
+  FCodeSortie = -502;
 }

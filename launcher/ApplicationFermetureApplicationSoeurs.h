@@ -20,6 +20,9 @@ class TApplicationFermetureApplicationSoeurs : public TApplicationVelmo {
   static constexpr DWORD DelaiArretMs = 10000;
   static constexpr DWORD CodeTerminaisonSoeur = 1460;
 
+  // The exit code the run left (the program ends with its low byte).
+  int GetCodeSortie() const { return FCodeSortie; }
+
  protected:
   void Initialiser() override;
   void Executer() override;
@@ -31,4 +34,5 @@ class TApplicationFermetureApplicationSoeurs : public TApplicationVelmo {
  private:
   QString FCheminCompletApplication;
   bool FChercherSeulement = false;
+  int FCodeSortie = 0;
 };
