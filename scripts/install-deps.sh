@@ -25,6 +25,8 @@ packages=(
   libcpp-httplib-dev tinyproxy nginx python3
   # a real DNS server for the automatic-proxy tests
   dnsmasq-base
+  # the check of the launcher's desktop entry
+  desktop-file-utils
   # fonts standing in for Arial / Courier New, and the icon font's base glyphs
   fonts-liberation fonts-font-awesome
   # Qt image formats beyond PNG, JPEG and GIF (TIFF, ...) for the image decoder of the toolkit
