@@ -18,7 +18,7 @@ TApplicationFermetureApplicationSoeurs::TApplicationFermetureApplicationSoeurs()
     : TApplicationVelmo(nullptr, nullptr) {}
 
 int TApplicationFermetureApplicationSoeurs::FermerApplicationsSoeurs(const QString &ACheminExe,
-                                                                    bool AChercherSeulement) {
+                                                                     bool AChercherSeulement) {
   // The debug privilege has no stand-in: OpenProcess refuses another user's process, as Windows
   // does without it.
   TIdentiteFichier identite;
@@ -36,8 +36,8 @@ int TApplicationFermetureApplicationSoeurs::FermerApplicationsSoeurs(const QStri
         IdentiteFichierProcessus(processus, autre) && autre == identite) {
       ++nombre;
       if (!AChercherSeulement) {
-        DiffuserMessageInterProcessus(EnregistrerMessageInterProcessus(ACheminExe, OIP_ArretDemande),
-                                      false);
+        DiffuserMessageInterProcessus(
+            EnregistrerMessageInterProcessus(ACheminExe, OIP_ArretDemande), false);
         if (WaitForMultipleObjects({processus}, DelaiArretMs) != WAIT_OBJECT_0)
           (void)TerminateProcess(processus, CodeTerminaisonSoeur);
       }

@@ -68,7 +68,8 @@ TMenuItem *Element(TComponent *AOwner, TMenuItem *AParent, const QString &ANom,
   return e;
 }
 
-TQvSkinPanel *Panneau(TComponent *AOwner, TWinControl *AParent, const QString &ANom, TAlign AAlign) {
+TQvSkinPanel *Panneau(TComponent *AOwner, TWinControl *AParent, const QString &ANom,
+                      TAlign AAlign) {
   auto *p = new TQvSkinPanel(AOwner);
   p->SetName(ANom);
   p->SetParent(AParent);
@@ -82,8 +83,8 @@ QString MessageExceptionTestMenuVelmo() {
   return QStringLiteral("Exception de test du rapport d'erreur (MenuVelmo)");
 }
 
-void TFicheLanceurDozorevIzaergement::PreparerCreation(const ComPtr<ISessionsClientsHttp> &ASessions,
-                                                       const ComPtr<IAttente> &AAttente) {
+void TFicheLanceurDozorevIzaergement::PreparerCreation(
+    const ComPtr<ISessionsClientsHttp> &ASessions, const ComPtr<IAttente> &AAttente) {
   ServicesPrepares() = {ASessions, AAttente};
 }
 

@@ -34,8 +34,7 @@ const std::vector<TMentionLegale> &MentionsLegales() {
       {QStringLiteral("nlohmann::json"), QStringLiteral("(MIT license)"),
        QStringLiteral("https://github.com/nlohmann/json")},
       {QStringLiteral("Font Awesome 4.7 (in the Glyvon font)"),
-       QStringLiteral("(SIL Openfontlicense1.1)"),
-       QStringLiteral("https://scripts.sil.org/OFL")},
+       QStringLiteral("(SIL Openfontlicense1.1)"), QStringLiteral("https://scripts.sil.org/OFL")},
       {QStringLiteral("Liberation fonts"), QStringLiteral("(SIL Openfontlicense1.1)"),
        QStringLiteral("https://github.com/liberationfonts/liberation-fonts")},
   };
@@ -45,7 +44,8 @@ const std::vector<TMentionLegale> &MentionsLegales() {
 QString TFicheAProposQo::TexteMentionsLegales() {
   QString texte;
   for (const TMentionLegale &m : MentionsLegales())
-    texte += m.Nom + QLatin1Char(' ') + m.Licence + QStringLiteral(" ") + m.Lien + QLatin1Char('\n');
+    texte +=
+        m.Nom + QLatin1Char(' ') + m.Licence + QStringLiteral(" ") + m.Lien + QLatin1Char('\n');
   return texte;
 }
 

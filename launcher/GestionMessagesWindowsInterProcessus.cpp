@@ -20,8 +20,8 @@ QString NomOperation(TypeOperationInterProcessus AOperation) {
 
 uint32_t EnregistrerMessageInterProcessus(const QString &ACheminExe,
                                           TypeOperationInterProcessus AOperation) {
-  return RegisterWindowMessage(Format(QStringLiteral("%s#%s"), QLocale().toLower(ACheminExe),
-                                      NomOperation(AOperation)));
+  return RegisterWindowMessage(
+      Format(QStringLiteral("%s#%s"), QLocale().toLower(ACheminExe), NomOperation(AOperation)));
 }
 
 void DiffuserMessageInterProcessus(uint32_t AMessage, bool AAvecSession) {

@@ -208,10 +208,10 @@ bool TerminateProcess(THandle AProcessus, DWORD ACode) {
     return false;
   }
   // Through the pidfd for an opened process: its id may have been given to another since.
-  const int r = p.Etranger ? static_cast<int>(::syscall(SYS_pidfd_send_signal,
-                                                        static_cast<int>(AProcessus), SIGKILL,
-                                                        nullptr, 0))
-                           : ::kill(p.Pid, SIGKILL);
+  const int r = p.Etranger
+                    ? static_cast<int>(::syscall(SYS_pidfd_send_signal,
+                                                 static_cast<int>(AProcessus), SIGKILL, nullptr, 0))
+                    : ::kill(p.Pid, SIGKILL);
   if (r != 0) {
     SetLastErrorFromErrno(errno);
     return false;
