@@ -107,6 +107,19 @@ void TApplicationLanceurDozorevIzaergement::CreerFiches() {
     Application->Terminate();
 }
 
+void TApplicationLanceurDozorevIzaergement::TraiterExceptionInitialiser(const QString &AClasse,
+                                                                        const QString &AMessage) {
+  CodeSortieProcessus() = 1;
+  ComPtr<IPileGestionMessageSimple> pile;
+  if (AMessage.isEmpty() || TryObtenirPileGestionMessageSimple(pile)) {
+    TApplicationVelmoVcl::TraiterExceptionInitialiser(AClasse, AMessage);
+    return;
+  }
+  CreerGestionMessageSimpleBoiteToolkit()->AfficherMessage(
+      true, AMessage, QString(), GenreMessageErreur, BoutonMessageFermer, nullptr, false, false,
+      false, 0);
+}
+
 void TApplicationLanceurDozorevIzaergement::TerminerExecution() {
   FFiche = nullptr;
   TApplicationVelmoVcl::TerminerExecution();

@@ -34,6 +34,9 @@ class TApplicationLanceurDozorevIzaergement : public TApplicationVelmoVcl {
   // loop that follows ends at once (the forms are still created).
   void CreerFiches() override;
   void TerminerExecution() override;
+  // A failed first phase ends the process with exit code 1, and its message is shown also when
+  // the failure came before the simple-message stack was registered (the toolkit's box then).
+  void TraiterExceptionInitialiser(const QString &AClasse, const QString &AMessage) override;
 
   // The main form (owned by the toolkit's application).
   TCustomForm *FFiche = nullptr;

@@ -61,7 +61,8 @@ bool AnalyserTexteDistribution(const QByteArray &AOctets, TypePaysDistribution &
   if (AOctets.size() > TailleMaxFichierDistribution) return false;
   const std::optional<QStringConverter::Encoding> marque =
       QStringConverter::encodingForData(AOctets);
-  QStringDecoder decodeur(marque.value_or(QStringConverter::Utf8));
+  // Stateless: a sequence cut at the end of the file is an error, not a pending character.
+  QStringDecoder decodeur(marque.value_or(QStringConverter::Utf8), QStringDecoder::Flag::Stateless);
   const QString texte = decodeur.decode(AOctets);
   if (decodeur.hasError()) return false;
   // Upper-cased without regard to the user's locale: a Turkish locale would otherwise turn the
