@@ -34,6 +34,11 @@ QString Rogner(const QString &ATexte) {
   while (fin > debut && EstBlancOuControle(ATexte[fin - 1])) --fin;
   return ATexte.mid(debut, fin - debut);
 }
+QString MajusculesAscii(QString ATexte) {
+  for (QChar &c : ATexte)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+  return ATexte;
+}
 }  // namespace
 
 QString NomConsoleProduit(TypeProduitVelmo AProduit) {
@@ -51,6 +56,11 @@ QString NomConsoleProduit(TypeProduitVelmo AProduit) {
   }
 }
 
+QString NomPaysDistribution(TypePaysDistribution APays) {
+  return APays < std::size(NomsPaysDistribution) ? QLatin1String(NomsPaysDistribution[APays])
+                                                 : QString();
+}
+
 QString FichierDistribution() {
   const QFileInfo programme(CheminProgramme());
   return programme.absoluteDir().filePath(programme.completeBaseName() +
@@ -65,12 +75,13 @@ bool AnalyserTexteDistribution(const QByteArray &AOctets, TypePaysDistribution &
   QStringDecoder decodeur(marque.value_or(QStringConverter::Utf8), QStringDecoder::Flag::Stateless);
   const QString texte = decodeur.decode(AOctets);
   if (decodeur.hasError()) return false;
-  // Upper-cased without regard to the user's locale: a Turkish locale would otherwise turn the
-  // keyword's "i" into a dotted capital that matches no name.
-  const QString contenu = Rogner(texte).toUpper();
+  // Only the ASCII letters are upper-cased: the keyword and the names are ASCII, and a user's
+  // locale (Turkish "i") or a letter whose capital is ASCII (dotless "ı", long "ſ") would
+  // otherwise make a text that does not name the country read as if it did.
+  const QString contenu = MajusculesAscii(Rogner(texte));
   for (int i = 0; i < static_cast<int>(std::size(NomsPaysDistribution)); ++i) {
     if (contenu == QStringLiteral("PAYSDISTRIBUTION=") +
-                       QLatin1String(NomsPaysDistribution[i])) {
+                       NomPaysDistribution(static_cast<TypePaysDistribution>(i))) {
       APays = static_cast<TypePaysDistribution>(i);
       return true;
     }

@@ -20,6 +20,9 @@ constexpr qint64 TailleMaxFichierDistribution = 4096;
 // has no hosting console.
 QString NomConsoleProduit(TypeProduitVelmo AProduit);
 
+// A country's name in the distribution file: its enumerator's name ("SUISSE"); empty out of range.
+QString NomPaysDistribution(TypePaysDistribution APays);
+
 // The distribution file of the running program: its full path with the extension replaced by
 // ".distrib".
 QString FichierDistribution();

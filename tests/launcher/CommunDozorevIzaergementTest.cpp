@@ -53,6 +53,8 @@ TEST(CommunDozorevIzaergement, LeFichierDistributionDonneLePaysOuLaFranceAvecLeD
        false},
       {"UTF-8 invalide", "PAYSDISTRIBUTION=SUISSE\xC3", FRANCE, true},
       {"Latin-1 non marqué", "PAYSDISTRIBUTION=SUISSE\xE9", FRANCE, true},
+      {"i sans point dont la capitale est I", "PAYSDISTRIBUTION=\xC4\xB1TAL\xC4\xB1" "E", FRANCE,
+       true},
       {"4 Kio exactement", auPlafond, SUISSE, false},
       {"un octet de trop", auPlafond + ' ', FRANCE, true},
   };
