@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include "controls/ImplGestionCacheImages.h"
+#include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "html/QvDrawHTML.h"
 #include "launcher/UtilitaireMotDePasseFrame.h"
@@ -40,7 +41,7 @@ struct TBancRegles {
     return banc;
   }
   int argc = 1;
-  char nom[24] = "bench_regles_mot_de_passe";
+  char nom[32] = "bench_regles_mot_de_passe";
   char *argv[2] = {nom, nullptr};
   std::unique_ptr<QApplication> qt;
   std::unique_ptr<TApplication> toolkit;

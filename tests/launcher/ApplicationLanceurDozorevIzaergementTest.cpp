@@ -13,7 +13,6 @@
 #include "core/application/ServiceVelmo.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/parametres/I_PersistanceParametresApplicatif.h"
-#include "core/traduction/ModuleDeRessources.h"
 #include "drawing/PoliceGlyvon.h"
 #include "drawing/QvDrawControls.h"
 #include "launcher/ApplicationLanceurDozorevIzaergement.h"
@@ -23,6 +22,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/Fiches.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/ModuleLanguesMemoire.h"
 #include "platform/vcl/Messages.h"
 
 using namespace Qt::StringLiterals;
@@ -191,17 +191,7 @@ void FabriquesSuivies(bool AArretPourMaj) {
 class ApplicationLanceur : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The start check of a windowed program wants a language module.
-    static const bool moduleAttache = [] {
-      auto m = std::make_shared<TModuleLangues>();
-      m->NomFichier = u"memoire.langues"_s;
-      m->Version = TypeVersion{1, 0, 0, 0};
-      m->Chaines.emplace_back(
-          12, QByteArray(R"(<chaine numero="1" cle="ApplicationLanceur_RS_Essai">x</chaine>)"));
-      AttacherInstanceRessources(m);
-      return true;
-    }();
-    (void)moduleAttache;
+    testenv::AttacherModuleLanguesMemoire();
     GJournal.clear();
     GMessages.clear();
     CodeSortieProcessus() = 0;
