@@ -2,7 +2,9 @@
 // rules viewer redrawn with its marks, against the bare HTML document laying out and drawing the
 // same HTML into a bitmap of the viewer's size. The keystrokes alternate between a password that
 // breaks one rule and one that keeps them all, so every one changes the marks. Target: the
-// keystroke within 1.5 times the bare document.
+// keystroke within 1.5 times the bare document. Measured: about 2.5 times; most of the difference is
+// the viewer's overlay copying its 24-bit buffer through a full 32-bit conversion at every
+// repaint, and its measuring pass before the drawing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include <QApplication>
 
 #include "controls/ImplGestionCacheImages.h"
+#include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "html/QvDrawHTML.h"
@@ -54,9 +57,9 @@ void BM_FrappeReglesMotDePasse(benchmark::State &state) {
       banc.fiche.get(), 8, OptionsRegles, false, false);
   int i = 0;
   for (auto _ : state) {
+    // The viewer measures the new text, paints it into its zone and repaints its overlay.
     const bool ok = TUtilitaireMotDePasseFrame::VerifContraintesUpdateFrame(
         8, OptionsRegles, Frappes[i++ & 1], {}, false, false, viewer);
-    viewer->Repaint();
     benchmark::DoNotOptimize(ok);
   }
   delete viewer;
