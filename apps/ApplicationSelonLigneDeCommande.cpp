@@ -55,7 +55,7 @@ TChoixApplicationLanceur ChoisirApplicationLanceur() {
 std::unique_ptr<TApplicationVelmo> CreerApplicationSelonLigneDeCommande() {
   const ComPtr<IInformationApplication> information =
       CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
-                                                                             true, FRANCE);
+                                                                              true, FRANCE);
   const TChoixApplicationLanceur choix = ChoisirApplicationLanceur();
   switch (choix.Genre) {
     case galInstallation:

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
       "le nom du pays figure dans le texte", NomPaysDistribution(pays));
   const QByteArray nom = NomPaysDistribution(pays).toLatin1();
   TypePaysDistribution relu = FRANCE;
-  fuzz::Verifier(AnalyserTexteDistribution("PAYSDISTRIBUTION=" + nom + "\r\n", relu) && relu == pays,
-                 "la ligne du pays lu se relit", QString::fromLatin1(nom));
+  fuzz::Verifier(
+      AnalyserTexteDistribution("PAYSDISTRIBUTION=" + nom + "\r\n", relu) && relu == pays,
+      "la ligne du pays lu se relit", QString::fromLatin1(nom));
   return 0;
 }

@@ -69,18 +69,17 @@ void TApplicationLanceurDozorevIzaergement::Initialiser() {
                                                     : CreerSessionsClientsHttpSimples(contexte);
   GetDictionnaireExtensions().Ajouter(contexte.Sessions);
 
-  FIdentifiantsStockage =
-      Enregistrer(*this,
-                  fabriques.StockageParametresInternet ? fabriques.StockageParametresInternet(contexte)
-                                                       : TServiceLanceur{},
-                  "Stockage des paramètres Internet, chaîne d'envoi des e-mails et stratégie "
-                  "d'envoi au support");
+  FIdentifiantsStockage = Enregistrer(
+      *this,
+      fabriques.StockageParametresInternet ? fabriques.StockageParametresInternet(contexte)
+                                           : TServiceLanceur{},
+      "Stockage des paramètres Internet, chaîne d'envoi des e-mails et stratégie "
+      "d'envoi au support");
 
-  FIdentifiantsRapports =
-      Enregistrer(*this,
-                  fabriques.GestionRapportErreur ? fabriques.GestionRapportErreur(contexte)
-                                                 : TServiceLanceur{},
-                  "Gestion des rapports d'erreur");
+  FIdentifiantsRapports = Enregistrer(
+      *this,
+      fabriques.GestionRapportErreur ? fabriques.GestionRapportErreur(contexte) : TServiceLanceur{},
+      "Gestion des rapports d'erreur");
   if (FIdentifiantsRapports.empty() && Application) {
     // Without error reports, an exception that reaches the message loop still tells its
     // message rather than only a line in the log.
@@ -115,9 +114,9 @@ void TApplicationLanceurDozorevIzaergement::TraiterExceptionInitialiser(const QS
     TApplicationVelmoVcl::TraiterExceptionInitialiser(AClasse, AMessage);
     return;
   }
-  CreerGestionMessageSimpleBoiteToolkit()->AfficherMessage(
-      true, AMessage, QString(), GenreMessageErreur, BoutonMessageFermer, nullptr, false, false,
-      false, 0);
+  CreerGestionMessageSimpleBoiteToolkit()->AfficherMessage(true, AMessage, QString(),
+                                                           GenreMessageErreur, BoutonMessageFermer,
+                                                           nullptr, false, false, false, 0);
 }
 
 void TApplicationLanceurDozorevIzaergement::TerminerExecution() {

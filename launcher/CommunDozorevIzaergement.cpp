@@ -18,9 +18,9 @@ RESOURCESTRING(CommunDozorevIzaergement_RS_NomApplicationKalda, u"Console héber
 
 namespace {
 // The file's keyword is the enumerator's own name, in the enumeration's order.
-const char *const NomsPaysDistribution[] = {"FRANCE",    "ITALIE",     "BELGIQUE", "SUISSE",
-                                            "PAYSBAS",   "ALLEMAGNE",  "ANGLETERRE", "MAROC",
-                                            "CANADA",    "USA"};
+const char *const NomsPaysDistribution[] = {"FRANCE",  "ITALIE",    "BELGIQUE",   "SUISSE",
+                                            "PAYSBAS", "ALLEMAGNE", "ANGLETERRE", "MAROC",
+                                            "CANADA",  "USA"};
 static_assert(std::size(NomsPaysDistribution) == USA + 1);
 
 // Blanks and control characters, as the trimming of the class library counts them.
@@ -113,8 +113,7 @@ TInformationApplicationCommuneVelmo::TInformationApplicationCommuneVelmo(
     TypeProduitVelmo AProduit, Byte AModeEnvironnement, TypePaysDistribution APays,
     bool AFichierDistributionInvalide)
     : TInformationApplication(NomTypeProduit(AProduit), AModeEnvironnement, APays,
-                              PlateformeCompilation(), VersionProgramme(), GAI_Monoposte,
-                              AProduit),
+                              PlateformeCompilation(), VersionProgramme(), GAI_Monoposte, AProduit),
       FFichierDistributionInvalide(AFichierDistributionInvalide) {}
 
 TInformationApplicationLanceur::TPaysLu TInformationApplicationLanceur::LirePays(

@@ -45,7 +45,8 @@ TypePaysDistribution LirePaysDistribution(TypePaysDistribution ADefaut, bool &AF
 class TInformationApplicationCommuneVelmo : public TInformationApplication {
  public:
   TInformationApplicationCommuneVelmo(TypeProduitVelmo AProduit, Byte AModeEnvironnement,
-                                      TypePaysDistribution APays, bool AFichierDistributionInvalide);
+                                      TypePaysDistribution APays,
+                                      bool AFichierDistributionInvalide);
   bool GetFichierDistributionInvalide() const { return FFichierDistributionInvalide; }
 
  private:

@@ -37,7 +37,7 @@ struct TContexteServicesLanceur {
   ComPtr<IDossierSpecial> Dossiers;
   ComPtr<IListePersistanceParametresApplicatif> FichiersParametres;
   ComPtr<IAttente> Attente;
-  ComPtr<ISessionsClientsHttp> Sessions;  // once registered
+  ComPtr<ISessionsClientsHttp> Sessions;                    // once registered
   ComPtr<IPersistanceParametresApplicatif> FichierPartage;  // for the update client
   // The staff-workstation year of the User-Agent.
   static constexpr Word AnneePosteEmploye = 2024;
@@ -52,8 +52,7 @@ struct TServiceLanceur {
 struct TFabriquesServicesLanceur {
   // The handler pushed first on the simple-message stack.
   std::function<ComPtr<IGestionMessageSimple>()> GestionMessageSimple;
-  std::function<ComPtr<ISessionsClientsHttp>(const TContexteServicesLanceur &)>
-      SessionsClientsHttp;
+  std::function<ComPtr<ISessionsClientsHttp>(const TContexteServicesLanceur &)> SessionsClientsHttp;
   // Builds the mail chain, gives its manager to the storage and sets the support strategy.
   std::function<TServiceLanceur(const TContexteServicesLanceur &)> StockageParametresInternet;
   // The manager also becomes the toolkit's exception handler.
@@ -67,7 +66,8 @@ TFabriquesServicesLanceur &FabriquesServicesLanceur();
 
 // The stand-bys the empty factories give.
 ComPtr<IGestionMessageSimple> CreerGestionMessageSimpleBoiteToolkit();
-ComPtr<ISessionsClientsHttp> CreerSessionsClientsHttpSimples(const TContexteServicesLanceur &AContexte);
+ComPtr<ISessionsClientsHttp> CreerSessionsClientsHttpSimples(
+    const TContexteServicesLanceur &AContexte);
 ComPtr<IClientSvcMajPrincipal> CreerClientSvcMajIndisponible(
     const TContexteServicesLanceur &AContexte);
 // "not available in this build"

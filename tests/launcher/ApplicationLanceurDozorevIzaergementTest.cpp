@@ -42,14 +42,11 @@ std::string Presents() {
     const char *nom;
     TGUID iid;
   };
-  const Ligne lignes[] = {{"skin", IGestionSkin::IID},
-                          {"messages", IPileGestionMessageSimple::IID},
-                          {"cache", IGestionCacheImages::IID},
-                          {"sessions", ISessionsClientsHttp::IID},
-                          {"stockage", IID_StockageEssai},
-                          {"rapports", IID_RapportsEssai},
-                          {"maj", IClientSvcMaj::IID},
-                          {"majprincipal", IClientSvcMajPrincipal::IID}};
+  const Ligne lignes[] = {
+      {"skin", IGestionSkin::IID},         {"messages", IPileGestionMessageSimple::IID},
+      {"cache", IGestionCacheImages::IID}, {"sessions", ISessionsClientsHttp::IID},
+      {"stockage", IID_StockageEssai},     {"rapports", IID_RapportsEssai},
+      {"maj", IClientSvcMaj::IID},         {"majprincipal", IClientSvcMajPrincipal::IID}};
   std::string r;
   TDictionnaireExtensions &d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
   for (const Ligne &l : lignes) {
@@ -163,19 +160,21 @@ void FabriquesSuivies(bool AArretPourMaj) {
   };
   f.SessionsClientsHttp = [](const TContexteServicesLanceur &c) {
     Noter("sessions");
-    return CreerInterface<ISessionsClientsHttp, TSessionsLanceurSuivies>(c.Information,
-                                                                         c.Dossiers, false);
+    return CreerInterface<ISessionsClientsHttp, TSessionsLanceurSuivies>(c.Information, c.Dossiers,
+                                                                         false);
   };
   f.StockageParametresInternet = [](const TContexteServicesLanceur &c) {
     Noter("stockage");
     EXPECT_TRUE(c.Sessions);
-    return TServiceLanceur{{IID_StockageEssai},
-                           ComPtr<IInterface>(Creer<TServiceLanceurSuivi>("stockage", IID_StockageEssai))};
+    return TServiceLanceur{
+        {IID_StockageEssai},
+        ComPtr<IInterface>(Creer<TServiceLanceurSuivi>("stockage", IID_StockageEssai))};
   };
   f.GestionRapportErreur = [](const TContexteServicesLanceur &c) {
     Noter("rapports");
-    return TServiceLanceur{{IID_RapportsEssai},
-                           ComPtr<IInterface>(Creer<TServiceLanceurSuivi>("rapports", IID_RapportsEssai))};
+    return TServiceLanceur{
+        {IID_RapportsEssai},
+        ComPtr<IInterface>(Creer<TServiceLanceurSuivi>("rapports", IID_RapportsEssai))};
   };
   f.ClientSvcMaj = [AArretPourMaj](const TContexteServicesLanceur &c) {
     Noter("maj");
@@ -211,8 +210,8 @@ class ApplicationLanceur : public ::testing::Test {
     CodeSortieProcessus() = 0;
   }
   static ComPtr<IInformationApplication> Information() {
-    return CreerInterface<IInformationApplication, TInformationApplicationLanceur>(
-        PQV_DOZOREVIZAQO, false, FRANCE);
+    return CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
+                                                                                   false, FRANCE);
   }
   std::unique_ptr<TApplication> vcl_;
   std::vector<QString> boites_;

@@ -28,7 +28,8 @@ void CommunLanceurEcrire(const QString &AFichier, const QByteArray &AOctets) {
 
 TEST(CommunDozorevIzaergement, LeFichierDistributionDonneLePaysOuLaFranceAvecLeDrapeau) {
   const QByteArray motCle = "PAYSDISTRIBUTION=SUISSE";
-  const QByteArray auPlafond = motCle + QByteArray(TailleMaxFichierDistribution - motCle.size(), ' ');
+  const QByteArray auPlafond =
+      motCle + QByteArray(TailleMaxFichierDistribution - motCle.size(), ' ');
   struct Cas {
     const char *nom;
     QByteArray contenu;
@@ -53,8 +54,10 @@ TEST(CommunDozorevIzaergement, LeFichierDistributionDonneLePaysOuLaFranceAvecLeD
        false},
       {"UTF-8 invalide", "PAYSDISTRIBUTION=SUISSE\xC3", FRANCE, true},
       {"Latin-1 non marqué", "PAYSDISTRIBUTION=SUISSE\xE9", FRANCE, true},
-      {"i sans point dont la capitale est I", "PAYSDISTRIBUTION=\xC4\xB1TAL\xC4\xB1" "E", FRANCE,
-       true},
+      {"i sans point dont la capitale est I",
+       "PAYSDISTRIBUTION=\xC4\xB1TAL\xC4\xB1"
+       "E",
+       FRANCE, true},
       {"4 Kio exactement", auPlafond, SUISSE, false},
       {"un octet de trop", auPlafond + ' ', FRANCE, true},
   };
@@ -100,7 +103,8 @@ TEST(CommunDozorevIzaergement, LesNomsDeConsoleSuiventLeProduit) {
 TEST(CommunDozorevIzaergement, LInformationDuLanceurLitLeFichierDuProgrammeEtLeRegistre) {
   const QFileInfo programme(CheminProgramme());
   const QString fichier = FichierDistribution();
-  EXPECT_EQ(fichier, programme.absoluteDir().filePath(programme.completeBaseName() + u".distrib"_s));
+  EXPECT_EQ(fichier,
+            programme.absoluteDir().filePath(programme.completeBaseName() + u".distrib"_s));
   qputenv("VELMO_REGISTRY_USER_DIR", testenv::NouveauDossier(u"registre"_s).toUtf8());
   {
     TRegistry r;
@@ -124,7 +128,8 @@ TEST(CommunDozorevIzaergement, LInformationDuLanceurLitLeFichierDuProgrammeEtLeR
     QFile::remove(fichier);
     if (c.contenu) CommunLanceurEcrire(fichier, c.contenu);
     auto *objet = Creer<TInformationApplicationLanceur>(PQV_DOZOREVIZAQO, c.lire, FRANCE);
-    const ComPtr<IInformationApplication> information(static_cast<IInformationApplication *>(objet));
+    const ComPtr<IInformationApplication> information(
+        static_cast<IInformationApplication *>(objet));
     EXPECT_EQ(CodePaysDistribution(information->GetPaysDistribution()),
               CodePaysDistribution(c.pays));
     EXPECT_EQ(objet->GetFichierDistributionInvalide(), c.invalide);
