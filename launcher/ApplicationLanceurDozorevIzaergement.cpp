@@ -5,6 +5,7 @@
 #include "application/I_ClientSvcMajPrincipal.h"
 #include "controls/I_GestionSkin.h"
 #include "controls/ImplGestionCacheImages.h"
+#include "controls/ImplGestionMessageSimpleSkin.h"
 #include "controls/ImplGestionSkin.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/I_Attente.h"
@@ -58,9 +59,10 @@ void TApplicationLanceurDozorevIzaergement::Initialiser() {
   contexte.Attente = ObtenirAttente();
 
   GetDictionnaireExtensions().Ajouter(CreerInterface<IGestionSkin, TGestionSkin>());
-  const ComPtr<IGestionMessageSimple> messages = fabriques.GestionMessageSimple
-                                                     ? fabriques.GestionMessageSimple()
-                                                     : CreerGestionMessageSimpleBoiteToolkit();
+  const ComPtr<IGestionMessageSimple> messages =
+      fabriques.GestionMessageSimple
+          ? fabriques.GestionMessageSimple()
+          : CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(true);
   GetDictionnaireExtensions().Ajouter(
       CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(messages, true));
   GetDictionnaireExtensions().Ajouter(

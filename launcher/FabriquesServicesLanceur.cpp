@@ -34,7 +34,7 @@ class TClientSvcMajIndisponible final : public TObjetInterfacable, public IClien
   [[noreturn]] static void Indisponible() { throw Exception(MessageServiceIndisponible()); }
 };
 
-// Until the skinned messages join the program: the toolkit's own box.
+// The toolkit's own box, for a message that comes before the simple-message stack.
 class TGestionMessageSimpleBoite final : public TObjetInterfacable, public IGestionMessageSimple {
   INTERFACES_OBJET(TGestionMessageSimpleBoite, TObjetInterfacable, IGestionMessageSimple);
 

@@ -1,9 +1,8 @@
-// Where the launcher application gets the services of subsystems that come after it: the skinned
-// simple messages, the graphical HTTP sessions, the Internet-parameter storage with its mail
-// chain and the support-letter strategy, the error reports and the update client. The program
-// fills these factories at start-up as those subsystems join it; an empty factory gives a
-// stand-by that never pretends to have done the work:
-//   - messages: the toolkit's message box;
+// Where the launcher application gets the services of subsystems that come after it: the graphical
+// HTTP sessions, the Internet-parameter storage with its mail chain and the support-letter
+// strategy, the error reports and the update client. The program fills these factories at
+// start-up as those subsystems join it; an empty factory gives a stand-by that never pretends to
+// have done the work:
 //   - HTTP sessions: the plain TSessionsClientsHttp (a proxy that asks for credentials ends as
 //     the 407 answer);
 //   - Internet-parameter storage, mail chain, support strategy: not registered, a trace line
@@ -50,7 +49,7 @@ struct TServiceLanceur {
 };
 
 struct TFabriquesServicesLanceur {
-  // The handler pushed first on the simple-message stack.
+  // The handler pushed first on the simple-message stack; empty: the skinned handler.
   std::function<ComPtr<IGestionMessageSimple>()> GestionMessageSimple;
   std::function<ComPtr<ISessionsClientsHttp>(const TContexteServicesLanceur &)> SessionsClientsHttp;
   // Builds the mail chain, gives its manager to the storage and sets the support strategy.
@@ -64,8 +63,10 @@ struct TFabriquesServicesLanceur {
 // The process's factories (all empty until the program fills them).
 TFabriquesServicesLanceur &FabriquesServicesLanceur();
 
-// The stand-bys the empty factories give.
+// The toolkit's own message box as a simple-message handler, for a message that comes before the
+// simple-message stack exists.
 ComPtr<IGestionMessageSimple> CreerGestionMessageSimpleBoiteToolkit();
+// The stand-bys the empty factories give.
 ComPtr<ISessionsClientsHttp> CreerSessionsClientsHttpSimples(
     const TContexteServicesLanceur &AContexte);
 ComPtr<IClientSvcMajPrincipal> CreerClientSvcMajIndisponible(

@@ -343,7 +343,13 @@ TEST_F(ApplicationLanceur, SansServicesUlterieursLesRemplacantsNeFeignentRien) {
       EXPECT_EQ(a.GetSessionWeb(), sessions->GetSession());
       EXPECT_EQ(a.GetSessionWeb()->GetInfoCreation().AnciennesVersionsTLS, anciennes);
     }
-    // Messages in the toolkit's box; an exception reaching the loop shows its message in it.
+    // The skinned handler under the messages (it answers 1 for an information it does not
+    // show), and a recorder above it; an exception reaching the loop shows its message.
+    const ComPtr<IPileGestionMessageSimple> pile = d.Obtenir<IPileGestionMessageSimple>();
+    EXPECT_EQ(pile->AfficherMessage(false, u"x"_s, QString(), GenreMessageInformation,
+                                    BoutonMessageFermer, nullptr, false, false, false, 0),
+              1);
+    pile->Empiler(CreerInterface<IGestionMessageSimple, TMessagesLanceurSuivis>());
     MessageSimpleInformation(u"Bonjour"_s);
     PostMessage(a.Fiche->GetHandle(), WM_USER + 7, 0, 0);
     const TWndMethod ancienne = a.Fiche->WindowProc;
@@ -357,7 +363,10 @@ TEST_F(ApplicationLanceur, SansServicesUlterieursLesRemplacantsNeFeignentRien) {
   };
   app.Execute();
   EXPECT_TRUE(verifie);
-  EXPECT_EQ(boites_, (std::vector<QString>{u"Bonjour"_s, u"Panne dans la boucle"_s}));
+  EXPECT_EQ(GMessages,
+            (std::vector<TMessageLanceurVu>{{GenreMessageInformation, u"Bonjour"_s},
+                                            {GenreMessageErreur, u"Panne dans la boucle"_s}}));
+  EXPECT_TRUE(boites_.empty());
   EXPECT_EQ(vcl_->OnException, nullptr);
   EXPECT_EQ(Presents(), "");
 }
