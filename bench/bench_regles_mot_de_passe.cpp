@@ -2,7 +2,7 @@
 // rules viewer redrawn with its marks, against the bare HTML document laying out and drawing the
 // same HTML into a bitmap of the viewer's size. The keystrokes alternate between a password that
 // breaks one rule and one that keeps them all, so every one changes the marks. Target: the
-// keystroke within 1.5 times the bare document. Measured: about 2.5 times; most of the difference
+// keystroke within 1.5 times the bare document. Measured: about 2.6 times; most of the difference
 // is the viewer's overlay copying its 24-bit buffer through a full 32-bit conversion at every
 // repaint, and its measuring pass before the drawing.
 #include <benchmark/benchmark.h>
