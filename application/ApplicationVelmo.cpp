@@ -19,6 +19,11 @@
 
 const QString NomThreadPrincipal = QStringLiteral("Thread principal");
 
+int &CodeSortieProcessus() {
+  static int code = 0;
+  return code;
+}
+
 TApplicationVelmo::TApplicationVelmo(const ComPtr<IInformationApplication> &AInformationApplication,
                                      const ComPtr<IContexteExecution> &AContexteExecution) {
   EvaluerRestrictionsApiWindows();

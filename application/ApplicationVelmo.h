@@ -30,6 +30,9 @@ struct IClientSvcMajPrincipal;
 // The name the main thread is given by the first phase.
 extern const QString NomThreadPrincipal;  // "Thread principal"
 
+// The exit code the program entry ends the process with: 0 unless an application kind sets it.
+int &CodeSortieProcessus();
+
 class TApplicationVelmo {
  public:
   TApplicationVelmo(const ComPtr<IInformationApplication> &AInformationApplication,

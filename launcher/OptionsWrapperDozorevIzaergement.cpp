@@ -1,6 +1,7 @@
 #include "launcher/OptionsWrapperDozorevIzaergement.h"
 
 #include <memory>
+#include <mutex>
 
 #include "core/systeme/OptionsDynamiques.h"
 #include "platform/base/Exceptions.h"
@@ -14,11 +15,7 @@ const QString NomClasse = u"TOptionsWrapperDozorevIzaergement"_s;
 
 // Declared by name: building a wrapper reads type information and resource strings, which other
 // units' start-up may not have set up yet.
-[[maybe_unused]] const bool GDeclaration =
-    (TOptionsWrapper::Declarer(
-         NomClasse,
-         [] { return std::unique_ptr<TOptionsWrapper>(new TOptionsWrapperDozorevIzaergement()); }),
-     true);
+[[maybe_unused]] const bool GDeclaration = (DeclarerOptionsDozorevIzaergement(), true);
 
 std::size_t TailleOption(const TTypeInfo &AType) {
   // Only the bytes the set's elements use (the C++ set type may be larger than the original's).
@@ -35,6 +32,15 @@ T &Champ(void *ARecord, std::size_t AOffset) {
   return *reinterpret_cast<T *>(static_cast<char *>(ARecord) + AOffset);
 }
 }  // namespace
+
+void DeclarerOptionsDozorevIzaergement() {
+  static std::once_flag fait;
+  std::call_once(fait, [] {
+    TOptionsWrapper::Declarer(NomClasse, [] {
+      return std::unique_ptr<TOptionsWrapper>(new TOptionsWrapperDozorevIzaergement());
+    });
+  });
+}
 
 TOptionsWrapperDozorevIzaergement::TOptionsWrapperDozorevIzaergement()
     : TOptionsWrapper(NomClasse),

@@ -1,7 +1,8 @@
 // The option set bound to the launcher's live options record: its options are found by walking
 // the record's type information (each field with a description is an option, a sub-record's
 // fields are named "<sub-record>.<field>"), and each is bound at its offset in the live record.
-// The unit declares the class to the start-up load of options wrappers.
+// The class joins the start-up load of options wrappers once DeclarerOptionsDozorevIzaergement
+// ran (the program entry calls it; the unit's own start-up also does when it is linked).
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "launcher/OptionsDozorevIzaergement.h"
 
 class TTypeInfo;
+
+// Declares the wrapper to the start-up load of options wrappers; once per process.
+void DeclarerOptionsDozorevIzaergement();
 
 class TOptionsWrapperDozorevIzaergement : public TOptionsWrapper {
  public:

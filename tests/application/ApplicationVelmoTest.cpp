@@ -21,13 +21,13 @@
 #include "core/systeme/GestionIcu.h"
 #include "core/systeme/ImplDossiersApplication.h"
 #include "core/systeme/ImplInformationApplication.h"
-#include "core/traduction/ModuleDeRessources.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/Fiches.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/ModuleLanguesMemoire.h"
 
 using namespace Qt::StringLiterals;
 
@@ -333,17 +333,7 @@ class TFicheSuivie : public TForm {
 class ApplicationVelmoVcl : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The start check of a windowed program wants a language module.
-    static const bool moduleAttache = [] {
-      auto m = std::make_shared<TModuleLangues>();
-      m->NomFichier = u"memoire.langues"_s;
-      m->Version = TypeVersion{1, 0, 0, 0};
-      m->Chaines.emplace_back(
-          12, QByteArray(R"(<chaine numero="1" cle="ApplicationVelmoTest_RS_Essai">x</chaine>)"));
-      AttacherInstanceRessources(m);
-      return true;
-    }();
-    (void)moduleAttache;
+    testenv::AttacherModuleLanguesMemoire();
     formats_ = FormatSettings();
     locale_ = QLocale();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -278,8 +278,7 @@ QString MarquesVisibles(TViewerContraintesMDP *AViewer) {
   return bandes;
 }
 
-// Waits for the layout of HTML tables, without which the rows below the title are not drawn.
-TEST(ReglesMotDePasse, DISABLED_LesMarquesDuViewerSontVertesOuRougesSelonLaFrappe) {
+TEST(ReglesMotDePasse, LesMarquesDuViewerSontVertesOuRougesSelonLaFrappe) {
   TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
   services.Ajouter<IGestionCacheImages>(
       CreerInterface<IGestionCacheImages, TGestionCacheImages>(0, false));

@@ -1,0 +1,30 @@
+#include "apps/DemarrageLanceur.h"
+
+#include "controls/BulleHtml.h"
+#include "controls/CurseursProgramme.h"
+#include "controls/QvFichePatience.h"
+#include "controls/QvHTMLMemoDebug.h"
+#include "launcher/I_SWInstallationHebergement.h"
+#include "launcher/I_SWUrlDozorevIzaergement.h"
+#include "launcher/OptionsWrapperDozorevIzaergement.h"
+#include "launcher/ProgressionLanceur.h"
+
+// The controls' hooks also chain themselves into the toolkit's initialisation, but only when
+// their units are part of the program: a static library leaves out a unit nothing calls, so the
+// program calls them here and the units come in with them.
+const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
+  static const std::vector<TEtapeDemarrage> etapes = {
+      {"SWInstallationHebergement", &EnregistrerSWInstallationHebergement},
+      {"SWUrlDozorevIzaergement", &EnregistrerSWUrlDozorevIzaergement},
+      {"OptionsDozorevIzaergement", &DeclarerOptionsDozorevIzaergement},
+      {"BulleHtml", &InstallerBulleHtml},
+      {"SourceHtml", &InscrireSourceHtml},
+      {"CurseursProgramme", &ChargerCurseursProgramme},
+      {"ProgressionPatience", [] { DefinirCreateurProgressionLanceur(&CreerProgressionPatience); }},
+  };
+  return etapes;
+}
+
+void ExecuterDemarrageLanceur() {
+  for (const TEtapeDemarrage &etape : EtapesDemarrageLanceur()) etape.Executer();
+}

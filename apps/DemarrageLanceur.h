@@ -1,0 +1,19 @@
+// The program's start-up registrations, in dependency order: the two hosting web-service
+// interfaces with the SOAP runtime, the launcher's option set, the HTML hints, the HTML source
+// window behind the viewer's debug commands, the program's cursors and the wait forms as the
+// launcher's progress objects. The translation hooks come before them all (the entry plugs them
+// in before the first resource string is loaded). The toolkit's application must exist.
+// Main thread only.
+#pragma once
+#include <functional>
+#include <vector>
+
+struct TEtapeDemarrage {
+  const char *Nom;
+  std::function<void()> Executer;
+};
+
+// The steps in the order they run.
+const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur();
+// Runs them; a second call runs them again (each is harmless when repeated).
+void ExecuterDemarrageLanceur();

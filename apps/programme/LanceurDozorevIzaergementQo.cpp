@@ -1,0 +1,35 @@
+// The program: the hosting-console launcher.
+#include <cstdio>
+#include <memory>
+
+#include <QApplication>
+
+#include "application/ApplicationVelmo.h"
+#include "apps/ApplicationSelonLigneDeCommande.h"
+#include "apps/DemarrageLanceur.h"
+#include "core/objets/ClasseFinalisable.h"
+#include "core/texte/LigneDeCommande.h"
+#include "core/traduction/HooksTraduction.h"
+#include "platform/base/Exceptions.h"
+#include "platform/vcl/Forms.h"
+
+int main(int argc, char **argv) {
+  TLigneDeCommande::DefinirArguments(argc, argv);
+  // Before the first resource string is loaded.
+  InitialiserTraductions();
+  int code = 0;
+  try {
+    // Qt before the application object: the icon font the first phase adds is registered with
+    // Qt's font database, which exists only once the Qt application does.
+    const std::unique_ptr<QApplication> qt = CreerApplicationQt(argc, argv);
+    const auto toolkit = std::make_unique<TApplication>();
+    ExecuterDemarrageLanceur();
+    ExecuterPuisLiberer(CreerApplicationSelonLigneDeCommande());
+    code = CodeSortieProcessus();
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(ClassNameOf(e)), qUtf8Printable(MessageOf(e)));
+    code = 1;
+  }
+  TClasseFinalisable::TerminerFinalisations();
+  return code;
+}

@@ -1,0 +1,75 @@
+// Where the launcher application gets the services of subsystems that come after it: the graphical
+// HTTP sessions, the Internet-parameter storage with its mail chain and the support-letter
+// strategy, the error reports and the update client. The program fills these factories at
+// start-up as those subsystems join it; an empty factory gives a stand-by that never pretends to
+// have done the work:
+//   - HTTP sessions: the plain TSessionsClientsHttp (a proxy that asks for credentials ends as
+//     the 407 answer);
+//   - Internet-parameter storage, mail chain, support strategy: not registered, a trace line
+//     says so, and a lookup raises the registry's own error;
+//   - error reports: nothing registered; an exception reaching the message loop shows its
+//     message in an error box;
+//   - update client: TraiterMajAuDemarrage answers false at once (no update service asked the
+//     program to stop), every other operation raises "not available in this build".
+// Main thread only.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+#include "platform/base/Interface.h"
+#include "platform/base/Types.h"
+
+struct IAttente;
+struct IClientSvcMajPrincipal;
+struct IDossierSpecial;
+struct IGestionMessageSimple;
+struct IInformationApplication;
+struct IListePersistanceParametresApplicatif;
+struct IPersistanceParametresApplicatif;
+struct ISessionsClientsHttp;
+
+// What the launcher's first phase hands the factories.
+struct TContexteServicesLanceur {
+  ComPtr<IInformationApplication> Information;
+  ComPtr<IDossierSpecial> Dossiers;
+  ComPtr<IListePersistanceParametresApplicatif> FichiersParametres;
+  ComPtr<IAttente> Attente;
+  ComPtr<ISessionsClientsHttp> Sessions;                    // once registered
+  ComPtr<IPersistanceParametresApplicatif> FichierPartage;  // for the update client
+  // The staff-workstation year of the User-Agent.
+  static constexpr Word AnneePosteEmploye = 2024;
+};
+
+// A service and the identifiers it is registered under; no object: not registered.
+struct TServiceLanceur {
+  std::vector<TGUID> Identifiants;
+  ComPtr<IInterface> Objet;
+};
+
+struct TFabriquesServicesLanceur {
+  // The handler pushed first on the simple-message stack; empty: the skinned handler.
+  std::function<ComPtr<IGestionMessageSimple>()> GestionMessageSimple;
+  std::function<ComPtr<ISessionsClientsHttp>(const TContexteServicesLanceur &)> SessionsClientsHttp;
+  // Builds the mail chain, gives its manager to the storage and sets the support strategy.
+  std::function<TServiceLanceur(const TContexteServicesLanceur &)> StockageParametresInternet;
+  // The manager also becomes the toolkit's exception handler.
+  std::function<TServiceLanceur(const TContexteServicesLanceur &)> GestionRapportErreur;
+  // Registered under IClientSvcMaj and IClientSvcMajPrincipal.
+  std::function<ComPtr<IClientSvcMajPrincipal>(const TContexteServicesLanceur &)> ClientSvcMaj;
+};
+
+// The process's factories (all empty until the program fills them).
+TFabriquesServicesLanceur &FabriquesServicesLanceur();
+
+// The toolkit's own message box as a simple-message handler, for a message that comes before the
+// simple-message stack exists.
+ComPtr<IGestionMessageSimple> CreerGestionMessageSimpleBoiteToolkit();
+// The stand-bys the empty factories give.
+ComPtr<ISessionsClientsHttp> CreerSessionsClientsHttpSimples(
+    const TContexteServicesLanceur &AContexte);
+ComPtr<IClientSvcMajPrincipal> CreerClientSvcMajIndisponible(
+    const TContexteServicesLanceur &AContexte);
+// "not available in this build"
+QString MessageServiceIndisponible();
