@@ -99,6 +99,10 @@ TUtilisateurDozorevIzaergement::GetParametresSaisieMotsDePasse() {
   return parametres;
 }
 
+bool TUtilisateurDozorevIzaergement::ApplicationSArrete() {
+  return Application && Application->GetTerminated();
+}
+
 void TUtilisateurDozorevIzaergement::CreerEtInstallerCertificat() {
   TFormeAttenteLanceur forme;
   const ComPtr<IProgression> progression =

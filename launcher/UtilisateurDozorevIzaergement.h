@@ -84,8 +84,11 @@ class TUtilisateurDozorevIzaergement : public TObjetInterfacable {
   TInterrogationService &Service() { return *FService; }
   const ComPtr<IAttente> &GetAttente() const { return FAttente; }
   // Runs AAppel; a TExceptionAvecTitre or another Exception becomes ASurErreur(message, title).
+  // A call cut short because the application is ending is no failure of the service: the wait
+  // around the poll ends on its own, silently, and no error must race it.
   template <class F, class E>
   static void NotifierEchecs(F &&AAppel, E &&ASurErreur);
+  static bool ApplicationSArrete();
 
  private:
   Int64 FFinValidite = 0;
@@ -102,6 +105,8 @@ template <class F, class E>
 void TUtilisateurDozorevIzaergement::NotifierEchecs(F &&AAppel, E &&ASurErreur) {
   try {
     AAppel();
+  } catch (const EAbort &e) {
+    if (!ApplicationSArrete()) ASurErreur(e.Message(), QString());
   } catch (const TExceptionAvecTitre &e) {
     ASurErreur(e.Message(), e.Titre);
   } catch (const Exception &e) {

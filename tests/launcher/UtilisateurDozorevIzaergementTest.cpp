@@ -383,6 +383,31 @@ TEST_F(UtilisateurHeb, FermerPendantLAttenteFinitSansMessage) {
   EXPECT_EQ(TActionDifferee::ProchaineEcheanceArmee(), EcheanceInfinie);
 }
 
+// Closing the window while a poll's call is still on its way cuts that call short: the wait
+// still ends silently, never with the cut call's message as a service failure.
+TEST_F(UtilisateurHeb, FermerPendantUneInterrogationEnCoursFinitSansMessage) {
+  Simulateur().Scenario(
+      R"({"Certificat": "jamaisPret", "Operations": {"TelechargerCertificat": {"DelaiMs": 3000}}})");
+  const ComPtr<IResponsableHebergement> g = Gestionnaire();
+  QString retour;
+  g->DemanderNumeroFacture(retour);
+  g->SetNumeroFacture(DernierCodeCourrier());
+  TApplication application;
+  // The simulator logs the download before it holds the answer back: the call is in flight.
+  Horloger(0, [&] {
+    if (Requetes(u"TelechargerCertificat"_s) >= 1 && !application.GetTerminated())
+      application.Terminate();
+  });
+  try {
+    g->CreerEtInstallerCertificat();
+    ADD_FAILURE() << "the closed window must end the wait";
+  } catch (const EAbort &e) {
+    EXPECT_EQ(e.Message(), QString());
+  }
+  ArreterHorloger();
+  EXPECT_TRUE(Messages().Messages.empty());
+}
+
 TEST_F(UtilisateurHeb, UneAdresseDeServiceAbsenteEstNommeeALaConstruction) {
   try {
     CreerInterface<IAdministrateurQo, TAdministrateurQo>(
