@@ -165,19 +165,27 @@ TGestionMessageSimpleSkin::TGestionMessageSimpleSkin(bool ADrapeau,
     : TObjetInterfacable(ALibererAuDernierRelachement), FDrapeau(ADrapeau) {}
 
 namespace {
-TDemande DemandeSimple(const QString &ATexte, const QString &ATitre, Byte AGenre, Word ABoutons,
-                       TForm *AProprietaire, bool AOption1, bool AOption2, bool AOption3,
-                       Byte AIndicateurs) {
+// What every show asks.
+TDemande DemandeDe(const QString &ATexte, const QString &ATitre, Byte AGenre, Word ABoutons,
+                   bool AAttendre, Byte AEmpilement, Byte AIndicateurs) {
   TDemande d;
   d.texte = ATexte;
   d.titre = ATitre;
   d.genre = AGenre;
   d.boutons = ABoutons;
+  d.attendre = AAttendre;
+  d.empilement = AEmpilement;
+  d.indicateurs = AIndicateurs;
+  return d;
+}
+
+TDemande DemandeSimple(const QString &ATexte, const QString &ATitre, Byte AGenre, Word ABoutons,
+                       TForm *AProprietaire, bool AOption1, bool AOption2, bool AOption3,
+                       Byte AIndicateurs) {
+  TDemande d = DemandeDe(ATexte, ATitre, AGenre, ABoutons, AOption2,
+                         AOption3 ? EmpilementOui : EmpilementParDefaut, AIndicateurs);
   d.proprietaire = AProprietaire;
   d.ajusterLargeur = AOption1;
-  d.attendre = AOption2;
-  d.empilement = AOption3 ? EmpilementOui : EmpilementParDefaut;
-  d.indicateurs = AIndicateurs;
   return d;
 }
 }  // namespace
@@ -209,14 +217,7 @@ int32_t TGestionMessageSimpleSkin::AfficherMessageAvecDelai(const QString &AText
                                                             uint32_t ADelaiMs, Byte AGenre,
                                                             Word ABoutons, bool AAttendre,
                                                             Byte AEmpilement, Byte AIndicateurs) {
-  TDemande d;
-  d.texte = ATexte;
-  d.titre = ATitre;
-  d.genre = AGenre;
-  d.boutons = ABoutons;
-  d.attendre = AAttendre;
-  d.empilement = AEmpilement;
-  d.indicateurs = AIndicateurs;
+  TDemande d = DemandeDe(ATexte, ATitre, AGenre, ABoutons, AAttendre, AEmpilement, AIndicateurs);
   d.avecDelai = true;
   d.delaiMs = ADelaiMs;
   return Afficher(d);

@@ -98,7 +98,9 @@ TQvCustomBoiteDeDialogue::TQvCustomBoiteDeDialogue(TComponent *AOwner, TQvBDBout
     SetBoutons(ABoutons);
 }
 
-TQvCustomBoiteDeDialogue::~TQvCustomBoiteDeDialogue() = default;
+TQvCustomBoiteDeDialogue::~TQvCustomBoiteDeDialogue() {
+  *FVivante = false;
+}
 
 void TQvCustomBoiteDeDialogue::DoCreate() {
   FCreee = true;
@@ -262,7 +264,10 @@ TModalResult TQvCustomBoiteDeDialogue::ShowModal() {
   if (auto *proprietaire = dynamic_cast<TCustomForm *>(GetOwner())) SetPopupParent(proprietaire);
   // A dialog shown again answers for this showing only, never for a button of the last one.
   FResultat = QvBAucun;
+  const std::shared_ptr<const bool> vivante = FVivante;
   TQvSkinForm::ShowModal();
+  // Freed while shown (its owner went): nobody is left to answer for.
+  if (!*vivante) return mrNone;
   return ModalResultDeBouton(FResultat);
 }
 

@@ -62,7 +62,8 @@ class TQvCustomBoiteDeDialogue : public TQvSkinForm {
   // The content takes that size from now on, and the dialog is laid out again.
   void SetTailleContenu(int ALargeur, int AHauteur);
   // The owner form becomes the popup parent; answers the modal result of the button that
-  // closed the dialog (0 for a close without button). Turns the main loop.
+  // closed the dialog (0 for a close without button, or when the dialog was freed meanwhile).
+  // Turns the main loop.
   TModalResult ShowModal() override;
 
   static TModalResult ModalResultDeBouton(TQvBDBouton ABouton);
@@ -88,6 +89,9 @@ class TQvCustomBoiteDeDialogue : public TQvSkinForm {
   void InitialiserPositionDefaut() override;
   void AvantAffichage() override;
   void KeyDown(Word &Key, TShiftState Shift) override;
+  // False once the dialog is freed: a caller that turned the main loop (its owner may go
+  // meanwhile) reads it before touching the dialog again.
+  std::shared_ptr<const bool> GetVivante() const { return FVivante; }
 
  private:
   void ClicBouton(TComponent *ASender);
@@ -111,6 +115,7 @@ class TQvCustomBoiteDeDialogue : public TQvSkinForm {
   int FMargeGauche = 5;
   int FMargeHaut = 10;
   bool FCreee = false;
+  std::shared_ptr<bool> FVivante = std::make_shared<bool>(true);
 };
 
 class TQvBoiteDeDialogueGenerale : public TQvCustomBoiteDeDialogue {

@@ -1,6 +1,7 @@
 #include "controls/QvMessages.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -189,6 +190,7 @@ void TQvCustomMessage::PeindreCadre(QPainter &APainter) {
 
 TModalResult TQvCustomMessage::Executer(bool AAttendre) {
   TPileMessagesEnAttente &pile = TSingletonPileMessagesEnAttente::GetPile();
+  const std::shared_ptr<const bool> vivante = GetVivante();
   if (FEmpilable) {
     pile.Ajouter(this);
     if (!AAttendre) {
@@ -203,7 +205,8 @@ TModalResult TQvCustomMessage::Executer(bool AAttendre) {
     pile.AfficherUn(this);
   }
   if (!pile.FileVide()) pile.AfficherTout();
-  return ModalResultDeBouton(GetResultat());
+  // Its owner may have freed it while it waited or was shown.
+  return *vivante ? ModalResultDeBouton(GetResultat()) : mrNone;
 }
 
 // ---- the kinds ----

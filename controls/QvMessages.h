@@ -51,7 +51,8 @@ class TQvCustomMessage : public TQvCustomBoiteDeDialogue, public IGestionEmpilab
   // A stacked box joins the queue: without AAttendre it answers mrNone at once and frees itself
   // once it was shown and closed; with AAttendre the main loop turns (blocking while nothing
   // is pending) until no shown box is visible, then the queue is shown. Any other box is shown
-  // modally at once. The queued boxes are shown afterwards. Turns the main loop.
+  // modally at once. The queued boxes are shown afterwards. A box freed meanwhile (by its
+  // owner) answers mrNone. Turns the main loop.
   TModalResult Executer(bool AAttendre) override;
   // The boxes never count as modal forms for the choice of an owner.
   bool EstModale() override { return false; }

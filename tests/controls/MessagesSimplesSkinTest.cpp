@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include "controls/ImplGestionMessageSimpleSkin.h"
+#include "controls/OutilsControles.h"
+#include "controls/QvMessages.h"
 #include "controls/QvHTMLViewer.h"
 #include "controls/QvMessagesAvecDelai.h"
 #include "controls/QvPanelTitre.h"
@@ -25,6 +27,17 @@
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace messages_simples_skin_test {
+// Owned by the component it watches, so freed with it: raises its flag then.
+class TSondeLiberation final : public TComponent {
+ public:
+  TSondeLiberation(TComponent *ASurveille, bool &ALibere)
+      : TComponent(ASurveille), FLibere(ALibere) {}
+  ~TSondeLiberation() override { FLibere = true; }
+
+ private:
+  bool &FLibere;
+};
+
 class MessagesSimplesSkin : public outils::TestFiches {
  protected:
   MessagesSimplesSkin() {
@@ -338,6 +351,98 @@ TEST_F(MessagesSimplesSkin, LaCaseDuBasRevientCochee) {
             6);
   EXPECT_EQ(libelle, QStringLiteral("Ne plus afficher ce message"));
   EXPECT_TRUE(cochee);
+}
+
+TEST_F(MessagesSimplesSkin, UneBoiteLibereeEnFileQuitteLaFile) {
+  auto *liberee = new TQvInformation(nullptr, new TPanel(nullptr));
+  auto *suivante = new TQvInformation(nullptr, new TPanel(nullptr));
+  suivante->SetTitre(QStringLiteral("Suivante"));
+  EXPECT_EQ(liberee->Executer(false), mrNone);
+  EXPECT_EQ(suivante->Executer(false), mrNone);
+  TPileMessagesEnAttente &pile = TSingletonPileMessagesEnAttente::GetPile();
+  ASSERT_EQ(pile.NombreEnFile(), 2u);
+  delete liberee;
+  EXPECT_EQ(pile.NombreEnFile(), 1u);
+  // The idle service now shows what is left: the freed box must not come up.
+  QString vu;
+  QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+    vu = static_cast<TQvCustomMessage *>(b)->GetPanelTitre()->GetCaption();
+    Cliquer(b, QvBFermer);
+  });
+  ASSERT_TRUE(TournerJusqua([&] { return pile.FileVide() && NombreBoitesVisibles() == 0; }));
+  EXPECT_EQ(vu, QStringLiteral("Suivante"));
+}
+
+TEST_F(MessagesSimplesSkin, UneBoiteLibereePendantSonAffichageQuitteLaFile) {
+  // A stacked box shown by the idle service is freed while a caller waits behind it: the
+  // caller's wait asks the queue for the shown boxes after every message, and gets its own box.
+  auto *affichee = new TQvInformation(nullptr, new TPanel(nullptr));
+  EXPECT_EQ(affichee->Executer(false), mrNone);
+  TPileMessagesEnAttente &pile = TSingletonPileMessagesEnAttente::GetPile();
+  std::unique_ptr<TQvInformation> attendue;
+  TModalResult reponse = -1;
+  bool afficheeLiberee = false;
+  QuandBoite([&](TQvCustomBoiteDeDialogue *premiere) {
+    ASSERT_EQ(premiere, affichee);
+    ASSERT_EQ(pile.GetAffichees().size(), 1u);
+    new TSondeLiberation(premiere, afficheeLiberee);
+    outils::PendantBoucle([&, premiere] {
+      QuandBoite([&](TQvCustomBoiteDeDialogue *b) { Cliquer(b, QvBFermer); }, premiere);
+      delete premiere;
+      EXPECT_TRUE(afficheeLiberee);
+      EXPECT_TRUE(pile.GetAffichees().empty());
+    });
+    attendue = std::make_unique<TQvInformation>(nullptr, new TPanel(nullptr));
+    reponse = attendue->Executer(true);
+  });
+  ASSERT_TRUE(TournerJusqua([&] { return reponse != -1 && NombreBoitesVisibles() == 0; }));
+  EXPECT_TRUE(afficheeLiberee);
+  EXPECT_EQ(reponse, mrOk) << "the waiting caller got its own box";
+  EXPECT_TRUE(pile.GetAffichees().empty());
+  EXPECT_TRUE(pile.FileVide());
+}
+
+TEST_F(MessagesSimplesSkin, UneConfirmationSansAttenteNiProprietaireEstLiberee) {
+  ASSERT_EQ(ObtenirFichePremierPlan(nullptr), nullptr) << "the box gets no owner";
+  bool vue = false, liberee = false;
+  QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+    EXPECT_EQ(b->GetOwner(), nullptr);
+    vue = true;
+    new TSondeLiberation(b, liberee);
+    Cliquer(b, QvBYes);
+  });
+  AfficherMessageSimple(true, QStringLiteral("Q"), QStringLiteral("T"), GenreMessageConfirmation,
+                        BoutonMessageOui | BoutonMessageNon, nullptr, false, false, false, 0);
+  ASSERT_TRUE(vue);
+  ASSERT_TRUE(TournerJusqua([&] { return liberee; }))
+      << "the box nobody waits for and nobody owns is freed once closed";
+  EXPECT_EQ(NombreBoitesVisibles(), 0);
+}
+
+TEST_F(MessagesSimplesSkin, UneBoiteAttendueLibereeParSonProprietaireNeLEstPasDeuxFois) {
+  struct TCas {
+    const char *nom;
+    Byte genre;
+  } const cas[] = {{"confirmation", GenreMessageConfirmation},
+                   {"information empilee", GenreMessageInformation}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto *proprietaire = new TForm(nullptr);
+    bool boiteLiberee = false;
+    QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+      EXPECT_EQ(b->GetOwner(), proprietaire);
+      new TSondeLiberation(b, boiteLiberee);
+      delete proprietaire;
+    });
+    // ASan tells a second free of the box.
+    EXPECT_EQ(AfficherMessageSimple(true, QStringLiteral("Q"), QStringLiteral("T"), c.genre,
+                                    BoutonMessageOui | BoutonMessageNon, proprietaire, false, true,
+                                    false, 0),
+              mrNone);
+    EXPECT_TRUE(boiteLiberee);
+    EXPECT_EQ(NombreBoitesVisibles(), 0);
+    EXPECT_TRUE(TSingletonPileMessagesEnAttente::GetPile().GetAffichees().empty());
+  }
 }
 
 // ---- the check-box frame ----
