@@ -64,7 +64,7 @@ TQvCustomBoiteDeDialogue::TQvCustomBoiteDeDialogue(TComponent *AOwner, TQvBDBout
   if (FContenu) {
     FContenu->SetAlign(alNone);
     FContenu->SetParent(this);
-    FTailleContenu = TSize(FContenu->GetWidth(), FContenu->GetHeight());
+    FTailleContenu = TSize{FContenu->GetWidth(), FContenu->GetHeight()};
   }
   const int ppi = FContenu ? FContenu->GetCurrentPPI() : GetCurrentPPI();
   FBordure = MettreALEchelleDPI(3, GetCurrentPPI());
@@ -199,7 +199,7 @@ int TQvCustomBoiteDeDialogue::HauteurBarreBoutons() const {
 void TQvCustomBoiteDeDialogue::AjusterTaille(bool AMinimum) {
   const int bordure = GetBorderWidth();
   if (!FContenu) {
-    FTailleContenu = TSize(0, 0);
+    FTailleContenu = TSize{0, 0};
     SetClientWidth(MettreALEchelle(300) + 2 * bordure);
     SetClientHeight(GetHauteurEntete() + MettreALEchelle(100) + HauteurBarreBoutons());
     PlacerBoutons();
@@ -207,7 +207,7 @@ void TQvCustomBoiteDeDialogue::AjusterTaille(bool AMinimum) {
   }
   FContenu->SetVisible(true);
   if (FAutoSize) {
-    FTailleContenu = TSize(FContenu->GetWidth(), FContenu->GetHeight());
+    FTailleContenu = TSize{FContenu->GetWidth(), FContenu->GetHeight()};
     auto *conteneur = dynamic_cast<TWinControl *>(FContenu);
     const bool duProgramme =
         dynamic_cast<TQvCustomFrame *>(FContenu) || dynamic_cast<TQvCustomForm *>(FContenu);
@@ -239,7 +239,7 @@ void TQvCustomBoiteDeDialogue::AjusterTaille(bool AMinimum) {
 
 void TQvCustomBoiteDeDialogue::SetTailleContenu(int ALargeur, int AHauteur) {
   if (FContenu) FContenu->SetBounds(FContenu->GetLeft(), FContenu->GetTop(), ALargeur, AHauteur);
-  FTailleContenu = TSize(ALargeur, AHauteur);
+  FTailleContenu = TSize{ALargeur, AHauteur};
   FAutoSize = false;
   AjusterTaille(false);
 }

@@ -352,10 +352,10 @@ TSize TQvFlatBoutonImage::TailleImage() const {
   if (FModeImage == ModeImagePng) {
     const TQvPngImage *image = ImageEtat(FTypeImage);
     if (!image) image = ImageEtat(FBITI_Normal);
-    return image ? TSize(image->GetWidth(), image->GetHeight()) : TSize(0, 0);
+    return image ? TSize{image->GetWidth(), image->GetHeight()} : TSize{0, 0};
   }
   const int cote = MettreALEchelleDPI(20, GetCurrentPPI());
-  return TSize(cote, cote);
+  return TSize{cote, cote};
 }
 
 void TQvFlatBoutonImage::MargesCotes(int &AGauche, int &ADroite) const {
