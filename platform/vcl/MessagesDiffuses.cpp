@@ -82,8 +82,13 @@ sockaddr_un AdresseSocket(const QString &AChemin, bool &AOk) {
 }
 }  // namespace
 
+bool NomMessageEnregistrable(const QString &ANom) {
+  return !ANom.isEmpty() && ANom.size() <= LongueurMaxNom && !ANom.contains(QLatin1Char('\n')) &&
+         QStringView(ANom).isValidUtf16();
+}
+
 uint32_t RegisterWindowMessage(const QString &ANom) {
-  if (ANom.isEmpty() || ANom.size() > LongueurMaxNom || ANom.contains(QLatin1Char('\n'))) {
+  if (!NomMessageEnregistrable(ANom)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -108,25 +113,14 @@ uint32_t RegisterWindowMessage(const QString &ANom) {
     SetLastErrorFromErrno(errno);
     return 0;
   }
-  // One name a line, numbered in order; a line that is no name still takes its number.
-  const QList<QByteArray> lignes = octets.split('\n');
-  uint32_t numero = PremierMessageEnregistre;
-  const qsizetype nombre =
-      octets.isEmpty() ? 0 : (octets.endsWith('\n') ? lignes.size() - 1 : lignes.size());
-  for (qsizetype i = 0; i < nombre; ++i, ++numero) {
-    if (numero > DernierMessageEnregistre) break;
-    const QString nom = QString::fromUtf8(lignes[i]).toCaseFolded();
-    NomsConnus().emplace(nom, numero);
-    if (nom == cle) return numero;
-  }
+  uint32_t numero = 0;
+  if (const uint32_t trouve = ChercherNomEnregistre(octets, cle, numero, &NomsConnus()))
+    return trouve;
   if (numero > DernierMessageEnregistre) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
-  // A last line without its end (a writer that died) keeps its number: the new name goes on the
-  // next line.
-  QByteArray ajout = octets.isEmpty() || octets.endsWith('\n') ? QByteArray() : "\n";
-  ajout += ANom.toUtf8() + '\n';
+  const QByteArray ajout = AjoutNomEnregistre(octets, ANom);
   if (::lseek(f.Fd, 0, SEEK_END) < 0 ||
       Posix::EcrireTout(f.Fd, ajout.constData(), static_cast<size_t>(ajout.size())) != 0) {
     SetLastErrorFromErrno(errno);
@@ -134,6 +128,41 @@ uint32_t RegisterWindowMessage(const QString &ANom) {
   }
   NomsConnus().emplace(cle, numero);
   return numero;
+}
+
+uint32_t ChercherNomEnregistre(const QByteArray &ANoms, const QString &ACle, uint32_t &AProchain,
+                               std::map<QString, uint32_t> *AVus) {
+  uint32_t numero = PremierMessageEnregistre;
+  qsizetype debut = 0;
+  while (debut < ANoms.size() && numero <= DernierMessageEnregistre) {
+    qsizetype fin = ANoms.indexOf('\n', debut);
+    if (fin < 0) fin = ANoms.size();
+    const QString nom = QString::fromUtf8(ANoms.constData() + debut, fin - debut).toCaseFolded();
+    if (AVus) AVus->emplace(nom, numero);
+    if (nom == ACle) return numero;
+    debut = fin + 1;
+    ++numero;
+  }
+  // Every number is given once the lines outnumber them, read or not.
+  AProchain = debut < ANoms.size() ? DernierMessageEnregistre + 1 : numero;
+  return 0;
+}
+
+QByteArray AjoutNomEnregistre(const QByteArray &ANoms, const QString &ANom) {
+  // A last line without its end (a writer that died) keeps its number: the new name goes on the
+  // next line.
+  QByteArray ajout = ANoms.isEmpty() || ANoms.endsWith('\n') ? QByteArray() : "\n";
+  return ajout + ANom.toUtf8() + '\n';
+}
+
+QByteArray CoderMessageDiffuse(uint32_t AMessage, WPARAM AWParam, LPARAM ALParam) {
+  QByteArray octets(TailleDatagramme, Qt::Uninitialized);
+  auto *p = reinterpret_cast<uchar *>(octets.data());
+  qToLittleEndian<quint32>(MagieDatagramme, p);
+  qToLittleEndian<quint32>(AMessage, p + 4);
+  qToLittleEndian<quint64>(static_cast<quint64>(AWParam), p + 8);
+  qToLittleEndian<qint64>(static_cast<qint64>(ALParam), p + 16);
+  return octets;
 }
 
 QString DossierMessagesDiffuses() {
@@ -171,11 +200,7 @@ bool DiffuserMessage(uint32_t AMessage, WPARAM AWParam, LPARAM ALParam) {
     SetLastErrorFromErrno(errno);
     return false;
   }
-  uchar octets[TailleDatagramme];
-  qToLittleEndian<quint32>(MagieDatagramme, octets);
-  qToLittleEndian<quint32>(AMessage, octets + 4);
-  qToLittleEndian<quint64>(static_cast<quint64>(AWParam), octets + 8);
-  qToLittleEndian<qint64>(static_cast<qint64>(ALParam), octets + 16);
+  const QByteArray octets = CoderMessageDiffuse(AMessage, AWParam, ALParam);
   const QString moi = QString::number(GetCurrentProcessId());
   for (const QString &nom : QDir(dossier).entryList(QDir::System | QDir::NoDotAndDotDot)) {
     if (nom == moi) continue;
@@ -184,7 +209,7 @@ bool DiffuserMessage(uint32_t AMessage, WPARAM AWParam, LPARAM ALParam) {
     if (!ok) continue;
     const sockaddr_un adresse = AdresseSocket(dossier + QLatin1Char('/') + nom, ok);
     if (!ok) continue;
-    if (::sendto(s.Fd, octets, sizeof octets, MSG_NOSIGNAL,
+    if (::sendto(s.Fd, octets.constData(), static_cast<size_t>(octets.size()), MSG_NOSIGNAL,
                  reinterpret_cast<const sockaddr *>(&adresse), sizeof adresse) < 0 &&
         errno == ECONNREFUSED && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
       QFile::remove(dossier + QLatin1Char('/') + nom);  // its process has ended

@@ -8,6 +8,7 @@
 // datagram cannot post a control's own message (WM_CLOSE, ...) into the program.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include <QString>
@@ -19,6 +20,9 @@ class QSocketNotifier;
 constexpr uint32_t PremierMessageEnregistre = 0xC000;
 constexpr uint32_t DernierMessageEnregistre = 0xFFFF;
 
+// A name a message may take: 1 to 255 characters, no line end, well-formed UTF-16 (the names
+// file holds it in UTF-8: a lone surrogate would come back as another name).
+bool NomMessageEnregistrable(const QString &ANom);
 // The number of the message named ANom (compared without case, as Windows does; 1 to 255
 // characters); 0 with the last error when the name is refused or the registry cannot be used.
 uint32_t RegisterWindowMessage(const QString &ANom);
@@ -46,6 +50,19 @@ class TRecepteurMessagesDiffuses {
   std::unique_ptr<QSocketNotifier> FNotificateur;
 };
 
+// The reading of the names file: one name a line, numbered in order from
+// PremierMessageEnregistre (a line that is no name, or a last line without its end, still takes
+// its number). Answers the number of the first line whose folded form is ACle (a folded name),
+// else 0 with AProchain the number a new name would take (above DernierMessageEnregistre when
+// every number is given). AVus, when given, receives each line read with its number, the first
+// line of a name winning.
+uint32_t ChercherNomEnregistre(const QByteArray &ANoms, const QString &ACle, uint32_t &AProchain,
+                               std::map<QString, uint32_t> *AVus = nullptr);
+// The bytes that add the name ANom to the names file ANoms (on a line of its own).
+QByteArray AjoutNomEnregistre(const QByteArray &ANoms, const QString &ANom);
+
+// The datagram a broadcast sends for a message and its two parameters.
+QByteArray CoderMessageDiffuse(uint32_t AMessage, WPARAM AWParam, LPARAM ALParam);
 // The receiver's check of one datagram: a registered message with its two parameters, exactly.
 bool DecoderMessageDiffuse(const QByteArray &AOctets, uint32_t &AMessage, WPARAM &AWParam,
                            LPARAM &ALParam);

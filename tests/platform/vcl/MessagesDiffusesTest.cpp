@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include "platform/base/ErreursSysteme.h"
 #include "platform/vcl/MessagesDiffuses.h"
 
 namespace {
@@ -25,6 +26,38 @@ TEST(MessagesDiffuses, UnNomGardeSonNumeroSansEgardALaCasseEtDeuxNomsEnOntDeux) 
   EXPECT_NE(a, c);
   EXPECT_EQ(RegisterWindowMessage(QString()), 0u);
   EXPECT_EQ(RegisterWindowMessage(QString(256, QLatin1Char('a'))), 0u);
+}
+
+// The names file holds UTF-8: a lone surrogate would be written as another character, so the
+// name would never be found again and each program would add it once more under a new number.
+TEST(MessagesDiffuses, UnNomQueLeFichierNeRendraitPasEstRefuse) {
+  const QChar orphelin[] = {QLatin1Char('a'), QChar(0xD800)};
+  EXPECT_EQ(RegisterWindowMessage(QString(orphelin, 2)), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(MessagesDiffuses, UnNomAjouteApresUneLigneSansFinPrendLeNumeroSuivant) {
+  struct Cas {
+    const char *Nom;
+    QByteArray Noms;
+    uint32_t Prochain;
+  };
+  const Cas cas[] = {
+      {"vide", "", 0xC000},
+      {"ligne finie", "un\n", 0xC001},
+      {"ligne sans fin", "un\ndeux", 0xC002},
+      {"lignes vides", "\n\n", 0xC002},
+      {"plein", QByteArray(0x4000, '\n'), 0x10000},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    uint32_t prochain = 0;
+    EXPECT_EQ(ChercherNomEnregistre(c.Noms, QStringLiteral("nouveau"), prochain), 0u);
+    EXPECT_EQ(prochain, c.Prochain);
+    if (c.Prochain > DernierMessageEnregistre) continue;
+    const QByteArray apres = c.Noms + AjoutNomEnregistre(c.Noms, QStringLiteral("Nouveau"));
+    EXPECT_EQ(ChercherNomEnregistre(apres, QStringLiteral("nouveau"), prochain), c.Prochain);
+  }
 }
 
 TEST(MessagesDiffuses, SeulUnMessageEnregistreDeVingtQuatreOctetsEstPoste) {
