@@ -25,6 +25,7 @@
 #include "launcher/ProgressionLanceur.h"
 #include "network/http/ClientHttp.h"
 #include "platform/vcl/Forms.h"
+#include "security/certificats/Certificat.h"
 #include "serialisation/InvocateurMultiple.h"
 #include "tests/support/hebergement/FixtureHebergement.h"
 
