@@ -10,6 +10,16 @@
 #include "fuzz/EnvironnementFuzz.h"
 #include "platform/vcl/MessagesDiffuses.h"
 
+namespace {
+// A line as UTF-8, a leading U+FEFF kept.
+QString Ligne(const QByteArray &AOctets) {
+  QString texte = QString::fromUtf8(AOctets);
+  if (AOctets.startsWith("\xEF\xBB\xBF") && !texte.startsWith(QChar(0xFEFF)))
+    texte.prepend(QChar(0xFEFF));
+  return texte.toCaseFolded();
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();
   return 0;

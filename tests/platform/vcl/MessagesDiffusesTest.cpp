@@ -55,8 +55,11 @@ TEST(MessagesDiffuses, UnNomAjouteApresUneLigneSansFinPrendLeNumeroSuivant) {
     EXPECT_EQ(ChercherNomEnregistre(c.Noms, QStringLiteral("nouveau"), prochain), 0u);
     EXPECT_EQ(prochain, c.Prochain);
     if (c.Prochain > DernierMessageEnregistre) continue;
-    const QByteArray apres = c.Noms + AjoutNomEnregistre(c.Noms, QStringLiteral("Nouveau"));
-    EXPECT_EQ(ChercherNomEnregistre(apres, QStringLiteral("nouveau"), prochain), c.Prochain);
+    for (const QString &nom : {QStringLiteral("Nouveau"), QStringLiteral("\uFEFFnouveau")}) {
+      SCOPED_TRACE(nom.size());
+      const QByteArray apres = c.Noms + AjoutNomEnregistre(c.Noms, nom);
+      EXPECT_EQ(ChercherNomEnregistre(apres, nom.toCaseFolded(), prochain), c.Prochain);
+    }
   }
 }
 
