@@ -96,34 +96,34 @@ QString FermetureProgrammeSoeur() {
 }
 }  // namespace
 
-TEST(FermetureApplicationSoeurs, LaRechercheSeuleCompteLesSoeursSansLesArreter) {
+// The clock is never moved: only the sisters' own ending lets a stopping call return, so both
+// obeyed rather than being killed.
+TEST(FermetureApplicationSoeurs, DeuxSoeursSontCompteesEtArreteesChacuneASonTourSaufEnRecherche) {
   THorlogeManuelle horloge;
   TRemplacementHorloge remplacement(horloge);
-  TSoeurFermeture a(FermetureProgrammeSoeur(), "obeit");
-  TSoeurFermeture b(FermetureProgrammeSoeur(), "obeit");
-  ASSERT_TRUE(a.AttendreLigne("pret"));
-  ASSERT_TRUE(b.AttendreLigne("pret"));
-  EXPECT_EQ(TApplicationFermetureApplicationSoeurs::FermerApplicationsSoeurs(
-                FermetureProgrammeSoeur(), true),
-            2);
-  EXPECT_TRUE(a.EnVie());
-  EXPECT_TRUE(b.EnVie());
-}
-
-// The clock is never moved: only the sisters' own ending lets the call return.
-TEST(FermetureApplicationSoeurs, DeuxSoeursQuiObeissentSArretentChacuneASonTour) {
-  THorlogeManuelle horloge;
-  TRemplacementHorloge remplacement(horloge);
-  TSoeurFermeture a(FermetureProgrammeSoeur(), "obeit");
-  TSoeurFermeture b(FermetureProgrammeSoeur(), "obeit");
-  ASSERT_TRUE(a.AttendreLigne("pret"));
-  ASSERT_TRUE(b.AttendreLigne("pret"));
-  EXPECT_EQ(TApplicationFermetureApplicationSoeurs::FermerApplicationsSoeurs(
-                FermetureProgrammeSoeur(), false),
-            2);
-  for (TSoeurFermeture *s : {&a, &b}) {
-    const int statut = s->Statut();
-    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+  for (const bool rechercheSeule : {true, false}) {
+    SCOPED_TRACE(rechercheSeule ? "recherche seule" : "arret");
+    TSoeurFermeture a(FermetureProgrammeSoeur(), "obeit");
+    TSoeurFermeture b(FermetureProgrammeSoeur(), "obeit");
+    ASSERT_TRUE(a.AttendreLigne("pret"));
+    ASSERT_TRUE(b.AttendreLigne("pret"));
+    const int nombre = TApplicationFermetureApplicationSoeurs::FermerApplicationsSoeurs(
+        FermetureProgrammeSoeur(), rechercheSeule);
+    // The request is broadcast: the first one reaches both sisters, and the second may have
+    // ended before its turn comes (it is then no longer counted).
+    if (rechercheSeule) {
+      EXPECT_EQ(nombre, 2);
+    } else {
+      EXPECT_TRUE(nombre == 1 || nombre == 2) << nombre;
+    }
+    for (TSoeurFermeture *s : {&a, &b}) {
+      if (rechercheSeule) {
+        EXPECT_TRUE(s->EnVie());
+      } else {
+        const int statut = s->Statut();
+        EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+      }
+    }
   }
 }
 
