@@ -11,12 +11,10 @@
 #include "platform/vcl/MessagesDiffuses.h"
 
 namespace {
-// A line as UTF-8, a leading U+FEFF kept.
+// A line as UTF-8, a leading U+FEFF kept (behind a first character, no byte-order mark is
+// dropped).
 QString Ligne(const QByteArray &AOctets) {
-  QString texte = QString::fromUtf8(AOctets);
-  if (AOctets.startsWith("\xEF\xBB\xBF") && !texte.startsWith(QChar(0xFEFF)))
-    texte.prepend(QChar(0xFEFF));
-  return texte.toCaseFolded();
+  return QString::fromUtf8("a" + AOctets).mid(1).toCaseFolded();
 }
 }  // namespace
 

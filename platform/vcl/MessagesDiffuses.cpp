@@ -137,13 +137,15 @@ uint32_t ChercherNomEnregistre(const QByteArray &ANoms, const QString &ACle, uin
   while (debut < ANoms.size() && numero <= DernierMessageEnregistre) {
     qsizetype fin = ANoms.indexOf('\n', debut);
     if (fin < 0) fin = ANoms.size();
-    // A name beginning with U+FEFF keeps it: the decoder drops it as a byte-order mark, and the
-    // name would never be found again.
-    const QByteArray ligne = ANoms.sliced(debut, fin - debut);
-    QString nom = QString::fromUtf8(ligne);
-    if (ligne.startsWith("\xEF\xBB\xBF") && !nom.startsWith(QChar(0xFEFF)))
-      nom.prepend(QChar(0xFEFF));
-    nom = nom.toCaseFolded();
+    // A name beginning with U+FEFF keeps it: the decoder drops one as a byte-order mark, and
+    // the name would never be found again.
+    QByteArrayView ligne = QByteArrayView(ANoms).sliced(debut, fin - debut);
+    QString nom;
+    while (ligne.startsWith("\xEF\xBB\xBF")) {
+      nom += QChar(0xFEFF);
+      ligne = ligne.sliced(3);
+    }
+    nom = (nom + QString::fromUtf8(ligne)).toCaseFolded();
     if (AVus) AVus->emplace(nom, numero);
     if (nom == ACle) return numero;
     debut = fin + 1;

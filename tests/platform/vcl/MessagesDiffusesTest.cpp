@@ -55,7 +55,8 @@ TEST(MessagesDiffuses, UnNomAjouteApresUneLigneSansFinPrendLeNumeroSuivant) {
     EXPECT_EQ(ChercherNomEnregistre(c.Noms, QStringLiteral("nouveau"), prochain), 0u);
     EXPECT_EQ(prochain, c.Prochain);
     if (c.Prochain > DernierMessageEnregistre) continue;
-    for (const QString &nom : {QStringLiteral("Nouveau"), QStringLiteral("\uFEFFnouveau")}) {
+    for (const QString &nom : {QStringLiteral("Nouveau"), QStringLiteral("\uFEFFnouveau"),
+                               QStringLiteral("\uFEFF\uFEFFnouveau")}) {
       SCOPED_TRACE(nom.size());
       const QByteArray apres = c.Noms + AjoutNomEnregistre(c.Noms, nom);
       EXPECT_EQ(ChercherNomEnregistre(apres, nom.toCaseFolded(), prochain), c.Prochain);
