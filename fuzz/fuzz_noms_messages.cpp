@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
                    "un numero trouve est un numero enregistre", QString::number(numero, 16));
     const qsizetype indice = numero - PremierMessageEnregistre;
     fuzz::Verifier(
-        indice < lignes.size() && QString::fromUtf8(lignes[indice]).toCaseFolded() == cle,
+        indice < lignes.size() && Ligne(lignes[indice]) == cle,
         "le numero trouve est celui de la ligne du nom");
     fuzz::Verifier(vus.at(cle) == numero, "la premiere ligne du nom l'emporte");
     for (const auto &[vu, n] : vus)
