@@ -94,6 +94,23 @@ class TSoeurFermeture {
 QString FermetureProgrammeSoeur() {
   return QFileInfo(QStringLiteral(VELMO_PROGRAMME_SOEUR)).canonicalFilePath();
 }
+
+// A private copy of the sister program: sisters are found among every process of the machine by
+// their file, so tests running at the same time in other processes must not share it.
+class TCopieSoeur {
+ public:
+  TCopieSoeur() {
+    chemin_ = QFileInfo(dossier_.path()).canonicalFilePath() + QStringLiteral("/soeur");
+    if (!QFile::copy(FermetureProgrammeSoeur(), chemin_) ||
+        !QFile::setPermissions(chemin_, QFile::ReadOwner | QFile::ExeOwner))
+      chemin_.clear();
+  }
+  const QString &Chemin() const { return chemin_; }
+
+ private:
+  QTemporaryDir dossier_;
+  QString chemin_;
+};
 }  // namespace
 
 // The clock is never moved: only the sisters' own ending lets a stopping call return, so both
@@ -101,14 +118,16 @@ QString FermetureProgrammeSoeur() {
 TEST(FermetureApplicationSoeurs, DeuxSoeursSontCompteesEtArreteesChacuneASonTourSaufEnRecherche) {
   THorlogeManuelle horloge;
   TRemplacementHorloge remplacement(horloge);
+  const TCopieSoeur copie;
+  ASSERT_FALSE(copie.Chemin().isEmpty());
   for (const bool rechercheSeule : {true, false}) {
     SCOPED_TRACE(rechercheSeule ? "recherche seule" : "arret");
-    TSoeurFermeture a(FermetureProgrammeSoeur(), "obeit");
-    TSoeurFermeture b(FermetureProgrammeSoeur(), "obeit");
+    TSoeurFermeture a(copie.Chemin(), "obeit");
+    TSoeurFermeture b(copie.Chemin(), "obeit");
     ASSERT_TRUE(a.AttendreLigne("pret"));
     ASSERT_TRUE(b.AttendreLigne("pret"));
     const int nombre = TApplicationFermetureApplicationSoeurs::FermerApplicationsSoeurs(
-        FermetureProgrammeSoeur(), rechercheSeule);
+        copie.Chemin(), rechercheSeule);
     // The request is broadcast: the first one reaches both sisters, and the second may have
     // ended before its turn comes (it is then no longer counted).
     if (rechercheSeule) {
@@ -130,11 +149,13 @@ TEST(FermetureApplicationSoeurs, DeuxSoeursSontCompteesEtArreteesChacuneASonTour
 TEST(FermetureApplicationSoeurs, UneSoeurQuiIgnoreLaDemandeEstTueeAuBoutDeDixSecondesDHorloge) {
   THorlogeManuelle horloge;
   TRemplacementHorloge remplacement(horloge);
-  TSoeurFermeture soeur(FermetureProgrammeSoeur(), "ignore");
+  const TCopieSoeur copie;
+  ASSERT_FALSE(copie.Chemin().isEmpty());
+  TSoeurFermeture soeur(copie.Chemin(), "ignore");
   ASSERT_TRUE(soeur.AttendreLigne("pret"));
-  auto fermeture = std::async(std::launch::async, [] {
-    return TApplicationFermetureApplicationSoeurs::FermerApplicationsSoeurs(
-        FermetureProgrammeSoeur(), false);
+  auto fermeture = std::async(std::launch::async, [&copie] {
+    return TApplicationFermetureApplicationSoeurs::FermerApplicationsSoeurs(copie.Chemin(),
+                                                                            false);
   });
   // The request has come, so the closer's wait began no later than now.
   ASSERT_TRUE(soeur.AttendreLigne("arret"));
