@@ -203,7 +203,8 @@ QString TInformationApplication::NomVersionneProduit(const TypeVersion &AVersion
     if (p != FProduit)
       nom = NomAvecGenre(LibelleTypeProduit(p), AGenre);
     else if (AGenre == FGenre)
-      nom = FNomApplication;
+      // The name the application gives itself, which a kind may replace (the launcher does).
+      nom = GetNomApplication();
     else
       nom = NomAvecGenre(FNomProduit, AGenre);
   } else {

@@ -1,0 +1,168 @@
+// The launcher's main form offscreen: the distribution country's flag at the bottom right of the
+// button panel (none for France, none when the picture is missing), the caption of the product
+// variant, the commands of later subsystems through their hooks or, without one, "not available
+// in this build" at the loop's exception handler, the hidden internal-use menu and its test
+// exception.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "controls/QvComCtrlsConteneurs.h"
+#include "controls/QvSkinPanel.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "core/systeme/I_InformationApplication.h"
+#include "launcher/CommunDozorevIzaergement.h"
+#include "launcher/FicheLanceurDozorevIzaergement.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Ressources.h"
+#include "platform/vcl/BarreOutils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImageControle.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using TFiche = TFicheLanceurDozorevIzaergement;
+
+class FicheLanceur : public ::testing::Test {
+ protected:
+  FicheLanceur() {
+    app_.OnException = [this](const std::exception &e) { exceptions_ << MessageOf(e); };
+  }
+  void TearDown() override {
+    TFiche::CommandesExternes() = {};
+    if (information_)
+      TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+          IInformationApplication::IID);
+  }
+  void Distribuer(TypePaysDistribution APays) {
+    information_ = CreerInterface<IInformationApplication, TInformationApplicationLanceur>(
+        PQV_DOZOREVIZAQO, false, APays);
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IInformationApplication>(
+        information_);
+  }
+  // A click on the item as the loop delivers it: what it raises goes to the loop's handler.
+  void Cliquer(TMenuItem *AItem) {
+    HWND f = AllocateHWnd([AItem](TMessage &) { AItem->Click(); });
+    PostMessage(f, WM_USER, 0, 0);
+    app_.ProcessMessages();
+    DeallocateHWnd(f);
+  }
+  static TToolButton *BoutonDe(TToolBar *ABarre, TMenuItem *AItem) {
+    for (int i = 0; i < ABarre->GetButtonCount(); ++i)
+      if (ABarre->GetButtons(i)->GetMenuItem() == AItem) return ABarre->GetButtons(i);
+    return nullptr;
+  }
+
+  TApplication app_;
+  QStringList exceptions_;
+  ComPtr<IInformationApplication> information_;
+};
+
+TEST_F(FicheLanceur, LeDrapeauDuPaysSeMontreEnBasADroiteSaufPourLaFranceOuSansImage) {
+  // The stand-in flag of the tests is Belgium's; Italy's is known to be missing.
+  ASSERT_TRUE(RessourceExiste(NomDrapeauPaysDistribution(BELGIQUE), RT_RCDATA));
+  ASSERT_FALSE(RessourceExiste(NomDrapeauPaysDistribution(ITALIE), RT_RCDATA));
+  struct Cas {
+    TypePaysDistribution pays;
+    bool visible;
+  };
+  for (const Cas &c : {Cas{FRANCE, false}, Cas{BELGIQUE, true}, Cas{ITALIE, false}}) {
+    SCOPED_TRACE(CodePaysDistribution(c.pays).toStdString());
+    Distribuer(c.pays);
+    TFiche fiche(nullptr);
+    EXPECT_EQ(fiche.imgDrapeau->GetVisible(), c.visible);
+    EXPECT_EQ(fiche.imgDrapeau->GetParent(), fiche.pnlBoutons);
+    if (c.visible) {
+      ASSERT_NE(fiche.imgDrapeau->GetPicture()->GetGraphic(), nullptr);
+      EXPECT_EQ(fiche.imgDrapeau->GetWidth(), 18);
+      EXPECT_EQ(fiche.imgDrapeau->GetHeight(), 12);
+      // Inside the panel, against its right and bottom edges less the margin.
+      const int droite =
+          fiche.pnlBoutons->GetWidth() - fiche.imgDrapeau->GetLeft() - fiche.imgDrapeau->GetWidth();
+      const int bas = fiche.pnlBoutons->GetHeight() - fiche.imgDrapeau->GetTop() -
+                      fiche.imgDrapeau->GetHeight();
+      EXPECT_GE(fiche.imgDrapeau->GetLeft(), 0);
+      EXPECT_GE(fiche.imgDrapeau->GetTop(), 0);
+      EXPECT_EQ(droite, fiche.pnlBoutons->GetMargins().GetLeft());
+      EXPECT_EQ(bas, fiche.pnlBoutons->GetMargins().GetTop());
+    }
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IInformationApplication::IID);
+    information_ = nullptr;
+  }
+  EXPECT_TRUE(exceptions_.isEmpty()) << exceptions_.join(u'\n').toStdString();
+}
+
+TEST_F(FicheLanceur, LeTitreDuProduitNommeSaPlateforme) {
+  Distribuer(FRANCE);
+  TFicheLanceurDozorevIzaergementQo fiche(nullptr);
+  EXPECT_TRUE(fiche.GetCaption().contains(u"(64bit)"_s)) << fiche.GetCaption().toStdString();
+  EXPECT_TRUE(fiche.GetCaption().startsWith(information_->GetNomApplication()))
+      << fiche.GetCaption().toStdString();
+}
+
+TEST_F(FicheLanceur, LaBarreReprendLeMenuSansLeMenuInterne) {
+  Distribuer(FRANCE);
+  for (bool interne : {false, true}) {
+    SCOPED_TRACE(interne);
+    TFiche::CommandesExternes().MenuVelmoVisible = [interne] { return interne; };
+    TFiche fiche(nullptr);
+    TToolButton *configuration = BoutonDe(fiche.itlbrMenuPrincipal, fiche.CmdConfiguration);
+    ASSERT_NE(configuration, nullptr);
+    EXPECT_TRUE(configuration->GetVisible());
+    TToolButton *menuInterne = BoutonDe(fiche.itlbrMenuPrincipal, fiche.CmdMenuVelmo);
+    ASSERT_NE(menuInterne, nullptr);
+    EXPECT_EQ(menuInterne->GetVisible(), interne);
+    EXPECT_EQ(fiche.CmdMenuVelmo->GetVisible(), interne);
+  }
+  // Without a hook the internal-use menu stays hidden.
+  TFiche::CommandesExternes() = {};
+  TFiche fiche(nullptr);
+  EXPECT_FALSE(fiche.CmdMenuVelmo->GetVisible());
+}
+
+TEST_F(FicheLanceur, ChaqueCommandePasseParSonCrochetOuSeDitIndisponible) {
+  Distribuer(FRANCE);
+  using TCrochet = std::function<void(TFiche &)> TFiche::TCommandesExternes::*;
+  struct Cas {
+    const char *nom;
+    TMenuItem *TFiche::*element;
+    TCrochet crochet;
+  };
+  const Cas cas[] = {
+      {"ConfigurationHttp", &TFiche::CmdConfigHttp, &TFiche::TCommandesExternes::ConfigurationHttp},
+      {"Langues", &TFiche::CmdLangues, &TFiche::TCommandesExternes::Langues},
+      {"MiseAJour", &TFiche::CmdMiseAJour, &TFiche::TCommandesExternes::MiseAJour},
+      {"OptionsDebug", &TFiche::CmdOptionsDebug, &TFiche::TCommandesExternes::OptionsDebug},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TFiche::CommandesExternes() = {};
+    TFiche fiche(nullptr);
+    exceptions_.clear();
+    Cliquer(fiche.*c.element);
+    EXPECT_EQ(exceptions_, QStringList{u"not available in this build"_s});
+
+    TFiche *recue = nullptr;
+    TFiche::CommandesExternes().*c.crochet = [&recue](TFiche &AFiche) { recue = &AFiche; };
+    exceptions_.clear();
+    Cliquer(fiche.*c.element);
+    EXPECT_TRUE(exceptions_.isEmpty());
+    EXPECT_EQ(recue, &fiche);
+  }
+  EXPECT_EQ(TFiche(nullptr).CmdMiseAJour->GetCaption(), u"Mise à jour ..."_s);
+}
+
+TEST_F(FicheLanceur, LExceptionDeTestAtteintLeGestionnaireDeLaBoucle) {
+  Distribuer(FRANCE);
+  TFiche fiche(nullptr);
+  Cliquer(fiche.CmdDeclencherException);
+  EXPECT_EQ(exceptions_, QStringList{MessageExceptionTestMenuVelmo()});
+}
+
+}  // namespace
