@@ -4,6 +4,7 @@
 
 #include "application/ApplicationVelmo.h"
 #include "core/texte/LigneDeCommande.h"
+#include "launcher/ApplicationFermetureApplicationSoeurs.h"
 #include "launcher/ApplicationLanceurDozorevIzaergementQo.h"
 #include "launcher/CommunDozorevIzaergement.h"
 #include "launcher/FabriquesServicesLanceur.h"
@@ -64,8 +65,7 @@ std::unique_ptr<TApplicationVelmo> CreerApplicationSelonLigneDeCommande() {
     case galConfigAdminWindows:
       return std::make_unique<TApplicationGenreIndisponible>(information, "CONFIG_ADMIN_WINDOWS");
     case galFermetureApplicationsSoeurs:
-      // This kind runs without the application information.
-      return std::make_unique<TApplicationGenreIndisponible>(nullptr, "FERMETUREAPPSOEURS");
+      return std::make_unique<TApplicationFermetureApplicationSoeurs>();
     case galLanceur:
       break;
   }

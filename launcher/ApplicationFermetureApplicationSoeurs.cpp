@@ -55,7 +55,7 @@ void TApplicationFermetureApplicationSoeurs::Initialiser() {
 
 void TApplicationFermetureApplicationSoeurs::Executer() {
   const int nombre = FermerApplicationsSoeurs(FCheminCompletApplication, FChercherSeulement);
-  FCodeSortie = FChercherSeulement && nombre > 0 ? 2 : 1;
+  Sortir(FChercherSeulement && nombre > 0 ? 2 : 1);
 }
 
 void TApplicationFermetureApplicationSoeurs::Finaliser() {
@@ -64,15 +64,20 @@ void TApplicationFermetureApplicationSoeurs::Finaliser() {
 
 void TApplicationFermetureApplicationSoeurs::TraiterExceptionInitialiser(const QString &,
                                                                          const QString &) {
-  FCodeSortie = -500;
+  Sortir(-500);
 }
 
 void TApplicationFermetureApplicationSoeurs::TraiterExceptionExecuter(const QString &,
                                                                       const QString &) {
-  FCodeSortie = -501;
+  Sortir(-501);
 }
 
 void TApplicationFermetureApplicationSoeurs::TraiterExceptionFinaliser(const QString &,
                                                                        const QString &) {
-  FCodeSortie = -502;
+  Sortir(-502);
+}
+
+void TApplicationFermetureApplicationSoeurs::Sortir(int ACode) {
+  FCodeSortie = ACode;
+  CodeSortieProcessus() = ACode;
 }

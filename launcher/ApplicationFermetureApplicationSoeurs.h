@@ -20,7 +20,7 @@ class TApplicationFermetureApplicationSoeurs : public TApplicationVelmo {
   static constexpr DWORD DelaiArretMs = 10000;
   static constexpr DWORD CodeTerminaisonSoeur = 1460;
 
-  // The exit code the run left (the program ends with its low byte).
+  // The exit code the run left, also the process's (the program ends with its low byte).
   int GetCodeSortie() const { return FCodeSortie; }
 
  protected:
@@ -32,6 +32,7 @@ class TApplicationFermetureApplicationSoeurs : public TApplicationVelmo {
   void TraiterExceptionFinaliser(const QString &AClasse, const QString &AMessage) override;
 
  private:
+  void Sortir(int ACode);
   QString FCheminCompletApplication;
   bool FChercherSeulement = false;
   int FCodeSortie = 0;

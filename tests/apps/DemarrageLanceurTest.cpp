@@ -14,11 +14,13 @@
 #include "controls/I_HTMLDebug.h"
 #include "core/application/OptionsWrapper.h"
 #include "core/texte/LigneDeCommande.h"
+#include "launcher/ApplicationFermetureApplicationSoeurs.h"
 #include "launcher/ApplicationLanceurDozorevIzaergementQo.h"
 #include "launcher/I_SWInstallationHebergement.h"
 #include "launcher/I_SWUrlDozorevIzaergement.h"
 #include "launcher/ProgressionLanceur.h"
 #include "network/soap/RegistreSoap.h"
+#include "platform/base/Exceptions.h"
 #include "platform/vcl/Ecran.h"
 #include "platform/vcl/FenetreBulle.h"
 #include "platform/vcl/Forms.h"
@@ -98,14 +100,82 @@ TEST(DemarrageLanceur, SansArgumentLeLanceurDuProduitTourneAvecSonInformation) {
   EXPECT_EQ(information->GetNomApplication(), u"Console hébergement Orlance"_s);
 }
 
-// The whole program: a kind it does not hold yet ends with exit code 1 and says why.
-TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
+// A sister-closing run whose chosen phase fails.
+class TFermetureSoeursEnPanne final : public TApplicationFermetureApplicationSoeurs {
+ public:
+  explicit TFermetureSoeursEnPanne(int APhase) : FPhase(APhase) {}
+
+ protected:
+  void Initialiser() override {
+    TApplicationFermetureApplicationSoeurs::Initialiser();
+    if (FPhase == 0) throw Exception(u"panne"_s);
+  }
+  void Executer() override {
+    if (FPhase == 1) throw Exception(u"panne"_s);
+  }
+  void Finaliser() override {
+    TApplicationFermetureApplicationSoeurs::Finaliser();
+    if (FPhase == 2) throw Exception(u"panne"_s);
+  }
+
+ private:
+  int FPhase;
+};
+
+TEST(DemarrageLanceur, LaFermetureDesSoeursDitLaPhaseEnPanneParLeCodeDeSortie) {
+  TLigneDeCommande::DefinirArguments(QStringList{u"LanceurDozorevIzaergementQo"_s});
+  struct Cas {
+    int phase, code;
+    int octet;  // what the program's parent sees
+  };
+  for (const Cas &c : {Cas{0, -500, 12}, Cas{1, -501, 11}, Cas{2, -502, 10}}) {
+    SCOPED_TRACE(c.phase);
+    CodeSortieProcessus() = 0;
+    TFermetureSoeursEnPanne application(c.phase);
+    application.Execute();
+    EXPECT_EQ(application.GetCodeSortie(), c.code);
+    EXPECT_EQ(CodeSortieProcessus(), c.code);
+    EXPECT_EQ(CodeSortieProcessus() & 0xff, c.octet);
+  }
+  CodeSortieProcessus() = 0;
+}
+
+namespace {
+int CodeDuProgramme(const QStringList &AArguments, QByteArray *AErreurs = nullptr) {
   QProcess programme;
   programme.setProgram(QStringLiteral(VELMO_PROGRAMME_LANCEUR));
-  programme.setArguments({u"FERMETUREAPPSOEURS"_s});
+  programme.setArguments(AArguments);
   programme.start();
-  ASSERT_TRUE(programme.waitForFinished(60000));
-  EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(programme.exitCode(), 1);
-  EXPECT_TRUE(programme.readAllStandardError().contains("not available in this build"));
+  if (!programme.waitForFinished(60000)) return -1;
+  if (programme.exitStatus() != QProcess::NormalExit) return -2;
+  if (AErreurs) *AErreurs = programme.readAllStandardError();
+  return programme.exitCode();
+}
+}  // namespace
+
+// The whole program: the sister-closing kind tells by its exit code whether another instance
+// of the same file runs; the kinds it does not hold yet end with exit code 1 and say why.
+TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
+  const QStringList cherche{u"FERMETUREAPPSOEURS"_s, u"-RechercherUniquement"_s};
+  struct Cas {
+    QStringList arguments;
+    int code;
+  };
+  for (const Cas &c : {Cas{{u"FERMETUREAPPSOEURS"_s}, 1}, Cas{cherche, 1}}) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    EXPECT_EQ(CodeDuProgramme(c.arguments), c.code);
+  }
+  // A sister: the launcher itself, waiting in its loop until it is killed.
+  QProcess soeur;
+  soeur.setProgram(QStringLiteral(VELMO_PROGRAMME_LANCEUR));
+  soeur.start();
+  ASSERT_TRUE(soeur.waitForStarted(60000));
+  EXPECT_EQ(CodeDuProgramme(cherche), 2);
+  EXPECT_EQ(soeur.state(), QProcess::Running);
+  soeur.kill();
+  soeur.waitForFinished(60000);
+
+  QByteArray erreurs;
+  EXPECT_EQ(CodeDuProgramme({u"CONFIG_ADMIN_WINDOWS"_s}, &erreurs), 1);
+  EXPECT_TRUE(erreurs.contains("not available in this build"));
 }
