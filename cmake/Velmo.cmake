@@ -19,11 +19,11 @@ function(velmo_library name)
   target_precompile_headers(${name} REUSE_FROM velmo_pch)
 endfunction()
 
-# velmo_tests(<name> DEPS <targets>... [SEPARES])
+# velmo_tests(<name> DEPS <targets>... [SEPARES] [VERROU <resource>])
 # One GoogleTest executable of every .cpp of the calling folder. SEPARES compiles each file on its
 # own, for a folder whose files still reuse one another's file-local names.
 function(velmo_tests name)
-  cmake_parse_arguments(ARG "SEPARES" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARES" "VERROU" "DEPS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmo_testsupport GTest::gtest GTest::gmock)
@@ -36,11 +36,17 @@ function(velmo_tests name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   endif()
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  # VERROU names a resource the folder's tests hold one at a time (ctest runs each test in a
+  # process of its own, in parallel otherwise).
+  set(verrou)
+  if(ARG_VERROU)
+    set(verrou RESOURCE_LOCK ${ARG_VERROU})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;${ARG_ENV}"
-               LABELS ${name})
+               LABELS ${name} ${verrou})
 endfunction()
 
 # velmo_erreurs_avertissements(<dir>)
