@@ -291,10 +291,13 @@ void TInterlocuteur::Servir(const TGUID &, int32_t AIdEchange, int32_t AAutorisa
   ComPtr<IContexteSerialisation> contexte;
   GetContexteSerialisation(contexte);
   if (AAutorisations & AutCallback) {
-    if (AIndiceMethode == -1)
-      reponses_->Interrompre(AIdEchange, false, QString());
-    else
+    // Exchange 0 is no pending call (registrations never get it), yet Interrompre(0) would end
+    // them all: a peer's end of callbacks without one ends nothing.
+    if (AIndiceMethode == -1) {
+      if (AIdEchange != 0) reponses_->Interrompre(AIdEchange, false, QString());
+    } else {
       reponses_->RecevoirReponse(AIdEchange, AIndiceMethode, contexte, AParametres, AAutorisations);
+    }
     return;
   }
   AResultat = liste_->InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,

@@ -3,12 +3,15 @@
 // the legacy protocol 3, publishes the test service, and misbehaves on command.
 //
 //   pair_interlocuteur <pipe> <14|3> [--cle <key>] [--bits <n>] [--client <pipe>] [--rejeter]
+//                      [--notifications]
 //
 // --cle: the session key installed towards every peer (protocol 14). --bits: more bits on the
 // published service (0x40000000 for callers that are not interrupted by termination). --client: a
 // second interlocutor of this process, joined to the first, connects to another peer's pipe (a
 // chain).
 // --rejeter: no interlocutor; every channel is closed as soon as it opens.
+// --notifications: the notifications service only (an image here fetches every service of its
+// peer).
 // Writes "pret <identifier>" once it serves; dies with the process that started it.
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -78,8 +81,9 @@ ComPtr<IPointDAttacheCanauxCommunication> Serveur(const QString &ANom) {
 
 int Executer(int argc, char **argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <pipe> <14|3> [--cle K] [--client pipe] [--rejeter]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr, "usage: %s <pipe> <14|3> [--cle K] [--client pipe] [--rejeter] [--notifications]\n",
+        argv[0]);
     return 2;
   }
   const QString nom = QString::fromLocal8Bit(argv[1]);
@@ -87,7 +91,7 @@ int Executer(int argc, char **argv) {
   TBytes cle;
   QString suivant;
   int32_t bitsEnPlus = 0;
-  bool rejeter = false;
+  bool rejeter = false, notifications = false;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--cle" && i + 1 < argc)
@@ -98,6 +102,8 @@ int Executer(int argc, char **argv) {
       bitsEnPlus = static_cast<int32_t>(std::strtoul(argv[++i], nullptr, 0));
     else if (a == "--rejeter")
       rejeter = true;
+    else if (a == "--notifications")
+      notifications = true;
   }
   DeclarerServicePair();
   auto *attenteObjet = Creer<TAttentePair>();
@@ -135,7 +141,10 @@ int Executer(int argc, char **argv) {
     abimee.append("\x01\x02\x03", 3);
     for (TCanal c : serveur.canaux) serveur.connecteur->EnvoyerDonnees(c, abimee, 0);
   };
-  PublierServicePair(serveur, bits, &actions);
+  if (notifications)
+    PublierNotificationsPair(serveur, bits);
+  else
+    PublierServicePair(serveur, bits, &actions);
   serveur.connecteur->SetActif(true);
 
   std::unique_ptr<TBoutPair> client;

@@ -3,6 +3,7 @@
 #include "core/application/ServiceVelmo.h"
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/ExceptionSerialisable.h"
+#include "serialisation/GestionnaireInvocateursMultiplesCS.h"
 #include "serialisation/InterfacesGenerees.h"
 #include "serialisation/InvocateursInterlocuteur.h"
 #include "serialisation/MetaInfo.h"
@@ -35,6 +36,12 @@ RTTI_DECRIRE_TYPE(IServicePair, t) {
       .Methode("Commander", &I::Commander, {{"ACommande", {}}});
 }
 
+RTTI_DECRIRE_TYPE(INotificationsPair, t) {
+  DecrireInterface<INotificationsPair>(t, "INotificationsPair")
+      .Methode("Emettre", &INotificationsPair::Emettre)
+      .Methode("Signaler", &INotificationsPair::Signaler, {{"A", {}}});
+}
+
 void DeclarerServicePair() {
   static const bool fait = [] {
     EnregistrerMetaInfoSerialisation();
@@ -48,6 +55,7 @@ void DeclarerServicePair() {
     EnregistrerSerialisateursCallback();
     EnregistrerInterfaceGeneree<IRappelPair>();
     EnregistrerInterfaceGeneree<IServicePair>();
+    EnregistrerInterfaceGeneree<INotificationsPair>();
     return true;
   }();
   (void)fait;
@@ -231,13 +239,24 @@ bool TBoutPair::Route(const TGUID &AId) const {
   return false;
 }
 
-ComPtr<IServicePair> TBoutPair::Client(const TGUID &ACible, int32_t ABits, bool AAsynchrone) {
+ComPtr<IProxyServiceInvocable> TBoutPair::Proxy(const TGUID &ACible,
+                                                const ComPtr<IInfoServiceInvocable> &AInfo,
+                                                bool AAsynchrone) {
   ComPtr<IInvocateurService> invocateur;
   fabrique->CreerInvocateur(interlocuteur, ACible, 0, 0, invocateur);
-  auto proxy = TProxyGeneriqueServiceInvocable::Creer(InfoServicePair(ABits), 32, AAsynchrone,
+  auto proxy = TProxyGeneriqueServiceInvocable::Creer(AInfo, 32, AAsynchrone,
                                                       TFSSerialisationGeneriqueV1::Classe());
   proxy->SetInvocateur(invocateur);
-  return Supports<IServicePair>(proxy);
+  return proxy;
+}
+
+ComPtr<IServicePair> TBoutPair::Client(const TGUID &ACible, int32_t ABits, bool AAsynchrone) {
+  return Supports<IServicePair>(Proxy(ACible, InfoServicePair(ABits), AAsynchrone));
+}
+
+ComPtr<INotificationsPair> TBoutPair::ClientNotifications(const TGUID &ACible, int32_t ABits) {
+  return Supports<INotificationsPair>(
+      Proxy(ACible, Info(TypeInfo<INotificationsPair>(), ABits), false));
 }
 
 namespace {
@@ -309,6 +328,7 @@ class TServicePair : public TServiceInvocable, public IServicePair {
       case CommandeTrameAbimee:
         action = &actions_->TrameAbimee;
         break;
+
       default:
         break;
     }
@@ -335,4 +355,53 @@ class TServicePair : public TServiceInvocable, public IServicePair {
 
 void PublierServicePair(TBoutPair &ABout, int32_t ABits, const TActionsPair *AActions) {
   Creer<TServicePair>(ABout, ABits, AActions);
+}
+
+namespace {
+class TNotificationsPair : public TServiceInvocable, public INotificationsPair {
+  INTERFACES_OBJET(TNotificationsPair, TServiceInvocable, INotificationsPair);
+
+ public:
+  TNotificationsPair(TBoutPair &ABout, int32_t ABits)
+      : TServiceInvocable(ABout.interlocuteur->GetListeProxies()), bout_(ABout), bits_(ABits) {}
+  void Emettre() override {
+    // Signaler's method number and its one Integer, as a proxy lays them out; system frames,
+    // as the proxies an image fetched from its peer expect (their descriptions come in the
+    // compact form).
+    constexpr int32_t IndiceSignaler = 4;
+    TypeIdInterlocuteurs images;
+    bout_.interlocuteur->GetIdentifiantsImages(images);
+    for (const TGUID &image : images) {
+      for (int32_t n = 1; n <= 3; ++n) {
+        TBytes parametres;
+        AjouterEntier32(parametres, n);
+        bout_.interlocuteur->TransmettreRequete(
+            bout_.Id(), image, 0, bits_ | AutTrameSysteme | AutNotification,
+            INotificationsPair::IID, IndiceSignaler, parametres, {});
+      }
+    }
+  }
+  void Signaler(int32_t) override {}
+  ComPtr<IProxyServiceInvocable> ProxyNotifications() const {
+    return TProxyGeneriqueServiceInvocable::Creer(Info(TypeInfo<INotificationsPair>(), bits_),
+                                                  0xFFFFFFFF, false,
+                                                  TFSSerialisationGeneriqueV1::Classe());
+  }
+
+ protected:
+  void Publier() override { AjouterProxy(ProxyNotifications()); }
+  ComPtr<IInterface> Identite() override {
+    return ComPtr<IInterface>(static_cast<INotificationsPair *>(this));
+  }
+
+ private:
+  TBoutPair &bout_;
+  int32_t bits_;
+};
+}  // namespace
+
+void PublierNotificationsPair(TBoutPair &ABout, int32_t ABits) {
+  auto *service = Creer<TNotificationsPair>(ABout, ABits);
+  ABout.interlocuteur->GetGestionnaireInvocateursCS()->AjouterProxy(service->ProxyNotifications(),
+                                                                    apiProxyDelencheInvocateur);
 }

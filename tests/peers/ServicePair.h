@@ -17,6 +17,8 @@
 #include "serialisation/ProgressionAsync.h"
 #include "serialisation/TalonsInterface.h"
 
+struct IProxyServiceInvocable;
+
 struct IRappelPair : IInterface {
   DECLARE_IID(IInterface, "{8E4B2C71-5A3D-4F96-B1E8-27C90D6A4E01}");
   virtual void Rappeler(int32_t A) = 0;
@@ -46,7 +48,19 @@ struct IServicePair : IInterface {
   virtual void Commander(int32_t ACommande) = 0;
 };
 
+// The notifications a peer sends to its images elsewhere. A service of its own: an image fetches
+// every service of its peer, and one with a callback parameter cannot be fetched (its local
+// declaration knows only the plain interface parameter).
+struct INotificationsPair : IInterface {
+  DECLARE_IID(IInterface, "{8E4B2C71-5A3D-4F96-B1E8-27C90D6A4E03}");
+  // Sends Signaler(1), (2), (3) as notifications to every identifier that designates this peer
+  // in another process, then answers.
+  virtual void Emettre() = 0;
+  virtual void Signaler(int32_t A) = 0;
+};
+
 RTTI_DECLARER_TYPE(IRappelPair);
+RTTI_DECLARER_TYPE(INotificationsPair);
 RTTI_DECLARER_TYPE(IServicePair);
 VELMO_INTERFACE_INVOCABLE(IRappelPair, TTalonRappelPair, &IRappelPair::Rappeler);
 class TTalonRappelPair final : public TTalonInterface<IRappelPair> {
@@ -82,6 +96,15 @@ class TTalonServicePair final : public TTalonInterface<IServicePair> {
   void Signaler(int32_t A) override { Transmettre<&IServicePair::Signaler>(A); }
   QString Signaux() override { return Transmettre<&IServicePair::Signaux>(); }
   void Commander(int32_t ACommande) override { Transmettre<&IServicePair::Commander>(ACommande); }
+};
+
+VELMO_INTERFACE_INVOCABLE(INotificationsPair, TTalonNotificationsPair, &INotificationsPair::Emettre,
+                          &INotificationsPair::Signaler);
+class TTalonNotificationsPair final : public TTalonInterface<INotificationsPair> {
+ public:
+  using TTalonInterface::TTalonInterface;
+  void Emettre() override { Transmettre<&INotificationsPair::Emettre>(); }
+  void Signaler(int32_t A) override { Transmettre<&INotificationsPair::Signaler>(A); }
 };
 
 // What Commander makes the peer do.
@@ -143,6 +166,7 @@ class TBoutPair {
   bool Route(const TGUID &AId) const;
   // A proxy of the test service towards ACible, with ABits on its methods.
   ComPtr<IServicePair> Client(const TGUID &ACible, int32_t ABits, bool AAsynchrone = false);
+  ComPtr<INotificationsPair> ClientNotifications(const TGUID &ACible, int32_t ABits);
   ComPtr<IFabriqueInvocateursInterlocuteurs> fabrique;
   ComPtr<IConnecteurServiceCommunication> connecteur;
   ComPtr<IInterlocuteur> interlocuteur;
@@ -154,6 +178,9 @@ class TBoutPair {
   ComPtr<IAttente> attente;
 
  private:
+  ComPtr<IProxyServiceInvocable> Proxy(const TGUID &ACible,
+                                       const ComPtr<IInfoServiceInvocable> &AInfo,
+                                       bool AAsynchrone);
   ComPtr<IInterface> abonne_;
 };
 
@@ -163,3 +190,5 @@ struct TActionsPair {
 };
 // The service on ABout; AActions nil: the commands are refused.
 void PublierServicePair(TBoutPair &ABout, int32_t ABits, const TActionsPair *AActions);
+// The notifications service on ABout, published as a service and as notifications.
+void PublierNotificationsPair(TBoutPair &ABout, int32_t ABits);

@@ -658,3 +658,29 @@ TEST_F(Interlocuteur, UnRappelPendantUnAppelEtSaFinALaLiberationDeLInvocateur) {
   // A nil callback travels as 0 and arrives as nil.
   EXPECT_EQ(client->AvecRappel(nullptr, 2), -1);
 }
+
+// The end of a callback from a peer ends the pending call it names, and only that one: exchange
+// 0 names none (it is never registered), though the manager reads 0 as every call.
+TEST_F(Interlocuteur, LaFinDUnRappelNeTermineQueLAppelQuIlNomme) {
+  TPoste a(reseau, attente), b(reseau, attente);
+  TLiaison liaison(reseau, a, b);
+  reseau.Pomper();
+  ComPtr<IGestionnaireReponsesServicesInvocables> reponses;
+  a.interlocuteur->GetGestionnaireReponses(reponses);
+  const int32_t id = reponses->Enregistrer(
+      ComPtr<IAbonneReponseServiceInvocable>(Creer<TAbonneReponseCallback>(nullptr)));
+  struct Cas {
+    const char *nom;
+    int32_t echange;
+    bool termine;
+  };
+  const Cas cas[] = {{"échange 0", 0, false}, {"autre échange", id + 1, false}, {"le sien", id, true}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    a.interlocuteur->Transmettre(
+        liaison.refA, b.Id(), a.Id(), c.echange,
+        AutRequete | AutCallback | AutSansReponse | AutTrameSysteme,
+        EcrireRequeteTrame(IRappelEssai::IID, -1, {}, {}));
+    EXPECT_EQ(reponses->EstVide(), c.termine);
+  }
+}

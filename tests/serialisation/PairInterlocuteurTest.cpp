@@ -1,9 +1,9 @@
 // The interlocutor against the peer program, a separate process over a real named pipe, in
 // protocol 14 (one session key given to both ends) and in the legacy protocol 3 (system frames):
 // results and both exception kinds, nested calls, callbacks and throttled progress during a
-// call, one-way calls; a peer that dies mid-message, closes at once, sends a damaged message or
-// never answers; a killed peer; a rejected connection; a negotiated close; three processes in a
-// chain.
+// call, one-way calls, notifications queued until an image has its proxies; a peer that dies
+// mid-message, closes at once, sends a damaged message or never answers; a killed peer; a
+// rejected connection; a negotiated close; three processes in a chain.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -332,4 +332,52 @@ TEST_F(PairInterlocuteur, TroisProcessusEnChaine) {
       << bout->journal.join(u'|').toStdString();
   EXPECT_EQ(bout->Client(pair1.Id(), p.bits)->Tripler(2), 6);
   EXPECT_TRUE(Erreurs(*bout).isEmpty()) << bout->journal.join(u'|').toStdString();
+}
+
+namespace pair_interlocuteur {
+class TAbonneNotificationsPair final : public TObjetInterfacable, public INotificationsPair {
+  INTERFACES_OBJET(TAbonneNotificationsPair, TObjetInterfacable, INotificationsPair);
+
+ public:
+  TAbonneNotificationsPair() : TObjetInterfacable(true) {}
+  void Emettre() override {}
+  void Signaler(int32_t A) override { signaux.push_back(A); }
+  std::vector<int32_t> signaux;
+};
+
+ComPtr<IInterlocuteur> ImagePair(const TBoutPair &ABout, const TGUID &APair) {
+  TypeInfoInterlocuteursConnectes routes;
+  ABout.interlocuteur->ObtenirInfoConnectes(nullptr, false, routes);
+  for (const auto &r : routes)
+    if (r.Identifiant == APair) return r.Cible;
+  return nullptr;
+}
+}  // namespace pair_interlocuteur
+
+// The peer's notifications reach its image here before the image has fetched the peer's
+// proxies: they wait, and are served in their order once it has. Protocol 14 only: in the
+// legacy envelope a request always targets the interlocutor that receives it, so nothing
+// reaches an image by its identifier.
+TEST_F(PairInterlocuteur, LesNotificationsArriveesAvantLesProxiesSontServiesDansLOrdre) {
+  const TProtocolePair &p = ProtocolesPair[0];
+  TConnexionPair c = Connecter(p, {u"--notifications"_s});
+  const ComPtr<IInterlocuteur> image = ImagePair(*c.bout, c.pair);
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(image->EstImage());
+  EXPECT_FALSE(image->ProxiesActifs());
+  auto *abonne = Creer<TAbonneNotificationsPair>();
+  image->GetGestionnaireInvocateursCS()->GetInvocateur<INotificationsPair>()->Abonner(
+      ComPtr<INotificationsPair>(abonne), false);
+  // The peer writes its notifications before its answer, on the same pipe: they have arrived
+  // when the call returns.
+  auto service = c.bout->ClientNotifications(c.pair, p.bits);
+  service->Emettre();
+  EXPECT_TRUE(abonne->signaux.empty());
+  image->ActiverProxies(nullptr);  // a call to the peer's proxy-management service
+  EXPECT_TRUE(image->ProxiesActifs());
+  EXPECT_EQ(abonne->signaux, (std::vector<int32_t>{1, 2, 3}));
+  // From now on a notification is served as it arrives.
+  service->Emettre();
+  EXPECT_EQ(abonne->signaux, (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
+  EXPECT_TRUE(Erreurs(*c.bout).isEmpty()) << c.bout->journal.join(u'|').toStdString();
 }
