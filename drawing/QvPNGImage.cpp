@@ -26,8 +26,14 @@ void TQvPngImage::AppliquerEchelleDPI() {
 
 TQvPngImage *TQvPngImage::Cloner(bool ADpi) const {
   auto clone = std::make_unique<TQvPngImage>();
-  clone->FTraitement = FTraitement;
   const QString nom = FTraitement ? FTraitement->NomRessourceSource() : FNomRessource;
+  if (nom.isEmpty()) {
+    // Not read from a resource (the cache's stand-in for a missing picture, a drawn one): there
+    // is nothing to rebuild it from, so its pixels are copied as they are.
+    clone->Assign(*this);
+    return clone.release();
+  }
+  clone->FTraitement = FTraitement;
   if (ADpi) {
     clone->LoadFromResourceName(nom);
     clone->ExecuterTraitement();

@@ -28,7 +28,7 @@ class TQvPngImage : public TPngImage {
   void LoadFromResourceName(const QString &AName);
 
   // New images rebuilt from the resource (the treatment's when there is one) with the treatment
-  // applied; the caller owns them.
+  // applied, or copies of the pixels for an image read from no resource; the caller owns them.
   TQvPngImage *CloneNoDPI() const;
   TQvPngImage *CloneDPI() const;
   void ExecuterTraitement();

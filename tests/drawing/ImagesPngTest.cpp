@@ -59,6 +59,24 @@ TEST_F(ImagesPng, A96DpiLaTailleStockeeEstGardee) {
   EXPECT_EQ(clone->NomRessource(), QStringLiteral("Carre16"));
 }
 
+// An image read from no resource (the cache's stand-in for a missing picture) is copied as it
+// is: there is no resource to rebuild it from.
+TEST_F(ImagesPng, UneImageSansRessourceSeClonePixelAPixel) {
+  const auto source = Charger(QStringLiteral("Carre16"));
+  TQvPngImage dessinee;
+  TBitmap bitmap;
+  source->AssignTo(bitmap);
+  dessinee.AssignBitmap(bitmap);
+  ASSERT_TRUE(dessinee.NomRessource().isEmpty());
+  for (const bool dpi : {false, true}) {
+    SCOPED_TRACE(dpi);
+    const std::unique_ptr<TQvPngImage> clone(dpi ? dessinee.CloneDPI() : dessinee.CloneNoDPI());
+    EXPECT_EQ(clone->GetWidth(), 16);
+    EXPECT_EQ(clone->GetHeight(), 16);
+    EXPECT_TRUE(clone->NomRessource().isEmpty());
+  }
+}
+
 TEST_F(ImagesPng, LesEtatsSontDecoupesDansLaBande) {
   struct TCas {
     const char *Nom;
