@@ -1,7 +1,11 @@
 #include "launcher/ApplicationLanceurDozorevIzaergementQo.h"
 
-#include "launcher/FabriquesServicesLanceur.h"
-#include "platform/base/Exceptions.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/I_Attente.h"
+#include "core/systeme/I_InformationApplication.h"
+#include "launcher/FicheLanceurDozorevIzaergement.h"
+#include "launcher/GestionEtatApplicationQo.h"
+#include "network/sessionshttp/I_ConfigClientsHttp.h"
 
 void TApplicationLanceurDozorevIzaergementQo::CreerFiches() {
   TApplicationLanceurDozorevIzaergement::CreerFiches();
@@ -9,10 +13,27 @@ void TApplicationLanceurDozorevIzaergementQo::CreerFiches() {
 }
 
 void TApplicationLanceurDozorevIzaergementQo::TerminerExecution() {
-  // The state machine leaves the registry here, before the base clears the main form.
+  SupprimerExtension<IGestionEtatApplication>();
   TApplicationLanceurDozorevIzaergement::TerminerExecution();
 }
 
 void TApplicationLanceurDozorevIzaergementQo::CreerFichePrincipaleEtEtats() {
-  throw Exception(MessageServiceIndisponible());
+  const ComPtr<IAttente> attente = ObtenirAttente();
+  TFicheLanceurDozorevIzaergement::PreparerCreation(ObtenirSessionsClientsHttp(), attente);
+  TFicheLanceurDozorevIzaergementQo *fiche = nullptr;
+  try {
+    CreerFiche(fiche);
+  } catch (...) {
+    // The next form made in this process must not take these services by surprise.
+    TFicheLanceurDozorevIzaergement::PreparerCreation(nullptr, nullptr);
+    throw;
+  }
+  TFicheLanceurDozorevIzaergement::PreparerCreation(nullptr, nullptr);
+  FFiche = fiche;
+
+  const ComPtr<IGestionEtatApplication> etats =
+      CreerInterface<IGestionEtatApplication, TGestionEtatApplicationQo>(
+          FFiche, GetSessionWeb(), attente, ObtenirInformationApplication());
+  GetDictionnaireExtensions().Ajouter<IGestionEtatApplication>(etats);
+  etats->ChangerEtat(1);
 }

@@ -10,10 +10,11 @@ class TApplicationLanceurDozorevIzaergementQo : public TApplicationLanceurDozore
  protected:
   // The base's step, then the product's main form and its state machine.
   void CreerFiches() override;
+  // The state machine leaves the registry before the base clears the main form.
   void TerminerExecution() override;
 
  private:
-  // The main form and the state machine in its first state. They join with the main form's
-  // subsystem; until then the run phase ends with "not available in this build".
+  // The main form, made with the HTTP sessions and the wait service, then the state machine on
+  // the web session, registered and shown in its first state.
   void CreerFichePrincipaleEtEtats();
 };
