@@ -262,7 +262,8 @@ void TProxyGeneriqueServiceInvocable::Deserialiser(const ComPtr<IFormatter> &AFo
   for (int32_t i = 0; i < info->GetNombreMethodes(); ++i) {
     TInfoMethodeServiceInvocable *m = info->GetMethode(i);
     for (int32_t j = 0; j < m->Parametres.Nombre(); ++j) {
-      const ComPtr<ISerialisateurParametre> &s = recue->GetMethode(i)->Parametres[j]->Serialisateur();
+      const ComPtr<ISerialisateurParametre> &s =
+          recue->GetMethode(i)->Parametres[j]->Serialisateur();
       if (dynamic_cast<TSerialisateurParametreCallback *>(s.get()))
         m->Parametres[j]->SetSerialisateur(s);
     }

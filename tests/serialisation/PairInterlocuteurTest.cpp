@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <functional>
-#include <QBuffer>
 #include <QRegularExpression>
 #include <string_view>
 #include <thread>
@@ -17,13 +16,13 @@
 #include "core/application/ServiceVelmo.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"
-#include "serialisation/BinaryFormatter.h"
 #include "serialisation/ExceptionSerialisable.h"
 #include "serialisation/SerialisateurParametreCallback.h"
 #include "serialisation/ServicesProxies.h"
 #include "tests/peers/ProcessusPair.h"
 #include "tests/peers/ServicePair.h"
 #include "tests/serialisation/ErreurLevee.h"
+#include "tests/serialisation/RelectureProxy.h"
 
 using namespace Qt::StringLiterals;
 
@@ -126,6 +125,28 @@ class PairInterlocuteur : public ::testing::Test {
   TAttentePair *attenteObjet = Creer<TAttentePair>();
   ComPtr<IAttente> attente{static_cast<IAttente *>(attenteObjet)};
 };
+// A callback called three times and a nil one; a progress relayed with its throttle.
+void VerifierRappelsEtProgression(IServicePair &AService) {
+  auto *rappel = Creer<TRappelPairEssai>();
+  ComPtr<IRappelPair> refRappel(rappel);
+  EXPECT_EQ(AService.AvecRappel(refRappel, 3), 3);
+  EXPECT_EQ(rappel->recus, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(AService.AvecRappel(nullptr, 2), -1);
+
+  // 30, 31 and 32 at one instant: 30 only; 100, the maximum, at once; then the end.
+  auto *async = Creer<TFabriqueAsyncPair>();
+  ComPtr<IFabriqueProgression> fabrique;
+  CreerFabriqueProgression(ComPtr<IFabriqueProgressionAsync>(async), fabrique);
+  const int32_t dansLaFenetre = AService.AvecProgression(fabrique, u"Copie"_s);
+  if (dansLaFenetre == 1) {
+    EXPECT_EQ(async->journal,
+              (QStringList{u"Instancier Copie"_s, u"Valeur 30"_s, u"Valeur 100"_s, u"Liberer"_s}));
+  } else {
+    // The peer stalled for 250 ms between two values: it said so; the ends still hold.
+    EXPECT_EQ(async->journal.first(), u"Instancier Copie"_s);
+    EXPECT_EQ(async->journal.last(), u"Liberer"_s);
+  }
+}
 }  // namespace pair_interlocuteur
 
 using namespace pair_interlocuteur;
@@ -166,25 +187,7 @@ TEST_F(PairInterlocuteur, RappelsProgressionEtAppelsSansReponsePendantUnAppel) {
     ComPtr<IGestionnaireReponsesServicesInvocables> reponses;
     c.bout->interlocuteur->GetGestionnaireReponses(reponses);
 
-    auto *rappel = Creer<TRappelPairEssai>();
-    ComPtr<IRappelPair> refRappel(rappel);
-    EXPECT_EQ(service->AvecRappel(refRappel, 3), 3);
-    EXPECT_EQ(rappel->recus, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(service->AvecRappel(nullptr, 2), -1);
-
-    // 30, 31 and 32 at one instant: 30 only; 100, the maximum, at once; then the end.
-    auto *async = Creer<TFabriqueAsyncPair>();
-    ComPtr<IFabriqueProgression> fabrique;
-    CreerFabriqueProgression(ComPtr<IFabriqueProgressionAsync>(async), fabrique);
-    const int32_t dansLaFenetre = service->AvecProgression(fabrique, u"Copie"_s);
-    if (dansLaFenetre == 1) {
-      EXPECT_EQ(async->journal, (QStringList{u"Instancier Copie"_s, u"Valeur 30"_s, u"Valeur 100"_s,
-                                             u"Liberer"_s}));
-    } else {
-      // The peer stalled for 250 ms between two values: it said so; the ends still hold.
-      EXPECT_EQ(async->journal.first(), u"Instancier Copie"_s);
-      EXPECT_EQ(async->journal.last(), u"Liberer"_s);
-    }
+    VerifierRappelsEtProgression(*service);
 
     // A one-way call: no pending answer, nothing returned; served before the next call.
     auto sansReponse = c.bout->Client(c.pair, p.bits, true);
@@ -437,19 +440,7 @@ TEST_F(PairInterlocuteur, LesProxiesDuPairAvecRappelsSeRecuperentEtRappellent) {
     ASSERT_TRUE(service) << c.bout->journal.join(u'|').toStdString();
     EXPECT_EQ(service->Tripler(14), 42);
 
-    auto *rappel = Creer<TRappelPairEssai>();
-    ComPtr<IRappelPair> refRappel(rappel);
-    EXPECT_EQ(service->AvecRappel(refRappel, 3), 3);
-    EXPECT_EQ(rappel->recus, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(service->AvecRappel(nullptr, 2), -1);
-
-    auto *async = Creer<TFabriqueAsyncPair>();
-    ComPtr<IFabriqueProgression> fabrique;
-    CreerFabriqueProgression(ComPtr<IFabriqueProgressionAsync>(async), fabrique);
-    service->AvecProgression(fabrique, u"Copie"_s);
-    ASSERT_FALSE(async->journal.isEmpty());
-    EXPECT_EQ(async->journal.first(), u"Instancier Copie"_s);
-    EXPECT_EQ(async->journal.last(), u"Liberer"_s);
+    VerifierRappelsEtProgression(*service);
 
     ComPtr<IGestionnaireReponsesServicesInvocables> reponses;
     c.bout->interlocuteur->GetGestionnaireReponses(reponses);
@@ -485,13 +476,13 @@ TEST_F(PairInterlocuteur, UneDescriptionDeRappelQuiDiffereEstRefusee) {
       {"conforme", [](const ComPtr<IInfoServiceInvocable> &) {}},
       {"rappel déclaré en interface simple",
        [&](const ComPtr<IInfoServiceInvocable> &i) {
-         remplacer(parametre(i, u"AvecRappel"), TSerialisateurParametreInterface::Creer(
-                                                    IRappelPair::IID));
+         remplacer(parametre(i, u"AvecRappel"),
+                   TSerialisateurParametreInterface::Creer(IRappelPair::IID));
        }},
       {"rappel d'une autre interface",
        [&](const ComPtr<IInfoServiceInvocable> &i) {
-         remplacer(parametre(i, u"AvecRappel"), TSerialisateurParametreCallback::Creer(
-                                                    decrire(TypeInfo<INotificationsPair>())));
+         remplacer(parametre(i, u"AvecRappel"),
+                   TSerialisateurParametreCallback::Creer(decrire(TypeInfo<INotificationsPair>())));
        }},
       {"progression décrite par une autre interface",
        [&](const ComPtr<IInfoServiceInvocable> &i) {
@@ -503,16 +494,9 @@ TEST_F(PairInterlocuteur, UneDescriptionDeRappelQuiDiffereEstRefusee) {
     SCOPED_TRACE(k.nom);
     const ComPtr<IInfoServiceInvocable> info = InfoServicePair(AutTrameSysteme);
     k.alterer(info);
-    auto proxy = TProxyGeneriqueServiceInvocable::Creer(info, 32, false, nullptr);
-    QBuffer tampon;
-    tampon.open(QIODevice::ReadWrite);
-    auto *f = Creer<TBinaryFormatter>(&tampon);
-    ComPtr<IFormatter> formateur(f);
-    formateur->WriteInterface(ComPtr<IInterface>(proxy), TFSSerialisationGeneriqueV1::Classe());
-    tampon.seek(0);
     ComPtr<IInterface> lu;
     const Erreur e =
-        ErreurDe([&] { formateur->ReadInterface(TFSSerialisationGeneriqueV1::Classe(), lu); });
+        RelireProxyCompact(TProxyGeneriqueServiceInvocable::Creer(info, 32, false, nullptr), lu);
     if (k.nom == std::string_view("conforme")) {
       EXPECT_EQ(e.classe, u"aucune"_s) << e.message.toStdString();
       // The calls are laid out with the callback serialisers, with the peer's bits.
@@ -528,7 +512,5 @@ TEST_F(PairInterlocuteur, UneDescriptionDeRappelQuiDiffereEstRefusee) {
           << e.message.toStdString();
       EXPECT_FALSE(lu);
     }
-    formateur = nullptr;
-    f->Free();
   }
 }
