@@ -1,5 +1,6 @@
 #include "serialisation/InfoServiceInvocable.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -328,18 +329,59 @@ TInfoServiceInvocableAuto::TInfoServiceInvocableAuto(const TTypeInfo *ATypeInfo)
 
 // -- Check against the local declaration --
 
-ComPtr<IInfoServiceInvocable> InfoServiceLocale(const TGUID &AGuid) {
-  static std::mutex verrou;
-  static std::map<TGUID, ComPtr<IInfoServiceInvocable>> *cache =
-      new std::map<TGUID, ComPtr<IInfoServiceInvocable>>();  // lives as long as the process
+namespace {
+struct TDeclarationsLocales {
+  std::mutex verrou;
+  std::map<TGUID, TypeFabriqueInfoServiceLocale> fabriques;
+  std::map<TGUID, ComPtr<IInfoServiceInvocable>> cache;
+};
+TDeclarationsLocales &DeclarationsLocales() {
+  static auto *d = new TDeclarationsLocales();  // lives as long as the process
+  return *d;
+}
+}  // namespace
+
+void DeclarerInfoServiceLocale(const TGUID &AGuid, TypeFabriqueInfoServiceLocale AFabrique) {
+  TDeclarationsLocales &d = DeclarationsLocales();
+  std::lock_guard<std::mutex> garde(d.verrou);
+  d.fabriques[AGuid] = AFabrique;
+  d.cache.erase(AGuid);
+}
+
+ComPtr<IInfoServiceInvocable> CreerInfoServiceLocale(const TGUID &AGuid) {
+  TDeclarationsLocales &d = DeclarationsLocales();
+  TypeFabriqueInfoServiceLocale fabrique = nullptr;
+  {
+    std::lock_guard<std::mutex> garde(d.verrou);
+    auto it = d.fabriques.find(AGuid);
+    if (it != d.fabriques.end()) fabrique = it->second;
+  }
+  if (fabrique) return fabrique();
   const TInterfaceGeneree *generee = InterfaceGeneree(AGuid);
   if (!generee) return {};
-  std::lock_guard<std::mutex> garde(verrou);
-  auto it = cache->find(AGuid);
-  if (it != cache->end()) return it->second;
-  auto info = CreerInterface<IInfoServiceInvocable, TInfoServiceInvocableAuto>(generee->Type);
-  cache->emplace(AGuid, info);
-  return info;
+  return CreerInterface<IInfoServiceInvocable, TInfoServiceInvocableAuto>(generee->Type);
+}
+
+ComPtr<IInfoServiceInvocable> InfoServiceLocale(const TGUID &AGuid) {
+  TDeclarationsLocales &d = DeclarationsLocales();
+  {
+    std::lock_guard<std::mutex> garde(d.verrou);
+    auto it = d.cache.find(AGuid);
+    if (it != d.cache.end()) return it->second;
+  }
+  ComPtr<IInfoServiceInvocable> info = CreerInfoServiceLocale(AGuid);
+  if (!info) return {};
+  std::lock_guard<std::mutex> garde(d.verrou);
+  return d.cache.emplace(AGuid, info).first->second;
+}
+
+void ReprendreAutorisations(const ComPtr<IInfoServiceInvocable> &ADestination,
+                            const ComPtr<IInfoServiceInvocable> &ASource) {
+  ADestination->SetAutorisationsSpeciales(ASource->GetAutorisationsSpeciales());
+  const int32_t n = std::min(ADestination->GetNombreMethodes(), ASource->GetNombreMethodes());
+  for (int32_t i = 0; i < n; ++i)
+    ADestination->GetMethode(i)->AutorisationsSpeciales =
+        ASource->GetMethode(i)->AutorisationsSpeciales;
 }
 
 namespace {

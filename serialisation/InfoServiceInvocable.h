@@ -126,9 +126,22 @@ class TInfoServiceInvocableAuto : public TInfoServiceInvocable {
 // The parameter modes a declaration's flags give (a set type adds mpRegles32En64).
 TypeModesParametre ModesDeclares(TParamFlags AFlags, const TTypeInfo *AType);
 
-// The local description of an interface known by its GUID (from the table of generated
-// interfaces), built once; nil when this program does not declare it.
+// A program's own description of an interface, for the interfaces whose run-time type
+// information does not say everything: a callback or progress parameter is declared as a plain
+// interface and needs its serialiser named (what a peer publishes for it). Replaces the
+// description built from the type information in the check and in the proxies read from peers.
+using TypeFabriqueInfoServiceLocale = ComPtr<IInfoServiceInvocable> (*)();
+void DeclarerInfoServiceLocale(const TGUID &AGuid, TypeFabriqueInfoServiceLocale AFabrique);
+
+// A new local description of an interface known by its GUID: the one declared above, else one
+// from the table of generated interfaces; nil when this program does not declare it.
+ComPtr<IInfoServiceInvocable> CreerInfoServiceLocale(const TGUID &AGuid);
+// The same, built once and shared (not to be changed).
 ComPtr<IInfoServiceInvocable> InfoServiceLocale(const TGUID &AGuid);
+// The service's and each method's bits of ASource onto ADestination, a description of the same
+// interface (a peer's bits kept over a local layout).
+void ReprendreAutorisations(const ComPtr<IInfoServiceInvocable> &ADestination,
+                            const ComPtr<IInfoServiceInvocable> &ASource);
 
 // Whether a description read from a peer agrees with the local declaration of its GUID:
 // methods, names, parameters, modes and serialisers. False and the reason otherwise.

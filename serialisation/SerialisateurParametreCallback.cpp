@@ -110,9 +110,22 @@ void TSerialisateurParametreCallback::Deserialiser(const ComPtr<IFormatter> &AFo
   AFormat->Deserialiser(ComPtr<IInterface>(ref), AFormateur);
   // A description read from a peer lays out calls only when it agrees with the local one.
   VerifierInfoServiceInvocable(ref);
+  // The local layout with the peer's bits: its callbacks come with them.
   TGUID guidService;
   ref->GetGuid(guidService);
-  Initialiser(InfoServiceLocale(guidService), nullptr);
+  ComPtr<IInfoServiceInvocable> locale = CreerInfoServiceLocale(guidService);
+  ReprendreAutorisations(locale, ref);
+  Initialiser(locale, nullptr);
+}
+
+bool TSerialisateurParametreCallback::AMemeForme(ISerialisateurParametre *ARecu) {
+  auto *recu = dynamic_cast<TSerialisateurParametreCallback *>(ARecu);
+  if (!recu || !TSerialisateurParametreInterface::AMemeForme(ARecu)) return false;
+  if (!info_ || !recu->info_) return !info_ && !recu->info_;
+  TGUID le, lr;
+  info_->GetGuid(le);
+  recu->info_->GetGuid(lr);
+  return le == lr;
 }
 
 void TSerialisateurParametreCallback::TracerPropre(const ComPtr<IFormatter> &AFormateur,

@@ -39,6 +39,8 @@ class TSerialisateurParametreCallback : public TSerialisateurParametreInterface 
                     TypeClasseFormatSerialisation AFormat) override;
 
   const ComPtr<IInfoServiceInvocable> &InfoService() const { return info_; }
+  // Also the callback's interface: what the calls back are laid out by.
+  bool AMemeForme(ISerialisateurParametre *ARecu) override;
 
  protected:
   void TracerPropre(const ComPtr<IFormatter> &AFormateur,

@@ -56,6 +56,8 @@ void DeclarerServicePair() {
     EnregistrerInterfaceGeneree<IRappelPair>();
     EnregistrerInterfaceGeneree<IServicePair>();
     EnregistrerInterfaceGeneree<INotificationsPair>();
+    // Its callback and progress parameters, as the peer publishes them.
+    DeclarerInfoServiceLocale(IServicePair::IID, [] { return InfoServicePair(0); });
     return true;
   }();
   (void)fait;

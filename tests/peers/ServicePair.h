@@ -48,9 +48,7 @@ struct IServicePair : IInterface {
   virtual void Commander(int32_t ACommande) = 0;
 };
 
-// The notifications a peer sends to its images elsewhere. A service of its own: an image fetches
-// every service of its peer, and one with a callback parameter cannot be fetched (its local
-// declaration knows only the plain interface parameter).
+// The notifications a peer sends to its images elsewhere, a service of its own.
 struct INotificationsPair : IInterface {
   DECLARE_IID(IInterface, "{8E4B2C71-5A3D-4F96-B1E8-27C90D6A4E03}");
   // Sends Signaler(1), (2), (3) as notifications to every identifier that designates this peer
@@ -117,7 +115,8 @@ inline constexpr int32_t CommandeTrameAbimee = 4;             // writes a damage
 inline constexpr char LignePret[] = "pret";
 inline constexpr char LigneBloque[] = "bloque";
 
-// Every class and interface a side needs, declared once.
+// Every class and interface a side needs, declared once; the test service's local declaration
+// names its callback and progress serialisers.
 void DeclarerServicePair();
 // The service's description with ABits on every method (the legacy protocol needs system
 // frames); its callback and progress parameters carry the same bits.

@@ -3,20 +3,26 @@
 // results and both exception kinds, nested calls, callbacks and throttled progress during a
 // call, one-way calls, notifications queued until an image has its proxies; a peer that dies
 // mid-message, closes at once, sends a damaged message or never answers; a killed peer; a
-// rejected connection; a negotiated close; three processes in a chain.
+// rejected connection; a negotiated close; three processes in a chain; the peer's proxies, with
+// their callback parameters, fetched from it.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <QRegularExpression>
+#include <string_view>
 #include <thread>
 
 #include "core/application/ServiceVelmo.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"
 #include "serialisation/ExceptionSerialisable.h"
+#include "serialisation/SerialisateurParametreCallback.h"
+#include "serialisation/ServicesProxies.h"
 #include "tests/peers/ProcessusPair.h"
 #include "tests/peers/ServicePair.h"
 #include "tests/serialisation/ErreurLevee.h"
+#include "tests/serialisation/RelectureProxy.h"
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +125,28 @@ class PairInterlocuteur : public ::testing::Test {
   TAttentePair *attenteObjet = Creer<TAttentePair>();
   ComPtr<IAttente> attente{static_cast<IAttente *>(attenteObjet)};
 };
+// A callback called three times and a nil one; a progress relayed with its throttle.
+void VerifierRappelsEtProgression(IServicePair &AService) {
+  auto *rappel = Creer<TRappelPairEssai>();
+  ComPtr<IRappelPair> refRappel(rappel);
+  EXPECT_EQ(AService.AvecRappel(refRappel, 3), 3);
+  EXPECT_EQ(rappel->recus, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(AService.AvecRappel(nullptr, 2), -1);
+
+  // 30, 31 and 32 at one instant: 30 only; 100, the maximum, at once; then the end.
+  auto *async = Creer<TFabriqueAsyncPair>();
+  ComPtr<IFabriqueProgression> fabrique;
+  CreerFabriqueProgression(ComPtr<IFabriqueProgressionAsync>(async), fabrique);
+  const int32_t dansLaFenetre = AService.AvecProgression(fabrique, u"Copie"_s);
+  if (dansLaFenetre == 1) {
+    EXPECT_EQ(async->journal,
+              (QStringList{u"Instancier Copie"_s, u"Valeur 30"_s, u"Valeur 100"_s, u"Liberer"_s}));
+  } else {
+    // The peer stalled for 250 ms between two values: it said so; the ends still hold.
+    EXPECT_EQ(async->journal.first(), u"Instancier Copie"_s);
+    EXPECT_EQ(async->journal.last(), u"Liberer"_s);
+  }
+}
 }  // namespace pair_interlocuteur
 
 using namespace pair_interlocuteur;
@@ -159,25 +187,7 @@ TEST_F(PairInterlocuteur, RappelsProgressionEtAppelsSansReponsePendantUnAppel) {
     ComPtr<IGestionnaireReponsesServicesInvocables> reponses;
     c.bout->interlocuteur->GetGestionnaireReponses(reponses);
 
-    auto *rappel = Creer<TRappelPairEssai>();
-    ComPtr<IRappelPair> refRappel(rappel);
-    EXPECT_EQ(service->AvecRappel(refRappel, 3), 3);
-    EXPECT_EQ(rappel->recus, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(service->AvecRappel(nullptr, 2), -1);
-
-    // 30, 31 and 32 at one instant: 30 only; 100, the maximum, at once; then the end.
-    auto *async = Creer<TFabriqueAsyncPair>();
-    ComPtr<IFabriqueProgression> fabrique;
-    CreerFabriqueProgression(ComPtr<IFabriqueProgressionAsync>(async), fabrique);
-    const int32_t dansLaFenetre = service->AvecProgression(fabrique, u"Copie"_s);
-    if (dansLaFenetre == 1) {
-      EXPECT_EQ(async->journal, (QStringList{u"Instancier Copie"_s, u"Valeur 30"_s, u"Valeur 100"_s,
-                                             u"Liberer"_s}));
-    } else {
-      // The peer stalled for 250 ms between two values: it said so; the ends still hold.
-      EXPECT_EQ(async->journal.first(), u"Instancier Copie"_s);
-      EXPECT_EQ(async->journal.last(), u"Liberer"_s);
-    }
+    VerifierRappelsEtProgression(*service);
 
     // A one-way call: no pending answer, nothing returned; served before the next call.
     auto sansReponse = c.bout->Client(c.pair, p.bits, true);
@@ -380,4 +390,127 @@ TEST_F(PairInterlocuteur, LesNotificationsArriveesAvantLesProxiesSontServiesDans
   service->Emettre();
   EXPECT_EQ(abonne->signaux, (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
   EXPECT_TRUE(Erreurs(*c.bout).isEmpty()) << c.bout->journal.join(u'|').toStdString();
+}
+
+namespace pair_interlocuteur {
+// The proxies the peer publishes, fetched by an image of it or into a list of this end's own.
+ComPtr<IServicePair> ServiceRecupere(TConnexionPair &AConnexion, bool AParImage,
+                                     TListeProxiesServicesInvocables &AListe) {
+  ComPtr<IInterface> service;
+  if (AParImage) {
+    const ComPtr<IInterlocuteur> image = ImagePair(*AConnexion.bout, AConnexion.pair);
+    if (!image) return nullptr;
+    image->ActiverProxies(nullptr);
+    if (!image->GetListeProxies()->TryGetServiceDeGuid(IServicePair::IID, service)) return nullptr;
+  } else {
+    ComPtr<IInvocateurService> invocateur;
+    AConnexion.bout->fabrique->CreerInvocateur(AConnexion.bout->interlocuteur, AConnexion.pair, 0,
+                                               0, invocateur);
+    ComPtr<IGestionDonneesAnnexes> gestion;
+    RecupererProxiesDistants(AListe, invocateur, nullptr, gestion,
+                             TFSSerialisationGeneriqueV1::Classe());
+    if (!AListe.TryGetServiceDeGuid(IServicePair::IID, service)) return nullptr;
+  }
+  return Supports<IServicePair>(service);
+}
+}  // namespace pair_interlocuteur
+
+// The peer's test service has callback and progress parameters: its proxies, fetched from the
+// peer, pass the checks against this end's declaration and call back through them. The fetched
+// descriptions come in the compact form, read as system frames: the peer of protocol 14
+// publishes with them too.
+TEST_F(PairInterlocuteur, LesProxiesDuPairAvecRappelsSeRecuperentEtRappellent) {
+  struct Cas {
+    const char *nom;
+    const TProtocolePair &protocole;
+    QStringList enPlus;
+    bool parImage;
+  };
+  const TProtocolePair trames14{"protocole 14", ProtocoleComplet, AutTrameSysteme};
+  const Cas cas[] = {
+      {"protocole 14, image", trames14, {u"--bits"_s, u"256"_s}, true},
+      {"protocole 14, liste", trames14, {u"--bits"_s, u"256"_s}, false},
+      {"protocole 3, liste", ProtocolesPair[1], {}, false},
+  };
+  for (const Cas &k : cas) {
+    SCOPED_TRACE(k.nom);
+    TConnexionPair c = Connecter(k.protocole, k.enPlus);
+    TListeProxiesServicesInvocables liste;
+    const ComPtr<IServicePair> service = ServiceRecupere(c, k.parImage, liste);
+    ASSERT_TRUE(service) << c.bout->journal.join(u'|').toStdString();
+    EXPECT_EQ(service->Tripler(14), 42);
+
+    VerifierRappelsEtProgression(*service);
+
+    ComPtr<IGestionnaireReponsesServicesInvocables> reponses;
+    c.bout->interlocuteur->GetGestionnaireReponses(reponses);
+    attenteObjet->AttendreQue([&] { return reponses->EstVide(); });
+    EXPECT_TRUE(Erreurs(*c.bout).isEmpty()) << c.bout->journal.join(u'|').toStdString();
+    liste.Vider();
+  }
+}
+
+// A proxy of the test service read back in the compact form: the peer's description agrees with
+// this end's declaration only when each callback parameter has the same serialiser kind and the
+// same callback interface.
+TEST_F(PairInterlocuteur, UneDescriptionDeRappelQuiDiffereEstRefusee) {
+  auto remplacer = [](TInfoParametreServiceInvocable *AParametre,
+                      const ComPtr<ISerialisateurParametre> &ASerialisateur) {
+    AParametre->SetSerialisateur(nullptr);
+    AParametre->SetSerialisateur(ASerialisateur);
+  };
+  // The callback or progress parameter of a method (after its result).
+  auto parametre = [](const ComPtr<IInfoServiceInvocable> &AInfo, const char16_t *AMethode) {
+    return AInfo->GetMethodeParNom(QString::fromUtf16(AMethode))->Parametres[1];
+  };
+  auto decrire = [](const TTypeInfo *AType) {
+    auto info = CreerInterface<IInfoServiceInvocable, TInfoServiceInvocableAuto>(AType);
+    info->SetAutorisationsSpeciales(AutTrameSysteme);
+    return info;
+  };
+  struct Cas {
+    const char *nom;
+    std::function<void(const ComPtr<IInfoServiceInvocable> &)> alterer;
+  };
+  const Cas cas[] = {
+      {"conforme", [](const ComPtr<IInfoServiceInvocable> &) {}},
+      {"rappel déclaré en interface simple",
+       [&](const ComPtr<IInfoServiceInvocable> &i) {
+         remplacer(parametre(i, u"AvecRappel"),
+                   TSerialisateurParametreInterface::Creer(IRappelPair::IID));
+       }},
+      {"rappel d'une autre interface",
+       [&](const ComPtr<IInfoServiceInvocable> &i) {
+         remplacer(parametre(i, u"AvecRappel"),
+                   TSerialisateurParametreCallback::Creer(decrire(TypeInfo<INotificationsPair>())));
+       }},
+      {"progression décrite par une autre interface",
+       [&](const ComPtr<IInfoServiceInvocable> &i) {
+         remplacer(parametre(i, u"AvecProgression"),
+                   TSerialisateurFabriqueProgression::Creer(decrire(TypeInfo<IRappelPair>())));
+       }},
+  };
+  for (const Cas &k : cas) {
+    SCOPED_TRACE(k.nom);
+    const ComPtr<IInfoServiceInvocable> info = InfoServicePair(AutTrameSysteme);
+    k.alterer(info);
+    ComPtr<IInterface> lu;
+    const Erreur e =
+        RelireProxyCompact(TProxyGeneriqueServiceInvocable::Creer(info, 32, false, nullptr), lu);
+    if (k.nom == std::string_view("conforme")) {
+      EXPECT_EQ(e.classe, u"aucune"_s) << e.message.toStdString();
+      // The calls are laid out with the callback serialisers, with the peer's bits.
+      ComPtr<IInfoServiceInvocable> lue;
+      Supports<IAvecInfoServiceInvocable>(lu)->GetInfoServiceInvocable(lue);
+      ASSERT_TRUE(lue);
+      auto *s = dynamic_cast<TSerialisateurParametreCallback *>(
+          parametre(lue, u"AvecRappel")->Serialisateur().get());
+      ASSERT_TRUE(s);
+      EXPECT_EQ(s->InfoService()->GetAutorisationsSpeciales(), AutTrameSysteme);
+    } else {
+      EXPECT_TRUE(e.message.startsWith(u"La description du service IServicePair"_s))
+          << e.message.toStdString();
+      EXPECT_FALSE(lu);
+    }
+  }
 }

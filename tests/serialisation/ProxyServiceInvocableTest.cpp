@@ -4,14 +4,12 @@
 
 #include <vector>
 
-#include <QBuffer>
-
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/BinaryFormatter.h"
 #include "serialisation/Interlocuteur.h"
 #include "serialisation/ServicesProxies.h"
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
+#include "tests/serialisation/RelectureProxy.h"
 
 using namespace Qt::StringLiterals;
 
@@ -290,15 +288,8 @@ TEST_F(ProxyServiceInvocable, UnProxyDontLaDescriptionDiffereEstRefuse) {
   for (bool alterer : {false, true}) {
     SCOPED_TRACE(alterer ? "altérée" : "conforme");
     info->GetMethode(IndiceDiviser)->Nom = alterer ? u"Multiplier"_s : u"Diviser"_s;
-    QBuffer tampon;
-    tampon.open(QIODevice::ReadWrite);
-    auto *f = Creer<TBinaryFormatter>(&tampon);
-    ComPtr<IFormatter> formateur(f);
-    formateur->WriteInterface(ComPtr<IInterface>(proxy), TFSSerialisationGeneriqueV1::Classe());
-    tampon.seek(0);
     ComPtr<IInterface> lu;
-    const Erreur e =
-        ErreurDe([&] { formateur->ReadInterface(TFSSerialisationGeneriqueV1::Classe(), lu); });
+    const Erreur e = RelireProxyCompact(proxy, lu);
     if (alterer) {
       EXPECT_TRUE(e.message.startsWith(u"La description du service ICalculEssai"_s))
           << e.message.toStdString();
@@ -307,7 +298,5 @@ TEST_F(ProxyServiceInvocable, UnProxyDontLaDescriptionDiffereEstRefuse) {
       EXPECT_EQ(e.classe, u"aucune"_s);
       EXPECT_TRUE(Supports<IProxyServiceInvocable>(lu));
     }
-    formateur = nullptr;
-    f->Free();
   }
 }
