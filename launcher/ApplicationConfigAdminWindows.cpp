@@ -4,10 +4,8 @@
 #include <QLoggingCategory>
 
 #include "controls/I_GestionSkin.h"
-#include "controls/ImplGestionCacheImages.h"
-#include "controls/ImplGestionMessageSimpleSkin.h"
-#include "controls/ImplGestionSkin.h"
 #include "core/application/I_MessageSimple.h"
+#include "drawing/QvDrawControls.h"
 #include "core/objets/I_Attente.h"
 #include "core/parametres/I_PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
@@ -27,15 +25,7 @@ TApplicationConfigAdminWindows::TApplicationConfigAdminWindows(
 void TApplicationConfigAdminWindows::Initialiser() {
   TApplicationVelmoVcl::Initialiser();
   const TFabriquesServicesLanceur &fabriques = FabriquesServicesLanceur();
-  GetDictionnaireExtensions().Ajouter(CreerInterface<IGestionSkin, TGestionSkin>());
-  const ComPtr<IGestionMessageSimple> messages =
-      fabriques.GestionMessageSimple
-          ? fabriques.GestionMessageSimple()
-          : CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(true);
-  GetDictionnaireExtensions().Ajouter(
-      CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(messages, true));
-  GetDictionnaireExtensions().Ajouter(
-      CreerInterface<IGestionCacheImages, TGestionCacheImages>(0, false));
+  AjouterServicesFenetresLanceur(GetDictionnaireExtensions());
   TContexteServicesLanceur contexte;
   contexte.Information = ObtenirInformationApplication();
   contexte.Dossiers = ObtenirDossierSpecial();
