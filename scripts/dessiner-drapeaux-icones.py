@@ -15,10 +15,10 @@ import sys
 import zlib
 
 ICI = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("images_lanceur",
+_chargement = importlib.util.spec_from_file_location("images_lanceur",
                                                os.path.join(ICI, "dessiner-images-lanceur.py"))
-formes = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(formes)
+formes = importlib.util.module_from_chargement(_chargement)
+_chargement.loader.exec_module(formes)
 rectangle_arrondi, disque, segment, triangle = (formes.rectangle_arrondi, formes.disque,
                                                 formes.segment, formes.triangle)
 SUR = 4
