@@ -1,42 +1,12 @@
 #include "apps/ApplicationSelonLigneDeCommande.h"
 
-#include <QLoggingCategory>
-
 #include "application/ApplicationVelmo.h"
 #include "core/texte/LigneDeCommande.h"
+#include "launcher/ApplicationConfigAdminWindows.h"
 #include "launcher/ApplicationFermetureApplicationSoeurs.h"
+#include "launcher/ApplicationInstallationDozorevIzaergement.h"
 #include "launcher/ApplicationLanceurDozorevIzaergementQo.h"
 #include "launcher/CommunDozorevIzaergement.h"
-#include "launcher/FabriquesServicesLanceur.h"
-#include "platform/base/Exceptions.h"
-
-namespace {
-Q_LOGGING_CATEGORY(lcProgramme, "velmo.programme")
-
-// A kind this program chooses but does not hold yet.
-class TApplicationGenreIndisponible final : public TApplicationVelmo {
- public:
-  TApplicationGenreIndisponible(const ComPtr<IInformationApplication> &AInformation,
-                                const char *ANomGenre)
-      : TApplicationVelmo(AInformation, nullptr), FNomGenre(ANomGenre) {}
-
- protected:
-  void Initialiser() override {
-    TApplicationVelmo::Initialiser();
-    throw Exception(MessageServiceIndisponible());
-  }
-  void Executer() override {}
-  void TraiterExceptionInitialiser(const QString &, const QString &AMessage) override {
-    qCCritical(lcProgramme).noquote() << FNomGenre << ":" << AMessage;
-    CodeSortieProcessus() = 1;
-  }
-  void TraiterExceptionExecuter(const QString &, const QString &) override {}
-  void TraiterExceptionFinaliser(const QString &, const QString &) override {}
-
- private:
-  const char *FNomGenre;
-};
-}  // namespace
 
 TChoixApplicationLanceur ChoisirApplicationLanceur() {
   TChoixApplicationLanceur choix;
@@ -60,10 +30,11 @@ std::unique_ptr<TApplicationVelmo> CreerApplicationSelonLigneDeCommande() {
   const TChoixApplicationLanceur choix = ChoisirApplicationLanceur();
   switch (choix.Genre) {
     case galInstallation:
-      return std::make_unique<TApplicationGenreIndisponible>(information,
-                                                             "INSTALLATION_DOZOREVIZAERGEMENT");
+      return std::make_unique<TApplicationInstallationDozorevIzaergement>(information,
+                                                                          choix.Installation);
     case galConfigAdminWindows:
-      return std::make_unique<TApplicationGenreIndisponible>(information, "CONFIG_ADMIN_WINDOWS");
+      return std::make_unique<TApplicationConfigAdminWindows>(information,
+                                                              choix.ParametreConfigAdmin);
     case galFermetureApplicationsSoeurs:
       return std::make_unique<TApplicationFermetureApplicationSoeurs>();
     case galLanceur:

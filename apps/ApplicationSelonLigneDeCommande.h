@@ -29,10 +29,7 @@ TChoixApplicationLanceur ChoisirApplicationLanceur();
 
 // The launcher's application information (product 9, the distribution file read, France by
 // default), then the application object of the chosen kind. The sister-closing kind runs
-// without that information and tells its outcome by the exit code only. The installation and
-// administration-configuration kinds join with the main form's subsystem: until then the object
-// of such a kind ends its first phase with "not available in this build", written to the log,
-// and exit code 1.
+// without that information and tells its outcome by the exit code only.
 std::unique_ptr<TApplicationVelmo> CreerApplicationSelonLigneDeCommande();
 
 // Runs the three phases; the object is freed afterwards, also when the run raised.

@@ -4,10 +4,8 @@
 
 #include "application/I_ClientSvcMajPrincipal.h"
 #include "controls/I_GestionSkin.h"
-#include "controls/ImplGestionCacheImages.h"
-#include "controls/ImplGestionMessageSimpleSkin.h"
-#include "controls/ImplGestionSkin.h"
 #include "core/application/I_MessageSimple.h"
+#include "drawing/QvDrawControls.h"
 #include "core/objets/I_Attente.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
@@ -58,15 +56,7 @@ void TApplicationLanceurDozorevIzaergement::Initialiser() {
   contexte.FichiersParametres = ObtenirListePersistanceParametresApplicatif();
   contexte.Attente = ObtenirAttente();
 
-  GetDictionnaireExtensions().Ajouter(CreerInterface<IGestionSkin, TGestionSkin>());
-  const ComPtr<IGestionMessageSimple> messages =
-      fabriques.GestionMessageSimple
-          ? fabriques.GestionMessageSimple()
-          : CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(true);
-  GetDictionnaireExtensions().Ajouter(
-      CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(messages, true));
-  GetDictionnaireExtensions().Ajouter(
-      CreerInterface<IGestionCacheImages, TGestionCacheImages>(0, false));
+  AjouterServicesFenetresLanceur(GetDictionnaireExtensions());
   contexte.Sessions = fabriques.SessionsClientsHttp ? fabriques.SessionsClientsHttp(contexte)
                                                     : CreerSessionsClientsHttpSimples(contexte);
   GetDictionnaireExtensions().Ajouter(contexte.Sessions);

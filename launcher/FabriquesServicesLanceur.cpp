@@ -1,6 +1,11 @@
 #include "launcher/FabriquesServicesLanceur.h"
 
 #include "application/I_ClientSvcMajPrincipal.h"
+#include "controls/I_GestionSkin.h"
+#include "controls/ImplGestionCacheImages.h"
+#include "controls/ImplGestionMessageSimpleSkin.h"
+#include "controls/ImplGestionSkin.h"
+#include "core/objets/DictionnaireExtensions.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "core/systeme/I_DossiersApplication.h"
@@ -82,4 +87,16 @@ ComPtr<ISessionsClientsHttp> CreerSessionsClientsHttpSimples(
 
 ComPtr<IClientSvcMajPrincipal> CreerClientSvcMajIndisponible(const TContexteServicesLanceur &) {
   return CreerInterface<IClientSvcMajPrincipal, TClientSvcMajIndisponible>();
+}
+
+void AjouterServicesFenetresLanceur(TDictionnaireExtensions &ADictionnaire) {
+  const TFabriquesServicesLanceur &fabriques = FabriquesServicesLanceur();
+  ADictionnaire.Ajouter(CreerInterface<IGestionSkin, TGestionSkin>());
+  const ComPtr<IGestionMessageSimple> messages =
+      fabriques.GestionMessageSimple
+          ? fabriques.GestionMessageSimple()
+          : CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(true);
+  ADictionnaire.Ajouter(
+      CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(messages, true));
+  ADictionnaire.Ajouter(CreerInterface<IGestionCacheImages, TGestionCacheImages>(0, false));
 }

@@ -29,6 +29,7 @@ struct IInformationApplication;
 struct IListePersistanceParametresApplicatif;
 struct IPersistanceParametresApplicatif;
 struct ISessionsClientsHttp;
+class TDictionnaireExtensions;
 
 // What the launcher's first phase hands the factories.
 struct TContexteServicesLanceur {
@@ -59,6 +60,11 @@ struct TFabriquesServicesLanceur {
   // Registered under IClientSvcMaj and IClientSvcMajPrincipal.
   std::function<ComPtr<IClientSvcMajPrincipal>(const TContexteServicesLanceur &)> ClientSvcMaj;
 };
+
+// The services the windows of the program's kinds need, registered in this order: IGestionSkin,
+// IPileGestionMessageSimple over the factory's handler (the skinned one when empty),
+// IGestionCacheImages.
+void AjouterServicesFenetresLanceur(TDictionnaireExtensions &ADictionnaire);
 
 // The process's factories (all empty until the program fills them).
 TFabriquesServicesLanceur &FabriquesServicesLanceur();

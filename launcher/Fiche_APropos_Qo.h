@@ -1,30 +1,9 @@
-// The launcher's about box: the product picture, the product and legal lines, and a link to the
-// legal notices of what this build ships (each component with its licence).
+// The launcher's about box: the common about box with the product picture
+// "Qo_AproposHebergement" (JPEG), hidden when the picture cannot be loaded.
 #pragma once
-#include <QString>
-#include <vector>
+#include "launcher/Fiche_APropos.h"
 
-#include "controls/QvSkinForm.h"
-
-class TImage;
-class TQvLabel;
-
-struct TMentionLegale {
-  QString Nom;
-  QString Licence;
-  QString Lien;
-};
-// The components this build ships, with their licences.
-const std::vector<TMentionLegale> &MentionsLegales();
-
-class TFicheAProposQo : public TQvSkinForm {
+class TFicheAProposQo : public TFicheAPropos {
  public:
   explicit TFicheAProposQo(TComponent *AOwner);
-
-  TImage *ImageProduit = nullptr;
-  TQvLabel *LabelNomProduit = nullptr;
-  TQvLabel *LabelCopyright = nullptr;
-  TQvLabel *LabelMentionsLegales = nullptr;
-  // The notices as shown by the link, one line per component.
-  static QString TexteMentionsLegales();
 };

@@ -154,7 +154,8 @@ int CodeDuProgramme(const QStringList &AArguments, QByteArray *AErreurs = nullpt
 }  // namespace
 
 // The whole program: the sister-closing kind tells by its exit code whether another instance
-// of the same file runs; the kinds it does not hold yet end with exit code 1 and say why.
+// of the same file runs; the administration kind, whose tool is not held yet, ends with exit
+// code 1 and says why.
 TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
   const QStringList cherche{u"FERMETUREAPPSOEURS"_s, u"-RechercherUniquement"_s};
   struct Cas {
@@ -175,7 +176,12 @@ TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
   soeur.kill();
   soeur.waitForFinished(60000);
 
-  QByteArray erreurs;
-  EXPECT_EQ(CodeDuProgramme({u"CONFIG_ADMIN_WINDOWS"_s}, &erreurs), 1);
-  EXPECT_TRUE(erreurs.contains("not available in this build"));
+  for (const QStringList &administration : {QStringList{u"CONFIG_ADMIN_WINDOWS"_s},
+                                            QStringList{u"CONFIG_ADMIN_WINDOWS"_s, u"CAW3;"_s}}) {
+    SCOPED_TRACE(administration.join(u' ').toStdString());
+    QByteArray erreurs;
+    EXPECT_EQ(CodeDuProgramme(administration, &erreurs), 1);
+    // Why it ended is in the log, under the kind's name.
+    EXPECT_TRUE(erreurs.contains("CONFIG_ADMIN_WINDOWS"));
+  }
 }

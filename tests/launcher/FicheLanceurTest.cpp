@@ -24,6 +24,10 @@
 
 using namespace Qt::StringLiterals;
 
+// The launcher's compiled-in flags, which a test takes away and gives back.
+int qInitResources_launcher_drapeaux();
+int qCleanupResources_launcher_drapeaux();
+
 namespace {
 
 using TFiche = TFicheLanceurDozorevIzaergement;
@@ -64,15 +68,22 @@ class FicheLanceur : public ::testing::Test {
 };
 
 TEST_F(FicheLanceur, LeDrapeauDuPaysSeMontreEnBasADroiteSaufPourLaFranceOuSansImage) {
-  // The stand-in flag of the tests is Belgium's; Italy's is known to be missing.
-  ASSERT_TRUE(RessourceExiste(NomDrapeauPaysDistribution(BELGIQUE), RT_RCDATA));
-  ASSERT_FALSE(RessourceExiste(NomDrapeauPaysDistribution(ITALIE), RT_RCDATA));
+  // Every country but France has its flag; the last case takes the flags away.
+  for (TypePaysDistribution pays :
+       {ITALIE, BELGIQUE, SUISSE, PAYSBAS, ALLEMAGNE, ANGLETERRE, MAROC, CANADA, USA})
+    EXPECT_TRUE(RessourceExiste(NomDrapeauPaysDistribution(pays), RT_RCDATA)) << int(pays);
   struct Cas {
     TypePaysDistribution pays;
     bool visible;
+    bool sansDrapeaux = false;
   };
-  for (const Cas &c : {Cas{FRANCE, false}, Cas{BELGIQUE, true}, Cas{ITALIE, false}}) {
+  for (const Cas &c :
+       {Cas{FRANCE, false}, Cas{BELGIQUE, true}, Cas{USA, true}, Cas{BELGIQUE, false, true}}) {
     SCOPED_TRACE(CodePaysDistribution(c.pays).toStdString());
+    if (c.sansDrapeaux) {
+      qCleanupResources_launcher_drapeaux();
+      ASSERT_FALSE(RessourceExiste(NomDrapeauPaysDistribution(c.pays), RT_RCDATA));
+    }
     Distribuer(c.pays);
     TFiche fiche(nullptr);
     EXPECT_EQ(fiche.imgDrapeau->GetVisible(), c.visible);
@@ -94,6 +105,7 @@ TEST_F(FicheLanceur, LeDrapeauDuPaysSeMontreEnBasADroiteSaufPourLaFranceOuSansIm
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
         IInformationApplication::IID);
     information_ = nullptr;
+    if (c.sansDrapeaux) qInitResources_launcher_drapeaux();
   }
   EXPECT_TRUE(exceptions_.isEmpty()) << exceptions_.join(u'\n').toStdString();
 }

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "application/ApplicationVelmo.h"
+#include "controls/I_GestionSkin.h"
+#include "core/application/I_MessageSimple.h"
+#include "core/application/ServiceVelmo.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "core/parametres/PersistanceParametresApplicatif.h"
+#include "core/systeme/I_DossiersApplication.h"
+#include "drawing/QvDrawControls.h"
+#include "launcher/ApplicationConfigAdminWindows.h"
+#include "launcher/ApplicationInstallationDozorevIzaergement.h"
+#include "launcher/CommunDozorevIzaergement.h"
+#include "launcher/FabriquesServicesLanceur.h"
+#include "network/sessionshttp/SessionsClientsHttp.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/ProcessusCourant.h"
+#include "platform/vcl/Forms.h"
+#include "platform/xml/Dom.h"
+#include "tests/support/ModuleLanguesMemoire.h"
+
+using namespace Qt::StringLiterals;
+
+namespace autres_genres_test {
+std::vector<QString> GAutresGenresMessages;
+
+// Which of the administration kind's services the registry holds now, in registration order.
+std::string AutresGenresPresents() {
+  struct Ligne {
+    const char *nom;
+    TGUID iid;
+  };
+  const Ligne lignes[] = {{"skin", IGestionSkin::IID},
+                          {"messages", IPileGestionMessageSimple::IID},
+                          {"cache", IGestionCacheImages::IID},
+                          {"sessions", ISessionsClientsHttp::IID}};
+  std::string r;
+  TDictionnaireExtensions &d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  for (const Ligne &l : lignes) {
+    ComPtr<IInterface> p;
+    if (!d.TryGetNonType(l.iid, p)) continue;
+    if (!r.empty()) r += ',';
+    r += l.nom;
+  }
+  return r;
+}
+
+class TAutresGenresMessagesVus : public TObjetInterfacable, public IGestionMessageSimple {
+  INTERFACES_OBJET(TAutresGenresMessagesVus, TObjetInterfacable, IGestionMessageSimple);
+
+ public:
+  TAutresGenresMessagesVus() : TObjetInterfacable(true) {}
+  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte, Word, TForm *, bool,
+                          bool, bool, Byte) override {
+    GAutresGenresMessages.push_back(ATexte);
+    return ResultatMessageOui;
+  }
+  int32_t AfficherMessageAvecCase(bool A, const QString &T, const QString &Ti, Byte G, Word B,
+                                  TForm *F, bool, bool, bool, Byte, bool &) override {
+    return AfficherMessage(A, T, Ti, G, B, F, false, false, false, 0);
+  }
+  bool GetDrapeau() override { return true; }
+};
+
+// The installation kind, telling where its parameter file is.
+class TInstallationEssai final : public TApplicationInstallationDozorevIzaergement {
+ public:
+  using TApplicationInstallationDozorevIzaergement::TApplicationInstallationDozorevIzaergement;
+  QString Fichier;
+
+ protected:
+  void CreerFiches() override {
+    TApplicationInstallationDozorevIzaergement::CreerFiches();
+    ObtenirDossierSpecial()->CheminDossierApplication(RACINE_DONNEES_COMMUNES, NDS_Produit, Fichier,
+                                                      QString(), OPTION_DOSSIER_PAYS);
+    if (!Fichier.endsWith(u'/')) Fichier += u'/';
+    Fichier += u"config.xcfg"_s;
+  }
+};
+
+class AutresGenresApplication : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testenv::AttacherModuleLanguesMemoire();
+    GAutresGenresMessages.clear();
+    CodeSortieProcessus() = 0;
+    TServicesApplication::Finaliser();
+    DefinirBoucleMessagesVclExiste(false);
+    vcl_ = std::make_unique<TApplication>();
+    vcl_->FonctionMessageBox = [](const QString &ATexte, const QString &, unsigned) {
+      GAutresGenresMessages.push_back(ATexte);
+      return IDOK;
+    };
+    FabriquesServicesLanceur().GestionMessageSimple = [] {
+      return CreerInterface<IGestionMessageSimple, TAutresGenresMessagesVus>();
+    };
+  }
+  void TearDown() override {
+    FabriquesServicesLanceur() = TFabriquesServicesLanceur{};
+    vcl_.reset();
+    TServicesApplication::Finaliser();
+    DefinirBoucleMessagesVclExiste(false);
+    CodeSortieProcessus() = 0;
+  }
+  static ComPtr<IInformationApplication> Information() {
+    return CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
+                                                                                   false, FRANCE);
+  }
+  std::unique_ptr<TApplication> vcl_;
+};
+}  // namespace autres_genres_test
+
+using namespace autres_genres_test;
+
+// Runs in turn on the same file: the path is written only with the switch, and a run without it
+// leaves the recorded path as it was.
+TEST_F(AutresGenresApplication, LInstallationNEcritLeCheminQuAvecLeCommutateur) {
+  struct Cas {
+    const char *nom;
+    bool installation;
+    bool elementAttendu;
+    QString cheminAttendu;
+  };
+  const QString exe = CheminModule();
+  const Cas cas[] = {
+      {"sans commutateur, fichier neuf", false, true, QString()},
+      {"avec commutateur", true, true, exe},
+      {"sans commutateur ensuite", false, true, exe},
+  };
+  QString dernier;
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TInstallationEssai application(Information(), c.installation);
+    application.Execute();
+    EXPECT_EQ(CodeSortieProcessus(), 0);
+    EXPECT_TRUE(GAutresGenresMessages.empty());
+    ASSERT_FALSE(application.Fichier.isEmpty());
+    ASSERT_TRUE(QFileInfo(application.Fichier).isFile());
+    const ComPtr<IPersistanceParametresApplicatif> fichier =
+        TPersistanceParametresApplicatif::CreateVersionApplication(application.Fichier, nullptr);
+    TDomNode element;
+    int version = 0;
+    bool depuisModele = false;
+    EXPECT_EQ(fichier->GetNoeud(u"INSTALLATION"_s, element, version, depuisModele),
+              c.elementAttendu);
+    EXPECT_FALSE(depuisModele);
+    EXPECT_EQ(element.GetAttribute(u"CheminCompletExe"_s), c.cheminAttendu);
+    dernier = application.Fichier;
+  }
+  // A file that cannot be written: the installer that started the program must learn it.
+  ASSERT_TRUE(QFile::remove(dernier));
+  ASSERT_TRUE(QDir().mkpath(dernier));
+  TInstallationEssai application(Information(), true);
+  application.Execute();
+  EXPECT_EQ(CodeSortieProcessus(), 1);
+  QDir(dernier).removeRecursively();
+}
+
+// The administration kind sets up its services, reads its parameter, then says that the tool is
+// missing: exit code 1, no box for that, every service gone after the last phase.
+TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisDitCeQuiManque) {
+  struct Cas {
+    const char *nom;
+    QString parametre;
+    bool sessionsEnPanne;
+    bool parametreLu;
+    std::vector<QString> messages;
+  };
+  const Cas cas[] = {
+      {"sans paramètre", QString(), false, true, {}},
+      {"paramètre à décoder", u"CAW3;1;0"_s, false, false, {}},
+      {"sessions impossibles", QString(), true, false, {u"Sessions impossibles"_s}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    GAutresGenresMessages.clear();
+    CodeSortieProcessus() = 0;
+    std::string avantSessions;
+    FabriquesServicesLanceur().SessionsClientsHttp =
+        [&](const TContexteServicesLanceur &AContexte) -> ComPtr<ISessionsClientsHttp> {
+      avantSessions = AutresGenresPresents();
+      if (c.sessionsEnPanne) throw EConvertError(u"Sessions impossibles"_s);
+      return CreerSessionsClientsHttpSimples(AContexte);
+    };
+    TApplicationConfigAdminWindows application(Information(), c.parametre);
+    application.Execute();
+    EXPECT_EQ(avantSessions, "skin,messages,cache");
+    EXPECT_EQ(CodeSortieProcessus(), 1);
+    EXPECT_EQ(GAutresGenresMessages, c.messages);
+    EXPECT_EQ(AutresGenresPresents(), "");
+    const TParamConfigAdminWindowsLu &param = application.GetParam();
+    EXPECT_EQ(param.Contient(cawServeurHttp), c.parametreLu);
+    EXPECT_EQ(param.Contient(cawServices), c.parametreLu);
+    EXPECT_EQ(param.Titre, c.parametreLu ? QFileInfo(CheminModule()).fileName() : QString());
+  }
+}

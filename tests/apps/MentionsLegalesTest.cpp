@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "controls/QvLabel.h"
+#include "launcher/Fiche_APropos_Qo.h"
+#include "launcher/Fiche_MentionsLegales.h"
+#include "platform/vcl/Curseurs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// "libQt6Core.so.6" gives "libQt6Core".
+QString NomBibliotheque(const QString &AFichier) {
+  const qsizetype so = AFichier.indexOf(u".so"_s);
+  return so < 0 ? AFichier : AFichier.left(so);
+}
+}  // namespace
+
+// Every shared library the built program needs directly stands for a component of the notices,
+// except the system's C and C++ runtimes and the sanitizers of the test build.
+TEST(MentionsLegales, ChaqueBibliothequeDuProgrammeFigureDansLesMentions) {
+  QProcess readelf;
+  readelf.start(u"readelf"_s, {u"-d"_s, QStringLiteral(VELMO_PROGRAMME_LANCEUR)});
+  ASSERT_TRUE(readelf.waitForFinished(60000));
+  ASSERT_EQ(readelf.exitCode(), 0) << readelf.readAllStandardError().toStdString();
+  const QString sortie = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+  static const QRegularExpression besoin(uR"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])"_s);
+  const QStringList systeme{
+      u"libc"_s,       u"libm"_s,  u"libstdc++"_s, u"libgcc_s"_s, u"ld-linux-x86-64"_s,
+      u"libpthread"_s, u"libdl"_s, u"librt"_s,     u"libasan"_s,  u"libubsan"_s};
+  int vues = 0;
+  for (auto it = besoin.globalMatch(sortie); it.hasNext();) {
+    const QString fichier = it.next().captured(1);
+    const QString nom = NomBibliotheque(fichier);
+    ++vues;
+    if (systeme.contains(nom)) continue;
+    bool trouve = false;
+    for (const TComposantTiers &c : ComposantsTiers())
+      for (const QString &b : c.Bibliotheques) trouve = trouve || nom == b;
+    EXPECT_TRUE(trouve) << fichier.toStdString() << " is in no legal notice";
+  }
+  EXPECT_GT(vues, 0) << sortie.toStdString();
+}
+
+TEST(MentionsLegales, LeFiltreChoisitLesLignesEtLExplicationLeNombre) {
+  TApplication application;
+  const int toutes = static_cast<int>(ComposantsTiers().size());
+  struct Cas {
+    Byte filtre;
+    QString produit;
+    int lignes;
+    QString explication;
+  };
+  const Cas cas[] = {
+      {0, u"Console"_s, toutes, u"Dans Console, Velmo utilise les composants suivants :"_s},
+      {2, QString(), toutes, u"Velmo utilise le composant suivant dans ses applications :"_s},
+      {1, u"Console"_s, 7, u"Dans Console, Velmo utilise les composants suivants :"_s},
+      {5, u"Console"_s, 0, u"Dans Console, Velmo utilise les composants suivants :"_s},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(int(c.filtre));
+    TFicheMentionsLegales fiche(nullptr);
+    fiche.Preparer(c.filtre, c.produit);
+    fiche.Disposer();
+    ASSERT_EQ(static_cast<int>(fiche.GetCredits().size()), c.lignes);
+    EXPECT_EQ(fiche.LabelExplication->GetCaption(), c.explication);
+    int bas = fiche.LabelExplication->GetTop();
+    for (size_t n = 0; n < fiche.GetCredits().size(); ++n) {
+      const TypeCredit &credit = fiche.GetCredits()[n];
+      SCOPED_TRACE(credit.StrLabel.toStdString());
+      EXPECT_EQ(credit.StrLabel, ComposantsTiers()[n].Nom);
+      EXPECT_EQ(credit.FLabelInfo->GetCaption(), ComposantsTiers()[n].Licence);
+      EXPECT_FALSE(credit.StrInfoLien.isEmpty());
+      // One line each, the licence after the name, everything inside the form.
+      EXPECT_GT(credit.FLabel->GetTop(), bas);
+      bas = credit.FLabel->GetTop();
+      EXPECT_EQ(credit.FLabelInfo->GetTop(), credit.FLabel->GetTop());
+      EXPECT_GE(credit.FLabelInfo->GetLeft(), credit.FLabel->GetLeft() + credit.FLabel->GetWidth());
+      EXPECT_LE(credit.FLabelInfo->GetLeft() + credit.FLabelInfo->GetWidth(),
+                fiche.GetClientWidth());
+      // A name without a link is plain text that does not react.
+      EXPECT_EQ(static_cast<bool>(credit.FLabel->OnClick), !credit.StrLabelLien.isEmpty());
+      EXPECT_EQ(credit.FLabel->GetCursor(),
+                credit.StrLabelLien.isEmpty() ? crDefault : crHandPoint);
+    }
+  }
+}
+
+TEST(MentionsLegales, LaBoiteAProposMeneAuxMentions) {
+  TApplication application;
+  TFicheAProposQo fiche(nullptr);
+  EXPECT_EQ(fiche.GetCaption(), u"A propos"_s);
+  EXPECT_TRUE(fiche.LabelNomProduit->GetFont()->GetStyle().Contains(fsBold));
+  EXPECT_FALSE(fiche.LabelCopyright->GetCaption().isEmpty());
+  EXPECT_EQ(fiche.LabelMentionsLegales->GetCaption(), u"Mentions légales"_s);
+  EXPECT_TRUE(static_cast<bool>(fiche.LabelMentionsLegales->OnClick));
+  EXPECT_EQ(fiche.LabelMentionsLegales->GetCursor(), crHandPoint);
+}
