@@ -306,7 +306,8 @@ TRect THtmlDocument::Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions 
   int bas = mp.Y();
   if (!SuggestedCuts.empty()) bas = std::max(bas, SuggestedCuts.back());
   if (!AOptions.Contains(doMultiPages) && mp.LigneCommencee()) bas += mp.GetLineHeight();
-  resultat.Bottom = bas + marge;
+  // Negative margins may pull the content above where it started: the measure stays a rectangle.
+  resultat.Bottom = std::max(resultat.Top, bas + marge);
   const int large = mp.MaxX() > dest.Left ? mp.MaxX() : (fini ? ARect.Left : mp.X());
   resultat.Right = std::max(resultat.Left, large + marge);
   FRects = {TRect(ARect.Left, ARect.Top, ARect.Right, resultat.Bottom),

@@ -437,6 +437,18 @@ TEST(DessinHtml, UnDocumentDeSoixanteDixMillePixelsSeMesureEntier) {
   EXPECT_EQ(r.Height(), 2 * Marge() + lignes * (HauteurTexte() + Espacement()));
 }
 
+// A negative margin moves a block above where it would start: the measure still gives a
+// rectangle, never a bottom above its top.
+TEST(DessinHtml, UneMargeNegativeNeRendPasUneMesureRenversee) {
+  THtmlDocument doc;
+  doc.SetHTMLString(u"<div style=\"margin: -75px 10px\">m</div>"_s);
+  TBitmap image(4, 4);
+  TypeDrawErrors erreurs;
+  const TRect r = doc.Draw(*image.GetCanvas(), Rect(0, 10, 200, 65535), {doCalcSize}, erreurs);
+  EXPECT_GE(r.Bottom, r.Top);
+  EXPECT_GE(r.Right, r.Left);
+}
+
 TEST(DessinHtml, UnDocumentProfondDeCentMilleNiveauxSeDisposeEtSePeint) {
   const struct {
     const char *ouverture, *fermeture;
