@@ -481,10 +481,13 @@ class TSimulateurHebergement::TEtat {
 
   // --- accounts ---------------------------------------------------------------------------------
 
+  // The launcher sends the manager's address empty (the service knows it): an address is
+  // compared only when the call gives one.
   const TGestionnaire &Gestionnaire(const QString &ANumero, const QString &AEmail,
                                     const QString &AMotDePasse) const {
     for (const TGestionnaire &g : scenario_.Gestionnaires)
-      if (g.Numero == ANumero && g.Email.compare(AEmail, Qt::CaseInsensitive) == 0 &&
+      if (g.Numero == ANumero &&
+          (AEmail.isEmpty() || g.Email.compare(AEmail, Qt::CaseInsensitive) == 0) &&
           g.MotDePasse == AMotDePasse)
         return g;
     Refuser(u"Accès refusé"_s,

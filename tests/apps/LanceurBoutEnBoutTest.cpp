@@ -1,0 +1,258 @@
+// The whole launcher in this process: the product's application with its real main form and
+// state machine, against the hosting simulator, each road in a test of its own (ctest runs each
+// in a process of its own). The frames are filled through their controls and validated through
+// the host's button; a main-loop timer moves the manual clock to the next armed poll. A picture
+// of the main form at every step is saved next to the test program (looked at, never compared).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QWidget>
+
+#include "apps/DemarrageLanceur.h"
+#include "controls/QvComCtrls.h"
+#include "controls/QvRadioCheck.h"
+#include "controls/QvStdCtrls.h"
+#include "core/application/ServiceVelmo.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "launcher/ActionDifferee.h"
+#include "launcher/ApplicationLanceurDozorevIzaergementQo.h"
+#include "launcher/FabriquesServicesLanceur.h"
+#include "launcher/FicheLanceurDozorevIzaergement.h"
+#include "launcher/Fiche_ForceMotDePasse.h"
+#include "launcher/Frame_ConfigurationConnexion_Qo.h"
+#include "launcher/Frame_InformationsInstallationCertificat.h"
+#include "launcher/Frame_LanceurDozorevIzaergement.h"
+#include "launcher/Frame_ModificationMotDePasse.h"
+#include "launcher/Frame_NumeroFactureQo.h"
+#include "launcher/Frame_ProchainesConnexions_Qo.h"
+#include "launcher/GestionEtatApplicationQo.h"
+#include "launcher/GestionnaireCertificat.h"
+#include "launcher/OptionsDozorevIzaergement.h"
+#include "platform/vcl/Ecran.h"
+#include "platform/vcl/ActnList.h"
+#include "security/certificats/Certificat.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Messages.h"
+#include "tests/support/ModuleLanguesMemoire.h"
+#include "tests/support/hebergement/FixtureHebergement.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LanceurBoutEnBout : public testhebergement::THebergementTest {
+ protected:
+  void SetUp() override {
+    THebergementTest::SetUp();
+    testenv::AttacherModuleLanguesMemoire();
+    OptionsDozorevIzaergement() = OptionsDozorevIzaergementParDefaut();
+    CodeSortieProcessus() = 0;
+    TServicesApplication::Finaliser();
+    DefinirBoucleMessagesVclExiste(false);
+    // The certificates are issued for today: the manual clock starts at the real date.
+    UtiliserHorlogeManuelle().FixerHeureSystemeMs(THorlogeSysteme().HeureSystemeMs());
+    // The launcher's message stack holds the recorder, which answers every box.
+    FabriquesServicesLanceur().GestionMessageSimple = [this] { return GestionMessages(); };
+    vcl_ = std::make_unique<TApplication>();
+    // The program's start-up registrations (web-service interfaces, cursors, wait forms).
+    ExecuterDemarrageLanceur();
+    QObject::connect(&pas_, &QTimer::timeout, [this] {
+      THorlogeManuelle &h = UtiliserHorlogeManuelle();
+      const uint64_t echeance = TActionDifferee::ProchaineEcheanceArmee();
+      if (echeance != EcheanceInfinie && echeance > h.TickCount())
+        h.Avancer(echeance - h.TickCount());
+    });
+  }
+  void TearDown() override {
+    pas_.stop();
+    FabriquesServicesLanceur() = TFabriquesServicesLanceur{};
+    vcl_.reset();
+    TServicesApplication::Finaliser();
+    DefinirBoucleMessagesVclExiste(false);
+    CodeSortieProcessus() = 0;
+    OptionsDozorevIzaergement() = OptionsDozorevIzaergementParDefaut();
+    THebergementTest::TearDown();
+  }
+
+  // Runs the program's application; the road runs from inside its message loop, once the
+  // identification shows. Turns the main loop.
+  void Executer(const char *ARoute, const std::function<void()> &ARoute_) {
+    route_ = QString::fromLatin1(ARoute);
+    TApplicationLanceurDozorevIzaergementQo application(testhebergement::InformationTest());
+    bool parcourue = false;
+    QTimer::singleShot(0, [&] {
+      pas_.start(1);
+      ARoute_();
+      parcourue = true;
+    });
+    application.Execute();
+    EXPECT_TRUE(parcourue) << "the loop ended before the road was run";
+  }
+
+  TGestionEtatApplicationQo *Machine() {
+    const ComPtr<IGestionEtatApplication> etats =
+        TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
+            .Obtenir<IGestionEtatApplication>();
+    return dynamic_cast<TGestionEtatApplicationQo *>(etats.get());
+  }
+  TFrameLanceurDozorevIzaergement *Hote() {
+    return static_cast<TFrameLanceurDozorevIzaergement *>(Machine()->GetFrame().get());
+  }
+  template <class T>
+  T *Etape() {
+    return dynamic_cast<T *>(Hote()->GetFrameCourante());
+  }
+  Byte Etat() { return Machine()->GetEtat(); }
+  TFicheLanceurDozorevIzaergementQo *Fiche() {
+    return dynamic_cast<TFicheLanceurDozorevIzaergementQo *>(Application->GetMainForm());
+  }
+  // The main form as it shows now, saved as "<road>-<n>-<step>.png" beside the test program.
+  void Photographier(const char *AEtape, TCustomForm *AFiche = nullptr) {
+    QCoreApplication::processEvents();
+    const QString dossier = QCoreApplication::applicationDirPath() + u"/captures-bout-en-bout"_s;
+    QDir().mkpath(dossier);
+    TCustomForm *fiche = AFiche ? AFiche : Application->GetMainForm();
+    const QImage image = fiche->GetWidget()->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(
+        u"%1/%2-%3-%4.png"_s.arg(dossier, route_).arg(++photo_).arg(QString::fromLatin1(AEtape))));
+  }
+  void Valider() {
+    QCoreApplication::processEvents();
+    MettreAJourActionsInactivite();
+    ASSERT_TRUE(Hote()->ActionValider->GetEnabled());
+    Hote()->btnAction->Click();
+  }
+  void TournerJusqua(const std::function<bool()> &ACondition) {
+    while (!ACondition()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  int Requetes(const QString &AOperation) {
+    int n = 0;
+    for (const QJsonValue v : Simulateur().Journal())
+      if (v.toObject()[u"Operation"_s].toString() == AOperation) ++n;
+    return n;
+  }
+  QString DernierCode() { return Simulateur().Courrier().last().toObject()[u"Code"_s].toString(); }
+  QString DernierMessage() {
+    return Messages().Messages.empty() ? QString() : Messages().Messages.back().Texte;
+  }
+  // The last step: the console's address handed to the desktop, and the launcher ends.
+  void OuvrirLaConsole() {
+    ASSERT_EQ(Etat(), 5) << DernierMessage().toStdString();
+    ASSERT_NE(Etape<TFrameProchainesConnexionsQo>(), nullptr);
+    Photographier("certificat-installe");
+    Valider();
+  }
+  // What every road leaves: one console address, the certificate with its key in "MY".
+  void VerifierFin(const QString &ATelechargement) {
+    EXPECT_EQ(CodeSortieProcessus(), 0);
+    EXPECT_EQ(Application->GetMainForm(), nullptr) << "the application ended its forms";
+    const QStringList liens = LiensOuverts();
+    ASSERT_EQ(liens.size(), 1) << DernierMessage().toStdString();
+    EXPECT_TRUE(liens[0].startsWith(Simulateur().OrigineConsole() + u"/console?jeton="_s))
+        << liens[0].toStdString();
+    EXPECT_TRUE(TGestionnaireCertificat::RechercherCertificat(u"12345"_s).Valide)
+        << "the certificate with its private key in \"MY\"";
+    // The certificate came after the polls that found it absent (two in the default scenario).
+    EXPECT_EQ(Requetes(ATelechargement), 3);
+  }
+
+  std::unique_ptr<TApplication> vcl_;
+  QTimer pas_;
+  QString route_;
+  int photo_ = 0;
+};
+
+TEST_F(LanceurBoutEnBout, LeGestionnaireObtientSonNumeroDeFactureParLeLienEtOuvreLaConsole) {
+  Executer("facture", [this] {
+    ASSERT_NE(Fiche(), nullptr) << "the product's main form";
+    EXPECT_TRUE(Fiche()->GetVisible());
+    ASSERT_EQ(Etat(), 1);
+    auto *identification = Etape<TFrameConfigurationConnexionQo>();
+    ASSERT_NE(identification, nullptr);
+    Photographier("identification");
+    identification->EditNumeroHebergement->SetText(u"12345"_s);
+    identification->EditMdpHebergement->SetText(u"Gestion-2026"_s);
+    Photographier("identifiants");
+    Valider();
+    ASSERT_EQ(Etat(), 4) << DernierMessage().toStdString();
+    auto *facture = Etape<TFrameNumeroFactureQo>();
+    ASSERT_NE(facture, nullptr);
+    Photographier("numero-facture");
+    facture->btnPasNumFactureClick();
+    ASSERT_EQ(Messages().Messages.size(), 1u);
+    EXPECT_TRUE(Messages().Messages[0].Texte.startsWith(u"Le numéro de facture a été envoyé"_s))
+        << Messages().Messages[0].Texte.toStdString();
+    facture->EditNumeroFacture->SetText(DernierCode());
+    Photographier("numero-saisi");
+    Valider();
+    OuvrirLaConsole();
+  });
+  VerifierFin(u"TelechargerCertificat"_s);
+  EXPECT_EQ(Messages().Messages.size(), 1u) << DernierMessage().toStdString();
+}
+
+TEST_F(LanceurBoutEnBout, LAdministrateurChangeSonMotDePasseProvisoireEtOuvreLaConsole) {
+  Executer("administrateur", [this] {
+    ASSERT_EQ(Etat(), 1);
+    auto *identification = Etape<TFrameConfigurationConnexionQo>();
+    ASSERT_NE(identification, nullptr);
+    identification->rbAdministrateur->SetChecked(true);
+    identification->EditNumeroHebergement->SetText(u"12345"_s);
+    identification->EditIdentifiantAdmin->SetText(u"admin"_s);
+    identification->EditMdpAdmin->SetText(u"Provisoire-1"_s);
+    Photographier("identifiants");
+    Valider();
+    ASSERT_EQ(Etat(), 2) << DernierMessage().toStdString();
+    auto *motDePasse = Etape<TFrameModificationMotDePasse>();
+    ASSERT_NE(motDePasse, nullptr);
+    Photographier("mot-de-passe");
+
+    // Seven characters where the default rules want eight: refused, the rules shown beside.
+    motDePasse->EditNouveauMdp->SetText(u"Court-1"_s);
+    motDePasse->EditConfirmationMdp->SetText(u"Court-1"_s);
+    Valider();
+    ASSERT_EQ(Etat(), 2);
+    TFicheForceMotDePasse *regles = motDePasse->GetFicheRegles();
+    ASSERT_NE(regles, nullptr);
+    EXPECT_TRUE(regles->GetVisible());
+    // Right of the main form, unless the work area has no room there: the base form keeps it
+    // inside.
+    const TRect zone = Screen().MonitorFromWindow(Fiche()).WorkareaRect;
+    EXPECT_TRUE(regles->GetLeft() == Fiche()->GetLeft() + Fiche()->GetWidth() ||
+                regles->GetLeft() + regles->GetWidth() == zone.Right)
+        << regles->GetLeft();
+    Photographier("mot-de-passe-refuse");
+    Photographier("regles", regles);
+
+    motDePasse->EditNouveauMdp->SetText(u"Nouveau-2026"_s);
+    motDePasse->EditConfirmationMdp->SetText(u"Nouveau-2026"_s);
+    Valider();
+    ASSERT_EQ(Etat(), 3) << DernierMessage().toStdString();
+    EXPECT_FALSE(regles->GetVisible());
+    EXPECT_FALSE(QJsonDocument(Simulateur().Journal()).toJson().contains("Court-1"))
+        << "the refused password never reaches the service";
+    auto *activation = Etape<TFrameInformationsInstallationCertificat>();
+    ASSERT_NE(activation, nullptr);
+    Photographier("attente-courrier");
+    TournerJusqua([activation] { return activation->EditCodeActivation->GetEnabled(); });
+    activation->EditCodeActivation->SetText(DernierCode());
+    Photographier("code-activation");
+    Valider();
+    OuvrirLaConsole();
+  });
+  VerifierFin(u"TelechargerCertificatPourAdministrateur"_s);
+  EXPECT_TRUE(Messages().Messages.empty()) << DernierMessage().toStdString();
+}
+
+}  // namespace
