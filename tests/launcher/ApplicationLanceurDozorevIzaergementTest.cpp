@@ -22,7 +22,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/Fiches.h"
 #include "platform/vcl/Forms.h"
-#include "tests/support/ModuleLanguesMemoire.h"
+#include "tests/launcher/ApplicationLanceurTest.h"
 #include "platform/vcl/Messages.h"
 
 using namespace Qt::StringLiterals;
@@ -187,33 +187,14 @@ void FabriquesSuivies(bool AArretPourMaj) {
   };
 }
 
-class ApplicationLanceur : public ::testing::Test {
+class ApplicationLanceur : public ::testing::Test, protected testlanceur::TApplicationLanceurTest {
  protected:
   void SetUp() override {
-    testenv::AttacherModuleLanguesMemoire();
     GJournal.clear();
     GMessages.clear();
-    CodeSortieProcessus() = 0;
-    TServicesApplication::Finaliser();
-    DefinirBoucleMessagesVclExiste(false);
-    vcl_ = std::make_unique<TApplication>();
-    vcl_->FonctionMessageBox = [this](const QString &ATexte, const QString &, unsigned) {
-      boites_.push_back(ATexte);
-      return IDOK;
-    };
+    Preparer([this](const QString &ATexte) { boites_.push_back(ATexte); });
   }
-  void TearDown() override {
-    FabriquesServicesLanceur() = TFabriquesServicesLanceur{};
-    vcl_.reset();
-    TServicesApplication::Finaliser();
-    DefinirBoucleMessagesVclExiste(false);
-    CodeSortieProcessus() = 0;
-  }
-  static ComPtr<IInformationApplication> Information() {
-    return CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
-                                                                                   false, FRANCE);
-  }
-  std::unique_ptr<TApplication> vcl_;
+  void TearDown() override { Nettoyer(); }
   std::vector<QString> boites_;
 };
 }  // namespace application_lanceur_test
@@ -367,7 +348,7 @@ TEST_F(ApplicationLanceur, SansServicesUlterieursLesRemplacantsNeFeignentRien) {
             (std::vector<TMessageLanceurVu>{{GenreMessageInformation, u"Bonjour"_s},
                                             {GenreMessageErreur, u"Panne dans la boucle"_s}}));
   EXPECT_TRUE(boites_.empty());
-  EXPECT_EQ(vcl_->OnException, nullptr);
+  EXPECT_EQ(Vcl().OnException, nullptr);
   EXPECT_EQ(Presents(), "");
 }
 

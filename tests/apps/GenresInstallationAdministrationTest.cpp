@@ -25,7 +25,7 @@
 #include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/Forms.h"
 #include "platform/xml/Dom.h"
-#include "tests/support/ModuleLanguesMemoire.h"
+#include "tests/launcher/ApplicationLanceurTest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -86,35 +86,17 @@ class TInstallationEssai final : public TApplicationInstallationDozorevIzaergeme
   }
 };
 
-class AutresGenresApplication : public ::testing::Test {
+class AutresGenresApplication : public ::testing::Test,
+                                protected testlanceur::TApplicationLanceurTest {
  protected:
   void SetUp() override {
-    testenv::AttacherModuleLanguesMemoire();
     GAutresGenresMessages.clear();
-    CodeSortieProcessus() = 0;
-    TServicesApplication::Finaliser();
-    DefinirBoucleMessagesVclExiste(false);
-    vcl_ = std::make_unique<TApplication>();
-    vcl_->FonctionMessageBox = [](const QString &ATexte, const QString &, unsigned) {
-      GAutresGenresMessages.push_back(ATexte);
-      return IDOK;
-    };
+    Preparer([](const QString &ATexte) { GAutresGenresMessages.push_back(ATexte); });
     FabriquesServicesLanceur().GestionMessageSimple = [] {
       return CreerInterface<IGestionMessageSimple, TAutresGenresMessagesVus>();
     };
   }
-  void TearDown() override {
-    FabriquesServicesLanceur() = TFabriquesServicesLanceur{};
-    vcl_.reset();
-    TServicesApplication::Finaliser();
-    DefinirBoucleMessagesVclExiste(false);
-    CodeSortieProcessus() = 0;
-  }
-  static ComPtr<IInformationApplication> Information() {
-    return CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
-                                                                                   false, FRANCE);
-  }
-  std::unique_ptr<TApplication> vcl_;
+  void TearDown() override { Nettoyer(); }
 };
 }  // namespace autres_genres_test
 
