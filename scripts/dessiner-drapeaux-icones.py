@@ -5,69 +5,25 @@
 - the product picture "Qo_IconeHebergement" of the main form's title (47 x 47, resources/images);
 - the desktop entry's icon as hicolor PNGs beside its SVG (resources/desktop/hicolor/<n>x<n>/
   apps/), the same drawing as the SVG.
-Shapes come from dessiner-images-lanceur.py; anti-aliased by 4 x 4 supersampling. Run it again
-after changing a picture; its output is committed."""
-import importlib.util
+Shapes, the supersampled drawing (4 x 4) and the PNG writer come from dessiner-images-lanceur.py.
+Run it again after changing a picture; its output is committed."""
 import math
 import os
-import struct
+import runpy
 import sys
-import zlib
+import types
 
 ICI = os.path.dirname(os.path.abspath(__file__))
-_chargement = importlib.util.spec_from_file_location("images_lanceur",
-                                               os.path.join(ICI, "dessiner-images-lanceur.py"))
-formes = importlib.util.module_from_chargement(_chargement)
-_chargement.loader.exec_module(formes)
+formes = types.SimpleNamespace(**runpy.run_path(os.path.join(ICI, "dessiner-images-lanceur.py")))
 rectangle_arrondi, disque, segment, triangle = (formes.rectangle_arrondi, formes.disque,
                                                 formes.segment, formes.triangle)
-SUR = 4
+ecrire_png = formes.ecrire_png
 NOM_ICONE = "velmo-console-hebergement-orlance"
 TAILLES_ICONE = (16, 24, 32, 48, 64, 128, 256)
 
 
 def rectangle(x0, y0, x1, y1):
     return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
-
-
-def ecrire_png(chemin, largeur, hauteur, pixels):
-    brut = b"".join(b"\x00" + bytes(c for px in ligne for c in px) for ligne in pixels)
-
-    def bloc(genre, donnees):
-        return (struct.pack(">I", len(donnees)) + genre + donnees
-                + struct.pack(">I", zlib.crc32(genre + donnees) & 0xFFFFFFFF))
-
-    entete = struct.pack(">IIBBBBB", largeur, hauteur, 8, 6, 0, 0, 0)
-    os.makedirs(os.path.dirname(chemin), exist_ok=True)
-    with open(chemin, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + bloc(b"IHDR", entete)
-                + bloc(b"IDAT", zlib.compress(brut, 9)) + bloc(b"IEND", b""))
-
-
-def dessiner(largeur, hauteur, echelle, calques):
-    """calques: (shape, (r, g, b)) in drawing units; a pixel is echelle units wide."""
-    pixels = []
-    for y in range(hauteur):
-        ligne = []
-        for x in range(largeur):
-            r = g = b = a = 0.0
-            for sy in range(SUR):
-                for sx in range(SUR):
-                    px = (x + (sx + 0.5) / SUR) * echelle
-                    py = (y + (sy + 0.5) / SUR) * echelle
-                    couleur = None
-                    for forme, c in calques:
-                        if forme(px, py):
-                            couleur = c
-                    if couleur:
-                        r, g, b, a = r + couleur[0], g + couleur[1], b + couleur[2], a + 1
-            if a:
-                ligne.append((round(r / a), round(g / a), round(b / a),
-                              round(255 * a / (SUR * SUR))))
-            else:
-                ligne.append((0, 0, 0, 0))
-        pixels.append(ligne)
-    return pixels
 
 
 BLANC = (255, 255, 255)
@@ -156,14 +112,14 @@ def main():
     racine = os.path.dirname(ICI)
     images = os.path.join(racine, "resources", "images")
     for code, calques in drapeaux().items():
-        ecrire_png(os.path.join(images, "flag%s.png" % code), 18, 12,
-                   dessiner(18, 12, L / 18, calques))
-    ecrire_png(os.path.join(images, "Qo_IconeHebergement.png"), 47, 47,
-               dessiner(47, 47, 128 / 47, ecran_console()))
+        ecrire_png(os.path.join(images, "flag%s.png" % code),
+                   formes.dessiner(calques, 18, 12, L / 18))
+    ecrire_png(os.path.join(images, "Qo_IconeHebergement.png"),
+               formes.dessiner(ecran_console(), 47, 47, 128 / 47))
     for n in TAILLES_ICONE:
         ecrire_png(os.path.join(racine, "resources", "desktop", "hicolor", "%dx%d" % (n, n),
-                                "apps", NOM_ICONE + ".png"), n, n,
-                   dessiner(n, n, 128 / n, ecran_console()))
+                                "apps", NOM_ICONE + ".png"),
+                   formes.dessiner(ecran_console(), n, n, 128 / n))
     return 0
 
 

@@ -16,13 +16,15 @@ SUR = 4  # samples per pixel and axis
 
 
 def ecrire_png(chemin, pixels):
+    """pixels: rows of (r, g, b, a); the picture takes their size."""
     brut = b"".join(b"\x00" + bytes(c for px in ligne for c in px) for ligne in pixels)
 
     def bloc(genre, donnees):
         return (struct.pack(">I", len(donnees)) + genre + donnees
                 + struct.pack(">I", zlib.crc32(genre + donnees) & 0xFFFFFFFF))
 
-    entete = struct.pack(">IIBBBBB", N, N, 8, 6, 0, 0, 0)
+    entete = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
+    os.makedirs(os.path.dirname(chemin), exist_ok=True)
     with open(chemin, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + bloc(b"IHDR", entete)
                 + bloc(b"IDAT", zlib.compress(brut, 9)) + bloc(b"IEND", b""))
@@ -61,16 +63,18 @@ def triangle(p1, p2, p3):
     return dedans
 
 
-def dessiner(calques):
-    """calques: (shape, (r, g, b)) painted in order, each over the previous ones."""
+def dessiner(calques, largeur=N, hauteur=N, echelle=1.0):
+    """calques: (shape, (r, g, b)) painted in order, each over the previous ones, in drawing
+    units; a pixel is echelle units wide."""
     pixels = []
-    for y in range(N):
+    for y in range(hauteur):
         ligne = []
-        for x in range(N):
+        for x in range(largeur):
             r = g = b = a = 0.0
             for sy in range(SUR):
                 for sx in range(SUR):
-                    px, py = x + (sx + 0.5) / SUR, y + (sy + 0.5) / SUR
+                    px = (x + (sx + 0.5) / SUR) * echelle
+                    py = (y + (sy + 0.5) / SUR) * echelle
                     couleur = None
                     for forme, c in calques:
                         if forme(px, py):
