@@ -8,17 +8,19 @@
 // reaches the caller's object only through the identifier it registered, in the order it was
 // made, with the method of its description; once its end has come (the serving side's invoker
 // released, or the end frame), the registration is gone and nothing reaches the object again;
-// a serialiser read from a stream carries the local description of its interface.
+// a serialiser read from a stream carries a description of the same form as the local one.
 #include <functional>
 #include <vector>
 
 #include <QBuffer>
 
+#include "fuzz/EnregistrementsInterlocuteur.h"
 #include "fuzz/EnvironnementFuzz.h"
 #include "fuzz/GrainesGenerees.h"
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/BinaryFormatter.h"
+#include "serialisation/InfoServiceInvocable.h"
 #include "serialisation/Interlocuteur.h"
 #include "serialisation/InvocateursInterlocuteur.h"
 #include "serialisation/SerialisateurParametreCallback.h"
@@ -283,10 +285,10 @@ void Serialisateur(TPosteFuzz &B, const QByteArray &AOctets) {
   auto *s = dynamic_cast<TSerialisateurParametreCallback *>(lu.get());
   if (!s) return;
   fuzz::Verifier(s->InfoService() != nullptr, "un serialiseur de rappel lu a sa description");
-  TGUID guid;
-  s->InfoService()->GetGuid(guid);
-  fuzz::Verifier(s->InfoService() == InfoServiceLocale(guid),
-                 "la description d'un rappel lu est la déclaration locale");
+  // A fresh copy of the local declaration carrying the peer's bits: of the same form.
+  QString raison;
+  fuzz::Verifier(EstConformeADeclaration(s->InfoService(), raison),
+                 "la description d'un rappel lu suit la déclaration locale", raison);
   IInterface *valeur = nullptr;
   try {
     s->Lire(&valeur, nullptr, *f, false, TFSSerialisationGeneriqueV1::Classe());
@@ -356,14 +358,7 @@ void EcrireGraines(const QString &dossier) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::Initialiser();
-  EnregistrerMetaInfoSerialisation();
-  EnregistrerObjetSerialisable();
-  EnregistrerSerialisateursParametres();
-  EnregistrerProxiesServicesInvocables();
-  EnregistrerServicesProxies();
-  EnregistrerExceptionsSerialisables();
-  EnregistrerExceptionsInterlocuteur();
+  fuzz::InitialiserInterlocuteur();
   EnregistrerInterfaceGeneree<IRappelFuzz>();
   EnregistrerInterfaceGeneree<IServiceRappelFuzz>();
   EnregistrerSerialisateursCallback();
