@@ -1,20 +1,14 @@
 // The exception of an answer, read back from a peer's bytes. Property: the bytes give a
 // serialisable exception or are refused with the framework's exception; nothing else escapes
 // and nothing read is leaked.
+#include "fuzz/EnregistrementsInterlocuteur.h"
 #include "fuzz/EnvironnementFuzz.h"
 #include "platform/base/Exceptions.h"
 #include "serialisation/Interlocuteur.h"
 #include "serialisation/ServicesProxies.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::Initialiser();
-  EnregistrerMetaInfoSerialisation();
-  EnregistrerObjetSerialisable();
-  EnregistrerSerialisateursParametres();
-  EnregistrerProxiesServicesInvocables();
-  EnregistrerServicesProxies();
-  EnregistrerExceptionsSerialisables();
-  EnregistrerExceptionsInterlocuteur();
+  fuzz::InitialiserInterlocuteur();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // the source and the target are; the rest is the payload.
 // Property: a frame is delivered or refused with the framework's exception; nothing else
 // escapes, no length read from the payload reads past it, and the interlocutor stays usable.
+#include "fuzz/EnregistrementsInterlocuteur.h"
 #include "fuzz/EnvironnementFuzz.h"
 #include "platform/base/Exceptions.h"
 #include "serialisation/Interlocuteur.h"
@@ -32,14 +33,7 @@ const int32_t BitsConnus[] = {AutAnnonce,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::Initialiser();
-  EnregistrerMetaInfoSerialisation();
-  EnregistrerObjetSerialisable();
-  EnregistrerSerialisateursParametres();
-  EnregistrerProxiesServicesInvocables();
-  EnregistrerServicesProxies();
-  EnregistrerExceptionsSerialisables();
-  EnregistrerExceptionsInterlocuteur();
+  fuzz::InitialiserInterlocuteur();
   return 0;
 }
 
