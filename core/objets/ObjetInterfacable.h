@@ -80,7 +80,7 @@ class TObjetInterfacable : public IAvecConteneur {
   QString ClassName() const { return NomClasseObjet(typeid(*this)); }
 
   // Read access for the owner and the tests.
-  int32_t GetCompteurReferences() const { return FCompteurReferences; }
+  int32_t GetCompteurReferences() const { return FCompteurReferences.load(); }
   bool GetLibererAuDernierRelachement() const { return FLibererAuDernierRelachement; }
   bool GetConstruit() const { return FConstruit; }
   bool GetDetruit() const { return FDetruit; }
@@ -93,7 +93,10 @@ class TObjetInterfacable : public IAvecConteneur {
   virtual void BeforeDestruction();
 
  private:
-  int32_t FCompteurReferences = 0;
+  // Atomic although the counting contract is one thread at a time: treatments and waits are
+  // handed between a requester and a worker thread, and a torn count there frees an object
+  // still in use.
+  std::atomic<int32_t> FCompteurReferences{0};
   IInterface *FConteneur = nullptr;  // weak: never counted by this object
   bool FDeleguerQueryInterface = false;
   bool FLibererAuDernierRelachement;

@@ -27,6 +27,10 @@ class THorloge {
   virtual void AttendreJusqua(std::unique_lock<std::mutex> &verrou, std::condition_variable &cv,
                               uint64_t echeance) = 0;
 
+  // A wait that does not block through AttendreJusqua (a kernel wait in slices, say) reports
+  // itself here while it has a deadline, so that a test sees it waiting before moving the time.
+  virtual void CompterAttente(int /*delta*/) {}
+
   // The calling thread sleeps for `ms` milliseconds of this clock.
   void Dormir(uint64_t ms);
   // TickCount() + delay, saturated (a huge delay never wraps to a past deadline).
@@ -57,6 +61,7 @@ class THorlogeManuelle final : public THorloge {
   // Moves both scales forward together.
   void Avancer(uint64_t ms);
   void FixerHeureSystemeMs(int64_t ms) { heure_.store(ms); }
+  void CompterAttente(int delta) override { attentes_ += delta; }
   // Threads currently blocked in AttendreJusqua on this clock (lets a test wait until a worker
   // is really waiting before it moves the time).
   int NombreAttentes() const { return attentes_.load(); }
@@ -71,6 +76,18 @@ class THorlogeManuelle final : public THorloge {
 
 // The current clock of the process.
 THorloge &Horloge();
+
+// Reports the calling thread as waiting on `horloge` for the life of a scope.
+class TAttenteSurHorloge {
+ public:
+  explicit TAttenteSurHorloge(THorloge &horloge) : horloge_(horloge) { horloge_.CompterAttente(1); }
+  ~TAttenteSurHorloge() { horloge_.CompterAttente(-1); }
+  TAttenteSurHorloge(const TAttenteSurHorloge &) = delete;
+  TAttenteSurHorloge &operator=(const TAttenteSurHorloge &) = delete;
+
+ private:
+  THorloge &horloge_;
+};
 // Installs `horloge` (nullptr: the real clock again) and returns the previous one. The caller
 // keeps ownership and keeps it alive while installed.
 THorloge *RemplacerHorloge(THorloge *horloge);

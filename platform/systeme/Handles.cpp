@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -45,13 +46,16 @@ DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATim
     }
     fds.push_back({static_cast<int>(h), POLLIN, 0});
   }
+  THorloge &horloge = Horloge();
   const uint64_t echeance =
-      ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
+      ATimeOutMs == INFINITE ? EcheanceInfinie : horloge.Echeance(ATimeOutMs);
+  std::optional<TAttenteSurHorloge> attente;
+  if (echeance != EcheanceInfinie) attente.emplace(horloge);
   while (true) {
     // The kernel waits in slices so that a replaced clock decides when the time-out has passed.
     int tranche = -1;
     if (echeance != EcheanceInfinie) {
-      const uint64_t maintenant = Horloge().TickCount();
+      const uint64_t maintenant = horloge.TickCount();
       if (maintenant >= echeance)
         tranche = 0;
       else
@@ -70,7 +74,7 @@ DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATim
       if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
         return WAIT_OBJECT_0 + static_cast<DWORD>(i);
     }
-    if (echeance != EcheanceInfinie && Horloge().TickCount() >= echeance) return WAIT_TIMEOUT;
+    if (echeance != EcheanceInfinie && horloge.TickCount() >= echeance) return WAIT_TIMEOUT;
   }
 }
 

@@ -420,6 +420,8 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
                                                    : Horloge().Echeance(ATimeOutMs);
   // With another clock installed the kernel waits in slices, so that it decides the time-out.
   const bool reelle = echeance != EcheanceInfinie && echeance != 0 && HorlogeReelle();
+  std::optional<TAttenteSurHorloge> attente;
+  if (echeance != EcheanceInfinie && echeance != 0) attente.emplace(Horloge());
   bool sonde = false;
   epoll_event evenements[64];
   std::vector<uint64_t> prets;

@@ -199,9 +199,13 @@ TEST(ThreadConfigClientsHttp, LaConfigurationDuPosteEstRelueToutesLesCinquanteSe
   banc.Demarrer();
   TypeInfoProxyHttp::SetConfigProxyParDefaut(
       {WINHTTP_ACCESS_TYPE_NAMED_PROXY, QStringLiteral("poste:3128"), QStringLiteral("<local>")});
+  // The thread's time-out counts from when it starts waiting: time moved before that would be
+  // lost to it.
+  ASSERT_TRUE(horloge.AttendreAttentes(1));
   horloge.Avancer(PeriodeLectureConfigSystemeMs - 1000);
   banc.Barriere();
   EXPECT_TRUE(banc.Copie().FProxyHttpSysteme.isEmpty());
+  ASSERT_TRUE(horloge.AttendreAttentes(1));
   horloge.Avancer(1000 + DelaiAttenteThreadConfigMs);
   banc.Attendre([&] { return banc.Copie().FProxyHttpSysteme == u"poste:3128"; });
   EXPECT_EQ(banc.Copie().FTabExceptionsProxiesSysteme, QStringList{QStringLiteral("<local>")});
