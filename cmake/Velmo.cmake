@@ -23,7 +23,7 @@ endfunction()
 # One GoogleTest executable of every .cpp of the calling folder. SEPARES compiles each file on its
 # own, for a folder whose files still reuse one another's file-local names.
 function(velmo_tests name)
-  cmake_parse_arguments(ARG "SEPARES" "VERROU" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARES" "VERROU" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmo_testsupport GTest::gtest GTest::gmock)
@@ -42,11 +42,13 @@ function(velmo_tests name)
   if(ARG_VERROU)
     set(verrou RESOURCE_LOCK ${ARG_VERROU})
   endif()
+  # The display (none) comes from the test main: an environment list here would be flattened with
+  # the other properties, and its second entry read as a property name, losing the labels and
+  # the lock after it.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     TEST_PREFIX "${name}."
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;${ARG_ENV}"
-               LABELS ${name} ${verrou})
+    PROPERTIES LABELS ${name} ${verrou})
 endfunction()
 
 # velmo_erreurs_avertissements(<dir>)
