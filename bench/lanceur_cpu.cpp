@@ -1,46 +1,70 @@
-// The processor time the launcher's main form costs while it shows the identification step and
-// nobody touches it: a skinned form standing for the main form, the state machine in state 1,
-// the loop turned for 10 s (getrusage: user + system time of every thread). Offscreen; prints
-// the share of one core (target: under 1 %).
+// The processor time the launcher costs while it shows the identification step and nobody
+// touches it: the program itself started offscreen (HOME, the XDG folders and the machine root in
+// a temporary folder, tests/support/TestEnv.cpp), its measurement hook (apps/MesureDemarrage.h)
+// saying when the identification frame is shown; then the process's user + system time of every
+// thread from /proc/<pid>/stat over 10 s of wall time. Prints the share of one core (target:
+// under 1 %). The kernel counts that time in clock ticks (10 ms at 100 Hz: 0.1 % over 10 s).
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
-#include <QApplication>
+#include <QFile>
+#include <QProcess>
 
-#include "bench/PartProcesseur.h"
-#include "controls/ImplGestionCacheImages.h"
-#include "controls/QvSkinForm.h"
-#include "core/application/AttenteApplicationVcl.h"
-#include "core/objets/DictionnaireExtensions.h"
-#include "core/objets/SingletonDictionnaireExtensions.h"
-#include "core/systeme/I_InformationApplication.h"
-#include "drawing/QvDrawControls.h"
-#include "launcher/GestionEtatApplicationQo.h"
-#include "platform/vcl/Forms.h"
+#include "tests/support/TestEnv.h"
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::unique_ptr<QApplication> qt = CreerApplicationQt(argc, argv);
-  TApplication app;
-  TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
-  services.Ajouter<IGestionCacheImages>(
-      CreerInterface<IGestionCacheImages, TGestionCacheImages>(0, false));
-  auto *fiche = new TQvSkinForm(nullptr);
-  fiche->SetBounds(40, 40, 420, 400);
-  app.SetMainForm(fiche);
-  fiche->Show();
+namespace {
+// utime + stime of the whole process, in seconds; -1 when the file cannot be read.
+double TempsProcesseurProcessusS(qint64 APid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(APid));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray ligne = f.readAll();
+  // The command name (field 2) may hold spaces: the fields are counted after its ')'.
+  const QList<QByteArray> champs = ligne.mid(ligne.lastIndexOf(')') + 2).split(' ');
+  // Fields 14 and 15 of the line are the 12th and 13th after the name.
+  if (champs.size() < 13) return -1;
+  const double ticks = static_cast<double>(champs[11].toLongLong() + champs[12].toLongLong());
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+}  // namespace
+
+int main() {
+  testenv::Initialiser();
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("VELMO_MESURE_DEMARRAGE", "continuer", 1);
+  int code = 0;
   {
-    const ComPtr<IGestionEtatApplication> etats(Creer<TGestionEtatApplicationQo>(
-        fiche, nullptr, NouvelleAttenteApplicationVcl(), ComPtr<IInformationApplication>()));
-    services.Ajouter<IGestionEtatApplication>(etats);
-    etats->ChangerEtat(1);
-    // The showing settles first (layout, focus, first paints).
-    app.ProcessMessages();
-
-    std::printf("Fiche en état 1, 10 s sans action : %.3f %% d'un cœur\n",
-                100 * MesurerPhase(app, 10));
-    services.SupprimerExtension(IGestionEtatApplication::IID);
+    QProcess lanceur;
+    lanceur.setStandardErrorFile(QProcess::nullDevice());
+    lanceur.start(QStringLiteral(VELMO_PROGRAMME_LANCEUR), {});
+    QByteArray sortie;
+    while (!sortie.contains('\n') && lanceur.waitForReadyRead(30000))
+      sortie += lanceur.readAllStandardOutput();
+    if (!sortie.startsWith("identification affich")) {
+      std::fprintf(stderr, "Le lanceur n'a pas montré son étape d'identification\n");
+      code = 1;
+    } else {
+      const qint64 pid = lanceur.processId();
+      const double processeur0 = TempsProcesseurProcessusS(pid);
+      const auto debut = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(std::chrono::seconds(10));
+      const double processeur1 = TempsProcesseurProcessusS(pid);
+      const double reel =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+      if (processeur0 < 0 || processeur1 < 0) {
+        std::fprintf(stderr, "Le lanceur s'est arrêté pendant la mesure\n");
+        code = 1;
+      } else {
+        std::printf("Lanceur sur l'étape d'identification, 10 s sans action : %.3f %% d'un cœur "
+                    "(%.0f ms de processeur)\n",
+                    100 * (processeur1 - processeur0) / reel, 1000 * (processeur1 - processeur0));
+      }
+    }
+    lanceur.kill();
+    lanceur.waitForFinished(30000);
   }
-  delete fiche;
-  services.SupprimerExtension(IGestionCacheImages::IID);
-  return 0;
+  testenv::Terminer();
+  return code;
 }

@@ -7,6 +7,7 @@
 #include "application/ApplicationVelmo.h"
 #include "apps/ApplicationSelonLigneDeCommande.h"
 #include "apps/DemarrageLanceur.h"
+#include "apps/MesureDemarrage.h"
 #include "core/objets/ClasseFinalisable.h"
 #include "core/texte/LigneDeCommande.h"
 #include "core/traduction/HooksTraduction.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv) {
     const std::unique_ptr<QApplication> qt = CreerApplicationQt(argc, argv);
     const auto toolkit = std::make_unique<TApplication>();
     ExecuterDemarrageLanceur();
+    InstallerMesureDemarrageSiDemandee();
     ExecuterPuisLiberer(CreerApplicationSelonLigneDeCommande());
     code = CodeSortieProcessus();
   } catch (const std::exception &e) {
