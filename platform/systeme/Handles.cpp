@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <poll.h>
@@ -49,17 +50,21 @@ DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATim
   THorloge &horloge = Horloge();
   const uint64_t echeance =
       ATimeOutMs == INFINITE ? EcheanceInfinie : horloge.Echeance(ATimeOutMs);
+  // The kernel waits in slices so that a replaced clock decides when the time-out has passed;
+  // the real clock moves by itself, so a wait on it sleeps its whole remainder (an idle thread
+  // waking every slice would cost an idle program processor time for nothing).
+  const bool horlogeReelle = dynamic_cast<THorlogeSysteme *>(&horloge) != nullptr;
   std::optional<TAttenteSurHorloge> attente;
   if (echeance != EcheanceInfinie) attente.emplace(horloge);
   while (true) {
-    // The kernel waits in slices so that a replaced clock decides when the time-out has passed.
     int tranche = -1;
     if (echeance != EcheanceInfinie) {
       const uint64_t maintenant = horloge.TickCount();
       if (maintenant >= echeance)
         tranche = 0;
       else
-        tranche = static_cast<int>(std::min<uint64_t>(echeance - maintenant, 20));
+        tranche = static_cast<int>(
+            std::min<uint64_t>(echeance - maintenant, horlogeReelle ? INT_MAX : 20));
     }
     const int r = Posix::Sonder(fds.data(), fds.size(), tranche);
     if (r < 0) {
