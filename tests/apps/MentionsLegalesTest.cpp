@@ -10,6 +10,9 @@
 #include "platform/vcl/Curseurs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImageControle.h"
+#include "platform/vcl/Images.h"
+#include "platform/vcl/Picture.h"
 
 using namespace Qt::StringLiterals;
 
@@ -100,4 +103,20 @@ TEST(MentionsLegales, LaBoiteAProposMeneAuxMentions) {
   EXPECT_EQ(fiche.LabelMentionsLegales->GetCaption(), u"Mentions légales"_s);
   EXPECT_TRUE(static_cast<bool>(fiche.LabelMentionsLegales->OnClick));
   EXPECT_EQ(fiche.LabelMentionsLegales->GetCursor(), crHandPoint);
+}
+
+// The product picture is a resource of the program: it loads as a JPEG the size of the box's
+// picture band, and the box shows it.
+TEST(MentionsLegales, LaBoiteAProposMontreSonImageProduit) {
+  TApplication application;
+  TFicheAProposQo fiche(nullptr);
+  EXPECT_TRUE(fiche.ImageProduit->GetVisible());
+  const auto *image =
+      dynamic_cast<const TJPEGImage *>(fiche.ImageProduit->GetPicture()->GetGraphic());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetWidth(), 420);
+  EXPECT_EQ(image->GetHeight(), 120);
+  EXPECT_EQ(fiche.ImageProduit->GetHeight(), image->GetHeight());
+  EXPECT_LE(image->GetWidth(), fiche.GetClientWidth());
+  EXPECT_FALSE(image->GetGrayscale());
 }
