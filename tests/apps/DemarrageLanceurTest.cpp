@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include "application/ApplicationVelmo.h"
 #include "apps/ApplicationSelonLigneDeCommande.h"
@@ -184,4 +185,19 @@ TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
     // Why it ended is in the log, under the kind's name.
     EXPECT_TRUE(erreurs.contains("CONFIG_ADMIN_WINDOWS"));
   }
+}
+
+// The start-up benchmark's point of measure: under the hook the launcher says when its main
+// form, holding the identification step, has been painted, and ends by itself.
+TEST(DemarrageLanceur, LeCrochetDeMesureSignaleLaPremierePeintureEtTermine) {
+  QProcess programme;
+  programme.setProgram(QStringLiteral(VELMO_PROGRAMME_LANCEUR));
+  QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+  environnement.insert(u"VELMO_MESURE_DEMARRAGE"_s, u"1"_s);
+  programme.setProcessEnvironment(environnement);
+  programme.start();
+  ASSERT_TRUE(programme.waitForFinished(60000));
+  EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(programme.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(programme.readAllStandardOutput()), u"identification affichée\n"_s);
 }
