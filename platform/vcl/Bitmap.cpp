@@ -1,6 +1,11 @@
 #include "platform/vcl/Bitmap.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <QIODevice>
 #include <QImageReader>
@@ -22,6 +27,59 @@ QImage::Format FormatQt(TPixelFormat AFormat) {
 
 void RemplirNeuf(QImage &AImage, TPixelFormat AFormat) {
   AImage.fill(AFormat == pf32bit ? QColor(0, 0, 0, 0) : QColor(Qt::white));
+}
+
+// One row of B, G, R pixels as opaque 32-bit ones, the values Qt's conversion gives. Qt has no
+// fast path from these bytes and spends about ten times as long per pixel, which a drawing zone
+// paid at every paint. Reading four bytes per pixel takes the next pixel's first byte too, so
+// the last pixels of the row, whose reads would pass the row's end, are read byte by byte.
+void LigneOpaqueEn32BitsOctetParOctet(const uint8_t *ASource, uint32_t *ACible, int ADebut,
+                                      int AFin) {
+  for (int x = ADebut; x < AFin; ++x) {
+    const uint8_t *p = ASource + 3 * x;
+    ACible[x] =
+        0xFF000000u | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+  }
+}
+
+void LigneOpaqueEn32Bits(const uint8_t *ASource, uint32_t *ACible, int ALargeur) {
+  static_assert(std::endian::native == std::endian::little, "B, G, R bytes read as 0x..RRGGBB");
+  int x = 0;
+  for (; x + 1 < ALargeur; ++x) {
+    uint32_t bgr;
+    std::memcpy(&bgr, ASource + 3 * x, sizeof bgr);
+    ACible[x] = bgr | 0xFF000000u;
+  }
+  LigneOpaqueEn32BitsOctetParOctet(ASource, ACible, x, ALargeur);
+}
+
+#if defined(__x86_64__)
+// Four pixels a step: 16 bytes read, 12 used, so a step starts only 6 pixels or more before the
+// row's end.
+__attribute__((target("ssse3"))) void LigneOpaqueEn32BitsSsse3(const uint8_t *ASource,
+                                                               uint32_t *ACible, int ALargeur) {
+  const __m128i ordre = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int x = 0;
+  for (; x + 6 <= ALargeur; x += 4) {
+    const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ASource + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(ACible + x),
+                     _mm_or_si128(_mm_shuffle_epi8(bgr, ordre), alpha));
+  }
+  LigneOpaqueEn32BitsOctetParOctet(ASource, ACible, x, ALargeur);
+}
+#endif
+
+QImage OpaqueEn32Bits(const QImage &AImage) {
+  QImage image(AImage.width(), AImage.height(), QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  auto ligne = &LigneOpaqueEn32Bits;
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("ssse3")) ligne = &LigneOpaqueEn32BitsSsse3;
+#endif
+  for (int y = 0; y < AImage.height(); ++y)
+    ligne(AImage.constScanLine(y), reinterpret_cast<uint32_t *>(image.scanLine(y)), AImage.width());
+  return image;
 }
 
 }  // namespace
@@ -165,8 +223,10 @@ QImage TBitmap::ImageADessiner() const {
                 .copy();
   } else if (FPixelFormat == pf32bit && FAlphaFormat == afDefined) {
     image = FImage.copy();
-  } else {
+  } else if (FPixelFormat == pf32bit) {
     image = FImage.convertToFormat(QImage::Format_RGB32);
+  } else {
+    image = OpaqueEn32Bits(FImage);
   }
   if (!FTransparent) return image;
   const QRgb cle = CouleurQt(GetTransparentColor()).rgb() & 0xFFFFFFu;
