@@ -2,9 +2,10 @@
 // rules viewer redrawn with its marks, against the bare HTML document laying out and drawing the
 // same HTML into a bitmap of the viewer's size. The keystrokes alternate between a password that
 // breaks one rule and one that keeps them all, so every one changes the marks. Target: the
-// keystroke within 1.5 times the bare document. Measured: about 2.6 times; most of the difference
-// is the viewer's overlay copying its 24-bit buffer through a full 32-bit conversion at every
-// repaint, and its measuring pass before the drawing.
+// keystroke within 1.5 times the bare document. Measured: about 1.4 times (it was 2.5 while each
+// keystroke showed the 24-bit buffer three times, each through Qt's slow 32-bit conversion).
+// What remains is mostly the viewer's measuring pass before the drawing and the one showing of
+// the buffer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,7 +13,6 @@
 #include <QApplication>
 
 #include "controls/ImplGestionCacheImages.h"
-#include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "html/QvDrawHTML.h"

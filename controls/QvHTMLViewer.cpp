@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QPainter>
 
@@ -37,21 +38,35 @@ TypeDrawOptions OptionsDessin(bool AHTMLFontSize, bool ACompactMode) {
 }
 }  // namespace
 
-// The zone of the viewer: each of its paints copies the buffer and then draws the viewer's
+// The zone of the viewer: each of its paints shows the buffer and then draws the viewer's
 // overlay on the same image, so an exposure never shows the document without its selection or
 // hover effects.
 class TZoneViewerHtml final : public TQvDrawingZone {
  public:
   TZoneViewerHtml(TQvCustomHTMLViewer *AViewer) : TQvDrawingZone(AViewer), FViewer(AViewer) {}
 
+  // Paints so far, overlay included: whoever repainted the zone knows whether the overlay is
+  // already on screen.
+  unsigned Peintures() const { return peintures_; }
+
  protected:
   void Paint() override {
-    TQvDrawingZone::Paint();
+    // The overlay begins by covering the whole zone (the buffer, the selection's copy of it or
+    // the background when no document is loaded), except while an editor is open; copying the
+    // buffer first as well would double the paint's cost.
+    const bool couverte = GetTamponActif() && !(FViewer->FDocument->DocumentLoaded() &&
+                                                FViewer->FEditeurActif != nullptr);
+    if (!couverte)
+      TQvDrawingZone::Paint();
+    else if (!GetTamponValide())
+      DessinerZone();
+    ++peintures_;
     FViewer->RepeindreSurcouche();
   }
 
  private:
   TQvCustomHTMLViewer *FViewer;
+  unsigned peintures_ = 0;
 };
 
 TQvCustomHTMLViewer::TQvCustomHTMLViewer(TComponent *AOwner)
@@ -198,6 +213,8 @@ void TQvCustomHTMLViewer::RecalculerDocument(int AModeDefilement) {
   ArreterMinuterie(mvRedimension);
   TerminerEdition();
   FDispose = false;
+  // Set when the zone is repainted below; its paint draws the overlay.
+  std::optional<unsigned> peinturesAvant;
   int W = GetWidth();
   int H = GetClientHeight();
   TControlScrollBar &barre = GetVertScrollBar();
@@ -238,6 +255,7 @@ void TQvCustomHTMLViewer::RecalculerDocument(int AModeDefilement) {
     else
       SetColor(FDocument->ColorBack());
     FZone->OnCustomDraw = std::move(dessin);
+    peinturesAvant = static_cast<TZoneViewerHtml *>(FZone)->Peintures();
     FZone->Repaint();
     Screen().SetCursor(ancienCurseur);
   } else {
@@ -262,7 +280,10 @@ void TQvCustomHTMLViewer::RecalculerDocument(int AModeDefilement) {
       break;
   }
   FDispose = true;
-  RepeindreSurcouche();
+  // The zone's paint drew the overlay after the new content; drawing it again would only copy
+  // the same pixels once more. A zone that did not paint (hidden, no document) still needs it.
+  if (!peinturesAvant || static_cast<TZoneViewerHtml *>(FZone)->Peintures() == *peinturesAvant)
+    RepeindreSurcouche();
 }
 
 TCanvas *TQvCustomHTMLViewer::GetCanvasZone() {

@@ -1,12 +1,14 @@
 // The HTML viewer on an offscreen form with synthetic mouse, wheel and key messages: its sizing,
 // zoom steps, radio groups, click against drag on a text input, Escape committing, the copy of
-// a two-line selection, hover and selection that never draw the document again, one layout after
-// a burst of resizes, links handed to the desktop only through the link check, and a new text
-// that drops every remembered node while an editor is open.
+// a two-line selection, hover and selection that never draw the document again, a paint showing
+// the document's buffer with or without an editor, one layout after a burst of resizes, links
+// handed to the desktop only through the link check, and a new text that drops every remembered
+// node while an editor is open.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include <QImage>
 #include <QStringList>
 
 #include "controls/QvHTMLViewer.h"
@@ -15,6 +17,7 @@
 #include "html/QvDrawHTML.h"
 #include "platform/base/Format.h"
 #include "platform/systeme/OuvreurBureau.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Entrees.h"
 #include "platform/vcl/Saisie.h"
@@ -24,6 +27,7 @@ namespace html_viewer_test {
 class TViewerEssai : public TQvHTMLViewer {
  public:
   using TQvHTMLViewer::DoMouseWheel;
+  using TQvHTMLViewer::GetInsetsNonClients;
   using TQvHTMLViewer::KeyDown;
   using TQvHTMLViewer::TQvHTMLViewer;
   int Dispositions = 0;
@@ -226,6 +230,31 @@ TEST_F(HtmlViewer, SurvolEtSelectionNeRedessinentJamaisLeDocument) {
   info.CursorPos = Centre(titre);
   viewer_->GetZone()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
   EXPECT_EQ(info.HintStr, QStringLiteral("bulle"));
+}
+
+// A paint of the zone shows the document's buffer over whatever was drawn there before, whether
+// the overlay copies it (no editor) or the zone itself does (an editor open, no overlay).
+TEST_F(HtmlViewer, UnePeintureMontreLeTamponAvecOuSansEditeur) {
+  viewer_->SetHTMLString(QStringLiteral("<p>Nom : <input type=\"text\" value=\"abc\"></p>"));
+  for (bool editeur : {false, true}) {
+    SCOPED_TRACE(editeur ? "editeur ouvert" : "sans editeur");
+    if (editeur) {
+      Cliquer(Centre(Inline([](THtmlInLine *i) { return i->InLineType() == hiInput; })));
+      ASSERT_NE(viewer_->GetEditeurActif(), nullptr);
+    }
+    TQvDrawingZone &zone = *viewer_->GetZone();
+    TCanvas &ecran = *zone.GetCanvas();
+    ecran.GetBrush()->SetColor(clFuchsia);
+    ecran.FillRect(zone.GetClientRect());
+    viewer_->Invalidate();
+    viewer_->Update();
+    const TRect i = viewer_->GetInsetsNonClients();
+    const QImage vue =
+        viewer_->CopieSurface()
+            .copy(i.Left + zone.GetLeft(), i.Top + zone.GetTop(), zone.GetWidth(), zone.GetHeight())
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(vue, zone.GetTampon()->Image().convertToFormat(QImage::Format_RGB32));
+  }
 }
 
 TEST_F(HtmlViewer, UneRafaleDeRedimensionnementsDonneUneSeuleMiseEnPage) {
