@@ -29,7 +29,9 @@ class TGestionMessageDemo : public TObjetInterfacable, public IGestionMessageSim
   TGestionMessageDemo() : TObjetInterfacable(true) {}
   int32_t AfficherMessage(bool, const QString &ATexte, const QString &ATitre, Byte, Word, TForm *,
                           bool, bool, bool, Byte) override {
-    AfficherDemo(QStringLiteral("     message « %1 » : %2").arg(ATitre, ATexte));
+    AfficherDemo(QStringLiteral("     message%1 : %2")
+                     .arg(ATitre.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(ATitre),
+                          ATexte));
     return ResultatMessageOui;
   }
   int32_t AfficherMessageAvecCase(bool AAfficher, const QString &ATexte, const QString &ATitre,
@@ -106,7 +108,9 @@ int ParcourirDemo(const QString &AUrlControle) {
         if (!pilote.Valider()) return echec(QStringLiteral("connexion non validable."));
         code = 0;
       });
-  if (!parcouru) AfficherDemo(QStringLiteral("Échec : le lanceur s'est arrêté avant le parcours."));
+  if (!parcouru)
+    AfficherDemo(QStringLiteral("Échec : le lanceur s'est arrêté avant le parcours. ") +
+                 pilote.BoiteAvantParcours());
   if (code == 0 && CodeSortieProcessus() != 0) code = CodeSortieProcessus();
   AfficherDemo(QStringLiteral("Parcours %1 en %2 s")
                    .arg(code == 0 ? QStringLiteral("terminé") : QStringLiteral("interrompu"))

@@ -1,6 +1,10 @@
 #include "tools/demo/PiloteLanceur.h"
 
-#include <QCoreApplication>
+#include <exception>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "application/ApplicationVelmo.h"
@@ -57,14 +61,52 @@ bool TPiloteLanceur::Executer(const ComPtr<IInformationApplication> &AInformatio
                               const std::function<void()> &ARoute) {
   TApplicationLanceurDozorevIzaergementQo application(AInformation);
   bool parcourue = false;
-  QTimer::singleShot(0, [&] {
+  std::exception_ptr erreur;
+  boiteAvantParcours_.clear();
+  // The road starts once the identification shows: the application's first phases may turn the
+  // loop (their waits) before the state machine has its frames.
+  QTimer depart;
+  QObject::connect(&depart, &QTimer::timeout, [&] {
+      if (!IdentificationMontree()) {
+      FermerBoiteAvantParcours();
+      return;
+    }
+    depart.stop();
     pas_->start(1);
-    ARoute();
-    parcourue = true;
+    try {
+      ARoute();
+      parcourue = true;
+    } catch (...) {
+      // Nothing raises through the loop's handler: the road's failure ends the application
+      // and is raised again once the loop has ended.
+      erreur = std::current_exception();
+      Application->Terminate();
+    }
   });
+  depart.start(10);
   application.Execute();
+  depart.stop();
   pas_->stop();
+  if (erreur) std::rethrow_exception(erreur);
   return parcourue;
+}
+
+// A box the application shows before its form (a failed start) waits for a click nobody gives:
+// its text is kept and it is closed, so the application ends.
+void TPiloteLanceur::FermerBoiteAvantParcours() {
+  auto *boite = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+  if (!boite) return;
+  const auto *message = qobject_cast<QMessageBox *>(boite);
+  boiteAvantParcours_ = message ? message->text() : boite->windowTitle();
+  boite->reject();
+}
+
+bool TPiloteLanceur::IdentificationMontree() const {
+  ComPtr<IGestionEtatApplication> etats;
+  if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryObtenir(etats))
+    return false;
+  const auto *machine = dynamic_cast<TGestionEtatApplicationQo *>(etats.get());
+  return machine && machine->GetFrame() && machine->GetEtat() == 1 && FrameCourante();
 }
 
 TGestionEtatApplicationQo *TPiloteLanceur::Machine() const {
@@ -91,7 +133,7 @@ TFicheLanceurDozorevIzaergementQo *TPiloteLanceur::Fiche() const {
 }
 
 bool TPiloteLanceur::Valider() {
-  QCoreApplication::processEvents();
+  QApplication::processEvents();
   MettreAJourActionsInactivite();
   if (!Hote()->ActionValider->GetEnabled()) return false;
   Hote()->btnAction->Click();
@@ -99,5 +141,5 @@ bool TPiloteLanceur::Valider() {
 }
 
 void TPiloteLanceur::TournerJusqua(const std::function<bool()> &ACondition) {
-  while (!ACondition()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!ACondition()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include <QString>
+
 #include "core/objets/ObjetInterfacable.h"
 #include "platform/vcl/Controls.h"
 
@@ -38,8 +40,9 @@ class TPiloteLanceur {
   TPiloteLanceur &operator=(const TPiloteLanceur &) = delete;
 
   // Runs the product's application; ARoute runs from inside its message loop, once the
-  // identification shows. False when the loop ended before the road was run. A road that gives
-  // up calls Application->Terminate(), or the loop goes on. Turns the main loop.
+  // identification shows. False when the loop ended before the road was run or finished. A road
+  // that gives up calls Application->Terminate(), or the loop goes on; one that raises ends the
+  // application, and its exception comes out of Executer. Turns the main loop.
   bool Executer(const ComPtr<IInformationApplication> &AInformation,
                 const std::function<void()> &ARoute);
 
@@ -54,6 +57,10 @@ class TPiloteLanceur {
   Byte Etat() const;
   TFicheLanceurDozorevIzaergementQo *Fiche() const;
 
+  // The text of a box the application showed before the identification (a failed start), which
+  // the pilot closed since nobody would; empty when none.
+  const QString &BoiteAvantParcours() const { return boiteAvantParcours_; }
+
   // Clicks the host's button once its action is enabled, as a person would; false, and nothing
   // clicked, while it is disabled. The step's work runs before it returns. Turns the main loop.
   [[nodiscard]] bool Valider();
@@ -61,6 +68,10 @@ class TPiloteLanceur {
   void TournerJusqua(const std::function<bool()> &ACondition);
 
  private:
+  bool IdentificationMontree() const;
+  void FermerBoiteAvantParcours();
+
   std::unique_ptr<TApplication> vcl_;
   std::unique_ptr<QTimer> pas_;
+  QString boiteAvantParcours_;
 };
