@@ -143,9 +143,6 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   set -e
 else
   etape "No desktop session: the launcher runs offscreen and the demo takes the manager's road"
-  if [ "$navigateur" = 1 ]; then
-    echo "demo: --browser needs a desktop session; the console page is fetched instead"
-  fi
   set +e
   "$VELMO_DEMO" parcours "$controle" 2>&1 | cat
   code=${PIPESTATUS[0]}
