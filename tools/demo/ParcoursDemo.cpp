@@ -29,9 +29,9 @@ class TGestionMessageDemo : public TObjetInterfacable, public IGestionMessageSim
   TGestionMessageDemo() : TObjetInterfacable(true) {}
   int32_t AfficherMessage(bool, const QString &ATexte, const QString &ATitre, Byte, Word, TForm *,
                           bool, bool, bool, Byte) override {
-    AfficherDemo(QStringLiteral("     message%1 : %2")
-                     .arg(ATitre.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(ATitre),
-                          ATexte));
+    AfficherDemo(
+        QStringLiteral("     message%1 : %2")
+            .arg(ATitre.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(ATitre), ATexte));
     return ResultatMessageOui;
   }
   int32_t AfficherMessageAvecCase(bool AAfficher, const QString &ATexte, const QString &ATitre,

@@ -37,7 +37,7 @@ void RemettreEtatProcessus() {
 
 TPiloteLanceur::TPiloteLanceur(const ComPtr<IGestionMessageSimple> &AMessages,
                                THorlogeManuelle *AHorloge)
-    : pas_(std::make_unique<QTimer>()) {
+    : pas_(std::make_unique<QTimer>()), avecHorloge_(AHorloge != nullptr) {
   RemettreEtatProcessus();
   FabriquesServicesLanceur().GestionMessageSimple = [AMessages] { return AMessages; };
   vcl_ = std::make_unique<TApplication>();
@@ -67,12 +67,12 @@ bool TPiloteLanceur::Executer(const ComPtr<IInformationApplication> &AInformatio
   // loop (their waits) before the state machine has its frames.
   QTimer depart;
   QObject::connect(&depart, &QTimer::timeout, [&] {
-      if (!IdentificationMontree()) {
+    if (!IdentificationMontree()) {
       FermerBoiteAvantParcours();
       return;
     }
     depart.stop();
-    pas_->start(1);
+    if (avecHorloge_) pas_->start(1);
     try {
       ARoute();
       parcourue = true;

@@ -73,5 +73,6 @@ class TPiloteLanceur {
 
   std::unique_ptr<TApplication> vcl_;
   std::unique_ptr<QTimer> pas_;
+  bool avecHorloge_;
   QString boiteAvantParcours_;
 };
