@@ -1,6 +1,8 @@
 // The desktop's handler of documents and addresses (xdg-open behind ShellExecuteEx), replaceable
 // for a scope so that tests record what would be opened instead of starting a browser or a file
-// manager. Any thread.
+// manager. Any thread. Without a replacement, the program named by the environment variable
+// VELMO_OUVREUR_BUREAU (a path, or a name found on PATH) gets the target as its one argument
+// instead of xdg-open.
 #pragma once
 #include <functional>
 

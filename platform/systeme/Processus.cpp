@@ -152,7 +152,11 @@ bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return false;
     }
-    programme = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    // A program named by VELMO_OUVREUR_BUREAU stands for the desktop's handler: a session
+    // without a desktop, or one that must not reach the user's browsers, gives its own.
+    const QString ouvreur = qEnvironmentVariable("VELMO_OUVREUR_BUREAU");
+    programme = ouvreur.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-open"))
+                                  : QStandardPaths::findExecutable(ouvreur);
     arguments << pourBureau;
   }
   if (programme.isEmpty()) {

@@ -14,37 +14,29 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
+#include <QProcess>
 #include <QWidget>
 
-#include "apps/DemarrageLanceur.h"
+#include "application/ApplicationVelmo.h"
 #include "controls/QvComCtrls.h"
 #include "controls/QvRadioCheck.h"
 #include "controls/QvStdCtrls.h"
-#include "core/application/ServiceVelmo.h"
-#include "core/objets/DictionnaireExtensions.h"
-#include "core/objets/SingletonDictionnaireExtensions.h"
-#include "launcher/ActionDifferee.h"
-#include "launcher/ApplicationLanceurDozorevIzaergementQo.h"
-#include "launcher/FabriquesServicesLanceur.h"
 #include "launcher/FicheLanceurDozorevIzaergement.h"
 #include "launcher/Fiche_ForceMotDePasse.h"
 #include "launcher/Frame_ConfigurationConnexion_Qo.h"
 #include "launcher/Frame_InformationsInstallationCertificat.h"
-#include "launcher/Frame_LanceurDozorevIzaergement.h"
 #include "launcher/Frame_ModificationMotDePasse.h"
 #include "launcher/Frame_NumeroFactureQo.h"
 #include "launcher/Frame_ProchainesConnexions_Qo.h"
-#include "launcher/GestionEtatApplicationQo.h"
 #include "launcher/GestionnaireCertificat.h"
-#include "launcher/OptionsDozorevIzaergement.h"
 #include "platform/vcl/Ecran.h"
-#include "platform/vcl/ActnList.h"
 #include "security/certificats/Certificat.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
+#include "security/chiffrement/Type_MotDePasseChiffre.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 #include "tests/support/hebergement/FixtureHebergement.h"
+#include "tools/demo/PiloteLanceur.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,32 +47,13 @@ class LanceurBoutEnBout : public testhebergement::THebergementTest {
   void SetUp() override {
     THebergementTest::SetUp();
     testenv::AttacherModuleLanguesMemoire();
-    OptionsDozorevIzaergement() = OptionsDozorevIzaergementParDefaut();
-    CodeSortieProcessus() = 0;
-    TServicesApplication::Finaliser();
-    DefinirBoucleMessagesVclExiste(false);
     // The certificates are issued for today: the manual clock starts at the real date.
     UtiliserHorlogeManuelle().FixerHeureSystemeMs(THorlogeSysteme().HeureSystemeMs());
     // The launcher's message stack holds the recorder, which answers every box.
-    FabriquesServicesLanceur().GestionMessageSimple = [this] { return GestionMessages(); };
-    vcl_ = std::make_unique<TApplication>();
-    // The program's start-up registrations (web-service interfaces, cursors, wait forms).
-    ExecuterDemarrageLanceur();
-    QObject::connect(&pas_, &QTimer::timeout, [this] {
-      THorlogeManuelle &h = UtiliserHorlogeManuelle();
-      const uint64_t echeance = TActionDifferee::ProchaineEcheanceArmee();
-      if (echeance != EcheanceInfinie && echeance > h.TickCount())
-        h.Avancer(echeance - h.TickCount());
-    });
+    pilote_ = std::make_unique<TPiloteLanceur>(GestionMessages(), &UtiliserHorlogeManuelle());
   }
   void TearDown() override {
-    pas_.stop();
-    FabriquesServicesLanceur() = TFabriquesServicesLanceur{};
-    vcl_.reset();
-    TServicesApplication::Finaliser();
-    DefinirBoucleMessagesVclExiste(false);
-    CodeSortieProcessus() = 0;
-    OptionsDozorevIzaergement() = OptionsDozorevIzaergementParDefaut();
+    pilote_.reset();
     THebergementTest::TearDown();
   }
 
@@ -88,34 +61,16 @@ class LanceurBoutEnBout : public testhebergement::THebergementTest {
   // identification shows. Turns the main loop.
   void Executer(const char *ARoute, const std::function<void()> &ARoute_) {
     route_ = QString::fromLatin1(ARoute);
-    TApplicationLanceurDozorevIzaergementQo application(testhebergement::InformationTest());
-    bool parcourue = false;
-    QTimer::singleShot(0, [&] {
-      pas_.start(1);
-      ARoute_();
-      parcourue = true;
-    });
-    application.Execute();
-    EXPECT_TRUE(parcourue) << "the loop ended before the road was run";
+    EXPECT_TRUE(pilote_->Executer(testhebergement::InformationTest(), ARoute_))
+        << "the loop ended before the road was run";
   }
 
-  TGestionEtatApplicationQo *Machine() {
-    const ComPtr<IGestionEtatApplication> etats =
-        TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
-            .Obtenir<IGestionEtatApplication>();
-    return dynamic_cast<TGestionEtatApplicationQo *>(etats.get());
-  }
-  TFrameLanceurDozorevIzaergement *Hote() {
-    return static_cast<TFrameLanceurDozorevIzaergement *>(Machine()->GetFrame().get());
-  }
   template <class T>
   T *Etape() {
-    return dynamic_cast<T *>(Hote()->GetFrameCourante());
+    return pilote_->Etape<T>();
   }
-  Byte Etat() { return Machine()->GetEtat(); }
-  TFicheLanceurDozorevIzaergementQo *Fiche() {
-    return dynamic_cast<TFicheLanceurDozorevIzaergementQo *>(Application->GetMainForm());
-  }
+  Byte Etat() { return pilote_->Etat(); }
+  TFicheLanceurDozorevIzaergementQo *Fiche() { return pilote_->Fiche(); }
   // The main form as it shows now, saved as "<road>-<n>-<step>.png" beside the test program.
   void Photographier(const char *AEtape, TCustomForm *AFiche = nullptr) {
     QCoreApplication::processEvents();
@@ -127,14 +82,9 @@ class LanceurBoutEnBout : public testhebergement::THebergementTest {
     EXPECT_TRUE(image.save(
         u"%1/%2-%3-%4.png"_s.arg(dossier, route_).arg(++photo_).arg(QString::fromLatin1(AEtape))));
   }
-  void Valider() {
-    QCoreApplication::processEvents();
-    MettreAJourActionsInactivite();
-    ASSERT_TRUE(Hote()->ActionValider->GetEnabled());
-    Hote()->btnAction->Click();
-  }
+  void Valider() { ASSERT_TRUE(pilote_->Valider()) << "the step's action is disabled"; }
   void TournerJusqua(const std::function<bool()> &ACondition) {
-    while (!ACondition()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    pilote_->TournerJusqua(ACondition);
   }
   int Requetes(const QString &AOperation) {
     int n = 0;
@@ -153,7 +103,35 @@ class LanceurBoutEnBout : public testhebergement::THebergementTest {
     Photographier("certificat-installe");
     Valider();
   }
-  // What every road leaves: one console address, the certificate with its key in "MY".
+  // The values of one parameter in the simulator's log, call after call of the operation.
+  QStringList ValeursJournal(const QString &AOperation, const QString &AParametre) {
+    QStringList valeurs;
+    for (const QJsonValue v : Simulateur().Journal()) {
+      if (v.toObject()[u"Operation"_s].toString() != AOperation) continue;
+      for (const QJsonValue p : v.toObject()[u"Parametres"_s].toArray())
+        if (p.toObject()[u"Nom"_s].toString() == AParametre)
+          valeurs << p.toObject()[u"Valeur"_s].toString();
+    }
+    return valeurs;
+  }
+  static QString EnClair(const QString &AHexa) {
+    TypeMotDePasseChiffre m;
+    m.SetValeurHexa(AHexa);
+    return m.GetEnClair();
+  }
+  // What NSS's own tool lists of the browsers' database the mirror fills in this test's HOME.
+  static QString OutilNss(const char *AListe) {
+    QProcess certutil;
+    certutil.setProcessChannelMode(QProcess::MergedChannels);
+    certutil.start(u"certutil"_s,
+                   {QString::fromLatin1(AListe), u"-d"_s,
+                    u"sql:"_s + QDir::homePath() + u"/.pki/nssdb"_s, u"-f"_s, u"/dev/null"_s});
+    if (!certutil.waitForFinished(60000)) return u"certutil did not answer"_s;
+    return QString::fromUtf8(certutil.readAll());
+  }
+
+  // What every road leaves: one console address, the certificate with its key in "MY" and in
+  // the browsers' database.
   void VerifierFin(const QString &ATelechargement) {
     EXPECT_EQ(CodeSortieProcessus(), 0);
     EXPECT_EQ(Application->GetMainForm(), nullptr) << "the application ended its forms";
@@ -165,10 +143,12 @@ class LanceurBoutEnBout : public testhebergement::THebergementTest {
         << "the certificate with its private key in \"MY\"";
     // The certificate came after the polls that found it absent (two in the default scenario).
     EXPECT_EQ(Requetes(ATelechargement), 3);
+    const QString surnom = u"Velmo hébergement 12345"_s;
+    EXPECT_TRUE(OutilNss("-L").contains(surnom)) << OutilNss("-L").toStdString();
+    EXPECT_TRUE(OutilNss("-K").contains(surnom)) << "its key too: " << OutilNss("-K").toStdString();
   }
 
-  std::unique_ptr<TApplication> vcl_;
-  QTimer pas_;
+  std::unique_ptr<TPiloteLanceur> pilote_;
   QString route_;
   int photo_ = 0;
 };
@@ -200,6 +180,9 @@ TEST_F(LanceurBoutEnBout, LeGestionnaireObtientSonNumeroDeFactureParLeLienEtOuvr
   });
   VerifierFin(u"TelechargerCertificat"_s);
   EXPECT_EQ(Messages().Messages.size(), 1u) << DernierMessage().toStdString();
+  EXPECT_EQ(ValeursJournal(u"CreerCertificat"_s, u"ANumeroFacture"_s),
+            QStringList{Simulateur().Courrier().last().toObject()[u"Code"_s].toString()})
+      << "the number from the mailbox, once";
 }
 
 TEST_F(LanceurBoutEnBout, LAdministrateurChangeSonMotDePasseProvisoireEtOuvreLaConsole) {
@@ -253,6 +236,15 @@ TEST_F(LanceurBoutEnBout, LAdministrateurChangeSonMotDePasseProvisoireEtOuvreLaC
   });
   VerifierFin(u"TelechargerCertificatPourAdministrateur"_s);
   EXPECT_TRUE(Messages().Messages.empty()) << DernierMessage().toStdString();
+  // The new password reached the service with the activation, and the downloads after it use it.
+  const QStringList nouveaux =
+      ValeursJournal(u"CreerCertificatPourAdministrateur"_s, u"ANouveauMotDePasseAdministrateur"_s);
+  ASSERT_EQ(nouveaux.size(), 1);
+  EXPECT_EQ(EnClair(nouveaux[0]), u"Nouveau-2026"_s);
+  const QStringList telechargements =
+      ValeursJournal(u"TelechargerCertificatPourAdministrateur"_s, u"AMotDePasseAdministrateur"_s);
+  ASSERT_EQ(telechargements.size(), 3);
+  for (const QString &m : telechargements) EXPECT_EQ(EnClair(m), u"Nouveau-2026"_s);
 }
 
 }  // namespace

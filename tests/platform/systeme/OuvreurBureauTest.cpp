@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/systeme/Handles.h"
 #include "platform/systeme/OuvreurBureau.h"
 #include "platform/systeme/Processus.h"
 #include "tests/support/TestEnv.h"
@@ -72,4 +73,35 @@ TEST(OuvreurBureau, LesRemplacementsSEmboitent) {
   }
   EXPECT_FALSE(OuvreurBureauRemplacant()) << "the desktop's own handler serves again";
   EXPECT_EQ(journal, (QStringList{QStringLiteral("interne"), QStringLiteral("externe")}));
+}
+
+TEST(OuvreurBureau, LeProgrammeNommeParLEnvironnementRemplaceXdgOpen) {
+  const QString dossier = testenv::NouveauDossier();
+  const QString programme = dossier + QStringLiteral("/ouvreur");
+  {
+    QFile f(programme);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/recu\"\n");
+    ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  const QByteArray avant = qgetenv("VELMO_OUVREUR_BUREAU");
+  qputenv("VELMO_OUVREUR_BUREAU", programme.toLocal8Bit());
+  TShellExecuteInfo info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpFile = QStringLiteral("https://127.0.0.1:8443/console?jeton=a b");
+  const bool lance = ShellExecuteEx(info);
+  qputenv("VELMO_OUVREUR_BUREAU", programme.toLocal8Bit() + "-absent");
+  TShellExecuteInfo absent;
+  absent.lpFile = QStringLiteral("https://127.0.0.1/");
+  EXPECT_FALSE(ShellExecuteEx(absent)) << "a named program that is not there opens nothing";
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  qputenv("VELMO_OUVREUR_BUREAU", avant);
+  ASSERT_TRUE(lance);
+  EXPECT_EQ(WaitForMultipleObjects({info.hProcess}, 10000), WAIT_OBJECT_0);
+  EXPECT_TRUE(CloseHandle(info.hProcess));
+  QFile recu(dossier + QStringLiteral("/recu"));
+  ASSERT_TRUE(recu.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(recu.readAll()),
+            QStringLiteral("1|https://127.0.0.1:8443/console?jeton=a b"))
+      << "the target is the program's one argument, as given";
 }

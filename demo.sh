@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The launcher against the local simulator of the hosting web services:
+#
+#   ./demo.sh [--browser]
+#
+# Installs what is missing, builds the three programs (build-demo/), starts the simulator with its
+# default scenario, sets a demo machine up for it (deployment file, the simulator's authority in
+# the demo's "ROOT" store) and runs the launcher with the demo's own registry, certificate stores,
+# browser certificate database and folders, all under demo-run/ (made anew at each run): nothing
+# outside it is written, and no browser of the user is touched. The console's address goes to the
+# demo's desktop opener, which fetches the page with the installed certificate; with --browser
+# and Firefox installed, the page opens in a throw-away Firefox profile instead. Without a desktop
+# session the launcher runs offscreen and the demo takes the manager's road itself. The simulator
+# stops when the demo ends.
+set -euo pipefail
+cd "$(dirname "$0")"
+racine=$PWD
+
+navigateur=0
+for argument in "$@"; do
+  case "$argument" in
+    --browser) navigateur=1 ;;
+    -h | --help)
+      sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+      exit 0
+      ;;
+    *)
+      echo "demo: unknown option $argument (usage: ./demo.sh [--browser])" >&2
+      exit 2
+      ;;
+  esac
+done
+
+etape() { printf '\n== %s\n' "$*"; }
+
+etape "Installing what is missing"
+if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; then
+  bash scripts/install-deps.sh
+fi
+
+etape "Building the launcher, the simulator and the demo's tools (build-demo/)"
+build=build-demo
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMO_TESTS=OFF >/dev/null
+cmake --build "$build" --target LanceurDozorevIzaergementQo velmo-sim-hebergement velmo-demo
+lanceur=$racine/$build/apps/LanceurDozorevIzaergementQo
+simulateur=$racine/$build/tools/hebergement/velmo-sim-hebergement
+export VELMO_DEMO=$racine/$build/tools/demo/velmo-demo
+
+# Every folder the programs use, under demo-run/. The display keeps working with the moved HOME
+# and runtime folder: the X authority and the Wayland socket are named by their real paths.
+run=$racine/demo-run
+rm -rf "$run"
+mkdir -p "$run"
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ "${WAYLAND_DISPLAY#/}" = "$WAYLAND_DISPLAY" ] &&
+  [ -n "${XDG_RUNTIME_DIR:-}" ]; then
+  export WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY
+fi
+if [ -n "${DISPLAY:-}" ] && [ -z "${XAUTHORITY:-}" ] && [ -f "$HOME/.Xauthority" ]; then
+  export XAUTHORITY=$HOME/.Xauthority
+fi
+export HOME=$run/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+export XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
+export XDG_DOCUMENTS_DIR=$HOME/Documents
+export XDG_RUNTIME_DIR=$run/runtime TMPDIR=$run/tmp
+export VELMO_MACHINE_ROOT=$run/machine
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" \
+  "$XDG_DOCUMENTS_DIR" "$XDG_RUNTIME_DIR" "$TMPDIR" "$VELMO_MACHINE_ROOT"
+chmod 700 "$XDG_RUNTIME_DIR"
+# Loopback only: no proxy of the session, no name server, no desktop settings of the user.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+export VELMO_DNS_SERVEUR=aucun VELMO_WINHTTP_BOUCLE_LOCALE=1 GSETTINGS_BACKEND=memory
+# The desktop's opener is the demo's own.
+export VELMO_OUVREUR_BUREAU=$racine/tools/demo/ouvreur-demo.sh
+export VELMO_DEMO_NAVIGATEUR=$navigateur VELMO_DEMO_DOSSIER=$run
+
+pid_simulateur=
+pid_courrier=
+arreter() {
+  if [ -n "$pid_simulateur" ] && kill -0 "$pid_simulateur" 2>/dev/null; then
+    kill -TERM "$pid_simulateur" 2>/dev/null || true
+    wait "$pid_simulateur" 2>/dev/null || true
+    echo "demo: simulator stopped"
+  fi
+  if [ -n "$pid_courrier" ]; then
+    kill "$pid_courrier" 2>/dev/null || true
+    wait "$pid_courrier" 2>/dev/null || true
+  fi
+}
+trap arreter EXIT
+trap 'exit 130' INT TERM
+
+etape "Starting the simulator (default scenario) on 127.0.0.1"
+journal=$run/simulateur.log
+"$simulateur" --etat "$run/simulateur" >"$journal" 2>&1 &
+pid_simulateur=$!
+ligne=
+for _ in $(seq 600); do
+  ligne=$(head -n 1 "$journal" 2>/dev/null || true)
+  case "$ligne" in PRET\ *) break ;; esac
+  if ! kill -0 "$pid_simulateur" 2>/dev/null; then
+    echo "demo: the simulator stopped at start-up:" >&2
+    cat "$journal" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+case "$ligne" in
+  PRET\ *) ;;
+  *)
+    echo "demo: the simulator gave no ready line within 60 s" >&2
+    exit 1
+    ;;
+esac
+echo "$ligne"
+controle=$(sed -n 's/.* controle=\([^ ]*\).*/\1/p' <<<"$ligne")
+export VELMO_DEMO_AUTORITE
+VELMO_DEMO_AUTORITE=$(sed -n 's/.* ca=\([^ ]*\).*/\1/p' <<<"$ligne")
+
+etape "Setting the demo machine up (demo-run/machine): deployment file, the simulator's authority"
+"$VELMO_DEMO" preparer "$ligne"
+
+cat <<EOF
+
+Demo accounts (hosting number 12345):
+  manager        password Gestion-2026 (e-mail gestion@ecole.test; no invoice number: the link
+                 "no number" sends it by mail)
+  administrator  login admin, temporary password Provisoire-1 (a new one is asked: at least 8
+                 characters, letters and digits; the activation code comes by mail)
+Mails appear in this terminal as the simulator's "COURRIER" lines (also in demo-run/simulateur.log).
+EOF
+# The simulator's mails, as they are sent, while the demo runs.
+tail -n +2 -f "$journal" --pid="$pid_simulateur" | sed -u 's/^/  [simulator] /' &
+pid_courrier=$!
+
+# The pipe stays open until the desktop opener the launcher started has ended too, so the
+# simulator stops only after the console was fetched (or Firefox was closed).
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  etape "Starting the launcher (close it, or open the console, to end the demo)"
+  set +e
+  "$lanceur" 2>&1 | cat
+  code=${PIPESTATUS[0]}
+  set -e
+else
+  etape "No desktop session: the launcher runs offscreen and the demo takes the manager's road"
+  set +e
+  "$VELMO_DEMO" parcours "$controle" 2>&1 | cat
+  code=${PIPESTATUS[0]}
+  set -e
+fi
+etape "Launcher ended (exit code $code)"
+exit "$code"

@@ -1,0 +1,119 @@
+#include "tools/demo/ParcoursDemo.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "application/ApplicationVelmo.h"
+#include "controls/QvComCtrls.h"
+#include "controls/QvStdCtrls.h"
+#include "core/application/I_MessageSimple.h"
+#include "launcher/CommunDozorevIzaergement.h"
+#include "launcher/Frame_ConfigurationConnexion_Qo.h"
+#include "launcher/Frame_NumeroFactureQo.h"
+#include "launcher/Frame_ProchainesConnexions_Qo.h"
+#include "platform/base/Horloge.h"
+#include "platform/vcl/Forms.h"
+#include "security/certificats/Certificat.h"
+#include "tools/demo/ClientDemo.h"
+#include "tools/demo/PiloteLanceur.h"
+#include "tools/demo/SortieDemo.h"
+
+namespace {
+
+// The launcher's boxes, printed and answered "yes" as nobody is there to click.
+class TGestionMessageDemo : public TObjetInterfacable, public IGestionMessageSimple {
+  INTERFACES_OBJET(TGestionMessageDemo, TObjetInterfacable, IGestionMessageSimple);
+
+ public:
+  TGestionMessageDemo() : TObjetInterfacable(true) {}
+  int32_t AfficherMessage(bool, const QString &ATexte, const QString &ATitre, Byte, Word, TForm *,
+                          bool, bool, bool, Byte) override {
+    AfficherDemo(
+        QStringLiteral("     message%1 : %2")
+            .arg(ATitre.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(ATitre), ATexte));
+    return ResultatMessageOui;
+  }
+  int32_t AfficherMessageAvecCase(bool AAfficher, const QString &ATexte, const QString &ATitre,
+                                  Byte AType, Word ABoutons, TForm *AFiche, bool A1, bool A2,
+                                  bool A3, Byte A4, bool &ACaseCochee) override {
+    ACaseCochee = false;
+    return AfficherMessage(AAfficher, ATexte, ATitre, AType, ABoutons, AFiche, A1, A2, A3, A4);
+  }
+  bool GetDrapeau() override { return false; }
+};
+
+// The manager of the simulator's default scenario.
+const QString NumeroHebergementDemo = QStringLiteral("12345");
+const QString MotDePasseGestionnaireDemo = QStringLiteral("Gestion-2026");
+
+QString DernierCodeCourrier(const QString &AUrlControle) {
+  const TReponseDemo r = ObtenirDemo(AUrlControle + QStringLiteral("/courrier"));
+  const QJsonArray courrier = QJsonDocument::fromJson(r.Corps).array();
+  return courrier.isEmpty() ? QString() : courrier.last().toObject()[u"Code"].toString();
+}
+
+}  // namespace
+
+int ParcourirDemo(const QString &AUrlControle) {
+  TPiloteLanceur pilote(CreerInterface<IGestionMessageSimple, TGestionMessageDemo>());
+  int code = 1;
+  const auto echec = [](const QString &ARaison) {
+    AfficherDemo(QStringLiteral("Échec : ") + ARaison);
+    Application->Terminate();
+  };
+  const auto etatAttendu = [&](Byte AEtat) {
+    if (pilote.Etat() == AEtat) return true;
+    echec(QStringLiteral("le lanceur montre l'étape %1 au lieu de %2.")
+              .arg(pilote.Etat())
+              .arg(AEtat));
+    return false;
+  };
+  const uint64_t debut = Horloge().TickCount();
+  const bool parcouru = pilote.Executer(
+      CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
+                                                                              true, FRANCE),
+      [&] {
+        auto *identification = pilote.Etape<TFrameConfigurationConnexionQo>();
+        if (!identification) return echec(QStringLiteral("pas de cadre d'identification."));
+        AfficherDemo(QStringLiteral("1. Identification : gestionnaire de l'hébergement %1, mot "
+                                    "de passe %2")
+                         .arg(NumeroHebergementDemo, MotDePasseGestionnaireDemo));
+        identification->EditNumeroHebergement->SetText(NumeroHebergementDemo);
+        identification->EditMdpHebergement->SetText(MotDePasseGestionnaireDemo);
+        if (!pilote.Valider()) return echec(QStringLiteral("identification non validable."));
+        if (!etatAttendu(4)) return;
+
+        auto *facture = pilote.Etape<TFrameNumeroFactureQo>();
+        if (!facture) return echec(QStringLiteral("pas de cadre du numéro de facture."));
+        AfficherDemo(
+            QStringLiteral("2. Numéro de facture : le lien « pas de numéro » le "
+                           "demande par courrier"));
+        facture->btnPasNumFactureClick();
+        const QString numero = DernierCodeCourrier(AUrlControle);
+        if (numero.isEmpty()) return echec(QStringLiteral("aucun courrier du simulateur."));
+        AfficherDemo(QStringLiteral("3. Numéro lu dans le courrier : %1 ; le certificat est "
+                                    "demandé, puis attendu")
+                         .arg(numero));
+        facture->EditNumeroFacture->SetText(numero);
+        if (!pilote.Valider()) return echec(QStringLiteral("numéro de facture non validable."));
+        if (!etatAttendu(5) || !pilote.Etape<TFrameProchainesConnexionsQo>()) return;
+
+        AfficherDemo(
+            QStringLiteral("4. Certificat installé dans le magasin « MY » de la démo "
+                           "et dans sa base NSS"));
+        AfficherDemo(
+            QStringLiteral("5. Connexion : l'adresse de la console va à l'ouvreur de "
+                           "bureau de la démo"));
+        if (!pilote.Valider()) return echec(QStringLiteral("connexion non validable."));
+        code = 0;
+      });
+  if (!parcouru)
+    AfficherDemo(QStringLiteral("Échec : le lanceur s'est arrêté avant le parcours. ") +
+                 pilote.BoiteAvantParcours());
+  if (code == 0 && CodeSortieProcessus() != 0) code = CodeSortieProcessus();
+  AfficherDemo(QStringLiteral("Parcours %1 en %2 s")
+                   .arg(code == 0 ? QStringLiteral("terminé") : QStringLiteral("interrompu"))
+                   .arg(double(Horloge().TickCount() - debut) / 1000.0, 0, 'f', 1));
+  return code;
+}

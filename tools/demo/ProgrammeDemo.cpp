@@ -1,0 +1,78 @@
+// The demo's program, called by demo.sh:
+//
+//   velmo-demo preparer "<the simulator's ready line>"   the demo machine set up for it
+//   velmo-demo ouvrir <address>                          the demo's desktop opener: fetches the
+//                                                        console page with the installed
+//                                                        certificate and prints the answer
+//   velmo-demo parcours <control address>                the launcher offscreen, on its own road
+//
+// Every folder it touches comes from the environment demo.sh gives (HOME, XDG folders,
+// VELMO_MACHINE_ROOT).
+#include <cstdio>
+#include <memory>
+
+#include <QApplication>
+
+#include "core/objets/ClasseFinalisable.h"
+#include "core/texte/LigneDeCommande.h"
+#include "core/traduction/HooksTraduction.h"
+#include "platform/base/Exceptions.h"
+#include "platform/vcl/Forms.h"
+#include "security/certificats/Certificat.h"
+#include "tools/demo/ClientDemo.h"
+#include "tools/demo/MachineDemo.h"
+#include "tools/demo/ParcoursDemo.h"
+#include "tools/demo/SortieDemo.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: velmo-demo preparer LIGNE_PRETE | ouvrir ADRESSE | parcours "
+               "ADRESSE_CONTROLE\n");
+  return 2;
+}
+
+int Ouvrir(const QString &AAdresse) {
+  AfficherDemo(QStringLiteral("Ouvreur de bureau de la démo : ") + AAdresse);
+  const ComPtr<ICertificat> certificat = CertificatClientDemo();
+  if (certificat)
+    AfficherDemo(QStringLiteral("  certificat présenté : ") +
+                 certificat->GetNomSujet(CERT_X500_NAME_STR));
+  else
+    AfficherDemo(QStringLiteral("  aucun certificat client dans le magasin « MY » de la démo"));
+  const TReponseDemo r = ObtenirDemo(AAdresse, certificat);
+  AfficherDemo(QStringLiteral("  la console a répondu %1 : %2")
+                   .arg(r.Statut, QString::fromUtf8(r.Corps).simplified()));
+  return r.Statut == QStringLiteral("200") ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  TLigneDeCommande::DefinirArguments(argc, argv);
+  InitialiserTraductions();
+  const QString commande = TLigneDeCommande::ParamStr(1);
+  const QString valeur = TLigneDeCommande::ParamStr(2);
+  if (argc != 3) return Usage();
+  int code = 0;
+  try {
+    if (commande == QStringLiteral("preparer")) {
+      PreparerMachineDemo(valeur);
+    } else if (commande == QStringLiteral("ouvrir")) {
+      code = Ouvrir(valeur);
+    } else if (commande == QStringLiteral("parcours")) {
+      // Nobody can see a window: the launcher draws offscreen.
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      const std::unique_ptr<QApplication> qt = CreerApplicationQt(argc, argv);
+      code = ParcourirDemo(valeur);
+    } else {
+      return Usage();
+    }
+  } catch (const std::exception &e) {
+    AfficherDemo(QStringLiteral("Échec : ") + MessageOf(e));
+    code = 1;
+  }
+  TClasseFinalisable::TerminerFinalisations();
+  return code;
+}
