@@ -5,8 +5,14 @@
 // accept connections and never answer, a script server likewise), with the treatments'
 // time-outs at 1 s. The peers answer one request per connection with a thread each, so that
 // what is measured is the search and not the test servers' pools.
+// On loopback a search is bound by processor time, not by waits: each candidate's test of the
+// HTTPS address is a TLS handshake on both ends (full, or resumed within the search's group).
+// ms_processeur is this process's processor time per search (the search and the test servers,
+// not the Python relays), which tells a change of the work from a change of the machine's load.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+
+#include <time.h>
 
 #include <memory>
 #include <vector>
@@ -97,6 +103,14 @@ struct TBanc {
   std::unique_ptr<TThreadConfigClientsHttp> thread;
 };
 
+// The processor time of this process (the search and the test servers; the Python relays are
+// processes of their own), in milliseconds.
+double MsProcesseur() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 TBanc &Banc() {
   static TBanc banc;
   return banc;
@@ -106,8 +120,11 @@ void BM_RechercheProxies(benchmark::State &state) {
   TBanc &b = Banc();
   QStringList proxies;
   for (int i = 0; i < state.range(0); ++i) proxies << b.relais[static_cast<size_t>(i)]->Adresse();
+  const double debut = MsProcesseur();
   for (auto _ : state) b.Rechercher(proxies, {});
   state.counters["candidats"] = static_cast<double>(state.range(0));
+  state.counters["ms_processeur"] =
+      (MsProcesseur() - debut) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RechercheProxies)
     ->Arg(1)

@@ -322,13 +322,16 @@ void TTraitementWpad::Traiter(TypeConfigClientsHttp &AConfig) {
 class TThreadTestElemConfigClientsHttp : public TThreadTraitementConfigClientsHttp {
  public:
   TThreadTestElemConfigClientsHttp(TThreadConfigClientsHttp *AThreadConfig,
-                                   const TypeConfigClientsHttp &AConfig, const QString &AUrlTest)
+                                   const TypeConfigClientsHttp &AConfig, const QString &AUrlTest,
+                                   HINTERNET AGroupeTls)
       : TThreadTraitementConfigClientsHttp(AThreadConfig),
         FConfig(AConfig.Dupliquer()),
-        FUrlTest(AUrlTest) {}
+        FUrlTest(AUrlTest),
+        FGroupeTls(AGroupeTls) {}
 
   TypeConfigClientsHttp FConfig;
   QString FUrlTest;
+  HINTERNET FGroupeTls;
   TypeResultatTestConfigClientsHttp FResultat;
   TypeTabDemandesAuthProxy FTabDemandesAuthProxy;
   ComPtr<IAttente> FAttente = NouvelleAttenteBloquante();
@@ -342,6 +345,8 @@ class TThreadTestElemConfigClientsHttp : public TThreadTraitementConfigClientsHt
       TSessionClientsHttpTest session(FConfig.ConstruireInfoCreation(FConfig.FAnciennesVersionsTLS),
                                       this);
       AppliquerDelaisTraitements(session.GetHandle());
+      // Left out of the group, the test only pays for a full handshake.
+      if (FGroupeTls) (void)WinHttpRejoindreGroupeTls(session.GetHandle(), FGroupeTls);
       TClientHttp client(&session, url.NomServeur, url.PortTcp);
       TRequeteHttp requete(&client, FAttente, QStringLiteral("GET"), url.ParamUrl + url.ExtraInfo,
                            url.Https, false, QStringLiteral("HTTP/1.1"));
@@ -393,9 +398,11 @@ bool TSessionClientsHttpTest::DemanderInfoAuthProxy(const QString &AProxy, Cardi
 
 TTraitementTestElemConfigClientsHttp::TTraitementTestElemConfigClientsHttp(
     const ComPtr<IReveilThread> &AReveil, const QString &AUrlTest,
-    const TypeConfigClientsHttp &AConfig, TThreadConfigClientsHttp *AThreadConfig)
+    const TypeConfigClientsHttp &AConfig, TThreadConfigClientsHttp *AThreadConfig,
+    HINTERNET AGroupeTls)
     : TTraitementConfigClientsHttp(AReveil),
-      FThread(std::make_unique<TThreadTestElemConfigClientsHttp>(AThreadConfig, AConfig, AUrlTest)),
+      FThread(std::make_unique<TThreadTestElemConfigClientsHttp>(AThreadConfig, AConfig, AUrlTest,
+                                                                 AGroupeTls)),
       FUrlTest(AUrlTest) {
   AThreadConfig->DemarrerTravailleur(FThread.get());
 }
@@ -424,7 +431,7 @@ bool TTraitementsTestsElemConfigClientsHttp::EffectuerTraitements(TypeConfigClie
     if (!present)
       FTraitements.push_back(CreerInterface<ITraitementTestElemConfigClientsHttp,
                                             TTraitementTestElemConfigClientsHttp>(
-          nullptr, url, FConfig, FThreadConfig));
+          nullptr, url, FConfig, FThreadConfig, FGroupeTls));
   }
   bool tousAcheves = true;
   for (const auto &t : FTraitements) {
@@ -468,8 +475,9 @@ TypeConfigClientsHttp ConfigDeProxy(const TypeConfigClientsHttp &AConfigInit,
 
 TTraitementsTestProxyClientsHttp::TTraitementsTestProxyClientsHttp(
     TThreadConfigClientsHttp *AThreadConfig, const TypeConfigClientsHttp &AConfigInit,
-    const QString &AProxy)
-    : TTraitementsTestsElemConfigClientsHttp(AThreadConfig, ConfigDeProxy(AConfigInit, AProxy)),
+    const QString &AProxy, HINTERNET AGroupeTls)
+    : TTraitementsTestsElemConfigClientsHttp(AThreadConfig, ConfigDeProxy(AConfigInit, AProxy),
+                                             AGroupeTls),
       FProxy(AProxy) {}
 
 ComPtr<ITraitementAutoProxy> TTraitementsAutoProxyUrlConfigClientsHttp::Trouver(
@@ -528,16 +536,30 @@ QStringList TTraitementsAutoProxyTabUrlConfigClientsHttp::GetProxiesTrouves(
   return {};
 }
 
+void TTraitementsTestTabProxiesClientsHttp::TFermerGroupeTls::operator()(
+    void *AHandle) const noexcept {
+  // The layer refuses only a handle that is not open: nothing left to release.
+  (void)WinHttpCloseHandle(AHandle);
+}
+
+TTraitementsTestTabProxiesClientsHttp::TTraitementsTestTabProxiesClientsHttp(
+    TThreadConfigClientsHttp *AThreadConfig, const TypeConfigClientsHttp &AConfigInit)
+    : FThreadConfig(AThreadConfig),
+      FConfigInit(AConfigInit.Dupliquer()),
+      // Never used for a request of its own: it only holds the group.
+      FGroupeTls(WinHttpOpen(QString(), WINHTTP_ACCESS_TYPE_NO_PROXY, QString(), QString(), 0)) {}
+
 bool TTraitementsTestTabProxiesClientsHttp::EffectuerTraitements(const QStringList &AProxies,
                                                                  const QStringList &AUrlsTest,
                                                                  TypeConfigClientsHttp &AConfig) {
+  // Called at every wake-up of the configuration thread while the tests run, once per test that
+  // ends: the proxies already grouped are found by their folded name, not by a pass over the
+  // groups for each proxy.
   for (const QString &proxy : AProxies) {
-    bool present = false;
-    for (const auto &g : FTraitements)
-      if (g->GetProxy().compare(proxy, Qt::CaseInsensitive) == 0) present = true;
-    if (!present)
-      FTraitements.push_back(
-          std::make_unique<TTraitementsTestProxyClientsHttp>(FThreadConfig, FConfigInit, proxy));
+    if (FProxiesGroupes.contains(proxy.toCaseFolded())) continue;
+    FProxiesGroupes.insert(proxy.toCaseFolded());
+    FTraitements.push_back(std::make_unique<TTraitementsTestProxyClientsHttp>(
+        FThreadConfig, FConfigInit, proxy, FGroupeTls.get()));
   }
   bool tousAcheves = true;
   for (const auto &g : FTraitements)

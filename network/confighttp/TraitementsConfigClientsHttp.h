@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -188,10 +189,13 @@ class TTraitementTestElemConfigClientsHttp : public TTraitementConfigClientsHttp
                    ITraitementTestElemConfigClientsHttp);
 
  public:
+  // AGroupeTls: when not null, the WinHTTP session whose group of TLS resumption the test's
+  // session joins.
   TTraitementTestElemConfigClientsHttp(const ComPtr<IReveilThread> &AReveil,
                                        const QString &AUrlTest,
                                        const TypeConfigClientsHttp &AConfig,
-                                       TThreadConfigClientsHttp *AThreadConfig);
+                                       TThreadConfigClientsHttp *AThreadConfig,
+                                       HINTERNET AGroupeTls = nullptr);
   ~TTraitementTestElemConfigClientsHttp() override;
   void Traiter(TypeConfigClientsHttp &AConfig) override;
   bool EstAcheve() override { return TTraitementConfigClientsHttp::EstAcheve(); }
@@ -229,8 +233,9 @@ class TSessionClientsHttpTest : public TSessionClientsHttp {
 class TTraitementsTestsElemConfigClientsHttp {
  public:
   TTraitementsTestsElemConfigClientsHttp(TThreadConfigClientsHttp *AThreadConfig,
-                                         const TypeConfigClientsHttp &AConfig)
-      : FThreadConfig(AThreadConfig), FConfig(AConfig.Dupliquer()) {}
+                                         const TypeConfigClientsHttp &AConfig,
+                                         HINTERNET AGroupeTls = nullptr)
+      : FThreadConfig(AThreadConfig), FConfig(AConfig.Dupliquer()), FGroupeTls(AGroupeTls) {}
   virtual ~TTraitementsTestsElemConfigClientsHttp() = default;
   bool EffectuerTraitements(TypeConfigClientsHttp &AConfig, const QStringList &AUrlsTest);
   TypeTabResultatsTestsConfigClientsHttp GetTabResultats() const;
@@ -241,6 +246,7 @@ class TTraitementsTestsElemConfigClientsHttp {
   TypeConfigClientsHttp FConfig;
 
  private:
+  HINTERNET FGroupeTls;
   std::vector<ComPtr<ITraitementTestElemConfigClientsHttp>> FTraitements;
 };
 
@@ -276,7 +282,8 @@ class TTraitementTestConfigClientsHttp : public TTraitementConfigClientsHttp,
 class TTraitementsTestProxyClientsHttp : public TTraitementsTestsElemConfigClientsHttp {
  public:
   TTraitementsTestProxyClientsHttp(TThreadConfigClientsHttp *AThreadConfig,
-                                   const TypeConfigClientsHttp &AConfigInit, const QString &AProxy);
+                                   const TypeConfigClientsHttp &AConfigInit, const QString &AProxy,
+                                   HINTERNET AGroupeTls = nullptr);
   const QString &GetProxy() const { return FProxy; }
 
  private:
@@ -318,19 +325,29 @@ class TTraitementsAutoProxyTabUrlConfigClientsHttp {
   std::vector<std::unique_ptr<TTraitementsAutoProxyUrlConfigClientsHttp>> FTraitements;
 };
 
-// One proxy group per proxy.
+// One proxy group per proxy. Their tests run at the same moment against the same servers: their
+// sessions form one group of TLS resumption, so that once a full handshake with a server has
+// verified its certificate, the tests that start after it resume that TLS session instead of
+// paying for another full handshake (the processor time of a search on a fast network). The
+// group lasts as long as this search.
 class TTraitementsTestTabProxiesClientsHttp {
  public:
   TTraitementsTestTabProxiesClientsHttp(TThreadConfigClientsHttp *AThreadConfig,
-                                        const TypeConfigClientsHttp &AConfigInit)
-      : FThreadConfig(AThreadConfig), FConfigInit(AConfigInit.Dupliquer()) {}
+                                        const TypeConfigClientsHttp &AConfigInit);
   bool EffectuerTraitements(const QStringList &AProxies, const QStringList &AUrlsTest,
                             TypeConfigClientsHttp &AConfig);
   TypeTabResultatsTestsConfigClientsHttp GetTabResultatsDeProxy(const QString &AProxy) const;
   TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() const;
 
  private:
+  struct TFermerGroupeTls {
+    void operator()(void *AHandle) const noexcept;
+  };
   TThreadConfigClientsHttp *FThreadConfig;
   TypeConfigClientsHttp FConfigInit;
+  // Before the groups: their tests use it until they end. Null when WinHTTP could not open it:
+  // the tests then make full handshakes.
+  std::unique_ptr<void, TFermerGroupeTls> FGroupeTls;
   std::vector<std::unique_ptr<TTraitementsTestProxyClientsHttp>> FTraitements;
+  QSet<QString> FProxiesGroupes;  // their proxies, case-folded
 };

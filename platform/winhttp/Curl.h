@@ -2,7 +2,9 @@
 // place and turned into a WinHTTP error number, and the wrapper that keeps exceptions out of
 // libcurl's C frames. Internal to the layer.
 #pragma once
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include <curl/curl.h>
@@ -30,6 +32,27 @@ using PCurl = std::unique_ptr<CURL, TLibererEasy>;
 using PCurlMulti = std::unique_ptr<CURLM, TLibererMulti>;
 using PCurlPartage = std::unique_ptr<CURLSH, TLibererPartage>;
 using PCurlListe = std::unique_ptr<curl_slist, TLibererListe>;
+
+// A libcurl share with a lock for each kind of data it holds, so that requests driven by
+// different workers may use it at once.
+class TPartageCurl {
+ public:
+  // A share of these kinds of data (CURL_LOCK_DATA_...); null with the error when libcurl
+  // refuses one.
+  static std::shared_ptr<TPartageCurl> Creer(std::initializer_list<curl_lock_data> donnees,
+                                             DWORD &erreur);
+  CURLSH *Get() const { return partage_.get(); }
+  // Whether it keeps the TLS sessions of its requests' connections, for later ones to resume.
+  bool SessionsTls() const { return sessionsTls_; }
+
+ private:
+  static void Verrouiller(CURL *, curl_lock_data donnee, curl_lock_access, void *moi) noexcept;
+  static void Deverrouiller(CURL *, curl_lock_data donnee, void *moi) noexcept;
+  // Before the share: libcurl takes its locks while cleaning it up.
+  std::mutex verrous_[CURL_LOCK_DATA_LAST];
+  PCurlPartage partage_;
+  bool sessionsTls_ = false;
+};
 
 // The WinHTTP error for a libcurl call that refused (0 when it accepted): a call libcurl could not
 // carry out for want of memory, or a setting it does not take, which the request cannot do

@@ -72,7 +72,9 @@ struct TSession : THandle {
   TInfoProxyWinHttp Proxy;
   DWORD Protocoles = 0;  // WINHTTP_OPTION_SECURE_PROTOCOLS; 0: the library's choice
   DWORD FonctionsDesactivees = 0;
-  PCurlPartage Partage;  // the cookies of the session's requests
+  // The cookies of the session's requests; for a session joined to a group of TLS resumption
+  // (WinHttpRejoindreGroupeTls), the group's, with the TLS sessions its connections keep. Under M.
+  std::shared_ptr<TPartageCurl> Partage;
   // The worker thread that drives every request of the session (its connections are the
   // session's own, as WinHTTP keeps them per session). Set at the opening, never changed.
   TMoteur *Moteur = nullptr;
@@ -127,6 +129,7 @@ struct TRequete : THandle {
   std::optional<TIdentite> IdentiteProxy, IdentiteServeur;
 
   // One exchange (reset by each send).
+  std::shared_ptr<TPartageCurl> Partage;  // the share the easy handle uses: it outlives it
   PCurl Easy;
   PCurlListe Entetes;
   QString EntetesAppelant;

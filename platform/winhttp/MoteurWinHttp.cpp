@@ -224,9 +224,15 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
     regler(CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
   }
   if (desactivees & WINHTTP_DISABLE_KEEP_ALIVE) regler(CURLOPT_FORBID_REUSE, 1L);
-  if (!(desactivees & WINHTTP_DISABLE_COOKIES) && s.Partage) {
-    regler(CURLOPT_SHARE, s.Partage.get());
-    regler(CURLOPT_COOKIEFILE, "");
+  {
+    std::lock_guard<std::mutex> l(c.Session->M);
+    r.Partage = c.Session->Partage;
+  }
+  const bool cookies = !(desactivees & WINHTTP_DISABLE_COOKIES);
+  if (r.Partage && (cookies || r.Partage->SessionsTls())) {
+    regler(CURLOPT_SHARE, r.Partage->Get());
+    // The share's cookies are used only by handles that turn their cookie engine on.
+    if (cookies) regler(CURLOPT_COOKIEFILE, "");
   }
 
   // Proxy: never from the environment.

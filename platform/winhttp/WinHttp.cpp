@@ -52,15 +52,37 @@ HINTERNET WinHttpOpen(const QString &agent, DWORD acces, const QString &proxy,
   s->Moteur = &MoteurNouvelleSession();
   s->Agent = agent;
   s->Proxy = {acces, proxy, contournement};
-  s->Partage.reset(curl_share_init());
-  const DWORD refus = s->Partage ? ErreurAppelCurl(curl_share_setopt(
-                                       s->Partage.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE))
-                                 : ERROR_NOT_ENOUGH_MEMORY;
+  DWORD refus = 0;
+  s->Partage = TPartageCurl::Creer({CURL_LOCK_DATA_COOKIE}, refus);
   if (refus) {
     SetLastError(refus);
     return nullptr;
   }
   return Enregistrer(s);
+}
+
+bool WinHttpRejoindreGroupeTls(HINTERNET hSession, HINTERNET hGroupe) {
+  auto s = TrouverGenre<TSession>(hSession, TGenre::Session);
+  auto g = s ? TrouverGenre<TSession>(hGroupe, TGenre::Session) : nullptr;
+  if (!g) return false;
+  std::shared_ptr<TPartageCurl> partage;
+  {
+    std::lock_guard<std::mutex> l(g->M);
+    if (!g->Partage || !g->Partage->SessionsTls()) {
+      // The group's own requests already sent keep the share they were given.
+      DWORD refus = 0;
+      auto groupe = TPartageCurl::Creer({CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_SSL_SESSION}, refus);
+      if (refus) {
+        SetLastError(refus);
+        return false;
+      }
+      g->Partage = std::move(groupe);
+    }
+    partage = g->Partage;
+  }
+  std::lock_guard<std::mutex> l(s->M);
+  s->Partage = std::move(partage);
+  return true;
 }
 
 HINTERNET WinHttpConnect(HINTERNET hSession, const QString &serveur, Word port, DWORD) {

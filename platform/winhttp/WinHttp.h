@@ -228,6 +228,14 @@ void *GlobalFree(void *memoire);
 // setting): PEM certificates, one or more; replaces the previous set.
 void WinHttpDefinirAutoritesSupplementaires(const QByteArray &pem);
 
+// Not a WinHTTP call: the HTTPS connections of hSession may resume the TLS sessions negotiated by
+// the connections of the other sessions joined to hGroupe (a session opened for the purpose),
+// and its requests keep their cookies with theirs. A resumed connection skips the server's
+// certificate, which was verified in the full handshake that made the session: the group is
+// for sessions that work together for a short time (the tests of one search). Requests already
+// sent keep what they had. Other sessions never resume a TLS session.
+[[nodiscard]] bool WinHttpRejoindreGroupeTls(HINTERNET hSession, HINTERNET hGroupe);
+
 // The text of a WinHTTP error number as the system gives it, or an empty text when the system
 // has none for that number.
 QString WinHttpTexteErreur(DWORD code);

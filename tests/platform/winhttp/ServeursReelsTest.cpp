@@ -300,6 +300,44 @@ TEST(WinHttpServeursReels, LesVersionsTlsDuSystemeSuiventSaPolitique) {
   DefinirPolitiqueTls("None");
 }
 
+// The sessions joined to one group resume the TLS session that a full handshake of one of them
+// made, on their own connections; sessions outside a group never resume one, not even their own.
+// The server's status page tells a resumed handshake ("Reused,") from a full one ("New,").
+TEST(WinHttpServeursReels, SeulesLesSessionsDUnGroupeTlsReprennentLeursSessionsTls) {
+  testhttp::TServeurOpenssl serveur(Pki().Serveur, {});
+  ASSERT_NE(serveur.Port(), 0);
+  THandleAuto groupe(Ouvrir());
+  THandleAuto membreA(Ouvrir());
+  THandleAuto membreB(Ouvrir());
+  THandleAuto seule(Ouvrir());
+  ASSERT_TRUE(WinHttpRejoindreGroupeTls(membreA, groupe));
+  ASSERT_TRUE(WinHttpRejoindreGroupeTls(membreB, groupe));
+  struct TCas {
+    const char *Nom;
+    HINTERNET Session;
+    const char *Poignee;  // how the server saw the handshake
+  };
+  const TCas cas[] = {
+      {"the group's first connection", membreA, "\nNew, "},
+      {"another session of the group", membreB, "\nReused, "},
+      {"the first session again, on a new connection", membreA, "\nReused, "},
+      {"a session outside any group", seule, "\nNew, "},
+      {"the same session outside any group again", seule, "\nNew, "},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    THandleAuto connexion(
+        WinHttpConnect(c.Session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
+    TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/"), true));
+    const TResultat r = p.Executer();
+    ASSERT_EQ(r.Erreur, 0u);
+    EXPECT_EQ(r.Statut, 200);
+    EXPECT_TRUE(r.Corps.contains(c.Poignee)) << r.Corps.left(2000).toStdString();
+  }
+  // Not a session: refused.
+  EXPECT_FALSE(WinHttpRejoindreGroupeTls(membreA, nullptr));
+}
+
 namespace {
 struct TContextes {
   std::mutex M;
