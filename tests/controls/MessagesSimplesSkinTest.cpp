@@ -4,7 +4,9 @@
 // added controls and lookups, and the self-closing boxes on the manual clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <QImage>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include "platform/vcl/Cadres.h"
 #include "platform/vcl/Ecran.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/support/qt/GuetteurBlocages.h"
 
 namespace messages_simples_skin_test {
 // Owned by the component it watches, so freed with it: raises its flag then.
@@ -283,6 +286,34 @@ TEST_F(MessagesSimplesSkin, UnAppelantQuiAttendPasseApresLaBoiteAffichee) {
   EXPECT_EQ(reponse, 1);
   EXPECT_TRUE(premiereCacheeAvant);
   EXPECT_EQ(ordre, (std::vector<QString>{QStringLiteral("Premiere"), QStringLiteral("Seconde")}));
+}
+
+// The caller behind a shown box waits with the loop blocked, not turning it without end.
+TEST_F(MessagesSimplesSkin, UnAppelantQuiAttendDerriereUneBoiteLaisseLaBoucleBloquer) {
+  TGuetteurBlocages guetteur;
+  int32_t reponse = -1;
+  std::atomic<bool> bloquee{false};
+  std::thread ouvrier;
+  InformationSansAttendre(QStringLiteral("Premiere"));
+  QuandBoite([&](TQvCustomBoiteDeDialogue *premiere) {
+    const int avant = guetteur.Blocages();
+    ouvrier = std::thread([&, premiere, avant] {
+      bloquee = guetteur.AttendreBlocage(avant);
+      // Closes the boxes either way, so a loop that never blocks fails the test, not hangs it.
+      QMetaObject::invokeMethod(
+          qApp,
+          [premiere] {
+            QuandBoite([](TQvCustomBoiteDeDialogue *b) { Cliquer(b, QvBFermer); }, premiere);
+            Cliquer(premiere, QvBFermer);
+          },
+          Qt::QueuedConnection);
+    });
+    reponse = MessageSimpleInformation(QStringLiteral("Seconde"));
+  });
+  ASSERT_TRUE(TournerJusqua([&] { return reponse != -1 && NombreBoitesVisibles() == 0; }));
+  ouvrier.join();
+  EXPECT_TRUE(bloquee.load());
+  EXPECT_EQ(reponse, 1);
 }
 
 TEST_F(MessagesSimplesSkin, UneConfirmationNEstJamaisMiseEnFile) {
