@@ -121,6 +121,8 @@ TFicheLanceurDozorevIzaergement::TFicheLanceurDozorevIzaergement(TComponent *AOw
   itlbrMenuPrincipal->ModifierVisibiliteMenu(CmdMenuVelmo, menuVelmo);
 }
 
+TFicheLanceurDozorevIzaergement::~TFicheLanceurDozorevIzaergement() = default;
+
 void TFicheLanceurDozorevIzaergement::ConstruireControles() {
   MainMenu = new TMainMenu(this);
   MainMenu->SetName(QStringLiteral("MainMenu"));

@@ -20,6 +20,8 @@ class TQvToolBar;
 class TFicheLanceurDozorevIzaergement : public TForm {
  public:
   explicit TFicheLanceurDozorevIzaergement(TComponent *AOwner);
+  // Out of line: the services it holds are only declared here.
+  ~TFicheLanceurDozorevIzaergement() override;
 
   // Stores the services the next main form takes at its creation (nil: none).
   static void PreparerCreation(const ComPtr<ISessionsClientsHttp> &ASessions,
