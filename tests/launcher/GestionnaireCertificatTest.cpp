@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
@@ -98,6 +99,16 @@ QByteArray FinIllisible(QByteArray der) {
   const qsizetype apres = der.indexOf(utc, der.indexOf(utc) + 1);
   if (apres >= 0) der.replace(apres + 4, 2, "13");
   return der;
+}
+
+// What certutil prints on its standard output for the browsers' database in the home.
+QByteArray Certutil(QStringList arguments) {
+  arguments << QStringLiteral("-d")
+            << QStringLiteral("sql:") + QDir::homePath() + QStringLiteral("/.pki/nssdb");
+  QProcess p;
+  p.start(QStringLiteral("certutil"), arguments);
+  if (!p.waitForFinished(30000)) return {};
+  return p.readAllStandardOutput();
 }
 
 class GestionnaireCertificat : public ::testing::Test {
@@ -348,6 +359,25 @@ TEST_F(GestionnaireCertificat,
   ASSERT_TRUE(liste.waitForFinished(30000));
   EXPECT_TRUE(
       QString::fromUtf8(liste.readAll()).contains(QStringLiteral("Velmo hébergement 5001")));
+}
+
+TEST_F(GestionnaireCertificat, UneRechercheQuiTrouveUnCertificatValideLeMetDansLaBaseDuNavigateur) {
+  // Already in "MY" with no installation in this run: only the search can bring it to the
+  // browser.
+  Ajouter(PkiG().expire1234);
+  Ajouter(PkiG().valide1234);
+  ASSERT_TRUE(TGestionnaireCertificat::RechercherCertificat(QStringLiteral("1234")).Valide);
+
+  const QString surnom = QStringLiteral("Velmo hébergement 1234");
+  const QString liste = QString::fromUtf8(Certutil({QStringLiteral("-L")}));
+  EXPECT_TRUE(liste.contains(QRegularExpression(surnom + QStringLiteral(" +u,u,u"))))
+      << liste.toStdString();
+  // The valid one went in, not the expired one with the same nickname.
+  EXPECT_EQ(Certutil({QStringLiteral("-L"), QStringLiteral("-n"), surnom, QStringLiteral("-r")}),
+            PkiG().valide1234.Der());
+  const QString cles = QString::fromUtf8(
+      Certutil({QStringLiteral("-K"), QStringLiteral("-f"), QStringLiteral("/dev/null")}));
+  EXPECT_TRUE(cles.contains(surnom)) << cles.toStdString();
 }
 
 }  // namespace
