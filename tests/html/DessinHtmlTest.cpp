@@ -12,6 +12,7 @@
 #include "drawing/Arrondis.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "html/MiseEnPageHtml.h"
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
@@ -294,6 +295,22 @@ TEST(DessinHtml, UnTexteSansRetourEtAvecEllipseNEstPasEntierementVisible) {
     EXPECT_LE(r.Right, 80 - Marge());
     EXPECT_EQ(r.Top, t->FRects[0].Top);  // one line
   }
+}
+
+TEST(DessinHtml, LaHauteurDeLigneAvantToutNoeudLeveUnContenuNul) {
+  THtmlDocument doc;
+  doc.SetHTMLString(u"<p>a</p>"_s);
+  TBitmap image(50, 50);
+  TMiseEnPageHtml mp(doc);
+  mp.Initialiser(*image.GetCanvas(), Rect(0, 0, 50, 50), {});
+  try {
+    mp.GetLineHeight();
+    ADD_FAILURE() << "no exception";
+  } catch (const EContentException &e) {
+    EXPECT_EQ(e.Message(), u"Null content !"_s);
+  }
+  mp.DisposerDocument();
+  EXPECT_GT(mp.GetLineHeight(), 0);
 }
 
 TEST(DessinHtml, UnBlocCacheDeHauteurVingtNeGranditPasEtNArretePasLaPasse) {

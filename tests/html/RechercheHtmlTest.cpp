@@ -2,6 +2,9 @@
 // words in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -69,6 +72,56 @@ TEST(RechercheHtml, LePointDesigneLeTexteLeLienLeBlocOuLeDocument) {
 
   THtmlDocument vide;
   EXPECT_FALSE(vide.HitTest(1, 1, trouve));
+}
+
+TEST(RechercheHtml, UneRechercheDePointNeRendJamaisUnNoeudDUneAnalysePrecedente) {
+  TDocumentDessine d(u"<p><a href=\"x\">ancien</a></p><ul><li>liste</li></ul>"_s);
+  const TRect r = d.Texte(u"ancien"_s)->FRects.at(0);
+  const int x = r.Left + 1, y = r.Top + 1;
+  TypeDrawErrors erreurs;
+  const struct {
+    const char *nom;
+    std::function<void()> etape;
+    const char *touche;  // the text hit at the point afterwards, or none
+  } etapes[] = {
+      {"nouvelle source", [&] { d.Doc.SetHTMLString(u"<p><a href=\"y\">nouveau</a></p>"_s); },
+       nullptr},
+      {"analysée", [&] { ASSERT_TRUE(d.Doc.PrepareDocument()); }, nullptr},
+      {"dessinée", [&] { d.Doc.Draw(*d.Image.GetCanvas(), Rect(0, 0, 300, 200), {}, erreurs); },
+       "nouveau"},
+      {"cherchée", [&] { d.Doc.SearchWords({u"nouveau"_s}, {}); }, nullptr},
+      {"dessinée de nouveau",
+       [&] { d.Doc.Draw(*d.Image.GetCanvas(), Rect(0, 0, 300, 200), {}, erreurs); }, "nouveau"},
+  };
+  for (const auto &e : etapes) {
+    SCOPED_TRACE(e.nom);
+    e.etape();
+    const std::vector<THtmlContent *> &noeuds = d.Doc.FlatChildNodes();
+    const auto actuel = [&](const THtmlContent *n) {
+      return std::find(noeuds.begin(), noeuds.end(), n) != noeuds.end();
+    };
+    THtmlContent *trouve = nullptr;
+    if (d.Doc.HitTest(x, y, trouve)) {
+      EXPECT_TRUE(trouve == &d.Doc || actuel(trouve));
+    }
+    if (e.touche) {
+      ASSERT_TRUE(trouve && THtmlDocument::TestInLineType(trouve, {hiText}));
+      EXPECT_EQ(static_cast<THtmlInLine *>(trouve)->FClearText, QString::fromUtf8(e.touche));
+    }
+    THtmlInLine *enLigne = nullptr;
+    if (d.Doc.HitTestInline(x, y, {hiA, hiText}, enLigne)) {
+      EXPECT_TRUE(actuel(enLigne));
+    }
+    THtmlBlock *bloc = nullptr;
+    if (d.Doc.HitTestBlock(x, y, {hbUl, hbLi, hbP}, bloc)) {
+      EXPECT_TRUE(actuel(bloc));
+    }
+    std::vector<THtmlBlock *> blocs;
+    std::vector<THtmlInLine *> enLignes;
+    d.Doc.GetContentsAt(TPoint{x, y}, blocs, enLignes);
+    for (const THtmlBlock *b : blocs) EXPECT_TRUE(actuel(b));
+    for (const THtmlInLine *l : enLignes) EXPECT_TRUE(actuel(l));
+  }
 }
 
 TEST(RechercheHtml, LeTexteDUnNoeudJointCeuxDeSesDescendants) {

@@ -168,6 +168,29 @@ TEST(TableauHtml, UneTableTropLargeSeResserre) {
   EXPECT_GT(t->FRects.back().Top, t->FRects.front().Top);
 }
 
+TEST(TableauHtml, UnTexteSansRetourEtAvecEllipseDansUneCelluleEtroiteNEstPasEntierementVisible) {
+  const int largeur = 160;
+  TTableDessinee d(
+      u"<table><tr><td>a</td><td><span style=\"white-space:nowrap;text-overflow:ellipsis;"
+      u"overflow:hidden\">premier deuxieme troisieme quatrieme cinquieme</span></td></tr>"
+      u"</table>"_s,
+      largeur, 100);
+  const THtmlBlock *cellule = d.Blocs(hbTd).at(1);
+  const THtmlInLine *t = nullptr;
+  for (THtmlContent *n : d.Doc.FlatChildNodes())
+    if (THtmlDocument::TestInLineType(n, {hiText}) && THtmlDocument::GetNodeText(n).size() > 1)
+      t = static_cast<const THtmlInLine *>(n);
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->FullyVisible());
+  ASSERT_FALSE(t->FRects.empty());
+  EXPECT_LE(cellule->FRects[0].Right, d.Table()->FRects[0].Right);
+  for (const TRect &r : t->FRects) {
+    EXPECT_LE(r.Right, cellule->FRects[0].Right);
+    EXPECT_EQ(r.Top, t->FRects[0].Top);  // one line
+  }
+  EXPECT_FALSE(d.Erreurs.Contains(deNotFinished));
+}
+
 TEST(TableauHtml, UneCelluleEstCentreeVerticalementSaufAvisContraire) {
   const struct {
     const char *alignement;
