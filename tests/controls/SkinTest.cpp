@@ -1,11 +1,15 @@
 // Skin data flows down through plain containers and is found upward by skinned controls placed
 // later; assigning the same data again does nothing; a reset clears the subtree silently; the
-// skinned frame's events come in their order and its name stays empty.
+// skinned frame's events come in their order and its name stays empty; the skinned form tells
+// each new skin data once its skinned children hold it.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "controls/QvSkinData.h"
+#include "controls/QvSkinForm.h"
 #include "controls/QvSkinFrame.h"
 #include "platform/vcl/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
@@ -88,5 +92,22 @@ TEST_F(Skin, DeuxFramesDeLaMemeClasseViventDansUneFiche) {
   EXPECT_TRUE(a->GetName().isEmpty());
   EXPECT_TRUE(b->GetName().isEmpty());
   EXPECT_EQ(fiche.GetComponentCount(), 2);
+}
+
+TEST_F(Skin, LaFicheSkinneeAnnonceChaqueNouvelleDonneeUneFoisSesEnfantsServis) {
+  TQvSkinForm fiche(nullptr);
+  auto *panneau = new TPanel(&fiche);
+  panneau->SetParent(&fiche);
+  auto *enfant = CreerSkinFrame<TQvSkinFrame>(&fiche);
+  enfant->SetParent(panneau);
+  TQvSkinData donnees(nullptr), autres(nullptr);
+  // Per call: the sender and what the skinned child held at that moment.
+  std::vector<std::pair<TComponent *, TQvSkinData *>> rappels;
+  fiche.OnPostInitSkinData = [&](TComponent *Sender) {
+    rappels.emplace_back(Sender, enfant->GetQvSkinData());
+  };
+  for (TQvSkinData *d : {&donnees, &donnees, &autres}) fiche.SetQvSkinData(d);
+  EXPECT_EQ(rappels, (std::vector<std::pair<TComponent *, TQvSkinData *>>{{&donnees, &donnees},
+                                                                          {&autres, &autres}}));
 }
 }  // namespace skin_test
