@@ -281,4 +281,17 @@ TEST(Onglets, LesCurseursDuProgrammeViennentDeSesRessources) {
   EXPECT_EQ(zone->GetWidget()->cursor().hotSpot(), QPoint(5, 7));
   Screen().SetCursors(25, nullptr);
 }
+
+TEST(Onglets, UnCurseurQuiNeSeLitPasLaisseLaFlecheParDefaut) {
+  const HCURSOR bon = LoadCursor(nullptr, QStringLiteral("CurseurTest"));
+  ASSERT_NE(bon, nullptr);
+  for (const char *nom : {"CurseurAbsent", "CurseurTronque", "CurseurIllisible"}) {
+    SCOPED_TRACE(nom);
+    Screen().SetCursors(40, bon);
+    const HCURSOR h = LoadCursor(nullptr, QString::fromLatin1(nom));
+    EXPECT_EQ(h, nullptr);
+    Screen().SetCursors(40, h);
+    EXPECT_EQ(CurseurQt(40).shape(), Qt::ArrowCursor);
+  }
+}
 }  // namespace
