@@ -61,6 +61,10 @@ enum class TGenreCanal { Flux, Messages };
 [[nodiscard]] bool DefinirLectureMessages(THandle AFichier, bool AMessages);
 // Whether the handle is a message-mode pipe (false for anything else).
 bool EstCanalMessages(THandle AFichier);
+// The bytes of the message being read on a message-mode pipe that are already received and not
+// yet read (its rest may be longer: a large message comes in several records); 0 for anything
+// else. A reader that gathers the message piece by piece sizes its buffer once with it.
+size_t OctetsMessageRecus(THandle AFichier);
 
 // Called by CloseHandle before the descriptor goes: ends its pending operations and forgets it.
 void OublierHandlePort(THandle AHandle);
