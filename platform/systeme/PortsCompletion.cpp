@@ -306,6 +306,14 @@ void ProgresserEcritures(TEtat &e) {
   }
 }
 
+// Writes left to the port's next wait would have been tried when they were made: a cancel or a
+// close tries them first (a message sent just before the end still leaves), then ends the rest.
+void EnvoyerDifferees(TEtat &e) {
+  if (!e.aVider) return;
+  e.aVider = false;
+  ProgresserEcritures(e);
+}
+
 void AnnulerTout(TEtat &e) {
   if (e.connexion) {
     Terminer(e, *e.connexion, ERROR_OPERATION_ABORTED);
@@ -438,6 +446,15 @@ bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *AN
     return Echec(ERROR_IO_PENDING);
   }
   for (;;) {
+    if (genre == TGenreOp::Ecriture && !e->ecritures.empty()) {
+      // Overlapped writes still queued go first: the bytes keep the order of the calls.
+      ProgresserEcritures(*e);
+      if (!e->ecritures.empty()) {
+        if (!AttendreDescripteur(l, e->fd, POLLOUT)) return repondre(ErreurDepuisErrno(errno));
+        if (e->oublie) return repondre(ERROR_OPERATION_ABORTED);
+        continue;
+      }
+    }
     const tubes::TPasLecture r = pas();
     if (r.termine) return repondre(r.code);
     const int fd = genre == TGenreOp::Connexion ? e->fdEcoute : e->fd;
@@ -620,6 +637,7 @@ bool CancelIo(THandle AFichier) {
     return true;
   }
   std::lock_guard l(e->m);
+  EnvoyerDifferees(*e);
   AnnulerTout(*e);
   return true;
 }
@@ -679,6 +697,7 @@ void OublierHandlePort(THandle AHandle) {
   {
     std::lock_guard l(e->m);
     e->oublie = true;
+    EnvoyerDifferees(*e);
     AnnulerTout(*e);
     NePlusSurveiller(*e);
     if (e->fdEcoute >= 0) Posix::Fermer(e->fdEcoute);

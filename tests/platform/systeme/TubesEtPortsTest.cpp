@@ -3,6 +3,7 @@
 // each pending operation completes exactly once, and never for a descriptor that reuses a number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <set>
 #include <sys/socket.h>
@@ -465,22 +466,27 @@ TEST(PortsCompletion, LesPetitesEcrituresAvantLAttenteArriventEntieresEtDansLOrd
   EXPECT_TRUE(CloseHandle(port));
 }
 
-// Writes still waiting for the port's next wait are ended by CancelIo or the handle's close like
-// any pending operation: once each, with 995, and nothing of them reaches the peer.
-TEST(PortsCompletion, LesEcrituresQuiAttendentLePortSAnnulentUneSeuleFois) {
+// A cancel or a close with small writes still waiting for the port's next wait: each write ends
+// once, and as the socket had room when they were made, each leaves and ends well (a message
+// written just before the close still arrives, as it would have at once), in order.
+TEST(PortsCompletion, LesEcrituresQuiAttendentLePortSeTerminentUneSeuleFoisAvantLaFin) {
   for (const bool fermer : {false, true}) {
     SCOPED_TRACE(fermer ? "fermeture" : "CancelIo");
     TPaire p(NomTube("differees"), true);
     ASSERT_TRUE(p.Valide());
     const THandle port = CreateIoCompletionPort(p.client, 0, 0, 1);
     ASSERT_NE(port, 0);
+    const QByteArray messages[] = {"un", "deux", "trois"};
     OVERLAPPED ov[3]{};
     std::set<OVERLAPPED *> attendus;
-    for (OVERLAPPED &o : ov) {
-      if (!WriteFile(p.client, "abc", 3, nullptr, &o) && GetLastError() == ERROR_IO_PENDING)
-        attendus.insert(&o);
+    std::vector<QByteArray> partis;
+    for (size_t i = 0; i < std::size(ov); ++i) {
+      if (WriteFile(p.client, messages[i].constData(), static_cast<DWORD>(messages[i].size()),
+                    nullptr, &ov[i]))
+        partis.push_back(messages[i]);
+      else if (GetLastError() == ERROR_IO_PENDING)
+        attendus.insert(&ov[i]);
     }
-    ASSERT_EQ(attendus.size(), std::size(ov)) << "small writes wait for the port's next wait";
     if (fermer) {
       ASSERT_TRUE(CloseHandle(p.client));
       p.client = INVALID_HANDLE_VALUE;
@@ -488,21 +494,41 @@ TEST(PortsCompletion, LesEcrituresQuiAttendentLePortSAnnulentUneSeuleFois) {
       ASSERT_TRUE(CancelIo(p.client));
     }
     std::set<OVERLAPPED *> vus;
+    std::vector<size_t> terminees;
     for (size_t i = 0; i < attendus.size(); ++i) {
       const TPaquetLu r = Paquet(port, INFINITE);
-      EXPECT_EQ(r.code, ERROR_OPERATION_ABORTED);
-      EXPECT_TRUE(vus.insert(r.ov).second);
+      EXPECT_EQ(r.code, 0u);
+      EXPECT_TRUE(vus.insert(r.ov).second) << "une écriture terminée deux fois";
+      if (r.code == 0) terminees.push_back(static_cast<size_t>(r.ov - ov));
     }
     EXPECT_EQ(vus, attendus);
     EXPECT_EQ(Paquet(port, 0).code, WAIT_TIMEOUT);
-    // The peer gets only the writes that ended at once.
+    std::sort(terminees.begin(), terminees.end());
+    for (const size_t i : terminees) partis.push_back(messages[i]);
     if (!fermer) {
       ASSERT_TRUE(CloseHandle(p.client));
       p.client = INVALID_HANDLE_VALUE;
     }
-    for (size_t i = 0; i < std::size(ov) - attendus.size(); ++i)
-      EXPECT_EQ(Lire(p.serveur, 100), std::make_pair(DWORD{0}, QByteArray("abc")));
+    for (const QByteArray &m : partis) EXPECT_EQ(Lire(p.serveur, 100), std::make_pair(DWORD{0}, m));
     EXPECT_EQ(Lire(p.serveur, 100).first, ERROR_BROKEN_PIPE);
     EXPECT_TRUE(CloseHandle(port));
   }
+}
+
+// A blocking write after overlapped ones still queued comes after them.
+TEST(PortsCompletion, UneEcritureBloquanteSuitLesEcrituresEnAttente) {
+  TPaire p(NomTube("ordre"), true);
+  ASSERT_TRUE(p.Valide());
+  const THandle port = CreateIoCompletionPort(p.client, 0, 0, 1);
+  ASSERT_NE(port, 0);
+  OVERLAPPED ov{};
+  const bool fini = WriteFile(p.client, "avant", 5, nullptr, &ov);
+  ASSERT_TRUE(fini || GetLastError() == ERROR_IO_PENDING);
+  ASSERT_TRUE(Ecrire(p.client, "apres"));
+  EXPECT_EQ(Lire(p.serveur, 100), std::make_pair(DWORD{0}, QByteArray("avant")));
+  EXPECT_EQ(Lire(p.serveur, 100), std::make_pair(DWORD{0}, QByteArray("apres")));
+  if (!fini) {
+    EXPECT_EQ(Paquet(port, INFINITE).ov, &ov);
+  }
+  EXPECT_TRUE(CloseHandle(port));
 }
