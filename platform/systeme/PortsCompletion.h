@@ -9,6 +9,10 @@
 // or ERROR_OPERATION_ABORTED (995) when CancelIo or CloseHandle ends it first. A write completes
 // only when every byte is written. A write to a vanished peer answers ERROR_BROKEN_PIPE (109),
 // never SIGPIPE. Packets of a closed handle never reach a descriptor that reuses its number.
+// A small overlapped write on a message-mode pipe whose port nobody waits on yet answers
+// ERROR_IO_PENDING and leaves at the port's next wait (or at a CancelIo or close of its handle,
+// which try it first), in one record with the small writes made meanwhile: a thread that writes
+// and then waits, as a sequencer does, pays one system call per batch rather than per message.
 #pragma once
 #include <cstdint>
 
