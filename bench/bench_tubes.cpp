@@ -1,7 +1,9 @@
 // Messages through named pipes: the communication sequencer at both ends of a message-mode pipe
 // (completion-port emulation, records, end points) against a plain SOCK_SEQPACKET socket pair
-// read and written with blocking calls. Each side runs on its own thread; one iteration is one
-// batch of messages received whole.
+// read and written with blocking calls. Each side runs on its own thread and the writer never
+// stops: the plain writer sends in a loop, the sequencer's writer sends a new message as each
+// one is acknowledged, with a window of messages in flight. One iteration is one batch of
+// messages received whole.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -41,9 +43,19 @@ class TAbonneCompteur : public TInterfacedObject, public IAbonneSequenceurCommun
   void TraiterReceptionDonnees(TCanal, TBytes &ADonnees) override {
     octets_ += ADonnees.size();
     ADonnees.clear();
-    if (++recus_ >= cible_.load()) Signaler([] {});
+    // Only the message that reaches the target wakes the benchmark; it checks the count itself.
+    if (++recus_ == cible_.load()) Signaler([] {});
   }
-  void TraiterEnvoiDonnees(TCanal, int32_t) override {}
+  // The writer's side: each acknowledged message is replaced by a new one while the run lasts.
+  void TraiterEnvoiDonnees(TCanal ACanal, int32_t AId) override {
+    if (sequenceur_ && !arret_.load(std::memory_order_relaxed))
+      sequenceur_->DemanderEnvoiDonnees(ACanal, message_, AId);
+  }
+  void Alimenter(TSequenceurCommunication *ASequenceur, const TBytes &AMessage) {
+    sequenceur_ = ASequenceur;
+    message_ = AMessage;
+  }
+  void Arreter() { arret_ = true; }
   void TraiterDiffusionParametre(TCanal, const ComPtr<IInterface> &) override {}
   void TraiterTrace(const QString &) override {}
   void TraiterErreur(TCanal, const QString &AErreur) override {
@@ -86,6 +98,9 @@ class TAbonneCompteur : public TInterfacedObject, public IAbonneSequenceurCommun
   std::atomic<int64_t> recus_{0};
   std::atomic<int64_t> cible_{INT64_MAX};
   std::atomic<int64_t> octets_{0};
+  TSequenceurCommunication *sequenceur_ = nullptr;
+  TBytes message_;
+  std::atomic<bool> arret_{false};
 };
 
 void BM_SequenceurTubeMessages(benchmark::State &state) {
@@ -113,14 +128,16 @@ void BM_SequenceurTubeMessages(benchmark::State &state) {
     return;
   }
   const TBytes message(taille, 'm');
+  client->Alimenter(&cote2.Sequenceur(), message);
+  cote2.Executer([&](TSequenceurCommunication &s) {
+    for (int64_t i = 0; i < lot; ++i) s.DemanderEnvoiDonnees(canal, message, 1);
+  });
   int64_t cible = 0;
   for (auto _ : state) {
     cible += lot;
-    cote2.Executer([&](TSequenceurCommunication &s) {
-      for (int64_t i = 0; i < lot; ++i) s.DemanderEnvoiDonnees(canal, message, 0);
-    });
     serveur->AttendreRecus(cible);
   }
+  client->Arreter();
   if (!serveur->Erreur().isEmpty()) state.SkipWithError(serveur->Erreur().toStdString().c_str());
   state.SetItemsProcessed(state.iterations() * lot);
   state.SetBytesProcessed(state.iterations() * lot * taille);

@@ -1,9 +1,11 @@
 // Reassembly of message-mode pipe messages from socket records, read in pieces.
-// The input is a script: records (a flag byte and a length, the payload generated) queued on a
-// fake socket, and reads of various sizes. Property: each read hands out the next bytes of the
-// current message, ERROR_MORE_DATA only with a full buffer, code 0 exactly at the end of a
-// message; an empty record is the peer's close; an unknown flag or a record larger than any
-// writer sends is refused; nothing is read past the buffer.
+// The input is a script: records (a flag byte and a length, the payload generated; or several
+// messages in one record, sometimes with a damaged tail) queued on a fake socket, and reads of
+// various sizes. Property: each read hands out the next bytes of the current message,
+// ERROR_MORE_DATA only with a full buffer, code 0 exactly at the end of a message; an empty
+// record is the peer's close; an unknown flag, a record larger than any writer sends, a record of
+// several messages inside a message begun or a damaged one is refused; nothing is read past the
+// buffer.
 #include <deque>
 
 #include "fuzz/EnvironnementFuzz.h"
@@ -16,12 +18,25 @@ constexpr uint8_t Fermeture = 0xEE;
 struct TEnregistrement {
   uint8_t drapeau;
   QByteArray charge;
+  std::vector<QByteArray> messages;  // of a record of several
+  bool abime = false;                // its tail is not a whole message
 };
 
 // What the writer sent, message by message, as the reader takes the records.
 struct TModele {
   QByteArray attendu;  // bytes of the current message not yet read
   bool finRecue = false;
+  bool enCours = false;             // a message of several records has begun
+  std::deque<QByteArray> suivants;  // whole messages of a record of several, not yet begun
+  bool abimeApres = false;          // the record of several ends damaged after them
+  // The next message of a record of several becomes the current one.
+  void Avancer() {
+    if (attendu.isEmpty() && !finRecue && !suivants.empty()) {
+      attendu = suivants.front();
+      suivants.pop_front();
+      finRecue = true;
+    }
+  }
 };
 
 }  // namespace
@@ -48,13 +63,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
       // peer's close (an empty read).
       const uint8_t drapeau = (op >> 1) % 8 == 7   ? 9
                               : (op >> 1) % 8 == 6 ? Fermeture
+                              : (op >> 1) % 8 == 5 ? tubes::DrapeauLot
                                                    : static_cast<uint8_t>((op >> 1) & 1);
+      if (drapeau == tubes::DrapeauLot) {
+        TEnregistrement e{drapeau, {}, {}, (op >> 4) == 15};
+        for (size_t k = 0; k <= n % 6; ++k) {
+          QByteArray m(static_cast<qsizetype>((n * 7 + k * 131) % 300),
+                       static_cast<char>(++generation));
+          for (int b = 0; b < 4; ++b) e.charge += static_cast<char>((m.size() >> (8 * b)) & 0xFF);
+          e.charge += m;
+          e.messages.push_back(m);
+        }
+        if (e.abime) e.charge += QByteArray("\x05\x00", 2);
+        budget -= e.charge.size();
+        socket.push_back(std::move(e));
+        continue;
+      }
       // Each record's bytes tell it apart from its neighbours.
       QByteArray charge(static_cast<qsizetype>(n % (tubes::TailleMaxEnregistrement + 1000)),
                         static_cast<char>(++generation));
       if (!charge.isEmpty()) charge[0] = static_cast<char>(generation >> 8);
       budget -= charge.size();
-      socket.push_back({drapeau, charge});
+      socket.push_back({drapeau, charge, {}, false});
       continue;
     }
     // A read.
@@ -74,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
             return 0;
           }
           QByteArray brut = QByteArray(1, static_cast<char>(e.drapeau)) + e.charge;
-          if (e.drapeau > 1) refuse = true;
+          if (e.drapeau > tubes::DrapeauLot) refuse = true;
+          if (e.drapeau == tubes::DrapeauLot && modele.enCours) refuse = true;
           size_t copie = 0;
           for (int k = 0; k < nb && copie < static_cast<size_t>(brut.size()); ++k) {
             const size_t m = std::min(iov[k].iov_len, static_cast<size_t>(brut.size()) - copie);
@@ -83,9 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
           }
           tronque = copie < static_cast<size_t>(brut.size());
           if (tronque) refuse = true;
-          if (!refuse) {
+          if (!refuse && e.drapeau == tubes::DrapeauLot) {
+            modele.suivants.assign(e.messages.begin(), e.messages.end());
+            modele.abimeApres = e.abime;
+            modele.Avancer();
+          } else if (!refuse) {
             modele.attendu += e.charge;
             modele.finRecue = e.drapeau == tubes::DrapeauDernier;
+            modele.enCours = !modele.finRecue;
           }
           return static_cast<ssize_t>(copie);
         });
@@ -103,6 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
       fuzz::Verifier(r.code == ERROR_BAD_PIPE, "un enregistrement invalide est refusé");
       return 0;
     }
+    if (r.code == ERROR_BAD_PIPE) {
+      // Only the damaged tail of a record of several, once its whole messages are read.
+      fuzz::Verifier(modele.abimeApres && modele.suivants.empty() && modele.attendu.isEmpty() &&
+                         !modele.finRecue,
+                     "seule une fin abîmée est refusée après les messages entiers");
+      return 0;
+    }
     if (ferme) {
       fuzz::Verifier(r.code == ERROR_BROKEN_PIPE, "une lecture vide est la fermeture du pair");
       return 0;
@@ -118,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
       fuzz::Verifier(r.code == 0 && modele.finRecue && modele.attendu.isEmpty(),
                      "la fin d'une lecture est la fin du message", QString::number(r.code));
       modele.finRecue = false;
+      modele.Avancer();
     }
   }
   return 0;

@@ -30,6 +30,9 @@ RESOURCESTRING(SequenceurCommunication_RS_SignalementInattendu,
 
 namespace {
 
+// The most a channel's read buffer keeps in reserve after a large message.
+constexpr qsizetype TailleMaxReserveLecture = 256 * 1024;
+
 class TParamCommunication : public TParamOperationOverlapped {
  public:
   explicit TParamCommunication(TSequenceurCommunication *ASequenceur) : FSequenceur(ASequenceur) {}
@@ -205,6 +208,13 @@ void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ADonnees, qsize
     return;
   }
   if (ACode == ERROR_MORE_DATA) {
+    // The rest already received decides the room once, rather than each piece growing (and
+    // copying) the message gathered so far.
+    const auto recus = static_cast<qsizetype>(OctetsMessageRecus(ACanal));
+    if (recus > ATaille) {
+      const qsizetype pieces = (recus + ATaille - 1) / ATaille;
+      donnees.reserve(donnees.size() + std::min(pieces * ATaille, TailleMaxMessageEncapsule));
+    }
     DemarrerLecture(ACanal, std::move(donnees), ATaille);
     return;
   }
@@ -236,7 +246,12 @@ void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ADonnees, qsize
     else
       donnees = std::move(message);
   } else {
+    const qsizetype livre = donnees.size();
     FAbonne->TraiterReceptionDonnees(ACanal, donnees);
+    // A large message is often followed by others like it: the next read starts with room for
+    // one (within a bound), and gathering it piece by piece copies nothing more.
+    if (donnees.isEmpty() && livre > taille)
+      donnees.reserve(std::min(livre, TailleMaxReserveLecture));
   }
   if (EstOuvert(ACanal)) DemarrerLecture(ACanal, std::move(donnees), taille);
 }

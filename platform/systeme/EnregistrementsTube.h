@@ -5,6 +5,11 @@
 // each starting with one flag byte (DrapeauDernier on the message's last record); the reader
 // gathers them here. The flag byte also keeps an empty message from being an empty record, which
 // a reader could not tell from the peer's close.
+//
+// Small messages that wait for the socket together leave in one record (DrapeauLot): each
+// behind its length, 4 bytes little-endian. A system call per message would otherwise cost both
+// ends more than the bytes themselves; the reader hands them out one read at a time, as if each
+// had come alone.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +25,14 @@ namespace tubes {
 
 constexpr uint8_t DrapeauSuite = 0x00;
 constexpr uint8_t DrapeauDernier = 0x01;
+constexpr uint8_t DrapeauLot = 0x02;
 // The longest payload a writer puts in one record (it halves it when the socket refuses).
 constexpr size_t TailleMaxEnregistrement = 128 * 1024;
+// The messages that may share a record (larger ones gain nothing: their bytes outweigh the call),
+// and how many at most (one flag and two pieces each stay within the kernel's iovec limit).
+constexpr size_t TailleMaxMessageLot = 4096;
+constexpr size_t MaxMessagesLot = 256;
+constexpr size_t TailleLongueurLot = 4;
 
 // How one read step ended.
 struct TPasLecture {
@@ -46,7 +57,13 @@ class TLecteurMessages {
         debut_ = fin_ = 0;
         return {true, 0};
       }
-      if (fait == taille && taille > 0) return {true, modeMessage ? ERROR_MORE_DATA : 0};
+      if (fait == taille && (taille > 0 || EnAttente() > 0))
+        return {true, modeMessage ? ERROR_MORE_DATA : 0};
+      // The next message of a record of several is here already.
+      if (posLot_ < lot_.size()) {
+        if (!MessageSuivantDuLot()) return {true, ERROR_BAD_PIPE};
+        continue;
+      }
       uint8_t drapeau = 0;
       const size_t place = taille - fait;
       if (surplus_.size() < TailleMaxEnregistrement + 1)
@@ -59,14 +76,19 @@ class TLecteurMessages {
       // A zero-length record is never written: an empty read is the peer's close, and a message
       // it cut is lost as a whole (the reader only ever sees ERROR_BROKEN_PIPE for it).
       if (r == 0) return {true, ERROR_BROKEN_PIPE};
-      if (tronque || (drapeau != DrapeauSuite && drapeau != DrapeauDernier)) {
-        return {true, ERROR_BAD_PIPE};
-      }
+      if (tronque || drapeau > DrapeauLot) return {true, ERROR_BAD_PIPE};
       const size_t charge = static_cast<size_t>(r) - 1;
       const size_t dansLecteur = charge < place ? charge : place;
+      if (drapeau == DrapeauLot) {
+        // Whole messages only, never inside one already begun.
+        if (enCours_ || !RecevoirLot(dst + fait, dansLecteur, charge - dansLecteur))
+          return {true, ERROR_BAD_PIPE};
+        continue;
+      }
       fait += dansLecteur;
       Garder(charge - dansLecteur);
       finRecue_ = drapeau == DrapeauDernier;
+      enCours_ = !finRecue_;
     }
   }
 
@@ -94,7 +116,7 @@ class TLecteurMessages {
   size_t Prendre(char *dst, size_t n) {
     const size_t k = EnAttente() < n ? EnAttente() : n;
     if (k > 0) {
-      std::memcpy(dst, reste_.data() + debut_, k);
+      std::memcpy(dst, source_ + debut_, k);
       debut_ += k;
       if (debut_ == fin_ && !finRecue_) debut_ = fin_ = 0;
     }
@@ -107,21 +129,61 @@ class TLecteurMessages {
   void Garder(size_t n) {
     if (EnAttente() == 0) {
       reste_.swap(surplus_);
+      source_ = reste_.data();
       debut_ = 0;
       fin_ = n;
       return;
     }
     if (reste_.size() < fin_ + n) reste_.resize(fin_ + n);
     std::memcpy(reste_.data() + fin_, surplus_.data(), n);
+    source_ = reste_.data();
     fin_ += n;
   }
 
-  // The kept bytes are reste_[debut_, fin_); surplus_ receives the next record.
+  // A record of several messages: its first ADansLecteur bytes landed in the reader's buffer at
+  // APlace, the next ASurplus at the start of surplus_. Kept whole, its messages are then handed
+  // out one by one. False when it is damaged.
+  bool RecevoirLot(const char *APlace, size_t ADansLecteur, size_t ASurplus) {
+    lot_.resize(ADansLecteur + ASurplus);
+    if (ADansLecteur > 0) std::memcpy(lot_.data(), APlace, ADansLecteur);
+    if (ASurplus > 0) std::memcpy(lot_.data() + ADansLecteur, surplus_.data(), ASurplus);
+    posLot_ = 0;
+    return !lot_.empty();
+  }
+
+  // Makes the batch's next message the current one (kept whole, end received).
+  bool MessageSuivantDuLot() {
+    const size_t reste = lot_.size() - posLot_;
+    if (reste < TailleLongueurLot) return AbandonnerLot();
+    const auto *l = reinterpret_cast<const uint8_t *>(lot_.data() + posLot_);
+    const size_t n = static_cast<size_t>(l[0]) | static_cast<size_t>(l[1]) << 8 |
+                     static_cast<size_t>(l[2]) << 16 | static_cast<size_t>(l[3]) << 24;
+    if (n > reste - TailleLongueurLot) return AbandonnerLot();
+    source_ = lot_.data() + posLot_ + TailleLongueurLot;
+    debut_ = 0;
+    fin_ = n;
+    finRecue_ = true;
+    posLot_ += TailleLongueurLot + n;
+    return true;
+  }
+  bool AbandonnerLot() {
+    lot_.clear();
+    posLot_ = 0;
+    return false;
+  }
+
+  // The kept bytes are source_[debut_, fin_): in reste_, or a message of lot_; surplus_ receives
+  // the next record.
   std::vector<char> reste_;
+  const char *source_ = nullptr;
   size_t debut_ = 0;
   size_t fin_ = 0;
   bool finRecue_ = false;
+  bool enCours_ = false;  // a message of several records has begun and not ended
   std::vector<char> surplus_;
+  // A record of several messages; posLot_ is the start of the next one not yet handed out.
+  std::vector<char> lot_;
+  size_t posLot_ = 0;
 };
 
 // The writer's side of one message: the records still to send.

@@ -50,6 +50,9 @@ struct TPort {
   int64_t enAttente = 0;  // operations of its handles that will send a packet
   int sondesSautees = 0;  // waits of 0 answered without looking at the sockets
   bool reveilEnvoye = false;
+  // Handles whose small overlapped writes wait for the port's next wait: they leave together,
+  // in as few records as fit, before the port hands out packets or blocks.
+  std::vector<uint64_t> aVider;
   std::atomic<bool> ferme{false};  // its descriptor is gone; packets for it are dropped
   ~TPort() {
     if (evfd >= 0) Posix::Fermer(evfd);
@@ -81,6 +84,7 @@ struct TEtat {
   std::deque<TOperation> lectures;
   std::deque<TOperation> ecritures;
   std::optional<TOperation> connexion;
+  bool aVider = false;  // listed in its port's aVider
   // A pipe server's instance still waiting for its client accepts on this duplicate of the
   // listening socket; the accepted connection then takes over `fd`.
   int fdEcoute = -1;
@@ -193,6 +197,52 @@ tubes::TPasLecture PasEcriture(TEtat &e, TOperation &op) {
   return {true, 0};
 }
 
+// Whether a queued write may share a record with others: a whole message not yet begun.
+bool Groupable(const TOperation &op) {
+  return op.ecrivain && op.ecrivain->Fait() == 0 && op.taille <= tubes::TailleMaxMessageLot;
+}
+
+// Sends the small messages waiting at the front of a message channel's queue as one record.
+// Answers how many left (0: none may, or the socket refused them; the writes stay queued and go
+// one by one, which reports any failure); AOccupe tells that the socket is full.
+size_t EnvoyerLot(TEtat &e, bool &AOccupe) {
+  AOccupe = false;
+  if (e.ecritures.size() < 2 || !Groupable(e.ecritures[0]) || !Groupable(e.ecritures[1])) return 0;
+  uint8_t drapeau = tubes::DrapeauLot;
+  uint8_t longueurs[tubes::MaxMessagesLot][tubes::TailleLongueurLot];
+  iovec iov[1 + 2 * tubes::MaxMessagesLot];
+  for (;;) {
+    iov[0] = {&drapeau, 1};
+    int nbIov = 1;
+    size_t n = 0;
+    size_t total = 0;
+    for (const TOperation &op : e.ecritures) {
+      if (n == tubes::MaxMessagesLot || !Groupable(op) ||
+          total + tubes::TailleLongueurLot + op.taille > e.tailleEnregistrement)
+        break;
+      for (size_t k = 0; k < tubes::TailleLongueurLot; ++k)
+        longueurs[n][k] = static_cast<uint8_t>(op.taille >> (8 * k));
+      iov[nbIov++] = {longueurs[n], tubes::TailleLongueurLot};
+      if (op.taille > 0) iov[nbIov++] = {op.tampon, op.taille};
+      total += tubes::TailleLongueurLot + op.taille;
+      ++n;
+    }
+    if (n < 2) return 0;
+    msghdr m{};
+    m.msg_iov = iov;
+    m.msg_iovlen = static_cast<size_t>(nbIov);
+    const ssize_t r =
+        Posix::Detail::Reprendre([&] { return ::sendmsg(e.fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT); });
+    if (r >= 0) return n;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      AOccupe = true;
+      return 0;
+    }
+    if (errno != EMSGSIZE || e.tailleEnregistrement <= 1024) return 0;
+    e.tailleEnregistrement /= 2;
+  }
+}
+
 tubes::TPasLecture PasConnexion(TEtat &e) {
   const int c = ::accept4(e.fdEcoute, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (c < 0) {
@@ -213,6 +263,8 @@ tubes::TPasLecture PasConnexion(TEtat &e) {
   return {true, 0};
 }
 
+void ProgresserEcritures(TEtat &e);
+
 void Progresser(TEtat &e) {
   if (e.connexion) {
     const tubes::TPasLecture r = PasConnexion(e);
@@ -229,13 +281,37 @@ void Progresser(TEtat &e) {
     e.lectures.pop_front();
     Terminer(e, op, r.code);
   }
+  ProgresserEcritures(e);
+}
+
+void ProgresserEcritures(TEtat &e) {
   while (!e.ecritures.empty()) {
+    if (e.messages) {
+      bool occupe = false;
+      const size_t n = EnvoyerLot(e, occupe);
+      if (occupe) break;
+      for (size_t k = 0; k < n; ++k) {
+        TOperation op = std::move(e.ecritures.front());
+        e.ecritures.pop_front();
+        op.fait = op.taille;
+        Terminer(e, op, 0);
+      }
+      if (n > 0) continue;
+    }
     const tubes::TPasLecture r = PasEcriture(e, e.ecritures.front());
     if (!r.termine) break;
     TOperation op = std::move(e.ecritures.front());
     e.ecritures.pop_front();
     Terminer(e, op, r.code);
   }
+}
+
+// Writes left to the port's next wait would have been tried when they were made: a cancel or a
+// close tries them first (a message sent just before the end still leaves), then ends the rest.
+void EnvoyerDifferees(TEtat &e) {
+  if (!e.aVider) return;
+  e.aVider = false;
+  ProgresserEcritures(e);
 }
 
 void AnnulerTout(TEtat &e) {
@@ -275,10 +351,32 @@ void NoterEnAttente(TEtat &e) {
   ++e.port->enAttente;
 }
 
+// Leaves a small message's write to the port's next wait, which sends it with the others queued
+// meanwhile. Only when no thread waits on the port already: the thread that writes is then the
+// one that will wait next (as a sequencer does), and nobody would otherwise come to send it.
+bool Differer(TEtat &e) {
+  TPort &p = *e.port;
+  std::lock_guard l(p.m);
+  if (p.attentes > 0 || p.ferme) return false;
+  ++p.enAttente;
+  if (!e.aVider) {
+    e.aVider = true;
+    p.aVider.push_back(e.id);
+  }
+  return true;
+}
+
 std::shared_ptr<TEtat> Trouver(THandle h) {
   TRegistre &R = Registre();
   std::shared_lock l(R.m);
   return Etat(R, h, false);
+}
+
+std::shared_ptr<TEtat> ParId(uint64_t AId) {
+  TRegistre &R = Registre();
+  std::shared_lock l(R.m);
+  auto it = R.parId.find(AId);
+  return it == R.parId.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<TPort> TrouverPort(THandle APort) {
@@ -334,6 +432,9 @@ bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *AN
       file.push_back(std::move(op));
       NoterEnAttente(*e);
       return Echec(ERROR_IO_PENDING);
+    } else if (genre == TGenreOp::Ecriture && Groupable(op) && Differer(*e)) {
+      file.push_back(std::move(op));
+      return Echec(ERROR_IO_PENDING);
     }
     const tubes::TPasLecture r = pas();
     if (r.termine) return repondre(r.code);
@@ -345,6 +446,15 @@ bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *AN
     return Echec(ERROR_IO_PENDING);
   }
   for (;;) {
+    if (genre == TGenreOp::Ecriture && !e->ecritures.empty()) {
+      // Overlapped writes still queued go first: the bytes keep the order of the calls.
+      ProgresserEcritures(*e);
+      if (!e->ecritures.empty()) {
+        if (!AttendreDescripteur(l, e->fd, POLLOUT)) return repondre(ErreurDepuisErrno(errno));
+        if (e->oublie) return repondre(ERROR_OPERATION_ABORTED);
+        continue;
+      }
+    }
     const tubes::TPasLecture r = pas();
     if (r.termine) return repondre(r.code);
     const int fd = genre == TGenreOp::Connexion ? e->fdEcoute : e->fd;
@@ -436,6 +546,20 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
       return p.code == 0 ? true : Echec(p.code);
     }
     if (P->ferme) return Echec(ERROR_ABANDONED_WAIT_0);
+    if (!P->aVider.empty()) {
+      std::vector<uint64_t> aVider;
+      aVider.swap(P->aVider);
+      l.unlock();
+      for (const uint64_t id : aVider) {
+        const std::shared_ptr<TEtat> e = ParId(id);
+        if (!e) continue;
+        std::lock_guard le(e->m);
+        e->aVider = false;
+        if (!e->oublie && e->port == P) ProgresserEcritures(*e);
+      }
+      l.lock();
+      continue;
+    }
     int tranche = -1;
     if (echeance != EcheanceInfinie) {
       const uint64_t maintenant = echeance == 0 ? 0 : Horloge().TickCount();
@@ -474,12 +598,7 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
     // The handles' I/O runs under their own locks; their packets come back under the port's.
     l.unlock();
     for (const uint64_t id : prets) {
-      std::shared_ptr<TEtat> e;
-      {
-        TRegistre &R = Registre();
-        std::shared_lock lr(R.m);
-        if (auto it = R.parId.find(id); it != R.parId.end()) e = it->second;
-      }
+      const std::shared_ptr<TEtat> e = ParId(id);
       if (!e) continue;
       std::lock_guard le(e->m);
       if (!e->oublie && e->port == P) Progresser(*e);
@@ -518,6 +637,7 @@ bool CancelIo(THandle AFichier) {
     return true;
   }
   std::lock_guard l(e->m);
+  EnvoyerDifferees(*e);
   AnnulerTout(*e);
   return true;
 }
@@ -540,6 +660,13 @@ bool DefinirLectureMessages(THandle AFichier, bool AMessages) {
 bool EstCanalMessages(THandle AFichier) {
   std::shared_ptr<TEtat> e = Trouver(AFichier);
   return e && e->messages;
+}
+
+size_t OctetsMessageRecus(THandle AFichier) {
+  std::shared_ptr<TEtat> e = Trouver(AFichier);
+  if (!e || !e->messages) return 0;
+  std::lock_guard l(e->m);
+  return e->lecteur.EnAttente();
 }
 
 void OublierHandlePort(THandle AHandle) {
@@ -570,6 +697,7 @@ void OublierHandlePort(THandle AHandle) {
   {
     std::lock_guard l(e->m);
     e->oublie = true;
+    EnvoyerDifferees(*e);
     AnnulerTout(*e);
     NePlusSurveiller(*e);
     if (e->fdEcoute >= 0) Posix::Fermer(e->fdEcoute);

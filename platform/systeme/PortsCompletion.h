@@ -9,6 +9,10 @@
 // or ERROR_OPERATION_ABORTED (995) when CancelIo or CloseHandle ends it first. A write completes
 // only when every byte is written. A write to a vanished peer answers ERROR_BROKEN_PIPE (109),
 // never SIGPIPE. Packets of a closed handle never reach a descriptor that reuses its number.
+// A small overlapped write on a message-mode pipe whose port nobody waits on yet answers
+// ERROR_IO_PENDING and leaves at the port's next wait (or at a CancelIo or close of its handle,
+// which try it first), in one record with the small writes made meanwhile: a thread that writes
+// and then waits, as a sequencer does, pays one system call per batch rather than per message.
 #pragma once
 #include <cstdint>
 
@@ -61,6 +65,10 @@ enum class TGenreCanal { Flux, Messages };
 [[nodiscard]] bool DefinirLectureMessages(THandle AFichier, bool AMessages);
 // Whether the handle is a message-mode pipe (false for anything else).
 bool EstCanalMessages(THandle AFichier);
+// The bytes of the message being read on a message-mode pipe that are already received and not
+// yet read (its rest may be longer: a large message comes in several records); 0 for anything
+// else. A reader that gathers the message piece by piece sizes its buffer once with it.
+size_t OctetsMessageRecus(THandle AFichier);
 
 // Called by CloseHandle before the descriptor goes: ends its pending operations and forgets it.
 void OublierHandlePort(THandle AHandle);

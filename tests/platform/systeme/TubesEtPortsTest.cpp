@@ -3,6 +3,7 @@
 // each pending operation completes exactly once, and never for a descriptor that reuses a number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <set>
 #include <sys/socket.h>
@@ -334,5 +335,200 @@ TEST(PortsCompletion, LAttenteSuitLHorlogeDuProcessusEtUnPaquetPosteLaReveille) 
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.ov, &ov);
   EXPECT_EQ(r.octets, 7u);
+  EXPECT_TRUE(CloseHandle(port));
+}
+
+namespace {
+
+// A server instance of a message-mode pipe whose client is a bare socket, to send it records as
+// they are, well-formed or not.
+struct TPairBrut {
+  THandle serveur = INVALID_HANDLE_VALUE;
+  int fd = -1;
+  explicit TPairBrut(const QString &ANom) {
+    serveur = CreateNamedPipe(ANom, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                              1, 0, 0, 0);
+    if (serveur == INVALID_HANDLE_VALUE) return;
+    const QByteArray chemin = QFile::encodeName(CheminSocketTube(ANom));
+    fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, chemin.constData(), static_cast<size_t>(chemin.size()));
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        !ConnectNamedPipe(serveur, nullptr)) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  ~TPairBrut() {
+    if (fd >= 0) ::close(fd);
+    if (serveur != INVALID_HANDLE_VALUE) [[maybe_unused]]
+      bool r = CloseHandle(serveur);
+  }
+  bool Envoyer(const QByteArray &AEnregistrement) const {
+    return ::send(fd, AEnregistrement.constData(), static_cast<size_t>(AEnregistrement.size()),
+                  MSG_NOSIGNAL) == AEnregistrement.size();
+  }
+};
+
+// A record of several messages, each behind its length; AReste is appended as it is.
+QByteArray Lot(const std::vector<QByteArray> &AMessages, const QByteArray &AReste = {}) {
+  QByteArray r(1, '\x02');
+  for (const QByteArray &m : AMessages) {
+    for (int k = 0; k < 4; ++k) r += static_cast<char>((m.size() >> (8 * k)) & 0xFF);
+    r += m;
+  }
+  return r + AReste;
+}
+
+}  // namespace
+
+TEST(TubesNommes, UnEnregistrementDePlusieursMessagesSeLitUnMessageParLecture) {
+  using TLu = std::pair<DWORD, QByteArray>;
+  const struct {
+    const char *cas;
+    std::vector<QByteArray> enregistrements;
+    DWORD tailleLue;
+    std::vector<TLu> lectures;
+  } cas[] = {
+      {"lot puis seul",
+       {Lot({"ab", ""}), QByteArray("\x01"
+                                    "c",
+                                    2)},
+       100,
+       {{0, "ab"}, {0, ""}, {0, "c"}}},
+      {"en morceaux", {Lot({"abcdef", "g"})}, 4, {{ERROR_MORE_DATA, "abcd"}, {0, "ef"}, {0, "g"}}},
+      {"longueur au-delà", {Lot({}, QByteArray("\x0A\0\0\0abc", 7))}, 100, {{ERROR_BAD_PIPE, ""}}},
+      {"longueur coupée", {Lot({"ab"}, "xy")}, 100, {{0, "ab"}, {ERROR_BAD_PIPE, ""}}},
+      {"lot vide", {Lot({})}, 100, {{ERROR_BAD_PIPE, ""}}},
+      {"dans un message commencé",
+       {QByteArray("\x00"
+                   "ab",
+                   3),
+        Lot({"c"})},
+       100,
+       {{ERROR_BAD_PIPE, "ab"}}},
+      {"drapeau inconnu", {QByteArray("\x03x", 2)}, 100, {{ERROR_BAD_PIPE, ""}}},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.cas);
+    TPairBrut p(NomTube("lot"));
+    ASSERT_GE(p.fd, 0) << GetLastError();
+    for (const QByteArray &e : c.enregistrements) ASSERT_TRUE(p.Envoyer(e));
+    for (const TLu &attendu : c.lectures) EXPECT_EQ(Lire(p.serveur, c.tailleLue), attendu);
+  }
+}
+
+// Small overlapped writes issued before the port's next wait leave together; the reader still
+// gets each message whole, in order, in pieces of its read size, and each write completes once.
+TEST(PortsCompletion, LesPetitesEcrituresAvantLAttenteArriventEntieresEtDansLOrdre) {
+  TPaire p(NomTube("ensemble"), true);
+  ASSERT_TRUE(p.Valide());
+  const THandle port = CreateIoCompletionPort(p.client, 0, 0, 1);
+  ASSERT_NE(port, 0);
+  const qsizetype tailles[] = {0, 1, 700, 4096, 4097, 20000, 3, 4096, 0, 9};
+  std::vector<QByteArray> messages;
+  std::vector<OVERLAPPED> ov(std::size(tailles));
+  std::set<OVERLAPPED *> attendus;
+  for (size_t i = 0; i < std::size(tailles); ++i) {
+    messages.push_back(Motif(tailles[i], static_cast<int>(i)));
+    DWORD n = 0;
+    if (WriteFile(p.client, messages[i].constData(), static_cast<DWORD>(messages[i].size()), &n,
+                  &ov[i])) {
+      EXPECT_EQ(n, static_cast<DWORD>(messages[i].size()));
+    } else {
+      ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+      attendus.insert(&ov[i]);
+    }
+  }
+  std::set<OVERLAPPED *> vus;
+  while (vus.size() < attendus.size()) {
+    const TPaquetLu r = Paquet(port, INFINITE);
+    EXPECT_EQ(r.code, 0u);
+    EXPECT_TRUE(vus.insert(r.ov).second) << "une écriture terminée deux fois";
+    EXPECT_EQ(r.octets, r.ov->InternalHigh);
+    EXPECT_EQ(r.octets, static_cast<DWORD>(messages[static_cast<size_t>(r.ov - ov.data())].size()));
+  }
+  EXPECT_EQ(vus, attendus);
+  for (const QByteArray &m : messages) {
+    QByteArray recu;
+    for (;;) {
+      const auto [code, octets] = Lire(p.serveur, 1000);
+      recu += octets;
+      if (code != ERROR_MORE_DATA) {
+        EXPECT_EQ(code, 0u);
+        break;
+      }
+    }
+    EXPECT_EQ(recu, m);
+  }
+  EXPECT_EQ(Paquet(port, 0).code, WAIT_TIMEOUT);
+  EXPECT_TRUE(CloseHandle(port));
+}
+
+// A cancel or a close with small writes still waiting for the port's next wait: each write ends
+// once, and as the socket had room when they were made, each leaves and ends well (a message
+// written just before the close still arrives, as it would have at once), in order.
+TEST(PortsCompletion, LesEcrituresQuiAttendentLePortSeTerminentUneSeuleFoisAvantLaFin) {
+  for (const bool fermer : {false, true}) {
+    SCOPED_TRACE(fermer ? "fermeture" : "CancelIo");
+    TPaire p(NomTube("differees"), true);
+    ASSERT_TRUE(p.Valide());
+    const THandle port = CreateIoCompletionPort(p.client, 0, 0, 1);
+    ASSERT_NE(port, 0);
+    const QByteArray messages[] = {"un", "deux", "trois"};
+    OVERLAPPED ov[3]{};
+    std::set<OVERLAPPED *> attendus;
+    std::vector<QByteArray> partis;
+    for (size_t i = 0; i < std::size(ov); ++i) {
+      if (WriteFile(p.client, messages[i].constData(), static_cast<DWORD>(messages[i].size()),
+                    nullptr, &ov[i]))
+        partis.push_back(messages[i]);
+      else if (GetLastError() == ERROR_IO_PENDING)
+        attendus.insert(&ov[i]);
+    }
+    if (fermer) {
+      ASSERT_TRUE(CloseHandle(p.client));
+      p.client = INVALID_HANDLE_VALUE;
+    } else {
+      ASSERT_TRUE(CancelIo(p.client));
+    }
+    std::set<OVERLAPPED *> vus;
+    std::vector<size_t> terminees;
+    for (size_t i = 0; i < attendus.size(); ++i) {
+      const TPaquetLu r = Paquet(port, INFINITE);
+      EXPECT_EQ(r.code, 0u);
+      EXPECT_TRUE(vus.insert(r.ov).second) << "une écriture terminée deux fois";
+      if (r.code == 0) terminees.push_back(static_cast<size_t>(r.ov - ov));
+    }
+    EXPECT_EQ(vus, attendus);
+    EXPECT_EQ(Paquet(port, 0).code, WAIT_TIMEOUT);
+    std::sort(terminees.begin(), terminees.end());
+    for (const size_t i : terminees) partis.push_back(messages[i]);
+    if (!fermer) {
+      ASSERT_TRUE(CloseHandle(p.client));
+      p.client = INVALID_HANDLE_VALUE;
+    }
+    for (const QByteArray &m : partis) EXPECT_EQ(Lire(p.serveur, 100), std::make_pair(DWORD{0}, m));
+    EXPECT_EQ(Lire(p.serveur, 100).first, ERROR_BROKEN_PIPE);
+    EXPECT_TRUE(CloseHandle(port));
+  }
+}
+
+// A blocking write after overlapped ones still queued comes after them.
+TEST(PortsCompletion, UneEcritureBloquanteSuitLesEcrituresEnAttente) {
+  TPaire p(NomTube("ordre"), true);
+  ASSERT_TRUE(p.Valide());
+  const THandle port = CreateIoCompletionPort(p.client, 0, 0, 1);
+  ASSERT_NE(port, 0);
+  OVERLAPPED ov{};
+  const bool fini = WriteFile(p.client, "avant", 5, nullptr, &ov);
+  ASSERT_TRUE(fini || GetLastError() == ERROR_IO_PENDING);
+  ASSERT_TRUE(Ecrire(p.client, "apres"));
+  EXPECT_EQ(Lire(p.serveur, 100), std::make_pair(DWORD{0}, QByteArray("avant")));
+  EXPECT_EQ(Lire(p.serveur, 100), std::make_pair(DWORD{0}, QByteArray("apres")));
+  if (!fini) {
+    EXPECT_EQ(Paquet(port, INFINITE).ov, &ov);
+  }
   EXPECT_TRUE(CloseHandle(port));
 }
