@@ -6,6 +6,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
+#include "platform/vcl/Forms.h"
 #include "serialisation/ThreadCommunication.h"
 
 RESOURCESTRING(ServiceCommunication_RS_EchecOuverture,
@@ -77,9 +78,15 @@ class TConditionAttenteActivationServiceCommunication final : public TObjetInter
     FTerminee = true;
   }
 
+  // The message-pumping wait forces its conditions when the application terminates, and its idle
+  // step asks with the second flag before it blocks; the blocking wait gives the second flag only
+  // for a stop request. So the second flag is a stop only where no toolkit application runs, or
+  // once it terminates; and a forced end during an activation is a stop too, never a success.
   bool EstAtteinte(bool AForcer, bool AArretApplication) override {
     if (FTerminee) return true;
-    if (AArretApplication && FAttenteActivation) {
+    const bool arret =
+        AForcer || (AArretApplication && (!Application || Application->GetTerminated()));
+    if (arret && FAttenteActivation) {
       Ajouter(QString(I_Attente_RS_ArretApplicationEnCours));
       FTerminee = true;
     } else if (FEcheance != EcheanceInfinie && Horloge().TickCount() > FEcheance) {

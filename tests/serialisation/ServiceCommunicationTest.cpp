@@ -8,6 +8,8 @@
 #include <future>
 #include <thread>
 
+#include "core/application/AttenteApplicationVcl.h"
+#include "core/application/BouclePrincipale.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
@@ -174,6 +176,30 @@ TEST_F(ServiceCommunicationTest, ActivationSurTubeAbsentLeveAvecLErreurDeConnexi
   ASSERT_FALSE(abonne_->notifications.empty());
   EXPECT_EQ(abonne_->notifications.back().genre, u"fin"_s);
   EXPECT_FALSE(abonne_->A(u"init"_s));
+}
+
+// Activation through the wait the application registers for its main loop, whose idle step asks
+// the condition with its second flag before it blocks: that is no stop.
+TEST_F(ServiceCommunicationTest, ActivationParLAttenteDeLaBouclePrincipale) {
+  TApplication app;
+  BrancherServicesApplication(app);
+  const auto attente = CreerInterface<IAttente, TAttenteApplicationVcl>();
+  const QString nom = NomTube();
+  auto serveur = CreerServiceCommunication(
+      CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheServeurTubeNomme>(
+          nom, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE),
+      attente, true);
+  TServicesApplication::Ajouter(ComPtr<IServiceVelmo>(serveur.get()), dsiIdle, psiIndifferent,
+                                false);
+  serveur->SetActif(true);
+  auto connecteur =
+      CreerInterface<IConnecteurServiceCommunication, TConnecteurServiceCommunication>(
+          Client(nom, PIPE_READMODE_MESSAGE), attente, nullptr, 3);
+  connecteur->SetActif(true);
+  EXPECT_TRUE(connecteur->GetActif());
+  connecteur->SetActif(false);
+  EXPECT_FALSE(connecteur->GetActif());
+  serveur->SetActif(false);
 }
 
 TEST_F(ServiceCommunicationTest, ServiceInactifVideLesDonneesEtDiffuseSurLeChamp) {
