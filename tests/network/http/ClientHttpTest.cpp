@@ -1,4 +1,5 @@
 #include <chrono>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -398,24 +399,49 @@ TEST(ClientHttp, UneSourceDeCorpsTarieTermineLaRequete) {
 }
 
 TEST(ClientHttp, LeThreadPrincipalTraiteToujoursLesEvenementsEtPeutEtreInterrompu) {
-  auto serveur = ServeurTls(Pki().Serveur);
+  // The first answer waits for ten ticks of the main thread's timer, so it only comes if the
+  // main loop turns during the wait, however slow the machine; the other requests are never
+  // answered before the end of the test, so only the interruption can end them. The waits of
+  // the server are only guards against a hang.
+  std::promise<void> dixTicks, finDuTest;
+  std::shared_future<void> ticksVus = dixTicks.get_future().share();
+  std::shared_future<void> fin = finDuTest.get_future().share();
+  testhttp::TOptionsServeur options;
+  options.CertificatServeur = &Pki().Serveur;
+  TServeurTest serveur(options);
+  serveur.Http().Get("/apres-ticks", [ticksVus](const httplib::Request &, httplib::Response &res) {
+    const bool vus = ticksVus.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    res.set_content(vus ? "fin" : "aucun tick", "text/plain");
+  });
+  serveur.Http().Get("/jamais", [fin](const httplib::Request &, httplib::Response &res) {
+    (void)fin.wait_for(std::chrono::seconds(60));
+    res.set_content("trop tard", "text/plain");
+  });
+  serveur.Demarrer();
+  // Destroyed before the server, whose stop waits for the held answers.
+  struct TLiberation {
+    std::promise<void> &Fin;
+    ~TLiberation() { Fin.set_value(); }
+  } liberation{finDuTest};
   TApplication app;
   app.OnIdle = [](bool &) {};
   const ComPtr<IAttente> attente = CreerInterface<IAttente, TAttenteApplicationVcl>();
   TSessionClientsHttp session(InfoSession());
   int ticks = 0;
   QTimer minuterie;
-  QObject::connect(&minuterie, &QTimer::timeout, [&] { ++ticks; });
+  QObject::connect(&minuterie, &QTimer::timeout, [&] {
+    if (++ticks == 10) dixTicks.set_value();
+  });
   minuterie.start(20);
   const TEchange e =
-      Executer(session, serveur->Port(), QStringLiteral("/lent?ms=600"), true, {}, attente);
+      Executer(session, serveur.Port(), QStringLiteral("/apres-ticks"), true, {}, attente);
   EXPECT_EQ(e.Corps, QByteArray("fin"));
   EXPECT_GE(ticks, 10);
 
-  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur->Port()));
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur.Port()));
   {
-    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/lent?ms=3000"),
-                         true, false);
+    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/jamais"), true,
+                         false);
     QTimer::singleShot(100, [&] { requete.Interrompre(); });
     try {
       requete.Executer();
@@ -425,8 +451,8 @@ TEST(ClientHttp, LeThreadPrincipalTraiteToujoursLesEvenementsEtPeutEtreInterromp
     }
   }
   {
-    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/lent?ms=3000"),
-                         true, false);
+    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/jamais"), true,
+                         false);
     QTimer::singleShot(100, [&] { app.Terminate(); });
     try {
       requete.Executer();

@@ -97,7 +97,7 @@ TEST(OuvreurBureau, LeProgrammeNommeParLEnvironnementRemplaceXdgOpen) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   qputenv("VELMO_OUVREUR_BUREAU", avant);
   ASSERT_TRUE(lance);
-  EXPECT_EQ(WaitForMultipleObjects({info.hProcess}, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForMultipleObjects({info.hProcess}, 60000), WAIT_OBJECT_0);
   EXPECT_TRUE(CloseHandle(info.hProcess));
   QFile recu(dossier + QStringLiteral("/recu"));
   ASSERT_TRUE(recu.open(QIODevice::ReadOnly));

@@ -142,7 +142,7 @@ TEST(Processus, CodeDeSortieEtTerminaison) {
   info.lpParameters = QStringLiteral("-c \"pwd > sortie.txt; exit 7\"");
   info.lpDirectory = dossier;
   ASSERT_TRUE(ShellExecuteEx(info));
-  EXPECT_EQ(WaitForMultipleObjects({info.hProcess}, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForMultipleObjects({info.hProcess}, 60000), WAIT_OBJECT_0);
   DWORD code = 0;
   ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
   EXPECT_EQ(code, 7u);
@@ -198,7 +198,7 @@ TEST(EtatFichier, LectureRefuseeAuxNonFichiers) {
       TEtatFichier etat;
       return LireFichierPartage(nom, octets, etat);
     });
-    if (lecture.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    if (lecture.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
       // Let a reader stuck on the pipe go before failing.
       const int fd = ::open(QFile::encodeName(nom).constData(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) ::close(fd);

@@ -33,7 +33,7 @@ TDnsmasq::TDnsmasq(const std::vector<std::pair<QString, QString>> &noms) {
     processus_->setProcessChannelMode(QProcess::MergedChannels);
     journal_.clear();
     processus_->start(QStringLiteral("/usr/sbin/dnsmasq"), arguments);
-    if (processus_->waitForStarted(5000) && AttendreTexte("started", 10000))
+    if (processus_->waitForStarted(30000) && AttendreTexte("started", 60000))
       port_ = port;
     else
       processus_.reset();

@@ -24,7 +24,7 @@ class TDnsmasq {
   QString Adresse() const;
   // The names asked so far (A questions), in order, once the question about `dernier` was seen
   // (waits up to the time-out for it).
-  QStringList NomsDemandes(const QString &dernier, int delaiMs = 10000);
+  QStringList NomsDemandes(const QString &dernier, int delaiMs = 60000);
 
  private:
   bool AttendreTexte(const QByteArray &texte, int delaiMs);

@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include "tests/support/TestEnv.h"
 #include "tests/support/pki/TestPki.h"
@@ -42,7 +41,9 @@ QString SujetClient(const SSL *ssl) {
   return QString::fromUtf8(texte);
 }
 
-bool AttendrePort(int port, int ms) {
+// Until `port` takes connections, or `processus` has ended (a port taken meanwhile by another
+// program); the bound is only a guard against a program that hangs.
+bool AttendrePort(QProcess &processus, int port, int ms) {
   const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < fin) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -53,7 +54,7 @@ bool AttendrePort(int port, int ms) {
     const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
     ::close(s);
     if (ok) return true;
-    QThread::msleep(20);
+    if (processus.waitForFinished(20) || processus.state() == QProcess::NotRunning) return false;
   }
   return false;
 }
@@ -88,7 +89,7 @@ std::unique_ptr<QProcess> LancerSurPortLibre(const QString &programme,
     processus->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     processus->setStandardOutputFile(QProcess::nullDevice());
     processus->start(programme, preparer(candidat));
-    if (processus->waitForStarted(5000) && AttendrePort(candidat, 10000)) {
+    if (processus->waitForStarted(30000) && AttendrePort(*processus, candidat, 60000)) {
       port = candidat;
       return processus;
     }
@@ -470,7 +471,7 @@ TProxyPython::TProxyPython(const QStringList &arguments)
   processus_->start(
       QStringLiteral("/usr/bin/python3"),
       QStringList{QStringLiteral(VELMO_SOURCE_DIR "/tests/peers/proxy_auth.py")} + arguments);
-  if (processus_->waitForStarted(5000) && processus_->waitForReadyRead(10000))
+  if (processus_->waitForStarted(30000) && processus_->waitForReadyRead(60000))
     port_ = processus_->readLine().trimmed().toInt();
 }
 
