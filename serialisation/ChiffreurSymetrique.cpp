@@ -128,7 +128,7 @@ void TChiffreurSymetriqueCng::ChiffrerTampon(const void *ATampon, int ALongueur,
   if (obtenu != static_cast<ULONG>(attendu)) throw ExceptionEchecChiffrement();
 }
 
-void TChiffreurSymetriqueCng::ChiffrerALaSuite(std::initializer_list<QByteArrayView> AMorceaux,
+void TChiffreurSymetriqueCng::ChiffrerALaSuite(std::span<const QByteArrayView> AMorceaux,
                                                TBytes &ARes) {
   qsizetype total = 0;
   for (const QByteArrayView &m : AMorceaux) total += m.size();
@@ -192,6 +192,19 @@ bool TChiffreurSymetriqueCng::DechiffrerTampon(const void *ATampon, int ALongueu
   res.truncate(obtenu);
   ARes = std::move(res);
   return true;
+}
+
+int TChiffreurSymetriqueCng::DechiffrerEnPlace(char *ATampon, int ALongueur) {
+  if (ALongueur <= 0 || !ATampon) return -1;
+  uint8_t iv[16];
+  std::memcpy(iv, FIV, static_cast<size_t>(FLongueurBloc));
+  ULONG obtenu = 0;
+  auto *octets = reinterpret_cast<PUCHAR>(ATampon);
+  const NTSTATUS s = ::BCryptDecrypt(FCle, octets, static_cast<ULONG>(ALongueur), nullptr, iv,
+                                     static_cast<ULONG>(FLongueurBloc), octets,
+                                     static_cast<ULONG>(ALongueur), &obtenu, BCRYPT_BLOCK_PADDING);
+  if (!BCRYPT_SUCCESS(s) || obtenu > static_cast<ULONG>(ALongueur)) return -1;
+  return static_cast<int>(obtenu);
 }
 
 // ---- TChiffreurSymetriqueCapi ----
