@@ -2,7 +2,8 @@
 
 #include <limits>
 #include <utility>
-#include <vector>
+
+#include <QVarLengthArray>
 
 #include "platform/base/ResourceString.h"
 #include "serialisation/ChiffreurSymetrique.h"
@@ -262,9 +263,9 @@ void TIntermediaireServiceCommunication::EnvoyerEnveloppeComplete(
   // The clear block (the frame's pieces, source, target) is ciphered from where its pieces lie,
   // straight behind the header: a large payload is neither gathered nor copied again.
   const TBytes source = AIdSource.ToBytes(), cible = AIdCible.ToBytes();
-  std::vector<QByteArrayView> morceaux(ATrame.begin(), ATrame.end());
-  morceaux.push_back(source);
-  morceaux.push_back(cible);
+  QVarLengthArray<QByteArrayView, 8> morceaux(ATrame.begin(), ATrame.end());
+  morceaux.append(source);
+  morceaux.append(cible);
   ChiffrerALaSuite(AAutorisations, morceaux, octets);
   // The block's length, known now, in the header's last field (little-endian).
   const auto longueur = static_cast<uint32_t>(octets.size() - 16);
