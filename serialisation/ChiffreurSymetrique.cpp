@@ -137,6 +137,8 @@ void TChiffreurSymetriqueCng::ChiffrerALaSuite(std::span<const QByteArrayView> A
   if (attendu < 0 || ARes.size() > std::numeric_limits<qsizetype>::max() - attendu)
     throw ExceptionEchecChiffrement();
   const qsizetype debut = ARes.size();
+  // Exactly what it takes: growing by resize alone would double a megabyte's allocation.
+  ARes.reserve(debut + attendu);
   ARes.resize(debut + attendu);
   auto *sortie = reinterpret_cast<PUCHAR>(ARes.data() + debut);
   const auto bloc = static_cast<qsizetype>(FLongueurBloc);
