@@ -138,7 +138,8 @@ QByteArray TBinaryFormatter::LireOctets(int64_t ANombre) {
   VerifierNombreLu(ANombre, 1);
   // Bytes that end a buffer (a byte array closing a call's parameters or result) share the
   // buffer's bytes instead of being copied out of it.
-  if (auto *tampon = qobject_cast<QBuffer *>(GetFlux()); tampon && ANombre > 0) {
+  if (auto *tampon = qobject_cast<QBuffer *>(GetFlux());
+      tampon && tampon->isReadable() && ANombre > 0) {
     const int64_t position = tampon->pos();
     if (position + ANombre == tampon->size()) {
       QByteArray fin = FinPartagee(tampon->buffer(), position);
