@@ -6,8 +6,8 @@
 #include <QVarLengthArray>
 
 #include "platform/base/ResourceString.h"
-#include "serialisation/ChiffreurSymetrique.h"
 #include "security/chiffrement/ExceptionChiffrement.h"
+#include "serialisation/ChiffreurSymetrique.h"
 #include "serialisation/InfoRoutage.h"
 
 RESOURCESTRING(Interlocuteur_RS_DonneesRecuesFormatIncorrect,
