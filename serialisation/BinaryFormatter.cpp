@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QBuffer>
 #include <QIODevice>
 
 #include "core/texte/Encodage.h"
@@ -10,6 +11,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/rtti/TypeInfo.h"
+#include "serialisation/PartageOctets.h"
 
 RESOURCESTRING(BinaryFormatter_RS_ErreurEcritureFlux, u"Erreur d'écriture dans le flux");
 RESOURCESTRING(BinaryFormatter_RS_ErreurLectureFlux, u"Erreur de lecture du flux");
@@ -134,6 +136,17 @@ void TBinaryFormatter::ReadBuffer(void *ABuffer, int64_t ACount) {
 
 QByteArray TBinaryFormatter::LireOctets(int64_t ANombre) {
   VerifierNombreLu(ANombre, 1);
+  // Bytes that end a buffer (a byte array closing a call's parameters or result) share the
+  // buffer's bytes instead of being copied out of it.
+  if (auto *tampon = qobject_cast<QBuffer *>(GetFlux());
+      tampon && tampon->isReadable() && ANombre > 0) {
+    const int64_t position = tampon->pos();
+    if (position + ANombre == tampon->size()) {
+      QByteArray fin = FinPartagee(tampon->buffer(), position);
+      if (!tampon->seek(position + ANombre)) ErreurLecture();
+      return fin;
+    }
+  }
   QByteArray octets;
   if (OctetsRestants() >= 0) {
     octets.resize(ANombre);

@@ -69,6 +69,9 @@ class TBinaryFormatter : public TCustomFormateur, public IBinaryFormatter {
   // The bytes left between the position and the end, or -1 for a stream that cannot tell (a
   // sequential one).
   int64_t OctetsRestants();
+  // ANombre bytes, checked against the bytes left; read in steps from a stream that cannot tell
+  // its length, so that it never makes us allocate more than it gave.
+  QByteArray LireOctets(int64_t ANombre);
 
  protected:
   // Also refuses more elements than the bytes left in the stream could carry.
@@ -86,9 +89,6 @@ class TBinaryFormatter : public TCustomFormateur, public IBinaryFormatter {
     ReadBuffer(&v, sizeof v);
     return v;
   }
-  // ANombre bytes read in steps, so that a stream that cannot tell its length never makes us
-  // allocate more than it gave.
-  QByteArray LireOctets(int64_t ANombre);
   // Whether texts are UTF-8 (the protocol's own encoding), which this class encodes and decodes
   // through FTampon instead of a new byte array per text.
   bool EncodageUtf8();

@@ -128,7 +128,7 @@ void TChiffreurSymetriqueCng::ChiffrerTampon(const void *ATampon, int ALongueur,
   if (obtenu != static_cast<ULONG>(attendu)) throw ExceptionEchecChiffrement();
 }
 
-void TChiffreurSymetriqueCng::ChiffrerALaSuite(std::initializer_list<QByteArrayView> AMorceaux,
+void TChiffreurSymetriqueCng::ChiffrerALaSuite(std::span<const QByteArrayView> AMorceaux,
                                                TBytes &ARes) {
   qsizetype total = 0;
   for (const QByteArrayView &m : AMorceaux) total += m.size();
@@ -137,6 +137,8 @@ void TChiffreurSymetriqueCng::ChiffrerALaSuite(std::initializer_list<QByteArrayV
   if (attendu < 0 || ARes.size() > std::numeric_limits<qsizetype>::max() - attendu)
     throw ExceptionEchecChiffrement();
   const qsizetype debut = ARes.size();
+  // Exactly what it takes: growing by resize alone would double a megabyte's allocation.
+  ARes.reserve(debut + attendu);
   ARes.resize(debut + attendu);
   auto *sortie = reinterpret_cast<PUCHAR>(ARes.data() + debut);
   const auto bloc = static_cast<qsizetype>(FLongueurBloc);
@@ -192,6 +194,19 @@ bool TChiffreurSymetriqueCng::DechiffrerTampon(const void *ATampon, int ALongueu
   res.truncate(obtenu);
   ARes = std::move(res);
   return true;
+}
+
+int TChiffreurSymetriqueCng::DechiffrerEnPlace(char *ATampon, int ALongueur) {
+  if (ALongueur <= 0 || !ATampon) return -1;
+  uint8_t iv[16];
+  std::memcpy(iv, FIV, static_cast<size_t>(FLongueurBloc));
+  ULONG obtenu = 0;
+  auto *octets = reinterpret_cast<PUCHAR>(ATampon);
+  const NTSTATUS s = ::BCryptDecrypt(FCle, octets, static_cast<ULONG>(ALongueur), nullptr, iv,
+                                     static_cast<ULONG>(FLongueurBloc), octets,
+                                     static_cast<ULONG>(ALongueur), &obtenu, BCRYPT_BLOCK_PADDING);
+  if (!BCRYPT_SUCCESS(s) || obtenu > static_cast<ULONG>(ALongueur)) return -1;
+  return static_cast<int>(obtenu);
 }
 
 // ---- TChiffreurSymetriqueCapi ----

@@ -7,6 +7,7 @@
 // for the same key and vector.
 #pragma once
 #include <initializer_list>
+#include <span>
 
 #include <QByteArrayView>
 
@@ -56,7 +57,14 @@ class TChiffreurSymetriqueCng : public TChiffreur {
   // The bytes ChiffrerTampon gives for the pieces put end to end, appended to ARes (what it holds
   // stays in front): a large message is ciphered where it lies, neither gathered first nor
   // copied behind its envelope's header afterwards.
-  void ChiffrerALaSuite(std::initializer_list<QByteArrayView> AMorceaux, TBytes &ARes);
+  void ChiffrerALaSuite(std::span<const QByteArrayView> AMorceaux, TBytes &ARes);
+  void ChiffrerALaSuite(std::initializer_list<QByteArrayView> AMorceaux, TBytes &ARes) {
+    ChiffrerALaSuite(std::span<const QByteArrayView>(AMorceaux.begin(), AMorceaux.size()), ARes);
+  }
+  // Deciphers ALongueur bytes where they lie (the clear text is never longer than the cipher
+  // text), as DechiffrerTampon does into a new array: the clear length, or -1 when they do not
+  // decipher (the bytes are then spoilt). A received message is read without a second megabyte.
+  int DechiffrerEnPlace(char *ATampon, int ALongueur);
 
  private:
   int FLongueurBloc = 0;

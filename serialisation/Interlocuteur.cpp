@@ -63,6 +63,19 @@ class TAppelCourant {
   TGUID ancienneSource_;
   int32_t ancienEchange_;
 };
+
+// The frame handed to an intermediary that takes it in pieces (its head, then its payload where it
+// lies); false when the intermediary wants it whole.
+template <std::size_t N, class... TCharges>
+bool TransmettreParMorceaux(const ComPtr<IIntermediaire> &AIntermediaire, const TGUID &AIdSource,
+                            const TGUID &AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+                            const std::array<char, N> &AEntete, const TCharges &...ACharges) {
+  auto *parMorceaux = dynamic_cast<IEmissionParMorceaux *>(AIntermediaire.get());
+  if (!parMorceaux) return false;
+  const QByteArrayView morceaux[] = {QByteArrayView(AEntete.data(), N), ACharges...};
+  return parMorceaux->TransmettreParMorceaux(AIdSource, AIdCible, AIdEchange, AAutorisations,
+                                             morceaux);
+}
 }  // namespace
 
 ComPtr<IInterlocuteur> InterlocuteurDuContexte(const ComPtr<IContexteSerialisation> &AContexte) {
@@ -252,7 +265,11 @@ void TInterlocuteur::TransmettreRequete(const TGUID &AIdSource, const TGUID &AId
       if (auto local = Supports<IInterlocuteur>(intermediaire))
         local->TransmettreRequete(AIdSource, AIdCible, AIdEchange, AAutorisations, AGuidService,
                                   AIndiceMethode, AParametres, ADonneesAnnexes);
-      else
+      else if (!TransmettreParMorceaux(
+                   intermediaire, AIdSource, AIdCible, AIdEchange, AAutorisations | AutRequete,
+                   EnteteRequeteTrame(AGuidService, AIndiceMethode, AParametres.size(),
+                                      ADonneesAnnexes.size()),
+                   AParametres, ADonneesAnnexes))
         intermediaire->Transmettre(
             Moi(), AIdSource, AIdCible, AIdEchange, AAutorisations | AutRequete,
             EcrireRequeteTrame(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes));
@@ -317,7 +334,9 @@ void TInterlocuteur::TransmettreReponse(const TGUID &AIdSource, const TGUID &AId
       if (auto local = Supports<IInterlocuteur>(intermediaire))
         local->TransmettreReponse(AIdSource, AIdCible, AIdEchange, AAutorisations, AStatut,
                                   ADonnees);
-      else
+      else if (!TransmettreParMorceaux(intermediaire, AIdSource, AIdCible, AIdEchange,
+                                       AAutorisations | AutReponse,
+                                       EnteteReponseTrame(AStatut, ADonnees.size()), ADonnees))
         intermediaire->Transmettre(Moi(), AIdSource, AIdCible, AIdEchange,
                                    AAutorisations | AutReponse,
                                    EcrireReponseTrame(AStatut, ADonnees));

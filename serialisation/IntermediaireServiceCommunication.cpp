@@ -1,8 +1,12 @@
 #include "serialisation/IntermediaireServiceCommunication.h"
 
+#include <limits>
 #include <utility>
 
+#include <QVarLengthArray>
+
 #include "platform/base/ResourceString.h"
+#include "security/chiffrement/ExceptionChiffrement.h"
 #include "serialisation/ChiffreurSymetrique.h"
 #include "serialisation/InfoRoutage.h"
 
@@ -151,8 +155,9 @@ void TIntermediaireServiceCommunication::DefinirCleSession(const TBytes &ACle) {
   chiffreurSession_ = ACle.isNull() ? nullptr : CreerChiffreurSession(ACle);
 }
 
-void TIntermediaireServiceCommunication::ChiffrerALaSuite(
-    int32_t AAutorisations, std::initializer_list<QByteArrayView> AMorceaux, TBytes &ARes) {
+void TIntermediaireServiceCommunication::ChiffrerALaSuite(int32_t AAutorisations,
+                                                          std::span<const QByteArrayView> AMorceaux,
+                                                          TBytes &ARes) {
   const ComPtr<IChiffreur> &c =
       (AAutorisations & AutTrameSysteme) ? chiffreurSysteme_ : chiffreurSession_;
   if (!c) throw Exception(LoadResString(Interlocuteur_RS_CleNonDefinie));
@@ -187,17 +192,9 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
   }
   TBytes octets;
   if (version_ == ProtocoleComplet) {
-    // The clear block (payload, source, target) is ciphered from where its pieces lie, straight
-    // behind the header: a large payload is neither gathered nor copied again.
-    AjouterEntier32(octets, ProtocoleComplet);
-    AjouterEntier32(octets, AAutorisations);
-    AjouterEntier32(octets, AIdEchange);
-    AjouterEntier32(octets, 0);
-    const TBytes source = AIdSource.ToBytes(), cible = AIdCible.ToBytes();
-    ChiffrerALaSuite(AAutorisations, {ADonnees, source, cible}, octets);
-    // The block's length, known now, in the header's last field (little-endian).
-    const auto longueur = static_cast<uint32_t>(octets.size() - 16);
-    for (int i = 0; i < 4; ++i) octets[12 + i] = static_cast<char>((longueur >> (8 * i)) & 0xFF);
+    const QByteArrayView donnees[] = {ADonnees};
+    EnvoyerEnveloppeComplete(AIdSource, AIdCible, AIdEchange, AAutorisations, donnees);
+    return;
   } else if (version_ == ProtocoleHistorique) {
     uint8_t genre;
     TBytes clair;
@@ -226,7 +223,8 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
       ErreurInterne();
     }
     TBytes bloc;
-    ChiffrerALaSuite(AAutorisations, {clair}, bloc);
+    const QByteArrayView morceaux[] = {clair};
+    ChiffrerALaSuite(AAutorisations, morceaux, bloc);
     octets.reserve(36 + bloc.size());
     AjouterEntier32(octets, ProtocoleHistorique);
     AjouterEntier32(octets, AAutorisations);
@@ -242,10 +240,50 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
   connecteur_->EnvoyerDonnees(canal_, octets, (AAutorisations & AutFermeture) ? -1 : AIdEchange);
 }
 
+bool TIntermediaireServiceCommunication::TransmettreParMorceaux(
+    const TGUID &AIdSource, const TGUID &AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+    std::span<const QByteArrayView> AMorceaux) {
+  // Only the plain road of Transmettre: everything else there wants the frame whole.
+  if (ferme_ || version_ != ProtocoleComplet || (AAutorisations & AutRetourCanal) ||
+      (!chiffreurSession_ && (AAutorisations & AutNotification) &&
+       (AAutorisations & (AutCleSession | AutReserve800000))))
+    return false;
+  EnvoyerEnveloppeComplete(AIdSource, AIdCible, AIdEchange, AAutorisations, AMorceaux);
+  return true;
+}
+
+void TIntermediaireServiceCommunication::EnvoyerEnveloppeComplete(
+    const TGUID &AIdSource, const TGUID &AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+    std::span<const QByteArrayView> ATrame) {
+  TBytes octets;
+  AjouterEntier32(octets, ProtocoleComplet);
+  AjouterEntier32(octets, AAutorisations);
+  AjouterEntier32(octets, AIdEchange);
+  AjouterEntier32(octets, 0);
+  // The clear block (the frame's pieces, source, target) is ciphered from where its pieces lie,
+  // straight behind the header: a large payload is neither gathered nor copied again.
+  const TBytes source = AIdSource.ToBytes(), cible = AIdCible.ToBytes();
+  QVarLengthArray<QByteArrayView, 8> morceaux(ATrame.begin(), ATrame.end());
+  morceaux.append(source);
+  morceaux.append(cible);
+  ChiffrerALaSuite(AAutorisations, morceaux, octets);
+  // The block's length, known now, in the header's last field (little-endian).
+  const auto longueur = static_cast<uint32_t>(octets.size() - 16);
+  for (int i = 0; i < 4; ++i) octets[12 + i] = static_cast<char>((longueur >> (8 * i)) & 0xFF);
+  connecteur_->EnvoyerDonnees(canal_, octets, (AAutorisations & AutFermeture) ? -1 : AIdEchange);
+}
+
 TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &AOctets) {
+  // Shared with the caller's array: deciphered into a new one, the caller's left as it was.
+  return DecoderEnveloppe(AContexte, TBytes(AOctets));
+}
+
+TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, TBytes &&AOctets) {
   TTrameRecue t;
   if (AOctets.size() < 4 || LireEntier32(AOctets, 0) != AContexte.Version) FormatIncorrect();
-  // The block after the header, read in place: the message outlives the call.
+  // The block after the header. A message that is ours alone becomes the clear block where it
+  // lies (the header then dropped by moving the array's start, not its bytes); one shared with
+  // someone else is deciphered into a new array.
   auto dechiffrer = [&](qsizetype ADebut) {
     IChiffreur *c = (t.Autorisations & AutTrameSysteme) ? AContexte.Systeme : AContexte.Session;
     TBytes r;
@@ -253,7 +291,16 @@ TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &
       if (t.Autorisations & AutNotification) return r;
       throw Exception(LoadResString(Interlocuteur_RS_CleNonDefinie));
     }
-    c->Dechiffrer(TBytes::fromRawData(AOctets.constData() + ADebut, AOctets.size() - ADebut), r);
+    const qsizetype chiffre = AOctets.size() - ADebut;
+    auto *cng = dynamic_cast<TChiffreurSymetriqueCng *>(c);
+    if (cng && AOctets.isDetached() && chiffre <= std::numeric_limits<int>::max()) {
+      const int clair = cng->DechiffrerEnPlace(AOctets.data() + ADebut, static_cast<int>(chiffre));
+      if (clair < 0) throw ExceptionEchecChiffrement();
+      AOctets.truncate(ADebut + clair);
+      AOctets.remove(0, ADebut);
+      return std::move(AOctets);
+    }
+    c->Dechiffrer(TBytes::fromRawData(AOctets.constData() + ADebut, chiffre), r);
     return r;
   };
   if (AContexte.Version == ProtocoleComplet) {
@@ -298,14 +345,14 @@ TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &
   return t;
 }
 
-void TIntermediaireServiceCommunication::Recevoir(const TBytes &AOctets) {
+void TIntermediaireServiceCommunication::Recevoir(TBytes AOctets) {
   const ComPtr<IIntermediaire> garde(static_cast<IIntermediaireCommunication *>(this));
   if (std::exchange(rienRecu_, false)) LibererDesQuePossible();
   try {
     const TTrameRecue t =
         DecoderEnveloppe({version_, chiffreurSysteme_.get(), chiffreurSession_.get(),
                           idSynthetique_, idDernierDemandeur_, idInterlocuteur_},
-                         AOctets);
+                         std::move(AOctets));
     if (t.Vide) return;
     if (!interlocuteur_) return;
     interlocuteur_->Transmettre(garde, t.Source, t.Cible, t.IdEchange, t.Autorisations, t.Donnees);

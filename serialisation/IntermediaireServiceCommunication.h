@@ -7,7 +7,7 @@
 // closes or goes, so a late event finds nobody and is ignored.
 #pragma once
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 
 #include <QByteArrayView>
 
@@ -98,9 +98,13 @@ struct TContexteEnveloppe {
 // Raises "Les données reçues ont un format incorrect" for a malformed message, "Clé de
 // chiffrement non définie." without the cipher it needs, and the cipher's failure.
 TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &AOctets);
+// The same for a message handed over: when no one else shares it, it is deciphered where it lies
+// and becomes the frame's payload.
+TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, TBytes &&AOctets);
 
 class TIntermediaireServiceCommunication : public TObjetInterfacable,
-                                           public IIntermediaireCommunication {
+                                           public IIntermediaireCommunication,
+                                           public IEmissionParMorceaux {
   INTERFACES_OBJET(TIntermediaireServiceCommunication, TObjetInterfacable,
                    IIntermediaireCommunication);
 
@@ -114,12 +118,15 @@ class TIntermediaireServiceCommunication : public TObjetInterfacable,
   void Transmettre(const ComPtr<IIntermediaire> &AEmetteur, const TGUID &AIdSource,
                    const TGUID &AIdCible, int32_t AIdEchange, int32_t AAutorisations,
                    const TBytes &ADonnees) override;
+  bool TransmettreParMorceaux(const TGUID &AIdSource, const TGUID &AIdCible, int32_t AIdEchange,
+                              int32_t AAutorisations,
+                              std::span<const QByteArrayView> AMorceaux) override;
   void DefinirCleSession(const TBytes &ACle) override;
   void SurDemandeFermeture() override {}
 
   // The events of its channel (the subscriber filters by channel).
   TCanal Canal() const { return canal_; }
-  void Recevoir(const TBytes &AOctets);
+  void Recevoir(TBytes AOctets);
   void Fermer();
   void TraiterEnvoiDonnees(int32_t AIdEchange);
   void TraiterDiffusionParametre(const ComPtr<IInterface> &AParametre);
@@ -128,8 +135,11 @@ class TIntermediaireServiceCommunication : public TObjetInterfacable,
  private:
   void Diffuser(const std::function<void(const ComPtr<IAbonneInterlocuteur> &)> &AAppel);
   // The pieces' clear block ciphered with the frame's cipher, appended to ARes.
-  void ChiffrerALaSuite(int32_t AAutorisations, std::initializer_list<QByteArrayView> AMorceaux,
+  void ChiffrerALaSuite(int32_t AAutorisations, std::span<const QByteArrayView> AMorceaux,
                         TBytes &ARes);
+  // The envelope of the full protocol around the frame's pieces, sent.
+  void EnvoyerEnveloppeComplete(const TGUID &AIdSource, const TGUID &AIdCible, int32_t AIdEchange,
+                                int32_t AAutorisations, std::span<const QByteArrayView> ATrame);
 
   bool rienRecu_ = true;
   ComPtr<IInterlocuteur> interlocuteur_;

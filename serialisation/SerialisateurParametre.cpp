@@ -8,6 +8,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
+#include "serialisation/BinaryFormatter.h"
 #include "serialisation/I_BinaryFormatter.h"
 
 RESOURCESTRING(SerialisateurParametre_RS_TypeInterdit,
@@ -818,6 +819,15 @@ void TSerialisateurParametreTableauDynamique::Lire(void *AValeur, TConteneurPara
   // Each element takes one byte of the stream at least: a count the stream cannot back is
   // refused before anything is allocated.
   VerifierNombreLu(AFormateur, n);
+  // A byte array from a binary stream is its n bytes as they stand: taken whole, and shared with
+  // the message when it ends it (the usual place of a large one) instead of copied.
+  auto *brut = dynamic_cast<TSerialisateurParametreRaw *>(SerialisateurElements().get());
+  auto *binaire = dynamic_cast<TBinaryFormatter *>(AFormateur.get());
+  if (type_ == TypeInfo<QByteArray>() && brut && brut->GetTailleUtile() == 1 &&
+      brut->GetTailleNative() == 1 && binaire) {
+    *static_cast<QByteArray *>(AValeur) = binaire->LireOctets(n);
+    return;
+  }
   Redimensionner(AValeur, n);
   LireElements(
       n, [&](int64_t i) { return Element(AValeur, i); }, AFormateur, AContenuSeulement, AFormat);

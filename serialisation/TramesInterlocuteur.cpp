@@ -1,6 +1,9 @@
 #include "serialisation/TramesInterlocuteur.h"
 
+#include <algorithm>
+
 #include "platform/base/ResourceString.h"
+#include "serialisation/PartageOctets.h"
 
 RESOURCESTRING(Interlocuteur_RS_RequeteFormatIncorrect, u"La requête a un format incorrect.");
 RESOURCESTRING(Interlocuteur_RS_ReponseFormatIncorrect, u"La réponse a un format incorrect.");
@@ -29,13 +32,38 @@ TGUID GuidA(const TBytes &AOctets, qsizetype APosition) {
 }
 }  // namespace
 
+namespace {
+void PlacerEntier32(char *ADestination, int32_t AValeur) {
+  const auto v = static_cast<uint32_t>(AValeur);
+  for (int i = 0; i < 4; ++i) ADestination[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+}  // namespace
+
+std::array<char, 28> EnteteRequeteTrame(const TGUID &AGuidService, int32_t AIndiceMethode,
+                                        qsizetype AParametres, qsizetype ADonneesAnnexes) {
+  std::array<char, 28> e{};
+  const TBytes guid = AGuidService.ToBytes();
+  std::copy_n(guid.constData(), 16, e.data());
+  PlacerEntier32(e.data() + 16, AIndiceMethode);
+  PlacerEntier32(e.data() + 20, static_cast<int32_t>(AParametres));
+  PlacerEntier32(e.data() + 24, static_cast<int32_t>(ADonneesAnnexes));
+  return e;
+}
+
+std::array<char, 5> EnteteReponseTrame(uint8_t AStatut, qsizetype ADonnees) {
+  std::array<char, 5> e{};
+  e[0] = static_cast<char>(AStatut);
+  PlacerEntier32(e.data() + 1, static_cast<int32_t>(ADonnees));
+  return e;
+}
+
 TBytes EcrireRequeteTrame(const TGUID &AGuidService, int32_t AIndiceMethode,
                           const TBytes &AParametres, const TBytes &ADonneesAnnexes) {
-  TBytes r = AGuidService.ToBytes();
+  const auto entete =
+      EnteteRequeteTrame(AGuidService, AIndiceMethode, AParametres.size(), ADonneesAnnexes.size());
+  TBytes r;
   r.reserve(28 + AParametres.size() + ADonneesAnnexes.size());
-  AjouterEntier32(r, AIndiceMethode);
-  AjouterEntier32(r, static_cast<int32_t>(AParametres.size()));
-  AjouterEntier32(r, static_cast<int32_t>(ADonneesAnnexes.size()));
+  r.append(entete.data(), 28);
   r.append(AParametres);
   r.append(ADonneesAnnexes);
   return r;
@@ -50,16 +78,16 @@ TRequeteTrame LireRequeteTrame(const TBytes &ADonnees) {
   TRequeteTrame r;
   r.GuidService = GuidA(ADonnees, 0);
   r.IndiceMethode = LireEntier32(ADonnees, 16);
-  r.Parametres = ADonnees.mid(28, p);
-  r.DonneesAnnexes = ADonnees.mid(28 + p, a);
+  // Parameters that end the frame (no annexed data, the usual case) share its bytes.
+  r.Parametres = a == 0 ? FinPartagee(ADonnees, 28) : ADonnees.mid(28, p);
+  r.DonneesAnnexes = FinPartagee(ADonnees, 28 + p);
   return r;
 }
 
 TBytes EcrireReponseTrame(uint8_t AStatut, const TBytes &ADonnees) {
   TBytes r;
   r.reserve(5 + ADonnees.size());
-  r.append(static_cast<char>(AStatut));
-  AjouterEntier32(r, static_cast<int32_t>(ADonnees.size()));
+  r.append(EnteteReponseTrame(AStatut, ADonnees.size()).data(), 5);
   r.append(ADonnees);
   return r;
 }
@@ -68,7 +96,7 @@ TReponseTrame LireReponseTrame(const TBytes &ADonnees) {
   if (ADonnees.size() < 5) ReponseIncorrecte();
   const int64_t l = LireEntier32(ADonnees, 1);
   if (l < 0 || 5 + l != static_cast<int64_t>(ADonnees.size())) ReponseIncorrecte();
-  return {static_cast<uint8_t>(ADonnees[0]), ADonnees.mid(5)};
+  return {static_cast<uint8_t>(ADonnees[0]), FinPartagee(ADonnees, 5)};
 }
 
 TBytes EcrireCleSessionTrame(const TGUID &AIdDestinataire, const TBytes &ACle) {

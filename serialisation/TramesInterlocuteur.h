@@ -3,7 +3,11 @@
 // integers, GUIDs in their memory layout). Lengths read from a payload come from a peer: they
 // are checked in 64 bits and a negative one is refused, so that no sum of them wraps.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <span>
+
+#include <QByteArrayView>
 
 #include "platform/base/Guid.h"
 #include "platform/base/ResourceString.h"
@@ -58,6 +62,11 @@ struct TCleSessionTrame {
 
 TBytes EcrireRequeteTrame(const TGUID &AGuidService, int32_t AIndiceMethode,
                           const TBytes &AParametres, const TBytes &ADonneesAnnexes);
+// The heads of request and answer frames, which their parameters and annexed data, or their
+// data, follow: the frame for an intermediary that takes it in pieces (IEmissionParMorceaux).
+std::array<char, 28> EnteteRequeteTrame(const TGUID &AGuidService, int32_t AIndiceMethode,
+                                        qsizetype AParametres, qsizetype ADonneesAnnexes);
+std::array<char, 5> EnteteReponseTrame(uint8_t AStatut, qsizetype ADonnees);
 // Raises EExceptionSerialisable "La requête a un format incorrect.".
 TRequeteTrame LireRequeteTrame(const TBytes &ADonnees);
 TBytes EcrireReponseTrame(uint8_t AStatut, const TBytes &ADonnees);
@@ -67,6 +76,21 @@ TBytes EcrireCleSessionTrame(const TGUID &AIdDestinataire, const TBytes &ACle);
 TCleSessionTrame LireCleSessionTrame(const TBytes &ADonnees);
 TBytes EcrireFermetureTrame(const TGUID &AIdDestinataire);
 TGUID LireFermetureTrame(const TBytes &ADonnees);
+
+// An intermediary that also takes a frame as its pieces (its head, then its payload as it lies):
+// a large payload is then read once, where it is, instead of being copied behind its head first.
+// Found on an intermediary by dynamic_cast; not a counted interface.
+class IEmissionParMorceaux {
+ public:
+  // What Transmettre does with the pieces put end to end; false, having done nothing, when this
+  // frame has to go through Transmettre (then given the frame whole).
+  virtual bool TransmettreParMorceaux(const TGUID &AIdSource, const TGUID &AIdCible,
+                                      int32_t AIdEchange, int32_t AAutorisations,
+                                      std::span<const QByteArrayView> AMorceaux) = 0;
+
+ protected:
+  ~IEmissionParMorceaux() = default;
+};
 
 // Little-endian helpers shared by the frame and envelope readers.
 void AjouterEntier32(TBytes &AOctets, int32_t AValeur);

@@ -454,6 +454,35 @@ TEST_F(SerialisateurParametre, UnTableauDElementsBrutsVoyageEnOctetsCommeElement
   }
 }
 
+// A byte array that ends the stream (a large one usually does: the last parameter or the result)
+// is taken as the stream's own bytes; elsewhere it is cut out. Either way it then behaves as a
+// copy, and a count beyond the bytes left is refused before anything is taken.
+TEST_F(SerialisateurParametre, UnTableauDOctetsSeLitSansCopieQuandIlTermineLeFlux) {
+  auto s = Fabriquer(TypeInfo<QByteArray>());
+  auto lire = [&](Binaire &b, QByteArray &lu) {
+    Conteneur c(s);
+    s->DeserialiserValeur(c.c, b.formateur, false, TFSSerialisationGeneriqueV1::Classe());
+    s->CopierValeur(c.Valeur(), &lu, true);
+  };
+  const QByteArray charge(3000, 'o');
+  Binaire fin(Entier(3000) + charge);
+  QByteArray lu;
+  lire(fin, lu);
+  EXPECT_EQ(lu, charge);
+  EXPECT_EQ(lu.constData(), fin.tampon.buffer().constData() + 4);
+  EXPECT_TRUE(fin.tampon.atEnd());
+  lu[0] = 'X';
+  EXPECT_EQ(fin.Octets(), Entier(3000) + charge);
+
+  Binaire milieu(Entier(3) + "abc" + Entier(7));
+  lire(milieu, lu);
+  EXPECT_EQ(lu, "abc");
+  EXPECT_EQ(milieu.f->ReadInteger(), 7);
+
+  Binaire court(Entier(3001) + charge);
+  EXPECT_EQ(ErreurDe([&] { lire(court, lu); }).message, u"Erreur de lecture du flux"_s);
+}
+
 TEST_F(SerialisateurParametre, UnTableauOuvertSeLitDansLeStockageDeSonConteneur) {
   auto s = SerialiserTableauOuvert(TypeInfo<QString>());
   const std::vector<QString> valeurs{u"x"_s, u"yy"_s, u"zzz"_s};

@@ -2,7 +2,9 @@
 // checked before anything is read or allocated.
 #include <gtest/gtest.h>
 
+#include "serialisation/ChiffreurSymetrique.h"
 #include "serialisation/InfoRoutage.h"
+#include "serialisation/IntermediaireServiceCommunication.h"
 #include "serialisation/TramesInterlocuteur.h"
 #include "tests/serialisation/ErreurLevee.h"
 
@@ -82,6 +84,109 @@ TEST(TramesInterlocuteur, ChaqueChargeSeRelitTelleQuEcrite) {
   EXPECT_EQ(cle.IdDestinataire, GuidService);
   EXPECT_EQ(cle.Cle, "clé");
   EXPECT_EQ(LireFermetureTrame(EcrireFermetureTrame(GuidService)), GuidService);
+}
+
+// A payload is handed on as the frame's own bytes (a megabyte is not copied at each step), yet
+// behaves as a copy: writing to it leaves the frame alone, and one read from bytes the frame only
+// refers to outlives them.
+TEST(TramesInterlocuteur, UneChargeLuePartageLesOctetsDeLaTrameSansEnDependre) {
+  const TBytes reponse = EcrireReponseTrame(0, TBytes(4096, 'r'));
+  TBytes donnees = LireReponseTrame(reponse).Donnees;
+  EXPECT_EQ(donnees.constData(), reponse.constData() + 5);
+  donnees[0] = 'X';
+  EXPECT_EQ(reponse[5], 'r');
+  EXPECT_EQ(donnees, 'X' + TBytes(4095, 'r'));
+
+  const TBytes requete = EcrireRequeteTrame(GuidService, 3, TBytes(4096, 'p'), {});
+  EXPECT_EQ(LireRequeteTrame(requete).Parametres.constData(), requete.constData() + 28);
+  // With annexed data after them, the parameters are cut out of the frame.
+  const TRequeteTrame avecAnnexes =
+      LireRequeteTrame(EcrireRequeteTrame(GuidService, 3, "params", "annexes"));
+  EXPECT_EQ(avecAnnexes.Parametres, "params");
+  EXPECT_EQ(avecAnnexes.DonneesAnnexes, "annexes");
+
+  TBytes lue;
+  {
+    const TBytes source = EcrireReponseTrame(1, "exception");
+    lue = LireReponseTrame(TBytes::fromRawData(source.constData(), source.size())).Donnees;
+  }
+  EXPECT_EQ(lue, "exception");
+}
+
+namespace trames_essai {
+// A message of protocol AVersion whose block is AClair ciphered by AChiffreur (legacy: a request).
+TBytes Message(int32_t AVersion, int32_t AAutorisations, IChiffreur *AChiffreur,
+               const TBytes &AClair) {
+  TBytes bloc;
+  AChiffreur->Chiffrer(AClair, bloc);
+  TBytes m = Entier(AVersion) + Entier(AAutorisations) + Entier(9) + Entier(bloc.size());
+  if (AVersion == ProtocoleHistorique) m += TBytes(4, '\0') + GuidEnteteHistorique.ToBytes();
+  return m + bloc;
+}
+}  // namespace trames_essai
+
+// A message handed over by its channel is deciphered where it lies; it must read exactly as a
+// message shared with someone else, which is deciphered into a new array and left as it was.
+TEST(EnveloppesCanal, UnMessageRemisSeLitCommeUnMessagePartage) {
+  const ComPtr<IChiffreur> systeme = CreerChiffreurSysteme();
+  const ComPtr<IChiffreur> session = CreerChiffreurSession("clé d'essai");
+  const TGUID source = TGUID::Nouveau(), cible = TGUID::Nouveau();
+  const TBytes adresses = source.ToBytes() + cible.ToBytes();
+  const TBytes trame = EcrireReponseTrame(0, TBytes(70000, 'z'));
+  TContexteEnveloppe complet{ProtocoleComplet, systeme.get(), session.get(), {}, {}, {}};
+  TContexteEnveloppe sansSession{ProtocoleComplet, systeme.get(), nullptr, {}, {}, {}};
+  TContexteEnveloppe historique{ProtocoleHistorique, systeme.get(), nullptr, TGUID::Nouveau(), {},
+                                TGUID::Nouveau()};
+  TBytes abime = Message(ProtocoleComplet, AutReponse, session.get(), trame + adresses);
+  abime[abime.size() - 1] = static_cast<char>(abime[abime.size() - 1] ^ 0x5A);
+  TBytes tropLong = Message(ProtocoleComplet, AutReponse, session.get(), trame + adresses);
+  tropLong += "x";
+  struct Cas {
+    const char *nom;
+    const TContexteEnveloppe &contexte;
+    TBytes message;
+  };
+  const Cas cas[] = {
+      {"trame de session", complet,
+       Message(ProtocoleComplet, AutReponse, session.get(), trame + adresses)},
+      {"trame système", complet,
+       Message(ProtocoleComplet, AutTrameSysteme | AutRequete, systeme.get(), trame + adresses)},
+      {"bloc vide", complet, Message(ProtocoleComplet, AutReponse, session.get(), {})},
+      {"bloc sans adresses", complet,
+       Message(ProtocoleComplet, AutReponse, session.get(), TBytes(16, 'a'))},
+      {"chiffré abîmé", complet, abime},
+      {"longueur fausse", complet, tropLong},
+      {"notification sans clé", sansSession,
+       Message(ProtocoleComplet, AutNotification, session.get(), trame + adresses)},
+      {"requête historique", historique,
+       Message(ProtocoleHistorique, 0, systeme.get(),
+               GuidPrefixeRequeteHistorique.ToBytes() + trame)},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    const TBytes avant = c.message;
+    TTrameRecue partage, remis;
+    const Erreur erreurPartage =
+        ErreurDe([&] { partage = DecoderEnveloppe(c.contexte, c.message); });
+    TBytes aRemettre(c.message.constData(), c.message.size());
+    const Erreur erreurRemis =
+        ErreurDe([&] { remis = DecoderEnveloppe(c.contexte, std::move(aRemettre)); });
+    EXPECT_EQ(erreurRemis, erreurPartage);
+    EXPECT_EQ(c.message, avant);
+    EXPECT_EQ(remis.Vide, partage.Vide);
+    EXPECT_EQ(remis.Autorisations, partage.Autorisations);
+    EXPECT_EQ(remis.IdEchange, partage.IdEchange);
+    EXPECT_EQ(remis.Source, partage.Source);
+    EXPECT_EQ(remis.Cible, partage.Cible);
+    EXPECT_EQ(remis.Donnees, partage.Donnees);
+  }
+  const TBytes &premier = cas[0].message;
+  TBytes aRemettre(premier.constData(), premier.size());
+  const char *debut = aRemettre.constData();
+  const TTrameRecue t = DecoderEnveloppe(complet, std::move(aRemettre));
+  EXPECT_EQ(t.Donnees, trame);
+  EXPECT_EQ(t.Source, source);
+  EXPECT_EQ(t.Donnees.constData(), debut + 16);
 }
 
 TEST(InfoRoutage, UneEntreeEtSonItineraireSeRelisentTelsQuEcrits) {
