@@ -1,14 +1,16 @@
 // The search for a better HTTP configuration with 1, 10 and 40 candidate proxies on loopback
-// (forwarding proxies of tests/peers), against two test addresses (the built-in HTTPS one and an
-// HTTP one): the workers run in parallel, so the total time should not grow with the count
-// (target: 40 within 2x of 1). And the bound when every candidate is a black hole (peers that
-// accept connections and never answer, a script server likewise), with the treatments'
-// time-outs at 1 s. The peers answer one request per connection with a thread each, so that
-// what is measured is the search and not the test servers' pools.
+// (forwarding proxies in this process, bench/RelaisBanc.h), against two test addresses (the
+// built-in HTTPS one and an HTTP one): the workers run in parallel, so the total time should not
+// grow with the count (target: 40 within 2x of 1). And the bound when every candidate is a black
+// hole (peers that accept connections and never answer, a script server likewise), with the
+// treatments' time-outs at 1 s. The peers answer one request per connection with a thread each,
+// so that what is measured is the search and not the test servers' pools.
 // On loopback a search is bound by processor time, not by waits: each candidate's test of the
-// HTTPS address is a TLS handshake on both ends (full, or resumed within the search's group).
-// ms_processeur is this process's processor time per search (the search and the test servers,
-// not the Python relays), which tells a change of the work from a change of the machine's load.
+// HTTPS address is a TLS handshake on both ends (full, or resumed within the search's group). The
+// proxies are not the scripted relays of the tests: those spent more processor per search than
+// the search itself, and measured themselves.
+// ms_processeur is this process's processor time per search (the search, the test servers and
+// the proxies), which tells a change of the work from a change of the machine's load.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -17,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/RelaisBanc.h"
 #include "core/objets/AttenteBloquante.h"
 #include "network/confighttp/RechercheConfigClientsHttp.h"
 #include "tests/support/TestEnv.h"
@@ -57,11 +60,7 @@ struct TBanc {
     DefinirAdressesTestConfigClientsHttp(
         {QStringLiteral("127.0.0.1:%1").arg(tls->Port()),
          {QStringLiteral("http://127.0.0.1:%1/texte").arg(http.Port())}});
-    for (int i = 0; i < 40; ++i) {
-      relais.push_back(
-          std::make_unique<testhttp::TProxyPython>(QStringList{QStringLiteral("relais")}));
-      muets.push_back(std::make_unique<testhttp::TPairMuet>());
-    }
+    for (int i = 0; i < 40; ++i) muets.push_back(std::make_unique<testhttp::TPairMuet>());
     thread = std::make_unique<TThreadConfigClientsHttp>(
         testenv::NouveauDossier(QStringLiteral("bench")) + u'/', QStringLiteral("Velmo bench"),
         attente);
@@ -97,14 +96,14 @@ struct TBanc {
   testpki::TCertificat serveurCert = autorite.EmettreServeur();
   std::unique_ptr<testhttp::TServeurTest> tls;
   testhttp::TServeurTest http;
-  std::vector<std::unique_ptr<testhttp::TProxyPython>> relais;
+  banc::TRelais relais{40};
   std::vector<std::unique_ptr<testhttp::TPairMuet>> muets;
   ComPtr<IAttente> attente = NouvelleAttenteBloquante();
   std::unique_ptr<TThreadConfigClientsHttp> thread;
 };
 
-// The processor time of this process (the search and the test servers; the Python relays are
-// processes of their own), in milliseconds.
+// The processor time of this process (the search, the test servers and the proxies), in
+// milliseconds.
 double MsProcesseur() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -119,7 +118,7 @@ TBanc &Banc() {
 void BM_RechercheProxies(benchmark::State &state) {
   TBanc &b = Banc();
   QStringList proxies;
-  for (int i = 0; i < state.range(0); ++i) proxies << b.relais[static_cast<size_t>(i)]->Adresse();
+  for (int i = 0; i < state.range(0); ++i) proxies << QStringLiteral("127.0.0.1:%1").arg(b.relais.Port(static_cast<size_t>(i)));
   const double debut = MsProcesseur();
   for (auto _ : state) b.Rechercher(proxies, {});
   state.counters["candidats"] = static_cast<double>(state.range(0));

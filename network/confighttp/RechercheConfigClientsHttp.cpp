@@ -1,6 +1,7 @@
 #include "network/confighttp/RechercheConfigClientsHttp.h"
 
 #include <map>
+#include <vector>
 
 #include <QDir>
 #include <QFileInfo>
@@ -181,12 +182,20 @@ void TTraitementRechercheAutresConfigClientsHttp::Traiter(TypeConfigClientsHttp 
     FTabPropositions.push_back(p);
   }
 
-  for (const QString &h : proxies) {
-    if (!Utilisable(r, h, false, adresses)) continue;
-    for (const QString &k : proxies) {
-      if (!Utilisable(r, k, true, adresses)) continue;
+  // Once per proxy and scheme, not once per pair.
+  std::vector<bool> utilisableHttp, utilisableHttps;
+  for (const QString &p : proxies) {
+    utilisableHttp.push_back(Utilisable(r, p, false, adresses));
+    utilisableHttps.push_back(Utilisable(r, p, true, adresses));
+  }
+  for (qsizetype ih = 0; ih < proxies.size(); ++ih) {
+    if (!utilisableHttp[static_cast<size_t>(ih)]) continue;
+    const QString &h = proxies[ih];
+    for (qsizetype ik = 0; ik < proxies.size(); ++ik) {
+      if (!utilisableHttps[static_cast<size_t>(ik)]) continue;
+      const QString &k = proxies[ik];
       if (!MemeTexte(h, k) &&
-          (Utilisable(r, h, true, adresses) || Utilisable(r, k, false, adresses)))
+          (utilisableHttps[static_cast<size_t>(ih)] || utilisableHttp[static_cast<size_t>(ik)]))
         continue;
       if (systemeFonctionne && MemeTexte(h, AConfig.FProxyHttpSysteme) &&
           MemeTexte(k, AConfig.FProxyHttpsSysteme))

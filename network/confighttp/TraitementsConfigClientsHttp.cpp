@@ -424,6 +424,7 @@ void TTraitementTestElemConfigClientsHttp::Traiter(TypeConfigClientsHttp &) {
 
 bool TTraitementsTestsElemConfigClientsHttp::EffectuerTraitements(TypeConfigClientsHttp &AConfig,
                                                                   const QStringList &AUrlsTest) {
+  if (FUrlsAchevees && *FUrlsAchevees == AUrlsTest) return true;
   for (const QString &url : AUrlsTest) {
     bool present = false;
     for (const auto &t : FTraitements)
@@ -438,6 +439,7 @@ bool TTraitementsTestsElemConfigClientsHttp::EffectuerTraitements(TypeConfigClie
     if (!t->EstAcheve()) t->Traiter(AConfig);
     tousAcheves = tousAcheves && t->EstAcheve();
   }
+  if (tousAcheves) FUrlsAchevees = AUrlsTest;
   return tousAcheves;
 }
 
@@ -553,13 +555,16 @@ bool TTraitementsTestTabProxiesClientsHttp::EffectuerTraitements(const QStringLi
                                                                  const QStringList &AUrlsTest,
                                                                  TypeConfigClientsHttp &AConfig) {
   // Called at every wake-up of the configuration thread while the tests run, once per test that
-  // ends: the proxies already grouped are found by their folded name, not by a pass over the
-  // groups for each proxy.
-  for (const QString &proxy : AProxies) {
-    if (FProxiesGroupes.contains(proxy.toCaseFolded())) continue;
-    FProxiesGroupes.insert(proxy.toCaseFolded());
-    FTraitements.push_back(std::make_unique<TTraitementsTestProxyClientsHttp>(
-        FThreadConfig, FConfigInit, proxy, FGroupeTls.get()));
+  // ends, nearly always with the list of the previous call: that list is recognised as it is,
+  // and a new one has its proxies found by their folded name, not by a pass over the groups.
+  if (AProxies != FProxiesVus) {
+    for (const QString &proxy : AProxies) {
+      if (FProxiesGroupes.contains(proxy.toCaseFolded())) continue;
+      FProxiesGroupes.insert(proxy.toCaseFolded());
+      FTraitements.push_back(std::make_unique<TTraitementsTestProxyClientsHttp>(
+          FThreadConfig, FConfigInit, proxy, FGroupeTls.get()));
+    }
+    FProxiesVus = AProxies;
   }
   bool tousAcheves = true;
   for (const auto &g : FTraitements)

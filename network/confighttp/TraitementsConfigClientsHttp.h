@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QSet>
@@ -248,6 +249,10 @@ class TTraitementsTestsElemConfigClientsHttp {
  private:
   HINTERNET FGroupeTls;
   std::vector<ComPtr<ITraitementTestElemConfigClientsHttp>> FTraitements;
+  // The addresses of the last call that found every test ended: an ended test stays ended, so a
+  // call with the same addresses answers at once (the configuration thread calls once per test
+  // that ends, for every proxy of a search).
+  std::optional<QStringList> FUrlsAchevees;
 };
 
 struct ITraitementTestConfigClientsHttp : ITraitementConfigClientsHttp {
@@ -350,4 +355,5 @@ class TTraitementsTestTabProxiesClientsHttp {
   std::unique_ptr<void, TFermerGroupeTls> FGroupeTls;
   std::vector<std::unique_ptr<TTraitementsTestProxyClientsHttp>> FTraitements;
   QSet<QString> FProxiesGroupes;  // their proxies, case-folded
+  QStringList FProxiesVus;        // the list of the last call, every one of them grouped
 };

@@ -19,8 +19,10 @@ int64_t MsDe(clockid_t horloge) {
 }
 
 THorlogeSysteme &HorlogeSysteme() {
-  static THorlogeSysteme h;
-  return h;
+  // Never destroyed: threads that live until the process ends (the HTTP workers) read the clock
+  // while the static objects are destroyed.
+  static auto *h = new THorlogeSysteme;
+  return *h;
 }
 
 std::atomic<THorloge *> HorlogeCourante{nullptr};
