@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include "platform/vcl/Graphique.h"
 
@@ -130,6 +131,7 @@ void TCanvas::SetHandle(HDC AValue) {
   if (FHandle && FHandle->FCanvas == this) FHandle->FCanvas = nullptr;
   FHandle = AValue;
   FCrayonAJour = FPinceauAJour = FPoliceAJour = false;
+  FFacePeintre.reset();
   FEtat = TEtatPeintre::Inconnu;
   if (FHandle) {
     FHandle->FCanvas = this;
@@ -167,23 +169,35 @@ QPainter *TCanvas::PeintreFormes() {
   return p;
 }
 
-QPainter *TCanvas::PeintreTexte() {
+QPainter *TCanvas::PeintreTexte(bool AAvecPolice) {
   HDC h = GetHandle();
   QPainter *p = h ? h->Peintre() : nullptr;
   if (!p) return nullptr;
   if (FEtat != TEtatPeintre::Texte || !FPoliceAJour) {
-    p->setFont(FFont.PoliceQt());
     p->setPen(CouleurQt(FFont.GetColor()));
     p->setBrush(Qt::NoBrush);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     FPoliceAJour = true;
     FCrayonAJour = FPinceauAJour = false;
   }
+  if (AAvecPolice) {
+    // Setting a font resolves it again in the painter, which costs more than a short word.
+    const QFont &police = FFont.PoliceQt();
+    if (FFacePeintre != FFont.Face() || FSoulignePeintre != police.underline() ||
+        FBarrePeintre != police.strikeOut()) {
+      p->setFont(police);
+      FFacePeintre = FFont.Face();
+      FSoulignePeintre = police.underline();
+      FBarrePeintre = police.strikeOut();
+    }
+  }
   FEtat = TEtatPeintre::Texte;
   return p;
 }
 
 QPainter *TCanvas::PeintrePret() {
+  // Its user may change the painter's font before putting it back.
+  FFacePeintre.reset();
   return PeintreFormes();
 }
 
@@ -351,7 +365,7 @@ void TCanvas::DessinerTexte(QPainter &P, int X, int Y, const QString &Text) {
 void TCanvas::TextOut(int X, int Y, const QString &Text) {
   Changing();
   const int largeur = LargeurTexte(Text);
-  if (QPainter *p = PeintreTexte()) {
+  if (QPainter *p = PeintreTexte(true)) {
     if (FBrush.GetStyle() == bsSolid && FFont.GetOrientation() == 0)
       p->fillRect(QRect(X, Y, largeur, FFont.Metriques().Height), CouleurQt(FBrush.GetColor()));
     DessinerTexte(*p, X, Y, Text);
@@ -362,7 +376,7 @@ void TCanvas::TextOut(int X, int Y, const QString &Text) {
 
 void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
   Changing();
-  if (QPainter *p = PeintreTexte()) {
+  if (QPainter *p = PeintreTexte(true)) {
     if (FBrush.GetStyle() == bsSolid) p->fillRect(EnQRect(ARect), CouleurQt(FBrush.GetColor()));
     const bool avaitClip = p->hasClipping();
     const QRegion clip = avaitClip ? p->clipRegion() : QRegion();
@@ -377,7 +391,7 @@ void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
   Changed();
 }
 
-int TCanvas::LargeurTexte(const QString &Text) {
+std::unordered_map<QString, TCanvas::TTexteMesure> &TCanvas::TextesPolice() {
   if (const uint32_t g = GenerationFaces(); g != FGenerationFaces) {
     FGenerationFaces = g;
     FLargeurs.clear();
@@ -407,14 +421,86 @@ int TCanvas::LargeurTexte(const QString &Text) {
     }
     FLargeursCourantes = FLargeurs.front().get();
   }
-  auto &largeurs = FLargeursCourantes->Largeurs;
-  if (auto it = largeurs.find(Text); it != largeurs.end()) return it->second;
+  auto &textes = FLargeursCourantes->Textes;
   // A bounded memory: forgotten as a whole when full.
-  constexpr size_t MaxLargeurs = 1024;
-  if (largeurs.size() >= MaxLargeurs) largeurs.clear();
-  const int largeur = MetriquesQt().horizontalAdvance(Text);
-  largeurs.emplace(Text, largeur);
-  return largeur;
+  constexpr size_t MaxTextes = 1024;
+  if (textes.size() >= MaxTextes) textes.clear();
+  return textes;
+}
+
+int TCanvas::LargeurTexte(const QString &Text) {
+  auto &textes = TextesPolice();
+  auto [it, nouveau] = textes.try_emplace(Text);
+  if (nouveau) it->second.Largeur = MetriquesQt().horizontalAdvance(Text);
+  return it->second.Largeur;
+}
+
+namespace {
+
+// How a line laid out alone draws: exactly as QPainter::drawText would unless it holds a tab,
+// a line or paragraph break, an object or a control character; nothing, not even an
+// underline, when it has no ink.
+enum class TGenreLigne : uint8_t { Simple, Blanche, Autre };
+TGenreLigne GenreLigne(const QString &ATexte) {
+  bool encre = false;
+  for (QChar c : ATexte) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029 || u == 0xFFFC)
+      return TGenreLigne::Autre;
+    if (u != u' ') encre = true;
+  }
+  return encre ? TGenreLigne::Simple : TGenreLigne::Blanche;
+}
+
+}  // namespace
+
+void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &Text) {
+  const TGenreLigne genre = GenreLigne(Text);
+  const QFont &police = FFont.PoliceQt();
+  const bool decoree = police.underline() || police.strikeOut() || police.overline();
+  // Spaces leave no pixel unless a line runs under or through them.
+  if (Text.isEmpty() || (genre == TGenreLigne::Blanche && !decoree)) return;
+  if (genre != TGenreLigne::Simple) {
+    PeintreTexte(true);
+    P.drawText(QPointF(X, ABaseLigne), Text);
+    return;
+  }
+  if (const std::thread::id fil = std::this_thread::get_id(); fil != FFilLignes) {
+    FFilLignes = fil;
+    FLargeurs.clear();
+    FLargeursCourantes = nullptr;
+  }
+  auto &textes = TextesPolice();
+  auto [it, nouveau] = textes.try_emplace(Text);
+  TTexteMesure &t = it->second;
+  if (nouveau) t.Largeur = MetriquesQt().horizontalAdvance(Text);
+  if (!t.Ligne || t.Souligne != police.underline() || t.Barre != police.strikeOut() ||
+      t.Sens != P.layoutDirection()) {
+    // Laid out as the painter lays drawText out: the painter's font on its device, the
+    // painter's direction, from the point given, on one line that never wraps.
+    auto mise = std::make_shared<QTextLayout>(Text, police, P.device());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(P.layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    mise->setTextOption(option);
+    mise->setCacheEnabled(true);
+    mise->beginLayout();
+    QTextLine ligne = mise->createLine();
+    if (ligne.isValid()) ligne.setLineWidth(1e7);
+    mise->endLayout();
+    if (!ligne.isValid()) {
+      PeintreTexte(true);
+      P.drawText(QPointF(X, ABaseLigne), Text);
+      return;
+    }
+    t.Ligne = std::move(mise);
+    t.Souligne = police.underline();
+    t.Barre = police.strikeOut();
+    t.Sens = P.layoutDirection();
+  }
+  const QTextLine ligne = t.Ligne->lineAt(0);
+  // The line puts its baseline at its ascent below the point given.
+  ligne.draw(&P, QPointF(X, ABaseLigne - ligne.ascent()));
 }
 
 TSize TCanvas::TextExtent(const QString &Text) {

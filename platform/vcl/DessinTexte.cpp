@@ -173,7 +173,7 @@ class TMiseEnPage {
   // Draws a line at its cell's top-left, tabs expanded.
   void Dessiner(QPainter &P, const TLigne &ALigne, int X, int ABaseLigne) const {
     if (!tabulation_ || !ALigne.Texte.contains(u'\t')) {
-      P.drawText(QPointF(X, ABaseLigne), ALigne.Texte);
+      canvas_.DessinerLigne(P, X, ABaseLigne, ALigne.Texte);
       return;
     }
     int x = 0;
@@ -181,7 +181,7 @@ class TMiseEnPage {
     for (qsizetype i = 0; i <= ALigne.Texte.size(); ++i) {
       if (i < ALigne.Texte.size() && ALigne.Texte[i] != u'\t') continue;
       const QString morceau = ALigne.Texte.mid(debut, i - debut);
-      P.drawText(QPointF(X + x, ABaseLigne), morceau);
+      canvas_.DessinerLigne(P, X + x, ABaseLigne, morceau);
       x += canvas_.LargeurTexte(morceau);
       if (i < ALigne.Texte.size()) x = (x / tabulation_ + 1) * tabulation_;
       debut = i + 1;
@@ -229,11 +229,13 @@ int DrawText(TCanvas &ACanvas, const QString &AText, TRect &ARect, UINT AFormat)
     return hauteur;
   }
   if (lignes.empty()) return resultat;
-  QPainter *p = ACanvas.PeintreTextePret();
+  QPainter *p = ACanvas.PeintreLignePret();
   if (!p) return 0;
-  const bool avaitClip = p->hasClipping();
+  // Reading the painter's clip region back costs more than drawing a word: only when clipping.
+  const bool clipper = !(AFormat & DT_NOCLIP);
+  const bool avaitClip = clipper && p->hasClipping();
   const QRegion clip = avaitClip ? p->clipRegion() : QRegion();
-  if (!(AFormat & DT_NOCLIP))
+  if (clipper)
     p->setClipRect(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()),
                    avaitClip ? Qt::IntersectClip : Qt::ReplaceClip);
   const bool fond = ACanvas.GetBrush()->GetStyle() == bsSolid;
@@ -257,7 +259,7 @@ int DrawText(TCanvas &ACanvas, const QString &AText, TRect &ARect, UINT AFormat)
   }
   if (avaitClip) {
     p->setClipRegion(clip);
-  } else {
+  } else if (clipper) {
     p->setClipping(false);
   }
   return resultat;

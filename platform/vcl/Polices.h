@@ -87,6 +87,13 @@ class TFont : public TGraphicsObject {
   // The Qt font that draws this one (pixel size = characters' em height) and its cell.
   const QFont &PoliceQt() const;
   const TMetriquesTexte &Metriques() const;
+  // The face PoliceQt draws with, shared by every font of the same family, height and weight
+  // while no face is registered or removed: two fonts draw alike when it and the decorations
+  // (underline, strike-out) are the same.
+  const std::shared_ptr<const TPoliceResolue> &Face() const {
+    PoliceQt();
+    return FResolue;
+  }
 
  private:
   void Modifie();
