@@ -474,8 +474,13 @@ void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &T
   auto [it, nouveau] = textes.try_emplace(Text);
   TTexteMesure &t = it->second;
   if (nouveau) t.Largeur = MetriquesQt().horizontalAdvance(Text);
-  if (!t.Ligne || t.Souligne != police.underline() || t.Barre != police.strikeOut() ||
-      t.Sens != P.layoutDirection()) {
+  if (t.Sens != P.layoutDirection()) {
+    for (auto &l : t.Lignes) l.reset();
+    t.Sens = P.layoutDirection();
+  }
+  std::shared_ptr<QTextLayout> &forme =
+      t.Lignes[(police.underline() ? 1 : 0) | (police.strikeOut() ? 2 : 0)];
+  if (!forme) {
     // Laid out as the painter lays drawText out: the painter's font on its device, the
     // painter's direction, from the point given, on one line that never wraps.
     auto mise = std::make_shared<QTextLayout>(Text, police, P.device());
@@ -493,12 +498,9 @@ void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &T
       P.drawText(QPointF(X, ABaseLigne), Text);
       return;
     }
-    t.Ligne = std::move(mise);
-    t.Souligne = police.underline();
-    t.Barre = police.strikeOut();
-    t.Sens = P.layoutDirection();
+    forme = std::move(mise);
   }
-  const QTextLine ligne = t.Ligne->lineAt(0);
+  const QTextLine ligne = forme->lineAt(0);
   // The line puts its baseline at its ascent below the point given.
   ligne.draw(&P, QPointF(X, ABaseLigne - ligne.ascent()));
 }

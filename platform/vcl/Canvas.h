@@ -120,12 +120,12 @@ class TCanvas {
   // The painter set for shapes (pen, brush, raster operation) or for text (font, its colour).
   QPainter *PeintreFormes();
   QPainter *PeintreTexte(bool AAvecPolice);
-  // A text measured in a font, and once drawn, shaped as one line (with the decorations and
-  // the direction it was shaped with).
+  // A text measured in a font, and once drawn, shaped as one line per decoration it was drawn
+  // with (underline, strike-out: the same words are often drawn plain and as links), all in
+  // the direction given.
   struct TTexteMesure {
     int Largeur = 0;
-    std::shared_ptr<QTextLayout> Ligne;
-    bool Souligne = false, Barre = false;
+    std::shared_ptr<QTextLayout> Lignes[4];
     Qt::LayoutDirection Sens = Qt::LeftToRight;
   };
   // The texts measured and shaped in the current font.

@@ -154,6 +154,7 @@ void TFont::Modifie() {
 void TFont::SetName(const QString &AValue) {
   if (AValue == FName || AValue.isEmpty()) return;
   FName = AValue;
+  FFamille.clear();
   Modifie();
 }
 
@@ -208,6 +209,7 @@ void TFont::SetPixelsPerInch(int AValue) {
 void TFont::Assign(const TFont &Source) {
   if (&Source == this) return;
   FName = Source.FName;
+  FFamille = Source.FFamille;
   // The height in pixels follows this font's resolution, so the size in points is kept.
   FHeight = Source.FPixelsPerInch == FPixelsPerInch
                 ? Source.FHeight
@@ -223,11 +225,15 @@ void TFont::Assign(const TFont &Source) {
 
 const QFont &TFont::PoliceQt() const {
   if (!FResolue) {
-    FResolue = ResoudrePolice(FamilleSubstituee(FName), FHeight, FStyle.Contains(fsBold),
+    if (FFamille.isEmpty()) FFamille = FamilleSubstituee(FName);
+    FResolue = ResoudrePolice(FFamille, FHeight, FStyle.Contains(fsBold),
                               FStyle.Contains(fsItalic));
     FPoliceQt = FResolue->Police;
-    FPoliceQt.setUnderline(FStyle.Contains(fsUnderline));
-    FPoliceQt.setStrikeOut(FStyle.Contains(fsStrikeOut));
+    // Set only when they differ from the face's, which then stays shared, not copied.
+    if (FPoliceQt.underline() != FStyle.Contains(fsUnderline))
+      FPoliceQt.setUnderline(FStyle.Contains(fsUnderline));
+    if (FPoliceQt.strikeOut() != FStyle.Contains(fsStrikeOut))
+      FPoliceQt.setStrikeOut(FStyle.Contains(fsStrikeOut));
   }
   return FPoliceQt;
 }

@@ -109,6 +109,9 @@ class TFont : public TGraphicsObject {
   // Resolved on first use after each change.
   mutable std::shared_ptr<const TPoliceResolue> FResolue;
   mutable QFont FPoliceQt;
+  // The family FName stands for, found again only when the name changes (fonts are resolved
+  // again at every change of size or style).
+  mutable QString FFamille;
 };
 
 // The cell of a Qt font's face at a height in the toolkit's meaning (see TFont::GetHeight),
