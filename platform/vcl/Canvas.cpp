@@ -457,7 +457,7 @@ TGenreLigne GenreLigne(const QString &ATexte) {
 void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &Text) {
   const TGenreLigne genre = GenreLigne(Text);
   const QFont &police = FFont.PoliceQt();
-  const bool decoree = police.underline() || police.strikeOut() || police.overline();
+  const bool decoree = police.underline() || police.strikeOut();
   // Spaces leave no pixel unless a line runs under or through them.
   if (Text.isEmpty() || (genre == TGenreLigne::Blanche && !decoree)) return;
   if (genre != TGenreLigne::Simple) {
@@ -475,15 +475,15 @@ void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &T
   TTexteMesure &t = it->second;
   if (nouveau) t.Largeur = MetriquesQt().horizontalAdvance(Text);
   if (t.Sens != P.layoutDirection()) {
-    for (auto &l : t.Lignes) l.reset();
+    t.Forme = false;
+    t.Glyphes.clear();
+    for (auto &l : t.Decorees) l.reset();
     t.Sens = P.layoutDirection();
   }
-  std::shared_ptr<QTextLayout> &forme =
-      t.Lignes[(police.underline() ? 1 : 0) | (police.strikeOut() ? 2 : 0)];
-  if (!forme) {
-    // Laid out as the painter lays drawText out: the painter's font on its device, the
-    // painter's direction, from the point given, on one line that never wraps.
-    auto mise = std::make_shared<QTextLayout>(Text, police, P.device());
+  // Laid out as the painter lays drawText out: the painter's font on its device, the painter's
+  // direction, from the point given, on one line that never wraps.
+  const auto former = [&](const QFont &APolice) {
+    auto mise = std::make_shared<QTextLayout>(Text, APolice, P.device());
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(P.layoutDirection());
     option.setWrapMode(QTextOption::NoWrap);
@@ -493,12 +493,33 @@ void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &T
     QTextLine ligne = mise->createLine();
     if (ligne.isValid()) ligne.setLineWidth(1e7);
     mise->endLayout();
-    if (!ligne.isValid()) {
-      PeintreTexte(true);
-      P.drawText(QPointF(X, ABaseLigne), Text);
-      return;
+    return ligne.isValid() ? mise : nullptr;
+  };
+  if (!decoree) {
+    if (!t.Forme) {
+      if (auto mise = former(police)) {
+        const QTextLine ligne = mise->lineAt(0);
+        // From the baseline's left, as the painter places drawText's glyphs.
+        t.Glyphes = ligne.glyphRuns();
+        const QPointF base(0, ligne.ascent());
+        for (QGlyphRun &g : t.Glyphes) {
+          QList<QPointF> places = g.positions();
+          for (QPointF &pt : places) pt -= base;
+          g.setPositions(places);
+        }
+      }
+      t.Forme = true;
     }
-    forme = std::move(mise);
+    for (const QGlyphRun &g : t.Glyphes) P.drawGlyphRun(QPointF(X, ABaseLigne), g);
+    return;
+  }
+  std::shared_ptr<QTextLayout> &forme =
+      t.Decorees[(police.underline() ? 1 : 0) + (police.strikeOut() ? 2 : 0) - 1];
+  if (!forme) forme = former(police);
+  if (!forme) {
+    PeintreTexte(true);
+    P.drawText(QPointF(X, ABaseLigne), Text);
+    return;
   }
   const QTextLine ligne = forme->lineAt(0);
   // The line puts its baseline at its ascent below the point given.

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 
 #include "platform/vcl/ContexteGdi.h"
@@ -120,12 +122,14 @@ class TCanvas {
   // The painter set for shapes (pen, brush, raster operation) or for text (font, its colour).
   QPainter *PeintreFormes();
   QPainter *PeintreTexte(bool AAvecPolice);
-  // A text measured in a font, and once drawn, shaped as one line per decoration it was drawn
-  // with (underline, strike-out: the same words are often drawn plain and as links), all in
-  // the direction given.
+  // A text measured in a font, and once drawn, shaped: plain, its glyphs and their places
+  // alone; underlined or struck out, as a line that draws its decorations as drawText does
+  // (the same words are often drawn plain and as links). All in the direction given.
   struct TTexteMesure {
     int Largeur = 0;
-    std::shared_ptr<QTextLayout> Lignes[4];
+    bool Forme = false;
+    QList<QGlyphRun> Glyphes;
+    std::shared_ptr<QTextLayout> Decorees[3];
     Qt::LayoutDirection Sens = Qt::LeftToRight;
   };
   // The texts measured and shaped in the current font.
