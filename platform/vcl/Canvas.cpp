@@ -109,7 +109,6 @@ QBrush PinceauQt(const TBrush &ABrush) {
 
 TCanvas::TCanvas() : FVerrou(std::make_unique<TVerrou>()) {
   FFont.FNotifierCanvas = [this] {
-    FPoliceAJour = false;
     FMetriquesQt.reset();
     FLargeursCourantes = nullptr;
   };
@@ -130,7 +129,7 @@ void TCanvas::SetHandle(HDC AValue) {
   if (AValue == FHandle) return;
   if (FHandle && FHandle->FCanvas == this) FHandle->FCanvas = nullptr;
   FHandle = AValue;
-  FCrayonAJour = FPinceauAJour = FPoliceAJour = false;
+  FCrayonAJour = FPinceauAJour = false;
   FFacePeintre.reset();
   FEtat = TEtatPeintre::Inconnu;
   if (FHandle) {
@@ -173,12 +172,17 @@ QPainter *TCanvas::PeintreTexte(bool AAvecPolice) {
   HDC h = GetHandle();
   QPainter *p = h ? h->Peintre() : nullptr;
   if (!p) return nullptr;
-  if (FEtat != TEtatPeintre::Texte || !FPoliceAJour) {
-    p->setPen(CouleurQt(FFont.GetColor()));
+  if (FEtat != TEtatPeintre::Texte) {
     p->setBrush(Qt::NoBrush);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    FPoliceAJour = true;
     FCrayonAJour = FPinceauAJour = false;
+    FCouleurPeintreValide = false;
+  }
+  // Words in turns of a few colours: a pen made only when the colour changes.
+  if (!FCouleurPeintreValide || FCouleurPeintre != FFont.GetColor()) {
+    p->setPen(CouleurQt(FFont.GetColor()));
+    FCouleurPeintre = FFont.GetColor();
+    FCouleurPeintreValide = true;
   }
   if (AAvecPolice) {
     // Setting a font resolves it again in the painter, which costs more than a short word.
@@ -394,6 +398,7 @@ void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
 std::unordered_map<QString, TCanvas::TTexteMesure> &TCanvas::TextesPolice() {
   if (const uint32_t g = GenerationFaces(); g != FGenerationFaces) {
     FGenerationFaces = g;
+    FDerniere = nullptr;
     FLargeurs.clear();
     FLargeursCourantes = nullptr;
     FMetriquesQt.reset();
@@ -409,7 +414,10 @@ std::unordered_map<QString, TCanvas::TTexteMesure> &TCanvas::TextesPolice() {
     if (it == FLargeurs.end()) {
       // A bounded memory: the least recently used font is forgotten.
       constexpr size_t MaxPolices = 8;
-      if (FLargeurs.size() >= MaxPolices) FLargeurs.pop_back();
+      if (FLargeurs.size() >= MaxPolices) {
+        FDerniere = nullptr;
+        FLargeurs.pop_back();
+      }
       auto t = std::make_unique<TLargeursPolice>();
       t->Nom = nom;
       t->Hauteur = hauteur;
@@ -424,15 +432,31 @@ std::unordered_map<QString, TCanvas::TTexteMesure> &TCanvas::TextesPolice() {
   auto &textes = FLargeursCourantes->Textes;
   // A bounded memory: forgotten as a whole when full.
   constexpr size_t MaxTextes = 1024;
-  if (textes.size() >= MaxTextes) textes.clear();
+  if (textes.size() >= MaxTextes) {
+    FDerniere = nullptr;
+    textes.clear();
+  }
   return textes;
 }
 
-int TCanvas::LargeurTexte(const QString &Text) {
+TCanvas::TTexteMesure &TCanvas::Mesure(const QString &Text) {
   auto &textes = TextesPolice();
+  // A word is measured, then drawn, by the same string: found again without hashing it. The
+  // string kept shares its data, which therefore cannot change or be freed meanwhile.
+  if (FDerniere && FTableDerniere == FLargeursCourantes && Text.isSharedWith(FTexteDernier) &&
+      Text.constData() == FTexteDernier.constData() && Text.size() == FTexteDernier.size())
+    return *FDerniere;
   auto [it, nouveau] = textes.try_emplace(Text);
   if (nouveau) it->second.Largeur = MetriquesQt().horizontalAdvance(Text);
-  return it->second.Largeur;
+  FDerniere = &it->second;
+  FTableDerniere = FLargeursCourantes;
+  FTexteDernier = Text;
+  return it->second;
+}
+
+
+int TCanvas::LargeurTexte(const QString &Text) {
+  return Mesure(Text).Largeur;
 }
 
 namespace {
@@ -467,13 +491,11 @@ void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &T
   }
   if (const std::thread::id fil = std::this_thread::get_id(); fil != FFilLignes) {
     FFilLignes = fil;
+    FDerniere = nullptr;
     FLargeurs.clear();
     FLargeursCourantes = nullptr;
   }
-  auto &textes = TextesPolice();
-  auto [it, nouveau] = textes.try_emplace(Text);
-  TTexteMesure &t = it->second;
-  if (nouveau) t.Largeur = MetriquesQt().horizontalAdvance(Text);
+  TTexteMesure &t = Mesure(Text);
   if (t.Sens != P.layoutDirection()) {
     t.Forme = false;
     t.Glyphes.clear();

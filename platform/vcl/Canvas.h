@@ -134,6 +134,8 @@ class TCanvas {
   };
   // The texts measured and shaped in the current font.
   std::unordered_map<QString, TTexteMesure> &TextesPolice();
+  // A text of the current font, measured.
+  TTexteMesure &Mesure(const QString &Text);
   void LigneSansDernierPoint(QPainter &P, TPoint A, TPoint B);
   void DessinerTexte(QPainter &P, int X, int Y, const QString &Text);
 
@@ -146,7 +148,9 @@ class TCanvas {
   HDC FHandle = nullptr;
   bool FCrayonAJour = false;
   bool FPinceauAJour = false;
-  bool FPoliceAJour = false;
+  // The colour of the painter's pen while it draws text.
+  TColor FCouleurPeintre = clNone;
+  bool FCouleurPeintreValide = false;
   TEtatPeintre FEtat = TEtatPeintre::Inconnu;
   std::unique_ptr<QFontMetrics> FMetriquesQt;
   // The font last given to the painter (its face and decorations), so that text drawn in turns
@@ -165,6 +169,10 @@ class TCanvas {
   std::vector<std::unique_ptr<TLargeursPolice>> FLargeurs;
   TLargeursPolice *FLargeursCourantes = nullptr;
   uint32_t FGenerationFaces = 0;
+  // The text last measured, its table and its entry (none after a table was emptied).
+  QString FTexteDernier;
+  TLargeursPolice *FTableDerniere = nullptr;
+  TTexteMesure *FDerniere = nullptr;
   // The thread the kept lines were shaped on: they hold font engines that only it may use.
   std::thread::id FFilLignes;
   int FLockCount = 0;

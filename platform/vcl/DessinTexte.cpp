@@ -37,6 +37,12 @@ QString RetirerPrefixes(const QString &ATexte, UINT AFormat, int &ASouligne) {
   return r;
 }
 
+bool FinDeLigne(const QString &ATexte) {
+  for (QChar c : ATexte)
+    if (c == u'\r' || c == u'\n') return true;
+  return false;
+}
+
 class TMiseEnPage {
  public:
   TMiseEnPage(TCanvas &ACanvas, UINT AFormat, int ALargeurMoyenne)
@@ -202,10 +208,17 @@ int DrawText(TCanvas &ACanvas, const QString &AText, TRect &ARect, UINT AFormat)
   const int hauteurLigne = m.Height + ((AFormat & DT_EXTERNALLEADING) ? m.ExternalLeading : 0);
   const TMiseEnPage mise(ACanvas, AFormat, m.AveCharWidth);
 
-  int souligne = -1;
-  const QString texte = RetirerPrefixes(AText, AFormat, souligne);
   const int largeurMax = ARect.Width();
-  std::vector<TLigne> lignes = mise.Composer(texte, souligne, largeurMax);
+  std::vector<TLigne> lignes;
+  if ((AFormat & DT_NOPREFIX) && !AText.isEmpty() &&
+      ((AFormat & DT_SINGLELINE) || (!(AFormat & DT_WORDBREAK) && !FinDeLigne(AText)))) {
+    // One line as it is (a word of a laid-out text, a caption): nothing to compose.
+    lignes.push_back({AText, mise.Largeur(AText), -1});
+  } else {
+    int souligne = -1;
+    const QString texte = RetirerPrefixes(AText, AFormat, souligne);
+    lignes = mise.Composer(texte, souligne, largeurMax);
+  }
   const int visibles = hauteurLigne > 0 ? std::max(1, ARect.Height() / hauteurLigne) : 1;
   mise.Ellipses(lignes, largeurMax, (AFormat & DT_CALCRECT) ? 0 : visibles);
 
