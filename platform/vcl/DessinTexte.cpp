@@ -51,6 +51,11 @@ class TMiseEnPage {
         tabulation_((AFormat & DT_EXPANDTABS) ? 8 * std::max(ALargeurMoyenne, 1) : 0) {}
 
   // The advance of a piece of line; tabs go to the next stop when expanded.
+  int Largeur(const QString &ATexte) const {
+    // The string itself, not a copy: the canvas finds it again when it is drawn.
+    if (!tabulation_ || !ATexte.contains(u'\t')) return canvas_.LargeurTexte(ATexte);
+    return Largeur(QStringView(ATexte));
+  }
   int Largeur(QStringView ATexte) const {
     if (ATexte.isEmpty()) return 0;
     if (!tabulation_ || !ATexte.contains(u'\t')) return canvas_.LargeurTexte(ATexte.toString());

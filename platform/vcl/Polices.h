@@ -45,6 +45,10 @@ struct TMetriquesTexte {
 struct TPoliceResolue {
   QFont Police;
   TMetriquesTexte Metriques;
+  // What it was resolved from.
+  QString Famille;
+  int Hauteur = 0;
+  bool Gras = false, Italique = false;
 };
 
 // The family that draws a Windows face name: "Arial" and "Small Fonts" are Liberation Sans,
@@ -112,6 +116,10 @@ class TFont : public TGraphicsObject {
   // The family FName stands for, found again only when the name changes (fonts are resolved
   // again at every change of size or style).
   mutable QString FFamille;
+  // The faces this font used last, found again without the shared cache's lock when a text
+  // switches between a few styles; forgotten when a face is registered or removed.
+  mutable std::shared_ptr<const TPoliceResolue> FRecentes[4];
+  mutable uint32_t FGenerationRecentes = 0;
 };
 
 // The cell of a Qt font's face at a height in the toolkit's meaning (see TFont::GetHeight),
