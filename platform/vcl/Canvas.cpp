@@ -454,7 +454,6 @@ TCanvas::TTexteMesure &TCanvas::Mesure(const QString &Text) {
   return it->second;
 }
 
-
 int TCanvas::LargeurTexte(const QString &Text) {
   return Mesure(Text).Largeur;
 }
