@@ -122,17 +122,20 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
     FSignatureReglages = signature;
     ++FReglages;
   }
-  for (THtmlContent *n : FDoc.FFlatChildNodes) {
-    n->FRects.clear();
-    n->FCalcRects.clear();
-    n->FBorderRect = TRect();
-    n->FFullyVisible = true;
-    n->FEtatDessin.Valide = false;
-    if (THtmlInLine *l = EnLigne(*n))
-      l->FTextArray.clear();
-    else
-      static_cast<THtmlBlock *>(n)->FMarkerRect = TRect();
+  if (!FDoc.FNoeudsVierges) {
+    for (THtmlContent *n : FDoc.FFlatChildNodes) {
+      n->FRects.clear();
+      n->FCalcRects.clear();
+      n->FBorderRect = TRect();
+      n->FFullyVisible = true;
+      n->FEtatDessin.Valide = false;
+      if (THtmlInLine *l = EnLigne(*n))
+        l->FTextArray.clear();
+      else
+        static_cast<THtmlBlock *>(n)->FMarkerRect = TRect();
+    }
   }
+  FDoc.FNoeudsVierges = false;
   FDoc.FRects.clear();
   FDoc.FFullyVisible = true;
 }

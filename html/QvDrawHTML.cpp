@@ -433,6 +433,7 @@ THtmlDocument::~THtmlDocument() {
 
 void THtmlDocument::EffacerNoeuds() {
   FFlatChildNodes.clear();
+  FNoeudsVierges = true;
   FChildNodes.clear();  // each child frees its own subtree without recursion
   FArena.Vider();
 }

@@ -536,6 +536,10 @@ class THtmlDocument : public THtmlBlock {
 
   QString FHTMLString;
   std::vector<THtmlContent *> FFlatChildNodes;
+  // No node holds what a layout pass leaves on it (rectangles, drawing state): true from the
+  // moment the nodes are freed until the next pass, so the first pass over a new tree does not
+  // walk it once more only to clear what is already clear.
+  bool FNoeudsVierges = true;
   double FCanvasRatio = 1.0;
   TypeUrlType FUrlType = utDefault;
   bool FCouleursAuto = true;

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include "platform/vcl/Graphique.h"
 
@@ -108,7 +109,6 @@ QBrush PinceauQt(const TBrush &ABrush) {
 
 TCanvas::TCanvas() : FVerrou(std::make_unique<TVerrou>()) {
   FFont.FNotifierCanvas = [this] {
-    FPoliceAJour = false;
     FMetriquesQt.reset();
     FLargeursCourantes = nullptr;
   };
@@ -129,7 +129,8 @@ void TCanvas::SetHandle(HDC AValue) {
   if (AValue == FHandle) return;
   if (FHandle && FHandle->FCanvas == this) FHandle->FCanvas = nullptr;
   FHandle = AValue;
-  FCrayonAJour = FPinceauAJour = FPoliceAJour = false;
+  FCrayonAJour = FPinceauAJour = false;
+  FFacePeintre.reset();
   FEtat = TEtatPeintre::Inconnu;
   if (FHandle) {
     FHandle->FCanvas = this;
@@ -167,23 +168,40 @@ QPainter *TCanvas::PeintreFormes() {
   return p;
 }
 
-QPainter *TCanvas::PeintreTexte() {
+QPainter *TCanvas::PeintreTexte(bool AAvecPolice) {
   HDC h = GetHandle();
   QPainter *p = h ? h->Peintre() : nullptr;
   if (!p) return nullptr;
-  if (FEtat != TEtatPeintre::Texte || !FPoliceAJour) {
-    p->setFont(FFont.PoliceQt());
-    p->setPen(CouleurQt(FFont.GetColor()));
+  if (FEtat != TEtatPeintre::Texte) {
     p->setBrush(Qt::NoBrush);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    FPoliceAJour = true;
     FCrayonAJour = FPinceauAJour = false;
+    FCouleurPeintreValide = false;
+  }
+  // Words in turns of a few colours: a pen made only when the colour changes.
+  if (!FCouleurPeintreValide || FCouleurPeintre != FFont.GetColor()) {
+    p->setPen(CouleurQt(FFont.GetColor()));
+    FCouleurPeintre = FFont.GetColor();
+    FCouleurPeintreValide = true;
+  }
+  if (AAvecPolice) {
+    // Setting a font resolves it again in the painter, which costs more than a short word.
+    const QFont &police = FFont.PoliceQt();
+    if (FFacePeintre != FFont.Face() || FSoulignePeintre != police.underline() ||
+        FBarrePeintre != police.strikeOut()) {
+      p->setFont(police);
+      FFacePeintre = FFont.Face();
+      FSoulignePeintre = police.underline();
+      FBarrePeintre = police.strikeOut();
+    }
   }
   FEtat = TEtatPeintre::Texte;
   return p;
 }
 
 QPainter *TCanvas::PeintrePret() {
+  // Its user may change the painter's font before putting it back.
+  FFacePeintre.reset();
   return PeintreFormes();
 }
 
@@ -351,7 +369,7 @@ void TCanvas::DessinerTexte(QPainter &P, int X, int Y, const QString &Text) {
 void TCanvas::TextOut(int X, int Y, const QString &Text) {
   Changing();
   const int largeur = LargeurTexte(Text);
-  if (QPainter *p = PeintreTexte()) {
+  if (QPainter *p = PeintreTexte(true)) {
     if (FBrush.GetStyle() == bsSolid && FFont.GetOrientation() == 0)
       p->fillRect(QRect(X, Y, largeur, FFont.Metriques().Height), CouleurQt(FBrush.GetColor()));
     DessinerTexte(*p, X, Y, Text);
@@ -362,7 +380,7 @@ void TCanvas::TextOut(int X, int Y, const QString &Text) {
 
 void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
   Changing();
-  if (QPainter *p = PeintreTexte()) {
+  if (QPainter *p = PeintreTexte(true)) {
     if (FBrush.GetStyle() == bsSolid) p->fillRect(EnQRect(ARect), CouleurQt(FBrush.GetColor()));
     const bool avaitClip = p->hasClipping();
     const QRegion clip = avaitClip ? p->clipRegion() : QRegion();
@@ -377,9 +395,10 @@ void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
   Changed();
 }
 
-int TCanvas::LargeurTexte(const QString &Text) {
+std::unordered_map<QString, TCanvas::TTexteMesure> &TCanvas::TextesPolice() {
   if (const uint32_t g = GenerationFaces(); g != FGenerationFaces) {
     FGenerationFaces = g;
+    FDerniere = nullptr;
     FLargeurs.clear();
     FLargeursCourantes = nullptr;
     FMetriquesQt.reset();
@@ -395,7 +414,10 @@ int TCanvas::LargeurTexte(const QString &Text) {
     if (it == FLargeurs.end()) {
       // A bounded memory: the least recently used font is forgotten.
       constexpr size_t MaxPolices = 8;
-      if (FLargeurs.size() >= MaxPolices) FLargeurs.pop_back();
+      if (FLargeurs.size() >= MaxPolices) {
+        FDerniere = nullptr;
+        FLargeurs.pop_back();
+      }
       auto t = std::make_unique<TLargeursPolice>();
       t->Nom = nom;
       t->Hauteur = hauteur;
@@ -407,14 +429,122 @@ int TCanvas::LargeurTexte(const QString &Text) {
     }
     FLargeursCourantes = FLargeurs.front().get();
   }
-  auto &largeurs = FLargeursCourantes->Largeurs;
-  if (auto it = largeurs.find(Text); it != largeurs.end()) return it->second;
+  auto &textes = FLargeursCourantes->Textes;
   // A bounded memory: forgotten as a whole when full.
-  constexpr size_t MaxLargeurs = 1024;
-  if (largeurs.size() >= MaxLargeurs) largeurs.clear();
-  const int largeur = MetriquesQt().horizontalAdvance(Text);
-  largeurs.emplace(Text, largeur);
-  return largeur;
+  constexpr size_t MaxTextes = 1024;
+  if (textes.size() >= MaxTextes) {
+    FDerniere = nullptr;
+    textes.clear();
+  }
+  return textes;
+}
+
+TCanvas::TTexteMesure &TCanvas::Mesure(const QString &Text) {
+  auto &textes = TextesPolice();
+  // A word is measured, then drawn, by the same string: found again without hashing it. The
+  // string kept shares its data, which therefore cannot change or be freed meanwhile.
+  if (FDerniere && FTableDerniere == FLargeursCourantes && Text.isSharedWith(FTexteDernier) &&
+      Text.constData() == FTexteDernier.constData() && Text.size() == FTexteDernier.size())
+    return *FDerniere;
+  auto [it, nouveau] = textes.try_emplace(Text);
+  if (nouveau) it->second.Largeur = MetriquesQt().horizontalAdvance(Text);
+  FDerniere = &it->second;
+  FTableDerniere = FLargeursCourantes;
+  FTexteDernier = Text;
+  return it->second;
+}
+
+int TCanvas::LargeurTexte(const QString &Text) {
+  return Mesure(Text).Largeur;
+}
+
+namespace {
+
+// How a line laid out alone draws: exactly as QPainter::drawText would unless it holds a tab,
+// a line or paragraph break, an object or a control character; nothing, not even an
+// underline, when it has no ink.
+enum class TGenreLigne : uint8_t { Simple, Blanche, Autre };
+TGenreLigne GenreLigne(const QString &ATexte) {
+  bool encre = false;
+  for (QChar c : ATexte) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029 || u == 0xFFFC)
+      return TGenreLigne::Autre;
+    if (u != u' ') encre = true;
+  }
+  return encre ? TGenreLigne::Simple : TGenreLigne::Blanche;
+}
+
+}  // namespace
+
+void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &Text) {
+  const TGenreLigne genre = GenreLigne(Text);
+  const QFont &police = FFont.PoliceQt();
+  const bool decoree = police.underline() || police.strikeOut();
+  // Spaces leave no pixel unless a line runs under or through them.
+  if (Text.isEmpty() || (genre == TGenreLigne::Blanche && !decoree)) return;
+  if (genre != TGenreLigne::Simple) {
+    PeintreTexte(true);
+    P.drawText(QPointF(X, ABaseLigne), Text);
+    return;
+  }
+  if (const std::thread::id fil = std::this_thread::get_id(); fil != FFilLignes) {
+    FFilLignes = fil;
+    FDerniere = nullptr;
+    FLargeurs.clear();
+    FLargeursCourantes = nullptr;
+  }
+  TTexteMesure &t = Mesure(Text);
+  if (t.Sens != P.layoutDirection()) {
+    t.Forme = false;
+    t.Glyphes.clear();
+    for (auto &l : t.Decorees) l.reset();
+    t.Sens = P.layoutDirection();
+  }
+  // Laid out as the painter lays drawText out: the painter's font on its device, the painter's
+  // direction, from the point given, on one line that never wraps.
+  const auto former = [&](const QFont &APolice) {
+    auto mise = std::make_shared<QTextLayout>(Text, APolice, P.device());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(P.layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    mise->setTextOption(option);
+    mise->setCacheEnabled(true);
+    mise->beginLayout();
+    QTextLine ligne = mise->createLine();
+    if (ligne.isValid()) ligne.setLineWidth(1e7);
+    mise->endLayout();
+    return ligne.isValid() ? mise : nullptr;
+  };
+  if (!decoree) {
+    if (!t.Forme) {
+      if (auto mise = former(police)) {
+        const QTextLine ligne = mise->lineAt(0);
+        // From the baseline's left, as the painter places drawText's glyphs.
+        t.Glyphes = ligne.glyphRuns();
+        const QPointF base(0, ligne.ascent());
+        for (QGlyphRun &g : t.Glyphes) {
+          QList<QPointF> places = g.positions();
+          for (QPointF &pt : places) pt -= base;
+          g.setPositions(places);
+        }
+      }
+      t.Forme = true;
+    }
+    for (const QGlyphRun &g : t.Glyphes) P.drawGlyphRun(QPointF(X, ABaseLigne), g);
+    return;
+  }
+  std::shared_ptr<QTextLayout> &forme =
+      t.Decorees[(police.underline() ? 1 : 0) + (police.strikeOut() ? 2 : 0) - 1];
+  if (!forme) forme = former(police);
+  if (!forme) {
+    PeintreTexte(true);
+    P.drawText(QPointF(X, ABaseLigne), Text);
+    return;
+  }
+  const QTextLine ligne = forme->lineAt(0);
+  // The line puts its baseline at its ascent below the point given.
+  ligne.draw(&P, QPointF(X, ABaseLigne - ligne.ascent()));
 }
 
 TSize TCanvas::TextExtent(const QString &Text) {

@@ -6,9 +6,12 @@
 #include <memory>
 #include <functional>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 
 #include "platform/vcl/ContexteGdi.h"
@@ -17,6 +20,7 @@
 #include "platform/vcl/Polices.h"
 
 class QFontMetrics;
+class QTextLayout;
 class TGraphic;
 
 class TCanvas {
@@ -89,7 +93,14 @@ class TCanvas {
   // (GDI+); nullptr without a context. Whoever changes its state restores it.
   QPainter *PeintrePret();
   // The same set for text: the font and its colour as pen, no brush.
-  QPainter *PeintreTextePret() { return PeintreTexte(); }
+  QPainter *PeintreTextePret() { return PeintreTexte(true); }
+  // The same without the font, for text drawn with DessinerLigne only.
+  QPainter *PeintreLignePret() { return PeintreTexte(false); }
+  // One line of text in the current font, the left of its baseline at (X, ABaseLigne), on the
+  // painter set by PeintreLignePret or PeintreTextePret: the same pixels as QPainter::drawText
+  // of the text, but the shaping of the last texts drawn is kept per font until the font's face
+  // changes, so repainting the same words does not shape them again.
+  void DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &Text);
   // The Qt metrics of the current font (cached until the font changes).
   const QFontMetrics &MetriquesQt();
   // The advance of a text in the current font; the last texts measured are remembered until
@@ -110,7 +121,21 @@ class TCanvas {
  private:
   // The painter set for shapes (pen, brush, raster operation) or for text (font, its colour).
   QPainter *PeintreFormes();
-  QPainter *PeintreTexte();
+  QPainter *PeintreTexte(bool AAvecPolice);
+  // A text measured in a font, and once drawn, shaped: plain, its glyphs and their places
+  // alone; underlined or struck out, as a line that draws its decorations as drawText does
+  // (the same words are often drawn plain and as links). All in the direction given.
+  struct TTexteMesure {
+    int Largeur = 0;
+    bool Forme = false;
+    QList<QGlyphRun> Glyphes;
+    std::shared_ptr<QTextLayout> Decorees[3];
+    Qt::LayoutDirection Sens = Qt::LeftToRight;
+  };
+  // The texts measured and shaped in the current font.
+  std::unordered_map<QString, TTexteMesure> &TextesPolice();
+  // A text of the current font, measured.
+  TTexteMesure &Mesure(const QString &Text);
   void LigneSansDernierPoint(QPainter &P, TPoint A, TPoint B);
   void DessinerTexte(QPainter &P, int X, int Y, const QString &Text);
 
@@ -123,21 +148,33 @@ class TCanvas {
   HDC FHandle = nullptr;
   bool FCrayonAJour = false;
   bool FPinceauAJour = false;
-  bool FPoliceAJour = false;
+  // The colour of the painter's pen while it draws text.
+  TColor FCouleurPeintre = clNone;
+  bool FCouleurPeintreValide = false;
   TEtatPeintre FEtat = TEtatPeintre::Inconnu;
   std::unique_ptr<QFontMetrics> FMetriquesQt;
-  // The advances measured per face, height and weight (what an advance depends on), the most
-  // recently used first: a text drawn in turns of a few fonts, or only recoloured, is shaped
-  // once per font.
+  // The font last given to the painter (its face and decorations), so that text drawn in turns
+  // with shapes, or only recoloured, does not set it again; none when unknown.
+  std::shared_ptr<const TPoliceResolue> FFacePeintre;
+  bool FSoulignePeintre = false, FBarrePeintre = false;
+  // The advances measured per face, height and weight (what an advance depends on), and the
+  // lines shaped for drawing, the most recently used font first: a text drawn in turns of a few
+  // fonts, or only recoloured, is shaped once per font.
   struct TLargeursPolice {
     QString Nom;
     int Hauteur = 0;
     bool Gras = false, Italique = false;
-    std::unordered_map<QString, int> Largeurs;
+    std::unordered_map<QString, TTexteMesure> Textes;
   };
   std::vector<std::unique_ptr<TLargeursPolice>> FLargeurs;
   TLargeursPolice *FLargeursCourantes = nullptr;
   uint32_t FGenerationFaces = 0;
+  // The text last measured, its table and its entry (none after a table was emptied).
+  QString FTexteDernier;
+  TLargeursPolice *FTableDerniere = nullptr;
+  TTexteMesure *FDerniere = nullptr;
+  // The thread the kept lines were shaped on: they hold font engines that only it may use.
+  std::thread::id FFilLignes;
   int FLockCount = 0;
   struct TVerrou;
   std::unique_ptr<TVerrou> FVerrou;

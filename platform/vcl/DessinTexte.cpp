@@ -37,6 +37,12 @@ QString RetirerPrefixes(const QString &ATexte, UINT AFormat, int &ASouligne) {
   return r;
 }
 
+bool FinDeLigne(const QString &ATexte) {
+  for (QChar c : ATexte)
+    if (c == u'\r' || c == u'\n') return true;
+  return false;
+}
+
 class TMiseEnPage {
  public:
   TMiseEnPage(TCanvas &ACanvas, UINT AFormat, int ALargeurMoyenne)
@@ -45,6 +51,11 @@ class TMiseEnPage {
         tabulation_((AFormat & DT_EXPANDTABS) ? 8 * std::max(ALargeurMoyenne, 1) : 0) {}
 
   // The advance of a piece of line; tabs go to the next stop when expanded.
+  int Largeur(const QString &ATexte) const {
+    // The string itself, not a copy: the canvas finds it again when it is drawn.
+    if (!tabulation_ || !ATexte.contains(u'\t')) return canvas_.LargeurTexte(ATexte);
+    return Largeur(QStringView(ATexte));
+  }
   int Largeur(QStringView ATexte) const {
     if (ATexte.isEmpty()) return 0;
     if (!tabulation_ || !ATexte.contains(u'\t')) return canvas_.LargeurTexte(ATexte.toString());
@@ -173,7 +184,7 @@ class TMiseEnPage {
   // Draws a line at its cell's top-left, tabs expanded.
   void Dessiner(QPainter &P, const TLigne &ALigne, int X, int ABaseLigne) const {
     if (!tabulation_ || !ALigne.Texte.contains(u'\t')) {
-      P.drawText(QPointF(X, ABaseLigne), ALigne.Texte);
+      canvas_.DessinerLigne(P, X, ABaseLigne, ALigne.Texte);
       return;
     }
     int x = 0;
@@ -181,7 +192,7 @@ class TMiseEnPage {
     for (qsizetype i = 0; i <= ALigne.Texte.size(); ++i) {
       if (i < ALigne.Texte.size() && ALigne.Texte[i] != u'\t') continue;
       const QString morceau = ALigne.Texte.mid(debut, i - debut);
-      P.drawText(QPointF(X + x, ABaseLigne), morceau);
+      canvas_.DessinerLigne(P, X + x, ABaseLigne, morceau);
       x += canvas_.LargeurTexte(morceau);
       if (i < ALigne.Texte.size()) x = (x / tabulation_ + 1) * tabulation_;
       debut = i + 1;
@@ -202,10 +213,17 @@ int DrawText(TCanvas &ACanvas, const QString &AText, TRect &ARect, UINT AFormat)
   const int hauteurLigne = m.Height + ((AFormat & DT_EXTERNALLEADING) ? m.ExternalLeading : 0);
   const TMiseEnPage mise(ACanvas, AFormat, m.AveCharWidth);
 
-  int souligne = -1;
-  const QString texte = RetirerPrefixes(AText, AFormat, souligne);
   const int largeurMax = ARect.Width();
-  std::vector<TLigne> lignes = mise.Composer(texte, souligne, largeurMax);
+  std::vector<TLigne> lignes;
+  if ((AFormat & DT_NOPREFIX) && !AText.isEmpty() &&
+      ((AFormat & DT_SINGLELINE) || (!(AFormat & DT_WORDBREAK) && !FinDeLigne(AText)))) {
+    // One line as it is (a word of a laid-out text, a caption): nothing to compose.
+    lignes.push_back({AText, mise.Largeur(AText), -1});
+  } else {
+    int souligne = -1;
+    const QString texte = RetirerPrefixes(AText, AFormat, souligne);
+    lignes = mise.Composer(texte, souligne, largeurMax);
+  }
   const int visibles = hauteurLigne > 0 ? std::max(1, ARect.Height() / hauteurLigne) : 1;
   mise.Ellipses(lignes, largeurMax, (AFormat & DT_CALCRECT) ? 0 : visibles);
 
@@ -229,11 +247,13 @@ int DrawText(TCanvas &ACanvas, const QString &AText, TRect &ARect, UINT AFormat)
     return hauteur;
   }
   if (lignes.empty()) return resultat;
-  QPainter *p = ACanvas.PeintreTextePret();
+  QPainter *p = ACanvas.PeintreLignePret();
   if (!p) return 0;
-  const bool avaitClip = p->hasClipping();
+  // Reading the painter's clip region back costs more than drawing a word: only when clipping.
+  const bool clipper = !(AFormat & DT_NOCLIP);
+  const bool avaitClip = clipper && p->hasClipping();
   const QRegion clip = avaitClip ? p->clipRegion() : QRegion();
-  if (!(AFormat & DT_NOCLIP))
+  if (clipper)
     p->setClipRect(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()),
                    avaitClip ? Qt::IntersectClip : Qt::ReplaceClip);
   const bool fond = ACanvas.GetBrush()->GetStyle() == bsSolid;
@@ -257,7 +277,7 @@ int DrawText(TCanvas &ACanvas, const QString &AText, TRect &ARect, UINT AFormat)
   }
   if (avaitClip) {
     p->setClipRegion(clip);
-  } else {
+  } else if (clipper) {
     p->setClipping(false);
   }
   return resultat;

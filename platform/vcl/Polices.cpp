@@ -1,5 +1,6 @@
 #include "platform/vcl/Polices.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -94,6 +95,10 @@ std::shared_ptr<const TPoliceResolue> Resoudre(const QString &AFamille, int AHei
   m.Height = m.Ascent + m.Descent;
   m.InternalLeading = std::max(0, m.Height - ppem);
   r->Police = f;
+  r->Famille = AFamille;
+  r->Hauteur = AHeight;
+  r->Gras = AGras;
+  r->Italique = AItalique;
   return r;
 }
 
@@ -154,6 +159,7 @@ void TFont::Modifie() {
 void TFont::SetName(const QString &AValue) {
   if (AValue == FName || AValue.isEmpty()) return;
   FName = AValue;
+  FFamille.clear();
   Modifie();
 }
 
@@ -208,6 +214,7 @@ void TFont::SetPixelsPerInch(int AValue) {
 void TFont::Assign(const TFont &Source) {
   if (&Source == this) return;
   FName = Source.FName;
+  FFamille = Source.FFamille;
   // The height in pixels follows this font's resolution, so the size in points is kept.
   FHeight = Source.FPixelsPerInch == FPixelsPerInch
                 ? Source.FHeight
@@ -223,11 +230,31 @@ void TFont::Assign(const TFont &Source) {
 
 const QFont &TFont::PoliceQt() const {
   if (!FResolue) {
-    FResolue = ResoudrePolice(FamilleSubstituee(FName), FHeight, FStyle.Contains(fsBold),
-                              FStyle.Contains(fsItalic));
+    if (FFamille.isEmpty()) FFamille = FamilleSubstituee(FName);
+    const bool gras = FStyle.Contains(fsBold);
+    const bool italique = FStyle.Contains(fsItalic);
+    if (const uint32_t g = GenerationFaces(); g != FGenerationRecentes) {
+      FGenerationRecentes = g;
+      for (auto &r : FRecentes) r.reset();
+    }
+    auto *fin = std::end(FRecentes);
+    auto *it = std::find_if(std::begin(FRecentes), fin, [&](const auto &r) {
+      return r && r->Hauteur == FHeight && r->Gras == gras && r->Italique == italique &&
+             r->Famille == FFamille;
+    });
+    if (it == fin) {
+      it = fin - 1;
+      *it = ResoudrePolice(FFamille, FHeight, gras, italique);
+    }
+    // The most recent first.
+    std::rotate(std::begin(FRecentes), it, it + 1);
+    FResolue = FRecentes[0];
     FPoliceQt = FResolue->Police;
-    FPoliceQt.setUnderline(FStyle.Contains(fsUnderline));
-    FPoliceQt.setStrikeOut(FStyle.Contains(fsStrikeOut));
+    // Set only when they differ from the face's, which then stays shared, not copied.
+    if (FPoliceQt.underline() != FStyle.Contains(fsUnderline))
+      FPoliceQt.setUnderline(FStyle.Contains(fsUnderline));
+    if (FPoliceQt.strikeOut() != FStyle.Contains(fsStrikeOut))
+      FPoliceQt.setStrikeOut(FStyle.Contains(fsStrikeOut));
   }
   return FPoliceQt;
 }

@@ -45,6 +45,10 @@ struct TMetriquesTexte {
 struct TPoliceResolue {
   QFont Police;
   TMetriquesTexte Metriques;
+  // What it was resolved from.
+  QString Famille;
+  int Hauteur = 0;
+  bool Gras = false, Italique = false;
 };
 
 // The family that draws a Windows face name: "Arial" and "Small Fonts" are Liberation Sans,
@@ -87,6 +91,13 @@ class TFont : public TGraphicsObject {
   // The Qt font that draws this one (pixel size = characters' em height) and its cell.
   const QFont &PoliceQt() const;
   const TMetriquesTexte &Metriques() const;
+  // The face PoliceQt draws with, shared by every font of the same family, height and weight
+  // while no face is registered or removed: two fonts draw alike when it and the decorations
+  // (underline, strike-out) are the same.
+  const std::shared_ptr<const TPoliceResolue> &Face() const {
+    PoliceQt();
+    return FResolue;
+  }
 
  private:
   void Modifie();
@@ -102,6 +113,13 @@ class TFont : public TGraphicsObject {
   // Resolved on first use after each change.
   mutable std::shared_ptr<const TPoliceResolue> FResolue;
   mutable QFont FPoliceQt;
+  // The family FName stands for, found again only when the name changes (fonts are resolved
+  // again at every change of size or style).
+  mutable QString FFamille;
+  // The faces this font used last, found again without the shared cache's lock when a text
+  // switches between a few styles; forgotten when a face is registered or removed.
+  mutable std::shared_ptr<const TPoliceResolue> FRecentes[4];
+  mutable uint32_t FGenerationRecentes = 0;
 };
 
 // The cell of a Qt font's face at a height in the toolkit's meaning (see TFont::GetHeight),

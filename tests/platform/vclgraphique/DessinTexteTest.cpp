@@ -2,6 +2,8 @@
 // solid brush fills each line's cell), and the flags place, cut and shorten the text.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "platform/vcl/DessinTexte.h"
 #include "tests/platform/vclgraphique/Pixels.h"
 
@@ -153,6 +155,66 @@ TEST(DrawText, SansDecoupageLeTexteDepasseLeRectangle) {
   c.GetBrush()->SetColor(clRed);
   DrawText(c, QStringLiteral("Bonjour"), r, DT_SINGLELINE);
   EXPECT_EQ(pixels::Encre(*b).Right, 20);
+}
+
+// The canvas keeps the shaping of the words it drew per font; drawing them again, in another
+// decoration or colour, or after other fonts, must still give the pixels of QPainter::drawText.
+struct TCasLigne {
+  const char *Nom;
+  QString Texte;
+  TFontStyles Styles;
+  TColor Couleur;
+};
+
+const TCasLigne CasLignes[] = {
+    {"mots", QStringLiteral("Bonjour le monde"), {}, clBlack},
+    {"mots soulignes", QStringLiteral("Bonjour le monde"), {fsUnderline}, clBlack},
+    {"mots barres", QStringLiteral("Bonjour le monde"), {fsStrikeOut}, clBlack},
+    {"mots soulignes et barres",
+     QStringLiteral("Bonjour le monde"),
+     {fsUnderline, fsStrikeOut},
+     clBlack},
+    {"mots gras en rouge", QStringLiteral("Bonjour le monde"), {fsBold}, clRed},
+    {"mots italiques en bleu", QStringLiteral("Bonjour le monde"), {fsItalic}, clBlue},
+    {"les memes mots encore", QStringLiteral("Bonjour le monde"), {}, clBlack},
+    {"espaces soulignes", QStringLiteral("    "), {fsUnderline}, clBlack},
+    {"espaces", QStringLiteral("    "), {}, clBlack},
+    {"de droite a gauche", QStringLiteral("שלום עולם abc"), {}, clBlack},
+    {"tabulation", QStringLiteral("a\tb"), {}, clBlack},
+    {"accents combines", QStringLiteral("e\u0301te\u0301 fi ffl"), {}, clBlack},
+    {"police de secours", QStringLiteral("abc 日本 ∑"), {}, clBlack},
+};
+
+TEST(DrawText, LesMotsGardesDonnentLesPixelsDeDrawTextDeQt) {
+  // One canvas for the whole table, twice through: each case finds what the earlier ones left,
+  // and the second round draws only what was kept.
+  auto b = BitmapTexte();
+  TCanvas &c = *b->GetCanvas();
+  const QSize taille = b->Image().size();
+  for (int tour = 1; tour <= 2; ++tour) {
+    for (const TCasLigne &cas : CasLignes) {
+      SCOPED_TRACE(testing::Message() << cas.Nom << ", tour " << tour);
+      c.GetFont()->SetStyle(cas.Styles);
+      c.GetFont()->SetColor(cas.Couleur);
+      QImage attendue(taille, b->Image().format());
+      attendue.fill(Qt::white);
+      {
+        QPainter p(&attendue);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setFont(c.GetFont()->PoliceQt());
+        p.setPen(CouleurQt(cas.Couleur));
+        p.drawText(QPointF(10, 10 + c.GetFont()->Metriques().Ascent), cas.Texte);
+      }
+      c.GetBrush()->SetStyle(bsSolid);
+      c.GetBrush()->SetColor(clWhite);
+      c.FillRect(Rect(0, 0, taille.width(), taille.height()));
+      c.GetBrush()->SetStyle(bsClear);
+      TRect r = Bounds(10, 10, 240, 40);
+      DrawText(c, cas.Texte, r, DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE);
+      EXPECT_TRUE(b->Image() == attendue);
+    }
+  }
 }
 
 TEST(EncreTexte, BorneLesPixelsDesContoursDesGlyphes) {
