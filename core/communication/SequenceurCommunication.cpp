@@ -30,8 +30,9 @@ RESOURCESTRING(SequenceurCommunication_RS_SignalementInattendu,
 
 namespace {
 
-// The most a channel's read buffer keeps in reserve after a large message.
+// The largest read a channel asks for after a large message (a multiple of the read unit).
 constexpr qsizetype TailleMaxReserveLecture = 256 * 1024;
+static_assert(TailleMaxReserveLecture % TailleLectureCanal == 0);
 
 class TParamCommunication : public TParamOperationOverlapped {
  public:
@@ -237,6 +238,7 @@ void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ADonnees, qsize
     }
     donnees.remove(0, position);
   } else if (donnees.size() <= TailleLectureCanal / 4) {
+    taille = TailleLectureCanal;
     // A short message leaves as a copy of its own size (it may wait long in a queue), and the
     // read buffer serves the next read.
     TBytes message(donnees.constData(), donnees.size());
@@ -248,10 +250,11 @@ void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ADonnees, qsize
   } else {
     const qsizetype livre = donnees.size();
     FAbonne->TraiterReceptionDonnees(ACanal, donnees);
-    // A large message is often followed by others like it: the next read starts with room for
-    // one (within a bound), and gathering it piece by piece copies nothing more.
-    if (donnees.isEmpty() && livre > taille)
-      donnees.reserve(std::min(livre, TailleMaxReserveLecture));
+    // A large message is often followed by others like it: the next read asks for one whole
+    // (in read units, within a bound), so that it lands in its buffer in one piece instead of
+    // being gathered from the pipe's pieces, each copied once more.
+    taille = std::min((livre + TailleLectureCanal - 1) / TailleLectureCanal * TailleLectureCanal,
+                      TailleMaxReserveLecture);
   }
   if (EstOuvert(ACanal)) DemarrerLecture(ACanal, std::move(donnees), taille);
 }
