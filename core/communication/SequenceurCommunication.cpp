@@ -30,8 +30,16 @@ RESOURCESTRING(SequenceurCommunication_RS_SignalementInattendu,
 
 namespace {
 
-// The most a channel's read buffer keeps in reserve after a large message.
+// The largest read a channel asks for after a large message (a multiple of the read unit).
 constexpr qsizetype TailleMaxReserveLecture = 256 * 1024;
+static_assert(TailleMaxReserveLecture % TailleLectureCanal == 0);
+
+// The read that takes AOctets at once: in read units, within the bound.
+qsizetype TailleLecturePour(qsizetype AOctets) {
+  const qsizetype unites =
+      std::max<qsizetype>(1, (AOctets + TailleLectureCanal - 1) / TailleLectureCanal);
+  return std::min(unites * TailleLectureCanal, TailleMaxReserveLecture);
+}
 
 class TParamCommunication : public TParamOperationOverlapped {
  public:
@@ -208,14 +216,11 @@ void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ADonnees, qsize
     return;
   }
   if (ACode == ERROR_MORE_DATA) {
-    // The rest already received decides the room once, rather than each piece growing (and
-    // copying) the message gathered so far.
+    // The next read takes the rest already received at once (in read units, within the bound)
+    // rather than piece by piece, each growing the message gathered so far; and what arrives
+    // after it then lands in the read's buffer instead of waiting in the pipe's.
     const auto recus = static_cast<qsizetype>(OctetsMessageRecus(ACanal));
-    if (recus > ATaille) {
-      const qsizetype pieces = (recus + ATaille - 1) / ATaille;
-      donnees.reserve(donnees.size() + std::min(pieces * ATaille, TailleMaxMessageEncapsule));
-    }
-    DemarrerLecture(ACanal, std::move(donnees), ATaille);
+    DemarrerLecture(ACanal, std::move(donnees), std::max(ATaille, TailleLecturePour(recus)));
     return;
   }
   qsizetype taille = ATaille;
@@ -237,6 +242,7 @@ void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ADonnees, qsize
     }
     donnees.remove(0, position);
   } else if (donnees.size() <= TailleLectureCanal / 4) {
+    taille = TailleLectureCanal;
     // A short message leaves as a copy of its own size (it may wait long in a queue), and the
     // read buffer serves the next read.
     TBytes message(donnees.constData(), donnees.size());
@@ -248,10 +254,10 @@ void TSequenceurCommunication::FinLecture(TCanal ACanal, TBytes &ADonnees, qsize
   } else {
     const qsizetype livre = donnees.size();
     FAbonne->TraiterReceptionDonnees(ACanal, donnees);
-    // A large message is often followed by others like it: the next read starts with room for
-    // one (within a bound), and gathering it piece by piece copies nothing more.
-    if (donnees.isEmpty() && livre > taille)
-      donnees.reserve(std::min(livre, TailleMaxReserveLecture));
+    // A large message is often followed by others like it: the next read asks for one whole
+    // (in read units, within a bound), so that it lands in its buffer in one piece instead of
+    // being gathered from the pipe's pieces, each copied once more.
+    taille = TailleLecturePour(livre);
   }
   if (EstOuvert(ACanal)) DemarrerLecture(ACanal, std::move(donnees), taille);
 }

@@ -132,8 +132,10 @@ TEST_P(SequenceurDeuxProcessus, LesMessagesDeToutesTaillesPassentEntiersEtDansLO
   client.Demarrer();
   ASSERT_TRUE(client.Abonne().AttendreNombre(TGenre::Ouverture, 1));
   const TCanal canal = client.Abonne().DuGenre(TGenre::Ouverture)[0].canal;
-  const std::vector<QByteArray> envois = {Motif(1, 1), Motif(16384, 2), Motif(16385, 3),
-                                          Motif(4 << 20, 4)};
+  // Growing, then after the largest smaller again, one still above the reads sized by it.
+  const std::vector<QByteArray> envois = {Motif(1, 1),       Motif(16384, 2), Motif(16385, 3),
+                                          Motif(4 << 20, 4), Motif(1, 5),     Motif(300000, 6),
+                                          Motif(65536, 7),   Motif(16385, 8)};
   client.Executer([&](TSequenceurCommunication &s) {
     for (size_t i = 0; i < envois.size(); ++i)
       s.DemanderEnvoiDonnees(canal, envois[i], static_cast<int32_t>(i + 1));
@@ -142,7 +144,7 @@ TEST_P(SequenceurDeuxProcessus, LesMessagesDeToutesTaillesPassentEntiersEtDansLO
   EXPECT_EQ(Receptions(client.Abonne()), envois);
   std::vector<int32_t> ids;
   for (const TEvenementAbonne &e : client.Abonne().DuGenre(TGenre::Envoi)) ids.push_back(e.id);
-  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
   client.Executer([](TSequenceurCommunication &s) { s.DemanderArret(false); });
   client.AttendreFin();
   EXPECT_EQ(test2p::Attendre(fils), 0);
