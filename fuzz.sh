@@ -60,7 +60,7 @@ lancer() {
   local journal=$build/journaux/$t.log
   mkdir -p "$corpus" "$crashes" "$graines" "$build/journaux"
   # Seeds the target makes itself (certificates, PFX files, TLS flights), once.
-  if [ -z "$(ls -A "$graines")" ] && grep -q DossierGraines "fuzz/fuzz_$t.cpp"; then
+  if [ -z "$(ls -A "$graines")" ] && grep -q EcrireGrainesSiDemande "fuzz/fuzz_$t.cpp"; then
     VELMO_FUZZ_GRAINES=$PWD/$graines "$prog" >/dev/null 2>&1 || true
   fi
   local dossiers=("$corpus" "$graines")

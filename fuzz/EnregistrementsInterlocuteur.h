@@ -4,19 +4,13 @@
 #pragma once
 #include "fuzz/EnvironnementFuzz.h"
 #include "serialisation/Interlocuteur.h"
-#include "serialisation/ServicesProxies.h"
+#include "tests/serialisation/ClassesInvocation.h"
 
 namespace fuzz {
 
 inline void InitialiserInterlocuteur() {
   Initialiser();
-  EnregistrerMetaInfoSerialisation();
-  EnregistrerObjetSerialisable();
-  EnregistrerSerialisateursParametres();
-  EnregistrerProxiesServicesInvocables();
-  EnregistrerServicesProxies();
-  EnregistrerExceptionsSerialisables();
-  EnregistrerExceptionsInterlocuteur();
+  DeclarerClassesInterlocuteur();
 }
 
 }  // namespace fuzz

@@ -16,6 +16,15 @@ inline QString DossierGraines() {
   return QString::fromLocal8Bit(qgetenv("VELMO_FUZZ_GRAINES"));
 }
 
+// When seeds are asked for, writes them with AEcrire into the folder and ends the process.
+template <class F>
+inline void EcrireGrainesSiDemande(F AEcrire) {
+  const QString dossier = DossierGraines();
+  if (dossier.isEmpty()) return;
+  AEcrire(dossier);
+  std::exit(0);
+}
+
 inline void EcrireGraine(const QString &dossier, const QString &nom, const QByteArray &octets) {
   QDir().mkpath(dossier);
   QFile f(dossier + u'/' + nom);

@@ -45,10 +45,7 @@ void EcrireGraines(const QString &dossier) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();
   qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
-  if (!fuzz::DossierGraines().isEmpty()) {
-    EcrireGraines(fuzz::DossierGraines());
-    std::exit(0);
-  }
+  fuzz::EcrireGrainesSiDemande(EcrireGraines);
   ChargerFournisseurAncien();
   return 0;
 }

@@ -147,10 +147,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   EnregistrerMetaInfoSerialisation();
   EnregistrerObjetSerialisable();
   EnregistrerSerialisateursParametres();
-  if (!fuzz::DossierGraines().isEmpty()) {
-    EcrireGraines(fuzz::DossierGraines());
-    std::exit(0);
-  }
+  fuzz::EcrireGrainesSiDemande(EcrireGraines);
   return 0;
 }
 

@@ -174,10 +174,7 @@ void EcrireGraines(const QString &dossier) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::InitialiserSerialisation();
-  if (!fuzz::DossierGraines().isEmpty()) {
-    EcrireGraines(fuzz::DossierGraines());
-    std::exit(0);
-  }
+  fuzz::EcrireGrainesSiDemande(EcrireGraines);
   return 0;
 }
 

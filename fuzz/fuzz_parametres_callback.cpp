@@ -362,10 +362,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   EnregistrerInterfaceGeneree<IRappelFuzz>();
   EnregistrerInterfaceGeneree<IServiceRappelFuzz>();
   EnregistrerSerialisateursCallback();
-  if (!fuzz::DossierGraines().isEmpty()) {
-    EcrireGraines(fuzz::DossierGraines());
-    std::exit(0);
-  }
+  fuzz::EcrireGrainesSiDemande(EcrireGraines);
   return 0;
 }
 

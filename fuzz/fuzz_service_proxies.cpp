@@ -193,10 +193,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   EnregistrerProxiesServicesInvocables();
   EnregistrerServicesProxies();
   EnregistrerInterfaceGeneree<IServiceProxiesFuzz>();
-  if (!fuzz::DossierGraines().isEmpty()) {
-    EcrireGraines(fuzz::DossierGraines());
-    std::exit(0);
-  }
+  fuzz::EcrireGrainesSiDemande(EcrireGraines);
   return 0;
 }
 

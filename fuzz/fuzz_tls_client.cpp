@@ -10,10 +10,7 @@ ComPtr<IInfoIdentificationTLS> GSansCertificat, GAvecCertificat;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::PkiTls();
-  if (!fuzz::DossierGraines().isEmpty()) {
-    fuzz::EcrireGrainesTls(fuzz::DossierGraines(), true);
-    std::exit(0);
-  }
+  fuzz::EcrireGrainesSiDemande([](const QString &d) { fuzz::EcrireGrainesTls(d, true); });
   GSansCertificat = fuzz::IdentificationClient(false);
   GAvecCertificat = fuzz::IdentificationClient(true);
   return 0;

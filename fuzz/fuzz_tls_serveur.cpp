@@ -10,10 +10,7 @@ ComPtr<IInfoIdentificationTLS> GSimple, GMutuelle;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::PkiTls();
-  if (!fuzz::DossierGraines().isEmpty()) {
-    fuzz::EcrireGrainesTls(fuzz::DossierGraines(), false);
-    std::exit(0);
-  }
+  fuzz::EcrireGrainesSiDemande([](const QString &d) { fuzz::EcrireGrainesTls(d, false); });
   GSimple = fuzz::IdentificationServeur(false);
   GMutuelle = fuzz::IdentificationServeur(true);
   return 0;

@@ -34,23 +34,10 @@ std::vector<QString> GAutresGenresMessages;
 
 // Which of the administration kind's services the registry holds now, in registration order.
 std::string AutresGenresPresents() {
-  struct Ligne {
-    const char *nom;
-    TGUID iid;
-  };
-  const Ligne lignes[] = {{"skin", IGestionSkin::IID},
-                          {"messages", IPileGestionMessageSimple::IID},
-                          {"cache", IGestionCacheImages::IID},
-                          {"sessions", ISessionsClientsHttp::IID}};
-  std::string r;
-  TDictionnaireExtensions &d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
-  for (const Ligne &l : lignes) {
-    ComPtr<IInterface> p;
-    if (!d.TryGetNonType(l.iid, p)) continue;
-    if (!r.empty()) r += ',';
-    r += l.nom;
-  }
-  return r;
+  return testlanceur::ServicesPresents({{"skin", IGestionSkin::IID},
+                                        {"messages", IPileGestionMessageSimple::IID},
+                                        {"cache", IGestionCacheImages::IID},
+                                        {"sessions", ISessionsClientsHttp::IID}});
 }
 
 class TAutresGenresMessagesVus : public TObjetInterfacable, public IGestionMessageSimple {

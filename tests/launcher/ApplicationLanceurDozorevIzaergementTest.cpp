@@ -38,24 +38,14 @@ std::vector<std::string> GJournal;
 
 // Which of the launcher's services the registry holds now, in registration order.
 std::string Presents() {
-  struct Ligne {
-    const char *nom;
-    TGUID iid;
-  };
-  const Ligne lignes[] = {
-      {"skin", IGestionSkin::IID},         {"messages", IPileGestionMessageSimple::IID},
-      {"cache", IGestionCacheImages::IID}, {"sessions", ISessionsClientsHttp::IID},
-      {"stockage", IID_StockageEssai},     {"rapports", IID_RapportsEssai},
-      {"maj", IClientSvcMaj::IID},         {"majprincipal", IClientSvcMajPrincipal::IID}};
-  std::string r;
-  TDictionnaireExtensions &d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
-  for (const Ligne &l : lignes) {
-    ComPtr<IInterface> p;
-    if (!d.TryGetNonType(l.iid, p)) continue;
-    if (!r.empty()) r += ',';
-    r += l.nom;
-  }
-  return r;
+  return testlanceur::ServicesPresents({{"skin", IGestionSkin::IID},
+                                        {"messages", IPileGestionMessageSimple::IID},
+                                        {"cache", IGestionCacheImages::IID},
+                                        {"sessions", ISessionsClientsHttp::IID},
+                                        {"stockage", IID_StockageEssai},
+                                        {"rapports", IID_RapportsEssai},
+                                        {"maj", IClientSvcMaj::IID},
+                                        {"majprincipal", IClientSvcMajPrincipal::IID}});
 }
 
 void Noter(const std::string &AEvenement) {

@@ -3,17 +3,38 @@
 // code left as a test found them.
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 #include <QString>
 
 #include "core/application/ServiceVelmo.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
 #include "launcher/CommunDozorevIzaergement.h"
 #include "launcher/FabriquesServicesLanceur.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 
 namespace testlanceur {
+
+struct TServiceNomme {
+  const char *nom;
+  TGUID iid;
+};
+
+// The names of the services the extension registry holds now, in the order given, comma-joined.
+inline std::string ServicesPresents(std::initializer_list<TServiceNomme> AServices) {
+  std::string r;
+  TDictionnaireExtensions &d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  for (const TServiceNomme &s : AServices) {
+    ComPtr<IInterface> p;
+    if (!d.TryGetNonType(s.iid, p)) continue;
+    if (!r.empty()) r += ',';
+    r += s.nom;
+  }
+  return r;
+}
 
 class TApplicationLanceurTest {
  public:

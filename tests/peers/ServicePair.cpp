@@ -11,6 +11,7 @@
 #include "serialisation/SerialisateurParametreCallback.h"
 #include "serialisation/ServicesProxies.h"
 #include "serialisation/TramesInterlocuteur.h"
+#include "tests/serialisation/ClassesInvocation.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,13 +45,7 @@ RTTI_DECRIRE_TYPE(INotificationsPair, t) {
 
 void DeclarerServicePair() {
   static const bool fait = [] {
-    EnregistrerMetaInfoSerialisation();
-    EnregistrerObjetSerialisable();
-    EnregistrerSerialisateursParametres();
-    EnregistrerProxiesServicesInvocables();
-    EnregistrerServicesProxies();
-    EnregistrerExceptionsSerialisables();
-    EnregistrerExceptionsInterlocuteur();
+    DeclarerClassesInterlocuteur();
     EnregistrerInterfacesProgression();
     EnregistrerSerialisateursCallback();
     EnregistrerInterfaceGeneree<IRappelPair>();

@@ -1,14 +1,32 @@
-// The start-up declarations the invocation tests need, made once.
+// The start-up declarations the invocation and interlocutor tests need, each set made once.
 #pragma once
+#include "serialisation/ExceptionSerialisable.h"
 #include "serialisation/MetaInfo.h"
 #include "serialisation/ObjetSerialisable.h"
+#include "serialisation/ProxyServiceInvocable.h"
 #include "serialisation/SerialisateurParametre.h"
+#include "serialisation/ServicesProxies.h"
+#include "serialisation/TramesInterlocuteur.h"
 
 inline void DeclarerClassesInvocation() {
   static const bool fait = [] {
     EnregistrerMetaInfoSerialisation();
     EnregistrerObjetSerialisable();
     EnregistrerSerialisateursParametres();
+    return true;
+  }();
+  (void)fait;
+}
+
+// What an interlocutor needs besides, in the order the program's entry makes them: the proxies'
+// services and the exceptions that cross a peer.
+inline void DeclarerClassesInterlocuteur() {
+  static const bool fait = [] {
+    DeclarerClassesInvocation();
+    EnregistrerProxiesServicesInvocables();
+    EnregistrerServicesProxies();
+    EnregistrerExceptionsSerialisables();
+    EnregistrerExceptionsInterlocuteur();
     return true;
   }();
   (void)fait;

@@ -205,11 +205,7 @@ int NombreReponses(const TCanalEssai *ACanal) {
 class Interlocuteur : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    DeclarerClassesInvocation();
-    EnregistrerProxiesServicesInvocables();
-    EnregistrerServicesProxies();
-    EnregistrerExceptionsSerialisables();
-    EnregistrerExceptionsInterlocuteur();
+    DeclarerClassesInterlocuteur();
     EnregistrerInterfaceGeneree<IServiceEssaiInterlocuteur>();
     EnregistrerInterfaceGeneree<IRappelEssai>();
     EnregistrerInterfaceGeneree<IServiceRappelEssai>();

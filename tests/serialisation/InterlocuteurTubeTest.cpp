@@ -147,11 +147,7 @@ struct TBout {
 class InterlocuteurTube : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    DeclarerClassesInvocation();
-    EnregistrerProxiesServicesInvocables();
-    EnregistrerServicesProxies();
-    EnregistrerExceptionsSerialisables();
-    EnregistrerExceptionsInterlocuteur();
+    DeclarerClassesInterlocuteur();
     EnregistrerInterfaceGeneree<ICalculTube>();
   }
   void TearDown() override { TServicesApplication::Arreter(); }
