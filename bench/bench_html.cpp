@@ -14,6 +14,7 @@
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/Controls.h"
 
 namespace {
 
@@ -90,6 +91,27 @@ void PeindreHtml(benchmark::State &state, const QString &ASource) {
   }
 }
 
+// The same page painted as the viewer paints it: through a control's canvas during a paint, on the
+// window's 32-bit surface (here a QImage of the format QTextDocument paints into below).
+void PeindreHtmlCommeLaVisionneuse(benchmark::State &state, const QString &ASource) {
+  THtmlDocument doc;
+  doc.SetHTMLString(ASource);
+  TBitmap mesure(4, 4);
+  TypeDrawErrors erreurs;
+  doc.Draw(*mesure.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
+  TGraphicControl controle(nullptr);
+  TCanvas &canvas = *controle.GetCanvas();
+  QImage image(LargeurPage, HauteurPage, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    PeindreAvecCanvas(static_cast<TControlCanvas &>(canvas), p, 96, [&] {
+      doc.Draw(canvas, Rect(0, 0, LargeurPage, HauteurPage), {}, erreurs);
+    });
+    p.end();
+    benchmark::DoNotOptimize(image.pixel(1, 1));
+  }
+}
+
 void PeindreQTextDocument(benchmark::State &state, const QString &ASource) {
   QTextDocument doc;
   doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
@@ -160,6 +182,11 @@ void BM_Html_PeindrePage(benchmark::State &state) {
 }
 BENCHMARK(BM_Html_PeindrePage)->Unit(benchmark::kMillisecond);
 
+void BM_Html_PeindrePageVisionneuse(benchmark::State &state) {
+  PeindreHtmlCommeLaVisionneuse(state, Document(ParagraphesPage));
+}
+BENCHMARK(BM_Html_PeindrePageVisionneuse)->Unit(benchmark::kMillisecond);
+
 void BM_QTextDocument_PeindrePage(benchmark::State &state) {
   PeindreQTextDocument(state, Document(ParagraphesPage));
 }
@@ -190,6 +217,11 @@ void BM_Html_Table_PeindrePage(benchmark::State &state) {
   PeindreHtml(state, Table(600));
 }
 BENCHMARK(BM_Html_Table_PeindrePage)->Unit(benchmark::kMillisecond);
+
+void BM_Html_Table_PeindrePageVisionneuse(benchmark::State &state) {
+  PeindreHtmlCommeLaVisionneuse(state, Table(600));
+}
+BENCHMARK(BM_Html_Table_PeindrePageVisionneuse)->Unit(benchmark::kMillisecond);
 
 void BM_QTextDocument_Table_PeindrePage(benchmark::State &state) {
   PeindreQTextDocument(state, Table(600));
