@@ -1,7 +1,8 @@
 // The HTML renderer against QTextDocument on the same HTML in the same run: parse and measure a
 // document of N paragraphs with mixed inline markup (bold, italic, coloured spans, links) at a
 // width of 800, for N = 600, 2,400 and 10^4; and paint one laid-out page of 800 x 1,000 into a
-// QImage against QTextDocument::drawContents of the same page. The same for a table of N rows of
+// QImage against QTextDocument::drawContents of the same page (ours into a bitmap's image, of 32
+// bits as the viewer's buffer, and of 24). The same for a table of N rows of
 // five cells (a few words with a bold word and a coloured span, border 1, width 100 %), and for
 // its variant with a row span and a column span every tenth row.
 #include <benchmark/benchmark.h>
@@ -14,7 +15,6 @@
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
-#include "platform/vcl/Controls.h"
 
 namespace {
 
@@ -78,37 +78,18 @@ void MesurerQTextDocument(benchmark::State &state, const QString &ASource) {
   state.SetComplexityN(state.range(0));
 }
 
-// The first page of a document laid out once before the loop.
-void PeindreHtml(benchmark::State &state, const QString &ASource) {
+// The first page of a document laid out once before the loop, into a bitmap of 32 bits as the
+// viewer's buffer is, or of 24.
+void PeindreHtml(benchmark::State &state, const QString &ASource, TPixelFormat AFormat = pf32bit) {
   THtmlDocument doc;
   doc.SetHTMLString(ASource);
   TBitmap image(LargeurPage, HauteurPage);
+  image.SetPixelFormat(AFormat);
   TypeDrawErrors erreurs;
   doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
   for (auto _ : state) {
     doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, HauteurPage), {}, erreurs);
     benchmark::DoNotOptimize(image.GetCanvas()->GetPixel(1, 1));
-  }
-}
-
-// The same page painted as the viewer paints it: through a control's canvas during a paint, on the
-// window's 32-bit surface (here a QImage of the format QTextDocument paints into below).
-void PeindreHtmlCommeLaVisionneuse(benchmark::State &state, const QString &ASource) {
-  THtmlDocument doc;
-  doc.SetHTMLString(ASource);
-  TBitmap mesure(4, 4);
-  TypeDrawErrors erreurs;
-  doc.Draw(*mesure.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
-  TGraphicControl controle(nullptr);
-  TCanvas &canvas = *controle.GetCanvas();
-  QImage image(LargeurPage, HauteurPage, QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter p(&image);
-    PeindreAvecCanvas(static_cast<TControlCanvas &>(canvas), p, 96, [&] {
-      doc.Draw(canvas, Rect(0, 0, LargeurPage, HauteurPage), {}, erreurs);
-    });
-    p.end();
-    benchmark::DoNotOptimize(image.pixel(1, 1));
   }
 }
 
@@ -182,10 +163,10 @@ void BM_Html_PeindrePage(benchmark::State &state) {
 }
 BENCHMARK(BM_Html_PeindrePage)->Unit(benchmark::kMillisecond);
 
-void BM_Html_PeindrePageVisionneuse(benchmark::State &state) {
-  PeindreHtmlCommeLaVisionneuse(state, Document(ParagraphesPage));
+void BM_Html_PeindrePage24Bits(benchmark::State &state) {
+  PeindreHtml(state, Document(ParagraphesPage), pf24bit);
 }
-BENCHMARK(BM_Html_PeindrePageVisionneuse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Html_PeindrePage24Bits)->Unit(benchmark::kMillisecond);
 
 void BM_QTextDocument_PeindrePage(benchmark::State &state) {
   PeindreQTextDocument(state, Document(ParagraphesPage));
@@ -218,10 +199,10 @@ void BM_Html_Table_PeindrePage(benchmark::State &state) {
 }
 BENCHMARK(BM_Html_Table_PeindrePage)->Unit(benchmark::kMillisecond);
 
-void BM_Html_Table_PeindrePageVisionneuse(benchmark::State &state) {
-  PeindreHtmlCommeLaVisionneuse(state, Table(600));
+void BM_Html_Table_PeindrePage24Bits(benchmark::State &state) {
+  PeindreHtml(state, Table(600), pf24bit);
 }
-BENCHMARK(BM_Html_Table_PeindrePageVisionneuse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Html_Table_PeindrePage24Bits)->Unit(benchmark::kMillisecond);
 
 void BM_QTextDocument_Table_PeindrePage(benchmark::State &state) {
   PeindreQTextDocument(state, Table(600));

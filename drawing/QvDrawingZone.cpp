@@ -24,6 +24,10 @@ TQvCustomDrawingZone::TQvCustomDrawingZone(TComponent *AOwner)
   InitialiserPoliceDefaut(GetFont());
   InitialiserPoliceDefaut(GetCanvas()->GetFont());
   InitialiserPoliceDefaut(FTampon->GetCanvas()->GetFont());
+  // Qt paints text and fills into 32-bit pixels through its fast paths, into 24-bit ones through
+  // conversions. The buffer is filled before anything is drawn on it, so it stays opaque and
+  // its alpha, ignored, never shows.
+  FTampon->SetPixelFormat(pf32bit);
   SetBounds(GetLeft(), GetTop(), 65, 17);
   FTamponValide = false;
 }
