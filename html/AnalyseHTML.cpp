@@ -305,5 +305,6 @@ void THtmlDocument::RepairTables() {
   for (THtmlContent *e : FFlatChildNodes)
     if (!e->FAbandonne && !deplaces.count(e)) emettre(e);
   FFlatChildNodes = std::move(plate);
+  FNoeudsEcritsConnus = false;
   FEjections.clear();
 }

@@ -177,6 +177,7 @@ void THtmlInLine::SetClearText(const QString &AValue) {
       t.remove(u'\n');
       if (FDocument) {
         // The old children leave the flat list with their subtrees.
+        FDocument->FNoeudsEcritsConnus = false;
         std::vector<const THtmlContent *> partants;
         std::vector<const THtmlContent *> pile;
         for (const auto &e : FChildNodes) pile.push_back(e.get());

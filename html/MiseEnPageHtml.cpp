@@ -122,20 +122,27 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
     FSignatureReglages = signature;
     ++FReglages;
   }
+  const auto nettoyer = [](THtmlContent *n) {
+    n->FRects.clear();
+    n->FCalcRects.clear();
+    n->FBorderRect = TRect();
+    n->FFullyVisible = true;
+    n->FEtatDessin.Valide = false;
+    if (THtmlInLine *l = EnLigne(*n))
+      l->FTextArray.clear();
+    else
+      static_cast<THtmlBlock *>(n)->FMarkerRect = TRect();
+  };
   if (!FDoc.FNoeudsVierges) {
-    for (THtmlContent *n : FDoc.FFlatChildNodes) {
-      n->FRects.clear();
-      n->FCalcRects.clear();
-      n->FBorderRect = TRect();
-      n->FFullyVisible = true;
-      n->FEtatDessin.Valide = false;
-      if (THtmlInLine *l = EnLigne(*n))
-        l->FTextArray.clear();
-      else
-        static_cast<THtmlBlock *>(n)->FMarkerRect = TRect();
+    if (FDoc.FNoeudsEcritsConnus) {
+      for (THtmlContent *n : FEcrits) nettoyer(n);
+    } else {
+      for (THtmlContent *n : FDoc.FFlatChildNodes) nettoyer(n);
     }
   }
+  FEcrits.clear();
   FDoc.FNoeudsVierges = false;
+  FDoc.FNoeudsEcritsConnus = true;
   FDoc.FRects.clear();
   FDoc.FFullyVisible = true;
 }
@@ -149,6 +156,7 @@ bool TMiseEnPageHtml::DisposerDocument() {
 
 void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC) {
   AHC.InheritStyles();
+  FEcrits.push_back(&AHC);
   if (FEtat.SousPasse) FTouches.push_back(&AHC);
   FNoeudCourant = &AHC;
   TCanvas &c = *FCanvas;

@@ -150,6 +150,9 @@ class TMiseEnPageHtml {
   // The nodes laid out by the measuring sub-passes under way, in order: a sub-pass clears only
   // those it reached, so a measure costs what it lays out, not the size of the subtree.
   std::vector<THtmlContent *> FTouches;
+  // The nodes the passes wrote to since they were last cleared (with repeats): the next pass
+  // clears these, not every node of a document whose first page only was drawn.
+  std::vector<THtmlContent *> FEcrits;
   // Counts the passes, and the changes of the settings that sizes depend on (scales, fonts,
   // options): a table keeps its measure while its width and these settings stay.
   uint64_t FPasse = 0;

@@ -230,6 +230,7 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
     }
     const TRect rangee(gauche, top, droite, coupe ? Bas() : top + hauteur);
     g.Rows[size_t(r)]->FRects = {rangee, rangee};
+    FEcrits.push_back(g.Rows[size_t(r)]);
     if (FEtat.SousPasse) FTouches.push_back(g.Rows[size_t(r)]);
     for (int col = 0; col < g.MaxCols; ++col) {
       TTableManager::TypeCellSizes &s = g.Cells[size_t(r)][size_t(col)];
@@ -263,6 +264,7 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
         DisposerCellule(b, interieur, interieur.Top + decalage, false);
       }
       b.FRects = {exterieur, interieur};
+      FEcrits.push_back(&b);
       if (FEtat.SousPasse && !Peindre()) FTouches.push_back(&b);
     }
     bas = coupe ? Bas() : top + hauteur + espace;

@@ -434,6 +434,7 @@ THtmlDocument::~THtmlDocument() {
 void THtmlDocument::EffacerNoeuds() {
   FFlatChildNodes.clear();
   FNoeudsVierges = true;
+  FNoeudsEcritsConnus = false;
   FChildNodes.clear();  // each child frees its own subtree without recursion
   FArena.Vider();
 }

@@ -540,6 +540,10 @@ class THtmlDocument : public THtmlBlock {
   // moment the nodes are freed until the next pass, so the first pass over a new tree does not
   // walk it once more only to clear what is already clear.
   bool FNoeudsVierges = true;
+  // The layout knows every node its passes wrote to since it last cleared them: false once nodes
+  // are freed or moved, so that the next pass clears the whole tree instead of following node
+  // addresses that may be gone.
+  bool FNoeudsEcritsConnus = false;
   double FCanvasRatio = 1.0;
   TypeUrlType FUrlType = utDefault;
   bool FCouleursAuto = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include <QBuffer>
@@ -452,6 +453,46 @@ TEST(DessinHtml, UnDocumentDeSoixanteDixMillePixelsSeMesureEntier) {
   EXPECT_FALSE(erreurs.Contains(deNotFinished));
   EXPECT_GT(r.Height(), 70'000);
   EXPECT_EQ(r.Height(), 2 * Marge() + lignes * (HauteurTexte() + Espacement()));
+}
+
+// A pass that stops at the first lines leaves on the nodes nothing of a longer pass before it,
+// whether the tree stayed as it was or changed in between (nodes split, replaced).
+TEST(DessinHtml, UnePasseCourteNeGardeRienDeLaPasseLonguePrecedente) {
+  const QString source =
+      u"<p>un deux trois</p><ul><li>quatre</li><li>cinq</li></ul>"
+      "<table border=\"1\"><tr><td>six</td><td>sept</td></tr><tr><td>huit</td></tr></table>"
+      "<p><span>neuf</span> deux <b>dix</b> <textarea>douze</textarea></p>"_s;
+  const struct {
+    const char *nom;
+    std::function<void(THtmlDocument &)> changer;
+  } cas[] = {
+      {"arbre inchangé", [](THtmlDocument &) {}},
+      {"mots cherchés", [](THtmlDocument &d) { d.SearchWords({u"deux"_s}, {}); }},
+      {"texte d'une zone de saisie remplacé",
+       [](THtmlDocument &d) {
+         for (THtmlContent *n : d.FlatChildNodes())
+           if (THtmlDocument::TestInLineType(n, {hiTextArea}))
+             static_cast<THtmlInLine *>(n)->SetClearText(u"onze"_s);
+       }},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TDessin d(source, 300, 2000);
+    ASSERT_FALSE(d.Erreurs.Contains(deNotFinished));
+    c.changer(d.Doc);
+    const int bas = 2 * Marge() + 2 * HauteurTexte();
+    TypeDrawErrors erreurs;
+    d.Doc.Draw(*d.Image.GetCanvas(), Rect(0, 0, 300, bas), {}, erreurs);
+    ASSERT_TRUE(erreurs.Contains(deNotFinished));
+    int disposes = 0;
+    for (THtmlContent *n : d.Doc.FlatChildNodes()) {
+      SCOPED_TRACE(n->DebugLine(false).toStdString());
+      for (const TRect &r : n->FRects) EXPECT_LT(r.Top, bas);
+      if (!n->FRects.empty()) ++disposes;
+      EXPECT_FALSE(n->FEtatDessin.Valide && n->FEtatDessin.Y >= bas);
+    }
+    EXPECT_GT(disposes, 0);
+  }
 }
 
 // A negative margin moves a block above where it would start: the measure still gives a
