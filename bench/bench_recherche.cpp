@@ -5,6 +5,10 @@
 // hole (peers that accept connections and never answer, a script server likewise), with the
 // treatments' time-outs at 1 s. The peers answer one request per connection with a thread each,
 // so that what is measured is the search and not the test servers' pools.
+// The same search through proxies that add a one-way delay of 2 ms (a local network) or 10 ms (a
+// distant one) to everything they forward: off loopback a candidate's test is mostly waiting for
+// round trips, which the parallel workers overlap, where on loopback it is mostly processor time.
+// Those delays are far below the treatments' time-outs (10 s).
 // On loopback a search is bound by processor time, not by waits: each candidate's test of the
 // HTTPS address is a TLS handshake on both ends (full, or resumed within the search's group). The
 // proxies are not the scripted relays of the tests: those spent more processor per search than
@@ -16,6 +20,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -97,6 +102,8 @@ struct TBanc {
   std::unique_ptr<testhttp::TServeurTest> tls;
   testhttp::TServeurTest http;
   banc::TRelais relais{40};
+  banc::TRelais relaisLan{40, std::chrono::milliseconds(2)};
+  banc::TRelais relaisWan{40, std::chrono::milliseconds(10)};
   std::vector<std::unique_ptr<testhttp::TPairMuet>> muets;
   ComPtr<IAttente> attente = NouvelleAttenteBloquante();
   std::unique_ptr<TThreadConfigClientsHttp> thread;
@@ -115,20 +122,35 @@ TBanc &Banc() {
   return banc;
 }
 
-void BM_RechercheProxies(benchmark::State &state) {
+void RechercherParRelais(benchmark::State &state, const banc::TRelais &ARelais) {
   TBanc &b = Banc();
   QStringList proxies;
-  for (int i = 0; i < state.range(0); ++i) proxies << QStringLiteral("127.0.0.1:%1").arg(b.relais.Port(static_cast<size_t>(i)));
+  for (int i = 0; i < state.range(0); ++i)
+    proxies << QStringLiteral("127.0.0.1:%1").arg(ARelais.Port(static_cast<size_t>(i)));
   const double debut = MsProcesseur();
   for (auto _ : state) b.Rechercher(proxies, {});
   state.counters["candidats"] = static_cast<double>(state.range(0));
   state.counters["ms_processeur"] =
       (MsProcesseur() - debut) / static_cast<double>(state.iterations());
 }
+
+void BM_RechercheProxies(benchmark::State &state) {
+  RechercherParRelais(state, Banc().relais);
+}
 BENCHMARK(BM_RechercheProxies)
     ->Arg(1)
     ->Arg(10)
     ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Second argument: the proxies' one-way delay in milliseconds.
+void BM_RechercheProxiesLatence(benchmark::State &state) {
+  TBanc &b = Banc();
+  RechercherParRelais(state, state.range(1) == 2 ? b.relaisLan : b.relaisWan);
+}
+BENCHMARK(BM_RechercheProxiesLatence)
+    ->ArgsProduct({{1, 10, 40}, {2, 10}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
