@@ -76,8 +76,9 @@ struct TBanc {
     thread->DemanderArret();
     thread->WaitFor();
   }
-  // One search over these candidates, from the first wake-up to the end.
-  void Rechercher(const QStringList &AProxies, const QStringList &AScripts) {
+  // One search over these candidates, from the first wake-up to the end; answers the count of its
+  // propositions.
+  size_t Rechercher(const QStringList &AProxies, const QStringList &AScripts) {
     // The live configuration holds these candidates only.
     TypeConfigClientsHttp copie;
     copie.FRevision = -1;
@@ -95,6 +96,7 @@ struct TBanc {
         static_cast<ITraitementConfigClientsHttp *>(recherche.get()));
     thread->AjouterTraitement(t);
     attente->Attendre(CreerInterface<IConditionFinDAttente, TCondition>(t), 0);
+    return recherche->GetTabPropositions().size();
   }
 
   testpki::TAutorite autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Bench CA"));
@@ -128,8 +130,12 @@ void RechercherParRelais(benchmark::State &state, const banc::TRelais &ARelais) 
   for (int i = 0; i < state.range(0); ++i)
     proxies << QStringLiteral("127.0.0.1:%1").arg(ARelais.Port(static_cast<size_t>(i)));
   const double debut = MsProcesseur();
-  for (auto _ : state) b.Rechercher(proxies, {});
+  size_t propositions = 0;
+  for (auto _ : state) propositions = b.Rechercher(proxies, {});
   state.counters["candidats"] = static_cast<double>(state.range(0));
+  // Every candidate that works is proposed: a relay that failed its tests would show here, and
+  // would be measured as a fast search.
+  state.counters["propositions"] = static_cast<double>(propositions);
   state.counters["ms_processeur"] =
       (MsProcesseur() - debut) / static_cast<double>(state.iterations());
 }
@@ -162,7 +168,7 @@ void BM_RechercheTrousNoirs(benchmark::State &state) {
   for (int i = 0; i < state.range(0); ++i)
     proxies << QStringLiteral("127.0.0.1:%1").arg(b.muets[static_cast<size_t>(i)]->Port());
   scripts << QStringLiteral("http://127.0.0.1:%1/proxy.pac").arg(b.muets[0]->Port());
-  for (auto _ : state) b.Rechercher(proxies, scripts);
+  for (auto _ : state) (void)b.Rechercher(proxies, scripts);
   DefinirDelaisTraitementsConfigClientsHttp(avant);
 }
 BENCHMARK(BM_RechercheTrousNoirs)
