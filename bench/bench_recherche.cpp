@@ -8,7 +8,10 @@
 // The same search through proxies that add a one-way delay of 2 ms (a local network) or 10 ms (a
 // distant one) to everything they forward: off loopback a candidate's test is mostly waiting for
 // round trips, which the parallel workers overlap, where on loopback it is mostly processor time.
-// Those delays are far below the treatments' time-outs (10 s).
+// Those delays are far below the treatments' time-outs (10 s). The candidates' tests all start
+// together and wait in step, so their processor time still adds up: at 2 ms on two processors the
+// 40 candidates' handshakes (both ends, in this process) outweigh the round trips; at 10 ms the
+// round trips do.
 // On loopback a search is bound by processor time, not by waits: each candidate's test of the
 // HTTPS address is a TLS handshake on both ends (full, or resumed within the search's group). The
 // proxies are not the scripted relays of the tests: those spent more processor per search than
