@@ -6,6 +6,13 @@
 // with "Connection: close" and its answer relayed until the server closes. Loopback destinations
 // only; a head over 16 KiB, a destination elsewhere or a request of another form ends the
 // connection.
+// Given a delay D, a relay stands for a network whose one-way delay is D between the client and
+// the server, so that a candidate's test costs round trips as it would off loopback: a connection
+// is served D after it arrives, the destination is connected D after the head is whole, and
+// whatever the relay writes (a chunk forwarded either way, its answer to CONNECT, the forwarded
+// head, the end of a direction) goes D after it could have. The delays are deadlines on the
+// relay's one thread (a timerfd), not a sleeping thread per connection; each is D after the
+// moment it was set, so one queue in the order of setting is in the order of deadlines.
 #pragma once
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,11 +20,15 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -32,11 +43,16 @@ namespace banc {
 
 class TRelais {
  public:
-  explicit TRelais(int nombre) {
+  explicit TRelais(int nombre, std::chrono::milliseconds delai = {}) : delai_(delai) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     reveil_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (epoll_ < 0 || reveil_ < 0) throw std::runtime_error("epoll");
     Surveiller(reveil_);
+    if (delai_.count() > 0) {
+      minuterie_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+      if (minuterie_ < 0) throw std::runtime_error("timerfd");
+      Surveiller(minuterie_);
+    }
     for (int i = 0; i < nombre; ++i) {
       const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
       sockaddr_in a{};
@@ -58,6 +74,7 @@ class TRelais {
     thread_.join();
     for (auto &[fd, c] : connexions_) close(fd);
     for (int s : ecoutes_) close(s);
+    if (minuterie_ >= 0) close(minuterie_);
     close(reveil_);
     close(epoll_);
   }
@@ -70,9 +87,46 @@ class TRelais {
   struct TConnexion {
     int Client = -1, Amont = -1;
     std::string Tete;
-    bool Relais = false;  // the head is handled: bytes go straight across
+    bool Relais = false;     // the head is handled: bytes go straight across
+    bool Ouverture = false;  // the head is whole, the destination not connected yet
   };
   using PConnexion = std::shared_ptr<TConnexion>;
+  using THorloge = std::chrono::steady_clock;
+  struct TAction {
+    THorloge::time_point Echeance;
+    std::function<void()> Faire;
+  };
+
+  // Runs AFaire now without a delay, else D from now.
+  template <class F>
+  void Differer(F &&AFaire) {
+    if (delai_.count() == 0) return AFaire();
+    const bool armer = actions_.empty();
+    actions_.push_back({THorloge::now() + delai_, std::forward<F>(AFaire)});
+    if (armer) Armer();
+  }
+
+  void Armer() {
+    const auto reste = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        actions_.front().Echeance - THorloge::now());
+    // Zero would disarm the timer: a deadline already past fires at once.
+    const long long ns = std::max<long long>(reste.count(), 1);
+    itimerspec t{};
+    t.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+    t.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    if (timerfd_settime(minuterie_, 0, &t, nullptr) != 0) throw std::runtime_error("timerfd");
+  }
+
+  void ExecuterEchues() {
+    uint64_t expirations = 0;
+    (void)!read(minuterie_, &expirations, sizeof expirations);
+    while (!actions_.empty() && actions_.front().Echeance <= THorloge::now()) {
+      const std::function<void()> f = std::move(actions_.front().Faire);
+      actions_.pop_front();
+      f();
+    }
+    if (!actions_.empty()) Armer();
+  }
 
   void Surveiller(int fd) {
     epoll_event e{};
@@ -145,10 +199,10 @@ class TRelais {
     const std::string_view cible = ligne.substr(e1 + 1, e2 - e1 - 1);
     const std::string_view reste(c->Tete.data() + finTete + 4, c->Tete.size() - finTete - 4);
     std::string aEnvoyer;
-    if (methode == "CONNECT") {
+    const bool tunnel = methode == "CONNECT";
+    if (tunnel) {
       c->Amont = Connecter(cible);
       if (c->Amont < 0) return false;
-      if (!ToutEcrire(c->Client, "HTTP/1.1 200 Connection established\r\n\r\n")) return false;
       aEnvoyer = reste;
     } else {
       constexpr std::string_view Http = "http://";
@@ -176,8 +230,28 @@ class TRelais {
     connexions_[c->Amont] = c;
     Surveiller(c->Amont);
     c->Relais = true;
+    c->Ouverture = false;
     c->Tete.clear();
-    return ToutEcrire(c->Amont, aEnvoyer);
+    if (tunnel) Ecrire(c, true, "HTTP/1.1 200 Connection established\r\n\r\n");
+    if (!aEnvoyer.empty()) Ecrire(c, false, std::move(aEnvoyer));
+    return true;
+  }
+
+  // Writes AOctets to the client or to the destination, D from now; a write that fails ends the
+  // connection.
+  void Ecrire(const PConnexion &c, bool AVersClient, std::string AOctets) {
+    Differer([this, c, AVersClient, o = std::move(AOctets)] {
+      const int fd = AVersClient ? c->Client : c->Amont;
+      if (fd >= 0 && !ToutEcrire(fd, o)) Fermer(c);
+    });
+  }
+
+  // The end of one direction, or a failure: D from now, after what was read before it.
+  void Terminer(const PConnexion &c, int fd) {
+    if (delai_.count() == 0) return Fermer(c);
+    // Out of the set meanwhile: a descriptor at its end would be reported again at every turn.
+    (void)epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    Differer([this, c] { Fermer(c); });
   }
 
   void Lire(int fd) {
@@ -187,20 +261,30 @@ class TRelais {
     char tampon[65536];
     const ssize_t n = recv(fd, tampon, sizeof tampon, 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (n <= 0) return Fermer(c);
+    if (n <= 0) return Terminer(c, fd);
     if (c->Relais) {
-      if (!ToutEcrire(fd == c->Client ? c->Amont : c->Client,
-                      std::string_view(tampon, static_cast<size_t>(n))))
-        Fermer(c);
+      const bool versClient = fd != c->Client;
+      if (delai_.count() == 0) {
+        if (!ToutEcrire(versClient ? c->Client : c->Amont,
+                        std::string_view(tampon, static_cast<size_t>(n))))
+          Fermer(c);
+      } else {
+        Ecrire(c, versClient, std::string(tampon, static_cast<size_t>(n)));
+      }
       return;
     }
     c->Tete.append(tampon, static_cast<size_t>(n));
+    // What follows the head while the destination is being reached goes with the head.
+    if (c->Ouverture) return;
     const size_t fin = c->Tete.find("\r\n\r\n");
     if (fin == std::string::npos) {
       if (c->Tete.size() > 16384) Fermer(c);
       return;
     }
-    if (!Ouvrir(c, fin)) Fermer(c);
+    c->Ouverture = true;
+    Differer([this, c, fin] {
+      if (c->Client >= 0 && !Ouvrir(c, fin)) Fermer(c);
+    });
   }
 
   void Accepter(int ecoute) {
@@ -210,7 +294,9 @@ class TRelais {
       auto c = std::make_shared<TConnexion>();
       c->Client = s;
       connexions_[s] = c;
-      Surveiller(s);
+      Differer([this, c] {
+        if (c->Client >= 0) Surveiller(c->Client);
+      });
     }
   }
 
@@ -221,6 +307,10 @@ class TRelais {
       for (int i = 0; i < n; ++i) {
         const int fd = evenements[i].data.fd;
         if (fd == reveil_) return;
+        if (fd == minuterie_) {
+          ExecuterEchues();
+          continue;
+        }
         bool ecoute = false;
         for (int s : ecoutes_) ecoute = ecoute || s == fd;
         if (ecoute)
@@ -231,7 +321,9 @@ class TRelais {
     }
   }
 
-  int epoll_ = -1, reveil_ = -1;
+  const std::chrono::milliseconds delai_;
+  int epoll_ = -1, reveil_ = -1, minuterie_ = -1;
+  std::deque<TAction> actions_;
   std::vector<int> ecoutes_;
   std::vector<int> ports_;
   std::map<int, PConnexion> connexions_;

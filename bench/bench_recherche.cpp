@@ -5,6 +5,13 @@
 // hole (peers that accept connections and never answer, a script server likewise), with the
 // treatments' time-outs at 1 s. The peers answer one request per connection with a thread each,
 // so that what is measured is the search and not the test servers' pools.
+// The same search through proxies that add a one-way delay of 2 ms (a local network) or 10 ms (a
+// distant one) to everything they forward: off loopback a candidate's test is mostly waiting for
+// round trips, which the parallel workers overlap, where on loopback it is mostly processor time.
+// Those delays are far below the treatments' time-outs (10 s). The candidates' tests all start
+// together and wait in step, so their processor time still adds up: at 2 ms on two processors the
+// 40 candidates' handshakes (both ends, in this process) outweigh the round trips; at 10 ms the
+// round trips do.
 // On loopback a search is bound by processor time, not by waits: each candidate's test of the
 // HTTPS address is a TLS handshake on both ends (full, or resumed within the search's group). The
 // proxies are not the scripted relays of the tests: those spent more processor per search than
@@ -16,6 +23,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -71,8 +79,9 @@ struct TBanc {
     thread->DemanderArret();
     thread->WaitFor();
   }
-  // One search over these candidates, from the first wake-up to the end.
-  void Rechercher(const QStringList &AProxies, const QStringList &AScripts) {
+  // One search over these candidates, from the first wake-up to the end; answers the count of its
+  // propositions.
+  size_t Rechercher(const QStringList &AProxies, const QStringList &AScripts) {
     // The live configuration holds these candidates only.
     TypeConfigClientsHttp copie;
     copie.FRevision = -1;
@@ -90,6 +99,7 @@ struct TBanc {
         static_cast<ITraitementConfigClientsHttp *>(recherche.get()));
     thread->AjouterTraitement(t);
     attente->Attendre(CreerInterface<IConditionFinDAttente, TCondition>(t), 0);
+    return recherche->GetTabPropositions().size();
   }
 
   testpki::TAutorite autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Bench CA"));
@@ -97,6 +107,8 @@ struct TBanc {
   std::unique_ptr<testhttp::TServeurTest> tls;
   testhttp::TServeurTest http;
   banc::TRelais relais{40};
+  banc::TRelais relaisLan{40, std::chrono::milliseconds(2)};
+  banc::TRelais relaisWan{40, std::chrono::milliseconds(10)};
   std::vector<std::unique_ptr<testhttp::TPairMuet>> muets;
   ComPtr<IAttente> attente = NouvelleAttenteBloquante();
   std::unique_ptr<TThreadConfigClientsHttp> thread;
@@ -115,20 +127,39 @@ TBanc &Banc() {
   return banc;
 }
 
-void BM_RechercheProxies(benchmark::State &state) {
+void RechercherParRelais(benchmark::State &state, const banc::TRelais &ARelais) {
   TBanc &b = Banc();
   QStringList proxies;
-  for (int i = 0; i < state.range(0); ++i) proxies << QStringLiteral("127.0.0.1:%1").arg(b.relais.Port(static_cast<size_t>(i)));
+  for (int i = 0; i < state.range(0); ++i)
+    proxies << QStringLiteral("127.0.0.1:%1").arg(ARelais.Port(static_cast<size_t>(i)));
   const double debut = MsProcesseur();
-  for (auto _ : state) b.Rechercher(proxies, {});
+  size_t propositions = 0;
+  for (auto _ : state) propositions = b.Rechercher(proxies, {});
   state.counters["candidats"] = static_cast<double>(state.range(0));
+  // Every candidate that works is proposed: a relay that failed its tests would show here, and
+  // would be measured as a fast search.
+  state.counters["propositions"] = static_cast<double>(propositions);
   state.counters["ms_processeur"] =
       (MsProcesseur() - debut) / static_cast<double>(state.iterations());
+}
+
+void BM_RechercheProxies(benchmark::State &state) {
+  RechercherParRelais(state, Banc().relais);
 }
 BENCHMARK(BM_RechercheProxies)
     ->Arg(1)
     ->Arg(10)
     ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Second argument: the proxies' one-way delay in milliseconds.
+void BM_RechercheProxiesLatence(benchmark::State &state) {
+  TBanc &b = Banc();
+  RechercherParRelais(state, state.range(1) == 2 ? b.relaisLan : b.relaisWan);
+}
+BENCHMARK(BM_RechercheProxiesLatence)
+    ->ArgsProduct({{1, 10, 40}, {2, 10}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -140,7 +171,7 @@ void BM_RechercheTrousNoirs(benchmark::State &state) {
   for (int i = 0; i < state.range(0); ++i)
     proxies << QStringLiteral("127.0.0.1:%1").arg(b.muets[static_cast<size_t>(i)]->Port());
   scripts << QStringLiteral("http://127.0.0.1:%1/proxy.pac").arg(b.muets[0]->Port());
-  for (auto _ : state) b.Rechercher(proxies, scripts);
+  for (auto _ : state) (void)b.Rechercher(proxies, scripts);
   DefinirDelaisTraitementsConfigClientsHttp(avant);
 }
 BENCHMARK(BM_RechercheTrousNoirs)
