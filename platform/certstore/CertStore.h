@@ -191,6 +191,9 @@ class TMagasinInterne : public std::enable_shared_from_this<TMagasinInterne> {
 
   // Every certificate in store order, each a context of this store.
   std::vector<PContexteCertificat> Enumerer() const;
+  // The same without the system CA bundle that the machine's "ROOT" store lists after its own
+  // certificates: for a reader that holds that file's certificates already.
+  std::vector<PContexteCertificat> EnumererPropres() const;
   // Adds a copy of the context (with its properties and key); returns the stored context.
   [[nodiscard]] PContexteCertificat Ajouter(const PContexteCertificat &contexte, DWORD mode);
   // Deletes the certificate (matched by its hash) from this store.
@@ -206,7 +209,8 @@ class TMagasinInterne : public std::enable_shared_from_this<TMagasinInterne> {
  private:
   TMagasinInterne() = default;
   struct TEntree;
-  bool Charger(std::vector<TEntree> &entrees) const;
+  std::vector<PContexteCertificat> Enumerer(bool avecBundle) const;
+  bool Charger(std::vector<TEntree> &entrees, bool avecBundle) const;
   PContexteCertificat ContexteDepuisEntree(const TEntree &e) const;
   int VerrouFichier(bool exclusif) const;
 
@@ -222,6 +226,9 @@ using PMagasin = std::shared_ptr<TMagasinInterne>;
 // The roots of the stores (see the top of this file).
 QString RacineUtilisateur();
 QString RacineMachine();
+// The system CA bundle that the machine's "ROOT" store lists after its own certificates; empty
+// when turned off.
+QString CheminBundleSysteme();
 
 // Name texts: encoded X.500 name -> text, and text -> encoded name (the parser accepts the
 // X.500 keys CN, E, O, OU, L, S, ST, C, STREET, T, G, I, SN, DC, SERIALNUMBER and dotted OIDs,

@@ -48,31 +48,37 @@ void LireProprietes(const QByteArray &octets, std::map<DWORD, QByteArray> &p, bo
   }
 }
 
+// One certificate of the system CA bundle: its encoding and the certificate parsed from it.
+struct TCertificatBundle {
+  QByteArray Der;
+  openssl::PtrX509 Certificat;
+};
+
 // The system CA bundle, parsed once per path. Shared read-only: a change of path builds a new
-// list, so a reader never sees the one it holds change under it.
-std::shared_ptr<const std::vector<QByteArray>> BundleSysteme() {
+// list, so a reader never sees the one it holds change under it. Its contexts share the parsed
+// certificates: parsing a certificate again costs more than the copy of its encoding (OpenSSL
+// decodes its public key each time), and the bundle holds well over a hundred.
+std::shared_ptr<const std::vector<TCertificatBundle>> BundleSysteme() {
   static std::mutex verrou;
   static QString chemin;
-  static std::shared_ptr<const std::vector<QByteArray>> partage;
+  static std::shared_ptr<const std::vector<TCertificatBundle>> partage;
   static bool charge = false;
-  const QByteArray env = qgetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE");
-  const QString voulu = qEnvironmentVariableIsSet("VELMO_CERTSTORE_SYSTEM_BUNDLE")
-                            ? QString::fromLocal8Bit(env)
-                            : QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+  const QString voulu = CheminBundleSysteme();
   std::lock_guard<std::mutex> l(verrou);
   if (!charge || chemin != voulu) {
-    auto ders = std::make_shared<std::vector<QByteArray>>();
+    auto certificats = std::make_shared<std::vector<TCertificatBundle>>();
     chemin = voulu;
     charge = true;
     if (!voulu.isEmpty()) {
       const QByteArray pem = LireFichier(voulu);
       if (openssl::PtrBio b{BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()))}) {
         while (openssl::PtrX509 c{PEM_read_bio_X509(b.get(), nullptr, &SansMotDePasse, nullptr)})
-          if (QByteArray der = DerDe(c.get()); !der.isEmpty()) ders->push_back(std::move(der));
+          if (QByteArray der = DerDe(c.get()); !der.isEmpty())
+            certificats->push_back({std::move(der), std::move(c)});
       }
       ERR_clear_error();
     }
-    partage = std::move(ders);
+    partage = std::move(certificats);
   }
   return partage;
 }
@@ -82,6 +88,12 @@ QString Env(const char *nom) {
 }
 
 }  // namespace
+
+QString CheminBundleSysteme() {
+  return qEnvironmentVariableIsSet("VELMO_CERTSTORE_SYSTEM_BUNDLE")
+             ? QString::fromLocal8Bit(qgetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE"))
+             : QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+}
 
 QString RacineUtilisateur() {
   const QString e = Env("VELMO_CERTSTORE_USER_DIR");
@@ -99,7 +111,9 @@ QString RacineMachine() {
 
 struct TMagasinInterne::TEntree {
   QByteArray empreinte;
-  QByteArray der;  // set for the read-only entries of the system bundle
+  // Set for the read-only entries of the system bundle, which the list keeps alive.
+  std::shared_ptr<const std::vector<TCertificatBundle>> bundle;
+  const TCertificatBundle *certificat = nullptr;
 };
 
 TMagasinInterne::~TMagasinInterne() = default;
@@ -165,23 +179,26 @@ bool EcrireIndex(const QString &dossier, const QStringList &index) {
 }
 }  // namespace
 
-bool TMagasinInterne::Charger(std::vector<TEntree> &entrees) const {
+bool TMagasinInterne::Charger(std::vector<TEntree> &entrees, bool avecBundle) const {
   const int fd = VerrouFichier(false);
   if (fd == -1) return false;
   for (const QString &h : LireIndex(dossier_))
     entrees.push_back({QByteArray::fromHex(h.toLatin1()), {}});
   Deverrouiller(fd);
-  if (machine_ && nom_ == QLatin1String("ROOT")) {
+  if (avecBundle && machine_ && nom_ == QLatin1String("ROOT")) {
     const auto bundle = BundleSysteme();
-    for (const QByteArray &der : *bundle) entrees.push_back({{}, der});
+    for (const TCertificatBundle &c : *bundle) entrees.push_back({{}, bundle, &c});
   }
   return true;
 }
 
 PContexteCertificat TMagasinInterne::ContexteDepuisEntree(const TEntree &e) const {
   PContexteCertificat r;
-  if (!e.der.isEmpty()) {
-    r = TContexteCertificat::Creer(e.der);
+  if (e.certificat) {
+    r.reset(new TContexteCertificat);
+    r->cert_.reset(Natif(openssl::Partager(e.certificat->Certificat.get()).release()));
+    r->der_ = e.certificat->Der;
+    r->cleChargee_ = true;
   } else {
     const QString base = dossier_ + u'/' + Hex(e.empreinte);
     r = TContexteCertificat::Creer(LireFichier(base + QStringLiteral(".der")));
@@ -199,13 +216,21 @@ PContexteCertificat TMagasinInterne::ContexteDepuisEntree(const TEntree &e) cons
 }
 
 std::vector<PContexteCertificat> TMagasinInterne::Enumerer() const {
+  return Enumerer(true);
+}
+
+std::vector<PContexteCertificat> TMagasinInterne::EnumererPropres() const {
+  return Enumerer(false);
+}
+
+std::vector<PContexteCertificat> TMagasinInterne::Enumerer(bool avecBundle) const {
   std::vector<PContexteCertificat> r;
   if (!EstPersistant()) {
     std::lock_guard<std::mutex> l(verrou_);
     return memoire_;
   }
   std::vector<TEntree> entrees;
-  if (!Charger(entrees)) return r;
+  if (!Charger(entrees, avecBundle)) return r;
   for (const TEntree &e : entrees)
     if (PContexteCertificat c = ContexteDepuisEntree(e)) r.push_back(c);
   return r;
@@ -339,7 +364,7 @@ PContexteCertificat TMagasinInterne::ChercherParEmpreinte(const QByteArray &sha1
       if (c->EmpreinteSha1() == sha1) return c;
   } else {
     std::vector<TEntree> entrees;
-    if (Charger(entrees)) {
+    if (Charger(entrees, true)) {
       for (const TEntree &e : entrees) {
         if (!e.empreinte.isEmpty()) {
           if (e.empreinte == sha1) return ContexteDepuisEntree(e);

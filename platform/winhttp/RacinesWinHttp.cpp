@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/crypto/PointeursOpenSsl.h"
@@ -147,68 +148,6 @@ bool VersionsSysteme(long &min, long &max) {
   return versions.Lues;
 }
 
-// What tells whether the machine's "ROOT" store may have changed: where it lives, which system
-// bundle it includes, and its index, which lists its own certificates by their SHA-1 (each
-// certificate file is named by its hash, so the index alone tells the content).
-struct TSignatureRacines {
-  QString Dossier;
-  QByteArray Bundle;
-  QByteArray Index;
-  bool operator==(const TSignatureRacines &o) const = default;
-};
-
-TSignatureRacines SignatureRacines(const certstore::TMagasinInterne &magasin) {
-  TSignatureRacines s;
-  s.Dossier = magasin.Dossier();
-  s.Bundle = qgetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE");
-  QFile index(s.Dossier + QStringLiteral("/index"));
-  if (index.open(QIODevice::ReadOnly)) s.Index = index.readAll();
-  return s;
-}
-
-// The certificates of the machine's "ROOT" store. Reading the store parses every certificate of
-// the system bundle it includes, tens of milliseconds that every new connection would pay: the
-// list is read again only when the store may have changed.
-class TRacinesMachine {
- public:
-  static TRacinesMachine &Instance() {
-    // Never destroyed: a connection may still be set up while the process ends.
-    static auto *racines = new TRacinesMachine;
-    return *racines;
-  }
-  // Reads the list again when the store may have changed; answers the count of its readings,
-  // which tells whether it is still the one a store was made with.
-  uint64_t Actualiser() {
-    auto magasin = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
-    std::lock_guard<std::mutex> l(verrou_);
-    if (!magasin) {
-      if (signature_ || !racines_.empty()) ++generation_;
-      signature_.reset();
-      racines_.clear();
-      return generation_;
-    }
-    TSignatureRacines actuelle = SignatureRacines(*magasin);
-    if (signature_ != actuelle) {
-      racines_ = magasin->Enumerer();
-      // The index was read before the store: a change made in between shows at the next
-      // connection.
-      signature_ = std::move(actuelle);
-      ++generation_;
-    }
-    return generation_;
-  }
-  void Ajouter(X509_STORE *magasin) {
-    std::lock_guard<std::mutex> l(verrou_);
-    for (const auto &c : racines_) X509_STORE_add_cert(magasin, certstore::X509De(*c));
-  }
-
- private:
-  std::mutex verrou_;
-  std::optional<TSignatureRacines> signature_;
-  std::vector<certstore::PContexteCertificat> racines_;
-  uint64_t generation_ = 0;
-};
-
 // libcurl's built-in CA bundle (the system's), which it would otherwise parse again for every
 // connection: parsed here once, and again whenever the file is replaced or rewritten.
 class TBundleAutorites {
@@ -238,6 +177,14 @@ class TBundleAutorites {
       ++generation_;
     }
     return generation_;
+  }
+  // Whether the store gets every certificate of this file from here: its last reading took the
+  // whole file, so it holds whatever another reader of the same file finds in it.
+  bool Couvre(const QString &fichier) {
+    if (fichier.isEmpty()) return false;
+    const QString canonique = QFileInfo(fichier).canonicalFilePath();
+    std::lock_guard<std::mutex> l(m_);
+    return complet_ && !canonique.isEmpty() && canonique == canonique_;
   }
   void Ajouter(X509_STORE *magasin) {
     std::lock_guard<std::mutex> l(m_);
@@ -271,6 +218,8 @@ class TBundleAutorites {
   void Lire() {
     certificats_.clear();
     revocations_.clear();
+    complet_ = false;
+    canonique_ = QFileInfo(QString::fromLocal8Bit(chemin_)).canonicalFilePath();
     const openssl::PtrBio bio(BIO_new_file(chemin_.constData(), "r"));
     if (!bio) {
       ERR_clear_error();
@@ -278,6 +227,8 @@ class TBundleAutorites {
     }
     const std::unique_ptr<STACK_OF(X509_INFO), TLibererInfos> infos(
         PEM_X509_INFO_read_bio(bio.get(), nullptr, nullptr, nullptr));
+    // OpenSSL gives the whole file or nothing.
+    complet_ = infos != nullptr;
     for (int i = 0; infos && i < sk_X509_INFO_num(infos.get()); ++i) {
       X509_INFO *info = sk_X509_INFO_value(infos.get(), i);
       if (info->x509) certificats_.push_back(openssl::Partager(info->x509));
@@ -289,10 +240,81 @@ class TBundleAutorites {
   QByteArray chemin_, dossier_;
   std::mutex m_;
   bool lu_ = false;
+  // The file as read last (its links resolved), and whether that reading took all of it.
+  QString canonique_;
+  bool complet_ = false;
   uint64_t generation_ = 0;
   std::tuple<bool, dev_t, ino_t, off_t, time_t, long, time_t, long> signature_{};
   std::vector<openssl::PtrX509> certificats_;
   std::vector<std::unique_ptr<X509_CRL, TLibererCrl>> revocations_;
+};
+
+// What tells whether the machine's "ROOT" store may have changed: where it lives, which system
+// bundle it includes, and its index, which lists its own certificates by their SHA-1 (each
+// certificate file is named by its hash, so the index alone tells the content); and whether
+// libcurl's bundle gives the store that system bundle already.
+struct TSignatureRacines {
+  QString Dossier;
+  QByteArray Bundle;
+  QByteArray Index;
+  bool SansBundle = false;
+  bool operator==(const TSignatureRacines &o) const = default;
+};
+
+TSignatureRacines SignatureRacines(const certstore::TMagasinInterne &magasin) {
+  TSignatureRacines s;
+  s.Dossier = magasin.Dossier();
+  s.Bundle = qgetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE");
+  QFile index(s.Dossier + QStringLiteral("/index"));
+  if (index.open(QIODevice::ReadOnly)) s.Index = index.readAll();
+  return s;
+}
+
+// The certificates of the machine's "ROOT" store. Reading the store parses every certificate of
+// the system bundle it includes, tens of milliseconds that every new connection would pay: the
+// list is read again only when the store may have changed. That bundle is usually the very file
+// libcurl names (the distribution's), whose certificates the store gets whole from
+// TBundleAutorites: then only the store's own certificates are read, which spares the first
+// connection of a process a second parse of the whole file.
+class TRacinesMachine {
+ public:
+  static TRacinesMachine &Instance() {
+    // Never destroyed: a connection may still be set up while the process ends.
+    static auto *racines = new TRacinesMachine;
+    return *racines;
+  }
+  // Reads the list again when the store may have changed; answers the count of its readings,
+  // which tells whether it is still the one a store was made with.
+  uint64_t Actualiser() {
+    auto magasin = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
+    std::lock_guard<std::mutex> l(verrou_);
+    if (!magasin) {
+      if (signature_ || !racines_.empty()) ++generation_;
+      signature_.reset();
+      racines_.clear();
+      return generation_;
+    }
+    TSignatureRacines actuelle = SignatureRacines(*magasin);
+    actuelle.SansBundle = TBundleAutorites::Instance().Couvre(certstore::CheminBundleSysteme());
+    if (signature_ != actuelle) {
+      racines_ = actuelle.SansBundle ? magasin->EnumererPropres() : magasin->Enumerer();
+      // The index was read before the store: a change made in between shows at the next
+      // connection.
+      signature_ = std::move(actuelle);
+      ++generation_;
+    }
+    return generation_;
+  }
+  void Ajouter(X509_STORE *magasin) {
+    std::lock_guard<std::mutex> l(verrou_);
+    for (const auto &c : racines_) X509_STORE_add_cert(magasin, certstore::X509De(*c));
+  }
+
+ private:
+  std::mutex verrou_;
+  std::optional<TSignatureRacines> signature_;
+  std::vector<certstore::PContexteCertificat> racines_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QFile>
+
 #include "platform/base/Horloge.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/winhttp/ProxyWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
 #include "tests/platform/winhttp/PiloteWinHttp.h"
+#include "tests/support/TestEnv.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
 
@@ -498,6 +501,54 @@ TEST(WinHttp, ChaqueNouvelleConnexionSuitLesAutoritesSupplementaires) {
     EXPECT_TRUE(p.Fermer().empty());
   }
   WinHttpDefinirAutoritesSupplementaires({});
+}
+
+// The system bundle that the machine's "ROOT" store lists after its own certificates is trusted
+// whichever file it is; when it is libcurl's own, the store's own certificates still are.
+TEST(WinHttp, LeLotDuSystemeDuMagasinDesRacinesEstDeConfianceQuelQueSoitSonFichier) {
+  testpki::TAutorite autorite = testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Lot"));
+  const testpki::TCertificat cert = autorite.EmettreServeur();
+  const QString dossier = testenv::NouveauDossier(QStringLiteral("lot"));
+  const QString lot = dossier + QStringLiteral("/lot.pem");
+  const QString lien = dossier + QStringLiteral("/lien.pem");
+  {
+    QFile f(lot);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(autorite.Certificat().Pem()), autorite.Certificat().Pem().size());
+  }
+  ASSERT_TRUE(QFile::link(lot, lien));
+  struct TRetablir {
+    ~TRetablir() { qunsetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE"); }
+  } retablir;
+  // Nothing named: the distribution's bundle, the one libcurl names too.
+  const std::optional<QString> systeme;
+  const struct {
+    const char *Nom;
+    std::optional<QString> Lot;
+    bool ServeurDuLot;
+    DWORD Erreur;
+  } etapes[] = {
+      {"a bundle of its own", lot, true, 0},
+      {"bundle turned off", QString(), true, ERROR_WINHTTP_SECURE_FAILURE},
+      {"libcurl's bundle, without the authority", systeme, true, ERROR_WINHTTP_SECURE_FAILURE},
+      {"libcurl's bundle, the store's own authority", systeme, false, 0},
+      {"its own bundle through a link", lien, true, 0},
+  };
+  THandleAuto session(Ouvrir());
+  for (const auto &e : etapes) {
+    SCOPED_TRACE(e.Nom);
+    if (e.Lot)
+      qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", e.Lot->toLocal8Bit());
+    else
+      qunsetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE");
+    auto serveur = e.ServeurDuLot ? testhttp::DemarrerServeurTls(cert, autorite.Certificat())
+                                  : ServeurTls(Pki().Serveur);
+    THandleAuto connexion(
+        WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
+    TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), true));
+    EXPECT_EQ(p.Executer().Erreur, e.Erreur);
+    EXPECT_TRUE(p.Fermer().empty());
+  }
 }
 
 TEST(WinHttp, UnEnvoiArreteAvantLeReseauLaisseLaRequetePreteAEtreRenvoyee) {
