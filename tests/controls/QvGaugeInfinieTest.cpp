@@ -158,7 +158,9 @@ TEST_F(QvGaugeInfinie, LesImagesEnAttenteNeDonnentQuUnMessage) {
   for (int i = 0; i < 5; ++i) ImageSuivanteSansBoucle(*jauge);
   app.ProcessMessages();
   EXPECT_EQ(messages, 1);
+  // Once shown, the next frame posts again; the thread posts just after the frame it drew.
   ImageSuivanteSansBoucle(*jauge);
+  EXPECT_TRUE(TournerJusqua([&] { return messages == 2; }));
   app.ProcessMessages();
   EXPECT_EQ(messages, 2);
 }
