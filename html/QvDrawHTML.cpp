@@ -104,7 +104,7 @@ void AppliquerDefautsBlock(THtmlBlock &n) {
     case hbFieldSet:
       n.FBorderPixels.fill(1);
       n.FBorderStyles.fill(psSolid);
-      n.FBorderColors.fill(CouleurBordure());
+      n.RaresModifiables().FBorderColors.fill(CouleurBordure());
       n.FPaddings = {7, 0, 7, 7};
       break;
     default:
@@ -223,12 +223,22 @@ THtmlBlock *THtmlContent::ParentBlock() {
   return FParentBlock;
 }
 
+const THtmlContent::TChampsRares &THtmlContent::RaresParDefaut() {
+  static const TChampsRares defaut;
+  return defaut;
+}
+
+THtmlContent::TChampsRares &THtmlContent::RaresModifiables() {
+  if (!FRares) FRares = std::make_unique<TChampsRares>();
+  return *FRares;
+}
+
 QString THtmlContent::Title() const {
-  return DesechapperSgml(FTitle, true);
+  return DesechapperSgml(Rares().FTitle, true);
 }
 
 TObjetNoeudHtml *THtmlContent::NodeData() const {
-  return ObjetNoeudHtml(FNodeData);
+  return ObjetNoeudHtml(Rares().FNodeData);
 }
 
 bool THtmlContent::CanHaveChildren() const {
@@ -286,9 +296,9 @@ QString THtmlContent::InfosToString() const {
   const auto nonNul = [](const TQuatreCotes &c) { return c != TQuatreCotes{}; };
   if (nonNul(FBorderPixels)) l << CotesVersTexte("BordPx", FBorderPixels);
   if (nonNul(FMargins)) l << CotesVersTexte("MargPx", FMargins);
-  if (nonNul(FMarginsPerCent)) l << CotesVersTexte("Marg%", FMarginsPerCent);
+  if (nonNul(Rares().FMarginsPerCent)) l << CotesVersTexte("Marg%", Rares().FMarginsPerCent);
   if (nonNul(FPaddings)) l << CotesVersTexte("PaddPx", FPaddings);
-  if (nonNul(FPaddingsPerCent)) l << CotesVersTexte("Padd%", FPaddingsPerCent);
+  if (nonNul(Rares().FPaddingsPerCent)) l << CotesVersTexte("Padd%", Rares().FPaddingsPerCent);
   if (!FRects.empty()) {
     const TRect &r = FRects.front();
     l << CotesVersTexte("DrawRect", {r.Top, r.Right, r.Bottom, r.Left});
@@ -307,7 +317,7 @@ QString THtmlContent::DebugLine(bool AAvecAncetres) const {
     for (auto it = chaine.rbegin(); it != chaine.rend(); ++it, ++niveau)
       r += QString(niveau * 3, u' ') + u'<' + (*it)->TypeToString() + QStringLiteral(">\n");
   }
-  r += Format(QStringLiteral("ID: %s "), FId);
+  r += Format(QStringLiteral("ID: %s "), Rares().FId);
   if (!FFullyVisible) r += QStringLiteral(" OVERFLW!");
   if (FOverflow == oaHidden) r += QStringLiteral("Overflow: hidden");
   return r;
@@ -331,7 +341,8 @@ bool THtmlInLine::Disabled() const {
 }
 
 QString THtmlInLine::Value() const {
-  return FMaxLength > 0 ? FValue.left(FMaxLength) : FValue;
+  const TChampsRares &r = Rares();
+  return r.FMaxLength > 0 ? r.FValue.left(r.FMaxLength) : r.FValue;
 }
 
 bool THtmlInLine::CanHaveChildren() const {
@@ -371,8 +382,8 @@ QString THtmlInLine::TypeToString() const {
 
 QString THtmlInLine::InfosToString() const {
   QString r = THtmlContent::InfosToString();
-  if (!FName.isEmpty()) r += Format(QStringLiteral(", name=%s"), FName);
-  if (!FValue.isEmpty()) r += Format(QStringLiteral(", value=%s"), FValue);
+  if (!Rares().FName.isEmpty()) r += Format(QStringLiteral(", name=%s"), Rares().FName);
+  if (!Rares().FValue.isEmpty()) r += Format(QStringLiteral(", value=%s"), Rares().FValue);
   if (FInLineType == hiInput &&
       (FInputType == iaCheckbox || FInputType == iaRadio || FInputType == iaToggleSwitch))
     r += Format(QStringLiteral(", checked=%d, disabled=%d"), int(FChecked), int(FDisabled));

@@ -169,7 +169,7 @@ class THtmlContent {
   QString Title() const;
   // The live object "tobject" names, nil when it names none.
   TObjetNoeudHtml *NodeData() const;
-  uint64_t NumeroNodeData() const { return FNodeData; }
+  uint64_t NumeroNodeData() const { return Rares().FNodeData; }
 
   // Virtual operations of the tree, in the order of the class's table.
   virtual int PaddingLeft() const { return FPaddings[bLeft]; }
@@ -205,57 +205,81 @@ class THtmlContent {
   TRect ZoneRect() const;
   bool FullyVisible() const { return FFullyVisible; }
 
-  // Fields (the names the renderer gives them).
+  // What few nodes set: identity, events, the shadow's offset and colour, percentages of the
+  // box, border colours and radius, outline, line height by percentage or factor, and the
+  // settings of form controls, pictures and glyphs. Held apart so that the tree a layout pass
+  // walks stays small; a node without them reads the defaults.
+  struct TChampsRares {
+    QString FId;
+    QString FResourceName;
+    QString FNodeClass;
+    QString FTitle;
+    QString FOnClick, FOnMouseOver, FOnMouseOut;
+    int64_t FNodeTag = 0;
+    uint64_t FNodeData = 0;
+    int FShadowCx = 0, FShadowCy = 0;
+    TColor FShadowColor = clNone;
+    int FBorderRadius = 0;
+    TQuatreCotes FMarginsPerCent{}, FPaddingsPerCent{};
+    TBorderColors FBorderColors{clNone, clNone, clNone, clNone};
+    TBorderPixels FOutlinePixels{};
+    TBorderColors FOutlineColors{clNone, clNone, clNone, clNone};
+    TBorderStyles FOutlineStyles{psClear, psClear, psClear, psClear};
+    int FLineHeightPerCent = 0;
+    double FLineHeightFactor = 0;
+    // Inline nodes only.
+    QString FValue;
+    QString FName;
+    int FMaxLength = 1024;
+    int FRows = 0, FCols = 0, FSize = 0;
+    // The picture of an "img", the first that is set; the node owns them.
+    std::unique_ptr<TWICImage> FWicImage;
+    std::unique_ptr<TPngImage> FPngImage;
+    std::unique_ptr<TJPEGImage> FJpegImage;
+    std::unique_ptr<TBitmap> FBitmap;
+    TypeInfoChar FInfoChar;  // the icon-font character
+  };
+  const TChampsRares &Rares() const { return FRares ? *FRares : RaresParDefaut(); }
+  // Gives the node its own rare fields (with the defaults) the first time it is asked.
+  TChampsRares &RaresModifiables();
+
+  // Fields (the names the renderer gives them), the ones a layout pass reads first.
   TypeBlockState FState = opened;
-  QString FId;
-  QString FResourceName;
-  QString FNodeClass;
-  QString FTitle;
-  QString FOnClick, FOnMouseOver, FOnMouseOut;
-  int64_t FNodeTag = 0;
-  uint64_t FNodeData = 0;
   bool FHidden = false;
   bool FReservedDoNotUse = false;
-
-  QString FFontName;
-  int FFontSize = 0;
   TypeParamUnit FFontSizeUnit = puNotDefined;
-  int FDeltaFtSize = 0;
   bool FDeltaFtSizeSubSup = false;
   TFontStyles FFontStyles;
   TypeTextDecorations FTextDecoration{tdInherit};
   TypeFontWeight FFontWeight = fwInherit;
   TypeFontStyle FFontStyle = ftsInherit;
   bool FOverrideFtSize = false;
-
-  TColorsArray FColors{clNone, clNone, clNone};
   TypeOnOffNot FShadow = NotDefined;
-  int FShadowCx = 0, FShadowCy = 0;
-  TColor FShadowColor = clNone;
   bool FPreStyle = false;
-
-  int FWidth = 0, FHeight = 0;
-  int FWidthPerCent = 0, FHeightPerCent = 0;
-  THtmlContent *FHeightRef = nullptr;  // the node a percentage height refers to
-  TQuatreCotes FMargins{}, FMarginsPerCent{}, FPaddings{}, FPaddingsPerCent{};
-  TBorderPixels FBorderPixels{};
-  TBorderColors FBorderColors{clNone, clNone, clNone, clNone};
-  TBorderStyles FBorderStyles{psClear, psClear, psClear, psClear};
-  int FBorderRadius = 0;
-  TBorderPixels FOutlinePixels{};
-  TBorderColors FOutlineColors{clNone, clNone, clNone, clNone};
-  TBorderStyles FOutlineStyles{psClear, psClear, psClear, psClear};
   TypeHAlignment FHAlign = haInherit;
   TypeVAlignment FVAlign = vaInherit;
-  int FTextAngle = 0;
-  int FLineHeight = 0;
-  int FLineHeightPerCent = 0;
-  double FLineHeightFactor = 0;
   TypeOverflowAttribute FOverflow = oaInherit;
   TypeTxtOverflowAttr FTextOverflow = toaInherit;
   TypeWhiteSpace FWhiteSpace = whsInherit;
   TypeOlAttribute FOlType = Numeric;
   TypeUlAttribute FUlType = ulNone;
+  bool FSelected = false;
+  bool FFullyVisible = true;
+  bool FUpdated = false;
+  bool FAttributesDecoded = false;
+  bool FStylesInherited = false;
+  int FFontSize = 0;
+  int FDeltaFtSize = 0;
+  QString FFontName;
+  TColorsArray FColors{clNone, clNone, clNone};
+  int FWidth = 0, FHeight = 0;
+  int FWidthPerCent = 0, FHeightPerCent = 0;
+  int FTextAngle = 0;
+  THtmlContent *FHeightRef = nullptr;  // the node a percentage height refers to
+  TQuatreCotes FMargins{}, FPaddings{};
+  TBorderPixels FBorderPixels{};
+  TBorderStyles FBorderStyles{psClear, psClear, psClear, psClear};
+  int FLineHeight = 0;
   QString FURL;
 
   std::vector<TRect> FRects, FCalcRects;
@@ -263,19 +287,13 @@ class THtmlContent {
   // Where the node was last laid out, for repainting it alone.
   struct TEtatDessin {
     bool Valide = false;
-    int X = 0, Y = 0, HauteurLigne = 0, ExtraHaut = 0, ExtraBas = 0;
     bool PremierDeLigne = true, SansEspaces = true;
+    int X = 0, Y = 0, HauteurLigne = 0, ExtraHaut = 0, ExtraBas = 0;
     TColor Fond = clNone;
     TRect Zone;
   } FEtatDessin;
-  bool FSelected = false;
-  bool FFullyVisible = true;
-  bool FUpdated = false;
-  bool FAttributesDecoded = false;
-  bool FStylesInherited = false;
 
  protected:
-  bool FAbandonne = false;  // dropped by the table repair
   THtmlContent(bool AEstBloc, THtmlDocument *ADocument);
   // Appends a new child (made by the caller) to the children and the document's flat list.
   void Adopter(std::unique_ptr<THtmlContent> AEnfant);
@@ -285,13 +303,16 @@ class THtmlContent {
   TColor CouleurTexteInactifDocument() const;
   // Whether the tag of the node takes a "style" attribute.
   virtual bool AccepteStyle() const = 0;
+  static const TChampsRares &RaresParDefaut();
 
   THtmlContent *FParent = nullptr;
   THtmlBlock *FParentBlock = nullptr;
   THtmlDocument *FDocument = nullptr;
   std::vector<std::unique_ptr<THtmlContent>> FChildNodes;
+  std::unique_ptr<TChampsRares> FRares;
   int FProfondeur = 0;
   bool FEstBloc;
+  bool FAbandonne = false;  // dropped by the table repair
 
   friend class THtmlDocument;
 };
@@ -328,20 +349,10 @@ class THtmlInLine : public THtmlContent {
   QString DebugLine(bool AAvecAncetres) const override;
 
   TypeHtmlInLine FInLineType;
-  QString FClearText;
-  QString FValue;
-  int FMaxLength = 1024;
-  QString FName;
   TypeInputAttribute FInputType = iaText;
   TypeUrlType FUrlType = utDefault;
   bool FDown = false, FChecked = false, FDisabled = false, FReadOnly = false;
-  int FRows = 0, FCols = 0, FSize = 0;
-  // The picture of an "img", the first that is set; the node owns them.
-  std::unique_ptr<TWICImage> FWicImage;
-  std::unique_ptr<TPngImage> FPngImage;
-  std::unique_ptr<TJPEGImage> FJpegImage;
-  std::unique_ptr<TBitmap> FBitmap;
-  TypeInfoChar FInfoChar;  // the icon-font character
+  QString FClearText;
   QStringList FTextArray;  // the words drawn, in viewer mode
 
  protected:
