@@ -125,14 +125,15 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   if (!FDoc.FNoeudsVierges) {
     for (THtmlContent *n : FDoc.FFlatChildNodes) {
       n->FRects.clear();
-      n->FCalcRects.clear();
       n->FBorderRect = TRect();
       n->FFullyVisible = true;
       n->FEtatDessin.Valide = false;
-      if (THtmlInLine *l = EnLigne(*n))
+      if (THtmlInLine *l = EnLigne(*n)) {
         l->FTextArray.clear();
-      else
+      } else {
+        static_cast<THtmlBlock *>(n)->FCalcRects.clear();
         static_cast<THtmlBlock *>(n)->FMarkerRect = TRect();
+      }
     }
   }
   FDoc.FNoeudsVierges = false;
@@ -1549,7 +1550,7 @@ void TMiseEnPageHtml::Redessiner(THtmlContent &AHC) {
     if (radio) r.Inflate(1, 1);
     c.FillRect(r);
   }
-  const std::vector<TRect> anciens = AHC.FRects;
+  const TRectsNoeud anciens = AHC.FRects;
   AHC.FRects.clear();
   try {
     Disposer(AHC);

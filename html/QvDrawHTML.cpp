@@ -255,6 +255,8 @@ bool THtmlContent::HasBorders() const {
 void THtmlContent::Adopter(std::unique_ptr<THtmlContent> AEnfant) {
   AEnfant->FProfondeur = FProfondeur + 1;
   FDocument->FFlatChildNodes.push_back(AEnfant.get());
+  if (THtmlDocument::TestBlockType(this, {hbTable, hbTr}))
+    FDocument->FEnfantsTableaux.push_back(AEnfant.get());
   FChildNodes.push_back(std::move(AEnfant));
 }
 
@@ -443,9 +445,19 @@ THtmlDocument::~THtmlDocument() {
 }
 
 void THtmlDocument::EffacerNoeuds() {
+  // The flat list holds every node of the tree once, in the order they were made, which is the
+  // order of their memory in the arena: freed in that order, a large tree is read front to
+  // back instead of in the scattered order of a walk.
+  for (auto &e : FChildNodes) (void)e.release();
+  FChildNodes.clear();
+  for (THtmlContent *n : FFlatChildNodes) {
+    for (auto &e : n->FChildNodes) (void)e.release();
+    n->FChildNodes.clear();
+    delete n;
+  }
   FFlatChildNodes.clear();
+  FEnfantsTableaux.clear();
   FNoeudsVierges = true;
-  FChildNodes.clear();  // each child frees its own subtree without recursion
   FArena.Vider();
 }
 

@@ -3,11 +3,14 @@
 // styles, and inherited from its ancestors before layout. Layout and drawing come on top of
 // these fields.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <QString>
@@ -138,6 +141,88 @@ class TArenaNoeuds {
   size_t FTailleDernier = 0;
   std::byte *FLibre = nullptr;
   size_t FReste = 0;
+};
+
+// The rectangles a layout pass leaves on a node. Nearly every node gets one or two (a word and
+// the blank after it, a box and its inside): those stay in the node, so that laying out and
+// freeing a tree does not cost an allocation per node; more go to the heap. The subset of
+// std::vector the renderer uses.
+class TRectsNoeud {
+ public:
+  TRectsNoeud() = default;
+  TRectsNoeud(const TRectsNoeud &AAutre) { Remplacer(AAutre.begin(), AAutre.size()); }
+  TRectsNoeud &operator=(const TRectsNoeud &AAutre) {
+    if (this != &AAutre) Remplacer(AAutre.begin(), AAutre.size());
+    return *this;
+  }
+  TRectsNoeud &operator=(std::initializer_list<TRect> ARects) {
+    Remplacer(ARects.begin(), ARects.size());
+    return *this;
+  }
+  ~TRectsNoeud() {
+    if (SurLeTas()) delete[] FStock.Tas;
+  }
+
+  bool empty() const { return FTaille == 0; }
+  size_t size() const { return FTaille; }
+  // Keeps the room already taken, as std::vector does.
+  void clear() { FTaille = 0; }
+  void push_back(const TRect &ARect) {
+    const TRect r = ARect;  // ARect may be one of ours, which growing moves
+    if (FTaille == FCapacite) Reserver(size_t(FCapacite) * 2);
+    Donnees()[FTaille++] = r;
+  }
+  void assign(size_t ANombre, const TRect &ARect) {
+    const TRect r = ARect;
+    FTaille = 0;
+    Reserver(ANombre);
+    for (size_t i = 0; i < ANombre; ++i) Donnees()[i] = r;
+    FTaille = static_cast<uint32_t>(ANombre);
+  }
+  TRect &operator[](size_t AIndex) { return Donnees()[AIndex]; }
+  const TRect &operator[](size_t AIndex) const { return Donnees()[AIndex]; }
+  const TRect &at(size_t AIndex) const {
+    if (AIndex >= FTaille) throw std::out_of_range("TRectsNoeud::at");
+    return Donnees()[AIndex];
+  }
+  TRect &front() { return Donnees()[0]; }
+  const TRect &front() const { return Donnees()[0]; }
+  TRect &back() { return Donnees()[FTaille - 1]; }
+  const TRect &back() const { return Donnees()[FTaille - 1]; }
+  TRect *begin() { return Donnees(); }
+  TRect *end() { return Donnees() + FTaille; }
+  const TRect *begin() const { return Donnees(); }
+  const TRect *end() const { return Donnees() + FTaille; }
+
+ private:
+  static constexpr uint32_t NombreInternes = 2;
+  bool SurLeTas() const { return FCapacite > NombreInternes; }
+  TRect *Donnees() { return SurLeTas() ? FStock.Tas : FStock.Internes; }
+  const TRect *Donnees() const { return SurLeTas() ? FStock.Tas : FStock.Internes; }
+  void Reserver(size_t ACapacite) {
+    if (ACapacite <= FCapacite) return;
+    if (ACapacite > UINT32_MAX) throw std::length_error("TRectsNoeud");
+    TRect *nouveau = new TRect[ACapacite];
+    std::copy(begin(), end(), nouveau);
+    if (SurLeTas()) delete[] FStock.Tas;
+    FStock.Tas = nouveau;
+    FCapacite = static_cast<uint32_t>(ACapacite);
+  }
+  void Remplacer(const TRect *ARects, size_t ANombre) {
+    FTaille = 0;
+    Reserver(ANombre);
+    std::copy(ARects, ARects + ANombre, Donnees());
+    FTaille = static_cast<uint32_t>(ANombre);
+  }
+
+  // The rectangles in the node until there are more than NombreInternes; then the heap's.
+  union TStock {
+    TRect Internes[NombreInternes];
+    TRect *Tas;
+    TStock() : Internes{} {}
+  } FStock;
+  uint32_t FTaille = 0;
+  uint32_t FCapacite = NombreInternes;
 };
 
 class THtmlContent {
@@ -282,7 +367,7 @@ class THtmlContent {
   int FLineHeight = 0;
   QString FURL;
 
-  std::vector<TRect> FRects, FCalcRects;
+  TRectsNoeud FRects;
   TRect FBorderRect;
   // Where the node was last laid out, for repainting it alone.
   struct TEtatDessin {
@@ -399,6 +484,8 @@ class THtmlBlock : public THtmlContent {
   TRect FMarkerRect;
   // The rectangle the lines above were measured in (they hold while its width does).
   TRect FMeasuredRect;
+  // The content measured by the pass of an aligned block (kept while its width holds).
+  std::vector<TRect> FCalcRects;
   bool FLinesMeasured = false;
   // A table's grid, built at its first layout and kept as long as the block.
   std::unique_ptr<TTableManager> FTableManager;
@@ -547,6 +634,9 @@ class THtmlDocument : public THtmlBlock {
 
   QString FHTMLString;
   std::vector<THtmlContent *> FFlatChildNodes;
+  // The children of tables and rows in the order they were made, which is the flat list's
+  // order: the only nodes the table repair may have to move, so that it walks them alone.
+  std::vector<THtmlContent *> FEnfantsTableaux;
   // No node holds what a layout pass leaves on it (rectangles, drawing state): true from the
   // moment the nodes are freed until the next pass, so the first pass over a new tree does not
   // walk it once more only to clear what is already clear.
