@@ -282,7 +282,9 @@ void TMiseEnPageHtml::SauverEtatDessin(THtmlContent &AHC) {
   e.ExtraBas = FEtat.ExtraBas;
   e.PremierDeLigne = FEtat.PremierDeLigne;
   e.SansEspaces = FEtat.SansEspaces;
-  e.Zone = TRect(FEtat.Gauche, FEtat.Y, FEtat.Droite, FEtat.Bas);
+  e.Gauche = FEtat.Gauche;
+  e.Droite = FEtat.Droite;
+  e.Bas = FEtat.Bas;
   e.Fond = FCanvas->GetBrush()->GetStyle() == bsClear ? clNone : FCanvas->GetBrush()->GetColor();
   if (e.Fond == clNone) {
     for (THtmlContent *p = AHC.GetParent(); p; p = p->GetParent()) {
@@ -1534,9 +1536,9 @@ void TMiseEnPageHtml::Redessiner(THtmlContent &AHC) {
   FEtat.ExtraBas = e.ExtraBas;
   FEtat.PremierDeLigne = e.PremierDeLigne;
   FEtat.SansEspaces = e.SansEspaces;
-  FEtat.Gauche = e.Zone.Left;
-  FEtat.Droite = e.Zone.Right;
-  FEtat.Bas = e.Zone.Bottom;
+  FEtat.Gauche = e.Gauche;
+  FEtat.Droite = e.Droite;
+  FEtat.Bas = e.Bas;
   FEtat.Calcul = false;
   FEtat.SousPasse = true;
   FEtat.Lecture = false;

@@ -375,7 +375,7 @@ class THtmlContent {
     bool PremierDeLigne = true, SansEspaces = true;
     int X = 0, Y = 0, HauteurLigne = 0, ExtraHaut = 0, ExtraBas = 0;
     TColor Fond = clNone;
-    TRect Zone;
+    int Gauche = 0, Droite = 0, Bas = 0;  // the room of the line (its top is Y)
   } FEtatDessin;
 
  protected:
@@ -468,6 +468,7 @@ class THtmlBlock : public THtmlContent {
 
   TypeHtmlBlock FBlockType;
   TypeTableLayout FTableLayout = tlFixed;
+  bool FLinesMeasured = false;  // FLineInfos hold for FMeasuredRect's width
   int FRowSpan = 0, FColSpan = 0;
   int FCellPadding = 1;
 
@@ -486,7 +487,6 @@ class THtmlBlock : public THtmlContent {
   TRect FMeasuredRect;
   // The content measured by the pass of an aligned block (kept while its width holds).
   std::vector<TRect> FCalcRects;
-  bool FLinesMeasured = false;
   // A table's grid, built at its first layout and kept as long as the block.
   std::unique_ptr<TTableManager> FTableManager;
 
