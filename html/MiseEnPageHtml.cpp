@@ -125,7 +125,7 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   if (!FDoc.FNoeudsVierges) {
     for (THtmlContent *n : FDoc.FFlatChildNodes) {
       n->FRects.clear();
-      n->FBorderRect = TRect();
+      if (THtmlContent::TChampsRares *r = n->RaresPresents()) r->FBorderRect = TRect();
       n->FFullyVisible = true;
       n->FEtatDessin.Valide = false;
       if (THtmlInLine *l = EnLigne(*n)) {
@@ -301,7 +301,7 @@ void TMiseEnPageHtml::OublierMesure(size_t ADebut) {
   for (size_t i = ADebut; i < FTouches.size(); ++i) {
     THtmlContent *n = FTouches[i];
     n->FRects.clear();
-    n->FBorderRect = TRect();
+    if (THtmlContent::TChampsRares *r = n->RaresPresents()) r->FBorderRect = TRect();
     n->FFullyVisible = true;
     n->FEtatDessin.Valide = false;
     if (THtmlInLine *l = EnLigne(*n)) l->FTextArray.clear();
@@ -590,7 +590,7 @@ bool TMiseEnPageHtml::DisposerConteneur(THtmlInLine &AHC) {
     FEtat.X += gauche;
   }
   const bool bordures = AHC.HasBorders();
-  if (bordures) AHC.FBorderRect = TRect(FEtat.X, FEtat.Y, FEtat.X, FEtat.Y);
+  if (bordures) AHC.RaresModifiables().FBorderRect = TRect(FEtat.X, FEtat.Y, FEtat.X, FEtat.Y);
   if (!DisposerEnfants(AHC)) return false;
   SetCurrentContent(AHC);
   if (droite > 0) {
@@ -626,7 +626,7 @@ bool TMiseEnPageHtml::DisposerConteneur(THtmlInLine &AHC) {
       l.Right += RealSize(AHC.FPaddings[bRight]) + demi;
       l.Top -= RealSize(AHC.FPaddings[bTop]) + demi;
       l.Bottom += RealSize(AHC.FPaddings[bBottom]) + demi;
-      AHC.FBorderRect = Union(AHC.FBorderRect, l);
+      AHC.RaresModifiables().FBorderRect = Union(AHC.Rares().FBorderRect, l);
       if (Peindre()) DessinerBordures(AHC, l);
     }
     FEtat.X += 2;

@@ -291,9 +291,9 @@ class THtmlContent {
   bool FullyVisible() const { return FFullyVisible; }
 
   // What few nodes set: identity, events, the shadow's offset and colour, percentages of the
-  // box, border colours and radius, outline, line height by percentage or factor, and the
-  // settings of form controls, pictures and glyphs. Held apart so that the tree a layout pass
-  // walks stays small; a node without them reads the defaults.
+  // box, border colours, radius and drawn frame, outline, line height by percentage or factor,
+  // and the settings of form controls, pictures and glyphs. Held apart so that the tree a layout
+  // pass walks stays small; a node without them reads the defaults.
   struct TChampsRares {
     QString FId;
     QString FResourceName;
@@ -312,6 +312,7 @@ class THtmlContent {
     TBorderStyles FOutlineStyles{psClear, psClear, psClear, psClear};
     int FLineHeightPerCent = 0;
     double FLineHeightFactor = 0;
+    TRect FBorderRect;  // where an inline container with borders drew them
     // Inline nodes only.
     QString FValue;
     QString FName;
@@ -327,6 +328,8 @@ class THtmlContent {
   const TChampsRares &Rares() const { return FRares ? *FRares : RaresParDefaut(); }
   // Gives the node its own rare fields (with the defaults) the first time it is asked.
   TChampsRares &RaresModifiables();
+  // Nil while the node has none.
+  TChampsRares *RaresPresents() { return FRares.get(); }
 
   // Fields (the names the renderer gives them), the ones a layout pass reads first.
   TypeBlockState FState = opened;
@@ -368,7 +371,6 @@ class THtmlContent {
   QString FURL;
 
   TRectsNoeud FRects;
-  TRect FBorderRect;
   // Where the node was last laid out, for repainting it alone.
   struct TEtatDessin {
     bool Valide = false;
