@@ -635,6 +635,8 @@ class THtmlDocument : public THtmlBlock {
   void EffacerNoeuds();
 
   QString FHTMLString;
+  // Every node of the tree exactly once, in tree order: whatever adds a node to the tree or
+  // takes one out updates it, since freeing the tree goes by this list.
   std::vector<THtmlContent *> FFlatChildNodes;
   // The children of tables and rows in the order they were made, which is the flat list's
   // order: the only nodes the table repair may have to move, so that it walks them alone.
