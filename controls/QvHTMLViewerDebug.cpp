@@ -107,8 +107,9 @@ void TQvCustomHTMLViewer::AfficherParents() {
     const TRect r = n->ZoneRect();
     c.GetBrush()->SetColor(Marron);
     c.FrameRect(r);
-    const QString texte = n->FId.isEmpty() ? Format(QStringLiteral("%d"), profondeur)
-                                           : Format(QStringLiteral("%d [%s]"), profondeur, n->FId);
+    const QString texte = n->Rares().FId.isEmpty()
+                              ? Format(QStringLiteral("%d"), profondeur)
+                              : Format(QStringLiteral("%d [%s]"), profondeur, n->Rares().FId);
     const TSize t = c.TextExtent(texte);
     TPoint p;
     switch ((profondeur - 1) % 3) {

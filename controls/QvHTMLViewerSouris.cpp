@@ -27,9 +27,9 @@ bool EstBouton(const THtmlInLine *AInline) {
 }
 
 // The nearest node, from ANoeud up, whose attribute AChamp is not empty.
-THtmlContent *NoeudAvec(THtmlContent *ANoeud, QString THtmlContent::*AChamp) {
+THtmlContent *NoeudAvec(THtmlContent *ANoeud, QString THtmlContent::TChampsRares::*AChamp) {
   for (THtmlContent *n = ANoeud; n; n = n->GetParent())
-    if (!(n->*AChamp).isEmpty()) return n;
+    if (!(n->Rares().*AChamp).isEmpty()) return n;
   return nullptr;
 }
 }  // namespace
@@ -160,14 +160,14 @@ void TQvCustomHTMLViewer::DessinerEffet(THtmlContent *ANoeud) {
 void TQvCustomHTMLViewer::EtapeSurvol(THtmlContent *ANoeud, TShiftState Shift) {
   if (!NodeOnMouseOver) return;
   FEffet = TypeNodeOverEffect();
-  NodeOnMouseOver(this, Shift, ANoeud->FOnMouseOver, ANoeud, FEffet);
+  NodeOnMouseOver(this, Shift, ANoeud->Rares().FOnMouseOver, ANoeud, FEffet);
   if (FEffet == TypeNodeOverEffect()) return;
   DessinerEffet(ANoeud);
   DemarrerMinuterie(mvSurvol, DelaiSurvolSouris);
 }
 
 void TQvCustomHTMLViewer::EtapeSortie(THtmlContent *ANoeud, TShiftState Shift) {
-  if (NodeOnMouseOut) NodeOnMouseOut(this, Shift, ANoeud->FOnMouseOut, ANoeud);
+  if (NodeOnMouseOut) NodeOnMouseOut(this, Shift, ANoeud->Rares().FOnMouseOut, ANoeud);
   DemarrerMinuterie(mvSurvol, DelaiSurvolSouris);
 }
 
@@ -267,7 +267,7 @@ void TQvCustomHTMLViewer::ZoneMouseMove(TShiftState Shift, int X, int Y) {
         if (in && in->InLineType() == hiText && n->GetParent()) m = n->GetParent();
         if (m != FDernierNoeud) {
           FDernierNoeud = m;
-          THtmlContent *survol = NoeudAvec(m, &THtmlContent::FOnMouseOver);
+          THtmlContent *survol = NoeudAvec(m, &THtmlContent::TChampsRares::FOnMouseOver);
           if (survol != FNoeudSurvol) {
             FNoeudSurvol = survol;
             if (FEffet != TypeNodeOverEffect()) {
@@ -277,7 +277,7 @@ void TQvCustomHTMLViewer::ZoneMouseMove(TShiftState Shift, int X, int Y) {
               EtapeSurvol(survol, Shift);
             }
           }
-          THtmlContent *sortie = NoeudAvec(m, &THtmlContent::FOnMouseOut);
+          THtmlContent *sortie = NoeudAvec(m, &THtmlContent::TChampsRares::FOnMouseOut);
           if (sortie != FNoeudSortie) {
             if (FNoeudSortie) EtapeSortie(FNoeudSortie, Shift);
             FNoeudSortie = sortie;
@@ -364,7 +364,7 @@ void TQvCustomHTMLViewer::CliquerNoeud(THtmlContent *ANoeud) {
         if (in->FInputType == iaRadio)
           for (THtmlContent *c : FDocument->FlatChildNodes()) {
             auto *autre = dynamic_cast<THtmlInLine *>(c);
-            if (autre && autre->FName == in->FName) {
+            if (autre && autre->Rares().FName == in->Rares().FName) {
               autre->SetChecked(false);
               FDocument->ReDrawNode(autre);
             }
@@ -387,8 +387,9 @@ void TQvCustomHTMLViewer::CliquerNoeud(THtmlContent *ANoeud) {
     if (executer) OuvrirLienShell(ANoeud->FURL);
     return;
   }
-  if (THtmlContent *clic = NoeudAvec(ANoeud, &THtmlContent::FOnClick))
-    if (NodeOnMouseClick) NodeOnMouseClick(this, KeyboardStateToShiftState(), clic->FOnClick, clic);
+  if (THtmlContent *clic = NoeudAvec(ANoeud, &THtmlContent::TChampsRares::FOnClick))
+    if (NodeOnMouseClick)
+      NodeOnMouseClick(this, KeyboardStateToShiftState(), clic->Rares().FOnClick, clic);
 }
 
 // ---- editors ----
@@ -426,7 +427,7 @@ void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
       FEdit->OnExit = [this](TComponent *) { TerminerEdition(); };
     }
     FEdit->SetFont(police);
-    FEdit->SetMaxLength(ANoeud->FMaxLength);
+    FEdit->SetMaxLength(ANoeud->Rares().FMaxLength);
     FEdit->SetReadOnly(ANoeud->FReadOnly);
     FEdit->SetText(ANoeud->Value());
     FEdit->SetSelStart(static_cast<int>(FEdit->GetText().size()));
@@ -457,8 +458,8 @@ void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
       FMemo->OnExit = [this](TComponent *) { TerminerEdition(); };
     }
     FMemo->SetFont(police);
-    FMemo->SetMaxLength(ANoeud->FMaxLength);
-    FMemo->SetReadOnly(ANoeud->FReadOnly || ANoeud->FMaxLength == 0);
+    FMemo->SetMaxLength(ANoeud->Rares().FMaxLength);
+    FMemo->SetReadOnly(ANoeud->FReadOnly || ANoeud->Rares().FMaxLength == 0);
     FMemo->SetText(ANoeud->ClearText());
     const TypePrepareEdit mode = preparer(FMemo->GetText());
     if (mode == peEraseAll) FMemo->SetText(QString());

@@ -361,13 +361,13 @@ void TLibelleCaseHtml::BulleTitre(THintInfo &AInfo) {
   std::vector<THtmlInLine *> elements;
   Document->GetContentsAt(AInfo.CursorPos, blocs, elements);
   for (THtmlInLine *e : elements)
-    if (!e->FTitle.isEmpty()) {
+    if (!e->Rares().FTitle.isEmpty()) {
       AInfo.HintStr = e->Title();
       AInfo.ReshowTimeout = ReaffichageBulleTitreMs;
       return;
     }
   for (THtmlBlock *b : blocs)
-    if (!b->FTitle.isEmpty()) {
+    if (!b->Rares().FTitle.isEmpty()) {
       AInfo.HintStr = b->Title();
       AInfo.ReshowTimeout = ReaffichageBulleTitreMs;
       return;

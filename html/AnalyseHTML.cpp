@@ -243,7 +243,11 @@ void THtmlDocument::RepairTables() {
   FEjections.clear();
   std::vector<THtmlContent *> anciensParents;
   std::unordered_set<THtmlContent *> parentsVus;
-  for (THtmlContent *n : FFlatChildNodes) {
+  // A node moves only from a table or a row, which the parse left its parent; the nodes are
+  // taken in the flat list's order, as dropping a subtree marks nodes further on.
+  const std::vector<THtmlContent *> candidats = std::move(FEnfantsTableaux);
+  FEnfantsTableaux.clear();
+  for (THtmlContent *n : candidats) {
     if (n->FAbandonne) continue;
     THtmlContent *parent = n->FParent;
     const bool deplace =

@@ -87,8 +87,8 @@ TRect THtmlContent::ZoneRect() const {
 // --- node states --------------------------------------------------------------------------------
 
 void THtmlInLine::SetValue(const QString &AValue) {
-  if (FInLineType != hiInput || FValue == AValue) return;
-  FValue = AValue;
+  if (FInLineType != hiInput || Rares().FValue == AValue) return;
+  RaresModifiables().FValue = AValue;
   FUpdated = true;
 }
 
@@ -168,7 +168,7 @@ void THtmlInLine::SetClearText(const QString &AValue) {
         t.remove(u'\t');
         t.remove(u'\n');
         t.remove(u'\r');
-        FValue = t;
+        RaresModifiables().FValue = t;
       }
       break;
     case hiTextArea: {

@@ -124,14 +124,15 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   }
   const auto nettoyer = [](THtmlContent *n) {
     n->FRects.clear();
-    n->FCalcRects.clear();
-    n->FBorderRect = TRect();
+    if (THtmlContent::TChampsRares *r = n->RaresPresents()) r->FBorderRect = TRect();
     n->FFullyVisible = true;
     n->FEtatDessin.Valide = false;
-    if (THtmlInLine *l = EnLigne(*n))
+    if (THtmlInLine *l = EnLigne(*n)) {
       l->FTextArray.clear();
-    else
+    } else {
+      static_cast<THtmlBlock *>(n)->FCalcRects.clear();
       static_cast<THtmlBlock *>(n)->FMarkerRect = TRect();
+    }
   };
   if (!FDoc.FNoeudsVierges) {
     if (FDoc.FNoeudsEcritsConnus) {
@@ -206,11 +207,12 @@ int TMiseEnPageHtml::GetLineHeight() {
   const int contenu = std::max(FEtat.HauteurLigne, FEspace.cy) + FEtat.ExtraHaut + FEtat.ExtraBas;
   if (!b) return contenu + FEspacementLignes;
   if (b->FLineHeight > 0) return RealSize(b->FLineHeight);
-  if (b->FLineHeightPerCent > 0)
-    return static_cast<int>(int64_t(contenu) * std::min(b->FLineHeightPerCent, 10000) / 100);
-  if (b->FLineHeightFactor > 0)
+  if (b->Rares().FLineHeightPerCent > 0)
+    return static_cast<int>(int64_t(contenu) * std::min(b->Rares().FLineHeightPerCent, 10000) /
+                            100);
+  if (b->Rares().FLineHeightFactor > 0)
     return static_cast<int>(
-        std::trunc((contenu + FEspacementLignes) * std::min(b->FLineHeightFactor, 100.0)));
+        std::trunc((contenu + FEspacementLignes) * std::min(b->Rares().FLineHeightFactor, 100.0)));
   return contenu + FEspacementLignes;
 }
 
@@ -288,7 +290,9 @@ void TMiseEnPageHtml::SauverEtatDessin(THtmlContent &AHC) {
   e.ExtraBas = FEtat.ExtraBas;
   e.PremierDeLigne = FEtat.PremierDeLigne;
   e.SansEspaces = FEtat.SansEspaces;
-  e.Zone = TRect(FEtat.Gauche, FEtat.Y, FEtat.Droite, FEtat.Bas);
+  e.Gauche = FEtat.Gauche;
+  e.Droite = FEtat.Droite;
+  e.Bas = FEtat.Bas;
   e.Fond = FCanvas->GetBrush()->GetStyle() == bsClear ? clNone : FCanvas->GetBrush()->GetColor();
   if (e.Fond == clNone) {
     for (THtmlContent *p = AHC.GetParent(); p; p = p->GetParent()) {
@@ -305,7 +309,7 @@ void TMiseEnPageHtml::OublierMesure(size_t ADebut) {
   for (size_t i = ADebut; i < FTouches.size(); ++i) {
     THtmlContent *n = FTouches[i];
     n->FRects.clear();
-    n->FBorderRect = TRect();
+    if (THtmlContent::TChampsRares *r = n->RaresPresents()) r->FBorderRect = TRect();
     n->FFullyVisible = true;
     n->FEtatDessin.Valide = false;
     if (THtmlInLine *l = EnLigne(*n)) l->FTextArray.clear();
@@ -485,10 +489,10 @@ bool TMiseEnPageHtml::DisposerTexte(THtmlInLine &AHC) {
       if (AHC.FShadow == SetOn) {
         TFont &f = *c.GetFont();
         const TColor couleur = f.GetColor();
-        f.SetColor(AHC.FShadowColor == clNone ? clGray : AHC.FShadowColor);
+        f.SetColor(AHC.Rares().FShadowColor == clNone ? clGray : AHC.Rares().FShadowColor);
         b.SetStyle(bsClear);
         TRect ombre = r;
-        ombre.Offset(RealDPISize(AHC.FShadowCx), RealDPISize(AHC.FShadowCy));
+        ombre.Offset(RealDPISize(AHC.Rares().FShadowCx), RealDPISize(AHC.Rares().FShadowCy));
         DrawText(c, morceau, ombre, drapeaux);
         f.SetColor(couleur);
       }
@@ -594,7 +598,7 @@ bool TMiseEnPageHtml::DisposerConteneur(THtmlInLine &AHC) {
     FEtat.X += gauche;
   }
   const bool bordures = AHC.HasBorders();
-  if (bordures) AHC.FBorderRect = TRect(FEtat.X, FEtat.Y, FEtat.X, FEtat.Y);
+  if (bordures) AHC.RaresModifiables().FBorderRect = TRect(FEtat.X, FEtat.Y, FEtat.X, FEtat.Y);
   if (!DisposerEnfants(AHC)) return false;
   SetCurrentContent(AHC);
   if (droite > 0) {
@@ -630,7 +634,7 @@ bool TMiseEnPageHtml::DisposerConteneur(THtmlInLine &AHC) {
       l.Right += RealSize(AHC.FPaddings[bRight]) + demi;
       l.Top -= RealSize(AHC.FPaddings[bTop]) + demi;
       l.Bottom += RealSize(AHC.FPaddings[bBottom]) + demi;
-      AHC.FBorderRect = Union(AHC.FBorderRect, l);
+      AHC.RaresModifiables().FBorderRect = Union(AHC.Rares().FBorderRect, l);
       if (Peindre()) DessinerBordures(AHC, l);
     }
     FEtat.X += 2;
@@ -708,11 +712,11 @@ bool TMiseEnPageHtml::PlacerBoite(THtmlContent &AHC, int ALargeur, bool AEspaceA
 }
 
 bool TMiseEnPageHtml::DisposerImage(THtmlInLine &AHC) {
-  TGraphic *image = AHC.FPngImage    ? static_cast<TGraphic *>(AHC.FPngImage.get())
-                    : AHC.FJpegImage ? static_cast<TGraphic *>(AHC.FJpegImage.get())
-                    : AHC.FBitmap    ? static_cast<TGraphic *>(AHC.FBitmap.get())
-                    : AHC.FWicImage  ? static_cast<TGraphic *>(AHC.FWicImage.get())
-                                     : nullptr;
+  TGraphic *image = AHC.Rares().FPngImage    ? static_cast<TGraphic *>(AHC.Rares().FPngImage.get())
+                    : AHC.Rares().FJpegImage ? static_cast<TGraphic *>(AHC.Rares().FJpegImage.get())
+                    : AHC.Rares().FBitmap    ? static_cast<TGraphic *>(AHC.Rares().FBitmap.get())
+                    : AHC.Rares().FWicImage  ? static_cast<TGraphic *>(AHC.Rares().FWicImage.get())
+                                             : nullptr;
   if (!image || image->GetEmpty()) return true;
   const int iw = image->GetWidth(), ih = image->GetHeight();
   int w = 0, h = 0;
@@ -726,7 +730,7 @@ bool TMiseEnPageHtml::DisposerImage(THtmlInLine &AHC) {
     h = RealSize(AHC.FHeight);
     w = static_cast<int>(int64_t(h) * iw / ih);
   } else {
-    const double f = AHC.FPngImage ? FZoom : FZoom * FRatio;
+    const double f = AHC.Rares().FPngImage ? FZoom : FZoom * FRatio;
     w = static_cast<int>(std::trunc(iw * f));
     h = static_cast<int>(std::trunc(ih * f));
   }
@@ -759,7 +763,7 @@ bool TMiseEnPageHtml::DisposerImage(THtmlInLine &AHC) {
 
 bool TMiseEnPageHtml::DisposerGlyvon(THtmlInLine &AHC) {
   TCanvas &c = *FCanvas;
-  TypeInfoChar info = AHC.FInfoChar;
+  TypeInfoChar info = AHC.Rares().FInfoChar;
   info.FontColor = AHC.ColorFont();
   info.BkgColor = AHC.FColors[fcsBkg];
   info.FSupVAlign = AHC.FVAlign == vaAlignBottom ? taAlignBottom : taAlignTop;
@@ -895,16 +899,16 @@ bool TMiseEnPageHtml::DisposerSaisieOuBouton(THtmlInLine &AHC) {
   int w = 0;
   if (AHC.FWidth > 0)
     w = RealSize(AHC.FWidth);
-  else if (AHC.FSize > 0)
-    w = static_cast<int>(std::min<int64_t>(int64_t(AHC.FSize) * FLargeurM, INT_MAX / 4));
+  else if (AHC.Rares().FSize > 0)
+    w = static_cast<int>(std::min<int64_t>(int64_t(AHC.Rares().FSize) * FLargeurM, INT_MAX / 4));
   else
     w = c.TextWidth(valeur);
-  const bool glyphe = AHC.FInfoChar.FCodeChar != 0;
+  const bool glyphe = AHC.Rares().FInfoChar.FCodeChar != 0;
   int largeurGlyphe = 0;
   if (glyphe) {
     TRect m;
     const int hg = std::max(1, h - 2 * FPaddingSaisie);
-    MesurerCaractereGlyvonDansRect(c, TRect(0, 0, 2 * hg, hg), AHC.FInfoChar, m);
+    MesurerCaractereGlyvonDansRect(c, TRect(0, 0, 2 * hg, hg), AHC.Rares().FInfoChar, m);
     largeurGlyphe = m.Width();
     w += largeurGlyphe + (valeur.isEmpty() ? 0 : FEspaceComposant);
   }
@@ -960,7 +964,7 @@ bool TMiseEnPageHtml::DisposerSaisieOuBouton(THtmlInLine &AHC) {
         zg.Left = zg.Right - largeurGlyphe;
         zoneTexte.Right = zg.Left - FEspaceComposant;
       }
-      TypeInfoChar info = AHC.FInfoChar;
+      TypeInfoChar info = AHC.Rares().FInfoChar;
       info.PictoState = inactif ? efsDisabled : AHC.FDown ? efsDown : efsNormal;
       TRect r;
       DessinerCaractereGlyvon(c, zg, info, r, clNone, taVerticalCenter, taCenter);
@@ -1028,10 +1032,12 @@ bool TMiseEnPageHtml::DisposerTextArea(THtmlInLine &AHC) {
     MarquerNonVisible(AHC);
     return false;
   }
-  const int w = std::min<int64_t>(AHC.FCols > 0 ? int64_t(AHC.FCols) * FLargeurM : 25 * FLargeurM,
-                                  FEtat.Droite - FEtat.Gauche);
+  const int w = std::min<int64_t>(
+      AHC.Rares().FCols > 0 ? int64_t(AHC.Rares().FCols) * FLargeurM : 25 * FLargeurM,
+      FEtat.Droite - FEtat.Gauche);
   const int h = static_cast<int>(std::min<int64_t>(
-      AHC.FRows > 0 ? int64_t(AHC.FRows + 2) * FHauteurDefaut : 2 * FHauteurDefaut, INT_MAX / 4));
+      AHC.Rares().FRows > 0 ? int64_t(AHC.Rares().FRows + 2) * FHauteurDefaut : 2 * FHauteurDefaut,
+      INT_MAX / 4));
   if (FEtat.Y + h > Bas()) {
     MarquerNonVisible(AHC);
     return false;
@@ -1077,7 +1083,7 @@ void TMiseEnPageHtml::DessinerBordures(const THtmlContent &AHC, const TRect &ARe
   c.GetBrush()->SetStyle(bsClear);
   const auto &px = AHC.FBorderPixels;
   const auto &st = AHC.FBorderStyles;
-  const auto &co = AHC.FBorderColors;
+  const auto &co = AHC.Rares().FBorderColors;
   const bool uniforme = px[0] == px[1] && px[1] == px[2] && px[2] == px[3] && st[0] == st[1] &&
                         st[1] == st[2] && st[2] == st[3] && co[0] == co[1] && co[1] == co[2] &&
                         co[2] == co[3];
@@ -1089,8 +1095,8 @@ void TMiseEnPageHtml::DessinerBordures(const THtmlContent &AHC, const TRect &ARe
       c.GetPen()->SetColor(FDoc.CouleurSelonTheme(co[0]));
       TRect r = ARect;
       r.Inflate(-w / 2, -w / 2);
-      if (AHC.FBorderRadius > 0)
-        FDoc.RoundRectangle(r, RealSize(AHC.FBorderRadius));
+      if (AHC.Rares().FBorderRadius > 0)
+        FDoc.RoundRectangle(r, RealSize(AHC.Rares().FBorderRadius));
       else
         c.Rectangle(r);
     }
@@ -1109,12 +1115,12 @@ void TMiseEnPageHtml::DessinerBordures(const THtmlContent &AHC, const TRect &ARe
       c.LineTo(fin.X, fin.Y);
     }
   }
-  const auto &opx = AHC.FOutlinePixels;
-  if (opx[0] > 0 && AHC.FOutlineStyles[0] != psClear) {
+  const auto &opx = AHC.Rares().FOutlinePixels;
+  if (opx[0] > 0 && AHC.Rares().FOutlineStyles[0] != psClear) {
     const int w = std::max(1, RealSize(opx[0]));
     c.GetPen()->SetWidth(w);
-    c.GetPen()->SetStyle(AHC.FOutlineStyles[0]);
-    c.GetPen()->SetColor(FDoc.CouleurSelonTheme(AHC.FOutlineColors[0]));
+    c.GetPen()->SetStyle(AHC.Rares().FOutlineStyles[0]);
+    c.GetPen()->SetColor(FDoc.CouleurSelonTheme(AHC.Rares().FOutlineColors[0]));
     TRect r = ARect;
     r.Inflate(w / 2 + 1, w / 2 + 1);
     c.Rectangle(r);
@@ -1507,7 +1513,8 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   exterieur.Bottom = bas + mb;
   TRect interieur(exterieur.Left + mg, exterieur.Top + mh, exterieur.Right - md, bas);
   const int demi = std::max({bord(bTop), bord(bLeft), bord(bRight), bord(bBottom)}) / 2;
-  if (Peindre() && (bordures || AHC.FOutlinePixels[0] > 0)) DessinerBordures(AHC, interieur);
+  if (Peindre() && (bordures || AHC.Rares().FOutlinePixels[0] > 0))
+    DessinerBordures(AHC, interieur);
   interieur.Inflate(-demi, -demi);
   AHC.FRects = {exterieur, interieur};
   FEtat.X = FEtat.Gauche;
@@ -1537,9 +1544,9 @@ void TMiseEnPageHtml::Redessiner(THtmlContent &AHC) {
   FEtat.ExtraBas = e.ExtraBas;
   FEtat.PremierDeLigne = e.PremierDeLigne;
   FEtat.SansEspaces = e.SansEspaces;
-  FEtat.Gauche = e.Zone.Left;
-  FEtat.Droite = e.Zone.Right;
-  FEtat.Bas = e.Zone.Bottom;
+  FEtat.Gauche = e.Gauche;
+  FEtat.Droite = e.Droite;
+  FEtat.Bas = e.Bas;
   FEtat.Calcul = false;
   FEtat.SousPasse = true;
   FEtat.Lecture = false;
@@ -1553,7 +1560,7 @@ void TMiseEnPageHtml::Redessiner(THtmlContent &AHC) {
     if (radio) r.Inflate(1, 1);
     c.FillRect(r);
   }
-  const std::vector<TRect> anciens = AHC.FRects;
+  const TRectsNoeud anciens = AHC.FRects;
   AHC.FRects.clear();
   try {
     Disposer(AHC);

@@ -308,7 +308,7 @@ void TMiseEnPageHtml::DessinerBorduresTableau(TTableManager &AGrille, const TRec
   };
   if (table.HasBorders()) {
     pinceau.SetStyle(bsSolid);
-    pinceau.SetColor(FDoc.CouleurSelonTheme(table.FBorderColors[bTop]));
+    pinceau.SetColor(FDoc.CouleurSelonTheme(table.Rares().FBorderColors[bTop]));
     cadrer(ATable);
     for (int r = 0; r < AGrille.MaxRows; ++r) {
       for (const auto &s : AGrille.Cells[size_t(r)]) {

@@ -106,12 +106,12 @@ int ValeurAbsolue(const QString &AValeur) {
 void THtmlContent::ApplyAttribute(TypeAttributHtml AAttribut, const QString &AValeur) {
   switch (AAttribut) {
     case ahId:
-      FId = AValeur;
+      RaresModifiables().FId = AValeur;
       break;
     case ahTObject: {
       bool ok = false;
       const uint64_t v = AValeur.toULongLong(&ok, 16);
-      FNodeData = ok ? v : 0;
+      RaresModifiables().FNodeData = ok ? v : 0;
       break;
     }
     case ahBorder: {
@@ -119,25 +119,25 @@ void THtmlContent::ApplyAttribute(TypeAttributHtml AAttribut, const QString &AVa
       if (n.Lu && n.Valeur > 0) {
         FBorderPixels.fill(Borner(n.Valeur * CanvasRatio()));
         FBorderStyles.fill(psSolid);
-        FBorderColors.fill(CouleurBordure());
+        RaresModifiables().FBorderColors.fill(CouleurBordure());
       }
       break;
     }
     case ahTitle:
-      FTitle = AValeur;
+      RaresModifiables().FTitle = AValeur;
       break;
     case ahClass:
-      FNodeClass = AValeur;
+      RaresModifiables().FNodeClass = AValeur;
       if (FDocument && FDocument->OnDecodeClass) FDocument->OnDecodeClass(AValeur, this);
       break;
     case ahOnClick:
-      FOnClick = AValeur;
+      RaresModifiables().FOnClick = AValeur;
       break;
     case ahOnMouseOver:
-      FOnMouseOver = AValeur;
+      RaresModifiables().FOnMouseOver = AValeur;
       break;
     case ahOnMouseOut:
-      FOnMouseOut = AValeur;
+      RaresModifiables().FOnMouseOut = AValeur;
       break;
     case ahHidden:
       FHidden = true;
@@ -148,11 +148,11 @@ void THtmlContent::ApplyAttribute(TypeAttributHtml AAttribut, const QString &AVa
     case ahTag: {
       bool ok = false;
       const qlonglong v = AValeur.toLongLong(&ok);
-      FNodeTag = ok ? v : 0;
+      RaresModifiables().FNodeTag = ok ? v : 0;
       break;
     }
     case ahResourceId:
-      FResourceName = AValeur;
+      RaresModifiables().FResourceName = AValeur;
       break;
     default:
       break;
@@ -206,10 +206,10 @@ void THtmlInLine::ApplyAttribute(TypeAttributHtml AAttribut, const QString &AVal
       }
       break;
     case ahValue:
-      FValue = AValeur;
+      RaresModifiables().FValue = AValeur;
       break;
     case ahName:
-      FName = AValeur;
+      RaresModifiables().FName = AValeur;
       break;
     case ahChecked:
       FChecked = true;
@@ -224,16 +224,16 @@ void THtmlInLine::ApplyAttribute(TypeAttributHtml AAttribut, const QString &AVal
       FReadOnly = true;
       break;
     case ahRows:
-      FRows = ValeurAbsolue(AValeur);
+      RaresModifiables().FRows = ValeurAbsolue(AValeur);
       break;
     case ahCols:
-      FCols = ValeurAbsolue(AValeur);
+      RaresModifiables().FCols = ValeurAbsolue(AValeur);
       break;
     case ahMaxLength:
-      FMaxLength = ValeurAbsolue(AValeur);
+      RaresModifiables().FMaxLength = ValeurAbsolue(AValeur);
       break;
     case ahSize:
-      FSize = ValeurAbsolue(AValeur);
+      RaresModifiables().FSize = ValeurAbsolue(AValeur);
       break;
     case ahSrc:
       if (FInLineType == hiImg) DecoderImageSrc(AValeur);
@@ -242,16 +242,16 @@ void THtmlInLine::ApplyAttribute(TypeAttributHtml AAttribut, const QString &AVal
       if (FInLineType == hiImg) ChargerImageRessource(AValeur);
       break;
     case ahGlyvonCode:
-      FInfoChar.FCodeChar = AValeur.isEmpty() ? 0 : AValeur[0].unicode();
+      RaresModifiables().FInfoChar.FCodeChar = AValeur.isEmpty() ? 0 : AValeur[0].unicode();
       break;
     case ahGlyvonSup:
-      LireSuperpositionGlyvon(AValeur, FInfoChar.FSuperposition);
+      LireSuperpositionGlyvon(AValeur, RaresModifiables().FInfoChar.FSuperposition);
       break;
     case ahGlyvonSupClr:
-      LireCouleurGlyvon(AValeur, FInfoChar.SuperposClr);
+      LireCouleurGlyvon(AValeur, RaresModifiables().FInfoChar.SuperposClr);
       break;
     case ahGlyvonSupTxt:
-      FInfoChar.FSuperpositionText = AValeur;
+      RaresModifiables().FInfoChar.FSuperpositionText = AValeur;
       break;
     default:
       break;
@@ -282,11 +282,11 @@ void THtmlInLine::DecoderImageSrc(const QString &AValeur) {
       auto b = std::make_unique<TBitmap>();
       b->LoadFromStream(flux);
       b->SetTransparent(true);
-      if (b->GetWidth() > 0 && b->GetHeight() > 0) FBitmap = std::move(b);
+      if (b->GetWidth() > 0 && b->GetHeight() > 0) RaresModifiables().FBitmap = std::move(b);
     } else if (format < 4) {
       auto w = std::make_unique<TWICImage>();
       w->LoadFromStream(flux);
-      if (w->GetWidth() > 0 && w->GetHeight() > 0) FWicImage = std::move(w);
+      if (w->GetWidth() > 0 && w->GetHeight() > 0) RaresModifiables().FWicImage = std::move(w);
     }
   } catch (const std::exception &) {
     // A picture that fails to load is dropped; the node then takes no room.
@@ -467,31 +467,39 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
     case psBorderWidth:
       AppliquerQuatreCotes(AValeur, ratio, FBorderPixels, nullptr);
       break;
-    case psOutlineWidth:
-      AppliquerQuatreCotes(AValeur, ratio, FOutlinePixels, nullptr);
+    case psOutlineWidth: {
+      TBorderPixels contour = Rares().FOutlinePixels;
+      AppliquerQuatreCotes(AValeur, ratio, contour, nullptr);
+      if (contour != Rares().FOutlinePixels) RaresModifiables().FOutlinePixels = contour;
       break;
+    }
     case psMargin:
-      AppliquerQuatreCotes(AValeur, ratio, FMargins, &FMarginsPerCent);
+    case psPadding: {
+      const bool marge = APropriete == psMargin;
+      TQuatreCotes pourCents = marge ? Rares().FMarginsPerCent : Rares().FPaddingsPerCent;
+      AppliquerQuatreCotes(AValeur, ratio, marge ? FMargins : FPaddings, &pourCents);
+      if (pourCents != (marge ? Rares().FMarginsPerCent : Rares().FPaddingsPerCent))
+        (marge ? RaresModifiables().FMarginsPerCent : RaresModifiables().FPaddingsPerCent) =
+            pourCents;
       break;
-    case psPadding:
-      AppliquerQuatreCotes(AValeur, ratio, FPaddings, &FPaddingsPerCent);
-      break;
+    }
     case psBorderStyle:
     case psOutlineStyle: {
       TPenStyle style = psSolid;
       if (LireStyleBordure(AValeur, style))
-        (APropriete == psBorderStyle ? FBorderStyles : FOutlineStyles).fill(style);
+        (APropriete == psBorderStyle ? FBorderStyles : RaresModifiables().FOutlineStyles)
+            .fill(style);
       break;
     }
     case psBorderColor:
-      LireCouleursBordure(AValeur, CouleurBordure(), FBorderColors);
+      LireCouleursBordure(AValeur, CouleurBordure(), RaresModifiables().FBorderColors);
       break;
     case psOutlineColor:
-      LireCouleursBordure(AValeur, CouleurBordure(), FOutlineColors);
+      LireCouleursBordure(AValeur, CouleurBordure(), RaresModifiables().FOutlineColors);
       break;
     case psBorderRadius: {
       int px = 0;
-      if (LireLongueur(LireNombre(AValeur), ratio, true, px)) FBorderRadius = px;
+      if (LireLongueur(LireNombre(AValeur), ratio, true, px)) RaresModifiables().FBorderRadius = px;
       break;
     }
     case psMarginLeft:
@@ -507,7 +515,8 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
       const TNombreHtml n = LireNombre(AValeur);
       int px = 0;
       if (n.Lu && n.Unite == puPerCent)
-        (marge ? FMarginsPerCent : FPaddingsPerCent)[cote] = n.Valeur;
+        (marge ? RaresModifiables().FMarginsPerCent : RaresModifiables().FPaddingsPerCent)[cote] =
+            n.Valeur;
       else if (LireLongueur(n, ratio, true, px))
         (marge ? FMargins : FPaddings)[cote] = px;
       break;
@@ -519,9 +528,10 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
       TPenStyle style = psClear;
       TColor couleur = clNone;
       AppliquerBordure(AValeur, ratio, false, largeur, style, couleur);
-      (bordure ? FBorderPixels : FOutlinePixels).fill(largeur);
-      (bordure ? FBorderStyles : FOutlineStyles).fill(style);
-      (bordure ? FBorderColors : FOutlineColors).fill(couleur);
+      TChampsRares &r = RaresModifiables();
+      (bordure ? FBorderPixels : r.FOutlinePixels).fill(largeur);
+      (bordure ? FBorderStyles : r.FOutlineStyles).fill(style);
+      (bordure ? r.FBorderColors : r.FOutlineColors).fill(couleur);
       break;
     }
     case psBorderLeft:
@@ -530,7 +540,7 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
     case psBorderBottom: {
       const TypeBorder cote = CoteDe(APropriete - psBorderLeft);
       AppliquerBordure(AValeur, ratio, true, FBorderPixels[cote], FBorderStyles[cote],
-                       FBorderColors[cote]);
+                       RaresModifiables().FBorderColors[cote]);
       break;
     }
     case psTextShadow: {
@@ -540,9 +550,10 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
       }
       FShadow = SetOn;
       const QStringList jetons = Jetons(AValeur);
-      if (jetons.size() > 0) FShadowCx = LireNombre(jetons[0]).Valeur;
-      if (jetons.size() > 1) FShadowCy = LireNombre(jetons[1]).Valeur;
-      if (jetons.size() > 2) LireCouleurHtml(jetons[2], FShadowColor, FShadowColor);
+      TChampsRares &r = RaresModifiables();
+      if (jetons.size() > 0) r.FShadowCx = LireNombre(jetons[0]).Valeur;
+      if (jetons.size() > 1) r.FShadowCy = LireNombre(jetons[1]).Valeur;
+      if (jetons.size() > 2) LireCouleurHtml(jetons[2], r.FShadowColor, r.FShadowColor);
       break;
     }
     case psOverflow:
@@ -565,7 +576,7 @@ void THtmlBlock::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QSt
       const TNombreHtml n = LireNombre(AValeur);
       int px = 0;
       if (n.Lu && n.Unite == puPerCent) {
-        FLineHeightPerCent = n.Valeur;
+        RaresModifiables().FLineHeightPerCent = n.Valeur;
       } else if (LireLongueur(n, CanvasRatio(), false, px)) {
         FLineHeight = px;
       } else {
@@ -574,7 +585,7 @@ void THtmlBlock::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QSt
         bool ok = false;
         const double facteur = t.toDouble(&ok);
         if (ok && std::isfinite(facteur))
-          FLineHeightFactor =
+          RaresModifiables().FLineHeightFactor =
               std::clamp(facteur, -double(LimiteValeurHtml), double(LimiteValeurHtml));
       }
       break;
@@ -627,9 +638,11 @@ void THtmlContent::InheritStyles() {
     if (FFontName.isEmpty() && !a->FFontName.isEmpty()) FFontName = a->FFontName;
     if (FShadow == NotDefined && a->FShadow != NotDefined) {
       FShadow = a->FShadow;
-      FShadowCx = a->FShadowCx;
-      FShadowCy = a->FShadowCy;
-      FShadowColor = a->FShadowColor;
+      TChampsRares &r = RaresModifiables();
+      const TChampsRares &ra = a->Rares();
+      r.FShadowCx = ra.FShadowCx;
+      r.FShadowCy = ra.FShadowCy;
+      r.FShadowColor = ra.FShadowColor;
     }
     if (!FOverrideFtSize) FOverrideFtSize = a->FOverrideFtSize;
     if (FOverflow == oaInherit) FOverflow = a->FOverflow;
@@ -702,12 +715,12 @@ void THtmlInLine::ChargerImageRessource(const QString &ANom) {
                                                                  : FDocument->CouleurFondDefaut();
         auto bitmap = std::make_unique<TBitmap>();
         cache->InitTransparentBitmap(*bitmap, fond);
-        FBitmap = std::move(bitmap);
+        RaresModifiables().FBitmap = std::move(bitmap);
       } else {
         // The cache keeps its picture: the node owns a copy.
         auto png = std::make_unique<TQvPngImage>();
         png->Assign(*cache);
-        FPngImage = std::move(png);
+        RaresModifiables().FPngImage = std::move(png);
       }
       return;
     }
@@ -716,14 +729,14 @@ void THtmlInLine::ChargerImageRessource(const QString &ANom) {
   try {
     std::unique_ptr<TJPEGImage> jpeg(ChargerJpegRessource(ANom));
     if (jpeg && !jpeg->GetEmpty()) {
-      FJpegImage = std::move(jpeg);
+      RaresModifiables().FJpegImage = std::move(jpeg);
       return;
     }
   } catch (const std::exception &) {
   }
   try {
     std::unique_ptr<TBitmap> bitmap(ChargerBitmapRessource(ANom));
-    if (bitmap && !bitmap->GetEmpty()) FBitmap = std::move(bitmap);
+    if (bitmap && !bitmap->GetEmpty()) RaresModifiables().FBitmap = std::move(bitmap);
   } catch (const std::exception &) {
   }
 }

@@ -104,7 +104,7 @@ void AppliquerDefautsBlock(THtmlBlock &n) {
     case hbFieldSet:
       n.FBorderPixels.fill(1);
       n.FBorderStyles.fill(psSolid);
-      n.FBorderColors.fill(CouleurBordure());
+      n.RaresModifiables().FBorderColors.fill(CouleurBordure());
       n.FPaddings = {7, 0, 7, 7};
       break;
     default:
@@ -223,12 +223,22 @@ THtmlBlock *THtmlContent::ParentBlock() {
   return FParentBlock;
 }
 
+const THtmlContent::TChampsRares &THtmlContent::RaresParDefaut() {
+  static const TChampsRares defaut;
+  return defaut;
+}
+
+THtmlContent::TChampsRares &THtmlContent::RaresModifiables() {
+  if (!FRares) FRares = std::make_unique<TChampsRares>();
+  return *FRares;
+}
+
 QString THtmlContent::Title() const {
-  return DesechapperSgml(FTitle, true);
+  return DesechapperSgml(Rares().FTitle, true);
 }
 
 TObjetNoeudHtml *THtmlContent::NodeData() const {
-  return ObjetNoeudHtml(FNodeData);
+  return ObjetNoeudHtml(Rares().FNodeData);
 }
 
 bool THtmlContent::CanHaveChildren() const {
@@ -245,6 +255,8 @@ bool THtmlContent::HasBorders() const {
 void THtmlContent::Adopter(std::unique_ptr<THtmlContent> AEnfant) {
   AEnfant->FProfondeur = FProfondeur + 1;
   FDocument->FFlatChildNodes.push_back(AEnfant.get());
+  if (THtmlDocument::TestBlockType(this, {hbTable, hbTr}))
+    FDocument->FEnfantsTableaux.push_back(AEnfant.get());
   FChildNodes.push_back(std::move(AEnfant));
 }
 
@@ -286,9 +298,9 @@ QString THtmlContent::InfosToString() const {
   const auto nonNul = [](const TQuatreCotes &c) { return c != TQuatreCotes{}; };
   if (nonNul(FBorderPixels)) l << CotesVersTexte("BordPx", FBorderPixels);
   if (nonNul(FMargins)) l << CotesVersTexte("MargPx", FMargins);
-  if (nonNul(FMarginsPerCent)) l << CotesVersTexte("Marg%", FMarginsPerCent);
+  if (nonNul(Rares().FMarginsPerCent)) l << CotesVersTexte("Marg%", Rares().FMarginsPerCent);
   if (nonNul(FPaddings)) l << CotesVersTexte("PaddPx", FPaddings);
-  if (nonNul(FPaddingsPerCent)) l << CotesVersTexte("Padd%", FPaddingsPerCent);
+  if (nonNul(Rares().FPaddingsPerCent)) l << CotesVersTexte("Padd%", Rares().FPaddingsPerCent);
   if (!FRects.empty()) {
     const TRect &r = FRects.front();
     l << CotesVersTexte("DrawRect", {r.Top, r.Right, r.Bottom, r.Left});
@@ -307,7 +319,7 @@ QString THtmlContent::DebugLine(bool AAvecAncetres) const {
     for (auto it = chaine.rbegin(); it != chaine.rend(); ++it, ++niveau)
       r += QString(niveau * 3, u' ') + u'<' + (*it)->TypeToString() + QStringLiteral(">\n");
   }
-  r += Format(QStringLiteral("ID: %s "), FId);
+  r += Format(QStringLiteral("ID: %s "), Rares().FId);
   if (!FFullyVisible) r += QStringLiteral(" OVERFLW!");
   if (FOverflow == oaHidden) r += QStringLiteral("Overflow: hidden");
   return r;
@@ -331,7 +343,8 @@ bool THtmlInLine::Disabled() const {
 }
 
 QString THtmlInLine::Value() const {
-  return FMaxLength > 0 ? FValue.left(FMaxLength) : FValue;
+  const TChampsRares &r = Rares();
+  return r.FMaxLength > 0 ? r.FValue.left(r.FMaxLength) : r.FValue;
 }
 
 bool THtmlInLine::CanHaveChildren() const {
@@ -371,8 +384,8 @@ QString THtmlInLine::TypeToString() const {
 
 QString THtmlInLine::InfosToString() const {
   QString r = THtmlContent::InfosToString();
-  if (!FName.isEmpty()) r += Format(QStringLiteral(", name=%s"), FName);
-  if (!FValue.isEmpty()) r += Format(QStringLiteral(", value=%s"), FValue);
+  if (!Rares().FName.isEmpty()) r += Format(QStringLiteral(", name=%s"), Rares().FName);
+  if (!Rares().FValue.isEmpty()) r += Format(QStringLiteral(", value=%s"), Rares().FValue);
   if (FInLineType == hiInput &&
       (FInputType == iaCheckbox || FInputType == iaRadio || FInputType == iaToggleSwitch))
     r += Format(QStringLiteral(", checked=%d, disabled=%d"), int(FChecked), int(FDisabled));
@@ -432,10 +445,20 @@ THtmlDocument::~THtmlDocument() {
 }
 
 void THtmlDocument::EffacerNoeuds() {
+  // The flat list holds every node of the tree once, in the order they were made, which is the
+  // order of their memory in the arena: freed in that order, a large tree is read front to
+  // back instead of in the scattered order of a walk.
+  for (auto &e : FChildNodes) (void)e.release();
+  FChildNodes.clear();
+  for (THtmlContent *n : FFlatChildNodes) {
+    for (auto &e : n->FChildNodes) (void)e.release();
+    n->FChildNodes.clear();
+    delete n;
+  }
   FFlatChildNodes.clear();
+  FEnfantsTableaux.clear();
   FNoeudsVierges = true;
   FNoeudsEcritsConnus = false;
-  FChildNodes.clear();  // each child frees its own subtree without recursion
   FArena.Vider();
 }
 

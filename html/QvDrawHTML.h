@@ -3,11 +3,14 @@
 // styles, and inherited from its ancestors before layout. Layout and drawing come on top of
 // these fields.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <QString>
@@ -140,6 +143,88 @@ class TArenaNoeuds {
   size_t FReste = 0;
 };
 
+// The rectangles a layout pass leaves on a node. Nearly every node gets one or two (a word and
+// the blank after it, a box and its inside): those stay in the node, so that laying out and
+// freeing a tree does not cost an allocation per node; more go to the heap. The subset of
+// std::vector the renderer uses.
+class TRectsNoeud {
+ public:
+  TRectsNoeud() = default;
+  TRectsNoeud(const TRectsNoeud &AAutre) { Remplacer(AAutre.begin(), AAutre.size()); }
+  TRectsNoeud &operator=(const TRectsNoeud &AAutre) {
+    if (this != &AAutre) Remplacer(AAutre.begin(), AAutre.size());
+    return *this;
+  }
+  TRectsNoeud &operator=(std::initializer_list<TRect> ARects) {
+    Remplacer(ARects.begin(), ARects.size());
+    return *this;
+  }
+  ~TRectsNoeud() {
+    if (SurLeTas()) delete[] FStock.Tas;
+  }
+
+  bool empty() const { return FTaille == 0; }
+  size_t size() const { return FTaille; }
+  // Keeps the room already taken, as std::vector does.
+  void clear() { FTaille = 0; }
+  void push_back(const TRect &ARect) {
+    const TRect r = ARect;  // ARect may be one of ours, which growing moves
+    if (FTaille == FCapacite) Reserver(size_t(FCapacite) * 2);
+    Donnees()[FTaille++] = r;
+  }
+  void assign(size_t ANombre, const TRect &ARect) {
+    const TRect r = ARect;
+    FTaille = 0;
+    Reserver(ANombre);
+    for (size_t i = 0; i < ANombre; ++i) Donnees()[i] = r;
+    FTaille = static_cast<uint32_t>(ANombre);
+  }
+  TRect &operator[](size_t AIndex) { return Donnees()[AIndex]; }
+  const TRect &operator[](size_t AIndex) const { return Donnees()[AIndex]; }
+  const TRect &at(size_t AIndex) const {
+    if (AIndex >= FTaille) throw std::out_of_range("TRectsNoeud::at");
+    return Donnees()[AIndex];
+  }
+  TRect &front() { return Donnees()[0]; }
+  const TRect &front() const { return Donnees()[0]; }
+  TRect &back() { return Donnees()[FTaille - 1]; }
+  const TRect &back() const { return Donnees()[FTaille - 1]; }
+  TRect *begin() { return Donnees(); }
+  TRect *end() { return Donnees() + FTaille; }
+  const TRect *begin() const { return Donnees(); }
+  const TRect *end() const { return Donnees() + FTaille; }
+
+ private:
+  static constexpr uint32_t NombreInternes = 2;
+  bool SurLeTas() const { return FCapacite > NombreInternes; }
+  TRect *Donnees() { return SurLeTas() ? FStock.Tas : FStock.Internes; }
+  const TRect *Donnees() const { return SurLeTas() ? FStock.Tas : FStock.Internes; }
+  void Reserver(size_t ACapacite) {
+    if (ACapacite <= FCapacite) return;
+    if (ACapacite > UINT32_MAX) throw std::length_error("TRectsNoeud");
+    TRect *nouveau = new TRect[ACapacite];
+    std::copy(begin(), end(), nouveau);
+    if (SurLeTas()) delete[] FStock.Tas;
+    FStock.Tas = nouveau;
+    FCapacite = static_cast<uint32_t>(ACapacite);
+  }
+  void Remplacer(const TRect *ARects, size_t ANombre) {
+    FTaille = 0;
+    Reserver(ANombre);
+    std::copy(ARects, ARects + ANombre, Donnees());
+    FTaille = static_cast<uint32_t>(ANombre);
+  }
+
+  // The rectangles in the node until there are more than NombreInternes; then the heap's.
+  union TStock {
+    TRect Internes[NombreInternes];
+    TRect *Tas;
+    TStock() : Internes{} {}
+  } FStock;
+  uint32_t FTaille = 0;
+  uint32_t FCapacite = NombreInternes;
+};
+
 class THtmlContent {
  public:
   // A node made for a document lives in the document's arena; any other (a document itself)
@@ -169,7 +254,7 @@ class THtmlContent {
   QString Title() const;
   // The live object "tobject" names, nil when it names none.
   TObjetNoeudHtml *NodeData() const;
-  uint64_t NumeroNodeData() const { return FNodeData; }
+  uint64_t NumeroNodeData() const { return Rares().FNodeData; }
 
   // Virtual operations of the tree, in the order of the class's table.
   virtual int PaddingLeft() const { return FPaddings[bLeft]; }
@@ -205,77 +290,97 @@ class THtmlContent {
   TRect ZoneRect() const;
   bool FullyVisible() const { return FFullyVisible; }
 
-  // Fields (the names the renderer gives them).
+  // What few nodes set: identity, events, the shadow's offset and colour, percentages of the
+  // box, border colours, radius and drawn frame, outline, line height by percentage or factor,
+  // and the settings of form controls, pictures and glyphs. Held apart so that the tree a layout
+  // pass walks stays small; a node without them reads the defaults.
+  struct TChampsRares {
+    QString FId;
+    QString FResourceName;
+    QString FNodeClass;
+    QString FTitle;
+    QString FOnClick, FOnMouseOver, FOnMouseOut;
+    int64_t FNodeTag = 0;
+    uint64_t FNodeData = 0;
+    int FShadowCx = 0, FShadowCy = 0;
+    TColor FShadowColor = clNone;
+    int FBorderRadius = 0;
+    TQuatreCotes FMarginsPerCent{}, FPaddingsPerCent{};
+    TBorderColors FBorderColors{clNone, clNone, clNone, clNone};
+    TBorderPixels FOutlinePixels{};
+    TBorderColors FOutlineColors{clNone, clNone, clNone, clNone};
+    TBorderStyles FOutlineStyles{psClear, psClear, psClear, psClear};
+    int FLineHeightPerCent = 0;
+    double FLineHeightFactor = 0;
+    TRect FBorderRect;  // where an inline container with borders drew them
+    // Inline nodes only.
+    QString FValue;
+    QString FName;
+    int FMaxLength = 1024;
+    int FRows = 0, FCols = 0, FSize = 0;
+    // The picture of an "img", the first that is set; the node owns them.
+    std::unique_ptr<TWICImage> FWicImage;
+    std::unique_ptr<TPngImage> FPngImage;
+    std::unique_ptr<TJPEGImage> FJpegImage;
+    std::unique_ptr<TBitmap> FBitmap;
+    TypeInfoChar FInfoChar;  // the icon-font character
+  };
+  const TChampsRares &Rares() const { return FRares ? *FRares : RaresParDefaut(); }
+  // Gives the node its own rare fields (with the defaults) the first time it is asked.
+  TChampsRares &RaresModifiables();
+  // Nil while the node has none.
+  TChampsRares *RaresPresents() { return FRares.get(); }
+
+  // Fields (the names the renderer gives them), the ones a layout pass reads first.
   TypeBlockState FState = opened;
-  QString FId;
-  QString FResourceName;
-  QString FNodeClass;
-  QString FTitle;
-  QString FOnClick, FOnMouseOver, FOnMouseOut;
-  int64_t FNodeTag = 0;
-  uint64_t FNodeData = 0;
   bool FHidden = false;
   bool FReservedDoNotUse = false;
-
-  QString FFontName;
-  int FFontSize = 0;
   TypeParamUnit FFontSizeUnit = puNotDefined;
-  int FDeltaFtSize = 0;
   bool FDeltaFtSizeSubSup = false;
   TFontStyles FFontStyles;
   TypeTextDecorations FTextDecoration{tdInherit};
   TypeFontWeight FFontWeight = fwInherit;
   TypeFontStyle FFontStyle = ftsInherit;
   bool FOverrideFtSize = false;
-
-  TColorsArray FColors{clNone, clNone, clNone};
   TypeOnOffNot FShadow = NotDefined;
-  int FShadowCx = 0, FShadowCy = 0;
-  TColor FShadowColor = clNone;
   bool FPreStyle = false;
-
-  int FWidth = 0, FHeight = 0;
-  int FWidthPerCent = 0, FHeightPerCent = 0;
-  THtmlContent *FHeightRef = nullptr;  // the node a percentage height refers to
-  TQuatreCotes FMargins{}, FMarginsPerCent{}, FPaddings{}, FPaddingsPerCent{};
-  TBorderPixels FBorderPixels{};
-  TBorderColors FBorderColors{clNone, clNone, clNone, clNone};
-  TBorderStyles FBorderStyles{psClear, psClear, psClear, psClear};
-  int FBorderRadius = 0;
-  TBorderPixels FOutlinePixels{};
-  TBorderColors FOutlineColors{clNone, clNone, clNone, clNone};
-  TBorderStyles FOutlineStyles{psClear, psClear, psClear, psClear};
   TypeHAlignment FHAlign = haInherit;
   TypeVAlignment FVAlign = vaInherit;
-  int FTextAngle = 0;
-  int FLineHeight = 0;
-  int FLineHeightPerCent = 0;
-  double FLineHeightFactor = 0;
   TypeOverflowAttribute FOverflow = oaInherit;
   TypeTxtOverflowAttr FTextOverflow = toaInherit;
   TypeWhiteSpace FWhiteSpace = whsInherit;
   TypeOlAttribute FOlType = Numeric;
   TypeUlAttribute FUlType = ulNone;
-  QString FURL;
-
-  std::vector<TRect> FRects, FCalcRects;
-  TRect FBorderRect;
-  // Where the node was last laid out, for repainting it alone.
-  struct TEtatDessin {
-    bool Valide = false;
-    int X = 0, Y = 0, HauteurLigne = 0, ExtraHaut = 0, ExtraBas = 0;
-    bool PremierDeLigne = true, SansEspaces = true;
-    TColor Fond = clNone;
-    TRect Zone;
-  } FEtatDessin;
   bool FSelected = false;
   bool FFullyVisible = true;
   bool FUpdated = false;
   bool FAttributesDecoded = false;
   bool FStylesInherited = false;
+  int FFontSize = 0;
+  int FDeltaFtSize = 0;
+  QString FFontName;
+  TColorsArray FColors{clNone, clNone, clNone};
+  int FWidth = 0, FHeight = 0;
+  int FWidthPerCent = 0, FHeightPerCent = 0;
+  int FTextAngle = 0;
+  THtmlContent *FHeightRef = nullptr;  // the node a percentage height refers to
+  TQuatreCotes FMargins{}, FPaddings{};
+  TBorderPixels FBorderPixels{};
+  TBorderStyles FBorderStyles{psClear, psClear, psClear, psClear};
+  int FLineHeight = 0;
+  QString FURL;
+
+  TRectsNoeud FRects;
+  // Where the node was last laid out, for repainting it alone.
+  struct TEtatDessin {
+    bool Valide = false;
+    bool PremierDeLigne = true, SansEspaces = true;
+    int X = 0, Y = 0, HauteurLigne = 0, ExtraHaut = 0, ExtraBas = 0;
+    TColor Fond = clNone;
+    int Gauche = 0, Droite = 0, Bas = 0;  // the room of the line (its top is Y)
+  } FEtatDessin;
 
  protected:
-  bool FAbandonne = false;  // dropped by the table repair
   THtmlContent(bool AEstBloc, THtmlDocument *ADocument);
   // Appends a new child (made by the caller) to the children and the document's flat list.
   void Adopter(std::unique_ptr<THtmlContent> AEnfant);
@@ -285,13 +390,16 @@ class THtmlContent {
   TColor CouleurTexteInactifDocument() const;
   // Whether the tag of the node takes a "style" attribute.
   virtual bool AccepteStyle() const = 0;
+  static const TChampsRares &RaresParDefaut();
 
   THtmlContent *FParent = nullptr;
   THtmlBlock *FParentBlock = nullptr;
   THtmlDocument *FDocument = nullptr;
   std::vector<std::unique_ptr<THtmlContent>> FChildNodes;
+  std::unique_ptr<TChampsRares> FRares;
   int FProfondeur = 0;
   bool FEstBloc;
+  bool FAbandonne = false;  // dropped by the table repair
 
   friend class THtmlDocument;
 };
@@ -328,20 +436,10 @@ class THtmlInLine : public THtmlContent {
   QString DebugLine(bool AAvecAncetres) const override;
 
   TypeHtmlInLine FInLineType;
-  QString FClearText;
-  QString FValue;
-  int FMaxLength = 1024;
-  QString FName;
   TypeInputAttribute FInputType = iaText;
   TypeUrlType FUrlType = utDefault;
   bool FDown = false, FChecked = false, FDisabled = false, FReadOnly = false;
-  int FRows = 0, FCols = 0, FSize = 0;
-  // The picture of an "img", the first that is set; the node owns them.
-  std::unique_ptr<TWICImage> FWicImage;
-  std::unique_ptr<TPngImage> FPngImage;
-  std::unique_ptr<TJPEGImage> FJpegImage;
-  std::unique_ptr<TBitmap> FBitmap;
-  TypeInfoChar FInfoChar;  // the icon-font character
+  QString FClearText;
   QStringList FTextArray;  // the words drawn, in viewer mode
 
  protected:
@@ -372,6 +470,7 @@ class THtmlBlock : public THtmlContent {
 
   TypeHtmlBlock FBlockType;
   TypeTableLayout FTableLayout = tlFixed;
+  bool FLinesMeasured = false;  // FLineInfos hold for FMeasuredRect's width
   int FRowSpan = 0, FColSpan = 0;
   int FCellPadding = 1;
 
@@ -388,7 +487,8 @@ class THtmlBlock : public THtmlContent {
   TRect FMarkerRect;
   // The rectangle the lines above were measured in (they hold while its width does).
   TRect FMeasuredRect;
-  bool FLinesMeasured = false;
+  // The content measured by the pass of an aligned block (kept while its width holds).
+  std::vector<TRect> FCalcRects;
   // A table's grid, built at its first layout and kept as long as the block.
   std::unique_ptr<TTableManager> FTableManager;
 
@@ -535,7 +635,12 @@ class THtmlDocument : public THtmlBlock {
   void EffacerNoeuds();
 
   QString FHTMLString;
+  // Every node of the tree exactly once, in tree order: whatever adds a node to the tree or
+  // takes one out updates it, since freeing the tree goes by this list.
   std::vector<THtmlContent *> FFlatChildNodes;
+  // The children of tables and rows in the order they were made, which is the flat list's
+  // order: the only nodes the table repair may have to move, so that it walks them alone.
+  std::vector<THtmlContent *> FEnfantsTableaux;
   // No node holds what a layout pass leaves on it (rectangles, drawing state): true from the
   // moment the nodes are freed until the next pass, so the first pass over a new tree does not
   // walk it once more only to clear what is already clear.

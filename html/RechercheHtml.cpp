@@ -285,7 +285,7 @@ void THtmlDocument::ShowDebugBorders(TCanvas &ACanvas, bool ABlocks, bool AInlin
       } else {
         cadrer(n->FRects[0], clAqua, 1, psSolid);
       }
-      for (const TRect &r : n->FCalcRects) cadrer(r, clLime, 1, psDot);
+      for (const TRect &r : b->FCalcRects) cadrer(r, clLime, 1, psDot);
     } else if (!n->EstBloc() && AInlines) {
       for (const TRect &r : n->FRects) cadrer(r, clLime, 1, psSolid);
     }

@@ -144,7 +144,7 @@ TEST(ArbreHtml, LesAttributsSansValeurEtLesValeursMalQuotees) {
     EXPECT_EQ(n->FDown, c.down);
     EXPECT_EQ(n->FDisabled, c.disabled);
     EXPECT_EQ(n->FReadOnly, c.readOnly);
-    EXPECT_EQ(n->FValue, QString::fromUtf16(c.valeur));
+    EXPECT_EQ(n->Rares().FValue, QString::fromUtf16(c.valeur));
   }
 }
 
@@ -156,12 +156,12 @@ TEST(ArbreHtml, LesChampsDIdentiteEtLesTextesDeDebogage) {
                     u"<div id=\"z\" class=\"k\" title=\"a &amp;lt; b &quot;\" tag=\"-12\" "
                     u"onclick=\"f()\" hidden overrideftsize>x</div>"_s);
   ASSERT_NE(n, nullptr);
-  EXPECT_EQ(n->FId, u"z");
-  EXPECT_EQ(n->FNodeClass, u"k");
+  EXPECT_EQ(n->Rares().FId, u"z");
+  EXPECT_EQ(n->Rares().FNodeClass, u"k");
   EXPECT_EQ(classeDecodee, u"k");
   EXPECT_EQ(n->Title(), u"a &lt; b \"");
-  EXPECT_EQ(n->FNodeTag, -12);
-  EXPECT_EQ(n->FOnClick, u"f()");
+  EXPECT_EQ(n->Rares().FNodeTag, -12);
+  EXPECT_EQ(n->Rares().FOnClick, u"f()");
   EXPECT_TRUE(n->FHidden);
   EXPECT_TRUE(n->FOverrideFtSize);
   EXPECT_EQ(n->TypeToString(), u"div");
@@ -207,11 +207,11 @@ TEST(ArbreHtml, UneImageEcriteParPngVersBaliseImgHtmlSeRelitDeLaMemeTaille) {
   auto *img = Premier<THtmlInLine>(d, balise);
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->FInLineType, hiImg);
-  EXPECT_EQ(img->FId, u"i1");
+  EXPECT_EQ(img->Rares().FId, u"i1");
   EXPECT_EQ(img->Title(), u"t");
-  ASSERT_TRUE(img->FWicImage);
-  EXPECT_EQ(img->FWicImage->GetWidth(), 7);
-  EXPECT_EQ(img->FWicImage->GetHeight(), 5);
+  ASSERT_TRUE(img->Rares().FWicImage);
+  EXPECT_EQ(img->Rares().FWicImage->GetWidth(), 7);
+  EXPECT_EQ(img->Rares().FWicImage->GetHeight(), 5);
   EXPECT_EQ(img->FMargins, (TQuatreCotes{2, 3, 4, 1}));
   EXPECT_TRUE(PngVersBaliseImgHtml(nullptr, 0, TRect(), QString(), QString()).isEmpty());
 }
@@ -242,8 +242,8 @@ TEST(ArbreHtml, ChaqueFormatDImageSeDecodeParLesLecteursDImages) {
         QString::fromUtf16(PrefixesImageHtml[c.format]) + QString::fromLatin1(octets.toBase64());
     auto *img = Premier<THtmlInLine>(d, u"<img src=\""_s + src + u"\">"_s);
     ASSERT_NE(img, nullptr);
-    const TGraphic *g = c.format == 4 ? static_cast<const TGraphic *>(img->FBitmap.get())
-                                      : static_cast<const TGraphic *>(img->FWicImage.get());
+    const TGraphic *g = c.format == 4 ? static_cast<const TGraphic *>(img->Rares().FBitmap.get())
+                                      : static_cast<const TGraphic *>(img->Rares().FWicImage.get());
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->GetWidth(), c.largeur);
     EXPECT_EQ(g->GetHeight(), c.hauteur);
@@ -273,26 +273,28 @@ TEST(ArbreHtml, UneImageParResourceidVientDuCacheOuNExistePas) {
   // Without the image-cache service, and without such a resource, there is no picture.
   auto *img = Premier<THtmlInLine>(d, u"<img resourceid=\"EnCache\">"_s);
   ASSERT_NE(img, nullptr);
-  EXPECT_EQ(img->FResourceName, u"EnCache");
-  EXPECT_FALSE(img->FPngImage || img->FBitmap || img->FJpegImage || img->FWicImage);
+  EXPECT_EQ(img->Rares().FResourceName, u"EnCache");
+  EXPECT_FALSE(img->Rares().FPngImage || img->Rares().FBitmap || img->Rares().FJpegImage ||
+               img->Rares().FWicImage);
 
   TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
   services.Ajouter<IGestionCacheImages>(CreerInterface<IGestionCacheImages, TCacheImagesHtml>());
   img = Premier<THtmlInLine>(d, u"<img resourceid=\"EnCache\">"_s);
-  ASSERT_TRUE(img && img->FPngImage);
-  EXPECT_EQ(img->FPngImage->GetWidth(), 6);
-  EXPECT_EQ(img->FPngImage->GetHeight(), 3);
+  ASSERT_TRUE(img && img->Rares().FPngImage);
+  EXPECT_EQ(img->Rares().FPngImage->GetWidth(), 6);
+  EXPECT_EQ(img->Rares().FPngImage->GetHeight(), 3);
   // Printing shows a cached PNG as a bitmap on the background.
   d.SetHTMLString(u"<img resourceid=\"EnCache\">"_s);
   d.SetPrintMode(true);
   d.PrepareDocument();
   img = static_cast<THtmlInLine *>(d.FlatChildNodes().front());
-  ASSERT_TRUE(img->FBitmap);
-  EXPECT_EQ(img->FBitmap->GetWidth(), 6);
-  EXPECT_FALSE(img->FPngImage);
+  ASSERT_TRUE(img->Rares().FBitmap);
+  EXPECT_EQ(img->Rares().FBitmap->GetWidth(), 6);
+  EXPECT_FALSE(img->Rares().FPngImage);
   img = Premier<THtmlInLine>(d, u"<img resourceid=\"Absente\">"_s);
   ASSERT_NE(img, nullptr);
-  EXPECT_FALSE(img->FPngImage || img->FBitmap || img->FJpegImage || img->FWicImage);
+  EXPECT_FALSE(img->Rares().FPngImage || img->Rares().FBitmap || img->Rares().FJpegImage ||
+               img->Rares().FWicImage);
   services.SupprimerExtension(IGestionCacheImages::IID);
 }
 
@@ -306,7 +308,8 @@ TEST(ArbreHtml, UneImageIllisibleOuUnMetafichierEstAbandonne) {
     SCOPED_TRACE(src.toStdString());
     auto *img = Premier<THtmlInLine>(d, u"<img src=\""_s + src + u"\">"_s);
     ASSERT_NE(img, nullptr);
-    EXPECT_FALSE(img->FWicImage || img->FBitmap || img->FPngImage || img->FJpegImage);
+    EXPECT_FALSE(img->Rares().FWicImage || img->Rares().FBitmap || img->Rares().FPngImage ||
+                 img->Rares().FJpegImage);
   }
 }
 

@@ -695,7 +695,7 @@ TEST(DessinHtml, LesBorduresEnLigneEtLesFiletsSePeignent) {
   TDessin d(u"<span style=\"border:1px solid #FE0000\">mot</span><hr>"_s, 300, 100);
   const THtmlContent *span = d.Doc.FlatChildNodes().at(0);
   const TRect mot = d.Texte(u"mot"_s)->FRects.at(0);
-  const TRect cadre = span->FBorderRect;
+  const TRect cadre = span->Rares().FBorderRect;
   EXPECT_LT(cadre.Left, mot.Left);
   EXPECT_GT(cadre.Right, mot.Right);
   EXPECT_TRUE(d.ContientCouleur(cadre, 0x0000FE));

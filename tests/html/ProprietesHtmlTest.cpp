@@ -21,7 +21,7 @@ void Heriter(THtmlDocument &d) {
 // The node of that id.
 THtmlContent *Noeud(THtmlDocument &d, const char *id) {
   for (THtmlContent *n : d.FlatChildNodes())
-    if (n->FId == QLatin1String(id)) return n;
+    if (n->Rares().FId == QLatin1String(id)) return n;
   ADD_FAILURE() << "pas de noeud " << id;
   static THtmlDocument vide;
   return &vide;
@@ -74,7 +74,7 @@ TEST(StylesHtml, LesLongueursSeLisentAuRatioDuCanevas) {
   EXPECT_EQ(Noeud(*d, "grand")->FDeltaFtSize, 3);
   EXPECT_EQ(Noeud(*d, "m")->FMargins, (TQuatreCotes{7, 15, 0, 0}));
   EXPECT_EQ(Noeud(*d, "p")->FPaddings, (TQuatreCotes{4, 4, 4, 4}));
-  EXPECT_EQ(Noeud(*d, "p")->FPaddingsPerCent[bTop], 10);
+  EXPECT_EQ(Noeud(*d, "p")->Rares().FPaddingsPerCent[bTop], 10);
   EXPECT_EQ(Noeud(*d, "p")->FMargins[bLeft], 4);
   EXPECT_EQ(Noeud(*d, "w")->FWidth, 0);
   EXPECT_EQ(Noeud(*d, "w")->FWidthPerCent, 0);
@@ -82,7 +82,7 @@ TEST(StylesHtml, LesLongueursSeLisentAuRatioDuCanevas) {
   EXPECT_EQ(Noeud(*d, "w2")->FHeight, 12);
   EXPECT_EQ(Noeud(*d, "b")->FBorderPixels, (TBorderPixels{3, 3, 3, 3}));
   EXPECT_EQ(Noeud(*d, "b")->FBorderStyles[bLeft], psSolid);
-  EXPECT_DOUBLE_EQ(Noeud(*d, "lh")->FLineHeightFactor, 1.5);
+  EXPECT_DOUBLE_EQ(Noeud(*d, "lh")->Rares().FLineHeightFactor, 1.5);
   EXPECT_EQ(Noeud(*d, "rot")->FTextAngle, 90);
   EXPECT_EQ(Noeud(*d, "enorme")->FMargins[bTop], LimiteValeurHtml);
   EXPECT_EQ(Noeud(*d, "enorme")->FWidth, LimiteValeurHtml);
@@ -110,7 +110,7 @@ TEST(StylesHtml, LesTroisFormesDeBordure) {
     for (int cote = 0; cote < 4; ++cote) {
       EXPECT_EQ(n->FBorderPixels[cote], c.largeur);
       EXPECT_EQ(n->FBorderStyles[cote], c.trait);
-      EXPECT_EQ(n->FBorderColors[cote], c.couleur);
+      EXPECT_EQ(n->Rares().FBorderColors[cote], c.couleur);
     }
   }
   auto d = Lire(
@@ -119,7 +119,7 @@ TEST(StylesHtml, LesTroisFormesDeBordure) {
   const THtmlContent *n = Noeud(*d, "n");
   EXPECT_EQ(n->FBorderPixels, (TBorderPixels{0, 0, 0, 4}));
   EXPECT_EQ(n->FBorderStyles, (TBorderStyles{psClear, psSolid, psClear, psDash}));
-  EXPECT_EQ(n->FBorderColors, (TBorderColors{clNone, clBlue, clNone, clGreen}));
+  EXPECT_EQ(n->Rares().FBorderColors, (TBorderColors{clNone, clBlue, clNone, clGreen}));
 }
 
 TEST(StylesHtml, PoliceOmbreDebordementEtListes) {
@@ -133,14 +133,14 @@ TEST(StylesHtml, PoliceOmbreDebordementEtListes) {
   const THtmlContent *n = Noeud(*d, "d");
   EXPECT_EQ(n->FFontName, u"times new roman");
   EXPECT_EQ(n->FShadow, SetOn);
-  EXPECT_EQ(n->FShadowCx, 1);
-  EXPECT_EQ(n->FShadowCy, 2);
-  EXPECT_EQ(n->FShadowColor, clRed);
+  EXPECT_EQ(n->Rares().FShadowCx, 1);
+  EXPECT_EQ(n->Rares().FShadowCy, 2);
+  EXPECT_EQ(n->Rares().FShadowColor, clRed);
   EXPECT_EQ(n->FOverflow, oaHidden);
   EXPECT_EQ(n->FWhiteSpace, whsNoWrap);
   EXPECT_EQ(n->FTextOverflow, toaClip);
-  EXPECT_EQ(n->FBorderColors, (TBorderColors{CouleurBordure(), CouleurBordure(), CouleurBordure(),
-                                             CouleurBordure()}));
+  EXPECT_EQ(n->Rares().FBorderColors, (TBorderColors{CouleurBordure(), CouleurBordure(),
+                                                     CouleurBordure(), CouleurBordure()}));
   EXPECT_EQ(Noeud(*d, "sans")->FShadow, SetOff);
   EXPECT_EQ(Noeud(*d, "ul")->FUlType, Square);
   EXPECT_EQ(Noeud(*d, "ol")->FOlType, RomanUpper);
@@ -177,7 +177,7 @@ TEST(StylesHtml, LesDefautsDesBalises) {
   EXPECT_EQ(Noeud(*d, "h1")->FDeltaFtSize, 8);
   EXPECT_EQ(Noeud(*d, "h5")->FDeltaFtSize, 1);
   EXPECT_EQ(Noeud(*d, "fs")->FPaddings, (TQuatreCotes{7, 0, 7, 7}));
-  EXPECT_EQ(Noeud(*d, "fs")->FBorderColors[bTop], CouleurBordure());
+  EXPECT_EQ(Noeud(*d, "fs")->Rares().FBorderColors[bTop], CouleurBordure());
   EXPECT_EQ(Noeud(*d, "del")->FFontStyles, TFontStyles{fsStrikeOut});
   EXPECT_EQ(Noeud(*d, "mark")->FColors[fcsBkg], 0x00FFFF);
   EXPECT_EQ(Noeud(*d, "code")->FFontName, u"Courier New");

@@ -235,7 +235,7 @@ TEST(TableauHtml, AvecUneBordureDeDeuxLesCellulesSontEcarteesEtEncadrees) {
   const TRect c = d.Cellule(u"c"_s)->FRects.at(0);
   EXPECT_EQ(b.Left - a.Right, espace);
   EXPECT_EQ(c.Top - a.Bottom, espace);
-  const TColor cadre = ColorToRGB(d.Doc.CouleurSelonTheme(t->FBorderColors[0]));
+  const TColor cadre = ColorToRGB(d.Doc.CouleurSelonTheme(t->Rares().FBorderColors[0]));
   const TColor blanc = ColorToRGB(clWhite);
   // The table's frame, the lines between cells, and the cells' insides unframed.
   const TRect table(t->FRects[0].Left, t->FRects[0].Top, t->FRects[0].Left + d.Grille().WidthFinal,
