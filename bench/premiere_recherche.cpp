@@ -19,7 +19,8 @@ int main(int argc, char **argv) {
   const int recherches = argc > 3 ? std::atoi(argv[3]) : 3;
   if (candidats < 1 || candidats > 40 || (delai != 0 && delai != 2 && delai != 10) ||
       recherches < 1) {
-    std::fprintf(stderr, "usage: premiere_recherche [candidats 1-40] [delai 0|2|10] [recherches]\n");
+    std::fprintf(stderr,
+                 "usage: premiere_recherche [candidats 1-40] [delai 0|2|10] [recherches]\n");
     return 2;
   }
   using Horloge = std::chrono::steady_clock;
