@@ -48,33 +48,26 @@ void LireProprietes(const QByteArray &octets, std::map<DWORD, QByteArray> &p, bo
   }
 }
 
-// One certificate of the system CA bundle: its encoding and the certificate parsed from it.
-struct TCertificatBundle {
-  QByteArray Der;
-  openssl::PtrX509 Certificat;
-};
-
 // The system CA bundle, parsed once per path. Shared read-only: a change of path builds a new
 // list, so a reader never sees the one it holds change under it. Its contexts share the parsed
-// certificates: parsing a certificate again costs more than the copy of its encoding (OpenSSL
-// decodes its public key each time), and the bundle holds well over a hundred.
-std::shared_ptr<const std::vector<TCertificatBundle>> BundleSysteme() {
+// certificates: parsing a certificate again costs far more than sharing it (OpenSSL decodes its
+// public key each time), and the bundle holds well over a hundred.
+std::shared_ptr<const std::vector<openssl::PtrX509>> BundleSysteme() {
   static std::mutex verrou;
   static QString chemin;
-  static std::shared_ptr<const std::vector<TCertificatBundle>> partage;
+  static std::shared_ptr<const std::vector<openssl::PtrX509>> partage;
   static bool charge = false;
   const QString voulu = CheminBundleSysteme();
   std::lock_guard<std::mutex> l(verrou);
   if (!charge || chemin != voulu) {
-    auto certificats = std::make_shared<std::vector<TCertificatBundle>>();
+    auto certificats = std::make_shared<std::vector<openssl::PtrX509>>();
     chemin = voulu;
     charge = true;
     if (!voulu.isEmpty()) {
       const QByteArray pem = LireFichier(voulu);
       if (openssl::PtrBio b{BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()))}) {
         while (openssl::PtrX509 c{PEM_read_bio_X509(b.get(), nullptr, &SansMotDePasse, nullptr)})
-          if (QByteArray der = DerDe(c.get()); !der.isEmpty())
-            certificats->push_back({std::move(der), std::move(c)});
+          if (!DerDe(c.get()).isEmpty()) certificats->push_back(std::move(c));
       }
       ERR_clear_error();
     }
@@ -112,8 +105,8 @@ QString RacineMachine() {
 struct TMagasinInterne::TEntree {
   QByteArray empreinte;
   // Set for the read-only entries of the system bundle, which the list keeps alive.
-  std::shared_ptr<const std::vector<TCertificatBundle>> bundle;
-  const TCertificatBundle *certificat = nullptr;
+  std::shared_ptr<const std::vector<openssl::PtrX509>> bundle;
+  X509 *certificat = nullptr;
 };
 
 TMagasinInterne::~TMagasinInterne() = default;
@@ -187,7 +180,7 @@ bool TMagasinInterne::Charger(std::vector<TEntree> &entrees, bool avecBundle) co
   Deverrouiller(fd);
   if (avecBundle && machine_ && nom_ == QLatin1String("ROOT")) {
     const auto bundle = BundleSysteme();
-    for (const TCertificatBundle &c : *bundle) entrees.push_back({{}, bundle, &c});
+    for (const openssl::PtrX509 &c : *bundle) entrees.push_back({{}, bundle, c.get()});
   }
   return true;
 }
@@ -195,10 +188,7 @@ bool TMagasinInterne::Charger(std::vector<TEntree> &entrees, bool avecBundle) co
 PContexteCertificat TMagasinInterne::ContexteDepuisEntree(const TEntree &e) const {
   PContexteCertificat r;
   if (e.certificat) {
-    r.reset(new TContexteCertificat);
-    r->cert_.reset(Natif(openssl::Partager(e.certificat->Certificat.get()).release()));
-    r->der_ = e.certificat->Der;
-    r->cleChargee_ = true;
+    r = TContexteCertificat::Creer(Natif(e.certificat), nullptr);
   } else {
     const QString base = dossier_ + u'/' + Hex(e.empreinte);
     r = TContexteCertificat::Creer(LireFichier(base + QStringLiteral(".der")));
