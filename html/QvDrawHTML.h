@@ -146,7 +146,8 @@ class TArenaNoeuds {
 // The rectangles a layout pass leaves on a node. Nearly every node gets one or two (a word and
 // the blank after it, a box and its inside): those stay in the node, so that laying out and
 // freeing a tree does not cost an allocation per node; more go to the heap. The subset of
-// std::vector the renderer uses.
+// std::vector the renderer uses, in 40 bytes where QVarLengthArray<TRect, 2> takes 56: the
+// difference puts a text node in a larger slot of the arena.
 class TRectsNoeud {
  public:
   TRectsNoeud() = default;
