@@ -63,6 +63,16 @@ TRect Union(const TRect &A, const TRect &B) {
   return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
           std::max(A.Bottom, B.Bottom)};
 }
+// Forgets what laying a node out left on it: its rectangles, the frame of its borders, its
+// visibility, its drawing state and the words it drew.
+void OublierDisposition(THtmlContent &n) {
+  n.FRects.clear();
+  if (THtmlContent::TChampsRares *r = n.RaresPresents()) r->FBorderRect = TRect();
+  n.FFullyVisible = true;
+  n.FEtatDessin.Valide = false;
+  if (THtmlInLine *l = EnLigne(n)) l->FTextArray.clear();
+}
+
 }  // namespace
 
 // --- set-up -----------------------------------------------------------------------------------
@@ -122,14 +132,10 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
     FSignatureReglages = signature;
     ++FReglages;
   }
+  // A new pass also forgets the measures and markers of blocks, which a sub-pass keeps.
   const auto nettoyer = [](THtmlContent *n) {
-    n->FRects.clear();
-    if (THtmlContent::TChampsRares *r = n->RaresPresents()) r->FBorderRect = TRect();
-    n->FFullyVisible = true;
-    n->FEtatDessin.Valide = false;
-    if (THtmlInLine *l = EnLigne(*n)) {
-      l->FTextArray.clear();
-    } else {
+    OublierDisposition(*n);
+    if (!EnLigne(*n)) {
       static_cast<THtmlBlock *>(n)->FCalcRects.clear();
       static_cast<THtmlBlock *>(n)->FMarkerRect = TRect();
     }
@@ -306,14 +312,7 @@ void TMiseEnPageHtml::SauverEtatDessin(THtmlContent &AHC) {
 }
 
 void TMiseEnPageHtml::OublierMesure(size_t ADebut) {
-  for (size_t i = ADebut; i < FTouches.size(); ++i) {
-    THtmlContent *n = FTouches[i];
-    n->FRects.clear();
-    if (THtmlContent::TChampsRares *r = n->RaresPresents()) r->FBorderRect = TRect();
-    n->FFullyVisible = true;
-    n->FEtatDessin.Valide = false;
-    if (THtmlInLine *l = EnLigne(*n)) l->FTextArray.clear();
-  }
+  for (size_t i = ADebut; i < FTouches.size(); ++i) OublierDisposition(*FTouches[i]);
   FTouches.resize(ADebut);
 }
 
@@ -712,11 +711,12 @@ bool TMiseEnPageHtml::PlacerBoite(THtmlContent &AHC, int ALargeur, bool AEspaceA
 }
 
 bool TMiseEnPageHtml::DisposerImage(THtmlInLine &AHC) {
-  TGraphic *image = AHC.Rares().FPngImage    ? static_cast<TGraphic *>(AHC.Rares().FPngImage.get())
-                    : AHC.Rares().FJpegImage ? static_cast<TGraphic *>(AHC.Rares().FJpegImage.get())
-                    : AHC.Rares().FBitmap    ? static_cast<TGraphic *>(AHC.Rares().FBitmap.get())
-                    : AHC.Rares().FWicImage  ? static_cast<TGraphic *>(AHC.Rares().FWicImage.get())
-                                             : nullptr;
+  const THtmlContent::TChampsRares &rares = AHC.Rares();
+  TGraphic *image = rares.FPngImage    ? static_cast<TGraphic *>(rares.FPngImage.get())
+                    : rares.FJpegImage ? static_cast<TGraphic *>(rares.FJpegImage.get())
+                    : rares.FBitmap    ? static_cast<TGraphic *>(rares.FBitmap.get())
+                    : rares.FWicImage  ? static_cast<TGraphic *>(rares.FWicImage.get())
+                                       : nullptr;
   if (!image || image->GetEmpty()) return true;
   const int iw = image->GetWidth(), ih = image->GetHeight();
   int w = 0, h = 0;
@@ -730,7 +730,7 @@ bool TMiseEnPageHtml::DisposerImage(THtmlInLine &AHC) {
     h = RealSize(AHC.FHeight);
     w = static_cast<int>(int64_t(h) * iw / ih);
   } else {
-    const double f = AHC.Rares().FPngImage ? FZoom : FZoom * FRatio;
+    const double f = rares.FPngImage ? FZoom : FZoom * FRatio;
     w = static_cast<int>(std::trunc(iw * f));
     h = static_cast<int>(std::trunc(ih * f));
   }
