@@ -215,10 +215,16 @@ int DrawText(TCanvas &ACanvas, const QString &AText, TRect &ARect, UINT AFormat)
 
   const int largeurMax = ARect.Width();
   std::vector<TLigne> lignes;
-  if ((AFormat & DT_NOPREFIX) && !AText.isEmpty() &&
-      ((AFormat & DT_SINGLELINE) || (!(AFormat & DT_WORDBREAK) && !FinDeLigne(AText)))) {
-    // One line as it is (a word of a laid-out text, a caption): nothing to compose.
-    lignes.push_back({AText, mise.Largeur(AText), -1});
+  // One line as it is (a word of a laid-out text, a caption), nothing to compose: a single
+  // line, or one that needs no break since it fits whole (its words measured one by one could
+  // add up to a pixel more than the line measured whole).
+  bool uneLigne = (AFormat & DT_NOPREFIX) && !AText.isEmpty() &&
+                  ((AFormat & DT_SINGLELINE) || !FinDeLigne(AText));
+  const int largeurLigne = uneLigne ? mise.Largeur(AText) : 0;
+  if (uneLigne && (AFormat & DT_WORDBREAK) && !(AFormat & DT_SINGLELINE))
+    uneLigne = largeurLigne <= largeurMax;
+  if (uneLigne) {
+    lignes.push_back({AText, largeurLigne, -1});
   } else {
     int souligne = -1;
     const QString texte = RetirerPrefixes(AText, AFormat, souligne);

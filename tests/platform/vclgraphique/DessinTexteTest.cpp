@@ -78,6 +78,17 @@ TEST(DrawText, LaCoupureAuxMotsDonneUneLigneParCelluleDePolice) {
   r = Bounds(0, 0, 1000, 0);
   DrawText(c, QStringLiteral("un\r\ndeux\ntrois\rquatre"), r, DT_CALCRECT);
   EXPECT_EQ(r.Height(), 4 * cellule);
+  // A text exactly as wide as the rectangle is not broken, even where its words' advances
+  // rounded one by one add up to more than the line's (at 7 points, "i i" was cut in two).
+  c.GetFont()->SetSize(7);
+  for (const QString &texte :
+       {QStringLiteral("i i"), QStringLiteral("l i l i"), QStringLiteral("mot ")}) {
+    SCOPED_TRACE(texte.toStdString());
+    r = Bounds(0, 0, c.TextWidth(texte), 0);
+    DrawText(c, texte, r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    EXPECT_EQ(r.Height(), c.TextHeight(QStringLiteral("0")));
+    EXPECT_EQ(r.Width(), c.TextWidth(texte));
+  }
 }
 
 TEST(DrawText, LesPrefixesSoulignentEtDoublesDonnentEtCommercial) {
@@ -164,6 +175,7 @@ struct TCasLigne {
   QString Texte;
   TFontStyles Styles;
   TColor Couleur;
+  int Taille = 8;
 };
 
 const TCasLigne CasLignes[] = {
@@ -183,6 +195,19 @@ const TCasLigne CasLignes[] = {
     {"tabulation", QStringLiteral("a\tb"), {}, clBlack},
     {"accents combines", QStringLiteral("e\u0301te\u0301 fi ffl"), {}, clBlack},
     {"police de secours", QStringLiteral("abc 日本 ∑"), {}, clBlack},
+    {"police de secours soulignee", QStringLiteral("abc 日本 ∑"), {fsUnderline}, clBlack},
+    {"de droite a gauche barres", QStringLiteral("שלום abc"), {fsStrikeOut}, clBlack},
+    {"grands mots soulignes en bleu",
+     QStringLiteral("Bonjour le monde"),
+     {fsUnderline},
+     clBlue,
+     19},
+    {"mots gras soulignes et barres",
+     QStringLiteral("lien gras"),
+     {fsBold, fsUnderline, fsStrikeOut},
+     clRed,
+     11},
+    {"mot souligne suivi d'espaces", QStringLiteral("lien  "), {fsUnderline}, clBlack, 13},
 };
 
 TEST(DrawText, LesMotsGardesDonnentLesPixelsDeDrawTextDeQt) {
@@ -196,6 +221,7 @@ TEST(DrawText, LesMotsGardesDonnentLesPixelsDeDrawTextDeQt) {
       SCOPED_TRACE(testing::Message() << cas.Nom << ", tour " << tour);
       c.GetFont()->SetStyle(cas.Styles);
       c.GetFont()->SetColor(cas.Couleur);
+      c.GetFont()->SetSize(cas.Taille);
       QImage attendue(taille, b->Image().format());
       attendue.fill(Qt::white);
       {
