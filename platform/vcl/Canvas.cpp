@@ -496,15 +496,15 @@ void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &T
   }
   TTexteMesure &t = Mesure(Text);
   if (t.Sens != P.layoutDirection()) {
-    t.Forme = false;
-    t.Glyphes.clear();
-    for (auto &l : t.Decorees) l.reset();
+    for (TTexteForme &f : t.Formes) f = TTexteForme();
     t.Sens = P.layoutDirection();
   }
-  // Laid out as the painter lays drawText out: the painter's font on its device, the painter's
-  // direction, from the point given, on one line that never wraps.
-  const auto former = [&](const QFont &APolice) {
-    auto mise = std::make_shared<QTextLayout>(Text, APolice, P.device());
+  TTexteForme &f = t.Formes[(police.underline() ? 1 : 0) + (police.strikeOut() ? 2 : 0)];
+  if (!f.Forme) {
+    f.Forme = true;
+    // Laid out as the painter lays drawText out: the painter's font on its device, the
+    // painter's direction, from the point given, on one line that never wraps.
+    auto mise = std::make_shared<QTextLayout>(Text, police, P.device());
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(P.layoutDirection());
     option.setWrapMode(QTextOption::NoWrap);
@@ -514,37 +514,40 @@ void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &T
     QTextLine ligne = mise->createLine();
     if (ligne.isValid()) ligne.setLineWidth(1e7);
     mise->endLayout();
-    return ligne.isValid() ? mise : nullptr;
-  };
-  if (!decoree) {
-    if (!t.Forme) {
-      if (auto mise = former(police)) {
-        const QTextLine ligne = mise->lineAt(0);
-        // From the baseline's left, as the painter places drawText's glyphs.
-        t.Glyphes = ligne.glyphRuns();
-        const QPointF base(0, ligne.ascent());
-        for (QGlyphRun &g : t.Glyphes) {
-          QList<QPointF> places = g.positions();
-          for (QPointF &pt : places) pt -= base;
-          g.setPositions(places);
-        }
+    if (!ligne.isValid()) {
+      f.SansLigne = true;
+    } else if (!decoree || TraitsDeLigne(ligne, *P.device(), P.pen(), f.Traits)) {
+      // From the baseline's left, as the painter places drawText's glyphs; the decorations
+      // apart, drawn after all the glyphs as the line draws them.
+      f.Glyphes = ligne.glyphRuns();
+      const QPointF base(0, ligne.ascent());
+      for (QGlyphRun &g : f.Glyphes) {
+        QList<QPointF> places = g.positions();
+        for (QPointF &pt : places) pt -= base;
+        g.setPositions(places);
+        g.setUnderline(false);
+        g.setStrikeOut(false);
+        g.setOverline(false);
       }
-      t.Forme = true;
+    } else {
+      f.Ligne = std::move(mise);
     }
-    for (const QGlyphRun &g : t.Glyphes) P.drawGlyphRun(QPointF(X, ABaseLigne), g);
+  }
+  if (f.SansLigne) {
+    if (decoree) {
+      PeintreTexte(true);
+      P.drawText(QPointF(X, ABaseLigne), Text);
+    }
     return;
   }
-  std::shared_ptr<QTextLayout> &forme =
-      t.Decorees[(police.underline() ? 1 : 0) + (police.strikeOut() ? 2 : 0) - 1];
-  if (!forme) forme = former(police);
-  if (!forme) {
-    PeintreTexte(true);
-    P.drawText(QPointF(X, ABaseLigne), Text);
+  if (f.Ligne) {
+    const QTextLine ligne = f.Ligne->lineAt(0);
+    // The line puts its baseline at its ascent below the point given.
+    ligne.draw(&P, QPointF(X, ABaseLigne - ligne.ascent()));
     return;
   }
-  const QTextLine ligne = forme->lineAt(0);
-  // The line puts its baseline at its ascent below the point given.
-  ligne.draw(&P, QPointF(X, ABaseLigne - ligne.ascent()));
+  for (const QGlyphRun &g : f.Glyphes) P.drawGlyphRun(QPointF(X, ABaseLigne), g);
+  DessinerTraits(P, QPoint(X, ABaseLigne), f.Traits);
 }
 
 TSize TCanvas::TextExtent(const QString &Text) {

@@ -18,6 +18,7 @@
 #include "platform/vcl/Crayons.h"
 #include "platform/vcl/Geometrie.h"
 #include "platform/vcl/Polices.h"
+#include "platform/vcl/TraitsTexte.h"
 
 class QFontMetrics;
 class QTextLayout;
@@ -122,14 +123,22 @@ class TCanvas {
   // The painter set for shapes (pen, brush, raster operation) or for text (font, its colour).
   QPainter *PeintreFormes();
   QPainter *PeintreTexte(bool AAvecPolice);
-  // A text measured in a font, and once drawn, shaped: plain, its glyphs and their places
-  // alone; underlined or struck out, as a line that draws its decorations as drawText does
+  // A text once drawn in a font and a decoration: its glyphs and their places from the
+  // baseline's left, and the lines Qt draws under or through them; or, when its drawing holds
+  // more than that, the laid-out line that draws it.
+  struct TTexteForme {
+    bool Forme = false;
+    // Qt gave no line for it: drawn by drawText when decorated, not at all when plain.
+    bool SansLigne = false;
+    QList<QGlyphRun> Glyphes;
+    QList<TTraitTexte> Traits;
+    std::shared_ptr<QTextLayout> Ligne;
+  };
+  // A text measured in a font, and once drawn, shaped plain, underlined, struck out or both
   // (the same words are often drawn plain and as links). All in the direction given.
   struct TTexteMesure {
     int Largeur = 0;
-    bool Forme = false;
-    QList<QGlyphRun> Glyphes;
-    std::shared_ptr<QTextLayout> Decorees[3];
+    TTexteForme Formes[4];
     Qt::LayoutDirection Sens = Qt::LeftToRight;
   };
   // The texts measured and shaped in the current font.
