@@ -395,7 +395,7 @@ void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
   Changed();
 }
 
-std::unordered_map<QString, TCanvas::TTexteMesure> &TCanvas::TextesPolice() {
+TCanvas::TTextesMesures &TCanvas::TextesPolice() {
   if (const uint32_t g = GenerationFaces(); g != FGenerationFaces) {
     FGenerationFaces = g;
     FDerniere = nullptr;

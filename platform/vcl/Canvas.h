@@ -4,6 +4,7 @@
 // for each paint.
 #pragma once
 #include <memory>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <thread>
@@ -142,7 +143,16 @@ class TCanvas {
     Qt::LayoutDirection Sens = Qt::LeftToRight;
   };
   // The texts measured and shaped in the current font.
-  std::unordered_map<QString, TTexteMesure> &TextesPolice();
+  // Texts compared as their UTF-16 units, which QString's own comparison, made for ordering,
+  // does at several times the cost.
+  struct TTextesEgaux {
+    bool operator()(const QString &A, const QString &B) const noexcept {
+      return A.size() == B.size() &&
+             std::memcmp(A.constData(), B.constData(), size_t(A.size()) * sizeof(QChar)) == 0;
+    }
+  };
+  using TTextesMesures = std::unordered_map<QString, TTexteMesure, std::hash<QString>, TTextesEgaux>;
+  TTextesMesures &TextesPolice();
   // A text of the current font, measured.
   TTexteMesure &Mesure(const QString &Text);
   void LigneSansDernierPoint(QPainter &P, TPoint A, TPoint B);
@@ -173,7 +183,7 @@ class TCanvas {
     QString Nom;
     int Hauteur = 0;
     bool Gras = false, Italique = false;
-    std::unordered_map<QString, TTexteMesure> Textes;
+    TTextesMesures Textes;
   };
   std::vector<std::unique_ptr<TLargeursPolice>> FLargeurs;
   TLargeursPolice *FLargeursCourantes = nullptr;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 
 #include "platform/vcl/Canvas.h"
 
@@ -17,6 +18,8 @@ struct TLigne {
   // The position in Texte of the character the prefix underlines, -1 if none.
   int Souligne = -1;
 };
+// Mostly one line (a word, a caption): kept without an allocation.
+using TLignes = QVarLengthArray<TLigne, 2>;
 
 // The text without its prefix marks: "&&" is "&", "&x" underlines x (unless hidden).
 QString RetirerPrefixes(const QString &ATexte, UINT AFormat, int &ASouligne) {
@@ -85,7 +88,7 @@ class TMiseEnPage {
     return ATexte.left(bas) + Points;
   }
 
-  void AjouterLigne(std::vector<TLigne> &ALignes, QString ATexte, int ASouligne) const {
+  void AjouterLigne(TLignes &ALignes, QString ATexte, int ASouligne) const {
     TLigne l;
     l.Texte = std::move(ATexte);
     l.Largeur = Largeur(l.Texte);
@@ -97,7 +100,7 @@ class TMiseEnPage {
   // stays whole on its own line. The spaces where a line breaks are dropped. Breaks are chosen
   // on the sum of the words' advances (each word with the spaces before it), the line then
   // measured whole.
-  void Couper(std::vector<TLigne> &ALignes, const QString &AParagraphe, int ADebut, int ASouligne,
+  void Couper(TLignes &ALignes, const QString &AParagraphe, int ADebut, int ASouligne,
               int ALargeur) const {
     const qsizetype n = AParagraphe.size();
     qsizetype debutLigne = 0;
@@ -126,8 +129,8 @@ class TMiseEnPage {
     }
   }
 
-  std::vector<TLigne> Composer(const QString &ATexte, int ASouligne, int ALargeur) const {
-    std::vector<TLigne> lignes;
+  TLignes Composer(const QString &ATexte, int ASouligne, int ALargeur) const {
+    TLignes lignes;
     if (ATexte.isEmpty()) return lignes;
     const bool uneLigne = format_ & DT_SINGLELINE;
     const bool couper = (format_ & DT_WORDBREAK) && !uneLigne;
@@ -158,18 +161,18 @@ class TMiseEnPage {
   }
 
   // End and word ellipses, and with DT_EDITCONTROL the lines below the rectangle.
-  void Ellipses(std::vector<TLigne> &ALignes, int ALargeur, int ALignesVisibles) const {
+  void Ellipses(TLignes &ALignes, int ALargeur, int ALignesVisibles) const {
     if (ALignes.empty()) return;
     const bool finale = format_ & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS);
     if (finale && (format_ & DT_EDITCONTROL) && ALignesVisibles > 0 &&
         static_cast<int>(ALignes.size()) > ALignesVisibles) {
-      ALignes.resize(static_cast<size_t>(ALignesVisibles));
+      ALignes.resize(ALignesVisibles);
       TLigne &derniere = ALignes.back();
       derniere.Texte = Tronquer(derniere.Texte + Points, ALargeur);
       derniere.Largeur = Largeur(derniere.Texte);
       return;
     }
-    for (size_t i = 0; i < ALignes.size(); ++i) {
+    for (qsizetype i = 0; i < ALignes.size(); ++i) {
       TLigne &l = ALignes[i];
       if (l.Largeur <= ALargeur) continue;
       const bool derniere = i + 1 == ALignes.size();
@@ -214,7 +217,7 @@ int DrawText(TCanvas &ACanvas, const QString &AText, TRect &ARect, UINT AFormat)
   const TMiseEnPage mise(ACanvas, AFormat, m.AveCharWidth);
 
   const int largeurMax = ARect.Width();
-  std::vector<TLigne> lignes;
+  TLignes lignes;
   // One line as it is (a word of a laid-out text, a caption), nothing to compose: a single
   // line, or one that needs no break since it fits whole (its words measured one by one could
   // add up to a pixel more than the line measured whole).
@@ -263,7 +266,7 @@ int DrawText(TCanvas &ACanvas, const QString &AText, TRect &ARect, UINT AFormat)
     p->setClipRect(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()),
                    avaitClip ? Qt::IntersectClip : Qt::ReplaceClip);
   const bool fond = ACanvas.GetBrush()->GetStyle() == bsSolid;
-  const QColor couleurFond = CouleurQt(ACanvas.GetBrush()->GetColor());
+  const QColor couleurFond = fond ? CouleurQt(ACanvas.GetBrush()->GetColor()) : QColor();
   int y = haut;
   for (const TLigne &l : lignes) {
     int x = ARect.Left;
