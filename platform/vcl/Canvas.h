@@ -3,9 +3,9 @@
 // drawing of graphics. A bitmap's canvas makes its context on demand; a control's is handed one
 // for each paint.
 #pragma once
-#include <memory>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <span>
 #include <thread>
 #include <unordered_map>
@@ -151,7 +151,8 @@ class TCanvas {
              std::memcmp(A.constData(), B.constData(), size_t(A.size()) * sizeof(QChar)) == 0;
     }
   };
-  using TTextesMesures = std::unordered_map<QString, TTexteMesure, std::hash<QString>, TTextesEgaux>;
+  using TTextesMesures =
+      std::unordered_map<QString, TTexteMesure, std::hash<QString>, TTextesEgaux>;
   TTextesMesures &TextesPolice();
   // A text of the current font, measured.
   TTexteMesure &Mesure(const QString &Text);

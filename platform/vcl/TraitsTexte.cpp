@@ -107,16 +107,14 @@ QRect RangeeCouverte(const TTraitTexte &ATrait) {
       c.widthF() <= 0 || c.isCosmetic() || l.y1() != l.y2() || l.x2() <= l.x1())
     return {};
   const double y = l.y1() - 0.5;
-  if (y != std::floor(y) || l.x1() != std::floor(l.x1()) || l.x2() != std::floor(l.x2()))
-    return {};
-  return QRect(static_cast<int>(l.x1()), static_cast<int>(y), static_cast<int>(l.x2() - l.x1()),
-               1);
+  if (y != std::floor(y) || l.x1() != std::floor(l.x1()) || l.x2() != std::floor(l.x2())) return {};
+  return QRect(static_cast<int>(l.x1()), static_cast<int>(y), static_cast<int>(l.x2() - l.x1()), 1);
 }
 
 }  // namespace
 
-bool TraitsDeLigne(const QTextLine &ALigne, const QPaintDevice &APeripherique,
-                   const QPen &ACrayon, QList<TTraitTexte> &ATraits) {
+bool TraitsDeLigne(const QTextLine &ALigne, const QPaintDevice &APeripherique, const QPen &ACrayon,
+                   QList<TTraitTexte> &ATraits) {
   ATraits.clear();
   TSurfaceTraits surface(APeripherique, ATraits);
   {
@@ -144,8 +142,7 @@ void DessinerTraits(QPainter &P, const QPoint &AOrigine, const QList<TTraitTexte
   // The row is the line's only where the painter places it on whole pixels, unsmoothed.
   const QTransform &m = P.transform();
   const bool rangees = m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) &&
-                       m.dy() == std::floor(m.dy()) &&
-                       !P.testRenderHint(QPainter::Antialiasing);
+                       m.dy() == std::floor(m.dy()) && !P.testRenderHint(QPainter::Antialiasing);
   for (const TTraitTexte &t : ATraits) {
     if (rangees && !t.Rangee.isEmpty()) {
       P.fillRect(t.Rangee.translated(AOrigine), couleur);
