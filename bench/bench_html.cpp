@@ -54,27 +54,35 @@ QString Document(int AParagraphes) {
   return s;
 }
 
+// Each parse and measure is run once before the timed ones: a single iteration (all a large
+// document gets in the default time) would otherwise be the process's first at that size, whose
+// heap is still growing and taking fresh pages from the system, which some virtual machines make
+// several times dearer than the work itself.
+TRect MesureHtml(TBitmap &AImage, const QString &ASource) {
+  THtmlDocument doc;
+  doc.SetHTMLString(ASource);
+  TypeDrawErrors erreurs;
+  return doc.Draw(*AImage.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
+}
+
 void MesurerHtml(benchmark::State &state, const QString &ASource) {
   TBitmap image(4, 4);
-  for (auto _ : state) {
-    THtmlDocument doc;
-    doc.SetHTMLString(ASource);
-    TypeDrawErrors erreurs;
-    const TRect r =
-        doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
-    benchmark::DoNotOptimize(r);
-  }
+  benchmark::DoNotOptimize(MesureHtml(image, ASource));
+  for (auto _ : state) benchmark::DoNotOptimize(MesureHtml(image, ASource));
   state.SetComplexityN(state.range(0));
 }
 
+QSizeF MesureQTextDocument(const QString &ASource) {
+  QTextDocument doc;
+  doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
+  doc.setHtml(ASource);
+  doc.setTextWidth(LargeurPage);
+  return doc.documentLayout()->documentSize();
+}
+
 void MesurerQTextDocument(benchmark::State &state, const QString &ASource) {
-  for (auto _ : state) {
-    QTextDocument doc;
-    doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
-    doc.setHtml(ASource);
-    doc.setTextWidth(LargeurPage);
-    benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
-  }
+  benchmark::DoNotOptimize(MesureQTextDocument(ASource));
+  for (auto _ : state) benchmark::DoNotOptimize(MesureQTextDocument(ASource));
   state.SetComplexityN(state.range(0));
 }
 
