@@ -359,6 +359,15 @@ void AppliquerQuatreCotes(const QString &AValeur, double ARatio, TQuatreCotes &A
     }
   }
 }
+
+// Changes a rare field of the node through a copy, kept only when it differs: a declaration that
+// leaves the default does not give the node rare fields of its own.
+template <typename T, typename F>
+void ModifierChampRare(THtmlContent &ANoeud, T THtmlContent::TChampsRares::*AChamp, F AModifier) {
+  T valeur = ANoeud.Rares().*AChamp;
+  AModifier(valeur);
+  if (valeur != ANoeud.Rares().*AChamp) ANoeud.RaresModifiables().*AChamp = valeur;
+}
 }  // namespace
 
 void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur) {
@@ -467,20 +476,19 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
     case psBorderWidth:
       AppliquerQuatreCotes(AValeur, ratio, FBorderPixels, nullptr);
       break;
-    case psOutlineWidth: {
-      TBorderPixels contour = Rares().FOutlinePixels;
-      AppliquerQuatreCotes(AValeur, ratio, contour, nullptr);
-      if (contour != Rares().FOutlinePixels) RaresModifiables().FOutlinePixels = contour;
+    case psOutlineWidth:
+      ModifierChampRare(*this, &TChampsRares::FOutlinePixels, [&](TBorderPixels &AContour) {
+        AppliquerQuatreCotes(AValeur, ratio, AContour, nullptr);
+      });
       break;
-    }
     case psMargin:
     case psPadding: {
       const bool marge = APropriete == psMargin;
-      TQuatreCotes pourCents = marge ? Rares().FMarginsPerCent : Rares().FPaddingsPerCent;
-      AppliquerQuatreCotes(AValeur, ratio, marge ? FMargins : FPaddings, &pourCents);
-      if (pourCents != (marge ? Rares().FMarginsPerCent : Rares().FPaddingsPerCent))
-        (marge ? RaresModifiables().FMarginsPerCent : RaresModifiables().FPaddingsPerCent) =
-            pourCents;
+      ModifierChampRare(
+          *this, marge ? &TChampsRares::FMarginsPerCent : &TChampsRares::FPaddingsPerCent,
+          [&](TQuatreCotes &APourCents) {
+            AppliquerQuatreCotes(AValeur, ratio, marge ? FMargins : FPaddings, &APourCents);
+          });
       break;
     }
     case psBorderStyle:

@@ -255,7 +255,7 @@ class TBundleAutorites {
 // libcurl's bundle gives the store that system bundle already.
 struct TSignatureRacines {
   QString Dossier;
-  QByteArray Bundle;
+  QString Bundle;
   QByteArray Index;
   bool SansBundle = false;
   bool operator==(const TSignatureRacines &o) const = default;
@@ -264,7 +264,7 @@ struct TSignatureRacines {
 TSignatureRacines SignatureRacines(const certstore::TMagasinInterne &magasin) {
   TSignatureRacines s;
   s.Dossier = magasin.Dossier();
-  s.Bundle = qgetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE");
+  s.Bundle = certstore::CheminBundleSysteme();
   QFile index(s.Dossier + QStringLiteral("/index"));
   if (index.open(QIODevice::ReadOnly)) s.Index = index.readAll();
   return s;
@@ -295,7 +295,7 @@ class TRacinesMachine {
       return generation_;
     }
     TSignatureRacines actuelle = SignatureRacines(*magasin);
-    actuelle.SansBundle = TBundleAutorites::Instance().Couvre(certstore::CheminBundleSysteme());
+    actuelle.SansBundle = TBundleAutorites::Instance().Couvre(actuelle.Bundle);
     if (signature_ != actuelle) {
       racines_ = actuelle.SansBundle ? magasin->EnumererPropres() : magasin->Enumerer();
       // The index was read before the store: a change made in between shows at the next
