@@ -546,8 +546,25 @@ void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &T
     ligne.draw(&P, QPointF(X, ABaseLigne - ligne.ascent()));
     return;
   }
+  // A word drawn again on the background it was last drawn on is copied, not blended again
+  // glyph by glyph; the second time, what it left there is kept.
+  const std::optional<TPlaceTexte> place =
+      f.Empreintes.Place(P, QPoint(X, ABaseLigne), f.Glyphes, f.Traits);
+  if (place && f.Empreintes.Copier(*place)) return;
   for (const QGlyphRun &g : f.Glyphes) P.drawGlyphRun(QPointF(X, ABaseLigne), g);
   DessinerTraits(P, QPoint(X, ABaseLigne), f.Traits);
+  if (place) {
+    // A bounded memory: forgotten as a whole when full.
+    constexpr size_t MaxOctetsEmpreintes = size_t(4) << 20;
+    if (FOctetsEmpreintes >= MaxOctetsEmpreintes) OublierEmpreintes();
+    f.Empreintes.Capturer(*place, FOctetsEmpreintes);
+  }
+}
+
+void TCanvas::OublierEmpreintes() {
+  for (const auto &table : FLargeurs)
+    for (auto &[texte, mesure] : table->Textes)
+      for (TTexteForme &f : mesure.Formes) f.Empreintes.Oublier();
 }
 
 TSize TCanvas::TextExtent(const QString &Text) {

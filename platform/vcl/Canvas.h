@@ -17,6 +17,7 @@
 
 #include "platform/vcl/ContexteGdi.h"
 #include "platform/vcl/Crayons.h"
+#include "platform/vcl/EmpreinteTexte.h"
 #include "platform/vcl/Geometrie.h"
 #include "platform/vcl/Polices.h"
 #include "platform/vcl/TraitsTexte.h"
@@ -108,6 +109,8 @@ class TCanvas {
   // The advance of a text in the current font; the last texts measured are remembered until
   // the font changes (a form repaints the same captions again and again).
   int LargeurTexte(const QString &Text);
+  // The bytes kept by the pixels of the texts drawn (bounded: forgotten as a whole when full).
+  size_t OctetsEmpreintes() const { return FOctetsEmpreintes; }
 
  protected:
   // Makes the context when GetHandle finds none (a bitmap makes one on its image).
@@ -134,6 +137,8 @@ class TCanvas {
     QList<QGlyphRun> Glyphes;
     QList<TTraitTexte> Traits;
     std::shared_ptr<QTextLayout> Ligne;
+    // Drawn as glyph runs: the pixels they left on a plain background.
+    TEmpreintesTexte Empreintes;
   };
   // A text measured in a font, and once drawn, shaped plain, underlined, struck out or both
   // (the same words are often drawn plain and as links). All in the direction given.
@@ -186,6 +191,10 @@ class TCanvas {
     bool Gras = false, Italique = false;
     TTextesMesures Textes;
   };
+  // The bytes kept by the texts' imprints, all forgotten when they pass a bound (first in, last
+  // out: the imprints count on it until they go).
+  size_t FOctetsEmpreintes = 0;
+  void OublierEmpreintes();
   std::vector<std::unique_ptr<TLargeursPolice>> FLargeurs;
   TLargeursPolice *FLargeursCourantes = nullptr;
   uint32_t FGenerationFaces = 0;
