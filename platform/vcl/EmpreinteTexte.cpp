@@ -1,7 +1,6 @@
 #include "platform/vcl/EmpreinteTexte.h"
 
 #include <climits>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -19,11 +18,6 @@ constexpr int Marge = 2;
 
 const uchar *Pixel(const QImage &AImage, int X, int Y, int AOctets) {
   return AImage.constBits() + ptrdiff_t(Y) * AImage.bytesPerLine() + ptrdiff_t(X) * AOctets;
-}
-
-bool EntierDecalage(const QTransform &M) {
-  return M.type() <= QTransform::TxTranslate && std::abs(M.dx()) < 1e6 && std::abs(M.dy()) < 1e6 &&
-         M.dx() == std::floor(M.dx()) && M.dy() == std::floor(M.dy());
 }
 
 // Whether every pixel of ABoite holds the bytes of its first one, which AFond receives. A row
@@ -76,11 +70,9 @@ std::optional<TPlaceTexte> PlaceTexte(QPainter &P, const QPoint &AOrigine, const
   if ((image.depth() != 32 && image.depth() != 24) || image.devicePixelRatio() != 1.0 ||
       !image.isDetached())
     return std::nullopt;
-  // Decoration rows are filled only under a whole-pixel world transform (otherwise stroked).
   if (P.hasClipping() || P.opacity() != 1.0 ||
       P.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      P.backgroundMode() != Qt::TransparentMode || !EntierDecalage(P.deviceTransform()) ||
-      !EntierDecalage(P.transform()))
+      P.backgroundMode() != Qt::TransparentMode || !DecalageEntier(P.deviceTransform()))
     return std::nullopt;
   const QPen &crayon = P.pen();
   if (crayon.style() == Qt::NoPen || crayon.brush().style() != Qt::SolidPattern)
@@ -90,11 +82,11 @@ std::optional<TPlaceTexte> PlaceTexte(QPainter &P, const QPoint &AOrigine, const
   place.Boite = ABoite.translated(AOrigine + QPoint(int(m.dx()), int(m.dy())));
   if (!image.rect().contains(place.Boite)) return std::nullopt;
   place.Octets = image.depth() / 8;
-  if (!Unie(image, place.Boite, place.Octets, place.Fond)) return std::nullopt;
+  if (!Unie(image, place.Boite, place.Octets, place.Cle.Fond)) return std::nullopt;
   place.Image = &image;
-  place.Format = image.format();
-  place.Couleur = crayon.color().rgba64();
-  place.Indications = P.renderHints().toInt();
+  place.Cle.Format = image.format();
+  place.Cle.Couleur = crayon.color().rgba64();
+  place.Cle.Indications = P.renderHints().toInt();
   return place;
 }
 
@@ -102,10 +94,7 @@ std::optional<TPlaceTexte> PlaceTexte(QPainter &P, const QPoint &AOrigine, const
 
 struct TEmpreintesTexte::TEmpreinte {
   TEmpreinte(const TPlaceTexte &APlace, const QRect &AEncre, size_t &AOctets)
-      : Fond(APlace.Fond),
-        Format(APlace.Format),
-        Couleur(APlace.Couleur),
-        Indications(APlace.Indications),
+      : Cle(APlace.Cle),
         Encre(AEncre),
         Pixels(size_t(AEncre.width()) * AEncre.height() * APlace.Octets),
         Octets(AOctets) {
@@ -116,15 +105,8 @@ struct TEmpreintesTexte::TEmpreinte {
   TEmpreinte &operator=(const TEmpreinte &) = delete;
 
   size_t Taille() const { return sizeof(*this) + Pixels.size(); }
-  bool Convient(const TPlaceTexte &APlace) const {
-    return Fond == APlace.Fond && Format == APlace.Format && Couleur == APlace.Couleur &&
-           Indications == APlace.Indications;
-  }
 
-  uint32_t Fond;
-  int Format;
-  uint64_t Couleur;
-  int Indications;
+  TCleEmpreinte Cle;
   // The pixels the drawing changed, within the place's box.
   QRect Encre;
   std::vector<uchar> Pixels;
@@ -143,13 +125,15 @@ std::optional<TPlaceTexte> TEmpreintesTexte::Place(QPainter &P, const QPoint &AO
     vu_ = true;
     return std::nullopt;
   }
+  // Lines stroked rather than filled as rows could reach past the box.
+  if (!ATraits.isEmpty() && !TraitsEnRangees(P)) return std::nullopt;
   if (!boite_) boite_ = BoiteTexte(AGlyphes, ATraits);
   return PlaceTexte(P, AOrigine, *boite_);
 }
 
 bool TEmpreintesTexte::Copier(const TPlaceTexte &APlace) {
   for (auto &e : empreintes_) {
-    if (!e || !e->Convient(APlace)) continue;
+    if (!e || !(e->Cle == APlace.Cle)) continue;
     if (&e != &empreintes_[0]) std::swap(e, empreintes_[0]);
     const TEmpreinte &empreinte = *empreintes_[0];
     const QRect &encre = empreinte.Encre;
@@ -175,7 +159,7 @@ void TEmpreintesTexte::Capturer(const TPlaceTexte &APlace, size_t &AOctets) {
   const size_t octetsLigne = size_t(boite.width()) * octets;
   QVarLengthArray<uchar, 1024> fond(qsizetype(octetsLigne), 0);
   for (size_t i = 0; i < octetsLigne; i += size_t(octets))
-    std::memcpy(fond.data() + i, &APlace.Fond, size_t(octets));
+    std::memcpy(fond.data() + i, &APlace.Cle.Fond, size_t(octets));
   const auto differe = [&](const uchar *ALigne, int X) {
     return std::memcmp(ALigne + ptrdiff_t(X) * octets, fond.constData(), size_t(octets)) != 0;
   };
@@ -202,12 +186,6 @@ void TEmpreintesTexte::Capturer(const TPlaceTexte &APlace, size_t &AOctets) {
     std::memcpy(empreinte->Pixels.data() + ligne * y,
                 Pixel(image, boite.left() + encre.left(), boite.top() + encre.top() + y, octets),
                 ligne);
-  for (auto &e : empreintes_)
-    if (e && e->Convient(APlace)) e.reset();
-  if (!empreintes_[0]) {
-    empreintes_[0] = std::move(empreinte);
-    return;
-  }
   empreintes_[1] = std::move(empreintes_[0]);
   empreintes_[0] = std::move(empreinte);
 }

@@ -20,6 +20,16 @@
 class QImage;
 class QPainter;
 
+// What the pixels a text's drawing leaves depend on besides the text: the background pixel's
+// bytes, the image's format, the pen's colour and the painter's hints.
+struct TCleEmpreinte {
+  uint32_t Fond = 0;
+  int Format = 0;
+  uint64_t Couleur = 0;
+  int Indications = 0;
+  bool operator==(const TCleEmpreinte &) const = default;
+};
+
 // Where a text is about to be drawn, when what its drawing does there can be read back from the
 // image: a painter on an image of 24 or 32 bits, without clipping, moved by whole pixels at
 // most, opaque, source over, its pen one plain colour; the text's box wholly inside the image
@@ -29,12 +39,7 @@ struct TPlaceTexte {
   // In the image: every pixel the text's drawing may touch.
   QRect Boite;
   int Octets = 0;
-  // What the drawing's pixels depend on besides the text: the background pixel's bytes, the
-  // image's format, the pen's colour and the painter's hints.
-  uint32_t Fond = 0;
-  int Format = 0;
-  uint64_t Couleur = 0;
-  int Indications = 0;
+  TCleEmpreinte Cle;
 };
 
 // The last two ways one text was drawn.
@@ -56,7 +61,8 @@ class TEmpreintesTexte {
   // Copies into APlace the pixels the text gave drawn the same way on the same background;
   // false when it was not drawn so.
   bool Copier(const TPlaceTexte &APlace);
-  // Keeps what the text's drawing just changed at APlace, which held the background before.
+  // Keeps what the text's drawing just changed at APlace, which held the background before and
+  // for which Copier found nothing.
   // AOctets counts the bytes kept by all the imprints that share it, until they are forgotten.
   // Nothing is kept when the drawing reached the box's edge (its box may then be too small).
   void Capturer(const TPlaceTexte &APlace, size_t &AOctets);

@@ -134,15 +134,22 @@ bool TraitsDeLigne(const QTextLine &ALigne, const QPaintDevice &APeripherique, c
   return true;
 }
 
+bool DecalageEntier(const QTransform &M) {
+  return M.type() <= QTransform::TxTranslate && std::abs(M.dx()) < 1e6 && std::abs(M.dy()) < 1e6 &&
+         M.dx() == std::floor(M.dx()) && M.dy() == std::floor(M.dy());
+}
+
+bool TraitsEnRangees(const QPainter &P) {
+  // The row is the line's only where the painter places it on whole pixels, unsmoothed.
+  return DecalageEntier(P.transform()) && !P.testRenderHint(QPainter::Antialiasing);
+}
+
 void DessinerTraits(QPainter &P, const QPoint &AOrigine, const QList<TTraitTexte> &ATraits) {
   if (ATraits.isEmpty()) return;
   const QPen ancien = P.pen();
   const QColor couleur = ancien.color();
   bool crayonChange = false;
-  // The row is the line's only where the painter places it on whole pixels, unsmoothed.
-  const QTransform &m = P.transform();
-  const bool rangees = m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) &&
-                       m.dy() == std::floor(m.dy()) && !P.testRenderHint(QPainter::Antialiasing);
+  const bool rangees = TraitsEnRangees(P);
   for (const TTraitTexte &t : ATraits) {
     if (rangees && !t.Rangee.isEmpty()) {
       P.fillRect(t.Rangee.translated(AOrigine), couleur);

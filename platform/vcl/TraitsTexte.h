@@ -11,6 +11,7 @@
 class QPainter;
 class QPaintDevice;
 class QTextLine;
+class QTransform;
 
 struct TTraitTexte {
   // From the left of the baseline of the point the line was drawn at.
@@ -25,8 +26,14 @@ struct TTraitTexte {
 // The decoration lines of ALigne as QTextLine::draw draws them on a painter of APeripherique
 // whose pen is ACrayon. False when the line draws anything else than its glyphs and such lines
 // (a background, a wave), which then have to be drawn by the line itself.
-bool TraitsDeLigne(const QTextLine &ALigne, const QPaintDevice &APeripherique,
-                   const QPen &ACrayon, QList<TTraitTexte> &ATraits);
+bool TraitsDeLigne(const QTextLine &ALigne, const QPaintDevice &APeripherique, const QPen &ACrayon,
+                   QList<TTraitTexte> &ATraits);
+
+// Whether M moves by whole pixels at most (a whole-pixel place stays one).
+bool DecalageEntier(const QTransform &M);
+// Whether DessinerTraits fills P's thin level lines as the rows they cover, as it does under a
+// whole-pixel move without smoothing; it strokes them otherwise.
+bool TraitsEnRangees(const QPainter &P);
 
 // Draws the lines for a text whose baseline's left is at the whole pixel AOrigine, in the
 // colour of P's pen, as the line's drawing does after its glyphs; P's pen is left as it was.
