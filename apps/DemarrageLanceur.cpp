@@ -1,13 +1,13 @@
 #include "apps/DemarrageLanceur.h"
 
-#include "controls/BulleHtml.h"
-#include "controls/CurseursProgramme.h"
-#include "controls/QvFichePatience.h"
-#include "controls/QvHTMLMemoDebug.h"
-#include "launcher/I_SWInstallationHebergement.h"
-#include "launcher/I_SWUrlDozorevIzaergement.h"
-#include "launcher/OptionsWrapperDozorevIzaergement.h"
-#include "launcher/ProgressionLanceur.h"
+#include "controls/html/BulleHtml.h"
+#include "controls/outils/CurseursProgramme.h"
+#include "controls/patience/QvFichePatience.h"
+#include "controls/html/QvHTMLMemoDebug.h"
+#include "launcher/soap/I_SWInstallationHebergement.h"
+#include "launcher/soap/I_SWUrlDozorevIzaergement.h"
+#include "launcher/application/OptionsWrapperDozorevIzaergement.h"
+#include "launcher/application/ProgressionLanceur.h"
 
 // The controls' hooks also chain themselves into the toolkit's initialisation, but only when
 // their units are part of the program: a static library leaves out a unit nothing calls, so the

@@ -12,7 +12,7 @@
 
 #include "core/objets/AttenteBloquante.h"
 #include "core/systeme/I_InformationApplication.h"
-#include "launcher/InterrogationService.h"
+#include "launcher/soap/InterrogationService.h"
 #include "network/http/ClientHttp.h"
 #include "platform/winhttp/WinHttp.h"
 #include "tests/support/TestEnv.h"

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "controls/QvGaugeInfinie.h"
+#include "controls/patience/QvGaugeInfinie.h"
 
 namespace {
 

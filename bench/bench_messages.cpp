@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "controls/ImplGestionMessageSimpleSkin.h"
-#include "controls/QvMessages.h"
+#include "controls/messages/ImplGestionMessageSimpleSkin.h"
+#include "controls/messages/QvMessages.h"
 #include "core/application/BouclePrincipale.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"

@@ -12,11 +12,11 @@
 
 #include <QApplication>
 
-#include "controls/ImplGestionCacheImages.h"
+#include "controls/images/ImplGestionCacheImages.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "html/QvDrawHTML.h"
-#include "launcher/UtilitaireMotDePasseFrame.h"
+#include "launcher/motdepasse/UtilitaireMotDePasseFrame.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Fiches.h"

@@ -16,7 +16,7 @@
 #include <libxml/xpath.h>
 
 #include "core/objets/AttenteBloquante.h"
-#include "launcher/TransportSoapWinHTTP.h"
+#include "launcher/soap/TransportSoapWinHTTP.h"
 #include "network/http/ClientHttp.h"
 #include "platform/rtti/Descriptions.h"
 #include "tests/support/TestEnv.h"

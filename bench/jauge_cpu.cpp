@@ -7,7 +7,7 @@
 #include <QApplication>
 
 #include "bench/PartProcesseur.h"
-#include "controls/QvGaugeInfinie.h"
+#include "controls/patience/QvGaugeInfinie.h"
 #include "platform/vcl/Fiches.h"
 #include "platform/vcl/Forms.h"
 

@@ -2,7 +2,7 @@
 // Property: a text either reads or is refused with EDeploiementHebergement; what reads holds only
 // https origins and a host name, and written again it reads back the same.
 #include "fuzz/EnvironnementFuzz.h"
-#include "launcher/DeploiementHebergement.h"
+#include "launcher/soap/DeploiementHebergement.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();

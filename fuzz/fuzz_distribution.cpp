@@ -4,7 +4,7 @@
 #include <QStringConverter>
 
 #include "fuzz/EnvironnementFuzz.h"
-#include "launcher/CommunDozorevIzaergement.h"
+#include "launcher/application/CommunDozorevIzaergement.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();

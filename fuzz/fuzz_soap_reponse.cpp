@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "fuzz/EnvironnementFuzz.h"
-#include "launcher/TransportSoapWinHTTP.h"
+#include "launcher/soap/TransportSoapWinHTTP.h"
 #include "network/http/ClientHttp.h"
 #include "network/soap/ConvertisseurSoap.h"
 #include "platform/rtti/Descriptions.h"

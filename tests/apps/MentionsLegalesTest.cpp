@@ -4,9 +4,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "controls/QvLabel.h"
-#include "launcher/Fiche_APropos_Qo.h"
-#include "launcher/Fiche_MentionsLegales.h"
+#include "controls/boutons/QvLabel.h"
+#include "launcher/fiches/Fiche_APropos_Qo.h"
+#include "launcher/fiches/Fiche_MentionsLegales.h"
 #include "platform/vcl/Curseurs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"

@@ -2,7 +2,7 @@
 // toolkit's window, and the application's hint window class becomes the HTML one.
 #include <gtest/gtest.h>
 
-#include "controls/BulleHtml.h"
+#include "controls/html/BulleHtml.h"
 #include "html/QvDrawHTML.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 

@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-#include "controls/QvCheckBoxGroupBox.h"
-#include "controls/QvRadioCheck.h"
+#include "controls/panneaux/QvCheckBoxGroupBox.h"
+#include "controls/boutons/QvRadioCheck.h"
 #include "platform/vcl/AidesControles.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

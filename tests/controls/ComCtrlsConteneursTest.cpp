@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-#include "controls/QvComCtrlsConteneurs.h"
+#include "controls/panneaux/QvComCtrlsConteneurs.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/Cadres.h"
 #include "platform/vcl/Menus.h"

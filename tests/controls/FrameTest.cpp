@@ -7,8 +7,8 @@
 
 #include <QImage>
 
-#include "controls/QvFrame.h"
-#include "controls/QvShowCaption.h"
+#include "controls/fiches/QvFrame.h"
+#include "controls/fiches/QvShowCaption.h"
 #include "drawing/QvDPI.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Cadres.h"

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "controls/ImplGestionCacheImages.h"
+#include "controls/images/ImplGestionCacheImages.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/vcl/Canvas.h"
 

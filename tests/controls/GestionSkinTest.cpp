@@ -5,9 +5,9 @@
 
 #include <QFile>
 
-#include "controls/ImplGestionSkin.h"
-#include "controls/QvSkinData.h"
-#include "controls/QvSkinFrame.h"
+#include "controls/skin/ImplGestionSkin.h"
+#include "controls/skin/QvSkinData.h"
+#include "controls/fiches/QvSkinFrame.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/Styles.h"

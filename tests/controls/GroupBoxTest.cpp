@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "controls/QvGroupBox.h"
-#include "controls/QvSkinPanel.h"
+#include "controls/panneaux/QvGroupBox.h"
+#include "controls/panneaux/QvSkinPanel.h"
 #include "platform/vcl/Cadres.h"
 #include "platform/vcl/Saisie.h"
 #include "platform/vcl/StdCtrls.h"

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "controls/BulleHtml.h"
-#include "controls/QvHTMLMemoDebug.h"
-#include "controls/QvHTMLViewer.h"
+#include "controls/html/BulleHtml.h"
+#include "controls/html/QvHTMLMemoDebug.h"
+#include "controls/html/QvHTMLViewer.h"
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/ListeChaines.h"
 #include "platform/vcl/Menus.h"

@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QStringList>
 
-#include "controls/QvHTMLViewer.h"
+#include "controls/html/QvHTMLViewer.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "drawing/QvDrawingZone.h"
 #include "html/QvDrawHTML.h"

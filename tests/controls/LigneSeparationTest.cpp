@@ -2,7 +2,7 @@
 // switched to vertical (which keeps its height).
 #include <gtest/gtest.h>
 
-#include "controls/QvSplitter.h"
+#include "controls/panneaux/QvSplitter.h"
 #include "platform/vcl/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 

@@ -11,14 +11,14 @@
 #include <QImage>
 #include <QTimer>
 
-#include "controls/ImplGestionMessageSimpleSkin.h"
-#include "controls/OutilsControles.h"
-#include "controls/QvMessages.h"
-#include "controls/QvHTMLViewer.h"
-#include "controls/QvMessagesAvecDelai.h"
-#include "controls/QvPanelTitre.h"
-#include "controls/QvRadioCheck.h"
-#include "controls/QvSkinCadreNCheckBox.h"
+#include "controls/messages/ImplGestionMessageSimpleSkin.h"
+#include "controls/outils/OutilsControles.h"
+#include "controls/messages/QvMessages.h"
+#include "controls/html/QvHTMLViewer.h"
+#include "controls/messages/QvMessagesAvecDelai.h"
+#include "controls/fiches/QvPanelTitre.h"
+#include "controls/boutons/QvRadioCheck.h"
+#include "controls/messages/QvSkinCadreNCheckBox.h"
 #include "core/application/BouclePrincipale.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "controls/I_ClientRectAtypique.h"
-#include "controls/OutilsControles.h"
+#include "controls/outils/I_ClientRectAtypique.h"
+#include "controls/outils/OutilsControles.h"
 #include "platform/vcl/Cadres.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"

@@ -5,9 +5,9 @@
 
 #include <QStringList>
 
-#include "controls/I_HTMLDebug.h"
-#include "controls/OutilsAdresseMail.h"
-#include "controls/OutilsShell.h"
+#include "controls/html/I_HTMLDebug.h"
+#include "controls/outils/OutilsAdresseMail.h"
+#include "controls/outils/OutilsShell.h"
 #include "drawing/CodesGlyvon.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "platform/systeme/OuvreurBureau.h"

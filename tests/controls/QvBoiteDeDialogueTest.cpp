@@ -7,10 +7,10 @@
 
 #include <QImage>
 
-#include "controls/QvBoiteDeDialogue.h"
-#include "controls/QvFrame.h"
-#include "controls/QvSkinPanel.h"
-#include "controls/QvStdCtrls.h"
+#include "controls/fiches/QvBoiteDeDialogue.h"
+#include "controls/fiches/QvFrame.h"
+#include "controls/panneaux/QvSkinPanel.h"
+#include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QLineEdit>
 
-#include "controls/QvComCtrls.h"
-#include "controls/QvInfoTypeWindow.h"
+#include "controls/saisies/QvComCtrls.h"
+#include "controls/saisies/QvInfoTypeWindow.h"
 #include "core/objets/QvTickCount.h"
 #include "drawing/DateFormat.h"
 #include "drawing/QvDPI.h"

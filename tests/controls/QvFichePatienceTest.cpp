@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "controls/DesactivateurFenetres.h"
-#include "controls/QvFichePatience.h"
-#include "controls/QvGaugeInfinie.h"
-#include "controls/QvLabel.h"
-#include "controls/QvMerePatience.h"
-#include "controls/QvStdCtrls.h"
+#include "controls/patience/DesactivateurFenetres.h"
+#include "controls/patience/QvFichePatience.h"
+#include "controls/patience/QvGaugeInfinie.h"
+#include "controls/boutons/QvLabel.h"
+#include "controls/patience/QvMerePatience.h"
+#include "controls/boutons/QvStdCtrls.h"
 #include "platform/base/Horloge.h"
 #include "platform/vcl/Ecran.h"
 #include "platform/vcl/EtatFenetres.h"

@@ -7,8 +7,8 @@
 
 #include <QMenu>
 
-#include "controls/QvFlatBoutonImage.h"
-#include "controls/QvPopupMenu.h"
+#include "controls/boutons/QvFlatBoutonImage.h"
+#include "controls/outils/QvPopupMenu.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/vcl/Menus.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 
-#include "controls/ImplGestionSkin.h"
-#include "controls/QvForm.h"
+#include "controls/skin/ImplGestionSkin.h"
+#include "controls/fiches/QvForm.h"
 #include "platform/vcl/Ecran.h"
 #include "platform/vcl/Entrees.h"
 #include "platform/vcl/Styles.h"

@@ -16,8 +16,8 @@
 
 #include <QImage>
 
-#include "controls/QvGaugeInfinie.h"
-#include "controls/UtilitairesCouleur.h"
+#include "controls/patience/QvGaugeInfinie.h"
+#include "controls/images/UtilitairesCouleur.h"
 #include "platform/base/Horloge.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "controls/QvPanelTitre.h"
+#include "controls/fiches/QvPanelTitre.h"
 #include "drawing/QvGlyvonImage.h"
 #include "html/QvHTMLUtils.h"
 #include "platform/vcl/Cadres.h"

@@ -9,8 +9,8 @@
 #include <QMenu>
 #include <QPixmap>
 
-#include "controls/CurseursProgramme.h"
-#include "controls/QvPopupMenu.h"
+#include "controls/outils/CurseursProgramme.h"
+#include "controls/outils/QvPopupMenu.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "drawing/QvJeuxCouleurs.h"

@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "controls/QvStdCtrls.h"
+#include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvDPI.h"
 #include "platform/vcl/ActnList.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

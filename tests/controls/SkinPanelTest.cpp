@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "controls/I_Toast.h"
-#include "controls/QvSkinData.h"
-#include "controls/QvSkinPanel.h"
+#include "controls/panneaux/I_Toast.h"
+#include "controls/skin/QvSkinData.h"
+#include "controls/panneaux/QvSkinPanel.h"
 #include "drawing/QvDrawFunctions.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "controls/QvSkinData.h"
-#include "controls/QvSkinForm.h"
-#include "controls/QvSkinFrame.h"
+#include "controls/skin/QvSkinData.h"
+#include "controls/fiches/QvSkinForm.h"
+#include "controls/fiches/QvSkinFrame.h"
 #include "platform/vcl/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 

@@ -1,7 +1,7 @@
 // The source debugger's text rules: one tag per line indented by level, and the string literal.
 #include <gtest/gtest.h>
 
-#include "controls/QvHTMLMemoDebug.h"
+#include "controls/html/QvHTMLMemoDebug.h"
 
 namespace source_html_debug_test {
 TEST(SourceHtmlDebug, UneLigneDeBalisesDonneSixLignesIndentees) {

@@ -6,10 +6,10 @@
 
 #include <QImage>
 
-#include "controls/AssociationCardinalCardinal.h"
-#include "controls/BitmapChangeColor.h"
-#include "controls/QvUtilitairesAffichage.h"
-#include "controls/UtilitairesCouleur.h"
+#include "controls/images/AssociationCardinalCardinal.h"
+#include "controls/images/BitmapChangeColor.h"
+#include "controls/outils/QvUtilitairesAffichage.h"
+#include "controls/images/UtilitairesCouleur.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

@@ -11,8 +11,8 @@
 
 #include "core/application/ServiceVelmo.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
-#include "launcher/CommunDozorevIzaergement.h"
-#include "launcher/FabriquesServicesLanceur.h"
+#include "launcher/application/CommunDozorevIzaergement.h"
+#include "launcher/application/FabriquesServicesLanceur.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/systeme/Type_PaysDistribution.h"
-#include "launcher/CommunDozorevIzaergement.h"
+#include "launcher/application/CommunDozorevIzaergement.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/TestEnv.h"
 

@@ -1,4 +1,4 @@
-#include "launcher/DeploiementHebergement.h"
+#include "launcher/soap/DeploiementHebergement.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "launcher/ApplicationFermetureApplicationSoeurs.h"
+#include "launcher/autresapplications/ApplicationFermetureApplicationSoeurs.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Horloge.h"
 #include "platform/systeme/Handles.h"

@@ -2,7 +2,7 @@
 // it stands beside, moved back inside the work area at its first show as after it.
 #include <gtest/gtest.h>
 
-#include "launcher/Fiche_ForceMotDePasse.h"
+#include "launcher/etats/Fiche_ForceMotDePasse.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace fiche_force_mot_de_passe_test {

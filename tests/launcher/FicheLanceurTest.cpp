@@ -7,13 +7,13 @@
 
 #include <functional>
 
-#include "controls/QvComCtrlsConteneurs.h"
-#include "controls/QvSkinPanel.h"
+#include "controls/panneaux/QvComCtrlsConteneurs.h"
+#include "controls/panneaux/QvSkinPanel.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/I_InformationApplication.h"
-#include "launcher/CommunDozorevIzaergement.h"
-#include "launcher/FicheLanceurDozorevIzaergement.h"
+#include "launcher/application/CommunDozorevIzaergement.h"
+#include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Ressources.h"
 #include "platform/vcl/BarreOutils.h"

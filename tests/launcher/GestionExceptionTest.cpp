@@ -1,12 +1,12 @@
-#include "launcher/GestionException.h"
+#include "launcher/soap/GestionException.h"
 
 #include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
-#include "launcher/ExceptionAvecTitre.h"
-#include "launcher/TransportSoapWinHTTP.h"
+#include "launcher/soap/ExceptionAvecTitre.h"
+#include "launcher/soap/TransportSoapWinHTTP.h"
 #include "network/http/ExceptionWinhttp.h"
 
 using namespace Qt::StringLiterals;

@@ -7,8 +7,8 @@
 
 #include "core/objets/AttenteBloquante.h"
 #include "core/systeme/ImplInformationApplication.h"
-#include "launcher/GestionnaireCertificat.h"
-#include "launcher/InterrogationService.h"
+#include "launcher/certificat/GestionnaireCertificat.h"
+#include "launcher/soap/InterrogationService.h"
 #include "network/http/ClientHttp.h"
 #include "security/certificats/Certificat.h"
 #include "security/chiffrement/Type_LoginChiffre.h"

@@ -1,4 +1,4 @@
-#include "launcher/InterrogationService.h"
+#include "launcher/soap/InterrogationService.h"
 
 #include <functional>
 #include <optional>
@@ -12,10 +12,10 @@
 
 #include "core/objets/AttenteBloquante.h"
 #include "core/systeme/ImplInformationApplication.h"
-#include "launcher/ExceptionAvecTitre.h"
-#include "launcher/I_SWUrlDozorevIzaergement.h"
-#include "launcher/OptionsDozorevIzaergement.h"
-#include "launcher/TransportSoapWinHTTP.h"
+#include "launcher/soap/ExceptionAvecTitre.h"
+#include "launcher/soap/I_SWUrlDozorevIzaergement.h"
+#include "launcher/application/OptionsDozorevIzaergement.h"
+#include "launcher/soap/TransportSoapWinHTTP.h"
 #include "network/http/ClientHttp.h"
 #include "network/http/ExceptionWinhttp.h"
 #include "security/certificats/Certificat.h"

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "core/objets/ObjetInterfacable.h"
-#include "launcher/OptionsDozorevIzaergement.h"
-#include "launcher/OptionsWrapperDozorevIzaergement.h"
+#include "launcher/application/OptionsDozorevIzaergement.h"
+#include "launcher/application/OptionsWrapperDozorevIzaergement.h"
 #include "core/texte/LigneDeCommande.h"
 #include "platform/rtti/TypeInfo.h"
 

@@ -7,12 +7,12 @@
 #include <QImage>
 #include <QWidget>
 
-#include "controls/ImplGestionCacheImages.h"
+#include "controls/images/ImplGestionCacheImages.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
-#include "launcher/Codage.h"
-#include "launcher/UtilitaireMotDePasse.h"
-#include "launcher/UtilitaireMotDePasseFrame.h"
+#include "launcher/motdepasse/Codage.h"
+#include "launcher/motdepasse/UtilitaireMotDePasse.h"
+#include "launcher/motdepasse/UtilitaireMotDePasseFrame.h"
 #include "platform/vcl/Fiches.h"
 
 using namespace Qt::StringLiterals;

@@ -1,4 +1,4 @@
-#include "launcher/TransportSoapWinHTTP.h"
+#include "launcher/soap/TransportSoapWinHTTP.h"
 
 #include <condition_variable>
 #include <functional>
@@ -10,7 +10,7 @@
 #include <QBuffer>
 
 #include "core/objets/AttenteBloquante.h"
-#include "launcher/GestionException.h"
+#include "launcher/soap/GestionException.h"
 #include "network/http/ClientHttp.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/rtti/Descriptions.h"

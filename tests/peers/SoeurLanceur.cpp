@@ -13,7 +13,7 @@
 
 #include <QApplication>
 
-#include "launcher/GestionMessagesWindowsInterProcessus.h"
+#include "launcher/autresapplications/GestionMessagesWindowsInterProcessus.h"
 #include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MessagesDiffuses.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "launcher/DeploiementHebergement.h"
+#include "launcher/soap/DeploiementHebergement.h"
 #include "platform/base/Fichiers.h"
 #include "platform/certstore/CertStore.h"
 

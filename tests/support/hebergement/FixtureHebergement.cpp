@@ -12,7 +12,7 @@
 #include <QUrl>
 
 #include "core/systeme/ImplInformationApplication.h"
-#include "launcher/DeploiementHebergement.h"
+#include "launcher/soap/DeploiementHebergement.h"
 #include "network/http/ClientHttp.h"
 #include "platform/systeme/OuvreurBureau.h"
 #include "tests/support/TestEnv.h"

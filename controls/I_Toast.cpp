@@ -1,6 +1,0 @@
-#include "controls/I_Toast.h"
-
-ComPtr<IFournisseurToast> &FournisseurToast() {
-  static ComPtr<IFournisseurToast> fournisseur;
-  return fournisseur;
-}

@@ -1,6 +1,0 @@
-#include "controls/QvSkinData.h"
-
-#include "drawing/QvJeuxCouleurs.h"
-
-TQvSkinData::TQvSkinData(TComponent *AOwner)
-    : TComponent(AOwner), FJeuCouleurs(JeuCouleursNeutre) {}

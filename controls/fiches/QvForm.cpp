@@ -1,0 +1,453 @@
+#include "controls/fiches/QvForm.h"
+
+#include <algorithm>
+
+#include "controls/outils/OutilsControles.h"
+#include "drawing/QvDPI.h"
+#include "platform/vcl/Ecran.h"
+#include "platform/vcl/Entrees.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Styles.h"
+
+namespace {
+// Pixels scrolled by one wheel notch once the form scrolls itself.
+constexpr int PasMoletteFiche = 120;
+
+bool PositionCentree(TPosition APosition) {
+  return APosition == poScreenCenter || APosition == poMainFormCenter ||
+         APosition == poOwnerFormCenter;
+}
+
+TComponent *ProprietaireFiche(TComponent *AOwner) {
+  if (Application && AOwner == Application && Application->GetMainForm())
+    return Application->GetMainForm();
+  return AOwner;
+}
+}  // namespace
+
+TQvCustomForm::TQvCustomForm(TComponent *AOwner) : TForm(ProprietaireFiche(AOwner)) {
+  if (auto *proprietaire = dynamic_cast<TCustomForm *>(GetOwner())) SetPopupParent(proprietaire);
+  InitialiserFiche();
+}
+
+TQvCustomForm::~TQvCustomForm() {
+  if (FFicheReference) FFicheReference->RemoveFreeNotification(this);
+}
+
+HRESULT TQvCustomForm::QueryInterface(const TGUID &iid, void **obj) {
+  return QueryInterfaceTable<TQvCustomForm, IQvForm>(this, iid, obj);
+}
+
+void TQvCustomForm::InitialiserFiche() {
+  InitialiserStyleFiche(this);
+  SetKeyPreview(true);
+  SetFormStyle(fsNormal);
+  SetPosition(poDesigned);
+  FSansBordure = false;
+  SetResizeable(false);
+  FPlacementDemande = false;
+  SetBorderWidth(1);
+  SetAutoScroll(false);
+}
+
+void TQvCustomForm::DoCreate() {
+  const int minimum = MettreALEchelleDPI(100, GetCurrentPPI());
+  GetConstraints().SetMinHeight(minimum);
+  GetConstraints().SetMinWidth(minimum);
+  FPremierAffichageFait = false;
+  FPointPlacement = TPoint();
+  FDefilementParMolette = false;
+  TForm::DoCreate();
+  InitialiserPositionDefaut();
+}
+
+void TQvCustomForm::SetPosition(TPosition AValeur) {
+  switch (AValeur) {
+    case poDefault:
+    case poDefaultPosOnly:
+    case poDefaultSizeOnly:
+      AValeur = poDesigned;
+      break;
+    case poDesktopCenter:
+      AValeur = poScreenCenter;
+      break;
+    default:
+      break;
+  }
+  TForm::SetPosition(AValeur);
+}
+
+void TQvCustomForm::SetResizeable(bool AValeur) {
+  FResizeable = AValeur;
+  if (FSansBordure) return;
+  TBorderIcons icones{biSystemMenu};
+  if (AValeur && FMaximiser) icones.Include(biMaximize);
+  SetBorderIcons(icones);
+  SetBorderStyle(AValeur ? bsSizeable : bsSingle);
+}
+
+void TQvCustomForm::SetSansBordure(bool AValeur) {
+  FSansBordure = AValeur;
+  if (AValeur)
+    SetBorderStyle(bsNone);
+  else
+    SetResizeable(FResizeable);
+}
+
+void TQvCustomForm::SetMaximiser(bool AValeur) {
+  FMaximiser = AValeur;
+  SetResizeable(FResizeable);
+}
+
+void TQvCustomForm::PlacerEn(const TPoint &APoint) {
+  if (GetWindowState() == wsMaximized) return;
+  FPointPlacement = APoint;
+  FPlacementDemande = true;
+  if (FPremierAffichageFait)
+    AppliquerPlacement(APoint);
+  else
+    SetDefaultMonitor(dmDesktop);
+}
+
+void TQvCustomForm::CentrerSur(TCustomForm *AForm) {
+  if (GetParent()) return;
+  if (!AForm) {
+    TCustomForm *principale = Application ? Application->GetMainForm() : nullptr;
+    if (!principale || !principale->GetVisible()) {
+      const TRect zone = GetMonitor().WorkareaRect;
+      PlacerDansZone(zone.Left + (zone.Width() - GetWidth()) / 2,
+                     zone.Top + (zone.Height() - GetHeight()) / 2);
+      return;
+    }
+    AForm = principale;
+  }
+  PlacerEn(TPoint(AForm->GetLeft() + (AForm->GetWidth() - GetWidth()) / 2,
+                  AForm->GetTop() + (AForm->GetHeight() - GetHeight()) / 2));
+}
+
+void TQvCustomForm::PlacerDansZone(int X, int Y) {
+  TRect zone;
+  TCustomForm *principale = Application ? Application->GetMainForm() : nullptr;
+  if (GetVisible())
+    zone = GetMonitor().WorkareaRect;
+  else if (FFicheReference)
+    zone = FFicheReference->GetMonitor().WorkareaRect;
+  else if (principale && principale != this)
+    zone = principale->GetMonitor().WorkareaRect;
+  else
+    zone = Screen().MonitorFromPoint(TPoint(X, Y)).WorkareaRect;
+  if (X < zone.Left)
+    X = zone.Left;
+  else if (X + GetWidth() > zone.Right)
+    X = zone.Right - GetWidth();
+  if (Y < zone.Top)
+    Y = zone.Top;
+  else if (Y + GetHeight() > zone.Bottom)
+    Y = zone.Bottom - GetHeight();
+  SetBounds(X, Y, GetWidth(), GetHeight());
+}
+
+void TQvCustomForm::AppliquerPlacement(const TPoint &P) {
+  if (P.X == 0 && P.Y == 0) return;
+  PlacerDansZone(P.X, P.Y);
+}
+
+void TQvCustomForm::DemarrerDeplacementFiche(TMouseButton AButton) {
+  if (AButton != mbLeft) return;
+  SetCaptureControl(nullptr);
+  Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
+}
+
+void TQvCustomForm::PosterMessageDiffere() {
+  PostMessage(GetHandle(), MessageDiffere, 0, 0);
+}
+
+void TQvCustomForm::DoPostResize() {
+  if (OnPostResize) OnPostResize(this);
+  if (!GetShowCaption().isEmpty()) Invalidate();
+}
+
+bool TQvCustomForm::FicheReferenceModale() {
+  return FFicheReference && EstFicheModale(FFicheReference);
+}
+
+void TQvCustomForm::PeutAjusterTaille(bool &AAutorise) {
+  if (GetWindowState() == wsMaximized) AAutorise = false;
+}
+
+void TQvCustomForm::VisibleChanging() {
+  TForm::VisibleChanging();
+  if (GetVisible()) return;
+  const TPoint avant(GetLeft(), GetTop());
+  AvantAffichage();
+  if (GetParent()) return;
+  if (!FPremierAffichageFait && (GetLeft() != avant.X || GetTop() != avant.Y))
+    PlacerEn(TPoint(GetLeft(), GetTop()));
+  ContraindreAuMoniteur();
+}
+
+void TQvCustomForm::MemoriserPlacement() {
+  if (FPointPlacement.X == 0 && FPointPlacement.Y == 0) {
+    FPositionMemorisee = GetPosition();
+    const TPoint pointeur = GetCursorPos();
+    FPointPlacement =
+        TPoint(pointeur.X + GetSystemMetricsForDpi(SM_CXCURSOR, GetCurrentPPI()), pointeur.Y);
+  } else {
+    FPositionMemorisee = poDesigned;
+  }
+  if (FFicheReference) FFicheReference->RemoveFreeNotification(this);
+  FFicheReference = ObtenirFichePremierPlan(this);
+  if (FFicheReference) FFicheReference->FreeNotification(this);
+}
+
+void TQvCustomForm::DoShow() {
+  if (!GetParent()) MemoriserPlacement();
+  FFermetureSansConfirmation = false;
+  TForm::DoShow();
+}
+
+void TQvCustomForm::AppliquerPosition() {
+  // A requested corner holds even when no form was in front: centring would drop it.
+  if (FPlacementDemande) {
+    AppliquerPlacement(FPointPlacement);
+    return;
+  }
+  if (!FFicheReference) {
+    CentrerSur(nullptr);
+    return;
+  }
+  const bool centree = FPositionMemorisee == poMainFormCenter ||
+                       FPositionMemorisee == poOwnerFormCenter ||
+                       FPositionMemorisee == poScreenCenter;
+  if (FicheReferenceModale()) {
+    if (FPositionMemorisee == poMainFormCenter || FPositionMemorisee == poOwnerFormCenter)
+      CentrerSur(FFicheReference);
+    else if (FPositionMemorisee != poScreenCenter)
+      AppliquerPlacement(FPointPlacement);
+    return;
+  }
+  if (!EstModale()) return;
+  if (centree)
+    CentrerSur(FFicheReference);
+  else
+    AppliquerPlacement(FPointPlacement);
+}
+
+void TQvCustomForm::AjusterALaZoneDeTravail() {
+  if (GetWindowState() == wsMaximized) return;
+  const TRect zone = GetMonitor().WorkareaRect;
+  int gauche = std::max(GetLeft(), zone.Left);
+  int haut = std::max(GetTop(), zone.Top);
+  const int largeur = std::min(GetWidth(), zone.Width());
+  const int hauteur = std::min(GetHeight(), zone.Height());
+  if (gauche + largeur > zone.Right) gauche = zone.Right - largeur;
+  if (haut + hauteur > zone.Bottom) haut = zone.Bottom - hauteur;
+  SetBounds(gauche, haut, largeur, hauteur);
+}
+
+void TQvCustomForm::Resize() {
+  FCommun.TailleChangee();
+  TForm::Resize();
+}
+
+void TQvCustomForm::WndProc(TMessage &Message) {
+  if (FCommun.AvantMessage(Message)) return;
+  switch (Message.Msg) {
+    case WM_SHOWWINDOW:
+      TForm::WndProc(Message);
+      if (!GetParent() && Message.WParam != 0) {
+        if (!FPremierAffichageFait) {
+          FPremierAffichageFait = true;
+          AppliquerPosition();
+        }
+        PostMessage(GetHandle(), MessageAjustement, 0, 0);
+      }
+      Message.Result = 0;
+      return;
+    case MessageAjustement:
+      AjusterALaZoneDeTravail();
+      return;
+    case MessageDiffere:
+      if (GetVertScrollBar().IsScrollBarVisible() &&
+          GetClientHeight() != GetVertScrollBar().GetRange())
+        SupprimerBarreVerticale();
+      ContraindreAuMoniteur();
+      return;
+    default:
+      break;
+  }
+  TForm::WndProc(Message);
+  FCommun.ApresMessage(Message);
+  if (Message.Msg == CM_VISIBLECHANGED && Message.WParam != 0) ContraindreAuMoniteur();
+}
+
+void TQvCustomForm::KeyDown(Word &Key, TShiftState Shift) {
+  TForm::KeyDown(Key, Shift);
+  if (Key == VK_ESCAPE && !GetParent()) {
+    Key = 0;
+    Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+}
+
+bool TQvCustomForm::CloseQuery() {
+  if (FFermetureSansConfirmation) return true;
+  return TForm::CloseQuery();
+}
+
+void TQvCustomForm::SetParent(TWinControl *AParent) {
+  if (AParent && !GetParent()) {
+    SetBorderWidth(0);
+    TForm::SetPosition(poDesigned);
+    SetBorderStyle(bsNone);
+    SetDefaultMonitor(dmDesktop);
+    GetConstraints().SetMinWidth(0);
+    GetConstraints().SetMinHeight(0);
+    SetBounds(0, 0, GetWidth(), GetHeight());
+  }
+  TForm::SetParent(AParent);
+}
+
+void TQvCustomForm::PaintWindow(QPainter &APainter) {
+  TForm::PaintWindow(APainter);
+  FCommun.PeindreCaption(APainter);
+}
+
+void TQvCustomForm::Notification(TComponent *AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FFicheReference) FFicheReference = nullptr;
+}
+
+TRect TQvCustomForm::ZoneTravailReference(const TRect &ABornes) {
+  // A corner asked for before the first show names its monitor: the form opens there.
+  if (!FPremierAffichageFait && FPlacementDemande)
+    return Screen().MonitorFromPoint(TPoint(ABornes.Left, ABornes.Top)).WorkareaRect;
+  if (TCustomForm *parent = GetPopupParent()) return parent->GetMonitor().WorkareaRect;
+  if (TCustomForm *devant = ObtenirFichePremierPlan(this)) return devant->GetMonitor().WorkareaRect;
+  return Screen().MonitorFromRect(ABornes).WorkareaRect;
+}
+
+TContraintesMoniteur TQvCustomForm::ContraindreAuMoniteur() {
+  TContraintesMoniteur drapeaux;
+  if (GetParent()) return drapeaux;
+  bool autorise = true;
+  PeutAjusterTaille(autorise);
+  TRect r = GetBoundsRect();
+  if (!FPremierAffichageFait && FPlacementDemande)
+    r = Bounds(FPointPlacement.X, FPointPlacement.Y, r.Width(), r.Height());
+  const TRect zone = ZoneTravailReference(r);
+  TControlScrollBar &horizontale = GetHorzScrollBar();
+  TControlScrollBar &verticale = GetVertScrollBar();
+
+  if (zone.Width() < r.Width()) {
+    if (autorise) {
+      RetirerBordureStyle();
+      if (!horizontale.IsScrollBarVisible()) {
+        r.Bottom = r.Top + std::min(r.Height() + GetSystemMetrics(SM_CYHSCROLL), zone.Height());
+        horizontale.SetRange(GetClientWidth());
+        horizontale.SetPosition(0);
+        horizontale.SetVisible(true);
+      }
+    }
+    r.Left = zone.Left;
+    r.Right = zone.Right;
+    drapeaux.Include(DeplaceeHorizontalement);
+    drapeaux.Include(LargeurCoupee);
+  } else if (horizontale.IsScrollBarVisible() && GetClientWidth() >= horizontale.GetRange()) {
+    SupprimerBarreHorizontale();
+    r.Bottom = r.Top + GetHeight();
+  }
+
+  if (zone.Height() < r.Height()) {
+    if (autorise) {
+      RetirerBordureStyle();
+      if (!verticale.IsScrollBarVisible()) {
+        r.Right = r.Left + std::min(r.Width() + GetSystemMetrics(SM_CXVSCROLL), zone.Width());
+        verticale.SetRange(GetClientHeight());
+        verticale.SetPosition(0);
+        verticale.SetVisible(true);
+      }
+    }
+    r.Top = zone.Top;
+    r.Bottom = zone.Bottom;
+    drapeaux.Include(DeplaceeVerticalement);
+    drapeaux.Include(HauteurCoupee);
+  } else if (verticale.IsScrollBarVisible() && GetClientHeight() >= verticale.GetRange()) {
+    SupprimerBarreVerticale();
+    r.Right = r.Left + GetWidth();
+  }
+
+  if (!PositionCentree(GetPosition())) {
+    if (r.Right > zone.Right) {
+      r = Bounds(zone.Right - r.Width(), r.Top, r.Width(), r.Height());
+      drapeaux.Include(DeplaceeHorizontalement);
+    }
+    if (r.Bottom > zone.Bottom) {
+      r = Bounds(r.Left, zone.Bottom - r.Height(), r.Width(), r.Height());
+      drapeaux.Include(DeplaceeVerticalement);
+    }
+  }
+
+  if (r != GetBoundsRect()) {
+    if ((r.Left != GetLeft() || r.Top != GetTop()) && GetPosition() != poScreenCenter &&
+        GetPosition() != poMainFormCenter)
+      PlacerEn(TPoint(r.Left, r.Top));
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    Realign();
+  }
+  return drapeaux;
+}
+
+void TQvCustomForm::SupprimerBarreHorizontale() {
+  TControlScrollBar &barre = GetHorzScrollBar();
+  const bool visible = barre.IsScrollBarVisible();
+  if (visible) SetHeight(GetHeight() - GetSystemMetrics(SM_CYHSCROLL));
+  barre.SetPosition(0);
+  barre.SetRange(0);
+  barre.SetVisible(false);
+  if (visible) Realign();
+}
+
+void TQvCustomForm::SupprimerBarreVerticale() {
+  TControlScrollBar &barre = GetVertScrollBar();
+  const bool visible = barre.IsScrollBarVisible();
+  if (visible) SetWidth(GetWidth() - GetSystemMetrics(SM_CXVSCROLL));
+  barre.SetPosition(0);
+  barre.SetRange(0);
+  barre.SetVisible(false);
+  if (visible) Realign();
+}
+
+void TQvCustomForm::RetirerBordureStyle() {
+  if (!TStyleManager::IsCustomStyleActive() || !GetStyleElements().Contains(seBorder)) return;
+  TStyleElements elements = GetStyleElements();
+  elements.Exclude(seBorder);
+  SetStyleElements(elements);
+  FDefilementParMolette = true;
+  if (elements.Empty()) RecreateWnd();
+}
+
+void TQvCustomForm::BarresSelonContenu() {
+  TControlScrollBar &horizontale = GetHorzScrollBar();
+  TControlScrollBar &verticale = GetVertScrollBar();
+  horizontale.SetVisible(GetClientWidth() < horizontale.GetRange());
+  verticale.SetVisible(GetClientHeight() < verticale.GetRange());
+}
+
+void TQvCustomForm::AlignControls(TControl *AControl, TRect &Rect) {
+  TForm::AlignControls(AControl, Rect);
+  BarresSelonContenu();
+}
+
+void TQvCustomForm::ChangeScale(int M, int D) {
+  TForm::ChangeScale(M, D);
+  BarresSelonContenu();
+}
+
+bool TQvCustomForm::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  // The handlers first; the form scrolls itself only once its styled border is gone.
+  if (TControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  TControlScrollBar &barre = GetVertScrollBar();
+  if (!FDefilementParMolette || !barre.IsScrollBarVisible()) return false;
+  barre.SetPosition(barre.GetPosition() + (WheelDelta < 0 ? PasMoletteFiche : -PasMoletteFiche));
+  return true;
+}

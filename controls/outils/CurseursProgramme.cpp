@@ -1,0 +1,67 @@
+#include "controls/outils/CurseursProgramme.h"
+
+#include <iterator>
+
+#include <QString>
+
+#include "platform/vcl/Curseurs.h"
+#include "platform/vcl/Ecran.h"
+
+namespace {
+struct TCurseurProgramme {
+  int Index;
+  const char16_t *Ressource;
+};
+
+// In the order they are loaded.
+constexpr TCurseurProgramme CurseursProgramme[] = {
+    {CurseurClicDroit, u"CurseurClicDroit"},
+    {CurseurDoubleClic, u"CurseurDoubleClic"},
+    {CurseurFlecheAvecPoigneeVersLeBas, u"CurseurFlecheAvecPoigneeVersLeBas"},
+    {CurseurFlecheAvecPoigneeVersLeHaut, u"CurseurFlecheAvecPoigneeVersLeHaut"},
+    {CurseurFlecheAvecPoigneeDoubleVerticale, u"CurseurFlecheAvecPoigneeDoubleVerticale"},
+    {CurseurFlecheAvecPoigneeVersLaDroite, u"CurseurFlecheAvecPoigneeVersLaDroite"},
+    {CurseurFlecheAvecPoigneeVersLaGauche, u"CurseurFlecheAvecPoigneeVersLaGauche"},
+    {CurseurFlecheAvecPoigneeDoubleHorizontale, u"CurseurFlecheAvecPoigneeDoubleHorizontale"},
+    {CurseurAbsence, u"CurseurAbsence"},
+    {CurseurRetard, u"CurseurRetard"},
+    {CurseurEclusion, u"CurseurEclusion"},
+    {CurseurSensInterdit, u"CurseurSensInterdit"},
+    {CurseurPinceau, u"CurseurPinceau"},
+    {CurseurPinceauBleu, u"CurseurPinceauBleu"},
+    {CurseurPinceauBleuClair, u"CurseurPinceauBleuClair"},
+    {CurseurPinceauMagenta, u"CurseurPinceauMagenta"},
+    {CurseurPinceauViolet, u"CurseurPinceauViolet"},
+    {CurseurPinceauOrange, u"CurseurPinceauOrange"},
+    {CurseurPinceauRouge, u"CurseurPinceauRouge"},
+    {CurseurPinceauVert, u"CurseurPinceauVert"},
+    {CurseurCliclong, u"CurseurCliclong"},
+    {CurseurMainOuverte, u"CurseurMainOuverte"},
+    {CurseurCreationCours, u"CurseurCreationCours"},
+    {CurseurInfirmerie, u"CurseurInfirmerie"},
+    {CurseurClic, u"CurseurClic"},
+    {CurseurPinceauGris, u"CurseurPinceauGris"},
+    {CurseurAssistantActive, u"CurseurAssistantActive"},
+    {CurseurPeriodeCloturee, u"CurseurPeriodeCloturee"},
+    {CurseurPinceauBlanc, u"CurseurPinceauBlanc"},
+    {CurseurCtrlClic, u"CurseurCtrl+Clic"},
+    {CurseurInclureDans, u"CurseurInclureDans"},
+    {CurseurDeplacerIci, u"CurseurDeplacerIci"},
+    {CurseurCalcul2, u"CurseurCalcul2"},
+    {CurseurDevoirCloture, u"CurseurDevoirCloture"},
+    {CurseurSilhouetteEleve, u"CurseurSilhouetteEleve"},
+    {CurseurAppelVerrouille, u"CurseurAppelVerrouille"},
+    {CurseurSeuil, u"CurseurSeuil"},
+    {CurseurActionImpossible, u"CurseurActionImpossible"},
+    {CurseurChangerGroupe, u"CurseurChangerGroupe"},
+    {CurseurChangerListe, u"CurseurChangerListe"},
+    {CurseurChangerOrdre, u"CurseurChangerOrdre"},
+    {CurseurSuppression, u"CurseurSuppression"},
+};
+static_assert(std::size(CurseursProgramme) == NombreCurseursProgramme);
+}  // namespace
+
+void ChargerCurseursProgramme() {
+  for (const TCurseurProgramme &c : CurseursProgramme)
+    Screen().SetCursors(c.Index, LoadCursor(nullptr, QString::fromUtf16(c.Ressource)));
+}

@@ -1,0 +1,27 @@
+#include "controls/outils/QvUtilitairesAffichage.h"
+
+#include "platform/vcl/Canvas.h"
+#include "platform/vcl/Controls.h"
+
+int TQvRetaillageObjet::LargeurTexteSelonPolice(const TFont &AFont, const QString &ATexte) {
+  HDC dc = GetDC(nullptr);
+  struct TLiberation {
+    HDC dc;
+    ~TLiberation() { ReleaseDC(nullptr, dc); }
+  } liberation{dc};
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  canvas.SetFont(AFont);
+  const int largeur = canvas.TextWidth(ATexte);
+  canvas.SetHandle(nullptr);
+  return largeur;
+}
+
+TRect RectangleEcranControle(const TControl &AControl) {
+  const TRect bornes = AControl.GetBoundsRect();
+  const TWinControl *parent = AControl.GetParent();
+  if (!parent) return bornes;
+  const TPoint hautGauche = parent->ClientToScreen(TPoint(bornes.Left, bornes.Top));
+  const TPoint basDroite = parent->ClientToScreen(TPoint(bornes.Right, bornes.Bottom));
+  return TRect(hautGauche.X, hautGauche.Y, basDroite.X, basDroite.Y);
+}

@@ -1,9 +1,0 @@
-// The launcher's about box: the common about box with the product picture
-// "Qo_AproposHebergement" (JPEG), hidden when the picture cannot be loaded.
-#pragma once
-#include "launcher/Fiche_APropos.h"
-
-class TFicheAProposQo : public TFicheAPropos {
- public:
-  explicit TFicheAProposQo(TComponent *AOwner);
-};

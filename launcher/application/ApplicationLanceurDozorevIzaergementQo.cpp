@@ -1,0 +1,39 @@
+#include "launcher/application/ApplicationLanceurDozorevIzaergementQo.h"
+
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/I_Attente.h"
+#include "core/systeme/I_InformationApplication.h"
+#include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
+#include "launcher/etats/GestionEtatApplicationQo.h"
+#include "network/sessionshttp/I_ConfigClientsHttp.h"
+
+void TApplicationLanceurDozorevIzaergementQo::CreerFiches() {
+  TApplicationLanceurDozorevIzaergement::CreerFiches();
+  CreerFichePrincipaleEtEtats();
+}
+
+void TApplicationLanceurDozorevIzaergementQo::TerminerExecution() {
+  SupprimerExtension<IGestionEtatApplication>();
+  TApplicationLanceurDozorevIzaergement::TerminerExecution();
+}
+
+void TApplicationLanceurDozorevIzaergementQo::CreerFichePrincipaleEtEtats() {
+  const ComPtr<IAttente> attente = ObtenirAttente();
+  TFicheLanceurDozorevIzaergement::PreparerCreation(ObtenirSessionsClientsHttp(), attente);
+  TFicheLanceurDozorevIzaergementQo *fiche = nullptr;
+  try {
+    CreerFiche(fiche);
+  } catch (...) {
+    // The next form made in this process must not take these services by surprise.
+    TFicheLanceurDozorevIzaergement::PreparerCreation(nullptr, nullptr);
+    throw;
+  }
+  TFicheLanceurDozorevIzaergement::PreparerCreation(nullptr, nullptr);
+  FFiche = fiche;
+
+  const ComPtr<IGestionEtatApplication> etats =
+      CreerInterface<IGestionEtatApplication, TGestionEtatApplicationQo>(
+          FFiche, GetSessionWeb(), attente, ObtenirInformationApplication());
+  GetDictionnaireExtensions().Ajouter<IGestionEtatApplication>(etats);
+  etats->ChangerEtat(1);
+}

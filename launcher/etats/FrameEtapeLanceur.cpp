@@ -1,0 +1,70 @@
+#include "launcher/etats/FrameEtapeLanceur.h"
+
+#include <algorithm>
+
+#include "controls/boutons/QvLabel.h"
+#include "controls/panneaux/QvSkinPanel.h"
+#include "controls/outils/QvUtilitairesAffichage.h"
+#include "core/application/I_MessageSimple.h"
+#include "launcher/soap/GestionException.h"
+#include "platform/base/Exceptions.h"
+#include "platform/vcl/Forms.h"
+
+HRESULT TFrameEtapeLanceur::QueryInterface(const TGUID &iid, void **obj) {
+  if (QueryInterfaceTable<TFrameEtapeLanceur, IFormulaireARenseigner>(this, iid, obj) == S_OK)
+    return S_OK;
+  return TSkinnableDelegue::QueryInterface(iid, obj);
+}
+
+TQvLabel *TFrameEtapeLanceur::NouveauLibelleColonne(TQvSkinPanel *APanel, const QString &ACaption) {
+  auto *l = new TQvLabel(APanel->GetOwner());
+  l->SetParent(APanel);
+  l->SetAlignment(taRightJustify);
+  l->SetAlignWithMargins(true);
+  l->GetMargins().SetTop(6);
+  l->GetMargins().SetBottom(6);
+  l->SetTop(APanel->GetControlCount() * 30);
+  l->SetAlign(alTop);
+  l->SetCaption(ACaption);
+  return l;
+}
+
+int TFrameEtapeLanceur::LargeurLibelles(std::initializer_list<TQvLabel *> ALibelles) {
+  int largeur = 0;
+  for (TQvLabel *l : ALibelles)
+    largeur = std::max(largeur,
+                       TQvRetaillageObjet::LargeurTexteSelonPolice(*l->GetFont(), l->GetCaption()) +
+                           l->GetMargins().GetLeft() + l->GetMargins().GetRight());
+  return largeur;
+}
+
+void TFrameEtapeLanceur::AlignerEnHaut(std::initializer_list<TQvLabel *> ALibelles) {
+  // Each one put below the previous before the alignment, so that the order holds also for
+  // labels hidden and shown again.
+  int haut = 0;
+  for (TQvLabel *l : ALibelles) {
+    l->SetAlign(alNone);
+    l->SetTop(haut);
+    l->SetAlign(alTop);
+    haut = l->GetTop() + l->GetHeight() + l->GetMargins().GetBottom() + 1;
+  }
+}
+
+void TFrameEtapeLanceur::AjusterColonneLibelles(TQvSkinPanel *APanel,
+                                                std::initializer_list<TQvLabel *> ALibelles) {
+  APanel->SetWidth(LargeurLibelles(ALibelles));
+  AlignerEnHaut(ALibelles);
+}
+
+void TFrameEtapeLanceur::DonnerFocus(TWinControl *AControle) {
+  if (AControle && AControle->CanFocus()) AControle->SetFocus();
+}
+
+bool TFrameEtapeLanceur::ApplicationEnArret() {
+  return Application && Application->GetTerminated();
+}
+
+void TFrameEtapeLanceur::AfficherErreurConnexion(const std::exception &AException) {
+  if (dynamic_cast<const EAbort *>(&AException) || ApplicationEnArret()) return;
+  MessageSimpleErreur(MessageErreurConnexion(AException), QString());
+}

@@ -1,0 +1,15 @@
+// The product's invoice-number step: the number given to the manager, the certificate created
+// and installed (unless the debug option says not to), then the confirmation; any failure brings
+// the identification back. Main thread only.
+#pragma once
+#include "launcher/etats/Frame_NumeroFacture.h"
+
+class TFrameNumeroFactureQo : public TFrameNumeroFacture {
+ public:
+  using TFrameNumeroFacture::TFrameNumeroFacture;
+  // 5 once done, 1 after a failure (shown). Turns the main loop.
+  int32_t Valider() override;
+
+ protected:
+  Byte EtatApresEchecDemandeNumeroFacture() override { return 1; }
+};

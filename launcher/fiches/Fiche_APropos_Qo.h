@@ -1,0 +1,9 @@
+// The launcher's about box: the common about box with the product picture
+// "Qo_AproposHebergement" (JPEG), hidden when the picture cannot be loaded.
+#pragma once
+#include "launcher/fiches/Fiche_APropos.h"
+
+class TFicheAProposQo : public TFicheAPropos {
+ public:
+  explicit TFicheAProposQo(TComponent *AOwner);
+};
