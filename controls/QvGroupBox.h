@@ -6,7 +6,7 @@
 
 #include "controls/I_ClientRectAtypique.h"
 #include "controls/QvTransmetteurActivation.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/standards/Cadres.h"
 
 class TQvCustomGroupBox : public TCustomGroupBox,
                           public TTransmetteurActivableDelegue,

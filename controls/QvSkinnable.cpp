@@ -1,7 +1,7 @@
 #include "controls/QvSkinnable.h"
 
 #include "controls/QvSkinData.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 ISkinnable *SkinnableDe(TControl *AControl) {
   return dynamic_cast<ISkinnable *>(AControl);

@@ -10,7 +10,7 @@
 #include "launcher/OptionsDozorevIzaergement.h"
 #include "launcher/ProgressionLanceur.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
 #include "serialisation/InvocateurMultiple.h"
 

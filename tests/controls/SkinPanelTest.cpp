@@ -16,7 +16,7 @@
 #include "controls/QvSkinData.h"
 #include "controls/QvSkinPanel.h"
 #include "drawing/QvDrawFunctions.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/controles/StdCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace skinpanel_test {

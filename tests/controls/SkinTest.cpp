@@ -11,7 +11,7 @@
 #include "controls/QvSkinData.h"
 #include "controls/QvSkinForm.h"
 #include "controls/QvSkinFrame.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace skin_test {

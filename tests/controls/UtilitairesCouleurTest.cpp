@@ -10,8 +10,8 @@
 #include "controls/BitmapChangeColor.h"
 #include "controls/QvUtilitairesAffichage.h"
 #include "controls/UtilitairesCouleur.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace utilitaires_couleur_test {

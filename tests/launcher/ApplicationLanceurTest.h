@@ -13,7 +13,7 @@
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "launcher/CommunDozorevIzaergement.h"
 #include "launcher/FabriquesServicesLanceur.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 
 namespace testlanceur {

@@ -13,7 +13,7 @@
 #include "launcher/Codage.h"
 #include "launcher/UtilitaireMotDePasse.h"
 #include "launcher/UtilitaireMotDePasseFrame.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 using namespace Qt::StringLiterals;
 
