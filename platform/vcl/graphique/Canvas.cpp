@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <mutex>
 
-#include <QFontMetrics>
 #include <QImage>
+#include <QList>
 #include <QPainter>
-#include <QTextLayout>
 
 #include "platform/vcl/graphique/Graphique.h"
 
 struct TCanvas::TVerrou {
   std::recursive_mutex Mutex;
+  // The holds of Mutex not yet released: changed and read only while holding it.
+  int LockCount = 0;
 };
 
 namespace {
@@ -108,10 +109,7 @@ QBrush PinceauQt(const TBrush &ABrush) {
 }  // namespace
 
 TCanvas::TCanvas() : FVerrou(std::make_unique<TVerrou>()) {
-  FFont.FNotifierCanvas = [this] {
-    FMetriquesQt.reset();
-    FLargeursCourantes = nullptr;
-  };
+  FFont.FNotifierCanvas = [this] { PoliceChangee(); };
   FPen.FNotifierCanvas = [this] { FCrayonAJour = false; };
   FBrush.FNotifierCanvas = [this] { FPinceauAJour = false; };
 }
@@ -203,11 +201,6 @@ QPainter *TCanvas::PeintrePret() {
   // Its user may change the painter's font before putting it back.
   FFacePeintre.reset();
   return PeintreFormes();
-}
-
-const QFontMetrics &TCanvas::MetriquesQt() {
-  if (!FMetriquesQt) FMetriquesQt = std::make_unique<QFontMetrics>(FFont.PoliceQt());
-  return *FMetriquesQt;
 }
 
 void TCanvas::LigneSansDernierPoint(QPainter &P, TPoint A, TPoint B) {
@@ -395,178 +388,6 @@ void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
   Changed();
 }
 
-TCanvas::TTextesMesures &TCanvas::TextesPolice() {
-  if (const uint32_t g = GenerationFaces(); g != FGenerationFaces) {
-    FGenerationFaces = g;
-    FDerniere = nullptr;
-    FLargeurs.clear();
-    FLargeursCourantes = nullptr;
-    FMetriquesQt.reset();
-  }
-  if (!FLargeursCourantes) {
-    const QString nom = FFont.GetName();
-    const int hauteur = FFont.GetHeight();
-    const bool gras = FFont.GetStyle().Contains(fsBold);
-    const bool italique = FFont.GetStyle().Contains(fsItalic);
-    auto it = std::find_if(FLargeurs.begin(), FLargeurs.end(), [&](const auto &t) {
-      return t->Hauteur == hauteur && t->Gras == gras && t->Italique == italique && t->Nom == nom;
-    });
-    if (it == FLargeurs.end()) {
-      // A bounded memory: the least recently used font is forgotten.
-      constexpr size_t MaxPolices = 8;
-      if (FLargeurs.size() >= MaxPolices) {
-        FDerniere = nullptr;
-        FLargeurs.pop_back();
-      }
-      auto t = std::make_unique<TLargeursPolice>();
-      t->Nom = nom;
-      t->Hauteur = hauteur;
-      t->Gras = gras;
-      t->Italique = italique;
-      FLargeurs.insert(FLargeurs.begin(), std::move(t));
-    } else if (it != FLargeurs.begin()) {
-      std::rotate(FLargeurs.begin(), it, it + 1);
-    }
-    FLargeursCourantes = FLargeurs.front().get();
-  }
-  auto &textes = FLargeursCourantes->Textes;
-  // A bounded memory: forgotten as a whole when full.
-  constexpr size_t MaxTextes = 1024;
-  if (textes.size() >= MaxTextes) {
-    FDerniere = nullptr;
-    textes.clear();
-  }
-  return textes;
-}
-
-TCanvas::TTexteMesure &TCanvas::Mesure(const QString &Text) {
-  auto &textes = TextesPolice();
-  // A word is measured, then drawn, by the same string: found again without hashing it. The
-  // string kept shares its data, which therefore cannot change or be freed meanwhile.
-  if (FDerniere && FTableDerniere == FLargeursCourantes && Text.isSharedWith(FTexteDernier) &&
-      Text.constData() == FTexteDernier.constData() && Text.size() == FTexteDernier.size())
-    return *FDerniere;
-  auto [it, nouveau] = textes.try_emplace(Text);
-  if (nouveau) it->second.Largeur = MetriquesQt().horizontalAdvance(Text);
-  FDerniere = &it->second;
-  FTableDerniere = FLargeursCourantes;
-  FTexteDernier = Text;
-  return it->second;
-}
-
-int TCanvas::LargeurTexte(const QString &Text) {
-  return Mesure(Text).Largeur;
-}
-
-namespace {
-
-// How a line laid out alone draws: exactly as QPainter::drawText would unless it holds a tab,
-// a line or paragraph break, an object or a control character; nothing, not even an
-// underline, when it has no ink.
-enum class TGenreLigne : uint8_t { Simple, Blanche, Autre };
-TGenreLigne GenreLigne(const QString &ATexte) {
-  bool encre = false;
-  for (QChar c : ATexte) {
-    const char16_t u = c.unicode();
-    if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029 || u == 0xFFFC)
-      return TGenreLigne::Autre;
-    if (u != u' ') encre = true;
-  }
-  return encre ? TGenreLigne::Simple : TGenreLigne::Blanche;
-}
-
-}  // namespace
-
-void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &Text) {
-  const TGenreLigne genre = GenreLigne(Text);
-  const QFont &police = FFont.PoliceQt();
-  const bool decoree = police.underline() || police.strikeOut();
-  // Spaces leave no pixel unless a line runs under or through them.
-  if (Text.isEmpty() || (genre == TGenreLigne::Blanche && !decoree)) return;
-  if (genre != TGenreLigne::Simple) {
-    PeintreTexte(true);
-    P.drawText(QPointF(X, ABaseLigne), Text);
-    return;
-  }
-  if (const std::thread::id fil = std::this_thread::get_id(); fil != FFilLignes) {
-    FFilLignes = fil;
-    FDerniere = nullptr;
-    FLargeurs.clear();
-    FLargeursCourantes = nullptr;
-  }
-  TTexteMesure &t = Mesure(Text);
-  if (t.Sens != P.layoutDirection()) {
-    for (TTexteForme &f : t.Formes) f = TTexteForme();
-    t.Sens = P.layoutDirection();
-  }
-  TTexteForme &f = t.Formes[(police.underline() ? 1 : 0) + (police.strikeOut() ? 2 : 0)];
-  if (!f.Forme) {
-    f.Forme = true;
-    // Laid out as the painter lays drawText out: the painter's font on its device, the
-    // painter's direction, from the point given, on one line that never wraps.
-    auto mise = std::make_shared<QTextLayout>(Text, police, P.device());
-    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-    option.setTextDirection(P.layoutDirection());
-    option.setWrapMode(QTextOption::NoWrap);
-    mise->setTextOption(option);
-    mise->setCacheEnabled(true);
-    mise->beginLayout();
-    QTextLine ligne = mise->createLine();
-    if (ligne.isValid()) ligne.setLineWidth(1e7);
-    mise->endLayout();
-    if (!ligne.isValid()) {
-      f.SansLigne = true;
-    } else if (!decoree || TraitsDeLigne(ligne, *P.device(), P.pen(), f.Traits)) {
-      // From the baseline's left, as the painter places drawText's glyphs; the decorations
-      // apart, drawn after all the glyphs as the line draws them.
-      f.Glyphes = ligne.glyphRuns();
-      const QPointF base(0, ligne.ascent());
-      for (QGlyphRun &g : f.Glyphes) {
-        QList<QPointF> places = g.positions();
-        for (QPointF &pt : places) pt -= base;
-        g.setPositions(places);
-        g.setUnderline(false);
-        g.setStrikeOut(false);
-        g.setOverline(false);
-      }
-    } else {
-      f.Ligne = std::move(mise);
-    }
-  }
-  if (f.SansLigne) {
-    if (decoree) {
-      PeintreTexte(true);
-      P.drawText(QPointF(X, ABaseLigne), Text);
-    }
-    return;
-  }
-  if (f.Ligne) {
-    const QTextLine ligne = f.Ligne->lineAt(0);
-    // The line puts its baseline at its ascent below the point given.
-    ligne.draw(&P, QPointF(X, ABaseLigne - ligne.ascent()));
-    return;
-  }
-  // A word drawn again on the background it was last drawn on is copied, not blended again
-  // glyph by glyph; the second time, what it left there is kept.
-  const std::optional<TPlaceTexte> place =
-      f.Empreintes.Place(P, QPoint(X, ABaseLigne), f.Glyphes, f.Traits);
-  if (place && f.Empreintes.Copier(*place)) return;
-  for (const QGlyphRun &g : f.Glyphes) P.drawGlyphRun(QPointF(X, ABaseLigne), g);
-  DessinerTraits(P, QPoint(X, ABaseLigne), f.Traits);
-  if (place) {
-    // A bounded memory: forgotten as a whole when full.
-    constexpr size_t MaxOctetsEmpreintes = size_t(4) << 20;
-    if (FOctetsEmpreintes >= MaxOctetsEmpreintes) OublierEmpreintes();
-    f.Empreintes.Capturer(*place, FOctetsEmpreintes);
-  }
-}
-
-void TCanvas::OublierEmpreintes() {
-  for (const auto &table : FLargeurs)
-    for (auto &[texte, mesure] : table->Textes)
-      for (TTexteForme &f : mesure.Formes) f.Empreintes.Oublier();
-}
-
 TSize TCanvas::TextExtent(const QString &Text) {
   return {LargeurTexte(Text), FFont.Metriques().Height};
 }
@@ -612,16 +433,21 @@ TRect TCanvas::GetClipRect() {
 
 void TCanvas::Lock() {
   FVerrou->Mutex.lock();
-  ++FLockCount;
+  ++FVerrou->LockCount;
 }
 
 void TCanvas::Unlock() {
-  --FLockCount;
+  --FVerrou->LockCount;
   FVerrou->Mutex.unlock();
 }
 
 bool TCanvas::TryLock() {
   if (!FVerrou->Mutex.try_lock()) return false;
-  ++FLockCount;
+  ++FVerrou->LockCount;
   return true;
+}
+
+int TCanvas::GetLockCount() const {
+  std::lock_guard verrou(FVerrou->Mutex);
+  return FVerrou->LockCount;
 }

@@ -3,27 +3,18 @@
 // drawing of graphics. A bitmap's canvas makes its context on demand; a control's is handed one
 // for each paint.
 #pragma once
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
-#include <thread>
-#include <unordered_map>
-#include <vector>
 
-#include <QGlyphRun>
-#include <QList>
 #include <QString>
 
 #include "platform/vcl/graphique/ContexteGdi.h"
 #include "platform/vcl/graphique/Crayons.h"
-#include "platform/vcl/graphique/EmpreinteTexte.h"
 #include "platform/vcl/graphique/Geometrie.h"
 #include "platform/vcl/graphique/Polices.h"
-#include "platform/vcl/graphique/TraitsTexte.h"
 
 class QFontMetrics;
-class QTextLayout;
 class TGraphic;
 
 class TCanvas {
@@ -90,7 +81,8 @@ class TCanvas {
   void Lock();
   void Unlock();
   bool TryLock();
-  int GetLockCount() const { return FLockCount; }
+  // The locks held, read under the lock (the thread holding it may read it at once).
+  int GetLockCount() const;
 
   // The painter with the canvas's pen and brush applied, for the stand-in's own drawing
   // (GDI+); nullptr without a context. Whoever changes its state restores it.
@@ -110,7 +102,7 @@ class TCanvas {
   // the font changes (a form repaints the same captions again and again).
   int LargeurTexte(const QString &Text);
   // The bytes kept by the pixels of the texts drawn (bounded: forgotten as a whole when full).
-  size_t OctetsEmpreintes() const { return FOctetsEmpreintes; }
+  size_t OctetsEmpreintes() const;
 
  protected:
   // Makes the context when GetHandle finds none (a bitmap makes one on its image).
@@ -127,40 +119,6 @@ class TCanvas {
   // The painter set for shapes (pen, brush, raster operation) or for text (font, its colour).
   QPainter *PeintreFormes();
   QPainter *PeintreTexte(bool AAvecPolice);
-  // A text once drawn in a font and a decoration: its glyphs and their places from the
-  // baseline's left, and the lines Qt draws under or through them; or, when its drawing holds
-  // more than that, the laid-out line that draws it.
-  struct TTexteForme {
-    bool Forme = false;
-    // Qt gave no line for it: drawn by drawText when decorated, not at all when plain.
-    bool SansLigne = false;
-    QList<QGlyphRun> Glyphes;
-    QList<TTraitTexte> Traits;
-    std::shared_ptr<QTextLayout> Ligne;
-    // Drawn as glyph runs: the pixels they left on a plain background.
-    TEmpreintesTexte Empreintes;
-  };
-  // A text measured in a font, and once drawn, shaped plain, underlined, struck out or both
-  // (the same words are often drawn plain and as links). All in the direction given.
-  struct TTexteMesure {
-    int Largeur = 0;
-    TTexteForme Formes[4];
-    Qt::LayoutDirection Sens = Qt::LeftToRight;
-  };
-  // The texts measured and shaped in the current font.
-  // Texts compared as their UTF-16 units, which QString's own comparison, made for ordering,
-  // does at several times the cost.
-  struct TTextesEgaux {
-    bool operator()(const QString &A, const QString &B) const noexcept {
-      return A.size() == B.size() &&
-             std::memcmp(A.constData(), B.constData(), size_t(A.size()) * sizeof(QChar)) == 0;
-    }
-  };
-  using TTextesMesures =
-      std::unordered_map<QString, TTexteMesure, std::hash<QString>, TTextesEgaux>;
-  TTextesMesures &TextesPolice();
-  // A text of the current font, measured.
-  TTexteMesure &Mesure(const QString &Text);
   void LigneSansDernierPoint(QPainter &P, TPoint A, TPoint B);
   void DessinerTexte(QPainter &P, int X, int Y, const QString &Text);
 
@@ -177,34 +135,22 @@ class TCanvas {
   TColor FCouleurPeintre = clNone;
   bool FCouleurPeintreValide = false;
   TEtatPeintre FEtat = TEtatPeintre::Inconnu;
-  std::unique_ptr<QFontMetrics> FMetriquesQt;
   // The font last given to the painter (its face and decorations), so that text drawn in turns
   // with shapes, or only recoloured, does not set it again; none when unknown.
   std::shared_ptr<const TPoliceResolue> FFacePeintre;
   bool FSoulignePeintre = false, FBarrePeintre = false;
-  // The advances measured per face, height and weight (what an advance depends on), and the
-  // lines shaped for drawing, the most recently used font first: a text drawn in turns of a few
-  // fonts, or only recoloured, is shaped once per font.
-  struct TLargeursPolice {
-    QString Nom;
-    int Hauteur = 0;
-    bool Gras = false, Italique = false;
-    TTextesMesures Textes;
+  // The texts measured and shaped per font and the pixels they left, with the thread they were
+  // shaped on (TextesCanvas.cpp): made at the first text, and kept out of this header, which
+  // most of the tree includes.
+  struct TTextes;
+  struct TSupprimeTextes {
+    void operator()(TTextes *ATextes) const noexcept;
   };
-  // The bytes kept by the texts' imprints, all forgotten when they pass a bound (first in, last
-  // out: the imprints count on it until they go).
-  size_t FOctetsEmpreintes = 0;
-  void OublierEmpreintes();
-  std::vector<std::unique_ptr<TLargeursPolice>> FLargeurs;
-  TLargeursPolice *FLargeursCourantes = nullptr;
-  uint32_t FGenerationFaces = 0;
-  // The text last measured, its table and its entry (none after a table was emptied).
-  QString FTexteDernier;
-  TLargeursPolice *FTableDerniere = nullptr;
-  TTexteMesure *FDerniere = nullptr;
-  // The thread the kept lines were shaped on: they hold font engines that only it may use.
-  std::thread::id FFilLignes;
-  int FLockCount = 0;
+  std::unique_ptr<TTextes, TSupprimeTextes> FTextes;
+  TTextes &Textes();
+  // The font changed: its metrics and its table of texts are looked up again.
+  void PoliceChangee();
+  // The mutex of Lock and the count of its holds (Canvas.cpp).
   struct TVerrou;
   std::unique_ptr<TVerrou> FVerrou;
 };
