@@ -81,7 +81,8 @@ class TCanvas {
   void Lock();
   void Unlock();
   bool TryLock();
-  // The locks held, read under the lock (the thread holding it may read it at once).
+  // The holds of Lock and TryLock not yet released; read under the lock, so another thread gets
+  // it once the holder has let go.
   int GetLockCount() const;
 
   // The painter with the canvas's pen and brush applied, for the stand-in's own drawing
