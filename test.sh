@@ -8,7 +8,7 @@ if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; then
   bash scripts/install-deps.sh
 fi
 
-# The folder order of docs/architecture.md, in include lines and CMake dependencies.
+# The folder order of cmake/tiers.txt, in include lines and CMake dependencies.
 python3 scripts/check-layers.py
 
 build=${BUILD_DIR:-build}

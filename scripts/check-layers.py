@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the folder tiers of docs/architecture.md.
+"""Checks the folder tiers listed in cmake/tiers.txt (quoted by docs/architecture.md).
 
 A folder uses only folders of its own tier or of earlier ones, both in its sources (the project's
 own `#include "folder/..."` lines) and in its CMake dependencies (the project targets named by
@@ -15,28 +15,28 @@ import os
 import re
 import sys
 
-# The order of docs/architecture.md: a folder depends only on folders before it (or in its own
-# tier). platform/base comes first, then every other stand-in of platform/.
-TIERS = [
-    ["platform/base"],
-    ["platform"],
-    ["core"],
-    ["security"],
-    ["serialisation"],
-    ["network"],
-    ["drawing"],
-    ["html"],
-    ["application"],
-    ["controls"],
-    ["launcher"],
-    ["listgrid"],
-    ["mail"],
-    ["updateclient"],
-    ["admin"],
-    ["apps"],
-]
-# Folders outside the order: they may use every library, and no library may use them.
-FREE = ["tools", "tests", "bench", "fuzz"]
+# The one list of the folder order, shared with the top CMakeLists.txt and quoted by the map.
+TIER_FILE = "cmake/tiers.txt"
+
+
+def read_tiers(root):
+    """The tiers of TIER_FILE (one list of folders per line, earliest first) and the folders
+    outside the order (its "free:" line). Comments and blank lines are skipped."""
+    tiers, free = [], []
+    with open(os.path.join(root, TIER_FILE), encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            if line.startswith("free:"):
+                free.extend(line[len("free:"):].split())
+            else:
+                tiers.append(line.split())
+    return tiers, free
+
+
+TIERS = []
+FREE = []
 ROOT = "."  # the source tree, set by main()
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 
@@ -203,11 +203,28 @@ def check_cycles(edges, what, breaches):
             visit(node)
 
 
+def check_listed(root, breaches):
+    """A top folder that builds something (a CMakeLists.txt in it or below) is named by the tier
+    file: otherwise the top CMakeLists.txt would not add it and no rule would hold for it."""
+    listed = {folder.split("/")[0] for tier in TIERS for folder in tier} | set(FREE)
+    for rel in source_files(root):
+        top = rel.split("/")[0]
+        if rel.endswith("/CMakeLists.txt") and top not in listed:
+            listed.add(top)
+            breaches.append(
+                f"{rel}: the folder {top}/ is in no tier: add its line to {TIER_FILE} "
+                f"(the top CMakeLists.txt and docs/architecture.md read the order there)")
+
+
 def main():
     global ROOT
     root = ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    tiers, free = read_tiers(root)
+    TIERS[:] = tiers
+    FREE[:] = free
     breaches = []
+    check_listed(root, breaches)
     include_edges, link_edges, included = {}, {}, {}
     check_includes(root, breaches, include_edges, included)
     check_cmake(root, breaches, link_edges, included)
@@ -216,7 +233,7 @@ def main():
     for b in breaches:
         print(b)
     if breaches:
-        print(f"check-layers: {len(breaches)} breach(es) of the folder order of docs/architecture.md")
+        print(f"check-layers: {len(breaches)} breach(es) of the folder order of {TIER_FILE}")
         return 1
     print("check-layers: folder order respected")
     return 0

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""The layer check refuses every kind of breach of the folder order, names the tier file when a
+folder is in no tier, passes on the real tree, and the map quotes the tier file as it is.
+
+Usage: VerificationCouchesTest.py <source root>
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+RACINE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
+                         os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+SCRIPT = os.path.join(RACINE, "scripts", "check-layers.py")
+FICHIER_TIERS = os.path.join(RACINE, "cmake", "tiers.txt")
+
+# A tree of three libraries of three tiers that respects the order.
+ARBRE_SAIN = {
+    "platform/base/CMakeLists.txt": "velmo_library(platform_base)\n",
+    "platform/base/Base.h": "#pragma once\n",
+    "core/objets/CMakeLists.txt": "velmo_library(core_objets DEPS platform_base)\n",
+    "core/objets/Objet.h": '#pragma once\n#include "platform/base/Base.h"\n',
+    "core/texte/CMakeLists.txt": "velmo_library(core_texte DEPS platform_base core_objets)\n",
+    "core/texte/Texte.h": '#pragma once\n#include "core/objets/Objet.h"\n',
+    "network/http/CMakeLists.txt": "velmo_library(network_http DEPS platform_base core_objets)\n",
+    "network/http/Http.h": '#pragma once\n#include "core/objets/Objet.h"\n',
+    "tests/support/Aide.h": "#pragma once\n",
+}
+
+# Each case plants one breach (files added or replaced) and names what the message must say.
+CAS_FAUTIFS = [
+    ("inclusion vers un tier posterieur",
+     {"core/objets/Objet.h": '#pragma once\n#include "network/http/Http.h"\n'},
+     ["core/objets/Objet.h:2", "network/http/Http.h", "comes after"]),
+    ("edition de liens vers un tier posterieur",
+     {"core/objets/CMakeLists.txt": "velmo_library(core_objets DEPS platform_base network_http)\n"},
+     ["core/objets/CMakeLists.txt", "links network_http", "comes after"]),
+    ("bibliotheque qui inclut sans lier",
+     {"network/http/Http.h": '#pragma once\n#include "core/texte/Texte.h"\n'},
+     ["network/http/CMakeLists.txt", "does not link core_texte"]),
+    ("bibliotheque qui inclut les tests",
+     {"core/objets/Objet.h": '#pragma once\n#include "tests/support/Aide.h"\n'},
+     ["core/objets/Objet.h:2", "tests/support/Aide.h"]),
+    ("cycle dans un meme tier",
+     {"core/objets/Objet.h": '#pragma once\n#include "core/texte/Texte.h"\n',
+      "core/objets/CMakeLists.txt": "velmo_library(core_objets DEPS platform_base core_texte)\n"},
+     ["cycle of includes", "core/objets", "core/texte"]),
+    # listgrid is only a comment of the tier file until the change that creates it.
+    ("dossier nouveau absent des tiers",
+     {"listgrid/CMakeLists.txt": "velmo_library(listgrid DEPS core_objets)\n",
+      "listgrid/Grille.h": '#pragma once\n#include "core/objets/Objet.h"\n'},
+     ["listgrid/CMakeLists.txt", "listgrid/", "cmake/tiers.txt"]),
+]
+
+
+def premier_entete(racine, dossier):
+    """The first header under a folder of the tree, by name (folders may be split meanwhile)."""
+    for chemin, dossiers, fichiers in sorted(os.walk(os.path.join(racine, dossier))):
+        dossiers.sort()
+        for nom in sorted(fichiers):
+            if nom.endswith(".h"):
+                return os.path.relpath(os.path.join(chemin, nom), racine).replace(os.sep, "/")
+    raise AssertionError(f"no header under {dossier}/")
+
+
+def verifier(racine):
+    return subprocess.run([sys.executable, SCRIPT, racine], capture_output=True, text=True)
+
+
+class VerificationCouches(unittest.TestCase):
+    def arbre(self, modifications):
+        dossier = tempfile.mkdtemp(prefix="verification-couches-")
+        self.addCleanup(shutil.rmtree, dossier)
+        os.makedirs(os.path.join(dossier, "cmake"))
+        shutil.copy(FICHIER_TIERS, os.path.join(dossier, "cmake", "tiers.txt"))
+        for chemin, texte in {**ARBRE_SAIN, **modifications}.items():
+            os.makedirs(os.path.dirname(os.path.join(dossier, chemin)), exist_ok=True)
+            with open(os.path.join(dossier, chemin), "w", encoding="utf-8") as f:
+                f.write(texte)
+        return dossier
+
+    def test_arbre_sain_accepte(self):
+        resultat = verifier(self.arbre({}))
+        self.assertEqual(resultat.returncode, 0, resultat.stdout + resultat.stderr)
+
+    def test_chaque_breche_refusee_avec_son_fichier(self):
+        for nom, modifications, attendus in CAS_FAUTIFS:
+            with self.subTest(nom):
+                resultat = verifier(self.arbre(modifications))
+                self.assertEqual(resultat.returncode, 1, resultat.stdout + resultat.stderr)
+                for attendu in attendus:
+                    self.assertIn(attendu, resultat.stdout)
+
+    def test_arbre_reel_accepte(self):
+        resultat = verifier(RACINE)
+        self.assertEqual(resultat.returncode, 0, resultat.stdout + resultat.stderr)
+
+    def test_inclusion_remontante_plantee_dans_une_copie_reelle_refusee(self):
+        # The real tree's libraries, with one header of core/ made to include the launcher.
+        copie = tempfile.mkdtemp(prefix="verification-couches-reel-")
+        self.addCleanup(shutil.rmtree, copie)
+        for haut in os.listdir(RACINE):
+            source = os.path.join(RACINE, haut)
+            if haut.startswith((".", "build")) or not os.path.isdir(source):
+                continue
+            shutil.copytree(source, os.path.join(copie, haut),
+                            ignore=shutil.ignore_patterns("*.png", "*.ttf", "*.otf", "seeds"))
+        cible = premier_entete(copie, "core/objets")
+        incluse = premier_entete(copie, "launcher")
+        with open(os.path.join(copie, cible), "a", encoding="utf-8") as f:
+            f.write(f'#include "{incluse}"\n')
+        resultat = verifier(copie)
+        self.assertEqual(resultat.returncode, 1, resultat.stdout)
+        self.assertIn(cible + ":", resultat.stdout)
+        self.assertIn(incluse, resultat.stdout)
+
+    def test_carte_cite_la_liste_des_tiers(self):
+        # The map's tier block is the tier file's lines without their comments.
+        with open(FICHIER_TIERS, encoding="utf-8") as f:
+            lignes = [l.split("#", 1)[0].strip() for l in f]
+        attendu = [l for l in lignes if l]
+        with open(os.path.join(RACINE, "docs", "architecture.md"), encoding="utf-8") as f:
+            carte = f.read()
+        bloc = re.search(r"<!-- tiers -->\n```text\n(.*?)```", carte, re.S)
+        self.assertIsNotNone(bloc, "docs/architecture.md has no tier block")
+        cite = [l.strip() for l in bloc.group(1).splitlines() if l.strip()]
+        self.assertEqual(cite, attendu)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
