@@ -12,7 +12,7 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 namespace {
 // A windowed program without its language module stops in its first phase: the check joins the

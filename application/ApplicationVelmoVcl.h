@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "application/ApplicationVelmo.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 class TApplicationEvents;
 class TCustomForm;

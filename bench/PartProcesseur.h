@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 inline double TempsProcesseurS() {
   rusage r{};

@@ -11,7 +11,7 @@
 #include "core/application/ServiceVelmo.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/traduction/ModuleDeRessources.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 namespace {
 void PreparerQt() {

@@ -14,7 +14,7 @@
 
 #include "core/application/BouclePrincipale.h"
 #include "core/application/ServiceVelmo.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 QApplication &AppQt() {

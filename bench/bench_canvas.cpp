@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/DessinTexte.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ListeChaines.h"
-#include "platform/vcl/SaisieRiche.h"
+#include "platform/vcl/controles/Controls.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/saisie/SaisieRiche.h"
 
 namespace {
 QApplication &Application() {

@@ -13,8 +13,8 @@
 #include <QTextDocument>
 
 #include "html/QvDrawHTML.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 namespace {
 

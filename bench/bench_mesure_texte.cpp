@@ -6,8 +6,8 @@
 #include <QFontMetrics>
 
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 namespace {
 

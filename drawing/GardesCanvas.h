@@ -1,7 +1,7 @@
 // Scope guards of the drawing routines: the canvas's pen and brush, or its font, put back as
 // they were when the scope ends, also when an exception passes.
 #pragma once
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 class TGardeCrayonPinceau {
  public:

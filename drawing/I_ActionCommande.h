@@ -6,8 +6,8 @@
 #include <QString>
 
 #include "platform/base/Interface.h"
-#include "platform/vcl/Classes.h"
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/classes/Classes.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 struct IActionCmd : IInterface {
   DECLARE_IID(IInterface, "{E57617E6-C3FD-4898-878E-D273CAED2AFE}");

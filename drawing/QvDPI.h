@@ -3,7 +3,7 @@
 // owned edits and buttons and the preparation of controls and forms for the own skin; the size a
 // check box or radio button aims at, kept at the DPI it was set for.
 #pragma once
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 class TCustomForm;
 

@@ -10,9 +10,9 @@
 #include "drawing/QvGdiPlus.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "drawing/TracePngEcran.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/DessinTexte.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "drawing/QvFormeCaractere.h"
 #include "drawing/QvGlyvonCombinaisons.h"
-#include "platform/vcl/Alignements.h"
-#include "platform/vcl/Couleurs.h"
-#include "platform/vcl/Geometrie.h"
-#include "platform/vcl/Polices.h"
+#include "platform/vcl/controles/Alignements.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/Geometrie.h"
+#include "platform/vcl/graphique/Polices.h"
 
 class TBitmap;
 class TCanvas;

@@ -1,7 +1,7 @@
 #include "drawing/QvDraw6Etats.h"
 
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 void DessinerFondBouton(TCanvas &ACanvas, const TRect &ARect, EnumFBITypeImage AEtat,
                         TColor ACouleurFace, TColor ACouleurPolice, TColor ACouleurFond,

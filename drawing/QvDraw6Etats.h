@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/vcl/Couleurs.h"
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 class TCanvas;
 

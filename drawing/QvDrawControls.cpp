@@ -5,9 +5,9 @@
 #include "drawing/QvPNGImage.h"
 #include "drawing/TracePngEcran.h"
 #include "platform/base/Ressources.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/Images.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/images/Images.h"
 
 TQvPngImage *ChargerPngRessource(const QString &AImgRes) {
   auto png = std::make_unique<TQvPngImage>();

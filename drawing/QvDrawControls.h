@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "platform/base/Interface.h"
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 class ITraitementImage;
 class TBitmap;

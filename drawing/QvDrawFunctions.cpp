@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/Fusion.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/Fusion.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "drawing/QvDrawTypes.h"
-#include "platform/vcl/Couleurs.h"
-#include "platform/vcl/Crayons.h"
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/Crayons.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 class TCanvas;
 

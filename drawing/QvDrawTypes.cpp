@@ -1,7 +1,7 @@
 #include "drawing/QvDrawTypes.h"
 
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/Graphique.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/Graphique.h"
 
 TCtrlColors TCtrlColors::CreateMulti(TColor AFontColor, TColor AClientColor, TColor ABorderColor) {
   return TCtrlColors{AFontColor, AClientColor, ABorderColor};

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "platform/vcl/Couleurs.h"
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 class TCanvas;
 class TGraphic;

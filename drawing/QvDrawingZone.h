@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "platform/base/Set.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 class TBitmap;
 class TDragImageList;

@@ -9,7 +9,7 @@
 #include "drawing/QvFormesGdiPlus.h"
 #include "drawing/QvGdiPlus.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "drawing/GardesCanvas.h"
 #include "drawing/QvGdiPlus.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/DessinTexte.h"
-#include "platform/vcl/GdiPlus.h"
-#include "platform/vcl/Graphique.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/DessinTexte.h"
+#include "platform/vcl/graphique/GdiPlus.h"
+#include "platform/vcl/graphique/Graphique.h"
 
 namespace {
 

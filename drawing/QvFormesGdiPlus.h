@@ -9,8 +9,8 @@
 #include <QString>
 
 #include "drawing/QvDrawTypes.h"
-#include "platform/vcl/Couleurs.h"
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 class TCanvas;
 class TGPGraphics;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <span>
 
-#include "platform/vcl/Couleurs.h"
-#include "platform/vcl/GdiPlus.h"
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/GdiPlus.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 class TCanvas;
 class TPen;

@@ -4,8 +4,8 @@
 
 #include "drawing/QvDPI.h"
 #include "drawing/QvWicImage.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 namespace {
 constexpr TColor CouleursAttente[6] = {0xC0DCC0, 0xC0C0C0, 0xF0CAA6, 0x00008B, 0x2FFFAD, 0x7280FA};

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "drawing/CodesGlyvon.h"
-#include "platform/vcl/Alignements.h"
-#include "platform/vcl/Couleurs.h"
+#include "platform/vcl/controles/Alignements.h"
+#include "platform/vcl/graphique/Couleurs.h"
 
 // The sign superposed on a glyph.
 enum TypeGlyvonSuperposition : uint8_t {

@@ -7,7 +7,7 @@
 #include "drawing/QvDessinGlyvon.h"
 #include "drawing/QvDrawTypes.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 TQvGlyvonImage::TQvGlyvonImage(TComponent *AOwner) : TQvCustomDrawingZone(AOwner) {
   FCaractere.CreateBasic(C_icon_bug, clNone, efsNormal, rNormal);

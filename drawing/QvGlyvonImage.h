@@ -5,7 +5,7 @@
 
 #include "drawing/QvDrawingZone.h"
 #include "drawing/QvGlyvonCombinaisons.h"
-#include "platform/vcl/Alignements.h"
+#include "platform/vcl/controles/Alignements.h"
 
 class TQvGlyvonImage : public TQvCustomDrawingZone {
  public:

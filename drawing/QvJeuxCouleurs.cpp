@@ -6,9 +6,9 @@
 
 #include "core/objets/ClasseFinalisable.h"
 #include "core/systeme/OptionsDynamiques.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/DessinTexte.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 // --- Theme ---------------------------------------------------------------------------------
 

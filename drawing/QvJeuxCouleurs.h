@@ -8,10 +8,10 @@
 #include <QString>
 
 #include "drawing/TypeJeuCouleur.h"
-#include "platform/vcl/Alignements.h"
-#include "platform/vcl/Couleurs.h"
-#include "platform/vcl/Geometrie.h"
-#include "platform/vcl/Polices.h"
+#include "platform/vcl/controles/Alignements.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/Geometrie.h"
+#include "platform/vcl/graphique/Polices.h"
 
 class TCanvas;
 

@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "platform/vcl/Couleurs.h"
-#include "platform/vcl/Png.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/images/Png.h"
 
 class TBitmap;
 class TCanvas;

@@ -8,9 +8,9 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/Redimensionnement.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/images/Redimensionnement.h"
 
 RESOURCESTRING(QvWicImage_RS_WindowsCodecsErr,
                u"Erreur lors de l'utilisation de windowscodecs.dll (ERR %s)");

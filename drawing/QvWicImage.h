@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "platform/vcl/Images.h"
-#include "platform/vcl/Png.h"
+#include "platform/vcl/images/Images.h"
+#include "platform/vcl/images/Png.h"
 
 // The interpolation modes of the scaler.
 constexpr uint8_t WICBitmapInterpolationModeNearestNeighbor = 0;

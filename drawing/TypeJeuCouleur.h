@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/Couleurs.h"
+#include "platform/vcl/graphique/Couleurs.h"
 
 enum TypeEnumFlagCouleurs : uint8_t { fcClaire, fcMoyen, fcFoncee };
 

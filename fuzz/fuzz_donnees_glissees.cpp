@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "fuzz/EnvironnementFuzz.h"
-#include "platform/vcl/DepotFichiers.h"
+#include "platform/vcl/controles/DepotFichiers.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();

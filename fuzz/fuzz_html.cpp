@@ -3,8 +3,8 @@
 // measures and paints without an exception, its measure a rectangle; hit tests and a search leave
 // a tree that the flat list still holds.
 #include "fuzz/ProprietesArbreHtml.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::InitialiserHtml();

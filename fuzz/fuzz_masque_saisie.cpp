@@ -4,7 +4,7 @@
 // Properties: a mask that reads gives an edit text of one character per position whatever is
 // typed, with literals in place and reading back position by position; a caret stays within it.
 #include "fuzz/EnvironnementFuzz.h"
-#include "platform/vcl/MasqueSaisie.h"
+#include "platform/vcl/saisie/MasqueSaisie.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();

@@ -5,7 +5,7 @@
 #include <QtEndian>
 
 #include "fuzz/EnvironnementFuzz.h"
-#include "platform/vcl/MessagesDiffuses.h"
+#include "platform/vcl/boucle/MessagesDiffuses.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();

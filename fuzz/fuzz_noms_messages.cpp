@@ -8,7 +8,7 @@
 #include <map>
 
 #include "fuzz/EnvironnementFuzz.h"
-#include "platform/vcl/MessagesDiffuses.h"
+#include "platform/vcl/boucle/MessagesDiffuses.h"
 
 namespace {
 // A line as UTF-8, a leading U+FEFF kept (behind a first character, no byte-order mark is

@@ -10,7 +10,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/MiseEnPageHtml.h"
 #include "platform/base/Horloge.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 // --- colours ------------------------------------------------------------------------------------
 

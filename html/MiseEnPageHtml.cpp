@@ -16,8 +16,8 @@
 #include "html/Numerotations.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/DessinTexte.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 RESOURCESTRING(MiseEnPageHtml_RS_ContenuNul, u"Null content !");
 

@@ -6,7 +6,7 @@
 
 #include "html/MiseEnPageHtml.h"
 #include "html/TableauHtml.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 namespace {
 // A bottom no measure reaches: measuring sub-passes run without one.

@@ -17,9 +17,9 @@
 #include <QStringList>
 
 #include "html/QvHTMLUtils.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Images.h"
-#include "platform/vcl/Png.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/images/Images.h"
+#include "platform/vcl/images/Png.h"
 
 class THtmlDocument;
 class THtmlBlock;

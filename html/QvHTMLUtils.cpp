@@ -8,7 +8,7 @@
 #include "drawing/Arrondis.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/Graphique.h"
+#include "platform/vcl/graphique/Graphique.h"
 
 const std::array<const char16_t *, 23> TexteHtmlBlock = {
     u"div",    u"p",    u"table", u"tr",         u"td",       u"th",     u"head",   u"meta",

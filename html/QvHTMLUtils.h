@@ -13,9 +13,9 @@
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Set.h"
-#include "platform/vcl/Crayons.h"
-#include "platform/vcl/Geometrie.h"
-#include "platform/vcl/Polices.h"
+#include "platform/vcl/graphique/Crayons.h"
+#include "platform/vcl/graphique/Geometrie.h"
+#include "platform/vcl/graphique/Polices.h"
 
 class TGraphic;
 

@@ -6,7 +6,7 @@
 
 #include "drawing/GardesCanvas.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 #include "html/QvDrawHTML.h"
 
 namespace {

@@ -37,6 +37,7 @@ def read_tiers(root):
 
 TIERS = []
 FREE = []
+ROOT = "."  # the source tree, set by main()
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -59,10 +60,13 @@ def tier_of(path):
 
 
 def area_of(path):
-    """The folder that is one library: platform/x, core/x, security/x, network/x, or the top
-    folder (serialisation, drawing, ...)."""
+    """The folder that is one library: platform/x, core/x, security/x, network/x (or one of their
+    sub-folders that has a library of its own), or the top folder (serialisation, drawing, ...)."""
     parts = path.split("/")
     if parts[0] in ("platform", "core", "security", "network") and len(parts) > 2:
+        # A sub-folder with a CMakeLists.txt of its own (platform/vcl/graphique) is a library too.
+        if len(parts) > 3 and os.path.isfile(os.path.join(ROOT, *parts[:3], "CMakeLists.txt")):
+            return "/".join(parts[:3])
         return "/".join(parts[:2])
     return parts[0]
 
@@ -213,7 +217,8 @@ def check_listed(root, breaches):
 
 
 def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+    global ROOT
+    root = ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     tiers, free = read_tiers(root)
     TIERS[:] = tiers

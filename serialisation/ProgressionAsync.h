@@ -14,7 +14,7 @@
 #include "platform/base/Guid.h"
 #include "platform/base/Set.h"
 #include "platform/rtti/TypeInfo.h"
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/graphique/Geometrie.h"
 #include "serialisation/TalonsInterface.h"
 
 enum TQvPatienceOption : uint8_t {

@@ -6,7 +6,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "serialisation/ThreadCommunication.h"
 
 RESOURCESTRING(ServiceCommunication_RS_EchecOuverture,

@@ -12,7 +12,7 @@
 #include "core/texte/LigneDeCommande.h"
 #include "core/traduction/HooksTraduction.h"
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 int main(int argc, char **argv) {
   TLigneDeCommande::DefinirArguments(argc, argv);

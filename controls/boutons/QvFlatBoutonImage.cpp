@@ -12,8 +12,8 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/base/Ressources.h"
-#include "platform/vcl/DessinTexte.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/graphique/DessinTexte.h"
+#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 // The buttons alive now: a release posted for a button that its owner freed meanwhile does

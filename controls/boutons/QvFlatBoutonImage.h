@@ -18,7 +18,7 @@
 #include "drawing/QvGestionPngImage.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "platform/base/Set.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 class TQvPngImage;
 class TQvPopupMenu;

@@ -4,7 +4,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/controles/StdCtrls.h"
 
 struct THintInfo;
 

@@ -11,10 +11,10 @@
 #include "html/QvDrawHTML.h"
 #include "html/QvHTMLUtils.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/ActnList.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/GdiPlus.h"
+#include "platform/vcl/fiches/ActnList.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/graphique/GdiPlus.h"
 
 namespace {
 // Stands for the accelerator's "&" between the plain caption and its HTML.

@@ -11,9 +11,9 @@
 
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawTypes.h"
-#include "platform/vcl/Alignements.h"
-#include "platform/vcl/BoutonRadio.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/controles/Alignements.h"
+#include "platform/vcl/standards/BoutonRadio.h"
+#include "platform/vcl/controles/StdCtrls.h"
 
 class TBitmap;
 class THtmlBlock;

@@ -6,9 +6,9 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/AidesControles.h"
-#include "platform/vcl/DessinTexte.h"
-#include "platform/vcl/Styles.h"
+#include "platform/vcl/controles/AidesControles.h"
+#include "platform/vcl/graphique/DessinTexte.h"
+#include "platform/vcl/fiches/Styles.h"
 
 // ---- Scroll bar ----
 

@@ -1,6 +1,6 @@
 #include "controls/fiches/ComportementsCommuns.h"
 
-#include "platform/vcl/Defilement.h"
+#include "platform/vcl/controles/Defilement.h"
 
 namespace {
 constexpr UINT_PTR IdTimerPostResize = 1;

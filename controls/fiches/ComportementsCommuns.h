@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "controls/fiches/QvShowCaption.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 class TControlScrollBar;
 

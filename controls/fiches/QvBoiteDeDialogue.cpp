@@ -9,7 +9,7 @@
 #include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Consts.h"
+#include "platform/vcl/classes/Consts.h"
 
 namespace {
 // The caption of each kind, read through the translation when the dialog is built.

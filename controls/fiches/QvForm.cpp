@@ -4,10 +4,10 @@
 
 #include "controls/outils/OutilsControles.h"
 #include "drawing/QvDPI.h"
-#include "platform/vcl/Ecran.h"
-#include "platform/vcl/Entrees.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Styles.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Styles.h"
 
 namespace {
 // Pixels scrolled by one wheel notch once the form scrolls itself.

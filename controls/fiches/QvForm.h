@@ -12,7 +12,7 @@
 #pragma once
 #include "controls/fiches/ComportementsCommuns.h"
 #include "controls/fiches/I_QvForm.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 // The private messages of the form: the fit into its monitor's work area, and the check of the
 // scroll bars after a content change (PosterMessageDiffere).

@@ -3,7 +3,7 @@
 // event, optional wheel scrolling and hooks on its scroll messages. Main thread only.
 #pragma once
 #include "controls/fiches/ComportementsCommuns.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 class TQvCustomFrame : public TFrame {
  public:

@@ -9,7 +9,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvHTMLUtils.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 RESOURCESTRING(QvPanelTitre_RS_Photo, u"Photo");
 RESOURCESTRING(QvPanelTitre_RS_FicheContact, u"Fiche contact");

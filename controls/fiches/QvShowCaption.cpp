@@ -3,7 +3,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawTypes.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 void DessinerShowCaption(TCanvas &ACanvas, TColor ACouleurFond, const TRect &ARect,
                          TRect &ARectCaption, TypePCaptionFormat AFormat,

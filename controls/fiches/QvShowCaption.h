@@ -5,9 +5,9 @@
 
 #include <QString>
 
-#include "platform/vcl/Alignements.h"
-#include "platform/vcl/Couleurs.h"
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/controles/Alignements.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 class TCanvas;
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/vcl/FenetreBulle.h"
+#include "platform/vcl/controles/FenetreBulle.h"
 
 class THtmlDocument;
 

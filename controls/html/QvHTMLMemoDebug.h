@@ -13,9 +13,9 @@
 #include "controls/html/I_HTMLDebug.h"
 #include "controls/fiches/QvSkinForm.h"
 #include "controls/html/QvSuggestListBox.h"
-#include "platform/vcl/Couleurs.h"
-#include "platform/vcl/Geometrie.h"
-#include "platform/vcl/SaisieRiche.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/Geometrie.h"
+#include "platform/vcl/saisie/SaisieRiche.h"
 
 class TButton;
 class TQvCustomForm;

@@ -1,7 +1,7 @@
 // The editing window of the HTML source debugger and the viewer's source hook.
 #include "controls/html/QvHTMLMemoDebug.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/StdCtrls.h"
 
 namespace {
 constexpr int HauteurBouton = 22;

@@ -12,13 +12,13 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvDrawHTML.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Clipbrd.h"
-#include "platform/vcl/Curseurs.h"
-#include "platform/vcl/Fusion.h"
-#include "platform/vcl/Listes.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/Saisie.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/classes/Clipbrd.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/graphique/Fusion.h"
+#include "platform/vcl/standards/Listes.h"
+#include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/saisie/Saisie.h"
 
 namespace {
 constexpr int HauteurMaxDocument = 65535;

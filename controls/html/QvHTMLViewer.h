@@ -18,7 +18,7 @@
 #include "controls/skin/QvSkinnable.h"
 #include "core/parametres/I_InfoDebug.h"
 #include "platform/base/Set.h"
-#include "platform/vcl/Defilement.h"
+#include "platform/vcl/controles/Defilement.h"
 
 class TBitmap;
 class TEdit;

@@ -9,9 +9,9 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/Clipbrd.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Menus.h"
+#include "platform/vcl/classes/Clipbrd.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Menus.h"
 
 RESOURCESTRING(QvHTMLViewer_RS_CopySelection, u"Copier la sélection");
 

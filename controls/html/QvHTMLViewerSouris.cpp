@@ -11,10 +11,10 @@
 #include "drawing/QvDrawingZone.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvDrawHTML.h"
-#include "platform/vcl/Curseurs.h"
-#include "platform/vcl/ListeChaines.h"
-#include "platform/vcl/Listes.h"
-#include "platform/vcl/Saisie.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/standards/Listes.h"
+#include "platform/vcl/saisie/Saisie.h"
 
 namespace {
 constexpr uint32_t DelaiSurvolSouris = 200;

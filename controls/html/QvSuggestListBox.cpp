@@ -1,8 +1,8 @@
 #include "controls/html/QvSuggestListBox.h"
 
-#include "platform/vcl/Entrees.h"
-#include "platform/vcl/FenetreConseil.h"
-#include "platform/vcl/Messages.h"
+#include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/standards/FenetreConseil.h"
+#include "platform/vcl/boucle/Messages.h"
 
 namespace {
 // The choice of a double click, posted so that it runs after the mouse messages of the click.

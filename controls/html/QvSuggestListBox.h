@@ -2,7 +2,7 @@
 // never takes the activation nor the focus from the editor, which keeps the keyboard and moves
 // the list's selection itself. Derived lists say what choosing does. Main thread only.
 #pragma once
-#include "platform/vcl/Listes.h"
+#include "platform/vcl/standards/Listes.h"
 
 class TSuggestListBox : public TCustomListBox {
  public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/graphique/Bitmap.h"
 
 void TDroitesParMorceaux::AjoutePoint(double AX, double AY) {
   auto apres = std::find_if(FListePoints.begin(), FListePoints.end(),

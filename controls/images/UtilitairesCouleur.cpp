@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/graphique/Bitmap.h"
 
 namespace {
 

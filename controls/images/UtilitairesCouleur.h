@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/vcl/Couleurs.h"
+#include "platform/vcl/graphique/Couleurs.h"
 
 class TBitmap;
 

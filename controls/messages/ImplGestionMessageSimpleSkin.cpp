@@ -7,10 +7,10 @@
 #include "controls/messages/QvMessagesAvecDelai.h"
 #include "controls/outils/QvUtilitairesAffichage.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/Curseurs.h"
-#include "platform/vcl/Ecran.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Polices.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/graphique/Polices.h"
 
 RESOURCESTRING(ImplGestionMessageSimpleSkin_RS_NePlusAfficher, u"Ne plus afficher ce message");
 

@@ -17,7 +17,7 @@
 #include "core/systeme/I_InformationApplication.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 RESOURCESTRING(QvMessages_RS_Information, u"Information");
 RESOURCESTRING(QvMessages_RS_Confirmation, u"Confirmation");

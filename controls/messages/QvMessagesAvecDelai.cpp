@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Horloge.h"
-#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/boucle/ExtCtrls.h"
 
 TQvCustomDelai::TQvCustomDelai(TQvCustomBoiteDeDialogue *ADialogue)
     : TComponent(ADialogue), FDialogue(ADialogue) {}

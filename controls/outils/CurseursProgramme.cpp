@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "platform/vcl/Curseurs.h"
-#include "platform/vcl/Ecran.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/Ecran.h"
 
 namespace {
 struct TCurseurProgramme {

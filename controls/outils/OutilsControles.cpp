@@ -5,8 +5,8 @@
 
 #include "controls/outils/I_ClientRectAtypique.h"
 #include "controls/fiches/I_QvForm.h"
-#include "platform/vcl/Fiches.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
+#include "platform/vcl/boucle/Forms.h"
 
 bool DonnerLeFocus(TWinControl *AControl) {
   if (!AControl) return false;

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 class TControl;
 class TWinControl;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vcl/Menus.h"
+#include "platform/vcl/fiches/Menus.h"
 
 class TBitmap;
 struct TypeInfoChar;

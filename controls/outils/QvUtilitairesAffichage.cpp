@@ -1,7 +1,7 @@
 #include "controls/outils/QvUtilitairesAffichage.h"
 
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/controles/Controls.h"
 
 int TQvRetaillageObjet::LargeurTexteSelonPolice(const TFont &AFont, const QString &ATexte) {
   HDC dc = GetDC(nullptr);

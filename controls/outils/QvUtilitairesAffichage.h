@@ -3,7 +3,7 @@
 #pragma once
 #include <QString>
 
-#include "platform/vcl/Geometrie.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 class TControl;
 class TFont;

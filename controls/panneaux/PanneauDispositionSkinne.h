@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "controls/skin/QvSkinnable.h"
-#include "platform/vcl/PanneauxDisposition.h"
+#include "platform/vcl/standards/PanneauxDisposition.h"
 
 template <class TBase>
 class TPanneauDispositionSkinne : public TBase, public TSkinnableDelegue {

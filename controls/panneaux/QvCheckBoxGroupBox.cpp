@@ -1,7 +1,7 @@
 #include "controls/panneaux/QvCheckBoxGroupBox.h"
 
 #include "controls/boutons/QvRadioCheck.h"
-#include "platform/vcl/AidesControles.h"
+#include "platform/vcl/controles/AidesControles.h"
 
 TQvCustomCheckBoxGroupBox::TQvCustomCheckBoxGroupBox(TComponent *AOwner)
     : TQvCustomGroupBox(AOwner) {

@@ -3,7 +3,7 @@
 // gap in the line fits it. Main thread only.
 #pragma once
 #include "controls/panneaux/QvGroupBox.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/controles/StdCtrls.h"
 
 class TQvCheckBox;
 

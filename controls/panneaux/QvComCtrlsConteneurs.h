@@ -7,9 +7,9 @@
 
 #include "controls/fiches/ComportementsCommuns.h"
 #include "drawing/TypeJeuCouleur.h"
-#include "platform/vcl/BarreOutils.h"
-#include "platform/vcl/Defilement.h"
-#include "platform/vcl/Onglets.h"
+#include "platform/vcl/standards/BarreOutils.h"
+#include "platform/vcl/controles/Defilement.h"
+#include "platform/vcl/standards/Onglets.h"
 
 class TMenuItem;
 

@@ -6,7 +6,7 @@
 
 #include "controls/outils/I_ClientRectAtypique.h"
 #include "controls/panneaux/QvTransmetteurActivation.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/standards/Cadres.h"
 
 class TQvCustomGroupBox : public TCustomGroupBox,
                           public TTransmetteurActivableDelegue,

@@ -7,7 +7,7 @@
 #include "drawing/QvDrawFunctions.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/Entrees.h"
+#include "platform/vcl/boucle/Entrees.h"
 
 namespace {
 // From the drag's own key state: the keyboard's noted state may be stale while another program

@@ -16,8 +16,8 @@
 #include "controls/skin/QvSkinnable.h"
 #include "controls/panneaux/QvTransmetteurActivation.h"
 #include "core/parametres/I_InfoDebug.h"
-#include "platform/vcl/Cadres.h"
-#include "platform/vcl/DepotFichiers.h"
+#include "platform/vcl/standards/Cadres.h"
+#include "platform/vcl/controles/DepotFichiers.h"
 
 class TQvCustomSkinPanel : public TCustomPanel,
                            public ICommandesDebug,

@@ -1,7 +1,7 @@
 // The separator line: a thin etched line between groups of controls, horizontal or vertical,
 // always 2 pixels thick whatever it is resized to. Main thread only.
 #pragma once
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/standards/Cadres.h"
 
 class TQvLineSep : public TBevel {
  public:

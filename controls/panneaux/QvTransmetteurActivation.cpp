@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 ITransmetteurActivable *TransmetteurActivableDe(TControl *AControl) {
   return dynamic_cast<ITransmetteurActivable *>(AControl);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/Interface.h"
-#include "platform/vcl/Classes.h"
+#include "platform/vcl/classes/Classes.h"
 
 class TControl;
 

@@ -1,9 +1,9 @@
 #include "controls/patience/DesactivateurFenetres.h"
 
 #include "controls/patience/I_RequeteFenetreDesactivable.h"
-#include "platform/vcl/Ecran.h"
-#include "platform/vcl/EtatFenetres.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/EtatFenetres.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 TDesactivateurFenetres::~TDesactivateurFenetres() {
   try {

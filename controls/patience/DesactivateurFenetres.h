@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/objets/ObjetInterfacable.h"
-#include "platform/vcl/Messages.h"
+#include "platform/vcl/boucle/Messages.h"
 
 struct IDesactivateurFenetres : IInterface {
   DECLARE_IID(IInterface, "{F1E2433F-1B51-46AD-BD88-6171F69FBB92}");

@@ -4,8 +4,8 @@
 
 #include "controls/outils/OutilsControles.h"
 #include "controls/outils/QvUtilitairesAffichage.h"
-#include "platform/vcl/EtatFenetres.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/fiches/EtatFenetres.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 TFabriqueMerePatience::TFabriqueMerePatience(bool ADiffere)
     : TObjetInterfacable(true), FDiffere(ADiffere) {}

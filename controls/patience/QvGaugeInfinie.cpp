@@ -7,8 +7,8 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/base/Horloge.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Graphique.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Graphique.h"
 
 void DessinerImageJauge(QImage &AImage, QRgb AFond, const QImage &ABande, int APosition,
                         int ANbImage, int ACarre, int AEspacement, QRgb ACouleur) {

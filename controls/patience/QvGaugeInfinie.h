@@ -20,7 +20,7 @@
 #include <QImage>
 
 #include "core/objets/Thread.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 class TBitmap;
 class TQvGaugeInfinie;

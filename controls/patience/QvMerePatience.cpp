@@ -10,10 +10,10 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/Curseurs.h"
-#include "platform/vcl/Ecran.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ImageControle.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/standards/ImageControle.h"
 
 RESOURCESTRING(QvMerePatience_RS_TraitementEnCours, u"Traitement en cours...");
 RESOURCESTRING(QvMerePatience_RS_VeuillezPatienter, u"Veuillez patienter.");

@@ -15,11 +15,11 @@
 #include "drawing/QvDrawTypes.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Clipbrd.h"
-#include "platform/vcl/ContexteGdi.h"
-#include "platform/vcl/Fiches.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/classes/Clipbrd.h"
+#include "platform/vcl/graphique/ContexteGdi.h"
+#include "platform/vcl/fiches/Fiches.h"
+#include "platform/vcl/boucle/Forms.h"
 
 RESOURCESTRING(QvComCtrls_RS_ReadOnly, u"Ce champ ne peut pas être modifié");
 RESOURCESTRING(QvComCtrls_RS_MaxLengthClip,

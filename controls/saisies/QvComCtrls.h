@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/SaisieMasquee.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/saisie/SaisieMasquee.h"
+#include "platform/vcl/controles/StdCtrls.h"
 
 class QObject;
 class TBitmap;

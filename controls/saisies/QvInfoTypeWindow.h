@@ -1,6 +1,6 @@
 // The white tip window an edit shows next to itself to explain a refused key.
 #pragma once
-#include "platform/vcl/FenetreBulle.h"
+#include "platform/vcl/controles/FenetreBulle.h"
 
 class TInfoTipWindow : public THintWindow {
  public:

@@ -14,8 +14,8 @@
 #include "platform/base/Format.h"
 #include "platform/base/Ressources.h"
 #include "platform/rtti/Descriptions.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Styles.h"
+#include "platform/vcl/controles/Controls.h"
+#include "platform/vcl/fiches/Styles.h"
 #include "serialisation/InvocateurMultiple.h"
 
 RESOURCESTRING(ImplGestionSkin_RS_CouleurGrenat, u"Grenat");

@@ -3,7 +3,7 @@
 // changes colours; the controls read it when they paint.
 #pragma once
 #include "drawing/TypeJeuCouleur.h"
-#include "platform/vcl/Classes.h"
+#include "platform/vcl/classes/Classes.h"
 
 class TQvSkinData : public TComponent {
  public:

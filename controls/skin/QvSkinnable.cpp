@@ -1,7 +1,7 @@
 #include "controls/skin/QvSkinnable.h"
 
 #include "controls/skin/QvSkinData.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 ISkinnable *SkinnableDe(TControl *AControl) {
   return dynamic_cast<ISkinnable *>(AControl);

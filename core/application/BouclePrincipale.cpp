@@ -4,7 +4,7 @@
 #include <QEventLoop>
 
 #include "core/application/ServiceVelmo.h"
-#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/boucle/ExtCtrls.h"
 
 namespace {
 // The windows a message-pumping wait disabled.

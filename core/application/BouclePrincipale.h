@@ -9,7 +9,7 @@
 
 #include "core/objets/I_Attente.h"
 #include "core/objets/ObjetInterfacable.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 // The two Booleans of IConditionFinDAttente, as the loop asks them: the first tells that the
 // application is terminating (the wait must accept to end), the second that the idle step asks

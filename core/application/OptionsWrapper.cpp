@@ -15,8 +15,8 @@
 #include "platform/base/ResourceString.h"
 #include "platform/rtti/TypeInfo.h"
 #include "platform/systeme/EtatFichier.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ListeChaines.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/classes/ListeChaines.h"
 
 using namespace Qt::StringLiterals;
 

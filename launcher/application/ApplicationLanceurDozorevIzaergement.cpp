@@ -13,7 +13,7 @@
 #include "launcher/application/FabriquesServicesLanceur.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 Q_LOGGING_CATEGORY(lcLanceur, "velmo.lanceur")

@@ -13,7 +13,7 @@
 #include "network/sessionshttp/SessionsClientsHttp.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 RESOURCESTRING(FabriquesServicesLanceur_RS_NonDisponible, u"not available in this build");
 

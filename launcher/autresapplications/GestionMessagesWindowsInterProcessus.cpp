@@ -6,7 +6,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/systeme/ListeProcessus.h"
-#include "platform/vcl/MessagesDiffuses.h"
+#include "platform/vcl/boucle/MessagesDiffuses.h"
 
 namespace {
 QString NomOperation(TypeOperationInterProcessus AOperation) {

@@ -8,7 +8,7 @@
 #include "core/application/I_MessageSimple.h"
 #include "launcher/soap/GestionException.h"
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 HRESULT TFrameEtapeLanceur::QueryInterface(const TGUID &iid, void **obj) {
   if (QueryInterfaceTable<TFrameEtapeLanceur, IFormulaireARenseigner>(this, iid, obj) == S_OK)

@@ -11,8 +11,8 @@
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvPNGImage.h"
 #include "launcher/etats/I_GestionEtatApplication.h"
-#include "platform/vcl/ActnList.h"
-#include "platform/vcl/ImageControle.h"
+#include "platform/vcl/fiches/ActnList.h"
+#include "platform/vcl/standards/ImageControle.h"
 
 TFrameLanceurDozorevIzaergement::TFrameLanceurDozorevIzaergement(TComponent *AOwner)
     : TQvSkinFrame(AOwner) {

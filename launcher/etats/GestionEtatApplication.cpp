@@ -1,7 +1,7 @@
 #include "launcher/etats/GestionEtatApplication.h"
 
 #include "launcher/etats/Frame_LanceurDozorevIzaergement.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 TGestionEtatApplication::TGestionEtatApplication(TCustomForm *AFichePrincipale)
     : TObjetInterfacable(true), FFichePrincipale(AFichePrincipale) {

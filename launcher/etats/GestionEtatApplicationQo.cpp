@@ -14,7 +14,7 @@
 #include "launcher/etats/Frame_ProchainesConnexions_Qo.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 RESOURCESTRING(GestionEtatApplicationQo_RS_IndicationIdentifiants,
                u"La gestion de l'hébergement nécessite l'utilisation d'une console "

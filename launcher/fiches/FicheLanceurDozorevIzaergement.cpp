@@ -17,9 +17,9 @@
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/ImageControle.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/Picture.h"
+#include "platform/vcl/standards/ImageControle.h"
+#include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/images/Picture.h"
 
 RESOURCESTRING(FicheLanceurDozorevIzaergement_RS_Configuration, u"Configuration");
 RESOURCESTRING(FicheLanceurDozorevIzaergement_RS_ChoixLangues, u"Langues ...");

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/base/Interface.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 struct IAttente;
 struct ISessionsClientsHttp;

@@ -8,11 +8,11 @@
 #include "core/systeme/I_InformationApplication.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "launcher/fiches/Fiche_MentionsLegales.h"
-#include "platform/vcl/Cadres.h"
-#include "platform/vcl/Curseurs.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ImageControle.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/standards/Cadres.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/standards/ImageControle.h"
+#include "platform/vcl/controles/StdCtrls.h"
 
 namespace {
 ComPtr<IInformationApplication> InformationAPropos() {

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/ImageControle.h"
-#include "platform/vcl/Images.h"
-#include "platform/vcl/Picture.h"
+#include "platform/vcl/standards/ImageControle.h"
+#include "platform/vcl/images/Images.h"
+#include "platform/vcl/images/Picture.h"
 
 TFicheAProposQo::TFicheAProposQo(TComponent *AOwner) : TFicheAPropos(AOwner) {
   try {

@@ -1,7 +1,7 @@
 #include "launcher/motdepasse/UtilitaireMotDePasseFrame.h"
 
 #include "launcher/motdepasse/UtilitaireMotDePasse.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 TLignesAAfficher TUtilitaireMotDePasseFrame::LignesAffichees(
     int ATailleMin, TypeOptionsGenerationMotDePasse AOptions, bool AAvecInterdits,

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "platform/base/Horloge.h"
-#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/boucle/ExtCtrls.h"
 
 namespace {
 // A clock that does not move by itself is looked at this often (real milliseconds).

@@ -10,7 +10,7 @@
 #include "launcher/application/OptionsDozorevIzaergement.h"
 #include "launcher/application/ProgressionLanceur.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
 #include "serialisation/InvocateurMultiple.h"
 

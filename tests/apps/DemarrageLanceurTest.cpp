@@ -22,9 +22,9 @@
 #include "launcher/application/ProgressionLanceur.h"
 #include "network/soap/RegistreSoap.h"
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/Ecran.h"
-#include "platform/vcl/FenetreBulle.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/controles/FenetreBulle.h"
+#include "platform/vcl/boucle/Forms.h"
 
 using namespace Qt::StringLiterals;
 

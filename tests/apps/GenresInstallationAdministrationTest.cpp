@@ -23,7 +23,7 @@
 #include "network/sessionshttp/SessionsClientsHttp.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ProcessusCourant.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/xml/Dom.h"
 #include "tests/launcher/ApplicationLanceurTest.h"
 

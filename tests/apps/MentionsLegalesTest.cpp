@@ -7,12 +7,12 @@
 #include "controls/boutons/QvLabel.h"
 #include "launcher/fiches/Fiche_APropos_Qo.h"
 #include "launcher/fiches/Fiche_MentionsLegales.h"
-#include "platform/vcl/Curseurs.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/ImageControle.h"
-#include "platform/vcl/Images.h"
-#include "platform/vcl/Picture.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/graphique/Graphics.h"
+#include "platform/vcl/standards/ImageControle.h"
+#include "platform/vcl/images/Images.h"
+#include "platform/vcl/images/Picture.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,8 +7,8 @@
 
 #include "controls/panneaux/QvCheckBoxGroupBox.h"
 #include "controls/boutons/QvRadioCheck.h"
-#include "platform/vcl/AidesControles.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/controles/AidesControles.h"
+#include "platform/vcl/controles/StdCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace checkboxgroupbox_test {

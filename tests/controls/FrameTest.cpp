@@ -10,8 +10,8 @@
 #include "controls/fiches/QvFrame.h"
 #include "controls/fiches/QvShowCaption.h"
 #include "drawing/QvDPI.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace frame_test {

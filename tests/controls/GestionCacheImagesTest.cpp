@@ -7,7 +7,7 @@
 
 #include "controls/images/ImplGestionCacheImages.h"
 #include "drawing/QvPNGImage.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 using namespace Qt::StringLiterals;
 

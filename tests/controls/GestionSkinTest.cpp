@@ -10,7 +10,7 @@
 #include "controls/fiches/QvSkinFrame.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Styles.h"
+#include "platform/vcl/fiches/Styles.h"
 #include "serialisation/InvocateurMultiple.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/support/TestEnv.h"

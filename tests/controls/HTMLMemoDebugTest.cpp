@@ -11,9 +11,9 @@
 #include "controls/html/QvHTMLMemoDebug.h"
 #include "controls/html/QvHTMLViewer.h"
 #include "html/QvDrawHTML.h"
-#include "platform/vcl/ListeChaines.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/controles/StdCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace html_memo_debug_test {

@@ -17,10 +17,10 @@
 #include "html/QvDrawHTML.h"
 #include "platform/base/Format.h"
 #include "platform/systeme/OuvreurBureau.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Clipbrd.h"
-#include "platform/vcl/Entrees.h"
-#include "platform/vcl/Saisie.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/classes/Clipbrd.h"
+#include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/saisie/Saisie.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace html_viewer_test {

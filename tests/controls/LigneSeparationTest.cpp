@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/panneaux/QvSplitter.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace lignesep_test {

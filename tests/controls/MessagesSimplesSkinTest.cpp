@@ -24,8 +24,8 @@
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/TranstypageInvalide.h"
-#include "platform/vcl/Cadres.h"
-#include "platform/vcl/Ecran.h"
+#include "platform/vcl/standards/Cadres.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/support/qt/GuetteurBlocages.h"
 

@@ -13,7 +13,7 @@
 #include "controls/fiches/QvSkinFrame.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace panneauxdisposition_test {

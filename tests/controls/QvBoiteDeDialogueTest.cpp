@@ -12,7 +12,7 @@
 #include "controls/panneaux/QvSkinPanel.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_boite_de_dialogue_test {

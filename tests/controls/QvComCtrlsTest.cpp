@@ -17,7 +17,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
-#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/classes/Clipbrd.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_com_ctrls_test {

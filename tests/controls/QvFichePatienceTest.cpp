@@ -14,8 +14,8 @@
 #include "controls/patience/QvMerePatience.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "platform/base/Horloge.h"
-#include "platform/vcl/Ecran.h"
-#include "platform/vcl/EtatFenetres.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/EtatFenetres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_fiche_patience_test {

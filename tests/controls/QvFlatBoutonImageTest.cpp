@@ -10,7 +10,7 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/outils/QvPopupMenu.h"
 #include "drawing/QvPNGImage.h"
-#include "platform/vcl/Menus.h"
+#include "platform/vcl/fiches/Menus.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_flat_bouton_image_test {

@@ -9,9 +9,9 @@
 
 #include "controls/skin/ImplGestionSkin.h"
 #include "controls/fiches/QvForm.h"
-#include "platform/vcl/Ecran.h"
-#include "platform/vcl/Entrees.h"
-#include "platform/vcl/Styles.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/fiches/Styles.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 

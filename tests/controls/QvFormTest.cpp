@@ -13,7 +13,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/OptionsDynamiques.h"
-#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/boucle/ExtCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_form_test {

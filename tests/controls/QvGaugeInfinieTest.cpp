@@ -19,7 +19,7 @@
 #include "controls/patience/QvGaugeInfinie.h"
 #include "controls/images/UtilitairesCouleur.h"
 #include "platform/base/Horloge.h"
-#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_gauge_infinie_test {

@@ -15,7 +15,7 @@
 #include "controls/patience/QvMerePatience.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "platform/base/Horloge.h"
-#include "platform/vcl/EtatFenetres.h"
+#include "platform/vcl/fiches/EtatFenetres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_mere_patience_test {

@@ -10,7 +10,7 @@
 
 #include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvDPI.h"
-#include "platform/vcl/ActnList.h"
+#include "platform/vcl/fiches/ActnList.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_std_ctrls_test {

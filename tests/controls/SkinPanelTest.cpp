@@ -16,7 +16,7 @@
 #include "controls/skin/QvSkinData.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "drawing/QvDrawFunctions.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/controles/StdCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace skinpanel_test {

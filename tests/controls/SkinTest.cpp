@@ -11,7 +11,7 @@
 #include "controls/skin/QvSkinData.h"
 #include "controls/fiches/QvSkinForm.h"
 #include "controls/fiches/QvSkinFrame.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace skin_test {

@@ -10,8 +10,8 @@
 #include "controls/images/BitmapChangeColor.h"
 #include "controls/outils/QvUtilitairesAffichage.h"
 #include "controls/images/UtilitairesCouleur.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace utilitaires_couleur_test {

@@ -8,7 +8,7 @@
 #include <QPainter>
 
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 namespace dessin {
 

@@ -12,9 +12,9 @@
 #include "drawing/QvPNGImage.h"
 #include "drawing/TracePngEcran.h"
 #include "platform/base/Ressources.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/Images.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/images/Images.h"
 #include "tests/drawing/RessourcesPng.h"
 
 namespace {

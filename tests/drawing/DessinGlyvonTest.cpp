@@ -6,7 +6,7 @@
 #include "drawing/PoliceGlyvon.h"
 #include "drawing/QvDessinGlyvon.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "tests/drawing/CanvasEspion.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/systeme/OptionsDynamiques.h"
 #include "drawing/QvDraw6Etats.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 namespace {
 constexpr TColor Face = 0x123456;

@@ -11,8 +11,8 @@
 #include "drawing/QvPNGImage.h"
 #include "drawing/QvWicImage.h"
 #include "drawing/TracePngEcran.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
 #include "tests/drawing/RessourcesPng.h"
 
 namespace {

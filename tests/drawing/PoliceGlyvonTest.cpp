@@ -16,7 +16,7 @@
 #include "drawing/CodesGlyvon.h"
 #include "drawing/PoliceGlyvon.h"
 #include "platform/base/Ressources.h"
-#include "platform/vcl/Polices.h"
+#include "platform/vcl/graphique/Polices.h"
 
 namespace {
 constexpr int UnitesParEm = 1792;  // the Font Awesome em, kept by the whole font

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/DessinTexte.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 namespace {
 TEST(TronquerTexte, CoupeALaLimiteSansSepararUnePaireDeSubstitution) {

@@ -15,8 +15,8 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/MiseEnPageHtml.h"
 #include "html/QvDrawHTML.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
 #include "tests/html/SourceImbriquee.h"
 
 using namespace Qt::StringLiterals;

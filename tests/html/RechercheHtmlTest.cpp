@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include "html/QvDrawHTML.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 using namespace Qt::StringLiterals;
 

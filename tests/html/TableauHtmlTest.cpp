@@ -7,8 +7,8 @@
 
 #include "html/QvDrawHTML.h"
 #include "html/TableauHtml.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
 #include "tests/html/SourceImbriquee.h"
 
 using namespace Qt::StringLiterals;

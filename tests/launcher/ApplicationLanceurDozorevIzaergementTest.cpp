@@ -20,10 +20,10 @@
 #include "launcher/application/FabriquesServicesLanceur.h"
 #include "network/sessionshttp/SessionsClientsHttp.h"
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/Fiches.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "tests/launcher/ApplicationLanceurTest.h"
-#include "platform/vcl/Messages.h"
+#include "platform/vcl/boucle/Messages.h"
 
 using namespace Qt::StringLiterals;
 

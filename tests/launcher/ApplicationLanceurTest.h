@@ -13,7 +13,7 @@
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "launcher/application/CommunDozorevIzaergement.h"
 #include "launcher/application/FabriquesServicesLanceur.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 
 namespace testlanceur {

@@ -16,11 +16,11 @@
 #include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Ressources.h"
-#include "platform/vcl/BarreOutils.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ImageControle.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/Messages.h"
+#include "platform/vcl/standards/BarreOutils.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/standards/ImageControle.h"
+#include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/boucle/Messages.h"
 
 using namespace Qt::StringLiterals;
 

@@ -13,7 +13,7 @@
 #include "launcher/motdepasse/Codage.h"
 #include "launcher/motdepasse/UtilitaireMotDePasse.h"
 #include "launcher/motdepasse/UtilitaireMotDePasseFrame.h"
-#include "platform/vcl/Fiches.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 using namespace Qt::StringLiterals;
 

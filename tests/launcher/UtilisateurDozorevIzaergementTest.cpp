@@ -24,7 +24,7 @@
 #include "launcher/application/OptionsDozorevIzaergement.h"
 #include "launcher/application/ProgressionLanceur.h"
 #include "network/http/ClientHttp.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
 #include "serialisation/InvocateurMultiple.h"
 #include "tests/support/hebergement/FixtureHebergement.h"

@@ -15,8 +15,8 @@
 
 #include "launcher/autresapplications/GestionMessagesWindowsInterProcessus.h"
 #include "platform/base/ProcessusCourant.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/MessagesDiffuses.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/boucle/MessagesDiffuses.h"
 
 int main(int argc, char **argv) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);

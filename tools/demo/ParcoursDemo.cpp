@@ -13,7 +13,7 @@
 #include "launcher/etats/Frame_NumeroFactureQo.h"
 #include "launcher/etats/Frame_ProchainesConnexions_Qo.h"
 #include "platform/base/Horloge.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
 #include "tools/demo/ClientDemo.h"
 #include "tools/demo/PiloteLanceur.h"

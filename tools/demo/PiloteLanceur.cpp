@@ -22,8 +22,8 @@
 #include "launcher/etats/GestionEtatApplicationQo.h"
 #include "launcher/application/OptionsDozorevIzaergement.h"
 #include "platform/base/Horloge.h"
-#include "platform/vcl/ActnList.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/fiches/ActnList.h"
+#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 // What a fresh process has: the launcher's options, no exit code, no application services.

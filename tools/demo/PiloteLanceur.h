@@ -14,7 +14,7 @@
 #include <QString>
 
 #include "core/objets/ObjetInterfacable.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 class QTimer;
 class TApplication;

@@ -17,7 +17,7 @@
 #include "core/texte/LigneDeCommande.h"
 #include "core/traduction/HooksTraduction.h"
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
 #include "tools/demo/ClientDemo.h"
 #include "tools/demo/MachineDemo.h"

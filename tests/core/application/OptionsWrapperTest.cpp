@@ -11,8 +11,8 @@
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
 #include "platform/rtti/TypeInfo.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ListeChaines.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/classes/ListeChaines.h"
 #include "tests/support/TestEnv.h"
 
 using namespace Qt::StringLiterals;

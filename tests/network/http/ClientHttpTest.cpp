@@ -14,7 +14,7 @@
 #include "network/http/ClientHttp.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"

@@ -13,9 +13,9 @@
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Fiches.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/ExtCtrls.h"
+#include "platform/vcl/fiches/Fiches.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "tests/support/qt/GuetteurBlocages.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QtEndian>
 
 #include "platform/base/ErreursSysteme.h"
-#include "platform/vcl/MessagesDiffuses.h"
+#include "platform/vcl/boucle/MessagesDiffuses.h"
 
 namespace {
 QByteArray MessagesDiffusesDatagramme(quint32 AMagie, quint32 AMessage, int ATaille = 24) {

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFontDatabase>
 
-#include "platform/vcl/DessinTexte.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 #include "tests/platform/vclgraphique/Pixels.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QColor>
 
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/Couleurs.h"
+#include "platform/vcl/graphique/Couleurs.h"
 
 namespace {
 

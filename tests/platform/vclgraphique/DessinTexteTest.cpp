@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "platform/vcl/DessinTexte.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 #include "tests/platform/vclgraphique/Pixels.h"
 
 namespace {

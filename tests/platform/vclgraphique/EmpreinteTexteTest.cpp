@@ -5,9 +5,9 @@
 
 #include <QPainter>
 
-#include "platform/vcl/Canvas.h"
-#include "platform/vcl/ContexteGdi.h"
-#include "platform/vcl/DessinTexte.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/ContexteGdi.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // pixels, clockwise arcs, ARGB colours.
 #include <gtest/gtest.h>
 
-#include "platform/vcl/GdiPlus.h"
+#include "platform/vcl/graphique/GdiPlus.h"
 #include "tests/platform/vclgraphique/Pixels.h"
 
 namespace {

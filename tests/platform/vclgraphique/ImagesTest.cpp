@@ -5,11 +5,11 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-#include "platform/vcl/Fusion.h"
-#include "platform/vcl/Images.h"
-#include "platform/vcl/Picture.h"
-#include "platform/vcl/Png.h"
-#include "platform/vcl/Redimensionnement.h"
+#include "platform/vcl/graphique/Fusion.h"
+#include "platform/vcl/images/Images.h"
+#include "platform/vcl/images/Picture.h"
+#include "platform/vcl/images/Png.h"
+#include "platform/vcl/images/Redimensionnement.h"
 #include "tests/platform/vclgraphique/Pixels.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/vcl/ImgList.h"
+#include "platform/vcl/fiches/ImgList.h"
 #include "tests/platform/vclgraphique/Pixels.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/graphique/Bitmap.h"
 
 namespace pixels {
 

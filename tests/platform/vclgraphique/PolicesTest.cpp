@@ -4,8 +4,8 @@
 
 #include <QFontInfo>
 
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Polices.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Polices.h"
 
 namespace {
 

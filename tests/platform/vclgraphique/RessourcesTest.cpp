@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Ressources.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/Png.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/images/Png.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 class TEnvironnementQt : public ::testing::Environment {

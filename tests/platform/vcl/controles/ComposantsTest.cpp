@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/vcl/Classes.h"
+#include "platform/vcl/classes/Classes.h"
 
 namespace {
 // Writes what happens to it into a shared journal.

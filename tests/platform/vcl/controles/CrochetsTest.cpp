@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Crochets.h"
+#include "platform/vcl/controles/Controls.h"
+#include "platform/vcl/boucle/Crochets.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace {

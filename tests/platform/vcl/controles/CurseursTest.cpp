@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-#include "platform/vcl/Clipbrd.h"
-#include "platform/vcl/Curseurs.h"
-#include "platform/vcl/Ecran.h"
+#include "platform/vcl/classes/Clipbrd.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace {

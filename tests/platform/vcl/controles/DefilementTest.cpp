@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/vcl/Defilement.h"
+#include "platform/vcl/controles/Defilement.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/controles/StdCtrls.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace {

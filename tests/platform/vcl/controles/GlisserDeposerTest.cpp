@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace {

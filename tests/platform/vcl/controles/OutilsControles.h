@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 namespace outils {
 // A top-level control shown at a fixed place of the screen.

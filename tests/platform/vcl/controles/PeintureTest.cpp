@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFont>
 
-#include "platform/vcl/Ecran.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/controles/StdCtrls.h"
 
 namespace {
 // Before the test environment creates the Qt application.

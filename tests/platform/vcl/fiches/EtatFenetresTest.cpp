@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/vcl/Ecran.h"
-#include "platform/vcl/EtatFenetres.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/EtatFenetres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace etat_fenetres_test {

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "platform/vcl/Dialogs.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/fiches/Dialogs.h"
+#include "platform/vcl/controles/StdCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "platform/vcl/FenetreBulle.h"
+#include "platform/vcl/controles/FenetreBulle.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/vcl/Styles.h"
+#include "platform/vcl/fiches/Styles.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/vcl/AidesControles.h"
-#include "platform/vcl/Cadres.h"
+#include "platform/vcl/controles/AidesControles.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/standards/Outils.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/PanneauxDisposition.h"
+#include "platform/vcl/standards/PanneauxDisposition.h"
 #include "tests/platform/vcl/standards/Outils.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 
 #include "platform/base/Format.h"
-#include "platform/vcl/Clipbrd.h"
-#include "platform/vcl/SaisieMasquee.h"
+#include "platform/vcl/classes/Clipbrd.h"
+#include "platform/vcl/saisie/SaisieMasquee.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 

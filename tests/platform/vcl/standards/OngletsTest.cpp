@@ -8,14 +8,14 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "platform/vcl/AidesControles.h"
-#include "platform/vcl/BarreOutils.h"
-#include "platform/vcl/Cadres.h"
-#include "platform/vcl/Curseurs.h"
-#include "platform/vcl/Ecran.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/Onglets.h"
-#include "platform/vcl/Saisie.h"
+#include "platform/vcl/controles/AidesControles.h"
+#include "platform/vcl/standards/BarreOutils.h"
+#include "platform/vcl/standards/Cadres.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/standards/Onglets.h"
+#include "platform/vcl/saisie/Saisie.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 

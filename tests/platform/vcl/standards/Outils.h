@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controles/Controls.h"
 
 namespace standards {
 // A top-level control on white at a fixed place of the screen.

@@ -7,8 +7,8 @@
 
 #include <QTextEdit>
 
-#include "platform/vcl/ListeChaines.h"
-#include "platform/vcl/SaisieRiche.h"
+#include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/saisie/SaisieRiche.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 

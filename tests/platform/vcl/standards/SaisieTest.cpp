@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "platform/vcl/ListeChaines.h"
-#include "platform/vcl/Saisie.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/saisie/Saisie.h"
+#include "platform/vcl/controles/StdCtrls.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 

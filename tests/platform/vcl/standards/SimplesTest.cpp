@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vcl/AidesControles.h"
-#include "platform/vcl/Bitmap.h"
-#include "platform/vcl/BoutonRadio.h"
-#include "platform/vcl/Cadres.h"
-#include "platform/vcl/ImageControle.h"
-#include "platform/vcl/Progression.h"
+#include "platform/vcl/controles/AidesControles.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/standards/BoutonRadio.h"
+#include "platform/vcl/standards/Cadres.h"
+#include "platform/vcl/standards/ImageControle.h"
+#include "platform/vcl/standards/Progression.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 

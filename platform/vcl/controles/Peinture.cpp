@@ -1,0 +1,304 @@
+// Painting of windowed controls through their window surface (SurfaceFenetre.h): a paint brings
+// the invalid part of the surface up to date (non-client area, erase, Paint, then the graphic
+// children in z-order) and the widget shows the surface.
+#include <unordered_map>
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include "platform/vcl/controles/Controls.h"
+#include "platform/vcl/graphique/SurfaceFenetre.h"
+#include "platform/vcl/controles/WidgetControle.h"
+
+void TWinControl::Invalidate() {
+  {
+    std::lock_guard l(FSurface->Verrou);
+    FSurface->Invalide += QRect(0, 0, GetWidth(), GetHeight());
+  }
+  FWidget->update();
+}
+
+void TWinControl::InvalidateRect(const TRect &R) {
+  const TRect i = GetInsetsNonClients();
+  QRect r = R.VersQt().translated(i.Left, i.Top) & QRect(0, 0, GetWidth(), GetHeight());
+  if (r.isEmpty()) return;
+  {
+    std::lock_guard l(FSurface->Verrou);
+    FSurface->Invalide += r;
+  }
+  FWidget->update(r);
+}
+
+void TWinControl::Update() {
+  QRegion invalide;
+  {
+    std::lock_guard l(FSurface->Verrou);
+    invalide = FSurface->Invalide;
+  }
+  if (invalide.isEmpty() || !GetShowing()) return;
+  // Paint runs now into the surface; the screen takes it at the next flush.
+  PaintHandler(invalide);
+  FWidget->update(invalide.boundingRect());
+}
+
+void TWinControl::Repaint() {
+  Invalidate();
+  Update();
+}
+
+void TWinControl::PaintHandler(const QRegion &) {
+  // Drawing outside a paint ends before the paint draws on the same image.
+  while (!FCanvasHors.empty()) FCanvasHors.back()->FreeHandle();
+  std::lock_guard l(FSurface->Verrou);
+  FSurface->Dimensionner(GetWidth(), GetHeight());
+  const QRegion aPeindre = FSurface->Invalide & QRect(0, 0, GetWidth(), GetHeight());
+  FSurface->Invalide = QRegion();
+  if (aPeindre.isEmpty()) return;
+  QPainter p(&FSurface->Image);
+  p.setClipRegion(aPeindre);
+  const TRect i = GetInsetsNonClients();
+  if (i != TRect()) Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(&p));
+  p.translate(i.Left, i.Top);
+  const TRect client = GetClientRect();
+  p.setClipRect(client.VersQt(), Qt::IntersectClip);
+  struct TPeintre {
+    QPainter *&courant;
+    QPainter *ancien;
+    TPeintre(QPainter *&c, QPainter *p) : courant(c), ancien(c) { courant = p; }
+    ~TPeintre() { courant = ancien; }
+  } peintre(FPeintreCourant, &p);
+  if (!FControlStyle.Contains(csOpaque)) Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&p));
+  PaintWindow(p);
+  PaintControls(p, aPeindre.translated(-i.Left, -i.Top));
+}
+
+void TWinControl::PaintWindow(QPainter &) {}
+
+void TWinControl::EffacerFond(TMessage &Message) {
+  auto *p = reinterpret_cast<QPainter *>(Message.WParam);
+  // A control on its parent's background shows the parent's colour.
+  const TColor couleur =
+      GetParentBackground() && GetParent() ? GetParent()->GetColor() : GetColor();
+  if (p) p->fillRect(GetClientRect().VersQt(), CouleurQt(couleur));
+  Message.Result = 1;
+}
+
+void TWinControl::PaintControls(QPainter &APainter, const QRegion &ARegion, TControl *First) {
+  bool commence = First == nullptr;
+  for (TControl *c : FControls) {
+    if (!commence) {
+      commence = c == First;
+      if (!commence) continue;
+    }
+    auto *g = dynamic_cast<TGraphicControl *>(c);
+    if (!g || !c->GetVisible()) continue;
+    const QRect r = c->GetBoundsRect().VersQt();
+    if (!ARegion.intersects(r)) continue;
+    APainter.save();
+    APainter.translate(r.topLeft());
+    APainter.setClipRect(QRect(0, 0, r.width(), r.height()), Qt::IntersectClip);
+    try {
+      g->PeindreAvec(APainter);
+    } catch (...) {
+      APainter.restore();
+      throw;
+    }
+    APainter.restore();
+  }
+}
+
+void TWinControl::AfficherSurface(const QPaintEvent &AEvenement, QWidget *AWidget) {
+  PaintHandler(AEvenement.region());
+  std::lock_guard l(FSurface->Verrou);
+  QPainter w(AWidget);
+  for (const QRect &r : AEvenement.region()) w.drawImage(r, FSurface->Image, r);
+}
+
+QImage TWinControl::CopieSurface() const {
+  std::lock_guard l(FSurface->Verrou);
+  return FSurface->Image.copy();
+}
+
+void TWinControl::MettreAJourSurface() {
+  std::lock_guard l(FSurface->Verrou);
+  FSurface->Largeur = GetWidth();
+  FSurface->Hauteur = GetHeight();
+  const TRect i = GetInsetsNonClients();
+  FSurface->Client = GetClientRect().VersQt().translated(i.Left, i.Top);
+  FSurface->PixelsPerInch = GetCurrentPPI();
+}
+
+// The canvas draws through the paint's painter for the time of Paint.
+void PeindreAvecCanvas(TControlCanvas &ACanvas, QPainter &APainter, int APpi,
+                       const std::function<void()> &APeindre) {
+  ACanvas.FreeHandle();
+  TContexteGdi dc(&APainter, APpi);
+  ACanvas.SetHandle(&dc);
+  ACanvas.Lock();
+  struct TFin {
+    TControlCanvas &c;
+    ~TFin() {
+      c.SetHandle(nullptr);
+      c.Unlock();
+    }
+  } fin{ACanvas};
+  APeindre();
+}
+
+TCustomControl::TCustomControl(TComponent *AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this)) {}
+
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::PaintWindow(QPainter &APainter) {
+  APainter.save();
+  PeindreAvecCanvas(*FCanvas, APainter, GetCurrentPPI(), [this] { Paint(); });
+  APainter.restore();
+}
+
+TGraphicControl::TGraphicControl(TComponent *AOwner)
+    : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this)) {}
+
+TGraphicControl::~TGraphicControl() {
+  FCanvas.reset();
+}
+
+void TGraphicControl::PeindreAvec(QPainter &APainter) {
+  PeindreAvecCanvas(*FCanvas, APainter, GetCurrentPPI(), [this] { Paint(); });
+}
+
+// ---- Drawing outside a paint ----
+
+struct TControlCanvas::THorsPeinture {
+  std::shared_ptr<TSurfaceFenetre> surface;
+  std::unique_lock<std::recursive_mutex> verrou;
+  QPainter peintre;
+  std::unique_ptr<TContexteGdi> dc;
+  TWinControl *fenetre = nullptr;
+  QRect zone;  // widget coordinates
+  // Context of the deferred end: going with this record, it cancels a pending end.
+  QObject jeton;
+};
+
+TControlCanvas::TControlCanvas(TControl *AControl) : FControl(AControl) {}
+
+TControlCanvas::~TControlCanvas() {
+  FreeHandle();
+}
+
+void TControlCanvas::CreateHandle() {
+  if (FHors) return;
+  auto *fenetre = dynamic_cast<TWinControl *>(FControl);
+  QRect zone;
+  if (fenetre) {
+    const TRect i = fenetre->GetInsetsNonClients();
+    zone = fenetre->GetClientRect().VersQt().translated(i.Left, i.Top);
+  } else {
+    fenetre = FControl->GetParent();
+    if (!fenetre) return;
+    const TRect i = fenetre->GetInsetsNonClients();
+    zone = FControl->GetBoundsRect().VersQt().translated(i.Left, i.Top);
+  }
+  auto h = std::make_unique<THorsPeinture>();
+  h->surface = fenetre->FSurface;
+  h->verrou = std::unique_lock(h->surface->Verrou);
+  h->surface->Dimensionner(fenetre->GetWidth(), fenetre->GetHeight());
+  if (!h->peintre.begin(&h->surface->Image)) return;
+  h->peintre.translate(zone.topLeft());
+  h->peintre.setClipRect(QRect(QPoint(0, 0), zone.size()));
+  h->dc = std::make_unique<TContexteGdi>(&h->peintre, FControl->GetCurrentPPI());
+  h->fenetre = fenetre;
+  h->zone = zone;
+  fenetre->FCanvasHors.push_back(this);
+  // The drawing ends when the thread next processes events, as the platform frees a control's
+  // device context after the message that drew.
+  QMetaObject::invokeMethod(
+      &h->jeton, [this] { FreeHandle(); }, Qt::QueuedConnection);
+  FHors = std::move(h);
+  SetHandle(FHors->dc.get());
+}
+
+void TControlCanvas::FreeHandle() {
+  if (!FHors) return;
+  std::unique_ptr<THorsPeinture> h = std::move(FHors);
+  SetHandle(nullptr);
+  h->dc.reset();
+  h->peintre.end();
+  h->verrou.unlock();
+  std::erase(h->fenetre->FCanvasHors, this);
+  // Shown without being invalid: the next paint of that part draws over it.
+  h->fenetre->GetWidget()->update(h->zone);
+}
+
+// ---- A worker's context on a window ----
+
+namespace {
+std::mutex &VerrouSurfaces() {
+  static auto *m = new std::mutex;
+  return *m;
+}
+std::unordered_map<QObject *, std::weak_ptr<TSurfaceFenetre>> &TableSurfaces() {
+  static auto *t = new std::unordered_map<QObject *, std::weak_ptr<TSurfaceFenetre>>;
+  return *t;
+}
+
+struct TPeintureFenetre {
+  std::shared_ptr<TSurfaceFenetre> surface;
+  std::unique_lock<std::recursive_mutex> verrou;
+  QPainter peintre;
+};
+
+class TContexteFenetre final : private TPeintureFenetre, public TContexteGdi {
+ public:
+  TContexteFenetre(HWND AFenetre, std::shared_ptr<TSurfaceFenetre> ASurface)
+      : TPeintureFenetre{std::move(ASurface), {}, {}},
+        TContexteGdi(&peintre, surface->PixelsPerInch),
+        fenetre_(AFenetre) {
+    verrou = std::unique_lock(surface->Verrou);
+    surface->Dimensionner(surface->Largeur, surface->Hauteur);
+    if (peintre.begin(&surface->Image)) {
+      peintre.translate(surface->Client.topLeft());
+      peintre.setClipRect(QRect(QPoint(0, 0), surface->Client.size()));
+    }
+  }
+  ~TContexteFenetre() override {
+    if (peintre.isActive()) peintre.end();
+    verrou.unlock();
+    // The window shows it when its thread next processes events (nothing when it is gone).
+    PostMessage(fenetre_, CM_SURFACEMODIFIEE, 0, 0);
+  }
+
+ private:
+  HWND fenetre_;
+};
+}  // namespace
+
+void EnregistrerSurface(QObject *AFenetre, const std::shared_ptr<TSurfaceFenetre> &ASurface) {
+  std::lock_guard l(VerrouSurfaces());
+  TableSurfaces()[AFenetre] = ASurface;
+}
+
+void RetirerSurface(QObject *AFenetre) {
+  std::lock_guard l(VerrouSurfaces());
+  TableSurfaces().erase(AFenetre);
+}
+
+TContexteGdi *ContexteFenetre(void *AWnd) {
+  std::shared_ptr<TSurfaceFenetre> surface;
+  {
+    std::lock_guard l(VerrouSurfaces());
+    auto it = TableSurfaces().find(static_cast<QObject *>(AWnd));
+    if (it == TableSurfaces().end()) return nullptr;
+    surface = it->second.lock();
+  }
+  if (!surface) return nullptr;
+  return new TContexteFenetre(static_cast<QObject *>(AWnd), std::move(surface));
+}
+
+bool LibererContexteFenetre(TContexteGdi *ADC) {
+  auto *c = dynamic_cast<TContexteFenetre *>(ADC);
+  if (!c) return false;
+  delete c;
+  return true;
+}

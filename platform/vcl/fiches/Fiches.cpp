@@ -1,0 +1,542 @@
+#include "platform/vcl/fiches/Fiches.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/base/ResourceString.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Menus.h"
+
+RESOURCESTRING(Forms_RS_SCannotShowModal, u"Impossible de rendre modale une fenêtre visible");
+RESOURCESTRING(Forms_RS_SVisibleChanged, u"Impossible de modifier Visible dans OnShow ou OnHide");
+
+namespace {
+// The forms, front-most first, and the active one (main thread).
+std::vector<TCustomForm *> GFiches;
+TCustomForm *GFicheActive = nullptr;
+
+bool EstFiche(const TCustomForm *AForm) {
+  return std::find(GFiches.begin(), GFiches.end(), AForm) != GFiches.end();
+}
+
+// The window that frees released forms: its message comes after the one being handled.
+HWND FenetreLiberation() {
+  static HWND fenetre = AllocateHWnd([](TMessage &m) {
+    if (m.Msg != CM_RELEASE) return;
+    auto *f = reinterpret_cast<TCustomForm *>(m.WParam);
+    if (EstFiche(f)) delete f;
+  });
+  return fenetre;
+}
+
+void AppelerSansException(const std::function<void()> &AAppel) noexcept {
+  try {
+    AAppel();
+  } catch (...) {
+    TraiterExceptionEnCoursApplication();
+  }
+}
+}  // namespace
+
+void ActiverFiche(TCustomForm *AForm) {
+  auto it = std::find(GFiches.begin(), GFiches.end(), AForm);
+  if (it != GFiches.end()) std::rotate(GFiches.begin(), it, it + 1);
+  if (GFicheActive == AForm) return;
+  TCustomForm *ancienne = GFicheActive;
+  GFicheActive = AForm;
+  if (ancienne) ancienne->SetActive(false);
+  if (AForm && GFicheActive == AForm) AForm->SetActive(true);
+}
+
+// Qt's window events of a form: the desktop's close, activation and state changes.
+class TFiltreFiche final : public QObject {
+ public:
+  explicit TFiltreFiche(TCustomForm *AForm) : form_(AForm) {}
+  bool eventFilter(QObject *, QEvent *e) override {
+    bool r = false;
+    AppelerSansException([&] {
+      switch (e->type()) {
+        case QEvent::Close:
+          // The window manager's close (or Alt+F4 there) is the system close command.
+          e->ignore();
+          form_->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
+          r = true;
+          break;
+        case QEvent::WindowActivate:
+          if (form_->GetVisible()) ActiverFiche(form_);
+          break;
+        case QEvent::WindowStateChange:
+          form_->EtatDepuisQt();
+          break;
+        default:
+          break;
+      }
+    });
+    return r;
+  }
+
+ private:
+  TCustomForm *form_;
+};
+
+// ---- TCustomForm ----
+
+TCustomForm::TCustomForm(TComponent *AOwner) : TScrollingWinControl(AOwner) {
+  FFormState.Include(fsCreating);
+  TControl::SetVisible(false);
+  SetAutoScroll(false);
+  SetColor(clBtnFace);
+  GFiches.push_back(this);
+  FFiltre = std::make_unique<TFiltreFiche>(this);
+  GetWidget()->installEventFilter(FFiltre.get());
+  AppliquerDrapeaux();
+  FFormState.Exclude(fsCreating);
+}
+
+TCustomForm::~TCustomForm() {
+  *FVivante = false;
+  if (OnDestroy) AppelerSansException([this] { OnDestroy(this); });
+  GFiches.erase(std::remove(GFiches.begin(), GFiches.end(), this), GFiches.end());
+  if (GFicheActive == this) GFicheActive = nullptr;
+  GetWidget()->removeEventFilter(FFiltre.get());
+}
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::SetVisible(bool AValeur) {
+  if (AValeur == GetVisible()) return;
+  VisibleChanging();
+  TControl::SetVisible(AValeur);
+}
+
+void TCustomForm::VisibleChanging() {
+  if (FFormState.Contains(fsShowing)) throw EInvalidOperation(QString(Forms_RS_SVisibleChanged));
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  if (!GetParent()) GetWidget()->activateWindow();
+  ActiverFiche(this);
+}
+
+void TCustomForm::VisibiliteChangee() {
+  if (FFormState.Contains(fsCreating) || GetParent()) {
+    TScrollingWinControl::VisibiliteChangee();
+    return;
+  }
+  FFormState.Include(fsShowing);
+  try {
+    if (GetVisible()) {
+      if (!FPlacee) Placer();
+      DoShow();
+    } else {
+      DoHide();
+    }
+  } catch (...) {
+    FFormState.Exclude(fsShowing);
+    throw;
+  }
+  FFormState.Exclude(fsShowing);
+  Perform(WM_SHOWWINDOW, GetVisible() ? 1 : 0, 0);
+  if (GetVisible()) {
+    FFormState.Include(fsVisible);
+    TScrollingWinControl::VisibiliteChangee();
+    if (FWindowState == wsMaximized) GetWidget()->showMaximized();
+    if (FWindowState == wsMinimized) GetWidget()->showMinimized();
+    if (FPopupParent && GetWidget()->windowHandle() && FPopupParent->GetWidget()->windowHandle())
+      GetWidget()->windowHandle()->setTransientParent(FPopupParent->GetWidget()->windowHandle());
+    if (TWinControl *c = FActiveControlDemande) {
+      FActiveControlDemande = nullptr;
+      if (c->CanFocus()) c->SetFocus();
+    }
+    return;
+  }
+  FFormState.Exclude(fsVisible);
+  TScrollingWinControl::VisibiliteChangee();
+  if (GFicheActive != this) return;
+  // The next shown form of the z-order becomes the active one.
+  for (TCustomForm *f : GFiches) {
+    if (f != this && f->GetVisible() && f->GetEnabled() && !f->GetParent()) {
+      ActiverFiche(f);
+      return;
+    }
+  }
+  ActiverFiche(nullptr);
+}
+
+void TCustomForm::Placer() {
+  FPlacee = true;
+  TRect zone;
+  switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter: {
+      TMonitor m = Screen().GetPrimaryMonitor();
+      TCustomForm *reference = nullptr;
+      if (FDefaultMonitor == dmMainForm && Application) reference = Application->GetMainForm();
+      if (FDefaultMonitor == dmActiveForm) reference = GFicheActive;
+      if (reference && reference != this) m = reference->GetMonitor();
+      zone = FPosition == poDesktopCenter || FDefaultMonitor == dmDesktop
+                 ? Screen().GetDesktopRect()
+                 : m.WorkareaRect;
+      break;
+    }
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+      TCustomForm *reference = FPosition == poMainFormCenter && Application
+                                   ? Application->GetMainForm()
+                                   : dynamic_cast<TCustomForm *>(GetOwner());
+      if (FPosition == poOwnerFormCenter && !reference) reference = FPopupParent;
+      if (reference && reference != this && reference->GetVisible())
+        zone = reference->GetBoundsRect();
+      else
+        zone = GetMonitor().WorkareaRect;
+      break;
+    }
+    default:
+      return;
+  }
+  SetBounds(zone.Left + (zone.Width() - GetWidth()) / 2,
+            zone.Top + (zone.Height() - GetHeight()) / 2, GetWidth(), GetHeight());
+}
+
+TMonitor TCustomForm::GetMonitor() const {
+  return Screen().MonitorFromWindow(const_cast<TCustomForm *>(this));
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCustomForm::DoClose(TCloseAction &Action) {
+  if (OnClose) OnClose(this, Action);
+}
+
+bool TCustomForm::CloseQuery() {
+  bool peutFermer = true;
+  if (OnCloseQuery) OnCloseQuery(this, peutFermer);
+  return peutFermer;
+}
+
+void TCustomForm::Close() {
+  if (FFormState.Contains(fsModal)) {
+    FModalResult = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = FFormStyle == fsMDIChild ? caMinimize : caHide;
+  DoClose(action);
+  if (action == caNone) return;
+  if (Application && Application->GetMainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  switch (action) {
+    case caHide:
+      Hide();
+      break;
+    case caMinimize:
+      SetWindowState(wsMinimized);
+      break;
+    default:
+      Release();
+      break;
+  }
+}
+
+void TCustomForm::Release() {
+  PostMessage(FenetreLiberation(), CM_RELEASE, reinterpret_cast<WPARAM>(this), 0);
+}
+
+void TCustomForm::CloseModal() {
+  TCloseAction action = caNone;
+  if (CloseQuery()) {
+    action = caHide;
+    DoClose(action);
+  }
+  if (action == caNone) FModalResult = mrNone;
+  if (action == caFree) Release();
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (GetVisible() || !GetEnabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
+    throw EInvalidOperation(QString(Forms_RS_SCannotShowModal));
+  SetCaptureControl(nullptr);
+  const std::shared_ptr<bool> vivante = FVivante;
+  TCustomForm *activeAvant = GFicheActive;
+  FFormState.Include(fsModal);
+  if (Application) Application->ModalStarted();
+  auto fenetres = DisableTaskWindows(GetWidget());
+  TModalResult resultat = mrCancel;
+  auto retablir = [&] {
+    EnableTaskWindows(std::move(fenetres));
+    if (Application) Application->ModalFinished();
+    if (activeAvant && EstFiche(activeAvant) && activeAvant->GetVisible()) {
+      activeAvant->GetWidget()->activateWindow();
+      ActiverFiche(activeAvant);
+    }
+    if (*vivante) FFormState.Exclude(fsModal);
+  };
+  try {
+    Show();
+    FModalResult = mrNone;
+    do {
+      try {
+        if (Application)
+          Application->TraiterMessage(nullptr);
+        else
+          QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      } catch (...) {
+        TraiterExceptionEnCoursApplication();
+      }
+      if (!*vivante) break;
+      if (Application && Application->GetTerminated())
+        FModalResult = mrCancel;
+      else if (FModalResult != mrNone)
+        CloseModal();
+    } while (FModalResult == mrNone);
+    if (*vivante) {
+      resultat = FModalResult;
+      TControl::SetVisible(false);
+    }
+  } catch (...) {
+    if (*vivante) TControl::SetVisible(false);
+    retablir();
+    throw;
+  }
+  retablir();
+  return resultat;
+}
+
+void TCustomForm::WndProc(TMessage &Message) {
+  switch (Message.Msg) {
+    case CM_MODALRESULTBOUTON:
+      FModalResult = static_cast<TModalResult>(Message.WParam);
+      return;
+    case WM_CLOSE:
+      Close();
+      return;
+    case WM_SYSCOMMAND:
+      if (Message.WParam == SC_DRAGMOVE) {
+        if (QWindow *w = GetWidget()->windowHandle()) w->startSystemMove();
+        return;
+      }
+      switch (Message.WParam & 0xFFF0) {
+        case SC_CLOSE:
+          Perform(WM_CLOSE);
+          return;
+        case SC_MINIMIZE:
+          SetWindowState(wsMinimized);
+          return;
+        case SC_MAXIMIZE:
+          SetWindowState(wsMaximized);
+          return;
+        case SC_RESTORE:
+          SetWindowState(wsNormal);
+          return;
+        default:
+          return;
+      }
+    case CM_ACTIVATE:
+      Activate();
+      return;
+    case CM_DEACTIVATE:
+      Deactivate();
+      return;
+    default:
+      break;
+  }
+  TScrollingWinControl::WndProc(Message);
+}
+
+void TCustomForm::SetActive(bool AValeur) {
+  if (AValeur == FActive) return;
+  FActive = AValeur;
+  if (AValeur) FFormState.Include(fsActivated);
+  Perform(WM_ACTIVATE, AValeur ? WA_ACTIVE : WA_INACTIVE, 0);
+  Perform(AValeur ? CM_ACTIVATE : CM_DEACTIVATE);
+}
+
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::Notification(TComponent *AComponent, TOperation Operation) {
+  TScrollingWinControl::Notification(AComponent, Operation);
+  if (Operation != TOperation::opRemove) return;
+  if (AComponent == FPopupParent) FPopupParent = nullptr;
+  if (AComponent == FActiveControlDemande) FActiveControlDemande = nullptr;
+  if (AComponent == FMenu) FMenu = nullptr;
+}
+
+TRect TCustomForm::GetInsetsNonClients() const {
+  TRect r = TScrollingWinControl::GetInsetsNonClients();
+  return TRect(r.Left + FBorderWidth, r.Top + FBorderWidth, r.Right + FBorderWidth,
+               r.Bottom + FBorderWidth);
+}
+
+void TCustomForm::SetBorderWidth(int AValeur) {
+  if (AValeur == FBorderWidth) return;
+  FBorderWidth = std::max(0, AValeur);
+  Realign();
+  Invalidate();
+}
+
+void TCustomForm::AppliquerDrapeaux() {
+  if (GetParent()) return;
+  Qt::WindowFlags f = Qt::Window;
+  switch (FBorderStyle) {
+    case bsDialog:
+      f = Qt::Dialog;
+      break;
+    case bsToolWindow:
+    case bsSizeToolWin:
+      f = Qt::Tool;
+      break;
+    default:
+      break;
+  }
+  if (FBorderStyle == bsNone) {
+    f |= Qt::FramelessWindowHint;
+  } else {
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (FBorderIcons.Contains(biSystemMenu)) {
+      f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      const bool redimensionnable = FBorderStyle == bsSizeable || FBorderStyle == bsSingle;
+      if (redimensionnable && FBorderIcons.Contains(biMinimize)) f |= Qt::WindowMinimizeButtonHint;
+      if (redimensionnable && FBorderIcons.Contains(biMaximize)) f |= Qt::WindowMaximizeButtonHint;
+      if (FBorderIcons.Contains(biHelp)) f |= Qt::WindowContextHelpButtonHint;
+    }
+  }
+  if (FFormStyle == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
+  QWidget *w = GetWidget();
+  if (w->windowFlags() == f) return;
+  const bool visible = w->isVisible();
+  w->setWindowFlags(f);
+  if (visible) w->show();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle AValeur) {
+  if (AValeur == FBorderStyle) return;
+  FBorderStyle = AValeur;
+  AppliquerDrapeaux();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons AValeur) {
+  if (AValeur == FBorderIcons) return;
+  FBorderIcons = AValeur;
+  AppliquerDrapeaux();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle AValeur) {
+  if (AValeur == FFormStyle) return;
+  FFormStyle = AValeur;
+  AppliquerDrapeaux();
+}
+
+void TCustomForm::SetWindowState(TWindowState AValeur) {
+  if (AValeur == FWindowState) return;
+  FWindowState = AValeur;
+  if (!GetVisible() || GetParent()) return;
+  QWidget *w = GetWidget();
+  switch (AValeur) {
+    case wsMinimized:
+      w->showMinimized();
+      break;
+    case wsMaximized:
+      w->showMaximized();
+      break;
+    default:
+      w->showNormal();
+      break;
+  }
+}
+
+void TCustomForm::EtatDepuisQt() {
+  const Qt::WindowStates etat = GetWidget()->windowState();
+  WPARAM type = SIZE_RESTORED;
+  if (etat.testFlag(Qt::WindowMinimized)) {
+    FWindowState = wsMinimized;
+    type = SIZE_MINIMIZED;
+  } else if (etat.testFlag(Qt::WindowMaximized)) {
+    FWindowState = wsMaximized;
+    type = SIZE_MAXIMIZED;
+  } else {
+    FWindowState = wsNormal;
+  }
+  Perform(WM_SIZE, type, MakeLParam(GetClientWidth(), GetClientHeight()));
+}
+
+void TCustomForm::SetPopupParent(TCustomForm *AValeur) {
+  if (AValeur == FPopupParent || AValeur == this) return;
+  if (FPopupParent) FPopupParent->RemoveFreeNotification(this);
+  FPopupParent = AValeur;
+  if (AValeur) AValeur->FreeNotification(this);
+}
+
+TWinControl *TCustomForm::GetActiveControl() const {
+  return FActiveControlDemande ? FActiveControlDemande : TWinControl::GetActiveControl();
+}
+
+void TCustomForm::SetActiveControl(TWinControl *AValeur) {
+  if (FActiveControlDemande) FActiveControlDemande->RemoveFreeNotification(this);
+  FActiveControlDemande = nullptr;
+  if (!AValeur) return;
+  if (GetVisible() && AValeur->CanFocus()) {
+    AValeur->SetFocus();
+    return;
+  }
+  FActiveControlDemande = AValeur;
+  AValeur->FreeNotification(this);
+}
+
+void TCustomForm::SetMenu(TMainMenu *AValeur) {
+  if (AValeur == FMenu) return;
+  if (FMenu) FMenu->RemoveFreeNotification(this);
+  FMenu = AValeur;
+  if (AValeur) AValeur->FreeNotification(this);
+}
+
+// ---- Frames ----
+
+TCustomFrame::TCustomFrame(TComponent *AOwner) : TScrollingWinControl(AOwner) {
+  FControlStyle.Include(csAcceptsControls);
+  SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm *GetParentCustomForm(TControl *AControl) {
+  return dynamic_cast<TCustomForm *>(GetParentForm(AControl));
+}
+
+// ---- The screen's forms ----
+
+int TScreen::GetFormCount() const {
+  return static_cast<int>(GFiches.size());
+}
+
+TCustomForm *TScreen::GetForms(int AIndex) const {
+  if (AIndex < 0 || AIndex >= GetFormCount())
+    throw EListError(QString("Index de liste hors limites (%1)").arg(AIndex));
+  return GFiches[static_cast<size_t>(AIndex)];
+}
+
+TCustomForm *TScreen::GetActiveForm() const {
+  return GFicheActive;
+}
+
+TWinControl *TScreen::GetActiveControl() const {
+  return GFicheActive ? GFicheActive->TWinControl::GetActiveControl() : nullptr;
+}

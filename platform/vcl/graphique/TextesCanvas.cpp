@@ -1,0 +1,293 @@
+// The texts a canvas measured and shaped, per font, and the pixels their drawing left: what makes
+// repainting the same captions cheap. Kept behind the canvas (TCanvas::TTextes), so that a change
+// here compiles this file alone.
+#include "platform/vcl/graphique/Canvas.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QList>
+#include <QPainter>
+#include <QTextLayout>
+
+#include "platform/vcl/graphique/EmpreinteTexte.h"
+#include "platform/vcl/graphique/TraitsTexte.h"
+
+namespace {
+
+// A text once drawn in a font and a decoration: its glyphs and their places from the
+// baseline's left, and the lines Qt draws under or through them; or, when its drawing holds
+// more than that, the laid-out line that draws it.
+struct TTexteForme {
+  bool Forme = false;
+  // Qt gave no line for it: drawn by drawText when decorated, not at all when plain.
+  bool SansLigne = false;
+  QList<QGlyphRun> Glyphes;
+  QList<TTraitTexte> Traits;
+  std::shared_ptr<QTextLayout> Ligne;
+  // Drawn as glyph runs: the pixels they left on a plain background.
+  TEmpreintesTexte Empreintes;
+};
+
+// A text measured in a font, and once drawn, shaped plain, underlined, struck out or both
+// (the same words are often drawn plain and as links). All in the direction given.
+struct TTexteMesure {
+  int Largeur = 0;
+  TTexteForme Formes[4];
+  Qt::LayoutDirection Sens = Qt::LeftToRight;
+};
+
+// Texts compared as their UTF-16 units, which QString's own comparison, made for ordering,
+// does at several times the cost.
+struct TTextesEgaux {
+  bool operator()(const QString &A, const QString &B) const noexcept {
+    return A.size() == B.size() &&
+           std::memcmp(A.constData(), B.constData(), size_t(A.size()) * sizeof(QChar)) == 0;
+  }
+};
+// The texts measured and shaped in one font.
+using TTextesMesures = std::unordered_map<QString, TTexteMesure, std::hash<QString>, TTextesEgaux>;
+
+// The texts of one face, height and weight (what an advance depends on).
+struct TLargeursPolice {
+  QString Nom;
+  int Hauteur = 0;
+  bool Gras = false, Italique = false;
+  TTextesMesures Textes;
+};
+
+}  // namespace
+
+struct TCanvas::TTextes {
+  // The Qt metrics of the current font (made again when the font changes).
+  std::unique_ptr<QFontMetrics> Metriques;
+  // The advances measured per face, height and weight, and the lines shaped for drawing, the
+  // most recently used font first: a text drawn in turns of a few fonts, or only recoloured, is
+  // shaped once per font.
+  std::vector<std::unique_ptr<TLargeursPolice>> Largeurs;
+  TLargeursPolice *Courantes = nullptr;
+  uint32_t Generation = 0;
+  // The text last measured, its table and its entry (none after a table was emptied).
+  QString TexteDernier;
+  TLargeursPolice *TableDerniere = nullptr;
+  TTexteMesure *Derniere = nullptr;
+  // The thread the kept lines were shaped on: they hold font engines that only it may use.
+  std::thread::id FilLignes;
+  // The bytes kept by the texts' imprints, all forgotten when they pass a bound (first in, last
+  // out: the imprints count on it until they go).
+  size_t OctetsEmpreintes = 0;
+
+  const QFontMetrics &MetriquesQt(const TFont &APolice);
+  // The texts measured and shaped in the font given.
+  TTextesMesures &TextesPolice(const TFont &APolice);
+  // A text of the font given, measured.
+  TTexteMesure &Mesure(const TFont &APolice, const QString &Text);
+  void OublierEmpreintes();
+};
+
+void TCanvas::TSupprimeTextes::operator()(TTextes *ATextes) const noexcept {
+  delete ATextes;
+}
+
+TCanvas::TTextes &TCanvas::Textes() {
+  if (!FTextes) FTextes.reset(new TTextes);
+  return *FTextes;
+}
+
+void TCanvas::PoliceChangee() {
+  if (!FTextes) return;
+  FTextes->Metriques.reset();
+  FTextes->Courantes = nullptr;
+}
+
+size_t TCanvas::OctetsEmpreintes() const {
+  return FTextes ? FTextes->OctetsEmpreintes : 0;
+}
+
+const QFontMetrics &TCanvas::MetriquesQt() {
+  return Textes().MetriquesQt(FFont);
+}
+
+const QFontMetrics &TCanvas::TTextes::MetriquesQt(const TFont &APolice) {
+  if (!Metriques) Metriques = std::make_unique<QFontMetrics>(APolice.PoliceQt());
+  return *Metriques;
+}
+
+TTextesMesures &TCanvas::TTextes::TextesPolice(const TFont &APolice) {
+  if (const uint32_t g = GenerationFaces(); g != Generation) {
+    Generation = g;
+    Derniere = nullptr;
+    Largeurs.clear();
+    Courantes = nullptr;
+    Metriques.reset();
+  }
+  if (!Courantes) {
+    const QString nom = APolice.GetName();
+    const int hauteur = APolice.GetHeight();
+    const bool gras = APolice.GetStyle().Contains(fsBold);
+    const bool italique = APolice.GetStyle().Contains(fsItalic);
+    auto it = std::find_if(Largeurs.begin(), Largeurs.end(), [&](const auto &t) {
+      return t->Hauteur == hauteur && t->Gras == gras && t->Italique == italique && t->Nom == nom;
+    });
+    if (it == Largeurs.end()) {
+      // A bounded memory: the least recently used font is forgotten.
+      constexpr size_t MaxPolices = 8;
+      if (Largeurs.size() >= MaxPolices) {
+        Derniere = nullptr;
+        Largeurs.pop_back();
+      }
+      auto t = std::make_unique<TLargeursPolice>();
+      t->Nom = nom;
+      t->Hauteur = hauteur;
+      t->Gras = gras;
+      t->Italique = italique;
+      Largeurs.insert(Largeurs.begin(), std::move(t));
+    } else if (it != Largeurs.begin()) {
+      std::rotate(Largeurs.begin(), it, it + 1);
+    }
+    Courantes = Largeurs.front().get();
+  }
+  auto &textes = Courantes->Textes;
+  // A bounded memory: forgotten as a whole when full.
+  constexpr size_t MaxTextes = 1024;
+  if (textes.size() >= MaxTextes) {
+    Derniere = nullptr;
+    textes.clear();
+  }
+  return textes;
+}
+
+TTexteMesure &TCanvas::TTextes::Mesure(const TFont &APolice, const QString &Text) {
+  auto &textes = TextesPolice(APolice);
+  // A word is measured, then drawn, by the same string: found again without hashing it. The
+  // string kept shares its data, which therefore cannot change or be freed meanwhile.
+  if (Derniere && TableDerniere == Courantes && Text.isSharedWith(TexteDernier) &&
+      Text.constData() == TexteDernier.constData() && Text.size() == TexteDernier.size())
+    return *Derniere;
+  auto [it, nouveau] = textes.try_emplace(Text);
+  if (nouveau) it->second.Largeur = MetriquesQt(APolice).horizontalAdvance(Text);
+  Derniere = &it->second;
+  TableDerniere = Courantes;
+  TexteDernier = Text;
+  return it->second;
+}
+
+int TCanvas::LargeurTexte(const QString &Text) {
+  return Textes().Mesure(FFont, Text).Largeur;
+}
+
+namespace {
+
+// How a line laid out alone draws: exactly as QPainter::drawText would unless it holds a tab,
+// a line or paragraph break, an object or a control character; nothing, not even an
+// underline, when it has no ink.
+enum class TGenreLigne : uint8_t { Simple, Blanche, Autre };
+TGenreLigne GenreLigne(const QString &ATexte) {
+  bool encre = false;
+  for (QChar c : ATexte) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029 || u == 0xFFFC)
+      return TGenreLigne::Autre;
+    if (u != u' ') encre = true;
+  }
+  return encre ? TGenreLigne::Simple : TGenreLigne::Blanche;
+}
+
+}  // namespace
+
+void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &Text) {
+  const TGenreLigne genre = GenreLigne(Text);
+  const QFont &police = FFont.PoliceQt();
+  const bool decoree = police.underline() || police.strikeOut();
+  // Spaces leave no pixel unless a line runs under or through them.
+  if (Text.isEmpty() || (genre == TGenreLigne::Blanche && !decoree)) return;
+  if (genre != TGenreLigne::Simple) {
+    PeintreTexte(true);
+    P.drawText(QPointF(X, ABaseLigne), Text);
+    return;
+  }
+  TTextes &d = Textes();
+  if (const std::thread::id fil = std::this_thread::get_id(); fil != d.FilLignes) {
+    d.FilLignes = fil;
+    d.Derniere = nullptr;
+    d.Largeurs.clear();
+    d.Courantes = nullptr;
+  }
+  TTexteMesure &t = d.Mesure(FFont, Text);
+  if (t.Sens != P.layoutDirection()) {
+    for (TTexteForme &f : t.Formes) f = TTexteForme();
+    t.Sens = P.layoutDirection();
+  }
+  TTexteForme &f = t.Formes[(police.underline() ? 1 : 0) + (police.strikeOut() ? 2 : 0)];
+  if (!f.Forme) {
+    f.Forme = true;
+    // Laid out as the painter lays drawText out: the painter's font on its device, the
+    // painter's direction, from the point given, on one line that never wraps.
+    auto mise = std::make_shared<QTextLayout>(Text, police, P.device());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(P.layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    mise->setTextOption(option);
+    mise->setCacheEnabled(true);
+    mise->beginLayout();
+    QTextLine ligne = mise->createLine();
+    if (ligne.isValid()) ligne.setLineWidth(1e7);
+    mise->endLayout();
+    if (!ligne.isValid()) {
+      f.SansLigne = true;
+    } else if (!decoree || TraitsDeLigne(ligne, *P.device(), P.pen(), f.Traits)) {
+      // From the baseline's left, as the painter places drawText's glyphs; the decorations
+      // apart, drawn after all the glyphs as the line draws them.
+      f.Glyphes = ligne.glyphRuns();
+      const QPointF base(0, ligne.ascent());
+      for (QGlyphRun &g : f.Glyphes) {
+        QList<QPointF> places = g.positions();
+        for (QPointF &pt : places) pt -= base;
+        g.setPositions(places);
+        g.setUnderline(false);
+        g.setStrikeOut(false);
+        g.setOverline(false);
+      }
+    } else {
+      f.Ligne = std::move(mise);
+    }
+  }
+  if (f.SansLigne) {
+    if (decoree) {
+      PeintreTexte(true);
+      P.drawText(QPointF(X, ABaseLigne), Text);
+    }
+    return;
+  }
+  if (f.Ligne) {
+    const QTextLine ligne = f.Ligne->lineAt(0);
+    // The line puts its baseline at its ascent below the point given.
+    ligne.draw(&P, QPointF(X, ABaseLigne - ligne.ascent()));
+    return;
+  }
+  // A word drawn again on the background it was last drawn on is copied, not blended again
+  // glyph by glyph; the second time, what it left there is kept.
+  const std::optional<TPlaceTexte> place =
+      f.Empreintes.Place(P, QPoint(X, ABaseLigne), f.Glyphes, f.Traits);
+  if (place && f.Empreintes.Copier(*place)) return;
+  for (const QGlyphRun &g : f.Glyphes) P.drawGlyphRun(QPointF(X, ABaseLigne), g);
+  DessinerTraits(P, QPoint(X, ABaseLigne), f.Traits);
+  if (place) {
+    // A bounded memory: forgotten as a whole when full.
+    constexpr size_t MaxOctetsEmpreintes = size_t(4) << 20;
+    if (d.OctetsEmpreintes >= MaxOctetsEmpreintes) d.OublierEmpreintes();
+    f.Empreintes.Capturer(*place, d.OctetsEmpreintes);
+  }
+}
+
+void TCanvas::TTextes::OublierEmpreintes() {
+  for (const auto &table : Largeurs)
+    for (auto &[texte, mesure] : table->Textes)
+      for (TTexteForme &f : mesure.Formes) f.Empreintes.Oublier();
+}
