@@ -10,7 +10,7 @@
 
 #include "controls/DesactivateurFenetres.h"
 #include "controls/QvMerePatience.h"
-#include "serialisation/ProgressionAsync.h"
+#include "serialisation/services/ProgressionAsync.h"
 
 class TCustomForm;
 

@@ -12,7 +12,7 @@
 #include "controls/I_RequeteFenetreDesactivable.h"
 #include "controls/QvSkinForm.h"
 #include "platform/base/Guid.h"
-#include "serialisation/ProgressionAsync.h"
+#include "serialisation/services/ProgressionAsync.h"
 
 class TImage;
 class TQvButton;

@@ -59,10 +59,10 @@ def tier_of(path):
 
 
 def area_of(path):
-    """The folder that is one library: platform/x, core/x, security/x, network/x, or the top
-    folder (serialisation, drawing, ...)."""
+    """The folder that is one library: platform/x, core/x, security/x, serialisation/x,
+    network/x, or the top folder (drawing, html, ...)."""
     parts = path.split("/")
-    if parts[0] in ("platform", "core", "security", "network") and len(parts) > 2:
+    if parts[0] in ("platform", "core", "security", "serialisation", "network") and len(parts) > 2:
         return "/".join(parts[:2])
     return parts[0]
 
