@@ -6,7 +6,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "platform/base/Methode.h"
 #include "platform/rtti/TypeInfo.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 
 // The application is closing (sent while the hub is still registered).
 using TNotifFermetureApplication = TMethode<void(), struct TagNotifFermetureApplication>;

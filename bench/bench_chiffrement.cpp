@@ -5,7 +5,7 @@
 #include <openssl/evp.h>
 
 #include "security/chiffrement/ChiffrementVelmo.h"
-#include "serialisation/ChiffreurSymetrique.h"
+#include "serialisation/chiffrement/ChiffreurSymetrique.h"
 
 namespace {
 

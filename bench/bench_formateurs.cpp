@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/Resultat.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
+#include "serialisation/resultats/Resultat.h"
 
 namespace {
 void Preparer() {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/SerialisateurParametre.h"
-#include "serialisation/ServicesProxies.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
+#include "serialisation/parametres/SerialisateurParametre.h"
+#include "serialisation/interlocuteur/ServicesProxies.h"
 
 namespace {
 struct TLigne {

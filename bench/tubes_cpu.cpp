@@ -18,7 +18,7 @@
 #include "core/application/BouclePrincipale.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"
-#include "serialisation/ConnecteurServiceCommunication.h"
+#include "serialisation/communication/ConnecteurServiceCommunication.h"
 
 namespace {
 

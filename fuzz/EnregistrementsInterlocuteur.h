@@ -3,7 +3,7 @@
 // the exceptions that cross a peer.
 #pragma once
 #include "fuzz/EnvironnementFuzz.h"
-#include "serialisation/Interlocuteur.h"
+#include "serialisation/interlocuteur/Interlocuteur.h"
 #include "tests/serialisation/ClassesInvocation.h"
 
 namespace fuzz {

@@ -6,7 +6,7 @@
 
 #include "fuzz/EnvironnementFuzz.h"
 #include "fuzz/GrainesGenerees.h"
-#include "serialisation/Resultat.h"
+#include "serialisation/resultats/Resultat.h"
 
 namespace fuzz {
 

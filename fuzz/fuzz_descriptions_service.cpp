@@ -14,10 +14,10 @@
 #include "fuzz/GrainesGenerees.h"
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/InfoServiceInvocable.h"
-#include "serialisation/MetaInfo.h"
-#include "serialisation/ObjetSerialisable.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
+#include "serialisation/services/InfoServiceInvocable.h"
+#include "serialisation/objets/MetaInfo.h"
+#include "serialisation/objets/ObjetSerialisable.h"
 
 namespace {
 struct TLigneFuzz {

@@ -5,8 +5,8 @@
 // handed over (deciphered where it lies) reads exactly as one shared with the caller.
 #include "fuzz/EnvironnementFuzz.h"
 #include "platform/base/Exceptions.h"
-#include "serialisation/ChiffreurSymetrique.h"
-#include "serialisation/IntermediaireServiceCommunication.h"
+#include "serialisation/chiffrement/ChiffreurSymetrique.h"
+#include "serialisation/communication/IntermediaireServiceCommunication.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();

@@ -4,8 +4,8 @@
 #include "fuzz/EnregistrementsInterlocuteur.h"
 #include "fuzz/EnvironnementFuzz.h"
 #include "platform/base/Exceptions.h"
-#include "serialisation/Interlocuteur.h"
-#include "serialisation/ServicesProxies.h"
+#include "serialisation/interlocuteur/Interlocuteur.h"
+#include "serialisation/interlocuteur/ServicesProxies.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::InitialiserInterlocuteur();

@@ -12,7 +12,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Set.h"
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/BinaryFormatter.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
 
 namespace {
 enum TypeFuzz : uint8_t { tf0, tf1, tf2, tf3, tf4, tf5, tf6, tf7, tf8, tf9 };

@@ -5,7 +5,7 @@
 #include <QBuffer>
 
 #include "fuzz/GrainesSerialisation.h"
-#include "serialisation/FormateurXml.h"
+#include "serialisation/formateurs/FormateurXml.h"
 
 namespace {
 QByteArray Ecrire(const ComPtr<IInterface> &objet) {

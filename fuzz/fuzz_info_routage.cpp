@@ -3,8 +3,8 @@
 // that read back to the same entries.
 #include "fuzz/EnvironnementFuzz.h"
 #include "platform/base/Exceptions.h"
-#include "serialisation/InfoRoutage.h"
-#include "serialisation/TramesInterlocuteur.h"
+#include "serialisation/interlocuteur/InfoRoutage.h"
+#include "serialisation/interlocuteur/TramesInterlocuteur.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();

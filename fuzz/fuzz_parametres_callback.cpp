@@ -19,12 +19,12 @@
 #include "fuzz/GrainesGenerees.h"
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/InfoServiceInvocable.h"
-#include "serialisation/Interlocuteur.h"
-#include "serialisation/InvocateursInterlocuteur.h"
-#include "serialisation/SerialisateurParametreCallback.h"
-#include "serialisation/ServicesProxies.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
+#include "serialisation/services/InfoServiceInvocable.h"
+#include "serialisation/interlocuteur/Interlocuteur.h"
+#include "serialisation/interlocuteur/InvocateursInterlocuteur.h"
+#include "serialisation/interlocuteur/SerialisateurParametreCallback.h"
+#include "serialisation/interlocuteur/ServicesProxies.h"
 
 namespace {
 struct IRappelFuzz : IInterface {

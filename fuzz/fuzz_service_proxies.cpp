@@ -14,9 +14,9 @@
 #include "fuzz/GrainesGenerees.h"
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/SerialisateurParametreTickCountRel.h"
-#include "serialisation/ServicesProxies.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
+#include "serialisation/parametres/SerialisateurParametreTickCountRel.h"
+#include "serialisation/interlocuteur/ServicesProxies.h"
 
 namespace {
 struct TEnregistrementFuzz {

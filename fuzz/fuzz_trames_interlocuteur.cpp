@@ -6,8 +6,8 @@
 #include "fuzz/EnregistrementsInterlocuteur.h"
 #include "fuzz/EnvironnementFuzz.h"
 #include "platform/base/Exceptions.h"
-#include "serialisation/Interlocuteur.h"
-#include "serialisation/ServicesProxies.h"
+#include "serialisation/interlocuteur/Interlocuteur.h"
+#include "serialisation/interlocuteur/ServicesProxies.h"
 
 namespace {
 class TEmetteurFuzz final : public TObjetInterfacable, public IIntermediaire {

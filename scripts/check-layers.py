@@ -60,10 +60,11 @@ def tier_of(path):
 
 
 def area_of(path):
-    """The folder that is one library: platform/x, core/x, security/x, network/x (or one of their
-    sub-folders that has a library of its own), or the top folder (serialisation, drawing, ...)."""
+    """The folder that is one library: platform/x, core/x, security/x, serialisation/x, network/x
+    (or one of their sub-folders that has a library of its own), or the top folder (drawing, html,
+    ...)."""
     parts = path.split("/")
-    if parts[0] in ("platform", "core", "security", "network") and len(parts) > 2:
+    if parts[0] in ("platform", "core", "security", "serialisation", "network") and len(parts) > 2:
         # A sub-folder with a CMakeLists.txt of its own (platform/vcl/graphique) is a library too.
         if len(parts) > 3 and os.path.isfile(os.path.join(ROOT, *parts[:3], "CMakeLists.txt")):
             return "/".join(parts[:3])

@@ -10,7 +10,7 @@
 
 #include "controls/patience/DesactivateurFenetres.h"
 #include "controls/patience/QvMerePatience.h"
-#include "serialisation/ProgressionAsync.h"
+#include "serialisation/services/ProgressionAsync.h"
 
 class TCustomForm;
 

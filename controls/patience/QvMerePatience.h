@@ -12,7 +12,7 @@
 #include "controls/patience/I_RequeteFenetreDesactivable.h"
 #include "controls/fiches/QvSkinForm.h"
 #include "platform/base/Guid.h"
-#include "serialisation/ProgressionAsync.h"
+#include "serialisation/services/ProgressionAsync.h"
 
 class TImage;
 class TQvButton;

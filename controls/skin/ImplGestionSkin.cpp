@@ -16,7 +16,7 @@
 #include "platform/rtti/Descriptions.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/fiches/Styles.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 
 RESOURCESTRING(ImplGestionSkin_RS_CouleurGrenat, u"Grenat");
 RESOURCESTRING(ImplGestionSkin_RS_CouleurAbricot, u"Abricot");

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "serialisation/ProgressionAsync.h"
+#include "serialisation/services/ProgressionAsync.h"
 
 // A progress object without window: it keeps its values and is never interrupted.
 class TProgressionSansFenetre : public TObjetInterfacable, public IProgression {

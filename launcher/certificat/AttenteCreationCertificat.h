@@ -9,7 +9,7 @@
 #include "core/objets/I_Attente.h"
 #include "launcher/certificat/I_NotificationResultatCreationCertificat.h"
 #include "platform/base/ResourceString.h"
-#include "serialisation/ProgressionAsync.h"
+#include "serialisation/services/ProgressionAsync.h"
 
 DECLARE_RESOURCESTRING(AttenteCreationCertificat_RS_InterruptionAttente);
 DECLARE_RESOURCESTRING(AttenteCreationCertificat_RS_Timeout);

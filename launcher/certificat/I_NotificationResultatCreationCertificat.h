@@ -5,7 +5,7 @@
 #include "platform/base/Interface.h"
 #include "platform/base/Types.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
-#include "serialisation/TalonsInterface.h"
+#include "serialisation/invocateurs/TalonsInterface.h"
 
 struct INotifResultatCreationCertificat : IInterface {
   DECLARE_IID(IInterface, "{4C1E8B27-6A3F-4D92-B5E0-7F28C914A6D3}");

@@ -12,7 +12,7 @@
 #include "launcher/utilisateurs/ImplAdministrateurQo.h"
 #include "launcher/utilisateurs/ImplResponsableHebergementQo.h"
 #include "security/certificats/Certificat.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 
 RESOURCESTRING(Frame_ConfigurationConnexion_Qo_RS_JeSuis, u"Je me connecte en tant que");
 RESOURCESTRING(Frame_ConfigurationConnexion_Qo_RS_ResponsableHebergement,

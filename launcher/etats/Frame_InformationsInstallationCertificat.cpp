@@ -8,7 +8,7 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "launcher/etats/I_GestionEtatApplication.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 
 RESOURCESTRING(Frame_InformationsInstallationCertificat_RS_EmailUtilise, u"Adresse e-mail");
 RESOURCESTRING(Frame_InformationsInstallationCertificat_RS_CodeActivation, u"Code d'activation :");

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "network/soap/RegistreSoap.h"
-#include "serialisation/InterfacesGenerees.h"
+#include "serialisation/invocateurs/InterfacesGenerees.h"
 
 namespace I_SWInstallationHebergement {
 

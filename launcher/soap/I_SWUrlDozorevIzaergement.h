@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "network/soap/RegistreSoap.h"
-#include "serialisation/InterfacesGenerees.h"
+#include "serialisation/invocateurs/InterfacesGenerees.h"
 
 namespace I_SWUrlDozorevIzaergement {
 // The console-address service's own fault (its own namespace), shown by its message alone.

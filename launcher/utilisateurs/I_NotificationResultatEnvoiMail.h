@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "platform/base/Interface.h"
-#include "serialisation/TalonsInterface.h"
+#include "serialisation/invocateurs/TalonsInterface.h"
 
 struct INotifResultatEnvoiMail : IInterface {
   DECLARE_IID(IInterface, "{B7D3F015-2E84-4A6C-9D71-C35A8E0F2B46}");

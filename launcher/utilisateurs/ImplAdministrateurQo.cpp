@@ -3,7 +3,7 @@
 #include "launcher/application/OptionsDozorevIzaergement.h"
 #include "platform/base/Horloge.h"
 #include "security/certificats/Certificat.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 
 RESOURCESTRING(ImplAdministrateurQo_RS_DelaiEnvoiMailDepasse,
                u"Le code d'activation n'a pas pu être envoyé dans le délai imparti. Veuillez "

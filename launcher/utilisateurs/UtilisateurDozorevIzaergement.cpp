@@ -12,7 +12,7 @@
 #include "platform/base/Format.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 
 RESOURCESTRING(UtilisateurDozorevIzaergement_RS_ServiceNonConfigure,
                u"Service d'hébergement non configuré");

@@ -9,7 +9,7 @@
 #include "network/confighttp/Type_ConfigClientsHttp.h"
 #include "network/confighttp/Type_ResultatTestConfigClientsHttp.h"
 #include "platform/base/Interface.h"
-#include "serialisation/TalonsInterface.h"
+#include "serialisation/invocateurs/TalonsInterface.h"
 
 class TSessionClientsHttp;
 

@@ -18,7 +18,7 @@
 #include "network/confighttp/ThreadConfigClientsHttp.h"
 #include "network/http/ClientHttp.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 
 class TSessionsClientsHttp;
 

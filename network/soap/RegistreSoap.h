@@ -29,7 +29,7 @@
 #include "platform/base/Guid.h"
 #include "platform/base/Set.h"
 #include "platform/rtti/TypeInfo.h"
-#include "serialisation/InterfacesGenerees.h"
+#include "serialisation/invocateurs/InterfacesGenerees.h"
 
 // The exception of the runtime itself: an answer it cannot read, a value it cannot send.
 DECLARE_EXCEPTION(EExceptionSoap, Exception);

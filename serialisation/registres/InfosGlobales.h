@@ -8,7 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "serialisation/AttributsRTTI.h"
+#include "serialisation/registres/AttributsRTTI.h"
 
 template <class T>
 class TSingletonInfosGlobales {

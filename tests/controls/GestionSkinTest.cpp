@@ -11,7 +11,7 @@
 #include "core/systeme/OptionsDynamiques.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/fiches/Styles.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/support/TestEnv.h"
 

@@ -46,7 +46,7 @@
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/standards/ImageControle.h"
 #include "security/certificats/Certificat.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/support/hebergement/FixtureHebergement.h"
 

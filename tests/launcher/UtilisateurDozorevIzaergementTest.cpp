@@ -26,7 +26,7 @@
 #include "network/http/ClientHttp.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 #include "tests/support/hebergement/FixtureHebergement.h"
 
 using namespace Qt::StringLiterals;

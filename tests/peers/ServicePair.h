@@ -12,10 +12,10 @@
 #include <QString>
 
 #include "platform/base/Horloge.h"
-#include "serialisation/ConnecteurServiceCommunication.h"
-#include "serialisation/IntermediaireServiceCommunication.h"
-#include "serialisation/ProgressionAsync.h"
-#include "serialisation/TalonsInterface.h"
+#include "serialisation/communication/ConnecteurServiceCommunication.h"
+#include "serialisation/communication/IntermediaireServiceCommunication.h"
+#include "serialisation/services/ProgressionAsync.h"
+#include "serialisation/invocateurs/TalonsInterface.h"
 
 struct IProxyServiceInvocable;
 

@@ -9,9 +9,9 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "platform/base/Exceptions.h"
-#include "serialisation/AffichageResultat.h"
-#include "serialisation/AttributsDonnees.h"
-#include "serialisation/BinaryFormatter.h"
+#include "serialisation/resultats/AffichageResultat.h"
+#include "serialisation/registres/AttributsDonnees.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
 #include "serialisation/registres/InfosGlobales.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "serialisation/BinaryFormatter.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "security/chiffrement/ExceptionChiffrement.h"
-#include "serialisation/ChiffreurSymetrique.h"
+#include "serialisation/chiffrement/ChiffreurSymetrique.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The start-up registrations that reading results, errors and serialisable exceptions needs,
 // once per test program.
 #pragma once
-#include "serialisation/Resultat.h"
+#include "serialisation/resultats/Resultat.h"
 
 inline void PreparerClassesResultats() {
   static const bool fait = [] {

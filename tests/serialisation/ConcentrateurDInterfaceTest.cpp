@@ -1,4 +1,4 @@
-#include "serialisation/ConcentrateurDInterface.h"
+#include "serialisation/services/ConcentrateurDInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/base/Horloge.h"
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/BinaryFormatter.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
 

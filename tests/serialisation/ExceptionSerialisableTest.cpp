@@ -1,4 +1,4 @@
-#include "serialisation/ExceptionSerialisable.h"
+#include "serialisation/resultats/ExceptionSerialisable.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include <QBuffer>
 
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/FormateurXml.h"
-#include "serialisation/Resultat.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
+#include "serialisation/formateurs/FormateurXml.h"
+#include "serialisation/resultats/Resultat.h"
 #include "tests/serialisation/ClassesResultats.h"
 
 namespace {

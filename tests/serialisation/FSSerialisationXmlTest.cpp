@@ -1,9 +1,9 @@
-#include "serialisation/FSSerialisationXml.h"
+#include "serialisation/formateurs/FSSerialisationXml.h"
 
 #include <gtest/gtest.h>
 
-#include "serialisation/ObjetSerialisable.h"
-#include "serialisation/Resultat.h"
+#include "serialisation/objets/ObjetSerialisable.h"
+#include "serialisation/resultats/Resultat.h"
 #include "tests/serialisation/ClassesResultats.h"
 #include "tests/serialisation/ErreurLevee.h"
 

@@ -8,7 +8,7 @@
 #include <QVariant>
 
 #include "platform/base/Exceptions.h"
-#include "serialisation/CustomFormateur.h"
+#include "serialisation/formateurs/CustomFormateur.h"
 
 class TFormateurEnregistreur : public TCustomFormateur {
  public:

@@ -8,7 +8,7 @@
 #include <QBuffer>
 
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/ObjetSerialisable.h"
+#include "serialisation/objets/ObjetSerialisable.h"
 #include "tests/serialisation/FormateurEnregistreur.h"
 #include "tests/serialisation/ErreurLevee.h"
 

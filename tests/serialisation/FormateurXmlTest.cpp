@@ -1,4 +1,4 @@
-#include "serialisation/FormateurXml.h"
+#include "serialisation/formateurs/FormateurXml.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "platform/base/Exceptions.h"
 
-#include "serialisation/FormateurTexte.h"
-#include "serialisation/Resultat.h"
+#include "serialisation/formateurs/FormateurTexte.h"
+#include "serialisation/resultats/Resultat.h"
 #include "tests/serialisation/ErreurLevee.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/objets/ObjetInterfacable.h"
-#include "serialisation/Serialisation.h"
+#include "serialisation/objets/Serialisation.h"
 
 namespace {
 // Records which facet each format used and the format it was handed.

@@ -1,9 +1,9 @@
-#include "serialisation/GestionnaireInvocateursMultiplesCS.h"
+#include "serialisation/interlocuteur/GestionnaireInvocateursMultiplesCS.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/InterfacesGenerees.h"
+#include "serialisation/invocateurs/InterfacesGenerees.h"
 #include "tests/serialisation/ClassesInvocation.h"
 
 using namespace Qt::StringLiterals;

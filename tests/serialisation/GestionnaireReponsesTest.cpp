@@ -1,4 +1,4 @@
-#include "serialisation/GestionnaireReponsesServicesInvocables.h"
+#include "serialisation/services/GestionnaireReponsesServicesInvocables.h"
 
 #include <gtest/gtest.h>
 

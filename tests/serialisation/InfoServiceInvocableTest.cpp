@@ -1,4 +1,4 @@
-#include "serialisation/InfoServiceInvocable.h"
+#include "serialisation/services/InfoServiceInvocable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <QBuffer>
 
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/InterfacesGenerees.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
+#include "serialisation/invocateurs/InterfacesGenerees.h"
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
 #include "tests/serialisation/FormateurEnregistreur.h"

@@ -1,7 +1,7 @@
 // Interlocutors joined by in-memory channels: calls and their answers, exceptions of both
 // kinds, nested calls, one-way calls, blocks, routes across a middle interlocutor, a second
 // channel to the same peer, images and their queued notifications, a lost peer, interruption.
-#include "serialisation/Interlocuteur.h"
+#include "serialisation/interlocuteur/Interlocuteur.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "platform/base/Horloge.h"
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/InfoRoutage.h"
-#include "serialisation/SerialisateurParametreCallback.h"
-#include "serialisation/ServicesProxies.h"
+#include "serialisation/interlocuteur/InfoRoutage.h"
+#include "serialisation/interlocuteur/SerialisateurParametreCallback.h"
+#include "serialisation/interlocuteur/ServicesProxies.h"
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
 #include "tests/serialisation/ReseauInterlocuteursEssai.h"

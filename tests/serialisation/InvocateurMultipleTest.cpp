@@ -6,7 +6,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/InvocateurMultiple.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "serialisation/MetaInfo.h"
+#include "serialisation/objets/MetaInfo.h"
 #include "tests/serialisation/PlafondAllocation.h"
 
 namespace {

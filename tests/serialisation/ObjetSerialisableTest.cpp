@@ -4,7 +4,7 @@
 #include <latch>
 #include <thread>
 
-#include "serialisation/ObjetSerialisable.h"
+#include "serialisation/objets/ObjetSerialisable.h"
 
 namespace {
 std::atomic<int> Detruits{0};

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "serialisation/PileObjetsEmpilables.h"
+#include "serialisation/invocateurs/PileObjetsEmpilables.h"
 
 namespace {
 class TElementTest : public TObjetEmpilable {

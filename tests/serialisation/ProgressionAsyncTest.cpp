@@ -1,4 +1,4 @@
-#include "serialisation/ProgressionAsync.h"
+#include "serialisation/services/ProgressionAsync.h"
 
 #include <gtest/gtest.h>
 

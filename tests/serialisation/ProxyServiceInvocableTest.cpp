@@ -1,12 +1,12 @@
-#include "serialisation/ProxyServiceInvocable.h"
+#include "serialisation/interlocuteur/ProxyServiceInvocable.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/Interlocuteur.h"
-#include "serialisation/ServicesProxies.h"
+#include "serialisation/interlocuteur/Interlocuteur.h"
+#include "serialisation/interlocuteur/ServicesProxies.h"
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
 #include "tests/serialisation/RelectureProxy.h"

@@ -2,8 +2,8 @@
 #pragma once
 #include <QBuffer>
 
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/ProxyServiceInvocable.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
+#include "serialisation/interlocuteur/ProxyServiceInvocable.h"
 #include "tests/serialisation/ErreurLevee.h"
 
 // What reading raised ({"aucune", ""} when nothing); ALu: the proxy read, nil when refused.

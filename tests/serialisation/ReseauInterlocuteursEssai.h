@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "serialisation/Interlocuteur.h"
-#include "serialisation/InvocateursInterlocuteur.h"
+#include "serialisation/interlocuteur/Interlocuteur.h"
+#include "serialisation/interlocuteur/InvocateursInterlocuteur.h"
 
 namespace reseau_essai {
 

@@ -1,4 +1,4 @@
-#include "serialisation/Resultat.h"
+#include "serialisation/resultats/Resultat.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/base/Exceptions.h"
 
-#include "serialisation/BinaryFormatter.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
 #include "tests/serialisation/ClassesResultats.h"
 
 namespace {

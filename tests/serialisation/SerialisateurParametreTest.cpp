@@ -1,4 +1,4 @@
-#include "serialisation/SerialisateurParametre.h"
+#include "serialisation/parametres/SerialisateurParametre.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <QBuffer>
 
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/BinaryFormatter.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
 #include "tests/serialisation/FormateurEnregistreur.h"

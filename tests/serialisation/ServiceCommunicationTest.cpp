@@ -14,8 +14,8 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
 #include "platform/systeme/TubesNommes.h"
-#include "serialisation/ConnecteurServiceCommunication.h"
-#include "serialisation/ServiceCommunication.h"
+#include "serialisation/communication/ConnecteurServiceCommunication.h"
+#include "serialisation/communication/ServiceCommunication.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,7 +7,7 @@
 
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"
-#include "serialisation/ThreadCommunication.h"
+#include "serialisation/communication/ThreadCommunication.h"
 #include "tests/core/communication/SequenceurEnThread.h"
 #include "tests/core/parametres/Processus2.h"
 

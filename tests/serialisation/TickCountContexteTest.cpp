@@ -5,9 +5,9 @@
 #include <QBuffer>
 
 #include "platform/base/Horloge.h"
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/ContexteSerialisation.h"
-#include "serialisation/SerialisateurParametreTickCountRel.h"
+#include "serialisation/formateurs/BinaryFormatter.h"
+#include "serialisation/objets/ContexteSerialisation.h"
+#include "serialisation/parametres/SerialisateurParametreTickCountRel.h"
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
 

@@ -2,10 +2,10 @@
 // checked before anything is read or allocated.
 #include <gtest/gtest.h>
 
-#include "serialisation/ChiffreurSymetrique.h"
-#include "serialisation/InfoRoutage.h"
-#include "serialisation/IntermediaireServiceCommunication.h"
-#include "serialisation/TramesInterlocuteur.h"
+#include "serialisation/chiffrement/ChiffreurSymetrique.h"
+#include "serialisation/interlocuteur/InfoRoutage.h"
+#include "serialisation/communication/IntermediaireServiceCommunication.h"
+#include "serialisation/interlocuteur/TramesInterlocuteur.h"
 #include "tests/serialisation/ErreurLevee.h"
 
 using namespace Qt::StringLiterals;
