@@ -56,6 +56,10 @@ class VELMO_CAPABILITY("mutex") TMutex {
   void unlock() VELMO_RELEASE() { m_.unlock(); }
   bool try_lock() VELMO_TRY_ACQUIRE(true) { return m_.try_lock(); }
 
+  // Tells the analysis that the calling thread holds this mutex, taken under another name (through
+  // a base class, say): the analysis does not follow aliases. Checks nothing at run time.
+  void AffirmerTenu() const VELMO_ASSERT_CAPABILITY(this) {}
+
   // The standard mutex underneath, for a std::condition_variable's std::unique_lock.
   std::mutex &Natif() VELMO_RETURN_CAPABILITY(this) { return m_; }
 
@@ -88,6 +92,8 @@ class VELMO_SCOPED_CAPABILITY TVerrouUnique {
   void Deverrouiller() VELMO_RELEASE() { l_.unlock(); }
   // For a std::condition_variable's wait: the mutex is held again when the wait returns.
   std::unique_lock<std::mutex> &Natif() { return l_; }
+  // Whether the mutex is held now (not let go).
+  bool Tient() const { return l_.owns_lock(); }
 
  private:
   std::unique_lock<std::mutex> l_;

@@ -401,14 +401,19 @@ CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
   // The context takes its own share.
   SSL_CTX_set1_cert_store(ctx, magasin.get());
   const int index = IndexEtatTls();
-  if (index < 0 || !r.Tls) return CURLE_OUT_OF_MEMORY;
-  auto etat = std::make_unique<PEtatTls>(r.Tls);
+  std::shared_ptr<TEtatTls> tls;
+  {
+    TVerrou l(r.M);
+    tls = r.Tls;
+  }
+  if (index < 0 || !tls) return CURLE_OUT_OF_MEMORY;
+  auto etat = std::make_unique<PEtatTls>(tls);
   if (!SSL_CTX_set_ex_data(ctx, index, etat.get())) return CURLE_OUT_OF_MEMORY;
   (void)etat.release();  // the settings own it now
   SSL_CTX_set_client_cert_cb(ctx, RappelCertificatClient);
   SSL_CTX_set_info_callback(ctx, RappelInfoTls);
   SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), RappelVerification);
-  if (r.Tls->VersionsSysteme) {
+  if (tls->VersionsSysteme) {
     // "The system's versions": what its OpenSSL policy allows, not libcurl's wider default.
     long min = 0, max = 0;
     if (!VersionsSysteme(min, max) || !SSL_CTX_set_min_proto_version(ctx, min) ||
@@ -428,7 +433,7 @@ CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) noexcept {
       CURLE_ABORTED_BY_CALLBACK,
       [&] { return TraiterContexteSsl(static_cast<SSL_CTX *>(sslctx), *r); },
       [r](DWORD erreur) {
-        std::lock_guard<std::mutex> l(r->M);
+        TVerrou l(r->M);
         if (!r->ErreurInterne) r->ErreurInterne = erreur;
       });
 }
