@@ -190,8 +190,7 @@ bool ContientEntete(const QString &entetes, const QString &nom) {
 }
 
 // Prepares the easy handle for one attempt; returns 0 or the WinHTTP error that stops it.
-DWORD Configurer(TRequete &r, const QString &entetesAppelant)
-    VELMO_REQUIRES(r.M, r.Travailleur) {
+DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M, r.Travailleur) {
   // A fresh handle for each attempt (curl_easy_reset keeps some state of the previous one);
   // connections live in the multi handle and are reused all the same.
   r.Easy.reset(curl_easy_init());
