@@ -1,4 +1,4 @@
-// Compiled by verifier-analyse.sh with clang's thread-safety analysis, never linked: as it stands
+// Compiled by tests/support/verifier-analyse-threads.sh with clang's thread-safety analysis, never linked: as it stands
 // every access holds what guards it and it compiles; each FAUTE_* define plants one access that
 // does not, which must fail the build.
 #include "platform/base/AnalyseThreads.h"
