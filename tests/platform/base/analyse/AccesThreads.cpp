@@ -1,6 +1,6 @@
-// Compiled by tests/support/verifier-analyse-threads.sh with clang's thread-safety analysis, never linked: as it stands
-// every access holds what guards it and it compiles; each FAUTE_* define plants one access that
-// does not, which must fail the build.
+// Compiled by tests/support/verifier-analyse-threads.sh with clang's thread-safety analysis, never
+// linked: as it stands every access holds what guards it and it compiles; each FAUTE_* define
+// plants one access that does not, which must fail the build.
 #include "platform/base/AnalyseThreads.h"
 #include "platform/base/VerificateurThread.h"
 
