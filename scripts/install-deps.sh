@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config lld
+  # clang, for the test that a thread-safety fault fails its analysis (the fuzzing build's compiler)
+  clang-14
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # base library (Qt 6 Core, Gui, Widgets)

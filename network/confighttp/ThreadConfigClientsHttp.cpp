@@ -1,6 +1,7 @@
 #include "network/confighttp/ThreadConfigClientsHttp.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <QDir>
@@ -135,8 +136,10 @@ void TThreadConfigClientsHttp::VerifierNomServeur(const QString &ANom) {
 
 bool TThreadConfigClientsHttp::VerifierChangementConfig(TypeConfigClientsHttp &AConfig,
                                                         bool AVerifierConfigSysteme) {
+  std::optional<TypeInfoProxyHttp> systeme;
+  if (AVerifierConfigSysteme) systeme = TypeInfoProxyHttp::GetConfigProxyParDefaut();
   std::lock_guard<std::recursive_mutex> l(FSectionCritique);
-  if (AVerifierConfigSysteme) LireConfigSysteme();
+  if (systeme) AppliquerConfigSysteme(*systeme);
   return Rafraichir(FConfig, AConfig);
 }
 
@@ -269,7 +272,8 @@ bool TThreadConfigClientsHttp::CopierConfigVelmoVersConfigSysteme(TypeConfigClie
   {
     std::lock_guard<std::recursive_mutex> l(FSectionCritique);
     TypeInfoProxyHttp::SetConfigProxyParDefaut(FConfig.ConstruireInfoProxyDeGenre(gcpConfigVelmo));
-    LireConfigSysteme();
+    // Read back under the lock: what the configuration takes is what was just written.
+    AppliquerConfigSysteme(TypeInfoProxyHttp::GetConfigProxyParDefaut());
     FConfig.SetGenreConfigProxy(gcpConfigSysteme);
     r = Rafraichir(FConfig, AConfig);
   }
@@ -346,8 +350,7 @@ int TThreadConfigClientsHttp::GetNombreEcritures() {
   return FNombreEcritures;
 }
 
-void TThreadConfigClientsHttp::LireConfigSysteme() {
-  const TypeInfoProxyHttp info = TypeInfoProxyHttp::GetConfigProxyParDefaut();
+void TThreadConfigClientsHttp::AppliquerConfigSysteme(const TypeInfoProxyHttp &info) {
   FDerniereLectureSysteme = Horloge().TickCount();
   if (FInfoProxyLue && info == FInfoProxyParDefautSysteme) return;
   FInfoProxyLue = true;
@@ -365,12 +368,13 @@ void TThreadConfigClientsHttp::Purger() {
   if (revision != FConfig.FRevision) SignalerEvenement();
 }
 
-void TThreadConfigClientsHttp::LireFichier(const TDomNode &ARacine) {
+void TThreadConfigClientsHttp::LireFichier(const TDomNode &ARacine,
+                                           const TypeInfoProxyHttp &AProxySysteme) {
   // A damaged entry must not stop the HTTP service: it is skipped, traced, and the clean file
   // is written back.
   QStringList anomalies;
   FConfig.LireXml(ARacine, &anomalies);
-  LireConfigSysteme();
+  AppliquerConfigSysteme(AProxySysteme);
   FRevisionDerniereEcriture = FConfig.FRevision;
   if (!anomalies.isEmpty()) {
     for (const QString &a : anomalies) TracerConfigClientsHttp(a);
@@ -392,9 +396,10 @@ void TThreadConfigClientsHttp::TraiterModificationExterne(
     FAnomaliesLecture << e.Message();
     return;
   }
+  const TypeInfoProxyHttp systeme = TypeInfoProxyHttp::GetConfigProxyParDefaut();
   {
     std::lock_guard<std::recursive_mutex> l(FSectionCritique);
-    LireFichier(APersistance->GetRacine());
+    LireFichier(APersistance->GetRacine(), systeme);
   }
   ReveillerThreadControle();
 }
@@ -414,15 +419,16 @@ void TThreadConfigClientsHttp::Execute() {
     TracerConfigClientsHttp(e.Message());
     FAnomaliesLecture << e.Message();
   }
+  const TypeInfoProxyHttp systeme = TypeInfoProxyHttp::GetConfigProxyParDefaut();
   {
     std::lock_guard<std::recursive_mutex> l(FSectionCritique);
     if (fichier) {
       fichier->SetTraitementModifExterne(
           CreerInterface<ITraitementModifExternePersistanceApplicatif,
                          TTraitementModifExterneConfigClientsHttp>(this));
-      LireFichier(fichier->GetRacine());
+      LireFichier(fichier->GetRacine(), systeme);
     } else {
-      LireConfigSysteme();
+      AppliquerConfigSysteme(systeme);
       FRevisionDerniereEcriture = FConfig.FRevision;
     }
   }
@@ -441,9 +447,16 @@ void TThreadConfigClientsHttp::Execute() {
       if (!FindNextChangeNotification(notification.H)) ErreurInterne("FindNextChangeNotification");
       if (fichier) fichier->VerifierModificationExterne();
     } else if (r == WAIT_TIMEOUT) {
-      std::lock_guard<std::recursive_mutex> l(FSectionCritique);
-      if (Horloge().TickCount() - FDerniereLectureSysteme >= PeriodeLectureConfigSystemeMs)
-        LireConfigSysteme();
+      bool relire;
+      {
+        std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+        relire = Horloge().TickCount() - FDerniereLectureSysteme >= PeriodeLectureConfigSystemeMs;
+      }
+      if (relire) {
+        const TypeInfoProxyHttp systeme = TypeInfoProxyHttp::GetConfigProxyParDefaut();
+        std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+        AppliquerConfigSysteme(systeme);
+      }
     } else if (r == WAIT_OBJECT_0) {
       (void)FEvenement.Consommer();
       bool ecrire = false, arreter = false;

@@ -114,10 +114,13 @@ class TThreadConfigClientsHttp : public TQvThread {
   bool Modifier(TypeConfigClientsHttp &AConfig, Modif &&AModif);
   static bool Rafraichir(const TypeConfigClientsHttp &ASource, TypeConfigClientsHttp &ACopie);
   static void VerifierNomServeur(const QString &ANom);
-  void LireConfigSysteme();
+  // Inside the lock: the system's default proxy, read beforehand (reading its file is slow work
+  // that the callers of the configuration must not wait for), into the configuration.
+  void AppliquerConfigSysteme(const TypeInfoProxyHttp &AInfo);
   void Purger();
-  // Inside the lock: the file's root read into the configuration, damaged entries skipped.
-  void LireFichier(const TDomNode &ARacine);
+  // Inside the lock: the file's root read into the configuration, damaged entries skipped, and
+  // the system's default proxy read before the lock was taken.
+  void LireFichier(const TDomNode &ARacine, const TypeInfoProxyHttp &AProxySysteme);
 
   TypeConfigClientsHttp FConfig;
   TEvenementSysteme FEvenement;

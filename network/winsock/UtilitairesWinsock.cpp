@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
+#include "platform/base/VerificateurThread.h"
 
 RESOURCESTRING(UtilitairesWinsock_RS_EchecWSAStartup_DS,
                u"Erreur au chargement du module de communication (WSAStartup, %0:d) : %1:s");
@@ -22,8 +24,11 @@ RESOURCESTRING(UtilitairesWinsock_RS_EchecGetAddrInfo_SDS,
                u"%2:s.\r\nVeuillez vérifier que l'adresse saisie \"%0:s\" est correcte.");
 
 namespace {
-// Not locked: the first use happens on the main thread before the communication threads start.
-bool GDemarre = false;
+// Started and ended by the main thread (the first use happens there, before the communication
+// threads start), checked in debug builds; any thread may read that it is started. Made during the
+// static initialisation, which runs on the main thread.
+const TVerificateurThread GThreadPrincipal(std::this_thread::get_id());
+std::atomic<bool> GDemarre{false};
 WSADATA GWSAData;
 
 Exception ExceptionCode(const TResourceString &AFormat, int ACode) {
@@ -37,22 +42,24 @@ void VerifierFamille(const SOCKADDR_STORAGE &AAdresse, int AFamille) {
 }  // namespace
 
 void TSingletonInitialisationWinsock::Initialiser() {
-  if (GDemarre) return;
+  if (GDemarre.load(std::memory_order_acquire)) return;
+  VELMO_VERIFIER_THREAD(GThreadPrincipal);
   const int r = WSAStartup(0xFFFF, &GWSAData);
   if (r != 0) throw ExceptionCode(UtilitairesWinsock_RS_EchecWSAStartup_DS, r);
-  GDemarre = true;
+  GDemarre.store(true, std::memory_order_release);
   EnregistrerFinalisation<TSingletonInitialisationWinsock>(cfFinalisationPrecoce);
 }
 
 void TSingletonInitialisationWinsock::Finaliser() {
-  if (!GDemarre) return;
-  GDemarre = false;
+  if (!GDemarre.load()) return;
+  VELMO_VERIFIER_THREAD(GThreadPrincipal);
+  GDemarre.store(false);
   if (WSACleanup() != 0)
     throw ExceptionCode(UtilitairesWinsock_RS_EchecWSACleanup_DS, WSAGetLastError());
 }
 
 bool TSingletonInitialisationWinsock::EstDemarre() {
-  return GDemarre;
+  return GDemarre.load(std::memory_order_acquire);
 }
 
 const WSADATA &TSingletonInitialisationWinsock::GetWSAData() {

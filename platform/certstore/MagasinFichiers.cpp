@@ -18,6 +18,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/certstore/OutilsOpenSsl.h"
 
@@ -53,24 +54,32 @@ void LireProprietes(const QByteArray &octets, std::map<DWORD, QByteArray> &p, bo
 // certificates: parsing a certificate again costs far more than sharing it (OpenSSL decodes its
 // public key each time), and the bundle holds well over a hundred.
 std::shared_ptr<const std::vector<openssl::PtrX509>> BundleSysteme() {
-  static std::mutex verrou;
-  static QString chemin;
-  static std::shared_ptr<const std::vector<openssl::PtrX509>> partage;
-  static bool charge = false;
+  static TMutex verrou;
+  static QString chemin VELMO_GUARDED_BY(verrou);
+  static std::shared_ptr<const std::vector<openssl::PtrX509>> partage VELMO_GUARDED_BY(verrou);
+  static bool charge VELMO_GUARDED_BY(verrou) = false;
   const QString voulu = CheminBundleSysteme();
-  std::lock_guard<std::mutex> l(verrou);
+  {
+    TVerrou l(verrou);
+    if (charge && chemin == voulu) return partage;
+  }
+  // Read and parsed outside the lock (tens of milliseconds): a thread that wants the list already
+  // published does not wait for another path's parse.
+  auto certificats = std::make_shared<std::vector<openssl::PtrX509>>();
+  if (!voulu.isEmpty()) {
+    const QByteArray pem = LireFichier(voulu);
+    if (openssl::PtrBio b{BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()))}) {
+      while (openssl::PtrX509 c{PEM_read_bio_X509(b.get(), nullptr, &SansMotDePasse, nullptr)})
+        if (!DerDe(c.get()).isEmpty()) certificats->push_back(std::move(c));
+    }
+    ERR_clear_error();
+  }
+  TVerrou l(verrou);
+  // Two threads that parsed the same path at once: the first list published stays, so that every
+  // holder shares one.
   if (!charge || chemin != voulu) {
-    auto certificats = std::make_shared<std::vector<openssl::PtrX509>>();
     chemin = voulu;
     charge = true;
-    if (!voulu.isEmpty()) {
-      const QByteArray pem = LireFichier(voulu);
-      if (openssl::PtrBio b{BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()))}) {
-        while (openssl::PtrX509 c{PEM_read_bio_X509(b.get(), nullptr, &SansMotDePasse, nullptr)})
-          if (!DerDe(c.get()).isEmpty()) certificats->push_back(std::move(c));
-      }
-      ERR_clear_error();
-    }
     partage = std::move(certificats);
   }
   return partage;

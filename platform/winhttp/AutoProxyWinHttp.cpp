@@ -277,7 +277,7 @@ bool WinHttpGetProxyForUrl(HINTERNET hSession, const QString &lpcwszUrl,
 
     TDelais delais;
     {
-      std::lock_guard<std::mutex> l(session->M);
+      TVerrou l(session->M);
       delais = session->Delais;
     }
     TCacheScripts::TEmprunt emprunt;

@@ -12,8 +12,10 @@
 #include <QList>
 #include <QString>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Horloge.h"
+#include "platform/base/VerificateurThread.h"
 #include "platform/winhttp/Curl.h"
 #include "platform/winhttp/ProxyWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
@@ -52,7 +54,7 @@ struct THandle {
   explicit THandle(TGenre genre) : Genre(genre) {}
   virtual ~THandle() = default;
   const TGenre Genre;
-  std::mutex M;
+  TMutex M;
   DWORD_PTR Contexte = 0;
   WINHTTP_STATUS_CALLBACK Callback = nullptr;
   DWORD Masque = 0;
@@ -116,65 +118,77 @@ struct TEtatTls {
 
 struct TRequete : THandle {
   TRequete() : THandle(TGenre::Requete) {}
+  // Set when the request is opened, only read afterwards; the rest is under M unless said.
   HINTERNET Self = nullptr;
   std::weak_ptr<TRequete> Moi;
   std::shared_ptr<TConnexion> Connexion;
   QString Verbe, Objet, Version;
   DWORD Drapeaux = 0;
   // Settings (caller's thread, under M).
-  std::optional<TInfoProxyWinHttp> Proxy;
-  DWORD FonctionsDesactivees = 0;
-  TCertificatClient ModeCertificat = TCertificatClient::NonDefini;
-  QByteArray CertificatDer, ClePem;
-  std::optional<TIdentite> IdentiteProxy, IdentiteServeur;
+  std::optional<TInfoProxyWinHttp> Proxy VELMO_GUARDED_BY(M);
+  DWORD FonctionsDesactivees VELMO_GUARDED_BY(M) = 0;
+  TCertificatClient ModeCertificat VELMO_GUARDED_BY(M) = TCertificatClient::NonDefini;
+  QByteArray CertificatDer VELMO_GUARDED_BY(M), ClePem VELMO_GUARDED_BY(M);
+  std::optional<TIdentite> IdentiteProxy VELMO_GUARDED_BY(M), IdentiteServeur VELMO_GUARDED_BY(M);
+
+  // The worker thread of the request's session (bound by its first order): it alone drives the
+  // easy handle and what libcurl reads from the request while it runs.
+  TVerificateurThread Travailleur;
 
   // One exchange (reset by each send).
-  std::shared_ptr<TPartageCurl> Partage;  // the share the easy handle uses: it outlives it
-  PCurl Easy;
-  PCurlListe Entetes;
-  QString EntetesAppelant;
-  QByteArray UrlUtf8, ProxyUtf8, AgentUtf8;
-  bool DansMulti = false;
-  QByteArray Optionnel;
-  qint64 Total = 0;
-  qint64 Consomme = 0;  // body bytes handed to libcurl in this attempt
-  qint64 Ecrit = 0;     // bytes completed through WinHttpWriteData
-  QByteArray Morceau;   // the piece of the pending WinHttpWriteData
-  bool EnvoiEnCours = false, EcritureEnCours = false, ReceptionEnCours = false;
-  bool InterrogationEnCours = false, LectureEnCours = false;
-  char *TamponLecture = nullptr;
-  DWORD TailleLecture = 0;
-  DWORD DisponibleAnnonce = 0;
-  bool Prereq = false, NouvelleConnexion = false, EnvoiAnnonce = false;
-  bool PauseEnvoi = false, PauseReception = false, RelancerEnvoi = false, RelancerReception = false;
+  // The share the easy handle uses: it outlives it.
+  std::shared_ptr<TPartageCurl> Partage VELMO_GUARDED_BY(M);
+  PCurl Easy VELMO_GUARDED_BY(Travailleur);
+  PCurlListe Entetes VELMO_GUARDED_BY(Travailleur);
+  QString EntetesAppelant VELMO_GUARDED_BY(M);
+  QByteArray UrlUtf8 VELMO_GUARDED_BY(Travailleur), ProxyUtf8 VELMO_GUARDED_BY(Travailleur),
+      AgentUtf8 VELMO_GUARDED_BY(Travailleur);
+  bool DansMulti VELMO_GUARDED_BY(Travailleur) = false;  // held by the worker's multi handle
+  QByteArray Optionnel VELMO_GUARDED_BY(M);
+  qint64 Total VELMO_GUARDED_BY(M) = 0;
+  qint64 Consomme VELMO_GUARDED_BY(M) = 0;  // body bytes handed to libcurl in this attempt
+  qint64 Ecrit VELMO_GUARDED_BY(M) = 0;     // bytes completed through WinHttpWriteData
+  QByteArray Morceau VELMO_GUARDED_BY(M);   // the piece of the pending WinHttpWriteData
+  bool EnvoiEnCours VELMO_GUARDED_BY(M) = false, EcritureEnCours VELMO_GUARDED_BY(M) = false,
+                    ReceptionEnCours VELMO_GUARDED_BY(M) = false;
+  bool InterrogationEnCours VELMO_GUARDED_BY(M) = false, LectureEnCours VELMO_GUARDED_BY(M) = false;
+  char *TamponLecture VELMO_GUARDED_BY(M) = nullptr;
+  DWORD TailleLecture VELMO_GUARDED_BY(M) = 0;
+  DWORD DisponibleAnnonce VELMO_GUARDED_BY(M) = 0;
+  bool Prereq VELMO_GUARDED_BY(M) = false, NouvelleConnexion VELMO_GUARDED_BY(M) = false,
+              EnvoiAnnonce VELMO_GUARDED_BY(M) = false;
+  bool PauseEnvoi VELMO_GUARDED_BY(M) = false, PauseReception VELMO_GUARDED_BY(M) = false,
+                  RelancerEnvoi VELMO_GUARDED_BY(M) = false,
+                  RelancerReception VELMO_GUARDED_BY(M) = false;
   // Sent again once on a new connection, the kept-alive one having died before any answer.
-  bool Renvoyee = false;
-  std::shared_ptr<TEtatTls> Tls;
-  uint64_t DerniereActivite = 0;  // tick count of the process clock
-  std::optional<HorlogeReelle::time_point> EcheanceEnvoi;
+  bool Renvoyee VELMO_GUARDED_BY(M) = false;
+  std::shared_ptr<TEtatTls> Tls VELMO_GUARDED_BY(M);
+  uint64_t DerniereActivite VELMO_GUARDED_BY(M) = 0;  // tick count of the process clock
+  std::optional<HorlogeReelle::time_point> EcheanceEnvoi VELMO_GUARDED_BY(M);
   // The answer.
-  int Statut = 0;
-  QString VersionReponse, TexteStatut;
-  QList<QByteArray> LignesEntetes;  // lines of the current header block, without CRLF
-  bool EntetesRecus = false;        // the current header block is complete
-  bool EntetesPrets = false;
+  int Statut VELMO_GUARDED_BY(M) = 0;
+  QString VersionReponse VELMO_GUARDED_BY(M), TexteStatut VELMO_GUARDED_BY(M);
+  // Lines of the current header block, without CRLF.
+  QList<QByteArray> LignesEntetes VELMO_GUARDED_BY(M);
+  bool EntetesRecus VELMO_GUARDED_BY(M) = false;  // the current header block is complete
+  bool EntetesPrets VELMO_GUARDED_BY(M) = false;
   // Body received and not yet read: the pieces as libcurl gave them, so that memory read is
   // released at once instead of growing one buffer for the whole body.
-  std::deque<QByteArray> Tampon;
-  qsizetype DebutTampon = 0;  // bytes of the first piece already read
-  qsizetype Disponible = 0;
-  bool Termine = false;
-  DWORD Erreur = 0;
+  std::deque<QByteArray> Tampon VELMO_GUARDED_BY(M);
+  qsizetype DebutTampon VELMO_GUARDED_BY(M) = 0;  // bytes of the first piece already read
+  qsizetype Disponible VELMO_GUARDED_BY(M) = 0;
+  bool Termine VELMO_GUARDED_BY(M) = false;
+  DWORD Erreur VELMO_GUARDED_BY(M) = 0;
   // A failure of the layer itself (a libcurl call refused, an exception in a callback): it ends
   // the transfer and is what the request reports.
-  DWORD ErreurInterne = 0;
-  bool Actif = false;  // running on the worker thread
+  DWORD ErreurInterne VELMO_GUARDED_BY(M) = 0;
+  bool Actif VELMO_GUARDED_BY(M) = false;  // running on the worker thread
 };
 
 // Whether the body still to write goes nowhere: the exchange is over, or the server answered 300
 // or more before the body was whole (libcurl stops sending then, as curl does). The caller's
 // writes then complete at once and the answer can be received. Under r.M.
-inline bool EnvoiClos(const TRequete &r) {
+inline bool EnvoiClos(const TRequete &r) VELMO_REQUIRES(r.M) {
   return r.Erreur == 0 && (r.Termine || (r.EntetesRecus && r.Statut >= 300));
 }
 

@@ -13,15 +13,15 @@ void Enfiler(THandle &h, std::vector<TNotification> &&liste) {
 }
 
 void Livrer(THandle &h) {
-  std::unique_lock<std::mutex> l(h.M);
+  TVerrouUnique l(h.M);
   if (h.EnLivraison) return;
   h.EnLivraison = true;
   // A callback that throws leaves the queue to the next delivery.
   struct TFin {
     THandle &H;
-    std::unique_lock<std::mutex> &L;
+    TVerrouUnique &L;
     ~TFin() {
-      if (!L.owns_lock()) L.lock();
+      if (!L.Tient()) L.Verrouiller();
       H.EnLivraison = false;
     }
   } fin{h, l};
@@ -37,12 +37,12 @@ void Livrer(THandle &h) {
       h.ALivrer.clear();
     }
     if (!cb || !(masque & n.Statut)) continue;
-    l.unlock();
+    l.Deverrouiller();
     void *info = n.Pointeur ? n.Pointeur : const_cast<char *>(n.Info.constData());
     const DWORD lg = n.Pointeur ? n.Longueur : static_cast<DWORD>(n.Info.size());
     cb(static_cast<HINTERNET>(&h), ctx, n.Statut, n.Info.isEmpty() && !n.Pointeur ? nullptr : info,
        lg);
-    l.lock();
+    l.Verrouiller();
   }
 }
 
@@ -64,7 +64,7 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
   std::vector<TNotification> liste;
   bool relancerReception = false, relancerEnvoi = false;
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (r->Ferme) return;
     const bool echec = r->Termine && r->Erreur != 0;
     const qint64 opt = r->Optionnel.size();
@@ -178,7 +178,7 @@ void Fermer(const std::shared_ptr<THandle> &h) {
     if (MoteurDe(*r).SurThreadMoteur()) MoteurDe(*r).Arreter(r);
   }
   {
-    std::lock_guard<std::mutex> l(h->M);
+    TVerrou l(h->M);
     HINTERNET valeur = h.get();
     h->ALivrer.push_back({WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING,
                           QByteArray(reinterpret_cast<const char *>(&valeur), sizeof valeur)});

@@ -14,7 +14,7 @@ TNotification NotifTexte(DWORD statut, const QString &texte);
 
 // Queues notifications of an open handle behind those not yet delivered; the caller holds h.M.
 // Nothing is queued once the handle is closed.
-void Enfiler(THandle &h, std::vector<TNotification> &&liste);
+void Enfiler(THandle &h, std::vector<TNotification> &&liste) VELMO_REQUIRES(h.M);
 // Delivers the queued notifications to the handle's callback (those its mask lets through),
 // unless another thread is doing so already: that one then delivers them too. Called under no
 // lock.

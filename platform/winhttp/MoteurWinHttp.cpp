@@ -37,7 +37,11 @@ TMoteur::~TMoteur() {
   }
   Reveiller();
   thread_.join();
-  for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) Retirer(r);
+  // The worker is gone: this thread takes over what it drove.
+  for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) {
+    r->Travailleur.Detacher();
+    Retirer(r);
+  }
   commandes_.clear();
 }
 
@@ -186,7 +190,7 @@ bool ContientEntete(const QString &entetes, const QString &nom) {
 }
 
 // Prepares the easy handle for one attempt; returns 0 or the WinHTTP error that stops it.
-DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
+DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M, r.Travailleur) {
   // A fresh handle for each attempt (curl_easy_reset keeps some state of the previous one);
   // connections live in the multi handle and are reused all the same.
   r.Easy.reset(curl_easy_init());
@@ -225,7 +229,7 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
   }
   if (desactivees & WINHTTP_DISABLE_KEEP_ALIVE) regler(CURLOPT_FORBID_REUSE, 1L);
   {
-    std::lock_guard<std::mutex> l(c.Session->M);
+    TVerrou l(c.Session->M);
     r.Partage = c.Session->Partage;
   }
   const bool cookies = !(desactivees & WINHTTP_DISABLE_COOKIES);
@@ -332,9 +336,10 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) {
 }  // namespace
 
 void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
+  VELMO_VERIFIER_THREAD(r->Travailleur);
   DWORD erreur;
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (r->Ferme) return;
     erreur = erreurInit_;
     if (!erreur) {
@@ -366,6 +371,7 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
 }
 
 void TMoteur::Retirer(const std::shared_ptr<TRequete> &r) {
+  VELMO_VERIFIER_THREAD(r->Travailleur);
   if (r->DansMulti) {
     // Refused only for a handle the multi handle does not hold, or from inside its callbacks,
     // which the orders never run in: either way libcurl no longer drives it.
@@ -377,14 +383,15 @@ void TMoteur::Retirer(const std::shared_ptr<TRequete> &r) {
 
 void TMoteur::Arreter(const std::shared_ptr<TRequete> &r) {
   Retirer(r);
-  std::lock_guard<std::mutex> l(r->M);
+  TVerrou l(r->M);
   r->Actif = false;
 }
 
 void TMoteur::Relancer(const std::shared_ptr<TRequete> &r) {
+  VELMO_VERIFIER_THREAD(r->Travailleur);
   bool envoi, reception;
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     envoi = r->RelancerEnvoi && r->PauseEnvoi;
     reception = r->RelancerReception && r->PauseReception;
     if (envoi) r->PauseEnvoi = false;
@@ -400,7 +407,7 @@ void TMoteur::Relancer(const std::shared_ptr<TRequete> &r) {
 
 void TMoteur::Echouer(const std::shared_ptr<TRequete> &r, DWORD erreur) {
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (!r->ErreurInterne) r->ErreurInterne = erreur;
   }
   Terminer(r, CURLE_ABORTED_BY_CALLBACK);
@@ -410,7 +417,7 @@ namespace {
 
 // A redirect from HTTPS down to HTTP, which libcurl refused to follow: WinHTTP's default policy
 // never follows one and hands the 3xx to the caller. Under r.M.
-bool RedirectionVersHttpRefusee(const TRequete &r, CURLcode code) {
+bool RedirectionVersHttpRefusee(const TRequete &r, CURLcode code) VELMO_REQUIRES(r.M) {
   if (code != CURLE_UNSUPPORTED_PROTOCOL || !(r.Drapeaux & WINHTTP_FLAG_SECURE) || r.Statut < 300 ||
       r.Statut > 399)
     return false;
@@ -431,7 +438,7 @@ bool TMoteur::RenvoyerSurNouvelleConnexion(const std::shared_ptr<TRequete> &r, C
   if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING)
     return false;
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     // Only a connection opened before this request, dead before any byte of the answer: the
     // server cannot have answered it.
     if (r->Ferme || r->ErreurInterne || r->Renvoyee || r->NouvelleConnexion || r->Statut != 0 ||
@@ -454,6 +461,7 @@ bool TMoteur::RenvoyerSurNouvelleConnexion(const std::shared_ptr<TRequete> &r, C
 
 void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
   if (RenvoyerSurNouvelleConnexion(r, code)) return;
+  VELMO_VERIFIER_THREAD(r->Travailleur);
   long codeConnect = 0;
   if (curl_easy_getinfo(r->Easy.get(), CURLINFO_HTTP_CONNECTCODE, &codeConnect) != CURLE_OK)
     codeConnect = 0;
@@ -461,7 +469,7 @@ void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
   {
     // Both in one step: a caller that asks for the answer meanwhile must find the request
     // either running or finished, never neither.
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     r->Actif = false;
     r->Termine = true;
     if (r->ErreurInterne) {
@@ -506,7 +514,7 @@ void TMoteur::Surveiller(long &prochain) {
   const bool horlogeSysteme = dynamic_cast<THorlogeSysteme *>(&Horloge()) != nullptr;
   std::vector<std::shared_ptr<TRequete>> expirees, annonces;
   for (const auto &r : actifs_) {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (r->EnvoiEnCours && r->EcheanceEnvoi) {
       if (maintenantReel >= *r->EcheanceEnvoi) {
         annonces.push_back(r);

@@ -162,16 +162,23 @@ class TBundleAutorites {
   const QByteArray &Dossier() const { return dossier_; }
   // Parses the file again when it was replaced or rewritten; answers the count of its parses,
   // which tells whether it is still the one a store was made with.
+  // The parse runs outside m_: the connections that only take the certificates already read
+  // (Ajouter, Couvre) do not wait for it.
   uint64_t Actualiser() {
     if (chemin_.isEmpty()) return 0;
-    std::lock_guard<std::mutex> l(m_);
+    TVerrou l(lecture_);
     struct stat st {};
     const bool present = ::stat(chemin_.constData(), &st) == 0;
     const auto signature =
         std::make_tuple(present, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec,
                         st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
     if (!lu_ || signature != signature_) {
-      Lire();
+      TContenu contenu = Lire();
+      {
+        TVerrou p(m_);
+        std::swap(contenu_, contenu);
+      }
+      // The previous certificates are freed here, outside m_ too.
       signature_ = signature;
       lu_ = true;
       ++generation_;
@@ -183,14 +190,14 @@ class TBundleAutorites {
   bool Couvre(const QString &fichier) {
     if (fichier.isEmpty()) return false;
     const QString canonique = QFileInfo(fichier).canonicalFilePath();
-    std::lock_guard<std::mutex> l(m_);
-    return complet_ && !canonique.isEmpty() && canonique == canonique_;
+    TVerrou l(m_);
+    return contenu_.Complet && !canonique.isEmpty() && canonique == contenu_.Canonique;
   }
   void Ajouter(X509_STORE *magasin) {
-    std::lock_guard<std::mutex> l(m_);
-    for (const auto &x : certificats_)
+    TVerrou l(m_);
+    for (const auto &x : contenu_.Certificats)
       if (x) X509_STORE_add_cert(magasin, x.get());
-    for (const auto &c : revocations_) X509_STORE_add_crl(magasin, c.get());
+    for (const auto &c : contenu_.Revocations) X509_STORE_add_crl(magasin, c.get());
   }
 
  private:
@@ -215,38 +222,46 @@ class TBundleAutorites {
     void operator()(X509_CRL *c) const noexcept { X509_CRL_free(c); }
   };
 
-  void Lire() {
-    certificats_.clear();
-    revocations_.clear();
-    complet_ = false;
-    canonique_ = QFileInfo(QString::fromLocal8Bit(chemin_)).canonicalFilePath();
+  // One reading of the file.
+  struct TContenu {
+    // The file (its links resolved), and whether the reading took all of it.
+    QString Canonique;
+    bool Complet = false;
+    std::vector<openssl::PtrX509> Certificats;
+    std::vector<std::unique_ptr<X509_CRL, TLibererCrl>> Revocations;
+  };
+
+  TContenu Lire() const {
+    TContenu c;
+    c.Canonique = QFileInfo(QString::fromLocal8Bit(chemin_)).canonicalFilePath();
     const openssl::PtrBio bio(BIO_new_file(chemin_.constData(), "r"));
     if (!bio) {
       ERR_clear_error();
-      return;
+      return c;
     }
     const std::unique_ptr<STACK_OF(X509_INFO), TLibererInfos> infos(
         PEM_X509_INFO_read_bio(bio.get(), nullptr, nullptr, nullptr));
     // OpenSSL gives the whole file or nothing.
-    complet_ = infos != nullptr;
+    c.Complet = infos != nullptr;
     for (int i = 0; infos && i < sk_X509_INFO_num(infos.get()); ++i) {
       X509_INFO *info = sk_X509_INFO_value(infos.get(), i);
-      if (info->x509) certificats_.push_back(openssl::Partager(info->x509));
-      if (info->crl && X509_CRL_up_ref(info->crl)) revocations_.emplace_back(info->crl);
+      if (info->x509) c.Certificats.push_back(openssl::Partager(info->x509));
+      if (info->crl && X509_CRL_up_ref(info->crl)) c.Revocations.emplace_back(info->crl);
     }
     ERR_clear_error();
+    return c;
   }
 
   QByteArray chemin_, dossier_;
-  std::mutex m_;
-  bool lu_ = false;
-  // The file as read last (its links resolved), and whether that reading took all of it.
-  QString canonique_;
-  bool complet_ = false;
-  uint64_t generation_ = 0;
-  std::tuple<bool, dev_t, ino_t, off_t, time_t, long, time_t, long> signature_{};
-  std::vector<openssl::PtrX509> certificats_;
-  std::vector<std::unique_ptr<X509_CRL, TLibererCrl>> revocations_;
+  // One reading at a time; the file as last seen.
+  TMutex lecture_;
+  bool lu_ VELMO_GUARDED_BY(lecture_) = false;
+  uint64_t generation_ VELMO_GUARDED_BY(lecture_) = 0;
+  std::tuple<bool, dev_t, ino_t, off_t, time_t, long, time_t, long> signature_
+      VELMO_GUARDED_BY(lecture_){};
+  // What the last reading found, published under m_.
+  TMutex m_;
+  TContenu contenu_ VELMO_GUARDED_BY(m_);
 };
 
 // What tells whether the machine's "ROOT" store may have changed: where it lives, which system
@@ -284,37 +299,46 @@ class TRacinesMachine {
     return *racines;
   }
   // Reads the list again when the store may have changed; answers the count of its readings,
-  // which tells whether it is still the one a store was made with.
+  // which tells whether it is still the one a store was made with. The store is read outside
+  // verrou_: the connections that only take the list already read (Ajouter) do not wait for it.
   uint64_t Actualiser() {
     auto magasin = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
-    std::lock_guard<std::mutex> l(verrou_);
+    TVerrou l(lecture_);
+    std::vector<certstore::PContexteCertificat> racines;
     if (!magasin) {
-      if (signature_ || !racines_.empty()) ++generation_;
+      if (signature_ || !vide_) ++generation_;
       signature_.reset();
-      racines_.clear();
-      return generation_;
-    }
-    TSignatureRacines actuelle = SignatureRacines(*magasin);
-    actuelle.SansBundle = TBundleAutorites::Instance().Couvre(actuelle.Bundle);
-    if (signature_ != actuelle) {
-      racines_ = actuelle.SansBundle ? magasin->EnumererPropres() : magasin->Enumerer();
+    } else {
+      TSignatureRacines actuelle = SignatureRacines(*magasin);
+      actuelle.SansBundle = TBundleAutorites::Instance().Couvre(actuelle.Bundle);
+      if (signature_ == actuelle) return generation_;
+      racines = actuelle.SansBundle ? magasin->EnumererPropres() : magasin->Enumerer();
       // The index was read before the store: a change made in between shows at the next
       // connection.
       signature_ = std::move(actuelle);
       ++generation_;
     }
+    vide_ = racines.empty();
+    {
+      TVerrou p(verrou_);
+      std::swap(racines_, racines);
+    }
     return generation_;
   }
   void Ajouter(X509_STORE *magasin) {
-    std::lock_guard<std::mutex> l(verrou_);
+    TVerrou l(verrou_);
     for (const auto &c : racines_) X509_STORE_add_cert(magasin, certstore::X509De(*c));
   }
 
  private:
-  std::mutex verrou_;
-  std::optional<TSignatureRacines> signature_;
-  std::vector<certstore::PContexteCertificat> racines_;
-  uint64_t generation_ = 0;
+  // One reading at a time, and the store as last seen.
+  TMutex lecture_;
+  std::optional<TSignatureRacines> signature_ VELMO_GUARDED_BY(lecture_);
+  bool vide_ VELMO_GUARDED_BY(lecture_) = true;
+  uint64_t generation_ VELMO_GUARDED_BY(lecture_) = 0;
+  // The list the last reading found, published under verrou_.
+  TMutex verrou_;
+  std::vector<certstore::PContexteCertificat> racines_ VELMO_GUARDED_BY(verrou_);
 };
 
 }  // namespace
@@ -401,14 +425,19 @@ CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
   // The context takes its own share.
   SSL_CTX_set1_cert_store(ctx, magasin.get());
   const int index = IndexEtatTls();
-  if (index < 0 || !r.Tls) return CURLE_OUT_OF_MEMORY;
-  auto etat = std::make_unique<PEtatTls>(r.Tls);
+  std::shared_ptr<TEtatTls> tls;
+  {
+    TVerrou l(r.M);
+    tls = r.Tls;
+  }
+  if (index < 0 || !tls) return CURLE_OUT_OF_MEMORY;
+  auto etat = std::make_unique<PEtatTls>(tls);
   if (!SSL_CTX_set_ex_data(ctx, index, etat.get())) return CURLE_OUT_OF_MEMORY;
   (void)etat.release();  // the settings own it now
   SSL_CTX_set_client_cert_cb(ctx, RappelCertificatClient);
   SSL_CTX_set_info_callback(ctx, RappelInfoTls);
   SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), RappelVerification);
-  if (r.Tls->VersionsSysteme) {
+  if (tls->VersionsSysteme) {
     // "The system's versions": what its OpenSSL policy allows, not libcurl's wider default.
     long min = 0, max = 0;
     if (!VersionsSysteme(min, max) || !SSL_CTX_set_min_proto_version(ctx, min) ||
@@ -428,7 +457,7 @@ CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) noexcept {
       CURLE_ABORTED_BY_CALLBACK,
       [&] { return TraiterContexteSsl(static_cast<SSL_CTX *>(sslctx), *r); },
       [r](DWORD erreur) {
-        std::lock_guard<std::mutex> l(r->M);
+        TVerrou l(r->M);
         if (!r->ErreurInterne) r->ErreurInterne = erreur;
       });
 }

@@ -26,7 +26,7 @@ std::shared_ptr<TRequete> Partager(TRequete *r) {
 // What a callback's exception leaves to the request it served.
 auto Echec(void *p) {
   return [r = De(p)](DWORD erreur) {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (!r->ErreurInterne) r->ErreurInterne = erreur;
   };
 }
@@ -38,7 +38,7 @@ size_t TraiterEntete(char *data, size_t taille, size_t n, void *p) {
   const size_t lg = taille * n;
   QByteArray ligne(data, static_cast<qsizetype>(lg));
   while (ligne.endsWith('\n') || ligne.endsWith('\r')) ligne.chop(1);
-  std::unique_lock<std::mutex> l(r->M);
+  TVerrouUnique l(r->M);
   r->DerniereActivite = Maintenant();
   if (ligne.startsWith("HTTP/")) {
     r->LignesEntetes.clear();
@@ -56,7 +56,7 @@ size_t TraiterEntete(char *data, size_t taille, size_t n, void *p) {
   r->EntetesRecus = true;
   if (r->Statut < 300) return lg;
   // An answer that may end the sending of the body: what waits for it moves on.
-  l.unlock();
+  l.Deverrouiller();
   if (auto s = Partager(r)) Avancer(s);
   return lg;
 }
@@ -65,7 +65,7 @@ size_t TraiterEcriture(char *data, size_t taille, size_t n, void *p) {
   TRequete *r = De(p);
   const size_t lg = taille * n;
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (r->Disponible >= TamponReceptionMax) {
       r->PauseReception = true;
       return CURL_WRITEFUNC_PAUSE;
@@ -84,7 +84,7 @@ size_t TraiterLecture(char *dest, size_t taille, size_t n, void *p) {
   const size_t max = taille * n;
   size_t copie = 0;
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     const qint64 opt = r->Optionnel.size();
     if (r->Consomme < opt) {
       copie = std::min<size_t>(max, static_cast<size_t>(opt - r->Consomme));
@@ -112,7 +112,7 @@ size_t TraiterLecture(char *dest, size_t taille, size_t n, void *p) {
 
 int TraiterPositionnement(void *p, curl_off_t offset, int origine) {
   TRequete *r = De(p);
-  std::lock_guard<std::mutex> l(r->M);
+  TVerrou l(r->M);
   // What is still held can be sent again: the body given to WinHttpSendRequest and the piece
   // being written. Once a written piece is complete it is gone, and the caller is told to send
   // the request again (12032).
@@ -145,7 +145,7 @@ void AnnoncerConnexion(TRequete *r, const struct curl_sockaddr *adresse) {
               sizeof texte);
   const QString adr = QString::fromLatin1(texte);
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (r->NouvelleConnexion) return;
     r->NouvelleConnexion = true;
     Enfiler(*r, {NotifTexte(WINHTTP_CALLBACK_STATUS_RESOLVING_NAME, r->Connexion->Serveur),
@@ -159,7 +159,7 @@ int TraiterPrereq(void *p, char *ipDistante, char *, int, int) {
   TRequete *r = De(p);
   {
     std::vector<TNotification> liste;
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     r->Prereq = true;
     r->DerniereActivite = Maintenant();
     if (r->NouvelleConnexion)

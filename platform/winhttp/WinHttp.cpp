@@ -67,7 +67,7 @@ bool WinHttpRejoindreGroupeTls(HINTERNET hSession, HINTERNET hGroupe) {
   if (!g) return false;
   std::shared_ptr<TPartageCurl> partage;
   {
-    std::lock_guard<std::mutex> l(g->M);
+    TVerrou l(g->M);
     if (!g->Partage || !g->Partage->SessionsTls()) {
       // The group's own requests already sent keep the share they were given.
       DWORD refus = 0;
@@ -80,7 +80,7 @@ bool WinHttpRejoindreGroupeTls(HINTERNET hSession, HINTERNET hGroupe) {
     }
     partage = g->Partage;
   }
-  std::lock_guard<std::mutex> l(s->M);
+  TVerrou l(s->M);
   s->Partage = std::move(partage);
   return true;
 }
@@ -96,7 +96,7 @@ HINTERNET WinHttpConnect(HINTERNET hSession, const QString &serveur, Word port, 
   c->Session = s;
   c->Serveur = serveur;
   c->Port = port;
-  std::lock_guard<std::mutex> l(s->M);
+  TVerrou l(s->M);
   c->Delais = s->Delais;
   c->Callback = s->Callback;
   c->Masque = s->Masque;
@@ -115,7 +115,7 @@ HINTERNET WinHttpOpenRequest(HINTERNET hConnect, const QString &verbe, const QSt
   r->Version = version;
   r->Drapeaux = drapeaux;
   {
-    std::lock_guard<std::mutex> l(c->M);
+    TVerrou l(c->M);
     r->Delais = c->Delais;
     r->Callback = c->Callback;
     r->Masque = c->Masque;
@@ -136,7 +136,7 @@ bool WinHttpCloseHandle(HINTERNET h) {
   bool inactive = p->Genre != TGenre::Requete;
   if (!inactive) {
     auto *r = static_cast<TRequete *>(p.get());
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     inactive = !r->Actif && !r->EnvoiEnCours;
   }
   if (inactive)
@@ -160,7 +160,7 @@ bool WinHttpSetOption(HINTERNET h, DWORD option, const void *tampon, DWORD longu
     memcpy(&out, tampon, sizeof(DWORD));
     return true;
   };
-  std::lock_guard<std::mutex> l(p->M);
+  TVerrou l(p->M);
   auto *s = p->Genre == TGenre::Session ? static_cast<TSession *>(p.get()) : nullptr;
   auto *r = p->Genre == TGenre::Requete ? static_cast<TRequete *>(p.get()) : nullptr;
   switch (option) {
@@ -181,10 +181,12 @@ bool WinHttpSetOption(HINTERNET h, DWORD option, const void *tampon, DWORD longu
       TInfoProxyWinHttp ip{
           info->dwAccessType, info->lpszProxy ? QString::fromUtf16(info->lpszProxy) : QString(),
           info->lpszProxyBypass ? QString::fromUtf16(info->lpszProxyBypass) : QString()};
-      if (s)
+      if (s) {
         s->Proxy = ip;
-      else
+      } else {
+        r->M.AffirmerTenu();  // held as p->M
         r->Proxy = ip;
+      }
       return true;
     }
     case WINHTTP_OPTION_SECURE_PROTOCOLS: {
@@ -204,6 +206,7 @@ bool WinHttpSetOption(HINTERNET h, DWORD option, const void *tampon, DWORD longu
     }
     case WINHTTP_OPTION_DISABLE_FEATURE: {
       if (!r) break;
+      r->M.AffirmerTenu();  // held as p->M
       DWORD v;
       if (!dword(v)) return false;
       r->FonctionsDesactivees |= v;
@@ -211,6 +214,7 @@ bool WinHttpSetOption(HINTERNET h, DWORD option, const void *tampon, DWORD longu
     }
     case WINHTTP_OPTION_CLIENT_CERT_CONTEXT:
       if (!r) break;
+      r->M.AffirmerTenu();  // held as p->M
       r->CertificatDer.clear();
       r->ClePem.clear();
       if (!tampon) {
@@ -252,7 +256,7 @@ bool WinHttpSetTimeouts(HINTERNET h, int resolution, int connexion, int envoi, i
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  std::lock_guard<std::mutex> l(p->M);
+  TVerrou l(p->M);
   p->Delais = {resolution, connexion, envoi, reception};
   return true;
 }
@@ -264,7 +268,7 @@ WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallback(HINTERNET h, WINHTTP_STATUS_CAL
     SetLastError(ERROR_INVALID_HANDLE);
     return WINHTTP_INVALID_STATUS_CALLBACK;
   }
-  std::lock_guard<std::mutex> l(p->M);
+  TVerrou l(p->M);
   WINHTTP_STATUS_CALLBACK ancien = p->Callback;
   p->Callback = cb;
   p->Masque = masque;
@@ -281,7 +285,7 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
     return false;
   }
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (r->Actif || r->EnvoiEnCours) {
       SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
       return false;
@@ -326,7 +330,7 @@ bool WinHttpWriteData(HINTERNET h, const void *tampon, DWORD n, DWORD *ecrits) {
     return false;
   }
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     // Once the server answered, what is left of the body completes at once, unsent; once the
     // exchange failed, the write reports that failure (the caller learns why, 12032 "send again"
     // among others) instead of a state error.
@@ -350,7 +354,7 @@ bool WinHttpReceiveResponse(HINTERNET h, void *) {
   auto r = TrouverGenre<TRequete>(h, TGenre::Requete);
   if (!r) return false;
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (r->EnvoiEnCours || r->EcritureEnCours ||
         (r->Optionnel.size() + r->Ecrit < r->Total && !EnvoiClos(*r) && !r->Termine) ||
         (!r->Actif && !r->Termine)) {
@@ -367,7 +371,7 @@ bool WinHttpQueryDataAvailable(HINTERNET h, DWORD *disponible) {
   auto r = TrouverGenre<TRequete>(h, TGenre::Requete);
   if (!r) return false;
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (!r->EntetesPrets || r->ReceptionEnCours || r->LectureEnCours) {
       SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
       return false;
@@ -387,7 +391,7 @@ bool WinHttpReadData(HINTERNET h, void *tampon, DWORD n, DWORD *lus) {
     return false;
   }
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (!r->EntetesPrets || r->ReceptionEnCours || r->LectureEnCours || r->InterrogationEnCours) {
       SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
       return false;
@@ -411,7 +415,7 @@ bool WinHttpSetCredentials(HINTERNET h, DWORD cible, DWORD schema, const QString
     return false;
   }
   TIdentite id{schema, utilisateur.toUtf8(), motDePasse.toUtf8()};
-  std::lock_guard<std::mutex> l(r->M);
+  TVerrou l(r->M);
   (cible == WINHTTP_AUTH_TARGET_PROXY ? r->IdentiteProxy : r->IdentiteServeur) = id;
   return true;
 }
@@ -451,7 +455,7 @@ bool WinHttpQueryHeaders(HINTERNET h, DWORD niveau, const QString &nom, void *ta
   }
   QString valeur;
   {
-    std::lock_guard<std::mutex> l(r->M);
+    TVerrou l(r->M);
     if (!r->EntetesPrets || r->Statut == 0) {
       SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
       return false;
@@ -540,7 +544,7 @@ bool WinHttpQueryAuthSchemes(HINTERNET h, DWORD *supportes, DWORD *premier, DWOR
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  std::lock_guard<std::mutex> l(r->M);
+  TVerrou l(r->M);
   if (!r->EntetesPrets || (r->Statut != 401 && r->Statut != 407)) {
     SetLastError(ERROR_INVALID_OPERATION);
     return false;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,20 @@ TEST(Winsock, LeSingletonDemarreUneFoisEtNettoieALaFinalisation) {
   // A later use starts it again.
   EXPECT_EQ(AdresseSocketEnChaine(AdresseIPv4("1.2.3.4", 80)), u"1.2.3.4:80");
   EXPECT_EQ(NombreDemarragesWinsock(), avant + 1);
+}
+
+TEST(WinsockMort, LeDemarrageHorsDuThreadPrincipalArreteLeProcessus) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the thread check costs nothing, and checks nothing, in release builds";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        TSingletonInitialisationWinsock::Finaliser();
+        std::thread([] { InitialiserWinsock(); }).join();
+      },
+      "UtilitairesWinsock.cpp:[0-9]+: VELMO_VERIFIER_THREAD: called on thread");
+#endif
 }
 
 TEST(Winsock, LesAdressesSontEcritesCommeWindowsLesEcrit) {
