@@ -15,6 +15,7 @@
 #include <libxml/xpathInternals.h>
 
 #include "platform/base/Format.h"
+#include "platform/base/Frontiere.h"
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(Dom_RS_DocumentMalForme_DDS, u"Document XML mal formé (ligne %d, colonne %d) : %s");
@@ -882,11 +883,7 @@ void TDomDocument::EcrireXml(const std::function<void(const char *, size_t)> &so
   const std::function<void(const char *, size_t)> protegee = [&](const char *octets,
                                                                  size_t taille) {
     if (erreur) return;
-    try {
-      sortie(octets, taille);
-    } catch (...) {
-      erreur = std::current_exception();
-    }
+    AppelSansException([&] { sortie(octets, taille); }, [&] { erreur = std::current_exception(); });
   };
   xmlSaveCtxtPtr save =
       xmlSaveToIO(EcrireVersFonction, nullptr,
