@@ -1224,271 +1224,103 @@ bool TMiseEnPageHtml::DisposerLegende(THtmlBlock &AFieldSet, THtmlBlock &ALegend
   return ok;
 }
 
-bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
-  switch (AHC.FBlockType) {
+// One block's layout as its steps share it: where it sits in the text, its boxes, and what its
+// content starts with.
+struct TMiseEnPageHtml::TDispositionBloc {
+  bool Compact = false;
+  bool ParentSansBlanc = false;  // inside a paragraph, an item or a quotation
+  bool Paragraphe = false;
+  // A table and the cell the table routine lays out leave their borders and background to it.
+  bool ParLeTableau = false;
+  // Margins, borders (0 where none is drawn, by TypeBorder) and the block's own height.
+  int Mg = 0, Md = 0, Mh = 0, Mb = 0;
+  int Bords[4] = {};
+  bool Bordures = false;
+  bool Cache = false;  // a hidden overflow cuts the content at the block's own height
+  int HauteurPropre = 0;
+  TRect Exterieur;
+  TRect Contenu;
+  THtmlBlock *ItemListe = nullptr;  // the block as a list item, whose marker is drawn
+  int GaucheItem = 0;
+  THtmlBlock *Legende = nullptr;  // a field set's legend, laid out first on the top border
+  bool Aligne = false;            // right, centred or justified lines
+};
+
+namespace {
+// Blocks of the head and scripts take no room.
+bool EstBlocSansRendu(TypeHtmlBlock AType) {
+  switch (AType) {
     case hbHead:
     case hbMeta:
     case hbScript:
     case hbLink:
       return true;
     default:
-      break;
+      return false;
   }
-  SetCurrentContent(AHC);
-  SauverEtatDessin(AHC);
-  const bool compact = FOptions.Contains(doCompactMode);
-  const THtmlContent *parent = AHC.GetParent();
-  const bool parentSansBlanc = THtmlDocument::TestBlockType(parent, {hbP, hbLi, hbBlockquote});
-  const bool paragraphe = AHC.FBlockType == hbP || AHC.FBlockType == hbBlockquote;
-  // A table and the cell the table routine lays out leave their borders and background to it.
-  const bool parLeTableau = AHC.FBlockType == hbTable || &AHC == FCelluleTableau;
-  const auto echec = [&]() {
-    MarquerNonVisible(AHC);
-    return false;
-  };
-  switch (AHC.FBlockType) {
-    case hbP:
-    case hbBlockquote: {
-      if (!FEtat.PremierDeLigne && !NewLine(true)) return echec();
-      const bool apresParagraphe =
-          THtmlDocument::TestBlockType(FEtat.DernierBloc, {hbP, hbBlockquote});
-      if (!apresParagraphe && !parentSansBlanc && !compact && !LigneVide()) return echec();
-      break;
-    }
+}
+
+bool EstTitre(TypeHtmlBlock AType) {
+  switch (AType) {
     case hbH1:
     case hbH2:
     case hbH3:
     case hbH4:
     case hbH5:
     case hbH6:
-      if (FEtat.PremierDeLigne) {
-        if (!LigneVide()) return echec();
-      } else if (!NewLine(true)) {
-        return echec();
-      }
-      break;
+      return true;
     default:
-      if (!FEtat.PremierDeLigne && !NewLine(true)) return echec();
-      break;
+      return false;
   }
+}
+}  // namespace
 
-  // The boxes: outer from the current point, content inside margins, borders and paddings.
-  const int mg = RealSize(AHC.FMargins[bLeft]), md = RealSize(AHC.FMargins[bRight]);
-  const int mh = RealSize(AHC.FMargins[bTop]), mb = RealSize(AHC.FMargins[bBottom]);
-  const bool bordures = AHC.HasBorders() && !parLeTableau;
-  const auto bord = [&](TypeBorder b) {
-    return bordures && AHC.FBorderStyles[b] != psClear ? RealSize(AHC.FBorderPixels[b]) : 0;
+bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
+  if (EstBlocSansRendu(AHC.FBlockType)) return true;
+  SetCurrentContent(AHC);
+  SauverEtatDessin(AHC);
+  TDispositionBloc d;
+  d.Compact = FOptions.Contains(doCompactMode);
+  d.ParentSansBlanc = THtmlDocument::TestBlockType(AHC.GetParent(), {hbP, hbLi, hbBlockquote});
+  d.Paragraphe = AHC.FBlockType == hbP || AHC.FBlockType == hbBlockquote;
+  d.ParLeTableau = AHC.FBlockType == hbTable || &AHC == FCelluleTableau;
+  const auto echec = [&]() {
+    MarquerNonVisible(AHC);
+    return false;
   };
-  TRect exterieur(FEtat.Gauche, FEtat.Y, FEtat.Droite, FEtat.Y);
-  TRect contenu(exterieur.Left + mg + bord(bLeft) + RealSize(AHC.FPaddings[bLeft]),
-                exterieur.Top + mh + bord(bTop) + RealSize(AHC.FPaddings[bTop]),
-                exterieur.Right - md - bord(bRight) - RealSize(AHC.FPaddings[bRight]), FEtat.Bas);
-  const bool imprime = FOptions.Contains(doPrintMode);
-  const bool cache = AHC.FOverflow == oaHidden && AHC.FHeight > 0 && !imprime;
-  int hauteurPropre = 0;
-  if (AHC.FHeight > 0) {
-    hauteurPropre = RealSize(AHC.FHeight);
-  } else if (AHC.FHeightPerCent > 0 && AHC.FHeightRef) {
-    hauteurPropre = AHC.FHeightRef->FRects.empty()
-                        ? 0
-                        : static_cast<int>(int64_t(AHC.FHeightRef->FRects[0].Height()) *
-                                           std::min(AHC.FHeightPerCent, 100) / 100);
-  }
-  if (cache)
-    contenu.Bottom = std::min(FEtat.Bas, exterieur.Top + hauteurPropre - mb - bord(bBottom) -
-                                             RealSize(AHC.FPaddings[bBottom]));
-  if (contenu.Right <= contenu.Left) contenu.Right = contenu.Left + 1;
-  if (AHC.FBlockType == hbBlockquote) {
-    const int retrait = 3 * GetLineHeight();
-    contenu.Left = std::min(contenu.Left + retrait, contenu.Right - 1);
-  }
-  AHC.FRects.assign(2, exterieur);
+  if (!OuvrirBloc(AHC, d)) return echec();
+  MesurerBoitesBloc(AHC, d);
+  AHC.FRects.assign(2, d.Exterieur);
 
-  // Lists: the markers' room and the numbering.
   if (AHC.FBlockType == hbLi && FEtat.Liste) ++FEtat.NumeroItem;
   const TEtat etatAvant = FEtat;
-  THtmlBlock *itemListe = nullptr;
-  int gaucheItem = contenu.Left;
-  if (AHC.FBlockType == hbUl || AHC.FBlockType == hbOl) {
-    FEtat.Liste = &AHC;
-    FEtat.NumeroItem = 0;
-    ++FEtat.NiveauListe;
-    const int puce = RendreImpair(std::max(1, FHauteurDefaut / 3), true);
-    if (AHC.FBlockType == hbOl) {
-      int items = 0;
-      for (const auto &e : AHC.ChildNodes())
-        if (THtmlDocument::TestBlockType(e.get(), {hbLi})) ++items;
-      QString texte;
-      switch (AHC.FOlType) {
-        case ABCUpper:
-        case ABCLower:
-          texte = TNumerotation::IntToTypeNumerotation(std::max(1, items), nABC);
-          break;
-        case RomanUpper:
-        case RomanLower:
-          texte = TNumerotation::IntToTypeNumerotation(std::max(1, items), NRoman);
-          texte += texte;
-          break;
-        default:
-          texte = QString::number(std::max(1, items));
-          break;
-      }
-      FEtat.EspaceMarqueurs = FCanvas->TextWidth(texte) * 3 / 2;
-    } else {
-      FEtat.EspaceMarqueurs = puce;
-    }
-    contenu.Left = std::min(contenu.Left + FHauteurDefaut, contenu.Right - 1);
-  } else if (AHC.FBlockType == hbLi && FEtat.Liste) {
-    itemListe = &AHC;
-    const int puce = RendreImpair(std::max(1, FHauteurDefaut / 3), true);
-    gaucheItem = contenu.Left;
-    contenu.Left += FEtat.EspaceMarqueurs + puce;
-    if (FEtat.Liste->FBlockType == hbOl) contenu.Left += puce;
-    contenu.Left = std::min(contenu.Left, contenu.Right - 1);
-  }
-
-  FEtat.Gauche = contenu.Left;
-  FEtat.Droite = contenu.Right;
-  FEtat.Bas = contenu.Bottom;
-  FEtat.X = contenu.Left;
-  FEtat.Y = contenu.Top;
+  OuvrirListe(AHC, d);
+  FEtat.Gauche = d.Contenu.Left;
+  FEtat.Droite = d.Contenu.Right;
+  FEtat.Bas = d.Contenu.Bottom;
+  FEtat.X = d.Contenu.Left;
+  FEtat.Y = d.Contenu.Top;
   FEtat.PremierDeLigne = true;
   FEtat.SansEspaces = true;
   FEtat.TexteVisible = false;
   FEtat.HauteurLigne = 0;
 
-  // A field set's legend comes first, on the top border.
-  THtmlBlock *legende = nullptr;
   if (AHC.FBlockType == hbFieldSet && !AHC.ChildNodes().empty() &&
       THtmlDocument::TestBlockType(AHC.ChildNodes().front().get(), {hbLegend}))
-    legende = static_cast<THtmlBlock *>(AHC.ChildNodes().front().get());
+    d.Legende = static_cast<THtmlBlock *>(AHC.ChildNodes().front().get());
+  d.Aligne = (AHC.FHAlign == haRight || AHC.FHAlign == haCenter || AHC.FHAlign == haJustify) &&
+             !FEtat.Calcul && !FEtat.Lecture && AHC.FBlockType != hbTable;
 
-  bool ok = true;
-  const bool aligne =
-      (AHC.FHAlign == haRight || AHC.FHAlign == haCenter || AHC.FHAlign == haJustify) &&
-      !FEtat.Calcul && !FEtat.Lecture && AHC.FBlockType != hbTable;
-  const bool fond = AHC.FColors[fcsBkg] != clNone && !FEtat.Calcul && !parLeTableau;
-  const auto contenuComplet = [&]() -> bool {
-    if (itemListe && Peindre()) DessinerMarqueur(*itemListe, gaucheItem);
-    TRect c = contenu;
-    if (legende) {
-      if (!DisposerLegende(AHC, *legende, c)) return false;
-      FEtat.Y = c.Top;
-    }
-    bool r = true;
-    bool premier = true;
-    if (AHC.FBlockType == hbTable) {
-      r = DisposerTableau(AHC, c);
-    } else {
-      for (const auto &e : AHC.ChildNodes()) {
-        if (premier && legende) {
-          premier = false;
-          continue;
-        }
-        premier = false;
-        if (!Disposer(*e)) {
-          r = false;
-          break;
-        }
-      }
-    }
-    SetCurrentContent(AHC);
-    if (!r) return false;
-    // The end of the content.
-    switch (AHC.FBlockType) {
-      case hbP:
-      case hbBlockquote:
-        if (compact && !FEtat.TexteVisible) {
-          FEtat.X = FEtat.Gauche;
-        } else if (!FEtat.PremierDeLigne) {
-          if (!NewLine(true)) return false;
-        }
-        break;
-      case hbLi: {
-        const THtmlContent *dernier =
-            AHC.ChildNodes().empty() ? nullptr : AHC.ChildNodes().back().get();
-        if (!THtmlDocument::TestBlockType(dernier, {hbUl, hbOl}) && !FEtat.PremierDeLigne &&
-            !NewLine(true))
-          return false;
-        break;
-      }
-      case hbH1:
-      case hbH2:
-      case hbH3:
-      case hbH4:
-      case hbH5:
-      case hbH6:
-        if (!NewLine(true)) return false;
-        break;
-      default:
-        if (!FEtat.PremierDeLigne && !NewLine(true)) return false;
-        break;
-    }
-    return true;
-  };
-
-  const auto avecAlignement = [&]() -> bool {
-    if (!aligne) return contenuComplet();
-    // Measured once per width: each line's offset and word spacing.
-    if (!AHC.FLinesMeasured || AHC.FMeasuredRect.Width() != contenu.Width() ||
-        AHC.FMeasuredRect.Left != contenu.Left) {
-      AHC.FLineInfos.clear();
-      Mesurer(AHC, [&]() {
-        FEtat.Lignes = &AHC.FLineInfos;
-        FEtat.Enregistre = true;
-        contenuComplet();
-        if (!FEtat.PremierDeLigne) NewLine(true);
-      });
-      AHC.FMeasuredRect = contenu;
-      AHC.FLinesMeasured = true;
-    }
-    const auto lignesAvant = FEtat.Lignes;
-    const bool enregistreAvant = FEtat.Enregistre;
-    FEtat.Lignes = &AHC.FLineInfos;
-    FEtat.Enregistre = false;
-    FEtat.Lecture = true;
-    FEtat.IndexLigne = 0;
-    FEtat.Decalage = 0;
-    if (!AHC.FLineInfos.empty()) {
-      AHC.FLineInfos[0].TmpLineModulo = AHC.FLineInfos[0].LineModulo;
-      FEtat.Decalage = AHC.FLineInfos[0].LineOffsetX;
-    }
-    const bool r = contenuComplet();
-    FEtat.Lecture = false;
-    FEtat.Decalage = 0;
-    FEtat.Lignes = lignesAvant;
-    FEtat.Enregistre = enregistreAvant;
-    return r;
-  };
-
-  if (fond) {
-    // The height first, then the background under the real pass. A block measured at this very
-    // place by an enclosing measure keeps that height, so nested backgrounds stay linear.
-    const bool dejaMesure = !AHC.FCalcRects.empty() && AHC.FCalcRects[0].Left == contenu.Left &&
-                            AHC.FCalcRects[0].Top == contenu.Top &&
-                            AHC.FCalcRects[0].Right == contenu.Right;
-    const int bas =
-        dejaMesure ? AHC.FCalcRects[0].Bottom : Mesurer(AHC, [&]() { contenuComplet(); });
-    int basFond = bas + RealSize(AHC.FPaddings[bBottom]);
-    if (hauteurPropre > 0 && (cache || basFond < exterieur.Top + hauteurPropre - mb))
-      basFond = exterieur.Top + hauteurPropre - mb;
-    TRect zone(exterieur.Left + mg, exterieur.Top + mh, exterieur.Right - md,
-               std::min(basFond, std::max(FEtat.Bas, exterieur.Top + mh)));
-    TBrush &b = *FCanvas->GetBrush();
-    b.SetStyle(bsSolid);
-    b.SetColor(AHC.FColors[fcsBkg]);
-    FCanvas->FillRect(zone);
-    b.SetStyle(bsClear);
-  }
-  ok = avecAlignement();
-  if (!ok && cache) {
+  if (AHC.FColors[fcsBkg] != clNone && !FEtat.Calcul && !d.ParLeTableau) PeindreFondBloc(AHC, d);
+  bool ok = DisposerInterieurAligne(AHC, d);
+  if (!ok && d.Cache) {
     // What the height hides does not stop the pass.
     ok = true;
     FEtat.PremierDeLigne = true;
   }
-  int basContenu = FEtat.Y + (FEtat.PremierDeLigne ? 0 : GetLineHeight());
+  const int basContenu = FEtat.Y + (FEtat.PremierDeLigne ? 0 : GetLineHeight());
   if (FEtat.Calcul && ok)
-    AHC.FCalcRects = {TRect(contenu.Left, contenu.Top, contenu.Right, basContenu)};
+    AHC.FCalcRects = {TRect(d.Contenu.Left, d.Contenu.Top, d.Contenu.Right, basContenu)};
   const int maxX = FEtat.MaxX;
   const TEtat etatContenu = FEtat;
   FEtat = etatAvant;
@@ -1499,21 +1331,228 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   FEtat.Decalage = etatContenu.Decalage;
   FEtat.MotsLigne = etatContenu.MotsLigne;
   FEtat.TexteVisible = etatAvant.TexteVisible || etatContenu.TexteVisible;
-  if (!ok) {
-    MarquerNonVisible(AHC);
-    return false;
-  }
+  if (!ok) return echec();
+  if (!FermerBloc(AHC, d, basContenu)) return echec();
+  return true;
+}
 
-  // The block's end.
-  int bas = basContenu + RealSize(AHC.FPaddings[bBottom]) + bord(bBottom);
-  if (hauteurPropre > 0) {
-    const int basPropre = exterieur.Top + hauteurPropre - mb;
-    if (cache || bas < basPropre) bas = basPropre;
+// The line break, or the blank line, a block starts with.
+bool TMiseEnPageHtml::OuvrirBloc(THtmlBlock &AHC, const TDispositionBloc &AD) {
+  if (AD.Paragraphe) {
+    if (!FEtat.PremierDeLigne && !NewLine(true)) return false;
+    const bool apresParagraphe =
+        THtmlDocument::TestBlockType(FEtat.DernierBloc, {hbP, hbBlockquote});
+    return apresParagraphe || AD.ParentSansBlanc || AD.Compact || LigneVide();
   }
-  exterieur.Bottom = bas + mb;
-  TRect interieur(exterieur.Left + mg, exterieur.Top + mh, exterieur.Right - md, bas);
-  const int demi = std::max({bord(bTop), bord(bLeft), bord(bRight), bord(bBottom)}) / 2;
-  if (Peindre() && (bordures || AHC.Rares().FOutlinePixels[0] > 0))
+  if (EstTitre(AHC.FBlockType)) return FEtat.PremierDeLigne ? LigneVide() : NewLine(true);
+  return FEtat.PremierDeLigne || NewLine(true);
+}
+
+// The boxes: outer from the current point, content inside margins, borders and paddings.
+void TMiseEnPageHtml::MesurerBoitesBloc(THtmlBlock &AHC, TDispositionBloc &AD) {
+  AD.Mg = RealSize(AHC.FMargins[bLeft]);
+  AD.Md = RealSize(AHC.FMargins[bRight]);
+  AD.Mh = RealSize(AHC.FMargins[bTop]);
+  AD.Mb = RealSize(AHC.FMargins[bBottom]);
+  AD.Bordures = AHC.HasBorders() && !AD.ParLeTableau;
+  for (const TypeBorder b : {bTop, bRight, bBottom, bLeft})
+    AD.Bords[b] =
+        AD.Bordures && AHC.FBorderStyles[b] != psClear ? RealSize(AHC.FBorderPixels[b]) : 0;
+  AD.Exterieur = TRect(FEtat.Gauche, FEtat.Y, FEtat.Droite, FEtat.Y);
+  const TRect &e = AD.Exterieur;
+  TRect &contenu = AD.Contenu;
+  contenu = TRect(e.Left + AD.Mg + AD.Bords[bLeft] + RealSize(AHC.FPaddings[bLeft]),
+                  e.Top + AD.Mh + AD.Bords[bTop] + RealSize(AHC.FPaddings[bTop]),
+                  e.Right - AD.Md - AD.Bords[bRight] - RealSize(AHC.FPaddings[bRight]), FEtat.Bas);
+  const bool imprime = FOptions.Contains(doPrintMode);
+  AD.Cache = AHC.FOverflow == oaHidden && AHC.FHeight > 0 && !imprime;
+  if (AHC.FHeight > 0) {
+    AD.HauteurPropre = RealSize(AHC.FHeight);
+  } else if (AHC.FHeightPerCent > 0 && AHC.FHeightRef) {
+    AD.HauteurPropre = AHC.FHeightRef->FRects.empty()
+                           ? 0
+                           : static_cast<int>(int64_t(AHC.FHeightRef->FRects[0].Height()) *
+                                              std::min(AHC.FHeightPerCent, 100) / 100);
+  }
+  if (AD.Cache)
+    contenu.Bottom = std::min(FEtat.Bas, e.Top + AD.HauteurPropre - AD.Mb - AD.Bords[bBottom] -
+                                             RealSize(AHC.FPaddings[bBottom]));
+  if (contenu.Right <= contenu.Left) contenu.Right = contenu.Left + 1;
+  if (AHC.FBlockType == hbBlockquote) {
+    const int retrait = 3 * GetLineHeight();
+    contenu.Left = std::min(contenu.Left + retrait, contenu.Right - 1);
+  }
+}
+
+// Lists: the markers' room and the numbering.
+void TMiseEnPageHtml::OuvrirListe(THtmlBlock &AHC, TDispositionBloc &AD) {
+  TRect &contenu = AD.Contenu;
+  AD.GaucheItem = contenu.Left;
+  if (AHC.FBlockType == hbUl || AHC.FBlockType == hbOl) {
+    FEtat.Liste = &AHC;
+    FEtat.NumeroItem = 0;
+    ++FEtat.NiveauListe;
+    FEtat.EspaceMarqueurs = AHC.FBlockType == hbOl
+                                ? EspaceNumeros(AHC)
+                                : RendreImpair(std::max(1, FHauteurDefaut / 3), true);
+    contenu.Left = std::min(contenu.Left + FHauteurDefaut, contenu.Right - 1);
+  } else if (AHC.FBlockType == hbLi && FEtat.Liste) {
+    AD.ItemListe = &AHC;
+    const int puce = RendreImpair(std::max(1, FHauteurDefaut / 3), true);
+    contenu.Left += FEtat.EspaceMarqueurs + puce;
+    if (FEtat.Liste->FBlockType == hbOl) contenu.Left += puce;
+    contenu.Left = std::min(contenu.Left, contenu.Right - 1);
+  }
+}
+
+// The room of an ordered list's numbers: half as wide again as its largest one.
+int TMiseEnPageHtml::EspaceNumeros(const THtmlBlock &AListe) {
+  int items = 0;
+  for (const auto &e : AListe.ChildNodes())
+    if (THtmlDocument::TestBlockType(e.get(), {hbLi})) ++items;
+  QString texte;
+  switch (AListe.FOlType) {
+    case ABCUpper:
+    case ABCLower:
+      texte = TNumerotation::IntToTypeNumerotation(std::max(1, items), nABC);
+      break;
+    case RomanUpper:
+    case RomanLower:
+      texte = TNumerotation::IntToTypeNumerotation(std::max(1, items), NRoman);
+      texte += texte;
+      break;
+    default:
+      texte = QString::number(std::max(1, items));
+      break;
+  }
+  return FCanvas->TextWidth(texte) * 3 / 2;
+}
+
+// The content: the item's marker, the legend, then the table or the children; false when the
+// pass must stop.
+bool TMiseEnPageHtml::DisposerInterieurBloc(THtmlBlock &AHC, const TDispositionBloc &AD) {
+  if (AD.ItemListe && Peindre()) DessinerMarqueur(*AD.ItemListe, AD.GaucheItem);
+  TRect c = AD.Contenu;
+  if (AD.Legende) {
+    if (!DisposerLegende(AHC, *AD.Legende, c)) return false;
+    FEtat.Y = c.Top;
+  }
+  bool r = true;
+  bool premier = true;
+  if (AHC.FBlockType == hbTable) {
+    r = DisposerTableau(AHC, c);
+  } else {
+    for (const auto &e : AHC.ChildNodes()) {
+      if (premier && AD.Legende) {
+        premier = false;
+        continue;
+      }
+      premier = false;
+      if (!Disposer(*e)) {
+        r = false;
+        break;
+      }
+    }
+  }
+  SetCurrentContent(AHC);
+  if (!r) return false;
+  return FinirInterieurBloc(AHC, AD.Compact);
+}
+
+// The end of the content: the line it leaves open is closed.
+bool TMiseEnPageHtml::FinirInterieurBloc(THtmlBlock &AHC, bool ACompact) {
+  switch (AHC.FBlockType) {
+    case hbP:
+    case hbBlockquote:
+      if (ACompact && !FEtat.TexteVisible) {
+        FEtat.X = FEtat.Gauche;
+        return true;
+      }
+      return FEtat.PremierDeLigne || NewLine(true);
+    case hbLi: {
+      const THtmlContent *dernier =
+          AHC.ChildNodes().empty() ? nullptr : AHC.ChildNodes().back().get();
+      return THtmlDocument::TestBlockType(dernier, {hbUl, hbOl}) || FEtat.PremierDeLigne ||
+             NewLine(true);
+    }
+    default:
+      if (EstTitre(AHC.FBlockType)) return NewLine(true);
+      return FEtat.PremierDeLigne || NewLine(true);
+  }
+}
+
+// The content of a block aligned right, centred or justified: its lines measured once per width
+// (each line's offset and word spacing), then read back by the real pass.
+bool TMiseEnPageHtml::DisposerInterieurAligne(THtmlBlock &AHC, const TDispositionBloc &AD) {
+  if (!AD.Aligne) return DisposerInterieurBloc(AHC, AD);
+  const TRect &contenu = AD.Contenu;
+  if (!AHC.FLinesMeasured || AHC.FMeasuredRect.Width() != contenu.Width() ||
+      AHC.FMeasuredRect.Left != contenu.Left) {
+    AHC.FLineInfos.clear();
+    Mesurer(AHC, [&]() {
+      FEtat.Lignes = &AHC.FLineInfos;
+      FEtat.Enregistre = true;
+      DisposerInterieurBloc(AHC, AD);
+      if (!FEtat.PremierDeLigne) NewLine(true);
+    });
+    AHC.FMeasuredRect = contenu;
+    AHC.FLinesMeasured = true;
+  }
+  const auto lignesAvant = FEtat.Lignes;
+  const bool enregistreAvant = FEtat.Enregistre;
+  FEtat.Lignes = &AHC.FLineInfos;
+  FEtat.Enregistre = false;
+  FEtat.Lecture = true;
+  FEtat.IndexLigne = 0;
+  FEtat.Decalage = 0;
+  if (!AHC.FLineInfos.empty()) {
+    AHC.FLineInfos[0].TmpLineModulo = AHC.FLineInfos[0].LineModulo;
+    FEtat.Decalage = AHC.FLineInfos[0].LineOffsetX;
+  }
+  const bool r = DisposerInterieurBloc(AHC, AD);
+  FEtat.Lecture = false;
+  FEtat.Decalage = 0;
+  FEtat.Lignes = lignesAvant;
+  FEtat.Enregistre = enregistreAvant;
+  return r;
+}
+
+// The height first, then the background under the real pass. A block measured at this very
+// place by an enclosing measure keeps that height, so nested backgrounds stay linear.
+void TMiseEnPageHtml::PeindreFondBloc(THtmlBlock &AHC, const TDispositionBloc &AD) {
+  const TRect &contenu = AD.Contenu;
+  const TRect &e = AD.Exterieur;
+  const bool dejaMesure = !AHC.FCalcRects.empty() && AHC.FCalcRects[0].Left == contenu.Left &&
+                          AHC.FCalcRects[0].Top == contenu.Top &&
+                          AHC.FCalcRects[0].Right == contenu.Right;
+  const int bas = dejaMesure ? AHC.FCalcRects[0].Bottom
+                             : Mesurer(AHC, [&]() { DisposerInterieurBloc(AHC, AD); });
+  int basFond = bas + RealSize(AHC.FPaddings[bBottom]);
+  if (AD.HauteurPropre > 0 && (AD.Cache || basFond < e.Top + AD.HauteurPropre - AD.Mb))
+    basFond = e.Top + AD.HauteurPropre - AD.Mb;
+  TRect zone(e.Left + AD.Mg, e.Top + AD.Mh, e.Right - AD.Md,
+             std::min(basFond, std::max(FEtat.Bas, e.Top + AD.Mh)));
+  TBrush &b = *FCanvas->GetBrush();
+  b.SetStyle(bsSolid);
+  b.SetColor(AHC.FColors[fcsBkg]);
+  FCanvas->FillRect(zone);
+  b.SetStyle(bsClear);
+}
+
+// The block's end: its own height, its borders, its rectangles, and the blank line after a
+// paragraph; false when it goes past the bottom.
+bool TMiseEnPageHtml::FermerBloc(THtmlBlock &AHC, TDispositionBloc &AD, int ABasContenu) {
+  TRect &exterieur = AD.Exterieur;
+  int bas = ABasContenu + RealSize(AHC.FPaddings[bBottom]) + AD.Bords[bBottom];
+  if (AD.HauteurPropre > 0) {
+    const int basPropre = exterieur.Top + AD.HauteurPropre - AD.Mb;
+    if (AD.Cache || bas < basPropre) bas = basPropre;
+  }
+  exterieur.Bottom = bas + AD.Mb;
+  TRect interieur(exterieur.Left + AD.Mg, exterieur.Top + AD.Mh, exterieur.Right - AD.Md, bas);
+  const int demi =
+      std::max({AD.Bords[bTop], AD.Bords[bLeft], AD.Bords[bRight], AD.Bords[bBottom]}) / 2;
+  if (Peindre() && (AD.Bordures || AHC.Rares().FOutlinePixels[0] > 0))
     DessinerBordures(AHC, interieur);
   interieur.Inflate(-demi, -demi);
   AHC.FRects = {exterieur, interieur};
@@ -1523,10 +1562,8 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   FEtat.SansEspaces = true;
   FEtat.HauteurLigne = 0;
   FEtat.ExtraHaut = FEtat.ExtraBas = 0;
-  if (FEtat.Y > FEtat.Bas) return echec();
-  if (paragraphe && !compact && !parentSansBlanc) {
-    if (!LigneVide()) return echec();
-  }
+  if (FEtat.Y > FEtat.Bas) return false;
+  if (AD.Paragraphe && !AD.Compact && !AD.ParentSansBlanc) return LigneVide();
   return true;
 }
 

@@ -89,6 +89,17 @@ class TMiseEnPageHtml {
 
   // Block routines.
   bool DisposerBloc(THtmlBlock &AHC);
+  // The steps of DisposerBloc, in their order; each false when the pass must stop.
+  struct TDispositionBloc;
+  bool OuvrirBloc(THtmlBlock &AHC, const TDispositionBloc &AD);
+  void MesurerBoitesBloc(THtmlBlock &AHC, TDispositionBloc &AD);
+  void OuvrirListe(THtmlBlock &AHC, TDispositionBloc &AD);
+  int EspaceNumeros(const THtmlBlock &AListe);
+  void PeindreFondBloc(THtmlBlock &AHC, const TDispositionBloc &AD);
+  bool DisposerInterieurAligne(THtmlBlock &AHC, const TDispositionBloc &AD);
+  bool DisposerInterieurBloc(THtmlBlock &AHC, const TDispositionBloc &AD);
+  bool FinirInterieurBloc(THtmlBlock &AHC, bool ACompact);
+  bool FermerBloc(THtmlBlock &AHC, TDispositionBloc &AD, int ABasContenu);
   bool DisposerContenuBloc(THtmlBlock &AHC, const TRect &AContenu);
   bool DisposerLegende(THtmlBlock &AFieldSet, THtmlBlock &ALegende, TRect &AContenu);
   void DessinerMarqueur(THtmlBlock &AItem, int AGauche);

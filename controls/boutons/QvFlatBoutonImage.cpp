@@ -11,6 +11,7 @@
 #include "drawing/QvFormesGdiPlus.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "drawing/QvPNGImage.h"
+#include "platform/base/Frontiere.h"
 #include "platform/base/Ressources.h"
 #include "platform/vcl/graphique/DessinTexte.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -69,11 +70,7 @@ TQvFlatBoutonImage::TQvFlatBoutonImage(TComponent *AOwner) : TCustomControl(AOwn
 TQvFlatBoutonImage::~TQvFlatBoutonImage() {
   BoutonsVivants().erase(this);
   if (OnAvantDestruction) {
-    try {
-      OnAvantDestruction(this);
-    } catch (...) {
-      TraiterExceptionEnCoursApplication();
-    }
+    AppelSansException([&] { OnAvantDestruction(this); }, TraiterExceptionEnCoursApplication);
   }
   ArreterRepetition();
   LibererImagesEtats();

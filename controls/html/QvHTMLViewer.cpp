@@ -12,6 +12,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvDrawHTML.h"
 #include "platform/base/Format.h"
+#include "platform/base/Frontiere.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/controles/Curseurs.h"
@@ -376,13 +377,8 @@ void TQvCustomHTMLViewer::RepeindreSurcouche() {
   }
   if (FItemBlocs && (FItemBlocs->GetChecked() || FItemInlines->GetChecked()))
     FDocument->ShowDebugBorders(ecran, FItemBlocs->GetChecked(), FItemInlines->GetChecked());
-  if (OnAfterDraw) {
-    try {
-      OnAfterDraw(this);
-    } catch (...) {
-      // The overlay is drawn; what a listener does after it does not undo it.
-    }
-  }
+  // The overlay is drawn; what a listener does after it does not undo it.
+  if (OnAfterDraw) AppelSansException([this] { OnAfterDraw(this); });
 }
 
 // ---- timers ----

@@ -6,6 +6,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "drawing/QvPNGImage.h"
+#include "platform/base/Frontiere.h"
 #include "platform/base/Horloge.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Graphique.h"
@@ -238,7 +239,8 @@ bool TQvGaugeInfinie::RendreImage(TAnimationThread &AThread) {
 
 void TQvGaugeInfinie::Paint() {
   std::lock_guard<std::recursive_mutex> section(FSection);
-  try {
+  // A box that cannot be painted now is painted by the next paint.
+  AppelSansException([&] {
     TCanvas &canvas = *GetCanvas();
     canvas.GetPen()->SetStyle(psSolid);
     canvas.GetPen()->SetColor(JeuCouleursNeutre.CouleurMoyen);
@@ -257,9 +259,7 @@ void TQvGaugeInfinie::Paint() {
       canvas.LineTo(trait[1].X, trait[1].Y);
     }
     if (FImageValide) DessinerImageQt(canvas, TRect(RectangleAnimation()), FImage, 255);
-  } catch (...) {
-    // A box that cannot be painted now is painted by the next paint.
-  }
+  });
 }
 
 void TQvGaugeInfinie::WndProc(TMessage &Message) {

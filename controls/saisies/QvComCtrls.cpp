@@ -15,6 +15,7 @@
 #include "drawing/QvDrawTypes.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
+#include "platform/base/Frontiere.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/graphique/ContexteGdi.h"
@@ -410,13 +411,13 @@ class TFiltrePeintureDefaut final : public QObject {
   explicit TFiltrePeintureDefaut(TQvCustomEdit *AEdit) : edit_(AEdit) {}
   bool eventFilter(QObject *AObjet, QEvent *AEvenement) override {
     if (AEvenement->type() != QEvent::Paint) return false;
-    try {
-      QPainter p(static_cast<QWidget *>(AObjet));
-      return edit_->PeindreTexteParDefaut(p);
-    } catch (...) {
-      TraiterExceptionEnCoursApplication();
-      return true;
-    }
+    return ResultatSansException(
+        true,
+        [&] {
+          QPainter p(static_cast<QWidget *>(AObjet));
+          return edit_->PeindreTexteParDefaut(p);
+        },
+        TraiterExceptionEnCoursApplication);
   }
 
  private:

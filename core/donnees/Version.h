@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/systeme/VersionElf.h"
+
 class TDomNode;
 
 struct TypeVersion {
@@ -57,30 +59,6 @@ struct TypeVersion {
 // Exactly 4 numbers and the fourth at least 128.
 bool EstVersionMarquee(const TypeVersion &version);
 
-// The fixed version block a program file carries (52 bytes, the layout of the original's
-// version resource). On Linux it is the descriptor of the ELF note "Velmo" that the build adds
-// to every executable.
-struct TInfoVersionFixe {
-  uint32_t dwSignature;  // 0xFEEF04BD
-  uint32_t dwStrucVersion;
-  uint32_t dwFileVersionMS;
-  uint32_t dwFileVersionLS;
-  uint32_t dwProductVersionMS;
-  uint32_t dwProductVersionLS;
-  uint32_t dwFileFlagsMask;
-  uint32_t dwFileFlags;
-  uint32_t dwFileOS;
-  uint32_t dwFileType;
-  uint32_t dwFileSubtype;
-  uint32_t dwFileDateMS;
-  uint32_t dwFileDateLS;
-};
-static_assert(sizeof(TInfoVersionFixe) == 52);
-
-// Raises Exception "Impossible de lire les informations de version du fichier %s\r\n%s (%d)"
-// (file, system message, code) when the file cannot be read, is not an ELF file (193) or carries
-// no version (1813).
-TInfoVersionFixe LireInfoVersionFichier(const QString &fichier);
 // Four numbers: the high and low halves of the file version's most significant part, then of
 // its least significant part.
 TypeVersion VersionFichier(const QString &fichier);

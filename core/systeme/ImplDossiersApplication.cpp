@@ -8,6 +8,7 @@
 #include "core/texte/LigneDeCommande.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
+#include "platform/base/RacineMachine.h"
 #include "platform/base/ResourceString.h"
 #include "platform/registry/Registry.h"
 
@@ -63,7 +64,7 @@ void LireSurcharges(QString &ADonnees, QString &ADocuments) {
 QString DossierDonneesCommunesSysteme() {
   const QString d = qEnvironmentVariable("VELMO_COMMON_APPDATA_DIR");
   if (!d.isEmpty()) return SansSeparateurFinal(d);
-  return qEnvironmentVariable("VELMO_MACHINE_ROOT") + QStringLiteral("/var/lib");
+  return RacineMachine() + QStringLiteral("/var/lib");
 }
 
 QString DossierDocumentsUtilisateur() {

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "platform/base/Format.h"
+#include "platform/base/RacineMachine.h"
 #include "platform/base/ResourceString.h"
 
 using namespace Qt::StringLiterals;
@@ -54,8 +55,7 @@ void LireOrigines(const QJsonObject &AObjet, const QString &ACle,
 }  // namespace
 
 QString FichierDeploiementHebergement() {
-  return QString::fromLocal8Bit(qgetenv("VELMO_MACHINE_ROOT")) +
-         u"/etc/velmo/hebergement/deploiement.json"_s;
+  return RacineMachine() + u"/etc/velmo/hebergement/deploiement.json"_s;
 }
 
 TDeploiementHebergement LireDeploiementHebergement(const QByteArray &AContenu) {

@@ -5,6 +5,7 @@
 #include "network/http/ExceptionWinhttp.h"
 #include "platform/base/AttenteActive.h"
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Frontiere.h"
 #include "platform/base/Format.h"
 #include "platform/certstore/CertStore.h"
 #include "security/certificats/Certificat.h"
@@ -196,15 +197,15 @@ void TRequeteHttp::Rappel(HINTERNET, DWORD_PTR AContexte, DWORD AStatut, void *A
     return;
   }
   TBoiteNotificationsHttp &boite = **part;
-  try {
-    const QByteArray parametre =
-        AInfo ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
-              : QByteArray();
-    std::lock_guard<std::mutex> verrou(boite.SectionCritique);
-    boite.Notifications.push_back({AStatut, parametre});
-  } catch (...) {
-    boite.NotificationPerdue.store(true);
-  }
+  AppelSansException(
+      [&] {
+        const QByteArray parametre =
+            AInfo ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
+                  : QByteArray();
+        std::lock_guard<std::mutex> verrou(boite.SectionCritique);
+        boite.Notifications.push_back({AStatut, parametre});
+      },
+      [&] { boite.NotificationPerdue.store(true); });
   boite.NotificationEnAttente.store(true);
   boite.Attente->Reveiller();
 }

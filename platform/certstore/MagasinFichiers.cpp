@@ -1,6 +1,7 @@
 // The stores: named stores kept as files under the user's and the machine's roots (index,
 // certificates, properties and keys, a file lock shared by every process), the system CA bundle
 // read-only after the machine's roots, in-memory stores and the PFX import.
+#include "platform/base/RacineMachine.h"
 #include "platform/certstore/CertStore.h"
 
 #include <fcntl.h>
@@ -108,7 +109,7 @@ QString RacineUtilisateur() {
 QString RacineMachine() {
   const QString e = Env("VELMO_CERTSTORE_MACHINE_DIR");
   if (!e.isEmpty()) return e;
-  return Env("VELMO_MACHINE_ROOT") + QStringLiteral("/var/lib/velmo/certstore");
+  return ::RacineMachine() + QStringLiteral("/var/lib/velmo/certstore");
 }
 
 struct TMagasinInterne::TEntree {

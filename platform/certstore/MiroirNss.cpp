@@ -27,6 +27,7 @@
 #include <prerror.h>
 
 #include "platform/base/Fichiers.h"
+#include "platform/base/Frontiere.h"
 #include "platform/base/Horloge.h"
 #include "platform/certstore/FichiersMiroirNss.h"
 #include "platform/certstore/OutilsOpenSsl.h"
@@ -402,14 +403,9 @@ QStringList BasesNssNavigateurs() {
 }
 
 TBilanMiroirNss MettreAJourMiroirNss() noexcept {
-  try {
-    return Executer();
-  } catch (const std::exception &e) {
-    qCWarning(lcMiroirNss) << "Miroir NSS interrompu :" << e.what();
-  } catch (...) {
-    qCWarning(lcMiroirNss) << "Miroir NSS interrompu";
-  }
-  return {};
+  return ResultatSansException(TBilanMiroirNss{}, Executer, [] {
+    qCWarning(lcMiroirNss) << "Miroir NSS interrompu :" << qUtf8Printable(TexteExceptionEnCours());
+  });
 }
 
 }  // namespace certstore

@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "platform/base/Frontiere.h"
 #include "platform/base/ResourceString.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
 
@@ -142,7 +143,7 @@ class TRappelsTls {
   // again when a paused handshake goes on: the current credentials answer. 1 with a
   // certificate and its key, 0 to go on without, -1 to pause the handshake.
   static int CertificatClient(SSL *ssl, X509 **cert, EVP_PKEY **cle) noexcept {
-    return openssl::RappelSansException(0, [&]() -> int {
+    return ResultatSansException(0, [&]() -> int {
       auto *s = static_cast<TSessionTls *>(SSL_get_app_data(ssl));
       if (!s) return 0;
       const PContexteCertificat &c = s->identifiants_->certificat_;

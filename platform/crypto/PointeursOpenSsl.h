@@ -7,9 +7,10 @@
 // (SSL_CTX_set_cert_store, set0/push functions) takes it with release() after the call succeeded.
 //
 // Every callback given to OpenSSL (client-certificate, password, verification, information
-// callbacks...) runs its body through RappelSansException: OpenSSL's frames are C frames, an
-// exception unwinding through them leaves the library's state half-changed (locks held, objects
-// freed twice), so the body's exceptions become the failure answer the callback documents.
+// callbacks...) runs its body through ResultatSansException (platform/base/Frontiere.h): OpenSSL's
+// frames are C frames, an exception unwinding through them leaves the library's state half-changed
+// (locks held, objects freed twice), so the body's exceptions become the failure answer the
+// callback documents.
 #pragma once
 #include <memory>
 #include <type_traits>
@@ -63,17 +64,6 @@ inline PtrX509 Partager(X509 *x) noexcept {
 }
 inline PtrEvpPkey Partager(EVP_PKEY *k) noexcept {
   return PtrEvpPkey(k && EVP_PKEY_up_ref(k) == 1 ? k : nullptr);
-}
-
-// Runs the body of a callback given to OpenSSL: its result, or `echec` when it throws.
-template <class R, class F>
-R RappelSansException(R echec, F &&corps) noexcept {
-  static_assert(std::is_convertible_v<std::invoke_result_t<F>, R>);
-  try {
-    return corps();
-  } catch (...) {
-    return echec;
-  }
 }
 
 }  // namespace openssl

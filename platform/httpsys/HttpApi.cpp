@@ -21,6 +21,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Fichiers.h"
 #include "platform/base/Posix.h"
+#include "platform/base/RacineMachine.h"
 #include "platform/crypto/SecuriteWindows.h"
 
 namespace {
@@ -433,7 +434,7 @@ ULONG QueryLiaison(const TConfiguration &AConfig, HTTP_SERVICE_CONFIG_ID AId, co
 }  // namespace
 
 QString FichierConfigurationHttpSys() {
-  const QString racine = QString::fromLocal8Bit(qgetenv("VELMO_MACHINE_ROOT"));
+  const QString racine = RacineMachine();
   return racine + QStringLiteral("/etc/velmo/httpsys/configuration.json");
 }
 

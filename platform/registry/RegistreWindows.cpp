@@ -22,6 +22,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Fichiers.h"
 #include "platform/base/Posix.h"
+#include "platform/base/RacineMachine.h"
 
 namespace {
 
@@ -149,8 +150,7 @@ QString DossierRuche(HKEY hive) {
   }
   QString d = Env("VELMO_REGISTRY_MACHINE_DIR");
   if (!d.isEmpty()) return d;
-  d = Env("VELMO_MACHINE_ROOT");
-  return d + QStringLiteral("/etc/velmo");
+  return RacineMachine() + QStringLiteral("/etc/velmo");
 }
 
 QByteArray Local(const QString &s) {

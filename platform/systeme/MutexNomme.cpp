@@ -17,6 +17,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/Posix.h"
+#include "platform/base/RacineMachine.h"
 #include "platform/base/ResourceString.h"
 
 namespace {
@@ -30,7 +31,7 @@ QString DossierVerrous(bool AGlobal) {
   QString d = Variable("VELMO_MUTEX_DIR");
   if (d.isEmpty()) {
     if (AGlobal) {
-      const QString racine = Variable("VELMO_MACHINE_ROOT");
+      const QString racine = RacineMachine();
       d = racine.isEmpty() ? QStringLiteral("/dev/shm/velmo-mutex")
                            : racine + QStringLiteral("/run/velmo/mutex");
     } else {

@@ -43,23 +43,20 @@ struct TTelechargement {
 size_t RecevoirCorps(char *donnees, size_t taille, size_t nombre, void *p) noexcept {
   auto *t = static_cast<TTelechargement *>(p);
   const size_t n = taille * nombre;
-  return SansException<size_t>(
-      0,
-      [&] {
-        if (t->Corps.size() + static_cast<qsizetype>(n) > t->TailleMax) {
-          t->TropLong = true;
-          return size_t{0};
-        }
-        t->Corps.append(donnees, static_cast<qsizetype>(n));
-        return n;
-      },
-      [](DWORD) {});
+  return ResultatSansException<size_t>(0, [&] {
+    if (t->Corps.size() + static_cast<qsizetype>(n) > t->TailleMax) {
+      t->TropLong = true;
+      return size_t{0};
+    }
+    t->Corps.append(donnees, static_cast<qsizetype>(n));
+    return n;
+  });
 }
 
 int Progression(void *p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
   auto *t = static_cast<TTelechargement *>(p);
-  return SansException<int>(
-      1, [&] { return Horloge().TickCount() >= t->Echeance ? 1 : 0; }, [](DWORD) {});
+  return ResultatSansException<int>(1,
+                                    [&] { return Horloge().TickCount() >= t->Echeance ? 1 : 0; });
 }
 
 // Downloads the script without any proxy, to the addresses the layer's resolver gives; 0 or the

@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Frontiere.h"
 #include "platform/base/Types.h"
 #include "platform/winhttp/WinHttp.h"
 
@@ -86,24 +87,17 @@ class TReglagesCurl {
 // Appends a line to a header list; false (the list kept whole) when memory runs out.
 [[nodiscard]] bool AjouterLigne(PCurlListe &liste, const char *ligne);
 
-// Runs the body of a libcurl or OpenSSL callback. Nothing it throws crosses the C library's
-// frames: the exception is handed to `echec` (the WinHTTP error it stands for) and the callback
-// gives the library its error answer `refus`, which stops the transfer.
-template <class R, class Corps, class Echec>
-R SansException(R refus, Corps &&corps, Echec &&echec) noexcept {
-  DWORD erreur;
+// Only inside a catch block: the WinHTTP error an exception stands for when a libcurl or
+// OpenSSL callback stops it (ResultatSansException of platform/base/Frontiere.h), so that the
+// request reports it and the callback gives the library its error answer.
+inline DWORD ErreurWinHttpEnCours() noexcept {
   try {
-    return corps();
+    throw;
   } catch (const std::bad_alloc &) {
-    erreur = ERROR_NOT_ENOUGH_MEMORY;
+    return ERROR_NOT_ENOUGH_MEMORY;
   } catch (...) {
-    erreur = ERROR_WINHTTP_INTERNAL_ERROR;
+    return ERROR_WINHTTP_INTERNAL_ERROR;
   }
-  try {
-    echec(erreur);
-  } catch (...) {
-  }
-  return refus;
 }
 
 }  // namespace winhttp_interne

@@ -7,6 +7,7 @@
 
 #include <duktape.h>
 
+#include "platform/base/Frontiere.h"
 #include "platform/base/Horloge.h"
 #include "platform/winhttp/WinHttp.h"
 #include "platform/winhttp/AutoProxyWinHttp.h"
@@ -21,11 +22,8 @@ constexpr int64_t Ecart1601A1970Ms = 11644473600000LL;
 // Scripts read the date from the process clock, so that tests move it and every script's
 // weekdayRange, dateRange and timeRange follow.
 extern "C" double velmo_duk_maintenant(void *) {
-  try {
-    return static_cast<double>(Horloge().HeureSystemeMs() - Ecart1601A1970Ms);
-  } catch (...) {
-    return 0;
-  }
+  return ResultatSansException(
+      0.0, [] { return static_cast<double>(Horloge().HeureSystemeMs() - Ecart1601A1970Ms); });
 }
 
 struct TScriptPac::TEtat {
@@ -52,11 +50,11 @@ struct TScriptPac::TEtat {
 extern "C" int velmo_duk_delai_depasse(void *udata) {
   auto *etat = static_cast<TScriptPac::TEtat *>(udata);
   if (!etat || etat->DelaiDepasse) return etat ? 1 : 0;
-  try {
-    if (Horloge().TickCount() >= etat->Echeance) etat->DelaiDepasse = true;
-  } catch (...) {
-    etat->DelaiDepasse = true;
-  }
+  AppelSansException(
+      [&] {
+        if (Horloge().TickCount() >= etat->Echeance) etat->DelaiDepasse = true;
+      },
+      [&] { etat->DelaiDepasse = true; });
   return etat->DelaiDepasse ? 1 : 0;
 }
 
@@ -130,14 +128,16 @@ duk_ret_t PousserTampon(duk_context *ctx, TEtatScript *etat) {
 // Fills Tampon; nothing here may throw past it, nor long-jump while its locals live.
 template <class Corps>
 void RemplirTampon(TEtatScript *etat, Corps &&corps) noexcept {
-  try {
-    etat->TamponNul = false;
-    etat->Tampon.clear();
-    corps();
-  } catch (...) {
-    etat->TamponNul = true;
-    etat->Tampon.clear();
-  }
+  AppelSansException(
+      [&] {
+        etat->TamponNul = false;
+        etat->Tampon.clear();
+        corps();
+      },
+      [&] {
+        etat->TamponNul = true;
+        etat->Tampon.clear();
+      });
 }
 
 QStringList ResoudreDansScript(TEtatScript *etat, const char *nom) {

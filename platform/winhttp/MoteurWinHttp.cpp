@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/AttenteActive.h"
+#include "platform/base/Frontiere.h"
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/RacinesWinHttp.h"
 #include "platform/winhttp/RappelsCurl.h"
@@ -557,16 +558,13 @@ void TMoteur::Boucle() {
     bool travail = !lot.empty();
     // An order that throws (a caller's status callback that throws, memory that runs out) must
     // not end this thread: every other request depends on it.
-    for (auto &f : lot)
-      SansException(
-          0, [&] { return f(), 0; }, [](DWORD) {});
+    for (auto &f : lot) AppelSansException([&] { f(); });
     if (!multi_) {
       std::unique_lock<std::mutex> l(m_);
       sansMulti_.wait(l, [&] { return arret_ || !commandes_.empty(); });
       continue;
     }
-    SansException(
-        0, [&] { return Conduire(travail), 0; }, [](DWORD) {});
+    AppelSansException([&] { Conduire(travail); });
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/RacineMachine.h"
 #include "platform/winhttp/WinHttp.h"
 
 namespace {
@@ -75,9 +76,8 @@ QString ChoisirProxy(const TInfoProxyWinHttp &info, const QString &serveur, bool
 }
 
 QString FichierProxyParDefaut() {
-  const QByteArray racine = qgetenv("VELMO_MACHINE_ROOT");
-  const QString base =
-      racine.isEmpty() ? QStringLiteral("/etc/velmo") : QString::fromLocal8Bit(racine);
+  const QString racine = RacineMachine();
+  const QString base = racine.isEmpty() ? QStringLiteral("/etc/velmo") : racine;
   return base + QStringLiteral("/winhttp/ProxyParDefaut.json");
 }
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/base/Frontiere.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/crypto/PointeursOpenSsl.h"
 #include "platform/winhttp/Curl.h"
@@ -55,7 +56,7 @@ int TraiterCertificatClient(SSL *ssl) {
 
 int RappelCertificatClient(SSL *ssl, X509 **, EVP_PKEY **) noexcept {
   // -1 stops the handshake; nothing here is expected to throw.
-  return openssl::RappelSansException(-1, [&] { return TraiterCertificatClient(ssl); });
+  return ResultatSansException(-1, [&] { return TraiterCertificatClient(ssl); });
 }
 
 void RappelInfoTls(const SSL *ssl, int ou, int) noexcept {
@@ -121,7 +122,7 @@ int TraiterVerification(int valide, X509_STORE_CTX *x) {
 }
 
 int RappelVerification(int valide, X509_STORE_CTX *x) noexcept {
-  return openssl::RappelSansException(0, [&] { return TraiterVerification(valide, x); });
+  return ResultatSansException(0, [&] { return TraiterVerification(valide, x); });
 }
 
 // The TLS versions the system's OpenSSL policy allows a client, read from a context made as the
@@ -453,10 +454,11 @@ CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
 
 CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) noexcept {
   auto *r = static_cast<TRequete *>(p);
-  return SansException(
+  return ResultatSansException(
       CURLE_ABORTED_BY_CALLBACK,
       [&] { return TraiterContexteSsl(static_cast<SSL_CTX *>(sslctx), *r); },
-      [r](DWORD erreur) {
+      [r] {
+        const DWORD erreur = ErreurWinHttpEnCours();
         TVerrou l(r->M);
         if (!r->ErreurInterne) r->ErreurInterne = erreur;
       });

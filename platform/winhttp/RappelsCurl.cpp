@@ -25,7 +25,8 @@ std::shared_ptr<TRequete> Partager(TRequete *r) {
 
 // What a callback's exception leaves to the request it served.
 auto Echec(void *p) {
-  return [r = De(p)](DWORD erreur) {
+  return [r = De(p)] {
+    const DWORD erreur = ErreurWinHttpEnCours();
     TVerrou l(r->M);
     if (!r->ErreurInterne) r->ErreurInterne = erreur;
   };
@@ -177,37 +178,37 @@ int TraiterPrereq(void *p, char *ipDistante, char *, int, int) {
 }
 }  // namespace
 
-// Each callback's body runs in SansException: what it throws ends the transfer, and the request
-// reports it.
+// Each callback's body runs in ResultatSansException: what it throws ends the transfer, and the
+// request reports it.
 
 size_t RappelEntete(char *data, size_t taille, size_t n, void *p) noexcept {
-  return SansException<size_t>(
+  return ResultatSansException<size_t>(
       0, [&] { return TraiterEntete(data, taille, n, p); }, Echec(p));
 }
 
 size_t RappelEcriture(char *data, size_t taille, size_t n, void *p) noexcept {
-  return SansException<size_t>(
+  return ResultatSansException<size_t>(
       0, [&] { return TraiterEcriture(data, taille, n, p); }, Echec(p));
 }
 
 size_t RappelLecture(char *dest, size_t taille, size_t n, void *p) noexcept {
-  return SansException<size_t>(
+  return ResultatSansException<size_t>(
       CURL_READFUNC_ABORT, [&] { return TraiterLecture(dest, taille, n, p); }, Echec(p));
 }
 
 int RappelPositionnement(void *p, curl_off_t offset, int origine) noexcept {
-  return SansException<int>(
+  return ResultatSansException<int>(
       CURL_SEEKFUNC_FAIL, [&] { return TraiterPositionnement(p, offset, origine); }, Echec(p));
 }
 
 curl_socket_t RappelSocket(void *p, curlsocktype genre, struct curl_sockaddr *adresse) noexcept {
-  return SansException<curl_socket_t>(
+  return ResultatSansException<curl_socket_t>(
       CURL_SOCKET_BAD, [&] { return TraiterSocket(p, genre, adresse); }, Echec(p));
 }
 
 int RappelPrereq(void *p, char *ipDistante, char *ipLocale, int portDistant,
                  int portLocal) noexcept {
-  return SansException<int>(
+  return ResultatSansException<int>(
       CURL_PREREQFUNC_ABORT,
       [&] { return TraiterPrereq(p, ipDistante, ipLocale, portDistant, portLocal); }, Echec(p));
 }

@@ -15,7 +15,9 @@
 #include <libxml/xpathInternals.h>
 
 #include "platform/base/Format.h"
+#include "platform/base/Frontiere.h"
 #include "platform/base/ResourceString.h"
+#include "platform/xml/PointeursLibxml.h"
 
 RESOURCESTRING(Dom_RS_DocumentMalForme_DDS, u"Document XML mal formé (ligne %d, colonne %d) : %s");
 RESOURCESTRING(Dom_RS_EntitesRefusees, u"les déclarations d'entités ne sont pas acceptées");
@@ -194,36 +196,61 @@ struct TObservationsAnalyse {
 // declares entities.
 void DeclarationEntiteObservee(void *contexte, const xmlChar *nom, int type,
                                const xmlChar *idPublic, const xmlChar *idSysteme,
-                               xmlChar *contenu) {
+                               xmlChar *contenu) noexcept {
   auto *ctxt = static_cast<xmlParserCtxtPtr>(contexte);
-  auto *obs = static_cast<TObservationsAnalyse *>(ctxt->_private);
-  if (obs && obs->LigneEntite == 0) {
-    obs->LigneEntite = std::max(1, xmlSAX2GetLineNumber(contexte));
-    obs->ColonneEntite = std::max(1, xmlSAX2GetColumnNumber(contexte));
-  }
+  AppelSansException([&] {
+    auto *obs = static_cast<TObservationsAnalyse *>(ctxt->_private);
+    if (obs && obs->LigneEntite == 0) {
+      obs->LigneEntite = std::max(1, xmlSAX2GetLineNumber(contexte));
+      obs->ColonneEntite = std::max(1, xmlSAX2GetColumnNumber(contexte));
+    }
+  });
   xmlStopParser(ctxt);
 }
 
 // Notes whether the parser met text made only of blanks, so that the whole tree is walked only
 // when it may hold such a node (a node made only of blanks is made of blank pieces only).
-void CaracteresSurveilles(void *contexte, const xmlChar *texte, int taille) {
+void CaracteresSurveilles(void *contexte, const xmlChar *texte, int taille) noexcept {
   auto *ctxt = static_cast<xmlParserCtxtPtr>(contexte);
-  auto *obs = static_cast<TObservationsAnalyse *>(ctxt->_private);
-  if (obs && !obs->BlancsVus) {
-    bool blanc = true;
-    for (int i = 0; i < taille && blanc; ++i)
-      blanc = texte[i] == ' ' || texte[i] == '\t' || texte[i] == '\r' || texte[i] == '\n';
-    if (blanc) obs->BlancsVus = true;
-  }
-  xmlSAX2Characters(contexte, texte, taille);
+  AppelSansException(
+      [&] {
+        auto *obs = static_cast<TObservationsAnalyse *>(ctxt->_private);
+        if (obs && !obs->BlancsVus) {
+          bool blanc = true;
+          for (int i = 0; i < taille && blanc; ++i)
+            blanc = texte[i] == ' ' || texte[i] == '\t' || texte[i] == '\r' || texte[i] == '\n';
+          if (blanc) obs->BlancsVus = true;
+        }
+        xmlSAX2Characters(contexte, texte, taille);
+      },
+      [&] { xmlStopParser(ctxt); });
 }
 
-// Parses with the given reading (from memory or from a file) and applies the loading rules.
+// What a reading function hands libxml2, and what it threw: raised again once the parser has
+// returned, the parse having stopped on a read failure.
+struct TLectureFlux {
+  QIODevice *Flux = nullptr;
+  std::exception_ptr Erreur;
+};
+
+int LireFlux(void *contexte, char *tampon, int taille) noexcept {
+  auto *lecture = static_cast<TLectureFlux *>(contexte);
+  return ResultatSansException(
+      -1,
+      [&] {
+        const qint64 n = lecture->Flux->read(tampon, taille);
+        return n < 0 ? -1 : static_cast<int>(n);
+      },
+      [&] { lecture->Erreur = std::current_exception(); });
+}
+
+// Parses with the given reading (from memory or from a device) and applies the loading rules.
+// `erreurLecture`, when given, is what the reading threw: raised in place of the parse error.
 std::shared_ptr<TDonneesDocumentDom> Charger(
     const std::function<xmlDocPtr(xmlParserCtxtPtr, int)> &lire, const QString &declaration,
-    bool aDeclaration) {
+    bool aDeclaration, const std::exception_ptr *erreurLecture = nullptr) {
   InitialiserLibxml();
-  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  const libxml::PtrContexteAnalyse ctxt(xmlNewParserCtxt());
   if (!ctxt) throw EOutOfMemory(QStringLiteral("xmlNewParserCtxt"));
   // NOBLANKS spares creating most layout text (it honours xml:space and keeps the doubtful
   // cases); SupprimerTextesBlancs then applies the whole rule.
@@ -233,11 +260,10 @@ std::shared_ptr<TDonneesDocumentDom> Charger(
   ctxt->_private = &obs;
   ctxt->sax->characters = CaracteresSurveilles;
   ctxt->sax->entityDecl = DeclarationEntiteObservee;
-  xmlDocPtr doc = lire(ctxt, options);
+  libxml::PtrDocument doc(lire(ctxt.get(), options));
   ctxt->_private = nullptr;
+  if (erreurLecture && *erreurLecture) std::rethrow_exception(*erreurLecture);
   if (obs.LigneEntite) {
-    if (doc) xmlFreeDoc(doc);
-    xmlFreeParserCtxt(ctxt);
     const QString raison = LoadResString(Dom_RS_EntitesRefusees);
     throw EDOMParseError(
         Format(Dom_RS_DocumentMalForme_DDS, obs.LigneEntite, obs.ColonneEntite, raison),
@@ -246,27 +272,24 @@ std::shared_ptr<TDonneesDocumentDom> Charger(
   if (!doc || !ctxt->wellFormed) {
     int ligne = 0, colonne = 0;
     QString raison;
-    if (const xmlError *e = xmlCtxtGetLastError(ctxt)) {
+    if (const xmlError *e = xmlCtxtGetLastError(ctxt.get())) {
       ligne = e->line;
       colonne = e->int2;
       raison = Q(reinterpret_cast<const xmlChar *>(e->message)).trimmed();
     }
-    if (doc) xmlFreeDoc(doc);
-    xmlFreeParserCtxt(ctxt);
     throw EDOMParseError(Format(Dom_RS_DocumentMalForme_DDS, ligne, colonne, raison), ligne,
                          colonne, raison);
   }
-  xmlFreeParserCtxt(ctxt);
   auto d = std::make_shared<TDonneesDocumentDom>();
-  d->Doc = doc;
-  if (obs.BlancsVus) SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(doc));
+  d->Doc = doc.release();
+  if (obs.BlancsVus) SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(d->Doc));
   if (aDeclaration) {
-    xmlNodePtr pi = xmlNewDocPI(doc, BAD_CAST "xml", X(declaration.toUtf8()));
+    libxml::PtrNoeud pi(xmlNewDocPI(d->Doc, BAD_CAST "xml", X(declaration.toUtf8())));
     if (!pi) throw EOutOfMemory(QStringLiteral("xmlNewDocPI"));
-    if (doc->children)
-      xmlAddPrevSibling(doc->children, pi);
+    if (d->Doc->children)
+      xmlAddPrevSibling(d->Doc->children, pi.release());
     else
-      xmlAddChild(reinterpret_cast<xmlNodePtr>(doc), pi);
+      xmlAddChild(reinterpret_cast<xmlNodePtr>(d->Doc), pi.release());
   }
   return d;
 }
@@ -285,9 +308,15 @@ std::shared_ptr<TDonneesDocumentDom> ChargerDepuisOctets(const QByteArray &octet
   return ChargerMemoire(octets, nullptr, DonneesDeclaration(DebutDecode(octets)));
 }
 
-int LireFichier(void *contexte, char *tampon, int taille) {
-  const qint64 n = static_cast<QFile *>(contexte)->read(tampon, taille);
-  return n < 0 ? -1 : static_cast<int>(n);
+// Read by the parser in pieces: a large document is never held twice in memory.
+std::shared_ptr<TDonneesDocumentDom> ChargerDepuisFlux(QIODevice &flux,
+                                                       const QString &declaration) {
+  TLectureFlux lecture{&flux, {}};
+  return Charger(
+      [&](xmlParserCtxtPtr ctxt, int options) {
+        return xmlCtxtReadIO(ctxt, LireFlux, nullptr, &lecture, nullptr, nullptr, options);
+      },
+      declaration, !declaration.isNull(), &lecture.Erreur);
 }
 
 }  // namespace
@@ -296,9 +325,19 @@ namespace {
 // libxml2's own growable buffer reallocates to the exact size at every append in this version,
 // and QByteArray's appends proved costly too: output goes to a std::string, which grows
 // geometrically.
-int EcrireDansTableau(void *contexte, const char *octets, int taille) {
-  static_cast<std::string *>(contexte)->append(octets, static_cast<size_t>(taille));
-  return taille;
+struct TTableauSortie {
+  std::string Octets;
+  std::exception_ptr Erreur;  // memory that ran out, raised again once libxml2 has returned
+};
+int EcrireDansTableau(void *contexte, const char *octets, int taille) noexcept {
+  auto *sortie = static_cast<TTableauSortie *>(contexte);
+  return ResultatSansException(
+      -1,
+      [&] {
+        sortie->Octets.append(octets, static_cast<size_t>(taille));
+        return taille;
+      },
+      [&] { sortie->Erreur = std::current_exception(); });
 }
 }  // namespace
 
@@ -400,10 +439,8 @@ QString TDomNode::NodeValue() const {
     case XML_PI_NODE:
       return Q(n->content);
     case XML_ATTRIBUTE_NODE: {
-      xmlChar *v = xmlNodeGetContent(n);
-      QString r = Q(v);
-      xmlFree(v);
-      return r;
+      const libxml::PtrTexte v(xmlNodeGetContent(n));
+      return Q(v.get());
     }
     default:
       return {};
@@ -443,10 +480,8 @@ void TDomNode::SetNodeValue(const QString &valeur) {
 
 QString TDomNode::Text() const {
   xmlNode *n = Verifie("Text");
-  xmlChar *v = xmlNodeGetContent(n);
-  QString r = Q(v);
-  xmlFree(v);
-  return r;
+  const libxml::PtrTexte v(xmlNodeGetContent(n));
+  return Q(v.get());
 }
 
 void TDomNode::SetText(const QString &texte) {
@@ -563,10 +598,8 @@ QString TDomNode::GetAttribute(const QString &nom) const {
   if (!a) return {};
   if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE)
     return Q(a->children->content);
-  xmlChar *v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
-  QString r = Q(v);
-  xmlFree(v);
-  return r;
+  const libxml::PtrTexte v(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a)));
+  return Q(v.get());
 }
 
 void TDomNode::SetAttribute(const QString &nom, const QString &valeur) {
@@ -629,10 +662,8 @@ std::vector<TDomNode> TDomNode::Attributes() const {
 QString TDomNode::GetAttributeNS(const QString &uri, const QString &nomLocal) const {
   xmlNode *n = Element("GetAttributeNS");
   const QByteArray u = uri.toUtf8();
-  xmlChar *v = xmlGetNsProp(n, X(nomLocal.toUtf8()), u.isEmpty() ? nullptr : X(u));
-  QString r = Q(v);
-  xmlFree(v);
-  return r;
+  const libxml::PtrTexte v(xmlGetNsProp(n, X(nomLocal.toUtf8()), u.isEmpty() ? nullptr : X(u)));
+  return Q(v.get());
 }
 
 void TDomNode::SetAttributeNS(const QString &uri, const QString &nomQualifie,
@@ -713,7 +744,7 @@ std::vector<TDomNode> TDomNode::SelectNodes(const QString &xpath) const {
   xmlXPathContextPtr ctx = doc_->Contexte();
   ctx->node = n;
   xmlResetError(&ctx->lastError);
-  xmlXPathObjectPtr res = xmlXPathEvalExpression(X(xpath.toUtf8()), ctx);
+  const libxml::PtrObjetXPath res(xmlXPathEvalExpression(X(xpath.toUtf8()), ctx));
   ctx->node = nullptr;
   if (!res) {
     const QString raison =
@@ -732,10 +763,8 @@ std::vector<TDomNode> TDomNode::SelectNodes(const QString &xpath) const {
       r.push_back(TDomNode(doc_, t));
     }
   } else {
-    xmlXPathFreeObject(res);
     throw EDOMError(Format(Dom_RS_XPathInvalide_SS, xpath, QStringLiteral("node-set")));
   }
-  xmlXPathFreeObject(res);
   return r;
 }
 
@@ -747,13 +776,14 @@ TDomNode TDomNode::SelectNode(const QString &xpath) const {
 QString TDomNode::Xml() const {
   xmlNode *n = Verifie("Xml");
   if (n->type == XML_DOCUMENT_NODE) return TDomDocument(doc_).Xml();
-  std::string r;
-  xmlSaveCtxtPtr save =
-      xmlSaveToIO(EcrireDansTableau, nullptr, &r, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+  TTableauSortie r;
+  libxml::PtrSauvegarde save(
+      xmlSaveToIO(EcrireDansTableau, nullptr, &r, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML));
   if (!save) throw EOutOfMemory(QStringLiteral("xmlSaveToIO"));
-  xmlSaveTree(save, n);
-  xmlSaveClose(save);
-  return QString::fromUtf8(r.data(), static_cast<qsizetype>(r.size()));
+  xmlSaveTree(save.get(), n);
+  save.reset();
+  if (r.Erreur) std::rethrow_exception(r.Erreur);
+  return QString::fromUtf8(r.Octets.data(), static_cast<qsizetype>(r.Octets.size()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -781,17 +811,16 @@ TDomDocument TDomDocument::ChargerFichier(const QString &chemin) {
   QFile f(chemin);
   if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     throw EDOMError(Format(Dom_RS_FichierIllisible_SS, chemin, f.errorString()));
-  // Read by the parser in pieces: a large file is never held twice in memory.
   const QString declaration = DonneesDeclaration(DebutDecode(f.read(1024)));
   if (!f.seek(0)) throw EDOMError(Format(Dom_RS_FichierIllisible_SS, chemin, f.errorString()));
-  auto d = Charger(
-      [&](xmlParserCtxtPtr ctxt, int options) {
-        return xmlCtxtReadIO(ctxt, LireFichier, nullptr, &f, nullptr, nullptr, options);
-      },
-      declaration, !declaration.isNull());
+  auto d = ChargerDepuisFlux(f, declaration);
   if (f.error() != QFileDevice::NoError)
     throw EDOMError(Format(Dom_RS_FichierIllisible_SS, chemin, f.errorString()));
   return TDomDocument(d);
+}
+
+TDomDocument TDomDocument::ChargerFlux(QIODevice &flux) {
+  return TDomDocument(ChargerDepuisFlux(flux, DonneesDeclaration(DebutDecode(flux.peek(1024)))));
 }
 
 TDomNode TDomDocument::Nouveau(xmlNode *noeud) {
@@ -868,7 +897,8 @@ std::string TDomDocument::XmlUtf8Std() const {
 }
 
 namespace {
-int EcrireVersFonction(void *contexte, const char *octets, int taille) {
+// The output given is the guarded one of EcrireXml: nothing it throws reaches libxml2.
+int EcrireVersFonction(void *contexte, const char *octets, int taille) noexcept {
   (*static_cast<const std::function<void(const char *, size_t)> *>(contexte))(
       octets, static_cast<size_t>(taille));
   return taille;
@@ -882,23 +912,19 @@ void TDomDocument::EcrireXml(const std::function<void(const char *, size_t)> &so
   const std::function<void(const char *, size_t)> protegee = [&](const char *octets,
                                                                  size_t taille) {
     if (erreur) return;
-    try {
-      sortie(octets, taille);
-    } catch (...) {
-      erreur = std::current_exception();
-    }
+    AppelSansException([&] { sortie(octets, taille); }, [&] { erreur = std::current_exception(); });
   };
-  xmlSaveCtxtPtr save =
+  libxml::PtrSauvegarde save(
       xmlSaveToIO(EcrireVersFonction, nullptr,
                   const_cast<std::function<void(const char *, size_t)> *>(&protegee), "UTF-8",
-                  XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+                  XML_SAVE_NO_DECL | XML_SAVE_AS_XML));
   if (!save) throw EOutOfMemory(QStringLiteral("xmlSaveToIO"));
   for (xmlNodePtr c = doc_->Doc->children; c && !erreur; c = c->next) {
-    xmlSaveTree(save, c);
-    xmlSaveFlush(save);
+    xmlSaveTree(save.get(), c);
+    xmlSaveFlush(save.get());
     protegee("\r\n", 2);
   }
-  xmlSaveClose(save);
+  save.reset();
   if (erreur) std::rethrow_exception(erreur);
 }
 

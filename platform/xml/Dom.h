@@ -18,6 +18,7 @@
 
 #include "platform/base/Exceptions.h"
 
+class QIODevice;
 struct _xmlNode;
 struct _xmlDoc;
 
@@ -146,6 +147,9 @@ class TDomDocument {
   static TDomDocument ChargerXml(const QString &texte);
   static TDomDocument ChargerOctets(const QByteArray &octets);  // encoding by mark or declaration
   static TDomDocument ChargerFichier(const QString &chemin);
+  // Read from an open device in pieces, the encoding by mark or declaration. What the device's
+  // reading raises ends the parse and is raised again here, nothing of the parse kept.
+  static TDomDocument ChargerFlux(QIODevice &flux);
 
   explicit operator bool() const { return static_cast<bool>(doc_); }
   friend bool operator==(const TDomDocument &a, const TDomDocument &b) { return a.doc_ == b.doc_; }

@@ -9,7 +9,7 @@
 #include "platform/systeme/TubesNommes.h"
 #include "serialisation/communication/ThreadCommunication.h"
 #include "tests/core/communication/SequenceurEnThread.h"
-#include "tests/core/parametres/Processus2.h"
+#include "tests/support/ProcessusFils.h"
 
 using namespace testseq;
 

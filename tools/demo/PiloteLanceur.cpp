@@ -21,6 +21,7 @@
 #include "launcher/etats/Frame_LanceurDozorevIzaergement.h"
 #include "launcher/etats/GestionEtatApplicationQo.h"
 #include "launcher/application/OptionsDozorevIzaergement.h"
+#include "platform/base/Frontiere.h"
 #include "platform/base/Horloge.h"
 #include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -73,15 +74,17 @@ bool TPiloteLanceur::Executer(const ComPtr<IInformationApplication> &AInformatio
     }
     depart.stop();
     if (avecHorloge_) pas_->start(1);
-    try {
-      ARoute();
-      parcourue = true;
-    } catch (...) {
-      // Nothing raises through the loop's handler: the road's failure ends the application
-      // and is raised again once the loop has ended.
-      erreur = std::current_exception();
-      Application->Terminate();
-    }
+    // Nothing raises through the loop's handler: the road's failure ends the application and is
+    // raised again once the loop has ended.
+    AppelSansException(
+        [&] {
+          ARoute();
+          parcourue = true;
+        },
+        [&] {
+          erreur = std::current_exception();
+          Application->Terminate();
+        });
   });
   depart.start(10);
   application.Execute();

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Frontiere.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/boucle/Forms.h"
 
@@ -61,23 +62,23 @@ class TFiltreCrochets final : public QObject {
         return false;
     }
     if (!cible->isWidgetType() || GCrochets.empty()) return false;
-    try {
-      auto *me = static_cast<QMouseEvent *>(e);
-      MOUSEHOOKSTRUCT m;
-      m.pt = TPoint(me->globalPosition().toPoint());
-      m.hwnd = cible;
-      m.wHitTestCode = HTCLIENT;
-      if (TWinControl *c = FindControl(cible); c && c->GetWidget() == cible)
-        m.wHitTestCode =
-            static_cast<uint32_t>(c->Perform(WM_NCHITTEST, 0, MakeLParam(m.pt.X, m.pt.Y)));
-      const uint32_t msg = MessageSouris(*me, m.wHitTestCode == HTCLIENT);
-      if (msg == 0) return false;
-      const HOOKPROC proc = GCrochets.front()->proc;
-      return proc(HC_ACTION, msg, reinterpret_cast<LPARAM>(&m)) != 0;
-    } catch (...) {
-      TraiterExceptionEnCoursApplication();
-      return false;
-    }
+    return ResultatSansException(
+        false,
+        [&] {
+          auto *me = static_cast<QMouseEvent *>(e);
+          MOUSEHOOKSTRUCT m;
+          m.pt = TPoint(me->globalPosition().toPoint());
+          m.hwnd = cible;
+          m.wHitTestCode = HTCLIENT;
+          if (TWinControl *c = FindControl(cible); c && c->GetWidget() == cible)
+            m.wHitTestCode =
+                static_cast<uint32_t>(c->Perform(WM_NCHITTEST, 0, MakeLParam(m.pt.X, m.pt.Y)));
+          const uint32_t msg = MessageSouris(*me, m.wHitTestCode == HTCLIENT);
+          if (msg == 0) return false;
+          const HOOKPROC proc = GCrochets.front()->proc;
+          return proc(HC_ACTION, msg, reinterpret_cast<LPARAM>(&m)) != 0;
+        },
+        TraiterExceptionEnCoursApplication);
   }
 };
 }  // namespace

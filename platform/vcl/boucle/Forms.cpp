@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Frontiere.h"
 #include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/classes/Consts.h"
 #include "platform/vcl/controles/Controls.h"
@@ -34,12 +35,9 @@ class TApplicationQt final : public QApplication {
   TApplicationQt(int &argc, char **argv) : QApplication(argc, argv) {}
   bool notify(QObject *receiver, QEvent *event) override {
     ++GEvenementsLivres;
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (...) {
-      TraiterExceptionEnCoursApplication();
-      return false;
-    }
+    return ResultatSansException(
+        false, [&] { return QApplication::notify(receiver, event); },
+        TraiterExceptionEnCoursApplication);
   }
 };
 
@@ -108,12 +106,8 @@ class TFiltreApplication final : public QObject {
  public:
   explicit TFiltreApplication(TApplication *AApplication) : app_(AApplication) {}
   bool eventFilter(QObject *o, QEvent *e) override {
-    try {
-      return app_->FiltrerEvenement(o, e);
-    } catch (...) {
-      TraiterExceptionEnCoursApplication();
-      return false;
-    }
+    return ResultatSansException(
+        false, [&] { return app_->FiltrerEvenement(o, e); }, TraiterExceptionEnCoursApplication);
   }
 
  private:
@@ -375,11 +369,8 @@ void TApplication::ExecuterBoucle(TConditionBoucle *ACondition) {
   } fin{FRunning};
   if (FMainForm && ShowMainForm) FMainForm->Show();
   while (!GetTerminated()) {
-    try {
-      TraiterMessage(ACondition);
-    } catch (...) {
-      TraiterExceptionEnCours(this);
-    }
+    AppelSansException([&] { TraiterMessage(ACondition); },
+                       [this] { TraiterExceptionEnCours(this); });
   }
 }
 
@@ -411,23 +402,23 @@ void TApplication::TraiterInactivite(TConditionBoucle *ACondition) {
   // ever blocking.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   bool done = true;
-  try {
-    SuivreSouris();
-    // Handlers run from a copy: one that clears or replaces itself (a one-time idle step) keeps
-    // its captures until it returns.
-    if (OnIdle) {
-      const std::function<void(bool &)> gestionnaire = OnIdle;
-      gestionnaire(done);
-    }
-    const std::vector<TApplicationEvents *> evenements = FEvenements;
-    for (TApplicationEvents *e : evenements) {
-      if (std::find(FEvenements.begin(), FEvenements.end(), e) == FEvenements.end()) continue;
-      if (const std::function<void(bool &)> g = e->OnIdle) g(done);
-    }
-    if (done) MettreAJourActionsInactivite();
-  } catch (...) {
-    TraiterExceptionEnCours(this);
-  }
+  AppelSansException(
+      [&] {
+        SuivreSouris();
+        // Handlers run from a copy: one that clears or replaces itself (a one-time idle step) keeps
+        // its captures until it returns.
+        if (OnIdle) {
+          const std::function<void(bool &)> gestionnaire = OnIdle;
+          gestionnaire(done);
+        }
+        const std::vector<TApplicationEvents *> evenements = FEvenements;
+        for (TApplicationEvents *e : evenements) {
+          if (std::find(FEvenements.begin(), FEvenements.end(), e) == FEvenements.end()) continue;
+          if (const std::function<void(bool &)> g = e->OnIdle) g(done);
+        }
+        if (done) MettreAJourActionsInactivite();
+      },
+      [this] { TraiterExceptionEnCours(this); });
   done =
       done && !GetTerminated() && (ACondition == nullptr || !ACondition->EstAtteinte(false, true));
   if (done) WaitMessage();

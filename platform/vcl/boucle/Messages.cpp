@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Frontiere.h"
 #include "platform/vcl/boucle/Forms.h"
 
 namespace {
@@ -47,11 +48,11 @@ class TFenetreUtilitaire final : public QObject {
       explicit TCompteur(int &c) : n(c) { ++n; }
       ~TCompteur() { --n; }
     } compteur(enCours_);
-    try {
-      if (methode) methode(em->Message);
-    } catch (...) {
-      TraiterExceptionEnCoursApplication();
-    }
+    AppelSansException(
+        [&] {
+          if (methode) methode(em->Message);
+        },
+        TraiterExceptionEnCoursApplication);
     return true;
   }
 

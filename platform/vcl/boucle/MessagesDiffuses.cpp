@@ -18,6 +18,7 @@
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Frontiere.h"
 #include "platform/base/Posix.h"
 #include "platform/base/ResourceString.h"
 #include "platform/systeme/ListeProcessus.h"
@@ -264,7 +265,7 @@ TRecepteurMessagesDiffuses::~TRecepteurMessagesDiffuses() {
 
 void TRecepteurMessagesDiffuses::Recevoir() {
   // A Qt slot: nothing may leave it.
-  try {
+  AppelSansException([&] {
     QByteArray octets(TailleDatagramme + 1, Qt::Uninitialized);
     while (true) {
       const ssize_t n = ::recv(FSocket, octets.data(), static_cast<size_t>(octets.size()), 0);
@@ -277,6 +278,5 @@ void TRecepteurMessagesDiffuses::Recevoir() {
       for (int i = 0; i < Screen().GetFormCount(); ++i)
         PostMessage(Screen().GetForms(i)->GetHandle(), message, w, l);
     }
-  } catch (...) {
-  }
+  });
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWheelEvent>
 
+#include "platform/base/Frontiere.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/DepotFichiers.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -27,12 +28,8 @@ TWidgetControle::~TWidgetControle() = default;
 bool TWidgetControle::event(QEvent *e) {
   if (!controle_) return QWidget::event(e);
   // Nothing leaves an event handler: what a control's handler throws goes to the application.
-  try {
-    return Traiter(e);
-  } catch (...) {
-    TraiterExceptionEnCoursApplication();
-    return true;
-  }
+  return ResultatSansException(
+      true, [&] { return Traiter(e); }, TraiterExceptionEnCoursApplication);
 }
 
 bool TWidgetControle::Traiter(QEvent *e) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "platform/base/Frontiere.h"
 #include "platform/vcl/boucle/Forms.h"
 
 int ExecuterDialogueModal(QDialog &ADialogue) {
@@ -23,11 +24,8 @@ int ExecuterDialogueModal(QDialog &ADialogue) {
   QObject::connect(&ADialogue, &QDialog::finished, &ADialogue, [&fini] { fini = true; });
   ADialogue.show();
   while (!fini && dialogue && !Application->GetTerminated()) {
-    try {
-      Application->TraiterMessage(nullptr);
-    } catch (...) {
-      TraiterExceptionEnCoursApplication();
-    }
+    AppelSansException([&] { Application->TraiterMessage(nullptr); },
+                       TraiterExceptionEnCoursApplication);
   }
   if (!dialogue) return QDialog::Rejected;
   if (!fini) ADialogue.reject();

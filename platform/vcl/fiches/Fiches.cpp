@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/base/Frontiere.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Menus.h"
@@ -32,14 +33,6 @@ HWND FenetreLiberation() {
   });
   return fenetre;
 }
-
-void AppelerSansException(const std::function<void()> &AAppel) noexcept {
-  try {
-    AAppel();
-  } catch (...) {
-    TraiterExceptionEnCoursApplication();
-  }
-}
 }  // namespace
 
 void ActiverFiche(TCustomForm *AForm) {
@@ -58,24 +51,26 @@ class TFiltreFiche final : public QObject {
   explicit TFiltreFiche(TCustomForm *AForm) : form_(AForm) {}
   bool eventFilter(QObject *, QEvent *e) override {
     bool r = false;
-    AppelerSansException([&] {
-      switch (e->type()) {
-        case QEvent::Close:
-          // The window manager's close (or Alt+F4 there) is the system close command.
-          e->ignore();
-          form_->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
-          r = true;
-          break;
-        case QEvent::WindowActivate:
-          if (form_->GetVisible()) ActiverFiche(form_);
-          break;
-        case QEvent::WindowStateChange:
-          form_->EtatDepuisQt();
-          break;
-        default:
-          break;
-      }
-    });
+    AppelSansException(
+        [&] {
+          switch (e->type()) {
+            case QEvent::Close:
+              // The window manager's close (or Alt+F4 there) is the system close command.
+              e->ignore();
+              form_->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
+              r = true;
+              break;
+            case QEvent::WindowActivate:
+              if (form_->GetVisible()) ActiverFiche(form_);
+              break;
+            case QEvent::WindowStateChange:
+              form_->EtatDepuisQt();
+              break;
+            default:
+              break;
+          }
+        },
+        TraiterExceptionEnCoursApplication);
     return r;
   }
 
@@ -99,7 +94,8 @@ TCustomForm::TCustomForm(TComponent *AOwner) : TScrollingWinControl(AOwner) {
 
 TCustomForm::~TCustomForm() {
   *FVivante = false;
-  if (OnDestroy) AppelerSansException([this] { OnDestroy(this); });
+  if (OnDestroy)
+    AppelSansException([this] { OnDestroy(this); }, TraiterExceptionEnCoursApplication);
   GFiches.erase(std::remove(GFiches.begin(), GFiches.end(), this), GFiches.end());
   if (GFicheActive == this) GFicheActive = nullptr;
   GetWidget()->removeEventFilter(FFiltre.get());
@@ -290,14 +286,14 @@ TModalResult TCustomForm::ShowModal() {
     Show();
     FModalResult = mrNone;
     do {
-      try {
-        if (Application)
-          Application->TraiterMessage(nullptr);
-        else
-          QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      } catch (...) {
-        TraiterExceptionEnCoursApplication();
-      }
+      AppelSansException(
+          [&] {
+            if (Application)
+              Application->TraiterMessage(nullptr);
+            else
+              QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+          },
+          TraiterExceptionEnCoursApplication);
       if (!*vivante) break;
       if (Application && Application->GetTerminated())
         FModalResult = mrCancel;

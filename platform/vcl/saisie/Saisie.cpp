@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "platform/base/Frontiere.h"
 #include "platform/vcl/saisie/EditeurNatif.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -147,16 +148,6 @@ Qt::KeyboardModifiers ModificateursQt() {
 void Livrer(QWidget *AEditeur, QEvent &AEvenement) {
   static_cast<QObject *>(AEditeur)->event(&AEvenement);
 }
-
-// Nothing leaves a Qt signal: what a handler throws goes to the application.
-template <typename F>
-void SansException(F &&AFonction) noexcept {
-  try {
-    AFonction();
-  } catch (...) {
-    TraiterExceptionEnCoursApplication();
-  }
-}
 }  // namespace
 
 // ---- Edit ----
@@ -167,14 +158,17 @@ TCustomEdit::TCustomEdit(TComponent *AOwner, bool AMultiligne) : TWinControl(AOw
   if (AMultiligne) {
     auto *e = new TEditeurTexte(GetWidget());
     e->e_->setFrameShape(QFrame::NoFrame);
-    QObject::connect(e->e_, &QPlainTextEdit::textChanged, e->e_,
-                     [this]() { SansException([this]() { TexteDeLEditeur(); }); });
+    QObject::connect(e->e_, &QPlainTextEdit::textChanged, e->e_, [this]() {
+      // Nothing leaves a Qt signal: what a handler throws goes to the application.
+      AppelSansException([this] { TexteDeLEditeur(); }, TraiterExceptionEnCoursApplication);
+    });
     FEditeur.reset(e);
   } else {
     auto *e = new TEditeurLigne(GetWidget());
     e->e_->setFrame(false);
-    QObject::connect(e->e_, &QLineEdit::textChanged, e->e_,
-                     [this]() { SansException([this]() { TexteDeLEditeur(); }); });
+    QObject::connect(e->e_, &QLineEdit::textChanged, e->e_, [this]() {
+      AppelSansException([this] { TexteDeLEditeur(); }, TraiterExceptionEnCoursApplication);
+    });
     FEditeur.reset(e);
   }
   MonterEditeur();
@@ -182,7 +176,9 @@ TCustomEdit::TCustomEdit(TComponent *AOwner, bool AMultiligne) : TWinControl(AOw
 
 TCustomEdit::TCustomEdit(TComponent *AOwner, const TFabriqueEditeur &AFabrique)
     : TWinControl(AOwner) {
-  FEditeur = AFabrique(GetWidget(), [this]() { SansException([this]() { TexteDeLEditeur(); }); });
+  FEditeur = AFabrique(GetWidget(), [this]() {
+    AppelSansException([this] { TexteDeLEditeur(); }, TraiterExceptionEnCoursApplication);
+  });
   MonterEditeur();
 }
 

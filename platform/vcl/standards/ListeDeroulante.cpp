@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "platform/base/Frontiere.h"
 #include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/standards/FenetreConseil.h"
@@ -64,12 +65,8 @@ class TGuetteurDeroulante final : public QObject {
 
  protected:
   bool eventFilter(QObject *ACible, QEvent *AEvenement) override {
-    try {
-      return Filtrer(ACible, AEvenement);
-    } catch (...) {
-      TraiterExceptionEnCoursApplication();
-      return false;
-    }
+    return ResultatSansException(
+        false, [&] { return Filtrer(ACible, AEvenement); }, TraiterExceptionEnCoursApplication);
   }
 
  private:

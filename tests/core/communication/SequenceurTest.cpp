@@ -16,7 +16,7 @@
 #include "platform/base/Horloge.h"
 #include "platform/systeme/TubesNommes.h"
 #include "tests/core/communication/SequenceurEnThread.h"
-#include "tests/core/parametres/Processus2.h"
+#include "tests/support/ProcessusFils.h"
 
 using namespace testseq;
 

@@ -10,7 +10,7 @@
 #include "core/parametres/I_InfoDebug.h"
 #include "core/parametres/TamponEvaluationsDebogueur.h"
 #include "platform/base/Exceptions.h"
-#include "tests/core/parametres/Processus2.h"
+#include "tests/support/ProcessusFils.h"
 
 TEST(InfoDebug, DictionnairesEtCommandes) {
   TypeDicoDebug d;

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/base/Interface.h"
 #include "platform/base/ResourceString.h"
 #include "platform/base/Set.h"
+#include "tests/support/ProcessusFils.h"
 
 // Two names that claim one id: the start-up check must see it.
 RESOURCESTRING_ID(BaseTest_RS_Premier, 4242, u"premier");
@@ -40,23 +42,19 @@ TEST(Guid, AllerRetourTexteEtOctets) {
 // A forked child must not hand out the identifiers its parent hands out.
 TEST(Guid, NouveauxDifferentsApresFork) {
   (void)TGUID::Nouveau();  // whatever the generator keeps is set up before the fork
-  int tube[2];
-  ASSERT_EQ(::pipe(tube), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  test2p::TTube tube;
+  const pid_t pid = test2p::Lancer([&] {
     const TGUID g = TGUID::Nouveau();
-    const bool ok = ::write(tube[1], &g, sizeof g) == static_cast<ssize_t>(sizeof g);
-    ::_exit(ok ? 0 : 1);
-  }
-  ::close(tube[1]);
+    return tube.Ecrire(&g, sizeof g) ? 0 : 1;
+  });
+  ASSERT_GE(pid, 0);
+  tube.FermerEcriture();
   const TGUID parent = TGUID::Nouveau();
+  const QByteArray recu = tube.LireTout();
+  ASSERT_EQ(test2p::Attendre(pid), 0);
+  ASSERT_EQ(recu.size(), static_cast<qsizetype>(sizeof(TGUID)));
   TGUID enfant;
-  const ssize_t n = ::read(tube[0], &enfant, sizeof enfant);
-  ::close(tube[0]);
-  int statut = 0;
-  ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
-  ASSERT_EQ(n, static_cast<ssize_t>(sizeof enfant));
+  std::memcpy(&enfant, recu.constData(), sizeof enfant);
   EXPECT_NE(parent, enfant);
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/httpsys/HttpApi.h"
+#include "tests/support/ProcessusFils.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -172,11 +173,8 @@ TEST_F(HttpApi, SansDroitsLaLectureMarcheEtLesEcrituresSontRefusees) {
   for (QString d = dossier; d.startsWith(testenv::Racine()); d = QFileInfo(d).absolutePath())
     ::chmod(QFile::encodeName(d).constData(), 0711);
   ::chmod(QFile::encodeName(dossier).constData(), 0555);
-  int tube[2];
-  ASSERT_EQ(::pipe(tube), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(tube[0]);
+  test2p::TTube tube;
+  const pid_t pid = test2p::Lancer([&] {
     QByteArray out;
     if (::geteuid() == 0 &&
         (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)) {
@@ -192,18 +190,12 @@ TEST_F(HttpApi, SansDroitsLaLectureMarcheEtLesEcrituresSontRefusees) {
              ";";
       out += "lier=" + QByteArray::number(Lier("0.0.0.0", 8443, 1)) + ";";
     }
-    const ssize_t n = ::write(tube[1], out.constData(), static_cast<size_t>(out.size()));
-    (void)n;
-    ::_exit(0);
-  }
-  ::close(tube[1]);
-  QByteArray vu;
-  char tampon[512];
-  ssize_t n;
-  while ((n = ::read(tube[0], tampon, sizeof tampon)) > 0) vu.append(tampon, n);
-  ::close(tube[0]);
-  int statut = 0;
-  ::waitpid(pid, &statut, 0);
+    tube.Ecrire(out);
+    return 0;
+  });
+  tube.FermerEcriture();
+  const QByteArray vu = tube.LireTout();
+  test2p::Attendre(pid);
   ::chmod(QFile::encodeName(dossier).constData(), 0755);
   EXPECT_EQ(vu.toStdString(), "lu=http://+:8080/velmo/;reserver=5;supprimer=5;lier=5;");
   ULONG s = 0;

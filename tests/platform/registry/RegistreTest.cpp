@@ -13,6 +13,7 @@
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/ProcessusFils.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -36,30 +37,20 @@ class Registre : public ::testing::Test {
 // Runs body in a child process and gives back what it wrote on its pipe. The child ends with
 // _exit so that it never runs the parent's clean-up (the test folders).
 QByteArray DansUnAutreProcessus(const std::function<QByteArray()> &body) {
-  int p[2];
-  if (::pipe(p) != 0) return "pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(p[0]);
+  test2p::TTube tube;
+  const pid_t pid = test2p::Lancer([&] {
     QByteArray out;
     try {
       out = body();
     } catch (const std::exception &e) {
       out = QByteArray("exception: ") + e.what();
     }
-    ssize_t n = ::write(p[1], out.constData(), static_cast<size_t>(out.size()));
-    (void)n;
-    ::close(p[1]);
-    ::_exit(0);
-  }
-  ::close(p[1]);
-  QByteArray out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(p[0], buf, sizeof buf)) > 0) out.append(buf, n);
-  ::close(p[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+    tube.Ecrire(out);
+    return 0;
+  });
+  tube.FermerEcriture();
+  const QByteArray out = tube.LireTout();
+  test2p::Attendre(pid);
   return out;
 }
 
@@ -117,18 +108,9 @@ TEST_F(Registre, DeuxProcessusEcrivantEnMemeTempsNePerdentRien) {
   };
   // Both children start before either is waited for.
   pid_t pids[2];
-  for (int k = 0; k < 2; ++k) {
-    pids[k] = ::fork();
-    if (pids[k] == 0) {
-      const QByteArray rc = ecrivain(k == 0 ? 'a' : 'b')();
-      ::_exit(rc == "ok" ? 0 : 1);
-    }
-  }
-  for (pid_t pid : pids) {
-    int status = -1;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (int k = 0; k < 2; ++k)
+    pids[k] = test2p::Lancer([&] { return ecrivain(k == 0 ? 'a' : 'b')() == "ok" ? 0 : 1; });
+  for (pid_t pid : pids) EXPECT_EQ(test2p::Attendre(pid), 0);
   TRegistry r;
   ASSERT_TRUE(r.OpenKeyReadOnly(QStringLiteral("\\Software\\Velmo\\Partage")));
   EXPECT_EQ(r.GetValueNames().size(), 2 * N);

@@ -21,6 +21,7 @@
 #include "platform/systeme/MutexNomme.h"
 #include "platform/systeme/NotificationsDossier.h"
 #include "platform/systeme/Processus.h"
+#include "tests/support/ProcessusFils.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -34,19 +35,15 @@ QString Ecrire(const QString &AChemin, const QByteArray &AContenu) {
 
 TEST(MutexNomme, UnSeulProprietaireEntreProcessusEtAbandonALaMortDuProprietaire) {
   const QString nom = QStringLiteral("Global\\TestMutex") + QString::number(::getpid());
-  int tube[2];
-  ASSERT_EQ(::pipe(tube), 0);
-  const pid_t fils = ::fork();
-  if (fils == 0) {
+  test2p::TTube tube;
+  const pid_t fils = test2p::Lancer([&] {
     TMutexNomme m(nom);
-    if (!m.Acquerir()) ::_exit(3);
-    char c = 1;
-    [[maybe_unused]] auto r = ::write(tube[1], &c, 1);
+    if (!m.Acquerir()) return 3;
+    tube.Signaler();
     ::pause();  // dies holding the mutex
-    ::_exit(0);
-  }
-  char c;
-  ASSERT_EQ(::read(tube[0], &c, 1), 1);
+    return 0;
+  });
+  ASSERT_TRUE(tube.Attendre());
   TMutexNomme m(nom);
   EXPECT_FALSE(m.Acquerir(50));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT)) << "the guard's error names the time-out";
@@ -56,8 +53,6 @@ TEST(MutexNomme, UnSeulProprietaireEntreProcessusEtAbandonALaMortDuProprietaire)
   EXPECT_TRUE(m.Acquerir(0)) << "the owning thread takes it again";
   m.Liberer();
   m.Liberer();
-  ::close(tube[0]);
-  ::close(tube[1]);
 }
 
 TEST(MutexNomme, UnProprietaireParThreadCommeSousWindows) {

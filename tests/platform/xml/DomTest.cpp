@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 
 #include "platform/xml/Dom.h"
 #include "tests/support/TestEnv.h"
@@ -174,6 +178,60 @@ TEST(Dom, DeclarationsDEntitesRefusees) {
   } catch (const EDOMParseError &e) {
     EXPECT_EQ(e.Ligne(), 3);
   }
+}
+
+// A device that serves a document and raises once `limite` bytes have been read: a source that
+// fails in the middle of a parse.
+class TFluxQuiLeve final : public QIODevice {
+ public:
+  TFluxQuiLeve(QByteArray octets, qint64 limite) : octets_(std::move(octets)), limite_(limite) {
+    open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char *donnees, qint64 taille) override {
+    if (position_ >= limite_) throw EReadError(QStringLiteral("flux coupé"));
+    const qint64 n =
+        std::min({taille, limite_ - position_, static_cast<qint64>(octets_.size()) - position_});
+    std::memcpy(donnees, octets_.constData() + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n;
+  }
+  qint64 writeData(const char *, qint64) override { return -1; }
+
+ private:
+  QByteArray octets_;
+  qint64 limite_;
+  qint64 position_ = 0;
+};
+
+QByteArray GrandDocument() {
+  QByteArray r = "<?xml version=\"1.0\"?>\n<racine>";
+  for (int i = 0; i < 5000; ++i)
+    r += "<e n=\"" + QByteArray::number(i) + "\">texte &amp; suite</e>\n  ";
+  return r + "</racine>";
+}
+
+// What the reader raises crosses no libxml2 frame: it ends the parse, comes back as it was
+// raised, and the parser's context and the half-built tree are freed (the sanitizer build
+// checks the leaks at exit).
+TEST(Dom, UnFluxQuiLeveEnCoursDAnalyseRemonteSansRienLaisser) {
+  const QByteArray doc = GrandDocument();
+  for (const qint64 limite : {qint64{0}, qint64{100}, doc.size() / 2, doc.size()}) {
+    SCOPED_TRACE(limite);
+    TFluxQuiLeve flux(doc, limite);
+    try {
+      (void)TDomDocument::ChargerFlux(flux);
+      ADD_FAILURE() << "chargement réussi";
+    } catch (const EReadError &e) {
+      EXPECT_EQ(e.Message(), u"flux coupé");
+    }
+  }
+  TFluxQuiLeve entier(doc, doc.size() + 1);
+  const TDomDocument d = TDomDocument::ChargerFlux(entier);
+  EXPECT_EQ(d.DocumentElement().ChildNodes().size(), 5000u);
+  EXPECT_EQ(d.Xml(), TDomDocument::ChargerOctets(doc).Xml());
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // A second process for the tests that need two: a fork of the test, running one function and
-// ending with its answer as exit status, without running the parent's exit handlers.
+// ending with its answer as exit status, without running the parent's exit handlers nor its
+// clean-up (the test folders); and the pipe the two talk through. The one fork-and-pipe helper of
+// the tests.
 #pragma once
 #include <csignal>
+#include <cstddef>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
-#include <functional>
+
+#include <QByteArray>
+
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,14 +68,17 @@ inline bool AttendreBlocageFlock(pid_t APid, const char *AFichier, int AMaxMs = 
   return false;
 }
 
-// A pipe the two processes signal each other through, one byte at a time.
+// A pipe the two processes signal each other through, one byte at a time, or the child hands
+// its answer back through. Made before Lancer, so that both processes hold it.
 struct TTube {
   int fd[2] = {-1, -1};
   TTube() { [[maybe_unused]] int r = ::pipe(fd); }
   ~TTube() {
     ::close(fd[0]);
-    ::close(fd[1]);
+    FermerEcriture();
   }
+  TTube(const TTube &) = delete;
+  TTube &operator=(const TTube &) = delete;
   void Signaler() const {
     const char c = 1;
     [[maybe_unused]] auto r = ::write(fd[1], &c, 1);
@@ -80,6 +89,39 @@ struct TTube {
     if (::poll(&p, 1, AMaxMs) != 1) return false;
     char c;
     return ::read(fd[0], &c, 1) == 1;
+  }
+  // Every byte written, or false.
+  bool Ecrire(const void *AOctets, std::size_t ATaille) const {
+    const auto *o = static_cast<const char *>(AOctets);
+    while (ATaille > 0) {
+      const ssize_t n = ::write(fd[1], o, ATaille);
+      if (n <= 0) return false;
+      o += n;
+      ATaille -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool Ecrire(const QByteArray &AOctets) const {
+    return Ecrire(AOctets.constData(), static_cast<std::size_t>(AOctets.size()));
+  }
+  // The parent's side, once the child is started: its own copy of the writing end closed, the
+  // child's end (closed by its exit) is the end of what LireTout reads.
+  void FermerEcriture() {
+    if (fd[1] >= 0) ::close(fd[1]);
+    fd[1] = -1;
+  }
+  // What comes until every writer has closed its end; what came so far when nothing more comes
+  // within the bound.
+  QByteArray LireTout(int AMaxMs = 30000) const {
+    QByteArray r;
+    char tampon[4096];
+    for (;;) {
+      pollfd p{fd[0], POLLIN, 0};
+      if (::poll(&p, 1, AMaxMs) != 1) return r;
+      const ssize_t n = ::read(fd[0], tampon, sizeof tampon);
+      if (n <= 0) return r;
+      r.append(tampon, n);
+    }
   }
 };
 }  // namespace test2p

@@ -1,0 +1,7 @@
+#include "platform/base/RacineMachine.h"
+
+#include <QtGlobal>
+
+QString RacineMachine() {
+  return qEnvironmentVariable("VELMO_MACHINE_ROOT");
+}
