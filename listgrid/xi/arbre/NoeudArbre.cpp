@@ -2,23 +2,6 @@
 
 #include <algorithm>
 
-uint32_t LeafNodeRef::Value() const {
-  return node && index >= 0 && index < node->keysCount ? node->keys()[index] : 0;
-}
-
-bool LeafNodeRef::Next() {
-  if (index < 0) return false;
-  ++index;
-  if (index < node->keysCount) return true;
-  if (node->pRight) {
-    node = node->pRight;
-    index = 0;
-    return true;
-  }
-  index = -1;
-  return false;
-}
-
 void LeafNodeRef::NextRealRef() {
   if (index == node->keysCount && node->pRight) {
     node = node->pRight;
@@ -36,17 +19,15 @@ bool LeafNodeRef::IsMaxElem() const {
 
 int32_t LeafNodeRef::GetOrder(int32_t rootSize) const {
   if (!node->pRight && node->pLeft) return rootSize - node->size + index + 1;
+  // The left neighbours under the same parent are that parent's children before this node:
+  // their sizes are read from the parent's child array, whose addresses are all known at once,
+  // rather than one after the other along the level list; the walk then climbs to the parent,
+  // whose own left neighbours hold everything further left.
   int32_t rang = index + 1;
   const Node *n = node;
-  while (const Node *gauche = n->pLeft) {
-    if (gauche->pParent == n->pParent) {
-      rang += gauche->size;
-      n = gauche;
-    } else {
-      // n is the first child of its parent: the left neighbour's parent lies wholly to the left.
-      n = gauche->pParent;
-      rang += n->size;
-    }
+  while (const Node *p = n->pParent) {
+    for (Node *const *e = p->children; *e != n; ++e) rang += (*e)->size;
+    n = p;
   }
   return rang;
 }

@@ -22,9 +22,9 @@ struct LeafNodeRef {
   bool found = false;
 
   // The key at index, 0 outside the keys.
-  uint32_t Value() const;
+  inline uint32_t Value() const;
   // Advances across leaves; False at the very end (index becomes -1) or when index is negative.
-  bool Next();
+  inline bool Next();
   // A position after the last key of a leaf moves to the first key of the next leaf.
   void NextRealRef();
   bool AfterLastElemFromInnerNode() const;
@@ -69,18 +69,26 @@ struct Node {
     AIndex = lo;
     return false;
   }
-  // The same answer for the natural order of unsigned values, without branches.
+  // The same answer for the natural order of unsigned values: the keys being sorted and distinct,
+  // the insertion position is the count of smaller keys. They are counted a cache line (16 keys)
+  // at a time, which the processor vectorises and prefetches, stopping at the first line that
+  // holds a key not smaller; the halving search would wait on each probe's cache miss in turn.
   bool SearchNaturel(uint32_t AVal, int32_t &AIndex) const {
     const uint32_t *k = keys();
-    int32_t n = keysCount, base = 0;
-    while (n > 1) {
-      int32_t moitie = n / 2;
-      base = k[base + moitie - 1] < AVal ? base + moitie : base;
-      n -= moitie;
+    const int32_t n = keysCount;
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      int32_t inferieurs = 0;
+      for (int32_t j = 0; j < 16; ++j) inferieurs += k[i + j] < AVal;
+      if (inferieurs < 16) {
+        i += inferieurs;
+        AIndex = i;
+        return k[i] == AVal;
+      }
     }
-    base += (n == 1 && k[base] < AVal);
-    AIndex = base;
-    return base < keysCount && k[base] == AVal;
+    while (i < n && k[i] < AVal) ++i;
+    AIndex = i;
+    return i < n && k[i] == AVal;
   }
 
   // The position of a value or of its insertion point. A value found in an inner node is the
@@ -117,3 +125,20 @@ struct Node {
   Node *RightmostLeaf();
 };
 static_assert(sizeof(Node) % alignof(uint32_t) == 0);
+
+uint32_t LeafNodeRef::Value() const {
+  return node && index >= 0 && index < node->keysCount ? node->keys()[index] : 0;
+}
+
+bool LeafNodeRef::Next() {
+  if (index < 0) return false;
+  ++index;
+  if (index < node->keysCount) return true;
+  if (node->pRight) {
+    node = node->pRight;
+    index = 0;
+    return true;
+  }
+  index = -1;
+  return false;
+}
