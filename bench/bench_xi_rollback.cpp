@@ -37,10 +37,10 @@ void BM_RollbackCollection(benchmark::State &state) {
   state.counters["ns_par_changement"] = benchmark::Counter(
       double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RollbackCollection)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
+// The set-up of each iteration is outside the measure and far longer than the rollback: a fixed
+// count of 3 * 10^7 changes per size keeps the run short while the measured part stays long.
+BENCHMARK(BM_RollbackCollection)->Arg(10000)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RollbackCollection)->Arg(100000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RollbackCollection)->Arg(1000000)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
