@@ -10,6 +10,8 @@ packages=(
   clang-14
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the reference B+ tree of the object store's benchmark (bench/ only)
+  libabsl-dev
   # base library (Qt 6 Core, Gui, Widgets)
   qt6-base-dev qt6-base-dev-tools
   # libraries behind the platform stand-ins

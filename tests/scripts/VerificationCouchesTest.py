@@ -48,11 +48,11 @@ CAS_FAUTIFS = [
      {"core/objets/Objet.h": '#pragma once\n#include "core/texte/Texte.h"\n',
       "core/objets/CMakeLists.txt": "velmo_library(core_objets DEPS platform_base core_texte)\n"},
      ["cycle of includes", "core/objets", "core/texte"]),
-    # listgrid is only a comment of the tier file until the change that creates it.
+    # mail is only a comment of the tier file until the change that creates it.
     ("dossier nouveau absent des tiers",
-     {"listgrid/CMakeLists.txt": "velmo_library(listgrid DEPS core_objets)\n",
-      "listgrid/Grille.h": '#pragma once\n#include "core/objets/Objet.h"\n'},
-     ["listgrid/CMakeLists.txt", "listgrid/", "cmake/tiers.txt"]),
+     {"mail/CMakeLists.txt": "velmo_library(mail DEPS core_objets)\n",
+      "mail/Courrier.h": '#pragma once\n#include "core/objets/Objet.h"\n'},
+     ["mail/CMakeLists.txt", "mail/", "cmake/tiers.txt"]),
 ]
 
 

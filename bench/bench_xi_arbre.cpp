@@ -1,0 +1,244 @@
+// The store's B+ tree set against absl::btree_set<uint32_t> and std::set<uint32_t> at 10^3 to
+// 10^6 values, side by side: random insert, erase and find, the in-order walk (through
+// LeafNodeRef::Next), and the rank operations absl has not (FindNThElement and GetOrder, with a
+// sorted std::vector and its index as the floor). The insert benchmarks report the memory per
+// value: the node allocators' bytes for BTreeSet, the bytes requested through a counting
+// allocator for the others.
+#include <benchmark/benchmark.h>
+
+#include <absl/container/btree_set.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "listgrid/xi/arbre/BTreeSet.h"
+
+namespace {
+
+// Bytes held through the counting allocator (single-threaded benchmark).
+std::size_t OctetsTenus = 0;
+
+template <class T>
+struct AllocComptant {
+  using value_type = T;
+  AllocComptant() = default;
+  template <class U>
+  AllocComptant(const AllocComptant<U> &) {}
+  T *allocate(std::size_t n) {
+    OctetsTenus += n * sizeof(T);
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T *p, std::size_t n) {
+    OctetsTenus -= n * sizeof(T);
+    std::allocator<T>().deallocate(p, n);
+  }
+  template <class U>
+  bool operator==(const AllocComptant<U> &) const {
+    return true;
+  }
+};
+
+// N distinct values in random order (an odd multiplier is a bijection of the 32-bit values).
+const std::vector<uint32_t> &Valeurs(std::size_t n) {
+  static std::vector<std::vector<uint32_t>> cache(8);
+  std::size_t i = std::size_t(std::log10(double(n)));
+  if (cache[i].empty()) {
+    cache[i].resize(n);
+    for (std::size_t k = 0; k < n; ++k) cache[i][k] = uint32_t(k + 1) * 2654435761u;
+    std::mt19937 alea{uint32_t(n)};
+    std::shuffle(cache[i].begin(), cache[i].end(), alea);
+  }
+  return cache[i];
+}
+
+std::vector<uint32_t> Melange(std::vector<uint32_t> v, uint32_t graine) {
+  std::mt19937 alea(graine);
+  std::shuffle(v.begin(), v.end(), alea);
+  return v;
+}
+
+struct ArbreXi {
+  BTreeSet s;
+  void Ajouter(uint32_t v) { s.Add(v); }
+  void Retirer(uint32_t v) { s.Remove(v); }
+  bool Contient(uint32_t v) const { return s.Contains(v); }
+  uint64_t Parcourir() const {
+    uint64_t somme = 0;
+    if (s.IsEmpty()) return 0;
+    LeafNodeRef r = s.FindNThElementNodeRef(1);
+    do somme += r.Value();
+    while (r.Next());
+    return somme;
+  }
+  std::size_t Octets() const { return s.OctetsNoeuds(); }
+};
+
+struct ArbreAbsl {
+  absl::btree_set<uint32_t, std::less<uint32_t>, AllocComptant<uint32_t>> s;
+  void Ajouter(uint32_t v) { s.insert(v); }
+  void Retirer(uint32_t v) { s.erase(v); }
+  bool Contient(uint32_t v) const { return s.contains(v); }
+  uint64_t Parcourir() const {
+    uint64_t somme = 0;
+    for (uint32_t v : s) somme += v;
+    return somme;
+  }
+  std::size_t Octets() const { return OctetsTenus; }
+};
+
+struct EnsembleStd {
+  std::set<uint32_t, std::less<uint32_t>, AllocComptant<uint32_t>> s;
+  void Ajouter(uint32_t v) { s.insert(v); }
+  void Retirer(uint32_t v) { s.erase(v); }
+  bool Contient(uint32_t v) const { return s.count(v) != 0; }
+  uint64_t Parcourir() const {
+    uint64_t somme = 0;
+    for (uint32_t v : s) somme += v;
+    return somme;
+  }
+  std::size_t Octets() const { return OctetsTenus; }
+};
+
+template <class C>
+void BM_Inserer(benchmark::State &state) {
+  const auto &v = Valeurs(std::size_t(state.range(0)));
+  double octetsParValeur = 0;
+  for (auto _ : state) {
+    OctetsTenus = 0;
+    auto *c = new C;
+    for (uint32_t x : v) c->Ajouter(x);
+    state.PauseTiming();
+    octetsParValeur = double(c->Octets()) / double(v.size());
+    delete c;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(v.size()));
+  state.counters["octets_par_valeur"] = octetsParValeur;
+}
+
+template <class C>
+void BM_Retirer(benchmark::State &state) {
+  const auto &v = Valeurs(std::size_t(state.range(0)));
+  const auto ordre = Melange(v, 7);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto *c = new C;
+    for (uint32_t x : v) c->Ajouter(x);
+    state.ResumeTiming();
+    for (uint32_t x : ordre) c->Retirer(x);
+    state.PauseTiming();
+    delete c;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(v.size()));
+}
+
+template <class C>
+void BM_Chercher(benchmark::State &state) {
+  const auto &v = Valeurs(std::size_t(state.range(0)));
+  C c;
+  for (uint32_t x : v) c.Ajouter(x);
+  const auto ordre = Melange(v, 11);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(c.Contient(ordre[i]));
+    if (++i == ordre.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+template <class C>
+void BM_Parcourir(benchmark::State &state) {
+  const auto &v = Valeurs(std::size_t(state.range(0)));
+  C c;
+  for (uint32_t x : v) c.Ajouter(x);
+  for (auto _ : state) benchmark::DoNotOptimize(c.Parcourir());
+  state.SetItemsProcessed(state.iterations() * int64_t(v.size()));
+}
+
+// Random ranks: the tree's FindNThElement against indexing a sorted vector.
+void BM_RangXi(benchmark::State &state) {
+  const auto &v = Valeurs(std::size_t(state.range(0)));
+  BTreeSet s;
+  for (uint32_t x : v) s.Add(x);
+  std::vector<int32_t> rangs(4096);
+  std::mt19937 alea(3);
+  for (auto &r : rangs) r = int32_t(alea() % v.size()) + 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s.FindNThElement(rangs[i]));
+    i = (i + 1) & 4095;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RangVecteur(benchmark::State &state) {
+  auto v = Valeurs(std::size_t(state.range(0)));
+  std::sort(v.begin(), v.end());
+  std::vector<int32_t> rangs(4096);
+  std::mt19937 alea(3);
+  for (auto &r : rangs) r = int32_t(alea() % v.size()) + 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(v[std::size_t(rangs[i] - 1)]);
+    i = (i + 1) & 4095;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The rank of random positions: LeafNodeRef::GetOrder against a vector iterator's distance.
+void BM_OrdreXi(benchmark::State &state) {
+  const auto &v = Valeurs(std::size_t(state.range(0)));
+  BTreeSet s;
+  for (uint32_t x : v) s.Add(x);
+  std::vector<LeafNodeRef> positions(4096);
+  std::mt19937 alea(5);
+  for (auto &p : positions) p = s.FindNodeRef(v[alea() % v.size()]);
+  std::size_t i = 0;
+  const int32_t n = s.Count();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(positions[i].GetOrder(n));
+    i = (i + 1) & 4095;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_OrdreVecteur(benchmark::State &state) {
+  auto v = Valeurs(std::size_t(state.range(0)));
+  std::sort(v.begin(), v.end());
+  std::vector<std::vector<uint32_t>::const_iterator> positions(4096);
+  std::mt19937 alea(5);
+  for (auto &p : positions) p = v.cbegin() + std::ptrdiff_t(alea() % v.size());
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(positions[i] - v.cbegin() + 1);
+    i = (i + 1) & 4095;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+#define BENCH_TAILLES(b) b->RangeMultiplier(10)->Range(1000, 1000000)
+
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, ArbreXi))->Unit(benchmark::kMicrosecond);
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, ArbreAbsl))->Unit(benchmark::kMicrosecond);
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, EnsembleStd))->Unit(benchmark::kMicrosecond);
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, ArbreXi))->Unit(benchmark::kMicrosecond);
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, ArbreAbsl))->Unit(benchmark::kMicrosecond);
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, EnsembleStd))->Unit(benchmark::kMicrosecond);
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Chercher, ArbreXi));
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Chercher, ArbreAbsl));
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Chercher, EnsembleStd));
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Parcourir, ArbreXi))->Unit(benchmark::kMicrosecond);
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Parcourir, ArbreAbsl))->Unit(benchmark::kMicrosecond);
+BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Parcourir, EnsembleStd))->Unit(benchmark::kMicrosecond);
+BENCH_TAILLES(BENCHMARK(BM_RangXi));
+BENCH_TAILLES(BENCHMARK(BM_RangVecteur));
+BENCH_TAILLES(BENCHMARK(BM_OrdreXi));
+BENCH_TAILLES(BENCHMARK(BM_OrdreVecteur));
+
+}  // namespace

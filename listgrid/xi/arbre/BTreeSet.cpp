@@ -1,0 +1,385 @@
+#include "listgrid/xi/arbre/BTreeSet.h"
+
+#include <cstring>
+
+#include "listgrid/xi/journal/CollectionTransactionnelle.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Format.h"
+#include "platform/base/ResourceString.h"
+
+RESOURCESTRING(BTreeSet_RS_DegreInvalide, u"Degré d'arbre invalide (%d) !");
+
+namespace {
+int32_t TailleFeuille(int32_t degre) {
+  return int32_t(sizeof(Node)) + 2 * degre * int32_t(sizeof(uint32_t));
+}
+int32_t TailleInterne(int32_t degre) {
+  return TailleFeuille(degre) + (2 * degre + 1) * int32_t(sizeof(Node *));
+}
+int32_t PositionEnfant(const Node *AParent, const Node *AEnfant) {
+  int32_t i = 0;
+  while (AParent->children[i] != AEnfant) ++i;
+  return i;
+}
+}  // namespace
+
+BTreeSet::BTreeSet(int32_t degree, NodeComparer AComparer)
+    : degre_(degree),
+      FAllocInner(TailleInterne(degree < 3 ? 3 : degree), NoeudsPremierBloc),
+      FAllocLeaf(TailleFeuille(degree < 3 ? 3 : degree), NoeudsPremierBloc) {
+  // Below 3 a leaf may empty before its rebalancing and leave a stale separator behind.
+  if (degree < 3) throw EArgumentOutOfRangeException(Format(BTreeSet_RS_DegreInvalide, degree));
+  FParams.allocInner = [this] { return NouveauNoeudInterne(); };
+  FParams.releaseInner = [this](Node *n) { FAllocInner.Liberer(n); };
+  FParams.allocLeaf = [this] { return NouvelleFeuille(); };
+  FParams.releaseLeaf = [this](Node *n) { FAllocLeaf.Liberer(n); };
+  FParams.innerSize = TailleInterne(degree);
+  FParams.leafSize = TailleFeuille(degree);
+  FParams.minkeys = degree - 1;
+  FParams.maxkeys = 2 * degree - 1;
+  FParams.comparer = std::move(AComparer);
+  root = NouvelleFeuille();
+}
+
+BTreeSet::~BTreeSet() {
+  // The journal gives its saved trees back to the allocators, which then free everything.
+  delete FJournal;
+}
+
+Node *BTreeSet::NouvelleFeuille() {
+  return static_cast<Node *>(FAllocLeaf.ZeroAlloc());
+}
+
+Node *BTreeSet::NouveauNoeudInterne() {
+  auto *n = static_cast<Node *>(FAllocInner.ZeroAlloc());
+  n->children = reinterpret_cast<Node **>(reinterpret_cast<std::byte *>(n) + FParams.leafSize);
+  return n;
+}
+
+void BTreeSet::LibererNoeud(Node *ANode) {
+  if (ANode->isLeaf())
+    FAllocLeaf.Liberer(ANode);
+  else
+    FAllocInner.Liberer(ANode);
+}
+
+void BTreeSet::LibererArbre(Node *ANode) {
+  if (!ANode->isLeaf() && ANode->keysCount >= 0)
+    for (int32_t i = 0; i <= ANode->keysCount; ++i) LibererArbre(ANode->children[i]);
+  LibererNoeud(ANode);
+}
+
+bool BTreeSet::Contains(uint32_t AVal) const {
+  const Node *n = root;
+  int32_t i;
+  if (!FParams.comparer) {
+    for (;;) {
+      if (n->SearchNaturel(AVal, i)) return true;
+      if (n->isLeaf()) return false;
+      n = n->children[i];
+    }
+  }
+  auto chercheur = [&](uint32_t k) { return FParams.comparer(k, AVal); };
+  for (;;) {
+    if (n->SearchAvec(chercheur, i)) return true;
+    if (n->isLeaf()) return false;
+    n = n->children[i];
+  }
+}
+
+LeafNodeRef BTreeSet::FindNodeRef(uint32_t ASearchVal) const {
+  if (!FParams.comparer)
+    return root->FindRefAvec(
+        [&](const Node &n, int32_t &i) { return n.SearchNaturel(ASearchVal, i); });
+  auto chercheur = [&](uint32_t k) { return FParams.comparer(k, ASearchVal); };
+  return root->FindRefAvec([&](const Node &n, int32_t &i) { return n.SearchAvec(chercheur, i); });
+}
+
+bool BTreeSet::Add(uint32_t AVal) {
+  AvantModification();
+  LeafNodeRef r = FindNodeRef(AVal);
+  if (r.found) return false;
+  if (FJournal) FJournal->AddOp(opDel, r.GetOrder(root->size), AVal);
+  InsererA(r.node, r.index, AVal);
+  return true;
+}
+
+bool BTreeSet::Remove(uint32_t AVal) {
+  AvantModification();
+  LeafNodeRef r = FindNodeRef(AVal);
+  if (!r.found) return false;
+  if (FJournal) FJournal->AddOp(opInsert, r.GetOrder(root->size), AVal);
+  SupprimerA(r.node, r.index);
+  return true;
+}
+
+void BTreeSet::MettreAJourSeparateurMin(Node *ANode, uint32_t AVal) {
+  Node *c = ANode, *p = ANode->pParent;
+  while (p && p->children[0] == c) {
+    c = p;
+    p = p->pParent;
+  }
+  if (p) p->keys()[PositionEnfant(p, c) - 1] = AVal;
+}
+
+void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal) {
+  uint32_t *k = ALeaf->keys();
+  std::memmove(k + AIndex + 1, k + AIndex,
+               std::size_t(ALeaf->keysCount - AIndex) * sizeof(uint32_t));
+  k[AIndex] = AVal;
+  ++ALeaf->keysCount;
+  for (Node *n = ALeaf; n; n = n->pParent) ++n->size;
+  if (AIndex == 0 && ALeaf->pParent) MettreAJourSeparateurMin(ALeaf, AVal);
+  Node *n = ALeaf;
+  while (n->keysCount > FParams.maxkeys) {
+    if (n == root) {
+      Node *r = NouveauNoeudInterne();
+      r->children[0] = n;
+      r->size = n->size;
+      n->pParent = r;
+      root = r;
+    }
+    Node *p = n->pParent;
+    Scinder(p, PositionEnfant(p, n));
+    n = p;
+  }
+}
+
+void BTreeSet::Scinder(Node *AParent, int32_t AEnfant) {
+  Node *c = AParent->children[AEnfant];
+  Node *nouveau = c->isLeaf() ? NouvelleFeuille() : NouveauNoeudInterne();
+  nouveau->pLeft = c;
+  nouveau->pRight = c->pRight;
+  if (c->pRight) c->pRight->pLeft = nouveau;
+  c->pRight = nouveau;
+  nouveau->pParent = AParent;
+  const int32_t d = degre_;
+  uint32_t separateur;
+  if (c->isLeaf()) {
+    // 2d keys: d stay, d go.
+    std::memcpy(nouveau->keys(), c->keys() + d, std::size_t(d) * sizeof(uint32_t));
+    c->keysCount = nouveau->keysCount = d;
+    c->size = nouveau->size = d;
+    separateur = nouveau->keys()[0];
+  } else {
+    // 2d keys and 2d + 1 children: d keys and d + 1 children stay, key d goes up, the last
+    // d - 1 keys and d children go.
+    separateur = c->keys()[d];
+    std::memcpy(nouveau->keys(), c->keys() + d + 1, std::size_t(d - 1) * sizeof(uint32_t));
+    int32_t taille = 0;
+    for (int32_t i = 0; i < d; ++i) {
+      Node *e = c->children[d + 1 + i];
+      nouveau->children[i] = e;
+      e->pParent = nouveau;
+      taille += e->size;
+    }
+    nouveau->keysCount = d - 1;
+    nouveau->size = taille;
+    c->keysCount = d;
+    c->size -= taille;
+  }
+  uint32_t *k = AParent->keys();
+  Node **e = AParent->children;
+  int32_t n = AParent->keysCount;
+  std::memmove(k + AEnfant + 1, k + AEnfant, std::size_t(n - AEnfant) * sizeof(uint32_t));
+  std::memmove(e + AEnfant + 2, e + AEnfant + 1, std::size_t(n - AEnfant) * sizeof(Node *));
+  k[AEnfant] = separateur;
+  e[AEnfant + 1] = nouveau;
+  ++AParent->keysCount;
+}
+
+void BTreeSet::SupprimerA(Node *ALeaf, int32_t AIndex) {
+  uint32_t *k = ALeaf->keys();
+  --ALeaf->keysCount;
+  std::memmove(k + AIndex, k + AIndex + 1,
+               std::size_t(ALeaf->keysCount - AIndex) * sizeof(uint32_t));
+  for (Node *n = ALeaf; n; n = n->pParent) --n->size;
+  if (AIndex == 0 && ALeaf->pParent && ALeaf->keysCount > 0) MettreAJourSeparateurMin(ALeaf, k[0]);
+  Equilibrer(ALeaf);
+  ReduireRacine();
+}
+
+void BTreeSet::Equilibrer(Node *ANode) {
+  Node *n = ANode;
+  while (n != root && n->keysCount < FParams.minkeys) {
+    Node *p = n->pParent;
+    int32_t d = PositionEnfant(p, n);
+    Node *g = d > 0 ? p->children[d - 1] : nullptr;
+    Node *dr = d < p->keysCount ? p->children[d + 1] : nullptr;
+    uint32_t *kp = p->keys();
+    uint32_t *kn = n->keys();
+    if (g && g->keysCount > FParams.minkeys) {
+      uint32_t *kg = g->keys();
+      std::memmove(kn + 1, kn, std::size_t(n->keysCount) * sizeof(uint32_t));
+      if (n->isLeaf()) {
+        uint32_t v = kg[--g->keysCount];
+        kn[0] = v;
+        ++n->keysCount;
+        ++n->size;
+        --g->size;
+        kp[d - 1] = v;
+      } else {
+        Node *e = g->children[g->keysCount];
+        std::memmove(n->children + 1, n->children, std::size_t(n->keysCount + 1) * sizeof(Node *));
+        n->children[0] = e;
+        e->pParent = n;
+        kn[0] = kp[d - 1];
+        ++n->keysCount;
+        kp[d - 1] = kg[--g->keysCount];
+        n->size += e->size;
+        g->size -= e->size;
+      }
+      return;
+    }
+    if (dr && dr->keysCount > FParams.minkeys) {
+      uint32_t *kd = dr->keys();
+      if (n->isLeaf()) {
+        kn[n->keysCount++] = kd[0];
+        --dr->keysCount;
+        std::memmove(kd, kd + 1, std::size_t(dr->keysCount) * sizeof(uint32_t));
+        ++n->size;
+        --dr->size;
+        kp[d] = kd[0];
+      } else {
+        Node *e = dr->children[0];
+        kn[n->keysCount++] = kp[d];
+        n->children[n->keysCount] = e;
+        e->pParent = n;
+        kp[d] = kd[0];
+        --dr->keysCount;
+        std::memmove(kd, kd + 1, std::size_t(dr->keysCount) * sizeof(uint32_t));
+        std::memmove(dr->children, dr->children + 1,
+                     std::size_t(dr->keysCount + 1) * sizeof(Node *));
+        n->size += e->size;
+        dr->size -= e->size;
+      }
+      return;
+    }
+    Fusionner(p, g ? d - 1 : d);
+    n = p;
+  }
+}
+
+void BTreeSet::Fusionner(Node *AParent, int32_t AEnfant) {
+  Node *g = AParent->children[AEnfant];
+  Node *d = AParent->children[AEnfant + 1];
+  uint32_t *kp = AParent->keys();
+  uint32_t separateur = kp[AEnfant];
+  int32_t n = AParent->keysCount;
+  std::memmove(kp + AEnfant, kp + AEnfant + 1, std::size_t(n - AEnfant - 1) * sizeof(uint32_t));
+  std::memmove(AParent->children + AEnfant + 1, AParent->children + AEnfant + 2,
+               std::size_t(n - AEnfant - 1) * sizeof(Node *));
+  --AParent->keysCount;
+  g->pRight = d->pRight;
+  if (d->pRight) d->pRight->pLeft = g;
+  uint32_t *kg = g->keys();
+  if (!g->isLeaf()) {
+    kg[g->keysCount++] = separateur;
+    for (int32_t i = 0; i <= d->keysCount; ++i) {
+      Node *e = d->children[i];
+      g->children[g->keysCount + i] = e;
+      e->pParent = g;
+    }
+  }
+  std::memcpy(kg + g->keysCount, d->keys(), std::size_t(d->keysCount) * sizeof(uint32_t));
+  g->keysCount += d->keysCount;
+  g->size += d->size;
+  // Its children now belong to g.
+  d->keysCount = -1;
+  LibererNoeud(d);
+}
+
+void BTreeSet::ReduireRacine() {
+  if (!root->isLeaf() && root->keysCount == 0) {
+    Node *ancienne = root;
+    root = ancienne->children[0];
+    root->pParent = nullptr;
+    ancienne->keysCount = -1;
+    LibererNoeud(ancienne);
+  }
+}
+
+void BTreeSet::Clear() {
+  AvantModification();
+  if (FJournal) {
+    FJournal->AddClearRestore(root);
+  } else {
+    // Without a journal no saved tree shares the allocators: everything goes at once.
+    FAllocInner.Clear();
+    FAllocLeaf.Clear();
+  }
+  root = NouvelleFeuille();
+}
+
+void BTreeSet::InitTrans() {
+  if (!FJournal) {
+    FJournal = new TJournalRollbackTree;
+    FJournal->FBackupMemFree = [this](void *r) { LibererArbre(static_cast<Node *>(r)); };
+  }
+  FJournal->InitNewTrans();
+}
+
+void BTreeSet::Commit() {
+  if (!FJournal) xi_detail::SansTransaction();
+  if (FJournal->FNbTrans == 1) {
+    delete FJournal;
+    FJournal = nullptr;
+    return;
+  }
+  TTransaction *t = FJournal->FTransactionCourante;
+  if (t->FullBackup) {
+    if (!t->Next->FullBackup)
+      t->Next->FullBackup = t->FullBackup;
+    else
+      FJournal->ReleaseBackup(t->FullBackup);
+    t->FullBackup = nullptr;
+  }
+  FJournal->CloseTrans();
+}
+
+void BTreeSet::Rollback() {
+  if (!FJournal) xi_detail::SansTransaction();
+  AvantModification();
+  TJournalRollbackTree *j = FJournal;
+  FJournal = nullptr;
+  j->ReleaseOpsAfterBackup();
+  TTransaction *t = j->FTransactionCourante;
+  while (j->FOp && j->FOp != t->PrevOp) {
+    TypeOpRollback *op = j->FOp;
+    j->FOp = op->Next;
+    TypeDonneesRollback *donnees = op->PData();
+    switch (op->Genre) {
+      case opDel: {
+        LeafNodeRef r = root->FindNThRef(donnees->Valeur1);
+        if (!r.found) xi_detail::PositionHorsLimites(donnees->Valeur1, root->size);
+        SupprimerA(r.node, r.index);
+        break;
+      }
+      case opInsert: {
+        if (donnees->Valeur1 < 1 || donnees->Valeur1 > root->size + 1)
+          xi_detail::PositionHorsLimites(donnees->Valeur1, root->size + 1);
+        LeafNodeRef r = root->FindNThRefForInsert(donnees->Valeur1, false);
+        InsererA(r.node, r.index, uint32_t(donnees->Valeur2));
+        break;
+      }
+      case opRestore:
+        t->FullBackup = nullptr;
+        LibererArbre(root);
+        root = static_cast<Node *>(donnees->Pointeur());
+        donnees->Valeur1 = -1;
+        donnees->Valeur2 = 0;
+        --j->FNbBackups;
+        break;
+      default:
+        break;
+    }
+    j->ReleaseOp(op);
+  }
+  if (j->FNbTrans == 1) {
+    delete j;
+    return;
+  }
+  j->FOp = t->PrevOp;
+  j->CloseTrans();
+  FJournal = j;
+}

@@ -1,0 +1,92 @@
+// An ordered set of 32-bit values in a B+ tree whose nodes count the values below them, so that
+// besides membership it answers the value of rank N and the rank of a position in logarithmic
+// time. The order is a comparison method (unsigned order without one). The set takes part in
+// the store's transactions through its own rollback journal.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "listgrid/xi/arbre/JournalRollbackTree.h"
+#include "listgrid/xi/arbre/NoeudArbre.h"
+#include "listgrid/xi/memoire/AllocateurParBloc.h"
+
+struct TreeParams {
+  std::function<Node *()> allocInner;
+  std::function<void(Node *)> releaseInner;
+  std::function<Node *()> allocLeaf;
+  std::function<void(Node *)> releaseLeaf;
+  int32_t innerSize = 0;
+  int32_t leafSize = 0;
+  int32_t minkeys = 0;
+  int32_t maxkeys = 0;
+  NodeComparer comparer;  // empty: unsigned order
+};
+
+class BTreeSet {
+ public:
+  // The degree of every set of the store (31 to 63 keys per node but the root).
+  static constexpr int32_t DegreStore = 32;
+  // Nodes come in blocks of this many at first.
+  static constexpr int32_t NoeudsPremierBloc = 16;
+
+  // degree from 3 (EArgumentOutOfRangeException below).
+  explicit BTreeSet(int32_t degree = DegreStore, NodeComparer AComparer = {});
+  virtual ~BTreeSet();
+  BTreeSet(const BTreeSet &) = delete;
+  BTreeSet &operator=(const BTreeSet &) = delete;
+
+  int32_t Count() const { return root->size; }
+  bool IsEmpty() const { return root->size == 0; }
+  int32_t Len() const { return root->size; }
+
+  bool Contains(uint32_t AVal) const;
+  // False (nothing changed) when an equal value is present.
+  bool Add(uint32_t AVal);
+  // False when absent.
+  bool Remove(uint32_t AVal);
+  void Clear();
+  std::vector<uint32_t> GetItems() const { return root->GetItems(); }
+  // The value of rank N (from 1); 0 out of range.
+  uint32_t FindNThElement(int32_t N) const { return root->FindNThElement(N); }
+  LeafNodeRef FindNodeRef(uint32_t ASearchVal) const;
+  LeafNodeRef FindNThElementNodeRef(int32_t N) const { return root->FindNThRef(N); }
+
+  void InitTrans();
+  // Each ends the innermost level (EInvalidOperation without one).
+  void Commit();
+  void Rollback();
+
+  Node *Root() const { return root; }
+  const TreeParams &Params() const { return FParams; }
+  const TJournalRollbackTree *Journal() const { return FJournal; }
+  // Bytes the two node allocators obtained from the memory manager.
+  std::size_t OctetsNoeuds() const {
+    return FAllocInner.OctetsObtenus() + FAllocLeaf.OctetsObtenus();
+  }
+
+ protected:
+  // Called before every change (the store's index overrides it).
+  virtual void AvantModification() {}
+
+ private:
+  Node *NouvelleFeuille();
+  Node *NouveauNoeudInterne();
+  void LibererNoeud(Node *ANode);
+  void LibererArbre(Node *ANode);
+  void InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal);
+  void SupprimerA(Node *ALeaf, int32_t AIndex);
+  void MettreAJourSeparateurMin(Node *ANode, uint32_t AVal);
+  void Scinder(Node *AParent, int32_t AEnfant);
+  void Equilibrer(Node *ANode);
+  void Fusionner(Node *AParent, int32_t AEnfant);
+  void ReduireRacine();
+
+  int32_t degre_;
+  Node *root = nullptr;
+  TAllocNodes FAllocInner;
+  TAllocNodes FAllocLeaf;
+  TreeParams FParams;
+  TJournalRollbackTree *FJournal = nullptr;
+};

@@ -1,0 +1,120 @@
+#include "listgrid/xi/arbre/NoeudArbre.h"
+
+#include <algorithm>
+
+void LeafNodeRef::NextRealRef() {
+  if (index == node->keysCount && node->pRight) {
+    node = node->pRight;
+    index = 0;
+  }
+}
+
+bool LeafNodeRef::AfterLastElemFromInnerNode() const {
+  return index >= node->keysCount && node->pRight;
+}
+
+bool LeafNodeRef::IsMaxElem() const {
+  return index >= node->keysCount && !node->pRight;
+}
+
+int32_t LeafNodeRef::GetOrder(int32_t rootSize) const {
+  if (!node->pRight && node->pLeft) return rootSize - node->size + index + 1;
+  // The left neighbours under the same parent are that parent's children before this node:
+  // their sizes are read from the parent's child array, whose addresses are all known at once,
+  // rather than one after the other along the level list; the walk then climbs to the parent,
+  // whose own left neighbours hold everything further left.
+  int32_t rang = index + 1;
+  const Node *n = node;
+  while (const Node *p = n->pParent) {
+    for (Node *const *e = p->children; *e != n; ++e) rang += (*e)->size;
+    n = p;
+  }
+  return rang;
+}
+
+Node *Node::LeftmostLeaf() {
+  Node *n = this;
+  while (!n->isLeaf()) n = n->children[0];
+  return n;
+}
+
+Node *Node::RightmostLeaf() {
+  Node *n = this;
+  while (!n->isLeaf()) n = n->children[n->keysCount];
+  return n;
+}
+
+LeafNodeRef Node::FindNThRef(int32_t N) {
+  if (N < 1) return {LeftmostLeaf(), -1, false};
+  if (N > size) {
+    Node *d = RightmostLeaf();
+    return {d, N + d->size - size - 1, false};
+  }
+  Node *n = this;
+  while (!n->isLeaf()) {
+    int32_t i = 0;
+    for (;; ++i) {
+      int32_t s = n->children[i]->size;
+      if (N <= s || i == n->keysCount) break;
+      N -= s;
+    }
+    n = n->children[i];
+  }
+  return {n, N - 1, true};
+}
+
+LeafNodeRef Node::FindNThRefForInsert(int32_t N, bool IsLast) {
+  LeafNodeRef r;
+  if (IsLast) {
+    if (N - 1 < 1) return {LeftmostLeaf(), 0, false};
+    r = FindNThRef(N - 1);
+    ++r.index;
+  } else {
+    r = FindNThRef(N);
+  }
+  r.found = false;
+  return r;
+}
+
+LeafNodeRef Node::FindLastRefForInsert() {
+  Node *d = RightmostLeaf();
+  return {d, d->keysCount, false};
+}
+
+uint32_t Node::GetMin() {
+  Node *g = LeftmostLeaf();
+  return g->keysCount > 0 ? g->keys()[0] : 0;
+}
+
+uint32_t Node::GetMax() {
+  Node *d = RightmostLeaf();
+  return d->keysCount > 0 ? d->keys()[d->keysCount - 1] : 0;
+}
+
+std::vector<uint32_t> Node::GetItems() {
+  std::vector<uint32_t> v;
+  v.reserve(std::size_t(size));
+  // The leaf level runs on past this subtree when this is not the root.
+  for (Node *f = LeftmostLeaf(); f && int32_t(v.size()) < size; f = f->pRight)
+    v.insert(
+        v.end(), f->keys(),
+        f->keys() + std::min<std::size_t>(std::size_t(f->keysCount), std::size_t(size) - v.size()));
+  return v;
+}
+
+uint32_t Node::FindNThElement(int32_t N) {
+  if (N < 1 || N > size) return 0;
+  Node *n = this;
+  while (!n->isLeaf()) {
+    int32_t i = 0;
+    for (;; ++i) {
+      int32_t s = n->children[i]->size;
+      if (N <= s || i == n->keysCount) break;
+      N -= s;
+    }
+    // The first value of a subtree other than the first is the separator before it.
+    if (N == 1 && i > 0) return n->keys()[i - 1];
+    n = n->children[i];
+  }
+  return n->keys()[N - 1];
+}

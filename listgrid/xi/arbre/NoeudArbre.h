@@ -1,0 +1,144 @@
+// The nodes of the B+ tree set and the positions in its leaves: one allocation per node (the
+// fields, the key slots, and for an inner node its child array), every node knowing how many
+// values its subtree holds, each level a doubly linked list. The searches here work on any node
+// (the sorted indexes of the store call them on the root with searchers of their own).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct Node;
+
+// Compares two values: negative, 0 or positive.
+using NodeComparer = std::function<int(uint32_t, uint32_t)>;
+// Compares a node key with the sought key: negative when the key comes first.
+using NodeSearcher = std::function<int(uint32_t)>;
+
+// A position in a leaf: index may be keysCount (after the last key) or -1 (before the first
+// value, or past the very end after Next).
+struct LeafNodeRef {
+  Node *node = nullptr;
+  int32_t index = -1;
+  bool found = false;
+
+  // The key at index, 0 outside the keys.
+  inline uint32_t Value() const;
+  // Advances across leaves; False at the very end (index becomes -1) or when index is negative.
+  inline bool Next();
+  // A position after the last key of a leaf moves to the first key of the next leaf.
+  void NextRealRef();
+  bool AfterLastElemFromInnerNode() const;
+  bool IsMaxElem() const;
+  // The rank of the position (1 = first), from the subtree sizes, without scanning values.
+  int32_t GetOrder(int32_t rootSize) const;
+};
+
+struct Node {
+  Node **children;    // nil for a leaf; else inside this allocation, after the key slots
+  int32_t size;       // values in the subtree
+  int32_t keysCount;  // -1: the children were handed to another node
+  Node *pParent;
+  Node *pLeft;
+  Node *pRight;
+  // The key slots follow.
+
+  uint32_t *keys() { return reinterpret_cast<uint32_t *>(this + 1); }
+  const uint32_t *keys() const { return reinterpret_cast<const uint32_t *>(this + 1); }
+  bool isLeaf() const { return children == nullptr; }
+
+  // Binary search of the keys; on a miss AIndex is the insertion position.
+  bool Search(const NodeSearcher &ASearcher, int32_t &AIndex) const {
+    return SearchAvec(ASearcher, AIndex);
+  }
+  template <class F>
+  bool SearchAvec(const F &ASearcher, int32_t &AIndex) const {
+    int32_t lo = 0, hi = keysCount - 1;
+    const uint32_t *k = keys();
+    while (lo <= hi) {
+      int32_t mid = int32_t(uint32_t(lo + hi) >> 1);
+      int c = ASearcher(k[mid]);
+      if (c < 0) {
+        lo = mid + 1;
+      } else if (c > 0) {
+        hi = mid - 1;
+      } else {
+        AIndex = mid;
+        return true;
+      }
+    }
+    AIndex = lo;
+    return false;
+  }
+  // The same answer for the natural order of unsigned values: the keys being sorted and distinct,
+  // the insertion position is the count of smaller keys. They are counted a cache line (16 keys)
+  // at a time, which the processor vectorises and prefetches, stopping at the first line that
+  // holds a key not smaller; the halving search would wait on each probe's cache miss in turn.
+  bool SearchNaturel(uint32_t AVal, int32_t &AIndex) const {
+    const uint32_t *k = keys();
+    const int32_t n = keysCount;
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      int32_t inferieurs = 0;
+      for (int32_t j = 0; j < 16; ++j) inferieurs += k[i + j] < AVal;
+      if (inferieurs < 16) {
+        i += inferieurs;
+        AIndex = i;
+        return k[i] == AVal;
+      }
+    }
+    while (i < n && k[i] < AVal) ++i;
+    AIndex = i;
+    return i < n && k[i] == AVal;
+  }
+
+  // The position of a value or of its insertion point. A value found in an inner node is the
+  // first value of the leftmost leaf of the subtree on the key's right.
+  LeafNodeRef FindRef(const NodeSearcher &ASearcher) {
+    return FindRefAvec([&](const Node &n, int32_t &i) { return n.Search(ASearcher, i); });
+  }
+  // AChercher(node, out index) -> found: the search of one node.
+  template <class Chercher>
+  LeafNodeRef FindRefAvec(const Chercher &AChercher) {
+    Node *n = this;
+    for (;;) {
+      int32_t i;
+      bool trouve = AChercher(*n, i);
+      if (n->isLeaf()) return {n, i, trouve};
+      if (trouve) {
+        n = n->children[i + 1];
+        while (!n->isLeaf()) n = n->children[0];
+        return {n, 0, true};
+      }
+      n = n->children[i];
+    }
+  }
+  LeafNodeRef FindNThRef(int32_t N);
+  // IsLast: the position after rank N - 1 instead of the position of rank N.
+  LeafNodeRef FindNThRefForInsert(int32_t N, bool IsLast);
+  LeafNodeRef FindLastRefForInsert();
+  uint32_t GetMin();
+  uint32_t GetMax();
+  std::vector<uint32_t> GetItems();
+  // The value of rank N (from 1), 0 out of range.
+  uint32_t FindNThElement(int32_t N);
+  Node *LeftmostLeaf();
+  Node *RightmostLeaf();
+};
+static_assert(sizeof(Node) % alignof(uint32_t) == 0);
+
+uint32_t LeafNodeRef::Value() const {
+  return node && index >= 0 && index < node->keysCount ? node->keys()[index] : 0;
+}
+
+bool LeafNodeRef::Next() {
+  if (index < 0) return false;
+  ++index;
+  if (index < node->keysCount) return true;
+  if (node->pRight) {
+    node = node->pRight;
+    index = 0;
+    return true;
+  }
+  index = -1;
+  return false;
+}

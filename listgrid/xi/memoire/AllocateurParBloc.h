@@ -1,0 +1,109 @@
+// Block allocators: fixed-size elements carved from blocks obtained in growing batches, released
+// elements kept on a free list threaded through themselves, all memory given back at once. The
+// store takes its many small records (tree nodes, journal operations, articles) from them.
+// Single-threaded, no lock.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include <sanitizer/asan_interface.h>
+
+// The header at the start of every block, followed directly by the elements.
+struct alignas(std::max_align_t) TypeBlocMemoire {
+  void *Adresse;  // the first element, that is this header's end
+  int32_t NbElems;
+  TypeBlocMemoire *BlocPrecedent;
+};
+
+class TAllocateurParBloc {
+ public:
+  // Every element starts on this boundary, so that any record may live in one.
+  static constexpr int32_t AlignementElement = alignof(std::max_align_t);
+
+  // Nothing is obtained before the first allocation.
+  TAllocateurParBloc(int32_t ATailleBloc, int32_t ANbElementsPremierBloc);
+  virtual ~TAllocateurParBloc();
+  TAllocateurParBloc(const TAllocateurParBloc &) = delete;
+  TAllocateurParBloc &operator=(const TAllocateurParBloc &) = delete;
+
+  // Grows the element by ATaille bytes and answers the former size, the offset of the added
+  // space. Raises EInvalidOperation once a block exists (the elements handed out are too small).
+  int32_t EtendreBloc(int32_t ATaille);
+
+  // One element, contents not cleared.
+  void *Allouer() {
+    std::byte *e;
+    if (FAddrRecyclage) {
+      e = FAddrRecyclage;
+      ASAN_UNPOISON_MEMORY_REGION(e, ZoneEmpoisonnee());
+      FAddrRecyclage = *reinterpret_cast<std::byte **>(e);
+    } else {
+      if (FNbElemsAvantNouvelleAlloc == 0) NouveauBloc();
+      e = FAddrElementLibre;
+      ASAN_UNPOISON_MEMORY_REGION(e, FTailleBloc);
+      FAddrElementLibre += FTailleBloc;
+      --FNbElemsAvantNouvelleAlloc;
+    }
+    ++FNbElemsAlloues;
+    if (FOffsetOwner) *reinterpret_cast<TAllocateurParBloc **>(e + FOffsetOwner) = this;
+    return e;
+  }
+
+  // Takes an element back; it is the next one handed out. With an owner slot, an element that
+  // is not handed out (released twice, or foreign) raises EInvalidPointer instead of corrupting
+  // the free list.
+  void Liberer(void *AElement) {
+    auto *e = static_cast<std::byte *>(AElement);
+    if (FOffsetOwner) {
+      auto &owner = *reinterpret_cast<TAllocateurParBloc **>(e + FOffsetOwner);
+      if (owner != this) ElementEtranger();
+      owner = nullptr;
+    }
+    *reinterpret_cast<std::byte **>(e) = FAddrRecyclage;
+    FAddrRecyclage = e;
+    --FNbElemsAlloues;
+    ASAN_POISON_MEMORY_REGION(e, ZoneEmpoisonnee());
+  }
+
+  // Gives every block back; the next block has the first block's size again.
+  virtual void Clear();
+
+  int32_t NbElemsAlloues() const { return FNbElemsAlloues; }
+  int32_t TailleBloc() const { return FTailleBloc; }
+  int32_t OffsetOwner() const { return FOffsetOwner; }
+  int32_t NbElementsProchaineAlloc() const { return FNbElementsProchaineAlloc; }
+  const TypeBlocMemoire *DernierBloc() const { return FDernierBloc; }
+  // Bytes obtained from the memory manager (headers included).
+  std::size_t OctetsObtenus() const { return octetsObtenus_; }
+  // Whether the owner slot of an element holds an allocator (the element is handed out).
+  bool EstPossede(const void *AElement) const {
+    return *reinterpret_cast<TAllocateurParBloc *const *>(static_cast<const std::byte *>(AElement) +
+                                                          FOffsetOwner) != nullptr;
+  }
+
+ protected:
+  // The bytes of a released element that nobody may touch: all but the owner slot, which
+  // DetruireTousLesObjets reads on every element.
+  int32_t ZoneEmpoisonnee() const { return FOffsetOwner ? FOffsetOwner : FTailleBloc; }
+  void NouveauBloc();
+  [[noreturn]] static void ElementEtranger();
+
+  TypeBlocMemoire *FDernierBloc = nullptr;
+  int32_t FNbElemsAlloues = 0;
+  int32_t FTailleBloc;
+  int32_t FOffsetOwner = 0;
+  int32_t FNbElementsProchaineAlloc;
+  int32_t FNbElemsAvantNouvelleAlloc = 0;
+  std::byte *FAddrRecyclage = nullptr;
+  std::byte *FAddrElementLibre = nullptr;
+
+ private:
+  std::size_t octetsObtenus_ = 0;
+};
+
+// Nodes of the B+ tree: elements handed out cleared.
+class TAllocNodes : public TAllocateurParBloc {
+ public:
+  using TAllocateurParBloc::TAllocateurParBloc;
+  void *ZeroAlloc();
+};

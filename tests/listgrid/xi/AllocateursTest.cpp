@@ -1,0 +1,237 @@
+// The block allocators: growth of the blocks, reuse of released elements, destruction of the
+// live objects, and released elements that AddressSanitizer guards.
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QString>
+
+#include "listgrid/xi/memoire/AllocateurParBloc.h"
+#include "listgrid/xi/memoire/AllocateurRawObjects.h"
+#include "platform/base/Exceptions.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMO_AVEC_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMO_AVEC_ASAN 1
+#endif
+#endif
+
+namespace {
+
+// The sizes of the blocks of the chain, oldest first.
+std::vector<int32_t> TaillesBlocs(const TAllocateurParBloc &a) {
+  std::vector<int32_t> t;
+  for (const TypeBlocMemoire *b = a.DernierBloc(); b; b = b->BlocPrecedent)
+    t.insert(t.begin(), b->NbElems);
+  return t;
+}
+
+struct CasBlocs {
+  const char *nom;
+  int32_t premierBloc;
+  int32_t allocations;
+  std::vector<int32_t> blocs;
+};
+
+TEST(AllocateurParBloc, LesBlocsCroissentDeMoitiePlusUn) {
+  const CasBlocs cas[] = {
+      {"un seul bloc plein", 16, 16, {16}},
+      {"la 17e allocation obtient 25", 16, 17, {16, 25}},
+      {"puis 38", 16, 42, {16, 25, 38}},
+      {"un journal de 3", 3, 30, {3, 5, 8, 13, 20}},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TAllocateurParBloc a(24, c.premierBloc);
+    for (int i = 0; i < c.allocations; ++i) a.Allouer();
+    EXPECT_EQ(TaillesBlocs(a), c.blocs);
+    EXPECT_EQ(a.NbElemsAlloues(), c.allocations);
+  }
+}
+
+TEST(AllocateurParBloc, LeDernierLibereEstLePremierRedonneEtRienNEstObtenu) {
+  TAllocateurParBloc a(24, 16);
+  void *e1 = a.Allouer();
+  void *e2 = a.Allouer();
+  void *e3 = a.Allouer();
+  a.Liberer(e1);
+  a.Liberer(e3);
+  EXPECT_EQ(a.Allouer(), e3);
+  EXPECT_EQ(a.Allouer(), e1);
+  EXPECT_NE(a.Allouer(), e2);
+  EXPECT_EQ(TaillesBlocs(a), std::vector<int32_t>{16});
+  EXPECT_EQ(a.NbElemsAlloues(), 4);
+}
+
+TEST(AllocateurParBloc, ApresClearLeBlocRedevientDeLaPremiereTaille) {
+  TAllocateurParBloc a(24, 16);
+  for (int i = 0; i < 50; ++i) a.Allouer();
+  ASSERT_EQ(TaillesBlocs(a).size(), 3u);
+  a.Clear();
+  EXPECT_EQ(a.DernierBloc(), nullptr);
+  EXPECT_EQ(a.NbElemsAlloues(), 0);
+  a.Allouer();
+  EXPECT_EQ(TaillesBlocs(a), std::vector<int32_t>{16});
+}
+
+TEST(AllocateurParBloc, LesElementsSontAlignesEtAssezLargesPourLaListeLibre) {
+  TAllocateurParBloc petit(1, 4);
+  EXPECT_GE(petit.TailleBloc(), int32_t(sizeof(void *)));
+  TAllocateurParBloc a(20, 4);
+  for (int i = 0; i < 9; ++i) {
+    auto adresse = reinterpret_cast<uintptr_t>(a.Allouer());
+    EXPECT_EQ(adresse % alignof(std::max_align_t), 0u) << i;
+  }
+}
+
+TEST(AllocateurParBloc, EtendreBlocAnnonceLaPlaceAjouteeEtSeRefuseApresUneAllocation) {
+  TAllocateurParBloc a(24, 4);
+  int32_t offset = a.EtendreBloc(8);
+  EXPECT_EQ(offset, 32);  // 24 rounded to the element alignment
+  EXPECT_GE(a.TailleBloc(), offset + 8);
+  a.Allouer();
+  EXPECT_THROW(a.EtendreBloc(8), EInvalidOperation);
+}
+
+TEST(AllocNodes, ZeroAllocRendUnElementNulMemeDepuisLaListeLibre) {
+  TAllocNodes a(64, 4);
+  auto *e = static_cast<unsigned char *>(a.ZeroAlloc());
+  std::memset(e, 0xAB, 64);
+  a.Liberer(e);
+  auto *r = static_cast<unsigned char *>(a.ZeroAlloc());
+  ASSERT_EQ(r, e);
+  for (int i = 0; i < a.TailleBloc(); ++i) ASSERT_EQ(r[i], 0) << i;
+}
+
+// An object holding managed memory: a leak shows under LeakSanitizer when it is not destroyed.
+struct TObjetTexte {
+  QString texte;
+  std::vector<int> valeurs;
+  static inline int vivants = 0;
+  TObjetTexte() { ++vivants; }
+  ~TObjetTexte() { --vivants; }
+};
+
+struct TObjetSimple {
+  int32_t a;
+  int64_t b;
+};
+
+TEST(AllocateurRawObjects, UnSlotProprietaireNExisteQueSiUnNettoyageEstNecessaire) {
+  TAllocateurRawObjects simple(ClasseAllouable<TObjetSimple>(), 8, false);
+  EXPECT_EQ(simple.OffsetOwner(), 0);
+  EXPECT_FALSE(simple.CleanupNecessaire());
+  TAllocateurRawObjects detruit(ClasseAllouable<TObjetSimple>(), 8, true);
+  EXPECT_EQ(detruit.OffsetOwner(), 16);
+  TAllocateurRawObjects texte(ClasseAllouable<TObjetTexte>(), 8, false);
+  EXPECT_TRUE(texte.CleanupNecessaire());
+  EXPECT_GE(texte.OffsetOwner(), int32_t(sizeof(TObjetTexte)));
+}
+
+TEST(AllocateurRawObjects, UnObjetNeufEstConstruitSurUnEspaceRemisAZero) {
+  TAllocateurRawObjects a(ClasseAllouable<TObjetSimple>(), 8, false);
+  auto *o = a.AllouerObjet<TObjetSimple>();
+  o->a = 7;
+  o->b = -1;
+  a.DetruireObjet(o);
+  auto *n = a.AllouerObjet<TObjetSimple>();
+  ASSERT_EQ(n, o);
+  EXPECT_EQ(n->a, 0);
+  EXPECT_EQ(n->b, 0);
+}
+
+TEST(AllocateurRawObjects, DetruireTousLesObjetsNeVisiteQueLesObjetsVivants) {
+  TObjetTexte::vivants = 0;
+  {
+    TAllocateurRawObjects a(ClasseAllouable<TObjetTexte>(), 4, false);
+    std::vector<TObjetTexte *> objets;
+    // Three blocks (4, 7, 11), the last one partly handed out.
+    for (int i = 0; i < 14; ++i) {
+      auto *o = a.AllouerObjet<TObjetTexte>();
+      o->texte = QString(200, QChar(u'a' + i));
+      o->valeurs.assign(100, i);
+      objets.push_back(o);
+    }
+    a.DetruireObjet(objets[1]);
+    a.DetruireObjet(objets[9]);
+    EXPECT_EQ(TObjetTexte::vivants, 12);
+    a.DetruireTousLesObjets();
+    EXPECT_EQ(TObjetTexte::vivants, 0);
+    EXPECT_EQ(a.NbElemsAlloues(), 0);
+    // Clear and destruction after it find nothing more to destroy.
+    for (int i = 0; i < 5; ++i) a.AllouerObjet<TObjetTexte>()->texte = QStringLiteral("reste");
+    EXPECT_EQ(TObjetTexte::vivants, 5);
+  }
+  // The allocator's destruction destroyed the last five: their strings are not leaked.
+  EXPECT_EQ(TObjetTexte::vivants, 0);
+}
+
+// An object that gives its element back itself when destroyed, as the store's articles do: the
+// base's destructor runs after the fields are finalised, so it is the last to touch the element.
+struct TLibereParLuiMeme {
+  static inline TAllocateurRawObjects *allocateur = nullptr;
+  static inline int destructions = 0;
+  ~TLibereParLuiMeme() {
+    ++destructions;
+    allocateur->Liberer(this);
+  }
+};
+struct TObjetAutonome : TLibereParLuiMeme {
+  QString nom = QStringLiteral("article");
+};
+
+TEST(AllocateurRawObjects, UnObjetQuiSeLibereLuiMemeNEstPasLibereDeuxFois) {
+  TAllocateurRawObjects a(ClasseAllouable<TObjetAutonome>(), 4, true);
+  TLibereParLuiMeme::allocateur = &a;
+  TLibereParLuiMeme::destructions = 0;
+  auto *o = a.AllouerObjet<TObjetAutonome>();
+  a.AllouerObjet<TObjetAutonome>();
+  a.DetruireObjet(o);
+  EXPECT_EQ(a.NbElemsAlloues(), 1);
+  a.Clear();
+  EXPECT_EQ(TLibereParLuiMeme::destructions, 2);
+  EXPECT_EQ(a.NbElemsAlloues(), 0);
+}
+
+TEST(AllocateurRawObjects, UneDoubleLiberationEstRefuseeSansCorrompreLaListeLibre) {
+  TAllocateurRawObjects a(ClasseAllouable<TObjetSimple>(), 4, true);
+  void *o = a.AllouerObjet();
+  a.Liberer(o);
+  EXPECT_THROW(a.Liberer(o), EInvalidPointer);
+  EXPECT_EQ(a.Allouer(), o);
+  EXPECT_NE(a.Allouer(), o);
+}
+
+#ifdef VELMO_AVEC_ASAN
+TEST(AllocateurParBlocMort, UnElementLuApresLibererOuClearEstSignaleParAsan) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        TAllocateurParBloc a(32, 4);
+        auto *e = static_cast<volatile int *>(a.Allouer());
+        a.Liberer(const_cast<int *>(e));
+        (void)e[2];
+      },
+      "use-after-poison");
+  EXPECT_DEATH(
+      {
+        TAllocateurParBloc a(32, 4);
+        auto *e = static_cast<volatile int *>(a.Allouer());
+        a.Clear();
+        (void)e[0];
+      },
+      "heap-use-after-free");
+  EXPECT_DEATH(
+      {
+        // Never handed out: the rest of the block is guarded too.
+        TAllocateurParBloc a(32, 4);
+        auto *e = static_cast<volatile int *>(a.Allouer());
+        (void)e[8];
+      },
+      "use-after-poison");
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,314 @@
+// The B+ tree set: the shapes of split, borrow and merge, a long random run against std::set
+// with a walker that checks every invariant of the nodes and level lists, ranks in both
+// directions, and transactions with Clear rolled back.
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "listgrid/xi/arbre/BTreeSet.h"
+#include "platform/base/Exceptions.h"
+
+namespace {
+
+std::vector<uint32_t> Feuilles(const Node *racine) {
+  std::vector<uint32_t> tailles;
+  const Node *n = racine;
+  while (!n->isLeaf()) n = n->children[0];
+  for (; n; n = n->pRight) tailles.push_back(uint32_t(n->keysCount));
+  return tailles;
+}
+
+// Checks every node below ARacine; collects each level's nodes left to right.
+void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
+                   std::vector<std::vector<const Node *>> &niveaux, std::size_t profondeur,
+                   uint32_t &minimum) {
+  const TreeParams &p = s.Params();
+  if (niveaux.size() <= profondeur) niveaux.resize(profondeur + 1);
+  niveaux[profondeur].push_back(n);
+  ASSERT_EQ(n->pParent, parent);
+  ASSERT_LE(n->keysCount, p.maxkeys);
+  if (parent) {
+    ASSERT_GE(n->keysCount, p.minkeys);
+  }
+  const uint32_t *k = n->keys();
+  for (int32_t i = 1; i < n->keysCount; ++i) ASSERT_LT(k[i - 1], k[i]);
+  if (n->isLeaf()) {
+    ASSERT_EQ(n->size, n->keysCount);
+    minimum = n->keysCount ? k[0] : 0;
+    return;
+  }
+  ASSERT_GE(n->keysCount, 1);
+  int32_t taille = 0;
+  for (int32_t i = 0; i <= n->keysCount; ++i) {
+    uint32_t min = 0;
+    VerifierNoeud(s, n->children[i], n, niveaux, profondeur + 1, min);
+    if (::testing::Test::HasFatalFailure()) return;
+    if (i == 0) minimum = min;
+    // Key i - 1 is the smallest value of child i.
+    if (i > 0) {
+      ASSERT_EQ(k[i - 1], min) << "separateur " << i - 1;
+    }
+    taille += n->children[i]->size;
+  }
+  ASSERT_EQ(n->size, taille);
+}
+
+// Every invariant: node bounds, sizes, separators, parents, the level lists in both directions,
+// the order against the model, every rank, the rank of every position, walks both ways.
+void VerifierArbre(const BTreeSet &s, const std::set<uint32_t> &modele, bool rangs = true) {
+  std::vector<std::vector<const Node *>> niveaux;
+  uint32_t min = 0;
+  VerifierNoeud(s, s.Root(), nullptr, niveaux, 0, min);
+  if (::testing::Test::HasFatalFailure()) return;
+  for (std::size_t p = 0; p < niveaux.size(); ++p) {
+    const auto &niv = niveaux[p];
+    ASSERT_EQ(niv.front()->pLeft, nullptr);
+    ASSERT_EQ(niv.back()->pRight, nullptr);
+    for (std::size_t i = 0; i + 1 < niv.size(); ++i) {
+      ASSERT_EQ(niv[i]->pRight, niv[i + 1]) << "niveau " << p;
+      ASSERT_EQ(niv[i + 1]->pLeft, niv[i]) << "niveau " << p;
+    }
+  }
+  std::vector<uint32_t> attendu(modele.begin(), modele.end());
+  ASSERT_EQ(s.Count(), int32_t(attendu.size()));
+  ASSERT_EQ(s.GetItems(), attendu);
+  // Forward through Next, backward through the leaves' left links.
+  std::vector<uint32_t> avant;
+  LeafNodeRef r = s.FindNThElementNodeRef(1);
+  if (!attendu.empty()) {
+    do avant.push_back(r.Value());
+    while (r.Next());
+    EXPECT_EQ(r.index, -1);
+  }
+  ASSERT_EQ(avant, attendu);
+  std::vector<uint32_t> arriere;
+  for (const Node *f = niveaux.back().back(); f; f = f->pLeft)
+    for (int32_t i = f->keysCount - 1; i >= 0; --i) arriere.push_back(f->keys()[i]);
+  std::reverse(arriere.begin(), arriere.end());
+  ASSERT_EQ(arriere, attendu);
+  if (!rangs) return;
+  int32_t n = s.Count();
+  ASSERT_EQ(s.FindNThElement(0), 0u);
+  ASSERT_EQ(s.FindNThElement(n + 1), 0u);
+  int32_t rang = 1;
+  for (const Node *f = niveaux.back().front(); f; f = f->pRight) {
+    for (int32_t i = 0; i < f->keysCount; ++i, ++rang) {
+      ASSERT_EQ(s.FindNThElement(rang), attendu[std::size_t(rang - 1)]);
+      LeafNodeRef pos{const_cast<Node *>(f), i, true};
+      ASSERT_EQ(pos.GetOrder(n), rang);
+      LeafNodeRef parRang = s.FindNThElementNodeRef(rang);
+      ASSERT_EQ(parRang.node, f);
+      ASSERT_EQ(parRang.index, i);
+    }
+  }
+}
+
+std::vector<uint32_t> Plage(uint32_t de, uint32_t a) {
+  std::vector<uint32_t> v;
+  for (uint32_t i = de; i <= a; ++i) v.push_back(i);
+  return v;
+}
+
+TEST(BTreeSet, SoixanteQuatreValeursScindentLaRacineSurLa33e) {
+  BTreeSet s;
+  std::set<uint32_t> modele;
+  for (uint32_t v = 1; v <= 63; ++v) s.Add(v * 10), modele.insert(v * 10);
+  EXPECT_TRUE(s.Root()->isLeaf());
+  s.Add(640);
+  modele.insert(640);
+  ASSERT_FALSE(s.Root()->isLeaf());
+  EXPECT_EQ(s.Root()->keysCount, 1);
+  EXPECT_EQ(s.Root()->keys()[0], 330u);
+  EXPECT_EQ(Feuilles(s.Root()), (std::vector<uint32_t>{32, 32}));
+  VerifierArbre(s, modele);
+}
+
+TEST(BTreeSet, EmprunterPuisFusionnerLesDeuxFeuilles) {
+  BTreeSet s;
+  std::set<uint32_t> modele;
+  for (uint32_t v : Plage(1, 64)) s.Add(v), modele.insert(v);
+  ASSERT_EQ(Feuilles(s.Root()), (std::vector<uint32_t>{32, 32}));
+  s.Remove(5), modele.erase(5);
+  s.Remove(6), modele.erase(6);
+  EXPECT_EQ(Feuilles(s.Root()), (std::vector<uint32_t>{31, 31}));
+  EXPECT_EQ(s.Root()->keys()[0], 34u);  // the right leaf's first value moved left
+  VerifierArbre(s, modele);
+  s.Remove(7), modele.erase(7);
+  ASSERT_TRUE(s.Root()->isLeaf());
+  EXPECT_EQ(s.Root()->keysCount, 61);
+  EXPECT_EQ(s.Root()->pParent, nullptr);
+  VerifierArbre(s, modele);
+}
+
+TEST(BTreeSet, RangsHorsLimitesEtOrdreNonSigneParDefaut) {
+  BTreeSet s;
+  EXPECT_EQ(s.FindNThElement(1), 0u);
+  for (uint32_t v : {0xFFFFFFFFu, 1u, 0x80000000u, 0u}) EXPECT_TRUE(s.Add(v));
+  EXPECT_FALSE(s.Add(1));
+  EXPECT_FALSE(s.Remove(2));
+  EXPECT_EQ(s.FindNThElement(0), 0u);
+  EXPECT_EQ(s.FindNThElement(5), 0u);
+  EXPECT_EQ(s.FindNThElement(1), 0u);
+  EXPECT_EQ(s.FindNThElement(4), 0xFFFFFFFFu);
+  EXPECT_EQ(s.Root()->GetMax(), 0xFFFFFFFFu);
+  EXPECT_EQ(s.GetItems(), (std::vector<uint32_t>{0, 1, 0x80000000u, 0xFFFFFFFFu}));
+  EXPECT_THROW(BTreeSet(2), EArgumentOutOfRangeException);
+}
+
+TEST(BTreeSet, UnComparateurDonneLOrdre) {
+  BTreeSet s(32, [](uint32_t a, uint32_t b) { return a > b ? -1 : (a < b ? 1 : 0); });
+  for (uint32_t v : Plage(1, 200)) s.Add(v);
+  EXPECT_TRUE(s.Contains(150));
+  EXPECT_FALSE(s.Contains(201));
+  EXPECT_EQ(s.FindNThElement(1), 200u);
+  EXPECT_EQ(s.FindNThElement(200), 1u);
+  LeafNodeRef r = s.FindNodeRef(100);
+  EXPECT_TRUE(r.found);
+  EXPECT_EQ(r.GetOrder(s.Count()), 101);
+}
+
+TEST(BTreeSet, PositionsDeLaFeuilleEtRechercheParLesNoeuds) {
+  BTreeSet s(3);
+  for (uint32_t v : Plage(1, 100)) s.Add(v * 2);
+  Node *r = s.Root();
+  EXPECT_EQ(r->GetMin(), 2u);
+  EXPECT_EQ(r->GetMax(), 200u);
+  LeafNodeRef fin = r->FindLastRefForInsert();
+  EXPECT_TRUE(fin.IsMaxElem());
+  EXPECT_EQ(fin.GetOrder(s.Count()), 101);
+  LeafNodeRef apres = r->FindNThRef(103);
+  EXPECT_FALSE(apres.found);
+  EXPECT_EQ(apres.index, apres.node->keysCount + 2);
+  EXPECT_EQ(r->FindNThRef(0).index, -1);
+  // The place after the last key of an inner leaf, then the same place as a real position.
+  LeafNodeRef p = r->FindNThRefForInsert(r->LeftmostLeaf()->keysCount + 1, true);
+  EXPECT_TRUE(p.AfterLastElemFromInnerNode());
+  EXPECT_EQ(p.Value(), 0u);
+  p.NextRealRef();
+  EXPECT_EQ(p.index, 0);
+  EXPECT_EQ(p.Value(), s.FindNThElement(r->LeftmostLeaf()->keysCount + 1));
+  int32_t index = -1;
+  EXPECT_FALSE(r->Search([](uint32_t k) { return k < 7 ? -1 : (k > 7 ? 1 : 0); }, index));
+  LeafNodeRef t = r->FindRef([](uint32_t k) { return k < 64 ? -1 : (k > 64 ? 1 : 0); });
+  EXPECT_TRUE(t.found);
+  EXPECT_EQ(t.Value(), 64u);
+  EXPECT_EQ(t.GetOrder(s.Count()), 32);
+}
+
+// 10^5 random operations against std::set, with degree 32 (the store's) and 3 (deep trees that
+// split, borrow and merge inner nodes all the time).
+TEST(BTreeSet, UneLongueSuiteAleatoireSuitLeModele) {
+  for (int32_t degre : {32, 3}) {
+    SCOPED_TRACE(degre);
+    BTreeSet s(degre);
+    std::set<uint32_t> modele;
+    std::mt19937 alea(uint32_t(degre) * 7919u);
+    const uint32_t domaine = degre == 3 ? 3000 : 12000;
+    for (int op = 1; op <= 100000; ++op) {
+      // Phases that grow then shrink the set, so that it passes through every height.
+      bool croissance = (op / 20000) % 2 == 0;
+      uint32_t v = alea() % domaine;
+      bool ajout = (alea() % 100) < (croissance ? 70u : 30u);
+      if (ajout) {
+        ASSERT_EQ(s.Add(v), modele.insert(v).second);
+      } else {
+        ASSERT_EQ(s.Remove(v), modele.erase(v) == 1);
+      }
+      ASSERT_EQ(s.Contains(v), modele.count(v) == 1);
+      if (op % 5000 == 0) {
+        VerifierArbre(s, modele);
+        if (HasFatalFailure()) return;
+      } else if (op % 500 == 0) {
+        VerifierArbre(s, modele, false);
+        if (HasFatalFailure()) return;
+      }
+    }
+    s.Clear();
+    modele.clear();
+    VerifierArbre(s, modele);
+  }
+}
+
+TEST(BTreeSet, AjoutRetraitClearEtAjoutDansUnNiveauPuisRollback) {
+  BTreeSet s(3);
+  std::set<uint32_t> modele;
+  for (uint32_t v : Plage(1, 300)) s.Add(v * 3), modele.insert(v * 3);
+  s.InitTrans();
+  s.Add(4);
+  s.Remove(300);
+  s.Clear();
+  s.Add(7);
+  s.Add(1);
+  EXPECT_EQ(s.Journal()->FNbBackups, 1);
+  s.Rollback();
+  EXPECT_EQ(s.Journal(), nullptr);
+  VerifierArbre(s, modele);
+}
+
+TEST(BTreeSet, DesTransactionsImbriqueesAleatoiresReviennentAuModele) {
+  std::mt19937 alea(4242);
+  for (int script = 0; script < 300; ++script) {
+    BTreeSet s(3 + int32_t(alea() % 3) * 14);
+    std::set<uint32_t> modele;
+    for (int i = 0; i < int(alea() % 400); ++i) {
+      uint32_t v = alea() % 1000;
+      s.Add(v);
+      modele.insert(v);
+    }
+    std::vector<std::set<uint32_t>> copies{modele};
+    s.InitTrans();
+    for (int op = 0; op < 200; ++op) {
+      uint32_t v = alea() % 1000;
+      switch (alea() % 12) {
+        case 0:
+          if (alea() % 4 == 0) s.Clear(), modele.clear();
+          break;
+        case 1:
+          s.InitTrans();
+          copies.push_back(modele);
+          break;
+        case 2:
+          if (copies.size() > 1) s.Commit(), copies.pop_back();
+          break;
+        case 3:
+          if (copies.size() > 1) {
+            s.Rollback();
+            modele = copies.back();
+            copies.pop_back();
+            ASSERT_EQ(s.GetItems(), std::vector<uint32_t>(modele.begin(), modele.end()));
+          }
+          break;
+        default:
+          if (alea() % 2) {
+            ASSERT_EQ(s.Add(v), modele.insert(v).second);
+          } else {
+            ASSERT_EQ(s.Remove(v), modele.erase(v) == 1);
+          }
+      }
+    }
+    while (!copies.empty()) {
+      s.Rollback();
+      modele = copies.back();
+      copies.pop_back();
+      VerifierArbre(s, modele, false);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_EQ(s.Journal(), nullptr);
+  }
+}
+
+TEST(BTreeSet, CommitOuRollbackSansNiveauSontRefuses) {
+  BTreeSet s;
+  s.Add(1);
+  EXPECT_THROW(s.Commit(), EInvalidOperation);
+  EXPECT_THROW(s.Rollback(), EInvalidOperation);
+  s.InitTrans();
+  s.Commit();
+  EXPECT_THROW(s.Rollback(), EInvalidOperation);
+  EXPECT_EQ(s.GetItems(), std::vector<uint32_t>{1});
+}
+
+}  // namespace
