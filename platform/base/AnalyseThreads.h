@@ -67,6 +67,23 @@ class VELMO_CAPABILITY("mutex") TMutex {
   std::mutex m_;
 };
 
+// std::recursive_mutex, seen by the analysis (which counts no recursion: a thread that takes it
+// again must say so with AffirmerTenu, or take it in a function the analysis does not follow).
+class VELMO_CAPABILITY("mutex") TMutexRecursif {
+ public:
+  TMutexRecursif() = default;
+  TMutexRecursif(const TMutexRecursif &) = delete;
+  TMutexRecursif &operator=(const TMutexRecursif &) = delete;
+
+  void lock() VELMO_ACQUIRE() { m_.lock(); }
+  void unlock() VELMO_RELEASE() { m_.unlock(); }
+  bool try_lock() VELMO_TRY_ACQUIRE(true) { return m_.try_lock(); }
+  void AffirmerTenu() const VELMO_ASSERT_CAPABILITY(this) {}
+
+ private:
+  std::recursive_mutex m_;
+};
+
 // std::lock_guard for a TMutex: holds it for the scope.
 class VELMO_SCOPED_CAPABILITY TVerrou {
  public:

@@ -7,12 +7,13 @@
 #include <QList>
 #include <QPainter>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/vcl/graphique/Graphique.h"
 
 struct TCanvas::TVerrou {
-  std::recursive_mutex Mutex;
-  // The holds of Mutex not yet released: changed and read only while holding it.
-  int LockCount = 0;
+  TMutexRecursif Mutex;
+  // The holds of Mutex not yet released.
+  int LockCount VELMO_GUARDED_BY(Mutex) = 0;
 };
 
 namespace {
@@ -431,23 +432,27 @@ TRect TCanvas::GetClipRect() {
   return r;
 }
 
-void TCanvas::Lock() {
+// Lock and Unlock hand the canvas's mutex over from one call to the other, which the analysis
+// cannot follow; GetLockCount is checked.
+void TCanvas::Lock() VELMO_NO_THREAD_SAFETY_ANALYSIS {
   FVerrou->Mutex.lock();
   ++FVerrou->LockCount;
 }
 
-void TCanvas::Unlock() {
+void TCanvas::Unlock() VELMO_NO_THREAD_SAFETY_ANALYSIS {
   --FVerrou->LockCount;
   FVerrou->Mutex.unlock();
 }
 
-bool TCanvas::TryLock() {
+bool TCanvas::TryLock() VELMO_NO_THREAD_SAFETY_ANALYSIS {
   if (!FVerrou->Mutex.try_lock()) return false;
   ++FVerrou->LockCount;
   return true;
 }
 
 int TCanvas::GetLockCount() const {
-  std::lock_guard verrou(FVerrou->Mutex);
-  return FVerrou->LockCount;
+  FVerrou->Mutex.lock();
+  const int n = FVerrou->LockCount;
+  FVerrou->Mutex.unlock();
+  return n;
 }
