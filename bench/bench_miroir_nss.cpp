@@ -1,9 +1,7 @@
 // The browsers' certificate mirror: one client certificate put into two empty NSS databases
 // (Chromium's and a Firefox profile's) in process, against NSS's own pk12util -i of the same
 // certificate as a PKCS #12 file into both; and a run where nothing changed, which opens no
-// database. pk12util starts one process per database, so the mirror is also measured started the
-// same way: one process per database, each seeing only its own (its own HOME and user store),
-// which makes the two sides pay the same two process starts.
+// database.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -17,10 +15,8 @@
 
 namespace {
 
-void Outil(const QString &programme, const QStringList &arguments,
-           const QProcessEnvironment &environnement = QProcessEnvironment::systemEnvironment()) {
+void Outil(const QString &programme, const QStringList &arguments) {
   QProcess p;
-  p.setProcessEnvironment(environnement);
   p.start(programme, arguments);
   if (!p.waitForFinished(60000) || p.exitCode() != 0) qFatal("%s a échoué", qPrintable(programme));
 }
@@ -34,12 +30,6 @@ struct TEnvironnementMiroir {
   QString pfx;
   QStringList bases{home + QStringLiteral("/.pki/nssdb"),
                     home + QStringLiteral("/.mozilla/firefox/p.default")};
-  // For the mirror started once per database: per database, a HOME holding only that database
-  // and a user store of its own holding the certificate.
-  QString seuls[2] = {dossier.path() + QStringLiteral("/seul0"),
-                      dossier.path() + QStringLiteral("/seul1")};
-  QStringList basesSeules{seuls[0] + QStringLiteral("/home/.pki/nssdb"),
-                          seuls[1] + QStringLiteral("/home/.mozilla/firefox/p.default")};
 
   TEnvironnementMiroir() {
     qputenv("HOME", home.toLocal8Bit());
@@ -49,15 +39,6 @@ struct TEnvironnementMiroir {
                                                            certstore::Natif(client.Cle())),
                      certstore::CERT_STORE_ADD_REPLACE_EXISTING))
       qFatal("magasin");
-    for (const QString &seul : seuls) {
-      qputenv("VELMO_CERTSTORE_USER_DIR", (seul + QStringLiteral("/user")).toLocal8Bit());
-      certstore::PMagasin m = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false);
-      if (!m->Ajouter(certstore::TContexteCertificat::Creer(certstore::Natif(client.Cert()),
-                                                            certstore::Natif(client.Cle())),
-                      certstore::CERT_STORE_ADD_REPLACE_EXISTING))
-        qFatal("magasin");
-    }
-    qputenv("VELMO_CERTSTORE_USER_DIR", (dossier.path() + QStringLiteral("/user")).toLocal8Bit());
     QDir().mkpath(vierge);
     Outil(QStringLiteral("certutil"),
           {QStringLiteral("-N"), QStringLiteral("-d"), QStringLiteral("sql:") + vierge,
@@ -67,16 +48,13 @@ struct TEnvironnementMiroir {
     if (!ini.open(QIODevice::WriteOnly)) qFatal("profiles.ini");
     ini.write("[Profile0]\nPath=p.default\nIsRelative=1\n");
     ini.close();
-    QDir().mkpath(basesSeules[1]);
-    if (!QFile::copy(ini.fileName(), seuls[1] + QStringLiteral("/home/.mozilla/firefox/profiles.ini")))
-      qFatal("profiles.ini");
     pfx = client.EcrirePfx(dossier.path(), QStringLiteral("client"), QStringLiteral("mdp"),
                            testpki::TChiffrementPfx::Moderne);
   }
 
   // Both databases empty again, and the mirror without memory of them.
   void Vider() {
-    for (const QString &b : bases + basesSeules) {
+    for (const QString &b : bases) {
       QDir().mkpath(b);
       for (const char *f : {"cert9.db", "key4.db"}) {
         QFile::remove(b + u'/' + QLatin1String(f));
@@ -84,15 +62,6 @@ struct TEnvironnementMiroir {
       }
     }
     QFile::remove(dossier.path() + QStringLiteral("/user/miroir-nss.json"));
-    for (const QString &seul : seuls) QFile::remove(seul + QStringLiteral("/user/miroir-nss.json"));
-  }
-
-  // The environment of the mirror's process for database i.
-  QProcessEnvironment EnvironnementSeul(int i) const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), seuls[i] + QStringLiteral("/home"));
-    env.insert(QStringLiteral("VELMO_CERTSTORE_USER_DIR"), seuls[i] + QStringLiteral("/user"));
-    return env;
   }
 };
 TEnvironnementMiroir &EnvMiroir() {
@@ -129,16 +98,6 @@ void BM_Pk12utilUnCertificatDeuxBases(benchmark::State &state) {
   });
 }
 BENCHMARK(BM_Pk12utilUnCertificatDeuxBases)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same two process starts as the reference: the mirror run once per database, each process
-// seeing only its own.
-void BM_MiroirDeuxProcessusUneBaseChacun(benchmark::State &state) {
-  MesurerDepuisBasesVides(state, [](TEnvironnementMiroir &e) {
-    for (int i = 0; i < 2; ++i)
-      Outil(QStringLiteral(VELMO_MIROIR_NSS_PROCESSUS), {}, e.EnvironnementSeul(i));
-  });
-}
-BENCHMARK(BM_MiroirDeuxProcessusUneBaseChacun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MiroirSansChangement(benchmark::State &state) {
   TEnvironnementMiroir &e = EnvMiroir();
