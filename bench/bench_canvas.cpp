@@ -126,8 +126,7 @@ void BM_TextOut_QPainter_TextesNeufs(benchmark::State &state) {
     state.PauseTiming();
     const std::vector<QString> &textes = neufs.Suivants();
     state.ResumeTiming();
-    for (int i = 0; i < Tours; ++i)
-      p.drawText(QPointF(i % 200, (i * 7) % 380 + ascent), textes[i]);
+    for (int i = 0; i < Tours; ++i) p.drawText(QPointF(i % 200, (i * 7) % 380 + ascent), textes[i]);
   }
 }
 BENCHMARK(BM_TextOut_QPainter_TextesNeufs)->Unit(benchmark::kMillisecond);
