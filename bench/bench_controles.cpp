@@ -84,14 +84,20 @@ BENCHMARK(BM_ColorierLignesGelees)
 constexpr int Largeur = 1920;
 constexpr int Hauteur = 1080;
 
-// The same drawing both ways: a filled background, 200 rectangles and 200 lines.
+// The same drawing both ways: a filled background, 200 rectangles and 200 lines. The control
+// keeps the area its canvas could draw on (the clip of the paint) so that the figure says whether
+// the window surface drew the whole screen or only the part of it the platform's screen covers.
 class TPleinEcran : public TCustomControl {
  public:
   using TCustomControl::TCustomControl;
+  int Peintures = 0;
+  TRect Zone;
 
  protected:
   void Paint() override {
     TCanvas *c = GetCanvas();
+    ++Peintures;
+    Zone = c->GetClipRect();
     c->GetBrush()->SetColor(clWhite);
     c->FillRect(GetClientRect());
     c->GetBrush()->SetColor(clBlue);
@@ -109,16 +115,27 @@ void BM_PeintureEcranCompletControle(benchmark::State &state) {
   TPleinEcran c(nullptr);
   c.SetBounds(0, 0, Largeur, Hauteur);
   c.Show();
+  c.Peintures = 0;
   for (auto _ : state) {
     c.Invalidate();
     c.Update();  // Paint into the window surface, now
   }
+  // A paint clipped to less than the whole control (the offscreen platform's screen is smaller
+  // than a full screen unless told otherwise) would do less work than the reference.
+  const int64_t pixels = int64_t(c.Zone.Width()) * c.Zone.Height();
+  state.counters["pixels_peints"] = static_cast<double>(pixels);
+  state.counters["peintures_par_tour"] =
+      static_cast<double>(c.Peintures) / static_cast<double>(state.iterations());
+  if (pixels != int64_t(Largeur) * Hauteur || c.Peintures != state.iterations())
+    state.SkipWithError("la surface n'a pas peint tout l'écran à chaque tour");
 }
 BENCHMARK(BM_PeintureEcranCompletControle)->Unit(benchmark::kMillisecond);
 
-void BM_PeintureEcranCompletQPainter(benchmark::State &state) {
+// The reference drawn into an image of the window surface's own format (the offscreen
+// platform's surface is opaque, Format_RGB32), and into a premultiplied one as before.
+void PeindreQPainter(benchmark::State &state, QImage::Format AFormat) {
   Application();
-  QImage image(Largeur, Hauteur, QImage::Format_ARGB32_Premultiplied);
+  QImage image(Largeur, Hauteur, AFormat);
   for (auto _ : state) {
     QPainter p(&image);
     p.fillRect(0, 0, Largeur, Hauteur, Qt::white);
@@ -129,5 +146,14 @@ void BM_PeintureEcranCompletQPainter(benchmark::State &state) {
     benchmark::DoNotOptimize(image.constBits());
   }
 }
+
+void BM_PeintureEcranCompletQPainter(benchmark::State &state) {
+  PeindreQPainter(state, QImage::Format_ARGB32_Premultiplied);
+}
 BENCHMARK(BM_PeintureEcranCompletQPainter)->Unit(benchmark::kMillisecond);
+
+void BM_PeintureEcranCompletQPainterRgb32(benchmark::State &state) {
+  PeindreQPainter(state, QImage::Format_RGB32);
+}
+BENCHMARK(BM_PeintureEcranCompletQPainterRgb32)->Unit(benchmark::kMillisecond);
 }  // namespace
