@@ -221,14 +221,14 @@ void CaracteresSurveilles(void *contexte, const xmlChar *texte, int taille) {
 // Parses with the given reading (from memory or from a file) and applies the loading rules.
 std::shared_ptr<TDonneesDocumentDom> Charger(
     const std::function<xmlDocPtr(xmlParserCtxtPtr, int)> &lire, const QString &declaration,
-    bool aDeclaration) {
+    bool aDeclaration, bool garderBlancs = false) {
   InitialiserLibxml();
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) throw EOutOfMemory(QStringLiteral("xmlNewParserCtxt"));
   // NOBLANKS spares creating most layout text (it honours xml:space and keeps the doubtful
   // cases); SupprimerTextesBlancs then applies the whole rule.
-  const int options =
-      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                      (garderBlancs ? 0 : XML_PARSE_NOBLANKS);
   TObservationsAnalyse obs;
   ctxt->_private = &obs;
   ctxt->sax->characters = CaracteresSurveilles;
@@ -259,7 +259,7 @@ std::shared_ptr<TDonneesDocumentDom> Charger(
   xmlFreeParserCtxt(ctxt);
   auto d = std::make_shared<TDonneesDocumentDom>();
   d->Doc = doc;
-  if (obs.BlancsVus) SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(doc));
+  if (obs.BlancsVus && !garderBlancs) SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(doc));
   if (aDeclaration) {
     xmlNodePtr pi = xmlNewDocPI(doc, BAD_CAST "xml", X(declaration.toUtf8()));
     if (!pi) throw EOutOfMemory(QStringLiteral("xmlNewDocPI"));
@@ -272,17 +272,19 @@ std::shared_ptr<TDonneesDocumentDom> Charger(
 }
 
 std::shared_ptr<TDonneesDocumentDom> ChargerMemoire(const QByteArray &octets, const char *encodage,
-                                                    const QString &declaration) {
+                                                    const QString &declaration,
+                                                    bool garderBlancs = false) {
   return Charger(
       [&](xmlParserCtxtPtr ctxt, int options) {
         return xmlCtxtReadMemory(ctxt, octets.constData(), static_cast<int>(octets.size()), nullptr,
                                  encodage, options);
       },
-      declaration, !declaration.isNull());
+      declaration, !declaration.isNull(), garderBlancs);
 }
 
-std::shared_ptr<TDonneesDocumentDom> ChargerDepuisOctets(const QByteArray &octets) {
-  return ChargerMemoire(octets, nullptr, DonneesDeclaration(DebutDecode(octets)));
+std::shared_ptr<TDonneesDocumentDom> ChargerDepuisOctets(const QByteArray &octets,
+                                                         bool garderBlancs = false) {
+  return ChargerMemoire(octets, nullptr, DonneesDeclaration(DebutDecode(octets)), garderBlancs);
 }
 
 int LireFichier(void *contexte, char *tampon, int taille) {
@@ -775,6 +777,10 @@ TDomDocument TDomDocument::ChargerXml(const QString &texte) {
 
 TDomDocument TDomDocument::ChargerOctets(const QByteArray &octets) {
   return TDomDocument(ChargerDepuisOctets(octets));
+}
+
+TDomDocument TDomDocument::ChargerOctetsAvecBlancs(const QByteArray &octets) {
+  return TDomDocument(ChargerDepuisOctets(octets, true));
 }
 
 TDomDocument TDomDocument::ChargerFichier(const QString &chemin) {

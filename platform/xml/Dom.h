@@ -145,6 +145,9 @@ class TDomDocument {
   // (a processing instruction named "xml").
   static TDomDocument ChargerXml(const QString &texte);
   static TDomDocument ChargerOctets(const QByteArray &octets);  // encoding by mark or declaration
+  // The same, keeping the text nodes made only of white space: for documents whose element texts
+  // are values (a SOAP answer's "  " is two spaces, not layout).
+  static TDomDocument ChargerOctetsAvecBlancs(const QByteArray &octets);
   static TDomDocument ChargerFichier(const QString &chemin);
 
   explicit operator bool() const { return static_cast<bool>(doc_); }
