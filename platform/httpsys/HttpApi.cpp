@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QUrl>
 
 #include "platform/base/ErreursSysteme.h"
@@ -25,6 +26,8 @@
 #include "platform/crypto/SecuriteWindows.h"
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcHttpSys, "velmo.httpsys")
 
 // A file that is not the configuration this layer writes.
 constexpr DWORD ERROR_INVALID_DATA = 13;
@@ -210,8 +213,8 @@ bool LiaisonDepuisJson(const QJsonObject &o, bool ASni, TLiaison &ALiaison, QStr
 // An entry of the file that no query could name is left out, with a line saying so: the rest of
 // the machine's configuration stays usable.
 void IgnorerEntree(const char *AListe, qsizetype AIndice, const QString &ARaison) {
-  qWarning("%s : entrée %lld de \"%s\" ignorée (%s)", qUtf8Printable(FichierConfigurationHttpSys()),
-           static_cast<long long>(AIndice), AListe, qUtf8Printable(ARaison));
+  qCWarning(lcHttpSys).noquote() << FichierConfigurationHttpSys() << ": entrée" << AIndice << "de"
+                                 << AListe << "ignorée (" + ARaison + ")";
 }
 
 // 0, or the error of reading the file (a missing file is an empty configuration). Every entry

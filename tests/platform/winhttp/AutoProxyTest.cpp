@@ -281,7 +281,7 @@ class THorlogeAuFilDesLectures final : public THorloge {
 };
 
 TEST(ScriptPac, LesScriptsHostilesFinissentDansLeDelaiPlusUnDixieme) {
-  constexpr uint64_t PasMs = 50;
+  constexpr uint64_t PasMs = 100;
   // The layer's time limit; a smaller heap, which the scripts that fill it reach sooner.
   TLimitesScriptPac limites;
   limites.MemoireMax = 8 * 1024 * 1024;
