@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <type_traits>
@@ -17,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QLoggingCategory>
 #include <QUrl>
 
@@ -203,11 +203,20 @@ bool LiaisonDepuisJson(const QJsonObject &o, bool ASni, TLiaison &ALiaison, QStr
     ARaison = QStringLiteral("adresse illisible");
   else if (ALiaison.Port < 0 || ALiaison.Port > 65535)
     ARaison = QStringLiteral("port hors limites");
-  else if (ASni && (ALiaison.Hote.isEmpty() || ALiaison.Hote != ALiaison.Hote.trimmed()))
-    ARaison = QStringLiteral("nom d'hôte vide ou entouré de blancs");
+  else if (ASni && (ALiaison.Hote.isEmpty() || ALiaison.Hote != ALiaison.Hote.trimmed() ||
+                    ALiaison.Hote.contains(QChar(0))))
+    ARaison = QStringLiteral("nom d'hôte vide, entouré de blancs ou coupé");
   else if (!TGUID::TryParse(o.value(QStringLiteral("appId")).toString(), ALiaison.AppId))
     ARaison = QStringLiteral("identifiant d'application illisible");
   return ARaison.isEmpty();
+}
+
+// The key of a binding as MemeCle compares it, as one text.
+QString CleLue(const TLiaison &ALiaison, bool ASni) {
+  const QString debut = (ASni ? QStringLiteral("sni|") : QStringLiteral("ip|")) +
+                        QString::number(ALiaison.Port) + u'|';
+  if (ASni) return debut + ALiaison.Hote.toCaseFolded();
+  return debut + QString::number(ALiaison.Famille) + u'|' + ALiaison.Adresse;
 }
 
 // An entry of the file that no query could name is left out, with a line saying so: the rest of
@@ -230,19 +239,24 @@ DWORD Lire(TConfiguration &AConfig) {
   const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
   if (err.error != QJsonParseError::NoError || !doc.isObject()) return ERROR_INVALID_DATA;
   const QJsonObject racine = doc.object();
+  // The names already kept, for a file of any length in one pass.
+  QSet<QString> prefixesVus, liaisonsVues;
   const QJsonArray reservations = racine.value(QStringLiteral("reservations")).toArray();
   for (qsizetype i = 0; i < reservations.size(); ++i) {
     const QJsonObject o = reservations[i].toObject();
+    // A name holding a NUL would be listed cut at it, under another name.
     const QString prefixe = PrefixeNormalise(o.value(QStringLiteral("prefixe")).toString());
-    if (prefixe.isEmpty()) {
+    if (prefixe.isEmpty() || prefixe.contains(QChar(0))) {
       IgnorerEntree("reservations", i, QStringLiteral("préfixe invalide"));
       continue;
     }
-    if (IndexReservation(AConfig, prefixe) >= 0 ||
-        IndexReservation(AConfig, Jumeau(prefixe)) >= 0) {
+    // The name without its scheme: a prefix and its twin under the other scheme are one.
+    const QString cle = prefixe.mid(prefixe.indexOf(u"://")).toCaseFolded();
+    if (prefixesVus.contains(cle)) {
       IgnorerEntree("reservations", i, QStringLiteral("préfixe déjà réservé"));
       continue;
     }
+    prefixesVus.insert(cle);
     AConfig.Reservations.push_back({prefixe, o.value(QStringLiteral("sddl")).toString()});
   }
   for (const char *nomListe : {"liaisonsIp", "liaisonsSni"}) {
@@ -253,13 +267,13 @@ DWORD Lire(TConfiguration &AConfig) {
       TLiaison l;
       QString raison;
       if (LiaisonDepuisJson(entrees[i].toObject(), sni, l, raison) &&
-          std::any_of(liste.begin(), liste.end(),
-                      [&](const TLiaison &autre) { return MemeCle(autre, l, sni); }))
+          liaisonsVues.contains(CleLue(l, sni)))
         raison = QStringLiteral("liaison déjà présente");
       if (!raison.isEmpty()) {
         IgnorerEntree(nomListe, i, raison);
         continue;
       }
+      liaisonsVues.insert(CleLue(l, sni));
       liste.push_back(l);
     }
   }

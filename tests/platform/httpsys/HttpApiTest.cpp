@@ -231,7 +231,7 @@ TEST_F(HttpApi, ChaqueEntreeListeeSeDemandeEtSeSupprimeParLeNomDeLaListe) {
   };
   QList<QByteArray> reservations;
   for (const char *prefixe : {"http://+:80/sans-barre", "", "pas une adresse", "HTTP://+:81/Casse/",
-                              "https://+:80/sans-barre/"})
+                              "https://+:80/sans-barre/", "http://+:82/nul\\u0000/"})
     reservations << QByteArray("{\"prefixe\":\"") + prefixe + "\",\"sddl\":\"D:(A;;GX;;;WD)\"}";
   const QList<QByteArray> ip = {liaison("ipv6", "::FFFF:127.0.0.1", 443),
                                 liaison("ipv4", "pas une adresse", 443),
@@ -244,7 +244,8 @@ TEST_F(HttpApi, ChaqueEntreeListeeSeDemandeEtSeSupprimeParLeNomDeLaListe) {
   const QList<QByteArray> sni = {liaison("ipv4", "0.0.0.0", 443, "exemple.test"),
                                  liaison("ipv4", "0.0.0.0", 443, ""),
                                  liaison("ipv4", "0.0.0.0", 443, " autre.test "),
-                                 liaison("ipv4", "0.0.0.1.2", 443, "trois.test")};
+                                 liaison("ipv4", "0.0.0.1.2", 443, "trois.test"),
+                                 liaison("ipv4", "0.0.0.0", 443, "nul\\u0000.test")};
   f.write("{\"reservations\":" + joindre(reservations) + ",\"liaisonsIp\":" + joindre(ip) +
           ",\"liaisonsSni\":" + joindre(sni) + "}");
   f.close();
