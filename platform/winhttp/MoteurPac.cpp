@@ -69,9 +69,12 @@ using TEtatScript = TScriptPac::TEtat;
 // Every block carries its size in front of it, so that the heap's total is known and bounded.
 constexpr std::size_t EnTete = alignof(std::max_align_t);
 
+// Once the deadline has passed, nothing more is allocated: the script is only left, and every
+// error the engine would make on its way out (one per catch block, with its trace) is replaced
+// by the engine's own preallocated one.
 void *Allouer(void *udata, duk_size_t taille) {
   auto *etat = static_cast<TEtatScript *>(udata);
-  if (taille == 0) return nullptr;
+  if (taille == 0 || etat->DelaiDepasse) return nullptr;
   if (taille > etat->MemoireMax - etat->Utilise || taille > etat->MemoireMax) return nullptr;
   auto *bloc = static_cast<char *>(std::malloc(taille + EnTete));
   if (!bloc) return nullptr;
@@ -101,6 +104,7 @@ void *Reallouer(void *udata, void *ptr, duk_size_t taille) {
   std::size_t ancienne;
   std::memcpy(&ancienne, bloc, sizeof ancienne);
   const std::size_t autres = etat->Utilise - ancienne;
+  if (etat->DelaiDepasse && taille > ancienne) return nullptr;
   if (taille > etat->MemoireMax || taille > etat->MemoireMax - autres) return nullptr;
   auto *nouveau = static_cast<char *>(std::realloc(bloc, taille + EnTete));
   if (!nouveau) return nullptr;
