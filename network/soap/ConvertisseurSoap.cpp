@@ -1,5 +1,7 @@
 #include "network/soap/ConvertisseurSoap.h"
 
+#include <algorithm>
+
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/xml/Dom.h"
@@ -57,6 +59,20 @@ void EcrireTexteEchappe(QString &s, const QString &ATexte) {
   }
 }
 
+// The start tag of a simple value. A text made only of white space is marked as kept: the DOM
+// rule that drops such text as layout would otherwise read it back empty.
+QString OuvertureValeur(const QString &ANom, TGenreValeurSoap AGenre, const QVariant &AValeur) {
+  QString ouverture = QStringLiteral("<") + ANom;
+  if (AGenre == TGenreValeurSoap::Texte) {
+    const QString texte = AValeur.toString();
+    const bool blanc = !texte.isEmpty() && std::all_of(texte.begin(), texte.end(), [](QChar c) {
+      return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+    });
+    if (blanc) ouverture += QStringLiteral(" xml:space=\"preserve\"");
+  }
+  return ouverture + QStringLiteral(">");
+}
+
 QVariant LireValeurFrame(TGenreValeurSoap AGenre, const void *AValeur) {
   switch (AGenre) {
     case TGenreValeurSoap::Texte:
@@ -99,8 +115,9 @@ void EcrireValeurSimple(QString &s, TGenreValeurSoap AGenre, const QVariant &AVa
 
 void EcrireObjet(QString &s, const TClasseDistante &AClasse, const void *AObjet) {
   for (const TProprieteDistante &p : AClasse.Proprietes) {
-    s += QStringLiteral("<") + p.Nom + QStringLiteral(">");
-    EcrireValeurSimple(s, p.Genre, p.Lire(AObjet), p.Nom);
+    const QVariant valeur = p.Lire(AObjet);
+    s += OuvertureValeur(p.Nom, p.Genre, valeur);
+    EcrireValeurSimple(s, p.Genre, valeur, p.Nom);
     s += QStringLiteral("</") + p.Nom + QStringLiteral(">");
   }
 }
@@ -108,8 +125,9 @@ void EcrireObjet(QString &s, const TClasseDistante &AClasse, const void *AObjet)
 void EcrireParametre(QString &s, const TParametreMethode &AParametre, const void *AValeur) {
   const TGenreValeurSoap genre = GenreType(AParametre.Type, AParametre.Nom);
   if (genre != TGenreValeurSoap::Objet) {
-    s += QStringLiteral("<") + AParametre.Nom + QStringLiteral(">");
-    EcrireValeurSimple(s, genre, LireValeurFrame(genre, AValeur), AParametre.Nom);
+    const QVariant valeur = LireValeurFrame(genre, AValeur);
+    s += OuvertureValeur(AParametre.Nom, genre, valeur);
+    EcrireValeurSimple(s, genre, valeur, AParametre.Nom);
     s += QStringLiteral("</") + AParametre.Nom + QStringLiteral(">");
     return;
   }
@@ -227,7 +245,8 @@ void LireResultat(const TTypeInfo *AType, const TDomNode &AElement, const QStrin
 
 TDomDocument ChargerReponse(const QByteArray &AReponse) {
   try {
-    return TDomDocument::ChargerOctets(AReponse);
+    // A string value made only of spaces is a value: it must not vanish as layout would.
+    return TDomDocument::ChargerOctetsAvecBlancs(AReponse);
   } catch (const EDOMError &e) {
     throw EExceptionSoap(Format(ConvertisseurSoap_RS_ReponseIllisible_S, e.Message()));
   }

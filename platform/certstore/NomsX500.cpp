@@ -1,6 +1,7 @@
 // X.500 names: encoded names to text and back, and their comparison.
 #include "platform/certstore/CertStore.h"
 
+#include <cctype>
 #include <memory>
 
 #include <openssl/asn1.h>
@@ -36,6 +37,21 @@ constexpr TCleNom GClesNoms[] = {
     {"SERIALNUMBER", NID_serialNumber},
 };
 
+// A value that is not text (a bit string, a sequence, a string whose bytes do not decode) as the
+// name texts write it: "#" and the hexadecimal of its encoding, tag and length included. The text
+// reader turns it back into the same value, so the text names the same name.
+QString ValeurHexa(const ASN1_STRING *valeur) {
+  unsigned char *der = nullptr;
+  const int n = i2d_ASN1_PRINTABLE(const_cast<ASN1_STRING *>(valeur), &der);
+  const openssl::PtrMemoire possede(der);
+  if (n <= 0) {
+    ERR_clear_error();
+    return QStringLiteral("#");
+  }
+  return u'#' +
+         QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(der), n).toHex().toUpper());
+}
+
 QString Citer(const QString &v) {
   static const QString speciaux = QStringLiteral(",+=\"\n<>#;");
   bool citer = v.isEmpty() || v.front().isSpace() || v.back().isSpace();
@@ -58,11 +74,12 @@ QString NomVersTexte(const X509_NAME *nom, DWORD typeTexte) {
     const int len = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(e));
     const openssl::PtrMemoire possede(utf8);
     if (len < 0) ERR_clear_error();
-    const QString valeur =
-        len >= 0 ? QString::fromUtf8(reinterpret_cast<const char *>(utf8), len) : QString();
+    const QString valeur = len >= 0
+                               ? Citer(QString::fromUtf8(reinterpret_cast<const char *>(utf8), len))
+                               : ValeurHexa(X509_NAME_ENTRY_get_data(e));
     const int type = typeTexte & 0xFF;
     if (type == CERT_SIMPLE_NAME_STR) {
-      items << Citer(valeur);
+      items << valeur;
       continue;
     }
     QString cle;
@@ -75,7 +92,7 @@ QString NomVersTexte(const X509_NAME *nom, DWORD typeTexte) {
         }
     }
     if (cle.isEmpty()) cle = Oid(o);
-    items << cle + u'=' + Citer(valeur);
+    items << cle + u'=' + valeur;
   }
   return items.join(QStringLiteral(", "));
 }
@@ -158,6 +175,27 @@ bool AjouterAttribut(X509_NAME *nom, const ASN1_OBJECT *objet, const QString &va
   return ok;
 }
 
+// Adds a value written "#" and hexadecimal, in the type its encoding gives; false when the text
+// is no such encoding (it is then taken as the text it is).
+bool AjouterValeurHexa(X509_NAME *nom, const ASN1_OBJECT *objet, const QString &valeur) {
+  if (!valeur.startsWith(u'#') || valeur.size() < 5 || valeur.size() % 2 == 0) return false;
+  for (qsizetype i = 1; i < valeur.size(); ++i)
+    if (!isxdigit(valeur[i].unicode() < 128 ? static_cast<int>(valeur[i].unicode()) : 0))
+      return false;
+  const QByteArray der = QByteArray::fromHex(valeur.mid(1).toLatin1());
+  const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
+  const std::unique_ptr<ASN1_STRING, openssl::TLiberateur<ASN1_STRING_free>> chaine(
+      d2i_ASN1_PRINTABLE(nullptr, &p, der.size()));
+  const bool entier =
+      chaine && p == reinterpret_cast<const unsigned char *>(der.constData()) + der.size();
+  const bool ok =
+      entier && X509_NAME_add_entry_by_OBJ(nom, objet, ASN1_STRING_type(chaine.get()),
+                                           ASN1_STRING_get0_data(chaine.get()),
+                                           ASN1_STRING_length(chaine.get()), -1, 0) == 1;
+  ERR_clear_error();
+  return ok;
+}
+
 // The attribute a key of a name text stands for: one of the keys above, or a dotted object
 // identifier.
 openssl::PtrAsn1Object ObjetAttribut(const QString &cle) {
@@ -186,7 +224,9 @@ QByteArray TexteVersNom(const QString &texte) {
     i = eq + 1;
     while (i < n && texte[i] == u' ') ++i;
     QString valeur;
+    bool cite = false;
     if (i < n && texte[i] == u'"') {
+      cite = true;
       ++i;
       for (;;) {
         if (i >= n) {
@@ -218,7 +258,8 @@ QByteArray TexteVersNom(const QString &texte) {
     if (!ok) break;
     if (i < n) ++i;  // separator
     const openssl::PtrAsn1Object objet = ObjetAttribut(cle);
-    ok = objet && AjouterAttribut(nom.get(), objet.get(), valeur);
+    ok = objet && ((!cite && AjouterValeurHexa(nom.get(), objet.get(), valeur)) ||
+                   AjouterAttribut(nom.get(), objet.get(), valeur));
   }
   QByteArray r;
   if (ok) r = NomEncode(nom.get());

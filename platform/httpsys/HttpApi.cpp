@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <QLoggingCategory>
 #include <QUrl>
 
 #include "platform/base/ErreursSysteme.h"
@@ -25,6 +27,8 @@
 #include "platform/crypto/SecuriteWindows.h"
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcHttpSys, "velmo.httpsys")
 
 // A file that is not the configuration this layer writes.
 constexpr DWORD ERROR_INVALID_DATA = 13;
@@ -152,6 +156,13 @@ bool MemeCle(const TLiaison &A, const TLiaison &B, bool ASni) {
 
 // ---- file ----------------------------------------------------------------------------------
 
+int IndexReservation(const TConfiguration &AConfig, const QString &APrefixe) {
+  for (size_t i = 0; i < AConfig.Reservations.size(); ++i)
+    if (AConfig.Reservations[i].Prefixe.compare(APrefixe, Qt::CaseInsensitive) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
 QJsonObject LiaisonEnJson(const TLiaison &ALiaison) {
   QJsonObject o;
   if (!ALiaison.Hote.isEmpty()) o.insert(QStringLiteral("hote"), ALiaison.Hote);
@@ -165,19 +176,61 @@ QJsonObject LiaisonEnJson(const TLiaison &ALiaison) {
   return o;
 }
 
-bool LiaisonDepuisJson(const QJsonObject &o, TLiaison &ALiaison) {
+// The address text as the queries give it back (inet_ntop's form), or empty when it does not
+// parse in its family: a query's key is compared with the stored text.
+QString AdresseCanonique(int AFamille, const QString &AAdresse) {
+  unsigned char binaire[sizeof(in6_addr)];
+  char texte[INET6_ADDRSTRLEN] = {};
+  if (::inet_pton(AFamille, AAdresse.toLatin1().constData(), binaire) != 1 ||
+      !::inet_ntop(AFamille, binaire, texte, sizeof texte))
+    return {};
+  return QString::fromLatin1(texte);
+}
+
+// A binding of the file, its key in the form the queries compare, or false with the reason.
+bool LiaisonDepuisJson(const QJsonObject &o, bool ASni, TLiaison &ALiaison, QString &ARaison) {
   ALiaison.Hote = o.value(QStringLiteral("hote")).toString();
-  ALiaison.Famille = o.value(QStringLiteral("famille")).toString() == u"ipv6" ? AF_INET6 : AF_INET;
-  ALiaison.Adresse = o.value(QStringLiteral("adresse")).toString();
+  const QString famille = o.value(QStringLiteral("famille")).toString();
+  ALiaison.Famille = famille == u"ipv6" ? AF_INET6 : AF_INET;
+  ALiaison.Adresse =
+      AdresseCanonique(ALiaison.Famille, o.value(QStringLiteral("adresse")).toString());
   ALiaison.Port = o.value(QStringLiteral("port")).toInt(-1);
   ALiaison.Empreinte =
       QByteArray::fromHex(o.value(QStringLiteral("empreinte")).toString().toLatin1());
   ALiaison.Magasin = o.value(QStringLiteral("magasin")).toString();
-  return ALiaison.Port >= 0 && ALiaison.Port <= 65535 &&
-         TGUID::TryParse(o.value(QStringLiteral("appId")).toString(), ALiaison.AppId);
+  if (famille != u"ipv4" && famille != u"ipv6")
+    ARaison = QStringLiteral("famille inconnue");
+  else if (ALiaison.Adresse.isEmpty())
+    ARaison = QStringLiteral("adresse illisible");
+  else if (ALiaison.Port < 0 || ALiaison.Port > 65535)
+    ARaison = QStringLiteral("port hors limites");
+  else if (ASni && (ALiaison.Hote.isEmpty() || ALiaison.Hote != ALiaison.Hote.trimmed() ||
+                    ALiaison.Hote.contains(QChar(0))))
+    ARaison = QStringLiteral("nom d'hôte vide, entouré de blancs ou coupé");
+  else if (!TGUID::TryParse(o.value(QStringLiteral("appId")).toString(), ALiaison.AppId))
+    ARaison = QStringLiteral("identifiant d'application illisible");
+  return ARaison.isEmpty();
 }
 
-// 0, or the error of reading the file (a missing file is an empty configuration).
+// The key of a binding as MemeCle compares it, as one text.
+QString CleLue(const TLiaison &ALiaison, bool ASni) {
+  const QString debut = (ASni ? QStringLiteral("sni|") : QStringLiteral("ip|")) +
+                        QString::number(ALiaison.Port) + u'|';
+  if (ASni) return debut + ALiaison.Hote.toCaseFolded();
+  return debut + QString::number(ALiaison.Famille) + u'|' + ALiaison.Adresse;
+}
+
+// An entry of the file that no query could name is left out, with a line saying so: the rest of
+// the machine's configuration stays usable.
+void IgnorerEntree(const char *AListe, qsizetype AIndice, const QString &ARaison) {
+  qCWarning(lcHttpSys).noquote() << FichierConfigurationHttpSys() << ": entrée" << AIndice << "de"
+                                 << AListe << "ignorée (" + ARaison + ")";
+}
+
+// 0, or the error of reading the file (a missing file is an empty configuration). Every entry
+// kept can be queried and deleted by the name the list gives: prefixes and addresses are kept in
+// the form the queries compare, and an entry with no such form, or whose name an earlier entry
+// already holds, is ignored.
 DWORD Lire(TConfiguration &AConfig) {
   AConfig = {};
   QFile f(FichierConfigurationHttpSys());
@@ -187,18 +240,44 @@ DWORD Lire(TConfiguration &AConfig) {
   const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
   if (err.error != QJsonParseError::NoError || !doc.isObject()) return ERROR_INVALID_DATA;
   const QJsonObject racine = doc.object();
-  for (const QJsonValue v : racine.value(QStringLiteral("reservations")).toArray()) {
-    const QJsonObject o = v.toObject();
-    AConfig.Reservations.push_back({o.value(QStringLiteral("prefixe")).toString(),
-                                    o.value(QStringLiteral("sddl")).toString()});
-  }
-  for (const char *liste : {"liaisonsIp", "liaisonsSni"})
-    for (const QJsonValue v : racine.value(QLatin1String(liste)).toArray()) {
-      TLiaison l;
-      if (!LiaisonDepuisJson(v.toObject(), l)) return ERROR_INVALID_DATA;
-      (std::strcmp(liste, "liaisonsIp") == 0 ? AConfig.LiaisonsIp : AConfig.LiaisonsSni)
-          .push_back(l);
+  // The names already kept, for a file of any length in one pass.
+  QSet<QString> prefixesVus, liaisonsVues;
+  const QJsonArray reservations = racine.value(QStringLiteral("reservations")).toArray();
+  for (qsizetype i = 0; i < reservations.size(); ++i) {
+    const QJsonObject o = reservations[i].toObject();
+    // A name holding a NUL would be listed cut at it, under another name.
+    const QString prefixe = PrefixeNormalise(o.value(QStringLiteral("prefixe")).toString());
+    if (prefixe.isEmpty() || prefixe.contains(QChar(0))) {
+      IgnorerEntree("reservations", i, QStringLiteral("préfixe invalide"));
+      continue;
     }
+    // The name without its scheme: a prefix and its twin under the other scheme are one.
+    const QString cle = prefixe.mid(prefixe.indexOf(u"://")).toCaseFolded();
+    if (prefixesVus.contains(cle)) {
+      IgnorerEntree("reservations", i, QStringLiteral("préfixe déjà réservé"));
+      continue;
+    }
+    prefixesVus.insert(cle);
+    AConfig.Reservations.push_back({prefixe, o.value(QStringLiteral("sddl")).toString()});
+  }
+  for (const char *nomListe : {"liaisonsIp", "liaisonsSni"}) {
+    const bool sni = std::strcmp(nomListe, "liaisonsSni") == 0;
+    std::vector<TLiaison> &liste = sni ? AConfig.LiaisonsSni : AConfig.LiaisonsIp;
+    const QJsonArray entrees = racine.value(QLatin1String(nomListe)).toArray();
+    for (qsizetype i = 0; i < entrees.size(); ++i) {
+      TLiaison l;
+      QString raison;
+      if (LiaisonDepuisJson(entrees[i].toObject(), sni, l, raison) &&
+          liaisonsVues.contains(CleLue(l, sni)))
+        raison = QStringLiteral("liaison déjà présente");
+      if (!raison.isEmpty()) {
+        IgnorerEntree(nomListe, i, raison);
+        continue;
+      }
+      liaisonsVues.insert(CleLue(l, sni));
+      liste.push_back(l);
+    }
+  }
   return ERROR_SUCCESS;
 }
 
@@ -349,13 +428,6 @@ size_t TailleSet(HTTP_SERVICE_CONFIG_ID AId) {
     default:
       return 0;
   }
-}
-
-int IndexReservation(const TConfiguration &AConfig, const QString &APrefixe) {
-  for (size_t i = 0; i < AConfig.Reservations.size(); ++i)
-    if (AConfig.Reservations[i].Prefixe.compare(APrefixe, Qt::CaseInsensitive) == 0)
-      return static_cast<int>(i);
-  return -1;
 }
 
 ULONG QueryReservation(const TConfiguration &AConfig, const HTTP_SERVICE_CONFIG_URLACL_QUERY &AQ,

@@ -45,8 +45,10 @@ struct TScriptPac::TEtat {
   }
 };
 
-// Called by the interpreter every few thousand instructions: once the deadline has passed it
-// keeps answering so, and the interpreter unwinds every catch block of the script.
+// Called by the interpreter every 256 K instructions, by the regular expression executor every
+// 64 K steps and by the collector before each of its runs (the patches of third_party/duktape):
+// once the deadline has passed it keeps answering so, and the interpreter unwinds every catch
+// block of the script. Outside a call the deadline is infinite.
 extern "C" int velmo_duk_delai_depasse(void *udata) {
   auto *etat = static_cast<TScriptPac::TEtat *>(udata);
   if (!etat || etat->DelaiDepasse) return etat ? 1 : 0;
@@ -65,9 +67,12 @@ using TEtatScript = TScriptPac::TEtat;
 // Every block carries its size in front of it, so that the heap's total is known and bounded.
 constexpr std::size_t EnTete = alignof(std::max_align_t);
 
+// Once the deadline has passed, nothing more is allocated: the script is only left, and every
+// error the engine would make on its way out (one per catch block, with its trace) is replaced
+// by the engine's own preallocated one.
 void *Allouer(void *udata, duk_size_t taille) {
   auto *etat = static_cast<TEtatScript *>(udata);
-  if (taille == 0) return nullptr;
+  if (taille == 0 || etat->DelaiDepasse) return nullptr;
   if (taille > etat->MemoireMax - etat->Utilise || taille > etat->MemoireMax) return nullptr;
   auto *bloc = static_cast<char *>(std::malloc(taille + EnTete));
   if (!bloc) return nullptr;
@@ -97,6 +102,7 @@ void *Reallouer(void *udata, void *ptr, duk_size_t taille) {
   std::size_t ancienne;
   std::memcpy(&ancienne, bloc, sizeof ancienne);
   const std::size_t autres = etat->Utilise - ancienne;
+  if (etat->DelaiDepasse && taille > ancienne) return nullptr;
   if (taille > etat->MemoireMax || taille > etat->MemoireMax - autres) return nullptr;
   auto *nouveau = static_cast<char *>(std::realloc(bloc, taille + EnTete));
   if (!nouveau) return nullptr;
@@ -338,13 +344,27 @@ constexpr TFonctionHote FonctionsHote[] = {
     {"shExpMatch", ShExpMatch, 2},
 };
 
-// Runs code in the heap under the deadline; true when it ran without error.
-bool EvaluerSousDelai(TEtatScript *etat, const char *code, std::size_t longueur) {
+// Opens the deadline of one call of the script.
+void OuvrirDelai(TEtatScript *etat) {
   etat->DelaiDepasse = false;
   etat->Echeance = Horloge().Echeance(etat->DelaiMs);
-  const bool ok = duk_peval_lstring_noresult(etat->Ctx, code, longueur) == 0;
+}
+
+// Closes it, true when the call ended in time. The collector asks the check outside calls too
+// (while a result is popped, or the heap destroyed): it must then answer no, or it would refuse
+// memory to the engine's own housekeeping.
+bool FermerDelai(TEtatScript *etat) {
+  const bool aTemps = !etat->DelaiDepasse;
   etat->Echeance = std::numeric_limits<UInt64>::max();
-  return ok && !etat->DelaiDepasse;
+  etat->DelaiDepasse = false;
+  return aTemps;
+}
+
+// Runs code in the heap under the deadline; true when it ran without error.
+bool EvaluerSousDelai(TEtatScript *etat, const char *code, std::size_t longueur) {
+  OuvrirDelai(etat);
+  const bool ok = duk_peval_lstring_noresult(etat->Ctx, code, longueur) == 0;
+  return FermerDelai(etat) && ok;
 }
 
 bool FonctionGlobale(duk_context *ctx, const char *nom) {
@@ -383,6 +403,12 @@ std::unique_ptr<TScriptPac> TScriptPac::Compiler(const QByteArray &ASource,
     duk_push_c_function(ctx, f.Fonction, f.NbArgs);
     duk_put_global_string(ctx, f.Nom);
   }
+  // The engine's own object gives finalizers (run by the collector, even while the heap is
+  // destroyed, outside any deadline) and coroutines: a proxy script needs neither.
+  duk_push_global_object(ctx);
+  const bool sansObjetMoteur = duk_del_prop_string(ctx, -1, "Duktape");
+  duk_pop(ctx);
+  if (!sansObjetMoteur) return nullptr;
   if (!EvaluerSousDelai(etat.get(), UtilitairesPac, sizeof UtilitairesPac - 1)) return nullptr;
   if (!EvaluerSousDelai(etat.get(), ASource.constData(), static_cast<std::size_t>(ASource.size())))
     return nullptr;
@@ -399,15 +425,14 @@ bool TScriptPac::Evaluer(const QString &AUrl, const QString &AHote,
   duk_context *ctx = etat->Ctx;
   const QByteArray url = AUrl.toUtf8(), hote = AHote.toUtf8();
   etat->Services = &AServices;
-  etat->DelaiDepasse = false;
-  etat->Echeance = Horloge().Echeance(etat->DelaiMs);
+  OuvrirDelai(etat);
   duk_get_global_string(ctx, etat->Ex ? "FindProxyForURLEx" : "FindProxyForURL");
   duk_push_lstring(ctx, url.constData(), static_cast<duk_size_t>(url.size()));
   duk_push_lstring(ctx, hote.constData(), static_cast<duk_size_t>(hote.size()));
   const bool appelOk = duk_pcall(ctx, 2) == DUK_EXEC_SUCCESS;
-  etat->Echeance = std::numeric_limits<UInt64>::max();
+  const bool aTemps = FermerDelai(etat);
   etat->Services = nullptr;
-  bool ok = appelOk && !etat->DelaiDepasse && duk_is_string(ctx, -1);
+  bool ok = appelOk && aTemps && duk_is_string(ctx, -1);
   if (ok) {
     duk_size_t longueur = 0;
     const char *texte = duk_get_lstring(ctx, -1, &longueur);

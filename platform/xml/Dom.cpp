@@ -248,14 +248,15 @@ int LireFlux(void *contexte, char *tampon, int taille) noexcept {
 // `erreurLecture`, when given, is what the reading threw: raised in place of the parse error.
 std::shared_ptr<TDonneesDocumentDom> Charger(
     const std::function<xmlDocPtr(xmlParserCtxtPtr, int)> &lire, const QString &declaration,
-    bool aDeclaration, const std::exception_ptr *erreurLecture = nullptr) {
+    bool aDeclaration, const std::exception_ptr *erreurLecture = nullptr,
+    bool garderBlancs = false) {
   InitialiserLibxml();
   const libxml::PtrContexteAnalyse ctxt(xmlNewParserCtxt());
   if (!ctxt) throw EOutOfMemory(QStringLiteral("xmlNewParserCtxt"));
   // NOBLANKS spares creating most layout text (it honours xml:space and keeps the doubtful
   // cases); SupprimerTextesBlancs then applies the whole rule.
-  const int options =
-      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                      (garderBlancs ? 0 : XML_PARSE_NOBLANKS);
   TObservationsAnalyse obs;
   ctxt->_private = &obs;
   ctxt->sax->characters = CaracteresSurveilles;
@@ -282,7 +283,7 @@ std::shared_ptr<TDonneesDocumentDom> Charger(
   }
   auto d = std::make_shared<TDonneesDocumentDom>();
   d->Doc = doc.release();
-  if (obs.BlancsVus) SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(d->Doc));
+  if (obs.BlancsVus && !garderBlancs) SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(d->Doc));
   if (aDeclaration) {
     libxml::PtrNoeud pi(xmlNewDocPI(d->Doc, BAD_CAST "xml", X(declaration.toUtf8())));
     if (!pi) throw EOutOfMemory(QStringLiteral("xmlNewDocPI"));
@@ -295,17 +296,19 @@ std::shared_ptr<TDonneesDocumentDom> Charger(
 }
 
 std::shared_ptr<TDonneesDocumentDom> ChargerMemoire(const QByteArray &octets, const char *encodage,
-                                                    const QString &declaration) {
+                                                    const QString &declaration,
+                                                    bool garderBlancs = false) {
   return Charger(
       [&](xmlParserCtxtPtr ctxt, int options) {
         return xmlCtxtReadMemory(ctxt, octets.constData(), static_cast<int>(octets.size()), nullptr,
                                  encodage, options);
       },
-      declaration, !declaration.isNull());
+      declaration, !declaration.isNull(), nullptr, garderBlancs);
 }
 
-std::shared_ptr<TDonneesDocumentDom> ChargerDepuisOctets(const QByteArray &octets) {
-  return ChargerMemoire(octets, nullptr, DonneesDeclaration(DebutDecode(octets)));
+std::shared_ptr<TDonneesDocumentDom> ChargerDepuisOctets(const QByteArray &octets,
+                                                         bool garderBlancs = false) {
+  return ChargerMemoire(octets, nullptr, DonneesDeclaration(DebutDecode(octets)), garderBlancs);
 }
 
 // Read by the parser in pieces: a large document is never held twice in memory.
@@ -805,6 +808,10 @@ TDomDocument TDomDocument::ChargerXml(const QString &texte) {
 
 TDomDocument TDomDocument::ChargerOctets(const QByteArray &octets) {
   return TDomDocument(ChargerDepuisOctets(octets));
+}
+
+TDomDocument TDomDocument::ChargerOctetsAvecBlancs(const QByteArray &octets) {
+  return TDomDocument(ChargerDepuisOctets(octets, true));
 }
 
 TDomDocument TDomDocument::ChargerFichier(const QString &chemin) {

@@ -146,6 +146,9 @@ class TDomDocument {
   // (a processing instruction named "xml").
   static TDomDocument ChargerXml(const QString &texte);
   static TDomDocument ChargerOctets(const QByteArray &octets);  // encoding by mark or declaration
+  // The same, keeping the text nodes made only of white space: for documents whose element texts
+  // are values (a SOAP answer's "  " is two spaces, not layout).
+  static TDomDocument ChargerOctetsAvecBlancs(const QByteArray &octets);
   static TDomDocument ChargerFichier(const QString &chemin);
   // Read from an open device in pieces, the encoding by mark or declaration. What the device's
   // reading raises ends the parse and is raised again here, nothing of the parse kept.

@@ -89,24 +89,30 @@ class UtilisateurHeb : public testhebergement::THebergementTest {
 
   // Poll ticks: from a helper thread, posted to the main thread, which moves the clock to the
   // next armed poll (or by ASansAction ms when none is armed and that is not 0); AApres runs on
-  // the main thread after each move.
+  // the main thread after each move. One tick at a time: a tick is posted only once the previous
+  // one has run, so that a slow AApres (it may ask the simulator over HTTP) on a busy machine
+  // never piles up ticks ahead of the main thread's own messages (the window's closing among
+  // them).
   void Horloger(uint64_t ASansAction = 0, std::function<void()> AApres = {}) {
     ArreterHorloger();
     fin_ = false;
+    tickEnAttente_ = false;
     horloger_ = std::thread([this, ASansAction, AApres] {
       while (!fin_) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [this, ASansAction, AApres] {
-              THorlogeManuelle &h = UtiliserHorlogeManuelle();
-              const uint64_t echeance = TActionDifferee::ProchaineEcheanceArmee();
-              if (echeance != EcheanceInfinie && echeance > h.TickCount())
-                h.Avancer(echeance - h.TickCount());
-              else if (echeance == EcheanceInfinie && ASansAction)
-                h.Avancer(ASansAction);
-              if (AApres) AApres();
-            },
-            Qt::QueuedConnection);
+        if (!tickEnAttente_.exchange(true))
+          QMetaObject::invokeMethod(
+              qApp,
+              [this, ASansAction, AApres] {
+                THorlogeManuelle &h = UtiliserHorlogeManuelle();
+                const uint64_t echeance = TActionDifferee::ProchaineEcheanceArmee();
+                if (echeance != EcheanceInfinie && echeance > h.TickCount())
+                  h.Avancer(echeance - h.TickCount());
+                else if (echeance == EcheanceInfinie && ASansAction)
+                  h.Avancer(ASansAction);
+                if (AApres) AApres();
+                tickEnAttente_ = false;
+              },
+              Qt::QueuedConnection);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
     });
@@ -155,6 +161,7 @@ class UtilisateurHeb : public testhebergement::THebergementTest {
   TSessionClientsHttp session_{testhebergement::InfoSessionTest()};
   ComPtr<IAttente> attente_ = NouvelleAttenteApplicationVcl();
   std::atomic<bool> fin_{true};
+  std::atomic<bool> tickEnAttente_{false};
   std::thread horloger_;
   int progressions_ = 0;
   bool interrompre_ = false;
@@ -367,11 +374,11 @@ TEST_F(UtilisateurHeb, FermerPendantLAttenteFinitSansMessage) {
   g->DemanderNumeroFacture(retour);
   g->SetNumeroFacture(DernierCodeCourrier());
   TApplication application;
-  // Closed once a few polls have run, while the next one is armed.
+  // Closed once a few polls have run, while the next one is armed (the simulator is asked only
+  // then: each question is an HTTP exchange with it).
   Horloger(0, [&] {
-    if (Requetes(u"TelechargerCertificat"_s) >= 3 &&
-        TActionDifferee::ProchaineEcheanceArmee() != EcheanceInfinie &&
-        !application.GetTerminated())
+    if (TActionDifferee::ProchaineEcheanceArmee() != EcheanceInfinie &&
+        !application.GetTerminated() && Requetes(u"TelechargerCertificat"_s) >= 3)
       application.Terminate();
   });
   try {

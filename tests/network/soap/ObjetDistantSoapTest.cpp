@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/xml/Dom.h"
 #include "tests/network/soap/InterfaceEssaiSoap.h"
 
 using namespace Qt::StringLiterals;
@@ -279,6 +280,55 @@ TEST(ObjetDistantSoap, UnTexteQueXmlNePeutPorterEstRefuseAvantLEnvoi) {
   }
   const QString accepte = u"\t\n\r"_s + QString::fromUcs4(U"\U0001F600") + QChar(0xFFFD);
   EXPECT_TRUE(TexteXmlValide(accepte));
+}
+
+TEST(ObjetDistantSoap, UnTexteDeSeulsBlancsGardeSesBlancsDansLesDeuxSens) {
+  struct TCas {
+    QString Texte;
+    QByteArray Ecrit;  // as a server may write it, without xml:space
+  };
+  const std::vector<TCas> cas = {
+      {u"  "_s, "  "},
+      {u" "_s, " "},
+      {u"\t\n"_s, "\t\n"},
+      {u"\r"_s, "&#xD;"},
+      {u" \r\n "_s, " &#xD;\n "},
+      {u"\n\n\t "_s, "\n\n\t "},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Ecrit.toPercentEncoding().constData());
+    {
+      // Sent: the default DOM rule, which drops layout, reads the value back whole.
+      TBanc banc;
+      banc.noeud->Reponse =
+          Reponse("<SaluerResponse xmlns=\"http://essai.test/frahtm/Essai.html\"/>");
+      banc.proxy->Saluer(c.Texte, u"fr-FR"_s);
+      const TDomDocument requete = TDomDocument::ChargerOctets(banc.noeud->Requete);
+      const TDomNode nom = requete.DocumentElement().FirstChild().FirstChild().FirstChild();
+      ASSERT_EQ(nom.LocalName(), u"ANom"_s);
+      EXPECT_EQ(nom.Text(), c.Texte);
+      // The other texts stay as they were written.
+      EXPECT_TRUE(banc.noeud->Requete.contains("<ALangue>fr-FR</ALangue>"));
+    }
+    {
+      // Received, as a value and as an object's property.
+      TBanc banc;
+      banc.noeud->Reponse =
+          Reponse("<r:SaluerResponse xmlns:r=\"http://essai.test/frahtm/Essai.html\"><return>" +
+                  c.Ecrit + "</return></r:SaluerResponse>");
+      EXPECT_EQ(banc.proxy->Saluer(u"a"_s, u"b"_s), c.Texte);
+      banc.noeud->Reponse = Reponse(
+          "<r:TelechargerResponse xmlns:r=\"http://essai.test/frahtm/Essai.html\">\r\n  <return>"
+          "\r\n    <MotDePasse>" +
+          c.Ecrit +
+          "</MotDePasse>\r\n    <Taille> 3 </Taille>\r\n  </return>\r\n"
+          "</r:TelechargerResponse>");
+      const std::unique_ptr<TResultatEssaiSoap> r = banc.proxy->Telecharger(u"x"_s);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->MotDePasse, c.Texte);
+      EXPECT_EQ(r->Taille, 3);
+    }
+  }
 }
 
 struct IInconnueSoap : IInterface {

@@ -246,6 +246,43 @@ TEST_F(CertStore, UnNomHorsLimitesSeConvertitSansEtrePerdu) {
       NomsEgaux(TexteVersNom(QStringLiteral("XX=1")), TexteVersNom(QStringLiteral("YY=2"))));
 }
 
+// A value that is not text is written "#" and the hexadecimal of its encoding, and that text
+// encodes back to the very same name; "#" that is no such encoding stays a text. (A string whose
+// bytes do not decode in its type makes the whole name unreadable: no certificate carries one.)
+TEST_F(CertStore, UneValeurQuiNEstPasDuTexteSEcritEnHexadecimalEtSeRelit) {
+  struct TCas {
+    const char *valeurHexa;  // the common name's value, tag and length included
+    const char *texte;       // its text, CERT_X500_NAME_STR
+  } const cas[] = {
+      {"03020041", "CN=#03020041"},      // BIT STRING
+      {"09024142", "CN=#09024142"},      // REAL
+      {"0D024142", "CN=#0D024142"},      // RELATIVE-OID
+      {"3003020105", "CN=#3003020105"},  // SEQUENCE
+      {"0C022361", "CN=\"#a\""},         // a text that starts with "#"
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.texte);
+    const QByteArray valeur = QByteArray::fromHex(c.valeurHexa);
+    // Name { SET { SEQUENCE { 2.5.4.3, value } } }
+    const QByteArray atv = QByteArray::fromHex("0603550403") + valeur;
+    const QByteArray seq = QByteArray(1, '\x30') + char(atv.size()) + atv;
+    const QByteArray set = QByteArray(1, '\x31') + char(seq.size()) + seq;
+    const QByteArray nom = QByteArray(1, '\x30') + char(set.size()) + set;
+    const QString texte = NomVersTexte(nom, CERT_X500_NAME_STR);
+    EXPECT_EQ(texte, QString::fromUtf8(c.texte));
+    EXPECT_EQ(TexteVersNom(texte).toHex(), nom.toHex());
+    EXPECT_TRUE(NomsEgaux(TexteVersNom(NomVersTexte(nom, CERT_OID_NAME_STR)), nom));
+  }
+  // A "#" that is not an encoding is the text it is.
+  for (const char *texte : {"CN=#41", "CN=#zz00", "CN=#0C05414243"}) {
+    SCOPED_TRACE(texte);
+    const QByteArray nom = TexteVersNom(QString::fromLatin1(texte));
+    ASSERT_FALSE(nom.isEmpty());
+    EXPECT_EQ(NomVersTexte(nom, CERT_SIMPLE_NAME_STR),
+              u'"' + QString::fromLatin1(texte).mid(3) + u'"');
+  }
+}
+
 // An object identifier is written whole, however long its text: cut, it would name another
 // attribute, and the text would read back to another name.
 TEST_F(CertStore, UnIdentifiantDObjetLongEstEcritEnEntier) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -202,6 +203,132 @@ TEST_F(HttpApi, SansDroitsLaLectureMarcheEtLesEcrituresSontRefusees) {
   EXPECT_EQ(Lire(0, s), u"http://+:8080/velmo/");
   Lire(1, s);
   EXPECT_EQ(s, ERROR_NO_MORE_ITEMS);
+}
+
+// A machine file written by hand: what the reader cannot name is left out, and every entry the
+// list gives is found and deleted by the key the list gave.
+TEST_F(HttpApi, ChaqueEntreeListeeSeDemandeEtSeSupprimeParLeNomDeLaListe) {
+  const QString fichier = FichierConfigurationHttpSys();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(fichier).absolutePath()));
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  const QByteArray appId = "\"{12345678-1234-1234-1234-123456789ABC}\"";
+  auto liaison = [&](const char *famille, const char *adresse, int port, const char *hote = "") {
+    return QByteArray("{\"famille\":\"") + famille + "\",\"adresse\":\"" + adresse +
+           "\",\"port\":" + QByteArray::number(port) + ",\"hote\":\"" + hote +
+           "\",\"empreinte\":\"abcd\",\"magasin\":\"MY\",\"appId\":" + appId + "}";
+  };
+  const auto joindre = [](const QList<QByteArray> &AEntrees) {
+    return '[' + AEntrees.join(',') + ']';
+  };
+  QList<QByteArray> reservations;
+  for (const char *prefixe : {"http://+:80/sans-barre", "", "pas une adresse", "HTTP://+:81/Casse/",
+                              "https://+:80/sans-barre/", "http://+:82/nul\\u0000/"})
+    reservations << QByteArray("{\"prefixe\":\"") + prefixe + "\",\"sddl\":\"D:(A;;GX;;;WD)\"}";
+  const QList<QByteArray> ip = {liaison("ipv6", "::FFFF:127.0.0.1", 443),
+                                liaison("ipv4", "pas une adresse", 443),
+                                liaison("ipv4", "127.0.0.1", 70000),
+                                liaison("ipv4", "10.0.0.1", 8443),
+                                liaison("ipv6", "0:0::1", 443),
+                                liaison("ipv6", "::1", 443),
+                                liaison("ipv4", "::1", 444),
+                                liaison("ipx", "10.0.0.2", 443)};
+  const QList<QByteArray> sni = {liaison("ipv4", "0.0.0.0", 443, "exemple.test"),
+                                 liaison("ipv4", "0.0.0.0", 443, ""),
+                                 liaison("ipv4", "0.0.0.0", 443, " autre.test "),
+                                 liaison("ipv4", "0.0.0.1.2", 443, "trois.test"),
+                                 liaison("ipv4", "0.0.0.0", 443, "nul\\u0000.test")};
+  f.write("{\"reservations\":" + joindre(reservations) + ",\"liaisonsIp\":" + joindre(ip) +
+          ",\"liaisonsSni\":" + joindre(sni) + "}");
+  f.close();
+
+  // Each list, read from its start until it is empty: the first entry is asked for by its key,
+  // then deleted by the same key.
+  struct TCas {
+    const char *Liste;
+    HTTP_SERVICE_CONFIG_ID Id;
+    size_t TailleRequete;
+    int Attendues;
+  } cas[] = {
+      {"réservations", HttpServiceConfigUrlAclInfo, sizeof(HTTP_SERVICE_CONFIG_URLACL_QUERY), 2},
+      {"liaisons IP", HttpServiceConfigSSLCertInfo, sizeof(HTTP_SERVICE_CONFIG_SSL_QUERY), 3},
+      {"liaisons SNI", HttpServiceConfigSslSniCertInfo, sizeof(HTTP_SERVICE_CONFIG_SSL_SNI_QUERY),
+       1},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Liste);
+    int listees = 0;
+    for (;;) {
+      // The first entry: a query of the "next" kind with token 0, the rest of it zero.
+      std::vector<uint8_t> requete(c.TailleRequete, 0);
+      HTTP_SERVICE_CONFIG_QUERY_TYPE genre = HttpServiceConfigQueryNext;
+      std::memcpy(requete.data(), &genre, sizeof genre);
+      std::vector<uint8_t> liste(65536);
+      ULONG retour = 0;
+      const ULONG s = HttpQueryServiceConfiguration(
+          nullptr, c.Id, requete.data(), static_cast<ULONG>(requete.size()), liste.data(),
+          static_cast<ULONG>(liste.size()), &retour, nullptr);
+      if (s == ERROR_NO_MORE_ITEMS) break;
+      ASSERT_EQ(s, 0u);
+      ASSERT_LT(listees, 10);
+      ++listees;
+      std::vector<uint8_t> trouve(65536);
+      ULONG statutExact = 0;
+      if (c.Id == HttpServiceConfigUrlAclInfo) {
+        HTTP_SERVICE_CONFIG_URLACL_QUERY q{};
+        q.QueryDesc = HttpServiceConfigQueryExact;
+        q.KeyDesc = reinterpret_cast<HTTP_SERVICE_CONFIG_URLACL_SET *>(liste.data())->KeyDesc;
+        statutExact = HttpQueryServiceConfiguration(nullptr, c.Id, &q, sizeof q, trouve.data(),
+                                                    65536, &retour, nullptr);
+        SCOPED_TRACE(QString::fromUtf16(q.KeyDesc.pUrlPrefix).toStdString());
+      } else if (c.Id == HttpServiceConfigSSLCertInfo) {
+        HTTP_SERVICE_CONFIG_SSL_QUERY q{};
+        q.QueryDesc = HttpServiceConfigQueryExact;
+        q.KeyDesc = reinterpret_cast<HTTP_SERVICE_CONFIG_SSL_SET *>(liste.data())->KeyDesc;
+        statutExact = HttpQueryServiceConfiguration(nullptr, c.Id, &q, sizeof q, trouve.data(),
+                                                    65536, &retour, nullptr);
+      } else {
+        HTTP_SERVICE_CONFIG_SSL_SNI_QUERY q{};
+        q.QueryDesc = HttpServiceConfigQueryExact;
+        q.KeyDesc = reinterpret_cast<HTTP_SERVICE_CONFIG_SSL_SNI_SET *>(liste.data())->KeyDesc;
+        statutExact = HttpQueryServiceConfiguration(nullptr, c.Id, &q, sizeof q, trouve.data(),
+                                                    65536, &retour, nullptr);
+      }
+      EXPECT_EQ(statutExact, 0u) << "entrée " << listees;
+      const ULONG statutSuppression = HttpDeleteServiceConfiguration(
+          nullptr, c.Id, liste.data(), static_cast<ULONG>(liste.size()), nullptr);
+      ASSERT_EQ(statutSuppression, 0u) << "entrée " << listees;
+    }
+    EXPECT_EQ(listees, c.Attendues);
+  }
+}
+
+TEST_F(HttpApi, LesNomsDesEntreesLuesSontCeuxQueLesRequetesComparent) {
+  const QString fichier = FichierConfigurationHttpSys();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(fichier).absolutePath()));
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "{\"reservations\":[{\"prefixe\":\"http://+:80/a\",\"sddl\":\"D:(A;;GX;;;WD)\"}],"
+      "\"liaisonsIp\":[{\"famille\":\"ipv6\",\"adresse\":\"::FFFF:127.0.0.1\",\"port\":443,"
+      "\"empreinte\":\"ab\",\"magasin\":\"MY\","
+      "\"appId\":\"{12345678-1234-1234-1234-123456789ABC}\"}]}");
+  f.close();
+  ULONG s = 0;
+  EXPECT_EQ(Lire(0, s), u"http://+:80/a/");
+  HTTP_SERVICE_CONFIG_SSL_QUERY q{};
+  q.QueryDesc = HttpServiceConfigQueryNext;
+  std::vector<uint8_t> tampon(65536);
+  ULONG retour = 0;
+  ASSERT_EQ(HttpQueryServiceConfiguration(nullptr, HttpServiceConfigSSLCertInfo, &q, sizeof q,
+                                          tampon.data(), 65536, &retour, nullptr),
+            0u);
+  const auto *set = reinterpret_cast<HTTP_SERVICE_CONFIG_SSL_SET *>(tampon.data());
+  ASSERT_EQ(set->KeyDesc.pIpPort->sa_family, AF_INET6);
+  char texte[INET6_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET6, &reinterpret_cast<const SOCKADDR_IN6 *>(set->KeyDesc.pIpPort)->sin6_addr,
+            texte, sizeof texte);
+  EXPECT_STREQ(texte, "::ffff:127.0.0.1");
 }
 
 TEST_F(HttpApi, LInitialisationDemandeUneVersionEtUnModeConnus) {

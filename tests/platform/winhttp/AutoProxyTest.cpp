@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
@@ -258,6 +259,86 @@ TEST(ScriptPac, UnScriptQuiBoucleEstArreteAuDelaiMemeSIlRattrapeLErreur) {
   auto simple = Compiler("function FindProxyForURL(u, h) { return 'DIRECT'; }", erreur);
   ASSERT_TRUE(simple);
   EXPECT_EQ(Evaluer(*simple, QStringLiteral("http://x/"), QStringLiteral("x")), u"DIRECT");
+}
+
+// A manual clock that the engine moves itself: every reading of the tick count advances it by a
+// fixed step. A script only ends through the deadline if the engine reads the clock while it
+// works, and the time the clock shows at the end says how far past the deadline it went.
+class THorlogeAuFilDesLectures final : public THorloge {
+ public:
+  explicit THorlogeAuFilDesLectures(uint64_t APasMs) : pas_(APasMs) {}
+  uint64_t TickCount() override { return tick_.fetch_add(pas_) + pas_; }
+  int64_t HeureSystemeMs() override { return Mercredi15Janvier2025_1030; }
+  void AttendreJusqua(std::unique_lock<std::mutex> &AVerrou, std::condition_variable &ACv,
+                      uint64_t) override {
+    ACv.wait_for(AVerrou, std::chrono::milliseconds(1));
+  }
+  uint64_t Lire() const { return tick_.load(); }
+
+ private:
+  const uint64_t pas_;
+  std::atomic<uint64_t> tick_{86400000};
+};
+
+TEST(ScriptPac, LesScriptsHostilesFinissentDansLeDelaiPlusUnDixieme) {
+  constexpr uint64_t PasMs = 100;
+  // The layer's time limit; a smaller heap, which the scripts that fill it reach sooner.
+  TLimitesScriptPac limites;
+  limites.MemoireMax = 8 * 1024 * 1024;
+  // The campaign's two regular expressions, the other ways of running one, and the ways of
+  // spending time that the interpreter's own check already met, each in a call of its own.
+  const char *const hostiles[][2] = {
+      {"test", "/^(a|a)*$/.test('a'.repeat(40) + 'b')"},
+      {"match", "('a'.repeat(40) + 'b').match(/^(a|a)*$/)"},
+      {"replace global", "('a'.repeat(40) + 'b').replace(/(a|a)*c/g, 'x')"},
+      {"split", "('a'.repeat(40) + 'b').split(/(a|a)*c/)"},
+      {"exec d'une expression construite", "new RegExp('^(a+)+$').exec('a'.repeat(40) + '!')"},
+      {"trois dans try/catch en boucle",
+       "for (;;) { try { /^(a|a)*$/.test('a'.repeat(40) + 'b'); } catch (e) {}\n"
+       "  try { ('a'.repeat(40) + 'b').replace(/(a|a)*c/g, 'x'); } catch (e) {}\n"
+       "  try { ('a'.repeat(40) + 'b').split(/(a|a)*c/); } catch (e) {} }"},
+      {"while(true)", "while (true) {}"},
+      {"récursion profonde rattrapée",
+       "function f(n) { try { return f(n + 1); } catch (e) { return f(n + 1); } } f(0)"},
+      {"texte doublé jusqu'à épuiser la mémoire",
+       "for (;;) { try { var s = 'ab'; for (;;) s += s; } catch (e) {} }"},
+      {"tas plein puis allocations refusées",
+       "var t = []; try { for (var i = 0; ; i++) t.push('bloc ' + i); } catch (e) {}\n"
+       "for (;;) { try { 'y'.repeat(1 << 24); } catch (e) {} }"},
+      {"tableau creux parcouru",
+       "for (;;) { try { new Array(4294967295).indexOf(1); } catch (e) {} }"},
+  };
+  for (const auto &[nom, corps] : hostiles) {
+    SCOPED_TRACE(nom);
+    THorlogeAuFilDesLectures horloge(PasMs);
+    TRemplacementHorloge remplacement(horloge);
+    DWORD erreur = 0;
+    auto script =
+        Compiler(QByteArray("function FindProxyForURL(u, h) {\n") + corps + "\nreturn 'DIRECT'; }",
+                 erreur, limites);
+    ASSERT_TRUE(script) << erreur;
+    const uint64_t debut = horloge.Lire();
+    QString r;
+    EXPECT_FALSE(script->Evaluer(QStringLiteral("http://x/"), QStringLiteral("x"), {}, r, erreur));
+    EXPECT_EQ(erreur, ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT);
+    const uint64_t duree = horloge.Lire() - debut;
+    EXPECT_GE(duree, limites.DelaiMs);
+    EXPECT_LE(duree, limites.DelaiMs + limites.DelaiMs / 10);
+    // The heap is left usable: the next call answers.
+    auto simple = Compiler("function FindProxyForURL(u, h) { return 'DIRECT'; }", erreur);
+    ASSERT_TRUE(simple);
+    EXPECT_EQ(Evaluer(*simple, QStringLiteral("http://x/"), QStringLiteral("x")), u"DIRECT");
+  }
+}
+
+TEST(ScriptPac, LeScriptNAtteintNiLesFinaliseursNiLesCoroutinesDuMoteur) {
+  DWORD erreur = 0;
+  auto script = Compiler(
+      "function FindProxyForURL(u, h) { return typeof Duktape + ' ' + typeof this.Duktape; }",
+      erreur);
+  ASSERT_TRUE(script) << erreur;
+  EXPECT_EQ(Evaluer(*script, QStringLiteral("http://x/"), QStringLiteral("x")),
+            u"undefined undefined");
 }
 
 TEST(ScriptPac, UnScriptQuiEpuiseSaMemoireEstRefuse) {

@@ -106,6 +106,39 @@ TEST_F(Certificats, LaComparaisonDesNumerosDeSerieCompleteLesCourtsParDesOctetsN
                                          QByteArray::fromHex("03029c")));
 }
 
+// An issuer whose name holds a value that is not text (a bit string, a sequence, a real, a
+// relative identifier) or text of an old string type: the name's text, in every form that has
+// keys, recognises the certificate as issued by it.
+TEST_F(Certificats, UnEmetteurAuNomDeTypeInhabituelEstReconnu) {
+  const char *const sujets[] = {
+      "CN=#03020041, O=Racine Chaine De Bits",
+      "CN=#3003020105, O=Racine Sequence",
+      "CN=#09024142, O=Racine Reel",
+      "CN=#0D024142, O=Racine Identifiant Relatif",
+      "CN=#14024142, O=Racine T61",
+      "O=Racine Milieu, CN=#3003020105, C=FR",
+  };
+  for (const char *sujet : sujets) {
+    SCOPED_TRACE(sujet);
+    const testpki::TAutorite ca = testpki::TAutorite::Creer(QString::fromUtf8(sujet), TPki::Ec);
+    testpki::TOptionsCertificat o;
+    o.Sujet = QStringLiteral("CN=Feuille, E=8@velmo.test");
+    o.NumeroSerie = QByteArray::fromHex("0304");
+    o.TypeCle = TPki::Ec;
+    const ComPtr<ICertificat> feuille = Certificat(ca.Emettre(o));
+    const QByteArray serie = QByteArray::fromHex("0403");  // CryptoAPI order
+    for (const DWORD forme : {DWORD(CERT_X500_NAME_STR), DWORD(CERT_OID_NAME_STR)}) {
+      const QString emetteur = feuille->GetNomEmetteur(forme);
+      EXPECT_TRUE(feuille->EstEmisPar(emetteur, serie)) << emetteur.toStdString();
+      EXPECT_FALSE(feuille->EstEmisPar(emetteur, QByteArray::fromHex("0503")));
+    }
+    EXPECT_FALSE(feuille->EstEmisPar(QStringLiteral("CN=\"\", O=Racine Sequence"), serie));
+    ComPtr<IMagasinCertificats> my = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
+    my->AjouterCertificat(feuille);
+    EXPECT_TRUE(my->ChercherParEmetteur(feuille->GetNomEmetteur(CERT_X500_NAME_STR), serie));
+  }
+}
+
 // Issuers write names that OpenSSL's attribute limits refuse (an empty value, a country that is
 // not two letters). Such a name is still its issuer's: the certificate is recognised as issued
 // by it, through the text the system reads from it and through a search of a store.

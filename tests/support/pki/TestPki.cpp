@@ -65,6 +65,19 @@ X509_NAME *NomDepuisTexte(const QString &texte) {
     if (champ == QLatin1String("E")) champ = QStringLiteral("emailAddress");
     if (champ == QLatin1String("S")) champ = QStringLiteral("ST");
     const auto *octets = reinterpret_cast<const unsigned char *>(valeur.constData());
+    if (valeur.startsWith('#')) {
+      // "#" and hexadecimal: the value's encoding as it is, whatever its type.
+      const QByteArray der = QByteArray::fromHex(valeur.mid(1));
+      const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
+      ASN1_STRING *brute = d2i_ASN1_PRINTABLE(nullptr, &p, der.size());
+      Verifier(brute != nullptr, "name item in hexadecimal");
+      const bool ajoute = X509_NAME_add_entry_by_txt(
+                              nom, champ.toLatin1().constData(), ASN1_STRING_type(brute),
+                              ASN1_STRING_get0_data(brute), ASN1_STRING_length(brute), -1, 0) == 1;
+      ASN1_STRING_free(brute);
+      Verifier(ajoute, "name item in hexadecimal");
+      continue;
+    }
     if (X509_NAME_add_entry_by_txt(nom, champ.toLatin1().constData(), MBSTRING_UTF8, octets,
                                    valeur.size(), -1, 0) != 1) {
       // Outside OpenSSL's limits for the attribute (an empty value, a country that is not two
