@@ -149,6 +149,10 @@ struct TRequete : THandle {
   bool PauseEnvoi = false, PauseReception = false, RelancerEnvoi = false, RelancerReception = false;
   // Sent again once on a new connection, the kept-alive one having died before any answer.
   bool Renvoyee = false;
+  // Where a redirect went that needed a streamed body no longer held: the caller sends the
+  // request again (12032), and it goes there, as WinHTTP's request follows its redirects. Empty
+  // while the request targets its own object.
+  QByteArray UrlRedirigee;
   std::shared_ptr<TEtatTls> Tls;
   uint64_t DerniereActivite = 0;  // tick count of the process clock
   std::optional<HorlogeReelle::time_point> EcheanceEnvoi;

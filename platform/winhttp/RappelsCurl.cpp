@@ -33,6 +33,11 @@ auto Echec(void *p) {
 
 void AnnoncerConnexion(TRequete *r, const struct curl_sockaddr *adresse);
 
+// The answers libcurl follows to their location.
+bool EstRedirection(int statut) {
+  return statut == 301 || statut == 302 || statut == 303 || statut == 307 || statut == 308;
+}
+
 size_t TraiterEntete(char *data, size_t taille, size_t n, void *p) {
   TRequete *r = De(p);
   const size_t lg = taille * n;
@@ -48,6 +53,16 @@ size_t TraiterEntete(char *data, size_t taille, size_t n, void *p) {
     r->Statut = parties.value(1).toInt();
     const int p2 = ligne.indexOf(' ', ligne.indexOf(' ') + 1);
     r->TexteStatut = p2 > 0 ? QString::fromLatin1(ligne.mid(p2 + 1)) : QString();
+    // The caller's own path goes out as given, dot segments included; a location a server gives
+    // is resolved as any client resolves it (RFC 3986, 5.2), which libcurl does only for a
+    // handle that does not keep paths as they are.
+    if (EstRedirection(r->Statut)) {
+      const CURLcode c = curl_easy_setopt(r->Easy.get(), CURLOPT_PATH_AS_IS, 0L);
+      if (c != CURLE_OK) {
+        if (!r->ErreurInterne) r->ErreurInterne = ErreurAppelCurl(c);
+        return 0;
+      }
+    }
   }
   if (!ligne.isEmpty()) {
     r->LignesEntetes.append(ligne);
@@ -91,6 +106,11 @@ size_t TraiterLecture(char *dest, size_t taille, size_t n, void *p) {
       memcpy(dest, r->Optionnel.constData() + r->Consomme, copie);
     } else if (r->EcritureEnCours) {
       const qint64 dejaMorceau = r->Consomme - opt - r->Ecrit;
+      // A position outside the piece held would send memory that is not the body.
+      if (dejaMorceau < 0 || dejaMorceau > r->Morceau.size()) {
+        if (!r->ErreurInterne) r->ErreurInterne = ERROR_WINHTTP_RESEND_REQUEST;
+        return CURL_READFUNC_ABORT;
+      }
       const qint64 reste = r->Morceau.size() - dejaMorceau;
       if (reste > 0) {
         copie = std::min<size_t>(max, static_cast<size_t>(reste));
@@ -116,9 +136,14 @@ int TraiterPositionnement(void *p, curl_off_t offset, int origine) {
   // What is still held can be sent again: the body given to WinHttpSendRequest and the piece
   // being written. Once a written piece is complete it is gone, and the caller is told to send
   // the request again (12032).
-  if (origine != SEEK_SET || r->Ecrit > 0 || offset > r->Optionnel.size() + r->Morceau.size())
+  if (origine != SEEK_SET || r->Ecrit > 0 || offset < 0 ||
+      offset > r->Optionnel.size() + r->Morceau.size())
     return CURL_SEEKFUNC_CANTSEEK;
   r->Consomme = offset;
+  // The body goes out again (a 307 or 308 followed, an authentication): the answer that asked
+  // for it no longer ends the sending, or the caller's next pieces would complete unsent while
+  // libcurl reads them.
+  r->EntetesRecus = false;
   return CURL_SEEKFUNC_OK;
 }
 
