@@ -106,20 +106,24 @@ size_t TraiterLecture(char *dest, size_t taille, size_t n, void *p) {
       memcpy(dest, r->Optionnel.constData() + r->Consomme, copie);
     } else if (r->EcritureEnCours) {
       const qint64 dejaMorceau = r->Consomme - opt - r->Ecrit;
-      // A position outside the piece held would send memory that is not the body.
-      if (dejaMorceau < 0 || dejaMorceau > r->Morceau.size()) {
-        if (!r->ErreurInterne) r->ErreurInterne = ERROR_WINHTTP_RESEND_REQUEST;
-        return CURL_READFUNC_ABORT;
-      }
       const qint64 reste = r->Morceau.size() - dejaMorceau;
-      if (reste > 0) {
+      // Pieces completed unsent, once the server answered, leave the position before the piece
+      // held: those bytes are gone, and nothing else may go out in their place.
+      if (dejaMorceau >= 0 && reste > 0) {
         copie = std::min<size_t>(max, static_cast<size_t>(reste));
         memcpy(dest, r->Morceau.constData() + dejaMorceau, copie);
       }
     }
     if (copie == 0) {
-      // The whole body, or the server answered before it was whole: nothing more goes out.
+      // The whole body, or the server answered before it was whole (libcurl goes on asking for
+      // the body when the connection is to be closed anyway): nothing more goes out. A redirect
+      // then needs the body again, which is asked of the caller if it is gone (12032).
       if (r->Consomme >= r->Total || EnvoiClos(*r)) return 0;
+      // Bytes gone while the sending goes on: the body can no longer be sent whole.
+      if (r->Consomme < opt + r->Ecrit) {
+        if (!r->ErreurInterne) r->ErreurInterne = ERROR_WINHTTP_RESEND_REQUEST;
+        return CURL_READFUNC_ABORT;
+      }
       r->PauseEnvoi = true;
       return CURL_READFUNC_PAUSE;
     }
@@ -145,6 +149,31 @@ int TraiterPositionnement(void *p, curl_off_t offset, int origine) {
   // libcurl reads them.
   r->EntetesRecus = false;
   return CURL_SEEKFUNC_OK;
+}
+
+// A further request of the same transfer (a redirect followed): libcurl does not always rewind
+// the body first (not when the previous request sent none of it, nor when it stopped sending at
+// the answer), and would go on from where the previous request stopped. The body goes out
+// again from its start while the layer holds all of it; otherwise the request ends with 12032,
+// and the caller's next send goes to the new location. False then. Under r.M.
+bool RecommencerCorps(TRequete &r) {
+  // A redirect that turns the request into a GET (301, 302, 303) sends no body.
+  char *methode = nullptr;
+  if (curl_easy_getinfo(r.Easy.get(), CURLINFO_EFFECTIVE_METHOD, &methode) == CURLE_OK && methode &&
+      (strcmp(methode, "GET") == 0 || strcmp(methode, "HEAD") == 0))
+    return true;
+  if (r.Ecrit == 0) {
+    r.Consomme = 0;
+    // The answer that sent the request elsewhere no longer ends its sending.
+    r.EntetesRecus = false;
+    return true;
+  }
+  char *url = nullptr;
+  if (curl_easy_getinfo(r.Easy.get(), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url && *url &&
+      r.UrlUtf8 != url)
+    r.UrlRedirigee = url;
+  if (!r.ErreurInterne) r.ErreurInterne = ERROR_WINHTTP_RESEND_REQUEST;
+  return false;
 }
 
 curl_socket_t TraiterSocket(void *p, curlsocktype, struct curl_sockaddr *adresse) {
@@ -185,6 +214,7 @@ int TraiterPrereq(void *p, char *ipDistante, char *, int, int) {
   {
     std::vector<TNotification> liste;
     std::lock_guard<std::mutex> l(r->M);
+    if (r->Prereq && r->Total > 0 && !RecommencerCorps(*r)) return CURL_PREREQFUNC_ABORT;
     r->Prereq = true;
     r->DerniereActivite = Maintenant();
     if (r->NouvelleConnexion)

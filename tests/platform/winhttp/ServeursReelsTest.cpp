@@ -438,7 +438,9 @@ TEST(WinHttpServeursReels, UnCorpsRedirigeEn307Ou308EstRenvoyeEntierOuRedemande)
           p.Executer(debut, QStringLiteral("Content-Type: application/octet-stream"), morceaux);
       if (c.EnFlux && r.Erreur == ERROR_WINHTTP_RESEND_REQUEST)
         r = p.Executer(debut, QStringLiteral("Content-Type: application/octet-stream"), morceaux);
-      ASSERT_EQ(r.Erreur, 0u);
+      ASSERT_EQ(r.Erreur, 0u) << "call " << r.Api << ", " << r.Notifications.size()
+                              << " notifications, last " << std::hex
+                              << (r.Notifications.empty() ? 0 : r.Notifications.back());
       EXPECT_EQ(r.Statut, 200);
       EXPECT_EQ(r.Corps, testhttp::SommeCorps(corps));
     }
