@@ -50,7 +50,12 @@ size_t TraiterEntete(char *data, size_t taille, size_t n, void *p) {
     r->EntetesRecus = false;
     const QList<QByteArray> parties = ligne.split(' ');
     r->VersionReponse = QString::fromLatin1(parties.value(0));
-    r->Statut = parties.value(1).toInt();
+    // The status libcurl read from that line, which decides what it does next (stop sending,
+    // follow): read otherwise, the layer could wait for a sending that libcurl ended.
+    long code = 0;
+    if (curl_easy_getinfo(r->Easy.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code <= 0)
+      code = parties.value(1).left(3).toInt();
+    r->Statut = static_cast<int>(code);
     const int p2 = ligne.indexOf(' ', ligne.indexOf(' ') + 1);
     r->TexteStatut = p2 > 0 ? QString::fromLatin1(ligne.mid(p2 + 1)) : QString();
     // The caller's own path goes out as given, dot segments included; a location a server gives
