@@ -31,7 +31,8 @@ namespace {
 
 const QByteArray kSeparateur = "\n=====\n";
 
-// What the server does for the input being run (under GEtat.M).
+// What the server does for the input being run (under GEtat.M). Never destroyed: the server's
+// thread runs until the process is gone, after the static objects' destructors.
 struct TEtat {
   std::mutex M;
   QList<QByteArray> Reponses;
@@ -39,7 +40,8 @@ struct TEtat {
   bool RepondreAvantLeCorps = false;
   int Connexions = 0;
   int Generation = 0;
-} GEtat;
+};
+TEtat &GEtat = *new TEtat;
 
 struct TConnexion {
   int Socket = -1;

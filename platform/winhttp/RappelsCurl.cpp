@@ -45,7 +45,8 @@ size_t TraiterEntete(char *data, size_t taille, size_t n, void *p) {
   while (ligne.endsWith('\n') || ligne.endsWith('\r')) ligne.chop(1);
   std::unique_lock<std::mutex> l(r->M);
   r->DerniereActivite = Maintenant();
-  if (ligne.startsWith("HTTP/")) {
+  // A status line as libcurl recognises one: its protocol name in any case.
+  if (ligne.left(5).compare("HTTP/", Qt::CaseInsensitive) == 0) {
     r->LignesEntetes.clear();
     r->EntetesRecus = false;
     const QList<QByteArray> parties = ligne.split(' ');
