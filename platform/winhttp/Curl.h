@@ -28,11 +28,15 @@ struct TLibererPartage {
 struct TLibererListe {
   void operator()(curl_slist *l) const noexcept { curl_slist_free_all(l); }
 };
+struct TLibererUrl {
+  void operator()(CURLU *u) const noexcept { curl_url_cleanup(u); }
+};
 
 using PCurl = std::unique_ptr<CURL, TLibererEasy>;
 using PCurlMulti = std::unique_ptr<CURLM, TLibererMulti>;
 using PCurlPartage = std::unique_ptr<CURLSH, TLibererPartage>;
 using PCurlListe = std::unique_ptr<curl_slist, TLibererListe>;
+using PCurlUrl = std::unique_ptr<CURLU, TLibererUrl>;
 
 // A libcurl share with a lock for each kind of data it holds, so that requests driven by
 // different workers may use it at once.

@@ -162,6 +162,10 @@ struct TRequete : THandle {
                   RelancerReception VELMO_GUARDED_BY(M) = false;
   // Sent again once on a new connection, the kept-alive one having died before any answer.
   bool Renvoyee VELMO_GUARDED_BY(M) = false;
+  // Where a redirect went that needed a streamed body no longer held: the caller sends the
+  // request again (12032), and it goes there, as WinHTTP's request follows its redirects. Empty
+  // while the request targets its own object.
+  QByteArray UrlRedirigee VELMO_GUARDED_BY(M);
   std::shared_ptr<TEtatTls> Tls VELMO_GUARDED_BY(M);
   uint64_t DerniereActivite VELMO_GUARDED_BY(M) = 0;  // tick count of the process clock
   std::optional<HorlogeReelle::time_point> EcheanceEnvoi VELMO_GUARDED_BY(M);

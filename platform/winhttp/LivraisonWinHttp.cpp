@@ -102,7 +102,9 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
       }
     }
     if (r->ReceptionEnCours && !r->EnvoiEnCours && !r->EcritureEnCours) {
-      if (r->EntetesPrets && !echec) {
+      // An answer whose body was cut after its headers is received all the same, whether the cut
+      // came before this call or after: the bytes that arrived are read, then the read fails.
+      if (r->EntetesPrets && (!echec || r->Statut != 0)) {
         r->ReceptionEnCours = false;
         DWORD lg = 0;
         for (const QByteArray &e : r->LignesEntetes) lg += static_cast<DWORD>(e.size() + 2);

@@ -3,9 +3,13 @@
 
 #include <sched.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <openssl/crypto.h>
 
 #include "platform/base/AttenteActive.h"
 #include "platform/base/Frontiere.h"
@@ -28,10 +32,21 @@ TMoteur::TMoteur() {
   erreurInit_ = ErreurAppelCurl(curl_global_init(CURL_GLOBAL_DEFAULT));
   if (!erreurInit_) multi_.reset(curl_multi_init());
   if (!multi_ && !erreurInit_) erreurInit_ = ERROR_NOT_ENOUGH_MEMORY;
-  thread_ = std::thread([this] { Boucle(); });
+  thread_ = std::thread([this] {
+    Boucle();
+    // What OpenSSL keeps for this thread goes with it, whether or not OpenSSL's own clean-up
+    // already ran.
+    OPENSSL_thread_stop();
+  });
 }
 
 TMoteur::~TMoteur() {
+  Finir();
+}
+
+void TMoteur::Finir() {
+  // An exit called from a caller's callback on the worker itself cannot wait for that worker.
+  if (!thread_.joinable() || SurThreadMoteur()) return;
   {
     std::lock_guard<std::mutex> l(m_);
     arret_ = true;
@@ -43,6 +58,8 @@ TMoteur::~TMoteur() {
     r->Travailleur.Detacher();
     Retirer(r);
   }
+  // The connections kept alive close now, their TLS states with them.
+  multi_.reset();
   commandes_.clear();
 }
 
@@ -71,16 +88,35 @@ size_t NombreMoteurs() {
 
 }  // namespace
 
+namespace {
+
+std::mutex GVerrouMoteurs;
+std::vector<std::unique_ptr<TMoteur>> *GMoteurs = nullptr;
+
+// At the process's exit, before OpenSSL's own clean-up (registered when libcurl first set
+// OpenSSL up, so run after this): the workers end, their connections close and what OpenSSL
+// keeps per thread is released. Ended later, the workers would find OpenSSL gone and leave it
+// all behind.
+void FinirMoteurs() {
+  std::lock_guard<std::mutex> l(GVerrouMoteurs);
+  for (auto &m : *GMoteurs) m->Finir();
+}
+
+}  // namespace
+
 TMoteur &MoteurNouvelleSession() {
-  // Made as sessions need them, in turn; ended with the process.
-  static std::mutex verrou;
-  static std::vector<std::unique_ptr<TMoteur>> moteurs;
+  // Made as sessions need them, in turn; ended at the process's exit. Never destroyed: a
+  // session may still be closed by a static object's destructor, after the workers ended.
   static size_t suivant = 0;
   static const size_t nombre = NombreMoteurs();
-  std::lock_guard<std::mutex> l(verrou);
+  std::lock_guard<std::mutex> l(GVerrouMoteurs);
   const size_t i = suivant++ % nombre;
-  if (i == moteurs.size()) moteurs.push_back(std::make_unique<TMoteur>());
-  return *moteurs[i];
+  if (!GMoteurs) GMoteurs = new std::vector<std::unique_ptr<TMoteur>>;
+  if (i == GMoteurs->size()) {
+    GMoteurs->push_back(std::make_unique<TMoteur>());
+    if (GMoteurs->size() == 1 && std::atexit(FinirMoteurs) != 0) throw std::bad_alloc();
+  }
+  return *(*GMoteurs)[i];
 }
 
 DWORD ErreurCurl(CURLcode c) {
@@ -190,6 +226,24 @@ bool ContientEntete(const QString &entetes, const QString &nom) {
   return false;
 }
 
+// Whether two absolute URLs name the same scheme, host and port; false when either cannot be
+// read.
+bool MemeOrigine(const QByteArray &a, const QByteArray &b) {
+  auto origine = [](const QByteArray &url, QByteArray &res) {
+    const PCurlUrl u(curl_url());
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.constData(), 0) != CURLUE_OK) return false;
+    for (const CURLUPart partie : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+      char *texte = nullptr;
+      if (curl_url_get(u.get(), partie, &texte, CURLU_DEFAULT_PORT) != CURLUE_OK) return false;
+      res += QByteArray(texte).toLower() + '|';
+      curl_free(texte);
+    }
+    return true;
+  };
+  QByteArray oa, ob;
+  return origine(a, oa) && origine(b, ob) && oa == ob;
+}
+
 // Prepares the easy handle for one attempt; returns 0 or the WinHTTP error that stops it.
 DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M, r.Travailleur) {
   // A fresh handle for each attempt (curl_easy_reset keeps some state of the previous one);
@@ -212,6 +266,12 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
       c.Port ? c.Port : (https ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
   r.UrlUtf8 = (https ? QByteArrayLiteral("https://") : QByteArrayLiteral("http://")) +
               hote.toUtf8() + ':' + QByteArray::number(port) + EncoderObjet(r.Objet);
+  // The server's credentials go only to the server they were given for.
+  bool autreServeur = false;
+  if (!r.UrlRedirigee.isEmpty()) {
+    autreServeur = !MemeOrigine(r.UrlUtf8, r.UrlRedirigee);
+    r.UrlUtf8 = r.UrlRedirigee;
+  }
 
   regler(CURLOPT_URL, r.UrlUtf8.constData());
   regler(CURLOPT_PRIVATE, &r);
@@ -326,7 +386,7 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
     regler(CURLOPT_PROXYPASSWORD, r.IdentiteProxy->MotDePasse.constData());
     regler(CURLOPT_PROXYAUTH, SchemaCurl(r.IdentiteProxy->Schema));
   }
-  if (r.IdentiteServeur && !(desactivees & WINHTTP_DISABLE_AUTHENTICATION)) {
+  if (r.IdentiteServeur && !autreServeur && !(desactivees & WINHTTP_DISABLE_AUTHENTICATION)) {
     regler(CURLOPT_USERNAME, r.IdentiteServeur->Utilisateur.constData());
     regler(CURLOPT_PASSWORD, r.IdentiteServeur->MotDePasse.constData());
     regler(CURLOPT_HTTPAUTH, SchemaCurl(r.IdentiteServeur->Schema));
@@ -466,6 +526,15 @@ void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
   long codeConnect = 0;
   if (curl_easy_getinfo(r->Easy.get(), CURLINFO_HTTP_CONNECTCODE, &codeConnect) != CURLE_OK)
     codeConnect = 0;
+  // A redirect whose body could not be given again: libcurl already moved to its location, where
+  // the caller's next send goes.
+  char *urlEffective = nullptr;
+  if (code == CURLE_SEND_FAIL_REWIND &&
+      curl_easy_getinfo(r->Easy.get(), CURLINFO_EFFECTIVE_URL, &urlEffective) == CURLE_OK &&
+      urlEffective && *urlEffective && r->UrlUtf8 != urlEffective) {
+    TVerrou l(r->M);
+    r->UrlRedirigee = urlEffective;
+  }
   Retirer(r);
   {
     // Both in one step: a caller that asks for the answer meanwhile must find the request

@@ -43,6 +43,9 @@ class TMoteur {
   void Arreter(const std::shared_ptr<TRequete> &r);
   void Retirer(const std::shared_ptr<TRequete> &r);
   void Relancer(const std::shared_ptr<TRequete> &r);
+  // Ends the worker thread and closes its connections; the orders given afterwards are never
+  // carried out. Called from another thread than the worker's.
+  void Finir();
 
  private:
   void Boucle();

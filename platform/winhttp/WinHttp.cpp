@@ -438,7 +438,18 @@ QString ValeurEntete(const QList<QByteArray> &lignes, const QByteArray &nom, DWO
     if (dp <= 0 || l.left(dp).trimmed().compare(nom, Qt::CaseInsensitive) != 0) continue;
     if (vu++ < index) continue;
     trouve = true;
-    return TexteEntete(l.mid(dp + 1).trimmed());
+    // A value folded over several lines (obsolete, RFC 9112 5.2) is one value: its continuation
+    // lines, which begin with a space or a tab, are joined to it by one space.
+    QByteArray valeur = l.mid(dp + 1).trimmed();
+    for (qsizetype j = i + 1; j < lignes.size(); ++j) {
+      const QByteArray &suite = lignes[j];
+      if (!suite.startsWith(' ') && !suite.startsWith('\t')) break;
+      const QByteArray texte = suite.trimmed();
+      if (texte.isEmpty()) continue;
+      if (!valeur.isEmpty()) valeur += ' ';
+      valeur += texte;
+    }
+    return TexteEntete(valeur);
   }
   trouve = false;
   return {};

@@ -620,3 +620,111 @@ TEST(ClientHttp, LeMessageDUnCertificatRefuseNommeSaRaison) {
     }
   }
 }
+
+namespace {
+// A body whose every byte depends on its position, so that a piece sent twice, or memory that
+// is not the body, changes its sum.
+QByteArray CorpsMotif(qsizetype taille, int graine) {
+  QByteArray b(taille, '\0');
+  for (qsizetype i = 0; i < taille; ++i)
+    b[i] = static_cast<char>((i * 31 + i / 253 + graine) & 0xFF);
+  return b;
+}
+}  // namespace
+
+// nginx answers a POST with 307 or 308 to a location that gives the length and SHA-256 of the
+// body it receives: the body reaches it whole, given at once or through the data callback (sent
+// again when the layer asks for it), and the answer is that location's.
+TEST(ClientHttp, UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse) {
+  TServeurTest somme;
+  somme.Demarrer();
+  testhttp::TNginx nginx(
+      "location = /r307 { return 307 /somme; }\n"
+      "    location = /r308 { return 308 /somme; }\n"
+      "    location = /somme { proxy_pass http://127.0.0.1:" +
+      QByteArray::number(somme.Port()) + "; }");
+  ASSERT_NE(nginx.Port(), 0);
+  TSessionClientsHttp session(InfoSession());
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(nginx.Port()));
+  for (const char *chemin : {"/r307", "/r308"}) {
+    for (const bool enFlux : {false, true}) {
+      for (int essai = 0; essai < 10; ++essai) {
+        SCOPED_TRACE(testing::Message()
+                     << chemin << (enFlux ? " streamed" : " whole") << " " << essai);
+        const QByteArray corps = CorpsMotif(61000, essai);
+        TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
+                             QString::fromLatin1(chemin), false, false);
+        if (enFlux)
+          requete.Executer({}, QStringLiteral("Content-Type: application/octet-stream"), true,
+                           static_cast<Cardinal>(corps.size()), [&](UInt64 ecrits) {
+                             return corps.mid(static_cast<qsizetype>(ecrits), 20000);
+                           });
+        else
+          requete.Executer(corps, QStringLiteral("Content-Type: application/octet-stream"));
+        EXPECT_EQ(requete.LireEntete(WINHTTP_QUERY_STATUS_CODE), QStringLiteral("200"));
+        EXPECT_EQ(requete.GetReponse(), testhttp::SommeCorps(corps));
+      }
+    }
+  }
+}
+
+// The server sends half of the body its Content-Length announces, then closes: the request fails
+// with 12030 at the read, every time, and the bytes that arrived are in the answer.
+TEST(ClientHttp, UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive) {
+  const QByteArray moitie = CorpsMotif(50000, 3);
+  testhttp::TPairReponseBrute pair(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 100000\r\n"
+      "Connection: close\r\n\r\n" +
+      moitie);
+  TSessionClientsHttp session(InfoSession());
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(pair.Port()));
+  for (int i = 0; i < 50; ++i) {
+    SCOPED_TRACE(i);
+    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("GET"),
+                         QStringLiteral("/coupe"), false, false);
+    try {
+      requete.Executer({});
+      ADD_FAILURE() << "no exception";
+    } catch (const EExceptionWinhttp &e) {
+      EXPECT_EQ(e.FCode, ERROR_WINHTTP_CONNECTION_ERROR);
+      EXPECT_TRUE(e.Message().startsWith(
+          MessageExceptionWinhttp(ERROR_WINHTTP_CONNECTION_ERROR, QStringLiteral("API_READ_DATA"))))
+          << e.what();
+    }
+    EXPECT_EQ(requete.LireEntete(WINHTTP_QUERY_STATUS_CODE), QStringLiteral("200"));
+    EXPECT_EQ(requete.GetReponse(), moitie);
+  }
+}
+
+// The caller's path goes out as given; a relative location is resolved with its dot segments
+// removed.
+TEST(ClientHttp, UneRedirectionRelativeEstResolueLeCheminDeLAppelantGarde) {
+  testhttp::TNginx nginx(
+      "location = /a/b/c { return 302 \"../../x/./y/../z\"; }\n"
+      "    location / { return 200 \"$request_uri\"; }");
+  ASSERT_NE(nginx.Port(), 0);
+  TSessionClientsHttp session(InfoSession());
+  const std::pair<const char *, QByteArray> cas[] = {{"/a/b/c", "/x/z"},
+                                                     {"/p/./q/../r", "/p/./q/../r"}};
+  for (const auto &[chemin, demande] : cas) {
+    SCOPED_TRACE(chemin);
+    const TEchange e = Executer(session, nginx.Port(), QString::fromLatin1(chemin), false);
+    EXPECT_EQ(e.Statut, QStringLiteral("200"));
+    EXPECT_EQ(e.Corps, demande);
+  }
+}
+
+// A header folded over several lines reads as one value, its lines joined by one space.
+TEST(ClientHttp, UnEnTetePlieSeLitEnUneValeur) {
+  testhttp::TPairReponseBrute pair(
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain;\r\n\tcharset=utf-8\r\nContent-Length: 2\r\n"
+      "Connection: close\r\n\r\nok");
+  TSessionClientsHttp session(InfoSession());
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(pair.Port()));
+  TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("GET"),
+                       QStringLiteral("/"), false, false);
+  requete.Executer({});
+  EXPECT_EQ(requete.LireEntete(WINHTTP_QUERY_CONTENT_TYPE),
+            QStringLiteral("text/plain; charset=utf-8"));
+  EXPECT_EQ(requete.GetReponse(), QByteArray("ok"));
+}

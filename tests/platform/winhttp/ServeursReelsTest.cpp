@@ -389,3 +389,131 @@ TEST(WinHttpServeursReels, LeContexteDeLEnvoiEstCeluiDesRappels) {
     for (const DWORD_PTR recu : GContextes.Recus) EXPECT_EQ(recu, contexte ? envoi : option);
   }
 }
+
+namespace {
+// A body whose every byte depends on its position, so that a piece sent twice, or memory that
+// is not the body, changes its sum.
+QByteArray CorpsMotif(qsizetype taille, int graine) {
+  QByteArray b(taille, '\0');
+  for (qsizetype i = 0; i < taille; ++i)
+    b[i] = static_cast<char>((i * 31 + i / 253 + graine) & 0xFF);
+  return b;
+}
+}  // namespace
+
+// nginx answers a POST with 307 or 308 to a location that gives the length and SHA-256 of the
+// body it receives. Given whole to the send, the body goes out again to the new location; streamed
+// in pieces, it goes out again while the layer still holds all of it, otherwise the caller is
+// told to send the request again (12032), which then goes to the new location. Never anything
+// but the body.
+TEST(WinHttpServeursReels, UnCorpsRedirigeEn307Ou308EstRenvoyeEntierOuRedemande) {
+  testhttp::TServeurTest somme;
+  somme.Demarrer();
+  const QByteArray amont = "http://127.0.0.1:" + QByteArray::number(somme.Port());
+  testhttp::TNginx nginx(
+      "location = /r307 { return 307 /somme; }\n"
+      "    location = /r308 { return 308 /somme; }\n"
+      "    location = /somme { proxy_pass " +
+      amont + "; }");
+  ASSERT_NE(nginx.Port(), 0);
+  THandleAuto session(Ouvrir());
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(nginx.Port())));
+  struct TCas {
+    const char *Chemin;
+    bool EnFlux;
+  };
+  const TCas cas[] = {{"/r307", false}, {"/r308", false}, {"/r307", true}, {"/r308", true}};
+  for (const TCas &c : cas) {
+    for (int essai = 0; essai < 10; ++essai) {
+      SCOPED_TRACE(testing::Message()
+                   << c.Chemin << (c.EnFlux ? " streamed" : " whole") << " " << essai);
+      const QByteArray debut = CorpsMotif(c.EnFlux ? 1000 : 70000, essai);
+      std::vector<QByteArray> morceaux;
+      if (c.EnFlux)
+        for (int i = 0; i < 3; ++i) morceaux.push_back(CorpsMotif(20000, essai * 3 + i + 1));
+      QByteArray corps = debut;
+      for (const QByteArray &m : morceaux) corps += m;
+      TPilote p(Requete(connexion, QStringLiteral("POST"), QString::fromLatin1(c.Chemin)));
+      TResultat r =
+          p.Executer(debut, QStringLiteral("Content-Type: application/octet-stream"), morceaux);
+      if (c.EnFlux && r.Erreur == ERROR_WINHTTP_RESEND_REQUEST)
+        r = p.Executer(debut, QStringLiteral("Content-Type: application/octet-stream"), morceaux);
+      ASSERT_EQ(r.Erreur, 0u) << "call " << r.Api << ", " << r.Notifications.size()
+                              << " notifications, last " << std::hex
+                              << (r.Notifications.empty() ? 0 : r.Notifications.back());
+      EXPECT_EQ(r.Statut, 200);
+      EXPECT_EQ(r.Corps, testhttp::SommeCorps(corps));
+    }
+  }
+}
+
+// The server sends half of the body its Content-Length announces, then closes: the bytes that
+// arrived are read, then the read fails with 12030, every time, whether the cut is seen before
+// the answer is asked for or after.
+TEST(WinHttpServeursReels, UnCorpsCoupeLivreCeQuiEstArrivePuisEchoueALaLecture) {
+  const QByteArray moitie = CorpsMotif(50000, 7);
+  testhttp::TPairReponseBrute pair(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 100000\r\n"
+      "Connection: close\r\n\r\n" +
+      moitie);
+  THandleAuto session(Ouvrir());
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(pair.Port())));
+  for (int i = 0; i < 50; ++i) {
+    SCOPED_TRACE(i);
+    TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/coupe")));
+    const TResultat r = p.Executer();
+    EXPECT_EQ(r.Statut, 200);
+    EXPECT_EQ(r.Erreur, ERROR_WINHTTP_CONNECTION_ERROR);
+    EXPECT_EQ(r.Api, DWORD_PTR(API_READ_DATA));
+    EXPECT_EQ(r.Corps, moitie);
+  }
+}
+
+// The caller's path goes out as given, dot segments included; a relative location from the
+// server is resolved as RFC 3986 resolves it, dot segments removed.
+TEST(WinHttpServeursReels, UneRedirectionRelativeEstResolueLeCheminDeLAppelantGarde) {
+  testhttp::TNginx nginx(
+      "location = /a/b/c { return 302 \"../../x/./y/../z\"; }\n"
+      "    location / { return 200 \"$request_uri\"; }");
+  ASSERT_NE(nginx.Port(), 0);
+  THandleAuto session(Ouvrir());
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(nginx.Port())));
+  const std::pair<const char *, QByteArray> cas[] = {{"/a/b/c", "/x/z"},
+                                                     {"/p/./q/../r", "/p/./q/../r"}};
+  for (const auto &[chemin, demande] : cas) {
+    SCOPED_TRACE(chemin);
+    TPilote p(Requete(connexion, QStringLiteral("GET"), QString::fromLatin1(chemin)));
+    const TResultat r = p.Executer();
+    ASSERT_EQ(r.Erreur, 0u);
+    EXPECT_EQ(r.Statut, 200);
+    EXPECT_EQ(r.Corps, demande);
+  }
+}
+
+// A header folded over several lines reads as one value, its lines joined by one space; the raw
+// headers keep the lines as they came.
+TEST(WinHttpServeursReels, UnEnTetePlieSeLitEnUneValeur) {
+  testhttp::TPairReponseBrute pair(
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain;\r\n charset=utf-8\r\n"
+      "X-Plie: debut\r\n\t  suite\r\n   fin\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+  THandleAuto session(Ouvrir());
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(pair.Port())));
+  TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/")));
+  const TResultat r = p.Executer();
+  ASSERT_EQ(r.Statut, 200);
+  EXPECT_EQ(r.Corps, QByteArray("ok"));
+  const std::tuple<DWORD, const char *, const char *> cas[] = {
+      {WINHTTP_QUERY_CUSTOM, "X-Plie", "debut suite fin"},
+      {WINHTTP_QUERY_CONTENT_TYPE, "", "text/plain; charset=utf-8"},
+  };
+  for (const auto &[niveau, nom, valeur] : cas) {
+    SCOPED_TRACE(niveau);
+    char16_t tampon[128];
+    DWORD lg = sizeof tampon;
+    ASSERT_TRUE(
+        WinHttpQueryHeaders(p.Requete(), niveau, QString::fromLatin1(nom), tampon, &lg, nullptr));
+    EXPECT_EQ(QString::fromUtf16(tampon, lg / 2), QString::fromLatin1(valeur));
+  }
+  EXPECT_TRUE(r.Entetes.contains(QStringLiteral("X-Plie: debut\r\n\t  suite\r\n   fin\r\n")))
+      << r.Entetes.toStdString();
+}

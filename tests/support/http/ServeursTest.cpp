@@ -21,6 +21,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -164,6 +165,9 @@ TServeurTest::TServeurTest(const TOptionsServeur &options)
   serveur_->Post("/echo", [](const httplib::Request &req, httplib::Response &res) {
     res.set_content(req.body, "application/octet-stream");
   });
+  serveur_->Post("/somme", [](const httplib::Request &req, httplib::Response &res) {
+    res.set_content(SommeCorps(QByteArray::fromStdString(req.body)).toStdString(), "text/plain");
+  });
   serveur_->Get("/lent", [](const httplib::Request &req, httplib::Response &res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(req.get_param_value("ms"))));
     res.set_content("fin", "text/plain");
@@ -233,6 +237,11 @@ void TServeurTest::Arreter() {
 
 int TServeurTest::NombreRequetes() const {
   return compteur_->load();
+}
+
+QByteArray SommeCorps(const QByteArray &corps) {
+  return QByteArray::number(corps.size()) + ' ' +
+         QCryptographicHash::hash(corps, QCryptographicHash::Sha256).toHex();
 }
 
 // ---- Silent peer ---------------------------------------------------------------------------
@@ -352,6 +361,55 @@ void TPairConnexionsPerimees::Boucle() {
       ::close(s);
   }
   for (int s : inactives) ::close(s);
+}
+
+// ---- Peer answering fixed bytes ------------------------------------------------------------
+
+TPairReponseBrute::TPairReponseBrute(QByteArray reponse) : reponse_(std::move(reponse)) {
+  ecoute_ = EcouterLoopback(64, port_, "raw-answer peer");
+  thread_ = std::thread([this] { Boucle(); });
+}
+
+TPairReponseBrute::~TPairReponseBrute() {
+  arret_ = true;
+  if (thread_.joinable()) thread_.join();
+  ::close(ecoute_);
+}
+
+void TPairReponseBrute::Boucle() {
+  // Answered connections stay open until the client closes them: closed at once with bytes of
+  // the client still unread, the system would reset them and the answer could be lost.
+  std::vector<int> finissantes;
+  while (!arret_) {
+    std::vector<pollfd> p{{ecoute_, POLLIN, 0}};
+    for (int s : finissantes) p.push_back({s, POLLIN, 0});
+    if (::poll(p.data(), p.size(), 50) <= 0) continue;
+    for (size_t i = 1; i < p.size(); ++i) {
+      if (!p[i].revents) continue;
+      char tampon[4096];
+      if (::recv(p[i].fd, tampon, sizeof tampon, 0) > 0) continue;
+      ::close(p[i].fd);
+      finissantes.erase(std::find(finissantes.begin(), finissantes.end(), p[i].fd));
+    }
+    if (!p[0].revents) continue;
+    const int s = ::accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (s < 0) continue;
+    QByteArray lu;
+    bool ok = LireJusqua(s, lu, arret_, [](const QByteArray &b) { return b.contains("\r\n\r\n"); });
+    const qsizetype finEntetes = lu.indexOf("\r\n\r\n") + 4;
+    const qsizetype total = finEntetes + LongueurCorps(lu.left(finEntetes));
+    ok = ok && LireJusqua(s, lu, arret_, [&](const QByteArray &b) { return b.size() >= total; });
+    for (qsizetype envoye = 0; ok && envoye < reponse_.size();) {
+      const ssize_t n = ::send(s, reponse_.constData() + envoye,
+                               static_cast<size_t>(reponse_.size() - envoye), MSG_NOSIGNAL);
+      ok = n > 0;
+      envoye += std::max<ssize_t>(n, 0);
+    }
+    if (ok) reponses_.fetch_add(1);
+    ::shutdown(s, SHUT_WR);
+    finissantes.push_back(s);
+  }
+  for (int s : finissantes) ::close(s);
 }
 
 // ---- nginx -----------------------------------------------------------------------------------

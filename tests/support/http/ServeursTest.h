@@ -39,6 +39,7 @@ struct TOptionsServeur {
 //   POST /echo              the body back            GET /gros?octets=N N bytes of a fixed pattern
 //   GET  /entete?taille=N   header "X-Long" of N characters
 //   GET  /client            the subject of the client certificate, or "aucun"
+//   POST /somme             SommeCorps of the body
 // and any route the test adds through Http() before Demarrer().
 class TServeurTest {
  public:
@@ -59,6 +60,10 @@ class TServeurTest {
   bool tls_ = false;
   std::shared_ptr<std::atomic<int>> compteur_;
 };
+
+// The body's length in decimal, a space and its SHA-256 in lower-case hexadecimal: what the
+// server's /somme answers, which tells a body received whole from any other.
+QByteArray SommeCorps(const QByteArray &corps);
 
 // A started HTTPS server presenting `certificat` and accepting, in `mode`, the client
 // certificates issued by `autoriteClients`.
@@ -118,6 +123,27 @@ class TPairConnexionsPerimees {
   int port_ = 0;
   std::atomic<bool> arret_{false};
   std::atomic<int> connexions_{0}, reponses_{0}, coupures_{0};
+  std::thread thread_;
+};
+
+// An HTTP peer on 127.0.0.1 that answers every request with the same bytes, written as they are
+// given, then ends its side of the connection: answers that no server library writes (a body cut
+// short of its Content-Length, header lines folded over several lines). The request's head and
+// its body (by its Content-Length) are read first, so the answer never meets unread bytes.
+class TPairReponseBrute {
+ public:
+  explicit TPairReponseBrute(QByteArray reponse);
+  ~TPairReponseBrute();
+  int Port() const { return port_; }
+  int NombreReponses() const { return reponses_.load(); }
+
+ private:
+  void Boucle();
+  QByteArray reponse_;
+  int ecoute_ = -1;
+  int port_ = 0;
+  std::atomic<bool> arret_{false};
+  std::atomic<int> reponses_{0};
   std::thread thread_;
 };
 
