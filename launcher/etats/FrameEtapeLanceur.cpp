@@ -66,5 +66,6 @@ bool TFrameEtapeLanceur::ApplicationEnArret() {
 
 void TFrameEtapeLanceur::AfficherErreurConnexion(const std::exception &AException) {
   if (dynamic_cast<const EAbort *>(&AException) || ApplicationEnArret()) return;
-  MessageSimpleErreur(MessageErreurConnexion(AException), QString());
+  // The text is an HTML fragment (bold title, indented block): the box renders it.
+  MessageSimpleErreur(MessageErreurConnexion(AException), QString(), IndicateurMessageHtml);
 }

@@ -175,7 +175,7 @@ void TUtilisateurDozorevIzaergement::OuvrirConsole() {
     TFormeAttenteLanceur forme;
     DemanderUrlConsole(url);
   } catch (const Exception &e) {
-    MessageSimpleErreur(MessageErreurConnexion(e), QString());
+    MessageSimpleErreur(MessageErreurConnexion(e), QString(), IndicateurMessageHtml);
     return;
   }
   const TypeOptionsDozorevIzaergement &options = OptionsDozorevIzaergement();

@@ -146,11 +146,10 @@ void TCustomForm::VisibiliteChangee() {
   Perform(WM_SHOWWINDOW, GetVisible() ? 1 : 0, 0);
   if (GetVisible()) {
     FFormState.Include(fsVisible);
+    LierAuProprietaire();
     TScrollingWinControl::VisibiliteChangee();
     if (FWindowState == wsMaximized) GetWidget()->showMaximized();
     if (FWindowState == wsMinimized) GetWidget()->showMinimized();
-    if (FPopupParent && GetWidget()->windowHandle() && FPopupParent->GetWidget()->windowHandle())
-      GetWidget()->windowHandle()->setTransientParent(FPopupParent->GetWidget()->windowHandle());
     if (TWinControl *c = FActiveControlDemande) {
       FActiveControlDemande = nullptr;
       if (c->CanFocus()) c->SetFocus();
@@ -273,7 +272,10 @@ TModalResult TCustomForm::ShowModal() {
   SetCaptureControl(nullptr);
   const std::shared_ptr<bool> vivante = FVivante;
   TCustomForm *activeAvant = GFicheActive;
+  FFicheActiveAvantModal = activeAvant;
   FFormState.Include(fsModal);
+  // A dialog's window type, so that the window manager treats it as the owner's box.
+  AppliquerDrapeaux();
   if (Application) Application->ModalStarted();
   auto fenetres = DisableTaskWindows(GetWidget());
   TModalResult resultat = mrCancel;
@@ -284,7 +286,11 @@ TModalResult TCustomForm::ShowModal() {
       activeAvant->GetWidget()->activateWindow();
       ActiverFiche(activeAvant);
     }
-    if (*vivante) FFormState.Exclude(fsModal);
+    if (*vivante) {
+      FFormState.Exclude(fsModal);
+      FFicheActiveAvantModal = nullptr;
+      AppliquerDrapeaux();
+    }
   };
   try {
     Show();
@@ -397,7 +403,7 @@ void TCustomForm::SetBorderWidth(int AValeur) {
 
 void TCustomForm::AppliquerDrapeaux() {
   if (GetParent()) return;
-  Qt::WindowFlags f = Qt::Window;
+  Qt::WindowFlags f = FFormState.Contains(fsModal) ? Qt::Dialog : Qt::Window;
   switch (FBorderStyle) {
     case bsDialog:
       f = Qt::Dialog;
@@ -478,6 +484,29 @@ void TCustomForm::EtatDepuisQt() {
     FWindowState = wsNormal;
   }
   Perform(WM_SIZE, type, MakeLParam(GetClientWidth(), GetClientHeight()));
+}
+
+TCustomForm *TCustomForm::FicheProprietaire() const {
+  if (FPopupParent) return FPopupParent;
+  if (!FFormState.Contains(fsModal)) return nullptr;
+  // A modal form without a popup parent belongs to the form that was active when it opened,
+  // else to the main form, as the class library's automatic popup mode does.
+  TCustomForm *principale = Application ? Application->GetMainForm() : nullptr;
+  for (TCustomForm *f : {FFicheActiveAvantModal, principale})
+    if (f && f != this && EstFiche(f) && f->GetVisible() && !f->GetParent()) return f;
+  return nullptr;
+}
+
+void TCustomForm::LierAuProprietaire() {
+  if (GetParent()) return;
+  TCustomForm *proprietaire = FicheProprietaire();
+  QWindow *fenetreProprietaire = proprietaire ? proprietaire->GetWidget()->windowHandle() : nullptr;
+  // Without an owner, a window that was a box once is a window of its own again.
+  if (!fenetreProprietaire && !GetWidget()->windowHandle()) return;
+  // Before the window is mapped: a window manager reads WM_TRANSIENT_FOR when it maps the
+  // window, and keeps the box above its owner only if it was there.
+  GetWidget()->winId();
+  if (QWindow *w = GetWidget()->windowHandle()) w->setTransientParent(fenetreProprietaire);
 }
 
 void TCustomForm::SetPopupParent(TCustomForm *AValeur) {
