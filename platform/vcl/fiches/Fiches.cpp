@@ -1,6 +1,7 @@
 #include "platform/vcl/fiches/Fiches.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,6 +22,35 @@ TCustomForm *GFicheActive = nullptr;
 
 bool EstFiche(const TCustomForm *AForm) {
   return std::find(GFiches.begin(), GFiches.end(), AForm) != GFiches.end();
+}
+
+// The form that was active when each modal form's loop began, while that loop runs.
+std::unordered_map<const TCustomForm *, TCustomForm *> GActivesAvantModal;
+
+// The form whose window AForm's is transient for: its popup parent, or while modal the form
+// active when it opened, else the main form, as the class library's automatic popup mode does;
+// nullptr when none is shown.
+TCustomForm *FicheProprietaire(const TCustomForm *AForm) {
+  if (TCustomForm *p = AForm->GetPopupParent()) return p;
+  if (!AForm->GetFormState().Contains(fsModal)) return nullptr;
+  const auto active = GActivesAvantModal.find(AForm);
+  TCustomForm *avant = active == GActivesAvantModal.end() ? nullptr : active->second;
+  TCustomForm *principale = Application ? Application->GetMainForm() : nullptr;
+  for (TCustomForm *f : {avant, principale})
+    if (f && f != AForm && EstFiche(f) && f->GetVisible() && !f->GetParent()) return f;
+  return nullptr;
+}
+
+// Makes AForm's window transient for its owner's before it is mapped: a window manager reads
+// WM_TRANSIENT_FOR when it maps the window, and keeps the box above its owner only if it was
+// there. Without an owner, a window that was a box once is a window of its own again.
+void LierAuProprietaire(TCustomForm *AForm) {
+  if (AForm->GetParent()) return;
+  TCustomForm *proprietaire = FicheProprietaire(AForm);
+  QWindow *fenetreProprietaire = proprietaire ? proprietaire->GetWidget()->windowHandle() : nullptr;
+  if (!fenetreProprietaire && !AForm->GetWidget()->windowHandle()) return;
+  AForm->GetWidget()->winId();
+  if (QWindow *w = AForm->GetWidget()->windowHandle()) w->setTransientParent(fenetreProprietaire);
 }
 
 // The window that frees released forms: its message comes after the one being handled.
@@ -102,6 +132,9 @@ TCustomForm::~TCustomForm() {
   if (OnDestroy) AppelerSansException([this] { OnDestroy(this); });
   GFiches.erase(std::remove(GFiches.begin(), GFiches.end(), this), GFiches.end());
   if (GFicheActive == this) GFicheActive = nullptr;
+  GActivesAvantModal.erase(this);
+  for (auto &[modale, active] : GActivesAvantModal)
+    if (active == this) active = nullptr;
   GetWidget()->removeEventFilter(FFiltre.get());
 }
 
@@ -146,7 +179,7 @@ void TCustomForm::VisibiliteChangee() {
   Perform(WM_SHOWWINDOW, GetVisible() ? 1 : 0, 0);
   if (GetVisible()) {
     FFormState.Include(fsVisible);
-    LierAuProprietaire();
+    LierAuProprietaire(this);
     TScrollingWinControl::VisibiliteChangee();
     if (FWindowState == wsMaximized) GetWidget()->showMaximized();
     if (FWindowState == wsMinimized) GetWidget()->showMinimized();
@@ -272,7 +305,7 @@ TModalResult TCustomForm::ShowModal() {
   SetCaptureControl(nullptr);
   const std::shared_ptr<bool> vivante = FVivante;
   TCustomForm *activeAvant = GFicheActive;
-  FFicheActiveAvantModal = activeAvant;
+  GActivesAvantModal[this] = activeAvant;
   FFormState.Include(fsModal);
   // A dialog's window type, so that the window manager treats it as the owner's box.
   AppliquerDrapeaux();
@@ -288,7 +321,7 @@ TModalResult TCustomForm::ShowModal() {
     }
     if (*vivante) {
       FFormState.Exclude(fsModal);
-      FFicheActiveAvantModal = nullptr;
+      GActivesAvantModal.erase(this);
       AppliquerDrapeaux();
     }
   };
@@ -484,29 +517,6 @@ void TCustomForm::EtatDepuisQt() {
     FWindowState = wsNormal;
   }
   Perform(WM_SIZE, type, MakeLParam(GetClientWidth(), GetClientHeight()));
-}
-
-TCustomForm *TCustomForm::FicheProprietaire() const {
-  if (FPopupParent) return FPopupParent;
-  if (!FFormState.Contains(fsModal)) return nullptr;
-  // A modal form without a popup parent belongs to the form that was active when it opened,
-  // else to the main form, as the class library's automatic popup mode does.
-  TCustomForm *principale = Application ? Application->GetMainForm() : nullptr;
-  for (TCustomForm *f : {FFicheActiveAvantModal, principale})
-    if (f && f != this && EstFiche(f) && f->GetVisible() && !f->GetParent()) return f;
-  return nullptr;
-}
-
-void TCustomForm::LierAuProprietaire() {
-  if (GetParent()) return;
-  TCustomForm *proprietaire = FicheProprietaire();
-  QWindow *fenetreProprietaire = proprietaire ? proprietaire->GetWidget()->windowHandle() : nullptr;
-  // Without an owner, a window that was a box once is a window of its own again.
-  if (!fenetreProprietaire && !GetWidget()->windowHandle()) return;
-  // Before the window is mapped: a window manager reads WM_TRANSIENT_FOR when it maps the
-  // window, and keeps the box above its owner only if it was there.
-  GetWidget()->winId();
-  if (QWindow *w = GetWidget()->windowHandle()) w->setTransientParent(fenetreProprietaire);
 }
 
 void TCustomForm::SetPopupParent(TCustomForm *AValeur) {

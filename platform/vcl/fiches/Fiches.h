@@ -135,11 +135,6 @@ class TCustomForm : public TScrollingWinControl {
   friend class TFiltreFiche;
   friend void ActiverFiche(TCustomForm *AForm);
   void AppliquerDrapeaux();
-  // The form this one's window is transient for: its popup parent, or while modal the form
-  // active when it opened, else the main form; nullptr when none is shown.
-  TCustomForm *FicheProprietaire() const;
-  // Makes the window transient for its owner's before it is mapped.
-  void LierAuProprietaire();
   void Placer();
   void CloseModal();
   void EtatDepuisQt();
@@ -155,8 +150,6 @@ class TCustomForm : public TScrollingWinControl {
   TPosition FPosition = poDesigned;
   TDefaultMonitor FDefaultMonitor = dmActiveForm;
   TCustomForm *FPopupParent = nullptr;
-  // The active form when ShowModal began; checked against the living forms before use.
-  TCustomForm *FFicheActiveAvantModal = nullptr;
   bool FKeyPreview = false;
   TWinControl *FActiveControlDemande = nullptr;
   bool FActive = false;
