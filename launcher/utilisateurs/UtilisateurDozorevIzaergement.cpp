@@ -1,6 +1,7 @@
 #include "launcher/utilisateurs/UtilisateurDozorevIzaergement.h"
 
 #include "controls/outils/OutilsShell.h"
+#include "controls/messages/ImplGestionMessageSimpleSkin.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "core/systeme/ImplInformationApplication.h"

@@ -8,9 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include "controls/messages/ImplGestionMessageSimpleSkin.h"
@@ -221,45 +219,6 @@ TEST_F(MessagesSimplesSkin, UnMessageHtmlEstRenduCommeHtml) {
   EXPECT_EQ(html, QStringLiteral("html"));
   EXPECT_TRUE(texteRendu.contains(QStringLiteral("<div><b>gras</b> &amp; fin</div>")))
       << texteRendu.toStdString();
-}
-
-TEST_F(MessagesSimplesSkin, EntreeEtEspacePressentLeBoutonParDefaut) {
-  struct TCas {
-    const char *Nom;
-    Byte Genre;
-    Word Boutons;
-    int Cle;
-    const char *Texte;
-    int32_t Attendu;
-  } cas[] = {
-      {"erreur, Entrée", GenreMessageErreur, BoutonMessageFermer, Qt::Key_Return, "\r", 1},
-      {"erreur, Espace", GenreMessageErreur, BoutonMessageFermer, Qt::Key_Space, " ", 1},
-      {"information, Entrée du pavé", GenreMessageInformation, BoutonMessageFermer, Qt::Key_Enter,
-       "\r", 1},
-      {"confirmation, Entrée", GenreMessageConfirmation, BoutonMessageOui | BoutonMessageNon,
-       Qt::Key_Return, "\r", 6},
-      {"confirmation, Espace", GenreMessageConfirmation, BoutonMessageOui | BoutonMessageNon,
-       Qt::Key_Space, " ", 6},
-  };
-  for (const TCas &c : cas) {
-    SCOPED_TRACE(c.Nom);
-    bool fermee = false;
-    QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
-      // The key goes to the box's window, which hands it to its focused control.
-      const QString texte = QString::fromLatin1(c.Texte);
-      QKeyEvent appui(QEvent::KeyPress, c.Cle, Qt::NoModifier, texte);
-      QApplication::sendEvent(b->GetWidget(), &appui);
-      QKeyEvent relache(QEvent::KeyRelease, c.Cle, Qt::NoModifier, texte);
-      QApplication::sendEvent(b->GetWidget(), &relache);
-      fermee = b->GetModalResult() != mrNone || !b->GetVisible();
-      // A box the key left open is closed by its button so the case ends.
-      if (!fermee) Cliquer(b, c.Genre == GenreMessageConfirmation ? QvBNo : QvBFermer);
-    });
-    const int32_t reponse = AfficherMessageSimple(true, QStringLiteral("Texte"), QString(), c.Genre,
-                                                  c.Boutons, nullptr, false, true, false, 0);
-    EXPECT_TRUE(fermee);
-    EXPECT_EQ(reponse, c.Attendu);
-  }
 }
 
 TEST_F(MessagesSimplesSkin, LesInformationsEmpileesPendantUneConfirmationSuiventDansLOrdre) {

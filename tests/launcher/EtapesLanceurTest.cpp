@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "controls/images/ImplGestionCacheImages.h"
+#include "controls/messages/ImplGestionMessageSimpleSkin.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "controls/patience/QvFichePatience.h"
 #include "controls/patience/QvGaugeInfinie.h"
@@ -172,14 +173,17 @@ class EtapesLanceur : public testhebergement::THebergementTest {
     const TControl *libelle = nullptr;
     for (int i = 0; i < AEtape->pnlLabels->GetControlCount(); ++i) {
       const TControl *c = AEtape->pnlLabels->GetControls(i);
-      if (c->GetVisible() && static_cast<const TQvLabel *>(c)->GetCaption() == ALibelle) libelle = c;
+      if (c->GetVisible() && static_cast<const TQvLabel *>(c)->GetCaption() == ALibelle)
+        libelle = c;
     }
     if (!libelle) return nullptr;
     const int milieu =
-        AEtape->pnlLabels->ClientToScreen(TPoint(0, libelle->GetTop() + libelle->GetHeight() / 2)).Y;
+        AEtape->pnlLabels->ClientToScreen(TPoint(0, libelle->GetTop() + libelle->GetHeight() / 2))
+            .Y;
     TQvEdit *trouve = nullptr;
-    for (TQvEdit *e : {AEtape->EditNumeroHebergement, static_cast<TQvEdit *>(AEtape->EditMdpHebergement),
-                       AEtape->EditIdentifiantAdmin, static_cast<TQvEdit *>(AEtape->EditMdpAdmin)}) {
+    for (TQvEdit *e :
+         {AEtape->EditNumeroHebergement, static_cast<TQvEdit *>(AEtape->EditMdpHebergement),
+          AEtape->EditIdentifiantAdmin, static_cast<TQvEdit *>(AEtape->EditMdpAdmin)}) {
       const int haut = AEtape->pnlEdits->ClientToScreen(TPoint(0, e->GetTop())).Y;
       if (e->GetVisible() && milieu >= haut && milieu < haut + e->GetHeight()) {
         if (trouve) return nullptr;  // two edits facing one label: neither is its own
@@ -431,9 +435,11 @@ TEST_F(EtapesLanceur, ChaqueLibelleDIdentificationFaitFaceASonChampMasqueOuNonEt
     bool Administrateur;
     std::vector<TLigne> Lignes;
   } cas[] = {
-      {"responsable", false,
+      {"responsable",
+       false,
        {{u"Numéro d'hébergement :"_s, false}, {u"Mot de passe hébergement :"_s, true}}},
-      {"administrateur", true,
+      {"administrateur",
+       true,
        {{u"Numéro d'hébergement :"_s, false},
         {u"Identifiant Orlance :"_s, false},
         {u"Mot de passe Orlance :"_s, true}}},
