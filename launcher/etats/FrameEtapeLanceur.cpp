@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/boutons/QvLabel.h"
+#include "controls/messages/ImplGestionMessageSimpleSkin.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "controls/outils/QvUtilitairesAffichage.h"
 #include "core/application/I_MessageSimple.h"
@@ -38,22 +39,29 @@ int TFrameEtapeLanceur::LargeurLibelles(std::initializer_list<TQvLabel *> ALibel
   return largeur;
 }
 
-void TFrameEtapeLanceur::AlignerEnHaut(std::initializer_list<TQvLabel *> ALibelles) {
+namespace {
+template <class T>
+void AlignerDansLOrdre(std::initializer_list<T *> AControles) {
   // Each one put below the previous before the alignment, so that the order holds also for
-  // labels hidden and shown again.
+  // controls hidden and shown again.
   int haut = 0;
-  for (TQvLabel *l : ALibelles) {
+  for (TControl *l : AControles) {
     l->SetAlign(alNone);
     l->SetTop(haut);
     l->SetAlign(alTop);
     haut = l->GetTop() + l->GetHeight() + l->GetMargins().GetBottom() + 1;
   }
 }
+}  // namespace
+
+void TFrameEtapeLanceur::AlignerEnHaut(std::initializer_list<TControl *> AControles) {
+  AlignerDansLOrdre(AControles);
+}
 
 void TFrameEtapeLanceur::AjusterColonneLibelles(TQvSkinPanel *APanel,
                                                 std::initializer_list<TQvLabel *> ALibelles) {
   APanel->SetWidth(LargeurLibelles(ALibelles));
-  AlignerEnHaut(ALibelles);
+  AlignerDansLOrdre(ALibelles);
 }
 
 void TFrameEtapeLanceur::DonnerFocus(TWinControl *AControle) {
@@ -66,5 +74,6 @@ bool TFrameEtapeLanceur::ApplicationEnArret() {
 
 void TFrameEtapeLanceur::AfficherErreurConnexion(const std::exception &AException) {
   if (dynamic_cast<const EAbort *>(&AException) || ApplicationEnArret()) return;
-  MessageSimpleErreur(MessageErreurConnexion(AException), QString());
+  // The text is an HTML fragment (bold title, indented block): the box renders it.
+  MessageSimpleErreur(MessageErreurConnexion(AException), QString(), IndicateurMessageHtml);
 }

@@ -29,8 +29,8 @@ class TFrameEtapeLanceur : public TQvSkinFrame, public IFormulaireARenseigner {
   static TQvLabel *NouveauLibelleColonne(TQvSkinPanel *APanel, const QString &ACaption);
   // The widest caption of these labels with the label's margins.
   static int LargeurLibelles(std::initializer_list<TQvLabel *> ALibelles);
-  // The labels realigned to the top of their column in this order.
-  static void AlignerEnHaut(std::initializer_list<TQvLabel *> ALibelles);
+  // The controls (labels or edits) realigned to the top of their column in this order.
+  static void AlignerEnHaut(std::initializer_list<TControl *> AControles);
   // The column as wide as its widest caption, its labels realigned to the top in their order.
   static void AjusterColonneLibelles(TQvSkinPanel *APanel,
                                      std::initializer_list<TQvLabel *> ALibelles);

@@ -118,6 +118,15 @@ void TFrameConfigurationConnexionQo::rbClick(TComponent *ASender) {
   EditMdpAdmin->SetVisible(admin);
   LabelMdpHebergement->SetVisible(!admin);
   EditMdpHebergement->SetVisible(!admin);
+  AlignerLignes();
+}
+
+void TFrameConfigurationConnexionQo::AlignerLignes() {
+  // A row shown again comes back where it was when hidden, which the other kind's row may hold
+  // by then: both columns are put back in the order of the labels, which is the tab order too.
+  AlignerEnHaut(
+      {LabelNumeroHebergement, LabelMdpHebergement, LabelIdentifiantAdmin, LabelMdpAdmin});
+  AlignerEnHaut({EditNumeroHebergement, EditMdpHebergement, EditIdentifiantAdmin, EditMdpAdmin});
 }
 
 void TFrameConfigurationConnexionQo::DoShowingChanged() {
@@ -130,8 +139,7 @@ void TFrameConfigurationConnexionQo::Disposer() {
   pnlLabels->SetWidth(largeur);
   for (TQvLabel *l : {LabelIdentifiantAdmin, LabelMdpAdmin})
     l->SetWidth(std::max(l->GetWidth(), largeur));
-  AlignerEnHaut(
-      {LabelNumeroHebergement, LabelMdpHebergement, LabelIdentifiantAdmin, LabelMdpAdmin});
+  AlignerLignes();
   DonnerFocus(EditNumeroHebergement);
 }
 

@@ -67,6 +67,8 @@ class TFrameConfigurationConnexionQo : public TFrameEtapeLanceur {
 
  private:
   void Disposer();
+  // Both columns in the order of the labels, whatever was hidden and shown.
+  void AlignerLignes();
 
   TSessionClientsHttp *FSession;
   ComPtr<IAttente> FAttente;

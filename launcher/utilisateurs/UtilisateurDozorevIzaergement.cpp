@@ -1,6 +1,7 @@
 #include "launcher/utilisateurs/UtilisateurDozorevIzaergement.h"
 
 #include "controls/outils/OutilsShell.h"
+#include "controls/messages/ImplGestionMessageSimpleSkin.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "core/systeme/ImplInformationApplication.h"
@@ -175,7 +176,7 @@ void TUtilisateurDozorevIzaergement::OuvrirConsole() {
     TFormeAttenteLanceur forme;
     DemanderUrlConsole(url);
   } catch (const Exception &e) {
-    MessageSimpleErreur(MessageErreurConnexion(e), QString());
+    MessageSimpleErreur(MessageErreurConnexion(e), QString(), IndicateurMessageHtml);
     return;
   }
   const TypeOptionsDozorevIzaergement &options = OptionsDozorevIzaergement();

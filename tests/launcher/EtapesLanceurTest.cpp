@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "controls/images/ImplGestionCacheImages.h"
+#include "controls/messages/ImplGestionMessageSimpleSkin.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "controls/patience/QvFichePatience.h"
 #include "controls/patience/QvGaugeInfinie.h"
@@ -165,6 +166,36 @@ class EtapesLanceur : public testhebergement::THebergementTest {
     for (const QJsonValue p : ARequete[u"Parametres"_s].toArray())
       if (p.toObject()[u"Nom"_s].toString() == ANom) return p.toObject()[u"Valeur"_s].toString();
     return u"<absent>"_s;
+  }
+  // The visible edit of the identification that faces the visible label of that caption: the
+  // one whose height holds the label's middle, in the form's coordinates.
+  static TQvEdit *ChampDuLibelle(TFrameConfigurationConnexionQo *AEtape, const QString &ALibelle) {
+    const TControl *libelle = nullptr;
+    for (int i = 0; i < AEtape->pnlLabels->GetControlCount(); ++i) {
+      const TControl *c = AEtape->pnlLabels->GetControls(i);
+      if (c->GetVisible() && static_cast<const TQvLabel *>(c)->GetCaption() == ALibelle)
+        libelle = c;
+    }
+    if (!libelle) return nullptr;
+    const int milieu =
+        AEtape->pnlLabels->ClientToScreen(TPoint(0, libelle->GetTop() + libelle->GetHeight() / 2))
+            .Y;
+    TQvEdit *trouve = nullptr;
+    for (TQvEdit *e :
+         {AEtape->EditNumeroHebergement, static_cast<TQvEdit *>(AEtape->EditMdpHebergement),
+          AEtape->EditIdentifiantAdmin, static_cast<TQvEdit *>(AEtape->EditMdpAdmin)}) {
+      const int haut = AEtape->pnlEdits->ClientToScreen(TPoint(0, e->GetTop())).Y;
+      if (e->GetVisible() && milieu >= haut && milieu < haut + e->GetHeight()) {
+        if (trouve) return nullptr;  // two edits facing one label: neither is its own
+        trouve = e;
+      }
+    }
+    return trouve;
+  }
+  // Typed key by key into the edit that has the focus, as a user would.
+  static void Taper(TWinControl *AChamp, const QString &ATexte) {
+    for (const QChar c : ATexte)
+      outils::Touche(AChamp, c.toUpper().unicode(), Qt::NoModifier, QString(c));
   }
   QString DernierCode() { return Simulateur().Courrier().last().toObject()[u"Code"_s].toString(); }
   void TournerJusqua(const std::function<bool()> &ACondition) {
@@ -392,6 +423,100 @@ TEST_F(EtapesLanceur, LeMotDePasseHebergementCompteTelQueTapeEtPartSansSesBlancs
   ASSERT_EQ(demandes.size(), 1u);
   EXPECT_EQ(Parametre(demandes[0], u"AMotDePasseHebergement"_s), QString()) << "sent empty";
   EXPECT_EQ(machine_->GetEtat(), 4);
+}
+
+TEST_F(EtapesLanceur, ChaqueLibelleDIdentificationFaitFaceASonChampMasqueOuNonEtTabLesSuit) {
+  struct TLigne {
+    QString Libelle;
+    bool Masque;
+  };
+  struct TCas {
+    const char *Role;
+    bool Administrateur;
+    std::vector<TLigne> Lignes;
+  } cas[] = {
+      {"responsable",
+       false,
+       {{u"Numéro d'hébergement :"_s, false}, {u"Mot de passe hébergement :"_s, true}}},
+      {"administrateur",
+       true,
+       {{u"Numéro d'hébergement :"_s, false},
+        {u"Identifiant Orlance :"_s, false},
+        {u"Mot de passe Orlance :"_s, true}}},
+  };
+  Demarrer();
+  auto *f = Etape<TFrameConfigurationConnexionQo>();
+  ASSERT_NE(f, nullptr);
+  // Each role is also reached back from the other, as a user switching twice would.
+  for (int tour = 0; tour < 2; ++tour)
+    for (const TCas &c : cas) {
+      SCOPED_TRACE(std::string(c.Role) + " tour " + std::to_string(tour));
+      (c.Administrateur ? f->rbAdministrateur : f->rbResponsableHebergement)->SetChecked(true);
+      QCoreApplication::processEvents();
+      std::vector<TQvEdit *> champs;
+      for (const TLigne &l : c.Lignes) {
+        TQvEdit *e = ChampDuLibelle(f, l.Libelle);
+        ASSERT_NE(e, nullptr) << l.Libelle.toStdString();
+        EXPECT_EQ(!e->GetPasswordChar().isNull(), l.Masque) << l.Libelle.toStdString();
+        EXPECT_EQ(dynamic_cast<TQvEditPassword *>(e) != nullptr, l.Masque)
+            << l.Libelle.toStdString() << ": the eye belongs to the password";
+        if (!champs.empty()) {
+          EXPECT_GT(e->GetTop(), champs.back()->GetTop()) << "the rows keep the labels' order";
+        }
+        champs.push_back(e);
+      }
+      // Tab from the number walks the rows downward.
+      champs.front()->SetFocus();
+      for (size_t i = 1; i < champs.size(); ++i) {
+        outils::Touche(champs[i - 1], Qt::Key_Tab);
+        EXPECT_TRUE(champs[i]->Focused()) << c.Lignes[i].Libelle.toStdString();
+      }
+    }
+}
+
+TEST_F(EtapesLanceur, LAdministrateurSaisiParLesLibellesPasseOuEstRefuse) {
+  struct TCas {
+    const char *Nom;
+    QString MotDePasse;
+    int Etat;
+    QString Message;
+  } cas[] = {
+      {"bon mot de passe", u"Provisoire-1"_s, 2, QString()},
+      {"mauvais mot de passe", u"Mauvais-1"_s, 1, u"Accès refusé"_s},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Messages().Messages.clear();
+    Demarrer();
+    auto *f = Etape<TFrameConfigurationConnexionQo>();
+    ASSERT_NE(f, nullptr);
+    outils::Clic(f->rbAdministrateur, TPoint(5, f->rbAdministrateur->GetHeight() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->rbAdministrateur->GetChecked());
+    const std::pair<QString, QString> saisies[] = {{u"Numéro d'hébergement :"_s, u"12345"_s},
+                                                   {u"Identifiant Orlance :"_s, u"admin"_s},
+                                                   {u"Mot de passe Orlance :"_s, c.MotDePasse}};
+    for (const auto &[libelle, texte] : saisies) {
+      TQvEdit *e = ChampDuLibelle(f, libelle);
+      ASSERT_NE(e, nullptr) << libelle.toStdString();
+      e->SetFocus();
+      Taper(e, texte);
+      EXPECT_EQ(e->GetText(), texte) << libelle.toStdString();
+    }
+    Valider();
+    EXPECT_EQ(machine_->GetEtat(), c.Etat) << DernierMessage().toStdString();
+    if (c.Message.isEmpty()) {
+      EXPECT_TRUE(Messages().Messages.empty()) << DernierMessage().toStdString();
+    } else {
+      EXPECT_TRUE(DernierMessage().contains(c.Message)) << DernierMessage().toStdString();
+      // The bold title and its indented block are rendered, in an error box.
+      EXPECT_EQ(Messages().Messages.back().Genre, GenreMessageErreur);
+      EXPECT_TRUE(Messages().Messages.back().Indicateurs & IndicateurMessageHtml);
+    }
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IGestionEtatApplication::IID);
+  }
+  etats_ = nullptr;
 }
 
 TEST_F(EtapesLanceur, UnEchecDIdentificationEstMontreEtLEtapeReste) {

@@ -1,6 +1,7 @@
 #include "platform/vcl/fiches/Fiches.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,6 +23,35 @@ TCustomForm *GFicheActive = nullptr;
 
 bool EstFiche(const TCustomForm *AForm) {
   return std::find(GFiches.begin(), GFiches.end(), AForm) != GFiches.end();
+}
+
+// The form that was active when each modal form's loop began, while that loop runs.
+std::unordered_map<const TCustomForm *, TCustomForm *> GActivesAvantModal;
+
+// The form whose window AForm's is transient for: its popup parent, or while modal the form
+// active when it opened, else the main form, as the class library's automatic popup mode does;
+// nullptr when none is shown.
+TCustomForm *FicheProprietaire(const TCustomForm *AForm) {
+  if (TCustomForm *p = AForm->GetPopupParent()) return p;
+  if (!AForm->GetFormState().Contains(fsModal)) return nullptr;
+  const auto active = GActivesAvantModal.find(AForm);
+  TCustomForm *avant = active == GActivesAvantModal.end() ? nullptr : active->second;
+  TCustomForm *principale = Application ? Application->GetMainForm() : nullptr;
+  for (TCustomForm *f : {avant, principale})
+    if (f && f != AForm && EstFiche(f) && f->GetVisible() && !f->GetParent()) return f;
+  return nullptr;
+}
+
+// Makes AForm's window transient for its owner's before it is mapped: a window manager reads
+// WM_TRANSIENT_FOR when it maps the window, and keeps the box above its owner only if it was
+// there. Without an owner, a window that was a box once is a window of its own again.
+void LierAuProprietaire(TCustomForm *AForm) {
+  if (AForm->GetParent()) return;
+  TCustomForm *proprietaire = FicheProprietaire(AForm);
+  QWindow *fenetreProprietaire = proprietaire ? proprietaire->GetWidget()->windowHandle() : nullptr;
+  if (!fenetreProprietaire && !AForm->GetWidget()->windowHandle()) return;
+  AForm->GetWidget()->winId();
+  if (QWindow *w = AForm->GetWidget()->windowHandle()) w->setTransientParent(fenetreProprietaire);
 }
 
 // The window that frees released forms: its message comes after the one being handled.
@@ -98,6 +128,9 @@ TCustomForm::~TCustomForm() {
     AppelSansException([this] { OnDestroy(this); }, TraiterExceptionEnCoursApplication);
   GFiches.erase(std::remove(GFiches.begin(), GFiches.end(), this), GFiches.end());
   if (GFicheActive == this) GFicheActive = nullptr;
+  GActivesAvantModal.erase(this);
+  for (auto &[modale, active] : GActivesAvantModal)
+    if (active == this) active = nullptr;
   GetWidget()->removeEventFilter(FFiltre.get());
 }
 
@@ -142,11 +175,10 @@ void TCustomForm::VisibiliteChangee() {
   Perform(WM_SHOWWINDOW, GetVisible() ? 1 : 0, 0);
   if (GetVisible()) {
     FFormState.Include(fsVisible);
+    LierAuProprietaire(this);
     TScrollingWinControl::VisibiliteChangee();
     if (FWindowState == wsMaximized) GetWidget()->showMaximized();
     if (FWindowState == wsMinimized) GetWidget()->showMinimized();
-    if (FPopupParent && GetWidget()->windowHandle() && FPopupParent->GetWidget()->windowHandle())
-      GetWidget()->windowHandle()->setTransientParent(FPopupParent->GetWidget()->windowHandle());
     if (TWinControl *c = FActiveControlDemande) {
       FActiveControlDemande = nullptr;
       if (c->CanFocus()) c->SetFocus();
@@ -269,7 +301,10 @@ TModalResult TCustomForm::ShowModal() {
   SetCaptureControl(nullptr);
   const std::shared_ptr<bool> vivante = FVivante;
   TCustomForm *activeAvant = GFicheActive;
+  GActivesAvantModal[this] = activeAvant;
   FFormState.Include(fsModal);
+  // A dialog's window type, so that the window manager treats it as the owner's box.
+  AppliquerDrapeaux();
   if (Application) Application->ModalStarted();
   auto fenetres = DisableTaskWindows(GetWidget());
   TModalResult resultat = mrCancel;
@@ -280,7 +315,11 @@ TModalResult TCustomForm::ShowModal() {
       activeAvant->GetWidget()->activateWindow();
       ActiverFiche(activeAvant);
     }
-    if (*vivante) FFormState.Exclude(fsModal);
+    if (*vivante) {
+      FFormState.Exclude(fsModal);
+      GActivesAvantModal.erase(this);
+      AppliquerDrapeaux();
+    }
   };
   try {
     Show();
@@ -393,7 +432,7 @@ void TCustomForm::SetBorderWidth(int AValeur) {
 
 void TCustomForm::AppliquerDrapeaux() {
   if (GetParent()) return;
-  Qt::WindowFlags f = Qt::Window;
+  Qt::WindowFlags f = FFormState.Contains(fsModal) ? Qt::Dialog : Qt::Window;
   switch (FBorderStyle) {
     case bsDialog:
       f = Qt::Dialog;

@@ -120,16 +120,16 @@ QJsonArray TSimulateurEnfant::Courrier() {
 }
 
 int32_t TGestionMessageEnregistree::AfficherMessage(bool, const QString &ATexte,
-                                                    const QString &ATitre, Byte, Word, TForm *,
-                                                    bool, bool, bool, Byte) {
-  Messages.push_back({ATexte, ATitre});
+                                                    const QString &ATitre, Byte AGenre, Word,
+                                                    TForm *, bool, bool, bool, Byte AIndicateurs) {
+  Messages.push_back({ATexte, ATitre, AGenre, AIndicateurs});
   return ResultatMessageOui;
 }
 int32_t TGestionMessageEnregistree::AfficherMessageAvecCase(bool, const QString &ATexte,
-                                                            const QString &ATitre, Byte, Word,
-                                                            TForm *, bool, bool, bool, Byte,
-                                                            bool &ACaseCochee) {
-  Messages.push_back({ATexte, ATitre});
+                                                            const QString &ATitre, Byte AGenre,
+                                                            Word, TForm *, bool, bool, bool,
+                                                            Byte AIndicateurs, bool &ACaseCochee) {
+  Messages.push_back({ATexte, ATitre, AGenre, AIndicateurs});
   ACaseCochee = false;
   return ResultatMessageOui;
 }

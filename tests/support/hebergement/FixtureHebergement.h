@@ -71,6 +71,7 @@ class TGestionMessageEnregistree : public TObjetInterfacable, public IGestionMes
  public:
   struct TMessage {
     QString Texte, Titre;
+    Byte Genre = 0, Indicateurs = 0;
   };
   TGestionMessageEnregistree() : TObjetInterfacable(true) {}
   int32_t AfficherMessage(bool AAfficher, const QString &ATexte, const QString &ATitre, Byte, Word,

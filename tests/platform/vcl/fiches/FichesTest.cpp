@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/vcl/fiches/Dialogs.h"
 #include "platform/vcl/controles/StdCtrls.h"
@@ -33,6 +34,44 @@ TEST_F(Fiches, ShowModalRendLeResultatDuBoutonEtCacheLaFiche) {
   EXPECT_TRUE(visiblePendant);
   EXPECT_FALSE(f->GetVisible());
   EXPECT_FALSE(f->GetFormState().Contains(fsModal));
+  EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('\n').toStdString();
+}
+
+TEST_F(Fiches, UnModalEstUnDialogueTransitoirePourLaFicheActiveEtLeRedevientPlusApres) {
+  TForm *principale = NouvelleFiche(&app, "principale");
+  principale->Show();
+  std::unique_ptr<TForm> a(NouvelleFiche(nullptr, "a", 60));
+  std::unique_ptr<TForm> b(NouvelleFiche(nullptr, "b", 80));
+  // What the window manager is told while each box is open: whose box it is and its type.
+  QWindow *parentA = nullptr, *parentB = nullptr;
+  Qt::WindowType typeA = Qt::Widget, typeB = Qt::Widget;
+  PendantBoucle([&] {
+    parentA = a->GetWidget()->windowHandle()->transientParent();
+    typeA = a->GetWidget()->windowHandle()->type();
+    PendantBoucle([&] {
+      parentB = b->GetWidget()->windowHandle()->transientParent();
+      typeB = b->GetWidget()->windowHandle()->type();
+      b->SetModalResult(mrOk);
+    });
+    b->ShowModal();
+    a->SetModalResult(mrOk);
+  });
+  a->ShowModal();
+  EXPECT_EQ(parentA, principale->GetWidget()->windowHandle());
+  EXPECT_EQ(parentB, a->GetWidget()->windowHandle()) << "a box opened from a box stays above it";
+  EXPECT_EQ(typeA, Qt::Dialog);
+  EXPECT_EQ(typeB, Qt::Dialog);
+  // Shown again without a loop, it is a plain window of its own.
+  a->Show();
+  EXPECT_EQ(a->GetWidget()->windowHandle()->type(), Qt::Window);
+  EXPECT_EQ(a->GetWidget()->windowHandle()->transientParent(), nullptr);
+  a->Hide();
+  // A popup parent holds outside a modal loop too.
+  b->SetPopupParent(principale);
+  b->Show();
+  EXPECT_EQ(b->GetWidget()->windowHandle()->transientParent(),
+            principale->GetWidget()->windowHandle());
+  b->Hide();
   EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join('\n').toStdString();
 }
 
