@@ -1,8 +1,6 @@
 #include "serialisation/services/ConcentrateurDInterface.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
@@ -14,30 +12,6 @@ RESOURCESTRING(ConcentrateurDInterface_RS_InterfaceNonGeneree_S,
                u"Aucun talon n'a été généré pour l'interface %1.");
 RESOURCESTRING(ConcentrateurDInterface_RS_AppelImpossible_D,
                u"La méthode %1 ne peut pas être appelée sur cette cible.");
-
-// -- Table of generated interfaces --
-
-namespace {
-struct TTableInterfaces {
-  std::mutex verrou;
-  std::map<TGUID, TInterfaceGeneree> entrees;
-};
-TTableInterfaces &Table() {
-  static auto *table = new TTableInterfaces();  // read until the very end of the process
-  return *table;
-}
-}  // namespace
-
-void interfaces_generees_detail::Enregistrer(const TInterfaceGeneree &AEntree) {
-  std::lock_guard<std::mutex> garde(Table().verrou);
-  Table().entrees[AEntree.Guid] = AEntree;
-}
-
-const TInterfaceGeneree *InterfaceGeneree(const TGUID &AGuid) {
-  std::lock_guard<std::mutex> garde(Table().verrou);
-  auto it = Table().entrees.find(AGuid);
-  return it == Table().entrees.end() ? nullptr : &it->second;
-}
 
 // -- Stub blocks --
 
