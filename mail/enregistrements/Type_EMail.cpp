@@ -34,11 +34,11 @@ QString ScenarioOAuthEnTexte(TypeScenarioOAuth AScenario) {
 }
 
 bool TexteEnScenarioOAuth(const QString &ATexte, TypeScenarioOAuth &AScenario) {
-  if (ATexte == u"CodeGrant") {
+  if (ATexte == QStringLiteral("CodeGrant")) {
     AScenario = soaCodeGrant;
     return true;
   }
-  if (ATexte == u"DeviceGrant") {
+  if (ATexte == QStringLiteral("DeviceGrant")) {
     AScenario = soaDeviceGrant;
     return true;
   }
@@ -50,11 +50,11 @@ QString GenreAuthentificationEnTexte(TypeGenreAuthentificationSmtp AGenre) {
 }
 
 bool TexteEnGenreAuthentification(const QString &ATexte, TypeGenreAuthentificationSmtp &AGenre) {
-  if (ATexte == u"IdentifiantMotDePasse") {
+  if (ATexte == QStringLiteral("IdentifiantMotDePasse")) {
     AGenre = gasIdentifiantMotDePasse;
     return true;
   }
-  if (ATexte == u"OAuth") {
+  if (ATexte == QStringLiteral("OAuth")) {
     AGenre = gasOAuth;
     return true;
   }
@@ -81,7 +81,7 @@ QString TypeNomEtAdresseEMail::RemplacerCaracteresIndesirables(const QString &AN
 
 TypeNomEtAdresseEMail::operator QString() const {
   if (Nom.isEmpty()) return Adresse;
-  return u'"' + Nom + u"\" <" + Adresse + u'>';
+  return QLatin1Char('"') + Nom + QStringLiteral("\" <") + Adresse + u'>';
 }
 
 TypeNomEtAdresseEMail TypeNomEtAdresseEMail::Dupliquer() const {

@@ -28,7 +28,7 @@ QString BoiteEncodee(const TypeNomEtAdresseEMail &ABoite) {
 void AjouterDestinataires(QStringList &AEntetes, const QString &ANomEntete,
                           const TypeNomsEtAdressesEMail &ABoites) {
   for (qsizetype i = 0; i < ABoites.size(); ++i) {
-    QString ligne = i == 0 ? ANomEntete + u": " : QStringLiteral("\t");
+    QString ligne = i == 0 ? ANomEntete + QStringLiteral(": ") : QStringLiteral("\t");
     ligne += BoiteEncodee(ABoites[i]);
     if (i + 1 < ABoites.size()) ligne += u',';
     AEntetes.append(ligne);
@@ -38,12 +38,12 @@ void AjouterDestinataires(QStringList &AEntetes, const QString &ANomEntete,
 }  // namespace
 
 TCourrierHtml::TCourrierHtml(const QString &ASeparateur)
-    : TObjetMime(Format(u"multipart/mixed; boundary=\"%s\"", ASeparateur), QString()) {
+    : TObjetMime(Format(QStringLiteral("multipart/mixed; boundary=\"%s\""), ASeparateur), QString()) {
   FSeparateur = ASeparateur;
   FReduireSiUneSeuleSection = true;
-  const QString separateurCorps = ASeparateur + u"_Corps";
+  const QString separateurCorps = ASeparateur + QStringLiteral("_Corps");
   TObjetMime *corps = AjouterSection(
-      Format(u"multipart/related; type=\"%0:s\"; boundary=\"%1:s\"", QStringLiteral("text/html"),
+      Format(QStringLiteral("multipart/related; type=\"%0:s\"; boundary=\"%1:s\""), QStringLiteral("text/html"),
              separateurCorps),
       QString());
   corps->SetSeparateur(separateurCorps);
@@ -83,9 +83,9 @@ TObjetMime *TCourrierHtml::AjouterPieceJointe(const QByteArray &APieceJointe,
   const QString type = TypeContenuExtension(ExtraireExtension(ANomPieceJointe));
   const QString nom = NettoyerNomFichier(ANomPieceJointe);
   TObjetMime *section =
-      AjouterSection(type + u"; " + Format(u"name=\"%s\"", nom), QStringLiteral("base64"));
-  section->AjouterEntete(Format(u"Content-Description: %s", nom));
-  section->AjouterEntete(Format(u"Content-Disposition: attachment; filename=\"%s\"", nom));
+      AjouterSection(type + QStringLiteral("; ") + Format(QStringLiteral("name=\"%s\""), nom), QStringLiteral("base64"));
+  section->AjouterEntete(Format(QStringLiteral("Content-Description: %s"), nom));
+  section->AjouterEntete(Format(QStringLiteral("Content-Disposition: attachment; filename=\"%s\""), nom));
   if (!APieceJointe.isEmpty()) section->SetContenu(EncoderEnBase64(APieceJointe));
   FAvecAttachement = true;
   return section;
@@ -95,16 +95,16 @@ void TCourrierHtml::Finaliser(const QString &ADateRfc822) { FDateRfc822 = ADateR
 
 QString TCourrierHtml::EntetesEtContenu(const TypeInfoExpediteurSmtp &AInfoExpediteur) const {
   QStringList entetes;
-  entetes.append(u"From: " + BoiteEncodee(AInfoExpediteur.NomEtAdresse));
+  entetes.append(QStringLiteral("From: ") + BoiteEncodee(AInfoExpediteur.NomEtAdresse));
   if (!AInfoExpediteur.AdresseReponse.isEmpty())
-    entetes.append(u"Reply-To: " + SansCaracteresDeControle(AInfoExpediteur.AdresseReponse));
-  if (!FDeLaPartDe.isEmpty()) entetes.append(u"Sender: " + SansCaracteresDeControle(FDeLaPartDe));
+    entetes.append(QStringLiteral("Reply-To: ") + SansCaracteresDeControle(AInfoExpediteur.AdresseReponse));
+  if (!FDeLaPartDe.isEmpty()) entetes.append(QStringLiteral("Sender: ") + SansCaracteresDeControle(FDeLaPartDe));
   AjouterDestinataires(entetes, QStringLiteral("TO"), FDestinataires[gdeDirect]);
   AjouterDestinataires(entetes, QStringLiteral("CC"), FDestinataires[gdeEnCopie]);
-  entetes.append(u"Subject: " + SansCaracteresDeControle(FObjet));
-  entetes.append(u"Date: " + SansCaracteresDeControle(FDateRfc822));
-  entetes.append(u"X-Mailer: " + SansCaracteresDeControle(FNomMailer));
-  entetes.append(u"Message-ID: <" + SansCaracteresDeControle(FIdentifiant) + u'>');
+  entetes.append(QStringLiteral("Subject: ") + SansCaracteresDeControle(FObjet));
+  entetes.append(QStringLiteral("Date: ") + SansCaracteresDeControle(FDateRfc822));
+  entetes.append(QStringLiteral("X-Mailer: ") + SansCaracteresDeControle(FNomMailer));
+  entetes.append(QStringLiteral("Message-ID: <") + SansCaracteresDeControle(FIdentifiant) + u'>');
   for (const QString &e : FEntetesSup) entetes.append(SansCaracteresDeControle(e));
   return EnChaine(entetes, true);
 }

@@ -50,29 +50,47 @@ bool EstGuillemetOuParenthese(const TypeMorceauEnteteMime &AMorceau) {
   return AMorceau.ContientUnGuillemet || AMorceau.ContientUneParenthese;
 }
 
+// What filling a gap changes in the cost, when the quote rule does not fire: its runs are written
+// encoded instead of plain, and the closing "?=" before it and the opening "=?utf-8?Q?" after it
+// are no longer written. APrefixe[i] is the sum of (encoded - plain) sizes of the runs before i.
+int64_t DeltaLacune(const std::vector<int64_t> &APrefixe, const TypeLacune &ALacune) {
+  return APrefixe[ALacune.Fin] - APrefixe[ALacune.Debut] - TailleFermeture - TailleOuverture;
+}
+
+std::vector<int64_t> Prefixes(const TypeMorceauxEnteteMime &AMorceaux) {
+  std::vector<int64_t> p(AMorceaux.size() + 1, 0);
+  for (size_t i = 0; i < AMorceaux.size(); ++i)
+    p[i + 1] = p[i] + AMorceaux[i].TailleValeurEncodee - AMorceaux[i].TailleValeur;
+  return p;
+}
+
+// Whether filling some gap of the marking can still fire the quote rule.
+bool RegleGuillemetsPossible(const TypeMorceauxEnteteMime &AMorceaux,
+                             const TypeMarquageMime &AMarquage,
+                             const std::vector<TypeLacune> &ALacunes) {
+  bool toutesMarquees = true;
+  for (size_t i = 0; i < AMorceaux.size(); ++i)
+    if (EstGuillemetOuParenthese(AMorceaux[i]) && !AMarquage[i]) toutesMarquees = false;
+  if (toutesMarquees) return false;
+  for (const auto &l : ALacunes)
+    if (LacuneAvecGuillemet(AMorceaux, l)) return true;
+  return false;
+}
+
 // The cheapest cost among the markings reachable from AMarquage by filling gaps. Filling gaps is
 // additive (gaps are separated by marked runs) except for the quote rule, which fires at most once:
 // either no gap holding a quote is filled, or one is and every quote and parenthesis is marked,
 // after which the gaps of that marking are again additive.
 int64_t CoutMinimalAtteignable(const TypeMorceauxEnteteMime &AMorceaux,
+                               const std::vector<int64_t> &APrefixe,
                                const TypeMarquageMime &AMarquage) {
   const int64_t base = TEncodageEnteteMime::Cout(AMorceaux, AMarquage);
   const auto lacunes = TEncodageEnteteMime::Lacunes(AMarquage);
-  bool toutesMarquees = true;
-  for (size_t i = 0; i < AMorceaux.size(); ++i)
-    if (EstGuillemetOuParenthese(AMorceaux[i]) && !AMarquage[i]) toutesMarquees = false;
+  const bool regle = RegleGuillemetsPossible(AMorceaux, AMarquage, lacunes);
   int64_t sansRegle = base;
-  bool regle = false;
   for (const auto &l : lacunes) {
-    const bool guillemet = LacuneAvecGuillemet(AMorceaux, l);
-    if (guillemet && !toutesMarquees) {
-      regle = true;
-      continue;
-    }
-    const int64_t delta =
-        TEncodageEnteteMime::Cout(AMorceaux, TEncodageEnteteMime::Combler(AMorceaux, AMarquage, l)) -
-        base;
-    sansRegle += std::min<int64_t>(0, delta);
+    if (regle && LacuneAvecGuillemet(AMorceaux, l)) continue;
+    sansRegle += std::min<int64_t>(0, DeltaLacune(APrefixe, l));
   }
   if (!regle) return sansRegle;
 
@@ -81,19 +99,14 @@ int64_t CoutMinimalAtteignable(const TypeMorceauxEnteteMime &AMorceaux,
     if (EstGuillemetOuParenthese(AMorceaux[i])) avecRegle[i] = true;
   const int64_t baseRegle = TEncodageEnteteMime::Cout(AMorceaux, avecRegle);
   const auto sousLacunes = TEncodageEnteteMime::Lacunes(avecRegle);
-  std::vector<int64_t> deltas;
-  deltas.reserve(sousLacunes.size());
-  for (const auto &s : sousLacunes)
-    deltas.push_back(TEncodageEnteteMime::Cout(
-                         AMorceaux, TEncodageEnteteMime::Combler(AMorceaux, avecRegle, s)) -
-                     baseRegle);
   int64_t meilleur = sansRegle;
   for (const auto &l : lacunes) {
     if (!LacuneAvecGuillemet(AMorceaux, l)) continue;
     int64_t cout = baseRegle;
-    for (size_t j = 0; j < sousLacunes.size(); ++j) {
-      const bool dedans = sousLacunes[j].Debut >= l.Debut && sousLacunes[j].Fin <= l.Fin;
-      cout += dedans ? deltas[j] : std::min<int64_t>(0, deltas[j]);
+    for (const auto &s : sousLacunes) {
+      const int64_t delta = DeltaLacune(APrefixe, s);
+      const bool dedans = s.Debut >= l.Debut && s.Fin <= l.Fin;
+      cout += dedans ? delta : std::min<int64_t>(0, delta);
     }
     meilleur = std::min(meilleur, cout);
   }
@@ -328,14 +341,28 @@ TypeMarquageMime TEncodageEnteteMime::MarquageOptimal(const TypeMorceauxEnteteMi
                                                       const TypeMarquageMime &ADepart) {
   // The exhaustive search keeps the first marking, in depth-first order, of the cheapest cost:
   // walk down that order, entering at each level the first gap below which that cost is reached.
-  const int64_t cible = CoutMinimalAtteignable(AMorceaux, ADepart);
+  const std::vector<int64_t> prefixe = Prefixes(AMorceaux);
+  const int64_t cible = CoutMinimalAtteignable(AMorceaux, prefixe, ADepart);
   TypeMarquageMime courant = ADepart;
-  while (Cout(AMorceaux, courant) != cible) {
+  int64_t coutCourant = Cout(AMorceaux, courant);
+  while (coutCourant != cible) {
+    const auto lacunes = Lacunes(courant);
+    const bool regle = RegleGuillemetsPossible(AMorceaux, courant, lacunes);
     bool trouve = false;
-    for (const auto &l : Lacunes(courant)) {
+    for (const auto &l : lacunes) {
+      if (!regle) {
+        // Below a gap the cheapest cost is reached exactly when filling it costs nothing more.
+        const int64_t delta = DeltaLacune(prefixe, l);
+        if (delta > 0) continue;
+        for (int i = l.Debut; i < l.Fin; ++i) courant[i] = true;
+        coutCourant += delta;
+        trouve = true;
+        break;
+      }
       TypeMarquageMime enfant = Combler(AMorceaux, courant, l);
-      if (CoutMinimalAtteignable(AMorceaux, enfant) == cible) {
+      if (CoutMinimalAtteignable(AMorceaux, prefixe, enfant) == cible) {
         courant = std::move(enfant);
+        coutCourant = Cout(AMorceaux, courant);
         trouve = true;
         break;
       }

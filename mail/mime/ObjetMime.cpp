@@ -18,7 +18,7 @@ QStringList PlierEntete(const QString &AEntete) {
     qsizetype depuis = 0;
     qsizetype coupure = -1;
     for (;;) {
-      const qsizetype p = reste.indexOf(u"; ", depuis);
+      const qsizetype p = reste.indexOf(QStringLiteral("; "), depuis);
       if (p < 0) break;
       if (p < 2 || !EstBlanc(reste[p - 1])) {
         coupure = p;
@@ -37,8 +37,8 @@ QStringList PlierEntete(const QString &AEntete) {
 }
 
 TObjetMime::TObjetMime(const QString &ATypeMedia, const QString &ACodage) {
-  FEntetes.Append(u"Content-Type: " + ATypeMedia);
-  if (!ACodage.isEmpty()) FEntetes.Append(u"Content-Transfer-Encoding: " + ACodage);
+  FEntetes.Append(QStringLiteral("Content-Type: ") + ATypeMedia);
+  if (!ACodage.isEmpty()) FEntetes.Append(QStringLiteral("Content-Transfer-Encoding: ") + ACodage);
 }
 
 TObjetMime::~TObjetMime() { Vider(); }
@@ -89,20 +89,20 @@ void TObjetMime::EcrireDans(QString &ASortie, const QStringList &AEntetesSupleme
   if (!FSections.empty()) {
     if (AConteneur) {
       ASortie.append(FinDeLigne);
-      ASortie.append(u"This is a multi-part message in MIME format.");
+      ASortie.append(QStringLiteral("This is a multi-part message in MIME format."));
       ASortie.append(FinDeLigne);
     }
     for (const auto &section : FSections) {
       ASortie.append(FinDeLigne);
-      ASortie.append(u"--");
+      ASortie.append(QStringLiteral("--"));
       ASortie.append(FSeparateur);
       ASortie.append(FinDeLigne);
       section->EcrireDans(ASortie, {}, false);
     }
     ASortie.append(FinDeLigne);
-    ASortie.append(u"--");
+    ASortie.append(QStringLiteral("--"));
     ASortie.append(FSeparateur);
-    ASortie.append(u"--");
+    ASortie.append(QStringLiteral("--"));
     ASortie.append(FinDeLigne);
     return;
   }

@@ -33,8 +33,19 @@ QByteArray ContenuDecode(GMimeObject *AObjet) {
   return QByteArray(reinterpret_cast<const char *>(octets->data), static_cast<qsizetype>(octets->len));
 }
 
-QString NomAdresse(InternetAddressList *AListe, int AIndice) {
-  return QString::fromUtf8(internet_address_get_name(internet_address_list_get_address(AListe, AIndice)));
+// A header's raw value unfolded and decoded by GMime, without the blanks that start it.
+QString EnteteDecodee(GMimeMessage *AMessage, const char *ANom) {
+  GMimeHeader *entete =
+      g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(AMessage)), ANom);
+  if (!entete) return QStringLiteral("<absent>");
+  char *deplie = g_mime_utils_header_unfold(g_mime_header_get_raw_value(entete));
+  char *decode = g_mime_utils_header_decode_text(nullptr, deplie);
+  QString r = QString::fromUtf8(decode);
+  g_free(decode);
+  g_free(deplie);
+  while (r.startsWith(u' ') || r.startsWith(u'\t')) r.remove(0, 1);
+  if (r.endsWith(u"\r\n"_s)) r.chop(2);
+  return r;
 }
 
 TEST(CourrierGMime, GMimeRelitLArbreLesOctetsEtLesEntetes) {
@@ -73,13 +84,12 @@ TEST(CourrierGMime, GMimeRelitLArbreLesOctetsEtLesEntetes) {
   ASSERT_TRUE(message);
 
   EXPECT_EQ(QString::fromUtf8(g_mime_message_get_subject(message.get())), objet);
-  InternetAddressList *de = g_mime_message_get_from(message.get());
-  ASSERT_EQ(internet_address_list_length(de), 1);
-  EXPECT_EQ(NomAdresse(de, 0), u"Émile Zola"_s);
+  // The mailboxes as written (display names in quotes), read through GMime's header decoder.
+  EXPECT_EQ(EnteteDecodee(message.get(), "From"), QString(exp.NomEtAdresse));
+  EXPECT_EQ(EnteteDecodee(message.get(), "To"), ChainesDestinataires({directs, {}, {}}).join(u",\t"_s));
   InternetAddressList *a = g_mime_message_get_to(message.get());
   ASSERT_EQ(internet_address_list_length(a), 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(NomAdresse(a, i), directs[i].Nom);
     EXPECT_EQ(QString::fromUtf8(internet_address_mailbox_get_addr(
                   INTERNET_ADDRESS_MAILBOX(internet_address_list_get_address(a, i)))),
               directs[i].Adresse);
