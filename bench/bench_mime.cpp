@@ -20,7 +20,8 @@ struct TDonnees {
   TDonnees() {
     QString corps;
     const QString paragraphe = QStringLiteral(
-        "<p>Compte rendu de la reunion du comite: les points a l'ordre du jour ont ete vus.</p>\r\n");
+        "<p>Compte rendu de la reunion du comite: les points a l'ordre du jour ont ete "
+        "vus.</p>\r\n");
     while (corps.size() < 1024 * 1024) corps += paragraphe;
     Html = corps.left(1024 * 1024);
     HtmlUtf8 = Html.toUtf8();
@@ -31,8 +32,8 @@ struct TDonnees {
       PiecesJointes.push_back(octets);
     }
     const QStringList mots{QStringLiteral("réunion"), QStringLiteral("comité"),
-                           QStringLiteral("été"), QStringLiteral("prévu"),
-                           QStringLiteral("à"), QStringLiteral("décision")};
+                           QStringLiteral("été"),     QStringLiteral("prévu"),
+                           QStringLiteral("à"),       QStringLiteral("décision")};
     for (int i = 0; i < 200; ++i) {
       if (i) Objet += u' ';
       Objet += mots[i % mots.size()];

@@ -71,9 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
 
   TypeNomsEtAdressesEMail a, b;
   const bool ok = TCourrierHtml::TryConstruireNomsEtAdressesEMail(QString(), QString(), brut, a);
-  fuzz::Verifier(ok == TCourrierHtml::TryConstruireNomsEtAdressesEMail(QString(), QString(), brut, b) &&
-                     a == b,
-                 "la même liste donne le même résultat", brut);
+  fuzz::Verifier(
+      ok == TCourrierHtml::TryConstruireNomsEtAdressesEMail(QString(), QString(), brut, b) &&
+          a == b,
+      "la même liste donne le même résultat", brut);
   if (!ok) fuzz::Verifier(a.isEmpty(), "une liste refusée ne donne aucune adresse", brut);
   for (const auto &n : a)
     for (const QChar c : n.Adresse)

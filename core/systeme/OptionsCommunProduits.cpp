@@ -29,10 +29,10 @@ TypeOptionsCommunProduits &OptionsCommunProduits() {
 
 namespace {
 
-#define OPTION(champ, genre, description)                                             \
-  TDescripteurOptionCommunProduits {                                                  \
-    #champ, TypeGenreOption::genre, DeclOption(description),                          \
-        [](TypeOptionsCommunProduits & o) -> void * { return &o.champ; }, QStringList{} \
+#define OPTION(champ, genre, description)                                                \
+  TDescripteurOptionCommunProduits {                                                     \
+#champ, TypeGenreOption::genre, DeclOption(description),                             \
+        [](TypeOptionsCommunProduits & o) -> void * { return &o.champ; }, QStringList {} \
   }
 
 std::vector<TDescripteurOptionCommunProduits> Construire() {

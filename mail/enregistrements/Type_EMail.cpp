@@ -108,17 +108,13 @@ TypeCourrierSmtp TypeCourrierSmtp::Create(const QString &AIdentifiant,
                                           const TypeDestinatairesEMail &ADestinataires,
                                           const QString &AObjet, bool AAvecAttachement,
                                           const QString &ADonnees, const QString &AComplErreur) {
-  return {AIdentifiant, AExpediteur, ADestinataires, AObjet, AAvecAttachement, ADonnees,
-          AComplErreur};
+  return {AIdentifiant,     AExpediteur, ADestinataires, AObjet,
+          AAvecAttachement, ADonnees,    AComplErreur};
 }
 
 TypeCourrierSmtp TypeCourrierSmtp::Dupliquer() const {
-  return {CopiePrivee(Identifiant),
-          Expediteur.Dupliquer(),
-          DupliquerDestinataires(Destinataires),
-          CopiePrivee(Objet),
-          AvecAttachement,
-          CopiePrivee(Donnees),
+  return {CopiePrivee(Identifiant), Expediteur.Dupliquer(), DupliquerDestinataires(Destinataires),
+          CopiePrivee(Objet),       AvecAttachement,        CopiePrivee(Donnees),
           CopiePrivee(ComplErreur)};
 }
 
@@ -222,7 +218,8 @@ bool TypeConfigOAuthSmtp::MemeValeurQue(const TypeConfigOAuthSmtp &AConfig) cons
       Pkce != AConfig.Pkce || AvecJetons != AConfig.AvecJetons ||
       ExpirationJetonAcces != AConfig.ExpirationJetonAcces)
     return false;
-  if (!IdClient.MemeValeurQue(AConfig.IdClient) || !SecretClient.MemeValeurQue(AConfig.SecretClient))
+  if (!IdClient.MemeValeurQue(AConfig.IdClient) ||
+      !SecretClient.MemeValeurQue(AConfig.SecretClient))
     return false;
   if (AvecJetons && (!JetonAcces.MemeValeurQue(AConfig.JetonAcces) ||
                      !JetonActualisation.MemeValeurQue(AConfig.JetonActualisation)))

@@ -71,8 +71,8 @@ bool TCourrierHtml::TryConstruireNomsEtAdressesEMail(const QString &APrenom, con
 }
 
 TypeNomsEtAdressesEMail TCourrierHtml::ConstruireNomsEtAdressesEMail(const QString &APrenom,
-                                                                    const QString &ANom,
-                                                                    const QString &AEmail) {
+                                                                     const QString &ANom,
+                                                                     const QString &AEmail) {
   TypeNomsEtAdressesEMail r;
   if (!TryConstruireNomsEtAdressesEMail(APrenom, ANom, AEmail, r))
     throw Exception(Format(LoadResString(CourrierHtml_RS_AdresseMalFormee), AEmail));

@@ -38,14 +38,15 @@ void AjouterDestinataires(QStringList &AEntetes, const QString &ANomEntete,
 }  // namespace
 
 TCourrierHtml::TCourrierHtml(const QString &ASeparateur)
-    : TObjetMime(Format(QStringLiteral("multipart/mixed; boundary=\"%s\""), ASeparateur), QString()) {
+    : TObjetMime(Format(QStringLiteral("multipart/mixed; boundary=\"%s\""), ASeparateur),
+                 QString()) {
   FSeparateur = ASeparateur;
   FReduireSiUneSeuleSection = true;
   const QString separateurCorps = ASeparateur + QStringLiteral("_Corps");
-  TObjetMime *corps = AjouterSection(
-      Format(QStringLiteral("multipart/related; type=\"%0:s\"; boundary=\"%1:s\""), QStringLiteral("text/html"),
-             separateurCorps),
-      QString());
+  TObjetMime *corps =
+      AjouterSection(Format(QStringLiteral("multipart/related; type=\"%0:s\"; boundary=\"%1:s\""),
+                            QStringLiteral("text/html"), separateurCorps),
+                     QString());
   corps->SetSeparateur(separateurCorps);
   corps->SetReduireSiUneSeuleSection(true);
   corps->AjouterSection(QStringLiteral("text/html; charset=\"us-ascii\""), QStringLiteral("7bit"));
@@ -83,22 +84,28 @@ TObjetMime *TCourrierHtml::AjouterPieceJointe(const QByteArray &APieceJointe,
   const QString type = TypeContenuExtension(ExtraireExtension(ANomPieceJointe));
   const QString nom = NettoyerNomFichier(ANomPieceJointe);
   TObjetMime *section =
-      AjouterSection(type + QStringLiteral("; ") + Format(QStringLiteral("name=\"%s\""), nom), QStringLiteral("base64"));
+      AjouterSection(type + QStringLiteral("; ") + Format(QStringLiteral("name=\"%s\""), nom),
+                     QStringLiteral("base64"));
   section->AjouterEntete(Format(QStringLiteral("Content-Description: %s"), nom));
-  section->AjouterEntete(Format(QStringLiteral("Content-Disposition: attachment; filename=\"%s\""), nom));
+  section->AjouterEntete(
+      Format(QStringLiteral("Content-Disposition: attachment; filename=\"%s\""), nom));
   if (!APieceJointe.isEmpty()) section->SetContenu(EncoderEnBase64(APieceJointe));
   FAvecAttachement = true;
   return section;
 }
 
-void TCourrierHtml::Finaliser(const QString &ADateRfc822) { FDateRfc822 = ADateRfc822; }
+void TCourrierHtml::Finaliser(const QString &ADateRfc822) {
+  FDateRfc822 = ADateRfc822;
+}
 
 QString TCourrierHtml::EntetesEtContenu(const TypeInfoExpediteurSmtp &AInfoExpediteur) const {
   QStringList entetes;
   entetes.append(QStringLiteral("From: ") + BoiteEncodee(AInfoExpediteur.NomEtAdresse));
   if (!AInfoExpediteur.AdresseReponse.isEmpty())
-    entetes.append(QStringLiteral("Reply-To: ") + SansCaracteresDeControle(AInfoExpediteur.AdresseReponse));
-  if (!FDeLaPartDe.isEmpty()) entetes.append(QStringLiteral("Sender: ") + SansCaracteresDeControle(FDeLaPartDe));
+    entetes.append(QStringLiteral("Reply-To: ") +
+                   SansCaracteresDeControle(AInfoExpediteur.AdresseReponse));
+  if (!FDeLaPartDe.isEmpty())
+    entetes.append(QStringLiteral("Sender: ") + SansCaracteresDeControle(FDeLaPartDe));
   AjouterDestinataires(entetes, QStringLiteral("TO"), FDestinataires[gdeDirect]);
   AjouterDestinataires(entetes, QStringLiteral("CC"), FDestinataires[gdeEnCopie]);
   entetes.append(QStringLiteral("Subject: ") + SansCaracteresDeControle(FObjet));

@@ -70,8 +70,8 @@ class TCourrierHtml : public TObjetMime {
                                                TypeNomsEtAdressesEMail &ANomsEtAdresses);
   // Exception "L'adresse e-mail "%s" est mal formée." when the list does not parse.
   static TypeNomsEtAdressesEMail ConstruireNomsEtAdressesEMail(const QString &APrenom,
-                                                              const QString &ANom,
-                                                              const QString &AEmail);
+                                                               const QString &ANom,
+                                                               const QString &AEmail);
   // The local time of the clock service as an RFC 822 date with the zone's offset.
   static QString GetDateRfc822();
   static QString DebutHTML(const QString &AObjet);

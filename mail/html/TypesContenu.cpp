@@ -11,7 +11,8 @@ QString TCourrierHtml::TypeContenuExtension(const QString &AExtension) {
   static const QHash<QString, QString> table = [] {
     QHash<QString, QString> t;
     const auto ajouter = [&t](std::initializer_list<const char *> AExtensions, const char *AType) {
-      for (const char *e : AExtensions) t.insert(QString::fromLatin1(e), QString::fromLatin1(AType));
+      for (const char *e : AExtensions)
+        t.insert(QString::fromLatin1(e), QString::fromLatin1(AType));
     };
     ajouter({"txt"}, "text/plain");
     ajouter({"htm", "html"}, "text/html");

@@ -26,7 +26,9 @@ constexpr std::array<bool, 256> FaireJeuSur() {
 constexpr std::array<bool, 256> JeuSur = FaireJeuSur();
 constexpr char Hexa[] = "0123456789ABCDEF";
 
-bool EstBlanc(char c) { return c == ' ' || c == '\t'; }
+bool EstBlanc(char c) {
+  return c == ' ' || c == '\t';
+}
 
 void EncoderOctet(QByteArray &ASortie, unsigned char o) {
   if (JeuSur[o]) {
@@ -324,7 +326,8 @@ std::vector<TEncodageEnteteMime::TypeLacune> TEncodageEnteteMime::Lacunes(
     const TypeMarquageMime &AMarquage) {
   std::vector<TypeLacune> lacunes;
   const auto plages = Plages(AMarquage);
-  for (size_t i = 1; i < plages.size(); ++i) lacunes.push_back({plages[i - 1].Fin, plages[i].Debut});
+  for (size_t i = 1; i < plages.size(); ++i)
+    lacunes.push_back({plages[i - 1].Fin, plages[i].Debut});
   return lacunes;
 }
 

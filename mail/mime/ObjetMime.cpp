@@ -6,7 +6,9 @@ namespace {
 
 const QString FinDeLigne = QStringLiteral("\r\n");
 
-bool EstBlanc(QChar c) { return c == u' ' || c == u'\t'; }
+bool EstBlanc(QChar c) {
+  return c == u' ' || c == u'\t';
+}
 
 }  // namespace
 
@@ -41,16 +43,22 @@ TObjetMime::TObjetMime(const QString &ATypeMedia, const QString &ACodage) {
   if (!ACodage.isEmpty()) FEntetes.Append(QStringLiteral("Content-Transfer-Encoding: ") + ACodage);
 }
 
-TObjetMime::~TObjetMime() { Vider(); }
+TObjetMime::~TObjetMime() {
+  Vider();
+}
 
-void TObjetMime::AjouterEntete(const QString &AEntete) { FEntetes.Append(AEntete); }
+void TObjetMime::AjouterEntete(const QString &AEntete) {
+  FEntetes.Append(AEntete);
+}
 
 TObjetMime *TObjetMime::AjouterSection(const QString &ATypeMedia, const QString &ACodage) {
   FSections.push_back(std::make_unique<TObjetMime>(ATypeMedia, ACodage));
   return FSections.back().get();
 }
 
-void TObjetMime::Vider() { FSections.clear(); }
+void TObjetMime::Vider() {
+  FSections.clear();
+}
 
 QString TObjetMime::EncoderEnBase64(const QByteArray &AContenu) {
   constexpr qsizetype Largeur = 76;

@@ -58,7 +58,8 @@ TEST(AdressesSaisies, LeNomAffichePrendLePrenomEtLeNomNettoyes) {
     const char16_t *Nom;
     const char16_t *Affiche;
   };
-  const Cas cas[] = {{u"", u" Dupont ", u"Dupont"}, {u"Jean", u"", u"Jean"},
+  const Cas cas[] = {{u"", u" Dupont ", u"Dupont"},
+                     {u"Jean", u"", u"Jean"},
                      {u"Jean <le>", u"\"D\"", u"Jean _le_ _D_"}};
   for (const auto &c : cas) {
     const auto r = TCourrierHtml::ConstruireNomsEtAdressesEMail(
@@ -70,7 +71,8 @@ TEST(AdressesSaisies, LeNomAffichePrendLePrenomEtLeNomNettoyes) {
 
 TEST(AdressesSaisies, UneListeMalFormeeLeDitAvecToutLeTexte) {
   try {
-    TCourrierHtml::ConstruireNomsEtAdressesEMail(QString(), QString(), u"a@x.fr; pas une adresse"_s);
+    TCourrierHtml::ConstruireNomsEtAdressesEMail(QString(), QString(),
+                                                 u"a@x.fr; pas une adresse"_s);
     FAIL() << "pas d'exception";
   } catch (const Exception &e) {
     EXPECT_EQ(e.Message(), u"L'adresse e-mail \"a@x.fr; pas une adresse\" est mal formée."_s);

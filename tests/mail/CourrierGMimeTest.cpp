@@ -30,7 +30,8 @@ QByteArray ContenuDecode(GMimeObject *AObjet) {
   TPtrGObject<GMimeStream> flux(g_mime_stream_mem_new());
   g_mime_data_wrapper_write_to_stream(contenu, flux.get());
   GByteArray *octets = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(flux.get()));
-  return QByteArray(reinterpret_cast<const char *>(octets->data), static_cast<qsizetype>(octets->len));
+  return QByteArray(reinterpret_cast<const char *>(octets->data),
+                    static_cast<qsizetype>(octets->len));
 }
 
 // A header's raw value unfolded and decoded by GMime, without the blanks that start it.
@@ -55,12 +56,13 @@ TEST(CourrierGMime, GMimeRelitLArbreLesOctetsEtLesEntetes) {
   c.SetObjet(objet);
   c.SetIdentifiant(u"abc@exemple.fr"_s);
   c.Finaliser(u"Wed, 01 Jul 2026 10:30:05 +0200"_s);
-  const TypeNomsEtAdressesEMail directs{TypeNomEtAdresseEMail::Create(u"Hélène Durand"_s, u"h@exemple.fr"_s),
-                                        TypeNomEtAdresseEMail::Create(u"Paul"_s, u"p@exemple.fr"_s),
-                                        TypeNomEtAdresseEMail::Create(u"Ünal Çelik"_s, u"u@exemple.fr"_s)};
+  const TypeNomsEtAdressesEMail directs{
+      TypeNomEtAdresseEMail::Create(u"Hélène Durand"_s, u"h@exemple.fr"_s),
+      TypeNomEtAdresseEMail::Create(u"Paul"_s, u"p@exemple.fr"_s),
+      TypeNomEtAdresseEMail::Create(u"Ünal Çelik"_s, u"u@exemple.fr"_s)};
   c.AjouterDestinatairesDeGenre(directs, gdeDirect);
-  c.SetContenuHtml(TCourrierHtml::DebutHTML(objet) + u"<p>Voir l'image <img src=\"cid:img1\"></p>"_s +
-                   TCourrierHtml::FinHTML());
+  c.SetContenuHtml(TCourrierHtml::DebutHTML(objet) +
+                   u"<p>Voir l'image <img src=\"cid:img1\"></p>"_s + TCourrierHtml::FinHTML());
   QByteArray image(5000, '\0');
   for (qsizetype i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + 3);
   TObjetMime *inline_ = c.GetCorps()->AjouterSection(u"image/png"_s, u"base64"_s);
@@ -86,7 +88,8 @@ TEST(CourrierGMime, GMimeRelitLArbreLesOctetsEtLesEntetes) {
   EXPECT_EQ(QString::fromUtf8(g_mime_message_get_subject(message.get())), objet);
   // The mailboxes as written (display names in quotes), read through GMime's header decoder.
   EXPECT_EQ(EnteteDecodee(message.get(), "From"), QString(exp.NomEtAdresse));
-  EXPECT_EQ(EnteteDecodee(message.get(), "To"), ChainesDestinataires({directs, {}, {}}).join(u",\t"_s));
+  EXPECT_EQ(EnteteDecodee(message.get(), "To"),
+            ChainesDestinataires({directs, {}, {}}).join(u",\t"_s));
   InternetAddressList *a = g_mime_message_get_to(message.get());
   ASSERT_EQ(internet_address_list_length(a), 3);
   for (int i = 0; i < 3; ++i) {

@@ -12,7 +12,8 @@ namespace {
 // The time zone of the process for a test's scope.
 class TFuseauHoraire {
  public:
-  explicit TFuseauHoraire(const char *AZone) : precedent_(qgetenv("TZ")), avait_(qEnvironmentVariableIsSet("TZ")) {
+  explicit TFuseauHoraire(const char *AZone)
+      : precedent_(qgetenv("TZ")), avait_(qEnvironmentVariableIsSet("TZ")) {
     qputenv("TZ", AZone);
   }
   ~TFuseauHoraire() {
@@ -60,37 +61,40 @@ std::unique_ptr<TCourrierHtml> CourrierUnePieceJointe(const TypeNomsEtAdressesEM
   return c;
 }
 
-const QString EntetesFin = u"Subject: Rapport\r\n"
-                           "Date: Wed, 01 Jul 2026 10:30:05 +0200\r\n"
-                           "X-Mailer: Velmo\r\n"
-                           "Message-ID: <id1@exemple.fr>\r\n"_s;
-const QString Corps = u"\r\n"
-                      "This is a multi-part message in MIME format.\r\n"
-                      "\r\n"
-                      "--SEP\r\n"
-                      "Content-Type: text/html;\r\n"
-                      "\tcharset=\"us-ascii\"\r\n"
-                      "Content-Transfer-Encoding: 7bit\r\n"
-                      "\r\n"
-                      "<p>Bonjour</p>\r\n"
-                      "\r\n"
-                      "--SEP\r\n"
-                      "Content-Type: application/pdf;\r\n"
-                      "\tname=\"rapport.pdf\"\r\n"
-                      "Content-Transfer-Encoding: base64\r\n"
-                      "Content-Description: rapport.pdf\r\n"
-                      "Content-Disposition: attachment;\r\n"
-                      "\tfilename=\"rapport.pdf\"\r\n"
-                      "\r\n"
-                      "YWJj\r\n"
-                      "\r\n"
-                      "--SEP--\r\n"_s;
+const QString EntetesFin =
+    u"Subject: Rapport\r\n"
+    "Date: Wed, 01 Jul 2026 10:30:05 +0200\r\n"
+    "X-Mailer: Velmo\r\n"
+    "Message-ID: <id1@exemple.fr>\r\n"_s;
+const QString Corps =
+    u"\r\n"
+    "This is a multi-part message in MIME format.\r\n"
+    "\r\n"
+    "--SEP\r\n"
+    "Content-Type: text/html;\r\n"
+    "\tcharset=\"us-ascii\"\r\n"
+    "Content-Transfer-Encoding: 7bit\r\n"
+    "\r\n"
+    "<p>Bonjour</p>\r\n"
+    "\r\n"
+    "--SEP\r\n"
+    "Content-Type: application/pdf;\r\n"
+    "\tname=\"rapport.pdf\"\r\n"
+    "Content-Transfer-Encoding: base64\r\n"
+    "Content-Description: rapport.pdf\r\n"
+    "Content-Disposition: attachment;\r\n"
+    "\tfilename=\"rapport.pdf\"\r\n"
+    "\r\n"
+    "YWJj\r\n"
+    "\r\n"
+    "--SEP--\r\n"_s;
 
 TEST(CourrierHtml, UnCourrierAvecUnePieceJointeSEcritExactement) {
-  const QString debut = u"MIME-Version: 1.0\r\n"
-                        "Content-Type: multipart/mixed;\r\n"
-                        "\tboundary=\"SEP\"\r\n"
-                        "From: \"Jean Dupont\" <jean@exemple.fr>\r\n"_s;
+  const QString debut =
+      u"MIME-Version: 1.0\r\n"
+      "Content-Type: multipart/mixed;\r\n"
+      "\tboundary=\"SEP\"\r\n"
+      "From: \"Jean Dupont\" <jean@exemple.fr>\r\n"_s;
   const auto un = CourrierUnePieceJointe({{u"Marie"_s, u"marie@exemple.fr"_s}});
   EXPECT_EQ(un->EntetesEtContenu(Expediteur()),
             debut + u"TO: \"Marie\" <marie@exemple.fr>\r\n"_s + EntetesFin + Corps);
@@ -112,9 +116,10 @@ TEST(CourrierHtml, SansPieceJointeLeCourrierEstUneSeuleEntiteHtml) {
   c.AjouterDestinatairesDeGenre({{QString(), u"a@exemple.fr"_s}}, gdeEnCopie);
   c.SetContenuHtml(u"  <p>Été</p>\r\n"_s);
   const QString texte = c.EntetesEtContenu(Expediteur());
-  EXPECT_TRUE(texte.startsWith(u"MIME-Version: 1.0\r\nContent-Type: text/html;\r\n"
-                               "\tcharset=\"us-ascii\"\r\nContent-Transfer-Encoding: 7bit\r\n"
-                               "From: "_s))
+  EXPECT_TRUE(
+      texte.startsWith(u"MIME-Version: 1.0\r\nContent-Type: text/html;\r\n"
+                       "\tcharset=\"us-ascii\"\r\nContent-Transfer-Encoding: 7bit\r\n"
+                       "From: "_s))
       << texte.toStdString();
   EXPECT_TRUE(texte.contains(u"\r\nCC: a@exemple.fr\r\n"_s));
   EXPECT_FALSE(texte.contains(u"\r\nTO:"_s));
@@ -144,12 +149,12 @@ TEST(CourrierHtml, LesPiecesJointesPrennentLeTypeDeLExtensionApresLePremierPoint
     TCourrierHtml courrier(u"SEP"_s);
     TObjetMime *pj = courrier.AjouterPieceJointe(c.Octets, QString::fromUtf16(c.Nom));
     const QString nom = QString::fromUtf16(c.NomEcrit);
-    EXPECT_EQ(pj->GetEntetes().Items(),
-              (QList<QString>{u"Content-Type: "_s + QString::fromUtf16(c.TypeAttendu) +
-                                  u"; name=\""_s + nom + u'"',
-                              u"Content-Transfer-Encoding: base64"_s,
-                              u"Content-Description: "_s + nom,
-                              u"Content-Disposition: attachment; filename=\""_s + nom + u'"'}));
+    EXPECT_EQ(
+        pj->GetEntetes().Items(),
+        (QList<QString>{
+            u"Content-Type: "_s + QString::fromUtf16(c.TypeAttendu) + u"; name=\""_s + nom + u'"',
+            u"Content-Transfer-Encoding: base64"_s, u"Content-Description: "_s + nom,
+            u"Content-Disposition: attachment; filename=\""_s + nom + u'"'}));
     EXPECT_TRUE(courrier.GetAvecAttachement());
     EXPECT_EQ(pj->GetContenu().isEmpty(), c.Octets.isEmpty());
   }
@@ -174,7 +179,8 @@ TEST(CourrierHtml, LeCourrierSeCreeParSaClasse) {
     using TCourrierHtml::TCourrierHtml;
     TClasseCourrierHtml ClassType() const override { return Classe(); }
     static TClasseCourrierHtml Classe() {
-      return DeclarerClasseCourrierHtml<TCourrierDerive>("TCourrierDerive", TCourrierHtml::Classe());
+      return DeclarerClasseCourrierHtml<TCourrierDerive>("TCourrierDerive",
+                                                         TCourrierHtml::Classe());
     }
   };
   const auto c = TCourrierHtml::Create(TCourrierDerive::Classe(), u"B"_s);
@@ -217,8 +223,7 @@ TEST(ObjetMime, UneSeuleSectionReduiteEmporteLesEntetesEtLaVersion) {
 }
 
 TEST(ObjetMime, LePliageCoupeAuxPointVirguleNonPrecedesDUnBlanc) {
-  EXPECT_EQ(PlierEntete(u"A: x; y ; z; w"_s),
-            (QStringList{u"A: x;"_s, u"\ty ; z;"_s, u"\tw"_s}));
+  EXPECT_EQ(PlierEntete(u"A: x; y ; z; w"_s), (QStringList{u"A: x;"_s, u"\ty ; z;"_s, u"\tw"_s}));
   EXPECT_EQ(PlierEntete(u"; a"_s), (QStringList{u";"_s, u"\ta"_s}));
 }
 

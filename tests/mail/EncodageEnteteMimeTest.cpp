@@ -75,9 +75,9 @@ TEST(EncodageEnteteMime, LaRecherchePolynomialeDonneLeMarquageDeLaRechercheExhau
   std::mt19937 alea(20261213);
   // Words chosen so that joining is sometimes cheaper, sometimes dearer, sometimes equal, and so
   // that the quote rule fires.
-  const QStringList mots{u"é"_s,        u"àçè"_s,   u"a"_s,      u"bb"_s,    u"x=y"_s,
-                         u"\"nom\""_s, u"(note)"_s, u"\"é"_s,    u"é\""_s,   u"mot-long"_s,
-                         u"€"_s,       u"?"_s,     u"\"a\""_s};
+  const QStringList mots{u"é"_s,       u"àçè"_s,    u"a"_s,    u"bb"_s,  u"x=y"_s,
+                         u"\"nom\""_s, u"(note)"_s, u"\"é"_s,  u"é\""_s, u"mot-long"_s,
+                         u"€"_s,       u"?"_s,      u"\"a\""_s};
   int avecLacunes = 0;
   for (int essai = 0; essai < 2000; ++essai) {
     const int nombreMots = 1 + static_cast<int>(alea() % 14);
@@ -99,7 +99,9 @@ TEST(EncodageEnteteMime, LaRecherchePolynomialeDonneLeMarquageDeLaRechercheExhau
 }
 
 // Every line of the written header, with its CRLF removed.
-QStringList Lignes(const QString &AEntete) { return AEntete.split(u"\r\n"_s); }
+QStringList Lignes(const QString &AEntete) {
+  return AEntete.split(u"\r\n"_s);
+}
 
 TEST(EncodageEnteteMime, UnLongObjetAccentueResteDansLesLimitesDesLignesEtDesMots) {
   QString objet = u"Subject:"_s;

@@ -14,8 +14,8 @@ namespace {
 TEST(EnregistrementsEMail, LesAdressesDestinatairesSontTrieesUniquesEtGardentLaCasse) {
   TypeCourrierSmtp c;
   c.Destinataires[gdeDirect] = {{u"B"_s, u"b@x.fr"_s}, {u"A"_s, u"a@x.fr"_s}};
-  c.Destinataires[gdeEnCopie] = {{QString(), u"a@x.fr"_s}, {QString(), u"A@x.fr"_s},
-                                 {u"vide"_s, QString()}};
+  c.Destinataires[gdeEnCopie] = {
+      {QString(), u"a@x.fr"_s}, {QString(), u"A@x.fr"_s}, {u"vide"_s, QString()}};
   c.Destinataires[gdeEnCopieCachee] = {{QString(), u"b@x.fr"_s}};
   EXPECT_EQ(c.AdressesDestinataires(), (QStringList{u"A@x.fr"_s, u"a@x.fr"_s, u"b@x.fr"_s}));
 }
@@ -96,7 +96,9 @@ TEST(EnregistrementsEMail, LesParametresIncompletsSuiventChaqueCondition) {
        [](TypeParametresSmtp &p) { p.ComptesExpediteur.InfoExpediteurs[0].Confirmes = false; },
        true},
       {"copie sans adresse",
-       [](TypeParametresSmtp &p) { p.ComptesExpediteur.InfoExpediteurs[0].ConserverUneCopie = true; },
+       [](TypeParametresSmtp &p) {
+         p.ComptesExpediteur.InfoExpediteurs[0].ConserverUneCopie = true;
+       },
        true},
       {"aucun compte utilisé",
        [](TypeParametresSmtp &p) { p.ComptesExpediteur.CompteUtilise = u"autre@x.fr"_s; }, true},
@@ -258,8 +260,8 @@ TEST(EnregistrementsEMail, DupliquerNePartageAucuneDonnee) {
                        q.ConfigSmtp.ConfigOAuth.IdClient.GetValeurChiffree()));
   EXPECT_FALSE(Partage(p.ConfigSmtp.ConfigOAuth.JetonAcces.GetValeurChiffree(),
                        q.ConfigSmtp.ConfigOAuth.JetonAcces.GetValeurChiffree()));
-  EXPECT_FALSE(Partage(p.ConfigSmtp.ConfigOAuth.PointTermJeton,
-                       q.ConfigSmtp.ConfigOAuth.PointTermJeton));
+  EXPECT_FALSE(
+      Partage(p.ConfigSmtp.ConfigOAuth.PointTermJeton, q.ConfigSmtp.ConfigOAuth.PointTermJeton));
   EXPECT_FALSE(Partage(p.ConfigSmtp.NomServeur, q.ConfigSmtp.NomServeur));
   EXPECT_FALSE(Partage(p.ComptesExpediteur.InfoExpediteurs[0].CleRecuperation.GetValeurChiffree(),
                        q.ComptesExpediteur.InfoExpediteurs[0].CleRecuperation.GetValeurChiffree()));
