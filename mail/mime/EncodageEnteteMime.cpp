@@ -352,16 +352,19 @@ TypeMarquageMime TEncodageEnteteMime::MarquageOptimal(const TypeMorceauxEnteteMi
     const auto lacunes = Lacunes(courant);
     const bool regle = RegleGuillemetsPossible(AMorceaux, courant, lacunes);
     bool trouve = false;
+    if (!regle) {
+      // Gaps are then independent: below a gap the cheapest cost is reached exactly when filling
+      // it costs nothing more, and filling one leaves the others as they are. So the walk fills,
+      // left to right, every gap that costs nothing more, until the last one that saves.
+      size_t derniere = 0;
+      for (size_t g = 0; g < lacunes.size(); ++g)
+        if (DeltaLacune(prefixe, lacunes[g]) < 0) derniere = g + 1;
+      for (size_t g = 0; g < derniere; ++g)
+        if (DeltaLacune(prefixe, lacunes[g]) <= 0)
+          for (int i = lacunes[g].Debut; i < lacunes[g].Fin; ++i) courant[i] = true;
+      return courant;
+    }
     for (const auto &l : lacunes) {
-      if (!regle) {
-        // Below a gap the cheapest cost is reached exactly when filling it costs nothing more.
-        const int64_t delta = DeltaLacune(prefixe, l);
-        if (delta > 0) continue;
-        for (int i = l.Debut; i < l.Fin; ++i) courant[i] = true;
-        coutCourant += delta;
-        trouve = true;
-        break;
-      }
       TypeMarquageMime enfant = Combler(AMorceaux, courant, l);
       if (CoutMinimalAtteignable(AMorceaux, prefixe, enfant) == cible) {
         courant = std::move(enfant);
