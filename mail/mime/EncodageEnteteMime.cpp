@@ -118,18 +118,19 @@ int64_t CoutMinimalAtteignable(const TypeMorceauxEnteteMime &AMorceaux,
 // The encoded words of a marked run, each at most 75 characters, cut between characters.
 std::vector<QByteArray> MotsEncodes(const TypeMorceauxEnteteMime &AMorceaux, int ADebut, int AFin) {
   std::vector<QByteArray> mots;
-  QByteArray charge;
-  QByteArray unite;
+  QByteArray mot = OuvertureMot;
+  char unite[12];
+  int tailleUnite = 0, octetsUnite = 0;
   auto ajouterUnite = [&] {
-    if (unite.isEmpty()) return;
-    if (charge.size() + unite.size() > TailleMaxCharge) {
-      mots.push_back(charge);
-      charge.clear();
+    if (tailleUnite == 0) return;
+    if (mot.size() - TailleOuverture + tailleUnite > TailleMaxCharge) {
+      mot.append("?=");
+      mots.push_back(mot);
+      mot = OuvertureMot;
     }
-    charge.append(unite);
-    unite.clear();
+    mot.append(unite, tailleUnite);
+    tailleUnite = 0;
   };
-  int octetsUnite = 0;
   for (int i = ADebut; i < AFin; ++i) {
     for (const char c : AMorceaux[i].Valeur) {
       const auto o = static_cast<unsigned char>(c);
@@ -139,13 +140,19 @@ std::vector<QByteArray> MotsEncodes(const TypeMorceauxEnteteMime &AMorceaux, int
         ajouterUnite();
         octetsUnite = 0;
       }
-      EncoderOctet(unite, o);
+      if (JeuSur[o]) {
+        unite[tailleUnite++] = static_cast<char>(o);
+      } else {
+        unite[tailleUnite++] = '=';
+        unite[tailleUnite++] = Hexa[o >> 4];
+        unite[tailleUnite++] = Hexa[o & 15];
+      }
       ++octetsUnite;
     }
   }
   ajouterUnite();
-  if (!charge.isEmpty() || mots.empty()) mots.push_back(charge);
-  for (auto &m : mots) m = OuvertureMot + m + "?=";
+  mot.append("?=");
+  mots.push_back(mot);
   return mots;
 }
 
