@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
     QString reluSansTete = relu;
     while (!reluSansTete.isEmpty() && (reluSansTete[0] == u' ' || reluSansTete[0] == u'\t'))
       reluSansTete.remove(0, 1);
-    fuzz::Verifier(reluSansTete == attendu, "GMime relit le texte", objet + QStringLiteral("\n---\n") + ecrit);
+    fuzz::Verifier(reluSansTete == attendu, "GMime relit le texte",
+                   objet + QStringLiteral("\n---\n") + ecrit);
   }
 
   TypeNomsEtAdressesEMail a, b;

@@ -173,13 +173,16 @@ std::vector<TypeLacune> Plages(const TypeMarquageMime &AMarquage) {
   return plages;
 }
 
-bool RespecteLesLimites(const TypeMorceauxEnteteMime &AMorceaux, const TypeMarquageMime &AMarquage,
-                        const QByteArray &ALigne) {
+bool MotsTropLongs(const TypeMorceauxEnteteMime &AMorceaux, const TypeMarquageMime &AMarquage) {
   for (const auto &p : Plages(AMarquage)) {
     int64_t taille = TailleOuverture + TailleFermeture;
     for (int i = p.Debut; i < p.Fin; ++i) taille += AMorceaux[i].TailleValeurEncodee;
-    if (taille > TailleMaxMot) return false;
+    if (taille > TailleMaxMot) return true;
   }
+  return false;
+}
+
+bool LignesDansLaLimite(const QByteArray &ALigne) {
   qsizetype debut = 0;
   for (;;) {
     const qsizetype fin = ALigne.indexOf("\r\n", debut);
@@ -268,7 +271,10 @@ TypeMorceauEnteteMime TypeMorceauEnteteMime::Create(const QByteArray &AValeur,
                                                     bool AGuillemetsAparies) {
   TypeMorceauEnteteMime m;
   m.Valeur = AValeur;
-  m.ValeurEncodee.reserve(AValeur.size() * 3);
+  // One allocation of the exact size: the encoded size is known from the bytes.
+  qsizetype tailleEncodee = 0;
+  for (const char c : AValeur) tailleEncodee += JeuSur[static_cast<unsigned char>(c)] ? 1 : 3;
+  m.ValeurEncodee.reserve(tailleEncodee);
   for (const char c : AValeur) {
     const auto o = static_cast<unsigned char>(c);
     if (o >= 0x80) m.ContientUnCaractereEtendu = true;
@@ -278,7 +284,6 @@ TypeMorceauEnteteMime TypeMorceauEnteteMime::Create(const QByteArray &AValeur,
     }
     EncoderOctet(m.ValeurEncodee, o);
   }
-  m.ValeurEncodee.squeeze();
   m.TailleValeur = static_cast<int32_t>(m.Valeur.size());
   m.TailleValeurEncodee = static_cast<int32_t>(m.ValeurEncodee.size());
   return m;
@@ -410,8 +415,9 @@ QString TEncodageEnteteMime::EncoderEntete(const QString &AEntete, bool AGuillem
   const QByteArray octets = AEntete.toUtf8();
   const TypeMorceauxEnteteMime morceaux = Decouper(octets, AGuillemetsAparies);
   const TypeMarquageMime marquage = MarquageOptimal(morceaux, MarquageInitial(morceaux));
+  if (MotsTropLongs(morceaux, marquage))
+    return QString::fromLatin1(EcrireDansLesLimites(morceaux, marquage));
   QByteArray ligne = Ecrire(morceaux, marquage);
-  if (!RespecteLesLimites(morceaux, marquage, ligne))
-    ligne = EcrireDansLesLimites(morceaux, marquage);
+  if (!LignesDansLaLimite(ligne)) ligne = EcrireDansLesLimites(morceaux, marquage);
   return QString::fromLatin1(ligne);
 }
