@@ -27,6 +27,9 @@ packages=(
   # test peers: HTTP server library, a real forward proxy, a real web server, Python for small
   # peers
   libcpp-httplib-dev tinyproxy nginx python3
+  # the reference MIME library that the mail tests parse our messages back with, and that the
+  # mail benchmark measures against
+  libgmime-3.0-dev
   # a real DNS server for the automatic-proxy tests
   dnsmasq-base
   # the check of the launcher's desktop entry

@@ -36,19 +36,22 @@ class DeclNomOptions : public TAttributRtti {
 
 enum class TypeGenreOption { goBooleen, goCardinal, goEntier, goEnumeration, goChaine };
 
-struct TDescripteurOption {
+// One option field of an options record R.
+template <class R>
+struct TDescripteurOptionDe {
   const char *Chemin;
   TypeGenreOption Genre;
   DeclOption Attribut;
   // The field in a record: bool, Cardinal, int32_t, an enumeration of one byte, or QString.
-  void *(*Champ)(TypeOptionsLibrairies &);
+  void *(*Champ)(R &);
   QStringList NomsValeurs;  // enumerator names of an enumeration field
 
   template <class T>
-  T &Valeur(TypeOptionsLibrairies &AOptions) const {
+  T &Valeur(R &AOptions) const {
     return *static_cast<T *>(Champ(AOptions));
   }
 };
+using TDescripteurOption = TDescripteurOptionDe<TypeOptionsLibrairies>;
 
 // The options of this process, filled with their defaults on first use.
 TypeOptionsLibrairies &OptionsLibrairies();

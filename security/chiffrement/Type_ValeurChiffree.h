@@ -20,6 +20,8 @@ class TypeValeurChiffree {
 
   const QByteArray &GetValeurChiffree() const { return FValeurChiffree; }
   const TCompareOptions &GetModeComparaison() const { return FModeComparaison; }
+  // For a value compared otherwise than its kind's default (a login compared exactly).
+  void SetModeComparaison(const TCompareOptions &AMode) { FModeComparaison = AMode; }
 
   // -1, 0 or 1 under the union of both modes, with the locale comparison. Equal ciphertexts are
   // equal without deciphering; otherwise "Erreur de déchiffrement." when one does not decipher.

@@ -48,11 +48,11 @@ CAS_FAUTIFS = [
      {"core/objets/Objet.h": '#pragma once\n#include "core/texte/Texte.h"\n',
       "core/objets/CMakeLists.txt": "velmo_library(core_objets DEPS platform_base core_texte)\n"},
      ["cycle of includes", "core/objets", "core/texte"]),
-    # mail is only a comment of the tier file until the change that creates it.
+    # A folder that no line of the tier file names, however many folders the tree has by then.
     ("dossier nouveau absent des tiers",
-     {"mail/CMakeLists.txt": "velmo_library(mail DEPS core_objets)\n",
-      "mail/Courrier.h": '#pragma once\n#include "core/objets/Objet.h"\n'},
-     ["mail/CMakeLists.txt", "mail/", "cmake/tiers.txt"]),
+     {"dossierabsent/CMakeLists.txt": "velmo_library(dossierabsent DEPS core_objets)\n",
+      "dossierabsent/Courrier.h": '#pragma once\n#include "core/objets/Objet.h"\n'},
+     ["dossierabsent/CMakeLists.txt", "dossierabsent/", "cmake/tiers.txt"]),
 ]
 
 

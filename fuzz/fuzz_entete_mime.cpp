@@ -1,0 +1,88 @@
+// Header words and typed address lists. The first byte chooses the quote mode; the rest is the
+// text of a subject (control characters other than the tab replaced by a blank, as the mail does
+// with a subject) and, as it stands, a typed address list.
+// Properties: the subject line is encoded in bounded time with no line over 998 octets, no
+// encoded word over 75 characters, no bare CR or LF; GMime unfolds and decodes it back to the
+// text, blanks aside (unless the text itself holds "=?", which a decoder reads as a word of its
+// own); a typed list either fails or gives addresses without blanks or line ends, the same twice.
+#include <gmime/gmime.h>
+
+#include <QRegularExpression>
+
+#include "fuzz/EnvironnementFuzz.h"
+#include "mail/html/CourrierHtml.h"
+#include "mail/mime/EncodageEnteteMime.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  fuzz::Initialiser();
+  g_mime_init();
+  return 0;
+}
+
+namespace {
+
+void VerifierLimites(const QString &AEcrit) {
+  const QByteArray octets = AEcrit.toLatin1();
+  fuzz::Verifier(QString::fromLatin1(octets) == AEcrit, "la ligne écrite est en ASCII", AEcrit);
+  const QList<QByteArray> lignes = octets.split('\n');
+  for (qsizetype i = 0; i < lignes.size(); ++i) {
+    QByteArray ligne = lignes[i];
+    if (i + 1 < lignes.size()) {
+      fuzz::Verifier(ligne.endsWith('\r'), "pas de LF sans CR", AEcrit);
+      ligne.chop(1);
+    }
+    fuzz::Verifier(!ligne.contains('\r'), "pas de CR sans LF", AEcrit);
+    fuzz::Verifier(ligne.size() <= 998, "aucune ligne au-delà de 998 octets", AEcrit);
+    for (const QByteArray &mot : ligne.split(' '))
+      for (const QByteArray &m : mot.split('\t'))
+        if (m.startsWith("=?utf-8?Q?"))
+          fuzz::Verifier(m.size() <= 75, "aucun mot codé au-delà de 75 caractères", AEcrit);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
+  if (taille == 0 || taille > 20000) return 0;
+  const bool apparies = donnees[0] & 1;
+  const QString brut = fuzz::Texte(donnees + 1, taille - 1);
+
+  QString objet = brut;
+  for (QChar &c : objet)
+    if ((c.unicode() < 32 && c != u'\t') || c.unicode() == 127) c = u' ';
+  const QString ecrit =
+      TEncodageEnteteMime::EncoderEntete(QStringLiteral("Subject: ") + objet, apparies);
+  VerifierLimites(ecrit);
+  if (!objet.contains(QStringLiteral("=?"))) {
+    const QByteArray valeur = ecrit.toLatin1().mid(9);
+    char *deplie = g_mime_utils_header_unfold(valeur.constData());
+    char *decode = g_mime_utils_header_decode_text(nullptr, deplie);
+    const QString relu = QString::fromUtf8(decode);
+    g_free(decode);
+    g_free(deplie);
+    // Compared without blanks: a decoder drops the blanks between two encoded words, and the
+    // line keeps plain blanks there when they are cheaper than encoded ones.
+    const auto sansBlancs = [](QString ATexte) {
+      ATexte.remove(u' ');
+      ATexte.remove(u'\t');
+      return ATexte;
+    };
+    const QString attendu = sansBlancs(objet);
+    const QString reluSansTete = sansBlancs(relu);
+    fuzz::Verifier(reluSansTete == attendu, "GMime relit le texte",
+                   objet + QStringLiteral("\n---\n") + ecrit);
+  }
+
+  TypeNomsEtAdressesEMail a, b;
+  const bool ok = TCourrierHtml::TryConstruireNomsEtAdressesEMail(QString(), QString(), brut, a);
+  fuzz::Verifier(
+      ok == TCourrierHtml::TryConstruireNomsEtAdressesEMail(QString(), QString(), brut, b) &&
+          a == b,
+      "la même liste donne le même résultat", brut);
+  if (!ok) fuzz::Verifier(a.isEmpty(), "une liste refusée ne donne aucune adresse", brut);
+  for (const auto &n : a)
+    for (const QChar c : n.Adresse)
+      fuzz::Verifier(c != u' ' && (c.unicode() < 9 || c.unicode() > 13),
+                     "une adresse sans blanc ni fin de ligne", brut);
+  return 0;
+}

@@ -1,0 +1,49 @@
+// The three services a batch send goes through: the sending method, the converter from HTML
+// mails to SMTP mails, and the protection that may refuse mails addressed outside the maker's
+// domains; and the callback a method reports the end of a sending to.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "mail/enregistrements/Type_EMail.h"
+#include "platform/base/Interface.h"
+
+struct IResultat;
+struct IProgression;
+class TCustomTraceur;
+class TCourrierHtml;
+
+// The HTML mails of a batch, owned by the list.
+using TypeListeCourriersHtml = std::vector<std::unique_ptr<TCourrierHtml>>;
+
+struct ICallbackEMail : IInterface {
+  DECLARE_IID(IInterface, "{5B0E7C1A-3F42-4C8B-9D61-2E7A4F0B8C13}");
+  virtual void SurFinEnvoi(const ComPtr<IResultat> &AResultat, const QString &ATrace) = 0;
+};
+
+struct IMethodeEnvoiEMail : IInterface {
+  DECLARE_IID(IInterface, "{A3C1D9E2-6B47-4F05-8E2D-71C0B95A4E26}");
+  virtual void Envoyer(const TypeCourriersSmtp &ACourriers, const ComPtr<ICallbackEMail> &ACallback,
+                       bool APrioritaire, ComPtr<IResultat> &AResultat) = 0;
+  virtual void GetExpediteur(TypeNomEtAdresseEMail &AExpediteur) = 0;
+  virtual bool EstPret() = 0;
+  virtual void DemanderInterruption(const QString &ARaison) = 0;
+  virtual void SetProgression(const ComPtr<IProgression> &AProgression) = 0;
+  virtual void SetTraceur(TCustomTraceur *ATraceur) = 0;
+};
+
+struct IConvertisseurEMail : IInterface {
+  DECLARE_IID(IInterface, "{0E9F4B61-A2D8-4C3E-B715-94D3C6E2A870}");
+  virtual void Convertir(const TypeListeCourriersHtml &ACourriers,
+                         const TypeNomEtAdresseEMail &AExpediteurMethode, bool ASansCopie,
+                         TypeCourriersSmtp &ACourriersSmtp) = 0;
+};
+
+struct IProtectionEnvoi : IInterface {
+  DECLARE_IID(IInterface, "{7D25E0C4-91B3-4A6F-8C0E-3B58D1F7A942}");
+  virtual bool Autoriser() = 0;
+  // Nil forgets the list.
+  virtual void SetCourriers(const TypeListeCourriersHtml *ACourriers) = 0;
+};

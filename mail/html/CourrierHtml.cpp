@@ -1,0 +1,117 @@
+#include "mail/html/CourrierHtml.h"
+
+#include "core/donnees/FragmentSgml.h"
+#include "core/texte/Chaine.h"
+#include "core/texte/Encodage.h"
+#include "html/EntiteHtml.h"
+#include "mail/mime/EncodageEnteteMime.h"
+#include "platform/base/Format.h"
+
+namespace {
+
+// A header value may hold no line break nor other control character: it would start a header
+// line of its own (or end the headers) in the sent message.
+QString SansCaracteresDeControle(const QString &AValeur) {
+  QString r = AValeur;
+  for (QChar &c : r)
+    if (c.unicode() < 32 || c.unicode() == 127) c = u' ';
+  return r;
+}
+
+QString BoiteEncodee(const TypeNomEtAdresseEMail &ABoite) {
+  const TypeNomEtAdresseEMail propre{
+      TypeNomEtAdresseEMail::RemplacerCaracteresIndesirables(ABoite.Nom),
+      SansCaracteresDeControle(ABoite.Adresse)};
+  return TEncodageEnteteMime::EncoderEntete(QString(propre), true);
+}
+
+void AjouterDestinataires(QStringList &AEntetes, const QString &ANomEntete,
+                          const TypeNomsEtAdressesEMail &ABoites) {
+  for (qsizetype i = 0; i < ABoites.size(); ++i) {
+    QString ligne = i == 0 ? ANomEntete + QStringLiteral(": ") : QStringLiteral("\t");
+    ligne += BoiteEncodee(ABoites[i]);
+    if (i + 1 < ABoites.size()) ligne += u',';
+    AEntetes.append(ligne);
+  }
+}
+
+}  // namespace
+
+TCourrierHtml::TCourrierHtml(const QString &ASeparateur)
+    : TObjetMime(Format(QStringLiteral("multipart/mixed; boundary=\"%s\""), ASeparateur),
+                 QString()) {
+  FSeparateur = ASeparateur;
+  FReduireSiUneSeuleSection = true;
+  const QString separateurCorps = ASeparateur + QStringLiteral("_Corps");
+  TObjetMime *corps =
+      AjouterSection(Format(QStringLiteral("multipart/related; type=\"%0:s\"; boundary=\"%1:s\""),
+                            QStringLiteral("text/html"), separateurCorps),
+                     QString());
+  corps->SetSeparateur(separateurCorps);
+  corps->SetReduireSiUneSeuleSection(true);
+  corps->AjouterSection(QStringLiteral("text/html; charset=\"us-ascii\""), QStringLiteral("7bit"));
+}
+
+TClasseCourrierHtml TCourrierHtml::Classe() {
+  return DeclarerClasseCourrierHtml<TCourrierHtml>("TCourrierHtml", nullptr);
+}
+
+std::unique_ptr<TCourrierHtml> TCourrierHtml::Create(TClasseCourrierHtml AClasse,
+                                                     const QString &ASeparateur) {
+  return (AClasse ? AClasse : Classe())->Creer(ASeparateur);
+}
+
+void TCourrierHtml::AjouterDestinatairesDeGenre(const TypeNomsEtAdressesEMail &ANomsEtAdresses,
+                                                TypeGenreDestinataireEMail AGenre) {
+  FDestinataires[AGenre].append(ANomsEtAdresses);
+}
+
+void TCourrierHtml::AjouterEntetePersonnalise(const QString &AEntete) {
+  FEntetesSup.append(AEntete);
+}
+
+QString TCourrierHtml::GetContenuHtml() const {
+  return DecoderEntitesSgml(GetSectionHtml()->GetContenu(), GetEntitesHtml(), true);
+}
+
+void TCourrierHtml::SetContenuHtml(const QString &AValeur) {
+  GetSectionHtml()->SetContenu(
+      EncoderCaracteresHorsEncodage(AValeur, TEncoding::ASCII(), GetEntitesHtml()));
+}
+
+TObjetMime *TCourrierHtml::AjouterPieceJointe(const QByteArray &APieceJointe,
+                                              const QString &ANomPieceJointe) {
+  const QString type = TypeContenuExtension(ExtraireExtension(ANomPieceJointe));
+  const QString nom = NettoyerNomFichier(ANomPieceJointe);
+  TObjetMime *section =
+      AjouterSection(type + QStringLiteral("; ") + Format(QStringLiteral("name=\"%s\""), nom),
+                     QStringLiteral("base64"));
+  section->AjouterEntete(Format(QStringLiteral("Content-Description: %s"), nom));
+  section->AjouterEntete(
+      Format(QStringLiteral("Content-Disposition: attachment; filename=\"%s\""), nom));
+  if (!APieceJointe.isEmpty()) section->SetContenu(EncoderEnBase64(APieceJointe));
+  FAvecAttachement = true;
+  return section;
+}
+
+void TCourrierHtml::Finaliser(const QString &ADateRfc822) {
+  FDateRfc822 = ADateRfc822;
+}
+
+QString TCourrierHtml::EntetesEtContenu(const TypeInfoExpediteurSmtp &AInfoExpediteur) const {
+  QStringList entetes;
+  entetes.append(QStringLiteral("From: ") + BoiteEncodee(AInfoExpediteur.NomEtAdresse));
+  if (!AInfoExpediteur.AdresseReponse.isEmpty())
+    entetes.append(QStringLiteral("Reply-To: ") +
+                   SansCaracteresDeControle(AInfoExpediteur.AdresseReponse));
+  if (!FDeLaPartDe.isEmpty())
+    entetes.append(QStringLiteral("Sender: ") + SansCaracteresDeControle(FDeLaPartDe));
+  AjouterDestinataires(entetes, QStringLiteral("TO"), FDestinataires[gdeDirect]);
+  AjouterDestinataires(entetes, QStringLiteral("CC"), FDestinataires[gdeEnCopie]);
+  entetes.append(QStringLiteral("Subject: ") + SansCaracteresDeControle(FObjet));
+  entetes.append(QStringLiteral("Date: ") + SansCaracteresDeControle(FDateRfc822));
+  entetes.append(QStringLiteral("X-Mailer: ") + SansCaracteresDeControle(FNomMailer));
+  entetes.append(QStringLiteral("Message-ID: <") + SansCaracteresDeControle(FIdentifiant) + u'>');
+  for (const QString &e : FEntetesSup) entetes.append(SansCaracteresDeControle(e));
+  return EnChaine(entetes, true);
+}

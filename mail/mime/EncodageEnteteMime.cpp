@@ -1,0 +1,423 @@
+#include "mail/mime/EncodageEnteteMime.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr char OuvertureMot[] = "=?utf-8?Q?";
+constexpr int TailleOuverture = 10;
+constexpr int TailleFermeture = 2;  // "?="
+// RFC 2047: an encoded word is at most 75 characters; RFC 5322: a line at most 998 octets.
+constexpr int TailleMaxMot = 75;
+constexpr int TailleMaxCharge = TailleMaxMot - TailleOuverture - TailleFermeture;
+constexpr int TailleMaxLigne = 998;
+// Beyond these, a run that would break the line limit is encoded (non-blank) or cut (blank).
+constexpr int TailleMaxMotEnClair = 200;
+constexpr int TailleMaxBlancs = 400;
+
+constexpr std::array<bool, 256> FaireJeuSur() {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("!*+-/0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                       "abcdefghijklmnopqrstuvwxyz"))
+    t[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr std::array<bool, 256> JeuSur = FaireJeuSur();
+constexpr char Hexa[] = "0123456789ABCDEF";
+
+bool EstBlanc(char c) {
+  return c == ' ' || c == '\t';
+}
+
+void EncoderOctet(QByteArray &ASortie, unsigned char o) {
+  if (JeuSur[o]) {
+    ASortie.append(static_cast<char>(o));
+  } else {
+    ASortie.append('=');
+    ASortie.append(Hexa[o >> 4]);
+    ASortie.append(Hexa[o & 15]);
+  }
+}
+
+using TypeLacune = TEncodageEnteteMime::TypeLacune;
+
+bool LacuneAvecGuillemet(const TypeMorceauxEnteteMime &AMorceaux, const TypeLacune &ALacune) {
+  for (int i = ALacune.Debut; i < ALacune.Fin; ++i)
+    if (AMorceaux[i].ContientUnGuillemet) return true;
+  return false;
+}
+
+bool EstGuillemetOuParenthese(const TypeMorceauEnteteMime &AMorceau) {
+  return AMorceau.ContientUnGuillemet || AMorceau.ContientUneParenthese;
+}
+
+// What filling a gap changes in the cost, when the quote rule does not fire: its runs are written
+// encoded instead of plain, and the closing "?=" before it and the opening "=?utf-8?Q?" after it
+// are no longer written. APrefixe[i] is the sum of (encoded - plain) sizes of the runs before i.
+int64_t DeltaLacune(const std::vector<int64_t> &APrefixe, const TypeLacune &ALacune) {
+  return APrefixe[ALacune.Fin] - APrefixe[ALacune.Debut] - TailleFermeture - TailleOuverture;
+}
+
+std::vector<int64_t> Prefixes(const TypeMorceauxEnteteMime &AMorceaux) {
+  std::vector<int64_t> p(AMorceaux.size() + 1, 0);
+  for (size_t i = 0; i < AMorceaux.size(); ++i)
+    p[i + 1] = p[i] + AMorceaux[i].TailleValeurEncodee - AMorceaux[i].TailleValeur;
+  return p;
+}
+
+// Whether filling some gap of the marking can still fire the quote rule.
+bool RegleGuillemetsPossible(const TypeMorceauxEnteteMime &AMorceaux,
+                             const TypeMarquageMime &AMarquage,
+                             const std::vector<TypeLacune> &ALacunes) {
+  bool toutesMarquees = true;
+  for (size_t i = 0; i < AMorceaux.size(); ++i)
+    if (EstGuillemetOuParenthese(AMorceaux[i]) && !AMarquage[i]) toutesMarquees = false;
+  if (toutesMarquees) return false;
+  for (const auto &l : ALacunes)
+    if (LacuneAvecGuillemet(AMorceaux, l)) return true;
+  return false;
+}
+
+// The cheapest cost among the markings reachable from AMarquage by filling gaps. Filling gaps is
+// additive (gaps are separated by marked runs) except for the quote rule, which fires at most once:
+// either no gap holding a quote is filled, or one is and every quote and parenthesis is marked,
+// after which the gaps of that marking are again additive.
+int64_t CoutMinimalAtteignable(const TypeMorceauxEnteteMime &AMorceaux,
+                               const std::vector<int64_t> &APrefixe,
+                               const TypeMarquageMime &AMarquage) {
+  const int64_t base = TEncodageEnteteMime::Cout(AMorceaux, AMarquage);
+  const auto lacunes = TEncodageEnteteMime::Lacunes(AMarquage);
+  const bool regle = RegleGuillemetsPossible(AMorceaux, AMarquage, lacunes);
+  int64_t sansRegle = base;
+  for (const auto &l : lacunes) {
+    if (regle && LacuneAvecGuillemet(AMorceaux, l)) continue;
+    sansRegle += std::min<int64_t>(0, DeltaLacune(APrefixe, l));
+  }
+  if (!regle) return sansRegle;
+
+  TypeMarquageMime avecRegle = AMarquage;
+  for (size_t i = 0; i < AMorceaux.size(); ++i)
+    if (EstGuillemetOuParenthese(AMorceaux[i])) avecRegle[i] = true;
+  const int64_t baseRegle = TEncodageEnteteMime::Cout(AMorceaux, avecRegle);
+  const auto sousLacunes = TEncodageEnteteMime::Lacunes(avecRegle);
+  int64_t meilleur = sansRegle;
+  for (const auto &l : lacunes) {
+    if (!LacuneAvecGuillemet(AMorceaux, l)) continue;
+    int64_t cout = baseRegle;
+    for (const auto &s : sousLacunes) {
+      const int64_t delta = DeltaLacune(APrefixe, s);
+      const bool dedans = s.Debut >= l.Debut && s.Fin <= l.Fin;
+      cout += dedans ? delta : std::min<int64_t>(0, delta);
+    }
+    meilleur = std::min(meilleur, cout);
+  }
+  return meilleur;
+}
+
+// The encoded words of a marked run, each at most 75 characters, cut between characters.
+std::vector<QByteArray> MotsEncodes(const TypeMorceauxEnteteMime &AMorceaux, int ADebut, int AFin) {
+  std::vector<QByteArray> mots;
+  QByteArray mot = OuvertureMot;
+  char unite[12];
+  int tailleUnite = 0, octetsUnite = 0;
+  auto ajouterUnite = [&] {
+    if (tailleUnite == 0) return;
+    if (mot.size() - TailleOuverture + tailleUnite > TailleMaxCharge) {
+      mot.append("?=");
+      mots.push_back(mot);
+      mot = OuvertureMot;
+    }
+    mot.append(unite, tailleUnite);
+    tailleUnite = 0;
+  };
+  for (int i = ADebut; i < AFin; ++i) {
+    for (const char c : AMorceaux[i].Valeur) {
+      const auto o = static_cast<unsigned char>(c);
+      // A new character starts at every byte that is not a continuation byte (and after four
+      // bytes, whatever the bytes say).
+      if ((o & 0xC0) != 0x80 || octetsUnite >= 4) {
+        ajouterUnite();
+        octetsUnite = 0;
+      }
+      if (JeuSur[o]) {
+        unite[tailleUnite++] = static_cast<char>(o);
+      } else {
+        unite[tailleUnite++] = '=';
+        unite[tailleUnite++] = Hexa[o >> 4];
+        unite[tailleUnite++] = Hexa[o & 15];
+      }
+      ++octetsUnite;
+    }
+  }
+  ajouterUnite();
+  mot.append("?=");
+  mots.push_back(mot);
+  return mots;
+}
+
+// The marked runs [debut, fin).
+std::vector<TypeLacune> Plages(const TypeMarquageMime &AMarquage) {
+  std::vector<TypeLacune> plages;
+  const int n = static_cast<int>(AMarquage.size());
+  for (int i = 0; i < n;) {
+    if (!AMarquage[i]) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j < n && AMarquage[j]) ++j;
+    plages.push_back({i, j});
+    i = j;
+  }
+  return plages;
+}
+
+bool MotsTropLongs(const TypeMorceauxEnteteMime &AMorceaux, const TypeMarquageMime &AMarquage) {
+  for (const auto &p : Plages(AMarquage)) {
+    int64_t taille = TailleOuverture + TailleFermeture;
+    for (int i = p.Debut; i < p.Fin; ++i) taille += AMorceaux[i].TailleValeurEncodee;
+    if (taille > TailleMaxMot) return true;
+  }
+  return false;
+}
+
+bool LignesDansLaLimite(const QByteArray &ALigne) {
+  qsizetype debut = 0;
+  for (;;) {
+    const qsizetype fin = ALigne.indexOf("\r\n", debut);
+    const qsizetype longueur = (fin < 0 ? ALigne.size() : fin) - debut;
+    if (longueur > TailleMaxLigne) return false;
+    if (fin < 0) return true;
+    debut = fin + 2;
+  }
+}
+
+// The line with every limit kept: long encoded runs become several words on lines of their own,
+// the line is folded before a blank where it would grow too long, a very long plain word is
+// encoded (so that it can be cut) and a very long run of blanks is cut.
+QByteArray EcrireDansLesLimites(const TypeMorceauxEnteteMime &AMorceaux,
+                                TypeMarquageMime AMarquage) {
+  const int n = static_cast<int>(AMorceaux.size());
+  for (int i = 0; i < n; ++i)
+    if (!AMarquage[i] && AMorceaux[i].TailleValeur > TailleMaxMotEnClair &&
+        !EstBlanc(AMorceaux[i].Valeur.front()))
+      AMarquage[i] = true;
+
+  // The tokens: a marked run as its words, or one plain run.
+  struct TypeJeton {
+    bool Encode;
+    int Debut;
+    int Fin;
+    std::vector<QByteArray> Mots;
+  };
+  std::vector<TypeJeton> jetons;
+  for (int i = 0; i < n;) {
+    if (AMarquage[i]) {
+      int j = i;
+      while (j < n && AMarquage[j]) ++j;
+      jetons.push_back({true, i, j, MotsEncodes(AMorceaux, i, j)});
+      i = j;
+    } else {
+      jetons.push_back({false, i, i + 1, {}});
+      ++i;
+    }
+  }
+  auto premiereTaille = [&](size_t k) -> qsizetype {
+    if (k >= jetons.size()) return 0;
+    const auto &j = jetons[k];
+    if (j.Encode) return j.Mots.front().size();
+    return std::min<qsizetype>(AMorceaux[j.Debut].TailleValeur, TailleMaxBlancs);
+  };
+
+  QByteArray sortie;
+  qsizetype ligne = 0;
+  for (size_t k = 0; k < jetons.size(); ++k) {
+    const auto &j = jetons[k];
+    if (j.Encode) {
+      for (size_t m = 0; m < j.Mots.size(); ++m) {
+        if (m > 0) {
+          sortie.append("\r\n ");
+          ligne = 1;
+        }
+        sortie.append(j.Mots[m]);
+        ligne += j.Mots[m].size();
+      }
+      continue;
+    }
+    const QByteArray &v = AMorceaux[j.Debut].Valeur;
+    if (!EstBlanc(v.front())) {
+      sortie.append(v);
+      ligne += v.size();
+      continue;
+    }
+    for (qsizetype d = 0; d < v.size(); d += TailleMaxBlancs) {
+      const qsizetype segment = std::min<qsizetype>(TailleMaxBlancs, v.size() - d);
+      const qsizetype suite = d + segment >= v.size() ? premiereTaille(k + 1) : 0;
+      if (ligne > 0 && ligne + segment + suite > TailleMaxLigne) {
+        sortie.append("\r\n");
+        ligne = 0;
+      }
+      sortie.append(v.constData() + d, segment);
+      ligne += segment;
+    }
+  }
+  return sortie;
+}
+
+}  // namespace
+
+TypeMorceauEnteteMime TypeMorceauEnteteMime::Create(const QByteArray &AValeur,
+                                                    bool AGuillemetsAparies) {
+  TypeMorceauEnteteMime m;
+  m.Valeur = AValeur;
+  // One allocation of the exact size: the encoded size is known from the bytes.
+  qsizetype tailleEncodee = 0;
+  for (const char c : AValeur) tailleEncodee += JeuSur[static_cast<unsigned char>(c)] ? 1 : 3;
+  m.ValeurEncodee.reserve(tailleEncodee);
+  for (const char c : AValeur) {
+    const auto o = static_cast<unsigned char>(c);
+    if (o >= 0x80) m.ContientUnCaractereEtendu = true;
+    if (AGuillemetsAparies) {
+      if (c == '"') m.ContientUnGuillemet = true;
+      if (c == '(' || c == ')') m.ContientUneParenthese = true;
+    }
+    EncoderOctet(m.ValeurEncodee, o);
+  }
+  m.TailleValeur = static_cast<int32_t>(m.Valeur.size());
+  m.TailleValeurEncodee = static_cast<int32_t>(m.ValeurEncodee.size());
+  return m;
+}
+
+TypeMorceauxEnteteMime TEncodageEnteteMime::Decouper(const QByteArray &AOctets,
+                                                     bool AGuillemetsAparies) {
+  TypeMorceauxEnteteMime morceaux;
+  qsizetype debut = 0;
+  for (qsizetype i = 1; i <= AOctets.size(); ++i)
+    if (i == AOctets.size() || EstBlanc(AOctets[i]) != EstBlanc(AOctets[i - 1])) {
+      morceaux.push_back(
+          TypeMorceauEnteteMime::Create(AOctets.mid(debut, i - debut), AGuillemetsAparies));
+      debut = i;
+    }
+  return morceaux;
+}
+
+void TEncodageEnteteMime::AppliquerRegleGuillemets(const TypeMorceauxEnteteMime &AMorceaux,
+                                                   TypeMarquageMime &AMarquage) {
+  bool guillemetMarque = false;
+  for (size_t i = 0; i < AMorceaux.size(); ++i)
+    if (AMarquage[i] && AMorceaux[i].ContientUnGuillemet) guillemetMarque = true;
+  if (!guillemetMarque) return;
+  for (size_t i = 0; i < AMorceaux.size(); ++i)
+    if (EstGuillemetOuParenthese(AMorceaux[i])) AMarquage[i] = true;
+}
+
+TypeMarquageMime TEncodageEnteteMime::MarquageInitial(const TypeMorceauxEnteteMime &AMorceaux) {
+  TypeMarquageMime marquage(AMorceaux.size());
+  for (size_t i = 0; i < AMorceaux.size(); ++i)
+    marquage[i] = AMorceaux[i].ContientUnCaractereEtendu;
+  AppliquerRegleGuillemets(AMorceaux, marquage);
+  return marquage;
+}
+
+int64_t TEncodageEnteteMime::Cout(const TypeMorceauxEnteteMime &AMorceaux,
+                                  const TypeMarquageMime &AMarquage) {
+  int64_t cout = 0;
+  for (size_t i = 0; i < AMorceaux.size(); ++i) {
+    const bool precedentMarque = i > 0 && AMarquage[i - 1];
+    if (AMarquage[i])
+      cout += AMorceaux[i].TailleValeurEncodee + (precedentMarque ? 0 : TailleOuverture);
+    else
+      cout += AMorceaux[i].TailleValeur + (precedentMarque ? TailleFermeture : 0);
+  }
+  if (!AMarquage.empty() && AMarquage.back()) cout += TailleFermeture;
+  return cout;
+}
+
+std::vector<TEncodageEnteteMime::TypeLacune> TEncodageEnteteMime::Lacunes(
+    const TypeMarquageMime &AMarquage) {
+  std::vector<TypeLacune> lacunes;
+  const auto plages = Plages(AMarquage);
+  for (size_t i = 1; i < plages.size(); ++i)
+    lacunes.push_back({plages[i - 1].Fin, plages[i].Debut});
+  return lacunes;
+}
+
+TypeMarquageMime TEncodageEnteteMime::Combler(const TypeMorceauxEnteteMime &AMorceaux,
+                                              const TypeMarquageMime &AMarquage,
+                                              const TypeLacune &ALacune) {
+  TypeMarquageMime copie = AMarquage;
+  for (int i = ALacune.Debut; i < ALacune.Fin; ++i) copie[i] = true;
+  if (LacuneAvecGuillemet(AMorceaux, ALacune)) AppliquerRegleGuillemets(AMorceaux, copie);
+  return copie;
+}
+
+TypeMarquageMime TEncodageEnteteMime::MarquageOptimal(const TypeMorceauxEnteteMime &AMorceaux,
+                                                      const TypeMarquageMime &ADepart) {
+  // The exhaustive search keeps the first marking, in depth-first order, of the cheapest cost:
+  // walk down that order, entering at each level the first gap below which that cost is reached.
+  const std::vector<int64_t> prefixe = Prefixes(AMorceaux);
+  const int64_t cible = CoutMinimalAtteignable(AMorceaux, prefixe, ADepart);
+  TypeMarquageMime courant = ADepart;
+  int64_t coutCourant = Cout(AMorceaux, courant);
+  while (coutCourant != cible) {
+    const auto lacunes = Lacunes(courant);
+    const bool regle = RegleGuillemetsPossible(AMorceaux, courant, lacunes);
+    bool trouve = false;
+    if (!regle) {
+      // Gaps are then independent: below a gap the cheapest cost is reached exactly when filling
+      // it costs nothing more, and filling one leaves the others as they are. So the walk fills,
+      // left to right, every gap that costs nothing more, until the last one that saves.
+      size_t derniere = 0;
+      for (size_t g = 0; g < lacunes.size(); ++g)
+        if (DeltaLacune(prefixe, lacunes[g]) < 0) derniere = g + 1;
+      for (size_t g = 0; g < derniere; ++g)
+        if (DeltaLacune(prefixe, lacunes[g]) <= 0)
+          for (int i = lacunes[g].Debut; i < lacunes[g].Fin; ++i) courant[i] = true;
+      return courant;
+    }
+    for (const auto &l : lacunes) {
+      TypeMarquageMime enfant = Combler(AMorceaux, courant, l);
+      if (CoutMinimalAtteignable(AMorceaux, prefixe, enfant) == cible) {
+        courant = std::move(enfant);
+        coutCourant = Cout(AMorceaux, courant);
+        trouve = true;
+        break;
+      }
+    }
+    if (!trouve) break;
+  }
+  return courant;
+}
+
+QByteArray TEncodageEnteteMime::Ecrire(const TypeMorceauxEnteteMime &AMorceaux,
+                                       const TypeMarquageMime &AMarquage) {
+  QByteArray sortie;
+  for (size_t i = 0; i < AMorceaux.size(); ++i) {
+    const bool precedentMarque = i > 0 && AMarquage[i - 1];
+    if (AMarquage[i]) {
+      if (!precedentMarque) sortie.append(OuvertureMot);
+      sortie.append(AMorceaux[i].ValeurEncodee);
+    } else {
+      if (precedentMarque) sortie.append("?=");
+      sortie.append(AMorceaux[i].Valeur);
+    }
+  }
+  if (!AMarquage.empty() && AMarquage.back()) sortie.append("?=");
+  return sortie;
+}
+
+QString TEncodageEnteteMime::EncoderEntete(const QString &AEntete, bool AGuillemetsAparies) {
+  const bool etendu =
+      std::any_of(AEntete.begin(), AEntete.end(), [](QChar c) { return c.unicode() > 127; });
+  // A plain line is kept as written unless it is too long to be sent as one line.
+  if (!etendu && AEntete.size() <= TailleMaxLigne) return AEntete;
+  const QByteArray octets = AEntete.toUtf8();
+  const TypeMorceauxEnteteMime morceaux = Decouper(octets, AGuillemetsAparies);
+  const TypeMarquageMime marquage = MarquageOptimal(morceaux, MarquageInitial(morceaux));
+  if (MotsTropLongs(morceaux, marquage))
+    return QString::fromLatin1(EcrireDansLesLimites(morceaux, marquage));
+  QByteArray ligne = Ecrire(morceaux, marquage);
+  if (!LignesDansLaLimite(ligne)) ligne = EcrireDansLesLimites(morceaux, marquage);
+  return QString::fromLatin1(ligne);
+}

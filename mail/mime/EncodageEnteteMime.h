@@ -1,0 +1,59 @@
+// Header lines holding characters outside 7-bit ASCII written with RFC 2047 encoded words (UTF-8,
+// "Q" encoding): the line is cut into runs of blanks and non-blanks, the runs that need it are
+// marked, neighbouring marked runs are joined when that makes the line shorter, and the marking
+// is written. Encoded words longer than 75 characters are cut at character boundaries, and a line
+// that would pass 998 octets is folded, so that no written header line breaks the mail limits.
+#pragma once
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+// One run of a header line.
+struct TypeMorceauEnteteMime {
+  QByteArray Valeur;         // UTF-8 bytes
+  QByteArray ValeurEncodee;  // the same in Q form
+  bool ContientUnCaractereEtendu = false;
+  bool ContientUnGuillemet = false;    // only looked for when quotes must stay paired
+  bool ContientUneParenthese = false;  // same condition
+  int32_t TailleValeur = 0;
+  int32_t TailleValeurEncodee = 0;
+
+  static TypeMorceauEnteteMime Create(const QByteArray &AValeur, bool AGuillemetsAparies);
+};
+using TypeMorceauxEnteteMime = std::vector<TypeMorceauEnteteMime>;
+// Which runs are written as encoded words.
+using TypeMarquageMime = std::vector<bool>;
+
+class TEncodageEnteteMime {
+ public:
+  // The line unchanged when no character is above 127; otherwise the encoded line.
+  static QString EncoderEntete(const QString &AEntete, bool AGuillemetsAparies);
+
+  // The steps, public for the tests that hold the search to its exhaustive definition.
+  static TypeMorceauxEnteteMime Decouper(const QByteArray &AOctets, bool AGuillemetsAparies);
+  // The runs holding an extended byte, with the quote rule applied.
+  static TypeMarquageMime MarquageInitial(const TypeMorceauxEnteteMime &AMorceaux);
+  // When a marked run holds a double quote, every run holding a quote or a parenthesis is marked.
+  static void AppliquerRegleGuillemets(const TypeMorceauxEnteteMime &AMorceaux,
+                                       TypeMarquageMime &AMarquage);
+  // The length of the line the marking writes.
+  static int64_t Cout(const TypeMorceauxEnteteMime &AMorceaux, const TypeMarquageMime &AMarquage);
+  // The marking the search over the gaps ends with: of all markings reachable by filling gaps
+  // (a gap holding a quote bringing the quote rule), the cheapest, and among equally cheap ones
+  // the first that a depth-first walk of the gaps from left to right meets. Polynomial in the
+  // number of gaps.
+  static TypeMarquageMime MarquageOptimal(const TypeMorceauxEnteteMime &AMorceaux,
+                                          const TypeMarquageMime &ADepart);
+  // The marking fills gap AIndice (runs [debut, fin) between two marked runs).
+  struct TypeLacune {
+    int Debut;
+    int Fin;
+  };
+  static std::vector<TypeLacune> Lacunes(const TypeMarquageMime &AMarquage);
+  static TypeMarquageMime Combler(const TypeMorceauxEnteteMime &AMorceaux,
+                                  const TypeMarquageMime &AMarquage, const TypeLacune &ALacune);
+  // The line as the marking writes it, without any length limit.
+  static QByteArray Ecrire(const TypeMorceauxEnteteMime &AMorceaux,
+                           const TypeMarquageMime &AMarquage);
+};
