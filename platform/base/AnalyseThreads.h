@@ -44,13 +44,16 @@
 // A function the analysis cannot follow (its locking depends on data); say why where it is used.
 #define VELMO_NO_THREAD_SAFETY_ANALYSIS VELMO_ANNOTATION_THREADS(no_thread_safety_analysis)
 
-// std::mutex, seen by the analysis. Lockable, so std::condition_variable_any and std::scoped_lock
-// take it too (the analysis does not see through those: prefer TVerrou and TVerrouUnique).
-class VELMO_CAPABILITY("mutex") TMutex {
+// A standard mutex, seen by the analysis. Lockable, so std::condition_variable_any and
+// std::scoped_lock take it too (the analysis does not see through those: prefer TVerrou and
+// TVerrouUnique). The analysis counts no recursion: a thread that takes a TMutexRecursif again
+// says so with AffirmerTenu, or takes it in a function the analysis does not follow.
+template <class TNatif>
+class VELMO_CAPABILITY("mutex") TMutexDe {
  public:
-  TMutex() = default;
-  TMutex(const TMutex &) = delete;
-  TMutex &operator=(const TMutex &) = delete;
+  TMutexDe() = default;
+  TMutexDe(const TMutexDe &) = delete;
+  TMutexDe &operator=(const TMutexDe &) = delete;
 
   void lock() VELMO_ACQUIRE() { m_.lock(); }
   void unlock() VELMO_RELEASE() { m_.unlock(); }
@@ -61,28 +64,13 @@ class VELMO_CAPABILITY("mutex") TMutex {
   void AffirmerTenu() const VELMO_ASSERT_CAPABILITY(this) {}
 
   // The standard mutex underneath, for a std::condition_variable's std::unique_lock.
-  std::mutex &Natif() VELMO_RETURN_CAPABILITY(this) { return m_; }
+  TNatif &Natif() VELMO_RETURN_CAPABILITY(this) { return m_; }
 
  private:
-  std::mutex m_;
+  TNatif m_;
 };
-
-// std::recursive_mutex, seen by the analysis (which counts no recursion: a thread that takes it
-// again must say so with AffirmerTenu, or take it in a function the analysis does not follow).
-class VELMO_CAPABILITY("mutex") TMutexRecursif {
- public:
-  TMutexRecursif() = default;
-  TMutexRecursif(const TMutexRecursif &) = delete;
-  TMutexRecursif &operator=(const TMutexRecursif &) = delete;
-
-  void lock() VELMO_ACQUIRE() { m_.lock(); }
-  void unlock() VELMO_RELEASE() { m_.unlock(); }
-  bool try_lock() VELMO_TRY_ACQUIRE(true) { return m_.try_lock(); }
-  void AffirmerTenu() const VELMO_ASSERT_CAPABILITY(this) {}
-
- private:
-  std::recursive_mutex m_;
-};
+using TMutex = TMutexDe<std::mutex>;
+using TMutexRecursif = TMutexDe<std::recursive_mutex>;
 
 // std::lock_guard for a TMutex: holds it for the scope.
 class VELMO_SCOPED_CAPABILITY TVerrou {

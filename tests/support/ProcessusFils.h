@@ -5,12 +5,16 @@
 #pragma once
 #include <csignal>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
+#include <QProcess>
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -124,4 +128,21 @@ struct TTube {
     }
   }
 };
+// Runs this test program again on one of its disabled tests (a whole program that uses a layer,
+// from start to exit), and checks that it passes and ends without a LeakSanitizer report.
+inline void ExecuterTestDesactiveSansFuite(const QString &ANomTest) {
+  QProcess programme;
+  programme.setProcessChannelMode(QProcess::MergedChannels);
+  programme.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                  {QStringLiteral("--gtest_filter=") + ANomTest,
+                   QStringLiteral("--gtest_also_run_disabled_tests")});
+  ASSERT_TRUE(programme.waitForStarted());
+  // Only a guard against a hang.
+  ASSERT_TRUE(programme.waitForFinished(5 * 60 * 1000));
+  const QByteArray sortie = programme.readAll();
+  EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(programme.exitCode(), 0) << sortie.toStdString();
+  EXPECT_TRUE(sortie.contains("[  PASSED  ] 1 test")) << sortie.toStdString();
+  EXPECT_FALSE(sortie.contains("LeakSanitizer")) << sortie.toStdString();
+}
 }  // namespace test2p

@@ -1,14 +1,12 @@
 // A program that used the HTTP client ends clean under LeakSanitizer, nothing of OpenSSL's
 // per-thread state nor of its TLS connections left behind. Run in a process of its own, where
 // the client is the first to set OpenSSL up.
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "core/objets/AttenteBloquante.h"
 #include "network/http/ClientHttp.h"
+#include "tests/support/ProcessusFils.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
 
@@ -38,17 +36,6 @@ TEST(ClientHttpSortie, DISABLED_ProgrammeClient) {
 }
 
 TEST(ClientHttpSortie, UnProgrammeQuiAUtiliseLeClientSeTermineSansFuite) {
-  QProcess programme;
-  programme.setProcessChannelMode(QProcess::MergedChannels);
-  programme.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-                  {QStringLiteral("--gtest_filter=ClientHttpSortie.DISABLED_ProgrammeClient"),
-                   QStringLiteral("--gtest_also_run_disabled_tests")});
-  ASSERT_TRUE(programme.waitForStarted());
-  // Only a guard against a hang.
-  ASSERT_TRUE(programme.waitForFinished(5 * 60 * 1000));
-  const QByteArray sortie = programme.readAll();
-  EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(programme.exitCode(), 0) << sortie.toStdString();
-  EXPECT_TRUE(sortie.contains("[  PASSED  ] 1 test")) << sortie.toStdString();
-  EXPECT_FALSE(sortie.contains("LeakSanitizer")) << sortie.toStdString();
+  test2p::ExecuterTestDesactiveSansFuite(
+      QStringLiteral("ClientHttpSortie.DISABLED_ProgrammeClient"));
 }

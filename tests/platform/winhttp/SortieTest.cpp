@@ -2,14 +2,12 @@
 // their connections and what OpenSSL keeps for each thread, before OpenSSL's own clean-up at
 // exit. Run in a process of its own, where the layer is the first to set OpenSSL up, as in a
 // program that uses nothing else of it.
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "platform/winhttp/WinHttp.h"
 #include "tests/platform/winhttp/PiloteWinHttp.h"
+#include "tests/support/ProcessusFils.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
 
@@ -40,17 +38,5 @@ TEST(WinHttpSortie, DISABLED_ProgrammeClient) {
 }
 
 TEST(WinHttpSortie, UnProgrammeQuiAUtiliseLaCoucheSeTermineSansFuite) {
-  QProcess programme;
-  programme.setProcessChannelMode(QProcess::MergedChannels);
-  programme.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-                  {QStringLiteral("--gtest_filter=WinHttpSortie.DISABLED_ProgrammeClient"),
-                   QStringLiteral("--gtest_also_run_disabled_tests")});
-  ASSERT_TRUE(programme.waitForStarted());
-  // Only a guard against a hang.
-  ASSERT_TRUE(programme.waitForFinished(5 * 60 * 1000));
-  const QByteArray sortie = programme.readAll();
-  EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(programme.exitCode(), 0) << sortie.toStdString();
-  EXPECT_TRUE(sortie.contains("[  PASSED  ] 1 test")) << sortie.toStdString();
-  EXPECT_FALSE(sortie.contains("LeakSanitizer")) << sortie.toStdString();
+  test2p::ExecuterTestDesactiveSansFuite(QStringLiteral("WinHttpSortie.DISABLED_ProgrammeClient"));
 }
