@@ -27,6 +27,8 @@ class TComparateurNonTypeFoncComparaison : public TInterfacedObject, public ICom
   explicit TComparateurNonTypeFoncComparaison(TypeFoncComparaisonNonType AFonction)
       : FFonction(AFonction) {}
   int32_t Comparer(const void *A, const void *B) override { return FFonction(A, B); }
+  // For a caller that compares often: the function itself, one indirect call instead of two.
+  TypeFoncComparaisonNonType Fonction() const { return FFonction; }
 
  private:
   TypeFoncComparaisonNonType FFonction;

@@ -26,6 +26,12 @@ bool EstTexte(TTypeKind kind) {
 }
 }  // namespace
 
+void TypeComparateur::FixerComparateur(ComPtr<IComparateurNonType> AComparateur) {
+  FComparateur = std::move(AComparateur);
+  auto *fonction = dynamic_cast<TComparateurNonTypeFoncComparaison *>(FComparateur.get());
+  fonction_ = fonction ? fonction->Fonction() : nullptr;
+}
+
 QString TypeComparateur::ToString() const {
   if (!FField) return QStringLiteral("(nil)");
   return (FInverse ? QStringLiteral("!") : QString()) + FField->FNomChamp;
@@ -57,10 +63,10 @@ void TComparateurChamps::CreerDepuisChamps(const QStringList &AChamps,
               .arg(nom));
     }
     c.FOffset = c.FField->FOffset;
-    c.FComparateur =
+    c.FixerComparateur(
         sansCasse && EstTexte(c.FField->FTypeKind)
             ? CreerInterface<IComparateurNonType, TComparateurTexteSansCasseNiAccents>()
-            : c.FField->FComparateur;
+            : c.FField->FComparateur);
     if (!c.FComparateur) {
       FComparateurs.clear();
       FNbChamps = 0;
@@ -85,7 +91,7 @@ void TComparateurChamps::CreerDepuisInfosChamps(const std::vector<TInfoChamp *> 
     TypeComparateur c;
     c.FField = champ;
     c.FOffset = champ->FOffset;
-    c.FComparateur = champ->FComparateur;
+    c.FixerComparateur(champ->FComparateur);
     comparateurs.push_back(std::move(c));
   }
   FComparateurs = std::move(comparateurs);

@@ -13,7 +13,7 @@
 // A comparer cannot be built from an index declaration.
 DECLARE_EXCEPTION(EExceptionErreurCreationIndex, Exception);
 
-// One sort criterion.
+// One sort criterion. Its comparer is set through FixerComparateur.
 struct TypeComparateur {
   TInfoChamp *FField = nullptr;
   std::size_t FOffset = 0;
@@ -21,11 +21,18 @@ struct TypeComparateur {
   bool FInverse = false;
 
   int32_t AppliquerComparateur(const void *a, const void *b) const {
-    const int32_t r = FComparateur->Comparer(static_cast<const unsigned char *>(a) + FOffset,
-                                             static_cast<const unsigned char *>(b) + FOffset);
+    const void *champA = static_cast<const unsigned char *>(a) + FOffset;
+    const void *champB = static_cast<const unsigned char *>(b) + FOffset;
+    const int32_t r =
+        fonction_ ? fonction_(champA, champB) : FComparateur->Comparer(champA, champB);
     return FInverse ? -r : r;
   }
   QString ToString() const;
+  // FComparateur's function when it only wraps one (the comparers of the basic types).
+  void FixerComparateur(ComPtr<IComparateurNonType> AComparateur);
+
+ private:
+  TypeFoncComparaisonNonType fonction_ = nullptr;
 };
 
 class TComparateurChamps {
