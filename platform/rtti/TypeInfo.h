@@ -118,6 +118,9 @@ class TTypeInfo {
   // tkSet (element), tkArray and tkDynArray (element; nil when the element has no descriptor)
   const TTypeInfo *TypeElement = nullptr;
   int NombreElements = 0;  // tkArray
+  // tkArray: the index type when it is an enumeration (TTableauIndexe); nil for an array indexed
+  // by integers from 0.
+  const TTypeInfo *TypeIndex = nullptr;
   // tkInterface
   TGUID Guid;
   const TTypeInfo *Parent = nullptr;
@@ -328,6 +331,23 @@ struct TDeclarationType<std::array<E, N>> {
   using TStockage = std::array<E, N>;
   static void Decrire(TTypeInfo &t) {
     rtti_detail::DecrireTableauStatique<std::array<E, N>, E, N>(t);
+  }
+};
+// The original's "array[I] of E" for an enumeration I with declared bounds (TBornesEnum<I>): a tag
+// type for a record field stored as std::array<E, number of values of I>, whose descriptor names
+// I as the index type.
+//   .Champ<TTableauIndexe<TypeCouleur, int32_t>>("Valeurs", &TFoo::Valeurs)
+template <class I, class E>
+struct TTableauIndexe;
+template <class I, class E>
+struct TDeclarationType<TTableauIndexe<I, E>> {
+  static constexpr std::size_t N =
+      static_cast<std::size_t>(TBornesEnum<I>::Haut - TBornesEnum<I>::Bas + 1);
+  using TStockage = std::array<E, N>;
+  static void Decrire(TTypeInfo &t) {
+    rtti_detail::DecrireTableauStatique<TStockage, E, N>(t);
+    t.TypeIndex = TypeInfo<I>();
+    t.Nom = QStringLiteral("array[%1] of %2").arg(t.TypeIndex->Nom, rtti_detail::NomElement<E>());
   }
 };
 template <class E>

@@ -36,6 +36,20 @@ int32_t TComparateurEnsemble::Comparer(const void *A, const void *B) {
   return ComparerOctets(A, B, static_cast<std::size_t>(FSize));
 }
 
+namespace {
+int32_t ComparerBlocs(const void *a, std::size_t tailleA, const void *b, std::size_t tailleB) {
+  if (tailleA != tailleB) return tailleA < tailleB ? -1 : 1;
+  return ComparerOctets(a, b, tailleA);
+}
+}  // namespace
+
+int32_t TComparateurTableauOctets::Comparer(const void *A, const void *B) {
+  const auto tailleA = static_cast<std::size_t>(LongueurTableau(FTableau, A));
+  const auto tailleB = static_cast<std::size_t>(LongueurTableau(FTableau, B));
+  return ComparerBlocs(tailleA ? AdresseElementLu(FTableau, A, 0) : nullptr, tailleA,
+                       tailleB ? AdresseElementLu(FTableau, B, 0) : nullptr, tailleB);
+}
+
 int32_t TBaseComparer::ComparerAnsiChar(const void *A, const void *B) {
   return ComparerValeurs<uint8_t>(A, B);
 }
@@ -83,8 +97,8 @@ int32_t TBaseComparer::ComparerTGUID(const void *A, const void *B) {
 int32_t TBaseComparer::ComparerBlob(const void *A, const void *B) {
   const auto &a = *static_cast<const TBytes *>(A);
   const auto &b = *static_cast<const TBytes *>(B);
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return ComparerOctets(a.constData(), b.constData(), static_cast<std::size_t>(a.size()));
+  return ComparerBlocs(a.constData(), static_cast<std::size_t>(a.size()), b.constData(),
+                       static_cast<std::size_t>(b.size()));
 }
 int32_t TBaseComparer::ComparerEnsembleDeuxOctets(const void *A, const void *B) {
   return ComparerOctets(A, B, 2);

@@ -27,6 +27,8 @@ class TComparateurNonTypeFoncComparaison : public TInterfacedObject, public ICom
   explicit TComparateurNonTypeFoncComparaison(TypeFoncComparaisonNonType AFonction)
       : FFonction(AFonction) {}
   int32_t Comparer(const void *A, const void *B) override { return FFonction(A, B); }
+  // For a caller that compares often: the function itself, one indirect call instead of two.
+  TypeFoncComparaisonNonType Fonction() const { return FFonction; }
 
  private:
   TypeFoncComparaisonNonType FFonction;
@@ -42,6 +44,19 @@ class TComparateurEnsemble : public TInterfacedObject, public IComparateurNonTyp
 
  private:
   int32_t FSize;
+};
+
+// Dynamic arrays of 1-byte integers (TBytes, std::vector<uint8_t>, ...) as one block, by the rule
+// of TBaseComparer::ComparerBlob, read through the array's type description.
+class TComparateurTableauOctets : public TInterfacedObject, public IComparateurNonType {
+  INTERFACES_OBJET(TComparateurTableauOctets, TInterfacedObject, IComparateurNonType);
+
+ public:
+  explicit TComparateurTableauOctets(const TTypeInfo *ATableau) : FTableau(ATableau) {}
+  int32_t Comparer(const void *A, const void *B) override;
+
+ private:
+  const TTypeInfo *FTableau;
 };
 
 // The byte rule: unsigned bytes from the first, the first difference decides.
@@ -63,7 +78,7 @@ class TBaseComparer {
   static int32_t ComparerTexte(const void *A, const void *B);   // locale, case ignored
   static int32_t ComparerTObject(const void *A, const void *B);
   static int32_t ComparerTGUID(const void *A, const void *B);
-  static int32_t ComparerBlob(const void *A, const void *B);  // TBytes
+  static int32_t ComparerBlob(const void *A, const void *B);  // TBytes: shorter first, then bytes
   static int32_t ComparerEnsembleDeuxOctets(const void *A, const void *B);
   static int32_t ComparerEnsembleQuatreOctets(const void *A, const void *B);
   static int32_t ComparerEnsembleCinqOctets(const void *A, const void *B);

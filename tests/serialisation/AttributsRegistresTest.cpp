@@ -9,6 +9,7 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "platform/base/Exceptions.h"
+#include "platform/rtti/Classe.h"
 #include "serialisation/resultats/AffichageResultat.h"
 #include "serialisation/registres/AttributsDonnees.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
@@ -100,6 +101,34 @@ TEST(Registres, LesEntreesDeDemarrageEtLesEntreesCalculees) {
   EXPECT_EQ(serialiseurs.GetInfo(TypeInfo<int16_t>(), 2), nullptr);
   EXPECT_EQ(serialiseurs.GetInfo(TypeInfo<float>(), 4), nullptr);
   EXPECT_EQ(TInfosGlobalesStringRepr::Instance().GetInfo(TypeInfo<int32_t>(), 4), nullptr);
+}
+
+// Sets compare byte by byte over exactly their size, whatever the size; class references by
+// address. The bytes past the size never count.
+TEST(Registres, LesComparateursCalculesDesEnsemblesEtDesReferencesDeClasse) {
+  Preparer();
+  static TTypeInfo ensembles[12];
+  for (std::size_t taille = 1; taille <= 11; ++taille) {
+    SCOPED_TRACE(taille);
+    ensembles[taille].Kind = tkSet;
+    auto comparateur = TInfosGlobalesComparateurs::Instance().GetInfo(&ensembles[taille], taille);
+    ASSERT_TRUE(comparateur);
+    uint8_t a[12] = {}, b[12] = {};
+    b[taille] = 1;  // past the set
+    EXPECT_EQ(comparateur->Comparer(a, b), 0);
+    a[taille - 1] = 2;
+    b[taille - 1] = 1;
+    EXPECT_EQ(comparateur->Comparer(a, b), 1);
+    a[0] = 0;
+    b[0] = taille > 1 ? 1 : 3;
+    EXPECT_EQ(comparateur->Comparer(a, b), -1);  // the first byte decides
+  }
+  const TClass c1 = reinterpret_cast<TClass>(uintptr_t(0x1000)),
+               c2 = reinterpret_cast<TClass>(uintptr_t(0x2000));
+  auto classes = TInfosGlobalesComparateurs::Instance().GetInfo(TypeInfo<TClass>(), sizeof(TClass));
+  ASSERT_TRUE(classes);
+  EXPECT_EQ(classes->Comparer(&c1, &c2), -1);
+  EXPECT_EQ(classes->Comparer(&c2, &c2), 0);
 }
 
 TEST(Registres, UneVersionEtUnDomaineSeTrouventParLeursAttributs) {

@@ -1,0 +1,61 @@
+// Comparison of two records on an ordered list of fields, as an index or a sort field declares
+// it: "nom" ascending, "!nom" descending, "nom^" a text compared without case and accents.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "listgrid/xi/champs/InfosChamps.h"
+#include "platform/base/Exceptions.h"
+
+// A comparer cannot be built from an index declaration.
+DECLARE_EXCEPTION(EExceptionErreurCreationIndex, Exception);
+
+// One sort criterion. Its comparer is set through FixerComparateur.
+struct TypeComparateur {
+  TInfoChamp *FField = nullptr;
+  std::size_t FOffset = 0;
+  ComPtr<IComparateurNonType> FComparateur;
+  bool FInverse = false;
+
+  int32_t AppliquerComparateur(const void *a, const void *b) const {
+    const void *champA = static_cast<const unsigned char *>(a) + FOffset;
+    const void *champB = static_cast<const unsigned char *>(b) + FOffset;
+    const int32_t r =
+        fonction_ ? fonction_(champA, champB) : FComparateur->Comparer(champA, champB);
+    return FInverse ? -r : r;
+  }
+  QString ToString() const;
+  // FComparateur's function when it only wraps one (the comparers of the basic types).
+  void FixerComparateur(ComPtr<IComparateurNonType> AComparateur);
+
+ private:
+  TypeFoncComparaisonNonType fonction_ = nullptr;
+};
+
+class TComparateurChamps {
+ public:
+  // One criterion per name, in order. Raises EExceptionErreurCreationIndex for an unknown name
+  // or a field without comparer, the criteria then emptied.
+  void CreerDepuisChamps(const QStringList &AChamps, const TInfosChamps *AInfosChamps);
+  // One ascending criterion per descriptor.
+  void CreerDepuisInfosChamps(const std::vector<TInfoChamp *> &ATableauChamps);
+
+  // The first ALevel criteria (all when ALevel <= 0): the first non-zero result, else 0.
+  int32_t ComparerArticles(const void *ARecord1, const void *ARecord2, int32_t ALevel = 0) const {
+    const int32_t n = (ALevel <= 0 || ALevel > FNbChamps) ? FNbChamps : ALevel;
+    for (int32_t i = 0; i < n; ++i)
+      if (const int32_t r =
+              FComparateurs[static_cast<std::size_t>(i)].AppliquerComparateur(ARecord1, ARecord2))
+        return r;
+    return 0;
+  }
+
+  std::vector<TInfoChamp *> GetChamps() const;
+  QString ToString() const;
+
+  std::vector<TypeComparateur> FComparateurs;
+  int32_t FNbChamps = 0;
+};

@@ -1,0 +1,469 @@
+// The store's stable sort of article references: an adaptive merge sort over natural runs
+// (binary insertion for short runs, galloping merges, a stack of pending runs), which costs one
+// pass on input already in order or in reverse order. Also the routine that makes a sort key
+// unique by a suffix.
+//
+// A comparison that is not a total order never makes the sort read or write outside the range:
+// it either sorts or raises "Comparison method violates its general contract!". An exception
+// of the comparison leaves the range a permutation of its input and frees the sort's buffer.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <utility>
+
+#include <QString>
+
+namespace tri_detail {
+[[noreturn]] void ErreurBornes(const char *AMessage);
+[[noreturn]] void ErreurContrat();
+}  // namespace tri_detail
+
+// "liste.txt" gives "liste_dupl.txt", "liste" gives "liste_dupl".
+void AjouterSuffixeDoublon(QString &ATexte);
+
+template <class T>
+class TMergeSort {
+ public:
+  // Negative, 0 or positive. Any callable of that shape is accepted by Sort and SortRange.
+  using TCmp = std::function<int32_t(const T &, const T &)>;
+
+  template <class C>
+  static void Sort(std::span<T> a, C &&ASort) {
+    SortRange(a, 0, static_cast<std::ptrdiff_t>(a.size()), ASort);
+  }
+
+  // Items lo to hi - 1.
+  template <class C>
+  static void SortRange(std::span<T> a, std::ptrdiff_t lo, std::ptrdiff_t hi, C &&ASort) {
+    if (lo > hi) tri_detail::ErreurBornes("fromIndex > toIndex");
+    if (lo < 0) tri_detail::ErreurBornes("fromIndex < 0");
+    if (hi > static_cast<std::ptrdiff_t>(a.size())) tri_detail::ErreurBornes("toIndex > arrayLen");
+    std::ptrdiff_t n = hi - lo;
+    if (n < 2) return;
+    TTri<std::remove_reference_t<C>> tri(a.data(), ASort);
+    if (n < MinMerge) {
+      const std::ptrdiff_t run = tri.MesurerRun(lo, hi);
+      tri.InsertionBinaire(lo, hi, lo + run);
+      return;
+    }
+    const std::ptrdiff_t minRun = LongueurMinRun(n);
+    do {
+      std::ptrdiff_t run = tri.MesurerRun(lo, hi);
+      if (run < minRun) {
+        const std::ptrdiff_t force = std::min(n, minRun);
+        tri.InsertionBinaire(lo, lo + force, lo + run);
+        run = force;
+      }
+      tri.Empiler(lo, run);
+      tri.Fusionner();
+      lo += run;
+      n -= run;
+    } while (n != 0);
+    tri.FusionnerTout();
+  }
+
+  static constexpr std::ptrdiff_t MinMerge = 32;
+  static constexpr int MinGallop = 7;
+  static constexpr std::ptrdiff_t TailleTamponInitiale = 256;
+  static constexpr int TaillePile = 85;
+
+  // From 16 to 32: n halved while at least 32, plus one if a 1 bit was shifted out.
+  static std::ptrdiff_t LongueurMinRun(std::ptrdiff_t n) {
+    std::ptrdiff_t r = 0;
+    while (n >= MinMerge) {
+      r |= n & 1;
+      n >>= 1;
+    }
+    return n + r;
+  }
+
+ private:
+  template <class C>
+  class TTri {
+   public:
+    TTri(T *a, C &c) : a_(a), c_(c) {}
+    TTri(const TTri &) = delete;
+    TTri &operator=(const TTri &) = delete;
+
+    // The run at lo, reversed when strictly descending (equal items never form a descending
+    // run, which keeps the sort stable).
+    std::ptrdiff_t MesurerRun(std::ptrdiff_t lo, std::ptrdiff_t hi) {
+      std::ptrdiff_t runHi = lo + 1;
+      if (runHi == hi) return 1;
+      if (c_(a_[runHi++], a_[lo]) < 0) {
+        while (runHi < hi && c_(a_[runHi], a_[runHi - 1]) < 0) ++runHi;
+        std::reverse(a_ + lo, a_ + runHi);
+      } else {
+        while (runHi < hi && c_(a_[runHi], a_[runHi - 1]) >= 0) ++runHi;
+      }
+      return runHi - lo;
+    }
+
+    // Items lo to start - 1 are sorted; each later one goes after every item not above it.
+    // The item stays in place while it is compared, so an exception leaves a permutation.
+    void InsertionBinaire(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
+      if (start == lo) ++start;
+      for (; start < hi; ++start) {
+        std::ptrdiff_t gauche = lo, droite = start;
+        while (gauche < droite) {
+          const std::ptrdiff_t milieu = gauche + ((droite - gauche) >> 1);
+          const bool avant = c_(a_[start], a_[milieu]) < 0;
+          droite = avant ? milieu : droite;
+          gauche = avant ? gauche : milieu + 1;
+        }
+        T pivot = std::move(a_[start]);
+        switch (start - gauche) {
+          case 2:
+            a_[gauche + 2] = std::move(a_[gauche + 1]);
+            [[fallthrough]];
+          case 1:
+            a_[gauche + 1] = std::move(a_[gauche]);
+            break;
+          default:
+            std::move_backward(a_ + gauche, a_ + start, a_ + start + 1);
+        }
+        a_[gauche] = std::move(pivot);
+      }
+    }
+
+    void Empiler(std::ptrdiff_t base, std::ptrdiff_t longueur) {
+      // The collapse rule does not always keep the run lengths growing like Fibonacci numbers;
+      // should the stack ever fill, its top two runs are merged rather than written past it.
+      if (nbRuns_ == TaillePile) FusionnerA(nbRuns_ - 2);
+      base_[nbRuns_] = base;
+      longueur_[nbRuns_] = longueur;
+      ++nbRuns_;
+    }
+
+    void Fusionner() {
+      while (nbRuns_ > 1) {
+        int n = nbRuns_ - 2;
+        if (n > 0 && longueur_[n - 1] <= longueur_[n] + longueur_[n + 1]) {
+          if (longueur_[n - 1] < longueur_[n + 1]) --n;
+          FusionnerA(n);
+        } else if (longueur_[n] <= longueur_[n + 1]) {
+          FusionnerA(n);
+        } else {
+          break;
+        }
+      }
+    }
+
+    void FusionnerTout() {
+      while (nbRuns_ > 1) {
+        int n = nbRuns_ - 2;
+        if (n > 0 && longueur_[n - 1] < longueur_[n + 1]) --n;
+        FusionnerA(n);
+      }
+    }
+
+   private:
+    void FusionnerA(int i) {
+      std::ptrdiff_t base1 = base_[i], len1 = longueur_[i];
+      const std::ptrdiff_t base2 = base_[i + 1];
+      std::ptrdiff_t len2 = longueur_[i + 1];
+      longueur_[i] = len1 + len2;
+      if (i == nbRuns_ - 3) {
+        base_[i + 1] = base_[i + 2];
+        longueur_[i + 1] = longueur_[i + 2];
+      }
+      --nbRuns_;
+      // Items of run 1 not above the first of run 2 are already in place.
+      const std::ptrdiff_t k = GalopDroite(a_[base2], a_ + base1, len1, 0);
+      base1 += k;
+      len1 -= k;
+      if (len1 == 0) return;
+      // Items of run 2 not below the last of run 1 are already in place.
+      len2 = GalopGauche(a_[base1 + len1 - 1], a_ + base2, len2, len2 - 1);
+      if (len2 == 0) return;
+      if (len1 <= len2)
+        FusionBasse(base1, len1, base2, len2);
+      else
+        FusionHaute(base1, len1, base2, len2);
+    }
+
+    static std::ptrdiff_t Pas(std::ptrdiff_t ofs, std::ptrdiff_t maxOfs) {
+      return ofs > (maxOfs - 1) / 2 ? maxOfs : ofs * 2 + 1;
+    }
+
+    // Where key goes in base[0, len), before the items equal to it; the search starts at hint.
+    std::ptrdiff_t GalopGauche(const T &key, const T *base, std::ptrdiff_t len,
+                               std::ptrdiff_t hint) {
+      std::ptrdiff_t dernier = 0, ofs = 1;
+      if (c_(key, base[hint]) > 0) {
+        const std::ptrdiff_t maxOfs = len - hint;
+        while (ofs < maxOfs && c_(key, base[hint + ofs]) > 0) {
+          dernier = ofs;
+          ofs = Pas(ofs, maxOfs);
+        }
+        ofs = std::min(ofs, maxOfs);
+        dernier += hint;
+        ofs += hint;
+      } else {
+        const std::ptrdiff_t maxOfs = hint + 1;
+        while (ofs < maxOfs && c_(key, base[hint - ofs]) <= 0) {
+          dernier = ofs;
+          ofs = Pas(ofs, maxOfs);
+        }
+        ofs = std::min(ofs, maxOfs);
+        const std::ptrdiff_t t = dernier;
+        dernier = hint - ofs;
+        ofs = hint - t;
+      }
+      ++dernier;
+      while (dernier < ofs) {
+        const std::ptrdiff_t m = dernier + ((ofs - dernier) >> 1);
+        if (c_(key, base[m]) > 0)
+          dernier = m + 1;
+        else
+          ofs = m;
+      }
+      return ofs;
+    }
+
+    // Where key goes in base[0, len), after the items equal to it.
+    std::ptrdiff_t GalopDroite(const T &key, const T *base, std::ptrdiff_t len,
+                               std::ptrdiff_t hint) {
+      std::ptrdiff_t dernier = 0, ofs = 1;
+      if (c_(key, base[hint]) < 0) {
+        const std::ptrdiff_t maxOfs = hint + 1;
+        while (ofs < maxOfs && c_(key, base[hint - ofs]) < 0) {
+          dernier = ofs;
+          ofs = Pas(ofs, maxOfs);
+        }
+        ofs = std::min(ofs, maxOfs);
+        const std::ptrdiff_t t = dernier;
+        dernier = hint - ofs;
+        ofs = hint - t;
+      } else {
+        const std::ptrdiff_t maxOfs = len - hint;
+        while (ofs < maxOfs && c_(key, base[hint + ofs]) >= 0) {
+          dernier = ofs;
+          ofs = Pas(ofs, maxOfs);
+        }
+        ofs = std::min(ofs, maxOfs);
+        dernier += hint;
+        ofs += hint;
+      }
+      ++dernier;
+      while (dernier < ofs) {
+        const std::ptrdiff_t m = dernier + ((ofs - dernier) >> 1);
+        if (c_(key, base[m]) < 0)
+          ofs = m;
+        else
+          dernier = m + 1;
+      }
+      return ofs;
+    }
+
+    // The smallest power of two above m (m itself if that overflows); the content is not kept.
+    T *Tampon(std::ptrdiff_t m) {
+      if (tailleTmp_ < m) {
+        std::ptrdiff_t taille = m;
+        for (int decalage = 1; decalage < 64; decalage <<= 1) taille |= taille >> decalage;
+        ++taille;
+        if (taille < 0) taille = m;
+        tas_.reset();
+        tas_.reset(new T[static_cast<std::size_t>(taille)]);
+        tailleTmp_ = taille;
+      }
+      return tas_ ? tas_.get() : tamponLocal_.data();
+    }
+
+    // Run 1 (the shorter) goes to the buffer; the merge fills the range from its low end. The
+    // hole left in the range always has the size of what remains in the buffer, so an exception
+    // puts that remainder back into it.
+    void FusionBasse(std::ptrdiff_t base1, std::ptrdiff_t len1, std::ptrdiff_t base2,
+                     std::ptrdiff_t len2) {
+      T *tmp = Tampon(len1);
+      std::move(a_ + base1, a_ + base1 + len1, tmp);
+      std::ptrdiff_t curseur1 = 0, curseur2 = base2, dest = base1;
+      a_[dest++] = std::move(a_[curseur2++]);
+      if (--len2 == 0) {
+        std::move(tmp + curseur1, tmp + curseur1 + len1, a_ + dest);
+        return;
+      }
+      if (len1 == 1) {
+        std::move(a_ + curseur2, a_ + curseur2 + len2, a_ + dest);
+        a_[dest + len2] = std::move(tmp[curseur1]);
+        return;
+      }
+      int minGallop = minGallop_;
+      try {
+        for (;;) {
+          std::ptrdiff_t count1 = 0, count2 = 0;
+          bool fin = false;
+          // One item at a time, written without a branch on the comparison's answer, which
+          // is as good as random here.
+          do {
+            const bool deux = c_(a_[curseur2], tmp[curseur1]) < 0;
+            a_[dest++] = deux ? std::move(a_[curseur2]) : std::move(tmp[curseur1]);
+            curseur2 += deux;
+            len2 -= deux;
+            curseur1 += !deux;
+            len1 -= !deux;
+            count2 = deux ? count2 + 1 : 0;
+            count1 = deux ? 0 : count1 + 1;
+          } while (len2 != 0 && len1 != 1 && (count1 | count2) < minGallop);
+          if (len2 == 0 || len1 == 1) break;
+          do {
+            count1 = GalopDroite(a_[curseur2], tmp + curseur1, len1, 0);
+            if (count1 != 0) {
+              std::move(tmp + curseur1, tmp + curseur1 + count1, a_ + dest);
+              dest += count1;
+              curseur1 += count1;
+              len1 -= count1;
+              if (len1 <= 1) {
+                fin = true;
+                break;
+              }
+            }
+            a_[dest++] = std::move(a_[curseur2++]);
+            if (--len2 == 0) {
+              fin = true;
+              break;
+            }
+            count2 = GalopGauche(tmp[curseur1], a_ + curseur2, len2, 0);
+            if (count2 != 0) {
+              std::move(a_ + curseur2, a_ + curseur2 + count2, a_ + dest);
+              dest += count2;
+              curseur2 += count2;
+              len2 -= count2;
+              if (len2 == 0) {
+                fin = true;
+                break;
+              }
+            }
+            a_[dest++] = std::move(tmp[curseur1++]);
+            if (--len1 == 1) {
+              fin = true;
+              break;
+            }
+            --minGallop;
+          } while (count1 >= MinGallop || count2 >= MinGallop);
+          if (fin) break;
+          if (minGallop < 0) minGallop = 0;
+          minGallop += 2;
+        }
+      } catch (...) {
+        std::move(tmp + curseur1, tmp + curseur1 + len1, a_ + dest);
+        throw;
+      }
+      minGallop_ = std::max(minGallop, 1);
+      if (len1 == 1) {
+        std::move(a_ + curseur2, a_ + curseur2 + len2, a_ + dest);
+        a_[dest + len2] = std::move(tmp[curseur1]);
+      } else if (len1 == 0) {
+        tri_detail::ErreurContrat();
+      } else {
+        std::move(tmp + curseur1, tmp + curseur1 + len1, a_ + dest);
+      }
+    }
+
+    // Run 2 (the shorter) goes to the buffer; the merge fills the range from its high end.
+    void FusionHaute(std::ptrdiff_t base1, std::ptrdiff_t len1, std::ptrdiff_t base2,
+                     std::ptrdiff_t len2) {
+      T *tmp = Tampon(len2);
+      std::move(a_ + base2, a_ + base2 + len2, tmp);
+      std::ptrdiff_t curseur1 = base1 + len1 - 1, curseur2 = len2 - 1, dest = base2 + len2 - 1;
+      a_[dest--] = std::move(a_[curseur1--]);
+      if (--len1 == 0) {
+        std::move(tmp, tmp + len2, a_ + dest - (len2 - 1));
+        return;
+      }
+      if (len2 == 1) {
+        dest -= len1;
+        curseur1 -= len1;
+        std::move_backward(a_ + curseur1 + 1, a_ + curseur1 + 1 + len1, a_ + dest + 1 + len1);
+        a_[dest] = std::move(tmp[curseur2]);
+        return;
+      }
+      int minGallop = minGallop_;
+      try {
+        for (;;) {
+          std::ptrdiff_t count1 = 0, count2 = 0;
+          bool fin = false;
+          do {
+            const bool un = c_(tmp[curseur2], a_[curseur1]) < 0;
+            a_[dest--] = un ? std::move(a_[curseur1]) : std::move(tmp[curseur2]);
+            curseur1 -= un;
+            len1 -= un;
+            curseur2 -= !un;
+            len2 -= !un;
+            count1 = un ? count1 + 1 : 0;
+            count2 = un ? 0 : count2 + 1;
+          } while (len1 != 0 && len2 != 1 && (count1 | count2) < minGallop);
+          if (len1 == 0 || len2 == 1) break;
+          do {
+            count1 = len1 - GalopDroite(tmp[curseur2], a_ + base1, len1, len1 - 1);
+            if (count1 != 0) {
+              dest -= count1;
+              curseur1 -= count1;
+              len1 -= count1;
+              std::move_backward(a_ + curseur1 + 1, a_ + curseur1 + 1 + count1,
+                                 a_ + dest + 1 + count1);
+              if (len1 == 0) {
+                fin = true;
+                break;
+              }
+            }
+            a_[dest--] = std::move(tmp[curseur2--]);
+            if (--len2 == 1) {
+              fin = true;
+              break;
+            }
+            count2 = len2 - GalopGauche(a_[curseur1], tmp, len2, len2 - 1);
+            if (count2 != 0) {
+              dest -= count2;
+              curseur2 -= count2;
+              len2 -= count2;
+              std::move(tmp + curseur2 + 1, tmp + curseur2 + 1 + count2, a_ + dest + 1);
+              if (len2 <= 1) {
+                fin = true;
+                break;
+              }
+            }
+            a_[dest--] = std::move(a_[curseur1--]);
+            if (--len1 == 0) {
+              fin = true;
+              break;
+            }
+            --minGallop;
+          } while (count1 >= MinGallop || count2 >= MinGallop);
+          if (fin) break;
+          if (minGallop < 0) minGallop = 0;
+          minGallop += 2;
+        }
+      } catch (...) {
+        std::move(tmp, tmp + len2, a_ + dest - (len2 - 1));
+        throw;
+      }
+      minGallop_ = std::max(minGallop, 1);
+      if (len2 == 1) {
+        dest -= len1;
+        curseur1 -= len1;
+        std::move_backward(a_ + curseur1 + 1, a_ + curseur1 + 1 + len1, a_ + dest + 1 + len1);
+        a_[dest] = std::move(tmp[curseur2]);
+      } else if (len2 == 0) {
+        tri_detail::ErreurContrat();
+      } else {
+        std::move(tmp, tmp + len2, a_ + dest - (len2 - 1));
+      }
+    }
+
+    T *a_;
+    C &c_;
+    int minGallop_ = MinGallop;
+    std::array<T, TailleTamponInitiale> tamponLocal_;
+    std::unique_ptr<T[]> tas_;  // freed on every way out of the sort
+    std::ptrdiff_t tailleTmp_ = TailleTamponInitiale;
+    std::array<std::ptrdiff_t, TaillePile> base_;
+    std::array<std::ptrdiff_t, TaillePile> longueur_;
+    int nbRuns_ = 0;
+  };
+};

@@ -1,0 +1,247 @@
+// The stable merge sort against std::stable_sort on every input shape, the switch from binary
+// insertion to runs, the range checks, comparisons that are not an order or that raise, and the
+// suffix of duplicate keys.
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "listgrid/xi/tri/MergeSort.h"
+#include "platform/base/Exceptions.h"
+
+namespace {
+struct TPaire {
+  int32_t Cle;
+  int32_t Rang;  // position in the input: tells equal keys apart
+};
+using TTriPaires = TMergeSort<TPaire>;
+
+int32_t ParCle(const TPaire &a, const TPaire &b) {
+  return a.Cle < b.Cle ? -1 : (a.Cle > b.Cle ? 1 : 0);
+}
+
+enum class Forme { Aleatoire, Triee, Inversee, OrguePipe, PeuDeCles };
+
+std::vector<TPaire> Entree(Forme forme, int n, std::mt19937 &alea) {
+  std::vector<TPaire> v(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    int32_t cle = 0;
+    switch (forme) {
+      case Forme::Aleatoire:
+        cle = static_cast<int32_t>(alea() % 1000);
+        break;
+      case Forme::Triee:
+        cle = i / 3;  // with runs of equal keys
+        break;
+      case Forme::Inversee:
+        cle = n - i;
+        break;
+      case Forme::OrguePipe:
+        cle = std::min(i, n - i);
+        break;
+      case Forme::PeuDeCles:
+        cle = static_cast<int32_t>(alea() % 4);
+        break;
+    }
+    v[static_cast<std::size_t>(i)] = {cle, i};
+  }
+  return v;
+}
+
+void VerifierCommeStableSort(std::vector<TPaire> v) {
+  std::vector<TPaire> attendu = v;
+  std::stable_sort(attendu.begin(), attendu.end(),
+                   [](const TPaire &a, const TPaire &b) { return a.Cle < b.Cle; });
+  TTriPaires::Sort(v, ParCle);
+  ASSERT_TRUE(std::equal(
+      v.begin(), v.end(), attendu.begin(), attendu.end(),
+      [](const TPaire &a, const TPaire &b) { return a.Cle == b.Cle && a.Rang == b.Rang; }));
+}
+
+TEST(TriFusion, MemeResultatQueStableSortSurToutesLesFormes) {
+  std::mt19937 alea(12345);
+  for (Forme forme :
+       {Forme::Aleatoire, Forme::Triee, Forme::Inversee, Forme::OrguePipe, Forme::PeuDeCles}) {
+    SCOPED_TRACE(static_cast<int>(forme));
+    for (int n = 0; n <= 70; ++n)
+      for (int essai = 0; essai < 20; ++essai) {
+        ASSERT_NO_FATAL_FAILURE(VerifierCommeStableSort(Entree(forme, n, alea))) << n;
+      }
+    ASSERT_NO_FATAL_FAILURE(VerifierCommeStableSort(Entree(forme, 100000, alea)));
+  }
+  // Every permutation of 8 items, with two pairs of equal keys.
+  std::vector<int32_t> cles = {0, 1, 1, 2, 3, 3, 4, 5};
+  do {
+    std::vector<TPaire> v;
+    for (int32_t c : cles) v.push_back({c, static_cast<int32_t>(v.size())});
+    ASSERT_NO_FATAL_FAILURE(VerifierCommeStableSort(v));
+  } while (std::next_permutation(cles.begin(), cles.end()));
+}
+
+TEST(TriFusion, StableSurCentMillePairesDeDixCles) {
+  std::mt19937 alea(7);
+  std::vector<TPaire> v(100000);
+  for (std::size_t i = 0; i < v.size(); ++i)
+    v[i] = {static_cast<int32_t>(alea() % 10), static_cast<int32_t>(i)};
+  TTriPaires::Sort(v, ParCle);
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    ASSERT_LE(v[i - 1].Cle, v[i].Cle);
+    if (v[i - 1].Cle == v[i].Cle) {
+      ASSERT_LT(v[i - 1].Rang, v[i].Rang) << i;
+    }
+  }
+}
+
+// Already ordered input, either way, costs one pass: n - 1 comparisons.
+TEST(TriFusion, UneEntreeDejaOrdonneeCouteUnePasse) {
+  for (Forme forme : {Forme::Triee, Forme::Inversee}) {
+    std::mt19937 alea(1);
+    std::vector<TPaire> v = Entree(forme, 100000, alea);
+    if (forme == Forme::Inversee)
+      for (auto &p : v) p.Cle = static_cast<int32_t>(v.size()) - p.Rang;  // strictly descending
+    int64_t comparaisons = 0;
+    TTriPaires::Sort(v, [&](const TPaire &a, const TPaire &b) {
+      ++comparaisons;
+      return ParCle(a, b);
+    });
+    EXPECT_EQ(comparaisons, 99999);
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end(),
+                               [](const TPaire &a, const TPaire &b) { return a.Cle < b.Cle; }));
+  }
+  // A non-increasing input with equal neighbours is not reversed as a whole: equal keys keep
+  // their order.
+  std::vector<TPaire> v = {{3, 0}, {3, 1}, {2, 2}, {2, 3}, {1, 4}};
+  TTriPaires::Sort(v, ParCle);
+  EXPECT_EQ(v[0].Rang, 4);
+  EXPECT_EQ(v[1].Rang, 2);
+  EXPECT_EQ(v[2].Rang, 3);
+  EXPECT_EQ(v[3].Rang, 0);
+  EXPECT_EQ(v[4].Rang, 1);
+}
+
+// Below 32 items the sort inserts each item into the sorted prefix; from 32 it builds runs of 16
+// first. Item 16 of a shuffled input tells them apart: it is first compared with an item of the
+// prefix when inserted, with its right neighbour when it starts the second run.
+TEST(TriFusion, TrenteEtUnArticlesParInsertionTrenteDeuxParRuns) {
+  for (int n : {31, 32}) {
+    SCOPED_TRACE(n);
+    std::vector<TPaire> v;
+    for (int i = 0; i < n; ++i) v.push_back({(i * 7 + 3) % n, i});  // 3, 10, 17, 24, 0(31)...
+    int32_t premierPartenaire = -1;
+    int64_t comparaisons = 0;
+    TTriPaires::Sort(v, [&](const TPaire &a, const TPaire &b) {
+      ++comparaisons;
+      if (premierPartenaire < 0 && (a.Rang == 16 || b.Rang == 16))
+        premierPartenaire = a.Rang == 16 ? b.Rang : a.Rang;
+      return ParCle(a, b);
+    });
+    if (n == 31) {
+      EXPECT_LT(premierPartenaire, 16);
+    } else {
+      EXPECT_EQ(premierPartenaire, 17);
+    }
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end(),
+                               [](const TPaire &a, const TPaire &b) { return a.Cle < b.Cle; }));
+    EXPECT_LT(comparaisons, n * 6);
+  }
+  EXPECT_EQ(TTriPaires::LongueurMinRun(32), 16);
+  EXPECT_EQ(TTriPaires::LongueurMinRun(33), 17);
+  EXPECT_EQ(TTriPaires::LongueurMinRun(65), 17);
+  EXPECT_EQ(TTriPaires::LongueurMinRun(1000000), 31);
+}
+
+TEST(TriFusion, LesBornesFaussesSontRefuseesAvantToutChangement) {
+  std::vector<TPaire> v = {{2, 0}, {1, 1}, {0, 2}, {5, 3}, {4, 4}, {3, 5}};
+  struct Cas {
+    std::ptrdiff_t lo, hi;
+    const char *message;
+  } cas[] = {
+      {5, 3, "fromIndex > toIndex"},
+      {-1, 3, "fromIndex < 0"},
+      {0, 7, "toIndex > arrayLen"},
+      {-2, -3, "fromIndex > toIndex"},  // the first rule that fails
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.message);
+    try {
+      TTriPaires::SortRange(v, c.lo, c.hi, ParCle);
+      ADD_FAILURE() << "aucune exception";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+    }
+    EXPECT_EQ(v[0].Cle, 2);
+  }
+  TTriPaires::SortRange(v, 1, 5, ParCle);
+  const int32_t attendu[] = {2, 0, 1, 4, 5, 3};
+  for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].Cle, attendu[i]);
+}
+
+bool EstPermutation(std::vector<TPaire> v) {
+  std::sort(v.begin(), v.end(), [](const TPaire &a, const TPaire &b) { return a.Rang < b.Rang; });
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (v[i].Rang != static_cast<int32_t>(i)) return false;
+  return true;
+}
+
+// A comparison answering at random is not an order: the sort raises the contract message or
+// ends, and never reads or writes outside the array (AddressSanitizer watches both buffers).
+TEST(TriFusion, UneComparaisonIncoherenteNeSortJamaisDuTableau) {
+  int contrats = 0;
+  for (uint32_t graine = 0; graine < 10000; ++graine) {
+    std::mt19937 alea(graine);
+    const int n = 32 + static_cast<int>(alea() % (graine % 10 == 0 ? 3000 : 600));
+    std::vector<TPaire> v = Entree(Forme::Aleatoire, n, alea);
+    try {
+      TTriPaires::Sort(
+          v, [&](const TPaire &, const TPaire &) { return static_cast<int32_t>(alea() % 3) - 1; });
+    } catch (const Exception &e) {
+      ASSERT_EQ(e.Message(), QStringLiteral("Comparison method violates its general contract!"));
+      ++contrats;
+    }
+    ASSERT_TRUE(EstPermutation(v)) << graine;
+  }
+  EXPECT_GT(contrats, 0);
+}
+
+// An exception of the comparison during a merge from either end leaves the array a permutation
+// of its input, and the heap buffer is freed (LeakSanitizer).
+TEST(TriFusion, UneExceptionDeLaComparaisonLaisseUnePermutation) {
+  std::mt19937 alea(99);
+  const std::vector<TPaire> entree = Entree(Forme::Aleatoire, 5000, alea);
+  int64_t total = 0;
+  {
+    std::vector<TPaire> v = entree;
+    TTriPaires::Sort(v, [&](const TPaire &a, const TPaire &b) {
+      ++total;
+      return ParCle(a, b);
+    });
+  }
+  for (int64_t n = 1; n < total; n += 97) {
+    std::vector<TPaire> v = entree;
+    int64_t appels = 0;
+    EXPECT_THROW(TTriPaires::Sort(v,
+                                  [&](const TPaire &a, const TPaire &b) {
+                                    if (++appels == n) throw EAbort(QString());
+                                    return ParCle(a, b);
+                                  }),
+                 EAbort);
+    ASSERT_TRUE(EstPermutation(v)) << n;
+  }
+}
+
+TEST(TriFusion, SuffixeDesDoublons) {
+  struct Cas {
+    const char *avant, *apres;
+  } cas[] = {{"liste.txt", "liste_dupl.txt"},
+             {"liste", "liste_dupl"},
+             {"a.b.c", "a.b_dupl.c"},
+             {"", "_dupl"}};
+  for (const auto &c : cas) {
+    QString texte = QString::fromLatin1(c.avant);
+    AjouterSuffixeDoublon(texte);
+    EXPECT_EQ(texte, QString::fromLatin1(c.apres));
+  }
+}
+}  // namespace
