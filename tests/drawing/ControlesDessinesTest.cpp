@@ -1,0 +1,161 @@
+// The windowless drawn controls on a bitmap host: the button state numbers, the press that a
+// raising handler or a disabled control cannot leave behind, the repaint saved on an unchanged
+// text, check boxes, radio groups and the toggle switch's labels and switch.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "drawing/QvDrawControls.h"
+#include "tests/drawing/PixelsDessin.h"
+
+namespace controles_dessines_test {
+// The control, freed by its last reference at the end of the test.
+template <class T>
+ComPtr<T> Creer(TCanvas *ACanvas) {
+  return ComPtr<T>(::Creer<T>(nullptr, 25, false, nullptr, ACanvas));
+}
+
+TEST(ControlesDessines, LEtatDUnBoutonSuitSaTable) {
+  struct Cas {
+    bool actif, appuye, bas, aspect;
+    uint8_t etat;
+  };
+  const Cas cas[] = {
+      {false, true, true, true, 1},  {false, false, false, false, 1},
+      {true, true, true, false, 3},  {true, true, false, true, 2},
+      {true, false, true, true, 5},  {true, false, true, false, 3},
+      {true, false, false, true, 4}, {true, false, false, false, 0},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(testing::Message() << c.actif << c.appuye << c.bas << c.aspect);
+    EXPECT_EQ(EtatBouton(c.actif, c.appuye, c.bas, c.aspect), c.etat);
+  }
+}
+
+TEST(ControlesDessines, UnTexteInchangeNeRedessinePas) {
+  auto bitmap = dessin::Bitmap(200, 40);
+  auto cb = Creer<TDrawCheckbox>(bitmap->GetCanvas());
+  int dessins = 0;
+  cb->OnApresDessin = [&](TDrawControl *) { ++dessins; };
+  cb->SetTexte(QStringLiteral("Choix"));
+  EXPECT_EQ(dessins, 1);
+  cb->SetTexte(QStringLiteral("Choix"));
+  EXPECT_EQ(dessins, 1);
+  cb->SetTexte(QStringLiteral("Autre"));
+  EXPECT_EQ(dessins, 2);
+}
+
+TEST(ControlesDessines, UnControleDesactiveNAPasDeCurseurEtOublieLAppui) {
+  auto bitmap = dessin::Bitmap(200, 40);
+  auto cb = Creer<TDrawCheckbox>(bitmap->GetCanvas());
+  EXPECT_EQ(cb->GetCurseur(), 25);
+  int clics = 0;
+  cb->OnClick = [&](TDrawControl *, TShiftState) { ++clics; };
+  cb->MouseDown(mbLeft, {}, 2, 2);
+  cb->SetEnabled(false);
+  EXPECT_EQ(cb->GetCurseurPoint(2, 2), 0);
+  cb->MouseDown(mbLeft, {}, 2, 2);
+  EXPECT_FALSE(cb->GetAppuye()) << "a disabled control forgets the press";
+  cb->Click({});
+  EXPECT_EQ(clics, 0);
+  EXPECT_FALSE(cb->GetChecked());
+}
+
+TEST(ControlesDessines, UnOnClickQuiLeveRelacheQuandMemeLeControle) {
+  auto bitmap = dessin::Bitmap(200, 40);
+  for (bool caseACocher : {false, true}) {
+    SCOPED_TRACE(caseACocher ? "check box" : "radio button");
+    ComPtr<TDrawControl> c = caseACocher ? ComPtr<TDrawControl>(Creer<TDrawCheckbox>(bitmap->GetCanvas()))
+                                         : ComPtr<TDrawControl>(Creer<TDrawRadioButton>(bitmap->GetCanvas()));
+    c->OnClick = [](TDrawControl *, TShiftState) { throw std::runtime_error("refus"); };
+    c->MouseDown(mbLeft, {}, 3, 3);
+    c->MouseMove({}, 3, 3);
+    ASSERT_TRUE(c->GetAppuye());
+    EXPECT_THROW(c->Click({}), std::runtime_error);
+    EXPECT_FALSE(c->GetAppuye());
+    EXPECT_FALSE(c->GetAspectActif()) << "not left hot";
+    EXPECT_FALSE(c->MouseUp(mbLeft, {}, 3, 3)) << "no press pending any more";
+  }
+}
+
+TEST(ControlesDessines, UnClicBasculeLaCaseEtCocheLeBoutonRadioDuGroupe) {
+  auto bitmap = dessin::Bitmap(200, 60);
+  auto cb = Creer<TDrawCheckbox>(bitmap->GetCanvas());
+  int clics = 0;
+  cb->OnClick = [&](TDrawControl *, TShiftState) { ++clics; };
+  for (bool attendu : {true, false}) {
+    cb->MouseDown(mbLeft, {}, 1, 1);
+    cb->Click({});
+    EXPECT_EQ(cb->GetChecked(), attendu);
+  }
+  EXPECT_EQ(clics, 2);
+
+  // The group's owner keeps one radio button checked.
+  ComPtr<TDrawRadioButton> radios[2] = {Creer<TDrawRadioButton>(bitmap->GetCanvas()),
+                                        Creer<TDrawRadioButton>(bitmap->GetCanvas())};
+  std::vector<TDrawControl *> coches;
+  for (auto &r : radios) {
+    r->SetGroupe(1);
+    r->OnChecked = [&](TDrawControl *ASender) {
+      if (!static_cast<TDrawRadioButton *>(ASender)->GetChecked()) return;
+      coches.push_back(ASender);
+      for (auto &autre : radios)
+        if (autre.get() != ASender && autre->GetChecked()) autre->SetChecked(false);
+    };
+  }
+  radios[1]->SetPosition(Point(0, 30));
+  radios[0]->MouseDown(mbLeft, {}, 1, 1);
+  radios[0]->Click({});
+  radios[1]->MouseDown(mbLeft, {}, 1, 31);
+  radios[1]->Click({});
+  radios[1]->MouseDown(mbLeft, {}, 1, 31);
+  radios[1]->Click({});
+  EXPECT_FALSE(radios[0]->GetChecked());
+  EXPECT_TRUE(radios[1]->GetChecked()) << "a click never unchecks a radio button";
+  ASSERT_EQ(coches.size(), 3u);
+  EXPECT_EQ(coches[0], radios[0].get());
+  EXPECT_EQ(coches[1], radios[1].get());
+}
+
+TEST(ControlesDessines, LeLibelleDuCoteActifDeLInterrupteurEstGras) {
+  auto bitmap = dessin::Bitmap(300, 40);
+  auto t = Creer<TDrawToggleSwitch>(bitmap->GetCanvas());
+  t->SetLibelles(QStringLiteral("Non"), QStringLiteral("Oui"));
+  const int h = t->GetHauteur();
+  EXPECT_EQ(h, 14);
+  // The width counts each label as it is drawn: the left bold when off, the right bold when on.
+  TCanvas &c = *bitmap->GetCanvas();
+  auto mesure = [&](const QString &texte, bool gras) {
+    c.GetFont()->SetStyle(gras ? TFontStyles{fsBold} : TFontStyles{});
+    return c.TextWidth(texte);
+  };
+  const int largeurOff = 2 * h + h / 2 + mesure("Non", true) + h / 2 + mesure("Oui", false);
+  const int largeurOn = 2 * h + h / 2 + mesure("Non", false) + h / 2 + mesure("Oui", true);
+  ASSERT_NE(mesure("Oui", true), mesure("Oui", false)) << "the font has a bold face";
+  c.GetFont()->SetStyle({});
+  EXPECT_EQ(t->GetLargeur(), largeurOff);
+  t->SetChecked(true);
+  EXPECT_EQ(t->GetLargeur(), largeurOn);
+  t->Redessiner();
+  EXPECT_FALSE(t->GetRectInterrupteur().IsEmpty());
+  // Ink of the bold right label is wider than the regular one would be.
+  const TRect droite = t->GetRectLibelleDroite();
+  int encreDroite = -1;
+  for (int x = droite.Left; x < std::min(droite.Right, 300); ++x)
+    for (int y = droite.Top; y < droite.Bottom; ++y)
+      if (dessin::Pixel(*bitmap, x, y) != dessin::Pixel(*bitmap, 299, 39)) encreDroite = x;
+  EXPECT_GT(encreDroite - droite.Left + 1, mesure("Oui", false) - 2);
+
+  // Too narrow for the switch: the switch is not drawn.
+  auto etroit = dessin::Bitmap(300, 40);
+  auto t2 = Creer<TDrawToggleSwitch>(etroit->GetCanvas());
+  t2->SetLargeur(h);
+  t2->Redessiner();
+  EXPECT_TRUE(t2->GetRectInterrupteur().IsEmpty());
+  for (int x = 0; x < 300; ++x)
+    for (int y = 0; y < h; ++y)
+      if (x >= h) {
+        ASSERT_EQ(dessin::Pixel(*etroit, x, y), clWhite) << x << "," << y;
+      }
+}
+}  // namespace controles_dessines_test
