@@ -1,10 +1,12 @@
 #include "platform/vcl/standards/FenetreConseil.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/base/Frontiere.h"
+#include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
 
 void PreparerSurgissante(TWinControl &AControl) {
@@ -79,6 +81,9 @@ class TGardienSurgissante final : public QObject {
     }
     if (FClavier) {
       Lacher();
+      // The pop-up asks where the pointer is: the press it is told of, not the last move.
+      auto *souris = static_cast<QMouseEvent *>(AEvenement);
+      NoterEntree(souris->modifiers(), souris->buttons(), souris->globalPosition().toPoint());
       QPointer<QWidget> vivant(cible);
       FControle.Perform(WM_KILLFOCUS, reinterpret_cast<WPARAM>(cible), 0);
       // The handler may have freed the window pressed: the press then goes nowhere.
