@@ -4,6 +4,7 @@
 // their own, which a host (the list grid, a skinned panel's title bar) creates, hands its
 // canvases, positions, feeds with its mouse events and asks to paint. Main thread only.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "drawing/I_ActionCommande.h"
 #include "drawing/QvDrawTypes.h"
+#include "drawing/QvGlyvonCombinaisons.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/graphique/Geometrie.h"
@@ -240,6 +242,85 @@ class TDrawControl : public TObjetInterfacable, public IActionCmd {
   TVelmoListe *FListe;
   TNotifyEvent FAvantDestructionCmd;
   bool FAvantDestructionDite = false;
+};
+
+// A control drawn from a six-state PNG strip or from icon-font characters (a normal one and
+// one for the pressed states).
+class TDrawPictoClass : public TDrawControl {
+ public:
+  TDrawPictoClass(TVelmoListe *AListe, int ACurseur, bool AToujoursAlterne,
+                  TCanvas *ACanvasAlterne, TCanvas *ACanvas);
+  ~TDrawPictoClass() override;
+  // The strip of that resource as stored (a sixth of its width per state); the 16-pixel
+  // placeholder strip when there is no such resource. Other errors go on.
+  void ChargerImageRessource(const QString &ANom);
+  // The code as a character of no colour, normal state and normal ratio; AWidth 0: AHeight.
+  void SetCodeCaractere(TypeCodeChar ACode, int AHeight, int AWidth = 0);
+  void SetCaractere(const TypeInfoChar &ACaractere, int AHeight, int AWidth = 0);
+  void SetCaracteres(const TypeInfoChar &ACaractere, const TypeInfoChar &AAlterne, int AHeight,
+                     int AWidth = 0);
+  TQvPngImage *GetImage() const { return FImage.get(); }
+  TSize GetTailleEtat() const { return FTailleEtat; }
+  const TypeInfoChar &GetCaractere() const { return FCaractere; }
+
+ protected:
+  std::unique_ptr<TQvPngImage> FImage;
+  TypeInfoChar FCaractere;
+  TypeInfoChar FCaractereAlterne;
+  TSize FTailleEtat;
+};
+
+// A picture: the whole strip, or a character in the control's rectangle. Takes no focus.
+class TDrawImage : public TDrawPictoClass {
+ public:
+  using TDrawPictoClass::TDrawPictoClass;
+  int LargeurCalculee() override;
+  int GetHauteur() override;
+  void Peindre() override;
+  bool AccepteFocus() override { return false; }
+};
+
+class TPopupMenu;
+
+// A button: a glyph (a state of the strip, a character or three dots) and a text laid out
+// together and centred on its face.
+class TDrawButton : public TDrawPictoClass {
+ public:
+  TDrawButton(TVelmoListe *AListe, int ACurseur, bool AToujoursAlterne, TCanvas *ACanvasAlterne,
+              TCanvas *ACanvas);
+  ~TDrawButton() override;
+  // A text makes the button bordered.
+  void SetTexte(const QString &AValeur) override;
+  bool GetBordure() const { return FBordure; }
+  void SetBordure(bool AValeur) { FBordure = AValeur; }
+  // The glyph left of the text (else right of it).
+  void SetGlypheAGauche(bool AValeur) { FGlypheAGauche = AValeur; }
+  // Three dots instead of the glyph; also sets the ellipsis character.
+  void SetEllipsis(bool AValeur);
+  bool GetEllipsis() const { return FEllipsis; }
+  void SetPopupMenu(TPopupMenu *AValeur) { FPopupMenu = AValeur; }
+  int GetMarge() const { return FMarge; }
+  int LargeurCalculee() override;
+  int GetHauteur() override;
+  void Peindre() override;
+  // The click, then the popup menu under the button when one is set.
+  void Click(TShiftState AShift) override;
+  // The glyph's rectangle of the last paint.
+  TRect GetRectGlyphe() const { return FRectGlyphe; }
+
+ protected:
+  void CalculerTaille() override;
+  // Shows the popup menu at a screen point; nothing here.
+  virtual void OuvrirPopup(const TPoint &) {}
+
+ private:
+  std::array<std::unique_ptr<TQvPngImage>, 6> FEtats;
+  bool FBordure = true;
+  int FMarge;
+  bool FGlypheAGauche = true;
+  bool FEllipsis = false;
+  TPopupMenu *FPopupMenu = nullptr;
+  TRect FRectGlyphe;
 };
 
 // A clickable zone that draws nothing: a part of the host's own drawing made to answer clicks.

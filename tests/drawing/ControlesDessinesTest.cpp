@@ -5,7 +5,9 @@
 
 #include <stdexcept>
 
+#include "drawing/CodesGlyvon.h"
 #include "drawing/QvDrawControls.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "tests/drawing/PixelsDessin.h"
 
 namespace controles_dessines_test {
@@ -157,5 +159,70 @@ TEST(ControlesDessines, LeLibelleDuCoteActifDeLInterrupteurEstGras) {
       if (x >= h) {
         ASSERT_EQ(dessin::Pixel(*etroit, x, y), clWhite) << x << "," << y;
       }
+}
+}  // namespace controles_dessines_test
+
+namespace controles_dessines_test {
+TEST(BoutonDessine, LeGlypheEtLeTexteSontCentresEnsemble) {
+  auto bitmap = dessin::Bitmap(240, 40);
+  for (bool aGauche : {true, false}) {
+    SCOPED_TRACE(aGauche ? "glyph left" : "glyph right");
+    auto b = Creer<TDrawButton>(bitmap->GetCanvas());
+    b->SetEllipsis(true);
+    b->SetGlypheAGauche(aGauche);
+    b->SetTexte(QStringLiteral("Valider"));
+    b->SetLargeur(200);
+    b->Redessiner();
+    const TRect texte = b->GetRectTexte();
+    const TRect glyphe = b->GetRectGlyphe();
+    const int m = b->GetMarge();
+    ASSERT_FALSE(glyphe.IsEmpty());
+    EXPECT_EQ(texte.Width(), bitmap->GetCanvas()->TextWidth(QStringLiteral("Valider")));
+    EXPECT_EQ(glyphe.Width(), bitmap->GetCanvas()->TextHeight(QStringLiteral("Valider")))
+        << "the dots take a square of the text's height";
+    // The content is the face inside its 2-pixel border; the free space is split evenly.
+    const int gauche = (aGauche ? glyphe.Left - m : texte.Left - m) - 2;
+    const int droite = 198 - (aGauche ? texte.Right : glyphe.Right);
+    EXPECT_LE(std::abs(gauche - droite), 1) << gauche << " / " << droite;
+    if (aGauche) {
+      EXPECT_EQ(texte.Left, glyphe.Right + m);
+    } else {
+      EXPECT_EQ(glyphe.Left, texte.Right + m);
+    }
+  }
+}
+
+TEST(BoutonDessine, UneBandeAbsenteDessineLaBandeDAttente) {
+  auto bitmap = dessin::Bitmap(60, 30);
+  auto b = Creer<TDrawButton>(bitmap->GetCanvas());
+  b->ChargerImageRessource(QStringLiteral("BandeQuiNExistePas"));
+  EXPECT_EQ(b->GetTailleEtat().cx, 16);
+  EXPECT_EQ(b->GetTailleEtat().cy, 16);
+  EXPECT_EQ(b->GetLargeur(), 16);
+  EXPECT_EQ(b->GetHauteur(), 16);
+  b->Redessiner();
+  // The normal state's square of the placeholder strip, off its diagonals.
+  EXPECT_TRUE(dessin::Proche(dessin::Pixel(*bitmap, 3, 8), 0xC0DCC0, 2));
+  EXPECT_TRUE(dessin::Proche(dessin::Pixel(*bitmap, 12, 8), 0xC0DCC0, 2));
+  EXPECT_EQ(dessin::Pixel(*bitmap, 20, 8), clWhite) << "one state wide";
+}
+
+TEST(BoutonDessine, LEllipseDessineTroisPointsCouleurDuTexte) {
+  auto bitmap = dessin::Bitmap(60, 30);
+  auto b = Creer<TDrawButton>(bitmap->GetCanvas());
+  b->SetBounds(0, 0, 40, 20);
+  b->SetEllipsis(true);
+  EXPECT_EQ(b->GetCaractere().FCodeChar, C_icon_ellipsis_horizontal);
+  b->Redessiner();
+  const TRect g = b->GetRectGlyphe();
+  const int y = g.Top + g.Height() / 2;
+  int traits = 0;
+  bool dans = false;
+  for (int x = g.Left; x < g.Right; ++x) {
+    const bool encre = dessin::Proche(dessin::Pixel(*bitmap, x, y), CouleurTexte(true), 40);
+    if (encre && !dans) ++traits;
+    dans = encre;
+  }
+  EXPECT_EQ(traits, 3);
 }
 }  // namespace controles_dessines_test
