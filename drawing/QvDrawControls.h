@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QSet>
 #include <QString>
@@ -487,4 +488,76 @@ class TDrawCombobox : public TDrawControl {
   TAbstractAutoCloseListBox *FListeDeroulante = nullptr;
   bool FDroppedDown = false;
   TRect FRectFleche;
+};
+
+// --- Rows of toggle buttons ---
+
+enum TGroupButtonColor : uint8_t {
+  clrRed,
+  clrLightRed,
+  clrOrange,
+  clrLightOrange,
+  clrGreen,
+  clrLightGreen,
+  clrBlue,
+  clrLightBlue,
+  clrGray,
+};
+TColor CouleurGroupButton(TGroupButtonColor ACouleur);
+
+struct TGroupButton {
+  TRect FRect;
+  TRect FDrawTextRect;
+  TGroupButtonColor FActiveClr = clrBlue;
+  QString FCaption;
+  QString FHint;
+  bool FEnabled = true;
+  bool FChecked = false;
+  uint32_t FNumero = 0;
+  int FTag = 0;
+  void *FData = nullptr;
+  // Above 0: " x<n>" is drawn after the caption.
+  int FCompteurMulti = 0;
+};
+
+using TGroupButtonsChangeEvent =
+    std::function<void(TDrawControl *Sender, int AButton, bool &AAccept)>;
+
+// A row of toggle buttons side by side. Mode 0: at most one checked, a click toggles it; mode 1:
+// exactly one checked, a click checks; mode 2: each toggles on its own.
+class TDrawGroupButtons : public TDrawControl {
+ public:
+  using TDrawControl::TDrawControl;
+  // Answers the new button's number.
+  int AjouterBouton(const QString &ACaption, TGroupButtonColor ACouleur,
+                    const QString &AHint = {});
+  TGroupButton &GetBouton(int AIndex) { return FBoutons.at(static_cast<size_t>(AIndex)); }
+  int NombreBoutons() const { return static_cast<int>(FBoutons.size()); }
+  uint8_t GetModeSelection() const { return FModeSelection; }
+  void SetModeSelection(uint8_t AValeur) { FModeSelection = AValeur; }
+  // Nothing out of range or unchanged; outside mode 2 the others are unchecked first, and in
+  // mode 1 the value is always true.
+  void SetChecked(int AIndex, bool AValeur);
+  bool GetChecked(int AIndex) const;
+  QString GetCaption(int AIndex) const;
+  // The buttons' rectangles for the control's current place and width.
+  void Disposer();
+  int LargeurCalculee() override;
+  int GetHauteur() override;
+  void AppliquerCouleurFond() override;
+  void Peindre() override;
+  void MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) override;
+  void MouseMove(TShiftState AShift, int X, int Y) override;
+  int GetCurseurPoint(int X, int Y) override;
+  void GetHintPoint(int X, int Y, QString &ATexte) override;
+  // The enabled button under the point, -1 when none.
+  int BoutonA(int X, int Y);
+
+  TGroupButtonsChangeEvent OnChange;
+
+ private:
+  QString TexteBouton(const TGroupButton &ABouton) const;
+  std::vector<TGroupButton> FBoutons;
+  uint8_t FModeSelection = 0;
+  int FSurvole = -1;
 };

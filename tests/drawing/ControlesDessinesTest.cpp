@@ -226,3 +226,86 @@ TEST(BoutonDessine, LEllipseDessineTroisPointsCouleurDuTexte) {
   EXPECT_EQ(traits, 3);
 }
 }  // namespace controles_dessines_test
+
+namespace controles_dessines_test {
+class GroupeBoutons : public ::testing::Test {
+ protected:
+  ComPtr<TDrawGroupButtons> Groupe(int n, uint8_t mode) {
+    auto g = Creer<TDrawGroupButtons>(bitmap_->GetCanvas());
+    for (int i = 0; i < n; ++i)
+      g->AjouterBouton(QStringLiteral("B%1").arg(i), static_cast<TGroupButtonColor>(i % 9));
+    g->SetModeSelection(mode);
+    g->SetBounds(5, 2, 300, 24);
+    return g;
+  }
+  TPoint Centre(TDrawGroupButtons &g, int i) {
+    g.Disposer();
+    const TRect r = g.GetBouton(i).FRect;
+    return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  void Cliquer(TDrawGroupButtons &g, int i) {
+    const TPoint p = Centre(g, i);
+    g.MouseDown(mbLeft, {}, p.X, p.Y);
+    g.MouseUp(mbLeft, {}, p.X, p.Y);
+  }
+  std::unique_ptr<TBitmap> bitmap_ = dessin::Bitmap(320, 30);
+};
+
+TEST_F(GroupeBoutons, EnModeUnUnClicNeDecochePas) {
+  auto g = Groupe(3, 1);
+  Cliquer(*g, 1);
+  Cliquer(*g, 1);
+  EXPECT_TRUE(g->GetChecked(1));
+  Cliquer(*g, 2);
+  EXPECT_FALSE(g->GetChecked(1));
+  EXPECT_TRUE(g->GetChecked(2));
+  // Mode 0 lets a click uncheck, mode 2 keeps the others.
+  auto g0 = Groupe(3, 0);
+  Cliquer(*g0, 1);
+  Cliquer(*g0, 1);
+  EXPECT_FALSE(g0->GetChecked(1));
+  auto g2 = Groupe(3, 2);
+  Cliquer(*g2, 0);
+  Cliquer(*g2, 2);
+  EXPECT_TRUE(g2->GetChecked(0));
+  EXPECT_TRUE(g2->GetChecked(2));
+}
+
+TEST_F(GroupeBoutons, UnRefusDOnChangeRemetLesCochesPrecedentes) {
+  for (uint8_t mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    auto g = Groupe(4, mode);
+    g->SetChecked(0, true);
+    g->SetChecked(3, true);
+    std::vector<bool> avant;
+    for (int i = 0; i < 4; ++i) avant.push_back(g->GetChecked(i));
+    int appels = 0;
+    g->OnChange = [&](TDrawControl *, int bouton, bool &accepter) {
+      ++appels;
+      EXPECT_EQ(bouton, 1);
+      EXPECT_TRUE(g->GetChecked(1)) << "told after the change";
+      accepter = false;
+    };
+    Cliquer(*g, 1);
+    EXPECT_EQ(appels, 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(g->GetChecked(i), avant[static_cast<size_t>(i)]) << i;
+  }
+}
+
+TEST_F(GroupeBoutons, LeDernierBoutonFinitAuBordDroit) {
+  for (int n : {3, 7}) {
+    SCOPED_TRACE(n);
+    auto g = Groupe(n, 0);
+    g->Disposer();
+    const int ecart = 2;
+    EXPECT_EQ(g->GetBouton(n - 1).FRect.Right, g->GetRect().Right);
+    EXPECT_EQ(g->GetBouton(0).FRect.Left, g->GetRect().Left);
+    for (int i = 1; i < n; ++i) {
+      EXPECT_EQ(g->GetBouton(i).FRect.Left, g->GetBouton(i - 1).FRect.Right + 2 * ecart) << i;
+      EXPECT_LE(std::abs(g->GetBouton(i).FRect.Width() - g->GetBouton(0).FRect.Width()), n) << i;
+    }
+  }
+  EXPECT_TRUE(Groupe(3, 0)->GetCaption(5).isEmpty());
+  EXPECT_FALSE(Groupe(3, 0)->GetChecked(-1));
+}
+}  // namespace controles_dessines_test
