@@ -19,6 +19,7 @@
 #include "drawing/QvDrawTypes.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/base/Set.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/graphique/Geometrie.h"
 #include "platform/vcl/standards/Listes.h"
@@ -560,4 +561,95 @@ class TDrawGroupButtons : public TDrawControl {
   std::vector<TGroupButton> FBoutons;
   uint8_t FModeSelection = 0;
   int FSurvole = -1;
+};
+
+// --- Rows of clickable zones ---
+
+enum TZoneState : uint8_t { zsSelected, zsDisabled, zsInvisible, zsFerie };
+DECLARER_BORNES_ENUM(TZoneState, zsSelected, zsFerie);
+using TZoneStates = TSet<TZoneState>;
+
+struct TZoneRect {
+  TRect FRect;
+  TColor FColor = clNone;
+  QString FCaption;
+  QString FNumCaption;
+  QString FHint;
+  TypeInfoChar FGlyvon;
+  TZoneStates FStates;
+  double FValue = 0;
+  int FNumeroAffiche = 0;
+  uint32_t FNumero = 0;
+  int FTag = 0;
+  void *FData = nullptr;
+};
+
+using TZoneSelectEvent =
+    std::function<void(TDrawControl *Sender, int AFirst, bool ASelected, int ALast)>;
+using TZoneClickEvent = std::function<void(TDrawControl *Sender, int AZone)>;
+
+// A row of zones (proportional to their values, of a reference text's width, or equal), chosen
+// by the mouse. Selection mode 0 none, 1 one zone, 2 a range dragged from the pressed zone,
+// 3 each click toggles one zone. An embedded control may sit right of the zones (equal widths).
+class TDrawZoneRects : public TDrawControl {
+ public:
+  TDrawZoneRects(TVelmoListe *AListe, int ACurseur, bool AToujoursAlterne, TCanvas *ACanvasAlterne,
+                 TCanvas *ACanvas);
+  ~TDrawZoneRects() override;
+  // Answers the new zone's number.
+  int AjouterZone(double AValeur, TColor ACouleur, const QString &AHint = {});
+  TZoneRect &GetZone(int AIndex) { return FZones.at(static_cast<size_t>(AIndex)); }
+  int NombreZones() const { return static_cast<int>(FZones.size()); }
+  void SetModeSelection(uint8_t AValeur) { FModeSelection = AValeur; }
+  // 0 proportional to the values, 1 the width of the reference text, 2 equal.
+  void SetModeLargeur(uint8_t AValeur) { FModeLargeur = AValeur; }
+  void SetTexteReference(const QString &AValeur) { FTexteReference = AValeur; }
+  void SetNumerotation(bool AValeur) { FNumerotation = AValeur; }
+  // The captions are rebuilt from the values at each paint.
+  void SetLibellesDepuisValeurs(bool AValeur) { FLibellesDepuisValeurs = AValeur; }
+  // The two alternating colours of equal zones.
+  void SetCouleursAlternees(TColor APremiere, TColor ASeconde);
+  void SetControleInclus(const ComPtr<TDrawControl> &AValeur) { FControleInclus = AValeur; }
+  double GetTotal() const { return FTotal; }
+  // The sum of the values' magnitudes, then each caption as its share ("25%", "33,3%"), or the
+  // zone's number with numbering on.
+  void CalculerLibellesDepuisValeurs();
+  // The zones' rectangles for the control's place and width mode.
+  void Disposer();
+  // The first zone holding the point; -1 when none or when it is disabled or invisible.
+  int ZoneA(int X, int Y);
+  int LargeurCalculee() override;
+  int GetHauteur() override;
+  void Peindre() override;
+  void MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) override;
+  void MouseMove(TShiftState AShift, int X, int Y) override;
+  bool MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  // Within the zones' overall extent (one pixel inside); false without zones.
+  bool PointDans(int X, int Y) override;
+  int GetCurseurPoint(int X, int Y) override;
+  void GetHintPoint(int X, int Y, QString &ATexte) override;
+
+  TZoneSelectEvent OnSelect;
+  TZoneClickEvent OnZoneClick;
+
+ private:
+  void EncadrerZone(int AIndex, TColor ACouleur);
+  TColor CouleurZone(int AIndex);
+
+  std::vector<TZoneRect> FZones;
+  std::vector<TZoneRect> FZonesCopie;
+  uint8_t FModeSelection = 0;
+  uint8_t FModeLargeur = 0;
+  int FSurvolee = -1;
+  int FAppuyee = -1;
+  double FTotal = 0;
+  QString FTexteReference;
+  bool FNumerotation = false;
+  bool FLibellesDepuisValeurs = false;
+  TColor FCouleur1 = clNone;
+  TColor FCouleur2 = clNone;
+  ComPtr<TDrawControl> FControleInclus;
+  TRect FRectControleInclus;
 };

@@ -8,6 +8,7 @@
 #include "drawing/CodesGlyvon.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/base/Format.h"
 #include "tests/drawing/PixelsDessin.h"
 
 namespace controles_dessines_test {
@@ -307,5 +308,99 @@ TEST_F(GroupeBoutons, LeDernierBoutonFinitAuBordDroit) {
   }
   EXPECT_TRUE(Groupe(3, 0)->GetCaption(5).isEmpty());
   EXPECT_FALSE(Groupe(3, 0)->GetChecked(-1));
+}
+}  // namespace controles_dessines_test
+
+namespace controles_dessines_test {
+class ZonesDessinees : public ::testing::Test {
+ protected:
+  ZonesDessinees() : regional_(FormatSettings()) { FormatSettings() = TFormatSettings::French(); }
+  ~ZonesDessinees() override { FormatSettings() = regional_; }
+  ComPtr<TDrawZoneRects> Zones(int n, uint8_t mode) {
+    auto z = Creer<TDrawZoneRects>(bitmap_->GetCanvas());
+    for (int i = 0; i < n; ++i) z->AjouterZone(1, clBlue);
+    z->SetModeSelection(mode);
+    z->SetModeLargeur(2);
+    z->SetBounds(0, 0, 60 * n, 24);
+    z->Disposer();
+    return z;
+  }
+  TPoint Centre(TDrawZoneRects &z, int i) {
+    const TRect r = z.GetZone(i).FRect;
+    return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  std::vector<bool> Choisies(TDrawZoneRects &z) {
+    std::vector<bool> v;
+    for (int i = 0; i < z.NombreZones(); ++i) v.push_back(z.GetZone(i).FStates.Contains(zsSelected));
+    return v;
+  }
+  TFormatSettings regional_;
+  std::unique_ptr<TBitmap> bitmap_ = dessin::Bitmap(400, 30);
+};
+
+TEST_F(ZonesDessinees, EnModeTroisUnClicBasculeUneSeuleZone) {
+  auto z = Zones(4, 3);
+  z->GetZone(2).FStates.Include(zsSelected);
+  std::vector<std::tuple<int, bool, int>> selections;
+  z->OnSelect = [&](TDrawControl *, int a, bool s, int b) { selections.emplace_back(a, s, b); };
+  for (int zone : {1, 2}) {
+    const TPoint p = Centre(*z, zone);
+    z->MouseDown(mbLeft, {}, p.X, p.Y);
+    z->MouseUp(mbLeft, {}, p.X, p.Y);
+  }
+  EXPECT_EQ(Choisies(*z), (std::vector<bool>{false, true, false, false}));
+  ASSERT_EQ(selections.size(), 2u);
+  EXPECT_EQ(selections[1], std::make_tuple(2, false, 2)) << "an unselecting toggle says so";
+}
+
+TEST_F(ZonesDessinees, UnGlissementEnModeDeuxChoisitLaPlage) {
+  auto z = Zones(6, 2);
+  std::vector<std::tuple<int, bool, int>> selections;
+  std::vector<int> clics;
+  z->OnSelect = [&](TDrawControl *, int a, bool s, int b) { selections.emplace_back(a, s, b); };
+  z->OnZoneClick = [&](TDrawControl *, int zone) { clics.push_back(zone); };
+  const TPoint depart = Centre(*z, 1), arrivee = Centre(*z, 4), retour = Centre(*z, 2);
+  z->MouseDown(mbLeft, {}, depart.X, depart.Y);
+  z->MouseMove(TShiftState{ssLeft}, arrivee.X, arrivee.Y);
+  EXPECT_EQ(Choisies(*z), (std::vector<bool>{false, true, true, true, true, false}));
+  ASSERT_FALSE(selections.empty());
+  EXPECT_EQ(selections.back(), std::make_tuple(1, true, 4));
+  // Back towards the start, the zones left behind are given up.
+  z->MouseMove(TShiftState{ssLeft}, retour.X, retour.Y);
+  EXPECT_EQ(Choisies(*z), (std::vector<bool>{false, true, true, false, false, false}));
+  z->MouseUp(mbLeft, {}, retour.X, retour.Y);
+  EXPECT_EQ(clics, std::vector<int>{1});
+}
+
+TEST_F(ZonesDessinees, UneZoneDesactiveeNEstPasAtteinte) {
+  auto z = Zones(3, 1);
+  z->GetZone(1).FStates.Include(zsDisabled);
+  const TPoint p = Centre(*z, 1);
+  EXPECT_EQ(z->ZoneA(p.X, p.Y), -1);
+  EXPECT_EQ(z->GetCurseurPoint(p.X, p.Y), 0);
+  z->MouseDown(mbLeft, {}, p.X, p.Y);
+  EXPECT_EQ(Choisies(*z), (std::vector<bool>{false, false, false}));
+  const TPoint q = Centre(*z, 2);
+  EXPECT_EQ(z->ZoneA(q.X, q.Y), 2);
+}
+
+TEST_F(ZonesDessinees, LesLibellesViennentDesValeursEtLaBulleDonneLeTotal) {
+  auto z = Creer<TDrawZoneRects>(bitmap_->GetCanvas());
+  z->AjouterZone(1, clBlue, QStringLiteral("Lundi"));
+  z->AjouterZone(1, clRed);
+  z->AjouterZone(1, clGreen);
+  z->SetLibellesDepuisValeurs(true);
+  z->SetBounds(0, 0, 300, 24);
+  z->Redessiner();
+  EXPECT_EQ(z->GetZone(0).FCaption, QStringLiteral("33,3%"));
+  z->GetZone(2).FValue = 2;
+  z->Redessiner();
+  EXPECT_EQ(z->GetZone(0).FCaption, QStringLiteral("25%"));
+  EXPECT_EQ(z->GetZone(2).FCaption, QStringLiteral("50%"));
+  EXPECT_EQ(z->GetTotal(), 4);
+  const TRect r = z->GetZone(0).FRect;
+  QString bulle;
+  z->GetHintPoint(r.Left + 3, r.Top + 3, bulle);
+  EXPECT_EQ(bulle, QStringLiteral("Lundi 25% (1/4)"));
 }
 }  // namespace controles_dessines_test
