@@ -250,8 +250,8 @@ class TDrawControl : public TObjetInterfacable, public IActionCmd {
 // one for the pressed states).
 class TDrawPictoClass : public TDrawControl {
  public:
-  TDrawPictoClass(TVelmoListe *AListe, int ACurseur, bool AToujoursAlterne,
-                  TCanvas *ACanvasAlterne, TCanvas *ACanvas);
+  TDrawPictoClass(TVelmoListe *AListe, int ACurseur, bool AToujoursAlterne, TCanvas *ACanvasAlterne,
+                  TCanvas *ACanvas);
   ~TDrawPictoClass() override;
   // The strip of that resource as stored (a sixth of its width per state); the 16-pixel
   // placeholder strip when there is no such resource. Other errors go on.
@@ -530,8 +530,7 @@ class TDrawGroupButtons : public TDrawControl {
  public:
   using TDrawControl::TDrawControl;
   // Answers the new button's number.
-  int AjouterBouton(const QString &ACaption, TGroupButtonColor ACouleur,
-                    const QString &AHint = {});
+  int AjouterBouton(const QString &ACaption, TGroupButtonColor ACouleur, const QString &AHint = {});
   TGroupButton &GetBouton(int AIndex) { return FBoutons.at(static_cast<size_t>(AIndex)); }
   int NombreBoutons() const { return static_cast<int>(FBoutons.size()); }
   uint8_t GetModeSelection() const { return FModeSelection; }

@@ -76,8 +76,7 @@ void TDrawImage::Peindre() {
   TCanvas &c = *GetCanvas();
   const TRect r = GetRect();
   if (FImage) {
-    c.StretchDraw(Bounds(r.Left, r.Top, AuRatio(MettreALEchelle(FImage->GetWidth())),
-                         GetHauteur()),
+    c.StretchDraw(Bounds(r.Left, r.Top, AuRatio(MettreALEchelle(FImage->GetWidth())), GetHauteur()),
                   FImage.get());
     return;
   }
@@ -161,9 +160,9 @@ void TDrawButton::Peindre() {
   if (!FTexte.isEmpty()) {
     const bool avecGlyphe = glyphe.cx > 0;
     const int bloc = avecGlyphe ? glyphe.cx + 2 * FMarge : 0;
-    const int largeurTexte =
-        std::max(0, std::min(c.TextWidth(FTexte),
-                             contenu.Width() - bloc - (avecGlyphe ? FMarge : 2 * FMarge)));
+    const int largeurTexte = std::max(
+        0,
+        std::min(c.TextWidth(FTexte), contenu.Width() - bloc - (avecGlyphe ? FMarge : 2 * FMarge)));
     const int debut = contenu.Left + (contenu.Width() - (bloc + largeurTexte)) / 2;
     int gaucheTexte = 0, gaucheGlyphe = 0;
     if (FGlypheAGauche) {
@@ -187,11 +186,9 @@ void TDrawButton::Peindre() {
   }
   if (FEllipsis) {
     const int m = 2 * FMarge;
-    const TRect points =
-        FTexte.isEmpty()
-            ? Rect(FRectGlyphe.Left + m, FRectGlyphe.Top + m, FRectGlyphe.Right - m,
-                   FRectGlyphe.Bottom - m)
-            : FRectGlyphe;
+    const TRect points = FTexte.isEmpty() ? Rect(FRectGlyphe.Left + m, FRectGlyphe.Top + m,
+                                                 FRectGlyphe.Right - m, FRectGlyphe.Bottom - m)
+                                          : FRectGlyphe;
     const int diametre = std::max(2, std::min(points.Height(), points.Width() / 4));
     DessinerTroisPoints(c, points, diametre, CouleurTexte(FEnabled));
   } else if (avecCaractere) {

@@ -77,7 +77,8 @@ void TDrawCheckbox::PeindreCase(const TRect &ACase) {
 }
 
 void TDrawCheckbox::Click(TShiftState AShift) {
-  CliquerCase(*this, AShift, [this] { FChecked = !FChecked; }, OnClick);
+  CliquerCase(
+      *this, AShift, [this] { FChecked = !FChecked; }, OnClick);
 }
 
 void TDrawRadioButton::PeindreCase(const TRect &ACase) {
@@ -95,7 +96,8 @@ void TDrawRadioButton::SetChecked(bool AValeur) {
 }
 
 void TDrawRadioButton::Click(TShiftState AShift) {
-  CliquerCase(*this, AShift, [this] { SetChecked(true); }, OnClick);
+  CliquerCase(
+      *this, AShift, [this] { SetChecked(true); }, OnClick);
 }
 
 void TDrawRadioButton::SetGroupe(int AValeur) {
@@ -188,7 +190,8 @@ void TDrawToggleSwitch::Peindre() {
 }
 
 void TDrawToggleSwitch::Click(TShiftState AShift) {
-  CliquerCase(*this, AShift, [this] { FChecked = !FChecked; }, OnClick);
+  CliquerCase(
+      *this, AShift, [this] { FChecked = !FChecked; }, OnClick);
 }
 
 void TDrawToggleSwitch::GetHintPoint(int X, int Y, QString &ATexte) {

@@ -96,12 +96,13 @@ void TDrawGroupButtons::Disposer() {
   const int ecart = MettreALEchelle(2);
   // Buttons two gaps apart share what is left equally; the last one takes the rounding so that
   // it ends on the control's right edge.
-  const int largeur =
-      std::max(1, static_cast<int>(Round(static_cast<double>(r.Width() - (n - 1) * 2 * ecart) / n)));
+  const int largeur = std::max(
+      1, static_cast<int>(Round(static_cast<double>(r.Width() - (n - 1) * 2 * ecart) / n)));
   for (int i = 0; i < n; ++i) {
     const int gauche = r.Left + i * (largeur + 2 * ecart);
     const int droite = i == n - 1 ? r.Right : std::min(r.Right, gauche + largeur);
-    FBoutons[static_cast<size_t>(i)].FRect = Rect(gauche, r.Top, std::max(gauche, droite), r.Bottom);
+    FBoutons[static_cast<size_t>(i)].FRect =
+        Rect(gauche, r.Top, std::max(gauche, droite), r.Bottom);
   }
 }
 
@@ -138,22 +139,23 @@ void TDrawGroupButtons::Peindre() {
       // The hovered button stands out by a border in the contrasting colour of its face.
       c.GetPen()->SetColor(survole ? CouleurTexteContrastee(c.GetBrush()->GetColor()) : couleur);
       const int retrait = c.GetPen()->GetWidth() - 1;
-      c.Rectangle(Rect(b.FRect.Left + retrait, b.FRect.Top + retrait, b.FRect.Right, b.FRect.Bottom));
+      c.Rectangle(
+          Rect(b.FRect.Left + retrait, b.FRect.Top + retrait, b.FRect.Right, b.FRect.Bottom));
       c.GetFont()->SetStyle(gras);
       c.GetFont()->SetColor(CouleurTexteContrastee(c.GetBrush()->GetColor()));
     } else {
-      const auto etat = static_cast<EnumFBITypeImage>(
-          EtatBouton(FEnabled && b.FEnabled, false, false, survole));
+      const auto etat =
+          static_cast<EnumFBITypeImage>(EtatBouton(FEnabled && b.FEnabled, false, false, survole));
       DessinerFondBouton(c, b.FRect, etat, clNone, clNone, clNone, true);
       c.GetFont()->SetStyle(normal);
     }
     c.GetBrush()->SetStyle(bsClear);
-    b.FDrawTextRect = Rect(b.FRect.Left + ecart, b.FRect.Top, b.FRect.Right - ecart, b.FRect.Bottom);
+    b.FDrawTextRect =
+        Rect(b.FRect.Left + ecart, b.FRect.Top, b.FRect.Right - ecart, b.FRect.Bottom);
     TRect reste = b.FDrawTextRect;
     if (b.FCompteurMulti > 0) {
       const QString compte = Format(QStringLiteral(" x%d"), b.FCompteurMulti);
-      DessinerTexteCentreV(c, b.FDrawTextRect, compte, clNone, OptionTexteUneLigne,
-                           taRightJustify);
+      DessinerTexteCentreV(c, b.FDrawTextRect, compte, clNone, OptionTexteUneLigne, taRightJustify);
       reste.Right = std::max(reste.Left, reste.Right - c.TextWidth(compte));
     }
     DessinerTexteCentreV(c, reste, b.FCaption, clNone, OptionTexteUneLigne, taCenter);

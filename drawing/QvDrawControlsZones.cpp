@@ -95,9 +95,9 @@ void TDrawZoneRects::Disposer() {
   switch (FModeLargeur) {
     case 1: {
       TCanvas *c = GetCanvas();
-      const int w = c ? c->TextWidth(FTexteReference.isEmpty() ? QStringLiteral("0")
-                                                               : FTexteReference)
-                      : FTailleRef.cx;
+      const int w =
+          c ? c->TextWidth(FTexteReference.isEmpty() ? QStringLiteral("0") : FTexteReference)
+            : FTailleRef.cx;
       for (int i = 0; i < n; ++i)
         FZones[static_cast<size_t>(i)].FRect =
             Rect(r.Left + i * (w + 1), r.Top, r.Left + i * (w + 1) + w, r.Bottom);
@@ -107,7 +107,8 @@ void TDrawZoneRects::Disposer() {
       const bool inclus = FControleInclus.get() != nullptr;
       const int w = std::max(2, (largeurTotale - (inclus ? r.Height() : 0)) / n);
       for (int i = 0; i < n; ++i)
-        FZones[static_cast<size_t>(i)].FRect = Rect(r.Left + i * w, r.Top, r.Left + (i + 1) * w, r.Bottom);
+        FZones[static_cast<size_t>(i)].FRect =
+            Rect(r.Left + i * w, r.Top, r.Left + (i + 1) * w, r.Bottom);
       if (inclus) {
         const int gauche = r.Left + n * w;
         FRectControleInclus = Rect(gauche, r.Top, gauche + r.Height(), r.Bottom);
@@ -215,8 +216,8 @@ void TDrawZoneRects::Peindre() {
           DessinerTexteCentreV(c, z.FRect, QStringLiteral("F"), clNone, OptionTexteUneLigne,
                                taCenter);
         } else {
-          const QString texte = z.FRect.Width() < 2 * largeur0 ? z.FNumCaption.right(1)
-                                                               : z.FNumCaption;
+          const QString texte =
+              z.FRect.Width() < 2 * largeur0 ? z.FNumCaption.right(1) : z.FNumCaption;
           DessinerTexteCentreV(c, z.FRect, texte, clNone, OptionTexteUneLigne, taCenter);
         }
       }
@@ -271,9 +272,9 @@ void TDrawZoneRects::MouseMove(TShiftState AShift, int X, int Y) {
   const int zone = ZoneA(X, Y);
   if (AShift.Contains(ssLeft) && FAppuyee >= 0) {
     if (zone < 0 || !FEnabled || FModeSelection == 0) return;
-    const bool etat = FModeSelection == 1 ? true
-                                          : FZones[static_cast<size_t>(FAppuyee)].FStates.Contains(
-                                                zsSelected);
+    const bool etat = FModeSelection == 1
+                          ? true
+                          : FZones[static_cast<size_t>(FAppuyee)].FStates.Contains(zsSelected);
     if (FModeSelection == 1) {
       for (TZoneRect &autre : FZones) autre.FStates.Exclude(zsSelected);
       FZones[static_cast<size_t>(zone)].FStates.Include(zsSelected);

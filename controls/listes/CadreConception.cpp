@@ -25,11 +25,12 @@ void DessinerCadreConception(TCanvas &ACanvas, TControl *AControl, uint8_t AOpti
   const TRect zone = Rect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
   QString texte;
   if ((AOptions & 1) != 0)
-    texte = Format(QStringLiteral("%s: %s"), AControl->GetName(), NomClasseObjet(typeid(*AControl)));
+    texte =
+        Format(QStringLiteral("%s: %s"), AControl->GetName(), NomClasseObjet(typeid(*AControl)));
   if ((AOptions & 2) != 0)
-    texte += Format(QStringLiteral(", Left: %d, Top: %d, Width: %d, Height: %d"),
-                    AControl->GetLeft(), AControl->GetTop(), AControl->GetWidth(),
-                    AControl->GetHeight());
+    texte +=
+        Format(QStringLiteral(", Left: %d, Top: %d, Width: %d, Height: %d"), AControl->GetLeft(),
+               AControl->GetTop(), AControl->GetWidth(), AControl->GetHeight());
   if (texte.isEmpty()) return;
   UINT drapeaux = DT_WORDBREAK;
   if (AHAlign == taCenter) drapeaux |= DT_CENTER;

@@ -24,9 +24,8 @@ TEST(ControlesDessines, LEtatDUnBoutonSuitSaTable) {
     uint8_t etat;
   };
   const Cas cas[] = {
-      {false, true, true, true, 1},  {false, false, false, false, 1},
-      {true, true, true, false, 3},  {true, true, false, true, 2},
-      {true, false, true, true, 5},  {true, false, true, false, 3},
+      {false, true, true, true, 1},  {false, false, false, false, 1}, {true, true, true, false, 3},
+      {true, true, false, true, 2},  {true, false, true, true, 5},    {true, false, true, false, 3},
       {true, false, false, true, 4}, {true, false, false, false, 0},
   };
   for (const Cas &c : cas) {
@@ -68,8 +67,9 @@ TEST(ControlesDessines, UnOnClickQuiLeveRelacheQuandMemeLeControle) {
   auto bitmap = dessin::Bitmap(200, 40);
   for (bool caseACocher : {false, true}) {
     SCOPED_TRACE(caseACocher ? "check box" : "radio button");
-    ComPtr<TDrawControl> c = caseACocher ? ComPtr<TDrawControl>(Creer<TDrawCheckbox>(bitmap->GetCanvas()))
-                                         : ComPtr<TDrawControl>(Creer<TDrawRadioButton>(bitmap->GetCanvas()));
+    ComPtr<TDrawControl> c =
+        caseACocher ? ComPtr<TDrawControl>(Creer<TDrawCheckbox>(bitmap->GetCanvas()))
+                    : ComPtr<TDrawControl>(Creer<TDrawRadioButton>(bitmap->GetCanvas()));
     c->OnClick = [](TDrawControl *, TShiftState) { throw std::runtime_error("refus"); };
     c->MouseDown(mbLeft, {}, 3, 3);
     c->MouseMove({}, 3, 3);
@@ -331,7 +331,8 @@ class ZonesDessinees : public ::testing::Test {
   }
   std::vector<bool> Choisies(TDrawZoneRects &z) {
     std::vector<bool> v;
-    for (int i = 0; i < z.NombreZones(); ++i) v.push_back(z.GetZone(i).FStates.Contains(zsSelected));
+    for (int i = 0; i < z.NombreZones(); ++i)
+      v.push_back(z.GetZone(i).FStates.Contains(zsSelected));
     return v;
   }
   TFormatSettings regional_;
