@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "controls/outils/OutilsControles.h"
+#include "core/objets/ClasseFinalisable.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/standards/FenetreConseil.h"
 
@@ -16,7 +18,24 @@ namespace {
 // Posted to itself when the keyboard went elsewhere: the list closes once the focus change that
 // told it has finished.
 constexpr uint32_t WM_FERMER_LISTE = WM_USER + 0x2000;
+
+bool GStyleInscrit = false;
+
+void RetirerStyleListBox() {
+  if (!GStyleInscrit) return;
+  GStyleInscrit = false;
+  TStyleManager::UnRegisterStyleHook(QStringLiteral("TQvListBox"),
+                                     QStringLiteral("TListBoxStyleHook"));
+}
 }  // namespace
+
+void InscrireStyleListBox() {
+  if (GStyleInscrit) return;
+  TStyleManager::RegisterStyleHook(QStringLiteral("TQvListBox"),
+                                   QStringLiteral("TListBoxStyleHook"));
+  GStyleInscrit = true;
+  TClasseFinalisable::EnregistrerFinalisation(&RetirerStyleListBox, cfFinalisationPrecoce);
+}
 
 TQvListBox::TQvListBox(TComponent *AOwner) : TCustomListBox(AOwner) {
   PreparerStyleControle(this, StylesBordure);

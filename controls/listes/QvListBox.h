@@ -11,6 +11,10 @@
 
 class TCanvas;
 
+// Registers the platform list box's style hook for TQvListBox with the style engine (once), and
+// withdraws it at the early finalisation. A start-up step of the program.
+void InscrireStyleListBox();
+
 class TQvListBox : public TCustomListBox {
  public:
   explicit TQvListBox(TComponent *AOwner);
