@@ -9,6 +9,7 @@
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
+#include "tests/drawing/BoutonCentre.h"
 #include "tests/drawing/PixelsDessin.h"
 
 namespace controles_dessines_test {
@@ -166,31 +167,7 @@ TEST(ControlesDessines, LeLibelleDuCoteActifDeLInterrupteurEstGras) {
 namespace controles_dessines_test {
 TEST(BoutonDessine, LeGlypheEtLeTexteSontCentresEnsemble) {
   auto bitmap = dessin::Bitmap(240, 40);
-  for (bool aGauche : {true, false}) {
-    SCOPED_TRACE(aGauche ? "glyph left" : "glyph right");
-    auto b = Creer<TDrawButton>(bitmap->GetCanvas());
-    b->SetEllipsis(true);
-    b->SetGlypheAGauche(aGauche);
-    b->SetTexte(QStringLiteral("Valider"));
-    b->SetLargeur(200);
-    b->Redessiner();
-    const TRect texte = b->GetRectTexte();
-    const TRect glyphe = b->GetRectGlyphe();
-    const int m = b->GetMarge();
-    ASSERT_FALSE(glyphe.IsEmpty());
-    EXPECT_EQ(texte.Width(), bitmap->GetCanvas()->TextWidth(QStringLiteral("Valider")));
-    EXPECT_EQ(glyphe.Width(), bitmap->GetCanvas()->TextHeight(QStringLiteral("Valider")))
-        << "the dots take a square of the text's height";
-    // The content is the face inside its 2-pixel border; the free space is split evenly.
-    const int gauche = (aGauche ? glyphe.Left - m : texte.Left - m) - 2;
-    const int droite = 198 - (aGauche ? texte.Right : glyphe.Right);
-    EXPECT_LE(std::abs(gauche - droite), 1) << gauche << " / " << droite;
-    if (aGauche) {
-      EXPECT_EQ(texte.Left, glyphe.Right + m);
-    } else {
-      EXPECT_EQ(glyphe.Left, texte.Right + m);
-    }
-  }
+  bouton_centre::VerifierGlypheEtTexteCentres(*bitmap->GetCanvas(), 2);
 }
 
 TEST(BoutonDessine, UneBandeAbsenteDessineLaBandeDAttente) {
