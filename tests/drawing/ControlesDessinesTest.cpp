@@ -9,6 +9,7 @@
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
+#include "platform/vcl/classes/ListeChaines.h"
 #include "tests/drawing/BoutonCentre.h"
 #include "tests/drawing/PixelsDessin.h"
 
@@ -380,5 +381,37 @@ TEST_F(ZonesDessinees, LesLibellesViennentDesValeursEtLaBulleDonneLeTotal) {
   QString bulle;
   z->GetHintPoint(r.Left + 3, r.Top + 3, bulle);
   EXPECT_EQ(bulle, QStringLiteral("Lundi 25% (1/4)"));
+}
+}  // namespace controles_dessines_test
+
+namespace controles_dessines_test {
+TEST(ComboDessine, LaFlecheSurvoleeEtLaBulleDuChoixTronque) {
+  auto bitmap = dessin::Bitmap(200, 40);
+  auto combo = Creer<TDrawCombobox>(bitmap->GetCanvas());
+  combo->GetItems()->Add(QStringLiteral("Un choix bien trop long pour la case"));
+  combo->SetItemIndex(0);
+  combo->SetBounds(4, 4, 90, 0);
+  combo->Redessiner();
+  const TRect f = combo->GetRectFleche();
+  ASSERT_EQ(f.Width(), combo->GetHauteur()) << "a square as wide as the height";
+  EXPECT_EQ(combo->GetRectTexte().Right, f.Left);
+  EXPECT_EQ(dessin::Pixel(*bitmap, f.Left + 2, f.Top + 2), CouleurFondSaisie(false));
+  combo->Dessiner(true, combo->GetTailleRef());
+  EXPECT_EQ(dessin::Pixel(*bitmap, f.Left + 2, f.Top + 2), 0xF8F8F8);
+  EXPECT_EQ(dessin::Pixel(*bitmap, f.Left + 2, f.Bottom - 3), 0xE2E2E2);
+  EXPECT_EQ(dessin::Pixel(*bitmap, f.Left + 1, f.Top + 1), 0x776E6B) << "framed";
+  EXPECT_EQ(dessin::Pixel(*bitmap, f.Left, f.Top),
+            static_cast<TColor>(ColorToRGB(CouleurSelection())))
+      << "hovered border";
+
+  QString bulle;
+  combo->GetHintPoint(10, 10, bulle);
+  EXPECT_EQ(bulle, QStringLiteral("Un choix bien trop long pour la case"));
+  combo->SetHint(QStringLiteral("Mode"));
+  combo->GetHintPoint(10, 10, bulle);
+  EXPECT_EQ(bulle, QStringLiteral("Mode\r\nUn choix bien trop long pour la case"));
+  combo->GetItems()->Put(0, QStringLiteral("Un"));
+  combo->GetHintPoint(10, 10, bulle);
+  EXPECT_EQ(bulle, QStringLiteral("Mode"));
 }
 }  // namespace controles_dessines_test
