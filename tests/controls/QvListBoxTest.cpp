@@ -186,3 +186,55 @@ TEST_F(QvListBox, UnComboDessineChoisitParSaListe) {
   EXPECT_TRUE(combo->GetTexte().isEmpty());
 }
 }  // namespace qv_list_box_test
+
+namespace qv_list_box_test {
+// The rows of the canvas holding grey-text ink strictly inside the frame.
+std::pair<int, int> LignesEncre(TBitmap &b, const TRect &r) {
+  const TColor gris = static_cast<TColor>(ColorToRGB(clGrayText));
+  int premiere = -1, derniere = -1;
+  for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+    for (int x = r.Left + 2; x < r.Right - 2; ++x)
+      if (static_cast<TColor>(ColorToRGB(b.GetCanvas()->GetPixel(x, y))) == gris) {
+        if (premiere < 0) premiere = y;
+        derniere = y;
+        break;
+      }
+  return {premiere, derniere};
+}
+
+TEST_F(QvListBox, LeCadreDeConceptionPlaceSonTexteEtSeTaitSurUnConteneurPlein) {
+  hote_->SetName(QStringLiteral("Panneau1"));
+  const TRect r = hote_->GetClientRect();
+  auto dessiner = [&](uint8_t options, TVerticalAlignment v) {
+    auto b = std::make_unique<TBitmap>(r.Width(), r.Height());
+    b->GetCanvas()->GetBrush()->SetColor(clWhite);
+    b->GetCanvas()->FillRect(Rect(0, 0, r.Width(), r.Height()));
+    DessinerCadreConception(*b->GetCanvas(), hote_, options, v, taLeftJustify);
+    return b;
+  };
+  auto haut = dessiner(1 | 2, taAlignTop);
+  const auto [h1, h2] = LignesEncre(*haut, r);
+  ASSERT_GE(h1, 0) << "the name and bounds are written";
+  EXPECT_LT(h1, r.Top + 10);
+  auto bas = dessiner(1 | 2, taAlignBottom);
+  const auto [b1, b2] = LignesEncre(*bas, r);
+  EXPECT_GT(b2, r.Bottom - 10);
+  EXPECT_EQ(b2 - b1, h2 - h1) << "the same wrapped text, moved down";
+  auto centre = dessiner(1, taVerticalCenter);
+  const auto [c1, c2] = LignesEncre(*centre, r);
+  EXPECT_LE(std::abs((c1 - r.Top) - (r.Bottom - 1 - c2)), 4);
+  // A container with children gets the frame alone with option 4.
+  auto *enfant = new TPanel(hote_);
+  enfant->SetParent(hote_);
+  auto vide = dessiner(1 | 2 | 4, taAlignTop);
+  EXPECT_EQ(LignesEncre(*vide, r).first, -1);
+  // The frame is dotted: grey and white alternate along its top edge.
+  int gris = 0;
+  for (int x = r.Left; x < r.Right; ++x)
+    if (static_cast<TColor>(ColorToRGB(vide->GetCanvas()->GetPixel(x, r.Top))) ==
+        static_cast<TColor>(ColorToRGB(clGrayText)))
+      ++gris;
+  EXPECT_GT(gris, r.Width() / 4);
+  EXPECT_LT(gris, r.Width() * 3 / 4);
+}
+}  // namespace qv_list_box_test
