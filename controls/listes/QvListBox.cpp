@@ -58,9 +58,17 @@ TAutoCloseListBox::TAutoCloseListBox(TComponent *AOwner, TWinControl *AParent)
   SetStyle(lbOwnerDrawFixed);
   SetMultiSelect(false);
   SetExtendedSelect(false);
+  if (FParentFenetre) FParentFenetre->FreeNotification(this);
 }
 
-TAutoCloseListBox::~TAutoCloseListBox() = default;
+TAutoCloseListBox::~TAutoCloseListBox() {
+  if (FParentFenetre) FParentFenetre->RemoveFreeNotification(this);
+}
+
+void TAutoCloseListBox::Notification(TComponent *AComponent, TOperation Operation) {
+  TQvListBox::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FParentFenetre) FParentFenetre = nullptr;
+}
 
 int TAutoCloseListBox::LargeurNecessaire() {
   TCanvas &c = *GetCanvas();

@@ -64,6 +64,9 @@ class TAutoCloseListBox : public TQvListBox {
  protected:
   void WndProc(TMessage &Message) override;
   void DrawItem(int Index, const TRect &Rect, TOwnerDrawState State) override;
+  // The owner's window may go first: the list then opens at screen coordinates and gives the
+  // focus back to nobody.
+  void Notification(TComponent *AComponent, TOperation Operation) override;
 
  private:
   void DessinerCadreSurvol(int X, int Y);

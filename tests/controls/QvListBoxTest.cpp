@@ -141,6 +141,18 @@ TEST_F(QvListBox, LaDesactivationDeLApplicationFermeLaListe) {
   EXPECT_EQ(fermetures, 1) << "a hidden list hears nothing";
 }
 
+TEST_F(QvListBox, LaListeSurvitASonProprietaire) {
+  auto items = Elements(3);
+  int fermetures = 0;
+  liaison_.SetOnHide([&](TComponent *) { ++fermetures; });
+  liaison_.DropDown(Point(10, 20), items.get(), 100, 20, 0);
+  fiche_.reset();
+  EXPECT_EQ(Liste().GetParentFenetre(), nullptr);
+  liaison_.Hide();
+  EXPECT_FALSE(liaison_.DroppedDown());
+  EXPECT_EQ(fermetures, 1);
+}
+
 TEST_F(QvListBox, UnComboDessineChoisitParSaListe) {
   auto bitmap = std::make_unique<TBitmap>(300, 100);
   ComPtr<TDrawCombobox> combo(
