@@ -84,6 +84,18 @@ TEST_F(QvListBox, PresDuBasDeLaZoneDeTravailLaListeSOuvreVersLeHaut) {
   EXPECT_EQ(Liste().GetWidth(), std::max(100, Liste().LargeurNecessaire()));
 }
 
+TEST_F(QvListBox, UneListeTropHauteResteDansLaZoneDeTravail) {
+  const TRect zone = Screen().MonitorFromWindow(hote_).WorkareaRect;
+  fiche_->SetBounds(40, zone.Top + zone.Height() * 2 / 3, 500, 100);
+  auto items = Elements(80);
+  liaison_.SetDropDownCount(80);
+  liaison_.DropDown(Point(10, 30), items.get(), 100, 20, 0);
+  const TPoint cellule = hote_->ClientToScreen(Point(10, 30));
+  // Taller than either side: clipped to the larger room, above the cell.
+  EXPECT_EQ(Liste().GetTop(), zone.Top);
+  EXPECT_EQ(Liste().GetTop() + Liste().GetHeight(), cellule.Y);
+}
+
 TEST_F(QvListBox, UnClicDansLeChampGardeLaListeEtRendLeFocusAuProprietaire) {
   auto items = Elements(3);
   int fermetures = 0;
