@@ -4,6 +4,7 @@
 #include "controls/outils/CurseursProgramme.h"
 #include "controls/patience/QvFichePatience.h"
 #include "controls/html/QvHTMLMemoDebug.h"
+#include "controls/listes/QvListBox.h"
 #include "launcher/soap/I_SWInstallationHebergement.h"
 #include "launcher/soap/I_SWUrlDozorevIzaergement.h"
 #include "launcher/application/OptionsWrapperDozorevIzaergement.h"
@@ -20,6 +21,7 @@ const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
       {"BulleHtml", &InstallerBulleHtml},
       {"SourceHtml", &InscrireSourceHtml},
       {"CurseursProgramme", &ChargerCurseursProgramme},
+      {"StyleListBox", &InscrireStyleListBox},
       {"ProgressionPatience", [] { DefinirCreateurProgressionLanceur(&CreerProgressionPatience); }},
   };
   return etapes;

@@ -34,9 +34,10 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   for (const TEtapeDemarrage &e : EtapesDemarrageLanceur()) noms.emplace_back(e.Nom);
   // The web-service interfaces, then the option set, then the hooks of the windows, the wait
   // forms last (they use the windows' resources).
-  EXPECT_EQ(noms, (std::vector<std::string>{"SWInstallationHebergement", "SWUrlDozorevIzaergement",
-                                            "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml",
-                                            "CurseursProgramme", "ProgressionPatience"}));
+  EXPECT_EQ(noms,
+            (std::vector<std::string>{"SWInstallationHebergement", "SWUrlDozorevIzaergement",
+                                      "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml",
+                                      "CurseursProgramme", "StyleListBox", "ProgressionPatience"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.
