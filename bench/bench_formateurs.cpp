@@ -126,9 +126,11 @@ void QDataStreamMain(benchmark::State &state) {
 }  // namespace
 
 // The two sides at each size one after the other, so that a change of the machine's load falls on
-// both; processor time of the whole process beside the wall time.
+// both; processor time of the whole process beside the wall time. A round trip of 10^6 objects
+// takes about a second: the warm-up and the measure last several, so that neither is one
+// iteration that still grows the heap.
 void Reglages(benchmark::internal::Benchmark *b) {
-  b->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2)->MeasureProcessCPUTime();
+  b->Unit(benchmark::kMicrosecond)->MinWarmUpTime(2)->MinTime(3)->MeasureProcessCPUTime();
 }
 BENCHMARK(Formateur)->Arg(1000)->Apply(Reglages);
 BENCHMARK(QDataStreamMain)->Arg(1000)->Apply(Reglages);

@@ -11,7 +11,7 @@
 // Buffers of this size or more have a mapping of their own and go back to the system when freed.
 constexpr std::size_t SeuilTasMappageOctets = 32u * 1024 * 1024;
 // Freed memory at the top of the heap is handed back to the system only past this size.
-constexpr std::size_t SeuilTasRestitutionOctets = 256u * 1024 * 1024;
+constexpr std::size_t SeuilTasRestitutionOctets = 1024u * 1024 * 1024;
 
 // Sets the fixed thresholds; false when the C library refuses one (the default policy stays).
 // Called once by a program's entry, before its first large allocation; any thread.
