@@ -33,8 +33,7 @@ class TConcurrentsProcesseur {
       if (pid == 0) {
         // Only a loop in the child: nothing that the parent's other threads could have left
         // locked is touched.
-        for (volatile unsigned long n = 0;; n = n + 1) {
-        }
+        for (;;) asm volatile("" ::: "memory");
       }
       enfants_.push_back(pid);
     }
