@@ -2,19 +2,26 @@
 // formatter (objects named by their meta-information, rebuilt by their instantiators), against
 // the same tree written and read by hand with QDataStream. One iteration is one round trip;
 // items are objects, so the time per object shows whether the cost stays flat with the size.
+// Both sides run under the heap policy of the program (platform/base/PolitiqueTas.h), and each
+// warms up first: what is measured is the steady round trip, not the first touch of the heap,
+// which would otherwise fall on whichever side runs first.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 #include <QBuffer>
 #include <QDataStream>
 #include <memory>
 #include <vector>
 
+#include "platform/base/PolitiqueTas.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
 #include "serialisation/resultats/Resultat.h"
 
 namespace {
 void Preparer() {
   static const bool fait = [] {
+    if (!AppliquerPolitiqueTas()) std::abort();
     EnregistrerMetaInfoSerialisation();
     EnregistrerObjetSerialisable();
     EnregistrerResultats();
@@ -102,6 +109,7 @@ std::unique_ptr<TNoeud> Lire(QDataStream &s) {
 }
 
 void QDataStreamMain(benchmark::State &state) {
+  Preparer();
   const auto arbre = ArbreMain(state.range(0));
   for (auto _ : state) {
     QBuffer tampon;
@@ -117,11 +125,18 @@ void QDataStreamMain(benchmark::State &state) {
 }
 }  // namespace
 
-BENCHMARK(Formateur)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
-    benchmark::kMicrosecond);
-BENCHMARK(QDataStreamMain)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
+// The two sides at each size one after the other, so that a change of the machine's load falls on
+// both; processor time of the whole process beside the wall time. A round trip of 10^6 objects
+// takes about a second: the warm-up and the measure last several, so that neither is one
+// iteration that still grows the heap.
+void Reglages(benchmark::internal::Benchmark *b) {
+  b->Unit(benchmark::kMicrosecond)->MinWarmUpTime(2)->MinTime(3)->MeasureProcessCPUTime();
+}
+BENCHMARK(Formateur)->Arg(1000)->Apply(Reglages);
+BENCHMARK(QDataStreamMain)->Arg(1000)->Apply(Reglages);
+BENCHMARK(Formateur)->Arg(10000)->Apply(Reglages);
+BENCHMARK(QDataStreamMain)->Arg(10000)->Apply(Reglages);
+BENCHMARK(Formateur)->Arg(100000)->Apply(Reglages);
+BENCHMARK(QDataStreamMain)->Arg(100000)->Apply(Reglages);
+BENCHMARK(Formateur)->Arg(1000000)->Apply(Reglages);
+BENCHMARK(QDataStreamMain)->Arg(1000000)->Apply(Reglages);

@@ -1,9 +1,14 @@
 // The HTTP road against plain libcurl on the same loopback HTTPS server: 1000 sequential small
 // requests on one connection, requests on a new connection each, and a 100 MB body. The layer's
-// figures are read against the libcurl ones (target: within 15 %).
+// figures are read against the libcurl ones (target: within 15 %). The sequential requests run
+// on a quiet machine (/0) and with a processor hog on the same processors (/1, see
+// ConcurrenceProcesseur.h); processor time is the whole process's (the loopback server's threads
+// are in it, the same on both sides), and commutations_par_requete counts the context switches of
+// the process per request, its wake-ups.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include "bench/ConcurrenceProcesseur.h"
 #include "core/objets/AttenteBloquante.h"
 #include "network/http/ClientHttp.h"
 #include "tests/support/TestEnv.h"
@@ -39,6 +44,11 @@ TBanc &Banc() {
   return banc;
 }
 
+void CompterCommutations(benchmark::State &state, long commutations) {
+  state.counters["commutations_par_requete"] =
+      static_cast<double>(commutations) / static_cast<double>(state.iterations() * kRequetes);
+}
+
 size_t Ajouter(char *data, size_t taille, size_t n, void *p) {
   static_cast<QByteArray *>(p)->append(data, static_cast<qsizetype>(taille * n));
   return taille * n;
@@ -61,6 +71,8 @@ CURL *EasyCurl(const QByteArray &pemAutorite) {
 void LibcurlRequetes(benchmark::State &state) {
   TBanc &b = Banc();
   const QByteArray url = "https://127.0.0.1:" + QByteArray::number(b.serveur->Port()) + "/texte";
+  const TConcurrentsProcesseur concurrents(state.range(0) != 0);
+  long commutations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     CURL *e = EasyCurl(b.autorite.Certificat().Pem());
@@ -69,15 +81,18 @@ void LibcurlRequetes(benchmark::State &state) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &ouverture);
     if (curl_easy_perform(e) != CURLE_OK) state.SkipWithError("libcurl");
     state.ResumeTiming();
+    const long avant = ChangementsContexte();
     for (int i = 0; i < kRequetes; ++i) {
       QByteArray corps;
       curl_easy_setopt(e, CURLOPT_WRITEDATA, &corps);
       if (curl_easy_perform(e) != CURLE_OK || corps != "Bonjour") state.SkipWithError("libcurl");
     }
+    commutations += ChangementsContexte() - avant;
     state.PauseTiming();
     curl_easy_cleanup(e);
     state.ResumeTiming();
   }
+  CompterCommutations(state, commutations);
 }
 
 TSessionClientsHttp *NouvelleSession() {
@@ -98,6 +113,8 @@ QByteArray Demander(TClientHttp &client, const ComPtr<IAttente> &attente, const 
 void CoucheRequetes(benchmark::State &state) {
   TBanc &b = Banc();
   const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+  const TConcurrentsProcesseur concurrents(state.range(0) != 0);
+  long commutations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<TSessionClientsHttp> session(NouvelleSession());
@@ -105,14 +122,17 @@ void CoucheRequetes(benchmark::State &state) {
                                                 Word(b.serveur->Port()));
     Demander(*client, attente, QStringLiteral("/texte"));
     state.ResumeTiming();
+    const long avant = ChangementsContexte();
     for (int i = 0; i < kRequetes; ++i)
       if (Demander(*client, attente, QStringLiteral("/texte")) != "Bonjour")
         state.SkipWithError("couche");
+    commutations += ChangementsContexte() - avant;
     state.PauseTiming();
     client.reset();
     session.reset();
     state.ResumeTiming();
   }
+  CompterCommutations(state, commutations);
 }
 
 // Requests that each open a connection of their own: handshake, certificate check, closing.
@@ -179,8 +199,14 @@ void CoucheGrosCorps(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(LibcurlRequetes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(CoucheRequetes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Quiet, then with the hog: each case on both sides one after the other.
+void Reglages(benchmark::internal::Benchmark *b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
+}
+BENCHMARK(LibcurlRequetes)->Arg(0)->Apply(Reglages);
+BENCHMARK(CoucheRequetes)->Arg(0)->Apply(Reglages);
+BENCHMARK(LibcurlRequetes)->Arg(1)->Apply(Reglages);
+BENCHMARK(CoucheRequetes)->Arg(1)->Apply(Reglages);
 BENCHMARK(LibcurlConnexions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(CoucheConnexions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(LibcurlGrosCorps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

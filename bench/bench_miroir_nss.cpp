@@ -1,7 +1,9 @@
 // The browsers' certificate mirror: one client certificate put into two empty NSS databases
 // (Chromium's and a Firefox profile's) in process, against NSS's own pk12util -i of the same
 // certificate as a PKCS #12 file into both; and a run where nothing changed, which opens no
-// database.
+// database. The reference starts the tool twice, a cost the mirror in process never pays: the
+// same two starts of the tool ending at once (a listing of a file that does not exist) are
+// measured apart, and the reference's own import is its time less theirs.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -15,10 +17,11 @@
 
 namespace {
 
-void Outil(const QString &programme, const QStringList &arguments) {
+void Outil(const QString &programme, const QStringList &arguments, bool AEchecAttendu = false) {
   QProcess p;
   p.start(programme, arguments);
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) qFatal("%s a échoué", qPrintable(programme));
+  if (!p.waitForFinished(60000) || (p.exitCode() != 0) != AEchecAttendu)
+    qFatal("%s a échoué", qPrintable(programme));
 }
 
 struct TEnvironnementMiroir {
@@ -98,6 +101,15 @@ void BM_Pk12utilUnCertificatDeuxBases(benchmark::State &state) {
   });
 }
 BENCHMARK(BM_Pk12utilUnCertificatDeuxBases)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Pk12utilDeuxDemarrages(benchmark::State &state) {
+  MesurerDepuisBasesVides(state, [](TEnvironnementMiroir &e) {
+    for (int i = 0; i < 2; ++i)
+      Outil(QStringLiteral("pk12util"),
+            {QStringLiteral("-l"), e.dossier.path() + QStringLiteral("/absent.p12")}, true);
+  });
+}
+BENCHMARK(BM_Pk12utilDeuxDemarrages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MiroirSansChangement(benchmark::State &state) {
   TEnvironnementMiroir &e = EnvMiroir();

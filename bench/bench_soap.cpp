@@ -9,12 +9,18 @@
 // 41-103 ms of CPU): 1.6 to 2.4 times, above the target. The CPU times are of one order; the
 // wall-time gap is the hand-over of each request to the HTTP layer's worker thread and back,
 // which a loaded machine makes dearer. To measure again on an idle machine.
+//
+// Both sides run on a quiet machine (/0) and with a processor hog on the same processors (/1, see
+// ConcurrenceProcesseur.h); processor time is the whole process's (the loopback server's threads
+// are in it, the same on both sides), and commutations_par_appel counts the context switches of
+// the process per call, its wake-ups.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 
+#include "bench/ConcurrenceProcesseur.h"
 #include "core/objets/AttenteBloquante.h"
 #include "launcher/soap/TransportSoapWinHTTP.h"
 #include "network/http/ClientHttp.h"
@@ -93,6 +99,11 @@ TBanc &Banc() {
   return banc;
 }
 
+void CompterCommutations(benchmark::State &state, long commutations) {
+  state.counters["commutations_par_appel"] =
+      static_cast<double>(commutations) / static_cast<double>(state.iterations() * kAppels);
+}
+
 size_t Ajouter(char *data, size_t taille, size_t n, void *p) {
   static_cast<std::string *>(p)->append(data, taille * n);
   return taille * n;
@@ -163,6 +174,8 @@ void ReferenceLibcurl(benchmark::State &state) {
   std::string reponse;
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &reponse);
   if (curl_easy_perform(e) != CURLE_OK) state.SkipWithError("libcurl");
+  const TConcurrentsProcesseur concurrents(state.range(0) != 0);
+  const long avant = ChangementsContexte();
   for (auto _ : state) {
     for (int i = 0; i < kAppels; ++i) {
       reponse.clear();
@@ -171,6 +184,7 @@ void ReferenceLibcurl(benchmark::State &state) {
         state.SkipWithError("libcurl");
     }
   }
+  CompterCommutations(state, ChangementsContexte() - avant);
   curl_slist_free_all(entetes);
   curl_easy_cleanup(e);
 }
@@ -180,12 +194,21 @@ void AppelsSoap(benchmark::State &state) {
   TSessionClientsHttp session(InfoSession());
   const ComPtr<IServiceBench> proxy = NouveauProxy(session);
   Appeler(*proxy);  // the connection is open before the clock runs
+  const TConcurrentsProcesseur concurrents(state.range(0) != 0);
+  const long avant = ChangementsContexte();
   for (auto _ : state)
     for (int i = 0; i < kAppels; ++i)
       if (Appeler(*proxy) != QStringLiteral("https://console.test/hebergement/12345"))
         state.SkipWithError("soap");
+  CompterCommutations(state, ChangementsContexte() - avant);
 }
 }  // namespace
 
-BENCHMARK(ReferenceLibcurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(AppelsSoap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Quiet, then with the hog: each case on both sides one after the other.
+void Reglages(benchmark::internal::Benchmark *b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
+}
+BENCHMARK(ReferenceLibcurl)->Arg(0)->Apply(Reglages);
+BENCHMARK(AppelsSoap)->Arg(0)->Apply(Reglages);
+BENCHMARK(ReferenceLibcurl)->Arg(1)->Apply(Reglages);
+BENCHMARK(AppelsSoap)->Arg(1)->Apply(Reglages);

@@ -12,9 +12,12 @@
 #include "core/texte/LigneDeCommande.h"
 #include "core/traduction/HooksTraduction.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/PolitiqueTas.h"
 #include "platform/vcl/boucle/Forms.h"
 
 int main(int argc, char **argv) {
+  // Before the first large allocation; a refusal leaves the library's own policy, which works.
+  (void)AppliquerPolitiqueTas();
   TLigneDeCommande::DefinirArguments(argc, argv);
   // Before the first resource string is loaded.
   InitialiserTraductions();

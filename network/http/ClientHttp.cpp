@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "network/http/ExceptionWinhttp.h"
-#include "platform/base/AttenteActive.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Frontiere.h"
 #include "platform/base/Format.h"
@@ -210,16 +209,6 @@ void TRequeteHttp::Rappel(HINTERNET, DWORD_PTR AContexte, DWORD AStatut, void *A
   boite.Attente->Reveiller();
 }
 
-void TRequeteHttp::AttendreActivement() const {
-  // A quick answer usually comes within a few tens of microseconds: watching for it awake spares
-  // the cost of putting this thread to sleep and waking it up again, which on a busy machine is
-  // of the same order as the whole exchange. Past that the ordinary wait takes over.
-  ::AttendreActivement(std::chrono::microseconds(kAttenteActiveUs), [this] {
-    return FBoite->NotificationEnAttente.load(std::memory_order_relaxed) ||
-           FInterrompue.load(std::memory_order_relaxed);
-  });
-}
-
 std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::PrendreNotifications() {
   FBoite->NotificationEnAttente.store(false);
   if (FBoite->NotificationPerdue.load()) throw EOutOfMemory(QStringLiteral("WinHttp"));
@@ -313,7 +302,8 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
   int renvois = 0;
   bool termine = false;
   while (!termine) {
-    AttendreActivement();
+    // Straight into the caller's wait: a watch awake for the answer costs processor time, and
+    // beside other busy programs the processor it gives up goes to them for a whole time slice.
     FAttente->Attendre(condition, 0);
     const std::vector<TypeNotificationCallbackWinHttp> lot = PrendreNotifications();
     if (lot.empty()) {

@@ -165,9 +165,6 @@ class TRequeteHttp {
   static void Rappel(HINTERNET AHandle, DWORD_PTR AContexte, DWORD AStatut, void *AInfo,
                      DWORD ALongueur) noexcept;
   std::vector<TypeNotificationCallbackWinHttp> PrendreNotifications();
-  // Watches the notification flag for a short while before the caller's wait is entered.
-  void AttendreActivement() const;
-  static constexpr int kAttenteActiveUs = 200;
   void Envoyer();
 
   TClientHttp *FClient;

@@ -11,22 +11,12 @@
 
 #include <openssl/crypto.h>
 
-#include "platform/base/AttenteActive.h"
 #include "platform/base/Frontiere.h"
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/RacinesWinHttp.h"
 #include "platform/winhttp/RappelsCurl.h"
 
 namespace winhttp_interne {
-
-namespace {
-
-// How long the worker stays awake for the next order once it has nothing left to drive. Well
-// under a scheduler tick: waking a sleeping thread costs tens of microseconds on a busy machine,
-// far more than the client's own turn-around between two requests.
-constexpr auto AttenteActive = std::chrono::microseconds(100);
-
-}  // namespace
 
 TMoteur::TMoteur() {
   erreurInit_ = ErreurAppelCurl(curl_global_init(CURL_GLOBAL_DEFAULT));
@@ -611,11 +601,6 @@ void TMoteur::Surveiller(long &prochain) {
   for (const auto &r : expirees) Terminer(r, CURLE_OPERATION_TIMEDOUT);
 }
 
-bool TMoteur::AttendreCommandeActivement() {
-  return AttendreActivement(AttenteActive,
-                            [this] { return commandesPostees_.load(std::memory_order_relaxed); });
-}
-
 void TMoteur::Boucle() {
   for (;;) {
     std::deque<std::function<void()>> lot;
@@ -624,7 +609,6 @@ void TMoteur::Boucle() {
       if (arret_) return;
       lot.swap(commandes_);
     }
-    bool travail = !lot.empty();
     // An order that throws (a caller's status callback that throws, memory that runs out) must
     // not end this thread: every other request depends on it.
     for (auto &f : lot) AppelSansException([&] { f(); });
@@ -633,11 +617,11 @@ void TMoteur::Boucle() {
       sansMulti_.wait(l, [&] { return arret_ || !commandes_.empty(); });
       continue;
     }
-    AppelSansException([&] { Conduire(travail); });
+    AppelSansException([&] { Conduire(); });
   }
 }
 
-void TMoteur::Conduire(bool &travail) {
+void TMoteur::Conduire() {
   int enCours = 0;
   if (const DWORD refus = ErreurAppelCurl(curl_multi_perform(multi_.get(), &enCours)))
     for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) Echouer(r, refus);
@@ -649,10 +633,7 @@ void TMoteur::Conduire(bool &travail) {
     std::shared_ptr<TRequete> r;
     for (const auto &a : actifs_)
       if (a.get() == brut) r = a;
-    if (r) {
-      Terminer(r, msg->data.result);
-      travail = true;
-    }
+    if (r) Terminer(r, msg->data.result);
   }
   long prochain = 1000;
   Surveiller(prochain);
@@ -664,9 +645,8 @@ void TMoteur::Conduire(bool &travail) {
     if (!commandes_.empty()) return;
     commandesPostees_.store(false, std::memory_order_relaxed);
   }
-  // A client that just got its answer, or just gave an order, usually gives the next one
-  // within microseconds: catching it awake spares the cost of waking this thread up.
-  if (travail && actifs_.empty() && AttendreCommandeActivement()) return;
+  // Asleep at once, never watching for the next order awake: beside other busy programs a watch
+  // that gives the processor up hands it over for a whole time slice, dearer than a wake-up.
   eveille_.store(false);
   DWORD refus = 0;
   if (!commandesPostees_.load())

@@ -51,7 +51,7 @@ class TMoteur {
   void Boucle();
   // One turn of the transfers: libcurl's progress, the ended transfers, the time-outs, then the
   // wait for the next event.
-  void Conduire(bool &travail);
+  void Conduire();
   void Reveiller();
   // Ends a request with a failure of the layer itself.
   void Echouer(const std::shared_ptr<TRequete> &r, DWORD erreur);
@@ -60,7 +60,6 @@ class TMoteur {
   // once, on a new connection, when all of its body is still at hand. True when it does.
   bool RenvoyerSurNouvelleConnexion(const std::shared_ptr<TRequete> &r, CURLcode code);
   void Surveiller(long &prochain);
-  bool AttendreCommandeActivement();
 
   DWORD erreurInit_ = 0;  // libcurl could not be set up: every request fails with it
   PCurlMulti multi_;
