@@ -597,4 +597,137 @@ TEST(TableXi, UnEchecHorsTransactionLaisseLEtatDAvantLeChangement) {
     }
   }
 }
+
+TEST(TableXi, LesMagasinsDecalesOntDesPlagesDeNumerosDisjointes) {
+  TOptionsXi options;
+  OptionsLibrairies().xi.decalagenumeros = cDecalageFixe;
+  DefinirCompteurBasesXi(0);
+  TXiEssai a, b;
+  EXPECT_EQ(a.GetNumeroBase(), 11000);
+  EXPECT_EQ(b.GetNumeroBase(), 12000);
+  const TFicheXi f = Fiche(1);
+  EXPECT_EQ(a.AjouterArticle(&f), 11001);
+  EXPECT_EQ(b.AjouterArticle(&f), 12001);
+  EXPECT_FALSE(a.NumeroValide(12001));
+  EXPECT_FALSE(a.NumeroValide(1));
+  EXPECT_EQ(a.NumeroDuRang(1), 11001);
+
+  // The counter wraps at 0x40000000 back to 10000.
+  DefinirCompteurBasesXi(0x40000000 - 1000);
+  TXiEssai dernier, premier;
+  EXPECT_EQ(dernier.GetNumeroBase(), 0x40000000);
+  EXPECT_EQ(premier.GetNumeroBase(), 11000);
+
+  OptionsLibrairies().xi.decalagenumeros = cDecalageAleatoire;
+  DefinirCompteurBasesXi(0);
+  TXiEssai aleatoire;
+  EXPECT_EQ(aleatoire.GetNumeroBase() % 1000, 0);
+  EXPECT_GE(aleatoire.GetNumeroBase(), 11000);
+  EXPECT_LE(aleatoire.GetNumeroBase(), 11000 + 98 * 1000);
+
+  OptionsLibrairies().xi.decalagenumeros = cDecalageAucun;
+  TXiEssai sansDecalage;
+  EXPECT_EQ(sansDecalage.GetNumeroBase(), 0);
+}
+
+TEST(TableXi, UnArticleAbsentSeLitSelonLeModeDemande) {
+  TOptionsXi options;
+  TXiEssai xi;
+  const TFicheXi f = Fiche(4);
+  xi.AjouterArticle(&f);
+  TFicheXi lu = Fiche(9);
+  EXPECT_TRUE(xi.LireArticle(1, &lu));
+  EXPECT_EQ(lu, f);
+  for (int32_t absent : {0, 2, -1}) {
+    EXPECT_FALSE(xi.LireArticle(absent, &lu));
+    EXPECT_EQ(lu, TFicheXi{});
+    EXPECT_EQ(xi.GetContenu(absent), nullptr);
+    EXPECT_EQ(xi.GetArticle(absent, gaNil), nullptr);
+    EXPECT_EQ(xi.GetArticle(absent, gaVide), xi.GetArticleVide());
+    EXPECT_EQ(xi.GetArticle(absent, gaVide2), xi.GetArticleVide());
+  }
+  EXPECT_EQ(TCustomXi::GetContenu(nullptr, 1), nullptr);
+  EXPECT_EQ(TCustomXi::GetNbArticles(nullptr), 0);
+  try {
+    xi.GetArticle(2, gaException);
+    ADD_FAILURE();
+  } catch (const EExceptionArticleInexistant &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Article inexistant"));
+    EXPECT_EQ(e.FNumero, 2);
+    EXPECT_EQ(e.FXi, &xi);
+  }
+  OptionsLibrairies().debug = true;
+  try {
+    xi.GetArticle(2, gaException);
+    ADD_FAILURE();
+  } catch (const EExceptionArticleInexistant &e) {
+    EXPECT_EQ(e.Message(), xi.ClassName() + QStringLiteral(" Article inexistant"));
+  }
+}
+
+TEST(TableXi, LesEnumerateursParcourentLesArticlesVivantsDansLOrdre) {
+  TXiEssai xi;
+  for (int i = 1; i <= 6; ++i) {
+    const TFicheXi f = Fiche(i * 10);
+    xi.AjouterArticle(&f);
+  }
+  xi.SupprimerArticles({2, 4});
+  TypeEnumerateurIndexXiDe<TFicheXi> parRang;
+  parRang.Initialiser(&xi);
+  std::vector<int32_t> numeros, valeurs;
+  while (parRang.MoveNext()) {
+    numeros.push_back(parRang.Numero());
+    valeurs.push_back(parRang.Courant().A);
+  }
+  EXPECT_EQ(numeros, (std::vector<int32_t>{1, 3, 5, 6}));
+  EXPECT_EQ(valeurs, (std::vector<int32_t>{10, 30, 50, 60}));
+  EXPECT_EQ(parRang.Etat(), TypeEnumerateurIndexXi::eeFin);
+  EXPECT_FALSE(parRang.MoveNext());
+
+  TypeEnumerateurNumerosXi parNumero;
+  parNumero.Initialiser(&xi);
+  numeros.clear();
+  while (parNumero.MoveNext()) numeros.push_back(parNumero.Numero());
+  EXPECT_EQ(numeros, xi.GetNumerosArticles());
+}
+
+TEST(TableXi, LesVuesDeDebogageEchappentLesSeparateurs) {
+  TXiEssai xi;
+  const TFicheXi f = Fiche(7);  // "n;7\"
+  xi.AjouterArticle(&f);
+  const QString lignes =
+      TTamponEvaluationsDebogueur::GetEvaluation(xi.EvaluationDebogueurArticles({1, 2}));
+  EXPECT_EQ(lignes, QStringLiteral("1;n\\;7\\\\;7;-7;False;0;<>;<>;<>;<>;"));
+  const QString champs = TTamponEvaluationsDebogueur::GetEvaluation(xi.EvaluationDebogueurChamps());
+  EXPECT_EQ(champs.count(u';'), 4);
+  EXPECT_TRUE(champs.startsWith(QStringLiteral("Nom"))) << champs.toStdString();
+}
+
+// The store frees its hooks newest first; a removed hook is no longer its to free.
+TEST(TableXi, LesHooksSontLibeesDuPlusRecentAuPlusAncien) {
+  static std::vector<int> liberes;
+  struct THookNumerote : THookEssai {
+    int N = 0;
+    ~THookNumerote() override { liberes.push_back(N); }
+  };
+  liberes.clear();
+  auto *garde = Creer<THookNumerote>();
+  garde->N = 99;
+  {
+    TXiEssai xi;
+    for (int n = 1; n <= 3; ++n) {
+      auto *h = Creer<THookNumerote>();
+      h->N = n;
+      xi.AjouterHook(h);
+    }
+    xi.AjouterHook(garde);
+    xi.EnleverHook(garde);
+    EXPECT_EQ(garde->FXi, nullptr);
+    xi.DebuterTransaction();
+    EXPECT_THROW(xi.AjouterHook(garde), EInvalidOperation);
+    xi.AnnulerTransaction();
+  }
+  EXPECT_EQ(liberes, (std::vector<int>{3, 2, 1}));
+  garde->Free();
+}
 }  // namespace
