@@ -397,19 +397,27 @@ bool TCustomXi::VerifierValeursChamps(const void *AContenu,
   return true;
 }
 
+// Every number names an article, and none twice (it would be deleted twice).
+bool TCustomXi::NumerosValides(const std::vector<int32_t> &ANumeros) const {
+  for (int32_t n : ANumeros)
+    if (!NumeroValide(n)) return false;
+  if (ANumeros.size() <= 8) {
+    for (std::size_t i = 1; i < ANumeros.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j)
+        if (ANumeros[i] == ANumeros[j]) return false;
+    return true;
+  }
+  std::vector<int32_t> tries(ANumeros);
+  std::sort(tries.begin(), tries.end());
+  return std::adjacent_find(tries.begin(), tries.end()) == tries.end();
+}
+
 bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
   FDernierResultat = resultats_xi::Modifie;
   FHookRefus = nullptr;
-  {
-    // A number named twice would be deleted twice: refused like a missing one.
-    std::vector<int32_t> tries(ANumeros);
-    std::sort(tries.begin(), tries.end());
-    const bool doublon = std::adjacent_find(tries.begin(), tries.end()) != tries.end();
-    if (doublon ||
-        !std::all_of(tries.begin(), tries.end(), [&](int32_t n) { return NumeroValide(n); })) {
-      FDernierResultat = resultats_xi::NumeroInvalide;
-      return false;
-    }
+  if (!NumerosValides(ANumeros)) {
+    FDernierResultat = resultats_xi::NumeroInvalide;
+    return false;
   }
   if (ANumeros.empty()) return true;
   return Implicitement(!FHooks.empty(), [&]() -> bool {

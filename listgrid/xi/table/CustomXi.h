@@ -167,6 +167,7 @@ class TCustomXi : public TObjetInterfacable {
 
  protected:
   TArticleXi_ *Article(int32_t ANumero) const;
+  bool NumerosValides(const std::vector<int32_t> &ANumeros) const;
   void *Contenu(TArticleXi_ *AArticle) const { return FDescription.Contenu(AArticle); }
   // Turns the pending levels into one transaction; nothing changes when it raises.
   void MaterialiserNiveau();
