@@ -421,8 +421,13 @@ bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
   }
   if (ANumeros.empty()) return true;
   return Implicitement(!FHooks.empty(), [&]() -> bool {
-    for (THookXi *h : FHooks)
-      if (!h->AccepterSuppression(ANumeros)) return true;
+    // A refused deletion is answered False (with the hook that refused), never as done.
+    for (THookXi *h : FHooks) {
+      if (!h->AccepterSuppression(ANumeros)) {
+        FHookRefus = h;
+        return false;
+      }
+    }
     MaterialiserNiveau();
     TInfosTransaction *t = FTransaction;
     if (t)

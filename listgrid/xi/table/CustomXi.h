@@ -108,8 +108,8 @@ class TCustomXi : public TObjetInterfacable {
   // CheckValue of the first ANbChamps fields of AChamps (all when ANbChamps <= 0).
   virtual bool VerifierValeursChamps(const void *AContenu, const std::vector<TInfoChamp *> &AChamps,
                                      int32_t ANbChamps);
-  // False (-3) before any change when a number is not valid or is named twice; a hook refusing
-  // cancels the deletion silently (True).
+  // False (-3) before any change when a number is not valid or is named twice; False too, with
+  // FHookRefus and nothing deleted, when a hook refuses.
   virtual bool SupprimerArticles(const std::vector<int32_t> &ANumeros);
   virtual bool AjoutPossible() const { return true; }
   virtual bool ModificationPossible() const { return true; }

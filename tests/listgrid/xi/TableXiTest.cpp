@@ -1,6 +1,7 @@
 // The object store: numbering, holes, hooks and nested transactions, checked by a table of
 // scripts, by random scripts against a map with its own stack of copies, and by making a hook, a
 // content copy or an allocation fail at every point of a transaction.
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -85,6 +86,7 @@ class THookEssai : public THookXi {
   };
   std::set<int32_t> FVus;
   int32_t FRefuserA = -1;
+  int32_t FRefuserSuppression = -1;
 
   bool AccepterAjout(int32_t, const void *AContenu) override {
     CompterAppelHook();
@@ -99,9 +101,9 @@ class THookEssai : public THookXi {
     return true;
   }
   void ApresModification(int32_t) override { CompterAppelHook(); }
-  bool AccepterSuppression(const std::vector<int32_t> &) override {
+  bool AccepterSuppression(const std::vector<int32_t> &ANumeros) override {
     CompterAppelHook();
-    return true;
+    return std::find(ANumeros.begin(), ANumeros.end(), FRefuserSuppression) == ANumeros.end();
   }
   void AvantSuppression(const std::vector<int32_t> &) override { CompterAppelHook(); }
   void ApresSuppression(const std::vector<int32_t> &ANumeros) override {
@@ -235,6 +237,15 @@ TEST(TableXi, LesScriptsDeNumerotationEtDeTransactionDonnentLEtatAttendu) {
        {1, 2},
        {1, 2},
        3},
+      {"un hook refuse la suppression : rien n'est supprimé et la réponse le dit",
+       {{opAjouter, {1}, 1},
+        {opAjouter, {2}, 2},
+        {opRefuser, {2}},
+        {opSupprimer, {1, 2}, 0, 0},
+        {opSupprimer, {1}, 1, 0}},
+       {2},
+       {2},
+       1},
       {"un hook refuse l'ajout",
        {{opAjouter, {1}, 1}, {opRefuser, {8}}, {opAjouter, {8}, 0, -2}, {opAjouter, {9}, 2, 1}},
        {1, 2},
@@ -306,6 +317,7 @@ TEST(TableXi, LesScriptsDeNumerotationEtDeTransactionDonnentLEtatAttendu) {
         case opRefuser: {
           auto *h = Creer<THookEssai>();
           h->FRefuserA = e.Args[0];
+          h->FRefuserSuppression = e.Args[0];
           xi.AjouterHook(h);
           break;
         }
@@ -316,7 +328,7 @@ TEST(TableXi, LesScriptsDeNumerotationEtDeTransactionDonnentLEtatAttendu) {
       if (e.Code != 99) {
         EXPECT_EQ(xi.GetDernierResultat(), e.Code);
       }
-      if (e.Op == opAjouter && e.Attendu == 0) {
+      if ((e.Op == opAjouter || e.Op == opSupprimer) && e.Attendu == 0 && e.Code != -3) {
         EXPECT_EQ(xi.GetHookRefus(), xi.GetHooks().back());
       }
       if (xi.GetTransaction())
