@@ -138,7 +138,7 @@ BENCHMARK(BM_UnorderedMap_AjoutsLecturesSuppressions)->Unit(benchmark::kMillisec
 // holes, whose insertion moves the holes above it.
 void BM_Xi_SuppressionsAleatoires(benchmark::State &state) {
   const int n = int(state.range(0));
-  std::vector<int32_t> ordre(std::size_t(n));
+  std::vector<int32_t> ordre(static_cast<std::size_t>(n));
   std::iota(ordre.begin(), ordre.end(), 1);
   std::shuffle(ordre.begin(), ordre.end(), std::mt19937(3));
   std::vector<int32_t> un(1);
