@@ -323,7 +323,8 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
     const int32_t slot = numero - FNumeroBase - 1;
     // What can fail comes before the first change.
     if (t) Prevoir(t->FCrees, 1);
-    if (slot == FArticles.Count()) FArticles.Reserver(slot + 1 + slot / 2);
+    if (slot == FArticles.Count() && slot == FArticles.Capacity())
+      FArticles.Reserver(slot + 1 + slot / 2);
     auto *a = static_cast<TArticleXi_ *>(FAllocArticles->AllouerObjet());
     try {
       FDescription.FCopierContenu(Contenu(a), AContenu);
