@@ -46,23 +46,25 @@ class TCollection_Transactionnelle {
   // Positions are checked (ERangeError) before anything changes.
   void Insert(int32_t APos, T AVal) {
     VerifierPosition(APos, FCount);
+    // Room and journal record first: once the array changes nothing can fail, so a change that
+    // raises leaves nothing behind that a rollback could not undo.
     if (FCount == FCapacity) Agrandir();
+    if (FJournal) FJournal->AddOp(opDel, APos, VersJournal(AVal));
     if (APos < FCount)
       std::memmove(FItems + APos + 1, FItems + APos, std::size_t(FCount - APos) * sizeof(T));
     FItems[APos] = AVal;
     ++FCount;
-    if (FJournal) FJournal->AddOp(opDel, APos, VersJournal(AVal));
   }
 
   T Delete(int32_t APos) {
     VerifierPosition(APos, FCount - 1);
     T v = FItems[APos];
+    if (FJournal) FJournal->AddOp(opInsert, APos, VersJournal(v));
     --FCount;
     if (APos < FCount) {
       std::memmove(FItems + APos, FItems + APos + 1, std::size_t(FCount - APos) * sizeof(T));
       std::memset(static_cast<void *>(FItems + FCount), 0, sizeof(T));
     }
-    if (FJournal) FJournal->AddOp(opInsert, APos, VersJournal(v));
     return v;
   }
 
@@ -70,21 +72,21 @@ class TCollection_Transactionnelle {
     VerifierPosition(ADe, FCount - 1);
     VerifierPosition(AVers, FCount - 1);
     if (ADe == AVers) return;
+    if (FJournal) FJournal->AddOp(opMove, AVers, uint64_t(uint32_t(ADe)));
     T v = FItems[ADe];
     if (ADe < AVers)
       std::memmove(FItems + ADe, FItems + ADe + 1, std::size_t(AVers - ADe) * sizeof(T));
     else
       std::memmove(FItems + AVers + 1, FItems + AVers, std::size_t(ADe - AVers) * sizeof(T));
     FItems[AVers] = v;
-    if (FJournal) FJournal->AddOp(opMove, AVers, uint64_t(uint32_t(ADe)));
   }
 
   // Replaces the item at APos and answers the former one.
   T RemplacerArticle(int32_t APos, T AArticle) {
     VerifierPosition(APos, FCount - 1);
     T ancien = FItems[APos];
-    FItems[APos] = AArticle;
     if (FJournal) FJournal->AddOp(opSet, APos, VersJournal(ancien));
+    FItems[APos] = AArticle;
     return ancien;
   }
 
@@ -100,9 +102,29 @@ class TCollection_Transactionnelle {
     }
   }
 
+  // Room for ACapacite items: inserts up to it then never fail for want of memory.
+  void Reserver(int32_t ACapacite) {
+    if (ACapacite <= FCapacity) return;
+    void *p = std::realloc(FItems, std::size_t(ACapacite) * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    FItems = static_cast<T *>(p);
+    FCapacity = ACapacite;
+  }
+
+  // Opens a level; when it raises, no level was opened.
   void InitTrans() {
-    if (!FJournal) FJournal = new TJournalRollbackCollection(int32_t(sizeof(TypeDonneesRollback)));
-    FJournal->InitNewTrans();
+    if (FJournal) {
+      FJournal->InitNewTrans();
+      return;
+    }
+    auto *j = new TJournalRollbackCollection(int32_t(sizeof(TypeDonneesRollback)));
+    try {
+      j->InitNewTrans();
+    } catch (...) {
+      delete j;
+      throw;
+    }
+    FJournal = j;
   }
 
   // Ends the innermost level keeping its changes (EInvalidOperation without an open level).

@@ -10,6 +10,7 @@
 #include "listgrid/xi/journal/CollectionTransactionnelle.h"
 #include "listgrid/xi/journal/EnsembleTransactionnel.h"
 #include "platform/base/Exceptions.h"
+#include "tests/listgrid/xi/EchecsAllocation.h"
 
 namespace {
 
@@ -251,6 +252,47 @@ TEST(CollectionTransactionnelle, DesScriptsAleatoiresReviennentAuModeleAChaqueRo
     }
     ASSERT_EQ(c.Journal(), nullptr);
   }
+}
+
+// Every change of a level either is journaled or does not happen: whichever allocation of a
+// script fails, the rollback gives back the collection of before the level.
+TEST(CollectionTransactionnelle, UneAllocationQuiEchoueNeLaissePasDeChangementIrreversible) {
+  auto script = [](TCollection &c) {
+    std::mt19937 alea(7);
+    for (int i = 0; i < 200; ++i) {
+      const int32_t n = c.Count();
+      switch (n == 0 ? 0 : alea() % 4) {
+        case 0:
+          c.Insert(int32_t(alea() % uint32_t(n + 1)), uint32_t(1000 + i));
+          break;
+        case 1:
+          c.Delete(int32_t(alea() % uint32_t(n)));
+          break;
+        case 2:
+          c.MoveItem(int32_t(alea() % uint32_t(n)), int32_t(alea() % uint32_t(n)));
+          break;
+        default:
+          c.RemplacerArticle(int32_t(alea() % uint32_t(n)), uint32_t(5000 + i));
+          break;
+      }
+    }
+  };
+  int64_t rang = 1;
+  for (bool echoue = true; echoue; ++rang) {
+    TCollection c;
+    Remplir(c, {1, 2, 3, 4, 5});
+    const auto avant = Contenu(c);
+    c.InitTrans();
+    echecs_allocation::Armer(rang);
+    try {
+      script(c);
+    } catch (const std::bad_alloc &) {
+    }
+    echoue = echecs_allocation::Desarmer();
+    c.Rollback();
+    EXPECT_EQ(Contenu(c), avant) << "allocation " << rang;
+  }
+  EXPECT_GT(rang, 3);  // the script's journal does allocate
 }
 
 TEST(EnsembleTransactionnel, GardeLOrdreNonSigneEtRefuseLesDoublons) {

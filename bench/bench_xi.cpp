@@ -1,0 +1,237 @@
+// The object store against what a developer would write by hand, side by side: 10^6 adds, reads
+// by number and deletes of a 32-byte record, against a vector of slots with a free list (the
+// floor) and an unordered map of number to record; the allocator bytes per article; and a
+// transaction of 10^4 to 10^6 changes, the cost per change of making them and of rolling them
+// back (constant when the rollback is linear).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include "listgrid/xi/table/CustomXi.h"
+#include "platform/rtti/Descriptions.h"
+
+namespace {
+struct TRecord32 {
+  int64_t A, B, C, D;
+};
+}  // namespace
+
+RTTI_DECLARER_TYPE(TRecord32);
+RTTI_DECRIRE_TYPE(TRecord32, t) {
+  DecrireRecord<TRecord32>(t, "TRecord32")
+      .Champ("A", &TRecord32::A)
+      .Champ("B", &TRecord32::B)
+      .Champ("C", &TRecord32::C)
+      .Champ("D", &TRecord32::D);
+}
+
+namespace {
+constexpr int Nombre = 1000000;
+
+// Deletion order: ascending, the same for every container (see BM_Xi_SuppressionsAleatoires for
+// a shuffled order).
+const std::vector<int32_t> &Ordre() {
+  static const std::vector<int32_t> ordre = [] {
+    std::vector<int32_t> o(Nombre);
+    std::iota(o.begin(), o.end(), 1);
+    return o;
+  }();
+  return ordre;
+}
+
+// What a developer would write: slots in a vector, freed slots on a free list.
+class TVecteurLibres {
+ public:
+  int32_t Ajouter(const TRecord32 &r) {
+    if (!libres_.empty()) {
+      const int32_t n = libres_.back();
+      libres_.pop_back();
+      slots_[std::size_t(n - 1)] = {r, true};
+      return n;
+    }
+    slots_.push_back({r, true});
+    return int32_t(slots_.size());
+  }
+  bool Lire(int32_t n, TRecord32 &r) const {
+    const auto &s = slots_[std::size_t(n - 1)];
+    if (s.vivant) r = s.r;
+    return s.vivant;
+  }
+  void Supprimer(int32_t n) {
+    slots_[std::size_t(n - 1)].vivant = false;
+    libres_.push_back(n);
+  }
+
+ private:
+  struct Slot {
+    TRecord32 r;
+    bool vivant;
+  };
+  std::vector<Slot> slots_;
+  std::vector<int32_t> libres_;
+};
+
+TRecord32 Valeur(int i) {
+  return {i, 2 * i, 3 * i, 4 * i};
+}
+
+void BM_Xi_AjoutsLecturesSuppressions(benchmark::State &state) {
+  std::vector<int32_t> un(1);
+  TRecord32 lu{};
+  double octets = 0;
+  for (auto _ : state) {
+    auto xi = std::make_unique<TCustomXi>(TArticle<TRecord32>::Description());
+    for (int i = 0; i < Nombre; ++i) {
+      const TRecord32 r = Valeur(i);
+      xi->AjouterArticle(&r);
+    }
+    octets = double(xi->OctetsArticles()) / Nombre;
+    for (int i = 1; i <= Nombre; ++i) xi->LireArticle(i, &lu);
+    benchmark::DoNotOptimize(lu);
+    for (int32_t n : Ordre()) {
+      un[0] = n;
+      xi->SupprimerArticles(un);
+    }
+    benchmark::DoNotOptimize(xi->GetNbArticles());
+  }
+  state.counters["octets_par_article"] = octets;
+  state.counters["sizeof_T"] = double(sizeof(TRecord32));
+}
+BENCHMARK(BM_Xi_AjoutsLecturesSuppressions)->Unit(benchmark::kMillisecond);
+
+void BM_VecteurLibres_AjoutsLecturesSuppressions(benchmark::State &state) {
+  TRecord32 lu{};
+  for (auto _ : state) {
+    auto v = std::make_unique<TVecteurLibres>();
+    for (int i = 0; i < Nombre; ++i) v->Ajouter(Valeur(i));
+    for (int i = 1; i <= Nombre; ++i) v->Lire(i, lu);
+    benchmark::DoNotOptimize(lu);
+    for (int32_t n : Ordre()) v->Supprimer(n);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_VecteurLibres_AjoutsLecturesSuppressions)->Unit(benchmark::kMillisecond);
+
+void BM_UnorderedMap_AjoutsLecturesSuppressions(benchmark::State &state) {
+  TRecord32 lu{};
+  for (auto _ : state) {
+    auto m = std::make_unique<std::unordered_map<uint32_t, TRecord32>>();
+    for (int i = 0; i < Nombre; ++i) m->emplace(uint32_t(i + 1), Valeur(i));
+    for (int i = 1; i <= Nombre; ++i) {
+      auto it = m->find(uint32_t(i));
+      if (it != m->end()) lu = it->second;
+    }
+    benchmark::DoNotOptimize(lu);
+    for (int32_t n : Ordre()) m->erase(uint32_t(n));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_UnorderedMap_AjoutsLecturesSuppressions)->Unit(benchmark::kMillisecond);
+
+// Deleting in a shuffled order: each number becomes a hole at a random place of the sorted set of
+// holes, whose insertion moves the holes above it.
+void BM_Xi_SuppressionsAleatoires(benchmark::State &state) {
+  const int n = int(state.range(0));
+  std::vector<int32_t> ordre(static_cast<std::size_t>(n));
+  std::iota(ordre.begin(), ordre.end(), 1);
+  std::shuffle(ordre.begin(), ordre.end(), std::mt19937(3));
+  std::vector<int32_t> un(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto xi = std::make_unique<TCustomXi>(TArticle<TRecord32>::Description());
+    for (int i = 0; i < n; ++i) {
+      const TRecord32 r = Valeur(i);
+      xi->AjouterArticle(&r);
+    }
+    state.ResumeTiming();
+    for (int32_t numero : ordre) {
+      un[0] = numero;
+      xi->SupprimerArticles(un);
+    }
+    benchmark::DoNotOptimize(xi->GetNbArticles());
+  }
+  state.counters["ns_par_suppression"] = benchmark::Counter(
+      double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Xi_SuppressionsAleatoires)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A transaction of N changes over a store of 10^4 articles: adds, and changes of the first
+// thousand articles (a backup the first time only, as in real use).
+void Changer(TCustomXi &xi, int n, std::mt19937 &alea) {
+  for (int i = 0; i < n; ++i) {
+    const TRecord32 r = Valeur(i);
+    if (i & 1)
+      xi.ModifierArticle(1 + int32_t(alea() % 1000u), &r);
+    else
+      xi.AjouterArticle(&r);
+  }
+}
+
+std::unique_ptr<TCustomXi> Remplie() {
+  auto xi = std::make_unique<TCustomXi>(TArticle<TRecord32>::Description());
+  for (int i = 0; i < 10000; ++i) {
+    const TRecord32 r = Valeur(i);
+    xi->AjouterArticle(&r);
+  }
+  return xi;
+}
+
+void BM_Xi_ChangementsEnTransaction(benchmark::State &state) {
+  const int n = int(state.range(0));
+  std::mt19937 alea(17);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto xi = Remplie();
+    xi->DebuterTransaction();
+    state.ResumeTiming();
+    Changer(*xi, n, alea);
+    state.PauseTiming();
+    xi->AnnulerTransaction();
+    xi.reset();
+    state.ResumeTiming();
+  }
+  state.counters["ns_par_changement"] = benchmark::Counter(
+      double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Xi_AnnulationTransaction(benchmark::State &state) {
+  const int n = int(state.range(0));
+  std::mt19937 alea(17);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto xi = Remplie();
+    xi->DebuterTransaction();
+    Changer(*xi, n, alea);
+    state.ResumeTiming();
+    xi->AnnulerTransaction();
+    benchmark::DoNotOptimize(xi->GetNbArticles());
+    state.PauseTiming();
+    xi.reset();
+    state.ResumeTiming();
+  }
+  state.counters["ns_par_changement"] = benchmark::Counter(
+      double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Xi_ChangementsEnTransaction)
+    ->Arg(10000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_ChangementsEnTransaction)
+    ->Arg(100000)
+    ->Iterations(30)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_ChangementsEnTransaction)
+    ->Arg(1000000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_AnnulationTransaction)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_AnnulationTransaction)->Arg(100000)->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_AnnulationTransaction)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
