@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "controls/saisies/RegleSaisieNumerique.h"
 #include "platform/base/ResourceString.h"
@@ -281,6 +283,8 @@ class TQvNumericEdit : public TQvCustomEdit {
   bool FSupportUpDownKeys = true;
   bool FSupportUpDownWheel = true;
   QString FUnitText;
+  // The caret and selection of the last cleaning, placed again after the message that typed.
+  std::optional<std::pair<int, int>> FCurseurDiffere;
 };
 
 // The numeric edit of a spin edit: Escape, Enter and Tab reach the spin edit first.

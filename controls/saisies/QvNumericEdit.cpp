@@ -207,7 +207,7 @@ void TQvNumericEdit::AfficherErreurs(TInputErrors AErreurs) {
 }
 
 double TQvNumericEdit::Pas() const {
-  return ::Pas(GetText(), HandleAllocated() ? GetSelStart() : 0, FIncrement, FRegles);
+  return ::Pas(GetText(), GetSelStart(), FIncrement, FRegles);
 }
 
 void TQvNumericEdit::AppliquerPas(double ACible) {
@@ -347,6 +347,12 @@ void TQvNumericEdit::WndProc(TMessage &Message) {
       break;
   }
   TQvCustomEdit::WndProc(Message);
+  if (FCurseurDiffere) {
+    const auto [curseur, selection] = *FCurseurDiffere;
+    FCurseurDiffere.reset();
+    SetSelStart(curseur);
+    SetSelLength(selection);
+  }
   if (GetReadOnly()) return;
   if (Message.Msg == WM_KEYDOWN && (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT) &&
       SansMajuscule() && GetSelStart() < GetText().size()) {
@@ -361,8 +367,7 @@ void TQvNumericEdit::WndProc(TMessage &Message) {
 
 void TQvNumericEdit::Change() {
   if (FEnModification) return;
-  const TSaisieNettoyee r =
-      NettoyerSaisie(GetText(), HandleAllocated() ? GetSelStart() : 0, FRegles);
+  const TSaisieNettoyee r = NettoyerSaisie(GetText(), GetSelStart(), FRegles);
   const bool vide = GetText().isEmpty();
   // An empty text is "no value": the tip goes. Errors found on a text that no longer reads
   // stay shown: the user learns why his text went.
@@ -372,15 +377,16 @@ void TQvNumericEdit::Change() {
     FEnModification = true;
     try {
       SetText(r.Texte);
-      if (HandleAllocated()) {
-        SetSelStart(r.Curseur);
-        SetSelLength(r.LongueurSelection);
-      }
+      SetSelStart(r.Curseur);
+      SetSelLength(r.LongueurSelection);
     } catch (...) {
       FEnModification = false;
       throw;
     }
     FEnModification = false;
+    // A change typed into the native edit ends with the edit placing its own caret: the cleaned
+    // caret is placed again once the key is through.
+    FCurseurDiffere = {r.Curseur, r.LongueurSelection};
   }
   TQvCustomEdit::Change();
 }
