@@ -21,6 +21,7 @@
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/saisie/SaisieMasquee.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/fiches/StyleHooks.h"
 
 class QObject;
 class TBitmap;
@@ -185,6 +186,20 @@ class TQvEditMask : public TQvCustomMaskEdit {
  public:
   using TQvCustomMaskEdit::TQvCustomMaskEdit;
 };
+
+// Under a custom style the program's edits keep their font's colour for their text.
+class TQvEditStyleHook : public TEditStyleHook {
+ public:
+  using TEditStyleHook::TEditStyleHook;
+
+ protected:
+  void FontChanged() override;
+};
+
+// The unit's start-up (chained into the application's): the edits' style hooks are registered,
+// and its finalizer, which unregisters them, is recorded.
+void DemarrerQvComCtrls();
+void FinaliserQvComCtrls();
 
 // ---- Numeric and spin edits (QvNumericEdit.cpp) ----
 
