@@ -629,15 +629,24 @@ std::vector<TClasseControleStyle> EditionsAvecStyleHook() {
           ClasseControleStyle<TQvEditMask>("TQvEditMask"),
           ClasseControleStyle<TQvEditPassword>("TQvEditPassword")};
 }
+
+TClasseControleStyle ClasseQvComboBox() {
+  return ClasseControleStyle<TQvComboBox>("TQvComboBox");
+}
+TClasseStyleHook ClasseQvComboBoxStyleHook() {
+  return ClasseStyleHook<TQvComboBoxStyleHook>("TQvComboBoxStyleHook");
+}
 }  // namespace
 
 void DemarrerQvComCtrls() {
   for (const TClasseControleStyle &c : EditionsAvecStyleHook())
     TStyleManager::RegisterStyleHook(c, ClasseQvEditStyleHook());
+  TStyleManager::RegisterStyleHook(ClasseQvComboBox(), ClasseQvComboBoxStyleHook());
   TClasseFinalisable::EnregistrerFinalisation(&FinaliserQvComCtrls, cfFinalisationPrecoce);
 }
 
 void FinaliserQvComCtrls() {
   for (const TClasseControleStyle &c : EditionsAvecStyleHook())
     TStyleManager::UnRegisterStyleHook(c, ClasseQvEditStyleHook());
+  TStyleManager::UnRegisterStyleHook(ClasseQvComboBox(), ClasseQvComboBoxStyleHook());
 }

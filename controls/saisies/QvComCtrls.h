@@ -21,6 +21,7 @@
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/saisie/SaisieMasquee.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/standards/ListeDeroulante.h"
 #include "platform/vcl/fiches/StyleHooks.h"
 
 class QObject;
@@ -365,3 +366,81 @@ class TQvSpinEdit : public TCustomControl {
   TQvFlatBoutonImage *FDownButton = nullptr;
   TQvSpinNumericEdit *FEdit = nullptr;
 };
+
+// ---- Combo box (QvComboBox.cpp) ----
+
+using TQvDrawItem =
+    std::function<void(TWinControl *AControl, TCanvas *ACnvs, int AIndex, int AItemWidth,
+                       int AItemHeight, const TRect &ATxtRect, TOwnerDrawState AState)>;
+using TQvCalcItemWidth = std::function<int(TWinControl *AControl, TCanvas *ACnvs, int AIndex)>;
+
+// The program's combo box: a drop-down list at the fixed skin height, a grey default text while
+// nothing is chosen, a list as wide as its widest item, a hint showing a truncated choice in
+// full, and draw events for the closed box and the list's items.
+//
+// On the toolkit's combo: its item drawing (DrawItem, for the closed box with odComboBoxEdit and
+// for the list) is where the draw events come in; its drop-down (DropDown, before the list
+// shows) sets the dropped width; the hint-show notice (CM_HINTSHOW) gives the hint; the height
+// rule of a position change is the resize request's (CanResize). The items are told changed by
+// their content: the width is measured again at the first drop-down after a change.
+class TQvCustomComboBox : public TCustomComboBox {
+ public:
+  explicit TQvCustomComboBox(TComponent *AOwner);
+
+  const QString &GetDefaultText() const { return FDefaultText; }
+  void SetDefaultText(const QString &AValeur);
+  int GetHauteurBase() const { return FHauteurBase; }
+  // Whether the drop-down width must be measured again.
+  bool GetLargeurListeAJour() const;
+  bool GetIgnorerMolette() const { return FIgnorerMolette; }
+  void SetIgnorerMolette(bool AValeur) { FIgnorerMolette = AValeur; }
+  const TRect &GetRectDernierElement() const { return FRectDernierElement; }
+  // Repaints: the default text may show or hide.
+  void SetItemIndex(int AValeur);
+  // The widest item (or the caption) in the control's font, plus a scroll bar and 10 pixels.
+  int LargeurIdeale();
+  bool DonnerLeFocus();
+  // Whether the default text shows now.
+  bool TexteParDefautVisible() const;
+
+  TQvDrawItem OnComboBoxDrawItem;
+  TQvDrawItem OnClosedBoxDrawItem;
+  TQvCalcItemWidth OnCalcItemWidth;
+
+ protected:
+  void Paint() override;
+  void DrawItem(int Index, const TRect &Rect, TOwnerDrawState State) override;
+  void DropDown() override;
+  void WndProc(TMessage &Message) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  bool CanResize(int &NewWidth, int &NewHeight) override;
+  void CreateWnd() override;
+  void ChangeScale(int M, int D) override;
+
+ private:
+  int HauteurFixe() const;
+  size_t SignatureElements();
+
+  int FHauteurBase = 20;
+  mutable bool FLargeurListeAJour = true;
+  size_t FSignature = 0;
+  QString FDefaultText;
+  bool FIgnorerMolette = false;
+  TRect FRectDernierElement;
+};
+
+class TQvComboBox : public TQvCustomComboBox {
+ public:
+  using TQvCustomComboBox::TQvCustomComboBox;
+};
+
+// Under a custom style the drop-down list of the program's combo paints itself: every message
+// of the list goes to the list's own handling, none to the style.
+class TQvComboBoxStyleHook : public TComboBoxStyleHook {
+ public:
+  using TComboBoxStyleHook::TComboBoxStyleHook;
+};
+
+// Chooses the first item equal to ATexte and answers its index; -1 when there is none (the
+// choice is then left as it is).
+int SelectionnerDansComboBox(TCustomComboBox *ACombo, const QString &ATexte);

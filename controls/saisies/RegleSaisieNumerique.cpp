@@ -140,9 +140,9 @@ QString FormaterValeur(double AValeur, const TReglesSaisieNumerique &R) {
   // A negative time (only below a negative lower bound) carries its sign in front, not in the
   // minutes, so that it reads back.
   if (R.ValueType == vtTime)
-    texte = Format(R.Reglages, QStringLiteral("%s%.2d%s%.2d"),
-                   v < 0 ? QStringLiteral("-") : QString(), std::abs(HeuresDe(v, R)), sep,
-                   std::abs(MinutesDe(v, R)));
+    texte =
+        Format(R.Reglages, QStringLiteral("%s%.2d%s%.2d"), v < 0 ? QStringLiteral("-") : QString(),
+               std::abs(HeuresDe(v, R)), sep, std::abs(MinutesDe(v, R)));
   return texte;
 }
 

@@ -53,6 +53,12 @@ class TCheckBoxStyleHook : public TStyleHook {
   using TStyleHook::TStyleHook;
 };
 
+// The platform's combo-box hook: the control and its drop-down list paint themselves.
+class TComboBoxStyleHook : public TStyleHook {
+ public:
+  using TStyleHook::TStyleHook;
+};
+
 using TFabriqueStyleHook = std::unique_ptr<TStyleHook> (*)(TWinControl *AControl);
 
 // A control class as the table knows it: its name, whether a control is one of it, and its place
