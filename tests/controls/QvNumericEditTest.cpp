@@ -253,6 +253,19 @@ TEST_F(QvSpinEdit, LeBoutonTenuRepeteLeClic) {
   EXPECT_DOUBLE_EQ(s->GetValue(), 4) << "the release's own click";
 }
 
+TEST_F(QvSpinEdit, LeFocusEtLEtatActifPassentALaSaisieEtAuxBoutons) {
+  TSpinEditTemoin *s = Spin();
+  s->SetFocus();
+  EXPECT_TRUE(s->GetEdit()->Focused());
+  s->SetEnabled(false);
+  EXPECT_FALSE(s->GetEdit()->GetEnabled());
+  EXPECT_FALSE(s->GetUpButton()->GetEnabled());
+  EXPECT_FALSE(s->GetDownButton()->GetEnabled());
+  s->SetEnabled(true);
+  EXPECT_TRUE(s->GetEdit()->GetEnabled());
+  EXPECT_TRUE(s->GetUpButton()->GetEnabled());
+}
+
 TEST_F(QvSpinEdit, EntreeEchapEtTabulationArriventAuSpinEdit) {
   TSpinEditTemoin *s = Spin();
   s->GetEdit()->SetFocus();

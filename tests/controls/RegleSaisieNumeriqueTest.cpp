@@ -194,6 +194,12 @@ TEST(RegleSaisieNumerique, UneValeurEcriteSeBorneEtSeFormate) {
       {"décimales arrondies à zéro", sansZeros, 2.001, 2.001, u"2"_s, {}},
       {"sans décimale, dix et des poussières", sansDecimale, 10.4, 10.4, u"10"_s, {}},
       {"durée entière", Regles(vtHours), 8, 8, u"8:00"_s, {}},
+      {"heure négative sous une borne négative",
+       Regles(vtTime, -1, 23.59),
+       -0.5,
+       -0.5,
+       u"-00:50"_s,
+       {}},
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.quoi);
