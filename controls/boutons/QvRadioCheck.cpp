@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "controls/outils/CurseursProgramme.h"
+#include "core/objets/ClasseFinalisable.h"
 #include "controls/outils/OutilsShell.h"
 #include "drawing/QvFormesGdiPlus.h"
 #include "drawing/QvGdiPlus.h"
@@ -12,6 +13,7 @@
 #include "html/QvHTMLUtils.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/fiches/ActnList.h"
+#include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/graphique/GdiPlus.h"
@@ -154,6 +156,7 @@ void TLibelleCaseHtml::MiseEnPage(bool AMesure) {
     return;
   }
   Tampon->SetSize(std::max(1, FControle.GetWidth()), std::max(1, FControle.GetHeight()));
+  if (FFondParStyle) DessinerFondParent(&FControle, *Tampon->GetCanvas());
   Dessiner(*Tampon->GetCanvas(), false);
 }
 
@@ -254,7 +257,7 @@ void TLibelleCaseHtml::Dessiner(TCanvas &ACanvas, bool AMesure) {
   FocusPrecedent = c.Focused();
   ACanvas.GetBrush()->SetStyle(bsSolid);
   ACanvas.GetBrush()->SetColor(c.GetColor());
-  ACanvas.FillRect(TRect(0, 0, c.GetWidth(), c.GetHeight()));
+  if (!FFondParStyle) ACanvas.FillRect(TRect(0, 0, c.GetWidth(), c.GetHeight()));
   const int hauteurZero = ACanvas.TextExtent(QStringLiteral("0")).cy;
   RectCase.Offset(0, std::max(0, RectLibelle.Top - (tailleCase - hauteurZero) / 2));
   {
@@ -280,6 +283,11 @@ void TLibelleCaseHtml::Dessiner(TCanvas &ACanvas, bool AMesure) {
 void TLibelleCaseHtml::Peindre() {
   // A paint asked while the control sizes itself waits for the paint that the new size brings.
   if (FEnMiseEnPage) return;
+  if (const auto crochet = CreerStyleHook(&FControle))
+    if (auto *h = dynamic_cast<THtmlRadioCheckBoxStyleHook *>(crochet.get())) {
+      h->Peindre();
+      return;
+    }
   MiseEnPage(false);
   FControle.GetCanvas()->Draw(0, 0, Tampon.get());
 }
@@ -484,8 +492,7 @@ void TQvCustomCheckBox::Click() {
 
 // ---- Radio button ----
 
-TQvRadioButton::TQvRadioButton(TComponent *AOwner)
-    : TControleCaseHtml(AOwner, true) {}
+TQvRadioButton::TQvRadioButton(TComponent *AOwner) : TControleCaseHtml(AOwner, true) {}
 
 void TQvRadioButton::SetChecked(bool AValeur) {
   if (AValeur == CocheInterne) return;
@@ -549,4 +556,63 @@ void TQvRadioButton::WndProc(TMessage &Message) {
     return;
   }
   TControleCaseHtml::WndProc(Message);
+}
+
+// ---- Style hooks and the unit's start ----
+
+THtmlRadioCheckBoxStyleHook::THtmlRadioCheckBoxStyleHook(TWinControl *AControl,
+                                                         TLibelleCaseHtml &ALibelle)
+    : TCheckBoxStyleHook(AControl), FBmpBuffer(ALibelle.Tampon.get()), FLibelle(ALibelle) {}
+
+void THtmlRadioCheckBoxStyleHook::Peindre() {
+  MettreAJourEtat();
+  PeindreControleDansTampon();
+  FLibelle.FControle.GetCanvas()->Draw(0, 0, FBmpBuffer);
+}
+
+void THtmlRadioCheckBoxStyleHook::PeindreControleDansTampon() {
+  FLibelle.FFondParStyle = FControl->GetStyleElements().Contains(seClient);
+  struct TFin {
+    bool &drapeau;
+    ~TFin() { drapeau = false; }
+  } fin{FLibelle.FFondParStyle};
+  FLibelle.MiseEnPage(false);
+}
+
+void THtmlRadioCheckBoxStyleHook::MettreAJourEtat() {
+  FLibelle.EtatCase = FLibelle.CalculerEtat();
+}
+
+THtmlCheckBoxStyleHook::THtmlCheckBoxStyleHook(TWinControl *AControl)
+    : THtmlRadioCheckBoxStyleHook(AControl, *dynamic_cast<TQvCustomCheckBox *>(AControl)),
+      FCB(dynamic_cast<TQvCustomCheckBox *>(AControl)) {}
+
+THtmlRadioStyleHook::THtmlRadioStyleHook(TWinControl *AControl)
+    : THtmlRadioCheckBoxStyleHook(AControl, *dynamic_cast<TQvRadioButton *>(AControl)),
+      FRB(dynamic_cast<TQvRadioButton *>(AControl)) {}
+
+namespace {
+[[maybe_unused]] const bool GQvRadioCheckChaine = (ChainerInitProc(&DemarrerQvRadioCheck), true);
+
+TClasseControleStyle ClasseCaseACocher() {
+  return ClasseControleStyle<TQvCustomCheckBox>("TQvCustomCheckBox");
+}
+TClasseControleStyle ClasseRadio() {
+  return ClasseControleStyle<TQvRadioButton>("TQvRadioButton");
+}
+}  // namespace
+
+void DemarrerQvRadioCheck() {
+  TStyleManager::RegisterStyleHook(
+      ClasseCaseACocher(), ClasseStyleHook<THtmlCheckBoxStyleHook>("THtmlCheckBoxStyleHook"));
+  TStyleManager::RegisterStyleHook(ClasseRadio(),
+                                   ClasseStyleHook<THtmlRadioStyleHook>("THtmlRadioStyleHook"));
+  TClasseFinalisable::EnregistrerFinalisation(&FinaliserQvRadioCheck, cfFinalisationPrecoce);
+}
+
+void FinaliserQvRadioCheck() {
+  TStyleManager::UnRegisterStyleHook(
+      ClasseCaseACocher(), ClasseStyleHook<THtmlCheckBoxStyleHook>("THtmlCheckBoxStyleHook"));
+  TStyleManager::UnRegisterStyleHook(ClasseRadio(),
+                                     ClasseStyleHook<THtmlRadioStyleHook>("THtmlRadioStyleHook"));
 }

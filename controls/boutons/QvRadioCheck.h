@@ -14,6 +14,7 @@
 #include "platform/vcl/controles/Alignements.h"
 #include "platform/vcl/standards/BoutonRadio.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/fiches/StyleHooks.h"
 
 class TBitmap;
 class THtmlBlock;
@@ -34,7 +35,11 @@ using TOnBeforeBrowse =
 
 // What the check box and the radio button share: the caption document, the layout and paint,
 // the mouse over links and elements, and the hints of titles.
+class THtmlRadioCheckBoxStyleHook;
+
 class TLibelleCaseHtml {
+  friend class THtmlRadioCheckBoxStyleHook;
+
  public:
   TLibelleCaseHtml(const TLibelleCaseHtml &) = delete;
   TLibelleCaseHtml &operator=(const TLibelleCaseHtml &) = delete;
@@ -118,6 +123,8 @@ class TLibelleCaseHtml {
   bool FEnMiseEnPage = false;
   // A left press of the mouse is down: the click that follows comes from the mouse.
   bool FAppuiSouris = false;
+  // The style hook painted the parent's background into the buffer: the paint keeps it.
+  bool FFondParStyle = false;
 };
 
 // A toolkit button (TCheckBox or TRadioButton) with the shared caption: the re-layouts, the
@@ -188,3 +195,42 @@ class TQvRadioButton : public TControleCaseHtml<TRadioButton> {
   int GroupeIndex = 0;
   int FClicsDesactives = 0;
 };
+
+// Under a custom style: the parent's background painted into the control's buffer, the control
+// over it, then the buffer copied to the window.
+class THtmlRadioCheckBoxStyleHook : public TCheckBoxStyleHook {
+ public:
+  THtmlRadioCheckBoxStyleHook(TWinControl *AControl, TLibelleCaseHtml &ALibelle);
+  // The control's paint, through the buffer.
+  void Peindre();
+
+ protected:
+  virtual void PeindreControleDansTampon();
+  virtual void MettreAJourEtat();
+  // The control's buffer.
+  TBitmap *FBmpBuffer;
+
+ private:
+  TLibelleCaseHtml &FLibelle;
+};
+
+class THtmlCheckBoxStyleHook : public THtmlRadioCheckBoxStyleHook {
+ public:
+  explicit THtmlCheckBoxStyleHook(TWinControl *AControl);
+
+ protected:
+  TQvCustomCheckBox *FCB;
+};
+
+class THtmlRadioStyleHook : public THtmlRadioCheckBoxStyleHook {
+ public:
+  explicit THtmlRadioStyleHook(TWinControl *AControl);
+
+ protected:
+  TQvRadioButton *FRB;
+};
+
+// The unit's start-up (chained into the application's): the style hooks of the check box and
+// the radio button are registered, and its finalizer, which unregisters them, is recorded.
+void DemarrerQvRadioCheck();
+void FinaliserQvRadioCheck();

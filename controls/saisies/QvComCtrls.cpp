@@ -1,6 +1,7 @@
 #include "controls/saisies/QvComCtrls.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QEvent>
 #include <QObject>
@@ -9,6 +10,7 @@
 
 #include "controls/outils/OutilsControles.h"
 #include "controls/saisies/QvInfoTypeWindow.h"
+#include "core/objets/ClasseFinalisable.h"
 #include "core/objets/QvTickCount.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvDessinGlyvon.h"
@@ -20,12 +22,15 @@
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/graphique/ContexteGdi.h"
 #include "platform/vcl/fiches/Fiches.h"
+#include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/boucle/Forms.h"
 
 RESOURCESTRING(QvComCtrls_RS_ReadOnly, u"Ce champ ne peut pas être modifié");
 RESOURCESTRING(QvComCtrls_RS_MaxLengthClip,
                u"Le nombre de caractères étant limité, seuls les %d premiers ont été pris en "
                u"compte");
+
+[[maybe_unused]] const bool GQvComCtrlsChaine = (ChainerInitProc(&DemarrerQvComCtrls), true);
 
 // ---- The button, the tip and the timed states ----
 
@@ -209,8 +214,8 @@ void TQvSaisieBouton<TBase>::PeindreNonClient(QPainter &APeintre) {
     TRect boite = rb;
     boite.Inflate(-1, -1);
     TFont police;
-    InitialiserPoliceSaisie(&police, FCouleurGlyvonBouton == clNone ? CouleurTexte(true)
-                                                                    : FCouleurGlyvonBouton);
+    InitialiserPoliceSaisie(
+        &police, FCouleurGlyvonBouton == clNone ? CouleurTexte(true) : FCouleurGlyvonBouton);
     police.SetPixelsPerInch(this->GetCurrentPPI());
     canvas.SetFont(police);
     DessinerCaractereGlyvonDansRect(canvas, boite, FGlyvonBouton, place, CouleurFondSaisie(true),
@@ -317,8 +322,7 @@ void TQvSaisieBouton<TBase>::AfficherInfoBulle(const QString &ATexte) {
 template <class TBase>
 void TQvSaisieBouton<TBase>::AppuiNonClient(const TMessage &Message) {
   const int bord = this->Bord();
-  FPointClicBouton =
-      TPoint(LoWordSigne(Message.LParam) + bord, HiWordSigne(Message.LParam) + bord);
+  FPointClicBouton = TPoint(LoWordSigne(Message.LParam) + bord, HiWordSigne(Message.LParam) + bord);
   // Client coordinates shifted by the border are the window's.
   if (GetRectBouton().Contains(this->ScreenToClient(FPointClicBouton)))
     PostMessage(this->GetHandle(), MsgBoutonEnfonce, 0, 0);
@@ -489,14 +493,15 @@ void TQvCustomEdit::KeyPress(QChar &Key) {
   const QChar touche = Key;
   QStringList messages;
   const TShiftState etat = KeyboardStateToShiftState();
-  const bool libre = (etat * TShiftState{ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle}).Empty();
+  const bool libre =
+      (etat * TShiftState{ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle}).Empty();
   if (GetReadOnly()) {
     if (libre && touche != QChar(VK_ESCAPE) && touche != QChar(VK_RETURN) &&
         touche != QChar(VK_TAB))
       messages << LoadResString(QvComCtrls_RS_ReadOnly);
   } else if (touche == QChar(22) && GetMaxLength() > 0) {
-    const int total = static_cast<int>(GetText().size() + Clipboard()->GetAsText().size()) -
-                      GetSelLength();
+    const int total =
+        static_cast<int>(GetText().size() + Clipboard()->GetAsText().size()) - GetSelLength();
     if (GetMaxLength() < total)
       messages << Format(LoadResString(QvComCtrls_RS_MaxLengthClip), GetMaxLength());
   }
@@ -603,4 +608,45 @@ void TQvCustomMaskEdit::ValidateEdit() {
   bool valide = false;
   OnValidateEdit(this, valide);
   if (!valide) ValidateError();
+}
+
+// ---- The edits' style hook and the unit's start ----
+
+void TQvEditStyleHook::FontChanged() {
+  FFontColor = FControl->GetFont()->GetColor();
+  TEditStyleHook::FontChanged();
+}
+
+namespace {
+const TClasseStyleHook &ClasseQvEditStyleHook() {
+  static const TClasseStyleHook c = ClasseStyleHook<TQvEditStyleHook>("TQvEditStyleHook");
+  return c;
+}
+// The edits the hook serves, in the unit's order.
+std::vector<TClasseControleStyle> EditionsAvecStyleHook() {
+  return {ClasseControleStyle<TQvEdit>("TQvEdit"),
+          ClasseControleStyle<TQvNumericEdit>("TQvNumericEdit"),
+          ClasseControleStyle<TQvEditMask>("TQvEditMask"),
+          ClasseControleStyle<TQvEditPassword>("TQvEditPassword")};
+}
+
+TClasseControleStyle ClasseQvComboBox() {
+  return ClasseControleStyle<TQvComboBox>("TQvComboBox");
+}
+TClasseStyleHook ClasseQvComboBoxStyleHook() {
+  return ClasseStyleHook<TQvComboBoxStyleHook>("TQvComboBoxStyleHook");
+}
+}  // namespace
+
+void DemarrerQvComCtrls() {
+  for (const TClasseControleStyle &c : EditionsAvecStyleHook())
+    TStyleManager::RegisterStyleHook(c, ClasseQvEditStyleHook());
+  TStyleManager::RegisterStyleHook(ClasseQvComboBox(), ClasseQvComboBoxStyleHook());
+  TClasseFinalisable::EnregistrerFinalisation(&FinaliserQvComCtrls, cfFinalisationPrecoce);
+}
+
+void FinaliserQvComCtrls() {
+  for (const TClasseControleStyle &c : EditionsAvecStyleHook())
+    TStyleManager::UnRegisterStyleHook(c, ClasseQvEditStyleHook());
+  TStyleManager::UnRegisterStyleHook(ClasseQvComboBox(), ClasseQvComboBoxStyleHook());
 }

@@ -151,8 +151,6 @@ void TStyleManager::SetSystemHooks(TSystemHooks AValeur) {
   Styles().crochets = AValeur;
 }
 
-void TStyleManager::RegisterStyleHook(const QString &, const QString &) {}
-void TStyleManager::UnRegisterStyleHook(const QString &, const QString &) {}
 
 TCustomStyleServices *StyleServices() {
   return TStyleManager::ActiveStyle();

@@ -1,8 +1,8 @@
 // Styles of the toolkit stand-in. A style here is a palette of system colours and a Qt style
 // sheet, read from a file or from a "VCLSTYLE" resource; the active style's palette becomes the
 // system palette (so ColorToRGB and every control's colours follow it) and its sheet the
-// application's (menus, dialogs). Style hooks do not exist here: each control paints itself
-// whole with the palette, and registering a hook does nothing.
+// application's (menus, dialogs). Each control paints itself with the palette; under a custom
+// style it asks the style-hook table (StyleHooks.h) for what the style changes in its look.
 //
 // A style's text is JSON: {"nom": "Sombre", "couleurs": {"clHighlight": "#3C78D8", ...},
 // "feuilleDeStyle": "QMenu { ... }"}. Colours are the system colours' names ("clBtnFace", ...)
@@ -39,6 +39,8 @@ class TCustomStyleServices {
 };
 
 using TStyleServicesHandle = TCustomStyleServices *;
+struct TClasseControleStyle;
+struct TClasseStyleHook;
 
 enum TSystemHook { shMenus, shDialogs, shToolTips };
 DECLARER_BORNES_ENUM(TSystemHook, shMenus, shToolTips);
@@ -66,9 +68,13 @@ class TStyleManager {
   // The platform parts that a style also restyles (kept, nothing here depends on it).
   static TSystemHooks GetSystemHooks();
   static void SetSystemHooks(TSystemHooks AValeur);
-  // No style hooks here: both do nothing.
+  // The style-hook table (StyleHooks.h): records the (control class, hook class) pair, once, or
+  // removes it. By names only, the pair is recorded but serves no control.
   static void RegisterStyleHook(const QString &AClasse, const QString &AHook);
   static void UnRegisterStyleHook(const QString &AClasse, const QString &AHook);
+  static void RegisterStyleHook(const TClasseControleStyle &AClasse, const TClasseStyleHook &AHook);
+  static void UnRegisterStyleHook(const TClasseControleStyle &AClasse,
+                                  const TClasseStyleHook &AHook);
 };
 
 TCustomStyleServices *StyleServices();

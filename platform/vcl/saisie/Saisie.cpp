@@ -14,6 +14,15 @@
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/fiches/StyleHooks.h"
+#include "platform/vcl/fiches/Styles.h"
+
+// Under a custom style the platform's edits are served by the edit hook, registered when the
+// unit loads as the class library registers it.
+[[maybe_unused]] const bool GStyleHookEdition =
+    (TStyleManager::RegisterStyleHook(ClasseControleStyle<TCustomEdit>("TCustomEdit"),
+                                      ClasseStyleHook<TEditStyleHook>("TEditStyleHook")),
+     true);
 
 namespace {
 // The platform's line ends (CR LF) in the control's text, LF in the editor's.
@@ -232,7 +241,12 @@ void TCustomEdit::AppliquerApparence() {
   QPalette p = w->palette();
   p.setColor(QPalette::Base, CouleurQt(GetColor()));
   p.setColor(QPalette::Window, CouleurQt(GetColor()));
-  p.setColor(QPalette::Text, CouleurQt(GetFont()->GetColor()));
+  TColor texte = GetFont()->GetColor();
+  // Under a custom style the edit's hook tells the text colour.
+  if (const auto crochet = CreerStyleHook(this))
+    if (const auto *edition = dynamic_cast<const TEditStyleHook *>(crochet.get()))
+      texte = edition->GetFontColor();
+  p.setColor(QPalette::Text, CouleurQt(texte));
   p.setColor(QPalette::Highlight, CouleurQt(clHighlight));
   p.setColor(QPalette::HighlightedText, CouleurQt(clHighlightText));
   w->setPalette(p);
@@ -399,6 +413,7 @@ void TCustomEdit::WndProc(TMessage &Message) {
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:
     case CM_ENABLEDCHANGED:
+    case CM_SYSCOLORCHANGE:
       AppliquerApparence();
       FEditeur->Widget()->setEnabled(GetEnabled());
       break;

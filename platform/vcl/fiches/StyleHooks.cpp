@@ -1,0 +1,117 @@
+#include "platform/vcl/fiches/StyleHooks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include "platform/vcl/controles/Controls.h"
+#include "platform/vcl/fiches/Styles.h"
+#include "platform/vcl/graphique/Canvas.h"
+
+namespace {
+struct TPaire {
+  TClasseControleStyle controle;
+  TClasseStyleHook crochet;
+};
+
+// Main thread only, as the styles. Descendants' pairs come before their ancestors', so the first
+// pair that serves a control is the one of its nearest registered class.
+std::vector<TPaire> &Table() {
+  static std::vector<TPaire> table;
+  return table;
+}
+
+bool MemePaire(const TPaire &APaire, const QString &AClasse, const QString &AHook) {
+  return APaire.controle.Nom == AClasse && APaire.crochet.Nom == AHook;
+}
+
+void Ajouter(TPaire APaire) {
+  std::vector<TPaire> &t = Table();
+  if (std::any_of(t.begin(), t.end(), [&](const TPaire &p) {
+        return MemePaire(p, APaire.controle.Nom, APaire.crochet.Nom);
+      }))
+    return;
+  auto place = t.end();
+  if (APaire.controle.Lancer)
+    place = std::find_if(t.begin(), t.end(), [&](const TPaire &p) {
+      return !p.controle.EstAncetreDe || p.controle.EstAncetreDe(APaire.controle.Lancer);
+    });
+  t.insert(place, std::move(APaire));
+}
+
+void Retirer(const QString &AClasse, const QString &AHook) {
+  std::vector<TPaire> &t = Table();
+  std::erase_if(t, [&](const TPaire &p) { return MemePaire(p, AClasse, AHook); });
+}
+
+const TPaire *PaireDe(const TWinControl *AControl) {
+  if (!AControl) return nullptr;
+  for (const TPaire &p : Table())
+    if (p.controle.EstInstance && p.crochet.Creer && p.controle.EstInstance(AControl)) return &p;
+  return nullptr;
+}
+}  // namespace
+
+void TStyleManager::RegisterStyleHook(const QString &AClasse, const QString &AHook) {
+  TPaire p;
+  p.controle.Nom = AClasse;
+  p.crochet.Nom = AHook;
+  Ajouter(std::move(p));
+}
+
+void TStyleManager::UnRegisterStyleHook(const QString &AClasse, const QString &AHook) {
+  Retirer(AClasse, AHook);
+}
+
+void TStyleManager::RegisterStyleHook(const TClasseControleStyle &AClasse,
+                                      const TClasseStyleHook &AHook) {
+  Ajouter(TPaire{AClasse, AHook});
+}
+
+void TStyleManager::UnRegisterStyleHook(const TClasseControleStyle &AClasse,
+                                        const TClasseStyleHook &AHook) {
+  Retirer(AClasse.Nom, AHook.Nom);
+}
+
+std::unique_ptr<TStyleHook> CreerStyleHook(TWinControl *AControl) {
+  if (!TStyleManager::IsCustomStyleActive()) return nullptr;
+  const TPaire *p = PaireDe(AControl);
+  return p ? p->crochet.Creer(AControl) : nullptr;
+}
+
+bool StyleHookEnregistre(const QString &AClasse, const QString &AHook) {
+  const std::vector<TPaire> &t = Table();
+  return std::any_of(t.begin(), t.end(),
+                     [&](const TPaire &p) { return MemePaire(p, AClasse, AHook); });
+}
+
+QString NomStyleHook(const TWinControl *AControl) {
+  const TPaire *p = PaireDe(AControl);
+  return p ? p->crochet.Nom : QString();
+}
+
+void TEditStyleHook::Attacher() {
+  FFontColor = FControl->GetStyleElements().Contains(seFont)
+                   ? StyleServices()->GetSystemColor(clWindowText)
+                   : FControl->GetFont()->GetColor();
+  FontChanged();
+}
+
+void DessinerFondParent(TWinControl *AControl, TCanvas &ACanvas) {
+  TWinControl *parent = AControl->GetParent();
+  if (!parent) return;
+  QWidget *fond = parent->GetWidget(), *widget = AControl->GetWidget();
+  const int l = std::max(1, AControl->GetWidth()), h = std::max(1, AControl->GetHeight());
+  QImage image(l, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(CouleurQt(parent->GetColor()));
+  const QPoint origine = widget->isAncestorOf(fond) || !fond->isAncestorOf(widget)
+                             ? QPoint(AControl->GetLeft(), AControl->GetTop())
+                             : widget->mapTo(fond, QPoint(0, 0));
+  // The parent's own paint only: its other children are not the background.
+  fond->render(&image, QPoint(), QRegion(QRect(origine, QSize(l, h))),
+               QWidget::DrawWindowBackground);
+  if (QPainter *p = ACanvas.PeintrePret()) p->drawImage(0, 0, image);
+}

@@ -1,0 +1,128 @@
+// The program's style hooks under the dark style: an edit keeps its font's colour for its text
+// while the units' hooks are registered and takes the style's once their finalizers ran; a check
+// box over a coloured panel shows the panel behind its caption; the table serves the nearest
+// registered class.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QImage>
+#include <QWidget>
+
+#include "controls/boutons/QvRadioCheck.h"
+#include "controls/saisies/QvComCtrls.h"
+#include "controls/skin/ImplGestionSkin.h"
+#include "drawing/QvDPI.h"
+#include "platform/vcl/fiches/StyleHooks.h"
+#include "platform/vcl/fiches/Styles.h"
+#include "platform/vcl/standards/Cadres.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+
+namespace style_hooks_test {
+using namespace Qt::StringLiterals;
+
+class StyleHooks : public outils::TestFiches {
+ protected:
+  StyleHooks() {
+    if (!TStyleManager::TrySetStyle(NomStyleSombre))
+      TStyleManager::SetStyle(TStyleManager::LoadFromResource(u"THEME_QVSOMBRE"_s));
+    fiche_ = std::make_unique<TForm>(nullptr);
+    fiche_->SetBounds(40, 40, 400, 200);
+  }
+  ~StyleHooks() override {
+    fiche_.reset();
+    FinaliserQvComCtrls();
+    FinaliserQvRadioCheck();
+    TStyleManager::SetStyle(u"Windows"_s);
+  }
+  // How many pixels of the image come within a small distance of the colour.
+  static int Pixels(const QImage &image, TColor couleur, QRect zone = QRect()) {
+    const QColor cible = CouleurQt(couleur);
+    if (zone.isNull()) zone = image.rect();
+    int n = 0;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+      for (int x = zone.left(); x <= zone.right(); ++x) {
+        const QColor p(image.pixel(x, y));
+        if (std::abs(p.red() - cible.red()) + std::abs(p.green() - cible.green()) +
+                std::abs(p.blue() - cible.blue()) <
+            60)
+          ++n;
+      }
+    return n;
+  }
+  std::unique_ptr<TForm> fiche_;
+};
+
+TEST_F(StyleHooks, UnChampAPoliceRougeEcritEnRougeTantQueSonCrochetEstEnregistre) {
+  DemarrerQvComCtrls();
+  auto *e = new TQvEdit(fiche_.get());
+  e->SetParent(fiche_.get());
+  e->SetBounds(10, 10, 150, 20);
+  // The style is asked for the font too: only the hook keeps the font's colour.
+  e->SetStyleElements(StylesTous);
+  e->GetFont()->SetColor(clRed);
+  e->SetText(u"MMMMMMMM"_s);
+  fiche_->Show();
+  EXPECT_EQ(NomStyleHook(e), u"TQvEditStyleHook"_s);
+  EXPECT_GT(Pixels(e->GetEditeurNatif()->grab().toImage(), clRed), 10);
+
+  FinaliserQvComCtrls();
+  EXPECT_FALSE(StyleHookEnregistre(u"TQvEdit"_s, u"TQvEditStyleHook"_s));
+  EXPECT_FALSE(StyleHookEnregistre(u"TQvNumericEdit"_s, u"TQvEditStyleHook"_s));
+  EXPECT_EQ(NomStyleHook(e), u"TEditStyleHook"_s) << "the platform's hook of its ancestor";
+  e->GetFont()->SetColor(clRed);
+  e->Perform(CM_FONTCHANGED);
+  EXPECT_EQ(Pixels(e->GetEditeurNatif()->grab().toImage(), clRed), 0) << "the style's text colour";
+}
+
+TEST_F(StyleHooks, UneCaseSurUnPanneauColoreMontreLePanneauDerriereSonLibelle) {
+  DemarrerQvRadioCheck();
+  auto *panneau = new TPanel(fiche_.get());
+  panneau->SetParent(fiche_.get());
+  panneau->SetBounds(10, 10, 300, 100);
+  panneau->SetParentBackground(false);
+  const TColor couleurPanneau = RGB(0x20, 0x90, 0x40);
+  panneau->SetColor(couleurPanneau);
+  auto *c = new TQvCheckBox(fiche_.get());
+  c->SetAutoSize(false);
+  c->SetParent(panneau);
+  c->SetBounds(10, 10, 200, 20);
+  c->SetColor(clWhite);
+  c->SetCaption(u"Case"_s);
+  fiche_->Show();
+  // Right of the short caption: only the background.
+  const QRect fond(150, 2, 40, 14);
+  EXPECT_EQ(NomStyleHook(c), u"THtmlCheckBoxStyleHook"_s);
+  QImage image = c->GetWidget()->grab().toImage();
+  EXPECT_EQ(Pixels(image, couleurPanneau, fond), fond.width() * fond.height());
+
+  FinaliserQvRadioCheck();
+  EXPECT_FALSE(StyleHookEnregistre(u"TQvCustomCheckBox"_s, u"THtmlCheckBoxStyleHook"_s));
+  EXPECT_FALSE(StyleHookEnregistre(u"TQvRadioButton"_s, u"THtmlRadioStyleHook"_s));
+  c->Invalidate();
+  image = c->GetWidget()->grab().toImage();
+  EXPECT_EQ(Pixels(image, clWhite, fond), fond.width() * fond.height())
+      << "without its hook the box paints its own colour";
+}
+
+TEST_F(StyleHooks, LaClasseLaPlusProcheEstServieQuelQueSoitLOrdreDesEnregistrements) {
+  auto *mot = new TQvEditPassword(fiche_.get());
+  auto *edit = new TQvEdit(fiche_.get());
+  const TClasseStyleHook a = ClasseStyleHook<TEditStyleHook>("TCrochetA");
+  const TClasseStyleHook b = ClasseStyleHook<TEditStyleHook>("TCrochetB");
+  TStyleManager::RegisterStyleHook(ClasseControleStyle<TQvEditPassword>("TQvEditPassword"), a);
+  TStyleManager::RegisterStyleHook(ClasseControleStyle<TQvEdit>("TQvEdit"), b);
+  EXPECT_EQ(NomStyleHook(mot), u"TCrochetA"_s);
+  EXPECT_EQ(NomStyleHook(edit), u"TCrochetB"_s);
+  TStyleManager::UnRegisterStyleHook(ClasseControleStyle<TQvEditPassword>("TQvEditPassword"), a);
+  EXPECT_EQ(NomStyleHook(mot), u"TCrochetB"_s);
+  TStyleManager::UnRegisterStyleHook(ClasseControleStyle<TQvEdit>("TQvEdit"), b);
+  // By names only: recorded, serving nothing.
+  TStyleManager::RegisterStyleHook(u"#32768"_s, u"TSystemStyleHook"_s);
+  EXPECT_TRUE(StyleHookEnregistre(u"#32768"_s, u"TSystemStyleHook"_s));
+  TStyleManager::UnRegisterStyleHook(u"#32768"_s, u"TSystemStyleHook"_s);
+  EXPECT_FALSE(StyleHookEnregistre(u"#32768"_s, u"TSystemStyleHook"_s));
+  EXPECT_EQ(NomStyleHook(edit), u"TEditStyleHook"_s);
+}
+
+}  // namespace style_hooks_test
