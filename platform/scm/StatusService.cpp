@@ -30,10 +30,10 @@ QByteArray MessageNotificationStatus(const SERVICE_STATUS &AStatus) {
     case SERVICE_RUNNING:
       return QByteArrayLiteral("READY=1");
     case SERVICE_STOPPED: {
-      const DWORD code = AStatus.dwWin32ExitCode == 0 ||
-                                 AStatus.dwWin32ExitCode == ERROR_SERVICE_SPECIFIC_ERROR
-                             ? AStatus.dwServiceSpecificExitCode
-                             : AStatus.dwWin32ExitCode;
+      const DWORD code =
+          AStatus.dwWin32ExitCode == 0 || AStatus.dwWin32ExitCode == ERROR_SERVICE_SPECIFIC_ERROR
+              ? AStatus.dwServiceSpecificExitCode
+              : AStatus.dwWin32ExitCode;
       return QByteArrayLiteral("STOPPING=1\nEXIT_STATUS=") + QByteArray::number(code);
     }
     case SERVICE_PAUSED:

@@ -44,11 +44,6 @@ QString Decoder(QByteArrayView AChamp, int ALigne) {
   return QFile::decodeName(octets);
 }
 
-QString SansBarreFinale(QString AChemin) {
-  while (AChemin.size() > 1 && AChemin.endsWith(u'/')) AChemin.chop(1);
-  return AChemin;
-}
-
 bool Couvre(const QString &APointMontage, const QString &AChemin) {
   if (APointMontage == u"/") return true;
   return AChemin.startsWith(APointMontage) &&
@@ -96,7 +91,8 @@ std::vector<TypePointMontage> AnalyserTableMontages(QByteArrayView ATexte) {
     m.Source = Decoder(champs[separateur + 2], numero);
     if (!m.Racine.startsWith(u'/') || !m.PointMontage.startsWith(u'/'))
       Refuser(numero, "chemin relatif");
-    m.PointMontage = SansBarreFinale(m.PointMontage);
+    // The kernel writes clean paths; a path made otherwise is compared in its clean form.
+    m.PointMontage = QDir::cleanPath(m.PointMontage);
     table.push_back(std::move(m));
   }
   return table;

@@ -10,7 +10,7 @@
 
 struct TypePointMontage {
   QString Racine;        // the folder of the mounted file system shown at the mount point
-  QString PointMontage;  // absolute, without a trailing slash (except "/")
+  QString PointMontage;  // absolute, clean (no trailing slash, no "//", "." or "..")
   QString TypeFs;        // "ext4", "nfs4", "cifs", "fuse.sshfs", ...
   QString Source;        // "/dev/sda1", "//serveur/partage", "serveur:/export", ...
 };

@@ -19,7 +19,8 @@
 class TSocketNotification {
  public:
   TSocketNotification() {
-    chemin_ = (testenv::NouveauDossier(QStringLiteral("notify")) + QStringLiteral("/notify")).toStdString();
+    chemin_ = (testenv::NouveauDossier(QStringLiteral("notify")) + QStringLiteral("/notify"))
+                  .toStdString();
     fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_un a{};
     a.sun_family = AF_UNIX;

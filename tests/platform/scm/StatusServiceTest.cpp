@@ -7,10 +7,12 @@
 namespace {
 
 int GHandle;
-SERVICE_STATUS_HANDLE Handle() { return &GHandle; }
+SERVICE_STATUS_HANDLE Handle() {
+  return &GHandle;
+}
 
-SERVICE_STATUS Status(DWORD AEtat, DWORD ACheckPoint = 0, DWORD AAttente = 0,
-                      DWORD AWin32 = 0, DWORD ASpecifique = 0) {
+SERVICE_STATUS Status(DWORD AEtat, DWORD ACheckPoint = 0, DWORD AAttente = 0, DWORD AWin32 = 0,
+                      DWORD ASpecifique = 0) {
   SERVICE_STATUS s;
   s.dwCurrentState = AEtat;
   s.dwCheckPoint = ACheckPoint;
@@ -30,7 +32,8 @@ TEST(StatusService, ChaqueEtatArriveAuGestionnaireSousSaFormeDeNotification) {
     QByteArray attendu;
   };
   const Cas cas[] = {
-      {Status(SERVICE_START_PENDING, 3, 30000), "EXTEND_TIMEOUT_USEC=30000000\nSTATUS=START_PENDING 3"},
+      {Status(SERVICE_START_PENDING, 3, 30000),
+       "EXTEND_TIMEOUT_USEC=30000000\nSTATUS=START_PENDING 3"},
       {Status(SERVICE_STOP_PENDING, 1, 0xFFFFFFFF),
        "EXTEND_TIMEOUT_USEC=4294967295000\nSTATUS=STOP_PENDING 1"},
       {Status(SERVICE_RUNNING), "READY=1"},
