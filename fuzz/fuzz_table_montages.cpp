@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
     const TypePointMontage *mf = MontageDuChemin(table, chemin);
     if (nom != chemin) {
       QString source = mf->Source;
-      source.replace(u'\\', u'/');
+      // Only a share may be shown with backslashes; an NFS source keeps its own.
+      if (mf->TypeFs == u"cifs" || mf->TypeFs == u"smb3") source.replace(u'\\', u'/');
       while (source.endsWith(u'/')) source.chop(1);
       fuzz::Verifier(nom.startsWith(source) && (nom.startsWith(u"//") || nom.contains(u':')),
                      "un nom réseau part de la source de son montage", nom);
