@@ -32,6 +32,8 @@ packages=(
   libgmime-3.0-dev
   # a real DNS server for the automatic-proxy tests
   dnsmasq-base
+  # the service manager's notify protocol (a service process's status)
+  libsystemd-dev
   # the check of the launcher's desktop entry
   desktop-file-utils
   # fonts standing in for Arial / Courier New, and the icon font's base glyphs

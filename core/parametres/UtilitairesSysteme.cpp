@@ -220,5 +220,7 @@ bool TQvPartition::EstDisqueDistant(const QString &APartionName) {
   if (APartionName.isEmpty()) return false;
   QString nom = APartionName;
   while (nom.size() > 1 && nom.endsWith(u'/')) nom.chop(1);
-  return GetDriveType(nom == u"/" ? nom : nom + u'/') != DRIVE_FIXED;
+  // The mount table names network file systems that statfs cannot tell from local FUSE mounts.
+  return EstSurSystemeFichiersDistant(nom) ||
+         GetDriveType(nom == u"/" ? nom : nom + u'/') != DRIVE_FIXED;
 }

@@ -121,6 +121,7 @@ class TDirectory {
 
 class TQvPartition {
  public:
-  // Anything but a fixed disk counts as remote; false for an empty name.
+  // A network file system of the mount table, or anything but a fixed disk, counts as remote;
+  // false for an empty name.
   static bool EstDisqueDistant(const QString &APartionName);
 };

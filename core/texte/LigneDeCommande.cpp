@@ -54,9 +54,22 @@ QString TLigneDeCommande::ParamStr(int AIndex) {
 }
 
 bool TLigneDeCommande::IemeParametreEst(int AIndex, const QString &aCommutateur) {
-  const QString p = ParamStr(AIndex);
-  if (p.size() != aCommutateur.size() + 1) return false;
-  return (p[0] == u'-' || p[0] == u'/') && QStringView(p).sliced(1) == aCommutateur;
+  return EstCommutateur(ParamStr(AIndex), aCommutateur);
+}
+
+bool TLigneDeCommande::EstCommutateur(const QString &AParametre, const QString &aCommutateur,
+                                      bool AIgnorerCasse) {
+  if (AParametre.size() != aCommutateur.size() + 1) return false;
+  if (AParametre[0] != u'-' && AParametre[0] != u'/') return false;
+  return QStringView(AParametre)
+             .sliced(1)
+             .compare(aCommutateur, AIgnorerCasse ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
+QStringList TLigneDeCommande::TousLesParametres() {
+  QStringList a = Arguments();
+  if (!a.isEmpty()) a.removeFirst();
+  return a;
 }
 
 bool TLigneDeCommande::ParametrePresent(const QString &aCommutateur) {

@@ -20,6 +20,12 @@ class TLigneDeCommande {
   // The argument, or the empty text above ParamCount (index 0 is the program).
   static QString ParamStr(int AIndex);
   static bool IemeParametreEst(int AIndex, const QString &aCommutateur);
+  // Whether the text is the switch: its name behind "-" or "/", letter case compared or not.
+  static bool EstCommutateur(const QString &AParametre, const QString &aCommutateur,
+                             bool AIgnorerCasse = false);
+  // Every argument after the program, those after a "--" and the "--" itself included, for the
+  // few readers that look past it.
+  static QStringList TousLesParametres();
   static bool ParametrePresent(const QString &aCommutateur);
   // The value of the first occurrence of the switch (the next argument, empty when none follows
   // within ParamCount); false, aValeur unchanged, when the switch is absent.

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/base/Exceptions.h"
+#include "platform/systeme/TableMontages.h"
+
 unsigned TypeLecteurSystemeFichiers(int64_t AMagique) {
   switch (static_cast<uint32_t>(AMagique)) {
     case 0x6969u:      // NFS
@@ -40,4 +43,44 @@ unsigned GetDriveType(const QString &AChemin) {
   struct statfs s;
   if (::statfs(QFile::encodeName(chemin).constData(), &s) != 0) return DRIVE_UNKNOWN;
   return TypeLecteurSystemeFichiers(static_cast<int64_t>(s.f_type));
+}
+
+namespace {
+
+// The path as the mount table names it: its nearest existing folder with links resolved.
+QString CheminReel(const QString &AChemin) {
+  QString chemin = QFileInfo(AChemin).absoluteFilePath();
+  QString reste;
+  while (!QFileInfo::exists(chemin)) {
+    const qsizetype p = chemin.lastIndexOf(u'/');
+    if (p <= 0) return chemin;
+    reste = chemin.mid(p) + reste;
+    chemin = chemin.left(p);
+  }
+  const QString canonique = QFileInfo(chemin).canonicalFilePath();
+  return (canonique.isEmpty() ? chemin : canonique) + reste;
+}
+
+}  // namespace
+
+bool EstSurSystemeFichiersDistant(const QString &AChemin) {
+  if (AChemin.isEmpty()) return false;
+  try {
+    const std::vector<TypePointMontage> table = LireTableMontages();
+    const TypePointMontage *m = MontageDuChemin(table, CheminReel(AChemin));
+    return m && EstTypeFsDistant(m->TypeFs);
+  } catch (const Exception &) {
+    return false;
+  }
+}
+
+QString ExpandUNCFileName(const QString &AFileName) {
+  if (AFileName.isEmpty()) return AFileName;
+  try {
+    const QString chemin = CheminReel(AFileName);
+    const QString reseau = NomReseauSelonTable(LireTableMontages(), chemin);
+    return reseau == chemin ? AFileName : reseau;
+  } catch (const Exception &) {
+    return AFileName;
+  }
 }

@@ -21,3 +21,12 @@ unsigned GetDriveType(const QString &AChemin);
 // AFS, Coda, NCP, 9P, Ceph, sshfs and other FUSE mounts) are remote, ISO 9660 and UDF are disc
 // drives, everything else (including memory file systems) a fixed disk.
 unsigned TypeLecteurSystemeFichiers(int64_t AMagique);
+
+// Whether the path (its nearest existing folder, symbolic links resolved) lies on a network file
+// system of the process's mount table (TableMontages.h); false when the table cannot be read.
+bool EstSurSystemeFichiersDistant(const QString &AChemin);
+
+// The network name of a file on an SMB or NFS mount ("//serveur/partage/reste",
+// "serveur:/export/reste"), from the process's mount table; a relative name is made absolute
+// first. Any other name, or every name when the table cannot be read, is given back as passed.
+QString ExpandUNCFileName(const QString &AFileName);
