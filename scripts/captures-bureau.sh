@@ -68,7 +68,7 @@ done
   exit 1
 }
 export DISPLAY=:$ecran
-Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 2560x1600x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
   xprop -root >/dev/null 2>&1 && break
@@ -146,26 +146,27 @@ capture 01-principale-96dpi-bouton-inactif
 touche shift+Tab
 touche Down
 capture 02-role-administrateur-par-fleche
-touche Up
 touche Tab
 taper 12345
+touche Tab
+taper admin
 touche Tab
 taper Mauvais-1
 touche Tab
 capture 03-focus-visible-sur-le-bouton
 touche Return
 boite=$(fenetre "Information")
-sleep 1
+sleep 3
 [ -n "$boite" ] && proprietes "$boite" 04-boite-erreur
 capture 04-boite-erreur-html
 touche Return
 capture 05-boite-fermee-par-entree
 touche F10
 capture 06-menu-configuration-par-f10
-touche Escape
-xdotool mousemove 600 600
+touche Escape || true
+xdotool mousemove 100 900 || true
 sleep 0.5
-capture 07-menu-ferme-bouton-relache
+capture 07-menu-ferme-bouton-eteint
 fermer
 
 for dpi in 144 192; do

@@ -526,15 +526,32 @@ TEST_F(EtapesLanceur, LIdentificationA144Et192DpiEstCelleA96MiseALEchelle) {
     fiche_->Show();
     return r;
   };
+  // Built on a screen at that DPI, or shown at 96 DPI and then moved there (the steps already in
+  // it, as when the window lands on its monitor).
   struct TCas {
     int Dpi, Gauche;
-  } const cas[] = {{144, 4010}, {192, 6010}};
+    bool Deplacee;
+  } const cas[] = {{144, 4010, false}, {192, 6010, false}, {192, 10, true}};
   TRelevee base = mesurer(cas[0].Gauche);
   for (size_t i = 0; i < std::size(cas); ++i) {
     const TCas &c = cas[i];
-    SCOPED_TRACE(c.Dpi);
-    EXPECT_EQ(fiche_->GetCurrentPPI(), c.Dpi);
-    const TRelevee r = mesurer(i + 1 < std::size(cas) ? cas[i + 1].Gauche : 10);
+    SCOPED_TRACE(std::to_string(c.Dpi) + (c.Deplacee ? " moved" : " built"));
+    const int suivante = i + 1 < std::size(cas) ? cas[i + 1].Gauche : 10;
+    TRelevee r;
+    if (c.Deplacee) {
+      Demarrer();
+      QCoreApplication::processEvents();
+      fiche_->SetLeft(6010);
+      QCoreApplication::processEvents();
+      r = relever();
+      TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+          IGestionEtatApplication::IID);
+      etats_ = nullptr;
+      machine_ = nullptr;
+    } else {
+      EXPECT_EQ(fiche_->GetCurrentPPI(), c.Dpi);
+      r = mesurer(suivante);
+    }
     const auto echelle = [&c](int v) { return MulDiv(v, c.Dpi, 96); };
     // Rounding through nested parents: a pixel or two per 96 DPI; and a text measured at the new
     // size is a few per cent off its 96-DPI width, which also moves a right-aligned control.

@@ -194,11 +194,13 @@ void TWinControl::AppliquerBornes() {
       FWidget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
   }
+  const bool deplacee = FWidget->geometry().topLeft() != r.topLeft();
   if (FWidget->geometry() != r) FWidget->setGeometry(r);
   MettreAJourSurface();
-  // A window takes its monitor's DPI once shown: a form built in code stays at the DPI of its
-  // sizes until then, so that every control it makes is scaled with it, never half of them.
-  if (!GetParent() && FWidget->isVisible()) VerifierDpi();
+  // A window takes the DPI of its monitor when shown there or moved there: a form that its code
+  // builds and sizes (without moving it) stays at the DPI of its sizes until it shows, so that
+  // every control it makes is scaled with it, never half of them.
+  if (!GetParent() && (deplacee || FWidget->isVisible())) VerifierDpi();
 }
 
 void TWinControl::NonClientChange() {
