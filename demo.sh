@@ -33,15 +33,33 @@ done
 
 etape() { printf '\n== %s\n' "$*"; }
 
+build=build-demo
+premiere=0
+if [ ! -d "$build" ]; then
+  premiere=1
+  cat <<EOF
+
+This first run installs the Debian packages the project needs (through sudo, so as root, when
+some are missing) and builds the launcher, the simulator and the demo's tools in $build/: most
+of the project's libraries, which takes a long while on a small machine (the time and the disk
+it took are printed at the end of the build). Later runs only rebuild what changed.
+EOF
+fi
+
 etape "Installing what is missing"
 if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; then
-  bash scripts/install-deps.sh
+  # apt's own progress shows: a first install takes a while.
+  VELMO_APT_PROGRES=1 bash scripts/install-deps.sh
 fi
 
 etape "Building the launcher, the simulator and the demo's tools (build-demo/)"
-build=build-demo
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMO_TESTS=OFF >/dev/null
+debut_construction=$SECONDS
 cmake --build "$build" --target LanceurDozorevIzaergementQo velmo-sim-hebergement velmo-demo
+if [ "$premiere" = 1 ]; then
+  echo "demo: the first build took $(((SECONDS - debut_construction + 59) / 60)) min on" \
+    "$(nproc) cores and $(du -sh "$build" | cut -f1) of disk in $build/"
+fi
 lanceur=$racine/$build/apps/LanceurDozorevIzaergementQo
 simulateur=$racine/$build/tools/hebergement/velmo-sim-hebergement
 export VELMO_DEMO=$racine/$build/tools/demo/velmo-demo
@@ -112,7 +130,7 @@ case "$ligne" in
     exit 1
     ;;
 esac
-echo "$ligne"
+echo "demo: simulator ready, $(sed -n 's/.* installation=\([^ ]*\).*/installation service at \1/p' <<<"$ligne")"
 controle=$(sed -n 's/.* controle=\([^ ]*\).*/\1/p' <<<"$ligne")
 export VELMO_DEMO_AUTORITE
 VELMO_DEMO_AUTORITE=$(sed -n 's/.* ca=\([^ ]*\).*/\1/p' <<<"$ligne")

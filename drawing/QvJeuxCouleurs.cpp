@@ -492,6 +492,12 @@ class TBitmapsMesure : public TClasseFinalisable {
 TCanvas &CanvasMesure(const TFont &AFont, int ADpi) {
   TCanvas &canvas = *TBitmapsMesure::Mesure().GetCanvas();
   TFont &police = *canvas.GetFont();
+  if (AFont.GetPixelsPerInch() == ADpi) {
+    // A control's font already scaled to its DPI is measured as the control draws it.
+    police.SetPixelsPerInch(ADpi);
+    police.Assign(AFont);
+    return canvas;
+  }
   police.Assign(AFont);
   police.SetPixelsPerInch(ADpi);
   // The points stay, the pixels follow the DPI.

@@ -62,8 +62,14 @@ echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ -n "${VELMO_APT_PROGRES:-}" ]; then
+  # A person waits (the demo): apt shows its progress.
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+else
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 # tinyproxy and nginx are started by the tests themselves, on their own ports; the packaged
 # system services are not wanted.
 if command -v systemctl >/dev/null 2>&1; then

@@ -185,7 +185,12 @@ void TQvCustomBoiteDeDialogue::FocaliserBouton(TQvBDBouton ABouton) {
   TWinControl *cible = FBoutonsCrees[ABouton];
   if (!cible) cible = FPanelBoutons;
   try {
-    DonnerLeFocus(cible);
+    // From the show event the box is not on screen yet: the button becomes the control it
+    // focuses as it appears, so that Enter and Space press it at once.
+    if (!GetShowing() && cible && cible->GetVisible() && cible->GetEnabled())
+      SetActiveControl(cible);
+    else
+      DonnerLeFocus(cible);
   } catch (const Exception &) {
     // A control that cannot take the focus now keeps the dialog as it was.
   }

@@ -11,6 +11,8 @@ int TQvRetaillageObjet::LargeurTexteSelonPolice(const TFont &AFont, const QStrin
   } liberation{dc};
   TCanvas canvas;
   canvas.SetHandle(dc);
+  // In the font's own pixels: what its control shows at the control's DPI.
+  canvas.GetFont()->SetPixelsPerInch(AFont.GetPixelsPerInch());
   canvas.SetFont(AFont);
   const int largeur = canvas.TextWidth(ATexte);
   canvas.SetHandle(nullptr);

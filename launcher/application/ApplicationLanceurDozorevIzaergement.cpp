@@ -16,7 +16,9 @@
 #include "platform/vcl/boucle/Forms.h"
 
 namespace {
-Q_LOGGING_CATEGORY(lcLanceur, "velmo.lanceur")
+// A trace for whoever asks for it (QT_LOGGING_RULES="velmo.lanceur.info=true"): a service this
+// version does not make is no fault, and a normal start prints nothing.
+Q_LOGGING_CATEGORY(lcLanceur, "velmo.lanceur", QtWarningMsg)
 
 // The identifiers of a service the factory made, or none when it made nothing.
 std::vector<TGUID> Enregistrer(TApplicationVelmo &AApplication, const TServiceLanceur &AService,

@@ -25,6 +25,10 @@ class TFrameEtapeLanceur : public TQvSkinFrame, public IFormulaireARenseigner {
   TWinControl *GetControle() override { return this; }
   ComPtr<IUtilisateurDozorevIzaergement> GetUtilisateur() override { return FUtilisateur; }
 
+  // The longest text a step's field takes (number, login, password, code): far above any real
+  // one, so that a huge paste is cut at the field, with the edit's notice, and never sent.
+  static constexpr int LongueurMaxSaisie = 256;
+
   // A label of the column: right-justified, aligned to the top with margins 6 above and below.
   static TQvLabel *NouveauLibelleColonne(TQvSkinPanel *APanel, const QString &ACaption);
   // The widest caption of these labels with the label's margins.

@@ -30,6 +30,7 @@ namespace {
 template <class T>
 T *EditEnHaut(TQvSkinPanel *APanel) {
   auto *e = new T(APanel->GetOwner());
+  e->SetMaxLength(TFrameEtapeLanceur::LongueurMaxSaisie);
   e->SetParent(APanel);
   e->SetAlignWithMargins(true);
   e->SetTop(APanel->GetControlCount() * 30);

@@ -57,6 +57,7 @@ TFrameInformationsInstallationCertificat::TFrameInformationsInstallationCertific
   LabelCodeActivation->GetMargins().SetBottom(3);
   auto edit = [this](int AHaut) {
     auto *e = new TQvEdit(this);
+    e->SetMaxLength(LongueurMaxSaisie);
     e->SetParent(pnlEdits);
     e->SetAlignWithMargins(true);
     e->SetTop(AHaut);

@@ -15,6 +15,7 @@ RESOURCESTRING(Frame_ModificationMotDePasse_RS_ConfirmationMotDePasse,
 namespace {
 TQvEditPassword *EditMotDePasse(TQvSkinPanel *APanel, int AHaut) {
   auto *e = new TQvEditPassword(APanel->GetOwner());
+  e->SetMaxLength(TFrameEtapeLanceur::LongueurMaxSaisie);
   e->SetParent(APanel);
   e->SetAlignWithMargins(true);
   e->SetTop(AHaut);

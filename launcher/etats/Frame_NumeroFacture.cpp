@@ -8,11 +8,68 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "launcher/etats/I_GestionEtatApplication.h"
+#include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 RESOURCESTRING(Frame_NumeroFacture_RS_NumeroFacture, u"Dernier n° facture hébergement :");
 RESOURCESTRING(Frame_NumeroFacture_RS_PasNumFacture, u"Recevoir mon n° de facture");
 RESOURCESTRING(Frame_NumeroFacture_RS_ExplicationMailResponsableHebergement,
                u"Ce numéro sera envoyé au responsable d'hébergement actuellement déclaré");
+
+namespace {
+// The link as the keyboard reaches it: a stop of the tab order that holds the link label, frames
+// it with dots while it has the focus, and follows it on Enter or Space, as a link of a desktop
+// dialog does. The mouse still clicks the label itself.
+class TLienAuClavier final : public TCustomControl {
+ public:
+  explicit TLienAuClavier(TComponent *AOwner) : TCustomControl(AOwner) {
+    SetTabStop(true);
+    SetParentColor(true);
+    SetAutoSize(true);
+    GetPadding().SetBounds(2, 1, 2, 1);
+  }
+  TNotifyEvent OnSuivre;
+
+ protected:
+  void Paint() override {
+    TCanvas *c = GetCanvas();
+    c->GetBrush()->SetStyle(bsSolid);
+    c->GetBrush()->SetColor(GetColor());
+    c->FillRect(GetClientRect());
+    if (!Focused() || GetControlCount() == 0) return;
+    TRect r = GetControls(0)->GetBoundsRect();
+    r.Inflate(2, 1);
+    c->GetBrush()->SetStyle(bsClear);
+    c->GetPen()->SetColor(clWindowText);
+    c->GetPen()->SetStyle(psDot);
+    c->Rectangle(r);
+    c->GetPen()->SetStyle(psSolid);
+  }
+  void WndProc(TMessage &Message) override {
+    switch (Message.Msg) {
+      case CM_WANTSPECIALKEY:
+        // Enter follows the link here rather than pressing the step's button.
+        Message.Result = Message.WParam == VK_RETURN ? 1 : 0;
+        return;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+        Invalidate();
+        break;
+      default:
+        break;
+    }
+    TCustomControl::WndProc(Message);
+  }
+  void KeyDown(Word &Key, TShiftState Shift) override {
+    if ((Key == VK_RETURN || Key == VK_SPACE) && OnSuivre) {
+      Key = 0;
+      OnSuivre(this);
+      return;
+    }
+    TCustomControl::KeyDown(Key, Shift);
+  }
+};
+}  // namespace
 
 TFrameNumeroFacture::TFrameNumeroFacture(TComponent *AOwner,
                                          const ComPtr<IUtilisateurDozorevIzaergement> &AUtilisateur)
@@ -33,9 +90,15 @@ TFrameNumeroFacture::TFrameNumeroFacture(TComponent *AOwner,
   LabelNumeroFacture = new TQvLabel(this);
   enHaut(LabelNumeroFacture);
   EditNumeroFacture = new TQvEdit(this);
+  EditNumeroFacture->SetMaxLength(LongueurMaxSaisie);
   enHaut(EditNumeroFacture);
+  auto *lien = new TLienAuClavier(this);
+  enHaut(lien);
+  lien->OnSuivre = [this](TComponent *) { btnPasNumFactureClick(); };
   btnPasNumFacture = new TQvLabel(this);
-  enHaut(btnPasNumFacture);
+  btnPasNumFacture->SetParent(lien);
+  btnPasNumFacture->SetLeft(lien->GetPadding().GetLeft());
+  btnPasNumFacture->SetTop(lien->GetPadding().GetTop());
   btnPasNumFacture->SetLblStyle(lHyperText);
   btnPasNumFacture->SetCursor(CurseurClic);
   btnPasNumFacture->OnClick = [this](TComponent *) { btnPasNumFactureClick(); };
@@ -50,7 +113,8 @@ void TFrameNumeroFacture::ApresCreation() {
       LoadResString(Frame_NumeroFacture_RS_ExplicationMailResponsableHebergement));
   LabelNumeroFacture->GetFont()->SetStyle(TFontStyles{fsBold});
   LabelExplicationMail->GetFont()->SetStyle(TFontStyles{fsItalic});
-  btnPasNumFacture->GetMargins().SetLeft(EditNumeroFacture->GetMargins().GetLeft());
+  btnPasNumFacture->GetParent()->GetMargins().SetLeft(EditNumeroFacture->GetMargins().GetLeft() -
+                                                      btnPasNumFacture->GetLeft());
 }
 
 void TFrameNumeroFacture::DoShowingChanged() {

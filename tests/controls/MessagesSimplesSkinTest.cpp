@@ -30,6 +30,8 @@
 #include "tests/support/qt/GuetteurBlocages.h"
 
 namespace messages_simples_skin_test {
+using namespace Qt::StringLiterals;
+
 // Owned by the component it watches, so freed with it: raises its flag then.
 class TSondeLiberation final : public TComponent {
  public:
@@ -152,6 +154,38 @@ TEST_F(MessagesSimplesSkin, LaConfirmationOuiNonRepondSixOuSept) {
     EXPECT_EQ(boutons, (std::vector<TQvBDBouton>{QvBYes, QvBNo}));
     EXPECT_EQ(oui, QStringLiteral("&Oui"));
     EXPECT_EQ(NombreBoitesVisibles(), 0);
+  }
+}
+
+// As a user answers: the key goes to the box's window, which hands it to the focused control.
+TEST_F(MessagesSimplesSkin, EntreeEtEspacePressentLeBoutonParDefaut) {
+  struct TCas {
+    const char *nom;
+    Byte genre;
+    int touche;
+    int32_t attendu;
+  } const cas[] = {
+      {"confirmation, Entrée", GenreMessageConfirmation, Qt::Key_Return, 6},
+      {"confirmation, Entrée du pavé", GenreMessageConfirmation, Qt::Key_Enter, 6},
+      {"confirmation, Espace", GenreMessageConfirmation, Qt::Key_Space, 6},
+      {"erreur, Entrée", GenreMessageErreur, Qt::Key_Return, 1},
+      {"erreur, Espace", GenreMessageErreur, Qt::Key_Space, 1},
+      {"information, Entrée", GenreMessageInformation, Qt::Key_Return, 1},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    const int touche = c.touche;
+    bool fermee = false;
+    QuandBoite([&, touche](TQvCustomBoiteDeDialogue *b) {
+      outils::Touche(b, touche, Qt::NoModifier, touche == Qt::Key_Space ? u" "_s : u"\r"_s);
+      fermee = !b->GetVisible() || b->GetModalResult() != mrNone;
+      if (!fermee) outils::Touche(b, Qt::Key_Escape);
+    });
+    EXPECT_EQ(
+        AfficherMessageSimple(true, u"Texte"_s, u"Titre"_s, c.genre,
+                              BoutonMessageOui | BoutonMessageNon, nullptr, false, true, false, 0),
+        c.attendu);
+    EXPECT_TRUE(fermee) << "the key alone closed the box";
   }
 }
 

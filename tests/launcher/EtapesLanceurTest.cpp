@@ -15,6 +15,7 @@
 #include "controls/images/ImplGestionCacheImages.h"
 #include "controls/messages/ImplGestionMessageSimpleSkin.h"
 #include "controls/saisies/QvComCtrls.h"
+#include "controls/saisies/QvInfoTypeWindow.h"
 #include "controls/patience/QvFichePatience.h"
 #include "controls/patience/QvGaugeInfinie.h"
 #include "controls/boutons/QvLabel.h"
@@ -43,6 +44,7 @@
 #include "launcher/motdepasse/ViewerContraintesMotDePasse.h"
 #include "network/http/ClientHttp.h"
 #include "platform/base/DateTime.h"
+#include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/standards/ImageControle.h"
@@ -472,6 +474,166 @@ TEST_F(EtapesLanceur, ChaqueLibelleDIdentificationFaitFaceASonChampMasqueOuNonEt
         EXPECT_TRUE(champs[i]->Focused()) << c.Lignes[i].Libelle.toStdString();
       }
     }
+}
+
+// The identification at 144 and 192 DPI (the screens of ecrans.json) is the one at 96 DPI
+// scaled: the form and every control together, so that both role buttons stay inside their
+// panel and each field keeps facing its label.
+TEST_F(EtapesLanceur, LIdentificationA144Et192DpiEstCelleA96MiseALEchelle) {
+  struct TRelevee {
+    std::vector<std::pair<std::string, TRect>> Rects;
+    int LargeurClient = 0, HauteurClient = 0;
+  };
+  // Each control's rectangle in the form's client coordinates.
+  const auto relever = [this]() {
+    TRelevee r;
+    r.LargeurClient = fiche_->GetClientWidth();
+    r.HauteurClient = fiche_->GetClientHeight();
+    auto *f = Etape<TFrameConfigurationConnexionQo>();
+    EXPECT_NE(f, nullptr);
+    if (!f) return r;
+    const std::pair<const char *, TControl *> controles[] = {
+        {"cadre", f},
+        {"rbResponsableHebergement", f->rbResponsableHebergement},
+        {"rbAdministrateur", f->rbAdministrateur},
+        {"LabelNumeroHebergement", f->LabelNumeroHebergement},
+        {"EditNumeroHebergement", f->EditNumeroHebergement},
+        {"LabelMdpHebergement", f->LabelMdpHebergement},
+        {"EditMdpHebergement", f->EditMdpHebergement},
+        {"bouton", Hote()->btnAction},
+    };
+    for (const auto &[nom, c] : controles) {
+      const TPoint o = fiche_->ScreenToClient(c->ClientToScreen(TPoint(0, 0)));
+      r.Rects.emplace_back(nom, Bounds(o.X, o.Y, c->GetWidth(), c->GetHeight()));
+    }
+    for (const QString &libelle : {u"Numéro d'hébergement :"_s, u"Mot de passe hébergement :"_s})
+      EXPECT_NE(ChampDuLibelle(f, libelle), nullptr) << libelle.toStdString();
+    return r;
+  };
+  const auto mesurer = [&](int AGauche) {
+    Demarrer();
+    QCoreApplication::processEvents();
+    TRelevee r = relever();
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IGestionEtatApplication::IID);
+    etats_ = nullptr;
+    machine_ = nullptr;
+    // The next form, built at the design sizes and shown where the next case says.
+    delete fiche_;
+    fiche_ = new TQvSkinForm(nullptr);
+    application_->SetMainForm(fiche_);
+    fiche_->SetBounds(AGauche, 10, 420, 400);
+    fiche_->Show();
+    return r;
+  };
+  // Built on a screen at that DPI, or shown at 96 DPI and then moved there (the steps already in
+  // it, as when the window lands on its monitor).
+  struct TCas {
+    int Dpi, Gauche;
+    bool Deplacee;
+  } const cas[] = {{144, 4010, false}, {192, 6010, false}, {192, 10, true}};
+  TRelevee base = mesurer(cas[0].Gauche);
+  for (size_t i = 0; i < std::size(cas); ++i) {
+    const TCas &c = cas[i];
+    SCOPED_TRACE(std::to_string(c.Dpi) + (c.Deplacee ? " moved" : " built"));
+    const int suivante = i + 1 < std::size(cas) ? cas[i + 1].Gauche : 10;
+    TRelevee r;
+    if (c.Deplacee) {
+      Demarrer();
+      QCoreApplication::processEvents();
+      fiche_->SetLeft(6010);
+      QCoreApplication::processEvents();
+      r = relever();
+      TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+          IGestionEtatApplication::IID);
+      etats_ = nullptr;
+      machine_ = nullptr;
+    } else {
+      EXPECT_EQ(fiche_->GetCurrentPPI(), c.Dpi);
+      r = mesurer(suivante);
+    }
+    const auto echelle = [&c](int v) { return MulDiv(v, c.Dpi, 96); };
+    // Rounding through nested parents: a pixel or two per 96 DPI; and a text measured at the new
+    // size is a few per cent off its 96-DPI width, which also moves a right-aligned control.
+    const int tolerance = 2 * c.Dpi / 96;
+    EXPECT_NEAR(r.LargeurClient, echelle(base.LargeurClient), tolerance);
+    EXPECT_NEAR(r.HauteurClient, echelle(base.HauteurClient), tolerance);
+    ASSERT_EQ(r.Rects.size(), base.Rects.size());
+    for (size_t k = 0; k < r.Rects.size(); ++k) {
+      const auto &[nom, rect] = r.Rects[k];
+      const TRect &attendu = base.Rects[k].second;
+      SCOPED_TRACE(nom);
+      const int texte = tolerance + echelle(attendu.Width()) / 25;
+      EXPECT_NEAR(rect.Left, echelle(attendu.Left), texte);
+      EXPECT_NEAR(rect.Width(), echelle(attendu.Width()), texte);
+      EXPECT_NEAR(rect.Top, echelle(attendu.Top), tolerance);
+      EXPECT_NEAR(rect.Height(), echelle(attendu.Height()), tolerance);
+    }
+  }
+}
+
+// Up and down on the role buttons choose the role, as on every desktop: the fields follow.
+TEST_F(EtapesLanceur, LesFlechesSurLesRolesChoisissentLeRole) {
+  Demarrer();
+  auto *f = Etape<TFrameConfigurationConnexionQo>();
+  ASSERT_NE(f, nullptr);
+  f->rbResponsableHebergement->SetFocus();
+  outils::Touche(fiche_, Qt::Key_Down);
+  EXPECT_TRUE(f->rbAdministrateur->Focused());
+  EXPECT_TRUE(f->rbAdministrateur->GetChecked());
+  EXPECT_FALSE(f->rbResponsableHebergement->GetChecked());
+  EXPECT_TRUE(f->EditIdentifiantAdmin->GetVisible()) << "the administrator's fields are shown";
+  outils::Touche(fiche_, Qt::Key_Up);
+  EXPECT_TRUE(f->rbResponsableHebergement->GetChecked());
+  EXPECT_FALSE(f->EditIdentifiantAdmin->GetVisible());
+  EXPECT_TRUE(f->EditMdpHebergement->GetVisible());
+}
+
+// Ten thousand characters pasted into a field of identification are cut there, with the edit's
+// notice, and what is sent is the cut text.
+TEST_F(EtapesLanceur, DixMilleCaracteresCollesSontCoupesAuChampEtNonEnvoyes) {
+  Demarrer();
+  auto *f = Etape<TFrameConfigurationConnexionQo>();
+  ASSERT_NE(f, nullptr);
+  const QString colle(10000, u'7');
+  for (TQvEdit *e : {f->EditNumeroHebergement, static_cast<TQvEdit *>(f->EditMdpHebergement)}) {
+    e->SetFocus();
+    Clipboard()->SetAsText(colle);
+    outils::Touche(fiche_, Qt::Key_V, Qt::ControlModifier, u"\x16"_s);
+    EXPECT_EQ(e->GetText().size(), TFrameEtapeLanceur::LongueurMaxSaisie);
+    ASSERT_NE(e->GetInfoBulle(), nullptr) << "the field says why it cut";
+    EXPECT_TRUE(e->GetInfoBulle()->GetCaption().contains(
+        QString::number(TFrameEtapeLanceur::LongueurMaxSaisie)));
+  }
+  Valider();
+  for (const QJsonObject &r : Requetes())
+    for (const QJsonValue p : r[u"Parametres"_s].toArray())
+      EXPECT_LE(p.toObject()[u"Valeur"_s].toString().size(), TFrameEtapeLanceur::LongueurMaxSaisie)
+          << p.toObject()[u"Nom"_s].toString().toStdString();
+}
+
+// The invoice link is a stop of the tab order after the number: Enter there follows the link (the
+// number is asked for by mail), not the step's button; its text still starts where the edit's.
+TEST_F(EtapesLanceur, LeLienDeFactureSeSuitAuClavierApresLeNumero) {
+  Simulateur().Scenario(
+      R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": "Gestion-2026"}]})");
+  Demarrer();
+  Identifier(u"12345"_s, u"Gestion-2026"_s);
+  Valider();
+  ASSERT_EQ(machine_->GetEtat(), 4) << DernierMessage().toStdString();
+  auto *f = Etape<TFrameNumeroFactureQo>();
+  f->EditNumeroFacture->SetFocus();
+  outils::Touche(fiche_, Qt::Key_Tab);
+  TWinControl *lien = f->btnPasNumFacture->GetParent();
+  ASSERT_TRUE(lien->Focused()) << "Tab goes from the number to the link";
+  EXPECT_TRUE(Requetes(u"DemandeNumeroFactureHebergement"_s).empty());
+  outils::Touche(fiche_, Qt::Key_Return);
+  EXPECT_EQ(Requetes(u"DemandeNumeroFactureHebergement"_s).size(), 1u);
+  EXPECT_EQ(machine_->GetEtat(), 4);
+  const auto gauche = [](TControl *c) {
+    return c->GetParent()->ClientToScreen(TPoint(c->GetLeft(), 0)).X;
+  };
+  EXPECT_EQ(gauche(f->btnPasNumFacture), gauche(f->EditNumeroFacture));
 }
 
 TEST_F(EtapesLanceur, LAdministrateurSaisiParLesLibellesPasseOuEstRefuse) {

@@ -5,6 +5,11 @@
 // exception.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
 #include <functional>
 
 #include "controls/panneaux/QvComCtrlsConteneurs.h"
@@ -21,6 +26,8 @@
 #include "platform/vcl/standards/ImageControle.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/boucle/Entrees.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +123,57 @@ TEST_F(FicheLanceur, LeTitreDuProduitNommeSaPlateforme) {
   EXPECT_TRUE(fiche.GetCaption().contains(u"(64bit)"_s)) << fiche.GetCaption().toStdString();
   EXPECT_TRUE(fiche.GetCaption().startsWith(information_->GetNomApplication()))
       << fiche.GetCaption().toStdString();
+}
+
+// What the window manager shows of the main window: its caption as the title, and a window that
+// keeps its size (single border, system menu only: neither resized nor maximised).
+TEST_F(FicheLanceur, LaFenetrePrincipalePorteSonTitreEtGardeSaTaille) {
+  Distribuer(FRANCE);
+  TFicheLanceurDozorevIzaergementQo fiche(nullptr);
+  fiche.Show();
+  const QWidget *w = fiche.GetWidget();
+  EXPECT_EQ(w->windowTitle(), fiche.GetCaption());
+  EXPECT_EQ(w->minimumSize(), w->maximumSize());
+  EXPECT_EQ(w->maximumSize(), QSize(fiche.GetWidth(), fiche.GetHeight()));
+  EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// F10 opens "Configuration" from the keyboard, as on every desktop; and once its menu closes,
+// with the pointer gone elsewhere meanwhile, the button is drawn as the others again.
+TEST_F(FicheLanceur, F10OuvreLaConfigurationEtLeBoutonSEteintQuandLeMenuSeFerme) {
+  Distribuer(FRANCE);
+  TFicheLanceurDozorevIzaergementQo fiche(nullptr);
+  fiche.Show();
+  TToolBar *barre = fiche.itlbrMenuPrincipal;
+  TToolButton *configuration = nullptr;
+  for (int i = 0; i < barre->GetButtonCount() && !configuration; ++i)
+    if (barre->GetButtons(i)->GetCaption() == u"Configuration"_s)
+      configuration = barre->GetButtons(i);
+  ASSERT_NE(configuration, nullptr);
+  const TPoint centre(configuration->GetLeft() + configuration->GetWidth() / 2,
+                      configuration->GetHeight() / 2);
+  const auto fond = [&] { return barre->GetWidget()->grab().toImage().pixel(centre.X, 2); };
+  const QRgb eteint = fond();
+  // The pointer on the button lights it.
+  outils::Souris(barre, QEvent::MouseMove, centre);
+  ASSERT_TRUE(configuration->EstChaud());
+  ASSERT_NE(fond(), eteint);
+  QStringList elements;
+  QTimer::singleShot(0, [&] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction *a : menu->actions())
+      if (!a->isSeparator()) elements << a->text();
+    // The pointer leaves while the menu holds it.
+    SetCursorPos(fiche.GetLeft() + 5, fiche.GetTop() + fiche.GetHeight() - 5);
+    menu->close();
+  });
+  outils::Touche(&fiche, Qt::Key_F10);
+  ASSERT_FALSE(elements.isEmpty()) << "F10 opened the menu";
+  EXPECT_EQ(elements.front(), u"Configuration HTTP..."_s);
+  EXPECT_FALSE(configuration->EstChaud());
+  EXPECT_FALSE(configuration->EstEnfonce());
+  EXPECT_EQ(fond(), eteint) << "drawn as before the pointer came";
 }
 
 TEST_F(FicheLanceur, LaBarreReprendLeMenuSansLeMenuInterne) {

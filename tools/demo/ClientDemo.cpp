@@ -16,7 +16,7 @@ TReponseDemo ObtenirDemo(const QString &AUrl, const ComPtr<ICertificat> &ACertif
   const QUrl url(AUrl);
   const bool https = url.scheme() == QStringLiteral("https");
   if (!url.isValid() || (!https && url.scheme() != QStringLiteral("http")))
-    throw Exception(QStringLiteral("Adresse refusée : ") + AUrl);
+    throw Exception(QStringLiteral("address refused: ") + AUrl);
   TypeInfoCreationSessionClientsHttp info;
   info.UserAgent = QStringLiteral("Velmo démo (Linux 64 bits)");
   info.InfoProxy = {WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}};

@@ -27,18 +27,17 @@ void PreparerMachineDemo(const QString &ALignePret) {
   const QString autorite = ValeurLignePret(ALignePret, QStringLiteral("ca"));
   if (!ALignePret.startsWith(QStringLiteral("PRET ")) || installation.isEmpty() ||
       console.isEmpty() || autorite.isEmpty())
-    throw Exception(QStringLiteral("Ligne prête du simulateur inattendue : ") + ALignePret);
+    throw Exception(QStringLiteral("unexpected ready line of the simulator: ") + ALignePret);
 
   QFile f(autorite);
   if (!f.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Autorité du simulateur illisible : ") + autorite);
+    throw Exception(QStringLiteral("unreadable authority of the simulator: ") + autorite);
   const auto contexte = certstore::TContexteCertificat::Creer(f.read(1024 * 1024));
   const auto racines = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
   if (!contexte || !racines ||
       !racines->Ajouter(contexte, certstore::CERT_STORE_ADD_REPLACE_EXISTING))
     throw Exception(
-        QStringLiteral("L'autorité du simulateur n'entre pas dans le magasin "
-                       "« ROOT » de la démo."));
+        QStringLiteral("the simulator's authority cannot enter the demo's \"ROOT\" store."));
 
   // Production and development: the launcher's environment is production unless told otherwise.
   TDeploiementHebergement d;
@@ -47,5 +46,5 @@ void PreparerMachineDemo(const QString &ALignePret) {
   const QString fichier = FichierDeploiementHebergement();
   QDir().mkpath(QFileInfo(fichier).absolutePath());
   if (RemplacerFichier(fichier, EcrireDeploiementHebergement(d), 0644) != 0)
-    throw Exception(QStringLiteral("Fichier de déploiement impossible à écrire : ") + fichier);
+    throw Exception(QStringLiteral("cannot write the deployment file: ") + fichier);
 }

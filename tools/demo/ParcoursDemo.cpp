@@ -30,8 +30,8 @@ class TGestionMessageDemo : public TObjetInterfacable, public IGestionMessageSim
   int32_t AfficherMessage(bool, const QString &ATexte, const QString &ATitre, Byte, Word, TForm *,
                           bool, bool, bool, Byte) override {
     AfficherDemo(
-        QStringLiteral("     message%1 : %2")
-            .arg(ATitre.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(ATitre), ATexte));
+        QStringLiteral("     box%1: %2")
+            .arg(ATitre.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(ATitre), ATexte));
     return ResultatMessageOui;
   }
   int32_t AfficherMessageAvecCase(bool AAfficher, const QString &ATexte, const QString &ATitre,
@@ -59,14 +59,13 @@ int ParcourirDemo(const QString &AUrlControle) {
   TPiloteLanceur pilote(CreerInterface<IGestionMessageSimple, TGestionMessageDemo>());
   int code = 1;
   const auto echec = [](const QString &ARaison) {
-    AfficherDemo(QStringLiteral("Échec : ") + ARaison);
+    AfficherDemo(QStringLiteral("demo failed: ") + ARaison);
     Application->Terminate();
   };
   const auto etatAttendu = [&](Byte AEtat) {
     if (pilote.Etat() == AEtat) return true;
-    echec(QStringLiteral("le lanceur montre l'étape %1 au lieu de %2.")
-              .arg(pilote.Etat())
-              .arg(AEtat));
+    echec(
+        QStringLiteral("the launcher shows step %1 instead of %2.").arg(pilote.Etat()).arg(AEtat));
     return false;
   };
   const uint64_t debut = Horloge().TickCount();
@@ -75,45 +74,43 @@ int ParcourirDemo(const QString &AUrlControle) {
                                                                               true, FRANCE),
       [&] {
         auto *identification = pilote.Etape<TFrameConfigurationConnexionQo>();
-        if (!identification) return echec(QStringLiteral("pas de cadre d'identification."));
-        AfficherDemo(QStringLiteral("1. Identification : gestionnaire de l'hébergement %1, mot "
-                                    "de passe %2")
+        if (!identification) return echec(QStringLiteral("no identification step."));
+        AfficherDemo(QStringLiteral("1. Identification: hosting manager %1, password %2")
                          .arg(NumeroHebergementDemo, MotDePasseGestionnaireDemo));
         identification->EditNumeroHebergement->SetText(NumeroHebergementDemo);
         identification->EditMdpHebergement->SetText(MotDePasseGestionnaireDemo);
-        if (!pilote.Valider()) return echec(QStringLiteral("identification non validable."));
+        if (!pilote.Valider())
+          return echec(QStringLiteral("the identification cannot be validated."));
         if (!etatAttendu(4)) return;
 
         auto *facture = pilote.Etape<TFrameNumeroFactureQo>();
-        if (!facture) return echec(QStringLiteral("pas de cadre du numéro de facture."));
+        if (!facture) return echec(QStringLiteral("no invoice-number step."));
         AfficherDemo(
-            QStringLiteral("2. Numéro de facture : le lien « pas de numéro » le "
-                           "demande par courrier"));
+            QStringLiteral("2. Invoice number: the \"no number\" link asks for it by mail"));
         facture->btnPasNumFactureClick();
         const QString numero = DernierCodeCourrier(AUrlControle);
-        if (numero.isEmpty()) return echec(QStringLiteral("aucun courrier du simulateur."));
-        AfficherDemo(QStringLiteral("3. Numéro lu dans le courrier : %1 ; le certificat est "
-                                    "demandé, puis attendu")
+        if (numero.isEmpty()) return echec(QStringLiteral("no mail from the simulator."));
+        AfficherDemo(QStringLiteral("3. Number read in the mail: %1; the certificate is asked for, "
+                                    "then awaited")
                          .arg(numero));
         facture->EditNumeroFacture->SetText(numero);
-        if (!pilote.Valider()) return echec(QStringLiteral("numéro de facture non validable."));
+        if (!pilote.Valider())
+          return echec(QStringLiteral("the invoice number cannot be validated."));
         if (!etatAttendu(5) || !pilote.Etape<TFrameProchainesConnexionsQo>()) return;
 
         AfficherDemo(
-            QStringLiteral("4. Certificat installé dans le magasin « MY » de la démo "
-                           "et dans sa base NSS"));
-        AfficherDemo(
-            QStringLiteral("5. Connexion : l'adresse de la console va à l'ouvreur de "
-                           "bureau de la démo"));
-        if (!pilote.Valider()) return echec(QStringLiteral("connexion non validable."));
+            QStringLiteral("4. Certificate installed in the demo's \"MY\" store and NSS database"));
+        AfficherDemo(QStringLiteral(
+            "5. Connection: the console's address goes to the demo's desktop opener"));
+        if (!pilote.Valider()) return echec(QStringLiteral("the connection cannot be validated."));
         code = 0;
       });
   if (!parcouru)
-    AfficherDemo(QStringLiteral("Échec : le lanceur s'est arrêté avant le parcours. ") +
+    AfficherDemo(QStringLiteral("demo failed: the launcher stopped before the road. ") +
                  pilote.BoiteAvantParcours());
   if (code == 0 && CodeSortieProcessus() != 0) code = CodeSortieProcessus();
-  AfficherDemo(QStringLiteral("Parcours %1 en %2 s")
-                   .arg(code == 0 ? QStringLiteral("terminé") : QStringLiteral("interrompu"))
+  AfficherDemo(QStringLiteral("Road %1 in %2 s")
+                   .arg(code == 0 ? QStringLiteral("done") : QStringLiteral("interrupted"))
                    .arg(double(Horloge().TickCount() - debut) / 1000.0, 0, 'f', 1));
   return code;
 }

@@ -34,15 +34,15 @@ int Usage() {
 }
 
 int Ouvrir(const QString &AAdresse) {
-  AfficherDemo(QStringLiteral("Ouvreur de bureau de la démo : ") + AAdresse);
+  AfficherDemo(QStringLiteral("Demo desktop opener: ") + AAdresse);
   const ComPtr<ICertificat> certificat = CertificatClientDemo();
   if (certificat)
-    AfficherDemo(QStringLiteral("  certificat présenté : ") +
+    AfficherDemo(QStringLiteral("  certificate presented: ") +
                  certificat->GetNomSujet(CERT_X500_NAME_STR));
   else
-    AfficherDemo(QStringLiteral("  aucun certificat client dans le magasin « MY » de la démo"));
+    AfficherDemo(QStringLiteral("  no client certificate in the demo's \"MY\" store"));
   const TReponseDemo r = ObtenirDemo(AAdresse, certificat);
-  AfficherDemo(QStringLiteral("  la console a répondu %1 : %2")
+  AfficherDemo(QStringLiteral("  the console answered %1: %2")
                    .arg(r.Statut, QString::fromUtf8(r.Corps).simplified()));
   return r.Statut == QStringLiteral("200") ? 0 : 1;
 }
@@ -70,7 +70,7 @@ int main(int argc, char **argv) {
       return Usage();
     }
   } catch (const std::exception &e) {
-    AfficherDemo(QStringLiteral("Échec : ") + MessageOf(e));
+    AfficherDemo(QStringLiteral("demo failed: ") + MessageOf(e));
     code = 1;
   }
   TClasseFinalisable::TerminerFinalisations();

@@ -65,6 +65,7 @@ constexpr Word VK_DECIMAL = 0x6E;
 constexpr Word VK_DIVIDE = 0x6F;
 constexpr Word VK_F1 = 0x70;
 constexpr Word VK_F4 = 0x73;
+constexpr Word VK_F10 = 0x79;
 constexpr Word VK_F12 = 0x7B;
 
 // Key flags of mouse messages (WParam).

@@ -48,6 +48,8 @@ constexpr uint32_t WM_NCCALCSIZE = 0x0083;
 constexpr uint32_t WM_NCHITTEST = 0x0084;
 constexpr uint32_t WM_NCPAINT = 0x0085;
 constexpr uint32_t WM_GETDLGCODE = 0x0087;
+constexpr uint32_t BM_GETCHECK = 0x00F0;
+constexpr uint32_t BM_CLICK = 0x00F5;
 constexpr uint32_t WM_NCMOUSEMOVE = 0x00A0;
 constexpr uint32_t WM_NCLBUTTONDOWN = 0x00A1;
 constexpr uint32_t WM_NCLBUTTONUP = 0x00A2;
@@ -83,6 +85,7 @@ constexpr WPARAM SC_DRAGMOVE = 0xF012;
 constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_KEYMENU = 0xF100;
 constexpr WPARAM SC_RESTORE = 0xF120;
 
 // WParam of WM_ACTIVATE and WM_SIZE.

@@ -13,6 +13,8 @@ class TCanvasEcran {
  public:
   explicit TCanvasEcran(const TFont &AFont) : dc_(GetDC(nullptr)) {
     canvas_.SetHandle(dc_);
+    // Measured at the font's own resolution: what its control shows, on any monitor.
+    canvas_.GetFont()->SetPixelsPerInch(AFont.GetPixelsPerInch());
     canvas_.SetFont(AFont);
   }
   ~TCanvasEcran() {

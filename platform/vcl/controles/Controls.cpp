@@ -391,14 +391,13 @@ void TControl::Update() {
 }
 
 int TControl::GetCurrentPPI() const {
-  if (FParent) return FParent->GetCurrentPPI();
   return FCurrentPPI;
 }
 
 void TControl::ChangeScale(int M, int D) {
   if (M == D || D == 0) return;
   auto echelle = [M, D](int v) { return MulDiv(v, M, D); };
-  if (!FParent) FCurrentPPI = echelle(GetCurrentPPI());
+  FCurrentPPI = echelle(FCurrentPPI);
   FMargins.SetBounds(echelle(FMargins.GetLeft()), echelle(FMargins.GetTop()),
                      echelle(FMargins.GetRight()), echelle(FMargins.GetBottom()));
   // Constraints first, so that the new bounds are checked against the new limits.

@@ -81,6 +81,9 @@ constexpr uint32_t CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr uint32_t CM_PARENTVISIBLECHANGED = CM_BASE + 71;
 // The stand-in's own: a window surface was drawn on from outside a paint; show it.
 constexpr uint32_t CM_SURFACEMODIFIEE = CM_BASE + 200;
+// The stand-in's own: the menu key (F10) reached a form without a menu bar; a control that shows
+// a menu (a tool bar mirroring one) opens its first one and answers 1.
+constexpr uint32_t CM_MENUCLAVIER = CM_BASE + 202;
 // Control notifications: a key down reaches the focused control first as CN_KEYDOWN, whose
 // default handling is the dialog-key processing (result 1: the key was taken there and goes no
 // further); a control that answers it itself decides what its dialog keys do.
@@ -376,7 +379,8 @@ class TControl : public TComponent {
   void Refresh() { Repaint(); }
 
   virtual bool HasParent() const { return FParent != nullptr; }
-  // The current DPI of the control (its parent's, or the screen's without parent).
+  // The DPI its sizes are at: 96 when made, then what ChangeScale brought it to (a window when
+  // shown on a monitor, a control when put into a parent at another DPI).
   int GetCurrentPPI() const;
   // Scales bounds, font, margins and constraints by M / D (a move to another DPI); the
   // children follow.
@@ -647,6 +651,9 @@ class TWinControl : public TControl {
   // Whether every move of a child realigns this control (it sizes or scrolls to its content),
   // not only the moves of aligned or anchored children.
   virtual bool SuitSesEnfants() const { return GetAutoSize(); }
+  // Whether this top-level window keeps the size its code gives it: the window manager then
+  // offers neither resizing nor maximising (a form with a fixed border).
+  virtual bool TailleFixeFenetre() const { return false; }
 
  public:
   void ChangeScale(int M, int D) override;

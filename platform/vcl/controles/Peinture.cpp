@@ -134,6 +134,9 @@ void PeindreAvecCanvas(TControlCanvas &ACanvas, QPainter &APainter, int APpi,
                        const std::function<void()> &APeindre) {
   ACanvas.FreeHandle();
   TContexteGdi dc(&APainter, APpi);
+  // The canvas is at the control's DPI: the control's font (scaled with it) is drawn at its own
+  // pixel height, a font still at 96 DPI is scaled up.
+  ACanvas.GetFont()->SetPixelsPerInch(APpi);
   ACanvas.SetHandle(&dc);
   ACanvas.Lock();
   struct TFin {
@@ -216,6 +219,7 @@ void TControlCanvas::CreateHandle() {
   QMetaObject::invokeMethod(
       &h->jeton, [this] { FreeHandle(); }, Qt::QueuedConnection);
   FHors = std::move(h);
+  GetFont()->SetPixelsPerInch(FControl->GetCurrentPPI());
   SetHandle(FHors->dc.get());
 }
 

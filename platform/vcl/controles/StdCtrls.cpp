@@ -140,6 +140,9 @@ void TButtonControl::WndProc(TMessage &Message) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_BUTTON | CodeDialogue();
       return;
+    case BM_CLICK:
+      Click();
+      return;
     case CM_DIALOGCHAR:
       if (IsAccel(QChar(static_cast<char16_t>(Message.WParam)), GetCaption()) && CanFocus()) {
         Accelerateur();
@@ -199,13 +202,25 @@ void TButton::Click() {
 
 void TButton::Paint() {
   TCanvas *c = GetCanvas();
+  const bool actif = IsEnabledAvecParents();
   c->GetBrush()->SetColor(GetColor());
-  c->GetPen()->SetColor(FActive ? clBlack : clGray);
+  c->GetPen()->SetColor(FActive && actif ? clBlack : clGray);
   c->Rectangle(GetClientRect());
   c->SetFont(*GetFont());
+  // A button that would not answer says so: its caption greyed, as the system draws it.
+  if (!actif) c->GetFont()->SetColor(clGrayText);
   c->GetBrush()->SetStyle(bsClear);
   TRect r = GetClientRect();
   DrawText(*c, GetCaption(), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  // The keyboard's button shows it: a dotted frame inside the border, as the system's.
+  if (actif && Focused()) {
+    c->GetPen()->SetColor(clWindowText);
+    c->GetPen()->SetStyle(psDot);
+    TRect f = GetClientRect();
+    f.Inflate(-3, -3);
+    c->Rectangle(f);
+    c->GetPen()->SetStyle(psSolid);
+  }
 }
 
 void TButton::WndProc(TMessage &Message) {
@@ -230,6 +245,11 @@ void TButton::WndProc(TMessage &Message) {
       }
       return;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Invalidate();  // the focus frame comes or goes
+      TButtonControl::WndProc(Message);
+      return;
     default:
       TButtonControl::WndProc(Message);
   }

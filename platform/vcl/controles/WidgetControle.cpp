@@ -206,6 +206,9 @@ void TWidgetControle::TraiterClavier(QEvent *e) {
     const TWndMethod methode = c->WindowProc;
     if (methode) methode(m);
     if (m.WParam == 0) return;  // the handler took the key
+    // F10 that nobody took is the menu key, as the system makes it.
+    if (vk == VK_F10 && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+      if (TWinControl *racine = GetParentForm(c)) racine->Perform(WM_SYSCOMMAND, SC_KEYMENU, 0);
   }
   for (QChar ch : ke->text()) {
     if (alt) {

@@ -101,6 +101,11 @@ void TWinControl::InsertControl(TControl *AControl) {
   } else {
     FControls.push_back(AControl);
   }
+  // Sizes given in code are at the DPI the control was made at (96 until it is scaled): one put
+  // into a parent at another DPI is scaled with all its children, as a form is when it lands
+  // on a monitor of another DPI.
+  if (AControl->GetCurrentPPI() != GetCurrentPPI())
+    AControl->ChangeScale(GetCurrentPPI(), AControl->GetCurrentPPI());
   AControl->MettreAJourAncrage();
   AControl->Perform(CM_PARENTCOLORCHANGED);
   AControl->Perform(CM_PARENTFONTCHANGED);
@@ -179,9 +184,23 @@ void TWinControl::AppliquerBornes() {
     const TRect i = GetParent()->GetInsetsNonClients();
     r.translate(i.Left, i.Top);
   }
+  if (!GetParent()) {
+    // Before the geometry, which the old limits would clamp.
+    if (TailleFixeFenetre()) {
+      FWidget->setFixedSize(r.size());
+    } else if (FWidget->minimumSize() != QSize(0, 0) ||
+               FWidget->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+      FWidget->setMinimumSize(0, 0);
+      FWidget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+  }
+  const bool deplacee = FWidget->geometry().topLeft() != r.topLeft();
   if (FWidget->geometry() != r) FWidget->setGeometry(r);
   MettreAJourSurface();
-  if (!GetParent()) VerifierDpi();
+  // A window takes the DPI of its monitor when shown there or moved there: a form that its code
+  // builds and sizes (without moving it) stays at the DPI of its sizes until it shows, so that
+  // every control it makes is scaled with it, never half of them.
+  if (!GetParent() && (deplacee || FWidget->isVisible())) VerifierDpi();
 }
 
 void TWinControl::NonClientChange() {
@@ -226,6 +245,7 @@ void TWinControl::VisibiliteChangee() {
   } else if (GetVisible()) {
     HandleNeeded();
     FWidget->show();
+    VerifierDpi();
   } else {
     FWidget->hide();
   }
@@ -367,8 +387,13 @@ void TWinControl::DefaultHandler(TMessage &Message) {
         }
         if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) &&
             FActiveControl && FActiveControl->GetParent()) {
-          FActiveControl->GetParent()->SelectNext(FActiveControl, key == VK_RIGHT || key == VK_DOWN,
-                                                  false);
+          TWinControl *avant = FActiveControl;
+          avant->GetParent()->SelectNext(avant, key == VK_RIGHT || key == VK_DOWN, false);
+          // As the system's dialogs do: a radio button reached by an arrow is chosen.
+          TWinControl *apres = FActiveControl;
+          if (apres && apres != avant && (apres->Perform(WM_GETDLGCODE) & DLGC_RADIOBUTTON) &&
+              apres->Perform(BM_GETCHECK) == 0)
+            apres->Perform(BM_CLICK);
           Message.Result = 1;
           return;
         }

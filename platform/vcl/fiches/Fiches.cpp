@@ -42,6 +42,17 @@ TCustomForm *FicheProprietaire(const TCustomForm *AForm) {
   return nullptr;
 }
 
+// The menu key: the first visible, enabled windowed control of the form, depth first in the
+// order of the children, that shows a menu takes it (a tool bar mirroring the main menu).
+bool OuvrirMenuClavier(TWinControl *AControle) {
+  for (int i = 0; i < AControle->GetControlCount(); ++i) {
+    auto *w = dynamic_cast<TWinControl *>(AControle->GetControls(i));
+    if (!w || !w->GetVisible() || !w->GetEnabled()) continue;
+    if (w->Perform(CM_MENUCLAVIER) != 0 || OuvrirMenuClavier(w)) return true;
+  }
+  return false;
+}
+
 // Makes AForm's window transient for its owner's before it is mapped: a window manager reads
 // WM_TRANSIENT_FOR when it maps the window, and keeps the box above its owner only if it was
 // there. Without an owner, a window that was a box once is a window of its own again.
@@ -378,9 +389,17 @@ void TCustomForm::WndProc(TMessage &Message) {
         case SC_RESTORE:
           SetWindowState(wsNormal);
           return;
+        case SC_KEYMENU:
+          OuvrirMenuClavier(this);
+          return;
         default:
           return;
       }
+    case CM_TEXTCHANGED:
+      // The caption is the window's title: the window manager, the task bar and the window
+      // switcher show it, not the program's file name.
+      GetWidget()->setWindowTitle(GetCaption());
+      break;
     case CM_ACTIVATE:
       Activate();
       return;
@@ -464,16 +483,24 @@ void TCustomForm::AppliquerDrapeaux() {
   if (visible) w->show();
 }
 
+bool TCustomForm::TailleFixeFenetre() const {
+  // A single border with a maximise box may still be maximised.
+  return FBorderStyle == bsDialog || FBorderStyle == bsToolWindow ||
+         (FBorderStyle == bsSingle && !FBorderIcons.Contains(biMaximize));
+}
+
 void TCustomForm::SetBorderStyle(TFormBorderStyle AValeur) {
   if (AValeur == FBorderStyle) return;
   FBorderStyle = AValeur;
   AppliquerDrapeaux();
+  AppliquerBornes();
 }
 
 void TCustomForm::SetBorderIcons(TBorderIcons AValeur) {
   if (AValeur == FBorderIcons) return;
   FBorderIcons = AValeur;
   AppliquerDrapeaux();
+  AppliquerBornes();
 }
 
 void TCustomForm::SetFormStyle(TFormStyle AValeur) {

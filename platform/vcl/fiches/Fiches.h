@@ -130,6 +130,9 @@ class TCustomForm : public TScrollingWinControl {
   // Visible is about to change: a modal form cannot be hidden or shown from outside its loop.
   virtual void VisibleChanging();
   bool ApercuClavier() const override { return FKeyPreview; }
+  // A single or dialog border is not resizable (the system gives it no sizing frame), nor
+  // maximisable without a maximise box.
+  bool TailleFixeFenetre() const override;
 
  private:
   friend class TFiltreFiche;

@@ -105,6 +105,16 @@ void TToolButton::Click() {
   if (!FMenuItem) return;
   const TPoint coin = ClientToScreen(Point(0, 0));
   CliquerElementMiroir(FMenuItem, Bounds(coin.X, coin.Y, GetWidth(), GetHeight()));
+  // The menu held the mouse while it was open: the bar learns now where the pointer went, so
+  // that this button is lit only if the pointer is still on it.
+  FEnfonce = false;
+  Invalidate();
+  if (TToolBar *barre = GetToolBar()) {
+    const TPoint p = barre->ScreenToClient(GetCursorPos());
+    barre->Perform(WM_MOUSEMOVE, 0,
+                   static_cast<LPARAM>((static_cast<uint32_t>(p.Y & 0xFFFF) << 16) |
+                                       static_cast<uint32_t>(p.X & 0xFFFF)));
+  }
 }
 
 void TToolButton::WndProc(TMessage &Message) {
@@ -363,6 +373,16 @@ void TToolBar::Paint() {
 }
 
 void TToolBar::WndProc(TMessage &Message) {
+  if (Message.Msg == CM_MENUCLAVIER) {
+    // The menu key opens the first menu the bar mirrors.
+    for (TToolButton *b : FBoutonsMenu)
+      if (b->GetVisible() && b->GetEnabled()) {
+        Message.Result = 1;
+        b->Click();
+        return;
+      }
+    return;
+  }
   if (Message.Msg == CM_CONTROLCHANGE) {
     // A button being freed is no longer a TToolButton: compare the controls.
     auto *c = reinterpret_cast<TControl *>(Message.WParam);

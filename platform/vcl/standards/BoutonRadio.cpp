@@ -31,6 +31,14 @@ void TRadioButton::Click() {
   SetChecked(true);
 }
 
+void TRadioButton::WndProc(TMessage &Message) {
+  if (Message.Msg == BM_GETCHECK) {
+    Message.Result = GetChecked() ? 1 : 0;
+    return;
+  }
+  TButtonControl::WndProc(Message);
+}
+
 void TRadioButton::Paint() {
   TCanvas *c = GetCanvas();
   const TRect boite = PeindreFondEtLibelle();

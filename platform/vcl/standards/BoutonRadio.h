@@ -19,6 +19,8 @@ class TRadioButton : public TButtonControl {
   void Click() override;
   void Paint() override;
   LRESULT CodeDialogue() const override { return DLGC_RADIOBUTTON; }
+  // BM_GETCHECK answers GetChecked (1 checked, 0 not).
+  void WndProc(TMessage &Message) override;
 
  private:
   bool FChecked = false;

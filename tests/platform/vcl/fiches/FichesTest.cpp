@@ -335,6 +335,48 @@ TEST_F(Fiches, LaBoiteDeMessageAffichelesBoutonsFrancaisEtRendLeChoix) {
   EXPECT_TRUE(principale->GetWidget()->isEnabled());
 }
 
+// The task bar and the window switcher show a form's caption, not the program's file name.
+TEST_F(Fiches, LaLegendeDeLaFicheEstLeTitreDeSaFenetre) {
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  f->SetCaption(QStringLiteral("Mentions légales"));
+  f->Show();
+  EXPECT_EQ(f->GetWidget()->windowTitle(), QStringLiteral("Mentions légales"));
+  f->SetCaption(QStringLiteral("A propos"));
+  EXPECT_EQ(f->GetWidget()->windowTitle(), QStringLiteral("A propos"));
+}
+
+// What the window manager is told of a form's size rules: a fixed border keeps the size the code
+// gives it (the same minimum and maximum, also after the code resizes it) and offers no maximise
+// box; a sizeable border leaves both free.
+TEST_F(Fiches, LaBordureDitAuGestionnaireDeFenetresSiLaTailleEstFixe) {
+  struct TCas {
+    const char *nom;
+    TFormBorderStyle bordure;
+    TBorderIcons icones;
+    bool fixe, maximisable;
+  } const cas[] = {
+      {"simple, menu système", bsSingle, {biSystemMenu}, true, false},
+      {"simple, boîte d'agrandissement", bsSingle, {biSystemMenu, biMaximize}, false, true},
+      {"dialogue", bsDialog, {biSystemMenu, biMaximize}, true, false},
+      {"redimensionnable", bsSizeable, {biSystemMenu, biMaximize}, false, true},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+    f->SetBorderStyle(c.bordure);
+    f->SetBorderIcons(c.icones);
+    f->Show();
+    f->SetBounds(50, 50, 320, 240);
+    const QWidget *w = f->GetWidget();
+    EXPECT_EQ(w->size(), QSize(320, 240));
+    EXPECT_EQ(w->minimumSize() == w->maximumSize(), c.fixe);
+    if (c.fixe) {
+      EXPECT_EQ(w->maximumSize(), QSize(320, 240));
+    }
+    EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint), c.maximisable);
+  }
+}
+
 TEST(FiltresDialogue, UnFiltreDevientLesFiltresDeQt) {
   EXPECT_EQ(FiltresQt("Textes|*.txt;*.log|Tous|*.*"),
             QStringList({"Textes (*.txt *.log)", "Tous (*.*)"}));

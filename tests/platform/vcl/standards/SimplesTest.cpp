@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/vcl/controles/AidesControles.h"
+#include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/standards/BoutonRadio.h"
 #include "platform/vcl/standards/Cadres.h"
@@ -62,6 +63,51 @@ TEST(Simples, LesBoutonsRadioDUnMemeParentSExcluent) {
   const TPoint o = groupe->ClientToParent(Point(0, 0));
   EXPECT_NE(Pixel(image, o.X + boite2.Left + 6, o.Y + boite2.Top + 6), Rgb(clWindow));
   EXPECT_EQ(Pixel(image, o.X + boite1.Left + 6, o.Y + boite1.Top + 6), Rgb(clWindow));
+}
+
+// A button that would not answer looks so (its caption greyed, no black ink), and the button of
+// the keyboard shows a dotted frame inside its border.
+TEST(Simples, UnBoutonDesactiveSeGriseEtLeBoutonDuClavierMontreSonCadre) {
+  auto f = Fenetre();
+  auto *b = new TButton(f.get());
+  b->SetParent(f.get());
+  b->SetBounds(10, 10, 100, 30);
+  b->SetCaption(QStringLiteral("Valider"));
+  auto *autre = new TButton(f.get());
+  autre->SetParent(f.get());
+  autre->SetBounds(10, 60, 100, 30);
+  autre->SetFocus();
+  // The pixels of a colour on a row.
+  const auto compter = [](const QImage &AImage, TColor ACouleur, int ALigne) {
+    int n = 0;
+    for (int x = 0; x < AImage.width(); ++x)
+      if (Pixel(AImage, x, ALigne) == Rgb(ACouleur)) ++n;
+    return n;
+  };
+  // The darkest ink inside the border (the caption's, antialiased).
+  const auto encre = [](const QImage &AImage) {
+    int sombre = 255;
+    for (int y = 4; y < AImage.height() - 4; ++y)
+      for (int x = 4; x < AImage.width() - 4; ++x)
+        sombre = std::min(sombre, qGray(AImage.pixel(x, y)));
+    return sombre;
+  };
+  const QImage actif = Capture(*b);
+  b->SetEnabled(false);
+  const QImage inactif = Capture(*b);
+  const int gris = qGray(CouleurQt(clGrayText).rgb());
+  EXPECT_LT(encre(actif), gris - 40) << "the caption in near black";
+  EXPECT_GE(encre(inactif), gris - 16) << "no darker ink than the greyed text colour";
+  EXPECT_LT(encre(inactif), 250) << "the caption is still drawn";
+  EXPECT_NE(actif, inactif);
+
+  b->SetEnabled(true);
+  EXPECT_EQ(compter(actif, clWindowText, 3), 0) << "no frame without the focus";
+  b->SetFocus();
+  const QImage focalise = Capture(*b);
+  EXPECT_GT(compter(focalise, clWindowText, 3), 20) << "the dotted frame, 3 pixels in";
+  autre->SetFocus();
+  EXPECT_EQ(compter(Capture(*b), clWindowText, 3), 0) << "the frame goes with the focus";
 }
 
 TEST(Simples, LImageSePlaceSelonEtirementProportionsEtCentrage) {

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Screenshots of the launcher in a real X session, for a person to look at (nothing compares
+# them): Xvfb with the Openbox window manager, the hosting simulator of the demo, the launcher
+# driven with xdotool as a user would (keyboard and mouse), at 96, 144 and 192 DPI (Xft.dpi, as a
+# 150 % or 200 % desktop sets it).
+#
+#   scripts/captures-bureau.sh [BUILD_DIR] [OUT_DIR]
+#
+# BUILD_DIR (default build/) holds LanceurDozorevIzaergementQo, velmo-sim-hebergement and
+# velmo-demo; the PNG files and each window's X properties go to OUT_DIR (default
+# BUILD_DIR/captures/). Everything the programs write goes under OUT_DIR/run/; only 127.0.0.1 is
+# contacted.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+racine=$PWD
+build=$(realpath "${1:-build}")
+sortie=$(realpath -m "${2:-$build/captures}")
+
+bash scripts/install-deps.sh xvfb openbox xdotool x11-apps x11-xserver-utils
+
+lanceur=$build/apps/LanceurDozorevIzaergementQo
+simulateur=$build/tools/hebergement/velmo-sim-hebergement
+demo=$build/tools/demo/velmo-demo
+for p in "$lanceur" "$simulateur" "$demo"; do
+  [ -x "$p" ] || {
+    echo "captures: $p is missing (build it first)" >&2
+    exit 1
+  }
+done
+
+rm -rf "$sortie"
+mkdir -p "$sortie"
+run=$sortie/run
+export HOME=$run/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+export XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
+export XDG_RUNTIME_DIR=$run/runtime TMPDIR=$run/tmp VELMO_MACHINE_ROOT=$run/machine
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" \
+  "$XDG_RUNTIME_DIR" "$TMPDIR" "$VELMO_MACHINE_ROOT"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+unset WAYLAND_DISPLAY
+export VELMO_DNS_SERVEUR=aucun VELMO_WINHTTP_BOUCLE_LOCALE=1 GSETTINGS_BACKEND=memory
+export VELMO_OUVREUR_BUREAU=$racine/tools/demo/ouvreur-demo.sh VELMO_DEMO=$demo
+export VELMO_DEMO_NAVIGATEUR=0 VELMO_DEMO_DOSSIER=$run
+export ASAN_OPTIONS=detect_leaks=0
+
+pids=()
+arreter() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  pids=()
+}
+trap arreter EXIT
+
+# A display number nobody uses.
+ecran=
+for n in $(seq 140 199); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    ecran=$n
+    break
+  fi
+done
+[ -n "$ecran" ] || {
+  echo "captures: no free display" >&2
+  exit 1
+}
+export DISPLAY=:$ecran
+Xvfb "$DISPLAY" -screen 0 2560x1600x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  xprop -root >/dev/null 2>&1 && break
+  sleep 0.1
+done
+openbox >"$run/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+"$simulateur" --etat "$run/simulateur" >"$run/simulateur.log" 2>&1 &
+pids+=($!)
+ligne=
+for _ in $(seq 600); do
+  ligne=$(head -n 1 "$run/simulateur.log" 2>/dev/null || true)
+  case "$ligne" in PRET\ *) break ;; esac
+  sleep 0.1
+done
+case "$ligne" in PRET\ *) ;; *)
+  echo "captures: the simulator did not start" >&2
+  exit 1
+  ;;
+esac
+"$demo" preparer "$ligne" >/dev/null
+
+capture() {
+  xwd -root -silent >"$run/capture.xwd"
+  python3 "$racine/scripts/xwd-png.py" "$run/capture.xwd" "$sortie/$1.png"
+  echo "captures: $1.png"
+}
+fenetre() {
+  local id=
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+proprietes() {
+  xprop -id "$1" WM_NAME WM_CLASS WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS \
+    >"$sortie/$2.txt" 2>&1 || true
+}
+touche() {
+  xdotool key --clearmodifiers "$@"
+  sleep 0.6
+}
+taper() {
+  xdotool type --delay 20 "$1"
+  sleep 0.3
+}
+
+# One launcher at a DPI; its terminal lines are kept beside the pictures.
+lancer() {
+  printf 'Xft.dpi: %s\n' "$1" | xrdb -merge
+  "$lanceur" >"$sortie/terminal-$1.txt" 2>&1 &
+  pid_lanceur=$!
+  pids+=($pid_lanceur)
+  principale=$(fenetre "Console hébergement")
+  [ -n "$principale" ] || {
+    echo "captures: no main window at $1 DPI" >&2
+    exit 1
+  }
+  sleep 1.5
+}
+fermer() {
+  kill "$pid_lanceur" 2>/dev/null || true
+  wait "$pid_lanceur" 2>/dev/null || true
+  unset 'pids[${#pids[@]}-1]'
+}
+
+lancer 96
+proprietes "$principale" 01-principale-96dpi
+capture 01-principale-96dpi-bouton-inactif
+# Keyboard only: the role buttons with the arrows, then the fields by Tab.
+touche shift+Tab
+touche Down
+capture 02-role-administrateur-par-fleche
+touche Tab
+taper 12345
+touche Tab
+taper admin
+touche Tab
+taper Mauvais-1
+touche Tab
+capture 03-focus-visible-sur-le-bouton
+touche Return
+boite=$(fenetre "Information")
+sleep 3
+[ -n "$boite" ] && proprietes "$boite" 04-boite-erreur
+capture 04-boite-erreur-html
+touche Return
+capture 05-boite-fermee-par-entree
+touche F10
+capture 06-menu-configuration-par-f10
+touche Escape || true
+xdotool mousemove 100 900 || true
+sleep 0.5
+capture 07-menu-ferme-bouton-eteint
+fermer
+
+for dpi in 144 192; do
+  lancer "$dpi"
+  capture "08-principale-${dpi}dpi"
+  touche shift+Tab Down
+  capture "09-administrateur-${dpi}dpi"
+  fermer
+done
+echo "captures: in $sortie"
