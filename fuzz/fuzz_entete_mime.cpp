@@ -3,8 +3,9 @@
 // with a subject) and, as it stands, a typed address list.
 // Properties: the subject line is encoded in bounded time with no line over 998 octets, no
 // encoded word over 75 characters, no bare CR or LF; GMime unfolds and decodes it back to the
-// text, blanks aside (unless the text itself holds "=?", which a decoder reads as a word of its
-// own); a typed list either fails or gives addresses without blanks or line ends, the same twice.
+// text (less the blanks around it), blanks between words and text shaped like encoded words
+// included; a typed list either fails or gives addresses without blanks or line ends, the same
+// twice.
 #include <gmime/gmime.h>
 
 #include <QRegularExpression>
@@ -53,23 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   const QString ecrit =
       TEncodageEnteteMime::EncoderEntete(QStringLiteral("Subject: ") + objet, apparies);
   VerifierLimites(ecrit);
-  if (!objet.contains(QStringLiteral("=?"))) {
+  {
     const QByteArray valeur = ecrit.toLatin1().mid(9);
     char *deplie = g_mime_utils_header_unfold(valeur.constData());
     char *decode = g_mime_utils_header_decode_text(nullptr, deplie);
     const QString relu = QString::fromUtf8(decode);
     g_free(decode);
     g_free(deplie);
-    // Compared without blanks: a decoder drops the blanks between two encoded words, and the
-    // line keeps plain blanks there when they are cheaper than encoded ones.
-    const auto sansBlancs = [](QString ATexte) {
-      ATexte.remove(u' ');
-      ATexte.remove(u'\t');
-      return ATexte;
-    };
-    const QString attendu = sansBlancs(objet);
-    const QString reluSansTete = sansBlancs(relu);
-    fuzz::Verifier(reluSansTete == attendu, "GMime relit le texte",
+    // Unfolding drops the blanks around a header value; every other character comes back.
+    qsizetype debut = 0, fin = objet.size();
+    while (debut < fin && (objet[debut] == u' ' || objet[debut] == u'\t')) ++debut;
+    while (fin > debut && (objet[fin - 1] == u' ' || objet[fin - 1] == u'\t')) --fin;
+    fuzz::Verifier(relu == objet.mid(debut, fin - debut), "GMime relit le texte",
                    objet + QStringLiteral("\n---\n") + ecrit);
   }
 

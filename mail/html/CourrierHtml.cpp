@@ -25,13 +25,15 @@ QString BoiteEncodee(const TypeNomEtAdresseEMail &ABoite) {
   return TEncodageEnteteMime::EncoderEntete(QString(propre), true);
 }
 
-void AjouterDestinataires(QStringList &AEntetes, const QString &ANomEntete,
-                          const TypeNomsEtAdressesEMail &ABoites) {
+// The lines of one kind of recipients, already encoded (ADejaEncodees gets one entry per line).
+void AjouterDestinataires(QStringList &AEntetes, std::vector<bool> &ADejaEncodees,
+                          const QString &ANomEntete, const TypeNomsEtAdressesEMail &ABoites) {
   for (qsizetype i = 0; i < ABoites.size(); ++i) {
     QString ligne = i == 0 ? ANomEntete + QStringLiteral(": ") : QStringLiteral("\t");
     ligne += BoiteEncodee(ABoites[i]);
     if (i + 1 < ABoites.size()) ligne += u',';
     AEntetes.append(ligne);
+    ADejaEncodees.push_back(true);
   }
 }
 
@@ -99,19 +101,25 @@ void TCourrierHtml::Finaliser(const QString &ADateRfc822) {
 }
 
 QString TCourrierHtml::EntetesEtContenu(const TypeInfoExpediteurSmtp &AInfoExpediteur) const {
+  // The mailboxes are encoded here, with their quotes paired; the other lines by the writer.
   QStringList entetes;
-  entetes.append(QStringLiteral("From: ") + BoiteEncodee(AInfoExpediteur.NomEtAdresse));
+  std::vector<bool> encodees;
+  auto ajouter = [&](const QString &AEntete, bool AEncodee) {
+    entetes.append(AEntete);
+    encodees.push_back(AEncodee);
+  };
+  ajouter(QStringLiteral("From: ") + BoiteEncodee(AInfoExpediteur.NomEtAdresse), true);
   if (!AInfoExpediteur.AdresseReponse.isEmpty())
-    entetes.append(QStringLiteral("Reply-To: ") +
-                   SansCaracteresDeControle(AInfoExpediteur.AdresseReponse));
+    ajouter(QStringLiteral("Reply-To: ") + SansCaracteresDeControle(AInfoExpediteur.AdresseReponse),
+            false);
   if (!FDeLaPartDe.isEmpty())
-    entetes.append(QStringLiteral("Sender: ") + SansCaracteresDeControle(FDeLaPartDe));
-  AjouterDestinataires(entetes, QStringLiteral("TO"), FDestinataires[gdeDirect]);
-  AjouterDestinataires(entetes, QStringLiteral("CC"), FDestinataires[gdeEnCopie]);
-  entetes.append(QStringLiteral("Subject: ") + SansCaracteresDeControle(FObjet));
-  entetes.append(QStringLiteral("Date: ") + SansCaracteresDeControle(FDateRfc822));
-  entetes.append(QStringLiteral("X-Mailer: ") + SansCaracteresDeControle(FNomMailer));
-  entetes.append(QStringLiteral("Message-ID: <") + SansCaracteresDeControle(FIdentifiant) + u'>');
-  for (const QString &e : FEntetesSup) entetes.append(SansCaracteresDeControle(e));
-  return EnChaine(entetes, true);
+    ajouter(QStringLiteral("Sender: ") + SansCaracteresDeControle(FDeLaPartDe), false);
+  AjouterDestinataires(entetes, encodees, QStringLiteral("TO"), FDestinataires[gdeDirect]);
+  AjouterDestinataires(entetes, encodees, QStringLiteral("CC"), FDestinataires[gdeEnCopie]);
+  ajouter(QStringLiteral("Subject: ") + SansCaracteresDeControle(FObjet), false);
+  ajouter(QStringLiteral("Date: ") + SansCaracteresDeControle(FDateRfc822), false);
+  ajouter(QStringLiteral("X-Mailer: ") + SansCaracteresDeControle(FNomMailer), false);
+  ajouter(QStringLiteral("Message-ID: <") + SansCaracteresDeControle(FIdentifiant) + u'>', false);
+  for (const QString &e : FEntetesSup) ajouter(SansCaracteresDeControle(e), false);
+  return EnChaineAvecEntetesEncodees(entetes, encodees, true);
 }

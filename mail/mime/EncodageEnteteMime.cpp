@@ -30,6 +30,12 @@ bool EstBlanc(char c) {
   return c == ' ' || c == '\t';
 }
 
+// Text that a reader would take for the start of an encoded word, even inside a word (lenient
+// readers do): written encoded, so that it reads back as the text it is.
+bool OuvreUnMot(const QByteArray &AValeur) {
+  return AValeur.contains("=?");
+}
+
 void EncoderOctet(QByteArray &ASortie, unsigned char o) {
   if (JeuSur[o]) {
     ASortie.append(static_cast<char>(o));
@@ -203,6 +209,7 @@ QByteArray EcrireDansLesLimites(const TypeMorceauxEnteteMime &AMorceaux,
     if (!AMarquage[i] && AMorceaux[i].TailleValeur > TailleMaxMotEnClair &&
         !EstBlanc(AMorceaux[i].Valeur.front()))
       AMarquage[i] = true;
+  TEncodageEnteteMime::JoindreBlancsEntreMots(AMorceaux, AMarquage);
 
   // The tokens: a marked run as its words, or one plain run.
   struct TypeJeton {
@@ -315,9 +322,19 @@ void TEncodageEnteteMime::AppliquerRegleGuillemets(const TypeMorceauxEnteteMime 
 TypeMarquageMime TEncodageEnteteMime::MarquageInitial(const TypeMorceauxEnteteMime &AMorceaux) {
   TypeMarquageMime marquage(AMorceaux.size());
   for (size_t i = 0; i < AMorceaux.size(); ++i)
-    marquage[i] = AMorceaux[i].ContientUnCaractereEtendu;
+    marquage[i] = AMorceaux[i].ContientUnCaractereEtendu || OuvreUnMot(AMorceaux[i].Valeur);
   AppliquerRegleGuillemets(AMorceaux, marquage);
   return marquage;
+}
+
+void TEncodageEnteteMime::JoindreBlancsEntreMots(const TypeMorceauxEnteteMime &AMorceaux,
+                                                 TypeMarquageMime &AMarquage) {
+  for (const auto &l : Lacunes(AMarquage)) {
+    bool blancs = true;
+    for (int i = l.Debut; i < l.Fin && blancs; ++i) blancs = EstBlanc(AMorceaux[i].Valeur.front());
+    if (blancs)
+      for (int i = l.Debut; i < l.Fin; ++i) AMarquage[i] = true;
+  }
 }
 
 int64_t TEncodageEnteteMime::Cout(const TypeMorceauxEnteteMime &AMorceaux,
@@ -410,11 +427,13 @@ QByteArray TEncodageEnteteMime::Ecrire(const TypeMorceauxEnteteMime &AMorceaux,
 QString TEncodageEnteteMime::EncoderEntete(const QString &AEntete, bool AGuillemetsAparies) {
   const bool etendu =
       std::any_of(AEntete.begin(), AEntete.end(), [](QChar c) { return c.unicode() > 127; });
-  // A plain line is kept as written unless it is too long to be sent as one line.
-  if (!etendu && AEntete.size() <= TailleMaxLigne) return AEntete;
+  // A plain line is kept as written unless it is too long to be sent as one line, or a reader
+  // would take some of its text for an encoded word.
+  if (!etendu && AEntete.size() <= TailleMaxLigne && !AEntete.contains(u"=?")) return AEntete;
   const QByteArray octets = AEntete.toUtf8();
   const TypeMorceauxEnteteMime morceaux = Decouper(octets, AGuillemetsAparies);
-  const TypeMarquageMime marquage = MarquageOptimal(morceaux, MarquageInitial(morceaux));
+  TypeMarquageMime marquage = MarquageOptimal(morceaux, MarquageInitial(morceaux));
+  JoindreBlancsEntreMots(morceaux, marquage);
   if (MotsTropLongs(morceaux, marquage))
     return QString::fromLatin1(EcrireDansLesLimites(morceaux, marquage));
   QByteArray ligne = Ecrire(morceaux, marquage);

@@ -1,8 +1,10 @@
 // Header lines holding characters outside 7-bit ASCII written with RFC 2047 encoded words (UTF-8,
 // "Q" encoding): the line is cut into runs of blanks and non-blanks, the runs that need it are
-// marked, neighbouring marked runs are joined when that makes the line shorter, and the marking
-// is written. Encoded words longer than 75 characters are cut at character boundaries, and a line
-// that would pass 998 octets is folded, so that no written header line breaks the mail limits.
+// marked, neighbouring marked runs are joined when that makes the line shorter or when only
+// blanks separate them (a reader would drop those), and the marking is written, so that an
+// RFC 2047 reader gets back the text as it was. Encoded words longer than 75 characters are cut at
+// character boundaries, and a line that would pass 998 octets is folded, so that no written header
+// line breaks the mail limits.
 #pragma once
 #include <vector>
 
@@ -32,7 +34,8 @@ class TEncodageEnteteMime {
 
   // The steps, public for the tests that hold the search to its exhaustive definition.
   static TypeMorceauxEnteteMime Decouper(const QByteArray &AOctets, bool AGuillemetsAparies);
-  // The runs holding an extended byte, with the quote rule applied.
+  // The runs holding an extended byte or text shaped like the opening of an encoded word ("=?"),
+  // with the quote rule applied.
   static TypeMarquageMime MarquageInitial(const TypeMorceauxEnteteMime &AMorceaux);
   // When a marked run holds a double quote, every run holding a quote or a parenthesis is marked.
   static void AppliquerRegleGuillemets(const TypeMorceauxEnteteMime &AMorceaux,
@@ -53,6 +56,10 @@ class TEncodageEnteteMime {
   static std::vector<TypeLacune> Lacunes(const TypeMarquageMime &AMarquage);
   static TypeMarquageMime Combler(const TypeMorceauxEnteteMime &AMorceaux,
                                   const TypeMarquageMime &AMarquage, const TypeLacune &ALacune);
+  // Marks every gap made of blanks only: a reader drops the blanks between two encoded words,
+  // so they are written inside the word to be read back. Applied to the search's result.
+  static void JoindreBlancsEntreMots(const TypeMorceauxEnteteMime &AMorceaux,
+                                     TypeMarquageMime &AMarquage);
   // The line as the marking writes it, without any length limit.
   static QByteArray Ecrire(const TypeMorceauxEnteteMime &AMorceaux,
                            const TypeMarquageMime &AMarquage);

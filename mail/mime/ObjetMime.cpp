@@ -74,26 +74,34 @@ QString TObjetMime::EncoderEnBase64(const QByteArray &AContenu) {
 }
 
 QString TObjetMime::EnChaine(const QStringList &AEntetesSuplementaires, bool AConteneur) const {
+  return EnChaineAvecEntetesEncodees(AEntetesSuplementaires, {}, AConteneur);
+}
+
+QString TObjetMime::EnChaineAvecEntetesEncodees(const QStringList &AEntetesSuplementaires,
+                                                const std::vector<bool> &ADejaEncodees,
+                                                bool AConteneur) const {
   QString sortie;
-  EcrireDans(sortie, AEntetesSuplementaires, AConteneur);
+  EcrireDans(sortie, AEntetesSuplementaires, ADejaEncodees, AConteneur);
   return sortie;
 }
 
 void TObjetMime::EcrireDans(QString &ASortie, const QStringList &AEntetesSuplementaires,
-                            bool AConteneur) const {
+                            const std::vector<bool> &ADejaEncodees, bool AConteneur) const {
   if (FSections.size() == 1 && FReduireSiUneSeuleSection) {
-    FSections.front()->EcrireDans(ASortie, AEntetesSuplementaires, AConteneur);
+    FSections.front()->EcrireDans(ASortie, AEntetesSuplementaires, ADejaEncodees, AConteneur);
     return;
   }
-  QStringList entetes;
-  if (AConteneur) entetes.append(QStringLiteral("MIME-Version: 1.0"));
-  for (int32_t i = 0; i < FEntetes.Count(); ++i) entetes.append(FEntetes[i]);
-  entetes.append(AEntetesSuplementaires);
-  for (const QString &entete : entetes)
-    for (const QString &ligne : PlierEntete(entete)) {
-      ASortie.append(TEncodageEnteteMime::EncoderEntete(ligne, false));
+  auto ecrire = [&](const QString &AEntete, bool AEncodee) {
+    for (const QString &ligne : PlierEntete(AEntete)) {
+      ASortie.append(AEncodee ? ligne : TEncodageEnteteMime::EncoderEntete(ligne, false));
       ASortie.append(FinDeLigne);
     }
+  };
+  if (AConteneur) ecrire(QStringLiteral("MIME-Version: 1.0"), false);
+  for (int32_t i = 0; i < FEntetes.Count(); ++i) ecrire(FEntetes[i], false);
+  for (qsizetype i = 0; i < AEntetesSuplementaires.size(); ++i)
+    ecrire(AEntetesSuplementaires[i],
+           i < static_cast<qsizetype>(ADejaEncodees.size()) && ADejaEncodees[i]);
   if (!FSections.empty()) {
     if (AConteneur) {
       ASortie.append(FinDeLigne);
@@ -105,7 +113,7 @@ void TObjetMime::EcrireDans(QString &ASortie, const QStringList &AEntetesSupleme
       ASortie.append(QStringLiteral("--"));
       ASortie.append(FSeparateur);
       ASortie.append(FinDeLigne);
-      section->EcrireDans(ASortie, {}, false);
+      section->EcrireDans(ASortie, {}, {}, false);
     }
     ASortie.append(FinDeLigne);
     ASortie.append(QStringLiteral("--"));

@@ -42,9 +42,15 @@ class TObjetMime {
   virtual QString EnChaine(const QStringList &AEntetesSuplementaires, bool AConteneur) const;
 
  protected:
+  // EnChaine, where ADejaEncodees[i] tells that extra line i is already written with encoded
+  // words (a mailbox encoded with its quotes paired): it is folded but not encoded again, as
+  // encoding again would write its words as text that merely looks like encoded words.
+  QString EnChaineAvecEntetesEncodees(const QStringList &AEntetesSuplementaires,
+                                      const std::vector<bool> &ADejaEncodees,
+                                      bool AConteneur) const;
   // Appends the entity to ASortie (what EnChaine answers, without copying the parts' texts).
   void EcrireDans(QString &ASortie, const QStringList &AEntetesSuplementaires,
-                  bool AConteneur) const;
+                  const std::vector<bool> &ADejaEncodees, bool AConteneur) const;
 
   TypeListe<QString> FEntetes;
   QString FContenu;

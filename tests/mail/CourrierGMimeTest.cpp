@@ -1,10 +1,14 @@
 // A mail with ten attachments and an inline image, parsed back by GMime: the tree, every part's
-// bytes, and the headers as GMime's RFC 2047 decoder reads them.
+// bytes, and the headers as GMime's RFC 2047 decoder reads them. Header lines read back by the
+// same decoder give the text that was encoded, blanks and text shaped like encoded words included.
 #include <gmime/gmime.h>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
 #include "mail/html/CourrierHtml.h"
+#include "mail/mime/EncodageEnteteMime.h"
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +123,101 @@ TEST(CourrierGMime, GMimeRelitLArbreLesOctetsEtLesEntetes) {
     EXPECT_EQ(QString::fromUtf8(g_mime_part_get_filename(GMIME_PART(pj))),
               u"piece_%1.%2"_s.arg(i).arg(i % 2 ? u"pdf"_s : u"bin"_s));
   }
+}
+
+// A header value as an RFC 2047 reader gets it back: unfolded (which drops the blanks around the
+// value) and decoded.
+QString ValeurRelue(const QString &AEcrit) {
+  const QByteArray octets = AEcrit.toLatin1();
+  char *deplie = g_mime_utils_header_unfold(octets.constData());
+  char *decode = g_mime_utils_header_decode_text(nullptr, deplie);
+  const QString r = QString::fromUtf8(decode);
+  g_free(decode);
+  g_free(deplie);
+  return r;
+}
+
+QString SansBlancsAutour(QString ATexte) {
+  while (ATexte.startsWith(u' ') || ATexte.startsWith(u'\t')) ATexte.remove(0, 1);
+  while (ATexte.endsWith(u' ') || ATexte.endsWith(u'\t')) ATexte.chop(1);
+  return ATexte;
+}
+
+void VerifierAllerRetour(const QString &ATexte, bool AGuillemetsAparies) {
+  const QString ecrit = TEncodageEnteteMime::EncoderEntete(ATexte, AGuillemetsAparies);
+  EXPECT_EQ(ValeurRelue(ecrit).toStdString(), SansBlancsAutour(ATexte).toStdString())
+      << "écrit: " << ecrit.toStdString() << (AGuillemetsAparies ? " (guillemets appariés)" : "");
+}
+
+TEST(CourrierGMime, UnEnteteEncodeSeRelitCommeLeTexteDeDepart) {
+  g_mime_init();
+  struct Cas {
+    const char *Nom;
+    QString Texte;
+  };
+  const QString longMot(300, u'x');
+  const Cas cas[] = {
+      {"un blanc entre deux mots codés", u"Réunion été"_s},
+      {"six blancs entre deux mots codés", u"Réunion      été"_s},
+      {"tabulations et blancs mêlés", u"Réunion \t \t été\tà"_s},
+      {"blancs entre trois mots codés", u"é        è         à"_s},
+      {"blancs entre un nom entre guillemets et un mot codé", u"\"Zoë\"       (été)"_s},
+      {"un mot codé en clair, seul", u"=?utf-8?Q?R=C3=A9union?="_s},
+      {"un mot codé en clair dans un mot", u"avant=?iso-8859-1?B?YQ==?=après"_s},
+      {"un début de mot codé sans fin", u"=?utf-8?Q?abc et la suite?="_s},
+      {"un mot codé en clair près d'un mot accentué", u"été =?utf-8?Q?x?=       ou"_s},
+      {"un mot codé en clair entre guillemets", u"\"=?utf-8?Q?Zo=C3=AB?=\" <z@exemple.fr>"_s},
+      {"des blancs autour de la valeur", u"   Réunion   "_s},
+      {"un long mot en clair entre deux mots codés", u"é        "_s + longMot + u"        è"_s},
+      {"une longue suite de blancs entre deux mots codés", u"é"_s + QString(1200, u' ') + u"è"_s},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    VerifierAllerRetour(c.Texte, false);
+    VerifierAllerRetour(c.Texte, true);
+  }
+
+  // Random lines of the same ingredients, long ones included (folded, words cut).
+  std::mt19937 alea(20261213);
+  const QStringList mots{u"é"_s,    u"réunion"_s,       u"a"_s,       u"=?"_s,
+                         u"?="_s,   u"=?utf-8?Q?x?="_s, u"\"Zoë\""_s, u"(n°)"_s,
+                         u"€uro"_s, u"x=?y"_s,          u"mot"_s,     u"=?utf-8?B?eA==?="_s};
+  for (int essai = 0; essai < 1000; ++essai) {
+    const int nombreMots = 1 + static_cast<int>(alea() % (essai % 10 ? 12 : 300));
+    QString ligne;
+    for (int i = 0; i < nombreMots; ++i) {
+      if (i > 0) ligne += QString(1 + static_cast<int>(alea() % 9), alea() % 4 ? u' ' : u'\t');
+      ligne += mots[static_cast<int>(alea() % mots.size())];
+    }
+    VerifierAllerRetour(ligne, alea() % 2);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(CourrierGMime, UnCourrierRelitSonObjetEtSesNomsSansPerdreNiBlancNiFauxMotCode) {
+  g_mime_init();
+  const QString objet = u"=?utf-8?Q?faux?= Réunion      été"_s;
+  TCourrierHtml c(u"----=_Limite_4567"_s);
+  c.SetObjet(objet);
+  c.SetIdentifiant(u"def@exemple.fr"_s);
+  c.Finaliser(u"Wed, 01 Jul 2026 10:30:05 +0200"_s);
+  const TypeNomsEtAdressesEMail directs{
+      TypeNomEtAdresseEMail::Create(u"=?utf-8?B?eA==?= Zoë      Noël"_s, u"z@exemple.fr"_s),
+      TypeNomEtAdresseEMail::Create(u"Paul =?x?="_s, u"p@exemple.fr"_s)};
+  c.AjouterDestinatairesDeGenre(directs, gdeDirect);
+  c.SetContenuHtml(TCourrierHtml::DebutHTML(objet) + TCourrierHtml::FinHTML());
+  TypeInfoExpediteurSmtp exp;
+  exp.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Émile   Zola"_s, u"ez@exemple.fr"_s);
+  const QByteArray texte = c.EntetesEtContenu(exp).toLatin1();
+
+  TPtrGObject<GMimeStream> flux(g_mime_stream_mem_new_with_buffer(texte.constData(), texte.size()));
+  TPtrGObject<GMimeParser> analyseur(g_mime_parser_new_with_stream(flux.get()));
+  TPtrGObject<GMimeMessage> message(g_mime_parser_construct_message(analyseur.get(), nullptr));
+  ASSERT_TRUE(message);
+  EXPECT_EQ(QString::fromUtf8(g_mime_message_get_subject(message.get())), objet) << texte.data();
+  EXPECT_EQ(EnteteDecodee(message.get(), "From"), QString(exp.NomEtAdresse));
+  EXPECT_EQ(EnteteDecodee(message.get(), "To"),
+            ChainesDestinataires({directs, {}, {}}).join(u",\t"_s));
 }
 
 }  // namespace

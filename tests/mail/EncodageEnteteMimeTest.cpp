@@ -26,14 +26,19 @@ TEST(EncodageEnteteMime, LesCasLimitesDonnentLeTexteAttendu) {
        "Subject: Ordre du jour de la =?utf-8?Q?R=C3=A9union?="},
       {"deux mots accentués réunis", u"Subject: Réunion été", false,
        "Subject: =?utf-8?Q?R=C3=A9union=20=C3=A9t=C3=A9?="},
+      // A reader drops the blanks between two encoded words: they go inside the word.
       {"six blancs séparent deux mots", u"Subject: Réunion      été", false,
-       "Subject: =?utf-8?Q?R=C3=A9union?=      =?utf-8?Q?=C3=A9t=C3=A9?="},
+       "Subject: =?utf-8?Q?R=C3=A9union=20=20=20=20=20=20=C3=A9t=C3=A9?="},
       {"nom entre guillemets avec ses guillemets", u"\"Hélène Durand\" <h@exemple.fr>", true,
        "=?utf-8?Q?=22H=C3=A9l=C3=A8ne=20Durand=22?= <h@exemple.fr>"},
       {"guillemets non appariés", u"\"Hélène Durand\" <h@exemple.fr>", false,
        "=?utf-8?Q?=22H=C3=A9l=C3=A8ne?= Durand\" <h@exemple.fr>"},
       {"jeu sûr: souligné et égal codés", u"é_=?", false, "=?utf-8?Q?=C3=A9=5F=3D=3F?="},
       {"tabulation en tête gardée", u"\tété", false, "\t=?utf-8?Q?=C3=A9t=C3=A9?="},
+      {"texte en forme de mot codé codé", u"Subject: =?utf-8?Q?x?= (copie)", false,
+       "Subject: =?utf-8?Q?=3D=3Futf-8=3FQ=3Fx=3F=3D?= (copie)"},
+      {"début de mot codé dans un mot", u"Subject: prix=?", false,
+       "Subject: =?utf-8?Q?prix=3D=3F?="},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -145,10 +150,11 @@ TEST(EncodageEnteteMime, UnLongObjetAccentueResteDansLesLimitesDesLignesEtDesMot
 
 TEST(EncodageEnteteMime, UneLigneCourteResteEcriteCommeSansLimite) {
   // Below every limit, the line comes out exactly as the marking writes it.
-  const QString ligne = u"Subject: Réunion du comité"_s;
+  const QString ligne = u"Subject: Réunion du comité  été"_s;
   const auto morceaux = TEncodageEnteteMime::Decouper(ligne.toUtf8(), false);
-  const auto marquage = TEncodageEnteteMime::MarquageOptimal(
+  auto marquage = TEncodageEnteteMime::MarquageOptimal(
       morceaux, TEncodageEnteteMime::MarquageInitial(morceaux));
+  TEncodageEnteteMime::JoindreBlancsEntreMots(morceaux, marquage);
   EXPECT_EQ(TEncodageEnteteMime::EncoderEntete(ligne, false),
             QString::fromLatin1(TEncodageEnteteMime::Ecrire(morceaux, marquage)));
   EXPECT_FALSE(TEncodageEnteteMime::EncoderEntete(ligne, false).contains(u'\n'));
