@@ -98,6 +98,13 @@ capture() {
   python3 "$racine/scripts/xwd-png.py" "$run/capture.xwd" "$sortie/$1.png"
   echo "captures: $1.png"
 }
+# The window's own pixels, as the server holds them for it: beside the screen's capture, it tells
+# a window that was never painted from one painted but not shown on the screen.
+capture_fenetre() {
+  xwd -id "$1" -silent >"$run/fenetre.xwd" || return 0
+  python3 "$racine/scripts/xwd-png.py" "$run/fenetre.xwd" "$sortie/$2.png"
+  echo "captures: $2.png"
+}
 fenetre() {
   local id=
   for _ in $(seq 300); do
@@ -159,6 +166,7 @@ boite=$(fenetre "Information")
 sleep 3
 [ -n "$boite" ] && proprietes "$boite" 04-boite-erreur
 capture 04-boite-erreur-html
+[ -n "$boite" ] && capture_fenetre "$boite" 04-boite-erreur-fenetre
 touche Return
 capture 05-boite-fermee-par-entree
 touche F10
