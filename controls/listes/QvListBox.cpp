@@ -10,6 +10,7 @@
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/StyleHooks.h"
 #include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/standards/FenetreConseil.h"
@@ -21,18 +22,24 @@ constexpr uint32_t WM_FERMER_LISTE = WM_USER + 0x2000;
 
 bool GStyleInscrit = false;
 
+// Registered with its C++ class, so that the style-hook table serves the program's list boxes.
+TClasseControleStyle ClasseQvListBox() {
+  return ClasseControleStyle<TQvListBox>("TQvListBox");
+}
+TClasseStyleHook ClasseListBoxStyleHook() {
+  return ClasseStyleHook<TListBoxStyleHook>("TListBoxStyleHook");
+}
+
 void RetirerStyleListBox() {
   if (!GStyleInscrit) return;
   GStyleInscrit = false;
-  TStyleManager::UnRegisterStyleHook(QStringLiteral("TQvListBox"),
-                                     QStringLiteral("TListBoxStyleHook"));
+  TStyleManager::UnRegisterStyleHook(ClasseQvListBox(), ClasseListBoxStyleHook());
 }
 }  // namespace
 
 void InscrireStyleListBox() {
   if (GStyleInscrit) return;
-  TStyleManager::RegisterStyleHook(QStringLiteral("TQvListBox"),
-                                   QStringLiteral("TListBoxStyleHook"));
+  TStyleManager::RegisterStyleHook(ClasseQvListBox(), ClasseListBoxStyleHook());
   GStyleInscrit = true;
   TClasseFinalisable::EnregistrerFinalisation(&RetirerStyleListBox, cfFinalisationPrecoce);
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "controls/boutons/QvRadioCheck.h"
+#include "controls/listes/QvListBox.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "controls/skin/ImplGestionSkin.h"
 #include "drawing/QvDPI.h"
@@ -123,6 +124,12 @@ TEST_F(StyleHooks, LaClasseLaPlusProcheEstServieQuelQueSoitLOrdreDesEnregistreme
   TStyleManager::UnRegisterStyleHook(u"#32768"_s, u"TSystemStyleHook"_s);
   EXPECT_FALSE(StyleHookEnregistre(u"#32768"_s, u"TSystemStyleHook"_s));
   EXPECT_EQ(NomStyleHook(edit), u"TEditStyleHook"_s);
+}
+
+TEST_F(StyleHooks, LaListeDuProgrammeEstServieParLeCrochetDesListes) {
+  auto *liste = new TQvListBox(fiche_.get());
+  InscrireStyleListBox();
+  EXPECT_EQ(NomStyleHook(liste), u"TListBoxStyleHook"_s);
 }
 
 }  // namespace style_hooks_test

@@ -59,6 +59,12 @@ class TComboBoxStyleHook : public TStyleHook {
   using TStyleHook::TStyleHook;
 };
 
+// The platform's list-box hook: the control paints itself.
+class TListBoxStyleHook : public TStyleHook {
+ public:
+  using TStyleHook::TStyleHook;
+};
+
 using TFabriqueStyleHook = std::unique_ptr<TStyleHook> (*)(TWinControl *AControl);
 
 // A control class as the table knows it: its name, whether a control is one of it, and its place
