@@ -104,6 +104,21 @@ bool BTreeSet::Add(uint32_t AVal) {
   return true;
 }
 
+void BTreeSet::InsertAt(const LeafNodeRef &ARef, uint32_t AVal) {
+  AvantModification();
+  if (FJournal) FJournal->AddOp(opDel, ARef.GetOrder(root->size), AVal);
+  InsererA(ARef.node, ARef.index, AVal);
+}
+
+bool BTreeSet::DeleteNth(int32_t N) {
+  if (N < 1 || N > root->size) return false;
+  AvantModification();
+  LeafNodeRef r = root->FindNThRef(N);
+  if (FJournal) FJournal->AddOp(opInsert, N, r.Value());
+  SupprimerA(r.node, r.index);
+  return true;
+}
+
 bool BTreeSet::Remove(uint32_t AVal) {
   AvantModification();
   LeafNodeRef r = FindNodeRef(AVal);

@@ -52,6 +52,13 @@ class BTreeSet {
   uint32_t FindNThElement(int32_t N) const { return root->FindNThElement(N); }
   LeafNodeRef FindNodeRef(uint32_t ASearchVal) const;
   LeafNodeRef FindNThElementNodeRef(int32_t N) const { return root->FindNThRef(N); }
+  // Inserts AVal at a position found by the caller's own search (or FindNThRefForInsert); the
+  // caller answers for the order. The position is stale after any other change.
+  void InsertAt(const LeafNodeRef &ARef, uint32_t AVal);
+  // Appends AVal after the greatest value; the caller answers for the order.
+  void Append(uint32_t AVal) { InsertAt(root->FindLastRefForInsert(), AVal); }
+  // Removes the value of rank N (from 1) and answers it; False when N is out of range.
+  bool DeleteNth(int32_t N);
 
   void InitTrans();
   // Each ends the innermost level (EInvalidOperation without one).
