@@ -73,10 +73,11 @@ const void *TIndexComparaison_::Contenu(uint32_t ANumero) const {
 }
 
 int32_t TIndexComparaison_::Comparer(const TElement &A, const TElement &B) const {
-  if (A.Numero == B.Numero) return 0;
+  // No shortcut for equal numbers: a changed article's new place is searched while the tree still
+  // holds it under its former content, which must then compare as any other article.
   if (const int32_t r = FComparateur->ComparerArticles(A.Contenu, B.Contenu, 0)) return r;
   if (A.Mode != B.Mode) return int32_t(A.Mode) - int32_t(B.Mode);
-  return A.Numero < B.Numero ? -1 : 1;
+  return A.Numero < B.Numero ? -1 : (A.Numero > B.Numero ? 1 : 0);
 }
 
 LeafNodeRef TIndexComparaison_::Chercher(const TElement &AElement) const {

@@ -109,7 +109,7 @@ class TIndexComparaison_ : public TIndexXi {
     return FSimple ? FModeSimple : FDeclaration(AContenu);
   }
   bool Admis(TypeModeIndexation AMode) const { return FSimple || AMode != modeNonIndexe; }
-  // The index order; an article compared with itself is equal.
+  // The index order: key, mode, number; an article compared with itself is equal.
   int32_t Comparer(const TElement &A, const TElement &B) const;
   // The place of the element in the tree (found when it is there).
   LeafNodeRef Chercher(const TElement &AElement) const;

@@ -348,8 +348,8 @@ TEST(IndexXi, LaVerificationNommeChaqueDesordre) {
   };
   const std::vector<TCasDesordre> cas = {
       {"Erreur de tri !", false, {FicheA(1), FicheA(2)}, 0, FicheA(3)},
-      {"Erreur de tri (mode indexation) !", false, {FicheA(1, true, 0), FicheA(1, true, 1)}, 0,
-       FicheA(1, true, 5)},
+      {"Erreur de tri (mode indexation) !", false, {FicheA(1, true, 0), FicheA(2, true, 1)}, 1,
+       FicheA(1, true, 1)},
       {"Erreur de tri (doublon) !", true, {FicheA(1), FicheA(2)}, 1, FicheA(1)},
       {"Erreur de tri (numéros articles sur tri non unique)", false, {FicheA(2), FicheA(1)}, 1,
        FicheA(2)},
@@ -373,8 +373,9 @@ TEST(IndexXi, LaVerificationNommeChaqueDesordre) {
     EXPECT_NO_THROW(xi.Ajouter(FicheA(-5, true, -1)));
     EXPECT_NO_THROW(index->GetNombre());
     OptionsLibrairies().xi.verifindexes = true;
-    xi.Ajouter(FicheA(-6, true, -1));
     try {
+      // A unique add is checked at once, a waiting one when it is placed.
+      xi.Ajouter(FicheA(-6, true, -1));
       index->GetNombre();
       FAIL() << "désordre non signalé";
     } catch (const Exception &e) {
@@ -536,7 +537,7 @@ TEST(IndexXi, UnParcoursSuitSonArticleDeplaceEtSArreteQuandIlSort) {
   const std::vector<TCasParcours> cas = {
       {"sans changement", tcAucun, {10, 20, 30, 40, 50, 60}},
       {"article déplacé plus loin : la suite vient après sa nouvelle place", tcDeplacer,
-       {10, 20, 30, 55, 60}},
+       {10, 20, 30, 60}},
       {"article sorti de l'index : fin", tcSortir, {10, 20, 30}},
       {"article supprimé : fin", tcSupprimer, {10, 20, 30}},
       {"ajout avant lui : la suite reste la sienne", tcAjouterAvant, {10, 20, 30, 40, 50, 60}},
