@@ -1,5 +1,6 @@
 #include "listgrid/xi/arbre/BTreeSet.h"
 
+#include <array>
 #include <cstring>
 
 #include "listgrid/xi/journal/CollectionTransactionnelle.h"
@@ -99,15 +100,31 @@ bool BTreeSet::Add(uint32_t AVal) {
   AvantModification();
   LeafNodeRef r = FindNodeRef(AVal);
   if (r.found) return false;
-  if (FJournal) FJournal->AddOp(opDel, r.GetOrder(root->size), AVal);
-  InsererA(r.node, r.index, AVal);
+  InsererJournalise(r, AVal);
   return true;
 }
 
 void BTreeSet::InsertAt(const LeafNodeRef &ARef, uint32_t AVal) {
   AvantModification();
-  if (FJournal) FJournal->AddOp(opDel, ARef.GetOrder(root->size), AVal);
-  InsererA(ARef.node, ARef.index, AVal);
+  InsererJournalise(ARef, AVal);
+}
+
+void BTreeSet::InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal) {
+  if (!FJournal) return InsererA(ARef.node, ARef.index, AVal);
+  // The undo record comes first (it may not be obtained); an insertion that then fails leaves
+  // the tree as it was, so its record goes too.
+  TypeOpRollback *avant = FJournal->FOp;
+  FJournal->AddOp(opDel, ARef.GetOrder(root->size), AVal);
+  try {
+    InsererA(ARef.node, ARef.index, AVal);
+  } catch (...) {
+    if (FJournal->FOp != avant) {
+      TypeOpRollback *op = FJournal->FOp;
+      FJournal->FOp = op->Next;
+      FJournal->ReleaseOp(op);
+    }
+    throw;
+  }
 }
 
 bool BTreeSet::DeleteNth(int32_t N) {
@@ -138,6 +155,22 @@ void BTreeSet::MettreAJourSeparateurMin(Node *ANode, uint32_t AVal) {
 }
 
 void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal) {
+  // The nodes the splits will take are obtained before anything changes: an allocation that
+  // fails half-way through the splits would leave a node over its capacity, which the next
+  // insertion below it overruns.
+  std::array<Node *, ProfondeurMax> nouveaux{};
+  Node *nouvelleRacine = nullptr;
+  int32_t nb = 0;
+  try {
+    for (Node *n = ALeaf; n && n->keysCount >= FParams.maxkeys; n = n->pParent) {
+      nouveaux[std::size_t(nb)] = n->isLeaf() ? NouvelleFeuille() : NouveauNoeudInterne();
+      ++nb;
+      if (n == root) nouvelleRacine = NouveauNoeudInterne();
+    }
+  } catch (...) {
+    for (int32_t i = 0; i < nb; ++i) LibererNoeud(nouveaux[std::size_t(i)]);
+    throw;
+  }
   uint32_t *k = ALeaf->keys();
   std::memmove(k + AIndex + 1, k + AIndex,
                std::size_t(ALeaf->keysCount - AIndex) * sizeof(uint32_t));
@@ -146,23 +179,24 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal) {
   for (Node *n = ALeaf; n; n = n->pParent) ++n->size;
   if (AIndex == 0 && ALeaf->pParent) MettreAJourSeparateurMin(ALeaf, AVal);
   Node *n = ALeaf;
+  int32_t suivant = 0;
   while (n->keysCount > FParams.maxkeys) {
     if (n == root) {
-      Node *r = NouveauNoeudInterne();
+      Node *r = nouvelleRacine;
       r->children[0] = n;
       r->size = n->size;
       n->pParent = r;
       root = r;
     }
     Node *p = n->pParent;
-    Scinder(p, PositionEnfant(p, n));
+    Scinder(p, PositionEnfant(p, n), nouveaux[std::size_t(suivant++)]);
     n = p;
   }
 }
 
-void BTreeSet::Scinder(Node *AParent, int32_t AEnfant) {
+void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
+  Node *nouveau = ANouveau;
   Node *c = AParent->children[AEnfant];
-  Node *nouveau = c->isLeaf() ? NouvelleFeuille() : NouveauNoeudInterne();
   nouveau->pLeft = c;
   nouveau->pRight = c->pRight;
   if (c->pRight) c->pRight->pLeft = nouveau;
@@ -316,14 +350,20 @@ void BTreeSet::ReduireRacine() {
 
 void BTreeSet::Clear() {
   AvantModification();
+  // The new root first: an allocation that fails leaves the tree whole.
+  Node *nouvelle = NouvelleFeuille();
   if (FJournal) {
-    FJournal->AddClearRestore(root);
+    try {
+      FJournal->AddClearRestore(root);
+    } catch (...) {
+      FAllocLeaf.Liberer(nouvelle);
+      throw;
+    }
   } else {
-    // Without a journal no saved tree shares the allocators: everything goes at once.
-    FAllocInner.Clear();
-    FAllocLeaf.Clear();
+    // Its nodes go back to the allocators' free lists, for the next values.
+    LibererArbre(root);
   }
-  root = NouvelleFeuille();
+  root = nouvelle;
 }
 
 void BTreeSet::InitTrans() {

@@ -28,6 +28,8 @@ class BTreeSet {
  public:
   // The degree of every set of the store (31 to 63 keys per node but the root).
   static constexpr int32_t DegreStore = 32;
+  // More levels than a tree of 2^31 values of the smallest degree can have.
+  static constexpr int32_t ProfondeurMax = 64;
   // Nodes come in blocks of this many at first.
   static constexpr int32_t NoeudsPremierBloc = 16;
 
@@ -82,10 +84,14 @@ class BTreeSet {
   Node *NouveauNoeudInterne();
   void LibererNoeud(Node *ANode);
   void LibererArbre(Node *ANode);
+  // Nothing changes when it raises (the split nodes are obtained first).
   void InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal);
+  // InsererA with its undo record in the journal.
+  void InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal);
   void SupprimerA(Node *ALeaf, int32_t AIndex);
   void MettreAJourSeparateurMin(Node *ANode, uint32_t AVal);
-  void Scinder(Node *AParent, int32_t AEnfant);
+  // ANouveau: the node (of the child's kind) that takes the child's upper half.
+  void Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau);
   void Equilibrer(Node *ANode);
   void Fusionner(Node *AParent, int32_t AEnfant);
   void ReduireRacine();

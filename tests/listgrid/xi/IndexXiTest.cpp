@@ -10,6 +10,7 @@
 
 #include "listgrid/xi/index/IndexCreation.h"
 #include "listgrid/xi/tri/MergeSort.h"
+#include "tests/listgrid/xi/EchecsAllocation.h"
 #include "tests/listgrid/xi/FicheIndexXi.h"
 
 namespace {
@@ -503,6 +504,113 @@ TEST(IndexXi, SousDesScriptsAleatoiresEnTransactionsLesIndexSuiventLeModele) {
     std::vector<int32_t> parNumero;
     for (const auto &[n, f] : modele.Fiches) parNumero.push_back(n);
     VerifierIndex(*creation, parNumero);
+  }
+}
+
+// ---- Allocations that fail.
+
+struct TEtatIndex {
+  std::vector<uint32_t> Liste, ATrier;
+  bool operator==(const TEtatIndex &) const = default;
+};
+TEtatIndex EtatIndex(const TIndexComparaison_ &AIndex) {
+  return {AIndex.GetListe().GetItems(), AIndex.GetATrier().GetItems()};
+}
+
+// The index's order is the one a sort of every article gives.
+void VerifierOrdreRecalcule(TCustomXi &AXi, TIndexComparaison_ &AIndex) {
+  ASSERT_EQ(AIndex.GetNumeros(), AIndex.TrierSelonIndex(AXi.GetNumerosArticles(), false));
+}
+
+struct TMagasinEchecs {
+  TXiIndexEssai Xi;
+  TIndexComparaison_ *Tous;
+  TIndexComparaison_ *Actifs;
+  TMagasinEchecs() {
+    Tous = CreerIndexEssai(Xi, {"A"}, "", false);
+    Actifs = CreerIndexEssai(Xi, {"A"}, "Actif", true);
+    // Enough articles for the trees to have inner nodes that split and merge.
+    for (int32_t i = 0; i < 300; ++i) Xi.Ajouter(FicheA((i * 37) % 500, i % 3 != 0));
+    Tous->GetNombre();
+  }
+  // Adds, key changes in and out of both indexes, deletions and readings.
+  void Script() {
+    std::mt19937 alea(4);
+    for (int i = 0; i < 60; ++i) {
+      const std::vector<int32_t> numeros = Xi.GetNumerosArticles();
+      const int32_t n = numeros[alea() % numeros.size()];
+      switch (alea() % 4) {
+        case 0:
+          Xi.Ajouter(FicheA(int32_t(alea() % 700), alea() % 2 == 0));
+          break;
+        case 1: {
+          const TFicheIndexXi f = FicheA(int32_t(alea() % 700), alea() % 2 == 0);
+          Xi.ModifierArticle(n, &f);
+          break;
+        }
+        case 2:
+          Xi.SupprimerArticles({n});
+          break;
+        default:
+          Tous->GetNombre();
+          Actifs->RangDuNumero(n);
+      }
+    }
+  }
+};
+
+TEST(IndexXi, UneAllocationQuiEchoueDansUneTransactionEstEntierementAnnulee) {
+  TOptionsIndexXi options;
+  OptionsLibrairies().xi.verifindexes = true;
+  int64_t appels;
+  {
+    TMagasinEchecs m;
+    m.Xi.DebuterTransaction();
+    echecs_allocation::Compter();
+    m.Script();
+    appels = echecs_allocation::Compte();
+    echecs_allocation::Desarmer();
+    m.Xi.AnnulerTransaction();
+  }
+  ASSERT_GT(appels, 50);
+  for (int64_t rang = 1; rang <= appels; ++rang) {
+    SCOPED_TRACE(rang);
+    TMagasinEchecs m;
+    const TEtatIndex tous = EtatIndex(*m.Tous), actifs = EtatIndex(*m.Actifs);
+    m.Xi.DebuterTransaction();
+    echecs_allocation::Armer(rang);
+    try {
+      m.Script();
+    } catch (const std::bad_alloc &) {
+    }
+    echecs_allocation::Desarmer();
+    while (m.Xi.EstEnTransaction()) m.Xi.AnnulerTransaction();
+    ASSERT_EQ(EtatIndex(*m.Tous), tous);
+    ASSERT_EQ(EtatIndex(*m.Actifs), actifs);
+    // The trees are sound: the script runs again to the same order a sort gives.
+    m.Script();
+    VerifierOrdreRecalcule(m.Xi, *m.Tous);
+    VerifierOrdreRecalcule(m.Xi, *m.Actifs);
+  }
+}
+
+TEST(IndexXi, UnPlacementQuiEchoueLaisseLesArticlesEnAttenteOuPlaces) {
+  TOptionsIndexXi options;
+  OptionsLibrairies().xi.verifindexes = true;
+  for (int64_t rang = 1;; ++rang) {
+    SCOPED_TRACE(rang);
+    TMagasinEchecs m;
+    for (int32_t i = 0; i < 200; ++i) m.Xi.Ajouter(FicheA((i * 53) % 700));
+    echecs_allocation::Armer(rang);
+    bool leve = false;
+    try {
+      m.Tous->GetNombre();
+    } catch (const std::bad_alloc &) {
+      leve = true;
+    }
+    echecs_allocation::Desarmer();
+    VerifierOrdreRecalcule(m.Xi, *m.Tous);
+    if (!leve) break;
   }
 }
 
