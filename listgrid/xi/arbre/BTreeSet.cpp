@@ -45,6 +45,22 @@ BTreeSet::BTreeSet(int32_t degree, NodeComparer AComparer)
 BTreeSet::~BTreeSet() {
   // The journal gives its saved trees back to the allocators, which then free everything.
   delete FJournal;
+  delete FJournalLibre;
+}
+
+void BTreeSet::FinirJournal(TJournalRollbackTree *AJournal) {
+  // A small journal is kept, emptied, for the next outermost level: a store with an index opens
+  // one around every change.
+  if (FJournalLibre || AJournal->OctetsObtenus() > OctetsJournalGarde) {
+    delete AJournal;
+    return;
+  }
+  while (AJournal->FTransactionCourante) AJournal->CloseTrans();
+  while (TypeOpRollback *op = AJournal->FOp) {
+    AJournal->FOp = op->Next;
+    AJournal->ReleaseOp(op);
+  }
+  FJournalLibre = AJournal;
 }
 
 Node *BTreeSet::NouvelleFeuille() {
@@ -367,18 +383,31 @@ void BTreeSet::Clear() {
 }
 
 void BTreeSet::InitTrans() {
-  if (!FJournal) {
-    FJournal = new TJournalRollbackTree;
-    FJournal->FBackupMemFree = [this](void *r) { LibererArbre(static_cast<Node *>(r)); };
+  TJournalRollbackTree *j = FJournal;
+  if (!j) {
+    if (FJournalLibre) {
+      j = FJournalLibre;
+    } else {
+      j = new TJournalRollbackTree;
+      j->FBackupMemFree = [this](void *r) { LibererArbre(static_cast<Node *>(r)); };
+    }
   }
-  FJournal->InitNewTrans();
+  try {
+    j->InitNewTrans();
+  } catch (...) {
+    if (j != FJournal && j != FJournalLibre) delete j;
+    throw;
+  }
+  if (j == FJournalLibre) FJournalLibre = nullptr;
+  FJournal = j;
 }
 
 void BTreeSet::Commit() {
   if (!FJournal) xi_detail::SansTransaction();
   if (FJournal->FNbTrans == 1) {
-    delete FJournal;
+    TJournalRollbackTree *j = FJournal;
     FJournal = nullptr;
+    FinirJournal(j);
     return;
   }
   TTransaction *t = FJournal->FTransactionCourante;
@@ -431,7 +460,7 @@ void BTreeSet::Rollback() {
     j->ReleaseOp(op);
   }
   if (j->FNbTrans == 1) {
-    delete j;
+    FinirJournal(j);
     return;
   }
   j->FOp = t->PrevOp;

@@ -101,5 +101,10 @@ class BTreeSet {
   TAllocNodes FAllocInner;
   TAllocNodes FAllocLeaf;
   TreeParams FParams;
+  // Ends the journal of an outermost level that has been committed or rolled back.
+  void FinirJournal(TJournalRollbackTree *AJournal);
+  static constexpr std::size_t OctetsJournalGarde = 4096;
+
   TJournalRollbackTree *FJournal = nullptr;
+  TJournalRollbackTree *FJournalLibre = nullptr;  // emptied, kept for the next level
 };

@@ -26,39 +26,50 @@ class TTamponArticle {
 TChampTri::TChampTri(TCustomXi *AXi, const TInfoChamp *AChamp, TComparaisonContenus AComparaison)
     : FXi(AXi), FChamp(AChamp), FComparaison(std::move(AComparaison)) {}
 
-int32_t TChampTri::Rang(int32_t ANumero) const {
-  return LireEntierChamp(FChamp, FXi->GetContenu(ANumero));
-}
-
-int32_t TChampTri::ComparerNumeros(int32_t A, int32_t B) {
-  return FComparaison(FXi->GetContenu(A), FXi->GetContenu(B));
+int32_t TChampTri::ComparerArticles(int32_t, const void *AContenuA, int32_t,
+                                    const void *AContenuB) {
+  return FComparaison(AContenuA, AContenuB);
 }
 
 void TChampTri::MettreAJour() {
   const int32_t nb = FXi->GetNbArticles();
   if (nb <= 1) return;
-  bool valide = FOrdre.size() == std::size_t(nb);
-  for (std::size_t i = 0; valide && i < FOrdre.size(); ++i) valide = FXi->NumeroValide(FOrdre[i]);
-  if (!valide) FOrdre = FXi->GetNumerosArticles();
   struct TFin {
     TChampTri *champ;
     ~TFin() { champ->Terminer(); }
   } fin{this};
   Preparer();
-  auto ordre = [this](int32_t a, int32_t b) -> int32_t {
-    if (a == b) return 0;
-    if (const int32_t r = ComparerNumeros(a, b)) return r;
-    return a < b ? -1 : 1;
+  // The checking pass reads each article once: its content gives its rank and its comparison
+  // with the next one. A number without article (0) makes the kept order useless.
+  auto verifier = [this]() -> int {
+    const void *precedent = FXi->GetContenu(FOrdre[0]);
+    if (!precedent) return 0;
+    bool enOrdre = true;
+    for (std::size_t i = 1; i < FOrdre.size(); ++i) {
+      const void *contenu = FXi->GetContenu(FOrdre[i]);
+      if (!contenu) return 0;
+      if (enOrdre) {
+        const int32_t a = FOrdre[i - 1], b = FOrdre[i];
+        const int32_t r = ComparerArticles(a, precedent, b, contenu);
+        enOrdre = LireEntierChamp(FChamp, precedent) < LireEntierChamp(FChamp, contenu) &&
+                  (r < 0 || (r == 0 && a < b));
+      }
+      precedent = contenu;
+    }
+    return enOrdre ? 1 : -1;
   };
-  bool enOrdre = true;
-  int32_t rangPrecedent = Rang(FOrdre[0]);
-  for (std::size_t i = 1; enOrdre && i < FOrdre.size(); ++i) {
-    const int32_t rang = Rang(FOrdre[i]);
-    enOrdre = rangPrecedent < rang && ordre(FOrdre[i - 1], FOrdre[i]) < 0;
-    rangPrecedent = rang;
+  int etat = FOrdre.size() == std::size_t(nb) ? verifier() : 0;
+  if (etat == 0) {
+    FOrdre = FXi->GetNumerosArticles();
+    etat = verifier();
   }
-  if (enOrdre) return;
-  TMergeSort<int32_t>::Sort(std::span<int32_t>(FOrdre), ordre);
+  if (etat == 1) return;
+  TMergeSort<int32_t>::Sort(std::span<int32_t>(FOrdre), [this](int32_t a, int32_t b) -> int32_t {
+    if (a == b) return 0;
+    if (const int32_t r = ComparerArticles(a, FXi->GetContenu(a), b, FXi->GetContenu(b)))
+      return r;
+    return a < b ? -1 : 1;
+  });
   TTamponArticle tampon(FXi);
   for (std::size_t i = 0; i < FOrdre.size(); ++i) {
     FXi->LireArticle(FOrdre[i], tampon.Get());
@@ -95,9 +106,10 @@ void TChampTriAvecParente::Chaine(int32_t ANumero, std::vector<int32_t> &AChaine
   for (int32_t n = ANumero; n != 0; n = Parent(n)) AChaine.push_back(n);
 }
 
-int32_t TChampTriAvecParente::ComparerNumeros(int32_t A, int32_t B) {
+int32_t TChampTriAvecParente::ComparerArticles(int32_t A, const void *AContenuA, int32_t B,
+                                               const void *AContenuB) {
   if (A == B) return 0;
-  if (Parent(A) == Parent(B)) return FComparaisonFreres(FXi->GetContenu(A), FXi->GetContenu(B));
+  if (Parent(A) == Parent(B)) return FComparaisonFreres(AContenuA, AContenuB);
   Chaine(A, FChaineA);
   for (std::size_t i = 1; i < FChaineA.size(); ++i)
     if (FChaineA[i] == B) return 1;  // B is an ancestor of A

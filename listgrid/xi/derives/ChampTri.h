@@ -42,12 +42,12 @@ class TChampTri : public TInterfacedObject, public IChampTri {
   const std::vector<int32_t> &GetOrdre() const { return FOrdre; }
 
  protected:
-  // The order of two articles; ties are broken by number by the caller.
-  virtual int32_t ComparerNumeros(int32_t A, int32_t B);
+  // The order of two articles (numbers and contents); ties are broken by number by the caller.
+  virtual int32_t ComparerArticles(int32_t A, const void *AContenuA, int32_t B,
+                                   const void *AContenuB);
   // Before the checking pass and the sort: what the comparison needs of the whole store.
   virtual void Preparer() {}
   virtual void Terminer() {}
-  int32_t Rang(int32_t ANumero) const;
 
   TCustomXi *FXi;
   const TInfoChamp *FChamp;
@@ -64,7 +64,8 @@ class TChampTriAvecParente : public TChampTri {
                        TComparaisonContenus AComparaisonFreres);
 
  protected:
-  int32_t ComparerNumeros(int32_t A, int32_t B) override;
+  int32_t ComparerArticles(int32_t A, const void *AContenuA, int32_t B,
+                           const void *AContenuB) override;
   void Preparer() override;
   void Terminer() override;
 

@@ -197,17 +197,7 @@ int32_t TIndexComparaison_::NumeroDuRang(int32_t ARang) {
   return int32_t(FListe.FindNThElement(ARang));
 }
 
-int32_t TIndexComparaison_::RangDuNumero(int32_t ANumero) {
-  Placer();
-  if (FCacheNumero != 0 && FCacheChangements == FListe.FNbChangements) {
-    if (ANumero == FCacheNumero) return FCacheRang;
-    LeafNodeRef suivante = FCachePosition;
-    if (suivante.Next() && suivante.Value() == uint32_t(ANumero)) {
-      FCachePosition = suivante;
-      FCacheNumero = ANumero;
-      return ++FCacheRang;
-    }
-  }
+int32_t TIndexComparaison_::RangCherche(int32_t ANumero) {
   OublierCache();
   const void *c = ANumero > 0 ? FXi->GetContenu(ANumero) : nullptr;
   if (!c) return 0;

@@ -51,7 +51,21 @@ class TIndexComparaison_ : public TIndexXi {
   void ElementSuivant(int32_t &ARang, LeafNodeRef &APosition, int32_t &ANumero,
                       int64_t &AMarque) override;
   int32_t NumeroDuRang(int32_t ARang) override;
-  int32_t RangDuNumero(int32_t ANumero) override;
+  // Inline (and final, so that a caller holding this class calls it directly): a walk in index
+  // order spends one cache step per row here.
+  int32_t RangDuNumero(int32_t ANumero) final {
+    Placer();
+    if (FCacheNumero != 0 && FCacheChangements == FListe.FNbChangements) {
+      if (ANumero == FCacheNumero) return FCacheRang;
+      LeafNodeRef suivante = FCachePosition;
+      if (suivante.Next() && suivante.Value() == uint32_t(ANumero)) {
+        FCachePosition = suivante;
+        FCacheNumero = ANumero;
+        return ++FCacheRang;
+      }
+    }
+    return RangCherche(ANumero);
+  }
   std::vector<int32_t> GetNumeros() override;
   int32_t GetNombre() override;
 
@@ -116,6 +130,8 @@ class TIndexComparaison_ : public TIndexXi {
   // An article other than ANumero with AContenu's key and AMode on either side of the place.
   bool DoublonAutour(const LeafNodeRef &APlace, const void *AContenu, TypeModeIndexation AMode,
                      uint32_t ANumero) const;
+  // RangDuNumero without the cache: a search, whose answer is cached.
+  int32_t RangCherche(int32_t ANumero);
   // The rank of the element in the tree, 0 when absent.
   int32_t RangDansListe(const TElement &AElement);
   // Sorts the elements in index order and inserts them, appending while they go to the end;
