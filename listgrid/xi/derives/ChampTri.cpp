@@ -66,8 +66,7 @@ void TChampTri::MettreAJour() {
   if (etat == 1) return;
   TMergeSort<int32_t>::Sort(std::span<int32_t>(FOrdre), [this](int32_t a, int32_t b) -> int32_t {
     if (a == b) return 0;
-    if (const int32_t r = ComparerArticles(a, FXi->GetContenu(a), b, FXi->GetContenu(b)))
-      return r;
+    if (const int32_t r = ComparerArticles(a, FXi->GetContenu(a), b, FXi->GetContenu(b))) return r;
     return a < b ? -1 : 1;
   });
   TTamponArticle tampon(FXi);
@@ -136,5 +135,5 @@ void CreerChampTriAvecParente(TCustomXi *AXi, const QString &AChampRang,
   const TInfoChamp *rang = ChampDerive(AXi, AChampRang, TypeInfo<int32_t>());
   const TInfoChamp *parent = ChampDerive(AXi, AChampParent, TypeInfo<int32_t>());
   AChampTri = CreerInterface<IChampTri, TChampTriAvecParente>(AXi, rang, parent,
-                                                               std::move(AComparaisonFreres));
+                                                              std::move(AComparaisonFreres));
 }

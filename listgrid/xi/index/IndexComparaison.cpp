@@ -10,8 +10,7 @@
 RESOURCESTRING(XiIndex_RS_ErreurTri, u"Erreur de tri !");
 RESOURCESTRING(XiIndex_RS_ErreurTriMode, u"Erreur de tri (mode indexation) !");
 RESOURCESTRING(XiIndex_RS_ErreurTriDoublon, u"Erreur de tri (doublon) !");
-RESOURCESTRING(XiIndex_RS_ErreurTriNumeros,
-               u"Erreur de tri (numéros articles sur tri non unique)");
+RESOURCESTRING(XiIndex_RS_ErreurTriNumeros, u"Erreur de tri (numéros articles sur tri non unique)");
 
 namespace {
 constexpr int32_t EssaisCleUnique = 5;
@@ -37,10 +36,11 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi *AXi, std::unique_ptr<TFiltreIn
                                        TDeclarationIndex ADeclaration,
                                        std::unique_ptr<TComparateurChamps> AComparateur)
     : FComparateur(AComparateur.get()),
-      FListe(BTreeSet::DegreStore,
-             [this](uint32_t a, uint32_t b) {
-               return Comparer({Contenu(a), a, Mode(Contenu(a))}, {Contenu(b), b, Mode(Contenu(b))});
-             }),
+      FListe(
+          BTreeSet::DegreStore,
+          [this](uint32_t a, uint32_t b) {
+            return Comparer({Contenu(a), a, Mode(Contenu(a))}, {Contenu(b), b, Mode(Contenu(b))});
+          }),
       FATrier(BTreeSet::DegreStore),
       FDeclaration(ADeclaration),
       FFiltre(std::move(AFiltre)),
@@ -114,10 +114,9 @@ int32_t TIndexComparaison_::RangDansListe(const TElement &AElement) {
 }
 
 void TIndexComparaison_::Inserer(std::vector<TElement> &AElements, std::size_t &AInseres) {
-  TMergeSort<TElement>::Sort(std::span<TElement>(AElements),
-                             [this](const TElement &a, const TElement &b) {
-                               return Comparer(a, b);
-                             });
+  TMergeSort<TElement>::Sort(
+      std::span<TElement>(AElements),
+      [this](const TElement &a, const TElement &b) { return Comparer(a, b); });
   // Once an element went to the very end, every following one goes there too.
   bool aLaFin = FListe.IsEmpty();
   for (const TElement &e : AElements) {
@@ -405,8 +404,8 @@ bool TIndexComparaison_::ChercherPremier(const void *AContenu, int32_t ANiveau,
     if (r == 0) egalVu = true;
     return r < 0 ? -1 : 1;
   };
-  LeafNodeRef r =
-      FListe.Root()->FindRefAvec([&](const Node &n, int32_t &i) { return n.SearchAvec(chercheur, i); });
+  LeafNodeRef r = FListe.Root()->FindRefAvec(
+      [&](const Node &n, int32_t &i) { return n.SearchAvec(chercheur, i); });
   APosition = {};
   if (!egalVu) return false;
   r = Courante(r);
@@ -458,10 +457,9 @@ std::vector<int32_t> TIndexComparaison_::TrierSelonIndex(const std::vector<int32
     const TypeModeIndexation m = Mode(c);
     if (Admis(m)) elements.push_back({c, uint32_t(n), m});
   }
-  TMergeSort<TElement>::Sort(std::span<TElement>(elements),
-                             [this](const TElement &a, const TElement &b) {
-                               return Comparer(a, b);
-                             });
+  TMergeSort<TElement>::Sort(
+      std::span<TElement>(elements),
+      [this](const TElement &a, const TElement &b) { return Comparer(a, b); });
   std::vector<int32_t> numeros;
   numeros.reserve(elements.size());
   for (const TElement &e : elements)

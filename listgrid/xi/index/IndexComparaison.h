@@ -104,10 +104,10 @@ class TIndexComparaison_ : public TIndexXi {
 
   // The states of a change between AccepterModification and ApresModification.
   enum : int32_t {
-    emRien = 0,         // the order does not change
-    emEnAttente = 1,    // the article waits to be placed
-    emNonIndexe = 2,    // the article was not in the index
-    emDansListe = 3,    // the article is in the tree at rank FRangAvant
+    emRien = 0,       // the order does not change
+    emEnAttente = 1,  // the article waits to be placed
+    emNonIndexe = 2,  // the article was not in the index
+    emDansListe = 3,  // the article is in the tree at rank FRangAvant
   };
 
  private:

@@ -126,7 +126,8 @@ TEST(ChampTri, DansUnArbreLEnfantSuitSonParentAvantLeFrereSuivant) {
        {2, 3, 5, 4, 1}},
       {"un article parent de lui-même est une racine", {FicheD(2, 1), FicheD(1)}, {2, 1}},
       {"un parent inexistant compte pour une racine", {FicheD(2, 77), FicheD(1)}, {2, 1}},
-      {"une boucle de deux articles : deux racines", {FicheD(3, 2), FicheD(1, 1), FicheD(2)},
+      {"une boucle de deux articles : deux racines",
+       {FicheD(3, 2), FicheD(1, 1), FicheD(2)},
        {3, 1, 2}},
       {"une boucle de trois, et l'enfant d'un de ses articles",
        {FicheD(9), FicheD(1, 4), FicheD(2, 2), FicheD(3, 3), FicheD(0, 3)},
@@ -239,7 +240,8 @@ TEST(CalculChampBool, UneLongueChaineDeParentsEstCalculeeDuHautVersLeBas) {
   constexpr int32_t Nb = 200000;
   const int32_t base = xi.GetNumeroBase();
   // Numbers are handed out densely: article i's parent is article i + 1, the last one a root.
-  for (int32_t i = 1; i <= Nb; ++i) ASSERT_EQ(xi.Ajouter(FicheD(i, i < Nb ? base + i + 1 : 0)), base + i);
+  for (int32_t i = 1; i <= Nb; ++i)
+    ASSERT_EQ(xi.Ajouter(FicheD(i, i < Nb ? base + i + 1 : 0)), base + i);
   ComPtr<IMajChampBool> maj;
   CreerCalculChampBoolAvecParente(&xi, "Actif", "Parent", maj, [&](int32_t n) {
     const TFicheIndexXi &fiche = xi.Fiche(n);

@@ -312,8 +312,8 @@ TEST(IndexXi, TrierSelonIndexOrdonneLesNumerosAdmis) {
   const std::vector<int32_t> donnes = {n1, 9999, n3, n4, n2, n4, n1};
   EXPECT_EQ(index->TrierSelonIndex(donnes, false), (std::vector<int32_t>{n2, n4, n4, n1, n1}));
   EXPECT_EQ(index->TrierSelonIndex(donnes, true), (std::vector<int32_t>{n2, n4, n1}));
-  EXPECT_EQ(index->ToString(), QStringLiteral("TIndexComparaison_ ") +
-                                   index->FObjetComparaison->ToString());
+  EXPECT_EQ(index->ToString(),
+            QStringLiteral("TIndexComparaison_ ") + index->FObjetComparaison->ToString());
 }
 
 TEST(IndexXi, LeChargementGardeLesDoublonsSansLOptionEtLesSignaleAvec) {
@@ -349,10 +349,16 @@ TEST(IndexXi, LaVerificationNommeChaqueDesordre) {
   };
   const std::vector<TCasDesordre> cas = {
       {"Erreur de tri !", false, {FicheA(1), FicheA(2)}, 0, FicheA(3)},
-      {"Erreur de tri (mode indexation) !", false, {FicheA(1, true, 0), FicheA(2, true, 1)}, 1,
+      {"Erreur de tri (mode indexation) !",
+       false,
+       {FicheA(1, true, 0), FicheA(2, true, 1)},
+       1,
        FicheA(1, true, 1)},
       {"Erreur de tri (doublon) !", true, {FicheA(1), FicheA(2)}, 1, FicheA(1)},
-      {"Erreur de tri (numéros articles sur tri non unique)", false, {FicheA(2), FicheA(1)}, 1,
+      {"Erreur de tri (numéros articles sur tri non unique)",
+       false,
+       {FicheA(2), FicheA(1)},
+       1,
        FicheA(2)},
   };
   for (const TCasDesordre &c : cas) {
@@ -438,9 +444,7 @@ TEST(IndexXi, SousDesScriptsAleatoiresEnTransactionsLesIndexSuiventLeModele) {
   TModeleIndex modele;
   std::vector<TModeleIndex> pile;  // the model when each open level began
   std::mt19937 alea(2026);
-  auto fiche = [&] {
-    return FicheA(int32_t(alea() % 12), alea() % 3 != 0, int32_t(alea() % 100));
-  };
+  auto fiche = [&] { return FicheA(int32_t(alea() % 12), alea() % 3 != 0, int32_t(alea() % 100)); };
   auto auHasard = [&]() -> int32_t {
     if (modele.Fiches.empty()) return 0;
     auto it = modele.Fiches.begin();
@@ -644,7 +648,8 @@ TEST(IndexXi, UnParcoursSuitSonArticleDeplaceEtSArreteQuandIlSort) {
   // Articles A = 10, 20, ..., 60; the walk is on 30 when the change comes.
   const std::vector<TCasParcours> cas = {
       {"sans changement", tcAucun, {10, 20, 30, 40, 50, 60}},
-      {"article déplacé plus loin : la suite vient après sa nouvelle place", tcDeplacer,
+      {"article déplacé plus loin : la suite vient après sa nouvelle place",
+       tcDeplacer,
        {10, 20, 30, 60}},
       {"article sorti de l'index : fin", tcSortir, {10, 20, 30}},
       {"article supprimé : fin", tcSupprimer, {10, 20, 30}},
