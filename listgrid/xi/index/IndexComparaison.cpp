@@ -298,7 +298,9 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
     FEtatModification = emEnAttente;
   } else {
     FEtatModification = emDansListe;
-    FRangAvant = RangDansListe({AAncienContenu, n, ancien});
+    // The article a list has just asked the rank of needs no search.
+    const bool enCache = FCacheNumero == ANumero && FCacheChangements == FListe.FNbChangements;
+    FRangAvant = enCache ? FCacheRang : RangDansListe({AAncienContenu, n, ancien});
   }
   if (FModeCourant == modeUnique) {
     const LeafNodeRef place = Chercher({ANouveauContenu, n, modeUnique});

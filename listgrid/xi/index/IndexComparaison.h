@@ -57,9 +57,15 @@ class TIndexComparaison_ : public TIndexXi {
     Placer();
     if (FCacheNumero != 0 && FCacheChangements == FListe.FNbChangements) {
       if (ANumero == FCacheNumero) return FCacheRang;
-      LeafNodeRef suivante = FCachePosition;
-      if (suivante.Next() && suivante.Value() == uint32_t(ANumero)) {
-        FCachePosition = suivante;
+      // The value after the cached one: the next key of its leaf, or the next leaf's first.
+      const Node *n = FCachePosition.node;
+      int32_t i = FCachePosition.index + 1;
+      if (i >= n->keysCount) {
+        n = n->pRight;
+        i = 0;
+      }
+      if (n && n->keys()[i] == uint32_t(ANumero)) {
+        FCachePosition = {const_cast<Node *>(n), i, true};
         FCacheNumero = ANumero;
         return ++FCacheRang;
       }
