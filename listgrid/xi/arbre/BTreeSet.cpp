@@ -1,5 +1,6 @@
 #include "listgrid/xi/arbre/BTreeSet.h"
 
+#include <array>
 #include <cstring>
 
 #include "listgrid/xi/journal/CollectionTransactionnelle.h"
@@ -44,6 +45,22 @@ BTreeSet::BTreeSet(int32_t degree, NodeComparer AComparer)
 BTreeSet::~BTreeSet() {
   // The journal gives its saved trees back to the allocators, which then free everything.
   delete FJournal;
+  delete FJournalLibre;
+}
+
+void BTreeSet::FinirJournal(TJournalRollbackTree *AJournal) {
+  // A small journal is kept, emptied, for the next outermost level: a store with an index opens
+  // one around every change.
+  if (FJournalLibre || AJournal->OctetsObtenus() > OctetsJournalGarde) {
+    delete AJournal;
+    return;
+  }
+  while (AJournal->FTransactionCourante) AJournal->CloseTrans();
+  while (TypeOpRollback *op = AJournal->FOp) {
+    AJournal->FOp = op->Next;
+    AJournal->ReleaseOp(op);
+  }
+  FJournalLibre = AJournal;
 }
 
 Node *BTreeSet::NouvelleFeuille() {
@@ -99,8 +116,39 @@ bool BTreeSet::Add(uint32_t AVal) {
   AvantModification();
   LeafNodeRef r = FindNodeRef(AVal);
   if (r.found) return false;
-  if (FJournal) FJournal->AddOp(opDel, r.GetOrder(root->size), AVal);
-  InsererA(r.node, r.index, AVal);
+  InsererJournalise(r, AVal);
+  return true;
+}
+
+void BTreeSet::InsertAt(const LeafNodeRef &ARef, uint32_t AVal) {
+  AvantModification();
+  InsererJournalise(ARef, AVal);
+}
+
+void BTreeSet::InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal) {
+  if (!FJournal) return InsererA(ARef.node, ARef.index, AVal);
+  // The undo record comes first (it may not be obtained); an insertion that then fails leaves
+  // the tree as it was, so its record goes too.
+  TypeOpRollback *avant = FJournal->FOp;
+  FJournal->AddOp(opDel, ARef.GetOrder(root->size), AVal);
+  try {
+    InsererA(ARef.node, ARef.index, AVal);
+  } catch (...) {
+    if (FJournal->FOp != avant) {
+      TypeOpRollback *op = FJournal->FOp;
+      FJournal->FOp = op->Next;
+      FJournal->ReleaseOp(op);
+    }
+    throw;
+  }
+}
+
+bool BTreeSet::DeleteNth(int32_t N) {
+  if (N < 1 || N > root->size) return false;
+  AvantModification();
+  LeafNodeRef r = root->FindNThRef(N);
+  if (FJournal) FJournal->AddOp(opInsert, N, r.Value());
+  SupprimerA(r.node, r.index);
   return true;
 }
 
@@ -123,6 +171,22 @@ void BTreeSet::MettreAJourSeparateurMin(Node *ANode, uint32_t AVal) {
 }
 
 void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal) {
+  // The nodes the splits will take are obtained before anything changes: an allocation that
+  // fails half-way through the splits would leave a node over its capacity, which the next
+  // insertion below it overruns.
+  std::array<Node *, ProfondeurMax> nouveaux{};
+  Node *nouvelleRacine = nullptr;
+  int32_t nb = 0;
+  try {
+    for (Node *n = ALeaf; n && n->keysCount >= FParams.maxkeys; n = n->pParent) {
+      nouveaux[std::size_t(nb)] = n->isLeaf() ? NouvelleFeuille() : NouveauNoeudInterne();
+      ++nb;
+      if (n == root) nouvelleRacine = NouveauNoeudInterne();
+    }
+  } catch (...) {
+    for (int32_t i = 0; i < nb; ++i) LibererNoeud(nouveaux[std::size_t(i)]);
+    throw;
+  }
   uint32_t *k = ALeaf->keys();
   std::memmove(k + AIndex + 1, k + AIndex,
                std::size_t(ALeaf->keysCount - AIndex) * sizeof(uint32_t));
@@ -131,23 +195,24 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal) {
   for (Node *n = ALeaf; n; n = n->pParent) ++n->size;
   if (AIndex == 0 && ALeaf->pParent) MettreAJourSeparateurMin(ALeaf, AVal);
   Node *n = ALeaf;
+  int32_t suivant = 0;
   while (n->keysCount > FParams.maxkeys) {
     if (n == root) {
-      Node *r = NouveauNoeudInterne();
+      Node *r = nouvelleRacine;
       r->children[0] = n;
       r->size = n->size;
       n->pParent = r;
       root = r;
     }
     Node *p = n->pParent;
-    Scinder(p, PositionEnfant(p, n));
+    Scinder(p, PositionEnfant(p, n), nouveaux[std::size_t(suivant++)]);
     n = p;
   }
 }
 
-void BTreeSet::Scinder(Node *AParent, int32_t AEnfant) {
+void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
+  Node *nouveau = ANouveau;
   Node *c = AParent->children[AEnfant];
-  Node *nouveau = c->isLeaf() ? NouvelleFeuille() : NouveauNoeudInterne();
   nouveau->pLeft = c;
   nouveau->pRight = c->pRight;
   if (c->pRight) c->pRight->pLeft = nouveau;
@@ -301,29 +366,48 @@ void BTreeSet::ReduireRacine() {
 
 void BTreeSet::Clear() {
   AvantModification();
+  // The new root first: an allocation that fails leaves the tree whole.
+  Node *nouvelle = NouvelleFeuille();
   if (FJournal) {
-    FJournal->AddClearRestore(root);
+    try {
+      FJournal->AddClearRestore(root);
+    } catch (...) {
+      FAllocLeaf.Liberer(nouvelle);
+      throw;
+    }
   } else {
-    // Without a journal no saved tree shares the allocators: everything goes at once.
-    FAllocInner.Clear();
-    FAllocLeaf.Clear();
+    // Its nodes go back to the allocators' free lists, for the next values.
+    LibererArbre(root);
   }
-  root = NouvelleFeuille();
+  root = nouvelle;
 }
 
 void BTreeSet::InitTrans() {
-  if (!FJournal) {
-    FJournal = new TJournalRollbackTree;
-    FJournal->FBackupMemFree = [this](void *r) { LibererArbre(static_cast<Node *>(r)); };
+  TJournalRollbackTree *j = FJournal;
+  if (!j) {
+    if (FJournalLibre) {
+      j = FJournalLibre;
+    } else {
+      j = new TJournalRollbackTree;
+      j->FBackupMemFree = [this](void *r) { LibererArbre(static_cast<Node *>(r)); };
+    }
   }
-  FJournal->InitNewTrans();
+  try {
+    j->InitNewTrans();
+  } catch (...) {
+    if (j != FJournal && j != FJournalLibre) delete j;
+    throw;
+  }
+  if (j == FJournalLibre) FJournalLibre = nullptr;
+  FJournal = j;
 }
 
 void BTreeSet::Commit() {
   if (!FJournal) xi_detail::SansTransaction();
   if (FJournal->FNbTrans == 1) {
-    delete FJournal;
+    TJournalRollbackTree *j = FJournal;
     FJournal = nullptr;
+    FinirJournal(j);
     return;
   }
   TTransaction *t = FJournal->FTransactionCourante;
@@ -376,7 +460,7 @@ void BTreeSet::Rollback() {
     j->ReleaseOp(op);
   }
   if (j->FNbTrans == 1) {
-    delete j;
+    FinirJournal(j);
     return;
   }
   j->FOp = t->PrevOp;

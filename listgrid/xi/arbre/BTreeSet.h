@@ -28,6 +28,8 @@ class BTreeSet {
  public:
   // The degree of every set of the store (31 to 63 keys per node but the root).
   static constexpr int32_t DegreStore = 32;
+  // More levels than a tree of 2^31 values of the smallest degree can have.
+  static constexpr int32_t ProfondeurMax = 64;
   // Nodes come in blocks of this many at first.
   static constexpr int32_t NoeudsPremierBloc = 16;
 
@@ -52,6 +54,13 @@ class BTreeSet {
   uint32_t FindNThElement(int32_t N) const { return root->FindNThElement(N); }
   LeafNodeRef FindNodeRef(uint32_t ASearchVal) const;
   LeafNodeRef FindNThElementNodeRef(int32_t N) const { return root->FindNThRef(N); }
+  // Inserts AVal at a position found by the caller's own search (or FindNThRefForInsert); the
+  // caller answers for the order. The position is stale after any other change.
+  void InsertAt(const LeafNodeRef &ARef, uint32_t AVal);
+  // Appends AVal after the greatest value; the caller answers for the order.
+  void Append(uint32_t AVal) { InsertAt(root->FindLastRefForInsert(), AVal); }
+  // Removes the value of rank N (from 1) and answers it; False when N is out of range.
+  bool DeleteNth(int32_t N);
 
   void InitTrans();
   // Each ends the innermost level (EInvalidOperation without one).
@@ -75,10 +84,14 @@ class BTreeSet {
   Node *NouveauNoeudInterne();
   void LibererNoeud(Node *ANode);
   void LibererArbre(Node *ANode);
+  // Nothing changes when it raises (the split nodes are obtained first).
   void InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal);
+  // InsererA with its undo record in the journal.
+  void InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal);
   void SupprimerA(Node *ALeaf, int32_t AIndex);
   void MettreAJourSeparateurMin(Node *ANode, uint32_t AVal);
-  void Scinder(Node *AParent, int32_t AEnfant);
+  // ANouveau: the node (of the child's kind) that takes the child's upper half.
+  void Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau);
   void Equilibrer(Node *ANode);
   void Fusionner(Node *AParent, int32_t AEnfant);
   void ReduireRacine();
@@ -88,5 +101,10 @@ class BTreeSet {
   TAllocNodes FAllocInner;
   TAllocNodes FAllocLeaf;
   TreeParams FParams;
+  // Ends the journal of an outermost level that has been committed or rolled back.
+  void FinirJournal(TJournalRollbackTree *AJournal);
+  static constexpr std::size_t OctetsJournalGarde = 4096;
+
   TJournalRollbackTree *FJournal = nullptr;
+  TJournalRollbackTree *FJournalLibre = nullptr;  // emptied, kept for the next level
 };

@@ -8,9 +8,13 @@
 
 #include "core/parametres/TamponEvaluationsDebogueur.h"
 #include "core/systeme/OptionsDynamiques.h"
+#include "listgrid/xi/champs/ComparateurChamps.h"
+#include "listgrid/xi/index/IndexCreation.h"
+#include "platform/base/Format.h"
 
 RESOURCESTRING(XiObj_RS_ArticleInexistant, u"Article inexistant");
 RESOURCESTRING(XiObj_RS_SansTransaction, u"Aucune transaction ouverte !");
+RESOURCESTRING(XiObj_RS_ChampBooleenInconnu, u"Champ booléen inconnu pour l'index : %s");
 RESOURCESTRING(XiObj_RS_HookEnTransaction,
                u"Un hook ne s'attache ni ne se détache pendant une transaction !");
 
@@ -565,4 +569,30 @@ int TCustomXi::EvaluationDebogueurArticles(const std::vector<int32_t> &ARangs) {
     texte += ligne;
   }
   return TTamponEvaluationsDebogueur::AjouterEvaluation(texte);
+}
+
+void TCustomXi::CreerDeclarationIndex(const QString &AChampBool, bool AUnique,
+                                      std::unique_ptr<TFiltreIndex> &AFiltre,
+                                      TDeclarationIndex &ADeclaration) {
+  const TypeModeIndexation admis = AUnique ? modeUnique : modeNonUnique;
+  AFiltre.reset();
+  if (AChampBool.isEmpty()) {
+    ADeclaration = {AUnique ? &TAuxDeclIndex::DeclIndexUnique : &TAuxDeclIndex::DeclIndexNonUnique,
+                    nullptr};
+    return;
+  }
+  const bool inverse = AChampBool.startsWith(u'!');
+  const QString nom = inverse ? AChampBool.mid(1) : AChampBool;
+  const TInfoChamp *champ = TInfosChamps::GetInfoChamp(GetInfosChamps(), nom);
+  if (!champ || champ->FTypeInfo != TypeInfo<bool>())
+    throw EExceptionErreurCreationIndex(Format(XiObj_RS_ChampBooleenInconnu, AChampBool));
+  auto filtre = inverse ? std::make_unique<TFiltreChampBool>(champ->FOffset, admis, modeNonIndexe)
+                        : std::make_unique<TFiltreChampBool>(champ->FOffset, modeNonIndexe, admis);
+  ADeclaration = {&TFiltreChampBool::Declaration, filtre.get()};
+  AFiltre = std::move(filtre);
+}
+
+TIndexXi *TCustomXi::IndexCreation() {
+  if (!FIndexCreation) FIndexCreation = std::make_unique<TIndexCreation_>(this);
+  return FIndexCreation.get();
 }

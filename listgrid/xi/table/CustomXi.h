@@ -26,12 +26,15 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "listgrid/xi/articles/ArticleXi.h"
 #include "listgrid/xi/champs/InfosChamps.h"
+#include "listgrid/xi/index/DeclarationIndex.h"
 #include "listgrid/xi/journal/EnsembleTransactionnel.h"
 #include "listgrid/xi/table/HookXi.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
 class TCustomXi;
+class TIndexXi;
+class TIndexCreation_;
 
 DECLARE_RESOURCESTRING(XiObj_RS_ArticleInexistant);  // "Article inexistant"
 
@@ -149,6 +152,16 @@ class TCustomXi : public TObjetInterfacable {
   void EnleverHook(THookXi *AHook);
   const std::vector<THookXi *> &GetHooks() const { return FHooks; }
 
+  // The declaration of an index. Without a field name: every article, as unique or not (no
+  // object). With the name of a Boolean field of the article (any case): the articles whose field
+  // is True, as unique or not, the others left out; a leading "!" swaps the two values. Raises
+  // EExceptionErreurCreationIndex when the article has no Boolean field of that name.
+  void CreerDeclarationIndex(const QString &AChampBool, bool AUnique,
+                             std::unique_ptr<TFiltreIndex> &AFiltre,
+                             TDeclarationIndex &ADeclaration);
+  // The creation-order index, made on first use and owned by the store.
+  TIndexXi *IndexCreation();
+
   // For a debugger's evaluation window: the key, in the process's evaluation buffer, of the text
   // of the field descriptions, or of the rows of the given ranks in creation order.
   int EvaluationDebogueurChamps();
@@ -190,6 +203,7 @@ class TCustomXi : public TObjetInterfacable {
   TArticleXi_ *FArticleVide = nullptr;
   TEnsemble_Transactionnel FTrous;  // number - base of the free numbers below the highest
   std::unique_ptr<TInfosChamps> FInfosChamps;
+  std::unique_ptr<TIndexCreation_> FIndexCreation;
   THookXi *FHookRefus = nullptr;
   int32_t FNiveauxEnAttente = 0;
   int32_t FDernierResultat = 0;

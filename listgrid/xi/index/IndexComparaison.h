@@ -1,0 +1,179 @@
+// The sorted index of a store: the numbers of the articles its declaration admits, in a B+ tree
+// ordered by their key fields, then their mode, then their number. It follows every change of the
+// store as a hook, refuses an add or a change that would give two unique articles the same key,
+// and takes part in the store's transactions through the journals of its two trees.
+//
+// Articles admitted with equal keys allowed are not placed one by one: they wait in a plain set
+// until the next reading, which sorts them all at once and mostly appends them, so a bulk add
+// costs one sort instead of one tree search per article. Every reading places them first.
+//
+// A walk whose article has moved since its previous step goes on after the article's new place;
+// one whose article has left the index ends. RangDuNumero keeps the place it answered last, so a
+// walk in index order costs one step per article rather than one search.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "listgrid/xi/arbre/BTreeSet.h"
+#include "listgrid/xi/index/DeclarationIndex.h"
+#include "listgrid/xi/index/IndexXi.h"
+#include "platform/base/ResourceString.h"
+
+DECLARE_RESOURCESTRING(XiIndex_RS_ErreurTri);         // "Erreur de tri !"
+DECLARE_RESOURCESTRING(XiIndex_RS_ErreurTriMode);     // "Erreur de tri (mode indexation) !"
+DECLARE_RESOURCESTRING(XiIndex_RS_ErreurTriDoublon);  // "Erreur de tri (doublon) !"
+DECLARE_RESOURCESTRING(XiIndex_RS_ErreurTriNumeros);  // "Erreur de tri (numéros articles ...)"
+
+// The tree of an index: it counts its changes, so that the places kept by the index (the place
+// prepared for an add, the rank cache, a walk's position) can tell they went stale.
+class TListeTrieeParNumeros : public BTreeSet {
+ public:
+  using BTreeSet::BTreeSet;
+  int64_t FNbChangements = 0;
+
+ protected:
+  void AvantModification() override { ++FNbChangements; }
+};
+
+class TIndexComparaison_ : public TIndexXi {
+ public:
+  // Takes AFiltre (the object behind ADeclaration, may be nil) and AComparateur; loads the store's
+  // articles, then attaches itself to the store, which owns it from then on (outside transactions
+  // only, EInvalidOperation otherwise).
+  TIndexComparaison_(TCustomXi *AXi, std::unique_ptr<TFiltreIndex> AFiltre,
+                     TDeclarationIndex ADeclaration,
+                     std::unique_ptr<TComparateurChamps> AComparateur);
+  ~TIndexComparaison_() override;
+
+  void PremierElement(int32_t &ARang, LeafNodeRef &APosition, int32_t &ANumero,
+                      int64_t &AMarque) override;
+  void ElementSuivant(int32_t &ARang, LeafNodeRef &APosition, int32_t &ANumero,
+                      int64_t &AMarque) override;
+  int32_t NumeroDuRang(int32_t ARang) override;
+  // Inline (and final, so that a caller holding this class calls it directly): a walk in index
+  // order spends one cache step per row here.
+  int32_t RangDuNumero(int32_t ANumero) final {
+    Placer();
+    if (FCacheNumero != 0 && FCacheChangements == FListe.FNbChangements) {
+      if (ANumero == FCacheNumero) return FCacheRang;
+      // The value after the cached one: the next key of its leaf, or the next leaf's first.
+      const Node *n = FCachePosition.node;
+      int32_t i = FCachePosition.index + 1;
+      if (i >= n->keysCount) {
+        n = n->pRight;
+        i = 0;
+      }
+      if (n && n->keys()[i] == uint32_t(ANumero)) {
+        FCachePosition = {const_cast<Node *>(n), i, true};
+        FCacheNumero = ANumero;
+        return ++FCacheRang;
+      }
+    }
+    return RangCherche(ANumero);
+  }
+  std::vector<int32_t> GetNumeros() override;
+  int32_t GetNombre() override;
+
+  bool AccepterAjout(int32_t ANumero, const void *AContenu) override;
+  void ApresAjout(int32_t ANumero) override;
+  bool AccepterModification(int32_t ANumero, const void *AAncienContenu,
+                            const void *ANouveauContenu) override;
+  void ApresModification(int32_t ANumero) override;
+  void AvantSuppression(const std::vector<int32_t> &ANumeros) override;
+  void AvantVider() override;
+  std::unique_ptr<TEtatHookXi> DebutTransaction() override;
+  void AnnulerTransaction(TEtatHookXi *AEtat) override;
+  void ValiderTransaction(TEtatHookXi *AEtat) override;
+  // Suffixes the first text field of the key ("_dupl") up to 5 times until no article holds the
+  // key; False when that never happens or the key has no text field.
+  bool RendreCleUnique(void *AContenu) override;
+
+  // Key searches on the first ANiveau key fields (all when 0).
+  // The first article whose key equals AContenu's, and its position.
+  bool ChercherPremier(const void *AContenu, int32_t ANiveau, LeafNodeRef &APosition);
+  // Its number, or 0.
+  int32_t PremierNumero(const void *AContenu, int32_t ANiveau);
+  // How many consecutive articles from the first one have that key (0 when none).
+  int32_t CompterEgaux(const void *AContenu, int32_t ANiveau, LeafNodeRef &APosition);
+  // Their numbers in index order.
+  std::vector<int32_t> ChercherNumeros(const void *AContenu, int32_t ANiveau);
+  // The live numbers of ANumeros that the declaration admits, in index order (a stable sort);
+  // repeated numbers kept once when ASansDoublons.
+  std::vector<int32_t> TrierSelonIndex(const std::vector<int32_t> &ANumeros, bool ASansDoublons);
+
+  const std::vector<TInfoChamp *> &GetChamps() const { return FChamps; }
+  const TListeTrieeParNumeros &GetListe() const { return FListe; }
+  const BTreeSet &GetATrier() const { return FATrier; }
+  // The searches of the tree by key that RangDuNumero made (its cache spares the others).
+  int64_t GetNbRecherchesRang() const { return FNbRecherchesRang; }
+
+  // The states of a change between AccepterModification and ApresModification.
+  enum : int32_t {
+    emRien = 0,       // the order does not change
+    emEnAttente = 1,  // the article waits to be placed
+    emNonIndexe = 2,  // the article was not in the index
+    emDansListe = 3,  // the article is in the tree at rank FRangAvant
+  };
+
+ private:
+  // An article as the sort of waiting articles handles it.
+  struct TElement {
+    const void *Contenu;
+    uint32_t Numero;
+    TypeModeIndexation Mode;
+  };
+
+  const void *Contenu(uint32_t ANumero) const;
+  TypeModeIndexation Mode(const void *AContenu) const {
+    return FSimple ? FModeSimple : FDeclaration(AContenu);
+  }
+  bool Admis(TypeModeIndexation AMode) const { return FSimple || AMode != modeNonIndexe; }
+  // The index order: key, mode, number; an article compared with itself is equal.
+  int32_t Comparer(const TElement &A, const TElement &B) const;
+  // The place of the element in the tree (found when it is there).
+  LeafNodeRef Chercher(const TElement &AElement) const;
+  // An article other than ANumero with AContenu's key and AMode on either side of the place.
+  bool DoublonAutour(const LeafNodeRef &APlace, const void *AContenu, TypeModeIndexation AMode,
+                     uint32_t ANumero) const;
+  // RangDuNumero without the cache: a search, whose answer is cached.
+  int32_t RangCherche(int32_t ANumero);
+  // The rank of the element in the tree, 0 when absent.
+  int32_t RangDansListe(const TElement &AElement);
+  // Sorts the elements in index order and inserts them, appending while they go to the end;
+  // AInseres counts the ones inserted.
+  void Inserer(std::vector<TElement> &AElements, std::size_t &AInseres);
+  // Places the waiting articles.
+  void Placer() {
+    if (!FATrier.IsEmpty()) PlacerEnAttente();
+  }
+  void PlacerEnAttente();
+  // With the library option of index checks: raises at the first pair out of order.
+  void Verifier();
+  void VerifierSiOption();
+  void OublierCache() { FCacheNumero = 0; }
+
+  TComparateurChamps *FComparateur;  // FObjetComparaison
+  TListeTrieeParNumeros FListe;
+  BTreeSet FATrier;
+  std::vector<TInfoChamp *> FChamps;
+  TDeclarationIndex FDeclaration;
+  std::unique_ptr<TFiltreIndex> FFiltre;
+  bool FSimple;
+  TypeModeIndexation FModeSimple = modeNonUnique;
+  TypeModeIndexation FModeCourant = modeNonIndexe;
+  int32_t FEtatModification = emRien;
+  int32_t FRangAvant = 0;
+  int32_t FRangApres = 0;
+  bool FApresDernier = false;
+  // The place AccepterAjout found for a unique article.
+  LeafNodeRef FPlacePreparee;
+  int32_t FNumeroPrepare = 0;
+  int64_t FChangementsPrepares = -1;
+  // The last answer of RangDuNumero.
+  LeafNodeRef FCachePosition;
+  int32_t FCacheNumero = 0;
+  int32_t FCacheRang = 0;
+  int64_t FCacheChangements = -1;
+  int64_t FNbRecherchesRang = 0;
+};

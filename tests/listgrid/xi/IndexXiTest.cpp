@@ -1,0 +1,747 @@
+// The store's indexes: the sorted index's edge cases as one table of scripts, the index against a
+// model under random scripts in nested transactions, the rank cache of a walk, walks over a
+// changing index, the four messages of the index check, and the creation-order index.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "listgrid/xi/index/IndexCreation.h"
+#include "listgrid/xi/tri/MergeSort.h"
+#include "tests/listgrid/xi/EchecsAllocation.h"
+#include "tests/listgrid/xi/FicheIndexXi.h"
+
+namespace {
+
+TFicheIndexXi FicheA(int32_t AA, bool AActif = true, int32_t AB = 0) {
+  TFicheIndexXi f;
+  f.Nom = QStringLiteral("f%1").arg(AA);
+  f.A = AA;
+  f.B = AB;
+  f.Actif = AActif;
+  return f;
+}
+
+// ---- The table of scripts.
+enum TypeOpIndex { oiAjouter, oiModifier, oiSupprimer, oiDebuter, oiValider, oiAnnuler };
+struct TEtapeIndex {
+  TypeOpIndex Op;
+  int32_t Article = -1;  // the rank of the article among those added (modify, delete)
+  TFicheIndexXi Fiche = {};
+  bool Accepte = true;
+};
+struct TCasIndex {
+  const char *Nom;
+  QStringList Champs;
+  QString ChampBool;
+  bool Unique;
+  std::vector<TEtapeIndex> Etapes;
+  std::vector<int32_t> Ordre;  // the index's articles, by rank among the accepted adds
+};
+
+TEST(IndexXi, LesScriptsDonnentLOrdreEtLesRefusAttendus) {
+  const std::vector<TCasIndex> cas = {
+      {"clé unique : le second ajout d'une clé égale est refusé",
+       {"A"},
+       "",
+       true,
+       {{oiAjouter, -1, FicheA(1)}, {oiAjouter, -1, FicheA(1), false}, {oiAjouter, -1, FicheA(0)}},
+       {1, 0}},
+      {"clé non unique : les égales par numéro",
+       {"A"},
+       "",
+       false,
+       {{oiAjouter, -1, FicheA(5)},
+        {oiAjouter, -1, FicheA(3)},
+        {oiAjouter, -1, FicheA(5)},
+        {oiAjouter, -1, FicheA(3)}},
+       {1, 3, 0, 2}},
+      {"champ booléen : seuls les vrais, et le changement entre et sort",
+       {"A"},
+       "Actif",
+       true,
+       {{oiAjouter, -1, FicheA(1, true)},
+        {oiAjouter, -1, FicheA(2, false)},
+        {oiAjouter, -1, FicheA(3, true)},
+        {oiModifier, 1, FicheA(2, true)},
+        {oiModifier, 0, FicheA(1, false)}},
+       {1, 2}},
+      {"champ booléen inversé par « ! », nom en casse libre",
+       {"A"},
+       "!actif",
+       false,
+       {{oiAjouter, -1, FicheA(1, true)},
+        {oiAjouter, -1, FicheA(2, false)},
+        {oiAjouter, -1, FicheA(3, false)},
+        {oiModifier, 2, FicheA(3, true)}},
+       {1}},
+      {"clé unique d'un article non indexé : pas de doublon avec les exclus",
+       {"A"},
+       "Actif",
+       true,
+       {{oiAjouter, -1, FicheA(1, false)},
+        {oiAjouter, -1, FicheA(1, true)},
+        {oiAjouter, -1, FicheA(1, true), false},
+        {oiModifier, 0, FicheA(1, true), false}},
+       {1}},
+      {"changer la clé déplace l'article (unique)",
+       {"A"},
+       "",
+       true,
+       {{oiAjouter, -1, FicheA(1)},
+        {oiAjouter, -1, FicheA(2)},
+        {oiAjouter, -1, FicheA(3)},
+        {oiModifier, 0, FicheA(4)},
+        {oiModifier, 2, FicheA(0)},
+        {oiModifier, 1, FicheA(4), false}},
+       {2, 1, 0}},
+      {"changer la clé déplace l'article (non unique, descendant)",
+       {"!A"},
+       "",
+       false,
+       {{oiAjouter, -1, FicheA(1)},
+        {oiAjouter, -1, FicheA(2)},
+        {oiAjouter, -1, FicheA(3)},
+        {oiModifier, 2, FicheA(0)},
+        {oiModifier, 0, FicheA(2)}},
+       {0, 1, 2}},
+      {"suppressions : en attente et placés",
+       {"A"},
+       "",
+       false,
+       {{oiAjouter, -1, FicheA(3)},
+        {oiAjouter, -1, FicheA(1)},
+        {oiAjouter, -1, FicheA(2)},
+        {oiSupprimer, 1},
+        {oiAjouter, -1, FicheA(0)}},
+       {3, 2, 0}},
+      {"annulation : arbre et attente rendus, même avec des changements placés entre-temps",
+       {"A"},
+       "",
+       false,
+       {{oiAjouter, -1, FicheA(3)},
+        {oiAjouter, -1, FicheA(1)},
+        {oiDebuter},
+        {oiAjouter, -1, FicheA(0)},
+        {oiModifier, 0, FicheA(-1)},
+        {oiDebuter},
+        {oiSupprimer, 1},
+        {oiAjouter, -1, FicheA(7)},
+        {oiValider},
+        {oiAnnuler},
+        {oiAjouter, -1, FicheA(2)}},
+       {1, 4, 0}},
+      {"validation imbriquée : les changements restent",
+       {"A"},
+       "",
+       true,
+       {{oiAjouter, -1, FicheA(3)},
+        {oiDebuter},
+        {oiAjouter, -1, FicheA(1)},
+        {oiDebuter},
+        {oiModifier, 0, FicheA(0)},
+        {oiValider},
+        {oiValider}},
+       {0, 1}},
+  };
+  for (const TCasIndex &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TOptionsIndexXi options;
+    OptionsLibrairies().xi.verifindexes = true;
+    TXiIndexEssai xi;
+    TIndexComparaison_ *index = CreerIndexEssai(xi, c.Champs, c.ChampBool, c.Unique);
+    std::vector<int32_t> numeros;
+    // The index is read after each step but the adds, so that adds in a row wait together.
+    for (std::size_t i = 0; i < c.Etapes.size(); ++i) {
+      const TEtapeIndex &e = c.Etapes[i];
+      SCOPED_TRACE(i);
+      switch (e.Op) {
+        case oiAjouter: {
+          const int32_t n = xi.Ajouter(e.Fiche);
+          EXPECT_EQ(n != 0, e.Accepte);
+          if (n != 0) numeros.push_back(n);
+          if (!e.Accepte) {
+            EXPECT_EQ(xi.GetDernierResultat(), resultats_xi::AjoutRefuse);
+            EXPECT_EQ(xi.GetHookRefus(), index);
+          }
+          break;
+        }
+        case oiModifier: {
+          const TFicheIndexXi avant = xi.Fiche(numeros[std::size_t(e.Article)]);
+          EXPECT_EQ(xi.ModifierArticle(numeros[std::size_t(e.Article)], &e.Fiche), e.Accepte);
+          if (!e.Accepte) {
+            EXPECT_EQ(xi.GetDernierResultat(), resultats_xi::ModificationRefusee);
+            EXPECT_EQ(xi.GetHookRefus(), index);
+            EXPECT_EQ(xi.Fiche(numeros[std::size_t(e.Article)]), avant);
+          }
+          break;
+        }
+        case oiSupprimer:
+          EXPECT_TRUE(xi.SupprimerArticles({numeros[std::size_t(e.Article)]}));
+          break;
+        case oiDebuter:
+          xi.DebuterTransaction();
+          break;
+        case oiValider:
+          xi.ValiderTransaction();
+          break;
+        case oiAnnuler:
+          xi.AnnulerTransaction();
+          break;
+      }
+      if (e.Op != oiAjouter) index->GetNombre();
+    }
+    std::vector<int32_t> attendu;
+    for (int32_t r : c.Ordre) attendu.push_back(numeros[std::size_t(r)]);
+    EXPECT_EQ(index->GetNumeros(), attendu);
+    for (std::size_t r = 0; r < attendu.size(); ++r) {
+      EXPECT_EQ(index->NumeroDuRang(int32_t(r + 1)), attendu[r]);
+      EXPECT_EQ(index->RangDuNumero(attendu[r]), int32_t(r + 1));
+    }
+    EXPECT_EQ(index->NumeroDuRang(0), 0);
+    EXPECT_EQ(index->NumeroDuRang(int32_t(attendu.size()) + 1), 0);
+  }
+}
+
+TEST(IndexXi, UnChangementHorsDeLaCleNeToucheNiLArbreNiLAttente) {
+  TXiIndexEssai xi;
+  TIndexComparaison_ *index = CreerIndexEssai(xi, {"A"}, "Actif", false);
+  const int32_t n1 = xi.Ajouter(FicheA(2));
+  const int32_t n2 = xi.Ajouter(FicheA(1));
+  ASSERT_EQ(index->GetNumeros(), (std::vector<int32_t>{n2, n1}));
+  const int64_t changements = index->GetListe().FNbChangements;
+  TFicheIndexXi f = FicheA(2);
+  f.B = 42;
+  f.Nom = "autre";
+  ASSERT_TRUE(xi.ModifierArticle(n1, &f));
+  EXPECT_EQ(index->GetListe().FNbChangements, changements);
+  EXPECT_TRUE(index->GetATrier().IsEmpty());
+  EXPECT_EQ(index->GetNumeros(), (std::vector<int32_t>{n2, n1}));
+}
+
+TEST(IndexXi, DesAjoutsNonUniquesEnNombreAttendentPuisSontPlacesEnUneFois) {
+  TXiIndexEssai xi;
+  TIndexComparaison_ *index = CreerIndexEssai(xi, {"A"}, "", false);
+  std::mt19937 alea(7);
+  std::vector<std::pair<int32_t, int32_t>> attendu;  // (key, number)
+  for (int i = 0; i < 2000; ++i) {
+    const int32_t a = int32_t(alea() % 300);
+    attendu.push_back({a, xi.Ajouter(FicheA(a))});
+  }
+  EXPECT_EQ(index->GetATrier().Count(), 2000);
+  EXPECT_EQ(index->GetListe().Count(), 0);
+  EXPECT_EQ(index->GetNombre(), 2000);
+  EXPECT_TRUE(index->GetATrier().IsEmpty());
+  std::sort(attendu.begin(), attendu.end());
+  std::vector<int32_t> numeros;
+  for (auto [a, n] : attendu) numeros.push_back(n);
+  EXPECT_EQ(index->GetNumeros(), numeros);
+  // A second batch lands among the first ones.
+  for (int i = 0; i < 500; ++i) {
+    const int32_t a = int32_t(alea() % 300);
+    attendu.push_back({a, xi.Ajouter(FicheA(a))});
+  }
+  std::sort(attendu.begin(), attendu.end());
+  numeros.clear();
+  for (auto [a, n] : attendu) numeros.push_back(n);
+  EXPECT_EQ(index->GetNumeros(), numeros);
+}
+
+TEST(IndexXi, RendreCleUniqueSuffixeLePremierChampTexteJusquACinqFois) {
+  TXiIndexEssai xi;
+  TIndexComparaison_ *index = CreerIndexEssai(xi, {"A", "Nom"}, "", true);
+  TFicheIndexXi f = FicheA(1);
+  f.Nom = "liste.txt";
+  xi.Ajouter(f);
+  TFicheIndexXi copie = f;
+  EXPECT_TRUE(index->RendreCleUnique(&copie));
+  EXPECT_EQ(copie.Nom, "liste_dupl.txt");
+  EXPECT_NE(xi.Ajouter(copie), 0);
+  // With the first free suffix taken, the next one.
+  copie = f;
+  EXPECT_TRUE(index->RendreCleUnique(&copie));
+  EXPECT_EQ(copie.Nom, "liste_dupl_dupl.txt");
+  // The first five suffixed keys taken: none free within five tries.
+  for (int k = 2; k <= 5; ++k) {
+    TFicheIndexXi prise = f;
+    for (int i = 0; i < k; ++i) AjouterSuffixeDoublon(prise.Nom);
+    ASSERT_NE(xi.Ajouter(prise), 0);
+  }
+  copie = f;
+  EXPECT_FALSE(index->RendreCleUnique(&copie));
+  // A key without text field cannot be made unique.
+  TIndexComparaison_ *sansTexte = CreerIndexEssai(xi, {"A"}, "", false);
+  copie = f;
+  EXPECT_FALSE(sansTexte->RendreCleUnique(&copie));
+}
+
+TEST(IndexXi, ChercherDonneLesArticlesDUneCleAuNiveauDemande) {
+  TXiIndexEssai xi;
+  TIndexComparaison_ *index = CreerIndexEssai(xi, {"A", "B"}, "", false);
+  std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> parCle;
+  std::mt19937 alea(3);
+  for (int i = 0; i < 400; ++i) {
+    const int32_t a = int32_t(alea() % 20) * 2, b = int32_t(alea() % 3);
+    parCle[{a, b}].push_back(xi.Ajouter(FicheA(a, true, b)));
+  }
+  for (int32_t a = -1; a <= 41; ++a) {
+    std::vector<int32_t> niveau1;
+    for (int32_t b = 0; b < 3; ++b) {
+      const std::vector<int32_t> &attendus = parCle[{a, b}];
+      niveau1.insert(niveau1.end(), attendus.begin(), attendus.end());
+      const TFicheIndexXi cle = FicheA(a, true, b);
+      EXPECT_EQ(index->ChercherNumeros(&cle, 0), attendus) << a << ' ' << b;
+      EXPECT_EQ(index->PremierNumero(&cle, 2), attendus.empty() ? 0 : attendus[0]);
+    }
+    const TFicheIndexXi cle = FicheA(a, true, 99);
+    LeafNodeRef position;
+    EXPECT_EQ(index->CompterEgaux(&cle, 1, position), int32_t(niveau1.size())) << a;
+    EXPECT_EQ(index->ChercherNumeros(&cle, 1), niveau1) << a;
+  }
+}
+
+TEST(IndexXi, TrierSelonIndexOrdonneLesNumerosAdmis) {
+  TXiIndexEssai xi;
+  TIndexComparaison_ *index = CreerIndexEssai(xi, {"A"}, "Actif", false);
+  const int32_t n1 = xi.Ajouter(FicheA(3));
+  const int32_t n2 = xi.Ajouter(FicheA(1));
+  const int32_t n3 = xi.Ajouter(FicheA(2, false));
+  const int32_t n4 = xi.Ajouter(FicheA(1));
+  const std::vector<int32_t> donnes = {n1, 9999, n3, n4, n2, n4, n1};
+  EXPECT_EQ(index->TrierSelonIndex(donnes, false), (std::vector<int32_t>{n2, n4, n4, n1, n1}));
+  EXPECT_EQ(index->TrierSelonIndex(donnes, true), (std::vector<int32_t>{n2, n4, n1}));
+  EXPECT_EQ(index->ToString(),
+            QStringLiteral("TIndexComparaison_ ") + index->FObjetComparaison->ToString());
+}
+
+TEST(IndexXi, LeChargementGardeLesDoublonsSansLOptionEtLesSignaleAvec) {
+  TXiIndexEssai xi;
+  xi.Ajouter(FicheA(1));
+  xi.Ajouter(FicheA(1));
+  xi.Ajouter(FicheA(0, false));
+  TIndexComparaison_ *index = CreerIndexEssai(xi, {"A"}, "Actif", true);
+  EXPECT_EQ(index->GetNombre(), 2);
+  TOptionsIndexXi options;
+  OptionsLibrairies().xi.verifindexes = true;
+  try {
+    CreerIndexEssai(xi, {"A"}, "", true);
+    FAIL() << "doublon non signalé";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), "Erreur de tri (doublon) !");
+  }
+  EXPECT_EQ(xi.GetHooks().size(), 1u);
+}
+
+// A declaration of the tests: unique when B is positive, not unique otherwise.
+TypeModeIndexation ModeSelonB(const TFiltreIndex *, const void *AContenu) {
+  return static_cast<const TFicheIndexXi *>(AContenu)->B > 0 ? modeUnique : modeNonUnique;
+}
+
+TEST(IndexXi, LaVerificationNommeChaqueDesordre) {
+  struct TCasDesordre {
+    const char *Message;
+    bool Unique;
+    std::vector<TFicheIndexXi> Fiches;
+    int32_t Corrompu;  // the article whose content is changed behind the index's back
+    TFicheIndexXi Corruption;
+  };
+  const std::vector<TCasDesordre> cas = {
+      {"Erreur de tri !", false, {FicheA(1), FicheA(2)}, 0, FicheA(3)},
+      {"Erreur de tri (mode indexation) !",
+       false,
+       {FicheA(1, true, 0), FicheA(2, true, 1)},
+       1,
+       FicheA(1, true, 1)},
+      {"Erreur de tri (doublon) !", true, {FicheA(1), FicheA(2)}, 1, FicheA(1)},
+      {"Erreur de tri (numéros articles sur tri non unique)",
+       false,
+       {FicheA(2), FicheA(1)},
+       1,
+       FicheA(2)},
+  };
+  for (const TCasDesordre &c : cas) {
+    SCOPED_TRACE(c.Message);
+    TXiIndexEssai xi;
+    auto comparateur = std::make_unique<TComparateurChamps>();
+    comparateur->CreerDepuisChamps({"A"}, xi.GetInfosChamps());
+    const TDeclarationIndex declaration =
+        c.Unique ? TDeclarationIndex{&TAuxDeclIndex::DeclIndexUnique, nullptr}
+                 : TDeclarationIndex{&ModeSelonB, nullptr};
+    TIndexComparaison_ *index =
+        Creer<TIndexComparaison_>(&xi, nullptr, declaration, std::move(comparateur));
+    std::vector<int32_t> numeros;
+    for (const TFicheIndexXi &f : c.Fiches) numeros.push_back(xi.Ajouter(f));
+    index->GetNombre();
+    xi.Fiche(numeros[std::size_t(c.Corrompu)]) = c.Corruption;
+    TOptionsIndexXi options;
+    // Without the option the disorder goes unseen.
+    EXPECT_NO_THROW(xi.Ajouter(FicheA(-5, true, -1)));
+    EXPECT_NO_THROW(index->GetNombre());
+    OptionsLibrairies().xi.verifindexes = true;
+    try {
+      // A unique add is checked at once, a waiting one when it is placed.
+      xi.Ajouter(FicheA(-6, true, -1));
+      index->GetNombre();
+      FAIL() << "désordre non signalé";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+    }
+  }
+}
+
+TEST(IndexXi, UnChampBooleenInconnuEstRefuse) {
+  TXiIndexEssai xi;
+  std::unique_ptr<TFiltreIndex> filtre;
+  TDeclarationIndex declaration;
+  for (const char *nom : {"Absent", "!A", "Nom"})
+    EXPECT_THROW(xi.CreerDeclarationIndex(nom, true, filtre, declaration),
+                 EExceptionErreurCreationIndex)
+        << nom;
+}
+
+// ---- The model.
+
+// A model of the store for two indexes: a non-unique one on A (every article) and a unique one
+// on A over the active articles.
+struct TModeleIndex {
+  std::map<int32_t, TFicheIndexXi> Fiches;
+
+  std::vector<int32_t> Ordre(bool AActifsSeulement) const {
+    std::vector<std::pair<int32_t, int32_t>> v;
+    for (const auto &[n, f] : Fiches)
+      if (!AActifsSeulement || f.Actif) v.push_back({f.A, n});
+    std::sort(v.begin(), v.end());
+    std::vector<int32_t> r;
+    for (auto [a, n] : v) r.push_back(n);
+    return r;
+  }
+  bool CleActivePrise(const TFicheIndexXi &AFiche, int32_t ASauf) const {
+    if (!AFiche.Actif) return false;
+    for (const auto &[n, f] : Fiches)
+      if (n != ASauf && f.Actif && f.A == AFiche.A) return true;
+    return false;
+  }
+};
+
+void VerifierIndex(TIndexXi &AIndex, const std::vector<int32_t> &AAttendu) {
+  ASSERT_EQ(AIndex.GetNumeros(), AAttendu);
+  ASSERT_EQ(AIndex.GetNombre(), int32_t(AAttendu.size()));
+  for (std::size_t r = 0; r < AAttendu.size(); ++r) {
+    ASSERT_EQ(AIndex.RangDuNumero(AAttendu[r]), int32_t(r + 1));
+    ASSERT_EQ(AIndex.NumeroDuRang(int32_t(r + 1)), AAttendu[r]);
+  }
+}
+
+TEST(IndexXi, SousDesScriptsAleatoiresEnTransactionsLesIndexSuiventLeModele) {
+  TOptionsIndexXi options;
+  OptionsLibrairies().xi.verifindexes = true;
+  TXiIndexEssai xi;
+  TIndexComparaison_ *tous = CreerIndexEssai(xi, {"A"}, "", false);
+  TIndexComparaison_ *actifs = CreerIndexEssai(xi, {"A"}, "Actif", true);
+  TIndexXi *creation = xi.IndexCreation();
+  TModeleIndex modele;
+  std::vector<TModeleIndex> pile;  // the model when each open level began
+  std::mt19937 alea(2026);
+  auto fiche = [&] { return FicheA(int32_t(alea() % 12), alea() % 3 != 0, int32_t(alea() % 100)); };
+  auto auHasard = [&]() -> int32_t {
+    if (modele.Fiches.empty()) return 0;
+    auto it = modele.Fiches.begin();
+    std::advance(it, alea() % modele.Fiches.size());
+    return it->first;
+  };
+  for (int etape = 0; etape < 10000; ++etape) {
+    SCOPED_TRACE(etape);
+    const uint32_t choix = alea() % 100;
+    if (choix < 30) {
+      // A batch of adds: the non-unique ones wait together.
+      for (uint32_t k = 1 + alea() % 4; k > 0; --k) {
+        const TFicheIndexXi f = fiche();
+        const bool refus = modele.CleActivePrise(f, 0);
+        const int32_t n = xi.Ajouter(f);
+        ASSERT_EQ(n == 0, refus);
+        if (n) modele.Fiches[n] = f;
+      }
+    } else if (choix < 55) {
+      const int32_t n = auHasard();
+      if (!n) continue;
+      TFicheIndexXi f = modele.Fiches[n];
+      if (alea() % 4 == 0)
+        f.B = int32_t(alea() % 100);  // outside the keys
+      else
+        f = fiche();
+      const bool refus = modele.CleActivePrise(f, n);
+      ASSERT_EQ(xi.ModifierArticle(n, &f), !refus);
+      if (!refus) modele.Fiches[n] = f;
+    } else if (choix < 70) {
+      std::vector<int32_t> numeros;
+      for (uint32_t k = 1 + alea() % 3; k > 0; --k)
+        if (const int32_t n = auHasard();
+            n && std::find(numeros.begin(), numeros.end(), n) == numeros.end())
+          numeros.push_back(n);
+      if (numeros.empty()) continue;
+      ASSERT_TRUE(xi.SupprimerArticles(numeros));
+      for (int32_t n : numeros) modele.Fiches.erase(n);
+    } else if (choix < 80) {
+      if (pile.size() < 4) {
+        xi.DebuterTransaction();
+        pile.push_back(modele);
+      }
+    } else if (choix < 88) {
+      if (!pile.empty()) {
+        xi.ValiderTransaction();
+        pile.pop_back();
+      }
+    } else if (choix < 96) {
+      if (!pile.empty()) {
+        xi.AnnulerTransaction();
+        modele = pile.back();
+        pile.pop_back();
+      }
+    } else if (pile.empty() && modele.Fiches.size() > 40) {
+      xi.Vider();
+      modele.Fiches.clear();
+    }
+    VerifierIndex(*tous, modele.Ordre(false));
+    VerifierIndex(*actifs, modele.Ordre(true));
+    std::vector<int32_t> parNumero;
+    for (const auto &[n, f] : modele.Fiches) parNumero.push_back(n);
+    VerifierIndex(*creation, parNumero);
+  }
+}
+
+// ---- Allocations that fail.
+
+struct TEtatIndex {
+  std::vector<uint32_t> Liste, ATrier;
+  bool operator==(const TEtatIndex &) const = default;
+};
+TEtatIndex EtatIndex(const TIndexComparaison_ &AIndex) {
+  return {AIndex.GetListe().GetItems(), AIndex.GetATrier().GetItems()};
+}
+
+// The index's order is the one a sort of every article gives.
+void VerifierOrdreRecalcule(TCustomXi &AXi, TIndexComparaison_ &AIndex) {
+  ASSERT_EQ(AIndex.GetNumeros(), AIndex.TrierSelonIndex(AXi.GetNumerosArticles(), false));
+}
+
+struct TMagasinEchecs {
+  TXiIndexEssai Xi;
+  TIndexComparaison_ *Tous;
+  TIndexComparaison_ *Actifs;
+  TMagasinEchecs() {
+    Tous = CreerIndexEssai(Xi, {"A"}, "", false);
+    Actifs = CreerIndexEssai(Xi, {"A"}, "Actif", true);
+    // Enough articles for the trees to have inner nodes that split and merge.
+    for (int32_t i = 0; i < 300; ++i) Xi.Ajouter(FicheA((i * 37) % 500, i % 3 != 0));
+    Tous->GetNombre();
+  }
+  // Adds, key changes in and out of both indexes, deletions and readings.
+  void Script() {
+    std::mt19937 alea(4);
+    for (int i = 0; i < 60; ++i) {
+      const std::vector<int32_t> numeros = Xi.GetNumerosArticles();
+      const int32_t n = numeros[alea() % numeros.size()];
+      switch (alea() % 4) {
+        case 0:
+          Xi.Ajouter(FicheA(int32_t(alea() % 700), alea() % 2 == 0));
+          break;
+        case 1: {
+          const TFicheIndexXi f = FicheA(int32_t(alea() % 700), alea() % 2 == 0);
+          Xi.ModifierArticle(n, &f);
+          break;
+        }
+        case 2:
+          Xi.SupprimerArticles({n});
+          break;
+        default:
+          Tous->GetNombre();
+          Actifs->RangDuNumero(n);
+      }
+    }
+  }
+};
+
+TEST(IndexXi, UneAllocationQuiEchoueDansUneTransactionEstEntierementAnnulee) {
+  TOptionsIndexXi options;
+  OptionsLibrairies().xi.verifindexes = true;
+  int64_t appels;
+  {
+    TMagasinEchecs m;
+    m.Xi.DebuterTransaction();
+    echecs_allocation::Compter();
+    m.Script();
+    appels = echecs_allocation::Compte();
+    echecs_allocation::Desarmer();
+    m.Xi.AnnulerTransaction();
+  }
+  ASSERT_GT(appels, 50);
+  for (int64_t rang = 1; rang <= appels; ++rang) {
+    SCOPED_TRACE(rang);
+    TMagasinEchecs m;
+    const TEtatIndex tous = EtatIndex(*m.Tous), actifs = EtatIndex(*m.Actifs);
+    m.Xi.DebuterTransaction();
+    echecs_allocation::Armer(rang);
+    try {
+      m.Script();
+    } catch (const std::bad_alloc &) {
+    }
+    echecs_allocation::Desarmer();
+    while (m.Xi.EstEnTransaction()) m.Xi.AnnulerTransaction();
+    ASSERT_EQ(EtatIndex(*m.Tous), tous);
+    ASSERT_EQ(EtatIndex(*m.Actifs), actifs);
+    // The trees are sound: the script runs again to the same order a sort gives.
+    m.Script();
+    VerifierOrdreRecalcule(m.Xi, *m.Tous);
+    VerifierOrdreRecalcule(m.Xi, *m.Actifs);
+  }
+}
+
+TEST(IndexXi, UnPlacementQuiEchoueLaisseLesArticlesEnAttenteOuPlaces) {
+  TOptionsIndexXi options;
+  OptionsLibrairies().xi.verifindexes = true;
+  for (int64_t rang = 1;; ++rang) {
+    SCOPED_TRACE(rang);
+    TMagasinEchecs m;
+    for (int32_t i = 0; i < 200; ++i) m.Xi.Ajouter(FicheA((i * 53) % 700));
+    echecs_allocation::Armer(rang);
+    bool leve = false;
+    try {
+      m.Tous->GetNombre();
+    } catch (const std::bad_alloc &) {
+      leve = true;
+    }
+    echecs_allocation::Desarmer();
+    VerifierOrdreRecalcule(m.Xi, *m.Tous);
+    if (!leve) break;
+  }
+}
+
+// ---- Walks.
+
+TEST(IndexXi, UnParcoursParRangDuNumeroNeCherchePasUneFoisParArticle) {
+  TXiIndexEssai xi;
+  TIndexComparaison_ *index = CreerIndexEssai(xi, {"A"}, "", false);
+  std::mt19937 alea(11);
+  for (int i = 0; i < 100000; ++i) xi.Ajouter(FicheA(int32_t(alea() % 5000)));
+  const std::vector<int32_t> numeros = index->GetNumeros();
+  const int64_t avant = index->GetNbRecherchesRang();
+  for (std::size_t r = 0; r < numeros.size(); ++r)
+    ASSERT_EQ(index->RangDuNumero(numeros[r]), int32_t(r + 1));
+  EXPECT_EQ(index->GetNbRecherchesRang() - avant, 1);
+  // A change makes the cache stale: the next answer searches again, and is right.
+  const TFicheIndexXi f = FicheA(-1);
+  ASSERT_TRUE(xi.ModifierArticle(numeros.back(), &f));
+  EXPECT_EQ(index->RangDuNumero(numeros.back()), 1);
+  EXPECT_EQ(index->GetNbRecherchesRang() - avant, 2);
+  EXPECT_EQ(index->RangDuNumero(99999999), 0);
+}
+
+TEST(IndexXi, UnParcoursSuitSonArticleDeplaceEtSArreteQuandIlSort) {
+  enum TypeChangement { tcAucun, tcDeplacer, tcSortir, tcSupprimer, tcAjouterAvant };
+  struct TCasParcours {
+    const char *Nom;
+    TypeChangement Changement;
+    std::vector<int32_t> Attendu;  // the A values the walk visits
+  };
+  // Articles A = 10, 20, ..., 60; the walk is on 30 when the change comes.
+  const std::vector<TCasParcours> cas = {
+      {"sans changement", tcAucun, {10, 20, 30, 40, 50, 60}},
+      {"article déplacé plus loin : la suite vient après sa nouvelle place",
+       tcDeplacer,
+       {10, 20, 30, 60}},
+      {"article sorti de l'index : fin", tcSortir, {10, 20, 30}},
+      {"article supprimé : fin", tcSupprimer, {10, 20, 30}},
+      {"ajout avant lui : la suite reste la sienne", tcAjouterAvant, {10, 20, 30, 40, 50, 60}},
+  };
+  for (const TCasParcours &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TXiIndexEssai xi;
+    TIndexComparaison_ *index = CreerIndexEssai(xi, {"A"}, "Actif", true);
+    std::map<int32_t, int32_t> numeroDe;
+    for (int32_t a = 10; a <= 60; a += 10) numeroDe[a] = xi.Ajouter(FicheA(a));
+    int32_t rang, numero;
+    int64_t marque;
+    LeafNodeRef position;
+    std::vector<int32_t> vus;
+    index->PremierElement(rang, position, numero, marque);
+    while (numero != 0) {
+      vus.push_back(xi.Fiche(numero).A);
+      if (xi.Fiche(numero).A == 30 && numeroDe.count(30)) {
+        const int32_t n30 = numeroDe[30];
+        numeroDe.erase(30);
+        TFicheIndexXi f = FicheA(55);
+        switch (c.Changement) {
+          case tcAucun:
+            break;
+          case tcDeplacer:
+            ASSERT_TRUE(xi.ModifierArticle(n30, &f));
+            break;
+          case tcSortir:
+            f = FicheA(30, false);
+            ASSERT_TRUE(xi.ModifierArticle(n30, &f));
+            break;
+          case tcSupprimer:
+            ASSERT_TRUE(xi.SupprimerArticles({n30}));
+            break;
+          case tcAjouterAvant:
+            ASSERT_NE(xi.Ajouter(FicheA(5)), 0);
+            break;
+        }
+      }
+      index->ElementSuivant(rang, position, numero, marque);
+    }
+    EXPECT_EQ(vus, c.Attendu);
+  }
+  TXiIndexEssai vide;
+  TIndexComparaison_ *index = CreerIndexEssai(vide, {"A"}, "", false);
+  int32_t rang, numero;
+  int64_t marque;
+  LeafNodeRef position;
+  index->PremierElement(rang, position, numero, marque);
+  EXPECT_EQ(numero, 0);
+}
+
+// ---- The creation-order index.
+
+TEST(IndexXi, LIndexDeCreationPasseLesTrous) {
+  TXiIndexEssai xi;
+  std::vector<int32_t> numeros;
+  for (int i = 0; i < 5; ++i) numeros.push_back(xi.Ajouter(FicheA(i)));
+  ASSERT_TRUE(xi.SupprimerArticles({numeros[1], numeros[3]}));
+  TIndexXi *index = xi.IndexCreation();
+  const int32_t base = xi.GetNumeroBase();
+  EXPECT_EQ(index->NumeroDuRang(2), base + 3);
+  EXPECT_EQ(index->RangDuNumero(base + 3), 2);
+  EXPECT_EQ(index->RangDuNumero(base + 2), 0);
+  EXPECT_EQ(index->NumeroDuRang(4), 0);
+  EXPECT_EQ(index->ToString(), "TIndexCreation_");
+  // Every count of holes, both sides of the scan's limit, against the store's own numbering.
+  std::mt19937 alea(5);
+  for (int essai = 0; essai < 200; ++essai) {
+    TXiIndexEssai autre;
+    std::vector<int32_t> tous;
+    for (int i = 0; i < 60; ++i) tous.push_back(autre.Ajouter(FicheA(i)));
+    std::shuffle(tous.begin(), tous.end(), alea);
+    tous.resize(std::size_t(essai % 25));
+    ASSERT_TRUE(autre.SupprimerArticles(tous));
+    TIndexXi *c = autre.IndexCreation();
+    const std::vector<int32_t> vivants = autre.GetNumerosArticles();
+    ASSERT_EQ(c->GetNumeros(), vivants);
+    for (std::size_t r = 0; r < vivants.size(); ++r) {
+      ASSERT_EQ(c->NumeroDuRang(int32_t(r + 1)), vivants[r]);
+      ASSERT_EQ(c->RangDuNumero(vivants[r]), int32_t(r + 1));
+    }
+    int32_t rang, numero;
+    int64_t marque;
+    LeafNodeRef position;
+    std::vector<int32_t> parcours;
+    for (c->PremierElement(rang, position, numero, marque); numero != 0;
+         c->ElementSuivant(rang, position, numero, marque))
+      parcours.push_back(numero);
+    ASSERT_EQ(parcours, vivants);
+  }
+}
+
+}  // namespace
