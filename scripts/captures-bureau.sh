@@ -10,6 +10,11 @@
 # velmo-demo; the PNG files and each window's X properties go to OUT_DIR (default
 # BUILD_DIR/captures/). Everything the programs write goes under OUT_DIR/run/; only 127.0.0.1 is
 # contacted.
+#
+# A picture of the screen is Xvfb's frame buffer (-fbdir), the pixels a monitor would show, pointer
+# included. Not "xwd -root": on a screen whose windows have colormaps of their own (Qt makes one
+# for each window), xwd puts the picture together window by window and leaves some top-level
+# windows black (a message box, a pop-up menu) although the frame buffer holds them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racine=$PWD
@@ -68,7 +73,8 @@ done
   exit 1
 }
 export DISPLAY=:$ecran
-Xvfb "$DISPLAY" -screen 0 2560x1600x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
+mkdir -p "$run/ecran"
+Xvfb "$DISPLAY" -screen 0 2560x1600x24 -fbdir "$run/ecran" -nolisten tcp >"$run/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
   xprop -root >/dev/null 2>&1 && break
@@ -94,11 +100,11 @@ esac
 "$demo" preparer "$ligne" >/dev/null
 
 capture() {
-  xwd -root -silent >"$run/capture.xwd"
+  cp "$run/ecran/Xvfb_screen0" "$run/capture.xwd"
   python3 "$racine/scripts/xwd-png.py" "$run/capture.xwd" "$sortie/$1.png"
   echo "captures: $1.png"
 }
-# The window's own pixels, as the server holds them for it: beside the screen's capture, it tells
+# The window's own pixels, as the server gives them for it: beside the screen's picture, it tells
 # a window that was never painted from one painted but not shown on the screen.
 capture_fenetre() {
   xwd -id "$1" -silent >"$run/fenetre.xwd" || return 0
@@ -146,35 +152,44 @@ fermer() {
   unset 'pids[${#pids[@]}-1]'
 }
 
+# The administrator's road with a wrong password by the keyboard alone: the role with the arrows,
+# the fields by Tab, the button by Enter; the error box, closed by Enter; then the "Configuration"
+# menu by F10. $1: the DPI, $2: the suffix of the pictures.
+route_erreur_et_menu() {
+  touche shift+Tab
+  touche Down
+  capture "02-role-administrateur-par-fleche$2"
+  touche Tab
+  taper 12345
+  touche Tab
+  taper admin
+  touche Tab
+  taper Mauvais-1
+  touche Tab
+  capture "03-focus-visible-sur-le-bouton$2"
+  touche Return
+  boite=$(fenetre "Information")
+  sleep 3
+  [ -n "$boite" ] && proprietes "$boite" "04-boite-erreur$2"
+  capture "04-boite-erreur-html$2"
+  [ -n "$boite" ] && capture_fenetre "$boite" "04-boite-erreur-fenetre$2"
+  touche Return
+  capture "05-boite-fermee-par-entree$2"
+  touche F10
+  capture "06-menu-configuration-par-f10$2"
+  touche Escape || true
+  xdotool mousemove 100 900 || true
+  sleep 0.5
+  capture "07-menu-ferme-bouton-eteint$2"
+}
+
+# The pointer out of the way of the windows.
+xdotool mousemove 2550 1590 || true
+
 lancer 96
 proprietes "$principale" 01-principale-96dpi
 capture 01-principale-96dpi-bouton-inactif
-# Keyboard only: the role buttons with the arrows, then the fields by Tab.
-touche shift+Tab
-touche Down
-capture 02-role-administrateur-par-fleche
-touche Tab
-taper 12345
-touche Tab
-taper admin
-touche Tab
-taper Mauvais-1
-touche Tab
-capture 03-focus-visible-sur-le-bouton
-touche Return
-boite=$(fenetre "Information")
-sleep 3
-[ -n "$boite" ] && proprietes "$boite" 04-boite-erreur
-capture 04-boite-erreur-html
-[ -n "$boite" ] && capture_fenetre "$boite" 04-boite-erreur-fenetre
-touche Return
-capture 05-boite-fermee-par-entree
-touche F10
-capture 06-menu-configuration-par-f10
-touche Escape || true
-xdotool mousemove 100 900 || true
-sleep 0.5
-capture 07-menu-ferme-bouton-eteint
+route_erreur_et_menu 96 ""
 fermer
 
 for dpi in 144 192; do
@@ -184,4 +199,9 @@ for dpi in 144 192; do
   capture "09-administrateur-${dpi}dpi"
   fermer
 done
+
+# The error box and the menu at 200 %.
+lancer 192
+route_erreur_et_menu 192 "-192dpi"
+fermer
 echo "captures: in $sortie"

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Converts an X window dump (xwd -root, 24 or 32 bits per pixel, ZPixmap) to PNG.
+"""Converts an X window dump (24 or 32 bits per pixel, ZPixmap) to PNG.
 
     xwd-png.py capture.xwd capture.png
 
-The screenshots of the desktop checks are taken under Xvfb with xwd; this turns them into PNG
-with the standard library alone."""
+The screenshots of the desktop checks are Xvfb's frame buffer (-fbdir writes it as such a dump)
+or a window's "xwd -id"; this turns them into PNG with the standard library alone."""
 import struct
 import sys
 import zlib

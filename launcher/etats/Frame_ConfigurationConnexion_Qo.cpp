@@ -136,12 +136,23 @@ void TFrameConfigurationConnexionQo::DoShowingChanged() {
 }
 
 void TFrameConfigurationConnexionQo::Disposer() {
+  MesurerLibelles();
+  DonnerFocus(EditNumeroHebergement);
+}
+
+void TFrameConfigurationConnexionQo::MesurerLibelles() {
   const int largeur = LargeurLibelles({LabelNumeroHebergement, LabelMdpHebergement});
   pnlLabels->SetWidth(largeur);
   for (TQvLabel *l : {LabelIdentifiantAdmin, LabelMdpAdmin})
     l->SetWidth(std::max(l->GetWidth(), largeur));
   AlignerLignes();
-  DonnerFocus(EditNumeroHebergement);
+}
+
+void TFrameConfigurationConnexionQo::ChangeScale(int M, int D) {
+  TFrameEtapeLanceur::ChangeScale(M, D);
+  // A text does not grow in proportion with the DPI: scaled, the column would cut its widest
+  // label by a few pixels.
+  if (GetShowing()) MesurerLibelles();
 }
 
 bool TFrameConfigurationConnexionQo::PeutValider() {

@@ -64,9 +64,13 @@ class TFrameConfigurationConnexionQo : public TFrameEtapeLanceur {
  protected:
   void ApresCreation() override;
   void DoShowingChanged() override;
+  // The label column is measured again at the new DPI.
+  void ChangeScale(int M, int D) override;
 
  private:
   void Disposer();
+  // The label column as wide as its widest text, the admin's labels at least as wide.
+  void MesurerLibelles();
   // Both columns in the order of the labels, whatever was hidden and shown.
   void AlignerLignes();
 

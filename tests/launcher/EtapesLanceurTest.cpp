@@ -496,6 +496,7 @@ TEST_F(EtapesLanceur, LIdentificationA144Et192DpiEstCelleA96MiseALEchelle) {
         {"cadre", f},
         {"rbResponsableHebergement", f->rbResponsableHebergement},
         {"rbAdministrateur", f->rbAdministrateur},
+        {"pnlLabels", f->pnlLabels},
         {"LabelNumeroHebergement", f->LabelNumeroHebergement},
         {"EditNumeroHebergement", f->EditNumeroHebergement},
         {"LabelMdpHebergement", f->LabelMdpHebergement},
@@ -505,6 +506,15 @@ TEST_F(EtapesLanceur, LIdentificationA144Et192DpiEstCelleA96MiseALEchelle) {
     for (const auto &[nom, c] : controles) {
       const TPoint o = fiche_->ScreenToClient(c->ClientToScreen(TPoint(0, 0)));
       r.Rects.emplace_back(nom, Bounds(o.X, o.Y, c->GetWidth(), c->GetHeight()));
+      // Nothing of it is cut: it lies inside the client area of each container up to the form.
+      for (TControl *e = c; e != fiche_ && e->GetParent(); e = e->GetParent()) {
+        const TRect b = e->GetBoundsRect();
+        const TRect client = e->GetParent()->GetClientRect();
+        EXPECT_TRUE(b.Left >= 0 && b.Top >= 0 && b.Right <= client.Right &&
+                    b.Bottom <= client.Bottom)
+            << nom << " (" << e->GetName().toStdString() << ") " << b.Left << "," << b.Top << ","
+            << b.Right << "," << b.Bottom << " outside " << client.Right << "x" << client.Bottom;
+      }
     }
     for (const QString &libelle : {u"Numéro d'hébergement :"_s, u"Mot de passe hébergement :"_s})
       EXPECT_NE(ChampDuLibelle(f, libelle), nullptr) << libelle.toStdString();
@@ -559,11 +569,23 @@ TEST_F(EtapesLanceur, LIdentificationA144Et192DpiEstCelleA96MiseALEchelle) {
     EXPECT_NEAR(r.LargeurClient, echelle(base.LargeurClient), tolerance);
     EXPECT_NEAR(r.HauteurClient, echelle(base.HauteurClient), tolerance);
     ASSERT_EQ(r.Rects.size(), base.Rects.size());
+    // The label column is as wide as its texts measured at this DPI: the fields beside it give
+    // up what it took beyond its scaled width, and keep their right edge.
+    const auto colonne = [](const TRelevee &AR) {
+      for (const auto &[nom, rect] : AR.Rects)
+        if (nom == "pnlLabels") return rect.Width();
+      return 0;
+    };
+    const int surplusColonne = std::abs(colonne(r) - echelle(colonne(base)));
     for (size_t k = 0; k < r.Rects.size(); ++k) {
       const auto &[nom, rect] = r.Rects[k];
       const TRect &attendu = base.Rects[k].second;
       SCOPED_TRACE(nom);
-      const int texte = tolerance + echelle(attendu.Width()) / 25;
+      const bool champ = nom.rfind("Edit", 0) == 0;
+      const int texte = tolerance + echelle(attendu.Width()) / 25 + (champ ? surplusColonne : 0);
+      if (champ) {
+        EXPECT_NEAR(rect.Right, echelle(attendu.Right), tolerance);
+      }
       EXPECT_NEAR(rect.Left, echelle(attendu.Left), texte);
       EXPECT_NEAR(rect.Width(), echelle(attendu.Width()), texte);
       EXPECT_NEAR(rect.Top, echelle(attendu.Top), tolerance);

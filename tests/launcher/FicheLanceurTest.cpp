@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
+#include "controls/images/ImplGestionCacheImages.h"
 #include "controls/panneaux/QvComCtrlsConteneurs.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "core/objets/DictionnaireExtensions.h"
@@ -136,6 +138,49 @@ TEST_F(FicheLanceur, LaFenetrePrincipalePorteSonTitreEtGardeSaTaille) {
   EXPECT_EQ(w->minimumSize(), w->maximumSize());
   EXPECT_EQ(w->maximumSize(), QSize(fiche.GetWidth(), fiche.GetHeight()));
   EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// On a monitor at 144 or 192 DPI (ecrans.json) the title's product picture and the flag keep
+// their size on the screen with the form: each control and the picture it draws are the 96-DPI
+// ones scaled, not a 96-DPI picture in the corner of a doubled control.
+TEST_F(FicheLanceur, LesImagesDeLaFicheSuiventSonEchelleA144Et192Dpi) {
+  TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  services.Ajouter<IGestionCacheImages>(
+      CreerInterface<IGestionCacheImages, TGestionCacheImages>(0, false));
+  Distribuer(BELGIQUE);
+  struct TCas {
+    int Dpi, Gauche;
+  } const cas[] = {{96, 10}, {144, 4010}, {192, 6010}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Dpi);
+    TFicheLanceurDozorevIzaergementQo fiche(nullptr);
+    fiche.Show();
+    QCoreApplication::processEvents();
+    // Moved onto the monitor, as when the window lands there.
+    fiche.SetLeft(c.Gauche);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fiche.GetCurrentPPI(), c.Dpi);
+    const auto echelle = [&c](int v) { return MulDiv(v, c.Dpi, 96); };
+    const struct {
+      const char *Nom;
+      TImage *Image;
+      int Largeur, Hauteur;
+    } images[] = {{"ImageClient", fiche.ImageClient, 47, 47},
+                  {"imgDrapeau", fiche.imgDrapeau, 18, 12}};
+    for (const auto &i : images) {
+      SCOPED_TRACE(i.Nom);
+      ASSERT_NE(i.Image->GetPicture()->GetGraphic(), nullptr);
+      EXPECT_EQ(i.Image->GetWidth(), echelle(i.Largeur));
+      EXPECT_EQ(i.Image->GetHeight(), echelle(i.Hauteur));
+      const TRect dessin = i.Image->DestRect();
+      EXPECT_EQ(dessin.Width(), echelle(i.Largeur));
+      EXPECT_EQ(dessin.Height(), echelle(i.Hauteur));
+      EXPECT_GE(dessin.Left, 0);
+      EXPECT_GE(dessin.Top, 0);
+    }
+  }
+  services.SupprimerExtension(IGestionCacheImages::IID);
+  EXPECT_TRUE(exceptions_.isEmpty()) << exceptions_.join(u'\n').toStdString();
 }
 
 // F10 opens "Configuration" from the keyboard, as on every desktop; and once its menu closes,

@@ -411,8 +411,10 @@ void TControl::ChangeScale(int M, int D) {
   if (!FParentFont || !FParent) {
     FCopiePolice = true;
     const bool parentFont = FParentFont;
-    FFont.SetHeight(echelle(FFont.GetHeight()));
+    // The resolution first: whoever hears of the new height (a control reading its point size)
+    // reads the same size as before.
     FFont.SetPixelsPerInch(GetCurrentPPI());
+    FFont.SetHeight(echelle(FFont.GetHeight()));
     FParentFont = parentFont;
     FCopiePolice = false;
   }
@@ -470,6 +472,9 @@ void TControl::WndProc(TMessage &Message) {
       if (FParentFont && FParent) {
         FCopiePolice = true;
         try {
+          // The parent's font as it is, at its resolution: a copy converted to this control's
+          // resolution would halve or double it while a DPI change reaches the two in turn.
+          FFont.SetPixelsPerInch(FParent->FFont.GetPixelsPerInch());
           FFont.Assign(FParent->FFont);
         } catch (...) {
           FCopiePolice = false;

@@ -12,6 +12,7 @@ TImage::~TImage() {
 }
 
 void TImage::ImageModifiee() {
+  FPpiImage = GetCurrentPPI();
   if (TGraphic *g = FPicture->GetGraphic()) {
     g->SetTransparent(FTransparent);
     g->OnChange = [this](TGraphic *) { Invalidate(); };
@@ -45,8 +46,15 @@ void TImage::SetTransparent(bool AValeur) {
   Invalidate();
 }
 
+TSize TImage::TailleImage() const {
+  const int ppi = GetCurrentPPI();
+  return TSize{MulDiv(FPicture->GetWidth(), ppi, FPpiImage),
+               MulDiv(FPicture->GetHeight(), ppi, FPpiImage)};
+}
+
 TRect TImage::DestRect() const {
-  int w = FPicture->GetWidth(), h = FPicture->GetHeight();
+  const TSize taille = TailleImage();
+  int w = taille.cx, h = taille.cy;
   const int cw = GetClientWidth(), ch = GetClientHeight();
   if (FStretch || (FProportional && (w > cw || h > ch))) {
     if (FProportional && w > 0 && h > 0) {
@@ -84,8 +92,9 @@ void TImage::Paint() {
 }
 
 bool TImage::CanAutoSize(int &NewWidth, int &NewHeight) {
-  if (FPicture->GetWidth() <= 0 || FPicture->GetHeight() <= 0) return false;
-  NewWidth = FPicture->GetWidth();
-  NewHeight = FPicture->GetHeight();
+  const TSize taille = TailleImage();
+  if (taille.cx <= 0 || taille.cy <= 0) return false;
+  NewWidth = taille.cx;
+  NewHeight = taille.cy;
   return true;
 }

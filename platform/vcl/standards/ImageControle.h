@@ -1,5 +1,7 @@
 // The image control of the toolkit stand-in: a graphic control that shows a picture, at its
-// size or stretched (keeping its proportions or not), centred or at the top left.
+// size or stretched (keeping its proportions or not), centred or at the top left. A picture is at
+// the DPI its control had when it got it: scaled with the control (its form landing on a monitor
+// of another DPI), it keeps its size on the screen with it.
 #pragma once
 #include <memory>
 
@@ -23,6 +25,8 @@ class TImage : public TGraphicControl {
   void SetTransparent(bool AValeur);
   // Where the picture is drawn, in client coordinates.
   TRect DestRect() const;
+  // The picture's size at the control's DPI: its own size when given at that DPI.
+  TSize TailleImage() const;
 
  protected:
   void Paint() override;
@@ -35,4 +39,6 @@ class TImage : public TGraphicControl {
   bool FCenter = false;
   bool FProportional = false;
   bool FTransparent = false;
+  // The control's DPI when the picture was given.
+  int FPpiImage = 96;
 };

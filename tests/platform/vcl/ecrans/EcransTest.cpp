@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QApplication>
 #include <QFont>
 
@@ -127,5 +129,36 @@ TEST(Ecrans, UneFicheQuiPasseSurLEcranA144EstMiseALEchelleDeTroisDemis) {
   EXPECT_EQ(fiche.GetBoundsRect(), Bounds(100, 100, 200, 100));
   EXPECT_EQ(bouton->GetBoundsRect(), Bounds(10, 20, 75, 25));
   EXPECT_EQ(fiche.GetFont()->GetHeight(), -12);
+}
+
+// A control that hears of its font's change during a DPI change reads the same point size: the
+// font's height and resolution change together (an HTML view takes its document's size from it).
+class TControleTaillePolice : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  std::vector<int> Tailles;
+
+ protected:
+  void WndProc(TMessage &Message) override {
+    if (Message.Msg == CM_FONTCHANGED) Tailles.push_back(GetFont()->GetSize());
+    TWinControl::WndProc(Message);
+  }
+};
+
+TEST(Ecrans, LaTailleEnPointsDUnePoliceResteLaMemeQuandLeDpiChange) {
+  TWinControl fiche(nullptr);
+  fiche.SetBounds(100, 100, 200, 100);
+  auto *controle = new TControleTaillePolice(&fiche);
+  controle->SetParent(&fiche);
+  controle->GetFont()->SetSize(9);
+  fiche.Show();
+  ASSERT_EQ(controle->GetFont()->GetHeight(), -12);
+  for (const int gauche : {1400, 100}) {
+    SCOPED_TRACE(gauche);
+    controle->Tailles.clear();
+    fiche.SetLeft(gauche);
+    ASSERT_FALSE(controle->Tailles.empty()) << "the font changed";
+    for (const int taille : controle->Tailles) EXPECT_EQ(taille, 9);
+  }
 }
 }  // namespace

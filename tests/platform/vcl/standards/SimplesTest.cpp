@@ -157,6 +157,49 @@ TEST(Simples, LImageSePeintEtPrendLaTailleDeSonImage) {
   EXPECT_EQ(image->GetBoundsRect(), Bounds(10, 10, 40, 20));
 }
 
+// A picture is at the DPI its control had when it got it: a control scaled afterwards (its form
+// on a monitor of another DPI) shows it at the same size on the screen, at its size or centred,
+// and sizes itself to it; one given after the scaling is already at that DPI.
+TEST(Simples, LImageGardeSaTailleALEcranQuandSonControleChangeDEchelle) {
+  struct TCas {
+    const char *nom;
+    int dpi;
+    bool apres, centre, autoTaille;
+    TRect attendu;  // in a control of 100 x 100 at 96 DPI, 40 x 20 picture
+  };
+  const std::vector<TCas> cas = {
+      {"144 telle quelle", 144, false, false, false, Rect(0, 0, 60, 30)},
+      {"192 telle quelle", 192, false, false, false, Rect(0, 0, 80, 40)},
+      {"192 centree", 192, false, true, false, Rect(60, 80, 140, 120)},
+      {"192 taille automatique", 192, false, false, true, Rect(0, 0, 80, 40)},
+      {"192 donnee apres", 192, true, false, false, Rect(0, 0, 40, 20)},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto f = Fenetre();
+    // The window stays on its 96-DPI screen; the panel in it is scaled as a form would be.
+    auto *panneau = new TWinControl(f.get());
+    panneau->SetBounds(0, 0, 100, 100);
+    panneau->SetParent(f.get());
+    auto *image = new TImage(f.get());
+    image->SetBounds(0, 0, 100, 100);
+    image->SetParent(panneau);
+    image->SetCenter(c.centre);
+    if (!c.apres) image->GetPicture()->SetGraphic(Rouge(40, 20));
+    panneau->ChangeScale(c.dpi, 96);
+    if (c.apres) image->GetPicture()->SetGraphic(Rouge(40, 20));
+    if (c.autoTaille) image->SetAutoSize(true);
+    EXPECT_EQ(image->DestRect(), c.attendu);
+    if (c.autoTaille) {
+      EXPECT_EQ(image->GetBoundsRect(), c.attendu);
+    }
+    // What the screen shows: red to the picture's scaled edge, not beyond.
+    const QImage ecran = Capture(*f);
+    EXPECT_EQ(Pixel(ecran, c.attendu.Right - 1, c.attendu.Bottom - 1), clRed);
+    EXPECT_NE(Pixel(ecran, c.attendu.Right + 1, c.attendu.Bottom - 1), clRed);
+  }
+}
+
 TEST(Simples, LaBarreDeProgressionRemplitSaPartEntreMinEtMax) {
   struct TCas {
     const char *nom;
