@@ -11,6 +11,7 @@
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/ImplInformationApplication.h"
+#include "core/texte/LigneDeCommande.h"
 #include "platform/base/Horloge.h"
 #include "platform/systeme/TubesNommes.h"
 #include "serialisation/communication/IntermediaireServiceCommunication.h"
@@ -347,6 +348,53 @@ TEST_F(ClientBasNiveauSvcMaj, UneNouvelleVersionNeDevientLaCibleQuAvecLOptionDeL
     client->GetVersionCible(cible);
     EXPECT_EQ(cible, c.cible);
   }
+}
+
+TEST_F(ClientBasNiveauSvcMaj, UnElementDeParametresAbimeFaitEchouerLaConstruction) {
+  struct Cas {
+    const char *attributs;
+    const char *message;
+  };
+  const Cas cas[] = {
+      {R"(MajHeureFixe="0" MajDerniereVersion="0" HeureMaj="0" MajDemarrage="0")",
+       "'' n'est pas une valeur booléenne"},
+      {R"(MajAutomatique="-1" MajHeureFixe="0" MajDerniereVersion="0" HeureMaj="midi" MajDemarrage="0")",
+       "'midi' n'est pas une valeur entière correcte"},
+      {R"(MajAutomatique="-1" MajHeureFixe="peut-être" MajDerniereVersion="0" HeureMaj="0" MajDemarrage="0")",
+       "'peut-être' n'est pas une valeur booléenne"},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.attributs);
+    QFile f(fichier_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray("<?xml version=\"1.0\"?><ROOT VERSION=\"1\"><TypeParamClientSvcMajV1 ") +
+            c.attributs + "/></ROOT>");
+    f.close();
+    EXPECT_EQ(ErreurDe([&] { Client(); }),
+              (Erreur{QStringLiteral("EConvertError"), QString::fromUtf8(c.message)}));
+  }
+}
+
+TEST_F(ClientBasNiveauSvcMaj, UnProgrammeLanceParLaMiseAJourNeDemandePasASeRelancer) {
+  TServeur serveur(attente_);
+  struct Cas {
+    QStringList arguments;
+    const char *relancer;
+  };
+  const Cas cas[] = {{{QStringLiteral("velmo"), QStringLiteral("/maj")}, "ArretPourMaj 0"},
+                     {{QStringLiteral("velmo")}, "ArretPourMaj 1"}};
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.relancer);
+    TLigneDeCommande::DefinirArguments(c.arguments);
+    auto client = Client();
+    ASSERT_TRUE(client->EstPretAServir());
+    serveur.service->appels.clear();
+    client->InstallerVersion(TypeVersion{26, 2});
+    EXPECT_TRUE(serveur.service->appels.contains(QString::fromLatin1(c.relancer)))
+        << serveur.service->appels.join(u'|').toStdString();
+    EXPECT_EQ(client->EstLanceParMaj(), c.arguments.size() == 2);
+  }
+  TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("velmo")});
 }
 
 }  // namespace client_svcmaj
