@@ -21,6 +21,7 @@
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
 #include "updateclient/evenements/ErreursSvcMaj.h"
+#include "updateclient/lancement/LancementADistance.h"
 #include "updateclient/parametres/ParamClientSvcMajXml.h"
 
 namespace client_svcmaj {
@@ -394,6 +395,37 @@ TEST_F(ClientBasNiveauSvcMaj, UnProgrammeLanceParLaMiseAJourNeDemandePasASeRelan
         << serveur.service->appels.join(u'|').toStdString();
     EXPECT_EQ(client->EstLanceParMaj(), c.arguments.size() == 2);
   }
+  TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("velmo")});
+}
+
+TEST_F(ClientBasNiveauSvcMaj, LaCopieLocaleDUnProgrammeDistantSansDroitDEcrireNeSeMetPasAJour) {
+  struct Cas {
+    const char *nom;
+    QString exeOriginal;
+    const char *majAutomatique, *majDerniereVersion, *majDemarrage;
+  };
+  const Cas cas[] = {
+      {"dossier distant où rien ne peut être créé", QStringLiteral("/dossier/absent/velmo"), "0",
+       "-1", "0"},
+      {"dossier distant où l'on peut écrire", dossier_.filePath(QStringLiteral("velmo")), "-1",
+       "-1", "-1"},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    QFile::remove(fichier_);
+    TSingletonLancementADistance::Finaliser();
+    TLigneDeCommande::DefinirArguments({QStringLiteral("velmo"), QStringLiteral("/CopieLocale"),
+                                        QStringLiteral("/ExeOriginal"), c.exeOriginal});
+    const auto client = Client();
+    EXPECT_EQ(client_->Identite().NomExecutable, c.exeOriginal);
+    const TDomNode e = Parametres()->GetRacine().FirstChild();
+    EXPECT_EQ(e.GetAttribute(QStringLiteral("MajAutomatique")),
+              QString::fromLatin1(c.majAutomatique));
+    EXPECT_EQ(e.GetAttribute(QStringLiteral("MajDerniereVersion")),
+              QString::fromLatin1(c.majDerniereVersion));
+    EXPECT_EQ(e.GetAttribute(QStringLiteral("MajDemarrage")), QString::fromLatin1(c.majDemarrage));
+  }
+  TSingletonLancementADistance::Finaliser();
   TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("velmo")});
 }
 
