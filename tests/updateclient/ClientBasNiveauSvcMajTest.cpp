@@ -12,6 +12,8 @@
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
+#include "core/systeme/OptionsCommunProduits.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Horloge.h"
 #include "platform/systeme/TubesNommes.h"
 #include "serialisation/communication/IntermediaireServiceCommunication.h"
@@ -427,6 +429,47 @@ TEST_F(ClientBasNiveauSvcMaj, LaCopieLocaleDUnProgrammeDistantSansDroitDEcrireNe
   }
   TSingletonLancementADistance::Finaliser();
   TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("velmo")});
+}
+
+TEST_F(ClientBasNiveauSvcMaj, LaMiseAJourALHeureFixeNEstPlanifieeQueSurAutorisationEtVersionPrete) {
+  // Ten o'clock, local time; the update at half past ten.
+  horloge_.FixerHeureSystemeMs(QDateTime(QDate(2026, 3, 12), QTime(10, 0)).toMSecsSinceEpoch() +
+                               Ms1601A1970);
+  const TypeOptionsSvcMaj autoFixe{osmMajAutomatique, osmMajHeureFixe};
+  struct Cas {
+    const char *nom;
+    TypeOptionsSvcMaj options;
+    bool autorisee, simuler, versionAnnoncee, planifiee;
+  };
+  const Cas cas[] = {
+      {"autorisée, disponibilité simulée", autoFixe, true, true, false, true},
+      {"autorisée, version annoncée prête", autoFixe, true, false, true, true},
+      {"autorisée, aucune version prête", autoFixe, true, false, false, false},
+      {"non autorisée", autoFixe, false, true, true, false},
+      {"sans l'heure fixe", {osmMajAutomatique}, true, true, true, false},
+      {"sans la mise à jour automatique", {osmMajHeureFixe}, true, true, true, false},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TypeOptionsCommunProduits options = OptionsCommunProduits();
+    options.SimulerMajDisponible = c.simuler;
+    TRemplacementOptionsCommunProduits remplacement(options);
+    QFile::remove(fichier_);
+    auto client = Client({c.options, 10 * 60 + 30, false});
+    client->SetVersionCible(TypeVersion{26, 2});
+    if (c.versionAnnoncee) client_->SurNouvelleVersionDisponible(TypeVersion{26, 2});
+    client->SetMajProgrammeeAutorisee(c.autorisee);
+    TypeProduitVelmo produit;
+    TypeGenreApplicationVelmo genre;
+    TypeVersion version;
+    int32_t secondes = 0;
+    TypeNatureDelaiAvantMaj nature;
+    EXPECT_EQ(client->MajProgrammee(produit, genre, version, secondes, nature), c.planifiee);
+    if (c.planifiee) {
+      EXPECT_EQ(secondes, 30 * 60);
+      EXPECT_EQ(version, (TypeVersion{26, 2}));
+    }
+  }
 }
 
 }  // namespace client_svcmaj
