@@ -29,12 +29,19 @@ struct TRouteSimulateur {
     const QTemporaryDir &d = Dossier();
     DeclarerServicePair();
     EnregistrerClientBasNiveauSvcMaj();
+    // Its line per call goes to a file: a pipe nobody reads while the loop runs would fill up
+    // and stop it.
+    const QString sortie = d.filePath(QStringLiteral("simulateur.log"));
     simulateur.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    simulateur.setStandardOutputFile(sortie);
     simulateur.start(QStringLiteral(VELMO_SIMULATEUR_SVCMAJ), {});
     if (!simulateur.waitForStarted(30000)) throw std::runtime_error("simulateur absent");
-    while (!simulateur.canReadLine())
-      if (!simulateur.waitForReadyRead(60000)) throw std::runtime_error("simulateur muet");
-    simulateur.readLine();
+    QFile f(sortie);
+    for (int i = 0; i < 600 && !(f.open(QIODevice::ReadOnly) && f.readAll().startsWith("pret"));
+         ++i) {
+      f.close();
+      simulateur.waitForFinished(100);  // the start-up's own pace, a bound of a minute
+    }
     auto *info = Creer<TInformationApplication>(QStringLiteral("DOZ"), 0, FRANCE, 1,
                                                 TypeVersion{26, 1}, GAI_Client, PQV_DOZOREVIZAQO);
     auto parametres =
@@ -45,10 +52,6 @@ struct TRouteSimulateur {
         nullptr, nullptr, TypeParamClientSvcMajV1{}, nullptr, parametres, attente);
     client = ComPtr<IClientBasNiveauSvcMaj>(static_cast<IClientBasNiveauSvcMaj *>(objet));
     if (!client->EstPretAServir()) throw std::runtime_error("client non connecté");
-    // The simulator writes a line per call: its output is drained so that it never blocks.
-    QObject::connect(&simulateur, &QProcess::readyReadStandardOutput,
-                     [this] { simulateur.readAllStandardOutput(); });
-    simulateur.closeReadChannel(QProcess::StandardOutput);
   }
   ~TRouteSimulateur() {
     client = nullptr;

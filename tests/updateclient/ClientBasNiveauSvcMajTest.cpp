@@ -303,11 +303,11 @@ TEST_F(ClientBasNiveauSvcMaj, LInstallationPasseParLesRappelsDuServiceEtArreteLe
             QStringLiteral("EAbort"));
 }
 
-TEST_F(ClientBasNiveauSvcMaj,
-       LesErreursDuServiceArriventAvecLeurMessageEtLaPerteDuTubeCoupeLeClient) {
+TEST_F(ClientBasNiveauSvcMaj, LesErreursDuServiceArriventAvecLeurMessage) {
   auto serveur = std::make_unique<TServeur>(attente_);
   auto client = Client();
   ASSERT_TRUE(client->EstPretAServir());
+  // The loss of the pipe is shown against the simulator program killed (SimulateurSvcMajTest).
   auto *erreur = Creer<TSvcMajErreurVersionEnCours>(true);
   serveur->service->erreur =
       ComPtr<IResultat>(static_cast<IResultat *>(static_cast<TResultat *>(erreur)));
@@ -320,11 +320,6 @@ TEST_F(ClientBasNiveauSvcMaj,
   TypeVersion v;
   client->ChercherDerniereVersion(true, v);
   EXPECT_EQ(v, (TypeVersion{26, 2}));
-
-  serveur.reset();
-  AttendreQue([&] { return !client->EstPretAServir(); });
-  EXPECT_EQ(ErreurDe([&] { client->ChercherDerniereVersion(false, v); }).classe,
-            QStringLiteral("EAbort"));
 }
 
 TEST_F(ClientBasNiveauSvcMaj, UneNouvelleVersionNeDevientLaCibleQuAvecLOptionDeLaDerniereVersion) {

@@ -560,13 +560,12 @@ QString NomClasseEvenementSvcMaj(int AIndice) {
 namespace {
 template <int... I>
 ComPtr<IEvenementJournal> CreerParIndice(int AIndice, std::integer_sequence<int, I...>) {
-  ComPtr<IEvenementJournal> resultat;
-  ((AIndice == I ? (resultat = ComPtr<IEvenementJournal>(
-                        static_cast<IEvenementJournal *>(Creer<TEvenementSvcMajDe<I>>(true))),
-                    true)
-                 : false) ||
-   ...);
-  return resultat;
+  using TFabrique = IEvenementJournal *(*)();
+  static constexpr TFabrique fabriques[] = {[]() -> IEvenementJournal * {
+    return static_cast<IEvenementJournal *>(Creer<TEvenementSvcMajDe<I>>(true));
+  }...};
+  if (AIndice < 0 || AIndice >= static_cast<int>(sizeof...(I))) return nullptr;
+  return ComPtr<IEvenementJournal>(fabriques[AIndice]());
 }
 
 template <int... I>
