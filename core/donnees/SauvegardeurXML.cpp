@@ -36,6 +36,27 @@ double LireTexteDouble(const QString &texte) {
   return v;
 }
 
+int64_t LireEntier(const QString &texte, int64_t min, int64_t max) {
+  bool ok = false;
+  const qlonglong v = texte.toLongLong(&ok, 10);
+  if (!ok || texte.isEmpty() || texte.front().isSpace() || texte.back().isSpace() || v < min ||
+      v > max)
+    throw EConvertError(Format(SauvegardeurXML_RS_EntierIncorrect_S, texte));
+  return v;
+}
+
+// The class library's Boolean texts: "True"/"False" without regard to case, or a number (zero
+// is false).
+bool LireBooleen(const QString &texte) {
+  const QString t = texte.trimmed();
+  if (t.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+  if (t.compare(u"false", Qt::CaseInsensitive) == 0) return false;
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (ok && !t.isEmpty()) return v != 0;
+  throw EConvertError(Format(SauvegardeurXML_RS_BooleenIncorrect_S, texte));
+}
+
 namespace {
 
 using TP = TProprietes;
@@ -123,15 +144,6 @@ void EcrireNiveau(const TProprietes &props, TDomNode noeud) {
   }
 }
 
-int64_t LireEntier(const QString &texte, int64_t min, int64_t max) {
-  bool ok = false;
-  const qlonglong v = texte.toLongLong(&ok, 10);
-  if (!ok || texte.isEmpty() || texte.front().isSpace() || texte.back().isSpace() || v < min ||
-      v > max)
-    throw EConvertError(Format(SauvegardeurXML_RS_EntierIncorrect_S, texte));
-  return v;
-}
-
 uint32_t LireCardinal(const QString &texte) {
   bool ok = false;
   const qulonglong v = texte.toULongLong(&ok, 10);
@@ -139,18 +151,6 @@ uint32_t LireCardinal(const QString &texte) {
       v > 0xFFFFFFFFull)
     throw EConvertError(Format(SauvegardeurXML_RS_EntierIncorrect_S, texte));
   return static_cast<uint32_t>(v);
-}
-
-// The class library's Boolean texts: "True"/"False" without regard to case, or a number (zero
-// is false).
-bool LireBooleen(const QString &texte) {
-  const QString t = texte.trimmed();
-  if (t.compare(u"true", Qt::CaseInsensitive) == 0) return true;
-  if (t.compare(u"false", Qt::CaseInsensitive) == 0) return false;
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (ok && !t.isEmpty()) return v != 0;
-  throw EConvertError(Format(SauvegardeurXML_RS_BooleenIncorrect_S, texte));
 }
 
 QByteArray LireHexa(const QString &texte) {

@@ -30,3 +30,9 @@ class TSauvegardeurXML {
 QString TexteDoubleCourt(double valeur);
 // Reads that form (and the usual "e+20" one); raises EConvertError.
 double LireTexteDouble(const QString &texte);
+// The class library's integer conversion of an attribute, bounded: decimal, no surrounding
+// space; raises EConvertError "'%s' n'est pas une valeur entière correcte" outside [min, max].
+int64_t LireEntier(const QString &texte, int64_t min, int64_t max);
+// The class library's Boolean conversion: "True"/"False" ignoring case, or a number (zero is
+// false); raises EConvertError "'%s' n'est pas une valeur booléenne".
+bool LireBooleen(const QString &texte);

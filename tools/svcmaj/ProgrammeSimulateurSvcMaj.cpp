@@ -1,0 +1,125 @@
+// The update-service simulator as a program for the tests and the demo run:
+//   simulateur_svcmaj [--scenario FICHIER] [--tube NOM] [--sans-majeure] [--pas-pret]
+// It prints "pret <pipe>" once it listens, then one JSON line per call and callback, and takes
+// commands on its standard input: "annoncer <version>", "progression <fait> <total>",
+// "deconnecter", "pret". It ends at the end of its input.
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <QFile>
+
+#include "serialisation/interlocuteur/ServicesProxies.h"
+#include "serialisation/interlocuteur/TramesInterlocuteur.h"
+#include "serialisation/parametres/SerialisateurParametre.h"
+#include "tests/peers/ServicePair.h"
+#include "tools/svcmaj/SimulateurSvcMaj.h"
+
+using namespace simsvcmaj;
+
+namespace {
+
+void Ecrire(const QByteArray &ALigne) {
+  std::fwrite(ALigne.constData(), 1, static_cast<size_t>(ALigne.size()), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// The commands read by the input thread, served by the main loop.
+struct TCommandes {
+  std::mutex verrou;
+  std::deque<std::string> lignes;
+  bool fin = false;
+};
+
+void Servir(TSimulateurSvcMaj &ASimulateur, const std::string &ALigne) {
+  const QStringList mots = QString::fromStdString(ALigne).split(u' ', Qt::SkipEmptyParts);
+  if (mots.isEmpty()) return;
+  try {
+    TypeVersion v;
+    if (mots[0] == u"annoncer" && mots.size() == 2 && TypeVersion::TryDepuisChaine(mots[1], v)) {
+      ASimulateur.Annoncer(v);
+    } else if (mots[0] == u"progression" && mots.size() == 3) {
+      ASimulateur.Progression(mots[1].toInt(), mots[2].toInt());
+    } else if (mots[0] == u"deconnecter" && mots.size() == 1) {
+      ASimulateur.Deconnecter();
+    } else if (mots[0] == u"pret" && mots.size() == 1) {
+      ASimulateur.Pret();
+    } else {
+      Ecrire(R"({"commande":"inconnue"})");
+    }
+  } catch (const Exception &e) {
+    Ecrire(QByteArray(R"({"echec":")") + e.Message().toUtf8().replace('"', '\'') + "\"}");
+  }
+}
+
+int Executer(int argc, char **argv) {
+  TOptionsSimulateur options;
+  QString fichierScenario;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--scenario" && i + 1 < argc)
+      fichierScenario = QString::fromLocal8Bit(argv[++i]);
+    else if (a == "--tube" && i + 1 < argc)
+      options.NomTube = QString::fromLocal8Bit(argv[++i]);
+    else if (a == "--sans-majeure")
+      options.SansMajeure = true;
+    else if (a == "--pas-pret")
+      options.PasPret = true;
+    else
+      throw Exception(QStringLiteral("argument inconnu : ") + QString::fromLocal8Bit(argv[i]));
+  }
+  TScenario scenario;
+  if (!fichierScenario.isEmpty()) {
+    QFile f(fichierScenario);
+    if (!f.open(QIODevice::ReadOnly))
+      throw Exception(QStringLiteral("scénario illisible : ") + fichierScenario);
+    scenario = LireScenario(f.read(TailleMaxScenario + 1));
+  }
+  DeclarerServicePair();
+  auto *attenteObjet = Creer<TAttentePair>();
+  ComPtr<IAttente> attente(static_cast<IAttente *>(attenteObjet));
+  TSimulateurSvcMaj simulateur(scenario, options, attente, Ecrire);
+  Ecrire("pret " + simulateur.NomTube().toUtf8());
+
+  TCommandes commandes;
+  std::thread lecteur([&] {
+    std::string ligne;
+    while (std::getline(std::cin, ligne)) {
+      std::lock_guard<std::mutex> v(commandes.verrou);
+      commandes.lignes.push_back(ligne);
+      attenteObjet->Reveiller();
+    }
+    std::lock_guard<std::mutex> v(commandes.verrou);
+    commandes.fin = true;
+    attenteObjet->Reveiller();
+  });
+  lecteur.detach();
+  attenteObjet->AttendreQue([&] {
+    for (;;) {
+      std::string ligne;
+      {
+        std::lock_guard<std::mutex> v(commandes.verrou);
+        if (commandes.lignes.empty()) return commandes.fin;
+        ligne = std::move(commandes.lignes.front());
+        commandes.lignes.pop_front();
+      }
+      Servir(simulateur, ligne);
+    }
+  });
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  try {
+    return Executer(argc, argv);
+  } catch (const Exception &e) {
+    std::fprintf(stderr, "simulateur_svcmaj: %s\n", e.Message().toUtf8().constData());
+  }
+  return 1;
+}
