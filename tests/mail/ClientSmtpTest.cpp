@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/objets/ObjetInterfacable.h"
@@ -452,13 +453,34 @@ TEST(ClientSmtp, LesFautesDuServeurEchouentChaqueCourrierUneSeuleFois) {
   }
 }
 
-// The session runs on its own thread while this one moves the manual clock, each time the loop
-// waits on it, until the session ends.
-bool AvancerJusquAFin(THorlogeManuelle &AHorloge, const std::atomic<bool> &AFini, uint64_t APas) {
-  // Bounds that only guard against a client that never times out.
-  for (int i = 0; i < 400 && !AFini.load(); ++i)
-    if (AHorloge.AttendreAttentes(1, 200)) AHorloge.Avancer(APas);
-  return AFini.load();
+// The end of a session run on another thread.
+struct TFin {
+  std::mutex m;
+  std::condition_variable cv;
+  bool fini = false;
+  void Signaler() {
+    {
+      std::lock_guard l(m);
+      fini = true;
+    }
+    cv.notify_all();
+  }
+  // A bound in real time that only guards against a session that never ends.
+  bool Attendre(int AMs) {
+    std::unique_lock l(m);
+    return cv.wait_for(l, std::chrono::milliseconds(AMs), [&] { return fini; });
+  }
+};
+
+// Moves the manual clock past the time-out while the session's loop waits on it, until the
+// session ends. A few rounds, since the loop may still be handling the last bytes when the clock
+// first moves (and then counts the time-out from there).
+bool AvancerJusquAFin(THorlogeManuelle &AHorloge, TFin &AFin, uint64_t APas) {
+  for (int i = 0; i < 6; ++i) {
+    if (AHorloge.AttendreAttentes(1, 5000)) AHorloge.Avancer(APas);
+    if (AFin.Attendre(3000)) return true;
+  }
+  return false;
 }
 
 TEST(ClientSmtp, UnServeurQuiSeTaitEstArreteParLeDelaiDAttente) {
@@ -480,17 +502,22 @@ TEST(ClientSmtp, UnServeurQuiSeTaitEstArreteParLeDelaiDAttente) {
     THorlogeManuelle horloge;
     TRemplacementHorloge remplacement(horloge);
     auto rappel = NouveauRappel({Courrier(QStringLiteral("m1"), {QStringLiteral("a@velmo.test")})});
-    std::atomic<bool> fini{false};
+    TFin fin;
+    // Ends in this order: the peer (which closes the connection), the session's thread, the
+    // client.
+    std::optional<TClientSmtp> client;
     TFil fil;
     TServeurSmtp serveur(testenv::NouveauDossier(), {{QStringLiteral("fautes"), c.fautes}});
     ASSERT_NE(serveur.Port(), 0);
-    const TypeConfigSmtp config = Config(serveur.Port(), TModeTls::Aucun);
+    client.emplace(Config(serveur.Port(), TModeTls::Aucun),
+                   ComPtr<ICallBackClientSmtp>(rappel.get()), false);
     fil.t = std::thread([&] {
-      Executer(config, rappel);
-      fini = true;
+      client->EnvoyerTout();
+      fin.Signaler();
     });
     ASSERT_TRUE(rappel->AttendreTrace(c.traceAvantSilence));
-    EXPECT_TRUE(AvancerJusquAFin(horloge, fini, c.apresQuit ? 400 : 2000));
+    EXPECT_TRUE(AvancerJusquAFin(horloge, fin, c.apresQuit ? 1001 : 10001))
+        << rappel->Copie(rappel->Traces).join(u'\n').toStdString();
     if (c.apresQuit) {
       EXPECT_TRUE(rappel->Copie(rappel->Traces).contains(delai));
       EXPECT_EQ(rappel->Copie(rappel->Erreurs), QStringList());
