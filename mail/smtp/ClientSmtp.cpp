@@ -39,6 +39,11 @@ TypeMethodesAuthSmtp MethodesDuGenre(TypeGenreAuthentificationSmtp AGenre) {
 
 TClientSmtp::TClientSmtp(const TypeConfigSmtp &AConfigSmtp, ComPtr<ICallBackClientSmtp> ACallBack,
                          bool AModeDecouverte)
+    : TClientSmtp(AConfigSmtp, std::move(ACallBack), AModeDecouverte, nullptr) {}
+
+TClientSmtp::TClientSmtp(const TypeConfigSmtp &AConfigSmtp, ComPtr<ICallBackClientSmtp> ACallBack,
+                         bool AModeDecouverte,
+                         ComPtr<IPointDAttacheCanauxCommunication> APointDAttache)
     : FConfigSmtp(AConfigSmtp.Dupliquer()),
       FCallBack(std::move(ACallBack)),
       FModeDecouverte(AModeDecouverte) {
@@ -76,19 +81,21 @@ TClientSmtp::TClientSmtp(const TypeConfigSmtp &AConfigSmtp, ComPtr<ICallBackClie
   liste->Ajouter(std::make_unique<TTacheQuit>(this));
   liste->Ajouter(std::make_unique<TTacheFinTLS>(this));
 
-  TypeTableauAdressesWinsock adresses;
-  ResoudreNom(FConfigSmtp.NomServeur, QString::number(FConfigSmtp.PortTcpServeur), 0, adresses,
-              IPPROTO_TCP, SOCK_STREAM, AF_UNSPEC);
-  SOCKADDR_STORAGE adresse{};
-  ChoisirAdresseIPv4(adresses, adresse);
+  if (!APointDAttache) {
+    TypeTableauAdressesWinsock adresses;
+    ResoudreNom(FConfigSmtp.NomServeur, QString::number(FConfigSmtp.PortTcpServeur), 0, adresses,
+                IPPROTO_TCP, SOCK_STREAM, AF_UNSPEC);
+    SOCKADDR_STORAGE adresse{};
+    ChoisirAdresseIPv4(adresses, adresse);
+    APointDAttache =
+        CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheClientSocket>(adresse);
+  }
 
   FListeTaches = liste.get();
   auto abonne =
       CreerInterface<IAbonneSequenceurCommunication, TAbonneSequenceurCommunicationClientSmtp>(
           this, std::move(liste));
-  FSequenceur = std::make_unique<TSequenceurCommunication>(
-      CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheClientSocket>(adresse),
-      abonne, false);
+  FSequenceur = std::make_unique<TSequenceurCommunication>(std::move(APointDAttache), abonne, false);
   FParamCommande = std::make_unique<TParamCommandeClientSmtp>(this);
   FSequenceur->SetParamCommandes(FParamCommande.get());
   FSequenceur->SetAttenteMax(AttenteMaxBoucle);

@@ -43,7 +43,6 @@ class TypeMethodesAuthSmtp {
   }
   friend bool operator==(TypeMethodesAuthSmtp, TypeMethodesAuthSmtp) = default;
 
- private:
   Byte FBits = 0;
 };
 
@@ -73,6 +72,10 @@ class TClientSmtp {
   // resolve.
   TClientSmtp(const TypeConfigSmtp &AConfigSmtp, ComPtr<ICallBackClientSmtp> ACallBack,
               bool AModeDecouverte);
+  // The same over a channel end point of the caller's (a channel in memory, for the fuzzing of
+  // the replies): the server's name is then not resolved.
+  TClientSmtp(const TypeConfigSmtp &AConfigSmtp, ComPtr<ICallBackClientSmtp> ACallBack,
+              bool AModeDecouverte, ComPtr<IPointDAttacheCanauxCommunication> APointDAttache);
   ~TClientSmtp();
   TClientSmtp(const TClientSmtp &) = delete;
   TClientSmtp &operator=(const TClientSmtp &) = delete;
