@@ -75,10 +75,9 @@ TypeCourrierSmtp Courrier(int i) {
   TypeDestinatairesEMail d;
   d[gdeDirect] << TypeNomEtAdresseEMail::Create({}, QStringLiteral("a%1@velmo.test").arg(i));
   d[gdeEnCopie] << TypeNomEtAdresseEMail::Create({}, QStringLiteral("b@velmo.test"));
-  return TypeCourrierSmtp::Create(QString::number(i),
-                                  TypeNomEtAdresseEMail::Create({}, QStringLiteral("x@velmo.test")),
-                                  d, QStringLiteral("objet"), false,
-                                  QStringLiteral("Subject: s\r\n\r\n.corps\r\n"), {});
+  return TypeCourrierSmtp::Create(
+      QString::number(i), TypeNomEtAdresseEMail::Create({}, QStringLiteral("x@velmo.test")), d,
+      QStringLiteral("objet"), false, QStringLiteral("Subject: s\r\n\r\n.corps\r\n"), {});
 }
 
 const TypeConfigSmtp &ConfigDeBase() {
@@ -128,9 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   }
   ::shutdown(paire[1], SHUT_WR);
   {
-    TClientSmtp client(config, ComPtr<ICallBackClientSmtp>(rappel.get()), false,
-                       CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheMemoire>(
-                           paire[0]));
+    TClientSmtp client(
+        config, ComPtr<ICallBackClientSmtp>(rappel.get()), false,
+        CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheMemoire>(paire[0]));
     client.EnvoyerTout();
   }
   ::close(paire[1]);

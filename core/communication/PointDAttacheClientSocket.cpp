@@ -46,8 +46,8 @@ DWORD TPointDAttacheClientSocket::OuvrirCanal(THandle APortTerminaison, OVERLAPP
                                               TCanal &ACanal, TBytes &) {
   if (FCanalOuvert) return 0;
   FCanalOuvert = true;
-  const SOCKET s = WSASocketW(FAdresse.ss_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
-                              WSA_FLAG_OVERLAPPED);
+  const SOCKET s =
+      WSASocketW(FAdresse.ss_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
   if (s == INVALID_SOCKET) return static_cast<DWORD>(WSAGetLastError());
   ACanal = s;
   if (CreateIoCompletionPort(s, APortTerminaison, 0, 0) == 0) return GetLastError();

@@ -65,7 +65,8 @@ TClientSmtp::TClientSmtp(const TypeConfigSmtp &AConfigSmtp, ComPtr<ICallBackClie
 
   auto liste = std::make_unique<TListeTachesClientSmtp>(this, false);
   const bool tls = !FConfigSmtp.SansChiffrement;
-  if (tls && FConfigSmtp.TLSImplicite) liste->Ajouter(std::make_unique<TTacheDebutTLS>(this, false));
+  if (tls && FConfigSmtp.TLSImplicite)
+    liste->Ajouter(std::make_unique<TTacheDebutTLS>(this, false));
   liste->Ajouter(std::make_unique<TTacheAnnonceServeur>(this));
   liste->Ajouter(std::make_unique<TTacheEhlo>(this, FNomMachine, false));
   if (tls && !FConfigSmtp.TLSImplicite) {
@@ -95,7 +96,8 @@ TClientSmtp::TClientSmtp(const TypeConfigSmtp &AConfigSmtp, ComPtr<ICallBackClie
   auto abonne =
       CreerInterface<IAbonneSequenceurCommunication, TAbonneSequenceurCommunicationClientSmtp>(
           this, std::move(liste));
-  FSequenceur = std::make_unique<TSequenceurCommunication>(std::move(APointDAttache), abonne, false);
+  FSequenceur =
+      std::make_unique<TSequenceurCommunication>(std::move(APointDAttache), abonne, false);
   FParamCommande = std::make_unique<TParamCommandeClientSmtp>(this);
   FSequenceur->SetParamCommandes(FParamCommande.get());
   FSequenceur->SetAttenteMax(AttenteMaxBoucle);

@@ -3,7 +3,8 @@
 #include "mail/smtp/TextesSmtp.h"
 #include "platform/base/Format.h"
 
-RESOURCESTRING(TachesClientSmtp_RS_MessageIgnore, u"[Info] Message ignoré car la tâche est annulée");
+RESOURCESTRING(TachesClientSmtp_RS_MessageIgnore,
+               u"[Info] Message ignoré car la tâche est annulée");
 RESOURCESTRING(TachesClientSmtp_RS_NegociationTls, u"(Négociation TLS)");
 RESOURCESTRING(TachesClientSmtp_RS_InfoTls, u"Info TLS : ");
 RESOURCESTRING(TachesClientSmtp_RS_FinTls, u"(Fin TLS)");
@@ -171,7 +172,8 @@ void TTacheEhlo::AnalyserCapacite(const QString &ATexte) {
                 {u" OAUTHBEARER ", masOauthBearer},
                 {u" XOAUTH2 ", masXOAuth2}};
     for (const auto &n : noms)
-      if (methodes.contains(QString::fromUtf16(n.nom))) c.FMethodesAuthSupportees.Inclure(n.methode);
+      if (methodes.contains(QString::fromUtf16(n.nom)))
+        c.FMethodesAuthSupportees.Inclure(n.methode);
   }
 }
 

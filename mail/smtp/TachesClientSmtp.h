@@ -76,7 +76,8 @@ class TTacheSimpleClientSmtp : public TTacheClientSmtp {
 class TTacheStartTls final : public TTacheSimpleClientSmtp {
  public:
   explicit TTacheStartTls(TClientSmtp *AClientSmtp)
-      : TTacheSimpleClientSmtp(AClientSmtp, QStringLiteral("STARTTLS\r\n"), QStringLiteral("220 ")) {}
+      : TTacheSimpleClientSmtp(AClientSmtp, QStringLiteral("STARTTLS\r\n"),
+                               QStringLiteral("220 ")) {}
   bool GetTerminee() override;
   QString GetMessageAEnvoyer() override;
 };

@@ -148,8 +148,8 @@ QString TexteAuthOAuthBearer(const QString &AUtilisateur, const QString &AServeu
 
 QString TexteAuthXOAuth2(const QString &AUtilisateur, const QString &AJeton) {
   const QChar soh(0x01);
-  const QString texte =
-      QStringLiteral("user=") + AUtilisateur + soh + QStringLiteral("auth=Bearer ") + AJeton + soh + soh;
+  const QString texte = QStringLiteral("user=") + AUtilisateur + soh +
+                        QStringLiteral("auth=Bearer ") + AJeton + soh + soh;
   return QStringLiteral("AUTH XOAUTH2 ") + TexteBase64Ligne(texte);
 }
 

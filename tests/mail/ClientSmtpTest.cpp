@@ -117,14 +117,16 @@ void Jeton(TypeConfigSmtp &c, const QString &AUtilisateur, const QString &AJeton
   o.JetonAcces = TypeMotDePasseChiffre(AJeton);
 }
 
-TypeCourrierSmtp Courrier(const QString &AId, const QStringList &ADirects,
-                          const QString &ADonnees = QStringLiteral("Subject: essai\r\n\r\nCorps\r\n"),
-                          const QStringList &ACopies = {}) {
+TypeCourrierSmtp Courrier(
+    const QString &AId, const QStringList &ADirects,
+    const QString &ADonnees = QStringLiteral("Subject: essai\r\n\r\nCorps\r\n"),
+    const QStringList &ACopies = {}) {
   TypeDestinatairesEMail d;
   for (const QString &a : ADirects) d[gdeDirect] << TypeNomEtAdresseEMail::Create({}, a);
   for (const QString &a : ACopies) d[gdeEnCopie] << TypeNomEtAdresseEMail::Create({}, a);
-  return TypeCourrierSmtp::Create(AId, TypeNomEtAdresseEMail::Create({}, QStringLiteral("exp@velmo.test")),
-                                  d, QStringLiteral("essai"), false, ADonnees, {});
+  return TypeCourrierSmtp::Create(
+      AId, TypeNomEtAdresseEMail::Create({}, QStringLiteral("exp@velmo.test")), d,
+      QStringLiteral("essai"), false, ADonnees, {});
 }
 
 QString Base64(const QByteArray &AOctets) {
@@ -189,8 +191,9 @@ TEST(ClientSmtp, UnLotPartOctetPourOctetAvecLesCommandesEnveloppeGroupees) {
   // A line starting with a dot, a bare LF, a bare CR, and the same address as direct recipient
   // and as copy.
   auto rappel = NouveauRappel(
-      {Courrier(QStringLiteral("m1"), {QStringLiteral("b@velmo.test"), QStringLiteral("a@velmo.test")},
-                QStringLiteral(".debut\r\nligne\n.milieu\rfin\r\n"), {QStringLiteral("a@velmo.test")}),
+      {Courrier(
+           QStringLiteral("m1"), {QStringLiteral("b@velmo.test"), QStringLiteral("a@velmo.test")},
+           QStringLiteral(".debut\r\nligne\n.milieu\rfin\r\n"), {QStringLiteral("a@velmo.test")}),
        Courrier(QStringLiteral("m2"), {QStringLiteral("c@velmo.test")},
                 QStringLiteral("Subject: deux\r\n\r\n.\r\n"))});
   Executer(Config(serveur.Port(), TModeTls::Aucun), rappel);
@@ -198,19 +201,19 @@ TEST(ClientSmtp, UnLotPartOctetPourOctetAvecLesCommandesEnveloppeGroupees) {
   EXPECT_EQ(rappel->Erreurs, QStringList());
   EXPECT_EQ(rappel->Succes, (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
   EXPECT_TRUE(rappel->Echecs.isEmpty());
-  const QString attendu =
-      QStringLiteral("EHLO ") + NomMachine() +
-      QStringLiteral("\r\n"
-                     "MAIL FROM: <exp@velmo.test>\r\n"
-                     "RCPT TO: <a@velmo.test>\r\n"
-                     "RCPT TO: <b@velmo.test>\r\n"
-                     "DATA\r\n"
-                     "..debut\r\nligne\r\n..milieu\r\nfin\r\n.\r\n"
-                     "MAIL FROM: <exp@velmo.test>\r\n"
-                     "RCPT TO: <c@velmo.test>\r\n"
-                     "DATA\r\n"
-                     "Subject: deux\r\n\r\n..\r\n.\r\n"
-                     "QUIT\r\n");
+  const QString attendu = QStringLiteral("EHLO ") + NomMachine() +
+                          QStringLiteral(
+                              "\r\n"
+                              "MAIL FROM: <exp@velmo.test>\r\n"
+                              "RCPT TO: <a@velmo.test>\r\n"
+                              "RCPT TO: <b@velmo.test>\r\n"
+                              "DATA\r\n"
+                              "..debut\r\nligne\r\n..milieu\r\nfin\r\n.\r\n"
+                              "MAIL FROM: <exp@velmo.test>\r\n"
+                              "RCPT TO: <c@velmo.test>\r\n"
+                              "DATA\r\n"
+                              "Subject: deux\r\n\r\n..\r\n.\r\n"
+                              "QUIT\r\n");
   EXPECT_EQ(serveur.Journal(), attendu);
   EXPECT_TRUE(serveur.Lectures().contains(QStringLiteral(
       "MAIL FROM: <exp@velmo.test>\r\nRCPT TO: <a@velmo.test>\r\nRCPT TO: <b@velmo.test>\r\n")))
@@ -229,9 +232,11 @@ struct TCasSession {
 TEST(ClientSmtp, LesSessionsChiffreesEtAuthentifieesSuiventLeServeur) {
   const QString plain =
       QStringLiteral("AUTH PLAIN ") + Base64(QByteArray("\0alice\0s3cret", 13)) + "\r\n";
-  const QString xoauth2 =
-      QStringLiteral("AUTH XOAUTH2 ") + Base64("user=alice\x01" "auth=Bearer jeton-42\x01\x01") +
-      "\r\n";
+  const QString xoauth2 = QStringLiteral("AUTH XOAUTH2 ") +
+                          Base64(
+                              "user=alice\x01"
+                              "auth=Bearer jeton-42\x01\x01") +
+                          "\r\n";
   const std::vector<TCasSession> cas = {
       {"STARTTLS puis PLAIN",
        [&](QJsonObject &s) { Pki().Tls(s, "starttls"); },
@@ -342,7 +347,8 @@ TEST(ClientSmtp, LesSessionsChiffreesEtAuthentifieesSuiventLeServeur) {
     // The secrets never reach a trace.
     for (const QString &trace : rappel->Traces) {
       EXPECT_FALSE(trace.contains(QStringLiteral("jeton-42"))) << trace.toStdString();
-      EXPECT_FALSE(trace.contains(Base64(QByteArray("\0alice\0s3cret", 13)))) << trace.toStdString();
+      EXPECT_FALSE(trace.contains(Base64(QByteArray("\0alice\0s3cret", 13))))
+          << trace.toStdString();
       EXPECT_FALSE(trace.contains(Base64("s3cret"))) << trace.toStdString();
       if (trace.startsWith(QStringLiteral(">> AUTH PLAIN"))) {
         EXPECT_EQ(trace, QStringLiteral(">> AUTH PLAIN ****<cr><lf>"));
@@ -364,7 +370,8 @@ TEST(ClientSmtp, UnServeurTls11NePasseQuAvecLesAnciennesVersionsAcceptees) {
     auto rappel = NouveauRappel({Courrier(QStringLiteral("m1"), {QStringLiteral("a@velmo.test")})});
     Executer(config, rappel);
     if (anciennes) {
-      EXPECT_EQ(rappel->Succes, QStringList{QStringLiteral("m1")}) << rappel->Erreurs.join(u'\n').toStdString();
+      EXPECT_EQ(rappel->Succes, QStringList{QStringLiteral("m1")})
+          << rappel->Erreurs.join(u'\n').toStdString();
       EXPECT_TRUE(rappel->Traces.contains(QStringLiteral("(Négociation TLS)")));
     } else {
       EXPECT_EQ(rappel->IdsEchecs(), QStringList{QStringLiteral("m1")});
@@ -377,16 +384,17 @@ struct TCasFaute {
   const char *nom;
   QJsonObject fautes;
   QStringList succes;
-  QStringList echecs;         // identifiers, in report order, each once
+  QStringList echecs;           // identifiers, in report order, each once
   QString debutErreurCourrier;  // of the first failed mail ("" : empty message)
   bool erreurSession;
 };
 
 QJsonObject Faute(const char *commande, int fois, const char *action, const QString &texte = {}) {
-  return QJsonObject{{QString::fromLatin1(commande),
-                      QJsonArray{QJsonObject{{QStringLiteral("fois"), fois},
-                                             {QStringLiteral("action"), QString::fromLatin1(action)},
-                                             {QStringLiteral("texte"), texte}}}}};
+  return QJsonObject{
+      {QString::fromLatin1(commande),
+       QJsonArray{QJsonObject{{QStringLiteral("fois"), fois},
+                              {QStringLiteral("action"), QString::fromLatin1(action)},
+                              {QStringLiteral("texte"), texte}}}}};
 }
 
 TEST(ClientSmtp, LesFautesDuServeurEchouentChaqueCourrierUneSeuleFois) {
@@ -428,10 +436,10 @@ TEST(ClientSmtp, LesFautesDuServeurEchouentChaqueCourrierUneSeuleFois) {
     SCOPED_TRACE(c.nom);
     TServeurSmtp serveur(testenv::NouveauDossier(), {{QStringLiteral("fautes"), c.fautes}});
     ASSERT_NE(serveur.Port(), 0);
-    auto rappel = NouveauRappel(
-        {Courrier(QStringLiteral("m1"), {QStringLiteral("a@velmo.test"), QStringLiteral("b@velmo.test")}),
-         Courrier(QStringLiteral("m2"), {QStringLiteral("c@velmo.test")}),
-         Courrier(QStringLiteral("m3"), {QStringLiteral("d@velmo.test")})});
+    auto rappel = NouveauRappel({Courrier(QStringLiteral("m1"), {QStringLiteral("a@velmo.test"),
+                                                                 QStringLiteral("b@velmo.test")}),
+                                 Courrier(QStringLiteral("m2"), {QStringLiteral("c@velmo.test")}),
+                                 Courrier(QStringLiteral("m3"), {QStringLiteral("d@velmo.test")})});
     Executer(Config(serveur.Port(), TModeTls::Aucun), rappel);
     EXPECT_EQ(rappel->Succes, c.succes);
     EXPECT_EQ(rappel->IdsEchecs(), c.echecs);
@@ -440,14 +448,16 @@ TEST(ClientSmtp, LesFautesDuServeurEchouentChaqueCourrierUneSeuleFois) {
     }
     if (c.erreurSession) {
       ASSERT_FALSE(rappel->Erreurs.isEmpty());
-      EXPECT_TRUE(rappel->Erreurs.first().startsWith(echange)) << rappel->Erreurs.first().toStdString();
+      EXPECT_TRUE(rappel->Erreurs.first().startsWith(echange))
+          << rappel->Erreurs.first().toStdString();
       EXPECT_LE(rappel->Erreurs.first().size(), 1024);
     }
     if (c.succes.contains(QStringLiteral("m2")) && c.echecs == QStringList{QStringLiteral("m1")}) {
       // The mail after the failure starts with RSET, the one after a success does not.
       const QString journal = serveur.Journal();
       EXPECT_EQ(journal.count(QStringLiteral("RSET\r\n")), 1);
-      EXPECT_TRUE(journal.contains(QStringLiteral("RSET\r\nMAIL FROM: <exp@velmo.test>\r\nRCPT TO: <c@velmo.test>")))
+      EXPECT_TRUE(journal.contains(
+          QStringLiteral("RSET\r\nMAIL FROM: <exp@velmo.test>\r\nRCPT TO: <c@velmo.test>")))
           << journal.toStdString();
     }
   }
@@ -609,7 +619,8 @@ TEST(TextesSmtp, LaFormeEnveloppeDUneAdresse) {
   } cas[] = {
       {QStringLiteral("a.b@velmo.test"), false, QStringLiteral("<a.b@velmo.test>")},
       {QStringLiteral("jürgen@bücher.de"), true, QStringLiteral("<jürgen@bücher.de> SMTPUTF8")},
-      {QStringLiteral("Jürgen@Bücher.de"), false, QStringLiteral("<xn--jrgen-kva@xn--bcher-kva.de>")},
+      {QStringLiteral("Jürgen@Bücher.de"), false,
+       QStringLiteral("<xn--jrgen-kva@xn--bcher-kva.de>")},
       {QStringLiteral("a@b@пример.рф"), false, QStringLiteral("<a@b@xn--e1afmkfd.xn--p1ai>")},
   };
   for (const auto &c : cas) EXPECT_EQ(smtp::FormeEnveloppe(c.adresse, c.smtpUtf8), c.forme);
@@ -627,8 +638,8 @@ TEST(TextesSmtp, LaFormeEnveloppeDUneAdresse) {
 }
 
 TEST(TextesSmtp, LesDomainesSontEnPunycodeCommeLesEcritQt) {
-  const QString domaines[] = {QStringLiteral("bücher.example"), QStringLiteral("münchen.de"),
-                              QStringLiteral("例え.テスト"), QStringLiteral("пример.рф"),
+  const QString domaines[] = {QStringLiteral("bücher.example"),   QStringLiteral("münchen.de"),
+                              QStringLiteral("例え.テスト"),      QStringLiteral("пример.рф"),
                               QStringLiteral("ñandú.velmo.test"), QStringLiteral("velmo.test")};
   for (const QString &d : domaines)
     EXPECT_EQ(smtp::VersAscii(d), QString::fromLatin1(QUrl::toAce(d))) << d.toStdString();
@@ -643,7 +654,8 @@ TEST(TextesSmtp, LeTexteDesDonneesAToutesSesFinsDeLigneEnCrLfEtSesPointsDoubles)
       {QStringLiteral("a\r\n.b\r\n"), QStringLiteral("a\r\n..b\r\n.\r\n")},
       {QStringLiteral("a"), QStringLiteral("a\r\n.\r\n")},
       // A bare line end must not end the message for a server that takes it as one.
-      {QStringLiteral("a\n.\nMAIL FROM:<x@y>\r\n"), QStringLiteral("a\r\n..\r\nMAIL FROM:<x@y>\r\n.\r\n")},
+      {QStringLiteral("a\n.\nMAIL FROM:<x@y>\r\n"),
+       QStringLiteral("a\r\n..\r\nMAIL FROM:<x@y>\r\n.\r\n")},
       {QStringLiteral("a\r.\rb\r\n"), QStringLiteral("a\r\n..\r\nb\r\n.\r\n")},
       {QStringLiteral("a\n\r\n"), QStringLiteral("a\r\n\r\n.\r\n")},
   };

@@ -91,7 +91,8 @@ TEST(PointDAttacheClientSocket, UneConnexionSeDecritEtPorteLesOctetsDansLesDeuxS
     EXPECT_EQ(QByteArray(tampon, 6), QByteArrayLiteral("EHLO\r\n"));
     ASSERT_EQ(::write(pair, "250 OK\r\n", 8), 8);
     ASSERT_TRUE(s.Abonne().AttendreNombre(TGenre::Reception, 1));
-    EXPECT_EQ(s.Abonne().DuGenre(TGenre::Reception).front().donnees, QByteArrayLiteral("250 OK\r\n"));
+    EXPECT_EQ(s.Abonne().DuGenre(TGenre::Reception).front().donnees,
+              QByteArrayLiteral("250 OK\r\n"));
     // The peer's close ends the channel, and then the loop.
     ::close(pair);
     ASSERT_TRUE(s.Abonne().AttendreNombre(TGenre::Fermeture, 1));

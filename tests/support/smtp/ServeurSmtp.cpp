@@ -7,7 +7,8 @@
 namespace testsmtp {
 
 TServeurSmtp::TServeurSmtp(const QString &ADossier, QJsonObject AScenario)
-    : processus_(std::make_unique<QProcess>()), journal_(ADossier + QStringLiteral("/journal.txt")) {
+    : processus_(std::make_unique<QProcess>()),
+      journal_(ADossier + QStringLiteral("/journal.txt")) {
   QFile::remove(journal_);
   AScenario.insert(QStringLiteral("journal"), journal_);
   const QString chemin = ADossier + QStringLiteral("/scenario.json");
