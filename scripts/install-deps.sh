@@ -42,6 +42,8 @@ packages=(
   qt6-image-formats-plugins
   # the icon font's builder and the packaged icon fonts its own glyphs come from
   python3-fonttools python3-booleanoperations fonts-materialdesignicons-webfont
+  # a real SMTP server (STARTTLS, implicit TLS, AUTH) for the SMTP client's tests
+  python3-aiosmtpd
 )
 
 # Callers with needs of their own (the fuzzing script) name more packages as arguments.

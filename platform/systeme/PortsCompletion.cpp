@@ -22,6 +22,7 @@
 #include "platform/base/Posix.h"
 #include "platform/systeme/EnregistrementsTube.h"
 #include "platform/systeme/PortsCompletionInterne.h"
+#include "platform/systeme/Winsock.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ struct TEtat {
   std::deque<TOperation> lectures;
   std::deque<TOperation> ecritures;
   std::optional<TOperation> connexion;
+  // A TCP client's connection under way (ConnectEx): reads and writes wait behind it.
+  std::optional<TOperation> connexionSortante;
   bool aVider = false;  // listed in its port's aVider
   // A pipe server's instance still waiting for its client accepts on this duplicate of the
   // listening socket; the accepted connection then takes over `fd`.
@@ -263,9 +266,32 @@ tubes::TPasLecture PasConnexion(TEtat &e) {
   return {true, 0};
 }
 
+// Whether the connection of a TCP client has ended, and how: the socket turns writable when it
+// is made or has failed, and then tells which by its pending error.
+tubes::TPasLecture PasConnexionSortante(TEtat &e) {
+  pollfd p{e.fd, POLLOUT, 0};
+  const int r = Posix::Detail::Reprendre([&] { return ::poll(&p, 1, 0); });
+  if (r < 0) return {true, ErreurWinsockDepuisErrno(errno)};
+  if (r == 0 || p.revents == 0) return {false, 0};
+  int erreur = 0;
+  socklen_t l = sizeof erreur;
+  if (::getsockopt(e.fd, SOL_SOCKET, SO_ERROR, &erreur, &l) != 0)
+    return {true, ErreurWinsockDepuisErrno(errno)};
+  if (erreur == EINPROGRESS || erreur == EALREADY) return {false, 0};
+  if (erreur == 0 && (p.revents & (POLLERR | POLLHUP)) != 0) erreur = ECONNREFUSED;
+  return {true, erreur == 0 ? 0 : ErreurWinsockDepuisErrno(erreur)};
+}
+
 void ProgresserEcritures(TEtat &e);
 
 void Progresser(TEtat &e) {
+  if (e.connexionSortante) {
+    const tubes::TPasLecture r = PasConnexionSortante(e);
+    if (!r.termine) return;
+    TOperation op = std::move(*e.connexionSortante);
+    e.connexionSortante.reset();
+    Terminer(e, op, r.code);
+  }
   if (e.connexion) {
     const tubes::TPasLecture r = PasConnexion(e);
     if (!r.termine) return;
@@ -318,6 +344,10 @@ void AnnulerTout(TEtat &e) {
   if (e.connexion) {
     Terminer(e, *e.connexion, ERROR_OPERATION_ABORTED);
     e.connexion.reset();
+  }
+  if (e.connexionSortante) {
+    Terminer(e, *e.connexionSortante, ERROR_OPERATION_ABORTED);
+    e.connexionSortante.reset();
   }
   for (auto *file : {&e.lectures, &e.ecritures}) {
     for (TOperation &op : *file) Terminer(e, op, ERROR_OPERATION_ABORTED);
@@ -626,6 +656,36 @@ bool WriteFile(THandle AFichier, const void *AOctets, DWORD ANbOctets, DWORD *AN
   return Operation(AFichier, TGenreOp::Ecriture,
                    const_cast<char *>(static_cast<const char *>(AOctets)), ANbOctets, ANbEcrits,
                    AOverlapped);
+}
+
+bool ConnectEx(THandle s, const sockaddr *name, int namelen, const void *, DWORD,
+               DWORD *lpdwBytesSent, OVERLAPPED *lpOverlapped) {
+  if (lpdwBytesSent) *lpdwBytesSent = 0;
+  std::shared_ptr<TEtat> e = Trouver(s);
+  // Only a socket associated with a port may connect overlapped.
+  if (!e || !lpOverlapped) return Echec(WSAEINVAL);
+  std::lock_guard l(e->m);
+  if (e->oublie || e->messages || e->fdEcoute >= 0) return Echec(WSAEINVAL);
+  if (!e->port) return Echec(WSAEINVAL);
+  if (e->connexionSortante) return Echec(WSAEINVAL);
+  if (!name || namelen < static_cast<int>(sizeof(sa_family_t))) return Echec(WSAEFAULT);
+  lpOverlapped->Internal = ERROR_IO_PENDING;
+  lpOverlapped->InternalHigh = 0;
+  const int r = ::connect(e->fd, name, static_cast<socklen_t>(namelen));
+  if (r == 0) {
+    lpOverlapped->Internal = 0;
+    return true;
+  }
+  if (errno != EINPROGRESS && errno != EINTR) {
+    const DWORD code = ErreurWinsockDepuisErrno(errno);
+    lpOverlapped->Internal = code;
+    return Echec(code);
+  }
+  e->connexionSortante = TOperation{TGenreOp::Connexion, lpOverlapped, nullptr, 0, 0, std::nullopt};
+  NoterEnAttente(*e);
+  // An edge of the socket may already have gone by while nobody looked: look now.
+  Progresser(*e);
+  return Echec(ERROR_IO_PENDING);
 }
 
 bool CancelIo(THandle AFichier) {

@@ -19,6 +19,8 @@
 #include "platform/base/Types.h"
 #include "platform/systeme/Handles.h"
 
+struct sockaddr;
+
 struct OVERLAPPED {
   uintptr_t Internal = 0;      // the operation's code once it has ended
   uintptr_t InternalHigh = 0;  // its byte count once it has ended
@@ -51,6 +53,15 @@ struct OVERLAPPED {
                             OVERLAPPED *AOverlapped);
 [[nodiscard]] bool WriteFile(THandle AFichier, const void *AOctets, DWORD ANbOctets,
                              DWORD *ANbEcrits, OVERLAPPED *AOverlapped);
+
+// Connects a TCP socket (Winsock.h) associated with a port, bound first, to the address: TRUE
+// when made at once (no packet), else FALSE with ERROR_IO_PENDING and the result through the
+// port (0, WSAECONNREFUSED 10061, WSAETIMEDOUT 10060, WSAENETUNREACH 10051, WSAEHOSTUNREACH
+// 10065, ...), or FALSE with the WSA error of a connection that could not start. No bytes are
+// sent with it (lpSendBuffer is ignored and *lpdwBytesSent is 0).
+[[nodiscard]] bool ConnectEx(THandle s, const sockaddr *name, int namelen, const void *lpSendBuffer,
+                             DWORD dwSendDataLength, DWORD *lpdwBytesSent,
+                             OVERLAPPED *lpOverlapped);
 
 // Ends every pending operation of the handle with ERROR_OPERATION_ABORTED.
 [[nodiscard]] bool CancelIo(THandle AFichier);

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/systeme/Handles.h"
 
 namespace {
 
@@ -262,3 +265,111 @@ int WSAEnumProtocolsW(const int *lpiProtocols, WSAPROTOCOL_INFOW *lpProtocolBuff
   std::memcpy(lpProtocolBuffer, trouves, taille);
   return static_cast<int>(n);
 }
+
+DWORD ErreurWinsockDepuisErrno(int AErrno) {
+  switch (AErrno) {
+    case ECONNREFUSED:
+      return WSAECONNREFUSED;
+    case ETIMEDOUT:
+      return WSAETIMEDOUT;
+    case ENETUNREACH:
+    case ENETDOWN:
+      return WSAENETUNREACH;
+    case EHOSTUNREACH:
+    case EHOSTDOWN:
+      return WSAEHOSTUNREACH;
+    case ECONNRESET:
+    case EPIPE:
+      return WSAECONNRESET;
+    case EADDRINUSE:
+      return WSAEADDRINUSE;
+    case EADDRNOTAVAIL:
+      return WSAEADDRNOTAVAIL;
+    case EAFNOSUPPORT:
+      return WSAEAFNOSUPPORT;
+    case ENOTSOCK:
+    case EBADF:
+      return WSAENOTSOCK;
+    case EISCONN:
+      return WSAEISCONN;
+    case ENOTCONN:
+      return WSAENOTCONN;
+    case EINVAL:
+      return WSAEINVAL;
+    case EFAULT:
+      return WSAEFAULT;
+    case ENOBUFS:
+    case ENOMEM:
+      return WSAENOBUFS;
+    default:
+      return ErreurDepuisErrno(AErrno);
+  }
+}
+
+namespace {
+
+bool EstSocket(SOCKET s) {
+  if (s < 0 || s > INT_MAX) return false;
+  int type = 0;
+  socklen_t l = sizeof type;
+  return ::getsockopt(static_cast<int>(s), SOL_SOCKET, SO_TYPE, &type, &l) == 0;
+}
+
+int EchecErrno(int AErrno) {
+  return Echec(ErreurWinsockDepuisErrno(AErrno));
+}
+
+}  // namespace
+
+SOCKET WSASocketW(int af, int type, int protocol, void *, DWORD, DWORD) {
+  if (!Demarre()) return INVALID_SOCKET;
+  if (af != AF_INET && af != AF_INET6) return Echec(WSAEAFNOSUPPORT), INVALID_SOCKET;
+  if (type != SOCK_STREAM) return Echec(WSAESOCKTNOSUPPORT), INVALID_SOCKET;
+  const int fd = ::socket(af, type | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
+  if (fd < 0) return EchecErrno(errno), INVALID_SOCKET;
+  return fd;
+}
+
+int closesocket(SOCKET s) {
+  if (!Demarre()) return SOCKET_ERROR;
+  if (!EstSocket(s)) return Echec(WSAENOTSOCK);
+  return CloseHandle(s) ? 0 : SOCKET_ERROR;
+}
+
+namespace winsock {
+
+int bind(SOCKET s, const SOCKADDR *name, int namelen) {
+  if (!Demarre()) return SOCKET_ERROR;
+  if (!EstSocket(s)) return Echec(WSAENOTSOCK);
+  if (!name || namelen < static_cast<int>(sizeof(sa_family_t))) return Echec(WSAEFAULT);
+  if (::bind(static_cast<int>(s), name, static_cast<socklen_t>(namelen)) != 0)
+    return EchecErrno(errno);
+  return 0;
+}
+
+int getsockname(SOCKET s, SOCKADDR *name, int *namelen) {
+  if (!Demarre()) return SOCKET_ERROR;
+  if (!EstSocket(s)) return Echec(WSAENOTSOCK);
+  if (!name || !namelen || *namelen <= 0) return Echec(WSAEFAULT);
+  sockaddr_storage a{};
+  socklen_t l = sizeof a;
+  if (::getsockname(static_cast<int>(s), reinterpret_cast<sockaddr *>(&a), &l) != 0)
+    return EchecErrno(errno);
+  if (static_cast<socklen_t>(*namelen) < l) return Echec(WSAEFAULT);
+  std::memcpy(name, &a, l);
+  *namelen = static_cast<int>(l);
+  return 0;
+}
+
+int setsockopt(SOCKET s, int level, int optname, const void *optval, int optlen) {
+  if (!Demarre()) return SOCKET_ERROR;
+  if (!EstSocket(s)) return Echec(WSAENOTSOCK);
+  if (level == SOL_SOCKET && optname == SO_UPDATE_CONNECT_CONTEXT) return 0;
+  if (optlen < 0 || (optlen > 0 && !optval)) return Echec(WSAEFAULT);
+  if (::setsockopt(static_cast<int>(s), level, optname, optval, static_cast<socklen_t>(optlen)) !=
+      0)
+    return EchecErrno(errno);
+  return 0;
+}
+
+}  // namespace winsock

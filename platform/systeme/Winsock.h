@@ -18,7 +18,9 @@
 
 #include <QString>
 
+#include "platform/base/ErreursSysteme.h"
 #include "platform/base/Types.h"
+#include "platform/systeme/Handles.h"
 
 using SOCKADDR = sockaddr;
 using SOCKADDR_IN = sockaddr_in;
@@ -28,10 +30,15 @@ using SOCKADDR_STORAGE = sockaddr_storage;
 constexpr int SOCKET_ERROR = -1;
 
 constexpr DWORD WSAEFAULT = 10014;
+constexpr DWORD WSAENOTSOCK = 10038;
 constexpr DWORD WSAEINVAL = 10022;
 constexpr DWORD WSAESOCKTNOSUPPORT = 10044;
 constexpr DWORD WSAEAFNOSUPPORT = 10047;
+constexpr DWORD WSAEADDRNOTAVAIL = 10049;
+constexpr DWORD WSAENETUNREACH = 10051;
 constexpr DWORD WSAENOBUFS = 10055;
+constexpr DWORD WSAEISCONN = 10056;
+constexpr DWORD WSAEHOSTUNREACH = 10065;
 constexpr DWORD WSANOTINITIALISED = 10093;
 constexpr DWORD WSATYPE_NOT_FOUND = 10109;
 constexpr DWORD WSAHOST_NOT_FOUND = 11001;
@@ -94,3 +101,34 @@ struct WSAPROTOCOL_INFOW {
 // buffer is too small. lpiProtocols, when given, is a zero-terminated list of protocols to keep.
 int WSAEnumProtocolsW(const int *lpiProtocols, WSAPROTOCOL_INFOW *lpProtocolBuffer,
                       DWORD *lpdwBufferLength);
+
+// ---- TCP client sockets --------------------------------------------------------------------
+// A socket is a handle (a descriptor) that the completion ports of PortsCompletion.h take once
+// it is associated with one; ConnectEx (there) connects it, and the overlapped ReadFile and
+// WriteFile of stream channels read and write it. closesocket and CloseHandle both end it.
+
+using SOCKET = THandle;
+constexpr SOCKET INVALID_SOCKET = -1;
+constexpr DWORD WSA_FLAG_OVERLAPPED = 0x01;
+// Accepted after ConnectEx, as Windows needs it before getsockname answers: nothing to do here.
+constexpr int SO_UPDATE_CONNECT_CONTEXT = 0x7010;
+
+// A socket of the family (AF_INET or AF_INET6), type and protocol, non-blocking; INVALID_SOCKET
+// with the WSA error (WSAEAFNOSUPPORT for another family).
+SOCKET WSASocketW(int af, int type, int protocol, void *lpProtocolInfo, DWORD g, DWORD dwFlags);
+// 0, or SOCKET_ERROR with WSAENOTSOCK for a handle that is no socket.
+int closesocket(SOCKET s);
+
+// The calls whose C names the system's own headers already take.
+namespace winsock {
+// 0 or SOCKET_ERROR with the WSA error.
+int bind(SOCKET s, const SOCKADDR *name, int namelen);
+// *namelen in bytes, as given and as answered (WSAEFAULT when too small).
+int getsockname(SOCKET s, SOCKADDR *name, int *namelen);
+// SO_UPDATE_CONNECT_CONTEXT at SOL_SOCKET is accepted; other options go to the system.
+int setsockopt(SOCKET s, int level, int optname, const void *optval, int optlen);
+}  // namespace winsock
+
+// The WSA number of a connection's errno (refused 10061, timed out 10060, network 10051, host
+// 10065, reset 10054, ...); the system's number otherwise.
+DWORD ErreurWinsockDepuisErrno(int AErrno);

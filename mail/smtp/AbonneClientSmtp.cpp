@@ -1,0 +1,43 @@
+#include "mail/smtp/AbonneClientSmtp.h"
+
+void TAbonneSequenceurCommunicationClientSmtp::TraiterFinInitialisation() {
+  FClientSmtp->FDebutAttenteReponse = FClientSmtp->Maintenant();
+}
+
+void TAbonneSequenceurCommunicationClientSmtp::TraiterOuvertureCanal(TCanal ACanal,
+                                                                     const QString &) {
+  FClientSmtp->FCanal = ACanal;
+  FClientSmtp->Pomper();
+}
+
+void TAbonneSequenceurCommunicationClientSmtp::TraiterFermetureCanal(TCanal) {
+  FClientSmtp->FCanal = CanalAucun;
+  FClientSmtp->FDebutAttenteReponse = 0;
+  FListeTaches->Annuler(true);
+}
+
+void TAbonneSequenceurCommunicationClientSmtp::TraiterReceptionDonnees(TCanal, TBytes &ADonnees) {
+  const TBytes donnees = std::exchange(ADonnees, TBytes());
+  FClientSmtp->TraiterDonneesRecues(donnees);
+}
+
+void TAbonneSequenceurCommunicationClientSmtp::TraiterEnvoiDonnees(TCanal, int32_t) {
+  FClientSmtp->FDebutAttenteReponse = FClientSmtp->Maintenant();
+}
+
+void TAbonneSequenceurCommunicationClientSmtp::TraiterTrace(const QString &ATrace) {
+  FClientSmtp->Tracer(ATrace);
+}
+
+void TAbonneSequenceurCommunicationClientSmtp::TraiterErreur(TCanal, const QString &AErreur) {
+  FClientSmtp->SignalerErreur(AErreur, true);
+  FListeTaches->Annuler(true);
+}
+
+void TParamCommandeClientSmtp::Terminer(DWORD, DWORD) {
+  if (FArretDemande) {
+    FArretDemande = false;
+    FClientSmtp->FSequenceur->DemanderArret(true);
+  }
+  FClientSmtp->VerifierDelai();
+}

@@ -1,0 +1,204 @@
+#include "mail/smtp/TextesSmtp.h"
+
+#include <QStringList>
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/Format.h"
+
+RESOURCESTRING(TextesSmtp_RS_AdresseIncorrecte_S, u"Adresse e-mail incorrecte \"%s\"");
+
+namespace smtp {
+
+namespace {
+
+bool EstSeptBits(const QString &ATexte) {
+  for (QChar c : ATexte)
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
+
+bool CaractereInterdit(char32_t c) {
+  return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+         QChar::isSpace(c);
+}
+
+constexpr uint32_t Base = 36, TMin = 1, TMax = 26, Skew = 38, Damp = 700, BiaisInitial = 72,
+                   NInitial = 128;
+
+uint32_t Adapter(uint64_t delta, uint64_t points, bool premier) {
+  delta = premier ? delta / Damp : delta / 2;
+  delta += delta / points;
+  uint32_t k = 0;
+  while (delta > ((Base - TMin) * TMax) / 2) {
+    delta /= Base - TMin;
+    k += Base;
+  }
+  return static_cast<uint32_t>(k + (Base - TMin + 1) * delta / (delta + Skew));
+}
+
+char Chiffre(uint32_t d) {
+  return static_cast<char>(d < 26 ? 'a' + d : '0' + (d - 26));
+}
+
+}  // namespace
+
+QString Punycode(const QString &ALabel) {
+  const QList<uint> points = ALabel.toUcs4();
+  // Far beyond any label a name may hold (63 octets), and small enough that no sum overflows.
+  if (points.size() > 1024) throw Exception(Format(TextesSmtp_RS_AdresseIncorrecte_S, ALabel));
+  QByteArray sortie;
+  for (uint c : points)
+    if (c < 0x80) sortie += static_cast<char>(c);
+  const qsizetype b = sortie.size();
+  qsizetype h = b;
+  if (b > 0) sortie += '-';
+  uint64_t n = NInitial, delta = 0;
+  uint32_t biais = BiaisInitial;
+  while (h < points.size()) {
+    uint64_t m = UINT64_MAX;
+    for (uint c : points)
+      if (c >= n && c < m) m = c;
+    delta += (m - n) * static_cast<uint64_t>(h + 1);
+    n = m;
+    for (uint c : points) {
+      if (c < n) ++delta;
+      if (c != n) continue;
+      uint64_t q = delta;
+      for (uint32_t k = Base;; k += Base) {
+        const uint32_t t = k <= biais ? TMin : k >= biais + TMax ? TMax : k - biais;
+        if (q < t) break;
+        sortie += Chiffre(static_cast<uint32_t>(t + (q - t) % (Base - t)));
+        q = (q - t) / (Base - t);
+      }
+      sortie += Chiffre(static_cast<uint32_t>(q));
+      biais = Adapter(delta, static_cast<uint64_t>(h + 1), h == b);
+      delta = 0;
+      ++h;
+    }
+    ++delta;
+    ++n;
+  }
+  return QString::fromLatin1(sortie);
+}
+
+QString VersAscii(const QString &ANom) {
+  QStringList labels = ANom.toLower().split(u'.');
+  for (QString &label : labels)
+    if (!EstSeptBits(label)) label = QStringLiteral("xn--") + Punycode(label);
+  return labels.join(u'.');
+}
+
+QString FormeEnveloppe(const QString &AAdresse, bool ASmtpUtf8) {
+  for (char32_t c : AAdresse.toUcs4())
+    if (CaractereInterdit(c)) throw Exception(Format(TextesSmtp_RS_AdresseIncorrecte_S, AAdresse));
+  if (EstSeptBits(AAdresse)) return u'<' + AAdresse + u'>';
+  if (ASmtpUtf8) return u'<' + AAdresse + QStringLiteral("> SMTPUTF8");
+  const qsizetype arobase = AAdresse.lastIndexOf(u'@');
+  if (arobase < 0) throw Exception(Format(TextesSmtp_RS_AdresseIncorrecte_S, AAdresse));
+  return u'<' + VersAscii(AAdresse.left(arobase)) + u'@' + VersAscii(AAdresse.mid(arobase + 1)) +
+         u'>';
+}
+
+QString TexteDonnees(const QString &ADonnees) {
+  QString texte;
+  texte.reserve(ADonnees.size() + ADonnees.size() / 32 + 8);
+  bool debutLigne = true;
+  auto finLigne = [&] {
+    texte += QStringLiteral("\r\n");
+    debutLigne = true;
+  };
+  for (qsizetype i = 0; i < ADonnees.size(); ++i) {
+    const QChar c = ADonnees[i];
+    if (c == u'\r') {
+      if (i + 1 < ADonnees.size() && ADonnees[i + 1] == u'\n') ++i;
+      finLigne();
+      continue;
+    }
+    if (c == u'\n') {
+      finLigne();
+      continue;
+    }
+    if (debutLigne && c == u'.') texte += u'.';
+    texte += c;
+    debutLigne = false;
+  }
+  if (!debutLigne) texte += QStringLiteral("\r\n");
+  texte += QStringLiteral(".\r\n");
+  return texte;
+}
+
+QString TexteBase64Ligne(const QString &ATexte) {
+  return QString::fromLatin1(ATexte.toUtf8().toBase64()) + QStringLiteral("\r\n");
+}
+
+QString TexteAuthPlain(const QString &AUtilisateur, const QString &AMotDePasse) {
+  const QString texte = QChar(u'\0') + AUtilisateur + QChar(u'\0') + AMotDePasse;
+  return QStringLiteral("AUTH PLAIN ") + TexteBase64Ligne(texte);
+}
+
+QString TexteAuthOAuthBearer(const QString &AUtilisateur, const QString &AServeur, int APort,
+                             const QString &AJeton) {
+  const QChar soh(0x01);
+  const QString texte = Format(QStringLiteral("n,a=%0:s,"), AUtilisateur) + soh +
+                        Format(QStringLiteral("host=%1:s"), AUtilisateur, AServeur) + soh +
+                        Format(QStringLiteral("port=%2:d"), AUtilisateur, AServeur, APort) + soh +
+                        QStringLiteral("auth=Bearer ") + AJeton + soh + soh;
+  return QStringLiteral("AUTH OAUTHBEARER ") + TexteBase64Ligne(texte);
+}
+
+QString TexteAuthXOAuth2(const QString &AUtilisateur, const QString &AJeton) {
+  const QChar soh(0x01);
+  const QString texte = QStringLiteral("user=") + AUtilisateur + soh +
+                        QStringLiteral("auth=Bearer ") + AJeton + soh + soh;
+  return QStringLiteral("AUTH XOAUTH2 ") + TexteBase64Ligne(texte);
+}
+
+QString FormeVisible(const QString &ATexte) {
+  QString t = ATexte;
+  if (t.endsWith(QStringLiteral("\r\n"))) {
+    t.chop(2);
+    t = FormeVisible(t);
+    return t + QStringLiteral("<cr><lf>");
+  }
+  QString r;
+  r.reserve(t.size() + 16);
+  for (QChar c : t) {
+    if (c == u'\r')
+      r += QStringLiteral("<cr>");
+    else if (c == u'\n')
+      r += QStringLiteral("<lf>\r\n");
+    else
+      r += c;
+  }
+  return r;
+}
+
+bool EstLigneContinuation(const QString &ALigne) {
+  const qsizetype tiret = ALigne.indexOf(u'-');
+  if (tiret <= 0 || tiret > 9) return false;
+  for (qsizetype i = 0; i < tiret; ++i)
+    if (!ALigne[i].isDigit() || ALigne[i].unicode() >= 0x80) return false;
+  return true;
+}
+
+QByteArray Encoder(const QString &ATexte, TEncodage AEncodage) {
+  if (AEncodage == TEncodage::Utf8) return ATexte.toUtf8();
+  QByteArray r;
+  r.reserve(ATexte.size());
+  for (qsizetype i = 0; i < ATexte.size(); ++i) {
+    const QChar c = ATexte[i];
+    if (c.isHighSurrogate() && i + 1 < ATexte.size() && ATexte[i + 1].isLowSurrogate()) ++i;
+    r += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?';
+  }
+  return r;
+}
+
+QString Decoder(const QByteArray &AOctets, TEncodage AEncodage) {
+  if (AEncodage == TEncodage::Utf8) return QString::fromUtf8(AOctets);
+  QString r;
+  r.reserve(AOctets.size());
+  for (char c : AOctets) r += static_cast<unsigned char>(c) < 0x80 ? QChar(c) : QChar(u'?');
+  return r;
+}
+
+}  // namespace smtp
