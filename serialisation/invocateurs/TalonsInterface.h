@@ -26,6 +26,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -62,6 +63,21 @@ void *Adresse(T &valeur) {
   return const_cast<void *>(static_cast<const void *>(&valeur));
 }
 
+// A Boolean filled from a peer's bytes may hold any byte: reading it as `bool` is undefined, so
+// anything but 0 is made 1 (true, as the peer meant) before the value is read.
+template <class T>
+T &Valeur(void *adresse) {
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, bool>) {
+    unsigned char octet;
+    std::memcpy(&octet, adresse, 1);
+    if (octet > 1) {
+      octet = 1;
+      std::memcpy(adresse, &octet, 1);
+    }
+  }
+  return *static_cast<T *>(adresse);
+}
+
 template <class M>
 struct TTraits;
 template <class C, class R, class... P>
@@ -78,17 +94,17 @@ struct TTraits<R (C::*)(P...)> {
       R resultat{};
       void *cadre[] = {&resultat, Adresse(args)...};
       recepteur->Invoquer(indice, cadre);
-      return resultat;
+      return Valeur<R>(&resultat);
     }
   }
 
   template <auto M, class I, std::size_t... N>
   static void Appeler(I *cible, void *const *cadre, std::index_sequence<N...>) {
     if constexpr (std::is_void_v<R>)
-      (cible->*M)(*static_cast<std::remove_reference_t<P> *>(cadre[N + 1])...);
+      (cible->*M)(Valeur<std::remove_reference_t<P>>(cadre[N + 1])...);
     else
       *static_cast<R *>(cadre[0]) =
-          (cible->*M)(*static_cast<std::remove_reference_t<P> *>(cadre[N + 1])...);
+          (cible->*M)(Valeur<std::remove_reference_t<P>>(cadre[N + 1])...);
   }
 };
 }  // namespace talons_detail
