@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "controls/outils/OutilsControles.h"
+#include "core/objets/ClasseFinalisable.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvDessinGlyvon.h"
 #include "drawing/QvDrawTypes.h"
@@ -17,6 +18,8 @@
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/StyleHooks.h"
+#include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/saisie/EditeurNatif.h"
 #include "platform/vcl/standards/FenetreConseil.h"
@@ -29,6 +32,15 @@ QString Rogner(const QString &ATexte) {
   while (fin > debut && ATexte[fin - 1].unicode() <= u' ') --fin;
   return ATexte.mid(debut, fin - debut);
 }
+
+TClasseControleStyle ClasseQvSmartSearch() {
+  return ClasseControleStyle<TQvSmartSearch>("TQvSmartSearch");
+}
+TClasseStyleHook ClasseEditionStyleHook() {
+  return ClasseStyleHook<TQvEditStyleHook>("TQvEditStyleHook");
+}
+
+[[maybe_unused]] const bool GQvSmartSearchChaine = (ChainerInitProc(&DemarrerQvSmartSearch), true);
 
 // Sets a flag for the life of a scope, also when the scope raises.
 class TDrapeauTemporaire {
@@ -116,7 +128,7 @@ TQvListBoxForm::TQvListBoxForm(TQvSmartSearch *ASmartSearch, TComparateurResulta
   SetColor(CouleurFondFiche());
   TFont *police = GetFont();
   police->SetStyle(TFontStyles{fsBold, fsItalic});
-  police->SetColor(CouleurGrisee(false));
+  police->SetColor(CouleurTexte(false));
   FListBox = new TListeResultats(this);
   FListBox->SetParent(this);
 }
@@ -587,4 +599,13 @@ void TQvSmartSearch::WndProc(TMessage &Message) {
       break;
   }
   TQvCustomEdit::WndProc(Message);
+}
+
+void DemarrerQvSmartSearch() {
+  TStyleManager::RegisterStyleHook(ClasseQvSmartSearch(), ClasseEditionStyleHook());
+  TClasseFinalisable::EnregistrerFinalisation(&FinaliserQvSmartSearch, cfFinalisationPrecoce);
+}
+
+void FinaliserQvSmartSearch() {
+  TStyleManager::UnRegisterStyleHook(ClasseQvSmartSearch(), ClasseEditionStyleHook());
 }

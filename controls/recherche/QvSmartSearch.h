@@ -196,3 +196,8 @@ class TQvSmartSearch : public TQvCustomEdit, public IAccesSmartSearch {
   TypeSearchDepth FSearchDepth = sdPosIndependant;
   QString FDernierTexte;
 };
+
+// The unit's start-up (chained into the application's): the program's edit style hook serves the
+// search edit, until the finalizer it records withdraws it.
+void DemarrerQvSmartSearch();
+void FinaliserQvSmartSearch();

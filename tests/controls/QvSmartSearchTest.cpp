@@ -11,6 +11,7 @@
 #include "controls/recherche/QvSmartSearch.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/StyleHooks.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_smart_search_test {
@@ -262,5 +263,14 @@ TEST_F(QvSmartSearch, LesCaracteresTrouvesSontSurlignesEnBleuClair) {
   EXPECT_GT(bleus(debut, fin), 10) << "under \"du\"";
   EXPECT_EQ(bleus(x0, debut - 1), 0) << "under \"Ma\"";
   EXPECT_EQ(bleus(fin + 1, r.Right), 0) << "under \"rand\"";
+}
+
+TEST_F(QvSmartSearch, LeCrochetDeStyleDesSaisiesLaSertTantQueLUniteEstDemarree) {
+  DemarrerQvSmartSearch();
+  Montrer();
+  EXPECT_EQ(NomStyleHook(e_), u"TQvEditStyleHook"_s);
+  FinaliserQvSmartSearch();
+  EXPECT_FALSE(StyleHookEnregistre(u"TQvSmartSearch"_s, u"TQvEditStyleHook"_s));
+  EXPECT_EQ(NomStyleHook(e_), u"TEditStyleHook"_s);
 }
 }  // namespace qv_smart_search_test
