@@ -65,7 +65,6 @@ const QStringList &Noms() {
 
 struct TBancSaisie {
   TBancSaisie() {
-    ApplicationQt();
     fiche.SetBounds(40, 40, 400, 200);
     edit = new TQvSmartSearch(&fiche);
     edit->SetParent(&fiche);
@@ -82,6 +81,8 @@ struct TBancSaisie {
     edit->SetText(ATexte);
     QCoreApplication::sendPostedEvents();
   }
+  // The Qt application comes before every widget.
+  QApplication &qt = ApplicationQt();
   TApplication app;
   TForm fiche{nullptr};
   TQvSmartSearch *edit = nullptr;
