@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
@@ -73,8 +75,14 @@ class TFiltreCrochets final : public QObject {
           if (TWinControl *c = FindControl(cible); c && c->GetWidget() == cible)
             m.wHitTestCode =
                 static_cast<uint32_t>(c->Perform(WM_NCHITTEST, 0, MakeLParam(m.pt.X, m.pt.Y)));
-          const uint32_t msg = MessageSouris(*me, m.wHitTestCode == HTCLIENT);
+          uint32_t msg = MessageSouris(*me, m.wHitTestCode == HTCLIENT);
           if (msg == 0) return false;
+          // The release that chooses a menu's item is the menu's selection.
+          if (msg == WM_LBUTTONUP)
+            if (auto *menu = qobject_cast<QMenu *>(cible)) {
+              QAction *a = menu->actionAt(me->position().toPoint());
+              if (a && a->isEnabled() && !a->isSeparator()) msg = WM_MENUSELECT;
+            }
           const HOOKPROC proc = GCrochets.front()->proc;
           return proc(HC_ACTION, msg, reinterpret_cast<LPARAM>(&m)) != 0;
         },
@@ -116,4 +124,23 @@ LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam) {
   if (it == GCrochets.end() || ++it == GCrochets.end()) return 0;
   const HOOKPROC proc = (*it)->proc;
   return proc(nCode, wParam, lParam);
+}
+
+namespace {
+const char *const ProprieteClasseFenetre = "velmoClasseFenetre";
+}
+
+QString GetClassName(HWND AFenetre) {
+  if (!AFenetre) return {};
+  for (QObject *o = AFenetre; o; o = o->parent()) {
+    const QVariant nom = o->property(ProprieteClasseFenetre);
+    if (nom.isValid()) return nom.toString();
+    if (qobject_cast<QMenu *>(o)) return QStringLiteral("#32768");
+    if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow()) break;
+  }
+  return QString::fromLatin1(AFenetre->metaObject()->className());
+}
+
+void NommerClasseFenetre(QWidget *AFenetre, const QString &ANomClasse) {
+  if (AFenetre) AFenetre->setProperty(ProprieteClasseFenetre, ANomClasse);
 }

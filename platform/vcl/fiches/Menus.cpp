@@ -194,6 +194,13 @@ void TMenuItem::SetImageIndex(int AValeur) {
   Changer(FImageIndex, AValeur);
 }
 
+void TMenuItem::AdopterSubMenuImages(std::unique_ptr<TCustomImageList> AValeur) {
+  TCustomImageList *liste = AValeur.get();
+  FSubMenuImagesPropres = std::move(AValeur);
+  FSubMenuImages = nullptr;
+  Changer(FSubMenuImages, liste);
+}
+
 void TMenuItem::SetDefault(bool AValeur) {
   if (AValeur == FDefault) return;
   // One default item among siblings.
@@ -426,7 +433,7 @@ void RemplirMenu(QMenu *AMenu, TMenuItem *AParent, TCustomImageList *AImages) {
     QAction *a = nullptr;
     if (e->GetCount() > 0) {
       QMenu *sous = AMenu->addMenu(texte);
-      RemplirMenu(sous, e, AImages);
+      RemplirMenu(sous, e, e->GetSubMenuImages() ? e->GetSubMenuImages() : AImages);
       a = sous->menuAction();
     } else {
       a = AMenu->addAction(texte);

@@ -66,6 +66,11 @@ class TMenuItem : public TComponent {
   // The item's own picture, made on first use (used when the menu has no image at ImageIndex).
   TBitmap *GetBitmap();
   void SetBitmap(const TBitmap *AValeur);
+  // The images of the sub-items when they are not the menu's (not owned).
+  TCustomImageList *GetSubMenuImages() const { return FSubMenuImages; }
+  void SetSubMenuImages(TCustomImageList *AValeur) { Changer(FSubMenuImages, AValeur); }
+  // The same with a list the item owns and frees with it.
+  void AdopterSubMenuImages(std::unique_ptr<TCustomImageList> AValeur);
   const QString &GetHint() const { return FHint; }
   void SetHint(const QString &AValeur) { FHint = AValeur; }
   bool GetAutoCheck() const { return FAutoCheck; }
@@ -127,6 +132,8 @@ class TMenuItem : public TComponent {
   TShortCut FShortCut = 0;
   int FImageIndex = -1;
   std::unique_ptr<TBitmap> FBitmap;
+  TCustomImageList *FSubMenuImages = nullptr;
+  std::unique_ptr<TCustomImageList> FSubMenuImagesPropres;
   QString FHint;
   bool FAutoCheck = false;
   std::unique_ptr<TBasicActionLink> FActionLink;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "platform/base/Frontiere.h"
+#include "platform/vcl/boucle/Crochets.h"
 #include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/standards/FenetreConseil.h"
@@ -20,6 +21,7 @@ class TListeSurgissante final : public TCustomListBox {
  public:
   explicit TListeSurgissante(TCustomComboBox *ACombo) : TCustomListBox(ACombo) {
     PreparerSurgissante(*this);
+    NommerClasseFenetre(GetWidget(), QStringLiteral("ComboLBox"));
     SetVisible(false);
     SetTabStop(false);
   }

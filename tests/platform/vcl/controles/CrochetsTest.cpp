@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QStringList>
 
 #include "platform/vcl/controles/Controls.h"
@@ -62,5 +64,46 @@ TEST(Crochets, UnCrochetSourisAvaleLesAppuisQuIlRefuse) {
   EXPECT_EQ(SetWindowsHookEx(
                 3, [](int, WPARAM, LPARAM) -> LRESULT { return 0; }, nullptr, 0),
             nullptr);
+}
+
+TEST(Crochets, UnMenuSeNommeCommeLaPlateformeEtSonChoixEstUneSelection) {
+  auto f = NouvelleFenetre();
+  auto *nomme = new TWinControl(f.get());
+  nomme->SetParent(f.get());
+  NommerClasseFenetre(nomme->GetWidget(), QStringLiteral("ComboLBox"));
+  EXPECT_EQ(GetClassName(nomme->GetWidget()), QStringLiteral("ComboLBox"));
+  EXPECT_EQ(GetClassName(f->GetWidget()),
+            QString::fromLatin1(f->GetWidget()->metaObject()->className()));
+  EXPECT_EQ(GetClassName(nullptr), QString());
+
+  QMenu menu;
+  QAction *choix = menu.addAction(QStringLiteral("Choisir"));
+  QAction *inactif = menu.addAction(QStringLiteral("Inactif"));
+  inactif->setEnabled(false);
+  menu.popup(QPoint(100, 100));
+  EXPECT_EQ(GetClassName(&menu), QStringLiteral("#32768"));
+  std::vector<uint32_t> vus;
+  HHOOK h = nullptr;
+  h = SetWindowsHookEx(
+      WH_MOUSE,
+      [&](int code, WPARAM msg, LPARAM lp) -> LRESULT {
+        if (msg != WM_MOUSEMOVE) vus.push_back(static_cast<uint32_t>(msg));
+        return CallNextHookEx(h, code, msg, lp);
+      },
+      nullptr, 0);
+  // Swallowed nowhere: the hook only watches. A release on an item that cannot be chosen stays
+  // a release.
+  for (QAction *a : {inactif, choix}) {
+    const QPoint centre = menu.actionGeometry(a).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(centre), QPointF(menu.mapToGlobal(centre)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+      QApplication::sendEvent(&menu, &e);
+    }
+  }
+  EXPECT_EQ(vus,
+            std::vector<uint32_t>({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_MENUSELECT}));
+  EXPECT_TRUE(UnhookWindowsHookEx(h));
 }
 }  // namespace

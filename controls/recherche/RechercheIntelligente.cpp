@@ -1,0 +1,198 @@
+#include "controls/recherche/RechercheIntelligente.h"
+
+#include <algorithm>
+
+#include <QLocale>
+#include <QStringView>
+
+#include "core/texte/Chaine.h"
+#include "platform/vcl/classes/ListeChaines.h"
+
+namespace {
+// A contained match scores 50 - position: from position 50 on it scores nothing, so the search
+// never looks past the 49th character.
+constexpr int PositionMaxContenu = 49;
+
+char16_t MajusculeAscii(char16_t c) {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
+int ComparerOrdinalSansCasseAscii(const QString &A, const QString &B) {
+  const qsizetype n = std::min(A.size(), B.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t a = MajusculeAscii(A[i].unicode());
+    const char16_t b = MajusculeAscii(B[i].unicode());
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
+}
+
+bool EstBlanc(QChar c) {
+  return c.unicode() <= u' ';
+}
+
+TypeListe<int32_t> MasqueDePlage(qsizetype ALongueur, qsizetype ADebut, qsizetype ANombre) {
+  std::vector<int32_t> valeurs(static_cast<size_t>(ALongueur), 0);
+  const qsizetype fin = std::min(ALongueur, ADebut + ANombre);
+  for (qsizetype i = ADebut; i < fin; ++i) valeurs[static_cast<size_t>(i)] = 1;
+  TypeListe<int32_t> masque;
+  if (!valeurs.empty()) masque.Append(valeurs.data(), static_cast<int32_t>(valeurs.size()));
+  return masque;
+}
+
+// Pass 2 for one element: the words in order, or (sdPosIndependant) out of order without two
+// words sharing a character. AMarques is scratch space reused from one element to the next.
+bool EvaluerMots(const QString &N, const QStringList &AMots, TypeSearchDepth ADepth,
+                 std::vector<uint8_t> &AMarques, int &AScore) {
+  AMarques.assign(static_cast<size_t>(N.size()), 0);
+  qsizetype somme = 0;
+  bool desordre = false;
+  qsizetype positionPrecedente = -1;  // 0-based
+  qsizetype longueurPrecedente = 0;
+  for (qsizetype j = 0; j < AMots.size(); ++j) {
+    const QString &mot = AMots[j];
+    qsizetype pos = -1;
+    if (!desordre) {
+      const qsizetype depart = j == 0 ? 0 : positionPrecedente + longueurPrecedente + 1;
+      if (depart <= N.size()) pos = N.indexOf(mot, depart);
+    }
+    if (pos < 0) {
+      if (j == 0 || ADepth != sdPosIndependant) return false;
+      // The first occurrence none of whose characters another word already took.
+      for (qsizetype essai = N.indexOf(mot, 0); essai >= 0; essai = N.indexOf(mot, essai + 1)) {
+        const auto debut = AMarques.begin() + essai;
+        if (std::find(debut, debut + mot.size(), uint8_t{1}) == debut + mot.size()) {
+          pos = essai;
+          break;
+        }
+      }
+      if (pos < 0) return false;
+      desordre = true;
+    }
+    std::fill(AMarques.begin() + pos, AMarques.begin() + pos + mot.size(), uint8_t{1});
+    somme += pos + 1;
+    positionPrecedente = pos;
+    longueurPrecedente = mot.size();
+  }
+  AScore = static_cast<int>(desordre ? -50 - somme : -somme);
+  return true;
+}
+}  // namespace
+
+TSearchResults::TSearchResults(TComparateurResultats AComparer)
+    : FComparer(AComparer ? std::move(AComparer) : &ComparateurParDefaut) {}
+
+int TSearchResults::ComparateurParDefaut(const TResultInfo &A, const TResultInfo &B) {
+  if (A.FMatchLevel != B.FMatchLevel) return A.FMatchLevel > B.FMatchLevel ? -1 : 1;
+  return ComparerOrdinalSansCasseAscii(A.FString, B.FString);
+}
+
+void TSearchResults::Sort() {
+  std::stable_sort(
+      FItems.begin(), FItems.end(),
+      [this](const TResultInfo &A, const TResultInfo &B) { return FComparer(A, B) < 0; });
+}
+
+QString Normaliser(const QString &ATexte) {
+  return SupprimerAccents(QLocale::system().toUpper(ATexte));
+}
+
+QStringList DecouperMotsRecherche(const QString &ARequete) {
+  QStringList mots;
+  const qsizetype n = ARequete.size();
+  qsizetype i = 0;
+  while (i < n) {
+    while (i < n && EstBlanc(ARequete[i])) ++i;
+    if (i >= n) break;
+    QString mot;
+    if (ARequete[i] == u'"') {
+      ++i;
+      while (i < n) {
+        if (ARequete[i] == u'"') {
+          if (i + 1 < n && ARequete[i + 1] == u'"') {
+            mot += u'"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        mot += ARequete[i++];
+      }
+    } else {
+      while (i < n && !EstBlanc(ARequete[i])) mot += ARequete[i++];
+    }
+    if (!mot.isEmpty()) mots.append(mot);
+  }
+  return mots;
+}
+
+void EvaluerElements(const TStrings &AElements, const std::vector<QString> &ANormalises,
+                     const QString &ATexte, TypeSearchDepth ADepth, int AMaxResults,
+                     TSearchResults &AResultats) {
+  const QString q = Normaliser(ATexte);
+  const QStringList mots = DecouperMotsRecherche(q);
+  const QString joints = mots.join(u' ');
+  const int nombre = std::min(AElements.GetCount(), static_cast<int>(ANormalises.size()));
+  std::vector<uint8_t> trouves(static_cast<size_t>(nombre), 0);
+  for (int i = 0; i < nombre; ++i) {
+    const QString &n = ANormalises[static_cast<size_t>(i)];
+    if (n == q) {
+      const QString texte = AElements.Get(i);
+      AResultats.Add({AElements.GetObject(i), texte, texte == q ? 100 : 99, mtPerfect,
+                      MasqueDePlage(n.size(), 0, n.size())});
+      trouves[static_cast<size_t>(i)] = 1;
+      continue;
+    }
+    if (joints.isEmpty() || n.size() < joints.size()) continue;
+    const qsizetype p = QStringView(n).left(PositionMaxContenu - 1 + joints.size()).indexOf(joints);
+    if (p < 0) continue;
+    // The highlight covers the words as they were found, never past the element's text.
+    AResultats.Add({AElements.GetObject(i), AElements.Get(i), static_cast<int>(50 - (p + 1)),
+                    mtMediumPos, MasqueDePlage(n.size(), p, joints.size())});
+    trouves[static_cast<size_t>(i)] = 1;
+  }
+  if (AResultats.Count() < AMaxResults && ADepth != sdExactContains && ADepth != sdCustom &&
+      !mots.isEmpty()) {
+    std::vector<uint8_t> marques;
+    for (int i = 0; i < nombre; ++i) {
+      if (trouves[static_cast<size_t>(i)]) continue;
+      const QString &n = ANormalises[static_cast<size_t>(i)];
+      int score = 0;
+      if (!EvaluerMots(n, mots, ADepth, marques, score) || score == 0) continue;
+      TypeListe<int32_t> masque;
+      std::vector<int32_t> valeurs(marques.begin(), marques.end());
+      if (!valeurs.empty()) masque.Append(valeurs.data(), static_cast<int32_t>(valeurs.size()));
+      AResultats.Add({AElements.GetObject(i), AElements.Get(i), score, mtLow, std::move(masque)});
+    }
+  }
+  AResultats.Sort();
+}
+
+std::vector<std::pair<int, int>> OccurrencesMots(const QString &ATexteNormalise,
+                                                 const QStringList &AMots) {
+  std::vector<std::pair<int, int>> plages;
+  for (const QString &mot : AMots) {
+    if (mot.isEmpty()) continue;
+    for (qsizetype p = ATexteNormalise.indexOf(mot); p >= 0;
+         p = ATexteNormalise.indexOf(mot, p + 1))
+      plages.emplace_back(static_cast<int>(p), static_cast<int>(mot.size()));
+  }
+  return plages;
+}
+
+std::vector<std::pair<int, int>> PlagesMasque(const TypeListe<int32_t> &AMasque) {
+  std::vector<std::pair<int, int>> plages;
+  const int n = AMasque.Count();
+  for (int i = 0; i < n;) {
+    if (AMasque[i] != 1) {
+      ++i;
+      continue;
+    }
+    int fin = i;
+    while (fin < n && AMasque[fin] == 1) ++fin;
+    plages.emplace_back(i, fin - i);
+    i = fin;
+  }
+  return plages;
+}
