@@ -1,5 +1,5 @@
 // Proxy auto-configuration scripts (downloaded from the network) compiled and run by the WinHTTP
-// layer's engine, under the layer's limits (2 s a call, 32 MiB of heap).
+// layer's engine, under the layer's limits (2 s a call, 8 MiB of heap).
 // Properties: a script is either refused with 12166 or compiled; a compiled script answers every
 // call with a text or with 12166, never anything else; neither the compilation nor any call
 // outlives the time limit by more than a tenth, whatever the script does (regular expressions,

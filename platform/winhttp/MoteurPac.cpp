@@ -30,9 +30,12 @@ struct TScriptPac::TEtat {
   duk_context *Ctx = nullptr;
   std::size_t Utilise = 0;
   std::size_t MemoireMax = 0;
+  std::size_t BlocMax = 0;
   UInt64 DelaiMs = 0;
   UInt64 Echeance = std::numeric_limits<UInt64>::max();
   bool DelaiDepasse = false;
+  // Bytes allocated since the clock was last read by the allocator.
+  std::size_t AllouesDepuisLecture = 0;
   bool Ex = false;
   const TServicesScriptPac *Services = nullptr;
   // What a host function hands back to the script. It lives here, not on the host function's
@@ -67,13 +70,30 @@ using TEtatScript = TScriptPac::TEtat;
 // Every block carries its size in front of it, so that the heap's total is known and bounded.
 constexpr std::size_t EnTete = alignof(std::max_align_t);
 
+// Reading the clock every so many bytes allocated: the work of a script that builds texts (copies,
+// fills, hashes) follows what it allocates, and between two instructions that take the interrupt
+// it may copy megabytes many times over.
+constexpr std::size_t OctetsEntreLectures = 256 * 1024;
+
+// False once the deadline has passed, which the allocator learns itself after enough bytes.
+bool AllocationPermise(TEtatScript *etat, std::size_t taille) {
+  if (etat->DelaiDepasse) return false;
+  etat->AllouesDepuisLecture += taille;
+  if (etat->AllouesDepuisLecture < OctetsEntreLectures) return true;
+  etat->AllouesDepuisLecture = 0;
+  return velmo_duk_delai_depasse(etat) == 0;
+}
+
 // Once the deadline has passed, nothing more is allocated: the script is only left, and every
 // error the engine would make on its way out (one per catch block, with its trace) is replaced
-// by the engine's own preallocated one.
+// by the engine's own preallocated one. The refused block sends the engine to its slow path,
+// whose check makes the next instruction take the interrupt.
 void *Allouer(void *udata, duk_size_t taille) {
   auto *etat = static_cast<TEtatScript *>(udata);
-  if (taille == 0 || etat->DelaiDepasse) return nullptr;
-  if (taille > etat->MemoireMax - etat->Utilise || taille > etat->MemoireMax) return nullptr;
+  if (taille == 0 || !AllocationPermise(etat, taille)) return nullptr;
+  if (taille > etat->BlocMax || taille > etat->MemoireMax - etat->Utilise ||
+      taille > etat->MemoireMax)
+    return nullptr;
   auto *bloc = static_cast<char *>(std::malloc(taille + EnTete));
   if (!bloc) return nullptr;
   std::memcpy(bloc, &taille, sizeof taille);
@@ -102,8 +122,9 @@ void *Reallouer(void *udata, void *ptr, duk_size_t taille) {
   std::size_t ancienne;
   std::memcpy(&ancienne, bloc, sizeof ancienne);
   const std::size_t autres = etat->Utilise - ancienne;
-  if (etat->DelaiDepasse && taille > ancienne) return nullptr;
-  if (taille > etat->MemoireMax || taille > etat->MemoireMax - autres) return nullptr;
+  if (taille > ancienne && !AllocationPermise(etat, taille - ancienne)) return nullptr;
+  if (taille > etat->BlocMax || taille > etat->MemoireMax || taille > etat->MemoireMax - autres)
+    return nullptr;
   auto *nouveau = static_cast<char *>(std::realloc(bloc, taille + EnTete));
   if (!nouveau) return nullptr;
   std::memcpy(nouveau, &taille, sizeof taille);
@@ -347,6 +368,7 @@ constexpr TFonctionHote FonctionsHote[] = {
 // Opens the deadline of one call of the script.
 void OuvrirDelai(TEtatScript *etat) {
   etat->DelaiDepasse = false;
+  etat->AllouesDepuisLecture = 0;
   etat->Echeance = Horloge().Echeance(etat->DelaiMs);
 }
 
@@ -395,6 +417,7 @@ std::unique_ptr<TScriptPac> TScriptPac::Compiler(const QByteArray &ASource,
   if (ASource.size() > ALimites.TailleMax) return nullptr;
   auto etat = std::make_unique<TEtat>();
   etat->MemoireMax = ALimites.MemoireMax;
+  etat->BlocMax = ALimites.BlocMax;
   etat->DelaiMs = ALimites.DelaiMs;
   etat->Ctx = duk_create_heap(Allouer, Reallouer, Liberer, etat.get(), Fatal);
   if (!etat->Ctx) return nullptr;

@@ -16,8 +16,13 @@
 struct TLimitesScriptPac {
   // Bytes of script text.
   qsizetype TailleMax = 1024 * 1024;
-  // Bytes of the script's heap (its code, objects and strings).
-  std::size_t MemoireMax = 32 * 1024 * 1024;
+  // Bytes of the script's heap (its code, objects and strings): a script of the longest text
+  // compiles in under 3 MiB. The time a script spends past its deadline grows with this (the
+  // objects freed on the way out), and so does the work of one instruction with the next.
+  std::size_t MemoireMax = 8 * 1024 * 1024;
+  // Bytes of one block of that heap (the longest string, array or code): an instruction that
+  // fills or copies one runs between two readings of the clock.
+  std::size_t BlocMax = 2 * 1024 * 1024;
   // Process-clock milliseconds for the compilation and for each call.
   UInt64 DelaiMs = 2000;
 };

@@ -282,11 +282,13 @@ class THorlogeAuFilDesLectures final : public THorloge {
 
 TEST(ScriptPac, LesScriptsHostilesFinissentDansLeDelaiPlusUnDixieme) {
   constexpr uint64_t PasMs = 100;
-  // The layer's time limit; a smaller heap, which the scripts that fill it reach sooner.
-  TLimitesScriptPac limites;
-  limites.MemoireMax = 8 * 1024 * 1024;
+  // The layer's own limits.
+  const TLimitesScriptPac &limites = LimitesScriptPac();
   // The campaign's two regular expressions, the other ways of running one, and the ways of
-  // spending time that the interpreter's own check already met, each in a call of its own.
+  // spending time that the interpreter's own check already met, each in a call of its own. The
+  // clock moves only when the engine reads it: a script whose work goes unread between two
+  // readings (a text searched for a long needle in one instruction, megabytes copied by a few
+  // thousand instructions) ends on its own and answers, or never ends.
   const char *const hostiles[][2] = {
       {"test", "/^(a|a)*$/.test('a'.repeat(40) + 'b')"},
       {"match", "('a'.repeat(40) + 'b').match(/^(a|a)*$/)"},
@@ -307,6 +309,27 @@ TEST(ScriptPac, LesScriptsHostilesFinissentDansLeDelaiPlusUnDixieme) {
        "for (;;) { try { 'y'.repeat(1 << 24); } catch (e) {} }"},
       {"tableau creux parcouru",
        "for (;;) { try { new Array(4294967295).indexOf(1); } catch (e) {} }"},
+      {"indexOf d'une longue aiguille",
+       "var s = 'a'.repeat(1 << 20), t = 'a'.repeat(1 << 19) + 'b'; s.indexOf(t)"},
+      {"lastIndexOf d'une longue aiguille",
+       "var s = 'a'.repeat(1 << 20), t = 'a'.repeat(1 << 19) + 'b'; s.lastIndexOf(t)"},
+      {"includes rattrapé en boucle",
+       "var s = 'a'.repeat(1 << 20), t = 'a'.repeat(1 << 19) + 'b';\n"
+       "for (;;) { try { s.includes(t); } catch (e) {} }"},
+      {"split par un long texte", "'a'.repeat(1 << 20).split('a'.repeat(1 << 19) + 'b')"},
+      {"replace d'un long texte", "'a'.repeat(1 << 20).replace('a'.repeat(1 << 19) + 'b', 'x')"},
+      {"textes longs comparés",
+       "var s = 'a'.repeat(1 << 20), t = s.slice(1) + 'b'; for (var i = 0; i < 3000; i++) s < t"},
+      {"texte long parcouru",
+       "var s = 'a'.repeat(1 << 20); for (var i = 0; i < 3000; i++) s.indexOf('b')"},
+      {"caractères d'un long texte non ASCII",
+       "var s = 'é'.repeat(1 << 19);\n"
+       "for (var i = 0; i < 3000; i++) s.charCodeAt((i * 7919) % (1 << 19))"},
+      {"long tableau parcouru",
+       "var a = 'a'.repeat(100000).split('');\n"
+       "for (var i = 0; i < 3000; i++) a.indexOf('b')"},
+      {"mégaoctets copiés en peu d'instructions",
+       "for (var i = 0; i < 3000; i++) 'y'.repeat(1 << 20)"},
   };
   for (const auto &[nom, corps] : hostiles) {
     SCOPED_TRACE(nom);
@@ -339,6 +362,56 @@ TEST(ScriptPac, LeScriptNAtteintNiLesFinaliseursNiLesCoroutinesDuMoteur) {
   ASSERT_TRUE(script) << erreur;
   EXPECT_EQ(Evaluer(*script, QStringLiteral("http://x/"), QStringLiteral("x")),
             u"undefined undefined");
+}
+
+TEST(ScriptPac, LeTexteLePlusLongQueLaCoucheAccepteSeCompileEtRepond) {
+  // Many entries, as a large organisation's script has, up to the layer's length. The heap is
+  // what is tested: the clock stands still, however long the machine takes to compile.
+  THorlogeManuelle horloge;
+  TRemplacementHorloge remplacement(horloge);
+  const TLimitesScriptPac &limites = LimitesScriptPac();
+  QByteArray source = "function FindProxyForURL(u, h) {\n";
+  const QByteArray fin = "  return 'DIRECT';\n}\n";
+  for (int i = 0;; ++i) {
+    const QByteArray entree =
+        QStringLiteral(
+            "  if (dnsDomainIs(h, '.domaine%1.exemple') || shExpMatch(u, '*://*.site%1.test/*'))"
+            " return 'PROXY p%2.exemple:%3';\n")
+            .arg(i)
+            .arg(i % 97)
+            .arg(8000 + i % 1000)
+            .toUtf8();
+    if (source.size() + entree.size() + fin.size() > limites.TailleMax) break;
+    source += entree;
+  }
+  source += fin;
+  DWORD erreur = 0;
+  auto script = Compiler(source, erreur, limites);
+  ASSERT_TRUE(script) << erreur;
+  EXPECT_EQ(Evaluer(*script, QStringLiteral("http://www.site5000.test/"),
+                    QStringLiteral("www.site5000.test")),
+            u"PROXY p53.exemple:8000");
+  EXPECT_EQ(
+      Evaluer(*script, QStringLiteral("http://ailleurs.test/"), QStringLiteral("ailleurs.test")),
+      u"DIRECT");
+}
+
+TEST(ScriptPac, UnBlocPlusGrandQueLaLimiteEstRefuseMemeSiLeTasALaPlace) {
+  DWORD erreur = 0;
+  auto script = Compiler(
+      "function FindProxyForURL(u, h) {\n"
+      "  var n = +h, r;\n"
+      "  try { r = 'x'.repeat(n).length; } catch (e) { r = 'refus'; }\n"
+      "  return 'PROXY ' + r + ':1';\n"
+      "}",
+      erreur);
+  ASSERT_TRUE(script) << erreur;
+  const std::size_t bloc = LimitesScriptPac().BlocMax;
+  ASSERT_LT(2 * bloc, LimitesScriptPac().MemoireMax);
+  EXPECT_EQ(Evaluer(*script, QStringLiteral("http://x/"), QString::number(bloc / 2)),
+            QStringLiteral("PROXY %1:1").arg(bloc / 2));
+  EXPECT_EQ(Evaluer(*script, QStringLiteral("http://x/"), QString::number(bloc + 1)),
+            u"PROXY refus:1");
 }
 
 TEST(ScriptPac, UnScriptQuiEpuiseSaMemoireEstRefuse) {
