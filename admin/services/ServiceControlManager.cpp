@@ -105,10 +105,10 @@ bool TServiceControlManager::InstallerServiceNT(
   const QString cheminBinaire =
       u'"' + AExecutable + u"\" "_s + AParametresLigneDeCommande + u" -svc"_s;
   const QString titre = AAjouterPrefixeVelmo ? PrefixeVelmo + ATitre : ATitre;
-  const THandleScm service(CreateService(
-      gestionnaire.get(), AIdentifiant, titre, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-      SERVICE_AUTO_START, SERVICE_ERROR_NORMAL, cheminBinaire, QString(), ADependances, ANomCompte,
-      ANomCompte.isEmpty() ? QString() : AMotDePasse));
+  const THandleScm service(CreateService(gestionnaire.get(), AIdentifiant, titre,
+                                         SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                                         SERVICE_AUTO_START, SERVICE_ERROR_NORMAL, cheminBinaire,
+                                         QString(), ADependances, ANomCompte, AMotDePasse));
   if (!service) return false;
   bool resultat = true;
   if (ADebutDiffere) {

@@ -161,6 +161,7 @@ TEST_F(ServicesVelmo, UnNomOuUnTexteHostileNEcritRien) {
       {"barre oblique", u"a/b"_s, u"T"_s, QString()},
       {"saut de ligne dans le titre", u"SrvL"_s, u"T\nExecStartPre=/bin/false"_s, QString()},
       {"saut de ligne dans les paramètres", u"SrvP"_s, u"T"_s, u"-a\n[Service]"_s},
+      {"guillemet non fermé", u"SrvG"_s, u"T"_s, u"-nom \"x"_s},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);

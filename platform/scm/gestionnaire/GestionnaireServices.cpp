@@ -1,6 +1,5 @@
 #include "platform/scm/gestionnaire/GestionnaireServices.h"
 
-#include <mutex>
 #include <set>
 
 #include <QDir>
@@ -8,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/crypto/GroupesProcessus.h"
@@ -40,11 +40,11 @@ constexpr DWORD DroitsLectureService = SERVICE_QUERY_CONFIG | SERVICE_QUERY_STAT
 
 // The live handles: a handle not in it (closed, or never given) is refused as Windows refuses
 // one, instead of being followed.
-std::mutex GVerrouHandles;
-std::set<TObjetScm *> GHandles;
+TMutex GVerrouHandles;
+std::set<TObjetScm *> GHandles VELMO_GUARDED_BY(GVerrouHandles);
 
 SC_HANDLE Enregistrer(std::unique_ptr<TObjetScm> AObjet) {
-  std::lock_guard verrou(GVerrouHandles);
+  TVerrou verrou(GVerrouHandles);
   GHandles.insert(AObjet.get());
   return AObjet.release();
 }
@@ -57,7 +57,7 @@ bool Echec(DWORD AErreur) {
 // The object behind a handle of the expected kind holding the right; nullptr with the error set.
 TObjetScm *Objet(SC_HANDLE AHandle, bool AGestionnaire, DWORD ADroit) {
   {
-    std::lock_guard verrou(GVerrouHandles);
+    TVerrou verrou(GVerrouHandles);
     if (!AHandle || !GHandles.contains(AHandle) || AHandle->Gestionnaire != AGestionnaire) {
       SetLastError(ERROR_INVALID_HANDLE);
       return nullptr;
@@ -488,7 +488,7 @@ bool EnumServicesStatusEx(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwSer
 
 bool CloseServiceHandle(SC_HANDLE hSCObject) {
   {
-    std::lock_guard verrou(GVerrouHandles);
+    TVerrou verrou(GVerrouHandles);
     if (!hSCObject || GHandles.erase(hSCObject) == 0) return Echec(ERROR_INVALID_HANDLE);
   }
   delete hSCObject;

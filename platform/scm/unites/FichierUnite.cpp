@@ -223,6 +223,8 @@ TFichierUnite TDefinitionService::EnFichier() const {
   Verifier(u"X-Velmo-Description"_s, Description);
   Verifier(u"ExecStart"_s, CheminBinaire);
   Verifier(u"User"_s, Compte);
+  // A command line systemd could not split would make the unit unreadable afterwards.
+  ArgumentsExecStart(ExecStartDepuisCheminBinaire(CheminBinaire));
   TFichierUnite f;
   f.Ajouter(Unit, u"Description"_s, EchapperSpecificateurs(Titre));
   f.Ajouter(Unit, u"X-Velmo-Description"_s, EchapperSpecificateurs(Description));

@@ -74,8 +74,9 @@ struct TDefinitionService {
   DWORD DelaiDemarrageS = 0;
   DWORD DelaiArretS = 0;
 
-  // Raises Exception for a value that cannot be written (see ValeurUniteEcrivable) or a
-  // dependency that is not a valid service name.
+  // Raises Exception for a value that cannot be written (see ValeurUniteEcrivable), a binary
+  // path that does not split into arguments (an unbalanced quote) or a dependency that is not a
+  // valid service name.
   TFichierUnite EnFichier() const;
   // Raises Exception for a malformed number or "ExecStart=" value.
   static TDefinitionService DepuisFichier(const TFichierUnite &AFichier);

@@ -65,6 +65,7 @@ TEST(FichierUnite, UneDefinitionSeRelitEgaleEtLesValeursHostilesSontRefusees) {
       {"retour chariot", [](TDefinitionService &x) { x.CheminBinaire = u"a\rb"_s; }},
       {"\\ final", [](TDefinitionService &x) { x.Description = u"a\\"_s; }},
       {"séparateur de ligne", [](TDefinitionService &x) { x.Compte = u"a\u2028b"_s; }},
+      {"guillemet non fermé", [](TDefinitionService &x) { x.CheminBinaire = u"\"a\"b\" -svc"_s; }},
       {"dépendance hors du dossier", [](TDefinitionService &x) { x.Dependances = {u"../x"_s}; }},
       {"dépendance avec blanc", [](TDefinitionService &x) { x.Dependances = {u"a b"_s}; }},
   };
