@@ -54,14 +54,15 @@ TBusServicesPrive::TBusServicesPrive(TOptions AOptions)
              {u"--config-file="_s + config.fileName(), u"--nofork"_s, u"--print-address=1"_s});
   const QByteArray adresse = LireLigne(FBus);
   if (adresse.isEmpty()) return;
-  QStringList arguments = {u"--bus"_s,
-                           QString::fromUtf8(adresse),
-                           u"--dossier"_s,
-                           FDossier,
-                           u"--journal"_s,
-                           FDossier + u"/journal"_s,
-                           u"--administrateurs"_s,
-                           QString::number(::geteuid())};
+  QStringList arguments = {
+      u"--bus"_s,
+      QString::fromUtf8(adresse),
+      u"--dossier"_s,
+      FDossier,
+      u"--journal"_s,
+      FDossier + u"/journal"_s,
+      u"--administrateurs"_s,
+      QString::number(AOptions.AutreAdministrateur ? ::geteuid() + 1 : ::geteuid())};
   if (AOptions.SansMinuteries) arguments << u"--sans-minuteries"_s;
   FSimulateur.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   FSimulateur.start(QStringLiteral(VELMO_GESTIONSERVICES), arguments);

@@ -12,6 +12,8 @@ class TBusServicesPrive {
  public:
   struct TOptions {
     bool SansMinuteries = false;
+    // The manager admits another user than the test's as its administrator.
+    bool AutreAdministrateur = false;
   };
   explicit TBusServicesPrive(TOptions AOptions);
   TBusServicesPrive() : TBusServicesPrive(TOptions{}) {}

@@ -439,3 +439,20 @@ TEST_F(ServicesVelmo, SansDroitsOuSansGestionnaire) {
         << messageChangement().toStdString();
   }
 }
+
+// The manager's own refusal (a user it does not admit) reaches the caller as 5, and the unit file
+// written before the refusal is taken away again.
+TEST_F(ServicesVelmo, UnUtilisateurQueLeGestionnaireNAdmetPasEstRefuse) {
+  TBusServicesPrive bus({.AutreAdministrateur = true});
+  ASSERT_TRUE(bus.EstPret());
+  SC_HANDLE g = OpenSCManager(QString(), QString(), SC_MANAGER_ALL_ACCESS);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(CreateService(g, u"Refuse"_s, u"Refusé"_s, SERVICE_ALL_ACCESS,
+                          SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
+                          u'"' + Essai + u"\" -svc"_s, QString(), {}, QString(), QString()),
+            nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  CloseServiceHandle(g);
+  EXPECT_FALSE(QFileInfo::exists(FichierUnite(u"Refuse.service"_s)));
+  EXPECT_FALSE(Installer(u"Refuse"_s, u"Refusé"_s, QString()));
+}
