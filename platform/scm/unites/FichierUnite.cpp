@@ -67,9 +67,11 @@ TFichierUnite TFichierUnite::Lire(const QByteArray &AOctets) {
     const int numero = int(i + 1);
     QString ligne = lignes[i].trimmed();
     if (ligne.startsWith(u'#') || ligne.startsWith(u';')) continue;
-    while (ligne.endsWith(u'\\') && i + 1 < lignes.size()) {
+    while (ligne.endsWith(u'\\')) {
+      // The last line has nothing to go on with: its "\" is dropped, as systemd drops it.
       ligne.chop(1);
-      ligne += u' ' + lignes[++i].trimmed();
+      if (i + 1 < lignes.size()) ligne += u' ' + lignes[++i].trimmed();
+      ligne = ligne.trimmed();
     }
     if (ligne.isEmpty()) continue;
     if (ligne.startsWith(u'[')) {

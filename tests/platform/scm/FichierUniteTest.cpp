@@ -37,6 +37,12 @@ TEST(FichierUnite, UnTexteMalFormeEstRefuse) {
   const TFichierUnite f = TFichierUnite::Lire("[Unit]\nDescription=a \\\n b\n");
   // The "\" becomes a blank, as systemd reads it.
   EXPECT_EQ(f.Valeur(u"Unit"_s, u"Description"_s), u"a  b"_s);
+  // A "\" on the last line has nothing to join: it is dropped, so that the value written again
+  // does not swallow the line that follows it.
+  const TFichierUnite fin = TFichierUnite::Lire("[Unit]\nDescription=a \\\\");
+  EXPECT_EQ(fin.Valeur(u"Unit"_s, u"Description"_s), u"a"_s);
+  const TFichierUnite suivi = TFichierUnite::Lire(fin.Ecrire() + "[Service]\nType=notify\n");
+  EXPECT_EQ(suivi.Valeur(u"Unit"_s, u"Description"_s), u"a"_s);
 }
 
 // What a definition writes reads back equal, escapes included; what could add lines to the file
