@@ -452,7 +452,13 @@ TEST_F(ServicesVelmo, UnUtilisateurQueLeGestionnaireNAdmetPasEstRefuse) {
                           u'"' + Essai + u"\" -svc"_s, QString(), {}, QString(), QString()),
             nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  CloseServiceHandle(g);
+  EXPECT_TRUE(CloseServiceHandle(g));
+  // A handle closed already is refused, not followed.
+  EXPECT_FALSE(CloseServiceHandle(g));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  SERVICE_STATUS_PROCESS status;
+  EXPECT_FALSE(QueryServiceStatusEx(g, status));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(QFileInfo::exists(FichierUnite(u"Refuse.service"_s)));
   EXPECT_FALSE(Installer(u"Refuse"_s, u"Refusé"_s, QString()));
 }
