@@ -39,9 +39,12 @@ void TApplicationConfigAdminWindows::Initialiser() {
 }
 
 void TApplicationConfigAdminWindows::LireParametre() {
-  if (!FParamStr.isEmpty()) throw Exception(MessageServiceIndisponible());
-  FParam = TParamConfigAdminWindowsLu{};
-  FParam.Affichages = (1u << cawServeurHttp) | (1u << cawServices);
+  if (!FParamStr.isEmpty()) {
+    FParam = TypeParamConfigAdminWindows(FParamStr);
+    return;
+  }
+  FParam = TypeParamConfigAdminWindows{};
+  FParam.Affichages = {cawServeurHttp, cawServices};
   FParam.Titre = QFileInfo(CheminModule()).fileName();
 }
 

@@ -2,24 +2,15 @@
 // run of the administration tool. Only its first phase is held here: the windowed first phase,
 // then, in this order, IGestionSkin, IPileGestionMessageSimple over the skinned handler,
 // IGestionCacheImages and ISessionsClientsHttp (through FabriquesServicesLanceur.h), then
-// LireParametre. The tool's form and the parameter's text form come with the administration
-// tools: until then the first phase ends with "not available in this build", exit code 1, and
-// the run phase is skipped. The last phase removes the services in the reverse order.
+// LireParametre. The tool's form comes with the administration tools: until then the first phase
+// ends with "not available in this build", exit code 1, and the run phase is skipped. The last
+// phase removes the services in the reverse order.
 // Main thread only.
 #pragma once
 #include <QString>
 
 #include "application/ApplicationVelmoVcl.h"
-
-// What the tool shows: its HTTP server tab, its services tab.
-enum TypeAffichageConfigAdminWindows : Byte { cawServeurHttp, cawServices };
-
-// The part of the administration parameter the application itself fills.
-struct TParamConfigAdminWindowsLu {
-  unsigned Affichages = 0;  // bits of TypeAffichageConfigAdminWindows
-  QString Titre;
-  bool Contient(TypeAffichageConfigAdminWindows A) const { return Affichages & (1u << A); }
-};
+#include "launcher/autresapplications/Type_ParamConfigAdminWindows.h"
 
 class TApplicationConfigAdminWindows : public TApplicationVelmoVcl {
  public:
@@ -27,10 +18,10 @@ class TApplicationConfigAdminWindows : public TApplicationVelmoVcl {
   TApplicationConfigAdminWindows(const ComPtr<IInformationApplication> &AInformationApplication,
                                  const QString &AParamStr);
 
-  // Empty text: both tabs, every other field cleared, the executable's file name as title. A
-  // parameter text needs its decoder, which this build lacks: "not available in this build".
+  // Empty text: both tabs, every other field cleared, the executable's file name as title.
+  // Otherwise the text form of the record; its reading errors are raised as they come.
   void LireParametre();
-  const TParamConfigAdminWindowsLu &GetParam() const { return FParam; }
+  const TypeParamConfigAdminWindows &GetParam() const { return FParam; }
 
  protected:
   void Initialiser() override;
@@ -39,5 +30,5 @@ class TApplicationConfigAdminWindows : public TApplicationVelmoVcl {
 
  private:
   QString FParamStr;
-  TParamConfigAdminWindowsLu FParam;
+  TypeParamConfigAdminWindows FParam;
 };

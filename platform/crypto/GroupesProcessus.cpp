@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -59,4 +60,22 @@ bool ProcessusAdministrateur() {
   for (const QByteArray &nom : NomsGroupesProcessus())
     if (nom == "sudo" || nom == "wheel" || nom == "admin") return true;
   return false;
+}
+
+namespace {
+// -1: no replacement; otherwise the answer it gives.
+std::atomic<int> GProcessusEleveRemplace{-1};
+}  // namespace
+
+bool ProcessusEleve() {
+  const int remplace = GProcessusEleveRemplace.load();
+  if (remplace >= 0) return remplace != 0;
+  return ::geteuid() == 0;
+}
+
+TRemplacementProcessusEleve::TRemplacementProcessusEleve(bool AEleve)
+    : FPrecedent(GProcessusEleveRemplace.exchange(AEleve ? 1 : 0)) {}
+
+TRemplacementProcessusEleve::~TRemplacementProcessusEleve() {
+  GProcessusEleveRemplace.store(FPrecedent);
 }

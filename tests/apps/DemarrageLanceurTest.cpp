@@ -178,8 +178,12 @@ TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
   soeur.kill();
   soeur.waitForFinished(60000);
 
+  // A parameter that reads (one that does not is told in a box, see the administration kind's
+  // own test).
+  const QString parametre =
+      u"CAW3;0;0;00;Gestion des services Windows;-1;;0;;;;GASW_Demarrage;;MajVelmoService;;;;;;;"_s;
   for (const QStringList &administration : {QStringList{u"CONFIG_ADMIN_WINDOWS"_s},
-                                            QStringList{u"CONFIG_ADMIN_WINDOWS"_s, u"CAW3;"_s}}) {
+                                            QStringList{u"CONFIG_ADMIN_WINDOWS"_s, parametre}}) {
     SCOPED_TRACE(administration.join(u' ').toStdString());
     QByteArray erreurs;
     EXPECT_EQ(CodeDuProgramme(administration, &erreurs), 1);

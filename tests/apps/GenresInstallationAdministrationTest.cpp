@@ -134,19 +134,33 @@ TEST_F(AutresGenresApplication, LInstallationNEcritLeCheminQuAvecLeCommutateur) 
 }
 
 // The administration kind sets up its services, reads its parameter, then says that the tool is
-// missing: exit code 1, no box for that, every service gone after the last phase.
+// missing: exit code 1, no box for that (a parameter that does not read has its box), every
+// service gone after the last phase.
 TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisDitCeQuiManque) {
+  TypeParamConfigAdminWindows parDefaut;
+  parDefaut.Affichages = {cawServeurHttp, cawServices};
+  parDefaut.Titre = QFileInfo(CheminModule()).fileName();
+  TypeParamConfigAdminWindows demarrage;
+  demarrage.Titre = u"Gestion des services Windows"_s;
+  demarrage.SignalementSvcMiseAJour = true;
+  demarrage.ServiceWindows.Action = GASW_Demarrage;
+  demarrage.ServiceWindows.Identifiant = u"MajVelmoService"_s;
   struct Cas {
     const char *nom;
     QString parametre;
     bool sessionsEnPanne;
-    bool parametreLu;
+    TypeParamConfigAdminWindows attendu;
     std::vector<QString> messages;
   };
   const Cas cas[] = {
-      {"sans paramètre", QString(), false, true, {}},
-      {"paramètre à décoder", u"CAW3;1;0"_s, false, false, {}},
-      {"sessions impossibles", QString(), true, false, {u"Sessions impossibles"_s}},
+      {"sans paramètre", QString(), false, parDefaut, {}},
+      {"paramètre lu",
+       u"CAW3;0;0;00;Gestion des services Windows;-1;;0;;;;GASW_Demarrage;;MajVelmoService;;;;;;;"_s,
+       false,
+       demarrage,
+       {}},
+      {"paramètre incorrect", u"CAW3;1;0;"_s, false, {}, {u"Paramètre incorrect"_s}},
+      {"sessions impossibles", QString(), true, {}, {u"Sessions impossibles"_s}},
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.nom);
@@ -165,9 +179,6 @@ TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisDitCeQuiMan
     EXPECT_EQ(CodeSortieProcessus(), 1);
     EXPECT_EQ(GAutresGenresMessages, c.messages);
     EXPECT_EQ(AutresGenresPresents(), "");
-    const TParamConfigAdminWindowsLu &param = application.GetParam();
-    EXPECT_EQ(param.Contient(cawServeurHttp), c.parametreLu);
-    EXPECT_EQ(param.Contient(cawServices), c.parametreLu);
-    EXPECT_EQ(param.Titre, c.parametreLu ? QFileInfo(CheminModule()).fileName() : QString());
+    EXPECT_TRUE(application.GetParam() == c.attendu);
   }
 }

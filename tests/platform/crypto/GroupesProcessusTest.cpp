@@ -45,4 +45,21 @@ TEST(GroupesProcessus, DesFilsSimultanesLisentLesMemesNoms) {
                         << reference.join(' ').toStdString();
 }
 
+// Elevation is the effective superuser (membership of an administrators' group is not enough);
+// replacements answer instead while they live, nested, and the machine's answer comes back.
+TEST(GroupesProcessus, LElevationSeRemplaceLeTempsDUnePortee) {
+  const bool reel = ::geteuid() == 0;
+  EXPECT_EQ(ProcessusEleve(), reel);
+  {
+    TRemplacementProcessusEleve eleve(true);
+    EXPECT_TRUE(ProcessusEleve());
+    {
+      TRemplacementProcessusEleve nonEleve(false);
+      EXPECT_FALSE(ProcessusEleve());
+    }
+    EXPECT_TRUE(ProcessusEleve());
+  }
+  EXPECT_EQ(ProcessusEleve(), reel);
+}
+
 }  // namespace
