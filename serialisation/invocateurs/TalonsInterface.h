@@ -94,7 +94,10 @@ struct TTraits<R (C::*)(P...)> {
       R resultat{};
       void *cadre[] = {&resultat, Adresse(args)...};
       recepteur->Invoquer(indice, cadre);
-      return Valeur<R>(&resultat);
+      if constexpr (std::is_same_v<R, bool>)
+        return Valeur<R>(&resultat);
+      else
+        return resultat;
     }
   }
 
