@@ -1,9 +1,9 @@
 // The HTML viewer on an offscreen form with synthetic mouse, wheel and key messages: its sizing,
-// zoom steps, radio groups, click against drag on a text input, Escape committing, the copy of
-// a two-line selection, hover and selection that never draw the document again, a paint showing
-// the document's buffer with or without an editor, one layout after a burst of resizes, links
-// handed to the desktop only through the link check, and a new text that drops every remembered
-// node while an editor is open.
+// its layout at its own DPI rather than the main form's, zoom steps, radio groups, click against
+// drag on a text input, Escape committing, the copy of a two-line selection, hover and selection
+// that never draw the document again, a paint showing the document's buffer with or without an
+// editor, one layout after a burst of resizes, links handed to the desktop only through the link
+// check, and a new text that drops every remembered node while an editor is open.
 #include <gtest/gtest.h>
 
 #include <map>

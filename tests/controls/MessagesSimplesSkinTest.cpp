@@ -1,7 +1,8 @@
 // The skinned simple messages through the framework's routines: the answers without showing,
 // the kinds' buttons and answers, the pending-message queue (order, waiting callers, the
-// confirmation never queued), the frame's colour, the check-box frame's composed HTML, refreshes,
-// added controls and lookups, and the self-closing boxes on the manual clock.
+// confirmation never queued), the frame's colour, the check-box frame's composed HTML, an HTML box
+// at 144 and 192 DPI sized as at 96 scaled, refreshes, added controls and lookups, and the
+// self-closing boxes on the manual clock.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,5 +1,6 @@
 // The document laid out and painted into offscreen images: geometry of words, lines, blocks,
-// lists and pictures against the measured widths of the stand-in fonts, and the pixels drawn.
+// lists and pictures against the measured widths of the stand-in fonts, the layout at the DPI of
+// the canvas, and the pixels drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
