@@ -35,7 +35,10 @@ TQvCustomDrawingZone::TQvCustomDrawingZone(TComponent *AOwner)
 TQvCustomDrawingZone::~TQvCustomDrawingZone() = default;
 
 TCanvas *TQvCustomDrawingZone::CanvasDessin() {
-  return FTamponActif ? FTampon->GetCanvas() : GetCanvas();
+  TCanvas *c = FTamponActif ? FTampon->GetCanvas() : GetCanvas();
+  // The buffer is drawn at the zone's DPI, which follows the monitor the zone is on.
+  c->GetFont()->SetPixelsPerInch(GetCurrentPPI());
+  return c;
 }
 
 void TQvCustomDrawingZone::SetTamponActif(bool ABuffered) {

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#include "drawing/QvDPI.h"
 #include "drawing/QvFormesGdiPlus.h"
 #include "drawing/QvGdiPlus.h"
 #include "drawing/QvJeuxCouleurs.h"
@@ -235,11 +234,14 @@ namespace {
 class TGardeDessinHtml {
  public:
   explicit TGardeDessinHtml(TCanvas &ACanvas) : FCanvas(ACanvas) {
+    FPolice.SetPixelsPerInch(ACanvas.GetFont()->GetPixelsPerInch());
     FPolice.Assign(*ACanvas.GetFont());
     FCouleurPinceau = ACanvas.GetBrush()->GetColor();
     FCrayon.Assign(*ACanvas.GetPen());
   }
   ~TGardeDessinHtml() {
+    // The layout sets the font's resolution to the drawing's: the caller's comes back with it.
+    FCanvas.GetFont()->SetPixelsPerInch(FPolice.GetPixelsPerInch());
     FCanvas.SetFont(FPolice);
     FCanvas.GetBrush()->SetColor(FCouleurPinceau);
     FCanvas.SetPen(FCrayon);
@@ -268,7 +270,9 @@ TRect THtmlDocument::Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions 
   FDocumentLoaded = false;
   FPrintMode = AOptions.Contains(doPrintMode);
   const bool mesure = AOptions.Contains(doCalcSize);
-  FCanvasRatio = FPrintMode ? ACanvas.GetFont()->GetPixelsPerInch() / 96.0 : DPIEcran() / 96.0;
+  // The canvas's font is at the DPI of the device or control drawn into: a view on a monitor at
+  // another DPI than the main form's draws at its own.
+  FCanvasRatio = ACanvas.GetFont()->GetPixelsPerInch() / 96.0;
   if (!DocumentReady()) PrepareDocument();
   if (!mesure && !AOptions.Contains(doDoNotEraseBkg)) {
     TBrush &b = *ACanvas.GetBrush();

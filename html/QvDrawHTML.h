@@ -522,7 +522,8 @@ class THtmlDocument : public THtmlBlock {
   ~THtmlDocument() override;
 
   // Lays the document out in ARect and paints it on ACanvas (only measures with doCalcSize);
-  // answers the rectangle used. The canvas's font, brush and pen are given back.
+  // answers the rectangle used. The sizes are at the DPI of the canvas's font (PixelsPerInch).
+  // The canvas's font, its resolution, the brush and the pen are given back.
   TRect Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions AOptions,
              TypeDrawErrors &AErrors);
   // Repaints one node where the last draw left it, alone.

@@ -203,6 +203,8 @@ void TLibelleCaseHtml::Dessiner(TCanvas &ACanvas, bool AMesure) {
           ? TRect(0, 0, largeur, hauteur)
           : TRect(0, 0, static_cast<int>(std::min<int64_t>(largeLigne, INT32_MAX / 4)), hauteurMin);
 
+  // The buffer is laid out at the control's DPI, the document's sizes with it.
+  ACanvas.GetFont()->SetPixelsPerInch(c.GetCurrentPPI());
   ACanvas.GetFont()->Assign(*c.GetFont());
   Document->SetDefaultFont(c.GetFont()->GetName(), c.GetFont()->GetSize(), c.GetFont()->GetStyle());
   Document->FColors[fcsBkg] = c.GetColor();

@@ -37,6 +37,8 @@ TRect THintWindowHtml::CalcHintRect(int AMaxWidth, const QString &AHint, void *A
   if (!Preparer(AHint, largeur)) return THintWindow::CalcHintRect(AMaxWidth, AHint, AData);
   if (AMaxWidth > 0) largeur = std::min(largeur, AMaxWidth);
   TBitmap mesure(1, 1);
+  // Measured at the DPI the hint paints at.
+  mesure.GetCanvas()->GetFont()->SetPixelsPerInch(GetCurrentPPI());
   TypeDrawErrors erreurs;
   const TRect r = FDocument->Draw(*mesure.GetCanvas(), TRect(0, 0, largeur, HauteurMaxBulle),
                                   TypeDrawOptions{doCalcSize}, erreurs);

@@ -307,6 +307,14 @@ void TQvCustomHTMLViewer::SetAutoScroll(bool AValeur) {
   FAutoScrollViewer = AValeur;
 }
 
+void TQvCustomHTMLViewer::ChangeScale(int M, int D) {
+  TScrollingWinControl::ChangeScale(M, D);
+  if (M == D || D == 0) return;
+  // The limits are lengths on the screen like the viewer's bounds: they follow its DPI.
+  if (FLargeurMax > 0) FLargeurMax = MulDiv(FLargeurMax, M, D);
+  if (FHauteurMax > 0) FHauteurMax = MulDiv(FHauteurMax, M, D);
+}
+
 void TQvCustomHTMLViewer::SetRemoveScroll(bool AValeur) {
   FRemoveScroll = AValeur;
 }
@@ -363,7 +371,7 @@ void TQvCustomHTMLViewer::RepeindreSurcouche() {
   THtmlContent *lien = FLienSurvole ? THtmlDocument::GetAHrefParent(FLienSurvole) : nullptr;
   auto *lienInline = dynamic_cast<THtmlInLine *>(lien);
   if (lienInline && lienInline->FUrlType == utRollOver) {
-    const int epaisseur = MettreALEchelle(1);
+    const int epaisseur = MettreALEchelleDPI(1, GetCurrentPPI());
     ecran.GetPen()->SetWidth(epaisseur);
     ecran.GetPen()->SetColor(lienInline->ColorFont());
     for (const auto &enfant : lienInline->ChildNodes())

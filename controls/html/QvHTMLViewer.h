@@ -116,6 +116,8 @@ class TQvCustomHTMLViewer : public TScrollingWinControl,
   virtual TCanvas *GetCanvasZone();
   bool GetDispose() const { return FDispose; }
 
+  // The largest size the viewer takes after its document (0: none), in pixels at its current
+  // DPI; a change of DPI scales them with the viewer.
   void SetDimensionsMax(int AMaxWidth, int AMaxHeight);
   int GetLargeurMax() const { return FLargeurMax; }
   int GetHauteurMax() const { return FHauteurMax; }
@@ -178,6 +180,7 @@ class TQvCustomHTMLViewer : public TScrollingWinControl,
   void Loaded() override;
   void WndProc(TMessage &Message) override;
   void Resize() override;
+  void ChangeScale(int M, int D) override;
   void KeyDown(Word &Key, TShiftState Shift) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void PaintWindow(QPainter &APainter) override;

@@ -498,7 +498,7 @@ void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
       largeur = std::max(largeur, c.TextWidth(t));
     }
     const TRect premier = ANoeud->FRects.empty() ? ANoeud->ZoneRect() : ANoeud->FRects.front();
-    const int un = MettreALEchelle(1);
+    const int un = MettreALEchelleDPI(1, GetCurrentPPI());
     largeur = std::min(std::max(largeur, premier.Width()), GetClientWidth() - 4 * un);
     const int hauteur = (FListe->GetCount() + 1) * FListe->GetItemHeight();
     r = Bounds(premier.Left, premier.Bottom, largeur, hauteur);

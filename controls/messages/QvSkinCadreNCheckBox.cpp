@@ -102,7 +102,9 @@ void TFrameNCheckBox::Rafraichir() {
   const QString html = HtmlCompose();
   FHTMLViewer->SetVisible(!html.isEmpty());
   if (FHTMLViewer->GetVisible()) {
-    int disponible = HauteurMaxCadre - MargesVerticales(FHTMLViewer);
+    // The limit as scaled to the frame's DPI: a frame refreshed after moving to another monitor
+    // keeps the room it had.
+    int disponible = GetConstraints().GetMaxHeight() - MargesVerticales(FHTMLViewer);
     if (FCheckBoxBas->GetVisible()) disponible -= MargesVerticales(FCheckBoxBas);
     if (FPanelCheckBox->GetVisible()) disponible -= MargesVerticales(FPanelCheckBox);
     FHTMLViewer->SetDimensionsMax(0, disponible);

@@ -1,13 +1,16 @@
 // The HTML viewer on an offscreen form with synthetic mouse, wheel and key messages: its sizing,
-// zoom steps, radio groups, click against drag on a text input, Escape committing, the copy of
-// a two-line selection, hover and selection that never draw the document again, a paint showing
-// the document's buffer with or without an editor, one layout after a burst of resizes, links
-// handed to the desktop only through the link check, and a new text that drops every remembered
-// node while an editor is open.
+// its layout at its own DPI rather than the main form's, zoom steps, radio groups, click against
+// drag on a text input, Escape committing, the copy of a two-line selection, hover and selection
+// that never draw the document again, a paint showing the document's buffer with or without an
+// editor, one layout after a burst of resizes, links handed to the desktop only through the link
+// check, and a new text that drops every remembered node while an editor is open.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <tuple>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QStringList>
 
@@ -24,6 +27,7 @@
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace html_viewer_test {
+using namespace Qt::StringLiterals;
 class TViewerEssai : public TQvHTMLViewer {
  public:
   using TQvHTMLViewer::DoMouseWheel;
@@ -103,6 +107,40 @@ TEST_F(HtmlViewer, LaTailleSuitLeDocumentSesMaximumsEtLaBarre) {
   viewer_->RecalculerDocument(0);
   EXPECT_TRUE(viewer_->GetParentColor());
   EXPECT_EQ(viewer_->GetColor(), clTeal);
+}
+
+// A view lays its document out at its own DPI, whichever monitor the main form is on: at 96 DPI
+// beside a main form at 144 its text is as big as with everything at 96, and the other way
+// round (the screens of ecrans.json).
+TEST_F(HtmlViewer, LeDocumentSuitLeDpiDeSaVueEtNonCeluiDeLaFichePrincipale) {
+  const auto mesurer = [this](int AEcranVue, int AEcranPrincipale) {
+    TForm principale(nullptr);
+    principale.SetBounds(AEcranPrincipale + 50, 400, 300, 200);
+    app.SetMainForm(&principale);
+    principale.Show();
+    fiche_->SetLeft(AEcranVue + 20);
+    QCoreApplication::processEvents();
+    viewer_->SetDimensionsMax(580, 290);
+    viewer_->SetHTMLString(u"<p>Une ligne de texte</p><p><b>Une autre, en gras</b></p>"_s);
+    const std::tuple r{viewer_->GetCurrentPPI(), viewer_->GetWidth(), viewer_->GetHeight()};
+    app.SetMainForm(nullptr);
+    return r;
+  };
+  struct TCas {
+    int EcranVue, EcranPrincipale, Dpi;
+  } const cas[] = {{0, 0, 96}, {0, 1280, 96}, {1280, 1280, 144}, {1280, 0, 144}};
+  std::map<int, std::tuple<int, int, int>> reference;
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(std::to_string(c.EcranVue) + " / " + std::to_string(c.EcranPrincipale));
+    const auto r = mesurer(c.EcranVue, c.EcranPrincipale);
+    ASSERT_EQ(std::get<0>(r), c.Dpi);
+    if (c.EcranVue == c.EcranPrincipale)
+      reference[c.Dpi] = r;
+    else
+      EXPECT_EQ(r, reference[c.Dpi]) << "size as with the main form beside the view";
+  }
+  EXPECT_GT(std::get<2>(reference[144]), std::get<2>(reference[96]) * 5 / 4)
+      << "the view at 144 DPI draws bigger text";
 }
 
 TEST_F(HtmlViewer, LeZoomDoubleOuDivisePuisAvanceDeUnAvecSesLibelles) {

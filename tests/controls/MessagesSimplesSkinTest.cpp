@@ -1,7 +1,8 @@
 // The skinned simple messages through the framework's routines: the answers without showing,
 // the kinds' buttons and answers, the pending-message queue (order, waiting callers, the
-// confirmation never queued), the frame's colour, the check-box frame's composed HTML, refreshes,
-// added controls and lookups, and the self-closing boxes on the manual clock.
+// confirmation never queued), the frame's colour, the check-box frame's composed HTML, an HTML box
+// at 144 and 192 DPI sized as at 96 scaled, refreshes, added controls and lookups, and the
+// self-closing boxes on the manual clock.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -253,6 +254,64 @@ TEST_F(MessagesSimplesSkin, UnMessageHtmlEstRenduCommeHtml) {
   EXPECT_EQ(html, QStringLiteral("html"));
   EXPECT_TRUE(texteRendu.contains(QStringLiteral("<div><b>gras</b> &amp; fin</div>")))
       << texteRendu.toStdString();
+}
+
+// An HTML error box raised over a main form at 144 or 192 DPI (the screens of ecrans.json) is
+// the one at 96 DPI scaled: its text measured once, at the DPI the box is shown at, and a text
+// taller than the frame's highest size cut at that size scaled.
+TEST_F(MessagesSimplesSkin, UneBoiteHtmlA144Et192DpiEstCelleA96MiseALEchelle) {
+  QString longue;
+  for (int i = 0; i < 60; ++i) longue += u"<div>Ligne %1 du détail de l'erreur</div>"_s.arg(i);
+  struct TTexte {
+    const char *Nom;
+    QString Html;
+  } const textes[] = {
+      {"court",
+       u"<b>Accès refusé</b><div style=\"margin-top: 6px;\">Le numéro d'hébergement ou le mot "
+       u"de passe est incorrect. Vérifiez-les puis recommencez.</div>"_s},
+      {"plus haut que le cadre", longue},
+  };
+  struct TReleve {
+    int Dpi = 0;
+    TSize Taille;
+    int Texte = 0;
+  };
+  for (const TTexte &t : textes) {
+    SCOPED_TRACE(t.Nom);
+    const auto relever = [&](int AGauche) {
+      TForm principale(nullptr);
+      principale.SetBounds(AGauche + 50, 50, 400, 300);
+      app.SetMainForm(&principale);
+      principale.Show();
+      TReleve r;
+      QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+        r.Dpi = b->GetCurrentPPI();
+        r.Taille = TSize{b->GetWidth(), b->GetHeight()};
+        // The layout the viewer does again once its size settled keeps the text's height.
+        TQvHTMLViewer *viewer = dynamic_cast<TFrameNCheckBox &>(*b->GetContenu()).GetHTMLViewer();
+        viewer->RecalculerDocument(0);
+        r.Texte = viewer->GetHeight();
+        Cliquer(b, QvBFermer);
+      });
+      MessageSimpleErreur(t.Html, u"Erreur"_s, IndicateurMessageHtml);
+      app.SetMainForm(nullptr);
+      return r;
+    };
+    const TReleve base = relever(0);
+    ASSERT_EQ(base.Dpi, 96);
+    for (const auto &[gauche, dpi] : {std::pair{1280, 144}, std::pair{3200, 192}}) {
+      SCOPED_TRACE(dpi);
+      const TReleve r = relever(gauche);
+      ASSERT_EQ(r.Dpi, dpi);
+      // A text measured at its own DPI is a few per cent off its 96-DPI width scaled.
+      const int tolerance = 2 * dpi / 96;
+      EXPECT_NEAR(r.Taille.cx, MulDiv(base.Taille.cx, dpi, 96), tolerance + base.Taille.cx / 25);
+      EXPECT_NEAR(r.Taille.cy, MulDiv(base.Taille.cy, dpi, 96), tolerance + base.Taille.cy / 25);
+      // Laid out again at its DPI, each line's font rounded to whole pixels and the source's own
+      // pixel lengths (zoomed, never scaled) leave a short text up to an eighth off.
+      EXPECT_NEAR(r.Texte, MulDiv(base.Texte, dpi, 96), tolerance + base.Texte / 8);
+    }
+  }
 }
 
 TEST_F(MessagesSimplesSkin, LesInformationsEmpileesPendantUneConfirmationSuiventDansLOrdre) {

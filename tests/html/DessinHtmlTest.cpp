@@ -1,5 +1,6 @@
 // The document laid out and painted into offscreen images: geometry of words, lines, blocks,
-// lists and pictures against the measured widths of the stand-in fonts, and the pixels drawn.
+// lists and pictures against the measured widths of the stand-in fonts, the layout at the DPI of
+// the canvas, and the pixels drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -382,6 +383,31 @@ TEST(DessinHtml, LeZoomEstBorneEtArrondiAuxEntiersProches) {
   TypeDrawErrors erreurs;
   const TRect r = d.Draw(*image.GetCanvas(), Rect(0, 0, 400, 200), {doCalcSize}, erreurs);
   EXPECT_EQ(r.Width() - 2 * 2 * Marge(), Largeur(u"x"_s, {}, 16));
+}
+
+// A document is laid out at the DPI of the canvas it goes to (its font's resolution), not at
+// the program's: at 144 or 192 DPI it takes the room it takes at 96 zoomed by 1.5 or 2, and the
+// canvas keeps its resolution.
+TEST(DessinHtml, LaMiseEnPageSuitLeDpiDuCanvas) {
+  const QString source =
+      u"<p>Deux lignes <b>dont une en gras</b></p><ul><li>et une puce</li></ul>"_s;
+  const auto mesurer = [&source](int ADpi, double AZoom) {
+    THtmlDocument d;
+    d.SetHTMLString(source);
+    d.SetZoomFactor(AZoom);
+    TBitmap image(4, 4);
+    image.GetCanvas()->GetFont()->SetPixelsPerInch(ADpi);
+    TypeDrawErrors erreurs;
+    const TRect r = d.Draw(*image.GetCanvas(), Rect(0, 0, 2000, 2000), {doCalcSize}, erreurs);
+    EXPECT_EQ(image.GetCanvas()->GetFont()->GetPixelsPerInch(), ADpi) << "given back";
+    return r;
+  };
+  for (const auto &[dpi, zoom] : {std::pair{144, 1.5}, std::pair{192, 2.0}}) {
+    SCOPED_TRACE(dpi);
+    const TRect r = mesurer(dpi, 1);
+    EXPECT_EQ(r, mesurer(96, zoom));
+    EXPECT_GT(r.Height(), mesurer(96, 1).Height() * 5 / 4);
+  }
 }
 
 class ThemeDessinHtml : public ::testing::Test {
