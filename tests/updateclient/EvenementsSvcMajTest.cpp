@@ -151,10 +151,13 @@ TEST(EvenementsSvcMaj, UnEntierOuUnBooleenIllisibleEstRefuseSaufLeCodeDeSortie) 
   };
   const QString entier = QStringLiteral("'%1' n'est pas une valeur entière correcte");
   const Cas cas[] = {
-      // An unsigned field above the signed range: the service never writes one it cannot read.
+      // An unsigned field above the signed range is how a negative one read earlier is written.
       {"TEvenementRelServNT",
-       {{"statut", "SRSW_Echec"}, {"raisonarret", "4294967295"}},
-       {"EConvertError", entier.arg("4294967295")}},
+       {{"statut", "SRSW_Echec"}, {"raisonarret", "4294967291"}},
+       {"aucune", {}}},
+      {"TEvenementRelServNT",
+       {{"statut", "SRSW_Echec"}, {"raisonarret", "4294967296"}},
+       {"EConvertError", entier.arg("4294967296")}},
       {"TEvenementPlaceDisponibleInsuffisante",
        {{"placelibre", "12 "}},
        {"EConvertError", entier.arg("12 ")}},

@@ -381,19 +381,22 @@ const TDeclarationEvenement &Declaration(int AIndice) {
 
 constexpr int64_t MinEntier = std::numeric_limits<int32_t>::min();
 constexpr int64_t MaxEntier = std::numeric_limits<int32_t>::max();
+constexpr int64_t MaxNonSigne = std::numeric_limits<uint32_t>::max();
 
-// What the service writes, it also reads: every integer goes through the signed 32-bit reading,
-// whose range an unsigned field above 2147483647 leaves.
+// Integers are read in the signed 32-bit form; an unsigned field is also taken in its unsigned
+// form up to 4294967295, which is how it is written: a value read as -5 is written 4294967291 and
+// must read back.
 int64_t LireNombre(const QString &AAttribut, const QString &ATexte, G AGenre) {
   if (AAttribut == u"exitCode") {
     try {
-      return static_cast<uint32_t>(static_cast<int32_t>(LireEntier(ATexte, MinEntier, MaxEntier)));
+      return static_cast<uint32_t>(LireEntier(ATexte, MinEntier, MaxNonSigne));
     } catch (const EConvertError &) {
       return 0;
     }
   }
-  const int64_t v = LireEntier(ATexte, MinEntier, MaxEntier);
-  return AGenre == G::EntierNonSigne ? static_cast<uint32_t>(static_cast<int32_t>(v)) : v;
+  if (AGenre == G::EntierNonSigne)
+    return static_cast<uint32_t>(LireEntier(ATexte, MinEntier, MaxNonSigne));
+  return LireEntier(ATexte, MinEntier, MaxEntier);
 }
 
 int32_t LireEnumerateur(const std::vector<const char16_t *> &AEnumerateurs, const QString &ATexte) {
