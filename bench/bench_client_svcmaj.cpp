@@ -13,6 +13,7 @@
 #include "platform/systeme/TubesNommes.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
 #include "serialisation/interlocuteur/TramesInterlocuteur.h"
+#include "bench/RouteEchoCommunication.h"
 #include "tests/peers/ServicePair.h"
 #include "updateclient/client/ClientBasNiveauSvcMaj.h"
 
@@ -64,73 +65,6 @@ struct TRouteSimulateur {
   ComPtr<IClientBasNiveauSvcMaj> client;
 };
 
-class TEcho final : public TObjetInterfacable, public IAbonneServiceCommunication {
-  INTERFACES_OBJET(TEcho, TObjetInterfacable, IAbonneServiceCommunication);
-
- public:
-  TEcho(IConnecteurServiceCommunication *AConnecteur, bool ARenvoyer)
-      : TObjetInterfacable(true), connecteur_(AConnecteur), renvoyer_(ARenvoyer) {}
-  void TraiterFinInitialisation() override {}
-  void TraiterOuvertureCanal(TCanal ACanal, const QString &) override { canal = ACanal; }
-  void TraiterFermetureCanal(TCanal) override {}
-  void TraiterReceptionDonnees(TCanal ACanal, TBytes &ADonnees) override {
-    if (renvoyer_)
-      connecteur_->EnvoyerDonnees(ACanal, ADonnees, 0);
-    else
-      ++recus;
-  }
-  void TraiterEnvoiDonnees(TCanal, int32_t) override {}
-  void TraiterDiffusionParametre(TCanal, const ComPtr<IInterface> &) override {}
-  void TraiterTrace(const QString &) override {}
-  void TraiterErreur(TCanal, const QString &) override {}
-  void TraiterFinService(int32_t) override {}
-  TCanal canal = CanalAucun;
-  int64_t recus = 0;
-
- private:
-  IConnecteurServiceCommunication *connecteur_;
-  bool renvoyer_;
-};
-
-struct TRouteCommunication {
-  TRouteCommunication() {
-    (void)Dossier();
-    const QString nom = QStringLiteral("\\\\.\\pipe\\Velmo\\BancEchoSvcMaj");
-    serveur = CreerInterface<IConnecteurServiceCommunication, TConnecteurServiceCommunication>(
-        CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheServeurTubeNomme>(
-            nom, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 255u),
-        attente, nullptr, 3);
-    client = CreerInterface<IConnecteurServiceCommunication, TConnecteurServiceCommunication>(
-        CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheClientTubeNomme>(
-            nom, GENERIC_READ | GENERIC_WRITE, PIPE_READMODE_MESSAGE),
-        attente, nullptr, 3);
-    echo = Creer<TEcho>(serveur.get(), true);
-    retour = Creer<TEcho>(client.get(), false);
-    ComPtr<IInvocateurAbonnesServiceCommunication> inv;
-    serveur->GetInvocateurAbonnes(inv);
-    inv->Abonner(ComPtr<IAbonneServiceCommunication>(echo), false);
-    client->GetInvocateurAbonnes(inv);
-    inv->Abonner(ComPtr<IAbonneServiceCommunication>(retour), false);
-    serveur->SetActif(true);
-    client->SetActif(true);
-    boucle->AttendreQue([&] { return retour->canal != CanalAucun && echo->canal != CanalAucun; });
-  }
-  ~TRouteCommunication() {
-    client->SetActif(false);
-    serveur->SetActif(false);
-  }
-  void AllerRetour(const TBytes &AOctets) {
-    const int64_t attendu = retour->recus + 1;
-    TBytes copie = AOctets;
-    client->EnvoyerDonnees(retour->canal, copie, 0);
-    boucle->AttendreQue([&] { return retour->recus >= attendu; });
-  }
-  TAttentePair *boucle = Creer<TAttentePair>();
-  ComPtr<IAttente> attente{static_cast<IAttente *>(boucle)};
-  ComPtr<IConnecteurServiceCommunication> serveur, client;
-  TEcho *echo, *retour;
-};
-
 // About what the request writes each way in the legacy protocol: its frame in the envelope.
 constexpr qsizetype OctetsRequete = 120;
 
@@ -142,7 +76,8 @@ void BM_ClientSvcMajNombreAutresClients(benchmark::State &AEtat) {
 BENCHMARK(BM_ClientSvcMajNombreAutresClients)->UseRealTime();
 
 void BM_CommunicationAllersRetoursSvcMaj(benchmark::State &AEtat) {
-  TRouteCommunication r;
+  (void)Dossier();
+  TRouteCommunication r(QStringLiteral("\\\\.\\pipe\\Velmo\\BancEchoSvcMaj"), 3);
   const TBytes octets(OctetsRequete, 'x');
   for (auto _ : AEtat) r.AllerRetour(octets);
   AEtat.SetItemsProcessed(AEtat.iterations());
