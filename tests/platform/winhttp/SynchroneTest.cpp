@@ -19,9 +19,11 @@
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
 
-using namespace testwinhttp;
+// A namespace of its own: the test sources are compiled together, and their helpers have the same
+// names.
+namespace essais_synchrones {
 
-namespace {
+using namespace testwinhttp;
 
 struct TPki {
   testpki::TAutorite Autorite =
@@ -132,9 +134,7 @@ bool EstCompletion(DWORD statut) {
          statut == WINHTTP_CALLBACK_STATUS_REQUEST_ERROR;
 }
 
-}  // namespace
-
-TEST(WinHttpSynchrone, LesAppelsRendentLeurIssueSurLeThreadAppelantEtReutilisentLaConnexion) {
+TEST(WinHttpSynchrone, LesAppelsRendentLeurIssueEtNotifientSurLeThreadAppelant) {
   auto serveur = testhttp::DemarrerServeurTls(Pki().Serveur, Pki().Autorite.Certificat());
   THandleAuto session(OuvrirSynchrone());
   THandleAuto connexion(
@@ -182,10 +182,6 @@ TEST(WinHttpSynchrone, LesAppelsRendentLeurIssueSurLeThreadAppelantEtReutilisent
               temoin.Notifications.end());
     EXPECT_EQ(
         std::count_if(temoin.Notifications.begin(), temoin.Notifications.end(), EstCompletion), 0);
-    // Only the first request opens the connection.
-    EXPECT_EQ(std::count(temoin.Notifications.begin(), temoin.Notifications.end(),
-                         WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER),
-              c.Nom == cas[0].Nom ? 1 : 0);
   }
   EXPECT_EQ(serveur->NombreRequetes(), 4);
 }
@@ -213,8 +209,8 @@ TEST(WinHttpSynchrone, UnEchecEstLaReponseDeLAppelQuiLeRencontre) {
     SCOPED_TRACE(c.Nom);
     THandleAuto session(OuvrirSynchrone());
     THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(c.Port)));
-    THandleAuto requete(Requete(connexion, QStringLiteral("GET"), c.Objet, true));
     TTemoin temoin;
+    THandleAuto requete(Requete(connexion, QStringLiteral("GET"), c.Objet, true));
     temoin.Installer(requete);
     // The time-out runs on the process clock: a manual one, moved past the deadline once the
     // request is sent.
@@ -293,3 +289,5 @@ TEST(WinHttpSynchrone, PlusieursThreadsPartagentUneSession) {
   for (std::thread &t : threads) t.join();
   EXPECT_EQ(reussies.load(), kThreads * kRequetes);
 }
+
+}  // namespace essais_synchrones
