@@ -112,8 +112,15 @@ void TMoteur::Piloter(const std::function<bool()> &fini) {
     bool fin = true;
     AppelSansException([&] { fin = fini(); });
     if (fin || !multi_) break;
-    AppelSansException([&] { Conduire(); });
+    long prochain = 0;
+    AppelSansException([&] { prochain = Progresser(); });
+    // The outcomes of this progress are seen before the wait, by the waiting callers as by this
+    // one: the wait would end only with its delay once the transfer that ended is out of libcurl.
     tourFini(false);
+    fin = true;
+    AppelSansException([&] { fin = fini(); });
+    if (fin) break;
+    AppelSansException([&] { Attendre(prochain); });
   }
   tourFini(true);
   // Orders given by threads that found the engine driven while this thread was ending its call.
@@ -714,11 +721,13 @@ void TMoteur::Boucle() {
       sansMulti_.wait(l, [&] { return arret_ || !commandes_.empty(); });
       continue;
     }
-    AppelSansException([&] { Conduire(); });
+    long prochain = 0;
+    AppelSansException([&] { prochain = Progresser(); });
+    AppelSansException([&] { Attendre(prochain); });
   }
 }
 
-void TMoteur::Conduire() {
+long TMoteur::Progresser() {
   int enCours = 0;
   if (const DWORD refus = ErreurAppelCurl(curl_multi_perform(multi_.get(), &enCours)))
     for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) Echouer(r, refus);
@@ -737,6 +746,10 @@ void TMoteur::Conduire() {
   long delaiCurl = -1;
   if (curl_multi_timeout(multi_.get(), &delaiCurl) == CURLM_OK && delaiCurl >= 0)
     prochain = std::min(prochain, delaiCurl);
+  return prochain;
+}
+
+void TMoteur::Attendre(long prochain) {
   {
     std::lock_guard<std::mutex> l(m_);
     if (!commandes_.empty()) return;

@@ -64,9 +64,12 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
 
  private:
   void Boucle();
-  // One turn of the transfers: libcurl's progress, the ended transfers, the time-outs, then the
-  // wait for the next event.
-  void Conduire();
+  // One turn of the transfers in two steps: libcurl's progress, the ended transfers and the
+  // time-outs (giving how long the wait may last, in ms), then the wait for the next event. A
+  // synchronous call looks between the two whether its own outcome came: a transfer ended within
+  // the progress leaves no socket to wake the wait, which would then last its whole delay.
+  long Progresser();
+  void Attendre(long prochain);
   void Reveiller();
   // Engine without a worker: runs the orders given while no thread drove it, unless one does.
   void ExecuterOrdresEnAttente();

@@ -1,8 +1,18 @@
 // Synchronous sessions (opened without WINHTTP_FLAG_ASYNC): each call of a request drives its
 // transfer on the caller's thread and returns its outcome, the progress notifications come on that
 // thread, and a request closed by another thread ends the call that waits for it.
+#include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -262,6 +272,130 @@ TEST(WinHttpSynchrone, FermerLaRequeteDepuisUnAutreThreadTermineLAppelEnCours) {
   EXPECT_EQ(erreur, ERROR_WINHTTP_OPERATION_CANCELLED);
   std::lock_guard<std::mutex> l(temoin.M);
   EXPECT_EQ(temoin.Notifications.back(), WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING);
+}
+
+// An HTTP peer on 127.0.0.1 that answers its one request only when the test says so, then tells
+// once the whole answer has reached the client's socket (the client acknowledged every byte): the
+// client's next call finds its answer at hand, whatever the speed of the machine.
+class TPairReponseSurSignal {
+ public:
+  explicit TPairReponseSurSignal(QByteArray reponse) : reponse_(std::move(reponse)) {
+    ecoute_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t lg = sizeof a;
+    if (ecoute_ < 0 || ::bind(ecoute_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        ::listen(ecoute_, 4) != 0 ||
+        ::getsockname(ecoute_, reinterpret_cast<sockaddr *>(&a), &lg) != 0)
+      throw std::runtime_error("peer could not listen");
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Servir(); });
+  }
+  ~TPairReponseSurSignal() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      arret_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+    ::close(ecoute_);
+  }
+  int Port() const { return port_; }
+  // Lets the answer go and waits until it is in the client's socket; false when it never got
+  // there (no request, a connection lost).
+  bool RepondreEtAttendreArrivee() {
+    std::unique_lock<std::mutex> l(m_);
+    repondre_ = true;
+    cv_.notify_all();
+    cv_.wait(l, [&] { return arrivee_ || echec_; });
+    return arrivee_;
+  }
+
+ private:
+  void Servir() {
+    auto arrete = [&] {
+      std::lock_guard<std::mutex> l(m_);
+      return arret_;
+    };
+    auto attendre = [&](int s, short evenement) {
+      pollfd p{s, evenement, 0};
+      while (!arrete())
+        if (::poll(&p, 1, 20) > 0) return true;
+      return false;
+    };
+    int s = -1;
+    QByteArray lu;
+    bool ok =
+        attendre(ecoute_, POLLIN) && (s = ::accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;
+    while (ok && !lu.contains("\r\n\r\n")) {
+      char tampon[4096];
+      ssize_t n = 0;
+      ok = attendre(s, POLLIN) && (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;
+      if (ok) lu.append(tampon, n);
+    }
+    {
+      std::unique_lock<std::mutex> l(m_);
+      cv_.wait(l, [&] { return repondre_ || arret_; });
+      ok = ok && !arret_;
+    }
+    ok = ok && ::send(s, reponse_.constData(), static_cast<size_t>(reponse_.size()),
+                      MSG_NOSIGNAL) == reponse_.size();
+    // Bytes not yet acknowledged by the client: none once all of them are in its socket.
+    for (int enAttente = 1; ok && enAttente > 0;) {
+      ok = ::ioctl(s, SIOCOUTQ, &enAttente) == 0 && !arrete();
+      if (ok && enAttente > 0) std::this_thread::yield();
+    }
+    {
+      std::unique_lock<std::mutex> l(m_);
+      (ok ? arrivee_ : echec_) = true;
+      cv_.notify_all();
+      // Open until the test ends: the client reads its answer from a connection still alive.
+      cv_.wait(l, [&] { return arret_; });
+    }
+    if (s >= 0) ::close(s);
+  }
+
+  QByteArray reponse_;
+  int ecoute_ = -1;
+  int port_ = 0;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool arret_ = false, repondre_ = false, arrivee_ = false, echec_ = false;
+  std::thread thread_;
+};
+
+long AttentesDuThread() {
+  rusage r{};
+  return getrusage(RUSAGE_THREAD, &r) == 0 ? r.ru_nvcsw : -1;
+}
+
+// An answer that libcurl reads whole in one turn ends its transfer there, and with it the last
+// socket the engine would watch: the call must see its outcome and return at once, not sleep out
+// the engine's wait, which nothing would end before its delay (a second a request on a kept-alive
+// connection).
+TEST(WinHttpSynchrone, UnAppelDontLaReponseEstArriveeRendLaMainSansAttendre) {
+  TPairReponseSurSignal pair(
+      "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nContent-Type: text/plain\r\n\r\nBonjour");
+  THandleAuto session(OuvrirSynchrone());
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(pair.Port())));
+  THandleAuto requete(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/"), false));
+  // The peer holds its answer: the sending is over once the request went out.
+  ASSERT_TRUE(WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0)) << GetLastError();
+  ASSERT_TRUE(pair.RepondreEtAttendreArrivee());
+  const long avant = AttentesDuThread();
+  ASSERT_TRUE(WinHttpReceiveResponse(requete, nullptr)) << GetLastError();
+  DWORD disponible = 0;
+  ASSERT_TRUE(WinHttpQueryDataAvailable(requete, &disponible)) << GetLastError();
+  char tampon[64];
+  QByteArray corps;
+  for (DWORD lus = 1; lus > 0;) {
+    ASSERT_TRUE(WinHttpReadData(requete, tampon, sizeof tampon, &lus)) << GetLastError();
+    corps.append(tampon, static_cast<qsizetype>(lus));
+  }
+  const long attentes = AttentesDuThread() - avant;
+  EXPECT_EQ(corps, "Bonjour");
+  EXPECT_EQ(attentes, 0) << "the calling thread slept although its answer was at hand";
 }
 
 // Threads that share a synchronous session take turns driving its transfers: each call ends,
