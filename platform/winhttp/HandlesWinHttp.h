@@ -152,6 +152,9 @@ struct TRequete : THandle {
       AgentUtf8 VELMO_GUARDED_BY(Travailleur);
   bool DansMulti VELMO_GUARDED_BY(Travailleur) = false;  // held by the worker's multi handle
   QByteArray Optionnel VELMO_GUARDED_BY(M);
+  // This attempt's body is Optionnel whole, copied to libcurl: no read callback, every byte
+  // handed over once the request is about to go.
+  bool CorpsCopie VELMO_GUARDED_BY(M) = false;
   qint64 Total VELMO_GUARDED_BY(M) = 0;
   qint64 Consomme VELMO_GUARDED_BY(M) = 0;  // body bytes handed to libcurl in this attempt
   qint64 Ecrit VELMO_GUARDED_BY(M) = 0;     // bytes completed through WinHttpWriteData

@@ -418,13 +418,20 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
 
   // Verb and body.
   const QByteArray verbe = r.Verbe.isEmpty() ? QByteArrayLiteral("GET") : r.Verbe.toUtf8();
+  r.CorpsCopie = r.Total > 0 && r.Total == r.Optionnel.size() && r.Total <= CorpsCopieMax;
   if (r.Total > 0 || verbe == "POST") {
     regler(CURLOPT_POST, 1L);
     regler(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.Total));
-    regler(CURLOPT_READFUNCTION, RappelLecture);
-    regler(CURLOPT_READDATA, &r);
-    regler(CURLOPT_SEEKFUNCTION, RappelPositionnement);
-    regler(CURLOPT_SEEKDATA, &r);
+    if (r.CorpsCopie) {
+      // A copy, not the request's own bytes: the caller may send the request again (and replace
+      // them) while this attempt's transfer is being taken out of libcurl.
+      regler(CURLOPT_COPYPOSTFIELDS, r.Optionnel.constData());
+    } else {
+      regler(CURLOPT_READFUNCTION, RappelLecture);
+      regler(CURLOPT_READDATA, &r);
+      regler(CURLOPT_SEEKFUNCTION, RappelPositionnement);
+      regler(CURLOPT_SEEKDATA, &r);
+    }
     if (verbe != "POST") regler(CURLOPT_CUSTOMREQUEST, verbe.constData());
   } else if (verbe == "GET") {
     regler(CURLOPT_HTTPGET, 1L);

@@ -21,6 +21,10 @@ constexpr qsizetype TamponReceptionMax = 4 * 1024 * 1024;
 // A request sent whole is announced (SENDREQUEST_COMPLETE) when the answer starts, or this long
 // after it was handed to the socket: a quick answer then wakes the caller once for both.
 constexpr auto DelaiAnnonceEnvoi = std::chrono::milliseconds(10);
+// A body given whole with the sending, up to this size, is handed to libcurl as a copy: libcurl
+// then writes it with the request's head, in one send, where a body read through the callback
+// goes in a send of its own and wakes the server once more.
+constexpr qint64 CorpsCopieMax = 64 * 1024;
 
 class TMoteur : public std::enable_shared_from_this<TMoteur> {
  public:
