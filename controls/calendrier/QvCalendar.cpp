@@ -129,6 +129,7 @@ void TQvCustomMonthCalendar::SetFirstDayOfWeek(TbsDaysOfWeek AValeur) {
 }
 
 void TQvCustomMonthCalendar::SetBoldDays(bool AValeur) {
+  // Kept for the owners that set it; the look of the days comes from the style rules alone.
   FBoldDays = AValeur;
   FZone->Invalidate();
 }
@@ -266,18 +267,13 @@ void TQvCustomMonthCalendar::Disposer() {
   FZone->SetBounds(0, hauteurEntete, largeur, FHauteurGrille);
 }
 
-void TQvCustomMonthCalendar::Resize() {
-  TQvCustomSkinPanel::Resize();
-}
-
 void TQvCustomMonthCalendar::DessinerGrille(TCanvas *ACanvas) {
   ACanvas->GetBrush()->SetStyle(bsSolid);
   ACanvas->GetBrush()->SetColor(CouleurFondFenetre());
   const TRect zone(0, 0, FZone->GetWidth(), FZone->GetHeight());
   ACanvas->FillRect(zone);
   TypeDrawErrors erreurs;
-  FDocument->SetDefaultFont(GetFont()->GetName(), GetFont()->GetSize(),
-                            FBoldDays ? TFontStyles{fsBold} : TFontStyles{});
+  FDocument->SetDefaultFont(GetFont()->GetName(), GetFont()->GetSize(), GetFont()->GetStyle());
   FDocument->Draw(*ACanvas, zone, {}, erreurs);
   // A line under the day names.
   const TRect premier = RectJour(PremierJourGrille(FDate, FEtat.PremierJourSemaine));

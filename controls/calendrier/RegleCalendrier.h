@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "controls/calendrier/I_PersonnalisationCalendrier.h"
-#include "core/texte/Generics_Ensemble.h"
+#include "controls/calendrier/LectureDateSaisie.h"
 
 // The default bounds: 31/12/1900 for both, 28/12/2099 for the calendar, 31/12/2100 for the edit.
 TDateTime DateMinParDefautCalendrier();
@@ -18,23 +18,6 @@ TDateTime DateMaxParDefautEditDate();
 
 // Today (whole local date) from the clock service's system time.
 TDateTime AujourdhuiCalendrier();
-int32_t JourEntier(TDateTime ADate);
-TbsDaysOfWeek JourDeSemaine(int32_t AJour);
-
-// What refuses a day: the bounds (0: no bound), the forbidden days of the week and dates.
-struct TRestrictionsCalendrier {
-  TDateTime DateMin = 0;
-  TDateTime DateMax = 0;
-  TbsDaysOfWeeks JoursInterdits;
-  TypeEnsemble<int32_t> DatesInterdites;
-
-  bool HorsPlage(int32_t AJour) const;
-  bool EstRefuse(int32_t AJour) const;
-  // Into [DateMin, DateMax] (whichever bounds are set).
-  TDateTime Borner(TDateTime ADate) const;
-  void AjouterPlage(TDateTime AFin, TDateTime ADebut);
-};
-
 // The first day shown for the month of ADate: the column of FirstDayOfWeek of the week that holds
 // the 1st.
 int32_t PremierJourGrille(TDateTime ADate, TbsDaysOfWeek APremierJourSemaine);
@@ -62,26 +45,3 @@ QString NomMoisPropose(TDateTime APremierDuMois, bool AvecAnnee);
 int IndexMoisPropose(const std::vector<TDateTime> &AMois, TDateTime ADate);
 // ADate moved by whole months (the day kept as far as the month allows).
 TDateTime DecalerMois(TDateTime ADate, int AMois);
-
-// Why a typed text is not taken.
-enum TypeRefusDate : uint8_t {
-  rdAucun,
-  rdIncomplet,
-  rdHorsPlage,
-  rdJourInterdit,
-  rdDateInterdite,
-  rdFormat
-};
-
-struct TLectureDate {
-  TypeRefusDate Refus = rdFormat;
-  TDateTime Date = 0;
-};
-// A text in the display format AFormat ("dd/mm/yyyy" kind, '/' standing for the separator):
-// rdAucun with the date when valid, complete (a four-digit year of 1900 or more) and accepted;
-// rdIncomplet when the year is not complete yet; else the reason.
-TLectureDate LireDateSaisie(const QString &ATexte, const QString &AFormat,
-                            const TRestrictionsCalendrier &ARestrictions);
-// The message of a refusal (empty for rdAucun and rdIncomplet).
-QString MessageRefusDate(TypeRefusDate ARefus, TDateTime ADate, const QString &AFormat,
-                         const TRestrictionsCalendrier &ARestrictions);

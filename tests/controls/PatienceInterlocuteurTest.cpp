@@ -182,7 +182,7 @@ TEST_F(PatienceInterlocuteur, InterrompreTermineLAppelEtRefuseUneRequeteFaiteEnt
         if (!patience_->EnInterruption()) break;
         // The watch has just ended the pending calls; this one comes before the last ended.
         try {
-          service_->Tripler(1);
+          service_->Signaler(7);
           refus = u"acceptée"_s;
         } catch (const Exception &e) {
           refus = e.Message();
@@ -210,6 +210,8 @@ TEST_F(PatienceInterlocuteur, InterrompreTermineLAppelEtRefuseUneRequeteFaiteEnt
   EXPECT_EQ(Screen().GetCursor(), crDefault);
   EXPECT_FALSE(patience_->EnInterruption()) << "the next call may wait again";
   EXPECT_EQ(patience_->journal, (QStringList{u"début"_s, u"fin"_s}));
+  EXPECT_FALSE(service_->Signaux().split(u',').contains(u"7"_s))
+      << "a refused request never reaches the peer";
 }
 
 TEST_F(PatienceInterlocuteur, DeuxAppelsQuiSeChevauchentFontUneSeuleAttente) {
