@@ -512,7 +512,9 @@ void TQvEditDateCalendar::Prendre(TDateTime ADate) {
   TDateTime nouvelle = ADate;
   if (OnDateChanging) OnDateChanging(this, ancienne, nouvelle);
   FDate = nouvelle;
-  EcrireTexte();
+  // An emptied field that stays empty is left as typed: rewriting it would move the caret of
+  // the user who is typing over it.
+  if (ADate != 0 || nouvelle != 0) EcrireTexte();
   if (OnDateChange) OnDateChange(this);
 }
 

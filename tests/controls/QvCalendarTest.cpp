@@ -288,3 +288,31 @@ TEST_F(QvCalendar, PresDuBasDeLaZoneDeTravailLeCalendrierSOuvreAuDessus) {
       << "freed through a posted message";
 }
 }  // namespace qv_calendar_test
+
+namespace qv_calendar_test {
+TEST_F(QvCalendar, OnDateChangingDecideEtQuitterAvecUnTexteRefuseRemetLaDate) {
+  TQvEditDateCalendar *e = Edit();
+  auto *autre = new TQvEditDateCalendar(fiche_.get());
+  autre->SetParent(fiche_.get());
+  autre->SetBounds(10, 60, 150, 20);
+  e->SetDate(EncodeDate(2024, 1, 17));
+  TDateTime ancienne = 0;
+  e->OnDateChanging = [&](TComponent *, TDateTime AOld, TDateTime &ANew) {
+    if (ANew == 0) return;
+    ancienne = AOld;
+    ANew = ANew + 1;  // the owner moves the date it is given
+  };
+  e->SetFocus();
+  e->SelectAll();
+  Taper(u"15022024"_s);
+  EXPECT_EQ(ancienne, EncodeDate(2024, 1, 17));
+  EXPECT_EQ(e->GetDate(), EncodeDate(2024, 2, 16));
+  EXPECT_EQ(e->GetText(), u"16/02/2024"_s) << "the text shows the date taken";
+  e->SelectAll();
+  Taper(u"3102"_s);  // 31/02: no such day
+  EXPECT_EQ(e->GetErreur(), u"Ce format de date n'est pas valide"_s);
+  autre->SetFocus();
+  EXPECT_EQ(e->GetText(), u"16/02/2024"_s) << "leaving restores the date's text";
+  EXPECT_EQ(e->GetDate(), EncodeDate(2024, 2, 16));
+}
+}  // namespace qv_calendar_test
