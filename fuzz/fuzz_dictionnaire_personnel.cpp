@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   fuzz::Verifier(d.Entete.isEmpty() || d.Entete.startsWith(QStringLiteral("#LID ")),
                  "l'entête est une ligne #LID", d.Entete);
   for (const QString &mot : d.Mots) {
-    fuzz::Verifier(!mot.isEmpty() && mot == mot.trimmed(), "un mot est non vide et sans blancs",
-                   mot);
+    fuzz::Verifier(!mot.isEmpty() && mot == mot.trimmed() && mot.front().unicode() != 0xFEFF &&
+                       mot.back().unicode() != 0xFEFF,
+                   "un mot est non vide et sans blancs autour", mot);
     fuzz::Verifier(mot.size() <= LongueurMaxLigneDictionnaire && !mot.contains(u'\n') &&
                        !mot.contains(QChar(0)),
                    "un mot tient sur une ligne bornée", mot);

@@ -157,6 +157,11 @@ void TCorrecteurOrthographe::AjouterMot(const QString &AMot) {
   etat_->hunspell->add(etat_->tampon);
 }
 
+void TCorrecteurOrthographe::RetirerMot(const QString &AMot) {
+  if (AMot.isEmpty() || !etat_->Encoder(AMot)) return;
+  etat_->hunspell->remove(etat_->tampon);
+}
+
 std::vector<TFauteOrthographe> TCorrecteurOrthographe::Verifier(const QString &ATexte) {
   std::vector<TFauteOrthographe> fautes;
   etat_->decoupeur.Mots(ATexte, etat_->mots);

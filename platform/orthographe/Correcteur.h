@@ -43,6 +43,8 @@ class TCorrecteurOrthographe {
   QStringList Suggestions(const QString &AMot);
   // Known from now on, for this checker's life; a word the encoding cannot hold is ignored.
   void AjouterMot(const QString &AMot);
+  // Forgets a word added by AjouterMot (the custom dictionary lost it).
+  void RetirerMot(const QString &AMot);
   // The faults of ATexte, in text order.
   std::vector<TFauteOrthographe> Verifier(const QString &ATexte);
 

@@ -45,6 +45,16 @@ QString DecoderUtf16(QByteArrayView AOctets, QStringConverter::Encoding AEncodag
   return texte;
 }
 
+// Blanks and U+FEFF around a word: a byte-order mark left inside a file (files joined end to end)
+// is no part of a word, and a word starting with one would be taken for the mark when written
+// first and read again.
+QStringView Nettoyer(QStringView ALigne) {
+  auto aOter = [](QChar c) { return c.isSpace() || c.unicode() == 0xFEFF; };
+  while (!ALigne.isEmpty() && aOter(ALigne.front())) ALigne = ALigne.sliced(1);
+  while (!ALigne.isEmpty() && aOter(ALigne.back())) ALigne.chop(1);
+  return ALigne;
+}
+
 QString Decoder(QByteArrayView AOctets) {
   if (AOctets.startsWith("\xFF\xFE"))
     return DecoderUtf16(AOctets.sliced(2), QStringConverter::Utf16LE);
@@ -93,7 +103,7 @@ TDictionnairePersonnel LireDictionnairePersonnel(QByteArrayView AOctets) {
                   .arg(LongueurMaxLigneDictionnaire));
     if (ligne.contains(QChar(0)))
       Refuser(QStringLiteral("caractère nul ligne %1").arg(numeroLigne));
-    ligne = ligne.trimmed();
+    ligne = Nettoyer(ligne);
     if (ligne.isEmpty()) continue;
     // The header is the first line that holds anything: a word written first by a file without
     // header can then never be taken for one when the file is read again.

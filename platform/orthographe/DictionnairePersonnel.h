@@ -23,7 +23,8 @@ struct TDictionnairePersonnel {
   // The header line ("#LID fr-FR"): the first line holding anything, when it starts so; empty
   // when the file has none.
   QString Entete;
-  // The words, without blank lines and without the blanks around each.
+  // The words, without blank lines and without the blanks (or stray byte-order marks) around
+  // each.
   QStringList Mots;
 };
 

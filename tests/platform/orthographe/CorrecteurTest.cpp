@@ -87,6 +87,9 @@ TEST(CorrecteurOrthographe, UnMotAjouteEstConnuEtLesNombresNeSontPasVerifies) {
   EXPECT_FALSE(correcteur.Correct("Orlance"));
   correcteur.AjouterMot("Orlance");
   EXPECT_TRUE(correcteur.Correct("Orlance"));
+  correcteur.RetirerMot("Orlance");
+  EXPECT_FALSE(correcteur.Correct("Orlance"));
+  correcteur.AjouterMot("Orlance");
   EXPECT_TRUE(correcteur.Verifier("Orlance a 12345 pommes.").empty());
 }
 

@@ -35,6 +35,10 @@ TEST(DictionnairePersonnel, LeCodageEtLesFinsDeLigneSontLusLEnteteGardeAPart) {
   EXPECT_EQ(LireDictionnairePersonnel(FormerDictionnairePersonnel({}, sansEntete.Mots)).Mots,
             sansEntete.Mots);
   EXPECT_EQ(LireDictionnairePersonnel("\n  #LID en-US \nword\n").Entete, "#LID en-US");
+  // A stray byte-order mark is no word, nor part of one: written first, it would be read back
+  // as the file's mark and the word lost.
+  EXPECT_EQ(LireDictionnairePersonnel("\n\xEF\xBB\xBF\n\xEF\xBB\xBFmot\n").Mots,
+            QStringList{"mot"});
 }
 
 TEST(DictionnairePersonnel, UnFichierEndommageEstRefuseEnEntier) {
