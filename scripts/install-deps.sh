@@ -24,6 +24,8 @@ packages=(
   # the desktop's proxy settings (GSettings) and the GNOME schema they are read with
   libglib2.0-dev gsettings-desktop-schemas
   zlib1g-dev libjpeg-dev
+  # spell checking (hunspell) and the French and English dictionaries it reads from the system
+  libhunspell-dev hunspell-fr hunspell-en-us
   # test peers: HTTP server library, a real forward proxy, a real web server, Python for small
   # peers
   libcpp-httplib-dev tinyproxy nginx python3

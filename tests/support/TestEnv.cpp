@@ -61,6 +61,9 @@ void Initialiser() {
   ::unsetenv("VELMO_WINHTTP_PORT_WPAD");
   // The desktop's settings (GSettings) from memory, never the real user's database.
   ::setenv("GSETTINGS_BACKEND", "memory", 1);
+  // Spell checking reads the system's hunspell dictionaries, never a folder the session points
+  // at.
+  ::setenv("VELMO_DICTIONNAIRES_HUNSPELL", "/usr/share/hunspell", 1);
   // No display, whatever the session has: a test file that needs a particular screen layout sets
   // its own platform before this runs.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
