@@ -18,11 +18,20 @@
 
 namespace winhttp_interne {
 
-TMoteur::TMoteur() {
+namespace {
+void FinirMoteurs();
+}  // namespace
+
+void TMoteur::Lancer() {
   erreurInit_ = ErreurAppelCurl(curl_global_init(CURL_GLOBAL_DEFAULT));
   if (!erreurInit_) multi_.reset(curl_multi_init());
   if (!multi_ && !erreurInit_) erreurInit_ = ERROR_NOT_ENOUGH_MEMORY;
+  // After libcurl first set OpenSSL up, whose clean-up it registered then: the workers end before
+  // it (exit handlers run in the reverse order).
+  static const bool enregistre = std::atexit(FinirMoteurs) == 0;
+  if (!enregistre) throw std::bad_alloc();
   thread_ = std::thread([this] {
+    idThread_.store(std::this_thread::get_id());
     Boucle();
     // What OpenSSL keeps for this thread goes with it, whether or not OpenSSL's own clean-up
     // already ran.
@@ -35,6 +44,8 @@ TMoteur::~TMoteur() {
 }
 
 void TMoteur::Finir() {
+  // A worker never started never will: the orders given afterwards are not carried out.
+  std::call_once(lance_, [] {});
   // An exit called from a caller's callback on the worker itself cannot wait for that worker.
   if (!thread_.joinable() || SurThreadMoteur()) return;
   {
@@ -89,6 +100,7 @@ std::vector<std::unique_ptr<TMoteur>> *GMoteurs = nullptr;
 // all behind.
 void FinirMoteurs() {
   std::lock_guard<std::mutex> l(GVerrouMoteurs);
+  if (!GMoteurs) return;
   for (auto &m : *GMoteurs) m->Finir();
 }
 
@@ -104,7 +116,6 @@ TMoteur &MoteurNouvelleSession() {
   if (!GMoteurs) GMoteurs = new std::vector<std::unique_ptr<TMoteur>>;
   if (i == GMoteurs->size()) {
     GMoteurs->push_back(std::make_unique<TMoteur>());
-    if (GMoteurs->size() == 1 && std::atexit(FinirMoteurs) != 0) throw std::bad_alloc();
   }
   return *(*GMoteurs)[i];
 }
@@ -285,7 +296,10 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
   }
   const bool cookies = !(desactivees & WINHTTP_DISABLE_COOKIES);
   if (r.Partage && (cookies || r.Partage->SessionsTls())) {
-    regler(CURLOPT_SHARE, r.Partage->Get());
+    DWORD refus = 0;
+    CURLSH *partage = r.Partage->Get(refus);
+    if (!partage) return refus;
+    regler(CURLOPT_SHARE, partage);
     // The share's cookies are used only by handles that turn their cookie engine on.
     if (cookies) regler(CURLOPT_COOKIEFILE, "");
   }

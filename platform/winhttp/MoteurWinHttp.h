@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -23,10 +24,13 @@ constexpr auto DelaiAnnonceEnvoi = std::chrono::milliseconds(10);
 
 class TMoteur {
  public:
-  TMoteur();
+  // Sets nothing up: libcurl and the thread come with the first order (Lancer), so that a
+  // session opened early, before the first window shows, costs neither.
+  TMoteur() = default;
   ~TMoteur();
 
   void Poster(std::function<void()> f) {
+    std::call_once(lance_, [this] { Lancer(); });
     {
       std::lock_guard<std::mutex> l(m_);
       commandes_.push_back(std::move(f));
@@ -37,7 +41,7 @@ class TMoteur {
     if (!eveille_.load()) Reveiller();
   }
 
-  bool SurThreadMoteur() const { return std::this_thread::get_id() == thread_.get_id(); }
+  bool SurThreadMoteur() const { return std::this_thread::get_id() == idThread_.load(); }
 
   void Demarrer(const std::shared_ptr<TRequete> &r);
   void Arreter(const std::shared_ptr<TRequete> &r);
@@ -48,6 +52,8 @@ class TMoteur {
   void Finir();
 
  private:
+  // libcurl's global set-up, the multi handle and the worker thread.
+  void Lancer();
   void Boucle();
   // One turn of the transfers: libcurl's progress, the ended transfers, the time-outs, then the
   // wait for the next event.
@@ -64,7 +70,9 @@ class TMoteur {
   DWORD erreurInit_ = 0;  // libcurl could not be set up: every request fails with it
   PCurlMulti multi_;
   std::condition_variable sansMulti_;  // the worker's wait when there is no multi handle
+  std::once_flag lance_;               // Lancer ran, or Finir came first and it never will
   std::thread thread_;
+  std::atomic<std::thread::id> idThread_{};  // the worker's, once it runs
   std::mutex m_;
   std::deque<std::function<void()>> commandes_;
   std::atomic<bool> commandesPostees_{false};  // under m_ when set; read without it
