@@ -4,7 +4,9 @@
 // on a quiet machine (/0) and with a processor hog on the same processors (/1, see
 // ConcurrenceProcesseur.h); processor time is the whole process's (the loopback server's threads
 // are in it, the same on both sides), and commutations_par_requete counts the context switches of
-// the process per request, its wake-ups.
+// the process per request, its wake-ups. The layer's requests run through an asynchronous session
+// (second argument 0: handed to the layer's worker thread and back) and through a synchronous one
+// (1: driven on the caller's thread, as libcurl's own calls are).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -95,10 +97,11 @@ void LibcurlRequetes(benchmark::State &state) {
   CompterCommutations(state, commutations);
 }
 
-TSessionClientsHttp *NouvelleSession() {
+TSessionClientsHttp *NouvelleSession(bool synchrone = false) {
   TypeInfoCreationSessionClientsHttp info;
   info.UserAgent = QStringLiteral("bench");
   info.InfoProxy.GenreConfig = WINHTTP_ACCESS_TYPE_NO_PROXY;
+  info.Synchrone = synchrone;
   return new TSessionClientsHttp(info);
 }
 
@@ -117,7 +120,7 @@ void CoucheRequetes(benchmark::State &state) {
   long commutations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<TSessionClientsHttp> session(NouvelleSession());
+    std::unique_ptr<TSessionClientsHttp> session(NouvelleSession(state.range(1) != 0));
     auto client = std::make_unique<TClientHttp>(session.get(), QStringLiteral("127.0.0.1"),
                                                 Word(b.serveur->Port()));
     Demander(*client, attente, QStringLiteral("/texte"));
@@ -204,9 +207,9 @@ void Reglages(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 }
 BENCHMARK(LibcurlRequetes)->Arg(0)->Apply(Reglages);
-BENCHMARK(CoucheRequetes)->Arg(0)->Apply(Reglages);
+BENCHMARK(CoucheRequetes)->Args({0, 0})->Args({0, 1})->Apply(Reglages);
 BENCHMARK(LibcurlRequetes)->Arg(1)->Apply(Reglages);
-BENCHMARK(CoucheRequetes)->Arg(1)->Apply(Reglages);
+BENCHMARK(CoucheRequetes)->Args({1, 0})->Args({1, 1})->Apply(Reglages);
 BENCHMARK(LibcurlConnexions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(CoucheConnexions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(LibcurlGrosCorps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -13,7 +13,9 @@
 // Both sides run on a quiet machine (/0) and with a processor hog on the same processors (/1, see
 // ConcurrenceProcesseur.h); processor time is the whole process's (the loopback server's threads
 // are in it, the same on both sides), and commutations_par_appel counts the context switches of
-// the process per call, its wake-ups.
+// the process per call, its wake-ups. The road's session is asynchronous (second argument 0: each
+// request handed to the HTTP layer's worker thread and back) or synchronous (1: driven on the
+// caller's thread).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -109,10 +111,11 @@ size_t Ajouter(char *data, size_t taille, size_t n, void *p) {
   return taille * n;
 }
 
-TypeInfoCreationSessionClientsHttp InfoSession() {
+TypeInfoCreationSessionClientsHttp InfoSession(bool synchrone = false) {
   TypeInfoCreationSessionClientsHttp info;
   info.UserAgent = QStringLiteral("bench");
   info.InfoProxy.GenreConfig = WINHTTP_ACCESS_TYPE_NO_PROXY;
+  info.Synchrone = synchrone;
   return info;
 }
 
@@ -191,7 +194,7 @@ void ReferenceLibcurl(benchmark::State &state) {
 
 void AppelsSoap(benchmark::State &state) {
   Banc();
-  TSessionClientsHttp session(InfoSession());
+  TSessionClientsHttp session(InfoSession(state.range(1) != 0));
   const ComPtr<IServiceBench> proxy = NouveauProxy(session);
   Appeler(*proxy);  // the connection is open before the clock runs
   const TConcurrentsProcesseur concurrents(state.range(0) != 0);
@@ -209,6 +212,6 @@ void Reglages(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 }
 BENCHMARK(ReferenceLibcurl)->Arg(0)->Apply(Reglages);
-BENCHMARK(AppelsSoap)->Arg(0)->Apply(Reglages);
+BENCHMARK(AppelsSoap)->Args({0, 0})->Args({0, 1})->Apply(Reglages);
 BENCHMARK(ReferenceLibcurl)->Arg(1)->Apply(Reglages);
-BENCHMARK(AppelsSoap)->Arg(1)->Apply(Reglages);
+BENCHMARK(AppelsSoap)->Args({1, 0})->Args({1, 1})->Apply(Reglages);

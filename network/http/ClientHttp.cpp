@@ -64,7 +64,8 @@ TSessionClientsHttp::TSessionClientsHttp(const TypeInfoCreationSessionClientsHtt
     : FInfoCreation(AInfoCreation) {
   FHandle = WinHttpOpenVerifie(FInfoCreation.UserAgent, FInfoCreation.InfoProxy.GenreConfig,
                                FInfoCreation.InfoProxy.ServeurProxy,
-                               FInfoCreation.InfoProxy.PasDeProxyPour, WINHTTP_FLAG_ASYNC);
+                               FInfoCreation.InfoProxy.PasDeProxyPour,
+                               FInfoCreation.Synchrone ? 0 : WINHTTP_FLAG_ASYNC);
   try {
     AppliquerVersionsTls();
   } catch (...) {
@@ -268,14 +269,17 @@ void TRequeteHttp::Envoyer() {
                             static_cast<DWORD>(FDonnees.size()), total);
 }
 
-void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesSupplementaires,
-                            bool AVerifierVersionHttp, Cardinal ATailleTotale,
-                            const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback) {
-  FDonnees = ADonnees;
-  FEntetes = AEntetesSupplementaires;
-  FTailleTotale = ATailleTotale;
-  FOctetsEcrits = 0;
-  const UInt64 total = ATailleTotale ? ATailleTotale : static_cast<UInt64>(ADonnees.size());
+EExceptionWinhttp TRequeteHttp::ErreurEchange(DWORD AErreur, DWORD_PTR AApi,
+                                              DWORD ARaisonsEchecSecurite) {
+  EExceptionWinhttp e(AErreur, NomApi(AApi));
+  // The reason of a refused certificate, as the secure-failure notification gave it.
+  if (AErreur == ERROR_WINHTTP_SECURE_FAILURE && ARaisonsEchecSecurite)
+    e.SetMessage(e.Message() + TexteRaisonsEchecSecurite(ARaisonsEchecSecurite));
+  return e;
+}
+
+void TRequeteHttp::EchangerAsynchrone(UInt64 total,
+                                      const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback) {
   auto ecrireSuite = [&] {
     FTamponWriteData = ADonneesAEnvoyerCallback(FOctetsEcrits);
     // A source that runs dry before the announced size would be asked again forever: the body
@@ -318,7 +322,7 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
       switch (n.Genre) {
         case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
           FOctetsEcrits = FDonnees.size();
-          if (ADonneesAEnvoyerCallback && ATailleTotale != 0)
+          if (ADonneesAEnvoyerCallback)
             ecrireOuRecevoir();
           else
             WinHttpReceiveResponseVerifie(FRequete);
@@ -377,11 +381,7 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
             WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0);
             Envoyer();
           } else {
-            EExceptionWinhttp e(resultat.dwError, NomApi(resultat.dwResult));
-            // The reason of a refused certificate, as the secure-failure notification gave it.
-            if (resultat.dwError == ERROR_WINHTTP_SECURE_FAILURE && raisonsEchecSecurite)
-              e.SetMessage(e.Message() + TexteRaisonsEchecSecurite(raisonsEchecSecurite));
-            throw e;
+            throw ErreurEchange(resultat.dwError, resultat.dwResult, raisonsEchecSecurite);
           }
           break;
         }
@@ -390,6 +390,116 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
       }
     }
   }
+}
+
+void TRequeteHttp::EchangerSynchrone(UInt64 total,
+                                     const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback) {
+  auto verifierInterruption = [&] {
+    if (FInterrompue.load()) throw EAbort(LoadResString(ClientHttp_RS_RequeteInterrompue));
+  };
+  int renvois = 0;
+  // A failed call: the request goes out again where the asynchronous road sends it again, else
+  // the error is raised as that road raises it.
+  auto reprendre = [&](DWORD_PTR AApi) {
+    const DWORD erreur = GetLastError();
+    verifierInterruption();
+    if (erreur == ERROR_WINHTTP_RESEND_REQUEST && renvois < kNombreMaxRenvois) {
+      // Bounded: a layer or peer that keeps asking for a resend must not hold the caller for ever.
+      ++renvois;
+      return;
+    }
+    if (erreur == ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED) {
+      WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0);
+      return;
+    }
+    DWORD raisons = 0;
+    for (const TypeNotificationCallbackWinHttp &n : PrendreNotifications())
+      if (n.Genre == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && n.Parametre.size() >= 4)
+        memcpy(&raisons, n.Parametre.constData(), sizeof raisons);
+    throw ErreurEchange(erreur, AApi, raisons);
+  };
+  for (;;) {
+    verifierInterruption();
+    // Only what this sending tells is kept: a refused certificate's reasons.
+    (void)PrendreNotifications();
+    FReponse.clear();
+    const DWORD taille = FTailleTotale ? FTailleTotale : static_cast<DWORD>(FDonnees.size());
+    if (!WinHttpSendRequest(FRequete, FEntetes, static_cast<DWORD>(FEntetes.size()),
+                            FDonnees.isEmpty() ? nullptr : FDonnees.constData(),
+                            static_cast<DWORD>(FDonnees.size()), taille, 0)) {
+      reprendre(API_SEND_REQUEST);
+      continue;
+    }
+    FOctetsEcrits = FDonnees.size();
+    bool repris = false;
+    // A server may answer before the body is whole (a refusal of its size): the writing stops
+    // there and the answer is received.
+    while (ADonneesAEnvoyerCallback && FOctetsEcrits < total &&
+           LireEntete(WINHTTP_QUERY_STATUS_CODE).isEmpty()) {
+      verifierInterruption();
+      FTamponWriteData = ADonneesAEnvoyerCallback(FOctetsEcrits);
+      // A source that runs dry before the announced size would be asked again forever: the body
+      // can no longer be completed.
+      if (FTamponWriteData.isEmpty())
+        throw EExceptionWinhttp(ERROR_INVALID_PARAMETER, QStringLiteral("WinHttpWriteData"));
+      DWORD ecrits = 0;
+      if (!WinHttpWriteData(FRequete, FTamponWriteData.constData(),
+                            static_cast<DWORD>(FTamponWriteData.size()), &ecrits)) {
+        reprendre(API_WRITE_DATA);
+        repris = true;
+        break;
+      }
+      FOctetsEcrits += ecrits;
+    }
+    if (repris) continue;
+    verifierInterruption();
+    if (!WinHttpReceiveResponse(FRequete, nullptr)) {
+      reprendre(API_RECEIVE_RESPONSE);
+      continue;
+    }
+    DWORD disponible = 0;
+    if (!WinHttpQueryDataAvailable(FRequete, &disponible)) {
+      reprendre(API_QUERY_DATA_AVAILABLE);
+      continue;
+    }
+    for (;;) {
+      verifierInterruption();
+      DWORD lus = 0;
+      if (!WinHttpReadData(FRequete, FTamponReadData.data(), kTailleTamponLecture, &lus)) {
+        reprendre(API_READ_DATA);
+        repris = true;
+        break;
+      }
+      if (lus == 0) break;
+      if (FTailleMaxReponse > 0 && FReponse.size() + lus > FTailleMaxReponse)
+        throw EExceptionWinhttp(ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW,
+                                QStringLiteral("WinHttpReadData"));
+      FReponse.append(FTamponReadData.constData(), static_cast<qsizetype>(lus));
+    }
+    if (repris) continue;
+    if (LireEntete(WINHTTP_QUERY_STATUS_CODE) != QLatin1String("407")) return;
+    DWORD schemas = 0, premier = 0, cible = 0;
+    if (!WinHttpQueryAuthSchemes(FRequete, &schemas, &premier, &cible)) schemas = premier = 0;
+    TypeInfoAuthHttp auth = FInfoAuthProxy.Dupliquer();
+    if (!FClient->GetSession()->DemanderInfoAuthProxy(FProxy, schemas, auth, premier)) return;
+    SetInfoAuthProxy(auth);
+  }
+}
+
+void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesSupplementaires,
+                            bool AVerifierVersionHttp, Cardinal ATailleTotale,
+                            const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback) {
+  FDonnees = ADonnees;
+  FEntetes = AEntetesSupplementaires;
+  FTailleTotale = ATailleTotale;
+  FOctetsEcrits = 0;
+  const UInt64 total = ATailleTotale ? ATailleTotale : static_cast<UInt64>(ADonnees.size());
+  // The body is streamed only when its total size is announced.
+  const TGetDonneesAEnvoyer source = ATailleTotale != 0 ? ADonneesAEnvoyerCallback : nullptr;
+  if (FClient->GetSession()->GetInfoCreation().Synchrone)
+    EchangerSynchrone(total, source);
+  else
+    EchangerAsynchrone(total, source);
 
   if (!AVerifierVersionHttp) return;
   const QString statut = LireEntete(WINHTTP_QUERY_STATUS_CODE);

@@ -1,7 +1,9 @@
-// HTTP sessions, connections and requests over the WinHTTP layer. A request runs
-// asynchronously: the status callback only queues each notification and wakes the waiting
-// thread, which handles the queue while it waits through IAttente (on the main thread that wait
-// keeps the windows alive).
+// HTTP sessions, connections and requests over the WinHTTP layer. A request of an asynchronous
+// session (the default) runs asynchronously: the status callback only queues each notification
+// and wakes the waiting thread, which handles the queue while it waits through IAttente (on the
+// main thread that wait keeps the windows alive). A request of a synchronous session runs on the
+// caller's thread, each WinHTTP call driving the transfer until it is over, as plain libcurl
+// does: no thread is woken for the other side, which is what a busy machine makes dear.
 #pragma once
 #include <atomic>
 #include <functional>
@@ -32,6 +34,10 @@ struct TypeInfoCreationSessionClientsHttp {
   bool UtiliserVersionsTLSDuSysteme = false;
   bool SansSupportTls1_3 = false;
   bool AnciennesVersionsTLS = false;
+  // The requests run on the caller's thread without its wait (for threads whose wait keeps no
+  // window alive): the wait is never called, an interruption takes effect between two WinHTTP
+  // calls, and the session's time-outs bound each call.
+  bool Synchrone = false;
 };
 
 class TSessionClientsHttp {
@@ -142,9 +148,9 @@ class TRequeteHttp {
   void SetTailleMaxReponse(qint64 ATaille) { FTailleMaxReponse = ATaille; }
   // The certificate and its private key are presented when the server asks for one.
   void AjouterCertificatClient(const ComPtr<ICertificat> &ACertificat);
-  // Sends the request and reads the whole answer, waiting through the IAttente given at creation.
-  // Turns the main loop. (When that wait is the main thread's message-pumping one; a blocking
-  // wait just blocks.)
+  // Sends the request and reads the whole answer, waiting through the IAttente given at creation
+  // (a synchronous session's request runs on this thread without it). Turns the main loop. (When
+  // that wait is the main thread's message-pumping one; a blocking wait just blocks.)
   void Executer(const QByteArray &ADonnees = {}, const QString &AEntetesSupplementaires = {},
                 bool AVerifierVersionHttp = true, Cardinal ATailleTotale = 0,
                 const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback = nullptr);
@@ -166,6 +172,12 @@ class TRequeteHttp {
                      DWORD ALongueur) noexcept;
   std::vector<TypeNotificationCallbackWinHttp> PrendreNotifications();
   void Envoyer();
+  // The exchange, up to the whole answer, through the status notifications or through the calls
+  // of a synchronous session.
+  void EchangerAsynchrone(UInt64 ATotal, const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback);
+  void EchangerSynchrone(UInt64 ATotal, const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback);
+  // The error of a failed call, as raised: the reasons of a refused certificate added.
+  EExceptionWinhttp ErreurEchange(DWORD AErreur, DWORD_PTR AApi, DWORD ARaisonsEchecSecurite);
 
   TClientHttp *FClient;
   HINTERNET FRequete = nullptr;

@@ -77,9 +77,13 @@ struct TSession : THandle {
   // The cookies of the session's requests; for a session joined to a group of TLS resumption
   // (WinHttpRejoindreGroupeTls), the group's, with the TLS sessions its connections keep. Under M.
   std::shared_ptr<TPartageCurl> Partage;
-  // The worker thread that drives every request of the session (its connections are the
-  // session's own, as WinHTTP keeps them per session). Set at the opening, never changed.
+  // The engine that drives every request of the session (its connections are the session's own,
+  // as WinHTTP keeps them per session). Set at the opening, never changed.
   TMoteur *Moteur = nullptr;
+  // Opened without WINHTTP_FLAG_ASYNC: each call of its requests drives the transfer on the
+  // caller's thread, through an engine of the session's own, and returns once it is over.
+  bool Synchrone = false;
+  std::shared_ptr<TMoteur> MoteurPropre;
 };
 
 struct TConnexion : THandle {
@@ -124,6 +128,9 @@ struct TRequete : THandle {
   std::shared_ptr<TConnexion> Connexion;
   QString Verbe, Objet, Version;
   DWORD Drapeaux = 0;
+  // Its session is synchronous: its calls return their outcome, which no completion notification
+  // (..._COMPLETE, HEADERS_AVAILABLE, DATA_AVAILABLE, REQUEST_ERROR) tells.
+  bool Synchrone = false;
   // Settings (caller's thread, under M).
   std::optional<TInfoProxyWinHttp> Proxy VELMO_GUARDED_BY(M);
   DWORD FonctionsDesactivees VELMO_GUARDED_BY(M) = 0;
@@ -145,6 +152,9 @@ struct TRequete : THandle {
       AgentUtf8 VELMO_GUARDED_BY(Travailleur);
   bool DansMulti VELMO_GUARDED_BY(Travailleur) = false;  // held by the worker's multi handle
   QByteArray Optionnel VELMO_GUARDED_BY(M);
+  // This attempt's body is Optionnel whole, copied to libcurl: no read callback, every byte
+  // handed over once the request is about to go.
+  bool CorpsCopie VELMO_GUARDED_BY(M) = false;
   qint64 Total VELMO_GUARDED_BY(M) = 0;
   qint64 Consomme VELMO_GUARDED_BY(M) = 0;  // body bytes handed to libcurl in this attempt
   qint64 Ecrit VELMO_GUARDED_BY(M) = 0;     // bytes completed through WinHttpWriteData
@@ -187,6 +197,10 @@ struct TRequete : THandle {
   // the transfer and is what the request reports.
   DWORD ErreurInterne VELMO_GUARDED_BY(M) = 0;
   bool Actif VELMO_GUARDED_BY(M) = false;  // running on the worker thread
+  // The outcome of the pending call of a synchronous request: its error (0: none) and the bytes
+  // it gives (available, read).
+  DWORD ErreurSynchrone VELMO_GUARDED_BY(M) = 0;
+  DWORD ResultatSynchrone VELMO_GUARDED_BY(M) = 0;
 };
 
 // Whether the body still to write goes nowhere: the exchange is over, or the server answered 300

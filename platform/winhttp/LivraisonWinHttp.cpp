@@ -1,6 +1,7 @@
 // Delivery of the status notifications of the requests.
 #include "platform/winhttp/LivraisonWinHttp.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/winhttp/MoteurWinHttp.h"
@@ -60,6 +61,40 @@ TNotification NotifTexte(DWORD statut, const QString &texte) {
   QByteArray b(reinterpret_cast<const char *>(texte.utf16()), (texte.size() + 1) * 2);
   return {statut, b};
 }
+namespace {
+
+// A synchronous request's calls return what the completion notifications would tell: kept for the
+// pending call, not delivered.
+void GarderIssuesSynchrones(TRequete &r, std::vector<TNotification> &liste) VELMO_REQUIRES(r.M) {
+  std::vector<TNotification> gardees;
+  for (TNotification &n : liste) {
+    switch (n.Statut) {
+      case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
+        WINHTTP_ASYNC_RESULT res{};
+        memcpy(&res, n.Info.constData(), std::min<size_t>(sizeof res, n.Info.size()));
+        r.ErreurSynchrone = res.dwError;
+        break;
+      }
+      case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+        memcpy(&r.ResultatSynchrone, n.Info.constData(),
+               std::min<size_t>(sizeof r.ResultatSynchrone, n.Info.size()));
+        break;
+      case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+        r.ResultatSynchrone = n.Longueur;
+        break;
+      case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+      case WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE:
+      case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+        break;
+      default:
+        gardees.push_back(std::move(n));
+    }
+  }
+  liste.swap(gardees);
+}
+
+}  // namespace
+
 void Avancer(const std::shared_ptr<TRequete> &r) {
   std::vector<TNotification> liste;
   bool relancerReception = false, relancerEnvoi = false;
@@ -163,6 +198,7 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
       r->RelancerEnvoi = true;
       relancerEnvoi = true;
     }
+    if (r->Synchrone) GarderIssuesSynchrones(*r, liste);
     Enfiler(*r, std::move(liste));
   }
   if (relancerReception || relancerEnvoi) {

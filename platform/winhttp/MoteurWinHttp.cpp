@@ -1,4 +1,5 @@
-// The worker thread and the set-up of each attempt of a request.
+// The engines (worker threads, or driven by the callers of synchronous sessions) and the set-up
+// of each attempt of a request.
 #include "platform/winhttp/MoteurWinHttp.h"
 
 #include <sched.h>
@@ -23,9 +24,15 @@ void FinirMoteurs();
 }  // namespace
 
 void TMoteur::Lancer() {
-  erreurInit_ = ErreurAppelCurl(curl_global_init(CURL_GLOBAL_DEFAULT));
+  {
+    // libcurl's global set-up, which each engine asks for, may not run in two threads at once.
+    static std::mutex verrouInit;
+    std::lock_guard<std::mutex> l(verrouInit);
+    erreurInit_ = ErreurAppelCurl(curl_global_init(CURL_GLOBAL_DEFAULT));
+  }
   if (!erreurInit_) multi_.reset(curl_multi_init());
   if (!multi_ && !erreurInit_) erreurInit_ = ERROR_NOT_ENOUGH_MEMORY;
+  if (!avecThread_) return;
   // After libcurl first set OpenSSL up, whose clean-up it registered then: the workers end before
   // it (exit handlers run in the reverse order).
   static const bool enregistre = std::atexit(FinirMoteurs) == 0;
@@ -44,8 +51,19 @@ TMoteur::~TMoteur() {
 }
 
 void TMoteur::Finir() {
-  // A worker never started never will: the orders given afterwards are not carried out.
+  // An engine never started never will: the orders given afterwards are not carried out.
   std::call_once(lance_, [] {});
+  if (!avecThread_) {
+    // Its session is gone, and every request with it (each holds its session): nothing drives
+    // it any more, and the connections it kept close now.
+    for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) {
+      r->Travailleur.Detacher();
+      Retirer(r);
+    }
+    multi_.reset();
+    commandes_.clear();
+    return;
+  }
   // An exit called from a caller's callback on the worker itself cannot wait for that worker.
   if (!thread_.joinable() || SurThreadMoteur()) return;
   {
@@ -62,6 +80,88 @@ void TMoteur::Finir() {
   // The connections kept alive close now, their TLS states with them.
   multi_.reset();
   commandes_.clear();
+}
+
+void TMoteur::PrendreRequete(TRequete &r) {
+  if (!avecThread_) r.Travailleur.Detacher();
+}
+
+void TMoteur::PrendreRequetes() {
+  for (const auto &r : actifs_) PrendreRequete(*r);
+}
+
+void TMoteur::Piloter(const std::function<bool()> &fini) {
+  // A callback of the last request of a closed session may release the session, and this engine
+  // with it, during the turn.
+  const std::shared_ptr<TMoteur> garde = shared_from_this();
+  const std::thread::id moi = std::this_thread::get_id();
+  std::call_once(lance_, [this] { Lancer(); });
+  {
+    std::unique_lock<std::mutex> l(m_);
+    while (pilote_.load() != std::thread::id()) {
+      // Another call drives the transfers, this one's among them: it wakes this thread after
+      // each turn, until this call is over or the engine is free.
+      const uint64_t vu = tours_;
+      ++enAttente_;
+      l.unlock();
+      const bool fin = fini();
+      l.lock();
+      if (!fin) tour_.wait(l, [&] { return tours_ != vu || pilote_.load() == std::thread::id(); });
+      --enAttente_;
+      if (fin) return;
+    }
+    pilote_.store(moi);
+  }
+  auto tourFini = [&](bool libre) {
+    std::lock_guard<std::mutex> l(m_);
+    if (libre) pilote_.store(std::thread::id());
+    ++tours_;
+    if (enAttente_) tour_.notify_all();
+  };
+  PrendreRequetes();
+  for (;;) {
+    std::deque<std::function<void()>> lot;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      lot.swap(commandes_);
+    }
+    for (auto &f : lot) AppelSansException([&] { f(); });
+    bool fin = true;
+    AppelSansException([&] { fin = fini(); });
+    if (fin || !multi_) break;
+    long prochain = 0;
+    AppelSansException([&] { prochain = Progresser(); });
+    // The outcomes of this progress are seen before the wait, by the waiting callers as by this
+    // one: the wait would end only with its delay once the transfer that ended is out of libcurl.
+    tourFini(false);
+    fin = true;
+    AppelSansException([&] { fin = fini(); });
+    if (fin) break;
+    AppelSansException([&] { Attendre(prochain); });
+  }
+  tourFini(true);
+  // Orders given by threads that found the engine driven while this thread was ending its call.
+  ExecuterOrdresEnAttente();
+}
+
+void TMoteur::ExecuterOrdresEnAttente() {
+  if (avecThread_ || SurThreadMoteur()) return;
+  const std::shared_ptr<TMoteur> garde = shared_from_this();
+  for (;;) {
+    std::deque<std::function<void()>> lot;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      if (commandes_.empty() || pilote_.load() != std::thread::id()) return;
+      pilote_.store(std::this_thread::get_id());
+      lot.swap(commandes_);
+    }
+    PrendreRequetes();
+    for (auto &f : lot) AppelSansException([&] { f(); });
+    std::lock_guard<std::mutex> l(m_);
+    pilote_.store(std::thread::id());
+    ++tours_;
+    if (enAttente_) tour_.notify_all();
+  }
 }
 
 void TMoteur::Reveiller() {
@@ -114,10 +214,13 @@ TMoteur &MoteurNouvelleSession() {
   std::lock_guard<std::mutex> l(GVerrouMoteurs);
   const size_t i = suivant++ % nombre;
   if (!GMoteurs) GMoteurs = new std::vector<std::unique_ptr<TMoteur>>;
-  if (i == GMoteurs->size()) {
-    GMoteurs->push_back(std::make_unique<TMoteur>());
-  }
+  if (i == GMoteurs->size()) GMoteurs->push_back(std::make_unique<TMoteur>());
   return *(*GMoteurs)[i];
+}
+
+std::shared_ptr<TMoteur> NouveauMoteurSynchrone() {
+  // Sets nothing up yet (TMoteur::Lancer, at its first drive or order).
+  return std::make_shared<TMoteur>(false);
 }
 
 DWORD ErreurCurl(CURLcode c) {
@@ -331,13 +434,20 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
 
   // Verb and body.
   const QByteArray verbe = r.Verbe.isEmpty() ? QByteArrayLiteral("GET") : r.Verbe.toUtf8();
+  r.CorpsCopie = r.Total > 0 && r.Total == r.Optionnel.size() && r.Total <= CorpsCopieMax;
   if (r.Total > 0 || verbe == "POST") {
     regler(CURLOPT_POST, 1L);
     regler(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.Total));
-    regler(CURLOPT_READFUNCTION, RappelLecture);
-    regler(CURLOPT_READDATA, &r);
-    regler(CURLOPT_SEEKFUNCTION, RappelPositionnement);
-    regler(CURLOPT_SEEKDATA, &r);
+    if (r.CorpsCopie) {
+      // A copy, not the request's own bytes: the caller may send the request again (and replace
+      // them) while this attempt's transfer is being taken out of libcurl.
+      regler(CURLOPT_COPYPOSTFIELDS, r.Optionnel.constData());
+    } else {
+      regler(CURLOPT_READFUNCTION, RappelLecture);
+      regler(CURLOPT_READDATA, &r);
+      regler(CURLOPT_SEEKFUNCTION, RappelPositionnement);
+      regler(CURLOPT_SEEKDATA, &r);
+    }
     if (verbe != "POST") regler(CURLOPT_CUSTOMREQUEST, verbe.constData());
   } else if (verbe == "GET") {
     regler(CURLOPT_HTTPGET, 1L);
@@ -401,6 +511,7 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
 }  // namespace
 
 void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
+  PrendreRequete(*r);
   VELMO_VERIFIER_THREAD(r->Travailleur);
   DWORD erreur;
   {
@@ -436,6 +547,7 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
 }
 
 void TMoteur::Retirer(const std::shared_ptr<TRequete> &r) {
+  PrendreRequete(*r);
   VELMO_VERIFIER_THREAD(r->Travailleur);
   if (r->DansMulti) {
     // Refused only for a handle the multi handle does not hold, or from inside its callbacks,
@@ -453,6 +565,7 @@ void TMoteur::Arreter(const std::shared_ptr<TRequete> &r) {
 }
 
 void TMoteur::Relancer(const std::shared_ptr<TRequete> &r) {
+  PrendreRequete(*r);
   VELMO_VERIFIER_THREAD(r->Travailleur);
   bool envoi, reception;
   {
@@ -631,11 +744,13 @@ void TMoteur::Boucle() {
       sansMulti_.wait(l, [&] { return arret_ || !commandes_.empty(); });
       continue;
     }
-    AppelSansException([&] { Conduire(); });
+    long prochain = 0;
+    AppelSansException([&] { prochain = Progresser(); });
+    AppelSansException([&] { Attendre(prochain); });
   }
 }
 
-void TMoteur::Conduire() {
+long TMoteur::Progresser() {
   int enCours = 0;
   if (const DWORD refus = ErreurAppelCurl(curl_multi_perform(multi_.get(), &enCours)))
     for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) Echouer(r, refus);
@@ -654,6 +769,10 @@ void TMoteur::Conduire() {
   long delaiCurl = -1;
   if (curl_multi_timeout(multi_.get(), &delaiCurl) == CURLM_OK && delaiCurl >= 0)
     prochain = std::min(prochain, delaiCurl);
+  return prochain;
+}
+
+void TMoteur::Attendre(long prochain) {
   {
     std::lock_guard<std::mutex> l(m_);
     if (!commandes_.empty()) return;

@@ -1,6 +1,7 @@
-// The worker threads of the WinHTTP layer: each owns a libcurl multi handle, takes the orders of
-// the API calls, drives the transfers of the sessions given to it and watches their send and
-// receive time-outs. Internal to the layer.
+// The engines of the WinHTTP layer: each owns a libcurl multi handle, takes the orders of the API
+// calls, drives the transfers of its sessions and watches their send and receive time-outs. The
+// engines of asynchronous sessions are worker threads; a synchronous session has an engine of its
+// own that the caller's thread drives during each call. Internal to the layer.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -21,12 +22,17 @@ constexpr qsizetype TamponReceptionMax = 4 * 1024 * 1024;
 // A request sent whole is announced (SENDREQUEST_COMPLETE) when the answer starts, or this long
 // after it was handed to the socket: a quick answer then wakes the caller once for both.
 constexpr auto DelaiAnnonceEnvoi = std::chrono::milliseconds(10);
+// A body given whole with the sending, up to this size, is handed to libcurl as a copy: libcurl
+// then writes it with the request's head, in one send, where a body read through the callback
+// goes in a send of its own and wakes the server once more.
+constexpr qint64 CorpsCopieMax = 64 * 1024;
 
-class TMoteur {
+class TMoteur : public std::enable_shared_from_this<TMoteur> {
  public:
-  // Sets nothing up: libcurl and the thread come with the first order (Lancer), so that a
+  // With its own worker thread, or (false) driven by the threads of the calls (Piloter). Sets
+  // nothing up: libcurl and the thread come with the first order or drive (Lancer), so that a
   // session opened early, before the first window shows, costs neither.
-  TMoteur() = default;
+  explicit TMoteur(bool avecThread = true) : avecThread_(avecThread) {}
   ~TMoteur();
 
   void Poster(std::function<void()> f) {
@@ -39,9 +45,22 @@ class TMoteur {
     // A worker that is not asleep in its poll sees the order before it sleeps (it reads the flag
     // after clearing its own): the wake-up, a write and a read on a socket pair, is spared.
     if (!eveille_.load()) Reveiller();
+    // Without a worker, the order runs now on this thread unless a caller is driving, which then
+    // carries it out.
+    if (!avecThread_) ExecuterOrdresEnAttente();
   }
 
-  bool SurThreadMoteur() const { return std::this_thread::get_id() == idThread_.load(); }
+  // Whether the calling thread drives this engine now: its worker, or the caller's thread that
+  // drives an engine without one.
+  bool SurThreadMoteur() const {
+    return avecThread_ ? std::this_thread::get_id() == idThread_.load()
+                       : pilote_.load() == std::this_thread::get_id();
+  }
+
+  // Engine without a worker: drives the transfers on the calling thread until fini() holds
+  // (asked under no lock, after each turn), running the orders given meanwhile. One thread drives
+  // at a time; another caller waits for its own end or for its turn to drive.
+  void Piloter(const std::function<bool()> &fini);
 
   void Demarrer(const std::shared_ptr<TRequete> &r);
   void Arreter(const std::shared_ptr<TRequete> &r);
@@ -52,13 +71,21 @@ class TMoteur {
   void Finir();
 
  private:
-  // libcurl's global set-up, the multi handle and the worker thread.
+  // libcurl's global set-up, the multi handle and the worker thread (when it has one).
   void Lancer();
   void Boucle();
-  // One turn of the transfers: libcurl's progress, the ended transfers, the time-outs, then the
-  // wait for the next event.
-  void Conduire();
+  // One turn of the transfers in two steps: libcurl's progress, the ended transfers and the
+  // time-outs (giving how long the wait may last, in ms), then the wait for the next event. A
+  // synchronous call looks between the two whether its own outcome came: a transfer ended within
+  // the progress leaves no socket to wake the wait, which would then last its whole delay.
+  long Progresser();
+  void Attendre(long prochain);
   void Reveiller();
+  // Engine without a worker: runs the orders given while no thread drove it, unless one does.
+  void ExecuterOrdresEnAttente();
+  // Engine without a worker: the thread that drives it now owns the easy handles it drives.
+  void PrendreRequetes();
+  void PrendreRequete(TRequete &r);
   // Ends a request with a failure of the layer itself.
   void Echouer(const std::shared_ptr<TRequete> &r, DWORD erreur);
   void Terminer(const std::shared_ptr<TRequete> &r, CURLcode code);
@@ -67,6 +94,7 @@ class TMoteur {
   bool RenvoyerSurNouvelleConnexion(const std::shared_ptr<TRequete> &r, CURLcode code);
   void Surveiller(long &prochain);
 
+  const bool avecThread_;
   DWORD erreurInit_ = 0;  // libcurl could not be set up: every request fails with it
   PCurlMulti multi_;
   std::condition_variable sansMulti_;  // the worker's wait when there is no multi handle
@@ -79,11 +107,19 @@ class TMoteur {
   std::atomic<bool> eveille_{true};            // false only around the worker's poll
   bool arret_ = false;
   std::set<std::shared_ptr<TRequete>> actifs_;
+  // Engine without a worker: the thread driving it (none when idle; set under m_), the callers
+  // waiting for their call's end while another drives, and the turns done, which wake them.
+  std::atomic<std::thread::id> pilote_{};
+  int enAttente_ = 0;
+  uint64_t tours_ = 0;
+  std::condition_variable tour_;
 };
 
 // The worker for a session being opened: the sessions are spread over a few workers, so that the
 // handshakes and transfers of different sessions run in parallel.
 TMoteur &MoteurNouvelleSession();
+// The engine of a synchronous session being opened, its own.
+std::shared_ptr<TMoteur> NouveauMoteurSynchrone();
 // The worker of a request: its session's.
 inline TMoteur &MoteurDe(const TRequete &r) {
   return *r.Connexion->Session->Moteur;

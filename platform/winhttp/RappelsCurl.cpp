@@ -226,6 +226,7 @@ int TraiterPrereq(void *p, char *ipDistante, char *, int, int) {
     TVerrou l(r->M);
     if (r->Prereq && r->Total > 0 && !RecommencerCorps(*r)) return CURL_PREREQFUNC_ABORT;
     r->Prereq = true;
+    if (r->CorpsCopie) r->Consomme = r->Total;
     r->DerniereActivite = Maintenant();
     if (r->NouvelleConnexion)
       liste.push_back(

@@ -1,8 +1,10 @@
-// WinHTTP over the libcurl multi interface. One worker thread drives every transfer; the calls of
-// the API only record what the caller asked for and hand the work to that thread, which turns
-// libcurl's progress into WinHTTP's status notifications. Reading buffered body data completes
-// on the caller's thread, as WinHTTP may do, so a large body does not bounce between threads for
-// every 8 KB piece.
+// WinHTTP over the libcurl multi interface. For an asynchronous session a worker thread drives
+// every transfer; the calls of the API only record what the caller asked for and hand the work to
+// that thread, which turns libcurl's progress into WinHTTP's status notifications. Reading
+// buffered body data completes on the caller's thread, as WinHTTP may do, so a large body does not
+// bounce between threads for every 8 KB piece. For a synchronous session each call drives the
+// transfer itself on the caller's thread until it is over, as libcurl's own calls do: no thread
+// is woken for the other side.
 #include "platform/winhttp/WinHttp.h"
 
 #include <cstdlib>
@@ -21,6 +23,29 @@
 #include "platform/winhttp/ProxyWinHttp.h"
 
 using namespace winhttp_interne;
+
+namespace {
+
+// The call of a synchronous request drives the transfer on this thread until enCours no longer
+// holds; its answer: true, or false with the error as last error. A request closed meanwhile by
+// another thread ends the call with 12017.
+bool Achever(const std::shared_ptr<TRequete> &r, bool TRequete::*enCours) {
+  MoteurDe(*r).Piloter([&] {
+    TVerrou l(r->M);
+    return r->Ferme || !((*r).*enCours);
+  });
+  TVerrou l(r->M);
+  DWORD erreur = r->ErreurSynchrone;
+  if (r->Ferme)
+    erreur = ERROR_WINHTTP_OPERATION_CANCELLED;
+  else if ((*r).*enCours)
+    erreur = ERROR_WINHTTP_INTERNAL_ERROR;  // the engine could not be set up
+  if (!erreur) return true;
+  SetLastError(erreur);
+  return false;
+}
+
+}  // namespace
 
 // ---- API -------------------------------------------------------------------------------------
 
@@ -49,7 +74,13 @@ HINTERNET WinHttpOpen(const QString &agent, DWORD acces, const QString &proxy,
     return nullptr;
   }
   auto s = std::make_shared<TSession>();
-  s->Moteur = &MoteurNouvelleSession();
+  s->Synchrone = !(drapeaux & WINHTTP_FLAG_ASYNC);
+  if (s->Synchrone) {
+    s->MoteurPropre = NouveauMoteurSynchrone();
+    s->Moteur = s->MoteurPropre.get();
+  } else {
+    s->Moteur = &MoteurNouvelleSession();
+  }
   s->Agent = agent;
   s->Proxy = {acces, proxy, contournement};
   DWORD refus = 0;
@@ -114,6 +145,7 @@ HINTERNET WinHttpOpenRequest(HINTERNET hConnect, const QString &verbe, const QSt
   r->Objet = objet.isEmpty() ? QStringLiteral("/") : objet;
   r->Version = version;
   r->Drapeaux = drapeaux;
+  r->Synchrone = c->Session->Synchrone;
   {
     TVerrou l(c->M);
     r->Delais = c->Delais;
@@ -312,6 +344,7 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
     r->Disponible = 0;
     r->Termine = false;
     r->Erreur = r->ErreurInterne = 0;
+    r->ErreurSynchrone = 0;
     r->Actif = true;
     r->TexteStatut.clear();
     r->EntetesAppelant = longueurEntetes == DWORD(-1) || longueurEntetes >= DWORD(entetes.size())
@@ -319,6 +352,7 @@ bool WinHttpSendRequest(HINTERNET h, const QString &entetes, DWORD longueurEntet
                              : entetes.left(static_cast<qsizetype>(longueurEntetes));
   }
   MoteurDe(*r).Poster([r] { MoteurDe(*r).Demarrer(r); });
+  if (r->Synchrone) return Achever(r, &TRequete::EnvoiEnCours);
   return true;
 }
 
@@ -341,12 +375,17 @@ bool WinHttpWriteData(HINTERNET h, const void *tampon, DWORD n, DWORD *ecrits) {
     r->Morceau = QByteArray(static_cast<const char *>(tampon), n);
     r->EcritureEnCours = true;
     r->RelancerEnvoi = true;
+    r->ErreurSynchrone = 0;
   }
   if (ecrits) *ecrits = 0;
   MoteurDe(*r).Poster([r] {
     MoteurDe(*r).Relancer(r);
     Avancer(r);
   });
+  if (r->Synchrone) {
+    if (!Achever(r, &TRequete::EcritureEnCours)) return false;
+    if (ecrits) *ecrits = n;
+  }
   return true;
 }
 
@@ -362,8 +401,10 @@ bool WinHttpReceiveResponse(HINTERNET h, void *) {
       return false;
     }
     r->ReceptionEnCours = true;
+    r->ErreurSynchrone = 0;
   }
   Avancer(r);
+  if (r->Synchrone) return Achever(r, &TRequete::ReceptionEnCours);
   return true;
 }
 
@@ -377,9 +418,15 @@ bool WinHttpQueryDataAvailable(HINTERNET h, DWORD *disponible) {
       return false;
     }
     r->InterrogationEnCours = true;
+    r->ErreurSynchrone = r->ResultatSynchrone = 0;
   }
   if (disponible) *disponible = 0;
   Avancer(r);
+  if (r->Synchrone) {
+    if (!Achever(r, &TRequete::InterrogationEnCours)) return false;
+    TVerrou l(r->M);
+    if (disponible) *disponible = r->ResultatSynchrone;
+  }
   return true;
 }
 
@@ -399,9 +446,15 @@ bool WinHttpReadData(HINTERNET h, void *tampon, DWORD n, DWORD *lus) {
     r->LectureEnCours = true;
     r->TamponLecture = static_cast<char *>(tampon);
     r->TailleLecture = n;
+    r->ErreurSynchrone = r->ResultatSynchrone = 0;
   }
   if (lus) *lus = 0;
   Avancer(r);
+  if (r->Synchrone) {
+    if (!Achever(r, &TRequete::LectureEnCours)) return false;
+    TVerrou l(r->M);
+    if (lus) *lus = r->ResultatSynchrone;
+  }
   return true;
 }
 

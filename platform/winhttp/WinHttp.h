@@ -1,7 +1,14 @@
-// The WinHTTP layer of this system: sessions, connections and asynchronous requests with the
-// WinHTTP calls, constants, status notifications and error numbers that the HTTP client code
-// expects. Every request runs on one worker thread of this layer; status notifications are
-// delivered on that thread, in the order WinHTTP gives them, to the callback of the request.
+// The WinHTTP layer of this system: sessions, connections and requests with the WinHTTP calls,
+// constants, status notifications and error numbers that the HTTP client code expects. A request
+// of a session opened with WINHTTP_FLAG_ASYNC runs on one worker thread of this layer; status
+// notifications are delivered on that thread, in the order WinHTTP gives them, to the callback of
+// the request. A request of a session opened without it is synchronous, as WinHTTP's: each call
+// (send, write, receive, query, read) drives the transfer on the caller's thread and returns once
+// it is over, true or false with the error as last error, the bytes available or read in its out
+// parameter; the progress notifications (resolving, connecting, sending, receiving, secure
+// failure, closing) come on that thread, the completion ones (..._COMPLETE, HEADERS_AVAILABLE,
+// DATA_AVAILABLE, REQUEST_ERROR) never; closing the request from another thread ends the pending
+// call with 12017. The time-outs, proxies and TLS settings are the same in both modes.
 //
 // Texts that WinHTTP takes as LPCWSTR are QString here (an empty text stands for a null
 // pointer); buffers that WinHTTP fills with UTF-16 (WinHttpQueryHeaders) keep their byte sizes.

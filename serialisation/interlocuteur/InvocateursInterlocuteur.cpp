@@ -83,16 +83,26 @@ void TInvocateurServiceInterlocuteur::Invoquer(const TGUID &AGuidService, int32_
   ComPtr<IGestionnaireReponsesServicesInvocables> reponses;
   interlocuteur->GetGestionnaireReponses(reponses);
   const int32_t echange = reponses->Enregistrer(refAbonne);
+  // The watch may refuse the request (an interruption of the pending calls is running): it is
+  // then never sent, so the peer does not run a call whose answer nobody waits for.
+  if (gestionAttente_) {
+    try {
+      gestionAttente_->Debut(interlocuteur, source, cible_, echange, AAutorisations);
+    } catch (...) {
+      reponses->Interrompre(echange, false, QString());
+      throw;
+    }
+  }
   try {
     interlocuteur->TransmettreRequete(source, cible_, echange, AAutorisations, AGuidService,
                                       AIndiceMethode, AParametres, annexes);
   } catch (...) {
     // Never sent: nothing will answer this identifier.
     reponses->Interrompre(echange, false, QString());
+    if (gestionAttente_) gestionAttente_->Fin(interlocuteur, echange);
     throw;
   }
   if (gestionAttente_) {
-    gestionAttente_->Debut(interlocuteur, source, cible_, echange, AAutorisations);
     try {
       refAbonne->Attendre(attente_, AResultat, PeriodeAvecGestionAttenteMs);
     } catch (...) {

@@ -44,13 +44,34 @@ std::unique_ptr<TServeurTest> ServeurTls(
   return testhttp::DemarrerServeurTls(cert, Pki().Autorite.Certificat(), mode);
 }
 
+// Whether the sessions the tests open are synchronous (their requests run on the caller's
+// thread, WinHTTP's calls driving the transfers) rather than asynchronous.
+bool GSessionsSynchrones = false;
+
 TypeInfoCreationSessionClientsHttp InfoSession(Cardinal genre = WINHTTP_ACCESS_TYPE_NO_PROXY,
                                                const QString &proxy = {}) {
   TypeInfoCreationSessionClientsHttp info;
   info.UserAgent = QStringLiteral("Velmo tests (Linux 64 bits)");
   info.InfoProxy = {genre, proxy, {}};
+  info.Synchrone = GSessionsSynchrones;
   return info;
 }
+
+struct TSessionsSynchrones {
+  TSessionsSynchrones() { GSessionsSynchrones = true; }
+  ~TSessionsSynchrones() { GSessionsSynchrones = false; }
+};
+
+// An exchange that both roads must carry the same way: through the asynchronous session's
+// notifications and through the synchronous session's calls.
+#define SUR_LES_DEUX_ROUTES(nom)    \
+  TEST(ClientHttp, nom) {           \
+    nom();                          \
+  }                                 \
+  TEST(ClientHttpSynchrone, nom) {  \
+    TSessionsSynchrones synchrones; \
+    nom();                          \
+  }
 
 // A session that chooses the proxy of each request and answers the credential questions the
 // way the configured sessions do: it remembers the credentials once given.
@@ -108,7 +129,9 @@ TEchange Executer(TSessionClientsHttp &session, int port, const QString &chemin,
 
 }  // namespace
 
-TEST(ClientHttp, GetEtPostSurTlsAvecLongsEnTetesLusEnEntier) {
+void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier();
+SUR_LES_DEUX_ROUTES(GetEtPostSurTlsAvecLongsEnTetesLusEnEntier)
+void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier() {
   auto serveur = ServeurTls(Pki().Serveur);
   TSessionClientsHttp session(InfoSession());
   const TEchange get = Executer(session, serveur->Port(), QStringLiteral("/texte"), true);
@@ -127,7 +150,9 @@ TEST(ClientHttp, GetEtPostSurTlsAvecLongsEnTetesLusEnEntier) {
   EXPECT_TRUE(entete.Entetes.mid(debut + 8 + 2000).startsWith(QStringLiteral("\r\n")));
 }
 
-TEST(ClientHttp, LesEchecsLeventEExceptionWinhttpNommantLAppel) {
+void LesEchecsLeventEExceptionWinhttpNommantLAppel();
+SUR_LES_DEUX_ROUTES(LesEchecsLeventEExceptionWinhttpNommantLAppel)
+void LesEchecsLeventEExceptionWinhttpNommantLAppel() {
   auto lent = ServeurTls(Pki().Serveur);
   auto etranger = ServeurTls(Pki().ServeurEtranger);
   struct TCas {
@@ -167,7 +192,9 @@ TEST(ClientHttp, LesEchecsLeventEExceptionWinhttpNommantLAppel) {
   }
 }
 
-TEST(ClientHttp, LeBesoinDeCertificatClientEstSignalePuisResolu) {
+void LeBesoinDeCertificatClientEstSignalePuisResolu();
+SUR_LES_DEUX_ROUTES(LeBesoinDeCertificatClientEstSignalePuisResolu)
+void LeBesoinDeCertificatClientEstSignalePuisResolu() {
   auto optionnel = ServeurTls(Pki().Serveur, TModeCertificatClient::Optionnel);
   auto exige = ServeurTls(Pki().Serveur, TModeCertificatClient::Exige);
   TSessionClientsHttp session(InfoSession());
@@ -190,7 +217,9 @@ TEST(ClientHttp, LeBesoinDeCertificatClientEstSignalePuisResolu) {
                EExceptionWinhttp);
 }
 
-TEST(ClientHttp, LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises) {
+void LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises();
+SUR_LES_DEUX_ROUTES(LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises)
+void LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises() {
   testhttp::TTinyproxy proxy(QStringLiteral("alice"), QStringLiteral("s3cret"));
   ASSERT_NE(proxy.Port(), 0);
   auto tls = ServeurTls(Pki().Serveur);
@@ -348,7 +377,9 @@ TEST(ClientHttp, CookiesEtRedirectionsSuiventLaSessionSaufDesactivation) {
   }
 }
 
-TEST(ClientHttp, LesDemandesDeRenvoiSontBornees) {
+void LesDemandesDeRenvoiSontBornees();
+SUR_LES_DEUX_ROUTES(LesDemandesDeRenvoiSontBornees)
+void LesDemandesDeRenvoiSontBornees() {
   // Every POST is redirected with 307 to itself: following it needs the streamed body again, so
   // each attempt ends with "send the request again" (12032).
   TServeurTest clair;
@@ -375,7 +406,9 @@ TEST(ClientHttp, LesDemandesDeRenvoiSontBornees) {
   EXPECT_EQ(recus.load(), 1 + TRequeteHttp::kNombreMaxRenvois);
 }
 
-TEST(ClientHttp, UneSourceDeCorpsTarieTermineLaRequete) {
+void UneSourceDeCorpsTarieTermineLaRequete();
+SUR_LES_DEUX_ROUTES(UneSourceDeCorpsTarieTermineLaRequete)
+void UneSourceDeCorpsTarieTermineLaRequete() {
   // The source announces 20000 bytes but has only 5000: asking it again for the rest can never
   // complete the body, so the request fails instead of asking forever.
   TServeurTest clair;
@@ -541,7 +574,9 @@ TEST(ClientHttp, LibererUneRequeteNAttendRienQuellesQueSoientSesNotificationsEnC
 // Kept-alive connections that the server resets the moment the next request arrives: every
 // request, its body given whole or streamed, goes through (sent again on a new connection by the
 // layer, or by the request when the layer asks for it).
-TEST(ClientHttp, LesRequetesSurDesConnexionsPerimeesReussissent) {
+void LesRequetesSurDesConnexionsPerimeesReussissent();
+SUR_LES_DEUX_ROUTES(LesRequetesSurDesConnexionsPerimeesReussissent)
+void LesRequetesSurDesConnexionsPerimeesReussissent() {
   testhttp::TPairConnexionsPerimees pair;
   TSessionClientsHttp session(InfoSession());
   TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(pair.Port()));
@@ -565,7 +600,9 @@ TEST(ClientHttp, LesRequetesSurDesConnexionsPerimeesReussissent) {
 
 // nginx answers 413 as soon as it has the headers of a body over its limit: the request stops
 // asking for the body and gives the answer.
-TEST(ClientHttp, UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue) {
+void UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue();
+SUR_LES_DEUX_ROUTES(UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue)
+void UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue() {
   testhttp::TNginx nginx("client_max_body_size 1k;\n    location / { return 200 \"ok\"; }");
   ASSERT_NE(nginx.Port(), 0);
   TSessionClientsHttp session(InfoSession());
@@ -590,7 +627,9 @@ TEST(ClientHttp, UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue) {
 
 // The message of a refused certificate names the reason, after the text of 12175, which stays
 // the code.
-TEST(ClientHttp, LeMessageDUnCertificatRefuseNommeSaRaison) {
+void LeMessageDUnCertificatRefuseNommeSaRaison();
+SUR_LES_DEUX_ROUTES(LeMessageDUnCertificatRefuseNommeSaRaison)
+void LeMessageDUnCertificatRefuseNommeSaRaison() {
   struct TCas {
     const char *Nom;
     testpki::TCertificat Certificat;
@@ -635,7 +674,9 @@ QByteArray CorpsMotif(qsizetype taille, int graine) {
 // nginx answers a POST with 307 or 308 to a location that gives the length and SHA-256 of the
 // body it receives: the body reaches it whole, given at once or through the data callback (sent
 // again when the layer asks for it), and the answer is that location's.
-TEST(ClientHttp, UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse) {
+void UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse();
+SUR_LES_DEUX_ROUTES(UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse)
+void UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse() {
   TServeurTest somme;
   somme.Demarrer();
   testhttp::TNginx nginx(
@@ -670,7 +711,9 @@ TEST(ClientHttp, UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse) {
 
 // The server sends half of the body its Content-Length announces, then closes: the request fails
 // with 12030 at the read, every time, and the bytes that arrived are in the answer.
-TEST(ClientHttp, UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive) {
+void UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive();
+SUR_LES_DEUX_ROUTES(UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive)
+void UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive() {
   const QByteArray moitie = CorpsMotif(50000, 3);
   testhttp::TPairReponseBrute pair(
       "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 100000\r\n"

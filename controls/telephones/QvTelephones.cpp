@@ -1,0 +1,279 @@
+#include "controls/telephones/QvTelephones.h"
+
+#include <algorithm>
+
+#include "controls/boutons/QvLabel.h"
+#include "controls/boutons/QvRadioCheck.h"
+#include "controls/saisies/QvComCtrls.h"
+#include "drawing/PoliceGlyvon.h"
+#include "drawing/QvDPI.h"
+#include "drawing/QvJeuxCouleurs.h"
+#include "platform/base/ResourceString.h"
+
+RESOURCESTRING(QvTelephones_RS_Titre, u"Téléphones");
+RESOURCESTRING(QvTelephones_RS_SMS, u"SMS");
+
+namespace {
+constexpr int MargeLigne = 3;
+
+void Aligner(TControl *AControle, int AGauche) {
+  AControle->SetAlign(alLeft);
+  AControle->SetAlignWithMargins(true);
+  AControle->GetMargins().SetBounds(AGauche, MargeLigne, MargeLigne, MargeLigne);
+}
+
+// The height a top-aligned control takes, its margins included when they apply.
+int HauteurOccupee(TControl *AControle) {
+  int h = AControle->GetHeight();
+  if (AControle->GetAlignWithMargins())
+    h += AControle->GetMargins().GetTop() + AControle->GetMargins().GetBottom();
+  return h;
+}
+}  // namespace
+
+// ---- One row ----
+
+TPanelTelephoneEdition::TPanelTelephoneEdition(TComponent *AOwner, TypeGenreTelephone AGenre)
+    : TQvSkinPanel(AOwner), FGenre(AGenre) {
+  GetFont()->SetStyle({fsBold});
+  SetHeight(MettreALEchelle(20));
+  SetTabStop(false);
+
+  FEditIndicatif = new TQvEditMask(this);
+  FEditIndicatif->SetParent(this);
+  FEditIndicatif->SetEditMask(QString::fromUtf16(MasqueIndicatifTelephone));
+  Aligner(FEditIndicatif, MettreALEchelle(20) + MargeLigne);
+  FEditIndicatif->SetWidth(MesurerTexte(GetFont(), QStringLiteral("_____"), DPIEcran()).cx +
+                           MettreALEchelle(4));
+  FEditIndicatif->SetTabOrder(1);
+  FEditIndicatif->OnChange = [this](TComponent *) {
+    FIndicatif = FEditIndicatif->GetText();
+    if (SurIndicatifChange) SurIndicatifChange(FGenre, FIndicatif);
+  };
+
+  FEditNumero = new TQvEditMask(this);
+  FEditNumero->SetParent(this);
+  FEditNumero->SetEditMask(QString::fromUtf16(MasqueTelephone));
+  Aligner(FEditNumero, MargeLigne);
+  FEditNumero->SetWidth(6 * MesurerTexte(GetFont(), QStringLiteral("–– "), DPIEcran()).cx +
+                        MettreALEchelle(4));
+  FEditNumero->SetTabOrder(2);
+  FEditNumero->OnChange = [this](TComponent *) {
+    FNumero = FEditNumero->GetText();
+    MettreAJourSMS();
+    if (SurNumeroChange) SurNumeroChange(FGenre, FNumero);
+  };
+
+  FCaseSMS = new TQvCheckBox(this);
+  FCaseSMS->SetParent(this);
+  FCaseSMS->SetCaption(LoadResString(QvTelephones_RS_SMS));
+  Aligner(FCaseSMS, MargeLigne);
+  FCaseSMS->SetAutoSize(true);
+  FCaseSMS->SetTabOrder(3);
+  FCaseSMS->OnClick = [this](TComponent *) {
+    if (FEcritureSMS) return;
+    FSMSAccepte = FCaseSMS->GetChecked();
+    if (SurClicSMS) SurClicSMS(FSMSAccepte);
+  };
+  MettreAJourSMS();
+}
+
+QChar TPanelTelephoneEdition::Glyphe(TypeGenreTelephone AGenre) {
+  switch (AGenre) {
+    case TGTFixe:
+      return QChar(0xF015);
+    case TGTMobile:
+      return QChar(0xF10B);
+    case TGTBureau:
+      return QChar(0xF0B1);
+    case TGTFax:
+      return QChar(0xE936);
+  }
+  return QChar();
+}
+
+void TPanelTelephoneEdition::SetNumero(const QString &AValeur) {
+  FNumero = AValeur;
+  FEditNumero->SetText(AValeur);
+  MettreAJourSMS();
+}
+
+void TPanelTelephoneEdition::SetIndicatif(const QString &AValeur) {
+  FIndicatif = AValeur;
+  FEditIndicatif->SetText(AValeur);
+}
+
+void TPanelTelephoneEdition::SetSMS(bool AAfficher, bool AAccepte) {
+  FSMSAffiche = AAfficher;
+  FSMSAccepte = AAccepte;
+  MettreAJourSMS();
+}
+
+void TPanelTelephoneEdition::MettreAJourSMS() {
+  FCaseSMS->SetVisible(FSMSAffiche);
+  // Hidden, it takes no room: its auto-size would give its width back.
+  FCaseSMS->SetAutoSize(FSMSAffiche);
+  if (!FSMSAffiche) FCaseSMS->SetWidth(0);
+  // Consent to messages means nothing without a number to send them to.
+  const bool actif = !FNumero.trimmed().isEmpty();
+  FCaseSMS->SetEnabled(actif);
+  FEcritureSMS = true;
+  FCaseSMS->SetCheckedSansEvenement(actif && FSMSAccepte);
+  FEcritureSMS = false;
+}
+
+int TPanelTelephoneEdition::LargeurNecessaire() const {
+  int largeur = FEditNumero->GetLeft() + FEditNumero->GetWidth() + MargeLigne;
+  if (FSMSAffiche) largeur += FCaseSMS->GetWidth() + 2 * MargeLigne;
+  return largeur;
+}
+
+void TPanelTelephoneEdition::Paint() {
+  TQvSkinPanel::Paint();
+  // The kind's glyph centred in the room left of the code edit.
+  TCanvas *canvas = GetCanvas();
+  TFont ancienne;
+  ancienne.Assign(*canvas->GetFont());
+  canvas->GetFont()->SetName(QString::fromUtf16(NomPoliceGlyvon));
+  canvas->GetFont()->SetColor(GetFont()->GetColor());
+  canvas->GetBrush()->SetStyle(bsClear);
+  const QString glyphe(Glyphe(FGenre));
+  const TSize taille = canvas->TextExtent(glyphe);
+  const int largeur = FEditIndicatif->GetLeft() - MargeLigne;
+  canvas->TextOut((largeur - taille.cx) / 2, (GetHeight() - taille.cy) / 2, glyphe);
+  canvas->SetFont(ancienne);
+}
+
+// ---- The editor ----
+
+TQvTelephonesEdit::TQvTelephonesEdit(TComponent *AOwner) : TQvSkinPanel(AOwner) {
+  SetAlignment(taCenter);
+  SetTabStop(false);
+  ChargerPoliceGlyvon();
+  FTitre = new TQvLabel(this);
+  FTitre->SetParent(this);
+  FTitre->SetCaption(LoadResString(QvTelephones_RS_Titre));
+  FTitre->SetAlign(alTop);
+  for (int g = TGTFixe; g <= TGTFax; ++g) {
+    const auto genre = static_cast<TypeGenreTelephone>(g);
+    auto *ligne = new TPanelTelephoneEdition(this, genre);
+    ligne->SetParent(this);
+    ligne->SetAlign(alTop);
+    ligne->SetAlignWithMargins(true);
+    ligne->GetMargins().SetBounds(0, 0, 0, 1);
+    // Below the title and the rows made before it.
+    ligne->SetTop(10000 + g);
+    ligne->SurNumeroChange = [this](TypeGenreTelephone AGenre, const QString &ATexte) {
+      FTelephones[AGenre].SetNumero(ATexte);
+      if (NumeroDuGenreChanged) NumeroDuGenreChanged(AGenre, ATexte);
+    };
+    ligne->SurIndicatifChange = [this](TypeGenreTelephone AGenre, const QString &ATexte) {
+      FTelephones[AGenre].SetIndicatif(ATexte);
+      if (IndicatifDuGenreChanged) IndicatifDuGenreChanged(AGenre, ATexte);
+    };
+    if (genre == TGTMobile)
+      ligne->SurClicSMS = [this](bool AAccepte) {
+        FAccepteSMS = AAccepte;
+        if (AccepteSMSChanged) AccepteSMSChanged(AAccepte);
+      };
+    FLignes[g] = ligne;
+  }
+  MettreEnPage();
+}
+
+void TQvTelephonesEdit::SetGenreTelephones(TypeGenresTelephones AValeur) {
+  if (AValeur == FGenreTelephones) return;
+  FGenreTelephones = AValeur;
+  MettreEnPage();
+}
+
+void TQvTelephonesEdit::SetGestionSMS(bool AValeur) {
+  if (AValeur == FGestionSMS) return;
+  FGestionSMS = AValeur;
+  MettreEnPage();
+}
+
+void TQvTelephonesEdit::SetAccepteSMS(bool AValeur) {
+  if (AValeur == FAccepteSMS) return;
+  FAccepteSMS = AValeur;
+  MettreEnPage();
+}
+
+void TQvTelephonesEdit::SetNumero(TypeGenreTelephone AGenre, const QString &AValeur) {
+  TypeTelephone nouveau = FTelephones[AGenre];
+  nouveau.SetNumero(AValeur);
+  if (nouveau.GetNumero() == FTelephones[AGenre].GetNumero()) return;
+  FTelephones[AGenre] = nouveau;
+  MettreEnPage();
+}
+
+void TQvTelephonesEdit::SetIndicatif(TypeGenreTelephone AGenre, const QString &AValeur) {
+  TypeTelephone nouveau = FTelephones[AGenre];
+  nouveau.SetIndicatif(AValeur);
+  if (nouveau.GetIndicatif() == FTelephones[AGenre].GetIndicatif()) return;
+  FTelephones[AGenre] = nouveau;
+  MettreEnPage();
+}
+
+void TQvTelephonesEdit::MettreEnPage() {
+  if (FEnMiseEnPage) return;
+  FEnMiseEnPage = true;
+  struct TFin {
+    bool &drapeau;
+    ~TFin() { drapeau = false; }
+  } fin{FEnMiseEnPage};
+  DisableAlign();
+  int haut = FTitre->GetTop() + HauteurOccupee(FTitre);
+  for (int g = TGTFixe; g <= TGTFax; ++g) {
+    TPanelTelephoneEdition *ligne = FLignes[g];
+    const auto genre = static_cast<TypeGenreTelephone>(g);
+    if (ExtraireChiffres(ligne->GetNumero()) != FTelephones[g].GetNumero())
+      ligne->SetNumero(FTelephones[g].GetNumero());
+    if (ExtraireChiffres(ligne->GetIndicatif()) != FTelephones[g].GetIndicatif())
+      ligne->SetIndicatif(FTelephones[g].GetIndicatif());
+    ligne->SetSMS(genre == TGTMobile && FGestionSMS, FAccepteSMS);
+    const bool visible = FGenreTelephones.Contains(genre);
+    ligne->SetVisible(visible);
+    // Stacked in the order of the kinds, right under the title.
+    if (visible) {
+      ligne->SetTop(haut);
+      haut += HauteurOccupee(ligne);
+    }
+  }
+  EnableAlign();
+  Invalidate();
+}
+
+void TQvTelephonesEdit::AjusterTaille() {
+  int hauteur = HauteurOccupee(FTitre);
+  int largeur = 0;
+  bool uneLigne = false;
+  for (TPanelTelephoneEdition *ligne : FLignes) {
+    if (!ligne->GetVisible()) continue;
+    uneLigne = true;
+    hauteur += HauteurOccupee(ligne);
+    largeur = std::max(largeur, ligne->LargeurNecessaire());
+  }
+  if (!uneLigne) largeur = MesurerTexte(FTitre->GetFont(), FTitre->GetCaption(), DPIEcran()).cx;
+  switch (GetAlign()) {
+    case alTop:
+    case alBottom:
+      if (GetHeight() != hauteur) SetHeight(hauteur);
+      break;
+    case alLeft:
+    case alRight:
+      if (GetWidth() != largeur) SetWidth(largeur);
+      break;
+    case alNone:
+      if (GetHeight() != hauteur || GetWidth() != largeur)
+        SetBounds(GetLeft(), GetTop(), largeur, hauteur);
+      break;
+    default:
+      break;
+  }
+}
+
+void TQvTelephonesEdit::Paint() {
+  AjusterTaille();
+  TQvSkinPanel::Paint();
+}

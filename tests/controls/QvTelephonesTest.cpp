@@ -1,0 +1,150 @@
+// Phone numbers and the phone editor: what is kept of a typed number and how it shows, the rows
+// stacked under the title for the kinds shown, the SMS consent that waits for a mobile number,
+// and a write of the same digits that lays nothing out again.
+#include "controls/telephones/QvTelephones.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "controls/boutons/QvLabel.h"
+#include "controls/boutons/QvRadioCheck.h"
+#include "controls/saisies/QvComCtrls.h"
+#include "platform/base/Format.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qv_telephones_test {
+
+TEST(TypeTelephone, NeGardeQueLesChiffresEtAuPlusLesDouzeDerniers) {
+  struct Cas {
+    QString saisi, numero, formate;
+  };
+  const Cas cas[] = {
+      {u"+33 (0)1-23 45"_s, u"33012345"_s, u"33 01 23 45"_s},
+      {u"01.23.45.67.89"_s, u"0123456789"_s, u"01 23 45 67 89"_s},
+      {u"12345678901234"_s, u"345678901234"_s, u"34 56 78 90 12 34"_s},
+      {u"aucun chiffre"_s, QString(), QString()},
+      {QString(), QString(), QString()},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.saisi.toStdString());
+    TypeTelephone t;
+    t.SetNumero(c.saisi);
+    EXPECT_EQ(t.GetNumero(), c.numero);
+    EXPECT_EQ(t.NumeroFormate(), c.formate);
+  }
+}
+
+TEST(TypeTelephone, LIndicatifGardeTousSesChiffresEtSAfficheEntreParentheses) {
+  TypeTelephone t;
+  t.SetIndicatif(u"+ 33"_s);
+  EXPECT_EQ(t.GetIndicatif(), u"33"_s);
+  EXPECT_EQ(t.IndicatifFormate(), u"(+  33)"_s);
+  t.SetIndicatif(u"0044 1234"_s);
+  EXPECT_EQ(t.GetIndicatif(), u"00441234"_s) << "a country code has no length limit";
+  EXPECT_EQ(ExtraireChiffres(QString()), QString());
+}
+
+// Counts the layouts.
+class TTelephonesCompte : public TQvTelephonesEdit {
+ public:
+  using TQvTelephonesEdit::TQvTelephonesEdit;
+  int misesEnPage = 0;
+
+ protected:
+  void MettreEnPage() override {
+    ++misesEnPage;
+    TQvTelephonesEdit::MettreEnPage();
+  }
+};
+
+class QvTelephones : public outils::TestFiches {
+ protected:
+  QvTelephones() {
+    FormatSettings() = TFormatSettings::French();
+    fiche_ = std::make_unique<TForm>(nullptr);
+    fiche_->SetBounds(40, 40, 500, 300);
+    edit_ = new TTelephonesCompte(fiche_.get());
+    edit_->SetParent(fiche_.get());
+    edit_->SetAlign(alTop);
+    fiche_->Show();
+  }
+  ~QvTelephones() override { FormatSettings() = sauvegarde_; }
+  void Taper(const QString &texte) {
+    for (QChar ch : texte) outils::Touche(fiche_.get(), ch.unicode(), Qt::NoModifier, QString(ch));
+  }
+  TFormatSettings sauvegarde_ = FormatSettings();
+  std::unique_ptr<TForm> fiche_;
+  TTelephonesCompte *edit_;
+};
+
+TEST_F(QvTelephones, LeFaxSeulSEmpileSousLeTitreEtLePanneauPrendSaHauteur) {
+  EXPECT_EQ(edit_->GetTitre()->GetCaption(), u"Téléphones"_s);
+  edit_->SetGenreTelephones({TGTFax});
+  TQvLabel *titre = edit_->GetTitre();
+  TPanelTelephoneEdition *fax = edit_->GetLigne(TGTFax);
+  for (auto g : {TGTFixe, TGTMobile, TGTBureau}) EXPECT_FALSE(edit_->GetLigne(g)->GetVisible());
+  ASSERT_TRUE(fax->GetVisible());
+  EXPECT_EQ(fax->GetTop(), titre->GetTop() + titre->GetHeight());
+  edit_->Repaint();
+  EXPECT_EQ(edit_->GetHeight(), titre->GetHeight() + fax->GetHeight() + 1)
+      << "aligned at the top, the panel takes the height of the title and the one row";
+  EXPECT_EQ(edit_->GetWidth(), fiche_->GetClientWidth()) << "its width is the alignment's";
+}
+
+TEST_F(QvTelephones, LaCaseSMSResteInactiveJusquAUnNumeroDeMobile) {
+  bool accepte = false;
+  int clics = 0;
+  edit_->AccepteSMSChanged = [&](bool a) {
+    accepte = a;
+    ++clics;
+  };
+  edit_->SetGestionSMS(true);
+  edit_->SetAccepteSMS(true);
+  TQvCheckBox *sms = edit_->GetLigne(TGTMobile)->GetCaseSMS();
+  EXPECT_TRUE(sms->GetVisible());
+  EXPECT_FALSE(sms->GetEnabled());
+  EXPECT_FALSE(sms->GetChecked()) << "no consent shows without a number";
+  EXPECT_FALSE(edit_->GetLigne(TGTFixe)->GetCaseSMS()->GetVisible());
+  EXPECT_EQ(edit_->GetLigne(TGTFixe)->GetCaseSMS()->GetWidth(), 0);
+
+  QList<QPair<TypeGenreTelephone, QString>> changements;
+  edit_->NumeroDuGenreChanged = [&](TypeGenreTelephone g, const QString &v) {
+    changements.append({g, v});
+  };
+  edit_->GetLigne(TGTMobile)->GetEditNumero()->SetFocus();
+  Taper(u"06"_s);
+  EXPECT_TRUE(sms->GetEnabled());
+  EXPECT_TRUE(sms->GetChecked()) << "the consent given before shows with the number";
+  EXPECT_EQ(edit_->GetNumero(TGTMobile), u"06"_s);
+  ASSERT_FALSE(changements.isEmpty());
+  EXPECT_EQ(changements.last().first, TGTMobile);
+  EXPECT_EQ(ExtraireChiffres(changements.last().second), u"06"_s);
+
+  outils::Clic(sms, TPoint(6, sms->GetHeight() / 2));
+  EXPECT_EQ(clics, 1);
+  EXPECT_FALSE(accepte);
+  EXPECT_FALSE(edit_->GetAccepteSMS());
+}
+
+TEST_F(QvTelephones, EcrireLesMemesChiffresNeRemetRienEnPage) {
+  QStringList changements;
+  edit_->NumeroDuGenreChanged = [&](TypeGenreTelephone, const QString &v) {
+    changements << ExtraireChiffres(v);
+  };
+  edit_->SetNumero(TGTBureau, u"01 23 45 67 89"_s);
+  const int apres = edit_->misesEnPage;
+  EXPECT_EQ(edit_->GetNumero(TGTBureau), u"0123456789"_s);
+  EXPECT_EQ(ExtraireChiffres(edit_->GetLigne(TGTBureau)->GetEditNumero()->GetText()),
+            u"0123456789"_s);
+  EXPECT_EQ(changements, QStringList{u"0123456789"_s}) << "a new value is reported";
+  edit_->SetNumero(TGTBureau, u"01-23-45-67-89"_s);
+  EXPECT_EQ(edit_->misesEnPage, apres);
+  EXPECT_EQ(changements.size(), 1);
+  edit_->SetIndicatif(TGTBureau, u"+33"_s);
+  EXPECT_EQ(edit_->misesEnPage, apres + 1);
+  EXPECT_EQ(edit_->GetIndicatif(TGTBureau), u"33"_s);
+}
+}  // namespace qv_telephones_test
