@@ -19,16 +19,35 @@
 
 namespace {
 
-#define VELMO_FONCTIONS_CURL(X)                                                                \
-  X(curl_global_init)                                                                          \
-  X(curl_easy_init)                                                                            \
-  X(curl_easy_cleanup) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_perform)           \
-      X(curl_easy_pause) X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle)     \
-          X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read)            \
-              X(curl_multi_timeout) X(curl_multi_poll) X(curl_multi_wakeup) X(curl_share_init) \
-                  X(curl_share_cleanup) X(curl_share_setopt) X(curl_slist_append)              \
-                      X(curl_slist_free_all) X(curl_url) X(curl_url_cleanup) X(curl_url_set)   \
-                          X(curl_url_get) X(curl_free)
+// clang-format off
+#define VELMO_FONCTIONS_CURL(X) \
+  X(curl_global_init) \
+  X(curl_easy_init) \
+  X(curl_easy_cleanup) \
+  X(curl_easy_setopt) \
+  X(curl_easy_getinfo) \
+  X(curl_easy_perform) \
+  X(curl_easy_pause) \
+  X(curl_multi_init) \
+  X(curl_multi_cleanup) \
+  X(curl_multi_add_handle) \
+  X(curl_multi_remove_handle) \
+  X(curl_multi_perform) \
+  X(curl_multi_info_read) \
+  X(curl_multi_timeout) \
+  X(curl_multi_poll) \
+  X(curl_multi_wakeup) \
+  X(curl_share_init) \
+  X(curl_share_cleanup) \
+  X(curl_share_setopt) \
+  X(curl_slist_append) \
+  X(curl_slist_free_all) \
+  X(curl_url) \
+  X(curl_url_cleanup) \
+  X(curl_url_set) \
+  X(curl_url_get) \
+  X(curl_free)
+// clang-format on
 
 struct TFonctionsCurl {
 #define VELMO_CHAMP(nom) decltype(&::nom) nom = nullptr;
