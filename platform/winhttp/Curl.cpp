@@ -48,21 +48,31 @@ DWORD TReglagesCurl::ErreurReglage(CURLoption option, CURLcode c) {
 std::shared_ptr<TPartageCurl> TPartageCurl::Creer(std::initializer_list<curl_lock_data> donnees,
                                                   DWORD &erreur) {
   auto p = std::make_shared<TPartageCurl>();
-  p->partage_.reset(curl_share_init());
-  erreur = p->partage_ ? 0 : ERROR_NOT_ENOUGH_MEMORY;
-  if (!erreur)
-    erreur = ErreurAppelCurl(curl_share_setopt(p->partage_.get(), CURLSHOPT_LOCKFUNC, Verrouiller));
-  if (!erreur)
-    erreur =
-        ErreurAppelCurl(curl_share_setopt(p->partage_.get(), CURLSHOPT_UNLOCKFUNC, Deverrouiller));
-  if (!erreur)
-    erreur = ErreurAppelCurl(curl_share_setopt(p->partage_.get(), CURLSHOPT_USERDATA, p.get()));
-  for (const curl_lock_data d : donnees) {
-    if (!erreur) erreur = ErreurAppelCurl(curl_share_setopt(p->partage_.get(), CURLSHOPT_SHARE, d));
+  p->donnees_.assign(donnees.begin(), donnees.end());
+  for (const curl_lock_data d : donnees)
     if (d == CURL_LOCK_DATA_SSL_SESSION) p->sessionsTls_ = true;
-  }
-  if (erreur) return nullptr;
+  erreur = 0;
   return p;
+}
+
+CURLSH *TPartageCurl::Get(DWORD &erreur) const {
+  std::call_once(fait_, [this] {
+    auto *moi = const_cast<TPartageCurl *>(this);
+    PCurlPartage partage(curl_share_init());
+    DWORD refus = partage ? 0 : ERROR_NOT_ENOUGH_MEMORY;
+    if (!refus)
+      refus = ErreurAppelCurl(curl_share_setopt(partage.get(), CURLSHOPT_LOCKFUNC, Verrouiller));
+    if (!refus)
+      refus =
+          ErreurAppelCurl(curl_share_setopt(partage.get(), CURLSHOPT_UNLOCKFUNC, Deverrouiller));
+    if (!refus) refus = ErreurAppelCurl(curl_share_setopt(partage.get(), CURLSHOPT_USERDATA, moi));
+    for (const curl_lock_data d : donnees_)
+      if (!refus) refus = ErreurAppelCurl(curl_share_setopt(partage.get(), CURLSHOPT_SHARE, d));
+    erreur_ = refus;
+    if (!refus) partage_ = std::move(partage);
+  });
+  erreur = erreur_;
+  return partage_.get();
 }
 
 void TPartageCurl::Verrouiller(CURL *, curl_lock_data donnee, curl_lock_access,

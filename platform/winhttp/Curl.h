@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include <curl/curl.h>
 
@@ -42,11 +43,14 @@ using PCurlUrl = std::unique_ptr<CURLU, TLibererUrl>;
 // different workers may use it at once.
 class TPartageCurl {
  public:
-  // A share of these kinds of data (CURL_LOCK_DATA_...); null with the error when libcurl
-  // refuses one.
+  // A share of these kinds of data (CURL_LOCK_DATA_...). libcurl makes it at the first Get, so
+  // that opening a session neither loads nor sets up libcurl: erreur is always 0 here, and what
+  // libcurl refuses is reported by Get, to the first request that uses the share.
   static std::shared_ptr<TPartageCurl> Creer(std::initializer_list<curl_lock_data> donnees,
                                              DWORD &erreur);
-  CURLSH *Get() const { return partage_.get(); }
+  // The share, made at the first call from any thread; null with the error when libcurl refused
+  // one of its kinds of data (the same answer to every later call).
+  CURLSH *Get(DWORD &erreur) const;
   // Whether it keeps the TLS sessions of its requests' connections, for later ones to resume.
   bool SessionsTls() const { return sessionsTls_; }
 
@@ -55,7 +59,10 @@ class TPartageCurl {
   static void Deverrouiller(CURL *, curl_lock_data donnee, void *moi) noexcept;
   // Before the share: libcurl takes its locks while cleaning it up.
   std::mutex verrous_[CURL_LOCK_DATA_LAST];
-  PCurlPartage partage_;
+  std::vector<curl_lock_data> donnees_;
+  mutable std::once_flag fait_;
+  mutable PCurlPartage partage_;
+  mutable DWORD erreur_ = 0;
   bool sessionsTls_ = false;
 };
 

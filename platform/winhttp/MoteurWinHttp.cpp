@@ -19,12 +19,26 @@
 
 namespace winhttp_interne {
 
-TMoteur::TMoteur(bool avecThread) : avecThread_(avecThread) {
-  erreurInit_ = ErreurAppelCurl(curl_global_init(CURL_GLOBAL_DEFAULT));
+namespace {
+void FinirMoteurs();
+}  // namespace
+
+void TMoteur::Lancer() {
+  {
+    // libcurl's global set-up, which each engine asks for, may not run in two threads at once.
+    static std::mutex verrouInit;
+    std::lock_guard<std::mutex> l(verrouInit);
+    erreurInit_ = ErreurAppelCurl(curl_global_init(CURL_GLOBAL_DEFAULT));
+  }
   if (!erreurInit_) multi_.reset(curl_multi_init());
   if (!multi_ && !erreurInit_) erreurInit_ = ERROR_NOT_ENOUGH_MEMORY;
   if (!avecThread_) return;
+  // After libcurl first set OpenSSL up, whose clean-up it registered then: the workers end before
+  // it (exit handlers run in the reverse order).
+  static const bool enregistre = std::atexit(FinirMoteurs) == 0;
+  if (!enregistre) throw std::bad_alloc();
   thread_ = std::thread([this] {
+    idThread_.store(std::this_thread::get_id());
     Boucle();
     // What OpenSSL keeps for this thread goes with it, whether or not OpenSSL's own clean-up
     // already ran.
@@ -37,6 +51,8 @@ TMoteur::~TMoteur() {
 }
 
 void TMoteur::Finir() {
+  // An engine never started never will: the orders given afterwards are not carried out.
+  std::call_once(lance_, [] {});
   if (!avecThread_) {
     // Its session is gone, and every request with it (each holds its session): nothing drives
     // it any more, and the connections it kept close now.
@@ -79,6 +95,7 @@ void TMoteur::Piloter(const std::function<bool()> &fini) {
   // with it, during the turn.
   const std::shared_ptr<TMoteur> garde = shared_from_this();
   const std::thread::id moi = std::this_thread::get_id();
+  std::call_once(lance_, [this] { Lancer(); });
   {
     std::unique_lock<std::mutex> l(m_);
     while (pilote_.load() != std::thread::id()) {
@@ -183,6 +200,7 @@ std::vector<std::unique_ptr<TMoteur>> *GMoteurs = nullptr;
 // all behind.
 void FinirMoteurs() {
   std::lock_guard<std::mutex> l(GVerrouMoteurs);
+  if (!GMoteurs) return;
   for (auto &m : *GMoteurs) m->Finir();
 }
 
@@ -196,17 +214,12 @@ TMoteur &MoteurNouvelleSession() {
   std::lock_guard<std::mutex> l(GVerrouMoteurs);
   const size_t i = suivant++ % nombre;
   if (!GMoteurs) GMoteurs = new std::vector<std::unique_ptr<TMoteur>>;
-  if (i == GMoteurs->size()) {
-    GMoteurs->push_back(std::make_unique<TMoteur>());
-    if (GMoteurs->size() == 1 && std::atexit(FinirMoteurs) != 0) throw std::bad_alloc();
-  }
+  if (i == GMoteurs->size()) GMoteurs->push_back(std::make_unique<TMoteur>());
   return *(*GMoteurs)[i];
 }
 
 std::shared_ptr<TMoteur> NouveauMoteurSynchrone() {
-  // libcurl's global set-up, which each engine asks for, runs under the workers' lock: it may not
-  // run in two threads at once.
-  std::lock_guard<std::mutex> l(GVerrouMoteurs);
+  // Sets nothing up yet (TMoteur::Lancer, at its first drive or order).
   return std::make_shared<TMoteur>(false);
 }
 
@@ -386,7 +399,10 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
   }
   const bool cookies = !(desactivees & WINHTTP_DISABLE_COOKIES);
   if (r.Partage && (cookies || r.Partage->SessionsTls())) {
-    regler(CURLOPT_SHARE, r.Partage->Get());
+    DWORD refus = 0;
+    CURLSH *partage = r.Partage->Get(refus);
+    if (!partage) return refus;
+    regler(CURLOPT_SHARE, partage);
     // The share's cookies are used only by handles that turn their cookie engine on.
     if (cookies) regler(CURLOPT_COOKIEFILE, "");
   }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -28,11 +29,14 @@ constexpr qint64 CorpsCopieMax = 64 * 1024;
 
 class TMoteur : public std::enable_shared_from_this<TMoteur> {
  public:
-  // With its own worker thread, or (false) driven by the threads of the calls (Piloter).
-  explicit TMoteur(bool avecThread = true);
+  // With its own worker thread, or (false) driven by the threads of the calls (Piloter). Sets
+  // nothing up: libcurl and the thread come with the first order or drive (Lancer), so that a
+  // session opened early, before the first window shows, costs neither.
+  explicit TMoteur(bool avecThread = true) : avecThread_(avecThread) {}
   ~TMoteur();
 
   void Poster(std::function<void()> f) {
+    std::call_once(lance_, [this] { Lancer(); });
     {
       std::lock_guard<std::mutex> l(m_);
       commandes_.push_back(std::move(f));
@@ -49,7 +53,7 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   // Whether the calling thread drives this engine now: its worker, or the caller's thread that
   // drives an engine without one.
   bool SurThreadMoteur() const {
-    return avecThread_ ? std::this_thread::get_id() == thread_.get_id()
+    return avecThread_ ? std::this_thread::get_id() == idThread_.load()
                        : pilote_.load() == std::this_thread::get_id();
   }
 
@@ -67,6 +71,8 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   void Finir();
 
  private:
+  // libcurl's global set-up, the multi handle and the worker thread (when it has one).
+  void Lancer();
   void Boucle();
   // One turn of the transfers in two steps: libcurl's progress, the ended transfers and the
   // time-outs (giving how long the wait may last, in ms), then the wait for the next event. A
@@ -92,7 +98,9 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   DWORD erreurInit_ = 0;  // libcurl could not be set up: every request fails with it
   PCurlMulti multi_;
   std::condition_variable sansMulti_;  // the worker's wait when there is no multi handle
+  std::once_flag lance_;               // Lancer ran, or Finir came first and it never will
   std::thread thread_;
+  std::atomic<std::thread::id> idThread_{};  // the worker's, once it runs
   std::mutex m_;
   std::deque<std::function<void()>> commandes_;
   std::atomic<bool> commandesPostees_{false};  // under m_ when set; read without it

@@ -8,6 +8,7 @@
 
 #include "platform/base/Ressources.h"
 #include "platform/vcl/controles/Controls.h"
+#include "platform/vcl/graphique/LectureImage.h"
 
 struct TCurseurCharge {
   QCursor Curseur;
@@ -42,7 +43,7 @@ HCURSOR LoadCursor(void *, const QString &AName) {
     // The icon reader reads cursor files once they say "icon" in their type field.
     QByteArray icone = octets;
     icone[2] = 1;
-    image = QImage::fromData(icone, "ICO");
+    image = LireImageDeFormat(icone, "ico");
   } else {
     image = QImage::fromData(octets);
   }

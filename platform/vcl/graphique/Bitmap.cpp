@@ -8,13 +8,13 @@
 #endif
 
 #include <QIODevice>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/base/Ressources.h"
+#include "platform/vcl/graphique/LectureImage.h"
 
 RESOURCESTRING(Graphics_RS_LigneHorsLimites, u"Index de ligne de balayage hors limites");
 RESOURCESTRING(Graphics_RS_BitmapIncorrect, u"Image bitmap incorrecte");
@@ -245,8 +245,7 @@ void TBitmap::Draw(TCanvas &ACanvas, const TRect &ARect, uint8_t AOpacity) {
 }
 
 void TBitmap::LoadFromStream(QIODevice &AStream) {
-  QImageReader lecteur(&AStream, "bmp");
-  QImage image = lecteur.read();
+  QImage image = LireImageDeFormat(AStream, "bmp");
   if (image.isNull()) throw EInvalidGraphic(Graphics_RS_BitmapIncorrect);
   SetImage(image);
 }

@@ -7,6 +7,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/LectureImage.h"
 
 RESOURCESTRING(Images_RS_ImageIncorrecte, u"Image incorrecte");
 RESOURCESTRING(Images_RS_Metafichier, u"Les métafichiers ne peuvent pas être lus");
@@ -40,9 +41,14 @@ void TGraphiqueImage::Decoder(const QByteArray &AOctets, const char *AFormat) {
   QBuffer tampon;
   tampon.setData(AOctets);
   if (!tampon.open(QIODevice::ReadOnly)) throw EInvalidGraphic(Images_RS_ImageIncorrecte);
-  QImageReader lecteur(&tampon, AFormat ? QByteArray(AFormat) : QByteArray());
-  lecteur.setAutoTransform(true);
-  QImage image = lecteur.read();
+  QImage image;
+  if (AFormat) {
+    image = LireImageDeFormat(tampon, AFormat, true);
+  } else {
+    QImageReader lecteur(&tampon);
+    lecteur.setAutoTransform(true);
+    image = lecteur.read();
+  }
   if (image.isNull()) throw EInvalidGraphic(Images_RS_ImageIncorrecte);
   FImage = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)
                                    : image.convertToFormat(QImage::Format_RGB32);

@@ -8,6 +8,7 @@
 
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/LectureImage.h"
 
 RESOURCESTRING(Png_RS_ImagePngIncorrecte, u"Image PNG incorrecte");
 RESOURCESTRING(Png_RS_TypePngNonGere, u"Type d'image PNG non géré");
@@ -218,7 +219,7 @@ void TPngImage::LoadFromStream(QIODevice &AStream) {
       octets.mid(12, 4) != "IHDR")
     throw EInvalidGraphic(Png_RS_ImagePngIncorrecte);
   const uint8_t type = static_cast<uint8_t>(octets[25]);
-  QImage image = QImage::fromData(octets, "PNG");
+  QImage image = LireImageDeFormat(octets, "png");
   if (image.isNull()) throw EInvalidGraphic(Png_RS_ImagePngIncorrecte);
   FHeader = {image.width(), image.height(), 8, type};
   FTableTransparence = false;

@@ -2,6 +2,10 @@
 // their connections and what OpenSSL keeps for each thread, before OpenSSL's own clean-up at
 // exit. Run in a process of its own, where the layer is the first to set OpenSSL up, as in a
 // program that uses nothing else of it.
+// And libcurl is no needed library of such a program: opening a session and a connection, as a
+// program does before its first window shows, loads nothing; the first request loads it.
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,12 @@
 using namespace testwinhttp;
 
 namespace {
+bool LibcurlChargee() {
+  void *h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+  if (h) dlclose(h);
+  return h != nullptr;
+}
+
 int Obtenir(HINTERNET session, int port, bool https) {
   THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(port)));
   TPilote p(WinHttpOpenRequest(connexion, QStringLiteral("GET"), QStringLiteral("/texte"),
@@ -39,4 +49,24 @@ TEST(WinHttpSortie, DISABLED_ProgrammeClient) {
 
 TEST(WinHttpSortie, UnProgrammeQuiAUtiliseLaCoucheSeTermineSansFuite) {
   test2p::ExecuterTestDesactiveSansFuite(QStringLiteral("WinHttpSortie.DISABLED_ProgrammeClient"));
+}
+
+// The program the test below runs.
+TEST(WinHttpSortie, DISABLED_ProgrammeSessionSansRequete) {
+  ASSERT_FALSE(LibcurlChargee());
+  testhttp::TServeurTest clair;
+  clair.Demarrer();
+  THandleAuto session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {},
+                                  {}, WINHTTP_FLAG_ASYNC));
+  ASSERT_TRUE(session);
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(clair.Port())));
+  ASSERT_TRUE(connexion);
+  EXPECT_FALSE(LibcurlChargee());
+  EXPECT_EQ(Obtenir(session, clair.Port(), false), 200);
+  EXPECT_TRUE(LibcurlChargee());
+}
+
+TEST(WinHttpSortie, UneSessionOuverteNeChargeLibcurlQuASaPremiereRequete) {
+  test2p::ExecuterTestDesactiveSansFuite(
+      QStringLiteral("WinHttpSortie.DISABLED_ProgrammeSessionSansRequete"));
 }
