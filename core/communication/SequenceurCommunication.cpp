@@ -291,6 +291,9 @@ void TSequenceurCommunication::FinEcriture(TCanal ACanal, qsizetype ATaille, int
     return;
   }
   if (AIdEchange != 0) FAbonne->TraiterEnvoiDonnees(ACanal, AIdEchange);
+  // A stop that let this write finish closes the channel now: nothing else would, and the stop
+  // would wait for its forced close.
+  if (FArretDemande && EstOuvert(ACanal)) FermerCanal(ACanal, false);
 }
 
 void TSequenceurCommunication::DemanderDiffusionParametre(TCanal ACanal,
@@ -304,6 +307,7 @@ void TSequenceurCommunication::DemanderFermetureCanal(TCanal ACanal, const QStri
 }
 
 void TSequenceurCommunication::DemanderArret(bool AForcerFermeture) {
+  FArretDemande = true;
   const std::vector<TCanal> canaux = FCanaux;
   for (auto it = canaux.rbegin(); it != canaux.rend(); ++it) FermerCanal(*it, AForcerFermeture);
 }

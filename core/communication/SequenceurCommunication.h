@@ -79,7 +79,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   void DemanderEnvoiDonnees(TCanal ACanal, const TBytes &ADonnees, int32_t AIdEchange);
   void DemanderDiffusionParametre(TCanal ACanal, const ComPtr<IInterface> &AParametre);
   void DemanderFermetureCanal(TCanal ACanal, const QString &ARaison);
-  // Closes every channel, newest first; without force a channel with a write in progress stays.
+  // Closes every channel, newest first; without force a channel with a write in progress closes
+  // when its writes have ended.
   void DemanderArret(bool AForcerFermeture);
 
   bool EncapsulerMessages() const { return FEncapsulerMessages; }
@@ -108,4 +109,6 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   ComPtr<IAbonneSequenceurCommunication> FAbonne;
   bool FEncapsulerMessages;
   std::vector<TCanal> FCanaux;
+  // A stop was asked: a channel whose close waited for a write closes when the write ends.
+  bool FArretDemande = false;
 };

@@ -26,10 +26,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 #include <utility>
 
+#include "platform/base/Booleen.h"
 #include "platform/base/Interface.h"
 
 // Receives the calls caught by a stub. Not counted: the stub's controller keeps it alive.
@@ -63,18 +63,10 @@ void *Adresse(T &valeur) {
   return const_cast<void *>(static_cast<const void *>(&valeur));
 }
 
-// A Boolean filled from a peer's bytes may hold any byte: reading it as `bool` is undefined, so
-// anything but 0 is made 1 (true, as the peer meant) before the value is read.
+// A Boolean filled from a peer's bytes may hold any byte: it is made 0 or 1 before it is read.
 template <class T>
 T &Valeur(void *adresse) {
-  if constexpr (std::is_same_v<std::remove_cv_t<T>, bool>) {
-    unsigned char octet;
-    std::memcpy(&octet, adresse, 1);
-    if (octet > 1) {
-      octet = 1;
-      std::memcpy(adresse, &octet, 1);
-    }
-  }
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, bool>) NormaliserOctetBooleen(adresse);
   return *static_cast<T *>(adresse);
 }
 

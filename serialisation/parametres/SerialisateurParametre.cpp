@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Booleen.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
@@ -104,6 +105,37 @@ ComPtr<ISerialisateurParametre> TSerialisateurParametreRaw::Creer(int32_t ATaill
   return r;
 }
 
+ComPtr<ISerialisateurParametre> TSerialisateurParametreRaw::CreerBorne(const TTypeInfo *ATypeInfo) {
+  auto *s = ::Creer<TSerialisateurParametreRaw>(true);
+  ComPtr<ISerialisateurParametre> r(s);
+  if (ATypeInfo == TypeInfo<bool>())
+    s->Initialiser(1, -1, sizeof(bool));
+  else
+    s->Initialiser(TailleEnsemble(ATypeInfo, false), 1, ATypeInfo->Taille);
+  s->borne_ = ATypeInfo;
+  return r;
+}
+
+void TSerialisateurParametreRaw::TerminerLecture(void *AValeurs, std::size_t ANombre) const {
+  if (!borne_) return;
+  if (borne_ == TypeInfo<bool>()) {
+    NormaliserOctetsBooleens(AValeurs, ANombre);
+    return;
+  }
+  // A set: bit b of its bytes is ordinal (Low div 8) * 8 + b; a bit past the element type's
+  // range names no element, and operations on the set would see it all the same.
+  const TTypeInfo *element = borne_->TypeElement;
+  const int64_t premier = element->MinValue / 8 * 8;
+  auto *octets = static_cast<unsigned char *>(AValeurs);
+  for (std::size_t v = 0; v < ANombre; ++v, octets += tailleNative_)
+    for (std::size_t i = 0; i < tailleNative_; ++i)
+      for (int bit = 0; bit < 8; ++bit) {
+        const int64_t ordinal = premier + static_cast<int64_t>(i) * 8 + bit;
+        if (ordinal < element->MinValue || ordinal > element->MaxValue)
+          octets[i] = static_cast<unsigned char>(octets[i] & ~(1u << bit));
+      }
+}
+
 void TSerialisateurParametreRaw::CopierValeur(const void *ASource, void *ADestination, bool) {
   if (ASource != ADestination) std::memmove(ADestination, ASource, tailleNative_);
 }
@@ -134,6 +166,7 @@ void TSerialisateurParametreRaw::Lire(void *AValeur, TConteneurParametre *,
   if (utile <= tailleNative_) {
     AFormateur->ReadBuffer(AValeur, static_cast<int64_t>(utile));
     std::memset(static_cast<std::byte *>(AValeur) + utile, 0, tailleNative_ - utile);
+    TerminerLecture(AValeur, 1);
     return;
   }
   VerifierNombreLu(AFormateur, static_cast<int64_t>(utile));
@@ -655,6 +688,8 @@ void TSerialisateurParametreTableau::LireElements(int64_t ANombre,
       ANombre, [&](int64_t i) -> const void * { return AElement(i); }, AFormateur);
   if (bloc) {
     AFormateur->ReadBuffer(AElement(0), static_cast<int64_t>(bloc));
+    dynamic_cast<const TSerialisateurParametreRaw &>(*element).TerminerLecture(
+        AElement(0), static_cast<std::size_t>(ANombre));
     return;
   }
   for (int64_t i = 0; i < ANombre; ++i)
@@ -1113,6 +1148,7 @@ ComPtr<ISerialisateurParametre> Fabriquer(const TTypeInfo *type,
     case tkChar:
     case tkWChar:
     case tkEnumeration:
+      if (type == TypeInfo<bool>()) return TSerialisateurParametreRaw::CreerBorne(type);
       return RawNatif(TailleOrdinal(type), -1, type);
     case tkFloat:
       switch (type->TypeFlottant) {
@@ -1128,6 +1164,7 @@ ComPtr<ISerialisateurParametre> Fabriquer(const TTypeInfo *type,
     case tkInt64:
       return RawNatif(8, -1, type);
     case tkSet:
+      if (type->TypeElement) return TSerialisateurParametreRaw::CreerBorne(type);
       return RawNatif(TailleEnsemble(type, false), 1, type);
     case tkClass:
       return TSerialisateurParametreObject::Creer();

@@ -65,8 +65,18 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre,
   static ComPtr<ISerialisateurParametre> Creer(int32_t ATailleUtile, int32_t AAlignement = -1,
                                                std::size_t ATailleNative = 0);
 
+  // A Boolean or a set (ATypeInfo, bool or tkSet): raw bytes like any other value on the wire,
+  // but what a peer sent is made a value of the type when read: a Boolean 0 or 1 (true for any
+  // byte but 0), a set without the bits of ordinals its element type does not have. Not part of
+  // the description: a peer's description lays out bytes, never such values.
+  static ComPtr<ISerialisateurParametre> CreerBorne(const TTypeInfo *ATypeInfo);
+
   int32_t GetTailleUtile() const { return tailleUtile_; }
   static int32_t TailleArrondie(int32_t ATailleUtile);
+  // What the values just read into AValeurs (ANombre of them, side by side) become before they
+  // are used; nothing for a value whose every byte pattern is one. Every read of this kind ends
+  // with it, also an array's elements read as one block.
+  void TerminerLecture(void *AValeurs, std::size_t ANombre) const;
 
   void CopierValeur(const void *ASource, void *ADestination, bool ALibererAncienne) override;
   void LibererValeur(void *AValeur, bool ALiberer) override;
@@ -102,6 +112,7 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre,
   int32_t taille_ = 1;
   int32_t alignement_ = 1;
   std::size_t tailleNative_ = 1;
+  const TTypeInfo *borne_ = nullptr;  // the Boolean or set type of CreerBorne
 };
 
 class TSerialisateurParametreFlottant : public TSerialisateurParametreRaw {

@@ -51,6 +51,17 @@ struct TAvecTableau {
   bool operator==(const TAvecTableau &) const = default;
 };
 
+// Booleans in records and arrays, as a peer's bytes fill them.
+struct TDrapeau {
+  bool Actif = false;
+  int32_t Nombre = 0;
+};
+struct TEnveloppe {
+  int16_t Avant = 0;
+  TDrapeau Interne;
+  std::array<bool, 2> Paire{};
+};
+
 struct IQuelconque : IInterface {
   DECLARE_IID(IInterface, "{7D2E8A41-0B6C-4F3E-8A15-6C9D0E2B4A01}");
 };
@@ -127,6 +138,19 @@ RTTI_DECRIRE_TYPE(TAvecTableau, t) {
       .Champ("Trois", &TAvecTableau::Trois)
       .Champ("Noms", &TAvecTableau::Noms);
 }
+RTTI_DECLARER_TYPE(TDrapeau);
+RTTI_DECRIRE_TYPE(TDrapeau, t) {
+  DecrireRecord<TDrapeau>(t, "TDrapeau")
+      .Champ("Actif", &TDrapeau::Actif)
+      .Champ("Nombre", &TDrapeau::Nombre);
+}
+RTTI_DECLARER_TYPE(TEnveloppe);
+RTTI_DECRIRE_TYPE(TEnveloppe, t) {
+  DecrireRecord<TEnveloppe>(t, "TEnveloppe")
+      .Champ("Avant", &TEnveloppe::Avant)
+      .Champ("Interne", &TEnveloppe::Interne)
+      .Champ("Paire", &TEnveloppe::Paire);
+}
 RTTI_DECLARER_TYPE(IQuelconque);
 RTTI_DECRIRE_TYPE(IQuelconque, t) {
   DecrireInterface<IQuelconque>(t, "IQuelconque");
@@ -193,6 +217,26 @@ T AllerRetour(const T &valeur, QByteArray *octets = nullptr) {
   T lu{};
   s->CopierValeur(cible.Valeur(), &lu, true);
   return lu;
+}
+
+// The value of type T that a peer's bytes give, read by T's own serialiser.
+template <class T>
+T LuDepuis(const QByteArray &octets) {
+  auto s = Fabriquer(TypeInfo<T>());
+  Binaire b(octets);
+  Conteneur c(s);
+  s->DeserialiserValeur(c.c, b.formateur, false, TFSSerialisationGeneriqueV1::Classe());
+  EXPECT_TRUE(b.tampon.atEnd());
+  T lu{};
+  s->CopierValeur(c.Valeur(), &lu, true);
+  return lu;
+}
+
+// The byte a bool holds, looked at without loading the bool.
+int OctetDe(const bool &b) {
+  unsigned char octet;
+  std::memcpy(&octet, &b, 1);
+  return octet;
 }
 
 class SerialisateurParametre : public ::testing::Test {
@@ -586,4 +630,80 @@ TEST_F(SerialisateurParametre, LaDescriptionDUnEnregistrementFaitLAllerRetourDan
     relu->SerialiserValeur(cible.c, reecrit.formateur, false, format);
     EXPECT_EQ(reecrit.Octets(), valeur.Octets());
   }
+}
+
+// A Boolean inside a record or an array, whatever byte the peer put there, lands in its bool as
+// 0 or 1 (true for anything but 0), and the bytes around it are read as they were sent.
+TEST_F(SerialisateurParametre, UnBooleenDansUnEnregistrementOuUnTableauSeLitZeroOuUn) {
+  struct Cas {
+    const char *nom;
+    std::size_t nombre;  // Booleans in the value
+    // The peer's bytes with the Boolean byte o; the Boolean bytes read, in order.
+    std::function<QByteArray(char o)> octets;
+    std::function<std::vector<int>(const QByteArray &)> lire;
+  };
+  const auto court = [](int16_t v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
+  const Cas cas[] = {
+      {"enregistrement", 1, [](char o) { return QByteArray(1, o) + Entier(7); },
+       [](const QByteArray &octets) {
+         const auto lu = LuDepuis<TDrapeau>(octets);
+         EXPECT_EQ(lu.Nombre, 7);
+         return std::vector<int>{OctetDe(lu.Actif)};
+       }},
+      {"enregistrement dans un enregistrement, tableau fixe de Booléens", 3,
+       [&](char o) {
+         return court(-3) + QByteArray(1, o) + Entier(7) + QByteArray(1, o) + QByteArray(1, o);
+       },
+       [](const QByteArray &octets) {
+         const auto lu = LuDepuis<TEnveloppe>(octets);
+         EXPECT_EQ(lu.Avant, -3);
+         EXPECT_EQ(lu.Interne.Nombre, 7);
+         return std::vector<int>{OctetDe(lu.Interne.Actif), OctetDe(lu.Paire[0]),
+                                 OctetDe(lu.Paire[1])};
+       }},
+      {"tableau d'enregistrements", 3,
+       [](char o) {
+         return Entier(3) + QByteArray(1, o) + Entier(1) + QByteArray(1, o) + Entier(2) +
+                QByteArray(1, o) + Entier(3);
+       },
+       [](const QByteArray &octets) {
+         const auto lu = LuDepuis<QList<TDrapeau>>(octets);
+         std::vector<int> lus;
+         for (qsizetype i = 0; i < lu.size(); ++i) {
+           EXPECT_EQ(lu[i].Nombre, i + 1);
+           lus.push_back(OctetDe(lu[i].Actif));
+         }
+         return lus;
+       }},
+      {"tableau de Booléens lu d'un bloc", 3, [](char o) { return Entier(3) + QByteArray(3, o); },
+       [](const QByteArray &octets) {
+         const auto lu = LuDepuis<QList<bool>>(octets);
+         std::vector<int> lus;
+         for (const bool &b : lu) lus.push_back(OctetDe(b));
+         return lus;
+       }},
+  };
+  for (const Cas &c : cas) {
+    for (const int octet : {0, 1, 2, 255}) {
+      SCOPED_TRACE(std::string(c.nom) + ", octet " + std::to_string(octet));
+      const std::vector<int> lus = c.lire(c.octets(static_cast<char>(octet)));
+      EXPECT_EQ(lus, std::vector<int>(c.nombre, octet == 0 ? 0 : 1));
+    }
+  }
+  // Sent on, such a value carries 0 or 1 where the peer had put another byte.
+  QByteArray octets;
+  const TEnveloppe relue = LuDepuis<TEnveloppe>(court(1) + QByteArray("\x02", 1) + Entier(0) +
+                                                QByteArray("\xFF\x00", 2));
+  AllerRetour(relue, &octets);
+  EXPECT_EQ(octets, court(1) + QByteArray("\x01", 1) + Entier(0) + QByteArray("\x01\x00", 2));
+}
+
+// A set's bytes from a peer may carry bits past its element type's range: they name no element
+// and are dropped when read, alone or as an array's elements read as one block.
+TEST_F(SerialisateurParametre, UnEnsembleLuNeGardeQueLesBitsDeSesElements) {
+  const TParamFlags tous{pfVar, pfConst, pfArray, pfAddress, pfReference, pfOut, pfResult};
+  EXPECT_EQ(LuDepuis<TParamFlags>(QByteArray("\xFF", 1)), tous);
+  EXPECT_EQ(LuDepuis<TParamFlags>(QByteArray("\x82", 1)), TParamFlags{pfConst});
+  EXPECT_EQ(LuDepuis<QList<TParamFlags>>(Entier(2) + QByteArray("\xFF\x80", 2)),
+            (QList<TParamFlags>{tous, {}}));
 }

@@ -57,6 +57,7 @@ class TServiceEssai : public TServiceInvocable, public IServiceSvcMaj {
   }
   int32_t NombreAutresClientsDeMemeExecutable(uint32_t AId) override {
     appels << QStringLiteral("Nombre %1").arg(AId);
+    if (pendantAppel) std::exchange(pendantAppel, nullptr)();
     return 2;
   }
   void InstallerVersion(uint32_t, const TypeVersionV1 &) override {
@@ -84,6 +85,8 @@ class TServiceEssai : public TServiceInvocable, public IServiceSvcMaj {
   bool droitDEcrire = true;
   ComPtr<IResultat> erreur;
   ComPtr<IServiceClientSvcMaj> client;
+  // Run once by the next request for the number of clients, before it answers.
+  std::function<void()> pendantAppel;
 
  protected:
   void Publier() override {
@@ -127,6 +130,24 @@ class TAbonneServeur final : public TObjetInterfacable, public IAbonneInterlocut
   TServiceEssai *service_;
 };
 
+// The pipe instances the stand-in's connector has open, so a test can close them under a call.
+class TCanauxServeur final : public TObjetInterfacable, public IAbonneServiceCommunication {
+  INTERFACES_OBJET(TCanauxServeur, TObjetInterfacable, IAbonneServiceCommunication);
+
+ public:
+  TCanauxServeur() : TObjetInterfacable(true) {}
+  void TraiterFinInitialisation() override {}
+  void TraiterOuvertureCanal(TCanal ACanal, const QString &) override { canaux.push_back(ACanal); }
+  void TraiterFermetureCanal(TCanal ACanal) override { std::erase(canaux, ACanal); }
+  void TraiterReceptionDonnees(TCanal, TBytes &) override {}
+  void TraiterEnvoiDonnees(TCanal, int32_t) override {}
+  void TraiterDiffusionParametre(TCanal, const ComPtr<IInterface> &) override {}
+  void TraiterTrace(const QString &) override {}
+  void TraiterErreur(TCanal, const QString &) override {}
+  void TraiterFinService(int32_t) override {}
+  std::vector<TCanal> canaux;
+};
+
 // The stand-in: the service's pipe, served in the service's protocol.
 struct TServeur {
   explicit TServeur(const ComPtr<IAttente> &AAttente) {
@@ -145,7 +166,17 @@ struct TServeur {
     ComPtr<IInvocateurAbonnesInterlocuteur> inv;
     interlocuteur->GetInvocateurAbonnes(inv);
     inv->Abonner(abonne, false);
+    canauxObjet = Creer<TCanauxServeur>();
+    canaux = ComPtr<IAbonneServiceCommunication>(canauxObjet);
+    ComPtr<IInvocateurAbonnesServiceCommunication> invCanaux;
+    connecteur->GetInvocateurAbonnes(invCanaux);
+    invCanaux->Abonner(canaux, false);
     connecteur->SetActif(true);
+  }
+  // The service's end of every open pipe instance closed, as a service that goes away does.
+  void FermerCanaux() {
+    for (TCanal c : std::vector<TCanal>(canauxObjet->canaux))
+      connecteur->FermerCanal(c, QStringLiteral("service arrêté"));
   }
   ~TServeur() {
     service->client = nullptr;
@@ -158,6 +189,8 @@ struct TServeur {
   TServiceEssai *service;
   TAbonneServeur *abonneObjet;
   ComPtr<IAbonneInterlocuteur> abonne;
+  TCanauxServeur *canauxObjet;
+  ComPtr<IAbonneServiceCommunication> canaux;
 };
 
 class TAbonneClient final : public TObjetInterfacable, public IAbonneClientSvcMaj {
@@ -307,7 +340,6 @@ TEST_F(ClientBasNiveauSvcMaj, LesErreursDuServiceArriventAvecLeurMessage) {
   auto serveur = std::make_unique<TServeur>(attente_);
   auto client = Client();
   ASSERT_TRUE(client->EstPretAServir());
-  // The loss of the pipe is shown against the simulator program killed (SimulateurSvcMajTest).
   auto *erreur = Creer<TSvcMajErreurVersionEnCours>(true);
   serveur->service->erreur =
       ComPtr<IResultat>(static_cast<IResultat *>(static_cast<TResultat *>(erreur)));
@@ -320,6 +352,40 @@ TEST_F(ClientBasNiveauSvcMaj, LesErreursDuServiceArriventAvecLeurMessage) {
   TypeVersion v;
   client->ChercherDerniereVersion(true, v);
   EXPECT_EQ(v, (TypeVersion{26, 2}));
+}
+
+// The service's end of the pipe closed while it serves a request: the request ends with the
+// channel's closing instead of waiting for an answer that cannot come, the client is no longer
+// ready, and the next connection serves again.
+TEST_F(ClientBasNiveauSvcMaj, LeTubeFermeParLeServicePendantUneRequeteTermineLaRequete) {
+  TServeur serveur(attente_);
+  auto client = Client();
+  ASSERT_TRUE(client->EstPretAServir());
+  serveur.service->pendantAppel = [&serveur] { serveur.FermerCanaux(); };
+  EXPECT_EQ(ErreurDe([&] { client->NombreAutresClientsDeMemeExecutable(); }),
+            (Erreur{QStringLiteral("Exception"),
+                    QStringLiteral("Le canal de communication a été fermé.")}));
+  AttendreQue([&] { return !client->EstPretAServir(); });
+  EXPECT_EQ(ErreurDe([&] { client->NombreAutresClientsDeMemeExecutable(); }).classe,
+            QStringLiteral("EAbort"));
+
+  horloge_.Avancer(PeriodeReconnexionMs);
+  AttendreQue([&] { return client->EstPretAServir(); });
+  EXPECT_EQ(client->NombreAutresClientsDeMemeExecutable(), 2);
+}
+
+// New options whose byte carries bits of no option, as a peer may send them: the service is
+// given only the options that exist.
+TEST_F(ClientBasNiveauSvcMaj, DesOptionsRecuesNeRestentQueLesOptionsQuiExistent) {
+  TListeProxiesServicesInvocables liste;
+  auto *service = Creer<TServiceEssai>(&liste);
+  const auto entier = [](int32_t v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+  // ChangerOptionsMaj(42, options 0xCD, 545): bits 0 and 2 are options, 3, 6 and 7 none.
+  liste.InvoquerService(IServiceSvcMaj::IID, PremierIndiceMethode,
+                        entier(42) + QByteArray("\xCD", 1) + entier(545), {}, nullptr, nullptr,
+                        256);
+  EXPECT_EQ(service->appels, QStringList{QStringLiteral("ChangerOptionsMaj 05 545")});
+  liste.Vider();
 }
 
 TEST_F(ClientBasNiveauSvcMaj, UneNouvelleVersionNeDevientLaCibleQuAvecLOptionDeLaDerniereVersion) {

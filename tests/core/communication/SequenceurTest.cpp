@@ -334,6 +334,38 @@ TEST(Sequenceur, UneEcritureEnCoursRetientLeCanalSaufFermetureForcee) {
   EXPECT_EQ(TAbonne::Compter(evenements, TGenre::Erreur), 0u);
 }
 
+// A stop without force that a write in progress held back closes the channel as soon as that
+// write has ended, and the loop ends without a forced close.
+TEST(Sequenceur, UnArretSansForceFermeLeCanalQuandLEcritureEnCoursSeTermine) {
+  TClientSurPairBrut c(false);
+  ASSERT_TRUE(c.Connecter());
+  const QByteArray message = Motif(8 << 20, 3);
+  std::promise<size_t> canauxApres;
+  c.client.Executer([&](TSequenceurCommunication &s) {
+    TBytes d = message;
+    s.DemanderEnvoiDonnees(c.canal, d, 5);
+    s.DemanderArret(false);
+    canauxApres.set_value(s.Canaux().size());
+  });
+  EXPECT_EQ(canauxApres.get_future().get(), 1u);
+  // The raw side takes the whole message: the write ends.
+  const qsizetype attendus = EncapsulerMessage(message).size();
+  QByteArray lus;
+  std::vector<char> tampon(1 << 16);
+  while (lus.size() < attendus) {
+    DWORD n = 0;
+    ASSERT_TRUE(ReadFile(c.pair, tampon.data(), static_cast<DWORD>(tampon.size()), &n, nullptr));
+    lus.append(tampon.data(), n);
+  }
+  EXPECT_EQ(lus, EncapsulerMessage(message));
+  ASSERT_TRUE(c.Abonne().AttendreNombre(TGenre::Fermeture, 1));
+  c.client.AttendreFin();
+  const auto evenements = c.Abonne().Evenements();
+  ASSERT_EQ(TAbonne::Compter(evenements, TGenre::Envoi), 1u);
+  EXPECT_EQ(c.Abonne().DuGenre(TGenre::Envoi)[0].id, 5);
+  EXPECT_EQ(TAbonne::Compter(evenements, TGenre::Erreur), 0u);
+}
+
 TEST(Sequenceur, UneEcritureIncompleteEstUneErreurJamaisAcquittee) {
   TClientSurPairBrut c(true);
   ASSERT_TRUE(c.Connecter());
