@@ -1,6 +1,8 @@
 #include "listgrid/types/cellules/InfosCellule.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "drawing/DateFormat.h"
 #include "drawing/QvDrawControls.h"
@@ -281,9 +283,72 @@ void TypeInfosCell::SetSingleElementInfo(const TElementInfo &AElementInfo) {
 // --- Texts -------------------------------------------------------------------------------------
 
 QString TexteNombreCellule(double AValue, int32_t APrecision, const TFormatSettings &ASettings) {
-  // What Format's "%.*f" gives, without reading the format text for every cell of a column;
-  // the fixed format keeps 18 decimals at most.
-  return FloatToStrF(AValue, TFloatFormat::ffFixed, 18, std::clamp(APrecision, 0, 18), ASettings);
+  // What Format's "%.*f" gives (FloatToStrF, fixed, 18 decimals at most), written straight into
+  // one buffer: a column of a million numbers is written at each copy or export. The same steps:
+  // the value's 15 significant digits, rounded half away from zero to the decimals, laid out.
+  const int decimales = std::clamp(APrecision, 0, 18);
+  if (!std::isfinite(AValue))
+    return FloatToStrF(AValue, TFloatFormat::ffFixed, 18, decimales, ASettings);
+  // From chiffres[debut], nombre significant digits; chiffres[0] takes a carry into a new digit.
+  char chiffres[17] = {};
+  int debut = 1, nombre = 1, exposant = 0;
+  bool zero = AValue == 0;
+  if (zero) {
+    chiffres[1] = '0';
+  } else {
+    char texte[32];
+    const auto [fin, ec] = std::to_chars(texte, texte + sizeof texte, std::fabs(AValue),
+                                         std::chars_format::scientific, 14);
+    if (ec != std::errc())
+      return FloatToStrF(AValue, TFloatFormat::ffFixed, 18, decimales, ASettings);
+    // d.dddddddddddddde[+-]x
+    nombre = 0;
+    const char *c = texte;
+    for (; c < fin && *c != 'e'; ++c)
+      if (*c != '.') chiffres[1 + nombre++] = *c;
+    int e = 0;
+    const bool negatif = c + 1 < fin && c[1] == '-';
+    for (const char *x = c + 2; x < fin; ++x) e = e * 10 + (*x - '0');
+    exposant = (negatif ? -e : e) + 1;
+    const int garder = exposant + decimales;
+    if (garder < 0) {
+      zero = true;
+    } else if (garder < nombre) {
+      const bool arrondiHaut = chiffres[debut + garder] >= '5';
+      nombre = garder;
+      if (arrondiHaut) {
+        int i = debut + nombre - 1;
+        while (i >= debut && chiffres[i] == '9') chiffres[i--] = '0';
+        if (i < debut) {
+          chiffres[--debut] = '1';
+          ++nombre;
+          ++exposant;
+        } else {
+          ++chiffres[i];
+        }
+      }
+      if (nombre == 0) zero = true;
+    }
+  }
+  bool toutZero = true;
+  for (int i = 0; !zero && i < nombre; ++i) toutZero = toutZero && chiffres[debut + i] == '0';
+  // Sign, up to 309 integer digits, the separator and 18 decimals.
+  char16_t sortie[340];
+  int n = 0;
+  if (!zero && !toutZero && std::signbit(AValue)) sortie[n++] = u'-';
+  const auto chiffre = [&](int AIndex) -> char16_t {
+    return zero || AIndex < 0 || AIndex >= nombre ? u'0' : char16_t(chiffres[debut + AIndex]);
+  };
+  if (zero || exposant <= 0) {
+    sortie[n++] = u'0';
+  } else {
+    for (int i = 0; i < exposant; ++i) sortie[n++] = chiffre(i);
+  }
+  if (decimales > 0) {
+    sortie[n++] = ASettings.DecimalSeparator.unicode();
+    for (int i = 0; i < decimales; ++i) sortie[n++] = chiffre(exposant + i);
+  }
+  return QString(reinterpret_cast<const QChar *>(sortie), n);
 }
 
 namespace {
@@ -426,8 +491,12 @@ QString TypeInfosCell::ToString(TypeInfoCellExport AType, const TFormatSettings 
         break;
     }
   }
-  FToString = TexteElements(FLeftElementInfos, AType) + principal +
-              TexteElements(FCenterElementInfos, AType) + TexteElements(FRightElementInfos, AType);
+  if (FLeftElementInfos.empty() && FCenterElementInfos.empty() && FRightElementInfos.empty())
+    FToString = std::move(principal);
+  else
+    FToString = TexteElements(FLeftElementInfos, AType) + principal +
+                TexteElements(FCenterElementInfos, AType) +
+                TexteElements(FRightElementInfos, AType);
   return FToString;
 }
 

@@ -2,7 +2,9 @@
 // conversion change, under French regional settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 
 #include "core/objets/ObjetInterfacable.h"
 #include "drawing/QvDrawControls.h"
@@ -186,6 +188,51 @@ TEST_F(CellulesTest, UnNombreSuitLeSeparateurDesReglagesDonnes) {
   TypeInfosCell nombre = TypeInfosCell::CreateNombre(1234.5, 1);
   EXPECT_EQ(nombre.ToString(iceDefault, TFormatSettings::Invariant()), u"1234.5"_s);
   EXPECT_EQ(TexteNombreCellule(1.5, -3, TFormatSettings::French()), u"2"_s);
+}
+
+// A number cell writes its text without reading a format, and must write what "%.*f" writes.
+TEST(Cellules, UnNombreSEcritCommeLeFormatEnVirguleFixe) {
+  const TFormatSettings fr = TFormatSettings::French();
+  const double remarquables[] = {0,
+                                 -0.0,
+                                 0.5,
+                                 -0.5,
+                                 -0.4,
+                                 2.5,
+                                 1.005,
+                                 9.995,
+                                 0.125,
+                                 999999.5,
+                                 99.95,
+                                 0.05,
+                                 1e15 + 0.5,
+                                 123456789012345678.0,
+                                 1e20,
+                                 -1e20,
+                                 1e308,
+                                 -1.7976931348623157e308,
+                                 5e-324,
+                                 1e-5,
+                                 0.000049,
+                                 0.00005,
+                                 9.9999999999999995,
+                                 0.1 + 0.2,
+                                 1234.5678};
+  for (double v : remarquables)
+    for (int p : {-2, 0, 1, 2, 3, 5, 15, 18, 25}) {
+      SCOPED_TRACE(testing::Message() << v << " " << p);
+      EXPECT_EQ(TexteNombreCellule(v, p, fr), Format(fr, u"%.*f"_s, std::max(p, 0), v));
+    }
+  std::mt19937_64 alea(7);
+  std::uniform_int_distribution<int> decimales(0, 18), puissance(-30, 30);
+  std::uniform_real_distribution<double> mantisse(-10, 10);
+  for (int i = 0; i < 20000; ++i) {
+    const double v = mantisse(alea) * std::pow(10.0, puissance(alea));
+    const int p = decimales(alea);
+    ASSERT_EQ(TexteNombreCellule(v, p, fr), Format(fr, u"%.*f"_s, p, v)) << v << " " << p;
+  }
+  EXPECT_EQ(TexteNombreCellule(std::nan(""), 2, fr), Format(fr, u"%.*f"_s, 2, std::nan("")));
+  EXPECT_EQ(TexteNombreCellule(-HUGE_VAL, 2, fr), Format(fr, u"%.*f"_s, 2, -HUGE_VAL));
 }
 
 TEST_F(CellulesTest, UnControleDessineDonneSonEtatAuxStatistiques) {
