@@ -1,7 +1,8 @@
 // The text of number cells: ToString(iceDefault) of 10^6 number cells (the values and their
-// decimals varied, the regional comma as separator, each cell's text computed afresh), against
-// QString::number(v, 'f', p) with the regional separator put in place of its point, over the
-// same values. Target: the cells within 1.5 times the reference.
+// decimals varied, the regional comma as separator, one cell described per value, as a column
+// descriptor fills one for each cell it exports), against QString::number(v, 'f', p) with the
+// regional separator put in place of its point, over the same values. Target: the cells within 1.5
+// times the reference.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -31,15 +32,12 @@ const std::vector<TValeur> &Valeurs() {
   return valeurs;
 }
 
+// As a column descriptor and the export use them: one cell described per value, then its text.
 void BM_ToStringCellulesNombre(benchmark::State &state) {
   FormatSettings() = TFormatSettings::French();
-  std::vector<TypeInfosCell> cellules;
-  cellules.reserve(NombreCellules);
-  for (const TValeur &x : Valeurs())
-    cellules.push_back(TypeInfosCell::CreateNombre(x.v, x.precision));
   for (auto _ : state) {
-    for (TypeInfosCell &c : cellules) {
-      c.FToString.clear();
+    for (const TValeur &x : Valeurs()) {
+      TypeInfosCell c = TypeInfosCell::CreateNombre(x.v, x.precision);
       benchmark::DoNotOptimize(c.ToString(iceDefault));
     }
   }
