@@ -261,7 +261,7 @@ void TypeInfosCell::ConvertToStat() {
       break;
     case dwMail:
     case dwLink:
-      FFontStyle = TFontStyles{fsUnderline};
+      FFontStyle.Include(fsUnderline);
       FFontColor = CouleurLienStat;
       FTxtHAlign = taLeftJustify;
       break;
