@@ -113,8 +113,8 @@ using TDragInfosEvent =
 using TDropInfosEvent =
     std::function<void(TComponent *Sender, TDragControlVelmo *ADragInfos,
                        TDropTargetInfo ATargetInfo, TListCoord AOrigin, TListCoord ADestination)>;
-using TDragCreateEvent =
-    std::function<bool(TComponent *Sender, TListCoord AOrigin, TDragControlVelmo *ACustomDragCtrl)>;
+using TDragCreateEvent = std::function<bool(TComponent *Sender, TListCoord AOrigin,
+                                            TDragControlVelmo *&ACustomDragCtrl)>;
 using TOnCalcColWidth =
     std::function<void(TComponent *Sender, int ACol, int &AColWidth, bool &AAccept)>;
 using TRequeteEvent = std::function<bool(TComponent *Sender, TListCoord Cellule)>;
