@@ -2,7 +2,8 @@
 // then the cell's text for each use and its search key. The input is UTF-16 text, two bytes a
 // character. Properties: the kind is one the reading rules can give (undescribed only for an
 // empty text); a number cell's text reads back as a number cell of the same value to within
-// its decimals; the regional settings are left as they were.
+// its decimals (up to 1e308, beyond which 15 significant digits may name more than the largest
+// double); the regional settings are left as they were.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   TypeInfosCell recherche = cellule;
   NormaliserTexteRecherche(recherche);
 
-  if (cellule.FDrawCell == dwNombre) {
+  // Above 1e308 the 15 significant digits of the text may name more than the largest double.
+  if (cellule.FDrawCell == dwNombre && std::fabs(cellule.FValue) <= 1e308) {
     TypeInfosCell copie = cellule;
     const QString ecrit = copie.ToString(iceDefault);
     TypeInfosCell relu;
