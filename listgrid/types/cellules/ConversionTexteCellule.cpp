@@ -188,9 +188,13 @@ void LireNombreAvecUnite(const QString &AText, TypeInfosCell &AInfos,
   if (car == u'h') {
     int64_t heures = 0, minutes = 0;
     const QStringView avant = QStringView(s).left(p), apres = QStringView(s).mid(p + 1);
-    if (LireEntier(avant, heures) && LireEntier(apres, minutes)) {
-      AInfos = TypeInfosCell::CreateDuree(
-          static_cast<double>(heures) / 24 + static_cast<double>(minutes) / 1440, nullptr);
+    const auto duree = [&] {
+      return static_cast<double>(heures) / 24 + static_cast<double>(minutes) / 1440;
+    };
+    // Beyond the years a date can hold, a duration cannot be written: it is no duration.
+    if (LireEntier(avant, heures) && LireEntier(apres, minutes) &&
+        EstDateHeureRepresentable(duree())) {
+      AInfos = TypeInfosCell::CreateDuree(duree(), nullptr);
       AInfos.FPrefix = avant.toString();
       AInfos.FSuffix = apres.toString();
       return;

@@ -351,6 +351,10 @@ QString TexteNombreCellule(double AValue, int32_t APrecision, const TFormatSetti
   return QString(reinterpret_cast<const QChar *>(sortie), n);
 }
 
+bool EstDateHeureRepresentable(double AValeur) {
+  return AValeur > DateHeureMin && AValeur < DateHeureMax;
+}
+
 namespace {
 
 QString TexteElements(const TElementInfos &AElements, TypeInfoCellExport AType) {
@@ -430,19 +434,23 @@ QString TypeInfosCell::ToString(TypeInfoCellExport AType, const TFormatSettings 
       case dwNombre:
         principal = TexteNombreCellule(FValue, FPrecision, ASettings);
         break;
+      // A date, time or duration beyond the years 1 to 9999 has no text: the formatters would
+      // refuse it, and a cell's text never fails.
       case dwDate:
-        if (FValue > 0) principal = FormaterDateHeure(FDateFormat, FValue);
+        if (FValue > 0 && EstDateHeureRepresentable(FValue))
+          principal = FormaterDateHeure(FDateFormat, FValue);
         break;
       case dwTime:
-        principal = HeureEnChaineHHNN(FValue);
+        if (EstDateHeureRepresentable(FValue)) principal = HeureEnChaineHHNN(FValue);
         break;
       case dwDuree:
-        if (!FIOutilDuree)
-          principal = DureeEnHeuresMinutes(FValue);
-        else if (FAvecFormatDuree)
+        if (!FIOutilDuree) {
+          if (EstDateHeureRepresentable(FValue)) principal = DureeEnHeuresMinutes(FValue);
+        } else if (FAvecFormatDuree) {
           principal = FIOutilDuree->DureeEnChaineFormat(FValue, FFormatDuree);
-        else
+        } else {
           principal = FIOutilDuree->DureeEnChaine(FValue);
+        }
         break;
       case dwImage:
       case dwShapeTxt:

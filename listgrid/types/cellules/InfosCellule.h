@@ -186,6 +186,11 @@ struct TypeInfosCell {
   void SetSingleElementInfo(const TElementInfo &AElementInfo);
 };
 
+// The bounds (excluded) of the dates, times and durations a cell can write: the years 1 to 9999.
+constexpr double DateHeureMin = -693594.0;
+constexpr double DateHeureMax = 2958466.0;
+bool EstDateHeureRepresentable(double AValeur);
+
 // A number as a number cell writes it: APrecision decimals (none below 0), the settings' decimal
 // separator, no thousands separator.
 QString TexteNombreCellule(double AValue, int32_t APrecision, const TFormatSettings &ASettings);

@@ -54,6 +54,7 @@ TEST_F(ConversionTest, ChaqueTexteDonneLaCelluleDeLaPremiereRegleQuiLeLit) {
       {u"8:30"_s, dwTime, 8.5 / 24, 0, {}, {}, {}},
       {u"25:30"_s, dwTexte, 0, 0, u"25:30"_s, {}, {}},
       {u"8h30"_s, dwDuree, 8.5 / 24, 0, {}, u"8"_s, u"30"_s},
+      {u"99999999h00"_s, dwTexte, 0, 0, u"99999999h00"_s, {}, {}},
       {u"12%"_s, dwValTexte, 12, 0, u"12%"_s, {}, u"%"_s},
       {u"1.5"_s, dwNombre, 1.5, 1, {}, {}, {}},
       {u"-1.25"_s, dwNombre, -1.25, 2, {}, {}, {}},
