@@ -8,6 +8,7 @@
 
 #include "core/objets/ObjetInterfacable.h"
 #include "drawing/QvDrawControls.h"
+#include "html/QvDrawHTML.h"
 #include "listgrid/types/cellules/InfosCellule.h"
 #include "platform/base/DateTime.h"
 #include "platform/vcl/classes/ListeChaines.h"
@@ -286,6 +287,10 @@ TEST_F(CellulesTest, UnControleDessineDonneSonEtatAuxStatistiques) {
 TEST_F(CellulesTest, LIndiceDUneCelluleHtmlPorteLeMarqueur) {
   TypeInfosCell html = TypeInfosCell::CreateHtmlStd(u"<b>x</b>"_s);
   EXPECT_EQ(html.ToHint(), u"<velmohtml!><b>x</b>"_s);
+  THtmlDocument document;
+  document.SetHTMLString(u"<i>y</i>"_s);
+  TypeInfosCell cache = TypeInfosCell::CreateHtmlCache(&document);
+  EXPECT_EQ(cache.ToHint(), u"<velmohtml!><i>y</i>"_s);
   TypeInfosCell vide = TypeInfosCell::CreateHtmlStd({});
   EXPECT_EQ(vide.ToHint(), QString());
   TypeInfosCell nombre = TypeInfosCell::CreateNombre(2, 1);
