@@ -66,10 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
     InfosCellDepuisTexte(ecrit, relu);
     fuzz::Verifier(relu.FDrawCell == dwNombre, "un nombre écrit se relit en nombre",
                    texte + u'\n' + ecrit);
-    // The text keeps the cell's decimals (18 at most) of 15 significant digits.
+    // The text keeps the cell's decimals (18 at most) of 15 significant digits: both roundings
+    // add up, each half a unit of its last digit.
     const int decimales = std::clamp(cellule.FPrecision, 0, 18);
     const double tolerance =
-        std::max(0.5000001 * std::pow(10.0, -decimales), std::fabs(cellule.FValue) * 1e-14);
+        0.5 * std::pow(10.0, -decimales) * (1 + 1e-9) + std::fabs(cellule.FValue) * 1e-14;
     fuzz::Verifier(std::fabs(relu.FValue - cellule.FValue) <= tolerance,
                    "un nombre écrit se relit à sa précision près", texte + u'\n' + ecrit);
   }
