@@ -395,6 +395,9 @@ class TDrawToggleSwitch : public TDrawControl {
   bool GetChecked() const { return FChecked; }
   void SetChecked(bool AValeur);
   void SetLibelles(const QString &AGauche, const QString &ADroite);
+  // The label of the unchecked side (left) and of the checked side (right).
+  const QString &GetLibelleGauche() const { return FGauche; }
+  const QString &GetLibelleDroite() const { return FDroite; }
   int LargeurCalculee() override;
   int GetHauteur() override { return AuRatioDPI(14); }
   void Peindre() override;
