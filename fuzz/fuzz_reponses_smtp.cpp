@@ -2,14 +2,14 @@
 // authentication with a password; bits 1-2: how many mails, 1 to 4; bit 3: the mails come in
 // two batches; bits 4-5: the size of the pieces the bytes arrive in); the rest is what the
 // server sends, in clear, after which the server closes the connection.
-// The client runs with its own sequencer, subscriber and command record, but the harness turns
-// the sequencer's loop itself: it opens the channel, hands each piece to the client as the
-// subscriber does with a finished read, carries out the stop the client asks for, and ends with
-// the read that reports the server's close. No socket, port wait or read buffer is made per input,
-// so the time goes to the replies. The channel is a descriptor no port knows: what the client
-// writes fails at once and, the loop never completing it, is left pending, unread as the old
-// harness left it. Properties: the session ends, memory stays bounded (the reader's line and reply
-// bounds), and every mail is reported exactly once, sent or failed.
+// The client runs with its own sequencer and command record, but the harness turns the
+// sequencer's loop itself: it opens the channel, hands each piece to the client as the subscriber
+// does with a finished read, carries out the stop the client asks for, and ends with the read
+// that reports the server's close. No socket, port wait or read buffer is made per input, so the
+// time goes to the replies. The channel is a descriptor no port knows: what the client writes
+// fails at once and, the loop never completing it, stays pending; no server reads it.
+// Properties: the session ends, memory stays bounded (the reader's line and reply bounds), and
+// every mail is reported exactly once, sent or failed.
 #include <fcntl.h>
 
 #include <QHash>
@@ -29,8 +29,8 @@ int CanalMemoire = -1;
 
 // A session frees most of what it allocated by its end, and ASan's default quarantine (256 MB)
 // keeps all of it from being reused: each session then pays for fresh memory. A smaller one still
-// catches a use after free within a session and between consecutive sessions, at a third of the
-// cost per input.
+// catches a use after free within a session and between consecutive sessions, at well under half
+// the cost per input.
 extern "C" const char *__asan_default_options() {
   return "quarantine_size_mb=16";
 }
