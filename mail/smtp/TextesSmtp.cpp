@@ -100,30 +100,49 @@ QString FormeEnveloppe(const QString &AAdresse, bool ASmtpUtf8) {
 }
 
 QString TexteDonnees(const QString &ADonnees) {
-  QString texte;
-  texte.reserve(ADonnees.size() + ADonnees.size() / 32 + 8);
+  // A message is sent whole on every mail: one pass counts what is added, the second writes
+  // into the text made to its size, rather than growing it character by character.
+  const auto *entree = reinterpret_cast<const char16_t *>(ADonnees.constData());
+  const qsizetype n = ADonnees.size();
+  qsizetype taille = 0;
   bool debutLigne = true;
-  auto finLigne = [&] {
-    texte += QStringLiteral("\r\n");
-    debutLigne = true;
-  };
-  for (qsizetype i = 0; i < ADonnees.size(); ++i) {
-    const QChar c = ADonnees[i];
-    if (c == u'\r') {
-      if (i + 1 < ADonnees.size() && ADonnees[i + 1] == u'\n') ++i;
-      finLigne();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = entree[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < n && entree[i + 1] == u'\n') ++i;
+      taille += 2;
+      debutLigne = true;
       continue;
     }
-    if (c == u'\n') {
-      finLigne();
-      continue;
-    }
-    if (debutLigne && c == u'.') texte += u'.';
-    texte += c;
+    taille += debutLigne && c == u'.' ? 2 : 1;
     debutLigne = false;
   }
-  if (!debutLigne) texte += QStringLiteral("\r\n");
-  texte += QStringLiteral(".\r\n");
+  if (!debutLigne) taille += 2;
+  taille += 3;
+
+  QString texte(taille, Qt::Uninitialized);
+  char16_t *sortie = reinterpret_cast<char16_t *>(texte.data());
+  debutLigne = true;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = entree[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < n && entree[i + 1] == u'\n') ++i;
+      *sortie++ = u'\r';
+      *sortie++ = u'\n';
+      debutLigne = true;
+      continue;
+    }
+    if (debutLigne && c == u'.') *sortie++ = u'.';
+    *sortie++ = c;
+    debutLigne = false;
+  }
+  if (!debutLigne) {
+    *sortie++ = u'\r';
+    *sortie++ = u'\n';
+  }
+  *sortie++ = u'.';
+  *sortie++ = u'\r';
+  *sortie++ = u'\n';
   return texte;
 }
 
@@ -154,22 +173,27 @@ QString TexteAuthXOAuth2(const QString &AUtilisateur, const QString &AJeton) {
 }
 
 QString FormeVisible(const QString &ATexte) {
-  QString t = ATexte;
-  if (t.endsWith(QStringLiteral("\r\n"))) {
-    t.chop(2);
-    t = FormeVisible(t);
-    return t + QStringLiteral("<cr><lf>");
+  // Every final CR LF shows as "<cr><lf>" without a line break, the others as they are below.
+  qsizetype fin = ATexte.size();
+  int finsLigne = 0;
+  while (fin >= 2 && ATexte[fin - 2] == u'\r' && ATexte[fin - 1] == u'\n') {
+    fin -= 2;
+    ++finsLigne;
   }
+  const QStringView corps = QStringView(ATexte).first(fin);
   QString r;
-  r.reserve(t.size() + 16);
-  for (QChar c : t) {
-    if (c == u'\r')
-      r += QStringLiteral("<cr>");
-    else if (c == u'\n')
-      r += QStringLiteral("<lf>\r\n");
-    else
-      r += c;
+  r.reserve(fin + 8 * finsLigne + 16);
+  // Runs without CR or LF are copied whole: a trace may be a whole message.
+  qsizetype debut = 0;
+  for (qsizetype i = 0; i < fin; ++i) {
+    const QChar c = corps[i];
+    if (c != u'\r' && c != u'\n') continue;
+    r += corps.sliced(debut, i - debut);
+    r += c == u'\r' ? QStringView(u"<cr>") : QStringView(u"<lf>\r\n");
+    debut = i + 1;
   }
+  r += corps.sliced(debut);
+  for (int k = 0; k < finsLigne; ++k) r += QStringView(u"<cr><lf>");
   return r;
 }
 
@@ -183,13 +207,18 @@ bool EstLigneContinuation(const QString &ALigne) {
 
 QByteArray Encoder(const QString &ATexte, TEncodage AEncodage) {
   if (AEncodage == TEncodage::Utf8) return ATexte.toUtf8();
-  QByteArray r;
-  r.reserve(ATexte.size());
-  for (qsizetype i = 0; i < ATexte.size(); ++i) {
-    const QChar c = ATexte[i];
-    if (c.isHighSurrogate() && i + 1 < ATexte.size() && ATexte[i + 1].isLowSurrogate()) ++i;
-    r += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?';
+  // Written in place: a surrogate pair gives one "?", so the bytes are never more than the
+  // characters.
+  const auto *entree = reinterpret_cast<const char16_t *>(ATexte.constData());
+  const qsizetype n = ATexte.size();
+  QByteArray r(n, Qt::Uninitialized);
+  char *sortie = r.data();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c(entree[i]);
+    if (c.isHighSurrogate() && i + 1 < n && QChar(entree[i + 1]).isLowSurrogate()) ++i;
+    *sortie++ = c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?';
   }
+  r.truncate(sortie - r.constData());
   return r;
 }
 

@@ -662,4 +662,37 @@ TEST(TextesSmtp, LeTexteDesDonneesAToutesSesFinsDeLigneEnCrLfEtSesPointsDoubles)
   for (const auto &c : cas) EXPECT_EQ(smtp::TexteDonnees(c.donnees), c.envoye);
 }
 
+TEST(TextesSmtp, LaFormeVisibleMontreChaqueFinDeLigneEtNeCoupeQueLesInterieures) {
+  const struct {
+    QString texte, visible;
+  } cas[] = {
+      {QStringLiteral("QUIT\r\n"), QStringLiteral("QUIT<cr><lf>")},
+      {QStringLiteral("a\r\nb\r\n"), QStringLiteral("a<cr><lf>\r\nb<cr><lf>")},
+      {QStringLiteral("a\r\n\r\n"), QStringLiteral("a<cr><lf><cr><lf>")},
+      {QStringLiteral("a\rb\nc"), QStringLiteral("a<cr>b<lf>\r\nc")},
+      {QStringLiteral("\r\r\n"), QStringLiteral("<cr><cr><lf>")},
+      {QStringLiteral("\n"), QStringLiteral("<lf>\r\n")},
+      {QString(), QString()},
+  };
+  for (const auto &c : cas)
+    EXPECT_EQ(smtp::FormeVisible(c.texte), c.visible) << c.visible.toStdString();
+}
+
+TEST(TextesSmtp, EnUsAsciiChaqueCaractereHorsAsciiDevientUnSeulPointDInterrogation) {
+  const struct {
+    QString texte;
+    QByteArray usAscii;
+  } cas[] = {
+      {QStringLiteral("MAIL FROM:<a@b>\r\n"), "MAIL FROM:<a@b>\r\n"},
+      {QString::fromUtf16(u"é\u00FFx"), "??x"},
+      // A surrogate pair is one character; a lone surrogate is one too.
+      {QString::fromUtf16(u"a\U0001F600b"), "a?b"},
+      {QString(QChar(0xD800)) + u'z', "?z"},
+      {QString(QChar(0xDC00)) + QChar(0xD800), "??"},
+  };
+  for (const auto &c : cas) EXPECT_EQ(smtp::Encoder(c.texte, smtp::TEncodage::UsAscii), c.usAscii);
+  EXPECT_EQ(smtp::Encoder(QString::fromUtf16(u"é\U0001F600"), smtp::TEncodage::Utf8),
+            QByteArray("\xC3\xA9\xF0\x9F\x98\x80"));
+}
+
 }  // namespace testclientsmtp

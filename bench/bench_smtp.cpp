@@ -1,0 +1,327 @@
+// The SMTP client against libcurl's SMTP, side by side in one run: 1,000 mails of 10 KiB sent over
+// one session, each iteration a session of its own (connection, EHLO, the mails, QUIT); libcurl
+// with one easy handle reused for the 1,000 transfers over its kept connection. Both send to the
+// same minimal SMTP sink of this program on 127.0.0.1 (one thread, PIPELINING announced, every
+// answer written as soon as its command is read), so that the clients' own cost shows; then both
+// to the tests' aiosmtpd peer (tests/peers/smtp_serveur.py), a real server whose own cost
+// dominates. Against the sink, the counter courriers is the mails it accepted per session; against
+// either server, a session in which the client reports a mail unsent is an error: a client that
+// fails cannot pass for a fast one.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/objets/ObjetInterfacable.h"
+#include "mail/smtp/ClientSmtp.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/smtp/ServeurSmtp.h"
+
+namespace {
+
+constexpr int kCourriers = 1000;
+constexpr int kTailleCourrier = 10 * 1024;
+
+// ---- The sink ------------------------------------------------------------------------------
+
+// Accepts one connection at a time on 127.0.0.1 and answers every command at once; the mails'
+// bytes are only scanned for their end. Counts the mails it accepted.
+class TPuitsSmtp {
+ public:
+  TPuitsSmtp() {
+    FEcoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    if (FEcoute < 0 || ::bind(FEcoute, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        ::listen(FEcoute, 16) != 0 ||
+        ::getsockname(FEcoute, reinterpret_cast<sockaddr *>(&a), &l) != 0)
+      return;
+    FPort = ntohs(a.sin_port);
+    FThread = std::thread([this] { Servir(); });
+  }
+  ~TPuitsSmtp() {
+    FArret = true;
+    // Wakes the blocked accept.
+    ::shutdown(FEcoute, SHUT_RDWR);
+    if (FThread.joinable()) FThread.join();
+    if (FEcoute >= 0) ::close(FEcoute);
+  }
+  TPuitsSmtp(const TPuitsSmtp &) = delete;
+  TPuitsSmtp &operator=(const TPuitsSmtp &) = delete;
+
+  int Port() const { return FPort; }
+  // The mails accepted since the last call.
+  int PrendreCourriers() { return FCourriers.exchange(0); }
+
+ private:
+  void Servir() {
+    while (!FArret) {
+      const int c = ::accept4(FEcoute, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) {
+        if (FArret) return;
+        continue;
+      }
+      Connexion(c);
+      ::close(c);
+    }
+  }
+
+  static bool Ecrire(int c, const std::string &s) {
+    size_t fait = 0;
+    while (fait < s.size()) {
+      const ssize_t n = ::send(c, s.data() + fait, s.size() - fait, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      fait += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  void Connexion(int c) {
+    if (!Ecrire(c, "220 puits.velmo.test ESMTP\r\n")) return;
+    std::string e;
+    std::string tampon(64 * 1024, '\0');
+    size_t pos = 0;
+    // In a mail: where the search for its end goes on (the line end before the final dot may
+    // be the DATA command's own).
+    bool donnees = false;
+    size_t recherche = 0;
+    for (;;) {
+      const ssize_t n = ::recv(c, tampon.data(), tampon.size(), 0);
+      if (n <= 0) return;
+      e.append(tampon.data(), static_cast<size_t>(n));
+      std::string reponses;
+      bool fin = false;
+      while (!fin) {
+        if (donnees) {
+          const size_t i = e.find("\r\n.\r\n", recherche);
+          if (i == std::string::npos) {
+            recherche = e.size() >= 4 ? e.size() - 4 : 0;
+            break;
+          }
+          pos = i + 5;
+          donnees = false;
+          ++FCourriers;
+          reponses += "250 2.0.0 Ok\r\n";
+          continue;
+        }
+        const size_t i = e.find("\r\n", pos);
+        if (i == std::string::npos) break;
+        std::string verbe = e.substr(pos, std::min<size_t>(4, i - pos));
+        for (char &ch : verbe) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        pos = i + 2;
+        if (verbe == "EHLO") {
+          reponses += "250-puits.velmo.test\r\n250-PIPELINING\r\n250 8BITMIME\r\n";
+        } else if (verbe == "HELO" || verbe == "MAIL" || verbe == "RCPT" || verbe == "RSET" ||
+                   verbe == "NOOP") {
+          reponses += "250 Ok\r\n";
+        } else if (verbe == "DATA") {
+          reponses += "354 End data with <CR><LF>.<CR><LF>\r\n";
+          donnees = true;
+          recherche = pos - 2;
+        } else if (verbe == "QUIT") {
+          reponses += "221 Bye\r\n";
+          fin = true;
+        } else {
+          reponses += "502 Command not implemented\r\n";
+        }
+      }
+      if (!reponses.empty() && !Ecrire(c, reponses)) return;
+      if (fin) return;
+      const size_t garde = donnees ? recherche : pos;
+      e.erase(0, garde);
+      if (donnees)
+        recherche = 0;
+      else
+        pos = 0;
+    }
+  }
+
+  int FEcoute = -1;
+  int FPort = 0;
+  std::atomic<bool> FArret{false};
+  std::atomic<int> FCourriers{0};
+  std::thread FThread;
+};
+
+// ---- What both clients send ----------------------------------------------------------------
+
+// A 10 KiB message in CR LF lines, some of them starting with a dot (stuffed on the wire).
+QByteArray Message() {
+  QByteArray m =
+      "From: <exp@velmo.test>\r\nTo: <dest@velmo.test>\r\nSubject: Banc SMTP\r\n"
+      "Content-Type: text/plain; charset=us-ascii\r\n\r\n";
+  for (int i = 0; m.size() < kTailleCourrier; ++i) {
+    QByteArray ligne = (i % 16 == 15 ? "." : "") +
+                       QByteArray("Ligne %1 du courrier du banc, du texte ordinaire a envoyer.\r\n")
+                           .replace("%1", QByteArray::number(i));
+    m += ligne;
+  }
+  m.truncate(kTailleCourrier - 2);
+  return m + "\r\n";
+}
+
+struct TBanc {
+  TBanc() {
+    // Every folder a stand-in could write to is a temporary one (no real store is touched).
+    testenv::Initialiser();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    puits = std::make_unique<TPuitsSmtp>();
+  }
+  ~TBanc() {
+    aiosmtpd.reset();
+    puits.reset();
+    curl_global_cleanup();
+    testenv::Terminer();
+  }
+  // Started at its first use only.
+  testsmtp::TServeurSmtp &Aiosmtpd() {
+    if (!aiosmtpd) {
+      QJsonObject scenario;
+      scenario.insert(QStringLiteral("capacites"), QJsonArray{QStringLiteral("PIPELINING")});
+      aiosmtpd = std::make_unique<testsmtp::TServeurSmtp>(dossier.path(), scenario);
+    }
+    return *aiosmtpd;
+  }
+  const QByteArray message = Message();
+  std::unique_ptr<TPuitsSmtp> puits;
+  QTemporaryDir dossier;
+  std::unique_ptr<testsmtp::TServeurSmtp> aiosmtpd;
+};
+
+TBanc &Banc() {
+  static TBanc banc;
+  return banc;
+}
+
+// ---- Our client ----------------------------------------------------------------------------
+
+class TRappel final : public TInterfacedObject, public ICallBackClientSmtp {
+  INTERFACES_OBJET(TRappel, TInterfacedObject, ICallBackClientSmtp);
+
+ public:
+  TypeCourriersSmtp Lot;
+  int Succes = 0;
+  int Echecs = 0;
+  TypeCourriersSmtp DemanderApprovisionement() override { return std::exchange(Lot, {}); }
+  void TraiterTrace(const QString &) override {}
+  void TraiterErreur(const QString &) override {}
+  void TraiterEchecCourrierEnvoye(const QString &, const TypeCourrierSmtp &) override { ++Echecs; }
+  void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &) override { ++Succes; }
+};
+
+TypeCourriersSmtp Courriers(const QByteArray &AMessage) {
+  const QString donnees = QString::fromLatin1(AMessage);
+  TypeDestinatairesEMail d;
+  d[gdeDirect] << TypeNomEtAdresseEMail::Create({}, QStringLiteral("dest@velmo.test"));
+  TypeCourriersSmtp r;
+  for (int i = 0; i < kCourriers; ++i)
+    r << TypeCourrierSmtp::Create(
+        QString::number(i), TypeNomEtAdresseEMail::Create({}, QStringLiteral("exp@velmo.test")), d,
+        QStringLiteral("Banc SMTP"), false, donnees, {});
+  return r;
+}
+
+void Velmo(benchmark::State &state, int APort, TPuitsSmtp *APuits) {
+  TypeConfigSmtp config = ConfigSmtpParDefaut.Dupliquer();
+  config.NomServeur = QStringLiteral("127.0.0.1");
+  config.PortTcpServeur = static_cast<Word>(APort);
+  config.SansChiffrement = true;
+  config.Confirmes = true;
+  config.TimeOut = 30000;
+  config.InitialiserValeursChiffrees();
+  const TypeCourriersSmtp courriers = Courriers(Banc().message);
+  int acceptes = 0;
+  for (auto _ : state) {
+    auto rappel = ComPtr<TRappel>(Creer<TRappel>());
+    rappel->Lot = courriers;
+    TClientSmtp client(config, ComPtr<ICallBackClientSmtp>(rappel.get()), false);
+    client.EnvoyerTout();
+    if (rappel->Succes != kCourriers) state.SkipWithError("courriers non envoyes");
+    if (APuits) acceptes += APuits->PrendreCourriers();
+  }
+  if (APuits) state.counters["courriers"] = static_cast<double>(acceptes) / state.iterations();
+}
+
+// ---- libcurl -------------------------------------------------------------------------------
+
+struct TLecture {
+  const QByteArray *message;
+  size_t position;
+};
+
+size_t Lire(char *tampon, size_t taille, size_t n, void *p) {
+  auto *l = static_cast<TLecture *>(p);
+  const size_t reste = static_cast<size_t>(l->message->size()) - l->position;
+  const size_t k = std::min(reste, taille * n);
+  std::memcpy(tampon, l->message->constData() + l->position, k);
+  l->position += k;
+  return k;
+}
+
+void Libcurl(benchmark::State &state, int APort, TPuitsSmtp *APuits) {
+  const QByteArray url = "smtp://127.0.0.1:" + QByteArray::number(APort) + "/velmo.test";
+  int acceptes = 0;
+  for (auto _ : state) {
+    CURL *e = curl_easy_init();
+    curl_slist *destinataires = curl_slist_append(nullptr, "<dest@velmo.test>");
+    TLecture lecture{&Banc().message, 0};
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_PROXY, "");
+    curl_easy_setopt(e, CURLOPT_MAIL_FROM, "<exp@velmo.test>");
+    curl_easy_setopt(e, CURLOPT_MAIL_RCPT, destinataires);
+    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, Lire);
+    curl_easy_setopt(e, CURLOPT_READDATA, &lecture);
+    int envoyes = 0;
+    for (int i = 0; i < kCourriers; ++i) {
+      lecture.position = 0;
+      if (curl_easy_perform(e) == CURLE_OK) ++envoyes;
+    }
+    // QUIT goes with the handle's connection.
+    curl_easy_cleanup(e);
+    curl_slist_free_all(destinataires);
+    if (envoyes != kCourriers) state.SkipWithError("libcurl");
+    if (APuits) acceptes += APuits->PrendreCourriers();
+  }
+  if (APuits) state.counters["courriers"] = static_cast<double>(acceptes) / state.iterations();
+}
+
+// ---- The runs ------------------------------------------------------------------------------
+
+void VelmoPuits(benchmark::State &state) {
+  Velmo(state, Banc().puits->Port(), Banc().puits.get());
+}
+void LibcurlPuits(benchmark::State &state) {
+  Libcurl(state, Banc().puits->Port(), Banc().puits.get());
+}
+void VelmoAiosmtpd(benchmark::State &state) {
+  const int port = Banc().Aiosmtpd().Port();
+  if (port == 0) return state.SkipWithError("aiosmtpd");
+  Velmo(state, port, nullptr);
+}
+void LibcurlAiosmtpd(benchmark::State &state) {
+  const int port = Banc().Aiosmtpd().Port();
+  if (port == 0) return state.SkipWithError("aiosmtpd");
+  Libcurl(state, port, nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(VelmoPuits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(LibcurlPuits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(VelmoAiosmtpd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(LibcurlAiosmtpd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
