@@ -344,7 +344,9 @@ void EcrireDroits(uint32_t masque, QString &o) {
       }
     }
   }
-  static const char16_t *const Simples[] = {u"GA", u"GR", u"GW", u"GX", u"RC", u"SD",
+  // Generic execute comes before generic write, as Windows writes a reservation's "GXGW" (the
+  // administration frame turns that text back into "GA").
+  static const char16_t *const Simples[] = {u"GA", u"GR", u"GX", u"GW", u"RC", u"SD",
                                             u"WD", u"WO", u"RP", u"WP", u"CC", u"DC",
                                             u"LC", u"SW", u"LO", u"DT", u"CR"};
   QString codes;

@@ -45,7 +45,7 @@ struct TCas {
 TEST(SddlEcriture, LeTexteReluDonneLeMemeDescripteurEtLaFormeDeWindows) {
   const TCas cas[] = {
       {u"D:(A;;GX;;;BU)", u"D:(A;;GX;;;BU)"},
-      {u"D:(A;;GXGW;;;BU)", u"D:(A;;GWGX;;;BU)"},
+      {u"D:(A;;GWGX;;;BU)", u"D:(A;;GXGW;;;BU)"},
       {u"D:(A;;0x20000000;;;S-1-5-32-545)", u"D:(A;;GX;;;BU)"},
       {u"O:BAG:SYD:PAI(D;OICI;FA;;;WD)(A;OICIIOID;0x1200a9;;;S-1-5-21-1-2-3-1001)",
        u"O:BAG:SYD:PAI(D;OICI;FA;;;WD)(A;OICIIOID;0x1200a9;;;S-1-5-21-1-2-3-1001)"},
