@@ -19,13 +19,12 @@ const QString MotDePasse = QStringLiteral("secret é");
 void EcrireGraines(const QString &dossier) {
   const testpki::TAutorite ca = testpki::TAutorite::Creer();
   const testpki::TCertificat cli = ca.EmettreClient(QStringLiteral("97"));
-  const testpki::TCertificat srv =
-      ca.EmettreServeur({}, -3600, 86400, testpki::TTypeCle::EcP256);
+  const testpki::TCertificat srv = ca.EmettreServeur({}, -3600, 86400, testpki::TTypeCle::EcP256);
   fuzz::EcrireGraine(dossier, QStringLiteral("der"), '\0' + cli.Der());
   fuzz::EcrireGraine(dossier, QStringLiteral("pem_deux"), '\0' + srv.Pem() + cli.Pem());
-  fuzz::EcrireGraine(dossier, QStringLiteral("pfx"),
-                     '\1' + cli.Pfx(MotDePasse, testpki::TChiffrementPfx::Moderne,
-                                    {ca.Certificat()}));
+  fuzz::EcrireGraine(
+      dossier, QStringLiteral("pfx"),
+      '\1' + cli.Pfx(MotDePasse, testpki::TChiffrementPfx::Moderne, {ca.Certificat()}));
   fuzz::EcrireGraine(dossier, QStringLiteral("pfx_ancien"),
                      '\1' + srv.Pfx(MotDePasse, testpki::TChiffrementPfx::Ancien));
 }

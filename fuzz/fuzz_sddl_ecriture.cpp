@@ -22,9 +22,9 @@ QByteArray Lire(const QString &texte, bool &ok) {
 QString Ecrire(QByteArray sd) {
   char16_t *t = nullptr;
   ULONG n = 0;
-  fuzz::Verifier(ConvertSecurityDescriptorToStringSecurityDescriptorW(
-                     sd.data(), SDDL_REVISION_1, 0xF, &t, &n),
-                 "un descripteur lu s'écrit", QString::fromLatin1(sd.toHex()));
+  fuzz::Verifier(
+      ConvertSecurityDescriptorToStringSecurityDescriptorW(sd.data(), SDDL_REVISION_1, 0xF, &t, &n),
+      "un descripteur lu s'écrit", QString::fromLatin1(sd.toHex()));
   const QString r = QString::fromUtf16(t);
   fuzz::Verifier(n == static_cast<ULONG>(r.size() + 1), "la longueur rendue compte le zéro final");
   LocalFree(t);

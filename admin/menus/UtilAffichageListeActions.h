@@ -44,6 +44,5 @@ class TUtilAffichageListeActions {
   // AAvecSeparateur and the last item is not one already), the actions' images joined to the
   // parent's submenu images; answers the number of items added directly under AMenuPere
   // (separator and category submenus included).
-  static int ConstruireMenu(TActionList *AListeActions, TMenuItem *AMenuPere,
-                            bool AAvecSeparateur);
+  static int ConstruireMenu(TActionList *AListeActions, TMenuItem *AMenuPere, bool AAvecSeparateur);
 };

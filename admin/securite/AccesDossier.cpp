@@ -61,8 +61,7 @@ uint32_t DonnerAccesUtilisateursDossier(const QString &ADossier, bool AForcer) {
   if (!AForcer && DejaAccorde(dacl, utilisateurs.P)) return ERROR_SUCCESS;
 
   TLocal nouvelle;
-  const DWORD fusion =
-      SetEntriesInAclW(1, &entree, dacl, reinterpret_cast<PACL *>(&nouvelle.P));
+  const DWORD fusion = SetEntriesInAclW(1, &entree, dacl, reinterpret_cast<PACL *>(&nouvelle.P));
   if (fusion != ERROR_SUCCESS) return fusion;
   return SetNamedSecurityInfoW(const_cast<char16_t *>(nom), SE_FILE_OBJECT,
                                DACL_SECURITY_INFORMATION, nullptr, nullptr,

@@ -23,8 +23,8 @@ void AfficherCertificat(const ComPtr<ICertificat> &ACertificat, HWND AFenetre) {
 }
 
 ComPtr<ICertificat> ChoisirCertificat(const ComPtr<IMagasinCertificats> &AMagasin, HWND AFenetre) {
-  PCCERT_CONTEXT contexte = CryptUIDlgSelectCertificateFromStore(
-      AMagasin->GetHandle(), AFenetre, nullptr, nullptr, 0, 0, nullptr);
+  PCCERT_CONTEXT contexte = CryptUIDlgSelectCertificateFromStore(AMagasin->GetHandle(), AFenetre,
+                                                                 nullptr, nullptr, 0, 0, nullptr);
   if (!contexte) return nullptr;
   return CertificatDepuisContexte(contexte, false);
 }

@@ -13,8 +13,7 @@
 // The import wizard into AMagasin, which the user cannot change; keys for the machine when
 // AOrdinateurLocal, else for the current user.
 void AssistantImportCertificats(HWND AFenetre, const QString &ATitre,
-                                const ComPtr<IMagasinCertificats> &AMagasin,
-                                bool AOrdinateurLocal);
+                                const ComPtr<IMagasinCertificats> &AMagasin, bool AOrdinateurLocal);
 // The certificate's view, without editing nor adding to a store.
 void AfficherCertificat(const ComPtr<ICertificat> &ACertificat, HWND AFenetre);
 // The certificate chosen among the store's, nil when cancelled.

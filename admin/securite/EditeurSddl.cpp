@@ -20,16 +20,15 @@ bool TEditeurSddl::Editer(HWND AFenetre, const QString &ANomObjet,
 HRESULT TEditeurSddl::GetObjectInformation(SI_OBJECT_INFO *pObjectInfo) {
   *pObjectInfo = SI_OBJECT_INFO{};
   pObjectInfo->dwFlags = FDrapeaux;
-  pObjectInfo->pszObjectName = reinterpret_cast<LPWSTR>(const_cast<char16_t *>(
-      reinterpret_cast<const char16_t *>(FNomObjet.utf16())));
+  pObjectInfo->pszObjectName = reinterpret_cast<LPWSTR>(
+      const_cast<char16_t *>(reinterpret_cast<const char16_t *>(FNomObjet.utf16())));
   return S_OK;
 }
 
 HRESULT TEditeurSddl::GetSecurity(SECURITY_INFORMATION, PSECURITY_DESCRIPTOR *ppSecurityDescriptor,
                                   BOOL) {
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          reinterpret_cast<LPCWSTR>(FSddl.utf16()), SDDL_REVISION_1, ppSecurityDescriptor,
-          nullptr))
+          reinterpret_cast<LPCWSTR>(FSddl.utf16()), SDDL_REVISION_1, ppSecurityDescriptor, nullptr))
     return static_cast<HRESULT>(GetLastError());
   return S_OK;
 }
@@ -37,16 +36,16 @@ HRESULT TEditeurSddl::GetSecurity(SECURITY_INFORMATION, PSECURITY_DESCRIPTOR *pp
 HRESULT TEditeurSddl::SetSecurity(SECURITY_INFORMATION SecurityInformation,
                                   PSECURITY_DESCRIPTOR pSecurityDescriptor) {
   char16_t *texte = nullptr;
-  if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(
-          pSecurityDescriptor, SDDL_REVISION_1, SecurityInformation, &texte, nullptr))
+  if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(pSecurityDescriptor, SDDL_REVISION_1,
+                                                            SecurityInformation, &texte, nullptr))
     return static_cast<HRESULT>(GetLastError());
   FSddl = QString::fromUtf16(texte);
   LocalFree(texte);
   return S_OK;
 }
 
-HRESULT TEditeurSddl::GetAccessRights(const TGUID *, DWORD, SI_ACCESS **ppAccess,
-                                      ULONG *pcAccesses, ULONG *piDefaultAccess) {
+HRESULT TEditeurSddl::GetAccessRights(const TGUID *, DWORD, SI_ACCESS **ppAccess, ULONG *pcAccesses,
+                                      ULONG *piDefaultAccess) {
   *ppAccess = FDroits.data();
   *pcAccesses = static_cast<ULONG>(FDroits.size());
   *piDefaultAccess = 0;

@@ -31,8 +31,7 @@ class TEditeurSddl : public TObjetInterfacable, public ISecurityInformation {
                       PSECURITY_DESCRIPTOR pSecurityDescriptor) override;
   HRESULT GetAccessRights(const TGUID *pguidObjectType, DWORD dwFlags, SI_ACCESS **ppAccess,
                           ULONG *pcAccesses, ULONG *piDefaultAccess) override;
-  HRESULT MapGeneric(const TGUID *pguidObjectType, uint8_t *pAceFlags,
-                     ACCESS_MASK *pMask) override;
+  HRESULT MapGeneric(const TGUID *pguidObjectType, uint8_t *pAceFlags, ACCESS_MASK *pMask) override;
   HRESULT GetInheritTypes(SI_INHERIT_TYPE **ppInheritTypes, ULONG *pcInheritTypes) override;
   HRESULT PropertySheetPageCallback(HWND hwnd, uint32_t uMsg, SI_PAGE_TYPE uPage) override;
 

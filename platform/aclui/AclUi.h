@@ -63,9 +63,8 @@ struct ISecurityInformation : IInterface {
                               PSECURITY_DESCRIPTOR *ppSecurityDescriptor, BOOL fDefault) = 0;
   virtual HRESULT SetSecurity(SECURITY_INFORMATION SecurityInformation,
                               PSECURITY_DESCRIPTOR pSecurityDescriptor) = 0;
-  virtual HRESULT GetAccessRights(const TGUID *pguidObjectType, DWORD dwFlags,
-                                  SI_ACCESS **ppAccess, ULONG *pcAccesses,
-                                  ULONG *piDefaultAccess) = 0;
+  virtual HRESULT GetAccessRights(const TGUID *pguidObjectType, DWORD dwFlags, SI_ACCESS **ppAccess,
+                                  ULONG *pcAccesses, ULONG *piDefaultAccess) = 0;
   virtual HRESULT MapGeneric(const TGUID *pguidObjectType, uint8_t *pAceFlags,
                              ACCESS_MASK *pMask) = 0;
   virtual HRESULT GetInheritTypes(SI_INHERIT_TYPE **ppInheritTypes, ULONG *pcInheritTypes) = 0;

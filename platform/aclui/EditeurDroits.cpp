@@ -22,7 +22,7 @@ namespace {
 
 // The well-known accounts "Ajouter ..." offers, by the names the editor shows for them.
 const std::pair<const char16_t *, const char16_t *> ComptesProposes[] = {
-    {u"Tout le monde", u"WD"},  {u"Utilisateurs", u"BU"},  {u"Utilisateurs authentifiés", u"AU"},
+    {u"Tout le monde", u"WD"},   {u"Utilisateurs", u"BU"}, {u"Utilisateurs authentifiés", u"AU"},
     {u"Administrateurs", u"BA"}, {u"Système", u"SY"},      {u"Service local", u"LS"},
     {u"Service réseau", u"NS"},
 };
@@ -100,10 +100,10 @@ class TDialogueDroits : public QDialog {
   // The check boxes show the current account's rights.
   void Afficher() {
     const int compte = FComptes->currentRow();
-    FTitreDroits->setText(
-        compte < 0 ? QStringLiteral("Autorisations")
-                   : QStringLiteral("Autorisations pour %1")
-                         .arg(FModele.Comptes()[static_cast<size_t>(compte)].Nom));
+    FTitreDroits->setText(compte < 0
+                              ? QStringLiteral("Autorisations")
+                              : QStringLiteral("Autorisations pour %1")
+                                    .arg(FModele.Comptes()[static_cast<size_t>(compte)].Nom));
     for (size_t d = 0; d < FAccords.size(); ++d) {
       FAccords[d]->setChecked(compte >= 0 && FModele.Coche(compte, static_cast<int>(d), false));
       FRefus[d]->setChecked(compte >= 0 && FModele.Coche(compte, static_cast<int>(d), true));
@@ -134,8 +134,8 @@ BOOL EditSecurity(HWND hwndOwner, ISecurityInformation *psi) {
   if (r != S_OK) return Echec(r);
   std::vector<TModeleDroits::TDroit> droits;
   for (ULONG i = 0; acces && i < nombre; ++i)
-    droits.push_back({acces[i].mask, acces[i].pszName ? QString::fromUtf16(acces[i].pszName)
-                                                      : QString()});
+    droits.push_back(
+        {acces[i].mask, acces[i].pszName ? QString::fromUtf16(acces[i].pszName) : QString()});
   PSECURITY_DESCRIPTOR sd = nullptr;
   r = psi->GetSecurity(DACL_SECURITY_INFORMATION, &sd, 0);
   if (r != S_OK) return Echec(r);
@@ -152,8 +152,7 @@ BOOL EditSecurity(HWND hwndOwner, ISecurityInformation *psi) {
   (void)psi->PropertySheetPageCallback(&dialogue, PSPCB_SI_INITDIALOG, SI_PAGE_PERM);
   const int resultat = ExecuterDialogueModal(dialogue);
   (void)psi->PropertySheetPageCallback(&dialogue, PSPCB_RELEASE, SI_PAGE_PERM);
-  if (resultat != QDialog::Accepted || !modele.Modifie() || (info.dwFlags & SI_READONLY))
-    return 1;
+  if (resultat != QDialog::Accepted || !modele.Modifie() || (info.dwFlags & SI_READONLY)) return 1;
 
   const QString texte = modele.Sddl();
   PSECURITY_DESCRIPTOR nouveau = nullptr;

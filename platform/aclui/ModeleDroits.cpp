@@ -29,9 +29,8 @@ QString NomCompte(const QByteArray &ASid) {
 }
 
 QString TexteDrapeaux(uint8_t ADrapeaux) {
-  static const std::pair<uint8_t, const char *> Noms[] = {{0x01, "OI"}, {0x02, "CI"},
-                                                          {0x04, "NP"}, {0x08, "IO"},
-                                                          {0x10, "ID"}, {0x40, "SA"},
+  static const std::pair<uint8_t, const char *> Noms[] = {{0x01, "OI"}, {0x02, "CI"}, {0x04, "NP"},
+                                                          {0x08, "IO"}, {0x10, "ID"}, {0x40, "SA"},
                                                           {0x80, "FA"}};
   QString r;
   for (const auto &[bit, nom] : Noms)

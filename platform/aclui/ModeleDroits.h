@@ -59,7 +59,7 @@ class TModeleDroits {
   std::vector<TDroit> FDroits;
   std::vector<TEntree> FEntrees;
   std::vector<TCompte> FComptes;
-  std::vector<TEtat> FEtats;  // per account
+  std::vector<TEtat> FEtats;          // per account
   std::vector<TEtat> FEtatsInitiaux;  // as loaded; accounts added later have none
   Word FControle = 0;
   bool FNulle = false;

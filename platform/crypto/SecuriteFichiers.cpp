@@ -218,8 +218,9 @@ bool LireAces(const ACL *acl, std::vector<TAce> &aces) {
     const uint8_t *sid = ace + 8;
     const DWORD longueurSid = GetLengthSid(const_cast<uint8_t *>(sid));
     if (!longueurSid || 8 + longueurSid > t) return false;
-    aces.push_back({ace[0], ace[1], Lu32(ace + 4),
-                    QByteArray(reinterpret_cast<const char *>(sid), static_cast<int>(longueurSid))});
+    aces.push_back(
+        {ace[0], ace[1], Lu32(ace + 4),
+         QByteArray(reinterpret_cast<const char *>(sid), static_cast<int>(longueurSid))});
     pos += t;
   }
   return true;
@@ -289,7 +290,8 @@ PAclPosix Construire(const TListeCalculee &l, uint32_t proprietaireParDefaut) {
   bool ok = AjouterEntree(acl, ACL_USER_OBJ, nullptr, proprietaire) &&
             AjouterEntree(acl, ACL_GROUP_OBJ, nullptr, l.Groupe.Accorde) &&
             AjouterEntree(acl, ACL_OTHER, nullptr, l.Autres.Accorde);
-  for (const auto &[qui, c] : l.Utilisateurs) ok = ok && AjouterEntree(acl, ACL_USER, &qui, c.Accorde);
+  for (const auto &[qui, c] : l.Utilisateurs)
+    ok = ok && AjouterEntree(acl, ACL_USER, &qui, c.Accorde);
   for (const auto &[qui, c] : l.Groupes) ok = ok && AjouterEntree(acl, ACL_GROUP, &qui, c.Accorde);
   // acl_create_entry may move the list: the owner follows it.
   garde.release();
@@ -317,7 +319,8 @@ BOOL AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY *pIdentifierAuthori
     return 0;
   }
   const DWORD sous[8] = {s0, s1, s2, s3, s4, s5, s6, s7};
-  auto *sid = static_cast<uint8_t *>(LocalAlloc(0, 8 + 4 * static_cast<size_t>(nSubAuthorityCount)));
+  auto *sid =
+      static_cast<uint8_t *>(LocalAlloc(0, 8 + 4 * static_cast<size_t>(nSubAuthorityCount)));
   if (!sid) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
@@ -343,7 +346,8 @@ BOOL EqualSid(PSID pSid1, PSID pSid2) {
 
 DWORD GetNamedSecurityInfoW(LPCWSTR pObjectName, SE_OBJECT_TYPE ObjectType,
                             SECURITY_INFORMATION SecurityInfo, PSID *ppsidOwner, PSID *ppsidGroup,
-                            PACL *ppDacl, PACL *ppSacl, PSECURITY_DESCRIPTOR *ppSecurityDescriptor) {
+                            PACL *ppDacl, PACL *ppSacl,
+                            PSECURITY_DESCRIPTOR *ppSecurityDescriptor) {
   if (ppsidOwner) *ppsidOwner = nullptr;
   if (ppsidGroup) *ppsidGroup = nullptr;
   if (ppDacl) *ppDacl = nullptr;
@@ -353,7 +357,7 @@ DWORD GetNamedSecurityInfoW(LPCWSTR pObjectName, SE_OBJECT_TYPE ObjectType,
     return ERROR_INVALID_PARAMETER;
   if (SecurityInfo & SACL_SECURITY_INFORMATION) return ERROR_NOT_SUPPORTED;
   const QByteArray chemin = Chemin(pObjectName);
-  struct stat st{};
+  struct stat st {};
   if (::stat(chemin.constData(), &st) != 0) return ErreurAcl(errno);
 
   QString texte;
@@ -389,16 +393,19 @@ DWORD GetNamedSecurityInfoW(LPCWSTR pObjectName, SE_OBJECT_TYPE ObjectType,
   return ERROR_SUCCESS;
 }
 
-DWORD SetEntriesInAclW(ULONG cCountOfExplicitEntries, const EXPLICIT_ACCESS_W *pListOfExplicitEntries,
-                       PACL OldAcl, PACL *NewAcl) {
-  if (!NewAcl || (cCountOfExplicitEntries && !pListOfExplicitEntries)) return ERROR_INVALID_PARAMETER;
+DWORD SetEntriesInAclW(ULONG cCountOfExplicitEntries,
+                       const EXPLICIT_ACCESS_W *pListOfExplicitEntries, PACL OldAcl, PACL *NewAcl) {
+  if (!NewAcl || (cCountOfExplicitEntries && !pListOfExplicitEntries))
+    return ERROR_INVALID_PARAMETER;
   *NewAcl = nullptr;
   std::vector<TAce> anciens;
   if (!LireAces(OldAcl, anciens)) return ERROR_INVALID_PARAMETER;
   std::vector<TAce> refus, accords, herites;
-  for (const TAce &a : anciens) (a.Drapeaux & INHERITED_ACE ? herites
-                                 : a.Type == ACCESS_DENIED_ACE_TYPE ? refus
-                                                                    : accords).push_back(a);
+  for (const TAce &a : anciens)
+    (a.Drapeaux & INHERITED_ACE         ? herites
+     : a.Type == ACCESS_DENIED_ACE_TYPE ? refus
+                                        : accords)
+        .push_back(a);
   for (ULONG i = 0; i < cCountOfExplicitEntries; ++i) {
     const EXPLICIT_ACCESS_W &e = pListOfExplicitEntries[i];
     if (e.Trustee.TrusteeForm != TRUSTEE_IS_SID || !IsValidSid(e.Trustee.ptstrName))
@@ -455,14 +462,16 @@ DWORD SetNamedSecurityInfoW(LPCWSTR pObjectName, SE_OBJECT_TYPE ObjectType,
   if (SecurityInfo & ~DACL_SECURITY_INFORMATION) return ERROR_NOT_SUPPORTED;
   if (!(SecurityInfo & DACL_SECURITY_INFORMATION)) return ERROR_SUCCESS;
   const QByteArray chemin = Chemin(pObjectName);
-  struct stat st{};
+  struct stat st {};
   if (::stat(chemin.constData(), &st) != 0) return ErreurAcl(errno);
   std::vector<TAce> aces;
   if (!LireAces(pDacl, aces)) return ERROR_INVALID_PARAMETER;
   if (!pDacl) {
     // A null DACL lets everyone do everything.
-    aces.push_back({ACCESS_ALLOWED_ACE_TYPE, 0x3, GENERIC_ALL, QByteArray("\x01\x01\0\0\0\0\0\x01\0\0\0\0", 12)});
-    aces.push_back({ACCESS_ALLOWED_ACE_TYPE, 0x3, GENERIC_ALL, QByteArray("\x01\x01\0\0\0\0\0\x03\0\0\0\0", 12)});
+    aces.push_back({ACCESS_ALLOWED_ACE_TYPE, 0x3, GENERIC_ALL,
+                    QByteArray("\x01\x01\0\0\0\0\0\x01\0\0\0\0", 12)});
+    aces.push_back({ACCESS_ALLOWED_ACE_TYPE, 0x3, GENERIC_ALL,
+                    QByteArray("\x01\x01\0\0\0\0\0\x03\0\0\0\0", 12)});
   }
   TListeCalculee acces, defaut;
   Calculer(aces, false, acces);

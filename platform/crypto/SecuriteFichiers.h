@@ -91,7 +91,8 @@ constexpr SID_IDENTIFIER_AUTHORITY SECURITY_NT_AUTHORITY = {{0, 0, 0, 0, 0, 5}};
 constexpr DWORD SECURITY_BUILTIN_DOMAIN_RID = 32;
 constexpr DWORD DOMAIN_ALIAS_RID_USERS = 545;
 
-// A SID of one to eight sub-authorities (the first nSubAuthorityCount are used); free it with FreeSid.
+// A SID of one to eight sub-authorities (the first nSubAuthorityCount are used); free it with
+// FreeSid.
 [[nodiscard]] BOOL AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY *pIdentifierAuthority,
                                             uint8_t nSubAuthorityCount, DWORD nSubAuthority0,
                                             DWORD nSubAuthority1, DWORD nSubAuthority2,
@@ -112,8 +113,8 @@ DWORD GetNamedSecurityInfoW(LPCWSTR pObjectName, SE_OBJECT_TYPE ObjectType,
 // entry, REVOKE_ACCESS removes them. Explicit denying entries come first, then the explicit
 // allowing ones, then the inherited ones. Trustees are SIDs only (87 otherwise). *NewAcl is
 // allocated with LocalAlloc.
-DWORD SetEntriesInAclW(ULONG cCountOfExplicitEntries, const EXPLICIT_ACCESS_W *pListOfExplicitEntries,
-                       PACL OldAcl, PACL *NewAcl);
+DWORD SetEntriesInAclW(ULONG cCountOfExplicitEntries,
+                       const EXPLICIT_ACCESS_W *pListOfExplicitEntries, PACL OldAcl, PACL *NewAcl);
 // Writes the DACL (DACL_SECURITY_INFORMATION only: owner, group and SACL answer 50); see the top
 // of this file. Answers 0 or the error number.
 DWORD SetNamedSecurityInfoW(LPCWSTR pObjectName, SE_OBJECT_TYPE ObjectType,

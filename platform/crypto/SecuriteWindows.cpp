@@ -300,7 +300,6 @@ bool SidEst(const uint8_t *sid, uint8_t autorite, std::initializer_list<uint32_t
   return true;
 }
 
-
 // --- The way back: descriptor -> text ------------------------------------------------------
 
 // Structure checks of the writer: it reads what a caller hands it, so every size is checked
@@ -326,8 +325,10 @@ void EcrireSid(const uint8_t *sid, QString &o) {
   o += QStringLiteral("S-1-");
   // An authority of 2^32 or more is written in hexadecimal, as Windows writes it.
   if (autorite >= (uint64_t{1} << 32))
-    o += QStringLiteral("0x%1").arg(autorite, 12, 16, QLatin1Char('0')).toUpper().replace(
-        QStringLiteral("0X"), QStringLiteral("0x"));
+    o += QStringLiteral("0x%1")
+             .arg(autorite, 12, 16, QLatin1Char('0'))
+             .toUpper()
+             .replace(QStringLiteral("0X"), QStringLiteral("0x"));
   else
     o += QString::number(autorite);
   for (uint8_t i = 0; i < sid[1]; ++i) o += u'-' + QString::number(Lu32(sid + 8 + 4 * i));

@@ -13,8 +13,8 @@
 #include "platform/vcl/fiches/Dialogs.h"
 
 certstore::PContexteCertificat CryptUIDlgSelectCertificateFromStore(
-    const certstore::PMagasin &hCertStore, HWND hwnd, LPCWSTR pwszTitle,
-    LPCWSTR pwszDisplayString, DWORD dwDontUseColumn, DWORD, void *) {
+    const certstore::PMagasin &hCertStore, HWND hwnd, LPCWSTR pwszTitle, LPCWSTR pwszDisplayString,
+    DWORD dwDontUseColumn, DWORD, void *) {
   if (!hCertStore) return nullptr;
   const std::vector<certstore::PContexteCertificat> certificats = hCertStore->Enumerer();
   auto *parent = qobject_cast<QWidget *>(hwnd);

@@ -70,5 +70,5 @@ constexpr DWORD CRYPTUI_SELECT_EXPIRATION_COLUMN = 0x00000020;
 // Lists the store's certificates (subject, issuer, expiry, intended purposes) and gives the one
 // chosen, a context of that store; null when cancelled. Turns the main loop.
 certstore::PContexteCertificat CryptUIDlgSelectCertificateFromStore(
-    const certstore::PMagasin &hCertStore, HWND hwnd, LPCWSTR pwszTitle,
-    LPCWSTR pwszDisplayString, DWORD dwDontUseColumn, DWORD dwFlags, void *pvReserved);
+    const certstore::PMagasin &hCertStore, HWND hwnd, LPCWSTR pwszTitle, LPCWSTR pwszDisplayString,
+    DWORD dwDontUseColumn, DWORD dwFlags, void *pvReserved);

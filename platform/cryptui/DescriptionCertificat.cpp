@@ -22,15 +22,20 @@ QString TexteUsagesCle(const TContexteCertificat &c) {
   const std::optional<uint32_t> u = c.UsagesCle();
   if (!u) return QStringLiteral("Aucune restriction");
   static const std::pair<uint32_t, const char16_t *> Noms[] = {
-      {0x80, u"Signature numérique"},      {0x40, u"Non-répudiation"},
-      {0x20, u"Chiffrement de la clé"},    {0x10, u"Chiffrement des données"},
-      {0x08, u"Accord de clé"},            {0x04, u"Signature du certificat"},
-      {0x02, u"Signature de la liste de révocation"}, {0x01, u"Chiffrement uniquement"},
+      {0x80, u"Signature numérique"},
+      {0x40, u"Non-répudiation"},
+      {0x20, u"Chiffrement de la clé"},
+      {0x10, u"Chiffrement des données"},
+      {0x08, u"Accord de clé"},
+      {0x04, u"Signature du certificat"},
+      {0x02, u"Signature de la liste de révocation"},
+      {0x01, u"Chiffrement uniquement"},
   };
   QStringList r;
   for (const auto &[bit, nom] : Noms)
     if (*u & bit) r << QString::fromUtf16(nom);
-  return QStringLiteral("%1 (%2)").arg(r.join(QStringLiteral(", ")))
+  return QStringLiteral("%1 (%2)")
+      .arg(r.join(QStringLiteral(", ")))
       .arg(*u, 2, 16, QLatin1Char('0'));
 }
 
@@ -139,13 +144,13 @@ std::vector<TLigneCertificat> DecrireCertificat(const certstore::PContexteCertif
                TexteEmpreinte(c->EmpreinteSha1())});
   r.push_back({QStringLiteral("Sha256"), QStringLiteral("Empreinte numérique (SHA-256)"),
                TexteEmpreinte(QCryptographicHash::hash(c->Der(), QCryptographicHash::Sha256))});
-  r.push_back({QStringLiteral("UsagesCle"), QStringLiteral("Utilisation de la clé"),
-               TexteUsagesCle(*c)});
-  r.push_back({QStringLiteral("RolesPrevus"), QStringLiteral("Rôles prévus"),
-               TexteRolesPrevus(*c)});
+  r.push_back(
+      {QStringLiteral("UsagesCle"), QStringLiteral("Utilisation de la clé"), TexteUsagesCle(*c)});
+  r.push_back(
+      {QStringLiteral("RolesPrevus"), QStringLiteral("Rôles prévus"), TexteRolesPrevus(*c)});
   r.push_back({QStringLiteral("NomsAlternatifs"), QStringLiteral("Autre nom de l'objet"),
                TexteNomsAlternatifs(*c)});
-  r.push_back({QStringLiteral("EtatChaine"), QStringLiteral("État du certificat"),
-               TexteEtatChaine(c)});
+  r.push_back(
+      {QStringLiteral("EtatChaine"), QStringLiteral("État du certificat"), TexteEtatChaine(c)});
   return r;
 }

@@ -84,7 +84,7 @@ TEST(AccesDossier, UnDossierNeufEstOuvertEtSesNouveauxFichiersEnHeritent) {
   const QString sous = d + QStringLiteral("/sous");
   ASSERT_EQ(::mkdir(C(sous).constData(), 0777), 0);
   ::umask(ancien);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(C(fichier).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0666u);
   EXPECT_EQ(Liste(sous, ACL_TYPE_ACCESS), QStringLiteral("u::rwx g::rwx o::rwx"));
@@ -108,7 +108,8 @@ TEST(AccesDossier, UnDossierDejaOuvertNEstReecritQueSiLOnForce) {
     const QString d = testenv::NouveauDossier();
     Ecrire(d, c.Acces, ACL_TYPE_ACCESS);
     if (c.Defaut) Ecrire(d, c.Defaut, ACL_TYPE_DEFAULT);
-    struct stat avant{}, apres{};
+    struct stat avant {
+    }, apres{};
     ASSERT_EQ(::stat(C(d).constData(), &avant), 0);
     TGuetteurAttributs guetteur(d);
     ASSERT_EQ(DonnerAccesUtilisateursDossier(d, false), 0u);
@@ -130,7 +131,7 @@ TEST(AccesDossier, UnDossierDejaOuvertNEstReecritQueSiLOnForce) {
 }
 
 TEST(AccesDossier, UnDossierAbsentRepondDeux) {
-  EXPECT_EQ(DonnerAccesUtilisateursDossier(testenv::NouveauDossier() + QStringLiteral("/absent"),
-                                           false),
-            2u);
+  EXPECT_EQ(
+      DonnerAccesUtilisateursDossier(testenv::NouveauDossier() + QStringLiteral("/absent"), false),
+      2u);
 }

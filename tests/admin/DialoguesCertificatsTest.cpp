@@ -33,14 +33,16 @@ QString Empreinte(const testpki::TCertificat &c, const EVP_MD *algo) {
   unsigned char h[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
   EXPECT_EQ(X509_digest(c.Cert(), algo, h, &n), 1);
-  return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(h), static_cast<int>(n)).toHex());
+  return QString::fromLatin1(
+      QByteArray(reinterpret_cast<const char *>(h), static_cast<int>(n)).toHex());
 }
 
 class DialoguesCertificats : public ::testing::Test {
  protected:
   DialoguesCertificats() {
     // Each test its own stores; no system bundle.
-    qputenv("VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(QStringLiteral("magasins")).toUtf8());
+    qputenv("VELMO_CERTSTORE_USER_DIR",
+            testenv::NouveauDossier(QStringLiteral("magasins")).toUtf8());
     qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
     magasin = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
   }
@@ -78,9 +80,9 @@ void Essayer(QDialog &d, const TEssai &e) {
 }  // namespace
 
 TEST_F(DialoguesCertificats, LImportRefuseLesFichiersAbimesEtNImporteQueLesBons) {
-  const QString pfx = Pki().client.EcrirePfx(dossier, QStringLiteral("client"),
-                                            QStringLiteral("secret é"),
-                                            testpki::TChiffrementPfx::Moderne);
+  const QString pfx =
+      Pki().client.EcrirePfx(dossier, QStringLiteral("client"), QStringLiteral("secret é"),
+                             testpki::TChiffrementPfx::Moderne);
   const QString pem = Pki().serveur.EcrireFichiers(dossier, QStringLiteral("serveur"));
   const QString abime = dossier + QStringLiteral("/abime.crt");
   {
@@ -98,12 +100,16 @@ TEST_F(DialoguesCertificats, LImportRefuseLesFichiersAbimesEtNImporteQueLesBons)
     QStringList Apres;
   };
   const TCas cas[] = {
-      {"pfx", {{pfx, QStringLiteral("faux"), QStringLiteral("mot de passe")}},
-       TEssai{pfx, QStringLiteral("secret é"), QString()}, {client}},
+      {"pfx",
+       {{pfx, QStringLiteral("faux"), QStringLiteral("mot de passe")}},
+       TEssai{pfx, QStringLiteral("secret é"), QString()},
+       {client}},
       {"pem", {}, TEssai{pem, QString(), QString()}, {client, serveur}},
-      {"abime", {{abime, QString(), QStringLiteral("abime.crt")},
-                 {dossier + QStringLiteral("/absent.pfx"), QString(), QStringLiteral("absent.pfx")}},
-       std::nullopt, {client, serveur}},
+      {"abime",
+       {{abime, QString(), QStringLiteral("abime.crt")},
+        {dossier + QStringLiteral("/absent.pfx"), QString(), QStringLiteral("absent.pfx")}},
+       std::nullopt,
+       {client, serveur}},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);

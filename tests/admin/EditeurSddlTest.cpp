@@ -94,8 +94,8 @@ TEST_F(EditeurSddl, UneModificationValideeParOKRevientEnTexte) {
       Fermer(d, QDialogButtonBox::Ok);
     });
     QString sddl = QString::fromUtf16(c.Avant);
-    EXPECT_TRUE(editeur->Editer(nullptr, QStringLiteral("http://+:80/essai/"), DroitsReservation,
-                                sddl));
+    EXPECT_TRUE(
+        editeur->Editer(nullptr, QStringLiteral("http://+:80/essai/"), DroitsReservation, sddl));
     EXPECT_EQ(sddl.toStdString(), QString::fromUtf16(c.Apres).toStdString());
   }
 }
@@ -129,7 +129,8 @@ TEST_F(EditeurSddl, UnTexteIllisibleLeveLErreurInterneDeLEditeur) {
     (void)editeur->Editer(nullptr, QStringLiteral("x"), DroitsReservation, sddl);
     ADD_FAILURE() << "aucune exception";
   } catch (const Exception &e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erreur interne (EditSecurity, 0x00000057) : ")))
+    EXPECT_TRUE(
+        e.Message().startsWith(QStringLiteral("Erreur interne (EditSecurity, 0x00000057) : ")))
         << e.Message().toStdString();
   }
   EXPECT_EQ(sddl, QStringLiteral("D:(A;;GX;;;BU"));

@@ -80,7 +80,9 @@ TEST_F(ListeActions, LesSeparateursEtLeNombreRendu) {
   EXPECT_EQ(TUtilAffichageListeActions::ConstruireMenu(Liste({{"Cinq", ""}}), racine, true), 1);
   EXPECT_EQ(Arbre(racine), QStringLiteral("Un Deux Trois - Un Deux Trois Quatre - Cinq"));
   // An empty list adds nothing.
-  EXPECT_EQ(TUtilAffichageListeActions::ConstruireMenu(Liste(std::vector<TDescAction>{}), racine, true), 0);
+  EXPECT_EQ(
+      TUtilAffichageListeActions::ConstruireMenu(Liste(std::vector<TDescAction>{}), racine, true),
+      0);
 }
 
 TEST_F(ListeActions, LesCategoriesFontDesSousMenus) {
@@ -91,10 +93,14 @@ TEST_F(ListeActions, LesCategoriesFontDesSousMenus) {
     const char16_t *Arbre;
   };
   const TCas cas[] = {
-      {"partagee", {{"Démarrer", "Services/Etat"}, {"Arrêter", "Services/Etat"}}, 1,
+      {"partagee",
+       {{"Démarrer", "Services/Etat"}, {"Arrêter", "Services/Etat"}},
+       1,
        u"Etat[Démarrer Arrêter]"},
-      {"cachee", {{"Voir", ""}, {"Démarrer", "Services/Etat", false}, {"Arrêter", "Services/Etat", false}},
-       2, u"Voir ~Etat[~Démarrer ~Arrêter]"},
+      {"cachee",
+       {{"Voir", ""}, {"Démarrer", "Services/Etat", false}, {"Arrêter", "Services/Etat", false}},
+       2,
+       u"Voir ~Etat[~Démarrer ~Arrêter]"},
       {"imbriquee", {{"Un", "G/Haut/Bas"}, {"Deux", "G/Haut"}}, 1, u"Haut[Bas[Un] Deux]"},
       // A category met again after other actions is the same submenu, counted once.
       {"reprise", {{"Un", "G/X"}, {"Deux", ""}, {"Trois", "G/X"}}, 2, u"X[Un Trois] Deux"},
@@ -130,7 +136,8 @@ TEST_F(ListeActions, LesImagesSontCopieesOuAjouteesAvecLeurNouvelIndice) {
   TImageList imagesActions;
   Ajouter(imagesActions, clRed);
   Ajouter(imagesActions, clBlue);
-  TActionList *l = Liste({{"Un", "", true, 1}, {"Deux", "G/Cat<0>", true, 0}, {"Trois", "G/Sans<x>"}});
+  TActionList *l =
+      Liste({{"Un", "", true, 1}, {"Deux", "G/Cat<0>", true, 0}, {"Trois", "G/Sans<x>"}});
   l->SetImages(&imagesActions);
 
   // A parent without images takes a copy of the list's: indexes unchanged.

@@ -15,8 +15,8 @@ const std::vector<TModeleDroits::TDroit> Droits = {{GENERIC_EXECUTE, QStringLite
 
 bool Charger(TModeleDroits &m, const QString &sddl) {
   PSECURITY_DESCRIPTOR sd = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          reinterpret_cast<LPCWSTR>(sddl.utf16()), SDDL_REVISION_1, &sd, nullptr))
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(reinterpret_cast<LPCWSTR>(sddl.utf16()),
+                                                            SDDL_REVISION_1, &sd, nullptr))
     return false;
   const bool r = m.Charger(sd, Droits);
   LocalFree(sd);
@@ -26,13 +26,12 @@ bool Charger(TModeleDroits &m, const QString &sddl) {
 // The text as the system writes it, for comparing.
 QString Normal(const QString &sddl) {
   PSECURITY_DESCRIPTOR sd = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          reinterpret_cast<LPCWSTR>(sddl.utf16()), SDDL_REVISION_1, &sd, nullptr))
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(reinterpret_cast<LPCWSTR>(sddl.utf16()),
+                                                            SDDL_REVISION_1, &sd, nullptr))
     return QStringLiteral("illisible : ") + sddl;
   char16_t *t = nullptr;
-  EXPECT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1,
-                                                                  DACL_SECURITY_INFORMATION, &t,
-                                                                  nullptr));
+  EXPECT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(
+      sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &t, nullptr));
   const QString r = QString::fromUtf16(t);
   LocalFree(t);
   LocalFree(sd);
@@ -43,7 +42,8 @@ QString Normal(const QString &sddl) {
 
 TEST(ModeleDroits, LesCasesSuiventLesEntreesQuiVisentLObjet) {
   TModeleDroits m;
-  ASSERT_TRUE(Charger(m, QStringLiteral("D:(D;;GW;;;WD)(A;;GXGW;;;BU)(A;OICIIO;GX;;;AU)(A;ID;GX;;;SY)")));
+  ASSERT_TRUE(
+      Charger(m, QStringLiteral("D:(D;;GW;;;WD)(A;;GXGW;;;BU)(A;OICIIO;GX;;;AU)(A;ID;GX;;;SY)")));
   ASSERT_EQ(m.Comptes().size(), 4u);
   EXPECT_EQ(m.Comptes()[0].Nom, QStringLiteral("Tout le monde"));
   EXPECT_TRUE(m.Coche(0, 1, true));

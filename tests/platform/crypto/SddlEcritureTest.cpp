@@ -15,8 +15,8 @@ namespace {
 QByteArray Descripteur(const QString &sddl) {
   PSECURITY_DESCRIPTOR sd = nullptr;
   ULONG taille = 0;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          reinterpret_cast<LPCWSTR>(sddl.utf16()), SDDL_REVISION_1, &sd, &taille))
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(reinterpret_cast<LPCWSTR>(sddl.utf16()),
+                                                            SDDL_REVISION_1, &sd, &taille))
     return {};
   const QByteArray r(static_cast<const char *>(sd), static_cast<int>(taille));
   LocalFree(sd);

@@ -29,9 +29,8 @@ QString DaclFichier(const QString &chemin) {
   if (r) return QStringLiteral("erreur %1").arg(r);
   EXPECT_NE(dacl, nullptr);
   char16_t *t = nullptr;
-  EXPECT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1,
-                                                                  DACL_SECURITY_INFORMATION, &t,
-                                                                  nullptr));
+  EXPECT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(
+      sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &t, nullptr));
   const QString texte = QString::fromUtf16(t);
   LocalFree(t);
   LocalFree(sd);
@@ -69,8 +68,7 @@ DWORD Fusionner(const QString &dossier, const QString &sidTexte, DWORD droits, A
       ConvertStringSecurityDescriptorToSecurityDescriptorW(W(o), SDDL_REVISION_1, &sdSid, nullptr));
   EXPLICIT_ACCESS_W e{droits, mode, heritage,
                       TRUSTEE_W{nullptr, NO_MULTIPLE_TRUSTEE, TRUSTEE_IS_SID,
-                                TRUSTEE_IS_WELL_KNOWN_GROUP,
-                                static_cast<uint8_t *>(sdSid) + 20}};
+                                TRUSTEE_IS_WELL_KNOWN_GROUP, static_cast<uint8_t *>(sdSid) + 20}};
   r = SetEntriesInAclW(1, &e, dacl, &nouvelle);
   if (!r)
     r = SetNamedSecurityInfoW(const_cast<char16_t *>(W(dossier)), SE_FILE_OBJECT,
@@ -125,7 +123,8 @@ TEST(SecuriteFichiers, UneEntreeFusionneeEstEcriteDansLesDeuxListes) {
   // Revoking the users takes the group and the others out of both lists; the owner's
   // inheritable entry keeps the default list.
   ASSERT_EQ(Fusionner(d, QStringLiteral("BU"), 0, REVOKE_ACCESS, 0), 0u);
-  EXPECT_EQ(ListeLinux(d, ACL_TYPE_ACCESS), QStringLiteral("u::rwx u:4321:r-- g::--- m::r-- o::---"));
+  EXPECT_EQ(ListeLinux(d, ACL_TYPE_ACCESS),
+            QStringLiteral("u::rwx u:4321:r-- g::--- m::r-- o::---"));
   EXPECT_EQ(ListeLinux(d, ACL_TYPE_DEFAULT), QStringLiteral("u::rwx g::--- o::---"));
 }
 
@@ -133,8 +132,8 @@ TEST(SecuriteFichiers, LesEntreesExplicitesEtLOrdreDeLaFusion) {
   PSECURITY_DESCRIPTOR sd = nullptr, sdSid = nullptr;
   ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
       u"D:(A;;FA;;;OW)(A;OICIID;FR;;;WD)(A;;GX;;;BU)", SDDL_REVISION_1, &sd, nullptr));
-  ASSERT_TRUE(
-      ConvertStringSecurityDescriptorToSecurityDescriptorW(u"O:BU", SDDL_REVISION_1, &sdSid, nullptr));
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(u"O:BU", SDDL_REVISION_1, &sdSid,
+                                                                   nullptr));
   auto *dacl = reinterpret_cast<PACL>(static_cast<uint8_t *>(sd) + 20);
   ULONG n = 0;
   EXPLICIT_ACCESS_W *liste = nullptr;
@@ -145,9 +144,10 @@ TEST(SecuriteFichiers, LesEntreesExplicitesEtLOrdreDeLaFusion) {
   EXPECT_TRUE(EqualSid(liste[1].Trustee.ptstrName, static_cast<uint8_t *>(sdSid) + 20));
   LocalFree(liste);
 
-  EXPLICIT_ACCESS_W refus{GENERIC_WRITE, DENY_ACCESS, 0,
-                          TRUSTEE_W{nullptr, NO_MULTIPLE_TRUSTEE, TRUSTEE_IS_SID,
-                                    TRUSTEE_IS_WELL_KNOWN_GROUP, static_cast<uint8_t *>(sdSid) + 20}};
+  EXPLICIT_ACCESS_W refus{
+      GENERIC_WRITE, DENY_ACCESS, 0,
+      TRUSTEE_W{nullptr, NO_MULTIPLE_TRUSTEE, TRUSTEE_IS_SID, TRUSTEE_IS_WELL_KNOWN_GROUP,
+                static_cast<uint8_t *>(sdSid) + 20}};
   PACL nouvelle = nullptr;
   ASSERT_EQ(SetEntriesInAclW(1, &refus, dacl, &nouvelle), 0u);
   // The denying entry first, the inherited one last.
@@ -158,9 +158,8 @@ TEST(SecuriteFichiers, LesEntreesExplicitesEtLOrdreDeLaFusion) {
   d[16] = 20;
   d.append(reinterpret_cast<const char *>(nouvelle), nouvelle->AclSize);
   char16_t *t = nullptr;
-  ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(d.data(), SDDL_REVISION_1,
-                                                                  DACL_SECURITY_INFORMATION, &t,
-                                                                  nullptr));
+  ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(
+      d.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &t, nullptr));
   EXPECT_EQ(QString::fromUtf16(t),
             QStringLiteral("D:(D;;GW;;;BU)(A;;FA;;;OW)(A;;GX;;;BU)(A;OICIID;FR;;;WD)"));
   LocalFree(t);

@@ -20,8 +20,8 @@ const TPki &Pki() {
 
 TEST(LectureImport, ChaqueSorteDeFichierEtSesRefus) {
   using namespace certstore;
-  const QByteArray pfx = Pki().a.Pfx(QStringLiteral("mdp"), testpki::TChiffrementPfx::Ancien,
-                                     {Pki().ca.Certificat()});
+  const QByteArray pfx =
+      Pki().a.Pfx(QStringLiteral("mdp"), testpki::TChiffrementPfx::Ancien, {Pki().ca.Certificat()});
   QByteArray deuxiemeAbime = Pki().b.Pem();
   deuxiemeAbime[80] = '*';
   struct TCas {
@@ -34,15 +34,33 @@ TEST(LectureImport, ChaqueSorteDeFichierEtSesRefus) {
   };
   const TCas cas[] = {
       {"der", Pki().a.Der(), {}, 0, {Pki().a.EmpreinteSha1()}, false},
-      {"deux pem", Pki().a.Pem() + "\n" + Pki().b.Pem(), {}, 0,
-       {Pki().a.EmpreinteSha1(), Pki().b.EmpreinteSha1()}, false},
-      {"pfx", pfx, QStringLiteral("mdp"), 0,
-       {Pki().a.EmpreinteSha1(), Pki().ca.Certificat().EmpreinteSha1()}, true},
-      {"pfx mauvais mot de passe", pfx, QStringLiteral("autre"), HRESULT_INVALID_PASSWORD, {}, false},
+      {"deux pem",
+       Pki().a.Pem() + "\n" + Pki().b.Pem(),
+       {},
+       0,
+       {Pki().a.EmpreinteSha1(), Pki().b.EmpreinteSha1()},
+       false},
+      {"pfx",
+       pfx,
+       QStringLiteral("mdp"),
+       0,
+       {Pki().a.EmpreinteSha1(), Pki().ca.Certificat().EmpreinteSha1()},
+       true},
+      {"pfx mauvais mot de passe",
+       pfx,
+       QStringLiteral("autre"),
+       HRESULT_INVALID_PASSWORD,
+       {},
+       false},
       {"un pem abîmé parmi deux", Pki().a.Pem() + deuxiemeAbime, {}, CRYPT_E_BAD_ENCODE, {}, false},
       {"pem sans fin", Pki().a.Pem().left(200), {}, CRYPT_E_BAD_ENCODE, {}, false},
       {"vide", QByteArray(), {}, CRYPT_E_BAD_ENCODE, {}, false},
-      {"trop grand", QByteArray(TailleMaxFichierImport + 1, '\x30'), {}, CRYPT_E_BAD_ENCODE, {}, false},
+      {"trop grand",
+       QByteArray(TailleMaxFichierImport + 1, '\x30'),
+       {},
+       CRYPT_E_BAD_ENCODE,
+       {},
+       false},
       {"autre chose", QByteArray("bonjour"), {}, CRYPT_E_BAD_ENCODE, {}, false},
   };
   for (const TCas &c : cas) {
