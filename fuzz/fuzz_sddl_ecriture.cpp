@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   bool relu = false;
   const QByteArray sd2 = Lire(ecrit, relu);
   fuzz::Verifier(relu, "le texte écrit se relit", ecrit);
-  fuzz::Verifier(sd2 == sd, "le texte écrit redonne le même descripteur", texte + QStringLiteral(" -> ") + ecrit);
+  fuzz::Verifier(sd2 == sd, "le texte écrit redonne le même descripteur",
+                 texte + QStringLiteral(" -> ") + ecrit);
   fuzz::Verifier(Ecrire(sd2) == ecrit, "le texte écrit se réécrit tel quel", ecrit);
   return 0;
 }

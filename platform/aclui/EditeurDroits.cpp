@@ -16,6 +16,8 @@
 #include "platform/aclui/AclUi.h"
 #include "platform/aclui/ModeleDroits.h"
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Frontiere.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Dialogs.h"
 
 namespace {
@@ -46,7 +48,7 @@ class TDialogueDroits : public QDialog {
     auto *menu = new QMenu(ajouter);
     for (const auto &[nom, sid] : ComptesProposes) {
       const QString s = QString::fromUtf16(sid);
-      menu->addAction(QString::fromUtf16(nom), this, [this, s] { Ajouter(s); });
+      menu->addAction(QString::fromUtf16(nom), this, [this, s] { Gerer([&] { Ajouter(s); }); });
     }
     ajouter->setMenu(menu);
     ajouter->setEnabled(!ALectureSeule);
@@ -67,10 +69,12 @@ class TDialogueDroits : public QDialog {
         c->setEnabled(!ALectureSeule);
         grille->addWidget(c, d + 1, refus + 1);
         connect(c, &QCheckBox::clicked, this, [this, d, refus](bool coche) {
-          const int compte = FComptes->currentRow();
-          if (compte < 0) return;
-          FModele.Cocher(compte, d, refus != 0, coche);
-          Afficher();
+          Gerer([&] {
+            const int compte = FComptes->currentRow();
+            if (compte < 0) return;
+            FModele.Cocher(compte, d, refus != 0, coche);
+            Afficher();
+          });
         });
         (refus ? FRefus : FAccords).push_back(c);
       }
@@ -84,12 +88,19 @@ class TDialogueDroits : public QDialog {
     pile->addWidget(boutons);
 
     for (const auto &c : FModele.Comptes()) FComptes->addItem(c.Nom);
-    connect(FComptes, &QListWidget::currentRowChanged, this, [this] { Afficher(); });
+    connect(FComptes, &QListWidget::currentRowChanged, this,
+            [this] { Gerer([&] { Afficher(); }); });
     if (FComptes->count()) FComptes->setCurrentRow(0);
     Afficher();
   }
 
  private:
+  // Nothing a handler raises crosses Qt's event loop: the application shows it.
+  template <class F>
+  static void Gerer(F &&ACorps) {
+    AppelSansException(std::forward<F>(ACorps), TraiterExceptionEnCoursApplication);
+  }
+
   void Ajouter(const QString &ASid) {
     const int i = FModele.AjouterCompte(ASid);
     if (i < 0) return;

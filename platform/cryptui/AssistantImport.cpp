@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Frontiere.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/cryptui/CryptUi.h"
 #include "platform/cryptui/LectureImport.h"
 #include "platform/vcl/fiches/Dialogs.h"
@@ -74,7 +76,9 @@ class TAssistantImport : public QDialog {
     ligneFichier->addWidget(FFichier);
     auto *parcourir = new QPushButton(QStringLiteral("Parcourir ..."), this);
     parcourir->setObjectName(QStringLiteral("Parcourir"));
-    connect(parcourir, &QPushButton::clicked, this, [this] { Parcourir(); });
+    connect(parcourir, &QPushButton::clicked, this, [this] {
+      AppelSansException([this] { Parcourir(); }, TraiterExceptionEnCoursApplication);
+    });
     ligneFichier->addWidget(parcourir);
     formulaire->addRow(QStringLiteral("Nom du fichier :"), ligneFichier);
     FMotDePasse = new QLineEdit(AMotDePasse, this);
@@ -94,7 +98,9 @@ class TAssistantImport : public QDialog {
     importer->setObjectName(QStringLiteral("Importer"));
     auto *annuler = boutons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
     annuler->setObjectName(QStringLiteral("Annuler"));
-    connect(importer, &QPushButton::clicked, this, [this] { Valider(); });
+    connect(importer, &QPushButton::clicked, this, [this] {
+      AppelSansException([this] { Valider(); }, TraiterExceptionEnCoursApplication);
+    });
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
     pile->addWidget(boutons);
   }

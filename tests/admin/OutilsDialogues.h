@@ -10,20 +10,25 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace outils {
 
 // Runs AEtape on the visible top-level dialog of that object name as soon as the loop that shows
-// it turns; gives up (and fails) after a generous number of turns.
+// it turns (a dialog the step leaves open is cancelled); gives up (and fails) after a generous
+// number of turns.
 inline void PendantDialogue(const QString &ANom, std::function<void(QDialog &)> AEtape,
                             int AEssais = 2000) {
   QTimer::singleShot(0, qApp, [ANom, AEtape = std::move(AEtape), AEssais]() mutable {
     for (QWidget *w : QApplication::topLevelWidgets()) {
       auto *d = qobject_cast<QDialog *>(w);
       if (d && d->isVisible() && d->objectName() == ANom) {
+        QPointer<QDialog> garde(d);
         AEtape(*d);
+        // A step stopped by a failed assertion must not leave the modal loop turning forever.
+        if (garde && garde->isVisible()) garde->reject();
         return;
       }
     }
