@@ -49,6 +49,7 @@ certstore::PContexteCertificat CryptUIDlgSelectCertificateFromStore(
                         .section(QChar(0), 0, 0),
                     TexteExpiration(*c)}));
   }
+  for (int c = 0; c < liste->columnCount(); ++c) liste->resizeColumnToContents(c);
   if (!certificats.empty()) liste->setCurrentItem(liste->topLevelItem(0));
   pile->addWidget(liste);
   auto *boutons = new QDialogButtonBox(&choix);
@@ -61,6 +62,7 @@ certstore::PContexteCertificat CryptUIDlgSelectCertificateFromStore(
   QObject::connect(annuler, &QPushButton::clicked, &choix, &QDialog::reject);
   QObject::connect(liste, &QTreeWidget::itemDoubleClicked, &choix, &QDialog::accept);
   pile->addWidget(boutons);
+  choix.resize(720, 320);
   if (ExecuterDialogueModal(choix) != QDialog::Accepted) return nullptr;
   const int i = liste->indexOfTopLevelItem(liste->currentItem());
   if (i < 0 || i >= static_cast<int>(certificats.size())) return nullptr;

@@ -52,7 +52,6 @@ inline QString Capturer(QWidget &AWidget, const QString &ANom) {
   const QString dossier = QCoreApplication::applicationDirPath() + QStringLiteral("/captures");
   QDir().mkpath(dossier);
   const QString chemin = dossier + u'/' + ANom + QStringLiteral(".png");
-  AWidget.adjustSize();
   EXPECT_TRUE(AWidget.grab().save(chemin)) << chemin.toStdString();
   std::printf("capture : %s\n", qPrintable(chemin));
   return chemin;
