@@ -36,6 +36,8 @@ packages=(
   dnsmasq-base
   # the service manager's notify protocol (a service process's status)
   libsystemd-dev
+  # folder access lists (the users' access to a data folder)
+  libacl1-dev
   # a private message bus for the service manager's tests and its simulator
   dbus-daemon
   # the check of the launcher's desktop entry

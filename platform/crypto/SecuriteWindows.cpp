@@ -300,6 +300,122 @@ bool SidEst(const uint8_t *sid, uint8_t autorite, std::initializer_list<uint32_t
   return true;
 }
 
+// --- The way back: descriptor -> text ------------------------------------------------------
+
+// Structure checks of the writer: it reads what a caller hands it, so every size is checked
+// against the part that holds it before anything is read past it.
+bool SidValide(const uint8_t *sid, size_t dispo) {
+  return dispo >= 8 && sid[0] == 1 && sid[1] >= 1 && sid[1] <= 15 && TailleSid(sid) <= dispo;
+}
+
+void EcrireSid(const uint8_t *sid, QString &o) {
+  for (const TAlias &a : Alias) {
+    if (sid[1] != a.NombreSous) continue;
+    bool egal = true;
+    for (int i = 0; i < 5; ++i) egal = egal && sid[2 + i] == 0;
+    egal = egal && sid[7] == a.Autorite;
+    for (uint8_t i = 0; egal && i < a.NombreSous; ++i) egal = Lu32(sid + 8 + 4 * i) == a.Sous[i];
+    if (egal) {
+      o += QString::fromUtf16(a.Nom, 2);
+      return;
+    }
+  }
+  uint64_t autorite = 0;
+  for (int i = 0; i < 6; ++i) autorite = autorite << 8 | sid[2 + i];
+  o += QStringLiteral("S-1-");
+  // An authority of 2^32 or more is written in hexadecimal, as Windows writes it.
+  if (autorite >= (uint64_t{1} << 32))
+    o += QStringLiteral("0x%1")
+             .arg(autorite, 12, 16, QLatin1Char('0'))
+             .toUpper()
+             .replace(QStringLiteral("0X"), QStringLiteral("0x"));
+  else
+    o += QString::number(autorite);
+  for (uint8_t i = 0; i < sid[1]; ++i) o += u'-' + QString::number(Lu32(sid + 8 + 4 * i));
+}
+
+void EcrireDroits(uint32_t masque, QString &o) {
+  // The file and key aliases stand for whole masks; the others are single rights.
+  static const char16_t *const Entiers[] = {u"FA", u"FR", u"FW", u"FX", u"KA", u"KR", u"KW"};
+  for (const char16_t *nom : Entiers) {
+    for (const TDroit &d : Droits) {
+      if (u16string_view(d.Nom) == u16string_view(nom) && d.Masque == masque && masque) {
+        o += QString::fromUtf16(nom, 2);
+        return;
+      }
+    }
+  }
+  // Generic execute comes before generic write, as Windows writes a reservation's "GXGW" (the
+  // administration frame turns that text back into "GA").
+  static const char16_t *const Simples[] = {u"GA", u"GR", u"GX", u"GW", u"RC", u"SD",
+                                            u"WD", u"WO", u"RP", u"WP", u"CC", u"DC",
+                                            u"LC", u"SW", u"LO", u"DT", u"CR"};
+  QString codes;
+  uint32_t reste = masque;
+  for (const char16_t *nom : Simples) {
+    for (const TDroit &d : Droits) {
+      if (u16string_view(d.Nom) == u16string_view(nom) && (masque & d.Masque)) {
+        codes += QString::fromUtf16(nom, 2);
+        reste &= ~d.Masque;
+      }
+    }
+  }
+  if (masque && !reste)
+    o += codes;
+  else
+    o += QStringLiteral("0x") + QString::number(masque, 16);
+}
+
+bool EcrireAcl(const uint8_t *acl, size_t dispo, bool dacl, Word controle, QString &o) {
+  if (dacl ? controle & SE_DACL_PROTECTED : controle & SE_SACL_PROTECTED) o += u'P';
+  if (dacl ? controle & SE_DACL_AUTO_INHERITED : controle & SE_SACL_AUTO_INHERITED)
+    o += QStringLiteral("AI");
+  if (!acl) {
+    o += QStringLiteral("NO_ACCESS_CONTROL");
+    return true;
+  }
+  if (dispo < 8 || (acl[0] != ACL_REVISION && acl[0] != 4)) return false;
+  const size_t taille = Lu16(acl + 2);
+  if (taille < 8 || taille > dispo) return false;
+  const uint16_t nombre = Lu16(acl + 4);
+  size_t pos = 8;
+  for (uint16_t i = 0; i < nombre; ++i) {
+    if (pos + 8 > taille) return false;
+    const uint8_t *ace = acl + pos;
+    const size_t tailleAce = Lu16(ace + 2);
+    if (tailleAce < 16 || pos + tailleAce > taille) return false;
+    const uint8_t type = ace[0];
+    const char16_t *nomType = type == ACCESS_ALLOWED_ACE_TYPE           ? u"A"
+                              : type == ACCESS_DENIED_ACE_TYPE          ? u"D"
+                              : type == SYSTEM_AUDIT_ACE_TYPE           ? u"AU"
+                              : type == SYSTEM_ALARM_ACE_TYPE           ? u"AL"
+                              : type == SYSTEM_MANDATORY_LABEL_ACE_TYPE ? u"ML"
+                                                                        : nullptr;
+    if (!nomType) return false;
+    const bool typeDacl = type == ACCESS_ALLOWED_ACE_TYPE || type == ACCESS_DENIED_ACE_TYPE;
+    if (typeDacl != dacl) return false;
+    if (!SidValide(ace + 8, tailleAce - 8)) return false;
+    o += u'(';
+    o += QString::fromUtf16(nomType);
+    o += u';';
+    uint8_t drapeaux = ace[1];
+    for (const TDrapeauAce &d : DrapeauxAce) {
+      if (drapeaux & d.Valeur) {
+        o += QString::fromUtf16(d.Nom, 2);
+        drapeaux &= static_cast<uint8_t>(~d.Valeur);
+      }
+    }
+    if (drapeaux) return false;
+    o += u';';
+    EcrireDroits(Lu32(ace + 4), o);
+    o += QStringLiteral(";;;");
+    EcrireSid(ace + 8, o);
+    o += u')';
+    pos += tailleAce;
+  }
+  return true;
+}
+
 }  // namespace
 
 BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(LPCWSTR StringSecurityDescriptor,
@@ -392,6 +508,60 @@ BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(LPCWSTR StringSecurity
   std::memcpy(memoire, sd.constData(), static_cast<size_t>(sd.size()));
   *SecurityDescriptor = memoire;
   if (SecurityDescriptorSize) *SecurityDescriptorSize = static_cast<ULONG>(sd.size());
+  return 1;
+}
+
+BOOL ConvertSecurityDescriptorToStringSecurityDescriptorW(PSECURITY_DESCRIPTOR SecurityDescriptor,
+                                                          DWORD RequestedStringSDRevision,
+                                                          SECURITY_INFORMATION SecurityInformation,
+                                                          char16_t **StringSecurityDescriptor,
+                                                          ULONG *StringSecurityDescriptorLen) {
+  if (!StringSecurityDescriptor) return Echec(ERROR_INVALID_PARAMETER);
+  *StringSecurityDescriptor = nullptr;
+  if (RequestedStringSDRevision != SDDL_REVISION_1) return Echec(ERROR_UNKNOWN_REVISION);
+  if (!IsValidSecurityDescriptor(SecurityDescriptor)) return Echec(ERROR_INVALID_SECURITY_DESCR);
+  const auto *p = static_cast<const uint8_t *>(SecurityDescriptor);
+  const Word controle = Lu16(p + 2);
+  // The parts lie after the header; each is read no further than its own sizes allow, and the
+  // upper bound of a self-relative descriptor is what its parts say.
+  constexpr size_t Borne = 0x10000 * 4 + TailleEntete;
+  QString texte;
+  const uint32_t offProprietaire = Lu32(p + 4), offGroupe = Lu32(p + 8);
+  const uint32_t offSacl = Lu32(p + 12), offDacl = Lu32(p + 16);
+  for (uint32_t o : {offProprietaire, offGroupe, offSacl, offDacl})
+    if (o && (o < TailleEntete || o > Borne)) return Echec(ERROR_INVALID_SECURITY_DESCR);
+  const auto sidPart = [&](uint32_t off, char16_t lettre) {
+    if (!off) return true;
+    const uint8_t *sid = p + off;
+    if (sid[0] != 1 || sid[1] < 1 || sid[1] > 15) return false;
+    texte += lettre;
+    texte += u':';
+    EcrireSid(sid, texte);
+    return true;
+  };
+  if ((SecurityInformation & OWNER_SECURITY_INFORMATION) && !sidPart(offProprietaire, u'O'))
+    return Echec(ERROR_INVALID_SECURITY_DESCR);
+  if ((SecurityInformation & GROUP_SECURITY_INFORMATION) && !sidPart(offGroupe, u'G'))
+    return Echec(ERROR_INVALID_SECURITY_DESCR);
+  const auto aclPart = [&](uint32_t off, bool dacl) {
+    texte += dacl ? QStringLiteral("D:") : QStringLiteral("S:");
+    const uint8_t *acl = off ? p + off : nullptr;
+    return EcrireAcl(acl, acl ? Lu16(acl + 2) : 0, dacl, controle, texte);
+  };
+  if ((SecurityInformation & DACL_SECURITY_INFORMATION) && (controle & SE_DACL_PRESENT) &&
+      !aclPart(offDacl, true))
+    return Echec(ERROR_INVALID_SECURITY_DESCR);
+  if ((SecurityInformation & SACL_SECURITY_INFORMATION) && (controle & SE_SACL_PRESENT) &&
+      !aclPart(offSacl, false))
+    return Echec(ERROR_INVALID_SECURITY_DESCR);
+
+  const size_t n = static_cast<size_t>(texte.size());
+  auto *r = static_cast<char16_t *>(LocalAlloc(0, (n + 1) * 2));
+  if (!r) return Echec(ERROR_NOT_ENOUGH_MEMORY);
+  std::memcpy(r, texte.utf16(), n * 2);
+  r[n] = 0;
+  *StringSecurityDescriptor = r;
+  if (StringSecurityDescriptorLen) *StringSecurityDescriptorLen = static_cast<ULONG>(n + 1);
   return 1;
 }
 

@@ -36,6 +36,26 @@ constexpr Word SE_SELF_RELATIVE = 0x8000;
 [[nodiscard]] BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(
     LPCWSTR StringSecurityDescriptor, DWORD StringSDRevision,
     PSECURITY_DESCRIPTOR *SecurityDescriptor, ULONG *SecurityDescriptorSize);
+using SECURITY_INFORMATION = DWORD;
+constexpr SECURITY_INFORMATION OWNER_SECURITY_INFORMATION = 0x1;
+constexpr SECURITY_INFORMATION GROUP_SECURITY_INFORMATION = 0x2;
+constexpr SECURITY_INFORMATION DACL_SECURITY_INFORMATION = 0x4;
+constexpr SECURITY_INFORMATION SACL_SECURITY_INFORMATION = 0x8;
+
+constexpr DWORD ERROR_UNKNOWN_REVISION = 1305;
+constexpr DWORD ERROR_INVALID_SECURITY_DESCR = 1338;
+
+// The way back: the components SecurityInformation names, as SDDL text in the order O, G, D, S
+// (the two-letter aliases for the well-known SIDs, for the file and key rights and for masks made
+// of single rights; "0x..." for other masks). Reading the text back gives the same descriptor.
+// The text is allocated with LocalAlloc; *StringSecurityDescriptorLen (when given) counts its
+// characters with the terminating zero. A revision other than 1 answers 1305, a descriptor whose
+// parts do not hold together (SIDs, ACL sizes, entry kinds or flags this system does not write)
+// 1338.
+[[nodiscard]] BOOL ConvertSecurityDescriptorToStringSecurityDescriptorW(
+    PSECURITY_DESCRIPTOR SecurityDescriptor, DWORD RequestedStringSDRevision,
+    SECURITY_INFORMATION SecurityInformation, char16_t **StringSecurityDescriptor,
+    ULONG *StringSecurityDescriptorLen);
 // On a buffer of at least SECURITY_DESCRIPTOR_MIN_LENGTH bytes: an empty descriptor.
 [[nodiscard]] BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR pSecurityDescriptor,
                                                 DWORD dwRevision);
