@@ -404,15 +404,18 @@ TEST_P(ServiceCommunicationArret, UneEcritureEnCoursRetientLArretAuPlusTroisSeco
   EXPECT_FALSE(abonne_->A(u"erreur"_s)) << abonne_->Premiere(u"erreur"_s).texte.toStdString();
   if (GetParam().pairLit) {
     EXPECT_EQ(abonne_->Premiere(u"envoi"_s).nombre, 9);
-    EXPECT_EQ(lu, message);
     EXPECT_EQ(horloge.TickCount(), debut);
     if (!fermeSignale) fermer.set_value();
+    // The channel may close as soon as the write is acknowledged, before the reader has kept
+    // what it read: only its end makes `lu` safe to look at.
+    lecteur.join();
+    EXPECT_EQ(lu, message);
   } else {
     EXPECT_FALSE(abonne_->A(u"envoi"_s));
     lire.set_value(false);
     EXPECT_TRUE(CloseHandle(pair));
+    lecteur.join();
   }
-  lecteur.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, ServiceCommunicationArret,
