@@ -26,15 +26,29 @@ bool TRestrictionsCalendrier::HorsPlage(int32_t AJour) const {
          (DateMax != 0 && AJour > JourEntier(DateMax));
 }
 
+TypeRefusDate TRestrictionsCalendrier::Refus(int32_t AJour) const {
+  if (HorsPlage(AJour)) return rdHorsPlage;
+  if (JoursInterdits.Contains(JourDeSemaine(AJour))) return rdJourInterdit;
+  if (DatesInterdites.Contains(AJour)) return rdDateInterdite;
+  return rdAucun;
+}
+
 bool TRestrictionsCalendrier::EstRefuse(int32_t AJour) const {
-  return HorsPlage(AJour) || JoursInterdits.Contains(JourDeSemaine(AJour)) ||
-         DatesInterdites.Contains(AJour);
+  return Refus(AJour) != rdAucun;
 }
 
 TDateTime TRestrictionsCalendrier::Borner(TDateTime ADate) const {
   if (DateMin != 0 && JourEntier(ADate) < JourEntier(DateMin)) return JourEntier(DateMin);
   if (DateMax != 0 && JourEntier(ADate) > JourEntier(DateMax)) return JourEntier(DateMax);
   return ADate;
+}
+
+void TRestrictionsCalendrier::AjouterDate(TDateTime ADate) {
+  DatesInterdites.Add(JourEntier(ADate));
+}
+
+void TRestrictionsCalendrier::AjouterDates(const std::vector<TDateTime> &ADates) {
+  for (TDateTime d : ADates) AjouterDate(d);
 }
 
 void TRestrictionsCalendrier::AjouterPlage(TDateTime AFin, TDateTime ADebut) {
@@ -74,15 +88,8 @@ TLectureDate LireDateSaisie(const QString &ATexte, const QString &AFormat,
   }
   if (!QDate::isValid(annee, mois, jour) || annee < 1) return r;
   r.Date = EncodeDate(annee, mois, jour);
-  const int32_t j = JourEntier(r.Date);
-  if (ARestrictions.HorsPlage(j))
-    r.Refus = rdHorsPlage;
-  else if (ARestrictions.JoursInterdits.Contains(JourDeSemaine(j)))
-    r.Refus = rdJourInterdit;
-  else if (ARestrictions.DatesInterdites.Contains(j))
-    r.Refus = rdDateInterdite;
-  else
-    r.Refus = anneeComplete ? rdAucun : rdIncomplet;
+  r.Refus = ARestrictions.Refus(JourEntier(r.Date));
+  if (r.Refus == rdAucun && !anneeComplete) r.Refus = rdIncomplet;
   return r;
 }
 

@@ -7,25 +7,13 @@
 
 #include <QString>
 
+#include <vector>
+
 #include "controls/calendrier/I_PersonnalisationCalendrier.h"
 #include "core/texte/Generics_Ensemble.h"
 
 int32_t JourEntier(TDateTime ADate);
 TbsDaysOfWeek JourDeSemaine(int32_t AJour);
-
-// What refuses a day: the bounds (0: no bound), the forbidden days of the week and dates.
-struct TRestrictionsCalendrier {
-  TDateTime DateMin = 0;
-  TDateTime DateMax = 0;
-  TbsDaysOfWeeks JoursInterdits;
-  TypeEnsemble<int32_t> DatesInterdites;
-
-  bool HorsPlage(int32_t AJour) const;
-  bool EstRefuse(int32_t AJour) const;
-  // Into [DateMin, DateMax] (whichever bounds are set).
-  TDateTime Borner(TDateTime ADate) const;
-  void AjouterPlage(TDateTime AFin, TDateTime ADebut);
-};
 
 // Why a typed text is not taken.
 enum TypeRefusDate : uint8_t {
@@ -35,6 +23,24 @@ enum TypeRefusDate : uint8_t {
   rdJourInterdit,
   rdDateInterdite,
   rdFormat
+};
+
+// What refuses a day: the bounds (0: no bound), the forbidden days of the week and dates.
+struct TRestrictionsCalendrier {
+  TDateTime DateMin = 0;
+  TDateTime DateMax = 0;
+  TbsDaysOfWeeks JoursInterdits;
+  TypeEnsemble<int32_t> DatesInterdites;
+
+  bool HorsPlage(int32_t AJour) const;
+  // The first rule that refuses the day, in the order the messages give them; rdAucun if none.
+  TypeRefusDate Refus(int32_t AJour) const;
+  bool EstRefuse(int32_t AJour) const;
+  // Into [DateMin, DateMax] (whichever bounds are set).
+  TDateTime Borner(TDateTime ADate) const;
+  void AjouterDate(TDateTime ADate);
+  void AjouterDates(const std::vector<TDateTime> &ADates);
+  void AjouterPlage(TDateTime AFin, TDateTime ADebut);
 };
 
 struct TLectureDate {

@@ -155,7 +155,7 @@ void TQvCustomMonthCalendar::SetPersonnalisationCalendrier(
 }
 
 void TQvCustomMonthCalendar::AjouterDateInterdite(TDateTime ADate) {
-  FRestrictions.DatesInterdites.Add(JourEntier(ADate));
+  FRestrictions.AjouterDate(ADate);
   Reconstruire();
 }
 
@@ -165,7 +165,7 @@ void TQvCustomMonthCalendar::AjouterPlageDatesInterdites(TDateTime AFin, TDateTi
 }
 
 void TQvCustomMonthCalendar::AjouterDatesInterdites(const std::vector<TDateTime> &ADates) {
-  for (TDateTime d : ADates) FRestrictions.DatesInterdites.Add(JourEntier(d));
+  FRestrictions.AjouterDates(ADates);
   Reconstruire();
 }
 
@@ -457,8 +457,7 @@ void TQvEditDateCalendar::SetDate(TDateTime AValeur) {
   TDateTime d = jour;
   if (FRestrictions.HorsPlage(jour)) {
     d = FRestrictions.Borner(d);
-  } else if (FRestrictions.JoursInterdits.Contains(JourDeSemaine(jour)) ||
-             FRestrictions.DatesInterdites.Contains(jour)) {
+  } else if (FRestrictions.EstRefuse(jour)) {
     return;
   }
   FDate = d;
@@ -471,7 +470,7 @@ void TQvEditDateCalendar::SetTodayDefault(bool AValeur) {
 }
 
 void TQvEditDateCalendar::AjouterDateInterdite(TDateTime ADate) {
-  FRestrictions.DatesInterdites.Add(JourEntier(ADate));
+  FRestrictions.AjouterDate(ADate);
 }
 
 void TQvEditDateCalendar::AjouterPlageDatesInterdites(TDateTime AFin, TDateTime ADebut) {
@@ -479,7 +478,7 @@ void TQvEditDateCalendar::AjouterPlageDatesInterdites(TDateTime AFin, TDateTime 
 }
 
 void TQvEditDateCalendar::AjouterDatesInterdites(const std::vector<TDateTime> &ADates) {
-  for (TDateTime d : ADates) FRestrictions.DatesInterdites.Add(JourEntier(d));
+  FRestrictions.AjouterDates(ADates);
 }
 
 void TQvEditDateCalendar::AjouterJourInterdit(TbsDaysOfWeek AJour) {
