@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "platform/base/DateTime.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
 
 namespace {
@@ -13,9 +14,7 @@ namespace {
 using certstore::TContexteCertificat;
 
 QString TexteDate(int64_t AMs1601, const QString &AFormat) {
-  // Milliseconds between 1601-01-01 and 1970-01-01.
-  constexpr int64_t Ecart = 11644473600000LL;
-  return QDateTime::fromMSecsSinceEpoch(AMs1601 - Ecart, Qt::UTC).toString(AFormat);
+  return QDateTime::fromMSecsSinceEpoch(AMs1601 - Ms1601A1970, Qt::UTC).toString(AFormat);
 }
 
 QString TexteUsagesCle(const TContexteCertificat &c) {

@@ -8,6 +8,11 @@ namespace {
 struct TFermerIterateur {
   void operator()(UBreakIterator *i) const { ubrk_close(i); }
 };
+
+[[noreturn]] void EchecIcu(UErrorCode AStatut) {
+  throw EOrthographe(QStringLiteral("ICU : découpage en mots impossible (%1)")
+                         .arg(QString::fromLatin1(u_errorName(AStatut))));
+}
 }  // namespace
 
 struct TDecoupeurMots::TEtat {
@@ -19,9 +24,7 @@ TDecoupeurMots::TDecoupeurMots(const QString &ALangue) : etat_(std::make_unique<
   locale.replace('-', '_');
   UErrorCode statut = U_ZERO_ERROR;
   etat_->iterateur.reset(ubrk_open(UBRK_WORD, locale.constData(), nullptr, 0, &statut));
-  if (U_FAILURE(statut) || !etat_->iterateur)
-    throw EOrthographe(QStringLiteral("ICU : découpage en mots impossible (%1)")
-                           .arg(QString::fromLatin1(u_errorName(statut))));
+  if (U_FAILURE(statut) || !etat_->iterateur) EchecIcu(statut);
 }
 
 TDecoupeurMots::~TDecoupeurMots() = default;
@@ -33,9 +36,7 @@ void TDecoupeurMots::Mots(const QString &ATexte, std::vector<TMotTexte> &AMots) 
   UErrorCode statut = U_ZERO_ERROR;
   ubrk_setText(it, reinterpret_cast<const UChar *>(ATexte.utf16()), int32_t(ATexte.size()),
                &statut);
-  if (U_FAILURE(statut))
-    throw EOrthographe(QStringLiteral("ICU : découpage en mots impossible (%1)")
-                           .arg(QString::fromLatin1(u_errorName(statut))));
+  if (U_FAILURE(statut)) EchecIcu(statut);
   int32_t debut = ubrk_first(it);
   for (int32_t fin = ubrk_next(it); fin != UBRK_DONE; debut = fin, fin = ubrk_next(it)) {
     const int32_t genre = ubrk_getRuleStatus(it);

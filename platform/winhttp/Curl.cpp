@@ -45,13 +45,11 @@ DWORD TReglagesCurl::ErreurReglage(CURLoption option, CURLcode c) {
   return ErreurAppelCurl(c);
 }
 
-std::shared_ptr<TPartageCurl> TPartageCurl::Creer(std::initializer_list<curl_lock_data> donnees,
-                                                  DWORD &erreur) {
+std::shared_ptr<TPartageCurl> TPartageCurl::Creer(std::initializer_list<curl_lock_data> donnees) {
   auto p = std::make_shared<TPartageCurl>();
   p->donnees_.assign(donnees.begin(), donnees.end());
   for (const curl_lock_data d : donnees)
     if (d == CURL_LOCK_DATA_SSL_SESSION) p->sessionsTls_ = true;
-  erreur = 0;
   return p;
 }
 

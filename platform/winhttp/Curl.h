@@ -44,10 +44,9 @@ using PCurlUrl = std::unique_ptr<CURLU, TLibererUrl>;
 class TPartageCurl {
  public:
   // A share of these kinds of data (CURL_LOCK_DATA_...). libcurl makes it at the first Get, so
-  // that opening a session neither loads nor sets up libcurl: erreur is always 0 here, and what
-  // libcurl refuses is reported by Get, to the first request that uses the share.
-  static std::shared_ptr<TPartageCurl> Creer(std::initializer_list<curl_lock_data> donnees,
-                                             DWORD &erreur);
+  // that opening a session neither loads nor sets up libcurl: what libcurl refuses is reported
+  // by Get, to the first request that uses the share.
+  static std::shared_ptr<TPartageCurl> Creer(std::initializer_list<curl_lock_data> donnees);
   // The share, made at the first call from any thread; null with the error when libcurl refused
   // one of its kinds of data (the same answer to every later call).
   CURLSH *Get(DWORD &erreur) const;

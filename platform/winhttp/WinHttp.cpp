@@ -83,12 +83,7 @@ HINTERNET WinHttpOpen(const QString &agent, DWORD acces, const QString &proxy,
   }
   s->Agent = agent;
   s->Proxy = {acces, proxy, contournement};
-  DWORD refus = 0;
-  s->Partage = TPartageCurl::Creer({CURL_LOCK_DATA_COOKIE}, refus);
-  if (refus) {
-    SetLastError(refus);
-    return nullptr;
-  }
+  s->Partage = TPartageCurl::Creer({CURL_LOCK_DATA_COOKIE});
   return Enregistrer(s);
 }
 
@@ -101,13 +96,7 @@ bool WinHttpRejoindreGroupeTls(HINTERNET hSession, HINTERNET hGroupe) {
     TVerrou l(g->M);
     if (!g->Partage || !g->Partage->SessionsTls()) {
       // The group's own requests already sent keep the share they were given.
-      DWORD refus = 0;
-      auto groupe = TPartageCurl::Creer({CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_SSL_SESSION}, refus);
-      if (refus) {
-        SetLastError(refus);
-        return false;
-      }
-      g->Partage = std::move(groupe);
+      g->Partage = TPartageCurl::Creer({CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_SSL_SESSION});
     }
     partage = g->Partage;
   }
