@@ -121,16 +121,21 @@ DWORD GetLengthSid(PSID pSid) {
   return IsValidSid(pSid) ? 8 + 4 * static_cast<const uint8_t *>(pSid)[1] : 0;
 }
 
+QString TexteSid(const uint8_t *ASid) {
+  const uint64_t autorite = Autorite(ASid);
+  // Windows writes an authority of 2^32 or more in hexadecimal, upper-case digits after "0x".
+  QString texte =
+      QStringLiteral("S-1-") +
+      (autorite >= (uint64_t{1} << 32)
+           ? QStringLiteral("0x") + QString::number(autorite, 16).rightJustified(12, u'0').toUpper()
+           : QString::number(autorite));
+  for (uint8_t i = 0; i < ASid[1]; ++i) texte += u'-' + QString::number(Lu32(ASid + 8 + 4 * i));
+  return texte;
+}
+
 BOOL ConvertSidToStringSidW(PSID Sid, char16_t **StringSid) {
   if (!StringSid || !IsValidSid(Sid)) return Echec(ERROR_INVALID_PARAMETER);
-  const auto *s = static_cast<const uint8_t *>(Sid);
-  const uint64_t autorite = Autorite(s);
-  // Windows writes an authority of 2^32 or more in hexadecimal.
-  QString texte = QStringLiteral("S-1-") +
-                  (autorite >= (uint64_t{1} << 32)
-                       ? QStringLiteral("0x%1").arg(autorite, 12, 16, QLatin1Char('0')).toUpper()
-                       : QString::number(autorite));
-  for (uint8_t i = 0; i < s[1]; ++i) texte += u'-' + QString::number(Lu32(s + 8 + 4 * i));
+  const QString texte = TexteSid(static_cast<const uint8_t *>(Sid));
   auto *r = static_cast<char16_t *>(LocalAlloc(0, (static_cast<size_t>(texte.size()) + 1) * 2));
   if (!r) return Echec(ERROR_NOT_ENOUGH_MEMORY);
   std::memcpy(r, texte.utf16(), static_cast<size_t>(texte.size()) * 2);

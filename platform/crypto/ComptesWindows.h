@@ -65,6 +65,8 @@ enum SID_NAME_USE {
 [[nodiscard]] BOOL GetAce(ACL *pAcl, DWORD dwAceIndex, void **pAce);
 [[nodiscard]] BOOL IsValidSid(PSID pSid);
 DWORD GetLengthSid(PSID pSid);
+// The "S-1-..." text of a valid SID (IsValidSid), as ConvertSidToStringSidW gives it.
+QString TexteSid(const uint8_t *ASid);
 // *StringSid is allocated with LocalAlloc: the caller frees it with LocalFree.
 [[nodiscard]] BOOL ConvertSidToStringSidW(PSID Sid, char16_t **StringSid);
 // Sizes are in characters; a buffer too small answers 122 with the sizes needed (terminating

@@ -320,18 +320,7 @@ void EcrireSid(const uint8_t *sid, QString &o) {
       return;
     }
   }
-  uint64_t autorite = 0;
-  for (int i = 0; i < 6; ++i) autorite = autorite << 8 | sid[2 + i];
-  o += QStringLiteral("S-1-");
-  // An authority of 2^32 or more is written in hexadecimal, as Windows writes it.
-  if (autorite >= (uint64_t{1} << 32))
-    o += QStringLiteral("0x%1")
-             .arg(autorite, 12, 16, QLatin1Char('0'))
-             .toUpper()
-             .replace(QStringLiteral("0X"), QStringLiteral("0x"));
-  else
-    o += QString::number(autorite);
-  for (uint8_t i = 0; i < sid[1]; ++i) o += u'-' + QString::number(Lu32(sid + 8 + 4 * i));
+  o += TexteSid(sid);
 }
 
 void EcrireDroits(uint32_t masque, QString &o) {

@@ -27,7 +27,7 @@ struct TDescripteur {
   }
 };
 
-QString TexteSid(PSID sid) {
+QString TexteDuSid(PSID sid) {
   char16_t *t = nullptr;
   if (!ConvertSidToStringSidW(sid, &t)) return QStringLiteral("échec");
   const QString r = QString::fromUtf16(t);
@@ -49,14 +49,25 @@ TEST(ComptesWindows, LaDaclSeParcourtEntreeParEntree) {
   auto *ace = static_cast<ACCESS_ALLOWED_ACE *>(p);
   EXPECT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
   EXPECT_EQ(ace->Mask, GENERIC_EXECUTE);
-  EXPECT_EQ(TexteSid(&ace->SidStart), u"S-1-5-32-544");
+  EXPECT_EQ(TexteDuSid(&ace->SidStart), u"S-1-5-32-544");
   ASSERT_TRUE(GetAce(acl, 1, &p));
   ace = static_cast<ACCESS_ALLOWED_ACE *>(p);
   EXPECT_EQ(ace->Header.AceType, ACCESS_DENIED_ACE_TYPE);
   EXPECT_EQ(ace->Mask, GENERIC_READ);
-  EXPECT_EQ(TexteSid(&ace->SidStart), u"S-1-5-21-10-20-30-1001");
+  EXPECT_EQ(TexteDuSid(&ace->SidStart), u"S-1-5-21-10-20-30-1001");
   EXPECT_FALSE(GetAce(acl, 2, &p));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+// Windows writes an authority past 32 bits as "0x" then twelve upper-case hexadecimal digits.
+TEST(ComptesWindows, UneGrandeAutoriteSEcritEnHexadecimalApres0x) {
+  TDescripteur d(QStringLiteral("D:(A;;GX;;;S-1-0x0100000000AB-7)"));
+  bool presente = false;
+  ACL *acl = d.Dacl(presente);
+  ASSERT_NE(acl, nullptr);
+  void *p = nullptr;
+  ASSERT_TRUE(GetAce(acl, 0, &p));
+  EXPECT_EQ(TexteDuSid(&static_cast<ACCESS_ALLOWED_ACE *>(p)->SidStart), u"S-1-0x0100000000AB-7");
 }
 
 TEST(ComptesWindows, DaclAbsenteNulleOuVide) {
