@@ -18,6 +18,15 @@ RESOURCESTRING(ClientHttp_RS_VersionHttpIncorrecte_S,
                u"HTTP version 1.1\r\nEntêtes HTTP :\r\n%s");
 
 namespace {
+
+// The DWORD a notification carries (bytes written, reasons of a secure failure); 0 when its
+// parameter is too short to hold one.
+DWORD DwordDeNotification(const TypeNotificationCallbackWinHttp &n) {
+  DWORD valeur = 0;
+  if (n.Parametre.size() >= 4) memcpy(&valeur, n.Parametre.constData(), sizeof valeur);
+  return valeur;
+}
+
 // Handle created and closing, headers and data available, read, write and send complete, request
 // error, and the secure failure that tells why a certificate was refused.
 constexpr DWORD kNotificationsRequete = 0x007E0C00 | WINHTTP_CALLBACK_STATUS_SECURE_FAILURE;
@@ -328,15 +337,12 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
             WinHttpReceiveResponseVerifie(FRequete);
           break;
         case WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE: {
-          DWORD ecrits = 0;
-          if (n.Parametre.size() >= 4) memcpy(&ecrits, n.Parametre.constData(), sizeof ecrits);
-          FOctetsEcrits += ecrits;
+          FOctetsEcrits += DwordDeNotification(n);
           ecrireOuRecevoir();
           break;
         }
         case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
-          if (n.Parametre.size() >= 4)
-            memcpy(&raisonsEchecSecurite, n.Parametre.constData(), sizeof raisonsEchecSecurite);
+          raisonsEchecSecurite = DwordDeNotification(n);
           break;
         case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
           WinHttpQueryDataAvailableVerifie(FRequete);
@@ -414,8 +420,7 @@ void TRequeteHttp::EchangerSynchrone(UInt64 total,
     }
     DWORD raisons = 0;
     for (const TypeNotificationCallbackWinHttp &n : PrendreNotifications())
-      if (n.Genre == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && n.Parametre.size() >= 4)
-        memcpy(&raisons, n.Parametre.constData(), sizeof raisons);
+      if (n.Genre == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE) raisons = DwordDeNotification(n);
     throw ErreurEchange(erreur, AApi, raisons);
   };
   for (;;) {
