@@ -1,6 +1,7 @@
 // The stores: named stores kept as files under the user's and the machine's roots (index,
 // certificates, properties and keys, a file lock shared by every process), the system CA bundle
 // read-only after the machine's roots, in-memory stores and the PFX import.
+#include "platform/base/DonneesUtilisateur.h"
 #include "platform/base/RacineMachine.h"
 #include "platform/certstore/CertStore.h"
 
@@ -101,9 +102,7 @@ QString CheminBundleSysteme() {
 QString RacineUtilisateur() {
   const QString e = Env("VELMO_CERTSTORE_USER_DIR");
   if (!e.isEmpty()) return e;
-  QString data = Env("XDG_DATA_HOME");
-  if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.local/share");
-  return data + QStringLiteral("/velmo/certstore");
+  return DossierDonneesUtilisateur() + QStringLiteral("/velmo/certstore");
 }
 
 QString RacineMachine() {

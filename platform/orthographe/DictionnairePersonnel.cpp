@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include "platform/base/DonneesUtilisateur.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Fichiers.h"
 #include "platform/base/Format.h"
@@ -69,9 +70,7 @@ QString Decoder(QByteArrayView AOctets) {
 }  // namespace
 
 QString DossierDictionnairesPersonnels() {
-  QString donnees = qEnvironmentVariable("XDG_DATA_HOME");
-  if (donnees.isEmpty()) donnees = QDir::homePath() + QStringLiteral("/.local/share");
-  return donnees + QStringLiteral("/velmo/orthographe");
+  return DossierDonneesUtilisateur() + QStringLiteral("/velmo/orthographe");
 }
 
 QString CheminDictionnairePersonnel(const QString &ADossier, const QString &ATag) {
