@@ -44,6 +44,8 @@ packages=(
   desktop-file-utils
   # fonts standing in for Arial / Courier New, and the icon font's base glyphs
   fonts-liberation fonts-font-awesome
+  # fonts standing in for Segoe UI Emoji: the text and the colour emoji
+  fonts-noto-core fonts-noto-color-emoji
   # Qt image formats beyond PNG, JPEG and GIF (TIFF, ...) for the image decoder of the toolkit
   qt6-image-formats-plugins
   # the icon font's builder and the packaged icon fonts its own glyphs come from

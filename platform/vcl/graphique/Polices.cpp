@@ -62,6 +62,9 @@ std::shared_ptr<const TPoliceResolue> Resoudre(const QString &AFamille, int AHei
                                                bool AItalique) {
   auto r = std::make_shared<TPoliceResolue>();
   QFont f(AFamille);
+  // The emoji of "Segoe UI Emoji" come from the colour emoji face, the rest from Noto Sans.
+  if (AFamille == QStringLiteral("Noto Sans"))
+    f.setFamilies(QStringList{AFamille, QStringLiteral("Noto Color Emoji")});
   f.setBold(AGras);
   f.setItalic(AItalique);
   f.setKerning(false);
@@ -127,6 +130,7 @@ QString FamilleSubstituee(const QString &ANom) {
       {u"Arial", u"Liberation Sans"},       {u"Small Fonts", u"Liberation Sans"},
       {u"Tahoma", u"Liberation Sans"},      {u"MS Sans Serif", u"Liberation Sans"},
       {u"Courier New", u"Liberation Mono"}, {u"Times New Roman", u"Liberation Serif"},
+      {u"Segoe UI Emoji", u"Noto Sans"},
   };
   for (const auto &[windows, linux] : Substitutions) {
     if (ANom.compare(QString::fromUtf16(windows), Qt::CaseInsensitive) == 0)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Polices.h"
@@ -47,13 +49,36 @@ TEST(Polices, TextHeightEstLaCelluleDeLaFace) {
 TEST(Polices, LesNomsWindowsSontDessinesParLesFacesLiberation) {
   const std::pair<const char *, const char *> cas[] = {{"Arial", "Liberation Sans"},
                                                        {"Courier New", "Liberation Mono"},
-                                                       {"Small Fonts", "Liberation Sans"}};
+                                                       {"Small Fonts", "Liberation Sans"},
+                                                       {"Segoe UI Emoji", "Noto Sans"}};
   for (const auto &[windows, face] : cas) {
     SCOPED_TRACE(windows);
     TFont f;
     f.SetName(QString::fromLatin1(windows));
     EXPECT_EQ(QFontInfo(f.PoliceQt()).family(), QString::fromLatin1(face));
   }
+}
+
+TEST(Polices, LesEmojisDeSegoeUIEmojiSontDessinesEnCouleur) {
+  TFont f;
+  f.SetName(QStringLiteral("Segoe UI Emoji"));
+  f.SetSize(20);
+  QImage image(80, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    p.setFont(f.PoliceQt());
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, 80, 60), Qt::AlignCenter, QString::fromUtf8("\xF0\x9F\x98\x80"));
+  }
+  // A black pen leaves only greys; the colour emoji face brings yellow.
+  int jaunes = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c(image.pixel(x, y));
+      if (c.red() > 180 && c.green() > 120 && c.blue() < 100) ++jaunes;
+    }
+  EXPECT_GT(jaunes, 20);
 }
 
 TEST(Polices, MulDivArronditLaMoitieLoinDeZero) {
