@@ -220,6 +220,83 @@ TEST_F(QvSpellRichEdit, LaLongueurMaximaleRefuseLaFrappeEtBorneLeCollage) {
   }
 }
 
+TEST_F(QvSpellRichEdit, LeCompteurSuitLeMaximumEtLaMainDuProprietaire) {
+  TQvSpellRichEdit *e = Ajouter();
+  fiche_->Show();
+  struct Cas {
+    int maximum;
+    QString texte;
+    QString compteur;
+    TypeMemoFontColor couleur;
+  };
+  // A line break counts as one; red above nine tenths of the maximum.
+  const Cas cas[] = {{0, QStringLiteral("ab\r\ncd"), QStringLiteral("5"), mfcGrayed},
+                     {10, QStringLiteral("abcdefghi"), QStringLiteral("9/10"), mfcGrayed},
+                     {10, QStringLiteral("abcdefghij"), QStringLiteral("10/10"), mfcRed}};
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.compteur.toStdString());
+    e->SetMaxLength(c.maximum);
+    e->SetText(c.texte);
+    EXPECT_EQ(e->GetCompteur().FCaption, c.compteur);
+    EXPECT_EQ(e->GetCompteur().FCaptionClr, c.couleur);
+  }
+  e->OnCountChar = [](TComponent *, const QString &texte, TCountCharInfo &infos) {
+    infos.FCaption = QStringLiteral("%1 mots").arg(texte.split(u' ').size());
+    infos.FCaptionClr = mfcBlue;
+  };
+  e->SetText(QStringLiteral("deux mots"));
+  EXPECT_EQ(e->GetCompteur().FCaption, QStringLiteral("2 mots"));
+  EXPECT_EQ(e->GetCompteur().FCaptionClr, mfcBlue);
+}
+
+TEST_F(QvSpellRichEdit, LaHauteurSuitLesLignesBorneeParLeMaximumVisible) {
+  TQvSpellRichEdit *e = Ajouter();
+  e->SetAutoSize(true);
+  // Kept as given: trimming would take the last line end away.
+  e->SetAutoTrim(false);
+  fiche_->Show();
+  const int ligne = e->HauteurLigne(), barre = e->HauteurBarre();
+  struct Cas {
+    QString texte;
+    int maxVisibles;
+    int lignes;
+  };
+  // At least three lines; a last line end makes one more line.
+  const Cas cas[] = {{QStringLiteral("a"), 0, 3},
+                     {QStringLiteral("a\r\nb\r\nc\r\nd\r\ne"), 0, 5},
+                     {QStringLiteral("a\r\nb\r\nc\r\nd\r\n"), 0, 5},
+                     {QStringLiteral("a\r\nb\r\nc\r\nd\r\ne\r\nf"), 4, 4}};
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.texte.toStdString());
+    e->SetMaxVisibleLines(c.maxVisibles);
+    e->SetText(c.texte);
+    e->Perform(WM_TIMER, TQvSpellRichEdit::IdMinuterieHauteur, 0);
+    EXPECT_EQ(e->GetHeight(), c.lignes * ligne + 4 + barre);
+  }
+  e->SetCaption(QStringLiteral("Titre"));
+  e->Perform(WM_TIMER, TQvSpellRichEdit::IdMinuterieHauteur, 0);
+  EXPECT_EQ(e->GetHeight(), 4 * ligne + 4 + 2 * barre);
+}
+
+TEST_F(QvSpellRichEdit, LaBulleSeFermeApresTroisSecondesOuQuandLeCurseurBouge) {
+  TQvSpellRichEdit *e = Ajouter();
+  e->SetMaxLength(3);
+  fiche_->Show();
+  e->SetFocus();
+  auto top = [e] { e->Perform(WM_TIMER, TQvSpellRichEdit::IdMinuterieInfoBulle, 0); };
+  Taper(QStringLiteral("abcd"));
+  ASSERT_NE(e->GetInfoBulle(), nullptr);
+  for (int t = 100; t < TQvSpellRichEdit::DureeInfoBulle; t += 100) top();
+  EXPECT_NE(e->GetInfoBulle(), nullptr) << "2.9 s";
+  top();
+  EXPECT_EQ(e->GetInfoBulle(), nullptr) << "3 s";
+  Taper(QStringLiteral("d"));
+  ASSERT_NE(e->GetInfoBulle(), nullptr);
+  outils::Touche(fiche_.get(), Qt::Key_Left);
+  top();
+  EXPECT_EQ(e->GetInfoBulle(), nullptr) << "the caret moved";
+}
+
 TEST_F(QvSpellRichEdit, UnChampDeDeuxLignesNAffichePasDeBarreDEtat) {
   TQvSpellRichEdit *bas = Ajouter();
   bas->SetHeight(2 * bas->HauteurLigne() + 4);
