@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +23,6 @@
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
-#include "platform/crypto/BCrypt.h"
 #include "platform/systeme/MutexNomme.h"
 #include "platform/systeme/NotificationsDossier.h"
 
@@ -134,17 +134,12 @@ QString TPersistanceParametresApplicatif::NomFichierSauvegarde(const QString &AF
 
 QString TPersistanceParametresApplicatif::NomMutex(const QString &AFichier) {
   const QString complet = QDir::cleanPath(QFileInfo(AFichier).absoluteFilePath());
-  QByteArray texte = QLocale::system().toLower(complet).toUtf8();
-  uint8_t empreinte[16];
-  // The name only has to be the same in every process: the stand-in's one-call hash is enough,
-  // without the hashing layer of security/ that comes after this folder.
-  const NTSTATUS statut =
-      BCryptHash(BCRYPT_MD5_ALG_HANDLE, nullptr, 0, reinterpret_cast<PUCHAR>(texte.data()),
-                 static_cast<ULONG>(texte.size()), empreinte, sizeof empreinte);
-  if (statut != STATUS_SUCCESS) throw Exception(MessageStatutNt(statut));
+  const QByteArray texte = QLocale::system().toLower(complet).toUtf8();
+  // The name only has to be the same in every process. Qt's own MD5, not the system's crypto
+  // library: the settings are opened before the first window shows, and the library's first use
+  // reads its configuration and loads its providers, which nothing else needs that early.
   return QStringLiteral("Global\\") +
-         QString::fromLatin1(
-             QByteArray(reinterpret_cast<const char *>(empreinte), sizeof empreinte).toHex())
+         QString::fromLatin1(QCryptographicHash::hash(texte, QCryptographicHash::Md5).toHex())
              .toUpper();
 }
 

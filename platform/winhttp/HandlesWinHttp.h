@@ -63,9 +63,15 @@ struct THandle {
   // Notifications worked out and not yet delivered, in their order (under M). One thread at a
   // time delivers them and holds no lock while the caller's callback runs, so that a callback may
   // call into any handle (its own, another request's) from any thread without waiting on a
-  // delivery in progress; what it causes is delivered after it returns.
+  // delivery in progress; what it causes on its own thread is delivered after it returns. While
+  // the callback of the last one queued runs, another thread may deliver what comes next (the
+  // outcome of a call that the callback's news let the caller make), rather than leave it to a
+  // thread that the caller's wake-up may just have put off the processor.
   std::deque<TNotification> ALivrer;
   bool EnLivraison = false;
+  // Callbacks of this handle running now: the closing notification waits until none does, so
+  // that nothing runs on the caller's context once it had its last one.
+  int RappelsEnCours = 0;
 };
 
 struct TSession : THandle {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "platform/base/Frontiere.h"
 #include "platform/winhttp/MoteurWinHttp.h"
 
 namespace winhttp_interne {
@@ -13,20 +15,39 @@ void Enfiler(THandle &h, std::vector<TNotification> &&liste) {
   for (TNotification &n : liste) h.ALivrer.push_back(std::move(n));
 }
 
+namespace {
+// The handle whose callback this thread runs (the innermost one), if any.
+thread_local const THandle *GRappelEnCours = nullptr;
+}  // namespace
+
 void Livrer(THandle &h) {
   TVerrouUnique l(h.M);
-  if (h.EnLivraison) return;
+  // Another thread delivers; or this thread runs one of this handle's callbacks, whose delivery
+  // takes up what the callback caused once it returns (never from within it: a caller that reads
+  // again in each read's callback would nest one frame per piece of the body).
+  if (h.EnLivraison || GRappelEnCours == &h) return;
   h.EnLivraison = true;
+  bool tient = true;  // this thread holds the delivery
+  bool enRappel = false;
+  const THandle *const rappelPrecedent = GRappelEnCours;
   // A callback that throws leaves the queue to the next delivery.
   struct TFin {
     THandle &H;
     TVerrouUnique &L;
+    const bool &Tient, &EnRappel;
+    const THandle *Precedent;
     ~TFin() {
+      GRappelEnCours = Precedent;
       if (!L.Tient()) L.Verrouiller();
-      H.EnLivraison = false;
+      if (EnRappel) --H.RappelsEnCours;
+      if (Tient) H.EnLivraison = false;
     }
-  } fin{h, l};
+  } fin{h, l, tient, enRappel, rappelPrecedent};
   while (!h.ALivrer.empty()) {
+    // The closing notification is the last one the callback gets: a callback still running on
+    // another thread delivers it once it returns.
+    if (h.ALivrer.front().Statut == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING && h.RappelsEnCours > 0)
+      break;
     const TNotification n = std::move(h.ALivrer.front());
     h.ALivrer.pop_front();
     const WINHTTP_STATUS_CALLBACK cb = h.Callback;
@@ -38,12 +59,32 @@ void Livrer(THandle &h) {
       h.ALivrer.clear();
     }
     if (!cb || !(masque & n.Statut)) continue;
+    // Nothing queued behind it: what comes next may be delivered by another thread while this
+    // callback runs. A caller woken by this very callback (on this processor, the woken thread
+    // runs first) then takes its outcomes at once, instead of waiting for this thread to come
+    // back and hand them over, one wake-up each.
+    if (h.ALivrer.empty() && n.Statut != WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
+      h.EnLivraison = false;
+      tient = false;
+    }
+    ++h.RappelsEnCours;
+    enRappel = true;
     l.Deverrouiller();
+    GRappelEnCours = &h;
     void *info = n.Pointeur ? n.Pointeur : const_cast<char *>(n.Info.constData());
     const DWORD lg = n.Pointeur ? n.Longueur : static_cast<DWORD>(n.Info.size());
     cb(static_cast<HINTERNET>(&h), ctx, n.Statut, n.Info.isEmpty() && !n.Pointeur ? nullptr : info,
        lg);
+    GRappelEnCours = rappelPrecedent;
     l.Verrouiller();
+    --h.RappelsEnCours;
+    enRappel = false;
+    if (!tient) {
+      // Another thread took the delivery up meanwhile: it delivers the rest.
+      if (h.EnLivraison) return;
+      h.EnLivraison = true;
+      tient = true;
+    }
   }
 }
 
@@ -208,6 +249,37 @@ void Avancer(const std::shared_ptr<TRequete> &r) {
     });
   }
   Livrer(*r);
+}
+
+namespace {
+thread_local TTourTransferts *GTourCourant = nullptr;
+}  // namespace
+
+TTourTransferts::TTourTransferts() : precedent_(GTourCourant) {
+  GTourCourant = this;
+}
+
+TTourTransferts::~TTourTransferts() {
+  if (!ouvert_) return;
+  for (const auto &r : Clore()) AppelSansException([&] { Avancer(r); });
+}
+
+std::vector<std::shared_ptr<TRequete>> TTourTransferts::Clore() {
+  if (ouvert_) {
+    ouvert_ = false;
+    GTourCourant = precedent_;
+  }
+  return std::exchange(aAvancer_, {});
+}
+
+void AvancerApresTour(const std::shared_ptr<TRequete> &r) {
+  TTourTransferts *tour = GTourCourant;
+  if (!tour) {
+    Avancer(r);
+    return;
+  }
+  auto &liste = tour->aAvancer_;
+  if (std::find(liste.begin(), liste.end(), r) == liste.end()) liste.push_back(r);
 }
 
 void Fermer(const std::shared_ptr<THandle> &h) {

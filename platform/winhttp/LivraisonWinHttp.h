@@ -24,6 +24,33 @@ void Livrer(THandle &h);
 // under no lock, on the worker thread or on the caller's thread.
 void Avancer(const std::shared_ptr<TRequete> &r);
 
+// One turn of an engine's transfers on this thread (libcurl's progress): the requests whose
+// callbacks ask for an advance meanwhile are advanced once, when the turn ends. An answer that
+// arrives whole within one turn (headers, body and end) then wakes the caller once: advanced at
+// each piece, it woke the caller at the first one, and the caller, finding the rest not there
+// yet, went back to sleep until the next. Turns on one thread nest; without one open, a
+// callback's advance is made at once.
+class TTourTransferts {
+ public:
+  TTourTransferts();
+  // Advances what Clore did not hand over (a turn left by an exception).
+  ~TTourTransferts();
+  TTourTransferts(const TTourTransferts &) = delete;
+  TTourTransferts &operator=(const TTourTransferts &) = delete;
+  // Ends the turn: the requests to advance now, in the order they first asked.
+  std::vector<std::shared_ptr<TRequete>> Clore();
+
+ private:
+  friend void AvancerApresTour(const std::shared_ptr<TRequete> &r);
+  TTourTransferts *precedent_;
+  bool ouvert_ = true;
+  std::vector<std::shared_ptr<TRequete>> aAvancer_;
+};
+
+// A callback's advance of its request: at the end of the turn open on this thread, else now.
+// Called under no lock.
+void AvancerApresTour(const std::shared_ptr<TRequete> &r);
+
 // Closes a handle: its last notification (HANDLE_CLOSING), none after it.
 void Fermer(const std::shared_ptr<THandle> &h);
 

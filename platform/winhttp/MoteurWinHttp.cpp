@@ -751,6 +751,8 @@ void TMoteur::Boucle() {
 }
 
 long TMoteur::Progresser() {
+  // What the callbacks learn during the progress is told once, after it.
+  TTourTransferts tour;
   int enCours = 0;
   if (const DWORD refus = ErreurAppelCurl(curl_multi_perform(multi_.get(), &enCours)))
     for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) Echouer(r, refus);
@@ -766,6 +768,16 @@ long TMoteur::Progresser() {
   }
   long prochain = 1000;
   Surveiller(prochain);
+  // A failure there ends the transfer, as it would have inside the callback that asked.
+  for (const auto &r : tour.Clore())
+    AppelSansException([&] { Avancer(r); },
+                       [&] {
+                         VELMO_VERIFIER_THREAD(r->Travailleur);
+                         if (r->DansMulti)
+                           Echouer(r, ErreurWinHttpEnCours());
+                         else
+                           TracerExceptionEnCours("rappel");
+                       });
   long delaiCurl = -1;
   if (curl_multi_timeout(multi_.get(), &delaiCurl) == CURLM_OK && delaiCurl >= 0)
     prochain = std::min(prochain, delaiCurl);

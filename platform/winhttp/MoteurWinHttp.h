@@ -19,6 +19,9 @@ namespace winhttp_interne {
 // Body bytes kept for the caller before the transfer is paused: large enough for throughput,
 // small enough that a caller that reads slowly does not make the process grow.
 constexpr qsizetype TamponReceptionMax = 4 * 1024 * 1024;
+// Body bytes held from which the caller is told at once, without waiting for the end of the
+// engine's turn: a large body is then read while the rest arrives.
+constexpr qsizetype LectureAuFilMin = 64 * 1024;
 // A request sent whole is announced (SENDREQUEST_COMPLETE) when the answer starts, or this long
 // after it was handed to the socket: a quick answer then wakes the caller once for both.
 constexpr auto DelaiAnnonceEnvoi = std::chrono::milliseconds(10);

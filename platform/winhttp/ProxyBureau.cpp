@@ -1,8 +1,10 @@
 #include "platform/winhttp/ProxyBureau.h"
 
+#include <dlfcn.h>
 #include <gio/gio.h>
 
 #include <memory>
+#include <type_traits>
 
 #include <QFile>
 #include <QMap>
@@ -53,47 +55,98 @@ QString ListeContournement(const QString &ATexte, QChar ASeparateur) {
 
 // ---- GNOME ---------------------------------------------------------------------------------
 
+// GIO loaded at its first use instead of at the program's start: linked as a needed library it
+// brings half a dozen others (GObject, GModule, libmount, libblkid, SELinux...), mapped and
+// relocated before main in every process, though the desktop's proxy settings are read only
+// with a first request's proxy. The functions are reached through the library's handle, never
+// defined here under their own names: Qt calls GLib's g_free itself, and a definition in the
+// program would stand in for it everywhere. A library that cannot be loaded reads as GNOME's
+// schema not being installed.
+struct TFonctionsGio {
+  decltype(&::g_settings_schema_source_get_default) SourceParDefaut = nullptr;
+  decltype(&::g_settings_schema_source_lookup) ChercherSchema = nullptr;
+  decltype(&::g_settings_schema_unref) LibererSchema = nullptr;
+  decltype(&::g_settings_new) NouveauxReglages = nullptr;
+  decltype(&::g_settings_get_string) LireChaine = nullptr;
+  decltype(&::g_settings_get_int) LireEntier = nullptr;
+  decltype(&::g_settings_get_strv) LireChaines = nullptr;
+  decltype(&::g_object_unref) LibererObjet = nullptr;
+  decltype(&::g_free) Liberer = nullptr;
+  decltype(&::g_strfreev) LibererChaines = nullptr;
+  bool Presentes = false;
+};
+
+// All or nothing; never unloaded (GIO keeps its types registered for the process's life).
+const TFonctionsGio &Gio() {
+  static const TFonctionsGio fonctions = [] {
+    TFonctionsGio f;
+    void *bibliotheque = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!bibliotheque) return f;
+    bool complet = true;
+    auto trouver = [&](auto &pointeur, const char *nom) {
+      pointeur =
+          reinterpret_cast<std::remove_reference_t<decltype(pointeur)>>(dlsym(bibliotheque, nom));
+      complet = complet && pointeur;
+    };
+    trouver(f.SourceParDefaut, "g_settings_schema_source_get_default");
+    trouver(f.ChercherSchema, "g_settings_schema_source_lookup");
+    trouver(f.LibererSchema, "g_settings_schema_unref");
+    trouver(f.NouveauxReglages, "g_settings_new");
+    trouver(f.LireChaine, "g_settings_get_string");
+    trouver(f.LireEntier, "g_settings_get_int");
+    trouver(f.LireChaines, "g_settings_get_strv");
+    trouver(f.LibererObjet, "g_object_unref");
+    trouver(f.Liberer, "g_free");
+    trouver(f.LibererChaines, "g_strfreev");
+    f.Presentes = complet;
+    return f;
+  }();
+  return fonctions;
+}
+
 struct TLibererGObject {
-  void operator()(gpointer p) const { g_object_unref(p); }
+  void operator()(gpointer p) const { Gio().LibererObjet(p); }
 };
 using PSettings = std::unique_ptr<GSettings, TLibererGObject>;
 
 bool SchemaInstalle(const char *AId) {
-  GSettingsSchemaSource *source = g_settings_schema_source_get_default();
+  const TFonctionsGio &gio = Gio();
+  if (!gio.Presentes) return false;
+  GSettingsSchemaSource *source = gio.SourceParDefaut();
   if (!source) return false;
-  GSettingsSchema *schema = g_settings_schema_source_lookup(source, AId, TRUE);
+  GSettingsSchema *schema = gio.ChercherSchema(source, AId, TRUE);
   if (!schema) return false;
-  g_settings_schema_unref(schema);
+  gio.LibererSchema(schema);
   return true;
 }
 
 QString Chaine(GSettings *AReglages, const char *ACle) {
-  gchar *v = g_settings_get_string(AReglages, ACle);
+  gchar *v = Gio().LireChaine(AReglages, ACle);
   const QString r = QString::fromUtf8(v ? v : "");
-  g_free(v);
+  Gio().Liberer(v);
   return r;
 }
 
 QString HoteGnome(const char *ASchema) {
   if (!SchemaInstalle(ASchema)) return {};
-  const PSettings s(g_settings_new(ASchema));
+  const PSettings s(Gio().NouveauxReglages(ASchema));
   const QString hote = Chaine(s.get(), "host").trimmed();
   if (hote.isEmpty()) return {};
-  const gint port = g_settings_get_int(s.get(), "port");
+  const gint port = Gio().LireEntier(s.get(), "port");
   return port > 0 ? hote + u':' + QString::number(port) : hote;
 }
 
 bool LireGnome(TReglages &AReglages) {
   if (!SchemaInstalle("org.gnome.system.proxy")) return false;
-  const PSettings s(g_settings_new("org.gnome.system.proxy"));
+  const PSettings s(Gio().NouveauxReglages("org.gnome.system.proxy"));
   const QString mode = Chaine(s.get(), "mode");
   if (mode == u"manual") {
     AReglages.Proxy = ListeProxies(HoteGnome("org.gnome.system.proxy.http"),
                                    HoteGnome("org.gnome.system.proxy.https"));
-    gchar **exceptions = g_settings_get_strv(s.get(), "ignore-hosts");
+    gchar **exceptions = Gio().LireChaines(s.get(), "ignore-hosts");
     QStringList r;
     for (gchar **e = exceptions; e && *e; ++e) r << QString::fromUtf8(*e);
-    g_strfreev(exceptions);
+    Gio().LibererChaines(exceptions);
     AReglages.Contournement = ListeContournement(r.join(u';'), u';');
     return true;
   }

@@ -81,13 +81,14 @@ size_t TraiterEntete(char *data, size_t taille, size_t n, void *p) {
   if (r->Statut < 300) return lg;
   // An answer that may end the sending of the body: what waits for it moves on.
   l.Deverrouiller();
-  if (auto s = Partager(r)) Avancer(s);
+  if (auto s = Partager(r)) AvancerApresTour(s);
   return lg;
 }
 
 size_t TraiterEcriture(char *data, size_t taille, size_t n, void *p) {
   TRequete *r = De(p);
   const size_t lg = taille * n;
+  bool lectureAuFil;
   {
     TVerrou l(r->M);
     if (r->Disponible >= TamponReceptionMax) {
@@ -98,8 +99,11 @@ size_t TraiterEcriture(char *data, size_t taille, size_t n, void *p) {
     r->Disponible += static_cast<qsizetype>(lg);
     r->EntetesPrets = true;
     r->DerniereActivite = Maintenant();
+    lectureAuFil = r->Disponible >= LectureAuFilMin;
   }
-  if (auto s = Partager(r)) Avancer(s);
+  // A large body is read while it arrives; a small answer is handed over once, at the turn's
+  // end, with its end.
+  if (auto s = Partager(r)) lectureAuFil ? Avancer(s) : AvancerApresTour(s);
   return lg;
 }
 
@@ -139,7 +143,7 @@ size_t TraiterLecture(char *dest, size_t taille, size_t n, void *p) {
     r->Consomme += static_cast<qint64>(copie);
     r->DerniereActivite = Maintenant();
   }
-  if (auto s = Partager(r)) Avancer(s);
+  if (auto s = Partager(r)) AvancerApresTour(s);
   return copie;
 }
 
@@ -238,7 +242,7 @@ int TraiterPrereq(void *p, char *ipDistante, char *, int, int) {
     Enfiler(*r, std::move(liste));
   }
   Livrer(*r);
-  if (auto s = Partager(r)) Avancer(s);
+  if (auto s = Partager(r)) AvancerApresTour(s);
   return CURL_PREREQFUNC_OK;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // Delivery of the status notifications: a callback may call into any handle while another
-// thread delivers that handle's notifications.
+// thread delivers that handle's notifications; a call made while the last callback runs is
+// served on its own thread, and the closing waits for that callback.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -182,4 +184,106 @@ TEST(LivraisonWinHttp, DeuxRequetesDontLesRappelsAppellentLAutreNeSeBloquentPas)
       EXPECT_EQ(c->Statuts.back(), WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING);
     }
   }
+}
+
+namespace {
+
+// A request's notifications with the thread of each, and a callback of data available that holds
+// its thread until the test lets it go.
+struct TRetenue {
+  std::mutex M;
+  std::condition_variable Cv;
+  std::vector<std::pair<DWORD, std::thread::id>> Statuts;
+  int EnCours = 0;               // callbacks of the request running now
+  int EnCoursALaFermeture = -1;  // the same, when the closing notification came
+  bool Retenir = false, Retenu = false, Relacher = false;
+
+  static void Rappel(HINTERNET, DWORD_PTR ctx, DWORD statut, void *, DWORD) {
+    auto &r = *reinterpret_cast<TRetenue *>(ctx);
+    std::unique_lock<std::mutex> l(r.M);
+    if (statut == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) r.EnCoursALaFermeture = r.EnCours;
+    ++r.EnCours;
+    r.Statuts.emplace_back(statut, std::this_thread::get_id());
+    r.Cv.notify_all();
+    if (statut == WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE && r.Retenir) {
+      r.Retenu = true;
+      r.Cv.notify_all();
+      (void)r.Cv.wait_for(l, DelaiMax, [&] { return r.Relacher; });
+    }
+    --r.EnCours;
+  }
+
+  // The thread that got the notification, or none yet.
+  std::thread::id Fil(DWORD statut) {
+    for (const auto &[s, fil] : Statuts)
+      if (s == statut) return fil;
+    return {};
+  }
+
+  bool Attendre(std::unique_lock<std::mutex> &l, DWORD statut) {
+    return Cv.wait_for(l, DelaiMax, [&] { return Fil(statut) != std::thread::id(); });
+  }
+};
+
+}  // namespace
+
+// The caller answers a callback at once, often before the thread that ran it gets the processor
+// back: its call is served on its own thread then, not left to that thread. Only the closing
+// notification waits for the callback still running, so that nothing runs on the caller's
+// context after it.
+TEST(LivraisonWinHttp, UnAppelPendantLeDernierRappelEstServiSurSonFilEtLaFermetureAttendCeRappel) {
+  testhttp::TServeurTest serveur;
+  serveur.Demarrer();
+  THandleAuto session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {},
+                                  {}, WINHTTP_FLAG_ASYNC));
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
+  HINTERNET requete = WinHttpOpenRequest(connexion, QStringLiteral("GET"), QStringLiteral("/texte"),
+                                         {}, {}, nullptr, 0);
+  ASSERT_NE(requete, nullptr);
+  TRetenue r;
+  DWORD_PTR ctx = reinterpret_cast<DWORD_PTR>(&r);
+  ASSERT_TRUE(WinHttpSetOption(requete, WINHTTP_OPTION_CONTEXT_VALUE, &ctx, sizeof ctx));
+  ASSERT_NE(WinHttpSetStatusCallback(requete, &TRetenue::Rappel,
+                                     WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS, 0),
+            WINHTTP_INVALID_STATUS_CALLBACK);
+  std::unique_lock<std::mutex> l(r.M);
+  l.unlock();
+  ASSERT_TRUE(WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0));
+  l.lock();
+  ASSERT_TRUE(r.Attendre(l, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE));
+  r.Retenir = true;
+  l.unlock();
+  ASSERT_TRUE(WinHttpReceiveResponse(requete, nullptr));
+  l.lock();
+  ASSERT_TRUE(r.Attendre(l, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE));
+  l.unlock();
+  // The data-available callback, the last one queued, holds its thread (this one's helper, or the
+  // layer's own when the body was not there yet).
+  std::thread aide([&] { EXPECT_TRUE(WinHttpQueryDataAvailable(requete, nullptr)); });
+  l.lock();
+  const bool retenu = r.Cv.wait_for(l, DelaiMax, [&] { return r.Retenu; });
+  l.unlock();
+  ASSERT_TRUE(retenu);
+
+  char tampon[64] = {};
+  EXPECT_TRUE(WinHttpReadData(requete, tampon, sizeof tampon, nullptr));
+  l.lock();
+  EXPECT_EQ(r.Fil(WINHTTP_CALLBACK_STATUS_READ_COMPLETE), std::this_thread::get_id())
+      << "the read was left to the thread whose callback still runs";
+  l.unlock();
+  EXPECT_EQ(QByteArray(tampon), QByteArray("Bonjour"));
+
+  EXPECT_TRUE(WinHttpCloseHandle(requete));
+  l.lock();
+  EXPECT_EQ(r.Fil(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING), std::thread::id())
+      << "the closing came while another callback of the request ran";
+  r.Relacher = true;
+  r.Cv.notify_all();
+  const bool ferme = r.Attendre(l, WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING);
+  l.unlock();
+  aide.join();
+  ASSERT_TRUE(ferme);
+  l.lock();
+  EXPECT_EQ(r.EnCoursALaFermeture, 0);
+  EXPECT_EQ(r.Statuts.back().first, WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING);
 }
