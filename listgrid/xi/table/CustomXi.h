@@ -29,6 +29,7 @@
 #include "listgrid/xi/index/DeclarationIndex.h"
 #include "listgrid/xi/journal/EnsembleTransactionnel.h"
 #include "listgrid/xi/table/HookXi.h"
+#include "listgrid/xi/table/TrousXi.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
@@ -173,7 +174,7 @@ class TCustomXi : public TObjetInterfacable {
   const TInfosTransaction *GetTransaction() const { return FTransaction; }
   int32_t GetNiveauxEnAttente() const { return FNiveauxEnAttente; }
   const TDescriptionArticlesXi &GetDescription() const { return FDescription; }
-  const TEnsemble_Transactionnel &GetTrous() const { return FTrous; }
+  const TTrousXi &GetTrous() const { return FTrous; }
   const TArticleXi_ *GetArticleVide() const { return FArticleVide; }
   // Bytes obtained by the article allocator.
   std::size_t OctetsArticles() const { return FAllocArticles->OctetsObtenus(); }
@@ -201,7 +202,7 @@ class TCustomXi : public TObjetInterfacable {
   std::vector<THookXi *> FHooks;
   TListeArticlesXi FArticles;
   TArticleXi_ *FArticleVide = nullptr;
-  TEnsemble_Transactionnel FTrous;  // number - base of the free numbers below the highest
+  TTrousXi FTrous;  // number - base of the free numbers below the highest
   std::unique_ptr<TInfosChamps> FInfosChamps;
   std::unique_ptr<TIndexCreation_> FIndexCreation;
   THookXi *FHookRefus = nullptr;
