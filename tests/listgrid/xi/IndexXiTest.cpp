@@ -10,8 +10,24 @@
 
 #include "listgrid/xi/index/IndexCreation.h"
 #include "listgrid/xi/tri/MergeSort.h"
+#include "serialisation/registres/InfosGlobales.h"
 #include "tests/listgrid/xi/EchecsAllocation.h"
 #include "tests/listgrid/xi/FicheIndexXi.h"
+
+// Integer keys of every width the index reads into its elements, with the values where a wrong
+// reading (sign, width, the complement of a descending key) would change the order.
+struct TFicheClesEntieres {
+  int32_t E = 0;
+  uint32_t C = 0;
+  int64_t L = 0;
+};
+RTTI_DECLARER_TYPE(TFicheClesEntieres);
+RTTI_DECRIRE_TYPE(TFicheClesEntieres, t) {
+  DecrireRecord<TFicheClesEntieres>(t, "TFicheClesEntieres")
+      .Champ("E", &TFicheClesEntieres::E)
+      .Champ("C", &TFicheClesEntieres::C)
+      .Champ("L", &TFicheClesEntieres::L);
+}
 
 namespace {
 
@@ -741,6 +757,41 @@ TEST(IndexXi, LIndexDeCreationPasseLesTrous) {
          c->ElementSuivant(rang, position, numero, marque))
       parcours.push_back(numero);
     ASSERT_EQ(parcours, vivants);
+  }
+}
+
+// ---- Integer keys.
+
+// The index orders integer keys from values it keeps beside the numbers: for every width, sign
+// and direction, the order is still the comparer's, ties by number.
+TEST(IndexXi, LesClesEntieresGardentLOrdreDuComparateur) {
+  EnregistrerInfosGlobales();  // the 64-bit integers' comparer
+  const std::vector<QStringList> criteres = {{"E"},       {"!E"},      {"C"},        {"!C"},
+                                             {"L"},       {"!L"},      {"E", "!L"},  {"!C", "E"}};
+  const int32_t entiers[] = {INT32_MIN, -70000, -1, 0, 1, 70000, INT32_MAX};
+  const uint32_t cardinaux[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+  const int64_t longs[] = {INT64_MIN, -(int64_t(1) << 40), -1, 0, int64_t(1) << 40, INT64_MAX};
+  for (const QStringList &champs : criteres) {
+    SCOPED_TRACE(champs.join(u',').toStdString());
+    TCustomXi xi(TArticle<TFicheClesEntieres>::Description());
+    TComparateurChamps modele;
+    modele.CreerDepuisChamps(champs, xi.GetInfosChamps());
+    TIndexComparaison_ *index = CreerIndexEssai(xi, champs, "", false);
+    std::mt19937 alea(11);
+    for (int i = 0; i < 300; ++i) {
+      TFicheClesEntieres f;
+      f.E = entiers[alea() % std::size(entiers)];
+      f.C = cardinaux[alea() % std::size(cardinaux)];
+      f.L = longs[alea() % std::size(longs)];
+      xi.AjouterArticle(&f);
+      // Half of them placed one by one, by a search, the rest by the sort of waiting articles.
+      if (i % 2) index->GetNombre();
+    }
+    std::vector<int32_t> attendu = xi.GetNumerosArticles();
+    std::stable_sort(attendu.begin(), attendu.end(), [&](int32_t a, int32_t b) {
+      return modele.ComparerArticles(xi.GetContenu(a), xi.GetContenu(b)) < 0;
+    });
+    EXPECT_EQ(index->GetNumeros(), attendu);
   }
 }
 
