@@ -51,6 +51,7 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi *AXi, std::unique_ptr<TFiltreIn
   };
   FChamps = FComparateur->GetChamps();
   FAvecCle = FComparateur->CleEntiere(FCle);
+  FCleSeule = FAvecCle && FComparateur->FNbChamps == 1;
   if (FSimple) FModeSimple = FDeclaration(nullptr);
   FXi = AXi;
   // Loading: every live article the declaration admits, sorted once.
@@ -76,9 +77,11 @@ const void *TIndexComparaison_::Contenu(uint32_t ANumero) const {
 int32_t TIndexComparaison_::Comparer(const TElement &A, const TElement &B) const {
   // The first key field read into the element decides most pairs without reading the records.
   if (A.Cle != B.Cle) return A.Cle < B.Cle ? -1 : 1;
-  // No shortcut for equal numbers: a changed article's new place is searched while the tree still
-  // holds it under its former content, which must then compare as any other article.
-  if (const int32_t r = FComparateur->ComparerArticles(A.Contenu, B.Contenu, 0)) return r;
+  // When that field is the whole key, equal values are equal keys. No shortcut for equal
+  // numbers: a changed article's new place is searched while the tree still holds it under its
+  // former content, which must then compare as any other article.
+  if (!FCleSeule)
+    if (const int32_t r = FComparateur->ComparerArticles(A.Contenu, B.Contenu, 0)) return r;
   if (A.Mode != B.Mode) return int32_t(A.Mode) - int32_t(B.Mode);
   return A.Numero < B.Numero ? -1 : (A.Numero > B.Numero ? 1 : 0);
 }

@@ -168,6 +168,7 @@ class TIndexComparaison_ : public TIndexXi {
   std::vector<TInfoChamp *> FChamps;
   TCleEntiere FCle;
   bool FAvecCle = false;
+  bool FCleSeule = false;  // the integer field is the only key field
   TDeclarationIndex FDeclaration;
   std::unique_ptr<TFiltreIndex> FFiltre;
   bool FSimple;

@@ -174,7 +174,8 @@ auto TCustomXi::Implicitement(bool AImplicite, F &&AChangement) {
 
 void TCustomXi::MaterialiserNiveau() {
   if (FNiveauxEnAttente == 0) return;
-  auto t = std::make_unique<TInfosTransaction>();
+  std::unique_ptr<TInfosTransaction> t =
+      FTransactionLibre ? std::move(FTransactionLibre) : std::make_unique<TInfosTransaction>();
   TSauvegardeXi &s = t->FSauvegarde;
   s.FTransaction = FTransaction;
   s.FDescription = FDescription;
@@ -252,7 +253,11 @@ void TCustomXi::ValiderTransaction() {
       a->FMarque = marques_xi::Valide;
     }
   }
-  std::unique_ptr<TInfosTransaction> fin(t);
+  struct TFinNiveau {
+    TCustomXi *Xi;
+    TInfosTransaction *T;
+    ~TFinNiveau() { Xi->RecyclerTransaction(T); }
+  } fin{this, t};
   FTransaction = englobante;
   FTrous.Commit();
   FArticles.Commit();
@@ -267,7 +272,11 @@ void TCustomXi::AnnulerTransaction() {
   }
   TInfosTransaction *t = FTransaction;
   if (!t) throw EInvalidOperation(QString(XiObj_RS_SansTransaction));
-  std::unique_ptr<TInfosTransaction> fin(t);
+  struct TFinNiveau {
+    TCustomXi *Xi;
+    TInfosTransaction *T;
+    ~TFinNiveau() { Xi->RecyclerTransaction(T); }
+  } fin{this, t};
   for (TArticleXi_ *b : t->FModifies) {
     TArticleXi_ *a = b->FOriginal;
     FDescription.FCopierContenu(Contenu(a), Contenu(b));
@@ -287,6 +296,20 @@ void TCustomXi::AnnulerTransaction() {
   FNumeroBase = s.FNumeroBase;
   for (std::size_t i = 0; i < FHooks.size() && i < s.FEtatsHooks.size(); ++i)
     FHooks[i]->AnnulerTransaction(s.FEtatsHooks[i].get());
+}
+
+void TCustomXi::RecyclerTransaction(TInfosTransaction *ATransaction) noexcept {
+  constexpr std::size_t Garde = 64;
+  std::unique_ptr<TInfosTransaction> t(ATransaction);
+  if (FTransactionLibre || t->FModifies.capacity() > Garde || t->FCrees.capacity() > Garde ||
+      t->FSupprimes.capacity() > Garde)
+    return;
+  t->FModifies.clear();
+  t->FCrees.clear();
+  t->FSupprimes.clear();
+  t->FSauvegarde.FEtatsHooks.clear();
+  t->FSauvegarde.FTransaction = nullptr;
+  FTransactionLibre = std::move(t);
 }
 
 void TCustomXi::LibererArticle(TArticleXi_ *AArticle, TInfosTransaction *ATransaction) {

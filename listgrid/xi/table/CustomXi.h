@@ -185,6 +185,9 @@ class TCustomXi : public TObjetInterfacable {
   void *Contenu(TArticleXi_ *AArticle) const { return FDescription.Contenu(AArticle); }
   // Turns the pending levels into one transaction; nothing changes when it raises.
   void MaterialiserNiveau();
+  // A finished level: the small ones are kept for the next level (a store with hooks opens one
+  // around every change), the others freed.
+  void RecyclerTransaction(TInfosTransaction *ATransaction) noexcept;
   // A deleted article: destroyed, or kept until the commit of the level it was not created in.
   void LibererArticle(TArticleXi_ *AArticle, TInfosTransaction *ATransaction);
   // Runs AChangement in an implicit level when it is not inside a transaction and AImplicite.
@@ -194,6 +197,7 @@ class TCustomXi : public TObjetInterfacable {
   TDescriptionArticlesXi FDescription;
   int32_t FNumeroBase = 0;
   TInfosTransaction *FTransaction = nullptr;
+  std::unique_ptr<TInfosTransaction> FTransactionLibre;  // a finished level, for the next one
   std::unique_ptr<TAllocateurArticlesXi> FAllocArticles;
   std::unique_ptr<TAllocateurBackups> FAllocBackups;
   std::unique_ptr<TAllocateurBufferTmp> FAllocTampons;
