@@ -36,11 +36,10 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi *AXi, std::unique_ptr<TFiltreIn
                                        TDeclarationIndex ADeclaration,
                                        std::unique_ptr<TComparateurChamps> AComparateur)
     : FComparateur(AComparateur.get()),
-      FListe(
-          BTreeSet::DegreStore,
-          [this](uint32_t a, uint32_t b) {
-            return Comparer(Element(Contenu(a), a), Element(Contenu(b), b));
-          }),
+      FListe(BTreeSet::DegreStore,
+             [this](uint32_t a, uint32_t b) {
+               return Comparer(Element(Contenu(a), a), Element(Contenu(b), b));
+             }),
       FATrier(BTreeSet::DegreStore),
       FDeclaration(ADeclaration),
       FFiltre(std::move(AFiltre)),

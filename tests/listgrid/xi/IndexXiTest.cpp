@@ -766,8 +766,8 @@ TEST(IndexXi, LIndexDeCreationPasseLesTrous) {
 // and direction, the order is still the comparer's, ties by number.
 TEST(IndexXi, LesClesEntieresGardentLOrdreDuComparateur) {
   EnregistrerInfosGlobales();  // the 64-bit integers' comparer
-  const std::vector<QStringList> criteres = {{"E"},       {"!E"},      {"C"},        {"!C"},
-                                             {"L"},       {"!L"},      {"E", "!L"},  {"!C", "E"}};
+  const std::vector<QStringList> criteres = {{"E"}, {"!E"}, {"C"},       {"!C"},
+                                             {"L"}, {"!L"}, {"E", "!L"}, {"!C", "E"}};
   const int32_t entiers[] = {INT32_MIN, -70000, -1, 0, 1, 70000, INT32_MAX};
   const uint32_t cardinaux[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
   const int64_t longs[] = {INT64_MIN, -(int64_t(1) << 40), -1, 0, int64_t(1) << 40, INT64_MAX};
