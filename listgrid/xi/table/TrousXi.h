@@ -20,6 +20,7 @@ class TTrousXi : public BTreeSet {
   int32_t NombreAvant(uint32_t AVal) const;
   // How many free numbers come before the article of rank ARang (from 1): the i-th one (from 0)
   // does when it is at most ARang + i, and since that difference never decreases along the
-  // set, those are a prefix. Up to ALimiteLineaire of them are scanned, more are bisected.
+  // set, those are a prefix. Up to ALimiteLineaire of them are scanned; with more, one descent
+  // of the tree finds where the prefix ends.
   int32_t NombreAvantRang(int32_t ARang, int32_t ALimiteLineaire) const;
 };

@@ -721,6 +721,34 @@ TEST(IndexXi, UnParcoursSuitSonArticleDeplaceEtSArreteQuandIlSort) {
 
 // ---- The creation-order index.
 
+// Thousands of holes, deleted in a random order one by one and by batches: the holes fill a tree
+// of several levels, which both the store's ranks and the creation order go down.
+TEST(IndexXi, LesRangsTraversentDesMilliersDeTrous) {
+  TXiIndexEssai xi;
+  std::vector<int32_t> numeros;
+  for (int i = 0; i < 5000; ++i) numeros.push_back(xi.Ajouter(FicheA(i % 7)));
+  std::mt19937 alea(9);
+  std::shuffle(numeros.begin(), numeros.end(), alea);
+  numeros.resize(3000);
+  for (std::size_t i = 0; i < numeros.size();) {
+    const std::size_t n = std::min<std::size_t>(1 + alea() % 3, numeros.size() - i);
+    ASSERT_TRUE(xi.SupprimerArticles(
+        {numeros.begin() + std::ptrdiff_t(i), numeros.begin() + std::ptrdiff_t(i + n)}));
+    i += n;
+  }
+  ASSERT_GT(xi.GetTrous().Count(), 2000);
+  const std::vector<int32_t> vivants = xi.GetNumerosArticles();
+  ASSERT_EQ(vivants.size(), 2000u);
+  TIndexXi *creation = xi.IndexCreation();
+  for (std::size_t r = 0; r < vivants.size(); ++r) {
+    ASSERT_EQ(xi.NumeroDuRang(int32_t(r + 1)), vivants[r]);
+    ASSERT_EQ(creation->NumeroDuRang(int32_t(r + 1)), vivants[r]);
+    ASSERT_EQ(creation->RangDuNumero(vivants[r]), int32_t(r + 1));
+  }
+  // The lowest hole is the next number.
+  EXPECT_EQ(xi.ProchainNumero(), *std::min_element(numeros.begin(), numeros.end()));
+}
+
 TEST(IndexXi, LIndexDeCreationPasseLesTrous) {
   TXiIndexEssai xi;
   std::vector<int32_t> numeros;
