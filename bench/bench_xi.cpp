@@ -85,6 +85,7 @@ void BM_Xi_AjoutsLecturesSuppressions(benchmark::State &state) {
   std::vector<int32_t> un(1);
   TRecord32 lu{};
   double octets = 0;
+  Ordre();  // built before the clock runs, as for the other containers
   for (auto _ : state) {
     auto xi = std::make_unique<TCustomXi>(TArticle<TRecord32>::Description());
     for (int i = 0; i < Nombre; ++i) {

@@ -109,3 +109,20 @@ QString TComparateurChamps::ToString() const {
   for (const auto &c : FComparateurs) textes.append(c.ToString());
   return QLatin1Char('[') + textes.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
+
+bool TComparateurChamps::CleEntiere(TCleEntiere &ACle) const {
+  if (FNbChamps <= 0 || FComparateurs.empty()) return false;
+  const TypeComparateur &c = FComparateurs.front();
+  const TypeFoncComparaisonNonType f = c.Fonction();
+  if (f == &TBaseComparer::ComparerInteger)
+    ACle.FGenre = TCleEntiere::Entier32;
+  else if (f == &TBaseComparer::ComparerCardinal)
+    ACle.FGenre = TCleEntiere::Cardinal32;
+  else if (f == &TBaseComparer::ComparerInt64)
+    ACle.FGenre = TCleEntiere::Entier64;
+  else
+    return false;
+  ACle.FOffset = c.FOffset;
+  ACle.FInverse = c.FInverse;
+  return true;
+}

@@ -2,6 +2,7 @@
 // it: "nom" ascending, "!nom" descending, "nom^" a text compared without case and accents.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <QString>
@@ -30,9 +31,36 @@ struct TypeComparateur {
   QString ToString() const;
   // FComparateur's function when it only wraps one (the comparers of the basic types).
   void FixerComparateur(ComPtr<IComparateurNonType> AComparateur);
+  TypeFoncComparaisonNonType Fonction() const { return fonction_; }
 
  private:
   TypeFoncComparaisonNonType fonction_ = nullptr;
+};
+
+// A record's integer field read as a number that orders as its criterion does (a descending
+// criterion reads the complement), so that a sort can compare most records on numbers it holds.
+struct TCleEntiere {
+  enum TGenre : uint8_t { Entier32, Cardinal32, Entier64 };
+  std::size_t FOffset = 0;
+  TGenre FGenre = Entier32;
+  bool FInverse = false;
+
+  int64_t Lire(const void *ARecord) const {
+    const unsigned char *p = static_cast<const unsigned char *>(ARecord) + FOffset;
+    int64_t v;
+    if (FGenre == Entier64) {
+      std::memcpy(&v, p, sizeof v);
+    } else if (FGenre == Entier32) {
+      int32_t x;
+      std::memcpy(&x, p, sizeof x);
+      v = x;
+    } else {
+      uint32_t x;
+      std::memcpy(&x, p, sizeof x);
+      v = x;
+    }
+    return FInverse ? ~v : v;
+  }
 };
 
 class TComparateurChamps {
@@ -52,6 +80,10 @@ class TComparateurChamps {
         return r;
     return 0;
   }
+
+  // The first criterion as an integer key when its comparer is the plain comparison of a 32- or
+  // 64-bit integer field; False otherwise (a text, a registered comparer of its own, no criterion).
+  bool CleEntiere(TCleEntiere &ACle) const;
 
   std::vector<TInfoChamp *> GetChamps() const;
   QString ToString() const;

@@ -36,11 +36,10 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi *AXi, std::unique_ptr<TFiltreIn
                                        TDeclarationIndex ADeclaration,
                                        std::unique_ptr<TComparateurChamps> AComparateur)
     : FComparateur(AComparateur.get()),
-      FListe(
-          BTreeSet::DegreStore,
-          [this](uint32_t a, uint32_t b) {
-            return Comparer({Contenu(a), a, Mode(Contenu(a))}, {Contenu(b), b, Mode(Contenu(b))});
-          }),
+      FListe(BTreeSet::DegreStore,
+             [this](uint32_t a, uint32_t b) {
+               return Comparer(Element(Contenu(a), a), Element(Contenu(b), b));
+             }),
       FATrier(BTreeSet::DegreStore),
       FDeclaration(ADeclaration),
       FFiltre(std::move(AFiltre)),
@@ -50,6 +49,8 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi *AXi, std::unique_ptr<TFiltreIn
     return c->ComparerArticles(a, b, n);
   };
   FChamps = FComparateur->GetChamps();
+  FAvecCle = FComparateur->CleEntiere(FCle);
+  FCleSeule = FAvecCle && FComparateur->FNbChamps == 1;
   if (FSimple) FModeSimple = FDeclaration(nullptr);
   FXi = AXi;
   // Loading: every live article the declaration admits, sorted once.
@@ -58,7 +59,7 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi *AXi, std::unique_ptr<TFiltreIn
   for (int32_t n : AXi->GetNumerosArticles()) {
     const void *c = AXi->GetContenu(n);
     const TypeModeIndexation m = Mode(c);
-    if (Admis(m)) elements.push_back({c, uint32_t(n), m});
+    if (Admis(m)) elements.push_back(Element(c, uint32_t(n), m));
   }
   std::size_t inseres = 0;
   Inserer(elements, inseres);
@@ -73,9 +74,13 @@ const void *TIndexComparaison_::Contenu(uint32_t ANumero) const {
 }
 
 int32_t TIndexComparaison_::Comparer(const TElement &A, const TElement &B) const {
-  // No shortcut for equal numbers: a changed article's new place is searched while the tree still
-  // holds it under its former content, which must then compare as any other article.
-  if (const int32_t r = FComparateur->ComparerArticles(A.Contenu, B.Contenu, 0)) return r;
+  // The first key field read into the element decides most pairs without reading the records.
+  if (A.Cle != B.Cle) return A.Cle < B.Cle ? -1 : 1;
+  // When that field is the whole key, equal values are equal keys. No shortcut for equal
+  // numbers: a changed article's new place is searched while the tree still holds it under its
+  // former content, which must then compare as any other article.
+  if (!FCleSeule)
+    if (const int32_t r = FComparateur->ComparerArticles(A.Contenu, B.Contenu, 0)) return r;
   if (A.Mode != B.Mode) return int32_t(A.Mode) - int32_t(B.Mode);
   return A.Numero < B.Numero ? -1 : (A.Numero > B.Numero ? 1 : 0);
 }
@@ -83,7 +88,7 @@ int32_t TIndexComparaison_::Comparer(const TElement &A, const TElement &B) const
 LeafNodeRef TIndexComparaison_::Chercher(const TElement &AElement) const {
   auto chercheur = [&](uint32_t k) {
     const void *c = Contenu(k);
-    return Comparer({c, k, Mode(c)}, AElement);
+    return Comparer(Element(c, k), AElement);
   };
   return FListe.Root()->FindRefAvec(
       [&](const Node &n, int32_t &i) { return n.SearchAvec(chercheur, i); });
@@ -138,7 +143,7 @@ void TIndexComparaison_::PlacerEnAttente() {
   for (uint32_t n : FATrier.GetItems()) {
     const void *c = Contenu(n);
     const TypeModeIndexation m = Mode(c);
-    if (Admis(m)) elements.push_back({c, n, m});
+    if (Admis(m)) elements.push_back(Element(c, n, m));
   }
   std::size_t inseres = 0;
   try {
@@ -203,7 +208,7 @@ int32_t TIndexComparaison_::RangCherche(int32_t ANumero) {
   const TypeModeIndexation m = Mode(c);
   if (!Admis(m)) return 0;
   ++FNbRecherchesRang;
-  const LeafNodeRef r = Chercher({c, uint32_t(ANumero), m});
+  const LeafNodeRef r = Chercher(Element(c, uint32_t(ANumero), m));
   if (!r.found) return 0;
   FCachePosition = r;
   FCacheNumero = ANumero;
@@ -251,7 +256,7 @@ bool TIndexComparaison_::AccepterAjout(int32_t ANumero, const void *AContenu) {
   FModeCourant = Mode(AContenu);
   if (FModeCourant != modeUnique) return true;
   Placer();
-  const LeafNodeRef place = Chercher({AContenu, uint32_t(ANumero), modeUnique});
+  const LeafNodeRef place = Chercher(Element(AContenu, uint32_t(ANumero), modeUnique));
   if (DoublonAutour(place, AContenu, modeUnique, uint32_t(ANumero))) return false;
   FPlacePreparee = place;
   FNumeroPrepare = ANumero;
@@ -267,7 +272,7 @@ void TIndexComparaison_::ApresAjout(int32_t ANumero) {
       } else {
         Placer();
         const void *c = Contenu(uint32_t(ANumero));
-        FListe.InsertAt(Chercher({c, uint32_t(ANumero), modeUnique}), uint32_t(ANumero));
+        FListe.InsertAt(Chercher(Element(c, uint32_t(ANumero), modeUnique)), uint32_t(ANumero));
       }
       FNumeroPrepare = 0;
       VerifierSiOption();
@@ -300,10 +305,10 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
     FEtatModification = emDansListe;
     // The article a list has just asked the rank of needs no search.
     const bool enCache = FCacheNumero == ANumero && FCacheChangements == FListe.FNbChangements;
-    FRangAvant = enCache ? FCacheRang : RangDansListe({AAncienContenu, n, ancien});
+    FRangAvant = enCache ? FCacheRang : RangDansListe(Element(AAncienContenu, n, ancien));
   }
   if (FModeCourant == modeUnique) {
-    const LeafNodeRef place = Chercher({ANouveauContenu, n, modeUnique});
+    const LeafNodeRef place = Chercher(Element(ANouveauContenu, n, modeUnique));
     if (DoublonAutour(place, ANouveauContenu, modeUnique, n)) {
       FEtatModification = emRien;
       return false;
@@ -457,7 +462,7 @@ std::vector<int32_t> TIndexComparaison_::TrierSelonIndex(const std::vector<int32
     const void *c = n > 0 ? FXi->GetContenu(n) : nullptr;
     if (!c) continue;
     const TypeModeIndexation m = Mode(c);
-    if (Admis(m)) elements.push_back({c, uint32_t(n), m});
+    if (Admis(m)) elements.push_back(Element(c, uint32_t(n), m));
   }
   TMergeSort<TElement>::Sort(
       std::span<TElement>(elements),

@@ -122,7 +122,16 @@ class TIndexComparaison_ : public TIndexXi {
     const void *Contenu;
     uint32_t Numero;
     TypeModeIndexation Mode;
+    // The first key field when it is a plain integer (0 otherwise): the order of its values is
+    // the comparer's, so only equal ones need the records.
+    int64_t Cle = 0;
   };
+  TElement Element(const void *AContenu, uint32_t ANumero, TypeModeIndexation AMode) const {
+    return {AContenu, ANumero, AMode, FAvecCle ? FCle.Lire(AContenu) : 0};
+  }
+  TElement Element(const void *AContenu, uint32_t ANumero) const {
+    return Element(AContenu, ANumero, Mode(AContenu));
+  }
 
   const void *Contenu(uint32_t ANumero) const;
   TypeModeIndexation Mode(const void *AContenu) const {
@@ -157,6 +166,9 @@ class TIndexComparaison_ : public TIndexXi {
   TListeTrieeParNumeros FListe;
   BTreeSet FATrier;
   std::vector<TInfoChamp *> FChamps;
+  TCleEntiere FCle;
+  bool FAvecCle = false;
+  bool FCleSeule = false;  // the integer field is the only key field
   TDeclarationIndex FDeclaration;
   std::unique_ptr<TFiltreIndex> FFiltre;
   bool FSimple;

@@ -28,6 +28,7 @@ class TCollection_Transactionnelle {
   virtual ~TCollection_Transactionnelle() {
     std::free(FItems);
     delete FJournal;
+    delete FJournalLibre;
   }
   TCollection_Transactionnelle(const TCollection_Transactionnelle &) = delete;
   TCollection_Transactionnelle &operator=(const TCollection_Transactionnelle &) = delete;
@@ -117,13 +118,16 @@ class TCollection_Transactionnelle {
       FJournal->InitNewTrans();
       return;
     }
-    auto *j = new TJournalRollbackCollection(int32_t(sizeof(TypeDonneesRollback)));
+    TJournalRollbackCollection *j =
+        FJournalLibre ? FJournalLibre
+                      : new TJournalRollbackCollection(int32_t(sizeof(TypeDonneesRollback)));
     try {
       j->InitNewTrans();
     } catch (...) {
-      delete j;
+      if (j != FJournalLibre) delete j;
       throw;
     }
+    if (j == FJournalLibre) FJournalLibre = nullptr;
     FJournal = j;
   }
 
@@ -131,8 +135,9 @@ class TCollection_Transactionnelle {
   void Commit() {
     if (!FJournal) xi_detail::SansTransaction();
     if (FJournal->FNbTrans == 1) {
-      delete FJournal;
+      TJournalRollbackCollection *j = FJournal;
       FJournal = nullptr;
+      FinirJournal(j);
       return;
     }
     TTransaction *t = FJournal->FTransactionCourante;
@@ -172,7 +177,7 @@ class TCollection_Transactionnelle {
       j->ReleaseOp(op);
     }
     if (j->FNbTrans == 1) {
-      delete j;
+      FinirJournal(j);
       return;
     }
     j->FOp = t->PrevOp;
@@ -229,10 +234,22 @@ class TCollection_Transactionnelle {
     FCapacity = capacite;
   }
 
+  // Ends the journal of an outermost level that has been committed or rolled back: a small one is
+  // kept, emptied, for the next level (a store opens one around many single changes).
+  void FinirJournal(TJournalRollbackCollection *AJournal) noexcept {
+    if (FJournalLibre || AJournal->OctetsObtenus() > TJournalRollback::OctetsJournalGarde) {
+      delete AJournal;
+      return;
+    }
+    AJournal->Reinitialiser();
+    FJournalLibre = AJournal;
+  }
+
   int32_t FCount = 0;
   int32_t FCapacity = 0;
   T *FItems = nullptr;
   TJournalRollbackCollection *FJournal = nullptr;
+  TJournalRollbackCollection *FJournalLibre = nullptr;
 };
 
 using TCollection_Transactionnelle_Cardinal = TCollection_Transactionnelle<uint32_t>;

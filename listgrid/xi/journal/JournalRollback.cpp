@@ -22,10 +22,14 @@ TJournalRollback::TJournalRollback(int32_t ATailleMaxAuxData)
 
 TJournalRollback::~TJournalRollback() {
   while (FTransactionCourante) CloseTrans();
+  delete FTransactionLibre;
 }
 
 void TJournalRollback::InitNewTrans() {
-  auto *t = new TTransaction;
+  // The level closed last is reused: a store opens one around many single changes.
+  TTransaction *t = FTransactionLibre ? FTransactionLibre : new TTransaction;
+  FTransactionLibre = nullptr;
+  *t = TTransaction{};
   t->Next = FTransactionCourante;
   t->PrevOp = FOp;
   FTransactionCourante = t;
@@ -43,8 +47,20 @@ void TJournalRollback::CloseTrans() {
   if (!t) return;
   if (t->FullBackup) ReleaseBackup(t->FullBackup);
   FTransactionCourante = t->Next;
-  delete t;
+  if (FTransactionLibre)
+    delete t;
+  else
+    FTransactionLibre = t;
   --FNbTrans;
+}
+
+void TJournalRollback::Reinitialiser() {
+  while (FTransactionCourante) CloseTrans();
+  while (TypeOpRollback *op = FOp) {
+    FOp = op->Next;
+    if (op->Genre == opRestore) ReleaseBackup(op);
+    ReleaseOp(op);
+  }
 }
 
 void TJournalRollback::ReleaseOpsAfterBackup() {

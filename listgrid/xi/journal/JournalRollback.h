@@ -73,12 +73,20 @@ class TJournalRollback : public TAllocateurParBloc {
   void ReleaseOp(TypeOpRollback *AOp) { Liberer(AOp); }
   // Releases a backup operation's data through the journal's freeing method.
   bool ReleaseBackup(TypeOpRollback *AOp);
+  // Closes every level and releases every operation and the backups still held, keeping the
+  // blocks: the journal is then as new, ready for the next outermost level.
+  void Reinitialiser();
+  // A journal of at most this many bytes is kept for the next level rather than freed.
+  static constexpr std::size_t OctetsJournalGarde = 4096;
 
   int32_t FNbBackups = 0;
   TypeOpRollback *FOp = nullptr;
   TTransaction *FTransactionCourante = nullptr;
   int32_t FNbTrans = 0;
   TypeLiberationBackup FBackupMemFree;
+
+ private:
+  TTransaction *FTransactionLibre = nullptr;  // the level closed last, for the next one
 };
 
 class TJournalRollbackCollection : public TJournalRollback {

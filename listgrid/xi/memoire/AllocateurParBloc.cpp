@@ -1,5 +1,6 @@
 #include "listgrid/xi/memoire/AllocateurParBloc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -53,7 +54,10 @@ void TAllocateurParBloc::NouveauBloc() {
   octetsObtenus_ += octets;
   FAddrElementLibre = static_cast<std::byte *>(bloc->Adresse);
   FNbElemsAvantNouvelleAlloc = n;
-  FNbElementsProchaineAlloc = n + n / 2 + 1;
+  // Growth stops at blocks of OctetsBlocMax: the part of the last block not yet handed out is
+  // then a small share of what a large store holds, where it would be up to a third of it.
+  const int32_t plafond = std::max(n, int32_t(OctetsBlocMax / std::size_t(FTailleBloc)));
+  FNbElementsProchaineAlloc = std::min(n + n / 2 + 1, plafond);
   // Never handed out yet: nobody may read it.
   ASAN_POISON_MEMORY_REGION(bloc->Adresse, std::size_t(FTailleBloc) * std::size_t(n));
 }

@@ -19,6 +19,8 @@ class TAllocateurParBloc {
  public:
   // Every element starts on this boundary, so that any record may live in one.
   static constexpr int32_t AlignementElement = alignof(std::max_align_t);
+  // Blocks grow by half plus one element up to about this size, then keep it.
+  static constexpr std::size_t OctetsBlocMax = std::size_t(1) << 20;
 
   // Nothing is obtained before the first allocation.
   TAllocateurParBloc(int32_t ATailleBloc, int32_t ANbElementsPremierBloc);

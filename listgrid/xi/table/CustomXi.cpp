@@ -149,24 +149,13 @@ TArticleXi_ *TCustomXi::Article(int32_t ANumero) const {
 
 int32_t TCustomXi::NumeroDuRang(int32_t ARang) const {
   if (ARang <= 0 || ARang > FNbArticles) return 0;
-  const int32_t nbTrous = FTrous.Count();
-  if (nbTrous == 0) return FNumeroBase + ARang;
-  // Holes h0 < h1 < ...: the k-th one lies before rank r when h(k) - k <= r, a growing key.
-  const uint32_t *trous = FTrous.begin();
-  int32_t lo = 0, hi = nbTrous;
-  while (lo < hi) {
-    const int32_t mid = (lo + hi) / 2;
-    if (int64_t(trous[mid]) - mid <= ARang)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return FNumeroBase + ARang + lo;
+  if (FTrous.IsEmpty()) return FNumeroBase + ARang;
+  return FNumeroBase + ARang + FTrous.NombreAvantRang(ARang, TIndexCreation_::TrousParcourus);
 }
 
 int32_t TCustomXi::ProchainNumero() const {
-  if (FTrous.Count() == 0) return FNumeroBase + FNbArticles + 1;
-  return FNumeroBase + int32_t(FTrous.GetVal(0));
+  if (FTrous.IsEmpty()) return FNumeroBase + FNbArticles + 1;
+  return FNumeroBase + int32_t(FTrous.Premier());
 }
 
 template <class F>
@@ -185,7 +174,8 @@ auto TCustomXi::Implicitement(bool AImplicite, F &&AChangement) {
 
 void TCustomXi::MaterialiserNiveau() {
   if (FNiveauxEnAttente == 0) return;
-  auto t = std::make_unique<TInfosTransaction>();
+  std::unique_ptr<TInfosTransaction> t =
+      FTransactionLibre ? std::move(FTransactionLibre) : std::make_unique<TInfosTransaction>();
   TSauvegardeXi &s = t->FSauvegarde;
   s.FTransaction = FTransaction;
   s.FDescription = FDescription;
@@ -263,7 +253,11 @@ void TCustomXi::ValiderTransaction() {
       a->FMarque = marques_xi::Valide;
     }
   }
-  std::unique_ptr<TInfosTransaction> fin(t);
+  struct TFinNiveau {
+    TCustomXi *Xi;
+    TInfosTransaction *T;
+    ~TFinNiveau() { Xi->RecyclerTransaction(T); }
+  } fin{this, t};
   FTransaction = englobante;
   FTrous.Commit();
   FArticles.Commit();
@@ -278,7 +272,11 @@ void TCustomXi::AnnulerTransaction() {
   }
   TInfosTransaction *t = FTransaction;
   if (!t) throw EInvalidOperation(QString(XiObj_RS_SansTransaction));
-  std::unique_ptr<TInfosTransaction> fin(t);
+  struct TFinNiveau {
+    TCustomXi *Xi;
+    TInfosTransaction *T;
+    ~TFinNiveau() { Xi->RecyclerTransaction(T); }
+  } fin{this, t};
   for (TArticleXi_ *b : t->FModifies) {
     TArticleXi_ *a = b->FOriginal;
     FDescription.FCopierContenu(Contenu(a), Contenu(b));
@@ -298,6 +296,20 @@ void TCustomXi::AnnulerTransaction() {
   FNumeroBase = s.FNumeroBase;
   for (std::size_t i = 0; i < FHooks.size() && i < s.FEtatsHooks.size(); ++i)
     FHooks[i]->AnnulerTransaction(s.FEtatsHooks[i].get());
+}
+
+void TCustomXi::RecyclerTransaction(TInfosTransaction *ATransaction) noexcept {
+  constexpr std::size_t Garde = 64;
+  std::unique_ptr<TInfosTransaction> t(ATransaction);
+  if (FTransactionLibre || t->FModifies.capacity() > Garde || t->FCrees.capacity() > Garde ||
+      t->FSupprimes.capacity() > Garde)
+    return;
+  t->FModifies.clear();
+  t->FCrees.clear();
+  t->FSupprimes.clear();
+  t->FSauvegarde.FEtatsHooks.clear();
+  t->FSauvegarde.FTransaction = nullptr;
+  FTransactionLibre = std::move(t);
 }
 
 void TCustomXi::LibererArticle(TArticleXi_ *AArticle, TInfosTransaction *ATransaction) {
@@ -340,7 +352,7 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
     a->FMarque = t ? t->FMarque + 1 : marques_xi::HorsTransaction;
     // From here on, inside a transaction the level destroys the article when it is rolled back.
     if (t) t->FCrees.push_back(a);
-    if (FTrous.Count() > 0) FTrous.Delete(0);
+    if (!FTrous.IsEmpty()) FTrous.DeleteNth(1);
     if (slot < FArticles.Count())
       FArticles.RemplacerArticle(slot, a);
     else
@@ -425,7 +437,10 @@ bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
     return false;
   }
   if (ANumeros.empty()) return true;
-  return Implicitement(!FHooks.empty(), [&]() -> bool {
+  // A hole may need a node of the holes' tree: deleting one article outside transactions adds its
+  // hole before anything else changes, but the articles deleted before a failing one could not be
+  // given back, so several run in an implicit level.
+  return Implicitement(!FHooks.empty() || ANumeros.size() > 1, [&]() -> bool {
     // A refused deletion is answered False (with the hook that refused), never as done.
     for (THookXi *h : FHooks) {
       if (!h->AccepterSuppression(ANumeros)) {
@@ -435,10 +450,7 @@ bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
     }
     MaterialiserNiveau();
     TInfosTransaction *t = FTransaction;
-    if (t)
-      Prevoir(t->FSupprimes, ANumeros.size());
-    else
-      FTrous.Reserver(FTrous.Count() + int32_t(ANumeros.size()));
+    if (t) Prevoir(t->FSupprimes, ANumeros.size());
     for (THookXi *h : FHooks) h->AvantSuppression(ANumeros);
     int32_t vivants = FNbArticles;
     for (int32_t numero : ANumeros) {
@@ -450,8 +462,8 @@ bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
         // The highest article goes: the holes above the one before it are no longer holes.
         int32_t precedent = slot - 1;
         while (precedent >= 0 && !FArticles.begin()[precedent]) --precedent;
-        while (FTrous.Count() > 0 && FTrous.GetVal(FTrous.Count() - 1) > uint32_t(precedent + 1))
-          FTrous.Delete(FTrous.Count() - 1);
+        while (!FTrous.IsEmpty() && FTrous.Dernier() > uint32_t(precedent + 1))
+          FTrous.DeleteNth(FTrous.Count());
       }
       TArticleXi_ *a = FArticles.RemplacerArticle(slot, nullptr);
       LibererArticle(a, t);
@@ -484,8 +496,9 @@ void TCustomXi::Vider() {
       }
       t->FCrees.clear();
     } else {
-      FAllocArticles->Clear();
+      // The holes first: their new root is the one thing here that can fail.
       FTrous.Clear();
+      FAllocArticles->Clear();
       FArticles.Clear();
     }
     FNbArticles = 0;

@@ -29,6 +29,7 @@
 #include "listgrid/xi/index/DeclarationIndex.h"
 #include "listgrid/xi/journal/EnsembleTransactionnel.h"
 #include "listgrid/xi/table/HookXi.h"
+#include "listgrid/xi/table/TrousXi.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
@@ -173,7 +174,7 @@ class TCustomXi : public TObjetInterfacable {
   const TInfosTransaction *GetTransaction() const { return FTransaction; }
   int32_t GetNiveauxEnAttente() const { return FNiveauxEnAttente; }
   const TDescriptionArticlesXi &GetDescription() const { return FDescription; }
-  const TEnsemble_Transactionnel &GetTrous() const { return FTrous; }
+  const TTrousXi &GetTrous() const { return FTrous; }
   const TArticleXi_ *GetArticleVide() const { return FArticleVide; }
   // Bytes obtained by the article allocator.
   std::size_t OctetsArticles() const { return FAllocArticles->OctetsObtenus(); }
@@ -184,6 +185,9 @@ class TCustomXi : public TObjetInterfacable {
   void *Contenu(TArticleXi_ *AArticle) const { return FDescription.Contenu(AArticle); }
   // Turns the pending levels into one transaction; nothing changes when it raises.
   void MaterialiserNiveau();
+  // A finished level: the small ones are kept for the next level (a store with hooks opens one
+  // around every change), the others freed.
+  void RecyclerTransaction(TInfosTransaction *ATransaction) noexcept;
   // A deleted article: destroyed, or kept until the commit of the level it was not created in.
   void LibererArticle(TArticleXi_ *AArticle, TInfosTransaction *ATransaction);
   // Runs AChangement in an implicit level when it is not inside a transaction and AImplicite.
@@ -193,6 +197,7 @@ class TCustomXi : public TObjetInterfacable {
   TDescriptionArticlesXi FDescription;
   int32_t FNumeroBase = 0;
   TInfosTransaction *FTransaction = nullptr;
+  std::unique_ptr<TInfosTransaction> FTransactionLibre;  // a finished level, for the next one
   std::unique_ptr<TAllocateurArticlesXi> FAllocArticles;
   std::unique_ptr<TAllocateurBackups> FAllocBackups;
   std::unique_ptr<TAllocateurBufferTmp> FAllocTampons;
@@ -201,7 +206,7 @@ class TCustomXi : public TObjetInterfacable {
   std::vector<THookXi *> FHooks;
   TListeArticlesXi FArticles;
   TArticleXi_ *FArticleVide = nullptr;
-  TEnsemble_Transactionnel FTrous;  // number - base of the free numbers below the highest
+  TTrousXi FTrous;  // number - base of the free numbers below the highest
   std::unique_ptr<TInfosChamps> FInfosChamps;
   std::unique_ptr<TIndexCreation_> FIndexCreation;
   THookXi *FHookRefus = nullptr;

@@ -41,6 +41,9 @@ TEST(AllocateurParBloc, LesBlocsCroissentDeMoitiePlusUn) {
       {"la 17e allocation obtient 25", 16, 17, {16, 25}},
       {"puis 38", 16, 42, {16, 25, 38}},
       {"un journal de 3", 3, 30, {3, 5, 8, 13, 20}},
+      // Elements of 32 bytes: a block of 1 MiB holds 32768 of them.
+      {"la croissance s'arrete au mégaoctet", 30000, 30000 + 32768 + 1, {30000, 32768, 32768}},
+      {"un premier bloc plus grand garde sa taille", 40000, 40001, {40000, 40000}},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);

@@ -10,8 +10,24 @@
 
 #include "listgrid/xi/index/IndexCreation.h"
 #include "listgrid/xi/tri/MergeSort.h"
+#include "serialisation/registres/InfosGlobales.h"
 #include "tests/listgrid/xi/EchecsAllocation.h"
 #include "tests/listgrid/xi/FicheIndexXi.h"
+
+// Integer keys of every width the index reads into its elements, with the values where a wrong
+// reading (sign, width, the complement of a descending key) would change the order.
+struct TFicheClesEntieres {
+  int32_t E = 0;
+  uint32_t C = 0;
+  int64_t L = 0;
+};
+RTTI_DECLARER_TYPE(TFicheClesEntieres);
+RTTI_DECRIRE_TYPE(TFicheClesEntieres, t) {
+  DecrireRecord<TFicheClesEntieres>(t, "TFicheClesEntieres")
+      .Champ("E", &TFicheClesEntieres::E)
+      .Champ("C", &TFicheClesEntieres::C)
+      .Champ("L", &TFicheClesEntieres::L);
+}
 
 namespace {
 
@@ -705,6 +721,34 @@ TEST(IndexXi, UnParcoursSuitSonArticleDeplaceEtSArreteQuandIlSort) {
 
 // ---- The creation-order index.
 
+// Thousands of holes, deleted in a random order one by one and by batches: the holes fill a tree
+// of several levels, which both the store's ranks and the creation order go down.
+TEST(IndexXi, LesRangsTraversentDesMilliersDeTrous) {
+  TXiIndexEssai xi;
+  std::vector<int32_t> numeros;
+  for (int i = 0; i < 5000; ++i) numeros.push_back(xi.Ajouter(FicheA(i % 7)));
+  std::mt19937 alea(9);
+  std::shuffle(numeros.begin(), numeros.end(), alea);
+  numeros.resize(3000);
+  for (std::size_t i = 0; i < numeros.size();) {
+    const std::size_t n = std::min<std::size_t>(1 + alea() % 3, numeros.size() - i);
+    ASSERT_TRUE(xi.SupprimerArticles(
+        {numeros.begin() + std::ptrdiff_t(i), numeros.begin() + std::ptrdiff_t(i + n)}));
+    i += n;
+  }
+  ASSERT_GT(xi.GetTrous().Count(), 2000);
+  const std::vector<int32_t> vivants = xi.GetNumerosArticles();
+  ASSERT_EQ(vivants.size(), 2000u);
+  TIndexXi *creation = xi.IndexCreation();
+  for (std::size_t r = 0; r < vivants.size(); ++r) {
+    ASSERT_EQ(xi.NumeroDuRang(int32_t(r + 1)), vivants[r]);
+    ASSERT_EQ(creation->NumeroDuRang(int32_t(r + 1)), vivants[r]);
+    ASSERT_EQ(creation->RangDuNumero(vivants[r]), int32_t(r + 1));
+  }
+  // The lowest hole is the next number.
+  EXPECT_EQ(xi.ProchainNumero(), *std::min_element(numeros.begin(), numeros.end()));
+}
+
 TEST(IndexXi, LIndexDeCreationPasseLesTrous) {
   TXiIndexEssai xi;
   std::vector<int32_t> numeros;
@@ -741,6 +785,41 @@ TEST(IndexXi, LIndexDeCreationPasseLesTrous) {
          c->ElementSuivant(rang, position, numero, marque))
       parcours.push_back(numero);
     ASSERT_EQ(parcours, vivants);
+  }
+}
+
+// ---- Integer keys.
+
+// The index orders integer keys from values it keeps beside the numbers: for every width, sign
+// and direction, the order is still the comparer's, ties by number.
+TEST(IndexXi, LesClesEntieresGardentLOrdreDuComparateur) {
+  EnregistrerInfosGlobales();  // the 64-bit integers' comparer
+  const std::vector<QStringList> criteres = {{"E"}, {"!E"}, {"C"},       {"!C"},
+                                             {"L"}, {"!L"}, {"E", "!L"}, {"!C", "E"}};
+  const int32_t entiers[] = {INT32_MIN, -70000, -1, 0, 1, 70000, INT32_MAX};
+  const uint32_t cardinaux[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+  const int64_t longs[] = {INT64_MIN, -(int64_t(1) << 40), -1, 0, int64_t(1) << 40, INT64_MAX};
+  for (const QStringList &champs : criteres) {
+    SCOPED_TRACE(champs.join(u',').toStdString());
+    TCustomXi xi(TArticle<TFicheClesEntieres>::Description());
+    TComparateurChamps modele;
+    modele.CreerDepuisChamps(champs, xi.GetInfosChamps());
+    TIndexComparaison_ *index = CreerIndexEssai(xi, champs, "", false);
+    std::mt19937 alea(11);
+    for (int i = 0; i < 300; ++i) {
+      TFicheClesEntieres f;
+      f.E = entiers[alea() % std::size(entiers)];
+      f.C = cardinaux[alea() % std::size(cardinaux)];
+      f.L = longs[alea() % std::size(longs)];
+      xi.AjouterArticle(&f);
+      // Half of them placed one by one, by a search, the rest by the sort of waiting articles.
+      if (i % 2) index->GetNombre();
+    }
+    std::vector<int32_t> attendu = xi.GetNumerosArticles();
+    std::stable_sort(attendu.begin(), attendu.end(), [&](int32_t a, int32_t b) {
+      return modele.ComparerArticles(xi.GetContenu(a), xi.GetContenu(b)) < 0;
+    });
+    EXPECT_EQ(index->GetNumeros(), attendu);
   }
 }
 
