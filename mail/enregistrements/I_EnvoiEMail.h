@@ -11,6 +11,7 @@
 #include "mail/enregistrements/Type_EMail.h"
 #include "platform/base/Types.h"
 #include "platform/base/Interface.h"
+#include "serialisation/invocateurs/TalonsInterface.h"
 
 struct IResultat;
 struct IProgression;
@@ -23,6 +24,16 @@ using TypeListeCourriersHtml = std::vector<std::unique_ptr<TCourrierHtml>>;
 struct ICallbackEMail : IInterface {
   DECLARE_IID(IInterface, "{5B0E7C1A-3F42-4C8B-9D61-2E7A4F0B8C13}");
   virtual void SurFinEnvoi(const ComPtr<IResultat> &AResultat, const QString &ATrace) = 0;
+};
+
+// Invocable, so that code outside the sending chain (a broadcaster, a proxy) can stand for it.
+VELMO_INTERFACE_INVOCABLE(ICallbackEMail, TTalonCallbackEMail, &ICallbackEMail::SurFinEnvoi);
+class TTalonCallbackEMail final : public TTalonInterface<ICallbackEMail> {
+ public:
+  using TTalonInterface::TTalonInterface;
+  void SurFinEnvoi(const ComPtr<IResultat> &AResultat, const QString &ATrace) override {
+    Transmettre<&ICallbackEMail::SurFinEnvoi>(AResultat, ATrace);
+  }
 };
 
 struct IMethodeEnvoiEMail : IInterface {

@@ -27,6 +27,7 @@
 #include "mail/html/CourrierHtml.h"
 #include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/smtp/ServeurSmtp.h"
 
@@ -641,6 +642,25 @@ TEST_F(EnvoiAsynchrone, LesCopiesGardeesPartentAuxCopiesEtLeTexteLeDit) {
   EXPECT_EQ(journal.count(u"RCPT TO: <archives@velmo.test>\r\n"_s), 5);
   // A copy goes to the copies address alone.
   EXPECT_FALSE(journal.contains(u"RCPT TO: <archives@velmo.test>\r\nRCPT TO"_s));
+}
+
+TEST_F(EnvoiAsynchrone, LaFinDEnvoiPeutEtreDiffuseeParUnInvocateurMultiple) {
+  TServeurSmtp serveur(testenv::NouveauDossier(), {});
+  ASSERT_NE(serveur.Port(), 0);
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  auto invocateur = TInvocateurMultiple<ICallbackEMail>::Creer(geiAbandonner);
+  const auto autre = ComPtr<TFinEnvoi>(Creer<TFinEnvoi>());
+  invocateur->Abonner(ComPtr<ICallbackEMail>(fin.get()), false);
+  invocateur->Abonner(ComPtr<ICallbackEMail>(autre.get()), false);
+  ComPtr<ICallbackEMail> diffuseur;
+  invocateur->GetDiffuseur(diffuseur);
+  ComPtr<IResultat> resultat;
+  Methode(p)->Envoyer(Convertir(p, 1), diffuseur, false, resultat);
+  for (const auto &f : {fin, autre}) {
+    EXPECT_EQ(f->appels, 1);
+    EXPECT_EQ(f->resultat, resultat);
+    EXPECT_EQ(f->trace, QString());
+  }
 }
 
 TEST_F(EnvoiAsynchrone, UneConfigurationIncompleteLeveDEnvoyerSansRienEnvoyer) {
