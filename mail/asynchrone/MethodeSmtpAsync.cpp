@@ -2,9 +2,8 @@
 
 RESOURCESTRING(MethodeSmtpAsync_RS_ArretApplication, u"Arrêt de l'application en cours...");
 
-bool TConditionAttenteThreadClientSmtp::EstAtteinte(bool AArretApplication,
-                                                    bool AEvaluerMaintenant) {
-  if ((AEvaluerMaintenant || AArretApplication) && !FFini && !FEnDistribution) {
+bool TConditionAttenteThreadClientSmtp::EstAtteinte(bool AArretApplication, bool) {
+  if (!FFini && !FEnDistribution) {
     // Read before the queue is taken: every report of a finished thread is then in the queue.
     const bool fini = FThread->GetSessionTerminee();
     Distribuer();

@@ -12,10 +12,9 @@
 // The reason given to a sending that the closing of the application interrupts.
 DECLARE_RESOURCESTRING(MethodeSmtpAsync_RS_ArretApplication);
 
-// The end of a sending, as the wait sees it: each time it is asked from the loop's idle step (or
-// while the application stops) it runs on this thread the reports queued so far, in order, and
-// ends once it has found the SMTP thread finished; a stopping application asks the SMTP thread,
-// once, to interrupt the session.
+// The end of a sending, as the wait sees it: each time it is asked it runs on this thread the
+// reports queued so far, in order, and ends once it has found the SMTP thread finished; a stopping
+// application asks the SMTP thread, once, to interrupt the session.
 class TConditionAttenteThreadClientSmtp final : public TObjetInterfacable,
                                                 public IConditionFinDAttente {
   INTERFACES_OBJET(TConditionAttenteThreadClientSmtp, TObjetInterfacable, IConditionFinDAttente);
@@ -25,10 +24,11 @@ class TConditionAttenteThreadClientSmtp final : public TObjetInterfacable,
                                     const ComPtr<ICallBackClientSmtp> &ACallBack)
       : TObjetInterfacable(true), FThread(AThread), FCallBack(ACallBack) {}
 
-  // The message-pumping wait asks from its idle step with the second flag, and with the first
-  // one when the application is terminating (then never from the idle step): both let the
-  // reports run, so a stop is seen and the last reports are not lost. A report that raises is
-  // freed all the same; the exception leaves the wait.
+  // Whatever the flags: the message-pumping wait asks with the second one from its idle step
+  // only, and with the first one when the application is terminating (then never from the idle
+  // step); a blocking wait never sets the second one. Only the wait that owns the condition asks
+  // it, on the main thread; a report that pumps messages does not run the queue again. A report
+  // that raises is freed all the same; the exception leaves the wait.
   bool EstAtteinte(bool AArretApplication, bool AEvaluerMaintenant) override;
 
  private:

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/application/AttenteApplicationVcl.h"
+#include "core/objets/AttenteBloquante.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
@@ -663,6 +664,21 @@ TEST_F(EnvoiAsynchrone, LaFinDEnvoiPeutEtreDiffuseeParUnInvocateurMultiple) {
   }
 }
 
+TEST_F(EnvoiAsynchrone, UneAttenteBloquanteSuffitAussiALaMethode) {
+  // A wait that pumps no messages never asks from an idle step: the reports must run all the same.
+  TServeurSmtp serveur(testenv::NouveauDossier(), {});
+  ASSERT_NE(serveur.Port(), 0);
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  ComPtr<IMethodeEnvoiEMail> methode;
+  TConstructeurMethodeSmtpAsync(NouvelleAttenteBloquante()).Construire(p, methode);
+  methode->SetProgression(ComPtr<IProgression>(progression.get()));
+  ComPtr<IResultat> resultat;
+  methode->Envoyer(Convertir(p, 3), ComPtr<ICallbackEMail>(fin.get()), false, resultat);
+  EXPECT_EQ(Message(resultat), u"Envoi d'e-mails : 3\r\n\r\nL'envoi s'est bien déroulé."_s);
+  EXPECT_EQ(progression->avancees, 3);
+  EXPECT_TRUE(progression->surPrincipal);
+}
+
 TEST_F(EnvoiAsynchrone, UneConfigurationIncompleteLeveDEnvoyerSansRienEnvoyer) {
   TServeurSmtp serveur(testenv::NouveauDossier(), {});
   ASSERT_NE(serveur.Port(), 0);
@@ -806,11 +822,8 @@ TEST(ThreadClientSmtp, UneRafaleDeRapportsReveilleUneFoisEtArriveDansLOrdre) {
   rappel->leveSur = u"trace 50"_s;
   const auto condition = ComPtr<IConditionFinDAttente>(
       Creer<TConditionAttenteThreadClientSmtp>(&thread, ComPtr<ICallBackClientSmtp>(rappel.get())));
-  // Asked outside the idle step, nothing runs.
-  EXPECT_FALSE(condition->EstAtteinte(false, false));
-  EXPECT_TRUE(rappel->recus.isEmpty());
   // A report that raises leaves the rest for the next evaluation.
-  EXPECT_THROW(condition->EstAtteinte(false, true), Exception);
+  EXPECT_THROW(condition->EstAtteinte(false, false), Exception);
   EXPECT_EQ(rappel->recus, attendus.mid(0, 51));
   EXPECT_FALSE(condition->EstAtteinte(false, true));
   EXPECT_EQ(rappel->recus, attendus);
