@@ -6,7 +6,10 @@
 // to the tests' aiosmtpd peer (tests/peers/smtp_serveur.py), a real server whose own cost
 // dominates. Against the sink, the counter courriers is the mails it accepted per session; against
 // either server, a session in which the client reports a mail unsent is an error: a client that
-// fails cannot pass for a fast one.
+// fails cannot pass for a fast one. The asynchronous SMTP method of the sending chain sends the
+// same 1,000 mails to the sink: the client on its own thread, the main thread turning the
+// application's loop and running every report (4,000 and more per session) against the chain's
+// callback, as the program does.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -24,8 +27,14 @@
 #include <string>
 #include <thread>
 
+#include <QApplication>
+
+#include "core/application/AttenteApplicationVcl.h"
 #include "core/objets/ObjetInterfacable.h"
+#include "mail/asynchrone/MethodeSmtpAsync.h"
 #include "mail/smtp/ClientSmtp.h"
+#include "serialisation/resultats/Resultat.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/smtp/ServeurSmtp.h"
 
@@ -256,6 +265,42 @@ void Velmo(benchmark::State &state, int APort, TPuitsSmtp *APuits) {
   if (APuits) state.counters["courriers"] = static_cast<double>(acceptes) / state.iterations();
 }
 
+// ---- The asynchronous method of the sending chain ---------------------------------------------
+
+void VelmoAsync(benchmark::State &state, int APort, TPuitsSmtp *APuits) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char nom[] = "bench_smtp";
+  char *argv[] = {nom, nullptr};
+  const std::unique_ptr<QApplication> qt = CreerApplicationQt(argc, argv);
+  {
+    TApplication application;
+    TypeParametresSmtp parametres;
+    parametres.ComptesExpediteur.CompteUtilise = QStringLiteral("exp@velmo.test");
+    TypeConfigSmtp &config = parametres.ConfigSmtp;
+    config = ConfigSmtpParDefaut.Dupliquer();
+    config.NomServeur = QStringLiteral("127.0.0.1");
+    config.PortTcpServeur = static_cast<Word>(APort);
+    config.SansChiffrement = true;
+    config.Confirmes = true;
+    config.TimeOut = 30000;
+    config.InitialiserValeursChiffrees();
+    const ComPtr<IMethodeEnvoiEMail> methode(static_cast<IMethodeEnvoiEMail *>(
+        Creer<TMethodeSmtpAsync>(parametres, NouvelleAttenteApplicationVcl())));
+    const TypeCourriersSmtp courriers = Courriers(Banc().message);
+    int acceptes = 0;
+    for (auto _ : state) {
+      ComPtr<IResultat> resultat;
+      methode->Envoyer(courriers, nullptr, false, resultat);
+      const auto envoi = Supports<IResultatEnvoiCourriersHtml>(resultat);
+      if (!envoi || envoi->GetNombreEnvoyes() != kCourriers)
+        state.SkipWithError("courriers non envoyes");
+      if (APuits) acceptes += APuits->PrendreCourriers();
+    }
+    if (APuits) state.counters["courriers"] = static_cast<double>(acceptes) / state.iterations();
+  }
+}
+
 // ---- libcurl -------------------------------------------------------------------------------
 
 struct TLecture {
@@ -305,6 +350,9 @@ void Libcurl(benchmark::State &state, int APort, TPuitsSmtp *APuits) {
 void VelmoPuits(benchmark::State &state) {
   Velmo(state, Banc().puits->Port(), Banc().puits.get());
 }
+void VelmoAsyncPuits(benchmark::State &state) {
+  VelmoAsync(state, Banc().puits->Port(), Banc().puits.get());
+}
 void LibcurlPuits(benchmark::State &state) {
   Libcurl(state, Banc().puits->Port(), Banc().puits.get());
 }
@@ -322,6 +370,7 @@ void LibcurlAiosmtpd(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(VelmoPuits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(VelmoAsyncPuits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(LibcurlPuits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(VelmoAiosmtpd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(LibcurlAiosmtpd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -1,6 +1,7 @@
 // The three services a batch send goes through: the sending method, the converter from HTML
 // mails to SMTP mails, and the protection that may refuse mails addressed outside the maker's
-// domains; and the callback a method reports the end of a sending to.
+// domains; the factories and the manager that build them from the SMTP parameters; the result
+// of a batch; and the callback a method reports the end of a sending to.
 #pragma once
 #include <memory>
 #include <vector>
@@ -8,7 +9,9 @@
 #include <QString>
 
 #include "mail/enregistrements/Type_EMail.h"
+#include "platform/base/Types.h"
 #include "platform/base/Interface.h"
+#include "serialisation/invocateurs/TalonsInterface.h"
 
 struct IResultat;
 struct IProgression;
@@ -21,6 +24,16 @@ using TypeListeCourriersHtml = std::vector<std::unique_ptr<TCourrierHtml>>;
 struct ICallbackEMail : IInterface {
   DECLARE_IID(IInterface, "{5B0E7C1A-3F42-4C8B-9D61-2E7A4F0B8C13}");
   virtual void SurFinEnvoi(const ComPtr<IResultat> &AResultat, const QString &ATrace) = 0;
+};
+
+// Invocable, so that code outside the sending chain (a broadcaster, a proxy) can stand for it.
+VELMO_INTERFACE_INVOCABLE(ICallbackEMail, TTalonCallbackEMail, &ICallbackEMail::SurFinEnvoi);
+class TTalonCallbackEMail final : public TTalonInterface<ICallbackEMail> {
+ public:
+  using TTalonInterface::TTalonInterface;
+  void SurFinEnvoi(const ComPtr<IResultat> &AResultat, const QString &ATrace) override {
+    Transmettre<&ICallbackEMail::SurFinEnvoi>(AResultat, ATrace);
+  }
 };
 
 struct IMethodeEnvoiEMail : IInterface {
@@ -46,4 +59,43 @@ struct IProtectionEnvoi : IInterface {
   virtual bool Autoriser() = 0;
   // Nil forgets the list.
   virtual void SetCourriers(const TypeListeCourriersHtml *ACourriers) = 0;
+};
+
+struct IInstanciateurConvertisseurEMail : IInterface {
+  DECLARE_IID(IInterface, "{C84F2D17-5A3B-4E90-B6C1-8D2E7F405A93}");
+  virtual void CreerConvertisseur(const TypeParametresSmtp &AParametres,
+                                  ComPtr<IConvertisseurEMail> &AConvertisseur) = 0;
+};
+
+struct IInstanciateurProtectionEnvoi : IInterface {
+  DECLARE_IID(IInterface, "{1A6B9E03-D47C-4F28-9B5E-60C3A2F817D4}");
+  // AProtection may come back nil: the mails then go unchecked.
+  virtual void CreerProtection(const TypeParametresSmtp &AParametres,
+                               ComPtr<IProtectionEnvoi> &AProtection) = 0;
+};
+
+struct IConstructeurMethodeEnvoiEMail : IInterface {
+  DECLARE_IID(IInterface, "{E2B07C48-9F1D-4A63-85E2-3C7D96A1B50F}");
+  virtual bool Accepte(const TypeParametresSmtp &AParametres) = 0;
+  virtual void Construire(const TypeParametresSmtp &AParametres,
+                          ComPtr<IMethodeEnvoiEMail> &AMethode) = 0;
+};
+
+struct IGestionnaireMethodeEnvoiEMail : IInterface {
+  DECLARE_IID(IInterface, "{5F93A1C6-2E08-4B7D-A41F-D86B0C35E721}");
+  // Left as it was (nil) when no builder accepts the parameters.
+  virtual void CreerMethodeEnvoi(const TypeParametresSmtp &AParametres,
+                                 ComPtr<IMethodeEnvoiEMail> &AMethode) = 0;
+  virtual void CreerConvertisseur(const TypeParametresSmtp &AParametres,
+                                  ComPtr<IConvertisseurEMail> &AConvertisseur) = 0;
+  virtual void CreerProtection(const TypeParametresSmtp &AParametres,
+                               ComPtr<IProtectionEnvoi> &AProtection) = 0;
+  virtual void AjouterConstructeur(const ComPtr<IConstructeurMethodeEnvoiEMail> &AConstructeur) = 0;
+};
+
+struct IResultatEnvoiCourriersHtml : IInterface {
+  DECLARE_IID(IInterface, "{8B2E5D90-73C4-4A1F-9E06-B15F48C2D3A7}");
+  virtual int32_t GetNombreEnvoyes() = 0;
+  virtual int32_t GetNombreEchecs() = 0;
+  virtual void AjouterDestinataire(const QString &ADestinataire) = 0;
 };

@@ -39,5 +39,8 @@ void TParamCommandeClientSmtp::Terminer(DWORD, DWORD) {
     FArretDemande = false;
     FClientSmtp->FSequenceur->DemanderArret(true);
   }
+  // An interruption asked from another thread is carried out here when no bytes come.
+  if (FClientSmtp->FInterruptionDemandee.load() && !FClientSmtp->FInterruptionTraitee)
+    FClientSmtp->Pomper();
   FClientSmtp->VerifierDelai();
 }

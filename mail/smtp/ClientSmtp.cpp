@@ -126,6 +126,9 @@ void TClientSmtp::DemanderInterruption(const QString &ARaison) {
   if (FInterruptionDemandee.load()) return;
   FMessageInterruption = Format(ClientSmtp_RS_Interruption_S, ARaison);
   FInterruptionDemandee.store(true);
+  // The loop may be waiting for a server that says nothing: the command record carries the
+  // interruption out now rather than at the server's next bytes.
+  if (FSequenceur) FSequenceur->SignalerCommandes();
 }
 
 int64_t TClientSmtp::Maintenant() const {
@@ -242,11 +245,13 @@ void TClientSmtp::TraiterDonneesRecues(const TBytes &ADonnees) {
 
 void TClientSmtp::VerifierDelai() {
   if (FFermetureCanalDemandee || FDebutAttenteReponse == 0) return;
-  const int64_t limite = FApresQuit ? DelaiApresQuit : FConfigSmtp.TimeOut;
+  // Once interrupted, a reply still awaited gets no more time than the one to QUIT: a stalled
+  // server must not hold a stopping application for the whole reply time-out.
+  const int64_t limite = FApresQuit || FInterruptionTraitee ? DelaiApresQuit : FConfigSmtp.TimeOut;
   if (Maintenant() <= FDebutAttenteReponse + limite) return;
   FFermetureCanalDemandee = true;
   const QString message = LoadResString(ClientSmtp_RS_DelaiDepasse);
-  if (FApresQuit)
+  if (FApresQuit || FInterruptionTraitee)
     Tracer(message);
   else
     FCallBack->TraiterErreur(message);

@@ -1,0 +1,65 @@
+#include "mail/threadsecondaire/ThreadRequeteHttp.h"
+
+#include "core/objets/AttenteBloquante.h"
+#include "mail/enregistrements/Type_EMail.h"
+#include "network/http/ClientHttp.h"
+#include "network/url/Type_UrlDecomposee.h"
+#include "platform/base/Exceptions.h"
+
+namespace {
+// The Set-Cookie header, asked by name: the layer has no level of its own for it.
+QString LireSetCookie(TRequeteHttp &ARequete) {
+  const QString entetes = ARequete.LireEntete(WINHTTP_QUERY_RAW_HEADERS_CRLF);
+  QStringList valeurs;
+  for (const QString &ligne : entetes.split(QStringLiteral("\r\n"))) {
+    const qsizetype deuxPoints = ligne.indexOf(u':');
+    if (deuxPoints > 0 && ligne.left(deuxPoints)
+                                  .trimmed()
+                                  .compare(QStringLiteral("Set-Cookie"), Qt::CaseInsensitive) == 0)
+      valeurs << ligne.mid(deuxPoints + 1).trimmed();
+  }
+  return valeurs.join(QStringLiteral(", "));
+}
+}  // namespace
+
+TThreadRequeteHttp::TThreadRequeteHttp(const ComPtr<ISessionsClientsHttp> &ASessionsHttp,
+                                       const QString &AUrl, const QString &AMethode,
+                                       const QString &AEntetes, const QByteArray &ARequete,
+                                       int32_t AnResolveTimeout, int32_t AnConnectTimeout,
+                                       int32_t AnSendTimeout, int32_t AnReceiveTimeout)
+    : FSessionsHttp(ASessionsHttp ? ASessionsHttp->CreerSessions() : nullptr),
+      FUrl(CopiePrivee(AUrl)),
+      FMethode(CopiePrivee(AMethode)),
+      FEntetes(CopiePrivee(AEntetes)),
+      FRequete(ARequete.constData(), ARequete.size()),
+      FnResolveTimeout(AnResolveTimeout),
+      FnConnectTimeout(AnConnectTimeout),
+      FnSendTimeout(AnSendTimeout),
+      FnReceiveTimeout(AnReceiveTimeout) {}
+
+TThreadRequeteHttp::~TThreadRequeteHttp() {
+  // Execute uses the members: it must be over before they go.
+  WaitFor();
+}
+
+void TThreadRequeteHttp::Execute() {
+  const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+  const TypeUrlDecomposee url(FUrl);
+  if (!FSessionsHttp) throw Exception(QStringLiteral("Aucune session HTTP pour la requête."));
+  // Declared in this order so that the request goes before its connection, also on a raise.
+  TClientHttp client(FSessionsHttp->GetSession(), url.NomServeur, url.PortTcp);
+  TRequeteHttp requete(&client, attente, FMethode, url.ParamUrl + url.ExtraInfo, url.Https, false,
+                       QStringLiteral("HTTP/1.1"));
+  requete.AffecterTimeOuts(FnResolveTimeout, FnConnectTimeout, FnSendTimeout, FnReceiveTimeout);
+  if (!url.Identifiant.isEmpty()) {
+    if (!FEntetes.isEmpty()) FEntetes += QStringLiteral("\r\n");
+    FEntetes += url.AuthentificationBasique();
+  }
+  requete.SetTailleMaxReponse(kTailleMaxReponse);
+  requete.Executer(FRequete, FEntetes);
+  FReponse = requete.GetReponse();
+  FTypeMimeReponse = requete.LireEntete(WINHTTP_QUERY_CONTENT_TYPE);
+  FSetCookieReponse = LireSetCookie(requete);
+  FStatutReponse = requete.LireEntete(WINHTTP_QUERY_STATUS_CODE);
+  FStrStatutReponse = requete.LireEntete(WINHTTP_QUERY_STATUS_TEXT);
+}

@@ -1,0 +1,902 @@
+// The sending chain from HTML mails to a result for the user: the result's text, the send
+// protection, the converter and its kept copies, the manager's choice of method; and the
+// asynchronous SMTP method against a real SMTP server (aiosmtpd) on 127.0.0.1 while the main loop
+// turns, with every report run on the main thread.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QIODevice>
+#include <QJsonObject>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "core/application/AttenteApplicationVcl.h"
+#include "core/objets/AttenteBloquante.h"
+#include "core/application/I_MessageSimple.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "core/texte/Traceur.h"
+#include "mail/asynchrone/MethodeSmtpAsync.h"
+#include "mail/envoi/ConvertisseurEMail.h"
+#include "mail/envoi/DomainesVelmo.h"
+#include "mail/envoi/GestionnaireMethodeEnvoiEMail.h"
+#include "mail/envoi/ProtectionEnvoi.h"
+#include "mail/envoi/ResultatEnvoiCourriersHtml.h"
+#include "mail/enregistrements/Type_ParametresEmail.h"
+#include "mail/html/CourrierHtml.h"
+#include "platform/base/ProcessusCourant.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/smtp/ServeurSmtp.h"
+
+namespace testenvoicourriers {
+
+using namespace Qt::StringLiterals;
+using testsmtp::TServeurSmtp;
+
+// ---- helpers ----------------------------------------------------------------------------------
+
+// A simple-message handler that keeps what it shows and gives a fixed answer.
+class TMessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
+  INTERFACES_OBJET(TMessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
+
+ public:
+  explicit TMessagesEnregistres(int32_t AReponse) : TObjetInterfacable(true), reponse(AReponse) {}
+  int32_t AfficherMessage(bool, const QString &ATexte, const QString &ATitre, Byte, Word ABoutons,
+                          TForm *, bool, bool, bool, Byte) override {
+    textes << ATexte;
+    titres << ATitre;
+    boutons = ABoutons;
+    return reponse;
+  }
+  int32_t AfficherMessageAvecCase(bool, const QString &, const QString &, Byte, Word, TForm *, bool,
+                                  bool, bool, Byte, bool &) override {
+    return reponse;
+  }
+  bool GetDrapeau() override { return false; }
+  int32_t reponse;
+  QStringList textes, titres;
+  Word boutons = 0;
+};
+
+// Registers a message stack answering AReponse for the life of the object.
+struct TMessagesInstalles {
+  explicit TMessagesInstalles(int32_t AReponse) : messages(Creer<TMessagesEnregistres>(AReponse)) {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
+        .Ajouter<IPileGestionMessageSimple>(
+            CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
+                ComPtr<IGestionMessageSimple>(messages.get())));
+  }
+  ~TMessagesInstalles() {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IPileGestionMessageSimple::IID);
+  }
+  ComPtr<TMessagesEnregistres> messages;
+};
+
+std::unique_ptr<TCourrierHtml> CourrierHtml(const QString &AId, const QStringList &ADirects,
+                                            const TypeNomsEtAdressesEMail &ACopies = {}) {
+  auto c = std::make_unique<TCourrierHtml>(u"SEP"_s);
+  TypeNomsEtAdressesEMail directs;
+  for (const QString &a : ADirects) directs << TypeNomEtAdresseEMail::Create({}, a);
+  c->AjouterDestinatairesDeGenre(directs, gdeDirect);
+  if (!ACopies.isEmpty()) c->AjouterDestinatairesDeGenre(ACopies, gdeEnCopie);
+  c->SetObjet(u"Objet "_s + AId);
+  c->SetIdentifiant(AId + u"@velmo.test"_s);
+  c->SetContenuHtml(u"<p>Bonjour "_s + AId + u"</p>"_s);
+  return c;
+}
+
+TypeParametresSmtp Parametres(const QString &ANom, const QString &AAdresse, int APort = 25) {
+  TypeParametresSmtp p;
+  TypeInfoExpediteurSmtp compte = InfoExpediteurParDefaut.Dupliquer();
+  compte.NomEtAdresse = TypeNomEtAdresseEMail::Create(ANom, AAdresse);
+  p.ComptesExpediteur.InfoExpediteurs << compte;
+  p.ComptesExpediteur.CompteUtilise = AAdresse;
+  TypeConfigSmtp &c = p.ConfigSmtp;
+  c = ConfigSmtpParDefaut.Dupliquer();
+  c.NomServeur = u"127.0.0.1"_s;
+  c.PortTcpServeur = static_cast<Word>(APort);
+  c.Confirmes = true;
+  c.TimeOut = 10000;
+  c.SansChiffrement = true;
+  c.InitialiserValeursChiffrees();
+  return p;
+}
+
+void GarderCopies(TypeParametresSmtp &AParametres, const QString &AAdresseCopies) {
+  AParametres.ComptesExpediteur.InfoExpediteurs[0].ConserverUneCopie = true;
+  AParametres.ComptesExpediteur.InfoExpediteurs[0].AdresseDesCopies = AAdresseCopies;
+}
+
+QString Message(const ComPtr<IResultat> &AResultat) {
+  QString m;
+  AResultat->GetMessage(m);
+  return m;
+}
+
+QStringList MessagesSousResultats(const ComPtr<IResultat> &AResultat) {
+  IResultats sous;
+  AResultat->GetResultats(sous);
+  QStringList r;
+  for (const auto &s : sous) r << Message(s);
+  return r;
+}
+
+// ---- result text ------------------------------------------------------------------------------
+
+TEST(ResultatEnvoiCourriersHtml, LeTexteDitLeTotalLIssueEtLesDestinatairesConcernes) {
+  struct TCas {
+    const char *nom;
+    int32_t envoyes, echecs;
+    QStringList destinataires;
+    bool avecCopies;
+    QString attendu;
+    bool erreur;
+  };
+  const TCas cas[] = {
+      {"tout envoyé",
+       3,
+       0,
+       {},
+       false,
+       u"Envoi d'e-mails : 3\r\n\r\nL'envoi s'est bien déroulé."_s,
+       false},
+      {"un échec",
+       2,
+       1,
+       {u"\"Zoé\" <zoe@dehors.fr>"_s},
+       false,
+       u"Envoi d'e-mails : 3\r\n\r\nDes e-mails n'ont pas pu être envoyés : 1/3\r\n"
+       u"Le destinataire concerné est \"Zoé\" <zoe@dehors.fr>."_s,
+       true},
+      {"plusieurs destinataires, triés, sans doublon",
+       1,
+       2,
+       {u"c@dehors.fr"_s, u"a@dehors.fr"_s, u"c@dehors.fr"_s},
+       false,
+       u"Envoi d'e-mails : 3\r\n\r\nDes e-mails n'ont pas pu être envoyés : 2/3\r\n"
+       u"Les destinataires concernés sont :\r\n\ta@dehors.fr\r\n\tc@dehors.fr"_s,
+       true},
+      {"copies",
+       10,
+       0,
+       {},
+       true,
+       u"Envoi d'e-mails : 10 (dont 5 copies pour conservation)\r\n\r\n"
+       u"L'envoi s'est bien déroulé."_s,
+       false},
+      {"une copie",
+       1,
+       1,
+       {u"copies@velmo.test"_s},
+       true,
+       u"Envoi d'e-mails : 2 (dont 1 copie pour conservation)\r\n\r\n"
+       u"Des e-mails n'ont pas pu être envoyés : 1/2\r\n"
+       u"Le destinataire concerné est copies@velmo.test."_s,
+       true},
+      {"rien du tout",
+       0,
+       0,
+       {},
+       true,
+       u"Envoi d'e-mails : 0\r\n\r\nL'envoi s'est bien déroulé."_s,
+       false},
+  };
+  for (const TCas &c : cas) {
+    const ComPtr<TResultatEnvoiCourriersHtml> r(Creer<TResultatEnvoiCourriersHtml>());
+    r->FNombreEnvoyes = c.envoyes;
+    r->FNombreEchecs = c.echecs;
+    r->FAvecCopies = c.avecCopies;
+    for (const QString &d : c.destinataires) r->AjouterDestinataire(d);
+    QString texte;
+    r->GetMessage(texte);
+    EXPECT_EQ(texte, c.attendu) << c.nom;
+    EXPECT_EQ(r->EstErreur(), c.erreur) << c.nom;
+  }
+}
+
+// ---- protection -------------------------------------------------------------------------------
+
+TEST(ProtectionEnvoi, SeulesLesAdressesHorsDomainesSontRefuseesOuDemandeesUneFois) {
+  ASSERT_EQ(DomainesEMailVelmo().size(), 4);
+  for (const QString &d : DomainesEMailVelmo())
+    EXPECT_TRUE(d.endsWith(u".test"_s)) << d.toStdString();
+  struct TCas {
+    const char *nom;
+    bool casParCas;
+    int32_t reponse;  // of the user, when asked
+    QList<QStringList> courriers;
+    bool autorise;
+    QStringList questions;
+  };
+  const QString titre =
+      u"Message interne : confirmation d'envoi de courriers électroniques à des adresses hors "
+      u"Velmo"_s;
+  const QString debut =
+      u"Veuillez confirmer ou annuler l'envoi de courriers électroniques à ces adresses : "_s;
+  const TCas cas[] = {
+      {"tout en interne, refus",
+       false,
+       2,
+       {{u"a@velmo.test"_s, u"b@velmo-groupe.test"_s}, {u"c@velmo-interne.test"_s}},
+       true,
+       {}},
+      {"tout en interne, cas par cas",
+       true,
+       2,
+       {{u"a@velmo.test"_s}, {u"d@velmo-support.test"_s}},
+       true,
+       {}},
+      {"une adresse dehors refuse tout le lot",
+       false,
+       1,
+       {{u"a@velmo.test"_s}, {u"x@dehors.fr"_s}},
+       false,
+       {}},
+      {"cas par cas décliné : la liste triée une seule fois",
+       true,
+       2,
+       {{u"z@dehors.fr"_s, u"a@velmo.test"_s}, {u"m@ailleurs.org"_s, u"z@dehors.fr"_s}},
+       false,
+       {debut + u"m@ailleurs.org, z@dehors.fr"_s}},
+      {"cas par cas confirmé", true, 1, {{u"z@dehors.fr"_s}}, true, {debut + u"z@dehors.fr"_s}},
+      {"un domaine de la maison en fin d'un autre domaine",
+       true,
+       2,
+       {{u"x@velmo.test.dehors.fr"_s}},
+       false,
+       {debut + u"x@velmo.test.dehors.fr"_s}},
+      {"la majuscule n'est pas la maison", false, 1, {{u"x@VELMO.TEST"_s}}, false, {}},
+  };
+  for (const TCas &c : cas) {
+    TMessagesInstalles installes(c.reponse);
+    TypeListeCourriersHtml courriers;
+    int n = 0;
+    for (const QStringList &directs : c.courriers)
+      courriers.push_back(CourrierHtml(QString::number(++n), directs));
+    const ComPtr<IProtectionEnvoi> protection =
+        c.casParCas ? CreerInterface<IProtectionEnvoi, TProtectionEnvoiCasParCas>()
+                    : CreerInterface<IProtectionEnvoi, TProtectionEnvoi>(true);
+    protection->SetCourriers(&courriers);
+    EXPECT_EQ(protection->Autoriser(), c.autorise) << c.nom;
+    EXPECT_EQ(installes.messages->textes, c.questions) << c.nom;
+    for (const QString &t : installes.messages->titres) EXPECT_EQ(t, titre) << c.nom;
+    protection->SetCourriers(nullptr);
+    EXPECT_TRUE(protection->Autoriser()) << c.nom;
+  }
+}
+
+TEST(ProtectionEnvoi, UnNomAffichantUnDomaineDeLaMaisonNeCachePasUneAdresseDuDehors) {
+  TMessagesInstalles installes(2);
+  TypeListeCourriersHtml courriers;
+  courriers.push_back(CourrierHtml(
+      u"1"_s, {}, {TypeNomEtAdresseEMail::Create(u"x@velmo.test"_s, u"pirate@dehors.fr"_s)}));
+  const auto protection = CreerInterface<IProtectionEnvoi, TProtectionEnvoiCasParCas>();
+  protection->SetCourriers(&courriers);
+  EXPECT_FALSE(protection->Autoriser());
+  ASSERT_EQ(installes.messages->textes.size(), 1);
+  EXPECT_TRUE(installes.messages->textes[0].endsWith(u"\"x@velmo.test\" <pirate@dehors.fr>"_s))
+      << installes.messages->textes[0].toStdString();
+}
+
+TEST(ProtectionEnvoi, SansReponseExpliciteDeLUtilisateurRienNePart) {
+  // No message stack: nothing can be shown, and the default answer must not count as OK.
+  TypeListeCourriersHtml courriers;
+  courriers.push_back(CourrierHtml(u"1"_s, {u"x@dehors.fr"_s}));
+  const auto protection = CreerInterface<IProtectionEnvoi, TProtectionEnvoiCasParCas>();
+  protection->SetCourriers(&courriers);
+  EXPECT_FALSE(protection->Autoriser());
+}
+
+TEST(InstanciateurProtectionEnvoi, SeulUnCompteDeLaMaisonEstProtege) {
+  struct TCas {
+    QString adresse;
+    bool protege;
+  };
+  for (const TCas &c : {TCas{u"moi@velmo.test"_s, true}, TCas{u"moi@velmo-groupe.test"_s, true},
+                        TCas{u"moi@dehors.fr"_s, false}, TCas{u"velmo.test@dehors.fr"_s, false}}) {
+    for (bool casParCas : {false, true}) {
+      const ComPtr<IInstanciateurProtectionEnvoi> fabrique =
+          casParCas
+              ? CreerInterface<IInstanciateurProtectionEnvoi,
+                               TInstanciateurProtectionEnvoiCasParCas>()
+              : CreerInterface<IInstanciateurProtectionEnvoi, TInstanciateurProtectionEnvoi>();
+      ComPtr<IProtectionEnvoi> protection;
+      fabrique->CreerProtection(Parametres(u"Moi"_s, c.adresse), protection);
+      ASSERT_EQ(protection != nullptr, c.protege) << c.adresse.toStdString();
+      if (!protection) continue;
+      auto *p = dynamic_cast<TProtectionEnvoi *>(protection.get());
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->GetInterdireHorsDomaines(), !casParCas);
+      EXPECT_EQ(dynamic_cast<TProtectionEnvoiCasParCas *>(p) != nullptr, casParCas);
+    }
+  }
+}
+
+// ---- converter ----------------------------------------------------------------------------------
+
+QString Entete(const QString &ADonnees, const QString &ANom) {
+  for (const QString &ligne : ADonnees.split(u"\r\n"_s)) {
+    if (ligne.isEmpty()) break;
+    if (ligne.startsWith(ANom + u": "_s)) return ligne.mid(ANom.size() + 2);
+  }
+  return u"(absent)"_s;
+}
+
+TEST(ConvertisseurEMail, UneIdentiteDeLaMethodeDevientLExpediteurViaEtLeCompteLAdresseDeReponse) {
+  struct TCas {
+    QString nomCompte, nomIdentite;
+    QString from;
+  };
+  for (const TCas &c : {TCas{u"Jean Dupont"_s, u"Velmo Envoi"_s,
+                             u"\"Jean Dupont via Velmo Envoi\" <envoi@velmo.test>"_s},
+                        TCas{u""_s, u"Velmo Envoi"_s, u"envoi@velmo.test"_s},
+                        TCas{u"Jean Dupont"_s, u""_s, u"\"Jean Dupont\" <envoi@velmo.test>"_s}}) {
+    const auto convertisseur = CreerInterface<IConvertisseurEMail, TConvertisseurEMail>(
+        Parametres(c.nomCompte, u"jean@dehors.fr"_s));
+    TypeListeCourriersHtml courriers;
+    courriers.push_back(CourrierHtml(u"1"_s, {u"a@dehors.fr"_s}));
+    TypeCourriersSmtp smtp;
+    convertisseur->Convertir(courriers,
+                             TypeNomEtAdresseEMail::Create(c.nomIdentite, u"envoi@velmo.test"_s),
+                             false, smtp);
+    ASSERT_EQ(smtp.size(), 1);
+    EXPECT_EQ(smtp[0].Expediteur.Adresse, u"envoi@velmo.test"_s);
+    EXPECT_EQ(smtp[0].Expediteur.EnChaine(), c.from);
+    EXPECT_TRUE(Entete(smtp[0].Donnees, u"From"_s).contains(c.from))
+        << smtp[0].Donnees.toStdString();
+    EXPECT_EQ(Entete(smtp[0].Donnees, u"Reply-To"_s), u"jean@dehors.fr"_s);
+  }
+}
+
+TEST(ConvertisseurEMail, UnLotPrendUneSeuleDateEtVideLesParties) {
+  const auto convertisseur = CreerInterface<IConvertisseurEMail, TConvertisseurEMail>(
+      Parametres(u"Jean"_s, u"jean@velmo.test"_s));
+  TypeListeCourriersHtml courriers;
+  for (int i = 1; i <= 3; ++i)
+    courriers.push_back(CourrierHtml(QString::number(i), {u"a@velmo.test"_s}));
+  TypeCourriersSmtp smtp;
+  convertisseur->Convertir(courriers, {}, false, smtp);
+  ASSERT_EQ(smtp.size(), 3);
+  const QString date = Entete(smtp[0].Donnees, u"Date"_s);
+  EXPECT_NE(date, u"(absent)"_s);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Entete(smtp[i].Donnees, u"Date"_s), date);
+    EXPECT_EQ(smtp[i].Identifiant, QString::number(i + 1) + u"@velmo.test"_s);
+    EXPECT_EQ(ChainesDestinataires(smtp[i].Destinataires), QStringList{u"a@velmo.test"_s});
+    EXPECT_TRUE(smtp[i].ComplErreur.isEmpty());
+    EXPECT_TRUE(smtp[i].Donnees.contains(u"Bonjour "_s + QString::number(i + 1)));
+    // The HTML mail stays in the list, its parts gone.
+    ASSERT_NE(courriers[i], nullptr);
+    EXPECT_EQ(courriers[i]->GetNombreSections(), 0);
+  }
+}
+
+TEST(ConvertisseurEMail, ChaqueCourrierEstSuiviDeSaCopieQuandLeCompteGardeUneCopie) {
+  struct TCas {
+    const char *nom;
+    bool conserver;
+    QString adresse;
+    bool sansCopie;
+    bool copies;
+  };
+  for (const TCas &c :
+       {TCas{"copies", true, u"archives@velmo.test"_s, false, true},
+        TCas{"copies interdites pour ce lot", true, u"archives@velmo.test"_s, true, false},
+        TCas{"pas d'adresse des copies", true, u" "_s, false, false},
+        TCas{"pas de copie gardée", false, u"archives@velmo.test"_s, false, false}}) {
+    TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s);
+    p.ComptesExpediteur.InfoExpediteurs[0].ConserverUneCopie = c.conserver;
+    p.ComptesExpediteur.InfoExpediteurs[0].AdresseDesCopies = c.adresse;
+    const auto convertisseur = CreerInterface<IConvertisseurEMail, TConvertisseurEMail>(p);
+    TypeListeCourriersHtml courriers;
+    courriers.push_back(CourrierHtml(u"1"_s, {u"a@velmo.test"_s}));
+    courriers.push_back(CourrierHtml(u"2"_s, {u"b@velmo.test"_s}));
+    TypeCourriersSmtp smtp;
+    convertisseur->Convertir(courriers, {}, c.sansCopie, smtp);
+    EXPECT_EQ(LotAvecCopiesConservation(smtp), c.copies) << c.nom;
+    if (!c.copies) {
+      EXPECT_EQ(smtp.size(), 2) << c.nom;
+      continue;
+    }
+    ASSERT_EQ(smtp.size(), 4) << c.nom;
+    for (int i = 0; i < 4; i += 2) {
+      EXPECT_EQ(smtp[i + 1].Donnees, smtp[i].Donnees);
+      EXPECT_EQ(ChainesDestinataires(smtp[i + 1].Destinataires),
+                QStringList{u"archives@velmo.test"_s});
+      EXPECT_EQ(smtp[i + 1].Expediteur, smtp[i].Expediteur);
+    }
+  }
+}
+
+// ---- manager ----------------------------------------------------------------------------------
+
+class TConstructeurEssai final : public TConstructeurMethodeEnvoiEMail {
+ public:
+  TConstructeurEssai(bool AAccepte, QStringList *AJournal, QString ANom)
+      : accepte(AAccepte), journal(AJournal), nom(std::move(ANom)) {}
+  bool Accepte(const TypeParametresSmtp &) override {
+    *journal << u"accepte "_s + nom;
+    return accepte;
+  }
+  void Construire(const TypeParametresSmtp &AParametres,
+                  ComPtr<IMethodeEnvoiEMail> &AMethode) override {
+    *journal << u"construit "_s + nom;
+    AMethode = ComPtr<IMethodeEnvoiEMail>(static_cast<IMethodeEnvoiEMail *>(
+        Creer<TMethodeSmtpAsync>(AParametres, NouvelleAttenteApplicationVcl())));
+  }
+  bool accepte;
+  QStringList *journal;
+  QString nom;
+};
+
+TEST(GestionnaireMethodeEnvoiEMail, LePremierConstructeurQuiAccepteConstruitLaMethode) {
+  QStringList journal;
+  const auto gestionnaire =
+      CreerInterface<IGestionnaireMethodeEnvoiEMail, TGestionnaireMethodeEnvoiEMail>(
+          CreerInterface<IInstanciateurConvertisseurEMail, TInstanciateurConvertisseurStandard>(),
+          nullptr);
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s);
+  ComPtr<IMethodeEnvoiEMail> methode;
+  gestionnaire->CreerMethodeEnvoi(p, methode);
+  EXPECT_EQ(methode, nullptr);
+  TypeParametresEmail parametres{methode, nullptr, nullptr};
+  EXPECT_TRUE(parametres.ParametresIncomplets());
+
+  gestionnaire->AjouterConstructeur(
+      ComPtr<IConstructeurMethodeEnvoiEMail>(Creer<TConstructeurEssai>(false, &journal, u"A"_s)));
+  gestionnaire->AjouterConstructeur(
+      ComPtr<IConstructeurMethodeEnvoiEMail>(Creer<TConstructeurEssai>(true, &journal, u"B"_s)));
+  gestionnaire->AjouterConstructeur(
+      ComPtr<IConstructeurMethodeEnvoiEMail>(Creer<TConstructeurEssai>(true, &journal, u"C"_s)));
+  gestionnaire->CreerMethodeEnvoi(p, methode);
+  ASSERT_NE(methode, nullptr);
+  EXPECT_TRUE(methode->EstPret());
+  EXPECT_EQ(journal, (QStringList{u"accepte A"_s, u"accepte B"_s, u"construit B"_s}));
+
+  ComPtr<IConvertisseurEMail> convertisseur;
+  gestionnaire->CreerConvertisseur(p, convertisseur);
+  EXPECT_NE(dynamic_cast<TConvertisseurEMail *>(convertisseur.get()), nullptr);
+  // Without a protection factory there is no protection, even for an account of the maker.
+  ComPtr<IProtectionEnvoi> protection = CreerInterface<IProtectionEnvoi, TProtectionEnvoi>(true);
+  gestionnaire->CreerProtection(p, protection);
+  EXPECT_EQ(protection, nullptr);
+}
+
+// ---- asynchronous SMTP method ---------------------------------------------------------------
+
+// Every report and the end, with the thread each ran on.
+class TFinEnvoi final : public TObjetInterfacable, public ICallbackEMail {
+  INTERFACES_OBJET(TFinEnvoi, TObjetInterfacable, ICallbackEMail);
+
+ public:
+  TFinEnvoi() : TObjetInterfacable(true) {}
+  void SurFinEnvoi(const ComPtr<IResultat> &AResultat, const QString &ATrace) override {
+    ++appels;
+    resultat = AResultat;
+    trace = ATrace;
+    surPrincipal = surPrincipal && EstThreadPrincipal();
+  }
+  int appels = 0;
+  ComPtr<IResultat> resultat;
+  QString trace = u"(non appelé)"_s;
+  bool surPrincipal = true;
+};
+
+class TProgressionEssai final : public TObjetInterfacable, public IProgression {
+  INTERFACES_OBJET(TProgressionEssai, TObjetInterfacable, IProgression);
+
+ public:
+  TProgressionEssai() : TObjetInterfacable(true) {}
+  bool EstInterrompu() override { return false; }
+  void ReinitialiserInterruption() override {}
+  void SetTitre(const QString &) override {}
+  void SetTexteInfo(const QString &) override {}
+  int32_t GetValeur() override { return valeur; }
+  void SetValeur(int32_t v) override { valeur = v; }
+  int32_t GetMin() override { return 0; }
+  void SetMin(int32_t) override {}
+  int32_t GetMax() override { return 100; }
+  void SetMax(int32_t) override {}
+  void Avancer(int32_t d) override {
+    valeur += d;
+    ++avancees;
+    surPrincipal = surPrincipal && EstThreadPrincipal();
+  }
+  TQvPatienceOptions GetOptions() override { return {}; }
+  void SetOptions(TQvPatienceOptions) override {}
+  bool EstAffiche() override { return false; }
+  TRect GetRectangleEcran() override { return {}; }
+  void Afficher() override {}
+  void Masquer() override {}
+  int32_t valeur = 0;
+  int avancees = 0;
+  bool surPrincipal = true;
+};
+
+class EnvoiAsynchrone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = std::make_unique<TApplication>();
+    app->OnIdle = [](bool &) {};
+    traceur.OnTraceChange = [this](TCustomTraceur *, const QString &ligne) {
+      lignes << ligne;
+      tracesSurPrincipal = tracesSurPrincipal && EstThreadPrincipal();
+      if (SurLigne) SurLigne(ligne);
+    };
+  }
+  void TearDown() override { app.reset(); }
+
+  ComPtr<IMethodeEnvoiEMail> Methode(const TypeParametresSmtp &AParametres) {
+    const auto gestionnaire = CreerInterface<IGestionnaireMethodeEnvoiEMail,
+                                             TGestionnaireMethodeEnvoiEMail>(
+        CreerInterface<IInstanciateurConvertisseurEMail, TInstanciateurConvertisseurStandard>(),
+        CreerInterface<IInstanciateurProtectionEnvoi, TInstanciateurProtectionEnvoiCasParCas>());
+    gestionnaire->AjouterConstructeur(ComPtr<IConstructeurMethodeEnvoiEMail>(
+        Creer<TConstructeurMethodeSmtpAsync>(NouvelleAttenteApplicationVcl())));
+    ComPtr<IMethodeEnvoiEMail> methode;
+    gestionnaire->CreerMethodeEnvoi(AParametres, methode);
+    if (methode) {
+      methode->SetTraceur(&traceur);
+      methode->SetProgression(ComPtr<IProgression>(progression.get()));
+    }
+    return methode;
+  }
+
+  TypeCourriersSmtp Convertir(const TypeParametresSmtp &AParametres, int ANombre) {
+    TypeListeCourriersHtml courriers;
+    for (int i = 1; i <= ANombre; ++i)
+      courriers.push_back(CourrierHtml(u"m"_s + QString::number(i),
+                                       {u"d"_s + QString::number(i) + u"@dehors.fr"_s}));
+    TypeCourriersSmtp smtp;
+    CreerInterface<IConvertisseurEMail, TConvertisseurEMail>(AParametres)
+        ->Convertir(courriers, {}, false, smtp);
+    return smtp;
+  }
+
+  std::unique_ptr<TApplication> app;
+  TCustomTraceur traceur;
+  QStringList lignes;
+  bool tracesSurPrincipal = true;
+  std::function<void(const QString &)> SurLigne;
+  ComPtr<TProgressionEssai> progression{Creer<TProgressionEssai>()};
+  ComPtr<TFinEnvoi> fin{Creer<TFinEnvoi>()};
+};
+
+QJsonObject RefusTroisiemeRcpt() {
+  return QJsonObject{
+      {u"RCPT"_s, QJsonArray{QJsonObject{{u"fois"_s, 3},
+                                         {u"action"_s, u"reponse"_s},
+                                         {u"texte"_s, u"550 5.1.1 Boite inconnue"_s}}}}};
+}
+
+TEST_F(EnvoiAsynchrone, UnLotDeCinqPartAvecUnRefusEtToutRevientSurLeThreadPrincipal) {
+  TServeurSmtp serveur(testenv::NouveauDossier(),
+                       {{u"fautes"_s, RefusTroisiemeRcpt()},
+                        {u"utilisateurs"_s, QJsonObject{{u"alice"_s, u"s3cret"_s}}}});
+  ASSERT_NE(serveur.Port(), 0);
+  TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  p.ConfigSmtp.AvecAuthentification = true;
+  p.ConfigSmtp.GenreAuthentification = gasIdentifiantMotDePasse;
+  p.ConfigSmtp.Identifiant = TypeLoginChiffre(u"alice"_s);
+  p.ConfigSmtp.MotDePasse = TypeMotDePasseChiffre(u"s3cret"_s);
+  const auto methode = Methode(p);
+  ASSERT_NE(methode, nullptr);
+  ComPtr<IResultat> resultat;
+  methode->Envoyer(Convertir(p, 5), ComPtr<ICallbackEMail>(fin.get()), false, resultat);
+
+  ASSERT_NE(resultat, nullptr);
+  const auto envoi = Supports<IResultatEnvoiCourriersHtml>(resultat);
+  ASSERT_NE(envoi, nullptr);
+  EXPECT_EQ(envoi->GetNombreEnvoyes(), 4);
+  EXPECT_EQ(envoi->GetNombreEchecs(), 1);
+  EXPECT_TRUE(resultat->EstErreur());
+  EXPECT_EQ(Message(resultat),
+            u"Envoi d'e-mails : 5\r\n\r\n"
+            u"Des e-mails n'ont pas pu être envoyés : 1/5\r\n"
+            u"Le destinataire concerné est d3@dehors.fr."_s);
+  const QStringList erreurs = MessagesSousResultats(resultat);
+  ASSERT_EQ(erreurs.size(), 1) << erreurs.join(u'|').toStdString();
+  EXPECT_TRUE(erreurs[0].contains(u"550 5.1.1 Boite inconnue"_s)) << erreurs[0].toStdString();
+  EXPECT_EQ(progression->avancees, 4);
+  EXPECT_EQ(fin->appels, 1);
+  EXPECT_EQ(fin->resultat, resultat);
+  EXPECT_EQ(fin->trace, QString());
+  EXPECT_TRUE(fin->surPrincipal);
+  EXPECT_TRUE(progression->surPrincipal);
+  EXPECT_TRUE(tracesSurPrincipal);
+  // The dialogue is traced with the credentials masked.
+  const QString trace = lignes.join(QString());
+  EXPECT_TRUE(trace.contains(u"AUTH PLAIN ****"_s) || trace.contains(u"AUTH LOGIN"_s))
+      << trace.toStdString();
+  EXPECT_FALSE(trace.contains(QString::fromLatin1(QByteArray("\0alice\0s3cret", 13).toBase64())))
+      << trace.toStdString();
+  EXPECT_FALSE(trace.contains(u"s3cret"_s));
+  EXPECT_TRUE(trace.contains(u"QUIT"_s)) << trace.toStdString();
+  // Four mails reached the server, the refused one did not.
+  const QString journal = serveur.Journal();
+  EXPECT_EQ(journal.count(u"\r\n.\r\n"_s), 4) << journal.toStdString();
+  EXPECT_FALSE(journal.contains(u"Bonjour m3"_s));
+}
+
+TEST_F(EnvoiAsynchrone, LesCopiesGardeesPartentAuxCopiesEtLeTexteLeDit) {
+  TServeurSmtp serveur(testenv::NouveauDossier(), {});
+  ASSERT_NE(serveur.Port(), 0);
+  TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  GarderCopies(p, u"archives@velmo.test"_s);
+  const auto methode = Methode(p);
+  ComPtr<IResultat> resultat;
+  methode->Envoyer(Convertir(p, 5), nullptr, false, resultat);
+  EXPECT_EQ(Message(resultat),
+            u"Envoi d'e-mails : 10 (dont 5 copies pour conservation)\r\n\r\n"
+            u"L'envoi s'est bien déroulé."_s);
+  const QString journal = serveur.Journal();
+  for (int i = 1; i <= 5; ++i) {
+    const QString d = u"RCPT TO: <d"_s + QString::number(i) + u"@dehors.fr>\r\n"_s;
+    EXPECT_EQ(journal.count(d), 1) << i;
+    EXPECT_EQ(journal.count(u"Bonjour m"_s + QString::number(i) + u"<"_s), 2) << i;
+  }
+  EXPECT_EQ(journal.count(u"RCPT TO: <archives@velmo.test>\r\n"_s), 5);
+  // A copy goes to the copies address alone.
+  EXPECT_FALSE(journal.contains(u"RCPT TO: <archives@velmo.test>\r\nRCPT TO"_s));
+}
+
+TEST_F(EnvoiAsynchrone, LaFinDEnvoiPeutEtreDiffuseeParUnInvocateurMultiple) {
+  TServeurSmtp serveur(testenv::NouveauDossier(), {});
+  ASSERT_NE(serveur.Port(), 0);
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  auto invocateur = TInvocateurMultiple<ICallbackEMail>::Creer(geiAbandonner);
+  const auto autre = ComPtr<TFinEnvoi>(Creer<TFinEnvoi>());
+  invocateur->Abonner(ComPtr<ICallbackEMail>(fin.get()), false);
+  invocateur->Abonner(ComPtr<ICallbackEMail>(autre.get()), false);
+  ComPtr<ICallbackEMail> diffuseur;
+  invocateur->GetDiffuseur(diffuseur);
+  ComPtr<IResultat> resultat;
+  Methode(p)->Envoyer(Convertir(p, 1), diffuseur, false, resultat);
+  for (const auto &f : {fin, autre}) {
+    EXPECT_EQ(f->appels, 1);
+    EXPECT_EQ(f->resultat, resultat);
+    EXPECT_EQ(f->trace, QString());
+  }
+}
+
+TEST_F(EnvoiAsynchrone, UneAttenteBloquanteSuffitAussiALaMethode) {
+  // A wait that pumps no messages never asks from an idle step: the reports must run all the same.
+  TServeurSmtp serveur(testenv::NouveauDossier(), {});
+  ASSERT_NE(serveur.Port(), 0);
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  ComPtr<IMethodeEnvoiEMail> methode;
+  TConstructeurMethodeSmtpAsync(NouvelleAttenteBloquante()).Construire(p, methode);
+  methode->SetProgression(ComPtr<IProgression>(progression.get()));
+  ComPtr<IResultat> resultat;
+  methode->Envoyer(Convertir(p, 3), ComPtr<ICallbackEMail>(fin.get()), false, resultat);
+  EXPECT_EQ(Message(resultat), u"Envoi d'e-mails : 3\r\n\r\nL'envoi s'est bien déroulé."_s);
+  EXPECT_EQ(progression->avancees, 3);
+  EXPECT_TRUE(progression->surPrincipal);
+}
+
+TEST_F(EnvoiAsynchrone, UneConfigurationIncompleteLeveDEnvoyerSansRienEnvoyer) {
+  TServeurSmtp serveur(testenv::NouveauDossier(), {});
+  ASSERT_NE(serveur.Port(), 0);
+  TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  p.ConfigSmtp.NomServeur.clear();
+  const auto methode = Methode(p);
+  ComPtr<IResultat> resultat;
+  try {
+    methode->Envoyer(Convertir(p, 2), ComPtr<ICallbackEMail>(fin.get()), false, resultat);
+    ADD_FAILURE() << "pas d'exception";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), u"Les paramètres d'envoi des e-mails sont incomplets."_s);
+  }
+  EXPECT_EQ(fin->appels, 0);
+  EXPECT_TRUE(lignes.isEmpty());
+  EXPECT_TRUE(serveur.Journal().isEmpty());
+}
+
+TEST_F(EnvoiAsynchrone, LArretDeLApplicationInterromptUneSessionBloquee) {
+  // The server never answers the first MAIL FROM: only the stop can end the session early.
+  TServeurSmtp serveur(
+      testenv::NouveauDossier(),
+      {{u"fautes"_s, QJsonObject{{u"MAIL"_s, QJsonArray{QJsonObject{
+                                                 {u"fois"_s, 1}, {u"action"_s, u"silence"_s}}}}}}});
+  ASSERT_NE(serveur.Port(), 0);
+  TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  // Far longer than the test may take: only the interruption can end the session in time.
+  p.ConfigSmtp.TimeOut = 60000;
+  const auto methode = Methode(p);
+  int arrets = 0;
+  SurLigne = [&](const QString &ligne) {
+    if (ligne.startsWith(u">> MAIL FROM"_s) && arrets++ == 0) app->Terminate();
+  };
+  ComPtr<IResultat> resultat;
+  methode->Envoyer(Convertir(p, 2), ComPtr<ICallbackEMail>(fin.get()), false, resultat);
+  ASSERT_EQ(arrets, 1) << lignes.join(QString()).toStdString();
+  EXPECT_TRUE(app->GetTerminated());
+  const QString interruption =
+      u"L'envoi de courriers électroniques a été interrompu (Arrêt de l'application en cours...)"_s;
+  EXPECT_EQ(MessagesSousResultats(resultat), QStringList{interruption})
+      << MessagesSousResultats(resultat).join(u'|').toStdString();
+  const auto envoi = Supports<IResultatEnvoiCourriersHtml>(resultat);
+  EXPECT_EQ(envoi->GetNombreEnvoyes(), 0);
+  EXPECT_EQ(envoi->GetNombreEchecs(), 2);
+  EXPECT_EQ(fin->appels, 1);
+}
+
+// An end point whose set-up fails inside the session: the exception ends the SMTP thread.
+class TPointDAttacheEnPanne final : public TInterfacedObject,
+                                    public IPointDAttacheCanauxCommunication {
+  INTERFACES_OBJET(TPointDAttacheEnPanne, TInterfacedObject, IPointDAttacheCanauxCommunication);
+
+ public:
+  bool EstVerrouille() override { return false; }
+  void SetVerrouille(bool) override {}
+  DWORD Initialiser(THandle) override { throw Exception(u"point d'attache en panne"_s); }
+  DWORD Finaliser() override { return 0; }
+  DWORD OuvrirCanal(THandle, OVERLAPPED *, TCanal &, TBytes &) override { return 5; }
+  bool ValiderOuverture(TCanal, QString &) override { return false; }
+  DWORD FermerCanal(TCanal) override { return 0; }
+  bool EstOrienteMessages() override { return false; }
+};
+
+class TMethodeSmtpAsyncEnPanne final : public TMethodeSmtpAsync {
+ public:
+  using TMethodeSmtpAsync::TMethodeSmtpAsync;
+
+ protected:
+  std::unique_ptr<TThreadClientSmtp> CreerThreadClientSmtp(
+      const ComPtr<IReveilThread> &AReveil) override {
+    return std::make_unique<TThreadClientSmtp>(
+        AReveil, FParametresSmtp.ConfigSmtp,
+        CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheEnPanne>());
+  }
+};
+
+TEST_F(EnvoiAsynchrone, UneExceptionDuThreadSmtpEstLeveeApresLAttente) {
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, 25);
+  const ComPtr<IMethodeEnvoiEMail> methode(static_cast<IMethodeEnvoiEMail *>(
+      Creer<TMethodeSmtpAsyncEnPanne>(p, NouvelleAttenteApplicationVcl())));
+  ComPtr<IResultat> resultat;
+  try {
+    methode->Envoyer(Convertir(p, 1), ComPtr<ICallbackEMail>(fin.get()), false, resultat);
+    ADD_FAILURE() << "pas d'exception";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), u"point d'attache en panne"_s);
+  }
+  EXPECT_EQ(fin->appels, 0);
+  // The method stays usable: a second sending starts a new thread.
+  try {
+    methode->Envoyer(Convertir(p, 1), nullptr, false, resultat);
+    ADD_FAILURE() << "pas d'exception";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), u"point d'attache en panne"_s);
+  }
+}
+
+// ---- reports across threads -----------------------------------------------------------------
+
+class TReveilCompte final : public TInterfacedObject, public IReveilThread {
+  INTERFACES_OBJET(TReveilCompte, TInterfacedObject, IReveilThread);
+
+ public:
+  void Reveiller() override { ++reveils; }
+  std::atomic<int> reveils{0};
+};
+
+// The real callback's side: what reached it, in order.
+class TRappelOrdre final : public TInterfacedObject, public ICallBackClientSmtp {
+  INTERFACES_OBJET(TRappelOrdre, TInterfacedObject, ICallBackClientSmtp);
+
+ public:
+  TypeCourriersSmtp DemanderApprovisionement() override { return {}; }
+  void TraiterTrace(const QString &ATrace) override {
+    recus << ATrace;
+    surPrincipal = surPrincipal && EstThreadPrincipal();
+    if (ATrace == leveSur) throw Exception(u"rappel en panne"_s);
+  }
+  void TraiterErreur(const QString &) override {}
+  void TraiterEchecCourrierEnvoye(const QString &, const TypeCourrierSmtp &) override {}
+  void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &) override {}
+  QStringList recus;
+  QString leveSur;
+  bool surPrincipal = true;
+};
+
+TEST(ThreadClientSmtp, UneRafaleDeRapportsReveilleUneFoisEtArriveDansLOrdre) {
+  const auto reveil = ComPtr<TReveilCompte>(Creer<TReveilCompte>());
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, 25);
+  TThreadClientSmtp thread(ComPtr<IReveilThread>(reveil.get()), p.ConfigSmtp);
+  const ComPtr<ICallBackClientSmtp> proxy(Creer<TProxyCallBackClientSmtp>(&thread));
+  QStringList attendus;
+  for (int i = 0; i < 200; ++i) attendus << u"trace "_s + QString::number(i);
+  // The main thread is held: it takes nothing while the other thread posts.
+  std::thread([&] {
+    for (const QString &t : attendus) proxy->TraiterTrace(t);
+  }).join();
+  EXPECT_EQ(reveil->reveils.load(), 1);
+
+  const auto rappel = ComPtr<TRappelOrdre>(Creer<TRappelOrdre>());
+  rappel->leveSur = u"trace 50"_s;
+  const auto condition = ComPtr<IConditionFinDAttente>(
+      Creer<TConditionAttenteThreadClientSmtp>(&thread, ComPtr<ICallBackClientSmtp>(rappel.get())));
+  // A report that raises leaves the rest for the next evaluation.
+  EXPECT_THROW(condition->EstAtteinte(false, false), Exception);
+  EXPECT_EQ(rappel->recus, attendus.mid(0, 51));
+  EXPECT_FALSE(condition->EstAtteinte(false, true));
+  EXPECT_EQ(rappel->recus, attendus);
+  EXPECT_TRUE(rappel->surPrincipal);
+  // The queue is empty again: the next report wakes again.
+  std::thread([&] { proxy->TraiterTrace(u"encore"_s); }).join();
+  EXPECT_EQ(reveil->reveils.load(), 2);
+}
+
+TEST(ThreadClientSmtp, LesCourriersRemisSontDesCopiesQueLeThreadPrendUneFois) {
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, 25);
+  TThreadClientSmtp thread(nullptr, p.ConfigSmtp);
+  struct TRappelLot final : public TInterfacedObject, public ICallBackClientSmtp {
+    INTERFACES_OBJET(TRappelLot, TInterfacedObject, ICallBackClientSmtp);
+
+   public:
+    TypeCourriersSmtp lot;
+    TypeCourriersSmtp DemanderApprovisionement() override { return std::exchange(lot, {}); }
+    void TraiterTrace(const QString &) override {}
+    void TraiterErreur(const QString &) override {}
+    void TraiterEchecCourrierEnvoye(const QString &, const TypeCourrierSmtp &) override {}
+    void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &) override {}
+  };
+  const auto rappel = ComPtr<TRappelLot>(Creer<TRappelLot>());
+  TypeCourrierSmtp c;
+  c.Identifiant = u"m1"_s;
+  c.Donnees = u"Corps"_s;
+  rappel->lot << c;
+  thread.Approvisionner(ComPtr<ICallBackClientSmtp>(rappel.get()));
+  const TypeCourriersSmtp pris = thread.RecupererCourriersNonSoumis();
+  ASSERT_EQ(pris.size(), 1);
+  EXPECT_EQ(pris[0].Donnees, u"Corps"_s);
+  EXPECT_FALSE(pris[0].Donnees.isSharedWith(c.Donnees));
+  EXPECT_TRUE(thread.RecupererCourriersNonSoumis().isEmpty());
+  // An empty batch asks the main thread for nothing more.
+  const ComPtr<ICallBackClientSmtp> proxy(Creer<TProxyCallBackClientSmtp>(&thread));
+  EXPECT_TRUE(proxy->DemanderApprovisionement().isEmpty());
+  TPileObjetsEmpilables pile;
+  thread.RecupererParam(pile);
+  EXPECT_TRUE(pile.EstVide());
+}
+
+TEST(ThreadClientSmtp, UneInterruptionDemandeeDeuxFoisNeCompteQuUneFois) {
+  TServeurSmtp serveur(testenv::NouveauDossier(), {});
+  ASSERT_NE(serveur.Port(), 0);
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  const auto rappel = ComPtr<TRappelOrdre>(Creer<TRappelOrdre>());
+  TThreadClientSmtp thread(nullptr, p.ConfigSmtp);
+  EXPECT_FALSE(thread.GetInterruptionDemandee());
+  thread.DemanderInterruption(u"premier"_s);
+  thread.DemanderInterruption(u"second"_s);
+  EXPECT_TRUE(thread.GetInterruptionDemandee());
+  // The session that runs afterwards stops with the first reason only.
+  struct TErreurs final : public TInterfacedObject, public ICallBackClientSmtp {
+    INTERFACES_OBJET(TErreurs, TInterfacedObject, ICallBackClientSmtp);
+
+   public:
+    TypeCourriersSmtp DemanderApprovisionement() override { return {}; }
+    void TraiterTrace(const QString &) override {}
+    void TraiterErreur(const QString &AErreur) override { erreurs << AErreur; }
+    void TraiterEchecCourrierEnvoye(const QString &, const TypeCourrierSmtp &) override {}
+    void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &) override {}
+    QStringList erreurs;
+  };
+  const auto erreurs = ComPtr<TErreurs>(Creer<TErreurs>());
+  thread.Start();
+  thread.WaitFor();
+  ASSERT_TRUE(thread.GetSessionTerminee());
+  const auto condition = ComPtr<IConditionFinDAttente>(Creer<TConditionAttenteThreadClientSmtp>(
+      &thread, ComPtr<ICallBackClientSmtp>(erreurs.get())));
+  EXPECT_TRUE(condition->EstAtteinte(false, true));
+  EXPECT_EQ(erreurs->erreurs,
+            QStringList{u"L'envoi de courriers électroniques a été interrompu (premier)"_s});
+}
+
+}  // namespace testenvoicourriers
