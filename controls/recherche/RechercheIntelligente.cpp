@@ -18,11 +18,18 @@ char16_t MajusculeAscii(char16_t c) {
 }
 
 int ComparerOrdinalSansCasseAscii(const QString &A, const QString &B) {
+  // Ranked texts share long prefixes written alike: the first differing code unit is found by a
+  // plain comparison, and only there is the case folded.
+  const char16_t *a = reinterpret_cast<const char16_t *>(A.constData());
+  const char16_t *b = reinterpret_cast<const char16_t *>(B.constData());
   const qsizetype n = std::min(A.size(), B.size());
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t a = MajusculeAscii(A[i].unicode());
-    const char16_t b = MajusculeAscii(B[i].unicode());
-    if (a != b) return a < b ? -1 : 1;
+  for (qsizetype i = 0; i < n;) {
+    i = std::mismatch(a + i, a + n, b + i).first - a;
+    if (i >= n) break;
+    const char16_t x = MajusculeAscii(a[i]);
+    const char16_t y = MajusculeAscii(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+    ++i;
   }
   return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
 }
@@ -32,11 +39,11 @@ bool EstBlanc(QChar c) {
 }
 
 TypeListe<int32_t> MasqueDePlage(qsizetype ALongueur, qsizetype ADebut, qsizetype ANombre) {
-  std::vector<int32_t> valeurs(static_cast<size_t>(ALongueur), 0);
-  const qsizetype fin = std::min(ALongueur, ADebut + ANombre);
-  for (qsizetype i = ADebut; i < fin; ++i) valeurs[static_cast<size_t>(i)] = 1;
+  // One allocation, the mask's own: the count grows the zeros, then the range is set.
   TypeListe<int32_t> masque;
-  if (!valeurs.empty()) masque.Append(valeurs.data(), static_cast<int32_t>(valeurs.size()));
+  masque.SetCount(static_cast<int32_t>(ALongueur));
+  const qsizetype fin = std::min(ALongueur, ADebut + ANombre);
+  for (qsizetype i = ADebut; i < fin; ++i) masque.SetValue(static_cast<int32_t>(i), 1);
   return masque;
 }
 
@@ -80,7 +87,7 @@ bool EvaluerMots(const QString &N, const QStringList &AMots, TypeSearchDepth ADe
 }  // namespace
 
 TSearchResults::TSearchResults(TComparateurResultats AComparer)
-    : FComparer(AComparer ? std::move(AComparer) : &ComparateurParDefaut) {}
+    : FParDefaut(!AComparer), FComparer(AComparer ? std::move(AComparer) : &ComparateurParDefaut) {}
 
 int TSearchResults::ComparateurParDefaut(const TResultInfo &A, const TResultInfo &B) {
   if (A.FMatchLevel != B.FMatchLevel) return A.FMatchLevel > B.FMatchLevel ? -1 : 1;
@@ -88,9 +95,48 @@ int TSearchResults::ComparateurParDefaut(const TResultInfo &A, const TResultInfo
 }
 
 void TSearchResults::Sort() {
+  if (FParDefaut) {
+    TrierParDefaut();
+    return;
+  }
   std::stable_sort(
       FItems.begin(), FItems.end(),
       [this](const TResultInfo &A, const TResultInfo &B) { return FComparer(A, B) < 0; });
+}
+
+void TSearchResults::TrierParDefaut() {
+  // Tens of thousands of results, whose texts lie all over the memory: comparing them reads two
+  // texts each time. The key holds the score and the first eight code units folded, which
+  // settle nearly every comparison; the texts are read only when keys are equal, and the
+  // position of discovery ends ties as the stable sort does.
+  struct TCle {
+    int Score;
+    uint64_t Debut;
+    uint64_t Suite;
+    uint32_t Indice;
+  };
+  std::vector<TCle> cles(FItems.size());
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    const QString &t = FItems[i].FString;
+    uint64_t parties[2] = {0, 0};
+    for (qsizetype k = 0; k < 8; ++k) {
+      const uint64_t u = k < t.size() ? MajusculeAscii(t[k].unicode()) : 0;
+      parties[k / 4] |= u << (16 * (3 - k % 4));
+    }
+    cles[i] = {FItems[i].FMatchLevel, parties[0], parties[1], static_cast<uint32_t>(i)};
+  }
+  std::sort(cles.begin(), cles.end(), [this](const TCle &A, const TCle &B) {
+    if (A.Score != B.Score) return A.Score > B.Score;
+    if (A.Debut != B.Debut) return A.Debut < B.Debut;
+    if (A.Suite != B.Suite) return A.Suite < B.Suite;
+    const int c = ComparerOrdinalSansCasseAscii(FItems[A.Indice].FString, FItems[B.Indice].FString);
+    if (c != 0) return c < 0;
+    return A.Indice < B.Indice;
+  });
+  std::vector<TResultInfo> tries;
+  tries.reserve(FItems.size());
+  for (const TCle &c : cles) tries.push_back(std::move(FItems[c.Indice]));
+  FItems = std::move(tries);
 }
 
 QString Normaliser(const QString &ATexte) {

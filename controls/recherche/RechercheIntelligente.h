@@ -50,6 +50,11 @@ class TSearchResults {
   void Sort();
 
  private:
+  void TrierParDefaut();
+
+  // The default comparer, which the sort runs on compact keys (set before FComparer takes the
+  // given one).
+  bool FParDefaut;
   TComparateurResultats FComparer;
   std::vector<TResultInfo> FItems;
 };

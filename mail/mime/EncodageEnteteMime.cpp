@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -36,7 +37,8 @@ bool OuvreUnMot(const QByteArray &AValeur) {
   return AValeur.contains("=?");
 }
 
-void EncoderOctet(QByteArray &ASortie, unsigned char o) {
+void EncoderOctet(QByteArray &ASortie, char c) {
+  const auto o = static_cast<unsigned char>(c);
   if (JeuSur[o]) {
     ASortie.append(static_cast<char>(o));
   } else {
@@ -121,29 +123,89 @@ int64_t CoutMinimalAtteignable(const TypeMorceauxEnteteMime &AMorceaux,
   return meilleur;
 }
 
-// The encoded words of a marked run, each at most 75 characters, cut between characters.
-std::vector<QByteArray> MotsEncodes(const TypeMorceauxEnteteMime &AMorceaux, int ADebut, int AFin) {
-  std::vector<QByteArray> mots;
-  QByteArray mot = OuvertureMot;
-  char unite[12];
-  int tailleUnite = 0, octetsUnite = 0;
-  auto ajouterUnite = [&] {
-    if (tailleUnite == 0) return;
-    if (mot.size() - TailleOuverture + tailleUnite > TailleMaxCharge) {
-      mot.append("?=");
-      mots.push_back(mot);
-      mot = OuvertureMot;
+// The walk's end when no gap can fire the quote rule: gaps are then independent, so below a gap
+// the cheapest cost is reached exactly when filling it costs nothing more, and filling one leaves
+// the others as they are. The walk fills, left to right, every gap that costs nothing more, until
+// the last one that saves (none when none saves).
+TypeMarquageMime RemplirLacunesIndependantes(const std::vector<int64_t> &APrefixe,
+                                             const std::vector<TypeLacune> &ALacunes,
+                                             TypeMarquageMime AMarquage) {
+  size_t derniere = 0;
+  for (size_t g = 0; g < ALacunes.size(); ++g)
+    if (DeltaLacune(APrefixe, ALacunes[g]) < 0) derniere = g + 1;
+  for (size_t g = 0; g < derniere; ++g)
+    if (DeltaLacune(APrefixe, ALacunes[g]) <= 0)
+      for (int i = ALacunes[g].Debut; i < ALacunes[g].Fin; ++i) AMarquage[i] = true;
+  return AMarquage;
+}
+
+// The output of a writer: appends of a few bytes each, thousands per line, cost one comparison
+// and one copy (a string's own append is a call that checks more).
+class TSortie {
+ public:
+  explicit TSortie(qsizetype AEstimation)
+      : texte_(std::max<qsizetype>(AEstimation, 64), Qt::Uninitialized) {
+    p_ = texte_.data();
+  }
+  void Ajouter(const char *AOctets, qsizetype ATaille) {
+    if (Place() < ATaille) Agrandir(ATaille);
+    std::memcpy(p_, AOctets, static_cast<std::size_t>(ATaille));
+    p_ += ATaille;
+  }
+  // A piece of at most UniteMax bytes, from a buffer of that size: copied whole, which the
+  // compiler does in two moves instead of a call.
+  static constexpr int UniteMax = 16;
+  void AjouterUnite(const char (&AUnite)[UniteMax], int ATaille) {
+    if (Place() < UniteMax) Agrandir(UniteMax);
+    std::memcpy(p_, AUnite, UniteMax);
+    p_ += ATaille;
+  }
+  // Writes the byte in Q form.
+  void AjouterQ(unsigned char o) {
+    if (Place() < 3) Agrandir(3);
+    if (JeuSur[o]) {
+      *p_++ = static_cast<char>(o);
+    } else {
+      p_[0] = '=';
+      p_[1] = Hexa[o >> 4];
+      p_[2] = Hexa[o & 15];
+      p_ += 3;
     }
-    mot.append(unite, tailleUnite);
-    tailleUnite = 0;
-  };
+  }
+  QByteArray Texte() && {
+    texte_.truncate(p_ - texte_.constData());
+    return std::move(texte_);
+  }
+  QString TexteLatin1() const {
+    return QString::fromLatin1(texte_.constData(), p_ - texte_.constData());
+  }
+
+ private:
+  qsizetype Place() const { return texte_.size() - (p_ - texte_.constData()); }
+  void Agrandir(qsizetype ATaille) {
+    const qsizetype ecrits = p_ - texte_.data();
+    texte_.resize(std::max(2 * texte_.size(), ecrits + ATaille));
+    p_ = texte_.data() + ecrits;
+  }
+  QByteArray texte_;
+  char *p_;
+};
+
+// The characters of the marked runs [ADebut, AFin), one at a time, in Q form: each is given to
+// AUnite with its encoded size, so that words are cut between characters.
+template <class Unite>
+void ParcourirUnites(const TypeMorceauxEnteteMime &AMorceaux, int ADebut, int AFin,
+                     Unite &&AUnite) {
+  char unite[TSortie::UniteMax];
+  int tailleUnite = 0, octetsUnite = 0;
   for (int i = ADebut; i < AFin; ++i) {
     for (const char c : AMorceaux[i].Valeur) {
       const auto o = static_cast<unsigned char>(c);
       // A new character starts at every byte that is not a continuation byte (and after four
       // bytes, whatever the bytes say).
       if ((o & 0xC0) != 0x80 || octetsUnite >= 4) {
-        ajouterUnite();
+        if (tailleUnite > 0 && !AUnite(unite, tailleUnite)) return;
+        tailleUnite = 0;
         octetsUnite = 0;
       }
       if (JeuSur[o]) {
@@ -156,16 +218,52 @@ std::vector<QByteArray> MotsEncodes(const TypeMorceauxEnteteMime &AMorceaux, int
       ++octetsUnite;
     }
   }
-  ajouterUnite();
-  mot.append("?=");
-  mots.push_back(mot);
-  return mots;
+  if (tailleUnite > 0) AUnite(unite, tailleUnite);
+}
+
+// The size of the first encoded word of a marked run (what the folding before it must leave
+// room for).
+qsizetype TaillePremierMot(const TypeMorceauxEnteteMime &AMorceaux, int ADebut, int AFin) {
+  qsizetype charge = 0;
+  ParcourirUnites(AMorceaux, ADebut, AFin, [&](const char(&)[TSortie::UniteMax], int ATaille) {
+    if (charge + ATaille > TailleMaxCharge) return false;
+    charge += ATaille;
+    return true;
+  });
+  return TailleOuverture + charge + TailleFermeture;
+}
+
+// Writes a marked run as encoded words of at most 75 characters, cut between characters, each
+// after the first on a line of its own; ALigne is the length of the current line.
+void EcrireMotsEncodes(TSortie &ASortie, qsizetype &ALigne, const TypeMorceauxEnteteMime &AMorceaux,
+                       int ADebut, int AFin) {
+  ASortie.Ajouter(OuvertureMot, TailleOuverture);
+  qsizetype charge = 0;
+  ParcourirUnites(AMorceaux, ADebut, AFin,
+                  [&](const char(&AUnite)[TSortie::UniteMax], int ATaille) {
+                    if (charge + ATaille > TailleMaxCharge) {
+                      ASortie.Ajouter("?=\r\n ", 5);
+                      ASortie.Ajouter(OuvertureMot, TailleOuverture);
+                      ALigne = 1;
+                      charge = 0;
+                    }
+                    ASortie.AjouterUnite(AUnite, ATaille);
+                    charge += ATaille;
+                    return true;
+                  });
+  ASortie.Ajouter("?=", TailleFermeture);
+  ALigne += TailleOuverture + charge + TailleFermeture;
 }
 
 // The marked runs [debut, fin).
 std::vector<TypeLacune> Plages(const TypeMarquageMime &AMarquage) {
-  std::vector<TypeLacune> plages;
   const int n = static_cast<int>(AMarquage.size());
+  // Counted first: a long line has hundreds of them.
+  size_t nombre = 0;
+  for (int i = 0; i < n; ++i)
+    if (AMarquage[i] && (i == 0 || !AMarquage[i - 1])) ++nombre;
+  std::vector<TypeLacune> plages;
+  plages.reserve(nombre);
   for (int i = 0; i < n;) {
     if (!AMarquage[i]) {
       ++i;
@@ -202,59 +300,57 @@ bool LignesDansLaLimite(const QByteArray &ALigne) {
 // The line with every limit kept: long encoded runs become several words on lines of their own,
 // the line is folded before a blank where it would grow too long, a very long plain word is
 // encoded (so that it can be cut) and a very long run of blanks is cut.
-QByteArray EcrireDansLesLimites(const TypeMorceauxEnteteMime &AMorceaux,
-                                TypeMarquageMime AMarquage) {
+QString EcrireDansLesLimites(const TypeMorceauxEnteteMime &AMorceaux, TypeMarquageMime AMarquage) {
   const int n = static_cast<int>(AMorceaux.size());
+  bool marques = false;
   for (int i = 0; i < n; ++i)
     if (!AMarquage[i] && AMorceaux[i].TailleValeur > TailleMaxMotEnClair &&
-        !EstBlanc(AMorceaux[i].Valeur.front()))
+        !EstBlanc(AMorceaux[i].Valeur.front())) {
       AMarquage[i] = true;
-  TEncodageEnteteMime::JoindreBlancsEntreMots(AMorceaux, AMarquage);
+      marques = true;
+    }
+  // The caller's marking has its blanks between words joined already.
+  if (marques) TEncodageEnteteMime::JoindreBlancsEntreMots(AMorceaux, AMarquage);
 
-  // The tokens: a marked run as its words, or one plain run.
+  // The tokens: a marked run, written as its words, or one plain run.
   struct TypeJeton {
     bool Encode;
     int Debut;
     int Fin;
-    std::vector<QByteArray> Mots;
   };
   std::vector<TypeJeton> jetons;
+  qsizetype tailleEncodee = 0;
   for (int i = 0; i < n;) {
+    tailleEncodee += AMorceaux[i].TailleValeurEncodee;
     if (AMarquage[i]) {
-      int j = i;
-      while (j < n && AMarquage[j]) ++j;
-      jetons.push_back({true, i, j, MotsEncodes(AMorceaux, i, j)});
+      int j = i + 1;
+      while (j < n && AMarquage[j]) tailleEncodee += AMorceaux[j++].TailleValeurEncodee;
+      jetons.push_back({true, i, j});
       i = j;
     } else {
-      jetons.push_back({false, i, i + 1, {}});
+      jetons.push_back({false, i, i + 1});
       ++i;
     }
   }
   auto premiereTaille = [&](size_t k) -> qsizetype {
     if (k >= jetons.size()) return 0;
     const auto &j = jetons[k];
-    if (j.Encode) return j.Mots.front().size();
+    if (j.Encode) return TaillePremierMot(AMorceaux, j.Debut, j.Fin);
     return std::min<qsizetype>(AMorceaux[j.Debut].TailleValeur, TailleMaxBlancs);
   };
 
-  QByteArray sortie;
+  // Every byte at most in Q form, and a few words and folds more.
+  TSortie sortie(tailleEncodee + tailleEncodee / 4 + 64);
   qsizetype ligne = 0;
   for (size_t k = 0; k < jetons.size(); ++k) {
     const auto &j = jetons[k];
     if (j.Encode) {
-      for (size_t m = 0; m < j.Mots.size(); ++m) {
-        if (m > 0) {
-          sortie.append("\r\n ");
-          ligne = 1;
-        }
-        sortie.append(j.Mots[m]);
-        ligne += j.Mots[m].size();
-      }
+      EcrireMotsEncodes(sortie, ligne, AMorceaux, j.Debut, j.Fin);
       continue;
     }
     const QByteArray &v = AMorceaux[j.Debut].Valeur;
     if (!EstBlanc(v.front())) {
-      sortie.append(v);
+      sortie.Ajouter(v.constData(), v.size());
       ligne += v.size();
       continue;
     }
@@ -262,14 +358,63 @@ QByteArray EcrireDansLesLimites(const TypeMorceauxEnteteMime &AMorceaux,
       const qsizetype segment = std::min<qsizetype>(TailleMaxBlancs, v.size() - d);
       const qsizetype suite = d + segment >= v.size() ? premiereTaille(k + 1) : 0;
       if (ligne > 0 && ligne + segment + suite > TailleMaxLigne) {
-        sortie.append("\r\n");
+        sortie.Ajouter("\r\n", 2);
         ligne = 0;
       }
-      sortie.append(v.constData() + d, segment);
+      sortie.Ajouter(v.constData() + d, segment);
       ligne += segment;
     }
   }
-  return sortie;
+  return sortie.TexteLatin1();
+}
+
+}  // namespace
+
+namespace {
+
+// The run's flags and sizes, and its Q form when asked (the writers encode from the bytes).
+void Analyser(TypeMorceauEnteteMime &AMorceau, bool AGuillemetsAparies, bool AFormeEncodee) {
+  qsizetype tailleEncodee = 0;
+  // Read through a constant reference: a view into the line would otherwise be copied.
+  const QByteArray &valeur = AMorceau.Valeur;
+  for (const char c : valeur) {
+    const auto o = static_cast<unsigned char>(c);
+    tailleEncodee += JeuSur[o] ? 1 : 3;
+    if (o >= 0x80) AMorceau.ContientUnCaractereEtendu = true;
+    if (AGuillemetsAparies) {
+      if (c == '"') AMorceau.ContientUnGuillemet = true;
+      if (c == '(' || c == ')') AMorceau.ContientUneParenthese = true;
+    }
+  }
+  if (AFormeEncodee) {
+    // One allocation of the exact size.
+    AMorceau.ValeurEncodee.reserve(tailleEncodee);
+    for (const char c : valeur) EncoderOctet(AMorceau.ValeurEncodee, c);
+  }
+  AMorceau.TailleValeur = static_cast<int32_t>(AMorceau.Valeur.size());
+  AMorceau.TailleValeurEncodee = static_cast<int32_t>(tailleEncodee);
+}
+
+// The runs of the line; with AVues, each run's bytes are a view into AOctets (which must outlive
+// them) and its Q form is not made: the encoder's own runs cost no allocation each.
+TypeMorceauxEnteteMime DecouperLigne(const QByteArray &AOctets, bool AGuillemetsAparies,
+                                     bool AVues) {
+  const qsizetype n = AOctets.size();
+  qsizetype nombre = n > 0 ? 1 : 0;
+  for (qsizetype i = 1; i < n; ++i)
+    if (EstBlanc(AOctets[i]) != EstBlanc(AOctets[i - 1])) ++nombre;
+  TypeMorceauxEnteteMime morceaux(static_cast<size_t>(nombre));
+  qsizetype debut = 0;
+  size_t k = 0;
+  for (qsizetype i = 1; i <= n; ++i)
+    if (i == n || EstBlanc(AOctets[i]) != EstBlanc(AOctets[i - 1])) {
+      TypeMorceauEnteteMime &m = morceaux[k++];
+      m.Valeur = AVues ? QByteArray::fromRawData(AOctets.constData() + debut, i - debut)
+                       : AOctets.mid(debut, i - debut);
+      Analyser(m, AGuillemetsAparies, !AVues);
+      debut = i;
+    }
+  return morceaux;
 }
 
 }  // namespace
@@ -278,35 +423,13 @@ TypeMorceauEnteteMime TypeMorceauEnteteMime::Create(const QByteArray &AValeur,
                                                     bool AGuillemetsAparies) {
   TypeMorceauEnteteMime m;
   m.Valeur = AValeur;
-  // One allocation of the exact size: the encoded size is known from the bytes.
-  qsizetype tailleEncodee = 0;
-  for (const char c : AValeur) tailleEncodee += JeuSur[static_cast<unsigned char>(c)] ? 1 : 3;
-  m.ValeurEncodee.reserve(tailleEncodee);
-  for (const char c : AValeur) {
-    const auto o = static_cast<unsigned char>(c);
-    if (o >= 0x80) m.ContientUnCaractereEtendu = true;
-    if (AGuillemetsAparies) {
-      if (c == '"') m.ContientUnGuillemet = true;
-      if (c == '(' || c == ')') m.ContientUneParenthese = true;
-    }
-    EncoderOctet(m.ValeurEncodee, o);
-  }
-  m.TailleValeur = static_cast<int32_t>(m.Valeur.size());
-  m.TailleValeurEncodee = static_cast<int32_t>(m.ValeurEncodee.size());
+  Analyser(m, AGuillemetsAparies, true);
   return m;
 }
 
 TypeMorceauxEnteteMime TEncodageEnteteMime::Decouper(const QByteArray &AOctets,
                                                      bool AGuillemetsAparies) {
-  TypeMorceauxEnteteMime morceaux;
-  qsizetype debut = 0;
-  for (qsizetype i = 1; i <= AOctets.size(); ++i)
-    if (i == AOctets.size() || EstBlanc(AOctets[i]) != EstBlanc(AOctets[i - 1])) {
-      morceaux.push_back(
-          TypeMorceauEnteteMime::Create(AOctets.mid(debut, i - debut), AGuillemetsAparies));
-      debut = i;
-    }
-  return morceaux;
+  return DecouperLigne(AOctets, AGuillemetsAparies, false);
 }
 
 void TEncodageEnteteMime::AppliquerRegleGuillemets(const TypeMorceauxEnteteMime &AMorceaux,
@@ -355,6 +478,7 @@ std::vector<TEncodageEnteteMime::TypeLacune> TEncodageEnteteMime::Lacunes(
     const TypeMarquageMime &AMarquage) {
   std::vector<TypeLacune> lacunes;
   const auto plages = Plages(AMarquage);
+  if (plages.size() > 1) lacunes.reserve(plages.size() - 1);
   for (size_t i = 1; i < plages.size(); ++i)
     lacunes.push_back({plages[i - 1].Fin, plages[i].Debut});
   return lacunes;
@@ -374,25 +498,17 @@ TypeMarquageMime TEncodageEnteteMime::MarquageOptimal(const TypeMorceauxEnteteMi
   // The exhaustive search keeps the first marking, in depth-first order, of the cheapest cost:
   // walk down that order, entering at each level the first gap below which that cost is reached.
   const std::vector<int64_t> prefixe = Prefixes(AMorceaux);
-  const int64_t cible = CoutMinimalAtteignable(AMorceaux, prefixe, ADepart);
   TypeMarquageMime courant = ADepart;
+  auto lacunes = Lacunes(courant);
+  if (!RegleGuillemetsPossible(AMorceaux, courant, lacunes))
+    return RemplirLacunesIndependantes(prefixe, lacunes, std::move(courant));
+  const int64_t cible = CoutMinimalAtteignable(AMorceaux, prefixe, ADepart);
   int64_t coutCourant = Cout(AMorceaux, courant);
   while (coutCourant != cible) {
-    const auto lacunes = Lacunes(courant);
-    const bool regle = RegleGuillemetsPossible(AMorceaux, courant, lacunes);
+    lacunes = Lacunes(courant);
+    if (!RegleGuillemetsPossible(AMorceaux, courant, lacunes))
+      return RemplirLacunesIndependantes(prefixe, lacunes, std::move(courant));
     bool trouve = false;
-    if (!regle) {
-      // Gaps are then independent: below a gap the cheapest cost is reached exactly when filling
-      // it costs nothing more, and filling one leaves the others as they are. So the walk fills,
-      // left to right, every gap that costs nothing more, until the last one that saves.
-      size_t derniere = 0;
-      for (size_t g = 0; g < lacunes.size(); ++g)
-        if (DeltaLacune(prefixe, lacunes[g]) < 0) derniere = g + 1;
-      for (size_t g = 0; g < derniere; ++g)
-        if (DeltaLacune(prefixe, lacunes[g]) <= 0)
-          for (int i = lacunes[g].Debut; i < lacunes[g].Fin; ++i) courant[i] = true;
-      return courant;
-    }
     for (const auto &l : lacunes) {
       TypeMarquageMime enfant = Combler(AMorceaux, courant, l);
       if (CoutMinimalAtteignable(AMorceaux, prefixe, enfant) == cible) {
@@ -409,19 +525,20 @@ TypeMarquageMime TEncodageEnteteMime::MarquageOptimal(const TypeMorceauxEnteteMi
 
 QByteArray TEncodageEnteteMime::Ecrire(const TypeMorceauxEnteteMime &AMorceaux,
                                        const TypeMarquageMime &AMarquage) {
-  QByteArray sortie;
+  TSortie sortie(Cout(AMorceaux, AMarquage));
   for (size_t i = 0; i < AMorceaux.size(); ++i) {
     const bool precedentMarque = i > 0 && AMarquage[i - 1];
+    const QByteArray &v = AMorceaux[i].Valeur;
     if (AMarquage[i]) {
-      if (!precedentMarque) sortie.append(OuvertureMot);
-      sortie.append(AMorceaux[i].ValeurEncodee);
+      if (!precedentMarque) sortie.Ajouter(OuvertureMot, TailleOuverture);
+      for (const char c : v) sortie.AjouterQ(static_cast<unsigned char>(c));
     } else {
-      if (precedentMarque) sortie.append("?=");
-      sortie.append(AMorceaux[i].Valeur);
+      if (precedentMarque) sortie.Ajouter("?=", TailleFermeture);
+      sortie.Ajouter(v.constData(), v.size());
     }
   }
-  if (!AMarquage.empty() && AMarquage.back()) sortie.append("?=");
-  return sortie;
+  if (!AMarquage.empty() && AMarquage.back()) sortie.Ajouter("?=", TailleFermeture);
+  return std::move(sortie).Texte();
 }
 
 QString TEncodageEnteteMime::EncoderEntete(const QString &AEntete, bool AGuillemetsAparies) {
@@ -431,12 +548,12 @@ QString TEncodageEnteteMime::EncoderEntete(const QString &AEntete, bool AGuillem
   // would take some of its text for an encoded word.
   if (!etendu && AEntete.size() <= TailleMaxLigne && !AEntete.contains(u"=?")) return AEntete;
   const QByteArray octets = AEntete.toUtf8();
-  const TypeMorceauxEnteteMime morceaux = Decouper(octets, AGuillemetsAparies);
+  const TypeMorceauxEnteteMime morceaux = DecouperLigne(octets, AGuillemetsAparies, true);
   TypeMarquageMime marquage = MarquageOptimal(morceaux, MarquageInitial(morceaux));
   JoindreBlancsEntreMots(morceaux, marquage);
-  if (MotsTropLongs(morceaux, marquage))
-    return QString::fromLatin1(EcrireDansLesLimites(morceaux, marquage));
-  QByteArray ligne = Ecrire(morceaux, marquage);
-  if (!LignesDansLaLimite(ligne)) ligne = EcrireDansLesLimites(morceaux, marquage);
-  return QString::fromLatin1(ligne);
+  if (!MotsTropLongs(morceaux, marquage)) {
+    const QByteArray ligne = Ecrire(morceaux, marquage);
+    if (LignesDansLaLimite(ligne)) return QString::fromLatin1(ligne);
+  }
+  return EcrireDansLesLimites(morceaux, marquage);
 }

@@ -11,6 +11,7 @@
 #include "platform/base/Horloge.h"
 #include "platform/winhttp/WinHttp.h"
 #include "platform/winhttp/AutoProxyWinHttp.h"
+#include "platform/winhttp/LiberationDifferee.h"
 
 // ---- the two hooks of the patched configuration header ------------------------------------------
 
@@ -42,9 +43,17 @@ struct TScriptPac::TEtat {
   // stack, because duktape leaves a failing call by a long jump that would skip its destructor.
   std::string Tampon;
   bool TamponNul = false;
+  // The blocks the heap lets go while it is left past a deadline or destroyed: freeing tens of
+  // thousands of them would keep the caller well past the limit, so another thread does it.
+  TChaineALiberer ALiberer;
+  bool EnDestruction = false;
 
   ~TEtat() {
-    if (Ctx) duk_destroy_heap(Ctx);
+    if (Ctx) {
+      EnDestruction = true;
+      duk_destroy_heap(Ctx);
+    }
+    LiberationDiffereeScriptsPac().Confier(ALiberer);
   }
 };
 
@@ -69,6 +78,7 @@ using TEtatScript = TScriptPac::TEtat;
 
 // Every block carries its size in front of it, so that the heap's total is known and bounded.
 constexpr std::size_t EnTete = alignof(std::max_align_t);
+static_assert(EnTete >= sizeof(std::size_t) && EnTete >= sizeof(TBlocALiberer));
 
 // Reading the clock every so many bytes allocated: the work of a script that builds texts (copies,
 // fills, hashes) follows what it allocates, and between two instructions that take the interrupt
@@ -108,7 +118,10 @@ void Liberer(void *udata, void *ptr) {
   std::size_t taille;
   std::memcpy(&taille, bloc, sizeof taille);
   etat->Utilise -= taille;
-  std::free(bloc);
+  if (etat->DelaiDepasse || etat->EnDestruction)
+    etat->ALiberer.Ajouter(bloc, taille + EnTete);
+  else
+    std::free(bloc);
 }
 
 void *Reallouer(void *udata, void *ptr, duk_size_t taille) {
@@ -379,6 +392,7 @@ bool FermerDelai(TEtatScript *etat) {
   const bool aTemps = !etat->DelaiDepasse;
   etat->Echeance = std::numeric_limits<UInt64>::max();
   etat->DelaiDepasse = false;
+  LiberationDiffereeScriptsPac().Confier(etat->ALiberer);
   return aTemps;
 }
 

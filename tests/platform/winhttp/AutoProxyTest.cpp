@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <future>
 #include <map>
@@ -14,6 +15,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Horloge.h"
 #include "platform/winhttp/AutoProxyWinHttp.h"
+#include "platform/winhttp/LiberationDifferee.h"
 #include "platform/winhttp/MoteurPac.h"
 #include "platform/winhttp/ResolveurWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
@@ -632,4 +634,99 @@ TEST(Wpad, SansScriptDetecteLAdresseDonneeSertDeRepli) {
       ProxyPour(session.H, QStringLiteral("http://h.test/"), OptionsDetection());
   EXPECT_FALSE(seule.Ok);
   EXPECT_EQ(seule.Erreur, ERROR_WINHTTP_AUTODETECTION_FAILED);
+}
+
+// Memory let go by a proxy script's heap after its deadline: freed on another thread, so that the
+// call returns at its limit, and never more of it waiting than a ceiling.
+namespace {
+
+TChaineALiberer Chaine(int ABlocs, std::size_t AOctetsParBloc) {
+  TChaineALiberer chaine;
+  for (int i = 0; i < ABlocs; ++i) chaine.Ajouter(std::malloc(64), AOctetsParBloc);
+  return chaine;
+}
+
+// Holds the engine's releasing thread for a scope, then waits until it has freed everything.
+class TLiberationsRetenues {
+ public:
+  TLiberationsRetenues() { LiberationDiffereeScriptsPac().Suspendre(); }
+  ~TLiberationsRetenues() {
+    LiberationDiffereeScriptsPac().Reprendre();
+    LiberationDiffereeScriptsPac().AttendreVide();
+  }
+};
+
+}  // namespace
+
+TEST(LiberationDifferee, LesBlocsConfiesAttendentLeFilPuisSontLiberesEtLePlafondLesBorne) {
+  // The blocks are real allocations: the leak checker tells whether every one is freed, by the
+  // thread, by the caller past the ceiling, or by the destructor.
+  TLiberationDifferee liberation(1000);
+  liberation.Suspendre();
+  TChaineALiberer premiere = Chaine(3, 100);
+  liberation.Confier(premiere);
+  EXPECT_EQ(premiere.Tete, nullptr);
+  EXPECT_EQ(liberation.OctetsEnAttente(), 300u);
+  // Past the ceiling the caller frees its own chain: what waits does not grow.
+  TChaineALiberer tropGrande = Chaine(8, 100);
+  liberation.Confier(tropGrande);
+  EXPECT_EQ(tropGrande.Tete, nullptr);
+  EXPECT_EQ(liberation.OctetsEnAttente(), 300u);
+  TChaineALiberer seconde = Chaine(7, 100);
+  liberation.Confier(seconde);
+  EXPECT_EQ(liberation.OctetsEnAttente(), 1000u);
+  liberation.Reprendre();
+  liberation.AttendreVide();
+  EXPECT_EQ(liberation.OctetsEnAttente(), 0u);
+  // What still waits when the instance ends is freed with it.
+  liberation.Suspendre();
+  TChaineALiberer derniere = Chaine(2, 100);
+  liberation.Confier(derniere);
+  EXPECT_EQ(liberation.OctetsEnAttente(), 200u);
+}
+
+TEST(LiberationDifferee, UnAppelHorsDelaiRendLaMainSansLibererLeTasQuIlLaisse) {
+  // The script fills its heap with small strings, then alert() moves the clock past the deadline
+  // and the script loops: leaving the call lets all of those strings go at once.
+  THorlogeManuelle horloge;
+  TRemplacementHorloge remplacement(horloge);
+  const TLimitesScriptPac &limites = LimitesScriptPac();
+  DWORD erreur = 0;
+  auto script = TScriptPac::Compiler(
+      "function FindProxyForURL(u, h) {\n"
+      "  if (h !== 'plein') return 'DIRECT';\n"
+      "  var t = []; try { for (var i = 0; ; i++) t.push('bloc ' + i); } catch (e) {}\n"
+      "  alert('plein');\n"
+      "  for (;;) {}\n"
+      "}",
+      limites, erreur);
+  ASSERT_TRUE(script) << erreur;
+  TServicesScriptPac services;
+  services.Alerte = [&](const QString &) { horloge.Avancer(limites.DelaiMs + 1); };
+  TLiberationDifferee &liberation = LiberationDiffereeScriptsPac();
+  {
+    TLiberationsRetenues retenues;
+    const std::size_t avant = liberation.OctetsEnAttente();
+    QString r;
+    ASSERT_FALSE(
+        script->Evaluer(QStringLiteral("http://x/"), QStringLiteral("plein"), services, r, erreur));
+    EXPECT_EQ(erreur, ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT);
+    // The call came back while the strings of its full heap were still waiting for the thread.
+    EXPECT_GE(liberation.OctetsEnAttente() - avant, limites.MemoireMax / 2);
+    // Calls that keep timing out while the thread is held never make more wait than its
+    // ceiling (one heap more than it holds): each still ends with the layer's error.
+    for (std::size_t i = 0; i < liberation.Plafond() / limites.MemoireMax + 1; ++i) {
+      ASSERT_FALSE(script->Evaluer(QStringLiteral("http://x/"), QStringLiteral("plein"), services,
+                                   r, erreur));
+      EXPECT_EQ(erreur, ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT);
+      EXPECT_LE(liberation.OctetsEnAttente(), liberation.Plafond());
+    }
+  }
+  EXPECT_EQ(liberation.OctetsEnAttente(), 0u);
+  // The heap is whole again for the next call.
+  QString r;
+  EXPECT_TRUE(
+      script->Evaluer(QStringLiteral("http://x/"), QStringLiteral("x"), services, r, erreur))
+      << erreur;
+  EXPECT_EQ(r, u"DIRECT");
 }
