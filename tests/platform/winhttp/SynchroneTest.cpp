@@ -14,10 +14,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
-#include <optional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -244,6 +246,15 @@ TEST(WinHttpSynchrone, UnEchecEstLaReponseDeLAppelQuiLeRencontre) {
   }
 }
 
+// True once the thread is asleep (blocked in a wait), read from the kernel's own record of it.
+bool ThreadEndormi(pid_t tid) {
+  std::ifstream f("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string ligne;
+  std::getline(f, ligne);
+  const auto fin = ligne.rfind(')');
+  return fin != std::string::npos && fin + 2 < ligne.size() && ligne[fin + 2] == 'S';
+}
+
 // A peer that never answers: only the closing of the request by another thread ends the call
 // that waits for the answer (its time-outs are those of WinHTTP, 30 s and more).
 TEST(WinHttpSynchrone, FermerLaRequeteDepuisUnAutreThreadTermineLAppelEnCours) {
@@ -254,18 +265,20 @@ TEST(WinHttpSynchrone, FermerLaRequeteDepuisUnAutreThreadTermineLAppelEnCours) {
   ASSERT_NE(requete, nullptr);
   TTemoin temoin;
   temoin.Installer(requete);
-  std::promise<void> envoyee;
-  std::atomic<bool> signale{false};
-  temoin.Sur = [&](DWORD statut) {
-    if (statut == WINHTTP_CALLBACK_STATUS_REQUEST_SENT && !signale.exchange(true))
-      envoyee.set_value();
-  };
-  std::thread fermeture([&, f = envoyee.get_future()]() mutable {
-    f.wait();
+  ASSERT_TRUE(WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0));
+  // The close must land while the answer is awaited: closed before that call starts, the call
+  // would meet a handle already gone, which proves nothing about ending a call in progress.
+  // Once the caller has said it is entering the call (a lock-free flag, so that saying it never
+  // puts it to sleep), the first time it sleeps is inside that call.
+  std::atomic<bool> enReception{false};
+  const pid_t appelant = gettid();
+  std::thread fermeture([&] {
+    while (!enReception.load()) std::this_thread::yield();
+    while (!ThreadEndormi(appelant)) std::this_thread::yield();
     EXPECT_TRUE(WinHttpCloseHandle(requete));
   });
-  const bool ok = WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0) &&
-                  WinHttpReceiveResponse(requete, nullptr);
+  enReception.store(true);
+  const bool ok = WinHttpReceiveResponse(requete, nullptr);
   const DWORD erreur = GetLastError();
   fermeture.join();
   EXPECT_FALSE(ok);
