@@ -3,10 +3,14 @@
 // click on its button), the refusals, the service's errors and the proxy's page, the journal.
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "apps/ClientSvcMajLanceur.h"
 #include "controls/boutons/QvLabel.h"
+#include "controls/boutons/QvStdCtrls.h"
 #include "controls/html/QvHTMLViewer.h"
 #include "controls/messages/QvMessagesAvecDelai.h"
 #include "controls/saisies/I_Saisies.h"
@@ -28,6 +32,34 @@ const TypeParamClientSvcMajV1 SansDemarrage{{osmMajAutomatique, osmDerniereVersi
 
 const QString QuestionInstaller =
     u"Une version plus récente est disponible. Voulez-vous l'installer ?"_s;
+// A loopback listener that answers whether anyone connected, without waiting.
+class TPiege {
+ public:
+  TPiege() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&a), l) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &l) != 0)
+      throw std::runtime_error("écoute impossible");
+    port_ = ntohs(a.sin_port);
+  }
+  ~TPiege() { ::close(fd_); }
+  TPiege(const TPiege &) = delete;
+  TPiege &operator=(const TPiege &) = delete;
+  int Port() const { return port_; }
+  bool Atteint() const {
+    const int c = ::accept(fd_, nullptr, nullptr);
+    if (c >= 0) ::close(c);
+    return c >= 0;
+  }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
 const QString DejaDerniere = u"Vous disposez déjà de la dernière version."_s;
 
 class ClientSvcMajGraphique : public ::testing::Test {
@@ -99,7 +131,9 @@ TEST_F(ClientSvcMajGraphique, LaQuestionDeDemarrageSuitLeServiceEtLUtilisateur) 
     ComPtr<IClientBasNiveauSvcMaj> bas;
     client->GetClientBasNiveau(bas);
     ASSERT_EQ(bas->EstPretAServir(), c.service);
-    if (c.autreInstance) ASSERT_TRUE(monde.AutreInstance(Propre)->EstPretAServir());
+    if (c.autreInstance) {
+      ASSERT_TRUE(monde.AutreInstance(Propre)->EstPretAServir());
+    }
 
     auto vue = std::make_shared<bool>(false);
     if (c.arret != Aucune)
@@ -115,7 +149,8 @@ TEST_F(ClientSvcMajGraphique, LaQuestionDeDemarrageSuitLeServiceEtLUtilisateur) 
             EXPECT_EQ(b->Delai().GetDelai(), DelaiConfirmationArretMs);
             if (c.arret == Ok) Cliquer(b, QvBOK);
             if (c.arret == Annuler) Cliquer(b, QvBCancel);
-            // The box closes at the first tick after the clock passed its deadline.
+            // The clock says when the countdown is over; the box asks it at its own tick, one
+            // delay of real time after it opened.
             if (c.arret == Ecoulee) horloge_.Avancer(DelaiConfirmationArretMs);
           },
           vue);
@@ -130,19 +165,24 @@ TEST_F(ClientSvcMajGraphique, LaQuestionDeDemarrageSuitLeServiceEtLUtilisateur) 
     client->GetVersionCible(cible);
     EXPECT_EQ(cible, (TypeVersion{26, 2}));
     // After a stop the client is done; otherwise the scheduled update is allowed.
-    if (!c.arreteAttendu) EXPECT_TRUE(bas->GetMajProgrammeeAutorisee());
+    if (!c.arreteAttendu) {
+      EXPECT_TRUE(bas->GetMajProgrammeeAutorisee());
+    }
     const std::vector<QJsonObject> lignes =
-        c.arret == Aucune ? simulateur->Jusqua(u"appel"_s, u"ChercherDerniereVersion"_s)
+        c.arret == Aucune ? simulateur->Jusqua(u"appel"_s, u"ChercherDerniereVersionEx"_s)
                           : simulateur->Jusqua(u"rappel"_s, u"ArretPossiblePourMaj"_s);
-    EXPECT_FALSE(
-        Premiere(lignes, u"appel"_s, u"ChercherDerniereVersion"_s).value(u"forcer"_s).toBool(true));
+    EXPECT_FALSE(Premiere(lignes, u"appel"_s, u"ChercherDerniereVersionEx"_s)
+                     .value(u"forcer"_s)
+                     .toBool(true));
     if (c.arret == Aucune) continue;
     const QJsonObject reponse = lignes.back();
     EXPECT_EQ(reponse.value(u"possible"_s).toBool(), c.arreteAttendu);
     EXPECT_EQ(
         reponse.value(u"raison"_s).toString(),
         c.arret == Annuler ? u"L'installation a été annulée par l'utilisateur."_s : QString());
-    if (c.arreteAttendu) EXPECT_FALSE(simulateur->Jusqua(u"rappel"_s, u"ArretPourMaj"_s).empty());
+    if (c.arreteAttendu) {
+      EXPECT_FALSE(simulateur->Jusqua(u"rappel"_s, u"ArretPourMaj"_s).empty());
+    }
   }
 }
 
@@ -179,9 +219,10 @@ TEST_F(ClientSvcMajGraphique, LaRechercheDeLUtilisateurNOffrePasCeQuiNeSuitPas) 
     const std::vector<QJsonObject> lignes = simulateur->Jusqua(u"appel"_s, u"DroitDEcrireDans"_s);
     EXPECT_FALSE(Contient(lignes, u"appel"_s, u"VersionDisponible"_s));
     // The user's search forces the service to ask its server again.
-    EXPECT_EQ(
-        Premiere(lignes, u"appel"_s, u"ChercherDerniereVersion"_s).value(u"forcer"_s).toBool(false),
-        c.options.Contains(osmDerniereVersion));
+    EXPECT_EQ(Premiere(lignes, u"appel"_s, u"ChercherDerniereVersionEx"_s)
+                  .value(u"forcer"_s)
+                  .toBool(false),
+              c.options.Contains(osmDerniereVersion));
   }
 }
 
@@ -207,9 +248,8 @@ TEST_F(ClientSvcMajGraphique, UneSaisieEnCoursEmpecheLInstallation) {
 
 TEST_F(ClientSvcMajGraphique, LaPageDUnProxySAfficheSansRienChargerDeDehors) {
   // A listener named by the page's script and picture: nothing may reach it.
-  QTcpServer piege;
-  ASSERT_TRUE(piege.listen(QHostAddress::LocalHost, 0));
-  const QString adresse = u"http://127.0.0.1:%1/"_s.arg(piege.serverPort());
+  const TPiege piege;
+  const QString adresse = u"http://127.0.0.1:%1/"_s.arg(piege.Port());
   const QString page =
       u"<html><head><script src=\""_s + adresse +
       u"s.js\"></script></head><body><p>Accès refusé par le proxy</p><img src=\""_s + adresse +
@@ -252,7 +292,7 @@ TEST_F(ClientSvcMajGraphique, LaPageDUnProxySAfficheSansRienChargerDeDehors) {
   EXPECT_EQ(monde.Messages().Vus,
             (std::vector<TMessageVu>{{GenreMessageConfirmation, QuestionInstaller}}));
   EXPECT_EQ(BoiteModale<TQvBoiteDeDialogueGenerale>(), nullptr);
-  EXPECT_FALSE(piege.waitForNewConnection(0));
+  EXPECT_FALSE(piege.Atteint());
 }
 
 TEST_F(ClientSvcMajGraphique, LesAutresErreursDuServiceSeDisentDansUnMessage) {
@@ -287,14 +327,23 @@ TEST_F(ClientSvcMajGraphique, LesAutresErreursDuServiceSeDisentDansUnMessage) {
 }
 
 TEST_F(ClientSvcMajGraphique, LeJournalArriveEnDocumentsEtLExtractionEstRefusee) {
-  const QString abime = dossier_.filePath(u"abime.xml"_s);
-  {
-    QFile f(abime);
+  // A part of two events announcing the next, then a part that is not XML.
+  const QByteArray parties[] = {
+      "<ROOT><EVENTS><EVENT><DATE>2026-12-01T10:00:00</DATE><STATUT>0</STATUT>"
+      "<CATEGORIE>maj</CATEGORIE><MESSAGE>Un</MESSAGE></EVENT><EVENT><DATE>2026-12-01T11:00:00"
+      "</DATE><STATUT>2</STATUT><CATEGORIE>maj</CATEGORIE><MESSAGE>Deux</MESSAGE></EVENT>"
+      "</EVENTS><JOURNALSUIVANT>true</JOURNALSUIVANT></ROOT>",
+      "<ROOT><EVENTS>"};
+  QJsonArray fichiers;
+  for (size_t i = 0; i < std::size(parties); ++i) {
+    const QString chemin = dossier_.filePath(u"partie%1.xml"_s.arg(i));
+    QFile f(chemin);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<ROOT><EVENTS>");
+    f.write(parties[i]);
+    fichiers.append(chemin);
   }
-  std::unique_ptr<TSimulateur> simulateur =
-      Simulateur(R"({"Journal": {"Parties": 2, "Evenements": 5}})");
+  std::unique_ptr<TSimulateur> simulateur = Simulateur(
+      QJsonDocument(QJsonObject{{u"Journal"_s, QJsonObject{{u"Fichiers"_s, fichiers}}}}).toJson());
   TMonde monde(dossier_.path());
   const ComPtr<IClientSvcMajPrincipal> client = monde.Client(Propre, AuDemarrage);
   const QString categories[] = {u"maj"_s};
@@ -302,13 +351,17 @@ TEST_F(ClientSvcMajGraphique, LeJournalArriveEnDocumentsEtLExtractionEstRefusee)
   const TDomDocument premiere = client->ChargerPartieJournal(categories, 0);
   ASSERT_TRUE(premiere.DocumentElement());
   EXPECT_EQ(premiere.DocumentElement().NodeName(), u"ROOT"_s);
-  EXPECT_EQ(premiere.SelectNodes(u"/ROOT/EVENTS/EVENT"_s).size(), 5u);
+  const std::vector<TDomNode> evenements = premiere.SelectNodes(u"/ROOT/EVENTS/EVENT/MESSAGE"_s);
+  ASSERT_EQ(evenements.size(), 2u);
+  EXPECT_EQ(evenements[1].Text(), u"Deux"_s);
   EXPECT_EQ(premiere.SelectNode(u"/ROOT/JOURNALSUIVANT"_s).Text(), u"true"_s);
   const QJsonObject appel = simulateur->Jusqua(u"appel"_s, u"GetJournal"_s).back();
   EXPECT_EQ(appel.value(u"indice"_s).toInt(), 0);
   EXPECT_EQ(appel.value(u"categories"_s).toArray(), QJsonArray{u"maj"_s});
+  // A part that is not XML is refused, not shown as an empty log.
+  EXPECT_THROW(client->ChargerPartieJournal({}, 1), EDOMParseError);
   // Past the last part the service answers nothing: a document without element.
-  EXPECT_FALSE(client->ChargerPartieJournal({}, 7).DocumentElement());
+  EXPECT_FALSE(client->ChargerPartieJournal({}, 2).DocumentElement());
 
   const TypeChampDescripteur descripteurs[] = {{u"CATEGORIE"_s, u"maj"_s}};
   EXPECT_THROW(
@@ -321,15 +374,6 @@ TEST_F(ClientSvcMajGraphique, LeJournalArriveEnDocumentsEtLExtractionEstRefusee)
         }
       },
       Exception);
-
-  // A part that is not XML is refused, not shown as an empty log.
-  simulateur.reset();
-  simulateur = Simulateur(QByteArray(R"({"Journal": {"Fichiers": [")") + abime.toUtf8() + "\"]}}");
-  ComPtr<IClientBasNiveauSvcMaj> bas;
-  client->GetClientBasNiveau(bas);
-  bas->AttendrePretAServir();
-  ASSERT_TRUE(bas->EstPretAServir());
-  EXPECT_THROW(client->ChargerPartieJournal({}, 0), EDOMParseError);
 }
 
 TEST_F(ClientSvcMajGraphique, UnePageVideLaisseLaVueBlancheEtLesDeuxLignes) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/ClientSvcMajLanceur.h"
+#include "controls/boutons/QvStdCtrls.h"
 #include "controls/messages/QvMessagesAvecDelai.h"
 #include "launcher/application/ApplicationLanceurDozorevIzaergement.h"
 #include "platform/vcl/boucle/Messages.h"

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include "core/application/AttenteApplicationVcl.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/application/ServiceVelmo.h"
+#include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/ImplInformationApplication.h"
@@ -157,6 +159,8 @@ class TMonde {
   explicit TMonde(const QString &ADossier) : dossier_(ADossier) {
     TServicesApplication::Finaliser();
     vcl_ = std::make_unique<TApplication>();
+    // The communication services run in the idle step, as under the application object.
+    BrancherServicesApplication(*vcl_);
     fiche_ = new TQvSkinForm(nullptr);
     fiche_->SetBounds(10, 10, 420, 300);
     vcl_->SetMainForm(fiche_);
@@ -212,12 +216,17 @@ class TMonde {
   ComPtr<IPersistanceParametresApplicatifPartages> FichierParametres() {
     return CreerInterface<IPersistanceParametresApplicatifPartages,
                           TPersistanceParametresApplicatif>(
-        dossier_ + QStringLiteral("/parametres%1.xcfg").arg(++fichiers_), QStringLiteral("1"),
+        dossier_ + QStringLiteral("/parametres%1.xcfg").arg(++Fichiers()), QStringLiteral("1"),
         nullptr);
   }
 
+  // Counted over the whole process: a case must not read the file of an earlier one.
+  static int &Fichiers() {
+    static int n = 0;
+    return n;
+  }
+
   QString dossier_;
-  int fichiers_ = 0;
   std::unique_ptr<TApplication> vcl_;
   TQvSkinForm *fiche_ = nullptr;
   ComPtr<IAttente> attente_ = NouvelleAttenteApplicationVcl();
