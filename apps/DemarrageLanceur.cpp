@@ -1,5 +1,6 @@
 #include "apps/DemarrageLanceur.h"
 
+#include "apps/ClientSvcMajLanceur.h"
 #include "controls/html/BulleHtml.h"
 #include "controls/outils/CurseursProgramme.h"
 #include "controls/patience/QvFichePatience.h"
@@ -23,6 +24,7 @@ const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
       {"CurseursProgramme", &ChargerCurseursProgramme},
       {"StyleListBox", &InscrireStyleListBox},
       {"ProgressionPatience", [] { DefinirCreateurProgressionLanceur(&CreerProgressionPatience); }},
+      {"ClientSvcMaj", &InscrireClientSvcMajLanceur},
   };
   return etapes;
 }

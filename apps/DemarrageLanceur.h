@@ -1,10 +1,10 @@
 // The program's start-up registrations, in dependency order: the two hosting web-service
 // interfaces with the SOAP runtime, the launcher's option set, the HTML hints, the HTML source
-// window behind the viewer's debug commands, the program's cursors, the list box's style hook and
-// the wait forms as the launcher's progress objects. The translation hooks come before them all
-// (the entry plugs them in before the first resource string is loaded). The toolkit's
-// application must exist.
-// Main thread only.
+// window behind the viewer's debug commands, the program's cursors, the list box's style hook,
+// the wait forms as the launcher's progress objects, and the launcher's update client (the peer
+// protocol's declarations, then the factory the launcher takes it from). The translation hooks come
+// before them all (the entry plugs them in before the first resource string is loaded). The
+// toolkit's application must exist. Main thread only.
 #pragma once
 #include <functional>
 #include <vector>

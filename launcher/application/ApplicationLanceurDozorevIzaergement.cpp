@@ -87,9 +87,11 @@ void TApplicationLanceurDozorevIzaergement::Initialiser() {
       contexte.Dossiers, nullptr, QString(), NDS_AppliVersionnee);
   contexte.FichiersParametres->AjouterPersistance(contexte.FichierPartage);
 
-  const ComPtr<IClientSvcMajPrincipal> client = fabriques.ClientSvcMaj
-                                                    ? fabriques.ClientSvcMaj(contexte)
-                                                    : CreerClientSvcMajIndisponible(contexte);
+  // The program entry always gives the update client: without it the start-up question could
+  // not be asked, and a launcher that skipped it would never install an update.
+  if (!fabriques.ClientSvcMaj) throw Exception(MessageClientSvcMajAbsent());
+  const ComPtr<IClientSvcMajPrincipal> client = fabriques.ClientSvcMaj(contexte);
+  if (!client) throw Exception(MessageClientSvcMajAbsent());
   AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajPrincipal::IID}, client);
 }
 

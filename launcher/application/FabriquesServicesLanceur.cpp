@@ -1,6 +1,5 @@
 #include "launcher/application/FabriquesServicesLanceur.h"
 
-#include "application/I_ClientSvcMajPrincipal.h"
 #include "controls/skin/I_GestionSkin.h"
 #include "controls/images/ImplGestionCacheImages.h"
 #include "controls/messages/ImplGestionMessageSimpleSkin.h"
@@ -11,34 +10,14 @@
 #include "core/systeme/I_DossiersApplication.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "network/sessionshttp/SessionsClientsHttp.h"
-#include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/boucle/Forms.h"
 
 RESOURCESTRING(FabriquesServicesLanceur_RS_NonDisponible, u"not available in this build");
+RESOURCESTRING(FabriquesServicesLanceur_RS_ClientSvcMajAbsent,
+               u"Le programme ne fournit pas de client du service de mise à jour.");
 
 namespace {
-// Until the update client joins the program: there is no update service, so none ever asked the
-// program to stop; anything else it would be asked cannot be answered.
-class TClientSvcMajIndisponible final : public TObjetInterfacable, public IClientSvcMajPrincipal {
-  INTERFACES_OBJET(TClientSvcMajIndisponible, TObjetInterfacable, IClientSvcMajPrincipal);
-
- public:
-  TClientSvcMajIndisponible() : TObjetInterfacable(true) {}
-  bool TraiterMajAuDemarrage(bool) override { return false; }
-  bool EstPretAServir() override { Indisponible(); }
-  bool ServiceTelechargementAccessible() override { Indisponible(); }
-  void GetInformationApplication(ComPtr<IInformationApplication> &) override { Indisponible(); }
-  void GetVersionCible(TypeVersion &) override { Indisponible(); }
-  void SetVersionCible(const TypeVersion &) override { Indisponible(); }
-  void Connecter() override { Indisponible(); }
-  void AttendrePretAServir() override { Indisponible(); }
-  bool VerifierMaj() override { Indisponible(); }
-
- private:
-  [[noreturn]] static void Indisponible() { throw Exception(MessageServiceIndisponible()); }
-};
-
 // The toolkit's own box, for a message that comes before the simple-message stack.
 class TGestionMessageSimpleBoite final : public TObjetInterfacable, public IGestionMessageSimple {
   INTERFACES_OBJET(TGestionMessageSimpleBoite, TObjetInterfacable, IGestionMessageSimple);
@@ -69,6 +48,10 @@ QString MessageServiceIndisponible() {
   return FabriquesServicesLanceur_RS_NonDisponible;
 }
 
+QString MessageClientSvcMajAbsent() {
+  return FabriquesServicesLanceur_RS_ClientSvcMajAbsent;
+}
+
 TFabriquesServicesLanceur &FabriquesServicesLanceur() {
   static TFabriquesServicesLanceur fabriques;
   return fabriques;
@@ -83,10 +66,6 @@ ComPtr<ISessionsClientsHttp> CreerSessionsClientsHttpSimples(
   return CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(
       AContexte.Information, AContexte.Dossiers,
       EstPosteEmploye(TContexteServicesLanceur::AnneePosteEmploye));
-}
-
-ComPtr<IClientSvcMajPrincipal> CreerClientSvcMajIndisponible(const TContexteServicesLanceur &) {
-  return CreerInterface<IClientSvcMajPrincipal, TClientSvcMajIndisponible>();
 }
 
 void AjouterServicesFenetresLanceur(TDictionnaireExtensions &ADictionnaire) {

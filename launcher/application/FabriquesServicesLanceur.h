@@ -2,15 +2,15 @@
 // HTTP sessions, the Internet-parameter storage with its mail chain and the support-letter
 // strategy, the error reports and the update client. The program fills these factories at
 // start-up as those subsystems join it; an empty factory gives a stand-by that never pretends to
-// have done the work:
+// have done the work, except the update client's, which the program always fills:
 //   - HTTP sessions: the plain TSessionsClientsHttp (a proxy that asks for credentials ends as
 //     the 407 answer);
 //   - Internet-parameter storage, mail chain, support strategy: not registered, a trace line
 //     says so, and a lookup raises the registry's own error;
 //   - error reports: nothing registered; an exception reaching the message loop shows its
 //     message in an error box;
-//   - update client: TraiterMajAuDemarrage answers false at once (no update service asked the
-//     program to stop), every other operation raises "not available in this build".
+//   - update client: none; an empty factory is a fault of the program, and the launcher's first
+//     phase fails with it.
 // Main thread only.
 #pragma once
 #include <functional>
@@ -57,7 +57,7 @@ struct TFabriquesServicesLanceur {
   std::function<TServiceLanceur(const TContexteServicesLanceur &)> StockageParametresInternet;
   // The manager also becomes the toolkit's exception handler.
   std::function<TServiceLanceur(const TContexteServicesLanceur &)> GestionRapportErreur;
-  // Registered under IClientSvcMaj and IClientSvcMajPrincipal.
+  // Registered under IClientSvcMaj and IClientSvcMajPrincipal; never empty in the program.
   std::function<ComPtr<IClientSvcMajPrincipal>(const TContexteServicesLanceur &)> ClientSvcMaj;
 };
 
@@ -75,7 +75,7 @@ ComPtr<IGestionMessageSimple> CreerGestionMessageSimpleBoiteToolkit();
 // The stand-bys the empty factories give.
 ComPtr<ISessionsClientsHttp> CreerSessionsClientsHttpSimples(
     const TContexteServicesLanceur &AContexte);
-ComPtr<IClientSvcMajPrincipal> CreerClientSvcMajIndisponible(
-    const TContexteServicesLanceur &AContexte);
 // "not available in this build"
 QString MessageServiceIndisponible();
+// The first phase's failure when the program gave no update client.
+QString MessageClientSvcMajAbsent();

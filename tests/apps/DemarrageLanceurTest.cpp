@@ -19,6 +19,7 @@
 #include "launcher/application/ApplicationLanceurDozorevIzaergementQo.h"
 #include "launcher/soap/I_SWInstallationHebergement.h"
 #include "launcher/soap/I_SWUrlDozorevIzaergement.h"
+#include "launcher/application/FabriquesServicesLanceur.h"
 #include "launcher/application/ProgressionLanceur.h"
 #include "network/soap/RegistreSoap.h"
 #include "platform/base/Exceptions.h"
@@ -33,11 +34,11 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   std::vector<std::string> noms;
   for (const TEtapeDemarrage &e : EtapesDemarrageLanceur()) noms.emplace_back(e.Nom);
   // The web-service interfaces, then the option set, then the hooks of the windows, the wait
-  // forms last (they use the windows' resources).
-  EXPECT_EQ(noms,
-            (std::vector<std::string>{"SWInstallationHebergement", "SWUrlDozorevIzaergement",
-                                      "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml",
-                                      "CurseursProgramme", "StyleListBox", "ProgressionPatience"}));
+  // forms (they use the windows' resources), the update client the launcher takes last.
+  EXPECT_EQ(noms, (std::vector<std::string>{"SWInstallationHebergement", "SWUrlDozorevIzaergement",
+                                            "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml",
+                                            "CurseursProgramme", "StyleListBox",
+                                            "ProgressionPatience", "ClientSvcMaj"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.
@@ -51,6 +52,7 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   const std::unique_ptr<THintWindow> bulle(application.HintWindowClass());
   EXPECT_NE(dynamic_cast<THintWindowHtml *>(bulle.get()), nullptr);
   EXPECT_TRUE(FabriqueSourceHtml());
+  EXPECT_TRUE(FabriquesServicesLanceur().ClientSvcMaj);
   for (int curseur : {int(CurseurClic), int(CurseurSuppression)}) {
     SCOPED_TRACE(curseur);
     EXPECT_NE(Screen().GetCursors(curseur), nullptr);

@@ -113,14 +113,25 @@ class TClientMajLanceurSuivi : public TObjetInterfacable, public IClientSvcMajPr
     GJournal.push_back(AAuDemarrage ? "maj demandée au démarrage" : "maj demandée");
     return arret_;
   }
+  TDomDocument ChargerPartieJournal(std::span<const QString>, int32_t) override { return {}; }
+  TDomDocument ExtraireJournal(std::span<const TypeChampDescripteur>) override { return {}; }
   bool EstPretAServir() override { return false; }
   bool ServiceTelechargementAccessible() override { return false; }
+  void GetParametres(TypeParamClientSvcMajV1 &) override {}
+  void SetParametres(const TypeParamClientSvcMajV1 &) override {}
   void GetInformationApplication(ComPtr<IInformationApplication> &) override {}
   void GetVersionCible(TypeVersion &) override {}
   void SetVersionCible(const TypeVersion &) override {}
   void Connecter() override {}
   void AttendrePretAServir() override {}
   bool VerifierMaj() override { return false; }
+  bool MajProgrammee(TypeProduitVelmo &, TypeGenreApplicationVelmo &, TypeVersion &, int32_t &,
+                     TypeNatureDelaiAvantMaj &) override {
+    return false;
+  }
+  bool Abonner(const ComPtr<IAbonneClientSvcMaj> &) override { return false; }
+  bool Desabonner(const ComPtr<IAbonneClientSvcMaj> &) override { return false; }
+  void GetClientBasNiveau(ComPtr<IClientBasNiveauSvcMaj> &) override {}
 
  private:
   bool arret_;
@@ -275,36 +286,22 @@ TEST_F(ApplicationLanceur, UnPremierTempsEnEchecSAfficheSauteLExecutionEtRetireC
 }
 
 TEST_F(ApplicationLanceur, SansServicesUlterieursLesRemplacantsNeFeignentRien) {
+  // Only the update client, which the program always gives.
+  IClientSvcMajPrincipal *donne = nullptr;
+  FabriquesServicesLanceur().ClientSvcMaj = [&donne](const TContexteServicesLanceur &) {
+    auto client = CreerInterface<IClientSvcMajPrincipal, TClientMajLanceurSuivi>(false);
+    donne = client.get();
+    return client;
+  };
   TLanceurEssai app(Information());
   bool verifie = false;
   app.ApresCreerFiches = [&](TLanceurEssai &a) {
     verifie = true;
     TDictionnaireExtensions &d = a.GetDictionnaireExtensions();
-    // The update client: no stop asked, everything else unavailable.
+    // The factory's client, under both identifiers.
     const ComPtr<IClientSvcMajPrincipal> client = d.Obtenir<IClientSvcMajPrincipal>();
+    EXPECT_EQ(client.get(), donne);
     EXPECT_EQ(d.Obtenir<IClientSvcMaj>().get(), static_cast<IClientSvcMaj *>(client.get()));
-    EXPECT_FALSE(client->TraiterMajAuDemarrage(true));
-    ComPtr<IInformationApplication> information;
-    TypeVersion version;
-    const std::pair<const char *, std::function<void()>> operations[] = {
-        {"EstPretAServir", [&] { client->EstPretAServir(); }},
-        {"ServiceTelechargementAccessible", [&] { client->ServiceTelechargementAccessible(); }},
-        {"GetInformationApplication", [&] { client->GetInformationApplication(information); }},
-        {"GetVersionCible", [&] { client->GetVersionCible(version); }},
-        {"SetVersionCible", [&] { client->SetVersionCible(version); }},
-        {"Connecter", [&] { client->Connecter(); }},
-        {"AttendrePretAServir", [&] { client->AttendrePretAServir(); }},
-        {"VerifierMaj", [&] { client->VerifierMaj(); }},
-    };
-    for (const auto &[nom, appel] : operations) {
-      SCOPED_TRACE(nom);
-      try {
-        appel();
-        ADD_FAILURE() << "aucune exception";
-      } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), u"not available in this build"_s);
-      }
-    }
     // The plain sessions, and every web call on the session that follows the old-TLS choice.
     const ComPtr<ISessionsClientsHttp> sessions = a.ObtenirSessionsClientsHttp();
     EXPECT_NE(dynamic_cast<TSessionsClientsHttp *>(sessions.get()), nullptr);
@@ -361,4 +358,19 @@ TEST_F(ApplicationLanceur, UnClientDeMiseAJourQuiNArretePasLaisseTournerLaBoucle
   app.Execute();
   EXPECT_TRUE(marqueVue);
   EXPECT_EQ(std::count(GJournal.begin(), GJournal.end(), "maj demandée au démarrage"), 1);
+}
+
+TEST_F(ApplicationLanceur, SansClientDeMiseAJourLePremierTempsEchoueEtLeDit) {
+  FabriquesSuivies(false);
+  FabriquesServicesLanceur().ClientSvcMaj = nullptr;
+  TLanceurEssai app(Information());
+  bool fichesCreees = false;
+  app.ApresCreerFiches = [&](TLanceurEssai &) { fichesCreees = true; };
+  app.Execute();
+  EXPECT_FALSE(fichesCreees);
+  EXPECT_EQ(std::count(GJournal.begin(), GJournal.end(), "maj demandée au démarrage"), 0);
+  EXPECT_EQ(GMessages,
+            (std::vector<TMessageLanceurVu>{{GenreMessageErreur, MessageClientSvcMajAbsent()}}));
+  EXPECT_EQ(Presents(), "");
+  EXPECT_EQ(CodeSortieProcessus(), 1);
 }

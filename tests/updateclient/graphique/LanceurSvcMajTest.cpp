@@ -1,0 +1,104 @@
+// The launcher in this process with the update client the program gives it, against the
+// simulator program: a newer downloaded version installed at start ends the launcher as its loop
+// begins; without a service the launcher goes on at once.
+#include <gtest/gtest.h>
+
+#include "apps/ClientSvcMajLanceur.h"
+#include "controls/boutons/QvStdCtrls.h"
+#include "controls/messages/QvMessagesAvecDelai.h"
+#include "launcher/application/ApplicationLanceurDozorevIzaergement.h"
+#include "platform/vcl/boucle/Messages.h"
+#include "tests/launcher/ApplicationLanceurTest.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
+#include "tests/updateclient/graphique/MondeSvcMajGraphique.h"
+
+using namespace Qt::StringLiterals;
+using namespace mondesvcmaj;
+
+namespace lanceur_svcmaj {
+
+// The launcher with a main form of its own, and a look at the loop once the forms exist.
+class TLanceurSvcMaj : public TApplicationLanceurDozorevIzaergement {
+ public:
+  using TApplicationLanceurDozorevIzaergement::TApplicationLanceurDozorevIzaergement;
+  TForm *Fiche = nullptr;
+  bool TermineeApresFiches = false;
+  bool BoucleTournee = false;
+
+ protected:
+  void CreerFiches() override {
+    TApplicationLanceurDozorevIzaergement::CreerFiches();
+    CreerFiche(Fiche);
+    TermineeApresFiches = Application->GetTerminated();
+    // The loop's first turn ends it when the update stopped the program; otherwise this
+    // message is handled and ends it.
+    PostMessage(Fiche->GetHandle(), WM_USER + 9, 0, 0);
+    const TWndMethod ancienne = Fiche->WindowProc;
+    Fiche->WindowProc = [this, ancienne](TMessage &m) {
+      if (m.Msg == WM_USER + 9) {
+        BoucleTournee = true;
+        Application->Terminate();
+      }
+      ancienne(m);
+    };
+  }
+};
+
+class LanceurSvcMaj : public ::testing::Test, protected testlanceur::TApplicationLanceurTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dossier_.isValid());
+    Preparer([](const QString &ATexte) { ADD_FAILURE() << ATexte.toStdString(); });
+    InscrireClientSvcMajLanceur();
+    messagesObjet_ = Creer<TMessagesEnregistres>();
+    const ComPtr<IGestionMessageSimple> messages(
+        static_cast<IGestionMessageSimple *>(messagesObjet_));
+    FabriquesServicesLanceur().GestionMessageSimple = [messages] { return messages; };
+  }
+  void TearDown() override { Nettoyer(); }
+
+  THorlogeManuelle horloge_;
+  TRemplacementHorloge remplacement_{horloge_};
+  QTemporaryDir dossier_;
+  TMessagesEnregistres *messagesObjet_ = nullptr;
+};
+
+TEST_F(LanceurSvcMaj, UneMiseAJourInstalleeAuDemarrageTermineLeLanceurDesSaBoucle) {
+  const TypeVersion propre = Information()->GetVersion();
+  const TypeVersion suivante{propre.VersionMajeure() + 1};
+  TSimulateur simulateur(
+      dossier_.filePath(u"scenario.json"_s),
+      QByteArray(R"({"DerniereVersion": ")") + suivante.EnChaine().toUtf8() + "\"}");
+  auto vue = std::make_shared<bool>(false);
+  QuandBoite<TQvConfirmationNCheckBoxAvecDelai>(
+      [](TQvConfirmationNCheckBoxAvecDelai *b) {
+        TQvButton *ok = b->GetBouton(QvBOK);
+        ASSERT_NE(ok, nullptr);
+        outils::Clic(ok, TPoint(ok->GetWidth() / 2, ok->GetHeight() / 2));
+      },
+      vue);
+  TLanceurSvcMaj app(Information());
+  app.Execute();
+  EXPECT_TRUE(*vue);
+  EXPECT_NE(app.Fiche, nullptr);
+  EXPECT_TRUE(app.TermineeApresFiches);
+  EXPECT_FALSE(app.BoucleTournee);
+  EXPECT_EQ(messagesObjet_->Vus,
+            (std::vector<TMessageVu>{
+                {GenreMessageConfirmation,
+                 u"Une version plus récente est disponible. Voulez-vous l'installer ?"_s}}));
+  EXPECT_FALSE(simulateur.Jusqua(u"rappel"_s, u"ArretPourMaj"_s).empty());
+  EXPECT_EQ(CodeSortieProcessus(), 0);
+}
+
+TEST_F(LanceurSvcMaj, SansServiceLeLanceurContinue) {
+  TLanceurSvcMaj app(Information());
+  app.Execute();
+  EXPECT_NE(app.Fiche, nullptr);
+  EXPECT_FALSE(app.TermineeApresFiches);
+  EXPECT_TRUE(app.BoucleTournee);
+  EXPECT_TRUE(messagesObjet_->Vus.empty());
+  EXPECT_EQ(CodeSortieProcessus(), 0);
+}
+
+}  // namespace lanceur_svcmaj
