@@ -14,7 +14,7 @@ TQvCustomDelai::~TQvCustomDelai() {
 }
 
 int TQvCustomDelai::GetDelai() {
-  return FTimer ? static_cast<int>(FTimer->GetInterval()) : 0;
+  return FTimer ? FDelaiMs : 0;
 }
 
 void TQvCustomDelai::SetDelai(int ADelaiMs) {
@@ -28,7 +28,11 @@ void TQvCustomDelai::SetDelai(int ADelaiMs) {
     FTimer->SetOnTimer([this] { Tic(); });
   }
   FTimer->SetEnabled(false);
-  FTimer->SetInterval(static_cast<uint32_t>(ADelaiMs));
+  // The tick asks the clock service often rather than once at the end: a timer may fire a little
+  // early (which, with one tick of the whole delay, doubled the wait), and a delay moved on by a
+  // test's manual clock ends at the next tick instead of after the whole delay in real time.
+  FDelaiMs = ADelaiMs;
+  FTimer->SetInterval(static_cast<uint32_t>(std::min(ADelaiMs, PeriodeTicMs)));
   FEcheance = Horloge().TickCount() + static_cast<uint64_t>(ADelaiMs);
   FTimer->SetEnabled(true);
 }

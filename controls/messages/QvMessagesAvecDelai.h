@@ -36,7 +36,10 @@ class TQvCustomDelai : public TComponent, public IDelai {
   void Tic();
 
   TQvCustomBoiteDeDialogue *FDialogue;
+  static constexpr int PeriodeTicMs = 250;
+
   std::unique_ptr<TTimer> FTimer;
+  int FDelaiMs = 0;
   uint64_t FEcheance = 0;
 };
 

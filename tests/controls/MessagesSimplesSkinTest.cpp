@@ -698,4 +698,15 @@ TEST_F(MessagesAvecDelai, UneBoiteFermeeParSonDelaiRepondZero) {
   EXPECT_EQ(Confirmation(30), 0);
   EXPECT_EQ(NombreBoitesVisibles(), 0);
 }
+
+TEST_F(MessagesAvecDelai, UnLongDelaiSuitLHorlogeEtNonLeTempsReel) {
+  // Ten minutes on the clock service: the box must close soon after the clock passes them (in
+  // real time, the test would outlive its time limit).
+  QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+    EXPECT_EQ(DelaiDe(b)->GetDelai(), 600000);
+    horloge_.Avancer(600000);
+  });
+  EXPECT_EQ(Confirmation(600000), 0);
+  EXPECT_EQ(NombreBoitesVisibles(), 0);
+}
 }  // namespace messages_simples_skin_test
