@@ -121,7 +121,8 @@ TCanvas::~TCanvas() {
 }
 
 HDC TCanvas::GetHandle() {
-  RequiredState({csHandleValid});
+  // A canvas painting with a context pays no call: only one without asks for it.
+  if (!FHandle) RequiredState({csHandleValid});
   return FHandle;
 }
 

@@ -288,16 +288,17 @@ TEST(TableAffListe, LaGrilleLieeEntendLesChangementsEtLeVidageAvantQuIlArrive) {
       [&](const TNumerosXi &ANumeros, int32_t AHigh, TypeModificationXi AGenre) {
         recues.push_back({ANumeros, AHigh, AGenre, a.Table.GetNbArticles()});
       });
-  TLigneListeEssai b = a.Table.Contenu(a.N("B"));
+  const int32_t nb = a.N("B");
+  TLigneListeEssai b = a.Table.Contenu(nb);
   b.Ordre = 0;
-  a.Table.ModifierArticle(a.N("B"), &b);
+  a.Table.ModifierArticle(nb, &b);
   TLigneListeEssai g;
   g.Nom = "G";
   const int32_t ng = a.Table.Ajouter(g);
   a.Table.SupprimerArticles({ng});
   a.Table.Vider();
   const std::vector<TNotificationListe> attendues = {
-      {{a.N("B")}, 0, mxModification, 6},
+      {{nb}, 0, mxModification, 6},
       {{ng}, 0, mxAjout, 7},
       {{ng}, 0, mxSuppression, 6},
       {{}, -1, mxVidage, 6},
