@@ -469,8 +469,10 @@ bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
       LibererArticle(a, t);
       --vivants;
     }
-    for (THookXi *h : FHooks) h->ApresSuppression(ANumeros);
+    // Hooks told after the deletion see the store as it is now, its count included (a bound
+    // grid reads the rows left).
     FNbArticles = vivants;
+    for (THookXi *h : FHooks) h->ApresSuppression(ANumeros);
     return true;
   });
 }

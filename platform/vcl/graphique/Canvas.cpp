@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "platform/base/AnalyseThreads.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 #include "platform/vcl/graphique/Graphique.h"
 
 struct TCanvas::TVerrou {
@@ -120,8 +121,15 @@ TCanvas::~TCanvas() {
 }
 
 HDC TCanvas::GetHandle() {
-  if (!FHandle) CreateHandle();
+  // A canvas painting with a context pays no call: only one without asks for it.
+  if (!FHandle) RequiredState({csHandleValid});
   return FHandle;
+}
+
+void TCanvas::RequiredState(TCanvasState AEtat) {
+  // Fonts, pens and brushes are applied to the painter as each operation needs them; only the
+  // context is acquired here.
+  if (AEtat.Contains(csHandleValid) && !FHandle) CreateHandle();
 }
 
 void TCanvas::SetHandle(HDC AValue) {
@@ -386,6 +394,13 @@ void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {
       p->setClipping(false);
     }
   }
+  Changed();
+}
+
+void TCanvas::TextRect(TRect &ARect, QString &AText, uint32_t AFormat) {
+  Changing();
+  // Without a context DrawText draws nothing, and still measures with DT_CALCRECT.
+  DrawText(*this, AText, ARect, AFormat);
   Changed();
 }
 

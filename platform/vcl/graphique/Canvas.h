@@ -1,7 +1,9 @@
 // TCanvas: the toolkit's drawing surface over a device context (HDC), with its font, pen and
 // brush, GDI's edge rules for shapes and lines, text output in the Windows cell model, and
 // drawing of graphics. A bitmap's canvas makes its context on demand; a control's is handed one
-// for each paint.
+// for each paint. A derived canvas may take over the text and picture operations and the
+// acquiring of its context (RequiredState): one that never acquires a context records what is
+// drawn on it, and its lines, shapes and fills draw nothing.
 #pragma once
 #include <functional>
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include <QString>
 
+#include "platform/base/Set.h"
 #include "platform/vcl/graphique/ContexteGdi.h"
 #include "platform/vcl/graphique/Crayons.h"
 #include "platform/vcl/graphique/Geometrie.h"
@@ -16,6 +19,11 @@
 
 class QFontMetrics;
 class TGraphic;
+
+// What a drawing operation needs of the canvas before it draws.
+enum TCanvasStates : uint8_t { csHandleValid, csFontValid, csPenValid, csBrushValid };
+DECLARER_BORNES_ENUM(TCanvasStates, csHandleValid, csBrushValid);
+using TCanvasState = TSet<TCanvasStates>;
 
 class TCanvas {
  public:
@@ -34,8 +42,8 @@ class TCanvas {
   TPoint GetPenPos() const { return FPenPos; }
   void SetPenPos(const TPoint &AValue) { FPenPos = AValue; }
 
-  // The context, made on demand by CreateHandle; nullptr when none can be made.
-  virtual HDC GetHandle();
+  // The context, acquired on demand through RequiredState; nullptr when none can be made.
+  HDC GetHandle();
   // Binds the canvas to a context it does not own (nullptr unbinds it).
   void SetHandle(HDC AValue);
   bool HandleAllocated() const { return FHandle != nullptr; }
@@ -63,10 +71,13 @@ class TCanvas {
   virtual void TextOut(int X, int Y, const QString &Text);
   // The same, clipped to ARect (the brush fills ARect first when solid).
   virtual void TextRect(const TRect &ARect, int X, int Y, const QString &Text);
+  // Text laid out in ARect with DrawText's format flags (DT_*); with DT_CALCRECT, ARect receives
+  // the laid-out rectangle. AText is left as given.
+  virtual void TextRect(TRect &ARect, QString &AText, uint32_t AFormat);
   // Width of the advance and height of the cell.
   virtual TSize TextExtent(const QString &Text);
   int TextWidth(const QString &Text) { return TextExtent(Text).cx; }
-  int TextHeight(const QString &Text) { return TextExtent(Text).cy; }
+  virtual int TextHeight(const QString &Text) { return TextExtent(Text).cy; }
 
   virtual void Draw(int X, int Y, TGraphic *AGraphic);
   // AOpacity: 255 opaque, 0 invisible.
@@ -106,8 +117,11 @@ class TCanvas {
   size_t OctetsEmpreintes() const;
 
  protected:
-  // Makes the context when GetHandle finds none (a bitmap makes one on its image).
+  // Makes the context when RequiredState finds none (a bitmap makes one on its image).
   virtual void CreateHandle() {}
+  // Every drawing operation asks for the context here first; without one it draws nothing. A
+  // canvas that must never draw takes this over with an empty body.
+  virtual void RequiredState(TCanvasState AEtat);
   // Called before a change, and after it (the toolkit's OnChanging/OnChange).
   virtual void Changing();
   virtual void Changed();
