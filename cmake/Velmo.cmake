@@ -1,18 +1,36 @@
 # Helpers shared by every folder: one static library per folder, one test executable per
 # folder, and one precompiled header reused by all of them (CI has two cores).
+#
+# What a cold build costs is mostly per translation unit: loading the precompiled header (some
+# 130 MB) and instantiating what its headers leave pending takes about three seconds of CPU even
+# for an empty file, more than most of our files cost themselves. Libraries and test executables
+# are therefore compiled in batches of files (VELMO_UNITY); a folder whose files still reuse one
+# another's file-local names opts out with SEPARES.
 
 # Every executable carries the project version (read back by core/donnees).
 include(${CMAKE_CURRENT_LIST_DIR}/VersionNote.cmake)
+set(VELMO_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(velmo_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
 target_link_libraries(velmo_pch PUBLIC Qt6::Core)
 target_precompile_headers(velmo_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/velmo_pch.h)
 
-# velmo_library(<name> [RECURSE] [DEPS <targets>...] [SOURCES_DIR <dir>])
+# Compiles the files of <cible> in batches of <taille> (see the top of this file). Only the first
+# file of a batch is the "main file": types in anonymous namespaces of the others would be warned
+# about as if they came from a header.
+function(velmo_par_lots cible taille)
+  if(VELMO_UNITY)
+    set_target_properties(${cible} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${taille})
+    target_compile_options(${cible} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
+# velmo_library(<name> [RECURSE] [SEPARES] [DEPS <targets>...])
 # Builds every .cpp of the calling folder (not its sub-folders that have their own library).
 # RECURSE builds those of its sub-folders too: a library grouped into sub-folders by concern.
+# SEPARES compiles each file on its own (see velmo_par_lots).
 function(velmo_library name)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE;SEPARES" "" "DEPS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -22,23 +40,26 @@ function(velmo_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM velmo_pch)
+  if(NOT ARG_SEPARES)
+    velmo_par_lots(${name} 8)
+  endif()
 endfunction()
 
-# velmo_tests(<name> DEPS <targets>... [SEPARES] [VERROU <resource>])
+# velmo_tests(<name> DEPS <targets>... [SEPARES] [PAR_TEST] [VERROU <resource>])
 # One GoogleTest executable of every .cpp of the calling folder. SEPARES compiles each file on its
-# own, for a folder whose files still reuse one another's file-local names.
+# own, for a folder whose files still reuse one another's file-local names. ctest runs each test
+# suite in a process of its own (VELMO_TESTS_PAR_SUITE); PAR_TEST runs each test in a process of
+# its own, for a folder whose tests each need a fresh process.
 function(velmo_tests name)
-  cmake_parse_arguments(ARG "SEPARES" "VERROU" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARES;PAR_TEST" "VERROU" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmo_testsupport GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM velmo_pch)
   # Test files repeat the same heavy headers (GoogleTest, Qt widgets, the units under test):
   # compiling a few of them as one saves most of that parsing on CI's two cores.
-  # Only the first file of a batch is the "main file": fixtures in anonymous namespaces of the
-  # others would be warned about as if they came from a header.
-  if(VELMO_UNITY AND NOT ARG_SEPARES)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  if(NOT ARG_SEPARES)
+    velmo_par_lots(${name} 6)
   endif()
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   # VERROU names a resource the folder's tests hold one at a time (ctest runs each test in a
@@ -50,10 +71,43 @@ function(velmo_tests name)
   # The display (none) comes from the test main: an environment list here would be flattened with
   # the other properties, and its second entry read as a property name, losing the labels and
   # the lock after it.
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    TEST_PREFIX "${name}."
-    PROPERTIES LABELS ${name} ${verrou})
+  if(VELMO_TESTS_PAR_SUITE AND NOT ARG_PAR_TEST)
+    velmo_tests_par_suite(${name} PROPERTIES LABELS ${name} ${verrou})
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "${name}."
+      PROPERTIES LABELS ${name} ${verrou})
+  endif()
+endfunction()
+
+# velmo_tests_par_suite(<target> PROPERTIES <property> <value>...)
+# Registers one CTest test per test suite of <target> (see VelmoSuitesGTest.cmake), named
+# <target>.<suite>, or <target>.<suite>.<test> for a suite of one test. The list is written when
+# the executable is linked, as gtest_discover_tests does.
+function(velmo_tests_par_suite cible)
+  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  set(fichier "${CMAKE_CURRENT_BINARY_DIR}/${cible}_suites.cmake")
+  add_custom_command(
+    TARGET ${cible} POST_BUILD
+    BYPRODUCTS "${fichier}"
+    COMMAND "${CMAKE_COMMAND}"
+            -D "TEST_EXECUTABLE=$<TARGET_FILE:${cible}>"
+            -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "TEST_PREFIX=${cible}."
+            -D "TEST_PROPERTIES=${ARG_PROPERTIES}"
+            -D "TEST_DISCOVERY_TIMEOUT=60"
+            -D "CTEST_FILE=${fichier}"
+            -P "${VELMO_CMAKE_DIR}/VelmoSuitesGTest.cmake"
+    VERBATIM)
+  set(inclusion "${CMAKE_CURRENT_BINARY_DIR}/${cible}_suites_include.cmake")
+  file(WRITE "${inclusion}"
+    "if(EXISTS \"${fichier}\")\n"
+    "  include(\"${fichier}\")\n"
+    "else()\n"
+    "  add_test(${cible}_NOT_BUILT ${cible}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${inclusion}")
 endfunction()
 
 # velmo_erreurs_avertissements(<dir>)

@@ -94,7 +94,7 @@ namespace {
     }                                                                               \
   }
 
-std::vector<TDescripteurOption> Construire() {
+std::vector<TDescripteurOption> ConstruireTableOptions() {
   const QStringList decalages{QStringLiteral("cDecalageAucun"),
                               QStringLiteral("cDecalageAleatoire"),
                               QStringLiteral("cDecalageFixe")};
@@ -164,7 +164,7 @@ std::vector<TDescripteurOption> Construire() {
 }  // namespace
 
 const std::vector<TDescripteurOption> &DescripteursOptionsLibrairies() {
-  static const std::vector<TDescripteurOption> table = Construire();
+  static const std::vector<TDescripteurOption> table = ConstruireTableOptions();
   return table;
 }
 

@@ -7,14 +7,14 @@
 
 namespace {
 
-std::mutex GVerrou;
+std::mutex GVerrouLigneDeCommande;
 QStringList GArguments;
 bool GArgumentsDefinis = false;
 // -1 until counted; kept once it is 1 or more.
 std::atomic<int> GNbParametres{-1};
 
 QStringList Arguments() {
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouLigneDeCommande);
   if (!GArgumentsDefinis) {
     GArguments = ArgumentsProcessus();
     GArgumentsDefinis = true;
@@ -31,7 +31,7 @@ void TLigneDeCommande::DefinirArguments(int argc, const char *const *argv) {
 }
 
 void TLigneDeCommande::DefinirArguments(const QStringList &AArguments) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouLigneDeCommande);
   GArguments = AArguments;
   GArgumentsDefinis = true;
   GNbParametres.store(-1);

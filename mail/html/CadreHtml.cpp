@@ -2,14 +2,9 @@
 
 #include "core/donnees/FragmentSgml.h"
 #include "mail/html/CourrierHtml.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
-
-namespace {
-
-constexpr int64_t Ms1601A1970 = 11644473600000LL;
-
-}  // namespace
 
 QString TCourrierHtml::GetDateRfc822() {
   static const char *const Jours[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int LongueurMaxNom = 256;
 
-bool Echec(DWORD code) {
+bool EchecTube(DWORD code) {
   SetLastError(code);
   return false;
 }
@@ -300,8 +300,8 @@ bool ConnectNamedPipe(THandle ATube, OVERLAPPED *AOverlapped) {
 
 bool SetNamedPipeHandleState(THandle ATube, const DWORD *AMode, const DWORD *ANbMaxCollecte,
                              const DWORD *ADelaiCollecte) {
-  if (ANbMaxCollecte || ADelaiCollecte) return Echec(ERROR_INVALID_PARAMETER);
+  if (ANbMaxCollecte || ADelaiCollecte) return EchecTube(ERROR_INVALID_PARAMETER);
   if (!AMode) return true;
-  if ((*AMode & ~PIPE_READMODE_MESSAGE) != 0) return Echec(ERROR_INVALID_PARAMETER);
+  if ((*AMode & ~PIPE_READMODE_MESSAGE) != 0) return EchecTube(ERROR_INVALID_PARAMETER);
   return DefinirLectureMessages(ATube, (*AMode & PIPE_READMODE_MESSAGE) != 0);
 }

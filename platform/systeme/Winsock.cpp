@@ -24,7 +24,7 @@ bool Demarre() {
   return false;
 }
 
-int Echec(DWORD AErreur) {
+int EchecSocket(DWORD AErreur) {
   SetLastError(AErreur);
   return SOCKET_ERROR;
 }
@@ -131,7 +131,7 @@ int WSACleanup() {
   int n = GDemarrages.load();
   while (n > 0 && !GDemarrages.compare_exchange_weak(n, n - 1)) {
   }
-  if (n <= 0) return Echec(WSANOTINITIALISED);
+  if (n <= 0) return EchecSocket(WSANOTINITIALISED);
   return 0;
 }
 
@@ -150,14 +150,14 @@ int NombreDemarragesWinsock() {
 int WSAAddressToStringW(const SOCKADDR *lpsaAddress, DWORD dwAddressLength, void *,
                         char16_t *lpszAddressString, DWORD *lpdwAddressStringLength) {
   if (!Demarre()) return SOCKET_ERROR;
-  if (!lpdwAddressStringLength) return Echec(WSAEFAULT);
+  if (!lpdwAddressStringLength) return EchecSocket(WSAEFAULT);
   DWORD erreur = 0;
   const QString texte = TexteAdresse(lpsaAddress, dwAddressLength, erreur);
-  if (erreur) return Echec(erreur);
+  if (erreur) return EchecSocket(erreur);
   const DWORD necessaire = static_cast<DWORD>(texte.size()) + 1;
   if (!lpszAddressString || *lpdwAddressStringLength < necessaire) {
     *lpdwAddressStringLength = necessaire;
-    return Echec(WSAEFAULT);
+    return EchecSocket(WSAEFAULT);
   }
   std::memcpy(lpszAddressString, texte.utf16(), static_cast<size_t>(texte.size()) * 2);
   lpszAddressString[texte.size()] = 0;
@@ -230,7 +230,7 @@ void FreeAddrInfoW(ADDRINFOW *pAddrInfo) {
 int WSAEnumProtocolsW(const int *lpiProtocols, WSAPROTOCOL_INFOW *lpProtocolBuffer,
                       DWORD *lpdwBufferLength) {
   if (!Demarre()) return SOCKET_ERROR;
-  if (!lpdwBufferLength) return Echec(WSAEFAULT);
+  if (!lpdwBufferLength) return EchecSocket(WSAEFAULT);
   struct TCandidat {
     int Famille, Type, Protocole;
     const char16_t *Nom;
@@ -260,7 +260,7 @@ int WSAEnumProtocolsW(const int *lpiProtocols, WSAPROTOCOL_INFOW *lpProtocolBuff
   const DWORD taille = n * static_cast<DWORD>(sizeof(WSAPROTOCOL_INFOW));
   if (!lpProtocolBuffer || *lpdwBufferLength < taille) {
     *lpdwBufferLength = taille;
-    return Echec(WSAENOBUFS);
+    return EchecSocket(WSAENOBUFS);
   }
   std::memcpy(lpProtocolBuffer, trouves, taille);
   return static_cast<int>(n);
@@ -316,15 +316,15 @@ bool EstSocket(SOCKET s) {
 }
 
 int EchecErrno(int AErrno) {
-  return Echec(ErreurWinsockDepuisErrno(AErrno));
+  return EchecSocket(ErreurWinsockDepuisErrno(AErrno));
 }
 
 }  // namespace
 
 SOCKET WSASocketW(int af, int type, int protocol, void *, DWORD, DWORD) {
   if (!Demarre()) return INVALID_SOCKET;
-  if (af != AF_INET && af != AF_INET6) return Echec(WSAEAFNOSUPPORT), INVALID_SOCKET;
-  if (type != SOCK_STREAM) return Echec(WSAESOCKTNOSUPPORT), INVALID_SOCKET;
+  if (af != AF_INET && af != AF_INET6) return EchecSocket(WSAEAFNOSUPPORT), INVALID_SOCKET;
+  if (type != SOCK_STREAM) return EchecSocket(WSAESOCKTNOSUPPORT), INVALID_SOCKET;
   const int fd = ::socket(af, type | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
   if (fd < 0) return EchecErrno(errno), INVALID_SOCKET;
   return fd;
@@ -332,7 +332,7 @@ SOCKET WSASocketW(int af, int type, int protocol, void *, DWORD, DWORD) {
 
 int closesocket(SOCKET s) {
   if (!Demarre()) return SOCKET_ERROR;
-  if (!EstSocket(s)) return Echec(WSAENOTSOCK);
+  if (!EstSocket(s)) return EchecSocket(WSAENOTSOCK);
   return CloseHandle(s) ? 0 : SOCKET_ERROR;
 }
 
@@ -340,8 +340,8 @@ namespace winsock {
 
 int bind(SOCKET s, const SOCKADDR *name, int namelen) {
   if (!Demarre()) return SOCKET_ERROR;
-  if (!EstSocket(s)) return Echec(WSAENOTSOCK);
-  if (!name || namelen < static_cast<int>(sizeof(sa_family_t))) return Echec(WSAEFAULT);
+  if (!EstSocket(s)) return EchecSocket(WSAENOTSOCK);
+  if (!name || namelen < static_cast<int>(sizeof(sa_family_t))) return EchecSocket(WSAEFAULT);
   if (::bind(static_cast<int>(s), name, static_cast<socklen_t>(namelen)) != 0)
     return EchecErrno(errno);
   return 0;
@@ -349,13 +349,13 @@ int bind(SOCKET s, const SOCKADDR *name, int namelen) {
 
 int getsockname(SOCKET s, SOCKADDR *name, int *namelen) {
   if (!Demarre()) return SOCKET_ERROR;
-  if (!EstSocket(s)) return Echec(WSAENOTSOCK);
-  if (!name || !namelen || *namelen <= 0) return Echec(WSAEFAULT);
+  if (!EstSocket(s)) return EchecSocket(WSAENOTSOCK);
+  if (!name || !namelen || *namelen <= 0) return EchecSocket(WSAEFAULT);
   sockaddr_storage a{};
   socklen_t l = sizeof a;
   if (::getsockname(static_cast<int>(s), reinterpret_cast<sockaddr *>(&a), &l) != 0)
     return EchecErrno(errno);
-  if (static_cast<socklen_t>(*namelen) < l) return Echec(WSAEFAULT);
+  if (static_cast<socklen_t>(*namelen) < l) return EchecSocket(WSAEFAULT);
   std::memcpy(name, &a, l);
   *namelen = static_cast<int>(l);
   return 0;
@@ -363,9 +363,9 @@ int getsockname(SOCKET s, SOCKADDR *name, int *namelen) {
 
 int setsockopt(SOCKET s, int level, int optname, const void *optval, int optlen) {
   if (!Demarre()) return SOCKET_ERROR;
-  if (!EstSocket(s)) return Echec(WSAENOTSOCK);
+  if (!EstSocket(s)) return EchecSocket(WSAENOTSOCK);
   if (level == SOL_SOCKET && optname == SO_UPDATE_CONNECT_CONTEXT) return 0;
-  if (optlen < 0 || (optlen > 0 && !optval)) return Echec(WSAEFAULT);
+  if (optlen < 0 || (optlen > 0 && !optval)) return EchecSocket(WSAEFAULT);
   if (::setsockopt(static_cast<int>(s), level, optname, optval, static_cast<socklen_t>(optlen)) !=
       0)
     return EchecErrno(errno);

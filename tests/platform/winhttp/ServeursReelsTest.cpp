@@ -260,8 +260,9 @@ void DefinirPolitiqueTls(const QByteArray &versionMin) {
 
 // "The system's TLS versions" are those the system's OpenSSL policy allows: a server of TLS 1.1
 // is refused when the policy asks for TLS 1.2, unless the session asks for the old versions
-// itself.
-TEST(WinHttpServeursReels, LesVersionsTlsDuSystemeSuiventSaPolitique) {
+// itself. A suite of its own, so a process of its own: the policy is read when the process first
+// sets TLS up, before any other test of the folder has.
+TEST(WinHttpPolitiqueTls, LesVersionsTlsDuSystemeSuiventSaPolitique) {
   testhttp::TServeurOpenssl tls11(Pki().Serveur,
                                   {QStringLiteral("-tls1_1"), QStringLiteral("-cipher"),
                                    QStringLiteral("AES128-SHA@SECLEVEL=0")});
