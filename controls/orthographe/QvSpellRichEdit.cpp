@@ -29,6 +29,7 @@
 #include "platform/vcl/controles/DepotFichiers.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/Fiches.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/ContexteGdi.h"
 
 RESOURCESTRING(QvSpellRichEdit_RS_MaxLength, u"Le nombre de caractères est limité à %d");
@@ -53,6 +54,53 @@ RESOURCESTRING(QvSpellRichEdit_RS_Remplacement, u"Remplacement");
 namespace {
 // The glyphs of the dictionary button and of the dictionary menu's items.
 const QString GlyvonDictionnaire = QString(QChar(0xF013));
+constexpr TypeCodeChar GlyvonDictionnairesPersonnels = 0xE919;
+constexpr TypeCodeChar GlyvonParametresSaisie = 0xF040;
+constexpr TypeCodeChar GlyvonParametresLangues = 0xF0AC;
+
+// The same text whatever its line ends (the clipboard's CR LF, the editor's paragraph marks).
+bool MemeTexte(QString A, QString B) {
+  for (QString *t : {&A, &B}) {
+    t->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t->replace(u'\r', u'\n');
+    t->replace(QChar::ParagraphSeparator, u'\n');
+  }
+  return A == B;
+}
+
+// The longest link looked for around a point: the search never reads further in the user's
+// text, however long a line without blanks is.
+constexpr int LongueurMaxLien = 2048;
+
+// The http, https or mailto address written in ALigne over the character at APosition: a run
+// of non-blank characters starting with the scheme (without case), opening marks before it and
+// closing punctuation after it left out. False when there is none.
+bool LienDansLigne(const QString &ALigne, int APosition, int &ADebut, int &ALongueur) {
+  const int n = static_cast<int>(ALigne.size());
+  if (APosition < 0 || APosition >= n || ALigne.at(APosition).isSpace()) return false;
+  int debut = APosition, fin = APosition + 1;
+  while (debut > 0 && !ALigne.at(debut - 1).isSpace()) {
+    if (APosition - debut >= LongueurMaxLien) return false;
+    --debut;
+  }
+  while (fin < n && !ALigne.at(fin).isSpace()) {
+    if (fin - debut >= LongueurMaxLien) return false;
+    ++fin;
+  }
+  static const QString ouvrants = QStringLiteral("(<[\"'\u00AB");
+  static const QString fermants = QStringLiteral(".,;:!?)>]\"'\u00BB");
+  while (debut < fin && ouvrants.contains(ALigne.at(debut))) ++debut;
+  while (fin > debut && fermants.contains(ALigne.at(fin - 1))) --fin;
+  const QStringView mot = QStringView(ALigne).mid(debut, fin - debut);
+  bool schema = false;
+  for (const QString &s :
+       {QStringLiteral("http://"), QStringLiteral("https://"), QStringLiteral("mailto:")})
+    schema = schema || (mot.size() > s.size() && mot.startsWith(s, Qt::CaseInsensitive));
+  if (!schema || APosition < debut || APosition >= fin) return false;
+  ADebut = debut;
+  ALongueur = fin - debut;
+  return true;
+}
 
 // Characters kept at the ends of the word under the context menu besides letters and digits.
 bool CaractereDeMot(QChar c) {
@@ -114,8 +162,13 @@ HRESULT TRichEditOleCallback::QueryAcceptData(const QMimeData *AData, Word &AFor
   return S_FALSE;
 }
 
-HRESULT TRichEditOleCallback::GetClipboardData(int, int, TRecoOperation, QMimeData *&AData) {
+HRESULT TRichEditOleCallback::GetClipboardData(int ADebut, int ALongueur, TRecoOperation AReco,
+                                               QMimeData *&AData) {
   AData = nullptr;
+  // The edit still copies by itself; what it copies is remembered to tell, when the window
+  // goes, whether the clipboard still holds its text.
+  if (FRichEdit && (AReco == RECO_COPY || AReco == RECO_CUT))
+    FRichEdit->FTexteCopie = FRichEdit->EditeurTexte()->toPlainText().mid(ADebut, ALongueur);
   return E_NOTIMPL;
 }
 
@@ -151,6 +204,14 @@ TMenuItem *NouvelElement(TMenuItem *AParent, const QString &ACaption,
   AParent->Add(e);
   return e;
 }
+
+// The item's picture: the icon-font glyph in the theme's colour, as the other menus show them.
+TMenuItem *AvecGlyvon(TMenuItem *AElement, TypeCodeChar ACode) {
+  TypeInfoChar glyphe;
+  glyphe.CreateBasic(ACode, clNone, efsNormal, rGrand);
+  AElement->SetBitmap(BitmapMenuGlyvon(glyphe).get());
+  return AElement;
+}
 }  // namespace
 
 TQvSpellRichEdit::TQvSpellRichEdit(TComponent *AOwner)
@@ -172,12 +233,17 @@ TQvSpellRichEdit::TQvSpellRichEdit(TComponent *AOwner)
   FFiltrePeinture = std::make_unique<TFiltreIndicatif>(
       [this](QPainter &APeintre) { return PeindreIndicatif(APeintre); });
   EditeurTexte()->viewport()->installEventFilter(FFiltrePeinture.get());
+  for (auto signal : {&QTextEdit::selectionChanged, &QTextEdit::cursorPositionChanged})
+    FConnexionsSelection.push_back(
+        QObject::connect(EditeurTexte(), signal, [this] { SelectionPeutEtreChangee(); }));
   ConstruireMenus();
   SetColor(CouleurFondEffective());
   AppliquerMarges();
 }
 
 TQvSpellRichEdit::~TQvSpellRichEdit() {
+  // The editor outlives this part of the object: its last signals must not reach it.
+  for (const QMetaObject::Connection &c : FConnexionsSelection) QObject::disconnect(c);
   EditeurTexte()->viewport()->removeEventFilter(FFiltrePeinture.get());
   FOleCallback->FRichEdit = nullptr;
   SetOleCallback(nullptr);
@@ -480,6 +546,9 @@ void TQvSpellRichEdit::CreateWnd() {
 }
 
 void TQvSpellRichEdit::DestroyWnd() {
+  if (!FTexteCopie.isEmpty() && OnSaveClipboard && MemeTexte(Clipboard()->GetAsText(), FTexteCopie))
+    OnSaveClipboard(this);
+  FTexteCopie.clear();
   SetOleCallback(nullptr);
   FermerInfoBulle();
   TCustomRichEdit::DestroyWnd();
@@ -813,14 +882,18 @@ void TQvSpellRichEdit::ReconstruireMenuDictionnaire(TMenuItem *racine) {
   racine->Clear();
   ComPtr<IVelmoSpellChecker> service;
   if (!ServiceActif(service) || !GetParentForm(this) || !GetShowing()) return;
-  NouvelElement(racine, QvSpellRichEdit_RS_DictionnairesPersonnalises, [this](TComponent *) {
-    EditerDictionnairesPersonnels(ObtenirFichePremierPlan(nullptr));
-    VerifierOrthographe();
-  });
+  AvecGlyvon(NouvelElement(racine, QvSpellRichEdit_RS_DictionnairesPersonnalises,
+                           [this](TComponent *) {
+                             EditerDictionnairesPersonnels(ObtenirFichePremierPlan(nullptr));
+                             VerifierOrthographe();
+                           }),
+             GlyvonDictionnairesPersonnels);
   // The rich edit has no spelling of its own here, so its typing settings are never offered.
-  NouvelElement(racine, QvSpellRichEdit_RS_ParametresSaisie)->SetVisible(false);
+  AvecGlyvon(NouvelElement(racine, QvSpellRichEdit_RS_ParametresSaisie), GlyvonParametresSaisie)
+      ->SetVisible(false);
   // The desktop opener takes only web and mail links: no page installs a dictionary.
-  NouvelElement(racine, QvSpellRichEdit_RS_ParametresLangues)->SetVisible(false);
+  AvecGlyvon(NouvelElement(racine, QvSpellRichEdit_RS_ParametresLangues), GlyvonParametresLangues)
+      ->SetVisible(false);
   service->RecenserDictionnaires(false);
   QString langue;
   service->LangueCourante(langue);
@@ -1055,6 +1128,36 @@ bool TQvSpellRichEdit::PeindreIndicatif(QPainter &APeintre) {
 
 // ---- Messages ----
 
+QString TQvSpellRichEdit::LienEn(const TPoint &APointClient) const {
+  if (!FEnableURLs) return {};
+  // The nearest boundary may be the one after the character under the point, and past a
+  // line's end the nearest character lies left of it: only a point over the character counts.
+  int position = CharFromPos(APointClient);
+  if (position > 0 && PosFromChar(position).X > APointClient.X &&
+      LineFromChar(position - 1) == LineFromChar(position))
+    --position;
+  if (position >= Longueur()) return {};
+  const TPoint coin = PosFromChar(position);
+  if (APointClient.X < coin.X || APointClient.Y < coin.Y) return {};
+  const TPoint suivant = PosFromChar(position + 1);
+  if (suivant.Y == coin.Y && APointClient.X >= suivant.X) return {};
+  const QTextBlock bloc = EditeurTexte()->document()->findBlock(position);
+  if (!bloc.isValid()) return {};
+  int debut = 0, longueur = 0;
+  const QString ligne = bloc.text();
+  if (!LienDansLigne(ligne, position - bloc.position(), debut, longueur)) return {};
+  return ligne.mid(debut, longueur);
+}
+
+void TQvSpellRichEdit::SelectionPeutEtreChangee() {
+  // The spelling check moves the selection around and puts it back: not the user's doing.
+  if (FVerificationEnCours) return;
+  const TPoint selection(GetSelStart(), GetSelLength());
+  if (selection == FDerniereSelection) return;
+  FDerniereSelection = selection;
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
 void TQvSpellRichEdit::TerminerEdition() {
   if (FEtatEdition != TEtatEdition::Change) return;
   FEtatEdition = TEtatEdition::Termine;
@@ -1112,11 +1215,43 @@ void TQvSpellRichEdit::WndProc(TMessage &Message) {
         return;
       }
       break;
+    case WM_LBUTTONUP: {
+      TCustomRichEdit::WndProc(Message);
+      // A click, not the end of a selection drawn with the mouse.
+      if (GetSelLength() != 0) return;
+      const QString lien = LienEn(TPoint(LoWordSigne(Message.LParam), HiWordSigne(Message.LParam)));
+      if (lien.isEmpty()) return;
+      FLienClique = lien;
+      if (OnLinkClick) OnLinkClick(this);
+      OuvrirLienShell(lien);
+      return;
+    }
+    case CM_HINTSHOW:
+      TCustomRichEdit::WndProc(Message);
+      if (auto *info = reinterpret_cast<THintInfo *>(Message.LParam); info && FShowURLHint) {
+        const QString lien = LienEn(info->CursorPos);
+        if (!lien.isEmpty()) {
+          info->HintStr = lien;
+          // Asked again as soon as the pointer moves: the next point may be off the link.
+          info->CursorRect = TRect(info->CursorPos.X, info->CursorPos.Y, info->CursorPos.X + 1,
+                                   info->CursorPos.Y + 1);
+        }
+      }
+      return;
     case WM_KILLFOCUS:
       TCustomRichEdit::WndProc(Message);
       FermerInfoBulle();
       if (OnKillFocus) OnKillFocus(this);
       TerminerEdition();
+      return;
+    case CM_CANCELMODE:
+      // Another control takes over (a wheel on a numeric edit, a drop-down): the user has left
+      // this edit as surely as by a focus change.
+      TCustomRichEdit::WndProc(Message);
+      if (reinterpret_cast<TControl *>(Message.LParam) != this) {
+        FermerInfoBulle();
+        TerminerEdition();
+      }
       return;
     case CM_SHOWINGCHANGED:
       TCustomRichEdit::WndProc(Message);

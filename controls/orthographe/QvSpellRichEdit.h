@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <QMetaObject>
+
 #include "controls/orthographe/I_SpellRichEditDialog.h"
 #include "controls/orthographe/I_SpellVelmo.h"
 #include "platform/base/ResourceString.h"
@@ -152,6 +154,10 @@ class TQvSpellRichEdit : public TCustomRichEdit {
   // The word under the last context menu and its range (empty when none).
   const QString &GetMotMenu() const { return FMotMenu; }
   int GetDebutMotMenu() const { return FDebutMotMenu; }
+  // The link last clicked.
+  const QString &GetLienClique() const { return FLienClique; }
+  // The link written under a client point; empty when there is none or EnableURLs is off.
+  QString LienEn(const TPoint &APointClient) const;
   // Checks the spelling now (what the timer does).
   void VerifierOrthographe();
   // Shows the dictionary menu under the dictionary button. Turns the main loop.
@@ -159,10 +165,15 @@ class TQvSpellRichEdit : public TCustomRichEdit {
   // Pastes ATexte as the OLE callback does: CR LF become CR, only the room left goes in.
   void CollerTexte(const QString &ATexte);
 
+  // The selection's start or length changed (never for the spelling check's own moves).
   TNotifyEvent OnSelectionChange;
+  // A click on a link (http, https or mailto written in the text, with EnableURLs), before it
+  // is opened by the desktop; GetLienClique gives the link.
   TNotifyEvent OnLinkClick;
+  // In plain text no character is protected, so this is never fired.
   TNotifyEvent OnProtectChange;
   TNotifyEvent OnResizeRequest;
+  // The window goes while the clipboard still holds the text last copied or cut from it.
   TNotifyEvent OnSaveClipboard;
   TOnCountCharProc OnCountChar;
   TNotifyEvent OnKillFocus;
@@ -201,6 +212,7 @@ class TQvSpellRichEdit : public TCustomRichEdit {
   void SourisNonClient(const TMessage &Message);
   void TopInfoBulle();
   void TerminerEdition();
+  void SelectionPeutEtreChangee();
   int Longueur() const;
   bool ServiceActif(ComPtr<IVelmoSpellChecker> &AService) const;
   TColor CouleurFondEffective() const;
@@ -245,4 +257,11 @@ class TQvSpellRichEdit : public TCustomRichEdit {
   std::vector<TBoutonBarre> FBoutonsLegende;
   std::shared_ptr<TRichEditOleCallback> FOleCallback;
   std::unique_ptr<QObject> FFiltrePeinture;
+  std::vector<QMetaObject::Connection> FConnexionsSelection;
+  // Start (X) and length (Y) of the selection last told to OnSelectionChange.
+  TPoint FDerniereSelection{0, 0};
+  // The text last copied or cut from the edit (for OnSaveClipboard).
+  QString FTexteCopie;
+  QString FLienClique;
+  friend class TRichEditOleCallback;
 };

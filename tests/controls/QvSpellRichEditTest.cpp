@@ -1,7 +1,8 @@
 // The spell-checking edit on the real French dictionary: the faults' underlines (their pixels,
 // the selection, OnChange and the undo left as they were), the length limit on typing and
 // pasting, the status bar of a low control, the edit without a service, the word under the
-// context menu and its suggestions, and the end of an edit.
+// context menu and its suggestions, the dictionary menu's glyphs, the selection and clipboard
+// notices, and the end of an edit.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,9 +15,13 @@
 #include "controls/orthographe/QvSpellRichEdit.h"
 #include "controls/outils/QvPopupMenu.h"
 #include "controls/saisies/QvInfoTypeWindow.h"
+#include "drawing/QvGlyvonCombinaisons.h"
 #include "platform/orthographe/Langues.h"
+#include "platform/systeme/OuvreurBureau.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/support/TestEnv.h"
 
@@ -434,5 +439,199 @@ TEST_F(QvSpellRichEdit, LaFinDEditionNArriveQuUneFoisEtSeulementApresUnChangemen
   e->SetFocus();
   autre->SetFocus();
   EXPECT_EQ(fins, 1) << "once";
+}
+TEST_F(QvSpellRichEdit, LeChangementDeSelectionEstDitSaufPourLesDeplacementsDeLaVerification) {
+  TQvSpellRichEdit *e = Ajouter();
+  e->SetText(QStringLiteral("une pomme pomme et un kiwii"));
+  fiche_->Show();
+  QList<QPoint> vues;
+  e->OnSelectionChange = [&](TComponent *) { vues << QPoint(e->GetSelStart(), e->GetSelLength()); };
+  e->SetSelStart(4);
+  e->SetSelLength(5);
+  EXPECT_EQ(vues, (QList<QPoint>{{4, 0}, {4, 5}}));
+  vues.clear();
+  e->SetSelLength(5);
+  EXPECT_TRUE(vues.isEmpty()) << "the same selection again";
+  FinDuDelai(e);
+  ASSERT_EQ(Soulignement(e, 22, 5), TSoulignement::Ondule);
+  vues.clear();
+  FinDuDelai(e);
+  EXPECT_TRUE(vues.isEmpty()) << "the check selects each fault and puts the selection back";
+  e->SetSelLength(0);
+  vues.clear();
+  e->SetFocus();
+  Taper(QStringLiteral("x"));
+  EXPECT_EQ(vues, (QList<QPoint>{{5, 0}}));
+}
+
+TEST_F(QvSpellRichEdit, LaFermetureDitQueLePressePapiersTientEncoreLeTexteCopie) {
+  struct Cas {
+    const char *nom;
+    bool copier;
+    bool couper;
+    const char *ensuite;  // the clipboard's text set afterwards, nullptr: left alone
+    int attendu;
+  };
+  const Cas cas[] = {
+      {"copied and still there", true, false, nullptr, 1},
+      {"cut and still there", false, true, nullptr, 1},
+      {"replaced by another program", true, false, "autre", 0},
+      {"nothing copied", false, false, nullptr, 0},
+  };
+  fiche_->Show();
+  for (const Cas &c : cas) {
+    Clipboard()->SetAsText(QStringLiteral("avant"));
+    TQvSpellRichEdit *e = Ajouter();
+    e->SetText(QStringLiteral("une ligne\r\net la suite"));
+    e->HandleNeeded();
+    int fois = 0;
+    e->OnSaveClipboard = [&](TComponent *) { ++fois; };
+    e->SetSelStart(4);
+    e->SetSelLength(10);  // across the line end
+    if (c.copier) e->CopyToClipboard();
+    if (c.couper) e->CutToClipboard();
+    if (c.ensuite) Clipboard()->SetAsText(QString::fromUtf8(c.ensuite));
+    e->RecreateWnd();
+    EXPECT_EQ(fois, c.attendu) << c.nom;
+    e->RecreateWnd();
+    EXPECT_EQ(fois, c.attendu) << c.nom << ": told once";
+    delete e;
+  }
+}
+
+TEST_F(QvSpellRichEdit, UnModeAnnulePourUnAutreControleTermineLEdition) {
+  TQvSpellRichEdit *e = Ajouter();
+  auto *autre = new TQvSpellRichEdit(fiche_.get());
+  autre->SetParent(fiche_.get());
+  autre->SetBounds(10, 150, 200, 100);
+  int fins = 0;
+  e->OnEndEdit = [&](TComponent *) { ++fins; };
+  fiche_->Show();
+  e->SetFocus();
+  Taper(QStringLiteral("x"));
+  e->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(e));
+  EXPECT_EQ(fins, 0) << "a mode cancelled for the edit itself";
+  e->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(autre));
+  EXPECT_EQ(fins, 1);
+  e->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(autre));
+  EXPECT_EQ(fins, 1) << "once";
+}
+
+TEST_F(QvSpellRichEdit, LesElementsDuMenuDesDictionnairesPortentLeurGlyvon) {
+  TQvSpellRichEdit *e = Ajouter();
+  fiche_->Show();
+  auto image = [](TypeCodeChar code) {
+    TypeInfoChar glyphe;
+    glyphe.CreateBasic(code, clNone, efsNormal, rGrand);
+    return BitmapMenuGlyvon(glyphe)->Image().convertToFormat(QImage::Format_RGB32);
+  };
+  const struct {
+    QString caption;
+    TypeCodeChar code;
+  } cas[] = {
+      {QvSpellRichEdit_RS_DictionnairesPersonnalises, 0xE919},
+      {QvSpellRichEdit_RS_ParametresSaisie, 0xF040},
+      {QvSpellRichEdit_RS_ParametresLangues, 0xF0AC},
+  };
+  ASSERT_NE(image(0xE919), image(0xF040)) << "the glyphs tell the items apart";
+  bool vu = false;
+  outils::PendantBoucle([&] {
+    vu = true;
+    TMenuItem *racine = e->GetMenuDictionnaire()->GetItems();
+    for (const auto &c : cas) {
+      TMenuItem *element = racine->Find(c.caption);
+      ASSERT_NE(element, nullptr) << c.caption.toStdString();
+      EXPECT_EQ(element->GetBitmap()->Image().convertToFormat(QImage::Format_RGB32), image(c.code))
+          << c.caption.toStdString();
+    }
+    if (QMenu *m = e->GetMenuDictionnaire()->MenuAffiche()) m->close();
+  });
+  e->OuvrirMenuDictionnaire();
+  EXPECT_TRUE(vu);
+}
+TEST_F(QvSpellRichEdit, UnClicSurUnLienEcritLOuvreParLeBureau) {
+  struct Cas {
+    QString texte;
+    QString sous;  // the text under the click: its middle character is clicked
+    QString lien;  // empty: no link there
+  };
+  const QString long_ = QStringLiteral("https://") + QString(3000, u'a');
+  const Cas cas[] = {
+      {QStringLiteral("voir https://exemple.org/page. merci"), QStringLiteral("exemple"),
+       QStringLiteral("https://exemple.org/page")},
+      {QStringLiteral("écrire (mailto:moi@exemple.org) vite"), QStringLiteral("moi@"),
+       QStringLiteral("mailto:moi@exemple.org")},
+      {QStringLiteral("HTTP://A.B/c"), QStringLiteral("A.B"), QStringLiteral("HTTP://A.B/c")},
+      {QStringLiteral("voir https://exemple.org/page"), QStringLiteral("voir"), QString()},
+      {QStringLiteral("ftp://exemple.org/fichier"), QStringLiteral("exemple"), QString()},
+      {QStringLiteral("file:///etc/passwd"), QStringLiteral("etc"), QString()},
+      {QStringLiteral("rien https:// ici"), QStringLiteral("https"), QString()},
+      {QStringLiteral("x ") + long_, QStringLiteral("aaaa"), QString()},
+  };
+  QStringList ouverts;
+  TRemplacementOuvreurBureau enregistreur([&](const QString &ACible) {
+    ouverts << ACible;
+    return true;
+  });
+  TQvSpellRichEdit *e = Ajouter(200);
+  QStringList clics;
+  e->OnLinkClick = [&](TComponent *) {
+    clics << e->GetLienClique();
+    EXPECT_TRUE(ouverts.isEmpty()) << "told before it is opened";
+  };
+  fiche_->Show();
+  for (const Cas &c : cas) {
+    ouverts.clear();
+    clics.clear();
+    e->SetText(c.texte);
+    const int i = static_cast<int>(c.texte.indexOf(c.sous) + c.sous.size() / 2);
+    const TPoint coin = e->PosFromChar(i);
+    const TPoint point(coin.X + 1, coin.Y + 3);
+    EXPECT_EQ(e->LienEn(point), c.lien) << c.texte.left(40).toStdString();
+    outils::Clic(e, point);
+    ASSERT_EQ(e->GetSelLength(), 0);
+    const QStringList attendu = c.lien.isEmpty() ? QStringList() : QStringList{c.lien};
+    EXPECT_EQ(ouverts, attendu) << c.texte.left(40).toStdString();
+    EXPECT_EQ(clics, attendu) << c.texte.left(40).toStdString();
+  }
+
+  // Past the end of a line that ends with a link, the point is on no character.
+  e->SetText(QStringLiteral("https://exemple.org"));
+  const TPoint fin = e->PosFromChar(static_cast<int>(e->GetText().size()));
+  EXPECT_EQ(e->LienEn(TPoint(fin.X + 40, fin.Y + 3)), QString());
+  EXPECT_EQ(e->LienEn(TPoint(fin.X - 3, fin.Y + 3)), QStringLiteral("https://exemple.org"));
+
+  // Links off: the same click only places the caret.
+  e->SetEnableURLs(false);
+  ouverts.clear();
+  outils::Clic(e, TPoint(fin.X - 3, fin.Y + 3));
+  EXPECT_TRUE(ouverts.isEmpty());
+}
+
+TEST_F(QvSpellRichEdit, UnLienMontreSaCibleEnBulleSaufSansLesBullesDeLiens) {
+  TQvSpellRichEdit *e = Ajouter();
+  e->SetHint(QStringLiteral("propre bulle"));
+  e->SetText(QStringLiteral("voir https://exemple.org/page"));
+  fiche_->Show();
+  const TPoint lien = e->PosFromChar(10), mot = e->PosFromChar(1);
+  struct Cas {
+    bool bulles;
+    TPoint point;
+    QString attendu;
+  };
+  const Cas cas[] = {
+      {true, TPoint(lien.X + 1, lien.Y + 3), QStringLiteral("https://exemple.org/page")},
+      {true, TPoint(mot.X + 1, mot.Y + 3), QStringLiteral("propre bulle")},
+      {false, TPoint(lien.X + 1, lien.Y + 3), QStringLiteral("propre bulle")},
+  };
+  for (const Cas &c : cas) {
+    e->SetShowURLHint(c.bulles);
+    THintInfo info;
+    info.HintControl = e;
+    info.HintStr = e->GetHint();
+    info.CursorPos = c.point;
+    e->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.HintStr, c.attendu);
+  }
 }
 }  // namespace qv_spell_rich_edit_test
