@@ -7,6 +7,7 @@
 #include "controls/orthographe/QvSpellRichEdit.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/standards/Cadres.h"
 
@@ -116,8 +117,29 @@ void TFicheMemo::DoShow() {
   TQvSkinForm::DoShow();
 }
 
+void TFicheMemo::PlacerCurseurEnFin() {
+  FCurseurEnFin = true;
+  AppliquerCurseurEnFin();
+}
+
+void TFicheMemo::AppliquerCurseurEnFin() {
+  // The edit puts its caret at the start when it shows, after the form's OnShow: the caret
+  // asked for goes in once the edit is up.
+  if (!FCurseurEnFin || !MemoTexte->GetShowing()) return;
+  FCurseurEnFin = false;
+  MemoTexte->SetSelStart(LongueurEnPositions(MemoTexte->GetText()));
+  MemoTexte->SetSelLength(0);
+}
+
+void TFicheMemo::Activate() {
+  AppliquerCurseurEnFin();
+  TQvSkinForm::Activate();
+}
+
 bool TFicheMemo::CanResize(int &NewWidth, int &NewHeight) {
   if (!TQvSkinForm::CanResize(NewWidth, NewHeight)) return false;
+  // The constructor sizes the form before its controls exist.
+  if (!MemoTexte) return true;
   AjusterPanelTitre();
   // Everything but the text keeps its height: the text alone gives way, down to its minimum.
   const int autour = GetHeight() - MemoTexte->GetHeight();
@@ -125,8 +147,10 @@ bool TFicheMemo::CanResize(int &NewWidth, int &NewHeight) {
   if (LabelRetourALaLigne->GetVisible()) {
     const TMargins &m = LabelRetourALaLigne->GetMargins();
     const int cadre = GetWidth() - GetClientWidth();
-    NewWidth =
-        std::max(NewWidth, LabelRetourALaLigne->GetWidth() + m.GetLeft() + m.GetRight() + cadre);
+    // The label is stretched along the panel: its lines' own width is what it needs.
+    const TRect lignes = CalculerTexteEcran(
+        *LabelRetourALaLigne->GetFont(), LabelRetourALaLigne->GetCaption(), TRect(), DT_EXPANDTABS);
+    NewWidth = std::max(NewWidth, lignes.Width() + m.GetLeft() + m.GetRight() + cadre);
   }
   return true;
 }
@@ -145,9 +169,9 @@ bool SaisirMemo(const QString &ACaption, const QString &ALibelle, int AGauche, i
   if (AGauche == 0 && AHaut == 0) {
     fiche->SetPosition(poMainFormCenter);
   } else {
+    // A corner given is kept, as every window of the program, inside a work area.
     fiche->SetPosition(poDesigned);
-    fiche->SetLeft(AGauche);
-    fiche->SetTop(AHaut);
+    fiche->PlacerEn(TPoint(AGauche, AHaut));
   }
   fiche->MemoTexte->SetEnabled(AModifiable);
   fiche->BtnValider->SetEnabled(AModifiable);
@@ -156,8 +180,7 @@ bool SaisirMemo(const QString &ACaption, const QString &ALibelle, int AGauche, i
 
   fiche->MemoTexte->SetText(ATexte);
   fiche->MemoTexte->SetMaxLength(ALongueurMax);
-  fiche->MemoTexte->SetSelStart(LongueurEnPositions(fiche->MemoTexte->GetText()));
-  fiche->MemoTexte->SetSelLength(0);
+  fiche->PlacerCurseurEnFin();
 
   fiche->PreparerIndication(AIndication, AEntreeRetourLigne);
   if (fiche->ShowModal() != mrOk) return false;

@@ -26,26 +26,32 @@ class TFicheMemo : public TQvSkinForm {
   // The line under the text: AIndication (in italics when there is one), then, when Enter
   // validates, the way to type a new line. The bottom panel takes the height of the lines.
   void PreparerIndication(const QString &AIndication, bool AEntreeRetourLigne);
+  // The caret at the end of the text, now if the form shows, else as soon as it is up.
+  void PlacerCurseurEnFin();
 
-  TPanel *PanelTitreEtMemo;
-  TPanel *PanelTitre;
-  TLabel *LabelMemo;
-  TQvSpellRichEdit *MemoTexte;
-  TPanel *PanelBas;
-  TLabel *LabelRetourALaLigne;
-  TPanel *PanelBoutons;
-  TQvButton *BtnAnnule;
-  TQvButton *BtnValider;
+  TPanel *PanelTitreEtMemo = nullptr;
+  TPanel *PanelTitre = nullptr;
+  TLabel *LabelMemo = nullptr;
+  TQvSpellRichEdit *MemoTexte = nullptr;
+  TPanel *PanelBas = nullptr;
+  TLabel *LabelRetourALaLigne = nullptr;
+  TPanel *PanelBoutons = nullptr;
+  TQvButton *BtnAnnule = nullptr;
+  TQvButton *BtnValider = nullptr;
   // True: Enter types a new line; false: Enter alone validates, Shift+Enter types a new line.
   bool FEntreeRetourLigne = false;
 
  protected:
   void DoShow() override;
+  void Activate() override;
   bool CanResize(int &NewWidth, int &NewHeight) override;
 
  private:
   void MemoTexteKeyDown(Word &Key, TShiftState Shift);
   void AjusterPanelTitre();
+  void AppliquerCurseurEnFin();
+
+  bool FCurseurEnFin = false;
 };
 
 // Asks for a text in a modal TFicheMemo. ALibelle empty hides the label; AGauche and AHaut both

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "admin/memo/SaisirMemo.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/orthographe/QvSpellRichEdit.h"
+#include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/standards/Cadres.h"
@@ -179,12 +181,12 @@ TEST_F(SaisieMemo, LibelleEtPlacement) {
   });
   TParametres p;
   p.Libelle.clear();
-  p.Gauche = 30;
-  p.Haut = 0;
+  p.Gauche = 200;
+  p.Haut = 150;
   Saisir(texte, p, [&](TFicheMemo &f) {
     EXPECT_FALSE(f.PanelTitre->GetVisible());
-    EXPECT_EQ(f.GetLeft(), 30);
-    EXPECT_EQ(f.GetTop(), 0);
+    EXPECT_EQ(f.GetLeft(), 200);
+    EXPECT_EQ(f.GetTop(), 150);
   });
   app.SetMainForm(nullptr);
 }
@@ -199,10 +201,13 @@ TEST_F(SaisieMemo, LaFicheNeDescendPasSousSoixantePixelsDeTexteNiSousLaLargeurDe
   f.SetBounds(20, 20, 500, 50);
   EXPECT_EQ(f.MemoTexte->GetHeight(), TFicheMemo::HauteurTexteMinimale);
   EXPECT_EQ(f.GetHeight(), 400 - (texte - TFicheMemo::HauteurTexteMinimale));
+  // Narrower: down to the width of the indication's longest line, not below.
   f.SetBounds(20, 20, 20, 600);
   EXPECT_EQ(f.GetHeight(), 600);
-  EXPECT_GE(f.PanelBas->GetClientWidth(), f.LabelRetourALaLigne->GetWidth());
-  EXPECT_GT(f.GetWidth(), 20);
+  EXPECT_LT(f.GetWidth(), 500);
+  TLabel *l = f.LabelRetourALaLigne;
+  EXPECT_GE(f.PanelBas->GetClientWidth() - l->GetMargins().GetLeft() - l->GetMargins().GetRight(),
+            MesurerTexteEcran(*l->GetFont(), Astuce).cx);
   // Without a label text the title panel goes at the next resize, and the text takes its room.
   f.LabelMemo->SetCaption(QString());
   f.SetBounds(20, 20, 500, 400);
