@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
@@ -286,19 +287,15 @@ void TQvSpellRichEdit::ConstruireMenus() {
   m.Avance = NouvelElement(racine, QvSpellRichEdit_RS_CorrecteurAvance, [this](TComponent *) {
     ComPtr<ICorrecteurAvance> avance;
     if (!TSpellRichEditDialog::TryGet(avance)) return;
-    const TNotifyEvent finEdition = OnEndEdit;
-    OnEndEdit = nullptr;
-    QString corrige;
     bool corrigeOk = false;
-    try {
+    QString corrige;
+    {
+      const auto retablir = qScopeGuard([this, finEdition = OnEndEdit] { OnEndEdit = finEdition; });
+      OnEndEdit = nullptr;
       const TPoint o = ClientToScreen(TPoint(0, 0));
       corrigeOk = avance->Corriger(this, FMaxLength, OnCountChar, GetText(),
                                    TRect(o.X, o.Y, o.X + GetWidth(), o.Y + GetHeight()), corrige);
-    } catch (...) {
-      OnEndEdit = finEdition;
-      throw;
     }
-    OnEndEdit = finEdition;
     if (corrigeOk) TCustomRichEdit::SetText(corrige);
   });
 }
@@ -348,15 +345,11 @@ void TQvSpellRichEdit::SetText(const QString &AValeur) {
 }
 
 void TQvSpellRichEdit::SetTextSansChangement(const QString &AValeur) {
-  const TNotifyEvent changement = OnChange;
-  OnChange = nullptr;
-  try {
+  {
+    const auto retablir = qScopeGuard([this, changement = OnChange] { OnChange = changement; });
+    OnChange = nullptr;
     SetText(AValeur);
-  } catch (...) {
-    OnChange = changement;
-    throw;
   }
-  OnChange = changement;
   FEtatEdition = TEtatEdition::Inchange;
 }
 
@@ -520,13 +513,8 @@ void TQvSpellRichEdit::RecalculerHauteur(bool ANouvelleLigne) {
   if (OnResizeRequest) OnResizeRequest(this);
   if (!FAutoSize) return;
   FDimensionnement = true;
-  try {
-    SetHeight(h);
-  } catch (...) {
-    FDimensionnement = false;
-    throw;
-  }
-  FDimensionnement = false;
+  const auto fin = qScopeGuard([this] { FDimensionnement = false; });
+  SetHeight(h);
 }
 
 void TQvSpellRichEdit::Resize() {
@@ -569,19 +557,16 @@ void TQvSpellRichEdit::Change() {
 
 void TQvSpellRichEdit::CouperAuMaximum() {
   if (FMaxLength <= 0 || FCoupure || Longueur() <= FMaxLength) return;
-  FCoupure = true;
   const int curseur = GetSelStart();
-  try {
+  {
+    FCoupure = true;
+    const auto fin = qScopeGuard([this] { FCoupure = false; });
     QTextCursor c(EditeurTexte()->document());
     c.setPosition(FMaxLength);
     c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     c.removeSelectedText();
     SetSelStart(std::min(curseur, FMaxLength));
-  } catch (...) {
-    FCoupure = false;
-    throw;
   }
-  FCoupure = false;
   AfficherInfoBulle(Format(LoadResString(QvSpellRichEdit_RS_MaxLength), FMaxLength));
 }
 
