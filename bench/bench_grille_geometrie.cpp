@@ -1,0 +1,133 @@
+// The list grid's layout on a large list: the drawing layout and the cell under a point cost the
+// same on a grid of a million rows, scrolled to the top or to the bottom, as on a grid of a
+// hundred rows (only the visible rows are walked), set against QTableView's indexAt and
+// visualRect on a QAbstractTableModel of the same size, side by side in one run.
+//
+// Arguments: the row count, then 0 for the top of the list, 1 for its bottom.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <memory>
+
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/vcl/boucle/Forms.h"
+
+namespace {
+constexpr int Colonnes = 10;
+constexpr int Largeur = 800;
+constexpr int Hauteur = 600;
+// Where the pointer is: a data cell in the lower part of the client area.
+constexpr int PointX = 420;
+constexpr int PointY = 500;
+
+QApplication &Application() {
+  static int argc = 1;
+  static char nom[] = "bench_grille_geometrie";
+  static char *argv[] = {nom, nullptr};
+  static std::unique_ptr<QApplication> app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return CreerApplicationQt(argc, argv);
+  }();
+  return *app;
+}
+
+// The grid in its owner, its client area Largeur x Hauteur, scrolled as asked.
+struct TGrilleBanc {
+  explicit TGrilleBanc(const benchmark::State &AState) : liste(nullptr) {
+    Application();
+    TVelmoListe *g = liste.GetGrille();
+    g->SetColCount(Colonnes);
+    g->SetRowCount(static_cast<int>(AState.range(0)) + 1);
+    liste.SetBounds(0, 0, Largeur + 17, Hauteur + 17);
+    if (AState.range(1) == 1) g->SetTopRow(g->GetRowCount() - 20);
+  }
+  TQvCustomSkinListe liste;
+};
+
+void BM_GrilleCalculerInfosDessin(benchmark::State &state) {
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.liste.GetGrille();
+  TInfosDessin infos;
+  for (auto _ : state) {
+    g->CalculerInfosDessinXY(infos, Largeur, Hauteur);
+    benchmark::DoNotOptimize(infos);
+  }
+}
+
+void BM_GrilleMouseCoord(benchmark::State &state) {
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.liste.GetGrille();
+  for (auto _ : state) {
+    // The layout is computed again by every query, as the grid's callers do.
+    TInfosDessin infos;
+    g->CalculerInfosDessinXY(infos, Largeur, Hauteur);
+    benchmark::DoNotOptimize(g->MouseCoord(infos, PointX, PointY));
+  }
+}
+
+void BM_GrilleCellRect(benchmark::State &state) {
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.liste.GetGrille();
+  const TListCoord cellule = g->MouseCoord(PointX, PointY);
+  for (auto _ : state) {
+    TInfosDessin infos;
+    g->CalculerInfosDessinXY(infos, Largeur, Hauteur);
+    benchmark::DoNotOptimize(
+        g->RectCellules(infos, cellule.X, cellule.Y, cellule.X, cellule.Y, true, false));
+  }
+}
+
+class TModeleBanc : public QAbstractTableModel {
+ public:
+  explicit TModeleBanc(int ALignes) : lignes_(ALignes) {}
+  int rowCount(const QModelIndex &) const override { return lignes_; }
+  int columnCount(const QModelIndex &) const override { return Colonnes; }
+  QVariant data(const QModelIndex &, int) const override { return QVariant(); }
+
+ private:
+  int lignes_;
+};
+
+// The same table in QTableView: 64-pixel columns, rows of the grid's height, a header row.
+struct TVueBanc {
+  explicit TVueBanc(const benchmark::State &AState) : modele(static_cast<int>(AState.range(0))) {
+    Application();
+    vue.setModel(&modele);
+    vue.horizontalHeader()->setDefaultSectionSize(64);
+    vue.verticalHeader()->setDefaultSectionSize(18);
+    vue.verticalHeader()->setMinimumSectionSize(1);
+    vue.resize(Largeur, Hauteur);
+    vue.show();
+    if (AState.range(1) == 1) vue.scrollToBottom();
+    QApplication::processEvents();
+  }
+  TModeleBanc modele;
+  QTableView vue;
+};
+
+void BM_QTableViewIndexAt(benchmark::State &state) {
+  TVueBanc banc(state);
+  for (auto _ : state) benchmark::DoNotOptimize(banc.vue.indexAt(QPoint(PointX, PointY)));
+}
+
+void BM_QTableViewVisualRect(benchmark::State &state) {
+  TVueBanc banc(state);
+  const QModelIndex index = banc.vue.indexAt(QPoint(PointX, PointY));
+  for (auto _ : state) benchmark::DoNotOptimize(banc.vue.visualRect(index));
+}
+
+void Tailles(benchmark::internal::Benchmark *b) {
+  for (const int lignes : {100, 1000000})
+    for (const int bas : {0, 1}) b->Args({lignes, bas});
+}
+}  // namespace
+
+BENCHMARK(BM_GrilleCalculerInfosDessin)->Apply(Tailles);
+BENCHMARK(BM_GrilleMouseCoord)->Apply(Tailles);
+BENCHMARK(BM_GrilleCellRect)->Apply(Tailles);
+BENCHMARK(BM_QTableViewIndexAt)->Apply(Tailles);
+BENCHMARK(BM_QTableViewVisualRect)->Apply(Tailles);

@@ -1,0 +1,480 @@
+// The grid's layout: widths and heights, the drawing layout of the visible part, rectangles of
+// cells and the cell under a point, merged cells, the size change and the DPI change. Every walk
+// starts at the scrolled origin and stops past the client area, so a grid of a million rows costs
+// what a grid of a screenful costs.
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/QvDPI.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/TextesListe.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/vcl/graphique/Polices.h"
+
+namespace {
+// Lengths are rounded half to even, as the zoom ratios were measured for.
+int Arrondir(double AValeur) {
+  return static_cast<int>(std::nearbyint(AValeur));
+}
+}  // namespace
+
+int TVelmoListe::LargeurColonne(int I) const {
+  if (!FLargeursColonnes.empty() && I >= 0 && I < FColCount &&
+      I < NombreEtendues(FLargeursColonnes))
+    return FLargeursColonnes[static_cast<size_t>(I) + 1];
+  return FDefaultColWidth;
+}
+
+int TVelmoListe::HauteurLigneBrute(int I) const {
+  if (!FHauteursLignes.empty() && I >= 0 && I < FRowCount && I < NombreEtendues(FHauteursLignes))
+    return FHauteursLignes[static_cast<size_t>(I) + 1];
+  return FDefaultRowHeight;
+}
+
+int TVelmoListe::Zoome(int N) const {
+  return Arrondir(N * FRatioZoomY);
+}
+
+int TVelmoListe::MisALEchelle(int N) const {
+  return Arrondir(MettreALEchelle(N) * FRatioZoomY);
+}
+
+bool TVelmoListe::TitresUniformes() const {
+  if (FListe && FListe->HauteursTitresLibres) return false;
+  if (FHauteursLignes.empty()) return true;
+  const int creation = FEdTOptions.Contains(AvecCreation) ? 1 : 0;
+  const int reference = MettreALEchelle(std::min(22, FDefaultRowHeight));
+  for (int i = 0; i < FFixedRows - creation; ++i)
+    if (HauteurLigneBrute(i) != reference) return false;
+  return true;
+}
+
+int TVelmoListe::HauteurLigne(int I) const {
+  const int creation = FEdTOptions.Contains(AvecCreation) ? 1 : 0;
+  const int titres = FFixedRows - creation;
+  if (I < titres && TitresUniformes()) {
+    if (titres == 1 && I == 0) return Zoome(FHauteurTitre);
+    if (titres == 2 && !FGroupesColonnes.empty())
+      return Zoome(I == 0 ? FHauteurTitreGroupe : FHauteurTitre);
+    if (FListe && FListe->NombreTris() > 0 && I == titres - 1) return Zoome(FHauteurTitre);
+  }
+  if (I >= FFixedRows && FListe && FListe->EstLigneMasquee(I)) return 0;
+  return Zoome(HauteurLigneBrute(I));
+}
+
+void TVelmoListe::CalculerInfosDessin(TInfosDessin &AInfos) {
+  CalculerInfosDessinXY(AInfos, GetClientWidth(), GetClientHeight());
+}
+
+void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
+  AInfos = TInfosDessin();
+  const bool traitV = FOptions.Contains(goFixedVertLine) || FOptions.Contains(goVertLine);
+  const bool traitH = FOptions.Contains(goFixedHorzLine) || FOptions.Contains(goHorzLine);
+  AInfos.LargeurTraitV = traitV ? FListLineWidth : 0;
+  AInfos.LargeurTraitH = traitH ? FListLineWidth : 0;
+  int x = 0;
+  for (int c = 0; c < FFixedCols; ++c) {
+    const int l = LargeurColonne(c);
+    if (TAbstractInfoColonne *col = ColonneAffichee(c)) col->SetDisplayRect(Rect(x, 0, x + l, H));
+    x += l + AInfos.LargeurTraitV;
+  }
+  AInfos.LimiteFixeX = x;
+  int y = 0;
+  for (int r = 0; r < FFixedRows; ++r) {
+    const int h = HauteurLigne(r);
+    if (h > 0) y += h + AInfos.LargeurTraitH;
+  }
+  AInfos.LimiteFixeY = y;
+  AInfos.DebutDonneesY = y;
+  AInfos.EtendueX = W + AInfos.LargeurTraitV;
+  AInfos.HauteurClient = H;
+  AInfos.LargeurClient = W;
+
+  AInfos.DerniereColComplete = FHautGauche.X;
+  AInfos.DerniereColVisible = FHautGauche.X;
+  x = AInfos.LimiteFixeX;
+  AInfos.LimiteGrilleX = x;
+  for (int c = FHautGauche.X; c < FColCount; ++c) {
+    const int l = LargeurColonne(c);
+    if (TAbstractInfoColonne *col = ColonneAffichee(c)) col->SetDisplayRect(Rect(x, 0, x + l, H));
+    const int suivant = x + l + AInfos.LargeurTraitV;
+    if (suivant > AInfos.EtendueX) {
+      if (AInfos.EtendueX - x > AInfos.LargeurTraitH) AInfos.DerniereColVisible = c;
+      AInfos.LimiteGrilleX = W;
+      break;
+    }
+    AInfos.DerniereColComplete = c;
+    AInfos.DerniereColVisible = c;
+    AInfos.BordColComplete = suivant;
+    AInfos.LimiteGrilleX = suivant;
+    x = suivant;
+  }
+
+  AInfos.DerniereLigneComplete = FHautGauche.Y;
+  y = AInfos.LimiteFixeY;
+  AInfos.LimiteGrilleY = y;
+  for (int r = FHautGauche.Y; r < FRowCount; ++r) {
+    const int h = HauteurLigne(r);
+    const int suivant = h > 0 ? y + h + AInfos.LargeurTraitH : y;
+    if (suivant > H + AInfos.LargeurTraitH) {
+      AInfos.LimiteGrilleY = H;
+      break;
+    }
+    AInfos.DerniereLigneComplete = r;
+    AInfos.BordLigneComplete = suivant;
+    AInfos.LimiteGrilleY = suivant;
+    y = suivant;
+  }
+}
+
+int TVelmoListe::PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement) const {
+  if (C < FFixedCols) {
+    int p = 0;
+    for (int i = 0; i < C; ++i) p += LargeurColonne(i) + AInfos.LargeurTraitV;
+    return p;
+  }
+  if (C > FColCount - 1) return AInfos.EtendueX;
+  if (C < FHautGauche.X) return 0;
+  int p = AInfos.LimiteFixeX;
+  for (int i = FHautGauche.X; i < C; ++i) {
+    p += LargeurColonne(i) + AInfos.LargeurTraitV;
+    if (AVisibleSeulement && p > AInfos.EtendueX) return 0;
+  }
+  return p;
+}
+
+int TVelmoListe::PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement) const {
+  if (R < FFixedRows) {
+    int p = 0;
+    for (int i = 0; i < R; ++i) {
+      const int h = HauteurLigne(i);
+      if (h > 0) p += h + AInfos.LargeurTraitH;
+    }
+    return p;
+  }
+  if (R > FRowCount - 1) return AInfos.HauteurClient;
+  if (R < FHautGauche.Y) return 0;
+  int p = AInfos.LimiteFixeY;
+  for (int i = FHautGauche.Y; i < R; ++i) {
+    const int h = HauteurLigne(i);
+    if (h > 0) p += h + AInfos.LargeurTraitH;
+    if (AVisibleSeulement && p > AInfos.HauteurClient) return 0;
+  }
+  return p;
+}
+
+TRect TVelmoListe::RectCellules(int ACol1, int ARow1, int ACol2, int ARow2, bool AVisibleSeulement,
+                                bool AAvecTrait) {
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  return RectCellules(infos, ACol1, ARow1, ACol2, ARow2, AVisibleSeulement, AAvecTrait);
+}
+
+TRect TVelmoListe::RectCellules(const TInfosDessin &AInfos, int ACol1, int ARow1, int ACol2,
+                                int ARow2, bool AVisibleSeulement, bool AAvecTrait) const {
+  TRect r;
+  if (ACol2 < ACol1 || ARow2 < ARow1) return r;
+  if (AVisibleSeulement &&
+      (ACol1 > AInfos.DerniereColComplete + 1 || ARow1 > AInfos.DerniereLigneComplete + 1))
+    return r;
+  if (ACol1 >= FFixedCols && ACol1 < FHautGauche.X) {
+    if (ACol2 < FHautGauche.X) return r;
+    ACol1 = FHautGauche.X;
+  }
+  if (ACol2 > AInfos.DerniereColComplete) {
+    ACol2 = AInfos.DerniereColComplete == FColCount - 1 ? AInfos.DerniereColComplete + 1
+                                                        : AInfos.DerniereColComplete + 2;
+    if (PositionColonne(AInfos, ACol2, AVisibleSeulement) == 0) --ACol2;
+  }
+  if (ARow1 >= FFixedRows && ARow1 < FHautGauche.Y) {
+    if (ARow2 < FHautGauche.Y) return r;
+    ARow1 = FHautGauche.Y;
+  }
+  if (AVisibleSeulement && ARow2 > AInfos.DerniereLigneComplete) {
+    ARow2 = AInfos.DerniereLigneComplete == FRowCount - 1 ? AInfos.DerniereLigneComplete
+                                                          : AInfos.DerniereLigneComplete + 1;
+    if (PositionLigne(AInfos, ARow2, AVisibleSeulement) == 0) --ARow2;
+  }
+  r.Left = PositionColonne(AInfos, ACol1, AVisibleSeulement);
+  const int x2 = PositionColonne(AInfos, ACol2, AVisibleSeulement);
+  r.Right = x2 != 0 ? x2 + LargeurColonne(ACol2) : r.Left + LargeurColonne(ACol1);
+  r.Top = PositionLigne(AInfos, ARow1, AVisibleSeulement);
+  const int y2 = PositionLigne(AInfos, ARow2, AVisibleSeulement);
+  r.Bottom = y2 != 0 ? y2 + HauteurLigne(ARow2) : r.Top + HauteurLigne(ARow1);
+  if (AAvecTrait) {
+    r.Right += AInfos.LargeurTraitV;
+    r.Bottom += AInfos.LargeurTraitH;
+  }
+  if (AVisibleSeulement) {
+    r.Right = std::min(r.Right, AInfos.LargeurClient);
+    r.Bottom = std::min(r.Bottom, AInfos.HauteurClient);
+  }
+  return r;
+}
+
+TRect TVelmoListe::CellRect(int ACol, int ARow, bool AVisibleSeulement) {
+  return RectCellules(ACol, ARow, ACol, ARow, AVisibleSeulement, false);
+}
+
+TRect TVelmoListe::CellRectEcran(int ACol, int ARow, bool AVisibleSeulement) {
+  TRect r = CellRect(ACol, ARow, AVisibleSeulement);
+  const TPoint origine = ClientToScreen(TPoint(0, 0));
+  r.Offset(origine.X, origine.Y);
+  return r;
+}
+
+TListCoord TVelmoListe::MouseCoord(int X, int Y) {
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  return MouseCoord(infos, X, Y);
+}
+
+TListCoord TVelmoListe::MouseCoord(const TInfosDessin &AInfos, int X, int Y) const {
+  const TListCoord aucune{-1, -1};
+  if (X < 0 || Y < 0 || X > AInfos.LargeurClient || Y > AInfos.HauteurClient) return aucune;
+  int col = -1;
+  auto essayer = [&](int ADebut, int AFin, int x) {
+    for (int c = ADebut; c <= AFin; ++c) {
+      x += LargeurColonne(c) + AInfos.LargeurTraitV;
+      if (x > X) return c;
+    }
+    return -1;
+  };
+  if (X < AInfos.LimiteFixeX)
+    col = essayer(0, FFixedCols - 1, 0);
+  else if (X > AInfos.EtendueX)
+    col = essayer(FColCount - 1, FColCount - 1, AInfos.EtendueX);
+  else
+    col = essayer(FHautGauche.X, FColCount - 1, AInfos.LimiteFixeX);
+  int ligne = -1;
+  int y = Y < AInfos.LimiteFixeY ? 0 : AInfos.LimiteFixeY;
+  const int debut = Y < AInfos.LimiteFixeY ? 0 : FHautGauche.Y;
+  const int fin = Y < AInfos.LimiteFixeY ? FFixedRows - 1 : FRowCount - 1;
+  for (int r = debut; r <= fin; ++r) {
+    const int h = HauteurLigne(r);
+    if (h <= 0) continue;
+    y += h + AInfos.LargeurTraitH;
+    if (y > Y) {
+      ligne = r;
+      break;
+    }
+  }
+  if (col < 0 || ligne < 0) return aucune;
+  return TListCoord{col, ligne};
+}
+
+TAbstractInfoColonne *TVelmoListe::ColonneEnX(int X) {
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  for (TAbstractInfoColonne *c : FColonnesAffichees->Items()) {
+    const TRect &r = c->GetDisplayRect();
+    if (X >= r.Left && X <= r.Right) return c;
+  }
+  return nullptr;
+}
+
+bool TVelmoListe::InfosFusion(TListCoord ACoord, TInfosFusion &AInfos, bool ADepuisDebut) {
+  AInfos = TInfosFusion();
+  AInfos.PremiereColonne = ACoord.X;
+  AInfos.DerniereColonne = ACoord.X;
+  const bool calculTaille = FCanevasExport && FCanevasExport->ModeExport() == meCalcSize;
+  if (calculTaille || !FInterfaceurListe) return false;
+  const bool fixe = ACoord.X < FFixedCols;
+  const int debut = ADepuisDebut ? (fixe ? 0 : FFixedCols) : ACoord.X;
+  const uint32_t numero = static_cast<uint32_t>(std::max(0, ACoord.Y - FFixedRows + 1));
+  for (int c = debut; c <= ACoord.X;) {
+    int n = 0;
+    if (TAbstractInfoColonne *col = ColonneAffichee(c)) {
+      TypeInfosCell infos;
+      TListEdTDrawState etat;
+      FLectureInfosCellule = true;
+      const bool decrite = col->GetInfosCell(numero, etat, infos);
+      FLectureInfosCellule = false;
+      if (decrite) n = infos.ColSpan;
+    }
+    if (n > 0 && c + n - 1 >= ACoord.X) {
+      int derniere = c + n - 1;
+      if (derniere > FColCount - 1) {
+        derniere = FColCount - 1;
+        AInfos.Tronquee = true;
+      }
+      if (fixe && derniere > FFixedCols - 1) {
+        derniere = FFixedCols - 1;
+        AInfos.Tronquee = true;
+      }
+      AInfos.PremiereColonne = c;
+      AInfos.DerniereColonne = derniere;
+      const TRect premiere = CellRect(c, ACoord.Y), fin = CellRect(derniere, ACoord.Y);
+      AInfos.Rect = Rect(premiere.Left, premiere.Top, fin.Right, premiere.Bottom);
+      AInfos.Etendue = n;
+      return true;
+    }
+    c += std::max(1, n);
+  }
+  return false;
+}
+
+TListCoord TVelmoListe::CelluleMaitre(TListCoord ACoord) {
+  TInfosFusion infos;
+  if (InfosFusion(ACoord, infos, true)) ACoord.X = infos.PremiereColonne;
+  return ACoord;
+}
+
+TListCoord TVelmoListe::NbCellulesVisibles() {
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  return TListCoord{std::max(1, infos.DerniereColComplete - FHautGauche.X),
+                    std::max(1, infos.DerniereLigneComplete - FHautGauche.Y + 1)};
+}
+
+int TVelmoListe::NbColonnesCompletes() {
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  return infos.DerniereColComplete - FHautGauche.X + 1;
+}
+
+int TVelmoListe::LargeurDessinee() {
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  int l = infos.LimiteFixeX;
+  const int fin = std::min(FColCount - 1, infos.DerniereColComplete + 1);
+  for (int c = FHautGauche.X; c <= fin; ++c) l += LargeurColonne(c) + infos.LargeurTraitV;
+  return l;
+}
+
+int TVelmoListe::GaucheLibelleCreation() {
+  if (FAvecColonneNiveaux && FColonneLibelleCreation < 2) return LargeurColonne(0) + FListLineWidth;
+  if (FColonneLibelleCreation < 1 || FColonneLibelleCreation > FColCount - 1) return 0;
+  int col = FColonneLibelleCreation;
+  if (col >= FFixedCols) col = std::max(col, FHautGauche.X);
+  return CellRect(col, std::max(0, FFixedRows - 1)).Left - FListLineWidth;
+}
+
+void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSelection) {
+  (void)APreserverSelection;  // the rows are found again by identity once an adapter is bound
+  FCellulesRecherche.clear();
+  const int ancienCols = FColCount, ancienLignes = FRowCount;
+  const int ancienFixedCols = FFixedCols, ancienFixedRows = FFixedRows;
+  if (FListe) {
+    FListe->MettreAJourLibelles();
+    if (FInterfaceurListe)
+      FListe->RafraichirRecherche();
+    else
+      FListe->EffacerRecherche(ANbLignes == ancienLignes);
+  }
+  const TEtendues anciennesLargeurs = FLargeursColonnes, anciennesHauteurs = FHauteursLignes;
+  try {
+    FColCount = ANbCols;
+    FRowCount = ANbLignes;
+    FFixedCols = std::min(FFixedCols, ANbCols);
+    FFixedRows = std::min(FFixedRows, ANbLignes);
+    if (ANbLignes != ancienLignes) RowCountChanging(ANbLignes);
+    if (!FLargeursColonnes.empty())
+      MettreAJourEtendues(FLargeursColonnes, ANbCols, FDefaultColWidth);
+    if (!FHauteursLignes.empty())
+      MettreAJourEtendues(FHauteursLignes, ANbLignes, FDefaultRowHeight);
+    Redessiner();
+    if (ANbLignes != ancienLignes) RowCountChanged();
+  } catch (...) {
+    FColCount = ancienCols;
+    FRowCount = ancienLignes;
+    FFixedCols = ancienFixedCols;
+    FFixedRows = ancienFixedRows;
+    FLargeursColonnes = anciennesLargeurs;
+    FHauteursLignes = anciennesHauteurs;
+    throw;
+  }
+  Redessiner();
+}
+
+void TVelmoListe::SetColWidth(int I, int N) {
+  if (I < 0 || I >= FColCount) throw EInvalidListOperation(TexteIndiceGrilleHorsLimites());
+  if (FLargeursColonnes.empty())
+    MettreAJourEtendues(FLargeursColonnes, FColCount, FDefaultColWidth);
+  FLargeursColonnes[static_cast<size_t>(I) + 1] = std::max(N, FDefaultMinColWidth);
+  if (FMiseAJourBloquee) {
+    FMisesAJourDifferees.Include(mddLargeurs);
+    return;
+  }
+  SynchroniserLargeurs();
+  Redessiner();
+}
+
+void TVelmoListe::SetRowHeight(int I, int N) {
+  if (I < 0 || I >= FRowCount) throw EInvalidListOperation(TexteIndiceGrilleHorsLimites());
+  if (FHauteursLignes.empty()) MettreAJourEtendues(FHauteursLignes, FRowCount, FDefaultRowHeight);
+  FHauteursLignes[static_cast<size_t>(I) + 1] = N;
+  if (FMiseAJourBloquee) {
+    FMisesAJourDifferees.Include(mddHauteurs);
+    return;
+  }
+  RowHeightsChanged();
+  Redessiner();
+}
+
+void TVelmoListe::SetDefaultColWidth(int N) {
+  TEtendues().swap(FLargeursColonnes);
+  FDefaultColWidth = std::max(N, FDefaultMinColWidth);
+  if (FMiseAJourBloquee) {
+    FMisesAJourDifferees.Include(mddLargeurs);
+    return;
+  }
+  SynchroniserLargeurs();
+  Redessiner();
+}
+
+void TVelmoListe::SetDefaultRowHeight(int N) {
+  TEtendues().swap(FHauteursLignes);
+  FDefaultRowHeight = N;
+  if (FMiseAJourBloquee) {
+    FMisesAJourDifferees.Include(mddHauteurs);
+    return;
+  }
+  RowHeightsChanged();
+  Redessiner();
+}
+
+void TVelmoListe::SetDefaultMinColWidth(int N) {
+  if (N == FDefaultMinColWidth) return;
+  if (FLargeursColonnes.empty())
+    MettreAJourEtendues(FLargeursColonnes, FColCount, FDefaultColWidth);
+  FDefaultMinColWidth = N;
+  for (size_t i = 1; i < FLargeursColonnes.size(); ++i)
+    FLargeursColonnes[i] = std::max(FLargeursColonnes[i], N);
+  SynchroniserLargeurs();
+  Redessiner();
+}
+
+void TVelmoListe::ChangeScale(int M, int D) {
+  TCustomControl::ChangeScale(M, D);
+  if (M == D || D == 0) return;
+  DebutMiseAJour();
+  struct TFin {
+    TVelmoListe *Grille;
+    ~TFin() { Grille->FinMiseAJour(); }
+  } fin{this};
+  if (!FOptions.Contains(goRowSizing)) {
+    RemettreZoom();
+    for (size_t i = 1; i < FHauteursLignes.size(); ++i)
+      FHauteursLignes[i] = MulDiv(FHauteursLignes[i], M, D);
+    FDefaultRowHeight = MulDiv(FDefaultRowHeight, M, D);
+    FHauteurTitre = MulDiv(FHauteurTitre, M, D);
+    FHauteurTitreGroupe = MulDiv(FHauteurTitreGroupe, M, D);
+    FEcartRupture = MulDiv(FEcartRupture, M, D);
+    FMisesAJourDifferees.Include(mddHauteurs);
+  }
+  if (FOptions.Contains(goColSizing)) {
+    for (int i = 0; i < FColonnesAffichees->Count() && i < FColCount; ++i) {
+      TAbstractInfoColonne *c = (*FColonnesAffichees)[i];
+      if (!c->GetLargeurLuePersistance()) SetColWidth(i, c->GetLargeurDefaultAuDPI());
+    }
+  } else {
+    for (size_t i = 1; i < FLargeursColonnes.size(); ++i)
+      FLargeursColonnes[i] = MulDiv(FLargeursColonnes[i], M, D);
+    FDefaultColWidth = MulDiv(FDefaultColWidth, M, D);
+    FMisesAJourDifferees.Include(mddLargeurs);
+  }
+}

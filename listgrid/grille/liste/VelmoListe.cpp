@@ -1,0 +1,382 @@
+#include "listgrid/grille/liste/VelmoListe.h"
+
+#include <algorithm>
+
+#include "drawing/QvDPI.h"
+#include "drawing/QvDrawControls.h"
+#include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/TextesListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "platform/vcl/graphique/Bitmap.h"
+
+bool TGridCellsSelection::Contains(TListCoord AListCoord) const {
+  return std::find(begin(), end(), AListCoord) != end();
+}
+
+bool TGridCellsSelection::ContainsY(int AY) const {
+  return std::any_of(begin(), end(), [AY](const TListCoord &c) { return c.Y == AY; });
+}
+
+int TSelectCellByRowComparer::Compare(const TListCoord &A, const TListCoord &B) {
+  if (A.Y != B.Y) return A.Y < B.Y ? -1 : 1;
+  if (A.X != B.X) return A.X < B.X ? -1 : 1;
+  return 0;
+}
+
+TypeDrawHint TypeDrawHint::CreateHint(const QString &ATexte, const TRect &ARect, bool APicto) {
+  TypeDrawHint h;
+  h.FTexte = ATexte;
+  h.FRect = ARect;
+  h.FPicto = APicto;
+  return h;
+}
+
+TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
+    : TCustomControl(AListe),
+      FListe(AListe),
+      FColonnesParCreation(std::make_unique<TTableInfoColonneOrdreCreation>()),
+      FColonnesOrdonnees(std::make_unique<TTableInfoColonneOrdonnee>()),
+      FColonnesAffichees(std::make_unique<TTableInfoColonneOrdonnee>()),
+      FBitmapHorsEcran(std::make_unique<TBitmap>()) {
+  // Drawn controls may paint before the first paint sizes the bitmap.
+  FBitmapHorsEcran->SetSize(1, 1);
+  NormalCursor = GetCursor();
+  const TColor fond = CouleurFondFiche();
+  FCouleurFixe = fond;
+  FCouleurFond = fond;
+  SetColor(fond);
+  FOptions = {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goThumbTracking};
+  // The owner's size setting gives the real row height once it made the grid.
+  FDefaultRowHeight = MettreALEchelle(24);
+  SetTabStop(true);
+  FTailleChiffre = MesurerTexte(GetFont(), QStringLiteral("0"), GetCurrentPPI());
+  if (AListe) SetParent(AListe);
+  SetBounds(GetLeft(), GetTop(), FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
+  InitialiserHautGauche();
+  ReinitialiserRecherche();
+}
+
+TVelmoListe::~TVelmoListe() {
+  FInterfaceurListe = nullptr;
+  FControlesDessines.clear();
+  FBullesDessinees.clear();
+  for (TGroupeColonne &g : FGroupesColonnes)
+    for (TDrawButton *b : {g.BtnParametres, g.BtnAction, g.BtnPopup})
+      if (b) SupprimerControleDessine(b);
+  FGroupesColonnes.clear();
+  FCellulesRecherche.clear();
+  // The descriptors hand their buttons back before the owning table frees them.
+  for (TAbstractInfoColonne *c : FColonnesParCreation->Items()) c->Liberer();
+  FColonnesAffichees.reset();
+  FColonnesOrdonnees.reset();
+  FColonnesParCreation.reset();
+  FInstanciateurColonnes = nullptr;
+}
+
+void TVelmoListe::ChangerZoom(int) {}
+
+void TVelmoListe::TraiterDepot(TDragControlVelmo *AObjetGlisser, TDropTargetInfo AMode) {
+  if (FListe) FListe->RelaiDropInfos(AObjetGlisser, AMode, FCelluleSource, FCelluleCible);
+}
+
+bool TVelmoListe::SelectCell(int ACol, int ARow) {
+  return FListe ? FListe->RelaiSelectCell(ACol, ARow) : true;
+}
+
+void TVelmoListe::TopLeftChanged() {
+  if (FListe) FListe->RelaiTopLeftChanged();
+}
+
+void TVelmoListe::RowCountChanging(int ANouveauNombre) {
+  if (FListe) FListe->NotifierRowCountChanging(ANouveauNombre);
+}
+
+void TVelmoListe::RowCountChanged() {
+  if (FListe) FListe->NotifierRowCountChanged();
+}
+
+void TVelmoListe::TopLeftMoved(TListCoord AAncien, TListCoord ANouveau) {
+  if (FListe) FListe->RelaiPreTopLeftChanged(AAncien, ANouveau);
+}
+
+bool TVelmoListe::PeutEditer() {
+  return FEdTOptions.Contains(AvecCreation) || FEdTOptions.Contains(AvecModification);
+}
+
+bool TVelmoListe::DemanderCreation(int, int) {
+  return FListe ? FListe->RelaiCreation() : false;
+}
+
+namespace {
+// Paints are skipped while the owner's code runs: it may leave the rows half changed.
+class TRappelListe {
+ public:
+  explicit TRappelListe(bool &AFlag) : flag_(AFlag), ancien_(AFlag) { flag_ = true; }
+  ~TRappelListe() { flag_ = ancien_; }
+  TRappelListe(const TRappelListe &) = delete;
+  TRappelListe &operator=(const TRappelListe &) = delete;
+
+ private:
+  bool &flag_;
+  bool ancien_;
+};
+}  // namespace
+
+void TVelmoListe::DemanderModification(int, int) {
+  {
+    TRappelListe rappel(FDansRappelListe);
+    if (FListe) FListe->RelaiModification();
+  }
+  Invalidate();
+}
+
+void TVelmoListe::DemanderSuppression(int, int) {
+  {
+    TRappelListe rappel(FDansRappelListe);
+    if (FListe) FListe->RelaiSuppression();
+  }
+  Invalidate();
+  if (CanFocus()) SetFocus();
+}
+
+bool TVelmoListe::CanGridAcceptKey(Word, TShiftState) {
+  return true;
+}
+
+void TVelmoListe::RowHeightsChanged() {
+  if (FListe) FListe->NotifierRowHeightsChanged();
+}
+
+void TVelmoListe::DessinerCadreEditeur() {
+  if (!FEditeurOuvert) return;
+  TCanvas *canvas = GetCanvasDessin();
+  canvas->GetBrush()->SetColor(FCouleurTraitsFixes);
+  canvas->FrameRect(FRectEditeur);
+}
+
+void TVelmoListe::SetColCount(int N) {
+  if (N == FColCount) return;
+  const int ancienFixedCols = FFixedCols;
+  if (N == 0) FFixedCols = 0;
+  if (N < 0) N = 1;
+  if (FFixedCols >= N) FFixedCols = std::max(0, N - 1);
+  try {
+    ModifierTaille(N, FRowCount, true);
+  } catch (...) {
+    // A failed change leaves the grid as it was, its fixed columns included.
+    FFixedCols = ancienFixedCols;
+    throw;
+  }
+}
+
+void TVelmoListe::SetRowCount(int N) {
+  if (N == FRowCount) return;
+  if (N <= 0) N = 1;
+  // The size change lowers the fixed rows to the row count, and puts them back if it fails.
+  ModifierTaille(FColCount, N, true);
+}
+
+void TVelmoListe::SetFixedCols(int N) {
+  if (N == FFixedCols) return;
+  FFixedCols = N;
+  DeplacerHautGauche(TListCoord{FFixedCols, FFixedRows});
+  ReinitialiserRecherche();
+  Redessiner();
+}
+
+void TVelmoListe::SetFixedRows(int N) {
+  if (N == FFixedRows) return;
+  FFixedRows = N;
+  DeplacerHautGauche(TListCoord{FFixedCols, FFixedRows});
+  ReinitialiserRecherche();
+  Redessiner();
+}
+
+void TVelmoListe::SetListLineWidth(int N) {
+  if (N == FListLineWidth) return;
+  FListLineWidth = N;
+  Redessiner();
+}
+
+void TVelmoListe::SetCouleurLigneCreation(TColor C) {
+  if (C == FCouleurLigneCreation) return;
+  FCouleurLigneCreation = C;
+  Redessiner();
+}
+
+void TVelmoListe::SetOptions(TListOptions S) {
+  if (S == FOptions) return;
+  const bool avant = FOptions.Contains(goCellSelect), apres = S.Contains(goCellSelect);
+  FOptions = S;
+  if (apres && !avant) ViderSelectionLignes();
+  if (avant && !apres) ViderSelectionCellules();
+  Redessiner();
+}
+
+void TVelmoListe::SetEdTOptions(TEdTOptions S) {
+  if (S.Contains(SansSelection)) S.Exclude(AvecMultiSelec);
+  if (S == FEdTOptions) return;
+  FEdTOptions = S;
+  // The creation row is the last fixed row: there must be one.
+  if (S.Contains(AvecCreation) && FFixedRows == 0) SetFixedRows(1);
+  Redessiner();
+}
+
+void TVelmoListe::SetLeftCol(int N) {
+  if (N != FHautGauche.X) DeplacerHautGauche(TListCoord{N, FHautGauche.Y});
+}
+
+void TVelmoListe::SetTopRow(int N) {
+  if (N != FHautGauche.Y) DeplacerHautGauche(TListCoord{FHautGauche.X, N});
+}
+
+void TVelmoListe::SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A) {
+  FInterfaceurListe = A;
+  Redessiner();
+}
+
+IInterfaceurListe *TVelmoListe::GetInterfaceurListe() const {
+  return FInterfaceurListe.get();
+}
+
+TCanvas *TVelmoListe::GetCanvasDessin() {
+  if (FCanevasExport) return FCanevasExport;
+  if (FCanevasPeinture) return FCanevasPeinture;
+  TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
+  canvas->GetFont()->Assign(*GetFont());
+  return canvas;
+}
+
+TCanvas *TVelmoListe::GetCanvasControle() {
+  return TCustomControl::GetCanvas();
+}
+
+void TVelmoListe::Invalidate() {
+  if (FMiseAJourBloquee) return;
+  TCustomControl::Invalidate();
+  InvaliderEnfants(this);
+}
+
+void TVelmoListe::InvaliderEnfants(TWinControl *AControle) {
+  for (int i = 0; i < AControle->GetControlCount(); ++i) {
+    TControl *c = AControle->GetControls(i);
+    c->Invalidate();
+    if (auto *w = dynamic_cast<TWinControl *>(c)) InvaliderEnfants(w);
+  }
+}
+
+void TVelmoListe::Redessiner() {
+  Invalidate();
+}
+
+void TVelmoListe::DebutMiseAJour() {
+  FMiseAJourBloquee = true;
+}
+
+void TVelmoListe::FinMiseAJour() {
+  FMiseAJourBloquee = false;
+  const TMisesAJourDifferees differees = FMisesAJourDifferees;
+  FMisesAJourDifferees = {};
+  if (differees.Contains(mddLargeurs)) {
+    SynchroniserLargeurs();
+    if (FListe) FListe->NotifierLargeursColonnes();
+  }
+  if (differees.Contains(mddHauteurs)) RowHeightsChanged();
+  Invalidate();
+}
+
+void TVelmoListe::Paint() {
+  // The painting pipeline paints into the off-screen bitmap; until then the background shows.
+  TCanvas *canvas = GetCanvas();
+  canvas->GetBrush()->SetColor(FCouleurFond);
+  canvas->FillRect(GetClientRect());
+}
+
+void TVelmoListe::ReinitialiserRecherche() {
+  FTexteRecherche.clear();
+  FEtatRecherche = 0;
+  FDebutRecherche = 0;
+  FFinRecherche = 0;
+}
+
+void TVelmoListe::ViderSelectionLignes() {
+  FLignesSelectionnees.Clear();
+  FAncreLignes = 0;
+}
+
+void TVelmoListe::ViderSelectionCellules() {
+  FCellulesSelectionnees.clear();
+}
+
+void TVelmoListe::InitialiserHautGauche() {
+  FHautGauche = TListCoord{FFixedCols, FFixedRows};
+  FCourante = FHautGauche;
+  // Outside cell selection the anchor spans the whole row.
+  FAncre = TListCoord{FOptions.Contains(goCellSelect) ? FCourante.X : FColCount - 1, FCourante.Y};
+  TopLeftChanged();
+}
+
+void TVelmoListe::DeplacerHautGauche(TListCoord ANouveau) {
+  if (ANouveau == FHautGauche) return;
+  const TListCoord ancien = FHautGauche;
+  TopLeftMoved(ancien, ANouveau);
+  FHautGauche = ANouveau;
+  Redessiner();
+  TopLeftChanged();
+}
+
+TAbstractInfoColonne *TVelmoListe::ColonneAffichee(int I) const {
+  return I >= 0 && I < FColonnesAffichees->Count() ? (*FColonnesAffichees)[I] : nullptr;
+}
+
+void TVelmoListe::SynchroniserLargeurs() {
+  for (int i = 0; i < FColonnesAffichees->Count(); ++i)
+    (*FColonnesAffichees)[i]->Largeur = LargeurColonne(i);
+}
+
+void TVelmoListe::MasquerColonne(int ANumero) {
+  TAbstractInfoColonne *c = FColonnesAffichees->GetByNumero(ANumero);
+  if (!c || c->ToujoursVisible) return;
+  const int index = FColonnesAffichees->IndexOf(c);
+  // Its width leaves with it: the columns after it keep theirs.
+  if (index < NombreEtendues(FLargeursColonnes))
+    DeplacerEtendue(FLargeursColonnes, index, NombreEtendues(FLargeursColonnes) - 1);
+  FColonnesAffichees->Delete(index);
+  if (FColCount > FColonnesAffichees->Count()) SetColCount(FColonnesAffichees->Count());
+  Redessiner();
+}
+
+TDrawButton *TVelmoListe::CreerBoutonTitre(
+    const TypeInfoChar &AInfo, const QString &AHint, const QString &ATexte,
+    std::function<void(TDrawControl *, TShiftState)> AOnClick, void *) {
+  // Cursor 25 is the program's click cursor.
+  ComPtr<TDrawButton> b(
+      new TDrawButton(this, 25, false, FBitmapHorsEcran->GetCanvas(), GetCanvasDessin()));
+  if (AInfo.FCodeChar != 0 || !AInfo.FGlyvonString.isEmpty())
+    b->SetCaractere(AInfo, FTailleChiffre.cy);
+  b->SetTexte(ATexte);
+  b->SetHint(AHint);
+  b->OnClick = std::move(AOnClick);
+  b->SetVisible(false);
+  FControlesDessines.push_back(ComPtr<TDrawControl>(b.get()));
+  return b.get();
+}
+
+void TVelmoListe::SupprimerControleDessine(TDrawControl *AControle) {
+  if (FControleSurvole == AControle) FControleSurvole = nullptr;
+  if (FControleCapture == AControle) FControleCapture = nullptr;
+  std::erase_if(FControlesDessines,
+                [AControle](const ComPtr<TDrawControl> &c) { return c.get() == AControle; });
+}
+
+void TVelmoListe::RemettreZoom() {
+  FZoom = 1;
+  FRatioZoomX = 1.0;
+  FRatioZoomY = 1.0;
+  FTailleChiffre = MesurerTexte(GetFont(), QStringLiteral("0"), GetCurrentPPI());
+  FLargeurBoutonNiveau = (GetMargeTexte() + FTailleChiffre.cy) * 2;
+}

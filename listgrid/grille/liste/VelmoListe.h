@@ -1,0 +1,391 @@
+// The list grid: a focusable window control that paints, hit-tests and scrolls a table of cells
+// itself, with fixed title rows and fixed columns. It always lives inside its owner, the skinned
+// list control, which holds the scroll bars and answers every question an application may
+// override. This unit gives the grid's coordinate model, its state with its defaults, the
+// operations it adds for its owner and its layout: column widths and row heights, the drawing
+// layout of the visible part, the rectangle of a range of cells and the cell under a point.
+//
+// Cells: column X and row Y from 0; (-1, -1) is no cell. Data rows are numbered from 1: data row
+// n is grid row n + FixedRows - 1. Main thread only.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "core/texte/Generics_Ensemble.h"
+#include "drawing/QvGlyvonCombinaisons.h"
+#include "listgrid/grille/liste/Etendues.h"
+#include "listgrid/types/cellules/InfosCellule.h"
+#include "listgrid/types/liste/GroupeColonne.h"
+#include "listgrid/types/liste/TypesListeVelmo.h"
+#include "platform/base/Interface.h"
+#include "platform/vcl/controles/Controls.h"
+
+class TAbstractInfoColonne;
+class TBitmap;
+class TCanvasExportCSV;
+class TDrawButton;
+class TDrawControl;
+class TQvCustomSkinListe;
+class TTableInfoColonneOrdonnee;
+class TTableInfoColonneOrdreCreation;
+struct IInstanciateurInfoColonne;
+struct IInterfaceurListe;
+
+// The selected cells in cell-selection mode; the first one anchors a range.
+struct TGridCellsSelection : std::vector<TListCoord> {
+  bool Contains(TListCoord AListCoord) const;
+  // Any selected cell on row AY.
+  bool ContainsY(int AY) const;
+};
+
+// Orders cells row by row, then by column.
+struct TSelectCellByRowComparer {
+  static int Compare(const TListCoord &A, const TListCoord &B);
+  bool operator()(const TListCoord &A, const TListCoord &B) const { return Compare(A, B) < 0; }
+};
+
+// A hint area laid out by a paint.
+struct TypeDrawHint {
+  bool FPicto = false;
+  QString FTexte;
+  TRect FRect;
+  static TypeDrawHint CreateHint(const QString &ATexte, const TRect &ARect, bool APicto);
+};
+
+// The drawing layout of the visible part for a client size, in client pixels.
+struct TInfosDessin {
+  int LargeurTraitV = 0;
+  int LargeurTraitH = 0;
+  int LimiteFixeX = 0;
+  int LimiteFixeY = 0;
+  int LimiteGrilleX = 0;
+  int LimiteGrilleY = 0;
+  int EtendueX = 0;
+  int DebutDonneesY = 0;
+  int HauteurClient = 0;
+  int LargeurClient = 0;
+  int DerniereColComplete = 0;
+  int DerniereLigneComplete = 0;
+  int DerniereColVisible = 0;
+  int BordColComplete = 0;
+  int BordLigneComplete = 0;
+};
+
+// A cell merged with its right neighbours.
+struct TInfosFusion {
+  int PremiereColonne = 0;
+  int DerniereColonne = 0;
+  TRect Rect;
+  int Etendue = 1;
+  bool Tronquee = false;  // cut at the last column or at the end of the fixed columns
+};
+
+// Pending work of an update batch.
+enum TMiseAJourDifferee : uint8_t { mddLargeurs, mddHauteurs, mddColonnes };
+DECLARER_BORNES_ENUM(TMiseAJourDifferee, mddLargeurs, mddColonnes);
+using TMisesAJourDifferees = TSet<TMiseAJourDifferee>;
+
+class TVelmoListe : public TCustomControl {
+ public:
+  // The owner is also the parent and the component owner.
+  explicit TVelmoListe(TQvCustomSkinListe *AListe);
+  ~TVelmoListe() override;
+
+  // The operations the grid adds, in their slot order.
+  // A zoom step: the zoom levels belong to the scrolling of the grid, which brings them.
+  virtual void ChangerZoom(int ADelta);
+  // A drop handed to the owner (OnDropInfos) with the dragged cell and the cell under the pointer.
+  virtual void TraiterDepot(TDragControlVelmo *AObjetGlisser, TDropTargetInfo AMode);
+  // True unless the owner's OnSelectCell says no.
+  virtual bool SelectCell(int ACol, int ARow);
+  // The owner updates its scroll bars, then raises OnTopLeftChanged.
+  virtual void TopLeftChanged();
+  // After the new counts were stored and before the heights follow them.
+  virtual void RowCountChanging(int ANouveauNombre);
+  // After the heights followed the new row count.
+  virtual void RowCountChanged();
+  // Before the scrolled origin moves: the owner raises OnPreTopLeftChanged.
+  virtual void TopLeftMoved(TListCoord AAncien, TListCoord ANouveau);
+  virtual bool PeutEditer();
+  // The owner's SurCreation answer, false without handler.
+  virtual bool DemanderCreation(int ACol, int ARow);
+  virtual void DemanderModification(int ACol, int ARow);
+  // Then the grid takes the focus.
+  virtual void DemanderSuppression(int ACol, int ARow);
+  virtual bool Reserve12() { return true; }
+  virtual bool CanGridAcceptKey(Word AKey, TShiftState AShift);
+  virtual void RowHeightsChanged();
+  // Frames the in-place editor area while it is open.
+  virtual void DessinerCadreEditeur();
+
+  // Dimensions.
+  int GetColCount() const { return FColCount; }
+  int GetRowCount() const { return FRowCount; }
+  int GetFixedCols() const { return FFixedCols; }
+  int GetFixedRows() const { return FFixedRows; }
+  // 0 leaves no fixed column, a negative count becomes 1; the fixed columns stay fewer than the
+  // columns. Selection kept.
+  void SetColCount(int N);
+  // At least 1; the fixed rows never outnumber the rows. Selection kept.
+  void SetRowCount(int N);
+  // Both reset the scrolled origin to the first scrollable cell and the type-ahead search.
+  void SetFixedCols(int N);
+  void SetFixedRows(int N);
+  int GetListLineWidth() const { return FListLineWidth; }
+  void SetListLineWidth(int N);
+  TColor GetCouleurLigneCreation() const { return FCouleurLigneCreation; }
+  void SetCouleurLigneCreation(TColor C);
+  TListOptions GetOptions() const { return FOptions; }
+  // Turning cell selection on empties the row selection, off the cell selection.
+  void SetOptions(TListOptions S);
+  TEdTOptions GetEdTOptions() const { return FEdTOptions; }
+  // SansSelection removes AvecMultiSelec; AvecCreation needs a fixed row for the creation row.
+  void SetEdTOptions(TEdTOptions S);
+  int GetDefaultColWidth() const { return FDefaultColWidth; }
+  int GetDefaultRowHeight() const { return FDefaultRowHeight; }
+  int GetDefaultMinColWidth() const { return FDefaultMinColWidth; }
+  // Drops every width of its own; never below the minimum width.
+  void SetDefaultColWidth(int N);
+  // Drops every height of its own.
+  void SetDefaultRowHeight(int N);
+  // Widens every narrower column.
+  void SetDefaultMinColWidth(int N);
+  // Raise "Indice de grille hors limites" past the last column or row.
+  void SetColWidth(int I, int N);
+  void SetRowHeight(int I, int N);
+  int GetLeftCol() const { return FHautGauche.X; }
+  int GetTopRow() const { return FHautGauche.Y; }
+  void SetLeftCol(int N);
+  void SetTopRow(int N);
+  TListCoord GetCourante() const { return FCourante; }
+  TListCoord GetAncre() const { return FAncre; }
+  // Only a reference is kept; the binding to the list's rows is the adapter's.
+  void SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A);
+  IInterfaceurListe *GetInterfaceurListe() const;
+  TQvCustomSkinListe *GetListe() const { return FListe; }
+
+  // The canvas all drawing uses: the export canvas while an export runs, else the paint's,
+  // else the off-screen bitmap's.
+  TCanvas *GetCanvasDessin();
+  // The window's own canvas, for marks drawn straight on it.
+  TCanvas *GetCanvasControle();
+  void Invalidate() override;
+
+  // Update batch: width and height changes only note what is pending until FinMiseAJour.
+  void DebutMiseAJour();
+  void FinMiseAJour();
+  bool GetMiseAJourBloquee() const { return FMiseAJourBloquee; }
+  TMisesAJourDifferees GetMisesAJourDifferees() const { return FMisesAJourDifferees; }
+
+  // Layout.
+  int LargeurColonne(int I) const;
+  int HauteurLigneBrute(int I) const;
+  // The height used everywhere: title rows, rows hidden by the owner's search, zoom.
+  int HauteurLigne(int I) const;
+  // n at the current zoom, rounded to even on a tie.
+  int Zoome(int N) const;
+  // n at the screen's DPI and the current zoom.
+  int MisALEchelle(int N) const;
+  int GetMargeTexte() const { return MisALEchelle(4); }
+  // For the client size; recomputed on every call: callers keep it for one operation.
+  void CalculerInfosDessin(TInfosDessin &AInfos);
+  void CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H);
+  TRect RectCellules(int ACol1, int ARow1, int ACol2, int ARow2, bool AVisibleSeulement,
+                     bool AAvecTrait);
+  TRect RectCellules(const TInfosDessin &AInfos, int ACol1, int ARow1, int ACol2, int ARow2,
+                     bool AVisibleSeulement, bool AAvecTrait) const;
+  TRect CellRect(int ACol, int ARow, bool AVisibleSeulement = true);
+  TRect CellRectEcran(int ACol, int ARow, bool AVisibleSeulement = true);
+  // (-1, -1) outside the cells; never a row of height 0.
+  TListCoord MouseCoord(int X, int Y);
+  TListCoord MouseCoord(const TInfosDessin &AInfos, int X, int Y) const;
+  // The displayed descriptor whose rectangle contains X, bounds included.
+  TAbstractInfoColonne *ColonneEnX(int X);
+  bool InfosFusion(TListCoord ACoord, TInfosFusion &AInfos, bool ADepuisDebut);
+  // The cell with its column moved to the first column of its merged cell.
+  TListCoord CelluleMaitre(TListCoord ACoord);
+  // X: columns, Y: rows, each at least 1.
+  TListCoord NbCellulesVisibles();
+  int NbColonnesCompletes();
+  int LargeurDessinee();
+  int GaucheLibelleCreation();
+  // The size change; on failure the old counts and extents come back and the error goes on.
+  void ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSelection);
+  // Rows get back to their stored heights and the columns to their widths at the new DPI.
+  void ChangeScale(int M, int D) override;
+
+  // Columns.
+  TTableInfoColonneOrdreCreation *GetColonnesParCreation() const {
+    return FColonnesParCreation.get();
+  }
+  TTableInfoColonneOrdonnee *GetColonnesOrdonnees() const { return FColonnesOrdonnees.get(); }
+  TTableInfoColonneOrdonnee *GetColonnesAffichees() const { return FColonnesAffichees.get(); }
+  std::vector<TGroupeColonne> &GetGroupesColonnes() { return FGroupesColonnes; }
+  bool GetAvecColonneNiveaux() const { return FAvecColonneNiveaux; }
+  void SetAvecColonneNiveaux(bool AValeur) { FAvecColonneNiveaux = AValeur; }
+  // The displayed column of that creation number leaves the display (a column shown always
+  // stays).
+  void MasquerColonne(int ANumero);
+  // The column widths go to the displayed descriptors.
+  void SynchroniserLargeurs();
+  // A title button of a descriptor or a group: placed in the title cell, owned by the grid.
+  TDrawButton *CreerBoutonTitre(const TypeInfoChar &AInfo, const QString &AHint,
+                                const QString &ATexte,
+                                std::function<void(TDrawControl *, TShiftState)> AOnClick,
+                                void *AData);
+  // Takes a drawn control out of the grid and frees it.
+  void SupprimerControleDessine(TDrawControl *AControle);
+  const std::vector<ComPtr<TDrawControl>> &GetControlesDessines() const {
+    return FControlesDessines;
+  }
+
+  // Zoom.
+  int GetZoom() const { return FZoom; }
+  double GetRatioZoomX() const { return FRatioZoomX; }
+  double GetRatioZoomY() const { return FRatioZoomY; }
+  // The zoom back to level 1: ratios 1, the digit measured again, the level button width.
+  void RemettreZoom();
+
+  // Selection state (the selection itself is worked by the selection model).
+  const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const { return FLignesSelectionnees; }
+  TypeEnsemble<uint32_t> &LignesSelectionnees() { return FLignesSelectionnees; }
+  TGridCellsSelection &CellulesSelectionnees() { return FCellulesSelectionnees; }
+
+  // Geometry the owner reads.
+  int FHauteurTitre = 30;
+  int FHauteurTitreGroupe = 16;
+  int FEcartRupture = 5;
+  TSize FTailleChiffre;
+  bool FZoomAutorise = true;
+  int FLargeurBoutonNiveau = 0;
+  int NombreNiveaux = 0;
+  bool FSelectionClicDroit = true;
+  uint32_t FAncreLignes = 0;
+
+  // Painting.
+  TColor FCouleurFond;
+  TColor FCouleurFixe;
+  TColor FCouleurTraits = 0xD8D8D8;
+  TColor FCouleurTraitsFixes = 0xD8D8D8;
+  TColor FCouleurSelection = 0;
+  QString LibelleCreationCourt;
+  QString LibelleCreationLong;
+  int FColonneLibelleCreation = 0;
+  bool FMarqueDessinee = false;
+  uint8_t FAlternance = 0;
+  bool FVoileDesactive = false;
+  bool FEnPeinture = false;
+  int FReentreesPeinture = 0;
+  bool FDansRappelListe = false;
+  int FPhaseClignotement = 0;
+  int FPasClignotement = 0;
+  std::vector<TRect> FRectsClignotants;
+  std::vector<TypeDrawHint> FBullesDessinees;
+  TCanvas *FCanevasPeinture = nullptr;
+  TCanvasExportCSV *FCanevasExport = nullptr;  // not owned: the export that runs holds it
+  int NormalCursor = 0;
+  int HintCursor = 2;
+  bool Editable = true;
+
+  // Type-ahead search.
+  QString FTexteRecherche;
+  uint8_t FEtatRecherche = 0;
+  int FDebutRecherche = 0;
+  int FFinRecherche = 0;
+  TypeDrawCell FTypeCelluleRecherche = dwDefault;
+  std::vector<TypeInfosCell> FCellulesRecherche;
+  QStringList FMotsRecherche;
+  // Empties the typed text and the state of the type-ahead search.
+  void ReinitialiserRecherche();
+
+  // Mouse, drag and edit state.
+  uint8_t FEtatSouris = 0;
+  uint8_t FGenreCurseur = 0;
+  int FNumDimension = 0;
+  int FPosDimension = 0;
+  int FDecalageDimension = 0;
+  int FNumDeplacement = 0;
+  int FPosDeplacement = 0;
+  bool FSeuilDeplacementFranchi = false;
+  bool FSeuilDimensionFranchi = false;
+  TPoint FPointEnfoncement{-1, -1};
+  TListCoord FDerniereCelluleBalayee{-1, -1};
+  TRect FRectDeplacement;
+  uint8_t FModeEdition = 0;
+  bool FEditionEnCours = false;
+  bool FEditeurOuvert = false;
+  bool FRectEditeurDemande = false;
+  TListCoord FCelluleEditee{-1, -1};
+  TRect FRectEditeur;
+  TRect FRectEditeurEcran;
+  bool FSansSurMouseUp = false;
+  TDragControlVelmo *FObjetGlisser = nullptr;
+  TListCoord FCelluleSource{-1, -1};
+  TListCoord FCelluleCible{-1, -1};
+  bool FGlisserDemarre = false;
+  bool FGlisserForce = false;
+  bool FGlisserSurvolForce = false;
+  TDrawControl *FControleSurvole = nullptr;
+  TDrawControl *FControleCapture = nullptr;
+
+  // Data binding.
+  bool FIdentitesGelees = false;
+  bool FLectureInfosCellule = false;
+  std::vector<int> FOrdreCreation;
+
+ protected:
+  void Paint() override;
+
+ private:
+  // Position of a column's left edge, or of a row's top, by the rules of RectCellules.
+  int PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement) const;
+  int PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement) const;
+  bool TitresUniformes() const;
+  // The top-left moved to (FixedCols, FixedRows) with the events, and the current cell there.
+  void InitialiserHautGauche();
+  void DeplacerHautGauche(TListCoord ANouveau);
+  void Redessiner();
+  void InvaliderEnfants(TWinControl *AControle);
+  void ViderSelectionLignes();
+  void ViderSelectionCellules();
+  TAbstractInfoColonne *ColonneAffichee(int I) const;
+
+  TQvCustomSkinListe *FListe;
+  int FColCount = 5;
+  int FRowCount = 5;
+  int FFixedCols = 1;
+  int FFixedRows = 1;
+  int FDefaultColWidth = 64;
+  int FDefaultRowHeight = 24;
+  int FDefaultMinColWidth = 5;
+  int FListLineWidth = 1;
+  TListOptions FOptions;
+  TEdTOptions FEdTOptions{AvecMultiSelec};
+  TEtendues FLargeursColonnes;
+  TEtendues FHauteursLignes;
+  int FZoom = 1;
+  double FRatioZoomY = 1.0;
+  double FRatioZoomX = 1.0;
+  TListCoord FHautGauche;
+  TListCoord FCourante;
+  TListCoord FAncre;
+  TypeEnsemble<uint32_t> FLignesSelectionnees;
+  TGridCellsSelection FCellulesSelectionnees;
+  std::unique_ptr<TTableInfoColonneOrdreCreation> FColonnesParCreation;
+  std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesOrdonnees;
+  std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesAffichees;
+  std::vector<TGroupeColonne> FGroupesColonnes;
+  ComPtr<IInstanciateurInfoColonne> FInstanciateurColonnes;
+  ComPtr<IInterfaceurListe> FInterfaceurListe;
+  std::vector<ComPtr<TDrawControl>> FControlesDessines;
+  std::unique_ptr<TBitmap> FBitmapHorsEcran;
+  bool FAvecColonneNiveaux = false;
+  TColor FCouleurLigneCreation = 0;
+  bool FMiseAJourBloquee = false;
+  TMisesAJourDifferees FMisesAJourDifferees;
+};

@@ -1,0 +1,221 @@
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "controls/boutons/QvStdCtrls.h"
+#include "drawing/QvDPI.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+
+namespace {
+constexpr int HauteursLignes[] = {18, 22, 26};
+constexpr int EpaisseurBarre = 17;
+constexpr int ZoomMax = 6;
+}  // namespace
+
+TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner) : TCustomControl(AOwner) {
+  FBarreVerticale = new TQvScrollBar(this);
+  FBarreVerticale->SetKind(sbVertical);
+  FBarreVerticale->SetParent(this);
+  FBarreHorizontale = new TQvScrollBar(this);
+  FBarreHorizontale->SetParent(this);
+  FBoutonZoomMoins = new TQvButton(this);
+  FBoutonZoomMoins->SetAutoSize(false);
+  FBoutonZoomMoins->SetCaption(QStringLiteral("-"));
+  FBoutonZoomMoins->SetParent(this);
+  FBoutonZoomPlus = new TQvButton(this);
+  FBoutonZoomPlus->SetAutoSize(false);
+  FBoutonZoomPlus->SetCaption(QStringLiteral("+"));
+  FBoutonZoomPlus->SetParent(this);
+  FGrille = new TVelmoListe(this);
+  SetTaille(tlPetite);
+  SetBounds(0, 0, 320, 200);
+  Disposer();
+}
+
+TQvCustomSkinListe::~TQvCustomSkinListe() = default;
+
+void TQvCustomSkinListe::SetRechercheAffichee(bool AValeur) {
+  if (FRechercheAffichee == AValeur) return;
+  FRechercheAffichee = AValeur;
+  FGrille->Invalidate();
+}
+
+QString TQvCustomSkinListe::GetNomColonneTri(int ACritere) const {
+  if (ACritere < 1 || ACritere > std::min(2, NombreTris())) return QString();
+  const TAbstractInfoColonne *c = FGrille->GetColonnesParCreation()->GetByNumero(
+      FCriteresTri[static_cast<size_t>(ACritere - 1)].FNumeroColonne);
+  return c ? c->Nom : QString();
+}
+
+void TQvCustomSkinListe::SetTaille(TTailleListe AValeur) {
+  FTaille = AValeur;
+  FGrille->FHauteurTitre = MettreALEchelle(30);
+  FGrille->FHauteurTitreGroupe = MettreALEchelle(16);
+  FGrille->SetDefaultRowHeight(MettreALEchelle(HauteursLignes[AValeur]));
+}
+
+void TQvCustomSkinListe::Resize() {
+  TCustomControl::Resize();
+  Disposer();
+}
+
+void TQvCustomSkinListe::Disposer() {
+  if (!FGrille) return;
+  const int e = MettreALEchelleDPI(EpaisseurBarre, GetCurrentPPI());
+  const int l = std::max(0, GetClientWidth()), h = std::max(0, GetClientHeight());
+  // The zoom buttons open the horizontal bar; the vertical bar stops above it.
+  FBoutonZoomMoins->SetBounds(0, h - e, e, e);
+  FBoutonZoomPlus->SetBounds(e, h - e, e, e);
+  FBarreHorizontale->SetBounds(2 * e, h - e, std::max(0, l - 3 * e), e);
+  FBarreVerticale->SetBounds(l - e, 0, e, std::max(0, h - e));
+  FGrille->SetBounds(0, 0, std::max(0, l - e), std::max(0, h - e));
+}
+
+void TQvCustomSkinListe::MettreAJourLibelles() {
+  FLibelleExtraction =
+      QString::number(std::max(0, FGrille->GetRowCount() - FGrille->GetFixedRows()));
+  if (FGrille->GetOptions().Contains(goCellSelect)) {
+    const TGridCellsSelection &cellules = FGrille->CellulesSelectionnees();
+    int x1 = INT_MAX, y1 = INT_MAX, x2 = INT_MIN, y2 = INT_MIN;
+    for (const TListCoord &c : cellules) {
+      x1 = std::min(x1, c.X);
+      x2 = std::max(x2, c.X);
+      y1 = std::min(y1, c.Y);
+      y2 = std::max(y2, c.Y);
+    }
+    const int64_t l = cellules.empty() ? 0 : int64_t(x2) - x1 + 1;
+    const int64_t h = cellules.empty() ? 0 : int64_t(y2) - y1 + 1;
+    // Only a full block reads as its dimensions.
+    if (l >= 2 && h >= 2 && l * h == static_cast<int64_t>(cellules.size()))
+      FLibelleSelection = QStringLiteral("%1x%2").arg(l).arg(h);
+    else
+      FLibelleSelection = QString::number(cellules.size());
+  } else {
+    FLibelleSelection = QString::number(FGrille->GetLignesSelectionnees().Count());
+  }
+  if (SurAfficherInfos) SurAfficherInfos(this);
+}
+
+void TQvCustomSkinListe::RafraichirRecherche() {}
+
+void TQvCustomSkinListe::EffacerRecherche(bool AGarderSiMemeNombre) {
+  if (AGarderSiMemeNombre) return;
+  FLignesMasquees.clear();
+}
+
+void TQvCustomSkinListe::MettreAJourBarres() {
+  TInfosDessin infos;
+  FGrille->CalculerInfosDessin(infos);
+  const int premiereLigne = FGrille->GetFixedRows(), derniereLigne = FGrille->GetRowCount() - 1;
+  const bool defileV =
+      FGrille->GetTopRow() > premiereLigne || infos.DerniereLigneComplete < derniereLigne;
+  FBarreVerticale->SetEnabled(defileV);
+  if (derniereLigne >= premiereLigne)
+    FBarreVerticale->SetParams(std::clamp(FGrille->GetTopRow(), premiereLigne, derniereLigne),
+                               premiereLigne, derniereLigne);
+  const int premiereCol = FGrille->GetFixedCols(), derniereCol = FGrille->GetColCount() - 1;
+  const bool defileH =
+      FGrille->GetLeftCol() > premiereCol || infos.DerniereColComplete < derniereCol;
+  FBarreHorizontale->SetEnabled(defileH);
+  if (derniereCol >= premiereCol)
+    FBarreHorizontale->SetParams(std::clamp(FGrille->GetLeftCol(), premiereCol, derniereCol),
+                                 premiereCol, derniereCol);
+  FBoutonZoomMoins->SetEnabled(FGrille->GetZoom() > 1);
+  FBoutonZoomPlus->SetEnabled(!ZoomBloque && FGrille->GetZoom() < ZoomMax);
+}
+
+void TQvCustomSkinListe::NotifierRowCountChanging(int ANouveauNombre) {
+  if (OnRowCountChanging) OnRowCountChanging(this, ANouveauNombre);
+}
+
+void TQvCustomSkinListe::NotifierRowCountChanged() {
+  MettreAJourBarres();
+  if (OnRowCountChanged) OnRowCountChanged(this);
+}
+
+void TQvCustomSkinListe::NotifierRowHeightsChanged() {
+  Disposer();
+  if (OnRowHeightsChanged) OnRowHeightsChanged(this);
+}
+
+void TQvCustomSkinListe::NotifierLargeursColonnes() {
+  if (OnColWidthsChanged) OnColWidthsChanged(this);
+}
+
+bool TQvCustomSkinListe::RelaiSelectCell(int ACol, int ARow) {
+  bool accepte = true;
+  if (OnSelectCell) OnSelectCell(this, ACol, ARow, accepte);
+  return accepte;
+}
+
+void TQvCustomSkinListe::RelaiPreTopLeftChanged(TListCoord AAncien, TListCoord ANouveau) {
+  if (OnPreTopLeftChanged) OnPreTopLeftChanged(this, AAncien, ANouveau);
+}
+
+void TQvCustomSkinListe::RelaiTopLeftChanged() {
+  MettreAJourBarres();
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+bool TQvCustomSkinListe::RelaiCreation() {
+  return SurCreation ? SurCreation(this) : false;
+}
+
+void TQvCustomSkinListe::RelaiModification() {
+  if (SurModification) SurModification(this);
+}
+
+void TQvCustomSkinListe::RelaiSuppression() {
+  if (SurSuppression) SurSuppression(this);
+  FGrille->Invalidate();
+}
+
+bool TQvCustomSkinListe::RelaiRequeteSelection(TListCoord ACellule) {
+  return SurRequeteSelection ? SurRequeteSelection(this, ACellule) : true;
+}
+
+bool TQvCustomSkinListe::RelaiRequeteSuppression(TListCoord ACellule) {
+  const bool r = SurRequeteSuppression ? SurRequeteSuppression(this, ACellule) : true;
+  RafraichirRecherche();
+  return r;
+}
+
+bool TQvCustomSkinListe::RelaiRequeteDeplacement(TListCoord ACellule) {
+  return SurRequeteDeplacement ? SurRequeteDeplacement(this, ACellule) : true;
+}
+
+bool TQvCustomSkinListe::RelaiRequeteModification(TListCoord ACellule) {
+  return SurRequeteModification ? SurRequeteModification(this, ACellule) : true;
+}
+
+bool TQvCustomSkinListe::RelaiRequeteCreation(TListCoord ACellule) {
+  // A row created while the search hides rows might not be shown at all.
+  if (SurRequeteCreation) return SurRequeteCreation(this, ACellule);
+  return !FRechercheAffichee;
+}
+
+void TQvCustomSkinListe::RelaiRequeteSelectionBloc() {
+  if (!ModeStatistiques && SurRequeteSelectionBloc) SurRequeteSelectionBloc(this);
+}
+
+bool TQvCustomSkinListe::RelaiAutoriserDeplacementColonne(int ACol, int APosColDest) {
+  if (!FGrille->GetOptions().Contains(goColMoving)) return false;
+  // The first fixed column stays first.
+  if (FGrille->GetFixedCols() > 0 && (ACol < 1 || APosColDest < 1)) return false;
+  return SurAutoriserDeplacementColonne ? SurAutoriserDeplacementColonne(this, ACol, APosColDest)
+                                        : true;
+}
+
+bool TQvCustomSkinListe::RelaiAutoriserChangerTailleColonne(int ACol, bool ADepart) {
+  bool accepte = ADepart;
+  if (SurAutoriserChangerTailleColonne) SurAutoriserChangerTailleColonne(this, ACol, accepte);
+  return accepte;
+}
+
+void TQvCustomSkinListe::RelaiDropInfos(TDragControlVelmo *ADragInfos, TDropTargetInfo AMode,
+                                        TListCoord AOrigine, TListCoord ADestination) {
+  if (OnDropInfos) OnDropInfos(this, ADragInfos, AMode, AOrigine, ADestination);
+}

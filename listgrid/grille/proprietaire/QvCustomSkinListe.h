@@ -1,0 +1,132 @@
+// The skinned list control that owns a list grid: it holds the grid, its two scroll bars and the
+// zoom buttons, the state the grid reads (rows hidden by the search, free title heights, blocked
+// zoom, sort criteria, statistics mode, size setting) and the events an application sets, each
+// relayed to the grid with its default answer when unassigned. The full skinned list (search
+// panel, side buttons, bottom captions) grows on this one.
+#pragma once
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include <QString>
+
+#include "listgrid/types/liste/TypesListeVelmo.h"
+#include "platform/vcl/controles/Controls.h"
+
+class TQvButton;
+class TQvScrollBar;
+class TVelmoListe;
+
+// A sort criterion: the column's creation number and the direction (1 up, -1 down).
+struct TCurseurTri {
+  int FNumeroColonne = 0;
+  int FSensTri = 1;
+};
+
+// The row height the size setting gives: small, medium, large.
+enum TTailleListe : uint8_t { tlPetite, tlMoyenne, tlGrande };
+
+class TQvCustomSkinListe : public TCustomControl {
+ public:
+  explicit TQvCustomSkinListe(TComponent *AOwner);
+  ~TQvCustomSkinListe() override;
+
+  TVelmoListe *GetGrille() const { return FGrille; }
+  TQvScrollBar *GetBarreVerticale() const { return FBarreVerticale; }
+  TQvScrollBar *GetBarreHorizontale() const { return FBarreHorizontale; }
+  TQvButton *GetBoutonZoomMoins() const { return FBoutonZoomMoins; }
+  TQvButton *GetBoutonZoomPlus() const { return FBoutonZoomPlus; }
+
+  // State the grid reads.
+  bool RechercheAffichee() const { return FRechercheAffichee; }
+  void SetRechercheAffichee(bool AValeur);
+  // Grid rows hidden by the search while it is shown.
+  std::unordered_set<int> &LignesMasquees() { return FLignesMasquees; }
+  bool EstLigneMasquee(int ALigne) const {
+    return FRechercheAffichee && FLignesMasquees.count(ALigne) != 0;
+  }
+  bool HauteursTitresLibres = false;
+  bool ZoomBloque = false;
+  bool RechercheAutoDesactivee = false;
+  bool ModeStatistiques = false;
+  std::vector<TCurseurTri> &CriteresTri() { return FCriteresTri; }
+  int NombreTris() const { return static_cast<int>(FCriteresTri.size()); }
+  // The column name of sort criterion 1 or 2; empty when there is none.
+  QString GetNomColonneTri(int ACritere) const;
+  TTailleListe GetTaille() const { return FTaille; }
+  // Row height 18, 22 or 26 and title heights 30 and 16, at the screen's DPI.
+  void SetTaille(TTailleListe AValeur);
+
+  // Notifications from the grid.
+  void MettreAJourLibelles();
+  void RafraichirRecherche();
+  void EffacerRecherche(bool AGarderSiMemeNombre);
+  void MettreAJourBarres();
+  void NotifierRowCountChanging(int ANouveauNombre);
+  void NotifierRowCountChanged();
+  void NotifierRowHeightsChanged();
+  void NotifierLargeursColonnes();
+
+  // Relays, each with the answer used when its event is unassigned.
+  bool RelaiSelectCell(int ACol, int ARow);
+  void RelaiPreTopLeftChanged(TListCoord AAncien, TListCoord ANouveau);
+  void RelaiTopLeftChanged();
+  bool RelaiCreation();
+  void RelaiModification();
+  void RelaiSuppression();
+  bool RelaiRequeteSelection(TListCoord ACellule);
+  bool RelaiRequeteSuppression(TListCoord ACellule);
+  bool RelaiRequeteDeplacement(TListCoord ACellule);
+  bool RelaiRequeteModification(TListCoord ACellule);
+  bool RelaiRequeteCreation(TListCoord ACellule);
+  void RelaiRequeteSelectionBloc();
+  bool RelaiAutoriserDeplacementColonne(int ACol, int APosColDest);
+  bool RelaiAutoriserChangerTailleColonne(int ACol, bool ADepart);
+  void RelaiDropInfos(TDragControlVelmo *ADragInfos, TDropTargetInfo AMode, TListCoord AOrigine,
+                      TListCoord ADestination);
+
+  TSelectCellEvent OnSelectCell;
+  TTopLeftEvent OnPreTopLeftChanged;
+  TNotifyEvent OnTopLeftChanged;
+  TCreationEvent SurCreation;
+  TNotifyEvent SurModification;
+  TNotifyEvent SurSuppression;
+  TRequeteEvent SurRequeteSelection;
+  TRequeteEvent SurRequeteSuppression;
+  TRequeteEvent SurRequeteDeplacement;
+  TRequeteEvent SurRequeteModification;
+  TRequeteEvent SurRequeteCreation;
+  TNotifyEvent SurRequeteSelectionBloc;
+  TAutoriserMoveEvent SurAutoriserDeplacementColonne;
+  TAutoriserSizeEvent SurAutoriserChangerTailleColonne;
+  TDropInfosEvent OnDropInfos;
+  TNotifyEvent SurAfficherInfos;
+  // The new row count, before the heights follow it.
+  std::function<void(TComponent *Sender, int ANouveauNombre)> OnRowCountChanging;
+  TNotifyEvent OnRowCountChanged;
+  TNotifyEvent OnRowHeightsChanged;
+  TNotifyEvent OnColWidthsChanged;
+  TSizeEvent SurTailleColonneChangee;
+
+  // The bottom-bar captions: data-row count, and selected rows or the cell block.
+  QString LibelleExtraction() const { return FLibelleExtraction; }
+  QString LibelleSelection() const { return FLibelleSelection; }
+
+ protected:
+  void Resize() override;
+
+ private:
+  void Disposer();
+
+  TVelmoListe *FGrille = nullptr;
+  TQvScrollBar *FBarreVerticale = nullptr;
+  TQvScrollBar *FBarreHorizontale = nullptr;
+  TQvButton *FBoutonZoomMoins = nullptr;
+  TQvButton *FBoutonZoomPlus = nullptr;
+  bool FRechercheAffichee = false;
+  std::unordered_set<int> FLignesMasquees;
+  std::vector<TCurseurTri> FCriteresTri;
+  TTailleListe FTaille = tlPetite;
+  QString FLibelleExtraction;
+  QString FLibelleSelection;
+};

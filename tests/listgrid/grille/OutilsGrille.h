@@ -1,0 +1,42 @@
+// What the grid tests share: a shown form holding the skinned list that owns the grid, and a
+// column descriptor per displayed column.
+#pragma once
+#include <memory>
+
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+
+namespace outils_grille {
+
+class TestGrille : public outils::TestFiches {
+ protected:
+  TestGrille() {
+    fiche_ = std::make_unique<TForm>(nullptr);
+    fiche_->SetBounds(40, 40, 500, 400);
+    liste_ = new TQvCustomSkinListe(fiche_.get());
+    liste_->SetParent(fiche_.get());
+    liste_->SetBounds(0, 0, 480, 380);
+    fiche_->Show();
+  }
+  TVelmoListe *Grille() const { return liste_->GetGrille(); }
+  // Descriptors named "C1", "C2", ... shown in creation order, one per grid column.
+  void AjouterColonnes(int ANombre) {
+    TVelmoListe *g = Grille();
+    for (int i = 0; i < ANombre; ++i) {
+      auto *c = new TInfoColonne(QStringLiteral("C%1").arg(i + 1), 50, QString());
+      c->KaldaStringList = g;
+      c->Numero = g->GetColonnesParCreation()->Count() + 1;
+      g->GetColonnesParCreation()->Add(c);
+      g->GetColonnesOrdonnees()->Add(c);
+      g->GetColonnesAffichees()->Add(c);
+    }
+  }
+
+  std::unique_ptr<TForm> fiche_;
+  TQvCustomSkinListe *liste_ = nullptr;
+};
+
+}  // namespace outils_grille
