@@ -18,7 +18,8 @@ void ModifierEtendues(TEtendues &A, int32_t ADebut, int32_t ANombre, int32_t ADe
   }
   A.resize(static_cast<size_t>(nouveau) + 1);
   A[0] = static_cast<int32_t>(nouveau);
-  std::fill(A.begin() + 1 + ADebut, A.end(), ADefaut);
+  // Shrinking from the old end leaves nothing to fill.
+  if (ADebut < nouveau) std::fill(A.begin() + 1 + ADebut, A.end(), ADefaut);
 }
 
 void MettreAJourEtendues(TEtendues &A, int32_t N, int32_t ADefaut) {

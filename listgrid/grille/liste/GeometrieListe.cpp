@@ -269,10 +269,14 @@ TListCoord TVelmoListe::MouseCoord(const TInfosDessin &AInfos, int X, int Y) con
 TAbstractInfoColonne *TVelmoListe::ColonneEnX(int X) {
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  for (TAbstractInfoColonne *c : FColonnesAffichees->Items()) {
-    const TRect &r = c->GetDisplayRect();
-    if (X >= r.Left && X <= r.Right) return c;
-  }
+  // Only the columns this layout placed: a column scrolled out keeps an old rectangle.
+  auto contient = [X](TAbstractInfoColonne *c) {
+    return c && X >= c->GetDisplayRect().Left && X <= c->GetDisplayRect().Right;
+  };
+  for (int i = 0; i < FFixedCols; ++i)
+    if (contient(ColonneAffichee(i))) return ColonneAffichee(i);
+  for (int i = FHautGauche.X; i <= std::min(FColCount - 1, infos.DerniereColVisible + 1); ++i)
+    if (contient(ColonneAffichee(i))) return ColonneAffichee(i);
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/objets/ObjetInterfacable.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
@@ -355,7 +356,7 @@ TDrawButton *TVelmoListe::CreerBoutonTitre(
     std::function<void(TDrawControl *, TShiftState)> AOnClick, void *) {
   // Cursor 25 is the program's click cursor.
   ComPtr<TDrawButton> b(
-      new TDrawButton(this, 25, false, FBitmapHorsEcran->GetCanvas(), GetCanvasDessin()));
+      Creer<TDrawButton>(this, 25, false, FBitmapHorsEcran->GetCanvas(), GetCanvasDessin()));
   if (AInfo.FCodeChar != 0 || !AInfo.FGlyvonString.isEmpty())
     b->SetCaractere(AInfo, FTailleChiffre.cy);
   b->SetTexte(ATexte);

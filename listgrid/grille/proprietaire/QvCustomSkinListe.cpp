@@ -75,6 +75,7 @@ void TQvCustomSkinListe::Disposer() {
 }
 
 void TQvCustomSkinListe::MettreAJourLibelles() {
+  if (!FGrille) return;
   FLibelleExtraction =
       QString::number(std::max(0, FGrille->GetRowCount() - FGrille->GetFixedRows()));
   if (FGrille->GetOptions().Contains(goCellSelect)) {
@@ -107,6 +108,8 @@ void TQvCustomSkinListe::EffacerRecherche(bool AGarderSiMemeNombre) {
 }
 
 void TQvCustomSkinListe::MettreAJourBarres() {
+  // The grid raises its first top-left change while it is being made.
+  if (!FGrille) return;
   TInfosDessin infos;
   FGrille->CalculerInfosDessin(infos);
   const int premiereLigne = FGrille->GetFixedRows(), derniereLigne = FGrille->GetRowCount() - 1;
@@ -170,7 +173,7 @@ void TQvCustomSkinListe::RelaiModification() {
 
 void TQvCustomSkinListe::RelaiSuppression() {
   if (SurSuppression) SurSuppression(this);
-  FGrille->Invalidate();
+  if (FGrille) FGrille->Invalidate();
 }
 
 bool TQvCustomSkinListe::RelaiRequeteSelection(TListCoord ACellule) {

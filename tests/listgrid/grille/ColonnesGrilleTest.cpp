@@ -166,6 +166,17 @@ TEST_F(ColonnesGrille, LesColonnesDesLignesDeGroupe) {
   }
 }
 
+TEST_F(ColonnesGrille, LaColonneSousUnXEstCellePlaceeParLAffichage) {
+  AjouterColonnes(5);
+  TVelmoListe *g = Grille();
+  EXPECT_EQ(g->ColonneEnX(70), Colonne(1));
+  EXPECT_EQ(g->ColonneEnX(64), Colonne(0)) << "bounds included";
+  g->SetLeftCol(3);
+  EXPECT_EQ(g->ColonneEnX(70), Colonne(3)) << "not a column scrolled out";
+  EXPECT_EQ(g->ColonneEnX(10), Colonne(0));
+  EXPECT_EQ(g->ColonneEnX(300), nullptr);
+}
+
 TEST(InstanciateurInfoColonne, SonIdentifiantEstCeluiDesFichiers) {
   EXPECT_EQ(IInstanciateurInfoColonne::IID,
             TGUID::FromLiteral("{7fe89866-56e8-4009-a859-522263dafee1}"));

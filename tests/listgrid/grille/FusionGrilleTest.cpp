@@ -86,7 +86,7 @@ TEST_F(FusionGrille, LesCellulesCouvertesOntPourMaitreLaPremiere) {
   Colonnes({0, 1, 3, 0, 0, 1});
   TVelmoListe *g = Grille();
   EXPECT_EQ(g->CelluleMaitre({3, 2}), (TListCoord{3, 2})) << "without adapter, no merge";
-  g->SetInterfaceurListe(ComPtr<IInterfaceurListe>(new TAdaptateurVide()));
+  g->SetInterfaceurListe(CreerInterface<IInterfaceurListe, TAdaptateurVide>());
   struct TCas {
     int Col;
     int Maitre;
@@ -108,7 +108,7 @@ TEST_F(FusionGrille, LesCellulesCouvertesOntPourMaitreLaPremiere) {
 TEST_F(FusionGrille, UneFusionEstCoupeeALaDerniereColonneEtAuxColonnesFixes) {
   Colonnes({2, 0, 0, 4});
   TVelmoListe *g = Grille();
-  g->SetInterfaceurListe(ComPtr<IInterfaceurListe>(new TAdaptateurVide()));
+  g->SetInterfaceurListe(CreerInterface<IInterfaceurListe, TAdaptateurVide>());
   TInfosFusion infos;
   ASSERT_TRUE(g->InfosFusion({3, 1}, infos, true));
   EXPECT_EQ(infos.DerniereColonne, 3);
