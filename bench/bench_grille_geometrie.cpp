@@ -28,9 +28,10 @@ QApplication &Application() {
   static int argc = 1;
   static char nom[] = "bench_grille_geometrie";
   static char *argv[] = {nom, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
+  // Kept to the end of the process: destroying it after the views' static state went crashes.
+  static QApplication *app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    return CreerApplicationQt(argc, argv);
+    return CreerApplicationQt(argc, argv).release();
   }();
   return *app;
 }
@@ -49,6 +50,7 @@ struct TGrilleBanc {
 };
 
 void BM_GrilleCalculerInfosDessin(benchmark::State &state) {
+  Application();  // before any widget
   TGrilleBanc banc(state);
   TVelmoListe *g = banc.liste.GetGrille();
   TInfosDessin infos;
@@ -59,6 +61,7 @@ void BM_GrilleCalculerInfosDessin(benchmark::State &state) {
 }
 
 void BM_GrilleMouseCoord(benchmark::State &state) {
+  Application();  // before any widget
   TGrilleBanc banc(state);
   TVelmoListe *g = banc.liste.GetGrille();
   for (auto _ : state) {
@@ -69,7 +72,18 @@ void BM_GrilleMouseCoord(benchmark::State &state) {
   }
 }
 
+// The hit test alone on a layout computed once, as a paint or a mouse handler computes it.
+void BM_GrilleMouseCoordSurInfos(benchmark::State &state) {
+  Application();  // before any widget
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.liste.GetGrille();
+  TInfosDessin infos;
+  g->CalculerInfosDessinXY(infos, Largeur, Hauteur);
+  for (auto _ : state) benchmark::DoNotOptimize(g->MouseCoord(infos, PointX, PointY));
+}
+
 void BM_GrilleCellRect(benchmark::State &state) {
+  Application();  // before any widget
   TGrilleBanc banc(state);
   TVelmoListe *g = banc.liste.GetGrille();
   const TListCoord cellule = g->MouseCoord(PointX, PointY);
@@ -110,11 +124,13 @@ struct TVueBanc {
 };
 
 void BM_QTableViewIndexAt(benchmark::State &state) {
+  Application();  // before any widget
   TVueBanc banc(state);
   for (auto _ : state) benchmark::DoNotOptimize(banc.vue.indexAt(QPoint(PointX, PointY)));
 }
 
 void BM_QTableViewVisualRect(benchmark::State &state) {
+  Application();  // before any widget
   TVueBanc banc(state);
   const QModelIndex index = banc.vue.indexAt(QPoint(PointX, PointY));
   for (auto _ : state) benchmark::DoNotOptimize(banc.vue.visualRect(index));
@@ -128,6 +144,7 @@ void Tailles(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(BM_GrilleCalculerInfosDessin)->Apply(Tailles);
 BENCHMARK(BM_GrilleMouseCoord)->Apply(Tailles);
+BENCHMARK(BM_GrilleMouseCoordSurInfos)->Apply(Tailles);
 BENCHMARK(BM_GrilleCellRect)->Apply(Tailles);
 BENCHMARK(BM_QTableViewIndexAt)->Apply(Tailles);
 BENCHMARK(BM_QTableViewVisualRect)->Apply(Tailles);

@@ -4,6 +4,7 @@
 // what a grid of a screenful costs.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "drawing/QvDPI.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -35,7 +36,8 @@ int TVelmoListe::HauteurLigneBrute(int I) const {
 }
 
 int TVelmoListe::Zoome(int N) const {
-  return Arrondir(N * FRatioZoomY);
+  // At zoom 1 (nearly always) the rounding is the identity: every row of a layout comes here.
+  return FRatioZoomY == 1.0 ? N : Arrondir(N * FRatioZoomY);
 }
 
 int TVelmoListe::MisALEchelle(int N) const {
@@ -63,6 +65,14 @@ int TVelmoListe::HauteurLigne(int I) const {
   }
   if (I >= FFixedRows && FListe && FListe->EstLigneMasquee(I)) return 0;
   return Zoome(HauteurLigneBrute(I));
+}
+
+int TVelmoListe::PasLignesUniformes(int ALargeurTrait) const {
+  // No height of its own and no row hidden by the search: every data row has the default
+  // height, so rows are counted rather than walked.
+  if (!FHauteursLignes.empty() || (FListe && FListe->RechercheAffichee())) return 0;
+  const int h = Zoome(FDefaultRowHeight);
+  return h > 0 ? h + ALargeurTrait : 0;
 }
 
 void TVelmoListe::CalculerInfosDessin(TInfosDessin &AInfos) {
@@ -116,6 +126,18 @@ void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
   AInfos.DerniereLigneComplete = FHautGauche.Y;
   y = AInfos.LimiteFixeY;
   AInfos.LimiteGrilleY = y;
+  if (const int pas = PasLignesUniformes(AInfos.LargeurTraitH); pas > 0) {
+    const int64_t restantes = std::max(0, FRowCount - FHautGauche.Y);
+    const int64_t place = int64_t(H) + AInfos.LargeurTraitH - y;
+    const int64_t completes = place < 0 ? 0 : std::min<int64_t>(restantes, place / pas);
+    if (completes > 0) {
+      AInfos.DerniereLigneComplete = FHautGauche.Y + static_cast<int>(completes) - 1;
+      AInfos.BordLigneComplete = y + static_cast<int>(completes * pas);
+      AInfos.LimiteGrilleY = AInfos.BordLigneComplete;
+    }
+    if (completes < restantes) AInfos.LimiteGrilleY = H;
+    return;
+  }
   for (int r = FHautGauche.Y; r < FRowCount; ++r) {
     const int h = HauteurLigne(r);
     const int suivant = h > 0 ? y + h + AInfos.LargeurTraitH : y;
@@ -157,6 +179,11 @@ int TVelmoListe::PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleS
   }
   if (R > FRowCount - 1) return AInfos.HauteurClient;
   if (R < FHautGauche.Y) return 0;
+  if (const int pas = PasLignesUniformes(AInfos.LargeurTraitH); pas > 0) {
+    const int64_t p = AInfos.LimiteFixeY + int64_t(R - FHautGauche.Y) * pas;
+    if (R > FHautGauche.Y && p > AInfos.HauteurClient && AVisibleSeulement) return 0;
+    return static_cast<int>(std::min<int64_t>(p, INT32_MAX));
+  }
   int p = AInfos.LimiteFixeY;
   for (int i = FHautGauche.Y; i < R; ++i) {
     const int h = HauteurLigne(i);
@@ -250,6 +277,12 @@ TListCoord TVelmoListe::MouseCoord(const TInfosDessin &AInfos, int X, int Y) con
   else
     col = essayer(FHautGauche.X, FColCount - 1, AInfos.LimiteFixeX);
   int ligne = -1;
+  const int pas = PasLignesUniformes(AInfos.LargeurTraitH);
+  if (Y >= AInfos.LimiteFixeY && pas > 0) {
+    const int64_t r = FHautGauche.Y + int64_t(Y - AInfos.LimiteFixeY) / pas;
+    if (r < FRowCount && col >= 0) return TListCoord{col, static_cast<int>(r)};
+    return aucune;
+  }
   int y = Y < AInfos.LimiteFixeY ? 0 : AInfos.LimiteFixeY;
   const int debut = Y < AInfos.LimiteFixeY ? 0 : FHautGauche.Y;
   const int fin = Y < AInfos.LimiteFixeY ? FFixedRows - 1 : FRowCount - 1;

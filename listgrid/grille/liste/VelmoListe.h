@@ -346,6 +346,9 @@ class TVelmoListe : public TCustomControl {
   int PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement) const;
   int PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement) const;
   bool TitresUniformes() const;
+  // The step of a data row (height and line) when every data row has the default height, else
+  // 0.
+  int PasLignesUniformes(int ALargeurTrait) const;
   // The top-left moved to (FixedCols, FixedRows) with the events, and the current cell there.
   void InitialiserHautGauche();
   void DeplacerHautGauche(TListCoord ANouveau);

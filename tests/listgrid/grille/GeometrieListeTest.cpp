@@ -270,7 +270,37 @@ TRect RectReference(TVelmoListe *g, const TInfosDessin &i, int c1, int r1, int c
   return r;
 }
 
-TEST_F(GeometrieListe, LeRectangleDUnePlageSuitLaReference) {
+// The cell under a point by the rules themselves, every row walked.
+TListCoord CelluleReference(TVelmoListe *g, const TInfosDessin &i, int X, int Y) {
+  const TListCoord aucune{-1, -1};
+  if (X < 0 || Y < 0 || X > i.LargeurClient || Y > i.HauteurClient) return aucune;
+  auto chercher = [](int debut, int fin, int depart, int cible, auto pas) {
+    for (int k = debut; k <= fin; ++k) {
+      const int p = pas(k);
+      if (p == 0) continue;
+      depart += p;
+      if (depart > cible) return k;
+    }
+    return -1;
+  };
+  auto pasC = [&](int k) { return g->LargeurColonne(k) + i.LargeurTraitV; };
+  auto pasR = [&](int k) {
+    return g->HauteurLigne(k) > 0 ? g->HauteurLigne(k) + i.LargeurTraitH : 0;
+  };
+  int c;
+  if (X < i.LimiteFixeX)
+    c = chercher(0, g->GetFixedCols() - 1, 0, X, pasC);
+  else if (X > i.EtendueX)
+    c = chercher(g->GetColCount() - 1, g->GetColCount() - 1, i.EtendueX, X, pasC);
+  else
+    c = chercher(g->GetLeftCol(), g->GetColCount() - 1, i.LimiteFixeX, X, pasC);
+  const int r = Y < i.LimiteFixeY
+                    ? chercher(0, g->GetFixedRows() - 1, 0, Y, pasR)
+                    : chercher(g->GetTopRow(), g->GetRowCount() - 1, i.LimiteFixeY, Y, pasR);
+  return c < 0 || r < 0 ? aucune : TListCoord{c, r};
+}
+
+TEST_F(GeometrieListe, LeRectangleDUnePlageEtLaCelluleSousUnPointSuiventLaReference) {
   TVelmoListe *g = Grille();
   std::mt19937 alea(73);
   auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(alea); };
@@ -282,7 +312,15 @@ TEST_F(GeometrieListe, LeRectangleDUnePlageSuitLaReference) {
       g->SetFixedRows(entre(0, std::min(2, g->GetRowCount() - 1)));
       g->SetListLineWidth(entre(0, 2));
       for (int c = 0; c < g->GetColCount(); ++c) g->SetColWidth(c, entre(5, 90));
-      for (int r = 0; r < g->GetRowCount(); ++r) g->SetRowHeight(r, entre(0, 3) ? entre(1, 40) : 0);
+      // Rows of their own heights, or all of the default height, some hidden by the search.
+      g->SetDefaultRowHeight(entre(1, 40));
+      if (entre(0, 1))
+        for (int r = 0; r < g->GetRowCount(); ++r)
+          g->SetRowHeight(r, entre(0, 3) ? entre(1, 40) : 0);
+      liste_->LignesMasquees().clear();
+      for (int r = 0; r < g->GetRowCount(); ++r)
+        if (entre(0, 4) == 0) liste_->LignesMasquees().insert(r);
+      liste_->SetRechercheAffichee(entre(0, 2) == 0);
     }
     if (essai % 10 == 0) {
       g->SetLeftCol(entre(g->GetFixedCols(), std::max(g->GetFixedCols(), g->GetColCount() - 1)));
@@ -297,6 +335,9 @@ TEST_F(GeometrieListe, LeRectangleDUnePlageSuitLaReference) {
     const TRect obtenu = g->RectCellules(i, c1, r1, c2, r2, vis, trait);
     ASSERT_EQ(obtenu, attendu) << "essai " << essai << " " << c1 << "," << r1 << " " << c2 << ","
                                << r2 << " vis " << vis << " trait " << trait;
+    const int x = entre(-2, i.LargeurClient + 2), y = entre(-2, i.HauteurClient + 2);
+    ASSERT_EQ(g->MouseCoord(i, x, y), CelluleReference(g, i, x, y))
+        << "essai " << essai << " point " << x << "," << y;
   }
 }
 
