@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "listgrid/grille/export/CanvasExportCSV.h"
+#include "platform/vcl/boucle/Messages.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace velmo_liste_test {
@@ -214,6 +216,33 @@ TEST_F(VelmoListe, LesColonnesFixesRamenentLOrigineAvecSesEvenements) {
   g->SetFixedCols(3);
   g->SetFixedCols(2);
   EXPECT_EQ(apres, 3);
+}
+
+TEST_F(VelmoListe, LeDessinVaAuCanvasDeLExportPuisDeLaPeintureSinonAuBitmap) {
+  TVelmoListe *g = Grille();
+  TCanvas *bitmap = g->GetCanvasDessin();
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_NE(bitmap, g->GetCanvasControle());
+  TCanvasExportCSV mesure(bitmap, 2, 0, meCalcSize);
+  g->FCanevasPeinture = g->GetCanvasControle();
+  EXPECT_EQ(g->GetCanvasDessin(), g->GetCanvasControle());
+  g->FCanevasExport = &mesure;
+  EXPECT_EQ(g->GetCanvasDessin(), &mesure);
+  g->FCanevasExport = nullptr;
+  g->FCanevasPeinture = nullptr;
+  EXPECT_EQ(g->GetCanvasDessin(), bitmap);
+}
+
+TEST_F(VelmoListe, LeMessageDeChangementDeDpiAtteintLaGrille) {
+  TVelmoListe *g = Grille();
+  g->SetRowHeight(2, 20);
+  // Hidden, the form is not put back at the DPI of the monitor it shows on.
+  fiche_->Hide();
+  fiche_->Perform(WM_DPICHANGED, static_cast<WPARAM>(144 | (144 << 16)), 96);
+  EXPECT_EQ(g->GetCurrentPPI(), 144);
+  EXPECT_EQ(g->HauteurLigneBrute(2), 30);
+  EXPECT_EQ(g->GetDefaultRowHeight(), 27);
+  EXPECT_EQ(g->GetDefaultColWidth(), 96);
 }
 
 }  // namespace velmo_liste_test
