@@ -489,10 +489,17 @@ void TVelmoListe::ChangeScale(int M, int D) {
   TCustomControl::ChangeScale(M, D);
   if (M == D || D == 0) return;
   DebutMiseAJour();
-  struct TFin {
-    TVelmoListe *Grille;
-    ~TFin() { Grille->FinMiseAJour(); }
-  } fin{this};
+  // The batch is closed whatever happens; its pending work may raise, so not from a destructor.
+  try {
+    RemettreALEchelle(M, D);
+  } catch (...) {
+    FinMiseAJour();
+    throw;
+  }
+  FinMiseAJour();
+}
+
+void TVelmoListe::RemettreALEchelle(int M, int D) {
   if (!FOptions.Contains(goRowSizing)) {
     RemettreZoom();
     for (size_t i = 1; i < FHauteursLignes.size(); ++i)

@@ -346,6 +346,8 @@ class TVelmoListe : public TCustomControl {
   int PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement) const;
   int PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement) const;
   bool TitresUniformes() const;
+  // The lengths of ChangeScale, inside its update batch.
+  void RemettreALEchelle(int M, int D);
   // The step of a data row (height and line) when every data row has the default height, else
   // 0.
   int PasLignesUniformes(int ALargeurTrait) const;
