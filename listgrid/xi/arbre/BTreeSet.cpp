@@ -185,8 +185,7 @@ bool BTreeSet::Remove(uint32_t AVal) {
   LeafNodeRef r = FindNodeRef(AVal);
   if (!r.found) return false;
   if (FJournal)
-    FJournal->AddOp(opInsert, r.GetOrder(root->size),
-                    AVal | uint64_t(CleA(r.node, r.index)) << 32);
+    FJournal->AddOp(opInsert, r.GetOrder(root->size), AVal | uint64_t(CleA(r.node, r.index)) << 32);
   SupprimerA(r.node, r.index);
   return true;
 }

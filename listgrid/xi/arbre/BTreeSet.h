@@ -97,9 +97,7 @@ class BTreeSet {
   void LibererNoeud(Node *ANode);
   void LibererArbre(Node *ANode);
   uint32_t CleDe(uint32_t AVal) const { return FCle ? FCle(AVal) : 0; }
-  uint32_t CleA(const Node *ANode, int32_t AIndex) const {
-    return FCle ? Cles(ANode)[AIndex] : 0;
-  }
+  uint32_t CleA(const Node *ANode, int32_t AIndex) const { return FCle ? Cles(ANode)[AIndex] : 0; }
   // The slot moves below carry the keys along with the values.
   void Deplacer(Node *ANode, int32_t ADest, int32_t ASource, int32_t ANombre);
   void Copier(Node *ADest, int32_t AIndexDest, const Node *ASource, int32_t AIndexSource,

@@ -42,15 +42,16 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi *AXi, std::unique_ptr<TFiltreIn
                                        TDeclarationIndex ADeclaration,
                                        std::unique_ptr<TComparateurChamps> AComparateur)
     : FComparateur(AComparateur.get()),
-      FListe(BTreeSet::DegreStore,
-             [this](uint32_t a, uint32_t b) {
-               return Comparer(Element(Contenu(a), a), Element(Contenu(b), b));
-             },
-             // A search then compares most numbers on the key in the node, without the record.
-             CleSur32Bits(*AComparateur) ? BTreeSet::FonctionCle([this](uint32_t n) {
-               return FCle.Reduire(FCle.Lire(Contenu(n)));
-             })
-                                         : BTreeSet::FonctionCle{}),
+      FListe(
+          BTreeSet::DegreStore,
+          [this](uint32_t a, uint32_t b) {
+            return Comparer(Element(Contenu(a), a), Element(Contenu(b), b));
+          },
+          // A search then compares most numbers on the key in the node, without the record.
+          CleSur32Bits(*AComparateur) ? BTreeSet::FonctionCle([this](uint32_t n) {
+            return FCle.Reduire(FCle.Lire(Contenu(n)));
+          })
+                                      : BTreeSet::FonctionCle{}),
       FATrier(BTreeSet::DegreStore),
       FDeclaration(ADeclaration),
       FFiltre(std::move(AFiltre)),
