@@ -142,24 +142,28 @@ bool BTreeSet::Add(uint32_t AVal) {
   AvantModification();
   LeafNodeRef r = FindNodeRef(AVal);
   if (r.found) return false;
-  InsererJournalise(r, AVal);
+  InsererJournalise(r, AVal, CleDe(AVal));
   return true;
 }
 
 void BTreeSet::InsertAt(const LeafNodeRef &ARef, uint32_t AVal) {
   AvantModification();
-  InsererJournalise(ARef, AVal);
+  InsererJournalise(ARef, AVal, CleDe(AVal));
 }
 
-void BTreeSet::InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal) {
-  const uint32_t cle = CleDe(AVal);
-  if (!FJournal) return InsererA(ARef.node, ARef.index, AVal, cle);
+void BTreeSet::InsertAt(const LeafNodeRef &ARef, uint32_t AVal, uint32_t ACle) {
+  AvantModification();
+  InsererJournalise(ARef, AVal, ACle);
+}
+
+void BTreeSet::InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal, uint32_t ACle) {
+  if (!FJournal) return InsererA(ARef.node, ARef.index, AVal, ACle);
   // The undo record comes first (it may not be obtained); an insertion that then fails leaves
   // the tree as it was, so its record goes too.
   TypeOpRollback *avant = FJournal->FOp;
   FJournal->AddOp(opDel, ARef.GetOrder(root->size), AVal);
   try {
-    InsererA(ARef.node, ARef.index, AVal, cle);
+    InsererA(ARef.node, ARef.index, AVal, ACle);
   } catch (...) {
     if (FJournal->FOp != avant) {
       TypeOpRollback *op = FJournal->FOp;

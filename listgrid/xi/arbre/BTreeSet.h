@@ -65,8 +65,13 @@ class BTreeSet {
   // Inserts AVal at a position found by the caller's own search (or FindNThRefForInsert); the
   // caller answers for the order. The position is stale after any other change.
   void InsertAt(const LeafNodeRef &ARef, uint32_t AVal);
+  // The same with the value's key given (a caller that already holds it spares its reading).
+  void InsertAt(const LeafNodeRef &ARef, uint32_t AVal, uint32_t ACle);
   // Appends AVal after the greatest value; the caller answers for the order.
   void Append(uint32_t AVal) { InsertAt(root->FindLastRefForInsert(), AVal); }
+  void Append(uint32_t AVal, uint32_t ACle) {
+    InsertAt(root->FindLastRefForInsert(), AVal, ACle);
+  }
   // Removes the value of rank N (from 1) and answers it; False when N is out of range.
   bool DeleteNth(int32_t N);
 
@@ -106,7 +111,7 @@ class BTreeSet {
   // Nothing changes when it raises (the split nodes are obtained first).
   void InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACle);
   // InsererA with its undo record in the journal.
-  void InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal);
+  void InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal, uint32_t ACle);
   void SupprimerA(Node *ALeaf, int32_t AIndex);
   void MettreAJourSeparateurMin(Node *ANode, uint32_t AVal, uint32_t ACle);
   // ANouveau: the node (of the child's kind) that takes the child's upper half.

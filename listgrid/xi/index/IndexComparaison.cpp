@@ -153,12 +153,14 @@ void TIndexComparaison_::Inserer(std::vector<TElement> &AElements, std::size_t &
   // Once an element went to the very end, every following one goes there too.
   bool aLaFin = FListe.IsEmpty();
   for (const TElement &e : AElements) {
+    // The element holds the key already: no record read again for the tree.
+    const uint32_t cle = FCle.Reduire(e.Cle);
     if (aLaFin) {
-      FListe.Append(e.Numero);
+      FListe.Append(e.Numero, cle);
     } else {
       const LeafNodeRef place = Chercher(e);
       aLaFin = place.IsMaxElem();
-      FListe.InsertAt(place, e.Numero);
+      FListe.InsertAt(place, e.Numero, cle);
     }
     ++AInseres;
   }
