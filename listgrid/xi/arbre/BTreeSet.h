@@ -69,9 +69,7 @@ class BTreeSet {
   void InsertAt(const LeafNodeRef &ARef, uint32_t AVal, uint32_t ACle);
   // Appends AVal after the greatest value; the caller answers for the order.
   void Append(uint32_t AVal) { InsertAt(root->FindLastRefForInsert(), AVal); }
-  void Append(uint32_t AVal, uint32_t ACle) {
-    InsertAt(root->FindLastRefForInsert(), AVal, ACle);
-  }
+  void Append(uint32_t AVal, uint32_t ACle) { InsertAt(root->FindLastRefForInsert(), AVal, ACle); }
   // Removes the value of rank N (from 1) and answers it; False when N is out of range.
   bool DeleteNth(int32_t N);
 
