@@ -11,11 +11,12 @@
 RESOURCESTRING(BTreeSet_RS_DegreInvalide, u"Degré d'arbre invalide (%d) !");
 
 namespace {
-int32_t TailleFeuille(int32_t degre) {
-  return int32_t(sizeof(Node)) + 2 * degre * int32_t(sizeof(uint32_t));
+// The key slots follow the value slots (children come after both).
+int32_t TailleFeuille(int32_t degre, bool avecCles) {
+  return int32_t(sizeof(Node)) + (avecCles ? 4 : 2) * degre * int32_t(sizeof(uint32_t));
 }
-int32_t TailleInterne(int32_t degre) {
-  return TailleFeuille(degre) + (2 * degre + 1) * int32_t(sizeof(Node *));
+int32_t TailleInterne(int32_t degre, bool avecCles) {
+  return TailleFeuille(degre, avecCles) + (2 * degre + 1) * int32_t(sizeof(Node *));
 }
 int32_t PositionEnfant(const Node *AParent, const Node *AEnfant) {
   int32_t i = 0;
@@ -24,18 +25,19 @@ int32_t PositionEnfant(const Node *AParent, const Node *AEnfant) {
 }
 }  // namespace
 
-BTreeSet::BTreeSet(int32_t degree, NodeComparer AComparer)
+BTreeSet::BTreeSet(int32_t degree, NodeComparer AComparer, FonctionCle ACle)
     : degre_(degree),
-      FAllocInner(TailleInterne(degree < 3 ? 3 : degree), NoeudsPremierBloc),
-      FAllocLeaf(TailleFeuille(degree < 3 ? 3 : degree), NoeudsPremierBloc) {
+      FAllocInner(TailleInterne(degree < 3 ? 3 : degree, bool(ACle)), NoeudsPremierBloc),
+      FAllocLeaf(TailleFeuille(degree < 3 ? 3 : degree, bool(ACle)), NoeudsPremierBloc),
+      FCle(std::move(ACle)) {
   // Below 3 a leaf may empty before its rebalancing and leave a stale separator behind.
   if (degree < 3) throw EArgumentOutOfRangeException(Format(BTreeSet_RS_DegreInvalide, degree));
   FParams.allocInner = [this] { return NouveauNoeudInterne(); };
   FParams.releaseInner = [this](Node *n) { FAllocInner.Liberer(n); };
   FParams.allocLeaf = [this] { return NouvelleFeuille(); };
   FParams.releaseLeaf = [this](Node *n) { FAllocLeaf.Liberer(n); };
-  FParams.innerSize = TailleInterne(degree);
-  FParams.leafSize = TailleFeuille(degree);
+  FParams.innerSize = TailleInterne(degree, bool(FCle));
+  FParams.leafSize = TailleFeuille(degree, bool(FCle));
   FParams.minkeys = degree - 1;
   FParams.maxkeys = 2 * degree - 1;
   FParams.comparer = std::move(AComparer);
@@ -86,6 +88,30 @@ void BTreeSet::LibererArbre(Node *ANode) {
   LibererNoeud(ANode);
 }
 
+void BTreeSet::Deplacer(Node *ANode, int32_t ADest, int32_t ASource, int32_t ANombre) {
+  if (ANombre <= 0) return;
+  std::memmove(ANode->keys() + ADest, ANode->keys() + ASource,
+               std::size_t(ANombre) * sizeof(uint32_t));
+  if (FCle)
+    std::memmove(Cles(ANode) + ADest, Cles(ANode) + ASource,
+                 std::size_t(ANombre) * sizeof(uint32_t));
+}
+
+void BTreeSet::Copier(Node *ADest, int32_t AIndexDest, const Node *ASource, int32_t AIndexSource,
+                      int32_t ANombre) {
+  if (ANombre <= 0) return;
+  std::memcpy(ADest->keys() + AIndexDest, ASource->keys() + AIndexSource,
+              std::size_t(ANombre) * sizeof(uint32_t));
+  if (FCle)
+    std::memcpy(Cles(ADest) + AIndexDest, Cles(ASource) + AIndexSource,
+                std::size_t(ANombre) * sizeof(uint32_t));
+}
+
+void BTreeSet::Poser(Node *ANode, int32_t AIndex, uint32_t AVal, uint32_t ACle) {
+  ANode->keys()[AIndex] = AVal;
+  if (FCle) Cles(ANode)[AIndex] = ACle;
+}
+
 bool BTreeSet::Contains(uint32_t AVal) const {
   const Node *n = root;
   int32_t i;
@@ -116,23 +142,28 @@ bool BTreeSet::Add(uint32_t AVal) {
   AvantModification();
   LeafNodeRef r = FindNodeRef(AVal);
   if (r.found) return false;
-  InsererJournalise(r, AVal);
+  InsererJournalise(r, AVal, CleDe(AVal));
   return true;
 }
 
 void BTreeSet::InsertAt(const LeafNodeRef &ARef, uint32_t AVal) {
   AvantModification();
-  InsererJournalise(ARef, AVal);
+  InsererJournalise(ARef, AVal, CleDe(AVal));
 }
 
-void BTreeSet::InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal) {
-  if (!FJournal) return InsererA(ARef.node, ARef.index, AVal);
+void BTreeSet::InsertAt(const LeafNodeRef &ARef, uint32_t AVal, uint32_t ACle) {
+  AvantModification();
+  InsererJournalise(ARef, AVal, ACle);
+}
+
+void BTreeSet::InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal, uint32_t ACle) {
+  if (!FJournal) return InsererA(ARef.node, ARef.index, AVal, ACle);
   // The undo record comes first (it may not be obtained); an insertion that then fails leaves
   // the tree as it was, so its record goes too.
   TypeOpRollback *avant = FJournal->FOp;
   FJournal->AddOp(opDel, ARef.GetOrder(root->size), AVal);
   try {
-    InsererA(ARef.node, ARef.index, AVal);
+    InsererA(ARef.node, ARef.index, AVal, ACle);
   } catch (...) {
     if (FJournal->FOp != avant) {
       TypeOpRollback *op = FJournal->FOp;
@@ -147,7 +178,8 @@ bool BTreeSet::DeleteNth(int32_t N) {
   if (N < 1 || N > root->size) return false;
   AvantModification();
   LeafNodeRef r = root->FindNThRef(N);
-  if (FJournal) FJournal->AddOp(opInsert, N, r.Value());
+  // The key goes into the undo record too: the value's record may have changed by then.
+  if (FJournal) FJournal->AddOp(opInsert, N, r.Value() | uint64_t(CleA(r.node, r.index)) << 32);
   SupprimerA(r.node, r.index);
   return true;
 }
@@ -156,21 +188,22 @@ bool BTreeSet::Remove(uint32_t AVal) {
   AvantModification();
   LeafNodeRef r = FindNodeRef(AVal);
   if (!r.found) return false;
-  if (FJournal) FJournal->AddOp(opInsert, r.GetOrder(root->size), AVal);
+  if (FJournal)
+    FJournal->AddOp(opInsert, r.GetOrder(root->size), AVal | uint64_t(CleA(r.node, r.index)) << 32);
   SupprimerA(r.node, r.index);
   return true;
 }
 
-void BTreeSet::MettreAJourSeparateurMin(Node *ANode, uint32_t AVal) {
+void BTreeSet::MettreAJourSeparateurMin(Node *ANode, uint32_t AVal, uint32_t ACle) {
   Node *c = ANode, *p = ANode->pParent;
   while (p && p->children[0] == c) {
     c = p;
     p = p->pParent;
   }
-  if (p) p->keys()[PositionEnfant(p, c) - 1] = AVal;
+  if (p) Poser(p, PositionEnfant(p, c) - 1, AVal, ACle);
 }
 
-void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal) {
+void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACle) {
   // The nodes the splits will take are obtained before anything changes: an allocation that
   // fails half-way through the splits would leave a node over its capacity, which the next
   // insertion below it overruns.
@@ -187,13 +220,11 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal) {
     for (int32_t i = 0; i < nb; ++i) LibererNoeud(nouveaux[std::size_t(i)]);
     throw;
   }
-  uint32_t *k = ALeaf->keys();
-  std::memmove(k + AIndex + 1, k + AIndex,
-               std::size_t(ALeaf->keysCount - AIndex) * sizeof(uint32_t));
-  k[AIndex] = AVal;
+  Deplacer(ALeaf, AIndex + 1, AIndex, ALeaf->keysCount - AIndex);
+  Poser(ALeaf, AIndex, AVal, ACle);
   ++ALeaf->keysCount;
   for (Node *n = ALeaf; n; n = n->pParent) ++n->size;
-  if (AIndex == 0 && ALeaf->pParent) MettreAJourSeparateurMin(ALeaf, AVal);
+  if (AIndex == 0 && ALeaf->pParent) MettreAJourSeparateurMin(ALeaf, AVal, ACle);
   Node *n = ALeaf;
   int32_t suivant = 0;
   while (n->keysCount > FParams.maxkeys) {
@@ -219,18 +250,20 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
   c->pRight = nouveau;
   nouveau->pParent = AParent;
   const int32_t d = degre_;
-  uint32_t separateur;
+  uint32_t separateur, cleSeparateur;
   if (c->isLeaf()) {
     // 2d keys: d stay, d go.
-    std::memcpy(nouveau->keys(), c->keys() + d, std::size_t(d) * sizeof(uint32_t));
+    Copier(nouveau, 0, c, d, d);
     c->keysCount = nouveau->keysCount = d;
     c->size = nouveau->size = d;
     separateur = nouveau->keys()[0];
+    cleSeparateur = CleA(nouveau, 0);
   } else {
     // 2d keys and 2d + 1 children: d keys and d + 1 children stay, key d goes up, the last
     // d - 1 keys and d children go.
     separateur = c->keys()[d];
-    std::memcpy(nouveau->keys(), c->keys() + d + 1, std::size_t(d - 1) * sizeof(uint32_t));
+    cleSeparateur = CleA(c, d);
+    Copier(nouveau, 0, c, d + 1, d - 1);
     int32_t taille = 0;
     for (int32_t i = 0; i < d; ++i) {
       Node *e = c->children[d + 1 + i];
@@ -243,23 +276,21 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
     c->keysCount = d;
     c->size -= taille;
   }
-  uint32_t *k = AParent->keys();
   Node **e = AParent->children;
   int32_t n = AParent->keysCount;
-  std::memmove(k + AEnfant + 1, k + AEnfant, std::size_t(n - AEnfant) * sizeof(uint32_t));
+  Deplacer(AParent, AEnfant + 1, AEnfant, n - AEnfant);
   std::memmove(e + AEnfant + 2, e + AEnfant + 1, std::size_t(n - AEnfant) * sizeof(Node *));
-  k[AEnfant] = separateur;
+  Poser(AParent, AEnfant, separateur, cleSeparateur);
   e[AEnfant + 1] = nouveau;
   ++AParent->keysCount;
 }
 
 void BTreeSet::SupprimerA(Node *ALeaf, int32_t AIndex) {
-  uint32_t *k = ALeaf->keys();
   --ALeaf->keysCount;
-  std::memmove(k + AIndex, k + AIndex + 1,
-               std::size_t(ALeaf->keysCount - AIndex) * sizeof(uint32_t));
+  Deplacer(ALeaf, AIndex, AIndex + 1, ALeaf->keysCount - AIndex);
   for (Node *n = ALeaf; n; n = n->pParent) --n->size;
-  if (AIndex == 0 && ALeaf->pParent && ALeaf->keysCount > 0) MettreAJourSeparateurMin(ALeaf, k[0]);
+  if (AIndex == 0 && ALeaf->pParent && ALeaf->keysCount > 0)
+    MettreAJourSeparateurMin(ALeaf, ALeaf->keys()[0], CleA(ALeaf, 0));
   Equilibrer(ALeaf);
   ReduireRacine();
 }
@@ -271,48 +302,45 @@ void BTreeSet::Equilibrer(Node *ANode) {
     int32_t d = PositionEnfant(p, n);
     Node *g = d > 0 ? p->children[d - 1] : nullptr;
     Node *dr = d < p->keysCount ? p->children[d + 1] : nullptr;
-    uint32_t *kp = p->keys();
-    uint32_t *kn = n->keys();
     if (g && g->keysCount > FParams.minkeys) {
-      uint32_t *kg = g->keys();
-      std::memmove(kn + 1, kn, std::size_t(n->keysCount) * sizeof(uint32_t));
+      Deplacer(n, 1, 0, n->keysCount);
       if (n->isLeaf()) {
-        uint32_t v = kg[--g->keysCount];
-        kn[0] = v;
+        --g->keysCount;
+        Copier(n, 0, g, g->keysCount, 1);
         ++n->keysCount;
         ++n->size;
         --g->size;
-        kp[d - 1] = v;
+        Copier(p, d - 1, g, g->keysCount, 1);
       } else {
         Node *e = g->children[g->keysCount];
         std::memmove(n->children + 1, n->children, std::size_t(n->keysCount + 1) * sizeof(Node *));
         n->children[0] = e;
         e->pParent = n;
-        kn[0] = kp[d - 1];
+        Copier(n, 0, p, d - 1, 1);
         ++n->keysCount;
-        kp[d - 1] = kg[--g->keysCount];
+        --g->keysCount;
+        Copier(p, d - 1, g, g->keysCount, 1);
         n->size += e->size;
         g->size -= e->size;
       }
       return;
     }
     if (dr && dr->keysCount > FParams.minkeys) {
-      uint32_t *kd = dr->keys();
       if (n->isLeaf()) {
-        kn[n->keysCount++] = kd[0];
+        Copier(n, n->keysCount++, dr, 0, 1);
         --dr->keysCount;
-        std::memmove(kd, kd + 1, std::size_t(dr->keysCount) * sizeof(uint32_t));
+        Deplacer(dr, 0, 1, dr->keysCount);
         ++n->size;
         --dr->size;
-        kp[d] = kd[0];
+        Copier(p, d, dr, 0, 1);
       } else {
         Node *e = dr->children[0];
-        kn[n->keysCount++] = kp[d];
+        Copier(n, n->keysCount++, p, d, 1);
         n->children[n->keysCount] = e;
         e->pParent = n;
-        kp[d] = kd[0];
+        Copier(p, d, dr, 0, 1);
         --dr->keysCount;
-        std::memmove(kd, kd + 1, std::size_t(dr->keysCount) * sizeof(uint32_t));
+        Deplacer(dr, 0, 1, dr->keysCount);
         std::memmove(dr->children, dr->children + 1,
                      std::size_t(dr->keysCount + 1) * sizeof(Node *));
         n->size += e->size;
@@ -328,25 +356,24 @@ void BTreeSet::Equilibrer(Node *ANode) {
 void BTreeSet::Fusionner(Node *AParent, int32_t AEnfant) {
   Node *g = AParent->children[AEnfant];
   Node *d = AParent->children[AEnfant + 1];
-  uint32_t *kp = AParent->keys();
-  uint32_t separateur = kp[AEnfant];
+  const uint32_t separateur = AParent->keys()[AEnfant];
+  const uint32_t cleSeparateur = CleA(AParent, AEnfant);
   int32_t n = AParent->keysCount;
-  std::memmove(kp + AEnfant, kp + AEnfant + 1, std::size_t(n - AEnfant - 1) * sizeof(uint32_t));
+  Deplacer(AParent, AEnfant, AEnfant + 1, n - AEnfant - 1);
   std::memmove(AParent->children + AEnfant + 1, AParent->children + AEnfant + 2,
                std::size_t(n - AEnfant - 1) * sizeof(Node *));
   --AParent->keysCount;
   g->pRight = d->pRight;
   if (d->pRight) d->pRight->pLeft = g;
-  uint32_t *kg = g->keys();
   if (!g->isLeaf()) {
-    kg[g->keysCount++] = separateur;
+    Poser(g, g->keysCount++, separateur, cleSeparateur);
     for (int32_t i = 0; i <= d->keysCount; ++i) {
       Node *e = d->children[i];
       g->children[g->keysCount + i] = e;
       e->pParent = g;
     }
   }
-  std::memcpy(kg + g->keysCount, d->keys(), std::size_t(d->keysCount) * sizeof(uint32_t));
+  Copier(g, g->keysCount, d, 0, d->keysCount);
   g->keysCount += d->keysCount;
   g->size += d->size;
   // Its children now belong to g.
@@ -443,7 +470,7 @@ void BTreeSet::Rollback() {
         if (donnees->Valeur1 < 1 || donnees->Valeur1 > root->size + 1)
           xi_detail::PositionHorsLimites(donnees->Valeur1, root->size + 1);
         LeafNodeRef r = root->FindNThRefForInsert(donnees->Valeur1, false);
-        InsererA(r.node, r.index, uint32_t(donnees->Valeur2));
+        InsererA(r.node, r.index, uint32_t(donnees->Valeur2), uint32_t(donnees->Valeur2 >> 32));
         break;
       }
       case opRestore:

@@ -2,6 +2,10 @@
 // besides membership it answers the value of rank N and the rank of a position in logarithmic
 // time. The order is a comparison method (unsigned order without one). The set takes part in
 // the store's transactions through its own rollback journal.
+//
+// A set may also keep beside each value a 32-bit key computed from it when it enters (the
+// sorted indexes keep there the first key field of the article a number stands for): a search
+// then decides most steps on the node it already holds instead of fetching the value's record.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +37,12 @@ class BTreeSet {
   // Nodes come in blocks of this many at first.
   static constexpr int32_t NoeudsPremierBloc = 16;
 
-  // degree from 3 (EArgumentOutOfRangeException below).
-  explicit BTreeSet(int32_t degree = DegreStore, NodeComparer AComparer = {});
+  // The key kept beside a value, read when the value enters the set.
+  using FonctionCle = std::function<uint32_t(uint32_t)>;
+
+  // degree from 3 (EArgumentOutOfRangeException below). With ACle, every value keeps its key.
+  explicit BTreeSet(int32_t degree = DegreStore, NodeComparer AComparer = {},
+                    FonctionCle ACle = {});
   virtual ~BTreeSet();
   BTreeSet(const BTreeSet &) = delete;
   BTreeSet &operator=(const BTreeSet &) = delete;
@@ -57,8 +65,11 @@ class BTreeSet {
   // Inserts AVal at a position found by the caller's own search (or FindNThRefForInsert); the
   // caller answers for the order. The position is stale after any other change.
   void InsertAt(const LeafNodeRef &ARef, uint32_t AVal);
+  // The same with the value's key given (a caller that already holds it spares its reading).
+  void InsertAt(const LeafNodeRef &ARef, uint32_t AVal, uint32_t ACle);
   // Appends AVal after the greatest value; the caller answers for the order.
   void Append(uint32_t AVal) { InsertAt(root->FindLastRefForInsert(), AVal); }
+  void Append(uint32_t AVal, uint32_t ACle) { InsertAt(root->FindLastRefForInsert(), AVal, ACle); }
   // Removes the value of rank N (from 1) and answers it; False when N is out of range.
   bool DeleteNth(int32_t N);
 
@@ -68,6 +79,10 @@ class BTreeSet {
   void Rollback();
 
   Node *Root() const { return root; }
+  bool AvecCles() const { return bool(FCle); }
+  // The keys beside a node's values (inner nodes' separators included), with AvecCles only.
+  uint32_t *Cles(Node *ANode) const { return ANode->keys() + 2 * degre_; }
+  const uint32_t *Cles(const Node *ANode) const { return ANode->keys() + 2 * degre_; }
   const TreeParams &Params() const { return FParams; }
   const TJournalRollbackTree *Journal() const { return FJournal; }
   // Bytes the two node allocators obtained from the memory manager.
@@ -84,12 +99,19 @@ class BTreeSet {
   Node *NouveauNoeudInterne();
   void LibererNoeud(Node *ANode);
   void LibererArbre(Node *ANode);
+  uint32_t CleDe(uint32_t AVal) const { return FCle ? FCle(AVal) : 0; }
+  uint32_t CleA(const Node *ANode, int32_t AIndex) const { return FCle ? Cles(ANode)[AIndex] : 0; }
+  // The slot moves below carry the keys along with the values.
+  void Deplacer(Node *ANode, int32_t ADest, int32_t ASource, int32_t ANombre);
+  void Copier(Node *ADest, int32_t AIndexDest, const Node *ASource, int32_t AIndexSource,
+              int32_t ANombre);
+  void Poser(Node *ANode, int32_t AIndex, uint32_t AVal, uint32_t ACle);
   // Nothing changes when it raises (the split nodes are obtained first).
-  void InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal);
+  void InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACle);
   // InsererA with its undo record in the journal.
-  void InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal);
+  void InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal, uint32_t ACle);
   void SupprimerA(Node *ALeaf, int32_t AIndex);
-  void MettreAJourSeparateurMin(Node *ANode, uint32_t AVal);
+  void MettreAJourSeparateurMin(Node *ANode, uint32_t AVal, uint32_t ACle);
   // ANouveau: the node (of the child's kind) that takes the child's upper half.
   void Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau);
   void Equilibrer(Node *ANode);
@@ -101,6 +123,7 @@ class BTreeSet {
   TAllocNodes FAllocInner;
   TAllocNodes FAllocLeaf;
   TreeParams FParams;
+  FonctionCle FCle;
   // Ends the journal of an outermost level that has been committed or rolled back.
   void FinirJournal(TJournalRollbackTree *AJournal);
   static constexpr std::size_t OctetsJournalGarde = 4096;

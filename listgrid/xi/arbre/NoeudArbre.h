@@ -52,11 +52,16 @@ struct Node {
   }
   template <class F>
   bool SearchAvec(const F &ASearcher, int32_t &AIndex) const {
-    int32_t lo = 0, hi = keysCount - 1;
     const uint32_t *k = keys();
+    return SearchIndexe([&](int32_t i) { return ASearcher(k[i]); }, AIndex);
+  }
+  // The same search, the searcher getting the slot index (to read what a set keeps beside it).
+  template <class F>
+  bool SearchIndexe(const F &ASearcher, int32_t &AIndex) const {
+    int32_t lo = 0, hi = keysCount - 1;
     while (lo <= hi) {
       int32_t mid = int32_t(uint32_t(lo + hi) >> 1);
-      int c = ASearcher(k[mid]);
+      int c = ASearcher(mid);
       if (c < 0) {
         lo = mid + 1;
       } else if (c > 0) {

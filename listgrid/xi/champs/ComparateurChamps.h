@@ -61,6 +61,12 @@ struct TCleEntiere {
     }
     return FInverse ? ~v : v;
   }
+  // A 32-bit field's key as an unsigned number in the same order (the complement of a
+  // descending criterion stays within 32 bits), for structures that keep keys of that size.
+  bool Sur32Bits() const { return FGenre != Entier64; }
+  uint32_t Reduire(int64_t ACle) const {
+    return FGenre == Entier32 ? uint32_t(ACle) ^ 0x80000000u : uint32_t(ACle);
+  }
 };
 
 class TComparateurChamps {

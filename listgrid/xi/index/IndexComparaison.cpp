@@ -15,6 +15,12 @@ RESOURCESTRING(XiIndex_RS_ErreurTriNumeros, u"Erreur de tri (numéros articles s
 namespace {
 constexpr int32_t EssaisCleUnique = 5;
 
+// Whether the first criterion is an integer field of 32 bits, whose key the tree can keep.
+bool CleSur32Bits(const TComparateurChamps &AComparateur) {
+  TCleEntiere cle;
+  return AComparateur.CleEntiere(cle) && cle.Sur32Bits();
+}
+
 // The position of the value just before APlace, or an invalid one at the start.
 LeafNodeRef Precedente(const LeafNodeRef &APlace) {
   if (APlace.index > 0) return {APlace.node, APlace.index - 1, true};
@@ -36,10 +42,16 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi *AXi, std::unique_ptr<TFiltreIn
                                        TDeclarationIndex ADeclaration,
                                        std::unique_ptr<TComparateurChamps> AComparateur)
     : FComparateur(AComparateur.get()),
-      FListe(BTreeSet::DegreStore,
-             [this](uint32_t a, uint32_t b) {
-               return Comparer(Element(Contenu(a), a), Element(Contenu(b), b));
-             }),
+      FListe(
+          BTreeSet::DegreStore,
+          [this](uint32_t a, uint32_t b) {
+            return Comparer(Element(Contenu(a), a), Element(Contenu(b), b));
+          },
+          // A search then compares most numbers on the key in the node, without the record.
+          CleSur32Bits(*AComparateur) ? BTreeSet::FonctionCle([this](uint32_t n) {
+            return FCle.Reduire(FCle.Lire(Contenu(n)));
+          })
+                                      : BTreeSet::FonctionCle{}),
       FATrier(BTreeSet::DegreStore),
       FDeclaration(ADeclaration),
       FFiltre(std::move(AFiltre)),
@@ -90,13 +102,29 @@ LeafNodeRef TIndexComparaison_::Chercher(const TElement &AElement) const {
     const void *c = Contenu(k);
     return Comparer(Element(c, k), AElement);
   };
+  if (FListe.AvecCles()) {
+    // The key beside each number decides every step but those of equal keys, which need the
+    // record's other fields, mode and number.
+    const uint32_t cle = FCle.Reduire(AElement.Cle);
+    return FListe.Root()->FindRefAvec([&](const Node &n, int32_t &i) {
+      const uint32_t *k = n.keys();
+      const uint32_t *cles = FListe.Cles(&n);
+      return n.SearchIndexe(
+          [&](int32_t j) { return cles[j] != cle ? (cles[j] < cle ? -1 : 1) : chercheur(k[j]); },
+          i);
+    });
+  }
   return FListe.Root()->FindRefAvec(
       [&](const Node &n, int32_t &i) { return n.SearchAvec(chercheur, i); });
 }
 
 bool TIndexComparaison_::DoublonAutour(const LeafNodeRef &APlace, const void *AContenu,
                                        TypeModeIndexation AMode, uint32_t ANumero) const {
+  const bool avecCles = FListe.AvecCles();
+  const uint32_t cle = avecCles ? FCle.Reduire(FCle.Lire(AContenu)) : 0;
   auto doublon = [&](const LeafNodeRef &r) {
+    // A different key in the node is a different article key: no need for the record.
+    if (avecCles && FListe.Cles(r.node)[r.index] != cle) return false;
     const uint32_t k = r.Value();
     const void *c = Contenu(k);
     return FComparateur->ComparerArticles(c, AContenu, 0) == 0 && Mode(c) == AMode;
@@ -125,12 +153,14 @@ void TIndexComparaison_::Inserer(std::vector<TElement> &AElements, std::size_t &
   // Once an element went to the very end, every following one goes there too.
   bool aLaFin = FListe.IsEmpty();
   for (const TElement &e : AElements) {
+    // The element holds the key already: no record read again for the tree.
+    const uint32_t cle = FCle.Reduire(e.Cle);
     if (aLaFin) {
-      FListe.Append(e.Numero);
+      FListe.Append(e.Numero, cle);
     } else {
       const LeafNodeRef place = Chercher(e);
       aLaFin = place.IsMaxElem();
-      FListe.InsertAt(place, e.Numero);
+      FListe.InsertAt(place, e.Numero, cle);
     }
     ++AInseres;
   }
@@ -165,6 +195,16 @@ void TIndexComparaison_::VerifierSiOption() {
   if (OptionsLibrairies().xi.verifindexes) Verifier();
 }
 
+void TIndexComparaison_::VerifierCles(const Node *ANoeud) const {
+  // Separators included: a search reads their keys as much as the leaves'.
+  const uint32_t *cles = FListe.Cles(ANoeud);
+  for (int32_t i = 0; i < ANoeud->keysCount; ++i)
+    if (cles[i] != FCle.Reduire(FCle.Lire(Contenu(ANoeud->keys()[i]))))
+      throw Exception(QString(XiIndex_RS_ErreurTri));
+  if (!ANoeud->isLeaf())
+    for (int32_t i = 0; i <= ANoeud->keysCount; ++i) VerifierCles(ANoeud->children[i]);
+}
+
 void TIndexComparaison_::Verifier() {
   const std::vector<uint32_t> numeros = FListe.GetItems();
   for (std::size_t i = 1; i < numeros.size(); ++i) {
@@ -180,6 +220,8 @@ void TIndexComparaison_::Verifier() {
     if (ma == modeUnique) throw Exception(QString(XiIndex_RS_ErreurTriDoublon));
     if (b <= a) throw Exception(QString(XiIndex_RS_ErreurTriNumeros));
   }
+  // A key kept in the tree that no longer matches its record would misplace the next searches.
+  if (FListe.AvecCles()) VerifierCles(FListe.Root());
 }
 
 // ---- Readings.

@@ -159,6 +159,7 @@ class TIndexComparaison_ : public TIndexXi {
   void PlacerEnAttente();
   // With the library option of index checks: raises at the first pair out of order.
   void Verifier();
+  void VerifierCles(const Node *ANoeud) const;
   void VerifierSiOption();
   void OublierCache() { FCacheNumero = 0; }
 

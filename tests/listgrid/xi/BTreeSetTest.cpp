@@ -2,6 +2,8 @@
 // with a walker that checks every invariant of the nodes and level lists, ranks in both
 // directions, and transactions with Clear rolled back.
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <random>
 #include <set>
 #include <vector>
@@ -297,6 +299,73 @@ TEST(BTreeSet, DesTransactionsImbriqueesAleatoiresReviennentAuModele) {
       if (HasFatalFailure()) return;
     }
     ASSERT_EQ(s.Journal(), nullptr);
+  }
+}
+
+// Every value's kept key, separators included, is the one it had when it entered.
+void VerifierCles(const BTreeSet &s, const Node *n, const std::map<uint32_t, uint32_t> &cles) {
+  for (int32_t i = 0; i < n->keysCount; ++i) {
+    ASSERT_EQ(s.Cles(n)[i], cles.at(n->keys()[i])) << "valeur " << n->keys()[i];
+  }
+  if (!n->isLeaf())
+    for (int32_t i = 0; i <= n->keysCount; ++i) {
+      VerifierCles(s, n->children[i], cles);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// Keys kept beside the values follow them through splits, borrows, merges and rollbacks. A
+// value leaves and comes back with another key (its record changed meanwhile); a rollback must
+// give back the key it had then, not read the current one.
+TEST(BTreeSet, LesClesGardeesSuiventLeursValeursJusquAuRollback) {
+  std::mt19937 alea(77);
+  for (const int32_t degre : {3, 17, 32}) {
+    SCOPED_TRACE(degre);
+    std::map<uint32_t, uint32_t> courante;  // the key each value's record holds now
+    BTreeSet s(degre, {}, [&](uint32_t v) { return courante.at(v); });
+    ASSERT_TRUE(s.AvecCles());
+    std::set<uint32_t> modele;
+    std::map<uint32_t, uint32_t> cles;  // the key each value of the set entered with
+    std::vector<std::pair<std::set<uint32_t>, std::map<uint32_t, uint32_t>>> copies;
+    for (int op = 0; op < 6000; ++op) {
+      const uint32_t v = alea() % 2000;
+      const uint32_t choix = alea() % 20;
+      if (choix == 0 && copies.size() < 4) {
+        s.InitTrans();
+        copies.emplace_back(modele, cles);
+      } else if (choix == 1 && !copies.empty()) {
+        s.Commit();
+        copies.pop_back();
+      } else if (choix == 2 && !copies.empty()) {
+        s.Rollback();
+        std::tie(modele, cles) = copies.back();
+        copies.pop_back();
+      } else if (choix < 12) {
+        courante[v] = alea();
+        if (s.Add(v)) {
+          modele.insert(v);
+          cles[v] = courante[v];
+        }
+      } else if (choix < 19) {
+        ASSERT_EQ(s.Remove(v), modele.erase(v) == 1);
+      } else if (!modele.empty()) {
+        const auto rang = alea() % modele.size();
+        ASSERT_TRUE(s.DeleteNth(1 + int32_t(rang)));
+        modele.erase(std::next(modele.begin(), std::ptrdiff_t(rang)));
+      }
+      std::erase_if(cles, [&](const auto &c) { return !modele.count(c.first); });
+      ASSERT_EQ(s.GetItems(), std::vector<uint32_t>(modele.begin(), modele.end())) << op;
+      VerifierCles(s, s.Root(), cles);
+      if (HasFatalFailure()) return;
+    }
+    while (!copies.empty()) {
+      s.Rollback();
+      std::tie(modele, cles) = copies.back();
+      copies.pop_back();
+      VerifierArbre(s, modele, false);
+      VerifierCles(s, s.Root(), cles);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -820,6 +821,95 @@ TEST(IndexXi, LesClesEntieresGardentLOrdreDuComparateur) {
       return modele.ComparerArticles(xi.GetContenu(a), xi.GetContenu(b)) < 0;
     });
     EXPECT_EQ(index->GetNumeros(), attendu);
+    // Searches by key (a rank asked out of order, a key change finding the article's old place)
+    // must agree with that order over the extreme values too.
+    std::vector<int32_t> melange = attendu;
+    std::shuffle(melange.begin(), melange.end(), alea);
+    for (int32_t n : melange) {
+      const auto rang = std::find(attendu.begin(), attendu.end(), n) - attendu.begin() + 1;
+      ASSERT_EQ(index->RangDuNumero(n), rang) << n;
+    }
+    for (int32_t n : std::span(melange).first(60)) {
+      TFicheClesEntieres f = *static_cast<const TFicheClesEntieres *>(xi.GetContenu(n));
+      f.E = entiers[alea() % std::size(entiers)];
+      f.C = cardinaux[alea() % std::size(cardinaux)];
+      index->RangDuNumero(n);  // a cached place must not stand in for a stale key
+      ASSERT_TRUE(xi.ModifierArticle(n, &f));
+    }
+    attendu = xi.GetNumerosArticles();
+    std::stable_sort(attendu.begin(), attendu.end(), [&](int32_t a, int32_t b) {
+      return modele.ComparerArticles(xi.GetContenu(a), xi.GetContenu(b)) < 0;
+    });
+    EXPECT_EQ(index->GetNumeros(), attendu);
+  }
+}
+
+// A unique index over a 32-bit key kept in the tree: adds placed by search, refusals of taken
+// keys (the neighbours' kept keys decide), key changes and a rolled back transaction, checked
+// against a model with the index's own checks on.
+TEST(IndexXi, UnIndexUniqueSurUnEntierSuitSesClesDansLArbre) {
+  TOptionsIndexXi options;
+  OptionsLibrairies().xi.verifindexes = true;
+  const QStringList criteres = {"E", "!E", "C", "!C"};
+  for (const QString &critere : criteres) {
+    SCOPED_TRACE(critere.toStdString());
+    TCustomXi xi(TArticle<TFicheClesEntieres>::Description());
+    TComparateurChamps modele;
+    modele.CreerDepuisChamps({critere}, xi.GetInfosChamps());
+    auto *index = CreerIndexEssai(xi, {critere}, "", true);
+    std::mt19937 alea(5);
+    // Near both ends of the range and around 0 (the signed and unsigned orders differ there), a
+    // few hundred values each: taken keys are met often, and the tree has inner nodes.
+    auto fiche = [&] {
+      TFicheClesEntieres f;
+      const int32_t ecart = int32_t(alea() % 300);
+      switch (alea() % 3) {
+        case 0:
+          f.E = INT32_MIN + ecart;
+          break;
+        case 1:
+          f.E = ecart - 150;
+          break;
+        default:
+          f.E = INT32_MAX - ecart;
+      }
+      f.C = uint32_t(f.E);
+      return f;
+    };
+    auto prise = [&](const TFicheClesEntieres &f, int32_t sauf) {
+      for (int32_t n : xi.GetNumerosArticles())
+        if (n != sauf && modele.ComparerArticles(xi.GetContenu(n), &f) == 0) return true;
+      return false;
+    };
+    auto verifier = [&] {
+      std::vector<int32_t> attendu = xi.GetNumerosArticles();
+      std::stable_sort(attendu.begin(), attendu.end(), [&](int32_t a, int32_t b) {
+        return modele.ComparerArticles(xi.GetContenu(a), xi.GetContenu(b)) < 0;
+      });
+      VerifierIndex(*index, attendu);
+    };
+    for (int i = 0; i < 400; ++i) {
+      const TFicheClesEntieres f = fiche();
+      const bool refus = prise(f, 0);
+      ASSERT_EQ(xi.AjouterArticle(&f) == 0, refus) << i;
+    }
+    verifier();
+    xi.DebuterTransaction();
+    const std::vector<int32_t> avant = index->GetNumeros();
+    for (int i = 0; i < 300; ++i) {
+      const std::vector<int32_t> numeros = xi.GetNumerosArticles();
+      const int32_t n = numeros[alea() % numeros.size()];
+      if (i % 5 == 0) {
+        ASSERT_TRUE(xi.SupprimerArticles({n}));
+        continue;
+      }
+      const TFicheClesEntieres f = fiche();
+      ASSERT_EQ(xi.ModifierArticle(n, &f), !prise(f, n)) << i;
+    }
+    verifier();
+    xi.AnnulerTransaction();
+    EXPECT_EQ(index->GetNumeros(), avant);
+    verifier();
   }
 }
 
