@@ -78,6 +78,12 @@ void TSequenceurOperationsOverlapped::SignalerParamOperation(TParamOperationOver
   SignalerPtrOverlapped(AParam->FPtrOverlapped);
 }
 
+void TSequenceurOperationsOverlapped::SetAvantAttente(std::function<void()> AAvantAttente) {
+  if (!DefinirAvantBlocagePort(FPortTerminaison, std::move(AAvantAttente)))
+    throw ExceptionDerniereErreurRes(Chaine_RS_ErreurInterne,
+                                     QStringLiteral("DefinirAvantBlocagePort"));
+}
+
 void TSequenceurOperationsOverlapped::SignalerCommandes() {
   if (FParamCommandes) SignalerPtrOverlapped(FParamCommandes->FPtrOverlapped);
 }
