@@ -78,8 +78,9 @@ void TSequenceurOperationsOverlapped::SignalerParamOperation(TParamOperationOver
   SignalerPtrOverlapped(AParam->FPtrOverlapped);
 }
 
-void TSequenceurOperationsOverlapped::SetAvantAttente(std::function<void()> AAvantAttente) {
-  if (!DefinirAvantBlocagePort(FPortTerminaison, std::move(AAvantAttente)))
+void TSequenceurOperationsOverlapped::SetAvantAttente(std::function<void()> AAvantAttente,
+                                                      DWORD ADelaiMs) {
+  if (!DefinirAvantBlocagePort(FPortTerminaison, std::move(AAvantAttente), ADelaiMs))
     throw ExceptionDerniereErreurRes(Chaine_RS_ErreurInterne,
                                      QStringLiteral("DefinirAvantBlocagePort"));
 }

@@ -54,8 +54,9 @@ class TSequenceurOperationsOverlapped {
   // operation is told Terminer(WAIT_TIMEOUT, 0).
   void SetAttenteMax(int64_t AMs) { FAttenteMax = AMs; }
   // Called on the loop's thread each time the loop is about to sleep, waiting for its channels or
-  // commands (not when work is at hand); it must not raise. Set before the loop runs.
-  void SetAvantAttente(std::function<void()> AAvantAttente);
+  // commands (not when work is at hand), or once it has slept ADelaiMs without any; it must not
+  // raise. Set before the loop runs.
+  void SetAvantAttente(std::function<void()> AAvantAttente, DWORD ADelaiMs = 0);
   // The commands operation (owned by the sequencer's owner, never filed in the table).
   void SetParamCommandes(TParamOperationOverlapped *AParam) { FParamCommandes = AParam; }
   TParamOperationOverlapped *ParamCommandes() const { return FParamCommandes; }

@@ -68,7 +68,7 @@ TThreadClientSmtp::TThreadClientSmtp(const ComPtr<IReveilThread> &AReveilThreadC
                                                 std::move(APointDAttache));
   else
     FClientSmtp = std::make_unique<TClientSmtp>(AConfigSmtp.Dupliquer(), proxy, false);
-  FClientSmtp->SetAvantAttente([this] { ReveillerPourRapportsRetenus(); });
+  FClientSmtp->SetAvantAttente([this] { ReveillerPourRapportsRetenus(); }, DelaiRapportsMs);
 }
 
 TThreadClientSmtp::~TThreadClientSmtp() {
@@ -160,8 +160,8 @@ void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam, bool AUrgent) {
     std::lock_guard verrou(FSectionCritique);
     FPileParam.Empiler(AParam);
     ++FRapportsRetenus;
-    reveiller = !FReveilEnvoye &&
-                (AUrgent || !FSessionEnCours || FRapportsRetenus >= RapportsParReveil);
+    reveiller =
+        !FReveilEnvoye && (AUrgent || !FSessionEnCours || FRapportsRetenus >= RapportsParReveil);
     if (reveiller) {
       FReveilEnvoye = true;
       FRapportsRetenus = 0;

@@ -124,7 +124,7 @@ class TThreadClientSmtp final : public TQvThread {
   bool GetSessionTerminee() const;
 
   // SMTP thread: queues a report (taking it over). While the session runs, the controlling thread
-  // is woken when the session is about to sleep (waiting for the server), when RapportsParReveil
+  // is woken when the session has waited DelaiRapportsMs for the server, when RapportsParReveil
   // reports wait, or at once for AUrgent (a report that asks the controlling thread for
   // something); outside a session, at the first report. Never again until it has taken the
   // queue: a burst of reports costs one wake-up.
@@ -133,6 +133,9 @@ class TThreadClientSmtp final : public TQvThread {
   // The most reports a running session queues before it wakes the controlling thread: bounds
   // what the queue holds (each success holds a copy of its mail) and how long the progress lags.
   static constexpr int RapportsParReveil = 128;
+  // How long the session waits for the server before it hands over what it holds: a server that
+  // answers within it costs no wake-up, one that takes longer delays the reports by that much.
+  static constexpr DWORD DelaiRapportsMs = 2;
   // The session copies the mails it is given a few at a time, as it reaches them: a large lot is
   // not copied whole on either thread before the first mail leaves, and each copy reuses the
   // memory of the mails already sent.

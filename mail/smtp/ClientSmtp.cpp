@@ -131,8 +131,8 @@ void TClientSmtp::DemanderInterruption(const QString &ARaison) {
   if (FSequenceur) FSequenceur->SignalerCommandes();
 }
 
-void TClientSmtp::SetAvantAttente(std::function<void()> AAvantAttente) {
-  FSequenceur->SetAvantAttente(std::move(AAvantAttente));
+void TClientSmtp::SetAvantAttente(std::function<void()> AAvantAttente, DWORD ADelaiMs) {
+  FSequenceur->SetAvantAttente(std::move(AAvantAttente), ADelaiMs);
 }
 
 int64_t TClientSmtp::Maintenant() const {

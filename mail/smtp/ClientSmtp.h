@@ -88,10 +88,11 @@ class TClientSmtp {
   // été interrompu (<raison>)" as error; mails not yet sent are reported failed, QUIT still goes.
   void DemanderInterruption(const QString &ARaison);
   // Before EnvoyerTout: AAvantAttente is called on the session's thread each time the session is
-  // about to sleep, waiting for the server or for a command; it must not raise. A caller that
-  // holds back what the callback reports, rather than handing each report on at once, hands it
-  // on there, so nothing stays held while the session sleeps.
-  void SetAvantAttente(std::function<void()> AAvantAttente);
+  // about to sleep, waiting for the server or for a command (with ADelaiMs: once it has slept
+  // that long without an answer); it must not raise. A caller that holds back what the callback
+  // reports, rather than handing each report on at once, hands it on there, so nothing stays
+  // held while the session waits.
+  void SetAvantAttente(std::function<void()> AAvantAttente, DWORD ADelaiMs = 0);
 
   // The configuration as the session ends (discovery mode updates some of its fields).
   const TypeConfigSmtp &ConfigSmtp() const { return FConfigSmtp; }

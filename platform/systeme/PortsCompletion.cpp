@@ -57,6 +57,7 @@ struct TPort {
   std::atomic<bool> ferme{false};  // its descriptor is gone; packets for it are dropped
   // Called by a waiting thread before it sleeps in the kernel (DefinirAvantBlocagePort).
   std::shared_ptr<const std::function<void()>> avantBlocage;
+  DWORD delaiAvantBlocage = 0;
   ~TPort() {
     if (evfd >= 0) Posix::Fermer(evfd);
   }
@@ -566,6 +567,7 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
   if (echeance != EcheanceInfinie && echeance != 0) attente.emplace(Horloge());
   bool sonde = false;
   bool avantBlocageAppele = false;
+  bool premierSommeDelai = false;
   epoll_event evenements[64];
   std::vector<uint64_t> prets;
   std::unique_lock l(P->m);
@@ -608,14 +610,21 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
       }
     }
     if (tranche != 0 && !avantBlocageAppele && P->avantBlocage) {
-      // Once per call: what the owner does here may queue a packet, which is then taken
-      // without sleeping.
-      avantBlocageAppele = true;
-      const std::shared_ptr<const std::function<void()>> avant = P->avantBlocage;
-      l.unlock();
-      (*avant)();
-      l.lock();
-      continue;
+      if (!premierSommeDelai && P->delaiAvantBlocage > 0) {
+        // A short first sleep: a packet that comes within it needs no call.
+        premierSommeDelai = true;
+        const int delai = static_cast<int>(std::min<DWORD>(P->delaiAvantBlocage, INT_MAX));
+        tranche = tranche < 0 ? delai : std::min(tranche, delai);
+      } else {
+        // Once per call: what the owner does here may queue a packet, which is then taken
+        // without sleeping.
+        avantBlocageAppele = true;
+        const std::shared_ptr<const std::function<void()>> avant = P->avantBlocage;
+        l.unlock();
+        (*avant)();
+        l.lock();
+        continue;
+      }
     }
     ++P->attentes;
     P->sondesSautees = 0;
@@ -650,7 +659,7 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
   }
 }
 
-bool DefinirAvantBlocagePort(THandle APort, std::function<void()> AAvantBlocage) {
+bool DefinirAvantBlocagePort(THandle APort, std::function<void()> AAvantBlocage, DWORD ADelaiMs) {
   const std::shared_ptr<TPort> P = TrouverPort(APort);
   if (!P) return Echec(ERROR_INVALID_HANDLE);
   auto avant = AAvantBlocage
@@ -658,6 +667,7 @@ bool DefinirAvantBlocagePort(THandle APort, std::function<void()> AAvantBlocage)
                    : nullptr;
   std::lock_guard l(P->m);
   P->avantBlocage = std::move(avant);
+  P->delaiAvantBlocage = ADelaiMs;
   return true;
 }
 
