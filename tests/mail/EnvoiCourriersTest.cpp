@@ -957,12 +957,13 @@ class TReveilSignale final : public TInterfacedObject, public IReveilThread {
 };
 
 TEST(ThreadClientSmtp, UneSessionQuiAttendLeServeurRemetDAbordCeQuElleARapporte) {
-  // The server never answers MAIL FROM: the session sleeps right after tracing it. Reports held
-  // back while the session works must have been handed over by then, or the main thread would
+  // The server never answers EHLO: the session sleeps right after tracing it, before it has
+  // taken any mail (whose request for more would wake the main thread by itself). The reports
+  // held back meanwhile must be handed over while the session waits, or the main thread would
   // never see the command the session is stuck on.
   TServeurSmtp serveur(
       testenv::NouveauDossier(),
-      {{u"fautes"_s, QJsonObject{{u"MAIL"_s, QJsonArray{QJsonObject{
+      {{u"fautes"_s, QJsonObject{{u"EHLO"_s, QJsonArray{QJsonObject{
                                                  {u"fois"_s, 1}, {u"action"_s, u"silence"_s}}}}}}});
   ASSERT_NE(serveur.Port(), 0);
   TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
@@ -976,12 +977,12 @@ TEST(ThreadClientSmtp, UneSessionQuiAttendLeServeurRemetDAbordCeQuElleARapporte)
   const auto condition = ComPtr<IConditionFinDAttente>(
       Creer<TConditionAttenteThreadClientSmtp>(&thread, ComPtr<ICallBackClientSmtp>(rappel.get())));
   thread.Start();
-  const auto vuMailFrom = [&] {
+  const auto vuEhlo = [&] {
     return std::any_of(rappel->recus.begin(), rappel->recus.end(),
-                       [](const QString &t) { return t.startsWith(u">> MAIL FROM"_s); });
+                       [](const QString &t) { return t.startsWith(u">> EHLO"_s); });
   };
   int vus = 0;
-  while (!vuMailFrom()) {
+  while (!vuEhlo()) {
     ASSERT_TRUE(reveil->AttendreApres(vus)) << rappel->recus.join(u'|').toStdString();
     vus = reveil->Vus();
     EXPECT_FALSE(condition->EstAtteinte(false, true));
