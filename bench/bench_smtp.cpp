@@ -369,8 +369,22 @@ void LibcurlAiosmtpd(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(VelmoPuits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(VelmoAsyncPuits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(LibcurlPuits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// The processor time is the whole process's (the sink's thread included on every side): the
+// asynchronous method's work is on two threads, neither of them the benchmark's alone.
+BENCHMARK(VelmoPuits)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(5);
+BENCHMARK(VelmoAsyncPuits)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(5);
+BENCHMARK(LibcurlPuits)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(5);
 BENCHMARK(VelmoAiosmtpd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(LibcurlAiosmtpd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

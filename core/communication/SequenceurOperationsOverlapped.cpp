@@ -78,6 +78,13 @@ void TSequenceurOperationsOverlapped::SignalerParamOperation(TParamOperationOver
   SignalerPtrOverlapped(AParam->FPtrOverlapped);
 }
 
+void TSequenceurOperationsOverlapped::SetAvantAttente(std::function<void()> AAvantAttente,
+                                                      DWORD ADelaiMs) {
+  if (!DefinirAvantBlocagePort(FPortTerminaison, std::move(AAvantAttente), ADelaiMs))
+    throw ExceptionDerniereErreurRes(Chaine_RS_ErreurInterne,
+                                     QStringLiteral("DefinirAvantBlocagePort"));
+}
+
 void TSequenceurOperationsOverlapped::SignalerCommandes() {
   if (FParamCommandes) SignalerPtrOverlapped(FParamCommandes->FPtrOverlapped);
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -52,6 +53,10 @@ class TSequenceurOperationsOverlapped {
   // The longest the loop blocks without activity (0 or less: no limit); then the commands
   // operation is told Terminer(WAIT_TIMEOUT, 0).
   void SetAttenteMax(int64_t AMs) { FAttenteMax = AMs; }
+  // Called on the loop's thread each time the loop is about to sleep, waiting for its channels or
+  // commands (not when work is at hand), or once it has slept ADelaiMs without any; it must not
+  // raise. Set before the loop runs.
+  void SetAvantAttente(std::function<void()> AAvantAttente, DWORD ADelaiMs = 0);
   // The commands operation (owned by the sequencer's owner, never filed in the table).
   void SetParamCommandes(TParamOperationOverlapped *AParam) { FParamCommandes = AParam; }
   TParamOperationOverlapped *ParamCommandes() const { return FParamCommandes; }

@@ -1,5 +1,7 @@
 #include "mail/asynchrone/ThreadClientSmtp.h"
 
+#include <algorithm>
+
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(ThreadClientSmtp_RS_EnvoiAbandonne, u"Envoi abandonné");
@@ -30,8 +32,10 @@ void TParamTraiterSuccesCourrierEnvoye::InvoquerCallBack(
 // ---- proxy (SMTP thread) ------------------------------------------------------------------
 
 TypeCourriersSmtp TProxyCallBackClientSmtp::DemanderApprovisionement() {
-  TypeCourriersSmtp courriers = FThread->RecupererCourriersNonSoumis();
-  if (!courriers.isEmpty()) FThread->Poster(new TParamDemanderApprovisionement(FThread));
+  bool nouveauLot = false;
+  TypeCourriersSmtp courriers = FThread->RecupererCourriersNonSoumis(nouveauLot);
+  // Urgent: the session may run out of mails before the controlling thread supplies more.
+  if (nouveauLot) FThread->Poster(new TParamDemanderApprovisionement(FThread), true);
   return courriers;
 }
 
@@ -64,6 +68,7 @@ TThreadClientSmtp::TThreadClientSmtp(const ComPtr<IReveilThread> &AReveilThreadC
                                                 std::move(APointDAttache));
   else
     FClientSmtp = std::make_unique<TClientSmtp>(AConfigSmtp.Dupliquer(), proxy, false);
+  FClientSmtp->SetAvantAttente([this] { ReveillerPourRapportsRetenus(); }, DelaiRapportsMs);
 }
 
 TThreadClientSmtp::~TThreadClientSmtp() {
@@ -80,11 +85,18 @@ void TThreadClientSmtp::Execute() {
     ~TFin() {
       {
         std::lock_guard verrou(thread.FSectionCritique);
+        thread.FSessionEnCours = false;
         thread.FSessionTerminee = true;
+        thread.FReveilEnvoye = true;
       }
       thread.ReveillerThreadControle();
     }
-  } fin{*this};
+  };
+  {
+    std::lock_guard verrou(FSectionCritique);
+    FSessionEnCours = true;
+  }
+  TFin fin{*this};
   FClientSmtp->EnvoyerTout();
 }
 
@@ -96,21 +108,36 @@ bool TThreadClientSmtp::GetSessionTerminee() const {
 void TThreadClientSmtp::Approvisionner(const ComPtr<ICallBackClientSmtp> &ACallBack) {
   const TypeCourriersSmtp lot = ACallBack->DemanderApprovisionement();
   if (lot.isEmpty()) return;
-  TypeCourriersSmtp copies;
-  copies.reserve(lot.size());
-  for (const TypeCourrierSmtp &courrier : lot) copies << courrier.Dupliquer();
   std::lock_guard verrou(FSectionCritique);
-  FCourriers << copies;
+  FCourriers << lot;
+  FNouveauLot = true;
 }
 
-TypeCourriersSmtp TThreadClientSmtp::RecupererCourriersNonSoumis() {
-  std::lock_guard verrou(FSectionCritique);
-  return std::exchange(FCourriers, TypeCourriersSmtp());
+TypeCourriersSmtp TThreadClientSmtp::RecupererCourriersNonSoumis(bool &ANouveauLot) {
+  TypeCourriersSmtp pris;
+  {
+    std::lock_guard verrou(FSectionCritique);
+    const qsizetype n = std::min<qsizetype>(FCourriers.size(), CourriersParPrise);
+    ANouveauLot = n > 0 && std::exchange(FNouveauLot, false);
+    if (n == FCourriers.size()) {
+      pris = std::exchange(FCourriers, TypeCourriersSmtp());
+    } else {
+      pris = FCourriers.first(n);
+      FCourriers.remove(0, n);
+    }
+  }
+  // Copied outside the lock: the main thread may hand over more meanwhile.
+  TypeCourriersSmtp copies;
+  copies.reserve(pris.size());
+  for (const TypeCourrierSmtp &courrier : pris) copies << courrier.Dupliquer();
+  return copies;
 }
 
 void TThreadClientSmtp::RecupererParam(TPileObjetsEmpilables &APileParam) {
   std::lock_guard verrou(FSectionCritique);
   APileParam.TransfererDepuis(FPileParam);
+  FReveilEnvoye = false;
+  FRapportsRetenus = 0;
 }
 
 void TThreadClientSmtp::DemanderInterruption(const QString &ARaison) {
@@ -127,12 +154,35 @@ bool TThreadClientSmtp::GetInterruptionDemandee() const {
   return FInterruptionDemandee;
 }
 
-void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam) {
-  bool etaitVide;
+void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam, bool AUrgent) {
+  bool reveiller;
   {
     std::lock_guard verrou(FSectionCritique);
-    etaitVide = FPileParam.EstVide();
     FPileParam.Empiler(AParam);
+    ++FRapportsRetenus;
+    reveiller =
+        !FReveilEnvoye && (AUrgent || !FSessionEnCours || FRapportsRetenus >= RapportsParReveil);
+    if (reveiller) {
+      FReveilEnvoye = true;
+      FRapportsRetenus = 0;
+    }
   }
-  if (etaitVide) ReveillerThreadControle();
+  if (reveiller) ReveillerThreadControle();
+}
+
+void TThreadClientSmtp::ReveillerPourRapportsRetenus() {
+  {
+    std::lock_guard verrou(FSectionCritique);
+    if (FReveilEnvoye || FPileParam.EstVide()) return;
+    FReveilEnvoye = true;
+    FRapportsRetenus = 0;
+  }
+  // Called from inside the session's wait, which nothing may leave by an exception: a wake-up
+  // that failed leaves the reports for the next one, and the end of the session always wakes.
+  try {
+    ReveillerThreadControle();
+  } catch (...) {
+    std::lock_guard verrou(FSectionCritique);
+    FReveilEnvoye = false;
+  }
 }

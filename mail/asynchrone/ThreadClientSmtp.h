@@ -103,10 +103,16 @@ class TThreadClientSmtp final : public TQvThread {
   // A session still running is asked to stop, and waited for.
   ~TThreadClientSmtp() override;
 
-  // Main thread: asks ACallBack for mails and hands copies of them to the client.
+  // Main thread: asks ACallBack for mails and hands them over to the client.
   void Approvisionner(const ComPtr<ICallBackClientSmtp> &ACallBack);
-  // SMTP thread: the mails handed over so far, which are then forgotten here.
-  TypeCourriersSmtp RecupererCourriersNonSoumis();
+  // SMTP thread: private copies of the next CourriersParPrise mails handed over (empty when none
+  // waits), which are then forgotten here. ANouveauLot tells whether the main thread handed over
+  // more since the last take: the first take of each lot asks it for the next one.
+  TypeCourriersSmtp RecupererCourriersNonSoumis(bool &ANouveauLot);
+  TypeCourriersSmtp RecupererCourriersNonSoumis() {
+    bool nouveau;
+    return RecupererCourriersNonSoumis(nouveau);
+  }
   // Main thread: moves every queued report to the tail of APileParam at once.
   void RecupererParam(TPileObjetsEmpilables &APileParam);
   // Main thread: only the first request reaches the client.
@@ -117,18 +123,45 @@ class TThreadClientSmtp final : public TQvThread {
   // so a wait that looked at it could sleep past the end.
   bool GetSessionTerminee() const;
 
-  // SMTP thread: queues a report (taking it over) and wakes the controlling thread when the queue
-  // was empty, so a burst of reports costs one wake-up.
-  void Poster(TParamThreadClientSmtp *AParam);
+  // SMTP thread: queues a report (taking it over). While the session runs, the controlling thread
+  // is woken when the session has waited DelaiRapportsMs for the server, when RapportsParReveil
+  // reports wait, or at once for AUrgent (a report that asks the controlling thread for
+  // something); outside a session, at the first report. Never again until it has taken the
+  // queue: a burst of reports costs one wake-up.
+  void Poster(TParamThreadClientSmtp *AParam, bool AUrgent = false);
+
+  // The most reports a running session queues before it wakes the controlling thread: bounds
+  // what the queue holds (each success holds a copy of its mail) and how long the progress lags.
+  static constexpr int RapportsParReveil = 128;
+  // How long the session waits for the server before it hands over what it holds: a server that
+  // answers within it costs no wake-up, one that takes longer delays the reports by that much.
+  static constexpr DWORD DelaiRapportsMs = 2;
+  // The session copies the mails it is given a few at a time, as it reaches them: a large lot is
+  // not copied whole on either thread before the first mail leaves, and each copy reuses the
+  // memory of the mails already sent.
+  static constexpr int CourriersParPrise = 8;
 
  protected:
   void Execute() override;
 
  private:
+  // SMTP thread, when the session is about to sleep: hands the held reports over.
+  void ReveillerPourRapportsRetenus();
+
   mutable std::mutex FSectionCritique;
+  // Handed over by the main thread, not yet taken; the session copies them as it takes them (the
+  // main thread never changes them in place: they are shared, copy-on-write strings).
   TypeCourriersSmtp FCourriers;
+  bool FNouveauLot = false;
   TPileObjetsEmpilables FPileParam;
   bool FInterruptionDemandee = false;
   bool FSessionTerminee = false;
+  // While the session runs, reports are held until it sleeps: waking the controlling thread at
+  // each report costs the session a system call per report and keeps both threads switching.
+  bool FSessionEnCours = false;
+  // The controlling thread was woken and has not taken the queue since.
+  bool FReveilEnvoye = false;
+  // Reports queued since the controlling thread was woken or took the queue.
+  int FRapportsRetenus = 0;
   std::unique_ptr<TClientSmtp> FClientSmtp;
 };

@@ -131,6 +131,10 @@ void TClientSmtp::DemanderInterruption(const QString &ARaison) {
   if (FSequenceur) FSequenceur->SignalerCommandes();
 }
 
+void TClientSmtp::SetAvantAttente(std::function<void()> AAvantAttente, DWORD ADelaiMs) {
+  FSequenceur->SetAvantAttente(std::move(AAvantAttente), ADelaiMs);
+}
+
 int64_t TClientSmtp::Maintenant() const {
   return static_cast<int64_t>(Horloge().TickCount());
 }

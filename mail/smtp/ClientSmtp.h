@@ -7,6 +7,7 @@
 #pragma once
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "core/communication/SequenceurCommunication.h"
@@ -86,6 +87,12 @@ class TClientSmtp {
   // Any thread: the session stops at its next event, with "L'envoi de courriers électroniques a
   // été interrompu (<raison>)" as error; mails not yet sent are reported failed, QUIT still goes.
   void DemanderInterruption(const QString &ARaison);
+  // Before EnvoyerTout: AAvantAttente is called on the session's thread each time the session is
+  // about to sleep, waiting for the server or for a command (with ADelaiMs: once it has slept
+  // that long without an answer); it must not raise. A caller that holds back what the callback
+  // reports, rather than handing each report on at once, hands it on there, so nothing stays
+  // held while the session waits.
+  void SetAvantAttente(std::function<void()> AAvantAttente, DWORD ADelaiMs = 0);
 
   // The configuration as the session ends (discovery mode updates some of its fields).
   const TypeConfigSmtp &ConfigSmtp() const { return FConfigSmtp; }

@@ -55,6 +55,9 @@ struct TPort {
   // in as few records as fit, before the port hands out packets or blocks.
   std::vector<uint64_t> aVider;
   std::atomic<bool> ferme{false};  // its descriptor is gone; packets for it are dropped
+  // Called by a waiting thread before it sleeps in the kernel (DefinirAvantBlocagePort).
+  std::shared_ptr<const std::function<void()>> avantBlocage;
+  DWORD delaiAvantBlocage = 0;
   ~TPort() {
     if (evfd >= 0) Posix::Fermer(evfd);
   }
@@ -563,6 +566,8 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
   std::optional<TAttenteSurHorloge> attente;
   if (echeance != EcheanceInfinie && echeance != 0) attente.emplace(Horloge());
   bool sonde = false;
+  bool avantBlocageAppele = false;
+  bool premierSommeDelai = false;
   epoll_event evenements[64];
   std::vector<uint64_t> prets;
   std::unique_lock l(P->m);
@@ -604,6 +609,23 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
             static_cast<int>(std::min<uint64_t>(echeance - maintenant, reelle ? INT_MAX : 20));
       }
     }
+    if (tranche != 0 && !avantBlocageAppele && P->avantBlocage) {
+      if (!premierSommeDelai && P->delaiAvantBlocage > 0) {
+        // A short first sleep: a packet that comes within it needs no call.
+        premierSommeDelai = true;
+        const int delai = static_cast<int>(std::min<DWORD>(P->delaiAvantBlocage, INT_MAX));
+        tranche = tranche < 0 ? delai : std::min(tranche, delai);
+      } else {
+        // Once per call: what the owner does here may queue a packet, which is then taken
+        // without sleeping.
+        avantBlocageAppele = true;
+        const std::shared_ptr<const std::function<void()>> avant = P->avantBlocage;
+        l.unlock();
+        (*avant)();
+        l.lock();
+        continue;
+      }
+    }
     ++P->attentes;
     P->sondesSautees = 0;
     l.unlock();
@@ -635,6 +657,18 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
     }
     l.lock();
   }
+}
+
+bool DefinirAvantBlocagePort(THandle APort, std::function<void()> AAvantBlocage, DWORD ADelaiMs) {
+  const std::shared_ptr<TPort> P = TrouverPort(APort);
+  if (!P) return Echec(ERROR_INVALID_HANDLE);
+  auto avant = AAvantBlocage
+                   ? std::make_shared<const std::function<void()>>(std::move(AAvantBlocage))
+                   : nullptr;
+  std::lock_guard l(P->m);
+  P->avantBlocage = std::move(avant);
+  P->delaiAvantBlocage = ADelaiMs;
+  return true;
 }
 
 bool PostQueuedCompletionStatus(THandle APort, DWORD ANbOctets, uintptr_t ACle,

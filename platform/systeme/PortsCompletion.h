@@ -15,6 +15,7 @@
 // and then waits, as a sequencer does, pays one system call per batch rather than per message.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "platform/base/Types.h"
 #include "platform/systeme/Handles.h"
@@ -41,6 +42,16 @@ struct OVERLAPPED {
 // of 0 answers the packets already queued and looks at the sockets only every 16th call.
 [[nodiscard]] bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
                                              OVERLAPPED *&AOverlapped, DWORD ATimeOutMs);
+
+// AAvantBlocage (empty: none) is called on a thread that waits on APort each time the wait is
+// about to sleep in the kernel, at most once per call and never for a wait of 0 nor while a
+// packet is at hand: a thread that holds back what it has for others until it has nothing left
+// to do hands it over there. With ADelaiMs, the wait first sleeps that long (real time, at most
+// its own limit) and calls it only when no packet came meanwhile, so that a thread whose packets
+// come fast is not interrupted at every wait. Called without the port's lock; it must not raise.
+// FALSE with ERROR_INVALID_HANDLE for an unknown port.
+[[nodiscard]] bool DefinirAvantBlocagePort(THandle APort, std::function<void()> AAvantBlocage,
+                                           DWORD ADelaiMs = 0);
 
 // Queues a packet (code 0) on the port; any thread may call it.
 [[nodiscard]] bool PostQueuedCompletionStatus(THandle APort, DWORD ANbOctets, uintptr_t ACle,

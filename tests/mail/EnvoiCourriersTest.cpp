@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QIODevice>
 #include <QJsonObject>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -864,6 +865,134 @@ TEST(ThreadClientSmtp, LesCourriersRemisSontDesCopiesQueLeThreadPrendUneFois) {
   TPileObjetsEmpilables pile;
   thread.RecupererParam(pile);
   EXPECT_TRUE(pile.EstVide());
+}
+
+// Gives its lot once, then nothing.
+class TRappelUnLot final : public TInterfacedObject, public ICallBackClientSmtp {
+  INTERFACES_OBJET(TRappelUnLot, TInterfacedObject, ICallBackClientSmtp);
+
+ public:
+  TypeCourriersSmtp lot;
+  TypeCourriersSmtp DemanderApprovisionement() override { return std::exchange(lot, {}); }
+  void TraiterTrace(const QString &) override {}
+  void TraiterErreur(const QString &) override {}
+  void TraiterEchecCourrierEnvoye(const QString &, const TypeCourrierSmtp &) override {}
+  void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &) override {}
+};
+
+TypeCourrierSmtp CourrierVers(const QString &AIdentifiant, const QString &ADestinataire) {
+  TypeDestinatairesEMail d;
+  d[gdeDirect] << TypeNomEtAdresseEMail::Create({}, ADestinataire);
+  return TypeCourrierSmtp::Create(AIdentifiant,
+                                  TypeNomEtAdresseEMail::Create({}, u"jean@velmo.test"_s), d,
+                                  u"Objet"_s, false, u"Corps de "_s + AIdentifiant, {});
+}
+
+TEST(ThreadClientSmtp, UnGrosLotSePrendParPetitesCopiesDansLOrdreEtDemandeLaSuiteUneFoisParLot) {
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, 25);
+  TThreadClientSmtp thread(nullptr, p.ConfigSmtp);
+  const auto rappel = ComPtr<TRappelUnLot>(Creer<TRappelUnLot>());
+  const int total = 3 * TThreadClientSmtp::CourriersParPrise + 1;
+  for (int i = 0; i < total; ++i)
+    rappel->lot << CourrierVers(u"m"_s + QString::number(i), u"d@velmo.test"_s);
+  const TypeCourriersSmtp remis = rappel->lot;
+  thread.Approvisionner(ComPtr<ICallBackClientSmtp>(rappel.get()));
+  const ComPtr<ICallBackClientSmtp> proxy(Creer<TProxyCallBackClientSmtp>(&thread));
+  const auto demandesDeSuite = [&] {
+    TPileObjetsEmpilables pile;
+    thread.RecupererParam(pile);
+    int n = 0;
+    TObjetEmpilable *objet = nullptr;
+    while (pile.TryDepiler(objet)) {
+      std::unique_ptr<TObjetEmpilable> rapport(objet);
+      n += dynamic_cast<TParamDemanderApprovisionement *>(objet) != nullptr;
+    }
+    return n;
+  };
+  TypeCourriersSmtp pris;
+  for (;;) {
+    const TypeCourriersSmtp prise = proxy->DemanderApprovisionement();
+    if (prise.isEmpty()) break;
+    EXPECT_LE(prise.size(), TThreadClientSmtp::CourriersParPrise);
+    pris << prise;
+  }
+  ASSERT_EQ(pris.size(), total);
+  for (int i = 0; i < total; ++i) {
+    EXPECT_EQ(pris[i].Identifiant, remis[i].Identifiant);
+    EXPECT_EQ(pris[i].Donnees, remis[i].Donnees);
+    EXPECT_FALSE(pris[i].Donnees.isSharedWith(remis[i].Donnees)) << i;
+  }
+  // One lot handed over, one request for the next, however many takes it needed.
+  EXPECT_EQ(demandesDeSuite(), 1);
+  // A lot handed over later asks again at its first take.
+  rappel->lot << CourrierVers(u"tard"_s, u"d@velmo.test"_s);
+  thread.Approvisionner(ComPtr<ICallBackClientSmtp>(rappel.get()));
+  EXPECT_EQ(proxy->DemanderApprovisionement().size(), 1);
+  EXPECT_TRUE(proxy->DemanderApprovisionement().isEmpty());
+  EXPECT_EQ(demandesDeSuite(), 1);
+}
+
+// Counts its wake-ups and lets a test wait for the next one.
+class TReveilSignale final : public TInterfacedObject, public IReveilThread {
+  INTERFACES_OBJET(TReveilSignale, TInterfacedObject, IReveilThread);
+
+ public:
+  void Reveiller() override {
+    std::lock_guard l(m);
+    ++reveils;
+    cv.notify_all();
+  }
+  // False when no wake-up came after the ADejaVus seen (the test then fails instead of hanging).
+  bool AttendreApres(int ADejaVus) {
+    std::unique_lock l(m);
+    return cv.wait_for(l, std::chrono::seconds(30), [&] { return reveils > ADejaVus; });
+  }
+  int Vus() {
+    std::lock_guard l(m);
+    return reveils;
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  int reveils = 0;
+};
+
+TEST(ThreadClientSmtp, UneSessionQuiAttendLeServeurRemetDAbordCeQuElleARapporte) {
+  // The server never answers EHLO: the session sleeps right after tracing it, before it has
+  // taken any mail (whose request for more would wake the main thread by itself). The reports
+  // held back meanwhile must be handed over while the session waits, or the main thread would
+  // never see the command the session is stuck on.
+  TServeurSmtp serveur(
+      testenv::NouveauDossier(),
+      {{u"fautes"_s, QJsonObject{{u"EHLO"_s, QJsonArray{QJsonObject{
+                                                 {u"fois"_s, 1}, {u"action"_s, u"silence"_s}}}}}}});
+  ASSERT_NE(serveur.Port(), 0);
+  TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  p.ConfigSmtp.TimeOut = 60000;
+  const auto reveil = ComPtr<TReveilSignale>(Creer<TReveilSignale>());
+  TThreadClientSmtp thread(ComPtr<IReveilThread>(reveil.get()), p.ConfigSmtp);
+  const auto lot = ComPtr<TRappelUnLot>(Creer<TRappelUnLot>());
+  lot->lot << CourrierVers(u"m1"_s, u"d@velmo.test"_s);
+  thread.Approvisionner(ComPtr<ICallBackClientSmtp>(lot.get()));
+  const auto rappel = ComPtr<TRappelOrdre>(Creer<TRappelOrdre>());
+  const auto condition = ComPtr<IConditionFinDAttente>(
+      Creer<TConditionAttenteThreadClientSmtp>(&thread, ComPtr<ICallBackClientSmtp>(rappel.get())));
+  thread.Start();
+  const auto vuEhlo = [&] {
+    return std::any_of(rappel->recus.begin(), rappel->recus.end(),
+                       [](const QString &t) { return t.startsWith(u">> EHLO"_s); });
+  };
+  int vus = 0;
+  while (!vuEhlo()) {
+    ASSERT_TRUE(reveil->AttendreApres(vus)) << rappel->recus.join(u'|').toStdString();
+    vus = reveil->Vus();
+    EXPECT_FALSE(condition->EstAtteinte(false, true));
+  }
+  thread.DemanderInterruption(u"fin de l'essai"_s);
+  while (!condition->EstAtteinte(false, true)) {
+    ASSERT_TRUE(reveil->AttendreApres(vus));
+    vus = reveil->Vus();
+  }
+  EXPECT_TRUE(rappel->surPrincipal);
 }
 
 TEST(ThreadClientSmtp, UneInterruptionDemandeeDeuxFoisNeCompteQuUneFois) {

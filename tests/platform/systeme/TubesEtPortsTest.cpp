@@ -338,6 +338,54 @@ TEST(PortsCompletion, LAttenteSuitLHorlogeDuProcessusEtUnPaquetPosteLaReveille) 
   EXPECT_TRUE(CloseHandle(port));
 }
 
+TEST(PortsCompletion, LAvantBlocageNeSertQuAvantDeDormirEtCeQuIlPosteEstPrisSansDormir) {
+  const THandle port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, 0, 0, 1);
+  ASSERT_NE(port, 0);
+  OVERLAPPED depose{};
+  OVERLAPPED pret{};
+  int appels = 0;
+  // What a thread that held back work for others does when it has nothing left: here it hands
+  // over a packet to itself, so a wait that called it at the wrong moment, or not at all, either
+  // finds the wrong packet or sleeps for ever.
+  ASSERT_TRUE(DefinirAvantBlocagePort(port, [&] {
+    ++appels;
+    EXPECT_TRUE(PostQueuedCompletionStatus(port, 2, 0, &depose));
+  }));
+  // A wait of 0 never sleeps.
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(Paquet(port, 0).code, WAIT_TIMEOUT);
+  EXPECT_EQ(appels, 0);
+  // A packet at hand is taken without sleeping.
+  ASSERT_TRUE(PostQueuedCompletionStatus(port, 1, 0, &pret));
+  EXPECT_EQ(Paquet(port, INFINITE).ov, &pret);
+  EXPECT_EQ(appels, 0);
+  // Nothing at hand: called once, and what it posted ends the wait at once.
+  const TPaquetLu r = Paquet(port, INFINITE);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.ov, &depose);
+  EXPECT_EQ(appels, 1);
+  // With a first short sleep: a packet at hand still needs no call, and a wait that finds
+  // nothing calls it once that sleep is over.
+  ASSERT_TRUE(DefinirAvantBlocagePort(
+      port,
+      [&] {
+        ++appels;
+        EXPECT_TRUE(PostQueuedCompletionStatus(port, 2, 0, &depose));
+      },
+      5));
+  ASSERT_TRUE(PostQueuedCompletionStatus(port, 1, 0, &pret));
+  EXPECT_EQ(Paquet(port, INFINITE).ov, &pret);
+  EXPECT_EQ(appels, 1);
+  EXPECT_EQ(Paquet(port, INFINITE).ov, &depose);
+  EXPECT_EQ(appels, 2);
+  // Removed: a bounded wait then times out without calling anything.
+  ASSERT_TRUE(DefinirAvantBlocagePort(port, nullptr));
+  EXPECT_EQ(Paquet(port, 1).code, WAIT_TIMEOUT);
+  EXPECT_EQ(appels, 2);
+  EXPECT_TRUE(CloseHandle(port));
+  EXPECT_FALSE(DefinirAvantBlocagePort(port, [] {}));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 namespace {
 
 // A server instance of a message-mode pipe whose client is a bare socket, to send it records as
