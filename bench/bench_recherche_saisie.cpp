@@ -123,14 +123,17 @@ BENCHMARK(BM_Frappe)
     ->ReportAggregatesOnly(true);
 
 struct TTextes {
+  // What the edit computes once per element list: the normalised texts and the texts' ranks.
   TTextes() {
     for (const QString &n : Noms()) {
       liste.Add(n);
       normalises.push_back(Normaliser(n));
     }
+    rangs = RangsTextes(liste);
   }
   TStringList liste;
   std::vector<QString> normalises;
+  std::vector<int32_t> rangs;
 };
 
 TTextes &Textes() {
@@ -156,7 +159,7 @@ void BM_Correspondance(benchmark::State &state, const QString &ARequete, TypeSea
   for (auto _ : state) {
     TSearchResults r;
     r.SetCapacity(t.liste.GetCount());
-    EvaluerElements(t.liste, t.normalises, ARequete, ADepth, 8, r);
+    EvaluerElements(t.liste, t.normalises, ARequete, ADepth, 8, r, &t.rangs);
     trouves = r.Count();
     benchmark::DoNotOptimize(r);
   }

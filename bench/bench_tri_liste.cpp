@@ -145,6 +145,11 @@ void BM_TableListe_DeployerParentDe10000Enfants(benchmark::State &state) {
   enfants(parent, 10000);
   for (int r = 1; t.GetNbArticles() < Nombre; ++r) enfants(racine(r), 999);
   t.SetArborescent(true);
+  // Loading ends with the display index placing the rows it admitted, and the by-parent index
+  // is made at the first need of the table's life: the first read and the first expand after
+  // loading pay them once, not each expand.
+  t.GetIndexAffichage()->GetNombre();
+  t.NbEnfants(int32_t(parent));
   TNumerosXi n;
   bool deploye = true;
   for (auto _ : state) {

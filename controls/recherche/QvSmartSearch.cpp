@@ -155,8 +155,10 @@ void TQvListBoxForm::NormaliserElements() {
   const int n = FElements->GetCount();
   if (!FElementsNormalises.empty() && static_cast<int>(FElementsNormalises.size()) == n) return;
   FElementsNormalises.clear();
+  FRangsTextes.clear();
   FElementsNormalises.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) FElementsNormalises.push_back(Normaliser(FElements->Get(i)));
+  FRangsTextes = RangsTextes(*FElements);
 }
 
 void TQvListBoxForm::Rechercher(const QString &ATexte) {
@@ -181,7 +183,7 @@ void TQvListBoxForm::Rechercher(const QString &ATexte) {
   FResultats->SetCapacity(FElements->GetCount());
   NormaliserElements();
   EvaluerElements(*FElements, FElementsNormalises, t, FSmartSearch->GetSearchDepth(),
-                  FSmartSearch->GetMaxResults(), *FResultats);
+                  FSmartSearch->GetMaxResults(), *FResultats, &FRangsTextes);
   FMotsRecherche = DecouperMotsRecherche(Normaliser(t));
   // At most MaxResults items: the scan past them only looks for the exact text.
   const int max = FSmartSearch->GetMaxResults();
@@ -191,6 +193,9 @@ void TQvListBoxForm::Rechercher(const QString &ATexte) {
     bool exactVu = false;
     for (int i = 0; i < FResultats->Count(); ++i) {
       const TResultInfo &r = (*FResultats)[i];
+      // The exact text normalises to the search text, which scores 99 or 100: in the default
+      // order, by score first, none comes after a lower score.
+      if (i >= max && FResultats->ParDefaut() && r.FMatchLevel < 99) break;
       if (i < max) items.AddObject(r.FString, r.FObject);
       exactVu = exactVu || r.FString == t;
       if (i + 1 >= max && exactVu) break;

@@ -64,7 +64,10 @@ class TQvListBoxForm : public TQvCustomSkinPanel {
 
   TStringList *GetElements() const { return FElements.get(); }
   // The normalised elements are rebuilt at the next search.
-  void InvaliderNormalises() { FElementsNormalises.clear(); }
+  void InvaliderNormalises() {
+    FElementsNormalises.clear();
+    FRangsTextes.clear();
+  }
   const std::vector<QString> &GetElementsNormalises() const { return FElementsNormalises; }
   TSearchResults &GetResultats() { return *FResultats; }
   const QString &GetTexteRecherche() const { return FTexteRecherche; }
@@ -92,6 +95,7 @@ class TQvListBoxForm : public TQvCustomSkinPanel {
   TListeResultats *FListBox;
   std::unique_ptr<TStringList> FElements;
   std::vector<QString> FElementsNormalises;
+  std::vector<int32_t> FRangsTextes;  // RangsTextes of the elements, with the normalised texts
   std::unique_ptr<TSearchResults> FResultats;
   QString FTexteRecherche;
   QStringList FMotsRecherche;

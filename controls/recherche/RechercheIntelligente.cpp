@@ -34,6 +34,19 @@ int ComparerOrdinalSansCasseAscii(const QString &A, const QString &B) {
   return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
 }
 
+// The first place of AMot (not empty) in AIn, or -1. The texts are short, and the first
+// character rarely matches: a plain scan for it beats a general search's set-up.
+qsizetype PremierePlace(QStringView AIn, QStringView AMot) {
+  const char16_t *s = AIn.utf16();
+  const char16_t *m = AMot.utf16();
+  const qsizetype longueur = AMot.size();
+  const qsizetype dernier = AIn.size() - longueur;
+  const char16_t premier = m[0];
+  for (qsizetype i = 0; i <= dernier; ++i)
+    if (s[i] == premier && std::equal(m + 1, m + longueur, s + i + 1)) return i;
+  return -1;
+}
+
 bool EstBlanc(QChar c) {
   return c.unicode() <= u' ';
 }
@@ -94,7 +107,41 @@ int TSearchResults::ComparateurParDefaut(const TResultInfo &A, const TResultInfo
   return ComparerOrdinalSansCasseAscii(A.FString, B.FString);
 }
 
+void TSearchResults::Add(TResultInfo AInfo, int32_t ARangTexte) {
+  // Ranks are kept only while every result has one.
+  if (FRangsTextes.size() == FItems.size()) FRangsTextes.push_back(ARangTexte);
+  FItems.push_back(std::move(AInfo));
+}
+
 void TSearchResults::Sort() {
+  if (FParDefaut && !FItems.empty() && FRangsTextes.size() == FItems.size()) {
+    // Score, text rank and position of discovery: the default order, on numbers alone.
+    struct TCle {
+      int Score;
+      int32_t Rang;
+      uint32_t Indice;
+    };
+    std::vector<TCle> cles(FItems.size());
+    for (size_t i = 0; i < FItems.size(); ++i)
+      cles[i] = {FItems[i].FMatchLevel, FRangsTextes[i], static_cast<uint32_t>(i)};
+    std::sort(cles.begin(), cles.end(), [](const TCle &A, const TCle &B) {
+      if (A.Score != B.Score) return A.Score > B.Score;
+      if (A.Rang != B.Rang) return A.Rang < B.Rang;
+      return A.Indice < B.Indice;
+    });
+    std::vector<TResultInfo> tries;
+    tries.reserve(FItems.size());
+    std::vector<int32_t> rangs;
+    rangs.reserve(FItems.size());
+    for (const TCle &c : cles) {
+      tries.push_back(std::move(FItems[c.Indice]));
+      rangs.push_back(c.Rang);
+    }
+    FItems = std::move(tries);
+    FRangsTextes = std::move(rangs);
+    return;
+  }
+  FRangsTextes.clear();
   if (FParDefaut) {
     TrierParDefaut();
     return;
@@ -139,6 +186,28 @@ void TSearchResults::TrierParDefaut() {
   FItems = std::move(tries);
 }
 
+std::vector<int32_t> RangsTextes(const TStrings &AElements) {
+  const int n = AElements.GetCount();
+  std::vector<QString> textes;
+  textes.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) textes.push_back(AElements.Get(i));
+  std::vector<int32_t> ordre(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) ordre[static_cast<size_t>(i)] = i;
+  std::sort(ordre.begin(), ordre.end(), [&textes](int32_t a, int32_t b) {
+    return ComparerOrdinalSansCasseAscii(textes[static_cast<size_t>(a)],
+                                         textes[static_cast<size_t>(b)]) < 0;
+  });
+  std::vector<int32_t> rangs(static_cast<size_t>(n));
+  int32_t rang = 0;
+  for (size_t k = 0; k < ordre.size(); ++k) {
+    if (k > 0 && ComparerOrdinalSansCasseAscii(textes[static_cast<size_t>(ordre[k - 1])],
+                                               textes[static_cast<size_t>(ordre[k])]) != 0)
+      ++rang;
+    rangs[static_cast<size_t>(ordre[k])] = rang;
+  }
+  return rangs;
+}
+
 QString Normaliser(const QString &ATexte) {
   return SupprimerAccents(QLocale::system().toUpper(ATexte));
 }
@@ -175,27 +244,35 @@ QStringList DecouperMotsRecherche(const QString &ARequete) {
 
 void EvaluerElements(const TStrings &AElements, const std::vector<QString> &ANormalises,
                      const QString &ATexte, TypeSearchDepth ADepth, int AMaxResults,
-                     TSearchResults &AResultats) {
+                     TSearchResults &AResultats, const std::vector<int32_t> *ARangsTextes) {
   const QString q = Normaliser(ATexte);
   const QStringList mots = DecouperMotsRecherche(q);
   const QString joints = mots.join(u' ');
   const int nombre = std::min(AElements.GetCount(), static_cast<int>(ANormalises.size()));
+  const bool avecRangs = ARangsTextes && static_cast<int>(ARangsTextes->size()) >= nombre;
+  const auto ajouter = [&](int i, TResultInfo AInfo) {
+    if (avecRangs)
+      AResultats.Add(std::move(AInfo), (*ARangsTextes)[static_cast<size_t>(i)]);
+    else
+      AResultats.Add(std::move(AInfo));
+  };
   std::vector<uint8_t> trouves(static_cast<size_t>(nombre), 0);
   for (int i = 0; i < nombre; ++i) {
     const QString &n = ANormalises[static_cast<size_t>(i)];
     if (n == q) {
       const QString texte = AElements.Get(i);
-      AResultats.Add({AElements.GetObject(i), texte, texte == q ? 100 : 99, mtPerfect,
-                      MasqueDePlage(n.size(), 0, n.size())});
+      ajouter(i, {AElements.GetObject(i), texte, texte == q ? 100 : 99, mtPerfect,
+                  MasqueDePlage(n.size(), 0, n.size())});
       trouves[static_cast<size_t>(i)] = 1;
       continue;
     }
     if (joints.isEmpty() || n.size() < joints.size()) continue;
-    const qsizetype p = QStringView(n).left(PositionMaxContenu - 1 + joints.size()).indexOf(joints);
+    const qsizetype p =
+        PremierePlace(QStringView(n).left(PositionMaxContenu - 1 + joints.size()), joints);
     if (p < 0) continue;
     // The highlight covers the words as they were found, never past the element's text.
-    AResultats.Add({AElements.GetObject(i), AElements.Get(i), static_cast<int>(50 - (p + 1)),
-                    mtMediumPos, MasqueDePlage(n.size(), p, joints.size())});
+    ajouter(i, {AElements.GetObject(i), AElements.Get(i), static_cast<int>(50 - (p + 1)),
+                mtMediumPos, MasqueDePlage(n.size(), p, joints.size())});
     trouves[static_cast<size_t>(i)] = 1;
   }
   if (AResultats.Count() < AMaxResults && ADepth != sdExactContains && ADepth != sdCustom &&
@@ -209,7 +286,7 @@ void EvaluerElements(const TStrings &AElements, const std::vector<QString> &ANor
       TypeListe<int32_t> masque;
       std::vector<int32_t> valeurs(marques.begin(), marques.end());
       if (!valeurs.empty()) masque.Append(valeurs.data(), static_cast<int32_t>(valeurs.size()));
-      AResultats.Add({AElements.GetObject(i), AElements.Get(i), score, mtLow, std::move(masque)});
+      ajouter(i, {AElements.GetObject(i), AElements.Get(i), score, mtLow, std::move(masque)});
     }
   }
   AResultats.Sort();

@@ -42,9 +42,17 @@ class TSearchResults {
   static int ComparateurParDefaut(const TResultInfo &A, const TResultInfo &B);
 
   int Count() const { return static_cast<int>(FItems.size()); }
+  // Whether the order is ComparateurParDefaut's (no comparer was given).
+  bool ParDefaut() const { return FParDefaut; }
   const TResultInfo &operator[](int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
   void Add(TResultInfo AInfo) { FItems.push_back(std::move(AInfo)); }
-  void Clear() { FItems.clear(); }
+  // With the rank of the text among the element list's texts (RangsTextes): the default order
+  // then compares numbers instead of texts.
+  void Add(TResultInfo AInfo, int32_t ARangTexte);
+  void Clear() {
+    FItems.clear();
+    FRangsTextes.clear();
+  }
   void SetCapacity(int ACapacite) { FItems.reserve(static_cast<size_t>(ACapacite)); }
   // Stable: results the comparer finds equal keep their order of discovery.
   void Sort();
@@ -57,7 +65,13 @@ class TSearchResults {
   bool FParDefaut;
   TComparateurResultats FComparer;
   std::vector<TResultInfo> FItems;
+  // Alongside FItems when every result came with its text's rank.
+  std::vector<int32_t> FRangsTextes;
 };
+
+// The rank of each element's text in the default order of texts (equal texts, equal ranks):
+// computed once per element list, it spares the sort of each search the reading of the texts.
+std::vector<int32_t> RangsTextes(const TStrings &AElements);
 
 // Upper case with the system locale's casing, then without accents: the one rule that serves
 // the elements and the search text.
@@ -73,10 +87,12 @@ QStringList DecouperMotsRecherche(const QString &ARequete);
 // pass 1 the whole text (exact, then contained within the first 49 positions); pass 2, only
 // while fewer than AMaxResults results exist and ADepth allows it, the words in order (at least
 // one character between consecutive words), or with sdPosIndependant in any order without two
-// words sharing a character. ANormalises holds Normaliser of each element, in the same order.
+// words sharing a character. ANormalises holds Normaliser of each element, in the same order;
+// ARangsTextes, when given, RangsTextes of the same elements.
 void EvaluerElements(const TStrings &AElements, const std::vector<QString> &ANormalises,
                      const QString &ATexte, TypeSearchDepth ADepth, int AMaxResults,
-                     TSearchResults &AResultats);
+                     TSearchResults &AResultats,
+                     const std::vector<int32_t> *ARangsTextes = nullptr);
 
 // The highlighted ranges of an item shown without a score: every occurrence of each normalised
 // search word in the normalised item text, as (start, length) pairs of 0-based positions.

@@ -22,12 +22,19 @@ TAttendu Rechercher(const QStringList &elements, const QString &requete, TypeSea
     liste.Add(e);
     normalises.push_back(Normaliser(e));
   }
+  const auto vus = [](const TSearchResults &r) {
+    TAttendu v;
+    for (int i = 0; i < r.Count(); ++i) v.emplace_back(r[i].FString, r[i].FMatchLevel);
+    return v;
+  };
   TSearchResults resultats;
   EvaluerElements(liste, normalises, requete, profondeur, maxResults, resultats);
-  TAttendu vus;
-  for (int i = 0; i < resultats.Count(); ++i)
-    vus.emplace_back(resultats[i].FString, resultats[i].FMatchLevel);
-  return vus;
+  // The texts' ranks, computed once per element list, give the very same order.
+  const std::vector<int32_t> rangs = RangsTextes(liste);
+  TSearchResults parRangs;
+  EvaluerElements(liste, normalises, requete, profondeur, maxResults, parRangs, &rangs);
+  EXPECT_EQ(vus(parRangs), vus(resultats)) << "par rangs des textes";
+  return vus(resultats);
 }
 
 struct TCas {
@@ -89,6 +96,15 @@ TEST(RechercheIntelligente, ChaqueRegleDonneSonScoreEtLOrdreDesResultats) {
        u"dupont"_s,
        sdPosIndependant,
        {{u"dupont a"_s, 49}, {u"Dupont B"_s, 49}}},
+      {"egalite: textes egaux sans casse ASCII dans l'ordre de decouverte, accents distincts",
+       {u"dupont b"_s, u"Dupont é"_s, u"DUPONT A"_s, u"Dupont É"_s, u"Dupont a"_s},
+       u"dupont"_s,
+       sdPosIndependant,
+       {{u"DUPONT A"_s, 49},
+        {u"Dupont a"_s, 49},
+        {u"dupont b"_s, 49},
+        {u"Dupont É"_s, 49},
+        {u"Dupont é"_s, 49}}},
       {"des guillemets sans mot ne trouvent rien",
        {u"ABC"_s, u"X"_s},
        u"\"\""_s,

@@ -69,6 +69,10 @@ void TChampTri::MettreAJour() {
     if (const int32_t r = ComparerArticles(a, FXi->GetContenu(a), b, FXi->GetContenu(b))) return r;
     return a < b ? -1 : 1;
   });
+  if (FEcritureRangs) {
+    FEcritureRangs(FOrdre);
+    return;
+  }
   TTamponArticle tampon(FXi);
   for (std::size_t i = 0; i < FOrdre.size(); ++i) {
     FXi->LireArticle(FOrdre[i], tampon.Get());

@@ -1,8 +1,9 @@
 // Sort fields: an integer field of every article that holds the article's rank (1..N) in an order
 // given by a comparison, optionally the depth-first order of a tree of articles linked by a
 // parent-number field. Indexes and lists then sort on it like on any other field. A refresh writes
-// only through the store's ModifierArticle, so hooks, indexes and transactions see its writes;
-// the order computed last is kept, so a refresh of an unchanged order costs one checking pass.
+// through the store's ModifierArticle, so hooks, indexes and transactions see its writes, unless
+// its owner took the writing over (SetEcritureRangs); the order computed last is kept, so a
+// refresh of an unchanged order costs one checking pass.
 //
 // Parent links that loop through several articles are cut where the loop closes: the articles of
 // the loop count as roots (a trace line says so), and a parent number that names no live article
@@ -41,6 +42,12 @@ class TChampTri : public TInterfacedObject, public IChampTri {
 
   const std::vector<int32_t> &GetOrdre() const { return FOrdre; }
 
+  // How a new order reaches the articles: rank i + 1 to article AOrdre[i]. Unset, each article
+  // is written through the store's ModifierArticle; an owner that knows every observer of the
+  // field may write them all as one change.
+  using TEcritureRangs = std::function<void(const std::vector<int32_t> &AOrdre)>;
+  void SetEcritureRangs(TEcritureRangs AEcriture) { FEcritureRangs = std::move(AEcriture); }
+
  protected:
   // The order of two articles (numbers and contents); ties are broken by number by the caller.
   virtual int32_t ComparerArticles(int32_t A, const void *AContenuA, int32_t B,
@@ -53,6 +60,7 @@ class TChampTri : public TInterfacedObject, public IChampTri {
   const TInfoChamp *FChamp;
   TComparaisonContenus FComparaison;
   std::vector<int32_t> FOrdre;
+  TEcritureRangs FEcritureRangs;
 };
 
 // The depth-first order of the tree: a parent before all its descendants, siblings by their own

@@ -6,6 +6,8 @@
 
 #include "listgrid/xi/champs/ComparateurChamps.h"
 #include "listgrid/xi/index/IndexComparaison.h"
+#include "listgrid/xi/derives/ParentsArticles.h"
+#include "listgrid/xi/liste/EcritureChampListe.h"
 #include "listgrid/xi/liste/HookXiModification.h"
 #include "platform/base/Format.h"
 
@@ -296,22 +298,45 @@ void TXiTableAffListe_::ActualiserVisibiliteDescendants(int32_t ANumero) {
   // Only the descendants' visibility depends on an article's expanded state: they are computed
   // level by level, parents first, as the whole refresh would, without visiting the rest of a
   // large tree.
-  TTamponContenu tampon(this);
   std::vector<int32_t> file{ANumero};
   std::set<int32_t> vus{ANumero};
   for (std::size_t i = 0; i < file.size(); ++i) {
     for (int32_t n : EnfantsDirects(file[i]))
       if (vus.insert(n).second) file.push_back(n);
   }
+  // Each article is written before its children read it. A write a hook refuses leaves the
+  // former value, as a whole refresh does.
+  TEcritureChampListe ecriture(this, FChampVisible, {FIndexAffichage}, HooksPropres(),
+                               FInterfaceur.get(), file.size() - 1);
   for (std::size_t i = 1; i < file.size(); ++i) {
     const int32_t n = file[i];
-    if (!LireArticle(n, tampon.get())) continue;
-    const bool visible = EstVisible(n);
-    if (LireBooleen(FChampVisible, tampon.get()) == visible) continue;
-    FChampVisible->SetBoolean(tampon.get(), visible);
-    // A write a hook refuses leaves the former value, as a whole refresh does.
-    ModifierArticle(n, tampon.get());
+    if (!GetContenu(n)) continue;
+    ecriture.Ecrire(n, EstVisible(n));
   }
+  ecriture.Terminer();
+}
+
+std::vector<THookXi *> TXiTableAffListe_::HooksPropres() const {
+  std::vector<THookXi *> hooks{FHookModification, FIndexAffichage};
+  if (FIndexParParent) hooks.push_back(FIndexParParent);
+  if (FIndexParCles) hooks.push_back(FIndexParCles);
+  return hooks;
+}
+
+void TXiTableAffListe_::EcrireRangs(const std::vector<int32_t> &AOrdre) {
+  // The by-key index ends its key with the rank; the by-parent index reads neither.
+  std::vector<TIndexXi *> indexes{FIndexAffichage};
+  if (FIndexParCles) indexes.push_back(FIndexParCles);
+  std::size_t changes = 0;
+  for (std::size_t i = 0; i < AOrdre.size(); ++i) {
+    const void *contenu = GetContenu(AOrdre[i]);
+    if (contenu && LireEntierChamp(FChampRang, contenu) != int32_t(i + 1)) ++changes;
+  }
+  if (changes == 0) return;
+  TEcritureChampListe ecriture(this, FChampRang, std::move(indexes), HooksPropres(),
+                               FInterfaceur.get(), changes);
+  for (std::size_t i = 0; i < AOrdre.size(); ++i) ecriture.Ecrire(AOrdre[i], int32_t(i + 1));
+  ecriture.Terminer();
 }
 
 void TXiTableAffListe_::DefinirChamps(const QString &AChampParent, const QString &AChampDeployable,
@@ -360,10 +385,16 @@ void TXiTableAffListe_::DefinirChamps(const QString &AChampParent, const QString
     TComparaisonContenus comparer = [this](const void *a, const void *b) {
       return ComparerAffichage(a, b);
     };
-    FChampTriPlat = CreerInterface<IChampTri, TChampTri>(this, FChampRang, comparer);
-    if (FChampParent)
-      FChampTriArbre =
-          CreerInterface<IChampTri, TChampTriAvecParente>(this, FChampRang, FChampParent, comparer);
+    // The ranks of a sort are the list's own: they are written as one change.
+    const auto ecrireRangs = [this](const std::vector<int32_t> &AOrdre) { EcrireRangs(AOrdre); };
+    auto *plat = Creer<TChampTri>(this, FChampRang, comparer);
+    plat->SetEcritureRangs(ecrireRangs);
+    FChampTriPlat = ComPtr<IChampTri>(static_cast<IChampTri *>(plat));
+    if (FChampParent) {
+      auto *arbre = Creer<TChampTriAvecParente>(this, FChampRang, FChampParent, comparer);
+      arbre->SetEcritureRangs(ecrireRangs);
+      FChampTriArbre = ComPtr<IChampTri>(static_cast<IChampTri *>(arbre));
+    }
   }
 }
 

@@ -140,6 +140,10 @@ class TXiTableAffListe_ : public TCustomXi {
   void LignesDeCle(const uint32_t *ACle, std::size_t ANombre, bool APremiere, TNumerosXi &ALignes);
   // The article of a display row, or nil.
   const void *ContenuDeLigne(int32_t ALigne);
+  // The hooks only the list observes: a write that only they hear is made as one change.
+  std::vector<THookXi *> HooksPropres() const;
+  // The sort fields' writer: rank i + 1 to article AOrdre[i], the unchanged ones left alone.
+  void EcrireRangs(const std::vector<int32_t> &AOrdre);
 
   TIndexComparaison_ *FIndexAffichage = nullptr;  // owned by the store as its hook
 };

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "listgrid/xi/champs/ComparateurChamps.h"
 #include "listgrid/xi/index/IndexXi.h"
+#include "listgrid/xi/liste/EcritureChampListe.h"
 #include "listgrid/xi/liste/XiTableAffListe.h"
 #include "platform/rtti/Descriptions.h"
 
@@ -56,7 +60,12 @@ class TTableListeEssai : public TXiTableAffListe<TLigneListeEssai> {
   int32_t ComparerContenus(const TLigneListeEssai &A, const TLigneListeEssai &B) override {
     return (A.Ordre - B.Ordre) * GetSensTri(1);
   }
-  bool FiltrerContenu(int32_t, const TLigneListeEssai &A) override { return !A.Masque; }
+  bool FiltrerContenu(int32_t ANumero, const TLigneListeEssai &A) override {
+    if (ANumero == LeverPour) throw std::runtime_error("filtre en echec");
+    return !A.Masque;
+  }
+  // The article whose filter raises (none at 0).
+  int32_t LeverPour = 0;
   void ApresDeploiementContenu(int32_t ANumero, const TLigneListeEssai &, bool ADeploye) override {
     Deploiements.push_back({ANumero, ADeploye});
   }
@@ -80,9 +89,11 @@ class TTableListeEssai : public TXiTableAffListe<TLigneListeEssai> {
 //     B (2)      key 5
 //   E (5)        not expandable (but expanded), key 7
 //     F (6)
+// ARemplissage more roots R0, R1... (not expandable, after E, key 100 + i) make the tree a
+// small part of a larger table.
 struct TArbreListeEssai {
   TTableListeEssai Table;
-  TArbreListeEssai() {
+  explicit TArbreListeEssai(int ARemplissage = 0) {
     Table.DefinirChamps("Parent", "Deployable", "Deploye", "Rang", "Visible");
     const auto ajouter = [&](const char *nom, const char *parent, bool deployable, int32_t ordre,
                              uint32_t cle) {
@@ -102,6 +113,8 @@ struct TArbreListeEssai {
     ajouter("D", "C", false, 1, 7);
     ajouter("E", "", false, 2, 7);
     ajouter("F", "E", false, 1, 0);
+    for (int i = 0; i < ARemplissage; ++i)
+      ajouter(qPrintable(QStringLiteral("R%1").arg(i)), "", false, 10 + i, uint32_t(100 + i));
     Table.SetArborescent(true);
   }
   int32_t N(const char *ANom) const { return Table.Numero(ANom); }
@@ -385,6 +398,212 @@ TEST(TableAffListe, LAdaptateurSurvitALaTable) {
   TNumerosXi n;
   EXPECT_FALSE(adaptateur->Deployer(1, false, n, 0));
   EXPECT_EQ(adaptateur->GetIndexAffichage(), nullptr);
+}
+
+// The display index holds exactly the articles whose visibility field is set, by rank then
+// number, and answers each one's row; the by-key index finds them in the same order.
+void VerifierIndexes(TTableListeEssai &ATable, const std::string &AContexte) {
+  std::vector<int32_t> visibles;
+  for (int32_t n : ATable.GetNumerosArticles())
+    if (ATable.Contenu(n).Visible) visibles.push_back(n);
+  std::stable_sort(visibles.begin(), visibles.end(), [&](int32_t a, int32_t b) {
+    return ATable.Contenu(a).Rang < ATable.Contenu(b).Rang;
+  });
+  TIndexXi *affichage = ATable.GetIndexAffichage();
+  EXPECT_EQ(affichage->GetNumeros(), visibles) << AContexte;
+  for (std::size_t i = 0; i < visibles.size(); ++i)
+    EXPECT_EQ(affichage->RangDuNumero(visibles[i]), int32_t(i + 1)) << AContexte;
+  TNumerosXi lignes, attendues;
+  for (std::size_t i = 0; i < visibles.size(); ++i)
+    if (ATable.Contenu(visibles[i]).Cle == 7) attendues.push_back(int32_t(i + 1));
+  ATable.LignesDeCles({7}, lignes);
+  EXPECT_EQ(lignes, attendues) << AContexte;
+}
+
+// Rank, visibility and expanded state of every article, to tell which ones a script changed.
+std::vector<std::tuple<int32_t, bool, bool>> EtatsLignes(const TTableListeEssai &ATable) {
+  std::vector<std::tuple<int32_t, bool, bool>> r;
+  for (int32_t n : ATable.GetNumerosArticles()) {
+    const TLigneListeEssai &l = ATable.Contenu(n);
+    r.emplace_back(l.Rang, l.Visible, l.Deploye);
+  }
+  return r;
+}
+
+TEST(TableAffListe, UnTriOuUnDeploiementEstUnSeulChangementPourLaGrille) {
+  struct TCas {
+    const char *Nom;
+    std::function<void(TArbreListeEssai &)> Script;
+    TNoms Attendus;  // the tree's rows shown, the other roots left out
+    // One for the sort; for an expand, the expanded row's own change, then its descendants'.
+    std::size_t Notifications;
+  };
+  const std::vector<TCas> cas = {
+      {"tri inverse",
+       [](TArbreListeEssai &a) {
+         TypeSensTri sens = a.Table.GetInterfaceur()->GetSensTri();
+         sens.Sens1 = -1;
+         a.Table.GetInterfaceur()->SetSensTri(sens);
+         a.Table.ChampTriCourant()->MettreAJour();
+       },
+       {"E", "F", "A", "B", "C", "D"},
+       1},
+      {"replier A",
+       [](TArbreListeEssai &a) {
+         TNumerosXi n;
+         a.Table.Deployer(a.N("A"), false, n, 0);
+       },
+       {"A", "E", "F"},
+       2},
+      {"replier C",
+       [](TArbreListeEssai &a) {
+         TNumerosXi n;
+         a.Table.Deployer(a.N("C"), false, n, 0);
+       },
+       {"A", "C", "B", "E", "F"},
+       2},
+      {"tri plat",
+       [](TArbreListeEssai &a) { a.Table.GetChampTriPlat()->MettreAJour(); },
+       {"A", "C", "D", "F", "B", "E"},
+       1},
+  };
+  // Alone, the tree's changes touch most of the table (the indexes are placed again at the
+  // end); among 200 other roots, each article is moved in them as it is written.
+  for (int remplissage : {0, 200}) {
+    for (const TCas &c : cas) {
+      const std::string contexte = c.Nom + std::string(" parmi ") + std::to_string(remplissage);
+      TArbreListeEssai a(remplissage);
+      a.Table.DeclarerChampsCles({"Cle"});
+      TNumerosXi n;
+      // The by-key index exists before the script, which keeps it up to date.
+      a.Table.LignesDeCles({7}, n);
+      std::vector<TNumerosXi> recues;
+      a.Table.GetInterfaceur()->SetSurModification(
+          [&](const TNumerosXi &ANumeros, int32_t, TypeModificationXi AGenre) {
+            EXPECT_EQ(AGenre, mxModification) << contexte;
+            recues.push_back(ANumeros);
+          });
+      const auto avant = EtatsLignes(a.Table);
+      const std::vector<int32_t> numeros = a.Table.GetNumerosArticles();
+      c.Script(a);
+      TNoms arbre;
+      for (const QString &nom : a.Table.Affiches())
+        if (!nom.startsWith(u'R')) arbre.push_back(nom);
+      EXPECT_EQ(arbre, c.Attendus) << contexte;
+      VerifierIndexes(a.Table, contexte);
+      // What the grid heard: each notification in ascending numbers, together the articles
+      // whose rank, visibility or expanded state changed.
+      EXPECT_EQ(recues.size(), c.Notifications) << contexte;
+      std::vector<int32_t> entendus;
+      for (const TNumerosXi &r : recues) {
+        EXPECT_TRUE(std::is_sorted(r.begin(), r.end())) << contexte;
+        entendus.insert(entendus.end(), r.begin(), r.end());
+      }
+      std::sort(entendus.begin(), entendus.end());
+      const auto apres = EtatsLignes(a.Table);
+      std::vector<int32_t> changes;
+      for (std::size_t i = 0; i < numeros.size(); ++i)
+        if (avant[i] != apres[i]) changes.push_back(numeros[i]);
+      EXPECT_EQ(entendus, changes) << contexte;
+    }
+  }
+}
+
+// A hook the list did not make: it hears each written article and refuses the changes of one.
+class THookRefusEssai : public THookXi {
+ public:
+  int32_t Refuse = 0;
+  std::vector<int32_t> Entendus;
+  bool AccepterModification(int32_t ANumero, const void *, const void *) override {
+    return ANumero != Refuse;
+  }
+  void ApresModification(int32_t ANumero) override { Entendus.push_back(ANumero); }
+  std::unique_ptr<TEtatHookXi> DebutTransaction() override { return nullptr; }
+  void AnnulerTransaction(TEtatHookXi *) override {}
+  void ValiderTransaction(TEtatHookXi *) override {}
+};
+
+TEST(TableAffListe, UnHookEtrangerEntendChaqueRangEtPeutLeRefuser) {
+  TArbreListeEssai a;
+  a.Table.DeclarerChampsCles({"Cle"});
+  auto *hook = Creer<THookRefusEssai>();
+  a.Table.AjouterHook(hook);
+  hook->Refuse = a.N("B");
+  const int32_t rangB = a.Table.Contenu(a.N("B")).Rang;
+  TypeSensTri sens = a.Table.GetInterfaceur()->GetSensTri();
+  sens.Sens1 = -1;
+  a.Table.GetInterfaceur()->SetSensTri(sens);
+  a.Table.ChampTriCourant()->MettreAJour();
+  EXPECT_EQ(a.Table.Contenu(a.N("B")).Rang, rangB) << "refused: the former rank";
+  // Every article whose rank moved, but the refused one, each through the store.
+  std::vector<int32_t> attendus;
+  for (int32_t n : a.Table.GetNumerosArticles())
+    if (n != a.N("B")) attendus.push_back(n);
+  std::sort(hook->Entendus.begin(), hook->Entendus.end());
+  EXPECT_EQ(hook->Entendus, attendus);
+  VerifierIndexes(a.Table, "hook etranger");
+  a.Table.EnleverHook(hook);
+  hook->Free();
+  // The way a write takes: through the store while a hook it does not know is attached or a
+  // transaction is open; otherwise the indexes are placed at the end when, as here, the
+  // articles written are a large part of the table.
+  const std::vector<THookXi *> tous = a.Table.GetHooks();
+  struct TCasMode {
+    const char *Nom;
+    std::vector<THookXi *> Propres;
+    bool EnTransaction;
+    TEcritureChampListe::TMode Attendu;
+  };
+  const std::vector<TCasMode> modes = {
+      {"hooks inconnus", {}, false, TEcritureChampListe::emStore},
+      {"en transaction", tous, true, TEcritureChampListe::emStore},
+      {"hooks connus", tous, false, TEcritureChampListe::emEnFin},
+  };
+  for (const TCasMode &m : modes) {
+    if (m.EnTransaction) a.Table.DebuterTransaction();
+    {
+      TEcritureChampListe ecriture(&a.Table, a.Table.GetChampRang(), {}, m.Propres, nullptr, 1);
+      EXPECT_EQ(ecriture.GetMode(), m.Attendu) << m.Nom;
+    }
+    if (m.EnTransaction) a.Table.ValiderTransaction();
+  }
+}
+
+// A filter that raises in the middle of an expand: what was written stays written and heard by
+// the grid, the indexes agree with it; when the indexes were to be placed at the end, nothing
+// stays written.
+TEST(TableAffListe, UnFiltreQuiLeveAuMilieuDUnDeploiementLaisseLesIndexesJustes) {
+  for (int remplissage : {0, 200}) {
+    const std::string contexte = "parmi " + std::to_string(remplissage);
+    TArbreListeEssai a(remplissage);
+    a.Table.DeclarerChampsCles({"Cle"});
+    TNumerosXi n;
+    a.Table.LignesDeCles({7}, n);
+    std::vector<TNumerosXi> recues;
+    a.Table.GetInterfaceur()->SetSurModification(
+        [&](const TNumerosXi &ANumeros, int32_t, TypeModificationXi) {
+          recues.push_back(ANumeros);
+        });
+    // Level by level from A: C and B first, then D, whose filter raises.
+    a.Table.LeverPour = a.N("D");
+    EXPECT_THROW(a.Table.Deployer(a.N("A"), false, n, 0), std::runtime_error) << contexte;
+    a.Table.LeverPour = 0;
+    VerifierIndexes(a.Table, contexte);
+    if (remplissage == 0) {
+      EXPECT_TRUE(a.Table.Contenu(a.N("B")).Visible) << "given back";
+      EXPECT_EQ(recues, (std::vector<TNumerosXi>{{a.N("A")}})) << "only A's own change";
+    } else {
+      EXPECT_FALSE(a.Table.Contenu(a.N("B")).Visible) << "kept";
+      EXPECT_EQ(recues, (std::vector<TNumerosXi>{{a.N("A")}, {a.N("B"), a.N("C")}}));
+    }
+    // A whole refresh then puts every row where it belongs.
+    a.Table.ActualiserVisibilite();
+    TNoms arbre;
+    for (const QString &nom : a.Table.Affiches())
+      if (!nom.startsWith(u'R')) arbre.push_back(nom);
+    EXPECT_EQ(arbre, (TNoms{"A", "E", "F"})) << contexte;
+    VerifierIndexes(a.Table, contexte);
+  }
 }
 
 }  // namespace
