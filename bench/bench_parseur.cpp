@@ -3,6 +3,8 @@
 // plain std::find_if over the same cells' search texts with QString::startsWith, which stops at
 // the same row. The cells are search keys with their texts written beforehand, as the grid hands
 // them. Target: Chercher within 1.5 times the reference.
+// And the statistics of a column of 10^5 distinct numbers (ranges, groups, colours) as the
+// statistics view computes them when the column is chosen. Target: 200 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 #include "listgrid/recherche/ParseurListe.h"
 #include "listgrid/types/cellules/ConversionTexteCellule.h"
+#include "listgrid/xi/stats/GenStatsObject.h"
 #include "platform/base/Format.h"
 
 namespace {
@@ -93,6 +96,35 @@ void BM_ChercherTexte(benchmark::State &state) {
 void BM_FindIfTexte(benchmark::State &state) {
   FindIf(state, Mots());
 }
+// The list side's operations are not used by the computation.
+class TStatsBanc : public TGenStatsObject {
+ public:
+  bool PreparerColonne(int32_t) override { return false; }
+  void InformationsListe(QString &, QString &, std::vector<TypeInfoColonne *> &) override {}
+  QStringList NomsNiveaux() override { return {}; }
+  TypeInfoColonne *ColonneParIndex(int32_t) override { return nullptr; }
+  QString NomCellule(int32_t, int32_t) override { return {}; }
+  void SurlignerColonne(int32_t, int32_t) override {}
+  void MontrerCellules(const std::vector<TListCoord> &) override {}
+};
+
+void BM_CalculerStatsNombres(benchmark::State &state) {
+  FormatSettings() = TFormatSettings::French();
+  std::mt19937_64 alea(3);
+  std::uniform_real_distribution<double> montant(-1e4, 1e4);
+  std::vector<TypeInfosCell> cellules;
+  for (int i = 0; i < 100000; ++i) {
+    cellules.push_back(TypeInfosCell::CreateNombre(montant(alea), 2));
+    cellules.back().FCellPos = TPoint(1, i);
+  }
+  TStatsBanc stats;
+  for (auto _ : state) {
+    stats.DefinirCellules(-1, &cellules);
+    if (stats.GetValeursGroupees().empty()) state.SkipWithError("aucun groupe");
+  }
+}
+
+BENCHMARK(BM_CalculerStatsNombres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChercherNombre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindIfNombre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChercherTexte)->Unit(benchmark::kMillisecond);
