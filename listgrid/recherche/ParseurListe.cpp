@@ -202,7 +202,9 @@ void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int3
         break;
     }
     if (arret) break;
-    if (c.FDrawCell == genreCherche || (valeurDessous && chercheValeur)) repli = i;
+    // The value test first: a cell is large, and its kind lies on another cache line than its
+    // value, so a number column is scanned reading one line a cell.
+    if ((valeurDessous && chercheValeur) || c.FDrawCell == genreCherche) repli = i;
   }
 
   if (!candidats.AvecPoids4()) {
