@@ -18,7 +18,9 @@
 //   SansSupportITaskBarList234          true   no taskbar progress or overlay interface
 //   SansSupportHttpApi                  false  the HTTP Server API stand-in (configuration file)
 //   SansSupportSni                      false  that stand-in keeps host-name bindings
-//   SansSupportDragImageList            false  Qt drags carry an image
+//   SansSupportDragImageList            false  the drag image list shows its image under the
+//                                              pointer (a tool window that takes no input);
+//                                              the per-action cursors are the fallback path
 //   ServicesSansConsole                 false  the service stand-in manages its services
 //   TactilePartiel                      false  Qt delivers touch input
 //   BitmapScalerNonSupporte             false  images are scaled by QImage

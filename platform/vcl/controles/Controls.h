@@ -205,10 +205,17 @@ constexpr int crNoDrop = -13;
 
 class TControl;
 
+class TDragImageList;
+
 // What is being dragged: by default the source control itself.
 class TDragObject {
  public:
   virtual ~TDragObject() = default;
+  // The cursor while the pointer is at (X, Y) of the target (of the screen without one): the
+  // source's drag cursor when the target accepts, crNoDrop otherwise.
+  virtual int GetDragCursor(bool Accepted, int X, int Y);
+  // The image shown under the pointer during the drag; nil: none.
+  virtual TDragImageList *GetDragImages() { return nullptr; }
   TControl *GetControl() const { return FControl; }
   void SetControl(TControl *AValeur) { FControl = AValeur; }
   // The pointer in screen coordinates, the control under it and whether it accepts.
@@ -218,9 +225,20 @@ class TDragObject {
   bool Dropped = false;
   // The drag image's hot spot, relative to the pointer (the image itself is the source's).
   TPoint HotSpot;
+  // Set while the drag is being cancelled (Escape), before the target hears it leave.
+  bool Cancelling = false;
 
  private:
   TControl *FControl = nullptr;
+};
+
+// A drag of a control made by the program: the base of the drag objects that carry their own
+// image and cursors.
+class TDragControlObject : public TDragObject {
+ public:
+  explicit TDragControlObject(TControl *AControl) { SetControl(AControl); }
+  // Show the drag image over every control, not only over those that ask for it.
+  bool AlwaysShowDragImages = false;
 };
 
 using TDragOverEvent = std::function<void(TComponent *Sender, TComponent *Source, int X, int Y,

@@ -5,6 +5,7 @@
 
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/WidgetControle.h"
+#include "platform/vcl/fiches/ImgList.h"
 
 namespace {
 struct TGlisser {
@@ -24,7 +25,10 @@ TControl *ControleSous(const TPoint &P, bool AllowDisabled = false) {
   if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return nullptr;
   const QList<QWidget *> fenetres = QApplication::topLevelWidgets();
   for (QWidget *w : fenetres) {
-    if (!w->isVisible() || w->windowType() == Qt::ToolTip || !w->geometry().contains(P.VersQt()))
+    // Hint windows and the drag image's window are never under the pointer.
+    if (!w->isVisible() || w->windowType() == Qt::ToolTip ||
+        w->windowFlags().testFlag(Qt::WindowTransparentForInput) ||
+        !w->geometry().contains(P.VersQt()))
       continue;
     QWidget *enfant = w->childAt(w->mapFromGlobal(P.VersQt()));
     TWinControl *c = FindControl(enfant ? enfant : w);
@@ -49,6 +53,8 @@ void TerminerGlisser(bool ADeposer) {
   TDragObject *o = g->objet;
   TControl *cible = o->DragTarget;
   const TPoint pos = o->DragPos;
+  // Hidden before anyone hears the end: the source may free the drag object and its images.
+  if (TDragImageList *images = o->GetDragImages()) images->EndDrag();
   TControl *accepte = nullptr;
   if (cible) {
     const TPoint p = cible->ScreenToClient(pos);
@@ -88,9 +94,22 @@ void Deplacer(const TPoint &P) {
     o->Accepte = false;
     cible->DragOver(GGlisser->source, p.X, p.Y, dsDragMove, o->Accepte);
   }
-  Screen().SetCursor(o->Accepte ? GGlisser->source->GetDragCursor() : crNoDrop);
+  const TPoint pc = cible ? cible->ScreenToClient(P) : P;
+  Screen().SetCursor(o->GetDragCursor(o->Accepte, pc.X, pc.Y));
+  // The image follows the pointer (the target may have rebuilt it meanwhile).
+  if (TDragImageList *images = o->GetDragImages()) {
+    if (images->GetDragging())
+      images->DragMove(P.X, P.Y);
+    else
+      images->BeginDrag(nullptr, P.X, P.Y);
+  }
 }
 }  // namespace
+
+int TDragObject::GetDragCursor(bool Accepted, int, int) {
+  if (!Accepted) return crNoDrop;
+  return FControl ? FControl->GetDragCursor() : crDrag;
+}
 
 void TControl::BeginDrag(bool Immediate, int Threshold) {
   if (GGlisser) return;
@@ -193,6 +212,9 @@ bool GlisserSouris(QEvent::Type AType, const TPoint &APositionEcran) {
 
 bool GlisserTouche(Word AKey) {
   if (!GGlisser || GGlisser->enAttente) return false;
-  if (AKey == VK_ESCAPE) GGlisser->source->EndDrag(false);
+  if (AKey == VK_ESCAPE) {
+    GGlisser->objet->Cancelling = true;
+    GGlisser->source->EndDrag(false);
+  }
   return true;
 }

@@ -1,6 +1,9 @@
 #include "platform/vcl/fiches/ImgList.h"
 
+#include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWidget>
 
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
@@ -106,10 +109,63 @@ void TCustomImageList::Delete(int AIndex) {
   FImages.erase(FImages.begin() + AIndex);
 }
 
+namespace {
+
+// The drag image under the pointer: a top-level tool window without frame, focus or input, so
+// the windows under it keep the pointer and the keyboard.
+class TFenetreImageGlisse : public QWidget {
+ public:
+  TFenetreImageGlisse()
+      : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                             Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+  void Montrer(const QImage &AImage, const QRect &AGeometrie) {
+    image_ = AImage;
+    setGeometry(AGeometrie);
+    if (!isVisible()) show();
+    update();
+  }
+  const QImage &Image() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, image_);
+  }
+
+ private:
+  QImage image_;
+};
+
+}  // namespace
+
+TDragImageList::TDragImageList(int AWidth, int AHeight) : TCustomImageList(AWidth, AHeight) {}
+
+TDragImageList::TDragImageList(const TDragImageList &Source)
+    : TCustomImageList(Source),
+      FIndexGlisse(Source.FIndexGlisse),
+      FPointChaud(Source.FPointChaud) {}
+
+TDragImageList &TDragImageList::operator=(const TDragImageList &Source) {
+  if (this == &Source) return *this;
+  EndDrag();
+  TCustomImageList::operator=(Source);
+  FIndexGlisse = Source.FIndexGlisse;
+  FPointChaud = Source.FPointChaud;
+  return *this;
+}
+
+TDragImageList::~TDragImageList() = default;
+
 bool TDragImageList::SetDragImage(int AIndex, int AHotSpotX, int AHotSpotY) {
   if (AIndex < 0 || AIndex >= GetCount()) return false;
   FIndexGlisse = AIndex;
   FPointChaud = Point(AHotSpotX, AHotSpotY);
+  if (FGlisse) MontrerImage();
   return true;
 }
 
@@ -119,12 +175,14 @@ bool TDragImageList::BeginDrag(HWND AWindow, int X, int Y) {
   FGlisse = true;
   FFenetre = AWindow;
   FPosition = Point(X, Y);
+  MontrerImage();
   return true;
 }
 
 bool TDragImageList::DragMove(int X, int Y) {
   if (!FGlisse) return false;
   FPosition = Point(X, Y);
+  MontrerImage();
   return true;
 }
 
@@ -132,7 +190,27 @@ bool TDragImageList::EndDrag() {
   if (!FGlisse) return false;
   FGlisse = false;
   FFenetre = nullptr;
+  FFenetreImage.reset();
   return true;
+}
+
+const QWidget *TDragImageList::FenetreImage() const {
+  return FFenetreImage.get();
+}
+
+void TDragImageList::MontrerImage() {
+  // Only a widget application has windows; elsewhere the drag keeps its position alone.
+  if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+  // The image may have been deleted during the drag: nothing to show then.
+  if (FIndexGlisse < 0 || FIndexGlisse >= GetCount()) {
+    FFenetreImage.reset();
+    return;
+  }
+  if (!FFenetreImage) FFenetreImage = std::make_unique<TFenetreImageGlisse>();
+  const TRect r = RectangleGlisse();
+  static_cast<TFenetreImageGlisse *>(FFenetreImage.get())
+      ->Montrer(ImageGardee(FIndexGlisse),
+                QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
 }
 
 TRect TDragImageList::RectangleGlisse() const {

@@ -2,9 +2,12 @@
 // (from a mask, a colour key or the bitmap's own alpha), drawn on a canvas; and the drag image
 // list, which also keeps the hot spot and the position of a drag under way.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include <QImage>
+
+class QWidget;
 
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -48,6 +51,8 @@ class TCustomImageList {
 
  protected:
   void VerifierIndex(int AIndex) const;
+  // The image at a valid index, as kept.
+  const QImage &ImageGardee(int AIndex) const { return FImages[static_cast<size_t>(AIndex)]; }
 
  private:
   int AjouterDecoupe(const QImage &AImage);
@@ -62,13 +67,20 @@ class TImageList : public TCustomImageList {
   using TCustomImageList::TCustomImageList;
 };
 
-// The drag image is kept as the image and its hot spot; showing it on screen is left to the
-// controls, which read the position back.
+// The drag image is kept as the image and its hot spot. While a drag is under way the image is
+// shown under the pointer in a frameless tool window that takes no input (so the control under
+// the pointer still hears the drag), moved with the pointer and hidden when the drag ends.
+// Without a widget application nothing is shown and the position is only kept.
 class TDragImageList : public TCustomImageList {
  public:
-  using TCustomImageList::TCustomImageList;
+  explicit TDragImageList(int AWidth = 16, int AHeight = 16);
+  // A copy takes the images and the hot spot; it is not dragging.
+  TDragImageList(const TDragImageList &Source);
+  TDragImageList &operator=(const TDragImageList &Source);
+  ~TDragImageList() override;
 
-  // False, the drag image unchanged, for an index outside the list.
+  // False, the drag image unchanged, for an index outside the list. During a drag the window
+  // shows the new image at once.
   bool SetDragImage(int AIndex, int AHotSpotX, int AHotSpotY);
   int GetDragImageIndex() const { return FIndexGlisse; }
   TPoint GetHotSpot() const { return FPointChaud; }
@@ -76,7 +88,7 @@ class TDragImageList : public TCustomImageList {
   // The drag starts at (X, Y) of AWindow; false without a drag image or while a drag is under
   // way.
   bool BeginDrag(HWND AWindow, int X, int Y);
-  // False when no drag is under way.
+  // False when no drag is under way. The image (which may have changed) follows the pointer.
   bool DragMove(int X, int Y);
   bool EndDrag();
   bool GetDragging() const { return FGlisse; }
@@ -84,11 +96,16 @@ class TDragImageList : public TCustomImageList {
   // The pointer's last position, and where the drag image lies (its hot spot on the pointer).
   TPoint PositionGlisse() const { return FPosition; }
   TRect RectangleGlisse() const;
+  // The window showing the image, nil when none is shown.
+  const QWidget *FenetreImage() const;
 
  private:
+  void MontrerImage();
+
   int FIndexGlisse = -1;
   TPoint FPointChaud;
   bool FGlisse = false;
   HWND FFenetre = nullptr;
   TPoint FPosition;
+  std::unique_ptr<QWidget> FFenetreImage;
 };

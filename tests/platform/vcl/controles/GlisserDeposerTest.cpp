@@ -2,7 +2,11 @@
 
 #include <QStringList>
 
+#include <QWidget>
+
 #include "platform/vcl/controles/Controls.h"
+#include "platform/vcl/fiches/ImgList.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace {
@@ -89,4 +93,67 @@ TEST(GlisserDeposer, EchapAnnuleEtUnRefusNeDeposePas) {
   Souris(s.f.get(), QEvent::MouseButtonRelease, Point(20, 20));
   EXPECT_EQ(s.j, QStringList({"click"}));
 }
+// A drag object of the program with its own cursors and image: the cursor it answers for the
+// target and the position there, its image under the pointer in a window that takes no input,
+// following the pointer, rebuilt during the drag, gone when Escape cancels.
+class TGlisserAvecImage : public TDragControlObject {
+ public:
+  TGlisserAvecImage(TControl *AControle, QStringList &AJournal)
+      : TDragControlObject(AControle), journal_(AJournal) {
+    TBitmap b;
+    b.SetSize(8, 6);
+    b.GetCanvas()->GetBrush()->SetColor(clRed);
+    b.GetCanvas()->FillRect(Rect(0, 0, 8, 6));
+    Images.AddMasked(b, clWhite);
+    Images.AddMasked(b, clWhite);
+    Images.SetDragImage(0, 2, 3);
+  }
+  int GetDragCursor(bool Accepted, int X, int Y) override {
+    journal_ << QString("curseur %1 %2,%3").arg(Accepted).arg(X).arg(Y);
+    return Accepted ? 7 : 8;
+  }
+  TDragImageList *GetDragImages() override { return &Images; }
+
+  TDragImageList Images{8, 6};
+
+ private:
+  QStringList &journal_;
+};
+
+TEST(GlisserDeposer, LObjetGlisseDonneSonCurseurEtSonImageSuitLePointeur) {
+  TScene s;
+  TGlisserAvecImage objet(s.source, s.j);
+  s.source->OnStartDrag = [&](TComponent *, TDragObject *&o) { o = &objet; };
+  Souris(s.f.get(), QEvent::MouseButtonPress, Point(20, 20));
+  Souris(s.f.get(), QEvent::MouseMove, s.Dans(s.cible, Point(5, 6)));
+  ASSERT_EQ(DragObjetCourant(), &objet);
+  EXPECT_EQ(Screen().GetCursor(), 7);
+  const QWidget *fenetre = objet.Images.FenetreImage();
+  ASSERT_NE(fenetre, nullptr);
+  EXPECT_TRUE(fenetre->isVisible());
+  EXPECT_TRUE(fenetre->isWindow());
+  EXPECT_TRUE(fenetre->windowFlags().testFlag(Qt::WindowTransparentForInput));
+  EXPECT_TRUE(fenetre->windowFlags().testFlag(Qt::FramelessWindowHint));
+  const TPoint ecran = s.cible->ClientToScreen(Point(5, 6));
+  EXPECT_EQ(fenetre->geometry(), QRect(ecran.X - 2, ecran.Y - 3, 8, 6));
+
+  // Over a control that refuses: the object's refusal cursor; the image follows.
+  Souris(s.f.get(), QEvent::MouseMove, s.Dans(s.refus, Point(4, 4)));
+  EXPECT_EQ(Screen().GetCursor(), 8);
+  const TPoint ecran2 = s.refus->ClientToScreen(Point(4, 4));
+  EXPECT_EQ(objet.Images.FenetreImage()->geometry().topLeft(), QPoint(ecran2.X - 2, ecran2.Y - 3));
+  // A new image with another hot spot shows at once.
+  ASSERT_TRUE(objet.Images.SetDragImage(1, 0, 0));
+  EXPECT_EQ(objet.Images.FenetreImage()->geometry().topLeft(), QPoint(ecran2.X, ecran2.Y));
+
+  EXPECT_FALSE(objet.Cancelling);
+  Touche(s.f.get(), Qt::Key_Escape);
+  EXPECT_TRUE(objet.Cancelling);
+  EXPECT_EQ(objet.Images.FenetreImage(), nullptr);
+  EXPECT_FALSE(objet.Images.GetDragging());
+  EXPECT_TRUE(s.j.contains("curseur 1 5,6")) << s.j.join(u'|').toStdString();
+  EXPECT_TRUE(s.j.contains("curseur 0 4,4")) << s.j.join(u'|').toStdString();
+  Souris(s.f.get(), QEvent::MouseButtonRelease, s.Dans(s.refus, Point(4, 4)));
+}
+
 }  // namespace

@@ -1,0 +1,133 @@
+// The search of a typed text within a column of 10^6 cells, as the grid runs it at each
+// keystroke: a number in a sorted number column, and a word in a column of words, each against a
+// plain std::find_if over the same cells' search texts with QString::startsWith, which stops at
+// the same row. The cells are search keys with their texts written beforehand, as the grid hands
+// them. Target: Chercher within 1.5 times the reference.
+// And the statistics of a column of 10^5 distinct numbers (ranges, groups, colours) as the
+// statistics view computes them when the column is chosen. Target: 200 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "listgrid/recherche/ParseurListe.h"
+#include "listgrid/types/cellules/ConversionTexteCellule.h"
+#include "listgrid/xi/stats/GenStatsObject.h"
+#include "platform/base/Format.h"
+
+namespace {
+
+constexpr int NombreCellules = 1000000;
+constexpr int RangCherche = NombreCellules * 3 / 4;
+
+struct TColonne {
+  std::vector<TypeInfosCell> cellules;
+  std::vector<QString> textes;
+};
+
+TColonne Preparer(std::vector<TypeInfosCell> ACellules) {
+  TColonne c;
+  c.cellules = std::move(ACellules);
+  for (TypeInfosCell &x : c.cellules) {
+    NormaliserTexteRecherche(x);
+    c.textes.push_back(x.ToString(iceParseur));
+  }
+  return c;
+}
+
+TColonne &Nombres() {
+  static TColonne colonne = [] {
+    FormatSettings() = TFormatSettings::French();
+    std::vector<TypeInfosCell> cellules;
+    cellules.reserve(NombreCellules);
+    for (int i = 0; i < NombreCellules; ++i)
+      cellules.push_back(TypeInfosCell::CreateNombre(i * 3 + 1, 0));
+    return Preparer(std::move(cellules));
+  }();
+  return colonne;
+}
+
+TColonne &Mots() {
+  static TColonne colonne = [] {
+    std::mt19937 alea(7);
+    std::uniform_int_distribution<int> lettre('a', 'z');
+    std::vector<TypeInfosCell> cellules;
+    cellules.reserve(NombreCellules);
+    for (int i = 0; i < NombreCellules; ++i) {
+      QString mot(10, u' ');
+      for (QChar &ch : mot) ch = QChar(lettre(alea));
+      cellules.push_back(TypeInfosCell::CreateStd(mot, taLeftJustify, QString()));
+    }
+    return Preparer(std::move(cellules));
+  }();
+  return colonne;
+}
+
+void Chercher(benchmark::State &state, TColonne &AColonne, TypeDrawCell AGenre) {
+  const QString texte = AColonne.textes[RangCherche];
+  for (auto _ : state) {
+    TMatchParse r;
+    ::Chercher(texte, AColonne.cellules, 0, NombreCellules - 1, AGenre, r);
+    if (r.Index != RangCherche) state.SkipWithError("mauvaise ligne");
+    benchmark::DoNotOptimize(r);
+  }
+}
+
+void FindIf(benchmark::State &state, TColonne &AColonne) {
+  const QString texte = AColonne.textes[RangCherche];
+  for (auto _ : state) {
+    auto it = std::find_if(AColonne.textes.begin(), AColonne.textes.end(),
+                           [&](const QString &t) { return t.startsWith(texte); });
+    if (it - AColonne.textes.begin() != RangCherche) state.SkipWithError("mauvaise ligne");
+    benchmark::DoNotOptimize(it);
+  }
+}
+
+void BM_ChercherNombre(benchmark::State &state) {
+  Chercher(state, Nombres(), dwNombre);
+}
+void BM_FindIfNombre(benchmark::State &state) {
+  FindIf(state, Nombres());
+}
+void BM_ChercherTexte(benchmark::State &state) {
+  Chercher(state, Mots(), dwTexte);
+}
+void BM_FindIfTexte(benchmark::State &state) {
+  FindIf(state, Mots());
+}
+// The list side's operations are not used by the computation.
+class TStatsBanc : public TGenStatsObject {
+ public:
+  bool PreparerColonne(int32_t) override { return false; }
+  void InformationsListe(QString &, QString &, std::vector<TypeInfoColonne *> &) override {}
+  QStringList NomsNiveaux() override { return {}; }
+  TypeInfoColonne *ColonneParIndex(int32_t) override { return nullptr; }
+  QString NomCellule(int32_t, int32_t) override { return {}; }
+  void SurlignerColonne(int32_t, int32_t) override {}
+  void MontrerCellules(const std::vector<TListCoord> &) override {}
+};
+
+void BM_CalculerStatsNombres(benchmark::State &state) {
+  FormatSettings() = TFormatSettings::French();
+  std::mt19937_64 alea(3);
+  std::uniform_real_distribution<double> montant(-1e4, 1e4);
+  std::vector<TypeInfosCell> cellules;
+  for (int i = 0; i < 100000; ++i) {
+    cellules.push_back(TypeInfosCell::CreateNombre(montant(alea), 2));
+    cellules.back().FCellPos = TPoint(1, i);
+  }
+  TStatsBanc stats;
+  for (auto _ : state) {
+    stats.DefinirCellules(-1, &cellules);
+    if (stats.GetValeursGroupees().empty()) state.SkipWithError("aucun groupe");
+  }
+}
+
+BENCHMARK(BM_CalculerStatsNombres)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChercherNombre)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindIfNombre)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChercherTexte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindIfTexte)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The search of a typed text within a column (Chercher) under French regional settings. The
+// input's first byte is the column's kind; the rest is UTF-16 text, two bytes a character: its
+// first line is the typed text, each further line a cell read as the user would type it
+// (InfosCellDepuisTexte), made a search key as the grid hands them. Properties: the answer is a
+// position of the range or -1; in a column searched by text, a cell starting with the normalised
+// typed text is found when one exists, and the answer is such a cell.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <QLocale>
+
+#include "core/texte/Chaine.h"
+#include "fuzz/EnvironnementFuzz.h"
+#include "listgrid/recherche/ParseurListe.h"
+#include "listgrid/types/cellules/ConversionTexteCellule.h"
+#include "platform/base/Format.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  fuzz::Initialiser();
+  FormatSettings() = TFormatSettings::French();
+  return 0;
+}
+
+namespace {
+
+bool ChercheParTexte(TypeDrawCell AGenre) {
+  return AGenre != dwNombre && AGenre != dwTime && AGenre != dwDuree && AGenre != dwDate &&
+         AGenre != dwValTexte;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
+  if (taille < 1) return 0;
+  const auto genre = static_cast<TypeDrawCell>(donnees[0] % (dwDrawCtrl + 1));
+  std::u16string unites((taille - 1) / 2, u'\0');
+  if (!unites.empty()) std::memcpy(unites.data(), donnees + 1, unites.size() * 2);
+  const QStringList lignes = QString::fromStdU16String(unites).split(u'\n');
+
+  const QString texte = lignes.first();
+  std::vector<TypeInfosCell> cellules;
+  for (qsizetype i = 1; i < lignes.size(); ++i) {
+    TypeInfosCell c;
+    InfosCellDepuisTexte(lignes[i], c);
+    NormaliserTexteRecherche(c);
+    cellules.push_back(c);
+  }
+  const auto fin = static_cast<int32_t>(cellules.size()) - 1;
+
+  TMatchParse r;
+  Chercher(texte, cellules, 0, fin, genre, r);
+  const QString contexte = QString::number(genre) + u'\n' + lignes.join(u'\n');
+  fuzz::Verifier(r.Index == -1 || (r.Index >= 0 && r.Index <= fin), "une position de la plage",
+                 contexte);
+
+  if (!ChercheParTexte(genre)) return 0;
+  const QString cherche = SupprimerAccents(QLocale().toLower(texte)).left(20);
+  if (cherche.isEmpty()) return 0;
+  bool existe = false;
+  for (TypeInfosCell &c : cellules)
+    if (c.ToString(iceParseur).startsWith(cherche)) existe = true;
+  if (!existe) return 0;
+  fuzz::Verifier(
+      r.Index >= 0 && r.Methode == apStartsWith &&
+          cellules[static_cast<size_t>(r.Index)].ToString(iceParseur).startsWith(cherche),
+      "une cellule qui commence par le texte est trouvée", contexte);
+  return 0;
+}

@@ -1,0 +1,232 @@
+#include "listgrid/recherche/ParseurListe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QDate>
+#include <QLocale>
+
+#include "core/objets/QvTickCount.h"
+#include "core/texte/Chaine.h"
+#include "drawing/DateFormat.h"
+#include "listgrid/types/cellules/ConversionTexteCellule.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Format.h"
+#include "platform/base/Horloge.h"
+
+namespace {
+
+constexpr qsizetype LongueurRechercheMax = 20;
+
+// At most one candidate per method, in the order they were first proposed.
+class TCandidats {
+ public:
+  TCandidats() { liste_.reserve(apPire + 1); }
+
+  void Ajouter(TypeMethodeParseur AMethode, uint8_t APonderation, int32_t AIndex, bool AAvant,
+               int32_t AProfondeur, double ADistance, TypeDrawCell ATypeCell) {
+    const double distance = std::fabs(ADistance);
+    for (TMatchParse &m : liste_) {
+      if (m.Methode != AMethode) continue;
+      // A deeper common start, then a nearer character, then a cell after the text wins.
+      const bool remplacer = m.Profondeur < AProfondeur ||
+                             (m.Profondeur == AProfondeur && distance < m.Distance) ||
+                             (m.Profondeur == AProfondeur && distance == m.Distance && !m.Avant);
+      if (remplacer) {
+        m.Index = AIndex;
+        m.Avant = AAvant;
+        m.Profondeur = AProfondeur;
+        m.Distance = distance;
+        m.TypeCell = ATypeCell;
+      }
+      return;
+    }
+    TMatchParse m;
+    m.Methode = AMethode;
+    m.Ponderation = APonderation;
+    m.Index = AIndex;
+    m.Distance = distance;
+    m.Profondeur = AProfondeur;
+    m.Avant = AAvant;
+    m.TypeCell = ATypeCell;
+    liste_.push_back(m);
+  }
+
+  bool Vide() const { return liste_.empty(); }
+  bool AvecPoids4() const {
+    return std::any_of(liste_.begin(), liste_.end(),
+                       [](const TMatchParse &m) { return m.Ponderation >= 4; });
+  }
+  const std::vector<TMatchParse> &Liste() const { return liste_; }
+
+ private:
+  std::vector<TMatchParse> liste_;
+};
+
+// The cell's text for the search, kept in the cell once computed so that a second scan or the
+// next keystroke does not write it again.
+const QString &TexteRechercheCellule(TypeInfosCell &ACellule) {
+  if (ACellule.FToString.isEmpty()) (void)ACellule.ToString(iceParseur);
+  return ACellule.FToString;
+}
+
+// Whether the cell's text starts with the sought text; with ordering, a text that does not
+// proposes where it parts from the sought one.
+bool TesterTexte(const QString &ATexteCellule, const QString &ACherche, bool AOrdonner,
+                 int32_t AIndex, TypeDrawCell ATypeCell, TCandidats &ACandidats) {
+  if (ATexteCellule.isEmpty() || ACherche.isEmpty()) return false;
+  const char16_t *c = reinterpret_cast<const char16_t *>(ATexteCellule.constData());
+  const char16_t *s = reinterpret_cast<const char16_t *>(ACherche.constData());
+  const qsizetype commun = std::min(ATexteCellule.size(), ACherche.size());
+  const qsizetype k = std::mismatch(c, c + commun, s).first - c;
+  if (k == ACherche.size()) {
+    ACandidats.Ajouter(apStartsWith, 4, AIndex, false, 0, 0, ATypeCell);
+    return true;
+  }
+  if (AOrdonner && k < commun) {
+    ACandidats.Ajouter(apOrd, 4, AIndex, c[k] > s[k], static_cast<int32_t>(k + 1),
+                       static_cast<double>(c[k]) - static_cast<double>(s[k]), ATypeCell);
+  }
+  return false;
+}
+
+bool EstGenreValeur(TypeDrawCell AGenre) {
+  return AGenre == dwNombre || AGenre == dwTime || AGenre == dwDuree || AGenre == dwValTexte;
+}
+
+// A day typed with or without its month and year, completed from the first date of the range
+// (today without one); 0 when the text is no day or the parts form no date.
+double DateCherchee(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int32_t ADebut,
+                    int32_t AFin) {
+  uint16_t annee = 0, mois = 0, jour = 0;
+  if (!LireDateCourte(ATexte, annee, mois, jour)) return 0;
+  double reference = -1;
+  for (int32_t i = ADebut; i <= AFin; ++i) {
+    const TypeInfosCell &c = ACellules[static_cast<size_t>(i)];
+    if (c.FDrawCell == dwDate && c.FValue >= 1 && EstDateHeureRepresentable(c.FValue)) {
+      reference = c.FValue;
+      break;
+    }
+  }
+  if (reference < 0)
+    reference = std::trunc(HeureSystemeMsVersDateTime(false, Horloge().HeureSystemeMs()));
+  int anneeRef = 0, moisRef = 0, jourRef = 0;
+  DecodeDate(reference, anneeRef, moisRef, jourRef);
+  const int a = annee != 0 ? annee : anneeRef;
+  const int m = mois != 0 ? mois : moisRef;
+  if (a < 1 || a > 9999 || !QDate::isValid(a, m, jour)) return 0;
+  try {
+    return EncodeDate(a, m, jour);
+  } catch (const EConvertError &) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int32_t ADebut,
+              int32_t AFin, TypeDrawCell AGenre, TMatchParse &AResultat) {
+  AResultat = TMatchParse();
+  if (AFin < ADebut) return;
+  if (ADebut < 0 || static_cast<uint64_t>(AFin) >= ACellules.size())
+    throw ERangeError(Format(QStringLiteral("Recherche hors de la liste (%d à %d sur %d lignes)"),
+                             ADebut, AFin, static_cast<int64_t>(ACellules.size())));
+
+  const QString cherche = SupprimerAccents(QLocale().toLower(ATexte)).left(LongueurRechercheMax);
+  TypeInfosCell celluleCherchee;
+  InfosCellDepuisTexte(cherche, celluleCherchee);
+  const TypeDrawCell genreCherche = celluleCherchee.FDrawCell;
+  const double valeurCherchee = celluleCherchee.FValue;
+  const bool chercheValeur = EstGenreValeur(genreCherche);
+  const double dateCherchee = AGenre == dwDate ? DateCherchee(cherche, ACellules, ADebut, AFin) : 0;
+  const double nombreCellules = static_cast<double>(AFin) - ADebut + 1;
+
+  TCandidats candidats;
+  int32_t repli = -1;
+  for (int32_t i = ADebut; i <= AFin; ++i) {
+    TypeInfosCell &c = ACellules[static_cast<size_t>(i)];
+    const double v = c.FValue;
+    bool valeurDessous = false;
+    bool arret = false;
+    switch (AGenre) {
+      case dwNombre:
+      case dwTime:
+      case dwDuree:
+        if (v == valeurCherchee) {
+          candidats.Ajouter(apValeur, 4, i, false, 0, 0, c.FDrawCell);
+          arret = true;
+          break;
+        }
+        if (v > valeurCherchee) {
+          if (candidats.Vide())
+            candidats.Ajouter(apValeurPresque, 3, i, true, 0, v - valeurCherchee, c.FDrawCell);
+          arret = true;
+          break;
+        }
+        valeurDessous = true;
+        break;
+      case dwDate:
+        if (v == dateCherchee) {
+          candidats.Ajouter(apValeur, 4, i, false, 0, 0, c.FDrawCell);
+          arret = true;
+          break;
+        }
+        if (v > dateCherchee) {
+          // Counted from the typed value, not from the completed date: a nearer date is not
+          // preferred over the first one after it.
+          candidats.Ajouter(apValeurPresque, 3, i, true, 0, v - valeurCherchee, c.FDrawCell);
+          arret = true;
+          break;
+        }
+        break;
+      case dwValTexte:
+        if (v == valeurCherchee) {
+          if (celluleCherchee.FTexte.isEmpty()) {
+            candidats.Ajouter(apValeur, 4, i, false, 0, 0, c.FDrawCell);
+            arret = true;
+          } else {
+            arret = TesterTexte(TexteRechercheCellule(c), cherche, true, i, c.FDrawCell, candidats);
+            valeurDessous = !arret;
+          }
+        } else if (v > valeurCherchee) {
+          if (candidats.Vide())
+            candidats.Ajouter(apValeurTextePresque, 3, i, true, 0, v - valeurCherchee, c.FDrawCell);
+          arret = true;
+        } else {
+          valeurDessous = true;
+        }
+        break;
+      default:
+        arret = TesterTexte(TexteRechercheCellule(c), cherche, true, i, c.FDrawCell, candidats);
+        break;
+    }
+    if (arret) break;
+    // The value test first: a cell is large, and its kind lies on another cache line than its
+    // value, so a number column is scanned reading one line a cell.
+    if ((valeurDessous && chercheValeur) || c.FDrawCell == genreCherche) repli = i;
+  }
+
+  if (!candidats.AvecPoids4()) {
+    for (int32_t i = ADebut; i <= AFin; ++i) {
+      TypeInfosCell &c = ACellules[static_cast<size_t>(i)];
+      if (TesterTexte(TexteRechercheCellule(c), cherche, false, i, c.FDrawCell, candidats)) break;
+    }
+  }
+
+  if (candidats.Vide() && repli >= 0)
+    candidats.Ajouter(apPire, 1, repli, true, 0, nombreCellules,
+                      ACellules[static_cast<size_t>(repli)].FDrawCell);
+
+  TMatchParse meilleur;
+  meilleur.Distance = 2 * nombreCellules;
+  for (const TMatchParse &m : candidats.Liste()) {
+    const bool remplacer =
+        m.Distance < meilleur.Distance ||
+        (meilleur.Profondeur >= 1 && meilleur.Profondeur < m.Profondeur) ||
+        (meilleur.Distance != m.Distance && meilleur.Ponderation < m.Ponderation) ||
+        (meilleur.Distance == m.Distance && !meilleur.Avant && !m.Avant);
+    if (remplacer) meilleur = m;
+  }
+  AResultat = meilleur;
+}

@@ -1,0 +1,41 @@
+// The search of what the user types in a list: within one column's cells, the row that best
+// matches the typed text, read as a number, a time, a duration, a (partial) date or a text.
+// Several kinds of match are proposed as candidates, then the best one is chosen.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+#include "listgrid/types/cellules/InfosCellule.h"
+
+// How a candidate matched, from the closest to the loosest.
+enum TypeMethodeParseur : uint8_t {
+  apValeur,              // equal value
+  apValeurPresque,       // first value above the sought one
+  apValeurTexte,         // never produced
+  apValeurTextePresque,  // first value-text above the sought value
+  apStartsWith,          // the cell's text starts with the sought text
+  apOrd,                 // text ordering by the first differing character
+  apPire                 // fallback
+};
+
+struct TMatchParse {
+  TypeMethodeParseur Methode = apPire;
+  uint8_t Ponderation = 0;
+  int32_t Index = -1;
+  double Distance = 0;     // always positive or zero
+  int32_t Profondeur = 0;  // apOrd: 1-based position of the first differing character
+  bool Avant = true;
+  TypeDrawCell TypeCell = dwDefault;
+};
+
+// Searches the cells ADebut to AFin (both included) of ACellules, a column whose values are of
+// kind AGenre, for ATexte; AResultat is the best candidate, its Index -1 when there is none.
+// The cells' texts are compared as they are: the grid hands its search keys
+// (NormaliserTexteRecherche), while the typed text is lowered and stripped of its accents here
+// and cut to 20 characters. A range that ends before it starts holds no cell; a range reaching
+// outside the list raises ERangeError before anything is read. "Today" (for a day typed in a
+// column of empty dates) is the process clock's.
+void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int32_t ADebut,
+              int32_t AFin, TypeDrawCell AGenre, TMatchParse &AResultat);

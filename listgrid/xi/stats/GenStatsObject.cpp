@@ -1,0 +1,248 @@
+#include "listgrid/xi/stats/GenStatsObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "listgrid/types/cellules/ConversionTexteCellule.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Format.h"
+
+const std::array<TColor, 10> PaletteStats = {0xC0DCC0, 0xFF6666, 0x66FFFF, 0x9966FF, 0x33CC99,
+                                             0xFF9966, 0x66CCFF, 0xFFCC66, 0x6699FF, 0xFFFF66};
+
+namespace {
+
+enum TGroupementDate : uint8_t { gdAnnee, gdMois, gdJour };
+enum TGroupementHeure : uint8_t { ghHeure, ghMinute, ghSeconde };
+
+// At 30 distinct texts and more, texts are grouped by their first letter.
+constexpr size_t TextesDistinctsMax = 30;
+// At 31 distinct numbers and more, mostly distinct, numbers are grouped in ranges.
+constexpr size_t NombresDistinctsPourTranches = 31;
+constexpr int NombreTranchesMax = 10;
+
+bool EstGenreNumerique(TypeDrawCell AGenre) {
+  return AGenre == dwNombre || AGenre == dwDate || AGenre == dwTime || AGenre == dwDuree ||
+         AGenre == dwValTexte;
+}
+
+bool EstGenreTexte(TypeDrawCell AGenre) {
+  return AGenre == dwTexte || AGenre == dwTel || AGenre == dwMail || AGenre == dwLink;
+}
+
+bool EstCoche(TypeCocheSelec ACoche) {
+  return ACoche == csCocheVerteAvecCadre || ACoche == csCocheGriseAvecCadre ||
+         ACoche == csCocheVerteInactiveAvecCadre || ACoche == csCocheGriseInactiveAvecCadre;
+}
+
+// Ascending; a value that is no number (NaN) after every other, so the order stays a total one.
+bool ValeurAvant(double A, double B) {
+  if (std::isnan(A)) return false;
+  if (std::isnan(B)) return true;
+  return A < B;
+}
+
+}  // namespace
+
+TGenStatsObject::TGenStatsObject() : FStatsData(std::make_unique<TXiStatsData>()) {}
+
+TGenStatsObject::~TGenStatsObject() = default;
+
+void TGenStatsObject::DefinirCellules(int32_t ANiveau,
+                                      const std::vector<TypeInfosCell> *ACellules) {
+  FNiveau = ANiveau;
+  if (!ACellules) return;
+  FCellules = *ACellules;
+  Calculer();
+}
+
+void TGenStatsObject::Vider() {
+  FGroupes.clear();
+  FCellules.clear();
+}
+
+void TGenStatsObject::Calculer() {
+  FGroupes.clear();
+  FValeursGroupees.clear();
+  FTextes.clear();
+  FStatsData->Vider();
+  if (FCellules.empty()) return;
+  TGroupementDate groupementDate = gdJour;
+  TGroupementHeure groupementHeure = ghSeconde;
+  double largeurTranche = 0;
+
+  for (const TypeInfosCell &c : FCellules) {
+    if (!EstGenreNumerique(c.FDrawCell)) continue;
+    TLigneData ligne;
+    ligne.FColonne = c.FCellPos.X;
+    ligne.FLevel = c.Level;
+    ligne.FType = c.FDrawCell;
+    ligne.FValue = c;
+    NormaliserTexteRecherche(ligne.FValue);
+    FStatsData->AjouterLigne(ligne);
+  }
+  if (IChampTri *champ = FStatsData->GetChampTriPlat()) champ->MettreAJour();
+
+  std::set<QString> textesDistincts;
+  // NaN has no place in an order: it is left out of the distinct values.
+  std::set<double> nombresDistincts;
+  for (TypeInfosCell &c : FCellules) {
+    if (FNiveau >= 0 && c.Level != FNiveau) continue;
+    if (EstGenreTexte(c.FDrawCell)) {
+      if (textesDistincts.size() < TextesDistinctsMax) textesDistincts.insert(c.ToString(iceStat));
+    } else if (EstGenreNumerique(c.FDrawCell) && !std::isnan(c.FValue)) {
+      nombresDistincts.insert(c.FValue);
+    }
+  }
+
+  TSyntheseStats synthese;
+  for (int g = 0; g <= dwDrawCtrl; ++g) {
+    const auto genre = static_cast<TypeDrawCell>(g);
+    if (FStatsData->FNbParGenre[g] == 0) continue;
+    switch (genre) {
+      case dwNombre:
+      case dwValTexte: {
+        if (!FStatsData->Resumer(genre, 0, synthese, FNiveau)) break;
+        const double nombre = synthese[4].FValue;
+        if (nombresDistincts.size() < NombresDistinctsPourTranches ||
+            nombresDistincts.size() / nombre <= 0.5)
+          break;
+        const int tranches =
+            static_cast<int>(std::min<size_t>(nombresDistincts.size(), NombreTranchesMax));
+        const double mini = synthese[0].FValue, maxi = synthese[1].FValue;
+        // Bounds far apart overflow their difference, not their parts.
+        double largeur = (maxi - mini) / tranches;
+        if (!std::isfinite(largeur)) largeur = maxi / tranches - mini / tranches;
+        // Values all equal once rounded, or an infinite one, give no usable width: the values
+        // are then grouped by their text.
+        if (!(largeur > 0) || !std::isfinite(largeur)) break;
+        largeurTranche = largeur;
+        FLegende = Format(QStringLiteral(" (%s)"),
+                          Format(QStringLiteral("groupés par %s"), FloatToStr(largeur)));
+        break;
+      }
+      case dwDate: {
+        if (!FStatsData->Resumer(genre, 0, synthese, FNiveau)) break;
+        const double mini = synthese[0].FValue, maxi = synthese[1].FValue;
+        if (!EstDateHeureRepresentable(mini) || !EstDateHeureRepresentable(maxi)) break;
+        int a1 = 0, m1 = 0, j1 = 0, a2 = 0, m2 = 0, j2 = 0;
+        DecodeDate(mini, a1, m1, j1);
+        DecodeDate(maxi, a2, m2, j2);
+        const QString formatMois = QStringLiteral("mmm yyyy");
+        if (a2 - a1 > 2) {
+          groupementDate = gdAnnee;
+          FLegende = Format(QStringLiteral("(%d - %d)"), a1, a2);
+        } else if ((a2 - a1) * 12 + (m2 - m1) > 3) {
+          groupementDate = gdMois;
+          FLegende = Format(QStringLiteral("(%s - %s)"), FormatDateTime(formatMois, mini),
+                            FormatDateTime(formatMois, maxi));
+        } else {
+          groupementDate = gdJour;
+          FLegende = Format(QStringLiteral("(%s)"), FormatDateTime(formatMois, mini));
+        }
+        break;
+      }
+      case dwTime: {
+        if (!FStatsData->Resumer(genre, 0, synthese, FNiveau)) break;
+        const double mini = synthese[0].FValue, maxi = synthese[1].FValue;
+        if (!EstDateHeureRepresentable(mini) || !EstDateHeureRepresentable(maxi)) break;
+        int h1 = 0, n1 = 0, s1 = 0, z1 = 0, h2 = 0, n2 = 0, s2 = 0, z2 = 0;
+        DecodeTime(mini, h1, n1, s1, z1);
+        DecodeTime(maxi, h2, n2, s2, z2);
+        if (std::abs(h2 - h1) > 2)
+          groupementHeure = ghHeure;
+        else if (std::abs(n2 - n1) > 2)
+          groupementHeure = ghMinute;
+        else
+          groupementHeure = ghSeconde;
+        break;
+      }
+      case dwDuree:
+        groupementHeure = ghHeure;
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::map<QString, size_t> indexGroupes;
+  std::vector<TGroupedValues> groupes;
+  const bool parPremiereLettre = textesDistincts.size() >= TextesDistinctsMax;
+  for (size_t i = 0; i < FCellules.size(); ++i) {
+    TypeInfosCell &c = FCellules[i];
+    if (c.FDrawCell == dwHtml) continue;
+    if (FNiveau >= 1 && c.Level != FNiveau) continue;
+    const QString texte = c.ToString(iceStat);
+    if (!texte.trimmed().isEmpty()) FTextes.append(texte);
+    const double v = c.FValue;
+    QString legende;
+    switch (c.FDrawCell) {
+      case dwTexte:
+        legende = parPremiereLettre ? texte.left(1) : texte;
+        break;
+      case dwNombre:
+      case dwValTexte: {
+        // The range is counted in doubles: a huge quotient never overflows an integer, and a
+        // range whose bound is beyond the doubles is no range.
+        const double k = largeurTranche > 0 ? std::trunc(v / largeurTranche) : 0;
+        const double bas = k * largeurTranche, haut = (k + 1) * largeurTranche;
+        if (largeurTranche > 0 && std::isfinite(bas) && std::isfinite(haut))
+          legende = Format(QStringLiteral("%.1f < X < %.1f"), bas, haut);
+        else
+          legende = texte;
+        break;
+      }
+      case dwDate:
+        if (v > 0 && EstDateHeureRepresentable(v)) {
+          int a = 0, m = 0, j = 0;
+          DecodeDate(v, a, m, j);
+          if (groupementDate == gdAnnee)
+            legende = QString::number(a);
+          else if (groupementDate == gdMois)
+            legende = FormatSettings().ShortMonthNames[static_cast<size_t>(m - 1)];
+          else
+            legende = QString::number(j);
+        }
+        break;
+      case dwTime:
+        if (EstDateHeureRepresentable(v)) {
+          int h = 0, n = 0, s = 0, z = 0;
+          DecodeTime(v, h, n, s, z);
+          legende = QString::number(groupementHeure == ghHeure    ? h
+                                    : groupementHeure == ghMinute ? n
+                                                                  : s);
+        } else {
+          legende = texte;
+        }
+        break;
+      case dwCoche:
+        if (EstCoche(c.FTypeCoche)) legende = QStringLiteral("X");
+        break;
+      default:
+        legende = texte;
+        break;
+    }
+    if (legende.isEmpty()) legende = QStringLiteral("<vide>");
+    const bool enValeur = c.FDrawCell == dwNombre || c.FDrawCell == dwValTexte;
+    const double apport = enValeur ? v : 1;
+    auto [it, nouveau] = indexGroupes.try_emplace(legende, groupes.size());
+    if (nouveau) {
+      TGroupedValues g;
+      g.FCaption = legende;
+      g.FType = c.FDrawCell;
+      g.FValue = apport;
+      groupes.push_back(g);
+    } else {
+      groupes[it->second].FValue += apport;
+    }
+    FGroupes[legende].insert(static_cast<int32_t>(i));
+  }
+
+  std::sort(groupes.begin(), groupes.end(), [](const TGroupedValues &A, const TGroupedValues &B) {
+    return ValeurAvant(A.FValue, B.FValue);
+  });
+  for (size_t i = 0; i < groupes.size(); ++i) {
+    groupes[i].FColor = PaletteStats[i % PaletteStats.size()];
+    FValeursGroupees.push_back(groupes[i]);
+  }
+}

@@ -1,0 +1,102 @@
+// The statistics of one column of a list: from the cells the list hands over, the rows of
+// numeric values with their summaries (TXiStatsData), the texts of the cells, and their
+// distribution in groups (texts, first letters, number ranges, years, months, days, hours,
+// minutes, seconds, check marks) with a caption, a total and a chart colour each. The list side
+// derives from TGenStatsObject and supplies the operations that need the grid. Main thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "core/objets/ObjetInterfacable.h"
+#include "listgrid/types/cellules/InfosCellule.h"
+#include "listgrid/types/liste/TypesListeVelmo.h"
+#include "listgrid/xi/stats/XiStatsData.h"
+#include "platform/vcl/graphique/Couleurs.h"
+
+class TGenStatsObject;
+class TypeInfoColonne;
+
+struct TGroupedValues {
+  QString FCaption;
+  double FValue = 0;  // sum of the values for numbers and value-texts, else the number of cells
+  TColor FColor = 0;
+  TypeDrawCell FType = dwDefault;
+};
+
+// The cells of each group caption, by their index in the analysed list.
+using TGroupesStats = std::map<QString, std::set<int32_t>>;
+
+// The chart colours, in group order, repeated every ten groups.
+extern const std::array<TColor, 10> PaletteStats;
+
+struct IDataAccess : IInterface {
+  DECLARE_IID(IInterface, "{3a2bb027-14cc-46b1-bc3b-3711f0aa1aee}");
+  virtual const QStringList &GetTextes() = 0;
+  virtual TXiStatsData *GetStatsData() = 0;
+  virtual const std::vector<TGroupedValues> &GetValeursGroupees() = 0;
+  virtual const std::vector<TypeInfosCell> &GetCellules() = 0;
+  virtual const TGroupesStats &GetGroupes() = 0;
+  virtual TGenStatsObject *GetObjet() = 0;
+};
+
+// What the statistics view asks of the list: the seven operations the list side supplies, then
+// the cells to analyse.
+struct IDataSourceListe : IInterface {
+  DECLARE_IID(IInterface, "{24d2f7a6-5561-45ec-b997-638061354ecd}");
+  // Gathers the cells of a displayed column; false for a column not displayed.
+  virtual bool PreparerColonne(int32_t AColonne) = 0;
+  // The columns of the sort criteria 1 and 2 and the displayed column descriptors.
+  virtual void InformationsListe(QString &ACritere1, QString &ACritere2,
+                                 std::vector<TypeInfoColonne *> &AColonnes) = 0;
+  virtual QStringList NomsNiveaux() = 0;
+  virtual TypeInfoColonne *ColonneParIndex(int32_t AIndex) = 0;
+  // The spreadsheet-like name of a cell.
+  virtual QString NomCellule(int32_t AColonne, int32_t ALigne) = 0;
+  virtual void SurlignerColonne(int32_t AColonne, int32_t AElementStat) = 0;
+  virtual void MontrerCellules(const std::vector<TListCoord> &ACellules) = 0;
+  // The level filter (-1: every level) and, when given, a copy of the cells, then the
+  // computation.
+  virtual void DefinirCellules(int32_t ANiveau, const std::vector<TypeInfosCell> *ACellules) = 0;
+  virtual void Vider() = 0;
+};
+
+class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public IDataSourceListe {
+  INTERFACES_OBJET(TGenStatsObject, TObjetInterfacable, IDataAccess, IDataSourceListe);
+
+ public:
+  TGenStatsObject();
+  ~TGenStatsObject() override;
+
+  const QStringList &GetTextes() override { return FTextes; }
+  TXiStatsData *GetStatsData() override { return FStatsData.get(); }
+  const std::vector<TGroupedValues> &GetValeursGroupees() override { return FValeursGroupees; }
+  const std::vector<TypeInfosCell> &GetCellules() override { return FCellules; }
+  const TGroupesStats &GetGroupes() override { return FGroupes; }
+  TGenStatsObject *GetObjet() override { return this; }
+
+  void DefinirCellules(int32_t ANiveau, const std::vector<TypeInfosCell> *ACellules) override;
+  // Empties the groups and the cells.
+  void Vider() override;
+  // Everything again from the cells.
+  void Calculer();
+
+  int32_t GetNiveau() const { return FNiveau; }
+  // The grouping in words, as the chart's caption complement: " (groupés par 10)", "(2019 - 2024)".
+  const QString &GetLegende() const { return FLegende; }
+
+ protected:
+  std::vector<TypeInfosCell> FCellules;
+  TGroupesStats FGroupes;
+  QStringList FTextes;
+  std::unique_ptr<TXiStatsData> FStatsData;
+  std::vector<TGroupedValues> FValeursGroupees;
+  int32_t FNiveau = -1;
+  QString FLegende;
+};
