@@ -1,5 +1,6 @@
 #include "controls/outils/CurseursProgramme.h"
 
+#include <array>
 #include <iterator>
 
 #include <QString>
@@ -59,9 +60,30 @@ constexpr TCurseurProgramme CurseursProgramme[] = {
     {CurseurSuppression, u"CurseurSuppression"},
 };
 static_assert(std::size(CurseursProgramme) == NombreCurseursProgramme);
+
+using THandlesCurseurs = std::array<HCURSOR, NombreCurseursProgramme>;
+
+THandlesCurseurs LireCurseursProgramme() {
+  THandlesCurseurs handles{};
+  for (size_t i = 0; i < handles.size(); ++i)
+    handles[i] = LoadCursor(nullptr, QString::fromUtf16(CurseursProgramme[i].Ressource));
+  return handles;
+}
+
+bool CurseursTousLus(const THandlesCurseurs &AHandles) {
+  for (HCURSOR h : AHandles)
+    if (!h) return false;
+  return true;
+}
 }  // namespace
 
 void ChargerCurseursProgramme() {
-  for (const TCurseurProgramme &c : CurseursProgramme)
-    Screen().SetCursors(c.Index, LoadCursor(nullptr, QString::fromUtf16(c.Ressource)));
+  // The program's start-up steps and the toolkit's initialisation both call this, before the
+  // first frame: the resources are decoded once, and every call puts the same handles back in
+  // the table. A set with a cursor that could not be read is not kept, so the next call reads
+  // them again as before.
+  static const THandlesCurseurs lus = LireCurseursProgramme();
+  const THandlesCurseurs handles = CurseursTousLus(lus) ? lus : LireCurseursProgramme();
+  for (size_t i = 0; i < handles.size(); ++i)
+    Screen().SetCursors(CurseursProgramme[i].Index, handles[i]);
 }
