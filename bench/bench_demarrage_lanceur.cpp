@@ -13,7 +13,8 @@
 // compare. Without an update service (svcmaj:0: the launcher's start-up check finds no pipe and
 // goes on at once), then with the update-service simulator listening on the pipe the launcher
 // looks for in the same runtime folder (svcmaj:1: the check connects and asks for the latest
-// version, which is older than the program's, so nothing is shown); `appels_svcmaj` counts the
+// version, which the scenario makes older than the program's, so nothing is shown: a newer one
+// would put the installation question before the frame); `appels_svcmaj` counts the
 // simulator's version questions per launcher start, so a launcher that never reached it shows.
 // Targets: processor time per start at most 2x the bare window, peak resident memory at most
 // 1.6x.
@@ -33,6 +34,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <QFile>
 
 #include "bench/ConcurrenceProcesseur.h"
 #include "tests/support/TestEnv.h"
@@ -122,6 +125,15 @@ double Mediane(std::vector<double> AValeurs) {
 class TSimulateurSvcMaj {
  public:
   TSimulateurSvcMaj() {
+    // Its latest version older than any the program is built as.
+    const QString scenario = testenv::NouveauDossier(QStringLiteral("svcmaj")) +
+                             QStringLiteral("/scenario.json");
+    QFile fichier(scenario);
+    if (!fichier.open(QIODevice::WriteOnly) ||
+        fichier.write(R"({"DerniereVersion": "0.1"})") <= 0)
+      return;
+    fichier.close();
+    const QByteArray cheminScenario = QFile::encodeName(scenario);
     int entree[2], sortie[2];
     if (pipe2(entree, O_CLOEXEC) != 0) return;
     if (pipe2(sortie, O_CLOEXEC) != 0) {
@@ -134,7 +146,9 @@ class TSimulateurSvcMaj {
     posix_spawn_file_actions_adddup2(&actions, entree[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, sortie[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char *argv[] = {const_cast<char *>(VELMO_SIMULATEUR_SVCMAJ), nullptr};
+    char *argv[] = {const_cast<char *>(VELMO_SIMULATEUR_SVCMAJ),
+                    const_cast<char *>("--scenario"), const_cast<char *>(cheminScenario.constData()),
+                    nullptr};
     const int erreur = posix_spawn(&pid_, VELMO_SIMULATEUR_SVCMAJ, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(entree[0]);

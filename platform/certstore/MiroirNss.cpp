@@ -354,7 +354,6 @@ TBilanMiroirNss Executer() {
     bilan.Inchange = true;
     return bilan;
   }
-  Nss().SetPasswordFunc(&SansMotDePasseNss);
   bool complet = true;
   std::map<QString, QStringList> ajouts;
   for (const QString &base : bases) {
