@@ -247,18 +247,21 @@ void DemarrageCoteACote(benchmark::State &state) {
       return;
     }
   }
-  const TConcurrentsProcesseur concurrents(state.range(0) != 0);
   TSerie lanceur, nue;
-  for (auto _ : state) {
-    const TMesureDemarrage l = DemarrerUneFois(VELMO_PROGRAMME_LANCEUR);
-    const TMesureDemarrage n = DemarrerUneFois(VELMO_FENETRE_QT_NUE);
-    if (!l.Montree || !n.Montree) {
-      state.SkipWithError("la fenêtre n'a jamais été montrée");
-      return;
+  {
+    // Ended before the simulator is: its forked processes hold the simulator's input open too.
+    const TConcurrentsProcesseur concurrents(state.range(0) != 0);
+    for (auto _ : state) {
+      const TMesureDemarrage l = DemarrerUneFois(VELMO_PROGRAMME_LANCEUR);
+      const TMesureDemarrage n = DemarrerUneFois(VELMO_FENETRE_QT_NUE);
+      if (!l.Montree || !n.Montree) {
+        state.SkipWithError("la fenêtre n'a jamais été montrée");
+        return;
+      }
+      lanceur.Ajouter(l);
+      nue.Ajouter(n);
+      state.SetIterationTime(l.ReelMs / 1e3);
     }
-    lanceur.Ajouter(l);
-    nue.Ajouter(n);
-    state.SetIterationTime(l.ReelMs / 1e3);
   }
   auto &c = state.counters;
   if (simulateur && !lanceur.Reel.empty())

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <mutex>
 
 #include <QString>
 
@@ -61,29 +62,18 @@ constexpr TCurseurProgramme CurseursProgramme[] = {
 };
 static_assert(std::size(CurseursProgramme) == NombreCurseursProgramme);
 
-using THandlesCurseurs = std::array<HCURSOR, NombreCurseursProgramme>;
-
-THandlesCurseurs LireCurseursProgramme() {
-  THandlesCurseurs handles{};
-  for (size_t i = 0; i < handles.size(); ++i)
-    handles[i] = LoadCursor(nullptr, QString::fromUtf16(CurseursProgramme[i].Ressource));
-  return handles;
-}
-
-bool CurseursTousLus(const THandlesCurseurs &AHandles) {
-  for (HCURSOR h : AHandles)
-    if (!h) return false;
-  return true;
-}
 }  // namespace
 
 void ChargerCurseursProgramme() {
   // The program's start-up steps and the toolkit's initialisation both call this, before the
-  // first frame: the resources are decoded once, and every call puts the same handles back in
-  // the table. A set with a cursor that could not be read is not kept, so the next call reads
-  // them again as before.
-  static const THandlesCurseurs lus = LireCurseursProgramme();
-  const THandlesCurseurs handles = CurseursTousLus(lus) ? lus : LireCurseursProgramme();
-  for (size_t i = 0; i < handles.size(); ++i)
-    Screen().SetCursors(CurseursProgramme[i].Index, handles[i]);
+  // first frame: each resource is decoded once, and every call puts the same handle back in the
+  // table. A cursor that could not be read is tried again by the next call, as before.
+  static std::mutex verrou;
+  static std::array<HCURSOR, NombreCurseursProgramme> lus{};
+  const std::lock_guard<std::mutex> garde(verrou);
+  for (size_t i = 0; i < lus.size(); ++i) {
+    const TCurseurProgramme &c = CurseursProgramme[i];
+    if (!lus[i]) lus[i] = LoadCursor(nullptr, QString::fromUtf16(c.Ressource));
+    Screen().SetCursors(c.Index, lus[i]);
+  }
 }
