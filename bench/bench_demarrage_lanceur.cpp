@@ -126,11 +126,10 @@ class TSimulateurSvcMaj {
  public:
   TSimulateurSvcMaj() {
     // Its latest version older than any the program is built as.
-    const QString scenario = testenv::NouveauDossier(QStringLiteral("svcmaj")) +
-                             QStringLiteral("/scenario.json");
+    const QString scenario =
+        testenv::NouveauDossier(QStringLiteral("svcmaj")) + QStringLiteral("/scenario.json");
     QFile fichier(scenario);
-    if (!fichier.open(QIODevice::WriteOnly) ||
-        fichier.write(R"({"DerniereVersion": "0.1"})") <= 0)
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(R"({"DerniereVersion": "0.1"})") <= 0)
       return;
     fichier.close();
     const QByteArray cheminScenario = QFile::encodeName(scenario);
@@ -146,10 +145,10 @@ class TSimulateurSvcMaj {
     posix_spawn_file_actions_adddup2(&actions, entree[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, sortie[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char *argv[] = {const_cast<char *>(VELMO_SIMULATEUR_SVCMAJ),
-                    const_cast<char *>("--scenario"), const_cast<char *>(cheminScenario.constData()),
-                    nullptr};
-    const int erreur = posix_spawn(&pid_, VELMO_SIMULATEUR_SVCMAJ, &actions, nullptr, argv, environ);
+    char *argv[] = {const_cast<char *>(VELMO_SIMULATEUR_SVCMAJ), const_cast<char *>("--scenario"),
+                    const_cast<char *>(cheminScenario.constData()), nullptr};
+    const int erreur =
+        posix_spawn(&pid_, VELMO_SIMULATEUR_SVCMAJ, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(entree[0]);
     close(sortie[1]);
@@ -167,7 +166,8 @@ class TSimulateurSvcMaj {
         pret_ = true;
         break;
       }
-    if (pret_) lecteur_ = std::thread([this] {
+    if (pret_)
+      lecteur_ = std::thread([this] {
         std::string l;
         while (LireLigne(l))
           if (l.find("ChercherDerniereVersion") != std::string::npos) ++questions_;

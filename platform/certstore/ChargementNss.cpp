@@ -41,13 +41,14 @@ bool ChargerNss(TFonctionsNss &AF) {
          TrouverFonctionNss(nss, "PK11_GetInternalKeySlot", AF.GetInternalKeySlot) &&
          TrouverFonctionNss(nss, "PK11_FreeSlot", AF.FreeSlot) &&
          TrouverFonctionNss(nss, "PK11_NeedUserInit", AF.NeedUserInit) &&
-         TrouverFonctionNss(nss, "PK11_InitPin", AF.InitPin) && TrouverFonctionNss(nss, "PK11_NeedLogin", AF.NeedLogin) &&
+         TrouverFonctionNss(nss, "PK11_InitPin", AF.InitPin) &&
+         TrouverFonctionNss(nss, "PK11_NeedLogin", AF.NeedLogin) &&
          TrouverFonctionNss(nss, "PK11_IsLoggedIn", AF.IsLoggedIn) &&
          TrouverFonctionNss(nss, "PK11_ListCertsInSlot", AF.ListCertsInSlot) &&
          TrouverFonctionNss(nss, "PK11_DeleteTokenCertAndKey", AF.DeleteTokenCertAndKey) &&
          TrouverFonctionNss(nss, "PK11_DeleteTokenPrivateKey", AF.DeleteTokenPrivateKey) &&
          TrouverFonctionNss(nss, "PK11_ImportDERPrivateKeyInfoAndReturnKey",
-                 AF.ImportDERPrivateKeyInfoAndReturnKey) &&
+                            AF.ImportDERPrivateKeyInfoAndReturnKey) &&
          TrouverFonctionNss(nss, "PK11_ImportCert", AF.ImportCert) &&
          TrouverFonctionNss(nss, "CERT_GetDefaultCertDB", AF.GetDefaultCertDB) &&
          TrouverFonctionNss(nss, "CERT_NewTempCertificate", AF.NewTempCertificate) &&

@@ -208,8 +208,9 @@ bool Importer(PK11SlotInfo *slot, const TVoulu &v) {
   SECItem itemSurnom = ItemDe(surnom);
   SECItem itemCle = pkcs8.Item();
   SECKEYPrivateKey *brute = nullptr;
-  if (Nss().ImportDERPrivateKeyInfoAndReturnKey(slot, &itemCle, &itemSurnom, valeurPublique, PR_TRUE,
-                                               PR_TRUE, KU_ALL, &brute, nullptr) != SECSuccess)
+  if (Nss().ImportDERPrivateKeyInfoAndReturnKey(slot, &itemCle, &itemSurnom, valeurPublique,
+                                                PR_TRUE, PR_TRUE, KU_ALL, &brute,
+                                                nullptr) != SECSuccess)
     return false;
   PtrNss<SECKEYPrivateKey> cle(brute);
   if (Nss().ImportCert(slot, cert.get(), CK_INVALID_HANDLE, surnom.constData(), PR_FALSE) !=
@@ -251,8 +252,8 @@ TIssue MettreAJourBase(const QString &dossier, const std::vector<TVoulu> &voulus
   NSSInitParameters parametres{};
   parametres.length = sizeof(parametres);
   const QByteArray config = "sql:" + QFile::encodeName(dossier);
-  const PtrNss<NSSInitContext> contexte(Nss().InitContext(config.constData(), "", "", "", &parametres,
-                                                        NSS_INIT_NOMODDB | NSS_INIT_NOROOTINIT));
+  const PtrNss<NSSInitContext> contexte(Nss().InitContext(
+      config.constData(), "", "", "", &parametres, NSS_INIT_NOMODDB | NSS_INIT_NOROOTINIT));
   if (!contexte) {
     qCWarning(lcMiroirNss) << "Base NSS inaccessible :" << dossier << ErreurNss();
     return TIssue::Echec;
