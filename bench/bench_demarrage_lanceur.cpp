@@ -8,8 +8,14 @@
 // Per start: the wall time until the line, and from the child's own resource use (wait4) its
 // processor time (user + system, every thread) and its peak resident memory. The hook ends the
 // program right after the line, so the child's whole life is the start. The counters give the
-// medians of both sides and their ratios. Quiet (/0), then with a processor hog on the same
-// processors (/1, ConcurrenceProcesseur.h); pin with taskset for figures that compare.
+// medians of both sides and their ratios. Quiet (concurrents:0), then with a processor hog on the
+// same processors (concurrents:1, ConcurrenceProcesseur.h); pin with taskset for figures that
+// compare. Without an update service (svcmaj:0: the launcher's start-up check finds no pipe and
+// goes on at once), then with the update-service simulator listening on the pipe the launcher
+// looks for in the same runtime folder (svcmaj:1: the check connects and asks for the latest
+// version, which the scenario makes older than the program's, so nothing is shown: a newer one
+// would put the installation question before the frame); `appels_svcmaj` counts the
+// simulator's version questions per launcher start, so a launcher that never reached it shows.
 // Targets: processor time per start at most 2x the bare window, peak resident memory at most
 // 1.6x.
 #include <benchmark/benchmark.h>
@@ -21,10 +27,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <QFile>
 
 #include "bench/ConcurrenceProcesseur.h"
 #include "tests/support/TestEnv.h"
@@ -107,6 +118,108 @@ double Mediane(std::vector<double> AValeurs) {
   return n % 2 ? AValeurs[n / 2] : (AValeurs[n / 2 - 1] + AValeurs[n / 2]) / 2;
 }
 
+// The update-service simulator, started in the benchmark's runtime folder: it listens once it
+// printed its ready line, and ends when its input closes. Its standard output (one line per call)
+// is read on a thread of its own, so that a long run never fills the pipe; the lines that are the
+// launcher's version questions are counted.
+class TSimulateurSvcMaj {
+ public:
+  TSimulateurSvcMaj() {
+    // Its latest version older than any the program is built as.
+    const QString scenario =
+        testenv::NouveauDossier(QStringLiteral("svcmaj")) + QStringLiteral("/scenario.json");
+    QFile fichier(scenario);
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(R"({"DerniereVersion": "0.1"})") <= 0)
+      return;
+    fichier.close();
+    const QByteArray cheminScenario = QFile::encodeName(scenario);
+    int entree[2], sortie[2];
+    if (pipe2(entree, O_CLOEXEC) != 0) return;
+    if (pipe2(sortie, O_CLOEXEC) != 0) {
+      close(entree[0]);
+      close(entree[1]);
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, entree[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, sortie[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char *argv[] = {const_cast<char *>(VELMO_SIMULATEUR_SVCMAJ), const_cast<char *>("--scenario"),
+                    const_cast<char *>(cheminScenario.constData()), nullptr};
+    const int erreur =
+        posix_spawn(&pid_, VELMO_SIMULATEUR_SVCMAJ, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(entree[0]);
+    close(sortie[1]);
+    if (erreur != 0) {
+      pid_ = -1;
+      close(entree[1]);
+      close(sortie[0]);
+      return;
+    }
+    entree_ = entree[1];
+    sortie_ = sortie[0];
+    std::string ligne;
+    while (LireLigne(ligne))
+      if (ligne.rfind("pret ", 0) == 0) {
+        pret_ = true;
+        break;
+      }
+    if (pret_)
+      lecteur_ = std::thread([this] {
+        std::string l;
+        while (LireLigne(l))
+          if (l.find("ChercherDerniereVersion") != std::string::npos) ++questions_;
+      });
+  }
+  ~TSimulateurSvcMaj() { Terminer(); }
+  TSimulateurSvcMaj(const TSimulateurSvcMaj &) = delete;
+  TSimulateurSvcMaj &operator=(const TSimulateurSvcMaj &) = delete;
+
+  bool Pret() const { return pret_; }
+
+  // Closes its input, so that it ends, and gives the number of version questions it answered.
+  int Terminer() {
+    if (entree_ != -1) close(entree_);
+    entree_ = -1;
+    if (pid_ > 0) {
+      if (!pret_) kill(pid_, SIGKILL);
+      int etat = 0;
+      waitpid(pid_, &etat, 0);
+      pid_ = -1;
+    }
+    if (lecteur_.joinable()) lecteur_.join();
+    if (sortie_ != -1) close(sortie_);
+    sortie_ = -1;
+    return questions_.load();
+  }
+
+ private:
+  // One line of the simulator's output, or false at its end.
+  bool LireLigne(std::string &ALigne) {
+    for (;;) {
+      const size_t fin = tampon_.find('\n');
+      if (fin != std::string::npos) {
+        ALigne = tampon_.substr(0, fin);
+        tampon_.erase(0, fin + 1);
+        return true;
+      }
+      char bloc[4096];
+      const ssize_t lu = read(sortie_, bloc, sizeof bloc);
+      if (lu <= 0) return false;
+      tampon_.append(bloc, static_cast<size_t>(lu));
+    }
+  }
+
+  pid_t pid_ = -1;
+  int entree_ = -1, sortie_ = -1;
+  bool pret_ = false;
+  std::string tampon_;
+  std::atomic<int> questions_{0};
+  std::thread lecteur_;
+};
+
 struct TSerie {
   std::vector<double> Reel, Processeur, Resident;
   void Ajouter(const TMesureDemarrage &AM) {
@@ -126,20 +239,34 @@ void DemarrageCoteACote(benchmark::State &state) {
       return;
     }
   }
-  const TConcurrentsProcesseur concurrents(state.range(0) != 0);
-  TSerie lanceur, nue;
-  for (auto _ : state) {
-    const TMesureDemarrage l = DemarrerUneFois(VELMO_PROGRAMME_LANCEUR);
-    const TMesureDemarrage n = DemarrerUneFois(VELMO_FENETRE_QT_NUE);
-    if (!l.Montree || !n.Montree) {
-      state.SkipWithError("la fenêtre n'a jamais été montrée");
+  std::optional<TSimulateurSvcMaj> simulateur;
+  if (state.range(1) != 0) {
+    simulateur.emplace();
+    if (!simulateur->Pret()) {
+      state.SkipWithError("le simulateur du service de mise à jour n'a pas démarré");
       return;
     }
-    lanceur.Ajouter(l);
-    nue.Ajouter(n);
-    state.SetIterationTime(l.ReelMs / 1e3);
+  }
+  TSerie lanceur, nue;
+  {
+    // Ended before the simulator is: its forked processes hold the simulator's input open too.
+    const TConcurrentsProcesseur concurrents(state.range(0) != 0);
+    for (auto _ : state) {
+      const TMesureDemarrage l = DemarrerUneFois(VELMO_PROGRAMME_LANCEUR);
+      const TMesureDemarrage n = DemarrerUneFois(VELMO_FENETRE_QT_NUE);
+      if (!l.Montree || !n.Montree) {
+        state.SkipWithError("la fenêtre n'a jamais été montrée");
+        return;
+      }
+      lanceur.Ajouter(l);
+      nue.Ajouter(n);
+      state.SetIterationTime(l.ReelMs / 1e3);
+    }
   }
   auto &c = state.counters;
+  if (simulateur && !lanceur.Reel.empty())
+    c["appels_svcmaj"] =
+        static_cast<double>(simulateur->Terminer()) / static_cast<double>(lanceur.Reel.size());
   c["lanceur_ms"] = Mediane(lanceur.Reel);
   c["nue_ms"] = Mediane(nue.Reel);
   c["lanceur_cpu_ms"] = Mediane(lanceur.Processeur);
@@ -155,9 +282,8 @@ void DemarrageCoteACote(benchmark::State &state) {
 
 // The manual time is the launcher's wall time to its frame; the counters say the rest.
 BENCHMARK(DemarrageCoteACote)
-    ->ArgName("concurrents")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"concurrents", "svcmaj"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(15);

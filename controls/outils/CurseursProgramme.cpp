@@ -1,6 +1,8 @@
 #include "controls/outils/CurseursProgramme.h"
 
+#include <array>
 #include <iterator>
+#include <mutex>
 
 #include <QString>
 
@@ -59,9 +61,19 @@ constexpr TCurseurProgramme CurseursProgramme[] = {
     {CurseurSuppression, u"CurseurSuppression"},
 };
 static_assert(std::size(CurseursProgramme) == NombreCurseursProgramme);
+
 }  // namespace
 
 void ChargerCurseursProgramme() {
-  for (const TCurseurProgramme &c : CurseursProgramme)
-    Screen().SetCursors(c.Index, LoadCursor(nullptr, QString::fromUtf16(c.Ressource)));
+  // The program's start-up steps and the toolkit's initialisation both call this, before the
+  // first frame: each resource is decoded once, and every call puts the same handle back in the
+  // table. A cursor that could not be read is tried again by the next call, as before.
+  static std::mutex verrou;
+  static std::array<HCURSOR, NombreCurseursProgramme> lus{};
+  const std::lock_guard<std::mutex> garde(verrou);
+  for (size_t i = 0; i < lus.size(); ++i) {
+    const TCurseurProgramme &c = CurseursProgramme[i];
+    if (!lus[i]) lus[i] = LoadCursor(nullptr, QString::fromUtf16(c.Ressource));
+    Screen().SetCursors(c.Index, lus[i]);
+  }
 }

@@ -20,15 +20,10 @@
 #include <openssl/crypto.h>
 #include <openssl/x509.h>
 
-#include <cert.h>
-#include <keyhi.h>
-#include <nss.h>
-#include <pk11pub.h>
-#include <prerror.h>
-
 #include "platform/base/Fichiers.h"
 #include "platform/base/Frontiere.h"
 #include "platform/base/Horloge.h"
+#include "platform/certstore/ChargementNss.h"
 #include "platform/certstore/FichiersMiroirNss.h"
 #include "platform/certstore/OutilsOpenSsl.h"
 
@@ -125,9 +120,14 @@ QString FichierEtat() {
   return RacineUtilisateur() + QStringLiteral("/miroir-nss.json");
 }
 
+// Only reached once FonctionsNss() gave the table: every NSS object comes from it.
+const TFonctionsNss &Nss() {
+  return *FonctionsNss();
+}
+
 QString ErreurNss() {
-  const PRErrorCode code = PR_GetError();
-  const char *nom = PR_ErrorToName(code);
+  const PRErrorCode code = Nss().GetError();
+  const char *nom = Nss().ErrorToName(code);
   return nom ? QString::fromLatin1(nom) : QString::number(code);
 }
 
@@ -139,14 +139,14 @@ char *SansMotDePasseNss(PK11SlotInfo *, PRBool, void *) noexcept {
 
 struct TLiberateurNss {
   void operator()(NSSInitContext *c) const noexcept {
-    if (NSS_ShutdownContext(c) != SECSuccess)
+    if (Nss().ShutdownContext(c) != SECSuccess)
       qCWarning(lcMiroirNss) << "NSS ne s'est pas arrêté :" << ErreurNss();
   }
-  void operator()(PK11SlotInfo *s) const noexcept { PK11_FreeSlot(s); }
-  void operator()(CERTCertList *l) const noexcept { CERT_DestroyCertList(l); }
-  void operator()(CERTCertificate *c) const noexcept { CERT_DestroyCertificate(c); }
-  void operator()(SECKEYPublicKey *k) const noexcept { SECKEY_DestroyPublicKey(k); }
-  void operator()(SECKEYPrivateKey *k) const noexcept { SECKEY_DestroyPrivateKey(k); }
+  void operator()(PK11SlotInfo *s) const noexcept { Nss().FreeSlot(s); }
+  void operator()(CERTCertList *l) const noexcept { Nss().DestroyCertList(l); }
+  void operator()(CERTCertificate *c) const noexcept { Nss().DestroyCertificate(c); }
+  void operator()(SECKEYPublicKey *k) const noexcept { Nss().DestroyPublicKey(k); }
+  void operator()(SECKEYPrivateKey *k) const noexcept { Nss().DestroyPrivateKey(k); }
   void operator()(PKCS8_PRIV_KEY_INFO *p) const noexcept { PKCS8_PRIV_KEY_INFO_free(p); }
 };
 template <class T>
@@ -190,9 +190,9 @@ SECItem ItemDe(const QByteArray &b) {
 bool Importer(PK11SlotInfo *slot, const TVoulu &v) {
   SECItem der = ItemDe(v.contexte->Der());
   const PtrNss<CERTCertificate> cert(
-      CERT_NewTempCertificate(CERT_GetDefaultCertDB(), &der, nullptr, PR_FALSE, PR_TRUE));
+      Nss().NewTempCertificate(Nss().GetDefaultCertDB(), &der, nullptr, PR_FALSE, PR_TRUE));
   if (!cert) return false;
-  const PtrNss<SECKEYPublicKey> publique(CERT_ExtractPublicKey(cert.get()));
+  const PtrNss<SECKEYPublicKey> publique(Nss().ExtractPublicKey(cert.get()));
   if (!publique) return false;
   // What the key's identifier is computed from, as the PKCS #12 decoder gives it.
   SECItem *valeurPublique = nullptr;
@@ -208,16 +208,17 @@ bool Importer(PK11SlotInfo *slot, const TVoulu &v) {
   SECItem itemSurnom = ItemDe(surnom);
   SECItem itemCle = pkcs8.Item();
   SECKEYPrivateKey *brute = nullptr;
-  if (PK11_ImportDERPrivateKeyInfoAndReturnKey(slot, &itemCle, &itemSurnom, valeurPublique, PR_TRUE,
-                                               PR_TRUE, KU_ALL, &brute, nullptr) != SECSuccess)
+  if (Nss().ImportDERPrivateKeyInfoAndReturnKey(slot, &itemCle, &itemSurnom, valeurPublique,
+                                                PR_TRUE, PR_TRUE, KU_ALL, &brute,
+                                                nullptr) != SECSuccess)
     return false;
   PtrNss<SECKEYPrivateKey> cle(brute);
-  if (PK11_ImportCert(slot, cert.get(), CK_INVALID_HANDLE, surnom.constData(), PR_FALSE) !=
+  if (Nss().ImportCert(slot, cert.get(), CK_INVALID_HANDLE, surnom.constData(), PR_FALSE) !=
       SECSuccess) {
-    const PRErrorCode erreur = PR_GetError();
+    const PRErrorCode erreur = Nss().GetError();
     // The key alone would be of no use to anyone: it goes again.
-    if (cle) PK11_DeleteTokenPrivateKey(cle.release(), PR_TRUE);
-    PR_SetError(erreur, 0);
+    if (cle) Nss().DeleteTokenPrivateKey(cle.release(), PR_TRUE);
+    Nss().SetError(erreur, 0);
     return false;
   }
   return true;
@@ -236,40 +237,47 @@ enum class TIssue { Faite, Ignoree, Echec };
 // wanted go out. `ajouts` is the mirror's list for this database, kept up to date.
 TIssue MettreAJourBase(const QString &dossier, const std::vector<TVoulu> &voulus,
                        QStringList &ajouts, TBilanMiroirNss &bilan) {
-  if (NSS_IsInitialized()) {
+  // NSS is loaded by the first database that is opened: a run that changes nothing, the
+  // program's usual case, never pays for it.
+  if (!FonctionsNss()) {
+    qCWarning(lcMiroirNss) << "NSS indisponible, base laissée :" << dossier;
+    return TIssue::Echec;
+  }
+  if (Nss().IsInitialized()) {
     // Another user of NSS in the process: its database would be the one written.
     qCWarning(lcMiroirNss) << "NSS est déjà ouvert dans le processus, base laissée :" << dossier;
     return TIssue::Echec;
   }
+  Nss().SetPasswordFunc(&SansMotDePasseNss);
   NSSInitParameters parametres{};
   parametres.length = sizeof(parametres);
   const QByteArray config = "sql:" + QFile::encodeName(dossier);
-  const PtrNss<NSSInitContext> contexte(NSS_InitContext(config.constData(), "", "", "", &parametres,
-                                                        NSS_INIT_NOMODDB | NSS_INIT_NOROOTINIT));
+  const PtrNss<NSSInitContext> contexte(Nss().InitContext(
+      config.constData(), "", "", "", &parametres, NSS_INIT_NOMODDB | NSS_INIT_NOROOTINIT));
   if (!contexte) {
     qCWarning(lcMiroirNss) << "Base NSS inaccessible :" << dossier << ErreurNss();
     return TIssue::Echec;
   }
   ++bilan.BasesOuvertes;
-  const PtrNss<PK11SlotInfo> slot(PK11_GetInternalKeySlot());
+  const PtrNss<PK11SlotInfo> slot(Nss().GetInternalKeySlot());
   if (!slot) {
     qCWarning(lcMiroirNss) << "Base NSS sans emplacement de clés :" << dossier << ErreurNss();
     return TIssue::Echec;
   }
   // A new database has no password yet: it gets the empty one, as the browsers give it.
-  if (PK11_NeedUserInit(slot.get()) && PK11_InitPin(slot.get(), nullptr, "") != SECSuccess) {
+  if (Nss().NeedUserInit(slot.get()) && Nss().InitPin(slot.get(), nullptr, "") != SECSuccess) {
     qCWarning(lcMiroirNss) << "Base NSS non initialisable :" << dossier << ErreurNss();
     return TIssue::Echec;
   }
-  if (PK11_NeedLogin(slot.get()) && !PK11_IsLoggedIn(slot.get(), nullptr)) {
+  if (Nss().NeedLogin(slot.get()) && !Nss().IsLoggedIn(slot.get(), nullptr)) {
     qCInfo(lcMiroirNss) << "Base NSS protégée par un mot de passe principal, laissée :" << dossier;
     return TIssue::Ignoree;
   }
   std::map<QString, PtrNss<CERTCertificate>> presents;
-  if (const PtrNss<CERTCertList> liste(PK11_ListCertsInSlot(slot.get())); liste) {
+  if (const PtrNss<CERTCertList> liste(Nss().ListCertsInSlot(slot.get())); liste) {
     for (CERTCertListNode *n = CERT_LIST_HEAD(liste.get()); !CERT_LIST_END(n, liste.get());
          n = CERT_LIST_NEXT(n))
-      presents.emplace(EmpreinteNss(n->cert), CERT_DupCertificate(n->cert));
+      presents.emplace(EmpreinteNss(n->cert), Nss().DupCertificate(n->cert));
   }
   std::set<QString> voulues;
   for (const TVoulu &v : voulus) voulues.insert(v.empreinte);
@@ -283,7 +291,7 @@ TIssue MettreAJourBase(const QString &dossier, const std::vector<TVoulu> &voulus
       restent << e;
       continue;
     }
-    if (PK11_DeleteTokenCertAndKey(p->second.get(), nullptr) == SECSuccess) {
+    if (Nss().DeleteTokenCertAndKey(p->second.get(), nullptr) == SECSuccess) {
       ++bilan.Suppressions;
     } else {
       qCWarning(lcMiroirNss) << "Certificat non retiré de" << dossier << ":" << e << ErreurNss();
@@ -347,7 +355,6 @@ TBilanMiroirNss Executer() {
     bilan.Inchange = true;
     return bilan;
   }
-  PK11_SetPasswordFunc(&SansMotDePasseNss);
   bool complet = true;
   std::map<QString, QStringList> ajouts;
   for (const QString &base : bases) {

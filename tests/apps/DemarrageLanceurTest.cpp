@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QCursor>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -23,6 +24,7 @@
 #include "launcher/application/ProgressionLanceur.h"
 #include "network/soap/RegistreSoap.h"
 #include "platform/base/Exceptions.h"
+#include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/controles/FenetreBulle.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -61,6 +63,20 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   ASSERT_TRUE(progression);
   EXPECT_EQ(dynamic_cast<TProgressionSansFenetre *>(progression.get()), nullptr);
   DefinirCreateurProgressionLanceur(nullptr);
+}
+
+// The program's steps and the toolkit's initialisation both load the program's cursors before
+// the first frame: the second call puts back the handles the first one read, it does not decode
+// the resources again.
+TEST(DemarrageLanceur, LesCurseursDuProgrammeSontLusUneFoisEtRemisAChaqueAppel) {
+  TApplication application;
+  ChargerCurseursProgramme();
+  const HCURSOR clic = Screen().GetCursors(CurseurClic);
+  ASSERT_NE(clic, nullptr);
+  Screen().SetCursors(CurseurClic, nullptr);
+  ChargerCurseursProgramme();
+  EXPECT_EQ(Screen().GetCursors(CurseurClic), clic);
+  EXPECT_EQ(CurseurQt(CurseurClic).shape(), Qt::BitmapCursor);
 }
 
 TEST(DemarrageLanceur, LeGenreDApplicationSeChoisitParLePremierArgumentExact) {

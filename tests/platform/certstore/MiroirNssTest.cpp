@@ -1,6 +1,7 @@
 // The browsers' NSS databases mirroring the user's client certificates: what goes in (checked
 // with NSS's own certutil and with tstclnt presenting it to a server), what goes out, what is
 // never touched, which databases are skipped, and the run that opens nothing.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -133,6 +134,32 @@ class MiroirNss : public ::testing::Test {
   PMagasin my_;
   int profils_ = 0;
 };
+
+// NSS comes into the process with the first database the mirror opens: neither with the library
+// linked into the program nor with a run that has nothing to write. Its own suite, so that its
+// process has run no other mirror before it.
+class MiroirNssChargement : public MiroirNss {
+ protected:
+  static bool NssCharge() {
+    void *nss = ::dlopen("libnss3.so", RTLD_NOW | RTLD_NOLOAD);
+    if (nss) ::dlclose(nss);
+    return nss != nullptr;
+  }
+};
+
+TEST_F(MiroirNssChargement, NssNEntreQuAvecLaPremiereBaseOuverte) {
+  ASSERT_FALSE(NssCharge()) << "NSS is loaded with the program";
+  Installer(PkiMiroir().client, false);  // no key: nothing to write
+  EXPECT_EQ(MettreAJourMiroirNss().BasesOuvertes, 0);
+  EXPECT_FALSE(NssCharge());
+
+  Installer(PkiMiroir().client);
+  const TBilanMiroirNss bilan = MettreAJourMiroirNss();
+  EXPECT_EQ(bilan.BasesOuvertes, 1);
+  EXPECT_EQ(bilan.Ajouts, 1);
+  EXPECT_TRUE(NssCharge());
+  EXPECT_TRUE(ListeCertificats(Chromium()).contains(SurnomClient));
+}
 
 TEST_F(MiroirNss, LeCertificatEtSaCleEntrentDansChromiumEtFirefoxPuisUnSecondPassageNOuvreRien) {
   Installer(PkiMiroir().client);
