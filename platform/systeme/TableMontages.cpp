@@ -102,8 +102,14 @@ std::vector<TypePointMontage> LireTableMontages() {
   QFile f(QStringLiteral("/proc/self/mountinfo"));
   if (!f.open(QIODevice::ReadOnly))
     throw Exception(QStringLiteral("Table des montages illisible : ") + f.errorString());
-  // A proc file has no size: read it in pieces up to one byte past the limit.
-  const QByteArray texte = f.read(TailleMaxTableMontages + 1);
+  // A proc file has no size: read it in pieces up to one byte past the limit, so that a usual
+  // table of a few kilobytes never reserves the limit's worth of memory.
+  QByteArray texte;
+  while (texte.size() <= TailleMaxTableMontages) {
+    const QByteArray morceau = f.read(64 * 1024);
+    if (morceau.isEmpty()) break;
+    texte.append(morceau);
+  }
   return AnalyserTableMontages(texte);
 }
 
