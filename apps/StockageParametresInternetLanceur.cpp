@@ -14,7 +14,7 @@ TServiceLanceur CreerStockageParametresInternetLanceur(const TContexteServicesLa
       CreerInterface<IInstanciateurConvertisseurEMail, TInstanciateurConvertisseurStandard>());
   const ComPtr<IGestionnaireMethodeEnvoiEMail> gestionnaire(
       CreerInterface<IGestionnaireMethodeEnvoiEMail, TGestionnaireMethodeEnvoiEMail>(convertisseur,
-                                                                                    protection));
+                                                                                     protection));
   gestionnaire->AjouterConstructeur(
       CreerInterface<IConstructeurMethodeEnvoiEMail, TConstructeurMethodeSmtpAsync>(
           AContexte.Attente));

@@ -30,14 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   const TypeReponseJetonOAuth lue = LireReponseJetonOAuth(statut, type, corps);
   if (lue.Acceptee) {
     fuzz::Verifier(!lue.JetonAcces.isEmpty(), "un jeton accepté n'est pas vide");
-    fuzz::Verifier(lue.ExpireDansSecondes >= 0 && lue.ExpireDansSecondes <= DureeMaxJetonOAuthSecondes,
-                   "une durée acceptée reste dans ses bornes");
+    fuzz::Verifier(
+        lue.ExpireDansSecondes >= 0 && lue.ExpireDansSecondes <= DureeMaxJetonOAuthSecondes,
+        "une durée acceptée reste dans ses bornes");
     fuzz::Verifier(statut == QStringLiteral("200"), "seul le statut 200 est accepté", statut);
-    fuzz::Verifier(corps.size() <= TailleMaxReponseJetonOAuth, "une réponse trop grosse est refusée");
+    fuzz::Verifier(corps.size() <= TailleMaxReponseJetonOAuth,
+                   "une réponse trop grosse est refusée");
   } else {
     fuzz::Verifier(!lue.MotifRefus.isEmpty(), "un refus a son motif");
-    fuzz::Verifier(lue.MotifRefus.size() <= 3 * LongueurMaxMotifOAuth + 200,
-                   "le motif reste court", lue.MotifRefus.left(80));
+    fuzz::Verifier(lue.MotifRefus.size() <= 3 * LongueurMaxMotifOAuth + 200, "le motif reste court",
+                   lue.MotifRefus.left(80));
     fuzz::Verifier(!lue.MotifRefus.contains(u'\n') && !lue.MotifRefus.contains(u'\r'),
                    "le motif tient sur une ligne");
   }

@@ -78,8 +78,8 @@ TypeReponseJetonOAuth LireReponseJetonOAuth(const QString &AStatut, const QStrin
     return r;
   }
   if (!ATypeContenu.startsWith(QStringLiteral("application/json"))) {
-    r.MotifRefus = Motif(AStatut, QStringLiteral("type de contenu inattendu « %1 »")
-                                      .arg(Couper(ATypeContenu)));
+    r.MotifRefus = Motif(
+        AStatut, QStringLiteral("type de contenu inattendu « %1 »").arg(Couper(ATypeContenu)));
     return r;
   }
   if (!estObjet) {

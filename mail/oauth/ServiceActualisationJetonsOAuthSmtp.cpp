@@ -13,18 +13,19 @@ QString EnClair(const TypeValeurChiffree &AValeur) {
   return AValeur.GetValeurChiffree().isEmpty() ? QString() : AValeur.GetEnClair();
 }
 
-Int64 Maintenant() { return static_cast<Int64>(TickCountActuel()); }
+Int64 Maintenant() {
+  return static_cast<Int64>(TickCountActuel());
+}
 
 }  // namespace
 
 QByteArray TServiceVelmoActualisationJetonsOAuthSmtp::CorpsRequete(
     const TypeConfigOAuthSmtp &AConfig) {
-  const QString corps = QStringLiteral("grant_type=refresh_token&client_id=") +
-                        EncoderValeurUrl(EnClair(AConfig.IdClient)) +
-                        QStringLiteral("&client_secret=") +
-                        EncoderValeurUrl(EnClair(AConfig.SecretClient)) +
-                        QStringLiteral("&refresh_token=") +
-                        EncoderValeurUrl(EnClair(AConfig.JetonActualisation));
+  const QString corps =
+      QStringLiteral("grant_type=refresh_token&client_id=") +
+      EncoderValeurUrl(EnClair(AConfig.IdClient)) + QStringLiteral("&client_secret=") +
+      EncoderValeurUrl(EnClair(AConfig.SecretClient)) + QStringLiteral("&refresh_token=") +
+      EncoderValeurUrl(EnClair(AConfig.JetonActualisation));
   return corps.toUtf8();
 }
 
@@ -57,8 +58,8 @@ Byte TServiceVelmoActualisationJetonsOAuthSmtp::MettreAJourJetons(
       FEmpreinteRequete = empreinte;
       auto thread = std::make_unique<TThreadRequeteHttp>(
           ASessionsHttp, url, QStringLiteral("POST"),
-          QStringLiteral("Content-Type: application/x-www-form-urlencoded"), corps, 0, 60000,
-          30000, 30000);
+          QStringLiteral("Content-Type: application/x-www-form-urlencoded"), corps, 0, 60000, 30000,
+          30000);
       // The body holds the secret and the refresh token: the thread keeps its own copy only.
       corps.fill('\0');
       thread->SetTailleMaxReponse(TailleMaxReponseJetonOAuth);

@@ -12,8 +12,8 @@
 
 struct TypeCompteWindowsMail {
   QString ServeurSmtp;
-  std::optional<Word> PortSmtp;           // only when the text is a hexadecimal number
-  std::optional<DWORD> UtiliserSicily;    // idem
+  std::optional<Word> PortSmtp;         // only when the text is a hexadecimal number
+  std::optional<DWORD> UtiliserSicily;  // idem
   QString UtilisateurPop3;
   QString UtilisateurSmtp;
   QString NomAffiche;

@@ -34,8 +34,8 @@ TStockageParametresInternet::TStockageParametresInternet(
       FListePersistances(AListePersistances) {
   if (AGenreStockage != GenreStockageMessagerieXcfg &&
       AGenreStockage != GenreStockageMessagerieRegistre)
-    throw Exception(QStringLiteral("Genre de stockage des paramètres SMTP inconnu : %1")
-                        .arg(AGenreStockage));
+    throw Exception(
+        QStringLiteral("Genre de stockage des paramètres SMTP inconnu : %1").arg(AGenreStockage));
   FStrategieComptes = StrategieComptesParDefaut();
   FStrategieConfig = StrategieConfigParDefaut();
   FServiceJetons = CreerServiceActualisationJetonsOAuthSmtp();
@@ -139,9 +139,10 @@ Byte TStockageParametresInternet::MettreAJourJetonsOAuth(bool AAttendre) {
         FSessionsHttp);
     if (!AAttendre || FResultatMajJetons != MajJetonsEnCours || !FAttente)
       return FResultatMajJetons;
-    FAttente->Attendre(CreerInterface<IConditionFinDAttente,
-                                      TConditionFinDAttenteMajJetonsOAuthSmtp>(FServiceJetons, true),
-                       0);
+    FAttente->Attendre(
+        CreerInterface<IConditionFinDAttente, TConditionFinDAttenteMajJetonsOAuthSmtp>(
+            FServiceJetons, true),
+        0);
   }
 }
 

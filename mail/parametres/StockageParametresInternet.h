@@ -40,12 +40,11 @@ class TStockageParametresInternet final : public TObjetInterfacable,
   // AGenreStockage: GenreStockageMessagerieXcfg or GenreStockageMessagerieRegistre (anything else
   // raises). The XCFG strategies use ADossierSpecial, AListePersistances and AInfosPortee (may be
   // nil).
-  TStockageParametresInternet(Byte AGenreStockage, Byte AOptions,
-                              const ComPtr<IDossierSpecial> &ADossierSpecial,
-                              const ComPtr<ISessionsClientsHttp> &ASessionsHttp,
-                              const ComPtr<IAttente> &AAttente,
-                              const ComPtr<IListePersistanceParametresApplicatif> &AListePersistances,
-                              const ComPtr<IInfosPorteeStockageParametresMessagerie> &AInfosPortee);
+  TStockageParametresInternet(
+      Byte AGenreStockage, Byte AOptions, const ComPtr<IDossierSpecial> &ADossierSpecial,
+      const ComPtr<ISessionsClientsHttp> &ASessionsHttp, const ComPtr<IAttente> &AAttente,
+      const ComPtr<IListePersistanceParametresApplicatif> &AListePersistances,
+      const ComPtr<IInfosPorteeStockageParametresMessagerie> &AInfosPortee);
   // A refresh still running is stopped and waited for through the wait service (turns the main
   // loop).
   ~TStockageParametresInternet() override;

@@ -17,7 +17,8 @@ namespace {
 const QString CleIam = QStringLiteral("\\Software\\Microsoft\\Internet Account Manager");
 const QString CleProfilsNt = QStringLiteral(
     "\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows Messaging Subsystem\\Profiles");
-const QString CleProfils = QStringLiteral("\\Software\\Microsoft\\Windows Messaging Subsystem\\Profiles");
+const QString CleProfils =
+    QStringLiteral("\\Software\\Microsoft\\Windows Messaging Subsystem\\Profiles");
 const QString CleWindowsMail = QStringLiteral("\\Software\\Microsoft\\Windows Mail");
 
 // A profile tree deeper than this is not a mail profile but a damaged or hostile hive.
@@ -236,7 +237,8 @@ bool LireConfigProfils(TypeConfigSmtp &AConfig) {
   if (r.ValueExists(QStringLiteral("SMTP Port")))
     c.PortTcpServeur = static_cast<Word>(r.ReadInteger(QStringLiteral("SMTP Port")));
   QString login;
-  if (r.ValueExists(QStringLiteral("SMTP Use Auth")) && r.ReadBool(QStringLiteral("SMTP Use Auth"))) {
+  if (r.ValueExists(QStringLiteral("SMTP Use Auth")) &&
+      r.ReadBool(QStringLiteral("SMTP Use Auth"))) {
     if (!r.ValueExists(QStringLiteral("SMTP Auth Method")))
       login = TexteBinaire(r, QStringLiteral("POP3 User")).value_or(QString());
     else if (r.ReadInteger(QStringLiteral("SMTP Auth Method")) == 1)
@@ -390,20 +392,25 @@ void TStrategieConfigSmtpRegistre::Ecrire(const TypeConfigSmtp &AConfig) {
   r.WriteString(QStringLiteral("Etendue"), o.Etendue);
   r.WriteBool(QStringLiteral("Pkce"), o.Pkce);
   if (o.AvecJetons) {
-    r.WriteString(QStringLiteral("ExpirationJetonAcces"),
-                  TickCountVersTexteUtc(static_cast<UInt64>(std::max<Int64>(0, o.ExpirationJetonAcces))));
+    r.WriteString(
+        QStringLiteral("ExpirationJetonAcces"),
+        TickCountVersTexteUtc(static_cast<UInt64>(std::max<Int64>(0, o.ExpirationJetonAcces))));
     r.WriteBinaryData(QStringLiteral("JetonAcces"), o.JetonAcces.GetValeurChiffree());
-    r.WriteBinaryData(QStringLiteral("JetonActualisation"), o.JetonActualisation.GetValeurChiffree());
+    r.WriteBinaryData(QStringLiteral("JetonActualisation"),
+                      o.JetonActualisation.GetValeurChiffree());
   } else {
+    // Deleted blindly: a key opened for writing only cannot be asked whether a value exists,
+    // and deleting a missing value is harmless.
     for (const QString &nom : {QStringLiteral("ExpirationJetonAcces"), QStringLiteral("JetonAcces"),
-                              QStringLiteral("JetonActualisation")})
-      if (r.ValueExists(nom)) r.DeleteValue(nom);
+                               QStringLiteral("JetonActualisation")})
+      r.DeleteValue(nom);
   }
   // A configuration without encryption must never come back as one with implicit TLS.
   r.WriteBool(QStringLiteral("TLSImplicite"), AConfig.TLSImplicite && !AConfig.SansChiffrement);
   r.WriteBool(QStringLiteral("IgnorerStartTls"), AConfig.SansChiffrement);
   r.WriteBool(QStringLiteral("AccepterAnciennesVersionsTLS"), AConfig.AccepterAnciennesVersionsTLS);
-  r.WriteInteger(QStringLiteral("TimeOut"), static_cast<int>(static_cast<uint32_t>(AConfig.TimeOut)));
+  r.WriteInteger(QStringLiteral("TimeOut"),
+                 static_cast<int>(static_cast<uint32_t>(AConfig.TimeOut)));
 }
 
 void TStrategieComptesExpediteurRegistre::Lire(TypeComptesExpediteur &AComptes) {

@@ -50,8 +50,9 @@ Int64 Entier(const TDomNode &AElement, const QString &ANom) {
   if (!n) return 0;
   bool ok = false;
   const Int64 v = n.Text().toLongLong(&ok);
-  if (!ok) throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte")
-                                   .arg(n.Text().left(40)));
+  if (!ok)
+    throw EConvertError(
+        QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(n.Text().left(40)));
   return v;
 }
 
@@ -167,13 +168,14 @@ ComPtr<IPersistanceParametresApplicatif> TStrategieParametresSMTPXCFG::Fichier()
       dossier + QStringLiteral("Config.xcfg"), QStringLiteral("1"), nullptr);
 }
 
-void TStrategieParametresSMTPXCFG::Sauver(const ComPtr<IPersistanceParametresApplicatif> &AFichier) {
+void TStrategieParametresSMTPXCFG::Sauver(
+    const ComPtr<IPersistanceParametresApplicatif> &AFichier) {
   if (AFichier->Sauver()) return;
   QString dossier;
   FDossierSpecial->CheminDossierApplication(RACINE_DONNEES_COMMUNES, NDS_Societe, dossier,
                                             QString(), 0);
-  throw Exception(
-      LoadResString(StrategiesParametresSMTPXCFG_RS_ErreurEcritureFichier).replace(u"%s"_qs, dossier));
+  throw Exception(LoadResString(StrategiesParametresSMTPXCFG_RS_ErreurEcritureFichier)
+                      .replace(u"%s"_qs, dossier));
 }
 
 void TStrategieConfigSMTPXCFG::Lire(TypeConfigSmtp &AConfig) {
@@ -204,15 +206,16 @@ void TStrategieConfigSMTPXCFG::Ecrire(const TypeConfigSmtp &AConfig) {
   AjouterBool(E, QStringLiteral("Pkce"), o.Pkce);
   if (o.AvecJetons) {
     TDomNode acces = AjouterFils(E, QStringLiteral("JetonAcces"), o.JetonAcces.GetValeurHexa());
-    acces.SetAttribute(QStringLiteral("Expiration"),
-                       TickCountVersTexteUtc(static_cast<UInt64>(
-                           std::max<Int64>(0, o.ExpirationJetonAcces))));
+    acces.SetAttribute(
+        QStringLiteral("Expiration"),
+        TickCountVersTexteUtc(static_cast<UInt64>(std::max<Int64>(0, o.ExpirationJetonAcces))));
     AjouterFils(E, QStringLiteral("JetonActualisation"), o.JetonActualisation.GetValeurHexa());
   }
   // A configuration without encryption must never come back as one with implicit TLS.
   AjouterBool(E, QStringLiteral("TLSImplicite"), AConfig.TLSImplicite && !AConfig.SansChiffrement);
   AjouterBool(E, QStringLiteral("IgnorerStartTls"), AConfig.SansChiffrement);
-  AjouterBool(E, QStringLiteral("AccepterAnciennesVersionsTLS"), AConfig.AccepterAnciennesVersionsTLS);
+  AjouterBool(E, QStringLiteral("AccepterAnciennesVersionsTLS"),
+              AConfig.AccepterAnciennesVersionsTLS);
   AjouterFils(E, QStringLiteral("TimeOut"), QString::number(AConfig.TimeOut));
   Sauver(fichier);
 }

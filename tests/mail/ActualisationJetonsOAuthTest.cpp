@@ -14,12 +14,14 @@
 #include "core/objets/QvTickCount.h"
 #include "mail/oauth/ServiceActualisationJetonsOAuthSmtp.h"
 #include "mail/parametres/StockageParametresInternet.h"
+#include "mail/smtp/ClientSmtp.h"
 #include "platform/base/Horloge.h"
 #include "platform/registry/RegistreWindows.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
+#include "tests/support/smtp/ServeurSmtp.h"
 #include "tools/oauth/SimulateurOAuth.h"
 
 namespace testjetonsoauth {
@@ -72,6 +74,34 @@ class TAttenteTournante final : public TObjetInterfacable, public IAttente {
   int Attentes = 0;
 };
 
+// One mail from alice to bob; keeps whether it went.
+class TRappelUnCourrier final : public TInterfacedObject, public ICallBackClientSmtp {
+  INTERFACES_OBJET(TRappelUnCourrier, TInterfacedObject, ICallBackClientSmtp);
+
+ public:
+  TypeCourriersSmtp DemanderApprovisionement() override {
+    if (std::exchange(fourni, true)) return {};
+    TypeDestinatairesEMail d;
+    d[gdeDirect] << TypeNomEtAdresseEMail::Create({}, u"bob@velmo.test"_s);
+    return {TypeCourrierSmtp::Create(u"m1"_s,
+                                     TypeNomEtAdresseEMail::Create({}, u"alice@velmo.test"_s), d,
+                                     u"essai"_s, false, u"Subject: essai\r\n\r\nCorps\r\n"_s, {})};
+  }
+  void TraiterTrace(const QString &) override {}
+  void TraiterErreur(const QString &) override {}
+  void TraiterEchecCourrierEnvoye(const QString &, const TypeCourrierSmtp &) override {}
+  void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &) override { envoye = true; }
+  bool fourni = false;
+  bool envoye = false;
+};
+
+bool Envoyer(const TypeConfigSmtp &AConfig) {
+  const ComPtr<TRappelUnCourrier> rappel(Creer<TRappelUnCourrier>());
+  TClientSmtp client(AConfig, ComPtr<ICallBackClientSmtp>(rappel.get()), false);
+  client.EnvoyerTout();
+  return rappel->envoye;
+}
+
 class JetonsOAuth : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -101,6 +131,7 @@ class JetonsOAuth : public ::testing::Test {
     c.NomServeur = u"127.0.0.1"_s;
     c.PortTcpServeur = 587;
     c.Confirmes = true;
+    c.SansChiffrement = true;
     c.AvecAuthentification = true;
     c.GenreAuthentification = gasOAuth;
     c.Identifiant = TypeLoginChiffre(u"alice@velmo.test"_s);
@@ -175,6 +206,23 @@ TEST_F(JetonsOAuth, UnJetonExpireEstRemplaceEtLeNouveauNExisteQueChiffre) {
     const QByteArray utf16(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2);
     EXPECT_FALSE(octets.contains(utf16)) << secret.toStdString();
   }
+}
+
+TEST_F(JetonsOAuth, LaSessionSmtpPasseAvecLeNouveauJetonEtPasAvecLAncien) {
+  stockage->SetConfigSmtp(Config(-1));
+  EXPECT_EQ(stockage->MettreAJourJetonsOAuth(true), MajJetonsUtilisables);
+  const QStringList valides = simulateur->JetonsValides();
+  ASSERT_EQ(valides.size(), 1);
+  testsmtp::TServeurSmtp serveur(
+      testenv::NouveauDossier(u"smtp"_s),
+      {{u"utilisateurs"_s, QJsonObject{{u"alice@velmo.test"_s, u"inutile"_s}}},
+       {u"jeton"_s, valides.first()}});
+  ASSERT_NE(serveur.Port(), 0);
+  TypeConfigSmtp c = Lue();
+  c.PortTcpServeur = static_cast<Word>(serveur.Port());
+  EXPECT_TRUE(Envoyer(c));
+  c.ConfigOAuth.JetonAcces = TypeMotDePasseChiffre(u"at-ancien"_s);
+  EXPECT_FALSE(Envoyer(c));
 }
 
 TEST_F(JetonsOAuth, LaRotationRemplaceLeJetonDActualisationSinonLAncienReste) {

@@ -22,15 +22,17 @@ TEST(ReponseJetonOAuth, UneReponseCorrecteDonneLesJetonsEtLaDuree) {
            TCas{"texte décimal", R"({"access_token":"at-1","expires_in":"3600"})", 3600, false},
            TCas{"zéro", R"({"access_token":"at-1","expires_in":0})", 0, false},
            TCas{"dix ans", R"({"access_token":"at-1","expires_in":315576000})", 315576000, false},
-           TCas{"rotation",
-                R"({"access_token":"at-1","expires_in":60,"refresh_token":"rt-2"})", 60, true},
+           TCas{"rotation", R"({"access_token":"at-1","expires_in":60,"refresh_token":"rt-2"})", 60,
+                true},
        }) {
     const TypeReponseJetonOAuth r = LireReponseJetonOAuth(u"200"_s, Json, c.corps);
     EXPECT_TRUE(r.Acceptee) << c.nom << " " << r.MotifRefus.toStdString();
     EXPECT_EQ(r.JetonAcces, u"at-1"_s) << c.nom;
     EXPECT_EQ(r.ExpireDansSecondes, c.secondes) << c.nom;
     EXPECT_EQ(r.AvecJetonActualisation, c.avecActualisation) << c.nom;
-    if (c.avecActualisation) EXPECT_EQ(r.JetonActualisation, u"rt-2"_s);
+    if (c.avecActualisation) {
+      EXPECT_EQ(r.JetonActualisation, u"rt-2"_s);
+    }
   }
 }
 
@@ -43,8 +45,8 @@ TEST(ReponseJetonOAuth, TouteAutreReponseEstRefuseeAvecUnMotif) {
     QByteArray corps;
     const char *dansMotif;
   };
-  const QByteArray gros = R"({"access_token":"at-1","expires_in":3600,"x":")" +
-                          QByteArray(64 * 1024, 'a') + "\"}";
+  const QByteArray gros =
+      R"({"access_token":"at-1","expires_in":3600,"x":")" + QByteArray(64 * 1024, 'a') + "\"}";
   for (const TCas &c : {
            TCas{"statut 201", u"201"_s, Json, bon, "201"},
            TCas{"statut vide", u""_s, Json, bon, "?"},
@@ -62,8 +64,8 @@ TEST(ReponseJetonOAuth, TouteAutreReponseEstRefuseeAvecUnMotif) {
                 "expires_in"},
            TCas{"durée fractionnaire", u"200"_s, Json,
                 R"({"access_token":"a","expires_in":3600.5})", "expires_in"},
-           TCas{"plus de dix ans", u"200"_s, Json,
-                R"({"access_token":"a","expires_in":315576001})", "expires_in"},
+           TCas{"plus de dix ans", u"200"_s, Json, R"({"access_token":"a","expires_in":315576001})",
+                "expires_in"},
            TCas{"durée énorme", u"200"_s, Json, R"({"access_token":"a","expires_in":1e300})",
                 "expires_in"},
            TCas{"texte énorme", u"200"_s, Json,
@@ -76,8 +78,8 @@ TEST(ReponseJetonOAuth, TouteAutreReponseEstRefuseeAvecUnMotif) {
        }) {
     const TypeReponseJetonOAuth r = LireReponseJetonOAuth(c.statut, c.type, c.corps);
     EXPECT_FALSE(r.Acceptee) << c.nom;
-    EXPECT_TRUE(r.MotifRefus.contains(QString::fromUtf8(c.dansMotif))) << c.nom << ": "
-                                                                        << r.MotifRefus.toStdString();
+    EXPECT_TRUE(r.MotifRefus.contains(QString::fromUtf8(c.dansMotif)))
+        << c.nom << ": " << r.MotifRefus.toStdString();
     EXPECT_FALSE(r.MotifRefus.contains(u"at-1"_s)) << c.nom;
   }
 }
@@ -91,8 +93,8 @@ TEST(ReponseJetonOAuth, UnRefusGardeLErreurDuServeurCoupeeEtSansRetourALaLigne) 
   EXPECT_TRUE(revoque.MotifRefus.contains(u"invalid_grant"_s));
   EXPECT_TRUE(revoque.MotifRefus.contains(u"Token has been expired or revoked."_s));
 
-  const QByteArray longue = R"({"error":"x","error_description":")" + QByteArray(5000, 'd') +
-                            R"(\r\nFaux: message"})";
+  const QByteArray longue =
+      R"({"error":"x","error_description":")" + QByteArray(5000, 'd') + R"(\r\nFaux: message"})";
   const TypeReponseJetonOAuth r = LireReponseJetonOAuth(u"401"_s, Json, longue);
   EXPECT_FALSE(r.MotifRefus.contains(u'\n'));
   EXPECT_FALSE(r.MotifRefus.contains(u"Faux"_s));

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include "core/objets/QvTickCount.h"
+#include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
 #include "mail/parametres/CompteWindowsMail.h"
 #include "mail/parametres/StockageParametresInternet.h"
@@ -168,10 +169,10 @@ TEST(CompteWindowsMail, LesNombresSontHexadecimauxEtLeResteRefuse) {
     QString texte;
     std::optional<DWORD> valeur;
   };
-  for (const TCas &c : {TCas{u"0000024b"_s, 587u}, TCas{u"24B"_s, 587u}, TCas{u"ffffffff"_s, 0xFFFFFFFFu},
-                        TCas{u""_s, std::nullopt}, TCas{u"100000000"_s, std::nullopt},
-                        TCas{u"-1"_s, std::nullopt}, TCas{u" 24b"_s, std::nullopt},
-                        TCas{u"0x24b"_s, std::nullopt}})
+  for (const TCas &c :
+       {TCas{u"0000024b"_s, 587u}, TCas{u"24B"_s, 587u}, TCas{u"ffffffff"_s, 0xFFFFFFFFu},
+        TCas{u""_s, std::nullopt}, TCas{u"100000000"_s, std::nullopt}, TCas{u"-1"_s, std::nullopt},
+        TCas{u" 24b"_s, std::nullopt}, TCas{u"0x24b"_s, std::nullopt}})
     EXPECT_EQ(LireHexaWindowsMail(c.texte), c.valeur) << c.texte.toStdString();
   EXPECT_THROW(LireCompteWindowsMail("<MessageAccount>"), Exception);
   EXPECT_THROW(LireCompteWindowsMail(QByteArray(TailleMaxCompteWindowsMail + 1, ' ')), Exception);
@@ -253,7 +254,7 @@ TEST_F(ParametresSmtp, SansJetonsLesTroisValeursDisparaissentEtLeTlsImpliciteSui
   c.ConfigOAuth.AvecJetons = false;
   strategie->Ecrire(c);
   auto cle = Cle(CleRegistreParametresSmtp);
-  for (const QString nom : {u"ExpirationJetonAcces"_s, u"JetonAcces"_s, u"JetonActualisation"_s})
+  for (const QString &nom : {u"ExpirationJetonAcces"_s, u"JetonAcces"_s, u"JetonActualisation"_s})
     EXPECT_FALSE(cle->ValueExists(nom)) << nom.toStdString();
   EXPECT_FALSE(LireRegistre().ConfigOAuth.AvecJetons);
 }
@@ -293,8 +294,8 @@ TEST_F(ParametresSmtp, LAncienElementEstLuParLesDeuxEtConserveALEcriture) {
       "<PortIpServeur>2525</PortIpServeur><AvecAuthentification>TRUE</AvecAuthentification>"
       "<NomExpediteur>Denis</NomExpediteur><AdresseExpediteur>denis@velmo.test</AdresseExpediteur>"
       "<ConserverUneCopie>1</ConserverUneCopie></ParametresSMTP></ROOT>");
-  const auto config = CreerInterface<IStrategieConfigSmtp, TStrategieConfigSMTPXCFG>(
-      nullptr, nullptr, Dossiers());
+  const auto config =
+      CreerInterface<IStrategieConfigSmtp, TStrategieConfigSMTPXCFG>(nullptr, nullptr, Dossiers());
   const auto comptes = CreerInterface<IStrategieComptesExpediteur, TStrategieComptesExpediteurXCFG>(
       nullptr, nullptr, Dossiers());
   TypeConfigSmtp c;
@@ -322,23 +323,58 @@ TEST_F(ParametresSmtp, LAncienElementEstLuParLesDeuxEtConserveALEcriture) {
   EXPECT_EQ(c.NomServeur, u"nouveau.velmo.test"_s);
 }
 
-TEST_F(ParametresSmtp, UnEchecDEnregistrementNommeLeDossierCommun) {
-  // A file where the folder should be: the save can only fail, even for the administrator.
-  const auto config = CreerInterface<IStrategieConfigSmtp, TStrategieConfigSMTPXCFG>(
-      nullptr, nullptr, Dossiers());
-  QDir().mkpath(commun + u"/Velmo"_s);
-  QFile bouchon(commun + u"/Velmo/Commun"_s);
-  ASSERT_TRUE(bouchon.open(QIODevice::WriteOnly));
-  bouchon.close();
+// An application-level parameter file on a medium that refuses every save (a read-only folder).
+class TFichierEnLectureSeule final : public TPersistanceParametresApplicatif {
+ public:
+  using TPersistanceParametresApplicatif::TPersistanceParametresApplicatif;
+  bool Sauver() override { return false; }
+  TypeNiveauDossierSpecial GetNiveau() override { return NDS_Application; }
+};
+
+class TPorteeApplication final : public TObjetInterfacable,
+                                 public IInfosPorteeStockageParametresMessagerie {
+  INTERFACES_OBJET(TPorteeApplication, TObjetInterfacable,
+                   IInfosPorteeStockageParametresMessagerie);
+
+ public:
+  TPorteeApplication() : TObjetInterfacable(true) {}
+  bool StockageParApplication() override { return true; }
+  bool StockageParUtilisateur() override { return false; }
+};
+
+TEST_F(ParametresSmtp, LeFichierDeLApplicationSertALaPorteeEtUnEchecNommeLeDossierCommun) {
+  const auto portee =
+      CreerInterface<IInfosPorteeStockageParametresMessagerie, TPorteeApplication>();
+  const auto liste = CreerInterface<IListePersistanceParametresApplicatif,
+                                    TListePersistanceParametresApplicatif>();
+  const auto config =
+      CreerInterface<IStrategieConfigSmtp, TStrategieConfigSMTPXCFG>(portee, liste, Dossiers());
+  // No application-level file: the defaults, and a write does nothing.
+  TypeConfigSmtp c;
+  config->Lire(c);
+  EXPECT_FALSE(c.Confirmes);
+  c.NomServeur = u"smtp.velmo.test"_s;
+  config->Ecrire(c);
+  EXPECT_FALSE(QFile::exists(FichierXcfg()));
+
+  const QString fichier = testenv::NouveauDossier(u"appli"_s) + u"/config.xcfg"_s;
+  const ComPtr<IPersistanceParametresApplicatif> persistance(
+      CreerInterface<IPersistanceParametresApplicatif, TFichierEnLectureSeule>(fichier, u"1"_s,
+                                                                               nullptr));
+  liste->AjouterPersistance(persistance);
   try {
-    config->Ecrire(ConfigSmtpParDefaut);
+    config->Ecrire(c);
     FAIL() << "aucune erreur";
   } catch (const Exception &e) {
-    EXPECT_TRUE(e.Message().startsWith(
-        u"Erreur lors de l'écriture du fichier stockant les paramètres SMTP."_s))
-        << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().endsWith(commun + u"/Velmo/"_s)) << e.Message().toStdString();
+    EXPECT_EQ(e.Message(),
+              u"Erreur lors de l'écriture du fichier stockant les paramètres SMTP.\r\n\r\n"
+              "Veuillez vérifier que vous avez les droits nécessaires sur le répertoire :\r\n"_s +
+                  commun + u"/Velmo/"_s);
   }
+  // The element was written in the file in memory of the application level, not in "Commun".
+  config->Lire(c);
+  EXPECT_EQ(c.NomServeur, u"smtp.velmo.test"_s);
+  EXPECT_FALSE(QFile::exists(FichierXcfg()));
 }
 
 // A configuration with every field drawn at random, as a user could have entered it.
@@ -421,8 +457,8 @@ TEST_F(ParametresSmtp, AucunSecretEnClairDansLaRucheNiDansLeFichier) {
     QFile f(fichier);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << fichier.toStdString();
     const QByteArray octets = f.readAll();
-    for (const QString secret : {u"motdepasse-secret"_s, u"client-secret"_s,
-                                 u"jeton-acces-secret"_s, u"jeton-actualisation-secret"_s}) {
+    for (const QString &secret : {u"motdepasse-secret"_s, u"client-secret"_s,
+                                  u"jeton-acces-secret"_s, u"jeton-actualisation-secret"_s}) {
       const QByteArray utf16(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2);
       EXPECT_FALSE(octets.contains(secret.toUtf8())) << fichier.toStdString();
       EXPECT_FALSE(octets.contains(utf16)) << fichier.toStdString();

@@ -21,7 +21,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-using namespace simoauth;
 
 QString Valeur(const QString &ALigne, const QString &ACle) {
   for (const QString &partie : ALigne.split(u' '))
@@ -79,7 +78,7 @@ class SimulateurOAuthEnProcessus : public ::testing::Test {
  protected:
   SimulateurOAuthEnProcessus() {
     options_.DossierEtat = testenv::NouveauDossier(u"simoauthproc"_s);
-    simulateur_ = std::make_unique<TSimulateurOAuth>(options_);
+    simulateur_ = std::make_unique<simoauth::TSimulateurOAuth>(options_);
   }
   httplib::Result Jeton(const std::string &ACorps) {
     httplib::SSLClient client("127.0.0.1", QUrl(simulateur_->UrlJeton()).port());
@@ -96,8 +95,8 @@ class SimulateurOAuthEnProcessus : public ::testing::Test {
   static QJsonObject Objet(const httplib::Result &AR) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(AR->body)).object();
   }
-  TOptionsSimulateur options_;
-  std::unique_ptr<TSimulateurOAuth> simulateur_;
+  simoauth::TOptionsSimulateur options_;
+  std::unique_ptr<simoauth::TSimulateurOAuth> simulateur_;
 };
 
 TEST_F(SimulateurOAuthEnProcessus, ChaqueDemandeRecoitSaReponseDOAuth) {
@@ -154,10 +153,11 @@ TEST_F(SimulateurOAuthEnProcessus, ChaqueDemandeRecoitSaReponseDOAuth) {
 }
 
 TEST_F(SimulateurOAuthEnProcessus, LaRotationRevoqueLAncienJetonDActualisation) {
-  simulateur_->RemplacerScenario(LireScenario(
+  simulateur_->RemplacerScenario(simoauth::LireScenario(
       R"({"Clients":[{"Id":"c","Secret":"s"}],"JetonsActualisation":[{"Jeton":"a","Client":"c"}],
           "Rotation":true})"));
-  const httplib::Result r = Jeton("grant_type=refresh_token&client_id=c&client_secret=s&refresh_token=a");
+  const httplib::Result r =
+      Jeton("grant_type=refresh_token&client_id=c&client_secret=s&refresh_token=a");
   ASSERT_TRUE(r);
   const QString nouveau = Objet(r)[u"refresh_token"_s].toString();
   ASSERT_FALSE(nouveau.isEmpty());
@@ -176,12 +176,13 @@ TEST_F(SimulateurOAuthEnProcessus, LesAnomaliesDonnentLesReponsesAttendues) {
     const char *typeContenu;
     bool avecDuree;
   };
-  for (const TCas &c : {TCas{"500", 500, "text/plain", false},
-                        TCas{"html", 200, "text/html", false},
-                        TCas{"type-contenu", 200, "text/plain", true},
-                        TCas{"champ-manquant", 200, "application/json", false}}) {
-    simulateur_->RemplacerScenario(LireScenario(
-        QByteArray(R"({"Clients":[{"Id":"c","Secret":"s"}],"JetonsActualisation":[{"Jeton":"a","Client":"c"}],"Anomalie":")") +
+  for (const TCas &c :
+       {TCas{"500", 500, "text/plain", false}, TCas{"html", 200, "text/html", false},
+        TCas{"type-contenu", 200, "text/plain", true},
+        TCas{"champ-manquant", 200, "application/json", false}}) {
+    simulateur_->RemplacerScenario(simoauth::LireScenario(
+        QByteArray(
+            R"({"Clients":[{"Id":"c","Secret":"s"}],"JetonsActualisation":[{"Jeton":"a","Client":"c"}],"Anomalie":")") +
         c.anomalie + "\"}"));
     const httplib::Result r =
         Jeton("grant_type=refresh_token&client_id=c&client_secret=s&refresh_token=a");
@@ -197,9 +198,11 @@ TEST(ScenarioOAuth, LesScenariosMalFormesSontRefusesAvecUneRaison) {
                            "{\"JetonsActualisation\":[{\"Jeton\":\"a\"}]}", "{\"DureeVie\":-1}",
                            "{\"DureeVie\":1e300}", "{\"DelaiMs\":999999999}",
                            "{\"Rotation\":\"oui\"}", "{\"Anomalie\":\"panne\"}"})
-    EXPECT_THROW(LireScenario(json), EScenarioOAuth) << json;
-  EXPECT_THROW(LireScenario(QByteArray(TailleMaxScenario + 1, ' ')), EScenarioOAuth);
-  const TScenario s = LireScenario(R"({"DureeVie":5,"Rotation":true,"DelaiMs":10})");
+    EXPECT_THROW(simoauth::LireScenario(json), simoauth::EScenarioOAuth) << json;
+  EXPECT_THROW(simoauth::LireScenario(QByteArray(simoauth::TailleMaxScenario + 1, ' ')),
+               simoauth::EScenarioOAuth);
+  const simoauth::TScenario s =
+      simoauth::LireScenario(R"({"DureeVie":5,"Rotation":true,"DelaiMs":10})");
   EXPECT_EQ(s.DureeVieSecondes, 5);
   EXPECT_TRUE(s.Rotation);
   EXPECT_EQ(s.DelaiMs, 10);

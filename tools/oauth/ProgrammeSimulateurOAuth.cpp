@@ -48,8 +48,8 @@ int main(int argc, char **argv) {
   if (pthread_sigmask(SIG_BLOCK, &arret, nullptr) != 0) return 1;
 
   TOptionsSimulateur options;
-  options.DossierEtat = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                        u"/velmo-sim-oauth"_s;
+  options.DossierEtat =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/velmo-sim-oauth"_s;
   QString fichierScenario;
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);

@@ -69,13 +69,14 @@ TScenario LireScenario(const QByteArray &AJson) {
   TScenario s;
   for (const QJsonValue &v : Tableau(o, u"Clients"_s)) {
     if (!v.isObject()) Refuser(u"un client doit être un objet"_s);
-    s.Clients.append({Chaine(v.toObject(), u"Id"_s, true), Chaine(v.toObject(), u"Secret"_s, false)});
+    s.Clients.append(
+        {Chaine(v.toObject(), u"Id"_s, true), Chaine(v.toObject(), u"Secret"_s, false)});
   }
   for (const QJsonValue &v : Tableau(o, u"JetonsActualisation"_s)) {
     if (!v.isObject()) Refuser(u"un jeton d'actualisation doit être un objet"_s);
     const QJsonObject j = v.toObject();
-    s.JetonsActualisation.append(
-        {Chaine(j, u"Jeton"_s, true), Chaine(j, u"Client"_s, true), Booleen(j, u"Revoque"_s, false)});
+    s.JetonsActualisation.append({Chaine(j, u"Jeton"_s, true), Chaine(j, u"Client"_s, true),
+                                  Booleen(j, u"Revoque"_s, false)});
   }
   s.DureeVieSecondes = Entier(o, u"DureeVie"_s, s.DureeVieSecondes, 10LL * 366 * 86400);
   s.Rotation = Booleen(o, u"Rotation"_s, false);

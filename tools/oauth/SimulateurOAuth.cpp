@@ -177,7 +177,8 @@ class TSimulateurOAuth::TEtat {
   }
 
   QString NouveauJeton(const char *APrefixe) {
-    return QString::fromLatin1(APrefixe) + u"-%1-%2"_s.arg(++compteur_).arg(MaintenantMs() % 100000);
+    return QString::fromLatin1(APrefixe) +
+           u"-%1-%2"_s.arg(++compteur_).arg(MaintenantMs() % 100000);
   }
 
   void Jeton(const httplib::Request &q, httplib::Response &r) {
@@ -186,9 +187,11 @@ class TSimulateurOAuth::TEtat {
       std::lock_guard<std::mutex> verrou(verrou_);
       scenario = scenario_;
     }
-    if (scenario.DelaiMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(scenario.DelaiMs));
+    if (scenario.DelaiMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(scenario.DelaiMs));
 
-    const QUrlQuery formulaire(QString::fromUtf8(QByteArray::fromStdString(q.body)).replace(u'+', u' '));
+    const QUrlQuery formulaire(
+        QString::fromUtf8(QByteArray::fromStdString(q.body)).replace(u'+', u' '));
     auto champ = [&](const char *ANom) {
       return formulaire.queryItemValue(QString::fromLatin1(ANom), QUrl::FullyDecoded);
     };
@@ -196,11 +199,12 @@ class TSimulateurOAuth::TEtat {
                   secret = champ("client_secret"), actualisation = champ("refresh_token");
 
     std::lock_guard<std::mutex> verrou(verrou_);
-    QJsonObject entree{{u"grant_type"_s, typeGrant},
-                       {u"client_id"_s, client},
-                       {u"refresh_token"_s, actualisation},
-                       {u"avec_secret"_s, formulaire.hasQueryItem(u"client_secret"_s)},
-                       {u"content_type"_s, QString::fromStdString(q.get_header_value("Content-Type"))}};
+    QJsonObject entree{
+        {u"grant_type"_s, typeGrant},
+        {u"client_id"_s, client},
+        {u"refresh_token"_s, actualisation},
+        {u"avec_secret"_s, formulaire.hasQueryItem(u"client_secret"_s)},
+        {u"content_type"_s, QString::fromStdString(q.get_header_value("Content-Type"))}};
     journal_.append(entree);
 
     switch (scenario.Anomalie) {
@@ -215,7 +219,8 @@ class TSimulateurOAuth::TEtat {
         break;
     }
     if (typeGrant != u"refresh_token"_s)
-      return RepondreErreur(r, 400, u"unsupported_grant_type"_s, u"Seul refresh_token est servi."_s);
+      return RepondreErreur(r, 400, u"unsupported_grant_type"_s,
+                            u"Seul refresh_token est servi."_s);
     bool clientConnu = false;
     for (const TClient &c : scenario.Clients)
       if (c.Id == client && c.Secret == secret) clientConnu = true;
@@ -238,9 +243,11 @@ class TSimulateurOAuth::TEtat {
       reponse.insert(u"refresh_token"_s, nouveau);
     }
     if (scenario.Anomalie == TAnomalie::ChampManquant) reponse.remove(u"expires_in"_s);
-    RepondreJson(r, 200, reponse);
-    if (scenario.Anomalie == TAnomalie::MauvaisTypeContenu)
-      r.set_header("Content-Type", "text/plain");
+    r.status = 200;
+    r.set_content(QJsonDocument(reponse).toJson(QJsonDocument::Compact).toStdString(),
+                  scenario.Anomalie == TAnomalie::MauvaisTypeContenu
+                      ? "text/plain"
+                      : "application/json; charset=utf-8");
   }
 
   TOptionsSimulateur options_;
@@ -265,13 +272,23 @@ TSimulateurOAuth::~TSimulateurOAuth() = default;
 QString TSimulateurOAuth::LignePret() const {
   return u"PRET jeton=%1 controle=%2 ca=%3"_s.arg(UrlJeton(), UrlControle(), FichierAutorite());
 }
-QString TSimulateurOAuth::UrlJeton() const { return etat_->UrlJeton(); }
-QString TSimulateurOAuth::UrlControle() const { return etat_->UrlControle(); }
-QString TSimulateurOAuth::FichierAutorite() const { return etat_->FichierAutorite(); }
+QString TSimulateurOAuth::UrlJeton() const {
+  return etat_->UrlJeton();
+}
+QString TSimulateurOAuth::UrlControle() const {
+  return etat_->UrlControle();
+}
+QString TSimulateurOAuth::FichierAutorite() const {
+  return etat_->FichierAutorite();
+}
 void TSimulateurOAuth::RemplacerScenario(const TScenario &AScenario) {
   etat_->RemplacerScenario(AScenario);
 }
-QByteArray TSimulateurOAuth::Journal() const { return etat_->Journal(); }
-QStringList TSimulateurOAuth::JetonsValides() const { return etat_->JetonsValides(); }
+QByteArray TSimulateurOAuth::Journal() const {
+  return etat_->Journal();
+}
+QStringList TSimulateurOAuth::JetonsValides() const {
+  return etat_->JetonsValides();
+}
 
 }  // namespace simoauth
