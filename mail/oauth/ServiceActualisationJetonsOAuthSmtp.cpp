@@ -75,6 +75,7 @@ void TServiceVelmoActualisationJetonsOAuthSmtp::TraiterResultatRequete(
     const QByteArray &AReponse, const QString &AStatut, std::exception_ptr &AException,
     const QString &ATypeMime, const QString &) {
   const std::exception_ptr exception = std::exchange(AException, nullptr);
+  FJetonsRecus = false;
   if (!FStockage) return;
   // An idle turn must not raise: a store that cannot be read or written now keeps its old tokens
   // and the next call asks again.
@@ -111,6 +112,7 @@ void TServiceVelmoActualisationJetonsOAuthSmtp::TraiterReponseLue(
   FProchaineTentative = 0;
   FMotifRefus.clear();
   FStockage->SetConfigSmtp(config);
+  FJetonsRecus = true;
 }
 
 void TServiceVelmoActualisationJetonsOAuthSmtp::ApresTraitement() {
@@ -118,7 +120,9 @@ void TServiceVelmoActualisationJetonsOAuthSmtp::ApresTraitement() {
   ComPtr<ISessionsClientsHttp> sessions = std::move(FSessionsHttp);
   FStockage = nullptr;
   FSessionsHttp = nullptr;
-  if (FArretDemande || !stockage) return;
+  // Tokens just received are as fresh as the server gives them: checking again now would, for a
+  // lifetime under the five-minute window, start the next request at once, and so on without end.
+  if (FArretDemande || !stockage || std::exchange(FJetonsRecus, false)) return;
   // A request that became due meanwhile (the token rotated, the configuration changed) starts
   // now rather than at the next sending.
   try {

@@ -59,6 +59,7 @@ class TServiceVelmoActualisationJetonsOAuthSmtp final
   TypeEmpreinteSha256 FEmpreinteRequete{};
   Int64 FProchaineTentative = 0;
   QString FMotifRefus;
+  bool FJetonsRecus = false;
 };
 
 ComPtr<IServiceVelmoActualisationJetonsOAuthSmtp> CreerServiceActualisationJetonsOAuthSmtp();

@@ -225,6 +225,22 @@ TEST_F(JetonsOAuth, LaSessionSmtpPasseAvecLeNouveauJetonEtPasAvecLAncien) {
   EXPECT_FALSE(Envoyer(c));
 }
 
+TEST_F(JetonsOAuth, UneDureeDeVieCourteNeRelancePasDeRequeteEnBoucle) {
+  // Sixty seconds with rotation: every answer is already inside the five-minute window and
+  // changes the request, so a check run again at once would never stop asking.
+  Scenario(R"({"Clients":[{"Id":"client-velmo","Secret":"secret-velmo"}],
+               "JetonsActualisation":[{"Jeton":"rt-velmo","Client":"client-velmo"}],
+               "DureeVie":60,"Rotation":true})");
+  stockage->SetConfigSmtp(Config(-1));
+  EXPECT_EQ(stockage->MettreAJourJetonsOAuth(false), MajJetonsEnCours);
+  TournerJusquaFin(Service());
+  EXPECT_EQ(Journal().size(), 1);
+  // The next sending asks again, once.
+  EXPECT_EQ(stockage->MettreAJourJetonsOAuth(false), MajJetonsUtilisables);
+  TournerJusquaFin(Service());
+  EXPECT_EQ(Journal().size(), 2);
+}
+
 TEST_F(JetonsOAuth, LaRotationRemplaceLeJetonDActualisationSinonLAncienReste) {
   struct TCas {
     const char *scenario;

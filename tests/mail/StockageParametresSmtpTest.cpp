@@ -10,6 +10,10 @@
 #include "core/objets/QvTickCount.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
+#include "mail/asynchrone/MethodeSmtpAsync.h"
+#include "mail/envoi/ConvertisseurEMail.h"
+#include "mail/envoi/GestionnaireMethodeEnvoiEMail.h"
+#include "mail/envoi/ProtectionEnvoi.h"
 #include "mail/parametres/CompteWindowsMail.h"
 #include "mail/parametres/StockageParametresInternet.h"
 #include "mail/parametres/StrategiesParametresSMTPRegistre.h"
@@ -286,6 +290,50 @@ TEST_F(ParametresSmtp, CreerMethodeEnvoiAbandonneEnSilenceOuDemandeLActualisatio
       GenreStockageMessagerieRegistre, 4, nullptr, nullptr, nullptr, nullptr, nullptr));
   TypeParametresEmail p;
   EXPECT_THROW(stockage->CreerMethodeEnvoi(p), EAbort);
+
+  THorlogeManuelle horloge;
+  TRemplacementHorloge remplacement(horloge);
+  TypeParametresSmtp parametres;
+  TypeInfoExpediteurSmtp expediteur = InfoExpediteurParDefaut.Dupliquer();
+  expediteur.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Alice"_s, u"alice@velmo.test"_s);
+  parametres.ComptesExpediteur = ComptesAutourDe(expediteur);
+  TypeConfigSmtp &c = parametres.ConfigSmtp;
+  c = ConfigSmtpParDefaut.Dupliquer();
+  c.NomServeur = u"smtp.velmo.test"_s;
+  c.AvecAuthentification = true;
+  c.GenreAuthentification = gasOAuth;
+  c.Identifiant = TypeLoginChiffre(u"alice@velmo.test"_s);
+  c.ConfigOAuth.IdClient = TypeLoginChiffre(u"client"_s);
+  c.ConfigOAuth.PointTermAutorisation = u"https://auth.velmo.test/"_s;
+  c.ConfigOAuth.PointTermJeton = u"https://jeton.velmo.test/"_s;
+  c.ConfigOAuth.Etendue = u"smtp"_s;
+  c.ConfigOAuth.AvecJetons = true;
+  c.ConfigOAuth.JetonAcces = TypeMotDePasseChiffre(u"acces"_s);
+  c.ConfigOAuth.ExpirationJetonAcces = static_cast<Int64>(TickCountActuel()) - 1;
+  c.InitialiserValeursChiffrees();
+  stockage->SetParametresSmtp(parametres);
+  try {
+    stockage->CreerMethodeEnvoi(p);
+    FAIL() << "aucune erreur";
+  } catch (const EAbort &) {
+    FAIL() << "abandon silencieux au lieu du message";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(),
+              u"Les jetons OAuth pour l'envoi des e-mails doivent d'abord être actualisés."_s);
+  }
+
+  // Valid tokens: the manager gives the method and the converter.
+  c.ConfigOAuth.ExpirationJetonAcces = static_cast<Int64>(TickCountActuel()) + 3600000;
+  stockage->SetConfigSmtp(c);
+  stockage->SetGestionnaireMethodeEnvoi(
+      CreerInterface<IGestionnaireMethodeEnvoiEMail, TGestionnaireMethodeEnvoiEMail>(
+          CreerInterface<IInstanciateurConvertisseurEMail, TInstanciateurConvertisseurStandard>(),
+          CreerInterface<IInstanciateurProtectionEnvoi, TInstanciateurProtectionEnvoi>()));
+  stockage->GetGestionnaireMethodeEnvoi()->AjouterConstructeur(
+      CreerInterface<IConstructeurMethodeEnvoiEMail, TConstructeurMethodeSmtpAsync>(nullptr));
+  stockage->CreerMethodeEnvoi(p);
+  EXPECT_TRUE(p.MethodeEnvoiEMail);
+  EXPECT_TRUE(p.ConvertisseurEMail);
 }
 
 TEST_F(ParametresSmtp, LAncienElementEstLuParLesDeuxEtConserveALEcriture) {
