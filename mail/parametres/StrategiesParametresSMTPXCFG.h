@@ -5,11 +5,10 @@
 // ciphered form only.
 #pragma once
 #include "core/objets/ObjetInterfacable.h"
+#include "core/parametres/I_PersistanceParametresApplicatif.h"
+#include "core/systeme/I_DossiersApplication.h"
 #include "mail/parametres/I_StockageParametresInternet.h"
 
-struct IDossierSpecial;
-struct IListePersistanceParametresApplicatif;
-struct IPersistanceParametresApplicatif;
 class TResourceString;
 extern const TResourceString StrategiesParametresSMTPXCFG_RS_ErreurEcritureFichier;
 
