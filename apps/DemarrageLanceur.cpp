@@ -1,6 +1,7 @@
 #include "apps/DemarrageLanceur.h"
 
 #include "apps/ClientSvcMajLanceur.h"
+#include "apps/StockageParametresInternetLanceur.h"
 #include "controls/html/BulleHtml.h"
 #include "controls/outils/CurseursProgramme.h"
 #include "controls/patience/QvFichePatience.h"
@@ -25,6 +26,7 @@ const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
       {"StyleListBox", &InscrireStyleListBox},
       {"ProgressionPatience", [] { DefinirCreateurProgressionLanceur(&CreerProgressionPatience); }},
       {"ClientSvcMaj", &InscrireClientSvcMajLanceur},
+      {"StockageParametresInternet", &InscrireStockageParametresInternetLanceur},
   };
   return etapes;
 }

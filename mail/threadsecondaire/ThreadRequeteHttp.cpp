@@ -55,7 +55,7 @@ void TThreadRequeteHttp::Execute() {
     if (!FEntetes.isEmpty()) FEntetes += QStringLiteral("\r\n");
     FEntetes += url.AuthentificationBasique();
   }
-  requete.SetTailleMaxReponse(kTailleMaxReponse);
+  requete.SetTailleMaxReponse(FTailleMaxReponse);
   requete.Executer(FRequete, FEntetes);
   FReponse = requete.GetReponse();
   FTypeMimeReponse = requete.LireEntete(WINHTTP_QUERY_CONTENT_TYPE);

@@ -28,6 +28,8 @@ class TThreadRequeteHttp final : public TThread {
   const QString &GetStatutReponse() const { return FStatutReponse; }
   const QString &GetStrStatutReponse() const { return FStrStatutReponse; }
   const QString &GetEntetes() const { return FEntetes; }
+  // Before the start: a lower bound for a request whose answer is known to be small.
+  void SetTailleMaxReponse(qint64 ATaille) { FTailleMaxReponse = ATaille; }
 
  protected:
   void Execute() override;
@@ -47,4 +49,5 @@ class TThreadRequeteHttp final : public TThread {
   int32_t FnConnectTimeout;
   int32_t FnSendTimeout;
   int32_t FnReceiveTimeout;
+  qint64 FTailleMaxReponse = kTailleMaxReponse;
 };

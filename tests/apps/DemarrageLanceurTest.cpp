@@ -36,11 +36,13 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   std::vector<std::string> noms;
   for (const TEtapeDemarrage &e : EtapesDemarrageLanceur()) noms.emplace_back(e.Nom);
   // The web-service interfaces, then the option set, then the hooks of the windows, the wait
-  // forms (they use the windows' resources), the update client the launcher takes last.
+  // forms (they use the windows' resources), the update client, then the Internet-parameter
+  // storage.
   EXPECT_EQ(noms, (std::vector<std::string>{"SWInstallationHebergement", "SWUrlDozorevIzaergement",
                                             "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml",
                                             "CurseursProgramme", "StyleListBox",
-                                            "ProgressionPatience", "ClientSvcMaj"}));
+                                            "ProgressionPatience", "ClientSvcMaj",
+                                            "StockageParametresInternet"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.
@@ -55,6 +57,7 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   EXPECT_NE(dynamic_cast<THintWindowHtml *>(bulle.get()), nullptr);
   EXPECT_TRUE(FabriqueSourceHtml());
   EXPECT_TRUE(FabriquesServicesLanceur().ClientSvcMaj);
+  EXPECT_TRUE(FabriquesServicesLanceur().StockageParametresInternet);
   for (int curseur : {int(CurseurClic), int(CurseurSuppression)}) {
     SCOPED_TRACE(curseur);
     EXPECT_NE(Screen().GetCursors(curseur), nullptr);

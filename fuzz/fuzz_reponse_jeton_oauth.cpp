@@ -1,0 +1,47 @@
+// The reading of a token endpoint's answer (LireReponseJetonOAuth). The first byte chooses the
+// status (a few usual ones, or the next bytes up to a zero), the next text up to a newline is the
+// Content-Type, the rest is the body. Properties: the reader returns (never raises); an accepted
+// answer has a non-empty access token and a lifetime within ten years, so the expiry computed
+// from it cannot overflow; a refused one has a reason of bounded length without line breaks.
+#include "fuzz/EnvironnementFuzz.h"
+#include "mail/oauth/ReponseJetonOAuth.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  fuzz::Initialiser();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
+  if (taille == 0) return 0;
+  QByteArray reste = fuzz::Octets(donnees + 1, taille - 1);
+  static const char *const statuts[] = {"200", "400", "401", "500", "200 ", "2000"};
+  QString statut;
+  if (donnees[0] < 6 * 40) {
+    statut = QString::fromLatin1(statuts[donnees[0] % 6]);
+  } else {
+    const qsizetype zero = reste.indexOf('\0');
+    statut = QString::fromUtf8(reste.left(zero < 0 ? 0 : zero));
+    reste = reste.mid(zero < 0 ? 0 : zero + 1);
+  }
+  const qsizetype ligne = reste.indexOf('\n');
+  const QString type = QString::fromUtf8(reste.left(ligne < 0 ? 0 : ligne));
+  const QByteArray corps = reste.mid(ligne < 0 ? 0 : ligne + 1);
+
+  const TypeReponseJetonOAuth lue = LireReponseJetonOAuth(statut, type, corps);
+  if (lue.Acceptee) {
+    fuzz::Verifier(!lue.JetonAcces.isEmpty(), "un jeton accepté n'est pas vide");
+    fuzz::Verifier(
+        lue.ExpireDansSecondes >= 0 && lue.ExpireDansSecondes <= DureeMaxJetonOAuthSecondes,
+        "une durée acceptée reste dans ses bornes");
+    fuzz::Verifier(statut == QStringLiteral("200"), "seul le statut 200 est accepté", statut);
+    fuzz::Verifier(corps.size() <= TailleMaxReponseJetonOAuth,
+                   "une réponse trop grosse est refusée");
+  } else {
+    fuzz::Verifier(!lue.MotifRefus.isEmpty(), "un refus a son motif");
+    fuzz::Verifier(lue.MotifRefus.size() <= 3 * LongueurMaxMotifOAuth + 200, "le motif reste court",
+                   lue.MotifRefus.left(80));
+    fuzz::Verifier(!lue.MotifRefus.contains(u'\n') && !lue.MotifRefus.contains(u'\r'),
+                   "le motif tient sur une ligne");
+  }
+  return 0;
+}

@@ -1,0 +1,294 @@
+#include "tools/oauth/SimulateurOAuth.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+#include "tests/support/pki/TestPki.h"
+
+using namespace Qt::StringLiterals;
+
+namespace simoauth {
+
+namespace {
+
+const std::string CheminJeton = "/token";
+constexpr size_t TailleMaxRequete = 64 * 1024;
+
+// The simulator's own time: it runs beside programs whose clock may be a manual one.
+qint64 MaintenantMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void RepondreJson(httplib::Response &r, int AStatut, const QJsonObject &AObjet) {
+  r.status = AStatut;
+  r.set_content(QJsonDocument(AObjet).toJson(QJsonDocument::Compact).toStdString(),
+                "application/json; charset=utf-8");
+}
+
+void RepondreErreur(httplib::Response &r, int AStatut, const QString &AErreur,
+                    const QString &ADescription) {
+  RepondreJson(r, AStatut, {{u"error"_s, AErreur}, {u"error_description"_s, ADescription}});
+}
+
+}  // namespace
+
+class TSimulateurOAuth::TEtat {
+ public:
+  explicit TEtat(const TOptionsSimulateur &AOptions) : options_(AOptions) {
+    if (options_.Autorite) {
+      autorite_ = *options_.Autorite;
+      if (!options_.DossierEtat.isEmpty() && QDir().mkpath(options_.DossierEtat))
+        autorite_.Certificat().EcrireFichiers(options_.DossierEtat, u"ca"_s);
+    } else {
+      ChargerAutorite();
+    }
+    serveurCert_ = autorite_.EmettreServeur({}, -3600, 365LL * 86400, testpki::TTypeCle::EcP256);
+    RemplacerScenario(ScenarioParDefaut());
+
+    X509 *cert = serveurCert_.Cert();
+    EVP_PKEY *cle = serveurCert_.Cle();
+    srvJeton_ = std::make_unique<httplib::SSLServer>([=](SSL_CTX &ctx) {
+      return SSL_CTX_use_certificate(&ctx, cert) == 1 && SSL_CTX_use_PrivateKey(&ctx, cle) == 1;
+    });
+    srvControle_ = std::make_unique<httplib::Server>();
+    for (httplib::Server *s : Serveurs()) {
+      s->set_payload_max_length(TailleMaxRequete);
+      s->set_keep_alive_timeout(1);
+      s->set_read_timeout(std::chrono::seconds(60));
+      s->set_write_timeout(std::chrono::seconds(60));
+    }
+    srvJeton_->Post(CheminJeton,
+                    [this](const httplib::Request &q, httplib::Response &r) { Jeton(q, r); });
+    InstallerControle();
+    portJeton_ = Ecouter(*srvJeton_, options_.PortJeton);
+    portControle_ = Ecouter(*srvControle_, options_.PortControle);
+    for (httplib::Server *s : Serveurs()) threads_.emplace_back([s] { s->listen_after_bind(); });
+    // A stop before the accept loop runs would be lost: ready once every loop runs.
+    for (httplib::Server *s : Serveurs())
+      while (!s->is_running()) std::this_thread::yield();
+  }
+
+  ~TEtat() {
+    for (httplib::Server *s : Serveurs()) s->stop();
+    for (std::thread &t : threads_) t.join();
+  }
+
+  QString UrlJeton() const {
+    return u"https://127.0.0.1:%1"_s.arg(portJeton_) + QString::fromStdString(CheminJeton);
+  }
+  QString UrlControle() const { return u"http://127.0.0.1:%1"_s.arg(portControle_); }
+  QString FichierAutorite() const { return options_.DossierEtat + u"/ca.crt"_s; }
+
+  void RemplacerScenario(const TScenario &AScenario) {
+    std::lock_guard<std::mutex> verrou(verrou_);
+    scenario_ = AScenario;
+    journal_ = QJsonArray();
+    acces_.clear();
+    actualisation_.clear();
+    for (const TJetonActualisation &j : scenario_.JetonsActualisation) actualisation_[j.Jeton] = j;
+  }
+
+  QByteArray Journal() const {
+    std::lock_guard<std::mutex> verrou(verrou_);
+    return QJsonDocument(journal_).toJson(QJsonDocument::Compact);
+  }
+
+  QStringList JetonsValides() const {
+    std::lock_guard<std::mutex> verrou(verrou_);
+    QStringList r;
+    const qint64 maintenant = MaintenantMs();
+    for (const auto &[jeton, fin] : acces_)
+      if (fin > maintenant) r << jeton;
+    return r;
+  }
+
+ private:
+  std::vector<httplib::Server *> Serveurs() {
+    return {static_cast<httplib::Server *>(srvJeton_.get()), srvControle_.get()};
+  }
+
+  void ChargerAutorite() {
+    if (options_.DossierEtat.isEmpty() || !QDir().mkpath(options_.DossierEtat))
+      throw Exception(u"Dossier d'état inutilisable : "_s + options_.DossierEtat);
+    QFile crt(options_.DossierEtat + u"/ca.crt"_s), cle(options_.DossierEtat + u"/ca.key"_s);
+    if (crt.exists() && cle.exists()) {
+      if (!crt.open(QIODevice::ReadOnly) || !cle.open(QIODevice::ReadOnly))
+        throw Exception(u"Autorité illisible dans "_s + options_.DossierEtat);
+      try {
+        autorite_ = testpki::TAutorite::Charger(crt.readAll(), cle.readAll());
+      } catch (const std::exception &e) {
+        throw Exception(u"Autorité illisible : "_s + QString::fromUtf8(e.what()));
+      }
+      return;
+    }
+    autorite_ = testpki::TAutorite::Creer(u"CN=Velmo Simulateur OAuth CA, O=Velmo"_s,
+                                          testpki::TTypeCle::EcP256);
+    autorite_.Certificat().EcrireFichiers(options_.DossierEtat, u"ca"_s);
+  }
+
+  static int Ecouter(httplib::Server &AServeur, int APort) {
+    if (APort > 0) {
+      if (!AServeur.bind_to_port("127.0.0.1", APort))
+        throw Exception(u"Port %1 indisponible"_s.arg(APort));
+      return APort;
+    }
+    const int port = AServeur.bind_to_any_port("127.0.0.1");
+    if (port <= 0) throw Exception(u"Aucun port disponible"_s);
+    return port;
+  }
+
+  void InstallerControle() {
+    srvControle_->Get("/journal", [this](const httplib::Request &, httplib::Response &r) {
+      r.set_content(Journal().toStdString(), "application/json");
+    });
+    srvControle_->Get("/jetons", [this](const httplib::Request &, httplib::Response &r) {
+      r.set_content(QJsonDocument(QJsonArray::fromStringList(JetonsValides()))
+                        .toJson(QJsonDocument::Compact)
+                        .toStdString(),
+                    "application/json");
+    });
+    srvControle_->Put("/scenario", [this](const httplib::Request &q, httplib::Response &r) {
+      try {
+        RemplacerScenario(LireScenario(QByteArray::fromStdString(q.body)));
+        r.set_content("{}", "application/json");
+      } catch (const Exception &e) {
+        r.status = 400;
+        r.set_content(e.Message().toStdString(), "text/plain; charset=utf-8");
+      }
+    });
+    srvControle_->Post("/reinitialiser", [this](const httplib::Request &, httplib::Response &r) {
+      RemplacerScenario(ScenarioParDefaut());
+      r.set_content("{}", "application/json");
+    });
+  }
+
+  QString NouveauJeton(const char *APrefixe) {
+    return QString::fromLatin1(APrefixe) +
+           u"-%1-%2"_s.arg(++compteur_).arg(MaintenantMs() % 100000);
+  }
+
+  void Jeton(const httplib::Request &q, httplib::Response &r) {
+    TScenario scenario;
+    {
+      std::lock_guard<std::mutex> verrou(verrou_);
+      scenario = scenario_;
+    }
+    if (scenario.DelaiMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(scenario.DelaiMs));
+
+    const QUrlQuery formulaire(
+        QString::fromUtf8(QByteArray::fromStdString(q.body)).replace(u'+', u' '));
+    auto champ = [&](const char *ANom) {
+      return formulaire.queryItemValue(QString::fromLatin1(ANom), QUrl::FullyDecoded);
+    };
+    const QString typeGrant = champ("grant_type"), client = champ("client_id"),
+                  secret = champ("client_secret"), actualisation = champ("refresh_token");
+
+    std::lock_guard<std::mutex> verrou(verrou_);
+    QJsonObject entree{
+        {u"grant_type"_s, typeGrant},
+        {u"client_id"_s, client},
+        {u"refresh_token"_s, actualisation},
+        {u"avec_secret"_s, formulaire.hasQueryItem(u"client_secret"_s)},
+        {u"content_type"_s, QString::fromStdString(q.get_header_value("Content-Type"))}};
+    journal_.append(entree);
+
+    switch (scenario.Anomalie) {
+      case TAnomalie::Erreur500:
+        r.status = 500;
+        r.set_content("panne du serveur de jetons", "text/plain");
+        return;
+      case TAnomalie::PageHtml:
+        r.set_content("<html><body>Connexion requise</body></html>", "text/html");
+        return;
+      default:
+        break;
+    }
+    if (typeGrant != u"refresh_token"_s)
+      return RepondreErreur(r, 400, u"unsupported_grant_type"_s,
+                            u"Seul refresh_token est servi."_s);
+    bool clientConnu = false;
+    for (const TClient &c : scenario.Clients)
+      if (c.Id == client && c.Secret == secret) clientConnu = true;
+    if (!clientConnu)
+      return RepondreErreur(r, 401, u"invalid_client"_s, u"Client ou secret inconnu."_s);
+    const auto it = actualisation_.find(actualisation);
+    if (it == actualisation_.end() || it->second.Client != client || it->second.Revoque)
+      return RepondreErreur(r, 400, u"invalid_grant"_s,
+                            u"Le jeton d'actualisation est révoqué ou inconnu."_s);
+
+    const QString acces = NouveauJeton("at");
+    acces_[acces] = MaintenantMs() + scenario.DureeVieSecondes * 1000;
+    QJsonObject reponse{{u"access_token"_s, acces},
+                        {u"token_type"_s, u"Bearer"_s},
+                        {u"expires_in"_s, scenario.DureeVieSecondes}};
+    if (scenario.Rotation) {
+      it->second.Revoque = true;
+      const QString nouveau = NouveauJeton("rt");
+      actualisation_[nouveau] = {nouveau, client, false};
+      reponse.insert(u"refresh_token"_s, nouveau);
+    }
+    if (scenario.Anomalie == TAnomalie::ChampManquant) reponse.remove(u"expires_in"_s);
+    r.status = 200;
+    r.set_content(QJsonDocument(reponse).toJson(QJsonDocument::Compact).toStdString(),
+                  scenario.Anomalie == TAnomalie::MauvaisTypeContenu
+                      ? "text/plain"
+                      : "application/json; charset=utf-8");
+  }
+
+  TOptionsSimulateur options_;
+  testpki::TAutorite autorite_;
+  testpki::TCertificat serveurCert_;
+  mutable std::mutex verrou_;
+  TScenario scenario_;
+  QJsonArray journal_;
+  std::map<QString, qint64> acces_;
+  std::map<QString, TJetonActualisation> actualisation_;
+  int compteur_ = 0;
+  std::unique_ptr<httplib::SSLServer> srvJeton_;
+  std::unique_ptr<httplib::Server> srvControle_;
+  int portJeton_ = 0, portControle_ = 0;
+  std::vector<std::thread> threads_;
+};
+
+TSimulateurOAuth::TSimulateurOAuth(const TOptionsSimulateur &AOptions)
+    : etat_(std::make_unique<TEtat>(AOptions)) {}
+TSimulateurOAuth::~TSimulateurOAuth() = default;
+
+QString TSimulateurOAuth::LignePret() const {
+  return u"PRET jeton=%1 controle=%2 ca=%3"_s.arg(UrlJeton(), UrlControle(), FichierAutorite());
+}
+QString TSimulateurOAuth::UrlJeton() const {
+  return etat_->UrlJeton();
+}
+QString TSimulateurOAuth::UrlControle() const {
+  return etat_->UrlControle();
+}
+QString TSimulateurOAuth::FichierAutorite() const {
+  return etat_->FichierAutorite();
+}
+void TSimulateurOAuth::RemplacerScenario(const TScenario &AScenario) {
+  etat_->RemplacerScenario(AScenario);
+}
+QByteArray TSimulateurOAuth::Journal() const {
+  return etat_->Journal();
+}
+QStringList TSimulateurOAuth::JetonsValides() const {
+  return etat_->JetonsValides();
+}
+
+}  // namespace simoauth
