@@ -298,8 +298,10 @@ class TMergeSort {
         for (;;) {
           std::ptrdiff_t count1 = 0, count2 = 0;
           bool fin = false;
-          // One item at a time, written without a branch on the comparison's answer, which
-          // is as good as random here.
+          // One item at a time, with a branch on the comparison's answer: a mispredicted
+          // branch costs less than making each comparison wait for the previous one, since
+          // the articles compared are rarely in cache and the comparer is often an indirect
+          // call (a select made the sort 1.3 to 2 times slower on random input).
           do {
             if (c_(a_[curseur2], tmp[curseur1]) < 0) {
               a_[dest++] = std::move(a_[curseur2++]);
