@@ -298,18 +298,23 @@ class TMergeSort {
         for (;;) {
           std::ptrdiff_t count1 = 0, count2 = 0;
           bool fin = false;
-          // One item at a time, written without a branch on the comparison's answer, which
-          // is as good as random here.
+          // One item at a time, with a branch on the comparison's answer: a mispredicted
+          // branch costs less than making each comparison wait for the previous one, since
+          // the articles compared are rarely in cache and the comparer is often an indirect
+          // call (a select made the sort 1.3 to 2 times slower on random input).
           do {
-            const bool deux = c_(a_[curseur2], tmp[curseur1]) < 0;
-            a_[dest++] = deux ? std::move(a_[curseur2]) : std::move(tmp[curseur1]);
-            curseur2 += deux;
-            len2 -= deux;
-            curseur1 += !deux;
-            len1 -= !deux;
-            count2 = deux ? count2 + 1 : 0;
-            count1 = deux ? 0 : count1 + 1;
-          } while (len2 != 0 && len1 != 1 && (count1 | count2) < minGallop);
+            if (c_(a_[curseur2], tmp[curseur1]) < 0) {
+              a_[dest++] = std::move(a_[curseur2++]);
+              ++count2;
+              count1 = 0;
+              if (--len2 == 0) break;
+            } else {
+              a_[dest++] = std::move(tmp[curseur1++]);
+              ++count1;
+              count2 = 0;
+              if (--len1 == 1) break;
+            }
+          } while ((count1 | count2) < minGallop);
           if (len2 == 0 || len1 == 1) break;
           do {
             count1 = GalopDroite(a_[curseur2], tmp + curseur1, len1, 0);
@@ -389,15 +394,18 @@ class TMergeSort {
           std::ptrdiff_t count1 = 0, count2 = 0;
           bool fin = false;
           do {
-            const bool un = c_(tmp[curseur2], a_[curseur1]) < 0;
-            a_[dest--] = un ? std::move(a_[curseur1]) : std::move(tmp[curseur2]);
-            curseur1 -= un;
-            len1 -= un;
-            curseur2 -= !un;
-            len2 -= !un;
-            count1 = un ? count1 + 1 : 0;
-            count2 = un ? 0 : count2 + 1;
-          } while (len1 != 0 && len2 != 1 && (count1 | count2) < minGallop);
+            if (c_(tmp[curseur2], a_[curseur1]) < 0) {
+              a_[dest--] = std::move(a_[curseur1--]);
+              ++count1;
+              count2 = 0;
+              if (--len1 == 0) break;
+            } else {
+              a_[dest--] = std::move(tmp[curseur2--]);
+              ++count2;
+              count1 = 0;
+              if (--len2 == 1) break;
+            }
+          } while ((count1 | count2) < minGallop);
           if (len1 == 0 || len2 == 1) break;
           do {
             count1 = len1 - GalopDroite(tmp[curseur2], a_ + base1, len1, len1 - 1);

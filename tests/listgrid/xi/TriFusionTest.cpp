@@ -80,6 +80,27 @@ TEST(TriFusion, MemeResultatQueStableSortSurToutesLesFormes) {
   } while (std::next_permutation(cles.begin(), cles.end()));
 }
 
+// Sizes around the switch to runs and around the run lengths, where the merges from either end
+// stop on their last item; few keys make long stretches of equal items that start galloping.
+TEST(TriFusion, FusionsDesDeuxSensCommeStableSortAvecBeaucoupDeClesEgales) {
+  struct Cas {
+    int n;
+    uint32_t cles;
+  } cas[] = {{31, 2},   {32, 2},   {33, 3},    {63, 2},    {64, 5},
+             {65, 2},   {96, 3},   {129, 2},   {257, 4},   {600, 3},
+             {1000, 7}, {4097, 2}, {4097, 50}, {20000, 3}, {20000, 20000}};
+  std::mt19937 alea(2024);
+  for (const auto &c : cas) {
+    SCOPED_TRACE(testing::Message() << c.n << " articles, " << c.cles << " clés");
+    for (int essai = 0; essai < 10; ++essai) {
+      std::vector<TPaire> v(static_cast<std::size_t>(c.n));
+      for (int i = 0; i < c.n; ++i)
+        v[static_cast<std::size_t>(i)] = {static_cast<int32_t>(alea() % c.cles), i};
+      ASSERT_NO_FATAL_FAILURE(VerifierCommeStableSort(v));
+    }
+  }
+}
+
 TEST(TriFusion, StableSurCentMillePairesDeDixCles) {
   std::mt19937 alea(7);
   std::vector<TPaire> v(100000);
