@@ -16,10 +16,12 @@ target_link_libraries(velmo_pch PUBLIC Qt6::Core)
 target_precompile_headers(velmo_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/velmo_pch.h)
 
 # The widget tiers and the test executables parse a few more heavy headers in nearly every batch
-# (the Qt widget and painting classes, GoogleTest): some 2.5 s of CPU for the widget headers and
-# 4 s for GoogleTest per batch, against about 1 s more to load a precompiled header that holds
-# them. Each library and test executable is therefore given, once every target exists
-# (velmo_pch_par_tiers, called by the top CMakeLists.txt), the header of its tier:
+# (the Qt widget and painting classes, GoogleTest): parsing them costs a batch some 2.4 s of CPU
+# for the widget headers and 3 to 4 s for GoogleTest, loading a precompiled header that holds
+# them about 1 s more than the shared one (measured: a widget test batch 6 to 8 s cheaper, a
+# widget library batch 1 to 2 s). Each library and test executable is therefore given, once
+# every target exists (velmo_pch_par_tiers, called by the top CMakeLists.txt), the header of its
+# tier:
 #   velmo_pch              the standard library and Qt Core (every other target)
 #   velmo_pch_ihm          + Qt widgets and painting, for a library that links Qt6::Widgets
 #   velmo_pch_tests        + GoogleTest, for a test executable
