@@ -1,5 +1,5 @@
 # Helpers shared by every folder: one static library per folder, one test executable per
-# folder, and one precompiled header reused by all of them (CI has two cores).
+# folder, and a few precompiled headers each reused by a whole tier of them (CI has two cores).
 #
 # What a cold build costs is mostly per translation unit: loading the precompiled header (some
 # 130 MB) and instantiating what its headers leave pending takes about three seconds of CPU even
@@ -14,6 +14,84 @@ set(VELMO_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(velmo_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
 target_link_libraries(velmo_pch PUBLIC Qt6::Core)
 target_precompile_headers(velmo_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/velmo_pch.h)
+
+# The widget tiers and the test executables parse a few more heavy headers in nearly every batch
+# (the Qt widget and painting classes, GoogleTest): parsing them costs a batch some 2.4 s of CPU
+# for the widget headers and 3 to 4 s for GoogleTest, loading a precompiled header that holds
+# them about 1 s more than the shared one (measured: a widget test batch 6 to 8 s cheaper, a
+# widget library batch 1 to 2 s). Each library and test executable is therefore given, once
+# every target exists (velmo_pch_par_tiers, called by the top CMakeLists.txt), the header of its
+# tier:
+#   velmo_pch              the standard library and Qt Core (every other target)
+#   velmo_pch_ihm          + Qt widgets and painting, for a library that links Qt6::Widgets
+#   velmo_pch_tests        + GoogleTest, for a test executable
+#   velmo_pch_tests_ihm    both, for a test executable that links Qt6::Widgets
+# A header of its own per target would cost its 20 s of CPU each time; one for everything would
+# make every core-tier batch load the widget headers for nothing.
+# The compile flags of a tier's target must be those of its users (gcc refuses a header built
+# with other definitions, e.g. GoogleTest's GTEST_HAS_PTHREAD): it links what they link.
+function(velmo_cible_pch nom entete)
+  if(NOT TARGET ${nom})
+    add_library(${nom} OBJECT ${VELMO_CMAKE_DIR}/pch_dummy.cpp)
+    target_link_libraries(${nom} PUBLIC ${ARGN})
+    target_precompile_headers(${nom} PRIVATE ${VELMO_CMAKE_DIR}/${entete})
+  endif()
+endfunction()
+
+# Whether <cible> links Qt6::Widgets, directly or through the project libraries it links.
+function(velmo_lie_widgets cible resultat)
+  set(a_voir ${cible})
+  set(vus)
+  set(trouve FALSE)
+  while(a_voir)
+    list(POP_FRONT a_voir t)
+    if(t STREQUAL "Qt6::Widgets")
+      set(trouve TRUE)
+      break()
+    endif()
+    if(t MATCHES "[$<>]" OR NOT TARGET ${t} OR t IN_LIST vus)
+      continue()
+    endif()
+    list(APPEND vus ${t})
+    get_target_property(importee ${t} IMPORTED)
+    if(importee)
+      continue()
+    endif()
+    get_target_property(liens ${t} LINK_LIBRARIES)
+    get_target_property(liens_interface ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(l ${liens} ${liens_interface})
+      if(l AND NOT l MATCHES "-NOTFOUND$")
+        list(APPEND a_voir ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${resultat} ${trouve} PARENT_SCOPE)
+endfunction()
+
+# Gives each library and test executable the precompiled header of its tier (see above). Called
+# once by the top CMakeLists.txt after every folder is added, before the warning flags are set.
+function(velmo_pch_par_tiers)
+  get_property(bibliotheques GLOBAL PROPERTY VELMO_PCH_BIBLIOTHEQUES)
+  get_property(tests GLOBAL PROPERTY VELMO_PCH_TESTS)
+  foreach(cible ${bibliotheques} ${tests})
+    velmo_lie_widgets(${cible} widgets)
+    if(cible IN_LIST tests)
+      if(widgets)
+        velmo_cible_pch(velmo_pch_tests_ihm velmo_pch_tests_ihm.h Qt6::Widgets GTest::gtest)
+        set(pch velmo_pch_tests_ihm)
+      else()
+        velmo_cible_pch(velmo_pch_tests velmo_pch_tests.h Qt6::Core GTest::gtest)
+        set(pch velmo_pch_tests)
+      endif()
+    elseif(widgets)
+      velmo_cible_pch(velmo_pch_ihm velmo_pch_ihm.h Qt6::Widgets)
+      set(pch velmo_pch_ihm)
+    else()
+      set(pch velmo_pch)
+    endif()
+    target_precompile_headers(${cible} REUSE_FROM ${pch})
+  endforeach()
+endfunction()
 
 # Compiles the files of <cible> in batches of <taille> (see the top of this file). Only the first
 # file of a batch is the "main file": types in anonymous namespaces of the others would be warned
@@ -39,7 +117,7 @@ function(velmo_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_DEPS})
-  target_precompile_headers(${name} REUSE_FROM velmo_pch)
+  set_property(GLOBAL APPEND PROPERTY VELMO_PCH_BIBLIOTHEQUES ${name})
   if(NOT ARG_SEPARES)
     velmo_par_lots(${name} 8)
   endif()
@@ -55,7 +133,7 @@ function(velmo_tests name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmo_testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} REUSE_FROM velmo_pch)
+  set_property(GLOBAL APPEND PROPERTY VELMO_PCH_TESTS ${name})
   # Test files repeat the same heavy headers (GoogleTest, Qt widgets, the units under test):
   # compiling a few of them as one saves most of that parsing on CI's two cores.
   if(NOT ARG_SEPARES)
