@@ -8,24 +8,18 @@
 // folder (by default the user's data folder) keeps its authority across runs.
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
 
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include "tools/hebergement/SimulateurHebergement.h"
+#include "tools/serveur/ProgrammeSimulateur.h"
 
 using namespace Qt::StringLiterals;
 using namespace simhebergement;
 
 namespace {
-void Ecrire(const QString &ALigne) {
-  const QByteArray octets = ALigne.toUtf8() + '\n';
-  std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout);
-  std::fflush(stdout);
-}
-
 int Usage(const QString &AErreur) {
   std::fprintf(stderr, "%s\n", AErreur.toUtf8().constData());
   std::fprintf(stderr,
@@ -37,17 +31,10 @@ int Usage(const QString &AErreur) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  // The signals that stop the program are taken by the main thread alone, through sigwait:
-  // the service threads started below inherit the mask.
-  // A signal the parent ignored stays ignored across exec, and an ignored signal is dropped
-  // even while blocked: the default disposition comes back first.
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
+  // The service threads started below inherit the mask: the main thread alone takes the
+  // stopping signals, through sigwait.
   sigset_t arret;
-  sigemptyset(&arret);
-  sigaddset(&arret, SIGTERM);
-  sigaddset(&arret, SIGINT);
-  if (pthread_sigmask(SIG_BLOCK, &arret, nullptr) != 0) return 1;
+  if (!simserveur::BloquerSignauxArret(arret)) return 1;
 
   TOptionsSimulateur options;
   options.DossierEtat = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -77,7 +64,7 @@ int main(int argc, char **argv) {
     if (!ok) return Usage(u"Port invalide : "_s + v);
   }
   options.SurCourrier = [](const QString &AA, const QString &AObjet, const QString &ACorps) {
-    Ecrire(u"COURRIER a=%1 objet=%2 : %3"_s.arg(AA, AObjet, ACorps));
+    simserveur::EcrireLigne(u"COURRIER a=%1 objet=%2 : %3"_s.arg(AA, AObjet, ACorps));
   };
   try {
     TSimulateurHebergement simulateur(options);
@@ -86,7 +73,7 @@ int main(int argc, char **argv) {
       if (!f.open(QIODevice::ReadOnly)) return Usage(u"Scénario illisible : "_s + fichierScenario);
       simulateur.RemplacerScenario(LireScenario(f.read(TailleMaxScenario + 1)));
     }
-    Ecrire(simulateur.LignePret());
+    simserveur::EcrireLigne(simulateur.LignePret());
     int signal = 0;
     sigwait(&arret, &signal);
   } catch (const Exception &e) {

@@ -24,6 +24,7 @@
 #include "security/chiffrement/Type_LoginChiffre.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 #include "tests/support/pki/TestPki.h"
+#include "tools/serveur/ServeurSimulateur.h"
 
 using namespace Qt::StringLiterals;
 
@@ -161,7 +162,8 @@ bool RespecteRegles(const QString &AMotDePasse, const QString &ALogin, const QSt
 class TSimulateurHebergement::TEtat {
  public:
   explicit TEtat(const TOptionsSimulateur &AOptions) : options_(AOptions) {
-    ChargerAutorite();
+    autorite_ = simserveur::ChargerOuCreerAutorite(
+        options_.DossierEtat, u"CN=Velmo Simulateur Hebergement CA, O=Velmo"_s);
     // An EC key: an RSA key's generation alone would take most of the start-up.
     serveurCert_ = autorite_.EmettreServeur({}, -3600, 365LL * 86400, testpki::TTypeCle::EcP256);
     installation_ = {
@@ -217,9 +219,9 @@ class TSimulateurHebergement::TEtat {
         "/console", [this](const httplib::Request &q, httplib::Response &r) { PageConsole(q, r); });
     InstallerControle();
 
-    portInstallation_ = Ecouter(*srvInstallation_, options_.PortInstallation);
-    portConsole_ = Ecouter(*srvConsole_, options_.PortConsole);
-    portControle_ = Ecouter(*srvControle_, options_.PortControle);
+    portInstallation_ = simserveur::EcouterLocal(*srvInstallation_, options_.PortInstallation);
+    portConsole_ = simserveur::EcouterLocal(*srvConsole_, options_.PortConsole);
+    portControle_ = simserveur::EcouterLocal(*srvControle_, options_.PortControle);
     for (httplib::Server *s :
          {static_cast<httplib::Server *>(srvInstallation_.get()),
           static_cast<httplib::Server *>(srvConsole_.get()), srvControle_.get()})
@@ -285,36 +287,6 @@ class TSimulateurHebergement::TEtat {
     QString Numero;
     bool Utilise = false;
   };
-
-  void ChargerAutorite() {
-    if (options_.DossierEtat.isEmpty() || !QDir().mkpath(options_.DossierEtat))
-      throw Exception(u"Dossier d'état inutilisable : "_s + options_.DossierEtat);
-    QFile crt(options_.DossierEtat + u"/ca.crt"_s), cle(options_.DossierEtat + u"/ca.key"_s);
-    if (crt.exists() && cle.exists()) {
-      if (!crt.open(QIODevice::ReadOnly) || !cle.open(QIODevice::ReadOnly))
-        throw Exception(u"Autorité illisible dans "_s + options_.DossierEtat);
-      try {
-        autorite_ = testpki::TAutorite::Charger(crt.readAll(), cle.readAll());
-      } catch (const std::exception &e) {
-        throw Exception(u"Autorité illisible : "_s + QString::fromUtf8(e.what()));
-      }
-      return;
-    }
-    autorite_ = testpki::TAutorite::Creer(u"CN=Velmo Simulateur Hebergement CA, O=Velmo"_s,
-                                          testpki::TTypeCle::EcP256);
-    autorite_.Certificat().EcrireFichiers(options_.DossierEtat, u"ca"_s);
-  }
-
-  static int Ecouter(httplib::Server &AServeur, int APort) {
-    if (APort > 0) {
-      if (!AServeur.bind_to_port("127.0.0.1", APort))
-        throw Exception(u"Port %1 indisponible"_s.arg(APort));
-      return APort;
-    }
-    const int port = AServeur.bind_to_any_port("127.0.0.1");
-    if (port <= 0) throw Exception(u"Aucun port disponible"_s);
-    return port;
-  }
 
   void InstallerControle() {
     srvControle_->Get("/etat", [this](const httplib::Request &, httplib::Response &r) {

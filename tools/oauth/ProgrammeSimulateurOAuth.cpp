@@ -8,24 +8,18 @@
 // across runs.
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
 
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include "tools/oauth/SimulateurOAuth.h"
+#include "tools/serveur/ProgrammeSimulateur.h"
 
 using namespace Qt::StringLiterals;
 using namespace simoauth;
 
 namespace {
-void Ecrire(const QString &ALigne) {
-  const QByteArray octets = ALigne.toUtf8() + '\n';
-  std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout);
-  std::fflush(stdout);
-}
-
 int Usage(const QString &AErreur) {
   std::fprintf(stderr, "%s\n", AErreur.toUtf8().constData());
   std::fprintf(stderr,
@@ -36,16 +30,10 @@ int Usage(const QString &AErreur) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  // The stopping signals are taken by the main thread alone, through sigwait; the service
-  // threads inherit the mask. A signal the parent ignored stays ignored across exec, and an
-  // ignored signal is dropped even while blocked: the default disposition comes back first.
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
+  // The service threads started below inherit the mask: the main thread alone takes the
+  // stopping signals, through sigwait.
   sigset_t arret;
-  sigemptyset(&arret);
-  sigaddset(&arret, SIGTERM);
-  sigaddset(&arret, SIGINT);
-  if (pthread_sigmask(SIG_BLOCK, &arret, nullptr) != 0) return 1;
+  if (!simserveur::BloquerSignauxArret(arret)) return 1;
 
   TOptionsSimulateur options;
   options.DossierEtat =
@@ -77,7 +65,7 @@ int main(int argc, char **argv) {
       if (!f.open(QIODevice::ReadOnly)) return Usage(u"Scénario illisible : "_s + fichierScenario);
       simulateur.RemplacerScenario(LireScenario(f.read(TailleMaxScenario + 1)));
     }
-    Ecrire(simulateur.LignePret());
+    simserveur::EcrireLigne(simulateur.LignePret());
     int signal = 0;
     sigwait(&arret, &signal);
   } catch (const Exception &e) {

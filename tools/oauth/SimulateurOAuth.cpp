@@ -16,6 +16,7 @@
 #include <QUrlQuery>
 
 #include "tests/support/pki/TestPki.h"
+#include "tools/serveur/ServeurSimulateur.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +55,8 @@ class TSimulateurOAuth::TEtat {
       if (!options_.DossierEtat.isEmpty() && QDir().mkpath(options_.DossierEtat))
         autorite_.Certificat().EcrireFichiers(options_.DossierEtat, u"ca"_s);
     } else {
-      ChargerAutorite();
+      autorite_ = simserveur::ChargerOuCreerAutorite(options_.DossierEtat,
+                                                     u"CN=Velmo Simulateur OAuth CA, O=Velmo"_s);
     }
     serveurCert_ = autorite_.EmettreServeur({}, -3600, 365LL * 86400, testpki::TTypeCle::EcP256);
     RemplacerScenario(ScenarioParDefaut());
@@ -74,8 +76,8 @@ class TSimulateurOAuth::TEtat {
     srvJeton_->Post(CheminJeton,
                     [this](const httplib::Request &q, httplib::Response &r) { Jeton(q, r); });
     InstallerControle();
-    portJeton_ = Ecouter(*srvJeton_, options_.PortJeton);
-    portControle_ = Ecouter(*srvControle_, options_.PortControle);
+    portJeton_ = simserveur::EcouterLocal(*srvJeton_, options_.PortJeton);
+    portControle_ = simserveur::EcouterLocal(*srvControle_, options_.PortControle);
     for (httplib::Server *s : Serveurs()) threads_.emplace_back([s] { s->listen_after_bind(); });
     // A stop before the accept loop runs would be lost: ready once every loop runs.
     for (httplib::Server *s : Serveurs())
@@ -119,36 +121,6 @@ class TSimulateurOAuth::TEtat {
  private:
   std::vector<httplib::Server *> Serveurs() {
     return {static_cast<httplib::Server *>(srvJeton_.get()), srvControle_.get()};
-  }
-
-  void ChargerAutorite() {
-    if (options_.DossierEtat.isEmpty() || !QDir().mkpath(options_.DossierEtat))
-      throw Exception(u"Dossier d'état inutilisable : "_s + options_.DossierEtat);
-    QFile crt(options_.DossierEtat + u"/ca.crt"_s), cle(options_.DossierEtat + u"/ca.key"_s);
-    if (crt.exists() && cle.exists()) {
-      if (!crt.open(QIODevice::ReadOnly) || !cle.open(QIODevice::ReadOnly))
-        throw Exception(u"Autorité illisible dans "_s + options_.DossierEtat);
-      try {
-        autorite_ = testpki::TAutorite::Charger(crt.readAll(), cle.readAll());
-      } catch (const std::exception &e) {
-        throw Exception(u"Autorité illisible : "_s + QString::fromUtf8(e.what()));
-      }
-      return;
-    }
-    autorite_ = testpki::TAutorite::Creer(u"CN=Velmo Simulateur OAuth CA, O=Velmo"_s,
-                                          testpki::TTypeCle::EcP256);
-    autorite_.Certificat().EcrireFichiers(options_.DossierEtat, u"ca"_s);
-  }
-
-  static int Ecouter(httplib::Server &AServeur, int APort) {
-    if (APort > 0) {
-      if (!AServeur.bind_to_port("127.0.0.1", APort))
-        throw Exception(u"Port %1 indisponible"_s.arg(APort));
-      return APort;
-    }
-    const int port = AServeur.bind_to_any_port("127.0.0.1");
-    if (port <= 0) throw Exception(u"Aucun port disponible"_s);
-    return port;
   }
 
   void InstallerControle() {

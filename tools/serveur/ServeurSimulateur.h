@@ -1,0 +1,24 @@
+// What the HTTPS simulators of the maker's and the hosts' services share: the test authority kept
+// in the state folder across runs, and the listening on the loopback address alone.
+#pragma once
+
+#include <QString>
+
+#include "tests/support/pki/TestPki.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace simserveur {
+
+// The authority of ADossierEtat ("ca.crt", "ca.key"), made and written there with the common
+// name ANomCommun when the folder has none, so that a client trusting it once keeps trusting
+// it. Raises an Exception naming the folder when it cannot be used or read.
+testpki::TAutorite ChargerOuCreerAutorite(const QString &ADossierEtat, const QString &ANomCommun);
+
+// Binds AServeur to 127.0.0.1 on APort, or on a free port when APort is 0 or less, and gives the
+// port bound. Raises an Exception when the port is taken or none is free.
+int EcouterLocal(httplib::Server &AServeur, int APort);
+
+}  // namespace simserveur
