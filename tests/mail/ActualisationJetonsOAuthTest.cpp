@@ -28,14 +28,6 @@ namespace testjetonsoauth {
 
 using namespace Qt::StringLiterals;
 
-ComPtr<ISessionsClientsHttp> Sessions() {
-  return CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(
-      CreerInterface<IInformationApplication, bancsessions::TInformationTest>(),
-      CreerInterface<IDossierSpecial, bancsessions::TDossiersTest>(
-          bancsessions::NouveauDossierCommun()),
-      false);
-}
-
 testpki::TAutorite &Autorite() {
   static testpki::TAutorite ca = [] {
     testpki::TAutorite a = testpki::TAutorite::Creer(u"CN=Velmo Test OAuth CA"_s);
@@ -112,7 +104,7 @@ class JetonsOAuth : public ::testing::Test {
     attente = ComPtr<TAttenteTournante>(Creer<TAttenteTournante>());
     stockage = ComPtr<TStockageParametresInternet>(Creer<TStockageParametresInternet>(
         GenreStockageMessagerieRegistre, OptionStockageMessagerieSansEnvoiServeur, nullptr,
-        Sessions(), ComPtr<IAttente>(attente.get()), nullptr, nullptr));
+        bancsessions::NouveauServiceSessions(), ComPtr<IAttente>(attente.get()), nullptr, nullptr));
     stockage->SetComptesExpediteur(TypeComptesExpediteur());
   }
   void TearDown() override {
@@ -360,7 +352,8 @@ TEST_F(JetonsOAuth, AttendreTourneLeServiceDAttenteJusquAuNouveauJeton) {
 TEST_F(JetonsOAuth, LesCodesSansActualisation) {
   // Sending on the server side: nothing to do.
   ComPtr<TStockageParametresInternet> serveur(Creer<TStockageParametresInternet>(
-      GenreStockageMessagerieRegistre, 0, nullptr, Sessions(), nullptr, nullptr, nullptr));
+      GenreStockageMessagerieRegistre, 0, nullptr, bancsessions::NouveauServiceSessions(), nullptr,
+      nullptr, nullptr));
   EXPECT_EQ(serveur->MettreAJourJetonsOAuth(false), MajJetonsEnvoiSurServeur);
 
   TypeConfigSmtp incomplete = Config(-1);

@@ -17,14 +17,6 @@ namespace testthreadsecondaire {
 
 using namespace Qt::StringLiterals;
 
-ComPtr<ISessionsClientsHttp> Sessions() {
-  return CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(
-      CreerInterface<IInformationApplication, bancsessions::TInformationTest>(),
-      CreerInterface<IDossierSpecial, bancsessions::TDossiersTest>(
-          bancsessions::NouveauDossierCommun()),
-      false);
-}
-
 // A job that keeps what reaches it and may start the next request from its end.
 class TJobEssai final : public TServiceRequeteHttpThreadSecondaire {
  public:
@@ -112,7 +104,7 @@ class JobHttp : public ::testing::Test {
                       "text/plain");
     });
     serveur.Demarrer();
-    job = ComPtr<TJobEssai>(Creer<TJobEssai>(Sessions()));
+    job = ComPtr<TJobEssai>(Creer<TJobEssai>(bancsessions::NouveauServiceSessions()));
   }
   void TearDown() override {
     TServicesApplication::Arreter();

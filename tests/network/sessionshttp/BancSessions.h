@@ -119,4 +119,11 @@ inline QString NouveauDossierCommun() {
   return testenv::NouveauDossier(QStringLiteral("commun"));
 }
 
+// A sessions service of the test's information, over a common folder of its own, not shared.
+inline ComPtr<ISessionsClientsHttp> NouveauServiceSessions() {
+  return CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(
+      CreerInterface<IInformationApplication, TInformationTest>(),
+      CreerInterface<IDossierSpecial, TDossiersTest>(NouveauDossierCommun()), false);
+}
+
 }  // namespace bancsessions

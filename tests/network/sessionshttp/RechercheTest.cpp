@@ -10,12 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ComPtr<ISessionsClientsHttp> NouveauService() {
-  return CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(
-      CreerInterface<IInformationApplication, TInformationTest>(),
-      CreerInterface<IDossierSpecial, TDossiersTest>(NouveauDossierCommun()), false);
-}
-
 // A proposition as one line: kind, HTTP and HTTPS proxies, exceptions, script address.
 QString Texte(const TypePropositionModifConfigClientsHttp &p) {
   return NomGenreConfigProxy(p.GenreConfigProxy) + u'|' + p.ProxyHttpVelmo + u'|' +
@@ -56,7 +50,7 @@ TEST(RechercheConfig, SansCandidatsSeulsLeDirectEtWpadSontTestes) {
   testhttp::TServeurTest http;
   http.Demarrer();
   TAdressesTest adresses({u"http://127.0.0.1:%1/texte"_s.arg(http.Port())});
-  const auto service = NouveauService();
+  const auto service = NouveauServiceSessions();
   // The direct connection reaches everything and the computer has no proxy: its set-up is the
   // proposition, and the direct pair is not proposed again under the program's own set-up.
   EXPECT_EQ(Rechercher(service), QStringList{u"gcpConfigSysteme||||"_s});
@@ -80,7 +74,7 @@ TEST(RechercheConfig, LesProxiesSontProposesSelonLesSchemasQuIlsServent) {
   const QString r2 = Relais(p2, {u"--https-seulement"_s});
   const QString r3 = Relais(p3, {u"--http-seulement"_s, u"--redirection"_s, redirection});
   ASSERT_TRUE(p1->Port() && p2->Port() && p3->Port());
-  const auto service = NouveauService();
+  const auto service = NouveauServiceSessions();
   for (const QString &p : {r1, r2, r3}) service->AjouterProxyConnu(p);
 
   QStringList vu = Rechercher(service);
@@ -108,7 +102,7 @@ TEST(RechercheConfig, SansAdresseHttpAucunProxyVelmoEtLesProxiesDuScriptSontTest
   scripts.Demarrer();
   const QString pac = u"http://127.0.0.1:%1/proxy.pac"_s.arg(scripts.Port());
   TAdressesTest adresses;
-  const auto service = NouveauService();
+  const auto service = NouveauServiceSessions();
   service->AjouterUrlConfigProxiesConnue(pac);
   EXPECT_EQ(Rechercher(service),
             (QStringList{u"gcpConfigSysteme||||"_s, u"gcpUrlConfig||||"_s + pac}));
@@ -123,9 +117,8 @@ TEST(RechercheConfig, DesCandidatsMuetsLaissentLaRechercheFinirSansLesProposer) 
   TDelaisCourts delais(1000);
   testhttp::TPairMuet m1, m2, m3;
   TAdressesTest adresses;
-  const auto service = NouveauService();
-  for (auto *m : {&m1, &m2})
-    service->AjouterProxyConnu(u"127.0.0.1:%1"_s.arg(m->Port()));
+  const auto service = NouveauServiceSessions();
+  for (auto *m : {&m1, &m2}) service->AjouterProxyConnu(u"127.0.0.1:%1"_s.arg(m->Port()));
   service->AjouterUrlConfigProxiesConnue(u"http://127.0.0.1:%1/proxy.pac"_s.arg(m3.Port()));
   const QStringList propositions = Rechercher(service);
   for (const QString &p : propositions) {
