@@ -78,8 +78,7 @@ void TVelmoListe::MontrerCellule(TListCoord ACoord) {
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   const TListCoord cible{std::max(ACoord.X, FFixedCols), std::max(ACoord.Y, FFixedRows)};
-  const bool colonneVue =
-      cible.X >= FHautGauche.X && cible.X <= infos.DerniereColComplete;
+  const bool colonneVue = cible.X >= FHautGauche.X && cible.X <= infos.DerniereColComplete;
   const bool ligneVue = cible.Y >= FHautGauche.Y && cible.Y <= infos.DerniereLigneComplete;
   if (colonneVue && ligneVue) return;
   const TListCoord max = HautGaucheMax(ACoord, infos);
@@ -155,8 +154,9 @@ bool TVelmoListe::DoMouseWheelUp(TShiftState AShift, TPoint) {
 }
 
 void TVelmoListe::ChangerZoom(int ADelta) {
-  const bool autorise = FZoomAutorise && (!FListe || (!FListe->ZoomBloque &&
-                                                      FListe->GetBarreVerticale()->GetVisible()));
+  const bool autorise =
+      FZoomAutorise &&
+      (!FListe || (!FListe->ZoomBloque && FListe->GetBarreVerticale()->GetVisible()));
   if (autorise) {
     if (FZoom == ZoomMin) ReinitialiserZoom(false);
     const int niveau = std::clamp(FZoom + ADelta, ZoomMin, ZoomMax);

@@ -342,4 +342,3 @@ void TVelmoListe::SupprimerControleDessine(TDrawControl *AControle) {
   std::erase_if(FControlesDessines,
                 [AControle](const ComPtr<TDrawControl> &c) { return c.get() == AControle; });
 }
-

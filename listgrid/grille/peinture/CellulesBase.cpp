@@ -77,8 +77,8 @@ void TVelmoListe::DrawFixedCell(const TRect &ARect, const QString &AText, TRect 
   const int indent = GetMargeTexte();
   const TColor texte = CouleurTexteCellule(AEtat, ACouleurTexte);
   if (ExporterTexte(ARect, ARectTexte,
-                    CouleurFondCellule(Avec(Sans(AEtat, gdSelected), gdNotEditable)), texte,
-                    AStyle, AText, indent))
+                    CouleurFondCellule(Avec(Sans(AEtat, gdSelected), gdNotEditable)), texte, AStyle,
+                    AText, indent))
     return;
   TCanvas *canvas = GetCanvasDessin();
   canvas->GetFont()->SetColor(texte);
@@ -88,8 +88,8 @@ void TVelmoListe::DrawFixedCell(const TRect &ARect, const QString &AText, TRect 
     canvas->FillRect(ARect);
   }
   if (AEtat.Contains(gdNotEditable) || AStyleBrosse == bsClear)
-    DessinerTexteCellule(ARect, AText, ARectTexte, AVAlign, AStyle, OptionTexteSansEllipse,
-                         AAlign, indent, AEtat);
+    DessinerTexteCellule(ARect, AText, ARectTexte, AVAlign, AStyle, OptionTexteSansEllipse, AAlign,
+                         indent, AEtat);
   else
     DessinerFondEditable(ARect, AText, ARectTexte, AStyle, ACouleurTexte, AAlign,
                          canvas->GetBrush()->GetColor(), AEtat);
@@ -116,9 +116,8 @@ void TVelmoListe::DrawShadeCell(const TRect &ARect, const QString &AText, TRect 
                        AAlign, indent, AEtat);
 }
 
-void TVelmoListe::DessinerFondEditable(const TRect &ARect, const QString &AText,
-                                       TRect &ARectTexte, TFontStyles AStyle,
-                                       TColor ACouleurTexte, TAlignment AAlign,
+void TVelmoListe::DessinerFondEditable(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                                       TFontStyles AStyle, TColor ACouleurTexte, TAlignment AAlign,
                                        TColor ACouleurBande, TListEdTDrawState AEtat) {
   const int marge = GetMargeTexte();
   if (ExporterTexte(ARect, ARectTexte, CouleurFondSaisie(false),

@@ -5,8 +5,8 @@ TCouleursListe RemplirCouleursListe(const TJeuxCouleurs &AJeu, bool ASombre, TCo
   c.FondGroupePeuProfond = AJeu.CouleurClaire;
   c.FondGroupeMoyen = {AJeu.CouleurMoyen, AJeu.CouleurClaire, Gris5, Gris4};
   c.FondGroupeProfond = {AJeu.CouleurFoncee, AJeu.CouleurMoyen, AJeu.CouleurClaire, Gris5, Gris4};
-  c.Fleches = {0xFFFFFF, Gris8, Gris9, Gris8, Gris8, 0xFFFFFF, AJeu.CouleurFoncee, 0xFFFFFF,
-               Gris5, Gris6};
+  c.Fleches = {0xFFFFFF,           Gris8,    Gris9, Gris8, Gris8, 0xFFFFFF,
+               AJeu.CouleurFoncee, 0xFFFFFF, Gris5, Gris6};
   c.TotalFonce = {{Gris8, Gris9, Gris8}, 0xFFFFFF};
   c.TotalMoyenne = {{Gris4, Gris4, Gris3}, 0};
   c.TotalClair = {{Gris4, Gris4, Gris3}, 0};

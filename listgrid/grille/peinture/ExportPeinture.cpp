@@ -69,13 +69,14 @@ void TVelmoListe::FinTraceCellule(TListCoord ACellule, const TRect &ARect) {
   if (!TracePeinture || EnExport()) return;
   const int n = static_cast<int>(FTraceProcedures.size());
   TCanvas *canvas = GetCanvasDessin();
-  const TColor fond = n <= 1 ? CouleurVerte(false) : n <= 3 ? CouleurOrange(false)
-                                                            : CouleurRouge(false);
+  const TColor fond = n <= 1   ? CouleurVerte(false)
+                      : n <= 3 ? CouleurOrange(false)
+                               : CouleurRouge(false);
   canvas->GetBrush()->SetStyle(bsSolid);
   canvas->GetBrush()->SetColor(fond);
   canvas->GetFont()->SetColor(clWhite);
-  DessinerTexteCentreV(*canvas, ARect, QStringLiteral(" %1 ").arg(n), clNone,
-                       OptionTexteUneLigne, taRightJustify);
+  DessinerTexteCentreV(*canvas, ARect, QStringLiteral(" %1 ").arg(n), clNone, OptionTexteUneLigne,
+                       taRightJustify);
   if (n > FTraceMax) {
     FTraceMax = n;
     FTraceCelluleMax = ACellule;

@@ -51,7 +51,8 @@ void TVelmoListe::DessinerMarqueDimension() {
   if (FEtatSouris == 1) {
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(surbrillance);
-    canvas->FillRect(Rect(0, FPosDimension, infos.LimiteGrilleX, FPosDimension + MettreALEchelle(2)));
+    canvas->FillRect(
+        Rect(0, FPosDimension, infos.LimiteGrilleX, FPosDimension + MettreALEchelle(2)));
     FMarqueDessinee = true;
   } else if (FEtatSouris == 2) {
     const int gauche = CellRect(FNumDimension, 0, false).Left;
@@ -80,17 +81,19 @@ void TVelmoListe::DessinerMarqueDeplacement() {
     const TRect cible = CellRect(0, FPosDeplacement, false);
     int haut = cible.Top - infos.LargeurTraitH;
     // Moving down, the row lands under the target row.
-    if (FPosDeplacement > FNumDeplacement) haut += HauteurLigne(FPosDeplacement) + infos.LargeurTraitH;
-    image = Rect(FRectDeplacement.Left, haut, FRectDeplacement.Right,
-                 haut + FRectDeplacement.Height());
+    if (FPosDeplacement > FNumDeplacement)
+      haut += HauteurLigne(FPosDeplacement) + infos.LargeurTraitH;
+    image =
+        Rect(FRectDeplacement.Left, haut, FRectDeplacement.Right, haut + FRectDeplacement.Height());
     canvas->CopyRect(image, bitmap, FRectDeplacement);
   } else {
     const int largeur = FRectDeplacement.Width();
     const int de = std::min(FNumDeplacement, FPosDeplacement);
     const int a = std::max(FNumDeplacement, FPosDeplacement);
     // The columns in between move one column width over, towards the moved column's place.
-    const TRect entre = Rect(CellRect(de, 0, false).Left - infos.LargeurTraitV, 0,
-                             CellRect(a, 0, false).Right + infos.LargeurTraitV, infos.HauteurClient);
+    const TRect entre =
+        Rect(CellRect(de, 0, false).Left - infos.LargeurTraitV, 0,
+             CellRect(a, 0, false).Right + infos.LargeurTraitV, infos.HauteurClient);
     if (FPosDeplacement > FNumDeplacement) {
       const TRect source = Rect(entre.Left + largeur, 0, entre.Right, entre.Bottom);
       canvas->CopyRect(Rect(entre.Left, 0, entre.Right - largeur, entre.Bottom), bitmap, source);

@@ -29,7 +29,8 @@ constexpr uint8_t OpaciteVoile = 80;
 // The painting flags set for one paint, cleared whatever way it ends.
 class TPeintureEnCours {
  public:
-  TPeintureEnCours(bool &AEnPeinture, int &AReentrees) : enPeinture_(AEnPeinture), reentrees_(AReentrees) {
+  TPeintureEnCours(bool &AEnPeinture, int &AReentrees)
+      : enPeinture_(AEnPeinture), reentrees_(AReentrees) {
     if (enPeinture_) ++reentrees_;
     enPeinture_ = true;
   }
@@ -112,8 +113,8 @@ void TVelmoListe::CorpsPeinture() {
   canvas->GetBrush()->SetColor(FCouleurFond);
   if (FListe) FListe->TerminerPeinture();
   if (!GetEnabled() && FVoileDesactive)
-    RemplirRectTransparent(*canvas, OpaciteVoile, Rect(0, 0, infos.LargeurClient, infos.HauteurClient),
-                           clSilver, clNone);
+    RemplirRectTransparent(*canvas, OpaciteVoile,
+                           Rect(0, 0, infos.LargeurClient, infos.HauteurClient), clSilver, clNone);
 }
 
 void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
@@ -140,8 +141,8 @@ void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
                    AInfos.DebutDonneesY, 0);
   DessinerCellules(0, fixe, FCouleurFixe, 0, AInfos.LimiteFixeY, AInfos.LimiteFixeX,
                    AInfos.LimiteGrilleY, haut);
-  DessinerCellules(gauche, {}, GetColor(), AInfos.LimiteFixeX, AInfos.LimiteFixeY,
-                   AInfos.EtendueX, AInfos.LimiteGrilleY, haut);
+  DessinerCellules(gauche, {}, GetColor(), AInfos.LimiteFixeX, AInfos.LimiteFixeY, AInfos.EtendueX,
+                   AInfos.LimiteGrilleY, haut);
   DessinerCellules(FColCount, fixe, FCouleurFixe, AInfos.EtendueX, 0, AInfos.LimiteGrilleX,
                    AInfos.DebutDonneesY, 0);
   DessinerCellules(FColCount, fixe, FCouleurFixe, AInfos.EtendueX, AInfos.DebutDonneesY,
@@ -156,8 +157,8 @@ void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
   const bool avecCreation = FEdTOptions.Contains(AvecCreation) && FFixedRows > 0;
   if (avecCreation && (FColonneLibelleCreation > 0 || FAvecColonneNiveaux)) {
     const TRect ligne = CellRect(0, FFixedRows - 1, false);
-    canvas->FillRect(Rect(0, ligne.Top, GaucheLibelleCreation() - AInfos.LargeurTraitV,
-                          ligne.Bottom));
+    canvas->FillRect(
+        Rect(0, ligne.Top, GaucheLibelleCreation() - AInfos.LargeurTraitV, ligne.Bottom));
   }
   if (FListe && FListe->PositionSeparateur > 0) {
     const int x = FListe->PositionSeparateur - (FListe->SeparateurDecale ? 1 : 0);
@@ -244,8 +245,7 @@ void TVelmoListe::DessinerLignes(bool AHoriz, bool AVert, int ACol, int ALigne, 
         };
         // Only the columns laid out by this paint: the others keep the rectangles of an older one.
         for (int c = 0; c < FFixedCols; ++c) segment(c);
-        for (int c = FHautGauche.X; c <= infos.DerniereColVisible && c < FColCount; ++c)
-          segment(c);
+        for (int c = FHautGauche.X; c <= infos.DerniereColVisible && c < FColCount; ++c) segment(c);
       } else {
         canvas->MoveTo(AX1, y);
         canvas->LineTo(AX2, y);
@@ -327,10 +327,11 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
       if (peinte.Right > clip.Left && peinte.Left < clip.Right && peinte.Bottom > clip.Top &&
           peinte.Top < clip.Bottom) {
         TListEdTDrawState etat = AEtat;
-        if (ligneDonnees && !sansSelection && !(FEditeurOuvert && FCelluleEditee == TListCoord{c, r})) {
-          const bool choisie =
-              celluleSelect ? FCellulesSelectionnees.Contains(TListCoord{c, r})
-                            : FLignesSelectionnees.Contains(uint32_t(r - FFixedRows + 1));
+        if (ligneDonnees && !sansSelection &&
+            !(FEditeurOuvert && FCelluleEditee == TListCoord{c, r})) {
+          const bool choisie = celluleSelect
+                                   ? FCellulesSelectionnees.Contains(TListCoord{c, r})
+                                   : FLignesSelectionnees.Contains(uint32_t(r - FFixedRows + 1));
           if (choisie) etat.Include(gdSelected);
         }
         if (col && !col->GetEditable()) etat.Include(gdNotEditable);
@@ -414,10 +415,10 @@ void TVelmoListe::DessinerLigneCreation() {
     DessinerCerclePlus(*graphiques, *canvas, FCouleurs.CerclePlusCreation,
                        Rect(r.Left, haut, r.Left + hauteur, haut + hauteur));
   r.Left += static_cast<int>(hauteur * 1.4);
-  const QString texte = !LibelleCreationLong.isEmpty() &&
-                                canvas->TextWidth(LibelleCreationLong) <= r.Right - r.Left
-                            ? LibelleCreationLong
-                            : LibelleCreationCourt;
+  const QString texte =
+      !LibelleCreationLong.isEmpty() && canvas->TextWidth(LibelleCreationLong) <= r.Right - r.Left
+          ? LibelleCreationLong
+          : LibelleCreationCourt;
   canvas->GetBrush()->SetStyle(bsClear);
   canvas->TextOut(r.Left, haut, texte);
   canvas->GetFont()->SetStyle({});

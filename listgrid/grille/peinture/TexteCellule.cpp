@@ -45,10 +45,10 @@ bool DansUneOccurrence(const std::vector<std::pair<qsizetype, qsizetype>> &APlag
 }
 }  // namespace
 
-void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText,
-                                       TRect &ARectTexte, TVerticalAlignment AVAlign,
-                                       TFontStyles AStyle, uint8_t AOptions, TAlignment AAlign,
-                                       int AIndent, TListEdTDrawState AEtat) {
+void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                                       TVerticalAlignment AVAlign, TFontStyles AStyle,
+                                       uint8_t AOptions, TAlignment AAlign, int AIndent,
+                                       TListEdTDrawState AEtat) {
   TCanvas *canvas = GetCanvasDessin();
   canvas->GetFont()->SetStyle(AStyle);
   const QString texte = RognerTexte(AText);
@@ -90,12 +90,14 @@ void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText,
   if (uneLigne) options |= OptionTexteUneLigne;
 
   if (surlignage && !uneLigne && hauteur > ligne) {
-    const char *alignement = AAlign == taRightJustify ? "right" : AAlign == taCenter ? "center" : "";
-    const QString style = alignement[0] ? QStringLiteral("text-align: %1;").arg(alignement)
-                                        : QString();
+    const char *alignement = AAlign == taRightJustify ? "right"
+                             : AAlign == taCenter     ? "center"
+                                                      : "";
+    const QString style =
+        alignement[0] ? QStringLiteral("text-align: %1;").arg(alignement) : QString();
     if (!FDocumentHtml) FDocumentHtml = std::make_unique<THtmlDocument>();
-    FDocumentHtml->SetHTMLString(QStringLiteral("<div style=\"%1\">%2</div>")
-                                     .arg(style, TexteVersHtmlMultiligneLF(texte)));
+    FDocumentHtml->SetHTMLString(
+        QStringLiteral("<div style=\"%1\">%2</div>").arg(style, TexteVersHtmlMultiligneLF(texte)));
     FDocumentHtml->SetDefaultFont(canvas->GetFont()->GetName(), canvas->GetFont()->GetSize(),
                                   AStyle);
     FDocumentHtml->SetLineSpacing(lsMemo);
@@ -110,8 +112,8 @@ void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText,
     return;
   }
   if (surlignage) options = OptionTexteUneLigne | OptionTexteSansEllipse;
-  const auto plages =
-      surlignage ? Occurrences(texte, FMotsRecherche) : std::vector<std::pair<qsizetype, qsizetype>>();
+  const auto plages = surlignage ? Occurrences(texte, FMotsRecherche)
+                                 : std::vector<std::pair<qsizetype, qsizetype>>();
   if (plages.empty()) {
     DessinerTexteBorne(*canvas, r.Left, haut, ARectTexte, clNone, options, AStyle, genre, texte,
                        hauteur, largeur);
@@ -122,8 +124,8 @@ void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText,
                      : AAlign == taCenter     ? r.Left + (r.Width() - largeurTexte) / 2
                                               : r.Left;
   const TColor couleurBrosse = canvas->GetBrush()->GetColor();
-  const TColor fond = canvas->GetBrush()->GetStyle() == bsClear ? CouleurFondCellule(AEtat)
-                                                                 : couleurBrosse;
+  const TColor fond =
+      canvas->GetBrush()->GetStyle() == bsClear ? CouleurFondCellule(AEtat) : couleurBrosse;
   canvas->GetBrush()->SetStyle(bsSolid);
   int x = debutX;
   for (qsizetype i = 0; i < texte.size(); ++i) {

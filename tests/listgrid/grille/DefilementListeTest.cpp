@@ -132,9 +132,9 @@ TEST_F(DefilementListe, UnZoomInterditOuBloqueLaisseLeNiveau) {
     bool Bloque;
     bool Barre;
   };
-  for (const TCas &c : {TCas{"grid forbids", false, false, true},
-                        TCas{"owner blocks", true, true, true},
-                        TCas{"no vertical bar", true, false, false}}) {
+  for (const TCas &c :
+       {TCas{"grid forbids", false, false, true}, TCas{"owner blocks", true, true, true},
+        TCas{"no vertical bar", true, false, false}}) {
     SCOPED_TRACE(c.Nom);
     g->FZoomAutorise = c.Autorise;
     liste_->ZoomBloque = c.Bloque;
