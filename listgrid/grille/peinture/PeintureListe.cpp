@@ -94,6 +94,8 @@ void TVelmoListe::CorpsPeinture() {
   const int W = LargeurDessinee();
   FBitmapHorsEcran->SetSize(std::clamp(std::max(infos.LargeurClient, W), 0, TailleMaxBitmap),
                             std::clamp(infos.HauteurClient, 0, TailleMaxBitmap));
+  // A control without area has nothing to paint (and an empty image takes no painter).
+  if (FBitmapHorsEcran->GetWidth() == 0 || FBitmapHorsEcran->GetHeight() == 0) return;
   canvas->GetPen()->SetWidth(1);
   canvas->GetBrush()->SetStyle(bsSolid);
   canvas->GetBrush()->SetColor(FCouleurFond);

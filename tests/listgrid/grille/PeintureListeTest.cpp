@@ -178,8 +178,9 @@ TEST_F(PeintureListe, UneLigneSelectionneeEstDansLaCouleurDeSelection) {
   g->LignesSelectionnees().Add(3);  // data row 3: grid row 3
   Peindre();
   const TRect choisie = g->CellRect(2, 3), autre = g->CellRect(2, 4);
-  EXPECT_EQ(Pixel(choisie.Left + 5, choisie.Top + 5), g->FCouleurSelection);
-  EXPECT_NE(Pixel(autre.Left + 5, autre.Top + 5), g->FCouleurSelection);
+  const auto selection = static_cast<TColor>(ColorToRGB(g->FCouleurSelection));
+  EXPECT_EQ(Pixel(choisie.Left + 5, choisie.Top + 5), selection);
+  EXPECT_NE(Pixel(autre.Left + 5, autre.Top + 5), selection);
 }
 
 TEST_F(PeintureListe, UnMotCherchePresentDeuxFoisEstSurligneDeuxFois) {
@@ -205,6 +206,23 @@ TEST_F(PeintureListe, UnMotCherchePresentDeuxFoisEstSurligneDeuxFois) {
   liste_->SetRechercheAffichee(false);
   Peindre();
   EXPECT_FALSE(Contient(r, Surlignage)) << "no highlight once the search panel closes";
+}
+
+TEST_F(PeintureListe, UnMotChercheDansUneCelluleDeTroisLignesPasseParLeRenduHtml) {
+  TVelmoListe *g = Grille();
+  g->SetColWidth(2, 200);
+  g->SetRowHeight(4, 80);
+  Texte(2, [](int ARow) {
+    return ARow == 4 ? QStringLiteral("premier\nxx ete yy\ntroisieme") : QStringLiteral("ete");
+  });
+  liste_->TexteRecherche = QStringLiteral("ete");
+  liste_->SetRechercheAffichee(true);
+  Peindre();
+  // The renderer marks its occurrences in the selection colours, the one-line path in its own.
+  const TRect haute = g->CellRect(2, 4), simple = g->CellRect(2, 5);
+  EXPECT_TRUE(Contient(haute, static_cast<TColor>(ColorToRGB(CouleurSelection()))));
+  EXPECT_FALSE(Contient(haute, Surlignage));
+  EXPECT_TRUE(Contient(simple, Surlignage));
 }
 
 TEST_F(PeintureListe, UneColonneQuiLeveMontreLaCelluleErreurEtLeResteSePeint) {
