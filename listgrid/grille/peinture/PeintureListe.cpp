@@ -384,6 +384,13 @@ void TVelmoListe::DrawCell(int ACol, int ARow, TRect ARect, TListEdTDrawState AE
   } catch (const Exception &) {
     // One column's fault must not blank the list: its cell says so and the rest paints.
     DessinerCelluleErreur(ARect);
+  } catch (...) {
+    // Anything else is the painter's own fault: the cell shows where, and the paint stops.
+    TCanvas *canvas = GetCanvasDessin();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    canvas->GetBrush()->SetColor(clRed);
+    canvas->FillRect(ARect);
+    throw;
   }
   FinTraceCellule(TListCoord{ACol, ARow}, ARect);
 }

@@ -250,6 +250,24 @@ TEST_F(PeintureListe, UneColonneQuiLeveMontreLaCelluleErreurEtLeResteSePeint) {
   EXPECT_TRUE(texte) << "the next column's text still painted";
 }
 
+TEST_F(PeintureListe, LaMarqueDeDimensionSeDessineSurLaFenetreEtSEffaceParLeBitmap) {
+  TVelmoListe *g = Grille();
+  Peindre();
+  const auto surbrillance = static_cast<TColor>(ColorToRGB(CouleurSelection()));
+  auto fenetre = [&](int X, int Y) { return CouleurDepuisQt(g->CopieSurface().pixelColor(X, Y)); };
+  const TColor avant = fenetre(10, 61);
+  ASSERT_NE(avant, surbrillance);
+  g->FEtatSouris = 1;
+  g->FPosDimension = 60;
+  g->DessinerMarqueDimension();
+  EXPECT_TRUE(g->FMarqueDessinee);
+  EXPECT_EQ(fenetre(10, 61), surbrillance) << "two pixels of line at the sized edge";
+  EXPECT_EQ(Pixel(10, 61), avant) << "the bitmap keeps the table";
+  g->EffacerMarque();
+  EXPECT_FALSE(g->FMarqueDessinee);
+  EXPECT_EQ(fenetre(10, 61), avant);
+}
+
 // The basic painters, on a bitmap of the test's own.
 class CellulesBase : public TestGrille {
  protected:
