@@ -98,6 +98,20 @@ TEST_F(DefilementListe, MontrerUneLigneEnDessousLaMetEnDerniereLigneComplete) {
   EXPECT_EQ(g->GetTopRow(), 5) << "a row above comes to the top";
 }
 
+TEST_F(DefilementListe, MontrerUneColonneADroiteLaMetEnDerniereColonneComplete) {
+  TVelmoListe *g = Grille();
+  g->SetColCount(20);
+  g->MontrerSiPasDerniere(TListCoord{15, 1});
+  EXPECT_EQ(g->GetLeftCol(), 1) << "only while columns may be sized";
+  g->SetOptions(g->GetOptions() + TListOptions{goColSizing});
+  g->MontrerSiPasDerniere(TListCoord{19, 1});
+  EXPECT_EQ(g->GetLeftCol(), 1) << "never for the last column";
+  g->MontrerSiPasDerniere(TListCoord{15, 1});
+  EXPECT_EQ(Infos().DerniereColComplete, 15);
+  g->SetLeftCol(g->GetLeftCol() - 1);
+  EXPECT_LT(Infos().DerniereColComplete, 15) << "as many columns as fit before it";
+}
+
 TEST_F(DefilementListe, LeZoomVaDeUnASixEtSesBoutonsLeSuivent) {
   TVelmoListe *g = Grille();
   g->SetRowCount(100);
