@@ -42,7 +42,9 @@ QApplication &Application() {
   return *app;
 }
 
-// The cell of a row: a text, a number or a date by column, the same for both tables.
+// The cell of a row: a text, a number or a date by column, the same for both tables. Every row's
+// texts have the same length, so that the rows of the top and of the bottom cost the same to
+// draw and only the grid's own walk could tell them apart.
 enum TGenre { gTexte, gNombre, gDate };
 TGenre Genre(int ACol) {
   return static_cast<TGenre>(ACol % 3);
@@ -50,9 +52,9 @@ TGenre Genre(int ACol) {
 QString TexteCellule(int ALigne, int ACol) {
   switch (Genre(ACol)) {
     case gTexte:
-      return QStringLiteral("Article %1").arg(ALigne * 7 + ACol);
+      return QStringLiteral("Article %1").arg(ALigne * 7 + ACol, 7, 10, QChar('0'));
     case gNombre:
-      return QLocale(QLocale::French).toString((ALigne % 100000) * 12.25 + ACol, 'f', 2);
+      return QLocale(QLocale::French).toString(10000 + (ALigne * 37 + ACol) % 89999 + 0.25, 'f', 2);
     case gDate:
       return QDate(2020, 1, 1).addDays(ALigne % 3000 + ACol).toString(QStringLiteral("dd/MM/yyyy"));
   }
@@ -101,12 +103,13 @@ struct TGrilleBanc {
     }
     fiche.SetBounds(0, 0, Largeur + 40, Hauteur + 40);
     liste->SetBounds(0, 0, Largeur + 17, Hauteur + 17);
-    fiche.Show();
     TInfosDessin infos;
-    g->CalculerInfosDessin(infos);
+    g->CalculerInfosDessinXY(infos, Largeur, Hauteur);
     const int max = g->HautGaucheMax(TListCoord{Colonnes - 1, g->GetRowCount() - 1}, infos).Y;
     if (AState.range(1) == 1) g->SetTopRow(g->GetRowCount() / 2);
     if (AState.range(1) == 2) g->SetTopRow(max);
+    // Shown once scrolled: the first paint is of the rows the benchmark paints.
+    fiche.Show();
     QApplication::processEvents();
   }
   TVelmoListe *Grille() const { return liste->GetGrille(); }
