@@ -1,8 +1,10 @@
 // What the row drag tests share: a shown window holding the source control and a second list,
-// and the pointer taken out of the window, over no control, and the pointer moved there as the
-// platform delivers it.
+// the source's drag carrying a row drag object, and the pointer moved over either control or out
+// of the window (over no control) as the platform delivers it.
 #pragma once
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "drawing/PoliceGlyvon.h"
 #include "listgrid/glisser/QvDragControlVelmo.h"
@@ -19,7 +21,8 @@ struct TScene {
   std::unique_ptr<TDragControlVelmo> possede;
 
   explicit TScene(TDragAction AActionDefaut, const QString &ATitre = QStringLiteral("3 lignes")) {
-    ChargerPoliceGlyvon();
+    // The hint icons are drawn in the icon font.
+    EXPECT_TRUE(ChargerPoliceGlyvon());
     source->SetBounds(10, 10, 100, 100);
     source->SetParent(fenetre.get());
     source->SetDragMode(dmAutomatic);
