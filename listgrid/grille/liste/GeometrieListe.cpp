@@ -16,9 +16,18 @@
 #include "platform/vcl/graphique/Polices.h"
 
 namespace {
-// Lengths are rounded half to even, as the zoom ratios were measured for.
-int Arrondir(double AValeur) {
-  return static_cast<int>(std::nearbyint(AValeur));
+// N x ANum / ADen rounded half to even. The ratio is kept as the two measured heights rather than
+// as a double: a double's product lands on either side of a tie, which then rounds at random.
+int ArrondirRapport(int N, int ANum, int ADen) {
+  if (ADen <= 0) return N;
+  const int64_t produit = int64_t(N) * ANum;
+  int64_t q = produit / ADen, r = produit % ADen;
+  if (r < 0) {
+    r += ADen;
+    --q;
+  }
+  if (2 * r > ADen || (2 * r == ADen && (q & 1) != 0)) ++q;
+  return static_cast<int>(q);
 }
 }  // namespace
 
@@ -37,11 +46,11 @@ int TVelmoListe::HauteurLigneBrute(int I) const {
 
 int TVelmoListe::Zoome(int N) const {
   // At zoom 1 (nearly always) the rounding is the identity: every row of a layout comes here.
-  return FRatioZoomY == 1.0 ? N : Arrondir(N * FRatioZoomY);
+  return FZoom == 1 ? N : ArrondirRapport(N, hauteurChiffreZoome_, hauteurChiffreBase_);
 }
 
 int TVelmoListe::MisALEchelle(int N) const {
-  return Arrondir(MettreALEchelle(N) * FRatioZoomY);
+  return Zoome(MettreALEchelle(N));
 }
 
 bool TVelmoListe::TitresUniformes() const {
@@ -501,7 +510,10 @@ void TVelmoListe::ChangeScale(int M, int D) {
 
 void TVelmoListe::RemettreALEchelle(int M, int D) {
   if (!FOptions.Contains(goRowSizing)) {
-    RemettreZoom();
+    ReinitialiserZoom(false);
+    // At level 1 the zoom keeps its measures, but the digit and the level button follow the DPI.
+    MesurerChiffre();
+    FLargeurBoutonNiveau = (GetMargeTexte() + FTailleChiffre.cy) * 2;
     for (size_t i = 1; i < FHauteursLignes.size(); ++i)
       FHauteursLignes[i] = MulDiv(FHauteursLignes[i], M, D);
     FDefaultRowHeight = MulDiv(FDefaultRowHeight, M, D);

@@ -19,3 +19,13 @@ QString TexteGrilleTropGrande() {
 QString TexteIndiceGrilleHorsLimites() {
   return LoadResString(VelmoListe_RS_IndiceHorsLimites);
 }
+
+RESOURCESTRING(QvSkinListe_RS_ErrorLong, u"Erreur");
+RESOURCESTRING(QvSkinListe_RS_ErrorShort, u"X");
+
+QString TexteErreurLong() {
+  return LoadResString(QvSkinListe_RS_ErrorLong);
+}
+QString TexteErreurCourt() {
+  return LoadResString(QvSkinListe_RS_ErrorShort);
+}

@@ -6,3 +6,6 @@ QString TexteIndexGrilleHorsLimites();
 QString TexteTropDeLignesSupprimees();
 QString TexteGrilleTropGrande();
 QString TexteIndiceGrilleHorsLimites();
+// The error cell's word and its short form for a narrow cell.
+QString TexteErreurLong();
+QString TexteErreurCourt();

@@ -6,6 +6,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "html/QvDrawHTML.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
@@ -55,6 +56,7 @@ TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
   FDefaultRowHeight = MettreALEchelle(24);
   SetTabStop(true);
   FTailleChiffre = MesurerTexte(GetFont(), QStringLiteral("0"), GetCurrentPPI());
+  FCouleurs = RemplirCouleursListe(FJeuCouleurs, ModeSombre(), FCouleurFond);
   if (AListe) SetParent(AListe);
   SetBounds(GetLeft(), GetTop(), FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
   InitialiserHautGauche();
@@ -77,8 +79,6 @@ TVelmoListe::~TVelmoListe() {
   FColonnesParCreation.reset();
   FInstanciateurColonnes = nullptr;
 }
-
-void TVelmoListe::ChangerZoom(int) {}
 
 void TVelmoListe::TraiterDepot(TDragControlVelmo *AObjetGlisser, TDropTargetInfo AMode) {
   if (FListe) FListe->RelaiDropInfos(AObjetGlisser, AMode, FCelluleSource, FCelluleCible);
@@ -184,7 +184,7 @@ void TVelmoListe::SetRowCount(int N) {
 void TVelmoListe::SetFixedCols(int N) {
   if (N == FFixedCols) return;
   FFixedCols = N;
-  DeplacerHautGauche(TListCoord{FFixedCols, FFixedRows});
+  DeplacerHautGauche(FFixedCols, FFixedRows);
   ReinitialiserRecherche();
   Redessiner();
 }
@@ -192,7 +192,7 @@ void TVelmoListe::SetFixedCols(int N) {
 void TVelmoListe::SetFixedRows(int N) {
   if (N == FFixedRows) return;
   FFixedRows = N;
-  DeplacerHautGauche(TListCoord{FFixedCols, FFixedRows});
+  DeplacerHautGauche(FFixedCols, FFixedRows);
   ReinitialiserRecherche();
   Redessiner();
 }
@@ -227,14 +227,6 @@ void TVelmoListe::SetEdTOptions(TEdTOptions S) {
   Redessiner();
 }
 
-void TVelmoListe::SetLeftCol(int N) {
-  if (N != FHautGauche.X) DeplacerHautGauche(TListCoord{N, FHautGauche.Y});
-}
-
-void TVelmoListe::SetTopRow(int N) {
-  if (N != FHautGauche.Y) DeplacerHautGauche(TListCoord{FHautGauche.X, N});
-}
-
 void TVelmoListe::SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A) {
   FInterfaceurListe = A;
   Redessiner();
@@ -248,7 +240,8 @@ TCanvas *TVelmoListe::GetCanvasDessin() {
   if (FCanevasExport) return FCanevasExport;
   if (FCanevasPeinture) return FCanevasPeinture;
   TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
-  canvas->GetFont()->Assign(*GetFont());
+  // A paint sets the zoomed font on the bitmap's canvas and keeps it for every cell.
+  if (!FEnPeinture) canvas->GetFont()->Assign(*GetFont());
   return canvas;
 }
 
@@ -290,13 +283,6 @@ void TVelmoListe::FinMiseAJour() {
   Invalidate();
 }
 
-void TVelmoListe::Paint() {
-  // The painting pipeline paints into the off-screen bitmap; until then the background shows.
-  TCanvas *canvas = GetCanvas();
-  canvas->GetBrush()->SetColor(FCouleurFond);
-  canvas->FillRect(GetClientRect());
-}
-
 void TVelmoListe::ReinitialiserRecherche() {
   FTexteRecherche.clear();
   FEtatRecherche = 0;
@@ -311,23 +297,6 @@ void TVelmoListe::ViderSelectionLignes() {
 
 void TVelmoListe::ViderSelectionCellules() {
   FCellulesSelectionnees.clear();
-}
-
-void TVelmoListe::InitialiserHautGauche() {
-  FHautGauche = TListCoord{FFixedCols, FFixedRows};
-  FCourante = FHautGauche;
-  // Outside cell selection the anchor spans the whole row.
-  FAncre = TListCoord{FOptions.Contains(goCellSelect) ? FCourante.X : FColCount - 1, FCourante.Y};
-  TopLeftChanged();
-}
-
-void TVelmoListe::DeplacerHautGauche(TListCoord ANouveau) {
-  if (ANouveau == FHautGauche) return;
-  const TListCoord ancien = FHautGauche;
-  TopLeftMoved(ancien, ANouveau);
-  FHautGauche = ANouveau;
-  Redessiner();
-  TopLeftChanged();
 }
 
 TAbstractInfoColonne *TVelmoListe::ColonneAffichee(int I) const {
@@ -372,12 +341,4 @@ void TVelmoListe::SupprimerControleDessine(TDrawControl *AControle) {
   if (FControleCapture == AControle) FControleCapture = nullptr;
   std::erase_if(FControlesDessines,
                 [AControle](const ComPtr<TDrawControl> &c) { return c.get() == AControle; });
-}
-
-void TVelmoListe::RemettreZoom() {
-  FZoom = 1;
-  FRatioZoomX = 1.0;
-  FRatioZoomY = 1.0;
-  FTailleChiffre = MesurerTexte(GetFont(), QStringLiteral("0"), GetCurrentPPI());
-  FLargeurBoutonNiveau = (GetMargeTexte() + FTailleChiffre.cy) * 2;
 }

@@ -19,6 +19,7 @@
 #include "core/texte/Generics_Ensemble.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/liste/Etendues.h"
+#include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
 #include "listgrid/types/liste/GroupeColonne.h"
 #include "listgrid/types/liste/TypesListeVelmo.h"
@@ -30,6 +31,7 @@ class TBitmap;
 class TCanvasExportCSV;
 class TDrawButton;
 class TDrawControl;
+class THtmlDocument;
 class TQvCustomSkinListe;
 class TTableInfoColonneOrdonnee;
 class TTableInfoColonneOrdreCreation;
@@ -97,7 +99,7 @@ class TVelmoListe : public TCustomControl {
   ~TVelmoListe() override;
 
   // The operations the grid adds, in their slot order.
-  // A zoom step: the zoom levels belong to the scrolling of the grid, which brings them.
+  // A zoom step of ADelta levels, kept between 1 and 6, when the grid and its owner allow it.
   virtual void ChangerZoom(int ADelta);
   // A drop handed to the owner (OnDropInfos) with the dragged cell and the cell under the pointer.
   virtual void TraiterDepot(TDragControlVelmo *AObjetGlisser, TDropTargetInfo AMode);
@@ -162,6 +164,23 @@ class TVelmoListe : public TCustomControl {
   int GetTopRow() const { return FHautGauche.Y; }
   void SetLeftCol(int N);
   void SetTopRow(int N);
+
+  // Scrolling. Every move of the origin raises the owner's pre and post events once.
+  // Nothing when equal; otherwise TopLeftMoved, a repaint and TopLeftChanged.
+  void DeplacerHautGauche(int ALeft, int ATop);
+  // Back to the first scrollable cell (the current cell and anchor there), then the type-ahead
+  // search starts again.
+  void InitialiserHautGauche();
+  // The smallest origin that still shows ACoord at the right and bottom edges.
+  TListCoord HautGaucheMax(TListCoord ACoord, const TInfosDessin &AInfos) const;
+  // Brings the cell completely into view; nothing (no event) when it already is.
+  void MontrerCellule(TListCoord ACoord);
+  // MontrerCellule for a column other than the last while columns may be sized.
+  void MontrerSiPasDerniere(TListCoord ACoord);
+  // One notch: the in-cell drop-down list first, Ctrl zooms, else one row. Answers whether the
+  // wheel was handled.
+  bool DoMouseWheelDown(TShiftState AShift, TPoint APos);
+  bool DoMouseWheelUp(TShiftState AShift, TPoint APos);
   TListCoord GetCourante() const { return FCourante; }
   TListCoord GetAncre() const { return FAncre; }
   // Only a reference is kept; the binding to the list's rows is the adapter's.
@@ -248,8 +267,107 @@ class TVelmoListe : public TCustomControl {
   int GetZoom() const { return FZoom; }
   double GetRatioZoomX() const { return FRatioZoomX; }
   double GetRatioZoomY() const { return FRatioZoomY; }
-  // The zoom back to level 1: ratios 1, the digit measured again, the level button width.
-  void RemettreZoom();
+  // The zoom buttons to level 1 (zoom-out off, zoom-in on); unless already there, the level
+  // back to 1 with ratios 1, the digit measured again and the level button width.
+  void ReinitialiserZoom(bool ARepeindre);
+  // The grid font at the zoomed size of the program's font-size level, plain or bold.
+  void PoliceNormale();
+  void PoliceGrasse();
+  // The plain font, then FTailleChiffre = the extent of "0".
+  void MesurerChiffre();
+
+  // Painting: colours (peinture/CouleursCellule.cpp).
+  // Copies the set and fills every colour role for the current theme.
+  void SetJeuxCouleurs(const TJeuxCouleurs &AJeu);
+  const TJeuxCouleurs &GetJeuxCouleurs() const { return FJeuCouleurs; }
+  const TCouleursListe &GetCouleurs() const { return FCouleurs; }
+  // FCouleurSelection when selected, else the state's entry of the colour table.
+  TColor CouleurFondCellule(TListEdTDrawState AEtat) const;
+  TColor CouleurTexteCellule(TListEdTDrawState AEtat, TColor ACouleur) const;
+  // The selection colour while the grid or its owner has the focus (or the editor is open).
+  TColor CouleurFocus();
+  TColor GetCouleurTitre() const { return FCouleurs.TexteTitre; }
+  TColor GetCouleurCadreEditeur() const { return FCouleurs.CadreEditeur; }
+  // gdAlternate1 on even data rows, gdAlternate2 on odd ones.
+  TListEdTDrawState EtatAlterne(int ARow, TListEdTDrawState AEtat) const;
+  // The alternate bit of this paint's row band and gdNotEditable, as the cell says.
+  void EtatDepuisCellule(const TypeInfosCell &ACell, TListEdTDrawState &AEtat) const;
+  // Scaled lengths: screen DPI and zoom.
+  int GetEcartImage() const { return MisALEchelle(2); }
+  int GetEcartBouton() const { return MisALEchelle(3); }
+  int GetUnPixel() const { return MisALEchelle(1); }
+
+  // Painting: the export hook and the trace (peinture/ExportPeinture.cpp). While the drawing
+  // canvas has no device context every painting procedure records its text instead of drawing.
+  bool EnExport();
+  bool EnCalculTaille();
+  bool EnCalculInfoCellule();
+  // False and ARectSortie = ACellRect when not exporting; else the text recorded at the cell's
+  // left + ADecalage, ARectSortie its measured extent when it has a width, and true.
+  bool ExporterTexte(const TRect &ACellRect, TRect &ARectSortie, TColor AFond, TColor ATexte,
+                     TFontStyles AStyle, const QString &AText, int ADecalage);
+  bool ExporterTexteEnPoint(int X, int Y, TColor AFond, TColor ATexte, TFontStyles AStyle,
+                            const QString &AText);
+  // The painting procedures met in a cell, while the unit-wide trace is on.
+  void DebutProcedurePeinture(const QString &ANom);
+  void FinProcedurePeinture();
+  // Before a cell: the trace starts again. After it: the badge of the count of outermost
+  // procedures, and the busiest cell remembered.
+  void DebutTraceCellule();
+  void FinTraceCellule(TListCoord ACellule, const TRect &ARect);
+  static bool TracePeinture;
+  const QStringList &GetTraceProcedures() const { return FTraceProcedures; }
+  int GetTraceMax() const { return FTraceMax; }
+  TListCoord GetTraceCelluleMax() const { return FTraceCelluleMax; }
+
+  // Painting: the basic cells (peinture/CellulesBase.cpp, peinture/TexteCellule.cpp).
+  void FillStdCell(const TRect &ARect, TListEdTDrawState AEtat);
+  // AIndent -1: the text margin.
+  void DrawStdCell(const TRect &ARect, const QString &AText, TRect &ARectTexte, int AIndent,
+                   TVerticalAlignment AVAlign, TBrushStyle AStyleBrosse, TColor ACouleurTexte,
+                   TFontStyles AStyle, TAlignment AAlign, TListEdTDrawState AEtat);
+  void DrawFixedCell(const TRect &ARect, const QString &AText, TRect &ARectTexte, int AIndent,
+                     TVerticalAlignment AVAlign, TBrushStyle AStyleBrosse, TColor ACouleurTexte,
+                     TFontStyles AStyle, TAlignment AAlign, TListEdTDrawState AEtat);
+  void DrawShadeCell(const TRect &ARect, const QString &AText, TRect &ARectTexte, int AIndent,
+                     TFontStyles AStyle, TAlignment AAlign, TListEdTDrawState AEtat);
+  void DessinerFondEditable(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                            TFontStyles AStyle, TColor ACouleurTexte, TAlignment AAlign,
+                            TColor ACouleurBande, TListEdTDrawState AEtat);
+  void DrawDeactivatedCell(const TRect &ARect);
+  // " Erreur " in red in a red rounded frame, " X " when the word does not fit.
+  void DessinerCelluleErreur(const TRect &ARect);
+  // The text of every text cell: margins, single or several lines, the search words
+  // highlighted. AOptions are those of DessinerTexteBorne.
+  void DessinerTexteCellule(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                            TVerticalAlignment AVAlign, TFontStyles AStyle, uint8_t AOptions,
+                            TAlignment AAlign, int AIndent, TListEdTDrawState AEtat);
+  // A band one pixel high (screen DPI) under the titles.
+  void DessinerSeparateur(int ALeft, int ATop, int ARight);
+
+  // Painting: the pipeline (peinture/PeintureListe.cpp).
+  // Phase 0 (false replaces the paint), 1 (false replaces lines and cells), 2 (the end).
+  std::function<void(TComponent *Sender, int APhase, bool &ADefaut)> SurPeindre;
+  // After the column sizing band is drawn on the window.
+  std::function<void(TCanvas *ACanvas, const TRect &ABande, int AIndex)> SurDessinerDimension;
+  void DessinerLignes(bool AHoriz, bool AVert, int ACol, int ALigne, int AX1, int AY1, int AX2,
+                      int AY2, TColor ACouleurOn, TColor ACouleurOff);
+  void DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACouleur, int AX1, int AY1,
+                        int AX2, int AY2, int ALigne);
+  void DessinerLigneCreation();
+  // The central cell painter: the column's title, creation or data cell; a column whose own
+  // drawing raises gets the error cell.
+  virtual void DrawCell(int ACol, int ARow, TRect ARect, TListEdTDrawState AEtat);
+  // The bitmap shown on the window.
+  void RestaurerEcran();
+  TBitmap *GetBitmapHorsEcran() const { return FBitmapHorsEcran.get(); }
+
+  // Marks and frames (peinture/MarquesListe.cpp).
+  void EncadrerCellule(TCanvas &ACanvas, const TRect &ARect);
+  void EffacerMarque();
+  void DessinerMarqueDimension();
+  void DessinerMarqueDeplacement();
+  void SetRectsClignotants(const std::vector<TRect> &ARects);
 
   // Selection state (the selection itself is worked by the selection model).
   const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const { return FLignesSelectionnees; }
@@ -340,6 +458,8 @@ class TVelmoListe : public TCustomControl {
 
  protected:
   void Paint() override;
+  // Whole notches go to DoMouseWheelDown / DoMouseWheelUp once OnMouseWheel left the wheel.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
  private:
   // Position of a column's left edge, or of a row's top, by the rules of RectCellules.
@@ -351,9 +471,6 @@ class TVelmoListe : public TCustomControl {
   // The step of a data row (height and line) when every data row has the default height, else
   // 0.
   int PasLignesUniformes(int ALargeurTrait) const;
-  // The top-left moved to (FixedCols, FixedRows) with the events, and the current cell there.
-  void InitialiserHautGauche();
-  void DeplacerHautGauche(TListCoord ANouveau);
   void Redessiner();
   void InvaliderEnfants(TWinControl *AControle);
   void ViderSelectionLignes();
@@ -376,6 +493,11 @@ class TVelmoListe : public TCustomControl {
   int FZoom = 1;
   double FRatioZoomY = 1.0;
   double FRatioZoomX = 1.0;
+  // Wheel deltas below a notch (fine-grained wheels and touchpads) add up to whole notches.
+  int cumulMolette_ = 0;
+  // FRatioZoomY as the digit heights it was measured from (zoomed over base).
+  int hauteurChiffreZoome_ = 1;
+  int hauteurChiffreBase_ = 1;
   TListCoord FHautGauche;
   TListCoord FCourante;
   TListCoord FAncre;
@@ -389,6 +511,20 @@ class TVelmoListe : public TCustomControl {
   ComPtr<IInterfaceurListe> FInterfaceurListe;
   std::vector<ComPtr<TDrawControl>> FControlesDessines;
   std::unique_ptr<TBitmap> FBitmapHorsEcran;
+  TJeuxCouleurs FJeuCouleurs = JeuCouleursNeutre;
+  TCouleursListe FCouleurs;
+  int FTraceProfondeur = 0;
+  QStringList FTraceProcedures;
+  int FTraceMax = 0;
+  TListCoord FTraceCelluleMax{-1, -1};
+  // The shared document of the cells drawn as HTML.
+  std::unique_ptr<THtmlDocument> FDocumentHtml;
+  // The layout of the paint in progress, which its line and cell loops read.
+  TInfosDessin infosPeinture_;
+  // The painting's steps.
+  void CorpsPeinture();
+  void PeindreLignesEtCellules(const TInfosDessin &AInfos, int W);
+  void PeindreTitresEtMarques(const TInfosDessin &AInfos, int W);
   bool FAvecColonneNiveaux = false;
   TColor FCouleurLigneCreation = 0;
   bool FMiseAJourBloquee = false;

@@ -31,6 +31,7 @@ TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner) : TCustomControl(AOwn
   FBoutonZoomPlus->SetParent(this);
   FGrille = new TVelmoListe(this);
   SetTaille(tlPetite);
+  FGrille->ReinitialiserZoom(false);
   SetBounds(0, 0, 320, 200);
   Disposer();
 }
@@ -98,6 +99,10 @@ void TQvCustomSkinListe::MettreAJourLibelles() {
     FLibelleSelection = QString::number(FGrille->GetLignesSelectionnees().Count());
   }
   if (SurAfficherInfos) SurAfficherInfos(this);
+}
+
+QString TQvCustomSkinListe::TexteRechercheNormalise() const {
+  return TexteRecherche.trimmed().toLower();
 }
 
 void TQvCustomSkinListe::RafraichirRecherche() {}

@@ -57,6 +57,25 @@ class TQvCustomSkinListe : public TCustomControl {
   // Row height 18, 22 or 26 and title heights 30 and 16, at the screen's DPI.
   void SetTaille(TTailleListe AValeur);
 
+  // The drop-down list of an in-cell combo: none is ever dropped down until the grid's cells
+  // get their combos, so the wheel and the zoom find it closed.
+  bool ListeDeroulanteAffichee() const { return false; }
+  // Moves the dropped-down list's selected item by ADelta items.
+  void DeplacerSelectionListeDeroulante(int) {}
+  void MasquerListeDeroulante() {}
+
+  // The search panel's text; the grid highlights its words while the panel is shown.
+  QString TexteRecherche;
+  // Trimmed and in lower case, as the search compares it.
+  QString TexteRechercheNormalise() const;
+  // Where a vertical separator line crosses the grid (0: none), and one pixel further left.
+  int PositionSeparateur = 0;
+  bool SeparateurDecale = false;
+  // The owner's parts of a paint: its fixed right columns, then its end-of-paint step (nothing
+  // until the owner has such columns).
+  void PeindreColonnesFixesDroite() {}
+  void TerminerPeinture() {}
+
   // Notifications from the grid.
   void MettreAJourLibelles();
   void RafraichirRecherche();
@@ -101,6 +120,12 @@ class TQvCustomSkinListe : public TCustomControl {
   TAutoriserSizeEvent SurAutoriserChangerTailleColonne;
   TDropInfosEvent OnDropInfos;
   TNotifyEvent SurAfficherInfos;
+  // The data cursor the cell painters read, driven row by row while a region is painted: saved,
+  // put on the first painted row, moved to each next one, and restored after.
+  TNotifyEvent SurSauverPointeurs;
+  std::function<void(TComponent *Sender, TListCoord ACellule)> SurAccederAuPremier;
+  std::function<void(TComponent *Sender, TListCoord ACellule)> SurAvancer;
+  TNotifyEvent SurRestaurerPointeurs;
   // The new row count, before the heights follow it.
   std::function<void(TComponent *Sender, int ANouveauNombre)> OnRowCountChanging;
   TNotifyEvent OnRowCountChanged;

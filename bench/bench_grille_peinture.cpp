@@ -1,0 +1,237 @@
+// The list grid's paint on a large list: one full paint of a grid of a million rows at its top,
+// middle and bottom costs what one paint of a hundred-row grid costs (only the visible rows are
+// walked), set against QTableView over a QAbstractTableModel of the same data painted with
+// grab(); a page-down scroll with its repaint against the same QTableView scroll; and a zoom step
+// with its repaint, to be set against a frame (16.7 ms). Offscreen, client area 800 x 600, a list
+// of text, number and date columns, side by side in one run.
+//
+// Arguments: the row count, then 0 for the top of the list, 1 its middle, 2 its bottom.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDate>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <memory>
+
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
+
+namespace {
+constexpr int Largeur = 800;
+constexpr int Hauteur = 600;
+constexpr int Colonnes = 9;
+constexpr int LargeurColonne = 86;
+constexpr int HauteurLigne = 18;
+
+QApplication &Application() {
+  static int argc = 1;
+  static char nom[] = "bench_grille_peinture";
+  static char *argv[] = {nom, nullptr};
+  // Kept to the end of the process: destroying it after the views' static state went crashes.
+  static QApplication *app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return CreerApplicationQt(argc, argv).release();
+  }();
+  return *app;
+}
+
+// The cell of a row: a text, a number or a date by column, the same for both tables. Every row's
+// texts have the same length, so that the rows of the top and of the bottom cost the same to
+// draw and only the grid's own walk could tell them apart.
+enum TGenre { gTexte, gNombre, gDate };
+TGenre Genre(int ACol) {
+  return static_cast<TGenre>(ACol % 3);
+}
+QString TexteCellule(int ALigne, int ACol) {
+  switch (Genre(ACol)) {
+    case gTexte:
+      return QStringLiteral("Article %1").arg(ALigne * 7 + ACol, 7, 10, QChar('0'));
+    case gNombre:
+      return QLocale(QLocale::French).toString(10000 + (ALigne * 37 + ACol) % 89999 + 0.25, 'f', 2);
+    case gDate:
+      return QDate(2020, 1, 1).addDays(ALigne % 3000 + ACol).toString(QStringLiteral("dd/MM/yyyy"));
+  }
+  return QString();
+}
+
+class TColonneBanc : public TInfoColonne {
+ public:
+  TColonneBanc(const QString &ANom, int ACol)
+      : TInfoColonne(ANom, LargeurColonne, QString()), col_(ACol) {}
+  void DessinerCellule(int, int ARow, TRect &ARect, TListEdTDrawState AState) override {
+    TRect sortie;
+    const int ligne = ARow - KaldaStringList->GetFixedRows();
+    KaldaStringList->DrawStdCell(ARect, TexteCellule(ligne, col_), sortie, -1, taVerticalCenter,
+                                 bsClear, clNone, {},
+                                 Genre(col_) == gNombre ? taRightJustify : taLeftJustify, AState);
+  }
+  void DessinerCelluleTitre(int, int, TRect &ARect, TListEdTDrawState AState) override {
+    TRect sortie;
+    KaldaStringList->DrawStdCell(ARect, Nom, sortie, -1, taVerticalCenter, bsClear, clNone, {},
+                                 taLeftJustify, AState);
+  }
+
+ private:
+  int col_;
+};
+
+// The grid in its shown form, its client area Largeur x Hauteur, scrolled as asked.
+struct TGrilleBanc {
+  explicit TGrilleBanc(const benchmark::State &AState) : fiche(nullptr) {
+    Application();
+    liste = new TQvCustomSkinListe(&fiche);
+    liste->SetParent(&fiche);
+    TVelmoListe *g = liste->GetGrille();
+    g->SetColCount(Colonnes);
+    g->SetFixedCols(0);
+    g->SetRowCount(static_cast<int>(AState.range(0)) + 1);
+    for (int i = 0; i < Colonnes; ++i) {
+      auto *c = new TColonneBanc(QStringLiteral("Colonne %1").arg(i + 1), i);
+      c->KaldaStringList = g;
+      c->Numero = i + 1;
+      g->GetColonnesParCreation()->Add(c);
+      g->GetColonnesOrdonnees()->Add(c);
+      g->GetColonnesAffichees()->Add(c);
+      g->SetColWidth(i, LargeurColonne);
+    }
+    fiche.SetBounds(0, 0, Largeur + 40, Hauteur + 40);
+    liste->SetBounds(0, 0, Largeur + 17, Hauteur + 17);
+    TInfosDessin infos;
+    g->CalculerInfosDessinXY(infos, Largeur, Hauteur);
+    const int max = g->HautGaucheMax(TListCoord{Colonnes - 1, g->GetRowCount() - 1}, infos).Y;
+    if (AState.range(1) == 1) g->SetTopRow(g->GetRowCount() / 2);
+    if (AState.range(1) == 2) g->SetTopRow(max);
+    // Shown once scrolled: the first paint is of the rows the benchmark paints.
+    fiche.Show();
+    QApplication::processEvents();
+  }
+  TVelmoListe *Grille() const { return liste->GetGrille(); }
+  TForm fiche;
+  TQvCustomSkinListe *liste = nullptr;
+};
+
+void BM_GrillePeinture(benchmark::State &state) {
+  Application();  // before any widget
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.Grille();
+  for (auto _ : state) {
+    g->Repaint();
+    benchmark::DoNotOptimize(g->GetBitmapHorsEcran());
+  }
+}
+
+// Page down, wrapping to the top at the end, with the repaint it asks.
+void BM_GrillePageSuivante(benchmark::State &state) {
+  Application();  // before any widget
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.Grille();
+  const int page = g->NbCellulesVisibles().Y;
+  TInfosDessin infos;
+  g->CalculerInfosDessin(infos);
+  const int max = g->HautGaucheMax(TListCoord{Colonnes - 1, g->GetRowCount() - 1}, infos).Y;
+  for (auto _ : state) {
+    const int haut = g->GetTopRow() + page;
+    g->SetTopRow(haut > max ? g->GetFixedRows() : haut);
+    g->Repaint();
+  }
+}
+
+// One zoom level up or down, with its repaint.
+void BM_GrillePasZoom(benchmark::State &state) {
+  Application();  // before any widget
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.Grille();
+  int sens = 1;
+  for (auto _ : state) {
+    if (g->GetZoom() == 6) sens = -1;
+    if (g->GetZoom() == 1) sens = 1;
+    g->ChangerZoom(sens);
+    g->Repaint();
+  }
+}
+
+class TModeleBanc : public QAbstractTableModel {
+ public:
+  explicit TModeleBanc(int ALignes) : lignes_(ALignes) {}
+  int rowCount(const QModelIndex &) const override { return lignes_; }
+  int columnCount(const QModelIndex &) const override { return Colonnes; }
+  QVariant data(const QModelIndex &AIndex, int ARole) const override {
+    if (ARole == Qt::DisplayRole) return TexteCellule(AIndex.row(), AIndex.column());
+    if (ARole == Qt::TextAlignmentRole)
+      return QVariant::fromValue(Genre(AIndex.column()) == gNombre
+                                     ? Qt::AlignRight | Qt::AlignVCenter
+                                     : Qt::AlignLeft | Qt::AlignVCenter);
+    return QVariant();
+  }
+  QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override {
+    if (ARole == Qt::DisplayRole && AOrientation == Qt::Horizontal)
+      return QStringLiteral("Colonne %1").arg(ASection + 1);
+    return QVariant();
+  }
+
+ private:
+  int lignes_;
+};
+
+// The same table in QTableView: columns and rows of the grid's sizes, a header row.
+struct TVueBanc {
+  explicit TVueBanc(const benchmark::State &AState) : modele(static_cast<int>(AState.range(0))) {
+    Application();
+    vue.setModel(&modele);
+    vue.horizontalHeader()->setDefaultSectionSize(LargeurColonne);
+    vue.verticalHeader()->setMinimumSectionSize(1);
+    vue.verticalHeader()->setDefaultSectionSize(HauteurLigne);
+    vue.verticalHeader()->hide();
+    vue.resize(Largeur, Hauteur);
+    vue.show();
+    QApplication::processEvents();
+    QScrollBar *barre = vue.verticalScrollBar();
+    if (AState.range(1) == 1) barre->setValue(barre->maximum() / 2);
+    if (AState.range(1) == 2) vue.scrollToBottom();
+    QApplication::processEvents();
+  }
+  TModeleBanc modele;
+  QTableView vue;
+};
+
+void BM_QTableViewPeinture(benchmark::State &state) {
+  Application();  // before any widget
+  TVueBanc banc(state);
+  for (auto _ : state) benchmark::DoNotOptimize(banc.vue.grab());
+}
+
+void BM_QTableViewPageSuivante(benchmark::State &state) {
+  Application();  // before any widget
+  TVueBanc banc(state);
+  QScrollBar *barre = banc.vue.verticalScrollBar();
+  for (auto _ : state) {
+    if (barre->value() >= barre->maximum())
+      barre->setValue(0);
+    else
+      barre->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    benchmark::DoNotOptimize(banc.vue.grab());
+  }
+}
+
+void Positions(benchmark::internal::Benchmark *b) {
+  b->Args({100, 0});
+  for (const int position : {0, 1, 2}) b->Args({1000000, position});
+}
+
+void Liste(benchmark::internal::Benchmark *b) {
+  b->Args({1000000, 1});
+}
+}  // namespace
+
+BENCHMARK(BM_GrillePeinture)->Apply(Positions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QTableViewPeinture)->Apply(Positions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GrillePageSuivante)->Apply(Liste)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QTableViewPageSuivante)->Apply(Liste)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GrillePasZoom)->Apply(Liste)->Unit(benchmark::kMicrosecond);
