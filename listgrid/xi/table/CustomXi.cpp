@@ -457,13 +457,12 @@ bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
       const int32_t slot = numero - FNumeroBase - 1;
       const int32_t plusHaut = FNumeroBase + vivants + FTrous.Count();
       if (numero < plusHaut) {
-        FTrous.Add(uint32_t(numero - FNumeroBase));
+        FTrous.Ajouter(uint32_t(numero - FNumeroBase));
       } else {
         // The highest article goes: the holes above the one before it are no longer holes.
         int32_t precedent = slot - 1;
         while (precedent >= 0 && !FArticles.begin()[precedent]) --precedent;
-        while (!FTrous.IsEmpty() && FTrous.Dernier() > uint32_t(precedent + 1))
-          FTrous.DeleteNth(FTrous.Count());
+        FTrous.OublierAuDessusDe(uint32_t(precedent + 1));
       }
       TArticleXi_ *a = FArticles.RemplacerArticle(slot, nullptr);
       LibererArticle(a, t);

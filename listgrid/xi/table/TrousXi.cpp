@@ -1,5 +1,21 @@
 #include "listgrid/xi/table/TrousXi.h"
 
+void TTrousXi::Ajouter(uint32_t AVal) {
+  if (IsEmpty() || AVal > Dernier())
+    Append(AVal);
+  else
+    Add(AVal);
+}
+
+void TTrousXi::OublierAuDessusDe(uint32_t AVal) {
+  if (IsEmpty()) return;
+  if (Premier() > AVal) {
+    Clear();
+    return;
+  }
+  while (Dernier() > AVal) DeleteNth(Count());
+}
+
 int32_t TTrousXi::NombreAvant(uint32_t AVal) const {
   if (IsEmpty()) return 0;
   // The rank a position would have is one more than the count of the values before it.

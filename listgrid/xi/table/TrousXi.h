@@ -16,6 +16,12 @@ class TTrousXi : public BTreeSet {
   // The lowest and the highest free number (0 when there is none).
   uint32_t Premier() const { return Root()->GetMin(); }
   uint32_t Dernier() const { return Root()->GetMax(); }
+  // Adds a free number that is not in the set yet. Deleting in ascending order, the most common
+  // order, makes each one the highest so far: it then goes to the end without a search.
+  void Ajouter(uint32_t AVal);
+  // Forgets the free numbers above AVal (the highest article went). When none stays below, the
+  // whole tree goes at once rather than one number at a time; raises only before any change.
+  void OublierAuDessusDe(uint32_t AVal);
   // How many free numbers are below AVal.
   int32_t NombreAvant(uint32_t AVal) const;
   // How many free numbers come before the article of rank ARang (from 1): the i-th one (from 0)

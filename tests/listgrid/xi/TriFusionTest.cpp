@@ -173,6 +173,40 @@ TEST(TriFusion, TrenteEtUnArticlesParInsertionTrenteDeuxParRuns) {
   EXPECT_EQ(TTriPaires::LongueurMinRun(1000000), 31);
 }
 
+// Below 32 items, each item is found its place in the sorted prefix of L items by bisection: at
+// most ceil(log2(L + 1)) comparisons. A linear search, or a search over a fixed power-of-two
+// width (the usual way to take the branches out of it), would cost more with a dear comparison
+// such as texts compared by the locale. Measuring the first run takes no more comparisons than
+// inserting its items would.
+TEST(TriFusion, LInsertionCompareAuPlusLeLogarithmeDuPrefixe) {
+  std::mt19937 alea(11);
+  for (int n = 2; n < TTriPaires::MinMerge; ++n) {
+    int64_t borne = 1;
+    for (int l = 1; l < n; ++l) {
+      int plafondLog = 0;
+      while ((1 << plafondLog) < l + 1) ++plafondLog;
+      borne += plafondLog;
+    }
+    for (Forme forme : {Forme::Aleatoire, Forme::PeuDeCles, Forme::OrguePipe}) {
+      for (int essai = 0; essai < 20; ++essai) {
+        SCOPED_TRACE(testing::Message() << "n=" << n << " forme=" << int(forme));
+        std::vector<TPaire> v = Entree(forme, n, alea);
+        std::vector<TPaire> attendu = v;
+        std::stable_sort(attendu.begin(), attendu.end(),
+                         [](const TPaire &a, const TPaire &b) { return a.Cle < b.Cle; });
+        int64_t comparaisons = 0;
+        TTriPaires::Sort(v, [&](const TPaire &a, const TPaire &b) {
+          ++comparaisons;
+          return ParCle(a, b);
+        });
+        EXPECT_LE(comparaisons, borne);
+        EXPECT_TRUE(std::equal(v.begin(), v.end(), attendu.begin(), attendu.end(),
+                               [](const TPaire &a, const TPaire &b) { return a.Rang == b.Rang; }));
+      }
+    }
+  }
+}
+
 TEST(TriFusion, LesBornesFaussesSontRefuseesAvantToutChangement) {
   std::vector<TPaire> v = {{2, 0}, {1, 1}, {0, 2}, {5, 3}, {4, 4}, {3, 5}};
   struct Cas {
