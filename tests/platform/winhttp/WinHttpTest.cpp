@@ -591,8 +591,7 @@ TEST(WinHttp, LesEntetesAjoutesParLibcurlNePartentQueDonnesParLAppelant) {
   });
   serveur.Demarrer();
   THandleAuto session(Ouvrir());
-  THandleAuto connexion(
-      WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
   struct TCas {
     QString Entetes;
     QByteArray Vus;
