@@ -8,7 +8,11 @@
 // (second argument 0: handed to the layer's worker thread and back) and through a synchronous one
 // (1: driven on the caller's thread, as libcurl's own calls are).
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include "bench/ConcurrenceProcesseur.h"
 #include "core/objets/AttenteBloquante.h"
@@ -56,11 +60,65 @@ size_t Ajouter(char *data, size_t taille, size_t n, void *p) {
   return taille * n;
 }
 
-CURL *EasyCurl(const QByteArray &pemAutorite) {
+// The reference's trust set is the layer's: the system bundle that libcurl would read by
+// default, its folder of hashed certificates and the test authority, parsed once and shared by
+// every connection, as the layer shares its own store. Left to libcurl, each new handle would
+// parse the whole system bundle again, work the layer does not do per connection.
+class TConfianceReference {
+ public:
+  explicit TConfianceReference(const QByteArray &pemAutorite) : magasin_(X509_STORE_new()) {
+    CURL *e = curl_easy_init();
+    char *bundle = nullptr, *dossier = nullptr;
+    if (!e || !magasin_ || curl_easy_getinfo(e, CURLINFO_CAINFO, &bundle) != CURLE_OK ||
+        curl_easy_getinfo(e, CURLINFO_CAPATH, &dossier) != CURLE_OK)
+      std::abort();
+    if (bundle && !X509_STORE_load_file(magasin_, bundle)) std::abort();
+    if (dossier) (void)X509_STORE_load_path(magasin_, dossier);
+    curl_easy_cleanup(e);
+    BIO *bio = BIO_new_mem_buf(pemAutorite.constData(), static_cast<int>(pemAutorite.size()));
+    X509 *autorite = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr;
+    if (!autorite || !X509_STORE_add_cert(magasin_, autorite)) std::abort();
+    X509_free(autorite);
+    BIO_free(bio);
+  }
+  ~TConfianceReference() { X509_STORE_free(magasin_); }
+  TConfianceReference(const TConfianceReference &) = delete;
+  TConfianceReference &operator=(const TConfianceReference &) = delete;
+
+  void Regler(CURL *e) {
+    // libcurl loads no file of its own; its verification settings are kept (see Contexte).
+    curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &TConfianceReference::Contexte);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, this);
+  }
+
+ private:
+  static CURLcode Contexte(CURL *, void *ctx, void *soi) {
+    auto *c = static_cast<TConfianceReference *>(soi);
+    auto *contexte = static_cast<SSL_CTX *>(ctx);
+    if (!c->reglages_) {
+      // The flags libcurl gives its own store (partial chains among them), once.
+      X509_VERIFY_PARAM_set1(X509_STORE_get0_param(c->magasin_),
+                             X509_STORE_get0_param(SSL_CTX_get_cert_store(contexte)));
+      c->reglages_ = true;
+    }
+    SSL_CTX_set1_cert_store(contexte, c->magasin_);
+    return CURLE_OK;
+  }
+
+  X509_STORE *magasin_;
+  bool reglages_ = false;
+};
+
+TConfianceReference &ConfianceReference() {
+  static TConfianceReference confiance(Banc().autorite.Certificat().Pem());
+  return confiance;
+}
+
+CURL *EasyCurl() {
   CURL *e = curl_easy_init();
-  curl_blob ca{const_cast<char *>(pemAutorite.constData()), static_cast<size_t>(pemAutorite.size()),
-               CURL_BLOB_COPY};
-  curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &ca);
+  ConfianceReference().Regler(e);
   curl_easy_setopt(e, CURLOPT_PROXY, "");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Ajouter);
@@ -77,7 +135,7 @@ void LibcurlRequetes(benchmark::State &state) {
   long commutations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    CURL *e = EasyCurl(b.autorite.Certificat().Pem());
+    CURL *e = EasyCurl();
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     QByteArray ouverture;
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &ouverture);
@@ -143,10 +201,11 @@ constexpr int kConnexions = 50;
 
 void LibcurlConnexions(benchmark::State &state) {
   TBanc &b = Banc();
+  ConfianceReference();  // the trust set is read before the clock, as the layer's
   const QByteArray url = "https://127.0.0.1:" + QByteArray::number(b.serveur->Port()) + "/texte";
   for (auto _ : state) {
     for (int i = 0; i < kConnexions; ++i) {
-      CURL *e = EasyCurl(b.autorite.Certificat().Pem());
+      CURL *e = EasyCurl();
       curl_easy_setopt(e, CURLOPT_URL, url.constData());
       QByteArray corps;
       curl_easy_setopt(e, CURLOPT_WRITEDATA, &corps);
@@ -172,7 +231,7 @@ void LibcurlGrosCorps(benchmark::State &state) {
   const QByteArray url = "https://127.0.0.1:" + QByteArray::number(b.serveur->Port()) +
                          "/gros?octets=" + QByteArray::number(kGrosCorps);
   for (auto _ : state) {
-    CURL *e = EasyCurl(b.autorite.Certificat().Pem());
+    CURL *e = EasyCurl();
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     QByteArray corps;
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &corps);
@@ -202,7 +261,8 @@ void CoucheGrosCorps(benchmark::State &state) {
 
 }  // namespace
 
-// Quiet, then with the hog: each case on both sides one after the other.
+// Quiet, then with the hog: each case on both sides one after the other. Processor time is the
+// whole process's everywhere: the layer's work runs on its worker thread.
 void Reglages(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 }
@@ -210,7 +270,7 @@ BENCHMARK(LibcurlRequetes)->Arg(0)->Apply(Reglages);
 BENCHMARK(CoucheRequetes)->Args({0, 0})->Args({0, 1})->Apply(Reglages);
 BENCHMARK(LibcurlRequetes)->Arg(1)->Apply(Reglages);
 BENCHMARK(CoucheRequetes)->Args({1, 0})->Args({1, 1})->Apply(Reglages);
-BENCHMARK(LibcurlConnexions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(CoucheConnexions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(LibcurlGrosCorps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(CoucheGrosCorps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(LibcurlConnexions)->Apply(Reglages);
+BENCHMARK(CoucheConnexions)->Apply(Reglages);
+BENCHMARK(LibcurlGrosCorps)->Apply(Reglages);
+BENCHMARK(CoucheGrosCorps)->Apply(Reglages);

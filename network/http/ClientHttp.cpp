@@ -155,7 +155,8 @@ TRequeteHttp::TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttent
     : FClient(AClient),
       FAttente(AAttente),
       FBoite(std::make_shared<TBoiteNotificationsHttp>(AAttente)),
-      FTamponReadData(kTailleTamponLecture, '\0'),
+      // Only ever a destination of the layer's reads: not filled at each request.
+      FTamponReadData(kTailleTamponLecture, Qt::Uninitialized),
       FVersionHttpAttendue(AVersionHttp) {
   TSessionClientsHttp *session = FClient->GetSession();
   session->DebuterRequete();

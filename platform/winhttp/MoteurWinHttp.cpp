@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -324,12 +325,6 @@ long SchemaCurl(DWORD schema) {
 
 namespace {
 
-bool ContientEntete(const QString &entetes, const QString &nom) {
-  for (const QString &l : entetes.split(QStringLiteral("\r\n")))
-    if (l.section(u':', 0, 0).trimmed().compare(nom, Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
 // Whether two absolute URLs name the same scheme, host and port; false when either cannot be
 // read.
 bool MemeOrigine(const QByteArray &a, const QByteArray &b) {
@@ -418,18 +413,25 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
   if (!r.AgentUtf8.isEmpty()) regler(CURLOPT_USERAGENT, r.AgentUtf8.constData());
 
   // Headers: the caller's, without the ones libcurl adds of its own accord.
-  QList<QByteArray> lignes;
-  for (const QString &l : entetesAppelant.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-    lignes.append(l.toUtf8());
-  for (const char *nom : {"Accept", "Expect", "Content-Type"})
-    if (!ContientEntete(entetesAppelant, QString::fromLatin1(nom)))
-      lignes.append(QByteArray(nom) + ':');
-  if (r.Drapeaux & WINHTTP_FLAG_REFRESH) {
-    lignes.append("Pragma: no-cache");
-    lignes.append("Cache-Control: no-cache");
+  // One pass over the caller's lines, read in place: this runs for every attempt of every
+  // request, and copying every line once per name looked for was the largest part of it.
+  static constexpr QLatin1String Ajoutes[] = {QLatin1String("Accept"), QLatin1String("Expect"),
+                                              QLatin1String("Content-Type")};
+  bool donnes[std::size(Ajoutes)] = {};
+  for (const QStringView l : QStringView(entetesAppelant).split(u"\r\n", Qt::SkipEmptyParts)) {
+    const qsizetype dp = l.indexOf(u':');
+    const QStringView nom = (dp < 0 ? l : l.first(dp)).trimmed();
+    for (size_t i = 0; i < std::size(Ajoutes); ++i)
+      if (nom.compare(Ajoutes[i], Qt::CaseInsensitive) == 0) donnes[i] = true;
+    if (!AjouterLigne(r.Entetes, l.toUtf8().constData())) return ERROR_NOT_ENOUGH_MEMORY;
   }
-  for (const QByteArray &l : lignes)
-    if (!AjouterLigne(r.Entetes, l.constData())) return ERROR_NOT_ENOUGH_MEMORY;
+  for (size_t i = 0; i < std::size(Ajoutes); ++i)
+    if (!donnes[i] && !AjouterLigne(r.Entetes, (QByteArray(Ajoutes[i].data()) + ':').constData()))
+      return ERROR_NOT_ENOUGH_MEMORY;
+  if (r.Drapeaux & WINHTTP_FLAG_REFRESH) {
+    for (const char *l : {"Pragma: no-cache", "Cache-Control: no-cache"})
+      if (!AjouterLigne(r.Entetes, l)) return ERROR_NOT_ENOUGH_MEMORY;
+  }
   regler(CURLOPT_HTTPHEADER, r.Entetes.get());
 
   // Verb and body.

@@ -576,3 +576,38 @@ TEST(WinHttp, UnEnvoiArreteAvantLeReseauLaisseLaRequetePreteAEtreRenvoyee) {
   EXPECT_TRUE(r2.Corps.contains("Client 4242")) << r2.Corps.constData();
   EXPECT_TRUE(p.Fermer().empty());
 }
+
+// The headers libcurl would add of its own accord (a "*/*" Accept, an Expect before a body, a
+// form Content-Type on a POST) never leave unless the caller gives them; what the caller gives
+// leaves as given, whatever the case of its name, and empty lines are skipped.
+TEST(WinHttp, LesEntetesAjoutesParLibcurlNePartentQueDonnesParLAppelant) {
+  TServeurTest serveur(testhttp::TOptionsServeur{});
+  serveur.Http().Post("/vus", [](const httplib::Request &req, httplib::Response &res) {
+    std::string vus;
+    for (const char *nom : {"Accept", "Expect", "Content-Type", "X-Essai"})
+      vus += std::string(nom) + '=' + std::to_string(req.get_header_value_count(nom)) + ':' +
+             req.get_header_value(nom) + ';';
+    res.set_content(vus, "text/plain");
+  });
+  serveur.Demarrer();
+  THandleAuto session(Ouvrir());
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
+  struct TCas {
+    QString Entetes;
+    QByteArray Vus;
+  };
+  const std::vector<TCas> cas = {
+      {{}, "Accept=0:;Expect=0:;Content-Type=0:;X-Essai=0:;"},
+      {QStringLiteral("content-type: text/xml\r\nX-Essai: 1"),
+       "Accept=0:;Expect=0:;Content-Type=1:text/xml;X-Essai=1:1;"},
+      {QStringLiteral("\r\nACCEPT: text/html\r\n\r\nX-Essai: a:b\r\nExpect:\r\n"),
+       "Accept=1:text/html;Expect=0:;Content-Type=0:;X-Essai=1:a:b;"},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Entetes.toStdString());
+    TPilote post(Requete(connexion, QStringLiteral("POST"), QStringLiteral("/vus"), false));
+    const TResultat r = post.Executer(QByteArray(2000, 'c'), c.Entetes);
+    EXPECT_EQ(r.Statut, 200);
+    EXPECT_EQ(r.Corps, c.Vus);
+  }
+}
