@@ -200,11 +200,9 @@ bool TThreadClientSmtp::GetInterruptionDemandee() const {
 
 void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam, bool AUrgent) {
   bool reveiller;
-  // Freed on leaving, outside the lock.
-  TPileObjetsEmpilables rendus;
   {
     std::lock_guard verrou(FSectionCritique);
-    rendus.TransfererDepuis(FParamRendus);
+    FParamALiberer.TransfererDepuis(FParamRendus);
     FPileParam.Empiler(AParam);
     ++FRapportsRetenus;
     reveiller =
@@ -215,6 +213,10 @@ void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam, bool AUrgent) {
     }
   }
   if (reveiller) ReveillerThreadControle();
+  // Two for each one made: the heap keeps the size the session needs instead of getting back a
+  // burst of freed reports at once, which it would give back to the system and take again.
+  TObjetEmpilable *rendu = nullptr;
+  for (int i = 0; i < 2 && FParamALiberer.TryDepiler(rendu); ++i) delete rendu;
 }
 
 void TThreadClientSmtp::ReveillerPourRapportsRetenus() {

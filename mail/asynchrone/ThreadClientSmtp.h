@@ -167,8 +167,10 @@ class TThreadClientSmtp final : public TQvThread {
   TypeCourriersSmtp FCourriers;
   bool FNouveauLot = false;
   TPileObjetsEmpilables FPileParam;
-  // Run by the main thread, not yet freed.
+  // Run by the main thread, not yet taken by the SMTP thread.
   TPileObjetsEmpilables FParamRendus;
+  // SMTP thread only: taken from FParamRendus, freed a few at each report.
+  TPileObjetsEmpilables FParamALiberer;
   bool FInterruptionDemandee = false;
   bool FSessionTerminee = false;
   // While the session runs, reports are held until it sleeps: waking the controlling thread at
