@@ -16,15 +16,27 @@ bool TConditionAttenteThreadClientSmtp::EstAtteinte(bool AArretApplication, bool
 
 void TConditionAttenteThreadClientSmtp::Distribuer() {
   FEnDistribution = true;
+  // Each report run, also one that raised, goes back to the thread that made it, to be freed
+  // there.
+  TPileObjetsEmpilables executes;
   struct TFin {
     bool &enDistribution;
-    ~TFin() { enDistribution = false; }
-  } fin{FEnDistribution};
+    TThreadClientSmtp &thread;
+    TPileObjetsEmpilables &executes;
+    ~TFin() {
+      thread.RendreParam(executes);
+      enDistribution = false;
+    }
+  } fin{FEnDistribution, *FThread, executes};
   FThread->RecupererParam(FPileParam);
   TObjetEmpilable *objet = nullptr;
   while (FPileParam.TryDepiler(objet)) {
-    std::unique_ptr<TParamThreadClientSmtp> param(static_cast<TParamThreadClientSmtp *>(objet));
-    param->InvoquerCallBack(FCallBack);
+    struct TRendu {
+      TPileObjetsEmpilables &executes;
+      TObjetEmpilable *objet;
+      ~TRendu() { executes.Empiler(objet); }
+    } rendu{executes, objet};
+    static_cast<TParamThreadClientSmtp *>(objet)->InvoquerCallBack(FCallBack);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "mail/asynchrone/ThreadClientSmtp.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/base/ResourceString.h"
 
@@ -29,6 +30,25 @@ void TParamTraiterSuccesCourrierEnvoye::InvoquerCallBack(
   ACallBack->TraiterSuccesCourrierEnvoye(FCourrier);
 }
 
+namespace {
+
+bool MemeTexte(const QString &A, const QString &B) {
+  return A.isSharedWith(B) || (A.isEmpty() && B.isEmpty());
+}
+
+// Whether A holds the very data of B, field by field (so has its value): a cheap test, whatever
+// the size of the mail. A field added to the record must be compared here too.
+bool MemesDonnees(const TypeCourrierSmtp &A, const TypeCourrierSmtp &B) {
+  for (int genre = gdeDirect; genre <= gdeEnCopieCachee; ++genre)
+    if (!A.Destinataires[genre].isSharedWith(B.Destinataires[genre])) return false;
+  return MemeTexte(A.Identifiant, B.Identifiant) && MemeTexte(A.Expediteur.Nom, B.Expediteur.Nom) &&
+         MemeTexte(A.Expediteur.Adresse, B.Expediteur.Adresse) && MemeTexte(A.Objet, B.Objet) &&
+         A.AvecAttachement == B.AvecAttachement && MemeTexte(A.Donnees, B.Donnees) &&
+         MemeTexte(A.ComplErreur, B.ComplErreur);
+}
+
+}  // namespace
+
 // ---- proxy (SMTP thread) ------------------------------------------------------------------
 
 TypeCourriersSmtp TProxyCallBackClientSmtp::DemanderApprovisionement() {
@@ -40,7 +60,10 @@ TypeCourriersSmtp TProxyCallBackClientSmtp::DemanderApprovisionement() {
 }
 
 void TProxyCallBackClientSmtp::TraiterTrace(const QString &ATrace) {
-  FThread->Poster(new TParamTraiterTrace(ATrace));
+  // The client hands each trace referenced by nothing else and drops it once the call is over
+  // (TClientSmtp::Tracer): taken as it is, it is then the report's alone, and the trace of DATA
+  // (the whole message) is not copied once more. A text held elsewhere too is copied.
+  FThread->Poster(new TParamTraiterTrace(ATrace.isDetached() ? ATrace : CopiePrivee(ATrace)));
 }
 
 void TProxyCallBackClientSmtp::TraiterErreur(const QString &AErreur) {
@@ -49,11 +72,12 @@ void TProxyCallBackClientSmtp::TraiterErreur(const QString &AErreur) {
 
 void TProxyCallBackClientSmtp::TraiterEchecCourrierEnvoye(const QString &AErreur,
                                                           const TypeCourrierSmtp &ACourrier) {
-  FThread->Poster(new TParamTraiterEchecCourrierEnvoye(AErreur, ACourrier));
+  FThread->Poster(
+      new TParamTraiterEchecCourrierEnvoye(AErreur, FThread->CourrierPourRapport(ACourrier)));
 }
 
 void TProxyCallBackClientSmtp::TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &ACourrier) {
-  FThread->Poster(new TParamTraiterSuccesCourrierEnvoye(ACourrier));
+  FThread->Poster(new TParamTraiterSuccesCourrierEnvoye(FThread->CourrierPourRapport(ACourrier)));
 }
 
 // ---- thread -------------------------------------------------------------------------------
@@ -129,8 +153,23 @@ TypeCourriersSmtp TThreadClientSmtp::RecupererCourriersNonSoumis(bool &ANouveauL
   // Copied outside the lock: the main thread may hand over more meanwhile.
   TypeCourriersSmtp copies;
   copies.reserve(pris.size());
-  for (const TypeCourrierSmtp &courrier : pris) copies << courrier.Dupliquer();
+  for (const TypeCourrierSmtp &courrier : pris) {
+    copies << courrier.Dupliquer();
+    FCourriersPris.push_back({copies.constLast(), courrier});
+  }
   return copies;
+}
+
+TypeCourrierSmtp TThreadClientSmtp::CourrierPourRapport(const TypeCourrierSmtp &ACourrier) {
+  // The client reports its mails once each, in the order it took them: the first one is the
+  // one looked for, and those before the one found will not be reported any more.
+  const auto pris =
+      std::find_if(FCourriersPris.begin(), FCourriersPris.end(),
+                   [&](const TCourrierPris &p) { return MemesDonnees(ACourrier, p.Copie); });
+  if (pris == FCourriersPris.end()) return ACourrier.Dupliquer();
+  TypeCourrierSmtp remis = std::move(pris->Remis);
+  FCourriersPris.erase(FCourriersPris.begin(), std::next(pris));
+  return remis;
 }
 
 void TThreadClientSmtp::RecupererParam(TPileObjetsEmpilables &APileParam) {
@@ -138,6 +177,11 @@ void TThreadClientSmtp::RecupererParam(TPileObjetsEmpilables &APileParam) {
   APileParam.TransfererDepuis(FPileParam);
   FReveilEnvoye = false;
   FRapportsRetenus = 0;
+}
+
+void TThreadClientSmtp::RendreParam(TPileObjetsEmpilables &APileParam) {
+  std::lock_guard verrou(FSectionCritique);
+  FParamRendus.TransfererDepuis(APileParam);
 }
 
 void TThreadClientSmtp::DemanderInterruption(const QString &ARaison) {
@@ -158,6 +202,7 @@ void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam, bool AUrgent) {
   bool reveiller;
   {
     std::lock_guard verrou(FSectionCritique);
+    FParamALiberer.TransfererDepuis(FParamRendus);
     FPileParam.Empiler(AParam);
     ++FRapportsRetenus;
     reveiller =
@@ -168,6 +213,10 @@ void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam, bool AUrgent) {
     }
   }
   if (reveiller) ReveillerThreadControle();
+  // Two for each one made: the heap keeps the size the session needs instead of getting back a
+  // burst of freed reports at once, which it would give back to the system and take again.
+  TObjetEmpilable *rendu = nullptr;
+  for (int i = 0; i < 2 && FParamALiberer.TryDepiler(rendu); ++i) delete rendu;
 }
 
 void TThreadClientSmtp::ReveillerPourRapportsRetenus() {

@@ -2,9 +2,11 @@
 // connection to QUIT, so it cannot run on the main thread; what it reports travels back as
 // messages in a queue that the main thread empties when it is woken, and the mails it asks for
 // are handed over by the main thread. The two threads share only that queue and the mails handed
-// over, under one lock; whatever crosses is a private copy.
+// over, under one lock. Nothing the main thread gets shares data with the session: texts are
+// private copies, and a mail reported is the one the main thread handed over.
 #pragma once
 #include <QString>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -33,7 +35,8 @@ class TParamDemanderApprovisionement final : public TParamThreadClientSmtp {
 
 class TParamTraiterTrace final : public TParamThreadClientSmtp {
  public:
-  explicit TParamTraiterTrace(const QString &ATrace) : FTrace(CopiePrivee(ATrace)) {}
+  // ATrace: a text nothing else holds (TProxyCallBackClientSmtp::TraiterTrace).
+  explicit TParamTraiterTrace(QString ATrace) : FTrace(std::move(ATrace)) {}
   void InvoquerCallBack(const ComPtr<ICallBackClientSmtp> &ACallBack) override;
 
  private:
@@ -49,10 +52,12 @@ class TParamTraiterErreur final : public TParamThreadClientSmtp {
   QString FErreur;
 };
 
+// The mail of a report is the one the main thread handed over, or a private copy of the session's
+// (TThreadClientSmtp::CourrierPourRapport): never one the session still holds.
 class TParamTraiterEchecCourrierEnvoye final : public TParamThreadClientSmtp {
  public:
-  TParamTraiterEchecCourrierEnvoye(const QString &AErreur, const TypeCourrierSmtp &ACourrier)
-      : FErreur(CopiePrivee(AErreur)), FCourrier(ACourrier.Dupliquer()) {}
+  TParamTraiterEchecCourrierEnvoye(const QString &AErreur, TypeCourrierSmtp ACourrier)
+      : FErreur(CopiePrivee(AErreur)), FCourrier(std::move(ACourrier)) {}
   void InvoquerCallBack(const ComPtr<ICallBackClientSmtp> &ACallBack) override;
 
  private:
@@ -62,8 +67,8 @@ class TParamTraiterEchecCourrierEnvoye final : public TParamThreadClientSmtp {
 
 class TParamTraiterSuccesCourrierEnvoye final : public TParamThreadClientSmtp {
  public:
-  explicit TParamTraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &ACourrier)
-      : FCourrier(ACourrier.Dupliquer()) {}
+  explicit TParamTraiterSuccesCourrierEnvoye(TypeCourrierSmtp ACourrier)
+      : FCourrier(std::move(ACourrier)) {}
   void InvoquerCallBack(const ComPtr<ICallBackClientSmtp> &ACallBack) override;
 
  private:
@@ -113,8 +118,16 @@ class TThreadClientSmtp final : public TQvThread {
     bool nouveau;
     return RecupererCourriersNonSoumis(nouveau);
   }
+  // SMTP thread: what a report of the mail ACourrier carries to the main thread. When ACourrier
+  // is the session's copy of a mail taken here, the mail the main thread handed over (its own
+  // data, nothing of the session's), which is then forgotten here; otherwise a private copy.
+  TypeCourrierSmtp CourrierPourRapport(const TypeCourrierSmtp &ACourrier);
   // Main thread: moves every queued report to the tail of APileParam at once.
   void RecupererParam(TPileObjetsEmpilables &APileParam);
+  // Main thread: the reports already run, freed later on the SMTP thread (APileParam is left
+  // empty). Their texts and copies were allocated there: freed on the main thread, each large one
+  // went back to the SMTP thread's heap under its lock and made it shrink and grow again.
+  void RendreParam(TPileObjetsEmpilables &APileParam);
   // Main thread: only the first request reaches the client.
   void DemanderInterruption(const QString &ARaison);
   bool GetInterruptionDemandee() const;
@@ -154,6 +167,10 @@ class TThreadClientSmtp final : public TQvThread {
   TypeCourriersSmtp FCourriers;
   bool FNouveauLot = false;
   TPileObjetsEmpilables FPileParam;
+  // Run by the main thread, not yet taken by the SMTP thread.
+  TPileObjetsEmpilables FParamRendus;
+  // SMTP thread only: taken from FParamRendus, freed a few at each report.
+  TPileObjetsEmpilables FParamALiberer;
   bool FInterruptionDemandee = false;
   bool FSessionTerminee = false;
   // While the session runs, reports are held until it sleeps: waking the controlling thread at
@@ -163,5 +180,12 @@ class TThreadClientSmtp final : public TQvThread {
   bool FReveilEnvoye = false;
   // Reports queued since the controlling thread was woken or took the queue.
   int FRapportsRetenus = 0;
+  // SMTP thread only: the mails taken and not yet reported, in the order taken, each the
+  // session's copy with the mail it was made from.
+  struct TCourrierPris {
+    TypeCourrierSmtp Copie;
+    TypeCourrierSmtp Remis;
+  };
+  std::deque<TCourrierPris> FCourriersPris;
   std::unique_ptr<TClientSmtp> FClientSmtp;
 };

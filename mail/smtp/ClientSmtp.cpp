@@ -139,7 +139,8 @@ int64_t TClientSmtp::Maintenant() const {
   return static_cast<int64_t>(Horloge().TickCount());
 }
 
-void TClientSmtp::Tracer(const QString &ATrace) {
+void TClientSmtp::Tracer(QString ATrace) {
+  if (!ATrace.isDetached()) ATrace = CopiePrivee(ATrace);
   FCallBack->TraiterTrace(ATrace);
 }
 

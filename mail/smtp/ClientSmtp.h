@@ -128,7 +128,10 @@ class TClientSmtp {
   // Reports an error: after QUIT as the trace "Exception ignorée : ..."; a fatal one also stops
   // the session, forcing the channel closed.
   void SignalerErreur(const QString &AErreur, bool AFatale);
-  void Tracer(const QString &ATrace);
+  // The text reaches the callback referenced by nothing else, and the session keeps nothing of
+  // it once the call is over: a callback may keep it as it is, without copying its characters
+  // (the whole message, in the trace of DATA). A text also held elsewhere is copied first.
+  void Tracer(QString ATrace);
   // The visible form of a text with the secrets masked.
   QString Visible(const QString &ATexte) const;
   // Asks for what the tasks have to send and sends it.

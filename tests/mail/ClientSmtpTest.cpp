@@ -463,6 +463,38 @@ TEST(ClientSmtp, LesFautesDuServeurEchouentChaqueCourrierUneSeuleFois) {
   }
 }
 
+TEST(ClientSmtp, ChaqueTraceArriveSansAutreDetenteurEtLaSessionNEnGardeRien) {
+  // A refused recipient also makes the session trace the texts of its resources (the replies it
+  // ignores) besides those it makes.
+  TServeurSmtp serveur(testenv::NouveauDossier(),
+                       {{QStringLiteral("capacites"), QJsonArray{QStringLiteral("PIPELINING")}},
+                        {QStringLiteral("fautes"),
+                         Faute("RCPT", 1, "reponse", QStringLiteral("550 Boite inconnue"))}});
+  ASSERT_NE(serveur.Port(), 0);
+  auto rappel = NouveauRappel({Courrier(QStringLiteral("m1"), {QStringLiteral("a@velmo.test"),
+                                                               QStringLiteral("b@velmo.test")}),
+                               Courrier(QStringLiteral("m2"), {QStringLiteral("c@velmo.test")},
+                                        QStringLiteral("Subject: deux\r\n\r\n") +
+                                            QString(4096, u'x') + QStringLiteral("\r\n"))});
+  TClientSmtp client(Config(serveur.Port(), TModeTls::Aucun),
+                     ComPtr<ICallBackClientSmtp>(rappel.get()), false);
+  client.EnvoyerTout();
+  // The client is still there: each trace kept by the callback is held by it alone.
+  ASSERT_TRUE(
+      rappel->Traces.contains(QStringLiteral("[Info] Message ignoré car la tâche est "
+                                             "annulée")))
+      << rappel->Traces.join(u'|').toStdString();
+  for (const QString &trace : rappel->Traces)
+    EXPECT_TRUE(trace.isDetached()) << trace.toStdString();
+  // A text someone else holds, even alone, reaches the callback as a copy of its own.
+  const QString gardee = QStringLiteral("tenue ailleurs ") + QString::number(7);
+  for (const QString &texte : {gardee, QStringLiteral("littérale")}) {
+    client.Tracer(texte);
+    EXPECT_EQ(rappel->Traces.last(), texte);
+    EXPECT_TRUE(rappel->Traces.last().isDetached()) << texte.toStdString();
+  }
+}
+
 // The end of a session run on another thread.
 struct TFin {
   std::mutex m;

@@ -1028,4 +1028,124 @@ TEST(ThreadClientSmtp, UneInterruptionDemandeeDeuxFoisNeCompteQuUneFois) {
             QStringList{u"L'envoi de courriers électroniques a été interrompu (premier)"_s});
 }
 
+// What the real callback's side got of each mail reported.
+class TRappelCourriers final : public TInterfacedObject, public ICallBackClientSmtp {
+  INTERFACES_OBJET(TRappelCourriers, TInterfacedObject, ICallBackClientSmtp);
+
+ public:
+  TypeCourriersSmtp DemanderApprovisionement() override { return {}; }
+  void TraiterTrace(const QString &) override {}
+  void TraiterErreur(const QString &) override {}
+  void TraiterEchecCourrierEnvoye(const QString &, const TypeCourrierSmtp &C) override {
+    recus << C;
+  }
+  void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &C) override { recus << C; }
+  TypeCourriersSmtp recus;
+};
+
+// Whether A and B share the characters of any text or any list of recipients.
+bool PartagentDesDonnees(const TypeCourrierSmtp &A, const TypeCourrierSmtp &B) {
+  for (int g = gdeDirect; g <= gdeEnCopieCachee; ++g)
+    if (!A.Destinataires[g].isEmpty() && A.Destinataires[g].isSharedWith(B.Destinataires[g]))
+      return true;
+  for (QString TypeCourrierSmtp::*champ :
+       {&TypeCourrierSmtp::Identifiant, &TypeCourrierSmtp::Objet, &TypeCourrierSmtp::Donnees,
+        &TypeCourrierSmtp::ComplErreur})
+    if ((A.*champ).isSharedWith(B.*champ)) return true;
+  return A.Expediteur.Nom.isSharedWith(B.Expediteur.Nom) ||
+         A.Expediteur.Adresse.isSharedWith(B.Expediteur.Adresse);
+}
+
+TEST(ThreadClientSmtp, UnCourrierRapporteArriveSansRienPartagerAvecLaSession) {
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, 25);
+  TThreadClientSmtp thread(nullptr, p.ConfigSmtp);
+  const auto lot = ComPtr<TRappelUnLot>(Creer<TRappelUnLot>());
+  for (int i = 0; i < 3; ++i)
+    lot->lot << CourrierVers(u"m"_s + QString::number(i), u"d@velmo.test"_s);
+  const TypeCourriersSmtp remis = lot->lot;
+  thread.Approvisionner(ComPtr<ICallBackClientSmtp>(lot.get()));
+  const ComPtr<ICallBackClientSmtp> proxy(Creer<TProxyCallBackClientSmtp>(&thread));
+  // The session's copies, still held by the session while the main thread runs the reports.
+  const TypeCourriersSmtp session = proxy->DemanderApprovisionement();
+  ASSERT_EQ(session.size(), 3);
+  const TypeCourrierSmtp etranger = CourrierVers(u"x"_s, u"e@velmo.test"_s);
+  struct TCas {
+    const char *nom;
+    const TypeCourrierSmtp &rapporte;
+    bool echec;
+    // The mail the main thread handed over, when the report gives it back.
+    const TypeCourrierSmtp *remis;
+  };
+  const std::vector<TCas> cas = {
+      {"le premier envoyé", session[0], false, &remis[0]},
+      {"le troisième en échec avant le deuxième", session[2], true, &remis[2]},
+      {"un courrier que le thread n'a pas remis", etranger, true, nullptr},
+      {"le deuxième, rapporté après le troisième", session[1], false, nullptr},
+  };
+  for (const TCas &c : cas) {
+    if (c.echec)
+      proxy->TraiterEchecCourrierEnvoye(u"refus"_s, c.rapporte);
+    else
+      proxy->TraiterSuccesCourrierEnvoye(c.rapporte);
+  }
+  const auto rappel = ComPtr<TRappelCourriers>(Creer<TRappelCourriers>());
+  const auto condition = ComPtr<IConditionFinDAttente>(
+      Creer<TConditionAttenteThreadClientSmtp>(&thread, ComPtr<ICallBackClientSmtp>(rappel.get())));
+  condition->EstAtteinte(false, true);
+  ASSERT_EQ(rappel->recus.size(), static_cast<qsizetype>(cas.size()));
+  for (size_t i = 0; i < cas.size(); ++i) {
+    SCOPED_TRACE(cas[i].nom);
+    const TypeCourrierSmtp &recu = rappel->recus[static_cast<qsizetype>(i)];
+    EXPECT_EQ(recu.Identifiant, cas[i].rapporte.Identifiant);
+    EXPECT_EQ(recu.Donnees, cas[i].rapporte.Donnees);
+    EXPECT_EQ(recu.Destinataires, cas[i].rapporte.Destinataires);
+    EXPECT_FALSE(PartagentDesDonnees(recu, cas[i].rapporte));
+    for (const TypeCourrierSmtp &s : session) EXPECT_FALSE(PartagentDesDonnees(recu, s));
+    if (cas[i].remis) {
+      EXPECT_TRUE(recu.Donnees.isSharedWith(cas[i].remis->Donnees));
+    }
+  }
+}
+
+// A report that notes the thread it is freed on.
+class TRapportNote final : public TParamThreadClientSmtp {
+ public:
+  TRapportNote(std::vector<std::thread::id> &ALiberes, bool ALeve)
+      : FLiberes(ALiberes), FLeve(ALeve) {}
+  ~TRapportNote() override { FLiberes.push_back(std::this_thread::get_id()); }
+  void InvoquerCallBack(const ComPtr<ICallBackClientSmtp> &) override {
+    if (FLeve) throw Exception(u"rapport en panne"_s);
+  }
+
+ private:
+  std::vector<std::thread::id> &FLiberes;
+  bool FLeve;
+};
+
+TEST(ThreadClientSmtp, ChaqueRapportExecuteEstLibereParLeThreadSmtpMemeSIlALeve) {
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, 25);
+  // Written by the reports' destructors, read once the posting thread is joined; declared before
+  // the thread, whose destruction frees what is still queued.
+  std::vector<std::thread::id> liberes;
+  TThreadClientSmtp thread(nullptr, p.ConfigSmtp);
+  std::thread([&] {
+    for (bool leve : {false, true, false}) thread.Poster(new TRapportNote(liberes, leve));
+  }).join();
+  const auto rappel = ComPtr<TRappelOrdre>(Creer<TRappelOrdre>());
+  const auto condition = ComPtr<IConditionFinDAttente>(
+      Creer<TConditionAttenteThreadClientSmtp>(&thread, ComPtr<ICallBackClientSmtp>(rappel.get())));
+  EXPECT_THROW(condition->EstAtteinte(false, true), Exception);
+  EXPECT_FALSE(condition->EstAtteinte(false, true));
+  // Run, the one that raised too, and freed on none of the main thread's calls.
+  EXPECT_TRUE(liberes.empty());
+  // The SMTP thread frees them as it goes on reporting.
+  std::thread::id smtp;
+  std::thread([&] {
+    smtp = std::this_thread::get_id();
+    for (int i = 0; i < 3 && liberes.size() < 3; ++i)
+      thread.Poster(new TRapportNote(liberes, false));
+  }).join();
+  EXPECT_EQ(liberes, std::vector<std::thread::id>(3, smtp));
+}
+
 }  // namespace testenvoicourriers
