@@ -1,6 +1,7 @@
 #include "listgrid/recherche/ParseurListe.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <QDate>
@@ -19,16 +20,21 @@ namespace {
 
 constexpr qsizetype LongueurRechercheMax = 20;
 
-// At most one candidate per method, in the order they were first proposed.
+// At most one candidate per method, in the order they were first proposed. A text column
+// proposes a candidate at nearly every cell it passes: each method's candidate is found without
+// a search.
 class TCandidats {
  public:
-  TCandidats() { liste_.reserve(apPire + 1); }
+  TCandidats() {
+    liste_.reserve(apPire + 1);
+    position_.fill(-1);
+  }
 
   void Ajouter(TypeMethodeParseur AMethode, uint8_t APonderation, int32_t AIndex, bool AAvant,
                int32_t AProfondeur, double ADistance, TypeDrawCell ATypeCell) {
     const double distance = std::fabs(ADistance);
-    for (TMatchParse &m : liste_) {
-      if (m.Methode != AMethode) continue;
+    if (const int8_t p = position_[AMethode]; p >= 0) {
+      TMatchParse &m = liste_[static_cast<size_t>(p)];
       // A deeper common start, then a nearer character, then a cell after the text wins.
       const bool remplacer = m.Profondeur < AProfondeur ||
                              (m.Profondeur == AProfondeur && distance < m.Distance) ||
@@ -50,6 +56,7 @@ class TCandidats {
     m.Profondeur = AProfondeur;
     m.Avant = AAvant;
     m.TypeCell = ATypeCell;
+    position_[AMethode] = static_cast<int8_t>(liste_.size());
     liste_.push_back(m);
   }
 
@@ -62,6 +69,7 @@ class TCandidats {
 
  private:
   std::vector<TMatchParse> liste_;
+  std::array<int8_t, apPire + 1> position_;
 };
 
 // The cell's text for the search, kept in the cell once computed so that a second scan or the
@@ -89,6 +97,49 @@ bool TesterTexte(const QString &ATexteCellule, const QString &ACherche, bool AOr
                        static_cast<double>(c[k]) - static_cast<double>(s[k]), ATypeCell);
   }
   return false;
+}
+
+// The cells lie hundreds of bytes apart, too far for the processor to guess that a scan reading
+// one field of each will want the next ones: the field is asked for some cells ahead, so that the
+// scan waits on memory once for many cells instead of once a cell.
+constexpr int32_t AvanceLecture = 16;
+
+// A hint only: an address that holds nothing (a text without characters) is no fault. Always
+// inlined: the compiler sees no effect in a function that only prefetches, and would drop a
+// call to it.
+[[gnu::always_inline]] inline void Precharger(const void *AAdresse) {
+  __builtin_prefetch(AAdresse, 0, 0);
+}
+
+// The first position of ADebut..AFin whose value is at or above ASeuil, AFin + 1 when none is.
+int32_t PremiereValeurAtteinte(const TypeInfosCell *ACellules, int32_t ADebut, int32_t AFin,
+                               double ASeuil) {
+  int32_t i = ADebut;
+  for (; i <= AFin - AvanceLecture; ++i) {
+    Precharger(&ACellules[i + AvanceLecture].FValue);
+    if (ACellules[i].FValue >= ASeuil) return i;
+  }
+  for (; i <= AFin; ++i)
+    if (ACellules[i].FValue >= ASeuil) return i;
+  return i;
+}
+
+// The last position of ADebut..AFin holding a cell of kind AGenre, -1 when none does.
+int32_t DerniereDuGenre(const TypeInfosCell *ACellules, int32_t ADebut, int32_t AFin,
+                        TypeDrawCell AGenre) {
+  for (int32_t i = AFin; i >= ADebut; --i)
+    if (ACellules[i].FDrawCell == AGenre) return i;
+  return -1;
+}
+
+// Before the cell AIndex is compared: the record of a cell far enough ahead, and the characters
+// of a nearer one whose record has arrived meanwhile.
+[[gnu::always_inline]] inline void PrechargerTexte(const TypeInfosCell *ACellules, int32_t AIndex,
+                                                   int32_t AFin) {
+  if (AIndex + 2 * AvanceLecture <= AFin)
+    Precharger(&ACellules[AIndex + 2 * AvanceLecture].FToString);
+  if (AIndex + AvanceLecture <= AFin)
+    Precharger(ACellules[AIndex + AvanceLecture].FToString.constData());
 }
 
 bool EstGenreValeur(TypeDrawCell AGenre) {
@@ -144,43 +195,38 @@ void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int3
 
   TCandidats candidats;
   int32_t repli = -1;
-  for (int32_t i = ADebut; i <= AFin; ++i) {
-    TypeInfosCell &c = ACellules[static_cast<size_t>(i)];
-    const double v = c.FValue;
-    bool valeurDessous = false;
-    bool arret = false;
-    switch (AGenre) {
-      case dwNombre:
-      case dwTime:
-      case dwDuree:
-        if (v == valeurCherchee) {
-          candidats.Ajouter(apValeur, 4, i, false, 0, 0, c.FDrawCell);
-          arret = true;
-          break;
-        }
-        if (v > valeurCherchee) {
-          if (candidats.Vide())
-            candidats.Ajouter(apValeurPresque, 3, i, true, 0, v - valeurCherchee, c.FDrawCell);
-          arret = true;
-          break;
-        }
-        valeurDessous = true;
-        break;
-      case dwDate:
-        if (v == dateCherchee) {
-          candidats.Ajouter(apValeur, 4, i, false, 0, 0, c.FDrawCell);
-          arret = true;
-          break;
-        }
-        if (v > dateCherchee) {
-          // Counted from the typed value, not from the completed date: a nearer date is not
-          // preferred over the first one after it.
-          candidats.Ajouter(apValeurPresque, 3, i, true, 0, v - valeurCherchee, c.FDrawCell);
-          arret = true;
-          break;
-        }
-        break;
-      case dwValTexte:
+  TypeInfosCell *const cellules = ACellules.data();
+  switch (AGenre) {
+    case dwNombre:
+    case dwTime:
+    case dwDuree:
+    case dwDate: {
+      // The first cell at or above the sought value decides; NaN is never at or above anything,
+      // so a NaN cell is passed as one below and a NaN sought value passes every cell.
+      const double seuil = AGenre == dwDate ? dateCherchee : valeurCherchee;
+      const int32_t arret = PremiereValeurAtteinte(cellules, ADebut, AFin, seuil);
+      if (arret <= AFin) {
+        const TypeInfosCell &c = cellules[arret];
+        if (c.FValue == seuil)
+          candidats.Ajouter(apValeur, 4, arret, false, 0, 0, c.FDrawCell);
+        else  // a date's distance is counted from the typed value, not from the completed date
+          candidats.Ajouter(apValeurPresque, 3, arret, true, 0, c.FValue - valeurCherchee,
+                            c.FDrawCell);
+      }
+      // The cells passed are below the value: in a number, time or duration column any of them
+      // is a fallback when a value is sought, else only those of the sought kind.
+      if (AGenre != dwDate && chercheValeur)
+        repli = arret - 1 >= ADebut ? arret - 1 : -1;
+      else
+        repli = DerniereDuGenre(cellules, ADebut, arret - 1, genreCherche);
+      break;
+    }
+    case dwValTexte:
+      for (int32_t i = ADebut; i <= AFin; ++i) {
+        TypeInfosCell &c = cellules[i];
+        const double v = c.FValue;
+        bool valeurDessous = false;
+        bool arret = false;
         if (v == valeurCherchee) {
           if (celluleCherchee.FTexte.isEmpty()) {
             candidats.Ajouter(apValeur, 4, i, false, 0, 0, c.FDrawCell);
@@ -196,27 +242,30 @@ void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int3
         } else {
           valeurDessous = true;
         }
-        break;
-      default:
-        arret = TesterTexte(TexteRechercheCellule(c), cherche, true, i, c.FDrawCell, candidats);
-        break;
-    }
-    if (arret) break;
-    // The value test first: a cell is large, and its kind lies on another cache line than its
-    // value, so a number column is scanned reading one line a cell.
-    if ((valeurDessous && chercheValeur) || c.FDrawCell == genreCherche) repli = i;
+        if (arret) break;
+        if ((valeurDessous && chercheValeur) || c.FDrawCell == genreCherche) repli = i;
+      }
+      break;
+    default:
+      for (int32_t i = ADebut; i <= AFin; ++i) {
+        PrechargerTexte(cellules, i, AFin);
+        TypeInfosCell &c = cellules[i];
+        if (TesterTexte(TexteRechercheCellule(c), cherche, true, i, c.FDrawCell, candidats)) break;
+        if (c.FDrawCell == genreCherche) repli = i;
+      }
+      break;
   }
 
   if (!candidats.AvecPoids4()) {
     for (int32_t i = ADebut; i <= AFin; ++i) {
-      TypeInfosCell &c = ACellules[static_cast<size_t>(i)];
+      PrechargerTexte(cellules, i, AFin);
+      TypeInfosCell &c = cellules[i];
       if (TesterTexte(TexteRechercheCellule(c), cherche, false, i, c.FDrawCell, candidats)) break;
     }
   }
 
   if (candidats.Vide() && repli >= 0)
-    candidats.Ajouter(apPire, 1, repli, true, 0, nombreCellules,
-                      ACellules[static_cast<size_t>(repli)].FDrawCell);
+    candidats.Ajouter(apPire, 1, repli, true, 0, nombreCellules, cellules[repli].FDrawCell);
 
   TMatchParse meilleur;
   meilleur.Distance = 2 * nombreCellules;

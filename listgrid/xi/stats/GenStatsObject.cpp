@@ -1,7 +1,9 @@
 #include "listgrid/xi/stats/GenStatsObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 
 #include "listgrid/types/cellules/ConversionTexteCellule.h"
 #include "platform/base/DateTime.h"
@@ -71,29 +73,37 @@ void TGenStatsObject::Calculer() {
   TGroupementHeure groupementHeure = ghSeconde;
   double largeurTranche = 0;
 
-  for (const TypeInfosCell &c : FCellules) {
-    if (!EstGenreNumerique(c.FDrawCell)) continue;
+  {
+    // One row record for all the cells: a cell is large, and building one per cell would clear
+    // it each time before the copy.
     TLigneData ligne;
-    ligne.FColonne = c.FCellPos.X;
-    ligne.FLevel = c.Level;
-    ligne.FType = c.FDrawCell;
-    ligne.FValue = c;
-    NormaliserTexteRecherche(ligne.FValue);
-    FStatsData->AjouterLigne(ligne);
+    for (const TypeInfosCell &c : FCellules) {
+      if (!EstGenreNumerique(c.FDrawCell)) continue;
+      ligne.FColonne = c.FCellPos.X;
+      ligne.FLevel = c.Level;
+      ligne.FType = c.FDrawCell;
+      ligne.FValue = c;
+      if (!ligne.FValue.FTexte.isEmpty()) NormaliserTexteRecherche(ligne.FValue);
+      FStatsData->AjouterLigne(ligne);
+    }
   }
   if (IChampTri *champ = FStatsData->GetChampTriPlat()) champ->MettreAJour();
 
   std::set<QString> textesDistincts;
-  // NaN has no place in an order: it is left out of the distinct values.
-  std::set<double> nombresDistincts;
+  // Only how many distinct numbers there are matters: they are gathered, then sorted once,
+  // rather than kept ordered one by one. NaN has no place in an order: it is left out.
+  std::vector<double> nombresDistincts;
   for (TypeInfosCell &c : FCellules) {
     if (FNiveau >= 0 && c.Level != FNiveau) continue;
     if (EstGenreTexte(c.FDrawCell)) {
       if (textesDistincts.size() < TextesDistinctsMax) textesDistincts.insert(c.ToString(iceStat));
     } else if (EstGenreNumerique(c.FDrawCell) && !std::isnan(c.FValue)) {
-      nombresDistincts.insert(c.FValue);
+      nombresDistincts.push_back(c.FValue);
     }
   }
+  std::sort(nombresDistincts.begin(), nombresDistincts.end());
+  nombresDistincts.erase(std::unique(nombresDistincts.begin(), nombresDistincts.end()),
+                         nombresDistincts.end());
 
   TSyntheseStats synthese;
   for (int g = 0; g <= dwDrawCtrl; ++g) {
@@ -165,7 +175,17 @@ void TGenStatsObject::Calculer() {
     }
   }
 
-  std::map<QString, size_t> indexGroupes;
+  // A caption's group, and the cells of its caption, found once per caption rather than once
+  // per cell.
+  struct TGroupeCourant {
+    size_t FGroupe;
+    std::vector<int32_t> *FCellules;
+  };
+  std::map<QString, TGroupeCourant> indexGroupes;
+  // The ranges by their number, so that a range's caption is written once and not for each of
+  // its cells. Keyed by the number's bits: -0 and 0 stay apart, and each finds its group through
+  // its own caption.
+  std::unordered_map<uint64_t, TGroupeCourant> indexTranches;
   std::vector<TGroupedValues> groupes;
   const bool parPremiereLettre = textesDistincts.size() >= TextesDistinctsMax;
   for (size_t i = 0; i < FCellules.size(); ++i) {
@@ -175,6 +195,10 @@ void TGenStatsObject::Calculer() {
     const QString texte = c.ToString(iceStat);
     if (!texte.trimmed().isEmpty()) FTextes.append(texte);
     const double v = c.FValue;
+    const bool enValeur = c.FDrawCell == dwNombre || c.FDrawCell == dwValTexte;
+    const double apport = enValeur ? v : 1;
+    uint64_t tranche = 0;
+    bool enTranche = false;
     QString legende;
     switch (c.FDrawCell) {
       case dwTexte:
@@ -186,10 +210,18 @@ void TGenStatsObject::Calculer() {
         // range whose bound is beyond the doubles is no range.
         const double k = largeurTranche > 0 ? std::trunc(v / largeurTranche) : 0;
         const double bas = k * largeurTranche, haut = (k + 1) * largeurTranche;
-        if (largeurTranche > 0 && std::isfinite(bas) && std::isfinite(haut))
+        if (largeurTranche > 0 && std::isfinite(bas) && std::isfinite(haut)) {
+          enTranche = true;
+          tranche = std::bit_cast<uint64_t>(k);
+          if (const auto connue = indexTranches.find(tranche); connue != indexTranches.end()) {
+            groupes[connue->second.FGroupe].FValue += apport;
+            connue->second.FCellules->push_back(static_cast<int32_t>(i));
+            continue;
+          }
           legende = Format(QStringLiteral("%.1f < X < %.1f"), bas, haut);
-        else
+        } else {
           legende = texte;
+        }
         break;
       }
       case dwDate:
@@ -223,19 +255,20 @@ void TGenStatsObject::Calculer() {
         break;
     }
     if (legende.isEmpty()) legende = QStringLiteral("<vide>");
-    const bool enValeur = c.FDrawCell == dwNombre || c.FDrawCell == dwValTexte;
-    const double apport = enValeur ? v : 1;
-    auto [it, nouveau] = indexGroupes.try_emplace(legende, groupes.size());
+    auto [it, nouveau] = indexGroupes.try_emplace(legende, TGroupeCourant{groupes.size(), nullptr});
     if (nouveau) {
       TGroupedValues g;
       g.FCaption = legende;
       g.FType = c.FDrawCell;
       g.FValue = apport;
       groupes.push_back(g);
+      it->second.FCellules = &FGroupes[legende];
     } else {
-      groupes[it->second].FValue += apport;
+      groupes[it->second.FGroupe].FValue += apport;
     }
-    FGroupes[legende].insert(static_cast<int32_t>(i));
+    // The cells come in ascending order: each one goes at the end of its caption's list.
+    it->second.FCellules->push_back(static_cast<int32_t>(i));
+    if (enTranche) indexTranches.emplace(tranche, it->second);
   }
 
   std::sort(groupes.begin(), groupes.end(), [](const TGroupedValues &A, const TGroupedValues &B) {

@@ -30,8 +30,10 @@ struct TGroupedValues {
   TypeDrawCell FType = dwDefault;
 };
 
-// The cells of each group caption, by their index in the analysed list.
-using TGroupesStats = std::map<QString, std::set<int32_t>>;
+// The cells of each group caption, by their index in the analysed list, ascending and each
+// once. A column's cells are counted in order, so a sorted vector holds them without a node a
+// cell.
+using TGroupesStats = std::map<QString, std::vector<int32_t>>;
 
 // The chart colours, in group order, repeated every ten groups.
 extern const std::array<TColor, 10> PaletteStats;

@@ -60,6 +60,12 @@ TEST_F(ParseurListe, TrouveLaMeilleureLigneSelonLeGenreDeLaColonne) {
   const QStringList nombres = {"10", "12", "15"};
   const QStringList dates = {"05/04/2024", "20/04/2024", "02/05/2024"};
   const QStringList mots = {"Abricot", "École", "Étage", "Été"};
+  // Longer than the distance at which the scan reads ahead, to the end of the list.
+  QStringList cent, centMots;
+  for (int i = 0; i < 100; ++i) {
+    cent.append(QString::number(i));
+    centMots.append(QStringLiteral("Mot%1").arg(i, 3, 10, QChar(u'0')));
+  }
   const TCasRecherche cas[] = {
       {"valeur égale", dwNombre, nombres, "12", 1, apValeur, 0},
       {"première valeur au-dessus", dwNombre, nombres, "13", 2, apValeurPresque, 2},
@@ -92,6 +98,10 @@ TEST_F(ParseurListe, TrouveLaMeilleureLigneSelonLeGenreDeLaColonne) {
       {"jour sans date égale", dwDate, dates, "10", 1, apValeurPresque, sans},
       {"31 d'un mois de 30 jours : aucune date", dwDate, {"", "05/04/2024"}, "31", 0, apValeur, 0},
       {"liste vide", dwNombre, {}, "12", -1, apPire, sans},
+      {"longue colonne : valeur égale", dwNombre, cent, "97", 97, apValeur, 0},
+      {"longue colonne : rien, la dernière en dessous", dwNombre, cent, "500", 99, apPire, 100},
+      {"longue colonne de mots", dwTexte, centMots, "mot098", 98, apStartsWith, 0},
+      {"date après la dernière : la dernière date", dwDate, dates, "25/12/2030", 2, apPire, 3},
   };
   for (const TCasRecherche &c : cas) {
     SCOPED_TRACE(c.nom);

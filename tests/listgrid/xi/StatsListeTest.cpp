@@ -2,7 +2,9 @@
 // with their legend, exact values, years, days, first letters, empty texts), the chart colours,
 // the summaries of durations and dates, and columns whose extreme or non-numeric values must
 // neither divide by zero nor overflow a range. Under the French settings.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,39 @@ TEST_F(StatsListe, ChaqueNombreTombeDansSaTranche) {
       EXPECT_LT(v, bas + 10) << legende.toStdString();
     }
   }
+}
+
+// Numbers on both sides of zero, out of order, and a text that reads as one of the ranges: each
+// group adds up exactly the cells listed for its caption, listed once each and in order.
+TEST_F(StatsListe, ChaqueGroupeTotaliseLesCellulesDeSaLegende) {
+  std::vector<double> valeurs = Repartis(41, -50, 50);
+  std::reverse(valeurs.begin() + 10, valeurs.end());
+  std::vector<TypeInfosCell> cellules = Nombres(valeurs);
+  cellules.insert(cellules.begin() + 20,
+                  EnColonne(TypeInfosCell::CreateStd("0,0 < X < 10,0", taLeftJustify, QString())));
+  TStatsEssai stats;
+  stats.DefinirCellules(-1, &cellules);
+  ASSERT_EQ(stats.GetLegende(), " (groupés par 10)");
+  const TGroupesStats &groupes = stats.GetGroupes();
+  size_t total = 0;
+  for (const TGroupedValues &g : stats.GetValeursGroupees()) {
+    SCOPED_TRACE(g.FCaption.toStdString());
+    const auto cellulesDuGroupe = groupes.find(g.FCaption);
+    ASSERT_NE(cellulesDuGroupe, groupes.end());
+    const std::vector<int32_t> &indexes = cellulesDuGroupe->second;
+    EXPECT_TRUE(std::adjacent_find(indexes.begin(), indexes.end(), std::greater_equal<>()) ==
+                indexes.end());
+    double somme = 0;
+    for (int32_t i : indexes) {
+      const TypeInfosCell &c = cellules[static_cast<size_t>(i)];
+      somme += c.FDrawCell == dwNombre ? c.FValue : 1;
+    }
+    EXPECT_NEAR(g.FValue, somme, 1e-9);
+    total += indexes.size();
+  }
+  EXPECT_EQ(total, cellules.size());
+  // The range number is truncated towards zero: -7,5 to 7,5 share the caption, with the text.
+  EXPECT_EQ(groupes.at("0,0 < X < 10,0").size(), 8u);
 }
 
 // Group i holds i + 1 cells, so the groups come in that order and the eleventh starts the palette
