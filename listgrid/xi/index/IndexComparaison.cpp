@@ -374,6 +374,13 @@ void TIndexComparaison_::ApresModification(int32_t ANumero) {
     case emDansListe:
       if (FModeCourant == modeUnique) {
         if (FRangAvant < FRangApres) --FRangApres;
+        if (FRangApres == FRangAvant) {
+          // The article keeps its rank (a key changed less than to its neighbours' keys): the
+          // tree's numbers stay as they are, only the key kept beside it changes.
+          if (FListe.AvecCles()) FListe.ChangerCle(FRangAvant, FCle.Reduire(FCle.Lire(Contenu(n))));
+          VerifierSiOption();
+          return;
+        }
         FListe.DeleteNth(FRangAvant);
         FListe.InsertAt(FListe.Root()->FindNThRefForInsert(FRangApres, FApresDernier), n);
         VerifierSiOption();
