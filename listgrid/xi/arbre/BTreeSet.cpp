@@ -20,9 +20,11 @@ int32_t TailleInterne(int32_t degre, bool avecCles) {
   return TailleFeuille(degre, avecCles) +
          (2 * degre + 1) * int32_t(sizeof(Node *) + sizeof(int32_t));
 }
+// From the last child: values appended in order (numbers given in increasing order, the sorted
+// waiting articles) always go down the last child, found at the first step.
 int32_t PositionEnfant(const Node *AParent, const Node *AEnfant) {
-  int32_t i = 0;
-  while (AParent->children[i] != AEnfant) ++i;
+  int32_t i = AParent->keysCount;
+  while (AParent->children[i] != AEnfant) --i;
   return i;
 }
 }  // namespace
