@@ -15,12 +15,16 @@ namespace {
 int32_t TailleFeuille(int32_t degre, bool avecCles) {
   return int32_t(sizeof(Node)) + (avecCles ? 4 : 2) * degre * int32_t(sizeof(uint32_t));
 }
+// The children, then their sizes.
 int32_t TailleInterne(int32_t degre, bool avecCles) {
-  return TailleFeuille(degre, avecCles) + (2 * degre + 1) * int32_t(sizeof(Node *));
+  return TailleFeuille(degre, avecCles) +
+         (2 * degre + 1) * int32_t(sizeof(Node *) + sizeof(int32_t));
 }
+// From the last child: values appended in order (numbers given in increasing order, the sorted
+// waiting articles) always go down the last child, found at the first step.
 int32_t PositionEnfant(const Node *AParent, const Node *AEnfant) {
-  int32_t i = 0;
-  while (AParent->children[i] != AEnfant) ++i;
+  int32_t i = AParent->keysCount;
+  while (AParent->children[i] != AEnfant) --i;
   return i;
 }
 }  // namespace
@@ -72,6 +76,7 @@ Node *BTreeSet::NouvelleFeuille() {
 Node *BTreeSet::NouveauNoeudInterne() {
   auto *n = static_cast<Node *>(FAllocInner.ZeroAlloc());
   n->children = reinterpret_cast<Node **>(reinterpret_cast<std::byte *>(n) + FParams.leafSize);
+  n->counts = reinterpret_cast<int32_t *>(n->children + 2 * degre_ + 1);
   return n;
 }
 
@@ -105,6 +110,16 @@ void BTreeSet::Copier(Node *ADest, int32_t AIndexDest, const Node *ASource, int3
   if (FCle)
     std::memcpy(Cles(ADest) + AIndexDest, Cles(ASource) + AIndexSource,
                 std::size_t(ANombre) * sizeof(uint32_t));
+}
+
+void BTreeSet::AjouterATailles(Node *ANode, int32_t ADelta) {
+  for (Node *n = ANode;;) {
+    n->size += ADelta;
+    Node *p = n->pParent;
+    if (!p) return;
+    p->counts[PositionEnfant(p, n)] += ADelta;
+    n = p;
+  }
 }
 
 void BTreeSet::Poser(Node *ANode, int32_t AIndex, uint32_t AVal, uint32_t ACle) {
@@ -184,6 +199,33 @@ bool BTreeSet::DeleteNth(int32_t N) {
   return true;
 }
 
+bool BTreeSet::ChangerCle(int32_t N, uint32_t ACle) {
+  if (!FCle || N < 1 || N > root->size) return false;
+  AvantModification();
+  LeafNodeRef r = root->FindNThRef(N);
+  const uint32_t val = r.Value();
+  if (FJournal) {
+    // Undone as the removal and the insertion it stands for: the value leaves rank N, then
+    // comes back there with its former key. Both records are obtained before the key changes.
+    TypeOpRollback *avant = FJournal->FOp;
+    FJournal->AddOp(opInsert, N, val | uint64_t(Cles(r.node)[r.index]) << 32);
+    try {
+      FJournal->AddOp(opDel, N, val);
+    } catch (...) {
+      if (FJournal->FOp != avant) {
+        TypeOpRollback *op = FJournal->FOp;
+        FJournal->FOp = op->Next;
+        FJournal->ReleaseOp(op);
+      }
+      throw;
+    }
+  }
+  Cles(r.node)[r.index] = ACle;
+  // A leaf's first value is also the separator before the leaf, which keeps the key too.
+  if (r.index == 0 && r.node->pParent) MettreAJourSeparateurMin(r.node, val, ACle);
+  return true;
+}
+
 bool BTreeSet::Remove(uint32_t AVal) {
   AvantModification();
   LeafNodeRef r = FindNodeRef(AVal);
@@ -223,7 +265,7 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
   Deplacer(ALeaf, AIndex + 1, AIndex, ALeaf->keysCount - AIndex);
   Poser(ALeaf, AIndex, AVal, ACle);
   ++ALeaf->keysCount;
-  for (Node *n = ALeaf; n; n = n->pParent) ++n->size;
+  AjouterATailles(ALeaf, 1);
   if (AIndex == 0 && ALeaf->pParent) MettreAJourSeparateurMin(ALeaf, AVal, ACle);
   Node *n = ALeaf;
   int32_t suivant = 0;
@@ -231,6 +273,7 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
     if (n == root) {
       Node *r = nouvelleRacine;
       r->children[0] = n;
+      r->counts[0] = n->size;
       r->size = n->size;
       n->pParent = r;
       root = r;
@@ -269,7 +312,8 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
       Node *e = c->children[d + 1 + i];
       nouveau->children[i] = e;
       e->pParent = nouveau;
-      taille += e->size;
+      nouveau->counts[i] = c->counts[d + 1 + i];
+      taille += nouveau->counts[i];
     }
     nouveau->keysCount = d - 1;
     nouveau->size = taille;
@@ -277,18 +321,22 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
     c->size -= taille;
   }
   Node **e = AParent->children;
+  int32_t *t = AParent->counts;
   int32_t n = AParent->keysCount;
   Deplacer(AParent, AEnfant + 1, AEnfant, n - AEnfant);
   std::memmove(e + AEnfant + 2, e + AEnfant + 1, std::size_t(n - AEnfant) * sizeof(Node *));
+  std::memmove(t + AEnfant + 2, t + AEnfant + 1, std::size_t(n - AEnfant) * sizeof(int32_t));
   Poser(AParent, AEnfant, separateur, cleSeparateur);
   e[AEnfant + 1] = nouveau;
+  t[AEnfant] = c->size;
+  t[AEnfant + 1] = nouveau->size;
   ++AParent->keysCount;
 }
 
 void BTreeSet::SupprimerA(Node *ALeaf, int32_t AIndex) {
   --ALeaf->keysCount;
   Deplacer(ALeaf, AIndex, AIndex + 1, ALeaf->keysCount - AIndex);
-  for (Node *n = ALeaf; n; n = n->pParent) --n->size;
+  AjouterATailles(ALeaf, -1);
   if (AIndex == 0 && ALeaf->pParent && ALeaf->keysCount > 0)
     MettreAJourSeparateurMin(ALeaf, ALeaf->keys()[0], CleA(ALeaf, 0));
   Equilibrer(ALeaf);
@@ -313,16 +361,21 @@ void BTreeSet::Equilibrer(Node *ANode) {
         Copier(p, d - 1, g, g->keysCount, 1);
       } else {
         Node *e = g->children[g->keysCount];
+        const int32_t te = g->counts[g->keysCount];
         std::memmove(n->children + 1, n->children, std::size_t(n->keysCount + 1) * sizeof(Node *));
+        std::memmove(n->counts + 1, n->counts, std::size_t(n->keysCount + 1) * sizeof(int32_t));
         n->children[0] = e;
+        n->counts[0] = te;
         e->pParent = n;
         Copier(n, 0, p, d - 1, 1);
         ++n->keysCount;
         --g->keysCount;
         Copier(p, d - 1, g, g->keysCount, 1);
-        n->size += e->size;
-        g->size -= e->size;
+        n->size += te;
+        g->size -= te;
       }
+      p->counts[d - 1] = g->size;
+      p->counts[d] = n->size;
       return;
     }
     if (dr && dr->keysCount > FParams.minkeys) {
@@ -335,17 +388,22 @@ void BTreeSet::Equilibrer(Node *ANode) {
         Copier(p, d, dr, 0, 1);
       } else {
         Node *e = dr->children[0];
+        const int32_t te = dr->counts[0];
         Copier(n, n->keysCount++, p, d, 1);
         n->children[n->keysCount] = e;
+        n->counts[n->keysCount] = te;
         e->pParent = n;
         Copier(p, d, dr, 0, 1);
         --dr->keysCount;
         Deplacer(dr, 0, 1, dr->keysCount);
         std::memmove(dr->children, dr->children + 1,
                      std::size_t(dr->keysCount + 1) * sizeof(Node *));
-        n->size += e->size;
-        dr->size -= e->size;
+        std::memmove(dr->counts, dr->counts + 1, std::size_t(dr->keysCount + 1) * sizeof(int32_t));
+        n->size += te;
+        dr->size -= te;
       }
+      p->counts[d] = n->size;
+      p->counts[d + 1] = dr->size;
       return;
     }
     Fusionner(p, g ? d - 1 : d);
@@ -362,6 +420,8 @@ void BTreeSet::Fusionner(Node *AParent, int32_t AEnfant) {
   Deplacer(AParent, AEnfant, AEnfant + 1, n - AEnfant - 1);
   std::memmove(AParent->children + AEnfant + 1, AParent->children + AEnfant + 2,
                std::size_t(n - AEnfant - 1) * sizeof(Node *));
+  std::memmove(AParent->counts + AEnfant + 1, AParent->counts + AEnfant + 2,
+               std::size_t(n - AEnfant - 1) * sizeof(int32_t));
   --AParent->keysCount;
   g->pRight = d->pRight;
   if (d->pRight) d->pRight->pLeft = g;
@@ -370,12 +430,14 @@ void BTreeSet::Fusionner(Node *AParent, int32_t AEnfant) {
     for (int32_t i = 0; i <= d->keysCount; ++i) {
       Node *e = d->children[i];
       g->children[g->keysCount + i] = e;
+      g->counts[g->keysCount + i] = d->counts[i];
       e->pParent = g;
     }
   }
   Copier(g, g->keysCount, d, 0, d->keysCount);
   g->keysCount += d->keysCount;
   g->size += d->size;
+  AParent->counts[AEnfant] = g->size;
   // Its children now belong to g.
   d->keysCount = -1;
   LibererNoeud(d);

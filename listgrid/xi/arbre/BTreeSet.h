@@ -72,6 +72,10 @@ class BTreeSet {
   void Append(uint32_t AVal, uint32_t ACle) { InsertAt(root->FindLastRefForInsert(), AVal, ACle); }
   // Removes the value of rank N (from 1) and answers it; False when N is out of range.
   bool DeleteNth(int32_t N);
+  // Gives the value of rank N a new kept key (with AvecCles only), the caller answering for the
+  // order: a key change that leaves the value at its rank costs no removal, insertion nor
+  // rebalancing. A rollback gives the former key back. False when N is out of range.
+  bool ChangerCle(int32_t N, uint32_t ACle);
 
   void InitTrans();
   // Each ends the innermost level (EInvalidOperation without one).
@@ -106,6 +110,8 @@ class BTreeSet {
   void Copier(Node *ADest, int32_t AIndexDest, const Node *ASource, int32_t AIndexSource,
               int32_t ANombre);
   void Poser(Node *ANode, int32_t AIndex, uint32_t AVal, uint32_t ACle);
+  // The size of ANode and of its ancestors, each also where its parent keeps it.
+  void AjouterATailles(Node *ANode, int32_t ADelta);
   // Nothing changes when it raises (the split nodes are obtained first).
   void InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACle);
   // InsererA with its undo record in the journal.

@@ -19,14 +19,15 @@ bool LeafNodeRef::IsMaxElem() const {
 
 int32_t LeafNodeRef::GetOrder(int32_t rootSize) const {
   if (!node->pRight && node->pLeft) return rootSize - node->size + index + 1;
-  // The left neighbours under the same parent are that parent's children before this node:
-  // their sizes are read from the parent's child array, whose addresses are all known at once,
-  // rather than one after the other along the level list; the walk then climbs to the parent,
-  // whose own left neighbours hold everything further left.
+  // The left neighbours under the same parent are that parent's children before this node,
+  // whose sizes the parent keeps side by side; the walk then climbs to the parent, whose own
+  // left neighbours hold everything further left. Only the ancestors are read, never a sibling.
   int32_t rang = index + 1;
   const Node *n = node;
   while (const Node *p = n->pParent) {
-    for (Node *const *e = p->children; *e != n; ++e) rang += (*e)->size;
+    int32_t i = 0;
+    while (p->children[i] != n) ++i;
+    for (int32_t j = 0; j < i; ++j) rang += p->counts[j];
     n = p;
   }
   return rang;
@@ -54,7 +55,7 @@ LeafNodeRef Node::FindNThRef(int32_t N) {
   while (!n->isLeaf()) {
     int32_t i = 0;
     for (;; ++i) {
-      int32_t s = n->children[i]->size;
+      int32_t s = n->counts[i];
       if (N <= s || i == n->keysCount) break;
       N -= s;
     }
@@ -108,7 +109,7 @@ uint32_t Node::FindNThElement(int32_t N) {
   while (!n->isLeaf()) {
     int32_t i = 0;
     for (;; ++i) {
-      int32_t s = n->children[i]->size;
+      int32_t s = n->counts[i];
       if (N <= s || i == n->keysCount) break;
       N -= s;
     }

@@ -1,7 +1,8 @@
 // The nodes of the B+ tree set and the positions in its leaves: one allocation per node (the
-// fields, the key slots, and for an inner node its child array), every node knowing how many
-// values its subtree holds, each level a doubly linked list. The searches here work on any node
-// (the sorted indexes of the store call them on the root with searchers of their own).
+// fields, the key slots, and for an inner node its child array and its children's sizes), every
+// node knowing how many values its subtree holds, each level a doubly linked list. The searches
+// here work on any node (the sorted indexes of the store call them on the root with searchers of
+// their own).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -34,7 +35,10 @@ struct LeafNodeRef {
 };
 
 struct Node {
-  Node **children;    // nil for a leaf; else inside this allocation, after the key slots
+  Node **children;  // nil for a leaf; else inside this allocation, after the key slots
+  // nil for a leaf; else after the children: counts[i] == children[i]->size. A rank is then
+  // counted from one node per level instead of one cache line per sibling.
+  int32_t *counts;
   int32_t size;       // values in the subtree
   int32_t keysCount;  // -1: the children were handed to another node
   Node *pParent;

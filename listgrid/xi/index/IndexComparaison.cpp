@@ -118,6 +118,24 @@ LeafNodeRef TIndexComparaison_::Chercher(const TElement &AElement) const {
       [&](const Node &n, int32_t &i) { return n.SearchAvec(chercheur, i); });
 }
 
+int32_t TIndexComparaison_::ComparerPlace(const LeafNodeRef &APlace,
+                                          const TElement &AElement) const {
+  const uint32_t k = APlace.Value();
+  if (FListe.AvecCles()) {
+    const uint32_t cle = FListe.Cles(APlace.node)[APlace.index];
+    const uint32_t cherchee = FCle.Reduire(AElement.Cle);
+    if (cle != cherchee) return cle < cherchee ? -1 : 1;
+  }
+  return Comparer(Element(Contenu(k), k), AElement);
+}
+
+bool TIndexComparaison_::EntreVoisins(const LeafNodeRef &APlace, const TElement &AElement) const {
+  const LeafNodeRef avant = Precedente(APlace);
+  if (avant.node && ComparerPlace(avant, AElement) >= 0) return false;
+  LeafNodeRef apres = APlace;
+  return !apres.Next() || ComparerPlace(apres, AElement) > 0;
+}
+
 bool TIndexComparaison_::DoublonAutour(const LeafNodeRef &APlace, const void *AContenu,
                                        TypeModeIndexation AMode, uint32_t ANumero) const {
   const bool avecCles = FListe.AvecCles();
@@ -139,11 +157,6 @@ bool TIndexComparaison_::DoublonAutour(const LeafNodeRef &APlace, const void *AC
     apres = Courante(apres);
   }
   return apres.node && doublon(apres);
-}
-
-int32_t TIndexComparaison_::RangDansListe(const TElement &AElement) {
-  const LeafNodeRef r = Chercher(AElement);
-  return r.found ? r.GetOrder(FListe.Count()) : 0;
 }
 
 void TIndexComparaison_::Inserer(std::vector<TElement> &AElements, std::size_t &AInseres) {
@@ -339,6 +352,7 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
   // The search for a unique key needs the whole order.
   if (FModeCourant == modeUnique) Placer();
   const uint32_t n = uint32_t(ANumero);
+  LeafNodeRef ancienne;  // the article's place in the tree, when searched here
   if (!Admis(ancien)) {
     FEtatModification = emNonIndexe;
   } else if (ancien == modeNonUnique && FATrier.Contains(n)) {
@@ -347,15 +361,24 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
     FEtatModification = emDansListe;
     // The article a list has just asked the rank of needs no search.
     const bool enCache = FCacheNumero == ANumero && FCacheChangements == FListe.FNbChangements;
-    FRangAvant = enCache ? FCacheRang : RangDansListe(Element(AAncienContenu, n, ancien));
+    if (enCache) {
+      FRangAvant = FCacheRang;
+    } else {
+      ancienne = Chercher(Element(AAncienContenu, n, ancien));
+      FRangAvant = ancienne.found ? ancienne.GetOrder(FListe.Count()) : 0;
+    }
   }
   if (FModeCourant == modeUnique) {
-    const LeafNodeRef place = Chercher(Element(ANouveauContenu, n, modeUnique));
+    const TElement nouveau = Element(ANouveauContenu, n, modeUnique);
+    // A new key still between the neighbours' keeps the article's place: the neighbours, in
+    // the leaf the first search has just read, spare a second search and rank count.
+    const bool enPlace = ancienne.found && EntreVoisins(ancienne, nouveau);
+    const LeafNodeRef place = enPlace ? ancienne : Chercher(nouveau);
     if (DoublonAutour(place, ANouveauContenu, modeUnique, n)) {
       FEtatModification = emRien;
       return false;
     }
-    FRangApres = place.GetOrder(FListe.Count());
+    FRangApres = enPlace ? FRangAvant : place.GetOrder(FListe.Count());
     FApresDernier = place.index >= place.node->keysCount;
   }
   return true;
@@ -374,6 +397,13 @@ void TIndexComparaison_::ApresModification(int32_t ANumero) {
     case emDansListe:
       if (FModeCourant == modeUnique) {
         if (FRangAvant < FRangApres) --FRangApres;
+        if (FRangApres == FRangAvant) {
+          // The article keeps its rank (a key changed less than to its neighbours' keys): the
+          // tree's numbers stay as they are, only the key kept beside it changes.
+          if (FListe.AvecCles()) FListe.ChangerCle(FRangAvant, FCle.Reduire(FCle.Lire(Contenu(n))));
+          VerifierSiOption();
+          return;
+        }
         FListe.DeleteNth(FRangAvant);
         FListe.InsertAt(FListe.Root()->FindNThRefForInsert(FRangApres, FApresDernier), n);
         VerifierSiOption();

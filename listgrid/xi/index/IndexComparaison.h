@@ -142,13 +142,16 @@ class TIndexComparaison_ : public TIndexXi {
   int32_t Comparer(const TElement &A, const TElement &B) const;
   // The place of the element in the tree (found when it is there).
   LeafNodeRef Chercher(const TElement &AElement) const;
+  // The order of the value at a place against an element, as a search step decides it.
+  int32_t ComparerPlace(const LeafNodeRef &APlace, const TElement &AElement) const;
+  // Whether the element comes strictly between the values on either side of a place holding a
+  // value: it would take that value's place.
+  bool EntreVoisins(const LeafNodeRef &APlace, const TElement &AElement) const;
   // An article other than ANumero with AContenu's key and AMode on either side of the place.
   bool DoublonAutour(const LeafNodeRef &APlace, const void *AContenu, TypeModeIndexation AMode,
                      uint32_t ANumero) const;
   // RangDuNumero without the cache: a search, whose answer is cached.
   int32_t RangCherche(int32_t ANumero);
-  // The rank of the element in the tree, 0 when absent.
-  int32_t RangDansListe(const TElement &AElement);
   // Sorts the elements in index order and inserts them, appending while they go to the end;
   // AInseres counts the ones inserted.
   void Inserer(std::vector<TElement> &AElements, std::size_t &AInseres);

@@ -53,6 +53,8 @@ void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
     if (i > 0) {
       ASSERT_EQ(k[i - 1], min) << "separateur " << i - 1;
     }
+    // The parent's copy of the child's size, which ranks are counted from.
+    ASSERT_EQ(n->counts[i], n->children[i]->size) << "enfant " << i;
     taille += n->children[i]->size;
   }
   ASSERT_EQ(n->size, taille);
@@ -329,7 +331,7 @@ TEST(BTreeSet, LesClesGardeesSuiventLeursValeursJusquAuRollback) {
     std::vector<std::pair<std::set<uint32_t>, std::map<uint32_t, uint32_t>>> copies;
     for (int op = 0; op < 6000; ++op) {
       const uint32_t v = alea() % 2000;
-      const uint32_t choix = alea() % 20;
+      const uint32_t choix = alea() % 22;
       if (choix == 0 && copies.size() < 4) {
         s.InitTrans();
         copies.emplace_back(modele, cles);
@@ -348,10 +350,22 @@ TEST(BTreeSet, LesClesGardeesSuiventLeursValeursJusquAuRollback) {
         }
       } else if (choix < 19) {
         ASSERT_EQ(s.Remove(v), modele.erase(v) == 1);
-      } else if (!modele.empty()) {
+      } else if (choix == 19 && !modele.empty()) {
         const auto rang = alea() % modele.size();
         ASSERT_TRUE(s.DeleteNth(1 + int32_t(rang)));
         modele.erase(std::next(modele.begin(), std::ptrdiff_t(rang)));
+      } else if (choix >= 20 && !modele.empty()) {
+        // A key changed in place, its value keeping its rank (leaves' first values included,
+        // whose separators keep the key too).
+        // choix 20: the root's first separator, whose value is the first of a leaf.
+        const bool separateur = choix == 20 && !s.Root()->isLeaf();
+        const auto rang =
+            separateur ? std::size_t(s.FindNodeRef(s.Root()->keys()[0]).GetOrder(s.Count()) - 1)
+                       : alea() % modele.size();
+        const uint32_t val = *std::next(modele.begin(), std::ptrdiff_t(rang));
+        courante[val] = alea();
+        ASSERT_TRUE(s.ChangerCle(1 + int32_t(rang), courante[val]));
+        cles[val] = courante[val];
       }
       std::erase_if(cles, [&](const auto &c) { return !modele.count(c.first); });
       ASSERT_EQ(s.GetItems(), std::vector<uint32_t>(modele.begin(), modele.end())) << op;
@@ -366,6 +380,57 @@ TEST(BTreeSet, LesClesGardeesSuiventLeursValeursJusquAuRollback) {
       VerifierCles(s, s.Root(), cles);
       if (HasFatalFailure()) return;
     }
+  }
+}
+
+// The sizes an inner node keeps of its children, which ranks are counted from, after each kind
+// of change: splits (values coming in order from either end, or in a middle), borrows from
+// either side and merges (values leaving from either end or at random), each inside a level then
+// rolled back. Degree 3 makes every one of them reach the inner nodes within a few values.
+TEST(BTreeSet, LesTaillesDesEnfantsSuiventChaqueChangementEtRollback) {
+  struct Cas {
+    const char *nom;
+    std::vector<uint32_t> ajouts;
+    std::vector<uint32_t> retraits;
+  };
+  std::vector<uint32_t> melange = Plage(1, 150);
+  std::shuffle(melange.begin(), melange.end(), std::mt19937(9));
+  std::vector<uint32_t> descendant = Plage(1, 150);
+  std::reverse(descendant.begin(), descendant.end());
+  std::vector<uint32_t> milieu;
+  for (uint32_t i = 0; i < 75; ++i) milieu.push_back(75 - i), milieu.push_back(76 + i);
+  const std::vector<Cas> cas = {
+      {"croissant puis par la gauche", Plage(1, 150), Plage(1, 150)},
+      {"decroissant puis par la droite", descendant, descendant},
+      {"par le milieu", milieu, std::vector<uint32_t>(milieu.rbegin(), milieu.rend())},
+      {"aleatoire", melange, Plage(1, 150)},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    BTreeSet s(3);
+    std::set<uint32_t> modele;
+    // Half the values before the level, so that the rollback restores a tree of several levels.
+    for (std::size_t i = 0; i < c.ajouts.size() / 2; ++i)
+      s.Add(c.ajouts[i] * 2), modele.insert(c.ajouts[i] * 2);
+    const std::set<uint32_t> avant = modele;
+    s.InitTrans();
+    for (uint32_t v : c.ajouts) {
+      ASSERT_EQ(s.Add(v * 2 + 1), modele.insert(v * 2 + 1).second);
+      VerifierArbre(s, modele);
+      if (HasFatalFailure()) return;
+    }
+    for (uint32_t v : c.retraits) {
+      ASSERT_TRUE(s.Remove(v * 2 + 1));
+      modele.erase(v * 2 + 1);
+      if (v % 3 == 0) {
+        ASSERT_EQ(s.Remove(v * 2), modele.erase(v * 2) == 1);
+      }
+      VerifierArbre(s, modele);
+      if (HasFatalFailure()) return;
+    }
+    s.Rollback();
+    VerifierArbre(s, avant);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -907,6 +907,26 @@ TEST(IndexXi, UnIndexUniqueSurUnEntierSuitSesClesDansLArbre) {
       ASSERT_EQ(xi.ModifierArticle(n, &f), !prise(f, n)) << i;
     }
     verifier();
+    // Small changes, most of which keep the article between its neighbours (its place kept,
+    // only the key in the tree rewritten), the first and last ranks included; some take a
+    // neighbour's key and are refused, some pass a neighbour.
+    for (int i = 0; i < 300; ++i) {
+      const std::vector<int32_t> ordre = index->GetNumeros();
+      const int32_t n = i % 10 == 0   ? ordre.front()
+                        : i % 10 == 1 ? ordre.back()
+                                      : ordre[alea() % ordre.size()];
+      TFicheClesEntieres f = *static_cast<const TFicheClesEntieres *>(xi.GetContenu(n));
+      const int32_t pas = int32_t(alea() % 5) - 2;
+      if ((pas > 0 && f.E > INT32_MAX - pas) || (pas < 0 && f.E < INT32_MIN - pas)) continue;
+      f.E += pas;
+      f.C = uint32_t(f.E);
+      ASSERT_EQ(xi.ModifierArticle(n, &f), !prise(f, n)) << i;
+      if (i % 50 == 0) {
+        verifier();
+        if (HasFatalFailure()) return;
+      }
+    }
+    verifier();
     xi.AnnulerTransaction();
     EXPECT_EQ(index->GetNumeros(), avant);
     verifier();
