@@ -381,8 +381,7 @@ void DessinerAvecHalo(TCanvas &ACanvas, const TRect &ARect, const QString &AText
 void DessinerTexteAvecHalo(TCanvas &ACanvas, const TRect &ARect, const QString &ATexte,
                            TColor ACouleurHalo, uint8_t AOptions, uint32_t AFormat) {
   // Once for the nine copies of a halo: the font's height does not change with its colour.
-  const int ligne =
-      AOptions & OptionTexteUneLigne ? ACanvas.TextHeight(QStringLiteral("0")) : 0;
+  const int ligne = AOptions & OptionTexteUneLigne ? ACanvas.TextHeight(QStringLiteral("0")) : 0;
   DessinerAvecHalo(ACanvas, ARect, ATexte, ACouleurHalo, AOptions, AFormat, ligne);
 }
 
