@@ -343,7 +343,9 @@ void CalculerRectTexte(TCanvas &ACanvas, int X, int Y, TRect &ARect, uint8_t AOp
     if (AStyle.Contains(fsItalic)) texte += u' ';
     largeur = ACanvas.TextWidth(texte);
   }
-  ARect = Rect(X, Y, X + largeur, Y + TailleLettreM(ACanvas).cy);
+  // Measuring keeps the left and top and answers the right and bottom: the bottom given is not
+  // read, so no line height is measured for it.
+  ARect = Rect(X, Y, X + largeur, Y);
   DrawText(ACanvas, texte, ARect, DrapeauxDrawText(texte, AGenre, AOptions) | DT_CALCRECT);
   if (AOptions & OptionTexteHalo) ARect.Inflate(1, 1);
 }
@@ -354,13 +356,15 @@ constexpr std::array<TPoint, 8> DecalagesHalo = {
     {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
 }  // namespace
 
-void DessinerTexteAvecHalo(TCanvas &ACanvas, const TRect &ARect, const QString &ATexte,
-                           TColor ACouleurHalo, uint8_t AOptions, uint32_t AFormat) {
+namespace {
+// AHauteurLigne: the height a single line is cut to (read only with OptionTexteUneLigne).
+void DessinerAvecHalo(TCanvas &ACanvas, const TRect &ARect, const QString &ATexte,
+                      TColor ACouleurHalo, uint8_t AOptions, uint32_t AFormat, int AHauteurLigne) {
   ACanvas.GetBrush()->SetStyle(bsClear);
   const auto dessiner = [&](int dx, int dy) {
     TRect r = ARect;
     r.Offset(dx, dy);
-    if (AOptions & OptionTexteUneLigne) r.Bottom = r.Top + ACanvas.TextHeight(QStringLiteral("0"));
+    if (AOptions & OptionTexteUneLigne) r.Bottom = r.Top + AHauteurLigne;
     DrawText(ACanvas, ATexte, r, AFormat);
   };
   if (AOptions & OptionTexteHalo) {
@@ -371,6 +375,14 @@ void DessinerTexteAvecHalo(TCanvas &ACanvas, const TRect &ARect, const QString &
     police.SetColor(couleur);
   }
   dessiner(0, 0);
+}
+}  // namespace
+
+void DessinerTexteAvecHalo(TCanvas &ACanvas, const TRect &ARect, const QString &ATexte,
+                           TColor ACouleurHalo, uint8_t AOptions, uint32_t AFormat) {
+  // Once for the nine copies of a halo: the font's height does not change with its colour.
+  const int ligne = AOptions & OptionTexteUneLigne ? ACanvas.TextHeight(QStringLiteral("0")) : 0;
+  DessinerAvecHalo(ACanvas, ARect, ATexte, ACouleurHalo, AOptions, AFormat, ligne);
 }
 
 void TextOutAvecHalo(TCanvas &ACanvas, int X, int Y, TColor ACouleurHalo, TColor ACouleurTexte,
@@ -418,11 +430,14 @@ void DessinerTexteBorne(TCanvas &ACanvas, int X, int Y, TRect &ARect, TColor ACo
   TRect dessin = AGenre == GenreTexteFinissantA ? Rect(X - largeur, Y, X, Y + hauteur)
                                                 : Rect(X, Y, X + largeur, Y + hauteur);
   if (!ACanvas.GetHandle()) return;
-  // A line cut through its middle would show half letters: only whole lines are kept.
-  const int ligne = TailleLettreM(ACanvas).cy;
+  // A line cut through its middle would show half letters: only whole lines are kept. The line
+  // height is the font's, every text's, read without measuring one: measuring "M" or "0" here
+  // would make the canvas forget the text just measured and look it up again to draw it (a
+  // canvas that answers other heights, the export's, has no context and stopped above).
+  const int ligne = ACanvas.GetFont()->Metriques().Height;
   if (ligne > 0 && ligne < dessin.Height()) dessin.Bottom -= dessin.Height() % ligne;
-  DessinerTexteAvecHalo(ACanvas, dessin, texte, ACouleurHalo, AOptions,
-                        DrapeauxDrawText(texte, AGenre, AOptions));
+  DessinerAvecHalo(ACanvas, dessin, texte, ACouleurHalo, AOptions,
+                   DrapeauxDrawText(texte, AGenre, AOptions), ligne);
 }
 
 void DessinerTexteA(TCanvas &ACanvas, int X, int Y, TRect &ARect, TColor ACouleurHalo,

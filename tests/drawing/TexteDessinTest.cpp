@@ -168,6 +168,63 @@ TEST_F(TexteBorne, RectangleRenduSelonLeGenre) {
   EXPECT_EQ(avecHalo, Rect(-1, -1, w + 1, h + 1));
 }
 
+// One line, plain or haloed, in each placement, fitting or cut with its ellipsis: it is drawn,
+// and its ink stays in the rectangle answered (one pixel wider each side for the halo) and
+// within the maximum width.
+TEST_F(TexteBorne, UneLigneDessineeDansLeRectangleRendu) {
+  const QString court = QStringLiteral("Article 0001234");
+  const QString longTexte = QStringLiteral("Une ligne bien trop longue pour sa colonne étroite");
+  const int largeurLong = FCanvas->TextWidth(longTexte);
+  struct TCas {
+    uint8_t Options;
+    uint8_t Genre;
+    const QString *Texte;
+    int LargeurMax;
+  };
+  constexpr int X = 200, Y = 60;
+  for (const TCas &c :
+       {TCas{1, GenreTexteGauche, &court, 150}, TCas{1, GenreTexteDroite, &court, 150},
+        TCas{1, GenreTexteCentre, &court, 151}, TCas{1, GenreTexteFinissantA, &court, 0},
+        TCas{1 | OptionTexteHalo, GenreTexteGauche, &court, 150},
+        TCas{1 | OptionTexteHalo, GenreTexteDroite, &court, 150},
+        TCas{1, GenreTexteGauche, &longTexte, 90}, TCas{1, GenreTexteDroite, &longTexte, 90},
+        TCas{1 | OptionTexteHalo, GenreTexteGauche, &longTexte, 90}}) {
+    SCOPED_TRACE(testing::Message()
+                 << int(c.Options) << "/" << int(c.Genre) << "/" << c.LargeurMax);
+    FCanvas->GetBrush()->SetStyle(bsSolid);
+    FCanvas->GetBrush()->SetColor(clWhite);
+    FCanvas->FillRect(Rect(0, 0, 400, 200));
+    FCanvas->GetFont()->SetColor(clBlack);
+    TRect rendu;
+    DessinerTexteBorne(*FCanvas, X, Y, rendu, clYellow, c.Options, {}, c.Genre, *c.Texte, 0,
+                       c.LargeurMax);
+    if (c.LargeurMax > 0) {
+      EXPECT_LE(rendu.Width(), c.LargeurMax + 2);
+    }
+    if (c.Texte == &longTexte) {
+      EXPECT_LT(rendu.Width(), largeurLong);
+    }
+    const int marge = c.Options & OptionTexteHalo ? 1 : 0;
+    TRect permis = rendu;
+    permis.Inflate(marge, marge);
+    // The text is never drawn past its maximum width, whatever its rectangle says.
+    if (c.LargeurMax > 0)
+      permis = Rect(std::max(permis.Left, X - marge), permis.Top,
+                    std::min(permis.Right, X + c.LargeurMax + marge), permis.Bottom);
+    bool encre = false, dehors = false;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) {
+        if (FCanvas->GetPixel(x, y) == clWhite) continue;
+        const bool dedans =
+            x >= permis.Left && x < permis.Right && y >= permis.Top && y < permis.Bottom;
+        if (dedans && FCanvas->GetPixel(x, y) != clYellow) encre = true;
+        if (!dedans) dehors = true;
+      }
+    EXPECT_TRUE(encre);
+    EXPECT_FALSE(dehors);
+  }
+}
+
 TEST_F(TexteBorne, RienPourUnTexteVideOuUneLargeurNegative) {
   for (const auto &[texte, largeur] :
        {std::pair{QString(), 100}, std::pair{QStringLiteral("a"), -1}}) {
