@@ -33,7 +33,10 @@ bool TVelmoListe::RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe,
   if (ACoord.Y < FFixedRows || ACoord.Y >= FRowCount || HauteurLigne(ACoord.Y) == 0) return false;
   if (AVerifierColonneFixe && ACoord.X < FFixedCols && !FEdTOptions.Contains(AvecSelectionFixedCol))
     return false;
-  // The owner decides for every cell until the rows carry their group descriptions.
+  TypeInfosCell cellule;
+  TypeInfoCumul cumul;
+  if (InfosCumulCellule(ACoord.X, ACoord.Y, cellule, cumul))
+    return cumul.OptionsCumul.Contains(ocSelectionnable);
   if (!ADemanderOwner || !FListe) return true;
   return FListe->RelaiRequeteSelection(ACoord);
 }

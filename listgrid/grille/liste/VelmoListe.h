@@ -374,14 +374,28 @@ class TVelmoListe : public TCustomControl {
   TypeEnsemble<uint32_t> &LignesSelectionnees() { return FLignesSelectionnees; }
   TGridCellsSelection &CellulesSelectionnees() { return FCellulesSelectionnees; }
 
+  // Row information from the list adapter (liste/LignesListe.cpp).
+  // The article of a data row through the adapter's display index (with AArbre, a tree adapter
+  // only); false and 0 without one.
+  bool RecordLigne(int ARow, uint32_t &ARecord, bool AArbre);
+  // Whether a tree adapter gives the article any child; true for a flat one.
+  bool AEnfants(uint32_t ARecord);
+  // The group-row description of a row, completed by the first displayed column that does;
+  // false for a row that is no group row.
+  bool InfosCumulLigne(int ARow, TypeInfoCumul &AInfos);
+  // The group-row description of one cell: which part of the group the column shows, completed
+  // by that column; false (both cleared) for no group row or a column that declines it.
+  bool InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell, TypeInfoCumul &AInfos);
+
   // Selection model (liste/SelectionListe.cpp). Rows are selected by data-row number; in cell
   // mode cells are listed, the first one anchoring a range. Every change that says it notifies
   // runs the owner's SelectionChangee.
   // Whether the cell may be selected: never with SansSelection, a hidden row, a row outside the
-  // data rows or (AVerifierColonneFixe) a fixed column unless AvecSelectionFixedCol; then the
-  // owner's SurRequeteSelection. In statistics mode every shown row is.
+  // data rows or (AVerifierColonneFixe) a fixed column unless AvecSelectionFixedCol; then a
+  // group row by its ocSelectionnable, another row by the owner's SurRequeteSelection. In
+  // statistics mode every shown row is.
   bool EstSelectionnable(TListCoord ACoord, bool AVerifierColonneFixe);
-  // The same rule without asking the owner.
+  // The same rule without asking the owner: a row that is no group row is selectable.
   bool EstSelectionnableSansOwner(TListCoord ACoord, bool AVerifierColonneFixe);
   // Hidden rows left out; every column unmarked, the cells emptied; notifies even when nothing
   // changed.
