@@ -12,10 +12,12 @@
 
 namespace {
 
-// Sorted and without duplicates already: the set takes it as it is.
+// Ascending already: each number goes at the end, without the sort a general assignment runs
+// (most of the cost of selecting a million rows).
 TypeEnsemble<uint32_t> EnsembleDe(const std::vector<uint32_t> &ANumeros) {
   TypeEnsemble<uint32_t> e;
-  e.Assign(ANumeros.data(), static_cast<int32_t>(ANumeros.size()));
+  e.Grow(static_cast<int32_t>(ANumeros.size()));
+  for (uint32_t n : ANumeros) e.Add(n);
   return e;
 }
 
@@ -33,10 +35,15 @@ bool TVelmoListe::RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe,
   if (ACoord.Y < FFixedRows || ACoord.Y >= FRowCount || HauteurLigne(ACoord.Y) == 0) return false;
   if (AVerifierColonneFixe && ACoord.X < FFixedCols && !FEdTOptions.Contains(AvecSelectionFixedCol))
     return false;
-  TypeInfosCell cellule;
-  TypeInfoCumul cumul;
-  if (InfosCumulCellule(ACoord.X, ACoord.Y, cellule, cumul))
-    return cumul.OptionsCumul.Contains(ocSelectionnable);
+  // A cell description is a large record: only a row that has an article may be a group row,
+  // and select-all asks this for every row.
+  uint32_t numero = 0;
+  if (RecordLigne(ACoord.Y, numero, false)) {
+    TypeInfosCell cellule;
+    TypeInfoCumul cumul;
+    if (InfosCumulCellule(ACoord.X, ACoord.Y, cellule, cumul))
+      return cumul.OptionsCumul.Contains(ocSelectionnable);
+  }
   if (!ADemanderOwner || !FListe) return true;
   return FListe->RelaiRequeteSelection(ACoord);
 }

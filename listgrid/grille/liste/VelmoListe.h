@@ -21,6 +21,7 @@
 #include "listgrid/grille/liste/Etendues.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
+#include "listgrid/types/liste/InfoCumul.h"
 #include "listgrid/types/liste/GroupeColonne.h"
 #include "listgrid/types/liste/TypesListeVelmo.h"
 #include "platform/base/Interface.h"
