@@ -21,6 +21,7 @@
 #include "listgrid/grille/liste/Etendues.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
+#include "listgrid/types/liste/InfoCumul.h"
 #include "listgrid/types/liste/GroupeColonne.h"
 #include "listgrid/types/liste/TypesListeVelmo.h"
 #include "platform/base/Interface.h"
@@ -369,10 +370,78 @@ class TVelmoListe : public TCustomControl {
   void DessinerMarqueDeplacement();
   void SetRectsClignotants(const std::vector<TRect> &ARects);
 
-  // Selection state (the selection itself is worked by the selection model).
+  // Selection state.
   const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const { return FLignesSelectionnees; }
   TypeEnsemble<uint32_t> &LignesSelectionnees() { return FLignesSelectionnees; }
   TGridCellsSelection &CellulesSelectionnees() { return FCellulesSelectionnees; }
+
+  // Row information from the list adapter (liste/LignesListe.cpp).
+  // The article of a data row through the adapter's display index (with AArbre, a tree adapter
+  // only); false and 0 without one.
+  bool RecordLigne(int ARow, uint32_t &ARecord, bool AArbre);
+  // Whether a tree adapter gives the article any child; true for a flat one.
+  bool AEnfants(uint32_t ARecord);
+  // The group-row description of a row, completed by the first displayed column that does;
+  // false for a row that is no group row.
+  bool InfosCumulLigne(int ARow, TypeInfoCumul &AInfos);
+  // The group-row description of one cell: which part of the group the column shows, completed
+  // by that column; false (both cleared) for no group row or a column that declines it.
+  bool InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell, TypeInfoCumul &AInfos);
+
+  // Selection model (liste/SelectionListe.cpp). Rows are selected by data-row number; in cell
+  // mode cells are listed, the first one anchoring a range. Every change that says it notifies
+  // runs the owner's SelectionChangee.
+  // Whether the cell may be selected: never with SansSelection, a hidden row, a row outside the
+  // data rows or (AVerifierColonneFixe) a fixed column unless AvecSelectionFixedCol; then a
+  // group row by its ocSelectionnable, another row by the owner's SurRequeteSelection. In
+  // statistics mode every shown row is.
+  bool EstSelectionnable(TListCoord ACoord, bool AVerifierColonneFixe);
+  // The same rule without asking the owner: a row that is no group row is selectable.
+  bool EstSelectionnableSansOwner(TListCoord ACoord, bool AVerifierColonneFixe);
+  // Hidden rows left out; every column unmarked, the cells emptied; notifies even when nothing
+  // changed.
+  void RemplacerLignesSelectionnees(const TypeEnsemble<uint32_t> &AEnsemble);
+  // The row alone; the current cell follows, the range anchor stays.
+  void SelectionnerLigne(TListCoord ACoord);
+  // The (main) cell alone; rows emptied and columns unmarked.
+  void SelectionnerCellule(TListCoord ACoord);
+  // The selectable rows between the range anchor (else the first selected row) and ACoord's
+  // row; nothing without a selected row. Raises the owner's SurRequeteSelectionBloc on change.
+  void EtendreLignes(TListCoord ACoord);
+  // The selectable cells of the rectangle, listed from the anchor outwards, column by column.
+  void SelectionnerPlage(TListCoord AAncre, TListCoord ACoord);
+  // The selection a click makes (Shift extends, Ctrl toggles); false on a fixed cell.
+  bool SelectionnerAuClic(TListCoord ACoord, TShiftState AShift);
+  // Marks or unmarks a displayed column with its data cells.
+  void SelectionnerColonne(int ACol, bool ASelected);
+  void SelectionnerSeuleColonne(int ACol);
+  // The columns between the two indexes, both included, in any order.
+  void SelectionnerColonnes(int ACol1, int ACol2);
+  // Without notification; the cells go when a column was marked.
+  void DemarquerColonnes();
+  // Needs AvecMultiSelec. Cells: those the owner's OnSelectKind gives as column or cell.
+  void ToutSelectionner();
+  // Without notification.
+  void ViderLignes();
+  // The current cell goes to the creation row.
+  void ViderPourCreation();
+  // Numbers of 0 or less are skipped; repaints without notification.
+  void SelectionnerNumeros(const std::vector<int32_t> &ANumeros);
+  // Adds a selectable data row and puts the current cell on it; whether it was added.
+  bool AjouterLigne(uint32_t N);
+  bool RetirerLigne(uint32_t N);
+  bool EstLigneSelectionnee(uint32_t N) const;
+  // The I-th selected number from 1; 0 out of range.
+  uint32_t LigneSelectionnee(int I) const;
+  int NbLignesSelectionnees() const { return FLignesSelectionnees.Count(); }
+  // Scrolls the first selected row into view when no selected row is completely visible.
+  void MontrerSelection();
+  // Nothing outside the grid or when SelectCell refuses. The anchor follows unless
+  // ADeplacerAncre is false under goRangeSelect; outside cell mode its column is the last.
+  void DeplacerCourante(int ACol, int ARow, bool ADeplacerAncre);
+  // The cells of the selection in the order a mode reads them: 1 and 2 the list's order; 0 and
+  // 3 the listed cells row by row, or, with selected rows, every cell of those rows.
+  std::vector<TListCoord> CellulesSelectionnees(int AMode) const;
 
   // Geometry the owner reads.
   int FHauteurTitre = 30;
@@ -475,6 +544,12 @@ class TVelmoListe : public TCustomControl {
   void InvaliderEnfants(TWinControl *AControle);
   void ViderSelectionLignes();
   void ViderSelectionCellules();
+  // The selection rule; the owner is asked only with ADemanderOwner.
+  bool RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe, bool ADemanderOwner);
+  // Every displayed column's mark taken off, the cells left as they are.
+  void EffacerMarquesColonnes();
+  // The owner's selection-changed handling.
+  void NotifierSelection();
   TAbstractInfoColonne *ColonneAffichee(int I) const;
 
   TQvCustomSkinListe *FListe;

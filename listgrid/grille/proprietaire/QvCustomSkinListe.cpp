@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "controls/boutons/QvStdCtrls.h"
+#include "core/texte/Chaine.h"
 #include "drawing/QvDPI.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -78,27 +79,35 @@ void TQvCustomSkinListe::Disposer() {
 void TQvCustomSkinListe::MettreAJourLibelles() {
   if (!FGrille) return;
   FLibelleExtraction =
-      QString::number(std::max(0, FGrille->GetRowCount() - FGrille->GetFixedRows()));
+      FormaterEntierMilliers(std::max(0, FGrille->GetRowCount() - FGrille->GetFixedRows()));
   if (FGrille->GetOptions().Contains(goCellSelect)) {
     const TGridCellsSelection &cellules = FGrille->CellulesSelectionnees();
-    int x1 = INT_MAX, y1 = INT_MAX, x2 = INT_MIN, y2 = INT_MIN;
+    // Distinct rows and columns, not the bounding box: cells picked one by one far apart must
+    // not read as a large block.
+    std::unordered_set<int> lignes, colonnes;
     for (const TListCoord &c : cellules) {
-      x1 = std::min(x1, c.X);
-      x2 = std::max(x2, c.X);
-      y1 = std::min(y1, c.Y);
-      y2 = std::max(y2, c.Y);
+      lignes.insert(c.Y);
+      colonnes.insert(c.X);
     }
-    const int64_t l = cellules.empty() ? 0 : int64_t(x2) - x1 + 1;
-    const int64_t h = cellules.empty() ? 0 : int64_t(y2) - y1 + 1;
-    // Only a full block reads as its dimensions.
-    if (l >= 2 && h >= 2 && l * h == static_cast<int64_t>(cellules.size()))
-      FLibelleSelection = QStringLiteral("%1x%2").arg(l).arg(h);
+    if (lignes.size() >= 2 && colonnes.size() >= 2)
+      FLibelleSelection = QString::asprintf("%dx%d", int(lignes.size()), int(colonnes.size()));
     else
-      FLibelleSelection = QString::number(cellules.size());
+      FLibelleSelection = FormaterEntierMilliers(Int64(cellules.size()));
   } else {
-    FLibelleSelection = QString::number(FGrille->GetLignesSelectionnees().Count());
+    FLibelleSelection = FormaterEntierMilliers(FGrille->GetLignesSelectionnees().Count());
   }
   if (SurAfficherInfos) SurAfficherInfos(this);
+}
+
+void TQvCustomSkinListe::SelectionChangee() {
+  if (!FGrille) return;
+  FGrille->Repaint();
+  MettreAJourLibelles();
+  // The statistics of the selection are not kept by this control: in statistics mode the
+  // selection is only shown.
+  if (ModeStatistiques) return;
+  if (SurSelection) SurSelection(this);
+  FGrille->Invalidate();
 }
 
 QString TQvCustomSkinListe::TexteRechercheNormalise() const {
@@ -207,6 +216,12 @@ bool TQvCustomSkinListe::RelaiRequeteCreation(TListCoord ACellule) {
 
 void TQvCustomSkinListe::RelaiRequeteSelectionBloc() {
   if (!ModeStatistiques && SurRequeteSelectionBloc) SurRequeteSelectionBloc(this);
+}
+
+TypeCellSelectKind TQvCustomSkinListe::RelaiSelectKind(int ACol, int ARow) {
+  TypeCellSelectKind genre = FGrille->GetOptions().Contains(goCellSelect) ? ctkCell : ctkRow;
+  if (OnSelectKind) OnSelectKind(this, ACol, genre, ARow);
+  return genre;
 }
 
 bool TQvCustomSkinListe::RelaiAutoriserDeplacementColonne(int ACol, int APosColDest) {

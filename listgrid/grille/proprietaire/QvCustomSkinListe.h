@@ -77,7 +77,12 @@ class TQvCustomSkinListe : public TCustomControl {
   void TerminerPeinture() {}
 
   // Notifications from the grid.
+  // The selection caption: the selected rows, or in cell mode the selected cells, read as
+  // "rows x columns" once they span two rows and two columns.
   void MettreAJourLibelles();
+  // After the grid's selection changed: the grid repainted, the captions, then SurSelection
+  // (not in statistics mode) and the grid invalidated.
+  void SelectionChangee();
   void RafraichirRecherche();
   void EffacerRecherche(bool AGarderSiMemeNombre);
   void MettreAJourBarres();
@@ -99,6 +104,8 @@ class TQvCustomSkinListe : public TCustomControl {
   bool RelaiRequeteModification(TListCoord ACellule);
   bool RelaiRequeteCreation(TListCoord ACellule);
   void RelaiRequeteSelectionBloc();
+  // What a cell selects: ctkCell in cell mode, else ctkRow, unless OnSelectKind says otherwise.
+  TypeCellSelectKind RelaiSelectKind(int ACol, int ARow);
   bool RelaiAutoriserDeplacementColonne(int ACol, int APosColDest);
   bool RelaiAutoriserChangerTailleColonne(int ACol, bool ADepart);
   void RelaiDropInfos(TDragControlVelmo *ADragInfos, TDropTargetInfo AMode, TListCoord AOrigine,
@@ -120,6 +127,9 @@ class TQvCustomSkinListe : public TCustomControl {
   TAutoriserSizeEvent SurAutoriserChangerTailleColonne;
   TDropInfosEvent OnDropInfos;
   TNotifyEvent SurAfficherInfos;
+  TNotifyEvent SurSelection;
+  std::function<void(TComponent *Sender, int ACol, TypeCellSelectKind &AKind, int ARow)>
+      OnSelectKind;
   // The data cursor the cell painters read, driven row by row while a region is painted: saved,
   // put on the first painted row, moved to each next one, and restored after.
   TNotifyEvent SurSauverPointeurs;

@@ -1,0 +1,333 @@
+// The grid's selection model: which rows and cells may be selected, the operations that change
+// the row set, the cell list and the whole-column marks, the range anchors, the current cell
+// that follows, and the owner told of each change.
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+
+namespace {
+
+// Ascending already: each number goes at the end, without the sort a general assignment runs
+// (most of the cost of selecting a million rows).
+TypeEnsemble<uint32_t> EnsembleDe(const std::vector<uint32_t> &ANumeros) {
+  TypeEnsemble<uint32_t> e;
+  e.Grow(static_cast<int32_t>(ANumeros.size()));
+  for (uint32_t n : ANumeros) e.Add(n);
+  return e;
+}
+
+bool MemesCellules(const TGridCellsSelection &A, const TGridCellsSelection &B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin());
+}
+
+}  // namespace
+
+bool TVelmoListe::RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe,
+                                 bool ADemanderOwner) {
+  const bool dansGrille = ACoord.Y >= 0 && ACoord.Y < FRowCount;
+  if (FListe && FListe->ModeStatistiques) return dansGrille && HauteurLigne(ACoord.Y) > 0;
+  if (FEdTOptions.Contains(SansSelection)) return false;
+  if (ACoord.Y < FFixedRows || ACoord.Y >= FRowCount || HauteurLigne(ACoord.Y) == 0) return false;
+  if (AVerifierColonneFixe && ACoord.X < FFixedCols && !FEdTOptions.Contains(AvecSelectionFixedCol))
+    return false;
+  // A cell description is a large record: only a row that has an article may be a group row,
+  // and select-all asks this for every row.
+  uint32_t numero = 0;
+  if (RecordLigne(ACoord.Y, numero, false)) {
+    TypeInfosCell cellule;
+    TypeInfoCumul cumul;
+    if (InfosCumulCellule(ACoord.X, ACoord.Y, cellule, cumul))
+      return cumul.OptionsCumul.Contains(ocSelectionnable);
+  }
+  if (!ADemanderOwner || !FListe) return true;
+  return FListe->RelaiRequeteSelection(ACoord);
+}
+
+bool TVelmoListe::EstSelectionnable(TListCoord ACoord, bool AVerifierColonneFixe) {
+  return RegleSelection(ACoord, AVerifierColonneFixe, true);
+}
+
+bool TVelmoListe::EstSelectionnableSansOwner(TListCoord ACoord, bool AVerifierColonneFixe) {
+  return RegleSelection(ACoord, AVerifierColonneFixe, false);
+}
+
+void TVelmoListe::NotifierSelection() {
+  if (FListe)
+    FListe->SelectionChangee();
+  else
+    Invalidate();
+}
+
+void TVelmoListe::EffacerMarquesColonnes() {
+  for (int i = 0; i < FColonnesAffichees->Count(); ++i) (*FColonnesAffichees)[i]->Selected = false;
+}
+
+void TVelmoListe::RemplacerLignesSelectionnees(const TypeEnsemble<uint32_t> &AEnsemble) {
+  std::vector<uint32_t> gardes;
+  gardes.reserve(static_cast<size_t>(AEnsemble.Count()));
+  for (int32_t i = 0; i < AEnsemble.Count(); ++i) {
+    const uint32_t n = AEnsemble[i];
+    // A number that names no data row (0, or past the last row) is dropped with the hidden
+    // rows: kept, it would count in the caption and reach the adapter as a row of nothing.
+    const int64_t ligne = int64_t(n) + FFixedRows - 1;
+    if (n == 0 || ligne >= FRowCount) continue;
+    if (HauteurLigne(static_cast<int>(ligne)) == 0) continue;
+    gardes.push_back(n);
+  }
+  if (!FLignesSelectionnees.IsEqual(gardes.data(), static_cast<int32_t>(gardes.size())))
+    FLignesSelectionnees = EnsembleDe(gardes);
+  EffacerMarquesColonnes();
+  FCellulesSelectionnees.clear();
+  NotifierSelection();
+}
+
+void TVelmoListe::SelectionnerLigne(TListCoord ACoord) {
+  if (ACoord.Y < FFixedRows || !EstSelectionnable(ACoord, true)) return;
+  RemplacerLignesSelectionnees({static_cast<uint32_t>(ACoord.Y - FFixedRows + 1)});
+  DeplacerCourante(ACoord.X, ACoord.Y, false);
+}
+
+void TVelmoListe::SelectionnerCellule(TListCoord ACoord) {
+  FLignesSelectionnees.Clear();
+  EffacerMarquesColonnes();
+  const TListCoord c = CelluleMaitre(ACoord);
+  const int premiereColonne = FEdTOptions.Contains(AvecSelectionFixedCol) ? 0 : FFixedCols;
+  if (c.X < premiereColonne || c.Y < FFixedRows || !EstSelectionnable(c, true)) return;
+  if (FCellulesSelectionnees.size() > 1 || !FCellulesSelectionnees.Contains(c))
+    FCellulesSelectionnees.assign(1, c);
+  DeplacerCourante(c.X, c.Y, true);
+  NotifierSelection();
+}
+
+void TVelmoListe::EtendreLignes(TListCoord ACoord) {
+  if (FLignesSelectionnees.IsEmpty()) return;
+  if (FAncreLignes == 0 || !FLignesSelectionnees.Contains(FAncreLignes))
+    FAncreLignes = FLignesSelectionnees[0];
+  const int64_t cible = int64_t(ACoord.Y) - FFixedRows + 1;
+  const int64_t debut = std::min<int64_t>(FAncreLignes, cible);
+  const int64_t fin = std::max<int64_t>(FAncreLignes, cible);
+  std::vector<uint32_t> plage;
+  for (int64_t n = std::max<int64_t>(debut, 1); n <= fin; ++n)
+    if (EstSelectionnable(TListCoord{ACoord.X, static_cast<int>(n + FFixedRows - 1)}, true))
+      plage.push_back(static_cast<uint32_t>(n));
+  if (FLignesSelectionnees.IsEqual(plage.data(), static_cast<int32_t>(plage.size()))) return;
+  RemplacerLignesSelectionnees(EnsembleDe(plage));
+  if (FListe) FListe->RelaiRequeteSelectionBloc();
+}
+
+void TVelmoListe::SelectionnerPlage(TListCoord AAncre, TListCoord ACoord) {
+  if (AAncre.X == -1 || AAncre.Y == -1 || ACoord.X == -1 || ACoord.Y == -1) return;
+  FLignesSelectionnees.Clear();
+  EffacerMarquesColonnes();
+  // From the anchor towards the other corner, so that the anchor stays first.
+  const int pasX = ACoord.X < AAncre.X ? -1 : 1, pasY = ACoord.Y < AAncre.Y ? -1 : 1;
+  TGridCellsSelection nouvelle;
+  std::unordered_set<int64_t> listees;
+  for (int x = AAncre.X;; x += pasX) {
+    for (int y = AAncre.Y;; y += pasY) {
+      const TListCoord c = CelluleMaitre(TListCoord{x, y});
+      const int64_t cle = (int64_t(c.Y) << 32) | uint32_t(c.X);
+      if (!listees.count(cle) && EstSelectionnable(c, true)) {
+        listees.insert(cle);
+        nouvelle.push_back(c);
+      }
+      if (y == ACoord.Y) break;
+    }
+    if (x == ACoord.X) break;
+  }
+  if (MemesCellules(nouvelle, FCellulesSelectionnees)) return;
+  FCellulesSelectionnees = std::move(nouvelle);
+  NotifierSelection();
+  if (FListe) FListe->RelaiRequeteSelectionBloc();
+}
+
+bool TVelmoListe::SelectionnerAuClic(TListCoord ACoord, TShiftState AShift) {
+  if ((ACoord.X < FFixedCols && !FEdTOptions.Contains(AvecSelectionFixedCol)) ||
+      ACoord.Y < FFixedRows)
+    return false;
+  DeplacerCourante(ACoord.X, ACoord.Y, false);
+  const bool multi = FEdTOptions.Contains(AvecMultiSelec);
+  const bool maj = AShift.Contains(ssShift), ctrl = AShift.Contains(ssCtrl);
+  if (FOptions.Contains(goCellSelect)) {
+    const TListCoord c = CelluleMaitre(ACoord);
+    if (!multi) {
+      if (ctrl) {
+        FCellulesSelectionnees.clear();
+        NotifierSelection();
+      } else {
+        SelectionnerCellule(ACoord);
+      }
+    } else if (maj && !FCellulesSelectionnees.empty()) {
+      SelectionnerPlage(FCellulesSelectionnees.front(), c);
+    } else if (ctrl) {
+      const auto it = std::find(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end(), c);
+      if (it != FCellulesSelectionnees.end()) {
+        FCellulesSelectionnees.erase(it);
+        NotifierSelection();
+      } else if (EstSelectionnable(c, true)) {
+        FCellulesSelectionnees.push_back(c);
+        NotifierSelection();
+      }
+    } else if (!(FEdTOptions.Contains(AvecDragMulti) && FCellulesSelectionnees.Contains(c))) {
+      SelectionnerCellule(ACoord);
+    }
+    return true;
+  }
+  const uint32_t n = static_cast<uint32_t>(ACoord.Y - FFixedRows + 1);
+  if (maj && multi) {
+    EtendreLignes(ACoord);
+  } else if (ctrl && (multi || FLignesSelectionnees.Contains(n))) {
+    TypeEnsemble<uint32_t> lignes = FLignesSelectionnees;
+    if (!lignes.Remove(n) && EstSelectionnable(ACoord, true)) {
+      lignes.Add(n);
+      FAncreLignes = n;
+    }
+    RemplacerLignesSelectionnees(lignes);
+    FModeEdition = 0;
+  } else if (!(FEdTOptions.Contains(AvecDragMulti) && FLignesSelectionnees.Contains(n))) {
+    SelectionnerLigne(ACoord);
+  }
+  return true;
+}
+
+void TVelmoListe::SelectionnerColonne(int ACol, bool ASelected) {
+  TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
+  if (!colonne || colonne->Selected == ASelected) return;
+  if (!ASelected) {
+    std::erase_if(FCellulesSelectionnees, [ACol](const TListCoord &c) { return c.X == ACol; });
+  } else {
+    // A set of the rows already listed keeps marking a column of a million rows linear.
+    std::unordered_set<int> dejaListees;
+    for (const TListCoord &c : FCellulesSelectionnees)
+      if (c.X == ACol) dejaListees.insert(c.Y);
+    for (int r = FFixedRows; r < FRowCount; ++r)
+      if (!dejaListees.count(r)) FCellulesSelectionnees.push_back(TListCoord{ACol, r});
+  }
+  colonne->Selected = ASelected;
+}
+
+void TVelmoListe::SelectionnerSeuleColonne(int ACol) {
+  FCellulesSelectionnees.clear();
+  FLignesSelectionnees.Clear();
+  EffacerMarquesColonnes();
+  SelectionnerColonne(ACol, true);
+  NotifierSelection();
+}
+
+void TVelmoListe::SelectionnerColonnes(int ACol1, int ACol2) {
+  FLignesSelectionnees.Clear();
+  const int debut = std::min(ACol1, ACol2), fin = std::max(ACol1, ACol2);
+  for (int i = 0; i < FColonnesAffichees->Count(); ++i)
+    SelectionnerColonne(i, i >= debut && i <= fin);
+  NotifierSelection();
+}
+
+void TVelmoListe::DemarquerColonnes() {
+  bool marquee = false;
+  for (int i = 0; i < FColonnesAffichees->Count(); ++i) {
+    TAbstractInfoColonne *c = (*FColonnesAffichees)[i];
+    marquee = marquee || c->Selected;
+    c->Selected = false;
+  }
+  if (marquee) FCellulesSelectionnees.clear();
+}
+
+void TVelmoListe::ToutSelectionner() {
+  if (FEdTOptions.Contains(SansSelection) || !FEdTOptions.Contains(AvecMultiSelec)) return;
+  FLignesSelectionnees.Clear();
+  FCellulesSelectionnees.clear();
+  if (FOptions.Contains(goCellSelect)) {
+    for (int r = FFixedRows; r < FRowCount; ++r)
+      for (int c = 0; c < FColCount; ++c) {
+        const TypeCellSelectKind genre = FListe ? FListe->RelaiSelectKind(c, r) : ctkCell;
+        if (genre == ctkCol || genre == ctkCell) FCellulesSelectionnees.push_back(TListCoord{c, r});
+      }
+  } else {
+    std::vector<uint32_t> lignes;
+    lignes.reserve(static_cast<size_t>(std::max(0, FRowCount - FFixedRows)));
+    for (int r = FFixedRows; r < FRowCount; ++r)
+      if (EstSelectionnable(TListCoord{FFixedCols, r}, true))
+        lignes.push_back(static_cast<uint32_t>(r - FFixedRows + 1));
+    FLignesSelectionnees = EnsembleDe(lignes);
+  }
+  NotifierSelection();
+}
+
+void TVelmoListe::ViderLignes() {
+  FLignesSelectionnees.Clear();
+}
+
+void TVelmoListe::ViderPourCreation() {
+  RemplacerLignesSelectionnees({});
+  DeplacerCourante(FCourante.X, FFixedRows - 1, true);
+}
+
+void TVelmoListe::SelectionnerNumeros(const std::vector<int32_t> &ANumeros) {
+  FLignesSelectionnees.Clear();
+  for (int32_t n : ANumeros)
+    if (n > 0) AjouterLigne(static_cast<uint32_t>(n));
+  Invalidate();
+}
+
+bool TVelmoListe::AjouterLigne(uint32_t N) {
+  const int64_t ligne = int64_t(N) + FFixedRows - 1;
+  if (N == 0 || ligne >= FRowCount) return false;
+  if (!EstSelectionnable(TListCoord{0, static_cast<int>(ligne)}, false)) return false;
+  if (!FLignesSelectionnees.Add(N)) return false;
+  DeplacerCourante(FCourante.X, static_cast<int>(ligne), true);
+  return true;
+}
+
+bool TVelmoListe::RetirerLigne(uint32_t N) {
+  return FLignesSelectionnees.Remove(N);
+}
+
+bool TVelmoListe::EstLigneSelectionnee(uint32_t N) const {
+  return !FLignesSelectionnees.IsEmpty() && FLignesSelectionnees.Contains(N);
+}
+
+uint32_t TVelmoListe::LigneSelectionnee(int I) const {
+  return I >= 1 && I <= FLignesSelectionnees.Count() ? FLignesSelectionnees[I - 1] : 0;
+}
+
+void TVelmoListe::MontrerSelection() {
+  if (FLignesSelectionnees.IsEmpty()) return;
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  for (int32_t i = 0; i < FLignesSelectionnees.Count(); ++i) {
+    const int64_t ligne = int64_t(FLignesSelectionnees[i]) + FFixedRows - 1;
+    if (ligne >= FHautGauche.Y && ligne <= infos.DerniereLigneComplete) return;
+  }
+  const int64_t premiere = int64_t(FLignesSelectionnees[0]) + FFixedRows - 1;
+  if (premiere < FRowCount) MontrerCellule(TListCoord{FHautGauche.X, static_cast<int>(premiere)});
+}
+
+void TVelmoListe::DeplacerCourante(int ACol, int ARow, bool ADeplacerAncre) {
+  if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount) return;
+  if (!SelectCell(ACol, ARow)) return;
+  FCourante = TListCoord{ACol, ARow};
+  if (!ADeplacerAncre && FOptions.Contains(goRangeSelect)) return;
+  FAncre = TListCoord{FOptions.Contains(goCellSelect) ? ACol : FColCount - 1, ARow};
+}
+
+std::vector<TListCoord> TVelmoListe::CellulesSelectionnees(int AMode) const {
+  std::vector<TListCoord> cellules;
+  if (AMode == 1 || AMode == 2) {
+    cellules.assign(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end());
+  } else if (FLignesSelectionnees.IsEmpty()) {
+    cellules.assign(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end());
+    std::sort(cellules.begin(), cellules.end(), TSelectCellByRowComparer());
+  } else {
+    cellules.reserve(size_t(FLignesSelectionnees.Count()) * size_t(std::max(0, FColCount)));
+    for (int32_t i = 0; i < FLignesSelectionnees.Count(); ++i) {
+      const int64_t ligne = int64_t(FLignesSelectionnees[i]) + FFixedRows - 1;
+      for (int c = 0; c < FColCount; ++c) cellules.push_back(TListCoord{c, int(ligne)});
+    }
+  }
+  return cellules;
+}

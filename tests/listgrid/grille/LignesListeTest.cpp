@@ -1,0 +1,233 @@
+// The rows as the list adapter describes them: the article behind a data row, group rows and
+// the part of a group each cell shows, and group rows in the selection rule (a group row says
+// itself whether it may be selected; the owner is asked only for the other rows).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "core/objets/ObjetInterfacable.h"
+#include "listgrid/xi/index/IndexXi.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "tests/listgrid/grille/OutilsGrille.h"
+
+namespace lignes_liste_test {
+
+using outils_grille::TestGrille;
+
+// Data row r shows article 10 r, so that a row taken for its article shows at once.
+class TIndexDixFois : public TIndexXi {
+ public:
+  explicit TIndexDixFois(int32_t ANombre) : nombre_(ANombre) {}
+  void PremierElement(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
+    ARang = 1;
+    ANumero = NumeroDuRang(1);
+  }
+  void ElementSuivant(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
+    ANumero = NumeroDuRang(++ARang);
+  }
+  int32_t NumeroDuRang(int32_t ARang) override {
+    return ARang >= 1 && ARang <= nombre_ ? ARang * 10 : 0;
+  }
+  int32_t RangDuNumero(int32_t ANumero) override {
+    return ANumero % 10 == 0 ? std::max(0, ANumero / 10) : 0;
+  }
+  std::vector<int32_t> GetNumeros() override {
+    std::vector<int32_t> r;
+    for (int32_t i = 1; i <= nombre_; ++i) r.push_back(i * 10);
+    return r;
+  }
+  int32_t GetNombre() override { return nombre_; }
+
+ private:
+  int32_t nombre_;
+};
+
+// An adapter over that index whose group rows are given by article.
+class TAdaptateurGroupes : public TInterfacedObject, public IInterfaceurListe {
+  INTERFACES_OBJET(TAdaptateurGroupes, TInterfacedObject, IInterfaceurListe);
+
+ public:
+  std::map<int32_t, TypeInfoCumul> groupes;
+  TIndexXi *index = nullptr;
+  bool arbre = false;
+
+  TypeSensTri GetSensTri() override { return {}; }
+  void SetSensTri(TypeSensTri) override {}
+  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
+    AInfo = TypeInfoCumul{};
+    const auto it = groupes.find(ANumero);
+    if (it == groupes.end()) return false;
+    AInfo = it->second;
+    return true;
+  }
+  bool Deployer(int32_t, bool, TNumerosXi &, int32_t) override { return false; }
+  bool DeployerNumeros(const TNumerosXi &, bool, TNumerosXi &, int32_t) override { return false; }
+  bool DeployerTout(bool, int32_t, TNumerosXi &) override { return false; }
+  bool EstToutDeploye() override { return true; }
+  void GetEnfants(int32_t ANumero, bool, TNumerosXi &ANumeros, bool) override {
+    ANumeros.clear();
+    if (groupes.count(ANumero)) ANumeros.push_back(ANumero + 10);
+  }
+  int32_t GetParent(int32_t) override { return 0; }
+  bool NumeroValide(int32_t) override { return true; }
+  TIndexXi *GetIndexAffichage() override { return index; }
+  void SetIndexAffichage(TIndexXi *A) override { index = A; }
+  bool GetArborescent() override { return arbre; }
+  void SetArborescent(bool A) override { arbre = A; }
+  TSurModificationXi GetSurModification() override { return {}; }
+  void SetSurModification(TSurModificationXi) override {}
+  TSurDestructionXi GetSurDestruction() override { return {}; }
+  void SetSurDestruction(TSurDestructionXi) override {}
+  TActualisationXi GetActualisation() override { return {}; }
+  void SetActualisation(TActualisationXi) override {}
+  ComPtr<IDrawControlManager> GetDrawControlManager() override { return nullptr; }
+  void SetDrawControlManager(ComPtr<IDrawControlManager>) override {}
+  ComPtr<ISelectionManager> GetSelectionManager() override { return nullptr; }
+  void SetSelectionManager(ComPtr<ISelectionManager>) override {}
+  bool AvecCles() override { return false; }
+  int32_t LigneDeCle(uint32_t) override { return 0; }
+  void LignesDeCles(const std::vector<uint32_t> &, TNumerosXi &) override {}
+  int32_t LigneDeCleComposee(const TCleComposee &) override { return 0; }
+  void LignesDeClesComposees(const std::vector<TCleComposee> &, TNumerosXi &) override {}
+  uint32_t CleDeLigne(int32_t) override { return 0; }
+  void ClesDeLignes(const TNumerosXi &, std::vector<uint32_t> &) override {}
+  void CleComposeeDeLigne(int32_t, TCleComposee &) override {}
+  void ClesComposeesDeLignes(const TNumerosXi &, std::vector<TCleComposee> &) override {}
+};
+
+TypeInfoCumul Groupe(int32_t ANiveau, int32_t AMax, TypeDessinCumul ADessin, bool ASelectionnable) {
+  TypeInfoCumul g = TypeInfoCumul::CreateLevel(true, ANiveau, AMax, ADessin);
+  g.CustomColIndex = -1;
+  if (ASelectionnable) g.OptionsCumul.Include(ocSelectionnable);
+  return g;
+}
+
+std::vector<uint32_t> Lignes(const TVelmoListe *g) {
+  std::vector<uint32_t> r;
+  for (int32_t i = 0; i < g->GetLignesSelectionnees().Count(); ++i)
+    r.push_back(g->GetLignesSelectionnees()[i]);
+  return r;
+}
+
+// Four columns, the first fixed, one title row and ten data rows of articles 10 to 100.
+class LignesListe : public TestGrille {
+ protected:
+  LignesListe() : index_(10) {
+    AjouterColonnes(4);
+    Grille()->SetColCount(4);
+    Grille()->SetRowCount(11);
+    interface_ = CreerInterface<IInterfaceurListe, TAdaptateurGroupes>();
+    adaptateur_ = dynamic_cast<TAdaptateurGroupes *>(interface_.get());
+    adaptateur_->index = &index_;
+    Grille()->SetInterfaceurListe(interface_);
+  }
+  ~LignesListe() override { Grille()->SetInterfaceurListe(nullptr); }
+  TIndexDixFois index_;
+  TAdaptateurGroupes *adaptateur_ = nullptr;
+  ComPtr<IInterfaceurListe> interface_;
+};
+
+TEST_F(LignesListe, LArticleDUneLigneDeDonnees) {
+  TVelmoListe *g = Grille();
+  uint32_t numero = 7;
+  EXPECT_TRUE(g->RecordLigne(3, numero, false));
+  EXPECT_EQ(numero, 30u);
+  EXPECT_FALSE(g->RecordLigne(0, numero, false)) << "a title row";
+  EXPECT_EQ(numero, 0u);
+  EXPECT_FALSE(g->RecordLigne(3, numero, true)) << "the adapter is no tree";
+  adaptateur_->arbre = true;
+  EXPECT_TRUE(g->RecordLigne(3, numero, true));
+  g->SetRowCount(13);
+  EXPECT_FALSE(g->RecordLigne(12, numero, false)) << "past the index's rows";
+  adaptateur_->index = nullptr;
+  EXPECT_FALSE(g->RecordLigne(3, numero, false));
+  adaptateur_->groupes[30] = Groupe(1, 2, dcLigne, false);
+  EXPECT_TRUE(g->AEnfants(30));
+  EXPECT_FALSE(g->AEnfants(40));
+  adaptateur_->arbre = false;
+  EXPECT_TRUE(g->AEnfants(40)) << "a flat list does not know";
+}
+
+TEST_F(LignesListe, LaPartDuGroupeQueMontreChaqueCellule) {
+  struct TCas {
+    const char *nom;
+    TypeDessinCumul dessin;
+    bool colonneNiveaux;
+    int colonne;
+    TypeCelluleCumul attendu;
+    int32_t customColIndex;
+  };
+  // A group of level 3 out of 4: columns 0 and 1 are its indentation, column 2 its arrow.
+  const TCas cas[] = {
+      {"la flèche", dcCellule, false, 2, ccPremiereCelluleDeNiveau, -1},
+      {"le retrait", dcCellule, false, 1, ccRepetition, -1},
+      {"après la flèche", dcCellule, false, 3, ccNonDefinie, -1},
+      {"une ligne entière ignore les colonnes", dcLigne, false, 2, ccNonDefinie, -1},
+      {"la colonne des niveaux prend le niveau", dcCustom, true, 2, ccPremiereCelluleDeNiveau, 3},
+      {"une ligne entière avec la colonne des niveaux", dcTitre, true, 2, ccNonDefinie, 1},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TVelmoListe *g = Grille();
+    g->SetAvecColonneNiveaux(c.colonneNiveaux);
+    adaptateur_->groupes[20] = Groupe(3, 4, c.dessin, true);
+    TypeInfosCell cellule;
+    TypeInfoCumul infos;
+    ASSERT_TRUE(g->InfosCumulCellule(c.colonne, 2, cellule, infos));
+    EXPECT_EQ(infos.FCelluleCumul, c.attendu);
+    EXPECT_EQ(infos.CustomColIndex, c.customColIndex);
+    EXPECT_EQ(infos.FLevel, 3);
+  }
+}
+
+// A column that draws no group row.
+class TColonneSansGroupe : public TInfoColonne {
+ public:
+  using TInfoColonne::TInfoColonne;
+  bool CompleterInfosCumul(uint32_t, TypeInfoCumul &, bool &) override { return false; }
+};
+
+TEST_F(LignesListe, SansGroupeNiColonneLaCelluleNEstPasDecrite) {
+  TVelmoListe *g = Grille();
+  adaptateur_->groupes[20] = Groupe(1, 2, dcCellule, true);
+  TypeInfosCell cellule;
+  TypeInfoCumul infos;
+  EXPECT_FALSE(g->InfosCumulCellule(1, 3, cellule, infos)) << "no group row";
+  EXPECT_FALSE(g->InfosCumulCellule(7, 2, cellule, infos)) << "no such column";
+  auto *c = new TColonneSansGroupe(QStringLiteral("X"), 50, QString());
+  c->KaldaStringList = g;
+  c->Numero = 5;
+  g->GetColonnesParCreation()->Add(c);
+  g->GetColonnesAffichees()->Delete(3);
+  g->GetColonnesAffichees()->Add(c);
+  EXPECT_FALSE(g->InfosCumulCellule(3, 2, cellule, infos)) << "the column declines";
+  EXPECT_EQ(infos.FLevel, 0) << "and the description is cleared";
+  EXPECT_TRUE(g->InfosCumulLigne(2, infos)) << "another column completes the row";
+  EXPECT_EQ(infos.FLevel, 1);
+  EXPECT_FALSE(g->InfosCumulLigne(3, infos));
+}
+
+TEST_F(LignesListe, UnGroupeDitLuiMemeSIlPeutEtreSelectionne) {
+  TVelmoListe *g = Grille();
+  // Article 30 (row 3) may not be selected, 50 (row 5) may although the owner refuses its row.
+  adaptateur_->groupes[30] = Groupe(1, 2, dcLigne, false);
+  adaptateur_->groupes[50] = Groupe(1, 2, dcLigne, true);
+  liste_->SurRequeteSelection = [](TComponent *, TListCoord c) { return c.Y != 5 && c.Y != 6; };
+  g->SelectionnerNumeros({1});
+  g->SelectionnerAuClic(TListCoord{1, 7}, TShiftState{ssShift});
+  EXPECT_EQ(Lignes(g), (std::vector<uint32_t>{1, 2, 4, 5, 7}));
+  EXPECT_FALSE(g->EstSelectionnableSansOwner(TListCoord{1, 3}, true));
+  EXPECT_TRUE(g->EstSelectionnableSansOwner(TListCoord{1, 6}, true));
+  g->ToutSelectionner();
+  EXPECT_EQ(Lignes(g), (std::vector<uint32_t>{1, 2, 4, 5, 7, 8, 9, 10}));
+  // The statistics take every row, group rows included.
+  liste_->ModeStatistiques = true;
+  EXPECT_TRUE(g->EstSelectionnable(TListCoord{1, 3}, true));
+  TypeInfosCell cellule;
+  TypeInfoCumul infos;
+  ASSERT_TRUE(g->InfosCumulCellule(1, 3, cellule, infos));
+  EXPECT_TRUE(infos.OptionsCumul.Contains(ocSelectionnable));
+}
+
+}  // namespace lignes_liste_test
