@@ -7,22 +7,14 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/ApplicationBanc.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/saisie/SaisieRiche.h"
 
 namespace {
-QApplication &Application() {
-  static int argc = 1;
-  static char nom[] = "bench_controles";
-  static char *argv[] = {nom, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return CreerApplicationQt(argc, argv);
-  }();
-  return *app;
-}
+QApplication &Application() { return ApplicationBanc("bench_controles"); }
 
 void BM_RealignerEnfantsAlignes(benchmark::State &state) {
   Application();

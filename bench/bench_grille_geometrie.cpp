@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <memory>
 
+#include "bench/ApplicationBanc.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -24,17 +25,7 @@ constexpr int Hauteur = 600;
 constexpr int PointX = 420;
 constexpr int PointY = 500;
 
-QApplication &Application() {
-  static int argc = 1;
-  static char nom[] = "bench_grille_geometrie";
-  static char *argv[] = {nom, nullptr};
-  // Kept to the end of the process: destroying it after the views' static state went crashes.
-  static QApplication *app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return CreerApplicationQt(argc, argv).release();
-  }();
-  return *app;
-}
+QApplication &Application() { return ApplicationBanc("bench_grille_geometrie"); }
 
 // The grid in its owner, its client area Largeur x Hauteur, scrolled as asked.
 struct TGrilleBanc {

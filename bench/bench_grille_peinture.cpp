@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <memory>
 
+#include "bench/ApplicationBanc.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -30,17 +31,7 @@ constexpr int Colonnes = 9;
 constexpr int LargeurColonne = 86;
 constexpr int HauteurLigne = 18;
 
-QApplication &Application() {
-  static int argc = 1;
-  static char nom[] = "bench_grille_peinture";
-  static char *argv[] = {nom, nullptr};
-  // Kept to the end of the process: destroying it after the views' static state went crashes.
-  static QApplication *app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return CreerApplicationQt(argc, argv).release();
-  }();
-  return *app;
-}
+QApplication &Application() { return ApplicationBanc("bench_grille_peinture"); }
 
 // The cell of a row: a text, a number or a date by column, the same for both tables. Every row's
 // texts have the same length, so that the rows of the top and of the bottom cost the same to

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include "bench/ApplicationBanc.h"
 #include "controls/recherche/QvSmartSearch.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/ListeChaines.h"
@@ -18,16 +19,7 @@ namespace {
 using namespace Qt::StringLiterals;
 constexpr int NombreNoms = 100000;
 
-QApplication &ApplicationQt() {
-  static int argc = 1;
-  static char nom[] = "bench_recherche_saisie";
-  static char *argv[] = {nom, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return CreerApplicationQt(argc, argv);
-  }();
-  return *app;
-}
+QApplication &ApplicationQt() { return ApplicationBanc("bench_recherche_saisie"); }
 
 // "Nom Prénom" or "Nom-Nom Prénom", drawn with a fixed generator.
 const QStringList &Noms() {
