@@ -4,7 +4,11 @@
 // (fenetre_qt_nue.cpp). Both run with HOME, the XDG folders and the machine root in a temporary
 // folder (tests/support/TestEnv.cpp).
 //
-// Each iteration starts both programs one after the other, so that both see the same machine.
+// Each iteration starts the programs one after the other, so that all see the same machine: the
+// launcher, the bare window, and the bare window showing one line of text (--texte): the
+// launcher's frame shows text, and a Qt program's first text sets up its whole font stack, which
+// the empty window never loads; the `_texte` counters give the launcher against that fairer
+// reference.
 // Per start: the wall time until the line, and from the child's own resource use (wait4) its
 // processor time (user + system, every thread) and its peak resident memory. The hook ends the
 // program right after the line, so the child's whole life is the start. The counters give the
@@ -69,7 +73,7 @@ double EnMs(const timeval &AT) {
 }
 
 // One start, its standard output read through a pipe; standard error goes to /dev/null.
-TMesureDemarrage DemarrerUneFois(const char *AProgramme) {
+TMesureDemarrage DemarrerUneFois(const char *AProgramme, const char *AArgument = nullptr) {
   TMesureDemarrage m;
   int tube[2];
   if (pipe2(tube, O_CLOEXEC) != 0) return m;
@@ -77,7 +81,7 @@ TMesureDemarrage DemarrerUneFois(const char *AProgramme) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char *argv[] = {const_cast<char *>(AProgramme), nullptr};
+  char *argv[] = {const_cast<char *>(AProgramme), const_cast<char *>(AArgument), nullptr};
   pid_t pid = -1;
   const auto debut = std::chrono::steady_clock::now();
   const int erreur = posix_spawn(&pid, AProgramme, &actions, nullptr, argv, environ);
@@ -247,19 +251,21 @@ void DemarrageCoteACote(benchmark::State &state) {
       return;
     }
   }
-  TSerie lanceur, nue;
+  TSerie lanceur, nue, texte;
   {
     // Ended before the simulator is: its forked processes hold the simulator's input open too.
     const TConcurrentsProcesseur concurrents(state.range(0) != 0);
     for (auto _ : state) {
       const TMesureDemarrage l = DemarrerUneFois(VELMO_PROGRAMME_LANCEUR);
       const TMesureDemarrage n = DemarrerUneFois(VELMO_FENETRE_QT_NUE);
-      if (!l.Montree || !n.Montree) {
+      const TMesureDemarrage t = DemarrerUneFois(VELMO_FENETRE_QT_NUE, "--texte");
+      if (!l.Montree || !n.Montree || !t.Montree) {
         state.SkipWithError("la fenêtre n'a jamais été montrée");
         return;
       }
       lanceur.Ajouter(l);
       nue.Ajouter(n);
+      texte.Ajouter(t);
       state.SetIterationTime(l.ReelMs / 1e3);
     }
   }
@@ -276,6 +282,10 @@ void DemarrageCoteACote(benchmark::State &state) {
   c["ratio_reel"] = c["lanceur_ms"] / c["nue_ms"];
   c["ratio_cpu"] = c["lanceur_cpu_ms"] / c["nue_cpu_ms"];
   c["ratio_rss"] = c["lanceur_rss_Mo"] / c["nue_rss_Mo"];
+  c["texte_cpu_ms"] = Mediane(texte.Processeur);
+  c["texte_rss_Mo"] = Mediane(texte.Resident);
+  c["ratio_cpu_texte"] = c["lanceur_cpu_ms"] / c["texte_cpu_ms"];
+  c["ratio_rss_texte"] = c["lanceur_rss_Mo"] / c["texte_rss_Mo"];
 }
 
 }  // namespace

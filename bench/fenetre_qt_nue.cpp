@@ -1,11 +1,16 @@
 // The reference of the launcher's start-up benchmark: a bare Qt Widgets program showing one
 // empty window. Like the launcher under its measurement hook (apps/MesureDemarrage.h), it prints
 // "identification affichée" and ends at once when the window has been painted for the first time.
+// With --texte the window shows one line of text in a label: the launcher's first frame shows
+// text, and the first text a Qt program draws loads and sets up its font stack (fontconfig, its
+// caches, FreeType, HarfBuzz, a font file), which the empty window never does.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 
 namespace {
@@ -38,6 +43,10 @@ int main(int argc, char **argv) {
   QWidget fenetre;
   fenetre.installEventFilter(new TFiltrePremierePeinture(&fenetre));
   fenetre.resize(420, 400);
+  if (argc > 1 && std::strcmp(argv[1], "--texte") == 0) {
+    auto *texte = new QLabel(QStringLiteral("Identifiant"), &fenetre);
+    texte->move(20, 20);
+  }
   fenetre.show();
   return app.exec();
 }

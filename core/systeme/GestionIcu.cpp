@@ -178,15 +178,22 @@ int TComparateurChainesIcu::Comparer(const char16_t *AChaine1, int ALongueur1,
 
 // ---------------------------------------------------------------------------------------------
 
-TJeuComparateursChaines::TJeuComparateursChaines(const QString &ALocale)
-    : FComparateurPrimaire(Creer<TComparateurChainesIcu>(ALocale, FORCE_COMPARAISON_PRIMAIRE)),
-      FComparateurSecondaire(Creer<TComparateurChainesIcu>(ALocale, FORCE_COMPARAISON_SECONDAIRE)),
-      FComparateurIdentique(Creer<TComparateurChainesIcu>(ALocale, FORCE_COMPARAISON_IDENTIQUE)) {}
+TJeuComparateursChaines::TJeuComparateursChaines(const QString &ALocale) : FLocale(ALocale) {}
+
+TComparateurChainesIcu &TJeuComparateursChaines::Obtenir(TComparateurDiffere &AComparateur,
+                                                         int AForce) const {
+  // An exception from the opening leaves the flag unset: the next comparison tries again.
+  std::call_once(AComparateur.Ouvert, [&] {
+    AComparateur.Comparateur =
+        ComPtr<TComparateurChainesIcu>(Creer<TComparateurChainesIcu>(FLocale, AForce));
+  });
+  return *AComparateur.Comparateur;
+}
 
 TComparateurChainesIcu &TJeuComparateursChaines::GetComparateur(DWORD AOptions) const {
-  if (AOptions & NORM_IGNORENONSPACE) return *FComparateurPrimaire;
-  if (AOptions & NORM_IGNORECASE) return *FComparateurSecondaire;
-  return *FComparateurIdentique;
+  if (AOptions & NORM_IGNORENONSPACE) return Obtenir(FPrimaire, FORCE_COMPARAISON_PRIMAIRE);
+  if (AOptions & NORM_IGNORECASE) return Obtenir(FSecondaire, FORCE_COMPARAISON_SECONDAIRE);
+  return Obtenir(FIdentique, FORCE_COMPARAISON_IDENTIQUE);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 // service never changes ICU's memory functions nor cleans ICU up: other libraries of the process
 // use ICU too.
 #pragma once
+#include <mutex>
+
 #include <QString>
 
 #include "core/objets/ObjetInterfacable.h"
@@ -76,16 +78,27 @@ class TComparateurChainesIcu : public TObjetInterfacable, public IComparateurCha
   TComparateurChainesNatif *FNatif = nullptr;  // the same object, called without a virtual hop
 };
 
-// The three comparers of one locale, chosen by the Windows comparison flags.
+// The three comparers of one locale, chosen by the Windows comparison flags. Each collator is
+// opened by the first comparison at its strength: the service is installed at every start, which
+// then compares a few lists at one or two strengths in one locale, and had opened all six
+// collators of both sets. Any thread may ask; a collator that could not be opened is tried again
+// at the next comparison.
 class TJeuComparateursChaines {
  public:
   explicit TJeuComparateursChaines(const QString &ALocale);
-  // NORM_IGNORENONSPACE: primary; else NORM_IGNORECASE: secondary; else identical.
+  // NORM_IGNORENONSPACE: primary; else NORM_IGNORECASE: secondary; else identical. Raises the
+  // ICU error when that collator cannot be opened.
   TComparateurChainesIcu &GetComparateur(DWORD AOptions) const;
 
  private:
-  ComPtr<TComparateurChainesIcu> FComparateurPrimaire, FComparateurSecondaire,
-      FComparateurIdentique;
+  struct TComparateurDiffere {
+    std::once_flag Ouvert;
+    ComPtr<TComparateurChainesIcu> Comparateur;
+  };
+  TComparateurChainesIcu &Obtenir(TComparateurDiffere &AComparateur, int AForce) const;
+
+  QString FLocale;
+  mutable TComparateurDiffere FPrimaire, FSecondaire, FIdentique;
 };
 
 class TGestionIcu : public TObjetInterfacable, public IGestionIcu {

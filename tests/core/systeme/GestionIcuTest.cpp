@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "core/systeme/GestionIcu.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "platform/base/Exceptions.h"
@@ -71,6 +75,47 @@ TEST_F(Collation, LeServicePrendLaComparaisonLocaleTantQuIlVit) {
     EXPECT_EQ(CompareStringEx(u"", NORM_IGNORECASE, u"ABD", -1, u"abc", -1), CSTR_GREATER_THAN);
   }
   EXPECT_FALSE(IntercepteurCompareString());
+}
+
+// The collators are opened by the first comparison that needs them, from whichever thread asks
+// first: threads that all start comparing on a fresh service, at every strength and in both
+// locales, must each get the one collator of their strength and the right order.
+TEST_F(Collation, LesPremieresComparaisonsSimultaneesOuvrentChaqueCollateurUneFois) {
+  OptionsLibrairies().ComparaisonsParIcu = true;
+  ComPtr<IGestionIcu> icu(Creer<TGestionIcu>());
+  ASSERT_TRUE(IntercepteurCompareString());
+  struct Cas {
+    bool invariant;
+    DWORD options;
+    const char *a, *b;
+    int attendu;
+  } cas[] = {
+      {false, NORM_IGNORENONSPACE, "é", "e", 0},
+      {false, NORM_IGNORECASE, "é", "e", 1},
+      {false, NORM_IGNORECASE, "a", "A", 0},
+      {false, 0, "a", "A", -1},
+      {true, NORM_IGNORENONSPACE, "Côte", "cote", 0},
+      {true, NORM_IGNORECASE, "b", "A", 1},
+      {true, 0, "côte", "cotes", -1},
+  };
+  constexpr int NbThreads = 8;
+  std::atomic<int> prets{0};
+  std::atomic<int> erreurs{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < NbThreads; ++t)
+    threads.emplace_back([&, t] {
+      ++prets;
+      while (prets.load() < NbThreads) std::this_thread::yield();
+      for (size_t i = 0; i < std::size(cas); ++i) {
+        const Cas &c = cas[(i + static_cast<size_t>(t)) % std::size(cas)];
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        const int r = c.invariant ? ComparerChainesInvariant(a, b, c.options)
+                                  : ComparerChainesLocale(a, b, c.options);
+        if (Signe(r) != c.attendu) ++erreurs;
+      }
+    });
+  for (auto &t : threads) t.join();
+  EXPECT_EQ(erreurs.load(), 0);
 }
 
 TEST_F(Collation, LOptionInactiveLaisseLaComparaisonDeLaPlateforme) {
