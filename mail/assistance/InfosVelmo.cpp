@@ -18,8 +18,8 @@ namespace {
 
 constexpr qsizetype TailleMaxTexte = 1024;
 
-const char *const NomsPays[] = {"FRANCE",     "ITALIE", "BELGIQUE", "SUISSE", "PAYSBAS",
-                                "ALLEMAGNE", "ANGLETERRE", "MAROC", "CANADA", "USA"};
+const char *const NomsPays[] = {"FRANCE",    "ITALIE",     "BELGIQUE", "SUISSE", "PAYSBAS",
+                                "ALLEMAGNE", "ANGLETERRE", "MAROC",    "CANADA", "USA"};
 
 bool EstControle(QChar c) {
   return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
@@ -92,8 +92,7 @@ TLignePays LignePays(TypePaysDistribution APays) {
       return {false, TMails::Principales, THoteAssistance::Principal,
               TCheminIntervention::Francais};
     default:  // SUISSE, ALLEMAGNE, ANGLETERRE, MAROC
-      return {true, TMails::Principales, THoteAssistance::Principal,
-              TCheminIntervention::Francais};
+      return {true, TMails::Principales, THoteAssistance::Principal, TCheminIntervention::Francais};
   }
 }
 
@@ -151,8 +150,7 @@ TypeFichierInfosVelmo ChargerFichierInfosVelmo() {
   return LireFichierInfosVelmo(f.read(TailleMaxFichierInfosVelmo + 1));
 }
 
-TypeInfosVelmo InfosVelmoDuPays(const TypeFichierInfosVelmo &AFichier,
-                                TypePaysDistribution APays) {
+TypeInfosVelmo InfosVelmoDuPays(const TypeFichierInfosVelmo &AFichier, TypePaysDistribution APays) {
   TypeInfosVelmo r;
   if (static_cast<int>(APays) >= static_cast<int>(std::size(NomsPays))) return r;
   auto entree = [&](TypePaysDistribution APaysEntree) {
@@ -179,9 +177,9 @@ TypeInfosVelmo InfosVelmoDuPays(const TypeFichierInfosVelmo &AFichier,
   };
   switch (ligne.Mails) {
     case TMails::Toutes:
-      for (TypeProduitVelmo p : {PQV_ORLANCE, PQV_SCRIVANE, PQV_KALDA, PQV_CONSOLE_ORLANCE,
-                                 PQV_CONSOLE_SCRIVANE, PQV_CONSOLE_SCRIVANE_PRIMAIRE,
-                                 PQV_CONSOLE_KALDA})
+      for (TypeProduitVelmo p :
+           {PQV_ORLANCE, PQV_SCRIVANE, PQV_KALDA, PQV_CONSOLE_ORLANCE, PQV_CONSOLE_SCRIVANE,
+            PQV_CONSOLE_SCRIVANE_PRIMAIRE, PQV_CONSOLE_KALDA})
         mail(p, propre.AdresseMailSAV);
       mail(PQV_SCRIVANE_PRIMAIRE, propre.AdresseMailSAVPrimaire);
       break;
@@ -223,6 +221,6 @@ void ObtenirInfosVelmo(const ComPtr<IInformationApplication> &AInformationApplic
                        TypeInfosVelmo &AInfos) {
   AInfos = TypeInfosVelmo();
   if (!AInformationApplication) return;
-  AInfos = InfosVelmoDuPays(ChargerFichierInfosVelmo(),
-                            AInformationApplication->GetPaysDistribution());
+  AInfos =
+      InfosVelmoDuPays(ChargerFichierInfosVelmo(), AInformationApplication->GetPaysDistribution());
 }

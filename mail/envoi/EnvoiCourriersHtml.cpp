@@ -23,7 +23,8 @@ namespace {
 std::atomic<qint64> gDerniereEstampille{0};
 
 qint64 NouvelleEstampille() {
-  const qint64 local = DateTimeVersHeureSystemeMs(true, HeureSystemeMsVersDateTime(false, HeureSystemeMs()));
+  const qint64 local =
+      DateTimeVersHeureSystemeMs(true, HeureSystemeMsVersDateTime(false, HeureSystemeMs()));
   qint64 derniere = gDerniereEstampille.load();
   qint64 retenue = TEnvoiCourriersHtml::EstampilleSuivante(local, derniere);
   while (!gDerniereEstampille.compare_exchange_weak(derniere, retenue))

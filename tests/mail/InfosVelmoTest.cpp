@@ -43,9 +43,9 @@ struct TCasPays {
 };
 
 TEST(InfosVelmo, ChaquePaysRemplitSesChampsEtSesProduits) {
-  const std::vector<TypeProduitVelmo> principaux = {PQV_ORLANCE,         PQV_SCRIVANE,
-                                                    PQV_KALDA,           PQV_CONSOLE_ORLANCE,
-                                                    PQV_CONSOLE_SCRIVANE, PQV_CONSOLE_KALDA};
+  const std::vector<TypeProduitVelmo> principaux = {
+      PQV_ORLANCE,         PQV_SCRIVANE,         PQV_KALDA,
+      PQV_CONSOLE_ORLANCE, PQV_CONSOLE_SCRIVANE, PQV_CONSOLE_KALDA};
   std::vector<TypeProduitVelmo> huit = principaux;
   huit.push_back(PQV_CONSOLE_SCRIVANE_PRIMAIRE);
   const QString fr = u"https://intervention.france.test:8443/FR/InterventionSAVClient.asmx"_s;
@@ -79,8 +79,7 @@ TEST(InfosVelmo, ChaquePaysRemplitSesChampsEtSesProduits) {
     EXPECT_EQ(i.SiteWEBML, c.SiteML);
     for (int p = 0; p < NombreProduitsVelmo; ++p) {
       SCOPED_TRACE(p);
-      const bool rempli =
-          std::find(c.Produits.begin(), c.Produits.end(), p) != c.Produits.end();
+      const bool rempli = std::find(c.Produits.begin(), c.Produits.end(), p) != c.Produits.end();
       if (c.Pays == FRANCE && p == PQV_SCRIVANE_PRIMAIRE)
         EXPECT_EQ(i.AdresseMailSAV[p], u"prim@france.test"_s);
       else
@@ -106,10 +105,10 @@ class InfosVelmoMachine : public ::testing::Test {
   TypeInfosVelmo Obtenir(TypePaysDistribution APays) {
     TypeInfosVelmo r;
     r.Nom = u"reste d'avant"_s;
-    ObtenirInfosVelmo(CreerInterface<IInformationApplication, TInformationApplication>(
-                          u"ABC"_s, Byte(0), APays, Byte(1), TypeVersion{1, 0, 0, 1},
-                          GAI_Monoposte, PQV_KALDA),
-                      r);
+    ObtenirInfosVelmo(
+        CreerInterface<IInformationApplication, TInformationApplication>(
+            u"ABC"_s, Byte(0), APays, Byte(1), TypeVersion{1, 0, 0, 1}, GAI_Monoposte, PQV_KALDA),
+        r);
     return r;
   }
   QString racine_;
