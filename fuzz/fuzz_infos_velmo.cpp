@@ -2,7 +2,7 @@
 // Property: a text either reads or is refused with EInfosVelmo, and what reads gives web
 // addresses that keep their https scheme and fixed paths, and texts free of line breaks.
 #include "fuzz/EnvironnementFuzz.h"
-#include "mail/assistance/InfosVelmo.h"
+#include "core/systeme/InfosVelmo.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();

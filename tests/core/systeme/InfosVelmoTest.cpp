@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "core/systeme/ImplInformationApplication.h"
-#include "mail/assistance/InfosVelmo.h"
+#include "core/systeme/InfosVelmo.h"
 #include "tests/support/TestEnv.h"
 
 namespace testinfosvelmo {

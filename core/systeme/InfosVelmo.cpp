@@ -1,4 +1,4 @@
-#include "mail/assistance/InfosVelmo.h"
+#include "core/systeme/InfosVelmo.h"
 
 #include <QFile>
 #include <QJsonDocument>
