@@ -90,4 +90,26 @@ TEST(MailAssistance, UnFichierSOuvreAuPremierUsageEtSeRouvreApresLiberation) {
   EXPECT_THROW(m.ListePJ()[1].second->GetFluxFichier(), Exception);
 }
 
+// A sparse file: its size is 3 GiB, nothing is written. Sizes are 64-bit, so it is refused with
+// a clear message instead of wrapping to a small or negative 32-bit size.
+TEST(MailAssistance, UnePieceJointeDePlusDeDeuxGoEstRefuseeClairement) {
+  const QString chemin = testenv::NouveauDossier() + u"/enorme.iso"_s;
+  {
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(3LL * 1024 * 1024 * 1024));
+  }
+  TMailAssistance m;
+  try {
+    m.AjouterFichier(chemin);
+    ADD_FAILURE() << "acceptée";
+  } catch (const Exception &e) {
+    EXPECT_TRUE(e.Message().contains(u"« enorme.iso » dépasse 2 Go"_s))
+        << e.Message().toStdString();
+  }
+  EXPECT_TRUE(m.ListePJ().empty());
+  EXPECT_EQ(m.GetTailleTotale(), 0);
+  QFile::remove(chemin);
+}
+
 }  // namespace testmailassistance
