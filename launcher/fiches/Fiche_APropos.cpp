@@ -6,6 +6,7 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/I_InformationApplication.h"
+#include "core/systeme/InfosVelmo.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "launcher/fiches/Fiche_MentionsLegales.h"
 #include "platform/vcl/standards/Cadres.h"
@@ -13,6 +14,7 @@
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/standards/ImageControle.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/systeme/Processus.h"
 
 namespace {
 ComPtr<IInformationApplication> InformationAPropos() {
@@ -28,6 +30,30 @@ TQvLabel *LigneAPropos(TComponent *AOwner, TWinControl *AParent, const QString &
   l->SetCaption(ATexte);
   l->SetBounds(10, ATop, 400, 20);
   return l;
+}
+
+// A malformed contact file leaves the block empty rather than the box unopenable.
+TypeInfosVelmo InfosContact(const ComPtr<IInformationApplication> &AInformation) {
+  TypeInfosVelmo infos;
+  try {
+    ObtenirInfosVelmo(AInformation, infos);
+  } catch (const Exception &) {
+    infos = TypeInfosVelmo();
+  }
+  return infos;
+}
+
+// Only web and mail addresses go to the desktop: a contact value is never run as a file.
+void OuvrirLienContact(const QString &ACible) {
+  const QString c = ACible.trimmed();
+  if (!(c.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+        c.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) ||
+        c.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)))
+    return;
+  TShellExecuteInfo info;
+  info.lpVerb = QStringLiteral("open");
+  info.lpFile = c;
+  (void)ShellExecuteEx(info);
 }
 }  // namespace
 
@@ -68,10 +94,67 @@ TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
   LabelMentionsLegales->GetFont()->SetStyle({fsUnderline});
   LabelMentionsLegales->SetCursor(crHandPoint);
   LabelMentionsLegales->OnClick = [this](TComponent *) { LabelMentionsLegalesClick(); };
-  // Wide enough for the product line.
+
+  const TypeInfosVelmo infos = InfosContact(information);
+  PanelInformations = new TPanel(this);
+  PanelInformations->SetParent(PanelPrincipal);
+  PanelInformations->SetBounds(0, 84, 420, 150);
+  LabelCommentaires =
+      LigneAPropos(this, PanelInformations,
+                   QString::fromUtf8("Pour toute information, veuillez contacter :"), 0);
+  LabelSociete = LigneAPropos(this, PanelInformations, infos.Nom, 20);
+  LabelSociete->GetFont()->SetStyle({fsBold});
+  LabelVille = LigneAPropos(this, PanelInformations, infos.Adresse2, 38);
+  const QString noms[] = {QString::fromUtf8("Tél. :"), QStringLiteral("Fax :"),
+                          QStringLiteral("Site web :"), QStringLiteral("E-mail :")};
+  const TypeProduitVelmo produit = information ? information->GetTypeProduit() : PQV_NONASSIGNE;
+  const QString valeurs[] = {
+      infos.Telephone, infos.Fax, infos.SiteWEB,
+      produit < NombreProduitsVelmo ? infos.AdresseMailSAV[produit] : QString()};
+  TQvLabel **lignesNoms[] = {&LabelTelephone, &LabelFax, &LabelSiteWeb, &LabelEMail};
+  TQvLabel **lignesValeurs[] = {&LabelNumeroTelephone, &LabelNumeroFax, &LabelWeb,
+                                &LabelAdresseEMail};
+  int largeurNoms = 0, largeurValeurs = 0;
+  for (int i = 0; i < 4; ++i) {
+    *lignesNoms[i] = LigneAPropos(this, PanelInformations, noms[i], 62 + 20 * i);
+    (*lignesNoms[i])->SetAlignment(taRightJustify);
+    *lignesValeurs[i] = LigneAPropos(this, PanelInformations, valeurs[i], 62 + 20 * i);
+    largeurNoms = std::max(
+        largeurNoms, static_cast<int>(MesurerTexte((*lignesNoms[i])->GetFont(), noms[i], 96).cx));
+  }
+  LabelNumeroTelephone->GetFont()->SetStyle({fsBold});
+  LabelNumeroFax->GetFont()->SetStyle({fsBold});
+  for (TQvLabel *lien : {LabelWeb, LabelAdresseEMail}) {
+    lien->GetFont()->SetColor(clBlue);
+    lien->GetFont()->SetStyle({fsUnderline});
+    lien->SetCursor(crHandPoint);
+  }
+  LabelWeb->OnClick = [this](TComponent *) { LabelWebClick(); };
+  LabelAdresseEMail->OnClick = [this](TComponent *) { LabelAdresseEMailClick(); };
+  for (TQvLabel **v : lignesValeurs)
+    largeurValeurs =
+        std::max(largeurValeurs,
+                 static_cast<int>(MesurerTexte((*v)->GetFont(), (*v)->GetCaption(), 96).cx) + 8);
+  for (int i = 0; i < 4; ++i) {
+    (*lignesNoms[i])->SetBounds(10, 62 + 20 * i, largeurNoms, 20);
+    (*lignesValeurs[i])->SetBounds(10 + largeurNoms + 6, 62 + 20 * i, largeurValeurs, 20);
+  }
+  // Wide enough for the product line and for the two columns of the contact block.
   const TSize nom = MesurerTexte(LabelNomProduit->GetFont(), LabelNomProduit->GetCaption(), 96);
-  SetClientWidth(std::max(420, static_cast<int>(nom.cx) + 40));
-  SetClientHeight(120 + 90 + PanelBoutons->GetHeight());
+  const int largeur =
+      std::max({420, static_cast<int>(nom.cx) + 40, 10 + largeurNoms + 6 + largeurValeurs + 10});
+  SetClientWidth(largeur);
+  PanelInformations->SetWidth(largeur);
+  SetClientHeight(120 + 84 + 150 + PanelBoutons->GetHeight());
+}
+
+void TFicheAPropos::LabelWebClick() {
+  OuvrirLienContact(LabelWeb->GetCaption());
+}
+
+void TFicheAPropos::LabelAdresseEMailClick() {
+  if (!LabelAdresseEMail->GetCaption().isEmpty())
+    OuvrirLienContact(QStringLiteral("mailto:") + LabelAdresseEMail->GetCaption());
 }
 
 void TFicheAPropos::LabelMentionsLegalesClick() {

@@ -1,6 +1,7 @@
 // The common about box: the picture band, the product line (name and version) in bold, the legal
 // line, and a link that opens the legal notices of what this build ships and links
-// (Fiche_MentionsLegales.h). The maker's contact block joins it with the support-contact data.
+// (Fiche_MentionsLegales.h), and the maker's contact block for the application's distribution
+// country (core/systeme/InfosVelmo.h) with its web and mail links opened by the desktop.
 // Centred on the screen, not maximisable. Main thread only.
 #pragma once
 #include "controls/fiches/QvSkinForm.h"
@@ -16,12 +17,27 @@ class TFicheAPropos : public TQvSkinForm {
 
   // Opens the legal notices, every row, under the product's name.
   void LabelMentionsLegalesClick();
+  // Open the web site, and a mail to the support address, through the desktop's handler.
+  void LabelWebClick();
+  void LabelAdresseEMailClick();
 
   TImage *ImageProduit = nullptr;
   TPanel *PanelPrincipal = nullptr;
   TQvLabel *LabelNomProduit = nullptr;
   TQvLabel *LabelCopyright = nullptr;
   TQvLabel *LabelMentionsLegales = nullptr;
+  TPanel *PanelInformations = nullptr;
+  TQvLabel *LabelCommentaires = nullptr;
+  TQvLabel *LabelSociete = nullptr;
+  TQvLabel *LabelVille = nullptr;
+  TQvLabel *LabelTelephone = nullptr;
+  TQvLabel *LabelFax = nullptr;
+  TQvLabel *LabelSiteWeb = nullptr;
+  TQvLabel *LabelEMail = nullptr;
+  TQvLabel *LabelNumeroTelephone = nullptr;
+  TQvLabel *LabelNumeroFax = nullptr;
+  TQvLabel *LabelWeb = nullptr;
+  TQvLabel *LabelAdresseEMail = nullptr;
   TPanel *PanelBoutons = nullptr;
   TButton *btnFermer = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "mail/parametres/StockageParametresInternet.h"
 #include "mail/parametres/StrategiesParametresSMTPRegistre.h"
 #include "mail/parametres/StrategiesParametresSMTPXCFG.h"
+#include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
 #include "platform/registry/Registry.h"

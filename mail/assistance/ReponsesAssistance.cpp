@@ -1,0 +1,88 @@
+#include "mail/assistance/ReponsesAssistance.h"
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "core/parametres/JSONUtilitaire.h"
+#include "platform/base/Format.h"
+
+RESOURCESTRING(GestionContactAssistance_RS_ConnexionBddAssistanceImpossible,
+               u"Impossible de se connecter à la base de données assistance");
+RESOURCESTRING(GestionContactAssistance_RS_EnvoiMailImpossible_S,
+               u"Impossible d'envoyer le courrier à l'adresse %0:s");
+
+namespace {
+
+std::unique_ptr<TJSONObject> Objet(const QByteArray &ACorps) {
+  if (ACorps.size() > TailleMaxReponseAssistance) return nullptr;
+  return TJSONUtilitaire::Parse(QString::fromUtf8(ACorps));
+}
+
+// A missing member and one that is not a 32-bit integer read alike: absent.
+bool Entier(const TJSONObject *AObjet, const char *ANom, int32_t &AValeur) {
+  return TJSONUtilitaire::GetInteger(AObjet, QString::fromLatin1(ANom), AValeur);
+}
+
+QString Texte(const TJSONObject *AObjet, const char *ANom) {
+  QString v;
+  TJSONUtilitaire::GetString(AObjet, QString::fromLatin1(ANom), v);
+  return v;
+}
+
+}  // namespace
+
+TypeReponseUploadAssistance LireReponseUploadAssistance(const QByteArray &ACorps) {
+  TypeReponseUploadAssistance r;
+  const std::unique_ptr<TJSONObject> o = Objet(ACorps);
+  int32_t statut = -1;
+  if (!o || !Entier(o.get(), "Statut", statut) || statut != 0) return r;
+  int32_t upload = 0;
+  const bool avecUpload = o->contains("UploadStatus");
+  if (avecUpload && !Entier(o.get(), "UploadStatus", upload)) upload = -1;
+  if (upload == 1) {
+    r.Etat = TEtatPieceJointeAssistance::Infectee;
+    r.NomInfection = Texte(o.get(), "NomInfection");
+  } else if (upload == 0) {
+    r.Etat = TEtatPieceJointeAssistance::Recue;
+    const QString nom = Texte(o.get(), "NomFichier");
+    const QString identifiant = Texte(o.get(), "IdentifiantFichier");
+    if (!nom.isEmpty() && !identifiant.isEmpty()) {
+      r.NomFichier = nom;
+      r.IdentifiantFichier = identifiant;
+    }
+  }
+  return r;
+}
+
+void VerifierReponseDemandeAssistance(int AStatutHttp, const QString &ATexteStatut,
+                                      const QByteArray &ACorps) {
+  const std::unique_ptr<TJSONObject> o = Objet(ACorps);
+  if (!o) {
+    if (AStatutHttp >= 200 && AStatutHttp < 300) return;
+    throw Exception(
+        QStringLiteral("HTTP %1 %2").arg(AStatutHttp).arg(ATexteStatut.left(200)).trimmed());
+  }
+  int32_t statut = 0;
+  if (!Entier(o.get(), "Statut", statut)) return;
+  switch (statut) {
+    case 1:
+      throw Exception(Texte(o.get(), "Exception"));
+    case 2:
+      throw Exception(LoadResString(GestionContactAssistance_RS_ConnexionBddAssistanceImpossible));
+    case 3:
+    case 4:
+    case 5:
+      throw Exception(
+          Format(GestionContactAssistance_RS_EnvoiMailImpossible_S, Texte(o.get(), "Adresse")));
+    default:
+      return;
+  }
+}
+
+QString CookieAssistance(const QString &ASetCookie) {
+  if (ASetCookie.size() > 4096) return {};
+  for (QChar c : ASetCookie)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return {};
+  return ASetCookie;
+}
