@@ -4,51 +4,12 @@
 
 #include <map>
 
-#include "core/objets/ObjetInterfacable.h"
-#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace fusion_grille_test {
 
-// A list adapter that only has to be there: the cells come from the columns.
-class TAdaptateurVide : public TInterfacedObject, public IInterfaceurListe {
-  INTERFACES_OBJET(TAdaptateurVide, TInterfacedObject, IInterfaceurListe);
-
- public:
-  TypeSensTri GetSensTri() override { return {}; }
-  void SetSensTri(TypeSensTri) override {}
-  bool GetInfoCumul(int32_t, TypeInfoCumul &) override { return false; }
-  bool Deployer(int32_t, bool, TNumerosXi &, int32_t) override { return false; }
-  bool DeployerNumeros(const TNumerosXi &, bool, TNumerosXi &, int32_t) override { return false; }
-  bool DeployerTout(bool, int32_t, TNumerosXi &) override { return false; }
-  bool EstToutDeploye() override { return true; }
-  void GetEnfants(int32_t, bool, TNumerosXi &, bool) override {}
-  int32_t GetParent(int32_t) override { return 0; }
-  bool NumeroValide(int32_t) override { return true; }
-  TIndexXi *GetIndexAffichage() override { return nullptr; }
-  void SetIndexAffichage(TIndexXi *) override {}
-  bool GetArborescent() override { return false; }
-  void SetArborescent(bool) override {}
-  TSurModificationXi GetSurModification() override { return {}; }
-  void SetSurModification(TSurModificationXi) override {}
-  TSurDestructionXi GetSurDestruction() override { return {}; }
-  void SetSurDestruction(TSurDestructionXi) override {}
-  TActualisationXi GetActualisation() override { return {}; }
-  void SetActualisation(TActualisationXi) override {}
-  ComPtr<IDrawControlManager> GetDrawControlManager() override { return nullptr; }
-  void SetDrawControlManager(ComPtr<IDrawControlManager>) override {}
-  ComPtr<ISelectionManager> GetSelectionManager() override { return nullptr; }
-  void SetSelectionManager(ComPtr<ISelectionManager>) override {}
-  bool AvecCles() override { return false; }
-  int32_t LigneDeCle(uint32_t) override { return 0; }
-  void LignesDeCles(const std::vector<uint32_t> &, TNumerosXi &) override {}
-  int32_t LigneDeCleComposee(const TCleComposee &) override { return 0; }
-  void LignesDeClesComposees(const std::vector<TCleComposee> &, TNumerosXi &) override {}
-  uint32_t CleDeLigne(int32_t) override { return 0; }
-  void ClesDeLignes(const TNumerosXi &, std::vector<uint32_t> &) override {}
-  void CleComposeeDeLigne(int32_t, TCleComposee &) override {}
-  void ClesComposeesDeLignes(const TNumerosXi &, std::vector<TCleComposee> &) override {}
-};
+using outils_grille::TAdaptateurVide;
 
 // A column whose cells span the given number of columns.
 class TColonneFusion : public TInfoColonne {

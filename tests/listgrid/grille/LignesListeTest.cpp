@@ -6,9 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "core/objets/ObjetInterfacable.h"
 #include "listgrid/xi/index/IndexXi.h"
-#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace lignes_liste_test {
@@ -44,16 +43,12 @@ class TIndexDixFois : public TIndexXi {
 };
 
 // An adapter over that index whose group rows are given by article.
-class TAdaptateurGroupes : public TInterfacedObject, public IInterfaceurListe {
-  INTERFACES_OBJET(TAdaptateurGroupes, TInterfacedObject, IInterfaceurListe);
-
+class TAdaptateurGroupes : public outils_grille::TAdaptateurVide {
  public:
   std::map<int32_t, TypeInfoCumul> groupes;
   TIndexXi *index = nullptr;
   bool arbre = false;
 
-  TypeSensTri GetSensTri() override { return {}; }
-  void SetSensTri(TypeSensTri) override {}
   bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
     AInfo = TypeInfoCumul{};
     const auto it = groupes.find(ANumero);
@@ -61,39 +56,14 @@ class TAdaptateurGroupes : public TInterfacedObject, public IInterfaceurListe {
     AInfo = it->second;
     return true;
   }
-  bool Deployer(int32_t, bool, TNumerosXi &, int32_t) override { return false; }
-  bool DeployerNumeros(const TNumerosXi &, bool, TNumerosXi &, int32_t) override { return false; }
-  bool DeployerTout(bool, int32_t, TNumerosXi &) override { return false; }
-  bool EstToutDeploye() override { return true; }
   void GetEnfants(int32_t ANumero, bool, TNumerosXi &ANumeros, bool) override {
     ANumeros.clear();
     if (groupes.count(ANumero)) ANumeros.push_back(ANumero + 10);
   }
-  int32_t GetParent(int32_t) override { return 0; }
-  bool NumeroValide(int32_t) override { return true; }
   TIndexXi *GetIndexAffichage() override { return index; }
   void SetIndexAffichage(TIndexXi *A) override { index = A; }
   bool GetArborescent() override { return arbre; }
   void SetArborescent(bool A) override { arbre = A; }
-  TSurModificationXi GetSurModification() override { return {}; }
-  void SetSurModification(TSurModificationXi) override {}
-  TSurDestructionXi GetSurDestruction() override { return {}; }
-  void SetSurDestruction(TSurDestructionXi) override {}
-  TActualisationXi GetActualisation() override { return {}; }
-  void SetActualisation(TActualisationXi) override {}
-  ComPtr<IDrawControlManager> GetDrawControlManager() override { return nullptr; }
-  void SetDrawControlManager(ComPtr<IDrawControlManager>) override {}
-  ComPtr<ISelectionManager> GetSelectionManager() override { return nullptr; }
-  void SetSelectionManager(ComPtr<ISelectionManager>) override {}
-  bool AvecCles() override { return false; }
-  int32_t LigneDeCle(uint32_t) override { return 0; }
-  void LignesDeCles(const std::vector<uint32_t> &, TNumerosXi &) override {}
-  int32_t LigneDeCleComposee(const TCleComposee &) override { return 0; }
-  void LignesDeClesComposees(const std::vector<TCleComposee> &, TNumerosXi &) override {}
-  uint32_t CleDeLigne(int32_t) override { return 0; }
-  void ClesDeLignes(const TNumerosXi &, std::vector<uint32_t> &) override {}
-  void CleComposeeDeLigne(int32_t, TCleComposee &) override {}
-  void ClesComposeesDeLignes(const TNumerosXi &, std::vector<TCleComposee> &) override {}
 };
 
 TypeInfoCumul Groupe(int32_t ANiveau, int32_t AMax, TypeDessinCumul ADessin, bool ASelectionnable) {
