@@ -15,12 +15,15 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 
 #include "core/objets/AttenteBloquante.h"
 #include "core/parametres/JSONUtilitaire.h"
+#include "core/systeme/InfosVelmo.h"
 #include "core/systeme/OptionsCommunProduits.h"
 #include "mail/assistance/GestionContactAssistance.h"
+#include "serialisation/services/ProgressionAsync.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/http/ServeursTest.h"
@@ -121,6 +124,36 @@ struct TService {
     else
       ++ClesFausses;
   }
+};
+
+// Writes down what the client tells the progress form.
+class TProgressionEssai final : public TObjetInterfacable, public IProgression {
+  INTERFACES_OBJET(TProgressionEssai, TObjetInterfacable, IProgression);
+
+ public:
+  TProgressionEssai() : TObjetInterfacable(true) { options.Include(QvPOInfinie); }
+  bool EstInterrompu() override { return false; }
+  void ReinitialiserInterruption() override {}
+  void SetTitre(const QString &t) override { journal << u"titre "_s + t; }
+  void SetTexteInfo(const QString &t) override { journal << u"info "_s + t; }
+  int32_t GetValeur() override { return 0; }
+  void SetValeur(int32_t v) override { journal << u"valeur "_s + QString::number(v); }
+  int32_t GetMin() override { return 0; }
+  void SetMin(int32_t v) override { journal << u"min "_s + QString::number(v); }
+  int32_t GetMax() override { return 0; }
+  void SetMax(int32_t v) override { journal << u"max "_s + QString::number(v); }
+  void Avancer(int32_t) override {}
+  TQvPatienceOptions GetOptions() override { return options; }
+  void SetOptions(TQvPatienceOptions o) override {
+    options = o;
+    journal << (o.Contains(QvPOInfinie) ? u"infinie"_s : u"finie"_s);
+  }
+  bool EstAffiche() override { return false; }
+  TRect GetRectangleEcran() override { return {}; }
+  void Afficher() override {}
+  void Masquer() override {}
+  TQvPatienceOptions options;
+  QStringList journal;
 };
 
 class GestionContactAssistance : public ::testing::Test {
@@ -375,6 +408,58 @@ TEST_F(GestionContactAssistance, UnServiceInjoignableDonneUnEchecSansExceptionPo
   EXPECT_TRUE(message.startsWith(u"Votre demande n'a pas pu être envoyée.\r\n"_s))
       << message.toStdString();
   EXPECT_GT(message.size(), u"Votre demande n'a pas pu être envoyée.\r\n"_s.size());
+}
+
+TEST_F(GestionContactAssistance, LaProgressionSuitLesOctetsDeChaquePieceJointe) {
+  service.Verdicts = {{"gros.bin", "recu"}};
+  TMailAssistance m = Demande();
+  m.AjouterFichier(Fichier(u"gros.bin"_s, Motif(2 * 262144 + 10, 5)));
+  auto client = Client(Base());
+  ComPtr<TProgressionEssai> progression{Creer<TProgressionEssai>()};
+  client->SetProgression(ComPtr<IProgression>(static_cast<IProgression *>(progression.get())));
+  bool erreur = true;
+  Envoyer(*client, m, erreur);
+  EXPECT_FALSE(erreur);
+  EXPECT_EQ(progression->journal.join(u'|'),
+            u"finie|min 0|max 524298|titre Envoi de votre demande en cours"
+            u"|info gros.bin|max 524298|valeur 0|info gros.bin|max 524298|valeur 262144"
+            u"|info gros.bin|max 524298|valeur 524288"_s);
+}
+
+TEST_F(GestionContactAssistance, SansAdresseDonneeLeServiceEstCeluiDuFichierDuFabricant) {
+  const QString racine = testenv::NouveauDossier(u"machine"_s);
+  ASSERT_TRUE(QDir().mkpath(racine + u"/etc/velmo"_s));
+  const QByteArray ancienne = qgetenv("VELMO_MACHINE_ROOT");
+  qputenv("VELMO_MACHINE_ROOT", racine.toUtf8());
+  struct TRetablir {
+    QByteArray Valeur;
+    ~TRetablir() { qputenv("VELMO_MACHINE_ROOT", Valeur); }
+  } retablir{ancienne};
+  // The machine's roots live under its root folder too: the test authority is trusted there.
+  testhttp::FaireConfianceMachine(bancsessions::PkiSessions().Autorite.Certificat());
+  // No file yet: no address, and the sending says so instead of failing to be created.
+  {
+    auto client = Client({});
+    EXPECT_TRUE(client->GetURL().isEmpty());
+    TMailAssistance m = Demande();
+    bool erreur = false;
+    const QString message = Envoyer(*client, m, erreur);
+    EXPECT_TRUE(erreur);
+    EXPECT_TRUE(message.startsWith(u"Votre demande n'a pas pu être envoyée.\r\n"_s));
+  }
+  QFile f(CheminFichierInfosVelmo());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(u"{\"Pays\": {\"FRANCE\": {\"HoteAssistance\": \"127.0.0.1:%1\"}}}"_s.arg(serveur->Port())
+              .toUtf8());
+  f.close();
+  auto client = Client({});
+  EXPECT_EQ(client->GetURL(), Base());
+  TMailAssistance m = Demande();
+  bool erreur = true;
+  const QString message = Envoyer(*client, m, erreur);
+  EXPECT_FALSE(erreur) << message.toStdString();
+  std::lock_guard l(service.M);
+  EXPECT_EQ(service.Posts.size(), 1u);
 }
 
 }  // namespace testgestioncontactassistance
