@@ -212,6 +212,10 @@ ComPtr<IResultat> TGestionContactAssistance::EnvoyerAttente(TMailAssistance &AMa
   } catch (const Exception &e) {
     resultat->SetEchec(LoadResString(GestionContactAssistance_RS_CourrierSeulRejete) + u"\r\n"_s +
                        e.Message());
+  } catch (const std::exception &e) {
+    // The letter only knows a result: a failure of the library below must not escape it either.
+    resultat->SetEchec(LoadResString(GestionContactAssistance_RS_CourrierSeulRejete) + u"\r\n"_s +
+                       QString::fromLocal8Bit(e.what()));
   }
   return ComPtr<IResultat>(static_cast<IResultat *>(resultat.get()));
 }
