@@ -3,6 +3,7 @@
 #include "mail/oauth/ServiceActualisationJetonsOAuthSmtp.h"
 #include "mail/parametres/StrategiesParametresSMTPRegistre.h"
 #include "mail/parametres/StrategiesParametresSMTPXCFG.h"
+#include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
