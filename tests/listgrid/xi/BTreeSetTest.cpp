@@ -54,7 +54,9 @@ void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
       ASSERT_EQ(k[i - 1], min) << "separateur " << i - 1;
     }
     // The parent's copy of the child's size, which ranks are counted from.
-    ASSERT_EQ(n->counts[i], n->children[i]->size) << "enfant " << i;
+    ASSERT_EQ(n->counts()[i], n->children[i]->size) << "enfant " << i;
+    // The child's own note of its index, which the size upkeep and the ranks climb through.
+    ASSERT_EQ(n->children[i]->placeDansParent, i) << "enfant " << i;
     taille += n->children[i]->size;
   }
   ASSERT_EQ(n->size, taille);
