@@ -273,7 +273,6 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
       r->counts()[0] = n->size;
       r->size = n->size;
       n->pParent = r;
-      n->placeDansParent = 0;
       root = r;
     }
     Node *p = n->pParent;

@@ -41,9 +41,10 @@ struct Node {
   // bytes from the node; kept as an offset so that placeDansParent fits beside it without
   // growing the leaves.
   int32_t decalageTailles;
-  // The index of this node in its parent's children (unused by the root). Keeping a child's size
-  // in its parent, and ranking a position, then climb without searching each parent for the
-  // child, which cost a scan of up to a node's width of cold pointers per level.
+  // The index of this node in its parent's children. Keeping a child's size in its parent, and
+  // ranking a position, then climb without searching each parent for the child, which cost a
+  // scan of up to a node's width of cold pointers per level. A root's is 0: it was made fresh,
+  // or it was its parent's only child, so it is already right when a split gives it a parent.
   int32_t placeDansParent;
   int32_t size;       // values in the subtree
   int32_t keysCount;  // -1: the children were handed to another node

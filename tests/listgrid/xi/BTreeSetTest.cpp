@@ -67,6 +67,8 @@ void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
 void VerifierArbre(const BTreeSet &s, const std::set<uint32_t> &modele, bool rangs = true) {
   std::vector<std::vector<const Node *>> niveaux;
   uint32_t min = 0;
+  // A root becomes its new root's first child without being told its place.
+  ASSERT_EQ(s.Root()->placeDansParent, 0);
   VerifierNoeud(s, s.Root(), nullptr, niveaux, 0, min);
   if (::testing::Test::HasFatalFailure()) return;
   for (std::size_t p = 0; p < niveaux.size(); ++p) {
