@@ -20,12 +20,9 @@ int32_t TailleInterne(int32_t degre, bool avecCles) {
   return TailleFeuille(degre, avecCles) +
          (2 * degre + 1) * int32_t(sizeof(Node *) + sizeof(int32_t));
 }
-// From the last child: values appended in order (numbers given in increasing order, the sorted
-// waiting articles) always go down the last child, found at the first step.
-int32_t PositionEnfant(const Node *AParent, const Node *AEnfant) {
-  int32_t i = AParent->keysCount;
-  while (AParent->children[i] != AEnfant) --i;
-  return i;
+// The children from ADe on are at their index: each tells its parent's counts where it stands.
+void Replacer(Node *AParent, int32_t ADe) {
+  for (int32_t i = ADe; i <= AParent->keysCount; ++i) AParent->children[i]->placeDansParent = i;
 }
 }  // namespace
 
@@ -76,7 +73,7 @@ Node *BTreeSet::NouvelleFeuille() {
 Node *BTreeSet::NouveauNoeudInterne() {
   auto *n = static_cast<Node *>(FAllocInner.ZeroAlloc());
   n->children = reinterpret_cast<Node **>(reinterpret_cast<std::byte *>(n) + FParams.leafSize);
-  n->counts = reinterpret_cast<int32_t *>(n->children + 2 * degre_ + 1);
+  n->decalageTailles = FParams.leafSize + (2 * degre_ + 1) * int32_t(sizeof(Node *));
   return n;
 }
 
@@ -117,7 +114,7 @@ void BTreeSet::AjouterATailles(Node *ANode, int32_t ADelta) {
     n->size += ADelta;
     Node *p = n->pParent;
     if (!p) return;
-    p->counts[PositionEnfant(p, n)] += ADelta;
+    p->counts()[n->placeDansParent] += ADelta;
     n = p;
   }
 }
@@ -238,11 +235,11 @@ bool BTreeSet::Remove(uint32_t AVal) {
 
 void BTreeSet::MettreAJourSeparateurMin(Node *ANode, uint32_t AVal, uint32_t ACle) {
   Node *c = ANode, *p = ANode->pParent;
-  while (p && p->children[0] == c) {
+  while (p && c->placeDansParent == 0) {
     c = p;
     p = p->pParent;
   }
-  if (p) Poser(p, PositionEnfant(p, c) - 1, AVal, ACle);
+  if (p) Poser(p, c->placeDansParent - 1, AVal, ACle);
 }
 
 void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACle) {
@@ -273,13 +270,13 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
     if (n == root) {
       Node *r = nouvelleRacine;
       r->children[0] = n;
-      r->counts[0] = n->size;
+      r->counts()[0] = n->size;
       r->size = n->size;
       n->pParent = r;
       root = r;
     }
     Node *p = n->pParent;
-    Scinder(p, PositionEnfant(p, n), nouveaux[std::size_t(suivant++)]);
+    Scinder(p, n->placeDansParent, nouveaux[std::size_t(suivant++)]);
     n = p;
   }
 }
@@ -312,8 +309,9 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
       Node *e = c->children[d + 1 + i];
       nouveau->children[i] = e;
       e->pParent = nouveau;
-      nouveau->counts[i] = c->counts[d + 1 + i];
-      taille += nouveau->counts[i];
+      e->placeDansParent = i;
+      nouveau->counts()[i] = c->counts()[d + 1 + i];
+      taille += nouveau->counts()[i];
     }
     nouveau->keysCount = d - 1;
     nouveau->size = taille;
@@ -321,7 +319,7 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
     c->size -= taille;
   }
   Node **e = AParent->children;
-  int32_t *t = AParent->counts;
+  int32_t *t = AParent->counts();
   int32_t n = AParent->keysCount;
   Deplacer(AParent, AEnfant + 1, AEnfant, n - AEnfant);
   std::memmove(e + AEnfant + 2, e + AEnfant + 1, std::size_t(n - AEnfant) * sizeof(Node *));
@@ -331,6 +329,7 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
   t[AEnfant] = c->size;
   t[AEnfant + 1] = nouveau->size;
   ++AParent->keysCount;
+  Replacer(AParent, AEnfant + 1);
 }
 
 void BTreeSet::SupprimerA(Node *ALeaf, int32_t AIndex) {
@@ -347,7 +346,7 @@ void BTreeSet::Equilibrer(Node *ANode) {
   Node *n = ANode;
   while (n != root && n->keysCount < FParams.minkeys) {
     Node *p = n->pParent;
-    int32_t d = PositionEnfant(p, n);
+    int32_t d = n->placeDansParent;
     Node *g = d > 0 ? p->children[d - 1] : nullptr;
     Node *dr = d < p->keysCount ? p->children[d + 1] : nullptr;
     if (g && g->keysCount > FParams.minkeys) {
@@ -361,21 +360,23 @@ void BTreeSet::Equilibrer(Node *ANode) {
         Copier(p, d - 1, g, g->keysCount, 1);
       } else {
         Node *e = g->children[g->keysCount];
-        const int32_t te = g->counts[g->keysCount];
+        int32_t *tn = n->counts();
+        const int32_t te = g->counts()[g->keysCount];
         std::memmove(n->children + 1, n->children, std::size_t(n->keysCount + 1) * sizeof(Node *));
-        std::memmove(n->counts + 1, n->counts, std::size_t(n->keysCount + 1) * sizeof(int32_t));
+        std::memmove(tn + 1, tn, std::size_t(n->keysCount + 1) * sizeof(int32_t));
         n->children[0] = e;
-        n->counts[0] = te;
+        tn[0] = te;
         e->pParent = n;
         Copier(n, 0, p, d - 1, 1);
         ++n->keysCount;
+        Replacer(n, 0);
         --g->keysCount;
         Copier(p, d - 1, g, g->keysCount, 1);
         n->size += te;
         g->size -= te;
       }
-      p->counts[d - 1] = g->size;
-      p->counts[d] = n->size;
+      p->counts()[d - 1] = g->size;
+      p->counts()[d] = n->size;
       return;
     }
     if (dr && dr->keysCount > FParams.minkeys) {
@@ -388,22 +389,25 @@ void BTreeSet::Equilibrer(Node *ANode) {
         Copier(p, d, dr, 0, 1);
       } else {
         Node *e = dr->children[0];
-        const int32_t te = dr->counts[0];
+        int32_t *tdr = dr->counts();
+        const int32_t te = tdr[0];
         Copier(n, n->keysCount++, p, d, 1);
         n->children[n->keysCount] = e;
-        n->counts[n->keysCount] = te;
+        n->counts()[n->keysCount] = te;
         e->pParent = n;
+        e->placeDansParent = n->keysCount;
         Copier(p, d, dr, 0, 1);
         --dr->keysCount;
         Deplacer(dr, 0, 1, dr->keysCount);
         std::memmove(dr->children, dr->children + 1,
                      std::size_t(dr->keysCount + 1) * sizeof(Node *));
-        std::memmove(dr->counts, dr->counts + 1, std::size_t(dr->keysCount + 1) * sizeof(int32_t));
+        std::memmove(tdr, tdr + 1, std::size_t(dr->keysCount + 1) * sizeof(int32_t));
+        Replacer(dr, 0);
         n->size += te;
         dr->size -= te;
       }
-      p->counts[d] = n->size;
-      p->counts[d + 1] = dr->size;
+      p->counts()[d] = n->size;
+      p->counts()[d + 1] = dr->size;
       return;
     }
     Fusionner(p, g ? d - 1 : d);
@@ -420,9 +424,10 @@ void BTreeSet::Fusionner(Node *AParent, int32_t AEnfant) {
   Deplacer(AParent, AEnfant, AEnfant + 1, n - AEnfant - 1);
   std::memmove(AParent->children + AEnfant + 1, AParent->children + AEnfant + 2,
                std::size_t(n - AEnfant - 1) * sizeof(Node *));
-  std::memmove(AParent->counts + AEnfant + 1, AParent->counts + AEnfant + 2,
+  std::memmove(AParent->counts() + AEnfant + 1, AParent->counts() + AEnfant + 2,
                std::size_t(n - AEnfant - 1) * sizeof(int32_t));
   --AParent->keysCount;
+  Replacer(AParent, AEnfant + 1);
   g->pRight = d->pRight;
   if (d->pRight) d->pRight->pLeft = g;
   if (!g->isLeaf()) {
@@ -430,14 +435,15 @@ void BTreeSet::Fusionner(Node *AParent, int32_t AEnfant) {
     for (int32_t i = 0; i <= d->keysCount; ++i) {
       Node *e = d->children[i];
       g->children[g->keysCount + i] = e;
-      g->counts[g->keysCount + i] = d->counts[i];
+      g->counts()[g->keysCount + i] = d->counts()[i];
       e->pParent = g;
+      e->placeDansParent = g->keysCount + i;
     }
   }
   Copier(g, g->keysCount, d, 0, d->keysCount);
   g->keysCount += d->keysCount;
   g->size += d->size;
-  AParent->counts[AEnfant] = g->size;
+  AParent->counts()[AEnfant] = g->size;
   // Its children now belong to g.
   d->keysCount = -1;
   LibererNoeud(d);

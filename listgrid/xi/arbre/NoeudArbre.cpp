@@ -25,9 +25,8 @@ int32_t LeafNodeRef::GetOrder(int32_t rootSize) const {
   int32_t rang = index + 1;
   const Node *n = node;
   while (const Node *p = n->pParent) {
-    int32_t i = 0;
-    while (p->children[i] != n) ++i;
-    for (int32_t j = 0; j < i; ++j) rang += p->counts[j];
+    const int32_t *t = p->counts();
+    for (int32_t j = 0; j < n->placeDansParent; ++j) rang += t[j];
     n = p;
   }
   return rang;
@@ -53,9 +52,10 @@ LeafNodeRef Node::FindNThRef(int32_t N) {
   }
   Node *n = this;
   while (!n->isLeaf()) {
+    const int32_t *t = n->counts();
     int32_t i = 0;
     for (;; ++i) {
-      int32_t s = n->counts[i];
+      int32_t s = t[i];
       if (N <= s || i == n->keysCount) break;
       N -= s;
     }
@@ -107,9 +107,10 @@ uint32_t Node::FindNThElement(int32_t N) {
   if (N < 1 || N > size) return 0;
   Node *n = this;
   while (!n->isLeaf()) {
+    const int32_t *t = n->counts();
     int32_t i = 0;
     for (;; ++i) {
-      int32_t s = n->counts[i];
+      int32_t s = t[i];
       if (N <= s || i == n->keysCount) break;
       N -= s;
     }

@@ -4,6 +4,7 @@
 // here work on any node (the sorted indexes of the store call them on the root with searchers of
 // their own).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,9 +37,15 @@ struct LeafNodeRef {
 
 struct Node {
   Node **children;  // nil for a leaf; else inside this allocation, after the key slots
-  // nil for a leaf; else after the children: counts[i] == children[i]->size. A rank is then
-  // counted from one node per level instead of one cache line per sibling.
-  int32_t *counts;
+  // Where the children's sizes start in an inner node's allocation (after the children), in
+  // bytes from the node; kept as an offset so that placeDansParent fits beside it without
+  // growing the leaves.
+  int32_t decalageTailles;
+  // The index of this node in its parent's children. Keeping a child's size in its parent, and
+  // ranking a position, then climb without searching each parent for the child, which cost a
+  // scan of up to a node's width of cold pointers per level. A root's is 0: it was made fresh,
+  // or it was its parent's only child, so it is already right when a split gives it a parent.
+  int32_t placeDansParent;
   int32_t size;       // values in the subtree
   int32_t keysCount;  // -1: the children were handed to another node
   Node *pParent;
@@ -49,6 +56,15 @@ struct Node {
   uint32_t *keys() { return reinterpret_cast<uint32_t *>(this + 1); }
   const uint32_t *keys() const { return reinterpret_cast<const uint32_t *>(this + 1); }
   bool isLeaf() const { return children == nullptr; }
+  // An inner node's counts[i] == children[i]->size: a rank is counted from one node per level
+  // instead of one cache line per sibling.
+  int32_t *counts() {
+    return reinterpret_cast<int32_t *>(reinterpret_cast<std::byte *>(this) + decalageTailles);
+  }
+  const int32_t *counts() const {
+    return reinterpret_cast<const int32_t *>(reinterpret_cast<const std::byte *>(this) +
+                                             decalageTailles);
+  }
 
   // Binary search of the keys; on a miss AIndex is the insertion position.
   bool Search(const NodeSearcher &ASearcher, int32_t &AIndex) const {
@@ -134,6 +150,7 @@ struct Node {
   Node *RightmostLeaf();
 };
 static_assert(sizeof(Node) % alignof(uint32_t) == 0);
+static_assert(sizeof(Node) == 48, "a leaf of degree 32 fills 304 bytes, a multiple of 16");
 
 uint32_t LeafNodeRef::Value() const {
   return node && index >= 0 && index < node->keysCount ? node->keys()[index] : 0;

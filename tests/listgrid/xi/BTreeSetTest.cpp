@@ -54,7 +54,9 @@ void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
       ASSERT_EQ(k[i - 1], min) << "separateur " << i - 1;
     }
     // The parent's copy of the child's size, which ranks are counted from.
-    ASSERT_EQ(n->counts[i], n->children[i]->size) << "enfant " << i;
+    ASSERT_EQ(n->counts()[i], n->children[i]->size) << "enfant " << i;
+    // The child's own note of its index, which the size upkeep and the ranks climb through.
+    ASSERT_EQ(n->children[i]->placeDansParent, i) << "enfant " << i;
     taille += n->children[i]->size;
   }
   ASSERT_EQ(n->size, taille);
@@ -65,6 +67,8 @@ void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
 void VerifierArbre(const BTreeSet &s, const std::set<uint32_t> &modele, bool rangs = true) {
   std::vector<std::vector<const Node *>> niveaux;
   uint32_t min = 0;
+  // A root becomes its new root's first child without being told its place.
+  ASSERT_EQ(s.Root()->placeDansParent, 0);
   VerifierNoeud(s, s.Root(), nullptr, niveaux, 0, min);
   if (::testing::Test::HasFatalFailure()) return;
   for (std::size_t p = 0; p < niveaux.size(); ++p) {
