@@ -22,7 +22,8 @@
 #include "tests/support/TestEnv.h"
 #include "tools/fabricant/SimulateurFabricant.h"
 
-namespace {
+// A named namespace: the folder's test files are compiled together.
+namespace testfabricant {
 
 using namespace Qt::StringLiterals;
 using namespace simfabricant;
@@ -33,10 +34,6 @@ QString Valeur(const QString &ALigne, const QString &ACle) {
   for (const QString &partie : ALigne.split(u' '))
     if (partie.startsWith(ACle + u'=')) return partie.mid(ACle.size() + 1);
   return {};
-}
-
-QJsonObject Objet(const std::string &ACorps) {
-  return QJsonDocument::fromJson(QByteArray::fromStdString(ACorps)).object();
 }
 
 QJsonArray Tableau(const std::string &ACorps) {
@@ -64,8 +61,7 @@ std::string DemandeJson(const QJsonArray &APieces = {}) {
 // The request's answer as the client judges it: empty when it went, else the text it shows.
 QString VerdictDemande(const httplib::Result &AR) {
   try {
-    VerifierReponseDemandeAssistance(AR->status,
-                                     QString::fromStdString(httplib::status_message(AR->status)),
+    VerifierReponseDemandeAssistance(AR->status, QString::fromStdString(AR->reason),
                                      QByteArray::fromStdString(AR->body));
     return {};
   } catch (const Exception &e) {
@@ -419,4 +415,4 @@ TEST(ProgrammeSimulateurFabricant, UnFichierDeScenarioInvalideArreteLeDemarrageA
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(u"Scénario invalide : Etat"_s));
 }
 
-}  // namespace
+}  // namespace testfabricant
