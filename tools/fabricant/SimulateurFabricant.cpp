@@ -59,6 +59,13 @@ bool LirePlage(const QString &AEntete, qint64 ATailleCorps, TPlage &APlage) {
          APlage.Fin - APlage.Debut + 1 == ATailleCorps;
 }
 
+// The client sends back the whole Set-Cookie value; a Cookie line may also hold other pairs.
+bool PorteCookie(const httplib::Request &q, const QString &ACookie) {
+  for (const QString &paire : En(q, "Cookie").split(u';'))
+    if (paire.trimmed() == ACookie) return true;
+  return false;
+}
+
 struct TAssemblage {
   QByteArray Octets;
   qint64 Total = 0;
@@ -222,7 +229,7 @@ class TSimulateurFabricant::TEtat {
       const auto it = assemblages_.find(nom);
       // A chunk is taken only after the one before it, in the same upload session.
       if (it == assemblages_.end() || it->second.Total != p.Total ||
-          it->second.Octets.size() != p.Debut || !En(q, "Cookie").contains(it->second.Cookie)) {
+          it->second.Octets.size() != p.Debut || !PorteCookie(q, it->second.Cookie)) {
         assemblages_.erase(nom);
         return RefuserUpload(r, 400, u"Morceau hors de sa session ou de sa place"_s);
       }
