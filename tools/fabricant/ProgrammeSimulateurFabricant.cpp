@@ -1,7 +1,7 @@
-// The support-contact service simulator as a program, for the tests and the demo run:
+// The maker's services simulator as a program, for the tests and the demo run:
 //
 //   velmo-sim-fabricant [--etat DOSSIER] [--scenario FICHIER.json] [--port-assistance N]
-//                   [--port-controle N]
+//                       [--port-controle N]
 //
 // It prints one ready line with its addresses ("PRET assistance=... controle=... ca=..."), and
 // stops on SIGTERM or SIGINT. The state folder (by default the user's data folder) keeps its
