@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QIODevice>
-#include <QStringList>
 
 #include "core/systeme/InfosVelmo.h"
 #include "core/systeme/OptionsCommunProduits.h"
@@ -56,20 +55,6 @@ void VerifierValeurEntete(const QString &AValeur) {
               .arg(QString(AValeur).replace(u'\r', u' ').replace(u'\n', u' ')));
 }
 
-// The Set-Cookie header, asked by name: the layer has no level of its own for it.
-QString LireSetCookie(TRequeteHttp &ARequete) {
-  const QString entetes = ARequete.LireEntete(WINHTTP_QUERY_RAW_HEADERS_CRLF);
-  QStringList valeurs;
-  for (const QString &ligne : entetes.split(QStringLiteral("\r\n"))) {
-    const qsizetype deuxPoints = ligne.indexOf(u':');
-    if (deuxPoints > 0 && ligne.left(deuxPoints)
-                                  .trimmed()
-                                  .compare(QStringLiteral("Set-Cookie"), Qt::CaseInsensitive) == 0)
-      valeurs << ligne.mid(deuxPoints + 1).trimmed();
-  }
-  return valeurs.join(QStringLiteral(", "));
-}
-
 int32_t Borne32(qint64 AValeur) {
   return static_cast<int32_t>(std::clamp<qint64>(AValeur, 0, INT32_MAX));
 }
@@ -119,7 +104,7 @@ TGestionContactAssistance::TypeReponse TGestionContactAssistance::Echanger(
   r.Statut = requete.LireEntete(WINHTTP_QUERY_STATUS_CODE).toInt();
   r.TexteStatut = requete.LireEntete(WINHTTP_QUERY_STATUS_TEXT);
   r.Corps = requete.GetReponse();
-  r.SetCookie = LireSetCookie(requete);
+  r.SetCookie = requete.LireSetCookie();
   return r;
 }
 

@@ -6,22 +6,6 @@
 #include "network/url/Type_UrlDecomposee.h"
 #include "platform/base/Exceptions.h"
 
-namespace {
-// The Set-Cookie header, asked by name: the layer has no level of its own for it.
-QString LireSetCookie(TRequeteHttp &ARequete) {
-  const QString entetes = ARequete.LireEntete(WINHTTP_QUERY_RAW_HEADERS_CRLF);
-  QStringList valeurs;
-  for (const QString &ligne : entetes.split(QStringLiteral("\r\n"))) {
-    const qsizetype deuxPoints = ligne.indexOf(u':');
-    if (deuxPoints > 0 && ligne.left(deuxPoints)
-                                  .trimmed()
-                                  .compare(QStringLiteral("Set-Cookie"), Qt::CaseInsensitive) == 0)
-      valeurs << ligne.mid(deuxPoints + 1).trimmed();
-  }
-  return valeurs.join(QStringLiteral(", "));
-}
-}  // namespace
-
 TThreadRequeteHttp::TThreadRequeteHttp(const ComPtr<ISessionsClientsHttp> &ASessionsHttp,
                                        const QString &AUrl, const QString &AMethode,
                                        const QString &AEntetes, const QByteArray &ARequete,
@@ -59,7 +43,7 @@ void TThreadRequeteHttp::Execute() {
   requete.Executer(FRequete, FEntetes);
   FReponse = requete.GetReponse();
   FTypeMimeReponse = requete.LireEntete(WINHTTP_QUERY_CONTENT_TYPE);
-  FSetCookieReponse = LireSetCookie(requete);
+  FSetCookieReponse = requete.LireSetCookie();
   FStatutReponse = requete.LireEntete(WINHTTP_QUERY_STATUS_CODE);
   FStrStatutReponse = requete.LireEntete(WINHTTP_QUERY_STATUS_TEXT);
 }

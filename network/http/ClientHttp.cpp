@@ -1,5 +1,7 @@
 #include "network/http/ClientHttp.h"
 
+#include <QStringList>
+
 #include <chrono>
 
 #include "network/http/ExceptionWinhttp.h"
@@ -519,6 +521,19 @@ void TRequeteHttp::Executer(const QByteArray &ADonnees, const QString &AEntetesS
         throw Exception(Format(ClientHttp_RS_VersionHttpIncorrecteSquid_SS, version, entetes));
     throw Exception(Format(ClientHttp_RS_VersionHttpIncorrecte_S, entetes));
   }
+}
+
+QString TRequeteHttp::LireSetCookie() {
+  const QString entetes = LireEntete(WINHTTP_QUERY_RAW_HEADERS_CRLF);
+  QStringList valeurs;
+  for (const QString &ligne : entetes.split(QStringLiteral("\r\n"))) {
+    const qsizetype deuxPoints = ligne.indexOf(u':');
+    if (deuxPoints > 0 && ligne.left(deuxPoints)
+                                  .trimmed()
+                                  .compare(QStringLiteral("Set-Cookie"), Qt::CaseInsensitive) == 0)
+      valeurs << ligne.mid(deuxPoints + 1).trimmed();
+  }
+  return valeurs.join(QStringLiteral(", "));
 }
 
 QString TRequeteHttp::LireEntete(Cardinal ANiveau) {

@@ -157,6 +157,8 @@ class TRequeteHttp {
   // The header at a WinHTTP query level (19 status, 18 version, 22 raw headers), or an empty
   // text when the query fails. A long value is read whole.
   QString LireEntete(Cardinal ANiveau);
+  // The answer's Set-Cookie values, joined by ", ": the layer has no level of its own for it.
+  QString LireSetCookie();
   // Ends a waiting Executer with the interruption EAbort; may be called from any thread.
   void Interrompre();
 
