@@ -94,12 +94,7 @@ class TSimulateurFabricant::TEtat {
       return SSL_CTX_use_certificate(&ctx, cert) == 1 && SSL_CTX_use_PrivateKey(&ctx, cle) == 1;
     });
     srvControle_ = std::make_unique<httplib::Server>();
-    for (httplib::Server *s : Serveurs()) {
-      s->set_payload_max_length(TailleMaxRequete);
-      s->set_keep_alive_timeout(1);
-      s->set_read_timeout(std::chrono::seconds(60));
-      s->set_write_timeout(std::chrono::seconds(60));
-    }
+    for (httplib::Server *s : Serveurs()) simserveur::ReglerServeur(*s, TailleMaxRequete);
     // Each operation of the service under its name, the name the scenario's delays use; the
     // error-report endpoint joins them the same way.
     srvService_->Put(CheminBase + "Upload",
@@ -112,10 +107,7 @@ class TSimulateurFabricant::TEtat {
     InstallerControle();
     portService_ = simserveur::EcouterLocal(*srvService_, options_.PortService);
     portControle_ = simserveur::EcouterLocal(*srvControle_, options_.PortControle);
-    for (httplib::Server *s : Serveurs()) threads_.emplace_back([s] { s->listen_after_bind(); });
-    // A stop before the accept loop runs would be lost: ready once every loop runs.
-    for (httplib::Server *s : Serveurs())
-      while (!s->is_running()) std::this_thread::yield();
+    simserveur::LancerBoucles(Serveurs(), threads_);
   }
 
   ~TEtat() {

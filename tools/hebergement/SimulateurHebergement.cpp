@@ -200,13 +200,10 @@ class TSimulateurHebergement::TEtat {
       return true;
     });
     srvControle_ = std::make_unique<httplib::Server>();
-    for (httplib::Server *s :
-         {static_cast<httplib::Server *>(srvInstallation_.get()),
-          static_cast<httplib::Server *>(srvConsole_.get()), srvControle_.get()}) {
-      s->set_payload_max_length(TailleMaxRequete);
-      s->set_keep_alive_timeout(1);
-      s->set_read_timeout(std::chrono::seconds(60));
-      s->set_write_timeout(std::chrono::seconds(60));
+    const std::vector<httplib::Server *> serveurs = {srvInstallation_.get(), srvConsole_.get(),
+                                                     srvControle_.get()};
+    for (httplib::Server *s : serveurs) {
+      simserveur::ReglerServeur(*s, TailleMaxRequete);
       s->set_tcp_nodelay(true);
     }
     srvInstallation_->Post(
@@ -222,16 +219,7 @@ class TSimulateurHebergement::TEtat {
     portInstallation_ = simserveur::EcouterLocal(*srvInstallation_, options_.PortInstallation);
     portConsole_ = simserveur::EcouterLocal(*srvConsole_, options_.PortConsole);
     portControle_ = simserveur::EcouterLocal(*srvControle_, options_.PortControle);
-    for (httplib::Server *s :
-         {static_cast<httplib::Server *>(srvInstallation_.get()),
-          static_cast<httplib::Server *>(srvConsole_.get()), srvControle_.get()})
-      threads_.emplace_back([s] { s->listen_after_bind(); });
-    // The sockets listen from their binding, but a stop before the accept loop runs would be
-    // lost (the loop would then accept forever): the simulator is ready once every loop runs.
-    for (httplib::Server *s :
-         {static_cast<httplib::Server *>(srvInstallation_.get()),
-          static_cast<httplib::Server *>(srvConsole_.get()), srvControle_.get()})
-      while (!s->is_running()) std::this_thread::yield();
+    simserveur::LancerBoucles(serveurs, threads_);
   }
 
   ~TEtat() {

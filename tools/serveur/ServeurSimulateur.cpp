@@ -1,5 +1,6 @@
 #include "tools/serveur/ServeurSimulateur.h"
 
+#include <chrono>
 #include <exception>
 
 #include <httplib.h>
@@ -40,6 +41,20 @@ int EcouterLocal(httplib::Server &AServeur, int APort) {
   const int port = AServeur.bind_to_any_port("127.0.0.1");
   if (port <= 0) throw Exception(u"Aucun port disponible"_s);
   return port;
+}
+
+void ReglerServeur(httplib::Server &AServeur, std::size_t ATailleMax) {
+  AServeur.set_payload_max_length(ATailleMax);
+  AServeur.set_keep_alive_timeout(1);
+  AServeur.set_read_timeout(std::chrono::seconds(60));
+  AServeur.set_write_timeout(std::chrono::seconds(60));
+}
+
+void LancerBoucles(const std::vector<httplib::Server *> &AServeurs,
+                   std::vector<std::thread> &AThreads) {
+  for (httplib::Server *s : AServeurs) AThreads.emplace_back([s] { s->listen_after_bind(); });
+  for (httplib::Server *s : AServeurs)
+    while (!s->is_running()) std::this_thread::yield();
 }
 
 }  // namespace simserveur

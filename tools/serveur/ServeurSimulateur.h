@@ -2,6 +2,10 @@
 // in the state folder across runs, and the listening on the loopback address alone.
 #pragma once
 
+#include <cstddef>
+#include <thread>
+#include <vector>
+
 #include <QString>
 
 #include "tests/support/pki/TestPki.h"
@@ -20,5 +24,15 @@ testpki::TAutorite ChargerOuCreerAutorite(const QString &ADossierEtat, const QSt
 // Binds AServeur to 127.0.0.1 on APort, or on a free port when APort is 0 or less, and gives the
 // port bound. Raises an Exception when the port is taken or none is free.
 int EcouterLocal(httplib::Server &AServeur, int APort);
+
+// The limits every simulator's server keeps: requests up to ATailleMax bytes, connections kept one
+// second, a minute to read or write.
+void ReglerServeur(httplib::Server &AServeur, std::size_t ATailleMax);
+
+// Runs each bound server's accept loop on a thread added to AThreads, and returns once every loop
+// runs: the sockets listen from their binding, but a stop before the accept loop runs would be
+// lost (the loop would then accept forever).
+void LancerBoucles(const std::vector<httplib::Server *> &AServeurs,
+                   std::vector<std::thread> &AThreads);
 
 }  // namespace simserveur
