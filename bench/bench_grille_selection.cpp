@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <memory>
 
+#include "bench/ApplicationBanc.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -20,15 +21,7 @@ constexpr int Colonnes = 10;
 constexpr int Lignes = 1000000;
 
 QApplication &Application() {
-  static int argc = 1;
-  static char nom[] = "bench_grille_selection";
-  static char *argv[] = {nom, nullptr};
-  // Kept to the end of the process: destroying it after the views' static state went crashes.
-  static QApplication *app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return CreerApplicationQt(argc, argv).release();
-  }();
-  return *app;
+  return ApplicationBanc("bench_grille_selection");
 }
 
 struct TGrilleBanc {
