@@ -256,6 +256,28 @@ TEST_F(TitresGrille, LaFlecheDeTriSuitLeCritereEtLeSens) {
   }
 }
 
+TEST_F(TitresGrille, LaPeintureMetLaFlecheDansLeTitreDeLaColonneTriee) {
+  TVelmoListe *g = Grille();
+  g->SetRowCount(10);
+  liste_->CriteresTri().resize(1);
+  liste_->CriteresTri()[0].FNumeroColonne = 2;
+  g->Repaint();
+  const TColor cadre = g->GetCouleurCadreEditeur();
+  auto fleche = [&](int ACol) {
+    const TRect r = g->CellRect(ACol, 0);
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (g->GetBitmapHorsEcran()->GetCanvas()->GetPixel(x, y) == cadre) return true;
+    return false;
+  };
+  struct Cas {
+    int colonne;
+    bool fleche;
+  };
+  for (const Cas c : {Cas{1, true}, Cas{0, false}, Cas{2, false}})
+    EXPECT_EQ(fleche(c.colonne), c.fleche) << c.colonne;
+}
+
 TEST_F(TitresGrille, UnClicSurUnTitreTrieParLAdaptateurSelonLesCriteres) {
   TVelmoListe *g = Grille();
   ComPtr<IInterfaceurListe> interface = CreerInterface<IInterfaceurListe, TAdaptateurTri>();
