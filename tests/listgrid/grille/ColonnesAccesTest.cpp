@@ -346,6 +346,12 @@ TEST_F(ColonnesAcces, LesBornesDUneColonneAEchantillonEtBoutons) {
   glyphe.FCodeChar = 0xE001;
   c->SetGlyvon(glyphe);
   EXPECT_EQ(g->BornerLargeurColonne(0, 10000), 2 * v + c0 + 2 * b) << "a title character";
+  // A sample narrower than two margins makes the limits cross: the minimum wins.
+  c->SetGlyvon(TypeInfoChar());
+  c->ChaineTypeCol = TypeInfosCell::CreateStd(QStringLiteral("."), taLeftJustify, QString());
+  ASSERT_TRUE(c->LargeurTexteType(v));
+  ASSERT_LT(v, 2 * m);
+  for (const int w : {1, v + 2 * m, 10000}) EXPECT_EQ(g->BornerLargeurColonne(0, w), v + 2 * m) << w;
   EXPECT_EQ(g->BornerLargeurColonne(5, 1), 3 * c0) << "no such column";
   EXPECT_EQ(g->BornerLargeurColonne(5, 100000), 100 * c0);
 }
