@@ -59,11 +59,11 @@ class TParcoursLignes {
 
 int TVelmoListe::BornerLargeurColonne(int ARang, int ALargeur) {
   const int c0 = std::max(1, FTailleChiffre.cx);
-  const TAbstractInfoColonne *col = ColonneAffichee(ARang);
+  TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return std::clamp(ALargeur, 3 * c0, 100 * c0);
   const int m = GetMargeTexte(), b = GetEcartBouton();
   int mini, maxi, echantillon = 0;
-  if (const_cast<TAbstractInfoColonne *>(col)->LargeurTexteType(echantillon)) {
+  if (col->LargeurTexteType(echantillon)) {
     mini = echantillon + 2 * m;
     maxi = 2 * echantillon;
   } else {
