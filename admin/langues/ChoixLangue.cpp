@@ -12,6 +12,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/standards/ListeDeroulante.h"
 
@@ -33,26 +34,16 @@ QString NomApplicationEnregistree() {
   return information ? information->GetNomApplication() : QString();
 }
 
-TPanel *Panneau(TWinControl *AParent, TAlign AAlign, int AHauteur) {
+TPanel *PanneauBas(TWinControl *AParent, int AHauteur) {
   auto *p = new TPanel(AParent);
   p->SetParent(AParent);
-  p->SetAlign(AAlign);
+  p->SetAlign(alBottom);
   p->SetBevelOuter(bvNone);
   p->SetCaption(QString());
   p->SetHeight(AHauteur);
   return p;
 }
 
-TQvButton *Bouton(TWinControl *AParent, const QString &ACaption, TModalResult AResultat) {
-  auto *b = new TQvButton(AParent);
-  b->SetParent(AParent);
-  b->SetCaption(ACaption);
-  b->SetAlign(alRight);
-  b->SetWidth(85);
-  b->SetAlignWithMargins(true);
-  b->SetModalResult(AResultat);
-  return b;
-}
 }  // namespace
 
 TFicheChoixLangue::TFicheChoixLangue(TComponent *AOwner)
@@ -66,14 +57,24 @@ TFicheChoixLangue::TFicheChoixLangue(TComponent *AOwner, const TypeDefinitionsLa
   SetClientWidth(360);
 
   // Bottom panels first: the last one aligned at the bottom stands above the earlier ones.
-  PanelBoutons = Panneau(this, alBottom, 33);
+  PanelBoutons = PanneauBas(this, 33);
   // Right-aligned controls line up from the right edge in creation order.
-  BtnAnnuler = Bouton(PanelBoutons, LoadResString(ChoixLangue_RS_Annuler), mrCancel);
+  const auto bouton = [this](const QString &ACaption, TModalResult AResultat) {
+    auto *b = new TQvButton(PanelBoutons);
+    b->SetParent(PanelBoutons);
+    b->SetCaption(ACaption);
+    b->SetAlign(alRight);
+    b->SetWidth(85);
+    b->SetAlignWithMargins(true);
+    b->SetModalResult(AResultat);
+    return b;
+  };
+  BtnAnnuler = bouton(LoadResString(ChoixLangue_RS_Annuler), mrCancel);
   BtnAnnuler->SetCancel(true);
-  BtnValider = Bouton(PanelBoutons, LoadResString(ChoixLangue_RS_Valider), mrOk);
+  BtnValider = bouton(LoadResString(ChoixLangue_RS_Valider), mrOk);
   BtnValider->SetDefault(true);
   BtnValider->OnClick = [this](TComponent *) { BtnValiderClick(); };
-  PanelLangues = Panneau(this, alBottom, 33);
+  PanelLangues = PanneauBas(this, 33);
   PanelLangues->SetBorderWidth(5);
   CBLangues = new TQvComboBox(PanelLangues);
   CBLangues->SetParent(PanelLangues);

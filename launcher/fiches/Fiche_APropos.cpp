@@ -39,6 +39,9 @@ int LargeurTexte(TQvLabel *ALabel) {
 TQvLabel *LigneAPropos(TComponent *AOwner, TWinControl *AParent, const QString &ATexte, int ATop) {
   auto *l = new TQvLabel(AOwner);
   l->SetParent(AParent);
+  // Each line keeps the width it is given: the names are right-aligned in their column and the
+  // product line centred in the form.
+  l->SetAutoSize(false);
   l->SetCaption(ATexte);
   l->SetBounds(10, ATop, 400, 20);
   return l;

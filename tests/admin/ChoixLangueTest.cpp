@@ -16,6 +16,7 @@
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/traduction/ModuleDeRessources.h"
 #include "platform/registry/Registry.h"
+#include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/support/TestEnv.h"

@@ -136,7 +136,7 @@ TEST(MenuVelmo, LeRemplissageSuitLesActionsEtLesElementsPresents) {
        {u"A1"_s, u"A2"_s},
        MODE_ENVIRONNEMENT_FIXE,
        true,
-       {u"A1"_s, u"A2"_s, u"-"_s, u"-"_s, u"Existant"_s}},
+       {u"-"_s, u"A1"_s, u"A2"_s, u"-"_s, u"Existant"_s}},
       {"tout",
        true,
        {u"A1"_s, u"A2"_s},

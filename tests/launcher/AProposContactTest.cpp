@@ -220,7 +220,9 @@ TEST_F(AProposContact, ChaquePaysDonneSesLignesSesColonnesEtSesLiens) {
     fiche.Hide();
     if (c.pays == FRANCE) largeurFrance = fiche.GetLargeur();
     // A longer value widens the form.
-    if (c.pays == BELGIQUE) EXPECT_GT(fiche.GetLargeur(), largeurFrance);
+    if (c.pays == BELGIQUE) {
+      EXPECT_GT(fiche.GetLargeur(), largeurFrance);
+    }
 
     fiche.LabelWeb->OnClick(fiche.LabelWeb);
     fiche.LabelAdresseEMail->OnClick(fiche.LabelAdresseEMail);

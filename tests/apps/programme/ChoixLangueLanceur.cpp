@@ -24,6 +24,7 @@
 #include "launcher/application/CommunDozorevIzaergement.h"
 #include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/Menus.h"
 
