@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "admin/fiches/ElementsFiche.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/saisies/QvComCtrls.h"
@@ -34,16 +35,6 @@ QString NomApplicationEnregistree() {
   return information ? information->GetNomApplication() : QString();
 }
 
-TPanel *PanneauBas(TWinControl *AParent, int AHauteur) {
-  auto *p = new TPanel(AParent);
-  p->SetParent(AParent);
-  p->SetAlign(alBottom);
-  p->SetBevelOuter(bvNone);
-  p->SetCaption(QString());
-  p->SetHeight(AHauteur);
-  return p;
-}
-
 }  // namespace
 
 TFicheChoixLangue::TFicheChoixLangue(TComponent *AOwner)
@@ -57,24 +48,15 @@ TFicheChoixLangue::TFicheChoixLangue(TComponent *AOwner, const TypeDefinitionsLa
   SetClientWidth(360);
 
   // Bottom panels first: the last one aligned at the bottom stands above the earlier ones.
-  PanelBoutons = PanneauBas(this, 33);
-  // Right-aligned controls line up from the right edge in creation order.
-  const auto bouton = [this](const QString &ACaption, TModalResult AResultat) {
-    auto *b = new TQvButton(PanelBoutons);
-    b->SetParent(PanelBoutons);
-    b->SetCaption(ACaption);
-    b->SetAlign(alRight);
-    b->SetWidth(85);
-    b->SetAlignWithMargins(true);
-    b->SetModalResult(AResultat);
-    return b;
-  };
-  BtnAnnuler = bouton(LoadResString(ChoixLangue_RS_Annuler), mrCancel);
+  PanelBoutons = PanneauSansBordure(this, alBottom);
+  PanelBoutons->SetHeight(33);
+  BtnAnnuler = BoutonDialogue(PanelBoutons, LoadResString(ChoixLangue_RS_Annuler), mrCancel);
   BtnAnnuler->SetCancel(true);
-  BtnValider = bouton(LoadResString(ChoixLangue_RS_Valider), mrOk);
+  BtnValider = BoutonDialogue(PanelBoutons, LoadResString(ChoixLangue_RS_Valider), mrOk);
   BtnValider->SetDefault(true);
   BtnValider->OnClick = [this](TComponent *) { BtnValiderClick(); };
-  PanelLangues = PanneauBas(this, 33);
+  PanelLangues = PanneauSansBordure(this, alBottom);
+  PanelLangues->SetHeight(33);
   PanelLangues->SetBorderWidth(5);
   CBLangues = new TQvComboBox(PanelLangues);
   CBLangues->SetParent(PanelLangues);
