@@ -69,21 +69,16 @@ TColonne &Mots() {
   return colonne;
 }
 
-void Chercher(benchmark::State &state, TColonne &AColonne, TypeDrawCell AGenre) {
+// Over the column's keys, or over the cell records themselves.
+void Chercher(benchmark::State &state, TColonne &AColonne, TypeDrawCell AGenre, bool AParCles) {
   const QString texte = AColonne.textes[RangCherche];
+  const int32_t fin = NombreCellules - 1;
   for (auto _ : state) {
     TMatchParse r;
-    ::Chercher(texte, AColonne.cellules, 0, NombreCellules - 1, AGenre, r);
-    if (r.Index != RangCherche) state.SkipWithError("mauvaise ligne");
-    benchmark::DoNotOptimize(r);
-  }
-}
-
-void ChercherCles(benchmark::State &state, TColonne &AColonne, TypeDrawCell AGenre) {
-  const QString texte = AColonne.textes[RangCherche];
-  for (auto _ : state) {
-    TMatchParse r;
-    ::Chercher(texte, AColonne.cles, 0, NombreCellules - 1, AGenre, r);
+    if (AParCles)
+      ::Chercher(texte, AColonne.cles, 0, fin, AGenre, r);
+    else
+      ::Chercher(texte, AColonne.cellules, 0, fin, AGenre, r);
     if (r.Index != RangCherche) state.SkipWithError("mauvaise ligne");
     benchmark::DoNotOptimize(r);
   }
@@ -100,19 +95,19 @@ void FindIf(benchmark::State &state, TColonne &AColonne) {
 }
 
 void BM_ChercherNombre(benchmark::State &state) {
-  Chercher(state, Nombres(), dwNombre);
+  Chercher(state, Nombres(), dwNombre, false);
 }
 void BM_ChercherClesNombre(benchmark::State &state) {
-  ChercherCles(state, Nombres(), dwNombre);
+  Chercher(state, Nombres(), dwNombre, true);
 }
 void BM_FindIfNombre(benchmark::State &state) {
   FindIf(state, Nombres());
 }
 void BM_ChercherTexte(benchmark::State &state) {
-  Chercher(state, Mots(), dwTexte);
+  Chercher(state, Mots(), dwTexte, false);
 }
 void BM_ChercherClesTexte(benchmark::State &state) {
-  ChercherCles(state, Mots(), dwTexte);
+  Chercher(state, Mots(), dwTexte, true);
 }
 void BM_FindIfTexte(benchmark::State &state) {
   FindIf(state, Mots());
