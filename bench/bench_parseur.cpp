@@ -2,7 +2,10 @@
 // keystroke: a number in a sorted number column, and a word in a column of words, each against a
 // plain std::find_if over the same cells' search texts with QString::startsWith, which stops at
 // the same row. The cells are search keys with their texts written beforehand, as the grid hands
-// them. Target: Chercher within 1.5 times the reference.
+// them, and the column's keys (TClesRecherche) are made once, as the grid keeps them while the
+// user types: like the texts the reference scans, they are ready before the first keystroke.
+// Target: Chercher over the keys within 1.5 times the reference; the search over the cell records
+// themselves is shown beside it.
 // And the statistics of a column of 10^5 distinct numbers (ranges, groups, colours) as the
 // statistics view computes them when the column is chosen. Target: 200 ms.
 #include <benchmark/benchmark.h>
@@ -24,6 +27,7 @@ constexpr int RangCherche = NombreCellules * 3 / 4;
 struct TColonne {
   std::vector<TypeInfosCell> cellules;
   std::vector<QString> textes;
+  TClesRecherche cles;
 };
 
 TColonne Preparer(std::vector<TypeInfosCell> ACellules) {
@@ -33,6 +37,7 @@ TColonne Preparer(std::vector<TypeInfosCell> ACellules) {
     NormaliserTexteRecherche(x);
     c.textes.push_back(x.ToString(iceParseur));
   }
+  c.cles = TClesRecherche(c.cellules);
   return c;
 }
 
@@ -64,11 +69,16 @@ TColonne &Mots() {
   return colonne;
 }
 
-void Chercher(benchmark::State &state, TColonne &AColonne, TypeDrawCell AGenre) {
+// Over the column's keys, or over the cell records themselves.
+void Chercher(benchmark::State &state, TColonne &AColonne, TypeDrawCell AGenre, bool AParCles) {
   const QString texte = AColonne.textes[RangCherche];
+  const int32_t fin = NombreCellules - 1;
   for (auto _ : state) {
     TMatchParse r;
-    ::Chercher(texte, AColonne.cellules, 0, NombreCellules - 1, AGenre, r);
+    if (AParCles)
+      ::Chercher(texte, AColonne.cles, 0, fin, AGenre, r);
+    else
+      ::Chercher(texte, AColonne.cellules, 0, fin, AGenre, r);
     if (r.Index != RangCherche) state.SkipWithError("mauvaise ligne");
     benchmark::DoNotOptimize(r);
   }
@@ -85,13 +95,19 @@ void FindIf(benchmark::State &state, TColonne &AColonne) {
 }
 
 void BM_ChercherNombre(benchmark::State &state) {
-  Chercher(state, Nombres(), dwNombre);
+  Chercher(state, Nombres(), dwNombre, false);
+}
+void BM_ChercherClesNombre(benchmark::State &state) {
+  Chercher(state, Nombres(), dwNombre, true);
 }
 void BM_FindIfNombre(benchmark::State &state) {
   FindIf(state, Nombres());
 }
 void BM_ChercherTexte(benchmark::State &state) {
-  Chercher(state, Mots(), dwTexte);
+  Chercher(state, Mots(), dwTexte, false);
+}
+void BM_ChercherClesTexte(benchmark::State &state) {
+  Chercher(state, Mots(), dwTexte, true);
 }
 void BM_FindIfTexte(benchmark::State &state) {
   FindIf(state, Mots());
@@ -133,8 +149,10 @@ void BM_CalculerStatsNombres(benchmark::State &state) {
 
 BENCHMARK(BM_CalculerStatsNombres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChercherNombre)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChercherClesNombre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindIfNombre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChercherTexte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChercherClesTexte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindIfTexte)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,8 +2,10 @@
 // input's first byte is the column's kind; the rest is UTF-16 text, two bytes a character: its
 // first line is the typed text, each further line a cell read as the user would type it
 // (InfosCellDepuisTexte), made a search key as the grid hands them. Properties: the answer is a
-// position of the range or -1; in a column searched by text, a cell starting with the normalised
-// typed text is found when one exists, and the answer is such a cell.
+// position of the range or -1; the column's keys (TClesRecherche) give the same answer as its
+// cells; in a column searched by text, a cell starting with the normalised typed text is found
+// when one exists, and the answer is such a cell.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,6 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   const QString contexte = QString::number(genre) + u'\n' + lignes.join(u'\n');
   fuzz::Verifier(r.Index == -1 || (r.Index >= 0 && r.Index <= fin), "une position de la plage",
                  contexte);
+  TMatchParse rc;
+  Chercher(texte, TClesRecherche(cellules), 0, fin, genre, rc);
+  const bool memeDistance =
+      rc.Distance == r.Distance || (std::isnan(rc.Distance) && std::isnan(r.Distance));
+  fuzz::Verifier(rc.Index == r.Index && rc.Methode == r.Methode && memeDistance &&
+                     rc.Profondeur == r.Profondeur && rc.Avant == r.Avant &&
+                     rc.TypeCell == r.TypeCell && rc.Ponderation == r.Ponderation,
+                 "les clés de la colonne donnent la même réponse que ses cellules", contexte);
 
   if (!ChercheParTexte(genre)) return 0;
   const QString cherche = SupprimerAccents(QLocale().toLower(texte)).left(20);

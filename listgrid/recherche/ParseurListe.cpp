@@ -72,13 +72,6 @@ class TCandidats {
   std::array<int8_t, apPire + 1> position_;
 };
 
-// The cell's text for the search, kept in the cell once computed so that a second scan or the
-// next keystroke does not write it again.
-const QString &TexteRechercheCellule(TypeInfosCell &ACellule) {
-  if (ACellule.FToString.isEmpty()) (void)ACellule.ToString(iceParseur);
-  return ACellule.FToString;
-}
-
 // Whether the cell's text starts with the sought text; with ordering, a text that does not
 // proposes where it parts from the sought one.
 bool TesterTexte(const QString &ATexteCellule, const QString &ACherche, bool AOrdonner,
@@ -99,11 +92,6 @@ bool TesterTexte(const QString &ATexteCellule, const QString &ACherche, bool AOr
   return false;
 }
 
-// The cells lie hundreds of bytes apart, too far for the processor to guess that a scan reading
-// one field of each will want the next ones: the field is asked for some cells ahead, so that the
-// scan waits on memory once for many cells instead of once a cell.
-constexpr int32_t AvanceLecture = 16;
-
 // A hint only: an address that holds nothing (a text without characters) is no fault. Always
 // inlined: the compiler sees no effect in a function that only prefetches, and would drop a
 // call to it.
@@ -111,35 +99,81 @@ constexpr int32_t AvanceLecture = 16;
   __builtin_prefetch(AAdresse, 0, 0);
 }
 
+// The cells as the search reads them. The cells lie hundreds of bytes apart, too far for the
+// processor to guess that a scan reading one field of each will want the next ones: the field is
+// asked for some cells ahead, so that the scan waits on memory once for many cells instead of
+// once a cell.
+class TColonneCellules {
+ public:
+  static constexpr int32_t AvanceLecture = 16;
+
+  explicit TColonneCellules(std::vector<TypeInfosCell> &ACellules)
+      : cellules_(ACellules.data()), taille_(ACellules.size()) {}
+
+  size_t Taille() const { return taille_; }
+  TypeDrawCell Genre(int32_t AIndex) const { return cellules_[AIndex].FDrawCell; }
+  double Valeur(int32_t AIndex) const { return cellules_[AIndex].FValue; }
+  const QString &Texte(int32_t AIndex) const { return TexteRechercheCellule(cellules_[AIndex]); }
+  [[gnu::always_inline]] void PrechargerValeur(int32_t AIndex) const {
+    Precharger(&cellules_[AIndex].FValue);
+  }
+  // Before the cell AIndex is compared: the record of a cell far enough ahead, and the
+  // characters of a nearer one whose record has arrived meanwhile.
+  [[gnu::always_inline]] void PrechargerTexte(int32_t AIndex, int32_t AFin) const {
+    if (AIndex + 2 * AvanceLecture <= AFin)
+      Precharger(&cellules_[AIndex + 2 * AvanceLecture].FToString);
+    if (AIndex + AvanceLecture <= AFin)
+      Precharger(cellules_[AIndex + AvanceLecture].FToString.constData());
+  }
+
+ private:
+  TypeInfosCell *cellules_;
+  size_t taille_;
+};
+
+// The keys as the search reads them: side by side, the values and the texts' records need no
+// hint; only the texts' characters, each in an allocation of its own, are asked for ahead.
+class TColonneCles {
+ public:
+  static constexpr int32_t AvanceLecture = 16;
+
+  explicit TColonneCles(const TClesRecherche &ACles) : cles_(ACles) {}
+
+  size_t Taille() const { return cles_.Taille(); }
+  TypeDrawCell Genre(int32_t AIndex) const { return cles_.Genre(AIndex); }
+  double Valeur(int32_t AIndex) const { return cles_.Valeur(AIndex); }
+  const QString &Texte(int32_t AIndex) const { return cles_.Texte(AIndex); }
+  void PrechargerValeur(int32_t) const {}
+  [[gnu::always_inline]] void PrechargerTexte(int32_t AIndex, int32_t AFin) const {
+    if (AIndex + AvanceLecture <= AFin) Precharger(cles_.Texte(AIndex + AvanceLecture).constData());
+  }
+
+ private:
+  const TClesRecherche &cles_;
+};
+
 // The first position of ADebut..AFin whose value is at or above ASeuil, AFin + 1 when none is.
-int32_t PremiereValeurAtteinte(const TypeInfosCell *ACellules, int32_t ADebut, int32_t AFin,
+template <class TColonne>
+int32_t PremiereValeurAtteinte(const TColonne &AColonne, int32_t ADebut, int32_t AFin,
                                double ASeuil) {
+  constexpr int32_t avance = TColonne::AvanceLecture;
   int32_t i = ADebut;
-  for (; i <= AFin - AvanceLecture; ++i) {
-    Precharger(&ACellules[i + AvanceLecture].FValue);
-    if (ACellules[i].FValue >= ASeuil) return i;
+  for (; i <= AFin - avance; ++i) {
+    AColonne.PrechargerValeur(i + avance);
+    if (AColonne.Valeur(i) >= ASeuil) return i;
   }
   for (; i <= AFin; ++i)
-    if (ACellules[i].FValue >= ASeuil) return i;
+    if (AColonne.Valeur(i) >= ASeuil) return i;
   return i;
 }
 
 // The last position of ADebut..AFin holding a cell of kind AGenre, -1 when none does.
-int32_t DerniereDuGenre(const TypeInfosCell *ACellules, int32_t ADebut, int32_t AFin,
+template <class TColonne>
+int32_t DerniereDuGenre(const TColonne &AColonne, int32_t ADebut, int32_t AFin,
                         TypeDrawCell AGenre) {
   for (int32_t i = AFin; i >= ADebut; --i)
-    if (ACellules[i].FDrawCell == AGenre) return i;
+    if (AColonne.Genre(i) == AGenre) return i;
   return -1;
-}
-
-// Before the cell AIndex is compared: the record of a cell far enough ahead, and the characters
-// of a nearer one whose record has arrived meanwhile.
-[[gnu::always_inline]] inline void PrechargerTexte(const TypeInfosCell *ACellules, int32_t AIndex,
-                                                   int32_t AFin) {
-  if (AIndex + 2 * AvanceLecture <= AFin)
-    Precharger(&ACellules[AIndex + 2 * AvanceLecture].FToString);
-  if (AIndex + AvanceLecture <= AFin)
-    Precharger(ACellules[AIndex + AvanceLecture].FToString.constData());
 }
 
 bool EstGenreValeur(TypeDrawCell AGenre) {
@@ -148,15 +182,15 @@ bool EstGenreValeur(TypeDrawCell AGenre) {
 
 // A day typed with or without its month and year, completed from the first date of the range
 // (today without one); 0 when the text is no day or the parts form no date.
-double DateCherchee(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int32_t ADebut,
-                    int32_t AFin) {
+template <class TColonne>
+double DateCherchee(const QString &ATexte, const TColonne &AColonne, int32_t ADebut, int32_t AFin) {
   uint16_t annee = 0, mois = 0, jour = 0;
   if (!LireDateCourte(ATexte, annee, mois, jour)) return 0;
   double reference = -1;
   for (int32_t i = ADebut; i <= AFin; ++i) {
-    const TypeInfosCell &c = ACellules[static_cast<size_t>(i)];
-    if (c.FDrawCell == dwDate && c.FValue >= 1 && EstDateHeureRepresentable(c.FValue)) {
-      reference = c.FValue;
+    const double v = AColonne.Valeur(i);
+    if (AColonne.Genre(i) == dwDate && v >= 1 && EstDateHeureRepresentable(v)) {
+      reference = v;
       break;
     }
   }
@@ -174,15 +208,14 @@ double DateCherchee(const QString &ATexte, std::vector<TypeInfosCell> &ACellules
   }
 }
 
-}  // namespace
-
-void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int32_t ADebut,
-              int32_t AFin, TypeDrawCell AGenre, TMatchParse &AResultat) {
+template <class TColonne>
+void ChercherDans(const QString &ATexte, const TColonne &AColonne, int32_t ADebut, int32_t AFin,
+                  TypeDrawCell AGenre, TMatchParse &AResultat) {
   AResultat = TMatchParse();
   if (AFin < ADebut) return;
-  if (ADebut < 0 || static_cast<uint64_t>(AFin) >= ACellules.size())
+  if (ADebut < 0 || static_cast<uint64_t>(AFin) >= AColonne.Taille())
     throw ERangeError(Format(QStringLiteral("Recherche hors de la liste (%d à %d sur %d lignes)"),
-                             ADebut, AFin, static_cast<int64_t>(ACellules.size())));
+                             ADebut, AFin, static_cast<int64_t>(AColonne.Taille())));
 
   const QString cherche = SupprimerAccents(QLocale().toLower(ATexte)).left(LongueurRechercheMax);
   TypeInfosCell celluleCherchee;
@@ -190,12 +223,11 @@ void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int3
   const TypeDrawCell genreCherche = celluleCherchee.FDrawCell;
   const double valeurCherchee = celluleCherchee.FValue;
   const bool chercheValeur = EstGenreValeur(genreCherche);
-  const double dateCherchee = AGenre == dwDate ? DateCherchee(cherche, ACellules, ADebut, AFin) : 0;
+  const double dateCherchee = AGenre == dwDate ? DateCherchee(cherche, AColonne, ADebut, AFin) : 0;
   const double nombreCellules = static_cast<double>(AFin) - ADebut + 1;
 
   TCandidats candidats;
   int32_t repli = -1;
-  TypeInfosCell *const cellules = ACellules.data();
   switch (AGenre) {
     case dwNombre:
     case dwTime:
@@ -204,68 +236,67 @@ void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int3
       // The first cell at or above the sought value decides; NaN is never at or above anything,
       // so a NaN cell is passed as one below and a NaN sought value passes every cell.
       const double seuil = AGenre == dwDate ? dateCherchee : valeurCherchee;
-      const int32_t arret = PremiereValeurAtteinte(cellules, ADebut, AFin, seuil);
+      const int32_t arret = PremiereValeurAtteinte(AColonne, ADebut, AFin, seuil);
       if (arret <= AFin) {
-        const TypeInfosCell &c = cellules[arret];
-        if (c.FValue == seuil)
-          candidats.Ajouter(apValeur, 4, arret, false, 0, 0, c.FDrawCell);
+        const double v = AColonne.Valeur(arret);
+        if (v == seuil)
+          candidats.Ajouter(apValeur, 4, arret, false, 0, 0, AColonne.Genre(arret));
         else  // a date's distance is counted from the typed value, not from the completed date
-          candidats.Ajouter(apValeurPresque, 3, arret, true, 0, c.FValue - valeurCherchee,
-                            c.FDrawCell);
+          candidats.Ajouter(apValeurPresque, 3, arret, true, 0, v - valeurCherchee,
+                            AColonne.Genre(arret));
       }
       // The cells passed are below the value: in a number, time or duration column any of them
       // is a fallback when a value is sought, else only those of the sought kind.
       if (AGenre != dwDate && chercheValeur)
         repli = arret - 1 >= ADebut ? arret - 1 : -1;
       else
-        repli = DerniereDuGenre(cellules, ADebut, arret - 1, genreCherche);
+        repli = DerniereDuGenre(AColonne, ADebut, arret - 1, genreCherche);
       break;
     }
     case dwValTexte:
       for (int32_t i = ADebut; i <= AFin; ++i) {
-        TypeInfosCell &c = cellules[i];
-        const double v = c.FValue;
+        const double v = AColonne.Valeur(i);
+        const TypeDrawCell genre = AColonne.Genre(i);
         bool valeurDessous = false;
         bool arret = false;
         if (v == valeurCherchee) {
           if (celluleCherchee.FTexte.isEmpty()) {
-            candidats.Ajouter(apValeur, 4, i, false, 0, 0, c.FDrawCell);
+            candidats.Ajouter(apValeur, 4, i, false, 0, 0, genre);
             arret = true;
           } else {
-            arret = TesterTexte(TexteRechercheCellule(c), cherche, true, i, c.FDrawCell, candidats);
+            arret = TesterTexte(AColonne.Texte(i), cherche, true, i, genre, candidats);
             valeurDessous = !arret;
           }
         } else if (v > valeurCherchee) {
           if (candidats.Vide())
-            candidats.Ajouter(apValeurTextePresque, 3, i, true, 0, v - valeurCherchee, c.FDrawCell);
+            candidats.Ajouter(apValeurTextePresque, 3, i, true, 0, v - valeurCherchee, genre);
           arret = true;
         } else {
           valeurDessous = true;
         }
         if (arret) break;
-        if ((valeurDessous && chercheValeur) || c.FDrawCell == genreCherche) repli = i;
+        if ((valeurDessous && chercheValeur) || genre == genreCherche) repli = i;
       }
       break;
     default:
       for (int32_t i = ADebut; i <= AFin; ++i) {
-        PrechargerTexte(cellules, i, AFin);
-        TypeInfosCell &c = cellules[i];
-        if (TesterTexte(TexteRechercheCellule(c), cherche, true, i, c.FDrawCell, candidats)) break;
-        if (c.FDrawCell == genreCherche) repli = i;
+        AColonne.PrechargerTexte(i, AFin);
+        const TypeDrawCell genre = AColonne.Genre(i);
+        if (TesterTexte(AColonne.Texte(i), cherche, true, i, genre, candidats)) break;
+        if (genre == genreCherche) repli = i;
       }
       break;
   }
 
   if (!candidats.AvecPoids4()) {
     for (int32_t i = ADebut; i <= AFin; ++i) {
-      PrechargerTexte(cellules, i, AFin);
-      TypeInfosCell &c = cellules[i];
-      if (TesterTexte(TexteRechercheCellule(c), cherche, false, i, c.FDrawCell, candidats)) break;
+      AColonne.PrechargerTexte(i, AFin);
+      if (TesterTexte(AColonne.Texte(i), cherche, false, i, AColonne.Genre(i), candidats)) break;
     }
   }
 
   if (candidats.Vide() && repli >= 0)
-    candidats.Ajouter(apPire, 1, repli, true, 0, nombreCellules, cellules[repli].FDrawCell);
+    candidats.Ajouter(apPire, 1, repli, true, 0, nombreCellules, AColonne.Genre(repli));
 
   TMatchParse meilleur;
   meilleur.Distance = 2 * nombreCellules;
@@ -278,4 +309,16 @@ void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int3
     if (remplacer) meilleur = m;
   }
   AResultat = meilleur;
+}
+
+}  // namespace
+
+void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int32_t ADebut,
+              int32_t AFin, TypeDrawCell AGenre, TMatchParse &AResultat) {
+  ChercherDans(ATexte, TColonneCellules(ACellules), ADebut, AFin, AGenre, AResultat);
+}
+
+void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut, int32_t AFin,
+              TypeDrawCell AGenre, TMatchParse &AResultat) {
+  ChercherDans(ATexte, TColonneCles(ACles), ADebut, AFin, AGenre, AResultat);
 }

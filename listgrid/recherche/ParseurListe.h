@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "listgrid/recherche/ClesRecherche.h"
 #include "listgrid/types/cellules/InfosCellule.h"
 
 // How a candidate matched, from the closest to the loosest.
@@ -39,3 +40,7 @@ struct TMatchParse {
 // column of empty dates) is the process clock's.
 void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int32_t ADebut,
               int32_t AFin, TypeDrawCell AGenre, TMatchParse &AResultat);
+// The same over the column's keys, made once while the user types: the same answer as over the
+// cells the keys were made from, reading a few bytes a cell.
+void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut, int32_t AFin,
+              TypeDrawCell AGenre, TMatchParse &AResultat);

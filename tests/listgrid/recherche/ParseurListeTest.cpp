@@ -1,7 +1,8 @@
-// The search of a typed text within one column: numbers, value-texts, durations, dates completed
-// from the column or from the clock, texts by their start and by their order, the cut of the
-// typed text, the fallback and the refusal of a range outside the list. The columns are read
-// from texts as the user would type them, under the French settings.
+// The search of a typed text within one column, over its cells and over its keys: numbers,
+// value-texts, durations, dates completed from the column or from the clock, texts by their start
+// and by their order, the cut of the typed text, the fallback and the refusal of a range outside
+// the list. The columns are read from texts as the user would type them, under the French
+// settings.
 #include <cmath>
 #include <limits>
 
@@ -103,18 +104,26 @@ TEST_F(ParseurListe, TrouveLaMeilleureLigneSelonLeGenreDeLaColonne) {
       {"longue colonne de mots", dwTexte, centMots, "mot098", 98, apStartsWith, 0},
       {"date après la dernière : la dernière date", dwDate, dates, "25/12/2030", 2, apPire, 3},
   };
-  for (const TCasRecherche &c : cas) {
-    SCOPED_TRACE(c.nom);
-    std::vector<TypeInfosCell> cellules = Colonne(c.lignes);
-    TMatchParse r;
-    Chercher(c.texte, cellules, 0, static_cast<int32_t>(cellules.size()) - 1, c.genre, r);
-    EXPECT_EQ(r.Index, c.index);
-    if (c.index < 0) continue;
-    EXPECT_EQ(r.Methode, c.methode);
-    if (!std::isnan(c.distance)) {
-      EXPECT_NEAR(r.Distance, c.distance, 1e-9);
+  // Each case over the cells, then over the keys made from fresh cells: both must answer alike.
+  for (const bool parCles : {false, true}) {
+    SCOPED_TRACE(parCles ? "clés de la colonne" : "cellules");
+    for (const TCasRecherche &c : cas) {
+      SCOPED_TRACE(c.nom);
+      std::vector<TypeInfosCell> cellules = Colonne(c.lignes);
+      const auto fin = static_cast<int32_t>(cellules.size()) - 1;
+      TMatchParse r;
+      if (parCles)
+        Chercher(c.texte, TClesRecherche(cellules), 0, fin, c.genre, r);
+      else
+        Chercher(c.texte, cellules, 0, fin, c.genre, r);
+      EXPECT_EQ(r.Index, c.index);
+      if (c.index < 0) continue;
+      EXPECT_EQ(r.Methode, c.methode);
+      if (!std::isnan(c.distance)) {
+        EXPECT_NEAR(r.Distance, c.distance, 1e-9);
+      }
+      EXPECT_EQ(r.TypeCell, cellules[static_cast<size_t>(r.Index)].FDrawCell);
     }
-    EXPECT_EQ(r.TypeCell, cellules[static_cast<size_t>(r.Index)].FDrawCell);
   }
 }
 
@@ -147,6 +156,11 @@ TEST_F(ParseurListe, CherchePartoutDansLaPlageEtNullePartAilleurs) {
   EXPECT_EQ(r.Index, 3) << "la première ligne est hors de la plage";
   Chercher("pom", cellules, 2, 1, dwTexte, r);
   EXPECT_EQ(r.Index, -1) << "une plage qui finit avant de commencer est vide";
+  const TClesRecherche cles(cellules);
+  Chercher("pom", cles, 1, 3, dwTexte, r);
+  EXPECT_EQ(r.Index, 3) << "clés : la première ligne est hors de la plage";
+  Chercher("pom", cles, 2, 1, dwTexte, r);
+  EXPECT_EQ(r.Index, -1) << "clés : une plage qui finit avant de commencer est vide";
 }
 
 TEST_F(ParseurListe, UnePlageHorsDeLaListeEstRefusee) {
@@ -156,6 +170,11 @@ TEST_F(ParseurListe, UnePlageHorsDeLaListeEstRefusee) {
   EXPECT_THROW(Chercher("a", cellules, 0, 2, dwTexte, r), ERangeError);
   EXPECT_THROW(Chercher("a", cellules, -1, 1, dwTexte, r), ERangeError);
   EXPECT_EQ(r.Index, -1) << "la réponse ne garde rien d'une recherche précédente";
+  const TClesRecherche cles(cellules);
+  r.Index = 7;
+  EXPECT_THROW(Chercher("a", cles, 0, 2, dwTexte, r), ERangeError);
+  EXPECT_THROW(Chercher("a", cles, -1, 1, dwTexte, r), ERangeError);
+  EXPECT_EQ(r.Index, -1) << "clés : la réponse ne garde rien d'une recherche précédente";
 }
 
 }  // namespace

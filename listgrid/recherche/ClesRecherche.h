@@ -1,0 +1,33 @@
+// The search keys of one column: each cell's kind, value and search text side by side, so that a
+// search reads a few bytes a cell instead of a whole cell record. The grid makes them when the
+// user starts typing in a column and keeps them while the user types; the search answers over
+// them exactly as over the cells they were made from.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+#include "listgrid/types/cellules/InfosCellule.h"
+
+// The cell's text for the search, kept in the cell once computed so that a second scan or the
+// next keystroke does not write it again.
+const QString &TexteRechercheCellule(TypeInfosCell &ACellule);
+
+class TClesRecherche {
+ public:
+  TClesRecherche() = default;
+  // The keys of every cell, in order; the cells' search texts are written into them as a search
+  // over the cells would. Keys do not follow the cells: a changed cell needs new keys.
+  explicit TClesRecherche(std::vector<TypeInfosCell> &ACellules);
+
+  size_t Taille() const { return genres_.size(); }
+  TypeDrawCell Genre(int32_t AIndex) const { return genres_[static_cast<size_t>(AIndex)]; }
+  double Valeur(int32_t AIndex) const { return valeurs_[static_cast<size_t>(AIndex)]; }
+  const QString &Texte(int32_t AIndex) const { return textes_[static_cast<size_t>(AIndex)]; }
+
+ private:
+  std::vector<TypeDrawCell> genres_;
+  std::vector<double> valeurs_;
+  std::vector<QString> textes_;  // share their characters with the cells' texts
+};
