@@ -29,6 +29,7 @@ enum TTailleListe : uint8_t { tlPetite, tlMoyenne, tlGrande };
 class TQvCustomSkinListe : public TCustomControl {
  public:
   explicit TQvCustomSkinListe(TComponent *AOwner);
+  // The grid lets its adapter go (saving its columns) while the owner is still whole.
   ~TQvCustomSkinListe() override;
 
   TVelmoListe *GetGrille() const { return FGrille; }
@@ -146,6 +147,24 @@ class TQvCustomSkinListe : public TCustomControl {
   // The bottom-bar captions: data-row count, and selected rows or the cell block.
   QString LibelleExtraction() const { return FLibelleExtraction; }
   QString LibelleSelection() const { return FLibelleSelection; }
+
+  // The grid bound to a list adapter (proprietaire/LiaisonProprietaire.cpp).
+  // An adapter was connected or let go: the table-view button follows, the grid repaints.
+  void InterfaceurChange(bool AConnecte);
+  // Whether the table-view button is offered (an adapter is connected).
+  bool VueTableDisponible = false;
+  // A group row was expanded or collapsed (AArticle 0: every group).
+  void DeploiementChange(uint32_t AArticle, bool ADeploye);
+  std::function<void(TComponent *Sender, uint32_t AArticle, bool ADeploye)> SurDeploiement;
+  // A column load: the grid's update batch around it.
+  void DebutChargementColonnes();
+  void FinChargementColonnes();
+  // A displayed column moved from index ADe to AVers.
+  void ColonneDeplacee(int ADe, int AVers);
+  std::function<void(TComponent *Sender, int ADe, int AVers)> OnColumnMoved;
+  int NiveauCourant = 0;
+  // The ten level buttons, by tag; none until made.
+  TQvButton *BoutonsNiveaux[10] = {};
 
  protected:
   void Resize() override;

@@ -1,0 +1,27 @@
+// What the owner does when its grid is bound to a list adapter: the table-view button, the
+// group rows expanded or collapsed, the column loads and moves.
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+
+void TQvCustomSkinListe::InterfaceurChange(bool AConnecte) {
+  VueTableDisponible = AConnecte;
+  MettreAJourLibelles();
+  if (FGrille) FGrille->Invalidate();
+}
+
+void TQvCustomSkinListe::DeploiementChange(uint32_t AArticle, bool ADeploye) {
+  MettreAJourBarres();
+  if (SurDeploiement) SurDeploiement(this, AArticle, ADeploye);
+}
+
+void TQvCustomSkinListe::DebutChargementColonnes() {
+  if (FGrille) FGrille->DebutMiseAJour();
+}
+
+void TQvCustomSkinListe::FinChargementColonnes() {
+  if (FGrille) FGrille->FinMiseAJour();
+}
+
+void TQvCustomSkinListe::ColonneDeplacee(int ADe, int AVers) {
+  if (OnColumnMoved) OnColumnMoved(this, ADe, AVers);
+}
