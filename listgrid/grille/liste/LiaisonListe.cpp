@@ -2,7 +2,9 @@
 // what it does when the store changes or goes away, the cell description of a row, the
 // expansion and collapse of group rows with the selection kept, the size change to the index's
 // rows, the level names, and the selection service the adapter calls.
+#include <QLoggingCategory>
 #include <algorithm>
+#include <exception>
 
 #include "core/objets/ObjetInterfacable.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -27,6 +29,32 @@ class TDrapeauTemporaire {
  private:
   bool &FDrapeau;
 };
+
+Q_LOGGING_CATEGORY(lcLiaisonListe, "velmo.grille.liaison")
+
+// The grid or its adapter goes anyway: a persistence that fails keeps the layout it had, and
+// says so on the trace.
+void SauverALaLiberation(TVelmoListe &AGrille) {
+  try {
+    AGrille.SauverColonnes(TVelmoListe::SauvegardeLiberation);
+  } catch (const std::exception &E) {
+    qCWarning(lcLiaisonListe).noquote() << "Colonnes non sauvées :" << E.what();
+  } catch (...) {
+    qCWarning(lcLiaisonListe).noquote() << "Colonnes non sauvées";
+  }
+}
+
+// The selection's identities recorded (and given in AIdentites), then the adapter's expand or
+// collapse run while the grid leaves the store's notifications to the layout that follows it.
+template <class TAppel>
+bool DeployerParLAdaptateur(TVelmoListe &AGrille, std::vector<uint32_t> &AIdentites,
+                            TAppel AAppel) {
+  AGrille.EnregistrerIdentites();
+  AIdentites.clear();
+  for (const auto &[ligne, identite] : AGrille.FIdentitesLignes) AIdentites.push_back(identite);
+  const TDrapeauTemporaire enCours(AGrille.FDeploiementEnCours);
+  return AAppel();
+}
 
 // The service lent to the adapter. It forwards to its grid, and the grid forgets it (Oublier)
 // before it goes, so an adapter that outlives the grid reaches nothing.
@@ -133,19 +161,14 @@ void TVelmoListe::DetacherInterfaceur() {
 }
 
 void TVelmoListe::LibererLiaison() {
-  if (FInterfaceurListe && FPersistanceColonnes) {
-    try {
-      SauverColonnes(SauvegardeLiberation);
-    } catch (...) {
-      // The grid goes anyway: a persistence that fails keeps the layout it had.
-    }
-  }
+  if (FInterfaceurListe && FPersistanceColonnes) SauverALaLiberation(*this);
   DetacherInterfaceur();
   if (auto *g = static_cast<TGestionSelectionListe *>(FGestionSelection.get())) g->Oublier();
 }
 
 void TVelmoListe::SurDestructionInterfaceur() {
-  if (FPersistanceColonnes) SauverColonnes(SauvegardeLiberation);
+  // Called from the store's destructor: nothing may leave here.
+  if (FPersistanceColonnes) SauverALaLiberation(*this);
   DetacherInterfaceur();
   // The rows named articles of the store that goes: none is left to show or to select.
   FLignesSelectionnees.Clear();
@@ -209,18 +232,14 @@ bool TVelmoListe::DeployerLigne(const TypeInfoCumul &AInfos, bool ADeployer) {
   if (!FInterfaceurListe || AInfos.FEstDeploye == ADeployer || !AInfos.EstDeployable() ||
       (FListe && FListe->RechercheAffichee()))
     return false;
-  EnregistrerIdentites();
   std::vector<uint32_t> identites;
-  for (const auto &[ligne, identite] : FIdentitesLignes) identites.push_back(identite);
   TNumerosXi numeros;
   // The adapter answers the rows to repaint; it cannot give the new selection through this
   // call, so the identities bring it back.
-  bool fait = false;
-  {
-    const TDrapeauTemporaire enCours(FDeploiementEnCours);
-    fait = FInterfaceurListe->Deployer(static_cast<int32_t>(AInfos.NumeroArticle), ADeployer,
+  const bool fait = DeployerParLAdaptateur(*this, identites, [&] {
+    return FInterfaceurListe->Deployer(static_cast<int32_t>(AInfos.NumeroArticle), ADeployer,
                                        numeros, 0);
-  }
+  });
   if (fait) AppliquerChangementLignes(ADeployer, AInfos.NumeroArticle, {}, false, identites);
   return fait;
 }
@@ -229,15 +248,10 @@ bool TVelmoListe::ToutDeployer(bool ADeployer) {
   if (!FInterfaceurListe || !FInterfaceurListe->GetIndexAffichage() ||
       (FListe && FListe->RechercheAffichee()))
     return false;
-  EnregistrerIdentites();
   std::vector<uint32_t> identites;
-  for (const auto &[ligne, identite] : FIdentitesLignes) identites.push_back(identite);
   TNumerosXi numeros;
-  bool fait = false;
-  {
-    const TDrapeauTemporaire enCours(FDeploiementEnCours);
-    fait = FInterfaceurListe->DeployerTout(ADeployer, 0, numeros);
-  }
+  const bool fait = DeployerParLAdaptateur(
+      *this, identites, [&] { return FInterfaceurListe->DeployerTout(ADeployer, 0, numeros); });
   if (fait) AppliquerChangementLignes(ADeployer, 0, {}, false, identites);
   return fait;
 }

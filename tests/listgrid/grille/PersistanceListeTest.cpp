@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "core/objets/ObjetInterfacable.h"
@@ -75,6 +76,7 @@ class TPersistanceJson : public TInterfacedObject, public IPersistanceColonnes {
 
  public:
   ComPtr<IEcrivainColonnes> OuvrirEcrivain() override {
+    if (Echouer) throw std::runtime_error("disque plein");
     Dernier = ComPtr<TEcrivainJson>(Creer<TEcrivainJson>(this));
     return ComPtr<IEcrivainColonnes>(Dernier.get());
   }
@@ -108,6 +110,7 @@ class TPersistanceJson : public TInterfacedObject, public IPersistanceColonnes {
 
   QJsonObject Json;
   ComPtr<TEcrivainJson> Dernier;
+  bool Echouer = false;
 
  private:
   const TDispositionColonnes &Lue() {
@@ -314,6 +317,14 @@ TEST_F(PersistanceListe, LeTriLesInfosDeListeEtLesNiveauxVontAuRedacteur) {
   EXPECT_FALSE(j.contains("autorisee C1"));
   EXPECT_FALSE(j.contains("editable C1"));
   EXPECT_EQ(persistance_->Dernier->Ordre, (QStringList{"C1", "C2", "C3", "C4"}));
+}
+
+TEST_F(PersistanceListe, UnePersistanceQuiEchoueNEmpechePasLAdaptateurDePartir) {
+  // The release handler runs inside the store's destructor: nothing may leave it.
+  persistance_->Echouer = true;
+  Grille()->SetRowCount(6);
+  EXPECT_NO_THROW(Grille()->SurDestructionInterfaceur());
+  EXPECT_EQ(Grille()->GetRowCount(), Grille()->GetFixedRows());
 }
 
 }  // namespace persistance_liste_test
