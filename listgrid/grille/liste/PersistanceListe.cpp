@@ -183,7 +183,7 @@ void TVelmoListe::ChargerColonnes(const std::vector<std::pair<QString, bool>> &A
       FColonnesAffichees->Insert(limite, c);
     } else if (affichee != limite) {
       FColonnesAffichees->Move(affichee, limite);
-      if (FListe) FListe->ColonneDeplacee(affichee, limite);
+      if (FListe) FListe->NotifierColonneDeplacee(affichee, limite);
     }
     ++cible;
   }

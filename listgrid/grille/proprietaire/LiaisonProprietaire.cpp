@@ -1,5 +1,5 @@
 // What the owner does when its grid is bound to a list adapter: the table-view button, the
-// group rows expanded or collapsed, the column loads and moves.
+// group rows expanded or collapsed, the column loads.
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 
@@ -20,8 +20,4 @@ void TQvCustomSkinListe::DebutChargementColonnes() {
 
 void TQvCustomSkinListe::FinChargementColonnes() {
   if (FGrille) FGrille->FinMiseAJour();
-}
-
-void TQvCustomSkinListe::ColonneDeplacee(int ADe, int AVers) {
-  if (OnColumnMoved) OnColumnMoved(this, ADe, AVers);
 }
