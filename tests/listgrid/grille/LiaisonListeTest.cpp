@@ -257,6 +257,33 @@ TEST_F(LiaisonListe, UnRechargementGardeLaSelectionParSesCles) {
   EXPECT_TRUE(Selectionnes().empty());
 }
 
+TEST_F(LiaisonListe, LesCellulesSelectionneesSuiventLeursArticles) {
+  for (const bool cles : {false, true}) {
+    Lier(cles);
+    TVelmoListe *g = Grille();
+    g->SetOptions(g->GetOptions() + TListOptions{goCellSelect});
+    g->SetEdTOptions({AvecMultiSelec});
+    const auto ligneGrille = [&](const char *nom) { return LigneDe(nom) + g->GetFixedRows() - 1; };
+    g->SelectionnerPlage(TListCoord{1, ligneGrille("G0.0.1")},
+                         TListCoord{2, ligneGrille("G0.0.2")});
+    g->SelectionnerAuClic(TListCoord{1, ligneGrille("G6.6.6")}, TShiftState{ssCtrl});
+    ASSERT_EQ(g->CellulesSelectionnees().size(), 5u) << cles;
+    // Re-sorted, then one selected article deleted: the cells move with their articles.
+    table_->GetInterfaceur()->SetSensTri({-1, 1});
+    table_->ChampTriCourant()->MettreAJour();
+    table_->SupprimerArticles({table_->Numero("G0.0.2")});
+    const std::vector<TListCoord> attendues = {
+        {1, ligneGrille("G0.0.1")}, {2, ligneGrille("G0.0.1")}, {1, ligneGrille("G6.6.6")}};
+    std::vector<TListCoord> cellules(g->CellulesSelectionnees().begin(),
+                                     g->CellulesSelectionnees().end());
+    std::sort(cellules.begin(), cellules.end(), TSelectCellByRowComparer{});
+    std::vector<TListCoord> triees = attendues;
+    std::sort(triees.begin(), triees.end(), TSelectCellByRowComparer{});
+    EXPECT_EQ(cellules, triees) << cles;
+    Grille()->SetInterfaceurListe(nullptr);
+  }
+}
+
 TEST_F(LiaisonListe, ReplierUnGroupeCacheSesEnfantsEtGardeLeurIdentite) {
   for (const bool cles : {false, true}) {
     Lier(cles);
