@@ -173,8 +173,13 @@ void TVelmoListe::SurDestructionInterfaceur() {
   // The rows named articles of the store that goes: none is left to show or to select.
   FLignesSelectionnees.Clear();
   FCellulesSelectionnees.clear();
-  ModifierTaille(FColCount, FFixedRows + (FFixedRows == 0 ? 1 : 0), false);
-  if (FListe) FListe->InterfaceurChange(false);
+  try {
+    ModifierTaille(FColCount, FFixedRows + (FFixedRows == 0 ? 1 : 0), false);
+    if (FListe) FListe->InterfaceurChange(false);
+  } catch (const std::exception &E) {
+    // Unbound already: the rows left read nothing of the store.
+    qCWarning(lcLiaisonListe).noquote() << "Lignes non retirées :" << E.what();
+  }
 }
 
 void TVelmoListe::SurModificationInterfaceur(const std::vector<int32_t> &, int32_t,

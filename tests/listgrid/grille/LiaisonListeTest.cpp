@@ -231,6 +231,36 @@ TEST_F(LiaisonListe, LesChangementsDeLaTableGardentLesArticlesSelectionnes) {
   }
 }
 
+TEST_F(LiaisonListe, LePanneauDeRechercheSuitLesChangements) {
+  struct TCas {
+    const char *nom;
+    std::function<void(TTableArticles &)> changement;
+    bool resteAffiche;
+  };
+  const TCas cas[] = {
+      {"un article changé: la recherche est rafraîchie",
+       [](TTableArticles &t) {
+         const int32_t n = t.Numero("G1");
+         TArticleGrilleEssai a = t.Contenu(n);
+         a.Nom = "G1 bis";
+         t.ModifierArticle(n, &a);
+       },
+       true},
+      {"un article ajouté ferme la recherche",
+       [](TTableArticles &t) { t.Ajouter(TArticleGrilleEssai{"Nouveau"}); }, false},
+      {"un article supprimé ferme la recherche",
+       [](TTableArticles &t) { t.SupprimerArticles({t.Numero("G1.1.1")}); }, false},
+      {"la table vidée ferme la recherche", [](TTableArticles &t) { t.Vider(); }, false},
+  };
+  for (const TCas &c : cas) {
+    Lier(false);
+    liste_->SetRechercheAffichee(true);
+    c.changement(*table_);
+    EXPECT_EQ(liste_->RechercheAffichee(), c.resteAffiche) << c.nom;
+    liste_->SetRechercheAffichee(false);
+  }
+}
+
 TEST_F(LiaisonListe, UnRechargementGardeLaSelectionParSesCles) {
   Lier(true);
   Selectionner({"G1.1.1", "G7"});
