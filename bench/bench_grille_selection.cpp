@@ -1,6 +1,9 @@
 // The grid's row selection on a large list: selecting every row of a million and a Shift range
 // of a hundred thousand rows, the owner's notification and repaint included, set against
-// QItemSelectionModel::select of the same rows on a QTableView, side by side in one run.
+// QItemSelectionModel::select of the same rows on a QTableView, side by side in one run. Then a
+// reload: a million articles of a list table bound to the grid sorted the other way, the ten
+// thousand selected articles found again at their new rows, against a QSortFilterProxyModel
+// sorted the other way under a selection model holding the same rows.
 //
 // Argument: the row count of the range (the list holds a million rows).
 #include <benchmark/benchmark.h>
@@ -8,13 +11,30 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <memory>
 
 #include "bench/ApplicationBanc.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/xi/liste/XiTableAffListe.h"
+#include "platform/rtti/Descriptions.h"
 #include "platform/vcl/boucle/Forms.h"
+
+namespace {
+struct TLigneSelectionBanc {
+  int32_t Valeur = 0;
+  int32_t Rang = 0;
+};
+}  // namespace
+
+RTTI_DECLARER_TYPE(TLigneSelectionBanc);
+RTTI_DECRIRE_TYPE(TLigneSelectionBanc, t) {
+  DecrireRecord<TLigneSelectionBanc>(t, "TLigneSelectionBanc")
+      .Champ("Valeur", &TLigneSelectionBanc::Valeur)
+      .Champ("Rang", &TLigneSelectionBanc::Rang);
+}
 
 namespace {
 constexpr int Colonnes = 10;
@@ -108,9 +128,80 @@ void BM_QTableViewPlageShift(benchmark::State &state) {
     benchmark::DoNotOptimize(banc.vue.selectionModel()->hasSelection());
   }
 }
+// A million distinct values in a scrambled order; one row in a hundred selected.
+constexpr int Pas = 100;
+int32_t ValeurBanc(int I) {
+  return static_cast<int32_t>((int64_t(I) * 7919) % Lignes);
+}
+
+class TTableSelectionBanc : public TXiTableAffListe<TLigneSelectionBanc> {
+ public:
+  int32_t ComparerContenus(const TLigneSelectionBanc &A, const TLigneSelectionBanc &B) override {
+    return (A.Valeur < B.Valeur ? -1 : A.Valeur > B.Valeur ? 1 : 0) * GetSensTri(1);
+  }
+  void Inverser() {
+    TypeSensTri s = GetInterfaceur()->GetSensTri();
+    s.Sens1 = int8_t(-s.Sens1);
+    GetInterfaceur()->SetSensTri(s);
+    GetChampTriPlat()->MettreAJour();
+  }
+};
+
+void BM_GrilleRechargementIdentites(benchmark::State &state) {
+  Application();  // before any widget
+  TGrilleBanc banc;
+  TVelmoListe *g = banc.liste.GetGrille();
+  auto table = std::make_unique<TTableSelectionBanc>();
+  table->DefinirChamps("", "", "", "Rang", "");
+  for (int i = 0; i < Lignes; ++i) table->Ajouter(TLigneSelectionBanc{ValeurBanc(i), 0});
+  table->GetChampTriPlat()->MettreAJour();
+  g->SetInterfaceurListe(ComPtr<IInterfaceurListe>(table->GetInterfaceur()));
+  g->SetNbLignes(table->GetIndexAffichage()->GetNombre(), 1, 0);
+  std::vector<int32_t> selection;
+  for (int r = 1; r <= Lignes; r += Pas) selection.push_back(r);
+  g->SelectionnerNumeros(selection);
+  for (auto _ : state) {
+    // The rows change under the grid, which finds the selected articles again.
+    table->Inverser();
+    benchmark::DoNotOptimize(g->NbLignesSelectionnees());
+  }
+  if (g->NbLignesSelectionnees() != static_cast<int>(selection.size()))
+    state.SkipWithError("la sélection n'a pas suivi les articles");
+  g->SetInterfaceurListe(nullptr);
+}
+
+class TModeleValeurs : public QAbstractTableModel {
+ public:
+  int rowCount(const QModelIndex &AParent) const override { return AParent.isValid() ? 0 : Lignes; }
+  int columnCount(const QModelIndex &AParent) const override { return AParent.isValid() ? 0 : 1; }
+  QVariant data(const QModelIndex &AIndex, int ARole) const override {
+    if (ARole != Qt::DisplayRole) return {};
+    return ValeurBanc(AIndex.row());
+  }
+};
+
+void BM_QSortFilterProxyModelRechargement(benchmark::State &state) {
+  Application();  // before any widget
+  TModeleValeurs modele;
+  QSortFilterProxyModel proxy;
+  proxy.setSourceModel(&modele);
+  proxy.sort(0, Qt::AscendingOrder);
+  QItemSelectionModel selection(&proxy);
+  QItemSelection lignes;
+  for (int r = 0; r < Lignes; r += Pas) lignes.select(proxy.index(r, 0), proxy.index(r, 0));
+  selection.select(lignes, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  Qt::SortOrder ordre = Qt::DescendingOrder;
+  for (auto _ : state) {
+    proxy.sort(0, ordre);
+    ordre = ordre == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    benchmark::DoNotOptimize(selection.selectedRows().size());
+  }
+}
 }  // namespace
 
 BENCHMARK(BM_GrilleToutSelectionner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableViewToutSelectionner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrillePlageShift)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableViewPlageShift)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrilleRechargementIdentites)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QSortFilterProxyModelRechargement)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -400,7 +400,8 @@ int TVelmoListe::GaucheLibelleCreation() {
 }
 
 void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSelection) {
-  (void)APreserverSelection;  // the rows are found again by identity once an adapter is bound
+  // The rows are found again by identity once an adapter is bound.
+  if (APreserverSelection) AvantChangementTaille();
   FCellulesRecherche.clear();
   const int ancienCols = FColCount, ancienLignes = FRowCount;
   const int ancienFixedCols = FFixedCols, ancienFixedRows = FFixedRows;
@@ -433,6 +434,7 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
     FHauteursLignes = anciennesHauteurs;
     throw;
   }
+  ApresChangementTaille(APreserverSelection);
   Redessiner();
 }
 

@@ -57,6 +57,9 @@ bool TVelmoListe::EstSelectionnableSansOwner(TListCoord ACoord, bool AVerifierCo
 }
 
 void TVelmoListe::NotifierSelection() {
+  // A selection the user changes forgets the rows a collapse hid.
+  FIdentitesMasquees.clear();
+  FClesMasquees.clear();
   if (FListe)
     FListe->SelectionChangee();
   else

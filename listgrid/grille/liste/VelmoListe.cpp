@@ -12,6 +12,7 @@
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/TextesListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/grille/colonnes/PersistanceColonnes.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
 
@@ -64,7 +65,9 @@ TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
 }
 
 TVelmoListe::~TVelmoListe() {
-  FInterfaceurListe = nullptr;
+  // The owner saved the columns while it was whole; here the adapter is only let go.
+  FPersistanceColonnes = nullptr;
+  LibererLiaison();
   FControlesDessines.clear();
   FBullesDessinees.clear();
   for (TGroupeColonne &g : FGroupesColonnes)
@@ -228,7 +231,19 @@ void TVelmoListe::SetEdTOptions(TEdTOptions S) {
 }
 
 void TVelmoListe::SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A) {
+  if (FInterfaceurListe) DetacherInterfaceur();
   FInterfaceurListe = A;
+  if (A) {
+    A->SetSurModification(
+        [this](const TNumerosXi &ANumeros, int32_t AHigh, TypeModificationXi AGenre) {
+          SurModificationInterfaceur(ANumeros, AHigh, AGenre);
+        });
+    A->SetSurDestruction([this](TCustomXi *) { SurDestructionInterfaceur(); });
+    A->SetDrawControlManager(FGestionControles);
+    A->SetSelectionManager(ComPtr<ISelectionManager>(GetGestionSelection()));
+    PhotographierLignes();
+  }
+  if (FListe) FListe->InterfaceurChange(A != nullptr);
   Redessiner();
 }
 

@@ -37,7 +37,9 @@ TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner) : TCustomControl(AOwn
   Disposer();
 }
 
-TQvCustomSkinListe::~TQvCustomSkinListe() = default;
+TQvCustomSkinListe::~TQvCustomSkinListe() {
+  if (FGrille) FGrille->LibererLiaison();
+}
 
 void TQvCustomSkinListe::SetRechercheAffichee(bool AValeur) {
   if (FRechercheAffichee == AValeur) return;

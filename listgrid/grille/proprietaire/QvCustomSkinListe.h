@@ -31,6 +31,7 @@ enum TTailleListe : uint8_t { tlPetite, tlMoyenne, tlGrande };
 class TQvCustomSkinListe : public TCustomControl {
  public:
   explicit TQvCustomSkinListe(TComponent *AOwner);
+  // The grid lets its adapter go (saving its columns) while the owner is still whole.
   ~TQvCustomSkinListe() override;
 
   TVelmoListe *GetGrille() const { return FGrille; }
@@ -181,6 +182,21 @@ class TQvCustomSkinListe : public TCustomControl {
   int LargeurUtile() const;
   // The fixed bottom rows and right columns follow the grid's size (this owner has none).
   void AjusterCellulesFixes() {}
+
+  // The grid bound to a list adapter (proprietaire/LiaisonProprietaire.cpp).
+  // An adapter was connected or let go: the table-view button follows, the grid repaints.
+  void InterfaceurChange(bool AConnecte);
+  // Whether the table-view button is offered (an adapter is connected).
+  bool VueTableDisponible = false;
+  // A group row was expanded or collapsed (AArticle 0: every group).
+  void DeploiementChange(uint32_t AArticle, bool ADeploye);
+  std::function<void(TComponent *Sender, uint32_t AArticle, bool ADeploye)> SurDeploiement;
+  // A column load: the grid's update batch around it.
+  void DebutChargementColonnes();
+  void FinChargementColonnes();
+  int NiveauCourant = 0;
+  // The ten level buttons, by tag; none until made.
+  TQvButton *BoutonsNiveaux[10] = {};
 
  protected:
   void Resize() override;

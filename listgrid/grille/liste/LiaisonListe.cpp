@@ -1,0 +1,346 @@
+// How the grid is bound to its list adapter: the handlers and services it registers with it,
+// what it does when the store changes or goes away, the cell description of a row, the
+// expansion and collapse of group rows with the selection kept, the size change to the index's
+// rows, the level names, and the selection service the adapter calls.
+#include <QLoggingCategory>
+#include <algorithm>
+#include <exception>
+
+#include "core/objets/ObjetInterfacable.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/PersistanceColonnes.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/xi/index/IndexXi.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "controls/boutons/QvStdCtrls.h"
+
+namespace {
+
+// Set for the life of the object, back to false after (an exception included).
+class TDrapeauTemporaire {
+ public:
+  explicit TDrapeauTemporaire(bool &ADrapeau) : FDrapeau(ADrapeau) { FDrapeau = true; }
+  ~TDrapeauTemporaire() { FDrapeau = false; }
+  TDrapeauTemporaire(const TDrapeauTemporaire &) = delete;
+  TDrapeauTemporaire &operator=(const TDrapeauTemporaire &) = delete;
+
+ private:
+  bool &FDrapeau;
+};
+
+Q_LOGGING_CATEGORY(lcLiaisonListe, "velmo.grille.liaison")
+
+// The grid or its adapter goes anyway: a persistence that fails keeps the layout it had, and
+// says so on the trace.
+void SauverALaLiberation(TVelmoListe &AGrille) {
+  try {
+    AGrille.SauverColonnes(TVelmoListe::SauvegardeLiberation);
+  } catch (const std::exception &E) {
+    qCWarning(lcLiaisonListe).noquote() << "Colonnes non sauvées :" << E.what();
+  } catch (...) {
+    qCWarning(lcLiaisonListe).noquote() << "Colonnes non sauvées";
+  }
+}
+
+// The selection's identities recorded (and given in AIdentites), then the adapter's expand or
+// collapse run while the grid leaves the store's notifications to the layout that follows it.
+template <class TAppel>
+bool DeployerParLAdaptateur(TVelmoListe &AGrille, std::vector<uint32_t> &AIdentites,
+                            TAppel AAppel) {
+  AGrille.EnregistrerIdentites();
+  AIdentites.clear();
+  for (const auto &[ligne, identite] : AGrille.FIdentitesLignes) AIdentites.push_back(identite);
+  const TDrapeauTemporaire enCours(AGrille.FDeploiementEnCours);
+  return AAppel();
+}
+
+// The service lent to the adapter. It forwards to its grid, and the grid forgets it (Oublier)
+// before it goes, so an adapter that outlives the grid reaches nothing.
+class TGestionSelectionListe : public TInterfacedObject, public ISelectionManager {
+  INTERFACES_OBJET(TGestionSelectionListe, TInterfacedObject, ISelectionManager);
+
+ public:
+  explicit TGestionSelectionListe(TVelmoListe *AGrille) : FGrille(AGrille) {}
+  void Oublier() { FGrille = nullptr; }
+
+  void SelectionnerCle(uint32_t ACle) override {
+    if (IInterfaceurListe *a = Interfaceur()) SelectionnerSeule(a->LigneDeCle(ACle));
+  }
+  void SelectionnerCles(const std::vector<uint32_t> &ACles) override {
+    if (IInterfaceurListe *a = Interfaceur()) {
+      TNumerosXi lignes;
+      a->LignesDeCles(ACles, lignes);
+      FGrille->SelectionnerNumeros(lignes);
+    }
+  }
+  void SelectionnerCleComposee(const TCleComposee &ACle) override {
+    if (IInterfaceurListe *a = Interfaceur()) SelectionnerSeule(a->LigneDeCleComposee(ACle));
+  }
+  void SelectionnerClesComposees(const std::vector<TCleComposee> &ACles) override {
+    if (IInterfaceurListe *a = Interfaceur()) {
+      TNumerosXi lignes;
+      a->LignesDeClesComposees(ACles, lignes);
+      FGrille->SelectionnerNumeros(lignes);
+    }
+  }
+  uint32_t CleSelection() override {
+    IInterfaceurListe *a = Interfaceur();
+    if (!a || FGrille->NbLignesSelectionnees() == 0) return 0;
+    return a->CleDeLigne(static_cast<int32_t>(FGrille->LigneSelectionnee(1)));
+  }
+  void ClesSelection(std::vector<uint32_t> &ACles) override {
+    ACles.clear();
+    if (IInterfaceurListe *a = Interfaceur()) a->ClesDeLignes(Lignes(), ACles);
+  }
+  void CleComposeeSelection(TCleComposee &ACle) override {
+    ACle.clear();
+    IInterfaceurListe *a = Interfaceur();
+    if (!a || FGrille->NbLignesSelectionnees() == 0) return;
+    a->CleComposeeDeLigne(static_cast<int32_t>(FGrille->LigneSelectionnee(1)), ACle);
+  }
+  void ClesComposeesSelection(std::vector<TCleComposee> &ACles) override {
+    ACles.clear();
+    if (IInterfaceurListe *a = Interfaceur()) a->ClesComposeesDeLignes(Lignes(), ACles);
+  }
+  void EnregistrerIdentites() override {
+    if (FGrille) FGrille->EnregistrerIdentites();
+  }
+  void RestaurerIdentites() override {
+    if (FGrille) FGrille->RestaurerIdentites();
+  }
+
+ private:
+  IInterfaceurListe *Interfaceur() const {
+    return FGrille ? FGrille->GetInterfaceurListe() : nullptr;
+  }
+  void SelectionnerSeule(int32_t ALigne) {
+    if (ALigne >= 1) FGrille->SelectionnerNumeros({ALigne});
+  }
+  TNumerosXi Lignes() const {
+    const TypeEnsemble<uint32_t> &e = FGrille->GetLignesSelectionnees();
+    TNumerosXi lignes;
+    lignes.reserve(static_cast<size_t>(e.Count()));
+    for (int32_t i = 0; i < e.Count(); ++i) lignes.push_back(static_cast<int32_t>(e[i]));
+    return lignes;
+  }
+
+  TVelmoListe *FGrille;
+};
+
+}  // namespace
+
+ISelectionManager *TVelmoListe::GetGestionSelection() {
+  if (!FGestionSelection)
+    FGestionSelection = ComPtr<ISelectionManager>(Creer<TGestionSelectionListe>(this));
+  return FGestionSelection.get();
+}
+
+void TVelmoListe::SetGestionControles(const ComPtr<IDrawControlManager> &A) {
+  FGestionControles = A;
+  if (FInterfaceurListe) FInterfaceurListe->SetDrawControlManager(A);
+}
+
+void TVelmoListe::DetacherInterfaceur() {
+  FIdentitesLignes.clear();
+  FClesSelection.clear();
+  FIdentitesMasquees.clear();
+  FClesMasquees.clear();
+  FNumerosAffiches.clear();
+  FIdentitesGelees = false;
+  FIdentitesEnregistrees = false;
+  if (!FInterfaceurListe) return;
+  // Cleared before the calls so that a handler reached through them sees the grid unbound.
+  const ComPtr<IInterfaceurListe> a = std::move(FInterfaceurListe);
+  FInterfaceurListe = nullptr;
+  a->SetSurModification(nullptr);
+  a->SetSurDestruction(nullptr);
+  a->SetDrawControlManager(nullptr);
+  a->SetSelectionManager(nullptr);
+}
+
+void TVelmoListe::LibererLiaison() {
+  if (FInterfaceurListe && FPersistanceColonnes) SauverALaLiberation(*this);
+  DetacherInterfaceur();
+  if (auto *g = static_cast<TGestionSelectionListe *>(FGestionSelection.get())) g->Oublier();
+}
+
+void TVelmoListe::SurDestructionInterfaceur() {
+  // Called from the store's destructor: nothing may leave here.
+  if (FPersistanceColonnes) SauverALaLiberation(*this);
+  DetacherInterfaceur();
+  // The rows named articles of the store that goes: none is left to show or to select.
+  FLignesSelectionnees.Clear();
+  FCellulesSelectionnees.clear();
+  try {
+    ModifierTaille(FColCount, FFixedRows + (FFixedRows == 0 ? 1 : 0), false);
+    if (FListe) FListe->InterfaceurChange(false);
+  } catch (const std::exception &E) {
+    // Unbound already: the rows left read nothing of the store.
+    qCWarning(lcLiaisonListe).noquote() << "Lignes non retirées :" << E.what();
+  }
+}
+
+void TVelmoListe::SurModificationInterfaceur(const std::vector<int32_t> &, int32_t,
+                                             int32_t AGenre) {
+  if (FListe && FListe->RechercheAffichee()) {
+    if (AGenre == mxModification)
+      FListe->RafraichirRecherche();
+    else
+      FListe->SetRechercheAffichee(false);
+  }
+  if (AGenre == mxVidage && FInterfaceurListe) {
+    if (FInterfaceurListe->AvecCles()) {
+      GelerIdentites();
+    } else {
+      // Without keys an identity is an article number, which the refilled store hands out
+      // again to other articles: the selection cannot outlive the emptying.
+      FLignesSelectionnees.Clear();
+      FCellulesSelectionnees.clear();
+      FIdentitesLignes.clear();
+      FIdentitesMasquees.clear();
+      FNumerosAffiches.clear();
+    }
+  }
+  // During a reload (identities frozen) the rows wait for the reload's own size change, which
+  // restores the frozen selection once.
+  if (AGenre != mxVidage && !FIdentitesGelees && !FDeploiementEnCours && FInterfaceurListe) {
+    if (TIndexXi *index = FInterfaceurListe->GetIndexAffichage())
+      SetNbLignes(index->GetNombre(), 1, 0);
+  }
+  if (FListe) FListe->MettreAJourLibelles();
+}
+
+bool TVelmoListe::InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect) {
+  ACell = TypeInfosCell{};
+  uint32_t numero = 0;
+  TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
+  if (!colonne || !RecordLigne(ARow, numero, false)) return false;
+  TListEdTDrawState etat;
+  FLectureInfosCellule = true;
+  bool decrite = false;
+  try {
+    decrite = colonne->GetInfosCell(numero, etat, ACell);
+  } catch (...) {
+    FLectureInfosCellule = false;
+    throw;
+  }
+  FLectureInfosCellule = false;
+  if (!decrite) return false;
+  ACell.DefaultsProps(ARect, TPoint{ACol, ARow});
+  if (etat.Contains(gdNotEditable)) ACell.NonEditable = true;
+  return true;
+}
+
+bool TVelmoListe::DeployerLigne(const TypeInfoCumul &AInfos, bool ADeployer) {
+  if (!FInterfaceurListe || AInfos.FEstDeploye == ADeployer || !AInfos.EstDeployable() ||
+      (FListe && FListe->RechercheAffichee()))
+    return false;
+  std::vector<uint32_t> identites;
+  TNumerosXi numeros;
+  // The adapter answers the rows to repaint; it cannot give the new selection through this
+  // call, so the identities bring it back.
+  const bool fait = DeployerParLAdaptateur(*this, identites, [&] {
+    return FInterfaceurListe->Deployer(static_cast<int32_t>(AInfos.NumeroArticle), ADeployer,
+                                       numeros, 0);
+  });
+  if (fait) AppliquerChangementLignes(ADeployer, AInfos.NumeroArticle, {}, false, identites);
+  return fait;
+}
+
+bool TVelmoListe::ToutDeployer(bool ADeployer) {
+  if (!FInterfaceurListe || !FInterfaceurListe->GetIndexAffichage() ||
+      (FListe && FListe->RechercheAffichee()))
+    return false;
+  std::vector<uint32_t> identites;
+  TNumerosXi numeros;
+  const bool fait = DeployerParLAdaptateur(
+      *this, identites, [&] { return FInterfaceurListe->DeployerTout(ADeployer, 0, numeros); });
+  if (fait) AppliquerChangementLignes(ADeployer, 0, {}, false, identites);
+  return fait;
+}
+
+bool TVelmoListe::DeployerNiveau(int N) {
+  if (N == NombreNiveaux) {
+    ToutDeployer(true);
+    return true;
+  }
+  ToutDeployer(false);
+  if (N < 2 || !FInterfaceurListe || (FListe && FListe->RechercheAffichee())) return false;
+  TIndexXi *index = FInterfaceurListe->GetIndexAffichage();
+  if (!index) return false;
+  TNumerosXi niveau, enfants;
+  FInterfaceurListe->GetEnfants(0, true, niveau, false);
+  TNumerosXi rassembles = niveau;
+  for (int profondeur = 2; profondeur < N && !niveau.empty(); ++profondeur) {
+    TNumerosXi suivant;
+    for (int32_t n : niveau) {
+      FInterfaceurListe->GetEnfants(n, true, enfants, false);
+      suivant.insert(suivant.end(), enfants.begin(), enfants.end());
+    }
+    rassembles.insert(rassembles.end(), suivant.begin(), suivant.end());
+    niveau = std::move(suivant);
+  }
+  TNumerosXi modifies;
+  bool fait = false;
+  {
+    const TDrapeauTemporaire enCours(FDeploiementEnCours);
+    fait = FInterfaceurListe->DeployerNumeros(rassembles, true, modifies, 0);
+  }
+  SetNbLignes(index->GetNombre(), 1, 0);
+  return fait;
+}
+
+void TVelmoListe::AppliquerChangementLignes(bool ADeployer, uint32_t AArticle,
+                                            const std::vector<int32_t> &ANumeros,
+                                            bool ANumerosDonnes,
+                                            const std::vector<uint32_t> &AIdentites) {
+  TIndexXi *index = FInterfaceurListe ? FInterfaceurListe->GetIndexAffichage() : nullptr;
+  const int nombre = index ? index->GetNombre() : 0;
+  ModifierTaille(FColCount, nombre + FFixedRows, false);
+  if (FListe) FListe->MettreAJourBarres();
+  if (ANumerosDonnes) {
+    SelectionnerNumeros(ANumeros);
+  } else if (FInterfaceurListe && FInterfaceurListe->AvecCles()) {
+    RestaurerIdentites();
+  } else {
+    // Only the identities recorded before the change come back.
+    std::vector<std::pair<uint32_t, uint32_t>> gardees;
+    for (const auto &p : FIdentitesLignes)
+      if (std::find(AIdentites.begin(), AIdentites.end(), p.second) != AIdentites.end())
+        gardees.push_back(p);
+    FIdentitesLignes = std::move(gardees);
+    RestaurerIdentites();
+  }
+  PhotographierLignes();
+  if (FListe) {
+    FListe->MettreAJourLibelles();
+    FListe->DeploiementChange(AArticle, ADeployer);
+  }
+  Invalidate();
+}
+
+void TVelmoListe::SetNbLignes(int N, int AMode, int ALigneHaut) {
+  ModifierTaille(FColCount, std::max(0, N) + FFixedRows + (FFixedRows == 0 && N <= 0 ? 1 : 0),
+                 true);
+  if (ALigneHaut > 0) {
+    const int ligne = ALigneHaut + FFixedRows - 1;
+    if (ligne < FRowCount) SetTopRow(ligne);
+  }
+  if (AMode == 2 && !GetComponentState().Contains(csLoading)) MontrerSelection();
+}
+
+QStringList TVelmoListe::NomsNiveaux() {
+  QStringList noms;
+  for (int i = 1; i <= 9; ++i) noms.append(QStringLiteral("Niveau %1").arg(i));
+  if (!FListe) return noms;
+  // The owner names its levels on its buttons: the button of tag t shows level
+  // NombreNiveaux - t, and its caption is read, never overwritten.
+  for (TQvButton *b : FListe->BoutonsNiveaux) {
+    if (!b) continue;
+    const intptr_t i = NombreNiveaux - 1 - b->GetTag();
+    if (i >= 0 && i < noms.size()) noms[static_cast<int>(i)] = b->GetCaption();
+  }
+  return noms;
+}
