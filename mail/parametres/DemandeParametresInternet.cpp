@@ -17,8 +17,11 @@ constexpr Byte OptionEditeurMasquerCopie = 2;
 // The store's dialog option passed on.
 constexpr Byte OptionEditeurDialogue = 1;
 
-// The refresh service's reason for refusing the last answer, empty when there is none.
-QString MotifRefusActualisation() {
+// The refresh service's reason for refusing the last answer, empty when there is none: the
+// program's store keeps its own service; another store's is the registered one.
+QString MotifRefusActualisation(const ComPtr<IStockageParametresInternet> &AStockage) {
+  if (const auto *stockage = dynamic_cast<const TStockageParametresInternet *>(AStockage.get()))
+    return stockage->GetMotifRefusJetonsOAuth();
   ComPtr<IServiceVelmoActualisationJetonsOAuthSmtp> service;
   if (!TSingletonDictionnaireExtensions::Existe() ||
       !TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryObtenir(service))
@@ -62,7 +65,7 @@ TypeParametresEmail ObtenirParametresEmail() {
     motif = LoadResString(ParametresInternet_RS_ParametresSmtpIncomplets);
   } else if (stockage->MettreAJourJetonsOAuth(true) == MajJetonsImpossible) {
     motif = LoadResString(DemandeParametresInternet_RS_EchecActualisationJetons);
-    const QString refus = MotifRefusActualisation();
+    const QString refus = MotifRefusActualisation(stockage);
     MessageSimpleErreur(refus.isEmpty() ? motif : motif + QStringLiteral("\r\n") + refus,
                         QString());
   }

@@ -12,6 +12,7 @@
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/I_DossiersApplication.h"
 #include "core/systeme/ImplInformationApplication.h"
+#include "mail/enregistrements/Type_EMail.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "tests/support/TestEnv.h"
 
@@ -28,6 +29,24 @@ class TInformationCourrier : public TInformationApplication {
   QString GetCodeProduit() override { return QStringLiteral("KAL"); }
   QString GetAnneeVersion() override { return QStringLiteral("2026"); }
 };
+
+// Complete parameters of the sender "jeanne@ecole.test" for a server without TLS.
+inline TypeParametresSmtp ParametresSmtpEssai(const QString &AServeur, int APort) {
+  TypeParametresSmtp p;
+  TypeInfoExpediteurSmtp compte = InfoExpediteurParDefaut.Dupliquer();
+  compte.NomEtAdresse =
+      TypeNomEtAdresseEMail::Create(QStringLiteral("Jeanne"), QStringLiteral("jeanne@ecole.test"));
+  p.ComptesExpediteur.InfoExpediteurs << compte;
+  p.ComptesExpediteur.CompteUtilise = QStringLiteral("jeanne@ecole.test");
+  p.ConfigSmtp = ConfigSmtpParDefaut.Dupliquer();
+  p.ConfigSmtp.NomServeur = AServeur;
+  p.ConfigSmtp.PortTcpServeur = static_cast<Word>(APort);
+  p.ConfigSmtp.Confirmes = true;
+  p.ConfigSmtp.TimeOut = 10000;
+  p.ConfigSmtp.SansChiffrement = true;
+  p.ConfigSmtp.InitialiserValeursChiffrees();
+  return p;
+}
 
 // Every folder asked for is the test's temporary root (AVide: no folder at all).
 class TDossiersCourrier final : public TObjetInterfacable, public IDossierSpecial {

@@ -261,19 +261,7 @@ TEST_F(CourrierAssistanceHttp, UnePieceRefuseeEstNommeeDansLeResultatMontre) {
 // ---- SMTP -------------------------------------------------------------------------------------
 
 TypeParametresSmtp ParametresSmtp(int APort) {
-  TypeParametresSmtp p;
-  TypeInfoExpediteurSmtp compte = InfoExpediteurParDefaut.Dupliquer();
-  compte.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Jeanne"_s, u"jeanne@ecole.test"_s);
-  p.ComptesExpediteur.InfoExpediteurs << compte;
-  p.ComptesExpediteur.CompteUtilise = u"jeanne@ecole.test"_s;
-  p.ConfigSmtp = ConfigSmtpParDefaut.Dupliquer();
-  p.ConfigSmtp.NomServeur = u"127.0.0.1"_s;
-  p.ConfigSmtp.PortTcpServeur = static_cast<Word>(APort);
-  p.ConfigSmtp.Confirmes = true;
-  p.ConfigSmtp.TimeOut = 10000;
-  p.ConfigSmtp.SansChiffrement = true;
-  p.ConfigSmtp.InitialiserValeursChiffrees();
-  return p;
+  return ParametresSmtpEssai(u"127.0.0.1"_s, APort);
 }
 
 // The test's own parameters editor: each call takes the next port of its script (0: the user

@@ -25,17 +25,7 @@ using namespace Qt::StringLiterals;
 using namespace banccourrierassistance;
 
 TypeParametresSmtp Complets() {
-  TypeParametresSmtp p;
-  TypeInfoExpediteurSmtp compte = InfoExpediteurParDefaut.Dupliquer();
-  compte.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Jeanne"_s, u"jeanne@ecole.test"_s);
-  p.ComptesExpediteur.InfoExpediteurs << compte;
-  p.ComptesExpediteur.CompteUtilise = u"jeanne@ecole.test"_s;
-  p.ConfigSmtp = ConfigSmtpParDefaut.Dupliquer();
-  p.ConfigSmtp.NomServeur = u"smtp.ecole.test"_s;
-  p.ConfigSmtp.PortTcpServeur = 25;
-  p.ConfigSmtp.Confirmes = true;
-  p.ConfigSmtp.InitialiserValeursChiffrees();
-  return p;
+  return ParametresSmtpEssai(u"smtp.ecole.test"_s, 25);
 }
 
 // A store whose parameters, refresh answer and editor the test sets; it counts what it is asked.
