@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   }
   // A fresh hive for every input: the values of earlier inputs do not pile up.
   QFile::remove(FichierRuche());
-  const QString texte =
-      QString::fromUtf16(reinterpret_cast<const char16_t *>(reste.constData()), reste.size() / 2);
+  const QString texte(reinterpret_cast<const QChar *>(reste.constData()), reste.size() / 2);
   const QStringList parties = texte.split(QStringLiteral("\uFFFF\uFFFF"));
   AllerRetour(registre, parties.value(0), parties.value(1), parties.value(2));
   return 0;

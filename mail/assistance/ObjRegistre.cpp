@@ -57,8 +57,8 @@ QString TRegistre::LireUserClef(const QString &APath, const QString &AClef) {
   }
   // The buffer is zero-filled: an odd last byte is the low half of a last character.
   if (donnees.size() % 2 != 0) donnees.append('\0');
-  const QString texte = QString::fromUtf16(reinterpret_cast<const char16_t *>(donnees.constData()),
-                                           donnees.size() / 2);
+  // The units as stored: a leading U+FEFF or U+FFFE is text, not a byte-order mark.
+  const QString texte(reinterpret_cast<const QChar *>(donnees.constData()), donnees.size() / 2);
   const qsizetype nul = texte.indexOf(QChar(u'\0'));
   return nul < 0 ? texte : texte.left(nul);
 }

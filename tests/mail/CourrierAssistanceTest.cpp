@@ -358,7 +358,7 @@ TEST_F(CourrierAssistanceSmtp, LaVerificationOffreLEditeurJusquAuSuccesOuALAband
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.nom);
     stockage->SetParametresSmtp(TypeParametresSmtp());
-    const auto editeur = Creer<TEditeurScripte>(c.ports);
+    ComPtr<TEditeurScripte> editeur(Creer<TEditeurScripte>(c.ports));
     stockage->SetEditeurParametres(ComPtr<IEditeurParametresEMails>(editeur.get()));
     banc.messages->textes.clear();
     auto lettre = LettreSmtp();
@@ -370,9 +370,10 @@ TEST_F(CourrierAssistanceSmtp, LaVerificationOffreLEditeurJusquAuSuccesOuALAband
     const bool echecMontre =
         !banc.messages->textes.filter(u"La connexion avec le serveur SMTP a échoué ("_s).isEmpty();
     EXPECT_EQ(echecMontre, c.ports[0] == ferme);
-    if (echecMontre)
+    if (echecMontre) {
       EXPECT_TRUE(banc.messages->textes.filter(u"échoué ("_s)[0].endsWith(
           u").\r\nVeuillez compléter vos paramètres de connexion."_s));
+    }
   }
 }
 

@@ -145,7 +145,7 @@ TEST(ObtenirParametresEmail, LEditeurNeSOuvreQuAvecUnMotifEtLAbandonPorteCeMotif
       CreerInterface<IServiceVelmoActualisationJetonsOAuthSmtp, TActualisationEssai>());
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.nom);
-    auto stockage = Creer<TStockageEssai>();
+    ComPtr<TStockageEssai> stockage(Creer<TStockageEssai>());
     stockage->parametres = c.complets ? Complets() : TypeParametresSmtp();
     stockage->maj = c.maj;
     stockage->options = OptionStockageMessagerieDialogue;
@@ -166,12 +166,15 @@ TEST(ObtenirParametresEmail, LEditeurNeSOuvreQuAvecUnMotifEtLAbandonPorteCeMotif
     EXPECT_EQ(abandon, c.abandon);
     EXPECT_EQ(banc.messages->textes, c.messages);
     EXPECT_EQ(editeur ? editeur->options.size() : 0, c.editions);
-    if (editeur)
+    if (editeur) {
       for (Byte o : editeur->options) EXPECT_EQ(o, 1);
+    }
     // Stored only when confirmed; built only when nothing aborted.
     EXPECT_EQ(stockage->ecritures, c.editeur == 1 ? 1 : 0);
     EXPECT_EQ(stockage->creations, c.abandon.isEmpty() ? 1 : 0);
-    if (c.complets) EXPECT_TRUE(stockage->attenteDemandee);
+    if (c.complets) {
+      EXPECT_TRUE(stockage->attenteDemandee);
+    }
   }
 }
 
@@ -186,9 +189,9 @@ TEST(EditerParametres, LesOptionsDeLEditeurSuiventLaDemandeEtLeStockage) {
                                          {true, 0, 2},
                                          {false, OptionStockageMessagerieDialogue, 1},
                                          {true, Byte(6), 3}}) {
-    auto stockage = Creer<TStockageEssai>();
+    ComPtr<TStockageEssai> stockage(Creer<TStockageEssai>());
     stockage->options = c.optionsStockage;
-    auto editeur = Creer<TEditeurEssai>(true);
+    ComPtr<TEditeurEssai> editeur(Creer<TEditeurEssai>(true));
     stockage->editeur = ComPtr<IEditeurParametresEMails>(editeur.get());
     EXPECT_TRUE(TDemandeParametresInternet::EditerParametres(
         ComPtr<IStockageParametresInternet>(stockage.get()), c.masquer, nullptr));
@@ -292,7 +295,7 @@ TEST_F(AccesInternet, FermerLeDialogueSansLeLienDonneFauxEtNOuvreRien) {
 
 TEST_F(AccesInternet, LeLienOuvreLaConfigurationEtLeProxyDonneVrai) {
   ProxyFerme();
-  testhttp::TTinyproxy tinyproxy(QString(), QString());
+  testhttp::TTinyproxy tinyproxy{QString(), QString()};
   ASSERT_NE(tinyproxy.Port(), 0);
   sessions->proxy = tinyproxy.Adresse();
   int notifications = 0;
@@ -310,11 +313,12 @@ TEST_F(AccesInternet, LeLienOuvreLaConfigurationEtLeProxyDonneVrai) {
 }
 
 TEST_F(AccesInternet, SansDialogueDeConfigurationLeLienLeDitEtLaReponseResteFausse) {
-  auto simples = Creer<bancsessions::TSessionsAvecUtilisateur>(
-      CreerInterface<IInformationApplication, bancsessions::TInformationTest>(),
-      CreerInterface<IDossierSpecial, bancsessions::TDossiersTest>(
-          bancsessions::NouveauDossierCommun()),
-      false);
+  ComPtr<bancsessions::TSessionsAvecUtilisateur> simples(
+      Creer<bancsessions::TSessionsAvecUtilisateur>(
+          CreerInterface<IInformationApplication, bancsessions::TInformationTest>(),
+          CreerInterface<IDossierSpecial, bancsessions::TDossiersTest>(
+              bancsessions::NouveauDossierCommun()),
+          false));
   simples->SetGenreConfigProxy(gcpConfigVelmo);
   simples->SetProxyHttpVelmo(u"127.0.0.1:%1"_s.arg(testhttp::PortLibre()));
   SurDialogue([](TQvInformationProblemeInternet &d) {

@@ -10,6 +10,7 @@
 #include "mail/assistance/CourrierAssistance.h"
 #include "mail/assistance/ObjRegistre.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
+#include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/registry/RegistreWindows.h"
 #include "tests/mail/BancCourrierAssistance.h"
@@ -89,6 +90,15 @@ TEST_F(RegistreCourrier, LeMagasinDitChaqueEchecEtRelitSansNulTerminal) {
        u"Long"_s,
        {},
        u"Key \"Long\" not found in path \"A\\E\""_s},
+      // Read back as stored, not as a byte-order mark to drop or to swap the bytes by.
+      {"marques d'ordre",
+       u"A\\G"_s,
+       u"Bom"_s,
+       u"\uFEFFa\uFFFEb"_s,
+       u"A\\G"_s,
+       u"Bom"_s,
+       u"\uFEFFa\uFFFEb"_s,
+       {}},
       {"nul au milieu",
        u"A\\F"_s,
        u"Nul"_s,
@@ -110,7 +120,9 @@ TEST_F(RegistreCourrier, LeMagasinDitChaqueEchecEtRelitSansNulTerminal) {
     const QString lu = r.LireUserClef(c.lirePath, c.lireClef);
     EXPECT_EQ(lu, c.attendu);
     EXPECT_EQ(r.WasError(), !c.message.isEmpty());
-    if (!c.message.isEmpty()) EXPECT_EQ(r.ErrorMessage(), c.message);
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(r.ErrorMessage(), c.message);
+    }
   }
 }
 
@@ -290,7 +302,7 @@ class TSourceFixe final : public TObjetInterfacable, public ISourceJournalEvenem
 };
 
 TEST(PieceJointeJournalEvenement, OffertCocheeEtEcritLeJournalOuRienEnCasDEchec) {
-  auto source = Creer<TSourceFixe>(false);
+  ComPtr<TSourceFixe> source(Creer<TSourceFixe>(false));
   const ComPtr<IPieceJointeCourrierAssistance> piece =
       CreerInterface<IPieceJointeCourrierAssistance, TPieceJointeJournalEvenement>(
           ComPtr<ISourceJournalEvenements>(source.get()));
