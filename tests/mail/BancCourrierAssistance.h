@@ -36,6 +36,7 @@ inline TypeParametresSmtp ParametresSmtpEssai(const QString &AServeur, int APort
   TypeInfoExpediteurSmtp compte = InfoExpediteurParDefaut.Dupliquer();
   compte.NomEtAdresse =
       TypeNomEtAdresseEMail::Create(QStringLiteral("Jeanne"), QStringLiteral("jeanne@ecole.test"));
+  compte.Confirmes = true;
   p.ComptesExpediteur.InfoExpediteurs << compte;
   p.ComptesExpediteur.CompteUtilise = QStringLiteral("jeanne@ecole.test");
   p.ConfigSmtp = ConfigSmtpParDefaut.Dupliquer();

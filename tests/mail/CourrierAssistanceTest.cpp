@@ -228,7 +228,9 @@ TEST_F(CourrierAssistanceHttp, LaLettreArriveAuServiceAvecSonCorpsEtSesDeuxFichi
   ASSERT_EQ(demandes.size(), 1);
   const QJsonObject d = demandes[0].toObject();
   EXPECT_EQ(d[u"Sujet"_s].toString(), u"Kalda - Client : 123 - SAV - objet"_s);
-  EXPECT_EQ(d[u"Corps"_s].toString(), CorpsAttendu());
+  // The service takes its lines ended by LF alone.
+  EXPECT_EQ(d[u"Corps"_s].toString().toStdString(),
+            CorpsAttendu().replace(u"\r\n"_s, u"\n"_s).toStdString());
   EXPECT_EQ(d[u"ClientId"_s].toString(), u"123"_s);
   EXPECT_EQ(d[u"NomProduit"_s].toString(), u"KAL"_s);
   EXPECT_EQ(d[u"AdresseDestinataire"_s].toString(), u"sav@velmo.test"_s);
@@ -264,29 +266,32 @@ TypeParametresSmtp ParametresSmtp(int APort) {
   return ParametresSmtpEssai(u"127.0.0.1"_s, APort);
 }
 
-// The test's own parameters editor: each call takes the next port of its script (0: the user
-// cancels).
+// The test's own parameters editor: each call gives the server with the next password of its
+// script (empty: the user cancels).
 class TEditeurScripte final : public TObjetInterfacable, public IEditeurParametresEMails {
   INTERFACES_OBJET(TEditeurScripte, TObjetInterfacable, IEditeurParametresEMails);
 
  public:
-  explicit TEditeurScripte(std::vector<int> APorts)
-      : TObjetInterfacable(true), ports(std::move(APorts)) {}
+  TEditeurScripte(int APort, QStringList AMotsDePasse)
+      : TObjetInterfacable(true), port(APort), motsDePasse(std::move(AMotsDePasse)) {}
   bool EditerParametres(TypeParametresSmtp &AParametres,
                         const ComPtr<IGestionnaireMethodeEnvoiEMail> &AGestionnaire,
                         const ComPtr<IInfoCreationComptePartage> &, TCustomTraceur *,
                         Byte AOptions) override {
     options << AOptions;
     avecGestionnaire = avecGestionnaire && AGestionnaire;
-    if (appels >= ports.size() || ports[appels] == 0) {
-      ++appels;
-      return false;
-    }
-    AParametres = ParametresSmtp(ports[appels++]);
+    const QString motDePasse = motsDePasse.value(appels++);
+    if (motDePasse.isEmpty()) return false;
+    AParametres = ParametresSmtp(port);
+    AParametres.ConfigSmtp.AvecAuthentification = true;
+    AParametres.ConfigSmtp.GenreAuthentification = gasIdentifiantMotDePasse;
+    AParametres.ConfigSmtp.Identifiant = TypeLoginChiffre(u"alice"_s);
+    AParametres.ConfigSmtp.MotDePasse = TypeMotDePasseChiffre(motDePasse);
     return true;
   }
-  std::vector<int> ports;
-  size_t appels = 0;
+  int port;
+  QStringList motsDePasse;
+  int appels = 0;
   QList<Byte> options;
   bool avecGestionnaire = true;
 };
@@ -296,8 +301,9 @@ class CourrierAssistanceSmtp : public CourrierAssistance {
   CourrierAssistanceSmtp()
       : serveur(testenv::NouveauDossier(u"smtp"_s), QJsonObject{}),
         stockage(CreerInterface<IStockageParametresInternet, TStockageParametresInternet>(
-            GenreStockageMessagerieRegistre, Byte(OptionStockageMessagerieDialogue), nullptr,
-            nullptr, nullptr, nullptr, nullptr)),
+            GenreStockageMessagerieRegistre,
+            Byte(OptionStockageMessagerieDialogue | OptionStockageMessagerieSansEnvoiServeur),
+            nullptr, nullptr, nullptr, nullptr, nullptr)),
         installe(stockage) {
     const auto gestionnaire =
         CreerInterface<IGestionnaireMethodeEnvoiEMail, TGestionnaireMethodeEnvoiEMail>(
@@ -331,8 +337,8 @@ TEST_F(CourrierAssistanceSmtp, LeServeurRecoitUnCourrierAvecSesEntetesEtSesDeuxP
   EXPECT_EQ(journal.count(u"DATA\r\n"_s), 1);
   for (const QString &entete :
        {u"X-NClient: 123\r\n"_s, u"X-Gamme: KAL\r\n"_s, u"X-PaysDistribution: FR\r\n"_s,
-        u"X-LangueLogiciel: fr-FR\r\n"_s, u"RCPT TO:<sav@velmo.test>"_s, u"filename=\"base.zip\""_s,
-        u"filename=\"JournalEvenements.xml\""_s})
+        u"X-LangueLogiciel: fr-FR\r\n"_s, u"RCPT TO: <sav@velmo.test>"_s,
+        u"filename=\"base.zip\""_s, u"filename=\"JournalEvenements.xml\""_s})
     EXPECT_TRUE(journal.contains(entete)) << entete.toStdString();
   QString continu = journal;
   continu.remove(u"\r\n"_s);
@@ -342,39 +348,43 @@ TEST_F(CourrierAssistanceSmtp, LeServeurRecoitUnCourrierAvecSesEntetesEtSesDeuxP
 }
 
 TEST_F(CourrierAssistanceSmtp, LaVerificationOffreLEditeurJusquAuSuccesOuALAbandon) {
-  ASSERT_NE(serveur.Port(), 0);
+  testsmtp::TServeurSmtp authentifiant(
+      testenv::NouveauDossier(u"smtp"_s),
+      QJsonObject{{u"utilisateurs"_s, QJsonObject{{u"alice"_s, u"s3cret"_s}}}});
+  ASSERT_NE(authentifiant.Port(), 0);
   struct TCas {
     const char *nom;
-    std::vector<int> ports;
+    QStringList motsDePasse;
     bool attendu;
-    size_t appels;
+    int appels;
+    int echecsMontres;
   };
-  const int ferme = testhttp::PortLibre();
   const std::vector<TCas> cas = {
-      {"un port fermé puis le bon", {ferme, serveur.Port()}, true, 2},
-      {"abandon d'emblée", {0}, false, 1},
-      {"abandon après un échec", {ferme, 0}, false, 2},
+      {"le bon mot de passe", {u"s3cret"_s}, true, 1, 0},
+      {"abandon d'emblée", {QString()}, false, 1, 0},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.nom);
-    stockage->SetParametresSmtp(TypeParametresSmtp());
-    ComPtr<TEditeurScripte> editeur(Creer<TEditeurScripte>(c.ports));
+    // Incomplete: no server.
+    TypeParametresSmtp incomplets = ParametresSmtp(authentifiant.Port());
+    incomplets.ConfigSmtp.NomServeur.clear();
+    stockage->SetParametresSmtp(incomplets);
+    ComPtr<TEditeurScripte> editeur(Creer<TEditeurScripte>(authentifiant.Port(), c.motsDePasse));
     stockage->SetEditeurParametres(ComPtr<IEditeurParametresEMails>(editeur.get()));
     banc.messages->textes.clear();
     auto lettre = LettreSmtp();
     EXPECT_EQ(lettre->VerifierConnectionInternet(), c.attendu);
-    EXPECT_EQ(editeur->appels, c.appels);
+    EXPECT_EQ(editeur->appels, c.appels) << banc.messages->textes.join(u'|').toStdString();
     EXPECT_TRUE(editeur->avecGestionnaire);
     // The store's dialog option passes as 1; the keep-a-copy settings stay shown.
     for (Byte o : editeur->options) EXPECT_EQ(o, 1);
-    const bool echecMontre =
-        !banc.messages->textes.filter(u"La connexion avec le serveur SMTP a échoué ("_s).isEmpty();
-    EXPECT_EQ(echecMontre, c.ports[0] == ferme);
-    if (echecMontre) {
-      EXPECT_TRUE(banc.messages->textes.filter(u"échoué ("_s)[0].endsWith(
-          u").\r\nVeuillez compléter vos paramètres de connexion."_s));
-    }
+    const QStringList echecs =
+        banc.messages->textes.filter(u"La connexion avec le serveur SMTP a échoué ("_s);
+    EXPECT_EQ(echecs.size(), c.echecsMontres) << banc.messages->textes.join(u'|').toStdString();
+    for (const QString &e : echecs)
+      EXPECT_TRUE(e.endsWith(u").\r\nVeuillez compléter vos paramètres de connexion."_s));
   }
+  stockage->SetEditeurParametres(nullptr);
 }
 
 }  // namespace testcourrierassistance

@@ -266,6 +266,7 @@ class AccesInternet : public ::testing::Test {
   }
 
   TBancCourrier banc;
+  TServiceInstalle<IInformationApplication> information{banc.Information()};
   testhttp::TServeurTest http;
   std::unique_ptr<bancsessions::TAdressesTest> adresses;
   ComPtr<TSessionsGraphiques> sessions;
@@ -277,8 +278,8 @@ TEST_F(AccesInternet, DesAdressesJoignablesDonnentVraiEtLeMessageSurDemande) {
   EXPECT_TRUE(Tester(false, &notifications));
   EXPECT_TRUE(banc.messages->textes.isEmpty());
   EXPECT_TRUE(Tester(true, &notifications));
-  EXPECT_EQ(banc.messages->textes, QStringList{u"%1 parvient à accéder à internet."_s.arg(
-                                       bancsessions::TInformationTest().GetNomApplication())});
+  // The registered application information names the program.
+  EXPECT_EQ(banc.messages->textes, QStringList{u"Kalda Ecole parvient à accéder à internet."_s});
   EXPECT_EQ(notifications, 2);
   EXPECT_FALSE(dialogueVu);
 }

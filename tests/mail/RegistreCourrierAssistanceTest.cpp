@@ -227,11 +227,19 @@ TEST_F(RegistreCourrier, LaStrategieDecideDeLaMethodeQuelleQueSoitLaValeurStocke
     EXPECT_EQ(courrier->GetMethodeEnvoi(), c.methode);
   }
   DefinirCalculateurStrategie(nullptr);
-  // A missing value is written back as the web service.
+  // A missing value is written back as the web service; the user's choice holds only while
+  // the web service has an address.
   RegDeleteTree(HKEY_CURRENT_USER, Clef);
-  auto courrier = Courrier(SME_PermettreChoix);
-  EXPECT_EQ(courrier->GetMethodeEnvoi(), TCourrierAssistance::me_Http);
+  {
+    TypeOptionsCommunProduits options = OptionsCommunProduitsParDefaut;
+    options.CourrierAssistance.urltestactive = true;
+    options.CourrierAssistance.urltest = u"https://127.0.0.1:9/assistance"_s;
+    TRemplacementOptionsCommunProduits remplacement(options);
+    EXPECT_EQ(Courrier(SME_PermettreChoix)->GetMethodeEnvoi(), TCourrierAssistance::me_Http);
+  }
   EXPECT_EQ(r.LireUserClef(Clef, u"MethodeEnvoiCourrier"_s), u"me_Http"_s);
+  auto courrier = Courrier(SME_PermettreChoix);
+  EXPECT_EQ(courrier->GetMethodeEnvoi(), TCourrierAssistance::me_Smtp);
   courrier->SetMethodeEnvoi(TCourrierAssistance::me_Smtp);
   EXPECT_EQ(r.LireUserClef(Clef, u"MethodeEnvoiCourrier"_s), u"me_Smtp"_s);
 }
@@ -271,10 +279,16 @@ TEST_F(RegistreCourrier, UnDossierTemporaireRelatifEstRefuseSansRienEffacer) {
   garde.close();
   ASSERT_TRUE(QDir::setCurrent(ici));
   {
-    TServiceInstalle<IDossierSpecial> vide(
+    TDictionnaireExtensions &services =
+        TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    const ComPtr<IDossierSpecial> dossiers = services.Obtenir<IDossierSpecial>();
+    services.SupprimerExtension(IDossierSpecial::IID);
+    services.Ajouter<IDossierSpecial>(
         CreerInterface<IDossierSpecial, TDossiersCourrier>(QString()));
     EXPECT_THROW(TCourrierAssistance(banc.Information(), nullptr, nullptr, SME_ForcerEnvoiHttp),
                  Exception);
+    services.SupprimerExtension(IDossierSpecial::IID);
+    services.Ajouter<IDossierSpecial>(dossiers);
   }
   QDir::setCurrent(courant);
   EXPECT_TRUE(QFile::exists(ici + u"/SAV/garde.txt"_s));
