@@ -287,6 +287,7 @@ class TEditeurScripte final : public TObjetInterfacable, public IEditeurParametr
     AParametres.ConfigSmtp.GenreAuthentification = gasIdentifiantMotDePasse;
     AParametres.ConfigSmtp.Identifiant = TypeLoginChiffre(u"alice"_s);
     AParametres.ConfigSmtp.MotDePasse = TypeMotDePasseChiffre(motDePasse);
+    AParametres.ConfigSmtp.InitialiserValeursChiffrees();
     return true;
   }
   int port;
