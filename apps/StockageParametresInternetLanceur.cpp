@@ -1,6 +1,7 @@
 #include "apps/StockageParametresInternetLanceur.h"
 
 #include "launcher/application/FabriquesServicesLanceur.h"
+#include "mail/assistance/CourrierAssistance.h"
 #include "mail/asynchrone/MethodeSmtpAsync.h"
 #include "mail/envoi/ConvertisseurEMail.h"
 #include "mail/envoi/GestionnaireMethodeEnvoiEMail.h"
@@ -25,6 +26,10 @@ TServiceLanceur CreerStockageParametresInternetLanceur(const TContexteServicesLa
           AContexte.Dossiers, AContexte.Sessions, AContexte.Attente, AContexte.FichiersParametres,
           nullptr));
   stockage->SetGestionnaireMethodeEnvoi(gestionnaire);
+  // The launcher's support letters always go to the web service.
+  DefinirCalculateurStrategie(
+      CreerInterface<ICalculateurStrategieApplicativeMethodeEnvoiCA,
+                     TCalculateurStrategieApplicativeMethodeEnvoiCAStatique>(SME_ForcerEnvoiHttp));
   return TServiceLanceur{{IStockageParametresInternet::IID}, stockage};
 }
 

@@ -1,7 +1,8 @@
 // The launcher's Internet-parameter storage as the program gives it: the mail chain (case-by-case
 // send protection, standard converter, the manager with the asynchronous SMTP method over the wait
 // service) held by the registry-kind store with options 6 and no scope, registered as
-// IStockageParametresInternet. Main thread only.
+// IStockageParametresInternet; the support letters' strategy set to the web service alone. Main
+// thread only.
 #pragma once
 
 struct TContexteServicesLanceur;

@@ -18,11 +18,18 @@ struct INotifieurChangementPU : IInterface {
 };
 
 // Kept for the parameters dialog only: the store holds the references and calls nothing on them.
-struct IEditeurParametresEMails : IInterface {
-  DECLARE_IID(IInterface, "{6E1F93A0-2C47-4B85-9D3E-A07B5C18E24D}");
-};
 struct IInfoCreationComptePartage : IInterface {
   DECLARE_IID(IInterface, "{C3A5D8E2-41B6-4F07-8A9C-2D6E1B74F05A}");
+};
+// The mail parameters editor a program attaches to the store (this program has none).
+struct IEditeurParametresEMails : IInterface {
+  DECLARE_IID(IInterface, "{6E1F93A0-2C47-4B85-9D3E-A07B5C18E24D}");
+  // Lets the user edit AParametres in place; true when the user confirmed. AOptions: bit 2
+  // hides the keep-a-copy settings, bit 1 comes from the store's dialog option.
+  virtual bool EditerParametres(TypeParametresSmtp &AParametres,
+                                const ComPtr<IGestionnaireMethodeEnvoiEMail> &AGestionnaire,
+                                const ComPtr<IInfoCreationComptePartage> &AInfoCreation,
+                                TCustomTraceur *ATraceur, Byte AOptions) = 0;
 };
 
 struct IInfosPorteeStockageParametresMessagerie : IInterface {
