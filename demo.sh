@@ -3,15 +3,18 @@
 #
 #   ./demo.sh [--browser]
 #
-# Installs what is missing, builds the three programs (build-demo/), starts the simulator with its
+# Installs what is missing, builds the programs (build-demo/), starts the simulator with its
 # default scenario, sets a demo machine up for it (deployment file, the simulator's authority in
-# the demo's "ROOT" store) and runs the launcher with the demo's own registry, certificate stores,
-# browser certificate database and folders, all under demo-run/ (made anew at each run): nothing
-# outside it is written, and no browser of the user is touched. The console's address goes to the
-# demo's desktop opener, which fetches the page with the installed certificate; with --browser
-# and Firefox installed, the page opens in a throw-away Firefox profile instead. Without a desktop
-# session the launcher runs offscreen and the demo takes the manager's road itself. The simulator
-# stops when the demo ends.
+# the demo's "ROOT" store), starts the maker's services simulator and points the maker's contact
+# file at it (the about box's contact lines, the support-contact client's address; a support
+# request is sent there and checked), and runs the launcher with the demo's own registry,
+# certificate stores, browser certificate database and folders, all under demo-run/ (made anew at
+# each run): nothing outside it is written, and no browser of the user is touched. The console's
+# address goes to the demo's desktop opener, which fetches the page with the installed
+# certificate; with --browser and Firefox installed, the page opens in a throw-away Firefox
+# profile instead. Without a desktop session the launcher runs offscreen and the demo takes the
+# manager's road itself, the about box's contact lines included. The simulators stop when the
+# demo ends.
 set -euo pipefail
 cd "$(dirname "$0")"
 racine=$PWD
@@ -21,7 +24,7 @@ for argument in "$@"; do
   case "$argument" in
     --browser) navigateur=1 ;;
     -h | --help)
-      sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -55,13 +58,15 @@ fi
 etape "Building the launcher, the simulator and the demo's tools (build-demo/)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMO_TESTS=OFF >/dev/null
 debut_construction=$SECONDS
-cmake --build "$build" --target LanceurDozorevIzaergementQo velmo-sim-hebergement velmo-demo
+cmake --build "$build" --target LanceurDozorevIzaergementQo velmo-sim-hebergement \
+  velmo-sim-fabricant velmo-demo
 if [ "$premiere" = 1 ]; then
   echo "demo: the first build took $(((SECONDS - debut_construction + 59) / 60)) min on" \
     "$(nproc) cores and $(du -sh "$build" | cut -f1) of disk in $build/"
 fi
 lanceur=$racine/$build/apps/LanceurDozorevIzaergementQo
 simulateur=$racine/$build/tools/hebergement/velmo-sim-hebergement
+fabricant=$racine/$build/tools/fabricant/velmo-sim-fabricant
 export VELMO_DEMO=$racine/$build/tools/demo/velmo-demo
 
 # Every folder the programs use, under demo-run/. The display keeps working with the moved HOME
@@ -93,12 +98,18 @@ export VELMO_OUVREUR_BUREAU=$racine/tools/demo/ouvreur-demo.sh
 export VELMO_DEMO_NAVIGATEUR=$navigateur VELMO_DEMO_DOSSIER=$run
 
 pid_simulateur=
+pid_fabricant=
 pid_courrier=
 arreter() {
   if [ -n "$pid_simulateur" ] && kill -0 "$pid_simulateur" 2>/dev/null; then
     kill -TERM "$pid_simulateur" 2>/dev/null || true
     wait "$pid_simulateur" 2>/dev/null || true
     echo "demo: simulator stopped"
+  fi
+  if [ -n "$pid_fabricant" ] && kill -0 "$pid_fabricant" 2>/dev/null; then
+    kill -TERM "$pid_fabricant" 2>/dev/null || true
+    wait "$pid_fabricant" 2>/dev/null || true
+    echo "demo: maker simulator stopped"
   fi
   if [ -n "$pid_courrier" ]; then
     kill "$pid_courrier" 2>/dev/null || true
@@ -108,28 +119,30 @@ arreter() {
 trap arreter EXIT
 trap 'exit 130' INT TERM
 
+# A simulator's ready line (the first line of its log), or the demo stops with what it printed.
+# Sets $ligne.
+attendre_pret() {
+  local nom=$1 journal_pret=$2 pid=$3
+  ligne=
+  for _ in $(seq 600); do
+    ligne=$(head -n 1 "$journal_pret" 2>/dev/null || true)
+    case "$ligne" in PRET\ *) return 0 ;; esac
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "demo: the $nom stopped at start-up:" >&2
+      cat "$journal_pret" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "demo: the $nom gave no ready line within 60 s" >&2
+  exit 1
+}
+
 etape "Starting the simulator (default scenario) on 127.0.0.1"
 journal=$run/simulateur.log
 "$simulateur" --etat "$run/simulateur" >"$journal" 2>&1 &
 pid_simulateur=$!
-ligne=
-for _ in $(seq 600); do
-  ligne=$(head -n 1 "$journal" 2>/dev/null || true)
-  case "$ligne" in PRET\ *) break ;; esac
-  if ! kill -0 "$pid_simulateur" 2>/dev/null; then
-    echo "demo: the simulator stopped at start-up:" >&2
-    cat "$journal" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-case "$ligne" in
-  PRET\ *) ;;
-  *)
-    echo "demo: the simulator gave no ready line within 60 s" >&2
-    exit 1
-    ;;
-esac
+attendre_pret simulator "$journal" "$pid_simulateur"
 echo "demo: simulator ready, $(sed -n 's/.* installation=\([^ ]*\).*/installation service at \1/p' <<<"$ligne")"
 controle=$(sed -n 's/.* controle=\([^ ]*\).*/\1/p' <<<"$ligne")
 export VELMO_DEMO_AUTORITE
@@ -137,6 +150,16 @@ VELMO_DEMO_AUTORITE=$(sed -n 's/.* ca=\([^ ]*\).*/\1/p' <<<"$ligne")
 
 etape "Setting the demo machine up (demo-run/machine): deployment file, the simulator's authority"
 "$VELMO_DEMO" preparer "$ligne"
+
+etape "Starting the maker's services simulator on 127.0.0.1; the maker's contact file points at it"
+journal_fabricant=$run/fabricant.log
+"$fabricant" --etat "$run/fabricant" >"$journal_fabricant" 2>&1 &
+pid_fabricant=$!
+attendre_pret "maker simulator" "$journal_fabricant" "$pid_fabricant"
+"$VELMO_DEMO" fabricant "$ligne"
+echo "demo: contact file demo-run/machine/etc/velmo/infos-velmo.json (the about box's contact" \
+  "lines; its web site link is shown, its mail link names the support address)"
+"$VELMO_DEMO" assistance "$(sed -n 's/.* controle=\([^ ]*\).*/\1/p' <<<"$ligne")"
 
 cat <<EOF
 

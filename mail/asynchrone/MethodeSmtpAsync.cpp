@@ -33,9 +33,20 @@ void TConditionAttenteThreadClientSmtp::Distribuer() {
   while (FPileParam.TryDepiler(objet)) {
     struct TRendu {
       TPileObjetsEmpilables &executes;
+      TPileObjetsEmpilables &aDistribuer;
       TObjetEmpilable *objet;
-      ~TRendu() { executes.Empiler(objet); }
-    } rendu{executes, objet};
+      ~TRendu() {
+        if (!static_cast<TParamThreadClientSmtp *>(objet)->GetResteAInvoquer()) {
+          executes.Empiler(objet);
+          return;
+        }
+        // Raised in the middle: back at the head, the rest of it runs first next time.
+        TPileObjetsEmpilables tete;
+        tete.Empiler(objet);
+        tete.TransfererDepuis(aDistribuer);
+        aDistribuer.TransfererDepuis(tete);
+      }
+    } rendu{executes, FPileParam, objet};
     static_cast<TParamThreadClientSmtp *>(objet)->InvoquerCallBack(FCallBack);
   }
 }

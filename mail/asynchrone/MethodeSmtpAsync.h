@@ -28,7 +28,8 @@ class TConditionAttenteThreadClientSmtp final : public TObjetInterfacable,
   // only, and with the first one when the application is terminating (then never from the idle
   // step); a blocking wait never sets the second one. Only the wait that owns the condition asks
   // it, on the main thread; a report that pumps messages does not run the queue again. A report
-  // that raises is freed all the same; the exception leaves the wait.
+  // that raises is freed all the same (a run of traces once the rest of it has run too); the
+  // exception leaves the wait.
   bool EstAtteinte(bool AArretApplication, bool AEvaluerMaintenant) override;
 
  private:

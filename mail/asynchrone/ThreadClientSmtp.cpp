@@ -13,7 +13,7 @@ void TParamDemanderApprovisionement::InvoquerCallBack(
 }
 
 void TParamTraiterTrace::InvoquerCallBack(const ComPtr<ICallBackClientSmtp> &ACallBack) {
-  ACallBack->TraiterTrace(FTrace);
+  while (FSuivante < FTraces.size()) ACallBack->TraiterTrace(FTraces[FSuivante++]);
 }
 
 void TParamTraiterErreur::InvoquerCallBack(const ComPtr<ICallBackClientSmtp> &ACallBack) {
@@ -63,7 +63,7 @@ void TProxyCallBackClientSmtp::TraiterTrace(const QString &ATrace) {
   // The client hands each trace referenced by nothing else and drops it once the call is over
   // (TClientSmtp::Tracer): taken as it is, it is then the report's alone, and the trace of DATA
   // (the whole message) is not copied once more. A text held elsewhere too is copied.
-  FThread->Poster(new TParamTraiterTrace(ATrace.isDetached() ? ATrace : CopiePrivee(ATrace)));
+  FThread->Tracer(ATrace.isDetached() ? ATrace : CopiePrivee(ATrace));
 }
 
 void TProxyCallBackClientSmtp::TraiterErreur(const QString &AErreur) {
@@ -107,8 +107,10 @@ void TThreadClientSmtp::Execute() {
   struct TFin {
     TThreadClientSmtp &thread;
     ~TFin() {
+      thread.FTracesGroupees = false;
       {
         std::lock_guard verrou(thread.FSectionCritique);
+        thread.EmpilerTracesRetenues();
         thread.FSessionEnCours = false;
         thread.FSessionTerminee = true;
         thread.FReveilEnvoye = true;
@@ -120,6 +122,7 @@ void TThreadClientSmtp::Execute() {
     std::lock_guard verrou(FSectionCritique);
     FSessionEnCours = true;
   }
+  FTracesGroupees = true;
   TFin fin{*this};
   FClientSmtp->EnvoyerTout();
 }
@@ -198,11 +201,26 @@ bool TThreadClientSmtp::GetInterruptionDemandee() const {
   return FInterruptionDemandee;
 }
 
+void TThreadClientSmtp::Tracer(QString ATrace) {
+  if (!FTracesGroupees) return Poster(new TParamTraiterTrace(std::move(ATrace)));
+  if (FTracesRetenues)
+    FTracesRetenues->Ajouter(std::move(ATrace));
+  else
+    FTracesRetenues = std::make_unique<TParamTraiterTrace>(std::move(ATrace));
+}
+
+void TThreadClientSmtp::EmpilerTracesRetenues() {
+  if (!FTracesRetenues) return;
+  FPileParam.Empiler(FTracesRetenues.release());
+  ++FRapportsRetenus;
+}
+
 void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam, bool AUrgent) {
   bool reveiller;
   {
     std::lock_guard verrou(FSectionCritique);
     FParamALiberer.TransfererDepuis(FParamRendus);
+    EmpilerTracesRetenues();
     FPileParam.Empiler(AParam);
     ++FRapportsRetenus;
     reveiller =
@@ -222,6 +240,7 @@ void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam, bool AUrgent) {
 void TThreadClientSmtp::ReveillerPourRapportsRetenus() {
   {
     std::lock_guard verrou(FSectionCritique);
+    EmpilerTracesRetenues();
     if (FReveilEnvoye || FPileParam.EstVide()) return;
     FReveilEnvoye = true;
     FRapportsRetenus = 0;

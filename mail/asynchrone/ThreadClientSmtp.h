@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/objets/I_Attente.h"
 #include "core/objets/ObjetInterfacable.h"
@@ -22,6 +23,9 @@ class TThreadClientSmtp;
 class TParamThreadClientSmtp : public TObjetEmpilable {
  public:
   virtual void InvoquerCallBack(const ComPtr<ICallBackClientSmtp> &ACallBack) = 0;
+  // Whether a call that raised left part of the report still to run (a run of traces): it is
+  // then run again, from where it stopped, before the reports after it.
+  virtual bool GetResteAInvoquer() const { return false; }
 };
 
 class TParamDemanderApprovisionement final : public TParamThreadClientSmtp {
@@ -33,14 +37,21 @@ class TParamDemanderApprovisionement final : public TParamThreadClientSmtp {
   TThreadClientSmtp *FThread;
 };
 
+// The traces a session made one after the other, between two other reports: one report for the
+// run of them, each trace handed to the callback in turn. A trace whose call raises leaves the
+// rest of the run for the next call, as separate reports would.
 class TParamTraiterTrace final : public TParamThreadClientSmtp {
  public:
   // ATrace: a text nothing else holds (TProxyCallBackClientSmtp::TraiterTrace).
-  explicit TParamTraiterTrace(QString ATrace) : FTrace(std::move(ATrace)) {}
+  explicit TParamTraiterTrace(QString ATrace) { FTraces.push_back(std::move(ATrace)); }
+  // The next trace of the run (same kind of text).
+  void Ajouter(QString ATrace) { FTraces.push_back(std::move(ATrace)); }
   void InvoquerCallBack(const ComPtr<ICallBackClientSmtp> &ACallBack) override;
+  bool GetResteAInvoquer() const override { return FSuivante < FTraces.size(); }
 
  private:
-  QString FTrace;
+  std::vector<QString> FTraces;
+  size_t FSuivante = 0;
 };
 
 class TParamTraiterErreur final : public TParamThreadClientSmtp {
@@ -136,11 +147,16 @@ class TThreadClientSmtp final : public TQvThread {
   // so a wait that looked at it could sleep past the end.
   bool GetSessionTerminee() const;
 
-  // SMTP thread: queues a report (taking it over). While the session runs, the controlling thread
-  // is woken when the session has waited DelaiRapportsMs for the server, when RapportsParReveil
-  // reports wait, or at once for AUrgent (a report that asks the controlling thread for
-  // something); outside a session, at the first report. Never again until it has taken the
-  // queue: a burst of reports costs one wake-up.
+  // SMTP thread: a trace of the session (a text nothing else holds), joined to the run of traces
+  // that the next report, the session's wait for the server or its end queues first. Each trace
+  // made a report of its own before: about a dozen per mail, each an allocation and a turn of
+  // the lock on the session's side, and as many calls on the main thread's.
+  void Tracer(QString ATrace);
+  // SMTP thread: queues a report (taking it over), after the traces gathered before it. While the
+  // session runs, the controlling thread is woken when the session has waited DelaiRapportsMs for
+  // the server, when RapportsParReveil reports wait, or at once for AUrgent (a report that asks the
+  // controlling thread for something); outside a session, at the first report. Never again until it
+  // has taken the queue: a burst of reports costs one wake-up.
   void Poster(TParamThreadClientSmtp *AParam, bool AUrgent = false);
 
   // The most reports a running session queues before it wakes the controlling thread: bounds
@@ -160,6 +176,8 @@ class TThreadClientSmtp final : public TQvThread {
  private:
   // SMTP thread, when the session is about to sleep: hands the held reports over.
   void ReveillerPourRapportsRetenus();
+  // SMTP thread, under the lock: the traces gathered go to the queue.
+  void EmpilerTracesRetenues();
 
   mutable std::mutex FSectionCritique;
   // Handed over by the main thread, not yet taken; the session copies them as it takes them (the
@@ -187,5 +205,10 @@ class TThreadClientSmtp final : public TQvThread {
     TypeCourrierSmtp Remis;
   };
   std::deque<TCourrierPris> FCourriersPris;
+  // SMTP thread only: while the session runs, its traces are gathered into runs (outside it,
+  // nothing would hand a run over, so each trace is queued at once).
+  bool FTracesGroupees = false;
+  // SMTP thread only: the traces made since the last report queued, not yet in the queue.
+  std::unique_ptr<TParamTraiterTrace> FTracesRetenues;
   std::unique_ptr<TClientSmtp> FClientSmtp;
 };

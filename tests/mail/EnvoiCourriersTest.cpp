@@ -995,6 +995,89 @@ TEST(ThreadClientSmtp, UneSessionQuiAttendLeServeurRemetDAbordCeQuElleARapporte)
   EXPECT_TRUE(rappel->surPrincipal);
 }
 
+// What a session reports, in order: its traces, and "envoyé <id>" for each mail sent. Raises once,
+// on the first trace of the command AVerbe.
+class TRappelSession final : public TInterfacedObject, public ICallBackClientSmtp {
+  INTERFACES_OBJET(TRappelSession, TInterfacedObject, ICallBackClientSmtp);
+
+ public:
+  TypeCourriersSmtp DemanderApprovisionement() override { return {}; }
+  void TraiterTrace(const QString &ATrace) override {
+    recus << ATrace;
+    surPrincipal = surPrincipal && EstThreadPrincipal();
+    if (!leve && ATrace.startsWith(u">> "_s + leveSur)) {
+      leve = true;
+      throw Exception(u"rappel en panne"_s);
+    }
+  }
+  void TraiterErreur(const QString &AErreur) override { recus << u"erreur "_s + AErreur; }
+  void TraiterEchecCourrierEnvoye(const QString &, const TypeCourrierSmtp &ACourrier) override {
+    recus << u"échec "_s + ACourrier.Identifiant;
+  }
+  void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &ACourrier) override {
+    recus << u"envoyé "_s + ACourrier.Identifiant;
+  }
+  QStringList recus;
+  QString leveSur;
+  bool leve = false;
+  bool surPrincipal = true;
+};
+
+TEST(ThreadClientSmtp, UneTraceQuiLeveEnSessionLaisseLaSuiteDeSesTracesAuTourSuivant) {
+  // In a session the traces made between two other reports travel together: one that raises
+  // must still leave the ones after it, in order, for the next evaluation.
+  TServeurSmtp serveur(testenv::NouveauDossier(), {});
+  ASSERT_NE(serveur.Port(), 0);
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  const auto reveil = ComPtr<TReveilSignale>(Creer<TReveilSignale>());
+  TThreadClientSmtp thread(ComPtr<IReveilThread>(reveil.get()), p.ConfigSmtp);
+  const auto lot = ComPtr<TRappelUnLot>(Creer<TRappelUnLot>());
+  for (const QString &id : {u"m1"_s, u"m2"_s, u"m3"_s})
+    lot->lot << CourrierVers(id, u"d@velmo.test"_s);
+  thread.Approvisionner(ComPtr<ICallBackClientSmtp>(lot.get()));
+  const auto rappel = ComPtr<TRappelSession>(Creer<TRappelSession>());
+  rappel->leveSur = u"MAIL FROM"_s;
+  const auto condition = ComPtr<IConditionFinDAttente>(
+      Creer<TConditionAttenteThreadClientSmtp>(&thread, ComPtr<ICallBackClientSmtp>(rappel.get())));
+  thread.Start();
+  int levees = 0;
+  for (;;) {
+    // Read before the queue is taken: a wake-up that comes meanwhile is not missed.
+    const int vus = reveil->Vus();
+    bool fini = false;
+    try {
+      fini = condition->EstAtteinte(false, true);
+    } catch (const Exception &) {
+      ++levees;
+      continue;
+    }
+    if (fini) break;
+    ASSERT_TRUE(reveil->AttendreApres(vus)) << rappel->recus.join(u'|').toStdString();
+  }
+  EXPECT_EQ(levees, 1);
+  const QStringList &r = rappel->recus;
+  const qsizetype mail =
+      std::find_if(r.begin(), r.end(),
+                   [](const QString &t) { return t.startsWith(u">> MAIL FROM"_s); }) -
+      r.begin();
+  ASSERT_LT(mail + 1, r.size()) << r.join(u'|').toStdString();
+  // The command's bytes leave right after it is traced: the next trace of the same run.
+  EXPECT_TRUE(r[mail + 1].startsWith(u"-> "_s) && r[mail + 1].endsWith(u" octets émis"_s))
+      << r.join(u'|').toStdString();
+  QStringList envois;
+  for (const QString &t : r)
+    if (t.startsWith(u"envoyé "_s) || t.startsWith(u"échec "_s) || t.startsWith(u"erreur "_s))
+      envois << t;
+  EXPECT_EQ(envois, (QStringList{u"envoyé m1"_s, u"envoyé m2"_s, u"envoyé m3"_s}));
+  // Nothing run twice, nothing lost: one mail command per mail.
+  EXPECT_EQ(std::count_if(r.begin(), r.end(),
+                          [](const QString &t) { return t.startsWith(u">> MAIL FROM"_s); }),
+            3);
+  EXPECT_TRUE(
+      std::any_of(r.begin(), r.end(), [](const QString &t) { return t.startsWith(u">> QUIT"_s); }));
+  EXPECT_TRUE(rappel->surPrincipal);
+}
+
 TEST(ThreadClientSmtp, UneInterruptionDemandeeDeuxFoisNeCompteQuUneFois) {
   TServeurSmtp serveur(testenv::NouveauDossier(), {});
   ASSERT_NE(serveur.Port(), 0);

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "application/ApplicationVelmo.h"
+#include "controls/boutons/QvLabel.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "core/application/I_MessageSimple.h"
@@ -12,6 +13,7 @@
 #include "launcher/etats/Frame_ConfigurationConnexion_Qo.h"
 #include "launcher/etats/Frame_NumeroFactureQo.h"
 #include "launcher/etats/Frame_ProchainesConnexions_Qo.h"
+#include "launcher/fiches/Fiche_APropos.h"
 #include "platform/base/Horloge.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
@@ -53,6 +55,21 @@ QString DernierCodeCourrier(const QString &AUrlControle) {
   return courrier.isEmpty() ? QString() : courrier.last().toObject()[u"Code"].toString();
 }
 
+// The about box's contact block, as the launcher shows it, from the maker's contact file.
+void AfficherAPropos() {
+  TFicheAPropos fiche(nullptr);
+  AfficherDemo(QStringLiteral("0. About box: %1 %2, %3")
+                   .arg(fiche.LabelCommentaires->GetCaption(), fiche.LabelSociete->GetCaption(),
+                        fiche.LabelVille->GetCaption()));
+  const std::pair<TQvLabel *, TQvLabel *> lignes[] = {
+      {fiche.LabelTelephone, fiche.LabelNumeroTelephone},
+      {fiche.LabelFax, fiche.LabelNumeroFax},
+      {fiche.LabelSiteWeb, fiche.LabelWeb},
+      {fiche.LabelEMail, fiche.LabelAdresseEMail}};
+  for (const auto &[nom, valeur] : lignes)
+    AfficherDemo(QStringLiteral("     %1 %2").arg(nom->GetCaption(), valeur->GetCaption()));
+}
+
 }  // namespace
 
 int ParcourirDemo(const QString &AUrlControle) {
@@ -75,6 +92,7 @@ int ParcourirDemo(const QString &AUrlControle) {
       [&] {
         auto *identification = pilote.Etape<TFrameConfigurationConnexionQo>();
         if (!identification) return echec(QStringLiteral("no identification step."));
+        AfficherAPropos();
         AfficherDemo(QStringLiteral("1. Identification: hosting manager %1, password %2")
                          .arg(NumeroHebergementDemo, MotDePasseGestionnaireDemo));
         identification->EditNumeroHebergement->SetText(NumeroHebergementDemo);

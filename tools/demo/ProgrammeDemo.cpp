@@ -1,6 +1,11 @@
 // The demo's program, called by demo.sh:
 //
 //   velmo-demo preparer "<the simulator's ready line>"   the demo machine set up for it
+//   velmo-demo fabricant "<the maker simulator's ready line>"
+//                                                        the maker's contact file pointing at
+//                                                        it, and its authority trusted
+//   velmo-demo assistance <control address>              a support request sent to the maker
+//                                                        simulator and checked there
 //   velmo-demo ouvrir <address>                          the demo's desktop opener: fetches the
 //                                                        console page with the installed
 //                                                        certificate and prints the answer
@@ -12,6 +17,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QUrl>
 
 #include "core/objets/ClasseFinalisable.h"
 #include "core/texte/LigneDeCommande.h"
@@ -19,6 +25,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
+#include "tools/demo/AssistanceDemo.h"
 #include "tools/demo/ClientDemo.h"
 #include "tools/demo/MachineDemo.h"
 #include "tools/demo/ParcoursDemo.h"
@@ -28,13 +35,25 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: velmo-demo preparer LIGNE_PRETE | ouvrir ADRESSE | parcours "
-               "ADRESSE_CONTROLE\n");
+               "usage: velmo-demo preparer LIGNE_PRETE | fabricant LIGNE_PRETE | ouvrir ADRESSE "
+               "| parcours ADRESSE_CONTROLE | assistance ADRESSE_CONTROLE\n");
   return 2;
 }
 
 int Ouvrir(const QString &AAdresse) {
   AfficherDemo(QStringLiteral("Demo desktop opener: ") + AAdresse);
+  // The about box's links: a mail would go to the desktop's mail program, and the maker's web
+  // site is outside the demo, which reaches loopback only.
+  if (AAdresse.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)) {
+    AfficherDemo(QStringLiteral("  a mail to %1 would open in the desktop's mail program")
+                     .arg(AAdresse.mid(7)));
+    return 0;
+  }
+  const QString hote = QUrl(AAdresse).host();
+  if (hote != QStringLiteral("127.0.0.1") && hote != QStringLiteral("::1")) {
+    AfficherDemo(QStringLiteral("  outside the demo (loopback only): not fetched"));
+    return 0;
+  }
   const ComPtr<ICertificat> certificat = CertificatClientDemo();
   if (certificat)
     AfficherDemo(QStringLiteral("  certificate presented: ") +
@@ -42,7 +61,7 @@ int Ouvrir(const QString &AAdresse) {
   else
     AfficherDemo(QStringLiteral("  no client certificate in the demo's \"MY\" store"));
   const TReponseDemo r = ObtenirDemo(AAdresse, certificat);
-  AfficherDemo(QStringLiteral("  the console answered %1: %2")
+  AfficherDemo(QStringLiteral("  the page answered %1: %2")
                    .arg(r.Statut, QString::fromUtf8(r.Corps).simplified()));
   return r.Statut == QStringLiteral("200") ? 0 : 1;
 }
@@ -59,6 +78,10 @@ int main(int argc, char **argv) {
   try {
     if (commande == QStringLiteral("preparer")) {
       PreparerMachineDemo(valeur);
+    } else if (commande == QStringLiteral("fabricant")) {
+      PreparerFabricantDemo(valeur);
+    } else if (commande == QStringLiteral("assistance")) {
+      code = EnvoyerAssistanceDemo(valeur);
     } else if (commande == QStringLiteral("ouvrir")) {
       code = Ouvrir(valeur);
     } else if (commande == QStringLiteral("parcours")) {
