@@ -16,8 +16,8 @@
 #include "platform/base/Interface.h"
 #include "platform/base/ResourceString.h"
 #include "serialisation/resultats/Resultat.h"
+#include "serialisation/services/ProgressionAsync.h"
 
-struct IProgression;
 class TClientHttp;
 
 DECLARE_RESOURCESTRING(GestionContactAssistance_RS_EnvoiEnCours);
