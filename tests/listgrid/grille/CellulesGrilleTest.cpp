@@ -330,10 +330,13 @@ TEST_F(CellulesGrille, LesTextesEtLeHtmlQueMontrentTelephoneEtMail) {
     Exporter(export_, r, [&] { Grille()->DessinerInfosCellule(r, cellule, false, {}); });
     EXPECT_TRUE(export_.GetTexte().contains(k.attendu)) << export_.GetTexte().toStdString();
   }
-  // A malformed address is red, a sound one keeps the text colour.
+  // A malformed address is written in red, a sound one in the cell's colour.
   for (const auto &[adresse, rouge] : {std::pair{"pas une adresse", true}, {"a@b.fr", false}}) {
-    const TRect p = PeindreSeule(TypeInfosCell::CreateMail(QString::fromLatin1(adresse)), {});
-    EXPECT_EQ(Proche(p, CouleurRouge(false)), rouge) << adresse;
+    TCanvasExportCSV export_(Canvas(), 0, 0, meCSV);
+    TypeInfosCell cellule = TypeInfosCell::CreateMail(QString::fromLatin1(adresse));
+    Exporter(export_, r, [&] { Grille()->DessinerInfosCellule(r, cellule, false, {}); });
+    EXPECT_EQ(export_.GetFont()->GetColor() == CouleurRouge(false), rouge) << adresse;
+    EXPECT_EQ(export_.GetTexte(), QString::fromLatin1(adresse));
   }
 }
 
