@@ -438,8 +438,8 @@ class TVelmoListe : public TCustomControl {
                     TListEdTDrawState AEtat);
   void DrawPicEditableCumul(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
                             const QString &AText, TVerticalAlignment APicVAlign,
-                            TAlignment APicHAlign, TAlignment ATextAlign, int ALevelMax,
-                            int ALevel, TListEdTDrawState AEtat);
+                            TAlignment APicHAlign, TAlignment ATextAlign, int ALevelMax, int ALevel,
+                            TListEdTDrawState AEtat);
   // Without picture, a plain shade cell.
   void DrawPicShadeCell(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
                         const QString &AText, TVerticalAlignment APicVAlign, TAlignment APicHAlign,
@@ -494,8 +494,7 @@ class TVelmoListe : public TCustomControl {
   void DrawStdHTMLCache(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
                         bool ATransparent, THtmlContent *ASurligne, TListEdTDrawState AEtat);
   void DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
-                    bool ATransparent, int AMode, THtmlContent *ASurligne,
-                    TListEdTDrawState AEtat);
+                    bool ATransparent, int AMode, THtmlContent *ASurligne, TListEdTDrawState AEtat);
   // The documents cells brought that were painted; a freed one leaves at once.
   const std::vector<THtmlDocument *> &GetDocumentsHtmlPeints() const {
     return FDocumentsHtml.Documents();
@@ -512,8 +511,7 @@ class TVelmoListe : public TCustomControl {
   void PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInfoColonne *ACol, int ACol_,
                              TypeInfosCell &ACell, TListEdTDrawState AEtat, TRect ARect, int ARow);
   void PeindreCelluleStandard(TAbstractInfoColonne *ACol, uint32_t ANumero, int ACol_,
-                              TypeInfosCell &ACell, TListEdTDrawState AEtat, TRect ARect,
-                              int ARow);
+                              TypeInfosCell &ACell, TListEdTDrawState AEtat, TRect ARect, int ARow);
   void PeindreTexteCumul(const TRect &ARect, TypeInfosCell &ACell, const TypeInfoCumul &ACumul,
                          TListEdTDrawState AEtat, TAlignment AAlign);
   void PrendreCelluleCumul(int ACol, TypeInfosCell &ACell, const TypeInfoCumul &ACumul,

@@ -13,7 +13,7 @@ void TVelmoListe::CouleursTotal(TListEdTDrawState AEtat, TypeTotalStyle AStyle, 
     ATexte = CouleurTexteSelection();
     return;
   }
-  const TCouleursTotal &c = AStyle == tsDarkTotal   ? FCouleurs.TotalFonce
+  const TCouleursTotal &c = AStyle == tsDarkTotal ? FCouleurs.TotalFonce
                             : AStyle == tsAverage ? FCouleurs.TotalMoyenne
                                                   : FCouleurs.TotalClair;
   AFond = AEtat.Contains(gdAlternate1)   ? c.Fond[1]
@@ -42,15 +42,15 @@ void TVelmoListe::DrawTotalCell(const TRect &ARect, const QString &AText, TRect 
                        marge, AEtat);
 }
 
-void TVelmoListe::DrawEditableTotalCell(const TRect &ARect, const QString &AText,
-                                        TRect &ARectTexte, TColor ACouleurTexte,
-                                        TFontStyles AStyle, TypeTotalStyle ATotal,
-                                        TAlignment AAlign, TListEdTDrawState AEtat) {
+void TVelmoListe::DrawEditableTotalCell(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                                        TColor ACouleurTexte, TFontStyles AStyle,
+                                        TypeTotalStyle ATotal, TAlignment AAlign,
+                                        TListEdTDrawState AEtat) {
   TProcedurePeinture procedure(*this, QStringLiteral("DrawEditableTotalCell"));
   TColor fond, texte;
   CouleursTotal(AEtat, ATotal, fond, texte);
-  const TColor couleur = ACouleurTexte == clNone ? CouleurTexteCellule(AEtat, clNone)
-                                                 : ACouleurTexte;
+  const TColor couleur =
+      ACouleurTexte == clNone ? CouleurTexteCellule(AEtat, clNone) : ACouleurTexte;
   DessinerFondEditable(ARect, AText, ARectTexte, AStyle, couleur, AAlign, fond, AEtat);
 }
 
@@ -116,8 +116,8 @@ void TVelmoListe::DrawPicCumul(const TRect &ARect, TGraphic *AImage, TRectsImage
       ACouleurTexte == 0 ? CouleurTexteCumul(AEtat, ALevel, ALevelMax) : ACouleurTexte;
   TListEdTDrawState sansChoix = AEtat;
   sansChoix.Exclude(gdSelected);
-  DrawPicCell(ARect, AImage, ASortie, bsClear, texte, {}, ATextAlign, AText, APicVAlign,
-              APicHAlign, sansChoix);
+  DrawPicCell(ARect, AImage, ASortie, bsClear, texte, {}, ATextAlign, AText, APicVAlign, APicHAlign,
+              sansChoix);
 }
 
 void TVelmoListe::DrawPicEditableCumul(const TRect &ARect, TGraphic *AImage,
@@ -128,8 +128,8 @@ void TVelmoListe::DrawPicEditableCumul(const TRect &ARect, TGraphic *AImage,
   TProcedurePeinture procedure(*this, QStringLiteral("DrawPicEditableCumul"));
   TRect ignore;
   DrawEditableCumul(ARect, QString(), ignore, {}, ALevelMax, ALevel, ATextAlign, AEtat);
-  DrawPicCell(ARect, AImage, ASortie, bsClear, CouleurTexteCellule(AEtat, 0), {}, ATextAlign,
-              AText, APicVAlign, APicHAlign, AEtat);
+  DrawPicCell(ARect, AImage, ASortie, bsClear, CouleurTexteCellule(AEtat, 0), {}, ATextAlign, AText,
+              APicVAlign, APicHAlign, AEtat);
 }
 
 void TVelmoListe::DrawPicShadeCell(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
@@ -150,7 +150,6 @@ void TVelmoListe::DrawPicShadeCell(const TRect &ARect, TGraphic *AImage, TRectsI
 QString TVelmoListe::NomCellule(TListCoord ACoord) const {
   // Letters as a spreadsheet counts them (Z, then AA, AB): every column keeps a name of its own.
   QString lettres;
-  for (int n = ACoord.X + 1; n > 0; n = (n - 1) / 26)
-    lettres.prepend(QChar(u'A' + (n - 1) % 26));
+  for (int n = ACoord.X + 1; n > 0; n = (n - 1) / 26) lettres.prepend(QChar(u'A' + (n - 1) % 26));
   return lettres + QString::number(ACoord.Y - FFixedRows + 1);
 }

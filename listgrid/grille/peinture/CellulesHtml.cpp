@@ -98,8 +98,8 @@ void TVelmoListe::DrawStdHTML(const TRect &ARect, const QString &AHtml, TRect &A
   DessinerHtml(ARect, document, ARectSortie, ATransparent, 0, nullptr, AEtat);
 }
 
-void TVelmoListe::DrawStdHTMLCache(const TRect &ARect, THtmlDocument *ADocument,
-                                   TRect &ARectSortie, bool ATransparent, THtmlContent *ASurligne,
+void TVelmoListe::DrawStdHTMLCache(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
+                                   bool ATransparent, THtmlContent *ASurligne,
                                    TListEdTDrawState AEtat) {
   TProcedurePeinture procedure(*this, QStringLiteral("DrawStdHTMLCache"));
   if (!ADocument || ADocument->HTMLString().isEmpty()) {
@@ -190,8 +190,7 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
     TCanvas *mesure = FBitmapHorsEcran->GetCanvas();
     mesure->GetFont()->Assign(*police);
     if (EnCalculTaille()) {
-      const TRect zone =
-          d.Draw(*mesure, r, {doCalcSize, doForceFontSize, doCompactMode}, erreurs);
+      const TRect zone = d.Draw(*mesure, r, {doCalcSize, doForceFontSize, doCompactMode}, erreurs);
       FCanevasExport->UpdateRect(zone);
     } else if (EnCalculInfoCellule()) {
       FCanevasExport->AjouterHtml(d.HTMLString());
@@ -241,8 +240,7 @@ int TVelmoListe::HauteurTexte(int ALargeur, const QString &ATexte) {
   MesurerChiffre();
   TCanvas *canvas = GetCanvasDessin();
   TRect mesure;
-  CalculerRectTexte(*canvas, 0, 0, mesure, OptionTexteSansEllipse,
-                    canvas->GetFont()->GetStyle(), 0, ATexte,
-                    std::max(1, ALargeur - 2 * GetMargeTexte()));
+  CalculerRectTexte(*canvas, 0, 0, mesure, OptionTexteSansEllipse, canvas->GetFont()->GetStyle(), 0,
+                    ATexte, std::max(1, ALargeur - 2 * GetMargeTexte()));
   return std::max(AjouterMargesHauteur(mesure.Height()), FDefaultRowHeight);
 }

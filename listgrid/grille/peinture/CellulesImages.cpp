@@ -64,8 +64,8 @@ int TVelmoListe::LargeurBadge(const TypeCharShape AForme, const QString &ATexte)
   const int cote = std::max(0, GetTaillePicto() - 2 * GetUnPixel());
   if (!FormeRectangulaire(AForme) || ATexte.size() < 2) return cote;
   TypeZonesForme zones;
-  DessinerFormeCaractere(*GetCanvasDessin(), AForme, Rect(0, 0, 4 * cote + 1000, cote), zones,
-                         true, true, pLisere, sEncadree, ATexte, TCtrlColors{});
+  DessinerFormeCaractere(*GetCanvasDessin(), AForme, Rect(0, 0, 4 * cote + 1000, cote), zones, true,
+                         true, pLisere, sEncadree, ATexte, TCtrlColors{});
   return std::max(cote, zones.RectForme.Width());
 }
 
@@ -114,8 +114,8 @@ void TVelmoListe::DessinerImageEtTexte(const TRect &ARect, TGraphic *AImage,
   const int pm = AMarges ? GetMargeTexte() : 0;
   const int g = GetEcartImage();
   const QString texte = AText.trimmed();
-  const QString texteForme = avecForme ? (AForme->FText.isEmpty() ? AForme->FHint : AForme->FText)
-                                       : QString();
+  const QString texteForme =
+      avecForme ? (AForme->FText.isEmpty() ? AForme->FHint : AForme->FText) : QString();
   const int largeurForme = avecForme ? LargeurBadge(AForme->FShape, AForme->FText) : 0;
 
   if (EnExport()) {
@@ -208,8 +208,8 @@ void TVelmoListe::DessinerImageEtTexte(const TRect &ARect, TGraphic *AImage,
       DrawFixedCell(ARect, QString(), ignore, -1, APicVAlign, AStyleBrosse, ACouleurTexte, AStyle,
                     ATextAlign, AEtat);
     }
-    DrawStdCell(rectTexte, texte, ASortie.Texte, 0, APicVAlign, AStyleBrosse, ACouleurTexte,
-                AStyle, alignTexte, AEtat);
+    DrawStdCell(rectTexte, texte, ASortie.Texte, 0, APicVAlign, AStyleBrosse, ACouleurTexte, AStyle,
+                alignTexte, AEtat);
   } else {
     pw = std::min(pw, ARect.Width());
     const int cote = std::max(0, std::min(pm, (ARect.Width() - pw) / 2));
@@ -288,8 +288,7 @@ void TVelmoListe::DrawGlyvonType(const TRect &ARect, const TypeInfoChar &AChar, 
   TRect place;
   PlacerRectDansRect(carre.Width(), carre.Height(), ARect, place, CodeV(AVAlign), CodeH(AHAlign));
   TCanvas *canvas = GetCanvasDessin();
-  DessinerCaractereGlyvon(*canvas, place, caractere, ARectSortie, fond, taVerticalCenter,
-                          taCenter);
+  DessinerCaractereGlyvon(*canvas, place, caractere, ARectSortie, fond, taVerticalCenter, taCenter);
   ARectSortie = place;
   if (AFondPropre(caractere) && choisie) {
     canvas->GetPen()->SetWidth(1);
@@ -316,10 +315,10 @@ TRect TVelmoListe::PlacerBadge(const TRect &ARect, int ALargeur, TVerticalAlignm
   return place;
 }
 
-void TVelmoListe::DrawShapeGlyvon(const TRect &ARect, const TypeInfoChar &AChar,
-                                  TRect &ARectSortie, TVerticalAlignment AVAlign,
-                                  TAlignment AHAlign, const TCtrlColors &AColors,
-                                  const TShapeInfos &AForme, bool AOption) {
+void TVelmoListe::DrawShapeGlyvon(const TRect &ARect, const TypeInfoChar &AChar, TRect &ARectSortie,
+                                  TVerticalAlignment AVAlign, TAlignment AHAlign,
+                                  const TCtrlColors &AColors, const TShapeInfos &AForme,
+                                  bool AOption) {
   TProcedurePeinture procedure(*this, QStringLiteral("DrawShapeGlyvon"));
   ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
   if (EnExport()) return;
@@ -328,8 +327,7 @@ void TVelmoListe::DrawShapeGlyvon(const TRect &ARect, const TypeInfoChar &AChar,
   TShapeInfos forme = AForme;
   forme.FColors = AColors;
   TypeZonesForme zones;
-  DessinerCaractereGlyvonForme(*GetCanvasDessin(), ARectSortie, AChar, zones, forme, true,
-                               AOption);
+  DessinerCaractereGlyvonForme(*GetCanvasDessin(), ARectSortie, AChar, zones, forme, true, AOption);
   if (!AChar.HintCommentaire.isEmpty())
     FBullesDessinees.push_back(TypeDrawHint::CreateHint(AChar.HintCommentaire, ARectSortie, true));
 }
@@ -361,19 +359,18 @@ void TVelmoListe::DrawStdCoche(const TRect &ARect, TypeCocheSelec ACoche, TRect 
   if (nom.isEmpty()) return;
   const TRect bande = Rect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + GetTaillePicto());
   TRectsImageTexte sortie;
-  DrawPicCell(bande, ChercherImageCache(nom), sortie, bsClear, clNone, {}, taLeftJustify,
-              QString(), taVerticalCenter, taCenter, {});
+  DrawPicCell(bande, ChercherImageCache(nom), sortie, bsClear, clNone, {}, taLeftJustify, QString(),
+              taVerticalCenter, taCenter, {});
   ARectSortie = sortie.Image;
 }
 
-void TVelmoListe::DrawStdCocheTitle(const TRect &ARect, TypeCocheSelec ACoche,
-                                    TRect &ARectSortie) {
+void TVelmoListe::DrawStdCocheTitle(const TRect &ARect, TypeCocheSelec ACoche, TRect &ARectSortie) {
   TProcedurePeinture procedure(*this, QStringLiteral("DrawStdCocheTitle"));
   ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
   const QString nom = NomImageCoche(ACoche, false);
   if (nom.isEmpty()) return;
   TRectsImageTexte sortie;
-  DrawPicCell(ARect, ChercherImageCache(nom), sortie, bsClear, clNone, {}, taLeftJustify,
-              QString(), taVerticalCenter, taCenter, {});
+  DrawPicCell(ARect, ChercherImageCache(nom), sortie, bsClear, clNone, {}, taLeftJustify, QString(),
+              taVerticalCenter, taCenter, {});
   ARectSortie = sortie.Image;
 }

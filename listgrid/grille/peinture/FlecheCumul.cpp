@@ -35,8 +35,7 @@ int TVelmoListe::GaucheFleche(const TypeInfoCumul &AInfos, bool AAvecMarge) {
   int x = AAvecMarge ? GetMargeTexte() : 0;
   const int pasNiveau = FTailleChiffre.cx * 2;
   if (AInfos.CustomColIndex >= 0) {
-    if (AAvecMarge)
-      x += pasNiveau * std::max(AInfos.FLevel - AInfos.CustomIndentNegatif - 1, 0);
+    if (AAvecMarge) x += pasNiveau * std::max(AInfos.FLevel - AInfos.CustomIndentNegatif - 1, 0);
     for (int c = 0; c < AInfos.CustomColIndex && c < FColCount; ++c)
       if (ColonneDessinee(infos, c)) x += LargeurColonne(c) + infos.LargeurTraitH;
   } else if (AInfos.DessinCumul == dcCellule || AInfos.DessinCumul == dcCustom) {

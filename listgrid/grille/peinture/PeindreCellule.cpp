@@ -136,9 +136,8 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
     return std::max(fleche.Right, boutons.Right);
   };
   auto personnaliser = [&](const TRect &ALigne) {
-    AppelColonne(cellule, [&] {
-      ACol->DessinerCumulPersonnalise(numero, cellule, ALigne, AEtat, cumul);
-    });
+    AppelColonne(cellule,
+                 [&] { ACol->DessinerCumulPersonnalise(numero, cellule, ALigne, AEtat, cumul); });
   };
 
   if (cumul.DessinCumul == dcCellule || cumul.DessinCumul == dcCustom) {
@@ -166,7 +165,8 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
       PrendreCelluleCumul(ACol_, ACell, cumul, groupe, AEtat, ARect);
       TRect sortie;
       if (ACell.Initialized()) {
-        if (FOptions.Contains(goCellSelect) && AEtat.Contains(gdSelected)) FillStdCell(ARect, AEtat);
+        if (FOptions.Contains(goCellSelect) && AEtat.Contains(gdSelected))
+          FillStdCell(ARect, AEtat);
         AEtat.Exclude(gdSelected);
         DessinerInfosCellule(ARect, ACell, true, AEtat);
       } else if (cumul.OptionsCumul.Contains(ocEditable)) {
@@ -180,7 +180,8 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
     } else {
       if (cumul.CustomLastLevelOrRepetitionIndent > 0) {
         if (!EnExport()) FillStdCell(ARect, AEtat);
-        ARect.Left += cumul.CustomLastLevelOrRepetitionIndent * TailleFleche(true) + GetMargeTexte();
+        ARect.Left +=
+            cumul.CustomLastLevelOrRepetitionIndent * TailleFleche(true) + GetMargeTexte();
       }
       PeindreCelluleStandard(ACol, numero, ACol_, ACell, AEtat, ARect, ARow);
     }
@@ -278,13 +279,13 @@ void TVelmoListe::PeindreTexteCumul(const TRect &ARect, TypeInfosCell &ACell,
                                   ? CouleurTexteCumul(AEtat, ACumul.FLevel, ACumul.FLevelMax)
                                   : CouleurTexteCellule(AEtat, clNone));
   canvas->GetBrush()->SetStyle(bsClear);
-  DessinerTexteCellule(ARect, ACumul.Texte, sortie, taVerticalCenter,
-                       canvas->GetFont()->GetStyle(), OptionTexteUneLigne, AAlign, 0, AEtat);
+  DessinerTexteCellule(ARect, ACumul.Texte, sortie, taVerticalCenter, canvas->GetFont()->GetStyle(),
+                       OptionTexteUneLigne, AAlign, 0, AEtat);
 }
 
 void TVelmoListe::PeindreCelluleStandard(TAbstractInfoColonne *ACol, uint32_t ANumero, int ACol_,
-                                         TypeInfosCell &ACell, TListEdTDrawState AEtat,
-                                         TRect ARect, int ARow) {
+                                         TypeInfosCell &ACell, TListEdTDrawState AEtat, TRect ARect,
+                                         int ARow) {
   ACell.DefaultsProps(ARect, TPoint{ACol_, ARow});
   bool repond = true;
   if (!ACell.Initialized()) repond = ACol->GetInfosCell(ANumero, AEtat, ACell);
@@ -304,8 +305,8 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
   if (EnExport() && FCanevasExport && FCanevasExport->ModeExport() == meCSV &&
       !ACell.CustomExportCSV.isEmpty()) {
     TRect sortie;
-    ExporterTexte(ARect, sortie, clWhite, ACell.FFontColor, ACell.FFontStyle,
-                  ACell.CustomExportCSV, 0);
+    ExporterTexte(ARect, sortie, clWhite, ACell.FFontColor, ACell.FFontStyle, ACell.CustomExportCSV,
+                  0);
     return;
   }
   if (AEtat.Contains(gdDeactivate)) {
@@ -316,9 +317,9 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
   TFontStyles style = ACell.FFontStyle;
   if (AGarderFond) style.Include(fsBold);
   EtatDepuisCellule(ACell, AEtat);
-  const TColor fond = AGarderFond               ? canvas->GetBrush()->GetColor()
+  const TColor fond = AGarderFond                  ? canvas->GetBrush()->GetColor()
                       : ACell.FCustomBkgColor != 0 ? ACell.FCustomBkgColor
-                                                 : CouleurFondCellule(AEtat);
+                                                   : CouleurFondCellule(AEtat);
   if (!AGarderFond && !EnExport()) {
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(fond);
@@ -361,11 +362,12 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
       break;
     case dwTotal: {
       // A total's text is left out of copies and statistics, but the cell shows its value.
-      const QString total = ACell.FTexte.isEmpty()
-                                ? TexteNombreCellule(ACell.FValue, ACell.FPrecision, FormatSettings())
-                                : ACell.FTexte;
-      DrawTotalCell(ARect, total, sortie, taVerticalCenter, ACell.FFontColor,
-                    style, ACell.FTotalStyle, ACell.FTxtHAlign, AEtat);
+      const QString total =
+          ACell.FTexte.isEmpty()
+              ? TexteNombreCellule(ACell.FValue, ACell.FPrecision, FormatSettings())
+              : ACell.FTexte;
+      DrawTotalCell(ARect, total, sortie, taVerticalCenter, ACell.FFontColor, style,
+                    ACell.FTotalStyle, ACell.FTxtHAlign, AEtat);
       break;
     }
     case dwImage: {
@@ -397,11 +399,10 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
       QString numero = ACell.FTexte;
       if (ACell.FFormatTel == ft2par2) numero = GrouperParDeux(numero);
       // The number and its prefix are the user's text: they enter the HTML escaped.
-      const QString html =
-          ACell.FPrefix.isEmpty()
-              ? numero.toHtmlEscaped()
-              : QStringLiteral("<i>(%1)</i>&nbsp;%2")
-                    .arg(ACell.FPrefix.toHtmlEscaped(), numero.toHtmlEscaped());
+      const QString html = ACell.FPrefix.isEmpty()
+                               ? numero.toHtmlEscaped()
+                               : QStringLiteral("<i>(%1)</i>&nbsp;%2")
+                                     .arg(ACell.FPrefix.toHtmlEscaped(), numero.toHtmlEscaped());
       DrawStdHTML(ARect, html, sortie, true, AEtat);
       break;
     }
@@ -430,9 +431,9 @@ void TVelmoListe::DessinerElements(const TElementInfos &AElements, int APlacemen
   const TAlignment alignement = AlignementPlacement(APlacement);
   for (const TElementInfo &e : AElements) {
     const int largeurMax = std::max(0, ALimite);
-    const TRect place = APlacement == 1
-                            ? Rect(ALibre.Right - largeurMax, ALibre.Top, ALibre.Right, ALibre.Bottom)
-                            : Rect(ALibre.Left, ALibre.Top, ALibre.Left + largeurMax, ALibre.Bottom);
+    const TRect place =
+        APlacement == 1 ? Rect(ALibre.Right - largeurMax, ALibre.Top, ALibre.Right, ALibre.Bottom)
+                        : Rect(ALibre.Left, ALibre.Top, ALibre.Left + largeurMax, ALibre.Bottom);
     TRect sortie = Rect(place.Left, place.Top, place.Left, place.Top);
     int largeur = 0;
     switch (e.FKind) {

@@ -46,7 +46,8 @@ class CellulesGrille : public TestGrille {
     g->SetRowCount(6);
     colonne_ = new TColonneDecrite(QStringLiteral("C1"));
     auto *seconde = new TColonneDecrite(QStringLiteral("C2"));
-    for (TInfoColonne *c : {static_cast<TInfoColonne *>(colonne_), static_cast<TInfoColonne *>(seconde)}) {
+    for (TInfoColonne *c :
+         {static_cast<TInfoColonne *>(colonne_), static_cast<TInfoColonne *>(seconde)}) {
       c->KaldaStringList = g;
       c->Numero = g->GetColonnesParCreation()->Count() + 1;
       g->GetColonnesParCreation()->Add(c);
@@ -165,7 +166,8 @@ std::vector<TCasGenre> CasGenres() {
        plDroite, QString()},
       {"date", [] { return TypeInfosCell::CreateDate(45000.0, {}); }, plGauche, QString()},
       {"heure", [] { return TypeInfosCell::CreateTime(0.5); }, plGauche, QString()},
-      {"duree", [] { return TypeInfosCell::CreateDuree(TypeDuree{}, nullptr); }, plPresent, QString()},
+      {"duree", [] { return TypeInfosCell::CreateDuree(TypeDuree{}, nullptr); }, plPresent,
+       QString()},
       {"total", [] { return TypeInfosCell::CreateTotal(42, tsLightTotal); }, plPresent, QString()},
       {"valeur-texte",
        [] { return TypeInfosCell::CreateValTexte(3, QStringLiteral("kg"), QString(), 0); },
@@ -286,8 +288,8 @@ TEST_F(CellulesGrille, LesCochesSontCentreesEnHautEtLeBitHautNeComptePas) {
     for (bool petit : {false, true}) {
       for (int hautBit : {0, 0x80}) {
         SCOPED_TRACE(valeur * 10 + petit + hautBit);
-        TypeInfosCell cellule = TypeInfosCell::CreateCoche(
-            static_cast<TypeCocheSelec>(valeur | hautBit), petit);
+        TypeInfosCell cellule =
+            TypeInfosCell::CreateCoche(static_cast<TypeCocheSelec>(valeur | hautBit), petit);
         Grille()->DessinerInfosCellule(r, cellule, false, {});
         const TRect encre = Encre(r, fond);
         if (valeur == csPasDeCoche) {
@@ -318,8 +320,7 @@ TEST_F(CellulesGrille, LesTextesEtLeHtmlQueMontrentTelephoneEtMail) {
   const Cas cas[] = {
       {TypeInfosCell::CreateTel(QStringLiteral("33"), QStringLiteral("0102030405"), ft2par2),
        QStringLiteral("<i>(33)</i>&nbsp;01 02 03 04 05")},
-      {TypeInfosCell::CreateTel(QString(), QStringLiteral("0102"), ftNone),
-       QStringLiteral("0102")},
+      {TypeInfosCell::CreateTel(QString(), QStringLiteral("0102"), ftNone), QStringLiteral("0102")},
       // The user's text never becomes markup.
       {TypeInfosCell::CreateTel(QStringLiteral("<b>"), QStringLiteral("1"), ftNone),
        QStringLiteral("<i>(&lt;b&gt;)</i>&nbsp;1")},
@@ -441,7 +442,9 @@ TEST_F(CellulesGrille, LEvenementDuProprietaireSuitChaqueCellule) {
   liste_->OnDrawCell = [&](TComponent *, int ACol, TListEdTDrawState, const TRect &, int ARow) {
     vues.emplace_back(ACol, ARow);
   };
-  colonne_->decrire = [] { return TypeInfosCell::CreateStd(QStringLiteral("x"), taLeftJustify, {}); };
+  colonne_->decrire = [] {
+    return TypeInfosCell::CreateStd(QStringLiteral("x"), taLeftJustify, {});
+  };
   Grille()->Repaint();
   EXPECT_NE(std::find(vues.begin(), vues.end(), std::pair{0, 1}), vues.end());
   EXPECT_NE(std::find(vues.begin(), vues.end(), std::pair{1, 5}), vues.end());
