@@ -38,11 +38,11 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   // The web-service interfaces, then the option set, then the hooks of the windows, the wait
   // forms (they use the windows' resources), the update client, then the Internet-parameter
   // storage.
-  EXPECT_EQ(noms,
-            (std::vector<std::string>{"SWInstallationHebergement", "SWUrlDozorevIzaergement",
-                                      "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml",
-                                      "CurseursProgramme", "StyleListBox", "ProgressionPatience",
-                                      "ClientSvcMaj", "StockageParametresInternet"}));
+  EXPECT_EQ(noms, (std::vector<std::string>{"SWInstallationHebergement", "SWUrlDozorevIzaergement",
+                                            "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml",
+                                            "CurseursProgramme", "StyleListBox",
+                                            "ProgressionPatience", "ClientSvcMaj",
+                                            "StockageParametresInternet"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.
