@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "admin/fiches/ElementsFiche.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/orthographe/QvSpellRichEdit.h"
 #include "platform/vcl/boucle/Entrees.h"
@@ -19,26 +20,6 @@ RESOURCESTRING(SaisirMemo_RS_RetourALaLigne,
 namespace {
 constexpr int MargeBas = 4;
 
-TPanel *Panneau(TWinControl *AParent, TAlign AAlign) {
-  auto *p = new TPanel(AParent);
-  p->SetParent(AParent);
-  p->SetAlign(AAlign);
-  p->SetBevelOuter(bvNone);
-  p->SetCaption(QString());
-  return p;
-}
-
-TQvButton *Bouton(TWinControl *AParent, const QString &ACaption, TModalResult AResultat) {
-  auto *b = new TQvButton(AParent);
-  b->SetParent(AParent);
-  b->SetCaption(ACaption);
-  b->SetAlign(alRight);
-  b->SetWidth(85);
-  b->SetAlignWithMargins(true);
-  b->SetModalResult(AResultat);
-  return b;
-}
-
 // Positions count a line end as one character, where the text hands out CR LF.
 int LongueurEnPositions(const QString &ATexte) {
   return static_cast<int>(ATexte.size() - ATexte.count(QStringLiteral("\r\n")));
@@ -50,13 +31,13 @@ TFicheMemo::TFicheMemo(TComponent *AOwner) : TQvSkinForm(AOwner, 1, QString::fro
   SetClientHeight(260);
   SetResizeable(true);
 
-  PanelBas = Panneau(this, alBottom);
-  PanelBoutons = Panneau(PanelBas, alBottom);
+  PanelBas = PanneauSansBordure(this, alBottom);
+  PanelBoutons = PanneauSansBordure(PanelBas, alBottom);
   PanelBoutons->SetHeight(33);
   // Right-aligned controls line up from the right edge in creation order.
-  BtnAnnule = Bouton(PanelBoutons, SaisirMemo_RS_Annuler, mrCancel);
+  BtnAnnule = BoutonDialogue(PanelBoutons, SaisirMemo_RS_Annuler, mrCancel);
   BtnAnnule->SetCancel(true);
-  BtnValider = Bouton(PanelBoutons, SaisirMemo_RS_Valider, mrOk);
+  BtnValider = BoutonDialogue(PanelBoutons, SaisirMemo_RS_Valider, mrOk);
   LabelRetourALaLigne = new TLabel(PanelBas);
   LabelRetourALaLigne->SetParent(PanelBas);
   LabelRetourALaLigne->SetAlign(alTop);
@@ -64,9 +45,9 @@ TFicheMemo::TFicheMemo(TComponent *AOwner) : TQvSkinForm(AOwner, 1, QString::fro
   LabelRetourALaLigne->SetAutoSize(true);
   LabelRetourALaLigne->SetCaption(SaisirMemo_RS_RetourALaLigne);
 
-  PanelTitreEtMemo = Panneau(this, alClient);
+  PanelTitreEtMemo = PanneauSansBordure(this, alClient);
   PanelTitreEtMemo->SetBorderWidth(8);
-  PanelTitre = Panneau(PanelTitreEtMemo, alTop);
+  PanelTitre = PanneauSansBordure(PanelTitreEtMemo, alTop);
   LabelMemo = new TLabel(PanelTitre);
   LabelMemo->SetParent(PanelTitre);
   LabelMemo->SetAlign(alTop);

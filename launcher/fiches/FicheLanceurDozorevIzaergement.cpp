@@ -116,8 +116,7 @@ TFicheLanceurDozorevIzaergement::TFicheLanceurDozorevIzaergement(TComponent *AOw
   LabelTitreProduit->GetFont()->SetStyle({fsBold});
   LabelTitreProduit->SetCaption(LoadResString(FicheLanceurDozorevIzaergement_RS_TitreProduit));
   PlacerDrapeau();
-  const bool menuVelmo =
-      CommandesExternes().MenuVelmoVisible && CommandesExternes().MenuVelmoVisible();
+  const bool menuVelmo = CommandesExternes().MenuVelmo && CommandesExternes().MenuVelmo(*this);
   itlbrMenuPrincipal->ModifierVisibiliteMenu(CmdMenuVelmo, menuVelmo);
 }
 

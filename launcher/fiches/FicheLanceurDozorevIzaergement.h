@@ -35,8 +35,9 @@ class TFicheLanceurDozorevIzaergement : public TForm {
     std::function<void(TFicheLanceurDozorevIzaergement &)> Langues;
     std::function<void(TFicheLanceurDozorevIzaergement &)> MiseAJour;
     std::function<void(TFicheLanceurDozorevIzaergement &)> OptionsDebug;
-    // Whether the internal-use menu is shown (staff workstations).
-    std::function<bool()> MenuVelmoVisible;
+    // Fills the internal-use menu (CmdMenuVelmo) and answers whether it is shown (staff
+    // workstations only); without one the menu stays hidden.
+    std::function<bool(TFicheLanceurDozorevIzaergement &)> MenuVelmo;
   };
   static TCommandesExternes &CommandesExternes();
 

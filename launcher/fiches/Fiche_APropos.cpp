@@ -24,9 +24,24 @@ ComPtr<IInformationApplication> InformationAPropos() {
   return information;
 }
 
+// The contact block: its left and right margins, the gap between the names and the values, the
+// mail's own margins; the product line's margins and those of the main panel around it.
+constexpr int MargeBloc = 10;
+constexpr int EcartColonnes = 6;
+constexpr int MargeAdresseEMail = 4;
+constexpr int MargeNomProduit = 10;
+constexpr int MargePanelPrincipal = 10;
+
+int LargeurTexte(TQvLabel *ALabel) {
+  return static_cast<int>(MesurerTexte(ALabel->GetFont(), ALabel->GetCaption(), 96).cx);
+}
+
 TQvLabel *LigneAPropos(TComponent *AOwner, TWinControl *AParent, const QString &ATexte, int ATop) {
   auto *l = new TQvLabel(AOwner);
   l->SetParent(AParent);
+  // Each line keeps the width it is given: the names are right-aligned in their column and the
+  // product line centred in the form.
+  l->SetAutoSize(false);
   l->SetCaption(ATexte);
   l->SetBounds(10, ATop, 400, 20);
   return l;
@@ -114,13 +129,10 @@ TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
   TQvLabel **lignesNoms[] = {&LabelTelephone, &LabelFax, &LabelSiteWeb, &LabelEMail};
   TQvLabel **lignesValeurs[] = {&LabelNumeroTelephone, &LabelNumeroFax, &LabelWeb,
                                 &LabelAdresseEMail};
-  int largeurNoms = 0, largeurValeurs = 0;
   for (int i = 0; i < 4; ++i) {
     *lignesNoms[i] = LigneAPropos(this, PanelInformations, noms[i], 62 + 20 * i);
     (*lignesNoms[i])->SetAlignment(taRightJustify);
     *lignesValeurs[i] = LigneAPropos(this, PanelInformations, valeurs[i], 62 + 20 * i);
-    largeurNoms = std::max(
-        largeurNoms, static_cast<int>(MesurerTexte((*lignesNoms[i])->GetFont(), noms[i], 96).cx));
   }
   LabelNumeroTelephone->GetFont()->SetStyle({fsBold});
   LabelNumeroFax->GetFont()->SetStyle({fsBold});
@@ -131,21 +143,42 @@ TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
   }
   LabelWeb->OnClick = [this](TComponent *) { LabelWebClick(); };
   LabelAdresseEMail->OnClick = [this](TComponent *) { LabelAdresseEMailClick(); };
-  for (TQvLabel **v : lignesValeurs)
-    largeurValeurs =
-        std::max(largeurValeurs,
-                 static_cast<int>(MesurerTexte((*v)->GetFont(), (*v)->GetCaption(), 96).cx) + 8);
-  for (int i = 0; i < 4; ++i) {
-    (*lignesNoms[i])->SetBounds(10, 62 + 20 * i, largeurNoms, 20);
-    (*lignesValeurs[i])->SetBounds(10 + largeurNoms + 6, 62 + 20 * i, largeurValeurs, 20);
+  LabelAdresseEMail->GetMargins().SetBounds(MargeAdresseEMail, 0, MargeAdresseEMail, 0);
+
+  // The names' column as wide as its widest name, the values' as its widest value (the mail
+  // with its margins), the form as the two with the block's margins, or as the product line.
+  int largeurNoms = 0, largeurValeurs = 0;
+  for (TQvLabel **n : lignesNoms) largeurNoms = std::max(largeurNoms, LargeurTexte(*n));
+  for (TQvLabel **v : lignesValeurs) {
+    int largeur = LargeurTexte(*v);
+    if (*v == LabelAdresseEMail)
+      largeur +=
+          LabelAdresseEMail->GetMargins().GetLeft() + LabelAdresseEMail->GetMargins().GetRight();
+    largeurValeurs = std::max(largeurValeurs, largeur);
   }
-  // Wide enough for the product line and for the two columns of the contact block.
-  const TSize nom = MesurerTexte(LabelNomProduit->GetFont(), LabelNomProduit->GetCaption(), 96);
-  const int largeur =
-      std::max({420, static_cast<int>(nom.cx) + 40, 10 + largeurNoms + 6 + largeurValeurs + 10});
-  SetClientWidth(largeur);
-  PanelInformations->SetWidth(largeur);
+  for (int i = 0; i < 4; ++i) {
+    (*lignesNoms[i])->SetBounds(MargeBloc, 62 + 20 * i, largeurNoms, 20);
+    (*lignesValeurs[i])
+        ->SetBounds(MargeBloc + largeurNoms + EcartColonnes, 62 + 20 * i, largeurValeurs, 20);
+  }
+  FLargeur = std::max(MargeBloc + largeurNoms + EcartColonnes + largeurValeurs + MargeBloc,
+                      LargeurTexte(LabelNomProduit) + 2 * (MargeNomProduit + MargePanelPrincipal));
+  AppliquerLargeur();
   SetClientHeight(120 + 84 + 150 + PanelBoutons->GetHeight());
+}
+
+void TFicheAPropos::AppliquerLargeur() {
+  SetClientWidth(FLargeur);
+  PanelInformations->SetWidth(FLargeur);
+  LabelNomProduit->SetBounds(MargeNomProduit + MargePanelPrincipal, LabelNomProduit->GetTop(),
+                             FLargeur - 2 * (MargeNomProduit + MargePanelPrincipal),
+                             LabelNomProduit->GetHeight());
+  btnFermer->SetLeft(FLargeur - btnFermer->GetWidth() - 10);
+}
+
+void TFicheAPropos::DoShow() {
+  AppliquerLargeur();
+  TQvSkinForm::DoShow();
 }
 
 void TFicheAPropos::LabelWebClick() {

@@ -2,7 +2,8 @@
 // line, and a link that opens the legal notices of what this build ships and links
 // (Fiche_MentionsLegales.h), and the maker's contact block for the application's distribution
 // country (core/systeme/InfosVelmo.h) with its web and mail links opened by the desktop.
-// Centred on the screen, not maximisable. Main thread only.
+// Its width follows the contact block's columns. Centred on the screen, not maximisable. Main
+// thread only.
 #pragma once
 #include "controls/fiches/QvSkinForm.h"
 
@@ -40,4 +41,17 @@ class TFicheAPropos : public TQvSkinForm {
   TQvLabel *LabelAdresseEMail = nullptr;
   TPanel *PanelBoutons = nullptr;
   TButton *btnFermer = nullptr;
+
+  // The client width the form takes when it shows.
+  int GetLargeur() const { return FLargeur; }
+
+ protected:
+  // The client width becomes FLargeur.
+  void DoShow() override;
+  // Sizes the form and what spans it to FLargeur.
+  void AppliquerLargeur();
+
+  // The contact block's two columns with their margins, at least the product line with its
+  // margins and the main panel's.
+  int FLargeur = 0;
 };

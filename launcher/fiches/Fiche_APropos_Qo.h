@@ -1,5 +1,6 @@
 // The launcher's about box: the common about box with the product picture
-// "Qo_AproposHebergement" (JPEG), hidden when the picture cannot be loaded.
+// "Qo_AproposHebergement" (JPEG), at least as wide as the picture; the picture is hidden when it
+// cannot be loaded.
 #pragma once
 #include "launcher/fiches/Fiche_APropos.h"
 

@@ -11,6 +11,7 @@
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/systeme/InfosVelmo.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "launcher/fiches/Fiche_APropos.h"
 #include "platform/systeme/OuvreurBureau.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -108,6 +109,127 @@ TEST_F(AProposContact, UnFichierMalFormeLaisseLeBlocVideEtLaBoiteSOuvre) {
   TFicheAPropos fiche(nullptr);
   EXPECT_TRUE(fiche.LabelSociete->GetCaption().isEmpty());
   EXPECT_TRUE(fiche.LabelAdresseEMail->GetCaption().isEmpty());
+}
+
+const QByteArray ContactsPays =
+    R"({"Pays": {"FRANCE": {"Nom": "Velmo SA", "Adresse2": "13000 Marseille",
+        "Telephone": "04 00 00 00 00", "Fax": "04 00 00 00 01", "SiteWEB": "https://www.velmo.test",
+        "AdresseMailSAV": "sav@velmo.test"},
+      "BELGIQUE": {"Nom": "Distributeur BE", "Adresse1": "Rue 1", "Adresse2": "1000 Bruxelles",
+        "Telephone": "+32 2 000 00 00", "Fax": "+32 2 000 00 01",
+        "SiteWEB": "http://www.un-distributeur-au-nom-bien-plus-long-que-les-autres.be.test/accueil",
+        "AdresseMailSAV": "sav@distrib.be.test"},
+      "CANADA": {"Nom": "Distrib CA", "Adresse2": "Montréal", "Telephone": "+1 514 000 0000",
+        "SiteWEB": "https://distrib.ca.test", "AdresseMailSAV": "kalda@distrib.ca.test"}}})";
+
+// Per country, for the launcher's own product: the lines, the two columns' widths, the form's
+// width when it shows, and what its links open.
+TEST_F(AProposContact, ChaquePaysDonneSesLignesSesColonnesEtSesLiens) {
+  Ecrire(ContactsPays);
+  struct Cas {
+    const char *nom;
+    TypePaysDistribution pays;
+    QString societe, ville, telephone, fax, web, mail;
+    QStringList ouverts;
+  } cas[] = {
+      {"France",
+       FRANCE,
+       u"Velmo SA"_s,
+       u"13000 Marseille"_s,
+       u"04 00 00 00 00"_s,
+       u"04 00 00 00 01"_s,
+       u"https://www.velmo.test"_s,
+       u"sav@velmo.test"_s,
+       {u"https://www.velmo.test"_s, u"mailto:sav@velmo.test"_s}},
+      {"Belgique",
+       BELGIQUE,
+       u"Distributeur BE"_s,
+       u"1000 Bruxelles"_s,
+       u"+32 2 000 00 00"_s,
+       u"+32 2 000 00 01"_s,
+       u"http://www.un-distributeur-au-nom-bien-plus-long-que-les-autres.be.test/accueil"_s,
+       u"sav@distrib.be.test"_s,
+       {u"http://www.un-distributeur-au-nom-bien-plus-long-que-les-autres.be.test/accueil"_s,
+        u"mailto:sav@distrib.be.test"_s}},
+      // Its support address is for another product only: the mail value stays empty and opens
+      // nothing.
+      {"Canada",
+       CANADA,
+       u"Distrib CA"_s,
+       u"Montréal"_s,
+       u"+1 514 000 0000"_s,
+       QString(),
+       u"https://distrib.ca.test"_s,
+       QString(),
+       {u"https://distrib.ca.test"_s}},
+  };
+  TApplication application;
+  int largeurFrance = 0;
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    Installer(c.pays, PQV_DOZOREVIZAQO);
+    QStringList ouverts;
+    TRemplacementOuvreurBureau ouvreur([&](const QString &ACible) {
+      ouverts << ACible;
+      return true;
+    });
+    TFicheAPropos fiche(nullptr);
+    EXPECT_EQ(fiche.GetCaption(), u"A propos"_s);
+    EXPECT_EQ(fiche.LabelSociete->GetCaption(), c.societe);
+    EXPECT_EQ(fiche.LabelVille->GetCaption(), c.ville);
+    EXPECT_EQ(fiche.LabelNumeroTelephone->GetCaption(), c.telephone);
+    EXPECT_EQ(fiche.LabelNumeroFax->GetCaption(), c.fax);
+    EXPECT_EQ(fiche.LabelWeb->GetCaption(), c.web);
+    EXPECT_EQ(fiche.LabelAdresseEMail->GetCaption(), c.mail);
+    for (TQvLabel *gras : {fiche.LabelNomProduit, fiche.LabelSociete, fiche.LabelNumeroTelephone,
+                           fiche.LabelNumeroFax})
+      EXPECT_TRUE(gras->GetFont()->GetStyle().Contains(fsBold)) << gras->GetCaption().toStdString();
+    for (TQvLabel *lien : {fiche.LabelWeb, fiche.LabelAdresseEMail}) {
+      EXPECT_EQ(lien->GetFont()->GetColor(), clBlue);
+      EXPECT_TRUE(lien->GetFont()->GetStyle().Contains(fsUnderline));
+    }
+
+    // The names line up on the widest one; every value fits the values' column, the mail with
+    // its margins; the form spans the two columns with the block's margins.
+    TQvLabel *const noms[] = {fiche.LabelTelephone, fiche.LabelFax, fiche.LabelSiteWeb,
+                              fiche.LabelEMail};
+    TQvLabel *const valeurs[] = {fiche.LabelNumeroTelephone, fiche.LabelNumeroFax, fiche.LabelWeb,
+                                 fiche.LabelAdresseEMail};
+    const auto largeur = [](TQvLabel *l) {
+      return static_cast<int>(MesurerTexte(l->GetFont(), l->GetCaption(), 96).cx);
+    };
+    int plusLargeNom = 0;
+    for (TQvLabel *n : noms) plusLargeNom = std::max(plusLargeNom, largeur(n));
+    for (TQvLabel *n : noms) {
+      EXPECT_EQ(n->GetLeft(), noms[0]->GetLeft());
+      EXPECT_EQ(n->GetWidth(), plusLargeNom);
+    }
+    const TMargins &marges = fiche.LabelAdresseEMail->GetMargins();
+    int plusLargeValeur = largeur(fiche.LabelAdresseEMail) + marges.GetLeft() + marges.GetRight();
+    for (TQvLabel *v : valeurs) {
+      EXPECT_GT(v->GetLeft(), noms[0]->GetLeft() + plusLargeNom);
+      EXPECT_EQ(v->GetLeft(), valeurs[0]->GetLeft());
+      plusLargeValeur = std::max(plusLargeValeur, largeur(v));
+    }
+    for (TQvLabel *v : valeurs) EXPECT_EQ(v->GetWidth(), plusLargeValeur);
+    const int bloc = valeurs[0]->GetLeft() + plusLargeValeur + noms[0]->GetLeft();
+    EXPECT_EQ(fiche.GetLargeur(), std::max(bloc, largeur(fiche.LabelNomProduit) + 40));
+    fiche.Show();
+    EXPECT_EQ(fiche.GetClientWidth(), fiche.GetLargeur());
+    EXPECT_LE(fiche.btnFermer->GetLeft() + fiche.btnFermer->GetWidth(), fiche.GetClientWidth());
+    fiche.Hide();
+    if (c.pays == FRANCE) largeurFrance = fiche.GetLargeur();
+    // A longer value widens the form.
+    if (c.pays == BELGIQUE) {
+      EXPECT_GT(fiche.GetLargeur(), largeurFrance);
+    }
+
+    fiche.LabelWeb->OnClick(fiche.LabelWeb);
+    fiche.LabelAdresseEMail->OnClick(fiche.LabelAdresseEMail);
+    EXPECT_EQ(ouverts, c.ouverts);
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IInformationApplication::IID);
+  }
 }
 
 }  // namespace testaproposcontact

@@ -225,7 +225,7 @@ TEST_F(FicheLanceur, LaBarreReprendLeMenuSansLeMenuInterne) {
   Distribuer(FRANCE);
   for (bool interne : {false, true}) {
     SCOPED_TRACE(interne);
-    TFiche::CommandesExternes().MenuVelmoVisible = [interne] { return interne; };
+    TFiche::CommandesExternes().MenuVelmo = [interne](TFiche &) { return interne; };
     TFiche fiche(nullptr);
     TToolButton *configuration = BoutonDe(fiche.itlbrMenuPrincipal, fiche.CmdConfiguration);
     ASSERT_NE(configuration, nullptr);

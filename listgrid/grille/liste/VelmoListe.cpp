@@ -268,18 +268,22 @@ void TVelmoListe::Redessiner() {
 }
 
 void TVelmoListe::DebutMiseAJour() {
+  if (FMiseAJourBloquee) return;
   FMiseAJourBloquee = true;
+  FMisesAJourDifferees = {};
 }
 
 void TVelmoListe::FinMiseAJour() {
-  FMiseAJourBloquee = false;
   const TMisesAJourDifferees differees = FMisesAJourDifferees;
   FMisesAJourDifferees = {};
-  if (differees.Contains(mddLargeurs)) {
-    SynchroniserLargeurs();
-    if (FListe) FListe->NotifierLargeursColonnes();
-  }
+  if (!FMiseAJourBloquee) return;
+  FMiseAJourBloquee = false;
+  if (differees.Contains(mddLargeurs)) SynchroniserLargeurs();
   if (differees.Contains(mddHauteurs)) RowHeightsChanged();
+  if (differees.Contains(mddColonnes)) {
+    ReinitialiserColonnes();
+    InitialiserHautGauche();
+  }
   Invalidate();
 }
 
@@ -304,8 +308,18 @@ TAbstractInfoColonne *TVelmoListe::ColonneAffichee(int I) const {
 }
 
 void TVelmoListe::SynchroniserLargeurs() {
-  for (int i = 0; i < FColonnesAffichees->Count(); ++i)
-    (*FColonnesAffichees)[i]->Largeur = LargeurColonne(i);
+  if (FMiseAJourBloquee) {
+    FMisesAJourDifferees.Include(mddLargeurs);
+    return;
+  }
+  // A descriptor beyond the grid's columns has no width of the grid to take.
+  for (int i = 0; i < std::min(FColonnesAffichees->Count(), FColCount); ++i) {
+    TAbstractInfoColonne *c = (*FColonnesAffichees)[i];
+    if (c->Largeur == LargeurColonne(i)) continue;
+    c->Largeur = LargeurColonne(i);
+    if (FListe) FListe->NotifierTailleColonne(c->Numero);
+  }
+  if (FListe) FListe->NotifierLargeursColonnes();
 }
 
 void TVelmoListe::MasquerColonne(int ANumero) {

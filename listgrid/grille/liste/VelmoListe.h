@@ -254,7 +254,8 @@ class TVelmoListe : public TCustomControl {
   // The displayed column of that creation number leaves the display (a column shown always
   // stays).
   void MasquerColonne(int ANumero);
-  // The column widths go to the displayed descriptors.
+  // The column widths go to the displayed descriptors, SurTailleColonneChangee for each one
+  // that changed, then OnColWidthsChanged; inside an update batch only noted.
   void SynchroniserLargeurs();
   // A title button of a descriptor or a group: placed in the title cell, owned by the grid.
   TDrawButton *CreerBoutonTitre(const TypeInfoChar &AInfo, const QString &AHint,
@@ -676,6 +677,126 @@ class TVelmoListe : public TCustomControl {
   bool FIdentitesGelees = false;
   bool FLectureInfosCellule = false;
   std::vector<int> FOrdreCreation;
+
+  // Titles, column groups and sort marks; columns: access, order, visibility and widths.
+  // What a picture title laid out: the text and picture areas, and whether the text was cut.
+  struct TRectsTitre {
+    TRect RectTexte;
+    TRect RectImage;
+    bool Coupe = false;
+  };
+  // Title painters (peinture/TitresListe.cpp). A column's own title painter that raises an
+  // ordinary error leaves the error cell; the paint goes on.
+  void DessinerTitreColonne(TAbstractInfoColonne *AColonne, int ACol, int ARow,
+                            TListEdTDrawState AEtat, TRect ARect);
+  // Background, a frame unless ACouleurCadre is clNone, then the bold text; only the text is
+  // recorded while exporting.
+  void DrawTitleExt(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                    TVerticalAlignment AVAlign, TAlignment AAlign, TColor ACouleurCadre);
+  // Centred; the short title when the long one does not fit (or, measuring widths with column
+  // sizing, always).
+  void DrawTitle(const TRect &ARect, const QString &ATitreLong, TRect &ARectTexte,
+                 const QString &ATitreCourt);
+  // A title with a bitmap or an icon-font character beside its text; the text goes when the
+  // picture leaves it less than two lines' width.
+  void DessinerTitreImage(const TRect &ARect, TBitmap *ABitmap, TRectsTitre &ARects,
+                          const QString &ATitreCourt, const QString &ATitreLong,
+                          TPicTextPosition APosition, const TypeInfoChar &ACaractere);
+  void DrawPicTitle(const TRect &ARect, TBitmap *ABitmap, TRectsTitre &ARects,
+                    const QString &ATitreCourt, const QString &ATitreLong,
+                    TPicTextPosition APosition);
+  void DrawGlyvonTitle(const TRect &ARect, const TypeInfoChar &ACaractere, TRectsTitre &ARects,
+                       const QString &ATitreCourt, const QString &ATitreLong,
+                       TPicTextPosition APosition);
+  // Column groups (peinture/TitresListe.cpp), by title row.
+  bool ChercherGroupeParNom(const QString &ANom, TGroupeColonne &AGroupe, int ARow) const;
+  bool ChercherGroupeParId(int AId, TGroupeColonne &AGroupe, int ARow) const;
+  // Stored back at its Index when that names a group.
+  void MettreAJourGroupe(const TGroupeColonne &AGroupe);
+  // The title area of column ANom at displayed position APosition (from 1) on title row ARow:
+  // a group's merged title (its ID is the answer, the group stored with its Rect), or the
+  // column's own title stretched over the title rows its groups leave free (0).
+  int CalculerRectTitre(const QString &ANom, int APosition, bool ALimiterVisible,
+                        bool AEtendreSiGroupe, int ARow, TRect &ARect);
+  // A click on a title: the owner may refuse; one criterion sorts (again: the other way), two
+  // open the sort menu at the click.
+  void CliquerTitre(const QString &ANom, int X, int Y);
+  // The sort arrow of criterion 1 or 2 at the bottom of a title.
+  void DessinerFlecheTri(const TRect &ARect, int ACritere);
+  // Three quarters of a digit's height made odd; ATop where the arrow starts.
+  int TailleFlecheTri(const TRect &ARect, int &ATop) const;
+
+  // Column access (liste/ColonnesListe.cpp). Positions are from 1, ranks from 0; every lookup
+  // answers nullptr, -1 or an empty name when there is no such column.
+  TAbstractInfoColonne *GetColonneAfficheeParRang(int ARang) const;
+  TAbstractInfoColonne *GetColonneOrdonneeParRang(int ARang) const;
+  TAbstractInfoColonne *GetColonneAffichee(int APosition) const;
+  TAbstractInfoColonne *GetColonneParNumero(int ANumero) const;
+  TAbstractInfoColonne *GetColonneOrdonneeParNom(const QString &ANom) const;
+  TAbstractInfoColonne *GetColonneAfficheeParNom(const QString &ANom) const;
+  int GetNumeroColonneAffichee(int APosition) const;
+  int GetNumeroColonneOrdonnee(int APosition) const;
+  int GetNumeroColonneParNom(const QString &ANom) const;
+  int GetPositionColonneOrdonnee(const QString &ANom) const;
+  // 0 when the column exists but is not in that list.
+  int GetPositionAfficheeParNumero(int ANumero) const;
+  int GetPositionOrdonneeParNumero(int ANumero) const;
+  QString GetNomColonne(int ANumero) const;
+  QString GetNomColonneAffichee(int APosition) const;
+  // The displayed column whose right edge first reaches X (content coordinates); past the last,
+  // the last.
+  QString GetNomColonneEnX(int X) const;
+  int GetXColonne(const QString &ANom) const;
+  // Without such a column: the width of grid column 0, or of grid column ANumero - 1.
+  int GetLargeurColonne(const QString &ANom) const;
+  int GetLargeurColonneParNumero(int ANumero) const;
+  bool EstColonneVisible(const QString &ANom) const;
+  bool EstNumeroAffiche(int ANumero) const;
+  int GetNbColonnes() const;
+  int GetFinColonneNiveau() const;
+  bool AvecGroupesColonnes() const;
+  QStringList NomsColonnesAffichees() const;
+  void SetNumeroOrdreCreation(int ANumero, int APosition);
+  // Column changes (liste/ColonnesListe.cpp). The grid takes the descriptor over, numbers it
+  // by its creation position and shows it last; answers the column count.
+  int InscrireColonne(TAbstractInfoColonne *AColonne);
+  int AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne);
+  void SupprimerColonnes();
+  // Positions below 1 are ignored, past the last one mean the last.
+  void DeplacerColonne(int ANumero, int APosition);
+  void DeplacerColonneParNom(const QString &ANom, int APosition);
+  // The moved column takes the target's displayed and ordered ranks; OnColumnMoved.
+  void DeplacerColonneAffichee(int ADe, int AVers);
+  void NotifierLigneDeplacee(int ADe, int AVers);
+  // Shown when allowed, hidden unless always visible; a hide request always makes the owner
+  // apply its sort criteria again.
+  void SetColonneAffichee(int ANumero, bool AAffichee);
+  void SetColonneAfficheeParNom(const QString &ANom, bool AAffichee);
+  void SetLargeurColonne(const QString &ANom, int ALargeur);
+  // Arrays of the same length only: the order, and the displayed columns by flag.
+  void RestaurerOrdreColonnes(const std::vector<int> &ANumeros,
+                              const std::vector<bool> &AAffichees);
+  // Every displayed column back to its default width at the DPI, in one update batch.
+  void RetablirLargeursParDefaut();
+  // The grid columns follow the displayed list: count, widths, and the group title rows.
+  void ReinitialiserColonnes();
+  // The owner's fixed bottom rows and right columns follow the grid's size.
+  void NotifierTailleGrille();
+  // The origin brought back so that the last column and row end at the grid's edge.
+  void AjusterPositionDefilement();
+  // Column widths (liste/LargeursColonnes.cpp).
+  // AWidth within the column's limits: its sample width, or its digit counts, plus its title
+  // buttons and picture.
+  int BornerLargeurColonne(int ARang, int ALargeur);
+  // The width that shows every cell of the column (the owner may give it or forbid the fit);
+  // with AAppliquer the column takes it.
+  int AjusterLargeurColonne(int ARang, bool AAppliquer);
+  // AWidth raised to the owner's fixed bottom rows' cells; ARoom the owner's width less its
+  // scroll bar.
+  void LargeurLignesBasFixes(int ARang, int &ALargeur, int &APlace);
+  // The column's cell descriptions into FCellulesRecherche and their most frequent kind into
+  // FTypeCelluleRecherche.
+  void AnalyserTypesColonne(int ARang, int AOptions);
 
  protected:
   void Paint() override;

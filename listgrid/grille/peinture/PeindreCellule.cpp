@@ -62,8 +62,7 @@ void TVelmoListe::PeindreCellule(const TInfosDessin &AInfos, int ACol, TypeInfos
       PoliceNormale();
       AppelColonne(ARect, [&] { col->DessinerCelluleCreation(ACol, ARow, ARect, AEtat); });
     } else if (ARow < FFixedRows) {
-      TRect r = ARect;
-      AppelColonne(ARect, [&] { col->DessinerCelluleTitre(ACol, ARow, r, AEtat); });
+      DessinerTitreColonne(col, ACol, ARow, AEtat, ARect);
       if (ACol == AInfos.DerniereColVisible && FOptions.Contains(goColSizing) &&
           (!FListe || FListe->RelaiAutoriserChangerTailleColonne(ACol, ACol >= FFixedCols)) &&
           !EnExport()) {

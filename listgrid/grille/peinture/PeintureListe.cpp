@@ -191,9 +191,19 @@ void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
     for (int c = 0; c < FFixedCols; ++c) separer(c);
     for (int c = FHautGauche.X; c <= AInfos.DerniereColVisible && c < FColCount; ++c) separer(c);
     if (!colonnes) DessinerSeparateur(0, y, W);
+    // Each sort criterion's arrow in the last title cell of its column, when that is painted.
+    const int derniereLigneTitre = FFixedRows - 1 - (avecCreation ? 1 : 0);
+    for (int k = 1; FListe && k <= FListe->NombreTris() && derniereLigneTitre >= 0; ++k) {
+      const int numero = FListe->CriteresTri()[static_cast<size_t>(k - 1)].FNumeroColonne;
+      const int c = FColonnesAffichees->IndexOf(FColonnesAffichees->GetByNumero(numero));
+      if (c < 0 || c >= FColCount) continue;
+      if (c >= FFixedCols && (c < FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
+      DessinerFlecheTri(RectCellules(AInfos, c, derniereLigneTitre, c, derniereLigneTitre, false,
+                                     false),
+                        k);
+    }
   }
-  // The selection marks in the rows' fixed part and the sort arrows come with the selection
-  // and title painters.
+  // The selection marks in the rows' fixed part come with the selection painters.
   for (int c = 0; c < FColCount; ++c) {
     if (c >= FFixedCols && (c < FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
     TAbstractInfoColonne *col = ColonneAffichee(c);

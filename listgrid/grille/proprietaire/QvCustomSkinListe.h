@@ -21,6 +21,8 @@ class TVelmoListe;
 struct TCurseurTri {
   int FNumeroColonne = 0;
   int FSensTri = 1;
+  // Set when the other criterion's column was moved onto this one.
+  bool FChange = false;
 };
 
 // The row height the size setting gives: small, medium, large.
@@ -150,6 +152,39 @@ class TQvCustomSkinListe : public TCustomControl {
   // The bottom-bar captions: data-row count, and selected rows or the cell block.
   QString LibelleExtraction() const { return FLibelleExtraction; }
   QString LibelleSelection() const { return FLibelleSelection; }
+
+  // Sort criteria and column events (proprietaire/TriListe.cpp).
+  // A sort by a column is asked: clearing AAccept refuses it (the direct sort and the menu).
+  std::function<void(TComponent *Sender, int AX, int AY, const QString &AColName, bool &AAccept)>
+      SurAutoriserTri;
+  // After a sort: the criteria it changed (1, 2 or both).
+  std::function<void(TComponent *Sender, const std::vector<int> &ACriteres)> SurTrierColonnes;
+  TMovedEvent OnColumnMoved;
+  TMovedEvent OnRowMoved;
+  // May give a column's width (AColWidth positive) or forbid fitting it (AAccept false).
+  TOnCalcColWidth OnCalcColWidth;
+  // True unless SurAutoriserTri refuses.
+  bool RelaiAutoriserTri(int AX, int AY, const QString &ANomColonne);
+  // The column whose title was clicked last.
+  int ColonneMenuTri = 0;
+  // Where the sort menu was last asked for, in screen coordinates (the menu itself comes with
+  // the full skinned list).
+  TPoint PointMenuTri{-1, -1};
+  void AfficherMenuTri(TPoint APointEcran);
+  // Criterion ACritere (1 or 2) sorts by column ANumeroColonne in direction ASens (1 up, -1
+  // down); the adapter's directions follow and it sorts its rows again.
+  void AppliquerTri(int ACritere, int ANumeroColonne, int ASens);
+  // Every criterion applied again on its own column, after the columns changed.
+  void RafraichirCurseursTri();
+  void NotifierColonneDeplacee(int ADe, int AVers);
+  void NotifierLigneDeplacee(int ADe, int AVers);
+  void NotifierTailleColonne(int ANumero);
+  // The width OnCalcColWidth gives (0: none); false when it forbids the fit.
+  bool RelaiCalcColWidth(int ACol, int &ALargeur);
+  // The room a column may take: the client width less the vertical scroll bar.
+  int LargeurUtile() const;
+  // The fixed bottom rows and right columns follow the grid's size (this owner has none).
+  void AjusterCellulesFixes() {}
 
  protected:
   void Resize() override;

@@ -1,0 +1,171 @@
+// The width a column may take and the width it needs: its limits from its sample text or digit
+// counts and its title buttons, the fit to its content painted on the measuring canvas, and the
+// kinds of its cells gathered for the type-ahead search.
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "drawing/QvDrawControls.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/vcl/graphique/Graphique.h"
+
+namespace {
+// The grid draws on the measuring canvas for the time of one operation, whatever happens.
+class TExportEnCours {
+ public:
+  TExportEnCours(TCanvasExportCSV *&AEmplacement, TCanvasExportCSV *ACanvas)
+      : emplacement_(AEmplacement), ancien_(AEmplacement) {
+    emplacement_ = ACanvas;
+  }
+  ~TExportEnCours() { emplacement_ = ancien_; }
+  TExportEnCours(const TExportEnCours &) = delete;
+  TExportEnCours &operator=(const TExportEnCours &) = delete;
+
+ private:
+  TCanvasExportCSV *&emplacement_;
+  TCanvasExportCSV *ancien_;
+};
+
+// The owner's data cursor walks the data rows while a column is read row by row, and is put
+// back after.
+class TParcoursLignes {
+ public:
+  explicit TParcoursLignes(TQvCustomSkinListe *AListe) : liste_(AListe) {}
+  ~TParcoursLignes() {
+    if (commence_ && liste_->SurRestaurerPointeurs) liste_->SurRestaurerPointeurs(liste_);
+  }
+  TParcoursLignes(const TParcoursLignes &) = delete;
+  TParcoursLignes &operator=(const TParcoursLignes &) = delete;
+  void Aller(TListCoord ACellule) {
+    if (!liste_) return;
+    if (!commence_) {
+      commence_ = true;
+      if (liste_->SurSauverPointeurs) liste_->SurSauverPointeurs(liste_);
+      if (liste_->SurAccederAuPremier) liste_->SurAccederAuPremier(liste_, ACellule);
+    } else if (liste_->SurAvancer) {
+      liste_->SurAvancer(liste_, ACellule);
+    }
+  }
+
+ private:
+  TQvCustomSkinListe *liste_;
+  bool commence_ = false;
+};
+}  // namespace
+
+int TVelmoListe::BornerLargeurColonne(int ARang, int ALargeur) {
+  const int c0 = std::max(1, FTailleChiffre.cx);
+  TAbstractInfoColonne *col = ColonneAffichee(ARang);
+  if (!col) return std::clamp(ALargeur, 3 * c0, 100 * c0);
+  const int m = GetMargeTexte(), b = GetEcartBouton();
+  int mini, maxi, echantillon = 0;
+  if (col->LargeurTexteType(echantillon)) {
+    mini = echantillon + 2 * m;
+    maxi = 2 * echantillon;
+  } else {
+    mini = col->NombreMinChar * c0 + 2 * m;
+    maxi = col->NombreMaxChar * c0 + 2 * m;
+  }
+  int extra = 0;
+  for (TDrawButton *bouton :
+       {col->FBtnTitlePopupMenu, col->FBtnTitleParametre, col->FBtnTitleAction}) {
+    if (!bouton) continue;
+    // A button not laid out yet is the square a title line gives it.
+    const int largeur = bouton->GetRect().Width();
+    extra += (largeur > 0 ? largeur : FTailleChiffre.cy) + b;
+  }
+  if (const TGraphic *image = col->GetImage())
+    extra += image->GetWidth() + b;
+  else if (col->GetGlyvon().Initialized())
+    extra += c0 + b;
+  if (extra > 0) {
+    mini += extra + b;
+    maxi += extra + b;
+  }
+  // Limits that cross (a tiny sample) keep the text readable: the minimum wins.
+  return std::max(mini, std::min(ALargeur, maxi));
+}
+
+void TVelmoListe::LargeurLignesBasFixes(int, int &, int &APlace) {
+  // This owner has no fixed bottom rows: only the room is known.
+  APlace = FListe ? FListe->LargeurUtile() : GetClientWidth();
+}
+
+int TVelmoListe::AjusterLargeurColonne(int ARang, bool AAppliquer) {
+  TAbstractInfoColonne *col = ColonneAffichee(ARang);
+  int largeur = 0;
+  if (FListe && !FListe->RelaiCalcColWidth(ARang, largeur)) return LargeurColonne(ARang);
+  int place = GetClientWidth();
+  // Without a width from the owner: the sample cell's text, else every cell painted.
+  if (largeur <= 0 && col && !col->LargeurTexteType(largeur)) {
+    TCanvasExportCSV mesure(GetCanvasDessin(), GetMargeTexte(), GetEcartImage(), meCalcSize);
+    TExportEnCours export_(FCanevasExport, &mesure);
+    TParcoursLignes parcours(FListe);
+    for (int r = 0; r < FRowCount; ++r) {
+      const bool donnees = r >= FFixedRows;
+      if (donnees) parcours.Aller(TListCoord{ARang, r});
+      TInfosFusion fusion;
+      if (InfosFusion(TListCoord{ARang, r}, fusion, true) && fusion.PremiereColonne != ARang)
+        continue;
+      // A row the search hides still has content to fit.
+      const int h = HauteurLigne(r) > 0 ? HauteurLigne(r) : FDefaultRowHeight;
+      const TRect cellule = Rect(0, 0, LargeurColonne(ARang), h);
+      mesure.PrepareNextCellExportCSV(cellule);
+      DrawCell(ARang, r, cellule, donnees ? TListEdTDrawState{} : TListEdTDrawState{gdFixed});
+      largeur = std::max(largeur, mesure.GetWidth());
+    }
+    LargeurLignesBasFixes(ARang, largeur, place);
+  }
+  if (largeur > 0) largeur = BornerLargeurColonne(ARang, largeur + 2 * GetMargeTexte());
+  const int d = FDefaultRowHeight;
+  if (!AAppliquer) return std::max(largeur, d);
+  largeur = std::max(d, std::min(largeur, place - d));
+  if (ARang >= 0 && ARang < FColCount && largeur != LargeurColonne(ARang))
+    SetColWidth(ARang, largeur);
+  else
+    Invalidate();
+  return largeur;
+}
+
+void TVelmoListe::AnalyserTypesColonne(int ARang, int) {
+  FCellulesRecherche.clear();
+  FTypeCelluleRecherche = dwDefault;
+  TAbstractInfoColonne *col = ColonneAffichee(ARang);
+  if (!col) return;
+  std::unique_ptr<TCanvasExportCSV> propre;
+  TCanvasExportCSV *canvas = FCanevasExport;
+  if (!canvas || canvas->ModeExport() != meCalcInfoCell) {
+    propre = std::make_unique<TCanvasExportCSV>(GetCanvasDessin(), GetMargeTexte(), GetEcartImage(),
+                                                meInfosCell);
+    canvas = propre.get();
+  }
+  TExportEnCours export_(FCanevasExport, canvas);
+  TParcoursLignes parcours(FListe);
+  std::array<int, 256> comptes{};
+  for (int r = 0; r < FRowCount; ++r) {
+    const bool donnees = r >= FFixedRows;
+    if (donnees) parcours.Aller(TListCoord{ARang, r});
+    canvas->PrepareNextCellExportCSV(Rect(0, 0, LargeurColonne(ARang), HauteurLigne(r)));
+    TypeInfosCell cellule;
+    if (donnees) {
+      uint32_t numero = 0;
+      if (!RecordLigne(r, numero, false)) numero = static_cast<uint32_t>(r - FFixedRows + 1);
+      TListEdTDrawState etat;
+      if (!col->GetInfosCell(numero, etat, cellule)) cellule = TypeInfosCell();
+    }
+    const bool compte = cellule.FDrawCell != dwDefault &&
+                        !(cellule.FDrawCell == dwTexte && cellule.FTexte.isEmpty());
+    if (compte) ++comptes[cellule.FDrawCell];
+    FCellulesRecherche.push_back(std::move(cellule));
+  }
+  // The most frequent kind; the first in enumeration order on a tie.
+  int meilleur = 0;
+  for (size_t k = 1; k < comptes.size(); ++k)
+    if (comptes[k] > comptes[static_cast<size_t>(meilleur)]) meilleur = static_cast<int>(k);
+  if (comptes[static_cast<size_t>(meilleur)] > 0)
+    FTypeCelluleRecherche = static_cast<TypeDrawCell>(meilleur);
+}
