@@ -350,7 +350,9 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
     }
     ARect = libre;
   }
-  canvas->GetFont()->SetName(NomPolice(ACell.FontName));
+  // A font change costs a new font for the text routines: only a cell of another face pays it.
+  const QString police = NomPolice(ACell.FontName);
+  if (canvas->GetFont()->GetName() != police) canvas->GetFont()->SetName(police);
   TRect sortie;
   TRectsImageTexte rects;
   const TElementInfo &seul = ACell.FSingleElementInfo;
@@ -419,7 +421,8 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
                   ACell.FFontColor, style, ACell.FTxtHAlign, AEtat);
       break;
   }
-  canvas->GetFont()->SetName(QStringLiteral("Arial"));
+  if (canvas->GetFont()->GetName() != QStringLiteral("Arial"))
+    canvas->GetFont()->SetName(QStringLiteral("Arial"));
   if (!ACell.FHint.isEmpty())
     FBullesDessinees.push_back(TypeDrawHint::CreateHint(ACell.FHint, cellule, false));
 }
