@@ -3,7 +3,8 @@
 // QTableView painting the same texts with its QStyledItemDelegate (and, for HTML, a delegate that
 // lays each cell out in a QTextDocument), both grabbed offscreen, side by side in one run.
 //
-// Argument: the kind, 0 text, 1 number, 2 date, 3 HTML.
+// Argument: the kind, 0 text, 1 number, 2 date, 3 HTML; 4 the texts of 0 painted by the column
+// itself through DrawStdCell (the cost of the description and its dispatch, by difference).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
@@ -34,7 +35,7 @@ QApplication &Application() {
   return ApplicationBanc("bench_grille_cellules");
 }
 
-enum TGenre { gTexte, gNombre, gDate, gHtml };
+enum TGenre { gTexte, gNombre, gDate, gHtml, gTexteDirect };
 
 double Nombre(int ALigne, int ACol) {
   return 1000 + (ALigne * 37 + ACol * 11) % 8999 + 0.25;
@@ -45,6 +46,7 @@ double Date(int ALigne, int ACol) {
 QString Texte(TGenre AGenre, int ALigne, int ACol) {
   switch (AGenre) {
     case gTexte:
+    case gTexteDirect:
       return QStringLiteral("Article %1").arg(ALigne * 8 + ACol, 4, 10, QChar('0'));
     case gNombre:
       return TexteNombreCellule(Nombre(ALigne, ACol), 2, FormatSettings());
@@ -62,7 +64,14 @@ class TColonneGenre : public TInfoColonne {
       : TInfoColonne(QStringLiteral("C%1").arg(ACol), LargeurColonne, QString()),
         col_(ACol),
         genre_(AGenre) {}
+  void DessinerCellule(int, int ARow, TRect &ARect, TListEdTDrawState AState) override {
+    TRect sortie;
+    KaldaStringList->DrawStdCell(ARect, Texte(gTexte, ARow - KaldaStringList->GetFixedRows(), col_),
+                                 sortie, -1, taVerticalCenter, bsClear, clNone, {}, taLeftJustify,
+                                 AState);
+  }
   bool GetInfosCell(uint32_t, TListEdTDrawState &, TypeInfosCell &ACell) override {
+    if (genre_ == gTexteDirect) return false;
     const int ligne = ACell.FCellPos.Y - KaldaStringList->GetFixedRows();
     switch (genre_) {
       case gTexte:
@@ -77,6 +86,8 @@ class TColonneGenre : public TInfoColonne {
         break;
       case gHtml:
         ACell = TypeInfosCell::CreateHtmlStd(Texte(genre_, ligne, col_));
+        break;
+      case gTexteDirect:
         break;
     }
     return true;
@@ -179,7 +190,7 @@ void BM_QTableViewCellules(benchmark::State &state) {
 }
 
 void Genres(benchmark::internal::Benchmark *b) {
-  for (int genre : {gTexte, gNombre, gDate, gHtml}) b->Arg(genre);
+  for (int genre : {gTexte, gNombre, gDate, gHtml, gTexteDirect}) b->Arg(genre);
 }
 }  // namespace
 
