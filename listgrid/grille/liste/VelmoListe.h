@@ -19,6 +19,7 @@
 #include "core/texte/Generics_Ensemble.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/liste/Etendues.h"
+#include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
 #include "listgrid/types/liste/InfoCumul.h"
@@ -32,6 +33,8 @@ class TBitmap;
 class TCanvasExportCSV;
 class TDrawButton;
 class TDrawControl;
+class TGraphic;
+class THtmlContent;
 class THtmlDocument;
 class TQvCustomSkinListe;
 class TTableInfoColonneOrdonnee;
@@ -375,6 +378,155 @@ class TVelmoListe : public TCustomControl {
   void DessinerMarqueDimension();
   void DessinerMarqueDeplacement();
   void SetRectsClignotants(const std::vector<TRect> &ARects);
+
+  // Group rows, cell kinds and pictures (peinture/FlecheCumul.cpp, PeindreCellule.cpp,
+  // CellulesCumul.cpp, CellulesImages.cpp, CellulesHtml.cpp).
+  // Group-row arrow and buttons; x in client pixels, laid out by the last paint.
+  // Whether the last paint drew the column (not scrolled out, not past the last one drawn).
+  bool ColonneDessinee(const TInfosDessin &AInfos, int ACol) const;
+  // Two thirds of the digit height, one less expanded.
+  int TailleFleche(bool ADeploye) const;
+  int GaucheFleche(const TypeInfoCumul &AInfos, bool AAvecMarge);
+  int DroiteFleche(const TypeInfoCumul &AInfos);
+  int LargeurBouton();
+  int GaucheBouton(const TypeInfoCumul &AInfos, TypeBoutonCumul AKind);
+  int DroiteBouton(const TypeInfoCumul &AInfos, TypeBoutonCumul AKind);
+  int FinBoutons(const TypeInfoCumul &AInfos);
+  // The index of the button under X, bounds included, with its kind; -1 when none.
+  int BoutonEnX(const TypeInfoCumul &AInfos, int X, TypeBoutonCumul &AKind);
+  // Both edges included.
+  bool SurFleche(const TypeInfoCumul &AInfos, int X);
+  // ARect: the cell up to the arrow's right (empty at the arrow for a title row).
+  void DessinerFleche(TCanvas &ACanvas, uint32_t ARecord, TRect &ARect, bool AChaud,
+                      TListEdTDrawState AEtat, const TypeInfoCumul &AInfos, const TRect &ACellRect);
+  void DessinerBoutons(const TRect &ARect, const TypeInfoCumul &AInfos, TRect &ARectBoutons,
+                       TListEdTDrawState AEtat);
+  void DessinerGlyphe(TCanvas &ACanvas, const TRect &ARect, bool AActif, TypeCodeChar ANum,
+                      TListEdTDrawState AEtat);
+  // The central cell painter's steps; the owner's OnDrawCell follows each cell.
+  void PeindreCellule(const TInfosDessin &AInfos, int ACol, TypeInfosCell &ACell,
+                      TListEdTDrawState AEtat, TRect ARect, int ARow);
+  void DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool AGarderFond,
+                            TListEdTDrawState AEtat);
+  // APlacement 0 left, 1 right, 2 centre; ALibre loses what the elements take.
+  void DessinerElements(const TElementInfos &AElements, int APlacement, TListEdTDrawState AEtat,
+                        TRect &ALibre, int ALimite);
+  // Totals and group rows' own cells.
+  void CouleursTotal(TListEdTDrawState AEtat, TypeTotalStyle AStyle, TColor &AFond,
+                     TColor &ATexte) const;
+  // ACouleurTexte clNone: the style's colour.
+  void DrawTotalCell(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                     TVerticalAlignment AVAlign, TColor ACouleurTexte, TFontStyles AStyle,
+                     TypeTotalStyle ATotal, TAlignment AAlign, TListEdTDrawState AEtat);
+  void DrawEditableTotalCell(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                             TColor ACouleurTexte, TFontStyles AStyle, TypeTotalStyle ATotal,
+                             TAlignment AAlign, TListEdTDrawState AEtat);
+  // ALevelMax -1: the grid's number of levels.
+  TColor CouleurFondCumul(TListEdTDrawState AEtat, int ALevel, int ALevelMax);
+  TColor CouleurTexteCumul(TListEdTDrawState AEtat, int ALevel, int ALevelMax);
+  // ACouleurTexte 0: the colour that contrasts with the background.
+  void DrawStdCumul(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                    TColor ACouleurTexte, TFontStyles AStyle, TAlignment AAlign, int ALevelMax,
+                    int ALevel, TListEdTDrawState AEtat);
+  void DrawEditableCumul(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                         TFontStyles AStyle, int ALevelMax, int ALevel, TAlignment AAlign,
+                         TListEdTDrawState AEtat);
+  // The rectangles a picture cell used.
+  struct TRectsImageTexte {
+    TRect Texte;
+    TRect Image;
+    bool Etroite = false;     // too narrow for picture, text and margins
+    bool TitreCoupe = false;  // a title's text had to be cut
+  };
+  void DrawPicCumul(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
+                    const QString &AText, TVerticalAlignment APicVAlign, TAlignment APicHAlign,
+                    TAlignment ATextAlign, TColor ACouleurTexte, int ALevelMax, int ALevel,
+                    TListEdTDrawState AEtat);
+  void DrawPicEditableCumul(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
+                            const QString &AText, TVerticalAlignment APicVAlign,
+                            TAlignment APicHAlign, TAlignment ATextAlign, int ALevelMax, int ALevel,
+                            TListEdTDrawState AEtat);
+  // Without picture, a plain shade cell.
+  void DrawPicShadeCell(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
+                        const QString &AText, TVerticalAlignment APicVAlign, TAlignment APicHAlign,
+                        TAlignment ATextAlign, TListEdTDrawState AEtat);
+  // Column letters as a spreadsheet counts them, then the data-row number.
+  QString NomCellule(TListCoord ACoord) const;
+  // Pictures, icon-font characters, badges and check marks.
+  int GetTaillePicto() const;
+  // The icon-font glyph square of that ratio at ARect's left, one margin below its top.
+  TRect GetRectCaractere(const TRect &ARect, TypeGlyvonRatio ARatio);
+  // The picture (a bitmap, else a shape, else a character) beside the text; the text alone
+  // without any.
+  void DessinerImageEtTexte(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
+                            bool AMarges, TBrushStyle AStyleBrosse, TColor ACouleurTexte,
+                            TFontStyles AStyle, TAlignment ATextAlign, const QString &AText,
+                            TListEdTDrawState AEtat, TVerticalAlignment APicVAlign,
+                            TAlignment APicHAlign, const TShapeInfos *AForme,
+                            const TypeInfoChar *ACaractere);
+  void DrawPicCell(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
+                   TBrushStyle AStyleBrosse, TColor ACouleurTexte, TFontStyles AStyle,
+                   TAlignment ATextAlign, const QString &AText, TVerticalAlignment APicVAlign,
+                   TAlignment APicHAlign, TListEdTDrawState AEtat);
+  void DrawGlyvonCell(const TRect &ARect, const TypeInfoChar &AChar, TRectsImageTexte &ASortie,
+                      TBrushStyle AStyleBrosse, TColor ACouleurTexte, TFontStyles AStyle,
+                      TAlignment ATextAlign, const QString &AText, TVerticalAlignment APicVAlign,
+                      TAlignment APicHAlign, TListEdTDrawState AEtat);
+  void DrawShapeCell(const TRect &ARect, const TShapeInfos &AForme, TRectsImageTexte &ASortie,
+                     TBrushStyle AStyleBrosse, TColor ACouleurTexte, TFontStyles AStyle,
+                     TAlignment ATextAlign, const QString &AText, TVerticalAlignment APicVAlign,
+                     TAlignment APicHAlign, TListEdTDrawState AEtat);
+  // AFond clNone: the state's background.
+  void DrawGlyvonType(const TRect &ARect, const TypeInfoChar &AChar, TRect &ARectSortie,
+                      TColor AFond, TVerticalAlignment AVAlign, TAlignment AHAlign,
+                      TListEdTDrawState AEtat);
+  void DrawShapeGlyvon(const TRect &ARect, const TypeInfoChar &AChar, TRect &ARectSortie,
+                       TVerticalAlignment AVAlign, TAlignment AHAlign, const TCtrlColors &AColors,
+                       const TShapeInfos &AForme, bool AOption);
+  void DrawShapeText(const TRect &ARect, const QString &AText, TRect &ARectSortie,
+                     TVerticalAlignment AVAlign, TAlignment AHAlign, const TCtrlColors &AColors,
+                     const TShapeInfos &AForme, TypeCharShape AShape);
+  // The image-cache name of a check mark (the high bit of the value ignored); empty for none.
+  static QString NomImageCoche(TypeCocheSelec ACoche, bool APetit);
+  // The mark centred in the band of the cell's top one picture square high.
+  void DrawStdCoche(const TRect &ARect, TypeCocheSelec ACoche, TRect &ARectSortie, bool APetit);
+  void DrawStdCocheTitle(const TRect &ARect, TypeCocheSelec ACoche, TRect &ARectSortie);
+  // HTML cells. AMode of DessinerHtml: 0 text, 1 prepared document, 2 plain-text layout.
+  THtmlDocument *GetDocumentHtml();
+  void PreparerDocumentHtml(THtmlDocument &ADocument);
+  void DrawStdHTML(const TRect &ARect, const QString &AHtml, TRect &ARectSortie, bool ATransparent,
+                   TListEdTDrawState AEtat);
+  // ASurligne: the node of ADocument shown selected instead of the whole document.
+  void DrawStdHTMLCache(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
+                        bool ATransparent, THtmlContent *ASurligne, TListEdTDrawState AEtat);
+  void DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
+                    bool ATransparent, int AMode, THtmlContent *ASurligne, TListEdTDrawState AEtat);
+  // The documents cells brought that were painted; a freed one leaves at once.
+  const std::vector<THtmlDocument *> &GetDocumentsHtmlPeints() const {
+    return FDocumentsHtml.Documents();
+  }
+  // Heights a row needs, margins included, never below the default row height. HauteurHtml
+  // answers whether the layout had no error and showed every part.
+  bool HauteurHtml(int ALargeur, const QString &AHtml, int &AHauteur);
+  int HauteurHtmlMesuree(int ALargeur, const QString &AHtml);
+  int HauteurTexte(int ALargeur, const QString &ATexte);
+  // One text margin below two lines, two above.
+  int AjouterMargesHauteur(int AHauteur) const;
+  // The painter's steps.
+  void AppelColonne(const TRect &ARect, const std::function<void()> &AAppel);
+  void PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInfoColonne *ACol, int ACol_,
+                             TypeInfosCell &ACell, TListEdTDrawState AEtat, TRect ARect, int ARow);
+  void PeindreCelluleStandard(TAbstractInfoColonne *ACol, uint32_t ANumero, int ACol_,
+                              TypeInfosCell &ACell, TListEdTDrawState AEtat, TRect ARect, int ARow);
+  void PeindreTexteCumul(const TRect &ARect, TypeInfosCell &ACell, const TypeInfoCumul &ACumul,
+                         TListEdTDrawState AEtat, TAlignment AAlign);
+  void PrendreCelluleCumul(int ACol, TypeInfosCell &ACell, const TypeInfoCumul &ACumul,
+                           bool AGroupe, TListEdTDrawState AEtat, TRect &ARect);
+  int FinColonneNiveau() const;
+  int LargeurBadge(TypeCharShape AForme, const QString &ATexte);
+  TRect PlacerBadge(const TRect &ARect, int ALargeur, TVerticalAlignment AVAlign,
+                    TAlignment AHAlign);
+  TDocumentsHtmlPeints FDocumentsHtml;
 
   // Selection state.
   const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const { return FLignesSelectionnees; }

@@ -380,28 +380,10 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
 }
 
 void TVelmoListe::DrawCell(int ACol, int ARow, TRect ARect, TListEdTDrawState AEtat) {
-  TAbstractInfoColonne *col = ColonneAffichee(ACol);
-  if (!col) return;
+  if (!ColonneAffichee(ACol)) return;
   DebutTraceCellule();
-  const bool avecCreation = FEdTOptions.Contains(AvecCreation) && FFixedRows > 0;
-  try {
-    if (avecCreation && ARow == FFixedRows - 1)
-      col->DessinerCelluleCreation(ACol, ARow, ARect, AEtat);
-    else if (ARow < FFixedRows)
-      col->DessinerCelluleTitre(ACol, ARow, ARect, AEtat);
-    else
-      col->DessinerCellule(ACol, ARow, ARect, AEtat);
-  } catch (const Exception &) {
-    // One column's fault must not blank the list: its cell says so and the rest paints.
-    DessinerCelluleErreur(ARect);
-  } catch (...) {
-    // Anything else is the painter's own fault: the cell shows where, and the paint stops.
-    TCanvas *canvas = GetCanvasDessin();
-    canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(clRed);
-    canvas->FillRect(ARect);
-    throw;
-  }
+  TypeInfosCell cellule;
+  PeindreCellule(infosPeinture_, ACol, cellule, AEtat, ARect, ARow);
   FinTraceCellule(TListCoord{ACol, ARow}, ARect);
 }
 

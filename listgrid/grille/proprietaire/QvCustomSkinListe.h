@@ -145,6 +145,10 @@ class TQvCustomSkinListe : public TCustomControl {
   TNotifyEvent OnRowHeightsChanged;
   TNotifyEvent OnColWidthsChanged;
   TSizeEvent SurTailleColonneChangee;
+  // After the grid painted a cell (whatever the cell showed, even nothing).
+  std::function<void(TComponent *Sender, int ACol, TListEdTDrawState AEtat, const TRect &ARect,
+                     int ARow)>
+      OnDrawCell;
 
   // The bottom-bar captions: data-row count, and selected rows or the cell block.
   QString LibelleExtraction() const { return FLibelleExtraction; }

@@ -1,0 +1,155 @@
+// The total cells and the group rows' own cells: their colours by style, level and state, the
+// plain and editable variants, the picture variants on a group-row background, and the name of a
+// cell as a spreadsheet writes it, which the statistics show.
+#include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/ProcedurePeinture.h"
+#include "platform/vcl/graphique/Canvas.h"
+
+void TVelmoListe::CouleursTotal(TListEdTDrawState AEtat, TypeTotalStyle AStyle, TColor &AFond,
+                                TColor &ATexte) const {
+  if (AEtat.Contains(gdSelected)) {
+    AFond = FCouleurSelection;
+    ATexte = CouleurTexteSelection();
+    return;
+  }
+  const TCouleursTotal &c = AStyle == tsDarkTotal ? FCouleurs.TotalFonce
+                            : AStyle == tsAverage ? FCouleurs.TotalMoyenne
+                                                  : FCouleurs.TotalClair;
+  AFond = AEtat.Contains(gdAlternate1)   ? c.Fond[1]
+          : AEtat.Contains(gdAlternate2) ? c.Fond[2]
+                                         : c.Fond[0];
+  ATexte = c.Texte;
+}
+
+void TVelmoListe::DrawTotalCell(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                                TVerticalAlignment AVAlign, TColor ACouleurTexte,
+                                TFontStyles AStyle, TypeTotalStyle ATotal, TAlignment AAlign,
+                                TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(*this, QStringLiteral("DrawTotalCell"));
+  TColor fond, texte;
+  CouleursTotal(AEtat, ATotal, fond, texte);
+  if (ACouleurTexte != clNone) texte = ACouleurTexte;
+  const int marge = GetMargeTexte();
+  if (ExporterTexte(ARect, ARectTexte, fond, texte, AStyle, AText, marge)) return;
+  TCanvas *canvas = GetCanvasDessin();
+  canvas->GetBrush()->SetStyle(bsSolid);
+  canvas->GetBrush()->SetColor(fond);
+  canvas->FillRect(ARect);
+  canvas->GetFont()->SetColor(texte);
+  canvas->GetBrush()->SetStyle(bsClear);
+  DessinerTexteCellule(ARect, AText, ARectTexte, AVAlign, AStyle, OptionTexteSansEllipse, AAlign,
+                       marge, AEtat);
+}
+
+void TVelmoListe::DrawEditableTotalCell(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                                        TColor ACouleurTexte, TFontStyles AStyle,
+                                        TypeTotalStyle ATotal, TAlignment AAlign,
+                                        TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(*this, QStringLiteral("DrawEditableTotalCell"));
+  TColor fond, texte;
+  CouleursTotal(AEtat, ATotal, fond, texte);
+  const TColor couleur =
+      ACouleurTexte == clNone ? CouleurTexteCellule(AEtat, clNone) : ACouleurTexte;
+  DessinerFondEditable(ARect, AText, ARectTexte, AStyle, couleur, AAlign, fond, AEtat);
+}
+
+TColor TVelmoListe::CouleurFondCumul(TListEdTDrawState AEtat, int ALevel, int ALevelMax) {
+  if (AEtat.Contains(gdSelected)) return CouleurFocus();
+  if (ALevelMax == -1) ALevelMax = NombreNiveaux;
+  if (ALevelMax < 1 || ALevel < ALevelMax) {
+    const int niveau = std::max(ALevel, 1);
+    if (ALevelMax <= 2) return FCouleurs.FondGroupePeuProfond;
+    if (ALevelMax <= 5) return FCouleurs.FondGroupeMoyen[std::min(niveau, 4) - 1];
+    return FCouleurs.FondGroupeProfond[std::min(niveau, 5) - 1];
+  }
+  AEtat.Include(gdNotEditable);
+  return CouleurFondCellule(AEtat);
+}
+
+TColor TVelmoListe::CouleurTexteCumul(TListEdTDrawState AEtat, int ALevel, int ALevelMax) {
+  if (AEtat.Contains(gdSelected)) return CouleurTexteSelection();
+  return CouleurTexteContrastee(CouleurFondCumul(AEtat, ALevel, ALevelMax));
+}
+
+void TVelmoListe::DrawStdCumul(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                               TColor ACouleurTexte, TFontStyles AStyle, TAlignment AAlign,
+                               int ALevelMax, int ALevel, TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(*this, QStringLiteral("DrawStdCumul"));
+  const TColor fond = CouleurFondCumul(AEtat, ALevel, ALevelMax);
+  const TColor texte =
+      ACouleurTexte == 0 ? CouleurTexteCumul(AEtat, ALevel, ALevelMax) : ACouleurTexte;
+  const int marge = GetMargeTexte();
+  if (ExporterTexte(ARect, ARectTexte, fond, texte, AStyle, AText, marge)) return;
+  TCanvas *canvas = GetCanvasDessin();
+  const TColor brosse = canvas->GetBrush()->GetColor();
+  canvas->GetBrush()->SetStyle(bsSolid);
+  canvas->GetBrush()->SetColor(fond);
+  canvas->FillRect(ARect);
+  if (AText.isEmpty()) {
+    ARectTexte = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
+  } else {
+    canvas->GetFont()->SetColor(texte);
+    canvas->GetBrush()->SetStyle(bsClear);
+    DessinerTexteCellule(ARect, AText, ARectTexte, taVerticalCenter, AStyle,
+                         OptionTexteUneLigne | OptionTexteSansEllipse, AAlign, marge, {});
+  }
+  canvas->GetBrush()->SetColor(brosse);
+}
+
+void TVelmoListe::DrawEditableCumul(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                                    TFontStyles AStyle, int ALevelMax, int ALevel,
+                                    TAlignment AAlign, TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(*this, QStringLiteral("DrawEditableCumul"));
+  DessinerFondEditable(ARect, AText, ARectTexte, AStyle, CouleurTexteCellule(AEtat, 0), AAlign,
+                       CouleurFondCumul(AEtat, ALevel, ALevelMax), AEtat);
+}
+
+void TVelmoListe::DrawPicCumul(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
+                               const QString &AText, TVerticalAlignment APicVAlign,
+                               TAlignment APicHAlign, TAlignment ATextAlign, TColor ACouleurTexte,
+                               int ALevelMax, int ALevel, TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(*this, QStringLiteral("DrawPicCumul"));
+  TRect ignore;
+  DrawStdCumul(ARect, QString(), ignore, ACouleurTexte, {}, ATextAlign, ALevelMax, ALevel, AEtat);
+  const TColor texte =
+      ACouleurTexte == 0 ? CouleurTexteCumul(AEtat, ALevel, ALevelMax) : ACouleurTexte;
+  TListEdTDrawState sansChoix = AEtat;
+  sansChoix.Exclude(gdSelected);
+  DrawPicCell(ARect, AImage, ASortie, bsClear, texte, {}, ATextAlign, AText, APicVAlign, APicHAlign,
+              sansChoix);
+}
+
+void TVelmoListe::DrawPicEditableCumul(const TRect &ARect, TGraphic *AImage,
+                                       TRectsImageTexte &ASortie, const QString &AText,
+                                       TVerticalAlignment APicVAlign, TAlignment APicHAlign,
+                                       TAlignment ATextAlign, int ALevelMax, int ALevel,
+                                       TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(*this, QStringLiteral("DrawPicEditableCumul"));
+  TRect ignore;
+  DrawEditableCumul(ARect, QString(), ignore, {}, ALevelMax, ALevel, ATextAlign, AEtat);
+  DrawPicCell(ARect, AImage, ASortie, bsClear, CouleurTexteCellule(AEtat, 0), {}, ATextAlign, AText,
+              APicVAlign, APicHAlign, AEtat);
+}
+
+void TVelmoListe::DrawPicShadeCell(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
+                                   const QString &AText, TVerticalAlignment APicVAlign,
+                                   TAlignment APicHAlign, TAlignment ATextAlign,
+                                   TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(*this, QStringLiteral("DrawPicShadeCell"));
+  if (!AImage) {
+    DrawShadeCell(ARect, AText, ASortie.Texte, -1, {}, ATextAlign, AEtat);
+    return;
+  }
+  TRect ignore;
+  DrawShadeCell(ARect, QString(), ignore, -1, {}, ATextAlign, AEtat);
+  DrawPicCell(ARect, AImage, ASortie, bsClear, FCouleurs.TexteOmbre, {}, ATextAlign, AText,
+              APicVAlign, APicHAlign, AEtat);
+}
+
+QString TVelmoListe::NomCellule(TListCoord ACoord) const {
+  // Letters as a spreadsheet counts them (Z, then AA, AB): every column keeps a name of its own.
+  QString lettres;
+  for (int n = ACoord.X + 1; n > 0; n = (n - 1) / 26) lettres.prepend(QChar(u'A' + (n - 1) % 26));
+  return lettres + QString::number(ACoord.Y - FFixedRows + 1);
+}

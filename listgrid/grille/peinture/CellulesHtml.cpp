@@ -1,0 +1,246 @@
+// The HTML cells: a text in the HTML subset laid out by the grid's shared document, or a document
+// a cell prepared itself; the whole cell or one of its parts shown as selected, the owner's search
+// words highlighted by the renderer; the documents painted kept for the hints; and the height a
+// row needs for an HTML or a plain text.
+#include <algorithm>
+
+#include "drawing/QvJeuxCouleurs.h"
+#include "html/QvDrawHTML.h"
+#include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/ProcedurePeinture.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+
+TDocumentsHtmlPeints::~TDocumentsHtmlPeints() {
+  for (auto &[document, crochet] : crochets_) document->OnDestroy = crochet;
+}
+
+void TDocumentsHtmlPeints::Ajouter(THtmlDocument *ADocument) {
+  if (Contient(ADocument)) return;
+  documents_.push_back(ADocument);
+  auto precedent = ADocument->OnDestroy;
+  crochets_[ADocument] = precedent;
+  ADocument->OnDestroy = [this, precedent](THtmlDocument *ASender) {
+    Retirer(ASender, false);
+    if (precedent) precedent(ASender);
+  };
+}
+
+bool TDocumentsHtmlPeints::Contient(const THtmlDocument *ADocument) const {
+  return std::find(documents_.begin(), documents_.end(), ADocument) != documents_.end();
+}
+
+void TDocumentsHtmlPeints::Retirer(THtmlDocument *ADocument, bool ARendreCrochet) {
+  documents_.erase(std::remove(documents_.begin(), documents_.end(), ADocument), documents_.end());
+  if (auto it = crochets_.find(ADocument); it != crochets_.end()) {
+    if (ARendreCrochet) ADocument->OnDestroy = it->second;
+    crochets_.erase(it);
+  }
+  etats_.erase(ADocument);
+}
+
+namespace {
+void Selectionner(THtmlContent *AContenu, bool ASelectionne) {
+  std::vector<THtmlContent *> pile{AContenu};
+  while (!pile.empty()) {
+    THtmlContent *c = pile.back();
+    pile.pop_back();
+    c->FSelected = ASelectionne;
+    for (const auto &enfant : c->ChildNodes()) pile.push_back(enfant.get());
+  }
+}
+
+void SelectionnerTout(THtmlDocument &ADocument, bool ASelectionne) {
+  for (THtmlContent *c : ADocument.FlatChildNodes()) c->FSelected = ASelectionne;
+}
+
+bool ContientNoeud(const THtmlDocument &ADocument, const THtmlContent *ANoeud) {
+  const auto &noeuds = ADocument.FlatChildNodes();
+  return std::find(noeuds.begin(), noeuds.end(), ANoeud) != noeuds.end();
+}
+
+bool APartieDessinee(const THtmlDocument &ADocument) {
+  for (const THtmlContent *c : ADocument.FlatChildNodes())
+    for (const TRect &r : c->FRects)
+      if (r.Height() > 0) return true;
+  return false;
+}
+}  // namespace
+
+THtmlDocument *TVelmoListe::GetDocumentHtml() {
+  if (!FDocumentHtml) FDocumentHtml = std::make_unique<THtmlDocument>();
+  return FDocumentHtml.get();
+}
+
+void TVelmoListe::PreparerDocumentHtml(THtmlDocument &ADocument) {
+  PoliceNormale();
+  TFont *police = GetCanvasDessin()->GetFont();
+  ADocument.SetDocMargin(0);
+  ADocument.SetDefaultFont(police->GetName(), police->GetSize(), police->GetStyle());
+  ADocument.SetLineSpacing(lsTiny);
+}
+
+void TVelmoListe::DrawStdHTML(const TRect &ARect, const QString &AHtml, TRect &ARectSortie,
+                              bool ATransparent, TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(*this, QStringLiteral("DrawStdHTML"));
+  if (AHtml.isEmpty()) {
+    if (!EnExport()) FillStdCell(ARect, AEtat);
+    ARectSortie = ARect;
+    return;
+  }
+  THtmlDocument *document = GetDocumentHtml();
+  if (document->HTMLString() != AHtml || !document->DocumentReady()) {
+    document->SetHTMLString(AHtml);
+    FDocumentsHtml.Etat(document) = {};
+  }
+  PreparerDocumentHtml(*document);
+  DessinerHtml(ARect, document, ARectSortie, ATransparent, 0, nullptr, AEtat);
+}
+
+void TVelmoListe::DrawStdHTMLCache(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
+                                   bool ATransparent, THtmlContent *ASurligne,
+                                   TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(*this, QStringLiteral("DrawStdHTMLCache"));
+  if (!ADocument || ADocument->HTMLString().isEmpty()) {
+    if (!EnExport()) FillStdCell(ARect, AEtat);
+    ARectSortie = ARect;
+    return;
+  }
+  DessinerHtml(ARect, ADocument, ARectSortie, ATransparent, 1, ASurligne, AEtat);
+  if (ADocument != FDocumentHtml.get() && !FDocumentsHtml.Contient(ADocument) &&
+      APartieDessinee(*ADocument))
+    FDocumentsHtml.Ajouter(ADocument);
+}
+
+void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
+                               bool ATransparent, int AMode, THtmlContent *ASurligne,
+                               TListEdTDrawState AEtat) {
+  TCanvas *canvas = GetCanvasDessin();
+  if (!ADocument || ADocument->HTMLString().isEmpty()) {
+    if (!EnExport()) FillStdCell(ARect, AEtat);
+    ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
+    return;
+  }
+  THtmlDocument &d = *ADocument;
+  if (&d != FDocumentHtml.get()) PreparerDocumentHtml(d);
+  TDocumentsHtmlPeints::TEtat &etat = FDocumentsHtml.Etat(&d);
+  // The document may have been parsed again since: a node that is gone is only forgotten.
+  if (etat.Surligne && !ContientNoeud(d, etat.Surligne)) etat = {};
+  if (etat.CouleurSauvee && etat.Surligne) {
+    etat.Surligne->FColors[fcsBkg] = etat.FondSurligne;
+    etat.CouleurSauvee = false;
+  }
+  TListEdTDrawState sansChoix = AEtat;
+  sansChoix.Exclude(gdSelected);
+  d.SetOverrideFontColor(CouleurTexteCellule(sansChoix, 0));
+  bool choisie = AEtat.Contains(gdSelected);
+  if (FMotsRecherche.isEmpty()) {
+    if (d.WordsSelected()) {
+      d.PrepareDocument();
+      etat = {};
+    }
+    if (!(AMode == 1 && etat.Selectionne == choisie && etat.Surligne == ASurligne)) {
+      if (!d.DocumentReady()) d.PrepareDocument();
+      if (!choisie) {
+        SelectionnerTout(d, false);
+        etat.Surligne = nullptr;
+      } else if (!ASurligne) {
+        SelectionnerTout(d, true);
+        etat.Surligne = nullptr;
+      } else if (ASurligne != etat.Surligne) {
+        SelectionnerTout(d, false);
+        etat.Surligne = ASurligne;
+        Selectionner(ASurligne, true);
+      }
+      etat.Selectionne = choisie;
+    }
+  } else {
+    d.SearchWords(FMotsRecherche, {});
+    SelectionnerTout(d, false);
+    etat.Surligne = nullptr;
+    etat.Selectionne = false;
+    choisie = false;
+  }
+  TFont *police = canvas->GetFont();
+  if (AMode == 2) {
+    d.SetDefaultFont(police->GetName(), police->GetSize(), police->GetStyle());
+    if (!ATransparent) d.FColors[fcsBkg] = canvas->GetBrush()->GetColor();
+  } else if (etat.Surligne && choisie) {
+    d.FColors[fcsBkg] = CouleurFondCellule(sansChoix);
+    etat.FondSurligne = etat.Surligne->FColors[fcsBkg];
+    etat.CouleurSauvee = true;
+    etat.Surligne->FColors[fcsBkg] = CouleurFondCellule(AEtat);
+  } else {
+    d.SetDefaultFont(police->GetName(), police->GetSize(), police->GetStyle());
+    d.FColors[fcsBkg] = ATransparent ? clNone : CouleurFondCellule(AEtat);
+  }
+  TRect r = ARect;
+  if (AMode != 2) {
+    const int marge = GetMargeTexte();
+    const int ligne = FTailleChiffre.cy;
+    r.Left += marge;
+    if (ARect.Height() < ligne + 2 * marge)
+      r.Top = ARect.Top + (ARect.Height() - ligne) / 2;
+    else
+      r.Top += marge;
+  }
+  TypeDrawErrors erreurs;
+  if (EnExport()) {
+    TCanvas *mesure = FBitmapHorsEcran->GetCanvas();
+    mesure->GetFont()->Assign(*police);
+    if (EnCalculTaille()) {
+      const TRect zone = d.Draw(*mesure, r, {doCalcSize, doForceFontSize, doCompactMode}, erreurs);
+      FCanevasExport->UpdateRect(zone);
+    } else if (EnCalculInfoCellule()) {
+      FCanevasExport->AjouterHtml(d.HTMLString());
+    } else {
+      d.Draw(*mesure, Rect(0, 0, 65535, 65535), {doCalcSize, doForceFontSize, doCompactMode},
+             erreurs);
+    }
+    ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
+    return;
+  }
+  TypeDrawOptions options{doForceFontSize, doCompactMode};
+  if (ATransparent) options.Include(doDoNotEraseBkg);
+  ARectSortie = d.Draw(*canvas, r, options, erreurs);
+}
+
+int TVelmoListe::AjouterMargesHauteur(int AHauteur) const {
+  const int marge = GetMargeTexte();
+  return AHauteur + (AHauteur < 2 * FTailleChiffre.cy ? marge : 2 * marge);
+}
+
+bool TVelmoListe::HauteurHtml(int ALargeur, const QString &AHtml, int &AHauteur) {
+  THtmlDocument *document = GetDocumentHtml();
+  document->SetHTMLString(AHtml);
+  FDocumentsHtml.Etat(document) = {};
+  PreparerDocumentHtml(*document);
+  TypeDrawErrors erreurs;
+  TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
+  const TRect zone =
+      document->Draw(*canvas, Rect(0, 0, std::max(0, ALargeur - 2 * GetMargeTexte()), 65535),
+                     {doCalcSize, doForceFontSize, doCompactMode}, erreurs);
+  AHauteur = std::max(AjouterMargesHauteur(zone.Height()), FDefaultRowHeight);
+  if (!erreurs.Empty()) return false;
+  for (const THtmlContent *c : document->FlatChildNodes())
+    if (!c->FullyVisible()) return false;
+  return true;
+}
+
+int TVelmoListe::HauteurHtmlMesuree(int ALargeur, const QString &AHtml) {
+  MesurerChiffre();
+  int hauteur = 0;
+  HauteurHtml(ALargeur, AHtml, hauteur);
+  return hauteur;
+}
+
+int TVelmoListe::HauteurTexte(int ALargeur, const QString &ATexte) {
+  ReinitialiserZoom(false);
+  MesurerChiffre();
+  TCanvas *canvas = GetCanvasDessin();
+  TRect mesure;
+  CalculerRectTexte(*canvas, 0, 0, mesure, OptionTexteSansEllipse, canvas->GetFont()->GetStyle(), 0,
+                    ATexte, std::max(1, ALargeur - 2 * GetMargeTexte()));
+  return std::max(AjouterMargesHauteur(mesure.Height()), FDefaultRowHeight);
+}

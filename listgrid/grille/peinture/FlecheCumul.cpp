@@ -1,0 +1,191 @@
+// Where a group row's expand arrow and its buttons lie, how a point is matched against them and
+// how they are drawn. The arrow moves right by two digits per level (or sits after the columns
+// that precede the group's own column), and the buttons follow it one gap apart.
+#include <algorithm>
+
+#include "drawing/QvDrawFunctions.h"
+#include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/Polices.h"
+
+namespace {
+// The glyph of the icon font each group-row button shows.
+TypeCodeChar CodeBouton(TypeBoutonCumul AKind) {
+  switch (AKind) {
+    case bcPlus:
+      return 0xF067;
+  }
+  return 0;
+}
+}  // namespace
+
+bool TVelmoListe::ColonneDessinee(const TInfosDessin &AInfos, int ACol) const {
+  if (ACol >= FFixedCols && ACol < FHautGauche.X) return false;
+  return ACol <= AInfos.DerniereColVisible;
+}
+
+int TVelmoListe::TailleFleche(bool ADeploye) const {
+  const int taille = FTailleChiffre.cy * 2 / 3;
+  return ADeploye ? taille - 1 : taille;
+}
+
+int TVelmoListe::GaucheFleche(const TypeInfoCumul &AInfos, bool AAvecMarge) {
+  const TInfosDessin &infos = infosPeinture_;
+  int x = AAvecMarge ? GetMargeTexte() : 0;
+  const int pasNiveau = FTailleChiffre.cx * 2;
+  if (AInfos.CustomColIndex >= 0) {
+    if (AAvecMarge) x += pasNiveau * std::max(AInfos.FLevel - AInfos.CustomIndentNegatif - 1, 0);
+    for (int c = 0; c < AInfos.CustomColIndex && c < FColCount; ++c)
+      if (ColonneDessinee(infos, c)) x += LargeurColonne(c) + infos.LargeurTraitH;
+  } else if (AInfos.DessinCumul == dcCellule || AInfos.DessinCumul == dcCustom) {
+    for (int c = 0; c + 1 < AInfos.FLevel && c < FColCount; ++c)
+      if (ColonneDessinee(infos, c)) x += LargeurColonne(c) + infos.LargeurTraitH;
+  } else if (AAvecMarge) {
+    x += pasNiveau * std::max(AInfos.FLevel - 1, 0);
+  }
+  return x;
+}
+
+int TVelmoListe::DroiteFleche(const TypeInfoCumul &AInfos) {
+  if (AInfos.DessinCumul == dcTitre) return GaucheFleche(AInfos, true);
+  return GaucheFleche(AInfos, true) + TailleFleche(false) + GetMargeTexte();
+}
+
+int TVelmoListe::LargeurBouton() {
+  const int picto = GetTaillePicto();
+  return GetRectCaractere(Rect(0, 0, picto, picto), rGrand).Width();
+}
+
+int TVelmoListe::GaucheBouton(const TypeInfoCumul &AInfos, TypeBoutonCumul AKind) {
+  int x = DroiteFleche(AInfos);
+  const int pas = LargeurBouton() + GetEcartBouton();
+  for (TypeBoutonCumul bouton : AInfos.BoutonsCumul) {
+    if (bouton == AKind) break;
+    x += pas;
+  }
+  return x;
+}
+
+int TVelmoListe::DroiteBouton(const TypeInfoCumul &AInfos, TypeBoutonCumul AKind) {
+  return GaucheBouton(AInfos, AKind) + LargeurBouton();
+}
+
+int TVelmoListe::FinBoutons(const TypeInfoCumul &AInfos) {
+  if (AInfos.BoutonsCumul.empty()) return DroiteFleche(AInfos);
+  return DroiteBouton(AInfos, AInfos.BoutonsCumul.back());
+}
+
+int TVelmoListe::BoutonEnX(const TypeInfoCumul &AInfos, int X, TypeBoutonCumul &AKind) {
+  const int largeur = LargeurBouton();
+  for (size_t i = 0; i < AInfos.BoutonsCumul.size(); ++i) {
+    const int gauche = GaucheBouton(AInfos, AInfos.BoutonsCumul[i]);
+    if (X >= gauche && X <= gauche + largeur) {
+      AKind = AInfos.BoutonsCumul[i];
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool TVelmoListe::SurFleche(const TypeInfoCumul &AInfos, int X) {
+  return X >= GaucheFleche(AInfos, true) && X <= DroiteFleche(AInfos);
+}
+
+void TVelmoListe::DessinerFleche(TCanvas &ACanvas, uint32_t ARecord, TRect &ARect, bool AChaud,
+                                 TListEdTDrawState AEtat, const TypeInfoCumul &AInfos,
+                                 const TRect &ACellRect) {
+  ARect = ACellRect;
+  const int gauche = GaucheFleche(AInfos, true);
+  if (AInfos.DessinCumul == dcTitre) {
+    ARect = Rect(gauche, ACellRect.Top, gauche, ACellRect.Bottom);
+    return;
+  }
+  bool visible = true, deploye = false, deployable = true;
+  if (AEnfants(ARecord)) {
+    deploye = AInfos.FEstDeploye;
+    deployable = AInfos.EstDeployable();
+  } else {
+    const bool niveauOuvrable = AInfos.FLevel < AInfos.FLevelMax;
+    switch (AInfos.GestionFlecheSansFils) {
+      case gfssInvisible:
+        visible = false;
+        break;
+      case gfssGrisee:
+        visible = niveauOuvrable;
+        deployable = false;
+        break;
+      case gfssACalculer:
+        visible = niveauOuvrable;
+        break;
+    }
+  }
+  ARect.Right = DroiteFleche(AInfos);
+  if (!visible) return;
+  const auto &a = FCouleurs.Fleches;  // A1 is a[0]
+  const bool choisie = AEtat.Contains(gdSelected);
+  TColor fond, cadre;
+  if (AChaud) {
+    fond = a[7];
+    cadre = a[6];
+  } else if (deploye) {
+    fond = choisie ? a[5] : a[3];
+    cadre = a[2];
+  } else if (deployable) {
+    fond = choisie ? a[5] : a[1];
+    cadre = choisie ? a[4] : a[0];
+  } else {
+    fond = a[9];
+    cadre = a[8];
+  }
+  const uint8_t direction = deploye ? 4 : 1;
+  const int d = TailleFleche(deploye);
+  const int hauteurCellule = ACellRect.Height();
+  const int haut = ACellRect.Top + (hauteurCellule >= FTailleChiffre.cy + 2 * GetMargeTexte()
+                                        ? (GetTaillePicto() - d) / 2
+                                        : (hauteurCellule - d) / 2);
+  ACanvas.GetPen()->SetWidth(1);
+  TRect triangle;
+  DessinerTriangle(ACanvas, gauche, haut, triangle, fond, cadre, direction, d);
+}
+
+void TVelmoListe::DessinerBoutons(const TRect &ARect, const TypeInfoCumul &AInfos,
+                                  TRect &ARectBoutons, TListEdTDrawState AEtat) {
+  ARectBoutons = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
+  if (AInfos.BoutonsCumul.empty()) return;
+  TCanvas *canvas = GetCanvasDessin();
+  const int largeur = LargeurBouton();
+  int gauche = GaucheBouton(AInfos, AInfos.BoutonsCumul.front());
+  for (TypeBoutonCumul bouton : AInfos.BoutonsCumul) {
+    const TRect carre = Rect(gauche, ARect.Top, gauche + largeur, ARect.Bottom);
+    DessinerGlyphe(*canvas, carre, false, CodeBouton(bouton), AEtat);
+    ARectBoutons.Right = carre.Right;
+    gauche += largeur + GetEcartBouton();
+  }
+}
+
+void TVelmoListe::DessinerGlyphe(TCanvas &ACanvas, const TRect &ARect, bool AActif,
+                                 TypeCodeChar ANum, TListEdTDrawState AEtat) {
+  if (EnExport()) return;
+  DebutProcedurePeinture(QStringLiteral("DessinerGlyphe %1").arg(ANum, 0, 16));
+  FinProcedurePeinture();
+  TFont *police = ACanvas.GetFont();
+  const TColor couleur = police->GetColor();
+  const int taille = police->GetSize();
+  const TFontStyles style = police->GetStyle();
+  police->SetColor(AActif ? FCouleurs.Fleches[6] : FCouleurs.Fleches[2]);
+  police->SetName(QStringLiteral("Glyvon"));
+  police->SetHeight(ARect.Width());
+  police->SetStyle({});
+  const TBrushStyle brosse = ACanvas.GetBrush()->GetStyle();
+  ACanvas.GetBrush()->SetStyle(bsClear);
+  const bool centre = AActif || AEtat.Contains(gdSelected);
+  DessinerTexteCentreV(ACanvas, ARect, QString(QChar(static_cast<char16_t>(ANum))), clNone,
+                       OptionTexteUneLigne | OptionTexteSansEllipse,
+                       centre ? taCenter : taLeftJustify);
+  ACanvas.GetBrush()->SetStyle(brosse);
+  police->SetName(QStringLiteral("Arial"));
+  police->SetColor(couleur);
+  police->SetSize(taille);
+  police->SetStyle(style);
+}
