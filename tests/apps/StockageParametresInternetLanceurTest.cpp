@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "apps/StockageParametresInternetLanceur.h"
+#include "core/parametres/I_PersistanceParametresApplicatif.h"
 #include "launcher/application/FabriquesServicesLanceur.h"
 #include "mail/assistance/CourrierAssistance.h"
 #include "mail/parametres/I_StockageParametresInternet.h"
+#include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "tests/mail/BancCourrierAssistance.h"
 
 TEST(StockageParametresInternetLanceur, LaChaineEstTenueEtLesLettresPartentParLeServiceWeb) {
