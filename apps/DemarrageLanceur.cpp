@@ -1,6 +1,7 @@
 #include "apps/DemarrageLanceur.h"
 
 #include "apps/ClientSvcMajLanceur.h"
+#include "apps/GestionRapportErreurLanceur.h"
 #include "apps/StockageParametresInternetLanceur.h"
 #include "controls/html/BulleHtml.h"
 #include "controls/outils/CurseursProgramme.h"
@@ -27,6 +28,7 @@ const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
       {"ProgressionPatience", [] { DefinirCreateurProgressionLanceur(&CreerProgressionPatience); }},
       {"ClientSvcMaj", &InscrireClientSvcMajLanceur},
       {"StockageParametresInternet", &InscrireStockageParametresInternetLanceur},
+      {"GestionRapportErreur", &InscrireGestionRapportErreurLanceur},
   };
   return etapes;
 }
