@@ -17,7 +17,7 @@ QString Booleen(bool AValeur) {
 TDomNode Element(TDomDocument &ADocument, TDomNode &AParent, const QString &ANom,
                  const QString &ATexte = QString()) {
   TDomNode e = AParent.AppendChild(ADocument.CreateElement(ANom));
-  if (!ATexte.isEmpty()) e.SetText(TexteXmlValide(ATexte));
+  if (!ATexte.isEmpty()) e.SetText(TexteXmlNettoye(ATexte));
   return e;
 }
 
@@ -26,7 +26,7 @@ void Attribut(TDomNode &AElement, const QString &ANom, const QString &AValeur) {
   if (AValeur.isEmpty())
     AElement.RemoveAttribute(ANom);
   else
-    AElement.SetAttribute(ANom, TexteXmlValide(AValeur));
+    AElement.SetAttribute(ANom, TexteXmlNettoye(AValeur));
 }
 
 // The comment's markup characters become blanks, as the endpoint has always received them.
@@ -37,7 +37,7 @@ QString CommentaireSansBalises(QString ATexte) {
 }
 }  // namespace
 
-QString TexteXmlValide(const QString &ATexte) {
+QString TexteXmlNettoye(const QString &ATexte) {
   QString r = ATexte;
   const qsizetype n = r.size();
   for (qsizetype i = 0; i < n; ++i) {

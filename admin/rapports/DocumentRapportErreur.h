@@ -47,7 +47,7 @@ QByteArray ConstruireDocumentRapportErreur(const TypeDonneesRapportErreur &ADonn
 
 // Every character XML 1.0 cannot carry (controls other than tab, line feed and carriage
 // return, U+FFFE, U+FFFF, a surrogate without its pair) becomes a blank.
-QString TexteXmlValide(const QString &ATexte);
+QString TexteXmlNettoye(const QString &ATexte);
 // The first LongueurMaxTexteRapport units (a pair cut in two loses its first half too).
 QString TexteRapportBorne(const QString &ATexte);
 

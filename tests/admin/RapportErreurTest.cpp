@@ -700,7 +700,7 @@ TEST(DocumentRapportErreur, LesTextesHorsXmlDeviennentDesBlancsEtLesLongsSontCou
     const TDomDocument doc = TDomDocument::ChargerOctets(ConstruireDocumentRapportErreur(d));
     EXPECT_EQ(doc.SelectNode(u"//CauseTechnique"_s).Text(), c.Attendu);
     EXPECT_EQ(doc.SelectNode(u"//Commentaire"_s).Text(), c.Attendu);
-    EXPECT_EQ(doc.SelectNode(u"//ClassName"_s).Text(), TexteXmlValide(c.Valeur.left(100)));
+    EXPECT_EQ(doc.SelectNode(u"//ClassName"_s).Text(), TexteXmlNettoye(c.Valeur.left(100)));
   }
 }
 
