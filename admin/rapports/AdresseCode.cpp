@@ -13,6 +13,7 @@ QString AdresseCodeEnTexte(const void *AAdresse, bool AReplier) {
     return QFileInfo(module.Fichier).fileName() + u'+' +
            QString::number(static_cast<qulonglong>(adresse - module.Base), 16).toUpper();
   if (!AReplier) return QString();
-  return QStringLiteral("%1").arg(static_cast<qulonglong>(adresse), 2 * sizeof(void *), 16,
-                                  QChar(u'0')).toUpper();
+  return QStringLiteral("%1")
+      .arg(static_cast<qulonglong>(adresse), 2 * sizeof(void *), 16, QChar(u'0'))
+      .toUpper();
 }

@@ -72,13 +72,12 @@ QString CommentaireRapportErreur(const QString &ACommentaire, int ANombre,
 }
 
 QString TexteDateMachine(TDateTime ADate, int ADecalageUtcSecondes) {
-  const QString date =
-      FormatDateTime(QStringLiteral("yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz"), ADate);
+  const QString date = FormatDateTime(QStringLiteral("yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz"), ADate);
   if (ADecalageUtcSecondes == 0) return date + u'Z';
   const int ecart = std::abs(ADecalageUtcSecondes);
   return Format(QStringLiteral("%s%s%.2d:%.2d"), date,
-                ADecalageUtcSecondes < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                ecart / 3600, ecart % 3600 / 60);
+                ADecalageUtcSecondes < 0 ? QStringLiteral("-") : QStringLiteral("+"), ecart / 3600,
+                ecart % 3600 / 60);
 }
 
 int DecalageUtcLocal(TDateTime ADateLocale) {

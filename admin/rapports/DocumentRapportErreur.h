@@ -54,8 +54,7 @@ QString TexteRapportBorne(const QString &ATexte);
 // The comment of a report: ACommentaire alone for one occurrence (ANombre 1 or less); else the
 // repeat text with ANombre and the first date "dd/mm/yyyy à hh:nn:ss", after the comment in
 // parentheses when there is one.
-QString CommentaireRapportErreur(const QString &ACommentaire, int ANombre,
-                                 TDateTime ADatePremiere);
+QString CommentaireRapportErreur(const QString &ACommentaire, int ANombre, TDateTime ADatePremiere);
 // "yyyy-mm-ddThh:nn:ss.zzz" then "+hh:mm" or "-hh:mm", or "Z" for a zero offset.
 QString TexteDateMachine(TDateTime ADate, int ADecalageUtcSecondes);
 // The offset of the local time zone at that local time, in seconds.

@@ -88,8 +88,7 @@ Byte TGestionRapportErreur::ClasserException(const std::exception &E) const {
   return ClasseExceptionRapport;
 }
 
-void TGestionRapportErreur::EnvoyerRapportErreur(const QString &AClassName,
-                                                 const QString &AMessage,
+void TGestionRapportErreur::EnvoyerRapportErreur(const QString &AClassName, const QString &AMessage,
                                                  TDateTime ADatePremiere, TDateTime ADate,
                                                  int ANombre, const QString &ACommentaire,
                                                  const void *AAdresseCode) {

@@ -90,22 +90,20 @@ QByteArray TServiceRapportErreur::ConstruireDocument(
 
 void TServiceRapportErreur::Envoyer(const QString &AIdClient, const QString &AIdMachine,
                                     bool ADisqueDistant, bool AAdmin, const QString &ACommentaire,
-                                    const QString &AFormatDecimal,
-                                    const QString &AAffichageCourant,
+                                    const QString &AFormatDecimal, const QString &AAffichageCourant,
                                     const QString &ACauseTechnique, const QString &AClassName,
                                     const QString &AOs, TDateTime ADate) {
-  const QByteArray document =
-      ConstruireDocument(AIdClient, AIdMachine, ADisqueDistant, AAdmin, ACommentaire,
-                         AFormatDecimal, AAffichageCourant, ACauseTechnique, AClassName, AOs,
-                         ADate);
+  const QByteArray document = ConstruireDocument(AIdClient, AIdMachine, ADisqueDistant, AAdmin,
+                                                 ACommentaire, AFormatDecimal, AAffichageCourant,
+                                                 ACauseTechnique, AClassName, AOs, ADate);
   const QString adresse = AdresseEnvoiRapportErreur();
   if (adresse.isEmpty()) {
     qCInfo(lcRapports) << "rapport d'erreur non envoyé : aucune adresse";
     return;
   }
-  auto thread = std::make_unique<TThreadRequeteHttp>(
-      FSessionsHttp, adresse, QStringLiteral("POST"), EnteteContenu, document, DelaiResolution,
-      DelaiConnexion, DelaiEnvoi, DelaiReception);
+  auto thread = std::make_unique<TThreadRequeteHttp>(FSessionsHttp, adresse, QStringLiteral("POST"),
+                                                     EnteteContenu, document, DelaiResolution,
+                                                     DelaiConnexion, DelaiEnvoi, DelaiReception);
   thread->SetTailleMaxReponse(TailleMaxReponseRapport);
   Lancer(std::move(thread));
 }

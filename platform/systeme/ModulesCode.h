@@ -7,8 +7,8 @@
 #include <QString>
 
 struct TModuleCode {
-  QString Fichier;      // the module's file, as the loader names it (the program: its real path)
-  uintptr_t Base = 0;   // where the module was loaded
+  QString Fichier;     // the module's file, as the loader names it (the program: its real path)
+  uintptr_t Base = 0;  // where the module was loaded
 };
 
 // False when no loaded module holds AAdresse (the heap, a stack, an address never mapped).

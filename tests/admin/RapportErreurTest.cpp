@@ -151,7 +151,8 @@ QStringList Noeuds(const TDomNode &ANoeud, const QString &AChemin = QString()) {
     if (n.NodeType() != TTypeNoeudDom::Element) continue;
     const QString chemin = AChemin + u'/' + n.NodeName();
     r << chemin;
-    for (const TDomNode &a : n.Attributes()) r << chemin + u"@"_s + a.NodeName() + u'=' + a.NodeValue();
+    for (const TDomNode &a : n.Attributes())
+      r << chemin + u"@"_s + a.NodeName() + u'=' + a.NodeValue();
     r << Noeuds(n, chemin);
   }
   return r;
@@ -166,9 +167,10 @@ class RapportErreur : public outils::TestFiches {
     options.RapportErreurTest.url = Simulateur().UrlRapportErreur();
     options_ = std::make_unique<TRemplacementOptionsCommunProduits>(options);
     messages_ = ComPtr<TMessagesEnregistres>(Creer<TMessagesEnregistres>());
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IPileGestionMessageSimple>(
-        CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
-            ComPtr<IGestionMessageSimple>(messages_.get())));
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
+        .Ajouter<IPileGestionMessageSimple>(
+            CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
+                ComPtr<IGestionMessageSimple>(messages_.get())));
     sessions_ = bancsessions::NouveauServiceSessions();
   }
   void TearDown() override {
@@ -322,8 +324,7 @@ TEST_F(RapportErreur, LeDocumentRecuNoeudParNoeudEteEtHiver) {
     THorlogeManuelle horloge(86400000, c.Ms);
     const TRemplacementHorloge remplacement(horloge);
     Gestion();
-    Traiter(EFOpenError(u"Fichier « notes.txt » introuvable"_s), TSortie::EnvoyerEtValider,
-            u"x"_s);
+    Traiter(EFOpenError(u"Fichier « notes.txt » introuvable"_s), TSortie::EnvoyerEtValider, u"x"_s);
     ASSERT_TRUE(AttendreFinEnvois());
     const QList<QByteArray> recus = RapportsRecus();
     ASSERT_EQ(recus.size(), 1);
@@ -420,8 +421,7 @@ TEST_F(RapportErreur, LeNombreDOccurrencesEtLeCommentaire) {
     ASSERT_EQ(recus.size(), 1);
     EXPECT_EQ(Texte(recus[0], u"/RapportErreur/Commentaire"_s), c.Attendu);
     EXPECT_EQ(Texte(recus[0], u"/RapportErreur/ClassName"_s), u"EListError"_s);
-    EXPECT_EQ(Texte(recus[0], u"/RapportErreur/DateMachine"_s),
-              u"2024-07-15T12:20:30.456+02:00"_s);
+    EXPECT_EQ(Texte(recus[0], u"/RapportErreur/DateMachine"_s), u"2024-07-15T12:20:30.456+02:00"_s);
   }
 }
 
@@ -437,16 +437,15 @@ TEST_F(RapportErreur, UnCodeVideLaisseSonAttributDeCote) {
   for (const auto &c : cas) {
     SCOPED_TRACE(c.Code.toStdString());
     Simulateur().RemplacerScenario(simfabricant::ScenarioParDefaut());
-    TGestionRapportErreurAppGraphique &g =
-        Gestion({}, {}, CreerInterface<IInformationApplication, TInformationRapport>(c.Code, c.Genre));
+    TGestionRapportErreurAppGraphique &g = Gestion(
+        {}, {}, CreerInterface<IInformationApplication, TInformationRapport>(c.Code, c.Genre));
     g.EnvoyerRapportErreur(u"Exception"_s, u"m"_s, 0, 0, 1, QString());
     ASSERT_TRUE(AttendreFinEnvois());
     const QList<QByteArray> recus = RapportsRecus();
     ASSERT_EQ(recus.size(), 1);
     QStringList attributs;
-    for (const TDomNode &a : TDomDocument::ChargerOctets(recus[0])
-                                 .SelectNode(u"//Produit"_s)
-                                 .Attributes())
+    for (const TDomNode &a :
+         TDomDocument::ChargerOctets(recus[0]).SelectNode(u"//Produit"_s).Attributes())
       attributs << a.NodeName();
     EXPECT_EQ(attributs, c.Attributs);
   }
@@ -510,19 +509,34 @@ TEST_F(RapportErreur, LesClassesDException) {
   } cas[] = {
       {"message seul",
        [](auto &g) { g.TraiterException(nullptr, EConvertError(u"« x » n'est pas un nombre"_s)); },
-       ClasseExceptionMessageSeul, false, {u"« x » n'est pas un nombre"_s}},
-      {"message seul sans message", [](auto &g) { g.TraiterException(nullptr, EConvertError()); },
-       ClasseExceptionMessageSeul, false, {}},
+       ClasseExceptionMessageSeul,
+       false,
+       {u"« x » n'est pas un nombre"_s}},
+      {"message seul sans message",
+       [](auto &g) { g.TraiterException(nullptr, EConvertError()); },
+       ClasseExceptionMessageSeul,
+       false,
+       {}},
       {"descendant d'une classe à message seul, aussi ignorée",
        [](auto &g) { g.TraiterException(nullptr, EFOpenError(u"introuvable"_s)); },
-       ClasseExceptionMessageSeul, false, {u"introuvable"_s}},
-      {"ignorée", [](auto &g) { g.TraiterException(nullptr, EListError(u"liste"_s)); },
-       ClasseExceptionIgnoree, false, {}},
+       ClasseExceptionMessageSeul,
+       false,
+       {u"introuvable"_s}},
+      {"ignorée",
+       [](auto &g) { g.TraiterException(nullptr, EListError(u"liste"_s)); },
+       ClasseExceptionIgnoree,
+       false,
+       {}},
       {"descendant d'une classe ignorée",
        [](auto &g) { g.TraiterException(nullptr, EReadError(u"lecture"_s)); },
-       ClasseExceptionIgnoree, false, {}},
-      {"ordinaire", [](auto &g) { g.TraiterException(nullptr, Exception(u"ordinaire"_s)); },
-       ClasseExceptionRapport, true, {}},
+       ClasseExceptionIgnoree,
+       false,
+       {}},
+      {"ordinaire",
+       [](auto &g) { g.TraiterException(nullptr, Exception(u"ordinaire"_s)); },
+       ClasseExceptionRapport,
+       true,
+       {}},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -640,8 +654,8 @@ TEST_F(RapportErreur, LAdresseDEnvoiSelonLOptionDeTestEtLeFichierDeDeploiement) 
     QString AdresseFichier;  // empty: no file
     bool Envoye;
   } cas[] = {
-      {"test active", true, Simulateur().UrlRapportErreur(),
-       u"https://127.0.0.1:9/ailleurs"_s, true},
+      {"test active", true, Simulateur().UrlRapportErreur(), u"https://127.0.0.1:9/ailleurs"_s,
+       true},
       {"test active sans adresse", true, QString(), simulateur.toString(), false},
       {"production : l'origine du fichier", false, QString(),
        u"https://127.0.0.1:%1/un/chemin/ignore"_s.arg(simulateur.port()), true},

@@ -259,7 +259,6 @@ TEST_F(LanceurBoutEnBout, LAdministrateurChangeSonMotDePasseProvisoireEtOuvreLaC
   for (const QString &m : telechargements) EXPECT_EQ(EnClair(m), u"Nouveau-2026"_s);
 }
 
-
 // ---- error reports -----------------------------------------------------------------------------
 
 // The maker's simulator of this process, its authority trusted by the machine store.

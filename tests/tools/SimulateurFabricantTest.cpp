@@ -309,7 +309,8 @@ TEST_F(SimulateurFabricantEnProcessus, UnScenarioRefuseParLePortDeControleGardeL
   EXPECT_EQ(VerdictDemande(Demande(DemandeJson())), QString());
 }
 
-TEST_F(SimulateurFabricantEnProcessus, LesRapportsDErreurSontGardesOctetPourOctetQuelleQueSoitLaReponse) {
+TEST_F(SimulateurFabricantEnProcessus,
+       LesRapportsDErreurSontGardesOctetPourOctetQuelleQueSoitLaReponse) {
   struct {
     const char *Scenario;
     int Statut;  // 0: no answer
@@ -324,8 +325,8 @@ TEST_F(SimulateurFabricantEnProcessus, LesRapportsDErreurSontGardesOctetPourOcte
   for (const auto &c : cas) {
     SCOPED_TRACE(c.Scenario);
     simulateur_->RemplacerScenario(LireScenario(c.Scenario));
-    const httplib::Result r = Client()->Post("/rapport-erreur.php", corps,
-                                             "application/xml; charset=\"utf-8\"");
+    const httplib::Result r =
+        Client()->Post("/rapport-erreur.php", corps, "application/xml; charset=\"utf-8\"");
     if (c.Statut == 0) {
       EXPECT_FALSE(r) << "the answer stops short of its announced body";
     } else {

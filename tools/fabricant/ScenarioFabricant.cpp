@@ -97,9 +97,9 @@ TScenario LireScenario(const QByteArray &AJson) {
   if (erreur.error != QJsonParseError::NoError) L::Refuser(erreur.errorString());
   if (!document.isObject()) L::Refuser(u"objet attendu"_s);
   const QJsonObject racine = document.object();
-  L::VerifierCles(racine, u"scénario"_s,
-                  {u"CleApi"_s, u"PiecesJointes"_s, u"Demande"_s, u"RapportErreur"_s,
-                   u"Operations"_s});
+  L::VerifierCles(
+      racine, u"scénario"_s,
+      {u"CleApi"_s, u"PiecesJointes"_s, u"Demande"_s, u"RapportErreur"_s, u"Operations"_s});
   TScenario s = ScenarioParDefaut();
   s.CleApi = Ligne(racine, u"CleApi"_s);
   if (!racine.contains(u"CleApi"_s)) s.CleApi = QString::fromLatin1(CleApiParDefaut);

@@ -124,7 +124,8 @@ class TSimulateurFabricant::TEtat {
   }
   QString UrlControle() const { return u"http://127.0.0.1:%1"_s.arg(portControle_); }
   QString UrlRapportErreur() const {
-    return u"https://127.0.0.1:%1"_s.arg(portService_) + QString::fromStdString(CheminRapportErreur);
+    return u"https://127.0.0.1:%1"_s.arg(portService_) +
+           QString::fromStdString(CheminRapportErreur);
   }
   QString FichierAutorite() const { return options_.DossierEtat + u"/ca.crt"_s; }
 
@@ -347,8 +348,8 @@ class TSimulateurFabricant::TEtat {
     if (reponse.FermerConnexion) {
       // The provider writes nothing and fails: the server closes the connection after the
       // headers, short of the body they announce.
-      r.set_content_provider(
-          1, "text/plain", [](size_t, size_t, httplib::DataSink &) { return false; });
+      r.set_content_provider(1, "text/plain",
+                             [](size_t, size_t, httplib::DataSink &) { return false; });
       return;
     }
     r.status = reponse.StatutHttp;

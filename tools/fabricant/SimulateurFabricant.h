@@ -14,8 +14,8 @@
 //
 //   GET  /rapports   the reports received: content type and body (base64), in arrival order
 //
-// Replacing the scenario also forgets the requests, the reports, the files and the uploads under way. The
-// certificate comes from the simulator's own authority, kept in its state folder.
+// Replacing the scenario also forgets the requests, the reports, the files and the uploads under
+// way. The certificate comes from the simulator's own authority, kept in its state folder.
 #pragma once
 #include <memory>
 
