@@ -28,6 +28,12 @@ QStringList Textes(const uint8_t *donnees, size_t taille) {
   return textes;
 }
 
+// A value as a reader gets it back from the document's UTF-8: the conversion drops a leading
+// U+FEFF, which the document itself carries.
+QString Relu(const QString &ATexte) {
+  return QString::fromUtf8(ATexte.toUtf8());
+}
+
 QString SansBalises(QString ATexte) {
   for (QChar &c : ATexte)
     if (c == u'<' || c == u'>' || c == u'\'') c = u' ';
@@ -46,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   d.ClassName = t[0];
   d.CauseTechnique = t[1];
   // A long message is what the bound is for: the first byte asks for it to be repeated.
-  if (taille > 0 && (donnees[0] & 0x80)) d.CauseTechnique = d.CauseTechnique.repeated(2000);
+  if (taille > 0 && (donnees[0] & 0x80) && !d.CauseTechnique.isEmpty())
+    d.CauseTechnique =
+        d.CauseTechnique.repeated(LongueurMaxTexteRapport / d.CauseTechnique.size() + 2);
   d.Commentaire = t[2];
   d.AffichageCourant = t[3];
   d.NomProduit = t[0].left(20);
@@ -69,14 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   const QString commentaire = texte("/RapportErreur/Commentaire");
   fuzz::Verifier(cause.size() <= LongueurMaxTexteRapport, "la cause reste bornée");
   fuzz::Verifier(commentaire.size() <= LongueurMaxTexteRapport, "le commentaire reste borné");
-  fuzz::Verifier(cause == TexteXmlNettoye(TexteRapportBorne(d.CauseTechnique)),
+  fuzz::Verifier(cause == Relu(TexteXmlNettoye(TexteRapportBorne(d.CauseTechnique))),
                  "la cause se relit nettoyée");
-  fuzz::Verifier(commentaire == SansBalises(TexteXmlNettoye(TexteRapportBorne(d.Commentaire))),
-                 "le commentaire se relit nettoyé");
-  fuzz::Verifier(texte("/RapportErreur/ClassName") == TexteXmlNettoye(d.ClassName),
+  fuzz::Verifier(
+      commentaire == Relu(SansBalises(TexteXmlNettoye(TexteRapportBorne(d.Commentaire)))),
+      "le commentaire se relit nettoyé");
+  fuzz::Verifier(texte("/RapportErreur/ClassName") == Relu(TexteXmlNettoye(d.ClassName)),
                  "le nom de classe se relit nettoyé");
-  fuzz::Verifier(texte("/RapportErreur/AffichageCourant") == TexteXmlNettoye(d.AffichageCourant),
-                 "la valeur d'un écouteur se relit nettoyée");
+  fuzz::Verifier(
+      texte("/RapportErreur/AffichageCourant") == Relu(TexteXmlNettoye(d.AffichageCourant)),
+      "la valeur d'un écouteur se relit nettoyée");
   const TDomNode produit = doc.SelectNode(QStringLiteral("//Produit"));
   fuzz::Verifier(produit.HasAttribute(QStringLiteral("NomProduit")) == !d.NomProduit.isEmpty(),
                  "un attribut vide est laissé de côté");
