@@ -5,12 +5,14 @@
 // collected, and the document that always parses whatever its texts hold.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -193,12 +195,18 @@ class RapportErreur : public outils::TestFiches {
     return *g;
   }
 
-  // Every report collected and freed: the idle turn runs until none is alive.
+  // Every report collected and freed: the idle turn runs until none is alive. The bound only
+  // ends a fault: a loaded machine may take seconds per sanitized TLS request.
   bool AttendreFinEnvois() {
-    return TournerJusqua([] {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    QTimer reveil;
+    reveil.start(20);
+    for (;;) {
       TServicesApplication::Invoquer(dsiIdle);
-      return TServiceRapportErreur::NombreVivants() == 0;
-    });
+      if (TServiceRapportErreur::NombreVivants() == 0) return true;
+      if (std::chrono::steady_clock::now() > fin) return false;
+      app.TraiterMessage(nullptr);
+    }
   }
 
   // What the dialog showed, and what the memo asked.
