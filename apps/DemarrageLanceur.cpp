@@ -2,6 +2,7 @@
 
 #include "apps/ClientSvcMajLanceur.h"
 #include "apps/CommandesLanceur.h"
+#include "apps/GestionRapportErreurLanceur.h"
 #include "apps/StockageParametresInternetLanceur.h"
 #include "controls/html/BulleHtml.h"
 #include "controls/outils/CurseursProgramme.h"
@@ -28,6 +29,7 @@ const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
       {"ProgressionPatience", [] { DefinirCreateurProgressionLanceur(&CreerProgressionPatience); }},
       {"ClientSvcMaj", &InscrireClientSvcMajLanceur},
       {"StockageParametresInternet", &InscrireStockageParametresInternetLanceur},
+      {"GestionRapportErreur", &InscrireGestionRapportErreurLanceur},
       {"CommandesLanceur", &InscrireCommandesLanceur},
   };
   return etapes;

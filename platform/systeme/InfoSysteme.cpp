@@ -49,8 +49,9 @@ TInfoSystemeExploitation Lire() {
   }
   const QString nom = ValeurOsRelease(contenu, QStringLiteral("NAME"));
   const QString version = ValeurOsRelease(contenu, QStringLiteral("VERSION_ID"));
-  r.Distribution = (nom.isEmpty() ? QStringLiteral("Linux") : nom) +
-                   (version.isEmpty() ? QString() : u' ' + version);
+  r.NomDistribution = nom.isEmpty() ? QStringLiteral("Linux") : nom;
+  r.VersionDistribution = version;
+  r.Distribution = r.NomDistribution + (version.isEmpty() ? QString() : u' ' + version);
   return r;
 }
 

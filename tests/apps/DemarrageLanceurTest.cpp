@@ -10,11 +10,14 @@
 
 #include "application/ApplicationVelmo.h"
 #include "apps/ApplicationSelonLigneDeCommande.h"
+#include "admin/rapports/GestionRapportErreur.h"
 #include "apps/DemarrageLanceur.h"
+#include "apps/GestionRapportErreurLanceur.h"
 #include "controls/html/BulleHtml.h"
 #include "controls/outils/CurseursProgramme.h"
 #include "controls/html/I_HTMLDebug.h"
 #include "core/application/OptionsWrapper.h"
+#include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
 #include "launcher/autresapplications/ApplicationFermetureApplicationSoeurs.h"
 #include "launcher/application/ApplicationLanceurDozorevIzaergementQo.h"
@@ -37,12 +40,13 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   for (const TEtapeDemarrage &e : EtapesDemarrageLanceur()) noms.emplace_back(e.Nom);
   // The web-service interfaces, then the option set, then the hooks of the windows, the wait
   // forms (they use the windows' resources), the update client, then the Internet-parameter
-  // storage, and the main form's commands last.
+  // storage, the error reports, and the main form's commands last.
   EXPECT_EQ(noms, (std::vector<std::string>{"SWInstallationHebergement", "SWUrlDozorevIzaergement",
                                             "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml",
                                             "CurseursProgramme", "StyleListBox",
                                             "ProgressionPatience", "ClientSvcMaj",
-                                            "StockageParametresInternet", "CommandesLanceur"}));
+                                            "StockageParametresInternet", "GestionRapportErreur",
+                                            "CommandesLanceur"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.
@@ -58,6 +62,7 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   EXPECT_TRUE(FabriqueSourceHtml());
   EXPECT_TRUE(FabriquesServicesLanceur().ClientSvcMaj);
   EXPECT_TRUE(FabriquesServicesLanceur().StockageParametresInternet);
+  EXPECT_TRUE(FabriquesServicesLanceur().GestionRapportErreur);
   for (int curseur : {int(CurseurClic), int(CurseurSuppression)}) {
     SCOPED_TRACE(curseur);
     EXPECT_NE(Screen().GetCursors(curseur), nullptr);
@@ -226,4 +231,24 @@ TEST(DemarrageLanceur, LeCrochetDeMesureSignaleLaPremierePeintureEtTermine) {
   EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(programme.exitCode(), 0);
   EXPECT_EQ(QString::fromUtf8(programme.readAllStandardOutput()), u"identification affichée\n"_s);
+}
+
+TEST(DemarrageLanceur, LaFabriqueDesRapportsDErreurDonneLeGestionnaireDeLApplication) {
+  TApplication application;
+  TContexteServicesLanceur contexte;
+  contexte.Information = CreerInterface<IInformationApplication, TInformationApplication>(
+      u"ABC"_s, MODE_ENVIRONNEMENT_FIXE, FRANCE, PlateformeCompilation(), TypeVersion{1, 0, 0, 0},
+      GAI_Monoposte, PQV_NONASSIGNE);
+  TServiceLanceur service = CreerGestionRapportErreurLanceur(contexte);
+  EXPECT_EQ(service.Identifiants, std::vector<TGUID>{IGestionRapportErreur::IID});
+  ComPtr<IGestionRapportErreur> gestion = Supports<IGestionRapportErreur>(service.Objet);
+  ASSERT_TRUE(gestion);
+  const auto *graphique = dynamic_cast<TGestionRapportErreurAppGraphique *>(gestion.get());
+  ASSERT_NE(graphique, nullptr);
+  // No class is dropped or reduced to a box: every exception gets the dialog.
+  EXPECT_EQ(graphique->ClasserException(EAbort()), ClasseExceptionRapport);
+  EXPECT_TRUE(static_cast<bool>(application.OnException));
+  gestion = nullptr;
+  service.Objet = nullptr;
+  EXPECT_FALSE(static_cast<bool>(application.OnException));
 }

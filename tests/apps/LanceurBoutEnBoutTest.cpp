@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +19,10 @@
 #include <QProcess>
 #include <QWidget>
 
+#include "admin/memo/SaisirMemo.h"
 #include "application/ApplicationVelmo.h"
+#include "controls/messages/QvMessagesNCheckBox.h"
+#include "core/systeme/OptionsCommunProduits.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/boutons/QvStdCtrls.h"
@@ -33,10 +38,17 @@
 #include "security/certificats/Certificat.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/fiches/Menus.h"
+#include "platform/xml/Dom.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 #include "tests/support/hebergement/FixtureHebergement.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/http/ServeursTest.h"
+#include "tests/support/pki/TestPki.h"
 #include "tools/demo/PiloteLanceur.h"
+#include "tools/fabricant/SimulateurFabricant.h"
 
 using namespace Qt::StringLiterals;
 
@@ -245,6 +257,80 @@ TEST_F(LanceurBoutEnBout, LAdministrateurChangeSonMotDePasseProvisoireEtOuvreLaC
       ValeursJournal(u"TelechargerCertificatPourAdministrateur"_s, u"AMotDePasseAdministrateur"_s);
   ASSERT_EQ(telechargements.size(), 3);
   for (const QString &m : telechargements) EXPECT_EQ(EnClair(m), u"Nouveau-2026"_s);
+}
+
+// ---- error reports -----------------------------------------------------------------------------
+
+// The maker's simulator of this process, its authority trusted by the machine store.
+simfabricant::TSimulateurFabricant &SimulateurFabricant() {
+  static std::unique_ptr<simfabricant::TSimulateurFabricant> simulateur = [] {
+    const QString etat = testenv::NouveauDossier(u"simfabricant"_s);
+    auto s = std::make_unique<simfabricant::TSimulateurFabricant>(
+        simfabricant::TOptionsSimulateur{etat, 0, 0});
+    const auto lire = [](const QString &AFichier) {
+      QFile f(AFichier);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    testhttp::FaireConfianceMachine(
+        testpki::TAutorite::Charger(lire(etat + u"/ca.crt"_s), lire(etat + u"/ca.key"_s))
+            .Certificat());
+    return s;
+  }();
+  return *simulateur;
+}
+
+TEST_F(LanceurBoutEnBout, LActionDeTestMontreLeDialogueEtLeRapportArriveAuFabricant) {
+  TypeOptionsCommunProduits options = OptionsCommunProduits();
+  options.RapportErreurTest.urlactive = true;
+  options.RapportErreurTest.url = SimulateurFabricant().UrlRapportErreur();
+  const TRemplacementOptionsCommunProduits remplacement(options);
+  QString texte;
+  bool memo = false;
+  qint64 versDialogue = -1, versRapport = -1;
+  QElapsedTimer chrono;
+  Executer("rapport-erreur", [&] {
+    ASSERT_NE(Fiche(), nullptr);
+    const std::function<void()> dialogue = [&] {
+      auto *boite = dynamic_cast<TQvInformationNCheckBox *>(Screen().GetActiveForm());
+      if (!boite) return;
+      versDialogue = chrono.elapsed();
+      texte = boite->NCheckBox().GetTexteMessage();
+      Photographier("dialogue", boite);
+      outils::PendantBoucle([&] {
+        if (auto *f = dynamic_cast<TFicheMemo *>(Screen().GetActiveForm())) {
+          memo = true;
+          f->BtnValider->Click();
+        }
+      });
+      chrono.restart();
+      boite->GetBouton(QvBRappErr)->Click();
+    };
+    // The menu's command raises from a handler of the loop, as a click does; the dialog's step
+    // runs at the first turn of its modal loop.
+    HWND fenetre = AllocateHWnd([&](TMessage &) {
+      outils::PendantBoucle(dialogue);
+      chrono.start();
+      Fiche()->CmdDeclencherException->Click();
+    });
+    PostMessage(fenetre, WM_USER, 0, 0);
+    TournerJusqua([&] {
+      return !QJsonDocument::fromJson(SimulateurFabricant().Rapports()).array().isEmpty();
+    });
+    versRapport = chrono.elapsed();
+    DeallocateHWnd(fenetre);
+    Application->Terminate();
+  });
+  EXPECT_EQ(texte, MessageExceptionTestMenuVelmo());
+  EXPECT_TRUE(memo);
+  const QJsonArray rapports = QJsonDocument::fromJson(SimulateurFabricant().Rapports()).array();
+  ASSERT_EQ(rapports.size(), 1);
+  const TDomDocument doc = TDomDocument::ChargerOctets(
+      QByteArray::fromBase64(rapports[0].toObject()[u"Corps"_s].toString().toLatin1()));
+  EXPECT_EQ(doc.SelectNode(u"//CauseTechnique"_s).Text(), MessageExceptionTestMenuVelmo());
+  EXPECT_EQ(doc.SelectNode(u"//ClassName"_s).Text(), u"Exception"_s);
+  EXPECT_EQ(doc.SelectNode(u"//Produit"_s).GetAttribute(u"Plateforme"_s), u"64bit"_s);
+  std::printf("exception -> dialogue : %lld ms ; clic -> rapport reçu : %lld ms\n",
+              static_cast<long long>(versDialogue), static_cast<long long>(versRapport));
 }
 
 }  // namespace

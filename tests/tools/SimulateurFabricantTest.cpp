@@ -309,6 +309,41 @@ TEST_F(SimulateurFabricantEnProcessus, UnScenarioRefuseParLePortDeControleGardeL
   EXPECT_EQ(VerdictDemande(Demande(DemandeJson())), QString());
 }
 
+TEST_F(SimulateurFabricantEnProcessus,
+       LesRapportsDErreurSontGardesOctetPourOctetQuelleQueSoitLaReponse) {
+  struct {
+    const char *Scenario;
+    int Statut;  // 0: no answer
+  } cas[] = {
+      {"{}", 200},
+      {R"({"RapportErreur":{"StatutHttp":500}})", 500},
+      {R"({"RapportErreur":{"FermerConnexion":true}})", 0},
+  };
+  // Bytes that are not all text: the simulator keeps them as they came.
+  const std::string corps = std::string("<?xml version=\"1.0\"?><RapportErreur>\xC3\xA9\x01") +
+                            std::string(1, '\0') + "</RapportErreur>";
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Scenario);
+    simulateur_->RemplacerScenario(LireScenario(c.Scenario));
+    const httplib::Result r =
+        Client()->Post("/rapport-erreur.php", corps, "application/xml; charset=\"utf-8\"");
+    if (c.Statut == 0) {
+      EXPECT_FALSE(r) << "the answer stops short of its announced body";
+    } else {
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->status, c.Statut);
+    }
+    httplib::Client controle("127.0.0.1", QUrl(simulateur_->UrlControle()).port());
+    const httplib::Result liste = controle.Get("/rapports");
+    ASSERT_TRUE(liste);
+    const QJsonArray rapports = Tableau(liste->body);
+    ASSERT_EQ(rapports.size(), 1);
+    EXPECT_EQ(rapports[0][u"ContentType"_s].toString(), u"application/xml; charset=\"utf-8\""_s);
+    EXPECT_EQ(QByteArray::fromBase64(rapports[0][u"Corps"_s].toString().toLatin1()),
+              QByteArray::fromStdString(corps));
+  }
+}
+
 TEST(ScenarioFabricant, LesScenariosMalFormesSontRefusesAvecUneRaison) {
   struct TCas {
     const char *json;
@@ -331,6 +366,9 @@ TEST(ScenarioFabricant, LesScenariosMalFormesSontRefusesAvecUneRaison) {
                 "TypeContenu"},
            TCas{R"({"Operations":{"Upload":{"DelaiMs":999999999}}})", "DelaiMs"},
            TCas{R"({"Operations":{"Effacer":{}}})", "Effacer"},
+           TCas{R"({"RapportErreur":{"StatutHttp":600}})", "StatutHttp"},
+           TCas{R"({"RapportErreur":{"FermerConnexion":"oui"}})", "FermerConnexion"},
+           TCas{R"({"RapportErreur":{"Corps":""}})", "Corps"},
        }) {
     try {
       LireScenario(c.json);
@@ -379,6 +417,9 @@ TEST(ProgrammeSimulateurFabricant, DonneSaLigneRecoitUnFichierPuisSArreteSurSigt
   EXPECT_EQ(assistance.host(), u"127.0.0.1"_s);
   EXPECT_EQ(assistance.path(), u"/assistance/v1/"_s);
   EXPECT_EQ(Valeur(ligne, u"ca"_s), etat + u"/ca.crt"_s);
+  const QUrl rapports(Valeur(ligne, u"rapports"_s));
+  EXPECT_EQ(rapports.port(), assistance.port());
+  EXPECT_EQ(rapports.path(), u"/rapport-erreur.php"_s);
 
   // A client that trusts only the simulator's authority gets the scenario's identifier.
   httplib::SSLClient client("127.0.0.1", assistance.port());

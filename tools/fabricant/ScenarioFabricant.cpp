@@ -20,7 +20,7 @@ namespace {
 using L = scenario::TLectureScenario<EScenarioFabricantInvalide, 4096>;
 
 // The names the client's requests are routed by; a later endpoint adds its name here.
-const QStringList OperationsConnues = {u"Upload"_s, u"Mail"_s};
+const QStringList OperationsConnues = {u"Upload"_s, u"Mail"_s, u"RapportErreur"_s};
 
 TEtatPieceJointe Etat(const QString &ANom) {
   static const std::pair<const char16_t *, TEtatPieceJointe> noms[] = {
@@ -72,6 +72,14 @@ TReponseDemande Demande(const QJsonObject &AObjet) {
   return d;
 }
 
+TReponseRapportErreur RapportErreur(const QJsonObject &AObjet) {
+  L::VerifierCles(AObjet, u"RapportErreur"_s, {u"StatutHttp"_s, u"FermerConnexion"_s});
+  TReponseRapportErreur r;
+  r.StatutHttp = static_cast<int>(L::Entier(AObjet, u"StatutHttp"_s, 200, 200, 599));
+  r.FermerConnexion = L::Booleen(AObjet, u"FermerConnexion"_s, false);
+  return r;
+}
+
 }  // namespace
 
 bool EstOperationConnue(const QString &ANom) {
@@ -89,8 +97,9 @@ TScenario LireScenario(const QByteArray &AJson) {
   if (erreur.error != QJsonParseError::NoError) L::Refuser(erreur.errorString());
   if (!document.isObject()) L::Refuser(u"objet attendu"_s);
   const QJsonObject racine = document.object();
-  L::VerifierCles(racine, u"scénario"_s,
-                  {u"CleApi"_s, u"PiecesJointes"_s, u"Demande"_s, u"Operations"_s});
+  L::VerifierCles(
+      racine, u"scénario"_s,
+      {u"CleApi"_s, u"PiecesJointes"_s, u"Demande"_s, u"RapportErreur"_s, u"Operations"_s});
   TScenario s = ScenarioParDefaut();
   s.CleApi = Ligne(racine, u"CleApi"_s);
   if (!racine.contains(u"CleApi"_s)) s.CleApi = QString::fromLatin1(CleApiParDefaut);
@@ -109,6 +118,10 @@ TScenario LireScenario(const QByteArray &AJson) {
   const QJsonValue demande = racine.value(u"Demande"_s);
   if (!demande.isUndefined() && !demande.isNull())
     s.Demande = Demande(L::Objet(demande, u"Demande"_s));
+
+  const QJsonValue rapport = racine.value(u"RapportErreur"_s);
+  if (!rapport.isUndefined() && !rapport.isNull())
+    s.RapportErreur = RapportErreur(L::Objet(rapport, u"RapportErreur"_s));
 
   const QJsonValue operations = racine.value(u"Operations"_s);
   if (!operations.isUndefined() && !operations.isNull()) {

@@ -12,9 +12,13 @@
 //    "Demande": {"Statut": 3, "Exception": "", "Adresse": "support@velmo.test",
 //                "Page": {"StatutHttp": 500, "Corps": "<html>...</html>",
 //                         "TypeContenu": "text/html"}},
-//    "Operations": {"Upload": {"DelaiMs": 10}, "Mail": {"DelaiMs": 10}}}
+//    "RapportErreur": {"StatutHttp": 500, "FermerConnexion": false},
+//    "Operations": {"Upload": {"DelaiMs": 10}, "Mail": {"DelaiMs": 10},
+//                   "RapportErreur": {"DelaiMs": 10}}}
 //
-// An attachment the scenario does not name is received under its own name.
+// An attachment the scenario does not name is received under its own name. An error report is
+// always kept; it is answered with the status given (200 by default), or the connection is
+// closed once the status line and headers are out, before the body they announce.
 #pragma once
 #include <map>
 #include <optional>
@@ -53,6 +57,11 @@ struct TReponseDemande {
   std::optional<TPageBrute> Page;
 };
 
+struct TReponseRapportErreur {
+  int StatutHttp = 200;
+  bool FermerConnexion = false;
+};
+
 struct TOperationScenario {
   int DelaiMs = 0;
 };
@@ -61,7 +70,8 @@ struct TScenario {
   QString CleApi = QString::fromLatin1(CleApiParDefaut);
   std::map<QString, TPieceJointeScenario> PiecesJointes;
   TReponseDemande Demande;
-  // By operation name: "Upload", "Mail".
+  TReponseRapportErreur RapportErreur;
+  // By operation name: "Upload", "Mail", "RapportErreur".
   std::map<QString, TOperationScenario> Operations;
 };
 

@@ -25,6 +25,7 @@ namespace simfabricant {
 namespace {
 
 const std::string CheminBase = "/assistance/v1/";
+const std::string CheminRapportErreur = "/rapport-erreur.php";
 // A chunk is 256 KiB; the request carries an HTML body of a few pages.
 constexpr size_t TailleMaxRequete = 4 * 1024 * 1024;
 constexpr qsizetype LongueurMaxNom = 1024;
@@ -104,6 +105,9 @@ class TSimulateurFabricant::TEtat {
     srvService_->Post(CheminBase + "Mail", [this](const httplib::Request &q, httplib::Response &r) {
       Servir(u"Mail"_s, q, r, &TEtat::Demande);
     });
+    srvService_->Post(CheminRapportErreur, [this](const httplib::Request &q, httplib::Response &r) {
+      Servir(u"RapportErreur"_s, q, r, &TEtat::RapportErreur, false);
+    });
     InstallerControle();
     portService_ = simserveur::EcouterLocal(*srvService_, options_.PortService);
     portControle_ = simserveur::EcouterLocal(*srvControle_, options_.PortControle);
@@ -119,6 +123,10 @@ class TSimulateurFabricant::TEtat {
     return u"https://127.0.0.1:%1"_s.arg(portService_) + QString::fromStdString(CheminBase);
   }
   QString UrlControle() const { return u"http://127.0.0.1:%1"_s.arg(portControle_); }
+  QString UrlRapportErreur() const {
+    return u"https://127.0.0.1:%1"_s.arg(portService_) +
+           QString::fromStdString(CheminRapportErreur);
+  }
   QString FichierAutorite() const { return options_.DossierEtat + u"/ca.crt"_s; }
 
   void RemplacerScenario(const TScenario &AScenario) {
@@ -126,6 +134,7 @@ class TSimulateurFabricant::TEtat {
     scenario_ = AScenario;
     journal_ = QJsonArray();
     demandes_ = QJsonArray();
+    rapports_ = QJsonArray();
     assemblages_.clear();
     fichiers_.clear();
   }
@@ -137,6 +146,10 @@ class TSimulateurFabricant::TEtat {
   QByteArray Demandes() const {
     std::lock_guard<std::mutex> verrou(verrou_);
     return QJsonDocument(demandes_).toJson(QJsonDocument::Compact);
+  }
+  QByteArray Rapports() const {
+    std::lock_guard<std::mutex> verrou(verrou_);
+    return QJsonDocument(rapports_).toJson(QJsonDocument::Compact);
   }
 
  private:
@@ -152,6 +165,9 @@ class TSimulateurFabricant::TEtat {
     });
     srvControle_->Get("/demandes", [this](const httplib::Request &, httplib::Response &r) {
       r.set_content(Demandes().toStdString(), "application/json");
+    });
+    srvControle_->Get("/rapports", [this](const httplib::Request &, httplib::Response &r) {
+      r.set_content(Rapports().toStdString(), "application/json");
     });
     srvControle_->Put("/scenario", [this](const httplib::Request &q, httplib::Response &r) {
       try {
@@ -171,7 +187,7 @@ class TSimulateurFabricant::TEtat {
   // The delay outside the lock, so that the control port answers meanwhile; then the key, the
   // operation and the journal entry under it.
   void Servir(const QString &AOperation, const httplib::Request &q, httplib::Response &r,
-              TOperation AFaire) {
+              TOperation AFaire, bool AAvecCle = true) {
     int delai = 0;
     {
       std::lock_guard<std::mutex> verrou(verrou_);
@@ -184,7 +200,7 @@ class TSimulateurFabricant::TEtat {
                        {u"ContentType"_s, En(q, "Content-Type")},
                        {u"Cookie"_s, En(q, "Cookie")},
                        {u"Taille"_s, static_cast<qint64>(q.body.size())}};
-    if (En(q, "Api-Key") != scenario_.CleApi) {
+    if (AAvecCle && En(q, "Api-Key") != scenario_.CleApi) {
       entree.insert(u"Refus"_s, u"clé d'API"_s);
       RefuserUpload(r, 401, u"Clé d'API refusée"_s);
     } else {
@@ -323,12 +339,29 @@ class TSimulateurFabricant::TEtat {
     RepondreJson(r, 200, corps);
   }
 
+  // Every report is kept, whatever the answer the scenario then gives.
+  void RapportErreur(const httplib::Request &q, httplib::Response &r, QJsonObject &) {
+    rapports_.append(QJsonObject{
+        {u"ContentType"_s, En(q, "Content-Type")},
+        {u"Corps"_s, QString::fromLatin1(QByteArray::fromStdString(q.body).toBase64())}});
+    const TReponseRapportErreur &reponse = scenario_.RapportErreur;
+    if (reponse.FermerConnexion) {
+      // The provider writes nothing and fails: the server closes the connection after the
+      // headers, short of the body they announce.
+      r.set_content_provider(1, "text/plain",
+                             [](size_t, size_t, httplib::DataSink &) { return false; });
+      return;
+    }
+    r.status = reponse.StatutHttp;
+    r.set_content("OK", "text/plain");
+  }
+
   TOptionsSimulateur options_;
   testpki::TAutorite autorite_;
   testpki::TCertificat serveurCert_;
   mutable std::mutex verrou_;
   TScenario scenario_;
-  QJsonArray journal_, demandes_;
+  QJsonArray journal_, demandes_, rapports_;
   std::map<QString, TAssemblage> assemblages_;
   std::map<QString, TFichierRecu> fichiers_;  // by identifier
   int compteur_ = 0;
@@ -343,8 +376,8 @@ TSimulateurFabricant::TSimulateurFabricant(const TOptionsSimulateur &AOptions)
 TSimulateurFabricant::~TSimulateurFabricant() = default;
 
 QString TSimulateurFabricant::LignePret() const {
-  return u"PRET assistance=%1 controle=%2 ca=%3"_s.arg(UrlAssistance(), UrlControle(),
-                                                       FichierAutorite());
+  return u"PRET assistance=%1 rapports=%2 controle=%3 ca=%4"_s.arg(
+      UrlAssistance(), UrlRapportErreur(), UrlControle(), FichierAutorite());
 }
 QString TSimulateurFabricant::UrlAssistance() const {
   return etat_->UrlAssistance();
@@ -363,6 +396,12 @@ QByteArray TSimulateurFabricant::Journal() const {
 }
 QByteArray TSimulateurFabricant::Demandes() const {
   return etat_->Demandes();
+}
+QByteArray TSimulateurFabricant::Rapports() const {
+  return etat_->Rapports();
+}
+QString TSimulateurFabricant::UrlRapportErreur() const {
+  return etat_->UrlRapportErreur();
 }
 
 }  // namespace simfabricant

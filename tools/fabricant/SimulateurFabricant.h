@@ -9,8 +9,13 @@
 //   GET  /journal    the requests received     GET  /demandes       the requests accepted, with
 //                                                                   their files' size and SHA-256
 //
-// Replacing the scenario also forgets the requests, the files and the uploads under way. The
-// certificate comes from the simulator's own authority, kept in its state folder.
+// and, at its root, the maker's error-report endpoint "POST /rapport-erreur.php" (no key: the
+// program sends none), whose reports are kept byte for byte and listed by the control port's
+//
+//   GET  /rapports   the reports received: content type and body (base64), in arrival order
+//
+// Replacing the scenario also forgets the requests, the reports, the files and the uploads under
+// way. The certificate comes from the simulator's own authority, kept in its state folder.
 #pragma once
 #include <memory>
 
@@ -35,7 +40,8 @@ class TSimulateurFabricant {
   TSimulateurFabricant(const TSimulateurFabricant &) = delete;
   TSimulateurFabricant &operator=(const TSimulateurFabricant &) = delete;
 
-  // "PRET assistance=<base address, ending with a slash> controle=<url> ca=<file>".
+  // "PRET assistance=<base address, ending with a slash> rapports=<error-report address>
+  // controle=<url> ca=<file>".
   QString LignePret() const;
   QString UrlAssistance() const;
   QString UrlControle() const;
@@ -44,6 +50,9 @@ class TSimulateurFabricant {
   void RemplacerScenario(const TScenario &AScenario);
   QByteArray Journal() const;   // JSON array of the requests received
   QByteArray Demandes() const;  // JSON array of the requests accepted
+  QByteArray Rapports() const;  // JSON array of the error reports received
+  // "https://127.0.0.1:<port>/rapport-erreur.php"
+  QString UrlRapportErreur() const;
 
   class TEtat;
 
