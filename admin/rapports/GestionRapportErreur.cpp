@@ -184,7 +184,9 @@ void TGestionRapportErreurAppGraphique::EnvoyerRapportException(const std::excep
                                                                 const QString &ACommentaire,
                                                                 TDateTime ADate) {
   try {
-    EnvoyerRapportErreur(ClassNameOf(E), MessageOf(E), 0, ADate, 1, ACommentaire);
+    const auto *propre = dynamic_cast<const Exception *>(&E);
+    EnvoyerRapportErreur(ClassNameOf(E), MessageOf(E), 0, ADate, 1, ACommentaire,
+                         propre ? propre->AdresseCode() : nullptr);
   } catch (...) {
   }
 }

@@ -26,6 +26,9 @@ QString TypeExceptionEnCours() {
 }
 }  // namespace
 
+__attribute__((noinline)) Exception::Exception(const QString &message)
+    : message_(message), adresseCode_(__builtin_extract_return_addr(__builtin_return_address(0))) {}
+
 const char *Exception::what() const noexcept {
   if (what_.empty()) {
     try {

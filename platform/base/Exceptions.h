@@ -10,8 +10,14 @@
 
 class Exception : public std::exception {
  public:
-  explicit Exception(const QString &message = QString()) : message_(message) {}
+  // Out of line and never inlined, so that its return address lies in the code that built the
+  // exception: error reports name that place.
+  explicit Exception(const QString &message = QString());
   ~Exception() override = default;
+
+  // The code address that built the exception (where the throw is, for an exception built in the
+  // throw expression); null for one made before this was kept.
+  const void *AdresseCode() const noexcept { return adresseCode_; }
 
   const QString &Message() const noexcept { return message_; }
   void SetMessage(const QString &message) {
@@ -25,6 +31,7 @@ class Exception : public std::exception {
  private:
   QString message_;
   mutable std::string what_;
+  const void *adresseCode_ = nullptr;
 };
 
 #define DECLARE_EXCEPTION(Name, Base)                                 \

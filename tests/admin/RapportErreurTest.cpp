@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -500,6 +501,22 @@ TEST_F(RapportErreur, LAdresseDeCodeDonneeVaDansLeRapport) {
   ASSERT_EQ(recus.size(), 1);
   EXPECT_EQ(Texte(recus[0], u"//AdresseErreur"_s),
             AdresseCodeEnTexte(reinterpret_cast<const void *>(&FonctionDuProgramme), true));
+}
+
+TEST_F(RapportErreur, LeRapportDuDialogueNommeLEndroitQuiAConstruitLException) {
+  const EFOpenError erreur(u"Fichier introuvable"_s);
+  ASSERT_NE(erreur.AdresseCode(), nullptr);
+  // A copy, as the dialog keeps one, names the same place.
+  EXPECT_EQ(EFOpenError(erreur).AdresseCode(), erreur.AdresseCode());
+  Traiter(erreur, TSortie::EnvoyerEtValider, u"x"_s);
+  ASSERT_TRUE(AttendreFinEnvois());
+  const QList<QByteArray> recus = RapportsRecus();
+  ASSERT_EQ(recus.size(), 1);
+  const QString adresse = Texte(recus[0], u"//AdresseErreur"_s);
+  EXPECT_EQ(adresse, AdresseCodeEnTexte(erreur.AdresseCode(), true));
+  // The place is in this test's own code, so in its program.
+  const QString programme = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  EXPECT_TRUE(adresse.startsWith(programme + u"+"_s)) << adresse.toStdString();
 }
 
 TEST_F(RapportErreur, LesClassesDException) {
