@@ -158,7 +158,8 @@ pid_fabricant=$!
 attendre_pret "maker simulator" "$journal_fabricant" "$pid_fabricant"
 "$VELMO_DEMO" fabricant "$ligne"
 echo "demo: contact file demo-run/machine/etc/velmo/infos-velmo.json (the about box's contact" \
-  "lines; its web site link is shown, its mail link names the support address)"
+  "lines; its web site link is shown, its mail link names the support address; error reports" \
+  "go to the maker simulator)"
 "$VELMO_DEMO" assistance "$(sed -n 's/.* controle=\([^ ]*\).*/\1/p' <<<"$ligne")"
 
 cat <<EOF

@@ -62,16 +62,18 @@ void PreparerMachineDemo(const QString &ALignePret) {
 
 void PreparerFabricantDemo(const QString &ALignePret) {
   const QUrl assistance(ValeurLignePret(ALignePret, QStringLiteral("assistance")));
+  const QString rapports = ValeurLignePret(ALignePret, QStringLiteral("rapports"));
   const QString autorite = ValeurLignePret(ALignePret, QStringLiteral("ca"));
   if (!ALignePret.startsWith(QStringLiteral("PRET ")) || !assistance.isValid() ||
       assistance.scheme() != QStringLiteral("https") || assistance.port() <= 0 ||
-      autorite.isEmpty())
+      QUrl(rapports).scheme() != QStringLiteral("https") || autorite.isEmpty())
     throw Exception(QStringLiteral("unexpected ready line of the maker simulator: ") + ALignePret);
   InstallerAutorite(autorite);
 
   // The demo's maker: its lines are what the about box shows; the support addresses are under
-  // the maker's reserved domains. Only the support-contact host is a service the demo runs: the
-  // web site stays outside the demo's loopback, so its link is shown, not fetched.
+  // the maker's reserved domains. The support-contact host and the error reports' origin are
+  // services the demo runs: the web site stays outside the demo's loopback, so its link is shown,
+  // not fetched.
   const QJsonObject france{
       {QStringLiteral("Nom"), QStringLiteral("Velmo (démo)")},
       {QStringLiteral("Adresse2"), QStringLiteral("13000 Marseille")},
@@ -84,7 +86,8 @@ void PreparerFabricantDemo(const QString &ALignePret) {
        assistance.host() + u':' + QString::number(assistance.port())}};
   const QByteArray contenu =
       QJsonDocument(
-          QJsonObject{{QStringLiteral("Pays"), QJsonObject{{QStringLiteral("FRANCE"), france}}}})
+          QJsonObject{{QStringLiteral("AdresseRapportsErreurs"), Origine(rapports)},
+                      {QStringLiteral("Pays"), QJsonObject{{QStringLiteral("FRANCE"), france}}}})
           .toJson();
   // The reader's own refusals, before anything is written: the demo never leaves a file the
   // programs would refuse.
