@@ -52,6 +52,7 @@ void TCallBackClientSmtpEnvoiCourriersHtml::TraiterErreur(const QString &AErreur
   Q_ASSERT(EstThreadPrincipal());
   TraiterTrace(AErreur);
   FResultat->AjouterSousResultat(ComPtr<IResultat>(TErreur::Creer(AErreur)));
+  FResultat->FSessionEchouee = true;
 }
 
 void TCallBackClientSmtpEnvoiCourriersHtml::TraiterEchecCourrierEnvoye(

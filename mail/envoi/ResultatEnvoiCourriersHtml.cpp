@@ -22,9 +22,11 @@ void TResultatEnvoiCourriersHtml::GetMessage(QString &AMessage) {
     else if (copies > 1)
       AMessage += u' ' + Format(ResultatEnvoiCourriersHtml_RS_Copies_D, copies);
   }
+  // A session that failed before any mail went has no outcome line: its own error, in the
+  // result's detail, says what went wrong.
   if (FNombreEchecs > 0)
     AMessage += crlf + crlf + Format(ResultatEnvoiCourriersHtml_RS_Echecs_DD, FNombreEchecs, total);
-  else
+  else if (!SessionEchoueeSansEnvoi())
     AMessage += crlf + crlf + LoadResString(ResultatEnvoiCourriersHtml_RS_Succes);
   if (FNombreEchecs > 0 && total > 0) {
     if (FDestinatairesConcernes.Count() == 1) {

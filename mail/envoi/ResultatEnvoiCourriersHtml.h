@@ -1,5 +1,7 @@
 // The result of a batch of HTML mails: how many went, how many failed and to whom, and the text
-// the user reads at the end of a sending. An error exactly when some mail failed.
+// the user reads at the end of a sending. An error when some mail failed, and also when the
+// session failed before any mail went: a connection test sends none, and its refused login or
+// lost connection must not read as a working connection.
 #pragma once
 #include <QString>
 
@@ -24,7 +26,7 @@ class TResultatEnvoiCourriersHtml : public TResultat, public IResultatEnvoiCourr
 
   // "Envoi d'e-mails : <total>", the copies line, then the outcome and the recipients concerned.
   void GetMessage(QString &AMessage) override;
-  bool EstErreur() override { return FNombreEchecs > 0; }
+  bool EstErreur() override { return FNombreEchecs > 0 || SessionEchoueeSansEnvoi(); }
 
   int32_t GetNombreEnvoyes() override { return FNombreEnvoyes; }
   int32_t GetNombreEchecs() override { return FNombreEchecs; }
@@ -37,4 +39,10 @@ class TResultatEnvoiCourriersHtml : public TResultat, public IResultatEnvoiCourr
   TypeEnsemble<QString> FDestinatairesConcernes;
   // Every mail of the batch went with its kept copy: half the total are copies.
   bool FAvecCopies = false;
+  // The SMTP session reported an error of its own (connection, greeting, login, ...).
+  bool FSessionEchouee = false;
+
+ private:
+  // A session that failed after mails went keeps its outcome: those mails were delivered.
+  bool SessionEchoueeSansEnvoi() const { return FSessionEchouee && FNombreEnvoyes == 0; }
 };

@@ -267,7 +267,7 @@ TypeParametresSmtp ParametresSmtp(int APort) {
 }
 
 // The test's own parameters editor: each call gives the server with the next password of its
-// script (empty: the user cancels).
+// script (empty: the user cancels), and notes the last message the user had seen by then.
 class TEditeurScripte final : public TObjetInterfacable, public IEditeurParametresEMails {
   INTERFACES_OBJET(TEditeurScripte, TObjetInterfacable, IEditeurParametresEMails);
 
@@ -279,6 +279,7 @@ class TEditeurScripte final : public TObjetInterfacable, public IEditeurParametr
                         const ComPtr<IInfoCreationComptePartage> &, TCustomTraceur *,
                         Byte AOptions) override {
     options << AOptions;
+    dernierMessageVu << (messages && !messages->isEmpty() ? messages->constLast() : QString());
     avecGestionnaire = avecGestionnaire && AGestionnaire;
     const QString motDePasse = motsDePasse.value(appels++);
     if (motDePasse.isEmpty()) return false;
@@ -295,6 +296,8 @@ class TEditeurScripte final : public TObjetInterfacable, public IEditeurParametr
   int appels = 0;
   QList<Byte> options;
   bool avecGestionnaire = true;
+  const QStringList *messages = nullptr;
+  QStringList dernierMessageVu;
 };
 
 class CourrierAssistanceSmtp : public CourrierAssistance {
@@ -363,6 +366,10 @@ TEST_F(CourrierAssistanceSmtp, LaVerificationOffreLEditeurJusquAuSuccesOuALAband
   const std::vector<TCas> cas = {
       {"le bon mot de passe", {u"s3cret"_s}, true, 1, 0},
       {"abandon d'emblée", {QString()}, false, 1, 0},
+      // The server refuses the login: the failure is told, then the editor comes back.
+      {"un mauvais mot de passe puis le bon", {u"faux"_s, u"s3cret"_s}, true, 2, 1},
+      {"un mauvais mot de passe puis l'abandon", {u"faux"_s, QString()}, false, 2, 1},
+      {"deux mauvais mots de passe puis le bon", {u"faux"_s, u"s3cre"_s, u"s3cret"_s}, true, 3, 2},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.nom);
@@ -371,6 +378,7 @@ TEST_F(CourrierAssistanceSmtp, LaVerificationOffreLEditeurJusquAuSuccesOuALAband
     incomplets.ConfigSmtp.NomServeur.clear();
     stockage->SetParametresSmtp(incomplets);
     ComPtr<TEditeurScripte> editeur(Creer<TEditeurScripte>(authentifiant.Port(), c.motsDePasse));
+    editeur->messages = &banc.messages->textes;
     stockage->SetEditeurParametres(ComPtr<IEditeurParametresEMails>(editeur.get()));
     banc.messages->textes.clear();
     auto lettre = LettreSmtp();
@@ -382,9 +390,23 @@ TEST_F(CourrierAssistanceSmtp, LaVerificationOffreLEditeurJusquAuSuccesOuALAband
     const QStringList echecs =
         banc.messages->textes.filter(u"La connexion avec le serveur SMTP a échoué ("_s);
     EXPECT_EQ(echecs.size(), c.echecsMontres) << banc.messages->textes.join(u'|').toStdString();
-    for (const QString &e : echecs)
+    for (const QString &e : echecs) {
       EXPECT_TRUE(e.endsWith(u").\r\nVeuillez compléter vos paramètres de connexion."_s));
+      // The server's own refusal of the login is what the user reads.
+      EXPECT_TRUE(e.contains(u"535"_s)) << e.toStdString();
+    }
+    // Each offer after the first follows the failure just shown, and nothing else.
+    ASSERT_EQ(editeur->dernierMessageVu.size(), c.appels);
+    for (int i = 1; i < c.appels; ++i)
+      EXPECT_TRUE(editeur->dernierMessageVu[i].startsWith(
+          u"La connexion avec le serveur SMTP a échoué ("_s))
+          << i << editeur->dernierMessageVu[i].toStdString();
+    EXPECT_EQ(banc.messages->textes.size(), c.echecsMontres)
+        << banc.messages->textes.join(u'|').toStdString();
   }
+  // A connection test logs in and leaves: no mail reached the server.
+  EXPECT_TRUE(authentifiant.Journal().contains(u"AUTH"_s));
+  EXPECT_FALSE(authentifiant.Journal().contains(u"MAIL FROM"_s));
   stockage->SetEditeurParametres(nullptr);
 }
 

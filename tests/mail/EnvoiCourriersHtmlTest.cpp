@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTimeZone>
@@ -271,6 +273,51 @@ TEST_F(EnvoiLotSmtp, UnEnvoiDEssaiSansCourrierNeFaitQueSaluerSAuthentifierEtQuit
       verbes << c;
   EXPECT_EQ(verbes, (QStringList{u"EHLO"_s, u"AUTH"_s, u"QUIT"_s}))
       << serveur.Journal().toStdString();
+}
+
+// The test send is how callers check the parameters a user typed: whatever stops the session
+// before the server would take a mail is an error, with the server's words in its detail.
+TEST_F(EnvoiLotSmtp, UnEnvoiDEssaiRefuseOuCoupeEstUneErreur) {
+  struct TCas {
+    const char *nom;
+    QJsonObject scenario;
+    QString motDePasse;
+    QString detail;
+  };
+  const TCas cas[] = {
+      {"mauvais mot de passe", Utilisateurs, u"faux"_s, u"535"_s},
+      {"utilisateur inconnu",
+       QJsonObject{{u"utilisateurs"_s, QJsonObject{{u"bob"_s, u"s3cret"_s}}}}, u"s3cret"_s,
+       u"535"_s},
+      {"serveur qui ferme",
+       QJsonObject{{u"utilisateurs"_s, Utilisateurs[u"utilisateurs"_s]},
+                   {u"fautes"_s,
+                    QJsonObject{{u"EHLO"_s, QJsonArray{QJsonObject{
+                                                {u"fois"_s, 1},
+                                                {u"action"_s, u"fermer"_s},
+                                                {u"texte"_s, u"421 4.3.2 Service en pause"_s}}}}}}},
+       u"s3cret"_s, u"421 4.3.2 Service en pause"_s},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    testsmtp::TServeurSmtp serveur(testenv::NouveauDossier(), c.scenario);
+    ASSERT_NE(serveur.Port(), 0);
+    TypeParametresSmtp parametres = Parametres(serveur.Port());
+    parametres.ConfigSmtp.MotDePasse = TypeMotDePasseChiffre(c.motDePasse);
+    parametres.ConfigSmtp.InitialiserValeursChiffrees();
+    TEnvoiCourriersHtml lot(u"P"_s, {}, false);
+    const ComPtr<IResultat> r =
+        lot.EnvoyerTout(ParametresEmail(parametres), true, nullptr, false, nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->EstErreur()) << Message(r).toStdString();
+    EXPECT_FALSE(Message(r).contains(u"L'envoi s'est bien déroulé."_s)) << Message(r).toStdString();
+    IResultats details;
+    r->GetTousResultats(details);
+    QStringList textes;
+    for (const auto &d : details) textes << Message(d);
+    EXPECT_TRUE(textes.join(u'|').contains(c.detail)) << textes.join(u'|').toStdString();
+    EXPECT_FALSE(serveur.Journal().contains(u"MAIL FROM"_s));
+  }
 }
 
 TEST_F(EnvoiLotSmtp, TroisCourriersPartentAvecLeursIdentifiantsDistincts) {

@@ -137,6 +137,8 @@ TEST(ResultatEnvoiCourriersHtml, LeTexteDitLeTotalLIssueEtLesDestinatairesConcer
     bool avecCopies;
     QString attendu;
     bool erreur;
+    // The session reported an error of its own.
+    bool sessionEchouee = false;
   };
   const TCas cas[] = {
       {"tout envoyé",
@@ -186,12 +188,33 @@ TEST(ResultatEnvoiCourriersHtml, LeTexteDitLeTotalLIssueEtLesDestinatairesConcer
        true,
        u"Envoi d'e-mails : 0\r\n\r\nL'envoi s'est bien déroulé."_s,
        false},
+      // A connection test sends nothing: a refused login must not read as a success.
+      {"session en échec sans courrier", 0, 0, {}, false, u"Envoi d'e-mails : 0"_s, true, true},
+      // Mails that went were delivered, whatever the session said afterwards.
+      {"session en échec après l'envoi",
+       2,
+       0,
+       {},
+       false,
+       u"Envoi d'e-mails : 2\r\n\r\nL'envoi s'est bien déroulé."_s,
+       false,
+       true},
+      {"session en échec avec un courrier refusé",
+       0,
+       1,
+       {u"a@dehors.fr"_s},
+       false,
+       u"Envoi d'e-mails : 1\r\n\r\nDes e-mails n'ont pas pu être envoyés : 1/1\r\n"
+       u"Le destinataire concerné est a@dehors.fr."_s,
+       true,
+       true},
   };
   for (const TCas &c : cas) {
     const ComPtr<TResultatEnvoiCourriersHtml> r(Creer<TResultatEnvoiCourriersHtml>());
     r->FNombreEnvoyes = c.envoyes;
     r->FNombreEchecs = c.echecs;
     r->FAvecCopies = c.avecCopies;
+    r->FSessionEchouee = c.sessionEchouee;
     for (const QString &d : c.destinataires) r->AjouterDestinataire(d);
     QString texte;
     r->GetMessage(texte);
