@@ -262,7 +262,8 @@ TEST_F(LignesListe, ToutSelectionnerRepondCommeLaRegleLigneParLigne) {
     EXPECT_FALSE(g->RetirerLigne(11));
     attendues.clear();
     for (int r = 1; r < 10; ++r)
-      if (g->EstSelectionnable(TListCoord{g->GetFixedCols(), r}, true)) attendues.push_back(uint32_t(r));
+      if (g->EstSelectionnable(TListCoord{g->GetFixedCols(), r}, true))
+        attendues.push_back(uint32_t(r));
     EXPECT_EQ(Lignes(g), attendues);
   }
 }
