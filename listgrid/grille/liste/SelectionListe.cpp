@@ -185,7 +185,7 @@ bool TVelmoListe::SelectionnerAuClic(TListCoord ACoord, TShiftState AShift) {
   if (maj && multi) {
     EtendreLignes(ACoord);
   } else if (ctrl && (multi || FLignesSelectionnees.Contains(n))) {
-    TypeEnsemble<uint32_t> lignes = FLignesSelectionnees;
+    TypeEnsemble<uint32_t> lignes = FLignesSelectionnees.Ensemble();
     if (!lignes.Remove(n) && EstSelectionnable(ACoord, true)) {
       lignes.Add(n);
       FAncreLignes = n;
@@ -250,6 +250,8 @@ void TVelmoListe::ToutSelectionner() {
         const TypeCellSelectKind genre = FListe ? FListe->RelaiSelectKind(c, r) : ctkCell;
         if (genre == ctkCol || genre == ctkCell) FCellulesSelectionnees.push_back(TListCoord{c, r});
       }
+  } else if (AucuneLigneNeRefuse()) {
+    FLignesSelectionnees.ToutesJusqua(static_cast<uint32_t>(std::max(0, FRowCount - FFixedRows)));
   } else {
     std::vector<uint32_t> lignes;
     lignes.reserve(static_cast<size_t>(std::max(0, FRowCount - FFixedRows)));
@@ -259,6 +261,12 @@ void TVelmoListe::ToutSelectionner() {
     FLignesSelectionnees = EnsembleDe(lignes);
   }
   NotifierSelection();
+}
+
+bool TVelmoListe::AucuneLigneNeRefuse() {
+  if (PasLignesUniformes(0) == 0) return false;
+  if (FInterfaceurListe && FInterfaceurListe->GetIndexAffichage()) return false;
+  return !FListe || FListe->ModeStatistiques || !FListe->SurRequeteSelection;
 }
 
 void TVelmoListe::ViderLignes() {

@@ -19,6 +19,7 @@
 #include "core/texte/Generics_Ensemble.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/liste/Etendues.h"
+#include "listgrid/grille/liste/LignesSelectionnees.h"
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
@@ -529,8 +530,10 @@ class TVelmoListe : public TCustomControl {
   TDocumentsHtmlPeints FDocumentsHtml;
 
   // Selection state.
-  const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const { return FLignesSelectionnees; }
-  TypeEnsemble<uint32_t> &LignesSelectionnees() { return FLignesSelectionnees; }
+  const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const {
+    return FLignesSelectionnees.Ensemble();
+  }
+  TypeEnsemble<uint32_t> &LignesSelectionnees() { return FLignesSelectionnees.Modifiable(); }
   TGridCellsSelection &CellulesSelectionnees() { return FCellulesSelectionnees; }
 
   // Row information from the list adapter (liste/LignesListe.cpp).
@@ -579,6 +582,9 @@ class TVelmoListe : public TCustomControl {
   void DemarquerColonnes();
   // Needs AvecMultiSelec. Cells: those the owner's OnSelectKind gives as column or cell.
   void ToutSelectionner();
+  // Whether every data row is selectable without asking each: no row hidden, no adapter that
+  // could make a group row, no owner handler that could refuse one.
+  bool AucuneLigneNeRefuse();
   // Without notification.
   void ViderLignes();
   // The current cell goes to the creation row.
@@ -934,7 +940,7 @@ class TVelmoListe : public TCustomControl {
   TListCoord FHautGauche;
   TListCoord FCourante;
   TListCoord FAncre;
-  TypeEnsemble<uint32_t> FLignesSelectionnees;
+  TLignesSelectionnees FLignesSelectionnees;
   TGridCellsSelection FCellulesSelectionnees;
   std::unique_ptr<TTableInfoColonneOrdreCreation> FColonnesParCreation;
   std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesOrdonnees;

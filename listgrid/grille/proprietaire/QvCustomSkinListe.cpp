@@ -96,7 +96,7 @@ void TQvCustomSkinListe::MettreAJourLibelles() {
     else
       FLibelleSelection = FormaterEntierMilliers(Int64(cellules.size()));
   } else {
-    FLibelleSelection = FormaterEntierMilliers(FGrille->GetLignesSelectionnees().Count());
+    FLibelleSelection = FormaterEntierMilliers(FGrille->NbLignesSelectionnees());
   }
   if (SurAfficherInfos) SurAfficherInfos(this);
 }

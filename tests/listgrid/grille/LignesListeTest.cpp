@@ -3,6 +3,7 @@
 // itself whether it may be selected; the owner is asked only for the other rows).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -198,6 +199,73 @@ TEST_F(LignesListe, UnGroupeDitLuiMemeSIlPeutEtreSelectionne) {
   TypeInfoCumul infos;
   ASSERT_TRUE(g->InfosCumulCellule(1, 3, cellule, infos));
   EXPECT_TRUE(infos.OptionsCumul.Contains(ocSelectionnable));
+}
+
+// Select-all, whether it walks the rows or knows none refuses, answers through every accessor
+// what the rule gives row by row, and a Ctrl-click then changes it as it changes any set.
+TEST_F(LignesListe, ToutSelectionnerRepondCommeLaRegleLigneParLigne) {
+  struct TCas {
+    const char *nom;
+    bool adaptateur;
+    bool groupe;
+    bool gestionnaire;
+    int masquee;  // grid row given no height, 0 for none
+    bool sansParcours;
+  };
+  const TCas cas[] = {
+      {"rien ne peut refuser", false, false, false, 0, true},
+      {"une ligne masquée", false, false, false, 6, false},
+      {"le gestionnaire du propriétaire", false, false, true, 0, false},
+      {"un adaptateur sans ligne de groupe", true, false, false, 0, false},
+      {"une ligne de groupe non sélectionnable", true, true, false, 0, false},
+      {"tout à la fois", true, true, true, 6, false},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TVelmoListe *g = Grille();
+    g->SetInterfaceurListe(c.adaptateur ? interface_ : nullptr);
+    adaptateur_->groupes.clear();
+    if (c.groupe) adaptateur_->groupes[30] = Groupe(1, 2, dcLigne, false);
+    liste_->SurRequeteSelection = nullptr;
+    if (c.gestionnaire)
+      liste_->SurRequeteSelection = [](TComponent *, TListCoord l) { return l.Y != 8; };
+    g->SetDefaultRowHeight(g->GetDefaultRowHeight());  // no row of its own height
+    if (c.masquee) g->SetRowHeight(c.masquee, 0);
+    g->SetEdTOptions({AvecMultiSelec});
+    EXPECT_EQ(g->AucuneLigneNeRefuse(), c.sansParcours);
+    std::vector<uint32_t> attendues;
+    for (int r = 1; r < g->GetRowCount(); ++r)
+      if (g->EstSelectionnable(TListCoord{g->GetFixedCols(), r}, true))
+        attendues.push_back(uint32_t(r));
+    g->ToutSelectionner();
+    auto verifier = [&](const std::vector<uint32_t> &AAttendues) {
+      EXPECT_EQ(g->NbLignesSelectionnees(), int(AAttendues.size()));
+      EXPECT_EQ(liste_->LibelleSelection(), QString::number(AAttendues.size()));
+      for (uint32_t n = 0; n <= 12; ++n)
+        EXPECT_EQ(g->EstLigneSelectionnee(n),
+                  std::find(AAttendues.begin(), AAttendues.end(), n) != AAttendues.end())
+            << n;
+      for (int i = 0; i <= int(AAttendues.size()) + 1; ++i)
+        EXPECT_EQ(g->LigneSelectionnee(i),
+                  i >= 1 && i <= int(AAttendues.size()) ? AAttendues[size_t(i - 1)] : 0u)
+            << i;
+      EXPECT_EQ(Lignes(g), AAttendues);
+    };
+    verifier(attendues);
+    // A row in the middle taken out, then the last one: the numbers left are the same.
+    g->ToutSelectionner();
+    g->SelectionnerAuClic(TListCoord{1, 4}, TShiftState{ssCtrl});
+    std::erase(attendues, 4u);
+    verifier(attendues);
+    g->ToutSelectionner();
+    EXPECT_TRUE(g->RetirerLigne(10));
+    EXPECT_FALSE(g->RetirerLigne(11));
+    attendues.clear();
+    for (int r = 1; r < 10; ++r)
+      if (g->EstSelectionnable(TListCoord{g->GetFixedCols(), r}, true))
+        attendues.push_back(uint32_t(r));
+    EXPECT_EQ(Lignes(g), attendues);
+  }
 }
 
 }  // namespace lignes_liste_test
