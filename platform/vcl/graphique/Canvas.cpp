@@ -1,10 +1,12 @@
 #include "platform/vcl/graphique/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include <QImage>
 #include <QList>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include "platform/base/AnalyseThreads.h"
@@ -25,6 +27,22 @@ QRect EnQRect(const TRect &R) {
 
 TRect Normaliser(int X1, int Y1, int X2, int Y2) {
   return {std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+}
+
+// Whether P's one-pixel line along an axis sets exactly the pixels of the one-pixel-wide
+// rectangle it runs over: drawn by the raster engine, unsmoothed, moved by whole pixels at most,
+// with a plain opaque pen copied or laid over what is there.
+bool LigneEnRectangle(const QPainter &P) {
+  const QPen &crayon = P.pen();
+  const QTransform &t = P.transform();
+  return P.paintEngine() && P.paintEngine()->type() == QPaintEngine::Raster &&
+         !P.testRenderHint(QPainter::Antialiasing) && crayon.style() == Qt::SolidLine &&
+         crayon.widthF() <= 1 && crayon.brush().style() == Qt::SolidPattern &&
+         crayon.color().alpha() == 255 && P.opacity() == 1.0 &&
+         (P.compositionMode() == QPainter::CompositionMode_SourceOver ||
+          P.compositionMode() == QPainter::CompositionMode_Source) &&
+         t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+         t.dy() == std::floor(t.dy());
 }
 
 QPainter::CompositionMode ModeComposition(TPenMode AMode) {
@@ -222,6 +240,16 @@ void TCanvas::LigneSansDernierPoint(QPainter &P, TPoint A, TPoint B) {
   // the major axis.
   const int dx = B.X - A.X;
   const int dy = B.Y - A.Y;
+  // Qt rasterises an upright line one row at a time and hands more than a few dozen rows to its
+  // thread pool, whose waking cost more than a list's whole paint of its cells: a line along an
+  // axis is filled as the rectangle of the pixels it sets.
+  if ((dx == 0 || dy == 0) && LigneEnRectangle(P)) {
+    const int gauche = dx < 0 ? B.X + 1 : A.X;
+    const int haut = dy < 0 ? B.Y + 1 : A.Y;
+    P.fillRect(QRect(gauche, haut, std::max(std::abs(dx), 1), std::max(std::abs(dy), 1)),
+               P.pen().color());
+    return;
+  }
   const int n = std::max(std::abs(dx), std::abs(dy));
   const QPointF fin(A.X + static_cast<double>(dx) * (n - 1) / n,
                     A.Y + static_cast<double>(dy) * (n - 1) / n);

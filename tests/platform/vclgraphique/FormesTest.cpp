@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vcl/graphique/ContexteGdi.h"
 #include "tests/platform/vclgraphique/Pixels.h"
 
 namespace {
@@ -147,6 +148,55 @@ TEST(Canvas, LeStyleTraitIgnoreAuDelaDUnPixelDessinePlein) {
   c.LineTo(9, 3);
   const std::string ligne = pixels::Lignes(*bitmap)[3];
   EXPECT_EQ(ligne.substr(1, 7), "RRRRRRR");
+}
+
+// A one-pixel line along an axis, in either direction and of any length (one pixel, or taller
+// than Qt draws row by row on one thread), sets exactly the pixels from its first point up to,
+// not including, its last: on both depths of bitmap, through the pen's mode, inside the clipping
+// only, a hole in the clipping included.
+TEST(Canvas, UneLigneDAxeSArreteAvantSonDernierPointPartout) {
+  constexpr int L = 12, H = 150;
+  const std::pair<TPoint, TPoint> segments[] = {
+      {{1, 3}, {9, 3}},      {{9, 5}, {1, 5}},      {{4, 0}, {4, 149}},  {{6, 148}, {6, 1}},
+      {{3, 7}, {4, 7}},      {{7, 9}, {7, 8}},      {{0, 11}, {12, 11}}, {{5, -5}, {5, 160}},
+      {{10, 140}, {10, 20}}, {{-3, 145}, {20, 145}}};
+  for (const TPixelFormat format : {pf24bit, pf32bit})
+    for (const TPenMode mode : {pmCopy, pmXor})
+      for (const int decoupe : {0, 1, 2})
+        for (const auto &[a, b] : segments) {
+          SCOPED_TRACE(testing::Message()
+                       << "format " << int(format) << ", mode " << int(mode) << ", découpe "
+                       << decoupe << ", de " << a.X << "," << a.Y << " à " << b.X << "," << b.Y);
+          TBitmap bitmap;
+          bitmap.SetPixelFormat(format);
+          bitmap.SetSize(L, H);
+          TCanvas &c = *bitmap.GetCanvas();
+          c.GetBrush()->SetColor(clWhite);
+          c.FillRect(Rect(0, 0, L, H));
+          if (decoupe >= 1) IntersectClipRect(c.GetHandle(), 2, 2, 10, 140);
+          if (decoupe == 2) ExcludeClipRect(c.GetHandle(), 3, 50, 8, 60);
+          Preparer(c, 1);
+          c.GetPen()->SetMode(mode);
+          c.MoveTo(a.X, a.Y);
+          c.LineTo(b.X, b.Y);
+          const QImage &image = bitmap.Image();
+          int fautes = 0;
+          for (int y = 0; y < H; ++y)
+            for (int x = 0; x < L; ++x) {
+              const bool surLigne =
+                  a.X == b.X ? x == a.X && (a.Y < b.Y ? y >= a.Y && y < b.Y : y <= a.Y && y > b.Y)
+                             : y == a.Y && (a.X < b.X ? x >= a.X && x < b.X : x <= a.X && x > b.X);
+              const bool dansDecoupe =
+                  decoupe == 0 || (x >= 2 && x < 10 && y >= 2 && y < 140 &&
+                                   (decoupe == 1 || !(x >= 3 && x < 8 && y >= 50 && y < 60)));
+              const QRgb attendu =
+                  surLigne && dansDecoupe ? (mode == pmCopy ? 0xFF0000u : 0x00FFFFu) : 0xFFFFFFu;
+              if ((image.pixel(x, y) & 0xFFFFFFu) != attendu && fautes++ < 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << " : " << std::hex
+                              << (image.pixel(x, y) & 0xFFFFFFu) << " au lieu de " << attendu;
+            }
+          EXPECT_EQ(fautes, 0);
+        }
 }
 
 TEST(Canvas, UnBitmapVideNeDessineRienEtNAPasDeContexte) {
