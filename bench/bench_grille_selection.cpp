@@ -52,6 +52,9 @@ struct TGrilleBanc {
     g->SetRowCount(Lignes + 1);
     g->SetEdTOptions({AvecMultiSelec});
     liste.SetBounds(0, 0, 817, 617);
+    // Shown as the view is, so that the repaint a selection asks paints rows on both sides.
+    liste.Show();
+    QApplication::processEvents();
   }
   TQvCustomSkinListe liste;
 };
