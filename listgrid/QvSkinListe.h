@@ -6,14 +6,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QString>
 
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/vcl/controles/Defilement.h"
 #include "platform/vcl/saisie/Saisie.h"
 
 class TAbstractInfoColonne;
 class TQvFlatBoutonImage;
+class TQvScrollBar;
 
 // The built-in buttons of the vertical bar; the ordinal is the button's index.
 enum TypeBoutonInterne : uint8_t {
@@ -40,6 +44,76 @@ extern bool MasquerBoutonsCSV;
 // Gives the move-down and move-up buttons' states instead of the list's own rule.
 using TFlechesEvent =
     std::function<void(TComponent *Sender, bool &ABasEnabled, bool &AHautEnabled)>;
+
+// Translates a bar's pixel positions into the grid's first visible row or column, so that rows of
+// different heights and hidden rows scroll smoothly and the thumb reflects the real extent.
+class TQvAscenseurListe {
+ public:
+  TQvAscenseurListe(TQvCustomSkinListe *AListe, TQvScrollBar *ABarre);
+  virtual ~TQvAscenseurListe() = default;
+  TQvScrollBar *GetBarre() const { return FBarre; }
+  // One row's height or column's width; 0 outside the grid.
+  virtual int TailleElement(int ARang) const = 0;
+  // Every scrollable item with its line, none after the last.
+  int TailleTotale() const;
+  // Ignored outside the scrollable items.
+  virtual void DefinirPremierVisible(int ARang) = 0;
+  // Range and page over the visible extent; the bar is enabled only when something is hidden.
+  void MettreAJourPlage();
+  // The bar's position from the grid's first visible item.
+  void MettreAJourPosition();
+  // The handler of the bar's scroll codes; APosition is where the bar ends up.
+  void Defiler(TScrollCode ACode, int &APosition);
+
+ protected:
+  virtual int NombreFixes() const = 0;
+  virtual int Nombre() const = 0;
+  virtual int PremierVisible() const = 0;
+  // The grid's client extent on the bar's axis.
+  virtual int TailleClient() const = 0;
+  virtual int Trait() const = 0;
+  TVelmoListe *Grille() const;
+
+ private:
+  // An item with its line; nothing for an item of size 0.
+  int Cumul(int ARang) const;
+  int Decalage(int ARang) const;
+  void Haut(int &APosition);
+  void Bas(int &APosition);
+
+  TQvCustomSkinListe *FListe;
+  TQvScrollBar *FBarre;
+};
+
+// The side bar: scrolls the rows.
+class TQvAscenseurVListe final : public TQvAscenseurListe {
+ public:
+  using TQvAscenseurListe::TQvAscenseurListe;
+  int TailleElement(int ARang) const override;
+  void DefinirPremierVisible(int ARang) override;
+
+ protected:
+  int NombreFixes() const override;
+  int Nombre() const override;
+  int PremierVisible() const override;
+  int TailleClient() const override;
+  int Trait() const override;
+};
+
+// The bottom bar: scrolls the columns.
+class TQvAscenseurHListe final : public TQvAscenseurListe {
+ public:
+  using TQvAscenseurListe::TQvAscenseurListe;
+  int TailleElement(int ARang) const override;
+  void DefinirPremierVisible(int ARang) override;
+
+ protected:
+  int NombreFixes() const override;
+  int Nombre() const override;
+  int PremierVisible() const override;
+  int TailleClient() const override;
+  int Trait() const override;
+};
 
 class TQvSkinListe : public TQvCustomSkinListe {
  public:
@@ -153,6 +227,15 @@ class TQvSkinListe : public TQvCustomSkinListe {
   int GetHauteurAscenseurH() const { return FHauteurAscenseurH; }
   bool EstAscenseurVVisible() const;
 
+  // The bars (QvSkinListeAscenseurs.cpp).
+  TQvAscenseurVListe &GetAscenseurV() { return *FAscenseurV; }
+  TQvAscenseurHListe &GetAscenseurH() { return *FAscenseurH; }
+  // Both bars' ranges and positions, the zoom buttons' state.
+  void MettreAJourBarres() override;
+  // A drag of either bar starts and ends (Sender: the bar).
+  TNotifyEvent OnBeginScroll;
+  TNotifyEvent OnEndScroll;
+
   // Layout and sizing (QvSkinListeDisposition.cpp).
   // Starts an update batch: true when this call started it (the flag is not a counter).
   virtual bool BeginUpdate();
@@ -182,7 +265,11 @@ class TQvSkinListe : public TQvCustomSkinListe {
   int BaseLargeur() const;
   int BaseHauteur() const;
 
+  void BrancherAscenseurs();
+
   std::array<TQvFlatBoutonImage *, NombreBoutonsInternes> FBoutons{};
+  std::unique_ptr<TQvAscenseurVListe> FAscenseurV;
+  std::unique_ptr<TQvAscenseurHListe> FAscenseurH;
   int FLargeurAscenseurV = 0;
   int FHauteurAscenseurH = 0;
   bool FEnMiseAJour = false;

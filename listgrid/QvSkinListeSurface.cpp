@@ -20,6 +20,7 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner) : TQvCustomSkinListe(AOwner) {
   FEnMiseAJour = true;
   FLargeurAscenseurV = MettreALEchelleDPI(EpaisseurAscenseurSysteme, GetCurrentPPI()) + 2;
   FHauteurAscenseurH = FLargeurAscenseurV;
+  BrancherAscenseurs();
   SetScrollBars(TScrollStyle::ssBoth);
   SetAvecBoutonExportCSV(true);
   FEnMiseAJour = false;

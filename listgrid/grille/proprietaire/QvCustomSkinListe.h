@@ -95,7 +95,7 @@ class TQvCustomSkinListe : public TCustomControl {
   void SelectionChangee();
   void RafraichirRecherche();
   void EffacerRecherche(bool AGarderSiMemeNombre);
-  void MettreAJourBarres();
+  virtual void MettreAJourBarres();
   void NotifierRowCountChanging(int ANouveauNombre);
   void NotifierRowCountChanged();
   void NotifierRowHeightsChanged();

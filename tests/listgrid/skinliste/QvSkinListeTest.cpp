@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/boutons/QvFlatBoutonImage.h"
+#include "controls/boutons/QvStdCtrls.h"
 #include "core/texte/Chaine.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -211,6 +212,7 @@ TEST_F(SkinListe, HauteurPourLignesMontreExactementCesLignes) {
   liste_->SetRowCount(40);
   for (int dpi : {96, 144}) {
     if (dpi != liste_->GetCurrentPPI()) liste_->ChangeScale(dpi, liste_->GetCurrentPPI());
+    ASSERT_EQ(liste_->GetCurrentPPI(), dpi);
     for (int n : {10, 3}) {
       liste_->SetRowCount(n);
       liste_->SetBounds(0, 0, 300, liste_->GetHauteurPourLignes(n));
@@ -235,6 +237,54 @@ TEST_F(SkinListe, AjusterLargeursRemplitLaLargeur) {
     liste_->AjusterLargeursColonnes();
     EXPECT_EQ(liste_->GetLargeurTotaleColonnes(), liste_->GetClientWidth()) << l;
   }
+}
+
+TEST_F(SkinListe, LaBarreVerticaleDefileParPixels) {
+  liste_->SetRowCount(101);  // 100 data rows under one title row
+  TQvAscenseurVListe &a = liste_->GetAscenseurV();
+  ASSERT_TRUE(liste_->GetBarreVerticale()->GetEnabled());
+  const int pas = Grille()->HauteurLigne(5) + Grille()->GetListLineWidth();
+  EXPECT_EQ(a.TailleTotale(), 100 * pas - Grille()->GetListLineWidth());
+  int pos = 0;
+  a.Defiler(scLineDown, pos);
+  EXPECT_EQ(Grille()->GetTopRow(), 2);
+  EXPECT_EQ(pos, pas);
+  pos = 10 * pas + 3;  // inside row 11: the thumb snaps to its start
+  a.Defiler(scTrack, pos);
+  EXPECT_EQ(Grille()->GetTopRow(), 11);
+  EXPECT_EQ(pos, 10 * pas);
+  a.Defiler(scLineUp, pos);
+  EXPECT_EQ(Grille()->GetTopRow(), 10);
+  EXPECT_EQ(pos, 9 * pas);
+  a.Defiler(scPageDown, pos);
+  EXPECT_GT(Grille()->GetTopRow(), 11);
+  EXPECT_EQ(pos, (Grille()->GetTopRow() - 1) * pas);
+  a.Defiler(scBottom, pos);
+  TInfosDessin infos;
+  Grille()->CalculerInfosDessin(infos);
+  EXPECT_EQ(infos.DerniereLigneComplete, 100);
+  const int basHaut = Grille()->GetTopRow();
+  a.Defiler(scLineDown, pos);  // already at the end: the top row stays
+  EXPECT_EQ(Grille()->GetTopRow(), basHaut);
+  a.Defiler(scTop, pos);
+  EXPECT_EQ(Grille()->GetTopRow(), 1);
+  EXPECT_EQ(pos, 0);
+  // The grid scrolled by other means: the thumb follows.
+  Grille()->SetTopRow(21);
+  EXPECT_EQ(liste_->GetBarreVerticale()->GetPosition(), 20 * pas);
+}
+
+TEST_F(SkinListe, LaBarreHorizontaleSuitLesColonnes) {
+  liste_->SetColCount(30);
+  TQvAscenseurHListe &a = liste_->GetAscenseurH();
+  ASSERT_TRUE(liste_->GetBarreHorizontale()->GetEnabled());
+  const int pas = Grille()->LargeurColonne(3) + Grille()->GetListLineWidth();
+  int pos = 0;
+  a.Defiler(scLineDown, pos);
+  EXPECT_EQ(Grille()->GetLeftCol(), 2);
+  EXPECT_EQ(pos, pas);
+  liste_->SetColCount(2);
+  EXPECT_FALSE(liste_->GetBarreHorizontale()->GetEnabled());
 }
 
 }  // namespace
