@@ -13,6 +13,7 @@
 
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/controles/Defilement.h"
+#include "platform/base/ResourceString.h"
 #include "platform/vcl/saisie/Saisie.h"
 
 class TAbstractInfoColonne;
@@ -36,6 +37,9 @@ enum TypeBoutonInterne : uint8_t {
   bFlecheBas
 };
 inline constexpr int NombreBoutonsInternes = bFlecheBas + 1;
+
+// The zoom buttons' shared hint (HTML).
+DECLARE_RESOURCESTRING(QvSkinListe_RS_HintZoom);
 
 // While true, the CSV export and import buttons stay hidden whatever the lists ask (a dialog
 // clears it while it makes its list). Main thread only.

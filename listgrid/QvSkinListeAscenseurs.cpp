@@ -1,8 +1,13 @@
 #include <algorithm>
 
 #include "controls/boutons/QvStdCtrls.h"
+#include "html/QvHTMLUtils.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+
+RESOURCESTRING(QvSkinListe_RS_HintZoom,
+               u"Zoom : maintenir la touche Ctrl enfoncée puis<ul><li>Molette souris</li><li>ou "
+               u"Touches du clavier +/-</li><li>0 pour revenir à 100%</li></ul>");
 
 namespace {
 constexpr int ZoomMax = 6;
@@ -218,6 +223,10 @@ int TQvAscenseurHListe::Trait() const {
 void TQvSkinListe::BrancherAscenseurs() {
   FAscenseurV = std::make_unique<TQvAscenseurVListe>(this, GetBarreVerticale());
   FAscenseurH = std::make_unique<TQvAscenseurHListe>(this, GetBarreHorizontale());
+  for (TQvButton *b : {GetBoutonZoomMoins(), GetBoutonZoomPlus()}) {
+    b->SetHint(QString::fromUtf16(MarqueurHtml) + LoadResString(QvSkinListe_RS_HintZoom));
+    b->SetShowHint(true);
+  }
   for (TQvAscenseurListe *a : {static_cast<TQvAscenseurListe *>(FAscenseurV.get()),
                                static_cast<TQvAscenseurListe *>(FAscenseurH.get())}) {
     TQvScrollBar *b = a->GetBarre();

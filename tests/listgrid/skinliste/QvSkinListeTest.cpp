@@ -7,6 +7,7 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "core/texte/Chaine.h"
+#include "html/QvHTMLUtils.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -285,6 +286,18 @@ TEST_F(SkinListe, LaBarreHorizontaleSuitLesColonnes) {
   EXPECT_EQ(pos, pas);
   liste_->SetColCount(2);
   EXPECT_FALSE(liste_->GetBarreHorizontale()->GetEnabled());
+}
+
+TEST_F(SkinListe, LesBoutonsDeZoomPortentLeurAideHtml) {
+  const QString attendu = QStringLiteral(
+      "Zoom : maintenir la touche Ctrl enfoncée puis<ul><li>Molette souris</li>"
+      "<li>ou Touches du clavier +/-</li><li>0 pour revenir à 100%</li></ul>");
+  for (TControl *b : {static_cast<TControl *>(liste_->GetBoutonZoomMoins()),
+                      static_cast<TControl *>(liste_->GetBoutonZoomPlus())}) {
+    EXPECT_TRUE(EstTexteHtml(b->GetHint()));
+    EXPECT_TRUE(b->GetHint().endsWith(attendu));
+    EXPECT_TRUE(b->GetShowHint());
+  }
 }
 
 }  // namespace
