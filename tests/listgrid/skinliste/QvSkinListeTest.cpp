@@ -206,6 +206,11 @@ TEST_F(SkinListe, UneMiseAJourNeDisposeQuUneFois) {
   EXPECT_TRUE(liste_->EstAscenseurVVisible());
   liste_->SetRowCount(3);
   EXPECT_FALSE(liste_->EstAscenseurVVisible());
+  // An end without a start leaves the grid's own batch running.
+  Grille()->DebutMiseAJour();
+  liste_->EndUpdate();
+  EXPECT_TRUE(Grille()->GetMiseAJourBloquee());
+  Grille()->FinMiseAJour();
 }
 
 TEST_F(SkinListe, HauteurPourLignesMontreExactementCesLignes) {
