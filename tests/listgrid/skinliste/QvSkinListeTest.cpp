@@ -14,6 +14,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/controles/Controls.h"
+#include "tests/listgrid/grille/OutilsGrille.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace {
@@ -42,17 +43,7 @@ class SkinListe : public outils::TestFiches {
     fiche_->Show();
   }
   TVelmoListe *Grille() const { return liste_->GetGrille(); }
-  void AjouterColonnes(int ANombre) {
-    TVelmoListe *g = Grille();
-    for (int i = 0; i < ANombre; ++i) {
-      auto *c = new TInfoColonne(QStringLiteral("C%1").arg(i + 1), 50, QString());
-      c->KaldaStringList = g;
-      c->Numero = g->GetColonnesParCreation()->Count() + 1;
-      g->GetColonnesParCreation()->Add(c);
-      g->GetColonnesOrdonnees()->Add(c);
-      g->GetColonnesAffichees()->Add(c);
-    }
-  }
+  void AjouterColonnes(int ANombre) { outils_grille::AjouterColonnesGrille(Grille(), ANombre); }
 
   std::unique_ptr<TForm> fiche_;
   ListeComptee *liste_ = nullptr;
