@@ -63,7 +63,7 @@ void TQvCustomSkinListe::SetTaille(TTailleListe AValeur) {
 
 void TQvCustomSkinListe::Resize() {
   TCustomControl::Resize();
-  Disposer();
+  Realigner();
 }
 
 void TQvCustomSkinListe::Disposer() {
@@ -107,9 +107,11 @@ void TQvCustomSkinListe::SelectionChangee() {
   MettreAJourLibelles();
   // The statistics of the selection are not kept by this control: in statistics mode the
   // selection is only shown.
-  if (ModeStatistiques) return;
-  if (SurSelection) SurSelection(this);
-  FGrille->Invalidate();
+  if (!ModeStatistiques) {
+    if (SurSelection) SurSelection(this);
+    FGrille->Invalidate();
+  }
+  MettreAJourEtatBoutons();
 }
 
 QString TQvCustomSkinListe::TexteRechercheNormalise() const {
@@ -151,12 +153,14 @@ void TQvCustomSkinListe::NotifierRowCountChanging(int ANouveauNombre) {
 }
 
 void TQvCustomSkinListe::NotifierRowCountChanged() {
+  Realigner();
   MettreAJourBarres();
+  MettreAJourEtatBoutons();
   if (OnRowCountChanged) OnRowCountChanged(this);
 }
 
 void TQvCustomSkinListe::NotifierRowHeightsChanged() {
-  Disposer();
+  Realigner();
   if (OnRowHeightsChanged) OnRowHeightsChanged(this);
 }
 
@@ -229,7 +233,8 @@ TypeCellSelectKind TQvCustomSkinListe::RelaiSelectKind(int ACol, int ARow) {
 bool TQvCustomSkinListe::RelaiAutoriserDeplacementColonne(int ACol, int APosColDest) {
   if (!FGrille->GetOptions().Contains(goColMoving)) return false;
   // The first fixed column stays first.
-  if (FGrille->GetFixedCols() > 0 && (ACol < 1 || APosColDest < 1)) return false;
+  if ((PremiereColonneFixe || FGrille->GetFixedCols() > 0) && (ACol < 1 || APosColDest < 1))
+    return false;
   return SurAutoriserDeplacementColonne ? SurAutoriserDeplacementColonne(this, ACol, APosColDest)
                                         : true;
 }

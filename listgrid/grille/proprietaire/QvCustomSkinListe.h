@@ -31,6 +31,13 @@ enum TTailleListe : uint8_t { tlPetite, tlMoyenne, tlGrande };
 class TQvCustomSkinListe : public TCustomControl {
  public:
   explicit TQvCustomSkinListe(TComponent *AOwner);
+  // The full skinned list lays its parts out its own way and keeps its built-in buttons' state.
+  // Lays the grid, bars and zoom buttons out.
+  virtual void Realigner() { Disposer(); }
+  // The built-in buttons' state after the rows or the selection changed (none here).
+  virtual void MettreAJourEtatBoutons() {}
+  // Column 0 stays in place: it can be neither moved nor take another column's place.
+  bool PremiereColonneFixe = false;
   // The grid lets its adapter go (saving its columns) while the owner is still whole.
   ~TQvCustomSkinListe() override;
 
@@ -88,7 +95,7 @@ class TQvCustomSkinListe : public TCustomControl {
   void SelectionChangee();
   void RafraichirRecherche();
   void EffacerRecherche(bool AGarderSiMemeNombre);
-  void MettreAJourBarres();
+  virtual void MettreAJourBarres();
   void NotifierRowCountChanging(int ANouveauNombre);
   void NotifierRowCountChanged();
   void NotifierRowHeightsChanged();
@@ -204,10 +211,10 @@ class TQvCustomSkinListe : public TCustomControl {
 
  protected:
   void Resize() override;
+  // Places the parts in the client area; an update batch of the full list holds it back.
+  virtual void Disposer();
 
  private:
-  void Disposer();
-
   TVelmoListe *FGrille = nullptr;
   TQvScrollBar *FBarreVerticale = nullptr;
   TQvScrollBar *FBarreHorizontale = nullptr;

@@ -11,6 +11,18 @@
 
 namespace outils_grille {
 
+// Descriptors named "C1", "C2", ... shown in creation order, one per grid column.
+inline void AjouterColonnesGrille(TVelmoListe *g, int ANombre) {
+  for (int i = 0; i < ANombre; ++i) {
+    auto *c = new TInfoColonne(QStringLiteral("C%1").arg(i + 1), 50, QString());
+    c->KaldaStringList = g;
+    c->Numero = g->GetColonnesParCreation()->Count() + 1;
+    g->GetColonnesParCreation()->Add(c);
+    g->GetColonnesOrdonnees()->Add(c);
+    g->GetColonnesAffichees()->Add(c);
+  }
+}
+
 class TestGrille : public outils::TestFiches {
  protected:
   TestGrille() {
@@ -23,17 +35,7 @@ class TestGrille : public outils::TestFiches {
   }
   TVelmoListe *Grille() const { return liste_->GetGrille(); }
   // Descriptors named "C1", "C2", ... shown in creation order, one per grid column.
-  void AjouterColonnes(int ANombre) {
-    TVelmoListe *g = Grille();
-    for (int i = 0; i < ANombre; ++i) {
-      auto *c = new TInfoColonne(QStringLiteral("C%1").arg(i + 1), 50, QString());
-      c->KaldaStringList = g;
-      c->Numero = g->GetColonnesParCreation()->Count() + 1;
-      g->GetColonnesParCreation()->Add(c);
-      g->GetColonnesOrdonnees()->Add(c);
-      g->GetColonnesAffichees()->Add(c);
-    }
-  }
+  void AjouterColonnes(int ANombre) { AjouterColonnesGrille(Grille(), ANombre); }
 
   std::unique_ptr<TForm> fiche_;
   TQvCustomSkinListe *liste_ = nullptr;

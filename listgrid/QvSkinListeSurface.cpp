@@ -1,0 +1,245 @@
+#include <algorithm>
+
+#include "controls/boutons/QvFlatBoutonImage.h"
+#include "controls/boutons/QvStdCtrls.h"
+#include "drawing/QvDPI.h"
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+
+bool MasquerBoutonsCSV = false;
+
+namespace {
+// The system's scroll-bar thickness at 96 DPI; the bars take two pixels more for their frame.
+constexpr int EpaisseurAscenseurSysteme = 17;
+}  // namespace
+
+TQvSkinListe::TQvSkinListe(TComponent *AOwner) : TQvCustomSkinListe(AOwner) {
+  // The construction lays nothing out: the first layout comes with the window.
+  FEnMiseAJour = true;
+  FLargeurAscenseurV = MettreALEchelleDPI(EpaisseurAscenseurSysteme, GetCurrentPPI()) + 2;
+  FHauteurAscenseurH = FLargeurAscenseurV;
+  BrancherAscenseurs();
+  SetScrollBars(TScrollStyle::ssBoth);
+  SetAvecBoutonExportCSV(true);
+  FEnMiseAJour = false;
+  FDispositionDifferee = false;
+  Realigner();
+}
+
+int TQvSkinListe::GetFixedCols() const {
+  return GetGrille()->GetFixedCols();
+}
+
+void TQvSkinListe::SetFixedCols(int N) {
+  GetGrille()->SetFixedCols(N);
+  Realigner();
+}
+
+int TQvSkinListe::GetFixedRows() const {
+  return GetGrille()->GetFixedRows();
+}
+
+void TQvSkinListe::SetFixedRows(int N) {
+  GetGrille()->SetFixedRows(N);
+  MettreAJourEtatBoutons();
+}
+
+int TQvSkinListe::GetColCount() const {
+  return GetGrille()->GetColCount();
+}
+
+void TQvSkinListe::SetColCount(int N) {
+  TVelmoListe *g = GetGrille();
+  N = std::max(0, N);
+  if (N <= g->GetFixedCols()) g->SetFixedCols(std::max(0, N - 1));
+  g->SetColCount(N);
+  MettreAJourBarres();
+}
+
+int TQvSkinListe::GetRowCount() const {
+  return GetGrille()->GetRowCount();
+}
+
+void TQvSkinListe::SetRowCount(int N) {
+  GetGrille()->SetRowCount(std::max(1, N));
+}
+
+int TQvSkinListe::GetDefaultColWidth() const {
+  return GetGrille()->GetDefaultColWidth();
+}
+void TQvSkinListe::SetDefaultColWidth(int N) {
+  GetGrille()->SetDefaultColWidth(N);
+}
+int TQvSkinListe::GetDefaultRowHeight() const {
+  return GetGrille()->GetDefaultRowHeight();
+}
+void TQvSkinListe::SetDefaultRowHeight(int N) {
+  GetGrille()->SetDefaultRowHeight(N);
+}
+int TQvSkinListe::GetDefaultMinColWidth() const {
+  return GetGrille()->GetDefaultMinColWidth();
+}
+void TQvSkinListe::SetDefaultMinColWidth(int N) {
+  GetGrille()->SetDefaultMinColWidth(N);
+}
+int TQvSkinListe::GetListLineWidth() const {
+  return GetGrille()->GetListLineWidth();
+}
+void TQvSkinListe::SetListLineWidth(int N) {
+  GetGrille()->SetListLineWidth(N);
+}
+TListOptions TQvSkinListe::GetOptions() const {
+  return GetGrille()->GetOptions();
+}
+void TQvSkinListe::SetOptions(TListOptions S) {
+  GetGrille()->SetOptions(S);
+}
+TEdTOptions TQvSkinListe::GetEdTOptions() const {
+  return GetGrille()->GetEdTOptions();
+}
+void TQvSkinListe::SetEdTOptions(TEdTOptions S) {
+  GetGrille()->SetEdTOptions(S);
+}
+
+TScrollStyle TQvSkinListe::GetScrollBars() const {
+  if (FBarreVAffichee) return FBarreHAffichee ? TScrollStyle::ssBoth : TScrollStyle::ssVertical;
+  return FBarreHAffichee ? TScrollStyle::ssHorizontal : TScrollStyle::ssNone;
+}
+
+void TQvSkinListe::SetScrollBars(TScrollStyle A) {
+  FBarreVAffichee = A == TScrollStyle::ssVertical || A == TScrollStyle::ssBoth;
+  FBarreHAffichee = A == TScrollStyle::ssHorizontal || A == TScrollStyle::ssBoth;
+  GetBarreHorizontale()->SetVisible(FBarreHAffichee);
+  GetBoutonZoomMoins()->SetVisible(FBarreHAffichee);
+  GetBoutonZoomPlus()->SetVisible(FBarreHAffichee);
+  MettreAJourBarres();
+  Realigner();
+}
+
+TQvFlatBoutonImage *TQvSkinListe::GetBoutonInterne(TypeBoutonInterne AType) {
+  TQvFlatBoutonImage *&b = FBoutons[AType];
+  if (!b) {
+    b = new TQvFlatBoutonImage(this);
+    b->SetVisible(false);
+    b->SetParent(this);
+  }
+  return b;
+}
+
+bool TQvSkinListe::GetAvecBouton(TypeBoutonInterne AType) const {
+  return FBoutons[AType] && FBoutons[AType]->GetVisible();
+}
+
+void TQvSkinListe::SetAvecBouton(TypeBoutonInterne AType, bool AValeur) {
+  if (AType == bExport || AType == bImport) AValeur = AValeur && !MasquerBoutonsCSV;
+  GetBoutonInterne(AType)->SetVisible(AValeur);
+  if (AType == bFlecheHaut) GetBoutonInterne(bFlecheBas)->SetVisible(AValeur);
+  MettreAJourEtatBoutons();
+}
+
+void TQvSkinListe::SetNombreNiveaux(int N) {
+  if (N < 0 || N > 9 || N == FNombreNiveaux) return;
+  FNombreNiveaux = N;
+  if (N == 0) FAvecBoutonSansCumul = false;
+  NiveauCourant = std::min(1, N);
+}
+
+void TQvSkinListe::SetNiveauCourant(int N) {
+  if (N < 0 || N > FNombreNiveaux || N == NiveauCourant) return;
+  if (N == 0 && !FAvecBoutonSansCumul) return;
+  NiveauCourant = N;
+}
+
+void TQvSkinListe::SetNombreTris(int N) {
+  CriteresTri().resize(size_t(std::clamp(N, 0, 2)));
+}
+
+void TQvSkinListe::MettreAJourEtatBoutons() {
+  TVelmoListe *g = GetGrille();
+  if (!g) return;
+  const int donnees = g->GetRowCount() - g->GetFixedRows();
+  const bool aDesLignes = donnees > 0;
+  bool haut = false, bas = false;
+  if (GetAvecBouton(bFlecheHaut)) {
+    if (SurUpdateEtatBoutonsFleches) {
+      SurUpdateEtatBoutonsFleches(this, bas, haut);
+    } else {
+      const int n = int(g->LigneSelectionnee(1));
+      const bool une = g->NbLignesSelectionnees() == 1;
+      const int creation = g->GetEdTOptions().Contains(AvecCreation) ? 1 : 0;
+      haut = aDesLignes && une && std::max(1, g->GetFixedRows()) < n + creation;
+      bas = une && n < donnees;
+    }
+  }
+  if (ModeStatistiques) haut = bas = false;
+  if (FBoutons[bFlecheHaut]) FBoutons[bFlecheHaut]->SetEnabled(haut);
+  if (FBoutons[bFlecheBas]) FBoutons[bFlecheBas]->SetEnabled(bas);
+  if (GetAvecBouton(bRecherche)) FBoutons[bRecherche]->SetEnabled(aDesLignes);
+}
+
+void TQvSkinListe::SetPremiereColonneFixe(bool AValeur) {
+  PremiereColonneFixe = AValeur;
+  if (AValeur && GetGrille()->GetFixedCols() < 1) GetGrille()->SetFixedCols(1);
+  if (!FEnMiseAJour) Invalidate();
+}
+
+TAbstractInfoColonne *TQvSkinListe::GetColonneParNumero(int ANumero) const {
+  return GetGrille()->GetColonnesOrdonnees()->GetByNumero(ANumero);
+}
+
+TAbstractInfoColonne *TQvSkinListe::GetColonneParNom(const QString &ANom) const {
+  return GetGrille()->GetColonnesParCreation()->GetByNom(ANom);
+}
+
+uint32_t TQvSkinListe::GetLigneSelectionnee(int N) const {
+  return GetGrille()->LigneSelectionnee(N);
+}
+
+int TQvSkinListe::GetNbLignesSelectionnees() const {
+  return GetGrille()->NbLignesSelectionnees();
+}
+
+bool TQvSkinListe::DeselectionnerLigne(uint32_t ALigne) {
+  return GetGrille()->RetirerLigne(ALigne);
+}
+
+bool TQvSkinListe::AjouterLigneSelection(uint32_t ALigne) {
+  const bool ajoutee = GetGrille()->AjouterLigne(ALigne);
+  MettreAJourEtatBoutons();
+  return ajoutee;
+}
+
+void TQvSkinListe::ViderSelection() {
+  GetGrille()->ViderLignes();
+  MettreAJourEtatBoutons();
+}
+
+void TQvSkinListe::SelectionnerTout() {
+  const TEdTOptions o = GetGrille()->GetEdTOptions();
+  if (o.Contains(SansSelection) || !o.Contains(AvecMultiSelec)) return;
+  GetGrille()->ToutSelectionner();
+  SelectionChangee();
+}
+
+void TQvSkinListe::SetNbLignes(int N, int AMode, int ATopRow) {
+  GetGrille()->SetNbLignes(N, AMode, ATopRow);
+  MettreAJourEtatBoutons();
+}
+
+TListCoord TQvSkinListe::GetCelluleEnPoint(int X, int Y) {
+  return GetGrille()->MouseCoord(X, Y);
+}
+
+void TQvSkinListe::SetRowHeight(int ALigne, int AHauteur) {
+  GetGrille()->SetRowHeight(ALigne, AHauteur);
+}
+
+void TQvSkinListe::SetColWidth(int AColonne, int ALargeur) {
+  GetGrille()->SetColWidth(AColonne, ALargeur);
+}
+
+bool TQvSkinListe::EstAscenseurVVisible() const {
+  return GetBarreVerticale()->GetVisible();
+}
