@@ -302,13 +302,6 @@ void TVelmoListe::FinMiseAJour() {
   Invalidate();
 }
 
-void TVelmoListe::ReinitialiserRecherche() {
-  FTexteRecherche.clear();
-  FEtatRecherche = 0;
-  FDebutRecherche = 0;
-  FFinRecherche = 0;
-}
-
 void TVelmoListe::ViderSelectionLignes() {
   FLignesSelectionnees.Clear();
   FAncreLignes = 0;

@@ -21,6 +21,7 @@
 #include "listgrid/grille/liste/Etendues.h"
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
+#include "listgrid/recherche/ParseurListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
 #include "listgrid/types/liste/InfoCumul.h"
 #include "listgrid/types/liste/GroupeColonne.h"
@@ -883,7 +884,30 @@ class TVelmoListe : public TCustomControl {
   void ApresChangementTaille(bool APreserverSelection);
   void PhotographierLignes();
 
+  // Keyboard and type-ahead search (liste/ClavierListe.cpp).
+  // Moves the current cell and the selection; Ctrl+Up and Ctrl+Down scroll one selectable row
+  // and leave the current cell where it is. The handled key becomes 0.
+  void KeyDown(Word &AKey, TShiftState AShift) override;
+  // Type-ahead: the typed text finds a row in the column of the first sort criterion (or
+  // through the owner's SurParseur) and selects it; the sequence ends with the search timer.
+  void KeyPress(QChar &AChar) override;
+  // The next (previous) selectable row, without the fixed-column test. LigneSuivante puts the
+  // start row back when it found none; LignePrecedente stops on the first data row untested.
+  bool LigneSuivante(TListCoord &ACoord);
+  bool LignePrecedente(TListCoord &ACoord);
+  const QString &GetTexteRecherche() const { return FTexteRecherche; }
+  uint8_t GetEtatRecherche() const { return FEtatRecherche; }
+  const TMatchParse &GetResultatRecherche() const { return FResultatRecherche; }
+  // The delay of the running type-ahead sequence's timer, 0 once it ended.
+  uint32_t GetDelaiRecherche() const { return FDelaiRecherche; }
+  static constexpr UINT_PTR TimerRecherche = 4;
+  TMatchParse FResultatRecherche{apPire, 0, -1, 0, 0, false, dwDefault};
+  uint32_t FDelaiRecherche = 0;
+  // The keys of FCellulesRecherche, made once per type-ahead sequence.
+  std::unique_ptr<TClesRecherche> FClesRecherche;
+
  protected:
+  void WndProc(TMessage &Message) override;
   void Paint() override;
   // Whole notches go to DoMouseWheelDown / DoMouseWheelUp once OnMouseWheel left the wheel.
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
