@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "controls/saisies/I_Saisies.h"
 #include "core/texte/Generics_Ensemble.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/liste/Etendues.h"
@@ -905,6 +906,35 @@ class TVelmoListe : public TCustomControl {
   uint32_t FDelaiRecherche = 0;
   // The keys of FCellulesRecherche, made once per type-ahead sequence.
   std::unique_ptr<TClesRecherche> FClesRecherche;
+
+  // In-place edit sequences and the creation row (liste/EditionListe.cpp).
+  // AvecModification and the owner's SurRequeteModification.
+  bool PeutModifier(TListCoord ACoord);
+  // AvecCreation, ACoord on the creation row and the owner's SurRequeteCreation.
+  bool PeutCreer(TListCoord ACoord);
+  // Edits from the main cell of ACoord, moving after each edit by the step of its final key,
+  // until the edit procedure or the owner stops; true when an edit ended with Enter. The
+  // editor area is closed and the sequence ended even when an edit procedure raises.
+  bool SequenceEdition(TListCoord ACoord);
+  // Fills the creation row column by column in FOrdreCreation's order, again and again while
+  // the owner's SurTerminerCreation agrees.
+  void SequenceCreation(int ACol);
+  void OuvrirZoneEditeur(TListCoord ACoord);
+  void FermerZoneEditeur();
+  // Runs the column's edit procedure on the cell; the grid repaints after it.
+  void AppliquerEdition(TAbstractInfoColonne *AColonne, int ACol, bool &AContinuer,
+                        TypeToucheDeValidation &ACode, int ARow);
+  // The default step after an edit that ended with ACode.
+  void DeplacementApresEdition(TypeToucheDeValidation ACode, int &ADx, int &ADy) const;
+  // While an edit is open on ARow and the cell's merged origin is the edited column.
+  bool EstCelluleEditee(int ACol, int ARow);
+  // EstCelluleEditee once the editor asked for its rectangle: painting leaves the cell alone.
+  bool EstCelluleSousEditeur(int ACol, int ARow);
+  uint8_t GetModeEdition() const { return FModeEdition; }
+  bool GetEditeurOuvert() const { return FEditeurOuvert; }
+  TListCoord GetCelluleEditee() const { return FCelluleEditee; }
+  TRect GetRectEditeur() const { return FRectEditeur; }
+  std::vector<int> &OrdreCreation() { return FOrdreCreation; }
 
  protected:
   void WndProc(TMessage &Message) override;
