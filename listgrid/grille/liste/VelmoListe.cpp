@@ -155,13 +155,6 @@ void TVelmoListe::RowHeightsChanged() {
   if (FListe) FListe->NotifierRowHeightsChanged();
 }
 
-void TVelmoListe::DessinerCadreEditeur() {
-  if (!FEditeurOuvert) return;
-  TCanvas *canvas = GetCanvasDessin();
-  canvas->GetBrush()->SetColor(FCouleurTraitsFixes);
-  canvas->FrameRect(FRectEditeur);
-}
-
 void TVelmoListe::SetColCount(int N) {
   if (N == FColCount) return;
   const int ancienFixedCols = FFixedCols;

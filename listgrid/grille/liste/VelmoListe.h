@@ -21,6 +21,7 @@
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/liste/Etendues.h"
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
+#include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/recherche/ParseurListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
@@ -935,6 +936,24 @@ class TVelmoListe : public TCustomControl {
   TListCoord GetCelluleEditee() const { return FCelluleEditee; }
   TRect GetRectEditeur() const { return FRectEditeur; }
   std::vector<int> &OrdreCreation() { return FOrdreCreation; }
+
+  // Editor rectangles and export passes (liste/EditeurExportListe.cpp).
+  // The rectangle of an editor over the cell: merged cells whole, a group row's cell after its
+  // buttons; with AMarge > 0 one line high inside the margins; with ARepeindre the area shows
+  // white at once.
+  void RectEditeur(int ACol, int ARow, TRect &ARect, bool ARepeindre, int AMarge);
+  // The editor rectangle of the cell at ARect's centre (ARect itself when there is none).
+  void RectEditeurDansRect(const TRect &ARect, TRect &ARectSortie);
+  // An export pass owns its recording canvas until FermerExport, which always follows.
+  void OuvrirExport(TModeExport AMode);
+  void FermerExport();
+  void PreparerCelluleExport(const TRect &ARect);
+  void MettreAJourRectExport(const TRect &ARect);
+  // Neutral (0, none, empty) without an open export.
+  int GetLargeurExport() const;
+  TGraphic *GetImageExport() const;
+  QString GetTexteExport() const;
+  std::unique_ptr<TCanvasExportCSV> FExportPropre;
 
  protected:
   void WndProc(TMessage &Message) override;
