@@ -271,26 +271,11 @@ TEST_F(RechercheClavier, SourcesDeLaRecherche) {
   EXPECT_EQ(col->textes[size_t(Grille()->LigneSelectionnee(1)) - 1], mots_[size_t(attendue) - 1]);
 }
 
-// A column whose cells span the given number of columns.
-class TColonneEtendue : public TInfoColonne {
- public:
-  TColonneEtendue(const QString &ANom, int AEtendue)
-      : TInfoColonne(ANom, 50, QString()), etendue_(AEtendue) {}
-  bool GetInfosCell(uint32_t, TListEdTDrawState &, TypeInfosCell &AInfos) override {
-    AInfos = TypeInfosCell::CreateStd(Nom, taLeftJustify, QString());
-    AInfos.ColSpan = etendue_;
-    return true;
-  }
-
- private:
-  int etendue_;
-};
-
 // In cell mode the horizontal arrows step over merged cells whole, in both directions: going
 // left from a merged cell lands on its plain neighbour, not its own span further.
 TEST_F(ClavierListe, LesFlechesHorizontalesFranchissentLesCellulesFusionnees) {
   for (int e : {0, 0, 0, 3, 0, 0, 1})
-    Grille()->AjouterColonne(std::make_unique<TColonneEtendue>(
+    Grille()->AjouterColonne(std::make_unique<outils_grille::TColonneFusion>(
         QStringLiteral("F%1").arg(Grille()->GetColonnesAffichees()->Count() + 1), e));
   Grille()->SetColCount(7);
   Grille()->SetRowCount(4);
