@@ -155,13 +155,6 @@ void TVelmoListe::RowHeightsChanged() {
   if (FListe) FListe->NotifierRowHeightsChanged();
 }
 
-void TVelmoListe::DessinerCadreEditeur() {
-  if (!FEditeurOuvert) return;
-  TCanvas *canvas = GetCanvasDessin();
-  canvas->GetBrush()->SetColor(FCouleurTraitsFixes);
-  canvas->FrameRect(FRectEditeur);
-}
-
 void TVelmoListe::SetColCount(int N) {
   if (N == FColCount) return;
   const int ancienFixedCols = FFixedCols;
@@ -300,13 +293,6 @@ void TVelmoListe::FinMiseAJour() {
     InitialiserHautGauche();
   }
   Invalidate();
-}
-
-void TVelmoListe::ReinitialiserRecherche() {
-  FTexteRecherche.clear();
-  FEtatRecherche = 0;
-  FDebutRecherche = 0;
-  FFinRecherche = 0;
 }
 
 void TVelmoListe::ViderSelectionLignes() {

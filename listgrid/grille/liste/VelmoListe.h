@@ -16,12 +16,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "controls/saisies/I_Saisies.h"
 #include "core/texte/Generics_Ensemble.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/liste/Etendues.h"
 #include "listgrid/grille/liste/LignesSelectionnees.h"
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
+#include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
+#include "listgrid/recherche/ParseurListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
 #include "listgrid/types/liste/InfoCumul.h"
 #include "listgrid/types/liste/GroupeColonne.h"
@@ -889,7 +892,77 @@ class TVelmoListe : public TCustomControl {
   void ApresChangementTaille(bool APreserverSelection);
   void PhotographierLignes();
 
+  // Keyboard and type-ahead search (liste/ClavierListe.cpp).
+  // Moves the current cell and the selection; Ctrl+Up and Ctrl+Down scroll one selectable row
+  // and leave the current cell where it is. The handled key becomes 0.
+  void KeyDown(Word &AKey, TShiftState AShift) override;
+  // Type-ahead: the typed text finds a row in the column of the first sort criterion (or
+  // through the owner's SurParseur) and selects it; the sequence ends with the search timer.
+  void KeyPress(QChar &AChar) override;
+  // The next (previous) selectable row, without the fixed-column test. LigneSuivante puts the
+  // start row back when it found none; LignePrecedente stops on the first data row untested.
+  bool LigneSuivante(TListCoord &ACoord);
+  bool LignePrecedente(TListCoord &ACoord);
+  const QString &GetTexteRecherche() const { return FTexteRecherche; }
+  uint8_t GetEtatRecherche() const { return FEtatRecherche; }
+  const TMatchParse &GetResultatRecherche() const { return FResultatRecherche; }
+  // The delay of the running type-ahead sequence's timer, 0 once it ended.
+  uint32_t GetDelaiRecherche() const { return FDelaiRecherche; }
+  static constexpr UINT_PTR TimerRecherche = 4;
+  TMatchParse FResultatRecherche{apPire, 0, -1, 0, 0, false, dwDefault};
+  uint32_t FDelaiRecherche = 0;
+  // The keys of FCellulesRecherche, made once per type-ahead sequence.
+  std::unique_ptr<TClesRecherche> FClesRecherche;
+
+  // In-place edit sequences and the creation row (liste/EditionListe.cpp).
+  // AvecModification and the owner's SurRequeteModification.
+  bool PeutModifier(TListCoord ACoord);
+  // AvecCreation, ACoord on the creation row and the owner's SurRequeteCreation.
+  bool PeutCreer(TListCoord ACoord);
+  // Edits from the main cell of ACoord, moving after each edit by the step of its final key,
+  // until the edit procedure or the owner stops; true when an edit ended with Enter. The
+  // editor area is closed and the sequence ended even when an edit procedure raises.
+  bool SequenceEdition(TListCoord ACoord);
+  // Fills the creation row column by column in FOrdreCreation's order, again and again while
+  // the owner's SurTerminerCreation agrees.
+  void SequenceCreation(int ACol);
+  void OuvrirZoneEditeur(TListCoord ACoord);
+  void FermerZoneEditeur();
+  // Runs the column's edit procedure on the cell; the grid repaints after it.
+  void AppliquerEdition(TAbstractInfoColonne *AColonne, int ACol, bool &AContinuer,
+                        TypeToucheDeValidation &ACode, int ARow);
+  // The default step after an edit that ended with ACode.
+  void DeplacementApresEdition(TypeToucheDeValidation ACode, int &ADx, int &ADy) const;
+  // While an edit is open on ARow and the cell's merged origin is the edited column.
+  bool EstCelluleEditee(int ACol, int ARow);
+  // EstCelluleEditee once the editor asked for its rectangle: painting leaves the cell alone.
+  bool EstCelluleSousEditeur(int ACol, int ARow);
+  uint8_t GetModeEdition() const { return FModeEdition; }
+  bool GetEditeurOuvert() const { return FEditeurOuvert; }
+  TListCoord GetCelluleEditee() const { return FCelluleEditee; }
+  TRect GetRectEditeur() const { return FRectEditeur; }
+  std::vector<int> &OrdreCreation() { return FOrdreCreation; }
+
+  // Editor rectangles and export passes (liste/EditeurExportListe.cpp).
+  // The rectangle of an editor over the cell: merged cells whole, a group row's cell after its
+  // buttons; with AMarge > 0 one line high inside the margins; with ARepeindre the area shows
+  // white at once.
+  void RectEditeur(int ACol, int ARow, TRect &ARect, bool ARepeindre, int AMarge);
+  // The editor rectangle of the cell at ARect's centre (ARect itself when there is none).
+  void RectEditeurDansRect(const TRect &ARect, TRect &ARectSortie);
+  // An export pass owns its recording canvas until FermerExport, which always follows.
+  void OuvrirExport(TModeExport AMode);
+  void FermerExport();
+  void PreparerCelluleExport(const TRect &ARect);
+  void MettreAJourRectExport(const TRect &ARect);
+  // Neutral (0, none, empty) without an open export.
+  int GetLargeurExport() const;
+  TGraphic *GetImageExport() const;
+  QString GetTexteExport() const;
+  std::unique_ptr<TCanvasExportCSV> FExportPropre;
+
  protected:
+  void WndProc(TMessage &Message) override;
   void Paint() override;
   // Whole notches go to DoMouseWheelDown / DoMouseWheelUp once OnMouseWheel left the wheel.
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;

@@ -157,6 +157,19 @@ class TQvCustomSkinListe : public TCustomControl {
                      int ARow)>
       OnDrawCell;
 
+  // Keyboard relays of the grid.
+  // The owner's own type-ahead search: the data-row number (from 1) for the typed text, below 0
+  // for none.
+  std::function<int32_t(TComponent *Sender, const QString &ATexte)> SurParseur;
+  // A Shift range selection by the keyboard runs (the grid's mouse state is 5 meanwhile).
+  TNotifyEvent SurSelectionClavier;
+  // Edit sequences: the step after an edit that ended with ACode (replaces the grid's default),
+  // the end of a sequence, whether a new creation starts, and the editor's rectangle.
+  std::function<void(TComponent *Sender, int ACode, int &ADx, int &ADy)> SurContinuerEdition;
+  TNotifyEvent SurTerminerEdition;
+  std::function<bool(TComponent *Sender)> SurTerminerCreation;
+  std::function<void(TComponent *Sender, int ACol, TRect &ARect, int ARow)> OnEditCustomRect;
+
   // The bottom-bar captions: data-row count, and selected rows or the cell block.
   QString LibelleExtraction() const { return FLibelleExtraction; }
   QString LibelleSelection() const { return FLibelleSelection; }

@@ -11,20 +11,7 @@ namespace fusion_grille_test {
 
 using outils_grille::TAdaptateurVide;
 
-// A column whose cells span the given number of columns.
-class TColonneFusion : public TInfoColonne {
- public:
-  TColonneFusion(const QString &ANom, int AEtendue)
-      : TInfoColonne(ANom, 50, QString()), etendue_(AEtendue) {}
-  bool GetInfosCell(uint32_t, TListEdTDrawState &, TypeInfosCell &AInfos) override {
-    AInfos = TypeInfosCell::CreateStd(Nom, taLeftJustify, QString());
-    AInfos.ColSpan = etendue_;
-    return true;
-  }
-
- private:
-  int etendue_;
-};
+using outils_grille::TColonneFusion;
 
 class FusionGrille : public outils_grille::TestGrille {
  protected:

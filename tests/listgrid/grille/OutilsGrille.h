@@ -23,6 +23,21 @@ inline void AjouterColonnesGrille(TVelmoListe *g, int ANombre) {
   }
 }
 
+// A column whose cells span the given number of columns.
+class TColonneFusion : public TInfoColonne {
+ public:
+  TColonneFusion(const QString &ANom, int AEtendue)
+      : TInfoColonne(ANom, 50, QString()), etendue_(AEtendue) {}
+  bool GetInfosCell(uint32_t, TListEdTDrawState &, TypeInfosCell &AInfos) override {
+    AInfos = TypeInfosCell::CreateStd(Nom, taLeftJustify, QString());
+    AInfos.ColSpan = etendue_;
+    return true;
+  }
+
+ private:
+  int etendue_;
+};
+
 class TestGrille : public outils::TestFiches {
  protected:
   TestGrille() {

@@ -1,0 +1,422 @@
+// The grid's keyboard: moving the current cell and the selection, expanding and collapsing group
+// rows, asking for deletion, and the type-ahead search that finds a row by the characters typed.
+#include <algorithm>
+
+#include "core/systeme/OptionsDynamiques.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/recherche/ClesRecherche.h"
+#include "listgrid/xi/index/IndexXi.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/boucle/Messages.h"
+
+namespace {
+
+constexpr TMatchParse ResultatVide{apPire, 0, -1, 0, 0, false, dwDefault};
+
+bool EstToucheBloc(Word AKey) {
+  return AKey == VK_PRIOR || AKey == VK_NEXT || (AKey >= VK_LEFT && AKey <= VK_DOWN);
+}
+
+// The mouse state says "keyboard range" only while the key is handled.
+class TEtatSourisTemporaire {
+ public:
+  TEtatSourisTemporaire(uint8_t &AEtat, uint8_t AValeur) : etat_(AEtat), ancien_(AEtat) {
+    etat_ = AValeur;
+  }
+  ~TEtatSourisTemporaire() { etat_ = ancien_; }
+  TEtatSourisTemporaire(const TEtatSourisTemporaire &) = delete;
+  TEtatSourisTemporaire &operator=(const TEtatSourisTemporaire &) = delete;
+
+ private:
+  uint8_t &etat_;
+  uint8_t ancien_;
+};
+
+bool EstCaractereRecherche(QChar AChar) {
+  const char16_t c = AChar.unicode();
+  if (c == 8 || c == 27 || c == ' ') return true;
+  return AChar.isLetterOrNumber() || AChar.isPunct() || AChar.isSymbol();
+}
+
+}  // namespace
+
+bool TVelmoListe::LigneSuivante(TListCoord &ACoord) {
+  const int depart = ACoord.Y;
+  bool trouve = false;
+  while (!trouve && ACoord.Y < FRowCount) {
+    ++ACoord.Y;
+    if (ACoord.Y < FRowCount) trouve = EstSelectionnable(ACoord, false);
+  }
+  if (ACoord.Y >= FRowCount || HauteurLigne(ACoord.Y) == 0) ACoord.Y = depart;
+  return trouve;
+}
+
+bool TVelmoListe::LignePrecedente(TListCoord &ACoord) {
+  const int depart = ACoord.Y;
+  bool trouve = false;
+  while (!trouve && ACoord.Y > FFixedRows) {
+    --ACoord.Y;
+    trouve = EstSelectionnable(ACoord, false);
+  }
+  if (ACoord.Y < 0 || ACoord.Y >= FRowCount || HauteurLigne(ACoord.Y) == 0) ACoord.Y = depart;
+  return trouve;
+}
+
+void TVelmoListe::ReinitialiserRecherche() {
+  FResultatRecherche = ResultatVide;
+  if (!FTexteRecherche.isEmpty()) {
+    FTexteRecherche.clear();
+    if (FEtatRecherche != 0) {
+      if (HandleAllocated()) KillTimer(GetHandle(), TimerRecherche);
+      RestaurerEcran();
+    }
+  }
+  FEtatRecherche = 0;
+  FDebutRecherche = 0;
+  FFinRecherche = 0;
+  FDelaiRecherche = 0;
+  // The gathered cells serve one sequence: the rows may change before the next one.
+  FCellulesRecherche.clear();
+  FClesRecherche.reset();
+}
+
+void TVelmoListe::WndProc(TMessage &Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      return;
+    case WM_TIMER:
+      if (Message.WParam == TimerRecherche) {
+        ReinitialiserRecherche();
+        RestaurerEcran();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  TCustomControl::WndProc(Message);
+}
+
+void TVelmoListe::KeyDown(Word &AKey, TShiftState AShift) {
+  TCustomControl::KeyDown(AKey, AShift);
+  if (AKey == 0) return;
+  if (!CanGridAcceptKey(AKey, AShift) || FFixedRows >= FRowCount) {
+    AKey = 0;
+    return;
+  }
+  TListCoord n = FCourante;
+  TListCoord t = FHautGauche;
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  const TListCoord visibles = NbCellulesVisibles();
+  const bool modeCellule = FOptions.Contains(goCellSelect);
+  const bool shift = AShift.Contains(ssShift);
+  const bool bloc = shift && EstToucheBloc(AKey);
+  TEtatSourisTemporaire etat(FEtatSouris, bloc ? uint8_t(5) : FEtatSouris);
+  if (bloc && FListe && FListe->SurSelectionClavier) FListe->SurSelectionClavier(FListe);
+
+  if (AShift.Contains(ssCtrl)) {
+    switch (AKey) {
+      case VK_PRIOR:
+        n.Y = FHautGauche.Y;
+        break;
+      case VK_NEXT:
+        n.Y = infos.DerniereLigneComplete;
+        break;
+      case VK_END:
+        n = TListCoord{FColCount - 1, FRowCount - 1};
+        break;
+      case VK_HOME:
+        n = TListCoord{FFixedCols, FFixedRows};
+        break;
+      case VK_UP:
+        LignePrecedente(t);
+        break;
+      case VK_DOWN:
+        LigneSuivante(t);
+        break;
+      default:
+        break;
+    }
+  } else {
+    switch (AKey) {
+      case VK_ESCAPE:
+        if (PeutEditer() && FModeEdition == 4) NotifierSelection();
+        break;
+      case VK_PRIOR:
+        if (n.Y > FFixedRows + visibles.Y - 1)
+          n.Y -= visibles.Y;
+        else
+          n.Y = FFixedRows;
+        break;
+      case VK_NEXT:
+        if (n.Y < FRowCount - 1 - visibles.Y)
+          n.Y += visibles.Y;
+        else
+          n.Y = FRowCount - 1;
+        break;
+      case VK_END:
+        if (modeCellule)
+          n.X = FColCount - 1;
+        else
+          n.Y = FRowCount - 1;
+        break;
+      case VK_HOME:
+        if (modeCellule)
+          n.X = FFixedCols;
+        else
+          n.Y = FFixedRows;
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+        if (modeCellule) {
+          if (AKey == VK_RIGHT) {
+            TInfosFusion fusion;
+            const int etendue = InfosFusion(n, fusion, true) ? std::max(1, fusion.Etendue) : 1;
+            n.X += etendue;
+          } else {
+            // The cell on the left is reached at its merged origin: stepping back by this
+            // cell's own span would skip a plain neighbour.
+            n = CelluleMaitre(TListCoord{std::max(FFixedCols, n.X - 1), n.Y});
+          }
+          n.X = std::clamp(n.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
+        } else if (FInterfaceurListe && FInterfaceurListe->GetArborescent()) {
+          uint32_t article = 0;
+          if (!RecordLigne(n.Y, article, true)) break;
+          TypeInfoCumul cumul;
+          const bool groupe = InfosCumulLigne(n.Y, cumul);
+          IInterfaceurListe *xi = FInterfaceurListe.get();
+          TIndexXi *index = xi->GetIndexAffichage();
+          if (AKey == VK_LEFT) {
+            if (groupe && cumul.FEstDeploye) {
+              DeployerLigne(cumul, false);
+            } else if (const int32_t parent = xi->GetParent(int32_t(article));
+                       parent > 0 && index) {
+              const int32_t rang = index->RangDuNumero(parent);
+              if (rang > 0) n.Y = rang + FFixedRows - 1;
+            }
+          } else {
+            if (groupe && !cumul.FEstDeploye && cumul.EstDeployable()) {
+              DeployerLigne(cumul, true);
+              AKey = 0;
+              return;
+            }
+            TNumerosXi enfants;
+            xi->GetEnfants(int32_t(article), false, enfants, true);
+            if (!enfants.empty() && index) {
+              const int32_t rang = index->RangDuNumero(enfants.front());
+              if (rang > 0) n.Y = rang + FFixedRows - 1;
+            }
+          }
+        }
+        break;
+      case VK_UP:
+        if (n.Y > FFixedRows) LignePrecedente(n);
+        break;
+      case VK_DOWN:
+        if (n.Y < FRowCount - 1) LigneSuivante(n);
+        break;
+      case VK_DELETE: {
+        if (FLignesSelectionnees.IsEmpty() && FCellulesSelectionnees.empty()) break;
+        TListCoord premiere{FFixedCols, -1};
+        if (!FLignesSelectionnees.IsEmpty())
+          premiere.Y = int(int64_t(FLignesSelectionnees[0]) + FFixedRows - 1);
+        else
+          premiere.Y = FCellulesSelectionnees.front().Y;
+        const bool colonneOk =
+            premiere.X >= FFixedCols || FEdTOptions.Contains(AvecSelectionFixedCol);
+        if (FEdTOptions.Contains(AvecSuppression) && premiere.Y >= FFixedRows &&
+            premiere.Y < FRowCount && colonneOk &&
+            (!FListe || FListe->RelaiRequeteSuppression(premiere))) {
+          DemanderSuppression(premiere.X, premiere.Y);
+          AKey = 0;
+          return;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  if (!(n == FCourante)) {
+    n.X = std::clamp(n.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
+    n.Y = std::clamp(n.Y, FFixedRows, std::max(FFixedRows, FRowCount - 1));
+  }
+  if (n == FCourante) {
+    // Ctrl+Up and Ctrl+Down move only the view: it must scroll even though the current cell
+    // stays.
+    if (!(t == FHautGauche)) {
+      const TListCoord max = HautGaucheMax(TListCoord{FColCount - 1, FRowCount - 1}, infos);
+      DeplacerHautGauche(std::clamp(t.X, FFixedCols, std::max(FFixedCols, max.X)),
+                         std::clamp(t.Y, FFixedRows, std::max(FFixedRows, max.Y)));
+      AKey = 0;
+    }
+    if (CanFocus()) SetFocus();
+    return;
+  }
+  if (!EstSelectionnable(n, true)) {
+    const TListCoord max = HautGaucheMax(TListCoord{FColCount - 1, FRowCount - 1}, infos);
+    DeplacerHautGauche(FFixedCols, std::clamp(n.Y, FFixedRows, std::max(FFixedRows, max.Y)));
+    DeplacerCourante(FCourante.X, n.Y, true);
+    AKey = 0;
+    return;
+  }
+  ReinitialiserRecherche();
+  const bool multi = FEdTOptions.Contains(AvecMultiSelec);
+  if (modeCellule) {
+    if (multi && shift && !FCellulesSelectionnees.empty())
+      SelectionnerPlage(FCellulesSelectionnees.front(), n);
+    else
+      SelectionnerCellule(n);
+  } else {
+    if (multi && shift && !FLignesSelectionnees.IsEmpty())
+      EtendreLignes(n);
+    else
+      SelectionnerLigne(n);
+  }
+  if (n.Y < t.Y || n.Y > t.Y + visibles.Y - 1) t.Y = n.Y;
+  if (n.X < t.X || n.X > t.X + visibles.X) t.X = n.X;
+  if (!(t == FHautGauche)) {
+    const TListCoord max = HautGaucheMax(TListCoord{FColCount - 1, FRowCount - 1}, infos);
+    DeplacerHautGauche(std::clamp(t.X, FFixedCols, std::max(FFixedCols, max.X)),
+                       std::clamp(t.Y, FFixedRows, std::max(FFixedRows, max.Y)));
+  }
+  DeplacerCourante(n.X, n.Y, false);
+  AKey = 0;
+  if (CanFocus()) SetFocus();
+}
+
+void TVelmoListe::KeyPress(QChar &AChar) {
+  TCustomControl::KeyPress(AChar);
+  if (AChar.unicode() == 0) return;
+  const TShiftState etatTouches = KeyboardStateToShiftState();
+  if (etatTouches.Contains(ssAlt) || etatTouches.Contains(ssCtrl)) return;
+  if (AChar.unicode() == 13) {
+    if (PeutEditer()) AChar = QChar(char16_t(0));
+    ReinitialiserRecherche();
+    return;
+  }
+  if (!EstCaractereRecherche(AChar) || FFixedRows >= FRowCount) return;
+  if (AChar.unicode() == 27) {
+    SetRectsClignotants({});
+    if (!FTexteRecherche.isEmpty()) ReinitialiserRecherche();
+    AChar = QChar(char16_t(0));
+    return;
+  }
+  if (AChar.unicode() == 8)
+    FTexteRecherche.chop(1);
+  else
+    FTexteRecherche.append(AChar);
+
+  if (HandleAllocated()) KillTimer(GetHandle(), TimerRecherche);
+  FDebutRecherche = FFixedRows;
+  FFinRecherche = FRowCount - 1;
+  TListCoord depart = FCourante;
+  // A current column left past the columns after they shrank would refuse every move.
+  depart.X = std::clamp(depart.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
+  const bool modeCellule = FOptions.Contains(goCellSelect);
+  const bool selection =
+      modeCellule ? !FCellulesSelectionnees.empty() : !FLignesSelectionnees.IsEmpty();
+  if (selection)
+    depart.Y = modeCellule ? FCellulesSelectionnees.front().Y
+                           : int(int64_t(FLignesSelectionnees[0]) + FFixedRows - 1);
+  TMatchParse resultat = ResultatVide;
+  resultat.Avant = true;
+  bool rechercheGrille = false;
+
+  const TypeOptionsLibrairies &options = OptionsLibrairies();
+  if (!options.ForcerParseurListeAutomatique && FListe && FListe->SurParseur) {
+    FEtatRecherche = 2;
+    const int32_t index = FListe->SurParseur(FListe, FTexteRecherche);
+    if (index >= 0) {
+      resultat.Index = index + FFixedRows - 1;
+      resultat.Methode = apValeur;
+      resultat.Ponderation = 4;
+      resultat.Avant = false;
+    }
+  }
+  const bool descendant = FInterfaceurListe && FInterfaceurListe->GetSensTri().Sens1 == -1;
+  int colonne = -1;
+  if (options.AutoriserParseurListeAutomatique && FListe && !FListe->RechercheAutoDesactivee &&
+      resultat.Index < 0 && FListe->NombreTris() > 0) {
+    const int position = GetPositionAfficheeParNumero(FListe->CriteresTri()[0].FNumeroColonne);
+    if (position > 0 && position <= FColCount) colonne = position - 1;
+  }
+  if (colonne >= 0) {
+    bool portee = true;
+    uint32_t article = 0;
+    if (FInterfaceurListe && RecordLigne(depart.Y, article, false)) {
+      IInterfaceurListe *xi = FInterfaceurListe.get();
+      TypeInfoCumul cumul;
+      if (InfosCumulLigne(depart.Y, cumul) && cumul.FLevel < cumul.FLevelMax) {
+        TNumerosXi enfants;
+        xi->GetEnfants(int32_t(article), true, enfants, true);
+        TListCoord suivante = depart;
+        if (LigneSuivante(suivante)) {
+          FDebutRecherche = suivante.Y;
+          FFinRecherche = suivante.Y + int(enfants.size()) - 1;
+        } else {
+          portee = false;
+        }
+      } else if (const int32_t parent = xi->GetParent(int32_t(article)); parent > 0) {
+        TIndexXi *index = xi->GetIndexAffichage();
+        const int32_t rang = index ? index->RangDuNumero(parent) : 0;
+        if (rang > 0) {
+          TNumerosXi enfants;
+          xi->GetEnfants(parent, true, enfants, true);
+          const int ligneParent = rang + FFixedRows - 1;
+          FDebutRecherche = ligneParent + 1;
+          FFinRecherche = ligneParent + int(enfants.size());
+        }
+      }
+    }
+    if (portee && FCellulesRecherche.empty()) {
+      AnalyserTypesColonne(colonne, 0);
+      if (descendant) {
+        std::reverse(FCellulesRecherche.begin(), FCellulesRecherche.end());
+        const auto fixes = std::min<size_t>(size_t(FFixedRows), FCellulesRecherche.size());
+        std::rotate(FCellulesRecherche.begin(), FCellulesRecherche.end() - std::ptrdiff_t(fixes),
+                    FCellulesRecherche.end());
+      }
+      FClesRecherche.reset();
+    }
+    const bool cherchable = FTypeCelluleRecherche != dwDefault &&
+                            FTypeCelluleRecherche != dwImage && FTypeCelluleRecherche != dwGlyvon &&
+                            FTypeCelluleRecherche != dwCoche;
+    if (portee && cherchable && int(FCellulesRecherche.size()) >= FDebutRecherche) {
+      FFinRecherche = std::min(FFinRecherche, int(FCellulesRecherche.size()) - 1);
+      FEtatRecherche = 1;
+      if (!FClesRecherche) FClesRecherche = std::make_unique<TClesRecherche>(FCellulesRecherche);
+      Chercher(FTexteRecherche, *FClesRecherche, FDebutRecherche, FFinRecherche,
+               FTypeCelluleRecherche, resultat);
+      rechercheGrille = true;
+    }
+  }
+  int trouvee = resultat.Index;
+  if (rechercheGrille && trouvee >= 0 && descendant) trouvee = FRowCount + FFixedRows - trouvee - 1;
+  if (trouvee >= 0) {
+    FResultatRecherche = resultat;
+    FResultatRecherche.Index = trouvee;
+    trouvee = std::clamp(trouvee, FFixedRows, std::max(FFixedRows, FRowCount - 1));
+    if (!(trouvee == depart.Y && selection)) {
+      depart.Y = trouvee;
+      if (modeCellule)
+        SelectionnerCellule(depart);
+      else
+        SelectionnerLigne(depart);
+      MontrerCellule(depart);
+      DeplacerCourante(depart.X, depart.Y, true);
+      Click();
+      if (CanFocus()) SetFocus();
+    }
+  }
+  FDelaiRecherche = 1000 + 300 * uint32_t(std::min<qsizetype>(5, FTexteRecherche.size()));
+  if (HandleAllocated()) SetTimer(GetHandle(), TimerRecherche, FDelaiRecherche);
+  RestaurerEcran();
+}

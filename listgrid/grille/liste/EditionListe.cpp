@@ -1,0 +1,274 @@
+// In-place editing of the grid's cells: the editor area over a cell, the edit sequences that
+// move from an edited cell to the next by the key that ended the edit, and the creation row that
+// is filled column by column.
+#include <algorithm>
+#include <cstdlib>
+
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+
+namespace {
+
+// Runs its action when the scope ends, also when an edit procedure raises.
+template <class F>
+class TALaFin {
+ public:
+  explicit TALaFin(F AAction) : action_(std::move(AAction)) {}
+  ~TALaFin() { action_(); }
+  TALaFin(const TALaFin &) = delete;
+  TALaFin &operator=(const TALaFin &) = delete;
+
+ private:
+  F action_;
+};
+
+}  // namespace
+
+bool TVelmoListe::PeutModifier(TListCoord ACoord) {
+  return FEdTOptions.Contains(AvecModification) &&
+         (!FListe || FListe->RelaiRequeteModification(ACoord));
+}
+
+bool TVelmoListe::PeutCreer(TListCoord ACoord) {
+  return FEdTOptions.Contains(AvecCreation) && ACoord.Y == FFixedRows - 1 &&
+         (!FListe || FListe->RelaiRequeteCreation(ACoord));
+}
+
+void TVelmoListe::OuvrirZoneEditeur(TListCoord ACoord) {
+  FEditeurOuvert = true;
+  FCelluleEditee = ACoord;
+  FRectEditeurDemande = false;
+  TInfosFusion fusion;
+  FRectEditeur =
+      InfosFusion(ACoord, fusion, true) ? fusion.Rect : CellRect(ACoord.X, ACoord.Y, false);
+  if (FListe && FListe->OnEditCustomRect)
+    FListe->OnEditCustomRect(FListe, ACoord.X, FRectEditeur, ACoord.Y);
+  const TPoint hautGauche = ClientToScreen(TPoint(FRectEditeur.Left, FRectEditeur.Top));
+  FRectEditeurEcran = Rect(hautGauche.X, hautGauche.Y, hautGauche.X + FRectEditeur.Width(),
+                           hautGauche.Y + FRectEditeur.Height());
+  Invalidate();
+}
+
+void TVelmoListe::FermerZoneEditeur() {
+  if (!FEditeurOuvert && !FRectEditeurDemande && !FEditionEnCours) return;
+  FEditeurOuvert = false;
+  FRectEditeurDemande = false;
+  FEditionEnCours = false;
+  FCelluleEditee = TListCoord{-1, -1};
+  FRectEditeur = TRect();
+  FRectEditeurEcran = TRect();
+}
+
+void TVelmoListe::AppliquerEdition(TAbstractInfoColonne *AColonne, int ACol, bool &AContinuer,
+                                   TypeToucheDeValidation &ACode, int ARow) {
+  // The cells painted as HTML are laid out again once the value changed.
+  for (THtmlDocument *d : std::vector<THtmlDocument *>(FDocumentsHtml.Documents()))
+    FDocumentsHtml.Retirer(d, true);
+  AColonne->AppliquerProcedureEdition(ACol, ARow, ACode, AContinuer);
+  Invalidate();
+}
+
+void TVelmoListe::DeplacementApresEdition(TypeToucheDeValidation ACode, int &ADx, int &ADy) const {
+  ADx = 0;
+  ADy = 0;
+  if (FModeEdition == 4) {
+    if (ACode == tvRetour || ACode == tvTabulationAvant) ADx = 1;
+    return;
+  }
+  switch (ACode) {
+    case tvRetour:
+    case tvFlecheBas:
+    case tvPageBas:
+      ADy = 1;
+      break;
+    case tvTabulationAvant:
+    case tvFin:
+    case tvFlecheDroite:
+      ADx = 1;
+      break;
+    case tvTabulationArriere:
+    case tvDebut:
+    case tvFlecheGauche:
+      ADx = -1;
+      break;
+    case tvFlecheHaut:
+    case tvPageHaut:
+      ADy = -1;
+      break;
+    default:
+      break;
+  }
+}
+
+bool TVelmoListe::EstCelluleEditee(int ACol, int ARow) {
+  if (!FEditeurOuvert || FCelluleEditee.Y != ARow) return false;
+  return CelluleMaitre(TListCoord{ACol, ARow}).X == FCelluleEditee.X;
+}
+
+bool TVelmoListe::EstCelluleSousEditeur(int ACol, int ARow) {
+  return FRectEditeurDemande && EstCelluleEditee(ACol, ARow);
+}
+
+namespace {
+
+void Pas(TQvCustomSkinListe *AListe, const TVelmoListe &AGrille, TypeToucheDeValidation ACode,
+         int &ADx, int &ADy) {
+  if (AListe && AListe->SurContinuerEdition) {
+    ADx = 0;
+    ADy = 0;
+    AListe->SurContinuerEdition(AListe, int(ACode), ADx, ADy);
+  } else {
+    AGrille.DeplacementApresEdition(ACode, ADx, ADy);
+  }
+}
+
+}  // namespace
+
+bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
+  TListCoord m = CelluleMaitre(ACoord);
+  if (!PeutModifier(m)) return false;
+  const bool cles = FInterfaceurListe && FInterfaceurListe->AvecCles();
+  if (cles) {
+    EnregistrerIdentites();
+    GelerIdentites();
+  }
+  if (CanFocus()) SetFocus();
+  const int gauche = FHautGauche.X;
+  MontrerCellule(m);
+  DemanderModification(m.X, m.Y);
+  FModeEdition = 16;
+  auto editable = [this](int I) {
+    TAbstractInfoColonne *c = ColonneAffichee(I);
+    return c && c->EditableAvecProcedureEdition();
+  };
+  bool continuer = editable(m.X);
+  FEditionEnCours = true;
+  bool resultat = false;
+  // However the sequence ends, the editor is closed and the grid leaves the edit mode.
+  TALaFin fin([&] {
+    FermerZoneEditeur();
+    if (FListe && FListe->SurTerminerEdition) FListe->SurTerminerEdition(FListe);
+    if (FHautGauche.X != gauche) DeplacerHautGauche(gauche, FHautGauche.Y);
+    if (cles) DegelerEtRestaurer();
+    Invalidate();
+    FModeEdition = 0;
+  });
+  while (continuer && GetShowing()) {
+    DeplacerCourante(m.X, m.Y, true);
+    TypeToucheDeValidation code = tvAucune;
+    OuvrirZoneEditeur(m);
+    {
+      TALaFin fermer([this] { FermerZoneEditeur(); });
+      AppliquerEdition(ColonneAffichee(m.X), m.X, continuer, code, m.Y);
+    }
+    if (code == tvRetour) resultat = true;
+    if (!continuer || !GetShowing()) break;
+    int dx = 0, dy = 0;
+    Pas(FListe, *this, code, dx, dy);
+    if (dx > 0) {
+      TInfosFusion fusion;
+      if (InfosFusion(m, fusion, true)) dx += fusion.Etendue - 1;
+    }
+    int i = m.X + dx;
+    if (i >= FColCount || i < 0) break;
+    int ligne = m.Y;
+    if (dy == 0) {
+      if (dx == 0) break;
+    } else {
+      const int sens = dy < 0 ? -1 : 1;
+      int reste = std::abs(dy);
+      ligne = -1;
+      for (int r = m.Y + sens; r >= FFixedRows && r < FRowCount; r += sens)
+        if (HauteurLigne(r) > 0 && --reste == 0) {
+          ligne = r;
+          break;
+        }
+      if (ligne < 0) break;
+    }
+    if (std::abs(dx) == 1) {
+      while (i >= 0 && i < FColCount && !editable(i)) i += dx;
+      if (i < 0 || i >= FColCount) break;
+    } else if (!editable(i)) {
+      break;
+    }
+    m = TListCoord{i, ligne};
+    DeplacerCourante(m.X, m.Y, true);
+    if (FOptions.Contains(goCellSelect)) {
+      FCellulesSelectionnees.assign(1, m);
+      TInfosDessin infos;
+      CalculerInfosDessin(infos);
+      if (m.Y < FHautGauche.Y || m.Y > infos.DerniereLigneComplete) MontrerCellule(m);
+    } else {
+      SelectionnerLigne(m);
+      MontrerSelection();
+    }
+  }
+  return resultat;
+}
+
+void TVelmoListe::SequenceCreation(int ACol) {
+  TListCoord c{ACol, FFixedRows - 1};
+  if (!PeutCreer(c)) {
+    Click();
+    return;
+  }
+  if (FOrdreCreation.empty()) {
+    ViderPourCreation();
+    FModeEdition = 4;
+    DeplacerCourante(c.X, c.Y, true);
+    Click();
+    return;
+  }
+  auto borner = [this](TListCoord &C) {
+    C.X = std::clamp(C.X, 0, std::max(0, FColCount - 1));
+    C.Y = std::clamp(C.Y, 0, std::max(0, FRowCount - 1));
+  };
+  borner(c);
+  FModeEdition = 4;
+  FEditionEnCours = true;
+  TALaFin fin([&] {
+    FermerZoneEditeur();
+    if (FListe && FListe->SurTerminerEdition) FListe->SurTerminerEdition(FListe);
+    FModeEdition = 0;
+    Invalidate();
+  });
+  bool continuer = true;
+  while (continuer) {
+    ViderPourCreation();
+    size_t i = 0;
+    bool trouve = false;
+    while (continuer && i < FOrdreCreation.size()) {
+      const int numero = FOrdreCreation[i];
+      if (numero == 0 || numero > GetNbColonnes()) break;
+      TAbstractInfoColonne *col = FColonnesAffichees->GetByNumero(numero);
+      const int index = col ? FColonnesAffichees->IndexOf(col) : -1;
+      int dx = 1;
+      if (col && index >= 0 && index < FColCount && col->EditableAvecProcedureEdition()) {
+        trouve = true;
+        DeplacerCourante(index, FFixedRows - 1, true);
+        MontrerSiPasDerniere(TListCoord{index, FFixedRows - 1});
+        TypeToucheDeValidation code = tvAucune;
+        OuvrirZoneEditeur(TListCoord{index, FFixedRows - 1});
+        {
+          TALaFin fermer([this] { FermerZoneEditeur(); });
+          AppliquerEdition(col, index, continuer, code, FFixedRows - 1);
+        }
+        if (!continuer) break;
+        int dy = 0;
+        Pas(FListe, *this, code, dx, dy);
+      }
+      // A step that does not move forward would edit the same column for ever.
+      i += size_t(std::max(1, dx));
+    }
+    if (!trouve) continuer = false;
+    if (continuer)
+      continuer =
+          FListe && FListe->SurTerminerCreation ? FListe->SurTerminerCreation(FListe) : true;
+    borner(c);
+    DeplacerCourante(c.X, c.Y, true);
+    MontrerCellule(c);
+  }
+}

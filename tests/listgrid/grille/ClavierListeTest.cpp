@@ -1,0 +1,298 @@
+// The grid's keyboard: keys sent to the grid's window move the current row and the selection,
+// and typed characters find a row in the sorted column (type-ahead) until the search timer ends
+// the sequence.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "core/systeme/OptionsDynamiques.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "platform/vcl/boucle/Messages.h"
+#include "tests/listgrid/grille/AdaptateurVide.h"
+#include "tests/listgrid/grille/OutilsGrille.h"
+
+namespace {
+
+using outils_grille::TestGrille;
+
+// A text column whose cells are given row by row.
+class TColonneTextes : public TInfoColonne {
+ public:
+  explicit TColonneTextes(std::vector<QString> ATextes)
+      : TInfoColonne(QStringLiteral("T"), 80, QString()), textes(std::move(ATextes)) {}
+  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
+    if (ANumero < 1 || ANumero > textes.size()) return false;
+    ACell.FDrawCell = dwTexte;
+    ACell.FTexte = textes[ANumero - 1];
+    return true;
+  }
+  std::vector<QString> textes;
+};
+
+// An adapter that only tells the sort direction.
+class TAdaptateurSens : public outils_grille::TAdaptateurVide {
+ public:
+  TypeSensTri GetSensTri() override { return sens; }
+  TypeSensTri sens;
+};
+
+// The library options a test changes, put back after it.
+class TOptionsGardees {
+ public:
+  TOptionsGardees() : sauvegarde_(OptionsLibrairies()) {}
+  ~TOptionsGardees() { OptionsLibrairies() = sauvegarde_; }
+
+ private:
+  TypeOptionsLibrairies sauvegarde_;
+};
+
+class ClavierListe : public TestGrille {
+ protected:
+  // ANombre data rows under one title row, in row mode; the grid has the focus.
+  void Preparer(int ANombre) {
+    AjouterColonnes(3);
+    Grille()->SetColCount(3);
+    Grille()->SetRowCount(ANombre + 1);
+    Grille()->SetFocus();
+  }
+  void Appuyer(int ACleQt, Qt::KeyboardModifiers AMods = Qt::NoModifier,
+               const QString &ATexte = QString()) {
+    outils::Touche(Grille(), ACleQt, AMods, ATexte);
+  }
+  void Taper(const QString &ATexte) {
+    for (QChar c : ATexte) Appuyer(Qt::Key_A + (c.toUpper().unicode() - 'A'), Qt::NoModifier, c);
+  }
+  TOptionsGardees options_;
+};
+
+struct CasTouche {
+  const char *nom;
+  int depart;  // grid row selected first
+  int cle;     // Qt key
+  Qt::KeyboardModifiers mods;
+  std::set<int> refusees;  // grid rows the owner does not let select
+  int courante;            // expected current row
+  int selectionnee;        // expected single selected data row, 0 for "as it was"
+};
+
+TEST_F(ClavierListe, LesTouchesDeplacentLaLigneCouranteEtLaSelection) {
+  // 40 data rows (grid rows 1 to 40); about fourteen show at once.
+  const std::vector<CasTouche> cas = {
+      {"Page Down on the last page lands on the last row", 35, Qt::Key_PageDown, {}, {}, 40, 40},
+      {"Page Up near the top lands on the first data row", 3, Qt::Key_PageUp, {}, {}, 1, 1},
+      {"Down on the last row stays", 40, Qt::Key_Down, {}, {}, 40, 40},
+      {"Down on the last selectable row stays", 38, Qt::Key_Down, {}, {39, 40}, 38, 38},
+      {"Down skips a row that cannot be selected", 5, Qt::Key_Down, {}, {6}, 7, 7},
+      {"Up moves one row", 5, Qt::Key_Up, {}, {}, 4, 4},
+      {"End in row mode goes to the last row", 2, Qt::Key_End, {}, {}, 40, 40},
+      {"Ctrl+Home goes to the first data row", 20, Qt::Key_Home, Qt::ControlModifier, {}, 1, 1},
+      {"Home onto an unselectable first row moves without selecting",
+       20,
+       Qt::Key_Home,
+       {},
+       {1},
+       1,
+       20},
+  };
+  Preparer(40);
+  std::set<int> refusees;
+  liste_->SurRequeteSelection = [&](TComponent *, TListCoord C) { return !refusees.count(C.Y); };
+  for (const CasTouche &c : cas) {
+    SCOPED_TRACE(c.nom);
+    refusees.clear();
+    Grille()->SelectionnerLigne(TListCoord{1, c.depart});
+    refusees = c.refusees;
+    Appuyer(c.cle, c.mods);
+    EXPECT_EQ(Grille()->GetCourante().Y, c.courante);
+    ASSERT_EQ(Grille()->NbLignesSelectionnees(), 1);
+    EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), c.selectionnee);
+    // The current row is always in view after a move.
+    EXPECT_GE(Grille()->GetCourante().Y, Grille()->GetTopRow());
+  }
+}
+
+TEST_F(ClavierListe, SansLigneDeDonneesToutesLesTouchesSontAvalees) {
+  Preparer(0);
+  const TListCoord avant = Grille()->GetCourante();
+  for (Word cle : {VK_DOWN, VK_NEXT, VK_HOME, VK_DELETE, Word('A')}) {
+    Word k = cle;
+    Grille()->KeyDown(k, {});
+    EXPECT_EQ(k, 0) << cle;
+  }
+  EXPECT_EQ(Grille()->GetCourante(), avant);
+}
+
+TEST_F(ClavierListe, ShiftEtendLaPlageEtLeProprietaireLeSait) {
+  Preparer(10);
+  std::vector<int> etats;
+  liste_->SurSelectionClavier = [&](TComponent *) { etats.push_back(1); };
+  Grille()->SelectionnerLigne(TListCoord{1, 3});
+  Appuyer(Qt::Key_Down, Qt::ShiftModifier);
+  Appuyer(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(Grille()->NbLignesSelectionnees(), 3);
+  EXPECT_EQ(Grille()->GetCourante().Y, 5);
+  EXPECT_EQ(etats.size(), 2u);
+  // A plain arrow starts again from one row.
+  Appuyer(Qt::Key_Down);
+  EXPECT_EQ(Grille()->NbLignesSelectionnees(), 1);
+  EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), 6);
+}
+
+// Ctrl+Down moves the view one row and leaves the current row: the move ends with the current
+// cell unchanged, yet the view must still scroll.
+TEST_F(ClavierListe, CtrlBasFaitDefilerSansBougerLaLigneCourante) {
+  Preparer(60);
+  Grille()->SelectionnerLigne(TListCoord{1, 2});
+  const int haut = Grille()->GetTopRow();
+  Appuyer(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(Grille()->GetTopRow(), haut + 1);
+  EXPECT_EQ(Grille()->GetCourante().Y, 2);
+  Appuyer(Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(Grille()->GetTopRow(), haut);
+}
+
+TEST_F(ClavierListe, SuppressionDemandeeSeulementQuandPermise) {
+  Preparer(5);
+  int demandes = 0;
+  liste_->SurSuppression = [&](TComponent *) { ++demandes; };
+  bool permise = false;
+  liste_->SurRequeteSuppression = [&](TComponent *, TListCoord) { return permise; };
+  Grille()->SelectionnerLigne(TListCoord{1, 2});
+  Appuyer(Qt::Key_Delete);
+  EXPECT_EQ(demandes, 0) << "without AvecSuppression";
+  TEdTOptions o = Grille()->GetEdTOptions();
+  o.Include(AvecSuppression);
+  Grille()->SetEdTOptions(o);
+  Appuyer(Qt::Key_Delete);
+  EXPECT_EQ(demandes, 0) << "the owner refuses";
+  permise = true;
+  Appuyer(Qt::Key_Delete);
+  EXPECT_EQ(demandes, 1);
+}
+
+class RechercheClavier : public ClavierListe {
+ protected:
+  // 10^4 sorted words in the first displayed column, which is the sort criterion.
+  void PreparerMots() {
+    std::vector<QString> mots;
+    for (char a = 'a'; a <= 'z'; ++a)
+      for (char b = 'a'; b <= 'z'; ++b)
+        for (int i = 0; i < 15 && mots.size() < 10000; ++i)
+          mots.push_back(
+              QStringLiteral("%1%2%3").arg(QChar(a)).arg(QChar(b)).arg(i, 2, 10, QChar('0')));
+    while (mots.size() < 10000) mots.push_back(QStringLiteral("zz%1").arg(mots.size()));
+    std::sort(mots.begin(), mots.end());
+    mots_ = mots;
+    Grille()->AjouterColonne(std::make_unique<TColonneTextes>(mots));
+    Grille()->SetColCount(1);
+    Grille()->SetFixedCols(0);
+    Grille()->SetRowCount(int(mots.size()) + 1);
+    liste_->CriteresTri().push_back(TCurseurTri{1, 1, false});
+    Grille()->SetFocus();
+  }
+  int PremiereLigneCommencantPar(const QString &P) const {
+    for (size_t i = 0; i < mots_.size(); ++i)
+      if (mots_[i].startsWith(P)) return int(i) + 1;
+    return -1;
+  }
+  std::vector<QString> mots_;
+};
+
+TEST_F(RechercheClavier, DuTrouveLaPremiereLigneEtLaMinuterieTermineLaSequence) {
+  PreparerMots();
+  Taper(QStringLiteral("d"));
+  EXPECT_EQ(Grille()->GetDelaiRecherche(), 1300u);
+  Taper(QStringLiteral("u"));
+  EXPECT_EQ(Grille()->GetTexteRecherche(), QStringLiteral("du")) << "typed within the delay";
+  const int attendue = PremiereLigneCommencantPar(QStringLiteral("du"));
+  ASSERT_GT(attendue, 0);
+  EXPECT_EQ(Grille()->GetCourante().Y, attendue);
+  ASSERT_EQ(Grille()->NbLignesSelectionnees(), 1);
+  EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), attendue);
+  EXPECT_GE(attendue, Grille()->GetTopRow()) << "scrolled into view";
+  EXPECT_EQ(Grille()->GetDelaiRecherche(), 1600u);
+  // The timer's message ends the sequence; the next character starts a new text.
+  Grille()->Perform(WM_TIMER, TVelmoListe::TimerRecherche, 0);
+  EXPECT_TRUE(Grille()->GetTexteRecherche().isEmpty());
+  EXPECT_EQ(Grille()->GetEtatRecherche(), 0);
+  EXPECT_EQ(Grille()->GetDelaiRecherche(), 0u);
+  Taper(QStringLiteral("b"));
+  EXPECT_EQ(Grille()->GetTexteRecherche(), QStringLiteral("b"));
+  EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), PremiereLigneCommencantPar(QStringLiteral("b")));
+}
+
+TEST_F(RechercheClavier, RetourArriereSurTexteVideChercheEncore) {
+  PreparerMots();
+  Appuyer(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+  EXPECT_TRUE(Grille()->GetTexteRecherche().isEmpty());
+  EXPECT_EQ(Grille()->GetEtatRecherche(), 1);
+  EXPECT_EQ(Grille()->GetDelaiRecherche(), 1000u);
+  // Escape ends the sequence.
+  Taper(QStringLiteral("c"));
+  Appuyer(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+  EXPECT_TRUE(Grille()->GetTexteRecherche().isEmpty());
+  EXPECT_EQ(Grille()->GetEtatRecherche(), 0);
+}
+
+TEST_F(RechercheClavier, SourcesDeLaRecherche) {
+  PreparerMots();
+  auto *adaptateur = Creer<TAdaptateurSens>();
+  Grille()->SetInterfaceurListe(
+      ComPtr<IInterfaceurListe>(static_cast<IInterfaceurListe *>(adaptateur)));
+  const int avant = int(Grille()->LigneSelectionnee(1));
+
+  // Sorted descending, automatic search not allowed and no owner handler: nothing is selected.
+  adaptateur->sens.Sens1 = -1;
+  OptionsLibrairies().AutoriserParseurListeAutomatique = false;
+  Taper(QStringLiteral("m"));
+  EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), avant);
+  EXPECT_LT(Grille()->GetResultatRecherche().Index, 0);
+  Grille()->Perform(WM_TIMER, TVelmoListe::TimerRecherche, 0);
+
+  // The owner's answer is a data-row number, never mirrored.
+  liste_->SurParseur = [](TComponent *, const QString &T) {
+    return T == QStringLiteral("m") ? 7 : -1;
+  };
+  Taper(QStringLiteral("m"));
+  EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), 7);
+  EXPECT_EQ(Grille()->GetEtatRecherche(), 2);
+  Grille()->Perform(WM_TIMER, TVelmoListe::TimerRecherche, 0);
+
+  // Forced grid search, descending: the cells are read bottom up and the row mirrored.
+  OptionsLibrairies().AutoriserParseurListeAutomatique = true;
+  OptionsLibrairies().ForcerParseurListeAutomatique = true;
+  auto *col = static_cast<TColonneTextes *>(Grille()->GetColonneAffichee(1));
+  std::reverse(col->textes.begin(), col->textes.end());
+  Taper(QStringLiteral("d"));
+  Taper(QStringLiteral("u"));
+  const int attendue = PremiereLigneCommencantPar(QStringLiteral("du"));
+  EXPECT_EQ(Grille()->GetEtatRecherche(), 1);
+  EXPECT_EQ(col->textes[size_t(Grille()->LigneSelectionnee(1)) - 1], mots_[size_t(attendue) - 1]);
+}
+
+// In cell mode the horizontal arrows step over merged cells whole, in both directions: going
+// left from a merged cell lands on its plain neighbour, not its own span further.
+TEST_F(ClavierListe, LesFlechesHorizontalesFranchissentLesCellulesFusionnees) {
+  for (int e : {0, 0, 0, 3, 0, 0, 1})
+    Grille()->AjouterColonne(std::make_unique<outils_grille::TColonneFusion>(
+        QStringLiteral("F%1").arg(Grille()->GetColonnesAffichees()->Count() + 1), e));
+  Grille()->SetColCount(7);
+  Grille()->SetRowCount(4);
+  Grille()->SetInterfaceurListe(
+      CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurVide>());
+  Grille()->SetOptions(TListOptions{goCellSelect});
+  Grille()->SetFocus();
+  Grille()->SelectionnerCellule(TListCoord{3, 2});
+  Appuyer(Qt::Key_Right);
+  EXPECT_EQ(Grille()->GetCourante().X, 6) << "over the three merged columns";
+  Appuyer(Qt::Key_Left);
+  EXPECT_EQ(Grille()->GetCourante().X, 3) << "onto the merged cell's origin";
+  Appuyer(Qt::Key_Left);
+  EXPECT_EQ(Grille()->GetCourante().X, 2) << "the plain neighbour";
+  Appuyer(Qt::Key_Left);
+  Appuyer(Qt::Key_Left);
+  EXPECT_EQ(Grille()->GetCourante().X, Grille()->GetFixedCols()) << "never into the fixed columns";
+}
+
+}  // namespace

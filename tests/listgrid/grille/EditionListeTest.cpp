@@ -1,0 +1,197 @@
+// The grid's in-place edit sequences and its creation row, run with a recording edit procedure:
+// each edit answers the final key and whether to go on from a script.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <stdexcept>
+
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "tests/listgrid/grille/OutilsGrille.h"
+
+namespace {
+
+using outils_grille::TestGrille;
+
+struct Reponse {
+  TypeToucheDeValidation code;
+  bool continuer;
+  bool lever = false;
+};
+
+// Where each edit ran, whether the grid showed it as edited, from the shared script.
+struct Journal {
+  std::deque<Reponse> script;
+  std::vector<TListCoord> cellules;
+  std::vector<bool> ouverts;
+};
+
+class TColonneEnregistreuse : public TInfoColonne {
+ public:
+  TColonneEnregistreuse(const QString &ANom, Journal &AJournal)
+      : TInfoColonne(ANom, 60, QString()), journal(AJournal) {}
+  void AppliquerProcedureEdition(int ACol, int ARow, TypeToucheDeValidation &ACode,
+                                 bool &AContinuer) override {
+    journal.cellules.push_back(TListCoord{ACol, ARow});
+    journal.ouverts.push_back(KaldaStringList->EstCelluleEditee(ACol, ARow));
+    const Reponse r = journal.script.empty() ? Reponse{tvAucune, false} : journal.script.front();
+    if (!journal.script.empty()) journal.script.pop_front();
+    if (r.lever) throw std::runtime_error("procédure en échec");
+    ACode = r.code;
+    AContinuer = r.continuer;
+  }
+  Journal &journal;
+};
+
+class EditionListe : public TestGrille {
+ protected:
+  // Three editable columns (no fixed column) over five data rows.
+  void Preparer(TEdTOptions AOptions) {
+    for (int i = 0; i < 3; ++i)
+      Grille()->AjouterColonne(
+          std::make_unique<TColonneEnregistreuse>(QStringLiteral("E%1").arg(i + 1), journal_));
+    Grille()->SetColCount(3);
+    Grille()->SetFixedCols(0);
+    Grille()->SetRowCount(6);
+    Grille()->SetEdTOptions(AOptions);
+    liste_->SurTerminerEdition = [this](TComponent *) { ++fins_; };
+  }
+  Journal journal_;
+  int fins_ = 0;
+};
+
+TEST_F(EditionListe, TabulationAvanceEtEchappementArrete) {
+  Preparer(TEdTOptions{AvecModification});
+  journal_.script = {{tvTabulationAvant, true}, {tvTabulationAvant, true}, {tvAucune, false}};
+  EXPECT_FALSE(Grille()->SequenceEdition(TListCoord{0, 2}));
+  const std::vector<TListCoord> attendues = {{0, 2}, {1, 2}, {2, 2}};
+  EXPECT_EQ(journal_.cellules, attendues);
+  EXPECT_EQ(journal_.ouverts, std::vector<bool>(3, true)) << "the area is open during each edit";
+  EXPECT_FALSE(Grille()->GetEditeurOuvert());
+  EXPECT_EQ(Grille()->GetCelluleEditee(), (TListCoord{-1, -1}));
+  EXPECT_EQ(Grille()->GetModeEdition(), 0);
+  EXPECT_EQ(fins_, 1);
+  EXPECT_EQ(Grille()->GetCourante(), (TListCoord{2, 2}));
+}
+
+TEST_F(EditionListe, LeCodeFinalDonneLaCelluleSuivante) {
+  struct Cas {
+    const char *nom;
+    TListCoord depart;
+    TypeToucheDeValidation code;
+    std::vector<TListCoord> attendues;
+    bool reponse;
+  };
+  const std::vector<Cas> cas = {
+      {"Enter goes one row down and answers true", {1, 2}, tvRetour, {{1, 2}, {1, 3}}, true},
+      {"code 7 goes one column right", {0, 2}, tvFin, {{0, 2}, {1, 2}}, false},
+      {"code 4 goes one row up", {0, 2}, tvFlecheHaut, {{0, 2}, {0, 1}}, false},
+      {"a step past the last column ends", {2, 2}, tvTabulationAvant, {{2, 2}}, false},
+      {"a step above the first data row ends", {0, 1}, tvFlecheHaut, {{0, 1}}, false},
+      {"code 0 stays and ends", {0, 2}, tvAucune, {{0, 2}}, false},
+  };
+  Preparer(TEdTOptions{AvecModification});
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    journal_ = Journal();
+    journal_.script = {{c.code, true}, {tvAucune, false}};
+    EXPECT_EQ(Grille()->SequenceEdition(c.depart), c.reponse);
+    EXPECT_EQ(journal_.cellules, c.attendues);
+  }
+  // A step of one row down skips a row of height 0.
+  journal_ = Journal();
+  Grille()->SetRowHeight(3, 0);
+  journal_.script = {{tvFlecheBas, true}, {tvAucune, false}};
+  Grille()->SequenceEdition(TListCoord{0, 2});
+  EXPECT_EQ(journal_.cellules, (std::vector<TListCoord>{{0, 2}, {0, 4}}));
+}
+
+TEST_F(EditionListe, SansModificationRienNEstEdite) {
+  Preparer(TEdTOptions{});
+  journal_.script = {{tvRetour, true}};
+  EXPECT_FALSE(Grille()->SequenceEdition(TListCoord{0, 2}));
+  EXPECT_TRUE(journal_.cellules.empty());
+}
+
+// An edit procedure that raises must not leave the grid "in edit": the editor area closes and
+// the sequence ends before the error goes on.
+TEST_F(EditionListe, UneProcedureQuiLeveNeLaissePasDEditeurOuvert) {
+  Preparer(TEdTOptions{AvecModification});
+  journal_.script = {{tvTabulationAvant, true}, {tvAucune, false, true}};
+  EXPECT_THROW(Grille()->SequenceEdition(TListCoord{0, 2}), std::runtime_error);
+  EXPECT_EQ(journal_.cellules.size(), 2u);
+  EXPECT_FALSE(Grille()->GetEditeurOuvert());
+  EXPECT_EQ(Grille()->GetModeEdition(), 0);
+  EXPECT_EQ(fins_, 1);
+}
+
+TEST_F(EditionListe, LigneDeCreation) {
+  Preparer(TEdTOptions{AvecCreation});
+  int clics = 0;
+  Grille()->OnClick = [&](TComponent *) { ++clics; };
+  // Without creation order: only the current cell moves to the creation row, and the click.
+  Grille()->OrdreCreation().clear();
+  Grille()->SequenceCreation(1);
+  EXPECT_EQ(Grille()->GetCourante(), (TListCoord{1, 0}));
+  EXPECT_EQ(clics, 1);
+  EXPECT_TRUE(journal_.cellules.empty());
+
+  // With an order: the columns in that order; the owner's answer false ends, keeping the row.
+  Grille()->OrdreCreation() = {3, 1};
+  int demandes = 0;
+  liste_->SurTerminerCreation = [&](TComponent *) {
+    ++demandes;
+    return false;
+  };
+  journal_.script = {{tvRetour, true}, {tvRetour, true}};
+  Grille()->SequenceCreation(0);
+  EXPECT_EQ(journal_.cellules, (std::vector<TListCoord>{{2, 0}, {0, 0}}));
+  EXPECT_EQ(demandes, 1);
+  EXPECT_EQ(Grille()->GetCourante().Y, 0) << "the creation row stays current";
+  EXPECT_EQ(Grille()->GetModeEdition(), 0);
+  EXPECT_FALSE(Grille()->GetEditeurOuvert());
+
+  // A column of the order that cannot be edited is passed over, not edited again and again.
+  journal_ = Journal();
+  Grille()->GetColonneAffichee(2)->SetEditable(false);
+  Grille()->OrdreCreation() = {2, 3};
+  journal_.script = {{tvRetour, true}};
+  Grille()->SequenceCreation(0);
+  EXPECT_EQ(journal_.cellules, (std::vector<TListCoord>{{2, 0}}));
+  EXPECT_EQ(demandes, 2);
+  Grille()->GetColonneAffichee(2)->SetEditable(true);
+
+  // An order whose first number is 0 finds no editable column: the creation stops at once.
+  journal_ = Journal();
+  Grille()->OrdreCreation() = {0, 1};
+  Grille()->SequenceCreation(0);
+  EXPECT_TRUE(journal_.cellules.empty());
+}
+
+TEST_F(EditionListe, TableDesPasParDefaut) {
+  Preparer(TEdTOptions{AvecModification});
+  struct Cas {
+    TypeToucheDeValidation code;
+    int dx, dy;
+  };
+  const std::vector<Cas> cas = {{tvAucune, 0, 0},
+                                {tvRetour, 0, 1},
+                                {tvTabulationAvant, 1, 0},
+                                {tvTabulationArriere, -1, 0},
+                                {tvFlecheHaut, 0, -1},
+                                {tvFlecheBas, 0, 1},
+                                {tvDebut, -1, 0},
+                                {tvFin, 1, 0},
+                                {tvPageHaut, 0, -1},
+                                {tvPageBas, 0, 1},
+                                {tvFlecheGauche, -1, 0},
+                                {tvFlecheDroite, 1, 0},
+                                {TypeToucheDeValidation(12), 0, 0}};
+  for (const Cas &c : cas) {
+    int dx = 9, dy = 9;
+    Grille()->DeplacementApresEdition(c.code, dx, dy);
+    EXPECT_EQ(dx, c.dx) << int(c.code);
+    EXPECT_EQ(dy, c.dy) << int(c.code);
+  }
+}
+
+}  // namespace
