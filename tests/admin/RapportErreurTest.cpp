@@ -39,6 +39,8 @@
 #include "platform/xml/Dom.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/fabricant/SimulateurFabricantTest.h"
 #include "tools/fabricant/SimulateurFabricant.h"
 
 namespace rapport_erreur_test {
@@ -48,25 +50,6 @@ using namespace Qt::StringLiterals;
 // 2024-07-15 10:20:30.456 UTC and 2024-01-15 10:20:30.456 UTC, in milliseconds since 1601.
 constexpr int64_t EteMs = 13365512430456;
 constexpr int64_t HiverMs = 13349787630456;
-
-// The local time zone for the life of a test.
-class TFuseau {
- public:
-  explicit TFuseau(const char *AFuseau) : avant_(qgetenv("TZ")) {
-    qputenv("TZ", AFuseau);
-    tzset();
-  }
-  ~TFuseau() {
-    if (avant_.isNull())
-      qunsetenv("TZ");
-    else
-      qputenv("TZ", avant_);
-    tzset();
-  }
-
- private:
-  QByteArray avant_;
-};
 
 // A simple-message handler that keeps what it shows.
 class TMessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
@@ -114,22 +97,9 @@ class TFournisseurEssai final : public TObjetInterfacable,
   }
 };
 
-// The simulator of the test program, its authority trusted by the machine store.
+// The simulator of the test program.
 simfabricant::TSimulateurFabricant &Simulateur() {
-  static std::unique_ptr<simfabricant::TSimulateurFabricant> simulateur = [] {
-    const QString etat = testenv::NouveauDossier(u"simfabricant"_s);
-    auto s = std::make_unique<simfabricant::TSimulateurFabricant>(
-        simfabricant::TOptionsSimulateur{etat, 0, 0});
-    const auto lire = [](const QString &AFichier) {
-      QFile f(AFichier);
-      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    testhttp::FaireConfianceMachine(
-        testpki::TAutorite::Charger(lire(etat + u"/ca.crt"_s), lire(etat + u"/ca.key"_s))
-            .Certificat());
-    return s;
-  }();
-  return *simulateur;
+  return testfabricant::SimulateurDuProgramme();
 }
 
 // The reports the simulator kept, each one's bytes.
@@ -318,7 +288,7 @@ TEST_F(RapportErreur, LesSortiesDuDialogueEtLeCommentaireDuMemo) {
 }
 
 TEST_F(RapportErreur, LeDocumentRecuNoeudParNoeudEteEtHiver) {
-  const TFuseau paris("Europe/Paris");
+  const testenv::TFuseau paris("Europe/Paris");
   struct {
     const char *Nom;
     int64_t Ms;
@@ -399,14 +369,14 @@ TEST_F(RapportErreur, UnDecalageNulSEcritZ) {
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.Fuseau);
-    const TFuseau fuseau(c.Fuseau);
+    const testenv::TFuseau fuseau(c.Fuseau);
     const TDateTime locale = HeureSystemeMsVersDateTime(false, HiverMs);
     EXPECT_EQ(TexteDateMachine(locale, DecalageUtcLocal(locale)), c.Attendu);
   }
 }
 
 TEST_F(RapportErreur, LeNombreDOccurrencesEtLeCommentaire) {
-  const TFuseau paris("Europe/Paris");
+  const testenv::TFuseau paris("Europe/Paris");
   const TDateTime premiere = HeureSystemeMsVersDateTime(false, HiverMs);
   const TDateTime date = HeureSystemeMsVersDateTime(false, EteMs);
   struct {

@@ -48,6 +48,7 @@
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
 #include "tools/demo/PiloteLanceur.h"
+#include "tests/support/fabricant/SimulateurFabricantTest.h"
 #include "tools/fabricant/SimulateurFabricant.h"
 
 using namespace Qt::StringLiterals;
@@ -261,22 +262,9 @@ TEST_F(LanceurBoutEnBout, LAdministrateurChangeSonMotDePasseProvisoireEtOuvreLaC
 
 // ---- error reports -----------------------------------------------------------------------------
 
-// The maker's simulator of this process, its authority trusted by the machine store.
+// The simulator of the test program.
 simfabricant::TSimulateurFabricant &SimulateurFabricant() {
-  static std::unique_ptr<simfabricant::TSimulateurFabricant> simulateur = [] {
-    const QString etat = testenv::NouveauDossier(u"simfabricant"_s);
-    auto s = std::make_unique<simfabricant::TSimulateurFabricant>(
-        simfabricant::TOptionsSimulateur{etat, 0, 0});
-    const auto lire = [](const QString &AFichier) {
-      QFile f(AFichier);
-      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    testhttp::FaireConfianceMachine(
-        testpki::TAutorite::Charger(lire(etat + u"/ca.crt"_s), lire(etat + u"/ca.key"_s))
-            .Certificat());
-    return s;
-  }();
-  return *simulateur;
+  return testfabricant::SimulateurDuProgramme();
 }
 
 TEST_F(LanceurBoutEnBout, LActionDeTestMontreLeDialogueEtLeRapportArriveAuFabricant) {

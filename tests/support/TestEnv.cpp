@@ -3,6 +3,7 @@
 #include <atomic>
 #include <sys/stat.h>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -73,4 +74,17 @@ void Terminer() {
   delete GRacineDir;
   GRacineDir = nullptr;
 }
+TFuseau::TFuseau(const char *AFuseau) : avant_(qgetenv("TZ")) {
+  qputenv("TZ", AFuseau);
+  tzset();
+}
+
+TFuseau::~TFuseau() {
+  if (avant_.isNull())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", avant_);
+  tzset();
+}
+
 }  // namespace testenv

@@ -2,6 +2,7 @@
 // real user (home, XDG folders, temporary folder) is moved under one temporary root, so a test
 // can never touch the real user's files, stores or registry.
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace testenv {
@@ -12,4 +13,16 @@ QString NouveauDossier(const QString &prefix = QStringLiteral("t"));
 // Sets up the folders and environment; called by the test main before anything else.
 void Initialiser();
 void Terminer();
+
+// The local time zone for the life of a test (the TZ variable, put back as it was).
+class TFuseau {
+ public:
+  explicit TFuseau(const char *AFuseau);
+  ~TFuseau();
+  TFuseau(const TFuseau &) = delete;
+  TFuseau &operator=(const TFuseau &) = delete;
+
+ private:
+  QByteArray avant_;
+};
 }  // namespace testenv

@@ -13,6 +13,7 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Horloge.h"
 #include "serialisation/invocateurs/InvocateurMultiple.h"
+#include "tests/support/TestEnv.h"
 #include "updateclient/notification/NotificateurMajProgrammee.h"
 
 namespace {
@@ -35,25 +36,6 @@ class TAbonneJournal : public TObjetInterfacable, public IAbonneClientSvcMaj {
   }
   void SurMajAnnulee() override { Journal.push_back("annulee"); }
   std::vector<std::string> Journal;
-};
-
-// The local time zone for the life of a test.
-class TFuseau {
- public:
-  explicit TFuseau(const char *AFuseau) : avant_(qgetenv("TZ")) {
-    qputenv("TZ", AFuseau);
-    tzset();
-  }
-  ~TFuseau() {
-    if (avant_.isNull())
-      qunsetenv("TZ");
-    else
-      qputenv("TZ", avant_);
-    tzset();
-  }
-
- private:
-  QByteArray avant_;
 };
 
 constexpr uint64_t Minute = 60000;
@@ -87,7 +69,7 @@ class NotificateurMajProgrammee : public ::testing::Test {
                       AHeure * 60 + AMinute);
   }
 
-  TFuseau fuseau_{"UTC"};
+  testenv::TFuseau fuseau_{"UTC"};
   THorlogeManuelle horloge_;
   TRemplacementHorloge remplacement_{horloge_};
   ComPtr<IInvocateurMultiple<IAbonneClientSvcMaj>> invocateur_;
@@ -227,7 +209,7 @@ TEST_F(NotificateurMajProgrammee, LHeureAtteinteSeProgrammeLeLendemainEtLaVeille
 TEST_F(NotificateurMajProgrammee, UnChangementDHeureDEteAvantLaMajEstCompte) {
   if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Paris")))
     GTEST_SKIP() << "tzdata absent";
-  TFuseau paris("Europe/Paris");
+  testenv::TFuseau paris("Europe/Paris");
   // Saturday 15:00 in Paris; the clocks go forward that night, so 14:00 on Sunday is 22 hours on.
   horloge_.FixerHeureSystemeMs(MsLocal(15, 0, 0, QDate(2024, 3, 30)));
   TNotificateurMajProgrammee n(diffuseur_);

@@ -1,7 +1,12 @@
 // A list adapter for the grid tests that only has to be there: no groups, no keys, no display
-// index of its own. A test's adapter derives from it and overrides what its test reads.
+// index of its own. A test's adapter derives from it and overrides what its test reads. Beside
+// it, a display index whose data row r shows article 10 r.
 #pragma once
 #include "core/objets/ObjetInterfacable.h"
+#include <algorithm>
+#include <vector>
+
+#include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 
 namespace outils_grille {
@@ -43,6 +48,34 @@ class TAdaptateurVide : public TInterfacedObject, public IInterfaceurListe {
   void ClesDeLignes(const TNumerosXi &, std::vector<uint32_t> &) override {}
   void CleComposeeDeLigne(int32_t, TCleComposee &) override {}
   void ClesComposeesDeLignes(const TNumerosXi &, std::vector<TCleComposee> &) override {}
+};
+
+// Data row r shows article 10 r, so that a row taken for its article shows at once.
+class TIndexDixFois : public TIndexXi {
+ public:
+  explicit TIndexDixFois(int32_t ANombre) : nombre_(ANombre) {}
+  void PremierElement(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
+    ARang = 1;
+    ANumero = NumeroDuRang(1);
+  }
+  void ElementSuivant(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
+    ANumero = NumeroDuRang(++ARang);
+  }
+  int32_t NumeroDuRang(int32_t ARang) override {
+    return ARang >= 1 && ARang <= nombre_ ? ARang * 10 : 0;
+  }
+  int32_t RangDuNumero(int32_t ANumero) override {
+    return ANumero % 10 == 0 ? std::max(0, ANumero / 10) : 0;
+  }
+  std::vector<int32_t> GetNumeros() override {
+    std::vector<int32_t> r;
+    for (int32_t i = 1; i <= nombre_; ++i) r.push_back(i * 10);
+    return r;
+  }
+  int32_t GetNombre() override { return nombre_; }
+
+ private:
+  int32_t nombre_;
 };
 
 }  // namespace outils_grille

@@ -16,28 +16,7 @@
 namespace groupes_grille_test {
 
 using outils_grille::TestGrille;
-
-// Data row r shows article 10 r.
-class TIndexRangs : public TIndexXi {
- public:
-  explicit TIndexRangs(int32_t ANombre) : nombre_(ANombre) {}
-  void PremierElement(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
-    ARang = 1;
-    ANumero = NumeroDuRang(1);
-  }
-  void ElementSuivant(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
-    ANumero = NumeroDuRang(++ARang);
-  }
-  int32_t NumeroDuRang(int32_t ARang) override {
-    return ARang >= 1 && ARang <= nombre_ ? ARang * 10 : 0;
-  }
-  int32_t RangDuNumero(int32_t ANumero) override { return ANumero / 10; }
-  std::vector<int32_t> GetNumeros() override { return {}; }
-  int32_t GetNombre() override { return nombre_; }
-
- private:
-  int32_t nombre_;
-};
+using outils_grille::TIndexDixFois;
 
 // A tree adapter whose group rows and children are given by article.
 class TAdaptateurArbre : public outils_grille::TAdaptateurVide {
@@ -108,7 +87,7 @@ class GroupesGrille : public TestGrille {
         if (Pixel(x, y) == C) return true;
     return false;
   }
-  TIndexRangs index_;
+  TIndexDixFois index_;
   TAdaptateurArbre *adaptateur_ = nullptr;
   ComPtr<IInterfaceurListe> interface_;
 };

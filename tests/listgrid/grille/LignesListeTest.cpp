@@ -14,36 +14,9 @@
 namespace lignes_liste_test {
 
 using outils_grille::TestGrille;
+using outils_grille::TIndexDixFois;
 
-// Data row r shows article 10 r, so that a row taken for its article shows at once.
-class TIndexDixFois : public TIndexXi {
- public:
-  explicit TIndexDixFois(int32_t ANombre) : nombre_(ANombre) {}
-  void PremierElement(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
-    ARang = 1;
-    ANumero = NumeroDuRang(1);
-  }
-  void ElementSuivant(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
-    ANumero = NumeroDuRang(++ARang);
-  }
-  int32_t NumeroDuRang(int32_t ARang) override {
-    return ARang >= 1 && ARang <= nombre_ ? ARang * 10 : 0;
-  }
-  int32_t RangDuNumero(int32_t ANumero) override {
-    return ANumero % 10 == 0 ? std::max(0, ANumero / 10) : 0;
-  }
-  std::vector<int32_t> GetNumeros() override {
-    std::vector<int32_t> r;
-    for (int32_t i = 1; i <= nombre_; ++i) r.push_back(i * 10);
-    return r;
-  }
-  int32_t GetNombre() override { return nombre_; }
-
- private:
-  int32_t nombre_;
-};
-
-// An adapter over that index whose group rows are given by article.
+// An adapter over the index of article 10 r whose group rows are given by article.
 class TAdaptateurGroupes : public outils_grille::TAdaptateurVide {
  public:
   std::map<int32_t, TypeInfoCumul> groupes;

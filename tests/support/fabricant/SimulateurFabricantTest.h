@@ -1,0 +1,9 @@
+// The maker's services simulator of a test program: started once in the process on 127.0.0.1,
+// its state in a folder of the test run, its authority trusted by the test machine's store.
+#pragma once
+#include "tools/fabricant/SimulateurFabricant.h"
+
+namespace testfabricant {
+// The program's simulator, started at the first call and kept until the program ends.
+simfabricant::TSimulateurFabricant &SimulateurDuProgramme();
+}  // namespace testfabricant
