@@ -478,6 +478,7 @@ TEST_F(RapportErreur, LeRapportDuDialogueNommeLEndroitQuiAConstruitLException) {
   ASSERT_NE(erreur.AdresseCode(), nullptr);
   // A copy, as the dialog keeps one, names the same place.
   EXPECT_EQ(EFOpenError(erreur).AdresseCode(), erreur.AdresseCode());
+  Gestion();
   Traiter(erreur, TSortie::EnvoyerEtValider, u"x"_s);
   ASSERT_TRUE(AttendreFinEnvois());
   const QList<QByteArray> recus = RapportsRecus();
