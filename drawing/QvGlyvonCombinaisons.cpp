@@ -64,3 +64,17 @@ bool operator==(const TypeInfoChar &A, const TypeInfoChar &B) {
          A.FGlyvonString == B.FGlyvonString && A.FontColor == B.FontColor &&
          A.SuperposClr == B.SuperposClr && A.PictoState == B.PictoState;
 }
+
+int RetraitGlyvonRatio(TypeGlyvonRatio ARatio) {
+  switch (ARatio) {
+    case rGrand:
+      return 1;
+    case rNormal:
+      return 3;
+    case rMoyen:
+      return 4;
+    case rPetit:
+      return 5;
+  }
+  return 1;
+}

@@ -86,6 +86,8 @@ enum TypeGlyvonState : uint8_t { efsNormal, efsDisabled, efsDown };
 
 // The size of the glyph in its box.
 enum TypeGlyvonRatio : uint8_t { rGrand, rNormal, rMoyen, rPetit };
+// The inset of a glyph inside its square for a ratio, in pixels at 96 DPI.
+int RetraitGlyvonRatio(TypeGlyvonRatio ARatio);
 
 struct TypeInfoChar {
   TypeCodeChar FCodeChar = 0;  // 0: no glyph

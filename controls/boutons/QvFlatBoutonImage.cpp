@@ -44,17 +44,7 @@ bool EstModeGlyvon(uint8_t AMode) {
 // take 2 whatever the ratio.
 int RetraitRatio(TypeGlyvonRatio ARatio, uint8_t AMode) {
   if (AMode != ModeImageGlyvon) return 2;
-  switch (ARatio) {
-    case rGrand:
-      return 1;
-    case rNormal:
-      return 3;
-    case rMoyen:
-      return 4;
-    case rPetit:
-      return 5;
-  }
-  return 3;
+  return RetraitGlyvonRatio(ARatio);
 }
 }  // namespace
 

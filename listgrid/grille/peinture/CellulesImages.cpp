@@ -26,21 +26,6 @@ uint8_t CodeV(TVerticalAlignment A) {
   return A == taAlignTop ? 0 : A == taAlignBottom ? 1 : 2;
 }
 
-// The inner margin of an icon-font character's square by its ratio, at 96 DPI.
-int MargeRatio(TypeGlyvonRatio ARatio) {
-  switch (ARatio) {
-    case rGrand:
-      return 1;
-    case rNormal:
-      return 3;
-    case rMoyen:
-      return 4;
-    case rPetit:
-      return 5;
-  }
-  return 1;
-}
-
 bool FormeRectangulaire(TypeCharShape AForme) {
   return AForme == csRect || AForme == csRoundRect;
 }
@@ -55,7 +40,7 @@ int TVelmoListe::GetTaillePicto() const {
 }
 
 TRect TVelmoListe::GetRectCaractere(const TRect &ARect, TypeGlyvonRatio ARatio) {
-  const int marge = MettreALEchelleDPI(MargeRatio(ARatio), GetCurrentPPI());
+  const int marge = MettreALEchelleDPI(RetraitGlyvonRatio(ARatio), GetCurrentPPI());
   const int cote = std::max(0, GetTaillePicto() - 2 * marge);
   return Rect(ARect.Left, ARect.Top + marge, ARect.Left + cote, ARect.Top + marge + cote);
 }
