@@ -141,6 +141,7 @@ void TQvSkinListe::SetNombreNiveaux(int N) {
   FNombreNiveaux = N;
   if (N == 0) FAvecBoutonSansCumul = false;
   NiveauCourant = std::min(1, N);
+  CreerBoutonsNiveaux();
 }
 
 void TQvSkinListe::SetNiveauCourant(int N) {

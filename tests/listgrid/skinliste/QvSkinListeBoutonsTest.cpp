@@ -97,6 +97,71 @@ TEST_F(BoutonsSkinListe, LaVisibiliteSuitLesProprietesAvecBouton) {
   }
 }
 
+TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxReduisentLaListeAuNiveauClique) {
+  liste_->SetNombreNiveaux(3);
+  for (int slot = 0; slot < 3; ++slot) {
+    TQvSkinListeBoutonImage *b = liste_->GetBoutonNiveau(slot);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetName(), QStringLiteral("_") + NomBoutonNiveau(3 - slot));
+    EXPECT_EQ(b->GetHint(), HintCumulNiveau(3 - slot));
+    EXPECT_TRUE(b->GetVisible());
+  }
+  EXPECT_EQ(liste_->GetBoutonNiveau(3), nullptr);
+  int clics = 0;
+  liste_->OnBoutonNiveauClick = [&](TComponent *s) {
+    EXPECT_EQ(s, liste_);
+    ++clics;
+  };
+  liste_->GetBoutonNiveau(0)->Click();
+  EXPECT_EQ(liste_->GetNiveauCourant(), 3);
+  liste_->GetBoutonNiveau(2)->Click();
+  EXPECT_EQ(liste_->GetNiveauCourant(), 1);
+  EXPECT_EQ(clics, 2);
+
+  liste_->SetAvecBoutonSansCumul(true);
+  TQvSkinListeBoutonImage *sans = liste_->GetBoutonNiveau(9);
+  ASSERT_NE(sans, nullptr);
+  EXPECT_EQ(sans->GetName(), QStringLiteral("_SansCumul"));
+  sans->Click();
+  EXPECT_EQ(liste_->GetNiveauCourant(), 0);
+  // A change of the number of levels takes the no-grouping button away.
+  liste_->SetNombreNiveaux(2);
+  EXPECT_EQ(liste_->GetBoutonNiveau(9), nullptr);
+  EXPECT_EQ(liste_->GetBoutonNiveau(2), nullptr);
+  // Without levels there is none to show.
+  liste_->SetNombreNiveaux(0);
+  liste_->SetAvecBoutonSansCumul(true);
+  EXPECT_EQ(liste_->GetBoutonNiveau(9), nullptr);
+}
+
+TEST_F(BoutonsSkinListe, UneRechercheRendExactementLEtatDesBoutons) {
+  liste_->SetNombreNiveaux(2);
+  for (TypeBoutonInterne g : {bRecherche, bCle, bCrayon, bStat, bCumulEnListe, bFlecheHaut})
+    liste_->GetBoutonInterne(g);
+  liste_->GetBoutonInterne(bStat)->SetEnfonce(true);
+  liste_->GetBoutonInterne(bCle)->SetEnabled(false);
+  liste_->SauvegarderEtatBoutons();
+  for (TypeBoutonInterne g : {bRecherche, bCle, bStat, bCumulEnListe, bFlecheHaut})
+    EXPECT_FALSE(liste_->GetBoutonInterne(g)->GetEnabled()) << int(g);
+  EXPECT_FALSE(liste_->GetBoutonNiveau(0)->GetEnabled());
+  EXPECT_TRUE(liste_->GetBoutonInterne(bCrayon)->GetEnabled()) << "the edit button stays";
+  EXPECT_TRUE(liste_->GetBoutonInterne(bExport)->GetEnabled()) << "the export button stays";
+  liste_->GetBoutonInterne(bStat)->SetEnfonce(false);
+  liste_->RestaurerEtatBoutons();
+  EXPECT_TRUE(liste_->GetBoutonInterne(bRecherche)->GetEnabled());
+  EXPECT_FALSE(liste_->GetBoutonInterne(bCle)->GetEnabled());
+  EXPECT_TRUE(liste_->GetBoutonInterne(bStat)->EstEnfonce());
+  EXPECT_TRUE(liste_->GetBoutonNiveau(1)->GetEnabled());
+}
+
+TEST_F(BoutonsSkinListe, DesNiveauxRefaitsPendantUneRechercheNeLaissentRienDePendant) {
+  liste_->SetNombreNiveaux(3);
+  liste_->SauvegarderEtatBoutons();
+  liste_->SetNombreNiveaux(2);
+  liste_->RestaurerEtatBoutons();
+  EXPECT_TRUE(liste_->GetBoutonNiveau(0)->GetEnabled()) << "new buttons keep their own state";
+}
+
 TEST(BoutonsNiveaux, NomsGlyphesEtBullesDesNiveaux) {
   EXPECT_EQ(NomBoutonNiveau(3), QStringLiteral("3Cumul"));
   EXPECT_EQ(GlypheTexteNiveau(3), QString(QChar(0xE95D)) + u'3');
