@@ -281,6 +281,21 @@ class TQvSkinListe : public TQvCustomSkinListe {
   // A level button was clicked (Sender: the list); without it the grid collapses to the level.
   TNotifyEvent OnBoutonNiveauClick;
 
+  // The built-in buttons' clicks (QvSkinListeClicsBoutons.cpp), Sender: the list. The delete
+  // button without its event asks the grid to delete; the expand button has the grid expand or
+  // collapse every group first; the arrows raise OnBoutonFlecheClick with -1 (up) or +1 (down),
+  // then the buttons' state follows and the grid repaints.
+  void CliquerBoutonInterne(TypeBoutonInterne AGenre);
+  TNotifyEvent OnBoutonCleClick;
+  TNotifyEvent OnBoutonCrayonClick;
+  TNotifyEvent OnBoutonPlusClick;
+  TNotifyEvent OnBoutonPoubelleClick;
+  TNotifyEvent OnBoutonDeploiementClick;
+  TNotifyEvent OnBoutonStatClick;
+  TNotifyEvent OnBoutonFamillesClick;
+  TNotifyEvent OnBoutonImportClick;
+  std::function<void(TComponent *Sender, int ASens)> OnBoutonFlecheClick;
+
  protected:
   void Disposer() override;
 

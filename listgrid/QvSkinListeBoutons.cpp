@@ -148,5 +148,6 @@ TQvSkinListeBoutonImage *CreerBoutonInterne(TQvSkinListe *AListe, TWinControl *A
   b->SetHint(b->HintNormal);
   if (AGenre == bFlecheHaut) b->SetTag(-1);
   if (AGenre == bFlecheBas) b->SetTag(1);
+  b->OnClick = [AListe, AGenre](TComponent *) { AListe->CliquerBoutonInterne(AGenre); };
   return b;
 }

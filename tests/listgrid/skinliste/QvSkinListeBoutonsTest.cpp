@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/QvSkinListeBoutons.h"
@@ -160,6 +161,46 @@ TEST_F(BoutonsSkinListe, DesNiveauxRefaitsPendantUneRechercheNeLaissentRienDePen
   liste_->SetNombreNiveaux(2);
   liste_->RestaurerEtatBoutons();
   EXPECT_TRUE(liste_->GetBoutonNiveau(0)->GetEnabled()) << "new buttons keep their own state";
+}
+
+TEST_F(BoutonsSkinListe, UnClicLeveLEvenementDeSonBoutonAvecLaListe) {
+  std::vector<QString> vus;
+  const auto noter = [&](const char *nom) {
+    return [&vus, this, nom](TComponent *s) {
+      EXPECT_EQ(s, liste_);
+      vus.push_back(QString::fromLatin1(nom));
+    };
+  };
+  liste_->OnBoutonCleClick = noter("cle");
+  liste_->OnBoutonCrayonClick = noter("crayon");
+  liste_->OnBoutonPlusClick = noter("plus");
+  liste_->OnBoutonPoubelleClick = noter("poubelle");
+  liste_->OnBoutonDeploiementClick = noter("deploiement");
+  liste_->OnBoutonStatClick = noter("stat");
+  liste_->OnBoutonFamillesClick = noter("familles");
+  liste_->OnBoutonImportClick = noter("import");
+  int sens = 0;
+  liste_->OnBoutonFlecheClick = [&](TComponent *s, int ASens) {
+    EXPECT_EQ(s, liste_);
+    sens += ASens;
+    vus.push_back(QStringLiteral("fleche"));
+  };
+  struct Cas {
+    TypeBoutonInterne genre;
+    const char *evenement;
+  } cas[] = {
+      {bCle, "cle"},         {bCrayon, "crayon"},   {bPlus, "plus"},
+      {bPoubelle, "poubelle"}, {bDeploiement, "deploiement"}, {bStat, "stat"},
+      {bCumulEnListe, "familles"}, {bImport, "import"}, {bFlecheHaut, "fleche"},
+  };
+  for (const auto &c : cas) {
+    vus.clear();
+    liste_->GetBoutonInterne(c.genre)->Click();
+    EXPECT_EQ(vus, std::vector<QString>{QString::fromLatin1(c.evenement)}) << c.evenement;
+  }
+  EXPECT_EQ(sens, -1);
+  liste_->GetBoutonInterne(bFlecheBas)->Click();
+  EXPECT_EQ(sens, 0);
 }
 
 TEST(BoutonsNiveaux, NomsGlyphesEtBullesDesNiveaux) {
