@@ -160,6 +160,38 @@ TEST_F(SaisiesSurPlace, UneSaisieDeCelluleFinitSelonLaToucheOuLeClic) {
   }
 }
 
+TEST_F(SaisiesSurPlace, SurLaLigneDeCreationUnTexteInchangeEstValideEtTabVautEntree) {
+  Grille()->SetEdTOptions(TEdTOptions{AvecCreation});
+  Grille()->OrdreCreation().clear();
+  Grille()->SequenceCreation(1);
+  ASSERT_EQ(Grille()->GetModeEdition(), 4) << "the grid fills its creation row";
+  const int ligne = Grille()->GetFixedRows() - 1;
+  struct Cas {
+    Fin fin;
+    TEtatSaisie etat;
+    TypeToucheDeValidation touche;
+  } cas[] = {
+      {ClicAilleurs, esValidationParClickAilleurs, tvAucune},
+      {Tabulation, esValidationParClavier, tvRetour},
+  };
+  for (const auto &c : cas) {
+    Etape([&] {
+      auto *champ = Champ<TChampsSaisieSimple>(Grille());
+      ASSERT_NE(champ, nullptr);
+      if (c.fin == ClicAilleurs)
+        CliquerAilleurs();
+      else
+        outils::Touche(champ, Qt::Key_Tab);
+    });
+    QString texte = u"même"_s;
+    TypeToucheDeValidation touche = tvAucune;
+    EXPECT_TRUE(EditerCelluleListe(Grille(), 1, ligne, {}, texte, touche)) << int(c.fin);
+    EXPECT_EQ(TSingletonGestionSaisies::GetEtatSaisie(), c.etat) << int(c.fin);
+    EXPECT_EQ(touche, c.touche) << int(c.fin);
+    EXPECT_EQ(texte, u"même"_s);
+  }
+}
+
 TEST_F(SaisiesSurPlace, UnChampVideAvecAnnulerSiVideIgnoreEntree) {
   Etape([&] {
     auto *champ = Champ<TChampsSaisieSimple>(Grille());
