@@ -18,6 +18,7 @@
 
 class TAbstractInfoColonne;
 class TQvFlatBoutonImage;
+class TQvSkinListeBoutonImage;
 class TQvScrollBar;
 
 // The built-in buttons of the vertical bar; the ordinal is the button's index.
@@ -184,7 +185,7 @@ class TQvSkinListe : public TQvCustomSkinListe {
   bool GetAvecBoutonsFleches() const { return GetAvecBouton(bFlecheHaut); }
   void SetAvecBoutonsFleches(bool A) { SetAvecBouton(bFlecheHaut, A); }
   bool GetAvecBoutonSansCumul() const { return FAvecBoutonSansCumul; }
-  void SetAvecBoutonSansCumul(bool A) { FAvecBoutonSansCumul = A; }
+  void SetAvecBoutonSansCumul(bool A);
 
   // Grouping levels 0..9: other values, and the current count, are ignored; a count sets the
   // current level to Min(1, count) and 0 switches the no-grouping button off.
@@ -261,6 +262,40 @@ class TQvSkinListe : public TQvCustomSkinListe {
   // Forgets the reference widths (a row count change does).
   void OublierLargeursReference() { FLargeursReference.clear(); }
 
+  // The side bar's level buttons and the buttons' states kept during a search
+  // (QvSkinListeNiveaux.cpp).
+  // Whether the built-in button of that kind was made.
+  bool BoutonExiste(TypeBoutonInterne AGenre) const { return FBoutons[AGenre] != nullptr; }
+  // One button per level, level 1 in slot N - 1 down to level N in slot 0; the no-grouping
+  // button of slot 9 goes with them.
+  void CreerBoutonsNiveaux();
+  // Shows or hides the no-grouping button (made on first showing; nothing without levels).
+  void SetBoutonSansCumul(bool AVisible);
+  // Slot 0..9; null when empty.
+  TQvSkinListeBoutonImage *GetBoutonNiveau(int ASlot) const;
+  // Disables the search, customisation, add, expand, statistics, families and arrow buttons and
+  // every level button, keeping their enabled and down states; RestaurerEtatBoutons gives them
+  // back exactly.
+  void SauvegarderEtatBoutons();
+  void RestaurerEtatBoutons();
+  // A level button was clicked (Sender: the list); without it the grid collapses to the level.
+  TNotifyEvent OnBoutonNiveauClick;
+
+  // The built-in buttons' clicks (QvSkinListeClicsBoutons.cpp), Sender: the list. The delete
+  // button without its event asks the grid to delete; the expand button has the grid expand or
+  // collapse every group first; the arrows raise OnBoutonFlecheClick with -1 (up) or +1 (down),
+  // then the buttons' state follows and the grid repaints.
+  void CliquerBoutonInterne(TypeBoutonInterne AGenre);
+  TNotifyEvent OnBoutonCleClick;
+  TNotifyEvent OnBoutonCrayonClick;
+  TNotifyEvent OnBoutonPlusClick;
+  TNotifyEvent OnBoutonPoubelleClick;
+  TNotifyEvent OnBoutonDeploiementClick;
+  TNotifyEvent OnBoutonStatClick;
+  TNotifyEvent OnBoutonFamillesClick;
+  TNotifyEvent OnBoutonImportClick;
+  std::function<void(TComponent *Sender, int ASens)> OnBoutonFlecheClick;
+
  protected:
   void Disposer() override;
 
@@ -286,4 +321,14 @@ class TQvSkinListe : public TQvCustomSkinListe {
   int FNombreNiveaux = 0;
   int FValeurPersistee = 0;
   std::vector<int> FLargeursReference;
+
+  // Level buttons and saved states (QvSkinListeNiveaux.cpp).
+  struct TBackupBouton {
+    TQvFlatBoutonImage *Flat;
+    bool Enabled;
+    bool Down;
+  };
+  void BoutonNiveauClick(TComponent *Sender);
+  std::array<TQvSkinListeBoutonImage *, 10> FBoutonsNiveaux{};
+  std::unique_ptr<std::vector<TBackupBouton>> FEtatsBoutons;
 };

@@ -4,6 +4,7 @@
 #include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvDPI.h"
 #include "listgrid/QvSkinListe.h"
+#include "listgrid/QvSkinListeBoutons.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -120,11 +121,7 @@ void TQvSkinListe::SetScrollBars(TScrollStyle A) {
 
 TQvFlatBoutonImage *TQvSkinListe::GetBoutonInterne(TypeBoutonInterne AType) {
   TQvFlatBoutonImage *&b = FBoutons[AType];
-  if (!b) {
-    b = new TQvFlatBoutonImage(this);
-    b->SetVisible(false);
-    b->SetParent(this);
-  }
+  if (!b) b = CreerBoutonInterne(this, this, AType);
   return b;
 }
 
@@ -144,6 +141,7 @@ void TQvSkinListe::SetNombreNiveaux(int N) {
   FNombreNiveaux = N;
   if (N == 0) FAvecBoutonSansCumul = false;
   NiveauCourant = std::min(1, N);
+  CreerBoutonsNiveaux();
 }
 
 void TQvSkinListe::SetNiveauCourant(int N) {

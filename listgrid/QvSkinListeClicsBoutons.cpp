@@ -1,0 +1,49 @@
+#include "controls/boutons/QvFlatBoutonImage.h"
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+
+void TQvSkinListe::CliquerBoutonInterne(TypeBoutonInterne AGenre) {
+  TVelmoListe *g = GetGrille();
+  const auto lever = [this](const TNotifyEvent &AEvenement) {
+    if (!AEvenement) return false;
+    AEvenement(this);
+    return true;
+  };
+  switch (AGenre) {
+    case bCle:
+      lever(OnBoutonCleClick);
+      return;
+    case bCrayon:
+      lever(OnBoutonCrayonClick);
+      return;
+    case bPlus:
+      lever(OnBoutonPlusClick);
+      return;
+    case bPoubelle:
+      if (!lever(OnBoutonPoubelleClick) && g) g->DemanderSuppression(g->GetCourante().X, g->GetCourante().Y);
+      return;
+    case bDeploiement:
+      // Down: everything collapsed; up: everything expanded.
+      if (g && FBoutons[bDeploiement]) g->ToutDeployer(!FBoutons[bDeploiement]->EstEnfonce());
+      lever(OnBoutonDeploiementClick);
+      return;
+    case bStat:
+      lever(OnBoutonStatClick);
+      return;
+    case bCumulEnListe:
+      lever(OnBoutonFamillesClick);
+      return;
+    case bImport:
+      lever(OnBoutonImportClick);
+      return;
+    case bFlecheHaut:
+    case bFlecheBas:
+      if (OnBoutonFlecheClick) OnBoutonFlecheClick(this, AGenre == bFlecheHaut ? -1 : 1);
+      MettreAJourEtatBoutons();
+      if (g) g->Invalidate();
+      return;
+    default:
+      // The search, the export menu and the table view open through their own units.
+      return;
+  }
+}

@@ -1,0 +1,91 @@
+#include <algorithm>
+
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/QvSkinListeBoutons.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+
+namespace niveaux_skinliste {
+// The slot of the no-grouping button, and its tag.
+constexpr int SlotSansCumul = 9;
+}  // namespace niveaux_skinliste
+
+void TQvSkinListe::SetAvecBoutonSansCumul(bool A) {
+  FAvecBoutonSansCumul = A;
+  SetBoutonSansCumul(A);
+}
+
+TQvSkinListeBoutonImage *TQvSkinListe::GetBoutonNiveau(int ASlot) const {
+  return ASlot >= 0 && ASlot < int(FBoutonsNiveaux.size()) ? FBoutonsNiveaux[size_t(ASlot)]
+                                                           : nullptr;
+}
+
+void TQvSkinListe::CreerBoutonsNiveaux() {
+  for (TQvSkinListeBoutonImage *&b : FBoutonsNiveaux) {
+    // A search in progress keeps no state of a button that is gone.
+    if (FEtatsBoutons && b)
+      std::erase_if(*FEtatsBoutons, [b](const TBackupBouton &e) { return e.Flat == b; });
+    delete b;
+    b = nullptr;
+  }
+  const int n = FNombreNiveaux;
+  for (int j = 0; j < n; ++j) {
+    const int niveau = n - j;
+    TQvSkinListeBoutonImage *b =
+        CreerBouton(this, this, NomBoutonNiveau(niveau), 0, 0, true, GlypheTexteNiveau(niveau));
+    b->SetTag(j);
+    b->SetHint(HintCumulNiveau(niveau));
+    b->OnClick = [this](TComponent *Sender) { BoutonNiveauClick(Sender); };
+    b->SetVisible(true);
+    FBoutonsNiveaux[size_t(j)] = b;
+  }
+  Realigner();
+}
+
+void TQvSkinListe::SetBoutonSansCumul(bool AVisible) {
+  using niveaux_skinliste::SlotSansCumul;
+  if (FNombreNiveaux == 0 && AVisible) return;
+  TQvSkinListeBoutonImage *&b = FBoutonsNiveaux[SlotSansCumul];
+  if (b) {
+    b->SetVisible(AVisible);
+  } else if (AVisible) {
+    b = CreerBouton(this, this, QStringLiteral("SansCumul"), u'0', 0, true);
+    b->SetTag(SlotSansCumul);
+    b->OnClick = [this](TComponent *Sender) { BoutonNiveauClick(Sender); };
+    b->SetVisible(true);
+  }
+  Realigner();
+}
+
+void TQvSkinListe::BoutonNiveauClick(TComponent *Sender) {
+  const auto *b = dynamic_cast<TQvSkinListeBoutonImage *>(Sender);
+  if (!b) return;
+  const int tag = int(b->GetTag());
+  SetNiveauCourant(tag == niveaux_skinliste::SlotSansCumul ? 0 : FNombreNiveaux - tag);
+  if (OnBoutonNiveauClick) {
+    OnBoutonNiveauClick(this);
+    return;
+  }
+  if (TVelmoListe *g = GetGrille()) g->DeployerNiveau(NiveauCourant);
+}
+
+void TQvSkinListe::SauvegarderEtatBoutons() {
+  if (!FEtatsBoutons) FEtatsBoutons = std::make_unique<std::vector<TBackupBouton>>();
+  const auto garder = [this](TQvFlatBoutonImage *b) {
+    if (!b) return;
+    FEtatsBoutons->push_back({b, b->GetEnabled(), b->EstEnfonce()});
+    b->SetEnabled(false);
+  };
+  for (TypeBoutonInterne g :
+       {bRecherche, bCle, bPlus, bDeploiement, bStat, bCumulEnListe, bFlecheHaut, bFlecheBas})
+    garder(FBoutons[g]);
+  for (TQvSkinListeBoutonImage *b : FBoutonsNiveaux) garder(b);
+}
+
+void TQvSkinListe::RestaurerEtatBoutons() {
+  if (!FEtatsBoutons) return;
+  for (const TBackupBouton &e : *FEtatsBoutons) {
+    e.Flat->SetEnabled(e.Enabled);
+    e.Flat->SetEnfonce(e.Down);
+  }
+  FEtatsBoutons.reset();
+}

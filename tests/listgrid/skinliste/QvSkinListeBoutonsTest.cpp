@@ -1,0 +1,222 @@
+// The built-in buttons of the skinned list's side bar as the list makes them: names, glyphs,
+// hints, toggles and tags; the level buttons' names, glyph texts and hints.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/QvSkinListeBoutons.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+
+namespace skinliste_boutons_test {
+
+class BoutonsSkinListe : public outils::TestFiches {
+ protected:
+  BoutonsSkinListe() {
+    fiche_ = std::make_unique<TForm>(nullptr);
+    fiche_->SetBounds(40, 40, 500, 400);
+    liste_ = new TQvSkinListe(fiche_.get());
+    liste_->SetParent(fiche_.get());
+    liste_->SetBounds(0, 0, 480, 380);
+    fiche_->Show();
+  }
+  std::unique_ptr<TForm> fiche_;
+  TQvSkinListe *liste_ = nullptr;
+};
+
+TEST_F(BoutonsSkinListe, ChaqueBoutonInterneASonNomSesGlyphesSesBullesEtSonGroupe) {
+  struct Cas {
+    TypeBoutonInterne genre;
+    const char *nom;
+    TypeCodeChar glyphe, enfonce;
+    const char16_t *bulle, *bulleEnfonce;
+    int groupe;
+    intptr_t tag;
+  } cas[] = {
+      {bRecherche, "_bRecherche", 0xF002, 0xF002, u"Rechercher dans les lignes affichées",
+       u"Rechercher dans les lignes affichées", 0, 0},
+      {bCle, "_bCle", 0xF0AD, 0xF0AD, u"Personnaliser les colonnes de la liste",
+       u"Personnaliser les colonnes de la liste", 0, 0},
+      {bCrayon, "_bCrayon", 0xF040, 0xF040, u"", u"", 0, 0},
+      {bPoubelle, "_bPoubelle", 0xF014, 0xF014, u"", u"", 0, 0},
+      {bDeploiement, "_bDeploiement", 0xE95D, 0xE96C, u"Tout réduire / Tout déployer",
+       u"Tout réduire / Tout déployer", int(bDeploiement), 0},
+      {bStat, "_bStat", 0xEA0F, 0xEA0F, u"", u"", int(bStat), 0},
+      {bCumulEnListe, "_bCumulEnListe", 0xE961, 0xF03A, u"Ordonner par rubrique de famille",
+       u"Présenter en liste simple", int(bCumulEnListe), 0},
+      {bExport, "_bExport", 0xE946, 0xE946, u"Export, tableur et statistiques",
+       u"Export, tableur et statistiques", 0, 0},
+      {bImport, "_bImport", 0xE908, 0xE908, u"Importer la liste (format CSV)",
+       u"Importer la liste (format CSV)", 0, 0},
+      {bFlecheHaut, "_bFlecheHaut", 0xF077, 0xF077, u"Intervertir cet élément avec le précédent",
+       u"Intervertir cet élément avec le précédent", 0, -1},
+      {bFlecheBas, "_bFlecheBas", 0xF078, 0xF078, u"Intervertir cet élément avec le suivant",
+       u"Intervertir cet élément avec le suivant", 0, 1},
+  };
+  for (const auto &c : cas) {
+    auto *b = dynamic_cast<TQvSkinListeBoutonImage *>(liste_->GetBoutonInterne(c.genre));
+    ASSERT_NE(b, nullptr) << c.nom;
+    EXPECT_EQ(b->GetName(), QString::fromLatin1(c.nom));
+    EXPECT_EQ(b->GetCaractere().FCodeChar, c.glyphe) << c.nom;
+    EXPECT_EQ(b->GetCaractereEnfonce().FCodeChar, c.enfonce) << c.nom;
+    EXPECT_EQ(b->HintNormal, QString::fromUtf16(c.bulle)) << c.nom;
+    EXPECT_EQ(b->HintEnfonce, QString::fromUtf16(c.bulleEnfonce)) << c.nom;
+    EXPECT_EQ(b->GetGroupIndex(), c.groupe) << c.nom;
+    EXPECT_EQ(b->GetAllowAllUp(), c.groupe != 0) << c.nom;
+    EXPECT_EQ(b->GetTag(), c.tag) << c.nom;
+    EXPECT_EQ(b->GetRendreFocus(), c.genre != bRecherche) << c.nom;
+    EXPECT_FALSE(b->GetTabStop()) << c.nom;
+  }
+  EXPECT_EQ(liste_->GetBoutonInterne(bDeploiement)->GetGlyvonRatio(), rMoyen);
+  EXPECT_EQ(liste_->GetBoutonInterne(bVisuTableAff)->GetCaractere().FontColor, clRed);
+}
+
+TEST_F(BoutonsSkinListe, LaVisibiliteSuitLesProprietesAvecBouton) {
+  struct Cas {
+    void (*ecrire)(TQvSkinListe *, bool);
+    TypeBoutonInterne genre;
+  } cas[] = {
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonRecherche(v); }, bRecherche},
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonCle(v); }, bCle},
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonCrayon(v); }, bCrayon},
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonPlus(v); }, bPlus},
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonPoubelle(v); }, bPoubelle},
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonDeploiement(v); }, bDeploiement},
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonStat(v); }, bStat},
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonFamilles(v); }, bCumulEnListe},
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonExportCSV(v); }, bExport},
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonImportCSV(v); }, bImport},
+      {[](TQvSkinListe *l, bool v) { l->SetAvecBoutonsFleches(v); }, bFlecheHaut},
+  };
+  for (const auto &c : cas) {
+    c.ecrire(liste_, true);
+    EXPECT_TRUE(liste_->GetBoutonInterne(c.genre)->GetVisible()) << int(c.genre);
+    c.ecrire(liste_, false);
+    EXPECT_FALSE(liste_->GetBoutonInterne(c.genre)->GetVisible()) << int(c.genre);
+  }
+}
+
+TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxReduisentLaListeAuNiveauClique) {
+  liste_->SetNombreNiveaux(3);
+  for (int slot = 0; slot < 3; ++slot) {
+    TQvSkinListeBoutonImage *b = liste_->GetBoutonNiveau(slot);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetName(), QStringLiteral("_") + NomBoutonNiveau(3 - slot));
+    EXPECT_EQ(b->GetHint(), HintCumulNiveau(3 - slot));
+    EXPECT_TRUE(b->GetVisible());
+  }
+  EXPECT_EQ(liste_->GetBoutonNiveau(3), nullptr);
+  int clics = 0;
+  liste_->OnBoutonNiveauClick = [&](TComponent *s) {
+    EXPECT_EQ(s, liste_);
+    ++clics;
+  };
+  liste_->GetBoutonNiveau(0)->Click();
+  EXPECT_EQ(liste_->GetNiveauCourant(), 3);
+  liste_->GetBoutonNiveau(2)->Click();
+  EXPECT_EQ(liste_->GetNiveauCourant(), 1);
+  EXPECT_EQ(clics, 2);
+
+  liste_->SetAvecBoutonSansCumul(true);
+  TQvSkinListeBoutonImage *sans = liste_->GetBoutonNiveau(9);
+  ASSERT_NE(sans, nullptr);
+  EXPECT_EQ(sans->GetName(), QStringLiteral("_SansCumul"));
+  sans->Click();
+  EXPECT_EQ(liste_->GetNiveauCourant(), 0);
+  // A change of the number of levels takes the no-grouping button away.
+  liste_->SetNombreNiveaux(2);
+  EXPECT_EQ(liste_->GetBoutonNiveau(9), nullptr);
+  EXPECT_EQ(liste_->GetBoutonNiveau(2), nullptr);
+  // Without levels there is none to show.
+  liste_->SetNombreNiveaux(0);
+  liste_->SetAvecBoutonSansCumul(true);
+  EXPECT_EQ(liste_->GetBoutonNiveau(9), nullptr);
+}
+
+TEST_F(BoutonsSkinListe, UneRechercheRendExactementLEtatDesBoutons) {
+  liste_->SetNombreNiveaux(2);
+  for (TypeBoutonInterne g : {bRecherche, bCle, bCrayon, bStat, bCumulEnListe, bFlecheHaut})
+    liste_->GetBoutonInterne(g);
+  liste_->GetBoutonInterne(bStat)->SetEnfonce(true);
+  liste_->GetBoutonInterne(bCle)->SetEnabled(false);
+  liste_->SauvegarderEtatBoutons();
+  for (TypeBoutonInterne g : {bRecherche, bCle, bStat, bCumulEnListe, bFlecheHaut})
+    EXPECT_FALSE(liste_->GetBoutonInterne(g)->GetEnabled()) << int(g);
+  EXPECT_FALSE(liste_->GetBoutonNiveau(0)->GetEnabled());
+  EXPECT_TRUE(liste_->GetBoutonInterne(bCrayon)->GetEnabled()) << "the edit button stays";
+  EXPECT_TRUE(liste_->GetBoutonInterne(bExport)->GetEnabled()) << "the export button stays";
+  liste_->GetBoutonInterne(bStat)->SetEnfonce(false);
+  liste_->RestaurerEtatBoutons();
+  EXPECT_TRUE(liste_->GetBoutonInterne(bRecherche)->GetEnabled());
+  EXPECT_FALSE(liste_->GetBoutonInterne(bCle)->GetEnabled());
+  EXPECT_TRUE(liste_->GetBoutonInterne(bStat)->EstEnfonce());
+  EXPECT_TRUE(liste_->GetBoutonNiveau(1)->GetEnabled());
+}
+
+TEST_F(BoutonsSkinListe, DesNiveauxRefaitsPendantUneRechercheNeLaissentRienDePendant) {
+  liste_->SetNombreNiveaux(3);
+  liste_->SauvegarderEtatBoutons();
+  liste_->SetNombreNiveaux(2);
+  liste_->RestaurerEtatBoutons();
+  EXPECT_TRUE(liste_->GetBoutonNiveau(0)->GetEnabled()) << "new buttons keep their own state";
+}
+
+TEST_F(BoutonsSkinListe, UnClicLeveLEvenementDeSonBoutonAvecLaListe) {
+  std::vector<QString> vus;
+  const auto noter = [&](const char *nom) {
+    return [&vus, this, nom](TComponent *s) {
+      EXPECT_EQ(s, liste_);
+      vus.push_back(QString::fromLatin1(nom));
+    };
+  };
+  liste_->OnBoutonCleClick = noter("cle");
+  liste_->OnBoutonCrayonClick = noter("crayon");
+  liste_->OnBoutonPlusClick = noter("plus");
+  liste_->OnBoutonPoubelleClick = noter("poubelle");
+  liste_->OnBoutonDeploiementClick = noter("deploiement");
+  liste_->OnBoutonStatClick = noter("stat");
+  liste_->OnBoutonFamillesClick = noter("familles");
+  liste_->OnBoutonImportClick = noter("import");
+  int sens = 0;
+  liste_->OnBoutonFlecheClick = [&](TComponent *s, int ASens) {
+    EXPECT_EQ(s, liste_);
+    sens += ASens;
+    vus.push_back(QStringLiteral("fleche"));
+  };
+  struct Cas {
+    TypeBoutonInterne genre;
+    const char *evenement;
+  } cas[] = {
+      {bCle, "cle"},         {bCrayon, "crayon"},   {bPlus, "plus"},
+      {bPoubelle, "poubelle"}, {bDeploiement, "deploiement"}, {bStat, "stat"},
+      {bCumulEnListe, "familles"}, {bImport, "import"}, {bFlecheHaut, "fleche"},
+  };
+  for (const auto &c : cas) {
+    vus.clear();
+    liste_->GetBoutonInterne(c.genre)->Click();
+    EXPECT_EQ(vus, std::vector<QString>{QString::fromLatin1(c.evenement)}) << c.evenement;
+  }
+  EXPECT_EQ(sens, -1);
+  liste_->GetBoutonInterne(bFlecheBas)->Click();
+  EXPECT_EQ(sens, 0);
+}
+
+TEST(BoutonsNiveaux, NomsGlyphesEtBullesDesNiveaux) {
+  EXPECT_EQ(NomBoutonNiveau(3), QStringLiteral("3Cumul"));
+  EXPECT_EQ(GlypheTexteNiveau(3), QString(QChar(0xE95D)) + u'3');
+  struct Cas {
+    int niveau;
+    const char16_t *bulle;
+  } cas[] = {
+      {0, u""},
+      {1, u"Réduire / Déployer le 1er niveau"},
+      {2, u"Réduire / Déployer le 2ème niveau"},
+      {10, u"Réduire / Déployer le 10ème niveau"},
+      {11, u""},
+  };
+  for (const auto &c : cas) EXPECT_EQ(HintCumulNiveau(c.niveau), QString::fromUtf16(c.bulle));
+}
+
+}  // namespace skinliste_boutons_test
