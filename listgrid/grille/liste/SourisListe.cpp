@@ -138,6 +138,13 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
       FPointEnfoncement = Point(X, Y);
       return;
     }
+    // An input of an HTML cell takes its own presses.
+    for (THtmlDocument *d : FDocumentsHtml.Documents()) {
+      THtmlInLine *entree = nullptr;
+      if (d->HitTestInline(X, Y, TypeHtmlsInLine{hiInput, hiSelect, hiTextArea}, entree) &&
+          entree && !entree->Disabled())
+        return;
+    }
   }
   if (FListe && FListe->RechercheAffichee() && FListe->TexteRecherche.isEmpty()) {
     FListe->SetRechercheAffichee(false);

@@ -13,12 +13,6 @@ namespace glisser_liste_test {
 
 using outils_grille::TIndexDixFois;
 
-class TAdaptateurIndex : public outils_grille::TAdaptateurVide {
- public:
-  TIndexXi *index = nullptr;
-  TIndexXi *GetIndexAffichage() override { return index; }
-};
-
 // Every cell of the column shows ATexte.
 class TColonneTexte : public TInfoColonne {
  public:
@@ -43,17 +37,13 @@ struct TListeMontree {
     TVelmoListe *g = liste->GetGrille();
     outils_grille::AjouterColonnesGrille(g, 1);
     colonne = new TColonneTexte(QStringLiteral("ligne"));
-    colonne->KaldaStringList = g;
-    colonne->Numero = 2;
-    g->GetColonnesParCreation()->Add(colonne);
-    g->GetColonnesOrdonnees()->Add(colonne);
-    g->GetColonnesAffichees()->Add(colonne);
+    g->InscrireColonne(colonne);
     g->SetColCount(2);
     g->SetRowCount(11);
     g->SetColWidth(0, 40);
     g->SetColWidth(1, 200);
-    interface = CreerInterface<IInterfaceurListe, TAdaptateurIndex>();
-    dynamic_cast<TAdaptateurIndex *>(interface.get())->index = &index;
+    interface = CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurArbre>();
+    dynamic_cast<outils_grille::TAdaptateurArbre *>(interface.get())->index = &index;
     g->SetInterfaceurListe(interface);
     fiche->Show();
   }

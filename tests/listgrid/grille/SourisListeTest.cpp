@@ -3,8 +3,6 @@
 // double click or their arrow, and links of mail and link cells opened with Ctrl.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "platform/systeme/OuvreurBureau.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
@@ -14,25 +12,14 @@ namespace souris_liste_test {
 
 using outils_grille::TIndexDixFois;
 
-// A tree adapter with group rows by article that records the expansions asked of it.
-class TAdaptateurGroupes : public outils_grille::TAdaptateurVide {
+// Records the expansions asked of it.
+class TAdaptateurGroupes : public outils_grille::TAdaptateurArbre {
  public:
-  std::map<int32_t, TypeInfoCumul> groupes;
   std::vector<std::pair<int32_t, bool>> deploiements;
-  TIndexXi *index = nullptr;
-
-  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
-    const auto it = groupes.find(ANumero);
-    if (it == groupes.end()) return false;
-    AInfo = it->second;
-    return true;
-  }
   bool Deployer(int32_t ANumero, bool ADeployer, TNumerosXi &, int32_t) override {
     deploiements.emplace_back(ANumero, ADeployer);
     return false;
   }
-  TIndexXi *GetIndexAffichage() override { return index; }
-  bool GetArborescent() override { return true; }
 };
 
 // Column "Contact": the cell of every row is the one the test gives.
@@ -53,11 +40,7 @@ class SourisListe : public outils_grille::TestGrille {
     AjouterColonnes(3);
     contact_ = new TColonneContact;
     TVelmoListe *g = Grille();
-    contact_->KaldaStringList = g;
-    contact_->Numero = 4;
-    g->GetColonnesParCreation()->Add(contact_);
-    g->GetColonnesOrdonnees()->Add(contact_);
-    g->GetColonnesAffichees()->Add(contact_);
+    g->InscrireColonne(contact_);
     g->SetColCount(4);
     g->SetRowCount(11);
     for (int c = 0; c < 4; ++c) g->SetColWidth(c, 90);
