@@ -176,7 +176,9 @@ TEST_F(GlisserListe, EntreDeuxGrillesLeDepotPasseSeulementSiLesDeuxLAcceptent) {
     envoyes.clear();
     source.Grille()->SetEdTOptions(c.source);
     cible.Grille()->SetEdTOptions(c.cible);
-    Tirer({DansCible(cible.Centre(4)), DansCible(cible.Centre(5))});
+    // The last move stays in the same cell: the answer given for it stands at the release.
+    const TPoint cinq = DansCible(cible.Centre(5));
+    Tirer({DansCible(cible.Centre(4)), cinq, Point(cinq.X + 3, cinq.Y)});
     ASSERT_EQ(recus.size(), size_t(c.depots));
     ASSERT_EQ(envoyes.size(), size_t(c.depots));
     if (c.depots) {

@@ -140,6 +140,21 @@ TEST_F(SourisListe, UnTitreDeplaceVaOuLeRelachementLeMetSaufDansLesColonnesFixes
   }
 }
 
+TEST_F(SourisListe, UneLigneSeDeplaceParSaColonneFixeSansQueLesColonnesPuissentBouger) {
+  TVelmoListe *g = Grille();
+  g->SetOptions(g->GetOptions() + TListOptions{goRowMoving});
+  ASSERT_FALSE(g->GetOptions().Contains(goColMoving));
+  std::vector<std::pair<int, int>> deplacements;
+  liste_->OnRowMoved = [&](TComponent *, int ADe, int AVers) {
+    deplacements.emplace_back(ADe, AVers);
+  };
+  Presser(Centre(0, 3));
+  ASSERT_EQ(g->FEtatSouris, 3);
+  Glisser(Centre(0, 6));
+  Relacher(Centre(0, 6));
+  EXPECT_EQ(deplacements, (std::vector<std::pair<int, int>>{{3, 6}}));
+}
+
 TEST_F(SourisListe, UnAppuiSurUneDesLignesChoisiesNeGardeQuElleAuRelachementSansGlisser) {
   TVelmoListe *g = Grille();
   g->SetEdTOptions(TEdTOptions{AvecMultiSelec, AvecDragMulti});
