@@ -8,12 +8,13 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <ctime>
 
 #include "bench/ApplicationBanc.h"
@@ -172,7 +173,10 @@ struct TVueBanc {
     vue.setModel(&modele);
     vue.setItemDelegate(&delegue);
     vue.setMouseTracking(true);
-    vue.setDragDropMode(QAbstractItemView::InternalMove);
+    // Not InternalMove: the view only takes a move from a drag it started itself, which a
+    // synthetic drag event is not.
+    vue.setDragDropMode(QAbstractItemView::DragDrop);
+    vue.setDefaultDropAction(Qt::MoveAction);
     vue.setDropIndicatorShown(true);
     for (int c = 0; c < Colonnes; ++c) vue.setColumnWidth(c, LargeurColonne);
     vue.resize(Largeur + 17, Hauteur + 17);
@@ -214,12 +218,11 @@ void BM_QTableViewPasGlisser(benchmark::State &state) {
   QWidget *w = banc.vue.viewport();
   QMimeData *donnees = banc.modele.mimeData({banc.modele.index(banc.vue.rowAt(0) + 2, 1)});
   const std::vector<QPoint> points = banc.Points(4, 16, 2);
-  QDragEnterEvent entree(QPointF(points[0]), Qt::MoveAction, donnees, Qt::LeftButton,
-                         Qt::NoModifier);
+  QDragEnterEvent entree(points[0], Qt::MoveAction, donnees, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &entree);
   size_t i = 0;
   for (auto _ : state) {
-    QDragMoveEvent e(QPointF(points[i++ % points.size()]), Qt::MoveAction, donnees, Qt::LeftButton,
+    QDragMoveEvent e(points[i++ % points.size()], Qt::MoveAction, donnees, Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(w, &e);
     QApplication::processEvents();
@@ -253,6 +256,8 @@ void BM_GrilleInactive(benchmark::State &state) {
   const TRect r = g->CellRect(1, g->GetTopRow() + 3, false);
   banc.Souris(QEvent::MouseMove, Point(r.Left + 5, r.Top + 5), Qt::NoButton);
   g->Perform(WM_CHAR, 'v', 0);
+  // The ticks counted are those of the window the timers use.
+  const uint32_t delaiRecherche = g->PeriodeTimer(TVelmoListe::TimerRecherche);
   const TPoint dehors = g->ClientToScreen(Point(-200, -200));
   SetCursorPos(dehors.X, dehors.Y);
   TCompteurTimers compteur;
@@ -260,11 +265,11 @@ void BM_GrilleInactive(benchmark::State &state) {
   for (auto _ : state) {
     compteur.Ticks = 0;
     const std::clock_t debut = std::clock();
-    QElapsedTimer montre;
-    montre.start();
-    while (montre.elapsed() < 10000)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QEventLoop boucle;
+    QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
+    boucle.exec();
     state.counters["ticks"] = compteur.Ticks;
+    state.counters["recherche_ms"] = delaiRecherche;
     state.counters["cpu_ms"] = 1000.0 * double(std::clock() - debut) / CLOCKS_PER_SEC;
   }
   g->GetHandle()->removeEventFilter(&compteur);

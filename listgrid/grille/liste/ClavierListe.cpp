@@ -430,6 +430,8 @@ void TVelmoListe::KeyPress(QChar &AChar) {
     }
   }
   FDelaiRecherche = 1000 + 300 * uint32_t(std::min<qsizetype>(5, FTexteRecherche.size()));
-  if (HandleAllocated()) SetTimer(GetHandle(), TimerRecherche, FDelaiRecherche);
+  // The window is made if need be: a grid nobody asked the window of would never end the
+  // sequence.
+  DemarrerTimer(TimerRecherche, FDelaiRecherche);
   RestaurerEcran();
 }

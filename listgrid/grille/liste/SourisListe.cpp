@@ -328,16 +328,17 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
     DemarrerGlisser();
   }
 
-  const TListCoord sous = MouseCoord(infos, X, Y);
+  // Only Ctrl shows the hand: without it no cell needs to be read.
   const bool ctrl = AShift.Contains(ssCtrl);
-  if (sous.X >= 0 && sous.Y >= FFixedRows) {
-    TypeInfosCell cellule;
-    const TRect r = CellRect(sous.X, sous.Y, false);
-    if (InfosCellule(sous.X, sous.Y, cellule, r) && EstCelluleLien(cellule))
-      SetCursor(ctrl ? crHandPoint : NormalCursor);
-    else if (GetCursor() == crHandPoint && FLienSurvole.isEmpty())
-      SetCursor(NormalCursor);
-  }
+  const TListCoord sous = ctrl ? MouseCoord(infos, X, Y) : TListCoord{-1, -1};
+  TypeInfosCell cellule;
+  const bool lienCellule = sous.X >= 0 && sous.Y >= FFixedRows &&
+                           InfosCellule(sous.X, sous.Y, cellule, CellRect(sous.X, sous.Y, false)) &&
+                           EstCelluleLien(cellule);
+  if (lienCellule)
+    SetCursor(crHandPoint);
+  else if (GetCursor() == crHandPoint && FLienSurvole.isEmpty())
+    SetCursor(NormalCursor);
   bool lienTrouve = false;
   for (THtmlDocument *d : FDocumentsHtml.Documents()) {
     std::vector<THtmlBlock *> blocs;
