@@ -20,7 +20,6 @@
 #include "bench/ApplicationBanc.h"
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
-#include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Entrees.h"
@@ -58,15 +57,8 @@ struct TGrilleBanc {
     g->SetColCount(Colonnes);
     g->SetFixedCols(0);
     g->SetRowCount(Lignes + 1);
-    for (int i = 0; i < Colonnes; ++i) {
-      auto *c = new TColonneBanc(i);
-      c->KaldaStringList = g;
-      c->Numero = i + 1;
-      g->GetColonnesParCreation()->Add(c);
-      g->GetColonnesOrdonnees()->Add(c);
-      g->GetColonnesAffichees()->Add(c);
-      g->SetColWidth(i, LargeurColonne);
-    }
+    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneBanc(i));
+    for (int i = 0; i < Colonnes; ++i) g->SetColWidth(i, LargeurColonne);
     fiche.SetBounds(0, 0, Largeur + 40, Hauteur + 40);
     liste->SetBounds(0, 0, Largeur + 17, Hauteur + 17);
     g->SetTopRow(Lignes / 2);
