@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/systeme/OptionsDynamiques.h"
+#include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -91,11 +92,23 @@ void TVelmoListe::WndProc(TMessage &Message) {
       return;
     case WM_TIMER:
       if (Message.WParam == TimerRecherche) {
+        // The sequence is over even when nothing was searched yet (the reset then leaves the
+        // timer alone): a timer left running would wake the idle grid every second.
+        if (HandleAllocated()) KillTimer(GetHandle(), TimerRecherche);
         ReinitialiserRecherche();
         RestaurerEcran();
         return;
       }
+      if (TraiterTimer(Message.WParam)) return;
       break;
+    case MessageGlisserForce:
+      if (TDragControlVelmo *objet = FObjetGlisser) {
+        FGlisserForce = true;
+        bool accepte = false;
+        DragOver(objet->GetControl(), 0, 0, dsDragLeave, accepte);
+        FGlisserForce = false;
+      }
+      return;
     default:
       break;
   }
@@ -417,6 +430,8 @@ void TVelmoListe::KeyPress(QChar &AChar) {
     }
   }
   FDelaiRecherche = 1000 + 300 * uint32_t(std::min<qsizetype>(5, FTexteRecherche.size()));
-  if (HandleAllocated()) SetTimer(GetHandle(), TimerRecherche, FDelaiRecherche);
+  // The window is made if need be: a grid nobody asked the window of would never end the
+  // sequence.
+  DemarrerTimer(TimerRecherche, FDelaiRecherche);
   RestaurerEcran();
 }

@@ -7,6 +7,7 @@
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvDrawHTML.h"
+#include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
@@ -65,6 +66,8 @@ TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
 }
 
 TVelmoListe::~TVelmoListe() {
+  // A drag of this grid's rows cannot outlive it.
+  if (Dragging()) EndDrag(false);
   // The owner saved the columns while it was whole; here the adapter is only let go.
   FPersistanceColonnes = nullptr;
   LibererLiaison();
@@ -84,7 +87,12 @@ TVelmoListe::~TVelmoListe() {
 }
 
 void TVelmoListe::TraiterDepot(TDragControlVelmo *AObjetGlisser, TDropTargetInfo AMode) {
-  if (FListe) FListe->RelaiDropInfos(AObjetGlisser, AMode, FCelluleSource, FCelluleCible);
+  // The dragged cell is the source grid's, this one's or another grid's.
+  TListCoord source = FCelluleSource;
+  if (const auto *g =
+          dynamic_cast<TVelmoListe *>(AObjetGlisser ? AObjetGlisser->GetControl() : nullptr))
+    source = g->FCelluleSource;
+  if (FListe) FListe->RelaiDropInfos(AObjetGlisser, AMode, source, FCelluleCible);
 }
 
 bool TVelmoListe::SelectCell(int ACol, int ARow) {

@@ -36,6 +36,7 @@ class TAbstractInfoColonne;
 class TBitmap;
 class TCanvasExportCSV;
 class TDrawButton;
+class TDragImageList;
 class TDrawControl;
 class TGraphic;
 class THtmlContent;
@@ -960,6 +961,78 @@ class TVelmoListe : public TCustomControl {
   TGraphic *GetImageExport() const;
   QString GetTexteExport() const;
   std::unique_ptr<TCanvasExportCSV> FExportPropre;
+
+  // Mouse, row drag and drop, timers and the blinking frame (liste/SourisListe.cpp,
+  // liste/GlisserListe.cpp, liste/MinuteriesListe.cpp).
+  // The press, move and release of the grid: drawn controls first, then sizing and moving of
+  // rows and columns, selection (by click and by dragging a range), group rows, edits, drags,
+  // links in mail, link and HTML cells. Every one is relayed to the owner.
+  void MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) override;
+  void MouseMove(TShiftState AShift, int X, int Y) override;
+  void MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) override;
+  // The sizing zone under a left press: AEtat 2 on a column's right edge (in the title rows), 1
+  // on a row's bottom edge (in the fixed columns), else 0 with ANum -1.
+  void EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &ADecalage, int &APos, int &ANum,
+                     uint8_t &AEtat);
+  // Whether the point lies within the double-click rectangle of the last press (never without
+  // one).
+  bool DansToleranceClic(int X, int Y) const;
+  void ReinitialiserEnfoncement() { FPointEnfoncement = TPoint(-1, -1); }
+  // Whether a press edits the cell: the column's edit action for the row (a double click, or a
+  // plain left press); without column descriptor only a double click does.
+  bool ActionEditionClic(TListCoord ACoord, TShiftState AShift);
+  // A release on a drawn control: its click, then the owner's OnDrawControlClick.
+  void ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X, int Y);
+  // The link under the pointer while Ctrl is held (an HTML cell's), empty when none.
+  QString FLienSurvole;
+
+  // Row drag and drop. The image list the grid's drags show when they have nothing to show.
+  TDragImageList *GetDragImages();
+  // From a move with the left button held out of the click tolerance: a deletion drag or a
+  // plain drag of the pressed cell, when the owner names it and agrees; true when it began.
+  bool DemarrerGlisser();
+  void DoStartDrag(TDragObject *&ADragObject) override;
+  // Over this grid: the target cell, the owner's OnDragInfos, the veil and drop line drawn.
+  void DragOver(TControl *ASource, int X, int Y, TDragState AState, bool &AAccept) override;
+  // A deletion released outside asks for it; an accepted drop is handed to the owner (mode 0 on
+  // this grid, 2 elsewhere). The drag state is always reset.
+  void DoEndDrag(TControl *ATarget, int X, int Y) override;
+  // Another grid's rows dropped here (mode 1).
+  void DragDrop(TControl *ASource, int X, int Y) override;
+  void ReinitialiserCellulesGlisser();
+  // Posted to itself: the running drag is evaluated again as leaving.
+  static constexpr uint32_t MessageGlisserForce = 0x2401;
+  // The drag the grid made and owns until it ends.
+  struct TLibererGlisser {
+    void operator()(TDragControlVelmo *AObjet) const;
+    void operator()(TDragImageList *AImages) const;
+  };
+  std::unique_ptr<TDragControlVelmo, TLibererGlisser> FObjetGlisserPossede;
+  std::unique_ptr<TDragImageList, TLibererGlisser> FImagesGlisser;
+
+  // Window timers: 1 leaving detection, 2 blinking frame, 3 auto-scroll while dragging, 4 end
+  // of the type-ahead sequence, 5 end of a toast. Starting stops first; stopping twice is fine.
+  static constexpr UINT_PTR TimerSortie = 1;
+  static constexpr UINT_PTR TimerClignotement = 2;
+  static constexpr UINT_PTR TimerDefilement = 3;
+  static constexpr UINT_PTR TimerToast = 5;
+  void DemarrerTimer(UINT_PTR AId, uint32_t APeriode);
+  void ArreterTimer(UINT_PTR AId);
+  // The period of a running timer of the grid, 0 when it is stopped.
+  uint32_t PeriodeTimer(UINT_PTR AId) const;
+  // A mark is on the window: timer 1 watches for the pointer leaving.
+  void DemarrerSuiviSortie();
+  // Timer 2 with the dash length (half the height of "0"); stopped with it.
+  void DemarrerClignotement();
+  void ArreterClignotement();
+  // The white frame and the green dashes at the current phase around each blinking rectangle.
+  void DessinerClignotement();
+  // The tick of one of the grid's timers; false for an identifier that is not the grid's.
+  bool TraiterTimer(UINT_PTR AId);
+  // A toast over the panel that holds the grid, hidden by timer 5 after 2.5 s.
+  void AfficherToastGrille(int ACode, const QString &AMessage);
+  void MasquerToastGrille();
+  uint32_t FPeriodesTimers[6] = {};
 
  protected:
   void WndProc(TMessage &Message) override;

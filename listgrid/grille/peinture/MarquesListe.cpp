@@ -116,6 +116,7 @@ void TVelmoListe::DessinerMarqueDeplacement() {
 }
 
 void TVelmoListe::SetRectsClignotants(const std::vector<TRect> &ARects) {
+  ArreterClignotement();
   if (!FRectsClignotants.empty()) {
     FPhaseClignotement = 0;
     FPasClignotement = 0;
@@ -123,4 +124,5 @@ void TVelmoListe::SetRectsClignotants(const std::vector<TRect> &ARects) {
     FRectsClignotants.clear();
   }
   FRectsClignotants.insert(FRectsClignotants.end(), ARects.begin(), ARects.end());
+  if (!FRectsClignotants.empty()) DemarrerClignotement();
 }

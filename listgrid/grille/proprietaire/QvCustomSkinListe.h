@@ -5,6 +5,7 @@
 // panel, side buttons, bottom captions) grows on this one.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "listgrid/types/liste/TypesListeVelmo.h"
 #include "platform/vcl/controles/Controls.h"
 
+class TAbstractInfoColonne;
+class TDrawControl;
+class THtmlBlock;
+class THtmlDocument;
+class THtmlInLine;
 class TQvButton;
 class TQvScrollBar;
 class TVelmoListe;
@@ -221,6 +227,42 @@ class TQvCustomSkinListe : public TCustomControl {
   int NiveauCourant = 0;
   // The ten level buttons, by tag; none until made.
   TQvButton *BoutonsNiveaux[10] = {};
+
+  // The grid's mouse, row drags and timers: the events the grid raises through its owner.
+  // The text a drag shows for the cell (empty: the cell's own text).
+  TChaineEvent OnDragTitle;
+  // Decides whether a drag of the cell begins; the handler may give its own drag object, which
+  // the grid then owns.
+  TDragCreateEvent OnDragCreate;
+  // Fills the drag object's acceptance, action, overlay and drop line for the cell under the
+  // pointer.
+  TDragInfosEvent OnDragInfos;
+  // The nodes of an HTML cell under the pointer (moves) and under a release; AHandled tells
+  // whether the release was taken.
+  std::function<void(TComponent *Sender, THtmlDocument *ADocument,
+                     const std::vector<THtmlBlock *> &ABlocks,
+                     const std::vector<THtmlInLine *> &AInlines, TShiftState AShift, int X, int Y)>
+      OnHtmlNodeMouseMove;
+  std::function<void(TComponent *Sender, THtmlDocument *ADocument,
+                     const std::vector<THtmlBlock *> &ABlocks,
+                     const std::vector<THtmlInLine *> &AInlines, TMouseButton AButton,
+                     TShiftState AShift, int X, int Y, bool &AHandled)>
+      OnHtmlNodeMouseUp;
+  // A link of an HTML cell is about to open; clearing AAccept keeps it closed.
+  std::function<void(TComponent *Sender, const QString &ALien, bool &AAccept)> OnHtmlBeforeBrowse;
+  TProcBoutonClick OnBoutonCumulClick;
+  // A drawn control of a cell was clicked: the control, the row's article, 0 and the column.
+  std::function<void(TComponent *Sender, TDrawControl *AControle, uint32_t ANumero, int ATag,
+                     TAbstractInfoColonne *AColonne)>
+      OnDrawControlClick;
+  // The pointer left the grid, at APos in the owner's client coordinates.
+  std::function<void(TComponent *Sender, TPoint APos)> SurSortieGrille;
+  // The grid's press, move and release, in the owner's client coordinates; an error of the
+  // press handler is ignored.
+  void RelaiMouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y);
+  void RelaiMouseMove(TShiftState AShift, int X, int Y);
+  void RelaiMouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y);
+  void NotifierSortieGrille(TPoint APos);
 
  protected:
   void Resize() override;

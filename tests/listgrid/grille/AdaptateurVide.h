@@ -1,9 +1,11 @@
 // A list adapter for the grid tests that only has to be there: no groups, no keys, no display
 // index of its own. A test's adapter derives from it and overrides what its test reads. Beside
-// it, a display index whose data row r shows article 10 r.
+// it, a tree adapter with group rows by article, and a display index whose data row r shows
+// article 10 r.
 #pragma once
 #include "core/objets/ObjetInterfacable.h"
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "listgrid/xi/index/IndexXi.h"
@@ -48,6 +50,22 @@ class TAdaptateurVide : public TInterfacedObject, public IInterfaceurListe {
   void ClesDeLignes(const TNumerosXi &, std::vector<uint32_t> &) override {}
   void CleComposeeDeLigne(int32_t, TCleComposee &) override {}
   void ClesComposeesDeLignes(const TNumerosXi &, std::vector<TCleComposee> &) override {}
+};
+
+// A tree adapter over a display index whose group rows are given by article.
+class TAdaptateurArbre : public TAdaptateurVide {
+ public:
+  std::map<int32_t, TypeInfoCumul> groupes;
+  TIndexXi *index = nullptr;
+
+  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
+    const auto it = groupes.find(ANumero);
+    if (it == groupes.end()) return false;
+    AInfo = it->second;
+    return true;
+  }
+  TIndexXi *GetIndexAffichage() override { return index; }
+  bool GetArborescent() override { return true; }
 };
 
 // Data row r shows article 10 r, so that a row taken for its article shows at once.

@@ -1,0 +1,536 @@
+// The grid's mouse: a press, the moves while it is held and its release become selections, row
+// and column sizing, row and column moves, range selections, row drags, edits, group-row
+// expansions and buttons, and links opened from mail, link and HTML cells. The owner hears every
+// press, move and release.
+#include <algorithm>
+#include <cstdlib>
+
+#include "controls/outils/OutilsShell.h"
+#include "drawing/QvDrawControls.h"
+#include "html/QvDrawHTML.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/types/liste/InfoCumul.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/Ecran.h"
+
+namespace {
+constexpr int ZoneColonne = 10;
+constexpr int ZoneLigne = 7;
+
+// A grab zone of at least AMin pixels around an edge: centred on a line narrower than that,
+// else starting at the edge.
+bool DansZone(int APoint, int ABord, int ALargeurTrait, int AMin) {
+  const int debut = ALargeurTrait < AMin ? ABord - (AMin - ALargeurTrait) / 2 : ABord;
+  return APoint >= debut && APoint < debut + std::max(ALargeurTrait, AMin);
+}
+
+bool EstCelluleLien(const TypeInfosCell &ACell) {
+  return ACell.FDrawCell == dwMail || ACell.FDrawCell == dwLink;
+}
+}  // namespace
+
+bool TVelmoListe::DansToleranceClic(int X, int Y) const {
+  if (FPointEnfoncement.X == -1 && FPointEnfoncement.Y == -1) return false;
+  const int ppp = GetCurrentPPI();
+  return std::abs(X - FPointEnfoncement.X) < GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp) &&
+         std::abs(Y - FPointEnfoncement.Y) < GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp);
+}
+
+bool TVelmoListe::ActionEditionClic(TListCoord ACoord, TShiftState AShift) {
+  const bool double_ = AShift.Contains(ssDouble);
+  TAbstractInfoColonne *colonne = ColonneAffichee(ACoord.X);
+  if (!colonne) return double_;
+  uint32_t numero = 0;
+  RecordLigne(ACoord.Y, numero, false);
+  switch (colonne->GetActionEdition(numero, ACoord.X)) {
+    case aeDblClick:
+      return double_;
+    case aeClick:
+      return AShift.Contains(ssLeft) && !double_;
+    default:
+      return false;
+  }
+}
+
+void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &ADecalage, int &APos,
+                                int &ANum, uint8_t &AEtat) {
+  AEtat = 0;
+  ANum = -1;
+  const bool colonnes = FOptions.Contains(goColSizing) || GetComponentState().Contains(csDesigning);
+  const bool lignes = FOptions.Contains(goRowSizing);
+  if (!colonnes && !lignes) return;
+  // The title rows end where the creation row starts, when there is one.
+  int basTitres = AInfos.LimiteFixeY;
+  if (FEdTOptions.Contains(AvecCreation) && FFixedRows > 0)
+    basTitres = PositionLigne(AInfos, FFixedRows - 1, false);
+  if (colonnes && X > 0 && X < AInfos.EtendueX && Y < basTitres) {
+    const bool defilee = X > AInfos.LimiteFixeX;
+    int c = defilee ? FHautGauche.X : 0;
+    int x = defilee ? AInfos.LimiteFixeX : 0;
+    const int largeurZone = std::max(AInfos.LargeurTraitV, ZoneColonne);
+    while (c < FColCount) {
+      const int bord = x + LargeurColonne(c);
+      bool dedans;
+      bool fin = false;
+      if (bord > AInfos.EtendueX) {
+        // The last column is cut by the window: its edge is the window's.
+        dedans = X >= AInfos.EtendueX - largeurZone && X < AInfos.EtendueX;
+        fin = true;
+      } else {
+        dedans = DansZone(X, bord, AInfos.LargeurTraitV, ZoneColonne);
+      }
+      if (dedans) {
+        bool permis = FListe ? FListe->RelaiAutoriserChangerTailleColonne(c, c >= FFixedCols)
+                             : c >= FFixedCols;
+        if (permis) {
+          AEtat = 2;
+          APos = bord;
+          ADecalage = bord - X;
+          ANum = c;
+        }
+        return;
+      }
+      if (fin) return;
+      x = bord + AInfos.LargeurTraitV;
+      ++c;
+      // After the fixed columns the scrolled ones follow on screen.
+      if (c == FFixedCols && c < FHautGauche.X) c = FHautGauche.X;
+    }
+    return;
+  }
+  if (Y > AInfos.LimiteFixeY && lignes && X < AInfos.LimiteFixeX) {
+    int y = AInfos.LimiteFixeY;
+    for (int r = FHautGauche.Y; r < FRowCount; ++r) {
+      const int bord = y + HauteurLigne(r);
+      if (bord > AInfos.HauteurClient) return;
+      if (DansZone(Y, bord, AInfos.LargeurTraitH, ZoneLigne)) {
+        AEtat = 1;
+        APos = bord;
+        ADecalage = bord - Y;
+        ANum = r;
+        return;
+      }
+      y = bord + AInfos.LargeurTraitH;
+    }
+  }
+}
+
+void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  FControleCapture = nullptr;
+  MasquerToastGrille();
+  const bool statistiques = FListe && FListe->ModeStatistiques;
+  if (!(FGenreCurseur >= 1 && FGenreCurseur <= 4) && !statistiques) {
+    const TPoint origine = ClientToScreen(Point(0, 0));
+    TDrawControl *sous = nullptr;
+    for (const ComPtr<TDrawControl> &c : FControlesDessines) {
+      c->SetPointSouris(origine);
+      if (!sous && c->GetVisible() && c->GetEnabled() && c->ContientPoint(X, Y)) sous = c.get();
+    }
+    if (sous) {
+      if (AButton == mbLeft) {
+        sous->MouseDown(AButton, AShift, X, Y);
+        FControleCapture = sous;
+      }
+      FSeuilDimensionFranchi = false;
+      FSeuilDeplacementFranchi = false;
+      FPointEnfoncement = Point(X, Y);
+      return;
+    }
+    // An input of an HTML cell takes its own presses.
+    for (THtmlDocument *d : FDocumentsHtml.Documents()) {
+      THtmlInLine *entree = nullptr;
+      if (d->HitTestInline(X, Y, TypeHtmlsInLine{hiInput, hiSelect, hiTextArea}, entree) &&
+          entree && !entree->Disabled())
+        return;
+    }
+  }
+  if (FListe && FListe->RechercheAffichee() && FListe->TexteRecherche.isEmpty()) {
+    FListe->SetRechercheAffichee(false);
+    return;
+  }
+  FSeuilDimensionFranchi = false;
+  FSeuilDeplacementFranchi = false;
+  if (FEditeurOuvert) {
+    if (CanFocus()) SetFocus();
+    return;
+  }
+  ReinitialiserRecherche();
+  FGlisserDemarre = false;
+  FDerniereCelluleBalayee = TListCoord{-1, -1};
+  FPointEnfoncement = Point(X, Y);
+  if (!CanFocus()) {
+    if (GetCaptureControl() == this) SetCaptureControl(nullptr);
+    return;
+  }
+  SetFocus();
+
+  FModeEdition = 0;
+  // Whatever ends the press's own handling, the owner hears it.
+  auto fin = [&] {
+    if (CanFocus()) SetFocus();
+    if (FListe) FListe->RelaiMouseDown(AButton, AShift, X, Y);
+  };
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  if (AButton == mbLeft) {
+    int decalage = 0, pos = 0, num = -1;
+    uint8_t etat = 0;
+    EtatDimension(X, Y, infos, decalage, pos, num, etat);
+    if (etat != 0) {
+      FEtatSouris = etat;
+      FNumDimension = num;
+      FPosDimension = pos;
+      FDecalageDimension = decalage;
+      return;
+    }
+    const TListCoord c = MouseCoord(infos, X, Y);
+    if (c.X < 0 || c.Y < 0 || Y > infos.LimiteGrilleY) return fin();
+    const bool ligneDonnees = c.Y >= FFixedRows;
+    const int ligneCreation = FEdTOptions.Contains(AvecCreation) ? FFixedRows - 1 : -1;
+    if (FAvecColonneNiveaux && c.X == 0 && c.Y != ligneCreation && ligneDonnees) {
+      SequenceEdition(c);
+      return fin();
+    }
+    TypeInfosCell cellule;
+    TypeInfoCumul cumul;
+    if (ligneDonnees && InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
+      TypeBoutonCumul genre = bcPlus;
+      if (BoutonEnX(cumul, X, genre) >= 0) return fin();
+      const bool surFleche = SurFleche(cumul, X);
+      const bool editable = cumul.OptionsCumul.Contains(ocEditable);
+      if (AShift.Contains(ssDouble) && cumul.EstDeployable() && !editable && !surFleche) {
+        DeployerLigne(cumul, !cumul.FEstDeploye);
+        return fin();
+      }
+      if (ActionEditionClic(c, AShift) && !surFleche) {
+        const bool repetee = cumul.FCelluleCumul == ccRepetition && cumul.FLevel >= cumul.FLevelMax;
+        if (!repetee || editable) SequenceEdition(c);
+        return fin();
+      }
+      if (!cumul.OptionsCumul.Contains(ocSelectionnable) || surFleche) return fin();
+    }
+    const bool modificateur =
+        AShift.Contains(ssShift) || AShift.Contains(ssCtrl) || AShift.Contains(ssAlt);
+    if (ligneDonnees && FEdTOptions.Contains(AvecModification) && Editable && !modificateur &&
+        ActionEditionClic(c, AShift)) {
+      if (FOptions.Contains(goCellSelect))
+        SelectionnerCellule(c);
+      else if (!EstLigneSelectionnee(static_cast<uint32_t>(c.Y - FFixedRows + 1)))
+        SelectionnerLigne(c);
+      SequenceEdition(c);
+      return fin();
+    }
+    if (!SelectionnerAuClic(c, AShift)) {
+      if (c.Y == ligneCreation && ligneCreation >= 0 && Editable) {
+        if (c.X >= FColonneLibelleCreation) SequenceCreation(c.X);
+      } else if (c.X < FFixedCols && ligneDonnees && FOptions.Contains(goRowMoving)) {
+        FEtatSouris = 3;
+        FNumDeplacement = FPosDeplacement = c.Y;
+        Update();
+        const TRect r = CellRect(c.X, c.Y, false);
+        FRectDeplacement = Rect(0, r.Top - infos.LargeurTraitH, infos.LargeurClient,
+                                r.Bottom + infos.LargeurTraitH);
+      } else if (!ligneDonnees && c.X >= FFixedCols && FOptions.Contains(goColMoving) &&
+                 (!FListe || FListe->RelaiAutoriserDeplacementColonne(c.X, c.X))) {
+        FEtatSouris = 4;
+        FNumDeplacement = FPosDeplacement = c.X;
+        Update();
+        const TRect r = CellRect(c.X, c.Y, false);
+        FRectDeplacement = Rect(r.Left - infos.LargeurTraitV, 0, r.Right + infos.LargeurTraitV,
+                                infos.HauteurClient);
+      }
+    } else if (!GetComponentState().Contains(csDesigning)) {
+      if (FEdTOptions.Contains(AvecDragDrop))
+        FModeEdition = 64;
+      else if (Editable && FEdTOptions.Contains(AvecSuppression))
+        FModeEdition = 8;
+    }
+  } else if (AButton == mbRight && FSelectionClicDroit) {
+    const TListCoord c = MouseCoord(infos, X, Y);
+    if (c.X >= 0 && c.Y >= FFixedRows) {
+      if (FOptions.Contains(goCellSelect)) {
+        if (!FCellulesSelectionnees.Contains(CelluleMaitre(c)) && EstSelectionnable(c, true))
+          SelectionnerCellule(c);
+      } else if (!EstLigneSelectionnee(static_cast<uint32_t>(c.Y - FFixedRows + 1)) &&
+                 EstSelectionnable(c, false)) {
+        SelectionnerLigne(c);
+      }
+    }
+  }
+  fin();
+}
+
+void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
+  if (Dragging()) return;
+  const bool gauche = AShift.Contains(ssLeft);
+  if (gauche && FControleCapture) {
+    if (FControleCapture->PointDans(X, Y)) FControleCapture->MouseMove(AShift, X, Y);
+    DemarrerSuiviSortie();
+    EffacerMarque();
+  }
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  const bool horsTolerance = !DansToleranceClic(X, Y) && FPointEnfoncement.X != -1;
+  const bool plage = FOptions.Contains(goRangeSelect) && !FEditeurOuvert &&
+                     FEdTOptions.Contains(AvecMultiSelec) && horsTolerance;
+  if (gauche && plage && (FEtatSouris == 0 || FEtatSouris == 5)) {
+    const TListCoord c = MouseCoord(infos, X, Y);
+    if (c.X >= 0 && c.Y >= FFixedRows) {
+      if (FOptions.Contains(goCellSelect)) {
+        if (c != FDerniereCelluleBalayee) {
+          if (FDerniereCelluleBalayee.X != -1 && !FCellulesSelectionnees.empty()) {
+            SelectionnerPlage(FCellulesSelectionnees.front(), c);
+            FEtatSouris = 5;
+          }
+          FDerniereCelluleBalayee = c;
+        }
+      } else if (!FEdTOptions.Contains(AvecDragDrop) && !FEdTOptions.Contains(AvecSuppression) &&
+                 c.Y != FDerniereCelluleBalayee.Y) {
+        FDerniereCelluleBalayee = c;
+        if (NbLignesSelectionnees() > 0) EtendreLignes(c);
+        FEtatSouris = 5;
+      }
+    }
+  } else if (FEtatSouris == 1 || FEtatSouris == 2) {
+    const int ppp = GetCurrentPPI();
+    const bool franchi =
+        FEtatSouris == 1
+            ? std::abs(Y - FPointEnfoncement.Y) >= GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp)
+            : std::abs(X - FPointEnfoncement.X) >= GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp);
+    if (franchi) FSeuilDimensionFranchi = true;
+    if (FSeuilDimensionFranchi) {
+      FPosDimension = FEtatSouris == 1 ? Y : X;
+      DessinerMarqueDimension();
+    }
+  } else if (FEtatSouris == 3 || FEtatSouris == 4) {
+    const int px = std::clamp(X, 0, std::max(0, infos.LargeurClient - 1));
+    const int py = std::clamp(Y, 0, std::max(0, infos.HauteurClient - 1));
+    const TListCoord c = MouseCoord(infos, px, py);
+    const bool lignes = FEtatSouris == 3;
+    const int cible = lignes ? c.Y : c.X;
+    const bool fixe = lignes ? cible < FFixedRows : cible < FFixedCols;
+    // Only a column move asks the owner about the columns.
+    const bool permis =
+        lignes || !FListe || FListe->RelaiAutoriserDeplacementColonne(FNumDeplacement, cible);
+    if (c.X >= 0 && c.Y >= 0 && permis && !fixe &&
+        (cible != FPosDeplacement || (!FSeuilDeplacementFranchi && horsTolerance))) {
+      if (!FCellulesSelectionnees.empty()) {
+        FCellulesSelectionnees.clear();
+        NotifierSelection();
+      }
+      FSeuilDeplacementFranchi = true;
+      FPosDeplacement = cible;
+      DessinerMarqueDeplacement();
+    }
+  } else if (gauche && horsTolerance && !FOptions.Contains(goRangeSelect) && !FGlisserDemarre) {
+    DemarrerGlisser();
+  }
+
+  // Only Ctrl shows the hand: without it no cell needs to be read.
+  const bool ctrl = AShift.Contains(ssCtrl);
+  const TListCoord sous = ctrl ? MouseCoord(infos, X, Y) : TListCoord{-1, -1};
+  TypeInfosCell cellule;
+  const bool lienCellule = sous.X >= 0 && sous.Y >= FFixedRows &&
+                           InfosCellule(sous.X, sous.Y, cellule, CellRect(sous.X, sous.Y, false)) &&
+                           EstCelluleLien(cellule);
+  if (lienCellule)
+    SetCursor(crHandPoint);
+  else if (GetCursor() == crHandPoint && FLienSurvole.isEmpty())
+    SetCursor(NormalCursor);
+  bool lienTrouve = false;
+  for (THtmlDocument *d : FDocumentsHtml.Documents()) {
+    std::vector<THtmlBlock *> blocs;
+    std::vector<THtmlInLine *> inlines;
+    THtmlContent *noeud = nullptr;
+    if (d->HitTest(X, Y, noeud) && noeud) {
+      if (THtmlContent *a = THtmlDocument::GetAHrefParent(noeud)) {
+        const QString lien = a->FURL;
+        if (ctrl && !lien.isEmpty()) {
+          FLienSurvole = lien;
+          SetCursor(crHandPoint);
+        } else {
+          FLienSurvole.clear();
+        }
+        lienTrouve = true;
+        break;
+      }
+    }
+    d->GetContentsAt(Point(X, Y), blocs, inlines);
+    if (blocs.empty() && inlines.empty()) continue;
+    if (FListe && FListe->OnHtmlNodeMouseMove)
+      FListe->OnHtmlNodeMouseMove(FListe, d, blocs, inlines, AShift, X, Y);
+    break;
+  }
+  if (!lienTrouve && !FLienSurvole.isEmpty()) {
+    FLienSurvole.clear();
+    SetCursor(NormalCursor);
+  }
+  if (FListe) FListe->RelaiMouseMove(AShift, X, Y);
+}
+
+void TVelmoListe::ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X, int Y) {
+  if (!GetEnabled() || !AControle) return;
+  AControle->Click(AShift);
+  if (!FListe || !FListe->OnDrawControlClick) return;
+  const TListCoord c = MouseCoord(X, Y);
+  uint32_t numero = 0;
+  RecordLigne(c.Y, numero, false);
+  FListe->OnDrawControlClick(FListe, AControle, numero, 0, ColonneAffichee(c.X));
+}
+
+void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  const bool dansTolerance = DansToleranceClic(X, Y);
+  const uint8_t etat = FEtatSouris;
+  const bool franchi = FSeuilDimensionFranchi || FSeuilDeplacementFranchi;
+  const bool gauche = AButton == mbLeft;
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  TDrawControl *controle = nullptr;
+  if (dansTolerance)
+    for (const ComPtr<TDrawControl> &c : FControlesDessines)
+      if (c->GetVisible() && c->ContientPoint(X, Y)) {
+        controle = c.get();
+        break;
+      }
+  if (controle) {
+    ClicControleDessine(controle, AShift, X, Y);
+  } else if (!dansTolerance && FControleCapture && gauche) {
+    FControleCapture->MouseUp(AButton, AShift, X, Y);
+    Invalidate();
+  } else {
+    switch (etat) {
+      case 2:
+        if (FSeuilDimensionFranchi) {
+          const int largeur = FPosDimension - PositionColonne(infos, FNumDimension, false);
+          if (largeur > 1) SetColWidth(FNumDimension, largeur);
+        }
+        break;
+      case 1:
+        if (FSeuilDimensionFranchi) {
+          const int hauteur = FPosDimension - PositionLigne(infos, FNumDimension, false);
+          if (hauteur > 1) {
+            SetRowHeight(FNumDimension, hauteur);
+            RowHeightsChanged();
+          }
+        }
+        break;
+      case 3:
+      case 4:
+        if (FPosDeplacement != FNumDeplacement) {
+          const int de = FNumDeplacement, vers = FPosDeplacement;
+          // The current cell stays on what it showed.
+          auto suivre = [de, vers](int AIndex) {
+            if (AIndex == de) return vers;
+            if (de < vers && AIndex > de && AIndex <= vers) return AIndex - 1;
+            if (vers < de && AIndex >= vers && AIndex < de) return AIndex + 1;
+            return AIndex;
+          };
+          if (etat == 4) {
+            DeplacerCourante(suivre(FCourante.X), FCourante.Y, true);
+            DeplacerColonneAffichee(de, vers);
+          } else {
+            if (std::max(de, vers) < NombreEtendues(FHauteursLignes))
+              DeplacerEtendue(FHauteursLignes, de, vers);
+            RowHeightsChanged();
+            DeplacerCourante(FCourante.X, suivre(FCourante.Y), true);
+            NotifierLigneDeplacee(de, vers);
+          }
+          Repaint();
+        }
+        EffacerMarque();
+        break;
+      default:
+        if (FGlisserDemarre) break;
+        if (Dragging()) {
+          EndDrag(true);
+          break;
+        }
+        if (gauche && dansTolerance && FEdTOptions.Contains(AvecMultiSelec) &&
+            FEdTOptions.Contains(AvecDragMulti) && !AShift.Contains(ssShift) &&
+            !AShift.Contains(ssCtrl) && !FOptions.Contains(goRangeSelect)) {
+          const TListCoord c = MouseCoord(infos, X, Y);
+          if (c.X >= 0 && c.Y >= FFixedRows) {
+            if (FOptions.Contains(goCellSelect)) {
+              if (FCellulesSelectionnees.size() > 1) SelectionnerCellule(c);
+            } else if (NbLignesSelectionnees() > 1 ||
+                       (NbLignesSelectionnees() == 1 &&
+                        !EstLigneSelectionnee(static_cast<uint32_t>(c.Y - FFixedRows + 1)))) {
+              if (EstSelectionnable(c, false)) SelectionnerLigne(c);
+            }
+          }
+        }
+        break;
+    }
+    if (etat == 0 && dansTolerance) {
+      const TListCoord c = MouseCoord(infos, X, Y);
+      TypeInfosCell cellule;
+      TypeInfoCumul cumul;
+      if (gauche && c.X >= 0 && c.Y >= FFixedRows && InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
+        TypeBoutonCumul genre = bcPlus;
+        if (cumul.EstDeployable() && SurFleche(cumul, X)) {
+          DeployerLigne(cumul, !cumul.FEstDeploye);
+        } else if (FListe && FListe->OnBoutonCumulClick && BoutonEnX(cumul, X, genre) >= 0) {
+          const TRect r = CellRect(c.X, c.Y, false);
+          const int cote = FTailleChiffre.cy;
+          const int gaucheBouton = GaucheBouton(cumul, genre);
+          const int haut = r.Top + (r.Height() - cote) / 2;
+          FListe->OnBoutonCumulClick(FListe, cumul.NumeroArticle, genre,
+                                     Rect(gaucheBouton, haut, gaucheBouton + cote, haut + cote));
+          FermerZoneEditeur();
+        }
+      }
+      // The HTML documents under the release, until one has nodes there.
+      auto offrirHtml = [&] {
+        for (THtmlDocument *d : FDocumentsHtml.Documents()) {
+          std::vector<THtmlBlock *> blocs;
+          std::vector<THtmlInLine *> inlines;
+          d->GetContentsAt(Point(X, Y), blocs, inlines);
+          if (blocs.empty() && inlines.empty()) continue;
+          bool pris = false;
+          if (FListe && FListe->OnHtmlNodeMouseUp)
+            FListe->OnHtmlNodeMouseUp(FListe, d, blocs, inlines, AButton, AShift, X, Y, pris);
+          return pris;
+        }
+        return false;
+      };
+      const bool ctrl = AShift.Contains(ssCtrl);
+      if (AButton == mbRight) {
+        offrirHtml();
+      } else if (gauche && FLienSurvole.isEmpty()) {
+        if (!offrirHtml() && ctrl && c.X >= 0 && c.Y >= FFixedRows) {
+          TypeInfosCell lien;
+          if (InfosCellule(c.X, c.Y, lien, CellRect(c.X, c.Y, false))) {
+            const QString texte = lien.FTexte.trimmed();
+            if (lien.FDrawCell == dwMail && !texte.isEmpty()) {
+              OuvrirLienShell(QStringLiteral("mailto:") + texte);
+            } else if (lien.FDrawCell == dwLink && !texte.isEmpty()) {
+              uint32_t numero = 0;
+              RecordLigne(c.Y, numero, false);
+              if (lien.FLinkProc)
+                lien.FLinkProc(numero, texte);
+              else
+                OuvrirLienShell(texte);
+            }
+          }
+        }
+      } else if (gauche && ctrl) {
+        bool accepte = true;
+        if (FListe && FListe->OnHtmlBeforeBrowse)
+          FListe->OnHtmlBeforeBrowse(FListe, FLienSurvole, accepte);
+        if (accepte) OuvrirLienShell(FLienSurvole);
+      }
+    }
+    if (!FSansSurMouseUp && FListe) FListe->RelaiMouseUp(AButton, AShift, X, Y);
+  }
+
+  FSansSurMouseUp = false;
+  FEtatSouris = 0;
+  ReinitialiserEnfoncement();
+  for (const ComPtr<TDrawControl> &c : FControlesDessines) c->AnnulerAppui();
+  FControleCapture = nullptr;
+  if (etat != 1 && etat != 2 && !franchi && gauche && dansTolerance && Y < infos.LimiteFixeY &&
+      FListe && FListe->NombreTris() > 0)
+    if (TAbstractInfoColonne *colonne = ColonneEnX(X)) CliquerTitre(colonne->Nom, X, Y);
+}

@@ -1,0 +1,37 @@
+// The owner's side of the grid's mouse: the grid's press, move and release raised as the owner's
+// own events, in the owner's client coordinates, and the pointer leaving the grid.
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+
+namespace {
+TPoint VersProprietaire(TQvCustomSkinListe *AListe, int X, int Y) {
+  const TVelmoListe *g = AListe->GetGrille();
+  return g ? TPoint(X + g->GetLeft(), Y + g->GetTop()) : TPoint(X, Y);
+}
+}  // namespace
+
+void TQvCustomSkinListe::RelaiMouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  if (!OnMouseDown) return;
+  const TPoint p = VersProprietaire(this, X, Y);
+  // The press goes on whatever the application's handler does.
+  try {
+    OnMouseDown(this, AButton, AShift, p.X, p.Y);
+  } catch (...) {
+  }
+}
+
+void TQvCustomSkinListe::RelaiMouseMove(TShiftState AShift, int X, int Y) {
+  if (!OnMouseMove) return;
+  const TPoint p = VersProprietaire(this, X, Y);
+  OnMouseMove(this, AShift, p.X, p.Y);
+}
+
+void TQvCustomSkinListe::RelaiMouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  if (!OnMouseUp) return;
+  const TPoint p = VersProprietaire(this, X, Y);
+  OnMouseUp(this, AButton, AShift, p.X, p.Y);
+}
+
+void TQvCustomSkinListe::NotifierSortieGrille(TPoint APos) {
+  if (SurSortieGrille) SurSortieGrille(this, APos);
+}
