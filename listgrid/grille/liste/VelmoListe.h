@@ -961,6 +961,10 @@ class TVelmoListe : public TCustomControl {
   QString GetTexteExport() const;
   std::unique_ptr<TCanvasExportCSV> FExportPropre;
 
+  // What the skinned list's debug information reads.
+  // Whether the title rows take the automatic title heights.
+  bool GetTitresUniformes() const { return TitresUniformes(); }
+
  protected:
   void WndProc(TMessage &Message) override;
   void Paint() override;
