@@ -135,4 +135,16 @@ TEST_F(SkinListe, LaDensiteDonneLaHauteurDesLignes) {
   }
 }
 
+TEST_F(SkinListe, LaHauteurMinimaleGardeLesBoutonsEtLesFleches) {
+  // One title row is shorter than the side bar's button and its scroll bar's two arrows.
+  liste_->SetRowCount(1);
+  const int minimale = liste_->GetAscenseurV().HauteurMinimale() + liste_->GetHauteurAscenseurH();
+  EXPECT_EQ(liste_->GetHauteurMinimale(), minimale);
+  EXPECT_EQ(liste_->GetHauteurTotale(), minimale);
+  // Many rows: the total shows them all, the minimum stays.
+  liste_->SetRowCount(40);
+  EXPECT_EQ(liste_->GetHauteurMinimale(), minimale);
+  EXPECT_GT(liste_->GetHauteurTotale(), 40 * Grille()->HauteurLigne(5));
+}
+
 }  // namespace
