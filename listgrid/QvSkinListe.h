@@ -1,7 +1,8 @@
 // The skinned list forms place wherever records are listed: the grid's owner completed with its
 // published surface (each property read and written on the grid, with the list's own rules where
-// it adds one), its built-in buttons' visibility and state, its update batch and the layout of the
-// grid and its two bars.
+// it adds one), its built-in buttons' visibility and state, its update batch, the layout and
+// painting of the grid, its free text zone and its two bars (skinned panels that scroll the grid
+// by pixels, the bottom one with the captions and zoom buttons), and its menus.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,14 +12,23 @@
 
 #include <QString>
 
+#include "controls/panneaux/QvSkinPanel.h"
+#include "drawing/TypeJeuCouleur.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/controles/Defilement.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/saisie/Saisie.h"
 
 class TAbstractInfoColonne;
+class TypeDicoDebug;
+struct IInterfaceurListe;
+struct TInfosDessin;
+class TCanvas;
+class TMenuContextuel;
 class TQvFlatBoutonImage;
 class TQvSkinListeBoutonImage;
+class TQvPopupMenu;
 class TQvScrollBar;
 
 // The built-in buttons of the vertical bar; the ordinal is the button's index.
@@ -39,6 +49,11 @@ enum TypeBoutonInterne : uint8_t {
 };
 inline constexpr int NombreBoutonsInternes = bFlecheBas + 1;
 
+// The service that exports several lists at once; its operations come with that export.
+struct IGestionExportCSVMultiListes : IInterface {
+  DECLARE_IID(IInterface, "{5E0C6B1A-93D4-4F27-8A61-C2B7D40E9F13}");
+};
+
 // The zoom buttons' shared hint (HTML).
 DECLARE_RESOURCESTRING(QvSkinListe_RS_HintZoom);
 
@@ -50,13 +65,34 @@ extern bool MasquerBoutonsCSV;
 using TFlechesEvent =
     std::function<void(TComponent *Sender, bool &ABasEnabled, bool &AHautEnabled)>;
 
-// Translates a bar's pixel positions into the grid's first visible row or column, so that rows of
-// different heights and hidden rows scroll smoothly and the thumb reflects the real extent.
-class TQvAscenseurListe {
+class TQvSkinListe;
+class TQvLabel;
+
+// The colour that stands for none: the caption takes its bar's colour.
+inline constexpr TColor CouleurAucune = 0x1FFFFFFF;
+
+// A bar of the list: a skinned panel holding one of the list's scroll bars, which translates the
+// bar's pixel positions into the grid's first visible row or column, so that rows of different
+// heights and hidden rows scroll smoothly and the thumb reflects the real extent.
+class TQvAscenseurListe : public TQvCustomSkinPanel {
  public:
-  TQvAscenseurListe(TQvCustomSkinListe *AListe, TQvScrollBar *ABarre);
-  virtual ~TQvAscenseurListe() = default;
+  // Takes the list's scroll bar ABarre as its child named ANomBarre; the bar is named ANom,
+  // has no caption and the skin's grey background. No scroll reaches the grid while a cell is
+  // being edited in place.
+  TQvAscenseurListe(TQvSkinListe *AListe, TQvScrollBar *ABarre, const QString &ANom,
+                    const QString &ANomBarre);
   TQvScrollBar *GetBarre() const { return FBarre; }
+  // Buttons the list or the application adds, laid out with the built-in ones; the bar owns
+  // them as components.
+  std::vector<TQvFlatBoutonImage *> &BoutonsSupplementaires() { return FBoutonsSupplementaires; }
+  const std::vector<TQvFlatBoutonImage *> &BoutonsSupplementaires() const {
+    return FBoutonsSupplementaires;
+  }
+  // Places the children.
+  virtual void DisposerControles() = 0;
+  // Recomputes whether the bar is shown from its children; during the list's update only notes
+  // that it must. A change re-lays the list out.
+  virtual void MettreAJourVisibilite() = 0;
   // One row's height or column's width; 0 outside the grid.
   virtual int TailleElement(int ARang) const = 0;
   // Every scrollable item with its line, none after the last.
@@ -76,24 +112,52 @@ class TQvAscenseurListe {
   virtual int PremierVisible() const = 0;
   // The grid's client extent on the bar's axis.
   virtual int TailleClient() const = 0;
+  // The list's extent on the bar's axis left to the scrollable items (never below 0).
+  virtual int EtendueVisible() const = 0;
   virtual int Trait() const = 0;
+  // Whether an item of size 0 keeps its line in the extent and the position (a column does, a
+  // hidden row does not).
+  virtual bool TraitSiVide() const = 0;
   TVelmoListe *Grille() const;
+  TQvSkinListe *Liste() const { return FListe; }
+  // The fixed items with their lines.
+  int TailleFixes() const;
+  // Both bars fill their client with the border grey, so that the one-pixel gaps between the
+  // children read as lines.
+  void Paint() override;
+  void DoPostResize() override;
+  void ApresCreationFenetre() override;
 
  private:
   // An item with its line; nothing for an item of size 0.
   int Cumul(int ARang) const;
+  // An item as the extent and the position count it.
+  int CumulEtendue(int ARang) const;
   int Decalage(int ARang) const;
   void Haut(int &APosition);
   void Bas(int &APosition);
 
-  TQvCustomSkinListe *FListe;
+  TQvSkinListe *FListe;
   TQvScrollBar *FBarre;
+  std::vector<TQvFlatBoutonImage *> FBoutonsSupplementaires;
 };
 
-// The side bar: scrolls the rows.
+// The side bar: scrolls the rows; the built-in buttons stand above its scroll bar.
 class TQvAscenseurVListe final : public TQvAscenseurListe {
  public:
-  using TQvAscenseurListe::TQvAscenseurListe;
+  TQvAscenseurVListe(TQvSkinListe *AListe, TQvScrollBar *ABarre);
+  // The built-in button of that kind, made hidden on first access.
+  TQvFlatBoutonImage *GetBoutonInterne(TypeBoutonInterne AType);
+  // Null until first accessed.
+  TQvFlatBoutonImage *BoutonInterne(TypeBoutonInterne AType) const { return FBoutons[AType]; }
+  // The shown buttons from the top, then the scroll bar in the rest.
+  void DisposerControles() override;
+  // Shown while any child is.
+  void MettreAJourVisibilite() override;
+  // The shown buttons and room for the scroll bar's two arrows.
+  int HauteurMinimale() const;
+  // The bottom of the buttons: where the scroll bar starts.
+  int HautBarre() const;
   int TailleElement(int ARang) const override;
   void DefinirPremierVisible(int ARang) override;
 
@@ -102,13 +166,31 @@ class TQvAscenseurVListe final : public TQvAscenseurListe {
   int Nombre() const override;
   int PremierVisible() const override;
   int TailleClient() const override;
+  int EtendueVisible() const override;
   int Trait() const override;
+  bool TraitSiVide() const override { return false; }
+
+ private:
+  std::array<TQvFlatBoutonImage *, NombreBoutonsInternes> FBoutons{};
 };
 
-// The bottom bar: scrolls the columns.
+// The bottom bar: scrolls the columns; the selection and extraction captions and the zoom
+// buttons stand left of its scroll bar.
 class TQvAscenseurHListe final : public TQvAscenseurListe {
  public:
-  using TQvAscenseurListe::TQvAscenseurListe;
+  // Takes the list's zoom buttons along.
+  TQvAscenseurHListe(TQvSkinListe *AListe, TQvScrollBar *ABarre);
+  TQvLabel *GetLabelExtraction() const { return FLabelExtraction; }
+  TQvLabel *GetLabelSelection() const { return FLabelSelection; }
+  // The captions, the extra buttons, the zoom buttons while they fit, then the scroll bar; the
+  // captions give way so that the scroll bar keeps three or four of its heights.
+  void DisposerControles() override;
+  // Shown while its scroll bar or a caption is; the zoom buttons while the grid may zoom.
+  void MettreAJourVisibilite() override;
+  // Where the scroll bar may start at the least: under the first scrollable column.
+  int BordGaucheMinimal = 0;
+  // The scroll bar ends one pixel short of the bar's right edge.
+  bool UnPixelEnMoins = false;
   int TailleElement(int ARang) const override;
   void DefinirPremierVisible(int ARang) override;
 
@@ -117,12 +199,77 @@ class TQvAscenseurHListe final : public TQvAscenseurListe {
   int Nombre() const override;
   int PremierVisible() const override;
   int TailleClient() const override;
+  int EtendueVisible() const override;
   int Trait() const override;
+  bool TraitSiVide() const override { return true; }
+  // The grey between the last child and the scroll bar.
+  void Paint() override;
+
+ private:
+  bool ZoomPermis() const;
+
+  TQvLabel *FLabelExtraction = nullptr;
+  TQvLabel *FLabelSelection = nullptr;
+};
+
+// One caption of the bottom bar: its label (a child of the bar, not owned), whether the list
+// writes its text, and its own colours (CouleurAucune and clNone: the bar's and a readable one).
+class TInfosLibelle {
+ public:
+  TInfosLibelle(TQvSkinListe *AListe, TQvLabel *ALabel);
+  TQvLabel *GetLabel() const { return FLabel; }
+  TAlignment GetAlignment() const;
+  void SetAlignment(TAlignment A);
+  QString GetCaption() const;
+  // Re-lays the bottom bar out.
+  void SetCaption(const QString &A);
+  bool GetVisible() const;
+  // The bottom bar's visibility follows.
+  void SetVisible(bool A);
+  // The list writes the text (row or selection count).
+  bool Automatique = true;
+  bool GetAutosize() const { return FAutosize; }
+  void SetAutosize(bool A);
+  QString GetHint() const;
+  // Shown as the label's hint.
+  void SetHint(const QString &A);
+  TColor GetCustomColor() const { return FCustomColor; }
+  // A new colour refreshes the list's captions.
+  void SetCustomColor(TColor A);
+  TColor GetFontColor() const { return FCustomFontColor; }
+  void SetFontColor(TColor A);
+
+ private:
+  TQvSkinListe *FSkinListe;
+  TQvLabel *FLabel;
+  bool FAutosize = true;
+  TColor FCustomColor = CouleurAucune;
+  TColor FCustomFontColor = clNone;
+};
+
+// The free text zone under the grid: hidden and empty at first; its text is kept trimmed.
+class TInfosZoneLibre {
+ public:
+  explicit TInfosZoneLibre(TQvSkinListe *AListe) : FSkinListe(AListe) {}
+  bool GetVisible() const { return FVisible; }
+  // A change re-lays the shown list out.
+  void SetVisible(bool A);
+  const QString &GetCaption() const { return FCaption; }
+  // A text other than the stored one (compared before trimming) is stored trimmed and re-lays
+  // the shown list out.
+  void SetCaption(const QString &A);
+
+ private:
+  TQvSkinListe *FSkinListe;
+  bool FVisible = false;
+  QString FCaption;
 };
 
 class TQvSkinListe : public TQvCustomSkinListe {
  public:
   explicit TQvSkinListe(TComponent *AOwner);
+  // The context-menu model goes before the popup menu it builds.
+  ~TQvSkinListe() override;
 
   // Published surface (QvSkinListeSurface.cpp).
   int GetFixedCols() const;
@@ -231,6 +378,104 @@ class TQvSkinListe : public TQvCustomSkinListe {
   int GetLargeurAscenseurV() const { return FLargeurAscenseurV; }
   int GetHauteurAscenseurH() const { return FHauteurAscenseurH; }
   bool EstAscenseurVVisible() const;
+  bool EstAscenseurHVisible() const { return FAscenseurH && FAscenseurH->GetVisible(); }
+
+  // The rest of the published surface (QvSkinListeSurface.cpp): the grid's cursors, drag
+  // settings, editability and creation-row labels; the list itself stays enabled, its grid
+  // takes the state.
+  int GetCursor() const;
+  void SetCursor(int A);
+  int GetHintCursor() const;
+  void SetHintCursor(int A);
+  int GetNormalCursor() const;
+  void SetNormalCursor(int A);
+  int GetDragCursor() const;
+  // The grid and the list both take it.
+  void SetDragCursor(int A);
+  TDragMode GetDragMode() const;
+  void SetDragMode(TDragMode A);
+  bool GetEditable() const;
+  void SetEditable(bool A);
+  // The grid's state once the window exists, true before.
+  bool GetEnabled() const;
+  void SetEnabled(bool A) override;
+  QString GetLibelleCreationCourt() const;
+  void SetLibelleCreationCourt(const QString &A);
+  QString GetLibelleCreationLong() const;
+  void SetLibelleCreationLong(const QString &A);
+  const ComPtr<IGestionExportCSVMultiListes> &GetGestionExportCSVMultiListes() const {
+    return FGestionExportCSVMultiListes;
+  }
+  void SetGestionExportCSVMultiListes(const ComPtr<IGestionExportCSVMultiListes> &A) {
+    FGestionExportCSVMultiListes = A;
+  }
+  // The grid's colour set, then JeuCouleursChange.
+  void SetJeuCouleurs(const TJeuxCouleurs &AJeu);
+  // The grid's selection by business keys (ISelectionManager), forwarded unchanged.
+  void SelectionnerCle(uint32_t ACle);
+  void SelectionnerCles(const std::vector<uint32_t> &ACles);
+  void SelectionnerCleComposee(const TCleComposee &ACle);
+  void SelectionnerClesComposees(const std::vector<TCleComposee> &ACles);
+  uint32_t CleSelection();
+  void ClesSelection(std::vector<uint32_t> &ACles);
+  void CleComposeeSelection(TCleComposee &ACle);
+  void ClesComposeesSelection(std::vector<TCleComposee> &ACles);
+  void EnregistrerIdentites();
+  void RestaurerIdentites();
+  // The list's popup menu (made on first use and set as the control's), and the context-menu
+  // model over it (QvSkinListeMenus.cpp).
+  TQvPopupMenu *GetPopupMenu();
+  TMenuContextuel *GetMenuContextuel();
+
+  // The debug information (QvSkinListeDebug.cpp): "Calcul automatique des hauteurs titre
+  // incompatible" when the title rows cannot take the automatic heights, then the sort criteria.
+  std::unique_ptr<TypeDicoDebug> GetInfosDebug();
+
+  // Columns by number (from 1 in creation order), name and position (from 1, among the displayed
+  // columns or in the order of all of them), rows and cells (QvSkinListeColonnes.cpp). A column
+  // that does not exist answers -1, 0, null or an empty name.
+  IInterfaceurListe *GetInterfaceurListe() const;
+  int GetColWidths(int AIndex) const;
+  int GetRowHeights(int AIndex) const;
+  int GetTopRow() const;
+  void SetTopRow(int N);
+  int GetLeftCol() const;
+  int GetNumeroColonneAffichee(int APosition) const;
+  int GetNumeroColonneOrdonnee(int APosition) const;
+  int GetPositionColonneParNom(const QString &ANom) const;
+  // Clamped to the last position; below 1 nothing.
+  void DeplacerColonne(const QString &ANom, int APosition);
+  int GetNumeroColonne(const QString &ANom) const;
+  // -1 for a hidden column too.
+  int GetPositionColonneAffichee(int ANumero) const;
+  int GetPositionColonneOrdonnee(int ANumero) const;
+  int GetLargeurColonneParNumero(int ANumero) const;
+  int GetLargeurColonne(const QString &ANom) const;
+  void SetLargeurColonne(const QString &ANom, int ALargeur);
+  QString GetNomColonne(int ANumero) const;
+  QString GetNomColonneAffichee(int APosition) const;
+  // The first displayed column whose right edge reaches X, scrolling ignored.
+  QString GetNomColonneEnX(int X) const;
+  int GetPositionXColonne(const QString &ANom) const;
+  bool EstColonneAffichee(int ANumero) const;
+  bool EstColonneVisible(const QString &ANom) const;
+  // Shown only when allowed, never hidden when always visible.
+  void SetColonneVisible(const QString &ANom, bool A);
+  int GetNbColonnes() const;
+  // Answers the descriptor count.
+  int AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne);
+  void SupprimerColonnes();
+  void MettreAJourColonnes();
+  // An integer the application attaches to a column (its number at first); ignored past the
+  // last column.
+  void SetValeurColonne(int AValeur, int ANumero);
+  int GetValeurColonne(int ANumero) const;
+  std::vector<uint32_t> GetLignesSelectionnees() const;
+  // Brings the first selected row into view unless a selected row is shown.
+  void AllerALaSelection();
+  TRect GetRectCellule(int ACol, int ARow, bool AVisible);
+  TInfosDessin GetInfosDessin();
+  TCanvas *GetCanvasDessin();
 
   // The bars (QvSkinListeAscenseurs.cpp).
   TQvAscenseurVListe &GetAscenseurV() { return *FAscenseurV; }
@@ -240,19 +485,28 @@ class TQvSkinListe : public TQvCustomSkinListe {
   // A drag of either bar starts and ends (Sender: the bar).
   TNotifyEvent OnBeginScroll;
   TNotifyEvent OnEndScroll;
+  // The bottom captions (QvSkinListeLibelles.cpp): the data-row count and the selection.
+  TInfosLibelle *GetLibelleExtraction() const { return FLibelleExtraction.get(); }
+  TInfosLibelle *GetLibelleSelection() const { return FLibelleSelection.get(); }
+  TInfosZoneLibre *GetZoneLibre() const { return FZoneLibre.get(); }
 
   // Layout and sizing (QvSkinListeDisposition.cpp).
   // Starts an update batch: true when this call started it (the flag is not a counter).
   virtual bool BeginUpdate();
-  // Ends the batch: a layout asked during it runs once now; the buttons' state follows.
+  // Ends the batch: the bars' visibility asked during it is recomputed and a layout asked runs,
+  // once each; the buttons' state follows.
   virtual void EndUpdate();
   bool EnMiseAJour() const { return FEnMiseAJour; }
+  // Notes that the bars' visibility must be recomputed at the end of the update.
+  void DiffererBarres() { FBarresDifferees = true; }
   // During an update only notes that a layout is pending.
   void Realigner() override;
   // N rows of the default height with their lines, and the horizontal bar when shown.
   int GetHauteurPourLignes(int N) const;
-  // Every row with its line, the frame and the horizontal bar.
+  // Every row with its line, the frame and the horizontal bar; at least GetHauteurMinimale.
   int GetHauteurTotale() const;
+  // The side bar's buttons and arrows with the bottom bar; less when every row fits in less.
+  int GetHauteurMinimale() const;
   // Every column with its line and the frame and vertical bar.
   int GetLargeurTotaleColonnes() const;
   // The width column ANumero may take so that all columns fill the control.
@@ -261,11 +515,18 @@ class TQvSkinListe : public TQvCustomSkinListe {
   void AjusterLargeursColonnes();
   // Forgets the reference widths (a row count change does).
   void OublierLargeursReference() { FLargeursReference.clear(); }
+  // Row density: default row height 18 (0), 22 (1) or 26 (other) at the DPI, in proportion to the
+  // program's font-size level; title rows 30 and 16.
+  void SetDensiteLignes(int ADensite);
+  // The height the free zone takes under the grid (0: hidden or empty).
+  int GetHauteurZoneLibre() const { return FHauteurZoneLibre; }
 
   // The side bar's level buttons and the buttons' states kept during a search
   // (QvSkinListeNiveaux.cpp).
   // Whether the built-in button of that kind was made.
-  bool BoutonExiste(TypeBoutonInterne AGenre) const { return FBoutons[AGenre] != nullptr; }
+  bool BoutonExiste(TypeBoutonInterne AGenre) const {
+    return FAscenseurV && FAscenseurV->BoutonInterne(AGenre) != nullptr;
+  }
   // One button per level, level 1 in slot N - 1 down to level N in slot 0; the no-grouping
   // button of slot 9 goes with them.
   void CreerBoutonsNiveaux();
@@ -298,22 +559,37 @@ class TQvSkinListe : public TQvCustomSkinListe {
 
  protected:
   void Disposer() override;
+  void AppliquerLibelles() override;
+  // After the colour set changed (nothing here).
+  virtual void JeuCouleursChange() {}
+  // The reference widths follow the rows.
+  void NombreLignesChange() override { OublierLargeursReference(); }
+  // The free zone, the frame and the corner between the bars (QvSkinListePeinture.cpp).
+  void Paint() override;
 
  private:
   // The frame and bar around the grid, on each axis.
   int BaseLargeur() const;
   int BaseHauteur() const;
+  bool BarreHVisible() const;
+  // The free zone's height for a grid AC pixels wide.
+  int CalculerHauteurZoneLibre(int AC) const;
 
   void BrancherAscenseurs();
 
-  std::array<TQvFlatBoutonImage *, NombreBoutonsInternes> FBoutons{};
-  std::unique_ptr<TQvAscenseurVListe> FAscenseurV;
-  std::unique_ptr<TQvAscenseurHListe> FAscenseurH;
+  TQvAscenseurVListe *FAscenseurV = nullptr;
+  TQvAscenseurHListe *FAscenseurH = nullptr;
+  std::unique_ptr<TInfosLibelle> FLibelleExtraction;
+  std::unique_ptr<TInfosLibelle> FLibelleSelection;
+  std::unique_ptr<TInfosZoneLibre> FZoneLibre;
   int FLargeurAscenseurV = 0;
   int FHauteurAscenseurH = 0;
+  int FHauteurZoneLibre = 0;
   bool FEnMiseAJour = false;
   // A layout was asked during the update.
   bool FDispositionDifferee = false;
+  // The bars' visibility must be recomputed at the end of the update.
+  bool FBarresDifferees = false;
   bool FBarreVAffichee = true;
   bool FBarreHAffichee = true;
   bool FShowHintTitre = false;
@@ -331,4 +607,8 @@ class TQvSkinListe : public TQvCustomSkinListe {
   void BoutonNiveauClick(TComponent *Sender);
   std::array<TQvSkinListeBoutonImage *, 10> FBoutonsNiveaux{};
   std::unique_ptr<std::vector<TBackupBouton>> FEtatsBoutons;
+  std::vector<int> FValeursColonnes;
+  ComPtr<IGestionExportCSVMultiListes> FGestionExportCSVMultiListes;
+  TQvPopupMenu *FPopupMenu = nullptr;
+  std::unique_ptr<TMenuContextuel> FMenuContextuel;
 };

@@ -1,8 +1,17 @@
+// The list's two bars: skinned panels around its scroll bars that translate pixel positions into
+// the grid's first visible row or column, the bottom bar's captions and zoom buttons and their
+// layout, and the list's wiring of both.
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
+#include "controls/boutons/QvFlatBoutonImage.h"
+#include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "html/QvHTMLUtils.h"
 #include "listgrid/QvSkinListe.h"
+#include "listgrid/QvSkinListeBoutons.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 
 RESOURCESTRING(QvSkinListe_RS_HintZoom,
@@ -13,11 +22,65 @@ namespace {
 constexpr int ZoomMax = 6;
 }  // namespace
 
-TQvAscenseurListe::TQvAscenseurListe(TQvCustomSkinListe *AListe, TQvScrollBar *ABarre)
-    : FListe(AListe), FBarre(ABarre) {}
+TQvAscenseurListe::TQvAscenseurListe(TQvSkinListe *AListe, TQvScrollBar *ABarre,
+                                     const QString &ANom, const QString &ANomBarre)
+    : TQvCustomSkinPanel(AListe), FListe(AListe), FBarre(ABarre) {
+  SetName(ANom);
+  SetCaption(QString());
+  SetParentColor(false);
+  SetColor(CouleurFondGrise());
+  SetParent(AListe);
+  FBarre->SetName(ANomBarre);
+  FBarre->SetParent(this);
+  // An open editor stays over the cell it edits: the content never scrolls under it.
+  FBarre->OnBeforeChange = [this](TComponent *, bool &AAccept) {
+    if (Grille()->GetEditeurOuvert()) AAccept = false;
+  };
+  FBarre->OnScroll = [this](TComponent *, TScrollCode ACode, int &APosition) {
+    if (Grille()->GetEditeurOuvert()) {
+      APosition = FBarre->GetPosition();
+      return;
+    }
+    Defiler(ACode, APosition);
+  };
+  FBarre->OnBeginScroll = [this](TComponent *) {
+    if (FListe->OnBeginScroll) FListe->OnBeginScroll(this);
+  };
+  FBarre->OnEndScroll = [this](TComponent *) {
+    MettreAJourPosition();
+    if (FListe->OnEndScroll) FListe->OnEndScroll(this);
+  };
+}
 
 TVelmoListe *TQvAscenseurListe::Grille() const {
   return FListe->GetGrille();
+}
+
+void TQvAscenseurListe::Paint() {
+  TQvCustomSkinPanel::Paint();
+  TCanvas *c = GetCanvas();
+  c->GetBrush()->SetColor(CouleurBordure());
+  c->FillRect(GetClientRect());
+}
+
+void TQvAscenseurListe::DoPostResize() {
+  TQvCustomSkinPanel::DoPostResize();
+  DisposerControles();
+}
+
+void TQvAscenseurListe::ApresCreationFenetre() {
+  DisposerControles();
+}
+
+int TQvAscenseurListe::TailleFixes() const {
+  int fixes = 0;
+  for (int i = 0; i < NombreFixes(); ++i) fixes += Cumul(i);
+  return fixes;
+}
+
+int TQvAscenseurListe::CumulEtendue(int ARang) const {
+  const int t = TailleElement(ARang);
+  return t > 0 || TraitSiVide() ? t + Trait() : 0;
 }
 
 int TQvAscenseurListe::Cumul(int ARang) const {
@@ -33,25 +96,25 @@ int TQvAscenseurListe::Decalage(int ARang) const {
 
 int TQvAscenseurListe::TailleTotale() const {
   int total = 0;
-  for (int i = NombreFixes(); i < Nombre(); ++i) total += Cumul(i);
+  for (int i = NombreFixes(); i < Nombre(); ++i) total += CumulEtendue(i);
   // No line after the last item.
   return std::max(0, total - (total > 0 ? Trait() : 0));
 }
 
 void TQvAscenseurListe::MettreAJourPlage() {
-  int fixes = 0;
-  for (int i = 0; i < NombreFixes(); ++i) fixes += Cumul(i);
   const int total = std::max(1, TailleTotale());
-  const int page = std::max(1, std::min(total, std::max(0, TailleClient() - fixes)));
+  const int page = std::max(1, std::min(total, EtendueVisible()));
   const bool actif = page < total;
   FBarre->SetEnabled(actif);
-  if (actif) FBarre->SetParametres(0, total, page, std::min(Decalage(PremierVisible()), total));
+  if (actif) FBarre->SetParametres(0, total, page, std::min(FBarre->GetPosition(), total));
+  MettreAJourPosition();
 }
 
 void TQvAscenseurListe::MettreAJourPosition() {
-  if (!FBarre->GetEnabled()) return;
-  FBarre->SetParametres(FBarre->GetMin(), FBarre->GetMax(), FBarre->GetPageSize(),
-                        Decalage(PremierVisible()));
+  if (!FBarre->GetEnabled() || Nombre() <= 1) return;
+  int position = 0;
+  for (int i = NombreFixes(); i < PremierVisible(); ++i) position += CumulEtendue(i);
+  FBarre->SetParametres(FBarre->GetMin(), FBarre->GetMax(), FBarre->GetPageSize(), position);
 }
 
 void TQvAscenseurListe::Haut(int &APosition) {
@@ -164,6 +227,53 @@ void TQvAscenseurListe::Defiler(TScrollCode ACode, int &APosition) {
   }
 }
 
+TQvAscenseurVListe::TQvAscenseurVListe(TQvSkinListe *AListe, TQvScrollBar *ABarre)
+    : TQvAscenseurListe(AListe, ABarre, QStringLiteral("AscenseurV"), QStringLiteral("ScrollV")) {
+  SetWidth(AListe->GetLargeurAscenseurV());
+}
+
+TQvFlatBoutonImage *TQvAscenseurVListe::GetBoutonInterne(TypeBoutonInterne AType) {
+  TQvFlatBoutonImage *&b = FBoutons[AType];
+  if (!b) b = CreerBoutonInterne(Liste(), this, AType);
+  return b;
+}
+
+int TQvAscenseurVListe::HautBarre() const {
+  int y = 1;
+  for (TQvFlatBoutonImage *b : FBoutons)
+    if (b && b->GetVisible()) y += GetWidth() - 2 + 1;
+  for (TQvFlatBoutonImage *b : BoutonsSupplementaires())
+    if (b->GetVisible()) y += GetWidth() - 2 + 1;
+  return y;
+}
+
+int TQvAscenseurVListe::HauteurMinimale() const {
+  return HautBarre() + 2 * GetBarre()->GetWidth();
+}
+
+void TQvAscenseurVListe::DisposerControles() {
+  const int cote = std::max(0, GetWidth() - 2);
+  int y = 1;
+  const auto placer = [&](TQvFlatBoutonImage *b) {
+    if (!b || !b->GetVisible()) return;
+    b->SetBounds(1, y, cote, cote);
+    y += cote + 1;
+  };
+  for (TQvFlatBoutonImage *b : FBoutons) placer(b);
+  for (TQvFlatBoutonImage *b : BoutonsSupplementaires()) placer(b);
+  GetBarre()->SetBounds(1, y, cote, std::max(0, GetHeight() - y - 1));
+}
+
+void TQvAscenseurVListe::MettreAJourVisibilite() {
+  if (Liste()->EnMiseAJour()) return Liste()->DiffererBarres();
+  bool visible = false;
+  for (int i = 0; i < GetControlCount(); ++i) visible = visible || GetControls(i)->GetVisible();
+  DisposerControles();
+  if (visible == GetVisible()) return;
+  SetVisible(visible);
+  Liste()->Realigner();
+}
+
 int TQvAscenseurVListe::TailleElement(int ARang) const {
   if (ARang < 0 || ARang >= Grille()->GetRowCount()) return 0;
   return Grille()->HauteurLigne(ARang);
@@ -187,9 +297,123 @@ int TQvAscenseurVListe::TailleClient() const {
   return Grille()->GetClientHeight();
 }
 
+int TQvAscenseurVListe::EtendueVisible() const {
+  const TQvSkinListe *l = Liste();
+  const int bas = l->EstAscenseurHVisible() ? l->GetHauteurAscenseurH() + 1 : 2;
+  return std::max(0, l->GetClientHeight() - bas - l->GetHauteurZoneLibre() - TailleFixes());
+}
+
 int TQvAscenseurVListe::Trait() const {
   const TListOptions o = Grille()->GetOptions();
   return o.Contains(goHorzLine) || o.Contains(goFixedHorzLine) ? Grille()->GetListLineWidth() : 0;
+}
+
+TQvAscenseurHListe::TQvAscenseurHListe(TQvSkinListe *AListe, TQvScrollBar *ABarre)
+    : TQvAscenseurListe(AListe, ABarre, QStringLiteral("AscenseurH"), QStringLiteral("ScrollH")) {
+  const int h = AListe->GetHauteurAscenseurH();
+  SetHeight(h);
+  // The selection caption reads on grey, the extraction one on the border grey; the list then
+  // applies each caption's own colours.
+  for (auto [label, nom, fond, texte] :
+       {std::tuple{&FLabelExtraction, "Extraction", CouleurBordure(), TColor(clBlack)},
+        std::tuple{&FLabelSelection, "Selection", TColor(0x808080), TColor(clWhite)}}) {
+    *label = new TQvLabel(this);
+    (*label)->SetName(QString::fromLatin1(nom));
+    (*label)->SetCaption(QString());
+    (*label)->SetAutoSize(false);
+    (*label)->SetAlignment(taCenter);
+    (*label)->SetTransparent(false);
+    (*label)->SetWidth(h);
+    (*label)->SetColor(fond);
+    (*label)->GetFont()->SetColor(texte);
+    (*label)->SetParent(this);
+  }
+  const QString aide = QString::fromUtf16(MarqueurHtml) + LoadResString(QvSkinListe_RS_HintZoom);
+  for (auto [bouton, pas] :
+       {std::pair{AListe->GetBoutonZoomMoins(), -1}, std::pair{AListe->GetBoutonZoomPlus(), 1}}) {
+    bouton->SetHint(aide);
+    bouton->SetShowHint(true);
+    bouton->SetBounds(0, 1, std::max(0, h - 2), std::max(0, h - 2));
+    bouton->SetParent(this);
+    bouton->OnClick = [this, pas = pas](TComponent *) { Grille()->ChangerZoom(pas); };
+  }
+}
+
+bool TQvAscenseurHListe::ZoomPermis() const {
+  return Grille()->FZoomAutorise && !Liste()->ZoomBloque;
+}
+
+void TQvAscenseurHListe::DisposerControles() {
+  const int l = GetWidth(), h = GetHeight();
+  int x = 1;
+  for (TQvLabel *label : {FLabelSelection, FLabelExtraction}) {
+    if (!label->GetVisible()) continue;
+    const int largeur = label->GetCanvas()->TextWidth(label->GetCaption()) + 10;
+    label->SetBounds(x, 1, largeur, h - 2);
+    x += largeur;
+  }
+  TQvScrollBar *barre = GetBarre();
+  int reserve = 0;
+  for (TQvFlatBoutonImage *b : BoutonsSupplementaires()) reserve += b->GetWidth() + 1;
+  if (barre->GetVisible()) reserve += barre->GetHeight() * (barre->GetEnabled() ? 4 : 3);
+  // The captions give way before the scroll bar does.
+  if (l - x < reserve) x = l - reserve;
+  for (TQvFlatBoutonImage *b : BoutonsSupplementaires()) {
+    b->SetBounds(x, 1, h - 2, h - 2);
+    x += b->GetWidth() + 1;
+  }
+  int place;
+  if (barre->GetVisible()) {
+    x = std::max(BordGaucheMinimal, x);
+    place = l - x - (UnPixelEnMoins ? 1 : 0);
+  } else {
+    place = l - x;
+  }
+  TQvFlatBoutonImage *moins = Liste()->GetBoutonZoomMoins(), *plus = Liste()->GetBoutonZoomPlus();
+  if (ZoomPermis()) {
+    if (moins->GetWidth() + plus->GetWidth() < place - reserve) {
+      moins->SetBounds(x + 1, 1, moins->GetWidth(), h - 2);
+      plus->SetBounds(x + 1 + moins->GetWidth() + 1, 1, plus->GetWidth(), h - 2);
+      moins->SetVisible(true);
+      plus->SetVisible(true);
+      // The scroll bar starts past the buttons and their gaps and still ends at the edge.
+      const int apres = plus->GetBoundsRect().Right + 1;
+      place -= apres - x;
+      x = apres;
+    } else {
+      moins->SetVisible(false);
+      plus->SetVisible(false);
+    }
+  }
+  if (barre->GetVisible()) barre->SetBounds(x, 1, std::max(0, place), h - 2);
+}
+
+void TQvAscenseurHListe::MettreAJourVisibilite() {
+  if (Liste()->EnMiseAJour()) return Liste()->DiffererBarres();
+  const bool zoom = ZoomPermis();
+  Liste()->GetBoutonZoomMoins()->SetVisible(zoom);
+  Liste()->GetBoutonZoomPlus()->SetVisible(zoom);
+  const bool visible =
+      GetBarre()->GetVisible() || FLabelExtraction->GetVisible() || FLabelSelection->GetVisible();
+  DisposerControles();
+  if (visible == GetVisible()) return;
+  SetVisible(visible);
+  Liste()->Realigner();
+}
+
+void TQvAscenseurHListe::Paint() {
+  TQvAscenseurListe::Paint();
+  TQvScrollBar *barre = GetBarre();
+  if (!barre->GetVisible()) return;
+  int droite = 0;
+  for (int i = 0; i < GetControlCount(); ++i) {
+    TControl *c = GetControls(i);
+    if (c != barre && c->GetVisible() && c->GetLeft() < barre->GetLeft())
+      droite = std::max(droite, c->GetBoundsRect().Right);
+  }
+  TCanvas *c = GetCanvas();
+  c->GetBrush()->SetColor(CouleurFondGrise());
+  c->FillRect(Rect(droite + 1, 1, barre->GetLeft(), GetHeight() - 1));
 }
 
 int TQvAscenseurHListe::TailleElement(int ARang) const {
@@ -215,39 +439,30 @@ int TQvAscenseurHListe::TailleClient() const {
   return Grille()->GetClientWidth();
 }
 
+int TQvAscenseurHListe::EtendueVisible() const {
+  const TQvSkinListe *l = Liste();
+  const int cote = l->EstAscenseurVVisible() ? l->GetLargeurAscenseurV() + 1 : 2;
+  return std::max(0, l->GetClientWidth() - cote - TailleFixes());
+}
+
 int TQvAscenseurHListe::Trait() const {
   const TListOptions o = Grille()->GetOptions();
   return o.Contains(goVertLine) || o.Contains(goFixedVertLine) ? Grille()->GetListLineWidth() : 0;
 }
 
 void TQvSkinListe::BrancherAscenseurs() {
-  FAscenseurV = std::make_unique<TQvAscenseurVListe>(this, GetBarreVerticale());
-  FAscenseurH = std::make_unique<TQvAscenseurHListe>(this, GetBarreHorizontale());
-  for (TQvButton *b : {GetBoutonZoomMoins(), GetBoutonZoomPlus()}) {
-    b->SetHint(QString::fromUtf16(MarqueurHtml) + LoadResString(QvSkinListe_RS_HintZoom));
-    b->SetShowHint(true);
-  }
-  for (TQvAscenseurListe *a : {static_cast<TQvAscenseurListe *>(FAscenseurV.get()),
-                               static_cast<TQvAscenseurListe *>(FAscenseurH.get())}) {
-    TQvScrollBar *b = a->GetBarre();
-    b->OnScroll = [a](TComponent *, TScrollCode ACode, int &APosition) {
-      a->Defiler(ACode, APosition);
-    };
-    b->OnBeginScroll = [this](TComponent *ASender) {
-      if (OnBeginScroll) OnBeginScroll(ASender);
-    };
-    b->OnEndScroll = [this, a](TComponent *ASender) {
-      a->MettreAJourPosition();
-      if (OnEndScroll) OnEndScroll(ASender);
-    };
-  }
+  FAscenseurV = new TQvAscenseurVListe(this, GetBarreVerticale());
+  FAscenseurH = new TQvAscenseurHListe(this, GetBarreHorizontale());
+  FLibelleExtraction = std::make_unique<TInfosLibelle>(this, FAscenseurH->GetLabelExtraction());
+  FLibelleSelection = std::make_unique<TInfosLibelle>(this, FAscenseurH->GetLabelSelection());
+  FZoneLibre = std::make_unique<TInfosZoneLibre>(this);
 }
 
 void TQvSkinListe::MettreAJourBarres() {
   // The grid raises its first top-left change while the list is being made.
   if (!GetGrille() || !FAscenseurV) return;
-  FAscenseurV->MettreAJourPlage();
   FAscenseurH->MettreAJourPlage();
+  if (FAscenseurV->GetVisible()) FAscenseurV->MettreAJourPlage();
   GetBoutonZoomMoins()->SetEnabled(GetGrille()->GetZoom() > 1);
   GetBoutonZoomPlus()->SetEnabled(!ZoomBloque && GetGrille()->GetZoom() < ZoomMax);
 }

@@ -24,7 +24,8 @@ void TQvSkinListe::CliquerBoutonInterne(TypeBoutonInterne AGenre) {
       return;
     case bDeploiement:
       // Down: everything collapsed; up: everything expanded.
-      if (g && FBoutons[bDeploiement]) g->ToutDeployer(!FBoutons[bDeploiement]->EstEnfonce());
+      if (TQvFlatBoutonImage *b = FAscenseurV->BoutonInterne(bDeploiement); g && b)
+        g->ToutDeployer(!b->EstEnfonce());
       lever(OnBoutonDeploiementClick);
       return;
     case bStat:

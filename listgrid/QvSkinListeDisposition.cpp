@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <cmath>
 
 #include "controls/boutons/QvStdCtrls.h"
+#include "drawing/QvDPI.h"
+#include "drawing/QvJeuxCouleurs.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 
@@ -18,6 +22,11 @@ void TQvSkinListe::EndUpdate() {
   // The grid's pending work may ask for layouts: they are noted, then run once.
   GetGrille()->FinMiseAJour();
   FEnMiseAJour = false;
+  if (FBarresDifferees) {
+    FBarresDifferees = false;
+    FAscenseurH->MettreAJourVisibilite();
+    FAscenseurV->MettreAJourVisibilite();
+  }
   if (FDispositionDifferee) {
     FDispositionDifferee = false;
     Disposer();
@@ -33,8 +42,16 @@ void TQvSkinListe::Realigner() {
   Disposer();
 }
 
+bool TQvSkinListe::BarreHVisible() const {
+  return EstAscenseurHVisible();
+}
+
 int TQvSkinListe::BaseHauteur() const {
-  return FBarreHAffichee ? FHauteurAscenseurH + 1 : 2;
+  const TVelmoListe *g = GetGrille();
+  const TListOptions o = g->GetOptions();
+  const int trait =
+      o.Contains(goHorzLine) || o.Contains(goFixedHorzLine) ? g->GetListLineWidth() : 0;
+  return 1 + std::max(0, g->GetRowCount() - 1) * trait + (BarreHVisible() ? FHauteurAscenseurH : 1);
 }
 
 int TQvSkinListe::BaseLargeur() const {
@@ -42,35 +59,75 @@ int TQvSkinListe::BaseLargeur() const {
   const TListOptions o = g->GetOptions();
   const int trait =
       o.Contains(goVertLine) || o.Contains(goFixedVertLine) ? g->GetListLineWidth() : 0;
-  return (EstAscenseurVVisible() ? FLargeurAscenseurV + 1 : 2) + g->GetColCount() * trait;
+  return 1 + std::max(0, g->GetColCount() - 1) * trait +
+         (EstAscenseurVVisible() ? FLargeurAscenseurV : 1);
+}
+
+int TQvSkinListe::CalculerHauteurZoneLibre(int AC) const {
+  if (!FZoneLibre || !FZoneLibre->GetVisible() || FZoneLibre->GetCaption().isEmpty()) return 0;
+  TSize taille;
+  MesurerTexteRect(GetGrille()->GetFont(), FZoneLibre->GetCaption(), Rect(0, 0, AC, 0), taille,
+                   GetCurrentPPI(), DT_WORDBREAK | DT_CALCRECT);
+  return std::max(int(1.2 * taille.cy), int(1.5 * GetGrille()->GetDefaultRowHeight()));
 }
 
 void TQvSkinListe::Disposer() {
   TVelmoListe *g = GetGrille();
-  if (!g) return;
+  if (!g || !FAscenseurV) return;
   const int l = std::max(0, GetClientWidth()), h = std::max(0, GetClientHeight());
-  const int hauteurH = FBarreHAffichee ? FHauteurAscenseurH : 0;
-  const int e = std::max(0, h - BaseHauteur());
-  // The vertical bar stays away while every row fits from the first one.
-  bool barreV = false;
+  const bool barreH = BarreHVisible();
+  int e = std::max(0, h - (barreH ? FHauteurAscenseurH + 1 : 2));
+  TInfosDessin infos;
+  // The side bar's scroll bar stays away while every row fits from the first one.
+  bool defileV = false;
   if (FBarreVAffichee) {
-    TInfosDessin infos;
-    g->CalculerInfosDessinXY(infos, std::max(0, l - 2), e);
-    barreV =
+    const int zone = CalculerHauteurZoneLibre(std::max(0, l - 2));
+    g->CalculerInfosDessinXY(infos, std::max(0, l - 2), std::max(0, e - zone));
+    defileV =
         g->GetTopRow() > g->GetFixedRows() || infos.DerniereLigneComplete < g->GetRowCount() - 1;
   }
-  const int c = std::max(0, l - (barreV ? FLargeurAscenseurV + 1 : 2));
-  GetBarreVerticale()->SetVisible(barreV);
-  if (barreV) GetBarreVerticale()->SetBounds(l - FLargeurAscenseurV, 0, FLargeurAscenseurV, e + 2);
-  if (FBarreHAffichee) {
-    const int y = h - hauteurH;
-    GetBoutonZoomMoins()->SetBounds(0, y, hauteurH, hauteurH);
-    GetBoutonZoomPlus()->SetBounds(hauteurH, y, hauteurH, hauteurH);
-    const int fin = barreV ? l - FLargeurAscenseurV : l;
-    GetBarreHorizontale()->SetBounds(2 * hauteurH, y, std::max(0, fin - 2 * hauteurH), hauteurH);
+  GetBarreVerticale()->SetVisible(defileV);
+  bool visible = false;
+  for (int i = 0; i < FAscenseurV->GetControlCount(); ++i)
+    visible = visible || FAscenseurV->GetControls(i)->GetVisible();
+  FAscenseurV->SetVisible(visible);
+  const bool barreV = visible;
+  int c = std::max(0, l - (barreV ? FLargeurAscenseurV + 1 : 2));
+  g->CalculerInfosDessinXY(infos, c, e);
+  // The side bar follows the last column unless the columns overflow the list.
+  const bool colle =
+      !(barreH && GetBarreHorizontale()->GetVisible() &&
+        (infos.DerniereColComplete < g->GetColCount() - 1 || g->GetLeftCol() > g->GetFixedCols()));
+  if (barreV) {
+    const int trait = infos.LargeurTraitV;
+    int limite = infos.LimiteGrilleX;
+    bool revenu = false;
+    for (int i = g->GetLeftCol() - 1; i >= g->GetFixedCols(); --i) {
+      const int ajout = g->LargeurColonne(i) + (i == g->GetLeftCol() - 1 ? 0 : trait);
+      if (limite + ajout > c) break;
+      limite += ajout;
+      if (i == g->GetLeftCol() - 1) revenu = true;
+    }
+    const bool retirerTrait = !revenu && colle && g->GetColCount() - 1 == infos.DerniereColVisible;
+    c = std::max(0, std::min(c, limite - (retirerTrait ? trait : 0)));
+  }
+  FHauteurZoneLibre = CalculerHauteurZoneLibre(c);
+  e = std::max(0, e - FHauteurZoneLibre);
+  const int y = h - FHauteurAscenseurH;
+  const int x = colle ? c + 1 : l - FLargeurAscenseurV;
+  if (barreV) FAscenseurV->SetBounds(x, 0, FLargeurAscenseurV, e + 2);
+  if (barreH) {
+    FAscenseurH->BordGaucheMinimal =
+        g->GetFixedCols() == 0
+            ? 0
+            : g->CellRect(g->GetFixedCols() - 1, 0, false).Right + infos.LargeurTraitV + 1;
+    FAscenseurH->UnPixelEnMoins = colle;
+    FAscenseurH->SetBounds(0, y, colle ? c + 2 : (barreV ? x : l), FHauteurAscenseurH);
+    FAscenseurH->DisposerControles();
   }
   g->SetBounds(1, 1, c, e);
-  MettreAJourBarres();
+  FAscenseurH->MettreAJourPlage();
+  if (barreV) FAscenseurV->MettreAJourPlage();
   Invalidate();
 }
 
@@ -80,17 +137,26 @@ int TQvSkinListe::GetHauteurPourLignes(int N) const {
   const int trait =
       o.Contains(goHorzLine) || o.Contains(goFixedHorzLine) ? g->GetListLineWidth() : 0;
   return N * g->GetDefaultRowHeight() + std::max(0, N - 1) * trait + 1 +
-         (FBarreHAffichee ? FHauteurAscenseurH : 1);
+         (BarreHVisible() ? FHauteurAscenseurH : 1);
 }
 
 int TQvSkinListe::GetHauteurTotale() const {
   const TVelmoListe *g = GetGrille();
-  const TListOptions o = g->GetOptions();
-  const int trait =
-      o.Contains(goHorzLine) || o.Contains(goFixedHorzLine) ? g->GetListLineWidth() : 0;
   int total = BaseHauteur();
-  for (int i = 0; i < g->GetRowCount(); ++i) total += g->HauteurLigne(i) + trait;
-  return total;
+  for (int i = 0; i < g->GetRowCount(); ++i) total += g->HauteurLigne(i);
+  return std::max(total, GetHauteurMinimale());
+}
+
+int TQvSkinListe::GetHauteurMinimale() const {
+  const TVelmoListe *g = GetGrille();
+  const int minimale = (EstAscenseurVVisible() ? FAscenseurV->HauteurMinimale() : 0) +
+                       (BarreHVisible() ? FHauteurAscenseurH : 0);
+  int somme = BaseHauteur();
+  for (int i = 0; i < g->GetRowCount(); ++i) {
+    somme += g->HauteurLigne(i);
+    if (somme > minimale) return minimale;
+  }
+  return std::max(somme, minimale);
 }
 
 int TQvSkinListe::GetLargeurTotaleColonnes() const {
@@ -150,4 +216,22 @@ void TQvSkinListe::AjusterLargeursColonnes() {
   }
   for (int i = 0; i < n; ++i) g->SetColWidth(i, largeurs[size_t(i)]);
   if (debut) EndUpdate();
+}
+
+void TQvSkinListe::SetDensiteLignes(int ADensite) {
+  TVelmoListe *g = GetGrille();
+  const int hauteur = ADensite == 0 ? 18 : ADensite == 1 ? 22 : 26;
+  const int dpi = GetCurrentPPI();
+  g->FHauteurTitre = MettreALEchelleDPI(30, dpi);
+  g->FHauteurTitreGroupe = MettreALEchelleDPI(16, dpi);
+  TFont defaut;
+  InitialiserPoliceDefaut(&defaut);
+  const int base = MesurerTexte(&defaut, QStringLiteral("0"), dpi).cy;
+  InitialiserPoliceNiveau(GetFont());
+  InitialiserPoliceNiveau(g->GetFont());
+  double ratio = 1.0;
+  if (GetNiveauTaillePolice() != 0 && base > 0)
+    ratio = double(MesurerTexte(g->GetFont(), QStringLiteral("0"), dpi).cy) / base;
+  // Halves go to the even neighbour, as the grid rounds its zoomed lengths.
+  g->SetDefaultRowHeight(int(std::nearbyint(ratio * MettreALEchelleDPI(hauteur, dpi))));
 }

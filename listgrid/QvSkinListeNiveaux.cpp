@@ -77,7 +77,7 @@ void TQvSkinListe::SauvegarderEtatBoutons() {
   };
   for (TypeBoutonInterne g :
        {bRecherche, bCle, bPlus, bDeploiement, bStat, bCumulEnListe, bFlecheHaut, bFlecheBas})
-    garder(FBoutons[g]);
+    garder(FAscenseurV->BoutonInterne(g));
   for (TQvSkinListeBoutonImage *b : FBoutonsNiveaux) garder(b);
 }
 

@@ -2,6 +2,10 @@
 
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/QvSkinForm.h"
+#include "controls/menus/MenuContextuel.h"
+#include "controls/skin/I_GestionSkin.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "drawing/QvDPI.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/QvSkinListeBoutons.h"
@@ -22,10 +26,23 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner) : TQvCustomSkinListe(AOwner) {
   FLargeurAscenseurV = MettreALEchelleDPI(EpaisseurAscenseurSysteme, GetCurrentPPI()) + 2;
   FHauteurAscenseurH = FLargeurAscenseurV;
   BrancherAscenseurs();
+  // The program's colour set, the form's background, a white (black under the dark theme) grid.
+  TVelmoListe *g = GetGrille();
+  g->FCouleurFond = CouleurFondFenetre();
+  ComPtr<IGestionSkin> skin;
+  SetJeuCouleurs(TQvSkinForm::TryObtenirGestionSkin(skin) ? skin->GetJeuCouleursCourant()
+                                                          : g->GetJeuxCouleurs());
   SetScrollBars(TScrollStyle::ssBoth);
+  SetColor(CouleurFondFiche());
+  SetShowHint(true);
   SetAvecBoutonExportCSV(true);
+  SetDensiteLignes(1);
+  g->ReinitialiserZoom(false);
   FEnMiseAJour = false;
   FDispositionDifferee = false;
+  FBarresDifferees = false;
+  FAscenseurH->MettreAJourVisibilite();
+  FAscenseurV->MettreAJourVisibilite();
   Realigner();
 }
 
@@ -113,26 +130,27 @@ void TQvSkinListe::SetScrollBars(TScrollStyle A) {
   FBarreVAffichee = A == TScrollStyle::ssVertical || A == TScrollStyle::ssBoth;
   FBarreHAffichee = A == TScrollStyle::ssHorizontal || A == TScrollStyle::ssBoth;
   GetBarreHorizontale()->SetVisible(FBarreHAffichee);
-  GetBoutonZoomMoins()->SetVisible(FBarreHAffichee);
-  GetBoutonZoomPlus()->SetVisible(FBarreHAffichee);
+  GetBarreVerticale()->SetVisible(FBarreVAffichee);
+  FAscenseurH->MettreAJourVisibilite();
+  FAscenseurV->MettreAJourVisibilite();
   MettreAJourBarres();
   Realigner();
 }
 
 TQvFlatBoutonImage *TQvSkinListe::GetBoutonInterne(TypeBoutonInterne AType) {
-  TQvFlatBoutonImage *&b = FBoutons[AType];
-  if (!b) b = CreerBoutonInterne(this, this, AType);
-  return b;
+  return FAscenseurV->GetBoutonInterne(AType);
 }
 
 bool TQvSkinListe::GetAvecBouton(TypeBoutonInterne AType) const {
-  return FBoutons[AType] && FBoutons[AType]->GetVisible();
+  const TQvFlatBoutonImage *b = FAscenseurV->BoutonInterne(AType);
+  return b && b->GetVisible();
 }
 
 void TQvSkinListe::SetAvecBouton(TypeBoutonInterne AType, bool AValeur) {
   if (AType == bExport || AType == bImport) AValeur = AValeur && !MasquerBoutonsCSV;
   GetBoutonInterne(AType)->SetVisible(AValeur);
   if (AType == bFlecheHaut) GetBoutonInterne(bFlecheBas)->SetVisible(AValeur);
+  FAscenseurV->MettreAJourVisibilite();
   MettreAJourEtatBoutons();
 }
 
@@ -152,11 +170,12 @@ void TQvSkinListe::SetNiveauCourant(int N) {
 
 void TQvSkinListe::SetNombreTris(int N) {
   CriteresTri().resize(size_t(std::clamp(N, 0, 2)));
+  for (int k = 1; k <= NombreTris(); ++k) CriteresTri()[size_t(k - 1)].Init(k, this);
 }
 
 void TQvSkinListe::MettreAJourEtatBoutons() {
   TVelmoListe *g = GetGrille();
-  if (!g) return;
+  if (!g || !FAscenseurV) return;
   const int donnees = g->GetRowCount() - g->GetFixedRows();
   const bool aDesLignes = donnees > 0;
   bool haut = false, bas = false;
@@ -172,9 +191,9 @@ void TQvSkinListe::MettreAJourEtatBoutons() {
     }
   }
   if (ModeStatistiques) haut = bas = false;
-  if (FBoutons[bFlecheHaut]) FBoutons[bFlecheHaut]->SetEnabled(haut);
-  if (FBoutons[bFlecheBas]) FBoutons[bFlecheBas]->SetEnabled(bas);
-  if (GetAvecBouton(bRecherche)) FBoutons[bRecherche]->SetEnabled(aDesLignes);
+  if (TQvFlatBoutonImage *b = FAscenseurV->BoutonInterne(bFlecheHaut)) b->SetEnabled(haut);
+  if (TQvFlatBoutonImage *b = FAscenseurV->BoutonInterne(bFlecheBas)) b->SetEnabled(bas);
+  if (GetAvecBouton(bRecherche)) FAscenseurV->BoutonInterne(bRecherche)->SetEnabled(aDesLignes);
 }
 
 void TQvSkinListe::SetPremiereColonneFixe(bool AValeur) {
@@ -239,5 +258,102 @@ void TQvSkinListe::SetColWidth(int AColonne, int ALargeur) {
 }
 
 bool TQvSkinListe::EstAscenseurVVisible() const {
-  return GetBarreVerticale()->GetVisible();
+  return FAscenseurV && FAscenseurV->GetVisible();
+}
+
+int TQvSkinListe::GetCursor() const {
+  return GetGrille()->GetCursor();
+}
+void TQvSkinListe::SetCursor(int A) {
+  GetGrille()->SetCursor(A);
+}
+int TQvSkinListe::GetHintCursor() const {
+  return GetGrille()->HintCursor;
+}
+void TQvSkinListe::SetHintCursor(int A) {
+  GetGrille()->HintCursor = A;
+}
+int TQvSkinListe::GetNormalCursor() const {
+  return GetGrille()->NormalCursor;
+}
+void TQvSkinListe::SetNormalCursor(int A) {
+  GetGrille()->NormalCursor = A;
+}
+int TQvSkinListe::GetDragCursor() const {
+  return GetGrille()->TControl::GetDragCursor();
+}
+void TQvSkinListe::SetDragCursor(int A) {
+  GetGrille()->SetDragCursor(A);
+  TQvCustomSkinListe::SetDragCursor(A);
+}
+TDragMode TQvSkinListe::GetDragMode() const {
+  return GetGrille()->GetDragMode();
+}
+void TQvSkinListe::SetDragMode(TDragMode A) {
+  GetGrille()->SetDragMode(A);
+}
+bool TQvSkinListe::GetEditable() const {
+  return GetGrille()->Editable;
+}
+void TQvSkinListe::SetEditable(bool A) {
+  GetGrille()->Editable = A;
+}
+
+bool TQvSkinListe::GetEnabled() const {
+  // Placed on a form, the list shows its grid's state.
+  return !(HandleAllocated() || GetParent()) || GetGrille()->GetEnabled();
+}
+
+void TQvSkinListe::SetEnabled(bool A) {
+  // The list stays enabled so that its bars and buttons still answer.
+  GetGrille()->SetEnabled(A);
+}
+
+QString TQvSkinListe::GetLibelleCreationCourt() const {
+  return GetGrille()->LibelleCreationCourt;
+}
+void TQvSkinListe::SetLibelleCreationCourt(const QString &A) {
+  GetGrille()->LibelleCreationCourt = A;
+}
+QString TQvSkinListe::GetLibelleCreationLong() const {
+  return GetGrille()->LibelleCreationLong;
+}
+void TQvSkinListe::SetLibelleCreationLong(const QString &A) {
+  GetGrille()->LibelleCreationLong = A;
+}
+
+void TQvSkinListe::SetJeuCouleurs(const TJeuxCouleurs &AJeu) {
+  GetGrille()->SetJeuxCouleurs(AJeu);
+  JeuCouleursChange();
+}
+
+void TQvSkinListe::SelectionnerCle(uint32_t ACle) {
+  GetGrille()->GetGestionSelection()->SelectionnerCle(ACle);
+}
+void TQvSkinListe::SelectionnerCles(const std::vector<uint32_t> &ACles) {
+  GetGrille()->GetGestionSelection()->SelectionnerCles(ACles);
+}
+void TQvSkinListe::SelectionnerCleComposee(const TCleComposee &ACle) {
+  GetGrille()->GetGestionSelection()->SelectionnerCleComposee(ACle);
+}
+void TQvSkinListe::SelectionnerClesComposees(const std::vector<TCleComposee> &ACles) {
+  GetGrille()->GetGestionSelection()->SelectionnerClesComposees(ACles);
+}
+uint32_t TQvSkinListe::CleSelection() {
+  return GetGrille()->GetGestionSelection()->CleSelection();
+}
+void TQvSkinListe::ClesSelection(std::vector<uint32_t> &ACles) {
+  GetGrille()->GetGestionSelection()->ClesSelection(ACles);
+}
+void TQvSkinListe::CleComposeeSelection(TCleComposee &ACle) {
+  GetGrille()->GetGestionSelection()->CleComposeeSelection(ACle);
+}
+void TQvSkinListe::ClesComposeesSelection(std::vector<TCleComposee> &ACles) {
+  GetGrille()->GetGestionSelection()->ClesComposeesSelection(ACles);
+}
+void TQvSkinListe::EnregistrerIdentites() {
+  GetGrille()->GetGestionSelection()->EnregistrerIdentites();
+}
+void TQvSkinListe::RestaurerIdentites() {
+  GetGrille()->GetGestionSelection()->RestaurerIdentites();
 }

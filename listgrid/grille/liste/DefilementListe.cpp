@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/VelmoListe.h"

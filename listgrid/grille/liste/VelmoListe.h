@@ -1033,6 +1033,9 @@ class TVelmoListe : public TCustomControl {
   void AfficherToastGrille(int ACode, const QString &AMessage);
   void MasquerToastGrille();
   uint32_t FPeriodesTimers[6] = {};
+  // What the skinned list's debug information reads.
+  // Whether the title rows take the automatic title heights.
+  bool GetTitresUniformes() const { return TitresUniformes(); }
 
  protected:
   void WndProc(TMessage &Message) override;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 
+#include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "core/texte/Chaine.h"
 #include "drawing/QvDPI.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr int HauteursLignes[] = {18, 22, 26};
 constexpr int EpaisseurBarre = 17;
 constexpr int ZoomMax = 6;
+constexpr TypeCodeChar GlypheZoomPlus = 0xF00E;
+constexpr TypeCodeChar GlypheZoomMoins = 0xF010;
 }  // namespace
 
 TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner) : TCustomControl(AOwner) {
@@ -22,14 +26,17 @@ TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner) : TCustomControl(AOwn
   FBarreVerticale->SetParent(this);
   FBarreHorizontale = new TQvScrollBar(this);
   FBarreHorizontale->SetParent(this);
-  FBoutonZoomMoins = new TQvButton(this);
-  FBoutonZoomMoins->SetAutoSize(false);
-  FBoutonZoomMoins->SetCaption(QStringLiteral("-"));
-  FBoutonZoomMoins->SetParent(this);
-  FBoutonZoomPlus = new TQvButton(this);
-  FBoutonZoomPlus->SetAutoSize(false);
-  FBoutonZoomPlus->SetCaption(QStringLiteral("+"));
-  FBoutonZoomPlus->SetParent(this);
+  // The icon font's magnifiers, flat and out of the tab order.
+  for (auto [bouton, nom, glyphe] : {std::tuple{&FBoutonZoomMoins, "ZoomMoins", GlypheZoomMoins},
+                                     std::tuple{&FBoutonZoomPlus, "ZoomPlus", GlypheZoomPlus}}) {
+    *bouton = new TQvFlatBoutonImage(this);
+    (*bouton)->SetName(QString::fromLatin1(nom));
+    (*bouton)->SetCaractereGlyvon(glyphe, clNone);
+    (*bouton)->SetAutoSize(false);
+    (*bouton)->SetDrawButtonFace(false);
+    (*bouton)->SetTabStop(false);
+    (*bouton)->SetParent(this);
+  }
   FGrille = new TVelmoListe(this);
   SetTaille(tlPetite);
   FGrille->ReinitialiserZoom(false);
@@ -98,6 +105,7 @@ void TQvCustomSkinListe::MettreAJourLibelles() {
   } else {
     FLibelleSelection = FormaterEntierMilliers(FGrille->NbLignesSelectionnees());
   }
+  AppliquerLibelles();
   if (SurAfficherInfos) SurAfficherInfos(this);
 }
 
@@ -153,6 +161,7 @@ void TQvCustomSkinListe::NotifierRowCountChanging(int ANouveauNombre) {
 }
 
 void TQvCustomSkinListe::NotifierRowCountChanged() {
+  NombreLignesChange();
   Realigner();
   MettreAJourBarres();
   MettreAJourEtatBoutons();

@@ -20,15 +20,42 @@ class THtmlBlock;
 class THtmlDocument;
 class THtmlInLine;
 class TQvButton;
+class TQvFlatBoutonImage;
 class TQvScrollBar;
 class TVelmoListe;
 
-// A sort criterion: the column's creation number and the direction (1 up, -1 down).
-struct TCurseurTri {
+class TQvCustomSkinListe;
+
+// A sort criterion of the list: which one it is (1 or 2), the sorted column's creation number
+// (0: none) and the direction (1 up, -1 down), and where the list draws its arrow and text
+// (proprietaire/CurseurTri.cpp).
+class TCurseurTri {
+ public:
+  // Binds the criterion AIdxTri (1 or 2) to its list.
+  void Init(int AIdxTri, TQvCustomSkinListe *AListe);
+  int Numero() const { return FNumeroTri; }
+  int GetNumeroColonne() const { return FNumeroColonne; }
+  // Sorts by column N, or by the nearest column of the column order that may take the criterion
+  // (displayed, not the other criterion's, accepted by SurAutoriserTri): first towards the
+  // beginning, then towards the end. Nothing outside 1..column count or when none qualifies.
+  void SetNumeroColonne(int N);
+  QString GetNomColonne() const;
+  // An unknown name changes nothing.
+  void SetNomColonne(const QString &ANom);
+
+  // The column and direction first: a criterion is written {column, direction} where the list
+  // does not matter.
   int FNumeroColonne = 0;
   int FSensTri = 1;
   // Set when the other criterion's column was moved onto this one.
   bool FChange = false;
+  TQvCustomSkinListe *FQvSkinListe = nullptr;
+  int FNumeroTri = 0;
+  // Kept for the sort menu: its direction entries read inverted.
+  bool FInversionPopup = false;
+  bool FDragging = false;
+  TRect FArrowRect{};
+  TRect FTextRect{};
 };
 
 // The row height the size setting gives: small, medium, large.
@@ -50,8 +77,8 @@ class TQvCustomSkinListe : public TCustomControl {
   TVelmoListe *GetGrille() const { return FGrille; }
   TQvScrollBar *GetBarreVerticale() const { return FBarreVerticale; }
   TQvScrollBar *GetBarreHorizontale() const { return FBarreHorizontale; }
-  TQvButton *GetBoutonZoomMoins() const { return FBoutonZoomMoins; }
-  TQvButton *GetBoutonZoomPlus() const { return FBoutonZoomPlus; }
+  TQvFlatBoutonImage *GetBoutonZoomMoins() const { return FBoutonZoomMoins; }
+  TQvFlatBoutonImage *GetBoutonZoomPlus() const { return FBoutonZoomPlus; }
 
   // State the grid reads.
   bool RechercheAffichee() const { return FRechercheAffichee; }
@@ -266,6 +293,10 @@ class TQvCustomSkinListe : public TCustomControl {
 
  protected:
   void Resize() override;
+  // The full list's bottom bar: where the captions just computed are shown.
+  virtual void AppliquerLibelles() {}
+  // The full list forgets what it derived from the rows (before OnRowCountChanged).
+  virtual void NombreLignesChange() {}
   // Places the parts in the client area; an update batch of the full list holds it back.
   virtual void Disposer();
 
@@ -273,8 +304,8 @@ class TQvCustomSkinListe : public TCustomControl {
   TVelmoListe *FGrille = nullptr;
   TQvScrollBar *FBarreVerticale = nullptr;
   TQvScrollBar *FBarreHorizontale = nullptr;
-  TQvButton *FBoutonZoomMoins = nullptr;
-  TQvButton *FBoutonZoomPlus = nullptr;
+  TQvFlatBoutonImage *FBoutonZoomMoins = nullptr;
+  TQvFlatBoutonImage *FBoutonZoomPlus = nullptr;
   bool FRechercheAffichee = false;
   std::unordered_set<int> FLignesMasquees;
   std::vector<TCurseurTri> FCriteresTri;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/graphique/Polices.h"
@@ -115,7 +116,7 @@ TEST_F(DefilementListe, MontrerUneColonneADroiteLaMetEnDerniereColonneComplete) 
 TEST_F(DefilementListe, LeZoomVaDeUnASixEtSesBoutonsLeSuivent) {
   TVelmoListe *g = Grille();
   g->SetRowCount(100);
-  TQvButton *moins = liste_->GetBoutonZoomMoins(), *plus = liste_->GetBoutonZoomPlus();
+  TQvFlatBoutonImage *moins = liste_->GetBoutonZoomMoins(), *plus = liste_->GetBoutonZoomPlus();
   const int hauteur = g->HauteurLigne(1);
   EXPECT_TRUE(g->DoMouseWheelDown({ssCtrl}, TPoint{}));
   EXPECT_EQ(g->GetZoom(), 1);

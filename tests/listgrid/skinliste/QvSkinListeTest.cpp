@@ -14,40 +14,11 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/controles/Controls.h"
-#include "tests/listgrid/grille/OutilsGrille.h"
-#include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/listgrid/skinliste/OutilsSkinListe.h"
 
 namespace {
 
-// Counts the layouts that really run.
-class ListeComptee : public TQvSkinListe {
- public:
-  using TQvSkinListe::TQvSkinListe;
-  int Dispositions = 0;
-
- protected:
-  void Disposer() override {
-    ++Dispositions;
-    TQvSkinListe::Disposer();
-  }
-};
-
-class SkinListe : public outils::TestFiches {
- protected:
-  SkinListe() {
-    fiche_ = std::make_unique<TForm>(nullptr);
-    fiche_->SetBounds(40, 40, 500, 400);
-    liste_ = new ListeComptee(fiche_.get());
-    liste_->SetParent(fiche_.get());
-    liste_->SetBounds(0, 0, 480, 380);
-    fiche_->Show();
-  }
-  TVelmoListe *Grille() const { return liste_->GetGrille(); }
-  void AjouterColonnes(int ANombre) { outils_grille::AjouterColonnesGrille(Grille(), ANombre); }
-
-  std::unique_ptr<TForm> fiche_;
-  ListeComptee *liste_ = nullptr;
-};
+using outils_skinliste::SkinListe;
 
 TEST_F(SkinListe, UneNouvelleListeAUneSurfaceParDefaut) {
   EXPECT_EQ(liste_->GetColCount(), 5);
@@ -193,9 +164,13 @@ TEST_F(SkinListe, UneMiseAJourNeDisposeQuUneFois) {
   liste_->EndUpdate();
   EXPECT_EQ(liste_->Dispositions, avant + 1);
   EXPECT_FALSE(liste_->EnMiseAJour());
-  // Once every row fits, the vertical bar goes.
-  EXPECT_TRUE(liste_->EstAscenseurVVisible());
+  // Once every row fits, the side bar's scroll bar goes; the bar itself stays for its button
+  // and goes with it.
+  EXPECT_TRUE(liste_->GetBarreVerticale()->GetVisible());
   liste_->SetRowCount(3);
+  EXPECT_FALSE(liste_->GetBarreVerticale()->GetVisible());
+  EXPECT_TRUE(liste_->EstAscenseurVVisible());
+  liste_->SetAvecBoutonExportCSV(false);
   EXPECT_FALSE(liste_->EstAscenseurVVisible());
   // An end without a start leaves the grid's own batch running.
   Grille()->DebutMiseAJour();
@@ -213,12 +188,12 @@ TEST_F(SkinListe, HauteurPourLignesMontreExactementCesLignes) {
     for (int n : {10, 3}) {
       liste_->SetRowCount(n);
       liste_->SetBounds(0, 0, 300, liste_->GetHauteurPourLignes(n));
-      EXPECT_FALSE(liste_->EstAscenseurVVisible()) << dpi << " " << n;
+      EXPECT_FALSE(liste_->GetBarreVerticale()->GetVisible()) << dpi << " " << n;
       TInfosDessin infos;
       Grille()->CalculerInfosDessin(infos);
       EXPECT_EQ(infos.DerniereLigneComplete, n - 1) << dpi << " " << n;
       liste_->SetRowCount(n + 1);
-      EXPECT_TRUE(liste_->EstAscenseurVVisible()) << dpi << " " << n;
+      EXPECT_TRUE(liste_->GetBarreVerticale()->GetVisible()) << dpi << " " << n;
     }
   }
   const int d = Grille()->GetDefaultRowHeight();

@@ -1,0 +1,16 @@
+// The list's debug information: why the title heights are not automatic, and its sort criteria.
+#include "core/parametres/I_InfoDebug.h"
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+
+std::unique_ptr<TypeDicoDebug> TQvSkinListe::GetInfosDebug() {
+  auto dico = std::make_unique<TypeDicoDebug>();
+  if (!GetGrille()->GetTitresUniformes())
+    dico->AppendOrSetValueDbg(dgInfos,
+                              QStringLiteral("Calcul automatique des hauteurs titre incompatible"));
+  dico->AppendOrSetValueDbg(dgInfos, QStringLiteral("NombreTris: %1").arg(NombreTris()));
+  for (int k = 1; k <= NombreTris(); ++k)
+    dico->AppendOrSetValueDbg(dgInfos,
+                              QStringLiteral("- Tri%1 : %2").arg(k).arg(GetNomColonneTri(k)));
+  return dico;
+}

@@ -1,0 +1,175 @@
+// The list's two bars on a shown form: skinned panels around the scroll bars, the bottom bar's
+// captions and zoom buttons and their layout, scrolling by wheel and thumb, and no scroll under
+// an open editor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "controls/boutons/QvFlatBoutonImage.h"
+#include "controls/boutons/QvLabel.h"
+#include "controls/boutons/QvStdCtrls.h"
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "tests/listgrid/skinliste/OutilsSkinListe.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
+
+namespace {
+
+using outils_skinliste::SkinListe;
+
+TEST_F(SkinListe, LesBarresSontDesPanneauxQuiTiennentLeursControles) {
+  TQvAscenseurVListe &v = liste_->GetAscenseurV();
+  TQvAscenseurHListe &h = liste_->GetAscenseurH();
+  const struct {
+    TControl *Controle;
+    TWinControl *Parent;
+    const char *Nom;
+  } cas[] = {
+      {&v, liste_, "AscenseurV"},
+      {&h, liste_, "AscenseurH"},
+      {liste_->GetBarreVerticale(), &v, "ScrollV"},
+      {liste_->GetBarreHorizontale(), &h, "ScrollH"},
+      {h.GetLabelExtraction(), &h, "Extraction"},
+      {h.GetLabelSelection(), &h, "Selection"},
+      {liste_->GetBoutonZoomPlus(), &h, "ZoomPlus"},
+      {liste_->GetBoutonZoomMoins(), &h, "ZoomMoins"},
+  };
+  for (const auto &c : cas) {
+    EXPECT_EQ(c.Controle->GetName(), QString::fromLatin1(c.Nom));
+    EXPECT_EQ(c.Controle->GetParent(), c.Parent) << c.Nom;
+  }
+  EXPECT_EQ(v.GetColor(), TColor(0xE2E2E2));
+  EXPECT_EQ(h.GetColor(), TColor(0xE2E2E2));
+  EXPECT_EQ(v.GetWidth(), liste_->GetLargeurAscenseurV());
+  EXPECT_EQ(h.GetHeight(), liste_->GetHauteurAscenseurH());
+  EXPECT_EQ(liste_->GetBoutonInterne(bExport)->GetParent(), &v);
+  EXPECT_FALSE(liste_->GetBoutonZoomPlus()->GetTabStop());
+  EXPECT_EQ(liste_->GetBoutonZoomPlus()->GetCaractere().FCodeChar, char16_t(0xF00E));
+  EXPECT_EQ(liste_->GetBoutonZoomMoins()->GetCaractere().FCodeChar, char16_t(0xF010));
+  // A click on a zoom button is one zoom step (the grid zooms while its rows overflow).
+  liste_->SetRowCount(101);
+  liste_->GetBoutonZoomPlus()->Click();
+  EXPECT_EQ(Grille()->GetZoom(), 2);
+  liste_->GetBoutonZoomMoins()->Click();
+  EXPECT_EQ(Grille()->GetZoom(), 1);
+}
+
+TEST_F(SkinListe, LaBarreDuBasPlaceLibellesZoomEtBarre) {
+  TQvAscenseurHListe &h = liste_->GetAscenseurH();
+  TQvLabel *sel = h.GetLabelSelection(), *ext = h.GetLabelExtraction();
+  TQvScrollBar *barre = liste_->GetBarreHorizontale();
+  TQvFlatBoutonImage *moins = liste_->GetBoutonZoomMoins(), *plus = liste_->GetBoutonZoomPlus();
+  liste_->SetColCount(30);
+  liste_->SetFixedCols(0);
+  // A list wide enough for everything, and one so narrow that the captions give way and the zoom
+  // buttons go before the scroll bar shrinks below four of its heights.
+  const struct {
+    int Largeur;
+    bool Zoom;
+  } cas[] = {{480, true}, {90, false}};
+  for (const auto &c : cas) {
+    liste_->SetBounds(0, 0, c.Largeur, 300);
+    ASSERT_TRUE(barre->GetEnabled()) << c.Largeur;
+    EXPECT_EQ(sel->GetWidth(), sel->GetCanvas()->TextWidth(sel->GetCaption()) + 10);
+    EXPECT_EQ(sel->GetBoundsRect().Right, ext->GetLeft()) << "the selection first, no gap";
+    EXPECT_EQ(plus->GetVisible(), c.Zoom) << c.Largeur;
+    EXPECT_EQ(moins->GetVisible(), c.Zoom) << c.Largeur;
+    if (c.Zoom) {
+      EXPECT_EQ(sel->GetLeft(), 1);
+      EXPECT_LT(ext->GetBoundsRect().Right, moins->GetLeft());
+      EXPECT_EQ(plus->GetLeft(), moins->GetBoundsRect().Right + 1);
+      EXPECT_EQ(barre->GetLeft(), plus->GetBoundsRect().Right + 1);
+    } else {
+      EXPECT_LT(barre->GetLeft(), ext->GetBoundsRect().Right) << "the captions are covered";
+    }
+    EXPECT_GE(barre->GetWidth(), 4 * barre->GetHeight()) << c.Largeur;
+    // The scroll bar never runs past the bar's edge.
+    EXPECT_EQ(barre->GetBoundsRect().Right, h.GetWidth() - (h.UnPixelEnMoins ? 1 : 0)) << c.Largeur;
+  }
+}
+
+TEST_F(SkinListe, LaBarreVerticaleSuitLaDerniereColonne) {
+  liste_->SetBounds(0, 0, 400, 300);
+  const struct {
+    int Colonnes;
+    bool AuBord;
+  } cas[] = {{3, false}, {20, true}};
+  for (const auto &c : cas) {
+    liste_->SetColCount(c.Colonnes);
+    liste_->SetDefaultColWidth(50);
+    liste_->Realigner();
+    const int x = liste_->GetAscenseurV().GetLeft();
+    if (c.AuBord) {
+      EXPECT_EQ(x, liste_->GetClientWidth() - liste_->GetLargeurAscenseurV());
+      EXPECT_TRUE(liste_->GetBarreHorizontale()->GetEnabled());
+    } else {
+      // Three columns with their lines between them, framed by one pixel on the left; the
+      // bar's edge is the line after the last one.
+      EXPECT_EQ(x, 1 + 3 * 50 + 2 * Grille()->GetListLineWidth());
+      EXPECT_EQ(Grille()->GetBoundsRect().Right, x);
+    }
+  }
+}
+
+TEST_F(SkinListe, UneColonneDeLargeurNulleGardeSonTraitDansLEtendue) {
+  liste_->SetColCount(30);
+  liste_->SetFixedCols(1);
+  liste_->SetDefaultMinColWidth(0);
+  liste_->SetColWidth(5, 0);
+  ASSERT_EQ(Grille()->LargeurColonne(5), 0);
+  const int trait = Grille()->GetListLineWidth();
+  int attendu = 0;
+  for (int i = 1; i < 30; ++i) attendu += Grille()->LargeurColonne(i) + trait;
+  EXPECT_EQ(liste_->GetAscenseurH().TailleTotale(), attendu - trait);
+  // The position counts it too once the grid scrolled past it.
+  Grille()->SetLeftCol(7);
+  int position = 0;
+  for (int i = 1; i < 7; ++i) position += Grille()->LargeurColonne(i) + trait;
+  EXPECT_EQ(liste_->GetBarreHorizontale()->GetPosition(), position);
+}
+
+TEST_F(SkinListe, UnEditeurOuvertBloqueLeDefilement) {
+  liste_->SetRowCount(101);
+  TQvScrollBar *barre = liste_->GetBarreVerticale();
+  const TPoint piste{barre->GetWidth() / 2, barre->GetHeight() - 5};
+  Grille()->FEditeurOuvert = true;
+  outils::Clic(barre, piste);
+  EXPECT_EQ(Grille()->GetTopRow(), 1);
+  EXPECT_EQ(barre->GetPosition(), 0);
+  Grille()->FEditeurOuvert = false;
+  outils::Clic(barre, piste);
+  EXPECT_GT(Grille()->GetTopRow(), 1);
+}
+
+TEST_F(SkinListe, LaMoletteEtLePouceFontDefilerLaGrille) {
+  liste_->SetRowCount(101);
+  TQvScrollBar *barre = liste_->GetBarreVerticale();
+  const int pas = Grille()->HauteurLigne(5) + Grille()->GetListLineWidth();
+  outils::Molette(Grille(), TPoint{20, 60}, -WHEEL_DELTA);
+  const int apresMolette = Grille()->GetTopRow();
+  EXPECT_GT(apresMolette, 1);
+  EXPECT_EQ(barre->GetPosition(), (apresMolette - 1) * pas) << "the thumb follows the wheel";
+
+  Grille()->SetTopRow(1);
+  int debuts = 0, fins = 0;
+  TComponent *emetteur = nullptr;
+  liste_->OnBeginScroll = [&](TComponent *ASender) {
+    ++debuts;
+    emetteur = ASender;
+  };
+  liste_->OnEndScroll = [&](TComponent *) { ++fins; };
+  const int x = barre->GetWidth() / 2;
+  outils::Souris(barre, QEvent::MouseButtonPress, TPoint{x, 3});
+  for (int y : {20, 60, 100}) outils::Souris(barre, QEvent::MouseMove, TPoint{x, y});
+  outils::Souris(barre, QEvent::MouseButtonRelease, TPoint{x, 100});
+  EXPECT_EQ(debuts, 1);
+  EXPECT_EQ(fins, 1);
+  EXPECT_EQ(emetteur, &liste_->GetAscenseurV());
+  EXPECT_GT(Grille()->GetTopRow(), 1);
+  // The end of the gesture puts the thumb at the first visible row's start (the bar keeps it
+  // within its last page).
+  EXPECT_EQ(barre->GetPosition(), std::min((Grille()->GetTopRow() - 1) * pas,
+                                           barre->GetMax() - barre->GetPageSize() + 1));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The rest of the list's surface: columns by name, number and position with their neutral
+// answers, the grid's settings written through the list, the menus and the colour set.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "controls/menus/MenuContextuel.h"
+#include "controls/outils/QvPopupMenu.h"
+#include "core/parametres/I_InfoDebug.h"
+#include "drawing/QvDPI.h"
+#include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "tests/listgrid/skinliste/OutilsSkinListe.h"
+
+namespace {
+
+using outils_skinliste::SkinListe;
+
+TEST_F(SkinListe, LesColonnesParNomNumeroEtPosition) {
+  AjouterColonnes(3);
+  Grille()->SetColonneAfficheeParNom(QStringLiteral("C2"), false);
+  liste_->DeplacerColonne(QStringLiteral("C3"), 1);
+  EXPECT_EQ(liste_->GetNumeroColonneOrdonnee(1), 3);
+  EXPECT_EQ(liste_->GetNumeroColonneAffichee(2), 1);
+  EXPECT_EQ(liste_->GetPositionColonneParNom(QStringLiteral("C1")), 2);
+  EXPECT_EQ(liste_->GetPositionColonneOrdonnee(2), 3);
+  EXPECT_EQ(liste_->GetNomColonneAffichee(1), QStringLiteral("C3"));
+  EXPECT_FALSE(liste_->EstColonneAffichee(2));
+  // Unknown or hidden columns answer the neutral values.
+  const struct {
+    const char *Cas;
+    std::function<int()> Lu;
+    int Attendu;
+  } entiers[] = {
+      {"number of an unknown name", [&] { return liste_->GetNumeroColonne(QStringLiteral("X")); },
+       -1},
+      {"ordered position of an unknown name",
+       [&] { return liste_->GetPositionColonneParNom(QStringLiteral("X")); }, -1},
+      {"displayed position of a hidden column",
+       [&] { return liste_->GetPositionColonneAffichee(2); }, -1},
+      {"displayed position of an unknown number",
+       [&] { return liste_->GetPositionColonneAffichee(9); }, -1},
+      {"number at a position past the end", [&] { return liste_->GetNumeroColonneAffichee(7); },
+       -1},
+      {"value of a column past the end", [&] { return liste_->GetValeurColonne(9); }, 0},
+  };
+  for (const auto &e : entiers) EXPECT_EQ(e.Lu(), e.Attendu) << e.Cas;
+  EXPECT_TRUE(liste_->GetNomColonne(9).isEmpty());
+  EXPECT_TRUE(liste_->GetNomColonneEnX(-1).isEmpty());
+  EXPECT_EQ(liste_->GetNomColonneEnX(100000), QStringLiteral("C1")) << "past the end: the last";
+  // A column's value is its number until the application sets one; past the end it is ignored.
+  EXPECT_EQ(liste_->GetValeurColonne(2), 2);
+  liste_->SetValeurColonne(42, 2);
+  liste_->SetValeurColonne(7, 9);
+  EXPECT_EQ(liste_->GetValeurColonne(2), 42);
+}
+
+TEST_F(SkinListe, LesReglagesVontALaGrille) {
+  liste_->SetEditable(false);
+  EXPECT_FALSE(Grille()->Editable);
+  liste_->SetLibelleCreationCourt(QStringLiteral("Nouveau"));
+  EXPECT_EQ(Grille()->LibelleCreationCourt, QStringLiteral("Nouveau"));
+  liste_->SetDragMode(dmAutomatic);
+  EXPECT_EQ(Grille()->GetDragMode(), dmAutomatic);
+  liste_->SetDragCursor(-13);
+  EXPECT_EQ(Grille()->TControl::GetDragCursor(), -13);
+  EXPECT_EQ(liste_->TControl::GetDragCursor(), -13);
+  // Disabling the list disables its grid only: the bars still answer.
+  liste_->SetEnabled(false);
+  EXPECT_FALSE(liste_->GetEnabled());
+  EXPECT_FALSE(Grille()->GetEnabled());
+  EXPECT_TRUE(liste_->TControl::GetEnabled());
+  liste_->SetEnabled(true);
+  EXPECT_TRUE(liste_->GetEnabled());
+}
+
+TEST_F(SkinListe, LesMenusSontFaitsAuPremierUsage) {
+  TQvPopupMenu *menu = liste_->GetPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(liste_->TControl::GetPopupMenu(), menu);
+  EXPECT_EQ(liste_->GetPopupMenu(), menu);
+  TMenuContextuel *modele = liste_->GetMenuContextuel();
+  ASSERT_NE(modele, nullptr);
+  EXPECT_EQ(modele->GetPopupMenu(), menu);
+  EXPECT_EQ(liste_->GetMenuContextuel(), modele);
+}
+
+class ListeCouleurs : public outils_skinliste::ListeComptee {
+ public:
+  using ListeComptee::ListeComptee;
+  int Changements = 0;
+
+ protected:
+  void JeuCouleursChange() override { ++Changements; }
+};
+
+TEST_F(SkinListe, UnJeuDeCouleursVaALaGrillePuisAuCrochet) {
+  auto *liste = new ListeCouleurs(fiche_.get());
+  liste->SetParent(fiche_.get());
+  const int avant = liste->Changements;
+  const TJeuxCouleurs &jeu = JeuxCouleursPredefinis[3];
+  liste->SetJeuCouleurs(jeu);
+  EXPECT_EQ(liste->Changements, avant + 1);
+  EXPECT_EQ(liste->GetGrille()->GetJeuxCouleurs().CouleurMoyen, jeu.CouleurMoyen);
+  // A new list: the form's background, a white grid.
+  EXPECT_EQ(liste->GetColor(), CouleurFondFiche());
+  EXPECT_EQ(liste->GetGrille()->FCouleurFond, TColor(0xFFFFFF));
+}
+
+TEST_F(SkinListe, LesInfosDeDebogageDisentLesTrisEtLesTitres) {
+  AjouterColonnes(3);
+  liste_->SetNombreTris(2);
+  liste_->CriteresTri()[0].FNumeroColonne = 2;
+  liste_->CriteresTri()[1].FNumeroColonne = 3;
+  QString infos = (*liste_->GetInfosDebug())[dgInfos];
+  EXPECT_EQ(infos, QStringLiteral("NombreTris: 2<br>- Tri1 : C2<br>- Tri2 : C3"));
+  liste_->HauteursTitresLibres = true;
+  infos = (*liste_->GetInfosDebug())[dgInfos];
+  EXPECT_TRUE(
+      infos.startsWith(QStringLiteral("Calcul automatique des hauteurs titre incompatible")));
+}
+
+TEST_F(SkinListe, LaDensiteDonneLaHauteurDesLignes) {
+  const int dpi = liste_->GetCurrentPPI();
+  EXPECT_EQ(liste_->GetDefaultRowHeight(), MettreALEchelleDPI(22, dpi)) << "a new list: 1";
+  const struct {
+    int Densite;
+    int Hauteur;
+  } cas[] = {{0, 18}, {1, 22}, {2, 26}, {7, 26}};
+  for (const auto &c : cas) {
+    liste_->SetDensiteLignes(c.Densite);
+    EXPECT_EQ(liste_->GetDefaultRowHeight(), MettreALEchelleDPI(c.Hauteur, dpi)) << c.Densite;
+    EXPECT_EQ(Grille()->FHauteurTitre, MettreALEchelleDPI(30, dpi));
+  }
+}
+
+TEST_F(SkinListe, LaHauteurMinimaleGardeLesBoutonsEtLesFleches) {
+  // One title row is shorter than the side bar's button and its scroll bar's two arrows.
+  liste_->SetRowCount(1);
+  const int minimale = liste_->GetAscenseurV().HauteurMinimale() + liste_->GetHauteurAscenseurH();
+  EXPECT_EQ(liste_->GetHauteurMinimale(), minimale);
+  EXPECT_EQ(liste_->GetHauteurTotale(), minimale);
+  // Many rows: the total shows them all, the minimum stays.
+  liste_->SetRowCount(40);
+  EXPECT_EQ(liste_->GetHauteurMinimale(), minimale);
+  EXPECT_GT(liste_->GetHauteurTotale(), 40 * Grille()->HauteurLigne(5));
+}
+
+}  // namespace
