@@ -101,17 +101,18 @@ class TRappel final : public TInterfacedObject, public ICallBackClientSmtp {
   void TraiterErreur(const QString &) override {}
   void TraiterEchecCourrierEnvoye(const QString &, const TypeCourrierSmtp &) override { ++Echecs; }
   void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &) override { ++Succes; }
+  // It drops the traces and says so, as the sending chain's callback does without a tracer.
+  bool GetTracesVoulues() override { return false; }
 };
 
 TypeCourriersSmtp Courriers(const QByteArray &AMessage) {
-  const QString donnees = QString::fromLatin1(AMessage);
   TypeDestinatairesEMail d;
   d[gdeDirect] << TypeNomEtAdresseEMail::Create({}, QStringLiteral("dest@velmo.test"));
   TypeCourriersSmtp r;
   for (int i = 0; i < kCourriers; ++i)
     r << TypeCourrierSmtp::Create(
         QString::number(i), TypeNomEtAdresseEMail::Create({}, QStringLiteral("exp@velmo.test")), d,
-        QStringLiteral("Banc SMTP"), false, donnees, {});
+        QStringLiteral("Banc SMTP"), false, AMessage, {});
   return r;
 }
 

@@ -99,7 +99,7 @@ TypeCourrierSmtp Courrier(int i) {
   d[gdeEnCopie] << TypeNomEtAdresseEMail::Create({}, QStringLiteral("b@velmo.test"));
   return TypeCourrierSmtp::Create(
       QString::number(i), TypeNomEtAdresseEMail::Create({}, QStringLiteral("x@velmo.test")), d,
-      QStringLiteral("objet"), false, QStringLiteral("Subject: s\r\n\r\n.corps\r\n"), {});
+      QStringLiteral("objet"), false, "Subject: s\r\n\r\n.corps\r\n", {});
 }
 
 const TypeCourrierSmtp &CourrierPrepare(int i) {

@@ -61,6 +61,7 @@ void TMethodeSmtpAsync::EnvoyerAvecCallBack(const ComPtr<ICallBackClientSmtp> &A
     TThreadClientSmtp *&thread;
     ~TOubli() { thread = nullptr; }
   } oubli{FThread};
+  thread->SetTracesVoulues(ACallBack->GetTracesVoulues());
   thread->Approvisionner(ACallBack);
   thread->Start();
   {

@@ -32,7 +32,8 @@ void TParamTraiterSuccesCourrierEnvoye::InvoquerCallBack(
 
 namespace {
 
-bool MemeTexte(const QString &A, const QString &B) {
+template <class T>
+bool MemeTexte(const T &A, const T &B) {
   return A.isSharedWith(B) || (A.isEmpty() && B.isEmpty());
 }
 
@@ -64,6 +65,10 @@ void TProxyCallBackClientSmtp::TraiterTrace(const QString &ATrace) {
   // (TClientSmtp::Tracer): taken as it is, it is then the report's alone, and the trace of DATA
   // (the whole message) is not copied once more. A text held elsewhere too is copied.
   FThread->Tracer(ATrace.isDetached() ? ATrace : CopiePrivee(ATrace));
+}
+
+bool TProxyCallBackClientSmtp::GetTracesVoulues() {
+  return FThread->GetTracesVoulues();
 }
 
 void TProxyCallBackClientSmtp::TraiterErreur(const QString &AErreur) {

@@ -101,6 +101,7 @@ class TProxyCallBackClientSmtp final : public TInterfacedObject, public ICallBac
   void TraiterEchecCourrierEnvoye(const QString &AErreur,
                                   const TypeCourrierSmtp &ACourrier) override;
   void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &ACourrier) override;
+  bool GetTracesVoulues() override;
 
  private:
   TThreadClientSmtp *FThread;
@@ -119,6 +120,10 @@ class TThreadClientSmtp final : public TQvThread {
   // A session still running is asked to stop, and waited for.
   ~TThreadClientSmtp() override;
 
+  // Main thread, before Start: whether the callback the reports go to does anything with the
+  // traces (ICallBackClientSmtp::GetTracesVoulues); read by the session without the lock.
+  void SetTracesVoulues(bool AValeur) { FTracesVoulues = AValeur; }
+  bool GetTracesVoulues() const { return FTracesVoulues; }
   // Main thread: asks ACallBack for mails and hands them over to the client.
   void Approvisionner(const ComPtr<ICallBackClientSmtp> &ACallBack);
   // SMTP thread: private copies of the next CourriersParPrise mails handed over (empty when none
@@ -189,6 +194,7 @@ class TThreadClientSmtp final : public TQvThread {
   TPileObjetsEmpilables FParamRendus;
   // SMTP thread only: taken from FParamRendus, freed a few at each report.
   TPileObjetsEmpilables FParamALiberer;
+  bool FTracesVoulues = true;
   bool FInterruptionDemandee = false;
   bool FSessionTerminee = false;
   // While the session runs, reports are held until it sleeps: waking the controlling thread at

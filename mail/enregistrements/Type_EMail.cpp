@@ -66,6 +66,11 @@ QString CopiePrivee(const QString &ATexte) {
   return QString(ATexte.constData(), ATexte.size());
 }
 
+QByteArray CopiePrivee(const QByteArray &AOctets) {
+  if (AOctets.isNull()) return QByteArray();
+  return QByteArray(AOctets.constData(), AOctets.size());
+}
+
 // ---- TypeNomEtAdresseEMail
 
 TypeNomEtAdresseEMail TypeNomEtAdresseEMail::Create(const QString &ANom, const QString &AAdresse) {
@@ -107,7 +112,7 @@ TypeCourrierSmtp TypeCourrierSmtp::Create(const QString &AIdentifiant,
                                           const TypeNomEtAdresseEMail &AExpediteur,
                                           const TypeDestinatairesEMail &ADestinataires,
                                           const QString &AObjet, bool AAvecAttachement,
-                                          const QString &ADonnees, const QString &AComplErreur) {
+                                          const QByteArray &ADonnees, const QString &AComplErreur) {
   return {AIdentifiant,     AExpediteur, ADestinataires, AObjet,
           AAvecAttachement, ADonnees,    AComplErreur};
 }

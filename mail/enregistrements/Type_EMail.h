@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,7 @@ bool TexteEnGenreAuthentification(const QString &ATexte, TypeGenreAuthentificati
 
 // A copy of the text with its own characters (QString shares them otherwise).
 QString CopiePrivee(const QString &ATexte);
+QByteArray CopiePrivee(const QByteArray &AOctets);
 
 struct TypeNomEtAdresseEMail {
   QString Nom;
@@ -57,14 +59,16 @@ struct TypeCourrierSmtp {
   TypeDestinatairesEMail Destinataires;
   QString Objet;
   bool AvecAttachement = false;
-  QString Donnees;
+  // The message as composed: 7-bit for a mail of this program, the UTF-8 of its text otherwise
+  // (sent as it is to a server that takes SMTPUTF8, each character above 127 as "?" to others).
+  QByteArray Donnees;
   QString ComplErreur;
 
   static TypeCourrierSmtp Create(const QString &AIdentifiant,
                                  const TypeNomEtAdresseEMail &AExpediteur,
                                  const TypeDestinatairesEMail &ADestinataires,
                                  const QString &AObjet, bool AAvecAttachement,
-                                 const QString &ADonnees, const QString &AComplErreur);
+                                 const QByteArray &ADonnees, const QString &AComplErreur);
   TypeCourrierSmtp Dupliquer() const;
   // The distinct non-empty addresses of every kind, in ordinal order. Exception
   // "Impossible d'envoyer un courrier électronique sans destinataire." without any recipient.

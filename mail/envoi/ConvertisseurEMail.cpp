@@ -46,7 +46,7 @@ void TConvertisseurEMail::Convertir(const TypeListeCourriersHtml &ACourriers,
   ACourriersSmtp.reserve(qsizetype(ACourriers.size()) * (avecCopies ? 2 : 1));
   for (const std::unique_ptr<TCourrierHtml> &courrier : ACourriers) {
     courrier->Finaliser(date);
-    const QString donnees = courrier->EntetesEtContenu(compte);
+    const QByteArray donnees = courrier->EntetesEtContenuOctets(compte);
     ACourriersSmtp << TypeCourrierSmtp::Create(courrier->GetIdentifiant(), expediteur,
                                                courrier->GetDestinataires(), courrier->GetObjet(),
                                                courrier->GetAvecAttachement(), donnees, QString());

@@ -62,6 +62,8 @@ class TCallBackClientSmtpEnvoiCourriersHtml final : public TInterfacedObject,
   void TraiterEchecCourrierEnvoye(const QString &AErreur,
                                   const TypeCourrierSmtp &ACourrier) override;
   void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &ACourrier) override;
+  // Only with a tracer.
+  bool GetTracesVoulues() override { return FTraceur != nullptr; }
 
  private:
   TypeCourriersSmtp FCourriers;

@@ -77,8 +77,12 @@ QString TCourrierHtml::GetContenuHtml() const {
 }
 
 void TCourrierHtml::SetContenuHtml(const QString &AValeur) {
-  GetSectionHtml()->SetContenu(
-      EncoderCaracteresHorsEncodage(AValeur, TEncoding::ASCII(), GetEntitesHtml()));
+  // A text US-ASCII carries whole needs no entity: its bytes are taken as they are, without the
+  // round trips through the encoding that look for the characters to replace.
+  GetSectionHtml()->SetContenuOctets(
+      EstSeptBits(AValeur)
+          ? AValeur.toLatin1()
+          : EncoderCaracteresHorsEncodage(AValeur, TEncoding::ASCII(), GetEntitesHtml()).toUtf8());
 }
 
 TObjetMime *TCourrierHtml::AjouterPieceJointe(const QByteArray &APieceJointe,
@@ -91,7 +95,7 @@ TObjetMime *TCourrierHtml::AjouterPieceJointe(const QByteArray &APieceJointe,
   section->AjouterEntete(Format(QStringLiteral("Content-Description: %s"), nom));
   section->AjouterEntete(
       Format(QStringLiteral("Content-Disposition: attachment; filename=\"%s\""), nom));
-  if (!APieceJointe.isEmpty()) section->SetContenu(EncoderEnBase64(APieceJointe));
+  if (!APieceJointe.isEmpty()) section->SetContenuOctets(EncoderEnBase64Octets(APieceJointe));
   FAvecAttachement = true;
   return section;
 }
@@ -101,6 +105,11 @@ void TCourrierHtml::Finaliser(const QString &ADateRfc822) {
 }
 
 QString TCourrierHtml::EntetesEtContenu(const TypeInfoExpediteurSmtp &AInfoExpediteur) const {
+  return QString::fromUtf8(EntetesEtContenuOctets(AInfoExpediteur));
+}
+
+QByteArray TCourrierHtml::EntetesEtContenuOctets(
+    const TypeInfoExpediteurSmtp &AInfoExpediteur) const {
   // The mailboxes are encoded here, with their quotes paired; the other lines by the writer.
   QStringList entetes;
   std::vector<bool> encodees;
@@ -121,5 +130,5 @@ QString TCourrierHtml::EntetesEtContenu(const TypeInfoExpediteurSmtp &AInfoExped
   ajouter(QStringLiteral("X-Mailer: ") + SansCaracteresDeControle(FNomMailer), false);
   ajouter(QStringLiteral("Message-ID: <") + SansCaracteresDeControle(FIdentifiant) + u'>', false);
   for (const QString &e : FEntetesSup) ajouter(SansCaracteresDeControle(e), false);
-  return EnChaineAvecEntetesEncodees(entetes, encodees, true);
+  return OctetsAvecEntetesEncodees(entetes, encodees, true);
 }

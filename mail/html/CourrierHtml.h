@@ -1,6 +1,6 @@
 // One HTML mail under composition: a MIME entity whose tree is fixed at creation (multipart/mixed
 // holding a multipart/related body that holds the text/html part), with its recipients, subject,
-// identifier, date and extra headers. EntetesEtContenu gives the complete message text. Also the
+// identifier, date and extra headers. EntetesEtContenuOctets gives the complete message. Also the
 // routines callers use around a mail: typed address lists, the RFC 822 date, the HTML prologue
 // and epilogue, and the content type of a file extension.
 #pragma once
@@ -48,7 +48,9 @@ class TCourrierHtml : public TObjetMime {
   // An attachment part (base64), its content type from the extension after the first dot.
   TObjetMime *AjouterPieceJointe(const QByteArray &APieceJointe, const QString &ANomPieceJointe);
   virtual void Finaliser(const QString &ADateRfc822);
-  // The complete message: the mail's header lines, then the MIME entity.
+  // The complete message: the mail's header lines, then the MIME entity, as the bytes sent.
+  QByteArray EntetesEtContenuOctets(const TypeInfoExpediteurSmtp &AInfoExpediteur) const;
+  // The same as text.
   QString EntetesEtContenu(const TypeInfoExpediteurSmtp &AInfoExpediteur) const;
 
   const TypeDestinatairesEMail &GetDestinataires() const { return FDestinataires; }

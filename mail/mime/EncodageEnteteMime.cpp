@@ -541,9 +541,16 @@ QByteArray TEncodageEnteteMime::Ecrire(const TypeMorceauxEnteteMime &AMorceaux,
   return std::move(sortie).Texte();
 }
 
+bool EstSeptBits(QStringView ATexte) {
+  // Without an early exit the loop runs on whole vectors (an HTML text of a mail is long).
+  const char16_t *c = ATexte.utf16();
+  char16_t cumul = 0;
+  for (qsizetype i = 0; i < ATexte.size(); ++i) cumul |= c[i];
+  return cumul < 0x80;
+}
+
 QString TEncodageEnteteMime::EncoderEntete(const QString &AEntete, bool AGuillemetsAparies) {
-  const bool etendu =
-      std::any_of(AEntete.begin(), AEntete.end(), [](QChar c) { return c.unicode() > 127; });
+  const bool etendu = !EstSeptBits(AEntete);
   // A plain line is kept as written unless it is too long to be sent as one line, or a reader
   // would take some of its text for an encoded word.
   if (!etendu && AEntete.size() <= TailleMaxLigne && !AEntete.contains(u"=?")) return AEntete;

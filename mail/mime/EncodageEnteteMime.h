@@ -11,6 +11,9 @@
 #include <QByteArray>
 #include <QString>
 
+// Whether no character of the text is above 127: US-ASCII carries it as it is.
+bool EstSeptBits(QStringView ATexte);
+
 // One run of a header line.
 struct TypeMorceauEnteteMime {
   QByteArray Valeur;         // UTF-8 bytes

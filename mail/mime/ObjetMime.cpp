@@ -4,10 +4,20 @@
 
 namespace {
 
-const QString FinDeLigne = QStringLiteral("\r\n");
+constexpr char FinDeLigne[] = "\r\n";
+constexpr qsizetype LargeurBase64 = 76;
+// What the header lines of one entity take, at most in practice: only a reservation.
+constexpr qsizetype MargeEntetes = 1024;
 
 bool EstBlanc(QChar c) {
   return c == u' ' || c == u'\t';
+}
+
+// A header line as bytes: a line the writer produces is 7-bit, and a caller's line keeps the
+// UTF-8 of its text.
+void AjouterLigne(QByteArray &ASortie, const QString &ALigne) {
+  ASortie.append(EstSeptBits(ALigne) ? ALigne.toLatin1() : ALigne.toUtf8());
+  ASortie.append(FinDeLigne, 2);
 }
 
 }  // namespace
@@ -60,73 +70,117 @@ void TObjetMime::Vider() {
   FSections.clear();
 }
 
-QString TObjetMime::EncoderEnBase64(const QByteArray &AContenu) {
-  constexpr qsizetype Largeur = 76;
-  const QByteArray b64 = AContenu.toBase64();
-  const qsizetype lignes = (b64.size() + Largeur - 1) / Largeur;
-  QString r;
-  r.reserve(b64.size() + 2 * std::max<qsizetype>(0, lignes - 1));
-  for (qsizetype d = 0; d < b64.size(); d += Largeur) {
-    if (d > 0) r.append(FinDeLigne);
-    r.append(QLatin1StringView(b64.constData() + d, std::min(Largeur, b64.size() - d)));
+QByteArray TObjetMime::EncoderEnBase64Octets(const QByteArray &AContenu) {
+  static constexpr char Alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  // 57 bytes make one full line of 76 characters.
+  constexpr qsizetype OctetsParLigne = LargeurBase64 / 4 * 3;
+  const qsizetype n = AContenu.size();
+  if (n == 0) return {};
+  const qsizetype caracteres = (n + 2) / 3 * 4;
+  const qsizetype lignes = (caracteres + LargeurBase64 - 1) / LargeurBase64;
+  QByteArray r(caracteres + 2 * (lignes - 1), Qt::Uninitialized);
+  const auto *e = reinterpret_cast<const unsigned char *>(AContenu.constData());
+  char *s = r.data();
+  qsizetype i = 0;
+  while (i < n) {
+    if (i > 0) {
+      *s++ = '\r';
+      *s++ = '\n';
+    }
+    const qsizetype finLigne = std::min(n, i + OctetsParLigne);
+    for (; i + 3 <= finLigne; i += 3) {
+      const uint32_t v = (uint32_t(e[i]) << 16) | (uint32_t(e[i + 1]) << 8) | e[i + 2];
+      s[0] = Alphabet[v >> 18];
+      s[1] = Alphabet[(v >> 12) & 63];
+      s[2] = Alphabet[(v >> 6) & 63];
+      s[3] = Alphabet[v & 63];
+      s += 4;
+    }
+    if (i < finLigne) {
+      // The last one or two bytes, padded.
+      const uint32_t v = (uint32_t(e[i]) << 16) | (i + 1 < n ? uint32_t(e[i + 1]) << 8 : 0u);
+      s[0] = Alphabet[v >> 18];
+      s[1] = Alphabet[(v >> 12) & 63];
+      s[2] = i + 1 < n ? Alphabet[(v >> 6) & 63] : '=';
+      s[3] = '=';
+      s += 4;
+      i = n;
+    }
   }
   return r;
 }
 
-QString TObjetMime::EnChaine(const QStringList &AEntetesSuplementaires, bool AConteneur) const {
-  return EnChaineAvecEntetesEncodees(AEntetesSuplementaires, {}, AConteneur);
+QString TObjetMime::EncoderEnBase64(const QByteArray &AContenu) {
+  return QString::fromLatin1(EncoderEnBase64Octets(AContenu));
 }
 
-QString TObjetMime::EnChaineAvecEntetesEncodees(const QStringList &AEntetesSuplementaires,
-                                                const std::vector<bool> &ADejaEncodees,
-                                                bool AConteneur) const {
-  QString sortie;
+QByteArray TObjetMime::EnOctets(const QStringList &AEntetesSuplementaires, bool AConteneur) const {
+  return OctetsAvecEntetesEncodees(AEntetesSuplementaires, {}, AConteneur);
+}
+
+QString TObjetMime::EnChaine(const QStringList &AEntetesSuplementaires, bool AConteneur) const {
+  return QString::fromUtf8(EnOctets(AEntetesSuplementaires, AConteneur));
+}
+
+QByteArray TObjetMime::OctetsAvecEntetesEncodees(const QStringList &AEntetesSuplementaires,
+                                                 const std::vector<bool> &ADejaEncodees,
+                                                 bool AConteneur) const {
+  QByteArray sortie;
+  sortie.reserve(TailleEstimee() + MargeEntetes);
   EcrireDans(sortie, AEntetesSuplementaires, ADejaEncodees, AConteneur);
   return sortie;
 }
 
-void TObjetMime::EcrireDans(QString &ASortie, const QStringList &AEntetesSuplementaires,
+qsizetype TObjetMime::TailleEstimee() const {
+  qsizetype taille = MargeEntetes + FContenu.size() + 2 * FSeparateur.size();
+  for (const auto &section : FSections) taille += section->TailleEstimee();
+  return taille;
+}
+
+void TObjetMime::EcrireDans(QByteArray &ASortie, const QStringList &AEntetesSuplementaires,
                             const std::vector<bool> &ADejaEncodees, bool AConteneur) const {
   if (FSections.size() == 1 && FReduireSiUneSeuleSection) {
     FSections.front()->EcrireDans(ASortie, AEntetesSuplementaires, ADejaEncodees, AConteneur);
     return;
   }
   auto ecrire = [&](const QString &AEntete, bool AEncodee) {
-    for (const QString &ligne : PlierEntete(AEntete)) {
-      ASortie.append(AEncodee ? ligne : TEncodageEnteteMime::EncoderEntete(ligne, false));
-      ASortie.append(FinDeLigne);
-    }
+    for (const QString &ligne : PlierEntete(AEntete))
+      AjouterLigne(ASortie, AEncodee ? ligne : TEncodageEnteteMime::EncoderEntete(ligne, false));
   };
   if (AConteneur) ecrire(QStringLiteral("MIME-Version: 1.0"), false);
   for (int32_t i = 0; i < FEntetes.Count(); ++i) ecrire(FEntetes[i], false);
   for (qsizetype i = 0; i < AEntetesSuplementaires.size(); ++i)
     ecrire(AEntetesSuplementaires[i],
            i < static_cast<qsizetype>(ADejaEncodees.size()) && ADejaEncodees[i]);
+  const QByteArray separateur = FSeparateur.toUtf8();
   if (!FSections.empty()) {
     if (AConteneur) {
       ASortie.append(FinDeLigne);
-      ASortie.append(QStringLiteral("This is a multi-part message in MIME format."));
+      ASortie.append("This is a multi-part message in MIME format.");
       ASortie.append(FinDeLigne);
     }
     for (const auto &section : FSections) {
       ASortie.append(FinDeLigne);
-      ASortie.append(QStringLiteral("--"));
-      ASortie.append(FSeparateur);
+      ASortie.append("--");
+      ASortie.append(separateur);
       ASortie.append(FinDeLigne);
       section->EcrireDans(ASortie, {}, {}, false);
     }
     ASortie.append(FinDeLigne);
-    ASortie.append(QStringLiteral("--"));
-    ASortie.append(FSeparateur);
-    ASortie.append(QStringLiteral("--"));
+    ASortie.append("--");
+    ASortie.append(separateur);
+    ASortie.append("--");
     ASortie.append(FinDeLigne);
     return;
   }
   ASortie.append(FinDeLigne);
-  // Leading and trailing characters up to the blank (code 32) are not written.
+  // Leading and trailing characters up to the blank (code 32) are not written; the bytes of a
+  // character above 127 are all above 127 in UTF-8.
+  const auto *c = reinterpret_cast<const unsigned char *>(FContenu.constData());
   qsizetype debut = 0, fin = FContenu.size();
-  while (debut < fin && FContenu[debut].unicode() <= 32) ++debut;
-  while (fin > debut && FContenu[fin - 1].unicode() <= 32) --fin;
-  ASortie.append(QStringView(FContenu).mid(debut, fin - debut));
+  while (debut < fin && c[debut] <= 32) ++debut;
+  while (fin > debut && c[fin - 1] <= 32) --fin;
+  ASortie.append(FContenu.constData() + debut, fin - debut);
   ASortie.append(FinDeLigne);
 }

@@ -1,7 +1,9 @@
 // One MIME entity: its header lines, and either its content (already in its transfer encoding)
-// or its sub-parts separated by a boundary. EnChaine writes the entity, and its parts, as the
-// text that follows the SMTP DATA command; header lines are folded at "; " and encoded as
-// RFC 2047 words where they need it.
+// or its sub-parts separated by a boundary. EnOctets writes the entity, and its parts, as the
+// bytes that follow the SMTP DATA command (EnChaine: the same as text); header lines are folded
+// at "; " and encoded as RFC 2047 words where they need it. The content is kept as bytes (the
+// UTF-8 of a text given as one) and the entity is written into one buffer made to its size: a
+// mail is mostly its Base64 and HTML, which are then copied once, never widened to UTF-16.
 #pragma once
 #include <memory>
 #include <vector>
@@ -26,8 +28,11 @@ class TObjetMime {
   TObjetMime *GetSection(int AIndice) const { return FSections.at(AIndice).get(); }
   int GetNombreSections() const { return static_cast<int>(FSections.size()); }
   TypeListe<QString> GetEntetes() const { return FEntetes; }
-  const QString &GetContenu() const { return FContenu; }
-  void SetContenu(const QString &AContenu) { FContenu = AContenu; }
+  // The content as text (its bytes read as UTF-8).
+  QString GetContenu() const { return QString::fromUtf8(FContenu); }
+  void SetContenu(const QString &AContenu) { FContenu = AContenu.toUtf8(); }
+  const QByteArray &GetContenuOctets() const { return FContenu; }
+  void SetContenuOctets(const QByteArray &AContenu) { FContenu = AContenu; }
   const QString &GetSeparateur() const { return FSeparateur; }
   void SetSeparateur(const QString &ASeparateur) { FSeparateur = ASeparateur; }
   bool GetReduireSiUneSeuleSection() const { return FReduireSiUneSeuleSection; }
@@ -37,23 +42,31 @@ class TObjetMime {
 
   // Base64 with padding, in lines of 76 characters separated by CRLF.
   static QString EncoderEnBase64(const QByteArray &AContenu);
+  // The same as bytes, written in place into a buffer of the exact size.
+  static QByteArray EncoderEnBase64Octets(const QByteArray &AContenu);
 
   // The entity as sent: with AConteneur, "MIME-Version: 1.0" first and the multipart preamble.
-  virtual QString EnChaine(const QStringList &AEntetesSuplementaires, bool AConteneur) const;
+  QByteArray EnOctets(const QStringList &AEntetesSuplementaires, bool AConteneur) const;
+  // EnOctets as text.
+  QString EnChaine(const QStringList &AEntetesSuplementaires, bool AConteneur) const;
 
  protected:
-  // EnChaine, where ADejaEncodees[i] tells that extra line i is already written with encoded
+  // EnOctets, where ADejaEncodees[i] tells that extra line i is already written with encoded
   // words (a mailbox encoded with its quotes paired): it is folded but not encoded again, as
   // encoding again would write its words as text that merely looks like encoded words.
-  QString EnChaineAvecEntetesEncodees(const QStringList &AEntetesSuplementaires,
-                                      const std::vector<bool> &ADejaEncodees,
-                                      bool AConteneur) const;
-  // Appends the entity to ASortie (what EnChaine answers, without copying the parts' texts).
-  void EcrireDans(QString &ASortie, const QStringList &AEntetesSuplementaires,
+  QByteArray OctetsAvecEntetesEncodees(const QStringList &AEntetesSuplementaires,
+                                       const std::vector<bool> &ADejaEncodees,
+                                       bool AConteneur) const;
+  // Appends the entity to ASortie (what EnOctets answers, without copying the parts' contents
+  // more than once).
+  void EcrireDans(QByteArray &ASortie, const QStringList &AEntetesSuplementaires,
                   const std::vector<bool> &ADejaEncodees, bool AConteneur) const;
+  // An upper bound of what EcrireDans appends for the contents and boundaries, and a margin for
+  // the header lines: the buffer is reserved once.
+  qsizetype TailleEstimee() const;
 
   TypeListe<QString> FEntetes;
-  QString FContenu;
+  QByteArray FContenu;
   std::vector<std::unique_ptr<TObjetMime>> FSections;
   QString FSeparateur;
   bool FReduireSiUneSeuleSection = false;

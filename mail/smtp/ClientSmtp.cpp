@@ -140,6 +140,7 @@ int64_t TClientSmtp::Maintenant() const {
 }
 
 void TClientSmtp::Tracer(QString ATrace) {
+  if (!FCallBack->GetTracesVoulues()) return;
   if (!ATrace.isDetached()) ATrace = CopiePrivee(ATrace);
   FCallBack->TraiterTrace(ATrace);
 }
@@ -176,9 +177,19 @@ void TClientSmtp::Pomper() {
       FListeTaches->Annuler(false);
     }
     const QString texte = FListeTaches->GetMessageAEnvoyer();
+    QByteArray octets;
+    const bool tracer = FCallBack->GetTracesVoulues();
     if (!texte.isEmpty()) {
-      Tracer(QStringLiteral(">> ") + Visible(texte));
-      const QByteArray octets = smtp::Encoder(texte, FEncodage);
+      if (tracer) Tracer(QStringLiteral(">> ") + Visible(texte));
+      octets = smtp::Encoder(texte, FEncodage);
+    } else {
+      octets = FListeTaches->GetOctetsAEnvoyer();
+      if (!octets.isEmpty()) {
+        if (tracer) Tracer(QStringLiteral(">> ") + Visible(QString::fromUtf8(octets)));
+        octets = smtp::EncoderOctets(octets, FEncodage);
+      }
+    }
+    if (!octets.isEmpty()) {
       if (FContexteSecurite)
         FContexteSecurite->Chiffrer(octets);
       else
@@ -191,7 +202,7 @@ void TClientSmtp::Pomper() {
       aEnvoyer += chiffres;
     }
     if (!aEnvoyer.isEmpty()) {
-      Tracer(Format(ClientSmtp_RS_OctetsEmis_D, static_cast<int>(aEnvoyer.size())));
+      if (tracer) Tracer(Format(ClientSmtp_RS_OctetsEmis_D, static_cast<int>(aEnvoyer.size())));
       FSequenceur->DemanderEnvoiDonnees(FCanal, aEnvoyer, 1);
     }
   } catch (const Exception &e) {
@@ -202,7 +213,8 @@ void TClientSmtp::Pomper() {
 
 void TClientSmtp::TraiterDonneesRecues(const TBytes &ADonnees) {
   if (FFermetureCanalDemandee) return;
-  Tracer(Format(ClientSmtp_RS_OctetsRecus_D, static_cast<int>(ADonnees.size())));
+  const bool tracer = FCallBack->GetTracesVoulues();
+  if (tracer) Tracer(Format(ClientSmtp_RS_OctetsRecus_D, static_cast<int>(ADonnees.size())));
   try {
     if (FContexteSecurite) {
       FContexteSecurite->AjouterDonneesRecues(ADonnees);
@@ -227,7 +239,7 @@ void TClientSmtp::TraiterDonneesRecues(const TBytes &ADonnees) {
       FListeTaches->Annuler(true);
       return;
     }
-    Tracer(QStringLiteral("<< ") + Visible(ligne));
+    if (tracer) Tracer(QStringLiteral("<< ") + Visible(ligne));
     try {
       if (FListeTaches->GetTerminee())
         Tracer(LoadResString(ClientSmtp_RS_MessageTachesTerminees));

@@ -61,6 +61,9 @@ struct ICallBackClientSmtp : IInterface {
   virtual void TraiterEchecCourrierEnvoye(const QString &AErreur,
                                           const TypeCourrierSmtp &ACourrier) = 0;
   virtual void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &ACourrier) = 0;
+  // Whether the callback does anything with the traces. A session whose callback drops them
+  // makes none: the trace of DATA alone is the whole message turned into visible text.
+  virtual bool GetTracesVoulues() { return true; }
 };
 
 class TListeTachesClientSmtp;

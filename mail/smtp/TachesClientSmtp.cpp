@@ -40,6 +40,11 @@ QString TListeTachesClientSmtp::GetMessageAEnvoyer() {
   return texte;
 }
 
+QByteArray TListeTachesClientSmtp::GetOctetsAEnvoyer() {
+  EnleverTerminees();
+  return FTaches.empty() ? QByteArray() : FTaches.front()->GetOctetsAEnvoyer();
+}
+
 void TListeTachesClientSmtp::TraiterMessage(const QString &AMessage) {
   EnleverTerminees();
   if (!FTaches.empty()) FTaches.front()->TraiterMessage(AMessage);
@@ -57,9 +62,15 @@ bool TTacheSimpleClientSmtp::GetTerminee() {
 }
 
 QString TTacheSimpleClientSmtp::GetMessageAEnvoyer() {
-  if (FCommandeDonnee || FAnnulee) return {};
+  if (FCommandeDonnee || FAnnulee || !FOctets.isEmpty()) return {};
   FCommandeDonnee = true;
   return std::exchange(FCommande, QString());
+}
+
+QByteArray TTacheSimpleClientSmtp::GetOctetsAEnvoyer() {
+  if (FCommandeDonnee || FAnnulee || FOctets.isEmpty()) return {};
+  FCommandeDonnee = true;
+  return std::exchange(FOctets, QByteArray());
 }
 
 void TTacheSimpleClientSmtp::TraiterMessage(const QString &AMessage) {
@@ -405,6 +416,10 @@ void TTacheEnvoiCourriers::TraiterMessage(const QString &AMessage) {
 
 QString TTacheEnvoiCourriers::GetMessageAEnvoyer() {
   return FSousTaches ? FSousTaches->GetMessageAEnvoyer() : QString();
+}
+
+QByteArray TTacheEnvoiCourriers::GetOctetsAEnvoyer() {
+  return FSousTaches ? FSousTaches->GetOctetsAEnvoyer() : QByteArray();
 }
 
 void TTacheEnvoiCourriers::Annuler(bool ADeconnexion) {

@@ -24,6 +24,9 @@ class TTacheClientSmtp {
   virtual bool GetTerminee() = 0;
   virtual void TraiterMessage(const QString &AMessage) = 0;
   virtual QString GetMessageAEnvoyer() = 0;
+  // What to send as bytes already written (the DATA text of a mail), asked when
+  // GetMessageAEnvoyer gives nothing: a message is never widened to a text to be sent.
+  virtual QByteArray GetOctetsAEnvoyer() { return {}; }
   // ADeconnexion: the channel is gone, so no reply will ever come.
   virtual void Annuler(bool ADeconnexion) = 0;
 
@@ -40,6 +43,8 @@ class TListeTachesClientSmtp {
   // Every task finished (the finished ones at the head are dropped on the way).
   bool GetTerminee();
   QString GetMessageAEnvoyer();
+  // Asked of the task at the head only: a list that sends bytes is not pipelined.
+  QByteArray GetOctetsAEnvoyer();
   void TraiterMessage(const QString &AMessage);
   void Annuler(bool ADeconnexion);
   // Whether tasks remain, finished or not, without asking any of them.
@@ -59,13 +64,19 @@ class TTacheSimpleClientSmtp : public TTacheClientSmtp {
   TTacheSimpleClientSmtp(TClientSmtp *AClientSmtp, const QString &ACommande,
                          const QString &ACodeAttendu)
       : TTacheClientSmtp(AClientSmtp), FCommande(ACommande), FCodeAttendu(ACodeAttendu) {}
+  // The same with bytes to send (not empty) in place of the command.
+  TTacheSimpleClientSmtp(TClientSmtp *AClientSmtp, const QByteArray &AOctets,
+                         const QString &ACodeAttendu)
+      : TTacheClientSmtp(AClientSmtp), FOctets(AOctets), FCodeAttendu(ACodeAttendu) {}
   bool GetTerminee() override;
   void TraiterMessage(const QString &AMessage) override;
   QString GetMessageAEnvoyer() override;
+  QByteArray GetOctetsAEnvoyer() override;
   void Annuler(bool ADeconnexion) override;
 
  protected:
   QString FCommande;
+  QByteArray FOctets;
   QString FCodeAttendu;
   QString FDebutMessage;
   bool FAnnulee = false;
@@ -173,6 +184,7 @@ class TTacheEnvoiCourriers final : public TTacheClientSmtp {
   bool GetTerminee() override;
   void TraiterMessage(const QString &AMessage) override;
   QString GetMessageAEnvoyer() override;
+  QByteArray GetOctetsAEnvoyer() override;
   void Annuler(bool ADeconnexion) override;
 
  private:

@@ -1,7 +1,10 @@
 #include "mail/smtp/TextesSmtp.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
 
+#include "mail/mime/EncodageEnteteMime.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 
@@ -10,12 +13,6 @@ RESOURCESTRING(TextesSmtp_RS_AdresseIncorrecte_S, u"Adresse e-mail incorrecte \"
 namespace smtp {
 
 namespace {
-
-bool EstSeptBits(const QString &ATexte) {
-  for (QChar c : ATexte)
-    if (c.unicode() >= 0x80) return false;
-  return true;
-}
 
 bool CaractereInterdit(char32_t c) {
   return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
@@ -99,50 +96,76 @@ QString FormeEnveloppe(const QString &AAdresse, bool ASmtpUtf8) {
          u'>';
 }
 
-QString TexteDonnees(const QString &ADonnees) {
-  // A message is sent whole on every mail: one pass counts what is added, the second writes
-  // into the text made to its size, rather than growing it character by character.
-  const auto *entree = reinterpret_cast<const char16_t *>(ADonnees.constData());
-  const qsizetype n = ADonnees.size();
-  qsizetype taille = 0;
-  bool debutLigne = true;
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = entree[i];
-    if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < n && entree[i + 1] == u'\n') ++i;
-      taille += 2;
-      debutLigne = true;
-      continue;
-    }
-    taille += debutLigne && c == u'.' ? 2 : 1;
-    debutLigne = false;
-  }
-  if (!debutLigne) taille += 2;
-  taille += 3;
+namespace {
 
-  QString texte(taille, Qt::Uninitialized);
-  char16_t *sortie = reinterpret_cast<char16_t *>(texte.data());
-  debutLigne = true;
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = entree[i];
-    if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < n && entree[i + 1] == u'\n') ++i;
-      *sortie++ = u'\r';
-      *sortie++ = u'\n';
-      debutLigne = true;
-      continue;
+// The next CR or LF at or after ADebut (AFin when none), with the last positions of each found
+// kept between calls: each search runs over a whole line at once rather than byte by byte.
+struct TFinsDeLigne {
+  const char *fin;
+  const char *cr = nullptr;
+  const char *lf = nullptr;
+
+  const char *Suivante(const char *ADepuis) {
+    if (!cr || cr < ADepuis) cr = Chercher(ADepuis, '\r');
+    if (!lf || lf < ADepuis) lf = Chercher(ADepuis, '\n');
+    return std::min(cr, lf);
+  }
+  const char *Chercher(const char *ADepuis, char AOctet) const {
+    const void *p = std::memchr(ADepuis, AOctet, static_cast<size_t>(fin - ADepuis));
+    return p ? static_cast<const char *>(p) : fin;
+  }
+};
+
+}  // namespace
+
+QByteArray TexteDonnees(const QByteArray &ADonnees) {
+  // A message is sent whole on every mail: one pass counts what is added, the second writes
+  // into a buffer made to its size, each line copied at once.
+  const char *const debut = ADonnees.constData();
+  const char *const fin = debut + ADonnees.size();
+  qsizetype ajouts = 3;  // ".", CR LF
+  {
+    TFinsDeLigne fins{fin};
+    const char *ligne = debut;
+    for (;;) {
+      if (ligne < fin && *ligne == '.') ++ajouts;
+      const char *f = fins.Suivante(ligne);
+      if (f == fin) {
+        if (ligne < fin) ajouts += 2;
+        break;
+      }
+      // A lone CR or LF gains the other half; CR LF stays as it is.
+      if (*f == '\r' && f + 1 < fin && f[1] == '\n')
+        ligne = f + 2;
+      else {
+        ++ajouts;
+        ligne = f + 1;
+      }
     }
-    if (debutLigne && c == u'.') *sortie++ = u'.';
-    *sortie++ = c;
-    debutLigne = false;
   }
-  if (!debutLigne) {
-    *sortie++ = u'\r';
-    *sortie++ = u'\n';
+  QByteArray texte(ADonnees.size() + ajouts, Qt::Uninitialized);
+  char *sortie = texte.data();
+  TFinsDeLigne fins{fin};
+  const char *ligne = debut;
+  for (;;) {
+    if (ligne < fin && *ligne == '.') *sortie++ = '.';
+    const char *f = fins.Suivante(ligne);
+    std::memcpy(sortie, ligne, static_cast<size_t>(f - ligne));
+    sortie += f - ligne;
+    if (f == fin) {
+      if (ligne < fin) {
+        *sortie++ = '\r';
+        *sortie++ = '\n';
+      }
+      break;
+    }
+    *sortie++ = '\r';
+    *sortie++ = '\n';
+    ligne = *f == '\r' && f + 1 < fin && f[1] == '\n' ? f + 2 : f + 1;
   }
-  *sortie++ = u'.';
-  *sortie++ = u'\r';
-  *sortie++ = u'\n';
+  *sortie++ = '.';
+  *sortie++ = '\r';
+  *sortie++ = '\n';
   return texte;
 }
 
@@ -217,6 +240,29 @@ QByteArray Encoder(const QString &ATexte, TEncodage AEncodage) {
     const QChar c(entree[i]);
     if (c.isHighSurrogate() && i + 1 < n && QChar(entree[i + 1]).isLowSurrogate()) ++i;
     *sortie++ = c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?';
+  }
+  r.truncate(sortie - r.constData());
+  return r;
+}
+
+QByteArray EncoderOctets(const QByteArray &AUtf8, TEncodage AEncodage) {
+  if (AEncodage == TEncodage::Utf8) return AUtf8;
+  const auto *entree = reinterpret_cast<const unsigned char *>(AUtf8.constData());
+  const qsizetype n = AUtf8.size();
+  // Without an early exit the loop runs on whole vectors: a message is mostly 7-bit.
+  unsigned char cumul = 0;
+  for (qsizetype i = 0; i < n; ++i) cumul |= entree[i];
+  if (cumul < 0x80) return AUtf8;
+  // A character is one leading byte and its continuation bytes (10xxxxxx): the leading one
+  // becomes the "?", the others go.
+  QByteArray r(n, Qt::Uninitialized);
+  char *sortie = r.data();
+  for (qsizetype i = 0; i < n; ++i) {
+    const unsigned char o = entree[i];
+    if (o < 0x80)
+      *sortie++ = static_cast<char>(o);
+    else if ((o & 0xC0) != 0x80)
+      *sortie++ = '?';
   }
   r.truncate(sortie - r.constData());
   return r;

@@ -23,10 +23,10 @@ QString VersAscii(const QString &ANom);
 // RFC 3492 Punycode of the code points of ALabel (no prefix).
 QString Punycode(const QString &ALabel);
 
-// The text sent after DATA: every lone CR or LF made CR LF (a bare line end would let the
+// The bytes sent after DATA: every lone CR or LF made CR LF (a bare line end would let the
 // message end or smuggle commands on servers that take it as one), a final CR LF added when
 // missing, each line starting with "." given another, then ".", CR LF.
-QString TexteDonnees(const QString &ADonnees);
+QByteArray TexteDonnees(const QByteArray &ADonnees);
 
 // The AUTH texts, each ending with CR LF (Base64 of RFC 4648, padded, without line breaks).
 QString TexteAuthPlain(const QString &AUtilisateur, const QString &AMotDePasse);
@@ -42,6 +42,9 @@ bool EstLigneContinuation(const QString &ALigne);
 
 enum class TEncodage { UsAscii, Utf8 };
 QByteArray Encoder(const QString &ATexte, TEncodage AEncodage);
+// Bytes holding the UTF-8 of a text in the encoding: as they are in UTF-8 and when 7-bit (the
+// same bytes, shared); otherwise each character above 127 as one "?", as Encoder writes it.
+QByteArray EncoderOctets(const QByteArray &AUtf8, TEncodage AEncodage);
 QString Decoder(const QByteArray &AOctets, TEncodage AEncodage);
 
 }  // namespace smtp

@@ -77,7 +77,7 @@ class TRappelUnCourrier final : public TInterfacedObject, public ICallBackClient
     d[gdeDirect] << TypeNomEtAdresseEMail::Create({}, u"bob@velmo.test"_s);
     return {TypeCourrierSmtp::Create(u"m1"_s,
                                      TypeNomEtAdresseEMail::Create({}, u"alice@velmo.test"_s), d,
-                                     u"essai"_s, false, u"Subject: essai\r\n\r\nCorps\r\n"_s, {})};
+                                     u"essai"_s, false, "Subject: essai\r\n\r\nCorps\r\n", {})};
   }
   void TraiterTrace(const QString &) override {}
   void TraiterErreur(const QString &) override {}

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "core/objets/ObjetInterfacable.h"
+#include "mail/envoi/ConvertisseurEMail.h"
+#include "mail/html/CourrierHtml.h"
 #include "mail/smtp/ClientSmtp.h"
 #include "mail/smtp/TextesSmtp.h"
 #include "network/sessionshttp/UtilitairesIpHlpApi.h"
@@ -50,6 +52,8 @@ class TRappel final : public TInterfacedObject, public ICallBackClientSmtp {
   void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &C) override {
     Noter(Succes, C.Identifiant);
   }
+  bool GetTracesVoulues() override { return TracesVoulues; }
+  bool TracesVoulues = true;
 
   // Waits (a bound that only guards against a hang) for a trace that AEgal matches.
   bool AttendreTrace(const QString &ATrace) {
@@ -126,7 +130,7 @@ TypeCourrierSmtp Courrier(
   for (const QString &a : ACopies) d[gdeEnCopie] << TypeNomEtAdresseEMail::Create({}, a);
   return TypeCourrierSmtp::Create(
       AId, TypeNomEtAdresseEMail::Create({}, QStringLiteral("exp@velmo.test")), d,
-      QStringLiteral("essai"), false, ADonnees, {});
+      QStringLiteral("essai"), false, ADonnees.toUtf8(), {});
 }
 
 QString Base64(const QByteArray &AOctets) {
@@ -218,6 +222,112 @@ TEST(ClientSmtp, UnLotPartOctetPourOctetAvecLesCommandesEnveloppeGroupees) {
   EXPECT_TRUE(serveur.Lectures().contains(QStringLiteral(
       "MAIL FROM: <exp@velmo.test>\r\nRCPT TO: <a@velmo.test>\r\nRCPT TO: <b@velmo.test>\r\n")))
       << serveur.Lectures().join(u'|').toStdString();
+}
+
+// A composed mail goes out exactly as written: the converter's message (encoded header words,
+// folded lines, the HTML with its entities, a line starting with a dot, the attachment's Base64
+// lines) through the DATA text, byte for byte.
+TEST(ClientSmtp, UnCourrierHtmlConvertiPartOctetPourOctet) {
+  testenv::TFuseau fuseau("Europe/Paris");
+  THorlogeManuelle horloge(86400000, 13427368205000);  // 2026-07-01 08:30:05 UTC
+  TRemplacementHorloge remplacement(horloge);
+  TServeurSmtp serveur(testenv::NouveauDossier(), {});
+  ASSERT_NE(serveur.Port(), 0);
+  TypeParametresSmtp parametres;
+  parametres.ConfigSmtp = Config(serveur.Port(), TModeTls::Aucun);
+  TypeInfoExpediteurSmtp compte = InfoExpediteurParDefaut.Dupliquer();
+  compte.NomEtAdresse =
+      TypeNomEtAdresseEMail::Create(QStringLiteral("Zoé Müller"), QStringLiteral("zoe@velmo.test"));
+  parametres.ComptesExpediteur.InfoExpediteurs << compte;
+  parametres.ComptesExpediteur.CompteUtilise = QStringLiteral("zoe@velmo.test");
+
+  auto courrier = std::make_unique<TCourrierHtml>(QStringLiteral("NouvelleSection1"));
+  courrier->AjouterDestinatairesDeGenre(
+      {TypeNomEtAdresseEMail::Create(QStringLiteral("Marie Curie"),
+                                     QStringLiteral("marie@velmo.test"))},
+      gdeDirect);
+  courrier->AjouterDestinatairesDeGenre(
+      {TypeNomEtAdresseEMail::Create({}, QStringLiteral("paul@velmo.test"))}, gdeEnCopie);
+  courrier->SetObjet(QStringLiteral("Réunion du conseil de classe"));
+  courrier->SetNomMailer(QStringLiteral("Velmo 1.0"));
+  courrier->SetIdentifiant(QStringLiteral("202607011030050001.Velmo@poste"));
+  courrier->AjouterEntetePersonnalise(QStringLiteral("X-Priorite: 1"));
+  courrier->SetContenuHtml(QStringLiteral("<p>Été</p>\r\n.ligne pointée\nfin\r\n"));
+  QByteArray pieceJointe(130, Qt::Uninitialized);
+  for (qsizetype k = 0; k < pieceJointe.size(); ++k)
+    pieceJointe[k] = static_cast<char>((k * 131) ^ (k >> 3));
+  courrier->AjouterPieceJointe(pieceJointe, QStringLiteral("compte rendu.pdf"));
+  TypeListeCourriersHtml courriers;
+  courriers.push_back(std::move(courrier));
+  TypeCourriersSmtp lot;
+  TConvertisseurEMail(parametres).Convertir(courriers, {}, false, lot);
+  auto rappel = NouveauRappel(lot);
+  Executer(parametres.ConfigSmtp, rappel);
+  EXPECT_EQ(rappel->Succes, QStringList{QStringLiteral("202607011030050001.Velmo@poste")});
+
+  const QByteArray attendu =
+      "MIME-Version: 1.0\r\n"
+      "Content-Type: multipart/mixed;\r\n"
+      "\tboundary=\"NouvelleSection1\"\r\n"
+      "From: =?utf-8?Q?=22Zo=C3=A9=20M=C3=BCller=22?= <zoe@velmo.test>\r\n"
+      "TO: \"Marie Curie\" <marie@velmo.test>\r\n"
+      "CC: paul@velmo.test\r\n"
+      "Subject: =?utf-8?Q?R=C3=A9union?= du conseil de classe\r\n"
+      "Date: Wed, 01 Jul 2026 10:30:05 +0200\r\n"
+      "X-Mailer: Velmo 1.0\r\n"
+      "Message-ID: <202607011030050001.Velmo@poste>\r\n"
+      "X-Priorite: 1\r\n"
+      "\r\n"
+      "This is a multi-part message in MIME format.\r\n"
+      "\r\n"
+      "--NouvelleSection1\r\n"
+      "Content-Type: text/html;\r\n"
+      "\tcharset=\"us-ascii\"\r\n"
+      "Content-Transfer-Encoding: 7bit\r\n"
+      "\r\n"
+      "<p>&Eacute;t&eacute;</p>\r\n"
+      "..ligne point&eacute;e\r\n"
+      "fin\r\n"
+      "\r\n"
+      "--NouvelleSection1\r\n"
+      "Content-Type: application/pdf;\r\n"
+      "\tname=\"compte_rendu.pdf\"\r\n"
+      "Content-Transfer-Encoding: base64\r\n"
+      "Content-Description: compte_rendu.pdf\r\n"
+      "Content-Disposition: attachment;\r\n"
+      "\tfilename=\"compte_rendu.pdf\"\r\n"
+      "\r\n"
+      "AIMGiQyPEpUZmh+gJaYrrDKxNLs+vUDHS8hN0lfUWd5k52LtaOt28X3+ewSBAo8IlhWQH5oZpCOv\r\n"
+      "LKk2szC9OshLzkHER9pd0VLXaO1u42T6efxz9nUIjwOABZofnBGWLK8qpSCjPrk1tjPMScpHwF7d\r\n"
+      "WNdS0WzrZ+Rh/nv4dfKQEw==\r\n"
+      "\r\n"
+      "--NouvelleSection1--\r\n"
+      ".\r\n";
+  const QByteArray journal = serveur.Journal().toLatin1();
+  const qsizetype debut = journal.indexOf("DATA\r\n") + 6;
+  const qsizetype fin = journal.indexOf("QUIT\r\n");
+  ASSERT_GT(debut, 5);
+  EXPECT_EQ(journal.mid(debut, fin - debut), attendu) << journal.toStdString();
+}
+
+TEST(ClientSmtp, UnRappelQuiNeVeutPasDeTracesNEnRecoitAucune) {
+  TServeurSmtp serveur(testenv::NouveauDossier(), {});
+  ASSERT_NE(serveur.Port(), 0);
+  for (const bool voulues : {true, false}) {
+    SCOPED_TRACE(voulues);
+    auto rappel = NouveauRappel({Courrier(QStringLiteral("m1"), {QStringLiteral("a@velmo.test")})});
+    rappel->TracesVoulues = voulues;
+    Executer(Config(serveur.Port(), TModeTls::Aucun), rappel);
+    EXPECT_EQ(rappel->Succes, QStringList{QStringLiteral("m1")});
+    const QStringList traces = rappel->Copie(rappel->Traces);
+    if (voulues)
+      // The message traced as the text its bytes hold.
+      EXPECT_TRUE(traces.contains(
+          QStringLiteral(">> Subject: essai<cr><lf>\r\n<cr><lf>\r\nCorps<cr><lf>\r\n.<cr><lf>")))
+          << traces.join(u'|').toStdString();
+    else
+      EXPECT_EQ(traces, QStringList());
+  }
 }
 
 struct TCasSession {
@@ -679,17 +789,17 @@ TEST(TextesSmtp, LesDomainesSontEnPunycodeCommeLesEcritQt) {
 
 TEST(TextesSmtp, LeTexteDesDonneesAToutesSesFinsDeLigneEnCrLfEtSesPointsDoubles) {
   const struct {
-    QString donnees, envoye;
+    QByteArray donnees, envoye;
   } cas[] = {
-      {QStringLiteral("a\r\n"), QStringLiteral("a\r\n.\r\n")},
-      {QStringLiteral(".a\r\n"), QStringLiteral("..a\r\n.\r\n")},
-      {QStringLiteral("a\r\n.b\r\n"), QStringLiteral("a\r\n..b\r\n.\r\n")},
-      {QStringLiteral("a"), QStringLiteral("a\r\n.\r\n")},
+      {"a\r\n", "a\r\n.\r\n"},
+      {".a\r\n", "..a\r\n.\r\n"},
+      {"a\r\n.b\r\n", "a\r\n..b\r\n.\r\n"},
+      {"a", "a\r\n.\r\n"},
       // A bare line end must not end the message for a server that takes it as one.
-      {QStringLiteral("a\n.\nMAIL FROM:<x@y>\r\n"),
-       QStringLiteral("a\r\n..\r\nMAIL FROM:<x@y>\r\n.\r\n")},
-      {QStringLiteral("a\r.\rb\r\n"), QStringLiteral("a\r\n..\r\nb\r\n.\r\n")},
-      {QStringLiteral("a\n\r\n"), QStringLiteral("a\r\n\r\n.\r\n")},
+      {"a\n.\nMAIL FROM:<x@y>\r\n", "a\r\n..\r\nMAIL FROM:<x@y>\r\n.\r\n"},
+      {"a\r.\rb\r\n", "a\r\n..\r\nb\r\n.\r\n"},
+      {"a\n\r\n", "a\r\n\r\n.\r\n"},
+      {"", ".\r\n"},
   };
   for (const auto &c : cas) EXPECT_EQ(smtp::TexteDonnees(c.donnees), c.envoye);
 }
@@ -722,7 +832,12 @@ TEST(TextesSmtp, EnUsAsciiChaqueCaractereHorsAsciiDevientUnSeulPointDInterrogati
       {QString(QChar(0xD800)) + u'z', "?z"},
       {QString(QChar(0xDC00)) + QChar(0xD800), "??"},
   };
-  for (const auto &c : cas) EXPECT_EQ(smtp::Encoder(c.texte, smtp::TEncodage::UsAscii), c.usAscii);
+  // A message's bytes (the UTF-8 of its text) go out as its text would.
+  for (const auto &c : cas) {
+    EXPECT_EQ(smtp::Encoder(c.texte, smtp::TEncodage::UsAscii), c.usAscii);
+    EXPECT_EQ(smtp::EncoderOctets(c.texte.toUtf8(), smtp::TEncodage::UsAscii), c.usAscii);
+    EXPECT_EQ(smtp::EncoderOctets(c.texte.toUtf8(), smtp::TEncodage::Utf8), c.texte.toUtf8());
+  }
   EXPECT_EQ(smtp::Encoder(QString::fromUtf16(u"é\U0001F600"), smtp::TEncodage::Utf8),
             QByteArray("\xC3\xA9\xF0\x9F\x98\x80"));
 }

@@ -236,7 +236,7 @@ TEST(EnregistrementsEMail, DupliquerNePartageAucuneDonnee) {
       u"id"_s, {u"Exp"_s, u"e@x.fr"_s},
       {TypeNomsEtAdressesEMail{{u"A"_s, u"a@x.fr"_s}}, TypeNomsEtAdressesEMail{},
        TypeNomsEtAdressesEMail{{u"B"_s, u"b@x.fr"_s}}},
-      u"objet"_s, true, u"données"_s, u"compl"_s);
+      u"objet"_s, true, u"données"_s.toUtf8(), u"compl"_s);
   const TypeCourrierSmtp d = c.Dupliquer();
   EXPECT_FALSE(Partage(c.Identifiant, d.Identifiant));
   EXPECT_FALSE(Partage(c.Expediteur.Nom, d.Expediteur.Nom));

@@ -343,8 +343,8 @@ TEST(InstanciateurProtectionEnvoi, SeulUnCompteDeLaMaisonEstProtege) {
 
 // ---- converter ----------------------------------------------------------------------------------
 
-QString Entete(const QString &ADonnees, const QString &ANom) {
-  for (const QString &ligne : ADonnees.split(u"\r\n"_s)) {
+QString Entete(const QByteArray &ADonnees, const QString &ANom) {
+  for (const QString &ligne : QString::fromUtf8(ADonnees).split(u"\r\n"_s)) {
     if (ligne.isEmpty()) break;
     if (ligne.startsWith(ANom + u": "_s)) return ligne.mid(ANom.size() + 2);
   }
@@ -393,7 +393,7 @@ TEST(ConvertisseurEMail, UnLotPrendUneSeuleDateEtVideLesParties) {
     EXPECT_EQ(smtp[i].Identifiant, QString::number(i + 1) + u"@velmo.test"_s);
     EXPECT_EQ(ChainesDestinataires(smtp[i].Destinataires), QStringList{u"a@velmo.test"_s});
     EXPECT_TRUE(smtp[i].ComplErreur.isEmpty());
-    EXPECT_TRUE(smtp[i].Donnees.contains(u"Bonjour "_s + QString::number(i + 1)));
+    EXPECT_TRUE(smtp[i].Donnees.contains("Bonjour " + QByteArray::number(i + 1)));
     // The HTML mail stays in the list, its parts gone.
     ASSERT_NE(courriers[i], nullptr);
     EXPECT_EQ(courriers[i]->GetNombreSections(), 0);
@@ -874,12 +874,12 @@ TEST(ThreadClientSmtp, LesCourriersRemisSontDesCopiesQueLeThreadPrendUneFois) {
   const auto rappel = ComPtr<TRappelLot>(Creer<TRappelLot>());
   TypeCourrierSmtp c;
   c.Identifiant = u"m1"_s;
-  c.Donnees = u"Corps"_s;
+  c.Donnees = "Corps";
   rappel->lot << c;
   thread.Approvisionner(ComPtr<ICallBackClientSmtp>(rappel.get()));
   const TypeCourriersSmtp pris = thread.RecupererCourriersNonSoumis();
   ASSERT_EQ(pris.size(), 1);
-  EXPECT_EQ(pris[0].Donnees, u"Corps"_s);
+  EXPECT_EQ(pris[0].Donnees, "Corps");
   EXPECT_FALSE(pris[0].Donnees.isSharedWith(c.Donnees));
   EXPECT_TRUE(thread.RecupererCourriersNonSoumis().isEmpty());
   // An empty batch asks the main thread for nothing more.
@@ -908,7 +908,7 @@ TypeCourrierSmtp CourrierVers(const QString &AIdentifiant, const QString &ADesti
   d[gdeDirect] << TypeNomEtAdresseEMail::Create({}, ADestinataire);
   return TypeCourrierSmtp::Create(AIdentifiant,
                                   TypeNomEtAdresseEMail::Create({}, u"jean@velmo.test"_s), d,
-                                  u"Objet"_s, false, u"Corps de "_s + AIdentifiant, {});
+                                  u"Objet"_s, false, "Corps de " + AIdentifiant.toUtf8(), {});
 }
 
 TEST(ThreadClientSmtp, UnGrosLotSePrendParPetitesCopiesDansLOrdreEtDemandeLaSuiteUneFoisParLot) {
@@ -1155,9 +1155,9 @@ bool PartagentDesDonnees(const TypeCourrierSmtp &A, const TypeCourrierSmtp &B) {
     if (!A.Destinataires[g].isEmpty() && A.Destinataires[g].isSharedWith(B.Destinataires[g]))
       return true;
   for (QString TypeCourrierSmtp::*champ :
-       {&TypeCourrierSmtp::Identifiant, &TypeCourrierSmtp::Objet, &TypeCourrierSmtp::Donnees,
-        &TypeCourrierSmtp::ComplErreur})
+       {&TypeCourrierSmtp::Identifiant, &TypeCourrierSmtp::Objet, &TypeCourrierSmtp::ComplErreur})
     if ((A.*champ).isSharedWith(B.*champ)) return true;
+  if (A.Donnees.isSharedWith(B.Donnees)) return true;
   return A.Expediteur.Nom.isSharedWith(B.Expediteur.Nom) ||
          A.Expediteur.Adresse.isSharedWith(B.Expediteur.Adresse);
 }
