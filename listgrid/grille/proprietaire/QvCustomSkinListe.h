@@ -13,6 +13,7 @@
 #include "listgrid/types/liste/TypesListeVelmo.h"
 #include "platform/vcl/controles/Controls.h"
 
+class TButton;
 class TQvButton;
 class TQvScrollBar;
 class TVelmoListe;
@@ -169,6 +170,17 @@ class TQvCustomSkinListe : public TCustomControl {
   TNotifyEvent SurTerminerEdition;
   std::function<bool(TComponent *Sender)> SurTerminerCreation;
   std::function<void(TComponent *Sender, int ACol, TRect &ARect, int ARow)> OnEditCustomRect;
+
+  // Hints and debug views of the grid.
+  // The hint of a group-row button: the row's article and the button's kind.
+  std::function<void(TComponent *Sender, uint32_t AArticle, int ABouton, QString &AHint)>
+      OnBoutonCumulHint;
+  // The owner's hint for a cell (data row from 1), when nothing the grid drew gives one.
+  TSurAccederHintEvent SurAccederHint;
+  // Every hint ends with the table describing the cell under the mouse.
+  bool TableDebugHint = false;
+  // The export button of the full skinned list (none here); a debug command clicks it.
+  TButton *bExport = nullptr;
 
   // The bottom-bar captions: data-row count, and selected rows or the cell block.
   QString LibelleExtraction() const { return FLibelleExtraction; }
