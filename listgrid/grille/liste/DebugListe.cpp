@@ -18,7 +18,6 @@
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/rtti/Classe.h"
-#include "platform/vcl/controles/StdCtrls.h"
 
 namespace {
 
@@ -242,10 +241,7 @@ void TVelmoListe::ClampInViewPireCellule() {
   TracePeinture = true;
   FTraceMax = 0;
   FTraceCelluleMax = TListCoord{-1, -1};
-  if (FListe && FListe->bExport) {
-    FListe->bExport->SetVisible(true);
-    FListe->bExport->Click();
-  }
+  if (FListe && FListe->SurExportDebug) FListe->SurExportDebug(FListe);
   const TListCoord pire = FTraceCelluleMax;
   if (pire.X < 0 || pire.Y < FFixedRows || pire.Y >= FRowCount) return;
   MontrerCellule(pire);

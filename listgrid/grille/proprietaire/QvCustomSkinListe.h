@@ -13,7 +13,6 @@
 #include "listgrid/types/liste/TypesListeVelmo.h"
 #include "platform/vcl/controles/Controls.h"
 
-class TButton;
 class TQvButton;
 class TQvScrollBar;
 class TVelmoListe;
@@ -179,8 +178,9 @@ class TQvCustomSkinListe : public TCustomControl {
   TSurAccederHintEvent SurAccederHint;
   // Every hint ends with the table describing the cell under the mouse.
   bool TableDebugHint = false;
-  // The export button of the full skinned list (none here); a debug command clicks it.
-  TButton *bExport = nullptr;
+  // The list's export pass: the full skinned list shows its export button and clicks it. A
+  // debug command runs it with the paint spy on.
+  TNotifyEvent SurExportDebug;
 
   // The bottom-bar captions: data-row count, and selected rows or the cell block.
   QString LibelleExtraction() const { return FLibelleExtraction; }

@@ -10,7 +10,6 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "platform/vcl/controles/FenetreBulle.h"
-#include "platform/vcl/controles/StdCtrls.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
@@ -341,19 +340,18 @@ TEST_F(BullesDebugListe, LesCommandesDebugAllumentLEspionEtTrouventLaPireCellule
   (*commandes)[1].Execute((*commandes)[1]);
   EXPECT_FALSE(TVelmoListe::TracePeinture);
   // The owner's export paints every row on the recording canvas.
-  auto *exporter = new TButton(liste_);
-  exporter->SetVisible(false);
-  exporter->OnClick = [this](TComponent *) {
+  int exports = 0;
+  liste_->SurExportDebug = [this, &exports](TComponent *) {
+    ++exports;
     TVelmoListe *g = Grille();
     g->OuvrirExport(meCSV);
     for (int r = g->GetFixedRows(); r < g->GetRowCount(); ++r)
       for (int c = 0; c < g->GetColCount(); ++c) g->DrawCell(c, r, g->CellRect(c, r, false), {});
     g->FermerExport();
   };
-  liste_->bExport = exporter;
   ASSERT_GT(45, Grille()->NbCellulesVisibles().Y) << "the worst row starts out of view";
   (*commandes)[2].Execute((*commandes)[2]);
-  EXPECT_TRUE(exporter->GetVisible());
+  EXPECT_EQ(exports, 1);
   EXPECT_EQ(Grille()->GetTraceCelluleMax(), (TListCoord{1, 45}));
   ASSERT_EQ(Grille()->NbLignesSelectionnees(), 1);
   EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), 45);
