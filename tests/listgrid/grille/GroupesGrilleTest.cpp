@@ -19,24 +19,14 @@ using outils_grille::TestGrille;
 using outils_grille::TIndexDixFois;
 
 // A tree adapter whose group rows and children are given by article.
-class TAdaptateurArbre : public outils_grille::TAdaptateurVide {
+class TAdaptateurArbre : public outils_grille::TAdaptateurArbreSimple {
  public:
-  std::map<int32_t, TypeInfoCumul> groupes;
   std::map<int32_t, bool> avecEnfants;
-  TIndexXi *index = nullptr;
 
-  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
-    const auto it = groupes.find(ANumero);
-    if (it == groupes.end()) return false;
-    AInfo = it->second;
-    return true;
-  }
   void GetEnfants(int32_t ANumero, bool, TNumerosXi &ANumeros, bool) override {
     ANumeros.clear();
     if (avecEnfants[ANumero]) ANumeros.push_back(ANumero + 1);
   }
-  TIndexXi *GetIndexAffichage() override { return index; }
-  bool GetArborescent() override { return true; }
 };
 
 class GroupesGrille : public TestGrille {
