@@ -307,7 +307,8 @@ TEST_F(BullesDebugListe, LeDictionnaireDebugDecritLesColonnes) {
   Grille()->GetColonnesOrdonnees()->Add(cachee);
   TGroupeColonne groupe;
   groupe.ID = 7;
-  groupe.Titre = QStringLiteral("Jamais peint");
+  // A title holding "%7" stays as written: the row is not built argument by argument.
+  groupe.Titre = QStringLiteral("Jamais peint %7");
   groupe.NomsColonnes.Add(QStringLiteral("Decrite"));
   Grille()->GetGroupesColonnes().push_back(groupe);
   dico = Grille()->GetInfosDebug();
@@ -319,9 +320,9 @@ TEST_F(BullesDebugListe, LeDictionnaireDebugDecritLesColonnes) {
   EXPECT_GT(colonnes.indexOf(QStringLiteral("<td>2</td><td>2</td><td>Peinte</td>")), visibles);
   EXPECT_GT(colonnes.indexOf(QStringLiteral("<td>3</td><td>3</td><td>Cachee</td>")), toutes);
   EXPECT_TRUE(colonnes.contains(QStringLiteral("<td>Null</td>")));
-  EXPECT_TRUE(colonnes.contains(
-      QStringLiteral("<tr style=\"color: red; font-weight: bold;\"><td>7</td><td>Jamais peint</td>"
-                     "<td>(0,0) (0,0)Groupe non appliqué<br/>peinture écrasée</td>")))
+  EXPECT_TRUE(colonnes.contains(QStringLiteral(
+      "<tr style=\"color: red; font-weight: bold;\"><td>7</td><td>Jamais peint %7</td>"
+      "<td>(0,0) (0,0)Groupe non appliqué<br/>peinture écrasée</td>")))
       << colonnes.toStdString();
 }
 
