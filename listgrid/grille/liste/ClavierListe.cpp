@@ -12,6 +12,7 @@
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/boucle/Messages.h"
 
 namespace {
@@ -90,6 +91,10 @@ void TVelmoListe::WndProc(TMessage &Message) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
       return;
+    case CM_HINTSHOW:
+      TCustomControl::WndProc(Message);
+      if (auto *info = reinterpret_cast<THintInfo *>(Message.LParam)) HintAuPoint(*info);
+      return;
     case WM_TIMER:
       if (Message.WParam == TimerRecherche) {
         // The sequence is over even when nothing was searched yet (the reset then leaves the
@@ -118,10 +123,16 @@ void TVelmoListe::WndProc(TMessage &Message) {
 void TVelmoListe::KeyDown(Word &AKey, TShiftState AShift) {
   TCustomControl::KeyDown(AKey, AShift);
   if (AKey == 0) return;
+  // The owner sees the key first and may keep it for itself.
+  if (FListe && FListe->OnKeyDown) {
+    FListe->OnKeyDown(FListe, AKey, AShift);
+    if (AKey == 0) return;
+  }
   if (!CanGridAcceptKey(AKey, AShift) || FFixedRows >= FRowCount) {
     AKey = 0;
     return;
   }
+  if (AKey == VK_CONTROL && AfficherCadreCtrl()) return;
   TListCoord n = FCourante;
   TListCoord t = FHautGauche;
   TInfosDessin infos;

@@ -5,6 +5,8 @@
 
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/Ecran.h"
 
 void TVelmoListe::RectEditeur(int ACol, int ARow, TRect &ARect, bool ARepeindre, int AMarge) {
   TInfosFusion fusion;
@@ -81,9 +83,12 @@ void TVelmoListe::OuvrirExport(TModeExport AMode) {
   FExportPropre = std::make_unique<TCanvasExportCSV>(GetCanvasDessin(), GetMargeTexte(),
                                                      GetEcartImage(), AMode);
   FCanevasExport = FExportPropre.get();
+  // A pass over many rows takes a while: the user sees the program is busy.
+  Screen().SetCursor(crHourGlass);
 }
 
 void TVelmoListe::FermerExport() {
+  Screen().SetCursor(NormalCursor);
   if (FCanevasExport == FExportPropre.get()) FCanevasExport = nullptr;
   FExportPropre.reset();
 }

@@ -64,6 +64,13 @@ void TVelmoListe::FermerZoneEditeur() {
 
 void TVelmoListe::AppliquerEdition(TAbstractInfoColonne *AColonne, int ACol, bool &AContinuer,
                                    TypeToucheDeValidation &ACode, int ARow) {
+  // The owner's popup menu would open over the editor on a right click: it is away for the
+  // edit and comes back whatever the edit procedure does.
+  TPopupMenu *menu = FListe ? FListe->GetPopupMenu() : nullptr;
+  if (menu) FListe->SetPopupMenu(nullptr);
+  const TALaFin remettreMenu([this, menu] {
+    if (menu && FListe) FListe->SetPopupMenu(menu);
+  });
   // The cells painted as HTML are laid out again once the value changed.
   for (THtmlDocument *d : std::vector<THtmlDocument *>(FDocumentsHtml.Documents()))
     FDocumentsHtml.Retirer(d, true);

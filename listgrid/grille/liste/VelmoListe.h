@@ -8,6 +8,7 @@
 // Cells: column X and row Y from 0; (-1, -1) is no cell. Data rows are numbered from 1: data row
 // n is grid row n + FixedRows - 1. Main thread only.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <QStringList>
 
 #include "controls/saisies/I_Saisies.h"
+#include "core/parametres/I_InfoDebug.h"
 #include "core/texte/Generics_Ensemble.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/liste/Etendues.h"
@@ -44,6 +46,7 @@ class THtmlDocument;
 class TQvCustomSkinListe;
 class TTableInfoColonneOrdonnee;
 class TTableInfoColonneOrdreCreation;
+struct THintInfo;
 struct IInstanciateurInfoColonne;
 struct IInterfaceurListe;
 // Binding to the list adapter and column persistence.
@@ -106,7 +109,7 @@ enum TMiseAJourDifferee : uint8_t { mddLargeurs, mddHauteurs, mddColonnes };
 DECLARER_BORNES_ENUM(TMiseAJourDifferee, mddLargeurs, mddColonnes);
 using TMisesAJourDifferees = TSet<TMiseAJourDifferee>;
 
-class TVelmoListe : public TCustomControl {
+class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoDebug {
  public:
   // The owner is also the parent and the component owner.
   explicit TVelmoListe(TQvCustomSkinListe *AListe);
@@ -1036,6 +1039,59 @@ class TVelmoListe : public TCustomControl {
   // What the skinned list's debug information reads.
   // Whether the title rows take the automatic title heights.
   bool GetTitresUniformes() const { return TitresUniformes(); }
+  // The Ctrl frame, the grid's hints, debug views and debug commands (liste/CadreCtrlListe.cpp,
+  // liste/BullesListe.cpp, liste/DebugListe.cpp).
+  // Unless the Ctrl frame is shown: the cell under the mouse becomes the hot cell and is framed
+  // on the window; true when there was a cell.
+  bool AfficherCadreCtrl();
+  // A hot data cell beyond column 0 framed on the window (overlay bit 3).
+  void CadrerCelluleSurvolee();
+  // The shown Ctrl frame goes; then the owner hears of the key.
+  void KeyUp(Word &AKey, TShiftState AShift) override;
+  TListCoord GetCelluleChaude() const { return FCelluleChaude; }
+  uint8_t GetDrapeauxSurvol() const { return FDrapeauxSurvol; }
+  static constexpr uint8_t SurvolCadreCtrl = 8;
+  TListCoord FCelluleChaude{-1, -1};
+  uint8_t FDrapeauxSurvol = 0;
+  // Hint zones recorded while painting: none while exporting, none without text.
+  void AjouterZoneHint(const QString &ATexte, const TRect &ARect, bool APicto);
+  void AjouterHintCaractere(const TypeInfoChar &AChar, const TRect &ARect);
+  void AjouterHintForme(const TShapeInfos &AForme, const TRect &ARect);
+  // The last picture zone under the point wins, else the last zone under it; false for none.
+  bool HintZoneDessin(TPoint APoint, QString &ATexte) const;
+  const std::vector<TypeDrawHint> &GetZonesHint() const { return FBullesDessinees; }
+  // An HTML hint in the grid's font size: a text is escaped (line breaks kept), a text marked as
+  // HTML keeps its HTML and its marker number; an empty (trimmed) text gives an empty hint.
+  void FormaterHintHtml(const QString &ATexte, const std::array<TColor, 3> &ACouleurs,
+                        QString &ASortie, TFontStyles AStyle);
+  void FormaterHintHtmlBrut(const QString &AHtml, const std::array<TColor, 3> &ACouleurs,
+                            QString &ASortie, int AMarqueur, TFontStyles AStyle);
+  // The hint for a client point, as CM_HINTSHOW asks for it (AInfo.CursorPos).
+  void HintAuPoint(THintInfo &AInfo);
+  // The painting procedures of one cell, painted again on the recording canvas with the trace
+  // on; false when none was recorded.
+  bool EnregistrerProceduresCellule(TListCoord ACellule);
+  // The hint followed by the table describing the cell under (X, Y), marked as HTML.
+  void TableDebugCellule(const QString &AHint, int X, int Y, QString &ASortie);
+  // The HTML source of a cell's document, edited in the source editor. Turns the main loop.
+  void OnShowSourceButtonClick(THtmlDocument *ADocument);
+  // The edited source applied to the document; the grid repaints.
+  void AppliquerSourceHtml(THtmlDocument *ADocument, const QString &ASource);
+  // Where the source editor was last placed.
+  TRect FRectEditeurSource;
+  // The debug views: the commands "Activer espion structure peintures", "Désactiver espion
+  // structure peintures" and "ClampInView pire cellule", and the description of the grid.
+  HRESULT QueryInterface(const TGUID &iid, void **obj) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+  std::unique_ptr<TDbgCommandList> GetCommandesDebug() override;
+  std::unique_ptr<TypeDicoDebug> GetInfosDebug() override;
+  // The spy on, the worst cell forgotten, the owner's export run; the worst cell it painted is
+  // brought into view and its row selected alone.
+  void ClampInViewPireCellule();
+  // A table of column descriptors; ARang runs on from one table to the next.
+  QString TableDebugColonnes(const std::vector<TAbstractInfoColonne *> &AColonnes, bool AAffichees,
+                             int &ARang);
 
  protected:
   void WndProc(TMessage &Message) override;

@@ -66,8 +66,15 @@ void TVelmoListe::DebutTraceCellule() {
 }
 
 void TVelmoListe::FinTraceCellule(TListCoord ACellule, const TRect &ARect) {
-  if (!TracePeinture || EnExport()) return;
+  if (!TracePeinture) return;
   const int n = static_cast<int>(FTraceProcedures.size());
+  // The worst cell is looked for by an export pass over every row: it is recorded there too,
+  // only the badge stays off the recording canvas.
+  if (n > FTraceMax) {
+    FTraceMax = n;
+    FTraceCelluleMax = ACellule;
+  }
+  if (EnExport()) return;
   TCanvas *canvas = GetCanvasDessin();
   const TColor fond = n <= 1   ? CouleurVerte(false)
                       : n <= 3 ? CouleurOrange(false)
@@ -77,8 +84,4 @@ void TVelmoListe::FinTraceCellule(TListCoord ACellule, const TRect &ARect) {
   canvas->GetFont()->SetColor(clWhite);
   DessinerTexteCentreV(*canvas, ARect, QStringLiteral(" %1 ").arg(n), clNone, OptionTexteUneLigne,
                        taRightJustify);
-  if (n > FTraceMax) {
-    FTraceMax = n;
-    FTraceCelluleMax = ACellule;
-  }
 }

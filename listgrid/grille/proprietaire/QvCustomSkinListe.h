@@ -203,6 +203,18 @@ class TQvCustomSkinListe : public TCustomControl {
   std::function<bool(TComponent *Sender)> SurTerminerCreation;
   std::function<void(TComponent *Sender, int ACol, TRect &ARect, int ARow)> OnEditCustomRect;
 
+  // Hints and debug views of the grid.
+  // The hint of a group-row button: the row's article and the button's kind.
+  std::function<void(TComponent *Sender, uint32_t AArticle, int ABouton, QString &AHint)>
+      OnBoutonCumulHint;
+  // The owner's hint for a cell (data row from 1), when nothing the grid drew gives one.
+  TSurAccederHintEvent SurAccederHint;
+  // Every hint ends with the table describing the cell under the mouse.
+  bool TableDebugHint = false;
+  // The list's export pass: the full skinned list shows its export button and clicks it. A
+  // debug command runs it with the paint spy on.
+  TNotifyEvent SurExportDebug;
+
   // The bottom-bar captions: data-row count, and selected rows or the cell block.
   QString LibelleExtraction() const { return FLibelleExtraction; }
   QString LibelleSelection() const { return FLibelleSelection; }

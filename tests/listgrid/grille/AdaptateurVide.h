@@ -6,6 +6,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "listgrid/xi/index/IndexXi.h"
@@ -52,22 +53,6 @@ class TAdaptateurVide : public TInterfacedObject, public IInterfaceurListe {
   void ClesComposeesDeLignes(const TNumerosXi &, std::vector<TCleComposee> &) override {}
 };
 
-// A tree adapter over a display index whose group rows are given by article.
-class TAdaptateurArbre : public TAdaptateurVide {
- public:
-  std::map<int32_t, TypeInfoCumul> groupes;
-  TIndexXi *index = nullptr;
-
-  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
-    const auto it = groupes.find(ANumero);
-    if (it == groupes.end()) return false;
-    AInfo = it->second;
-    return true;
-  }
-  TIndexXi *GetIndexAffichage() override { return index; }
-  bool GetArborescent() override { return true; }
-};
-
 // Data row r shows article 10 r, so that a row taken for its article shows at once.
 class TIndexDixFois : public TIndexXi {
  public:
@@ -94,6 +79,40 @@ class TIndexDixFois : public TIndexXi {
 
  private:
   int32_t nombre_;
+};
+
+// A tree adapter over a display index: group rows and parents by article. An expand or a
+// collapse is recorded and turns the group's state; a parent's children are those whose parent
+// it is, in article order.
+class TAdaptateurArbre : public TAdaptateurVide {
+ public:
+  std::map<int32_t, TypeInfoCumul> groupes;
+  std::map<int32_t, int32_t> parents;  // child article -> parent article
+  std::vector<std::pair<int32_t, bool>> deploiements;
+  TIndexXi *index = nullptr;
+
+  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
+    const auto it = groupes.find(ANumero);
+    if (it == groupes.end()) return false;
+    AInfo = it->second;
+    return true;
+  }
+  bool Deployer(int32_t ANumero, bool ADeployer, TNumerosXi &, int32_t) override {
+    deploiements.emplace_back(ANumero, ADeployer);
+    groupes[ANumero].FEstDeploye = ADeployer;
+    return true;
+  }
+  void GetEnfants(int32_t ANumero, bool, TNumerosXi &ANumeros, bool) override {
+    ANumeros.clear();
+    for (const auto &[enfant, parent] : parents)
+      if (parent == ANumero) ANumeros.push_back(enfant);
+  }
+  int32_t GetParent(int32_t ANumero) override {
+    const auto it = parents.find(ANumero);
+    return it == parents.end() ? 0 : it->second;
+  }
+  TIndexXi *GetIndexAffichage() override { return index; }
+  bool GetArborescent() override { return true; }
 };
 
 }  // namespace outils_grille

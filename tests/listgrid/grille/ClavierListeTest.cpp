@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -169,6 +174,98 @@ TEST_F(ClavierListe, SuppressionDemandeeSeulementQuandPermise) {
   permise = true;
   Appuyer(Qt::Key_Delete);
   EXPECT_EQ(demandes, 1);
+}
+
+TEST_F(ClavierListe, LeProprietaireVoitLaToucheAvantLaGrille) {
+  Preparer(10);
+  Grille()->SelectionnerLigne(TListCoord{1, 3});
+  std::vector<Word> vues;
+  liste_->OnKeyDown = [&](TComponent *, Word &AKey, TShiftState) {
+    vues.push_back(AKey);
+    if (AKey == VK_DOWN) AKey = 0;
+  };
+  Appuyer(Qt::Key_Down);
+  EXPECT_EQ(Grille()->GetCourante().Y, 3) << "the owner kept Down for itself";
+  Appuyer(Qt::Key_Up);
+  EXPECT_EQ(Grille()->GetCourante().Y, 2);
+  EXPECT_EQ(vues, (std::vector<Word>{VK_DOWN, VK_UP}));
+}
+
+// Holding Ctrl frames the cell under the mouse; releasing it takes the frame away.
+TEST_F(ClavierListe, CtrlEncadreLaCelluleSousLaSourisJusquAuRelachement) {
+  Preparer(10);
+  Grille()->Repaint();
+  const TRect r = Grille()->CellRect(2, 3);
+  const TPoint centre =
+      Grille()->ClientToScreen(TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  SetCursorPos(centre.X, centre.Y);
+  const TListCoord courante = Grille()->GetCourante();
+  QKeyEvent appui(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::sendEvent(Grille()->GetWidget(), &appui);
+  EXPECT_EQ(Grille()->GetCelluleChaude(), (TListCoord{2, 3}));
+  EXPECT_TRUE(Grille()->GetDrapeauxSurvol() & TVelmoListe::SurvolCadreCtrl);
+  EXPECT_FALSE(Grille()->AfficherCadreCtrl()) << "a shown frame is not framed again";
+  EXPECT_EQ(Grille()->GetCourante(), courante) << "Ctrl moves nothing";
+  QKeyEvent relache(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QApplication::sendEvent(Grille()->GetWidget(), &relache);
+  EXPECT_FALSE(Grille()->GetDrapeauxSurvol() & TVelmoListe::SurvolCadreCtrl);
+  // Below the last row there is no cell to frame.
+  const TPoint dessous = Grille()->ClientToScreen(TPoint(10, Grille()->GetClientHeight() - 2));
+  SetCursorPos(dessous.X, dessous.Y);
+  EXPECT_FALSE(Grille()->AfficherCadreCtrl());
+  EXPECT_FALSE(Grille()->GetDrapeauxSurvol() & TVelmoListe::SurvolCadreCtrl);
+}
+
+// Rows 1 to 4 show articles 10 to 40 of a tree adapter: 10 is a group row over 20 and 30, 40 a
+// row without parent.
+TEST_F(ClavierListe, LesFlechesHorizontalesParcourentLArbre) {
+  struct Cas {
+    const char *nom;
+    int depart;
+    bool deploye;
+    int cle;
+    int courante;
+    std::vector<std::pair<int32_t, bool>> deploiements;
+  };
+  const Cas cas[] = {
+      {"Right on a collapsed group row expands it and stays",
+       1,
+       false,
+       Qt::Key_Right,
+       1,
+       {{10, true}}},
+      {"Left on an expanded group row collapses it and stays",
+       1,
+       true,
+       Qt::Key_Left,
+       1,
+       {{10, false}}},
+      {"Right on an expanded group row goes to its first child", 1, true, Qt::Key_Right, 2, {}},
+      {"Left on a child goes to its parent", 3, true, Qt::Key_Left, 1, {}},
+      {"Left on a row without parent stays", 4, true, Qt::Key_Left, 4, {}},
+      {"Right on a row without children stays", 4, true, Qt::Key_Right, 4, {}},
+  };
+  Preparer(4);
+  outils_grille::TIndexDixFois index(4);
+  auto interface = CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurArbre>();
+  auto *arbre = dynamic_cast<outils_grille::TAdaptateurArbre *>(interface.get());
+  arbre->index = &index;
+  arbre->parents = {{20, 10}, {30, 10}};
+  Grille()->SetInterfaceurListe(interface);
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TypeInfoCumul g = TypeInfoCumul::CreateLevel(c.deploye, 1, 2, dcLigne);
+    g.OptionsCumul.Include(ocDeployable);
+    g.OptionsCumul.Include(ocSelectionnable);
+    g.NumeroArticle = 10;
+    arbre->groupes = {{10, g}};
+    arbre->deploiements.clear();
+    Grille()->SelectionnerLigne(TListCoord{1, c.depart});
+    Appuyer(c.cle);
+    EXPECT_EQ(Grille()->GetCourante().Y, c.courante);
+    EXPECT_EQ(arbre->deploiements, c.deploiements);
+  }
+  Grille()->SetInterfaceurListe(nullptr);
 }
 
 class RechercheClavier : public ClavierListe {

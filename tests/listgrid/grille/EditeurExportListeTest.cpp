@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace {
@@ -75,6 +79,38 @@ TEST_F(EditeurExportListe, UnePasseDExportEnregistrePuisSeFerme) {
   EXPECT_TRUE(Grille()->GetTexteExport().isEmpty());
   // Closing again is harmless.
   Grille()->FermerExport();
+}
+
+TEST_F(EditeurExportListe, LaPasseDExportMontreLeSablierJusquASaFin) {
+  Preparer();
+  Grille()->OuvrirExport(meCalcSize);
+  EXPECT_EQ(Screen().GetCursor(), crHourGlass);
+  Grille()->FermerExport();
+  EXPECT_EQ(Screen().GetCursor(), crDefault);
+}
+
+// The frame of an editor on the first data row stays below the titles; further down it grows
+// over the row above.
+TEST_F(EditeurExportListe, LeCadreDeLEditeurNeCouvreJamaisLesTitres) {
+  Preparer();
+  const TColor cadre = Grille()->GetCouleurCadreEditeur();
+  struct Cas {
+    int ligne;
+    bool cadreAuDessus;
+  };
+  for (const Cas &c : {Cas{1, false}, Cas{3, true}}) {
+    SCOPED_TRACE(c.ligne);
+    Grille()->OuvrirZoneEditeur(TListCoord{1, c.ligne});
+    Grille()->Repaint();
+    const TRect r = Grille()->CellRect(1, c.ligne);
+    TCanvas *b = Grille()->GetBitmapHorsEcran()->GetCanvas();
+    const int x = (r.Left + r.Right) / 2;
+    EXPECT_EQ(b->GetPixel(x, r.Top - 1) == cadre, c.cadreAuDessus);
+    // The outer frame's top edge: two pixels above the cell, or on its top row.
+    EXPECT_EQ(b->GetPixel(x, c.cadreAuDessus ? r.Top - 2 : r.Top), cadre);
+    EXPECT_EQ(b->GetPixel(x, r.Bottom), cadre) << "the frame grows below the cell";
+    Grille()->FermerZoneEditeur();
+  }
 }
 
 }  // namespace

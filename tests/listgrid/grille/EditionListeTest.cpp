@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "platform/vcl/fiches/Menus.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace {
@@ -23,6 +24,8 @@ struct Journal {
   std::deque<Reponse> script;
   std::vector<TListCoord> cellules;
   std::vector<bool> ouverts;
+  // Whether the owner still had its popup menu during each edit.
+  std::vector<bool> menus;
 };
 
 class TColonneEnregistreuse : public TInfoColonne {
@@ -33,6 +36,7 @@ class TColonneEnregistreuse : public TInfoColonne {
                                  bool &AContinuer) override {
     journal.cellules.push_back(TListCoord{ACol, ARow});
     journal.ouverts.push_back(KaldaStringList->EstCelluleEditee(ACol, ARow));
+    journal.menus.push_back(KaldaStringList->GetListe()->GetPopupMenu() != nullptr);
     const Reponse r = journal.script.empty() ? Reponse{tvAucune, false} : journal.script.front();
     if (!journal.script.empty()) journal.script.pop_front();
     if (r.lever) throw std::runtime_error("procédure en échec");
@@ -192,6 +196,18 @@ TEST_F(EditionListe, TableDesPasParDefaut) {
     EXPECT_EQ(dx, c.dx) << int(c.code);
     EXPECT_EQ(dy, c.dy) << int(c.code);
   }
+}
+
+// A right click during an edit belongs to the editor: the owner's menu is away meanwhile and
+// comes back, even when the edit procedure raises.
+TEST_F(EditionListe, LeMenuDuProprietaireSEffacePendantLEditionPuisRevient) {
+  Preparer(TEdTOptions{AvecModification});
+  auto *menu = new TPopupMenu(liste_);
+  liste_->SetPopupMenu(menu);
+  journal_.script = {{tvTabulationAvant, true}, {tvAucune, false, true}};
+  EXPECT_THROW(Grille()->SequenceEdition(TListCoord{0, 2}), std::runtime_error);
+  EXPECT_EQ(journal_.menus, (std::vector<bool>{false, false}));
+  EXPECT_EQ(liste_->GetPopupMenu(), menu);
 }
 
 }  // namespace

@@ -18,10 +18,11 @@ namespace groupes_grille_test {
 using outils_grille::TestGrille;
 using outils_grille::TIndexDixFois;
 
-// A tree adapter whose children are given by article.
+// A tree adapter whose group rows and children are given by article.
 class TAdaptateurArbre : public outils_grille::TAdaptateurArbre {
  public:
   std::map<int32_t, bool> avecEnfants;
+
   void GetEnfants(int32_t ANumero, bool, TNumerosXi &ANumeros, bool) override {
     ANumeros.clear();
     if (avecEnfants[ANumero]) ANumeros.push_back(ANumero + 1);
