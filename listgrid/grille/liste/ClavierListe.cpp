@@ -95,6 +95,10 @@ void TVelmoListe::WndProc(TMessage &Message) {
         RestaurerEcran();
         return;
       }
+      if (Message.WParam == TimerNotice) {
+        MasquerNotice();
+        return;
+      }
       break;
     default:
       break;

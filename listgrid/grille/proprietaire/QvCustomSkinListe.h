@@ -5,6 +5,7 @@
 // panel, side buttons, bottom captions) grows on this one.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +17,8 @@
 class TQvButton;
 class TQvScrollBar;
 class TVelmoListe;
+// Hosted drawn controls.
+class TBitmap;
 
 // A sort criterion: the column's creation number and the direction (1 up, -1 down).
 struct TCurseurTri {
@@ -221,6 +224,20 @@ class TQvCustomSkinListe : public TCustomControl {
   int NiveauCourant = 0;
   // The ten level buttons, by tag; none until made.
   TQvButton *BoutonsNiveaux[10] = {};
+
+  // Hosted drawn controls (proprietaire/ControlesProprietaire.cpp).
+  // The list hosts drawn controls in the grid's cells: it repaints after each in-place edit.
+  bool ControlesDansCellules = false;
+  // While set, the drawn controls of its bottom rows and right columns do not paint.
+  bool ControlesSuspendus = false;
+  // Where its bottom rows and right columns start, in the grid's client coordinates.
+  TPoint OrigineLignesBas;
+  TPoint OrigineColonnesDroite;
+  // The bitmaps those areas draw into, made on first use at the list's client size.
+  TBitmap *BitmapLignesBas();
+  TBitmap *BitmapColonnesDroite();
+  std::unique_ptr<TBitmap> FBitmapLignesBas;
+  std::unique_ptr<TBitmap> FBitmapColonnesDroite;
 
  protected:
   void Resize() override;
