@@ -13,12 +13,14 @@
 #include "launcher/soap/I_SWUrlDozorevIzaergement.h"
 #include "launcher/application/OptionsWrapperDozorevIzaergement.h"
 #include "launcher/application/ProgressionLanceur.h"
+#include "listgrid/EnregistrementsListes.h"
 
 // The controls' hooks also chain themselves into the toolkit's initialisation, but only when
 // their units are part of the program: a static library leaves out a unit nothing calls, so the
 // program calls them here and the units come in with them.
 const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
   static const std::vector<TEtapeDemarrage> etapes = {
+      {"UnitesListes", &EnregistrerUnitesListes},
       {"SWInstallationHebergement", &EnregistrerSWInstallationHebergement},
       {"SWUrlDozorevIzaergement", &EnregistrerSWUrlDozorevIzaergement},
       {"OptionsDozorevIzaergement", &DeclarerOptionsDozorevIzaergement},

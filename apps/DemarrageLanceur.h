@@ -1,4 +1,5 @@
-// The program's start-up registrations, in dependency order: the two hosting web-service
+// The program's start-up registrations, in dependency order: the object-store and list units'
+// tables and comparers (nothing of theirs may be made before), the two hosting web-service
 // interfaces with the SOAP runtime, the launcher's option set, the HTML hints, the HTML source
 // window behind the viewer's debug commands, the program's cursors, the list box's style hook,
 // the wait forms as the launcher's progress objects, and the launcher's update client (the peer

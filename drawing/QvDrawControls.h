@@ -207,6 +207,28 @@ class TDrawControl : public TObjetInterfacable, public IActionCmd {
   TDrawFontEvent OnPolice;
   TDrawNotifyEvent OnAvantDestruction;
 
+  // What a host binds when it registers the control, and what it places it by.
+  // The host's say on the enabled state (absent: the control's own); EstActif is what the
+  // control goes by for its cursor, presses, clicks and looks.
+  TDrawQueryEvent OnActif;
+  // Told after the control repainted itself, so that the host shows its canvas again (absent:
+  // nothing, the host's own paint shows it).
+  TDrawNotifyEvent OnInvalider;
+  bool EstActif() { return FEnabled && (!OnActif || OnActif(this)); }
+  // Where the host keeps it: 0 its cells, 1 over its cells, 2 its owner's bottom area, 3 its
+  // owner's right area.
+  uint8_t GetPlacement() const { return FPlacement; }
+  void SetPlacement(uint8_t AValeur) { FPlacement = AValeur; }
+  const QString &GetNom() const { return FNom; }
+  void SetNom(const QString &AValeur) { FNom = AValeur; }
+  // A cell placement keeps a half margin around a control with the margin flag, and gives a
+  // control with the fill flag the whole width of its cell.
+  bool GetAvecMarge() const { return FAvecMarge; }
+  void SetAvecMarge(bool AValeur) { FAvecMarge = AValeur; }
+  bool GetRemplirCellule() const { return FRemplirCellule; }
+  void SetRemplirCellule(bool AValeur) { FRemplirCellule = AValeur; }
+  bool GetToujoursAlterne() const { return FToujoursAlterne; }
+
  protected:
   void BeforeDestruction() override;
   // The design width scaled by DPI and ratio when above 0, else LargeurCalculee.
@@ -244,6 +266,11 @@ class TDrawControl : public TObjetInterfacable, public IActionCmd {
   TVelmoListe *FListe;
   TNotifyEvent FAvantDestructionCmd;
   bool FAvantDestructionDite = false;
+  // Placement, name and cell flags.
+  uint8_t FPlacement = 0;
+  QString FNom;
+  bool FAvecMarge = false;
+  bool FRemplirCellule = false;
 };
 
 // A control drawn from a six-state PNG strip or from icon-font characters (a normal one and
@@ -301,6 +328,7 @@ class TDrawButton : public TDrawPictoClass {
   void SetEllipsis(bool AValeur);
   bool GetEllipsis() const { return FEllipsis; }
   void SetPopupMenu(TPopupMenu *AValeur) { FPopupMenu = AValeur; }
+  TPopupMenu *GetPopupMenu() const { return FPopupMenu; }
   int GetMarge() const { return FMarge; }
   int LargeurCalculee() override;
   int GetHauteur() override;

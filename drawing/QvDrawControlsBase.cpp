@@ -57,7 +57,7 @@ TCanvas *TDrawControl::GetCanvas() {
 }
 
 int TDrawControl::GetCurseur() {
-  return FEnabled ? FCurseur : 0;
+  return EstActif() ? FCurseur : 0;
 }
 
 TColor TDrawControl::GetCouleurFond() {
@@ -138,6 +138,7 @@ void TDrawControl::Redessiner() {
   AppliquerCouleurFond();
   Dessiner(FAppuye, FTailleRef);
   if (OnApresDessin) OnApresDessin(this);
+  if (OnInvalider) OnInvalider(this);
 }
 
 void TDrawControl::Dessiner(bool AAspectAppuye, const TSize &ATailleRef) {
@@ -199,7 +200,7 @@ void TDrawControl::SetCouleurs(const TCtrlColors &AValeur) {
 }
 
 void TDrawControl::MouseDown(TMouseButton, TShiftState, int X, int Y) {
-  if (!FEnabled) {
+  if (!EstActif()) {
     AnnulerAppui();
     return;
   }
@@ -241,7 +242,7 @@ int TDrawControl::GetCurseurPoint(int, int) {
 }
 
 void TDrawControl::Click(TShiftState AShift) {
-  if (!FEnabled || !FAppuye) return;
+  if (!EstActif() || !FAppuye) return;
   const TPoint p = FPointAppui;
   // The press ends whatever the handler does: a control left pressed would stay hot.
   try {

@@ -128,7 +128,7 @@ int TDrawButton::GetHauteur() {
 
 void TDrawButton::Peindre() {
   const auto etat = static_cast<EnumFBITypeImage>(
-      EtatBouton(FEnabled, FAppuye || FSurbrillance, false, FAspectActif));
+      EtatBouton(EstActif(), FAppuye || FSurbrillance, false, FAspectActif));
   const bool appuye = etat == FBITI_Click || etat == FBITI_Down || etat == FBITI_DownMouseOn;
   const TRect r = GetRect();
   TRect contenu = r;
@@ -190,7 +190,7 @@ void TDrawButton::Peindre() {
                                                  FRectGlyphe.Right - m, FRectGlyphe.Bottom - m)
                                           : FRectGlyphe;
     const int diametre = std::max(2, std::min(points.Height(), points.Width() / 4));
-    DessinerTroisPoints(c, points, diametre, CouleurTexte(FEnabled));
+    DessinerTroisPoints(c, points, diametre, CouleurTexte(EstActif()));
   } else if (avecCaractere) {
     TypeInfoChar info = caractere;
     info.BkgColor = appuye ? c.GetBrush()->GetColor() : FCouleurs.FClientColor;
@@ -210,7 +210,7 @@ void TDrawButton::Peindre() {
 }
 
 void TDrawButton::Click(TShiftState AShift) {
-  const bool clic = FEnabled && FAppuye;
+  const bool clic = EstActif() && FAppuye;
   TDrawPictoClass::Click(AShift);
   if (clic && FPopupMenu) OuvrirPopup(GetPointBasGaucheEcran());
 }

@@ -64,7 +64,7 @@ void TDrawCBRB::Peindre() {
   PeindreCase(Bounds(r.Left, r.Top, cote, cote));
   if (FTexte.isEmpty() || FAspectActif) return;
   TGardeCrayonPinceau garde(c);
-  if (!FEnabled) c.GetFont()->SetColor(CouleurTexte(false));
+  if (!EstActif()) c.GetFont()->SetColor(CouleurTexte(false));
   c.GetBrush()->SetStyle(bsClear);
   FRectTexte = Rect(r.Left + cote + FTailleRef.cy / 3, r.Top, r.Right, r.Bottom);
   DessinerTexteCentreV(c, FRectTexte, FTexte, clNone, OptionTexteUneLigne, taLeftJustify);
@@ -73,7 +73,7 @@ void TDrawCBRB::Peindre() {
 void TDrawCheckbox::PeindreCase(const TRect &ACase) {
   TCanvas &c = *GetCanvas();
   auto g = CreerGraphicsGdiPlus(c);
-  DessinerCaseACocher(*g, c, ACase, EtatCase(FChecked, FEnabled, FAspectActif));
+  DessinerCaseACocher(*g, c, ACase, EtatCase(FChecked, EstActif(), FAspectActif));
 }
 
 void TDrawCheckbox::Click(TShiftState AShift) {
@@ -84,7 +84,7 @@ void TDrawCheckbox::Click(TShiftState AShift) {
 void TDrawRadioButton::PeindreCase(const TRect &ACase) {
   TCanvas &c = *GetCanvas();
   auto g = CreerGraphicsGdiPlus(c);
-  DessinerBoutonRadio(*g, c, ACase, EtatCase(FChecked, FEnabled, FAspectActif));
+  DessinerBoutonRadio(*g, c, ACase, EtatCase(FChecked, EstActif(), FAspectActif));
 }
 
 void TDrawRadioButton::SetChecked(bool AValeur) {
@@ -155,7 +155,7 @@ void TDrawToggleSwitch::Peindre() {
   const TFontStyles normal = c.GetFont()->GetStyle();
   TFontStyles gras = normal;
   gras.Include(fsBold);
-  c.GetFont()->SetColor(CouleurTexte(FEnabled));
+  c.GetFont()->SetColor(CouleurTexte(EstActif()));
   auto libelle = [&](const TRect &ARect, const QString &ATexte, bool AGras) {
     if (FAspectActif) return;
     c.GetFont()->SetStyle(AGras ? gras : normal);
@@ -177,7 +177,7 @@ void TDrawToggleSwitch::Peindre() {
     DessinerInterrupteur(*g, c, interrupteur, AuRatio(1), [&] {
       TypeEtatCaseACocher etat;
       etat.Coche = FChecked;
-      etat.Actif = FEnabled;
+      etat.Actif = EstActif();
       etat.Survole = FAspectActif;
       return etat;
     }());

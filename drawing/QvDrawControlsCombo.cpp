@@ -77,7 +77,7 @@ void TDrawCombobox::Peindre() {
   FRectTexte = Rect(r.Left + 2, haut, FRectFleche.Left, haut + FTailleRef.cy);
   c.GetBrush()->SetStyle(bsClear);
   if (FItemIndex >= 0 && FItemIndex < FItems->GetCount()) {
-    c.GetFont()->SetColor(CouleurTexte(FEnabled));
+    c.GetFont()->SetColor(CouleurTexte(EstActif()));
     if (OnDrawItem)
       OnDrawItem(this, 0, FRectTexte, FItemIndex, &c);
     else
@@ -99,7 +99,7 @@ void TDrawCombobox::Peindre() {
     c.FillRect(interieur);
   }
   const int taille = h / 3;
-  const TColor couleur = CouleurTexte(FEnabled);
+  const TColor couleur = CouleurTexte(EstActif());
   TRect triangle;
   DessinerTriangle(c, FRectFleche.Left + (FRectFleche.Width() - taille - 1) / 2,
                    FRectFleche.Top + (h - taille / 2 - 1) / 2, triangle, couleur, couleur, 3,
@@ -107,7 +107,7 @@ void TDrawCombobox::Peindre() {
 }
 
 void TDrawCombobox::Click(TShiftState AShift) {
-  if (!FEnabled || !FAppuye) return;
+  if (!EstActif() || !FAppuye) return;
   const TPoint pointAppui = FPointAppui;
   try {
     if (FListeDeroulante) {

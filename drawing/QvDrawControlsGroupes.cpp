@@ -129,7 +129,7 @@ void TDrawGroupButtons::Peindre() {
   const int ecart = MettreALEchelle(2);
   for (int i = 0; i < NombreBoutons(); ++i) {
     TGroupButton &b = FBoutons[static_cast<size_t>(i)];
-    const bool survole = i == FSurvole && b.FEnabled && FEnabled;
+    const bool survole = i == FSurvole && b.FEnabled && EstActif();
     if (b.FChecked) {
       const TColor couleur = CouleurGroupButton(b.FActiveClr);
       c.GetPen()->SetStyle(psSolid);
@@ -144,8 +144,8 @@ void TDrawGroupButtons::Peindre() {
       c.GetFont()->SetStyle(gras);
       c.GetFont()->SetColor(CouleurTexteContrastee(c.GetBrush()->GetColor()));
     } else {
-      const auto etat =
-          static_cast<EnumFBITypeImage>(EtatBouton(FEnabled && b.FEnabled, false, false, survole));
+      const auto etat = static_cast<EnumFBITypeImage>(
+          EtatBouton(EstActif() && b.FEnabled, false, false, survole));
       DessinerFondBouton(c, b.FRect, etat, clNone, clNone, clNone, true);
       c.GetFont()->SetStyle(normal);
     }
@@ -172,7 +172,7 @@ int TDrawGroupButtons::BoutonA(int X, int Y) {
 
 void TDrawGroupButtons::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
   TDrawControl::MouseDown(AButton, AShift, X, Y);
-  if (!FEnabled) return;
+  if (!EstActif()) return;
   Disposer();
   const int i = BoutonA(X, Y);
   if (i < 0) return;

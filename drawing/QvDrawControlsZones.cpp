@@ -240,7 +240,7 @@ void TDrawZoneRects::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
   TDrawControl::MouseDown(AButton, AShift, X, Y);
   if (FControleInclus && FRectControleInclus.Contains(Point(X, Y)))
     FControleInclus->MouseDown(AButton, AShift, X, Y);
-  if (!FEnabled || FModeSelection == 0) return;
+  if (!EstActif() || FModeSelection == 0) return;
   Disposer();
   FAppuyee = ZoneA(X, Y);
   if (FAppuyee < 0) return;
@@ -271,7 +271,7 @@ void TDrawZoneRects::MouseMove(TShiftState AShift, int X, int Y) {
     FControleInclus->Dessiner(FRectControleInclus.Contains(Point(X, Y)), FTailleRef);
   const int zone = ZoneA(X, Y);
   if (AShift.Contains(ssLeft) && FAppuyee >= 0) {
-    if (zone < 0 || !FEnabled || FModeSelection == 0) return;
+    if (zone < 0 || !EstActif() || FModeSelection == 0) return;
     const bool etat = FModeSelection == 1
                           ? true
                           : FZones[static_cast<size_t>(FAppuyee)].FStates.Contains(zsSelected);
@@ -347,7 +347,7 @@ bool TDrawZoneRects::PointDans(int X, int Y) {
 
 int TDrawZoneRects::GetCurseurPoint(int X, int Y) {
   Disposer();
-  return FEnabled && FModeSelection != 0 && ZoneA(X, Y) >= 0 ? crHandPoint : 0;
+  return EstActif() && FModeSelection != 0 && ZoneA(X, Y) >= 0 ? crHandPoint : 0;
 }
 
 void TDrawZoneRects::GetHintPoint(int X, int Y, QString &ATexte) {

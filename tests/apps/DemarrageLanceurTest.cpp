@@ -38,15 +38,14 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   TApplication application;
   std::vector<std::string> noms;
   for (const TEtapeDemarrage &e : EtapesDemarrageLanceur()) noms.emplace_back(e.Nom);
-  // The web-service interfaces, then the option set, then the hooks of the windows, the wait
-  // forms (they use the windows' resources), the update client, then the Internet-parameter
-  // storage, the error reports, and the main form's commands last.
-  EXPECT_EQ(noms, (std::vector<std::string>{"SWInstallationHebergement", "SWUrlDozorevIzaergement",
-                                            "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml",
-                                            "CurseursProgramme", "StyleListBox",
-                                            "ProgressionPatience", "ClientSvcMaj",
-                                            "StockageParametresInternet", "GestionRapportErreur",
-                                            "CommandesLanceur"}));
+  // The store and list units first, the web-service interfaces, then the option set, then the
+  // hooks of the windows, the wait forms (they use the windows' resources), the update client,
+  // then the Internet-parameter storage, the error reports, and the main form's commands last.
+  EXPECT_EQ(noms, (std::vector<std::string>{
+                      "UnitesListes", "SWInstallationHebergement", "SWUrlDozorevIzaergement",
+                      "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml", "CurseursProgramme",
+                      "StyleListBox", "ProgressionPatience", "ClientSvcMaj",
+                      "StockageParametresInternet", "GestionRapportErreur", "CommandesLanceur"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.

@@ -7,6 +7,8 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+// Title buttons.
+#include "listgrid/grille/liste/ControlesCellule.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/Graphique.h"
 
@@ -236,30 +238,53 @@ void TAbstractInfoColonne::DessinerTitreAvecBoutons(const TRect &ARect, const QS
   }
 }
 
+namespace {
+
+// The title buttons' glyphs: the gear and the small downward chevron of the icon font.
+constexpr TypeCodeChar GlypheParametres = 0xF013;
+constexpr TypeCodeChar GlypheOptions = 0xF107;
+
+}  // namespace
+
 void TAbstractInfoColonne::DeclarerBtnTitreAction(const TypeInfoChar &AInfo, const QString &AHint,
                                                   const QString &ATexte, TClicBouton AOnClick,
-                                                  void *AData) {
+                                                  void *) {
   if (!KaldaStringList) return;
-  OublierBouton(FBtnTitleAction);
-  FBtnTitleAction = KaldaStringList->CreerBoutonTitre(AInfo, AHint, ATexte, AOnClick, AData);
+  // Declared again, the button keeps its glyph and click and takes the new hint.
+  if (FBtnTitleAction)
+    FBtnTitleAction->SetHint(AHint);
+  else
+    FBtnTitleAction = KaldaStringList->CreerBoutonCaractere(QString(), AInfo, dckInnerCells, 0, 0,
+                                                            std::move(AOnClick), AHint);
+  FBtnTitleAction->SetTexte(ATexte);
+  FBtnTitleAction->SetVisible(false);
 }
 
 void TAbstractInfoColonne::DeclarerBtnTitreParametre(const QString &AHint, TClicBouton AOnClick,
-                                                     void *AData) {
+                                                     void *) {
   if (!KaldaStringList) return;
-  OublierBouton(FBtnTitleParametre);
-  FBtnTitleParametre =
-      KaldaStringList->CreerBoutonTitre(TypeInfoChar(), AHint, QString(), AOnClick, AData);
-  FBtnTitleParametre->SetEllipsis(true);
+  const QString hint = AHint.isEmpty() ? LoadResString(QvSkinListe_RS_ParametresHint) : AHint;
+  if (FBtnTitleParametre) {
+    FBtnTitleParametre->SetHint(hint);
+    return;
+  }
+  FBtnTitleParametre = KaldaStringList->CreerBoutonCode(QString(), GlypheParametres, dckInnerCells,
+                                                        0, 0, std::move(AOnClick), hint);
+  FBtnTitleParametre->SetVisible(false);
 }
 
 void TAbstractInfoColonne::DeclarerBtnTitrePopup(TPopupMenu *APopupMenu, const QString &AHint,
-                                                 TClicBouton AOnClick, void *AData) {
+                                                 TClicBouton AOnClick, void *) {
   if (!KaldaStringList) return;
-  OublierBouton(FBtnTitlePopupMenu);
-  FBtnTitlePopupMenu =
-      KaldaStringList->CreerBoutonTitre(TypeInfoChar(), AHint, QString(), AOnClick, AData);
+  const QString hint = AHint.isEmpty() ? LoadResString(QvSkinListe_RS_PopupHint) : AHint;
+  if (FBtnTitlePopupMenu) {
+    FBtnTitlePopupMenu->SetHint(hint);
+    return;
+  }
+  FBtnTitlePopupMenu = KaldaStringList->CreerBoutonCode(QString(), GlypheOptions, dckInnerCells, 0,
+                                                        0, std::move(AOnClick), hint);
   FBtnTitlePopupMenu->SetPopupMenu(APopupMenu);
+  FBtnTitlePopupMenu->SetVisible(false);
 }
 
 void TAbstractInfoColonne::OublierBouton(TDrawButton *&ABouton) {

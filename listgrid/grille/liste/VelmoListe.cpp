@@ -16,6 +16,8 @@
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
+// Hosted drawn controls.
+#include "controls/listes/QvListBox.h"
 
 bool TGridCellsSelection::Contains(TListCoord AListCoord) const {
   return std::find(begin(), end(), AListCoord) != end();

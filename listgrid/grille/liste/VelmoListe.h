@@ -33,6 +33,10 @@
 #include "listgrid/types/liste/TypesListeVelmo.h"
 #include "platform/base/Interface.h"
 #include "platform/vcl/controles/Controls.h"
+// Hosted drawn controls.
+#include "controls/panneaux/I_Toast.h"
+#include "drawing/QvDrawControls.h"
+#include "platform/rtti/Classe.h"
 
 class TAbstractInfoColonne;
 class TBitmap;
@@ -54,6 +58,9 @@ struct IDrawControlManager;
 struct IEcrivainColonnes;
 struct IPersistanceColonnes;
 struct ISelectionManager;
+// Hosted drawn controls.
+class TAutoCloseListBoxAbstractLinker;
+class TPopupMenu;
 
 // The selected cells in cell-selection mode; the first one anchors a range.
 struct TGridCellsSelection : std::vector<TListCoord> {
@@ -1092,6 +1099,92 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // A table of column descriptors; ARang runs on from one table to the next.
   QString TableDebugColonnes(const std::vector<TAbstractInfoColonne *> &AColonnes, bool AAffichees,
                              int &ARang);
+  // Hosted drawn controls, the cell controls' factories and the copy notice
+  // (liste/ControlesListe.cpp, liste/FabriquesControles.cpp).
+  // Binds the control's may-paint, enabled, invalidate, scale and font hooks to the grid and
+  // takes it into the owned list; answers its position there.
+  int InscrireControle(TDrawControl *AControle);
+  // A control of the owner's bottom rows or right columns: APoint moved by that area's origin.
+  void PositionControle(TDrawControl *AControle, TPoint &APoint);
+  // The side of a cell control given no size, by margin kind 0 to 3 (1, 3, 4 or 5 pixels off
+  // each side of min(22, default row height) - 2), zoomed and at the DPI.
+  int TailleControleDefaut(int AMarge) const;
+  // Each answers nil, registering nothing, for a surface the grid does not have.
+  TDrawButton *CreerBoutonImage(const QString &AName, const QString &AImage,
+                                TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
+                                const QString &AHint);
+  TDrawGroupButtons *CreerBoutonsGroupes(const QString &AName, TypeDrawCtrlKind ASurface,
+                                         TDrawClickEvent AOnClick);
+  TDrawZoneRects *CreerZonesRects(TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick);
+  // Every combo shares the grid's drop-down list, made on first use.
+  TDrawCombobox *CreerComboBox(const QString &AName, const QString &AHint,
+                               TypeDrawCtrlKind ASurface, TDrawComboChangeEvent AOnChange);
+  TDrawButton *CreerBoutonCodes(const QString &AName, TypeCodeChar ACode, TypeDrawCtrlKind ASurface,
+                                int ALargeur, int AHauteur, TDrawClickEvent AOnClick,
+                                const QString &AHint, TypeCodeChar ACodeBas);
+  TDrawButton *CreerBoutonCode(const QString &AName, TypeCodeChar ACode, TypeDrawCtrlKind ASurface,
+                               int ALargeur, int AHauteur, TDrawClickEvent AOnClick,
+                               const QString &AHint);
+  // A width or height of 0 is the default side of margin kind 1.
+  TDrawButton *CreerBouton(const QString &AName, const TypeInfoChar &ACaractere,
+                           TypeDrawCtrlKind ASurface, int ALargeur, int AHauteur,
+                           TDrawClickEvent AOnClick, const QString &AHint,
+                           const TypeInfoChar &ACaractereBas);
+  TDrawButton *CreerBoutonCaractere(const QString &AName, const TypeInfoChar &ACaractere,
+                                    TypeDrawCtrlKind ASurface, int ALargeur, int AHauteur,
+                                    TDrawClickEvent AOnClick, const QString &AHint);
+  TDrawButton *CreerBoutonPoints(const QString &AName, const QString &AHint,
+                                 TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick);
+  TDrawCheckbox *CreerCaseACocher(const QString &AName, const QString &ALibelle,
+                                  TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
+                                  const QString &AHint);
+  // The grid keeps each radio group exclusive.
+  TDrawRadioButton *CreerBoutonRadio(const QString &AName, const QString &ALibelle,
+                                     TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
+                                     int AGroupe, const QString &AHint);
+  TDrawToggleSwitch *CreerInterrupteur(const QString &AName, const QString &ATexteActif,
+                                       TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
+                                       const QString &AHint, const QString &ATexteInactif);
+  TDrawImage *CreerImageRessource(const QString &AName, const QString &AImage,
+                                  TypeDrawCtrlKind ASurface, const QString &AHint);
+  TDrawImage *CreerImageCaractere(const QString &AName, const TypeInfoChar &ACaractere,
+                                  TypeDrawCtrlKind ASurface, int AHauteur, const QString &AHint);
+  TTransparentZoneClick *CreerZoneClic(const QString &AName, const QString &AHint,
+                                       TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick);
+  TypeDrawCtrlKind SurfaceDeControle(TDrawControl *AControle);
+  // Sizes and moves a control into a cell and shows it; AAlignVertical 1 bottom, 2 centre;
+  // AAlignHorizontal 1 right, 2 centre; otherwise top and left.
+  void PlacerControleDessine(TDrawControl *AControle, const TRect &ARectCellule, TRect &ARect,
+                             int AAlignVertical, bool AAvecMarge, int AAlignHorizontal);
+  // The first registered control of that class or a descendant with that name.
+  TDrawControl *ChercherControleDessine(const QString &AName, TClass AClasse);
+  TDrawButton *ChercherBoutonDessine(const QString &AName);
+  void SupprimerControlesDeClasse(TClass AClasse);
+  void SupprimerControlesDessines();
+  bool ListeDeroulanteOuverte();
+  TAutoCloseListBoxAbstractLinker *GetListeDeroulante() const { return FListeDeroulante.get(); }
+  // Nothing for an empty text; else the text on the clipboard and AMessage as a notice.
+  void CopierDansPressePapiers(const QString &ATexte, const QString &AMessage);
+  // The notice over the list: the grid's toast, hidden by timer 5 after 2.5 s, a button release
+  // over the grid or the list's layout.
+  void AfficherNotice(const QString &AMessage);
+  void MasquerNotice();
+  bool NoticeAffichee();
+  // The cell painter's part for a control in a cell: placed, then drawn on the drawing canvas.
+  void DessinerControleCellule(TDrawControl *AControle, const TRect &ARect, int AAlignVertical,
+                               int AAlignHorizontal);
+  // The mouse handlers' part: the visible control under the point takes the press (answers
+  // whether one did), the move (hover and the active look) and the release, which clicks it
+  // when it was pressed and is still under the point.
+  bool SourisEnfonceeControle(TMouseButton AButton, TShiftState AShift, int X, int Y);
+  void SourisDeplaceeControle(TShiftState AShift, int X, int Y);
+  bool SourisRelacheeControle(TMouseButton AButton, TShiftState AShift, int X, int Y);
+  TDrawControl *ControleDessineEn(int X, int Y);
+  // A control of class T on the surface's canvases, named, hinted, registered; nil for a
+  // surface the grid does not have.
+  template <class T>
+  T *NouveauControle(TypeDrawCtrlKind ASurface, const QString &AName, const QString &AHint);
+  std::unique_ptr<TAutoCloseListBoxAbstractLinker> FListeDeroulante;
 
  protected:
   void WndProc(TMessage &Message) override;

@@ -359,7 +359,9 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
   switch (ACell.FDrawCell) {
     case dwDefault:
     case dwCustom:
-    case dwDrawCtrl:  // drawn controls in cells come with the drawn-controls painter
+      break;
+    case dwDrawCtrl:
+      DessinerControleCellule(seul.FDrawCtrl, ARect, ACell.FVAlign, ACell.FSinglePicHAlign);
       break;
     case dwTotal: {
       // A total's text is left out of copies and statistics, but the cell shows its value.
@@ -458,7 +460,12 @@ void TVelmoListe::DessinerElements(const TElementInfos &AElements, int APlacemen
         sortie = rects.Image;
         break;
       }
-      case pkDrawCtrl:  // drawn controls in cells come with the drawn-controls painter
+      case pkDrawCtrl:
+        if (e.FDrawCtrl) {
+          DessinerControleCellule(e.FDrawCtrl, place, e.FVAlign, alignement);
+          sortie = e.FDrawCtrl->GetRect();
+        }
+        break;
       case pkEmpty:
         largeur = GetRectCaractere(place, rGrand).Width();
         break;

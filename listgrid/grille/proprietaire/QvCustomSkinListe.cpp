@@ -11,6 +11,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "platform/vcl/graphique/Bitmap.h"
 
 namespace {
 constexpr int HauteursLignes[] = {18, 22, 26};

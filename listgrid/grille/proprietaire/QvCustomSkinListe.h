@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +24,8 @@ class TQvButton;
 class TQvFlatBoutonImage;
 class TQvScrollBar;
 class TVelmoListe;
+// Hosted drawn controls.
+class TBitmap;
 
 class TQvCustomSkinListe;
 
@@ -302,6 +305,19 @@ class TQvCustomSkinListe : public TCustomControl {
   void RelaiMouseMove(TShiftState AShift, int X, int Y);
   void RelaiMouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y);
   void NotifierSortieGrille(TPoint APos);
+  // Hosted drawn controls (proprietaire/ControlesProprietaire.cpp).
+  // The list hosts drawn controls in the grid's cells: it repaints after each in-place edit.
+  bool ControlesDansCellules = false;
+  // While set, the drawn controls of its bottom rows and right columns do not paint.
+  bool ControlesSuspendus = false;
+  // Where its bottom rows and right columns start, in the grid's client coordinates.
+  TPoint OrigineLignesBas;
+  TPoint OrigineColonnesDroite;
+  // The bitmaps those areas draw into, made on first use at the list's client size.
+  TBitmap *BitmapLignesBas();
+  TBitmap *BitmapColonnesDroite();
+  std::unique_ptr<TBitmap> FBitmapLignesBas;
+  std::unique_ptr<TBitmap> FBitmapColonnesDroite;
 
  protected:
   void Resize() override;

@@ -1,0 +1,596 @@
+// The selection list frame: its parts, the set-up with a content, reload, validation, deletion and
+// edits through the content, the interface its container asks, and the column that shows the
+// content's cells.
+#include "listgrid/QvListeSelec.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "controls/boutons/QvLabel.h"
+#include "controls/panneaux/QvSkinPanel.h"
+#include "controls/saisies/QvComCtrls.h"
+#include "core/application/I_MessageSimple.h"
+#include "drawing/QvDPI.h"
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "platform/base/Exceptions.h"
+#include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/standards/Listes.h"
+
+RESOURCESTRING(QvListeSelec_RS_RegrouperPar, u"Regrouper par :");
+RESOURCESTRING(QvListeSelec_RS_Nouveau, u"Nouveau");
+RESOURCESTRING(QvListeSelec_RS_SuppressionRefusee, u"La sélection ne peut pas être supprimée.");
+RESOURCESTRING(QvListeSelec_RS_SuppressionImpossible, u"Suppression impossible !");
+
+namespace {
+
+// The check column's name and identifier.
+const QString NomColonneCoche = QStringLiteral("Check");
+constexpr int32_t IdentifiantCoche = -1;
+constexpr int32_t LargeurCoche = 18;
+
+std::vector<int32_t> EnTableau(const TypeEnsemble<int32_t> &AEnsemble) {
+  std::vector<int32_t> r;
+  for (int32_t v : AEnsemble) r.push_back(v);
+  return r;
+}
+
+void DepuisTableau(TypeEnsemble<int32_t> &AEnsemble, const std::vector<int32_t> &ATableau) {
+  AEnsemble.Clear();
+  for (int32_t v : ATableau) AEnsemble.Add(v);
+}
+
+bool EstMarque(TypeEtatCoche AEtat) {
+  return AEtat != cEtatDecoche;
+}
+
+}  // namespace
+
+// --- Column -----------------------------------------------------------------------------------
+
+TInfoColonneListeSelec::TInfoColonneListeSelec(TListeSelec *AListe, const QString &ANom,
+                                               int32_t AIdentifiant, int32_t ALargeur)
+    : TInfoColonne(ANom, ALargeur, QString()), FListe(AListe), FIdentifiant(AIdentifiant) {}
+
+void TInfoColonneListeSelec::DessinerCellule(int, int ARow, TRect &ARect,
+                                             TListEdTDrawState AState) {
+  TContenuSelec *contenu = FListe->GetContenu();
+  if (!contenu || !KaldaStringList) return;
+  const int32_t rang = ARow - KaldaStringList->GetFixedRows();
+  TRect sortie;
+  if (FIdentifiant == IdentifiantCoche) {
+    TypeCocheSelec coche = csPasDeCoche;
+    if (contenu->AvecCoche(rang))
+      coche = EstMarque(FListe->GetEtatCocheEffectif(rang)) ? csCocheVerteAvecCadre
+                                                            : csCocheVideAvecCadre;
+    TypeInfosCell cellule = TypeInfosCell::CreateCoche(coche, false);
+    KaldaStringList->DessinerInfosCellule(ARect, cellule, false, AState);
+    return;
+  }
+  const TAlignment alignement =
+      FListe->GetOptions().Contains(olsCentrerCellules) ? taCenter : taLeftJustify;
+  KaldaStringList->DrawStdCell(ARect, contenu->GetTexteCellule(FListe, FIdentifiant, rang), sortie,
+                               -1, taVerticalCenter, bsClear, clNone, {}, alignement, AState);
+}
+
+void TInfoColonneListeSelec::DessinerCelluleTitre(int, int ARow, TRect &ARect, TListEdTDrawState) {
+  TContenuSelec *contenu = FListe->GetContenu();
+  if (!contenu || FIdentifiant == IdentifiantCoche) return;
+  // The title row just above the data (or the creation row) is -1, the one above it -2.
+  const int32_t titres =
+      KaldaStringList->GetFixedRows() - (FListe->GetOptions().Contains(olsAvecCreation) ? 1 : 0);
+  const int32_t ligneTitre = ARow - titres;
+  DessinerTitre(ARect, contenu->GetTitreColonne(FListe, FIdentifiant, ligneTitre),
+                contenu->GetTitreCourtColonne(FListe, FIdentifiant, ligneTitre));
+}
+
+// --- Frame ------------------------------------------------------------------------------------
+
+TListeSelec::TListeSelec(TComponent *AOwner, ComPtr<IContainerListeSelec> AContainer)
+    : TQvSkinFrame(AOwner), FContainer(std::move(AContainer)) {
+  SetBounds(GetLeft(), GetTop(), 251, 304);
+  SetTabStop(true);
+  PanelTri = new TQvSkinPanel(this);
+  PanelTri->SetParent(this);
+  PanelTri->SetAlign(alTop);
+  PanelTri->SetHeight(21);
+  LabelPar = new TQvLabel(this);
+  LabelPar->SetParent(PanelTri);
+  LabelPar->SetLeft(0);
+  LabelPar->SetAutoSize(true);
+  LabelPar->SetTop(3);
+  ComboBoxTri = new TQvComboBox(this);
+  ComboBoxTri->SetParent(PanelTri);
+  ComboBoxTri->SetBounds(51, 0, 60, ComboBoxTri->GetHeight());
+  ComboBoxTri->OnChange = [this](TComponent *) { ComboBoxTriChange(); };
+  ListeChoix = new TQvSkinListe(this);
+  ListeChoix->SetParent(this);
+  ListeChoix->SetAlign(alClient);
+  FGrille = ListeChoix->GetGrille();
+  ListeChoix->SetFixedCols(0);
+  ListeChoix->SetFixedRows(0);
+  ListeChoix->SetColCount(1);
+  ListeChoix->SetRowCount(6);
+  ListeChoix->SetDefaultMinColWidth(0);
+  ListeChoix->SetDefaultColWidth(150);
+  ListeChoix->SetEdTOptions({});
+  ListeChoix->SetShowHintTitre(true);
+  ListeChoix->SetAvecBoutonExportCSV(false);
+  SetAlign(alNone);
+  SetLibelleRegroupement(LoadResString(QvListeSelec_RS_RegrouperPar));
+  FLibelleCreationCourt = LoadResString(QvListeSelec_RS_Nouveau);
+  FLibelleCreationLong = FLibelleCreationCourt;
+  DefinirColonnes({0}, {std::max(FLargeurMinColonne, ListeChoix->GetClientWidth())});
+  ListeChoix->SetScrollBars(TScrollStyle::ssBoth);
+  SetRegroupements({}, -1, nullptr);
+}
+
+TListeSelec::~TListeSelec() {
+  FContainer = nullptr;
+}
+
+HRESULT TListeSelec::QueryInterface(const TGUID &iid, void **obj) {
+  if (QueryInterfaceTable<TListeSelec, IListeSelec>(this, iid, obj) == S_OK) return S_OK;
+  return TSkinnableDelegue::QueryInterface(iid, obj);
+}
+
+void TListeSelec::SetOptions(const TypeOptionsListeSelec &AOptions) {
+  FOptions = AOptions;
+  FOptionsDefinies = true;
+  static constexpr TypeOptionListeSelec ActionsLigne[] = {
+      olsModification, olsBoutonCrayon, olsBoutonPoubelle, olsSuppression,
+      olsToucheSuppr,  olsLectureSeule, olsBoutonsFleches};
+  bool action = false;
+  for (TypeOptionListeSelec o : ActionsLigne) action = action || FOptions.Contains(o);
+  FSelectionSeparee = FOptions.Contains(olsAvecCoches) && action;
+  // Check boxes alone: the choice is made by checking, rows are not selected.
+  if (FOptions.Contains(olsAvecCoches) && !action) {
+    FOptions.Include(olsSansSelectionLigne);
+    FOptions.Exclude(olsMultiSelection);
+  }
+}
+
+bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSelec &AOptions) {
+  SetOptions(AOptions);
+  if (FContenu && FContenu != AContenu) {
+    FGrille->SupprimerColonnes();
+    FContenu = nullptr;
+    CreerColonnes();
+  }
+  FContenu = AContenu;
+  if (!FContenu) return false;
+  ComPtr<IInterfaceurListe> interfaceur;
+  FContenu->GetInterfaceurListe(interfaceur);
+  FGrille->SetInterfaceurListe(interfaceur);
+  ListeChoix->SetFixedRows(int(FHauteursTitres.size()));
+  FContenu->Initialiser(this);
+  if (FOptions.Contains(olsTriActif)) FContenu->Trier(nullptr, FColonneTri1, FColonneTri2);
+  std::vector<int32_t> coches = EnTableau(FCochesForcees);
+  std::vector<int32_t> decoches = EnTableau(FDecochesForcees);
+  int32_t nombre = FNbLignes;
+  if (FContenu->Charger(this, coches, decoches, nombre, false)) return false;
+  FNbLignes = nombre;
+  DepuisTableau(FCochesForcees, coches);
+  DepuisTableau(FDecochesForcees, decoches);
+  AppliquerOptions();
+  return true;
+}
+
+TContenuSelec *TListeSelec::RetirerContenu() {
+  TContenuSelec *ancien = FContenu;
+  FGrille->SetInterfaceurListe(nullptr);
+  FContenu = nullptr;
+  return ancien;
+}
+
+int32_t TListeSelec::LargeurColonne(int32_t AIdentifiant) const {
+  auto it = FLargeursDeclarees.find(AIdentifiant);
+  const int32_t declaree = it == FLargeursDeclarees.end() ? 0 : it->second;
+  return std::abs(declaree);
+}
+
+void TListeSelec::DefinirColonnes(const std::vector<int32_t> &AColonnes,
+                                  const std::vector<int32_t> &ALargeurs,
+                                  const std::vector<int32_t> &AMasquees,
+                                  const QStringList &ATitres) {
+  FColonnes = AColonnes;
+  FLargeursDeclarees.clear();
+  for (size_t i = 0; i < AColonnes.size(); ++i) {
+    int32_t largeur = i < ALargeurs.size() ? ALargeurs[i] : 0;
+    // A width below the smallest one in magnitude is raised to it, keeping its kind.
+    if (largeur != 0 && std::abs(largeur) < FLargeurMinColonne)
+      largeur = largeur < 0 ? -FLargeurMinColonne : FLargeurMinColonne;
+    FLargeursDeclarees[AColonnes[i]] = largeur;
+    if (i < size_t(ATitres.size())) FNomsColonnes[AColonnes[i]] = ATitres[int(i)];
+  }
+  DepuisTableau(FColonnesMasquees, AMasquees);
+  FColonnesAffichees.clear();
+  for (int32_t c : AColonnes)
+    if (!FColonnesMasquees.Contains(c)) FColonnesAffichees.push_back(c);
+  FGrille->SupprimerColonnes();
+  CreerColonnes();
+}
+
+void TListeSelec::CreerColonnes() {
+  for (int32_t id : FColonnes) {
+    auto it = FNomsColonnes.find(id);
+    const QString nom = it != FNomsColonnes.end() ? it->second : QString::number(id);
+    const int32_t largeur = std::max(FLargeurMinColonne, LargeurColonne(id));
+    auto *c = new TInfoColonneListeSelec(this, nom, id, MettreALEchelle(largeur));
+    FGrille->InscrireColonne(c);
+    if (FColonnesMasquees.Contains(id)) FGrille->SetColonneAffichee(c->Numero, false);
+  }
+  if (FOptionsDefinies && FOptions.Contains(olsAvecCoches)) AjouterColonneCoche();
+}
+
+void TListeSelec::AjouterColonneCoche() {
+  ListeChoix->SetFixedCols(FColonnesFixesSup + 1);
+  if (ListeChoix->GetColonneParNom(NomColonneCoche)) return;
+  auto *c = new TInfoColonneListeSelec(this, NomColonneCoche, IdentifiantCoche,
+                                       MettreALEchelle(LargeurCoche));
+  c->SetEditable(true);
+  FGrille->InscrireColonne(c);
+  FGrille->DeplacerColonne(c->Numero, 1);
+  int position = 2;
+  for (int32_t id : FColonnes) {
+    for (TAbstractInfoColonne *x : FGrille->GetColonnesParCreation()->Items())
+      if (auto *s = dynamic_cast<TInfoColonneListeSelec *>(x); s && s->GetIdentifiant() == id)
+        FGrille->DeplacerColonne(s->Numero, position++);
+  }
+  ListeChoix->SetFixedCols(FColonnesFixesSup + 1);
+}
+
+void TListeSelec::AppliquerOptions() {
+  if (FOptions.Contains(olsAvecCoches)) {
+    AjouterColonneCoche();
+    FEtatsInitiaux.clear();
+    for (int32_t r = 0; r < FNbLignes; ++r)
+      if (FContenu->AvecCoche(r)) FEtatsInitiaux[r] = FContenu->GetEtatCoche(this, r);
+  }
+  if (FColonneTri1 < 0) FOptions.Exclude(olsTriActif);
+  ListeChoix->SetAvecBoutonsFleches(FOptions.Contains(olsBoutonsFleches));
+  if (!FOptions.Contains(olsSansBoutonRecherche)) ListeChoix->SetAvecBoutonRecherche(true);
+  TEdTOptions ed;
+  if (ListeChoix->GetEdTOptions().Contains(AvecSelectionFixedCol))
+    ed.Include(AvecSelectionFixedCol);
+  if (FOptions.Contains(olsMultiSelection)) ed.Include(AvecMultiSelec);
+  if (FOptions.Contains(olsModification) && !FOptions.Contains(olsAvecCoches))
+    ed.Include(AvecModification);
+  if (FOptions.Contains(olsSuppression)) ed.Include(AvecSuppression);
+  if (FOptions.Contains(olsGlisserDeposer)) ed.Include(AvecDragDrop);
+  if (FOptions.Contains(olsAvecCreation)) ed.Include(AvecCreation);
+  ListeChoix->SetEdTOptions(ed);
+  if (FOptions.Contains(olsSelectionCellules)) {
+    TListOptions o = ListeChoix->GetOptions();
+    o.Include(goCellSelect);
+    ListeChoix->SetOptions(o);
+  }
+  TListOptions o = ListeChoix->GetOptions();
+  if (FOptions.Contains(olsSansTraitsVerticaux)) {
+    o.Exclude(goFixedVertLine);
+    o.Exclude(goVertLine);
+  } else {
+    o.Include(goFixedVertLine);
+    o.Include(goVertLine);
+  }
+  ListeChoix->SetOptions(o);
+  ListeChoix->SetNbLignes(0, 2, 0);
+  const int titres = int(FHauteursTitres.size());
+  if (FOptions.Contains(olsAvecCreation)) {
+    FGrille->LibelleCreationCourt = FLibelleCreationCourt;
+    FGrille->LibelleCreationLong = FLibelleCreationLong;
+    ListeChoix->SetFixedRows(titres + 1);
+  } else {
+    ListeChoix->SetFixedRows(titres);
+  }
+  ListeChoix->SetPremiereColonneFixe(FOptions.Contains(olsAvecCoches));
+  ListeChoix->SetAvecBoutonCrayon(FOptions.Contains(olsBoutonCrayon));
+  ListeChoix->SetAvecBoutonPoubelle(FOptions.Contains(olsBoutonPoubelle));
+  if (FOptions.Contains(olsLargeursLibres)) ListeChoix->SetScrollBars(TScrollStyle::ssBoth);
+  Actualiser();
+  ListeChoix->SetShowHintTitre(true);
+  if (FOptions.Contains(olsSansAscenseurs)) ListeChoix->SetScrollBars(TScrollStyle::ssNone);
+  TListOptions taille = ListeChoix->GetOptions();
+  taille.Include(goColSizing);
+  if (FOptions.Contains(olsColonnesPersonnalisables)) taille.Include(goColMoving);
+  ListeChoix->SetOptions(taille);
+  if (FOptions.Contains(olsTriActif)) FContenu->Trier(this, FColonneTri1, FColonneTri2);
+  if (!FChaineCreation.empty()) {
+    std::vector<int> &ordre = FGrille->OrdreCreation();
+    ordre.clear();
+    for (int32_t id : FChaineCreation) {
+      const int col = GetColonneGrille(id);
+      if (TAbstractInfoColonne *c = FGrille->GetColonnesAffichees()->Count() > col && col >= 0
+                                        ? (*FGrille->GetColonnesAffichees())[col]
+                                        : nullptr)
+        ordre.push_back(c->Numero);
+    }
+    ordre.push_back(0);
+  }
+  FCharge = true;
+  FContenu->ApresInitialisation(this);
+}
+
+void TListeSelec::Actualiser(int32_t) {
+  FActualisation = true;
+  ListeChoix->SetNbLignes(FNbLignes, 2, 0);
+  FActualisation = false;
+  ListeChoix->Invalidate();
+}
+
+void TListeSelec::DefinirColonnesEditables(const std::vector<int32_t> &AEditables,
+                                           const std::vector<int32_t> &AChaineCreation) {
+  FColonnesEditables = AEditables;
+  FChaineCreation = AChaineCreation;
+  for (TAbstractInfoColonne *x : FGrille->GetColonnesParCreation()->Items())
+    if (auto *s = dynamic_cast<TInfoColonneListeSelec *>(x)) {
+      const int32_t id = s->GetIdentifiant();
+      if (std::find(AEditables.begin(), AEditables.end(), id) != AEditables.end() ||
+          std::find(AChaineCreation.begin(), AChaineCreation.end(), id) != AChaineCreation.end())
+        s->SetEditable(true);
+    }
+}
+
+void TListeSelec::DefinirLignesTitre(const std::vector<double> &AHauteurs) {
+  FHauteursTitres = AHauteurs;
+  const int fixes = int(AHauteurs.size()) + (FOptions.Contains(olsAvecCreation) ? 1 : 0);
+  ListeChoix->SetFixedRows(fixes);
+  ListeChoix->SetRowCount(fixes + FNbLignes);
+}
+
+void TListeSelec::SetHauteurMinimale(int32_t AValeur) {
+  FHauteurMinimale = AValeur;
+  if (GetHeight() < AValeur) SetHeight(AValeur);
+}
+
+void TListeSelec::SetRegroupements(const QStringList &AChoix, int32_t AIndex,
+                                   std::function<void(TListeSelec *, int32_t)> ACallback) {
+  FSurRegroupement = std::move(ACallback);
+  ComboBoxTri->GetItems()->Clear();
+  ComboBoxTri->SetItemIndex(0);
+  for (const QString &c : AChoix) ComboBoxTri->GetItems()->Add(c);
+  ComboBoxTri->SetItemIndex(AIndex >= 0 && AIndex < AChoix.size() ? AIndex : -1);
+  ComboBoxTri->SetWidth(ComboBoxTri->LargeurIdeale());
+  PanelTri->SetVisible(ComboBoxTri->GetItems()->GetCount() > 0);
+}
+
+void TListeSelec::SetLibelleRegroupement(const QString &ALibelle) {
+  LabelPar->SetCaption(ALibelle);
+  ComboBoxTri->SetLeft(LabelPar->GetLeft() + LabelPar->GetWidth() + MettreALEchelle(3));
+}
+
+void TListeSelec::ComboBoxTriChange() {
+  if (!FSurRegroupement) return;
+  if (FContenu) FContenu->AvantRegroupement(this);
+  FSurRegroupement(this, ComboBoxTri->GetItemIndex());
+  if (FContenu) FContenu->ApresRegroupement(this);
+}
+
+void TListeSelec::SetAvecBoutonExportCSV(bool AValeur) {
+  ListeChoix->SetAvecBoutonExportCSV(AValeur);
+}
+
+bool TListeSelec::Rafraichir(bool AConserverSelection) {
+  return Recharger(AConserverSelection);
+}
+
+bool TListeSelec::Recharger(bool AConserverSelection, const std::vector<int32_t> &ACochesAjoutees,
+                            const std::vector<int32_t> &ADecochesAjoutees) {
+  if (!FContenu) return false;
+  std::vector<int32_t> coches = TDynArray::Concat(EnTableau(FCochesForcees), ACochesAjoutees);
+  std::vector<int32_t> decoches = TDynArray::Concat(EnTableau(FDecochesForcees), ADecochesAjoutees);
+  if (!AConserverSelection) {
+    ListeChoix->ViderSelection();
+    FCellulesSelectionnees.Clear();
+  }
+  int32_t nombre = FNbLignes;
+  if (FContenu->Charger(this, coches, decoches, nombre, AConserverSelection)) return false;
+  FNbLignes = nombre;
+  DepuisTableau(FCochesForcees, coches);
+  DepuisTableau(FDecochesForcees, decoches);
+  NotifierChangementSelection();
+  Actualiser();
+  return true;
+}
+
+void TListeSelec::Valider() {
+  if (!FContenu) return;
+  int resultat = 3;
+  auto notifier = [this, &resultat] {
+    if (FContainer && !FOptions.Contains(olsSansNotifierContainer))
+      FContainer->SurValidation(this, resultat);
+  };
+  try {
+    std::vector<int32_t> coches = EnTableau(FCochesForcees);
+    std::vector<int32_t> decoches = EnTableau(FDecochesForcees);
+    if (!FContenu->ValiderChoix(this, coches, decoches)) {
+      int32_t nombre = FNbLignes;
+      if (FContenu->Charger(this, coches, decoches, nombre, false)) {
+        resultat = 2;
+      } else {
+        resultat = 0;
+        FNbLignes = nombre;
+        DepuisTableau(FCochesForcees, coches);
+        DepuisTableau(FDecochesForcees, decoches);
+        Actualiser();
+      }
+    }
+  } catch (...) {
+    notifier();
+    throw;
+  }
+  notifier();
+}
+
+void TListeSelec::AjusterNbLignesVisibles() {
+  int fixes = 0;
+  for (int i = 0; i < ListeChoix->GetFixedRows(); ++i) fixes += FGrille->HauteurLigne(i);
+  const TScrollStyle barres = ListeChoix->GetScrollBars();
+  if (barres == TScrollStyle::ssHorizontal || barres == TScrollStyle::ssBoth)
+    fixes += ListeChoix->GetHauteurAscenseurH() - 1;
+  const int pas = ListeChoix->GetDefaultRowHeight() + ListeChoix->GetListLineWidth();
+  const int n = std::max(2, (ListeChoix->GetHeight() - fixes) / std::max(1, pas));
+  FNbLignesMaxVisibles = n;
+  FNbLignesMinVisibles = n;
+}
+
+std::vector<int32_t> TListeSelec::RangsSelectionnes() {
+  std::vector<int32_t> r;
+  for (int i = 0; i < ListeChoix->GetNbLignesSelectionnees(); ++i)
+    r.push_back(int32_t(ListeChoix->GetLigneSelectionnee(i)) - 1);
+  return r;
+}
+
+bool TListeSelec::SupprimerSelection() {
+  if (!FContenu || FOptions.Contains(olsLectureSeule)) return false;
+  const std::vector<int32_t> rangs = RangsSelectionnes();
+  if (rangs.empty()) return false;
+  FMessageSuppression.clear();
+  try {
+    if (!FContenu->PeutSupprimer(this, rangs, FMessageSuppression)) {
+      FContenu->SuppressionRefusee(this, rangs);
+      return false;
+    }
+    if (!FContenu->Supprimer(this, rangs)) return false;
+    FContenu->ApresSuppression(this, rangs);
+  } catch (const Exception &e) {
+    if (!FContenu->GererException(3, e)) throw;
+    return false;
+  }
+  if (FContainer) FContainer->SurModification(this, 2, INT_MIN);
+  Recharger(false);
+  return true;
+}
+
+bool TListeSelec::EditerCellule(int32_t ACol, int32_t ARang) {
+  if (!FContenu || FOptions.Contains(olsLectureSeule)) return false;
+  if (FContenu->EstLectureSeule(this, ACol, ARang)) return false;
+  if (FContainer) FContainer->SurEdition(this, true);
+  bool fait = false;
+  int32_t rang = ARang;
+  try {
+    fait = FContenu->Editer(this, 0, ACol, rang);
+  } catch (const Exception &e) {
+    if (FContainer) FContainer->SurEdition(this, false);
+    if (!FContenu->GererException(0, e)) throw;
+    return false;
+  }
+  if (FContainer) FContainer->SurEdition(this, false);
+  if (fait) {
+    if (FContainer) FContainer->SurModification(this, 1, rang);
+    ListeChoix->Invalidate();
+  }
+  return fait;
+}
+
+void TListeSelec::NotifierChangementSelection() {
+  if (FContainer && !FOptions.Contains(olsSansNotifierContainer))
+    FContainer->SurChangementSelection(this);
+}
+
+int32_t TListeSelec::GetLigneGrille(int32_t ARang) const {
+  return ARang + ListeChoix->GetFixedRows();
+}
+
+int32_t TListeSelec::GetColonneGrille(int32_t AIdentifiant) const {
+  const bool coche = FOptions.Contains(olsAvecCoches);
+  if (AIdentifiant == IdentifiantCoche) return coche ? 0 : -1;
+  auto it = std::find(FColonnesAffichees.begin(), FColonnesAffichees.end(), AIdentifiant);
+  if (it == FColonnesAffichees.end()) return -1;
+  return int32_t(it - FColonnesAffichees.begin()) + (coche ? 1 : 0);
+}
+
+int32_t TListeSelec::GetIdentifiantColonne(int32_t AColonneGrille) const {
+  const bool coche = FOptions.Contains(olsAvecCoches);
+  if (coche && AColonneGrille == 0) return IdentifiantCoche;
+  const int32_t p = AColonneGrille - (coche ? 1 : 0);
+  return p >= 0 && p < int32_t(FColonnesAffichees.size()) ? FColonnesAffichees[size_t(p)] : -1;
+}
+
+bool TListeSelec::EstRangCreation(int32_t ARang) const {
+  return ARang == -1 && FOptions.Contains(olsAvecCreation);
+}
+
+bool TListeSelec::EstRangHorsDonnees(int32_t ARang) const {
+  return ARang < -1 || (ARang == -1 && !FOptions.Contains(olsAvecCreation));
+}
+
+TypeEtatCoche TListeSelec::GetEtatCocheEffectif(int32_t ARang) {
+  if (FCochesForcees.Contains(ARang)) return cEtatCoche;
+  if (FDecochesForcees.Contains(ARang)) return cEtatDecoche;
+  return FContenu ? FContenu->GetEtatCoche(this, ARang) : cEtatDecoche;
+}
+
+// --- IListeSelec ------------------------------------------------------------------------------
+
+void TListeSelec::GetLignesCochees(std::vector<int32_t> &ALignes) {
+  ALignes.clear();
+  for (int32_t r = 0; r < FNbLignes; ++r)
+    if (GetEtatCocheEffectif(r) == cEtatCoche || FCochesForcees.Contains(r)) ALignes.push_back(r);
+}
+
+void TListeSelec::SetLignesCochees(const std::vector<int32_t> &ALignes) {
+  FCochesForcees.Clear();
+  FDecochesForcees.Clear();
+  for (int32_t r = 0; r < FNbLignes; ++r) {
+    const bool voulu = std::find(ALignes.begin(), ALignes.end(), r) != ALignes.end();
+    const bool marque = FContenu && EstMarque(FContenu->GetEtatCoche(this, r));
+    if (voulu && !marque) FCochesForcees.Add(r);
+    if (!voulu && marque) FDecochesForcees.Add(r);
+  }
+  NotifierChangementSelection();
+  ListeChoix->Invalidate();
+}
+
+void TListeSelec::GetLignesSelectionnees(std::vector<int32_t> &ALignes) {
+  if (FSelectionSeparee)
+    ALignes = RangsSelectionnes();
+  else
+    GetLignesCochees(ALignes);
+}
+
+bool TListeSelec::AuMoinsUnChoix() {
+  if (!FCochesForcees.IsEmpty()) return true;
+  if (!FOptions.Contains(olsAvecCoches) || !FContenu) return false;
+  for (int32_t r = 0; r < FNbLignes; ++r)
+    if (!FDecochesForcees.Contains(r) && EstMarque(FContenu->GetEtatCoche(this, r))) return true;
+  return false;
+}
+
+void TListeSelec::GetLignesSelectionnables(std::vector<int32_t> &ALignes) {
+  ALignes.clear();
+  if (!FContenu || FColonnesAffichees.empty()) return;
+  // The last displayed column stands for a position not chosen yet.
+  const int32_t id = FColonnesAffichees.back();
+  for (int32_t r = 0; r < FNbLignes; ++r)
+    if (FContenu->EstSelectionnable(this, r, id)) ALignes.push_back(r);
+}
+
+void TListeSelec::GetElementsSelectionnes(TypeEnsemble<int32_t> &AEnsemble) {
+  AEnsemble = FCochesForcees;
+}
+
+void TListeSelec::GetElementsDeselectionnes(TypeEnsemble<int32_t> &AEnsemble) {
+  AEnsemble = FDecochesForcees;
+}
+
+void TListeSelec::GetCellulesSelectionnees(TypeListe<TypeCoordListeSelec> &ACellules) {
+  ACellules = FCellulesSelectionnees;
+}
+
+void TListeSelec::SetLignesSelectionnees(const std::vector<int32_t> &ALignes) {
+  if (!FSelectionSeparee) return;
+  ListeChoix->ViderSelection();
+  for (int32_t l : ALignes)
+    if (l > 0) ListeChoix->AjouterLigneSelection(uint32_t(l));
+}
+
+bool TListeSelec::PeutValider() {
+  if (FOptions.Contains(olsChoixObligatoire) && !AuMoinsUnChoix()) return false;
+  if (FOptions.Contains(olsLectureSeule)) return false;
+  if (FOptions.Contains(olsSansControleValidation) || !FContenu) return true;
+  return FContenu->AutoriserValidation(this, EnTableau(FCochesForcees),
+                                       EnTableau(FDecochesForcees));
+}

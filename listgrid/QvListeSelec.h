@@ -1,0 +1,355 @@
+// The selection list: a skinned frame that shows the rows of a content in a skinned list and lets
+// the user choose among them (check boxes in a leading "Check" column, or the selected rows), with
+// a grouping choice above the list; the content (TContenuSelec) holds the data and answers every
+// question the frame asks, the container is told of choices and validations. This unit gives the
+// frame's set-up, reload and validation, the two interfaces, and the content's contract with its
+// defaults; the frame shows plain text cells through a minimal column. Main thread only.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "controls/fiches/QvSkinFrame.h"
+#include "core/objets/ObjetInterfacable.h"
+#include "core/texte/Generics_Ensemble.h"
+#include "core/texte/Generics_Liste.h"
+#include "listgrid/Type_ListeSelec.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "platform/base/Interface.h"
+#include "platform/base/ResourceString.h"
+
+class Exception;
+class TCanvas;
+class TDragControlVelmo;
+class THtmlDocument;
+class TListeSelec;
+class TQvComboBox;
+class TQvLabel;
+class TQvSkinListe;
+class TQvSkinPanel;
+struct IInterfaceurListe;
+
+DECLARE_RESOURCESTRING(QvListeSelec_RS_RegrouperPar);           // "Regrouper par :"
+DECLARE_RESOURCESTRING(QvListeSelec_RS_Nouveau);                // "Nouveau"
+DECLARE_RESOURCESTRING(QvListeSelec_RS_SuppressionRefusee);     // "La sélection ne peut pas..."
+DECLARE_RESOURCESTRING(QvListeSelec_RS_SuppressionImpossible);  // "Suppression impossible !"
+
+// A rank's check state as the content reports it; the pseudo states look checked or mixed
+// without being the user's choice.
+enum TypeEtatCoche : uint8_t {
+  cEtatDecoche,
+  cEtatCoche,
+  cEtatMixte,
+  cEtatPseudoCoche,
+  cEtatPseudoMixte,
+};
+
+// What the frame offers its container.
+struct IListeSelec : IInterface {
+  DECLARE_IID(IInterface, "{b3956fc4-6e94-41cb-aeac-12aec2f420ea}");
+  // Ascending.
+  virtual void GetLignesCochees(std::vector<int32_t> &ALignes) = 0;
+  virtual void SetLignesCochees(const std::vector<int32_t> &ALignes) = 0;
+  virtual void GetLignesSelectionnees(std::vector<int32_t> &ALignes) = 0;
+  virtual bool AuMoinsUnChoix() = 0;
+  virtual void GetLignesSelectionnables(std::vector<int32_t> &ALignes) = 0;
+  virtual void GetElementsSelectionnes(TypeEnsemble<int32_t> &AEnsemble) = 0;
+  virtual void GetElementsDeselectionnes(TypeEnsemble<int32_t> &AEnsemble) = 0;
+  virtual void GetCellulesSelectionnees(TypeListe<TypeCoordListeSelec> &ACellules) = 0;
+  virtual void SetLignesSelectionnees(const std::vector<int32_t> &ALignes) = 0;
+  virtual bool PeutValider() = 0;
+  virtual TListeSelec *GetListeSelec() = 0;
+};
+
+// What the frame tells its container (the selection dialog).
+struct IContainerListeSelec : IInterface {
+  DECLARE_IID(IInterface, "{2a5c2e56-5a7a-4a8d-9ef5-3946e80fcb84}");
+  virtual void SurChangementSelection(IListeSelec *AListe) = 0;
+  // 3 the content accepted, 2 it refused and its reload failed, 0 it refused and was reloaded.
+  virtual void SurValidation(IListeSelec *AListe, int AResultat) = 0;
+  // 0 created (rank -1), 1 edited (its rank), 2 deleted, 3 moved (both with MinInt).
+  virtual void SurModification(IListeSelec *AListe, int AGenre, int ARang) = 0;
+  virtual void SurEdition(IListeSelec *AListe, bool AEnEdition) = 0;
+  virtual void SurTailleSouhaitee(IListeSelec *AListe, int ALargeur, int AHauteur) = 0;
+};
+
+// The content of a selection list. A caller derives it, holds its data and answers at least
+// Charger and ValiderChoix; every other operation has a neutral default. Ranks run from 0; -1 is
+// the creation row where said; ACol is a column identifier (-1 the check column where said).
+class TContenuSelec : public TObjetInterfacable {
+ public:
+  explicit TContenuSelec(bool ALibererAuDernierRelachement = false);
+
+  virtual void GetInterfaceurListe(ComPtr<IInterfaceurListe> &AInterfaceur);
+  virtual void AvantRegroupement(TListeSelec *AListe);
+  virtual void ApresRegroupement(TListeSelec *AListe);
+  // True accepts the validation.
+  virtual bool ValiderChoix(TListeSelec *AListe, const std::vector<int32_t> &ACoches,
+                            const std::vector<int32_t> &ADecoches) = 0;
+  // Sets the row count and may replace both forced sets; True refuses the load (nothing
+  // changes).
+  virtual bool Charger(TListeSelec *AListe, std::vector<int32_t> &ACoches,
+                       std::vector<int32_t> &ADecoches, int32_t &ANbLignes,
+                       bool AConserverSelection) = 0;
+  virtual bool CocheParColonneSeule(TListeSelec *AListe, int32_t ARang);
+  virtual void GetGenreSelection(TListeSelec *AListe, int32_t ACol, int32_t ARang,
+                                 TypeCellSelectKind &AGenre);
+  virtual void Initialiser(TListeSelec *AListe);
+  virtual void SurSelectionner(TListeSelec *AListe, int32_t ARang, int32_t ACol, bool &AAccepte);
+  virtual bool EstSelectionnable(TListeSelec *AListe, int32_t ARang, int32_t ACol);
+  virtual void CocherLignes(TListeSelec *AListe, TypeEtatCoche AEtat,
+                            const std::vector<int32_t> &ARangs);
+  virtual bool GetRangCumul(uint32_t ANumero, int32_t &ARang);
+  virtual bool GetNumeroCumul(int32_t ARang, uint32_t &ANumero);
+  // True when the content changed the arrays.
+  virtual bool AjusterCoches(TListeSelec *AListe, bool AAjout, bool AParCoche,
+                             std::vector<int32_t> &ACoches, std::vector<int32_t> &ADecoches);
+  virtual void GetRangsLies(int32_t ARang, std::vector<int32_t> &ARangs);
+  virtual void ApresInitialisation(TListeSelec *AListe);
+  virtual bool RechargerApresCoches(TListeSelec *AListe, std::vector<int32_t> &ACoches,
+                                    std::vector<int32_t> &ADecoches);
+  virtual TypeEtatCoche GetEtatCoche(TListeSelec *AListe, int32_t ARang);
+  virtual TypeEtatCoche GetEtatCocheTitre(TListeSelec *AListe);
+  // Rank -1 asks for the title's box.
+  virtual bool AvecCoche(int32_t ARang);
+  virtual bool CocheGrandFormat(int32_t ARang);
+  virtual bool CocheEditable(int32_t ARang);
+  // A click on the title's box: True applies ALignes as the chosen ranks.
+  virtual bool GetLignesACocherParTitre(TListeSelec *AListe, TypeEtatCoche AEtatTitre,
+                                        std::vector<int32_t> &ALignes);
+  // False skips the standard box (the content drew its own).
+  virtual bool DessinerCochePersonnalisee(TListeSelec *AListe, int32_t ARang, const TRect &ARect,
+                                          TypeEtatCoche AEtat, TCanvas *ACanvas);
+  virtual void SurDecochageExclusif(TListeSelec *AListe, int32_t ARang);
+  virtual void SurDeploiement(TListeSelec *AListe, bool ADeploye);
+  virtual void SurBoutonDeploiement(TListeSelec *AListe, bool AEnfonce);
+  virtual void SurClicBoutonCumul(TListeSelec *AListe, int32_t ARang, TypeBoutonCumul ABouton,
+                                  const TRect &ABoundsRect);
+  virtual QString GetHintBoutonCumul(TListeSelec *AListe, int32_t ARang, TypeBoutonCumul ABouton);
+  virtual void SurClicTitre(TListeSelec *AListe, int32_t ALigneTitre, int32_t ACol,
+                            const TPoint &APoint);
+  virtual void SurNouvelleSelection(TListeSelec *AListe);
+  virtual void SurClicCellule(TListeSelec *AListe, int32_t ARang, int32_t ACol, TShiftState AShift,
+                              const TPoint &APoint);
+  virtual void SurTouche(TListeSelec *AListe, Word &AKey, TShiftState AShift);
+  // AGenre 0 one cell in place, 1 a cell of a row edit, 2 a cell of the creation row (ARang -1
+  // on entry, the new rank on return); True when done.
+  virtual bool Editer(TListeSelec *AListe, int32_t AGenre, int32_t ACol, int32_t &ARang);
+  // AEtape 0: may the row be edited; 2 nothing was edited, 3 edited.
+  virtual bool ControlerEditionLigne(TListeSelec *AListe, int32_t AEtape, int32_t &ARang);
+  virtual bool PeutCreer(TListeSelec *AListe);
+  virtual void SurEtatEdition(TListeSelec *AListe, uint8_t AEtat);
+  // ACode 0 cell edit, 1 row edit, 2 creation, 3 deletion; True swallows the exception.
+  virtual bool GererException(int32_t ACode, const Exception &E);
+  // The frame's message "La sélection ne peut pas être supprimée.", titled "Suppression
+  // impossible !".
+  virtual void SuppressionRefusee(TListeSelec *AListe, const std::vector<int32_t> &ARangs);
+  virtual bool Supprimer(TListeSelec *AListe, const std::vector<int32_t> &ARangs);
+  virtual void ApresSuppression(TListeSelec *AListe, const std::vector<int32_t> &ARangs);
+  // AMessage emptied; True when a deletion option is set.
+  virtual bool PeutSupprimer(TListeSelec *AListe, const std::vector<int32_t> &ARangs,
+                             QString &AMessage);
+  virtual bool PeutGlisser(TListeSelec *AListe, TDragControlVelmo *ADragCtrl,
+                           const TypeCoordListeSelec &AOrigine);
+  virtual void SurGlisser(TListeSelec *AListe, TDragControlVelmo *ADragInfos, TDragState AEtat,
+                          const TypeCoordListeSelec &AOrigine,
+                          const TypeCoordListeSelec &ADestination);
+  virtual QString GetTitreGlisser(TListeSelec *AListe, const TypeCoordListeSelec &ACoord);
+  virtual void SurDeposer(TListeSelec *AListe, TDragControlVelmo *ADragInfos,
+                          TDropTargetInfo ACible, const TypeCoordListeSelec &AOrigine,
+                          const TypeCoordListeSelec &ADestination);
+  virtual bool PeutDeplacer(TListeSelec *AListe, const TypeCoordListeSelec &AOrigine,
+                            const TypeCoordListeSelec &ADestination, bool AParGlisser);
+  // The rank the moved row has now; -1 when nothing moved.
+  virtual int32_t Deplacer(TListeSelec *AListe, const TypeCoordListeSelec &AOrigine,
+                           const TypeCoordListeSelec &ADestination);
+  // -1: none.
+  virtual void GetRangsVoisins(TListeSelec *AListe, int32_t ARang, int32_t &APrecedent,
+                               int32_t &ASuivant);
+  // A rank, -1 none, -2 the frame searches.
+  virtual int32_t Rechercher(TListeSelec *AListe, const QString &ATexte);
+  virtual QString GetTexteRecherche(TListeSelec *AListe, int32_t ACol, int32_t ARang);
+  // AListe may be nil; -1 is no sort column.
+  virtual void Trier(TListeSelec *AListe, int32_t AColTri1, int32_t AColTri2);
+  virtual bool PeutTrier(TListeSelec *AListe, int32_t ACol, const TPoint &APoint);
+  virtual bool SontCompatibles(TListeSelec *AListe, int32_t ARang, int32_t AAutreRang);
+  // ARang -1 is the creation row.
+  virtual QString GetTexteCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang);
+  virtual QString GetTexteTotal(TListeSelec *AListe, int32_t ACol, int32_t ALigne);
+  virtual void GetCaractereCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang,
+                                   TypeInfoChar &AInfoChar);
+  virtual THtmlDocument *GetDocumentHtml(TListeSelec *AListe, int32_t ACol, int32_t ARang);
+  virtual QString GetTitreColonne(TListeSelec *AListe, int32_t ACol, int32_t ALigneTitre);
+  virtual QString GetTitreCourtColonne(TListeSelec *AListe, int32_t ACol, int32_t ALigneTitre);
+  virtual void GetCaractereTitre(TListeSelec *AListe, int32_t ACol, int32_t ALigneTitre,
+                                 TypeInfoChar &AInfoChar);
+  // ACol -1: the whole rank.
+  virtual bool EstLectureSeule(TListeSelec *AListe, int32_t ACol, int32_t ARang);
+  virtual bool CocheVerrouillee(int32_t ARang);
+  virtual QString GetHintCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang, bool &AForcer);
+  virtual QString GetHintTotal(TListeSelec *AListe, int32_t ACol, int32_t ALigne);
+  virtual QString GetHintTitre(TListeSelec *AListe, int32_t ACol, int32_t ARang);
+  virtual void SurDoubleClicTotal(TListeSelec *AListe, int32_t ACol, int32_t ALigne);
+  virtual int32_t GetHauteurLigne(TListeSelec *AListe, int32_t ARang);
+  virtual bool AccepterLargeurCalculee(int32_t ACol);
+  // True when a forced check or uncheck exists.
+  virtual bool AutoriserValidation(TListeSelec *AListe, const std::vector<int32_t> &ACoches,
+                                   const std::vector<int32_t> &ADecoches);
+  virtual bool EstRecherchable(TListeSelec *AListe, int32_t ARang);
+  virtual void SurRechercheTrouvee(TListeSelec *AListe, int32_t ARang);
+  virtual void SurDefilement(TListeSelec *AListe);
+
+  // The selection and extraction captions' providers (nil: the frame's own).
+  std::function<QString()> FournisseurLibelleSelection;
+  std::function<QString()> FournisseurLibelleExtraction;
+};
+
+// The frame. Build it with CreerSkinFrame or CreerListeSelec; the container may be nil.
+class TListeSelec : public TQvSkinFrame, public IListeSelec {
+ public:
+  TListeSelec(TComponent *AOwner, ComPtr<IContainerListeSelec> AContainer = nullptr);
+  ~TListeSelec() override;
+
+  HRESULT QueryInterface(const TGUID &iid, void **obj) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+
+  // Options set, the content stored and loaded, then the options applied; False when the
+  // content refused to load (the frame keeps its state, the options are not applied).
+  bool SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSelec &AOptions);
+  // The frame forgets its content (which it never frees) and answers it.
+  TContenuSelec *RetirerContenu();
+  // Identifiers in display order, their declared widths (positive: a weight at 96 DPI,
+  // negative: a fixed width; below 10 in magnitude: 10) and titles.
+  void DefinirColonnes(const std::vector<int32_t> &AColonnes, const std::vector<int32_t> &ALargeurs,
+                       const std::vector<int32_t> &AMasquees = {}, const QStringList &ATitres = {});
+  void DefinirColonnesEditables(const std::vector<int32_t> &AEditables,
+                                const std::vector<int32_t> &AChaineCreation);
+  // One height factor per title row (0: the default height).
+  void DefinirLignesTitre(const std::vector<double> &AHauteurs);
+  void SetNbLignesMaxVisibles(int32_t AValeur) { FNbLignesMaxVisibles = AValeur; }
+  int32_t GetNbLignesMaxVisibles() const { return FNbLignesMaxVisibles; }
+  void SetHauteurMinimale(int32_t AValeur);
+  // The combo's choices, the one shown (none outside them) and the callback of a change.
+  void SetRegroupements(const QStringList &AChoix, int32_t AIndex,
+                        std::function<void(TListeSelec *, int32_t)> ACallback);
+  void SetLibelleRegroupement(const QString &ALibelle);
+  void SetAvecBoutonExportCSV(bool AValeur);
+  bool Rafraichir(bool AConserverSelection);
+  // The content loads again with the forced sets plus the given ranks; False when it refused.
+  bool Recharger(bool AConserverSelection, const std::vector<int32_t> &ACochesAjoutees = {},
+                 const std::vector<int32_t> &ADecochesAjoutees = {});
+  // The content validates the choice; the container hears the result (also when an exception
+  // leaves).
+  void Valider();
+  // The rows the asked height shows, from the list's height.
+  void AjusterNbLignesVisibles();
+  // The list rebuilt for the content's rows.
+  void Actualiser(int32_t AHauteurMin = 0);
+  // The selected ranks go to the content's deletion, unless it refuses: then its message shows
+  // and the rows stay. An exception is offered to GererException.
+  bool SupprimerSelection();
+  // An in-place edit of a cell by the content; an exception is offered to GererException.
+  bool EditerCellule(int32_t ACol, int32_t ARang);
+
+  // IListeSelec.
+  void GetLignesCochees(std::vector<int32_t> &ALignes) override;
+  void SetLignesCochees(const std::vector<int32_t> &ALignes) override;
+  void GetLignesSelectionnees(std::vector<int32_t> &ALignes) override;
+  bool AuMoinsUnChoix() override;
+  void GetLignesSelectionnables(std::vector<int32_t> &ALignes) override;
+  void GetElementsSelectionnes(TypeEnsemble<int32_t> &AEnsemble) override;
+  void GetElementsDeselectionnes(TypeEnsemble<int32_t> &AEnsemble) override;
+  void GetCellulesSelectionnees(TypeListe<TypeCoordListeSelec> &ACellules) override;
+  void SetLignesSelectionnees(const std::vector<int32_t> &ALignes) override;
+  bool PeutValider() override;
+  TListeSelec *GetListeSelec() override { return this; }
+
+  // Coordinates: grid row of a rank, grid column of an identifier (-1: not displayed).
+  int32_t GetLigneGrille(int32_t ARang) const;
+  int32_t GetColonneGrille(int32_t AIdentifiant) const;
+  int32_t GetIdentifiantColonne(int32_t AColonneGrille) const;
+  bool EstRangCreation(int32_t ARang) const;
+  bool EstRangHorsDonnees(int32_t ARang) const;
+  // The check state the frame shows for a rank: the forced sets over the content's.
+  TypeEtatCoche GetEtatCocheEffectif(int32_t ARang);
+
+  TContenuSelec *GetContenu() const { return FContenu; }
+  const TypeOptionsListeSelec &GetOptions() const { return FOptions; }
+  bool GetOptionsDefinies() const { return FOptionsDefinies; }
+  bool GetCharge() const { return FCharge; }
+  int32_t GetNbLignes() const { return FNbLignes; }
+  const QString &GetMessageSuppression() const { return FMessageSuppression; }
+
+  TQvSkinListe *ListeChoix = nullptr;
+  TQvSkinPanel *PanelTri = nullptr;
+  TQvLabel *LabelPar = nullptr;
+  TQvComboBox *ComboBoxTri = nullptr;
+
+ protected:
+  // Applied once the content loaded: the check column, the creation row, the list's options
+  // and buttons, then the layout.
+  virtual void AppliquerOptions();
+
+ private:
+  void SetOptions(const TypeOptionsListeSelec &AOptions);
+  void AjouterColonneCoche();
+  void CreerColonnes();
+  void ComboBoxTriChange();
+  void NotifierChangementSelection();
+  std::vector<int32_t> RangsSelectionnes();
+  int32_t LargeurColonne(int32_t AIdentifiant) const;
+
+  TContenuSelec *FContenu = nullptr;
+  bool FActualisation = false;
+  TVelmoListe *FGrille = nullptr;
+  ComPtr<IContainerListeSelec> FContainer;
+  int32_t FNbLignes = 0;
+  int32_t FNiveauxRegroupement = 2;
+  TypeEnsemble<int32_t> FCochesForcees;
+  TypeEnsemble<int32_t> FDecochesForcees;
+  TypeListe<TypeCoordListeSelec> FCellulesSelectionnees;
+  int32_t FHauteurMinimale = 0;
+  TypeOptionsListeSelec FOptions;
+  bool FOptionsDefinies = false;
+  std::vector<int32_t> FColonnesEditables;
+  std::vector<int32_t> FChaineCreation;
+  int32_t FColonneTri1 = -1;
+  int32_t FColonneTri2 = -1;
+  int32_t FNbLignesMinVisibles = 2;
+  QString FLibelleCreationCourt;
+  QString FLibelleCreationLong;
+  int32_t FLargeurMinColonne = 10;
+  std::map<int32_t, TypeEtatCoche> FEtatsInitiaux;
+  bool FCharge = false;
+  QString FMessageSuppression;
+  bool FSelectionSeparee = false;
+  std::function<void(TListeSelec *, int32_t)> FSurRegroupement;
+  std::map<int32_t, QString> FNomsColonnes;
+  std::vector<double> FHauteursTitres;
+  int32_t FNbLignesMaxVisibles = 25;
+  std::map<int32_t, int32_t> FLargeursDeclarees;
+  std::vector<int32_t> FColonnes;
+  std::vector<int32_t> FColonnesAffichees;
+  TypeEnsemble<int32_t> FColonnesMasquees;
+  int32_t FColonnesFixesSup = 0;
+};
+
+// The column through which the frame shows a content's cells: the text the content gives, or
+// the check column's state.
+class TInfoColonneListeSelec : public TInfoColonne {
+ public:
+  TInfoColonneListeSelec(TListeSelec *AListe, const QString &ANom, int32_t AIdentifiant,
+                         int32_t ALargeur);
+  void DessinerCellule(int ACol, int ARow, TRect &ARect, TListEdTDrawState AState) override;
+  void DessinerCelluleTitre(int ACol, int ARow, TRect &ARect, TListEdTDrawState AState) override;
+  int32_t GetIdentifiant() const { return FIdentifiant; }
+
+ private:
+  TListeSelec *FListe;
+  int32_t FIdentifiant;
+};

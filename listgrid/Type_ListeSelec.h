@@ -1,0 +1,139 @@
+// The selection list's own records: a cell of its content (column identifier and rank), its
+// options, and the button a cell may carry; the class-wide comparer their lists use, set by the
+// list units' start-up; and the concatenation of rank arrays. Main thread only.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+#include "core/texte/Generics_Commun.h"
+#include "drawing/QvGlyvonCombinaisons.h"
+#include "listgrid/types/liste/TypesListeVelmo.h"
+#include "platform/base/Set.h"
+#include "platform/vcl/classes/Classes.h"
+
+class TPopupMenu;
+
+// A cell of the content: its column identifier and its rank.
+struct TypeCoordListeSelec {
+  int32_t Colonne = 0;
+  int32_t Rang = 0;
+  static TypeCoordListeSelec Create(int32_t AColonne, int32_t ARang) { return {AColonne, ARang}; }
+  void Clear() { *this = {}; }
+  bool operator==(const TypeCoordListeSelec &) const = default;
+};
+
+enum TypeOptionListeSelec : uint8_t {
+  olsMultiSelection,
+  olsAvecCoches,
+  olsAvecCreation,
+  olsCentrerCellules,
+  olsSansTraitsVerticaux,
+  olsSansRechercheFrappe,
+  olsModification,
+  olsBoutonCrayon,
+  olsSansNotifierContainer,
+  olsBoutonPoubelle,
+  olsSuppression,
+  olsToucheSuppr,
+  olsGlisserDeposer,
+  olsSansSelectionLigne,
+  olsSelectionCellules,
+  olsSansControleValidation,
+  olsChoixObligatoire,
+  olsCreationEnChaine,
+  olsLargeursLibres,
+  olsLectureSeule,
+  olsSansAscenseurs,
+  olsBoutonsFleches,
+  olsSansBoutonRecherche,
+  olsColonnesPersonnalisables,
+  olsHauteurLignesAuto,
+  olsSansCocheTitre,
+  olsLiensHtml,
+  olsTriActif,
+};
+DECLARER_BORNES_ENUM(TypeOptionListeSelec, olsMultiSelection, olsTriActif);
+using TypeOptionsListeSelec = TSet<TypeOptionListeSelec>;
+// The 32-bit value callers store (bit n for the option of ordinal n) and back.
+uint32_t ValeurOptionsListeSelec(const TypeOptionsListeSelec &AOptions);
+TypeOptionsListeSelec OptionsListeSelec(uint32_t AValeur);
+
+enum TypeGenreBoutonCellule : uint8_t { GB_Action, GB_Parametre, GB_Popup, GB_Autre };
+
+// A button a cell or a title shows.
+struct TypeBoutonCellule {
+  QString Nom;
+  QString Image5Etats;
+  TypeGenreBoutonCellule GenreBouton = GB_Autre;
+  TypeInfoChar InfoChar;
+  TypeCodeChar Glyvon = 0;
+  TPopupMenu *PopupMenu = nullptr;
+  bool Btn3Pts = false;
+  QString Hint;
+  TNotifyEvent OnClick;
+  TPicTextPosition Pos = ptpLeftPicCenterTxt;
+  // By name, then kind.
+  bool operator<(const TypeBoutonCellule &B) const;
+};
+
+// The class-wide comparer of a record that the list units set at start-up and release at their
+// end: until then, and after, comparing two of them (which every list of them does as it grows)
+// raises "Initialisation manquante". Once set it may be replaced once.
+template <class T>
+class TComparateurDemarrage {
+ public:
+  void Initialiser(TFonctionComparaison<T> ADefaut) {
+    FFonction = std::move(ADefaut);
+    FReaffecte = false;
+  }
+  void Liberer() {
+    FFonction = nullptr;
+    FReaffecte = false;
+  }
+  bool Initialise() const { return static_cast<bool>(FFonction); }
+  void Reaffecter(TFonctionComparaison<T> AComparateur) {
+    if (!FFonction) generics_detail::ErreurInitialisation();
+    if (FReaffecte) generics_detail::ErreurNonReaffectable();
+    FFonction = std::move(AComparateur);
+    FReaffecte = true;
+  }
+  int Comparer(const T &A, const T &B) const {
+    if (!FFonction) generics_detail::ErreurInitialisation();
+    return FFonction(A, B);
+  }
+
+ private:
+  TFonctionComparaison<T> FFonction;
+  bool FReaffecte = false;
+};
+
+TComparateurDemarrage<TypeCoordListeSelec> &ComparateurCoordListeSelec();
+TComparateurDemarrage<TypeBoutonCellule> &ComparateurBoutonCellule();
+// The orders the start-up sets: the record's bytes for a cell, as the platform compares a plain
+// record; a button by its name, then its kind.
+int ComparerCoordListeSelec(const TypeCoordListeSelec &A, const TypeCoordListeSelec &B);
+int ComparerBoutonCellule(const TypeBoutonCellule &A, const TypeBoutonCellule &B);
+
+// Every list and set of these records shares the one start-up comparer of its record.
+template <class T, TComparateurDemarrage<T> &(*Etat)()>
+struct TComparateurDeClasseDemarrage {
+  bool ParDefaut = false;
+  TFonctionComparaison<T> Fonction = [](const T &A, const T &B) { return Etat().Comparer(A, B); };
+  void Reaffecter(TFonctionComparaison<T> A) { Etat().Reaffecter(std::move(A)); }
+  int Comparer(const T &A, const T &B) const { return Etat().Comparer(A, B); }
+};
+namespace generics_detail {
+template <>
+struct TComparateurDeClasse<TypeCoordListeSelec>
+    : TComparateurDeClasseDemarrage<TypeCoordListeSelec, &ComparateurCoordListeSelec> {};
+template <>
+struct TComparateurDeClasse<TypeBoutonCellule>
+    : TComparateurDeClasseDemarrage<TypeBoutonCellule, &ComparateurBoutonCellule> {};
+}  // namespace generics_detail
+
+struct TDynArray {
+  // The first array's items followed by the second's.
+  static std::vector<int32_t> Concat(const std::vector<int32_t> &A, const std::vector<int32_t> &B);
+};

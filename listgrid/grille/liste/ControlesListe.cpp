@@ -1,0 +1,276 @@
+// The grid's hosted drawn controls: their registration with the hooks the grid answers, their
+// placement in a cell, finding and removing them, the mouse they take, and the notice shown
+// after a copy to the clipboard.
+#include <algorithm>
+
+#include "controls/listes/QvListBox.h"
+#include "controls/outils/OutilsControles.h"
+#include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/ControlesCellule.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/classes/Clipbrd.h"
+#include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+
+RESOURCESTRING(QvSkinListe_RS_ParametresHint, u"Ouvrir les paramètres");
+RESOURCESTRING(QvSkinListe_RS_PopupHint, u"Afficher les options");
+RESOURCESTRING(QvSkinListe_RS_ClipboardList, u"La liste a été copiée dans le presse-papiers");
+RESOURCESTRING(QvSkinListe_RS_ClipboardCumul, u"Les lignes ont été copiées dans le presse-papiers");
+RESOURCESTRING(QvSkinListe_RS_ClipboardCountOk,
+               u"La sélection a été copiée dans le presse-papiers");
+
+void TCellButton::OuvrirPopup(const TPoint &APoint) {
+  if (TPopupMenu *menu = GetPopupMenu()) menu->Popup(APoint.X, APoint.Y);
+}
+
+void EnregistrerClassesControlesCellule() {
+  EnregistrerClasse<TDrawControl>("TDrawControl");
+  EnregistrerClasse<TDrawPictoClass, TDrawControl>("TDrawPictoClass");
+  EnregistrerClasse<TDrawImage, TDrawPictoClass>("TDrawImage");
+  EnregistrerClasse<TDrawButton, TDrawPictoClass>("TDrawButton");
+  EnregistrerClasse<TCellButton, TDrawButton>("TCellButton");
+  EnregistrerClasse<TTransparentZoneClick, TDrawControl>("TTransparentZoneClick");
+  EnregistrerClasse<TCellZoneClick, TTransparentZoneClick>("TCellZoneClick");
+  EnregistrerClasse<TDrawCBRB, TDrawControl>("TDrawCBRB");
+  EnregistrerClasse<TDrawCheckbox, TDrawCBRB>("TDrawCheckbox");
+  EnregistrerClasse<TDrawRadioButton, TDrawCBRB>("TDrawRadioButton");
+  EnregistrerClasse<TDrawCombobox, TDrawControl>("TDrawCombobox");
+  EnregistrerClasse<TCellComboBox, TDrawCombobox>("TCellComboBox");
+  EnregistrerClasse<TDrawToggleSwitch, TDrawControl>("TDrawToggleSwitch");
+  EnregistrerClasse<TDrawGroupButtons, TDrawControl>("TDrawGroupButtons");
+  EnregistrerClasse<TCellGroupedButton, TDrawGroupButtons>("TCellGroupedButton");
+  EnregistrerClasse<TDrawZoneRects, TDrawControl>("TDrawZoneRects");
+}
+
+namespace {
+
+bool DeLaGrille(TDrawControl *AControle) {
+  return AControle->GetPlacement() <= dckInnerCellsOverlay;
+}
+
+// Whether the control's dynamic class is AClasse or descends from it; a class never registered
+// matches nothing.
+bool EstDeClasse(TDrawControl *AControle, TClass AClasse) {
+  if (!AClasse) return false;
+  TClass c = ClasseObjet(*AControle);
+  return c && c->InheritsFrom(AClasse);
+}
+
+}  // namespace
+
+int TVelmoListe::InscrireControle(TDrawControl *AControle) {
+  AControle->OnPeutDessiner = [this](TDrawControl *c) {
+    if (FCanevasExport) return false;
+    if (c->GetListe() != this) return false;
+    if (DeLaGrille(c)) return !FDansRappelListe && !FEnPeinture;
+    return FListe && !FListe->ControlesSuspendus;
+  };
+  AControle->OnActif = [this](TDrawControl *c) {
+    return c->GetListe() == this && !FLectureInfosCellule;
+  };
+  AControle->OnInvalider = [this](TDrawControl *c) {
+    if (DeLaGrille(c)) {
+      if (HandleAllocated()) RestaurerEcran();
+    } else if (FListe) {
+      FListe->Invalidate();
+    }
+  };
+  AControle->OnRatioTaille = [this](TDrawControl *) { return FRatioZoomY; };
+  AControle->OnPolice = [this](TDrawControl *c, TFont *APolice) {
+    // Only the canvas the grid paints with carries its fonts; the control's own canvas gets a
+    // copy.
+    TCanvas *grille = GetCanvasDessin();
+    const int basTitres = FFixedRows > 0 ? CellRect(0, FFixedRows - 1, false).Bottom : 0;
+    const bool titre =
+        DeLaGrille(c) && c->GetRect().Top < basTitres && !Supports<IControleSansPoliceTitre>(c);
+    if (titre) {
+      PoliceGrasse();
+      if (APolice != grille->GetFont()) APolice->Assign(*grille->GetFont());
+      APolice->SetColor(FCouleurs.TexteTitre);
+    } else {
+      PoliceNormale();
+      if (APolice != grille->GetFont()) APolice->Assign(*grille->GetFont());
+      APolice->SetColor(CouleurTexte(true));
+    }
+  };
+  FControlesDessines.push_back(ComPtr<TDrawControl>(AControle));
+  return static_cast<int>(FControlesDessines.size()) - 1;
+}
+
+void TVelmoListe::PositionControle(TDrawControl *AControle, TPoint &APoint) {
+  if (!FListe) return;
+  if (AControle->GetPlacement() == dckFixedBottomCells) {
+    APoint.X += FListe->OrigineLignesBas.X;
+    APoint.Y += FListe->OrigineLignesBas.Y;
+  } else if (AControle->GetPlacement() == dckFixedRightCells) {
+    APoint.X += FListe->OrigineColonnesDroite.X;
+    APoint.Y += FListe->OrigineColonnesDroite.Y;
+  }
+}
+
+int TVelmoListe::TailleControleDefaut(int AMarge) const {
+  static constexpr int Marges[] = {1, 3, 4, 5};
+  const int marge = Marges[std::clamp(AMarge, 0, 3)];
+  const int reference = std::min(MisALEchelle(22), Zoome(FDefaultRowHeight)) - MisALEchelle(2);
+  return reference - 2 * MisALEchelle(marge);
+}
+
+TypeDrawCtrlKind TVelmoListe::SurfaceDeControle(TDrawControl *AControle) {
+  if (!AControle) return dckInnerCells;
+  if (DeLaGrille(AControle))
+    return AControle->GetToujoursAlterne() ? dckInnerCellsOverlay : dckInnerCells;
+  if (FListe && FListe->FBitmapLignesBas &&
+      AControle->UtiliseCanvas(FListe->FBitmapLignesBas->GetCanvas()))
+    return dckFixedBottomCells;
+  if (FListe && FListe->FBitmapColonnesDroite &&
+      AControle->UtiliseCanvas(FListe->FBitmapColonnesDroite->GetCanvas()))
+    return dckFixedRightCells;
+  return dckInnerCells;
+}
+
+void TVelmoListe::PlacerControleDessine(TDrawControl *AControle, const TRect &ARectCellule,
+                                        TRect &ARect, int AAlignVertical, bool AAvecMarge,
+                                        int AAlignHorizontal) {
+  const int m4 = MisALEchelle(4);
+  const int mh = AAvecMarge ? m4 : AControle->GetAvecMarge() ? m4 / 2 : 0;
+  const int minimum = TailleControleDefaut(3);
+  if (AControle->GetLargeur() < minimum) AControle->SetLargeur(minimum);
+  if (AControle->GetHauteur() < minimum) AControle->SetHauteur(minimum);
+  const int largeurCellule = ARectCellule.Width();
+  const int disponible = largeurCellule - 2 * mh;
+  int largeur;
+  int alignement = AAlignHorizontal;
+  if (AControle->GetRemplirCellule()) {
+    largeur = disponible;
+    alignement = 2;
+  } else {
+    largeur = std::min(disponible, AControle->GetLargeur());
+  }
+  AControle->SetLargeur(largeur);
+  int gauche;
+  if (alignement == 1)
+    gauche = ARectCellule.Right - largeur - mh;
+  else if (alignement == 2)
+    gauche = ARectCellule.Left + (largeurCellule - largeur) / 2;
+  else
+    gauche = ARectCellule.Left + mh;
+  const int mv = AControle->GetAvecMarge() ? m4 / 2 : 0;
+  const int hauteur = std::min(TailleControleDefaut(0), AControle->GetHauteur());
+  AControle->SetHauteur(hauteur);
+  int haut;
+  if (AAlignVertical == 1)
+    haut = ARectCellule.Bottom - hauteur - mv;
+  else if (AAlignVertical == 2)
+    haut = ARectCellule.Top + (ARectCellule.Height() - hauteur) / 2;
+  else
+    haut = ARectCellule.Top + mv;
+  ARect = Rect(gauche, haut, gauche + largeur, haut + hauteur);
+  AControle->SetVisible(true);
+  AControle->SetPosition(ARect.TopLeft());
+}
+
+void TVelmoListe::DessinerControleCellule(TDrawControl *AControle, const TRect &ARect,
+                                          int AAlignVertical, int AAlignHorizontal) {
+  if (!AControle) return;
+  TRect place;
+  PlacerControleDessine(AControle, ARect, place, AAlignVertical, false, AAlignHorizontal);
+  // While the grid paints, the control's own repaint is held back: it draws here, on the
+  // canvas the paint fills, pressed when it is.
+  if (FCanevasExport) return;
+  AControle->AppliquerCouleurFond();
+  AControle->Dessiner(AControle->GetAppuye(), AControle->GetTailleRef());
+}
+
+TDrawControl *TVelmoListe::ChercherControleDessine(const QString &AName, TClass AClasse) {
+  for (const ComPtr<TDrawControl> &c : FControlesDessines)
+    if (c->GetNom() == AName && EstDeClasse(c.get(), AClasse)) return c.get();
+  return nullptr;
+}
+
+TDrawButton *TVelmoListe::ChercherBoutonDessine(const QString &AName) {
+  for (const ComPtr<TDrawControl> &c : FControlesDessines)
+    if (auto *b = dynamic_cast<TDrawButton *>(c.get()); b && b->GetNom() == AName) return b;
+  return nullptr;
+}
+
+void TVelmoListe::SupprimerControlesDeClasse(TClass AClasse) {
+  for (size_t i = FControlesDessines.size(); i-- > 0;)
+    if (i < FControlesDessines.size() && EstDeClasse(FControlesDessines[i].get(), AClasse))
+      SupprimerControleDessine(FControlesDessines[i].get());
+}
+
+void TVelmoListe::SupprimerControlesDessines() {
+  while (!FControlesDessines.empty()) SupprimerControleDessine(FControlesDessines.back().get());
+}
+
+bool TVelmoListe::ListeDeroulanteOuverte() {
+  return FListeDeroulante && FListeDeroulante->GetListBox() &&
+         FListeDeroulante->GetListBox()->GetVisible();
+}
+
+TDrawControl *TVelmoListe::ControleDessineEn(int X, int Y) {
+  // The last registered is drawn last, over the others: it answers first.
+  for (size_t i = FControlesDessines.size(); i-- > 0;) {
+    TDrawControl *c = FControlesDessines[i].get();
+    if (c->GetListe() == this && c->PointDans(X, Y)) return c;
+  }
+  return nullptr;
+}
+
+bool TVelmoListe::SourisEnfonceeControle(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  TDrawControl *c = ControleDessineEn(X, Y);
+  if (!c) return false;
+  // A held reference: the press may remove the control.
+  ComPtr<TDrawControl> garde(c);
+  FControleCapture = c;
+  c->MouseDown(AButton, AShift, X, Y);
+  return true;
+}
+
+void TVelmoListe::SourisDeplaceeControle(TShiftState AShift, int X, int Y) {
+  TDrawControl *c = FControleCapture ? FControleCapture : ControleDessineEn(X, Y);
+  if (c != FControleSurvole) {
+    if (FControleSurvole) {
+      ComPtr<TDrawControl> ancien(FControleSurvole);
+      FControleSurvole = nullptr;
+      ancien->MouseLeave();
+      // Drawn again in its normal look.
+      ancien->Redessiner();
+    }
+    FControleSurvole = c;
+    if (c) c->MouseEnter();
+  }
+  if (c) {
+    ComPtr<TDrawControl> garde(c);
+    c->MouseMove(AShift, X, Y);
+  }
+}
+
+bool TVelmoListe::SourisRelacheeControle(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  TDrawControl *c = FControleCapture;
+  FControleCapture = nullptr;
+  if (!c) return false;
+  ComPtr<TDrawControl> garde(c);
+  if (c->GetAppuye() && c->PointDans(X, Y))
+    c->Click(AShift);
+  else
+    c->MouseUp(AButton, AShift, X, Y);
+  return true;
+}
+
+void TVelmoListe::CopierDansPressePapiers(const QString &ATexte, const QString &AMessage) {
+  if (ATexte.isEmpty()) return;
+  Clipboard()->SetAsText(ATexte);
+  AfficherNotice(AMessage);
+}
+
+void TVelmoListe::AfficherNotice(const QString &AMessage) { AfficherToastGrille(0, AMessage); }
+
+bool TVelmoListe::NoticeAffichee() { return ToastGrilleVisible(); }
+
+void TVelmoListe::MasquerNotice() { MasquerToastGrille(); }
+  if (!GetComponentState().Contains(csDestroying)) DonnerLeFocus(this);
+}
