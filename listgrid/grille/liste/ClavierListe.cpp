@@ -87,6 +87,7 @@ void TVelmoListe::ReinitialiserRecherche() {
 }
 
 void TVelmoListe::WndProc(TMessage &Message) {
+  if (TraiterMessageGrille(Message)) return;
   switch (Message.Msg) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -19,12 +19,6 @@ namespace {
 constexpr TColor VertClignotement = 0x008000;
 
 // The skinned panel that holds the grid and shows its toasts; none outside such a panel.
-TQvCustomSkinPanel *PanneauToast(TControl *AControle) {
-  for (TControl *c = AControle; c; c = c->GetParent())
-    if (auto *p = dynamic_cast<TQvCustomSkinPanel *>(c)) return p;
-  return nullptr;
-}
-
 // The dashes of a frame's edge, ALongueur pixels from its start: dash and gap APas long each,
 // the first dash starting APhase pixels in (the one before it shows its end at the start).
 template <class F>
@@ -156,17 +150,4 @@ bool TVelmoListe::TraiterTimer(UINT_PTR AId) {
   }
 }
 
-void TVelmoListe::AfficherToastGrille(int ACode, const QString &AMessage) {
-  if (TQvCustomSkinPanel *panneau = PanneauToast(this))
-    panneau->AfficherToast(ACode, AMessage, true);
-  DemarrerTimer(TimerToast, 2500);
-}
 
-void TVelmoListe::MasquerToastGrille() {
-  TQvCustomSkinPanel *panneau = PanneauToast(this);
-  if (!panneau || !panneau->ToastVisible()) return;
-  panneau->MasquerToast();
-  ArreterTimer(TimerToast);
-  RestaurerEcran();
-  if (!GetComponentState().Contains(csDestroying)) DonnerLeFocus(this);
-}

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "controls/images/I_FournisseurTexteRemplacementImage.h"
+#include "controls/panneaux/I_Toast.h"
 #include "controls/saisies/I_Saisies.h"
 #include "core/parametres/I_InfoDebug.h"
 #include "core/texte/Generics_Ensemble.h"
@@ -1025,7 +1027,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   static constexpr UINT_PTR TimerSortie = 1;
   static constexpr UINT_PTR TimerClignotement = 2;
   static constexpr UINT_PTR TimerDefilement = 3;
-  static constexpr UINT_PTR TimerToast = 5;
   void DemarrerTimer(UINT_PTR AId, uint32_t APeriode);
   void ArreterTimer(UINT_PTR AId);
   // The period of a running timer of the grid, 0 when it is stopped.
@@ -1039,27 +1040,17 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void DessinerClignotement();
   // The tick of one of the grid's timers; false for an identifier that is not the grid's.
   bool TraiterTimer(UINT_PTR AId);
-  // A toast over the panel that holds the grid, hidden by timer 5 after 2.5 s.
-  void AfficherToastGrille(int ACode, const QString &AMessage);
-  void MasquerToastGrille();
   uint32_t FPeriodesTimers[6] = {};
   // What the skinned list's debug information reads.
   // Whether the title rows take the automatic title heights.
   bool GetTitresUniformes() const { return TitresUniformes(); }
   // The Ctrl frame, the grid's hints, debug views and debug commands (liste/CadreCtrlListe.cpp,
   // liste/BullesListe.cpp, liste/DebugListe.cpp).
-  // Unless the Ctrl frame is shown: the cell under the mouse becomes the hot cell and is framed
-  // on the window; true when there was a cell.
-  bool AfficherCadreCtrl();
-  // A hot data cell beyond column 0 framed on the window (overlay bit 3).
-  void CadrerCelluleSurvolee();
   // The shown Ctrl frame goes; then the owner hears of the key.
   void KeyUp(Word &AKey, TShiftState AShift) override;
   TListCoord GetCelluleChaude() const { return FCelluleChaude; }
-  uint8_t GetDrapeauxSurvol() const { return FDrapeauxSurvol; }
+  uint8_t GetDrapeauxSurvol() const { return FSurcouche; }
   static constexpr uint8_t SurvolCadreCtrl = 8;
-  TListCoord FCelluleChaude{-1, -1};
-  uint8_t FDrapeauxSurvol = 0;
   // Hint zones recorded while painting: none while exporting, none without text.
   void AjouterZoneHint(const QString &ATexte, const TRect &ARect, bool APicto);
   void AjouterHintCaractere(const TypeInfoChar &AChar, const TRect &ARect);
@@ -1185,6 +1176,99 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   template <class T>
   T *NouveauControle(TypeDrawCtrlKind ASurface, const QString &AName, const QString &AHint);
   std::unique_ptr<TAutoCloseListBoxAbstractLinker> FListeDeroulante;
+  // Copy of the list as text and the grid's toast (liste/CopieListe.cpp, liste/ToastListe.cpp).
+  // The lines of the list, one per title row (the creation row left out) and per copied row,
+  // fields joined by ASeparateur without quoting (a field holding the separator or a line
+  // break is copied as it is). ASelectionSeule copies the selected rows or the bounding box of
+  // the selected cells (everything when nothing is selected); ANiveau -1 every row, else only
+  // the rows of that group level. The owner's fixed bottom rows and right columns follow, tab
+  // separated. With APressePapiers the text goes to the clipboard with its message and nothing
+  // is returned. Columns whose cells painted only a picture nobody could name go to
+  // AColonnesSansTexte. The hourglass shows meanwhile; the export pass is closed and the
+  // cursor restored even when a column raises, and the error goes on.
+  QStringList CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe *AListe, bool APressePapiers,
+                               bool ASelectionSeule, int ANiveau, QStringList *AColonnesSansTexte,
+                               const TSurAccederHintEvent &ATexteCellule,
+                               IFournisseurTexteRemplacementImage *AConvertisseur);
+  // The text of one cell painted into the open export pass (a pass of its own when none runs);
+  // a cell that left only a picture asks ATexteCellule (data rows), then AConvertisseur.
+  QString ExporterCellule(int ACol, int ARow, QStringList *AColonnesSansTexte,
+                          const TSurAccederHintEvent &ATexteCellule,
+                          IFournisseurTexteRemplacementImage *AConvertisseur);
+  // The text an HTML cell shows, laid out as wide and high as the grid.
+  QString TexteCelluleHtml(TypeInfosCell &ACell);
+  // The program-wide service that names a picture of the image cache, for the statistics of
+  // cells that painted only a picture; empty unless the program registers one.
+  static ComPtr<IFournisseurTexteRemplacementImage> &ServiceTexteImage();
+  // A toast over the owner (when a toast provider exists) hidden by timer 5 after 2500 ms.
+  void AfficherToastGrille(int ACode, const QString &AMessage);
+  // Nothing when no toast shows; otherwise hidden, timer 5 stopped, the bitmap shown again and
+  // the focus back to the grid.
+  void MasquerToastGrille();
+  bool ToastGrilleVisible();
+  static constexpr uint32_t DelaiToast = 2500;
+  // The delay of the toast's timer while it runs, else 0.
+  uint32_t GetDelaiToast() const { return PeriodeTimer(TimerToast); }
+  ComPtr<IToast> FToastGrille;
+  // The grid's own messages before the toolkit's; true when handled.
+  bool TraiterMessageGrille(TMessage &Message);
+
+  // Cell descriptions for the statistics, the export and the owner
+  // (liste/DescriptionsCellules.cpp).
+  // The description of one cell: the column's, else what its painting records (a picture named
+  // by the owner's SurAccederHint or the image-to-text service); only the main cell of a merged
+  // cell reports. AMode 2 normalises the text as a search key. Position, rectangle and group
+  // level set.
+  void InfosCelluleExport(const TInfosDessin &AInfos, TListCoord ACoord, TypeInfosCell &ACell,
+                          int AMode);
+  // In the owner's statistics mode: the selected cells' descriptions, in list order, to its
+  // statistics source, then its view refreshed.
+  void RecalculerStatistiques();
+  // The text and kind the main cell of ACoord records, painted in a describing export pass
+  // with the owner's data cursor on its row (and put back).
+  void TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte);
+  // The width the picture elements of a cell take, gaps and text margin included; 0 without.
+  int LargeurElements(const TypeInfosCell &ACell);
+
+  // Window messages, hover feedback and the search overlay (liste/MessagesListe.cpp,
+  // liste/SurvolListe.cpp, peinture/SurcoucheRecherche.cpp). The feedback is drawn on the
+  // window over the shown bitmap and goes when the bitmap is shown again.
+  // The grid's mouse move: the frame of the hot row or cell, the hot group-row arrow, the title
+  // hover with its sort arrow; nothing while the editor is open or child windows are hosted.
+  void SuivreSouris(TShiftState AShift, int X, int Y);
+  // The overlay flags cleared, the hot cell and group-row zone forgotten, the bitmap shown.
+  void OublierSurvol();
+  // A hot data cell beyond column 0 framed (overlay bit 3).
+  void CadrerCelluleSurvolee();
+  // Unless already framed (then false), the cell under the pointer becomes the hot cell,
+  // framed; whether there was one.
+  bool AfficherCadreCtrl();
+  // Translucent (alpha 30) in CouleurFocus, grey with SansSelection.
+  void RemplirSurvol(TCanvas &ACanvas, const TRect &ARect);
+  // The fixed part of a row from x 0 to the right of its last fixed column (merged included).
+  TRect RectPartieFixe(int ARow);
+  // The fixed part of each row holding selected cells, filled with a bar at its right (the
+  // owner's OnSelectCustomRect may change it; an empty one stops).
+  void MarquerLignesSelection();
+  // The bitmap shown again without the feedback, the search overlay drawn again.
+  void EffacerSurcouche();
+  // The search overlay: the searched column framed over the range, the marker and its label.
+  void DessinerSurcoucheRecherche();
+  // The search display ended: result reset, text cleared, the screen shown again.
+  void ArreterRecherche();
+  // The sizing zone under a client point: 1 row, 2 column, 0 none.
+  uint8_t ZoneDimensionEn(int X, int Y);
+  // Overlay flags: bit 0 hosted controls, 1 column buttons, 2 row or cell frame, 3 Ctrl frame,
+  // 4 title hover, 5 hot group-row zone.
+  uint8_t FSurcouche = 0;
+  TListCoord FCelluleChaude{-1, -1};
+  TRect FRectCelluleChaude;
+  TRect FZoneCumulChaude;
+  TPoint FPointHitTest{-1, -1};
+  // A child window other than the drop-down list is hosted: the hover feedback stays off.
+  bool FAvecFenetresEnfants = false;
+  // The private message that fits a column to its content after a double click on its edge.
+  static constexpr uint32_t MessageAjusterColonne = 0x2400;
 
  protected:
   void WndProc(TMessage &Message) override;

@@ -69,6 +69,7 @@ void TVelmoListe::RestaurerEcran() {
   TCanvas *canvas = GetCanvas();
   canvas->Draw(0, 0, FBitmapHorsEcran.get());
   FMarqueDessinee = false;
+  DessinerSurcoucheRecherche();
 }
 
 void TVelmoListe::CorpsPeinture() {

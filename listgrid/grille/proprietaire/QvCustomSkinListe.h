@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "listgrid/types/liste/TypesListeVelmo.h"
+#include "listgrid/xi/stats/GenStatsObject.h"
 #include "platform/vcl/controles/Controls.h"
 
 class TAbstractInfoColonne;
@@ -318,6 +319,42 @@ class TQvCustomSkinListe : public TCustomControl {
   TBitmap *BitmapColonnesDroite();
   std::unique_ptr<TBitmap> FBitmapLignesBas;
   std::unique_ptr<TBitmap> FBitmapColonnesDroite;
+  // What the copy of the list as text reads of the owner (liste/CopieListe.cpp).
+  // Asked first for each copied cell with the grid, the column, the data-row number: a text
+  // given is a field; code 2 ends the line, another non-zero code skips the column.
+  std::function<void(TComponent *AGrille, int ACol, int ARow, int &ACode, QString &ATexte)>
+      OnIndexationLigne;
+  // The text of a cell that painted only a picture (column and data-row numbers from 1).
+  TSurAccederHintEvent SurAccederHint;
+  // Fixed bottom rows (totals) and right columns, drawn by the grid's column descriptors.
+  struct TypeFixedCell {
+    TRect Rect;
+    TRect TitleRect;
+  };
+  struct TypeFixedBottomRow {
+    std::vector<TypeFixedCell> Cells;  // by displayed column
+  };
+  struct TypeFixedRightCol {
+    TAbstractInfoColonne *FInfoColonne = nullptr;  // not owned
+    std::vector<TypeFixedCell> Cells;              // by grid row
+    int FFooterCellCnt = 0;
+  };
+  std::vector<TypeFixedBottomRow> FixedBottomRows;
+  // The first displayed column of the bottom rows holding a value; the one before it holds
+  // their title (none at 0).
+  int PremiereColonneValeurBas = 0;
+  std::vector<TypeFixedRightCol> FixedRightCols;
+  // A non-empty text becomes the clipboard's and the message shows with its icon-font glyph
+  // over the grid; an empty text changes nothing.
+  void CopierTexteAvecMessage(const QString &ATexte, const QString &AMessage, int AGlyphe);
+  // The statistics of the selection (statistics mode): the source the grid hands the selected
+  // cells to, and the view's refresh after.
+  IDataSourceListe *SourceStatistiques = nullptr;  // the statistics view's, not owned
+  TNotifyEvent SurRafraichirStatistiques;
+  // The rectangle of the hover frame (kind 0 row, 1 column, 2 cell) or of a selected row's
+  // fixed part (kind 2); emptied, no frame.
+  std::function<void(TComponent *Sender, int ACol, TRect &ARect, int AKind, int ARow)>
+      OnSelectCustomRect;
 
  protected:
   void Resize() override;

@@ -21,7 +21,7 @@
 #include "platform/vcl/graphique/Couleurs.h"
 
 class TGenStatsObject;
-class TypeInfoColonne;
+class TAbstractInfoColonneBase;
 
 struct TGroupedValues {
   QString FCaption;
@@ -56,9 +56,9 @@ struct IDataSourceListe : IInterface {
   virtual bool PreparerColonne(int32_t AColonne) = 0;
   // The columns of the sort criteria 1 and 2 and the displayed column descriptors.
   virtual void InformationsListe(QString &ACritere1, QString &ACritere2,
-                                 std::vector<TypeInfoColonne *> &AColonnes) = 0;
+                                 std::vector<TAbstractInfoColonneBase *> &AColonnes) = 0;
   virtual QStringList NomsNiveaux() = 0;
-  virtual TypeInfoColonne *ColonneParIndex(int32_t AIndex) = 0;
+  virtual TAbstractInfoColonneBase *ColonneParIndex(int32_t AIndex) = 0;
   // The spreadsheet-like name of a cell.
   virtual QString NomCellule(int32_t AColonne, int32_t ALigne) = 0;
   virtual void SurlignerColonne(int32_t AColonne, int32_t AElementStat) = 0;

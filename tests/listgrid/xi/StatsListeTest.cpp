@@ -19,9 +19,10 @@ namespace {
 class TStatsEssai : public TGenStatsObject {
  public:
   bool PreparerColonne(int32_t) override { return false; }
-  void InformationsListe(QString &, QString &, std::vector<TypeInfoColonne *> &) override {}
+  void InformationsListe(QString &, QString &, std::vector<TAbstractInfoColonneBase *> &) override {
+  }
   QStringList NomsNiveaux() override { return {}; }
-  TypeInfoColonne *ColonneParIndex(int32_t) override { return nullptr; }
+  TAbstractInfoColonneBase *ColonneParIndex(int32_t) override { return nullptr; }
   QString NomCellule(int32_t, int32_t) override { return {}; }
   void SurlignerColonne(int32_t, int32_t) override {}
   void MontrerCellules(const std::vector<TListCoord> &) override {}

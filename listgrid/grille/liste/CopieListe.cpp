@@ -1,0 +1,354 @@
+// The list as lines of text: the title lines, the copied rows (all, the selection or one group
+// level) with each cell's text from its description or from what its painting recorded, then the
+// owner's totals and right columns. The clipboard gets the lines with their message. The format
+// is what spreadsheets paste: fields joined by the separator, no quoting, copied as they are.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/PasseExport.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "platform/base/ResourceString.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "drawing/QvPNGImage.h"
+#include "platform/vcl/graphique/Graphique.h"
+
+RESOURCESTRING(QvSkinListe_RS_ClipboardCountOk,
+               u"La sélection a été copiée dans le presse-papiers");
+RESOURCESTRING(QvSkinListe_RS_ClipboardList, u"La liste a été copiée dans le presse-papiers");
+RESOURCESTRING(QvSkinListe_RS_ClipboardCumul, u"Les lignes ont été copiées dans le presse-papiers");
+
+namespace {
+constexpr int GlypheSelectionLignes = 0xF039;
+constexpr int GlypheSelectionCellules = 0xF00A;
+constexpr int GlypheListe = 0xE946;
+constexpr int GlypheNiveau = 0xF039;
+
+// The hourglass and the export pass last as long as the copy, whatever happens in it.
+class TCopieEnCours {
+ public:
+  explicit TCopieEnCours(TVelmoListe &AGrille) : grille_(AGrille), curseur_(Screen().GetCursor()) {
+    Screen().SetCursor(crHourGlass);
+    grille_.OuvrirExport(meCSV);
+  }
+  ~TCopieEnCours() {
+    grille_.FermerExport();
+    Screen().SetCursor(curseur_);
+  }
+  TCopieEnCours(const TCopieEnCours &) = delete;
+  TCopieEnCours &operator=(const TCopieEnCours &) = delete;
+
+ private:
+  TVelmoListe &grille_;
+  int curseur_;
+};
+
+void NoterSansTexte(QStringList *AColonnes, const QString &ANom) {
+  if (AColonnes && !AColonnes->contains(ANom)) AColonnes->append(ANom);
+}
+}  // namespace
+
+QString TVelmoListe::ExporterCellule(int ACol, int ARow, QStringList *AColonnesSansTexte,
+                                     const TSurAccederHintEvent &ATexteCellule,
+                                     IFournisseurTexteRemplacementImage *AConvertisseur) {
+  TAbstractInfoColonne *col = ColonneAffichee(ACol);
+  if (!col) return {};
+  TPasseExportCellule passe(*this, meCSV);
+  const int h = HauteurLigne(ARow) > 0 ? HauteurLigne(ARow) : FDefaultRowHeight;
+  const TRect cellule = Rect(0, 0, LargeurColonne(ACol), h);
+  PreparerCelluleExport(cellule);
+  DrawCell(ACol, ARow, cellule, TListEdTDrawState{});
+  QString texte = GetTexteExport();
+  TGraphic *image = GetImageExport();
+  if (!texte.isEmpty() || !image) return texte;
+  if (ARow < FFixedRows) {
+    texte = AConvertisseur
+                ? AConvertisseur->GetTexteRemplacement(dynamic_cast<TQvPngImage *>(image))
+                : col->HintCelluleTitre();
+  } else {
+    if (ATexteCellule) {
+      int largeurSup = 0;
+      texte = ATexteCellule(FListe, ACol + 1, ARow - FFixedRows + 1, col->Nom, largeurSup);
+    }
+    if (texte.isEmpty() && AConvertisseur)
+      texte = AConvertisseur->GetTexteRemplacement(dynamic_cast<TQvPngImage *>(image));
+  }
+  if (texte.isEmpty()) NoterSansTexte(AColonnesSansTexte, col->Nom);
+  return texte;
+}
+
+QString TVelmoListe::TexteCelluleHtml(TypeInfosCell &ACell) {
+  TPasseExportCellule passe(*this, meCSV);
+  const TRect zone = Rect(0, 0, std::max(1, GetClientWidth()), std::max(1, GetClientHeight()));
+  PreparerCelluleExport(zone);
+  TRect sortie;
+  if (ACell.FHtmlDoc)
+    DrawStdHTMLCache(zone, ACell.FHtmlDoc, sortie, true, nullptr, TListEdTDrawState{});
+  else
+    DrawStdHTML(zone, ACell.FTexte, sortie, true, TListEdTDrawState{});
+  return GetTexteExport();
+}
+
+QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe *AListe,
+                                          bool APressePapiers, bool ASelectionSeule, int ANiveau,
+                                          QStringList *AColonnesSansTexte,
+                                          const TSurAccederHintEvent &ATexteCellule,
+                                          IFournisseurTexteRemplacementImage *AConvertisseur) {
+  QStringList lignes;
+  const int nbColonnes = FColonnesAffichees->Count();
+  if (nbColonnes != FColCount) return lignes;
+  const bool avecCreation = FEdTOptions.Contains(AvecCreation);
+  const int nbTitres = std::max(0, FFixedRows - (avecCreation ? 1 : 0));
+  const QString sep(ASeparateur);
+  auto exporter = [&](int c, int r) {
+    return ExporterCellule(c, r, AColonnesSansTexte, ATexteCellule, AConvertisseur);
+  };
+  TCopieEnCours copie(*this);
+
+  // Title lines.
+  if (!AvecGroupesColonnes()) {
+    for (int r = 0; r < nbTitres; ++r) {
+      QStringList champs;
+      for (int c = 0; c < nbColonnes; ++c) {
+        TAbstractInfoColonne *col = ColonneAffichee(c);
+        champs.append(!col->TitreLong.isEmpty()    ? col->TitreLong
+                      : !col->TitreCourt.isEmpty() ? col->TitreCourt
+                                                   : exporter(c, r));
+      }
+      lignes.append(champs.join(sep));
+    }
+  } else if (nbTitres > 0) {
+    for (int r = 0; r < nbTitres - 1; ++r) {
+      QStringList champs;
+      for (int c = 0; c < nbColonnes;) {
+        TAbstractInfoColonne *col = ColonneAffichee(c);
+        TGroupeColonne groupe;
+        if (!ChercherGroupeParNom(col->Nom, groupe, r)) {
+          champs.append(col->TitreLong);
+          ++c;
+          continue;
+        }
+        champs.append(groupe.Titre);
+        ++c;
+        while (c < nbColonnes && groupe.NomsColonnes.Contains(ColonneAffichee(c)->Nom)) {
+          champs.append(QString());
+          ++c;
+        }
+      }
+      lignes.append(champs.join(sep));
+    }
+    QStringList champs;
+    for (int c = 0; c < nbColonnes; ++c) champs.append(ColonneAffichee(c)->TitreLong);
+    lignes.append(champs.join(sep));
+  }
+
+  // The rows to copy.
+  const bool modeCellule = FOptions.Contains(goCellSelect);
+  bool selection = ASelectionSeule;
+  int premiere = FFixedRows, derniere = FRowCount - 1;
+  int colDebut = 0, colFin = nbColonnes - 1;
+  std::map<int, std::set<int>> colonnesChoisies;
+  bool parCellules = false;
+  if (selection && modeCellule && !FCellulesSelectionnees.empty()) {
+    parCellules = true;
+    premiere = FRowCount;
+    derniere = -1;
+    colDebut = nbColonnes;
+    colFin = -1;
+    for (const TListCoord &k : FCellulesSelectionnees) {
+      premiere = std::min(premiere, k.Y);
+      derniere = std::max(derniere, k.Y);
+      colDebut = std::min(colDebut, k.X);
+      colFin = std::max(colFin, k.X);
+      colonnesChoisies[k.Y].insert(k.X);
+    }
+    colDebut = std::max(colDebut, 0);
+    colFin = std::min(colFin, nbColonnes - 1);
+  } else if (selection && NbLignesSelectionnees() > 0) {
+    premiere = static_cast<int>(LigneSelectionnee(1)) + FFixedRows - 1;
+    derniere = static_cast<int>(LigneSelectionnee(NbLignesSelectionnees())) + FFixedRows - 1;
+  } else {
+    selection = false;
+  }
+  premiere = std::max(premiere, FFixedRows);
+  derniere = std::min(derniere, FRowCount - 1);
+
+  if (AListe && premiere <= derniere) {
+    if (AListe->SurSauverPointeurs) AListe->SurSauverPointeurs(AListe);
+    if (AListe->SurAccederAuPremier)
+      AListe->SurAccederAuPremier(AListe, TListCoord{colDebut, premiere});
+  }
+  TIndexXi *index = FInterfaceurListe ? FInterfaceurListe->GetIndexAffichage() : nullptr;
+  for (int r = premiere; r <= derniere; ++r) {
+    if (HauteurLigne(r) == 0) continue;
+    const uint32_t numeroLigne = static_cast<uint32_t>(r - FFixedRows + 1);
+    // The bounding box of the cells keeps its rows without a selected cell, emptied.
+    if (selection && !parCellules && !EstLigneSelectionnee(numeroLigne)) continue;
+    if (ANiveau != -1) {
+      TypeInfoCumul cumul;
+      const int niveau = InfosCumulLigne(r, cumul) ? cumul.FLevel : 0;
+      if (niveau != ANiveau) continue;
+    }
+    uint32_t numero = 0;
+    if (!index || !RecordLigne(r, numero, false)) {
+      numero = numeroLigne;
+      if (r != premiere && AListe && AListe->SurAvancer)
+        AListe->SurAvancer(AListe, TListCoord{colDebut, r});
+    }
+    const std::set<int> *choisies = parCellules ? &colonnesChoisies[r] : nullptr;
+    auto nonChoisie = [&](int c) { return choisies && choisies->count(c) == 0; };
+    QStringList champs;
+    for (int c = 0; c < colDebut; ++c) champs.append(QString());
+    for (int c = colDebut; c <= colFin;) {
+      int code = 0;
+      QString texte;
+      if (AListe && AListe->OnIndexationLigne)
+        AListe->OnIndexationLigne(this, c, static_cast<int>(numeroLigne), code, texte);
+      if (!texte.isEmpty()) champs.append(texte);
+      if (code == 2) break;
+      if (code != 0) {
+        ++c;
+        continue;
+      }
+      TypeInfosCell cellule;
+      TypeInfoCumul cumul;
+      bool decrite = false;
+      if (InfosCumulCellule(c, r, cellule, cumul)) {
+        if (cumul.DessinCumul == dcLigne || cumul.DessinCumul == dcTitre) {
+          if (cellule.Initialized())
+            champs.append(cellule.FDrawCell == dwHtml ? TexteCelluleHtml(cellule)
+                                                      : cellule.ToString(iceCsv));
+          else if (!cumul.Texte.isEmpty())
+            champs.append(cumul.Texte);
+          break;
+        }
+      } else {
+        TListEdTDrawState etat;
+        const bool dejaDansRappel = FLectureInfosCellule;
+        FLectureInfosCellule = true;
+        try {
+          decrite = ColonneAffichee(c)->GetInfosCell(numero, etat, cellule);
+        } catch (...) {
+          FLectureInfosCellule = dejaDansRappel;
+          throw;
+        }
+        FLectureInfosCellule = dejaDansRappel;
+      }
+      if (decrite) {
+        QString champ;
+        if (!nonChoisie(c) && cellule.Initialized())
+          champ =
+              cellule.FDrawCell == dwHtml ? TexteCelluleHtml(cellule) : cellule.ToString(iceCsv);
+        champs.append(champ);
+        const int etendue = std::max(1, cellule.ColSpan);
+        for (int k = 1; k < etendue && c + k < FColCount; ++k) champs.append(QString());
+        c += etendue;
+        continue;
+      }
+      champs.append(nonChoisie(c) ? QString() : exporter(c, r));
+      ++c;
+    }
+    lignes.append(champs.join(sep));
+  }
+  if (AListe && premiere <= derniere && AListe->SurRestaurerPointeurs)
+    AListe->SurRestaurerPointeurs(AListe);
+
+  if (AListe) {
+    const QString tab(QLatin1Char('\t'));
+    auto exporterFixe = [&](const TRect &ARect,
+                            const std::function<void(const TRect &)> &APeindre) {
+      const TRect zone = Rect(0, 0, ARect.Width(), ARect.Height());
+      PreparerCelluleExport(zone);
+      APeindre(zone);
+      return GetTexteExport();
+    };
+    // Totals: the title before the first value column, every value after a tab.
+    const int premiereValeur = AListe->PremiereColonneValeurBas;
+    for (int i = 0; i < static_cast<int>(AListe->FixedBottomRows.size()); ++i) {
+      const auto &cellules = AListe->FixedBottomRows[static_cast<size_t>(i)].Cells;
+      auto zoneCellule = [&](int c, bool ATitre) {
+        if (c >= 0 && c < static_cast<int>(cellules.size()))
+          return ATitre ? cellules[static_cast<size_t>(c)].TitleRect
+                        : cellules[static_cast<size_t>(c)].Rect;
+        return Rect(0, 0, LargeurColonne(c), FDefaultRowHeight);
+      };
+      auto titre = [&](int c) {
+        TAbstractInfoColonne *col = ColonneAffichee(c);
+        return exporterFixe(zoneCellule(c, true), [&](const TRect &R) {
+          col->DessinerFixedBottomRowTitre(c, i, R, TListEdTDrawState{});
+        });
+      };
+      QString ligne;
+      for (int c = 0; c < nbColonnes; ++c) {
+        if (c < premiereValeur - 1) {
+          ligne += tab;
+          continue;
+        }
+        if (c < premiereValeur) continue;
+        if (c == premiereValeur && c != 0) ligne += titre(c);
+        TAbstractInfoColonne *col = ColonneAffichee(c);
+        const QString valeur = exporterFixe(zoneCellule(c, false), [&](const TRect &R) {
+          col->DessinerFixedBottomRow(c, i, R, TListEdTDrawState{});
+        });
+        ligne += c == 0 ? valeur : tab + valeur;
+      }
+      if (premiereValeur >= nbColonnes && nbColonnes > 0) ligne += tab + titre(nbColonnes - 1);
+      lignes.append(ligne);
+    }
+    // Right columns: their titles on the title lines, their cells on the lines of their rows.
+    const int decalage = avecCreation ? 1 : 0;
+    int pieds = 0;
+    for (const auto &droite : AListe->FixedRightCols)
+      pieds = std::max(pieds, droite.FFooterCellCnt);
+    for (int k = 0; k < static_cast<int>(AListe->FixedRightCols.size()); ++k) {
+      const auto &droite = AListe->FixedRightCols[static_cast<size_t>(k)];
+      TAbstractInfoColonne *col = droite.FInfoColonne;
+      if (!col) continue;
+      auto zone = [&](int r, bool ATitre) {
+        if (r >= 0 && r < static_cast<int>(droite.Cells.size()))
+          return ATitre ? droite.Cells[static_cast<size_t>(r)].TitleRect
+                        : droite.Cells[static_cast<size_t>(r)].Rect;
+        return Rect(0, 0, col->Largeur, FDefaultRowHeight);
+      };
+      for (int r = 0; r < nbTitres && r < lignes.size(); ++r)
+        lignes[r] += tab + exporterFixe(zone(r, true), [&](const TRect &R) {
+                       col->DessinerFixedRightColTitre(k, r, R, TListEdTDrawState{});
+                     });
+      for (int r = FFixedRows; r < FRowCount + pieds; ++r) {
+        const int position = r - decalage;
+        if (position < 0 || position >= lignes.size()) continue;
+        const bool avecCellule = r < static_cast<int>(droite.Cells.size());
+        const QString texte =
+            avecCellule ? exporterFixe(zone(r, false),
+                                       [&](const TRect &R) {
+                                         col->DessinerFixedRightCol(k, r, R, TListEdTDrawState{});
+                                       })
+                        : QString();
+        lignes[position] += tab + texte;
+      }
+    }
+  }
+
+  if (!APressePapiers) return lignes;
+  QString texte;
+  for (const QString &l : lignes) texte += l + QStringLiteral("\r\n");
+  QString message;
+  int glyphe = GlypheListe;
+  if (selection) {
+    message = LoadResString(QvSkinListe_RS_ClipboardCountOk);
+    glyphe = parCellules ? GlypheSelectionCellules : GlypheSelectionLignes;
+  } else if (ANiveau == -1) {
+    message = LoadResString(QvSkinListe_RS_ClipboardList);
+  } else {
+    message = LoadResString(QvSkinListe_RS_ClipboardCumul);
+    glyphe = GlypheNiveau;
+  }
+  if (AListe) AListe->CopierTexteAvecMessage(texte, message, glyphe);
+  return {};
+}

@@ -1,0 +1,237 @@
+// The feedback the mouse leaves over the shown grid: the translucent frame of the hot row, column
+// or cell, the fixed part of the hot row, the Ctrl frame of a cell, the hot expand arrow of a
+// group row, the title hover with the sort arrow, and the marks of rows holding selected cells.
+// All of it is drawn on the window over the bitmap and goes when the bitmap is shown again.
+#include <algorithm>
+#include <set>
+
+#include "drawing/QvDrawFunctions.h"
+#include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+
+namespace {
+constexpr uint8_t OpaciteSurvol = 30;
+// The overlay flags this file sets (bits 0 and 1 belong to the hosted controls).
+constexpr uint8_t BitCadre = 4, BitCadreCtrl = 8, BitTitre = 16, BitCumul = 32;
+}  // namespace
+
+void TVelmoListe::RemplirSurvol(TCanvas &ACanvas, const TRect &ARect) {
+  const TColor couleur = FEdTOptions.Contains(SansSelection) ? CouleurGrisee(true) : CouleurFocus();
+  RemplirRectTransparent(ACanvas, OpaciteSurvol, ARect, couleur, clNone);
+}
+
+TRect TVelmoListe::RectPartieFixe(int ARow) {
+  const int colonne = std::max(0, FFixedCols - 1);
+  TInfosFusion fusion;
+  const TRect cellule = InfosFusion(TListCoord{colonne, ARow}, fusion, true)
+                            ? fusion.Rect
+                            : CellRect(colonne, ARow, true);
+  return Rect(0, cellule.Top, cellule.Right, cellule.Bottom);
+}
+
+void TVelmoListe::MarquerLignesSelection() {
+  if (FEdTOptions.Contains(SansSelection) || (FListe && FListe->ModeStatistiques)) return;
+  std::set<int> lignes;
+  for (const TListCoord &c : FCellulesSelectionnees) lignes.insert(c.Y);
+  TCanvas *canvas = GetCanvasControle();
+  for (int ligne : lignes) {
+    TRect r = RectPartieFixe(ligne);
+    if (FListe && FListe->OnSelectCustomRect)
+      FListe->OnSelectCustomRect(FListe, std::max(0, FFixedCols - 1), r, 2, ligne);
+    if (r.IsEmpty()) return;
+    RemplirSurvol(*canvas, r);
+    canvas->GetBrush()->SetStyle(bsSolid);
+    canvas->GetBrush()->SetColor(CouleurFocus());
+    canvas->FillRect(Rect(r.Right - 2, r.Top, r.Right, r.Bottom));
+    FMarqueDessinee = true;
+  }
+}
+
+void TVelmoListe::EffacerSurcouche() {
+  if (!FBitmapHorsEcran) return;
+  GetCanvasControle()->Draw(0, 0, FBitmapHorsEcran.get());
+  FMarqueDessinee = false;
+  DessinerSurcoucheRecherche();
+}
+
+void TVelmoListe::OublierSurvol() {
+  FSurcouche = 0;
+  FZoneCumulChaude = TRect{};
+  FCelluleChaude = TListCoord{-1, -1};
+  FRectCelluleChaude = TRect{};
+  EffacerSurcouche();
+}
+
+void TVelmoListe::CadrerCelluleSurvolee() {
+  if (FCelluleChaude.X <= 0 || FCelluleChaude.Y < FFixedRows) return;
+  EffacerSurcouche();
+  EncadrerCellule(*GetCanvasControle(), FRectCelluleChaude);
+  FSurcouche |= BitCadreCtrl;
+  FMarqueDessinee = true;
+}
+
+bool TVelmoListe::AfficherCadreCtrl() {
+  if (FSurcouche & BitCadreCtrl) return false;
+  const TPoint p = ScreenToClient(GetCursorPos());
+  const TListCoord c = MouseCoord(p.X, p.Y);
+  if (c.X < 0 || c.Y < 0) return false;
+  TInfosFusion fusion;
+  const bool fusionnee = InfosFusion(c, fusion, true);
+  FCelluleChaude = fusionnee ? TListCoord{fusion.PremiereColonne, c.Y} : c;
+  FRectCelluleChaude = fusionnee ? fusion.Rect : CellRect(c.X, c.Y, true);
+  CadrerCelluleSurvolee();
+  return true;
+}
+
+void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
+  if (FEditeurOuvert || FAvecFenetresEnfants) return;
+  if (AShift.Contains(ssLeft) || AShift.Contains(ssRight) || AShift.Contains(ssMiddle)) {
+    if (FEtatSouris < 1 || FEtatSouris > 4) EffacerSurcouche();
+    return;
+  }
+  const uint8_t zone = ZoneDimensionEn(X, Y);
+  if ((zone == 1 || zone == 2) && FEtatSouris != 1 && FEtatSouris != 2) {
+    EffacerSurcouche();
+    return;
+  }
+  TInfosDessin infos;
+  CalculerInfosDessin(infos);
+  const TListCoord cellule = MouseCoord(infos, X, Y);
+  TCanvas *canvas = GetCanvasControle();
+
+  // The expand arrow of a group row under the pointer.
+  TypeInfoCumul cumul;
+  if (cellule.Y >= FFixedRows && InfosCumulLigne(cellule.Y, cumul) &&
+      cumul.FLevel < cumul.FLevelMax && SurFleche(cumul, X)) {
+    uint32_t numero = 0;
+    RecordLigne(cellule.Y, numero, false);
+    const bool deployable =
+        cumul.EstDeployable() && (AEnfants(numero) || cumul.GestionFlecheSansFils == gfssACalculer);
+    const TRect ligne = CellRect(0, cellule.Y, true);
+    const TRect zoneFleche =
+        Rect(GaucheFleche(cumul, true), ligne.Top, DroiteFleche(cumul), ligne.Bottom);
+    if (deployable) {
+      if (zoneFleche != FZoneCumulChaude) {
+        RestaurerEcran();
+        TRect sortie;
+        DessinerFleche(*canvas, numero, sortie, true, TListEdTDrawState{}, cumul,
+                       CellRect(cellule.X, cellule.Y, true));
+        FZoneCumulChaude = zoneFleche;
+        FSurcouche |= BitCumul;
+        FMarqueDessinee = true;
+        SetCursor(25);
+      }
+      return;
+    }
+  }
+  if (!FZoneCumulChaude.IsEmpty()) {
+    OublierSurvol();
+    SetCursor(NormalCursor);
+    RestaurerEcran();
+    return;
+  }
+  if (cellule == FCelluleChaude) return;
+
+  TInfosFusion fusion;
+  const bool fusionnee = cellule.X >= 0 && InfosFusion(cellule, fusion, true);
+  FCelluleChaude = fusionnee ? TListCoord{fusion.PremiereColonne, cellule.Y} : cellule;
+  FRectCelluleChaude = fusionnee        ? fusion.Rect
+                       : cellule.X >= 0 ? CellRect(cellule.X, cellule.Y, true)
+                                        : TRect{};
+  if (AShift.Contains(ssCtrl)) {
+    if (FEtatSouris == 0 || FEtatSouris > 4) CadrerCelluleSurvolee();
+    return;
+  }
+  if (FEtatSouris == 1 || FEtatSouris == 2 ||
+      ((FEtatSouris == 3 || FEtatSouris == 4) && FGlisserDemarre)) {
+    OublierSurvol();
+    return;
+  }
+  if (cellule.X < 0 || cellule.Y < 0) {
+    if (FSurcouche != 0) OublierSurvol();
+    return;
+  }
+
+  if (cellule.Y >= FFixedRows) {
+    // Below the titles: the frame of the hot row, column or cell.
+    int genre = FOptions.Contains(goCellSelect) ? 2 : 0;
+    if (FListe && FListe->OnSelectKind) {
+      TypeCellSelectKind k = static_cast<TypeCellSelectKind>(genre);
+      FListe->OnSelectKind(FListe, cellule.X, k, cellule.Y);
+      genre = k;
+    }
+    const bool cadre = EstSelectionnable(cellule, false) || genre != ctkNoSelection;
+    uint8_t bits = cadre ? BitCadre : 0;
+    EffacerSurcouche();
+    if (bits) {
+      const bool creation = FEdTOptions.Contains(AvecCreation) && cellule.Y == FFixedRows - 1;
+      TRect r;
+      if (genre == ctkRow || creation)
+        r = Rect(0, FRectCelluleChaude.Top, infos.LimiteGrilleX, FRectCelluleChaude.Bottom);
+      else if (genre == ctkCol)
+        r = Rect(FRectCelluleChaude.Left, 0, FRectCelluleChaude.Right, infos.LimiteGrilleY);
+      else
+        r = FRectCelluleChaude;
+      if (FListe && FListe->OnSelectCustomRect)
+        FListe->OnSelectCustomRect(FListe, cellule.X, r, genre, cellule.Y);
+      TypeInfoCumul groupe;
+      if (!r.IsEmpty() && InfosCumulLigne(cellule.Y, groupe) &&
+          (groupe.EstDeployable() || groupe.DessinCumul == dcCellule ||
+           groupe.DessinCumul == dcCustom))
+        r.Left = std::max(r.Left, GaucheFleche(groupe, false));
+      if (!r.IsEmpty()) {
+        RemplirSurvol(*canvas, r);
+        if (genre == ctkRow && FFixedCols > 0) {
+          TRect fixe = RectPartieFixe(cellule.Y);
+          if (FListe && FListe->OnSelectCustomRect)
+            FListe->OnSelectCustomRect(FListe, FFixedCols - 1, fixe, 2, cellule.Y);
+          if (!fixe.IsEmpty()) RemplirSurvol(*canvas, fixe);
+        }
+        FMarqueDessinee = true;
+      } else {
+        bits = 0;
+      }
+    }
+    FSurcouche = bits;
+    return;
+  }
+
+  // Over the titles: the sort hover when the owner sorts, the move hover when columns move.
+  TAbstractInfoColonne *col = ColonneAffichee(cellule.X);
+  bool tri = FListe && FListe->NombreTris() > 0 && col &&
+             !(FAvecColonneNiveaux && cellule.X == 0) && FListe->RelaiAutoriserTri(X, Y, col->Nom);
+  // With one criterion and no adapter, the sorted column cannot be sorted the other way.
+  if (tri && FListe->NombreTris() == 1 && !FInterfaceurListe &&
+      FListe->CriteresTri()[0].FNumeroColonne == col->Numero)
+    tri = false;
+  const bool deplacement = FOptions.Contains(goColMoving) && FListe &&
+                           FListe->RelaiAutoriserDeplacementColonne(cellule.X, cellule.X);
+  if (!tri && !deplacement) {
+    FCelluleChaude = TListCoord{-1, -1};
+    if (FSurcouche != 0) OublierSurvol();
+    return;
+  }
+  EffacerSurcouche();
+  const TRect bande = Rect(FRectCelluleChaude.Left, 0, FRectCelluleChaude.Right, infos.LimiteFixeY);
+  if (deplacement && !tri)
+    RemplirRectTransparent(*canvas, OpaciteSurvol, bande, CouleurFocus(), CouleurFocus());
+  else
+    RemplirSurvol(*canvas, bande);
+  if (tri) {
+    int haut = 0;
+    const int taille = TailleFlecheTri(bande, haut);
+    bool descendant = false;
+    for (const TCurseurTri &c : FListe->CriteresTri())
+      if (c.FNumeroColonne == col->Numero) descendant = c.FSensTri < 0;
+    TRect sortie;
+    DessinerTriangle(*canvas, bande.Left + (bande.Width() - taille) / 2, bande.Bottom - taille,
+                     sortie, CouleurFocus(), clWhite, descendant ? 3 : 2, taille);
+  }
+  FSurcouche = BitTitre;
+  FMarqueDessinee = true;
+}

@@ -1,0 +1,27 @@
+// The short message the grid shows over its owner (after a copy to the clipboard, for example),
+// hidden again by the grid's timer 5.
+#include "controls/outils/OutilsControles.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/vcl/boucle/Messages.h"
+
+void TVelmoListe::AfficherToastGrille(int ACode, const QString &AMessage) {
+  if (!FToastGrille) {
+    ComPtr<IFournisseurToast> fournisseur = FournisseurToast();
+    if (fournisseur && FListe) FToastGrille = fournisseur->CreerToast(FListe);
+  }
+  if (FToastGrille) FToastGrille->Afficher(ACode, AMessage, true);
+  DemarrerTimer(TimerToast, DelaiToast);
+}
+
+bool TVelmoListe::ToastGrilleVisible() {
+  return FToastGrille && FToastGrille->EstVisible();
+}
+
+void TVelmoListe::MasquerToastGrille() {
+  if (!ToastGrilleVisible()) return;
+  FToastGrille->Masquer();
+  ArreterTimer(TimerToast);
+  RestaurerEcran();
+  if (!GetComponentState().Contains(csDestroying)) DonnerLeFocus(this);
+}

@@ -1,0 +1,406 @@
+// The copy of the list as text: title lines (creation row left out, column groups), the rows of
+// the selection or of a group level, merged cells, group rows, the owner's totals, the fault of a
+// column in the middle of a copy, and the clipboard with its message hidden by timer 5.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "controls/panneaux/I_Toast.h"
+#include "listgrid/grille/export/CanvasExportCSV.h"
+#include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/classes/Clipbrd.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "tests/listgrid/grille/AdaptateurVide.h"
+#include "tests/listgrid/grille/OutilsGrille.h"
+
+namespace copie_liste_test {
+
+using outils_grille::TestGrille;
+using outils_grille::TIndexDixFois;
+
+// Column k (from 0) describes the cell of article n as the text of its letter and n ("B3"); a
+// test may give another description for an article, or make the column raise.
+class TColonneTexte : public TInfoColonne {
+ public:
+  TColonneTexte(int ARang, std::map<int, int> &ALectures)
+      : TInfoColonne(QStringLiteral("C%1").arg(ARang + 1), 60, QString()),
+        rang_(ARang),
+        lectures_(ALectures) {
+    TitreLong = QStringLiteral("Titre %1").arg(ARang + 1);
+  }
+  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &AInfos) override {
+    ++lectures_[rang_];
+    if (leve) throw Exception(QStringLiteral("colonne en panne"));
+    const auto it = particulieres.find(ANumero);
+    AInfos = it != particulieres.end()
+                 ? it->second
+                 : TypeInfosCell::CreateStd(QString(QChar(u'A' + rang_)) + QString::number(ANumero),
+                                            taLeftJustify, QString());
+    return true;
+  }
+  void DessinerFixedBottomRowTitre(int, int, const TRect &ARect, TListEdTDrawState) override {
+    KaldaStringList->GetCanvasDessin()->TextOut(ARect.Left, ARect.Top, QStringLiteral("Total"));
+  }
+  void DessinerFixedBottomRow(int ACol, int, const TRect &ARect, TListEdTDrawState) override {
+    KaldaStringList->GetCanvasDessin()->TextOut(ARect.Left, ARect.Top,
+                                                QStringLiteral("S%1").arg(ACol));
+  }
+  std::map<uint32_t, TypeInfosCell> particulieres;
+  bool leve = false;
+
+ private:
+  int rang_;
+  std::map<int, int> &lectures_;
+};
+
+// An adapter whose data row r shows article 10 r, with group rows by article.
+class TAdaptateurGroupes : public outils_grille::TAdaptateurVide {
+ public:
+  std::map<int32_t, TypeInfoCumul> groupes;
+  TIndexXi *index = nullptr;
+  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
+    const auto it = groupes.find(ANumero);
+    if (it == groupes.end()) return false;
+    AInfo = it->second;
+    return true;
+  }
+  TIndexXi *GetIndexAffichage() override { return index; }
+};
+
+class ToastTemoin final : public IToast {
+ public:
+  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
+    return QueryInterfaceTable<ToastTemoin, IToast>(this, iid, obj);
+  }
+  int32_t _AddRef() override { return 1; }
+  int32_t _Release() override { return 1; }
+  void Afficher(int ACode, const QString &AMessage, bool AFlag) override {
+    visible = true;
+    code = ACode;
+    message = AMessage;
+    drapeau = AFlag;
+  }
+  void Masquer() override { visible = false; }
+  bool EstVisible() override { return visible; }
+  bool visible = false;
+  bool drapeau = false;
+  int code = -1;
+  QString message;
+};
+
+class FournisseurTemoin final : public IFournisseurToast {
+ public:
+  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
+    return QueryInterfaceTable<FournisseurTemoin, IFournisseurToast>(this, iid, obj);
+  }
+  int32_t _AddRef() override { return 1; }
+  int32_t _Release() override { return 1; }
+  ComPtr<IToast> CreerToast(TWinControl *) override { return ComPtr<IToast>(&toast); }
+  ToastTemoin toast;
+};
+
+class CopieListe : public TestGrille {
+ protected:
+  CopieListe() : index_(6) {
+    TVelmoListe *g = Grille();
+    for (int k = 0; k < 5; ++k) {
+      auto *c = new TColonneTexte(k, lectures_);
+      c->KaldaStringList = g;
+      c->Numero = k + 1;
+      g->GetColonnesParCreation()->Add(c);
+      g->GetColonnesOrdonnees()->Add(c);
+      g->GetColonnesAffichees()->Add(c);
+      colonnes_.push_back(c);
+    }
+    g->SetColCount(5);
+    g->SetRowCount(7);
+    g->SetFixedCols(0);
+    FournisseurToast() = ComPtr<IFournisseurToast>(&fournisseur_);
+  }
+  ~CopieListe() override {
+    Grille()->SetInterfaceurListe(nullptr);
+    fiche_.reset();
+    FournisseurToast() = nullptr;
+  }
+  QStringList Copier(QChar ASep = QLatin1Char('\t'), bool ASelection = false, int ANiveau = -1,
+                     QStringList *ASansTexte = nullptr) {
+    return Grille()->CopierTexteListe(ASep, liste_, false, ASelection, ANiveau, ASansTexte, {},
+                                      nullptr);
+  }
+  // Article n on data row n / 10, group rows among them.
+  void LierAdaptateur() {
+    interface_ = CreerInterface<IInterfaceurListe, TAdaptateurGroupes>();
+    adaptateur_ = dynamic_cast<TAdaptateurGroupes *>(interface_.get());
+    adaptateur_->index = &index_;
+    Grille()->SetInterfaceurListe(interface_);
+  }
+  static QString Ligne(std::initializer_list<const char *> AChamps, QChar ASep = u'\t') {
+    QStringList l;
+    for (const char *c : AChamps) l.append(QString::fromUtf8(c));
+    return l.join(ASep);
+  }
+
+  std::map<int, int> lectures_;
+  std::vector<TColonneTexte *> colonnes_;
+  FournisseurTemoin fournisseur_;
+  TIndexDixFois index_;
+  ComPtr<IInterfaceurListe> interface_;
+  TAdaptateurGroupes *adaptateur_ = nullptr;
+};
+
+const QString TitresSimples = QStringLiteral("Titre 1\tTitre 2\tTitre 3\tTitre 4\tTitre 5");
+
+TEST_F(CopieListe, LesCasDuTexteCopie) {
+  struct Cas {
+    const char *nom;
+    std::function<void()> preparer;
+    QChar sep;
+    bool selection;
+    int niveau;
+    QStringList attendu;
+  };
+  auto ligneDonnees = [](int n, QChar sep = u'\t') {
+    QStringList l;
+    for (int k = 0; k < 5; ++k) l.append(QString(QChar(u'A' + k)) + QString::number(n));
+    return l.join(sep);
+  };
+  QStringList toutes{TitresSimples};
+  for (int n = 1; n <= 6; ++n) toutes.append(ligneDonnees(n));
+  const std::vector<Cas> cas{
+      {"the creation row and two fixed rows give one title line",
+       [this] {
+         Grille()->SetFixedRows(2);
+         Grille()->SetEdTOptions(TEdTOptions{AvecCreation, AvecMultiSelec});
+       },
+       u'\t', false, -1,
+       QStringList{TitresSimples, ligneDonnees(1), ligneDonnees(2), ligneDonnees(3),
+                   ligneDonnees(4), ligneDonnees(5)}},
+      {"a group over three of five columns: its title then two empty fields",
+       [this] {
+         Grille()->SetFixedRows(2);
+         Grille()->SetRowCount(3);
+         TGroupeColonne g;
+         g.Titre = QStringLiteral("Groupe");
+         g.NomsColonnes.Add(QStringLiteral("C2"));
+         g.NomsColonnes.Add(QStringLiteral("C3"));
+         g.NomsColonnes.Add(QStringLiteral("C4"));
+         Grille()->GetGroupesColonnes().push_back(g);
+       },
+       u'\t', false, -1,
+       QStringList{QStringLiteral("Titre 1\tGroupe\t\t\tTitre 5"), TitresSimples, ligneDonnees(1)}},
+      {"a cell over three columns: two empty fields, the next two columns unread",
+       [this] {
+         Grille()->SetRowCount(2);
+         TypeInfosCell large = TypeInfosCell::CreateStd(QStringLiteral("large"), taLeftJustify, {});
+         large.ColSpan = 3;
+         colonnes_[1]->particulieres[1] = large;
+       },
+       u'\t', false, -1, QStringList{TitresSimples, QStringLiteral("A1\tlarge\t\t\tE1")}},
+      {"cells (1,2) and (3,4): rows 2 to 4 of their box, unselected cells empty",
+       [this] {
+         Grille()->SetOptions(TListOptions{goCellSelect});
+         Grille()->CellulesSelectionnees().assign({TListCoord{1, 2}, TListCoord{3, 4}});
+       },
+       u'\t', true, -1,
+       QStringList{TitresSimples, QStringLiteral("\tB2\t\t"), QStringLiteral("\t\t\t"),
+                   QStringLiteral("\t\t\tD4")}},
+      {"selected rows only, a hidden row skipped",
+       [this] {
+         for (uint32_t n : {2u, 4u, 5u}) Grille()->AjouterLigne(n);
+         Grille()->SetRowHeight(4, 0);
+       },
+       u'\t', true, -1, QStringList{TitresSimples, ligneDonnees(2), ligneDonnees(5)}},
+      {"nothing selected: the selection flag copies everything", [] {}, u'\t', true, -1, toutes},
+      {"a group row drawn as a line gives its text alone",
+       [this] {
+         LierAdaptateur();
+         TypeInfoCumul g = TypeInfoCumul::CreateLevel(true, 1, 3, dcLigne);
+         g.Texte = QStringLiteral("Groupe Nord");
+         adaptateur_->groupes[20] = g;
+         Grille()->SetRowCount(4);
+       },
+       u'\t', false, -1,
+       QStringList{TitresSimples, ligneDonnees(10), QStringLiteral("Groupe Nord"),
+                   ligneDonnees(30)}},
+      {"one level: only its group rows",
+       [this] {
+         LierAdaptateur();
+         for (int32_t a : {10, 30}) {
+           TypeInfoCumul g = TypeInfoCumul::CreateLevel(true, a / 10, 3, dcLigne);
+           g.Texte = QStringLiteral("Niveau ") + QString::number(a / 10);
+           adaptateur_->groupes[a] = g;
+         }
+       },
+       u'\t', false, 3, QStringList{TitresSimples, QStringLiteral("Niveau 3")}},
+      {"the owner's field first: code 2 ends the line, code 1 skips the column",
+       [this] {
+         Grille()->SetRowCount(3);
+         liste_->OnIndexationLigne = [](TComponent *, int ACol, int ARow, int &ACode,
+                                        QString &ATexte) {
+           if (ARow == 1 && ACol == 1) ACode = 1;
+           if (ARow == 2 && ACol == 2) {
+             ATexte = QStringLiteral("fin");
+             ACode = 2;
+           }
+         };
+       },
+       u'\t', false, -1,
+       QStringList{TitresSimples, QStringLiteral("A1\tC1\tD1\tE1"), QStringLiteral("A2\tB2\tfin")}},
+      {"totals stay tab-separated under a space-separated body",
+       [this] {
+         Grille()->SetRowCount(2);
+         liste_->FixedBottomRows.resize(1);
+         liste_->PremiereColonneValeurBas = 2;
+       },
+       u' ', false, -1,
+       QStringList{QStringLiteral("Titre 1 Titre 2 Titre 3 Titre 4 Titre 5"), ligneDonnees(1, u' '),
+                   QStringLiteral("\tTotal\tS2\tS3\tS4")}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    // Each case starts from the plain grid of five text columns and six data rows.
+    Grille()->SetInterfaceurListe(nullptr);
+    Grille()->SetOptions(TListOptions{});
+    Grille()->SetEdTOptions(TEdTOptions{AvecMultiSelec});
+    Grille()->SetRowCount(7);
+    Grille()->SetFixedRows(1);
+    Grille()->GetGroupesColonnes().clear();
+    Grille()->ViderLignes();
+    Grille()->CellulesSelectionnees().clear();
+    for (int r = 0; r < 7; ++r) Grille()->SetRowHeight(r, Grille()->GetDefaultRowHeight());
+    for (TColonneTexte *col : colonnes_) col->particulieres.clear();
+    liste_->OnIndexationLigne = nullptr;
+    liste_->FixedBottomRows.clear();
+    lectures_.clear();
+    c.preparer();
+    const QStringList lignes = Copier(c.sep, c.selection, c.niveau);
+    EXPECT_EQ(lignes, c.attendu);
+    EXPECT_FALSE(fournisseur_.toast.visible) << "no message without the clipboard";
+    EXPECT_FALSE(Grille()->EnExport());
+  }
+}
+
+TEST_F(CopieListe, LesColonnesFusionneesNeSontPasLues) {
+  Grille()->SetRowCount(2);
+  TypeInfosCell large = TypeInfosCell::CreateStd(QStringLiteral("large"), taLeftJustify, {});
+  large.ColSpan = 3;
+  colonnes_[1]->particulieres[1] = large;
+  Copier();
+  EXPECT_EQ(lectures_[1], 1);
+  EXPECT_EQ(lectures_[2], 0);
+  EXPECT_EQ(lectures_[3], 0);
+  EXPECT_EQ(lectures_[4], 1);
+}
+
+// A column that paints a picture and describes nothing.
+class TColonneImage : public TInfoColonne {
+ public:
+  TColonneImage() : TInfoColonne(QStringLiteral("Photo"), 60, QString()), image_(8, 8) {}
+  void DessinerCellule(int, int, TRect &ARect, TListEdTDrawState) override {
+    KaldaStringList->GetCanvasDessin()->Draw(ARect.Left, ARect.Top, &image_);
+  }
+
+ private:
+  TBitmap image_;
+};
+
+TEST_F(CopieListe, UneImageSansTexteSeNommeParLeRappelOuSeSignale) {
+  TVelmoListe *g = Grille();
+  auto *photo = new TColonneImage();
+  photo->KaldaStringList = g;
+  photo->Numero = 6;
+  photo->TitreLong = QStringLiteral("Photo");
+  g->GetColonnesParCreation()->Add(photo);
+  g->GetColonnesOrdonnees()->Add(photo);
+  g->GetColonnesAffichees()->Add(photo);
+  g->SetColCount(6);
+  g->SetRowCount(3);
+  QStringList sansTexte;
+  QStringList lignes =
+      g->CopierTexteListe(u'\t', liste_, false, false, -1, &sansTexte, {}, nullptr);
+  ASSERT_EQ(lignes.size(), 3);
+  EXPECT_TRUE(lignes[1].endsWith(QStringLiteral("E1\t"))) << "an empty field";
+  EXPECT_EQ(sansTexte, QStringList{QStringLiteral("Photo")}) << "named once";
+  QList<int> demandes;
+  const TSurAccederHintEvent rappel = [&](TComponent *, int AColonne, int ALigne,
+                                          const QString &ANom, int &) {
+    demandes << AColonne << ALigne;
+    return ANom + QString::number(ALigne);
+  };
+  sansTexte.clear();
+  lignes = g->CopierTexteListe(u'\t', liste_, false, false, -1, &sansTexte, rappel, nullptr);
+  EXPECT_EQ(lignes[2], QStringLiteral("A2\tB2\tC2\tD2\tE2\tPhoto2"));
+  EXPECT_EQ(demandes, (QList<int>{6, 1, 6, 2})) << "column and data row from 1";
+  EXPECT_TRUE(sansTexte.isEmpty());
+}
+
+TEST_F(CopieListe, UneColonneQuiLeveFermeLExportEtRendLeCurseur) {
+  Screen().SetCursor(crDefault);
+  colonnes_[2]->leve = true;
+  EXPECT_THROW(Copier(), Exception);
+  EXPECT_FALSE(Grille()->EnExport()) << "the export pass is closed";
+  EXPECT_EQ(Screen().GetCursor(), crDefault) << "the hourglass is gone";
+}
+
+TEST_F(CopieListe, LePressePapiersRecoitLesLignesEtLeMessageDisparaitAvecLeTimer) {
+  struct Cas {
+    const char *nom;
+    bool cellules;
+    bool selection;
+    int niveau;
+    const char16_t *message;
+    char16_t glyphe;
+  };
+  const Cas cas[] = {
+      {"rows", false, true, -1, u"La sélection a été copiée dans le presse-papiers", 0xF039},
+      {"cells", true, true, -1, u"La sélection a été copiée dans le presse-papiers", 0xF00A},
+      {"list", false, false, -1, u"La liste a été copiée dans le presse-papiers", 0xE946},
+      {"level", false, false, 0, u"Les lignes ont été copiées dans le presse-papiers", 0xF039},
+  };
+  Grille()->SetRowCount(3);
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    Clipboard()->SetAsText(QStringLiteral("avant"));
+    Grille()->SetOptions(c.cellules ? TListOptions{goCellSelect} : TListOptions{});
+    if (c.cellules)
+      Grille()->CellulesSelectionnees().assign({TListCoord{0, 1}});
+    else
+      Grille()->AjouterLigne(1);
+    const QStringList rendu = Grille()->CopierTexteListe(u'\t', liste_, true, c.selection, c.niveau,
+                                                         nullptr, {}, nullptr);
+    EXPECT_TRUE(rendu.isEmpty());
+    const QString attendu =
+        c.selection
+            ? (c.cellules ? TitresSimples + QStringLiteral("\r\nA1\r\n")
+                          : TitresSimples + QStringLiteral("\r\nA1\tB1\tC1\tD1\tE1\r\n"))
+            : TitresSimples + QStringLiteral("\r\nA1\tB1\tC1\tD1\tE1\r\nA2\tB2\tC2\tD2\tE2\r\n");
+    EXPECT_EQ(Clipboard()->GetAsText(), attendu);
+    EXPECT_TRUE(fournisseur_.toast.visible);
+    EXPECT_TRUE(fournisseur_.toast.drapeau);
+    EXPECT_EQ(fournisseur_.toast.code, 0);
+    EXPECT_EQ(fournisseur_.toast.message,
+              QString(QChar(c.glyphe)) + u' ' + QString::fromUtf16(c.message));
+    EXPECT_EQ(Grille()->GetDelaiToast(), TVelmoListe::DelaiToast);
+    Grille()->Perform(WM_TIMER, TVelmoListe::TimerToast, 0);
+    EXPECT_FALSE(fournisseur_.toast.visible);
+    EXPECT_EQ(Grille()->GetDelaiToast(), 0u);
+    Grille()->ViderLignes();
+    Grille()->CellulesSelectionnees().clear();
+  }
+}
+
+TEST_F(CopieListe, UnTexteVideNeTouchePasAuPressePapiers) {
+  // The displayed columns are not the grid's columns: nothing is copied.
+  Grille()->SetColCount(4);
+  Clipboard()->SetAsText(QStringLiteral("avant"));
+  EXPECT_TRUE(Copier().isEmpty());
+  Grille()->CopierTexteListe(u'\t', liste_, true, false, -1, nullptr, {}, nullptr);
+  EXPECT_EQ(Clipboard()->GetAsText(), QStringLiteral("avant"));
+  EXPECT_FALSE(fournisseur_.toast.visible);
+}
+
+}  // namespace copie_liste_test

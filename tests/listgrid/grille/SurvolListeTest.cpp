@@ -1,0 +1,175 @@
+// What the grid draws on its window over the shown bitmap: the hover frame of the hot row (gone
+// once the pointer leaves the cells), the Ctrl frame of a cell, the marks of rows holding selected
+// cells, the type-ahead search overlay at the row found; and its window messages: the sizing
+// cursor, the erase that shows the bitmap, the owner told of the pointer entering and leaving.
+#include <gtest/gtest.h>
+
+#include "drawing/QvJeuxCouleurs.h"
+#include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "tests/listgrid/grille/OutilsGrille.h"
+
+namespace survol_liste_test {
+
+using outils_grille::TestGrille;
+
+class TColonneLibelle : public TInfoColonne {
+ public:
+  explicit TColonneLibelle(int ARang)
+      : TInfoColonne(QStringLiteral("C%1").arg(ARang + 1), 70, QString()) {}
+  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &A) override {
+    A = TypeInfosCell::CreateStd(QStringLiteral("Ligne %1").arg(ANumero), taLeftJustify, {});
+    return true;
+  }
+};
+
+class SurvolListe : public TestGrille {
+ protected:
+  SurvolListe() {
+    TVelmoListe *g = Grille();
+    for (int k = 0; k < 3; ++k) {
+      auto *c = new TColonneLibelle(k);
+      c->KaldaStringList = g;
+      c->Numero = k + 1;
+      g->GetColonnesParCreation()->Add(c);
+      g->GetColonnesOrdonnees()->Add(c);
+      g->GetColonnesAffichees()->Add(c);
+    }
+    g->SetColCount(3);
+    g->SetRowCount(12);
+    g->SetFixedCols(0);
+    for (int k = 0; k < 3; ++k) g->SetColWidth(k, 90);
+    g->Repaint();
+  }
+  TColor Fenetre(int X, int Y) {
+    return CouleurDepuisQt(Grille()->CopieSurface().pixelColor(X, Y));
+  }
+  TColor Bitmap(int X, int Y) {
+    return Grille()->GetBitmapHorsEcran()->GetCanvas()->GetPixel(X, Y);
+  }
+  // The pixels of R that differ on the window from the bitmap.
+  int Differents(const TRect &R) {
+    const QImage fenetre = Grille()->CopieSurface();
+    const QImage bitmap = Grille()->GetBitmapHorsEcran()->Image().convertToFormat(fenetre.format());
+    int n = 0;
+    for (int y = std::max(0, R.Top); y < std::min(R.Bottom, fenetre.height()); ++y)
+      for (int x = std::max(0, R.Left); x < std::min(R.Right, fenetre.width()); ++x)
+        if (fenetre.pixelColor(x, y) != bitmap.pixelColor(x, y)) ++n;
+    return n;
+  }
+};
+
+TEST_F(SurvolListe, LeCadreDeLaLigneChaudeSuitLaSourisEtPartAvecElle) {
+  TVelmoListe *g = Grille();
+  const TRect chaude = g->CellRect(1, 4);
+  const TRect autre = g->CellRect(1, 7);
+  g->SuivreSouris(TShiftState{}, chaude.Left + 5, chaude.Top + 3);
+  EXPECT_EQ(g->FCelluleChaude, (TListCoord{1, 4}));
+  const TRect ligne = Rect(0, chaude.Top, g->CellRect(2, 4).Right, chaude.Bottom);
+  EXPECT_EQ(Differents(ligne), ligne.Width() * ligne.Height()) << "the whole row veiled";
+  EXPECT_EQ(Differents(autre), 0);
+  // Another row: the frame moves.
+  g->SuivreSouris(TShiftState{}, autre.Left + 5, autre.Top + 3);
+  EXPECT_EQ(Differents(g->CellRect(0, 4)), 0);
+  EXPECT_GT(Differents(autre), 0);
+  // Out of the cells: nothing left.
+  g->SuivreSouris(TShiftState{}, 2, g->GetClientHeight() - 1 + 400);
+  EXPECT_EQ(Differents(Rect(0, 0, g->GetClientWidth(), g->GetClientHeight())), 0);
+  EXPECT_EQ(g->FCelluleChaude, (TListCoord{-1, -1}));
+}
+
+TEST_F(SurvolListe, LeCadreCtrlEncadreLaCelluleChaude) {
+  TVelmoListe *g = Grille();
+  const TRect r = g->CellRect(2, 3);
+  g->SuivreSouris(TShiftState{ssCtrl}, r.Left + 5, r.Top + 3);
+  EXPECT_NE(g->FSurcouche & 8, 0);
+  EXPECT_GT(Differents(Rect(r.Left, r.Top, r.Left + 2, r.Bottom)), 0) << "the frame's edge";
+  EXPECT_EQ(Differents(g->CellRect(0, 8)), 0) << "nothing beside its row and column";
+  g->OublierSurvol();
+  EXPECT_EQ(g->FSurcouche, 0);
+  EXPECT_EQ(Differents(r), 0);
+}
+
+TEST_F(SurvolListe, LesLignesDeCellulesChoisiesSontMarquees) {
+  TVelmoListe *g = Grille();
+  g->SetFixedCols(1);
+  g->SetOptions(TListOptions{goCellSelect});
+  g->Repaint();
+  g->CellulesSelectionnees().assign({TListCoord{1, 2}, TListCoord{2, 2}, TListCoord{2, 5}});
+  const TRect fixe = g->RectPartieFixe(5);
+  EXPECT_EQ(fixe.Left, 0);
+  EXPECT_EQ(fixe.Right, g->CellRect(0, 5).Right);
+  int demandes = 0;
+  liste_->OnSelectCustomRect = [&](TComponent *, int, TRect &, int AKind, int) {
+    EXPECT_EQ(AKind, 2);
+    ++demandes;
+  };
+  g->MarquerLignesSelection();
+  EXPECT_EQ(demandes, 2) << "one per row";
+  EXPECT_EQ(Fenetre(fixe.Right - 1, fixe.Top + 2),
+            static_cast<TColor>(ColorToRGB(g->CouleurFocus())))
+      << "the bar at the right edge";
+  EXPECT_GT(Differents(g->RectPartieFixe(2)), 0);
+  EXPECT_EQ(Differents(g->RectPartieFixe(3)), 0);
+}
+
+TEST_F(SurvolListe, LaRechercheEncadreSaColonneEtMarqueLaLigneTrouvee) {
+  TVelmoListe *g = Grille();
+  liste_->CriteresTri().push_back(TCurseurTri{2, 1});
+  g->FTexteRecherche = QStringLiteral("Ligne 5");
+  g->FEtatRecherche = 1;
+  g->FDebutRecherche = g->GetFixedRows();
+  g->FFinRecherche = g->GetRowCount() - 1;
+  g->FResultatRecherche.Methode = apValeur;
+  g->AjouterLigne(5);
+  g->RestaurerEcran();
+  const TRect trouvee = g->CellRect(1, 5);
+  EXPECT_GT(Differents(Rect(trouvee.Left, 0, trouvee.Left + 2, trouvee.Top)), 0)
+      << "the searched column framed";
+  EXPECT_EQ(Differents(Rect(g->CellRect(0, 5).Left + 3, 0, g->CellRect(0, 5).Right - 3, 30)), 0)
+      << "not another column";
+  const TColor verte = static_cast<TColor>(ColorToRGB(CouleurVerte(false)));
+  bool etiquette = false;
+  for (int x = trouvee.Right; x < g->GetClientWidth() && !etiquette; ++x)
+    etiquette = Fenetre(x, (trouvee.Top + trouvee.Bottom) / 2) == verte;
+  EXPECT_TRUE(etiquette) << "the green tag at the found row";
+  // The search ended: the bitmap alone.
+  g->ArreterRecherche();
+  EXPECT_EQ(Differents(Rect(0, 0, g->GetClientWidth(), g->GetClientHeight())), 0);
+  liste_->CriteresTri().clear();
+}
+
+TEST_F(SurvolListe, LesMessagesDeLaFenetre) {
+  TVelmoListe *g = Grille();
+  g->SetOptions(TListOptions{goColSizing});
+  // The sizing cursor on a title's right edge.
+  const TRect titre = g->CellRect(0, 0);
+  g->Perform(WM_NCHITTEST, 0,
+             MakeLParam(g->ClientToScreen(TPoint{titre.Right - 1, titre.Top + 3}).X,
+                        g->ClientToScreen(TPoint{titre.Right - 1, titre.Top + 3}).Y));
+  g->Perform(WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(g->GetCursor(), crHSplit);
+  EXPECT_EQ(g->FGenreCurseur, 2);
+  g->Perform(WM_NCHITTEST, 0,
+             MakeLParam(g->ClientToScreen(TPoint{titre.Left + 5, titre.Bottom + 8}).X,
+                        g->ClientToScreen(TPoint{titre.Left + 5, titre.Bottom + 8}).Y));
+  g->Perform(WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(g->FGenreCurseur, 0);
+  // The erase shows the bitmap again.
+  g->GetCanvasControle()->GetBrush()->SetColor(clRed);
+  g->GetCanvasControle()->FillRect(Rect(0, 0, 10, 10));
+  EXPECT_EQ(g->Perform(WM_ERASEBKGND, 0, 0), 1);
+  EXPECT_EQ(Differents(Rect(0, 0, 10, 10)), 0);
+  // The owner hears of the pointer.
+  QStringList entendus;
+  liste_->OnMouseEnter = [&](TComponent *) { entendus << QStringLiteral("entre"); };
+  liste_->OnMouseLeave = [&](TComponent *) { entendus << QStringLiteral("sort"); };
+  g->Perform(CM_MOUSEENTER, 0, 0);
+  g->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(entendus, (QStringList{QStringLiteral("entre"), QStringLiteral("sort")}));
+}
+
+}  // namespace survol_liste_test
