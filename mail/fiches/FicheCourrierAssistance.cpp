@@ -449,6 +449,15 @@ void TFicheEnvoiCourrierAssistance::FormShow() {
   SetActiveControl(EditNom);
 }
 
+void TFicheEnvoiCourrierAssistance::EcrireChamps() {
+  EditNomExit();
+  EditEmailExit();
+  EditEtablissementExit();
+  EditNomContactExit();
+  EditObjetExit();
+  MemoDescriptionExit();
+}
+
 void TFicheEnvoiCourrierAssistance::EditNomExit() {
   FCourrier->SetNomExpediteur(EditNom->GetText());
   if (FPieceJointeAcces) FPieceJointeAcces->SetNomExpediteur(FCourrier->GetNomExpediteur());
@@ -598,6 +607,9 @@ void TFicheEnvoiCourrierAssistance::FormCloseQuery(bool &ACanClose) {
   ACanClose = true;
   if (GetModalResult() != mrOk || !FCourrier) return;
   ACanClose = false;
+  // OK can come from the keyboard while a field still has the focus: what it holds is written to
+  // the letter before anything is checked, as leaving it would have.
+  EcrireChamps();
   if (!FCourrier->VerifierConnectionInternet()) return;
   FCourrier->SetEmailContact(FCourrier->GetEmailContact().trimmed());
   FCourrier->SetAvecBase(PanelEnvoiBase->GetVisible() && CBAvecBase->GetEnabled() &&

@@ -148,6 +148,8 @@ class TFicheEnvoiCourrierAssistance : public TQvSkinForm {
   // Shows or hides a panel, its parent panel and the form growing or shrinking by its height.
   void AfficherPanneau(TQvSkinPanel *APanneau, bool AVisible);
   void AjusterPanelAccesSAV();
+  // Every edit written to the letter, as when it is left.
+  void EcrireChamps();
   // The attachment a check box stands for, or nil.
   IPieceJointeCourrierAssistance *PieceDeLaCase(TQvCheckBox *ACase) const;
   void MettreAJourLibelleDestinataire();
