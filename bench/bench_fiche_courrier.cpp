@@ -75,5 +75,8 @@ void BM_DialogueQtNu(benchmark::State &state) {
     dialogue.reset();
   }
 }
-BENCHMARK(BM_DialogueQtNu)->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DialogueQtNu)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
 }  // namespace

@@ -241,7 +241,6 @@ TEST_F(FicheCourrier, UneLettreAnnuleeRendFaux) {
   EXPECT_TRUE(banc.messages->textes.isEmpty());
 }
 
-
 // Whether some pixel of the control's area on the grabbed form passes the test.
 bool PixelDans(const QImage &AImage, TWinControl *AFiche, TControl *AControle,
                const std::function<bool(QColor)> &ATest) {
@@ -279,7 +278,8 @@ TEST_F(FicheCourrier, LesTroisOptionsDeBaseSePhotographientAvecLeursLibellesRoug
     EXPECT_TRUE(PixelDans(image, &f, f.LabelAsterisqueNom, rouge));
     EXPECT_TRUE(PixelDans(image, &f, f.LabelObligatoire, rouge));
     EXPECT_TRUE(f.LabelReference->GetFont()->GetStyle().Contains(fsBold));
-    EXPECT_TRUE(PixelDans(image, &f, f.LabelReference, [](QColor c) { return c.lightness() < 100; }));
+    EXPECT_TRUE(
+        PixelDans(image, &f, f.LabelReference, [](QColor c) { return c.lightness() < 100; }));
     if (o.option != objSansBaseJointe) {
       // The privacy badge: its background, and its white bold text over it.
       const QColor fond(0x4C, 0x63, 0x88);
@@ -439,7 +439,8 @@ class FicheCourrierEnvoi : public FicheCourrier {
     options.CourrierAssistance.urltest = simulateur->UrlAssistance().chopped(1);
     remplacement = std::make_unique<TRemplacementOptionsCommunProduits>(options);
     // The Internet check reaches the simulator.
-    adresses = std::make_unique<bancsessions::TAdressesTest>(QStringList{simulateur->UrlAssistance()});
+    adresses =
+        std::make_unique<bancsessions::TAdressesTest>(QStringList{simulateur->UrlAssistance()});
     sessions = bancsessions::NouveauServiceSessions();
   }
   ~FicheCourrierEnvoi() override {
@@ -456,8 +457,9 @@ class FicheCourrierEnvoi : public FicheCourrier {
     TypePiecesJointesCourrierAssistance pieces{
         CreerInterface<IPieceJointeCourrierAssistance, TPieceJointeJournalEvenement>(
             CreerInterface<ISourceJournalEvenements, TSourceFixe>())};
-    return TCourrierAssistanceUtile::Lancer(banc.Information(), sessions, NouvelleAttenteBloquante(),
-                                            nullptr, nullptr, pieces, objSansBaseJointe);
+    return TCourrierAssistanceUtile::Lancer(banc.Information(), sessions,
+                                            NouvelleAttenteBloquante(), nullptr, nullptr, pieces,
+                                            objSansBaseJointe);
   }
 
   QString racine;
@@ -471,9 +473,8 @@ class FicheCourrierEnvoi : public FicheCourrier {
 
 TEST_F(FicheCourrierEnvoi, LaLettreTapeeArriveAvecLeJournalEtSesValeursReviennent) {
   // Cancelled: nothing goes.
-  EXPECT_FALSE(Lancer([](TFicheEnvoiCourrierAssistance &f) {
-    outils::Clic(f.BtnAnnuler, Centre(f.BtnAnnuler));
-  }));
+  EXPECT_FALSE(Lancer(
+      [](TFicheEnvoiCourrierAssistance &f) { outils::Clic(f.BtnAnnuler, Centre(f.BtnAnnuler)); }));
   EXPECT_EQ(Demandes().size(), 0);
 
   bool panneauBase = true;
@@ -518,7 +519,8 @@ TEST_F(FicheCourrierEnvoi, LaLettreTapeeArriveAvecLeJournalEtSesValeursReviennen
   EXPECT_TRUE(d[u"Corps"_s].toString().contains(u"Jeanne Martin"_s));
   // Only the event log: no database went (AvecBase false).
   QStringList noms;
-  for (const QJsonValue &v : d[u"PiecesJointes"_s].toArray()) noms << v.toObject()[u"Nom"_s].toString();
+  for (const QJsonValue &v : d[u"PiecesJointes"_s].toArray())
+    noms << v.toObject()[u"Nom"_s].toString();
   EXPECT_EQ(noms, QStringList{u"JournalEvenements.xml"_s});
 
   // Stored, and offered again by the next letter.
@@ -585,8 +587,8 @@ TEST_F(FicheCourrierEnvoi, LaValidationRefuseLeChampFautifEtYPorteLeFocus) {
     ComPtr<TAccesEssai> acces(Creer<TAccesEssai>());
     TypePiecesJointesCourrierAssistance pieces;
     if (QByteArray(c.nom) == "attestation manquante") pieces.emplace_back(acces.get());
-    auto l = std::make_unique<TCourrierAssistanceUtile>(banc.Information(), sessions,
-                                                        NouvelleAttenteBloquante(), nullptr, pieces);
+    auto l = std::make_unique<TCourrierAssistanceUtile>(
+        banc.Information(), sessions, NouvelleAttenteBloquante(), nullptr, pieces);
     l->Init();
     l->SetNomExpediteur(u"Jeanne Martin"_s);
     l->SetAdresseExpediteur(u"jeanne@ecole.test"_s);
