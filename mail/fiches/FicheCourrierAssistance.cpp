@@ -205,7 +205,7 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent *AOwner)
   LabelNbJours = Libelle(PanelAutorisation, FicheCourrierAssistance_RS_Jours, 466, 8);
   PanelRGPDFond = new TPanel(PanelAutorisation);
   PanelRGPDFond->SetParent(PanelAutorisation);
-  PanelRGPDFond->SetBounds(504, 4, 56, 23);
+  PanelRGPDFond->SetBounds(500, 4, 60, 23);
   PanelRGPDFond->SetBevelOuter(bvNone);
   PanelRGPDFond->SetParentBackground(false);
   PanelRGPDFond->SetColor(CouleurFondRGPD);
@@ -213,7 +213,10 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent *AOwner)
   LabelRGPD->GetFont()->SetColor(clWhite);
   LabelRGPD->GetFont()->SetSize(12);
   LabelRGPD->GetFont()->SetStyle(TFontStyles{fsBold});
-  MFicheChiffrement = Controle<TQvButton>(PanelAutorisation, 564, 4, 23, 23);
+  MFicheChiffrement = new TQvButton(PanelAutorisation);
+  MFicheChiffrement->SetAutoSize(false);
+  MFicheChiffrement->SetParent(PanelAutorisation);
+  MFicheChiffrement->SetBounds(564, 4, 23, 23);
   MFicheChiffrement->SetCaption(QStringLiteral("?"));
   PanelAccesReseau = Panneau(PanelAccesSAV, 150);
   CBAutoriserAccesEnTantQueMoiMeme =
