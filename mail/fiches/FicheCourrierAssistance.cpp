@@ -22,6 +22,7 @@
 #include "mail/fiches/FicheChangementAdresseContact.h"
 #include "mail/fiches/FicheCourrierParamAvances.h"
 #include "mail/fiches/Fiche_ListeTokenSAV.h"
+#include "mail/fiches/PiecesFiches.h"
 #include "mail/fiches/UtilitaireAdresseEmail.h"
 #include "mail/fiches/Utilitaire_EnvoiCourrierAssistance.h"
 #include "platform/vcl/boucle/Entrees.h"
@@ -94,14 +95,7 @@ TQvSkinPanel *Panneau(TWinControl *AParent, int AHauteur) {
   return p;
 }
 
-TQvLabel *Libelle(TWinControl *AParent, const QString &ACaption, int X, int Y) {
-  auto *l = new TQvLabel(AParent);
-  l->SetParent(AParent);
-  l->SetCaption(ACaption);
-  l->SetLeft(X);
-  l->SetTop(Y);
-  return l;
-}
+using piecesfiches::Libelle;
 
 TQvLabel *Asterisque(TWinControl *AParent, int X, int Y) {
   TQvLabel *l = Libelle(AParent, QStringLiteral("*"), X, Y);
