@@ -1,0 +1,82 @@
+// The support-letter form opened and closed, against a plain Qt Widgets dialog with as many
+// edits (offscreen).
+//
+// BM_FicheCourrierAssistance builds the letter form, prepares it for a letter (database to
+// choose, one attachment), shows it, lets the loop paint it, then hides and frees it.
+// BM_DialogueQtNu does the same with a QDialog holding the same number of line edits and one
+// text edit in a form layout. Each runs 20 repetitions; compare the medians (target: the letter
+// form at most 3 times the plain dialog).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include "core/application/I_MessageSimple.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "mail/fiches/FicheCourrierAssistance.h"
+#include "mail/fiches/Utilitaire_EnvoiCourrierAssistance.h"
+#include "network/sessionshttp/I_ConfigClientsHttp.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "tests/mail/BancCourrierAssistance.h"
+
+namespace {
+// The single-line edits of the letter form: name, e-mail, school, contact, recipient, subject,
+// database file, days, and the code and number of the two phones.
+constexpr int NombreEdits = 12;
+
+QApplication &AppQt() {
+  static int argc = 1;
+  static char nom[] = "bench_fiche_courrier";
+  static char *argv[] = {nom, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static std::unique_ptr<QApplication> app = CreerApplicationQt(argc, argv);
+  return *app;
+}
+
+void BM_FicheCourrierAssistance(benchmark::State &state) {
+  AppQt();
+  testenv::Initialiser();
+  {
+    banccourrierassistance::TBancCourrier banc;
+    TCourrierAssistanceUtile lettre(banc.Information(), nullptr, nullptr, nullptr, {});
+    lettre.Init();
+    for (auto _ : state) {
+      auto fiche = std::make_unique<TFicheEnvoiCourrierAssistance>(nullptr);
+      fiche->Preparer(&lettre, objBaseJointeAChoisir, nullptr);
+      fiche->Show();
+      QApplication::processEvents();
+      fiche->Hide();
+      fiche.reset();
+    }
+  }
+  testenv::Terminer();
+}
+BENCHMARK(BM_FicheCourrierAssistance)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
+
+void BM_DialogueQtNu(benchmark::State &state) {
+  AppQt();
+  for (auto _ : state) {
+    auto dialogue = std::make_unique<QDialog>();
+    auto *disposition = new QFormLayout(dialogue.get());
+    for (int i = 0; i < NombreEdits; ++i)
+      disposition->addRow(QStringLiteral("Champ %1").arg(i), new QLineEdit(dialogue.get()));
+    disposition->addRow(QStringLiteral("Description"), new QTextEdit(dialogue.get()));
+    dialogue->show();
+    QApplication::processEvents();
+    dialogue->hide();
+    dialogue.reset();
+  }
+}
+BENCHMARK(BM_DialogueQtNu)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
+}  // namespace
