@@ -96,7 +96,10 @@ QString GlypheTexteNiveau(int ANiveau) {
 }
 
 TQvSkinListeBoutonImage::TQvSkinListeBoutonImage(TQvSkinListe *AListe, bool ARendreFocus)
-    : TQvFlatBoutonImage(AListe), FListe(AListe), FRendreFocus(ARendreFocus) {}
+    : TQvFlatBoutonImage(AListe), FListe(AListe), FRendreFocus(ARendreFocus) {
+  SetDrawButtonFace(false);
+  SetAutoSize(false);
+}
 
 void TQvSkinListeBoutonImage::Click() {
   TQvFlatBoutonImage::Click();

@@ -272,5 +272,3 @@ void TVelmoListe::AfficherNotice(const QString &AMessage) { AfficherToastGrille(
 bool TVelmoListe::NoticeAffichee() { return ToastGrilleVisible(); }
 
 void TVelmoListe::MasquerNotice() { MasquerToastGrille(); }
-  if (!GetComponentState().Contains(csDestroying)) DonnerLeFocus(this);
-}

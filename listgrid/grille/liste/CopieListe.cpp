@@ -9,6 +9,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/ControlesCellule.h"
 #include "listgrid/grille/liste/PasseExport.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -18,11 +19,6 @@
 #include "platform/vcl/controles/Ecran.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/vcl/graphique/Graphique.h"
-
-RESOURCESTRING(QvSkinListe_RS_ClipboardCountOk,
-               u"La sélection a été copiée dans le presse-papiers");
-RESOURCESTRING(QvSkinListe_RS_ClipboardList, u"La liste a été copiée dans le presse-papiers");
-RESOURCESTRING(QvSkinListe_RS_ClipboardCumul, u"Les lignes ont été copiées dans le presse-papiers");
 
 namespace {
 constexpr int GlypheSelectionLignes = 0xF039;

@@ -1027,6 +1027,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   static constexpr UINT_PTR TimerSortie = 1;
   static constexpr UINT_PTR TimerClignotement = 2;
   static constexpr UINT_PTR TimerDefilement = 3;
+  static constexpr UINT_PTR TimerToast = 5;
   void DemarrerTimer(UINT_PTR AId, uint32_t APeriode);
   void ArreterTimer(UINT_PTR AId);
   // The period of a running timer of the grid, 0 when it is stopped.

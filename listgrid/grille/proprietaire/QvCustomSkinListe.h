@@ -211,7 +211,8 @@ class TQvCustomSkinListe : public TCustomControl {
   // The hint of a group-row button: the row's article and the button's kind.
   std::function<void(TComponent *Sender, uint32_t AArticle, int ABouton, QString &AHint)>
       OnBoutonCumulHint;
-  // The owner's hint for a cell (data row from 1), when nothing the grid drew gives one.
+  // The owner's hint for a cell (data row from 1), when nothing the grid drew gives one; also
+  // the text of a cell that painted only a picture (column and data-row numbers from 1).
   TSurAccederHintEvent SurAccederHint;
   // Every hint ends with the table describing the cell under the mouse.
   bool TableDebugHint = false;
@@ -324,8 +325,6 @@ class TQvCustomSkinListe : public TCustomControl {
   // given is a field; code 2 ends the line, another non-zero code skips the column.
   std::function<void(TComponent *AGrille, int ACol, int ARow, int &ACode, QString &ATexte)>
       OnIndexationLigne;
-  // The text of a cell that painted only a picture (column and data-row numbers from 1).
-  TSurAccederHintEvent SurAccederHint;
   // Fixed bottom rows (totals) and right columns, drawn by the grid's column descriptors.
   struct TypeFixedCell {
     TRect Rect;

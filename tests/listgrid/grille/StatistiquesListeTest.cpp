@@ -162,24 +162,4 @@ TEST_F(StatistiquesListe, LaLargeurDesElementsCompteEcartsEtMarge) {
             2 * g->GetEcartImage() + 2 * g->GetTaillePicto() + g->GetMargeTexte());
 }
 
-TEST_F(StatistiquesListe, LeBoutonDeLaBarreRendLeFocusALaGrilleSiDemande) {
-  for (bool focus : {false, true}) {
-    SCOPED_TRACE(focus);
-    liste_->SetFocus();
-    auto *bouton = new TQvSkinListeBoutonImage(liste_, focus);
-    bouton->SetParent(liste_);
-    EXPECT_FALSE(bouton->GetDrawButtonFace());
-    EXPECT_FALSE(bouton->GetAutosize());
-    int clics = 0;
-    bouton->OnClick = [&](TComponent *) { ++clics; };
-    bouton->Click();
-    EXPECT_EQ(clics, 1);
-    ASSERT_TRUE(TournerJusqua([&] { return !focus || Grille()->Focused(); }));
-    if (!focus) {
-      EXPECT_FALSE(Grille()->Focused());
-    }
-    delete bouton;
-  }
-}
-
 }  // namespace statistiques_liste_test

@@ -219,4 +219,24 @@ TEST(BoutonsNiveaux, NomsGlyphesEtBullesDesNiveaux) {
   for (const auto &c : cas) EXPECT_EQ(HintCumulNiveau(c.niveau), QString::fromUtf16(c.bulle));
 }
 
+TEST_F(BoutonsSkinListe, LeBoutonDeLaBarreRendLeFocusALaGrilleSiDemande) {
+  for (bool focus : {false, true}) {
+    SCOPED_TRACE(focus);
+    liste_->SetFocus();
+    auto *bouton = new TQvSkinListeBoutonImage(liste_, focus);
+    bouton->SetParent(liste_);
+    EXPECT_FALSE(bouton->GetDrawButtonFace());
+    EXPECT_FALSE(bouton->GetAutosize());
+    int clics = 0;
+    bouton->OnClick = [&](TComponent *) { ++clics; };
+    bouton->Click();
+    EXPECT_EQ(clics, 1);
+    ASSERT_TRUE(TournerJusqua([&] { return !focus || liste_->GetGrille()->Focused(); }));
+    if (!focus) {
+      EXPECT_FALSE(liste_->GetGrille()->Focused());
+    }
+    delete bouton;
+  }
+}
+
 }  // namespace skinliste_boutons_test
