@@ -18,6 +18,7 @@
 #include "listgrid/types/cellules/ConversionTexteCellule.h"
 #include "listgrid/xi/stats/GenStatsObject.h"
 #include "platform/base/Format.h"
+#include "tests/support/StatsSansListe.h"
 
 namespace {
 
@@ -112,18 +113,6 @@ void BM_ChercherClesTexte(benchmark::State &state) {
 void BM_FindIfTexte(benchmark::State &state) {
   FindIf(state, Mots());
 }
-// The list side's operations are not used by the computation.
-class TStatsBanc : public TGenStatsObject {
- public:
-  bool PreparerColonne(int32_t) override { return false; }
-  void InformationsListe(QString &, QString &, std::vector<TAbstractInfoColonneBase *> &) override {
-  }
-  QStringList NomsNiveaux() override { return {}; }
-  TAbstractInfoColonneBase *ColonneParIndex(int32_t) override { return nullptr; }
-  QString NomCellule(int32_t, int32_t) override { return {}; }
-  void SurlignerColonne(int32_t, int32_t) override {}
-  void MontrerCellules(const std::vector<TListCoord> &) override {}
-};
 
 // The statistics view keeps its object, and each choice of a column computes again into the
 // memory of the previous computation: the object and the cells live across the runs. The very
@@ -141,7 +130,7 @@ void BM_CalculerStatsNombres(benchmark::State &state) {
     }
     return c;
   }();
-  static TStatsBanc stats;
+  static TStatsSansListe stats;
   for (auto _ : state) {
     stats.DefinirCellules(-1, &cellules);
     if (stats.GetValeursGroupees().empty()) state.SkipWithError("aucun groupe");

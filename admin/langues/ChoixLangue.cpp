@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "admin/fiches/ElementsFiche.h"
+#include "controls/fiches/ElementsFiche.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/saisies/QvComCtrls.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "admin/fiches/ElementsFiche.h"
+#include "controls/fiches/ElementsFiche.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/orthographe/QvSpellRichEdit.h"
 #include "platform/vcl/boucle/Entrees.h"

@@ -3,14 +3,14 @@
 #include "core/objets/ClasseFinalisable.h"
 
 namespace {
-ComPtr<ICorrecteurAvance> &Service() {
+ComPtr<ICorrecteurAvance> &ServiceCorrecteurAvance() {
   static ComPtr<ICorrecteurAvance> service;
   return service;
 }
 }  // namespace
 
 bool TSpellRichEditDialog::TryGet(ComPtr<ICorrecteurAvance> &AService) {
-  AService = Service();
+  AService = ServiceCorrecteurAvance();
   return bool(AService);
 }
 
@@ -21,9 +21,9 @@ void TSpellRichEditDialog::Init(const ComPtr<ICorrecteurAvance> &AService) {
     return true;
   }();
   (void)enregistre;
-  Service() = AService;
+  ServiceCorrecteurAvance() = AService;
 }
 
 void TSpellRichEditDialog::SetNil() {
-  Service() = nullptr;
+  ServiceCorrecteurAvance() = nullptr;
 }

@@ -19,14 +19,14 @@ void TFileDicObj::SaveDic() {
 }
 
 namespace {
-ComPtr<IVelmoSpellChecker> &Service() {
+ComPtr<IVelmoSpellChecker> &ServiceCorrecteurVelmo() {
   static ComPtr<IVelmoSpellChecker> service;
   return service;
 }
 }  // namespace
 
 bool TSpellVelmo::TryGet(ComPtr<IVelmoSpellChecker> &AService) {
-  AService = Service();
+  AService = ServiceCorrecteurVelmo();
   return bool(AService);
 }
 
@@ -36,11 +36,11 @@ void TSpellVelmo::Init(const ComPtr<IVelmoSpellChecker> &AService) {
     return true;
   }();
   (void)enregistre;
-  Service() = AService;
+  ServiceCorrecteurVelmo() = AService;
 }
 
 void TSpellVelmo::SetNil() {
-  Service() = nullptr;
+  ServiceCorrecteurVelmo() = nullptr;
 }
 
 QString TGenHTML::SpellCheckerNotSupported(const QString &ALangue, const QString &AParametreWnd) {

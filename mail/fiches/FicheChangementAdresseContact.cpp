@@ -2,6 +2,7 @@
 
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/ElementsFiche.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "mail/fiches/PiecesFiches.h"
 #include "mail/fiches/UtilitaireAdresseEmail.h"
@@ -32,9 +33,9 @@ TFicheChangementAdresseContact::TFicheChangementAdresseContact(TComponent *AOwne
   };
 
   TPanel *bas = piecesfiches::PanneauBoutons(this);
-  btnCancel = piecesfiches::BoutonDialogue(bas, FicheChangementAdresseContact_RS_Annuler, mrCancel);
+  btnCancel = BoutonDialogue(bas, FicheChangementAdresseContact_RS_Annuler, mrCancel);
   btnCancel->SetCancel(true);
-  btnOk = piecesfiches::BoutonDialogue(bas, FicheChangementAdresseContact_RS_Valider, mrOk);
+  btnOk = BoutonDialogue(bas, FicheChangementAdresseContact_RS_Valider, mrOk);
   btnOk->SetDefault(true);
 
   OnShow = [this](TComponent *) {

@@ -2,6 +2,7 @@
 
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/ElementsFiche.h"
 #include "mail/fiches/PiecesFiches.h"
 
 RESOURCESTRING(FicheCourrierParamAvances_RS_Titre, u"Paramètres avancés");
@@ -35,9 +36,9 @@ TFicheCourrierParamAvances::TFicheCourrierParamAvances(TComponent *AOwner)
   rbMethodeHttp->SetCheckedSansEvenement(true);
 
   TPanel *bas = piecesfiches::PanneauBoutons(this);
-  btnAnnuler = piecesfiches::BoutonDialogue(bas, FicheCourrierParamAvances_RS_Annuler, mrCancel);
+  btnAnnuler = BoutonDialogue(bas, FicheCourrierParamAvances_RS_Annuler, mrCancel);
   btnAnnuler->SetCancel(true);
-  btnValider = piecesfiches::BoutonDialogue(bas, FicheCourrierParamAvances_RS_Valider, mrOk);
+  btnValider = BoutonDialogue(bas, FicheCourrierParamAvances_RS_Valider, mrOk);
   btnValider->SetDefault(true);
 }
 

@@ -1,6 +1,7 @@
 #include "mail/fiches/Fiche_ListeTokenSAV.h"
 
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/ElementsFiche.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -66,10 +67,10 @@ TFicheListeTokenSAV::TFicheListeTokenSAV(TComponent *AOwner)
   GetPadding().SetBounds(6, 6, 6, 6);
 
   TPanel *bas = piecesfiches::PanneauBoutons(this);
-  BtnAnnuler = piecesfiches::BoutonDialogue(bas, Fiche_ListeTokenSAV_RS_Annuler, mrCancel);
+  BtnAnnuler = BoutonDialogue(bas, Fiche_ListeTokenSAV_RS_Annuler, mrCancel);
   BtnAnnuler->SetCancel(true);
   BtnAnnuler->SetEnabled(false);
-  BtnValider = piecesfiches::BoutonDialogue(bas, Fiche_ListeTokenSAV_RS_Valider, mrOk);
+  BtnValider = BoutonDialogue(bas, Fiche_ListeTokenSAV_RS_Valider, mrOk);
   BtnValider->SetDefault(true);
 
   ListeTokenSAV = new TQvSkinListe(this);

@@ -2,32 +2,18 @@
 
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/ElementsFiche.h"
 #include "platform/vcl/standards/Cadres.h"
 
 namespace piecesfiches {
 TPanel *Panneau(TWinControl *AParent, TAlign AAlign, int AHauteur) {
-  auto *p = new TPanel(AParent);
-  p->SetParent(AParent);
-  p->SetAlign(AAlign);
-  p->SetBevelOuter(bvNone);
-  p->SetCaption(QString());
+  TPanel *p = PanneauSansBordure(AParent, AAlign);
   p->SetHeight(AHauteur);
   return p;
 }
 
 TPanel *PanneauBoutons(TWinControl *AParent) {
   return Panneau(AParent, alBottom, 33);
-}
-
-TQvButton *BoutonDialogue(TWinControl *AParent, const QString &ACaption, TModalResult AResultat) {
-  auto *b = new TQvButton(AParent);
-  b->SetParent(AParent);
-  b->SetCaption(ACaption);
-  b->SetAlign(alRight);
-  b->SetWidth(85);
-  b->SetAlignWithMargins(true);
-  b->SetModalResult(AResultat);
-  return b;
 }
 
 TQvLabel *Libelle(TWinControl *AParent, const QString &ACaption, int X, int Y) {

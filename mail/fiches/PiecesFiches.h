@@ -1,5 +1,6 @@
-// What the support-letter forms are built of: the bottom panel of dialog buttons, a dialog button
-// that ends the modal form with its result, a plain panel and a label. Main thread only.
+// What the support-letter forms are built of beside the system's (controls/fiches/ElementsFiche.h):
+// the bottom panel of dialog buttons, a plain panel of a given height and a label. Main thread
+// only.
 #pragma once
 #include <QString>
 
@@ -15,8 +16,6 @@ namespace piecesfiches {
 TPanel *Panneau(TWinControl *AParent, TAlign AAlign, int AHauteur);
 // The bottom panel, 33 high, where dialog buttons line up from the right.
 TPanel *PanneauBoutons(TWinControl *AParent);
-// A right-aligned button ending the modal form with AResultat (mrNone: none).
-TQvButton *BoutonDialogue(TWinControl *AParent, const QString &ACaption, TModalResult AResultat);
 // A label of AParent at (X, Y).
 TQvLabel *Libelle(TWinControl *AParent, const QString &ACaption, int X, int Y);
 }  // namespace piecesfiches

@@ -9,6 +9,7 @@
 #include "platform/vcl/graphique/Graphique.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
+#include "tests/support/StatsSansListe.h"
 
 namespace statistiques_liste_test {
 
@@ -41,19 +42,6 @@ class TAdaptateurIndex : public outils_grille::TAdaptateurVide {
 
  private:
   TIndexXi *index_;
-};
-
-// The store's statistics over cells given straight.
-class TStatsDirectes : public TGenStatsObject {
- public:
-  bool PreparerColonne(int32_t) override { return false; }
-  void InformationsListe(QString &, QString &, std::vector<TAbstractInfoColonneBase *> &) override {
-  }
-  QStringList NomsNiveaux() override { return {}; }
-  TAbstractInfoColonneBase *ColonneParIndex(int32_t) override { return nullptr; }
-  QString NomCellule(int32_t, int32_t) override { return {}; }
-  void SurlignerColonne(int32_t, int32_t) override {}
-  void MontrerCellules(const std::vector<TListCoord> &) override {}
 };
 
 class StatistiquesListe : public TestGrille {
@@ -101,7 +89,7 @@ TEST_F(StatistiquesListe, UneColonneChoisieDonneLesStatistiquesDeSesCellules) {
     cellule.FCellPos = TPoint{c.X, c.Y};
     directes.push_back(cellule);
   }
-  TStatsDirectes directe;
+  TStatsSansListe directe;
   directe.DefinirCellules(-1, &directes);
   TGenStatsObject *reference = &directe;
   TSyntheseStats s1, s2;

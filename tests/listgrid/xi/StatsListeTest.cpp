@@ -12,21 +12,9 @@
 #include "listgrid/xi/stats/GenStatsObject.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
+#include "tests/support/StatsSansListe.h"
 
 namespace {
-
-// The list side's operations are not used by the computation.
-class TStatsEssai : public TGenStatsObject {
- public:
-  bool PreparerColonne(int32_t) override { return false; }
-  void InformationsListe(QString &, QString &, std::vector<TAbstractInfoColonneBase *> &) override {
-  }
-  QStringList NomsNiveaux() override { return {}; }
-  TAbstractInfoColonneBase *ColonneParIndex(int32_t) override { return nullptr; }
-  QString NomCellule(int32_t, int32_t) override { return {}; }
-  void SurlignerColonne(int32_t, int32_t) override {}
-  void MontrerCellules(const std::vector<TListCoord> &) override {}
-};
 
 class StatsListe : public testing::Test {
  protected:
@@ -121,7 +109,7 @@ TEST_F(StatsListe, ChoisitLeGroupementSelonLesValeurs) {
   };
   for (const TCasGroupement &c : cas) {
     SCOPED_TRACE(c.nom);
-    TStatsEssai stats;
+    TStatsSansListe stats;
     stats.DefinirCellules(-1, &c.cellules);
     EXPECT_EQ(stats.GetLegende(), c.legende);
     const QStringList legendes = Legendes(stats);
@@ -135,7 +123,7 @@ TEST_F(StatsListe, ChoisitLeGroupementSelonLesValeurs) {
 }
 
 TEST_F(StatsListe, ChaqueNombreTombeDansSaTranche) {
-  TStatsEssai stats;
+  TStatsSansListe stats;
   const std::vector<TypeInfosCell> cellules = Nombres(Repartis(40, 0, 100));
   stats.DefinirCellules(-1, &cellules);
   for (const auto &[legende, indexes] : stats.GetGroupes()) {
@@ -156,7 +144,7 @@ TEST_F(StatsListe, ChaqueGroupeTotaliseLesCellulesDeSaLegende) {
   std::vector<TypeInfosCell> cellules = Nombres(valeurs);
   cellules.insert(cellules.begin() + 20,
                   EnColonne(TypeInfosCell::CreateStd("0,0 < X < 10,0", taLeftJustify, QString())));
-  TStatsEssai stats;
+  TStatsSansListe stats;
   stats.DefinirCellules(-1, &cellules);
   ASSERT_EQ(stats.GetLegende(), " (groupés par 10)");
   const TGroupesStats &groupes = stats.GetGroupes();
@@ -188,7 +176,7 @@ TEST_F(StatsListe, LesGroupesSontRangesParValeurEtColoresParLaPalette) {
   for (int g = 0; g < 11; ++g)
     for (int n = 0; n <= g; ++n) textes.append(QStringLiteral("g%1").arg(g));
   const std::vector<TypeInfosCell> cellules = Textes(textes);
-  TStatsEssai stats;
+  TStatsSansListe stats;
   stats.DefinirCellules(-1, &cellules);
   const std::vector<TGroupedValues> &groupes = stats.GetValeursGroupees();
   ASSERT_EQ(groupes.size(), 11u);
@@ -228,7 +216,7 @@ TEST_F(StatsListe, LeResumeDonneLesBornesLaSommeLaMoyenneEtLeNombre) {
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
-    TStatsEssai stats;
+    TStatsSansListe stats;
     stats.DefinirCellules(-1, &c.cellules);
     TSyntheseStats s;
     ASSERT_TRUE(stats.GetStatsData()->Resumer(c.genre, 1, s, -1));
@@ -242,7 +230,7 @@ TEST_F(StatsListe, LeResumeDonneLesBornesLaSommeLaMoyenneEtLeNombre) {
     EXPECT_FALSE(stats.GetStatsData()->Resumer(c.genre, 2, s, -1))
         << "aucune ligne de la colonne 2";
   }
-  TStatsEssai stats;
+  TStatsSansListe stats;
   const std::vector<TypeInfosCell> textes = Textes({"a"});
   stats.DefinirCellules(-1, &textes);
   TSyntheseStats s;
@@ -281,7 +269,7 @@ TEST_F(StatsListe, DesValeursExtremesNeCassentPasLesTranches) {
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
     std::vector<TypeInfosCell> cellules = Nombres(c.valeurs);
-    TStatsEssai stats;
+    TStatsSansListe stats;
     stats.DefinirCellules(-1, &cellules);
     EXPECT_EQ(stats.GetLegende(), c.legende);
     for (const auto &[legende, indexes] : stats.GetGroupes()) {

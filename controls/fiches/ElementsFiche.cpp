@@ -1,4 +1,4 @@
-#include "admin/fiches/ElementsFiche.h"
+#include "controls/fiches/ElementsFiche.h"
 
 #include "controls/boutons/QvStdCtrls.h"
 #include "platform/vcl/standards/Cadres.h"

@@ -1,4 +1,4 @@
-// The pieces the administration forms are built of: a panel without bevel or caption, and a
+// The pieces the system's forms are built of: a panel without bevel or caption, and a
 // right-aligned dialog button (85 wide, with its margins) that ends the modal form with its result.
 // Main thread only.
 #pragma once
