@@ -1,5 +1,5 @@
 // The grid's keyboard on a million rows: one type-ahead keystroke in the sorted text column of
-// the first sort criterion (the column's cells gathered once for the sequence, then the search,
+// the first sort criterion (the column's search keys made once for the sequence, then the search,
 // the found row selected and brought into view), a following keystroke of the same sequence
 // (the search alone), and Page Down with its repaint. Set against
 // QAbstractItemView::keyboardSearch on a QTableView showing the same texts, side by side in one
@@ -60,6 +60,7 @@ class TColonneMots : public TInfoColonne {
 struct TGrilleBanc {
   TGrilleBanc() : liste(nullptr) {
     Application();
+    Mots();  // made before any timing
     OptionsLibrairies().AutoriserParseurListeAutomatique = true;
     OptionsLibrairies().ForcerParseurListeAutomatique = false;
     TVelmoListe *g = liste.GetGrille();
@@ -92,6 +93,7 @@ class TModeleMots : public QAbstractTableModel {
 struct TVueBanc {
   TVueBanc() {
     Application();
+    Mots();  // made before any timing
     vue.setModel(&modele);
     vue.resize(817, 617);
     vue.show();
@@ -121,7 +123,7 @@ void BM_GrilleFrappePremiere(benchmark::State &state) {
   }
 }
 
-// A following keystroke: the cells of the sequence are already gathered.
+// A following keystroke: the keys of the sequence are already made, the previous text found.
 void BM_GrilleFrappeSuivante(benchmark::State &state) {
   Application();  // before any widget
   TGrilleBanc banc;
@@ -129,7 +131,8 @@ void BM_GrilleFrappeSuivante(benchmark::State &state) {
   banc.Taper(QChar('m'));
   for (auto _ : state) {
     state.PauseTiming();
-    g->FTexteRecherche = QStringLiteral("m");
+    // Backspace: the sequence is back at "m", found where a first "m" would be.
+    if (g->GetTexteRecherche().size() > 1) banc.Taper(QChar(char16_t(8)));
     g->SelectionnerLigne(TListCoord{0, 1});
     state.ResumeTiming();
     banc.Taper(QChar('u'));

@@ -3,8 +3,9 @@
 // first line is the typed text, each further line a cell read as the user would type it
 // (InfosCellDepuisTexte), made a search key as the grid hands them. Properties: the answer is a
 // position of the range or -1; the column's keys (TClesRecherche) give the same answer as its
-// cells; in a column searched by text, a cell starting with the normalised typed text is found
-// when one exists, and the answer is such a cell.
+// cells; a search on from where a shorter start of the typed text was found gives the same
+// answer as from the start of the range; in a column searched by text, a cell starting with the
+// normalised typed text is found when one exists, and the answer is such a cell.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -31,6 +32,14 @@ bool ChercheParTexte(TypeDrawCell AGenre) {
          AGenre != dwValTexte;
 }
 
+bool MemeReponse(const TMatchParse &A, const TMatchParse &B) {
+  const bool memeDistance =
+      A.Distance == B.Distance || (std::isnan(A.Distance) && std::isnan(B.Distance));
+  return A.Index == B.Index && A.Methode == B.Methode && memeDistance &&
+         A.Profondeur == B.Profondeur && A.Avant == B.Avant && A.TypeCell == B.TypeCell &&
+         A.Ponderation == B.Ponderation;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
@@ -55,14 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   const QString contexte = QString::number(genre) + u'\n' + lignes.join(u'\n');
   fuzz::Verifier(r.Index == -1 || (r.Index >= 0 && r.Index <= fin), "une position de la plage",
                  contexte);
+  const TClesRecherche cles(cellules);
   TMatchParse rc;
-  Chercher(texte, TClesRecherche(cellules), 0, fin, genre, rc);
-  const bool memeDistance =
-      rc.Distance == r.Distance || (std::isnan(rc.Distance) && std::isnan(r.Distance));
-  fuzz::Verifier(rc.Index == r.Index && rc.Methode == r.Methode && memeDistance &&
-                     rc.Profondeur == r.Profondeur && rc.Avant == r.Avant &&
-                     rc.TypeCell == r.TypeCell && rc.Ponderation == r.Ponderation,
+  Chercher(texte, cles, 0, fin, genre, rc);
+  fuzz::Verifier(MemeReponse(rc, r),
                  "les clés de la colonne donnent la même réponse que ses cellules", contexte);
+
+  const QString compare = TexteCherche(texte);
+  for (qsizetype n = 1; n < texte.size(); ++n) {
+    TMatchParse debut, suite;
+    Chercher(texte.left(n), cles, 0, fin, genre, debut);
+    if (debut.Methode != apStartsWith || !compare.startsWith(TexteCherche(texte.left(n)))) continue;
+    Chercher(texte, cles, 0, fin, genre, suite, debut.Index);
+    fuzz::Verifier(MemeReponse(suite, rc), "la suite d'un texte trouve comme depuis le début",
+                   contexte);
+  }
 
   if (!ChercheParTexte(genre)) return 0;
   const QString cherche = SupprimerAccents(QLocale().toLower(texte)).left(20);

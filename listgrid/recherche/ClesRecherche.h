@@ -21,6 +21,14 @@ class TClesRecherche {
   // over the cells would. Keys do not follow the cells: a changed cell needs new keys.
   explicit TClesRecherche(std::vector<TypeInfosCell> &ACellules);
 
+  // Room for ANombre keys, so that adding them moves none.
+  void Reserver(size_t ANombre);
+  // The key of the next cell; its search text is written into the cell as by the constructor.
+  void Ajouter(TypeInfosCell &ACellule);
+  // The keys in the opposite order, the last AEnTete of them (the title rows' cells, reversed
+  // with the rest) brought back to the front.
+  void Inverser(size_t AEnTete);
+
   size_t Taille() const { return genres_.size(); }
   TypeDrawCell Genre(int32_t AIndex) const { return genres_[static_cast<size_t>(AIndex)]; }
   double Valeur(int32_t AIndex) const { return valeurs_[static_cast<size_t>(AIndex)]; }

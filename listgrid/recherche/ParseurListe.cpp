@@ -208,16 +208,36 @@ double DateCherchee(const QString &ATexte, const TColonne &AColonne, int32_t ADe
   }
 }
 
+// A text column's search ends at the first row starting with the text, and that row is then the
+// answer whatever was met before it: rows known not to start with the text need not be read.
+template <class TColonne>
+bool PremierCommencantDepuis(const QString &ACherche, const TColonne &AColonne, int32_t ADepuis,
+                             int32_t AFin, TMatchParse &AResultat) {
+  TCandidats candidats;
+  for (int32_t i = ADepuis; i <= AFin; ++i) {
+    AColonne.PrechargerTexte(i, AFin);
+    if (TesterTexte(AColonne.Texte(i), ACherche, false, i, AColonne.Genre(i), candidats)) {
+      AResultat = candidats.Liste().front();
+      return true;
+    }
+  }
+  return false;
+}
+
 template <class TColonne>
 void ChercherDans(const QString &ATexte, const TColonne &AColonne, int32_t ADebut, int32_t AFin,
-                  TypeDrawCell AGenre, TMatchParse &AResultat) {
+                  TypeDrawCell AGenre, TMatchParse &AResultat, int32_t ADepuis = -1) {
   AResultat = TMatchParse();
   if (AFin < ADebut) return;
   if (ADebut < 0 || static_cast<uint64_t>(AFin) >= AColonne.Taille())
     throw ERangeError(Format(QStringLiteral("Recherche hors de la liste (%d à %d sur %d lignes)"),
                              ADebut, AFin, static_cast<int64_t>(AColonne.Taille())));
 
-  const QString cherche = SupprimerAccents(QLocale().toLower(ATexte)).left(LongueurRechercheMax);
+  const QString cherche = TexteCherche(ATexte);
+  const bool genreTexte = !EstGenreValeur(AGenre) && AGenre != dwDate;
+  if (genreTexte && ADepuis > ADebut && ADepuis <= AFin &&
+      PremierCommencantDepuis(cherche, AColonne, ADepuis, AFin, AResultat))
+    return;
   TypeInfosCell celluleCherchee;
   InfosCellDepuisTexte(cherche, celluleCherchee);
   const TypeDrawCell genreCherche = celluleCherchee.FDrawCell;
@@ -313,6 +333,10 @@ void ChercherDans(const QString &ATexte, const TColonne &AColonne, int32_t ADebu
 
 }  // namespace
 
+QString TexteCherche(const QString &ATexte) {
+  return SupprimerAccents(QLocale().toLower(ATexte)).left(LongueurRechercheMax);
+}
+
 void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int32_t ADebut,
               int32_t AFin, TypeDrawCell AGenre, TMatchParse &AResultat) {
   ChercherDans(ATexte, TColonneCellules(ACellules), ADebut, AFin, AGenre, AResultat);
@@ -321,4 +345,9 @@ void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int3
 void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut, int32_t AFin,
               TypeDrawCell AGenre, TMatchParse &AResultat) {
   ChercherDans(ATexte, TColonneCles(ACles), ADebut, AFin, AGenre, AResultat);
+}
+
+void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut, int32_t AFin,
+              TypeDrawCell AGenre, TMatchParse &AResultat, int32_t ADepuis) {
+  ChercherDans(ATexte, TColonneCles(ACles), ADebut, AFin, AGenre, AResultat, ADepuis);
 }

@@ -44,3 +44,11 @@ void Chercher(const QString &ATexte, std::vector<TypeInfosCell> &ACellules, int3
 // cells the keys were made from, reading a few bytes a cell.
 void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut, int32_t AFin,
               TypeDrawCell AGenre, TMatchParse &AResultat);
+// The same, knowing that no row of ADebut to ADepuis - 1 starts with the text as compared
+// (TexteCherche): the rows before ADepuis are read only when no row from there starts with it.
+// While the user types on, the row the previous text was found at is such a place.
+void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut, int32_t AFin,
+              TypeDrawCell AGenre, TMatchParse &AResultat, int32_t ADepuis);
+// The typed text as the search compares it with the cells' texts: lowered, without accents,
+// cut to 20 characters.
+QString TexteCherche(const QString &ATexte);

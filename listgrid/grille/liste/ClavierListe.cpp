@@ -84,6 +84,7 @@ void TVelmoListe::ReinitialiserRecherche() {
   // The gathered cells serve one sequence: the rows may change before the next one.
   FCellulesRecherche.clear();
   FClesRecherche.reset();
+  FDerniereRechercheCles = {};
 }
 
 void TVelmoListe::WndProc(TMessage &Message) {
@@ -401,25 +402,25 @@ void TVelmoListe::KeyPress(QChar &AChar) {
         }
       }
     }
-    if (portee && FCellulesRecherche.empty()) {
-      AnalyserTypesColonne(colonne, 0);
-      if (descendant) {
-        std::reverse(FCellulesRecherche.begin(), FCellulesRecherche.end());
-        const auto fixes = std::min<size_t>(size_t(FFixedRows), FCellulesRecherche.size());
-        std::rotate(FCellulesRecherche.begin(), FCellulesRecherche.end() - std::ptrdiff_t(fixes),
-                    FCellulesRecherche.end());
-      }
-      FClesRecherche.reset();
+    if (portee && (!FClesRecherche || FClesRecherche->Taille() == 0)) {
+      RassemblerClesRecherche(colonne);
+      if (descendant) FClesRecherche->Inverser(size_t(FFixedRows));
     }
     const bool cherchable = FTypeCelluleRecherche != dwDefault &&
                             FTypeCelluleRecherche != dwImage && FTypeCelluleRecherche != dwGlyvon &&
                             FTypeCelluleRecherche != dwCoche;
-    if (portee && cherchable && int(FCellulesRecherche.size()) >= FDebutRecherche) {
-      FFinRecherche = std::min(FFinRecherche, int(FCellulesRecherche.size()) - 1);
+    if (portee && cherchable && int(FClesRecherche->Taille()) >= FDebutRecherche) {
+      FFinRecherche = std::min(FFinRecherche, int(FClesRecherche->Taille()) - 1);
       FEtatRecherche = 1;
-      if (!FClesRecherche) FClesRecherche = std::make_unique<TClesRecherche>(FCellulesRecherche);
+      // A longer text starts no row before the one its beginning was found at.
+      const QString compare = TexteCherche(FTexteRecherche);
+      TDerniereRechercheCles &derniere = FDerniereRechercheCles;
+      const bool suite = derniere.Index >= 0 && derniere.Debut == FDebutRecherche &&
+                         derniere.Fin == FFinRecherche && compare.startsWith(derniere.Texte);
       Chercher(FTexteRecherche, *FClesRecherche, FDebutRecherche, FFinRecherche,
-               FTypeCelluleRecherche, resultat);
+               FTypeCelluleRecherche, resultat, suite ? derniere.Index : FDebutRecherche);
+      derniere = {compare, FDebutRecherche, FFinRecherche,
+                  resultat.Methode == apStartsWith ? resultat.Index : -1};
       rechercheGrille = true;
     }
   }

@@ -402,7 +402,10 @@ int TVelmoListe::GaucheLibelleCreation() {
 void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSelection) {
   // The rows are found again by identity once an adapter is bound.
   if (APreserverSelection) AvantChangementTaille();
+  // The gathered cells and the keys made from them belong to the old rows.
   FCellulesRecherche.clear();
+  FClesRecherche.reset();
+  FDerniereRechercheCles = {};
   const int ancienCols = FColCount, ancienLignes = FRowCount;
   const int ancienFixedCols = FFixedCols, ancienFixedRows = FFixedRows;
   if (FListe) {

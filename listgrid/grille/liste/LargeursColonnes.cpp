@@ -3,6 +3,7 @@
 // kinds of its cells gathered for the type-ahead search.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "drawing/QvDrawControls.h"
@@ -11,6 +12,7 @@
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/recherche/ClesRecherche.h"
 #include "platform/vcl/graphique/Graphique.h"
 
 namespace {
@@ -131,11 +133,10 @@ int TVelmoListe::AjusterLargeurColonne(int ARang, bool AAppliquer) {
   return largeur;
 }
 
-void TVelmoListe::AnalyserTypesColonne(int ARang, int) {
-  FCellulesRecherche.clear();
-  FTypeCelluleRecherche = dwDefault;
+TypeDrawCell TVelmoListe::ParcourirCellulesColonne(
+    int ARang, const std::function<void(TypeInfosCell &)> &AVisiter) {
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
-  if (!col) return;
+  if (!col) return dwDefault;
   std::unique_ptr<TCanvasExportCSV> propre;
   TCanvasExportCSV *canvas = FCanevasExport;
   if (!canvas || canvas->ModeExport() != meCalcInfoCell) {
@@ -160,12 +161,30 @@ void TVelmoListe::AnalyserTypesColonne(int ARang, int) {
     const bool compte = cellule.FDrawCell != dwDefault &&
                         !(cellule.FDrawCell == dwTexte && cellule.FTexte.isEmpty());
     if (compte) ++comptes[cellule.FDrawCell];
-    FCellulesRecherche.push_back(std::move(cellule));
+    AVisiter(cellule);
   }
   // The most frequent kind; the first in enumeration order on a tie.
   int meilleur = 0;
   for (size_t k = 1; k < comptes.size(); ++k)
     if (comptes[k] > comptes[static_cast<size_t>(meilleur)]) meilleur = static_cast<int>(k);
-  if (comptes[static_cast<size_t>(meilleur)] > 0)
-    FTypeCelluleRecherche = static_cast<TypeDrawCell>(meilleur);
+  return comptes[static_cast<size_t>(meilleur)] > 0 ? static_cast<TypeDrawCell>(meilleur)
+                                                    : dwDefault;
+}
+
+void TVelmoListe::AnalyserTypesColonne(int ARang, int) {
+  FCellulesRecherche.clear();
+  FTypeCelluleRecherche = ParcourirCellulesColonne(ARang, [this](TypeInfosCell &ACellule) {
+    FCellulesRecherche.push_back(std::move(ACellule));
+  });
+}
+
+void TVelmoListe::RassemblerClesRecherche(int ARang) {
+  // Only the keys are kept: a million full cell descriptions would cost far more to write than
+  // the search costs to read.
+  auto cles = std::make_unique<TClesRecherche>();
+  cles->Reserver(size_t(std::max(0, FRowCount)));
+  FTypeCelluleRecherche = ParcourirCellulesColonne(
+      ARang, [&cles](TypeInfosCell &ACellule) { cles->Ajouter(ACellule); });
+  FClesRecherche = std::move(cles);
+  FDerniereRechercheCles = {};
 }

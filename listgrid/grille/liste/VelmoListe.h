@@ -824,6 +824,13 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The column's cell descriptions into FCellulesRecherche and their most frequent kind into
   // FTypeCelluleRecherche.
   void AnalyserTypesColonne(int ARang, int AOptions);
+  // The column's search keys into FClesRecherche and their most frequent kind into
+  // FTypeCelluleRecherche, as AnalyserTypesColonne finds it, without keeping the cells.
+  void RassemblerClesRecherche(int ARang);
+  // Each cell of the column, title rows included (empty), handed to AVisiter in row order; the
+  // most frequent kind among them.
+  TypeDrawCell ParcourirCellulesColonne(int ARang,
+                                        const std::function<void(TypeInfosCell &)> &AVisiter);
 
   // Binding to the list adapter, group rows, selection identities and column persistence
   // (liste/LiaisonListe.cpp, liste/IdentitesListe.cpp, liste/PersistanceListe.cpp).
@@ -924,8 +931,17 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   static constexpr UINT_PTR TimerRecherche = 4;
   TMatchParse FResultatRecherche{apPire, 0, -1, 0, 0, false, dwDefault};
   uint32_t FDelaiRecherche = 0;
-  // The keys of FCellulesRecherche, made once per type-ahead sequence.
+  // The keys of the searched column, made once per type-ahead sequence.
   std::unique_ptr<TClesRecherche> FClesRecherche;
+  // Where the grid's own search last found a row starting with the typed text: the text as
+  // compared, the searched range and the row among the keys (-1 for none).
+  struct TDerniereRechercheCles {
+    QString Texte;
+    int Debut = 0;
+    int Fin = -1;
+    int Index = -1;
+  };
+  TDerniereRechercheCles FDerniereRechercheCles;
 
   // In-place edit sequences and the creation row (liste/EditionListe.cpp).
   // AvecModification and the owner's SurRequeteModification.

@@ -319,6 +319,25 @@ TEST_F(RechercheClavier, DuTrouveLaPremiereLigneEtLaMinuterieTermineLaSequence) 
   EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), PremiereLigneCommencantPar(QStringLiteral("b")));
 }
 
+// The search keys made at the first character serve the whole sequence, unless the rows change
+// meanwhile: the next character is then sought among the new rows. A longer text is sought on
+// from where the shorter one was found, a shorter one from the start again.
+TEST_F(RechercheClavier, LaSequenceSuitLesLignesEtLeTexte) {
+  PreparerMots();
+  Taper(QStringLiteral("d"));
+  ASSERT_EQ(Grille()->GetCourante().Y, PremiereLigneCommencantPar(QStringLiteral("d")));
+  auto *col = static_cast<TColonneTextes *>(Grille()->GetColonneAffichee(1));
+  col->textes.erase(col->textes.begin(), col->textes.begin() + 1000);
+  mots_ = col->textes;
+  Grille()->SetRowCount(int(mots_.size()) + 1);
+  Taper(QStringLiteral("u"));
+  EXPECT_EQ(Grille()->GetTexteRecherche(), QStringLiteral("du"));
+  EXPECT_EQ(Grille()->GetCourante().Y, PremiereLigneCommencantPar(QStringLiteral("du")));
+  // A shorter text may start rows before the longer one's.
+  Appuyer(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+  EXPECT_EQ(Grille()->GetCourante().Y, PremiereLigneCommencantPar(QStringLiteral("d")));
+}
+
 TEST_F(RechercheClavier, RetourArriereSurTexteVideChercheEncore) {
   PreparerMots();
   Appuyer(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));

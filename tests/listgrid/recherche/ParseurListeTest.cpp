@@ -163,6 +163,42 @@ TEST_F(ParseurListe, CherchePartoutDansLaPlageEtNullePartAilleurs) {
   EXPECT_EQ(r.Index, -1) << "clés : une plage qui finit avant de commencer est vide";
 }
 
+// While the user types on, the grid starts the longer text's search at the row the shorter one
+// was found at: the answer must be the one a search from the start of the range gives, also when
+// nothing from there starts with the longer text (its nearest text may lie before) and in a
+// column of values, where the start of a text means nothing.
+TEST_F(ParseurListe, LaSuiteDUnTexteTrouveCommeDepuisLeDebut) {
+  struct {
+    const char *nom;
+    TypeDrawCell genre;
+    QStringList lignes;
+    QString texte;
+    int32_t depuis;
+  } const cas[] = {
+      {"plus loin dans la colonne", dwTexte, {"abc", "mao", "mat", "mua", "mur", "zoo"}, "mur", 1},
+      {"sur la ligne même", dwTexte, {"abc", "mur", "mus"}, "mu", 1},
+      {"rien ensuite : la plus proche est avant", dwTexte, {"abc", "mzz", "mza"}, "mb", 1},
+      {"colonne non triée", dwTexte, {"zèbre", "mé", "ane", "mer", "mes"}, "MES", 1},
+      {"colonne de nombres", dwNombre, {"5", "12", "120"}, "12", 2},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<TypeInfosCell> cellules = Colonne(c.lignes);
+    const TClesRecherche cles(cellules);
+    const auto fin = static_cast<int32_t>(cellules.size()) - 1;
+    TMatchParse attendu, r;
+    Chercher(c.texte, cles, 0, fin, c.genre, attendu);
+    Chercher(c.texte, cles, 0, fin, c.genre, r, c.depuis);
+    EXPECT_EQ(r.Index, attendu.Index);
+    EXPECT_EQ(r.Methode, attendu.Methode);
+    EXPECT_EQ(r.Ponderation, attendu.Ponderation);
+    EXPECT_EQ(r.Distance, attendu.Distance);
+    EXPECT_EQ(r.Profondeur, attendu.Profondeur);
+    EXPECT_EQ(r.Avant, attendu.Avant);
+    EXPECT_EQ(r.TypeCell, attendu.TypeCell);
+  }
+}
+
 TEST_F(ParseurListe, UnePlageHorsDeLaListeEstRefusee) {
   std::vector<TypeInfosCell> cellules = Colonne({"a", "b"});
   TMatchParse r;
