@@ -1,5 +1,6 @@
 // The Ctrl frame: while Ctrl is held the cell under the mouse is framed on the window, so that
-// the user sees which cell a Ctrl click will toggle; releasing the key takes the frame away.
+// the user sees which cell a Ctrl click will toggle; releasing the key takes the frame away. A
+// key release also ends a keyboard selection: the owner's statistics of it follow.
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Entrees.h"
@@ -9,6 +10,11 @@ void TVelmoListe::KeyUp(Word &AKey, TShiftState AShift) {
   if (FSurcouche & SurvolCadreCtrl) {
     FSurcouche &= uint8_t(~SurvolCadreCtrl);
     RestaurerEcran();
+  }
+  if (FListe && FListe->ModeStatistiques) {
+    // State 5 is a selection the mouse still makes: its release recomputes them.
+    if (FEtatSouris != 5) RecalculerStatistiques();
+    FEtatSouris = 0;
   }
   if (FListe && FListe->OnKeyUp) FListe->OnKeyUp(FListe, AKey, AShift);
 }

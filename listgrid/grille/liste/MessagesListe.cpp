@@ -1,13 +1,16 @@
 // The window messages the grid answers itself before the toolkit: focus changes repaint it (the
 // selection colour follows the focus), the erase shows the bitmap, the hit test's point chooses
 // the sizing cursor, a double click on a column's edge fits the column once the click is over,
-// the pointer entering and leaving reaches the owner, and the toast's timer.
+// the pointer entering and leaving reaches the owner, the context menu opens only over the
+// selection, the grid notes when windows are placed over it, and the toast's timer.
 #include <algorithm>
 
+#include "controls/listes/QvListBox.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Bitmap.h"
 
 uint8_t TVelmoListe::ZoneDimensionEn(int X, int Y) {
@@ -20,6 +23,60 @@ uint8_t TVelmoListe::ZoneDimensionEn(int X, int Y) {
   if (FOptions.Contains(goColSizing) && c.Y < FFixedRows && r.Right - X <= marge) return 2;
   if (FOptions.Contains(goRowSizing) && c.X < FFixedCols && r.Bottom - Y <= marge) return 1;
   return 0;
+}
+
+bool TVelmoListe::MenuContextuelGrille(TMessage &Message) {
+  TPopupMenu *menu = GetPopupMenu();
+  if (!menu && FListe) menu = FListe->GetPopupMenu();
+  if (GetComponentState().Contains(csDesigning) || !menu || Message.Result != 0) return false;
+  TPoint p{LoWordSigne(Message.LParam), HiWordSigne(Message.LParam)};
+  const bool clavier = p.X == -1 && p.Y == -1;
+  const bool modeCellule = FOptions.Contains(goCellSelect);
+  // The menu acts on the selection: it opens over it or at its first cell, never elsewhere.
+  TListCoord cible{-1, -1};
+  if (clavier || !GetClientRect().Contains(ScreenToClient(p))) {
+    if (modeCellule && !FCellulesSelectionnees.empty())
+      cible = FCellulesSelectionnees.front();
+    else if (!modeCellule && !FLignesSelectionnees.IsEmpty())
+      cible = TListCoord{0, int(int64_t(FLignesSelectionnees[0]) + FFixedRows - 1)};
+    if (cible.Y < 0) return true;
+    p = ClientToScreen(CellRect(cible.X, cible.Y, true).BottomRight());
+  } else {
+    const TPoint client = ScreenToClient(p);
+    cible = MouseCoord(client.X, client.Y);
+    const bool choisie =
+        cible.X >= 0 && cible.Y >= FFixedRows &&
+        (modeCellule ? std::find(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end(),
+                                 cible) != FCellulesSelectionnees.end()
+                     : EstLigneSelectionnee(uint32_t(cible.Y - FFixedRows + 1)));
+    if (!choisie) return true;
+  }
+  bool traite = false;
+  DoContextPopup(ScreenToClient(p), traite);
+  if (!traite && menu->GetAutoPopup()) {
+    if (TWinControl *fiche = GetParentForm(this)) fiche->Perform(CM_CANCELMODE, 0, 0);
+    menu->SetPopupComponent(this);
+    menu->Popup(p.X, p.Y);
+  }
+  Message.Result = 1;
+  return true;
+}
+
+void TVelmoListe::ControleChange(TMessage &Message) {
+  TCustomControl::WndProc(Message);
+  if (FListe && FListe->SansSuiviFenetresEnfants) return;
+  auto *controle = reinterpret_cast<TControl *>(Message.WParam);
+  // The drop-down list of the drawn controls is the grid's own and leaves the hover alone, when
+  // it comes and as long as it stays.
+  const TControl *liste = FListeDeroulante ? FListeDeroulante->GetListBox() : nullptr;
+  if (Message.LParam != 0) {
+    if (FListeDeroulante && controle != liste) FAvecFenetresEnfants = true;
+    return;
+  }
+  // Told before the control leaves: it is still counted and is not a remaining child.
+  FAvecFenetresEnfants = false;
+  for (int i = 0; i < GetControlCount(); ++i)
+    if (GetControls(i) != controle && GetControls(i) != liste) FAvecFenetresEnfants = true;
 }
 
 bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
@@ -61,9 +118,10 @@ bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
       TCustomControl::WndProc(Message);
       if (FEtatSouris == 2) {
         FSansSurMouseUp = true;
-        if (HandleAllocated())
-          PostMessage(GetHandle(), MessageAjusterColonne, 0,
-                      MakeLParam(LoWordSigne(Message.LParam), HiWordSigne(Message.LParam)));
+        // GetHandle, not a test of it: a grid told of a double click before its window was
+        // made would otherwise drop the fit.
+        PostMessage(GetHandle(), MessageAjusterColonne, 0,
+                    MakeLParam(LoWordSigne(Message.LParam), HiWordSigne(Message.LParam)));
       }
       if (FListe && FListe->OnDblClick) FListe->OnDblClick(FListe);
       return true;
@@ -71,6 +129,11 @@ bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
     case MessageAjusterColonne:
       if (FNumDimension >= 0 && FNumDimension < FColCount)
         AjusterLargeurColonne(FNumDimension, true);
+      return true;
+    case WM_CONTEXTMENU:
+      return MenuContextuelGrille(Message);
+    case CM_CONTROLCHANGE:
+      ControleChange(Message);
       return true;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {

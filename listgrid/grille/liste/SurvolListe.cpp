@@ -1,6 +1,7 @@
 // The feedback the mouse leaves over the shown grid: the translucent frame of the hot row, column
-// or cell, the fixed part of the hot row, the Ctrl frame of a cell, the hot expand arrow of a
-// group row, the title hover with the sort arrow, and the marks of rows holding selected cells.
+// or cell, the fixed part of the hot row, the Ctrl frame of a cell, the hot expand arrow or button
+// of a group row, the creation row's outline, the title hover with the sort arrow, and the marks
+// of rows holding selected cells.
 // All of it is drawn on the window over the bitmap and goes when the bitmap is shown again.
 #include <algorithm>
 #include <set>
@@ -104,24 +105,34 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
   const TListCoord cellule = MouseCoord(infos, X, Y);
   TCanvas *canvas = GetCanvasControle();
 
-  // The expand arrow of a group row under the pointer.
+  // The expand arrow or a button of a group row under the pointer.
   TypeInfoCumul cumul;
   if (cellule.Y >= FFixedRows && InfosCumulLigne(cellule.Y, cumul) &&
-      cumul.FLevel < cumul.FLevelMax && SurFleche(cumul, X)) {
+      cumul.FLevel < cumul.FLevelMax) {
     uint32_t numero = 0;
     RecordLigne(cellule.Y, numero, false);
-    const bool deployable =
-        cumul.EstDeployable() && (AEnfants(numero) || cumul.GestionFlecheSansFils == gfssACalculer);
     const TRect ligne = CellRect(0, cellule.Y, true);
-    const TRect zoneFleche =
-        Rect(GaucheFleche(cumul, true), ligne.Top, DroiteFleche(cumul), ligne.Bottom);
-    if (deployable) {
-      if (zoneFleche != FZoneCumulChaude) {
+    TypeBoutonCumul bouton{};
+    TRect zone;
+    bool fleche = false;
+    if (SurFleche(cumul, X) && cumul.EstDeployable() &&
+        (AEnfants(numero) || cumul.GestionFlecheSansFils == gfssACalculer)) {
+      zone = Rect(GaucheFleche(cumul, true), ligne.Top, DroiteFleche(cumul), ligne.Bottom);
+      fleche = true;
+    } else if (BoutonEnX(cumul, X, bouton) >= 0) {
+      zone =
+          Rect(GaucheBouton(cumul, bouton), ligne.Top, DroiteBouton(cumul, bouton), ligne.Bottom);
+    }
+    if (!zone.IsEmpty()) {
+      if (zone != FZoneCumulChaude) {
         RestaurerEcran();
         TRect sortie;
-        DessinerFleche(*canvas, numero, sortie, true, TListEdTDrawState{}, cumul,
-                       CellRect(cellule.X, cellule.Y, true));
-        FZoneCumulChaude = zoneFleche;
+        if (fleche)
+          DessinerFleche(*canvas, numero, sortie, true, TListEdTDrawState{}, cumul,
+                         CellRect(cellule.X, cellule.Y, true));
+        else
+          DessinerGlyphe(*canvas, zone, true, CodeBoutonCumul(bouton), TListEdTDrawState{});
+        FZoneCumulChaude = zone;
         FSurcouche |= BitCumul;
         FMarqueDessinee = true;
         SetCursor(25);
@@ -157,7 +168,9 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     return;
   }
 
-  if (cellule.Y >= FFixedRows) {
+  // The creation row is the last fixed row but no title: it gets the hover of the data rows.
+  const bool creation = FEdTOptions.Contains(AvecCreation) && cellule.Y == FFixedRows - 1;
+  if (cellule.Y >= FFixedRows || creation) {
     // Below the titles: the frame of the hot row, column or cell.
     int genre = FOptions.Contains(goCellSelect) ? 2 : 0;
     if (FListe && FListe->OnSelectKind) {
@@ -169,7 +182,6 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     uint8_t bits = cadre ? BitCadre : 0;
     EffacerSurcouche();
     if (bits) {
-      const bool creation = FEdTOptions.Contains(AvecCreation) && cellule.Y == FFixedRows - 1;
       TRect r;
       if (genre == ctkRow || creation)
         r = Rect(0, FRectCelluleChaude.Top, infos.LimiteGrilleX, FRectCelluleChaude.Bottom);
@@ -191,6 +203,16 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
           if (FListe && FListe->OnSelectCustomRect)
             FListe->OnSelectCustomRect(FListe, FFixedCols - 1, fixe, 2, cellule.Y);
           if (!fixe.IsEmpty()) RemplirSurvol(*canvas, fixe);
+        }
+        // The creation row says it takes typing.
+        if (creation && FEdTOptions.Contains(AvecModification)) {
+          canvas->GetBrush()->SetStyle(bsClear);
+          canvas->GetPen()->SetStyle(psSolid);
+          canvas->GetPen()->SetWidth(1);
+          canvas->GetPen()->SetColor(FJeuCouleurs.CouleurFoncee);
+          canvas->Rectangle(
+              Rect(0, FRectCelluleChaude.Top, infos.LimiteGrilleX, FRectCelluleChaude.Bottom));
+          canvas->GetBrush()->SetStyle(bsSolid);
         }
         FMarqueDessinee = true;
       } else {

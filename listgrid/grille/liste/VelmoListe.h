@@ -420,6 +420,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
                        TListEdTDrawState AEtat);
   void DessinerGlyphe(TCanvas &ACanvas, const TRect &ARect, bool AActif, TypeCodeChar ANum,
                       TListEdTDrawState AEtat);
+  // The icon-font glyph a group-row button shows.
+  static TypeCodeChar CodeBoutonCumul(TypeBoutonCumul AKind);
   // The central cell painter's steps; the owner's OnDrawCell follows each cell.
   void PeindreCellule(const TInfosDessin &AInfos, int ACol, TypeInfosCell &ACell,
                       TListEdTDrawState AEtat, TRect ARect, int ARow);
@@ -1229,6 +1231,11 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   ComPtr<IToast> FToastGrille;
   // The grid's own messages before the toolkit's; true when handled.
   bool TraiterMessageGrille(TMessage &Message);
+  // WM_CONTEXTMENU: the menu over the selection only; false leaves it to the toolkit. Turns the
+  // main loop.
+  bool MenuContextuelGrille(TMessage &Message);
+  // CM_CONTROLCHANGE: whether windows placed over the grid stop its hover feedback.
+  void ControleChange(TMessage &Message);
 
   // Cell descriptions for the statistics, the export and the owner
   // (liste/DescriptionsCellules.cpp).

@@ -9,16 +9,13 @@
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/Polices.h"
 
-namespace {
-// The glyph of the icon font each group-row button shows.
-TypeCodeChar CodeBouton(TypeBoutonCumul AKind) {
+TypeCodeChar TVelmoListe::CodeBoutonCumul(TypeBoutonCumul AKind) {
   switch (AKind) {
     case bcPlus:
       return 0xF067;
   }
   return 0;
 }
-}  // namespace
 
 bool TVelmoListe::ColonneDessinee(const TInfosDessin &AInfos, int ACol) const {
   if (ACol >= FFixedCols && ACol < FHautGauche.X) return false;
@@ -158,7 +155,7 @@ void TVelmoListe::DessinerBoutons(const TRect &ARect, const TypeInfoCumul &AInfo
   int gauche = GaucheBouton(AInfos, AInfos.BoutonsCumul.front());
   for (TypeBoutonCumul bouton : AInfos.BoutonsCumul) {
     const TRect carre = Rect(gauche, ARect.Top, gauche + largeur, ARect.Bottom);
-    DessinerGlyphe(*canvas, carre, false, CodeBouton(bouton), AEtat);
+    DessinerGlyphe(*canvas, carre, false, CodeBoutonCumul(bouton), AEtat);
     ARectBoutons.Right = carre.Right;
     gauche += largeur + GetEcartBouton();
   }

@@ -70,6 +70,12 @@ void TVelmoListe::RestaurerEcran() {
   canvas->Draw(0, 0, FBitmapHorsEcran.get());
   FMarqueDessinee = false;
   DessinerSurcoucheRecherche();
+  // What the pointer hovered is drawn no more: the next move finds it again.
+  FControleSurvole = nullptr;
+  FLienSurvole.clear();
+  SetCursor(NormalCursor);
+  for (int i = 0; i < GetControlCount(); ++i)
+    if (auto *enfant = dynamic_cast<TWinControl *>(GetControls(i))) enfant->Invalidate();
 }
 
 void TVelmoListe::CorpsPeinture() {

@@ -96,6 +96,9 @@ class TQvCustomSkinListe : public TCustomControl {
   bool ZoomBloque = false;
   bool RechercheAutoDesactivee = false;
   bool ModeStatistiques = false;
+  // Set by an owner that places windows over its grid itself: the grid then keeps its hover
+  // feedback whatever children it gets.
+  bool SansSuiviFenetresEnfants = false;
   std::vector<TCurseurTri> &CriteresTri() { return FCriteresTri; }
   int NombreTris() const { return static_cast<int>(FCriteresTri.size()); }
   // The column name of sort criterion 1 or 2; empty when there is none.

@@ -1,7 +1,7 @@
 // Group rows painted by the grid and read back from its off-screen bitmap: the expand arrow of
 // three levels, each two digits further right; the arrow of a group without children hidden,
 // greyed or shown as the row says; the button after the arrow and the hit tests of the arrow and
-// the button against the pixels drawn.
+// the button against the pixels drawn; the pointer over the arrow or the button lights it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -154,6 +154,49 @@ TEST_F(GroupesGrille, LesTestsDeLaFlecheEtDuBoutonSuiventLesPixels) {
   EXPECT_EQ(Grille()->BoutonEnX(g, Grille()->DroiteBouton(g, bcPlus) + 1, genre), -1);
   // The span includes its right bound, as the hit test does.
   EXPECT_LE(tout.Right - 1, Grille()->DroiteBouton(g, bcPlus));
+}
+
+TEST_F(GroupesGrille, LaFlecheOuLeBoutonSousLaSourisSAllument) {
+  TVelmoListe *g = Grille();
+  TypeInfoCumul groupe = Groupe(1);
+  groupe.BoutonsCumul = {bcPlus};
+  adaptateur_->groupes[10] = groupe;
+  g->Repaint();
+  const TRect ligne = g->CellRect(0, 1);
+  const int milieu = (ligne.Top + ligne.Bottom) / 2;
+  const TRect fleche =
+      Rect(g->GaucheFleche(groupe, true), ligne.Top, g->DroiteFleche(groupe), ligne.Bottom);
+  const TRect bouton = Rect(g->GaucheBouton(groupe, bcPlus), ligne.Top,
+                            g->DroiteBouton(groupe, bcPlus), ligne.Bottom);
+  auto allume = [&](const TRect &AZone) {
+    const QImage fenetre = g->CopieSurface();
+    const QImage bitmap = g->GetBitmapHorsEcran()->Image().convertToFormat(fenetre.format());
+    for (int y = AZone.Top; y < AZone.Bottom; ++y)
+      for (int x = AZone.Left; x <= AZone.Right; ++x)
+        if (fenetre.pixelColor(x, y) != bitmap.pixelColor(x, y)) return true;
+    return false;
+  };
+  struct Cas {
+    const char *nom;
+    int x;
+    TRect zone;
+  };
+  for (const Cas &k :
+       {Cas{"the button", bouton.Left + 2, bouton}, Cas{"the arrow", fleche.Left + 1, fleche},
+        Cas{"the button again", bouton.Right - 1, bouton}}) {
+    SCOPED_TRACE(k.nom);
+    g->SuivreSouris(TShiftState{}, k.x, milieu);
+    EXPECT_EQ(g->FZoneCumulChaude, k.zone);
+    EXPECT_EQ(g->GetCursor(), 25);
+    EXPECT_NE(g->FSurcouche & 32, 0);
+    EXPECT_TRUE(allume(k.zone));
+    EXPECT_FALSE(allume(k.zone == bouton ? fleche : bouton));
+  }
+  // Past the buttons: the row is plain again.
+  g->SuivreSouris(TShiftState{}, g->CellRect(2, 1).Left + 5, milieu);
+  EXPECT_TRUE(g->FZoneCumulChaude.IsEmpty());
+  EXPECT_EQ(g->GetCursor(), g->NormalCursor);
+  EXPECT_FALSE(allume(Rect(0, ligne.Top, g->FinBoutons(groupe) + 1, ligne.Bottom)));
 }
 
 TEST_F(GroupesGrille, UnTitreNAPasDeFlecheEtSesBoutonsCommencentALaMarge) {

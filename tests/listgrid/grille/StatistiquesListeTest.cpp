@@ -1,11 +1,13 @@
 // The statistics object of a grid and the cells' descriptions: the statistics of a selected
 // column are those of the same cells given straight to the store's statistics; the data-source
 // operations; a picture nobody names exports no text; the
-// width of picture elements; a cell button's menu and the focus given back by the bar's button.
+// width of picture elements; a cell button's menu and the focus given back by the bar's button;
+// a key release recomputing the statistics of the selection.
 #include <gtest/gtest.h>
 
 #include "listgrid/grille/liste/BoutonsListe.h"
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
+#include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/graphique/Graphique.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -108,6 +110,35 @@ TEST_F(StatistiquesListe, UneColonneChoisieDonneLesStatistiquesDeSesCellules) {
   liste_->ModeStatistiques = false;
   g->RecalculerStatistiques();
   EXPECT_EQ(rafraichissements, 1);
+  liste_->SourceStatistiques = nullptr;
+}
+
+TEST_F(StatistiquesListe, UneToucheRelacheeRecalculeLesStatistiquesSaufSelectionALaSouris) {
+  TVelmoListe *g = Grille();
+  TGenStatsObjectListe objet(g);
+  liste_->SourceStatistiques = &objet;
+  int rafraichissements = 0;
+  liste_->SurRafraichirStatistiques = [&](TComponent *) { ++rafraichissements; };
+  g->SetOptions(TListOptions{goCellSelect});
+  g->SelectionnerSeuleColonne(2);
+  struct Cas {
+    bool mode;
+    uint8_t etat;
+    int attendus;
+    uint8_t etatApres;
+  };
+  for (const Cas &k :
+       {Cas{true, 0, 1, 0}, Cas{true, 5, 0, 0}, Cas{false, 0, 0, 0}, Cas{false, 5, 0, 5}}) {
+    SCOPED_TRACE(testing::Message() << k.mode << " " << int(k.etat));
+    liste_->ModeStatistiques = k.mode;
+    g->FEtatSouris = k.etat;
+    rafraichissements = 0;
+    Word touche = VK_DOWN;
+    g->KeyUp(touche, TShiftState{ssShift});
+    EXPECT_EQ(rafraichissements, k.attendus);
+    EXPECT_EQ(g->FEtatSouris, k.etatApres);
+  }
+  liste_->ModeStatistiques = false;
   liste_->SourceStatistiques = nullptr;
 }
 

@@ -1,15 +1,21 @@
 // What the grid draws on its window over the shown bitmap: the hover frame of the hot row (gone
 // once the pointer leaves the cells), the Ctrl frame of a cell, the marks of rows holding selected
-// cells, the type-ahead search overlay at the row found; and its window messages: the sizing
-// cursor, the erase that shows the bitmap, the owner told of the pointer entering and leaving.
+// cells, the type-ahead search overlay at the row found, the creation row's outline; and its
+// window messages: the sizing cursor, the erase that shows the bitmap, the owner told of the
+// pointer entering and leaving, the double click that fits a column, the context menu over the
+// selection only, the windows placed over the grid that suspend the hover.
 #include <gtest/gtest.h>
 
+#include "controls/listes/QvListBox.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace survol_liste_test {
@@ -170,6 +176,122 @@ TEST_F(SurvolListe, LesMessagesDeLaFenetre) {
   g->Perform(CM_MOUSEENTER, 0, 0);
   g->Perform(CM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(entendus, (QStringList{QStringLiteral("entre"), QStringLiteral("sort")}));
+}
+
+TEST_F(SurvolListe, LeDoubleClicSurLeBordAjusteLaColonneUneFoisLeClicTraite) {
+  TVelmoListe *g = Grille();
+  g->SetOptions(TListOptions{goColSizing});
+  g->SetColWidth(1, 300);
+  const int juste = g->AjusterLargeurColonne(1, false);
+  ASSERT_NE(juste, 300);
+  int doubles = 0;
+  liste_->OnDblClick = [&](TComponent *) { ++doubles; };
+  // The grid's window is not made yet: the double click still fits the column.
+  ASSERT_FALSE(g->HandleAllocated());
+  const TRect titre = g->CellRect(1, 0);
+  g->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MakeLParam(titre.Right - 1, titre.Top + 3));
+  EXPECT_EQ(doubles, 1);
+  EXPECT_TRUE(g->FSansSurMouseUp);
+  EXPECT_EQ(g->LargeurColonne(1), 300) << "not while the click is handled";
+  // The fit is posted: the loop delivers it.
+  ASSERT_TRUE(TournerJusqua([&] { return g->LargeurColonne(1) != 300; }));
+  EXPECT_EQ(g->LargeurColonne(1), juste);
+}
+
+TEST_F(SurvolListe, LeMenuContextuelNOuvreQueSurLaSelection) {
+  TVelmoListe *g = Grille();
+  TPopupMenu menu(nullptr);
+  g->SetPopupMenu(&menu);
+  std::vector<TPoint> ouvertures;
+  g->OnContextPopup = [&](TComponent *, TPoint APoint, bool &ATraite) {
+    ouvertures.push_back(APoint);
+    ATraite = true;
+  };
+  const TPoint dans3{g->CellRect(1, 3).Left + 4, g->CellRect(1, 3).Top + 3};
+  const TPoint dans6{g->CellRect(1, 6).Left + 4, g->CellRect(1, 6).Top + 3};
+  const TPoint coin3 = g->CellRect(0, 3).BottomRight();
+  const TPoint clavier{-1, -1};
+  struct Cas {
+    const char *nom;
+    bool ligne3Choisie;
+    TPoint client;  // {-1, -1}: the keyboard
+    std::vector<TPoint> attendu;
+  };
+  for (const Cas &k : {Cas{"key, nothing selected", false, clavier, {}},
+                       Cas{"key, a selected row", true, clavier, {coin3}},
+                       Cas{"over an unselected row", true, dans6, {}},
+                       Cas{"over the selected row", true, dans3, {dans3}},
+                       Cas{"outside the grid", true, TPoint{-40, -40}, {coin3}}}) {
+    SCOPED_TRACE(k.nom);
+    ouvertures.clear();
+    if (k.ligne3Choisie)
+      g->AjouterLigne(3);
+    else
+      g->RetirerLigne(3);
+    const TPoint ecran = k.client == clavier ? clavier : g->ClientToScreen(k.client);
+    g->Perform(WM_CONTEXTMENU, 0, MakeLParam(ecran.X, ecran.Y));
+    EXPECT_EQ(ouvertures, k.attendu);
+  }
+  g->SetPopupMenu(nullptr);
+}
+
+TEST_F(SurvolListe, UneFenetrePoseeSurLaGrilleSuspendLeSurvol) {
+  TVelmoListe *g = Grille();
+  const TRect r = g->CellRect(1, 4);
+  auto survole = [&] {
+    g->OublierSurvol();
+    g->SuivreSouris(TShiftState{}, r.Left + 5, r.Top + 3);
+    return g->FCelluleChaude == TListCoord{1, 4};
+  };
+  auto *premier = new TPanel(fiche_.get());
+  premier->SetParent(g);
+  EXPECT_TRUE(survole()) << "without drop-down list no window is the grid's concern";
+  premier->SetParent(nullptr);
+  // With the drawn controls' drop-down list, its own box does not count.
+  g->FListeDeroulante = std::make_unique<TAutoCloseListBoxAbstractLinker>();
+  g->FListeDeroulante->CreateControl(g);
+  g->FListeDeroulante->GetListBox()->SetParent(g);
+  EXPECT_TRUE(survole());
+  premier->SetParent(g);
+  auto *second = new TPanel(fiche_.get());
+  second->SetParent(g);
+  EXPECT_FALSE(survole());
+  second->SetParent(nullptr);
+  EXPECT_FALSE(survole()) << "one window remains";
+  premier->SetParent(nullptr);
+  EXPECT_TRUE(survole()) << "only the drop-down box remains";
+  // An owner that places windows itself keeps the hover.
+  liste_->SansSuiviFenetresEnfants = true;
+  premier->SetParent(g);
+  EXPECT_TRUE(survole());
+  premier->SetParent(nullptr);
+  g->FListeDeroulante->GetListBox()->SetParent(nullptr);
+}
+
+TEST_F(SurvolListe, LaLigneDeCreationModifiableEstCerneeEtLEcranRestaureOublieLeSurvol) {
+  TVelmoListe *g = Grille();
+  g->SetFixedRows(2);
+  const TColor foncee = static_cast<TColor>(ColorToRGB(g->GetJeuxCouleurs().CouleurFoncee));
+  for (bool modification : {false, true}) {
+    SCOPED_TRACE(modification);
+    g->SetEdTOptions(modification ? TEdTOptions{AvecCreation, AvecModification}
+                                  : TEdTOptions{AvecCreation});
+    g->Repaint();
+    g->OublierSurvol();
+    const TRect creation = g->CellRect(1, 1);
+    g->SuivreSouris(TShiftState{}, creation.Left + 5, creation.Top + 3);
+    EXPECT_EQ(g->FCelluleChaude, (TListCoord{1, 1}));
+    EXPECT_GT(Differents(creation), 0) << "the row's hover";
+    EXPECT_EQ(Fenetre(creation.Left + 5, creation.Top) == foncee, modification);
+    EXPECT_EQ(Fenetre(0, creation.Top + 3) == foncee, modification);
+  }
+  // The screen shown again from the bitmap forgets what the pointer pointed at.
+  g->SetCursor(25);
+  g->FLienSurvole = QStringLiteral("https://127.0.0.1/");
+  g->RestaurerEcran();
+  EXPECT_EQ(g->GetCursor(), g->NormalCursor);
+  EXPECT_TRUE(g->FLienSurvole.isEmpty());
+  EXPECT_EQ(Differents(Rect(0, 0, g->GetClientWidth(), g->GetClientHeight())), 0);
 }
 
 }  // namespace survol_liste_test
