@@ -28,6 +28,7 @@ class TCanvas;
 class TMenuContextuel;
 class TQvFlatBoutonImage;
 class TQvSkinListeBoutonImage;
+class TMenuItem;
 class TQvPopupMenu;
 class TQvScrollBar;
 
@@ -48,6 +49,8 @@ enum TypeBoutonInterne : uint8_t {
   bFlecheBas
 };
 inline constexpr int NombreBoutonsInternes = bFlecheBas + 1;
+// The side bar's level slots; the last holds the no-grouping button.
+inline constexpr int NombreSlotsNiveaux = 10;
 
 // The service that exports several lists at once; its operations come with that export.
 struct IGestionExportCSVMultiListes : IInterface {
@@ -150,7 +153,10 @@ class TQvAscenseurVListe final : public TQvAscenseurListe {
   TQvFlatBoutonImage *GetBoutonInterne(TypeBoutonInterne AType);
   // Null until first accessed.
   TQvFlatBoutonImage *BoutonInterne(TypeBoutonInterne AType) const { return FBoutons[AType]; }
-  // The shown buttons from the top, then the scroll bar in the rest.
+  // The shown buttons from the top, one bar-wide square each with a pixel between them and in
+  // tab order: the first built-in ones, the no-grouping and level buttons (level 1 first), the
+  // extra buttons, then export, import, the arrows and the debug view; the scroll bar fills the
+  // rest.
   void DisposerControles() override;
   // Shown while any child is.
   void MettreAJourVisibilite() override;
@@ -171,6 +177,8 @@ class TQvAscenseurVListe final : public TQvAscenseurListe {
   bool TraitSiVide() const override { return false; }
 
  private:
+  // The shown buttons, top to bottom.
+  std::vector<TWinControl *> BoutonsDansLOrdre() const;
   std::array<TQvFlatBoutonImage *, NombreBoutonsInternes> FBoutons{};
 };
 
@@ -534,9 +542,9 @@ class TQvSkinListe : public TQvCustomSkinListe {
   void SetBoutonSansCumul(bool AVisible);
   // Slot 0..9; null when empty.
   TQvSkinListeBoutonImage *GetBoutonNiveau(int ASlot) const;
-  // Disables the search, customisation, add, expand, statistics, families and arrow buttons and
-  // every level button, keeping their enabled and down states; RestaurerEtatBoutons gives them
-  // back exactly.
+  // Disables the search, customisation, add, expand, statistics, families and arrow buttons,
+  // the side bar's extra buttons and every level button, keeping their enabled and down states;
+  // RestaurerEtatBoutons gives them back exactly.
   void SauvegarderEtatBoutons();
   void RestaurerEtatBoutons();
   // A level button was clicked (Sender: the list); without it the grid collapses to the level.
@@ -556,6 +564,28 @@ class TQvSkinListe : public TQvCustomSkinListe {
   TNotifyEvent OnBoutonFamillesClick;
   TNotifyEvent OnBoutonImportClick;
   std::function<void(TComponent *Sender, int ASens)> OnBoutonFlecheClick;
+
+  // The export button's menu (QvSkinListeMenuExport.cpp). Fills ABouton's menu (made on the side
+  // bar when it has none): the copy of the whole list (Ctrl+Shift+C), of the selection
+  // (Ctrl+C), and under the structure spy the spreadsheet entry.
+  void PreparerMenuExport(TQvFlatBoutonImage *ABouton);
+  // The export button's click, before its menu opens: the copy of the selection is enabled only
+  // while rows or cells are selected. Nothing while OnBoutonCSVClick is set.
+  void ConstruireMenuExport();
+  // The copy of the whole list: OnBoutonCSVClick when set, else the list as tab-separated text
+  // on the clipboard, unless the item carries level entries.
+  void CliquerExportTout();
+  // The list (or its selection), rows of ANiveau (-1: all), tab-separated on the clipboard;
+  // nothing for a grid without columns or rows.
+  void CopierTexte(bool ASelectionSeule, int ANiveau);
+  // The grid's debug export pass: the export button is shown and clicked.
+  void LancerExportDebug();
+  TMenuItem *GetItemExportTout() const { return FItemExportTout; }
+  TMenuItem *GetItemExportSelection() const { return FItemExportSelection; }
+  // Null without the structure spy.
+  TMenuItem *GetItemTableur() const { return FItemTableur; }
+  // Replaces the export menu's copies.
+  TNotifyEvent OnBoutonCSVClick;
 
  protected:
   void Disposer() override;
@@ -605,10 +635,14 @@ class TQvSkinListe : public TQvCustomSkinListe {
     bool Down;
   };
   void BoutonNiveauClick(TComponent *Sender);
-  std::array<TQvSkinListeBoutonImage *, 10> FBoutonsNiveaux{};
+  std::array<TQvSkinListeBoutonImage *, NombreSlotsNiveaux> FBoutonsNiveaux{};
   std::unique_ptr<std::vector<TBackupBouton>> FEtatsBoutons;
   std::vector<int> FValeursColonnes;
   ComPtr<IGestionExportCSVMultiListes> FGestionExportCSVMultiListes;
   TQvPopupMenu *FPopupMenu = nullptr;
   std::unique_ptr<TMenuContextuel> FMenuContextuel;
+  // The export menu's items, owned by its menu.
+  TMenuItem *FItemExportTout = nullptr;
+  TMenuItem *FItemExportSelection = nullptr;
+  TMenuItem *FItemTableur = nullptr;
 };

@@ -234,17 +234,31 @@ TQvAscenseurVListe::TQvAscenseurVListe(TQvSkinListe *AListe, TQvScrollBar *ABarr
 
 TQvFlatBoutonImage *TQvAscenseurVListe::GetBoutonInterne(TypeBoutonInterne AType) {
   TQvFlatBoutonImage *&b = FBoutons[AType];
-  if (!b) b = CreerBoutonInterne(Liste(), this, AType);
+  if (b) return b;
+  b = CreerBoutonInterne(Liste(), this, AType);
+  if (AType == bExport) Liste()->PreparerMenuExport(b);
   return b;
 }
 
+std::vector<TWinControl *> TQvAscenseurVListe::BoutonsDansLOrdre() const {
+  std::vector<TWinControl *> boutons;
+  const auto ajouter = [&](TWinControl *b) {
+    if (b && b->GetVisible()) boutons.push_back(b);
+  };
+  for (TypeBoutonInterne g :
+       {bRecherche, bCle, bCrayon, bPlus, bPoubelle, bDeploiement, bStat, bCumulEnListe})
+    ajouter(FBoutons[g]);
+  // The no-grouping button first, then the levels from 1 to N.
+  for (int slot = NombreSlotsNiveaux - 1; slot >= 0; --slot)
+    ajouter(Liste()->GetBoutonNiveau(slot));
+  for (TQvFlatBoutonImage *b : BoutonsSupplementaires()) ajouter(b);
+  for (TypeBoutonInterne g : {bExport, bImport, bFlecheHaut, bFlecheBas, bVisuTableAff})
+    ajouter(FBoutons[g]);
+  return boutons;
+}
+
 int TQvAscenseurVListe::HautBarre() const {
-  int y = 1;
-  for (TQvFlatBoutonImage *b : FBoutons)
-    if (b && b->GetVisible()) y += GetWidth() - 2 + 1;
-  for (TQvFlatBoutonImage *b : BoutonsSupplementaires())
-    if (b->GetVisible()) y += GetWidth() - 2 + 1;
-  return y;
+  return 1 + int(BoutonsDansLOrdre().size()) * (std::max(0, GetWidth() - 2) + 1);
 }
 
 int TQvAscenseurVListe::HauteurMinimale() const {
@@ -254,14 +268,16 @@ int TQvAscenseurVListe::HauteurMinimale() const {
 void TQvAscenseurVListe::DisposerControles() {
   const int cote = std::max(0, GetWidth() - 2);
   int y = 1;
-  const auto placer = [&](TQvFlatBoutonImage *b) {
-    if (!b || !b->GetVisible()) return;
+  int ordre = 0;
+  for (TWinControl *b : BoutonsDansLOrdre()) {
     b->SetBounds(1, y, cote, cote);
+    b->SetTabOrder(ordre++);
     y += cote + 1;
-  };
-  for (TQvFlatBoutonImage *b : FBoutons) placer(b);
-  for (TQvFlatBoutonImage *b : BoutonsSupplementaires()) placer(b);
-  GetBarre()->SetBounds(1, y, cote, std::max(0, GetHeight() - y - 1));
+  }
+  TQvScrollBar *barre = GetBarre();
+  if (!barre->GetVisible()) return;
+  barre->SetBounds(1, y, cote, std::max(0, GetHeight() - y - 1));
+  barre->SetTabOrder(ordre);
 }
 
 void TQvAscenseurVListe::MettreAJourVisibilite() {

@@ -43,8 +43,11 @@ void TQvSkinListe::CliquerBoutonInterne(TypeBoutonInterne AGenre) {
       MettreAJourEtatBoutons();
       if (g) g->Invalidate();
       return;
+    case bExport:
+      ConstruireMenuExport();
+      return;
     default:
-      // The search, the export menu and the table view open through their own units.
+      // The search, the column customisation and the table view open through their own units.
       return;
   }
 }

@@ -30,14 +30,15 @@ void TQvSkinListe::CreerBoutonsNiveaux() {
   const int n = FNombreNiveaux;
   for (int j = 0; j < n; ++j) {
     const int niveau = n - j;
-    TQvSkinListeBoutonImage *b =
-        CreerBouton(this, this, NomBoutonNiveau(niveau), 0, 0, true, GlypheTexteNiveau(niveau));
+    TQvSkinListeBoutonImage *b = CreerBouton(this, FAscenseurV, NomBoutonNiveau(niveau), 0, 0, true,
+                                             GlypheTexteNiveau(niveau));
     b->SetTag(j);
     b->SetHint(HintCumulNiveau(niveau));
     b->OnClick = [this](TComponent *Sender) { BoutonNiveauClick(Sender); };
     b->SetVisible(true);
     FBoutonsNiveaux[size_t(j)] = b;
   }
+  FAscenseurV->MettreAJourVisibilite();
   Realigner();
 }
 
@@ -48,11 +49,12 @@ void TQvSkinListe::SetBoutonSansCumul(bool AVisible) {
   if (b) {
     b->SetVisible(AVisible);
   } else if (AVisible) {
-    b = CreerBouton(this, this, QStringLiteral("SansCumul"), u'0', 0, true);
+    b = CreerBouton(this, FAscenseurV, QStringLiteral("SansCumul"), u'0', 0, true);
     b->SetTag(SlotSansCumul);
     b->OnClick = [this](TComponent *Sender) { BoutonNiveauClick(Sender); };
     b->SetVisible(true);
   }
+  FAscenseurV->MettreAJourVisibilite();
   Realigner();
 }
 
@@ -78,6 +80,7 @@ void TQvSkinListe::SauvegarderEtatBoutons() {
   for (TypeBoutonInterne g :
        {bRecherche, bCle, bPlus, bDeploiement, bStat, bCumulEnListe, bFlecheHaut, bFlecheBas})
     garder(FAscenseurV->BoutonInterne(g));
+  for (TQvFlatBoutonImage *b : FAscenseurV->BoutonsSupplementaires()) garder(b);
   for (TQvSkinListeBoutonImage *b : FBoutonsNiveaux) garder(b);
 }
 

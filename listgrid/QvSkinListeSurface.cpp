@@ -36,6 +36,7 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner) : TQvCustomSkinListe(AOwner) {
   SetColor(CouleurFondFiche());
   SetShowHint(true);
   SetAvecBoutonExportCSV(true);
+  SurExportDebug = [this](TComponent *) { LancerExportDebug(); };
   SetDensiteLignes(1);
   g->ReinitialiserZoom(false);
   FEnMiseAJour = false;
