@@ -81,6 +81,24 @@ TEST_F(SurvolListe, LeCadreDeLaLigneChaudeSuitLaSourisEtPartAvecElle) {
   EXPECT_EQ(g->FCelluleChaude, (TListCoord{-1, -1}));
 }
 
+// Moves sent to the widget, as the pointer goes: each one ends with the hover refreshed.
+TEST_F(SurvolListe, UnDeplacementDeLaSourisDessineLeCadreDeSurvol) {
+  TVelmoListe *g = Grille();
+  const TRect chaude = g->CellRect(1, 4);
+  const TRect autre = g->CellRect(1, 7);
+  const TRect ligne = Rect(0, chaude.Top, g->CellRect(2, 4).Right, chaude.Bottom);
+  const QImage avant = g->CopieSurface();
+  outils::Souris(g, QEvent::MouseMove, Point(chaude.Left + 5, chaude.Top + 3));
+  EXPECT_EQ(Differents(ligne), ligne.Width() * ligne.Height()) << "the whole row veiled";
+  EXPECT_EQ(Differents(autre), 0);
+  const QImage voilee = g->CopieSurface();
+  EXPECT_NE(voilee.pixelColor(chaude.Left + 5, chaude.Top + 3),
+            avant.pixelColor(chaude.Left + 5, chaude.Top + 3));
+  outils::Souris(g, QEvent::MouseMove, Point(autre.Left + 5, autre.Top + 3));
+  EXPECT_EQ(Differents(ligne), 0) << "the frame left the first row";
+  EXPECT_GT(Differents(autre), 0);
+}
+
 TEST_F(SurvolListe, LeCadreCtrlEncadreLaCelluleChaude) {
   TVelmoListe *g = Grille();
   const TRect r = g->CellRect(2, 3);
