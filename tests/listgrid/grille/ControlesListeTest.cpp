@@ -1,8 +1,8 @@
 // The drawn controls a grid hosts: the hooks it binds at registration (may-paint, enabled,
 // invalidate, scale, fonts of the title rows and of the cells), the factories and their
 // surfaces, the placement in a cell, removal by class, radio groups, the title buttons, controls
-// painted in cells and following the scroll, clicks and the combo's drop-down list, and the
-// notice after a copy.
+// painted in cells and following the scroll, clicks (also as mouse events sent to the grid's
+// widget) and the combo's drop-down list, and the notice after a copy.
 #include <gtest/gtest.h>
 
 #include <map>
