@@ -1,7 +1,8 @@
 // What the grid draws on its window over the shown bitmap: the hover frame of the hot row (drawn
 // by a mouse move sent to the widget, gone once the pointer leaves the cells), the Ctrl frame of
-// a cell, the marks of rows holding selected cells, the type-ahead search overlay at the row found; and its window messages: the sizing
-// cursor, the erase that shows the bitmap, the owner told of the pointer entering and leaving.
+// a cell, the marks of rows holding selected cells, the type-ahead search overlay at the row
+// found; and its window messages: the sizing cursor, the erase that shows the bitmap, the owner
+// told of the pointer entering and leaving.
 #include <gtest/gtest.h>
 
 #include "drawing/QvJeuxCouleurs.h"
