@@ -41,9 +41,9 @@ QString Texte(int ALigne, int ACol) {
 class TColonneBanc : public TInfoColonne {
  public:
   explicit TColonneBanc(int ACol)
-      : TInfoColonne(QStringLiteral("C%1").arg(ACol), 80, QString()), col_(ACol) {
-    TitreLong = QStringLiteral("Colonne %1").arg(ACol);
-  }
+      : TInfoColonne(QStringLiteral("C%1").arg(ACol), QStringLiteral("Colonne %1").arg(ACol),
+                     QStringLiteral("Colonne %1").arg(ACol), 80, QString(), false, nullptr),
+        col_(ACol) {}
   bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
     ACell = Cellule(static_cast<int>(ANumero) - 1, col_);
     return true;
@@ -61,14 +61,7 @@ struct TGrilleBanc {
     g->SetColCount(Colonnes);
     g->SetFixedCols(0);
     g->SetRowCount(Lignes + 1);
-    for (int i = 0; i < Colonnes; ++i) {
-      auto *c = new TColonneBanc(i);
-      c->KaldaStringList = g;
-      c->Numero = i + 1;
-      g->GetColonnesParCreation()->Add(c);
-      g->GetColonnesOrdonnees()->Add(c);
-      g->GetColonnesAffichees()->Add(c);
-    }
+    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneBanc(i));
     fiche.SetBounds(0, 0, 800, 600);
     liste->SetBounds(0, 0, 780, 580);
   }

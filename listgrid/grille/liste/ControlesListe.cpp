@@ -215,14 +215,17 @@ TDrawControl *TVelmoListe::ControleDessineEn(int X, int Y) {
   // The last registered is drawn last, over the others: it answers first.
   for (size_t i = FControlesDessines.size(); i-- > 0;) {
     TDrawControl *c = FControlesDessines[i].get();
-    if (c->GetListe() == this && c->PointDans(X, Y)) return c;
+    // The owner's bottom rows and right columns place theirs in their own bitmaps' space.
+    if (c->GetListe() == this && DeLaGrille(c) && c->PointDans(X, Y)) return c;
   }
   return nullptr;
 }
 
 bool TVelmoListe::SourisEnfonceeControle(TMouseButton AButton, TShiftState AShift, int X, int Y) {
   TDrawControl *c = ControleDessineEn(X, Y);
-  if (!c) return false;
+  if (!c || !c->GetEnabled()) return false;
+  // Only the left button presses a control; another button on it is lost to the cells too.
+  if (AButton != mbLeft) return true;
   // A held reference: the press may remove the control.
   ComPtr<TDrawControl> garde(c);
   FControleCapture = c;
@@ -231,7 +234,9 @@ bool TVelmoListe::SourisEnfonceeControle(TMouseButton AButton, TShiftState AShif
 }
 
 void TVelmoListe::SourisDeplaceeControle(TShiftState AShift, int X, int Y) {
-  TDrawControl *c = FControleCapture ? FControleCapture : ControleDessineEn(X, Y);
+  TDrawControl *c = ControleDessineEn(X, Y);
+  // While a press is held only the pressed control is hot, and only over it.
+  if (FControleCapture && c != FControleCapture) c = nullptr;
   if (c != FControleSurvole) {
     if (FControleSurvole) {
       ComPtr<TDrawControl> ancien(FControleSurvole);
@@ -255,7 +260,7 @@ bool TVelmoListe::SourisRelacheeControle(TMouseButton AButton, TShiftState AShif
   if (!c) return false;
   ComPtr<TDrawControl> garde(c);
   if (c->GetAppuye() && c->PointDans(X, Y))
-    c->Click(AShift);
+    ClicControleDessine(c, AShift, X, Y);
   else
     c->MouseUp(AButton, AShift, X, Y);
   return true;

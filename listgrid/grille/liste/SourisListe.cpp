@@ -123,16 +123,9 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
   const bool statistiques = FListe && FListe->ModeStatistiques;
   if (!(FGenreCurseur >= 1 && FGenreCurseur <= 4) && !statistiques) {
     const TPoint origine = ClientToScreen(Point(0, 0));
-    TDrawControl *sous = nullptr;
-    for (const ComPtr<TDrawControl> &c : FControlesDessines) {
-      c->SetPointSouris(origine);
-      if (!sous && c->GetVisible() && c->GetEnabled() && c->ContientPoint(X, Y)) sous = c.get();
-    }
-    if (sous) {
-      if (AButton == mbLeft) {
-        sous->MouseDown(AButton, AShift, X, Y);
-        FControleCapture = sous;
-      }
+    for (const ComPtr<TDrawControl> &c : FControlesDessines) c->SetPointSouris(origine);
+    if (SourisEnfonceeControle(AButton, AShift, X, Y)) {
+      // The release is measured against this press.
       FSeuilDimensionFranchi = false;
       FSeuilDeplacementFranchi = false;
       FPointEnfoncement = Point(X, Y);
@@ -171,6 +164,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
   auto fin = [&] {
     if (CanFocus()) SetFocus();
     if (FListe) FListe->RelaiMouseDown(AButton, AShift, X, Y);
+    SuivreSouris(AShift, X, Y);
   };
   TInfosDessin infos;
   CalculerInfosDessin(infos);
@@ -266,7 +260,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   if (Dragging()) return;
   const bool gauche = AShift.Contains(ssLeft);
   if (gauche && FControleCapture) {
-    if (FControleCapture->PointDans(X, Y)) FControleCapture->MouseMove(AShift, X, Y);
+    SourisDeplaceeControle(AShift, X, Y);
     DemarrerSuiviSortie();
     EffacerMarque();
   }
@@ -368,6 +362,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
     SetCursor(NormalCursor);
   }
   if (FListe) FListe->RelaiMouseMove(AShift, X, Y);
+  SuivreSouris(AShift, X, Y);
 }
 
 void TVelmoListe::ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X, int Y) {
@@ -387,18 +382,12 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
   const bool gauche = AButton == mbLeft;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  TDrawControl *controle = nullptr;
-  if (dansTolerance)
-    for (const ComPtr<TDrawControl> &c : FControlesDessines)
-      if (c->GetVisible() && c->ContientPoint(X, Y)) {
-        controle = c.get();
-        break;
-      }
-  if (controle) {
-    ClicControleDessine(controle, AShift, X, Y);
-  } else if (!dansTolerance && FControleCapture && gauche) {
-    FControleCapture->MouseUp(AButton, AShift, X, Y);
-    Invalidate();
+  // A release on a drawn control, or away from the one the press went to, belongs to the
+  // controls: only the pressed control released over it is clicked.
+  const bool surControle = dansTolerance && ControleDessineEn(X, Y);
+  if (surControle || (!dansTolerance && FControleCapture && gauche)) {
+    SourisRelacheeControle(AButton, AShift, X, Y);
+    if (!dansTolerance) Invalidate();
   } else {
     switch (etat) {
       case 2:
@@ -530,6 +519,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
   ReinitialiserEnfoncement();
   for (const ComPtr<TDrawControl> &c : FControlesDessines) c->AnnulerAppui();
   FControleCapture = nullptr;
+  SuivreSouris(AShift, X, Y);
   if (etat != 1 && etat != 2 && !franchi && gauche && dansTolerance && Y < infos.LimiteFixeY &&
       FListe && FListe->NombreTris() > 0)
     if (TAbstractInfoColonne *colonne = ColonneEnX(X)) CliquerTitre(colonne->Nom, X, Y);

@@ -100,6 +100,22 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     EffacerSurcouche();
     return;
   }
+  // A hosted control under the pointer takes the move and the cursor; the cell feedback gives
+  // way to it, and comes back once the pointer leaves it.
+  if (GetEnabled()) {
+    TDrawControl *avant = FControleSurvole;
+    TDrawControl *sous = ControleDessineEn(X, Y);
+    if (sous != avant) EffacerSurcouche();
+    if (sous || avant) SourisDeplaceeControle(AShift, X, Y);
+    if (sous) {
+      if (sous != avant) {
+        FSurcouche = 0;
+        FCelluleChaude = TListCoord{-1, -1};
+        FRectCelluleChaude = TRect{};
+      }
+      return;
+    }
+  }
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   const TListCoord cellule = MouseCoord(infos, X, Y);

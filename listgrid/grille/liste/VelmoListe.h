@@ -1183,9 +1183,11 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The cell painter's part for a control in a cell: placed, then drawn on the drawing canvas.
   void DessinerControleCellule(TDrawControl *AControle, const TRect &ARect, int AAlignVertical,
                                int AAlignHorizontal);
-  // The mouse handlers' part: the visible control under the point takes the press (answers
-  // whether one did), the move (hover and the active look) and the release, which clicks it
-  // when it was pressed and is still under the point.
+  // The mouse handlers' part: the enabled visible control under the point takes a left press
+  // (answers whether a control was there, for any button), the move (hover and the active look;
+  // while pressed, only the pressed control over it) and the release, which clicks it
+  // (ClicControleDessine) when it was pressed and is still under the point. Only the grid's own
+  // controls count: the owner's bottom rows and right columns place theirs elsewhere.
   bool SourisEnfonceeControle(TMouseButton AButton, TShiftState AShift, int X, int Y);
   void SourisDeplaceeControle(TShiftState AShift, int X, int Y);
   bool SourisRelacheeControle(TMouseButton AButton, TShiftState AShift, int X, int Y);
@@ -1257,8 +1259,9 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Window messages, hover feedback and the search overlay (liste/MessagesListe.cpp,
   // liste/SurvolListe.cpp, peinture/SurcoucheRecherche.cpp). The feedback is drawn on the
   // window over the shown bitmap and goes when the bitmap is shown again.
-  // The grid's mouse move: the frame of the hot row or cell, the hot group-row arrow, the title
-  // hover with its sort arrow; nothing while the editor is open or child windows are hosted.
+  // The grid's hover, refreshed at the end of each mouse handler: a hosted control under the
+  // pointer, the frame of the hot row or cell, the hot group-row arrow, the title hover with its
+  // sort arrow; nothing while the editor is open or child windows are hosted.
   void SuivreSouris(TShiftState AShift, int X, int Y);
   // The overlay flags cleared, the hot cell and group-row zone forgotten, the bitmap shown.
   void OublierSurvol();

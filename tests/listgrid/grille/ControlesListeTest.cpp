@@ -1,8 +1,8 @@
 // The drawn controls a grid hosts: the hooks it binds at registration (may-paint, enabled,
 // invalidate, scale, fonts of the title rows and of the cells), the factories and their
 // surfaces, the placement in a cell, removal by class, radio groups, the title buttons, controls
-// painted in cells and following the scroll, clicks and the combo's drop-down list, and the
-// notice after a copy.
+// painted in cells and following the scroll, clicks (also as mouse events sent to the grid's
+// widget) and the combo's drop-down list, and the notice after a copy.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -349,6 +349,52 @@ TEST_F(ControlesListe, UnClicSurLeBoutonDUneCelluleLanceSaCommande) {
   g->SourisEnfonceeControle(mbLeft, {}, centre.X, centre.Y);
   g->SourisRelacheeControle(mbLeft, {}, centre.X, b->GetRect().Bottom + 20);
   EXPECT_EQ(clics, 1);
+}
+
+// Through the widget, as a user clicks: the press goes to the button before the cells (the
+// selection stays), and only a release over the pressed button clicks it, owner told.
+TEST_F(ControlesListe, UnClicDeSourisSurLeBoutonDUneCelluleAtteintSonEvenement) {
+  TVelmoListe *g = Grille();
+  int clics = 0;
+  TDrawButton *b = g->CreerBoutonCode(QStringLiteral("b"), 0xF013, dckInnerCells, 0, 0,
+                                      [&clics](TDrawControl *, TShiftState) { ++clics; }, {});
+  const int ligne = g->GetFixedRows() + 1;
+  colonne_->controles[ligne] = b;
+  std::vector<std::pair<TDrawControl *, TAbstractInfoColonne *>> avis;
+  liste_->OnDrawControlClick = [&avis](TComponent *, TDrawControl *AControle, uint32_t, int,
+                                       TAbstractInfoColonne *AColonne) {
+    avis.emplace_back(AControle, AColonne);
+  };
+  g->Repaint();
+  const TRect r = b->GetRect();
+  const TPoint centre = Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  // The last case stays within the click tolerance of its press, just off the button.
+  struct Cas {
+    const char *nom;
+    TPoint appui, relache;
+    int clics;
+  } const cas[] = {
+      {"released on it", centre, centre, 1},
+      {"released two rows below", centre, Point(centre.X, centre.Y + 2 * r.Height() + 20), 0},
+      {"released just off its edge", Point(r.Right - 1, centre.Y), Point(r.Right + 1, centre.Y), 0},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    clics = 0;
+    avis.clear();
+    const int choisies = g->NbLignesSelectionnees();
+    outils::Souris(g, QEvent::MouseButtonPress, c.appui);
+    EXPECT_TRUE(b->GetAppuye());
+    EXPECT_EQ(g->NbLignesSelectionnees(), choisies) << "the press went to the button only";
+    outils::Souris(g, QEvent::MouseButtonRelease, c.relache);
+    EXPECT_EQ(clics, c.clics);
+    ASSERT_EQ(avis.size(), size_t(c.clics));
+    if (c.clics) {
+      EXPECT_EQ(avis[0].first, b);
+      EXPECT_EQ(avis[0].second, colonne_);
+    }
+    EXPECT_FALSE(b->GetAppuye());
+  }
 }
 
 TEST_F(ControlesListe, LaListeDuComboSOuvreSousLaCelluleEtChangeSaValeur) {

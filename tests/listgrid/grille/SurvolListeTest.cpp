@@ -1,9 +1,10 @@
-// What the grid draws on its window over the shown bitmap: the hover frame of the hot row (gone
-// once the pointer leaves the cells), the Ctrl frame of a cell, the marks of rows holding selected
-// cells, the type-ahead search overlay at the row found, the creation row's outline; and its
-// window messages: the sizing cursor, the erase that shows the bitmap, the owner told of the
-// pointer entering and leaving, the double click that fits a column, the context menu over the
-// selection only, the windows placed over the grid that suspend the hover.
+// What the grid draws on its window over the shown bitmap: the hover frame of the hot row (drawn
+// by a mouse move sent to the widget, gone once the pointer leaves the cells), the Ctrl frame of
+// a cell, the marks of rows holding selected cells, the type-ahead search overlay at the row
+// found, the creation row's outline; and its window messages: the sizing cursor, the erase that
+// shows the bitmap, the owner told of the pointer entering and leaving, the double click that
+// fits a column, the context menu over the selection only, the windows placed over the grid that
+// suspend the hover.
 #include <gtest/gtest.h>
 
 #include "controls/listes/QvListBox.h"
@@ -85,6 +86,24 @@ TEST_F(SurvolListe, LeCadreDeLaLigneChaudeSuitLaSourisEtPartAvecElle) {
   g->SuivreSouris(TShiftState{}, 2, g->GetClientHeight() - 1 + 400);
   EXPECT_EQ(Differents(Rect(0, 0, g->GetClientWidth(), g->GetClientHeight())), 0);
   EXPECT_EQ(g->FCelluleChaude, (TListCoord{-1, -1}));
+}
+
+// Moves sent to the widget, as the pointer goes: each one ends with the hover refreshed.
+TEST_F(SurvolListe, UnDeplacementDeLaSourisDessineLeCadreDeSurvol) {
+  TVelmoListe *g = Grille();
+  const TRect chaude = g->CellRect(1, 4);
+  const TRect autre = g->CellRect(1, 7);
+  const TRect ligne = Rect(0, chaude.Top, g->CellRect(2, 4).Right, chaude.Bottom);
+  const QImage avant = g->CopieSurface();
+  outils::Souris(g, QEvent::MouseMove, Point(chaude.Left + 5, chaude.Top + 3));
+  EXPECT_EQ(Differents(ligne), ligne.Width() * ligne.Height()) << "the whole row veiled";
+  EXPECT_EQ(Differents(autre), 0);
+  const QImage voilee = g->CopieSurface();
+  EXPECT_NE(voilee.pixelColor(chaude.Left + 5, chaude.Top + 3),
+            avant.pixelColor(chaude.Left + 5, chaude.Top + 3));
+  outils::Souris(g, QEvent::MouseMove, Point(autre.Left + 5, autre.Top + 3));
+  EXPECT_EQ(Differents(ligne), 0) << "the frame left the first row";
+  EXPECT_GT(Differents(autre), 0);
 }
 
 TEST_F(SurvolListe, LeCadreCtrlEncadreLaCelluleChaude) {
