@@ -272,15 +272,7 @@ void TListeSelec::AppliquerOptions() {
     o.Include(goCellSelect);
     ListeChoix->SetOptions(o);
   }
-  TListOptions o = ListeChoix->GetOptions();
-  if (FOptions.Contains(olsSansTraitsVerticaux)) {
-    o.Exclude(goFixedVertLine);
-    o.Exclude(goVertLine);
-  } else {
-    o.Include(goFixedVertLine);
-    o.Include(goVertLine);
-  }
-  ListeChoix->SetOptions(o);
+  AppliquerTraitsVerticaux();
   ListeChoix->SetNbLignes(0, 2, 0);
   const int titres = int(FHauteursTitres.size());
   if (FOptions.Contains(olsAvecCreation)) {
@@ -322,15 +314,7 @@ void TListeSelec::Actualiser(int32_t AHauteurMin) {
   FActualisation = true;
   PanelTri->SetVisible(ComboBoxTri->GetItems()->GetCount() > 0);
   ListeChoix->SetNbLignes(FNbLignes, 2, 0);
-  TListOptions options = ListeChoix->GetOptions();
-  if (FOptions.Contains(olsSansTraitsVerticaux)) {
-    options.Exclude(goFixedVertLine);
-    options.Exclude(goVertLine);
-  } else {
-    options.Include(goFixedVertLine);
-    options.Include(goVertLine);
-  }
-  ListeChoix->SetOptions(options);
+  AppliquerTraitsVerticaux();
   const int32_t largeur = std::min(FLargeurMaximale, GetLargeurSouhaitee());
   int32_t hauteur = AHauteurMin > 0 ? AHauteurMin : GetHauteurSouhaitee();
   hauteur = std::min(FHauteurMaximale, std::max(FHauteurMinimale, hauteur));
@@ -343,6 +327,18 @@ void TListeSelec::Actualiser(int32_t AHauteurMin) {
   }
   FActualisation = false;
   ListeChoix->Invalidate();
+}
+
+void TListeSelec::AppliquerTraitsVerticaux() {
+  TListOptions o = ListeChoix->GetOptions();
+  if (FOptions.Contains(olsSansTraitsVerticaux)) {
+    o.Exclude(goFixedVertLine);
+    o.Exclude(goVertLine);
+  } else {
+    o.Include(goFixedVertLine);
+    o.Include(goVertLine);
+  }
+  ListeChoix->SetOptions(o);
 }
 
 int32_t TListeSelec::GetLargeurSouhaitee() {

@@ -332,6 +332,8 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   void AjouterColonneCoche();
   void CreerColonnes();
   void ComboBoxTriChange();
+  // The list's vertical lines, both kinds, unless olsSansTraitsVerticaux.
+  void AppliquerTraitsVerticaux();
   // The list's release on an HTML cell's nodes, offered to the content as an identifier and rank.
   void ListeChoixHtmlNodeMouseUp(const std::vector<THtmlBlock *> &ABlocs,
                                  const std::vector<THtmlInLine *> &AInlines, int X, int Y);
