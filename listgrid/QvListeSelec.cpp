@@ -17,6 +17,7 @@
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/standards/Listes.h"
 
 RESOURCESTRING(QvListeSelec_RS_RegrouperPar, u"Regrouper par :");
@@ -109,6 +110,10 @@ TListeSelec::TListeSelec(TComponent *AOwner, ComPtr<IContainerListeSelec> AConta
   ListeChoix->SetParent(this);
   ListeChoix->SetAlign(alClient);
   FGrille = ListeChoix->GetGrille();
+  ListeChoix->OnHtmlNodeMouseUp =
+      [this](TComponent *, THtmlDocument *, const std::vector<THtmlBlock *> &ABlocs,
+             const std::vector<THtmlInLine *> &AInlines, TMouseButton, TShiftState, int X, int Y,
+             bool &) { ListeChoixHtmlNodeMouseUp(ABlocs, AInlines, X, Y); };
   ListeChoix->SetFixedCols(0);
   ListeChoix->SetFixedRows(0);
   ListeChoix->SetColCount(1);
@@ -267,15 +272,7 @@ void TListeSelec::AppliquerOptions() {
     o.Include(goCellSelect);
     ListeChoix->SetOptions(o);
   }
-  TListOptions o = ListeChoix->GetOptions();
-  if (FOptions.Contains(olsSansTraitsVerticaux)) {
-    o.Exclude(goFixedVertLine);
-    o.Exclude(goVertLine);
-  } else {
-    o.Include(goFixedVertLine);
-    o.Include(goVertLine);
-  }
-  ListeChoix->SetOptions(o);
+  AppliquerTraitsVerticaux();
   ListeChoix->SetNbLignes(0, 2, 0);
   const int titres = int(FHauteursTitres.size());
   if (FOptions.Contains(olsAvecCreation)) {
@@ -313,11 +310,81 @@ void TListeSelec::AppliquerOptions() {
   FContenu->ApresInitialisation(this);
 }
 
-void TListeSelec::Actualiser(int32_t) {
+void TListeSelec::Actualiser(int32_t AHauteurMin) {
   FActualisation = true;
+  PanelTri->SetVisible(ComboBoxTri->GetItems()->GetCount() > 0);
   ListeChoix->SetNbLignes(FNbLignes, 2, 0);
+  AppliquerTraitsVerticaux();
+  const int32_t largeur = std::min(FLargeurMaximale, GetLargeurSouhaitee());
+  int32_t hauteur = AHauteurMin > 0 ? AHauteurMin : GetHauteurSouhaitee();
+  hauteur = std::min(FHauteurMaximale, std::max(FHauteurMinimale, hauteur));
+  if (FContainer) {
+    FContainer->SurTailleSouhaitee(this, largeur, hauteur);
+  } else if (GetAlign() == alLeft) {
+    SetWidth(largeur);
+  } else if (GetAlign() != alClient) {
+    SetBounds(GetLeft(), GetTop(), largeur, hauteur);
+  }
   FActualisation = false;
   ListeChoix->Invalidate();
+}
+
+void TListeSelec::AppliquerTraitsVerticaux() {
+  TListOptions o = ListeChoix->GetOptions();
+  if (FOptions.Contains(olsSansTraitsVerticaux)) {
+    o.Exclude(goFixedVertLine);
+    o.Exclude(goVertLine);
+  } else {
+    o.Include(goFixedVertLine);
+    o.Include(goVertLine);
+  }
+  ListeChoix->SetOptions(o);
+}
+
+int32_t TListeSelec::GetLargeurSouhaitee() {
+  const int trait = ListeChoix->GetListLineWidth();
+  int32_t colonnes = 0;
+  int32_t n = 0;
+  for (int32_t id : FColonnesAffichees) {
+    const int32_t c = GetColonneGrille(id);
+    if (c < 0) continue;
+    colonnes += std::abs(FGrille->LargeurColonne(c));
+    ++n;
+  }
+  int32_t l = colonnes + n * trait +
+              (ListeChoix->EstAscenseurVVisible()
+                   ? GetSystemMetricsForDpi(SM_CXVSCROLL, GetCurrentPPI()) + 3
+                   : 2);
+  if (FOptions.Contains(olsSansTraitsVerticaux)) --l;
+  if (FOptions.Contains(olsAvecCoches)) l += FGrille->LargeurColonne(0) + trait;
+  if (ComboBoxTri->GetItems()->GetCount() > 0)
+    l = std::max(l, ComboBoxTri->GetLeft() + ComboBoxTri->GetWidth());
+  return l;
+}
+
+int32_t TListeSelec::GetHauteurSouhaitee() {
+  const int32_t panneau = ComboBoxTri->GetItems()->GetCount() > 0 ? PanelTri->GetHeight() : 0;
+  int32_t h = panneau + ListeChoix->GetHauteurTotale();
+  const int fixes = ListeChoix->GetFixedRows();
+  if (FNbLignesMaxVisibles != std::numeric_limits<int32_t>::max()) {
+    // The rows past the visible maximum go with their vertical line's width.
+    const TListOptions o = ListeChoix->GetOptions();
+    const int trait = o.Contains(goVertLine) ? ListeChoix->GetListLineWidth() : 0;
+    for (int r = fixes + std::max(0, FNbLignesMaxVisibles); r < ListeChoix->GetRowCount(); ++r)
+      h -= FGrille->HauteurLigne(r) + trait;
+  }
+  if (FHauteurMinimale == 0) {
+    int32_t titres = 0;
+    for (int r = 0; r < fixes; ++r) titres += FGrille->HauteurLigne(r);
+    const TScrollStyle barres = ListeChoix->GetScrollBars();
+    FHauteurMinimale = (ListeChoix->GetDefaultRowHeight() + ListeChoix->GetListLineWidth()) *
+                           FNbLignesMinVisibles +
+                       panneau + titres +
+                       (barres == TScrollStyle::ssHorizontal || barres == TScrollStyle::ssBoth
+                            ? ListeChoix->GetHauteurAscenseurH()
+                            : 0);
+  }
+  return std::max(h, FHauteurMinimale);
 }
 
 void TListeSelec::DefinirColonnesEditables(const std::vector<int32_t> &AEditables,
@@ -488,6 +555,19 @@ bool TListeSelec::EditerCellule(int32_t ACol, int32_t ARang) {
 void TListeSelec::NotifierChangementSelection() {
   if (FContainer && !FOptions.Contains(olsSansNotifierContainer))
     FContainer->SurChangementSelection(this);
+}
+
+void TListeSelec::ListeChoixHtmlNodeMouseUp(const std::vector<THtmlBlock *> &ABlocs,
+                                            const std::vector<THtmlInLine *> &AInlines, int X,
+                                            int Y) {
+  if (!FContenu || !FOptions.Contains(olsLiensHtml)) return;
+  const TListCoord c = ListeChoix->GetCelluleEnPoint(X, Y);
+  if (c.X < 0 || c.Y < 0) return;
+  const int32_t rang = c.Y - ListeChoix->GetFixedRows();
+  const int32_t colonne = GetIdentifiantColonne(c.X);
+  // Titles and the check column (or no column) hold no links of the content's.
+  if (EstRangHorsDonnees(rang) || colonne == IdentifiantCoche) return;
+  FContenu->SurClicHtml(this, colonne, rang, ABlocs, AInlines);
 }
 
 int32_t TListeSelec::GetLigneGrille(int32_t ARang) const {

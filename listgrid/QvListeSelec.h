@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -25,7 +26,11 @@
 class Exception;
 class TCanvas;
 class TDragControlVelmo;
+class TBitmap;
+class TGraphic;
+class THtmlBlock;
 class THtmlDocument;
+class THtmlInLine;
 class TListeSelec;
 class TQvComboBox;
 class TQvLabel;
@@ -182,11 +187,23 @@ class TContenuSelec : public TObjetInterfacable {
   virtual QString GetTexteTotal(TListeSelec *AListe, int32_t ACol, int32_t ALigne);
   virtual void GetCaractereCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang,
                                    TypeInfoChar &AInfoChar);
+  // The content keeps the pictures it answers; nil: none.
+  virtual TBitmap *GetImageCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang,
+                                   TypeOptionsAffichageImageCellule &AOptionsImage);
+  virtual TBitmap *GetImageTotal(TListeSelec *AListe, int32_t ACol, int32_t ALigne,
+                                 TypeOptionsAffichageImageCellule &AOptionsImage);
   virtual THtmlDocument *GetDocumentHtml(TListeSelec *AListe, int32_t ACol, int32_t ARang);
+  // The list's overlay pass over a cell; ARefresh asks for another pass.
+  virtual void DessinerOverlay(TListeSelec *AListe, int32_t ACol, int32_t ARang, const TRect &ARect,
+                               TCanvas *ACanvasOverlay, bool ASurLigneCreation, bool &ARefresh);
   virtual QString GetTitreColonne(TListeSelec *AListe, int32_t ACol, int32_t ALigneTitre);
   virtual QString GetTitreCourtColonne(TListeSelec *AListe, int32_t ACol, int32_t ALigneTitre);
+  virtual TGraphic *GetImageTitre(TListeSelec *AListe, int32_t ACol, int32_t ALigneTitre,
+                                  TypeOptionsImageTitre &AOptionsImage);
   virtual void GetCaractereTitre(TListeSelec *AListe, int32_t ACol, int32_t ALigneTitre,
                                  TypeInfoChar &AInfoChar);
+  virtual void ApresDessinTitre(TListeSelec *AListe, int32_t ALigneTitre, int32_t ACol,
+                                TCanvas *ACanvas, const TRect &ARect);
   // ACol -1: the whole rank.
   virtual bool EstLectureSeule(TListeSelec *AListe, int32_t ACol, int32_t ARang);
   virtual bool CocheVerrouillee(int32_t ARang);
@@ -201,6 +218,13 @@ class TContenuSelec : public TObjetInterfacable {
                                    const std::vector<int32_t> &ADecoches);
   virtual bool EstRecherchable(TListeSelec *AListe, int32_t ARang);
   virtual void SurRechercheTrouvee(TListeSelec *AListe, int32_t ARang);
+  // A release on the nodes of an HTML cell (with olsLiensHtml), as the list found them.
+  virtual void SurClicHtml(TListeSelec *AListe, int32_t ACol, int32_t ARang,
+                           const std::vector<THtmlBlock *> &ABlocs,
+                           const std::vector<THtmlInLine *> &AInlines);
+  // Clearing AExecuter keeps the link closed.
+  virtual void SurAvantNavigationHtml(TListeSelec *AListe, int32_t ACol, int32_t ARang,
+                                      const THtmlInLine &AHRef, bool &AExecuter);
   virtual void SurDefilement(TListeSelec *AListe);
 
   // The selection and extraction captions' providers (nil: the frame's own).
@@ -248,8 +272,16 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   void Valider();
   // The rows the asked height shows, from the list's height.
   void AjusterNbLignesVisibles();
-  // The list rebuilt for the content's rows.
+  // The list rebuilt for the content's rows, then the size the frame asks for goes to the
+  // container (AHauteurMin, when positive, instead of the height asked); without a container
+  // the frame takes it itself: the width only when aligned left, nothing when client-aligned.
   void Actualiser(int32_t AHauteurMin = 0);
+  // The displayed columns' widths and what lies outside them (lines, frame, the vertical bar
+  // while shown, the check column); at least the grouping panel's width when it has choices.
+  int32_t GetLargeurSouhaitee();
+  // The grouping panel and every row up to the visible maximum; at least the minimum height,
+  // which is computed here from the minimum visible rows while still 0.
+  int32_t GetHauteurSouhaitee();
   // The selected ranks go to the content's deletion, unless it refuses: then its message shows
   // and the rows stay. An exception is offered to GererException.
   bool SupprimerSelection();
@@ -300,6 +332,11 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   void AjouterColonneCoche();
   void CreerColonnes();
   void ComboBoxTriChange();
+  // The list's vertical lines, both kinds, unless olsSansTraitsVerticaux.
+  void AppliquerTraitsVerticaux();
+  // The list's release on an HTML cell's nodes, offered to the content as an identifier and rank.
+  void ListeChoixHtmlNodeMouseUp(const std::vector<THtmlBlock *> &ABlocs,
+                                 const std::vector<THtmlInLine *> &AInlines, int X, int Y);
   void NotifierChangementSelection();
   std::vector<int32_t> RangsSelectionnes();
   int32_t LargeurColonne(int32_t AIdentifiant) const;
@@ -332,6 +369,8 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   std::map<int32_t, QString> FNomsColonnes;
   std::vector<double> FHauteursTitres;
   int32_t FNbLignesMaxVisibles = 25;
+  int32_t FLargeurMaximale = std::numeric_limits<int32_t>::max();
+  int32_t FHauteurMaximale = std::numeric_limits<int32_t>::max();
   std::map<int32_t, int32_t> FLargeursDeclarees;
   std::vector<int32_t> FColonnes;
   std::vector<int32_t> FColonnesAffichees;

@@ -245,6 +245,31 @@ void TContenuSelec::GetCaractereCellule(TListeSelec *, int32_t, int32_t, TypeInf
   AInfoChar.Reset();
 }
 
+TBitmap *TContenuSelec::GetImageCellule(TListeSelec *, int32_t, int32_t,
+                                        TypeOptionsAffichageImageCellule &) {
+  return nullptr;
+}
+
+TBitmap *TContenuSelec::GetImageTotal(TListeSelec *, int32_t, int32_t,
+                                      TypeOptionsAffichageImageCellule &) {
+  return nullptr;
+}
+
+void TContenuSelec::DessinerOverlay(TListeSelec *, int32_t, int32_t, const TRect &, TCanvas *, bool,
+                                    bool &) {}
+
+TGraphic *TContenuSelec::GetImageTitre(TListeSelec *, int32_t, int32_t, TypeOptionsImageTitre &) {
+  return nullptr;
+}
+
+void TContenuSelec::ApresDessinTitre(TListeSelec *, int32_t, int32_t, TCanvas *, const TRect &) {}
+
+void TContenuSelec::SurClicHtml(TListeSelec *, int32_t, int32_t, const std::vector<THtmlBlock *> &,
+                                const std::vector<THtmlInLine *> &) {}
+
+void TContenuSelec::SurAvantNavigationHtml(TListeSelec *, int32_t, int32_t, const THtmlInLine &,
+                                           bool &) {}
+
 THtmlDocument *TContenuSelec::GetDocumentHtml(TListeSelec *, int32_t, int32_t) {
   return nullptr;
 }

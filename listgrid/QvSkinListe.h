@@ -419,6 +419,9 @@ class TQvSkinListe : public TQvCustomSkinListe {
   }
   // The grid's colour set, then JeuCouleursChange.
   void SetJeuCouleurs(const TJeuxCouleurs &AJeu);
+  // The grid's cell-control factories (IDrawControlManager), forwarded unchanged; the grid lends
+  // the same object to its data adapter.
+  IDrawControlManager *GetGestionControles() const;
   // The grid's selection by business keys (ISelectionManager), forwarded unchanged.
   void SelectionnerCle(uint32_t ACle);
   void SelectionnerCles(const std::vector<uint32_t> &ACles);

@@ -74,6 +74,8 @@ int TQvSkinListe::CalculerHauteurZoneLibre(int AC) const {
 void TQvSkinListe::Disposer() {
   TVelmoListe *g = GetGrille();
   if (!g || !FAscenseurV) return;
+  // A copy notice belongs to the layout it was shown over.
+  g->MasquerNotice();
   const int l = std::max(0, GetClientWidth()), h = std::max(0, GetClientHeight());
   const bool barreH = BarreHVisible();
   int e = std::max(0, h - (barreH ? FHauteurAscenseurH + 1 : 2));

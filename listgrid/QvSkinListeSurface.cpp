@@ -11,6 +11,7 @@
 #include "listgrid/QvSkinListeBoutons.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/GestionControlesListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 
 bool MasquerBoutonsCSV = false;
@@ -28,6 +29,7 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner) : TQvCustomSkinListe(AOwner) {
   BrancherAscenseurs();
   // The program's colour set, the form's background, a white (black under the dark theme) grid.
   TVelmoListe *g = GetGrille();
+  g->SetGestionControles(ComPtr<IDrawControlManager>(Creer<TGestionControlesListe>(g)));
   g->FCouleurFond = CouleurFondFenetre();
   ComPtr<IGestionSkin> skin;
   SetJeuCouleurs(TQvSkinForm::TryObtenirGestionSkin(skin) ? skin->GetJeuCouleursCourant()
@@ -45,6 +47,10 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner) : TQvCustomSkinListe(AOwner) {
   FAscenseurH->MettreAJourVisibilite();
   FAscenseurV->MettreAJourVisibilite();
   Realigner();
+}
+
+IDrawControlManager *TQvSkinListe::GetGestionControles() const {
+  return GetGrille()->GetGestionControles();
 }
 
 int TQvSkinListe::GetFixedCols() const {

@@ -11,6 +11,8 @@
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/types/liste/TypesListeVelmo.h"
 #include "platform/base/Set.h"
+#include "platform/vcl/controles/Alignements.h"
+#include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/classes/Classes.h"
 
 class TPopupMenu;
@@ -59,6 +61,24 @@ using TypeOptionsListeSelec = TSet<TypeOptionListeSelec>;
 // The 32-bit value callers store (bit n for the option of ordinal n) and back.
 uint32_t ValeurOptionsListeSelec(const TypeOptionsListeSelec &AOptions);
 TypeOptionsListeSelec OptionsListeSelec(uint32_t AValeur);
+
+// How a content wants a cell's picture shown (picture cells and total cells).
+struct TypeOptionsAffichageImageCellule {
+  TAlignment HAlign = taCenter;
+  TVerticalAlignment VAlign = taVerticalCenter;
+  // True shows only the picture and keeps the text for the CSV export.
+  bool TextePourExportCSVUniquement = false;
+  TColor FontColor = 0;
+  // The hint of the picture's click zone.
+  QString Hint;
+};
+
+// How a content wants a title cell's picture shown.
+struct TypeOptionsImageTitre {
+  TPicTextPosition Position = ptpCenterPicRightTxt;
+  // True drops the picture while the long title fits beside it.
+  bool SiPlaceManquante = false;
+};
 
 enum TypeGenreBoutonCellule : uint8_t { GB_Action, GB_Parametre, GB_Popup, GB_Autre };
 

@@ -17,6 +17,7 @@
 #include "controls/panneaux/QvSkinPanel.h"
 #include "drawing/QvDrawFunctions.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "tests/controls/ToastTemoin.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace skinpanel_test {
@@ -225,40 +226,7 @@ TEST_F(SkinPanel, LesCommandesEtLeDictionnaireDeDebug) {
                                    RectangleEnChaine(panneau_->GetRectCaption().VersQt()));
 }
 
-class ToastTemoin final : public IToast {
- public:
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
-    return QueryInterfaceTable<ToastTemoin, IToast>(this, iid, obj);
-  }
-  int32_t _AddRef() override { return ++refs; }
-  int32_t _Release() override { return --refs; }
-  void Afficher(int ACode, const QString &AMessage, bool AFlag) override {
-    visible = true;
-    appel = QStringLiteral("%1 %2 %3").arg(ACode).arg(AMessage).arg(AFlag);
-  }
-  void Masquer() override { visible = false; }
-  bool EstVisible() override { return visible; }
-  int refs = 0;
-  bool visible = false;
-  QString appel;
-};
-
-class FournisseurTemoin final : public IFournisseurToast {
- public:
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
-    return QueryInterfaceTable<FournisseurTemoin, IFournisseurToast>(this, iid, obj);
-  }
-  int32_t _AddRef() override { return 1; }
-  int32_t _Release() override { return 1; }
-  ComPtr<IToast> CreerToast(TWinControl *AControl) override {
-    ++creations;
-    controle = AControl;
-    return ComPtr<IToast>(&toast);
-  }
-  ToastTemoin toast;
-  int creations = 0;
-  TWinControl *controle = nullptr;
-};
+using outils_toast::FournisseurTemoin;
 
 TEST_F(SkinPanel, LeToastPasseParLeFournisseurEtSansLuiRienNeSAffiche) {
   ASSERT_FALSE(FournisseurToast()) << "nothing fills the slot";
@@ -272,7 +240,7 @@ TEST_F(SkinPanel, LeToastPasseParLeFournisseurEtSansLuiRienNeSAffiche) {
   panneau_->AfficherToast(4, QStringLiteral("Collé"), false);
   EXPECT_EQ(fournisseur.creations, 1) << "asked once, then kept";
   EXPECT_EQ(fournisseur.controle, panneau_);
-  EXPECT_EQ(fournisseur.toast.appel, QStringLiteral("4 Collé 0"));
+  EXPECT_EQ(fournisseur.toast.Appel(), QStringLiteral("4 Collé 0"));
   EXPECT_TRUE(panneau_->ToastVisible());
   panneau_->MasquerToast();
   EXPECT_FALSE(panneau_->ToastVisible());

@@ -877,6 +877,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   ISelectionManager *GetGestionSelection();
   // Lent to the adapter with the selection service when set (the cell control factories).
   void SetGestionControles(const ComPtr<IDrawControlManager> &A);
+  IDrawControlManager *GetGestionControles() const { return FGestionControles.get(); }
   // "Niveau 1" to "Niveau 9", each replaced by the caption of the owner's level button whose
   // tag is NombreNiveaux - 1 - its index.
   QStringList NomsNiveaux();

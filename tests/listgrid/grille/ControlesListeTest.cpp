@@ -19,6 +19,7 @@
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/standards/Listes.h"
+#include "tests/controls/ToastTemoin.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace controles_liste_test {
@@ -424,41 +425,9 @@ TEST_F(ControlesListe, LaListeDuComboSOuvreSousLaCelluleEtChangeSaValeur) {
   EXPECT_FALSE(g->ListeDeroulanteOuverte());
 }
 
-class ToastTemoin final : public IToast {
- public:
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
-    return QueryInterfaceTable<ToastTemoin, IToast>(this, iid, obj);
-  }
-  int32_t _AddRef() override { return 1; }
-  int32_t _Release() override { return 1; }
-  void Afficher(int, const QString &AMessage, bool) override {
-    visible = true;
-    message = AMessage;
-  }
-  void Masquer() override { visible = false; }
-  bool EstVisible() override { return visible; }
-  bool visible = false;
-  QString message;
-};
-
-class FournisseurTemoin final : public IFournisseurToast {
- public:
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
-    return QueryInterfaceTable<FournisseurTemoin, IFournisseurToast>(this, iid, obj);
-  }
-  int32_t _AddRef() override { return 1; }
-  int32_t _Release() override { return 1; }
-  ComPtr<IToast> CreerToast(TWinControl *AControl) override {
-    controle = AControl;
-    return ComPtr<IToast>(&toast);
-  }
-  ToastTemoin toast;
-  TWinControl *controle = nullptr;
-};
-
 TEST_F(ControlesListe, UneCopieVaAuPressePapiersAvecSaNoticeQueLaMinuterieRetire) {
-  FournisseurTemoin fournisseur;
-  FournisseurToast() = ComPtr<IFournisseurToast>(&fournisseur);
+  outils_toast::FournisseurInstalle installe;
+  const outils_toast::FournisseurTemoin &fournisseur = installe.fournisseur;
   TVelmoListe *g = Grille();
   Clipboard()->SetAsText(QStringLiteral("avant"));
   g->CopierDansPressePapiers(QString(), LoadResString(QvSkinListe_RS_ClipboardList));
@@ -473,7 +442,6 @@ TEST_F(ControlesListe, UneCopieVaAuPressePapiersAvecSaNoticeQueLaMinuterieRetire
             QStringLiteral("La sélection a été copiée dans le presse-papiers"));
   g->Perform(WM_TIMER, TVelmoListe::TimerToast, 0);
   EXPECT_FALSE(g->NoticeAffichee());
-  FournisseurToast() = nullptr;
   g->FToastGrille = nullptr;
 }
 

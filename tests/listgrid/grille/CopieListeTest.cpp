@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 
-#include "controls/panneaux/I_Toast.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/Clipbrd.h"
@@ -14,6 +13,7 @@
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
+#include "tests/controls/ToastTemoin.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
@@ -71,38 +71,6 @@ class TAdaptateurGroupes : public outils_grille::TAdaptateurVide {
   TIndexXi *GetIndexAffichage() override { return index; }
 };
 
-class ToastTemoin final : public IToast {
- public:
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
-    return QueryInterfaceTable<ToastTemoin, IToast>(this, iid, obj);
-  }
-  int32_t _AddRef() override { return 1; }
-  int32_t _Release() override { return 1; }
-  void Afficher(int ACode, const QString &AMessage, bool AFlag) override {
-    visible = true;
-    code = ACode;
-    message = AMessage;
-    drapeau = AFlag;
-  }
-  void Masquer() override { visible = false; }
-  bool EstVisible() override { return visible; }
-  bool visible = false;
-  bool drapeau = false;
-  int code = -1;
-  QString message;
-};
-
-class FournisseurTemoin final : public IFournisseurToast {
- public:
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
-    return QueryInterfaceTable<FournisseurTemoin, IFournisseurToast>(this, iid, obj);
-  }
-  int32_t _AddRef() override { return 1; }
-  int32_t _Release() override { return 1; }
-  ComPtr<IToast> CreerToast(TWinControl *) override { return ComPtr<IToast>(&toast); }
-  ToastTemoin toast;
-};
-
 class CopieListe : public TestGrille {
  protected:
   CopieListe() : index_(6) {
@@ -119,12 +87,10 @@ class CopieListe : public TestGrille {
     g->SetColCount(5);
     g->SetRowCount(7);
     g->SetFixedCols(0);
-    FournisseurToast() = ComPtr<IFournisseurToast>(&fournisseur_);
   }
   ~CopieListe() override {
     Grille()->SetInterfaceurListe(nullptr);
     fiche_.reset();
-    FournisseurToast() = nullptr;
   }
   QStringList Copier(QChar ASep = QLatin1Char('\t'), bool ASelection = false, int ANiveau = -1,
                      QStringList *ASansTexte = nullptr) {
@@ -146,7 +112,8 @@ class CopieListe : public TestGrille {
 
   std::map<int, int> lectures_;
   std::vector<TColonneTexte *> colonnes_;
-  FournisseurTemoin fournisseur_;
+  outils_toast::FournisseurInstalle installe_;
+  outils_toast::FournisseurTemoin &fournisseur_ = installe_.fournisseur;
   TIndexDixFois index_;
   ComPtr<IInterfaceurListe> interface_;
   TAdaptateurGroupes *adaptateur_ = nullptr;

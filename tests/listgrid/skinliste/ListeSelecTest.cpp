@@ -4,6 +4,8 @@
 // edit whose exception the content handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -19,6 +21,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/standards/Listes.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
@@ -75,7 +78,10 @@ class ContainerTemoin final : public IContainerListeSelec {
   }
   void SurModification(IListeSelec *, int, int) override {}
   void SurEdition(IListeSelec *, bool AEnEdition) override { editions.push_back(AEnEdition); }
-  void SurTailleSouhaitee(IListeSelec *, int, int) override {}
+  void SurTailleSouhaitee(IListeSelec *, int ALargeur, int AHauteur) override {
+    taille = {ALargeur, AHauteur};
+  }
+  std::array<int, 2> taille{-1, -1};
   std::vector<int> resultats;
   std::vector<bool> editions;
   IListeSelec *liste = nullptr;
@@ -254,6 +260,127 @@ TEST_F(ListeSelec, UneExceptionDEditionEstOfferteAuContenu) {
   contenu_.absorber = false;
   EXPECT_THROW(cadre_->EditerCellule(1, 2), Exception) << "not swallowed, it goes on";
   EXPECT_EQ(container_.editions.back(), false) << "the edit ended for the container";
+}
+
+// Records the releases on HTML nodes it is offered.
+class TContenuLiens : public TContenuTest {
+ public:
+  void SurClicHtml(TListeSelec *, int32_t ACol, int32_t ARang, const std::vector<THtmlBlock *> &,
+                   const std::vector<THtmlInLine *> &AInlines) override {
+    clics.push_back({ACol, ARang, int(AInlines.size())});
+  }
+  std::vector<std::array<int, 3>> clics;
+};
+
+TEST_F(ListeSelec, UnClicSurUnLienHtmlVaAuContenuEnIdentifiantEtRang) {
+  struct TCas {
+    bool Liens;
+    int32_t Colonne, Rang;  // in the frame's terms; rank -1 with the creation row
+    std::vector<std::array<int, 3>> Attendus;
+  };
+  const std::vector<TCas> cas = {
+      {true, 1, 4, {{1, 4, 1}}},
+      {true, 2, -1, {{2, -1, 1}}},
+      {true, -1, 4, {}},  // the check column
+      {false, 1, 4, {}},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(testing::Message() << k.Liens << ' ' << k.Colonne << ' ' << k.Rang);
+    TContenuLiens contenu;
+    TypeOptionsListeSelec options{olsAvecCoches, olsAvecCreation};
+    if (k.Liens) options.Include(olsLiensHtml);
+    ASSERT_TRUE(cadre_->SetContenu(&contenu, options));
+    const TRect r =
+        Grille()->CellRect(cadre_->GetColonneGrille(k.Colonne), cadre_->GetLigneGrille(k.Rang));
+    ASSERT_FALSE(r.IsEmpty());
+    const std::vector<THtmlInLine *> inlines(1, nullptr);
+    bool pris = false;
+    cadre_->ListeChoix->OnHtmlNodeMouseUp(Grille(), nullptr, {}, inlines, mbLeft, {},
+                                          (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, pris);
+    EXPECT_EQ(contenu.clics, k.Attendus);
+    cadre_->RetirerContenu();
+  }
+}
+
+TEST_F(ListeSelec, UnContenuSansImagesLaisseLeursOptionsParDefaut) {
+  TypeOptionsAffichageImageCellule image;
+  EXPECT_EQ(contenu_.GetImageCellule(cadre_, 0, 0, image), nullptr);
+  EXPECT_EQ(contenu_.GetImageTotal(cadre_, 0, 0, image), nullptr);
+  EXPECT_EQ(image.HAlign, taCenter);
+  EXPECT_EQ(image.VAlign, taVerticalCenter);
+  EXPECT_FALSE(image.TextePourExportCSVUniquement);
+  TypeOptionsImageTitre titre;
+  EXPECT_EQ(contenu_.GetImageTitre(cadre_, 0, -1, titre), nullptr);
+  EXPECT_EQ(titre.Position, ptpCenterPicRightTxt);
+  EXPECT_FALSE(titre.SiPlaceManquante);
+  bool rafraichir = false;
+  contenu_.DessinerOverlay(cadre_, 0, 0, TRect(), nullptr, false, rafraichir);
+  EXPECT_FALSE(rafraichir) << "no second overlay pass asked";
+}
+
+TEST_F(ListeSelec, LaTailleSouhaiteeSuitLesColonnesLesLignesEtVaAuContainer) {
+  cadre_->ListeChoix->SetScrollBars(TScrollStyle::ssNone);
+  ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsAvecCoches}));
+  const int trait = cadre_->ListeChoix->GetListLineWidth();
+  const int largeur = cadre_->GetLargeurSouhaitee();
+  EXPECT_EQ(container_.taille[0], largeur) << "the container hears the asked size";
+  int colonnes = 0;
+  for (int c = 0; c < cadre_->ListeChoix->GetColCount(); ++c)
+    colonnes += Grille()->LargeurColonne(c) + trait;
+  // Outside the columns: the frame, or the system's scroll-bar width while the side bar shows.
+  const int dehors = cadre_->ListeChoix->EstAscenseurVVisible()
+                         ? GetSystemMetricsForDpi(SM_CXVSCROLL, cadre_->GetCurrentPPI()) + 3
+                         : 2;
+  EXPECT_EQ(largeur, colonnes + dehors) << "every column with its line, the check column included";
+
+  // Rows past the visible maximum are not asked for, each with its line.
+  const int hauteur = cadre_->GetHauteurSouhaitee();
+  cadre_->SetNbLignesMaxVisibles(5);
+  const int ligne = Grille()->HauteurLigne(cadre_->GetLigneGrille(0)) + trait;
+  EXPECT_EQ(cadre_->GetHauteurSouhaitee(), hauteur - 15 * ligne);
+  cadre_->Actualiser(0);
+  EXPECT_EQ(container_.taille[1], hauteur - 15 * ligne);
+  cadre_->Actualiser(333);
+  EXPECT_EQ(container_.taille[1], 333) << "the caller's height instead";
+
+  // Grouping choices wider than the columns widen the frame to the combo's right.
+  cadre_->SetRegroupements({QString(600, QLatin1Char('m'))}, 0, nullptr);
+  cadre_->Actualiser(0);
+  EXPECT_EQ(container_.taille[0],
+            std::max(largeur, cadre_->ComboBoxTri->GetLeft() + cadre_->ComboBoxTri->GetWidth()));
+  EXPECT_GT(container_.taille[0], largeur);
+}
+
+TEST_F(ListeSelec, SansContainerLeCadrePrendSaTailleSelonSonAlignement) {
+  struct TCas {
+    TAlign Align;
+    bool Largeur, Hauteur;
+  };
+  const std::vector<TCas> cas = {
+      {alNone, true, true}, {alLeft, true, false}, {alClient, false, false}};
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(int(k.Align));
+    TContenuTest contenu;
+    contenu.lignes = 0;
+    auto *seul = new TListeSelec(fiche_.get());
+    seul->TerminerCreation();
+    seul->SetParent(fiche_.get());
+    seul->DefinirColonnes({0, 1}, {40, 30});
+    seul->SetAlign(k.Align);
+    const TRect avant = seul->GetBoundsRect();
+    ASSERT_TRUE(seul->SetContenu(&contenu, {}));
+    // No rows: the minimum height, two default rows with their lines.
+    const int minimum =
+        2 * (seul->ListeChoix->GetDefaultRowHeight() + seul->ListeChoix->GetListLineWidth());
+    EXPECT_GE(seul->GetHauteurSouhaitee(), minimum);
+    EXPECT_EQ(seul->GetWidth() == seul->GetLargeurSouhaitee(), k.Largeur);
+    EXPECT_EQ(seul->GetHeight() == seul->GetHauteurSouhaitee(), k.Hauteur);
+    if (!k.Largeur) {
+      EXPECT_EQ(seul->GetBoundsRect(), avant);
+    }
+    seul->RetirerContenu();
+    delete seul;
+  }
 }
 
 }  // namespace liste_selec_test

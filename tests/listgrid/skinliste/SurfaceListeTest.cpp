@@ -10,7 +10,11 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/QvSkinListe.h"
+#include "drawing/QvDrawControls.h"
+#include "listgrid/grille/liste/ControlesCellule.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "tests/controls/ToastTemoin.h"
+#include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/skinliste/OutilsSkinListe.h"
 
 namespace {
@@ -145,6 +149,47 @@ TEST_F(SkinListe, LaHauteurMinimaleGardeLesBoutonsEtLesFleches) {
   liste_->SetRowCount(40);
   EXPECT_EQ(liste_->GetHauteurMinimale(), minimale);
   EXPECT_GT(liste_->GetHauteurTotale(), 40 * Grille()->HauteurLigne(5));
+}
+
+// Keeps the cell-control factories the grid lends it.
+class AdaptateurControles : public outils_grille::TAdaptateurVide {
+ public:
+  ComPtr<IDrawControlManager> GetDrawControlManager() override { return gestion; }
+  void SetDrawControlManager(ComPtr<IDrawControlManager> A) override { gestion = std::move(A); }
+  ComPtr<IDrawControlManager> gestion;
+};
+
+TEST_F(SkinListe, LesFabriquesDeControlesDeLaListeSontCellesDeLaGrillePreteesASonAdaptateur) {
+  EnregistrerClassesControlesCellule();
+  IDrawControlManager *gestion = liste_->GetGestionControles();
+  ASSERT_NE(gestion, nullptr) << "the list hands its grid the factories when made";
+  const ComPtr<IInterfaceurListe> interface =
+      CreerInterface<IInterfaceurListe, AdaptateurControles>();
+  auto *adaptateur = dynamic_cast<AdaptateurControles *>(interface.get());
+  Grille()->SetInterfaceurListe(interface);
+  ASSERT_EQ(adaptateur->gestion.get(), gestion);
+  TDrawCheckbox *coche = adaptateur->gestion->CreerCaseACocher(
+      QStringLiteral("coche"), QStringLiteral("Oui"), dckInnerCells, nullptr, QString());
+  ASSERT_NE(coche, nullptr);
+  EXPECT_EQ(Grille()->ChercherControleDessine(QStringLiteral("coche"), ClasseDe<TDrawCheckbox>()),
+            coche)
+      << "made in the grid";
+  gestion->SupprimerControleDessine(coche);
+  EXPECT_EQ(Grille()->ChercherControleDessine(QStringLiteral("coche"), ClasseDe<TDrawControl>()),
+            nullptr);
+  Grille()->SetInterfaceurListe(nullptr);
+  EXPECT_EQ(adaptateur->gestion, nullptr) << "taken back when the adapter goes";
+}
+
+TEST_F(SkinListe, UneNoticeDeCopieDisparaitQuandLaListeSeDisposeAutrement) {
+  outils_toast::FournisseurInstalle installe;
+  Grille()->AfficherNotice(QStringLiteral("copié"));
+  ASSERT_TRUE(Grille()->NoticeAffichee());
+  liste_->SetBounds(0, 0, 300, 200);
+  liste_->Realigner();
+  EXPECT_FALSE(Grille()->NoticeAffichee());
+  EXPECT_EQ(installe.fournisseur.toast.message, QStringLiteral("copié"));
+  Grille()->FToastGrille = nullptr;
 }
 
 }  // namespace
