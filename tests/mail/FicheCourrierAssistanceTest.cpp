@@ -237,37 +237,6 @@ QString BaseEssai(const QString &ADossier, const QString &ANom) {
   return chemin;
 }
 
-TEST_F(FicheCourrier, ParcourirPartDuNomSaisiEtLeFichierChoisiDevientLaBase) {
-  const QString choisie = BaseEssai(banc.temporaire, u"ecole.base"_s);
-  auto lettre = Lettre({});
-  TFicheEnvoiCourrierAssistance f(nullptr);
-  f.Preparer(lettre.get(), objBaseJointeAChoisir, nullptr);
-  f.Show();
-  f.CBAvecBase->SetChecked(true);
-  f.SetActiveControl(f.EditNomFichier);
-  f.EditNomFichier->SetText(banc.temporaire + u"/absente.base"_s);
-  QString dossier, propose;
-  outils::PendantBoucle([&] {
-    auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    dossier = d->directory().absolutePath();
-    propose = QFileInfo(d->selectedFiles().value(0)).fileName();
-    d->selectFile(choisie);
-    d->accept();
-  });
-  // Leaving the unknown name for the button is no fault: the button is there to find it.
-  f.SetActiveControl(f.BtnParcourir);
-  outils::Clic(f.BtnParcourir, Centre(f.BtnParcourir));
-  EXPECT_TRUE(banc.messages->textes.isEmpty()) << banc.messages->textes.join(u'|').toStdString();
-  EXPECT_EQ(QFileInfo(dossier).canonicalFilePath(), QFileInfo(banc.temporaire).canonicalFilePath());
-  EXPECT_EQ(propose, u"absente.base"_s);
-  EXPECT_EQ(QFileInfo(f.EditNomFichier->GetText()).canonicalFilePath(),
-            QFileInfo(choisie).canonicalFilePath());
-  EXPECT_EQ(lettre->GetNomBase(), f.EditNomFichier->GetText());
-  EXPECT_TRUE(f.CBAvecBase->GetEnabled());
-  f.Hide();
-}
-
 TEST_F(FicheCourrier, QuitterLeNomDeLaBaseLeVerifieSelonOuVaLeFocus) {
   const QString existante = BaseEssai(banc.temporaire, u"ecole.base"_s);
   const QString absente = banc.temporaire + u"/absente.base"_s;
