@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
 
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvRadioCheck.h"
@@ -276,6 +278,11 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent *AOwner)
   MemoDescription->OnExit = [this](TComponent *) { MemoDescriptionExit(); };
   EditNbJours->OnChange = [this](TComponent *) { EditNbJoursChange(); };
   EditNomFichier->OnExit = [this](TComponent *) { EditNomFichierExit(); };
+  EditNomFichier->WindowProc = [this, suite = EditNomFichier->WindowProc](TMessage &AMessage) {
+    if (AMessage.Msg == WM_KILLFOCUS)
+      FSuivantNomFichier = FindControl(reinterpret_cast<QWidget *>(AMessage.WParam));
+    suite(AMessage);
+  };
   CBAvecBase->OnClick = [this](TComponent *) { CBAvecBaseClick(); };
   for (TQvCheckBox *c : {CBPieceJointe0, CBPieceJointe1})
     c->OnClick = [this, c](TComponent *) { CheckBoxPieceJointeClick(c); };
@@ -550,19 +557,27 @@ void TFicheEnvoiCourrierAssistance::BtnParcourirClick() {
 
 void TFicheEnvoiCourrierAssistance::EditNomFichierExit() {
   if (FOption != objBaseJointeAChoisir) return;
-  TWinControl *suivant = GetActiveControl();
+  TWinControl *suivant = std::exchange(FSuivantNomFichier, nullptr);
   if (suivant == BtnParcourir) return;
   const QString nom = EditNomFichier->GetText();
   if (!nom.trimmed().isEmpty() && !TCourrierAssistance::VerificationExistenceBase(nom)) {
     if (suivant != BtnAnnuler) {
       MessageSimpleInformationAvecTitre(FicheCourrierAssistance_RS_VerifierNomBase,
                                         FicheCourrierAssistance_RS_TitreBaseInexistante);
-      SetActiveControl(EditNomFichier);
+      // The focus is on its way elsewhere: it comes back once there.
+      FRetourNomFichier = suivant != nullptr;
     }
     return;
   }
   FCourrier->SetNomBase(nom);
   if (!nom.isEmpty()) FCourrier->ActualiserVersionBase();
+}
+
+void TFicheEnvoiCourrierAssistance::WndProc(TMessage &Message) {
+  TQvSkinForm::WndProc(Message);
+  if (Message.Msg == CM_FOCUSCHANGED && std::exchange(FRetourNomFichier, false) &&
+      EditNomFichier->CanFocus())
+    EditNomFichier->SetFocus();
 }
 
 void TFicheEnvoiCourrierAssistance::LabelAdresseDestinataireDblClick() {

@@ -144,6 +144,9 @@ class TFicheEnvoiCourrierAssistance : public TQvSkinForm {
     return FPieceJointeAcces;
   }
 
+ protected:
+  void WndProc(TMessage &Message) override;
+
  private:
   // Shows or hides a panel, its parent panel and the form growing or shrinking by its height.
   void AfficherPanneau(TQvSkinPanel *APanneau, bool AVisible);
@@ -162,4 +165,9 @@ class TFicheEnvoiCourrierAssistance : public TQvSkinForm {
   ComPtr<ISelecteurUtilisateur> FSelecteurUtilisateur;
   // The attachment index each check box stands for (-1: none).
   std::array<int, 2> FIndicesPieces{-1, -1};
+  // Where the focus goes when the file-name field is left: the form's active control is still the
+  // field while it is left, the field learns it first.
+  TWinControl *FSuivantNomFichier = nullptr;
+  // The file-name field refused to be left: the focus comes back to it once it has moved.
+  bool FRetourNomFichier = false;
 };

@@ -23,6 +23,7 @@
 #include "mail/envoi/ProtectionEnvoi.h"
 #include "mail/parametres/StockageParametresInternet.h"
 #include "tests/mail/BancCourrierAssistance.h"
+#include "tests/mail/BancFabricantCourrier.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
@@ -191,33 +192,8 @@ TEST_F(CourrierAssistance, LesVerificationsDonnentLaPremiereErreurDansLOrdre) {
 
 class CourrierAssistanceHttp : public CourrierAssistance {
  protected:
-  CourrierAssistanceHttp() {
-    racine = testenv::NouveauDossier(u"machine"_s);
-    ancienneRacine = qgetenv("VELMO_MACHINE_ROOT");
-    qputenv("VELMO_MACHINE_ROOT", racine.toUtf8());
-    simfabricant::TOptionsSimulateur o;
-    o.DossierEtat = testenv::NouveauDossier(u"simfabricant"_s);
-    simulateur = std::make_unique<simfabricant::TSimulateurFabricant>(o);
-    QFile crt(o.DossierEtat + u"/ca.crt"_s), cle(o.DossierEtat + u"/ca.key"_s);
-    EXPECT_TRUE(crt.open(QIODevice::ReadOnly) && cle.open(QIODevice::ReadOnly));
-    testhttp::FaireConfianceMachine(
-        testpki::TAutorite::Charger(crt.readAll(), cle.readAll()).Certificat());
-    options = OptionsCommunProduitsParDefaut;
-    options.CourrierAssistance.urltestactive = true;
-    options.CourrierAssistance.urltest = simulateur->UrlAssistance().chopped(1);
-    remplacement = std::make_unique<TRemplacementOptionsCommunProduits>(options);
-  }
-  ~CourrierAssistanceHttp() override {
-    remplacement.reset();
-    qputenv("VELMO_MACHINE_ROOT", ancienneRacine);
-  }
-  QJsonArray Demandes() const { return QJsonDocument::fromJson(simulateur->Demandes()).array(); }
-
-  QString racine;
-  QByteArray ancienneRacine;
-  std::unique_ptr<simfabricant::TSimulateurFabricant> simulateur;
-  TypeOptionsCommunProduits options;
-  std::unique_ptr<TRemplacementOptionsCommunProduits> remplacement;
+  QJsonArray Demandes() const { return fabricant.Demandes(); }
+  TBancFabricant fabricant;
 };
 
 TEST_F(CourrierAssistanceHttp, LaLettreArriveAuServiceAvecSonCorpsEtSesDeuxFichiers) {
@@ -250,7 +226,7 @@ TEST_F(CourrierAssistanceHttp, LaLettreArriveAuServiceAvecSonCorpsEtSesDeuxFichi
 TEST_F(CourrierAssistanceHttp, UnePieceRefuseeEstNommeeDansLeResultatMontre) {
   simfabricant::TScenario scenario = simfabricant::ScenarioParDefaut();
   scenario.PiecesJointes[u"JournalEvenements.xml"_s].Etat = simfabricant::TEtatPieceJointe::Refusee;
-  simulateur->RemplacerScenario(scenario);
+  fabricant.simulateur->RemplacerScenario(scenario);
   auto c = Lettre(SME_ForcerEnvoiHttp, bancsessions::NouveauServiceSessions(),
                   NouvelleAttenteBloquante());
   c->EnvoyerMailAssistance();

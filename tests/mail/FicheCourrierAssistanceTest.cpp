@@ -4,9 +4,12 @@
 // attachment check boxes, the Shift+Ctrl double-click on the recipient, and a cancelled letter.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -36,14 +39,11 @@
 #include "controls/orthographe/QvSpellRichEdit.h"
 #include "controls/telephones/QvTelephones.h"
 #include "core/objets/AttenteBloquante.h"
-#include "core/systeme/OptionsCommunProduits.h"
 #include "mail/assistance/ObjRegistre.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "tests/mail/BancCourrierAssistance.h"
+#include "tests/mail/BancFabricantCourrier.h"
 #include "tests/network/sessionshttp/BancSessions.h"
-#include "tests/support/http/ServeursTest.h"
-#include "tests/support/pki/TestPki.h"
-#include "tools/fabricant/SimulateurFabricant.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
@@ -227,6 +227,58 @@ TEST_F(FicheCourrier, SeulLeDoubleClicAvecShiftEtCtrlOuvreLeDialogueDuContact) {
   EXPECT_EQ(lettre->GetEmailContact(), u"technicien@velmo.test"_s);
   EXPECT_EQ(f.LabelAdresseDestinataire->GetCaption(), u"A technicien@velmo.test"_s);
   f.Hide();
+}
+
+// A database file of the test's folder.
+QString BaseEssai(const QString &ADossier, const QString &ANom) {
+  const QString chemin = ADossier + u'/' + ANom;
+  QFile f(chemin);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write("base") == 4);
+  return chemin;
+}
+
+TEST_F(FicheCourrier, QuitterLeNomDeLaBaseLeVerifieSelonOuVaLeFocus) {
+  const QString existante = BaseEssai(banc.temporaire, u"ecole.base"_s);
+  const QString absente = banc.temporaire + u"/absente.base"_s;
+  struct TCas {
+    const char *nom;
+    QString saisi;
+    std::function<TWinControl *(TFicheEnvoiCourrierAssistance &)> vers;
+    bool message;
+    QString base;  // the letter's database name afterwards
+    bool revient;  // the focus comes back to the field
+  };
+  const auto email = [](TFicheEnvoiCourrierAssistance &f) -> TWinControl * { return f.EditEmail; };
+  const TCas cas[] = {
+      {"absente vers l'adresse", absente, email, true, QString(), true},
+      {"absente vers Annuler", absente,
+       [](TFicheEnvoiCourrierAssistance &f) -> TWinControl * { return f.BtnAnnuler; }, false,
+       QString(), false},
+      {"absente vers Parcourir", absente,
+       [](TFicheEnvoiCourrierAssistance &f) -> TWinControl * { return f.BtnParcourir; }, false,
+       QString(), false},
+      {"existante", existante, email, false, existante, false},
+      {"vide", QString(), email, false, QString(), false},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto lettre = Lettre({});
+    TFicheEnvoiCourrierAssistance f(nullptr);
+    f.Preparer(lettre.get(), objBaseJointeAChoisir, nullptr);
+    f.Show();
+    f.CBAvecBase->SetChecked(true);
+    f.SetActiveControl(f.EditNomFichier);
+    f.EditNomFichier->SetText(c.saisi);
+    banc.messages->textes.clear();
+    TWinControl *vers = c.vers(f);
+    f.SetActiveControl(vers);
+    EXPECT_EQ(banc.messages->textes,
+              c.message ? QStringList{u"Vérifier le nom et le chemin d'accès de la base."_s}
+                        : QStringList{});
+    EXPECT_EQ(lettre->GetNomBase(), c.base);
+    EXPECT_EQ(f.GetActiveControl(), c.revient ? f.EditNomFichier : vers);
+    f.Hide();
+  }
 }
 
 TEST_F(FicheCourrier, UneLettreAnnuleeRendFaux) {
@@ -424,30 +476,12 @@ void VerifierFermeture(TFicheEnvoiCourrierAssistance *AFiche, QPointer<QWidget> 
 class FicheCourrierEnvoi : public FicheCourrier {
  protected:
   FicheCourrierEnvoi() {
-    racine = testenv::NouveauDossier(u"machine"_s);
-    ancienneRacine = qgetenv("VELMO_MACHINE_ROOT");
-    qputenv("VELMO_MACHINE_ROOT", racine.toUtf8());
-    simfabricant::TOptionsSimulateur o;
-    o.DossierEtat = testenv::NouveauDossier(u"simfabricant"_s);
-    simulateur = std::make_unique<simfabricant::TSimulateurFabricant>(o);
-    QFile crt(o.DossierEtat + u"/ca.crt"_s), cle(o.DossierEtat + u"/ca.key"_s);
-    EXPECT_TRUE(crt.open(QIODevice::ReadOnly) && cle.open(QIODevice::ReadOnly));
-    testhttp::FaireConfianceMachine(
-        testpki::TAutorite::Charger(crt.readAll(), cle.readAll()).Certificat());
-    options = OptionsCommunProduitsParDefaut;
-    options.CourrierAssistance.urltestactive = true;
-    options.CourrierAssistance.urltest = simulateur->UrlAssistance().chopped(1);
-    remplacement = std::make_unique<TRemplacementOptionsCommunProduits>(options);
     // The Internet check reaches the simulator.
-    adresses =
-        std::make_unique<bancsessions::TAdressesTest>(QStringList{simulateur->UrlAssistance()});
+    adresses = std::make_unique<bancsessions::TAdressesTest>(
+        QStringList{fabricant.simulateur->UrlAssistance()});
     sessions = bancsessions::NouveauServiceSessions();
   }
-  ~FicheCourrierEnvoi() override {
-    remplacement.reset();
-    qputenv("VELMO_MACHINE_ROOT", ancienneRacine);
-  }
-  QJsonArray Demandes() const { return QJsonDocument::fromJson(simulateur->Demandes()).array(); }
+  QJsonArray Demandes() const { return fabricant.Demandes(); }
   bool Lancer(std::function<void(TFicheEnvoiCourrierAssistance &)> AEtape) {
     outils::PendantBoucle([AEtape] {
       auto *f = dynamic_cast<TFicheEnvoiCourrierAssistance *>(Screen().GetActiveForm());
@@ -462,11 +496,7 @@ class FicheCourrierEnvoi : public FicheCourrier {
                                             objSansBaseJointe);
   }
 
-  QString racine;
-  QByteArray ancienneRacine;
-  std::unique_ptr<simfabricant::TSimulateurFabricant> simulateur;
-  TypeOptionsCommunProduits options;
-  std::unique_ptr<TRemplacementOptionsCommunProduits> remplacement;
+  TBancFabricant fabricant;
   std::unique_ptr<bancsessions::TAdressesTest> adresses;
   ComPtr<ISessionsClientsHttp> sessions;
 };

@@ -33,7 +33,7 @@
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/http/ServeursTest.h"
-#include "tools/fabricant/SimulateurFabricant.h"
+#include "tests/support/fabricant/SimulateurFabricantTest.h"
 
 namespace testgestioncontactassistance {
 
@@ -474,16 +474,6 @@ TEST_F(GestionContactAssistance, SansAdresseDonneeLeServiceEstCeluiDuFichierDuFa
 // The simulator, its authority trusted by the test machine, and the client's base address.
 class ContactAssistanceSimulateur : public ::testing::Test {
  protected:
-  ContactAssistanceSimulateur() {
-    simfabricant::TOptionsSimulateur options;
-    options.DossierEtat = testenv::NouveauDossier(u"simfabricant"_s);
-    simulateur = std::make_unique<simfabricant::TSimulateurFabricant>(options);
-    QFile crt(options.DossierEtat + u"/ca.crt"_s), cle(options.DossierEtat + u"/ca.key"_s);
-    EXPECT_TRUE(crt.open(QIODevice::ReadOnly) && cle.open(QIODevice::ReadOnly));
-    testhttp::FaireConfianceMachine(
-        testpki::TAutorite::Charger(crt.readAll(), cle.readAll()).Certificat());
-  }
-
   static TMailAssistance Demande() {
     TMailAssistance m;
     m.Expediteur = u"jean@ecole.test"_s;
@@ -506,7 +496,8 @@ class ContactAssistanceSimulateur : public ::testing::Test {
     return message;
   }
 
-  std::unique_ptr<simfabricant::TSimulateurFabricant> simulateur;
+  std::unique_ptr<simfabricant::TSimulateurFabricant> simulateur =
+      testfabricant::NouveauSimulateur();
 };
 
 TEST_F(ContactAssistanceSimulateur, LesMorceauxRebatissentLesFichiersQueLaDemandeCite) {
