@@ -72,7 +72,9 @@ class TAdaptateurFuzz : public outils_grille::TAdaptateurVide {
   TIndexXi *GetIndexAffichage() override { return index; }
 };
 
-std::unique_ptr<QApplication> GApplication;
+// Never destroyed: at the process's exit the toolkit's own statics may be gone before a global's
+// destructor would run.
+QApplication *GApplication = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -81,7 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   static int argc = 1;
   static char nom[] = "fuzz_copie_liste";
   static char *argv[] = {nom, nullptr};
-  GApplication = CreerApplicationQt(argc, argv);
+  GApplication = CreerApplicationQt(argc, argv).release();
   return 0;
 }
 
