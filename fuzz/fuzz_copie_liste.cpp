@@ -59,19 +59,6 @@ class TColonneFuzz : public TInfoColonne {
   std::map<uint32_t, TypeInfosCell> *cellules_;
 };
 
-class TAdaptateurFuzz : public outils_grille::TAdaptateurVide {
- public:
-  std::map<int32_t, TypeInfoCumul> groupes;
-  TIndexXi *index = nullptr;
-  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
-    const auto it = groupes.find(ANumero);
-    if (it == groupes.end()) return false;
-    AInfo = it->second;
-    return true;
-  }
-  TIndexXi *GetIndexAffichage() override { return index; }
-};
-
 // Never destroyed: at the process's exit the toolkit's own statics may be gone before a global's
 // destructor would run.
 QApplication *GApplication = nullptr;
@@ -118,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   g->SetFixedCols(0);
   g->SetOptions(modeCellule ? TListOptions{goCellSelect} : TListOptions{});
   outils_grille::TIndexDixFois index(nbLignes);
-  ComPtr<IInterfaceurListe> interface_ = CreerInterface<IInterfaceurListe, TAdaptateurFuzz>();
-  auto *adaptateur = dynamic_cast<TAdaptateurFuzz *>(interface_.get());
+  ComPtr<IInterfaceurListe> interface_ = CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurGroupes>();
+  auto *adaptateur = dynamic_cast<outils_grille::TAdaptateurGroupes *>(interface_.get());
   adaptateur->index = &index;
   g->SetInterfaceurListe(interface_);
 

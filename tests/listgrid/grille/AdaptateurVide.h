@@ -1,7 +1,7 @@
 // A list adapter for the grid tests that only has to be there: no groups, no keys, no display
 // index of its own. A test's adapter derives from it and overrides what its test reads. Beside
-// it, a tree adapter with group rows by article, and a display index whose data row r shows
-// article 10 r.
+// it, an adapter with group rows by article over a display index, a tree over it, and a display
+// index whose data row r shows article 10 r.
 #pragma once
 #include "core/objets/ObjetInterfacable.h"
 #include <algorithm>
@@ -81,14 +81,10 @@ class TIndexDixFois : public TIndexXi {
   int32_t nombre_;
 };
 
-// A tree adapter over a display index: group rows and parents by article. An expand or a
-// collapse is recorded and turns the group's state; a parent's children are those whose parent
-// it is, in article order.
-class TAdaptateurArbre : public TAdaptateurVide {
+// An adapter over a display index whose group rows are given by article.
+class TAdaptateurGroupes : public TAdaptateurVide {
  public:
   std::map<int32_t, TypeInfoCumul> groupes;
-  std::map<int32_t, int32_t> parents;  // child article -> parent article
-  std::vector<std::pair<int32_t, bool>> deploiements;
   TIndexXi *index = nullptr;
 
   bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
@@ -97,6 +93,16 @@ class TAdaptateurArbre : public TAdaptateurVide {
     AInfo = it->second;
     return true;
   }
+  TIndexXi *GetIndexAffichage() override { return index; }
+};
+
+// A tree over it: parents by article. An expand or a collapse is recorded and turns the group's
+// state; a parent's children are those whose parent it is, in article order.
+class TAdaptateurArbre : public TAdaptateurGroupes {
+ public:
+  std::map<int32_t, int32_t> parents;  // child article -> parent article
+  std::vector<std::pair<int32_t, bool>> deploiements;
+
   bool Deployer(int32_t ANumero, bool ADeployer, TNumerosXi &, int32_t) override {
     deploiements.emplace_back(ANumero, ADeployer);
     groupes[ANumero].FEstDeploye = ADeployer;
@@ -111,7 +117,6 @@ class TAdaptateurArbre : public TAdaptateurVide {
     const auto it = parents.find(ANumero);
     return it == parents.end() ? 0 : it->second;
   }
-  TIndexXi *GetIndexAffichage() override { return index; }
   bool GetArborescent() override { return true; }
 };
 

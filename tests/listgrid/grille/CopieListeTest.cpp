@@ -57,19 +57,6 @@ class TColonneTexte : public TInfoColonne {
   std::map<int, int> &lectures_;
 };
 
-// An adapter whose data row r shows article 10 r, with group rows by article.
-class TAdaptateurGroupes : public outils_grille::TAdaptateurVide {
- public:
-  std::map<int32_t, TypeInfoCumul> groupes;
-  TIndexXi *index = nullptr;
-  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
-    const auto it = groupes.find(ANumero);
-    if (it == groupes.end()) return false;
-    AInfo = it->second;
-    return true;
-  }
-  TIndexXi *GetIndexAffichage() override { return index; }
-};
 
 class CopieListe : public TestGrille {
  protected:
@@ -99,8 +86,8 @@ class CopieListe : public TestGrille {
   }
   // Article n on data row n / 10, group rows among them.
   void LierAdaptateur() {
-    interface_ = CreerInterface<IInterfaceurListe, TAdaptateurGroupes>();
-    adaptateur_ = dynamic_cast<TAdaptateurGroupes *>(interface_.get());
+    interface_ = CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurGroupes>();
+    adaptateur_ = dynamic_cast<outils_grille::TAdaptateurGroupes *>(interface_.get());
     adaptateur_->index = &index_;
     Grille()->SetInterfaceurListe(interface_);
   }
@@ -116,7 +103,7 @@ class CopieListe : public TestGrille {
   outils_toast::FournisseurTemoin &fournisseur_ = installe_.fournisseur;
   TIndexDixFois index_;
   ComPtr<IInterfaceurListe> interface_;
-  TAdaptateurGroupes *adaptateur_ = nullptr;
+  outils_grille::TAdaptateurGroupes *adaptateur_ = nullptr;
 };
 
 const QString TitresSimples = QStringLiteral("Titre 1\tTitre 2\tTitre 3\tTitre 4\tTitre 5");
