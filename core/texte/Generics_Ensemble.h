@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 #include "core/texte/Generics_Commun.h"
@@ -17,8 +18,9 @@ class TypeEnsemble {
   // Answers whether to keep the element.
   using TypeMethodeFiltre = std::function<bool(const T &)>;
   // Below this many elements a bulk assignment inserts one by one; from there it sorts a copy
-  // and drops the duplicates.
-  static constexpr int32_t SeuilAffectation = EstTypeGere<T> ? 3000 : 60;
+  // and drops the duplicates; doubles, dearer to compare, wait for twice as many.
+  static constexpr int32_t SeuilAffectation =
+      EstTypeGere<T> ? 3000 : (std::is_floating_point_v<T> ? 120 : 60);
 
   TypeEnsemble() = default;
   TypeEnsemble(std::initializer_list<T> AElements) {
