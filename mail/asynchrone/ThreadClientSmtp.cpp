@@ -48,6 +48,18 @@ bool MemesDonnees(const TypeCourrierSmtp &A, const TypeCourrierSmtp &B) {
          MemeTexte(A.ComplErreur, B.ComplErreur);
 }
 
+// The session's copy of a mail handed over: its texts and lists are its own, since the main
+// thread may still change its record; its bytes are the ones handed over. The bytes of a mail
+// submitted for sending are never changed in place, and a change would detach them (the sharing
+// is copy-on-write, its count atomic): the session sees no later change, and the composed message
+// is not copied once more on its way to the socket.
+TypeCourrierSmtp CopiePourSession(const TypeCourrierSmtp &ACourrier) {
+  return TypeCourrierSmtp::Create(
+      CopiePrivee(ACourrier.Identifiant), ACourrier.Expediteur.Dupliquer(),
+      DupliquerDestinataires(ACourrier.Destinataires), CopiePrivee(ACourrier.Objet),
+      ACourrier.AvecAttachement, ACourrier.Donnees, CopiePrivee(ACourrier.ComplErreur));
+}
+
 }  // namespace
 
 // ---- proxy (SMTP thread) ------------------------------------------------------------------
@@ -162,7 +174,7 @@ TypeCourriersSmtp TThreadClientSmtp::RecupererCourriersNonSoumis(bool &ANouveauL
   TypeCourriersSmtp copies;
   copies.reserve(pris.size());
   for (const TypeCourrierSmtp &courrier : pris) {
-    copies << courrier.Dupliquer();
+    copies << CopiePourSession(courrier);
     FCourriersPris.push_back({copies.constLast(), courrier});
   }
   return copies;

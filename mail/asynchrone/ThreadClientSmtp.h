@@ -2,8 +2,9 @@
 // connection to QUIT, so it cannot run on the main thread; what it reports travels back as
 // messages in a queue that the main thread empties when it is woken, and the mails it asks for
 // are handed over by the main thread. The two threads share only that queue and the mails handed
-// over, under one lock. Nothing the main thread gets shares data with the session: texts are
-// private copies, and a mail reported is the one the main thread handed over.
+// over, under one lock. Nothing the main thread gets shares a text with the session: texts are
+// private copies, and a mail reported is the one the main thread handed over. The only data both
+// threads hold is a mail's composed message, which nobody changes once it is submitted.
 #pragma once
 #include <QString>
 #include <deque>
@@ -126,9 +127,11 @@ class TThreadClientSmtp final : public TQvThread {
   bool GetTracesVoulues() const { return FTracesVoulues; }
   // Main thread: asks ACallBack for mails and hands them over to the client.
   void Approvisionner(const ComPtr<ICallBackClientSmtp> &ACallBack);
-  // SMTP thread: private copies of the next CourriersParPrise mails handed over (empty when none
-  // waits), which are then forgotten here. ANouveauLot tells whether the main thread handed over
-  // more since the last take: the first take of each lot asks it for the next one.
+  // SMTP thread: copies of the next CourriersParPrise mails handed over (empty when none waits),
+  // which are then forgotten here. A copy's texts are its own; its message is the very bytes
+  // handed over, immutable once submitted (a change by the main thread would detach them).
+  // ANouveauLot tells whether the main thread handed over more since the last take: the first take
+  // of each lot asks it for the next one.
   TypeCourriersSmtp RecupererCourriersNonSoumis(bool &ANouveauLot);
   TypeCourriersSmtp RecupererCourriersNonSoumis() {
     bool nouveau;
@@ -170,9 +173,9 @@ class TThreadClientSmtp final : public TQvThread {
   // How long the session waits for the server before it hands over what it holds: a server that
   // answers within it costs no wake-up, one that takes longer delays the reports by that much.
   static constexpr DWORD DelaiRapportsMs = 2;
-  // The session copies the mails it is given a few at a time, as it reaches them: a large lot is
-  // not copied whole on either thread before the first mail leaves, and each copy reuses the
-  // memory of the mails already sent.
+  // The session copies the texts of the mails it is given a few at a time, as it reaches them: a
+  // large lot is not copied whole on either thread before the first mail leaves. The messages are
+  // not copied: a deep copy of each cost as much memory again as the whole composed batch.
   static constexpr int CourriersParPrise = 8;
 
  protected:
@@ -185,8 +188,8 @@ class TThreadClientSmtp final : public TQvThread {
   void EmpilerTracesRetenues();
 
   mutable std::mutex FSectionCritique;
-  // Handed over by the main thread, not yet taken; the session copies them as it takes them (the
-  // main thread never changes them in place: they are shared, copy-on-write strings).
+  // Handed over by the main thread, not yet taken; the session copies their texts as it takes
+  // them (the main thread never changes them in place: they are shared, copy-on-write data).
   TypeCourriersSmtp FCourriers;
   bool FNouveauLot = false;
   TPileObjetsEmpilables FPileParam;

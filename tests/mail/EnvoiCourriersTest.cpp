@@ -857,7 +857,15 @@ TEST(ThreadClientSmtp, UneRafaleDeRapportsReveilleUneFoisEtArriveDansLOrdre) {
   EXPECT_EQ(reveil->reveils.load(), 2);
 }
 
-TEST(ThreadClientSmtp, LesCourriersRemisSontDesCopiesQueLeThreadPrendUneFois) {
+TypeCourrierSmtp CourrierVers(const QString &AIdentifiant, const QString &ADestinataire) {
+  TypeDestinatairesEMail d;
+  d[gdeDirect] << TypeNomEtAdresseEMail::Create({}, ADestinataire);
+  return TypeCourrierSmtp::Create(AIdentifiant,
+                                  TypeNomEtAdresseEMail::Create({}, u"jean@velmo.test"_s), d,
+                                  u"Objet"_s, false, "Corps de " + AIdentifiant.toUtf8(), {});
+}
+
+TEST(ThreadClientSmtp, LeThreadPrendUneFoisLesCourriersTelsQuIlsEtaientRemis) {
   const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, 25);
   TThreadClientSmtp thread(nullptr, p.ConfigSmtp);
   struct TRappelLot final : public TInterfacedObject, public ICallBackClientSmtp {
@@ -872,15 +880,25 @@ TEST(ThreadClientSmtp, LesCourriersRemisSontDesCopiesQueLeThreadPrendUneFois) {
     void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &) override {}
   };
   const auto rappel = ComPtr<TRappelLot>(Creer<TRappelLot>());
-  TypeCourrierSmtp c;
-  c.Identifiant = u"m1"_s;
-  c.Donnees = "Corps";
+  TypeCourrierSmtp c = CourrierVers(u"m1"_s, u"d@velmo.test"_s);
+  const TypeCourrierSmtp soumis = c.Dupliquer();
   rappel->lot << c;
   thread.Approvisionner(ComPtr<ICallBackClientSmtp>(rappel.get()));
+  // The caller goes on with its record after the submission, in place, then lets it go.
+  c.Identifiant[0] = u'X';
+  c.Objet[0] = u'X';
+  c.Expediteur.Adresse[0] = u'X';
+  c.Destinataires[gdeDirect][0].Adresse[0] = u'X';
+  c.Donnees[0] = 'X';
+  c.Donnees.append(" changé");
+  c = TypeCourrierSmtp();
   const TypeCourriersSmtp pris = thread.RecupererCourriersNonSoumis();
   ASSERT_EQ(pris.size(), 1);
-  EXPECT_EQ(pris[0].Donnees, "Corps");
-  EXPECT_FALSE(pris[0].Donnees.isSharedWith(c.Donnees));
+  EXPECT_EQ(pris[0].Identifiant, soumis.Identifiant);
+  EXPECT_EQ(pris[0].Objet, soumis.Objet);
+  EXPECT_EQ(pris[0].Expediteur, soumis.Expediteur);
+  EXPECT_EQ(pris[0].Destinataires, soumis.Destinataires);
+  EXPECT_EQ(pris[0].Donnees, soumis.Donnees);
   EXPECT_TRUE(thread.RecupererCourriersNonSoumis().isEmpty());
   // An empty batch asks the main thread for nothing more.
   const ComPtr<ICallBackClientSmtp> proxy(Creer<TProxyCallBackClientSmtp>(&thread));
@@ -903,14 +921,6 @@ class TRappelUnLot final : public TInterfacedObject, public ICallBackClientSmtp 
   void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp &) override {}
 };
 
-TypeCourrierSmtp CourrierVers(const QString &AIdentifiant, const QString &ADestinataire) {
-  TypeDestinatairesEMail d;
-  d[gdeDirect] << TypeNomEtAdresseEMail::Create({}, ADestinataire);
-  return TypeCourrierSmtp::Create(AIdentifiant,
-                                  TypeNomEtAdresseEMail::Create({}, u"jean@velmo.test"_s), d,
-                                  u"Objet"_s, false, "Corps de " + AIdentifiant.toUtf8(), {});
-}
-
 TEST(ThreadClientSmtp, UnGrosLotSePrendParPetitesCopiesDansLOrdreEtDemandeLaSuiteUneFoisParLot) {
   const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, 25);
   TThreadClientSmtp thread(nullptr, p.ConfigSmtp);
@@ -918,7 +928,9 @@ TEST(ThreadClientSmtp, UnGrosLotSePrendParPetitesCopiesDansLOrdreEtDemandeLaSuit
   const int total = 3 * TThreadClientSmtp::CourriersParPrise + 1;
   for (int i = 0; i < total; ++i)
     rappel->lot << CourrierVers(u"m"_s + QString::number(i), u"d@velmo.test"_s);
-  const TypeCourriersSmtp remis = rappel->lot;
+  TypeCourriersSmtp remis = rappel->lot;
+  TypeCourriersSmtp soumis;
+  for (const TypeCourrierSmtp &c : remis) soumis << c.Dupliquer();
   thread.Approvisionner(ComPtr<ICallBackClientSmtp>(rappel.get()));
   const ComPtr<ICallBackClientSmtp> proxy(Creer<TProxyCallBackClientSmtp>(&thread));
   const auto demandesDeSuite = [&] {
@@ -938,12 +950,17 @@ TEST(ThreadClientSmtp, UnGrosLotSePrendParPetitesCopiesDansLOrdreEtDemandeLaSuit
     if (prise.isEmpty()) break;
     EXPECT_LE(prise.size(), TThreadClientSmtp::CourriersParPrise);
     pris << prise;
+    // Between two takes the caller changes the mails it submitted, those not yet taken too.
+    for (TypeCourrierSmtp &c : remis) {
+      c.Identifiant.append(u'!');
+      c.Donnees[0] = 'X';
+    }
   }
+  remis.clear();
   ASSERT_EQ(pris.size(), total);
   for (int i = 0; i < total; ++i) {
-    EXPECT_EQ(pris[i].Identifiant, remis[i].Identifiant);
-    EXPECT_EQ(pris[i].Donnees, remis[i].Donnees);
-    EXPECT_FALSE(pris[i].Donnees.isSharedWith(remis[i].Donnees)) << i;
+    EXPECT_EQ(pris[i].Identifiant, soumis[i].Identifiant) << i;
+    EXPECT_EQ(pris[i].Donnees, soumis[i].Donnees) << i;
   }
   // One lot handed over, one request for the next, however many takes it needed.
   EXPECT_EQ(demandesDeSuite(), 1);
@@ -1149,15 +1166,15 @@ class TRappelCourriers final : public TInterfacedObject, public ICallBackClientS
   TypeCourriersSmtp recus;
 };
 
-// Whether A and B share the characters of any text or any list of recipients.
-bool PartagentDesDonnees(const TypeCourrierSmtp &A, const TypeCourrierSmtp &B) {
+// Whether A and B share the characters of any text or any list of recipients: the parts of a
+// record its holder may still change in place (the composed bytes are not, once submitted).
+bool PartagentDesTextes(const TypeCourrierSmtp &A, const TypeCourrierSmtp &B) {
   for (int g = gdeDirect; g <= gdeEnCopieCachee; ++g)
     if (!A.Destinataires[g].isEmpty() && A.Destinataires[g].isSharedWith(B.Destinataires[g]))
       return true;
   for (QString TypeCourrierSmtp::*champ :
        {&TypeCourrierSmtp::Identifiant, &TypeCourrierSmtp::Objet, &TypeCourrierSmtp::ComplErreur})
     if ((A.*champ).isSharedWith(B.*champ)) return true;
-  if (A.Donnees.isSharedWith(B.Donnees)) return true;
   return A.Expediteur.Nom.isSharedWith(B.Expediteur.Nom) ||
          A.Expediteur.Adresse.isSharedWith(B.Expediteur.Adresse);
 }
@@ -1172,8 +1189,10 @@ TEST(ThreadClientSmtp, UnCourrierRapporteArriveSansRienPartagerAvecLaSession) {
   thread.Approvisionner(ComPtr<ICallBackClientSmtp>(lot.get()));
   const ComPtr<ICallBackClientSmtp> proxy(Creer<TProxyCallBackClientSmtp>(&thread));
   // The session's copies, still held by the session while the main thread runs the reports.
-  const TypeCourriersSmtp session = proxy->DemanderApprovisionement();
+  TypeCourriersSmtp session = proxy->DemanderApprovisionement();
   ASSERT_EQ(session.size(), 3);
+  TypeCourriersSmtp soumis;
+  for (const TypeCourrierSmtp &c : session) soumis << c.Dupliquer();
   const TypeCourrierSmtp etranger = CourrierVers(u"x"_s, u"e@velmo.test"_s);
   struct TCas {
     const char *nom;
@@ -1205,12 +1224,27 @@ TEST(ThreadClientSmtp, UnCourrierRapporteArriveSansRienPartagerAvecLaSession) {
     EXPECT_EQ(recu.Identifiant, cas[i].rapporte.Identifiant);
     EXPECT_EQ(recu.Donnees, cas[i].rapporte.Donnees);
     EXPECT_EQ(recu.Destinataires, cas[i].rapporte.Destinataires);
-    EXPECT_FALSE(PartagentDesDonnees(recu, cas[i].rapporte));
-    for (const TypeCourrierSmtp &s : session) EXPECT_FALSE(PartagentDesDonnees(recu, s));
+    EXPECT_FALSE(PartagentDesTextes(recu, cas[i].rapporte));
+    for (const TypeCourrierSmtp &s : session) EXPECT_FALSE(PartagentDesTextes(recu, s));
     if (cas[i].remis) {
       EXPECT_TRUE(recu.Donnees.isSharedWith(cas[i].remis->Donnees));
+    } else {
+      EXPECT_FALSE(recu.Donnees.isSharedWith(cas[i].rapporte.Donnees));
     }
   }
+  // The main thread changes the mails it got back while the session still holds its copies, then
+  // the session lets them go: neither side sees the other's doing.
+  for (TypeCourrierSmtp &recu : rappel->recus) {
+    recu.Identifiant[0] = u'X';
+    recu.Donnees[0] = 'X';
+  }
+  for (qsizetype i = 0; i < session.size(); ++i) {
+    EXPECT_EQ(session[i].Identifiant, soumis[i].Identifiant) << i;
+    EXPECT_EQ(session[i].Donnees, soumis[i].Donnees) << i;
+  }
+  session.clear();
+  for (const TypeCourrierSmtp &recu : rappel->recus)
+    EXPECT_TRUE(recu.Donnees.startsWith("Xorps de "));
 }
 
 // A report that notes the thread it is freed on.

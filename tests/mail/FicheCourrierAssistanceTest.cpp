@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
@@ -33,6 +32,7 @@
 #include "mail/fiches/Utilitaire_EnvoiCourrierAssistance.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/Dialogs.h"
 #include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/graphique/Polices.h"
 #include "application/I_SourceJournalEvenements.h"
@@ -277,6 +277,64 @@ TEST_F(FicheCourrier, QuitterLeNomDeLaBaseLeVerifieSelonOuVaLeFocus) {
                         : QStringList{});
     EXPECT_EQ(lettre->GetNomBase(), c.base);
     EXPECT_EQ(f.GetActiveControl(), c.revient ? f.EditNomFichier : vers);
+    f.Hide();
+  }
+}
+
+// The file dialog of a test, put in the form's place: notes how it was opened and answers as a
+// user who picks the file given, or cancels when none is.
+class TDialogueOuvertureEssai final : public TOpenDialog {
+ public:
+  TDialogueOuvertureEssai(TComponent *AOwner, QString AChoix)
+      : TOpenDialog(AOwner), choix(std::move(AChoix)) {}
+  bool Execute() override {
+    ++ouvertures;
+    dossier = InitialDir;
+    propose = FileName;
+    if (choix.isEmpty()) return false;
+    FileName = choix;
+    return true;
+  }
+  QString choix, dossier, propose;
+  int ouvertures = 0;
+};
+
+TEST_F(FicheCourrier, ParcourirPartDuNomSaisiEtLeFichierChoisiDevientLaBase) {
+  const QString choisie = BaseEssai(banc.temporaire, u"choisie.base"_s);
+  const QString saisie = banc.temporaire + u"/absente.base"_s;
+  struct TCas {
+    const char *nom;
+    QString choix;  // empty: the user cancels
+    QString champ;  // the field and the letter's database name afterwards
+    QString base;
+  };
+  const TCas cas[] = {
+      {"fichier choisi", choisie, choisie, choisie},
+      {"annulé", QString(), saisie, QString()},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto lettre = Lettre({});
+    TFicheEnvoiCourrierAssistance f(nullptr);
+    auto *dialogue = new TDialogueOuvertureEssai(&f, c.choix);
+    f.OpenDialog = dialogue;
+    f.Preparer(lettre.get(), objBaseJointeAChoisir, nullptr);
+    f.Show();
+    f.CBAvecBase->SetChecked(true);
+    f.SetActiveControl(f.EditNomFichier);
+    f.EditNomFichier->SetText(saisie);
+    banc.messages->textes.clear();
+    // Leaving the unknown name for the button is no fault: the button is there to find it.
+    f.SetActiveControl(f.BtnParcourir);
+    ASSERT_TRUE(f.BtnParcourir->GetEnabled());
+    outils::Clic(f.BtnParcourir, Centre(f.BtnParcourir));
+    EXPECT_EQ(dialogue->ouvertures, 1);
+    EXPECT_TRUE(banc.messages->textes.isEmpty()) << banc.messages->textes.join(u'|').toStdString();
+    EXPECT_EQ(dialogue->dossier, banc.temporaire);
+    EXPECT_EQ(dialogue->propose, u"absente.base"_s);
+    EXPECT_EQ(f.EditNomFichier->GetText(), c.champ);
+    EXPECT_EQ(lettre->GetNomBase(), c.base);
+    EXPECT_TRUE(f.CBAvecBase->GetEnabled());
     f.Hide();
   }
 }
@@ -607,8 +665,10 @@ TEST_F(FicheCourrierEnvoi, LaValidationRefuseLeChampFautifEtYPorteLeFocus) {
          f.CBAutoriserAccesAutresPersonnes->SetCheckedSansEvenement(true);
          f.CBAutoriserAccesAutresPersonnesClick();
        },
-       // Only the refusal: the attestation box does not take the focus here yet.
-       obligatoire, nullptr},
+       obligatoire,
+       [](TFicheEnvoiCourrierAssistance &f) -> TWinControl * {
+         return f.CBAttestationAutorisationsTiers;
+       }},
   };
   TypeTelephone fixe;
   fixe.SetNumero(u"0123456789"_s);
@@ -622,6 +682,9 @@ TEST_F(FicheCourrierEnvoi, LaValidationRefuseLeChampFautifEtYPorteLeFocus) {
     l->Init();
     l->SetNomExpediteur(u"Jeanne Martin"_s);
     l->SetAdresseExpediteur(u"jeanne@ecole.test"_s);
+    // This machine's maker data has no support address: without one every letter would be
+    // refused for it first.
+    l->SetEmailContact(u"sav@velmo.test"_s);
     l->SetTelephone(fixe);
     l->Description() << u"Écran noir"_s;
     c.lettre(*l);
@@ -636,9 +699,7 @@ TEST_F(FicheCourrierEnvoi, LaValidationRefuseLeChampFautifEtYPorteLeFocus) {
     f.FormCloseQuery(fermer);
     EXPECT_FALSE(fermer);
     EXPECT_EQ(banc.messages->textes, QStringList{c.message});
-    if (c.focus) {
-      EXPECT_EQ(f.GetActiveControl(), c.focus(f));
-    }
+    EXPECT_EQ(f.GetActiveControl(), c.focus(f));
     EXPECT_TRUE(f.GetVisible());
     f.SetModalResult(mrNone);
     f.Hide();
