@@ -8,11 +8,16 @@
 // header lines, written in CR LF lines) and sent with libcurl over one kept connection. An
 // iteration is a whole batch; the counter courriers is the mails the sink accepted per batch, and
 // a batch with a mail unsent is an error, so that a road that fails cannot pass for a fast one.
+// Both sides run under the program's heap policy (platform/base/PolitiqueTas.h), as the program
+// does from its start: without it the C library handed a freed batch back to the system and the
+// next batch faulted every page in again, a cost the program does not pay. The first batch still
+// touches its memory for the first time.
 #include <gmime/gmime.h>
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -25,11 +30,18 @@
 #include "mail/envoi/EnvoiCourriersHtml.h"
 #include "mail/envoi/GestionnaireMethodeEnvoiEMail.h"
 #include "mail/envoi/ProtectionEnvoi.h"
+#include "platform/base/PolitiqueTas.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "serialisation/resultats/Resultat.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
+
+// Before the first large allocation, as the program's entry does.
+[[maybe_unused]] const bool gPolitiqueTas = [] {
+  if (!AppliquerPolitiqueTas()) std::abort();
+  return true;
+}();
 
 constexpr int kCourriers = 1000;
 constexpr int kTailleHtml = 20 * 1024;
