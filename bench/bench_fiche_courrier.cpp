@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+#include "bench/ApplicationBanc.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "mail/fiches/FicheCourrierAssistance.h"
@@ -29,13 +30,10 @@ namespace {
 // database file, days, and the code and number of the two phones.
 constexpr int NombreEdits = 12;
 
+// Kept to the end of the process: destroyed at exit, after the controls' static state, it
+// crashed the program once the letter form had run.
 QApplication &AppQt() {
-  static int argc = 1;
-  static char nom[] = "bench_fiche_courrier";
-  static char *argv[] = {nom, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static std::unique_ptr<QApplication> app = CreerApplicationQt(argc, argv);
-  return *app;
+  return ApplicationBanc("bench_fiche_courrier");
 }
 
 void BM_FicheCourrierAssistance(benchmark::State &state) {
