@@ -1,7 +1,9 @@
 // The support-letter form and its small dialogs, driven offscreen with synthetic mouse and keys:
 // the contact dialog that refuses to close on a malformed address whatever the button, the
 // address display's colour and hint, the advanced dialog's choice, the letter form's panels and
-// attachment check boxes, the Shift+Ctrl double-click on the recipient, and a cancelled letter.
+// attachment check boxes, the Shift+Ctrl double-click on the recipient, the Browse button (a file
+// dialog of the test in the form's place), the refusals of OK with the focus on the field at
+// fault, and a cancelled letter.
 #include <gtest/gtest.h>
 
 #include <QApplication>
