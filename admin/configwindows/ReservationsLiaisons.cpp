@@ -93,6 +93,7 @@ bool TFrameConfigAdminWindows::SelectionnerReservation(const QString &APrefixe) 
 }
 
 void TFrameConfigAdminWindows::CreerReservation(const QString &APrefixe) {
+  if (!FAdministrateur) return;
   try {
     FAdminHttp->CreerReservation(TypeReservationUrl::Create(APrefixe, SddlReservationParDefaut));
   } catch (const Exception &e) {
@@ -106,6 +107,7 @@ void TFrameConfigAdminWindows::CreerReservation(const QString &APrefixe) {
 }
 
 void TFrameConfigAdminWindows::EditerDroitsReservation(int AIndice) {
+  if (!FAdministrateur) return;
   if (AIndice < 0 || AIndice >= int(FReservations.size())) return;
   const TypeReservationUrl reservation = FReservations[size_t(AIndice)];
   // The editor knows generic write and execute, not the reservation's "all": it sees both.
@@ -137,6 +139,7 @@ void TFrameConfigAdminWindows::EditerDroitsReservation(int AIndice) {
 }
 
 void TFrameConfigAdminWindows::SupprimerReservation(int AIndice) {
+  if (!FAdministrateur) return;
   if (AIndice < 0 || AIndice >= int(FReservations.size())) return;
   const TypeReservationUrl reservation = FReservations[size_t(AIndice)];
   if (MessageSimpleConfirmation(Format(FrameConfigAdminWindows_RS_ConfirmerSuppressionReservation_S,
@@ -173,6 +176,7 @@ void TFrameConfigAdminWindows::SurChangementTypesLiaisons() {
 }
 
 void TFrameConfigAdminWindows::BtnCreerLiaisonsClick() {
+  if (!FAdministrateur) return;
   int creees = 0;
   try {
     const Word port = Word(EdPortTcp->GetValue());
@@ -249,6 +253,7 @@ void TFrameConfigAdminWindows::AfficherCertificatLiaison(int AIndice) {
 }
 
 void TFrameConfigAdminWindows::SupprimerLiaison(int AIndice) {
+  if (!FAdministrateur) return;
   if (AIndice < 0 || AIndice >= int(FLiaisons.size())) return;
   const TypeLiaisonCertificat liaison = FLiaisons[size_t(AIndice)];
   if (MessageSimpleConfirmation(
@@ -273,6 +278,7 @@ void TFrameConfigAdminWindows::ListeLiaisonsSurSuppression() {
 }
 
 void TFrameConfigAdminWindows::BtnAssistantImportCertificatsClick() {
+  if (!FAdministrateur) return;
   try {
     AssistantImportCertificats(GetHandle(),
                                LoadResString(ReservationsLiaisons_RS_ImportCertificats),

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "admin/configwindows/FichesConfigAdminWindows.h"
 #include "admin/configwindows/FrameConfigAdminWindows.h"
 #include "admin/services/ServiceControlManager.h"
 #include "controls/boutons/QvLabel.h"
@@ -491,4 +492,49 @@ TEST(CouleurEtatService, UneCouleurParEtat) {
   } cas[] = {{0, clNone}, {1, clRed},  {2, clGreen}, {3, orange}, {4, clGreen},
              {5, orange}, {6, orange}, {7, clRed},   {8, clNone}};
   for (const auto &c : cas) EXPECT_EQ(CouleurEtatService(c.etat, clNone), c.couleur) << c.etat;
+}
+
+// The in-process host: the parameter's title as caption, F5 through the form's key preview
+// reloads the frame, and the frame's closing check answers the close query.
+TEST_F(FrameConfigAdmin, LaFicheSkinneeRelaieF5EtLaFermeture) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  TFicheConfigAdminWindowsSkinnee fiche(nullptr);
+  TypeParamConfigAdminWindows p = Param(TousOnglets);
+  p.Titre = u"Configuration du serveur"_s;
+  p.UrlAReserver = u"https://+:8666/velmo/"_s;
+  attente_ = CreerInterface<IAttente, TAttenteServices>(horloge_, QStringList());
+  ASSERT_TRUE(fiche.Configurer(p, nullptr, attente_));
+  EXPECT_EQ(fiche.GetCaption(), u"Configuration du serveur"_s);
+  EXPECT_TRUE(fiche.GetKeyPreview());
+  EXPECT_EQ(fiche.GetConstraints().GetMinWidth(), 900);
+  EXPECT_EQ(fiche.GetConstraints().GetMinHeight(), 400);
+  TFrameConfigAdminWindows *frame = fiche.GetFrame();
+  ASSERT_EQ(frame->Reservations().size(), 1u);
+  TAdminConfigHttp().CreerReservation(
+      TypeReservationUrl::Create(u"http://+:8667/autre/"_s, u"D:(A;;GX;;;WD)"_s));
+  Word touche = 116;
+  ASSERT_TRUE(fiche.OnKeyDown);
+  fiche.OnKeyDown(&fiche, touche, {});
+  EXPECT_EQ(touche, 0) << "used by the frame";
+  EXPECT_EQ(frame->Reservations().size(), 2u) << "reloaded";
+  messages_->reponse = 7;
+  EXPECT_FALSE(fiche.CloseQuery()) << "no binding on the reserved HTTPS port";
+  messages_->reponse = ResultatMessageOui;
+  EXPECT_TRUE(fiche.CloseQuery());
+}
+
+// The elevated application's main form ends the application on the stop request another
+// instance sends.
+TEST_F(FrameConfigAdmin, LaFicheSimpleSArreteSurDemande) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  auto *fiche = new TFicheConfigAdminWindows(nullptr);
+  const std::unique_ptr<TFicheConfigAdminWindows> garde(fiche);
+  ASSERT_NE(fiche->GetMessageArret(), 0u);
+  attente_ = CreerInterface<IAttente, TAttenteServices>(horloge_, QStringList());
+  EXPECT_FALSE(fiche->Configurer(Param({}), nullptr, attente_)) << "nothing to show";
+  EXPECT_FALSE(app.GetTerminated());
+  PostMessage(fiche->GetHandle(), fiche->GetMessageArret(), 0, 0);
+  EXPECT_TRUE(TournerJusqua([&] { return app.GetTerminated(); }));
 }
