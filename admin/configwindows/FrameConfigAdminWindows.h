@@ -7,6 +7,7 @@
 // Main thread of the administration tool. The dialogs, questions and service state changes turn
 // the main loop.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -249,6 +250,17 @@ class TFrameConfigAdminWindows : public TQvSkinFrame {
   void ExecuterAction(const TActionService &AAction);
   std::vector<TypeInfosServiceNT> ServicesComptes(const TActionService &AAction) const;
   int LigneDonnee(const TQvSkinListe *AListe, int ARow) const;
+  // Runs a change, then reloads whatever its outcome; a failure is shown as an error. True when
+  // it succeeded.
+  // The owner window of the dialogs the frame opens: none. Owned by the host form's window, the
+  // security dialogs of the toolkit stand-in show but take no input, so they open unowned (and
+  // centred on the screen) until the stand-in handles owned dialogs.
+  HWND HandleDialogues();
+  bool ModifierPuisRecharger(const std::function<void()> &AModification);
+  // Asks AQuestion; on yes, the deletion, the reload, then ASucces.
+  void SupprimerApresConfirmation(const QString &AQuestion,
+                                  const std::function<void()> &ASuppression,
+                                  const QString &ASucces);
 
   TypeParamConfigAdminWindows FParam;
   bool FAdministrateur = false;

@@ -78,6 +78,31 @@ QString EnHexadecimal(const TypeEmpreinteSha1 &AEmpreinte) {
 
 }  // namespace
 
+// ---- Changes and their reload ----
+
+HWND TFrameConfigAdminWindows::HandleDialogues() {
+  return nullptr;
+}
+
+bool TFrameConfigAdminWindows::ModifierPuisRecharger(const std::function<void()> &AModification) {
+  try {
+    AModification();
+  } catch (const Exception &e) {
+    Actualiser();
+    MessageSimpleErreur(e.Message(), QString());
+    return false;
+  }
+  Actualiser();
+  return true;
+}
+
+void TFrameConfigAdminWindows::SupprimerApresConfirmation(const QString &AQuestion,
+                                                          const std::function<void()> &ASuppression,
+                                                          const QString &ASucces) {
+  if (MessageSimpleConfirmation(AQuestion, QString()) != ResultatMessageOui) return;
+  if (ModifierPuisRecharger(ASuppression)) MessageSimpleInformation(ASucces);
+}
+
 // ---- Reservations ----
 
 bool TFrameConfigAdminWindows::SelectionnerReservation(const QString &APrefixe) {
@@ -94,14 +119,11 @@ bool TFrameConfigAdminWindows::SelectionnerReservation(const QString &APrefixe) 
 
 void TFrameConfigAdminWindows::CreerReservation(const QString &APrefixe) {
   if (!FAdministrateur) return;
-  try {
-    FAdminHttp->CreerReservation(TypeReservationUrl::Create(APrefixe, SddlReservationParDefaut));
-  } catch (const Exception &e) {
-    Actualiser();
-    MessageSimpleErreur(e.Message(), QString());
+  if (!ModifierPuisRecharger([&] {
+        FAdminHttp->CreerReservation(
+            TypeReservationUrl::Create(APrefixe, SddlReservationParDefaut));
+      }))
     return;
-  }
-  Actualiser();
   SelectionnerReservation(APrefixe);
   MessageSimpleInformation(Format(FrameConfigAdminWindows_RS_PrefixeReserve_S, APrefixe));
 }
@@ -110,57 +132,52 @@ void TFrameConfigAdminWindows::EditerDroitsReservation(int AIndice) {
   if (!FAdministrateur) return;
   if (AIndice < 0 || AIndice >= int(FReservations.size())) return;
   const TypeReservationUrl reservation = FReservations[size_t(AIndice)];
-  // The editor knows generic write and execute, not the reservation's "all": it sees both.
-  QString sddl = reservation.Sddl;
-  sddl.replace(QStringLiteral("GA"), QStringLiteral("GXGW"));
-  try {
+  const bool reussi = ModifierPuisRecharger([&] {
+    // The editor knows generic write and execute, not the reservation's "all": it sees both.
+    QString sddl = reservation.Sddl;
+    sddl.replace(QStringLiteral("GA"), QStringLiteral("GXGW"));
     bool change = false;
     {
       // The editor is not counted: it lives for this edit only.
       const std::unique_ptr<TEditeurSddl, void (*)(TEditeurSddl *)> editeur(
           Creer<TEditeurSddl>(), [](TEditeurSddl *AEditeur) { AEditeur->Free(); });
-      change = editeur->Editer(GetHandle(), reservation.PrefixeUrl, DroitsReservation(), sddl);
+      change =
+          editeur->Editer(HandleDialogues(), reservation.PrefixeUrl, DroitsReservation(), sddl);
     }
-    if (change) {
-      sddl.replace(QStringLiteral("GXGW"), QStringLiteral("GA"));
-      // The editor marks the list as protected; the reservation's own form has no such flag.
-      if (const qsizetype p = sddl.indexOf(QStringLiteral("D:AR")); p >= 0)
-        sddl.replace(p, 4, QStringLiteral("D:"));
-      FAdminHttp->SupprimerReservation(reservation);
+    if (!change) return;
+    sddl.replace(QStringLiteral("GXGW"), QStringLiteral("GA"));
+    // The edited list asks for automatic inheritance, which a reservation does not carry.
+    if (const qsizetype p = sddl.indexOf(QStringLiteral("D:AR")); p >= 0)
+      sddl.replace(p, 4, QStringLiteral("D:"));
+    FAdminHttp->SupprimerReservation(reservation);
+    try {
       FAdminHttp->CreerReservation(TypeReservationUrl::Create(reservation.PrefixeUrl, sddl));
+    } catch (const Exception &) {
+      // The new rights were refused: the prefix keeps its former ones rather than being lost.
+      try {
+        FAdminHttp->CreerReservation(reservation);
+      } catch (const Exception &) {
+        // The first failure is the one worth telling.
+      }
+      throw;
     }
-  } catch (const Exception &e) {
-    Actualiser();
-    MessageSimpleErreur(e.Message(), QString());
-    return;
-  }
-  Actualiser();
-  SelectionnerReservation(reservation.PrefixeUrl);
+  });
+  if (reussi) SelectionnerReservation(reservation.PrefixeUrl);
 }
 
 void TFrameConfigAdminWindows::SupprimerReservation(int AIndice) {
   if (!FAdministrateur) return;
   if (AIndice < 0 || AIndice >= int(FReservations.size())) return;
   const TypeReservationUrl reservation = FReservations[size_t(AIndice)];
-  if (MessageSimpleConfirmation(Format(FrameConfigAdminWindows_RS_ConfirmerSuppressionReservation_S,
-                                       reservation.PrefixeUrl),
-                                QString()) != ResultatMessageOui)
-    return;
-  try {
-    FAdminHttp->SupprimerReservation(reservation);
-  } catch (const Exception &e) {
-    Actualiser();
-    MessageSimpleErreur(e.Message(), QString());
-    return;
-  }
-  Actualiser();
-  MessageSimpleInformation(
+  SupprimerApresConfirmation(
+      Format(FrameConfigAdminWindows_RS_ConfirmerSuppressionReservation_S, reservation.PrefixeUrl),
+      [&] { FAdminHttp->SupprimerReservation(reservation); },
       Format(FrameConfigAdminWindows_RS_ReservationSupprimee_S, reservation.PrefixeUrl));
 }
 
 void TFrameConfigAdminWindows::ListeReservationsSurSuppression() {
   if (ListeReservations->GetNbLignesSelectionnees() > 0)
-    SupprimerReservation(int(ListeReservations->GetLigneSelectionnee(0)) - 1);
+    SupprimerReservation(int(ListeReservations->GetLigneSelectionnee(1)) - 1);
 }
 
 // ---- Bindings ----
@@ -184,7 +201,7 @@ void TFrameConfigAdminWindows::BtnCreerLiaisonsClick() {
     if (cbHote->GetChecked() && hote.isEmpty())
       throw Exception(LoadResString(FrameConfigAdminWindows_RS_HoteRequis));
     const ComPtr<IMagasinCertificats> magasin = OuvrirMagasinSysteme(MagasinPersonnel, true);
-    const ComPtr<ICertificat> certificat = ChoisirCertificat(magasin, GetHandle());
+    const ComPtr<ICertificat> certificat = ChoisirCertificat(magasin, HandleDialogues());
     if (!certificat) return;
     VerifierCertificatServeur(certificat);
     try {
@@ -246,7 +263,7 @@ void TFrameConfigAdminWindows::AfficherCertificatLiaison(int AIndice) {
                           QString());
       return;
     }
-    AfficherCertificat(certificat, GetHandle());
+    AfficherCertificat(certificat, HandleDialogues());
   } catch (const Exception &e) {
     MessageSimpleErreur(e.Message(), QString());
   }
@@ -256,31 +273,21 @@ void TFrameConfigAdminWindows::SupprimerLiaison(int AIndice) {
   if (!FAdministrateur) return;
   if (AIndice < 0 || AIndice >= int(FLiaisons.size())) return;
   const TypeLiaisonCertificat liaison = FLiaisons[size_t(AIndice)];
-  if (MessageSimpleConfirmation(
-          Format(FrameConfigAdminWindows_RS_ConfirmerSuppressionLiaison_S, liaison.ObjetCertificat),
-          QString()) != ResultatMessageOui)
-    return;
-  try {
-    FAdminHttp->SupprimerLiaisonCertificat(liaison);
-  } catch (const Exception &e) {
-    Actualiser();
-    MessageSimpleErreur(e.Message(), QString());
-    return;
-  }
-  Actualiser();
-  MessageSimpleInformation(
+  SupprimerApresConfirmation(
+      Format(FrameConfigAdminWindows_RS_ConfirmerSuppressionLiaison_S, liaison.ObjetCertificat),
+      [&] { FAdminHttp->SupprimerLiaisonCertificat(liaison); },
       Format(FrameConfigAdminWindows_RS_LiaisonSupprimee_S, liaison.ObjetCertificat));
 }
 
 void TFrameConfigAdminWindows::ListeLiaisonsSurSuppression() {
   if (ListeLiaisons->GetNbLignesSelectionnees() > 0)
-    SupprimerLiaison(int(ListeLiaisons->GetLigneSelectionnee(0)) - 1);
+    SupprimerLiaison(int(ListeLiaisons->GetLigneSelectionnee(1)) - 1);
 }
 
 void TFrameConfigAdminWindows::BtnAssistantImportCertificatsClick() {
   if (!FAdministrateur) return;
   try {
-    AssistantImportCertificats(GetHandle(),
+    AssistantImportCertificats(HandleDialogues(),
                                LoadResString(ReservationsLiaisons_RS_ImportCertificats),
                                OuvrirMagasinSysteme(MagasinPersonnel, true), true);
   } catch (const Exception &e) {

@@ -117,7 +117,7 @@ void TFrameConfigAdminWindows::CreerActionsServices() {
 std::vector<TypeInfosServiceNT> TFrameConfigAdminWindows::ServicesSelectionnes() const {
   std::vector<TypeInfosServiceNT> r;
   for (int i = 0; i < ListeServices->GetNbLignesSelectionnees(); ++i) {
-    const int indice = int(ListeServices->GetLigneSelectionnee(i)) - 1;
+    const int indice = int(ListeServices->GetLigneSelectionnee(i + 1)) - 1;
     if (indice >= 0 && indice < int(FServices.size())) r.push_back(FServices[size_t(indice)]);
   }
   return r;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,8 @@ class FrameConfigAdmin : public outils::TestFiches {
     frame_ = CreerSkinFrame<TFrameConfigAdminWindows>(fiche_.get());
     frame_->SetParent(fiche_.get());
     fiche_->Show();
+    // The service waits run on the manual clock; the certificate checks keep the real one.
+    if (!AIdents.isEmpty()) remplacementHorloge_.emplace(horloge_);
     attente_ = CreerInterface<IAttente, TAttenteServices>(horloge_, AIdents);
     const bool r = frame_->Configurer(AParam, nullptr, attente_);
     Tourner();
@@ -195,7 +198,7 @@ class FrameConfigAdmin : public outils::TestFiches {
 
   TRemplacementProcessusEleve eleve_;
   THorlogeManuelle horloge_;
-  TRemplacementHorloge remplacementHorloge_{horloge_};
+  std::optional<TRemplacementHorloge> remplacementHorloge_;
   TMessagesEnregistres *messages_ = nullptr;
   ComPtr<IGestionMessageSimple> refMessages_;
   std::unique_ptr<TForm> fiche_;
@@ -280,7 +283,7 @@ TEST_F(FrameConfigAdmin, UneReservationCreeeEditeePuisSupprimee) {
   EXPECT_EQ(frame_->Reservations()[0].Sddl, u"D:(A;;GX;;;BU)"_s);
   EXPECT_EQ(messages_->textes.value(0),
             u"Le préfixe d'URL https://+:8443/velmo/ est maintenant réservé"_s);
-  EXPECT_EQ(frame_->ListeReservations->GetLigneSelectionnee(0), 1u);
+  EXPECT_EQ(frame_->ListeReservations->GetLigneSelectionnee(1), 1u);
   EXPECT_EQ(int(frame_->EdPortTcp->GetValue()), 8443);
 
   outils::PendantDialogue(u"DialogueDroits"_s, [](QDialog &d) {
@@ -335,7 +338,7 @@ TEST_F(FrameConfigAdmin, HauteurDesLignesEtPrefixeDejaReserve) {
   const int hauteur = frame_->ListeReservations->GetDefaultRowHeight();
   EXPECT_EQ(frame_->ListeReservations->GetRowHeights(premiere), 3 * hauteur);
   EXPECT_EQ(frame_->ListeReservations->GetRowHeights(premiere + 1), hauteur);
-  EXPECT_EQ(frame_->ListeReservations->GetLigneSelectionnee(0), 1u);
+  EXPECT_EQ(frame_->ListeReservations->GetLigneSelectionnee(1), 1u);
   EXPECT_EQ(int(frame_->EdPortTcp->GetValue()), 9443);
   EXPECT_TRUE(frame_->ReservationFiltree(0));
   EXPECT_FALSE(frame_->ReservationFiltree(1));
@@ -457,7 +460,7 @@ TEST_F(FrameConfigAdmin, LesServicesLancesSArretentAuPremierEchec) {
   frame_->ListeServicesSurSelection();
   EXPECT_TRUE(frame_->TraiterTouche(116, {}));
   ASSERT_EQ(frame_->ListeServices->GetNbLignesSelectionnees(), 1);
-  EXPECT_EQ(frame_->ListeServices->GetLigneSelectionnee(0), 3u);
+  EXPECT_EQ(frame_->ListeServices->GetLigneSelectionnee(1), 3u);
   EXPECT_EQ(frame_->EditExecutable->GetText(), frame_->Services()[2].Executable);
   EXPECT_EQ(frame_->LabelContenuDescription->GetCaption(), u"Description de SvcC"_s);
   frame_->ListeServices->ViderSelection();
@@ -468,13 +471,19 @@ TEST_F(FrameConfigAdmin, LesServicesLancesSArretentAuPremierEchec) {
   grille->Repaint();
   const QImage image = grille->GetWidget()->grab().toImage();
   const int premiere = frame_->ListeServices->GetFixedRows();
+  // Whether the text of the state cell has pixels of that hue (the glyphs' edges are blended
+  // with the background, their cores are not).
   auto contient = [&](int ALigne, TColor ACouleur) {
     const TRect r = grille->CellRect(2, premiere + ALigne, false);
-    const TColorRef c = ColorToRGB(ACouleur);
-    const QRgb attendu = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    for (int y = r.Top; y < r.Bottom; ++y)
-      for (int x = r.Left; x < r.Right; ++x)
-        if (image.pixel(x, y) == attendu) return true;
+    const bool vert = ACouleur == clGreen;
+    const qreal echelle = image.devicePixelRatio();
+    for (int y = int(r.Top * echelle); y < int(r.Bottom * echelle) && y < image.height(); ++y)
+      for (int x = int(r.Left * echelle); x < int(r.Right * echelle) && x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        const int principal = vert ? c.green() : c.red();
+        const int autre = vert ? std::max(c.red(), c.blue()) : std::max(c.green(), c.blue());
+        if (principal >= 100 && principal - autre >= 80) return true;
+      }
     return false;
   };
   EXPECT_TRUE(contient(0, clGreen)) << "A running";
