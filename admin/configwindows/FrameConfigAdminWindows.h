@@ -252,9 +252,9 @@ class TFrameConfigAdminWindows : public TQvSkinFrame {
   int LigneDonnee(const TQvSkinListe *AListe, int ARow) const;
   // Runs a change, then reloads whatever its outcome; a failure is shown as an error. True when
   // it succeeded.
-  // The owner window of the dialogs the frame opens: none. Owned by the host form's window, the
-  // security dialogs of the toolkit stand-in show but take no input, so they open unowned (and
-  // centred on the screen) until the stand-in handles owned dialogs.
+  // The owner window of the dialogs the frame opens: none. The toolkit's modal run disables
+  // every other shown window, the dialog's owner included, and a dialog owned by a disabled window
+  // is disabled with it; unowned, the dialogs take input (centred on the screen).
   HWND HandleDialogues();
   bool ModifierPuisRecharger(const std::function<void()> &AModification);
   // Asks AQuestion; on yes, the deletion, the reload, then ASucces.
