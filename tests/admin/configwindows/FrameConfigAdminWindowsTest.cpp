@@ -1,0 +1,549 @@
+// The Windows administration frame offscreen, driven as a user would: a machine root with its
+// HTTP Server API file, a machine "MY" store holding a server certificate of the test PKI, the
+// service manager simulator on a private bus with the test service program as the services, a
+// recording message handler and the elevation seam on or off.
+#include <signal.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "admin/configwindows/FichesConfigAdminWindows.h"
+#include "admin/configwindows/FrameConfigAdminWindows.h"
+#include "admin/services/ServiceControlManager.h"
+#include "controls/boutons/QvLabel.h"
+#include "controls/boutons/QvRadioCheck.h"
+#include "controls/boutons/QvStdCtrls.h"
+#include "controls/panneaux/QvComCtrlsConteneurs.h"
+#include "controls/saisies/QvComCtrls.h"
+#include "core/application/I_MessageSimple.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/Saisies.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "platform/base/Horloge.h"
+#include "platform/crypto/GroupesProcessus.h"
+#include "platform/vcl/fiches/ActnList.h"
+#include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/standards/Onglets.h"
+#include "tests/admin/BusServicesPrive.h"
+#include "tests/admin/OutilsDialogues.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/security/certificats/PkiEssais.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Essai = QStringLiteral(VELMO_SERVICE_ESSAI);
+
+// Records every message and answers the questions with `reponse`.
+class TMessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
+  INTERFACES_OBJET(TMessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
+
+ public:
+  TMessagesEnregistres() : TObjetInterfacable(true) {}
+  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte AGenre, Word, TForm *,
+                          bool, bool, bool, Byte) override {
+    textes << ATexte;
+    genres.push_back(AGenre);
+    return AGenre == GenreMessageConfirmation ? reponse : 1;
+  }
+  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte, Word, TForm *,
+                                  bool, bool, bool, Byte, bool &) override {
+    textes << ATexte;
+    return 1;
+  }
+  bool GetDrapeau() override { return false; }
+  QStringList textes;
+  std::vector<Byte> genres;
+  int32_t reponse = ResultatMessageOui;
+};
+
+SERVICE_STATUS_PROCESS Status(const QString &AIdent) {
+  SERVICE_STATUS_PROCESS s{};
+  SC_HANDLE g = OpenSCManager(QString(), QString(), SC_MANAGER_CONNECT);
+  SC_HANDLE h = g ? OpenService(g, AIdent, SERVICE_QUERY_STATUS) : nullptr;
+  if (!h || !QueryServiceStatusEx(h, s)) s = SERVICE_STATUS_PROCESS{};
+  if (h) CloseServiceHandle(h);
+  if (g) CloseServiceHandle(g);
+  return s;
+}
+
+bool EnAttente(DWORD AEtat) {
+  return AEtat == 2 || AEtat == 3 || AEtat == 5 || AEtat == 6;
+}
+
+// The wait of the state changes: each turn waits (in real time, bounded) until none of the
+// test's services is in a pending state, then moves the manual clock by a second.
+class TAttenteServices final : public TObjetInterfacable, public IAttente {
+  INTERFACES_OBJET(TAttenteServices, TObjetInterfacable, IAttente);
+
+ public:
+  TAttenteServices(THorlogeManuelle &AHorloge, QStringList AIdents)
+      : TObjetInterfacable(true), FHorloge(AHorloge), FIdents(std::move(AIdents)) {}
+  void Reveiller() override {}
+  void Attendre(const ComPtr<IConditionFinDAttente> &ACondition, Int64) override {
+    for (int i = 0; i < 6000; ++i) {
+      bool attente = false;
+      for (const QString &id : FIdents) attente = attente || EnAttente(Status(id).dwCurrentState);
+      if (!attente) break;
+      ::usleep(5000);
+    }
+    FHorloge.Avancer(1000);
+    while (!ACondition->EstAtteinte(false, false)) FHorloge.Avancer(1);
+  }
+  bool EstEnAttente() override { return false; }
+  std::unique_ptr<TListeFenetres> DesactiverFenetres() override { return nullptr; }
+  void ReactiverFenetres(std::unique_ptr<TListeFenetres>) override {}
+
+ private:
+  THorlogeManuelle &FHorloge;
+  QStringList FIdents;
+};
+
+bool Installer(const QString &AIdent, const QString &ATitre, const QString &AMode) {
+  return TServiceControlManager::InstallerServiceNT(AIdent, ATitre, u"Description de "_s + AIdent,
+                                                    Essai, AMode, QString(), QString(), {}, true,
+                                                    false);
+}
+
+QString FichierHttpSys() {
+  return QString::fromLocal8Bit(qgetenv("VELMO_MACHINE_ROOT")) +
+         u"/etc/velmo/httpsys/configuration.json"_s;
+}
+
+QByteArray LireFichier(const QString &AChemin) {
+  QFile f(AChemin);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class FrameConfigAdmin : public outils::TestFiches {
+ protected:
+  explicit FrameConfigAdmin(bool AEleve = true) : eleve_(AEleve) {
+    qputenv("VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(u"user"_s).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_MACHINE_DIR", testenv::NouveauDossier(u"machine"_s).toLocal8Bit());
+    qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
+    messages_ = Creer<TMessagesEnregistres>();
+    refMessages_ = messages_;
+    auto pile = CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(refMessages_);
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(pile);
+    fiche_ = std::make_unique<TForm>(nullptr);
+    fiche_->SetBounds(20, 20, 900, 560);
+  }
+  ~FrameConfigAdmin() override {
+    fiche_.reset();
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IPileGestionMessageSimple::IID);
+    qunsetenv("VELMO_CERTSTORE_USER_DIR");
+    qunsetenv("VELMO_CERTSTORE_MACHINE_DIR");
+  }
+
+  // The frame in its shown form, configured with the parameter; the loop turned until the
+  // posted message had its chance to show.
+  bool Ouvrir(const TypeParamConfigAdminWindows &AParam, const QStringList &AIdents = {}) {
+    frame_ = CreerSkinFrame<TFrameConfigAdminWindows>(fiche_.get());
+    frame_->SetParent(fiche_.get());
+    fiche_->Show();
+    // The service waits run on the manual clock; the certificate checks keep the real one.
+    if (!AIdents.isEmpty()) remplacementHorloge_.emplace(horloge_);
+    attente_ = CreerInterface<IAttente, TAttenteServices>(horloge_, AIdents);
+    const bool r = frame_->Configurer(AParam, nullptr, attente_);
+    Tourner();
+    return r;
+  }
+  void Tourner() {
+    for (int i = 0; i < 5; ++i) app.ProcessMessages();
+  }
+  static TypeParamConfigAdminWindows Param(TypeAffichagesConfigAdminWindows AAffichages) {
+    TypeParamConfigAdminWindows p;
+    p.Affichages = AAffichages;
+    return p;
+  }
+  QStringList Prefixes() const {
+    QStringList r;
+    for (const TypeReservationUrl &x : frame_->Reservations()) r << x.PrefixeUrl;
+    return r;
+  }
+  // The server certificate in the machine's personal store, its authority trusted.
+  void CertificatServeur() {
+    essais::Ajouter(u"ROOT"_s, true, essais::Pki().ca.Certificat());
+    essais::Ajouter(u"MY"_s, true, essais::Pki().serveur);
+  }
+  // The certificate chooser picks the first certificate.
+  static void ChoisirPremierCertificat() {
+    outils::PendantDialogue(u"ChoixCertificat"_s, [](QDialog &d) {
+      auto *liste = outils::Enfant<QTreeWidget>(d, u"Certificats"_s);
+      ASSERT_GT(liste->topLevelItemCount(), 0);
+      liste->setCurrentItem(liste->topLevelItem(0));
+      outils::Enfant<QPushButton>(d, u"OK"_s)->click();
+    });
+  }
+
+  TRemplacementProcessusEleve eleve_;
+  THorlogeManuelle horloge_;
+  std::optional<TRemplacementHorloge> remplacementHorloge_;
+  TMessagesEnregistres *messages_ = nullptr;
+  ComPtr<IGestionMessageSimple> refMessages_;
+  std::unique_ptr<TForm> fiche_;
+  TFrameConfigAdminWindows *frame_ = nullptr;
+  ComPtr<IAttente> attente_;
+};
+
+class FrameConfigAdminNonEleve : public FrameConfigAdmin {
+ protected:
+  FrameConfigAdminNonEleve() : FrameConfigAdmin(false) {}
+};
+
+const TypeAffichagesConfigAdminWindows TousOnglets{cawServeurHttp, cawServices};
+
+}  // namespace
+
+// Without elevation nothing can be changed, and the frame says so once the window runs.
+TEST_F(FrameConfigAdminNonEleve, LeCadreNonEleveNeFaitQueMontrer) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  ASSERT_TRUE(Ouvrir(Param(TousOnglets)));
+  EXPECT_FALSE(frame_->EstAdministrateur());
+  EXPECT_TRUE(frame_->ListeReservations->GetEdTOptions().Empty());
+  EXPECT_EQ(frame_->ListeReservations->GetFixedRows(), 1) << "no creation row";
+  EXPECT_FALSE(frame_->BtnAssistantImportCertificats->GetEnabled());
+  EXPECT_FALSE(frame_->EdPortTcp->GetEnabled());
+  EXPECT_EQ(frame_->ListeLiaisons->GetEdTOptions(), TEdTOptions{AvecModification});
+  EXPECT_FALSE(frame_->BtnCreerLiaisons->GetEnabled());
+  EXPECT_EQ(frame_->MenuServices->GetItems()->GetCount(), 0) << "no service menu";
+  EXPECT_EQ(messages_->textes,
+            QStringList{u"Il faut être administrateur Windows pour modifier ces paramètres, vous "
+                        u"ne pourrez que les consulter."_s});
+}
+
+// A parameter that shows nothing still does what it asks; of the two notices it posts, only the
+// first is shown.
+TEST_F(FrameConfigAdmin, SansOngletLesDemandesSontFaitesEtSeulLePremierMessageEstMontre) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  ASSERT_TRUE(Installer(u"SrvP"_s, u"Param"_s, u"pret"_s));
+  const QString dossier = testenv::NouveauDossier(u"config"_s) + u"/a/b"_s;
+  TypeParamConfigAdminWindows p;
+  p.DossierConfig = dossier;
+  p.UrlAReserver = u"http://+:8123/velmo/"_s;
+  p.ServiceWindows.Action = GASW_Demarrage;
+  p.ServiceWindows.Identifiant = u"SrvP"_s;
+  EXPECT_FALSE(Ouvrir(p, {u"SrvP"_s}));
+  EXPECT_TRUE(QDir(dossier).exists());
+  EXPECT_TRUE(frame_->AdminHttp().PrefixeUrlDejaReserve(u"http://+:8123/velmo/"_s));
+  EXPECT_EQ(Status(u"SrvP"_s).dwCurrentState, 4u) << "the service was started";
+  EXPECT_EQ(messages_->textes, QStringList{u"Les droits sur le dossier \""_s + dossier +
+                                           u"\" ont été modifiés avec succès"_s})
+      << "the reservation's notice is dropped";
+  EXPECT_TRUE(frame_->Reservations().empty()) << "hidden tabs show no rows";
+}
+
+// The whole life of a reservation: typed on the creation row and validated by Enter, its rights
+// widened in the editor, then deleted after the question.
+TEST_F(FrameConfigAdmin, UneReservationCreeeEditeePuisSupprimee) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  ASSERT_TRUE(Ouvrir(Param(TousOnglets)));
+  ASSERT_TRUE(messages_->textes.isEmpty()) << messages_->textes.join(u'|').toStdString();
+  TVelmoListe *grille = frame_->ListeReservations->GetGrille();
+  auto *colonne = dynamic_cast<TInfoColonneReservation *>(
+      frame_->ListeReservations->GetColonneParNom(u"PrefixeUrl"_s));
+  ASSERT_NE(colonne, nullptr);
+  outils::PendantBoucle([&] {
+    TChampsSaisieSimple *champ = nullptr;
+    for (int i = 0; i < grille->GetComponentCount() && !champ; ++i)
+      champ = dynamic_cast<TChampsSaisieSimple *>(grille->GetComponents(i));
+    ASSERT_NE(champ, nullptr);
+    EXPECT_EQ(champ->GetText(), u"http://+:80/"_s);
+    champ->SetText(u"https://+:8443/velmo/"_s);
+    outils::Touche(champ, Qt::Key_Return);
+  });
+  TypeToucheDeValidation touche = tvAucune;
+  bool continuer = true;
+  colonne->AppliquerProcedureEdition(0, frame_->ListeReservations->GetFixedRows() - 1, touche,
+                                     continuer);
+  ASSERT_EQ(Prefixes(), QStringList{u"https://+:8443/velmo/"_s});
+  EXPECT_EQ(frame_->Reservations()[0].Sddl, u"D:(A;;GX;;;BU)"_s);
+  EXPECT_EQ(messages_->textes.value(0),
+            u"Le préfixe d'URL https://+:8443/velmo/ est maintenant réservé"_s);
+  EXPECT_EQ(frame_->ListeReservations->GetLigneSelectionnee(1), 1u);
+  EXPECT_EQ(int(frame_->EdPortTcp->GetValue()), 8443);
+
+  outils::PendantDialogue(u"DialogueDroits"_s, [](QDialog &d) {
+    auto *comptes = outils::Enfant<QListWidget>(d, u"Comptes"_s);
+    const auto trouves = comptes->findItems(u"Utilisateurs"_s, Qt::MatchExactly);
+    ASSERT_EQ(trouves.size(), 1);
+    comptes->setCurrentItem(trouves.first());
+    outils::Enfant<QCheckBox>(d, u"Autoriser:Déléguer"_s)->click();
+    d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+  });
+  frame_->EditerDroitsReservation(0);
+  ASSERT_EQ(frame_->Reservations().size(), 1u);
+  EXPECT_EQ(frame_->Reservations()[0].Sddl, u"D:(A;;GA;;;BU)"_s)
+      << "execute and write together are the reservation's all";
+  EXPECT_TRUE(LireFichier(FichierHttpSys()).contains("D:(A;;GA;;;BU)"));
+
+  messages_->textes.clear();
+  messages_->reponse = 7;
+  frame_->SupprimerReservation(0);
+  EXPECT_EQ(Prefixes().size(), 1) << "refused: kept";
+  messages_->reponse = ResultatMessageOui;
+  frame_->SupprimerReservation(0);
+  EXPECT_TRUE(Prefixes().isEmpty());
+  EXPECT_EQ(
+      messages_->textes,
+      (QStringList{u"Confirmez-vous la suppression de la réservation du préfixe d'URL "
+                   u"https://+:8443/velmo/ ?"_s,
+                   u"Confirmez-vous la suppression de la réservation du préfixe d'URL "
+                   u"https://+:8443/velmo/ ?"_s,
+                   u"La réservation du préfixe d'URL https://+:8443/velmo/ a été supprimée."_s}));
+  EXPECT_FALSE(frame_->AdminHttp().PrefixeUrlDejaReserve(u"https://+:8443/velmo/"_s));
+}
+
+// A rights text of three lines makes its row three rows high; a prefix asked that is already
+// reserved is selected, its HTTPS port ready for the bindings.
+TEST_F(FrameConfigAdmin, HauteurDesLignesEtPrefixeDejaReserve) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  {
+    TAdminConfigHttp admin;
+    admin.CreerReservation(TypeReservationUrl::Create(u"http://+:81/un/"_s, u"D:(A;;GX;;;WD)"_s));
+    admin.CreerReservation(TypeReservationUrl::Create(u"https://+:9443/trois/"_s,
+                                                      u"D:(A;;GX;;;WD)(A;;GX;;;BA)(D;;GA;;;BG)"_s));
+  }
+  TypeParamConfigAdminWindows p = Param(TousOnglets);
+  p.UrlAReserver = u"https://+:9443/trois/"_s;
+  p.FiltreReservations = u"/tro"_s;
+  ASSERT_TRUE(Ouvrir(p));
+  ASSERT_EQ(Prefixes(), (QStringList{u"https://+:9443/trois/"_s, u"http://+:81/un/"_s}));
+  EXPECT_EQ(frame_->DroitsReservations()[0].count(u"\r\n"_s), 2);
+  const int premiere = frame_->ListeReservations->GetFixedRows();
+  const int hauteur = frame_->ListeReservations->GetDefaultRowHeight();
+  EXPECT_EQ(frame_->ListeReservations->GetRowHeights(premiere), 3 * hauteur);
+  EXPECT_EQ(frame_->ListeReservations->GetRowHeights(premiere + 1), hauteur);
+  EXPECT_EQ(frame_->ListeReservations->GetLigneSelectionnee(1), 1u);
+  EXPECT_EQ(int(frame_->EdPortTcp->GetValue()), 9443);
+  EXPECT_TRUE(frame_->ReservationFiltree(0));
+  EXPECT_FALSE(frame_->ReservationFiltree(1));
+  EXPECT_EQ(messages_->textes,
+            QStringList{u"Le préfixe d'URL https://+:9443/trois/ est déjà réservé."_s});
+  EXPECT_TRUE(frame_->LabelExplicationReservations->GetCaption().contains(
+      u"Les préfixes d'URL sur fond vert sont ceux dont le chemin commence par \"/tro\"."_s));
+  outils::Capturer(*fiche_->GetWidget(), u"config_admin_reservations"_s);
+}
+
+// Creating bindings from the chosen certificate: the one asked for, or none when the host is one
+// the certificate cannot serve; deletion after the question.
+TEST_F(FrameConfigAdmin, LiaisonsCreeesEtRefusees) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  CertificatServeur();
+  ASSERT_TRUE(Ouvrir(Param(TousOnglets)));
+  frame_->EdPortTcp->SetValue(8444);
+  struct Cas {
+    const char *nom;
+    bool hote, v4, v6;
+    QString nomHote;
+    QString message;
+    size_t liaisons;
+  } const cas[] = {
+      {"IPv6 seule", false, false, true, QString(), u"Liaison créée avec succès"_s, 1},
+      {"hôte que le certificat ne sert pas", true, true, false, u"ailleurs.velmo.test"_s,
+       u"Ce certificat ne peut pas être utilisé pour identifier l'hôte ailleurs.velmo.test."_s, 1},
+      {"hôte vide", true, false, false, u"  "_s,
+       u"Vous devez spécifier l'hôte pour lequel vous souhaitez créer une liaison avec un "
+       u"certificat."_s,
+       1},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    messages_->textes.clear();
+    frame_->cbHote->SetChecked(c.hote);
+    frame_->edHote->SetText(c.nomHote);
+    frame_->cbDefautIpV4->SetChecked(c.v4);
+    frame_->cbDefautIpV6->SetChecked(c.v6);
+    frame_->SurChangementTypesLiaisons();
+    if (!c.nomHote.trimmed().isEmpty() || !c.hote) ChoisirPremierCertificat();
+    frame_->BtnCreerLiaisonsClick();
+    EXPECT_EQ(messages_->textes, QStringList{c.message});
+    EXPECT_EQ(frame_->Liaisons().size(), c.liaisons);
+  }
+  EXPECT_EQ(frame_->BtnCreerLiaisons->GetCaption(), u"Créer la liaison ..."_s);
+  ASSERT_EQ(frame_->Liaisons().size(), 1u);
+  EXPECT_EQ(frame_->Liaisons()[0].StrPortTcp, u"8444"_s);
+  EXPECT_TRUE(frame_->ListeLiaisonsSurAccederInfoFantome(0).contains(u":8444 ↔ "_s));
+
+  frame_->Onglets->SetActivePage(frame_->OngletLiaisons);
+  Tourner();
+  outils::Capturer(*fiche_->GetWidget(), u"config_admin_liaisons"_s);
+  messages_->textes.clear();
+  frame_->SupprimerLiaison(0);
+  EXPECT_TRUE(frame_->Liaisons().empty());
+  ASSERT_EQ(messages_->textes.size(), 2);
+  EXPECT_TRUE(messages_->textes[1].startsWith(u"La liaison avec le certificat "_s));
+}
+
+// Closing is refused while the reserved HTTPS port has no valid binding, unless the user insists;
+// refused, the bindings tab shows with the port.
+TEST_F(FrameConfigAdmin, LaFermetureVerifieLesLiaisonsDuPortReserve) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  TypeParamConfigAdminWindows p = Param(TousOnglets);
+  p.UrlAReserver = u"https://+:8555/velmo/"_s;
+  ASSERT_TRUE(Ouvrir(p));
+  frame_->EdPortTcp->SetValue(443);
+  frame_->Onglets->SetActivePage(frame_->OngletServices);
+  messages_->textes.clear();
+  messages_->reponse = 7;
+  EXPECT_FALSE(frame_->PeutFermer());
+  ASSERT_EQ(messages_->textes.size(), 1);
+  EXPECT_TRUE(
+      messages_->textes[0].endsWith(u"\r\nSouhaitez-vous malgré tout fermer cette fenêtre ?"_s));
+  EXPECT_EQ(frame_->Onglets->GetActivePage(), frame_->OngletLiaisons);
+  EXPECT_EQ(int(frame_->EdPortTcp->GetValue()), 8555);
+  messages_->reponse = ResultatMessageOui;
+  EXPECT_TRUE(frame_->PeutFermer());
+}
+
+// Three stopped services started together when the second fails: the third is left alone; F5
+// keeps the selection; the state cells are drawn in their state's colour.
+TEST_F(FrameConfigAdmin, LesServicesLancesSArretentAuPremierEchec) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  ASSERT_TRUE(Installer(u"SvcA"_s, u"A"_s, u"pret"_s));
+  ASSERT_TRUE(Installer(u"SvcB"_s, u"B"_s, u"echec"_s));
+  ASSERT_TRUE(Installer(u"SvcC"_s, u"C"_s, u"pret"_s));
+  ASSERT_TRUE(Ouvrir(Param({cawServices}), {u"SvcA"_s, u"SvcB"_s, u"SvcC"_s}));
+  ASSERT_EQ(frame_->Services().size(), 3u);
+  EXPECT_FALSE(frame_->OngletReservations->GetTabVisible());
+  EXPECT_EQ(frame_->Onglets->GetActivePage(), frame_->OngletServices);
+  EXPECT_GT(frame_->MenuServices->GetItems()->GetCount(), 0) << "the actions fill the menu";
+  for (uint32_t i = 1; i <= 3; ++i) frame_->ListeServices->AjouterLigneSelection(i);
+  frame_->ListeServicesSurSelection();
+  EXPECT_EQ(frame_->EditExecutable->GetText(), u"3 services sélectionnés"_s);
+  EXPECT_FALSE(frame_->EditExecutable->GetEnabled());
+  frame_->ActionLancerService->Update();
+  EXPECT_TRUE(frame_->ActionLancerService->GetEnabled());
+  EXPECT_EQ(frame_->ActionLancerService->GetCaption(), u"Lancer les services"_s);
+  frame_->ActionArreterService->Update();
+  EXPECT_FALSE(frame_->ActionArreterService->GetEnabled());
+
+  frame_->ActionLancerService->Execute();
+  EXPECT_EQ(Status(u"SvcA"_s).dwCurrentState, 4u);
+  EXPECT_EQ(Status(u"SvcB"_s).dwCurrentState, 1u);
+  EXPECT_EQ(Status(u"SvcC"_s).dwCurrentState, 1u) << "untouched after the failure";
+  EXPECT_EQ(messages_->textes,
+            (QStringList{u"Voulez-vous vraiment démarrer les services ?"_s,
+                         u"L'application associée au service Velmo - B est en cours de mise à "
+                         u"jour.\r\n\r\nVeuillez patienter"_s}));
+  EXPECT_EQ(frame_->ListeServices->GetNbLignesSelectionnees(), 3) << "kept by the reloads";
+
+  frame_->ListeServices->ViderSelection();
+  frame_->ListeServices->AjouterLigneSelection(3);
+  frame_->ListeServicesSurSelection();
+  EXPECT_TRUE(frame_->TraiterTouche(116, {}));
+  ASSERT_EQ(frame_->ListeServices->GetNbLignesSelectionnees(), 1);
+  EXPECT_EQ(frame_->ListeServices->GetLigneSelectionnee(1), 3u);
+  EXPECT_EQ(frame_->EditExecutable->GetText(), frame_->Services()[2].Executable);
+  EXPECT_EQ(frame_->LabelContenuDescription->GetCaption(), u"Description de SvcC"_s);
+  frame_->ListeServices->ViderSelection();
+  Tourner();
+
+  // The state cells: running in green, stopped in red.
+  TVelmoListe *grille = frame_->ListeServices->GetGrille();
+  grille->Repaint();
+  const QImage image = grille->GetWidget()->grab().toImage();
+  const int premiere = frame_->ListeServices->GetFixedRows();
+  // Whether the text of the state cell has pixels of that hue (the glyphs' edges are blended
+  // with the background, their cores are not).
+  auto contient = [&](int ALigne, TColor ACouleur) {
+    const TRect r = grille->CellRect(2, premiere + ALigne, false);
+    const bool vert = ACouleur == clGreen;
+    const qreal echelle = image.devicePixelRatio();
+    for (int y = int(r.Top * echelle); y < int(r.Bottom * echelle) && y < image.height(); ++y)
+      for (int x = int(r.Left * echelle); x < int(r.Right * echelle) && x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        const int principal = vert ? c.green() : c.red();
+        const int autre = vert ? std::max(c.red(), c.blue()) : std::max(c.green(), c.blue());
+        if (principal >= 100 && principal - autre >= 80) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(contient(0, clGreen)) << "A running";
+  EXPECT_FALSE(contient(0, clRed));
+  EXPECT_TRUE(contient(1, clRed)) << "B stopped";
+  EXPECT_TRUE(contient(2, clRed)) << "C stopped";
+  outils::Capturer(*fiche_->GetWidget(), u"config_admin_services"_s);
+}
+
+TEST(CouleurEtatService, UneCouleurParEtat) {
+  const TColor orange = TColor(RGB(255, 128, 0));
+  const struct {
+    DWORD etat;
+    TColor couleur;
+  } cas[] = {{0, clNone}, {1, clRed},  {2, clGreen}, {3, orange}, {4, clGreen},
+             {5, orange}, {6, orange}, {7, clRed},   {8, clNone}};
+  for (const auto &c : cas) EXPECT_EQ(CouleurEtatService(c.etat, clNone), c.couleur) << c.etat;
+}
+
+// The in-process host: the parameter's title as caption, F5 through the form's key preview
+// reloads the frame, and the frame's closing check answers the close query.
+TEST_F(FrameConfigAdmin, LaFicheSkinneeRelaieF5EtLaFermeture) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  TFicheConfigAdminWindowsSkinnee fiche(nullptr);
+  TypeParamConfigAdminWindows p = Param(TousOnglets);
+  p.Titre = u"Configuration du serveur"_s;
+  p.UrlAReserver = u"https://+:8666/velmo/"_s;
+  attente_ = CreerInterface<IAttente, TAttenteServices>(horloge_, QStringList());
+  ASSERT_TRUE(fiche.Configurer(p, nullptr, attente_));
+  EXPECT_EQ(fiche.GetCaption(), u"Configuration du serveur"_s);
+  EXPECT_TRUE(fiche.GetKeyPreview());
+  EXPECT_EQ(fiche.GetConstraints().GetMinWidth(), 900);
+  EXPECT_EQ(fiche.GetConstraints().GetMinHeight(), 400);
+  TFrameConfigAdminWindows *frame = fiche.GetFrame();
+  ASSERT_EQ(frame->Reservations().size(), 1u);
+  TAdminConfigHttp().CreerReservation(
+      TypeReservationUrl::Create(u"http://+:8667/autre/"_s, u"D:(A;;GX;;;WD)"_s));
+  Word touche = 116;
+  ASSERT_TRUE(fiche.OnKeyDown);
+  fiche.OnKeyDown(&fiche, touche, {});
+  EXPECT_EQ(touche, 0) << "used by the frame";
+  EXPECT_EQ(frame->Reservations().size(), 2u) << "reloaded";
+  messages_->reponse = 7;
+  EXPECT_FALSE(fiche.CloseQuery()) << "no binding on the reserved HTTPS port";
+  messages_->reponse = ResultatMessageOui;
+  EXPECT_TRUE(fiche.CloseQuery());
+}
+
+// The elevated application's main form ends the application on the stop request another
+// instance sends.
+TEST_F(FrameConfigAdmin, LaFicheSimpleSArreteSurDemande) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  auto *fiche = new TFicheConfigAdminWindows(nullptr);
+  const std::unique_ptr<TFicheConfigAdminWindows> garde(fiche);
+  ASSERT_NE(fiche->GetMessageArret(), 0u);
+  attente_ = CreerInterface<IAttente, TAttenteServices>(horloge_, QStringList());
+  EXPECT_FALSE(fiche->Configurer(Param({}), nullptr, attente_)) << "nothing to show";
+  EXPECT_FALSE(app.GetTerminated());
+  PostMessage(fiche->GetHandle(), fiche->GetMessageArret(), 0, 0);
+  EXPECT_TRUE(TournerJusqua([&] { return app.GetTerminated(); }));
+}
