@@ -498,13 +498,21 @@ class TInfoColonneListeSelec : public TInfoColonne {
   int32_t LargeurFusionnee(const TypeOptionsAffichageCellule &AOptions);
 
  private:
+  // What the content gives a shown cell besides its options: the text (none while it is kept for
+  // the export and no export runs), the HTML document (with olsLiensHtml) and the icon.
+  struct TReponsesCellule {
+    QString Texte;
+    THtmlDocument *Document = nullptr;
+    TypeInfoChar Caractere;
+    TypeOptionsAffichageImageCellule OptionsCaractere;
+  };
+  TReponsesCellule DemanderCellule(int32_t AIdentifiant, int32_t ARang,
+                                   const TypeOptionsAffichageCellule &AOptions,
+                                   const TypeOptionsAffichageImageCellule &AOptionsImage);
   // Paints a cell in ARect as its options say (data, group and total cells).
   void PeindreCellule(TRect ARect, int ACol, int32_t ALigneZone,
-                      TypeOptionsAffichageCellule &AOptions, const QString &ATexte, TBitmap *AImage,
-                      const TypeOptionsAffichageImageCellule &AOptionsImage,
-                      const TypeInfoChar &ACaractere,
-                      const TypeOptionsAffichageImageCellule &AOptionsCaractere,
-                      THtmlDocument *ADocument);
+                      TypeOptionsAffichageCellule &AOptions, const TReponsesCellule &AReponses,
+                      TBitmap *AImage, const TypeOptionsAffichageImageCellule &AOptionsImage);
   // The cell's buttons placed in ARect, which loses the room they take.
   void PlacerBoutons(const TypeListe<TypeBoutonCellule> &ABoutons, TRect &ARect);
   void PlacerZoneClic(int ACol, int32_t ALigne, const QString &AHint, const TRect &ARect);

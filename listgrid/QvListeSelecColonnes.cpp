@@ -289,41 +289,56 @@ void TInfoColonneListeSelec::PlacerBoutons(const TypeListe<TypeBoutonCellule> &A
   }
 }
 
-void TInfoColonneListeSelec::PeindreCellule(
-    TRect ARect, int ACol, int32_t ALigneZone, TypeOptionsAffichageCellule &AOptions,
-    const QString &ATexte, TBitmap *AImage, const TypeOptionsAffichageImageCellule &AOptionsImage,
-    const TypeInfoChar &ACaractere, const TypeOptionsAffichageImageCellule &AOptionsCaractere,
-    THtmlDocument *ADocument) {
+TInfoColonneListeSelec::TReponsesCellule TInfoColonneListeSelec::DemanderCellule(
+    int32_t AIdentifiant, int32_t ARang, const TypeOptionsAffichageCellule &AOptions,
+    const TypeOptionsAffichageImageCellule &AOptionsImage) {
+  TContenuSelec *contenu = FListeSelec->GetContenu();
+  TReponsesCellule r;
+  if (!AOptionsImage.TextePourExportCSVUniquement || KaldaStringList->EnExport())
+    r.Texte = contenu->GetTexteCellule(FListeSelec, AIdentifiant, ARang);
+  if (AOptions.FAfficherEnHtml && FListeSelec->GetOptions().Contains(olsLiensHtml))
+    r.Document = contenu->GetDocumentHtml(FListeSelec, AIdentifiant, ARang);
+  contenu->GetCaractereCellule(FListeSelec, AIdentifiant, ARang, r.OptionsCaractere, r.Caractere);
+  return r;
+}
+
+void TInfoColonneListeSelec::PeindreCellule(TRect ARect, int ACol, int32_t ALigneZone,
+                                            TypeOptionsAffichageCellule &AOptions,
+                                            const TReponsesCellule &AReponses, TBitmap *AImage,
+                                            const TypeOptionsAffichageImageCellule &AOptionsImage) {
+  const TypeInfoChar &caractere = AReponses.Caractere;
+  const TypeOptionsAffichageImageCellule &optionsCaractere = AReponses.OptionsCaractere;
   TVelmoListe *g = KaldaStringList;
   TCanvas *canvas = g->GetCanvasDessin();
   TListEdTDrawState etat = AOptions.GetState();
   TRect sortie;
   if (AImage && g->EnExport()) {
-    g->ExporterTexte(ARect, sortie, clWhite, AOptions.FontColor, AOptions.FontStyles, ATexte, 0);
+    g->ExporterTexte(ARect, sortie, clWhite, AOptions.FontColor, AOptions.FontStyles,
+                     AReponses.Texte, 0);
     return;
   }
   const bool html = AOptions.FAfficherEnHtml;
   if (!html || AOptions.FConserverFondCelluleHtml) {
-    const QString texte = html ? QStringLiteral(" ") : ATexte;
+    const QString texte = html ? QStringLiteral(" ") : AReponses.Texte;
     if (AOptions.FEstSelectionne && AOptions.FontColorMemeSurSelection) {
       g->FillStdCell(ARect, etat);
       AOptions.BrushStyle = bsClear;
       etat.Exclude(gdSelected);
     }
     bool rienDautre = false;
-    if (ACaractere.Initialized()) {
+    if (caractere.Initialized()) {
       g->FillStdCell(ARect, etat);
       canvas->GetBrush()->SetStyle(bsClear);
       canvas->GetBrush()->SetColor(g->CouleurFondCellule(etat));
       TRect icone;
       TRect zone = ARect;
       zone.Inflate(-1, -1);
-      g->DrawGlyvonType(zone, ACaractere, icone, clNone, AOptionsCaractere.VAlign,
-                        AOptionsCaractere.HAlign, etat);
-      PlacerZoneClic(ACol, ALigneZone, AOptionsCaractere.Hint, icone);
-      if (AOptionsCaractere.HAlign == taLeftJustify)
+      g->DrawGlyvonType(zone, caractere, icone, clNone, optionsCaractere.VAlign,
+                        optionsCaractere.HAlign, etat);
+      PlacerZoneClic(ACol, ALigneZone, optionsCaractere.Hint, icone);
+      if (optionsCaractere.HAlign == taLeftJustify)
         ARect.Left = std::max(ARect.Left, icone.Right);
-      else if (AOptionsCaractere.HAlign == taRightJustify)
+      else if (optionsCaractere.HAlign == taRightJustify)
         ARect.Right = std::min(ARect.Right, icone.Left);
       else
         rienDautre = true;
@@ -409,10 +424,10 @@ void TInfoColonneListeSelec::PeindreCellule(
   }
   if (html) {
     const bool transparent = AOptions.FConserverFondCelluleHtml;
-    if (ADocument)
-      g->DrawStdHTMLCache(ARect, ADocument, sortie, transparent, nullptr, etat);
+    if (AReponses.Document)
+      g->DrawStdHTMLCache(ARect, AReponses.Document, sortie, transparent, nullptr, etat);
     else
-      g->DrawStdHTML(ARect, ATexte, sortie, transparent, etat);
+      g->DrawStdHTML(ARect, AReponses.Texte, sortie, transparent, etat);
   }
 }
 
@@ -474,15 +489,7 @@ void TInfoColonneListeSelec::DessinerCellule(int ACol, int ARow, TRect &ARect,
     contenu->ApresDessinCellule(FListeSelec, id, rang, options, g->GetCanvasDessin(), ARect);
     return;
   }
-  QString texte;
-  if (!optionsImage.TextePourExportCSVUniquement || g->EnExport())
-    texte = contenu->GetTexteCellule(FListeSelec, id, rang);
-  THtmlDocument *document = nullptr;
-  if (options.FAfficherEnHtml && ols.Contains(olsLiensHtml))
-    document = contenu->GetDocumentHtml(FListeSelec, id, rang);
-  TypeOptionsAffichageImageCellule optionsCaractere;
-  TypeInfoChar caractere;
-  contenu->GetCaractereCellule(FListeSelec, id, rang, optionsCaractere, caractere);
+  const TReponsesCellule reponses = DemanderCellule(id, rang, options, optionsImage);
   const TListEdTDrawState etat = options.GetState();
   if (!options.FBoutonsCellule.IsEmpty()) {
     g->FillStdCell(ARect, etat);
@@ -507,8 +514,7 @@ void TInfoColonneListeSelec::DessinerCellule(int ACol, int ARow, TRect &ARect,
     }
     FMargeLargeurMaxCol = image->GetWidth() + g->MisALEchelle(8);
   }
-  PeindreCellule(interieur, ACol, ARow, options, texte, image, optionsImage, caractere,
-                 optionsCaractere, document);
+  PeindreCellule(interieur, ACol, ARow, options, reponses, image, optionsImage);
   contenu->ApresDessinCellule(FListeSelec, id, rang, options, g->GetCanvasDessin(), ARect);
 }
 
@@ -551,21 +557,12 @@ void TInfoColonneListeSelec::DessinerCumulPersonnalise(uint32_t ANumero, const T
   TypeOptionsAffichageImageCellule optionsImage;
   TBitmap *image = contenu->GetImageCellule(FListeSelec, id, rang, optionsImage);
   if (afficher || image) {
-    QString texte;
-    if (!optionsImage.TextePourExportCSVUniquement || g->EnExport())
-      texte = contenu->GetTexteCellule(FListeSelec, id, rang);
-    THtmlDocument *document = nullptr;
-    if (options.FAfficherEnHtml && ols.Contains(olsLiensHtml))
-      document = contenu->GetDocumentHtml(FListeSelec, id, rang);
-    TypeOptionsAffichageImageCellule optionsCaractere;
-    TypeInfoChar caractere;
-    contenu->GetCaractereCellule(FListeSelec, id, rang, optionsCaractere, caractere);
+    const TReponsesCellule reponses = DemanderCellule(id, rang, options, optionsImage);
     if (!options.FBoutonsCellule.IsEmpty()) {
       g->FillStdCell(rect, options.GetState());
       PlacerBoutons(options.FBoutonsCellule, rect);
     }
-    PeindreCellule(rect, colonne, rang, options, texte, image, optionsImage, caractere,
-                   optionsCaractere, document);
+    PeindreCellule(rect, colonne, rang, options, reponses, image, optionsImage);
   }
   contenu->ApresDessinCellule(FListeSelec, id, rang, options, g->GetCanvasDessin(), rect);
 }
@@ -603,21 +600,15 @@ bool TInfoColonneListeSelec::CompleterInfosCumul(uint32_t ANumero, TypeInfoCumul
   ASpecialiserCell = options.SpecialiserCell.Initialized();
   TypeOptionsAffichageImageCellule optionsImage;
   contenu->GetImageCellule(FListeSelec, FColContenu, rang, optionsImage);
-  QString texte;
-  if (!optionsImage.TextePourExportCSVUniquement || g->EnExport())
-    texte = contenu->GetTexteCellule(FListeSelec, FColContenu, rang);
-  THtmlDocument *document = nullptr;
-  if (options.FAfficherEnHtml && ols.Contains(olsLiensHtml))
-    document = contenu->GetDocumentHtml(FListeSelec, FColContenu, rang);
-  TypeOptionsAffichageImageCellule optionsCaractere;
-  TypeInfoChar caractere;
-  contenu->GetCaractereCellule(FListeSelec, FColContenu, rang, optionsCaractere, caractere);
+  const TReponsesCellule reponses = DemanderCellule(FColContenu, rang, options, optionsImage);
+  const QString &texte = reponses.Texte;
   if (AInfosCumul.DessinCumul == dcLigneCustom || AInfosCumul.DessinCumul == dcCustom) return true;
   AInfosCumul.Texte = texte;
   TypeInfosCell &cellule = options.SpecialiserCell;
-  if (caractere.Initialized()) {
-    cellule = TypeInfosCell::CreateGlyvonInfos(caractere, optionsCaractere.HAlign,
-                                               optionsCaractere.VAlign, QString(), taLeftJustify);
+  if (reponses.Caractere.Initialized()) {
+    cellule = TypeInfosCell::CreateGlyvonInfos(reponses.Caractere, reponses.OptionsCaractere.HAlign,
+                                               reponses.OptionsCaractere.VAlign, QString(),
+                                               taLeftJustify);
     ASpecialiserCell = true;
   } else if (!options.FAfficherEnHtml || options.FConserverFondCelluleHtml) {
     if (options.HAlign != taLeftJustify && options.MargeDroite == 0) {
@@ -625,8 +616,8 @@ bool TInfoColonneListeSelec::CompleterInfosCumul(uint32_t ANumero, TypeInfoCumul
       ASpecialiserCell = true;
     }
   } else {
-    cellule =
-        document ? TypeInfosCell::CreateHtmlCache(document) : TypeInfosCell::CreateHtmlStd(texte);
+    cellule = reponses.Document ? TypeInfosCell::CreateHtmlCache(reponses.Document)
+                                : TypeInfosCell::CreateHtmlStd(texte);
     ASpecialiserCell = true;
   }
   if (ASpecialiserCell) cellule.FFontStyle = options.FontStyles;
@@ -727,8 +718,9 @@ void TInfoColonneListeSelec::DessinerFixedBottomRow(int ACol, int ARow, const TR
   TBitmap *image = contenu->GetImageTotal(FListeSelec, id, ARow, optionsImage);
   const QString texte = contenu->GetTexteTotal(FListeSelec, id, ARow, options);
   const TRect rect = RectangleFusionne(ACellRect, ARow, options, id, true);
-  PeindreCellule(rect, ACol, ARow, options, texte, image, optionsImage, TypeInfoChar{},
-                 TypeOptionsAffichageImageCellule{}, nullptr);
+  TReponsesCellule reponses;
+  reponses.Texte = texte;
+  PeindreCellule(rect, ACol, ARow, options, reponses, image, optionsImage);
   contenu->ApresDessinTotal(FListeSelec, id, ARow, options, g->GetCanvasDessin(), rect);
 }
 
@@ -766,8 +758,9 @@ void TInfoColonneListeSelec::DessinerFixedBottomRowTitre(int ACol, int ARow,
   options.HAlign = taRightJustify;
   TBitmap *image = contenu->GetImageTotal(FListeSelec, id, ARow, optionsImage);
   const QString texte = contenu->GetTexteTotal(FListeSelec, id, ARow, options);
-  PeindreCellule(ATitleRect, ACol, ARow, options, texte, image, optionsImage, TypeInfoChar{},
-                 TypeOptionsAffichageImageCellule{}, nullptr);
+  TReponsesCellule reponses;
+  reponses.Texte = texte;
+  PeindreCellule(ATitleRect, ACol, ARow, options, reponses, image, optionsImage);
   contenu->ApresDessinTotal(FListeSelec, id, ARow, options, canvas, ATitleRect);
 }
 

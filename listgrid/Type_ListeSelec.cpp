@@ -70,27 +70,6 @@ TypeBoutonCellule BoutonAutre(const QString &ANom, const QString &AHint, TNotify
   return b;
 }
 
-TypeBoutonCellule BoutonImage(const QString &ANom, const QString &AImage, const QString &AHint,
-                              TNotifyEvent AOnClick, TPicTextPosition APos) {
-  TypeBoutonCellule b = BoutonAutre(ANom, AHint, std::move(AOnClick), APos);
-  b.Image5Etats = AImage;
-  return b;
-}
-
-TypeBoutonCellule BoutonGlyvon(const QString &ANom, TypeCodeChar AGlyvon, const QString &AHint,
-                               TNotifyEvent AOnClick, TPicTextPosition APos) {
-  TypeBoutonCellule b = BoutonAutre(ANom, AHint, std::move(AOnClick), APos);
-  b.Glyvon = AGlyvon;
-  return b;
-}
-
-TypeBoutonCellule BoutonPoints(const QString &ANom, const QString &AHint, TNotifyEvent AOnClick,
-                               TPicTextPosition APos) {
-  TypeBoutonCellule b = BoutonAutre(ANom, AHint, std::move(AOnClick), APos);
-  b.Btn3Pts = true;
-  return b;
-}
-
 }  // namespace
 
 TypeOptionsAffichageCellule TypeOptionsAffichageCellule::Create(TVelmoListe *AListe, int32_t ARang,
@@ -172,21 +151,27 @@ TListEdTDrawState TypeOptionsAffichageCellule::GetState() const {
   return etat;
 }
 
-void TypeOptionsAffichageCellule::AjouterBouton(const QString &ANom, const QString &AImage,
-                                                const QString &AHint, TNotifyEvent AOnClick,
-                                                TPicTextPosition APos) {
-  FBoutonsCellule.Append(BoutonImage(ANom, AImage, AHint, std::move(AOnClick), APos));
+void TypeBoutonsAffichage::AjouterBouton(const QString &ANom, const QString &AImage,
+                                         const QString &AHint, TNotifyEvent AOnClick,
+                                         TPicTextPosition APos) {
+  TypeBoutonCellule b = BoutonAutre(ANom, AHint, std::move(AOnClick), APos);
+  b.Image5Etats = AImage;
+  FBoutonsCellule.Append(b);
 }
 
-void TypeOptionsAffichageCellule::AjouterBouton(const QString &ANom, TypeCodeChar AGlyvon,
-                                                const QString &AHint, TNotifyEvent AOnClick,
-                                                TPicTextPosition APos) {
-  FBoutonsCellule.Append(BoutonGlyvon(ANom, AGlyvon, AHint, std::move(AOnClick), APos));
+void TypeBoutonsAffichage::AjouterBouton(const QString &ANom, TypeCodeChar AGlyvon,
+                                         const QString &AHint, TNotifyEvent AOnClick,
+                                         TPicTextPosition APos) {
+  TypeBoutonCellule b = BoutonAutre(ANom, AHint, std::move(AOnClick), APos);
+  b.Glyvon = AGlyvon;
+  FBoutonsCellule.Append(b);
 }
 
-void TypeOptionsAffichageCellule::AjouterBouton3Pts(const QString &ANom, const QString &AHint,
-                                                    TNotifyEvent AOnClick, TPicTextPosition APos) {
-  FBoutonsCellule.Append(BoutonPoints(ANom, AHint, std::move(AOnClick), APos));
+void TypeBoutonsAffichage::AjouterBouton3Pts(const QString &ANom, const QString &AHint,
+                                             TNotifyEvent AOnClick, TPicTextPosition APos) {
+  TypeBoutonCellule b = BoutonAutre(ANom, AHint, std::move(AOnClick), APos);
+  b.Btn3Pts = true;
+  FBoutonsCellule.Append(b);
 }
 
 void TypeOptionsAffichageTitre::FusionnerCellules(const std::vector<int32_t> &AColonnes,
@@ -196,23 +181,6 @@ void TypeOptionsAffichageTitre::FusionnerCellules(const std::vector<int32_t> &AC
   FColsContenuFusion = AColonnes;
   FTopRowFusion = ATopRow;
   FBottomRowFusion = ABottomRow;
-}
-
-void TypeOptionsAffichageTitre::AjouterBouton(const QString &ANom, const QString &AImage,
-                                              const QString &AHint, TNotifyEvent AOnClick,
-                                              TPicTextPosition APos) {
-  FBoutonsCellule.Append(BoutonImage(ANom, AImage, AHint, std::move(AOnClick), APos));
-}
-
-void TypeOptionsAffichageTitre::AjouterBouton(const QString &ANom, TypeCodeChar AGlyvon,
-                                              const QString &AHint, TNotifyEvent AOnClick,
-                                              TPicTextPosition APos) {
-  FBoutonsCellule.Append(BoutonGlyvon(ANom, AGlyvon, AHint, std::move(AOnClick), APos));
-}
-
-void TypeOptionsAffichageTitre::AjouterBouton3Pts(const QString &ANom, const QString &AHint,
-                                                  TNotifyEvent AOnClick, TPicTextPosition APos) {
-  FBoutonsCellule.Append(BoutonPoints(ANom, AHint, std::move(AOnClick), APos));
 }
 
 void TypeOptionsAffichageTitre::AjouterBoutonParametres(const QString &AHint,

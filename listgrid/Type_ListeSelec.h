@@ -178,9 +178,22 @@ enum TypeAffichageCellule : uint8_t {
 // A title index: -1 the title row just above the data, -2 the one above it.
 using TypeLigneTitre = int32_t;
 
+// The buttons a cell or a title shows, and how a content adds them: a five-state picture, an
+// icon-font character, or the three-dot look.
+struct TypeBoutonsAffichage {
+  void AjouterBouton(const QString &ANom, const QString &AImage, const QString &AHint,
+                     TNotifyEvent AOnClick, TPicTextPosition APos = ptpLeftPicCenterTxt);
+  void AjouterBouton(const QString &ANom, TypeCodeChar AGlyvon, const QString &AHint,
+                     TNotifyEvent AOnClick, TPicTextPosition APos = ptpLeftPicCenterTxt);
+  void AjouterBouton3Pts(const QString &ANom, const QString &AHint, TNotifyEvent AOnClick,
+                         TPicTextPosition APos = ptpRightPicCenterTxt);
+
+  TypeListe<TypeBoutonCellule> FBoutonsCellule;
+};
+
 // How a content wants a data, group or total cell drawn. Create before anything else: the rank,
 // the grid and the fixed look are only set there.
-struct TypeOptionsAffichageCellule {
+struct TypeOptionsAffichageCellule : TypeBoutonsAffichage {
   // Everything cleared, then the standard look; no vertical merge (the rank to itself); a fixed
   // cell takes the fixed cell's own font colour.
   static TypeOptionsAffichageCellule Create(TVelmoListe *AListe, int32_t ARang, bool AFixedCell);
@@ -194,14 +207,6 @@ struct TypeOptionsAffichageCellule {
   void AfficherHtml(bool AConserverFondCellule);
   // The grid's drawing state of the cell: selection, editability, alternate rows, fixed look.
   TListEdTDrawState GetState() const;
-  // A button of the grid in the cell: a five-state picture, an icon-font character, or the
-  // three-dot look.
-  void AjouterBouton(const QString &ANom, const QString &AImage, const QString &AHint,
-                     TNotifyEvent AOnClick, TPicTextPosition APos = ptpLeftPicCenterTxt);
-  void AjouterBouton(const QString &ANom, TypeCodeChar AGlyvon, const QString &AHint,
-                     TNotifyEvent AOnClick, TPicTextPosition APos = ptpLeftPicCenterTxt);
-  void AjouterBouton3Pts(const QString &ANom, const QString &AHint, TNotifyEvent AOnClick,
-                         TPicTextPosition APos = ptpRightPicCenterTxt);
 
   int32_t GetRang() const { return FRang; }
   TVelmoListe *GetListe() const { return FListe; }
@@ -221,7 +226,6 @@ struct TypeOptionsAffichageCellule {
   TColor FCouleur = 0;
   bool FEstSelectionne = false;
   TypeTotalStyle FTotalStyle = tsDarkTotal;
-  TypeListe<TypeBoutonCellule> FBoutonsCellule;
   bool AlternerCouleurs = false;
   bool EstEditable = false;
   bool FusionLigneEntiere = false;
@@ -243,17 +247,11 @@ struct TypeOptionsAffichageCellule {
 };
 
 // How a content wants a title cell drawn.
-struct TypeOptionsAffichageTitre {
+struct TypeOptionsAffichageTitre : TypeBoutonsAffichage {
   static TypeOptionsAffichageTitre Create() { return {}; }
   // The columns whose adjacent displayed titles merge, between two title rows.
   void FusionnerCellules(const std::vector<int32_t> &AColonnes, TypeLigneTitre ATopRow,
                          TypeLigneTitre ABottomRow);
-  void AjouterBouton(const QString &ANom, const QString &AImage, const QString &AHint,
-                     TNotifyEvent AOnClick, TPicTextPosition APos = ptpLeftPicCenterTxt);
-  void AjouterBouton(const QString &ANom, TypeCodeChar AGlyvon, const QString &AHint,
-                     TNotifyEvent AOnClick, TPicTextPosition APos = ptpLeftPicCenterTxt);
-  void AjouterBouton3Pts(const QString &ANom, const QString &AHint, TNotifyEvent AOnClick,
-                         TPicTextPosition APos = ptpRightPicCenterTxt);
   void AjouterBoutonParametres(const QString &AHint, TNotifyEvent AOnClick);
   void AjouterBoutonPopup(TPopupMenu *APopupMenu, const QString &AHint, TNotifyEvent AOnClick);
   void AjouterBoutonAction(const TypeInfoChar &AInfoChar, const QString &AHint,
@@ -264,7 +262,6 @@ struct TypeOptionsAffichageTitre {
   std::vector<int32_t> FColsContenuFusion;
   TypeLigneTitre FBottomRowFusion = 0;
   TypeLigneTitre FTopRowFusion = 0;
-  TypeListe<TypeBoutonCellule> FBoutonsCellule;
   bool FAfficherCoche = false;
   TypeCocheSelec FEtatCocheSelec = csPasDeCoche;
   QString FTitreColBtnCle;
