@@ -305,6 +305,37 @@ TEST_F(ListeSelecColonnes, LesCellulesCentreesLeSontAvantQueLeContenuNeReponde) 
   }
 }
 
+TEST_F(ListeSelecColonnes, LEtatDeDessinSuitLesOptionsDeLaCellule) {
+  struct Cas {
+    bool Editable, Selectionnee, Fixe;
+    TListEdTDrawState Attendu;
+  };
+  const Cas cas[] = {
+      {true, false, false, {}},
+      {true, true, false, {gdSelected}},
+      {false, false, false, {gdNotEditable}},
+      {false, true, false, {gdNotEditable, gdSelected}},
+      {true, false, true, {gdFixed}},
+  };
+  for (const Cas &k : cas) {
+    SCOPED_TRACE(testing::Message() << k.Editable << k.Selectionnee << k.Fixe);
+    TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(Grille(), 2, k.Fixe);
+    o.EstEditable = k.Editable;
+    o.FEstSelectionne = k.Selectionnee;
+    EXPECT_EQ(o.GetState(), k.Attendu);
+    EXPECT_EQ(o.FontColor, k.Fixe ? clNone : clBlack) << "a fixed cell takes the fixed colour";
+  }
+  // Alternate colours: two neighbouring ranks differ, and only then.
+  for (bool alterner : {true, false}) {
+    SCOPED_TRACE(alterner);
+    TypeOptionsAffichageCellule a = TypeOptionsAffichageCellule::Create(Grille(), 2, false);
+    TypeOptionsAffichageCellule b = TypeOptionsAffichageCellule::Create(Grille(), 3, false);
+    a.EstEditable = b.EstEditable = true;
+    a.AlternerCouleurs = b.AlternerCouleurs = alterner;
+    EXPECT_EQ(a.GetState() != b.GetState(), alterner);
+  }
+}
+
 TEST_F(ListeSelecColonnes, UneCaseCocheeEstVerteEtUneCaseVerrouilleeGrise) {
   Attacher();
   Peindre();
