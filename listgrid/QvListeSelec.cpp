@@ -128,6 +128,12 @@ bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSele
     FGrille->SupprimerColonnes();
     FContenu = nullptr;
     CreerColonnes();
+  } else if (!FOptions.Contains(olsAvecCoches) && ListeChoix->GetColonneParNom(NomColonneCoche)) {
+    // Options without check boxes: the column made for earlier ones goes, or every identifier
+    // would read one grid column off.
+    FGrille->SupprimerColonnes();
+    CreerColonnes();
+    ListeChoix->SetFixedCols(FColonnesFixesSup);
   }
   FContenu = AContenu;
   if (!FContenu) return false;

@@ -57,6 +57,7 @@ class TContenuDessin : public TContenuSelec {
                            TypeOptionsAffichageImageCellule &AOptionsImage) override {
     if (!image || Cellule{ACol, ARang} != celluleImage) return nullptr;
     AOptionsImage.TextePourExportCSVUniquement = texteExportSeulement;
+    AOptionsImage.Hint = hintImage;
     return image.get();
   }
   void GetCaractereCellule(TListeSelec *, int32_t ACol, int32_t ARang,
@@ -76,6 +77,11 @@ class TContenuDessin : public TContenuSelec {
     return ARang <= 1 ? cEtatCoche : cEtatDecoche;
   }
   bool CocheVerrouillee(int32_t ARang) override { return ARang == 1; }
+  // Group row n is rank n.
+  bool GetRangCumul(uint32_t ANumero, int32_t &ARang) override {
+    ARang = int32_t(ANumero);
+    return true;
+  }
 
   std::map<Cellule, QString> textes;
   std::map<Cellule, int> textesDemandes;
@@ -85,6 +91,7 @@ class TContenuDessin : public TContenuSelec {
   std::unique_ptr<TBitmap> image;
   Cellule celluleImage{-9, -9};
   bool texteExportSeulement = false;
+  QString hintImage;
   TypeInfoChar caractere;
   Cellule celluleCaractere{-9, -9};
   TAlignment alignementCaractere = taCenter;
@@ -184,6 +191,92 @@ TEST_F(ListeSelecColonnes, UneImageAuTexteReservePourLExportNeMontreQueLImage) {
       (*Grille()->GetColonnesAffichees())[cadre_->GetColonneGrille(0)]);
   ASSERT_NE(colonne, nullptr);
   EXPECT_EQ(colonne->GetMargeLargeurMaxCol(), 12 + 8) << "the picture's width and a margin";
+}
+
+TEST_F(ListeSelecColonnes, LIndiceDUneImagePasseParUneZoneDeClicSurElle) {
+  contenu_.image = std::make_unique<TBitmap>();
+  contenu_.image->SetSize(12, 12);
+  contenu_.image->GetCanvas()->GetBrush()->SetColor(clRed);
+  contenu_.image->GetCanvas()->FillRect(Rect(0, 0, 12, 12));
+  contenu_.celluleImage = {1, 4};
+  Attacher();
+  for (const QString &hint : {QStringLiteral("Voir la fiche"), QString()}) {
+    SCOPED_TRACE(hint.toStdString());
+    contenu_.hintImage = hint;
+    Peindre();
+    // The centre of the red picture.
+    const TRect r = RectCellule(1, 4);
+    int sx = 0, sy = 0, n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (Pixel(x, y) == clRed) sx += x, sy += y, ++n;
+    ASSERT_GT(n, 0);
+    TDrawControl *zone = Grille()->ControleDessineEn(sx / n, sy / n);
+    if (hint.isEmpty()) {
+      // A zone made for an earlier hint may stay, but none is made for an empty one.
+      if (zone) {
+        EXPECT_EQ(zone->GetHint(), QStringLiteral("Voir la fiche"));
+      }
+    } else {
+      ASSERT_NE(zone, nullptr);
+      EXPECT_EQ(zone->GetHint(), hint);
+      EXPECT_EQ(
+          zone->GetNom(),
+          QStringLiteral("%1 %2").arg(cadre_->GetColonneGrille(1)).arg(cadre_->GetLigneGrille(4)));
+    }
+  }
+}
+
+TEST_F(ListeSelecColonnes, UneLigneDeGroupePasseApresLaColonneDesCoches) {
+  struct Cas {
+    bool Coches;
+    int32_t Identifiant;
+    TypeDessinCumul Dessin;
+    bool LigneEntiere;
+    TypeDessinCumul Attendu;
+    int32_t ColonnePropre;
+    bool Editable;
+    QString Texte;
+  };
+  const Cas cas[] = {
+      // Without check boxes the group keeps naming no column of its own.
+      {false, 0, dcLigne, true, dcLigne, -1, false, QStringLiteral("L2C0")},
+      {false, 0, dcLigne, false, dcLigneCustom, -1, false, QString()},
+      {true, 0, dcLigne, false, dcLigneCustom, 1, false, QString()},
+      {true, 0, dcCellule, false, dcCustom, 1, false, QString()},
+      {true, -1, dcLigne, false, dcLigneCustom, 1, true, QString()},
+  };
+  for (const Cas &k : cas) {
+    SCOPED_TRACE(testing::Message() << k.Coches << " " << k.Identifiant << " " << int(k.Dessin));
+    contenu_.options = [&k](int32_t, int32_t, TypeOptionsAffichageCellule &AOptions) {
+      AOptions.FusionLigneEntiere = k.LigneEntiere;
+    };
+    Attacher(k.Coches ? TypeOptionsListeSelec{olsAvecCoches} : TypeOptionsListeSelec{});
+    auto *colonne = dynamic_cast<TInfoColonneListeSelec *>(
+        (*Grille()->GetColonnesAffichees())[cadre_->GetColonneGrille(k.Identifiant)]);
+    ASSERT_NE(colonne, nullptr);
+    TypeInfoCumul cumul = TypeInfoCumul::CreateLevel(true, 1, 2, k.Dessin);
+    bool specialiser = false;
+    EXPECT_TRUE(colonne->CompleterInfosCumul(2, cumul, specialiser));
+    EXPECT_EQ(cumul.DessinCumul, k.Attendu);
+    EXPECT_EQ(cumul.CustomColIndex, k.ColonnePropre);
+    EXPECT_EQ(cumul.OptionsCumul.Contains(ocEditable), k.Editable);
+    EXPECT_EQ(cumul.Texte, k.Texte);
+  }
+}
+
+TEST_F(ListeSelecColonnes, SansCochesLaColonneDesCochesDUnAutreAttachementDisparait) {
+  for (bool coches : {true, false, true}) {
+    SCOPED_TRACE(coches);
+    Attacher(coches ? TypeOptionsListeSelec{olsAvecCoches} : TypeOptionsListeSelec{});
+    auto *premiere = dynamic_cast<TInfoColonneListeSelec *>((*Grille()->GetColonnesAffichees())[0]);
+    ASSERT_NE(premiere, nullptr);
+    EXPECT_EQ(premiere->GetIdentifiant(), coches ? -1 : 0);
+    EXPECT_EQ(cadre_->GetIdentifiantColonne(0), coches ? -1 : 0);
+    EXPECT_EQ(cadre_->ListeChoix->GetFixedCols(), coches ? 1 : 0);
+    Peindre();
+    EXPECT_TRUE(contenu_.dessins.contains({2, 0})) << "the last column is still drawn";
+  }
 }
 
 TEST_F(ListeSelecColonnes, UneIconeCentreeMasqueLeTexte) {
