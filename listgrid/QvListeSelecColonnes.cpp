@@ -755,7 +755,8 @@ void TInfoColonneListeSelec::DessinerFixedBottomRowTitre(int ACol, int ARow,
   TypeOptionsAffichageImageCellule optionsImage;
   TypeOptionsAffichageCellule options = TypeOptionsAffichageCellule::Create(g, ARow, false);
   options.InitTotal(tsDarkTotal);
-  options.HAlign = taRightJustify;
+  options.HAlign =
+      FListeSelec->GetOptions().Contains(olsCentrerCellules) ? taCenter : taRightJustify;
   TBitmap *image = contenu->GetImageTotal(FListeSelec, id, ARow, optionsImage);
   const QString texte = contenu->GetTexteTotal(FListeSelec, id, ARow, options);
   TReponsesCellule reponses;

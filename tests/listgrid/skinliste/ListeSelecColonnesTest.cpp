@@ -77,6 +77,11 @@ class TContenuDessin : public TContenuSelec {
     return ARang <= 1 ? cEtatCoche : cEtatDecoche;
   }
   bool CocheVerrouillee(int32_t ARang) override { return ARang == 1; }
+  QString GetTexteTotal(TListeSelec *, int32_t ACol, int32_t,
+                        TypeOptionsAffichageCellule &AOptions) override {
+    alignementsTotaux[ACol] = AOptions.HAlign;
+    return QStringLiteral("T%1").arg(ACol);
+  }
   // Group row n is rank n.
   bool GetRangCumul(uint32_t ANumero, int32_t &ARang) override {
     ARang = int32_t(ANumero);
@@ -86,6 +91,7 @@ class TContenuDessin : public TContenuSelec {
   std::map<Cellule, QString> textes;
   std::map<Cellule, int> textesDemandes;
   std::map<Cellule, TAlignment> alignementsVus;
+  std::map<int32_t, TAlignment> alignementsTotaux;
   std::map<Cellule, TRect> dessins;
   std::function<void(int32_t, int32_t, TypeOptionsAffichageCellule &)> options;
   std::unique_ptr<TBitmap> image;
@@ -395,6 +401,12 @@ TEST_F(ListeSelecColonnes, LesCellulesCentreesLeSontAvantQueLeContenuNeReponde) 
     Peindre();
     ASSERT_TRUE(contenu_.alignementsVus.contains({2, 4}));
     EXPECT_EQ((contenu_.alignementsVus[{2, 4}]), centrer ? taCenter : taLeftJustify);
+    // The title of a total row: right-aligned unless the cells are centred.
+    auto *colonne = (*Grille()->GetColonnesAffichees())[2];
+    contenu_.alignementsTotaux.clear();
+    colonne->DessinerFixedBottomRowTitre(2, 0, Rect(0, 0, 60, 18), {});
+    ASSERT_EQ(contenu_.alignementsTotaux.size(), 1u);
+    EXPECT_EQ(contenu_.alignementsTotaux.begin()->second, centrer ? taCenter : taRightJustify);
   }
 }
 
