@@ -11,11 +11,13 @@
 #include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
 #include "drawing/QvDPI.h"
+#include "drawing/QvDrawControls.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/base/Exceptions.h"
+#include "platform/vcl/boucle/ExtCtrls.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/standards/Listes.h"
@@ -43,49 +45,7 @@ void DepuisTableau(TypeEnsemble<int32_t> &AEnsemble, const std::vector<int32_t> 
   for (int32_t v : ATableau) AEnsemble.Add(v);
 }
 
-bool EstMarque(TypeEtatCoche AEtat) {
-  return AEtat != cEtatDecoche;
-}
-
 }  // namespace
-
-// --- Column -----------------------------------------------------------------------------------
-
-TInfoColonneListeSelec::TInfoColonneListeSelec(TListeSelec *AListe, const QString &ANom,
-                                               int32_t AIdentifiant, int32_t ALargeur)
-    : TInfoColonne(ANom, ALargeur, QString()), FListe(AListe), FIdentifiant(AIdentifiant) {}
-
-void TInfoColonneListeSelec::DessinerCellule(int, int ARow, TRect &ARect,
-                                             TListEdTDrawState AState) {
-  TContenuSelec *contenu = FListe->GetContenu();
-  if (!contenu || !KaldaStringList) return;
-  const int32_t rang = ARow - KaldaStringList->GetFixedRows();
-  TRect sortie;
-  if (FIdentifiant == IdentifiantCoche) {
-    TypeCocheSelec coche = csPasDeCoche;
-    if (contenu->AvecCoche(rang))
-      coche = EstMarque(FListe->GetEtatCocheEffectif(rang)) ? csCocheVerteAvecCadre
-                                                            : csCocheVideAvecCadre;
-    TypeInfosCell cellule = TypeInfosCell::CreateCoche(coche, false);
-    KaldaStringList->DessinerInfosCellule(ARect, cellule, false, AState);
-    return;
-  }
-  const TAlignment alignement =
-      FListe->GetOptions().Contains(olsCentrerCellules) ? taCenter : taLeftJustify;
-  KaldaStringList->DrawStdCell(ARect, contenu->GetTexteCellule(FListe, FIdentifiant, rang), sortie,
-                               -1, taVerticalCenter, bsClear, clNone, {}, alignement, AState);
-}
-
-void TInfoColonneListeSelec::DessinerCelluleTitre(int, int ARow, TRect &ARect, TListEdTDrawState) {
-  TContenuSelec *contenu = FListe->GetContenu();
-  if (!contenu || FIdentifiant == IdentifiantCoche) return;
-  // The title row just above the data (or the creation row) is -1, the one above it -2.
-  const int32_t titres =
-      KaldaStringList->GetFixedRows() - (FListe->GetOptions().Contains(olsAvecCreation) ? 1 : 0);
-  const int32_t ligneTitre = ARow - titres;
-  DessinerTitre(ARect, contenu->GetTitreColonne(FListe, FIdentifiant, ligneTitre),
-                contenu->GetTitreCourtColonne(FListe, FIdentifiant, ligneTitre));
-}
 
 // --- Frame ------------------------------------------------------------------------------------
 
@@ -114,6 +74,11 @@ TListeSelec::TListeSelec(TComponent *AOwner, ComPtr<IContainerListeSelec> AConta
       [this](TComponent *, THtmlDocument *, const std::vector<THtmlBlock *> &ABlocs,
              const std::vector<THtmlInLine *> &AInlines, TMouseButton, TShiftState, int X, int Y,
              bool &) { ListeChoixHtmlNodeMouseUp(ABlocs, AInlines, X, Y); };
+  ListeChoix->SurSelection = [this](TComponent *) {
+    if (!FContenu) return;
+    FContenu->SurNouvelleSelection(this);
+    ListeChoixSurSelection();
+  };
   ListeChoix->SetFixedCols(0);
   ListeChoix->SetFixedRows(0);
   ListeChoix->SetColCount(1);
@@ -163,6 +128,12 @@ bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSele
     FGrille->SupprimerColonnes();
     FContenu = nullptr;
     CreerColonnes();
+  } else if (!FOptions.Contains(olsAvecCoches) && ListeChoix->GetColonneParNom(NomColonneCoche)) {
+    // Options without check boxes: the column made for earlier ones goes, or every identifier
+    // would read one grid column off.
+    FGrille->SupprimerColonnes();
+    CreerColonnes();
+    ListeChoix->SetFixedCols(FColonnesFixesSup);
   }
   FContenu = AContenu;
   if (!FContenu) return false;
@@ -223,7 +194,10 @@ void TListeSelec::CreerColonnes() {
     auto it = FNomsColonnes.find(id);
     const QString nom = it != FNomsColonnes.end() ? it->second : QString::number(id);
     const int32_t largeur = std::max(FLargeurMinColonne, LargeurColonne(id));
-    auto *c = new TInfoColonneListeSelec(this, nom, id, MettreALEchelle(largeur));
+    const bool editable = std::find(FColonnesEditables.begin(), FColonnesEditables.end(), id) !=
+                          FColonnesEditables.end();
+    auto *c =
+        new TInfoColonneListeSelec(this, nom, id, MettreALEchelle(largeur), QString(), editable);
     FGrille->InscrireColonne(c);
     if (FColonnesMasquees.Contains(id)) FGrille->SetColonneAffichee(c->Numero, false);
   }
@@ -505,7 +479,8 @@ void TListeSelec::AjusterNbLignesVisibles() {
 
 std::vector<int32_t> TListeSelec::RangsSelectionnes() {
   std::vector<int32_t> r;
-  for (int i = 0; i < ListeChoix->GetNbLignesSelectionnees(); ++i)
+  // The list counts its selected rows from 1.
+  for (int i = 1; i <= ListeChoix->GetNbLignesSelectionnees(); ++i)
     r.push_back(int32_t(ListeChoix->GetLigneSelectionnee(i)) - 1);
   return r;
 }
@@ -597,46 +572,13 @@ bool TListeSelec::EstRangHorsDonnees(int32_t ARang) const {
   return ARang < -1 || (ARang == -1 && !FOptions.Contains(olsAvecCreation));
 }
 
-TypeEtatCoche TListeSelec::GetEtatCocheEffectif(int32_t ARang) {
-  if (FCochesForcees.Contains(ARang)) return cEtatCoche;
-  if (FDecochesForcees.Contains(ARang)) return cEtatDecoche;
-  return FContenu ? FContenu->GetEtatCoche(this, ARang) : cEtatDecoche;
-}
-
 // --- IListeSelec ------------------------------------------------------------------------------
-
-void TListeSelec::GetLignesCochees(std::vector<int32_t> &ALignes) {
-  ALignes.clear();
-  for (int32_t r = 0; r < FNbLignes; ++r)
-    if (GetEtatCocheEffectif(r) == cEtatCoche || FCochesForcees.Contains(r)) ALignes.push_back(r);
-}
-
-void TListeSelec::SetLignesCochees(const std::vector<int32_t> &ALignes) {
-  FCochesForcees.Clear();
-  FDecochesForcees.Clear();
-  for (int32_t r = 0; r < FNbLignes; ++r) {
-    const bool voulu = std::find(ALignes.begin(), ALignes.end(), r) != ALignes.end();
-    const bool marque = FContenu && EstMarque(FContenu->GetEtatCoche(this, r));
-    if (voulu && !marque) FCochesForcees.Add(r);
-    if (!voulu && marque) FDecochesForcees.Add(r);
-  }
-  NotifierChangementSelection();
-  ListeChoix->Invalidate();
-}
 
 void TListeSelec::GetLignesSelectionnees(std::vector<int32_t> &ALignes) {
   if (FSelectionSeparee)
     ALignes = RangsSelectionnes();
   else
     GetLignesCochees(ALignes);
-}
-
-bool TListeSelec::AuMoinsUnChoix() {
-  if (!FCochesForcees.IsEmpty()) return true;
-  if (!FOptions.Contains(olsAvecCoches) || !FContenu) return false;
-  for (int32_t r = 0; r < FNbLignes; ++r)
-    if (!FDecochesForcees.Contains(r) && EstMarque(FContenu->GetEtatCoche(this, r))) return true;
-  return false;
 }
 
 void TListeSelec::GetLignesSelectionnables(std::vector<int32_t> &ALignes) {

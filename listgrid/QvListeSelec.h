@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -36,6 +37,8 @@ class TQvComboBox;
 class TQvLabel;
 class TQvSkinListe;
 class TQvSkinPanel;
+class TTimer;
+class TTransparentZoneClick;
 struct IInterfaceurListe;
 
 DECLARE_RESOURCESTRING(QvListeSelec_RS_RegrouperPar);           // "Regrouper par :"
@@ -52,6 +55,11 @@ enum TypeEtatCoche : uint8_t {
   cEtatPseudoCoche,
   cEtatPseudoMixte,
 };
+// Check states as a set; the four marks together stand for any mark.
+DECLARER_BORNES_ENUM(TypeEtatCoche, cEtatDecoche, cEtatPseudoMixte);
+using TypeEtatsCoche = TSet<TypeEtatCoche>;
+inline const TypeEtatsCoche EtatsCocheMarques{cEtatCoche, cEtatMixte, cEtatPseudoCoche,
+                                              cEtatPseudoMixte};
 
 // What the frame offers its container.
 struct IListeSelec : IInterface {
@@ -184,8 +192,10 @@ class TContenuSelec : public TObjetInterfacable {
   virtual bool SontCompatibles(TListeSelec *AListe, int32_t ARang, int32_t AAutreRang);
   // ARang -1 is the creation row.
   virtual QString GetTexteCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang);
-  virtual QString GetTexteTotal(TListeSelec *AListe, int32_t ACol, int32_t ALigne);
+  virtual QString GetTexteTotal(TListeSelec *AListe, int32_t ACol, int32_t ALigne,
+                                TypeOptionsAffichageCellule &AOptions);
   virtual void GetCaractereCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang,
+                                   TypeOptionsAffichageImageCellule &AOptionsImage,
                                    TypeInfoChar &AInfoChar);
   // The content keeps the pictures it answers; nil: none.
   virtual TBitmap *GetImageCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang,
@@ -226,6 +236,18 @@ class TContenuSelec : public TObjetInterfacable {
   virtual void SurAvantNavigationHtml(TListeSelec *AListe, int32_t ACol, int32_t ARang,
                                       const THtmlInLine &AHRef, bool &AExecuter);
   virtual void SurDefilement(TListeSelec *AListe);
+  // How cells and titles are drawn: False draws no text of the cell (a picture still shows) or
+  // nothing of the title's own without a picture; the two After calls follow the drawing.
+  virtual bool GetOptionsAffichage(TListeSelec *AListe, int32_t ACol, int32_t ARang,
+                                   TypeOptionsAffichageCellule &AOptions);
+  virtual void ApresDessinCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang,
+                                  const TypeOptionsAffichageCellule &AOptions, TCanvas *ACanvas,
+                                  const TRect &ARect);
+  virtual void ApresDessinTotal(TListeSelec *AListe, int32_t ACol, int32_t ALigne,
+                                const TypeOptionsAffichageCellule &AOptions, TCanvas *ACanvas,
+                                const TRect &ARect);
+  virtual bool GetOptionsTitre(TListeSelec *AListe, int32_t ALigneTitre, int32_t ACol,
+                               TypeOptionsAffichageTitre &AOptions);
 
   // The selection and extraction captions' providers (nil: the frame's own).
   std::function<QString()> FournisseurLibelleSelection;
@@ -307,8 +329,57 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   int32_t GetIdentifiantColonne(int32_t AColonneGrille) const;
   bool EstRangCreation(int32_t ARang) const;
   bool EstRangHorsDonnees(int32_t ARang) const;
-  // The check state the frame shows for a rank: the forced sets over the content's.
+  // The check state the frame shows for a rank: the forced sets over the content's; a negative
+  // rank is the title's box.
   TypeEtatCoche GetEtatCocheEffectif(int32_t ARang);
+
+  // Check states and the choice. Chosen: a forced check, or (check column) the content's checked
+  // state not forced off; marked: the same with any of the four marks.
+  bool EstCochee(int32_t ARang);
+  // ARafraichir 2 skips the refresh; AExclusif unchooses the incompatible ranks.
+  void SetEtatCoche(int32_t ARang, TypeEtatCoche AEtat, int32_t ARafraichir, bool AExclusif);
+  // The click cycle: AMode 0 a user click (exclusive, refreshed), 1 a programmatic change
+  // (neither), any other exclusive without refresh. Nothing for a box that cannot change.
+  void InverserCoche(int32_t ARang, int32_t AMode);
+  void DecocherIncompatibles(int32_t ARang);
+  // The title box's own state: none chosen, all the ranks with a box chosen, or some.
+  TypeEtatCoche CalculerEtatCocheTitre();
+  void GetModificationsCoches(std::vector<int32_t> &ACoches, std::vector<int32_t> &ADecoches);
+  void SetModificationsCoches(const std::vector<int32_t> &ACoches,
+                              const std::vector<int32_t> &ADecoches);
+  // The ranks whose box is changeable.
+  virtual int32_t GetNbChoix();
+  void GetLignesAvecCoche(std::vector<int32_t> &ALignes);
+  void GetLignesCochesEditables(std::vector<int32_t> &ALignes);
+  void GetLignesCocheesNonEditables(std::vector<int32_t> &ALignes);
+  void GetLignesDEtatCocheInitial(TypeEtatCoche AEtatInitial, std::vector<int32_t> &ALignes);
+  void GetLignesDEtatsCoches(TypeEtatsCoche AEtats, std::vector<int32_t> &ALignes);
+  // The number of marked ranks, with thousands separators.
+  void GetLibelleSelectionAvecCheck(QString &ALibelle);
+  // After a change of the choice: the content may adjust or reload, the row selection follows
+  // without a check column, the container hears it. True when the content asked for a reload.
+  bool ActualiserApresModification(bool AAjout, bool AParCoche);
+  void ActualiserCoche(int32_t ARang, bool AAjout);
+  // A click on the box of a rank (the list's input calls it): Shift from the anchor gives the
+  // range to the content's CocherLignes, otherwise the content is asked and the box turns.
+  void ClicCoche(int32_t ARang, TShiftState AShift);
+  // A click on the title's box.
+  void ClicCocheTitre();
+  // The list's selection changed without a check column: the choice follows it.
+  void ListeChoixSurSelection();
+  int32_t GetAncrePlage() const { return FAncrePlage; }
+  // A cell may be edited in place: enabled frame, not read-only, a modifying option, an editable
+  // column the content does not lock.
+  bool EstCelluleModifiable(int32_t ACol, int32_t ARang);
+  // Title index of a grid row (-1 the row just above the data or the creation row).
+  int32_t GetLigneTitre(int32_t ARow) const;
+  void ApresDessinTitre(int32_t ALigneTitre, int32_t ACol, TCanvas *ACanvas, const TRect &ARect);
+  // The transparent click zone carrying a picture's or an icon's hint, made once per name.
+  TTransparentZoneClick *ZoneClic(const QString &ANom, const QString &AHint);
+  // With automatic heights: the row's height from its cells' texts in their merged widths; the
+  // ranks a vertical merge covers are measured by its first rank only.
+  void AjusterHauteurLigne(int32_t ARang, bool AMasquer = false);
+  void AjusterHauteursLignes();
 
   TContenuSelec *GetContenu() const { return FContenu; }
   const TypeOptionsListeSelec &GetOptions() const { return FOptions; }
@@ -376,19 +447,82 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   std::vector<int32_t> FColonnesAffichees;
   TypeEnsemble<int32_t> FColonnesMasquees;
   int32_t FColonnesFixesSup = 0;
+  // Check states and drawing.
+  bool AvecColonneCoche() const { return FOptions.Contains(olsAvecCoches); }
+  // A forced check, or (check column) any mark of the content's not forced off.
+  bool EstMarquee(int32_t ARang);
+  // The selection caption, when shown and not written by the list, gives the forced checks.
+  void AfficherNombreCochesForcees();
+  int32_t FAncrePlage = -1;
+  // Held here too: a zone the grid dropped with its controls is made again, never reached freed.
+  std::map<QString, ComPtr<TTransparentZoneClick>> FZonesClic;
+  // The reload a row-selection change asks for, a little later so that a double click on a
+  // multi-line row still edits it.
+  std::unique_ptr<TTimer> FMinuterieRechargement;
 };
 
-// The column through which the frame shows a content's cells: the text the content gives, or
-// the check column's state.
+// A column of the selection list's grid, bound to one column identifier of the content (-1:
+// the check column "Check"). The grid asks it to draw data, title, creation, group, total and
+// overlay cells; it turns each call into the content's questions and paints with the grid's
+// primitives.
 class TInfoColonneListeSelec : public TInfoColonne {
  public:
-  TInfoColonneListeSelec(TListeSelec *AListe, const QString &ANom, int32_t AIdentifiant,
-                         int32_t ALargeur);
+  TInfoColonneListeSelec(TListeSelec *AListeSelec, const QString &ANom, int32_t AColContenu,
+                         int32_t ALargeur, const QString &ADefaultHintCelluleTitre = QString(),
+                         bool AEditable = false);
   void DessinerCellule(int ACol, int ARow, TRect &ARect, TListEdTDrawState AState) override;
+  void DessinerCumulPersonnalise(uint32_t ANumero, const TRect &ACellRect, const TRect &ALineRect,
+                                 TListEdTDrawState AState,
+                                 const TypeInfoCumul &AInfosCumul) override;
+  bool CompleterInfosCumul(uint32_t ANumero, TypeInfoCumul &AInfosCumul,
+                           bool &ASpecialiserCell) override;
+  void DessinerCelluleOverlay(int ACol, int ARow, const TRect &ARect, TCanvas *ACanvasOverlay,
+                              bool ASurLigneCreation, bool &ARefresh) override;
   void DessinerCelluleTitre(int ACol, int ARow, TRect &ARect, TListEdTDrawState AState) override;
-  int32_t GetIdentifiant() const { return FIdentifiant; }
+  void DessinerCelluleCreation(int ACol, int ARow, TRect &ARect, TListEdTDrawState AState) override;
+  void DessinerFixedBottomRowTitre(int ACol, int ARow, const TRect &ATitleRect,
+                                   TListEdTDrawState AState) override;
+  void DessinerFixedBottomRow(int ACol, int ARow, const TRect &ACellRect,
+                              TListEdTDrawState AState) override;
+  void DoubleClickFixedBottomRow(int ACol, int ARow) override;
+  QString HintFixedBottomRow(int ARow) override;
+
+  int32_t GetIdentifiant() const { return FColContenu; }
+  int32_t GetMargeLargeurMaxCol() const { return FMargeLargeurMaxCol; }
+  // The rectangle a cell of rank ARang covers once its merges are applied, and the identifier
+  // whose cell it becomes (the first column of its run).
+  TRect RectangleFusionne(const TRect &ARect, int32_t ARang,
+                          const TypeOptionsAffichageCellule &AOptions, int32_t &AIdentifiant,
+                          bool ALignesBas = false);
+  // The width of a cell with its merges, for text measurement.
+  int32_t LargeurFusionnee(const TypeOptionsAffichageCellule &AOptions);
 
  private:
-  TListeSelec *FListe;
-  int32_t FIdentifiant;
+  // What the content gives a shown cell besides its options: the text (none while it is kept for
+  // the export and no export runs), the HTML document (with olsLiensHtml) and the icon.
+  struct TReponsesCellule {
+    QString Texte;
+    THtmlDocument *Document = nullptr;
+    TypeInfoChar Caractere;
+    TypeOptionsAffichageImageCellule OptionsCaractere;
+  };
+  TReponsesCellule DemanderCellule(int32_t AIdentifiant, int32_t ARang,
+                                   const TypeOptionsAffichageCellule &AOptions,
+                                   const TypeOptionsAffichageImageCellule &AOptionsImage);
+  // Paints a cell in ARect as its options say (data, group and total cells).
+  void PeindreCellule(TRect ARect, int ACol, int32_t ALigneZone,
+                      TypeOptionsAffichageCellule &AOptions, const TReponsesCellule &AReponses,
+                      TBitmap *AImage, const TypeOptionsAffichageImageCellule &AOptionsImage);
+  // The cell's buttons placed in ARect, which loses the room they take.
+  void PlacerBoutons(const TypeListe<TypeBoutonCellule> &ABoutons, TRect &ARect);
+  void PlacerZoneClic(int ACol, int32_t ALigne, const QString &AHint, const TRect &ARect);
+  void DessinerCoche(int32_t ARang, TRect ARect, TListEdTDrawState AState, bool ATitre);
+  // The grid columns of the run of adjacent displayed columns among AIdentifiants that holds
+  // this column; false when there is none.
+  bool Parcours(const std::vector<int32_t> &AIdentifiants, int &APremiere, int &ADerniere) const;
+  int32_t Rang(int ARow) const;
+
+  TListeSelec *FListeSelec;
+  int32_t FColContenu;
+  int32_t FMargeLargeurMaxCol = 0;
 };

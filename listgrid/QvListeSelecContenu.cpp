@@ -33,16 +33,11 @@ bool TContenuSelec::EstSelectionnable(TListeSelec *, int32_t, int32_t) {
 
 void TContenuSelec::CocherLignes(TListeSelec *AListe, TypeEtatCoche AEtat,
                                  const std::vector<int32_t> &ARangs) {
-  std::vector<int32_t> cochees;
-  AListe->GetLignesCochees(cochees);
   for (int32_t rang : ARangs) {
     bool accepte = EstSelectionnable(AListe, rang, -1);
     SurSelectionner(AListe, rang, -1, accepte);
-    if (!accepte) continue;
-    std::erase(cochees, rang);
-    if (AEtat == cEtatCoche) cochees.push_back(rang);
+    if (accepte) AListe->SetEtatCoche(rang, AEtat, 0, true);
   }
-  AListe->SetLignesCochees(cochees);
 }
 
 bool TContenuSelec::GetRangCumul(uint32_t, int32_t &ARang) {
@@ -76,14 +71,7 @@ TypeEtatCoche TContenuSelec::GetEtatCoche(TListeSelec *, int32_t) {
 }
 
 TypeEtatCoche TContenuSelec::GetEtatCocheTitre(TListeSelec *AListe) {
-  int avec = 0, cochees = 0;
-  for (int32_t r = 0; r < AListe->GetNbLignes(); ++r) {
-    if (!AvecCoche(r)) continue;
-    ++avec;
-    if (AListe->GetEtatCocheEffectif(r) != cEtatDecoche) ++cochees;
-  }
-  if (cochees == 0) return cEtatDecoche;
-  return cochees == avec ? cEtatCoche : cEtatMixte;
+  return AListe->CalculerEtatCocheTitre();
 }
 
 bool TContenuSelec::AvecCoche(int32_t) {
@@ -102,16 +90,11 @@ bool TContenuSelec::GetLignesACocherParTitre(TListeSelec *AListe, TypeEtatCoche 
                                              std::vector<int32_t> &ALignes) {
   if (AListe->GetOptions().Contains(olsSansCocheTitre) || !AvecCoche(-1)) return false;
   ALignes.clear();
+  // From the states the content had when attached, not the ones it reports now.
   std::vector<int32_t> initiales, modifiables, verrouillees;
-  for (int32_t r = 0; r < AListe->GetNbLignes(); ++r) {
-    if (!AvecCoche(r)) continue;
-    const bool cochee = GetEtatCoche(AListe, r) == cEtatCoche;
-    if (cochee) initiales.push_back(r);
-    if (CocheEditable(r))
-      modifiables.push_back(r);
-    else if (cochee)
-      verrouillees.push_back(r);
-  }
+  AListe->GetLignesDEtatCocheInitial(cEtatCoche, initiales);
+  AListe->GetLignesCochesEditables(modifiables);
+  AListe->GetLignesCocheesNonEditables(verrouillees);
   auto tous = [&] {
     ALignes = modifiables;
     ALignes.insert(ALignes.end(), verrouillees.begin(), verrouillees.end());
@@ -237,11 +220,14 @@ QString TContenuSelec::GetTexteCellule(TListeSelec *, int32_t, int32_t) {
   return {};
 }
 
-QString TContenuSelec::GetTexteTotal(TListeSelec *, int32_t, int32_t) {
+QString TContenuSelec::GetTexteTotal(TListeSelec *, int32_t, int32_t,
+                                     TypeOptionsAffichageCellule &) {
   return {};
 }
 
-void TContenuSelec::GetCaractereCellule(TListeSelec *, int32_t, int32_t, TypeInfoChar &AInfoChar) {
+void TContenuSelec::GetCaractereCellule(TListeSelec *, int32_t, int32_t,
+                                        TypeOptionsAffichageImageCellule &,
+                                        TypeInfoChar &AInfoChar) {
   AInfoChar.Reset();
 }
 
@@ -330,3 +316,20 @@ bool TContenuSelec::EstRecherchable(TListeSelec *, int32_t) {
 
 void TContenuSelec::SurRechercheTrouvee(TListeSelec *, int32_t) {}
 void TContenuSelec::SurDefilement(TListeSelec *) {}
+
+bool TContenuSelec::GetOptionsAffichage(TListeSelec *, int32_t, int32_t,
+                                        TypeOptionsAffichageCellule &) {
+  return true;
+}
+
+void TContenuSelec::ApresDessinCellule(TListeSelec *, int32_t, int32_t,
+                                       const TypeOptionsAffichageCellule &, TCanvas *,
+                                       const TRect &) {}
+
+void TContenuSelec::ApresDessinTotal(TListeSelec *, int32_t, int32_t,
+                                     const TypeOptionsAffichageCellule &, TCanvas *,
+                                     const TRect &) {}
+
+bool TContenuSelec::GetOptionsTitre(TListeSelec *, int32_t, int32_t, TypeOptionsAffichageTitre &) {
+  return true;
+}

@@ -3,19 +3,25 @@
 // list units' start-up; and the concatenation of rank arrays. Main thread only.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <QString>
 
 #include "core/texte/Generics_Commun.h"
+#include "core/texte/Generics_Liste.h"
 #include "drawing/QvGlyvonCombinaisons.h"
+#include "listgrid/types/cellules/InfosCellule.h"
+#include "listgrid/types/liste/InfoCumul.h"
 #include "listgrid/types/liste/TypesListeVelmo.h"
 #include "platform/base/Set.h"
 #include "platform/vcl/controles/Alignements.h"
 #include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/Crayons.h"
 #include "platform/vcl/classes/Classes.h"
 
 class TPopupMenu;
+class TVelmoListe;
 
 // A cell of the content: its column identifier and its rank.
 struct TypeCoordListeSelec {
@@ -156,4 +162,108 @@ struct TComparateurDeClasse<TypeBoutonCellule>
 struct TDynArray {
   // The first array's items followed by the second's.
   static std::vector<int32_t> Concat(const std::vector<int32_t> &A, const std::vector<int32_t> &B);
+};
+
+// Display options of a cell and a title, the way a content fills them.
+
+enum TypeAffichageCellule : uint8_t {
+  caa_Standard,
+  caa_Shade,
+  caa_Total,
+  caa_Deactivated,
+  caa_Cumul,
+  caa_Couleur,
+};
+
+// A title index: -1 the title row just above the data, -2 the one above it.
+using TypeLigneTitre = int32_t;
+
+// The buttons a cell or a title shows, and how a content adds them: a five-state picture, an
+// icon-font character, or the three-dot look.
+struct TypeBoutonsAffichage {
+  void AjouterBouton(const QString &ANom, const QString &AImage, const QString &AHint,
+                     TNotifyEvent AOnClick, TPicTextPosition APos = ptpLeftPicCenterTxt);
+  void AjouterBouton(const QString &ANom, TypeCodeChar AGlyvon, const QString &AHint,
+                     TNotifyEvent AOnClick, TPicTextPosition APos = ptpLeftPicCenterTxt);
+  void AjouterBouton3Pts(const QString &ANom, const QString &AHint, TNotifyEvent AOnClick,
+                         TPicTextPosition APos = ptpRightPicCenterTxt);
+
+  TypeListe<TypeBoutonCellule> FBoutonsCellule;
+};
+
+// How a content wants a data, group or total cell drawn. Create before anything else: the rank,
+// the grid and the fixed look are only set there.
+struct TypeOptionsAffichageCellule : TypeBoutonsAffichage {
+  // Everything cleared, then the standard look; no vertical merge (the rank to itself); a fixed
+  // cell takes the fixed cell's own font colour.
+  static TypeOptionsAffichageCellule Create(TVelmoListe *AListe, int32_t ARang, bool AFixedCell);
+  void InitStandard();
+  void InitShade();
+  void InitDeactivated();
+  void InitCouleur(TColor AColor);
+  void InitTotal(TypeTotalStyle ATotalStyle);
+  // A group row of level ALvl: bold, the whole row, editable only when both agree.
+  void InitCumul(int32_t ALvl, bool AEditable);
+  void AfficherHtml(bool AConserverFondCellule);
+  // The grid's drawing state of the cell: selection, editability, alternate rows, fixed look.
+  TListEdTDrawState GetState() const;
+
+  int32_t GetRang() const { return FRang; }
+  TVelmoListe *GetListe() const { return FListe; }
+  bool GetFixedCell() const { return FFixedCell; }
+  // No vertical merge: the first and last merged ranks are the same.
+  bool AvecFusionVerticale() const { return RowsViewAFusionner.first != RowsViewAFusionner.second; }
+
+ private:
+  int32_t FRang = 0;
+  TVelmoListe *FListe = nullptr;
+  bool FFixedCell = false;
+
+ public:
+  TypeAffichageCellule FTypeCellule = caa_Standard;
+  bool FAfficherEnHtml = false;
+  bool FConserverFondCelluleHtml = true;
+  TColor FCouleur = 0;
+  bool FEstSelectionne = false;
+  TypeTotalStyle FTotalStyle = tsDarkTotal;
+  bool AlternerCouleurs = false;
+  bool EstEditable = false;
+  bool FusionLigneEntiere = false;
+  std::vector<int32_t> ColsContenuAFusionner;
+  std::pair<int32_t, int32_t> RowsViewAFusionner{0, 0};
+  TAlignment HAlign = taLeftJustify;
+  TVerticalAlignment VAlign = taAlignTop;
+  TFontStyles FontStyles;
+  TColor FontColor = 0;
+  bool FontColorMemeSurSelection = false;
+  TBrushStyle BrushStyle = bsSolid;
+  int32_t Indentation = 0;
+  int32_t MargeGauche = 0;
+  int32_t MargeDroite = 0;
+  int32_t DecalageDroiteTexte = -1;
+  bool AppliquerHauteurLigneDefaut = false;
+  TypeInfoCumul InfosCumul;
+  TypeInfosCell SpecialiserCell;
+};
+
+// How a content wants a title cell drawn.
+struct TypeOptionsAffichageTitre : TypeBoutonsAffichage {
+  static TypeOptionsAffichageTitre Create() { return {}; }
+  // The columns whose adjacent displayed titles merge, between two title rows.
+  void FusionnerCellules(const std::vector<int32_t> &AColonnes, TypeLigneTitre ATopRow,
+                         TypeLigneTitre ABottomRow);
+  void AjouterBoutonParametres(const QString &AHint, TNotifyEvent AOnClick);
+  void AjouterBoutonPopup(TPopupMenu *APopupMenu, const QString &AHint, TNotifyEvent AOnClick);
+  void AjouterBoutonAction(const TypeInfoChar &AInfoChar, const QString &AHint,
+                           TNotifyEvent AOnClick, const QString &ATexte);
+  void AfficherCoche(TypeCocheSelec AEtatCoche);
+
+  bool FCelluleFusionnee = false;
+  std::vector<int32_t> FColsContenuFusion;
+  TypeLigneTitre FBottomRowFusion = 0;
+  TypeLigneTitre FTopRowFusion = 0;
+  bool FAfficherCoche = false;
+  TypeCocheSelec FEtatCocheSelec = csPasDeCoche;
+  QString FTitreColBtnCle;
+  TBrushStyle BrushStyle = bsSolid;
 };
