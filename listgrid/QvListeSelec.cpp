@@ -79,6 +79,11 @@ TListeSelec::TListeSelec(TComponent *AOwner, ComPtr<IContainerListeSelec> AConta
     FContenu->SurNouvelleSelection(this);
     ListeChoixSurSelection();
   };
+  ListeChoix->OnHtmlBeforeBrowse = [this](TComponent *, int ACol, int ARow, THtmlInLine *AHRef,
+                                          bool &AExecuter) {
+    ListeChoixHtmlBeforeBrowse(ACol, ARow, AHRef, AExecuter);
+  };
+  BrancherDefilement();
   ListeChoix->SetFixedCols(0);
   ListeChoix->SetFixedRows(0);
   ListeChoix->SetColCount(1);
@@ -98,6 +103,7 @@ TListeSelec::TListeSelec(TComponent *AOwner, ComPtr<IContainerListeSelec> AConta
 }
 
 TListeSelec::~TListeSelec() {
+  DebrancherDefilement();
   FContainer = nullptr;
 }
 
@@ -173,6 +179,7 @@ void TListeSelec::DefinirColonnes(const std::vector<int32_t> &AColonnes,
                                   const QStringList &ATitres) {
   FColonnes = AColonnes;
   FLargeursDeclarees.clear();
+  FLargeursCourantes.clear();
   for (size_t i = 0; i < AColonnes.size(); ++i) {
     int32_t largeur = i < ALargeurs.size() ? ALargeurs[i] : 0;
     // A width below the smallest one in magnitude is raised to it, keeping its kind.
@@ -287,7 +294,10 @@ void TListeSelec::AppliquerOptions() {
 void TListeSelec::Actualiser(int32_t AHauteurMin) {
   FActualisation = true;
   PanelTri->SetVisible(ComboBoxTri->GetItems()->GetCount() > 0);
+  ListeChoix->SetLibelleCreationCourt(FLibelleCreationCourt);
+  ListeChoix->SetLibelleCreationLong(FLibelleCreationLong);
   ListeChoix->SetNbLignes(FNbLignes, 2, 0);
+  AppliquerHauteursTitres();
   AppliquerTraitsVerticaux();
   const int32_t largeur = std::min(FLargeurMaximale, GetLargeurSouhaitee());
   int32_t hauteur = AHauteurMin > 0 ? AHauteurMin : GetHauteurSouhaitee();
@@ -299,7 +309,9 @@ void TListeSelec::Actualiser(int32_t AHauteurMin) {
   } else if (GetAlign() != alClient) {
     SetBounds(GetLeft(), GetTop(), largeur, hauteur);
   }
+  if (!FOptions.Contains(olsLargeursLibres)) RepartirLargeurs(GetWidth());
   FActualisation = false;
+  ListeChoix->AllerALaSelection();
   ListeChoix->Invalidate();
 }
 
@@ -316,21 +328,12 @@ void TListeSelec::AppliquerTraitsVerticaux() {
 }
 
 int32_t TListeSelec::GetLargeurSouhaitee() {
-  const int trait = ListeChoix->GetListLineWidth();
   int32_t colonnes = 0;
-  int32_t n = 0;
   for (int32_t id : FColonnesAffichees) {
     const int32_t c = GetColonneGrille(id);
-    if (c < 0) continue;
-    colonnes += std::abs(FGrille->LargeurColonne(c));
-    ++n;
+    if (c >= 0) colonnes += std::abs(FGrille->LargeurColonne(c));
   }
-  int32_t l = colonnes + n * trait +
-              (ListeChoix->EstAscenseurVVisible()
-                   ? GetSystemMetricsForDpi(SM_CXVSCROLL, GetCurrentPPI()) + 3
-                   : 2);
-  if (FOptions.Contains(olsSansTraitsVerticaux)) --l;
-  if (FOptions.Contains(olsAvecCoches)) l += FGrille->LargeurColonne(0) + trait;
+  int32_t l = colonnes + LargeurHorsColonnes();
   if (ComboBoxTri->GetItems()->GetCount() > 0)
     l = std::max(l, ComboBoxTri->GetLeft() + ComboBoxTri->GetWidth());
   return l;
@@ -422,6 +425,7 @@ bool TListeSelec::Recharger(bool AConserverSelection, const std::vector<int32_t>
   if (!FContenu) return false;
   std::vector<int32_t> coches = TDynArray::Concat(EnTableau(FCochesForcees), ACochesAjoutees);
   std::vector<int32_t> decoches = TDynArray::Concat(EnTableau(FDecochesForcees), ADecochesAjoutees);
+  RafraichirControlesParesseux();
   if (!AConserverSelection) {
     ListeChoix->ViderSelection();
     FCellulesSelectionnees.Clear();

@@ -19,10 +19,13 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "core/texte/Generics_Ensemble.h"
 #include "core/texte/Generics_Liste.h"
+#include "listgrid/QvControleParesseux.h"
 #include "listgrid/Type_ListeSelec.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "platform/base/Interface.h"
 #include "platform/base/ResourceString.h"
+#include "platform/vcl/boucle/ExtCtrls.h"
+#include "platform/vcl/boucle/Messages.h"
 
 class Exception;
 class TCanvas;
@@ -138,6 +141,8 @@ class TContenuSelec : public TObjetInterfacable {
   virtual bool DessinerCochePersonnalisee(TListeSelec *AListe, int32_t ARang, const TRect &ARect,
                                           TypeEtatCoche AEtat, TCanvas *ACanvas);
   virtual void SurDecochageExclusif(TListeSelec *AListe, int32_t ARang);
+  // The list's groups were expanded or collapsed: under olsSelectionCellules a collapse empties
+  // the selected cells.
   virtual void SurDeploiement(TListeSelec *AListe, bool ADeploye);
   virtual void SurBoutonDeploiement(TListeSelec *AListe, bool AEnfonce);
   virtual void SurClicBoutonCumul(TListeSelec *AListe, int32_t ARang, TypeBoutonCumul ABouton,
@@ -388,6 +393,39 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   int32_t GetNbLignes() const { return FNbLignes; }
   const QString &GetMessageSuppression() const { return FMessageSuppression; }
 
+  // Cell selection and HTML links (QvListeSelecLiens.cpp).
+  // Empties the selected cells and the list's cell selection.
+  void ViderCellulesSelectionnees();
+  // Column widths (QvListeSelecLargeurs.cpp).
+  // Spreads ALargeur (less what lies outside the columns unless ADejaNette; at least ALargeurMin
+  // and the frame's minimum width) over the displayed columns: fixed widths first, then the
+  // proportional columns by weight in display order, stopping at the first that would go below
+  // the minimum column width; the last one sized keeps the rounding's remainder as its current
+  // width. Nothing before the options are set.
+  void RepartirLargeurs(int32_t ALargeur, bool ADejaNette = false, int32_t ALargeurMin = 0);
+  // The width a column has now: the last one spread to it, else its width in the list.
+  int32_t GetLargeurCourante(int32_t AIdentifiant) const;
+  // Lines, frame, the vertical bar while shown and the check column.
+  int32_t LargeurHorsColonnes() const;
+  // Lazy cell controls and the scroll timer (QvListeSelecParesseux.cpp).
+  // The messages that register a lazy control (WParam: its cell's identifier) and place one
+  // again, the control's address in LParam.
+  static constexpr uint32_t MessageInscrireControleParesseux = WM_USER + 0x49;
+  static constexpr uint32_t MessageReplacerControleParesseux = WM_USER + 0x4A;
+  // The frame takes AControle over: made over the grid for the cell AId (locked while the rows
+  // scroll), then kept until it hides itself.
+  void InscrireControleParesseux(TControleParesseuxBase *AControle, int32_t AId);
+  void ReplacerControleParesseux(TControleParesseuxBase *AControle);
+  // Unless the frame is hidden: every control that hid itself (Cacher) leaves the list and is let
+  // go (Liberer, then freed), the others stay; then the content's SurDefilement.
+  void RafraichirControlesParesseux();
+  const std::vector<std::unique_ptr<TControleParesseuxBase>> &ControlesParesseux() const {
+    return FControlesParesseux;
+  }
+  // Between the start of a scroll and the timer's end.
+  bool EnDefilement() const { return FDefilement; }
+  TTimer &MinuterieDefilement() { return *FMinuterieDefilement; }
+
   TQvSkinListe *ListeChoix = nullptr;
   TQvSkinPanel *PanelTri = nullptr;
   TQvLabel *LabelPar = nullptr;
@@ -397,6 +435,11 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   // Applied once the content loaded: the check column, the creation row, the list's options
   // and buttons, then the layout.
   virtual void AppliquerOptions();
+  // Column widths (QvListeSelecLargeurs.cpp): a resize spreads the new width over the columns
+  // (shown, options set, not while Actualiser runs, not with olsLargeursLibres).
+  void Resize() override;
+  // The lazy controls' two messages (QvListeSelecParesseux.cpp).
+  void WndProc(TMessage &Message) override;
 
  private:
   void SetOptions(const TypeOptionsListeSelec &AOptions);
@@ -408,6 +451,9 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   // The list's release on an HTML cell's nodes, offered to the content as an identifier and rank.
   void ListeChoixHtmlNodeMouseUp(const std::vector<THtmlBlock *> &ABlocs,
                                  const std::vector<THtmlInLine *> &AInlines, int X, int Y);
+  // A link of an HTML cell is about to open (with olsLiensHtml): the content decides for the
+  // displayed columns' data rows.
+  void ListeChoixHtmlBeforeBrowse(int ACol, int ARow, THtmlInLine *AHRef, bool &AExecuter);
   void NotifierChangementSelection();
   std::vector<int32_t> RangsSelectionnes();
   int32_t LargeurColonne(int32_t AIdentifiant) const;
@@ -459,6 +505,23 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   // The reload a row-selection change asks for, a little later so that a double click on a
   // multi-line row still edits it.
   std::unique_ptr<TTimer> FMinuterieRechargement;
+  // Column widths and title heights (QvListeSelecLargeurs.cpp).
+  // Each title row with a positive height factor gets that many default row heights (rounded
+  // down).
+  void AppliquerHauteursTitres();
+  // The widths last spread, by identifier.
+  std::map<int32_t, int32_t> FLargeursCourantes;
+  // Lazy cell controls and the scroll timer (QvListeSelecParesseux.cpp).
+  // The list's scroll events, resize and row-height change reach the frame.
+  void BrancherDefilement();
+  void DebrancherDefilement();
+  // A scroll starts (or goes on): the lazy controls refreshed once, then the timer re-armed.
+  void DebutDefilement(uint32_t AIntervalle);
+  // The timer's end or the bar released: the grid repainted, the lazy controls refreshed.
+  void FinDefilement();
+  std::vector<std::unique_ptr<TControleParesseuxBase>> FControlesParesseux;
+  bool FDefilement = false;
+  std::unique_ptr<TTimer> FMinuterieDefilement;
 };
 
 // A column of the selection list's grid, bound to one column identifier of the content (-1:

@@ -118,7 +118,11 @@ bool TContenuSelec::DessinerCochePersonnalisee(TListeSelec *, int32_t, const TRe
 }
 
 void TContenuSelec::SurDecochageExclusif(TListeSelec *, int32_t) {}
-void TContenuSelec::SurDeploiement(TListeSelec *, bool) {}
+void TContenuSelec::SurDeploiement(TListeSelec *AListe, bool ADeploye) {
+  // Cells of rows a collapse hides would stay selected out of sight.
+  if (AListe && !ADeploye && AListe->GetOptions().Contains(olsSelectionCellules))
+    AListe->ViderCellulesSelectionnees();
+}
 void TContenuSelec::SurBoutonDeploiement(TListeSelec *, bool) {}
 void TContenuSelec::SurClicBoutonCumul(TListeSelec *, int32_t, TypeBoutonCumul, const TRect &) {}
 

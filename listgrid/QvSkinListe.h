@@ -590,6 +590,15 @@ class TQvSkinListe : public TQvCustomSkinListe {
   // Replaces the export menu's copies.
   TNotifyEvent OnBoutonCSVClick;
 
+  // The grid's maker, the export menu's level entries (QvSkinListeNiveauxExport.cpp).
+  // A list showing a descendant of TVelmoListe gives its maker here (a constructor cannot call an
+  // override); the other constructor makes a plain grid.
+  TQvSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe);
+  // Under the structure spy, when the first displayed column shows the first data row as a group
+  // row at least two levels deep: one copy entry per level under the copy-all item, each copying
+  // the displayed rows of its level (0: without the group rows, -1: all rows).
+  void AjouterEntreesNiveauxExport();
+
  protected:
   void Disposer() override;
   void AppliquerLibelles() override;

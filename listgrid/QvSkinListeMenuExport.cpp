@@ -13,6 +13,7 @@ void TQvSkinListe::PreparerMenuExport(TQvFlatBoutonImage *ABouton) {
   TQvPopupMenu *menu = ABouton->GetMenuPopup();
   if (!menu) {
     menu = new TQvPopupMenu(FAscenseurV);
+    menu->RaccourcisAutomatiques = true;
     ABouton->AffecterPopupMenu(menu);
   }
   TMenuItem *racine = menu->GetItems();
@@ -46,6 +47,7 @@ void TQvSkinListe::ConstruireMenuExport() {
   if (g->GetColonnesAffichees()->Count() > 0)
     FItemExportSelection->SetEnabled(g->NbLignesSelectionnees() > 0 ||
                                      !g->CellulesSelectionnees().empty());
+  AjouterEntreesNiveauxExport();
 }
 
 void TQvSkinListe::CliquerExportTout() {

@@ -21,7 +21,10 @@ namespace {
 constexpr int EpaisseurAscenseurSysteme = 17;
 }  // namespace
 
-TQvSkinListe::TQvSkinListe(TComponent *AOwner) : TQvCustomSkinListe(AOwner) {
+TQvSkinListe::TQvSkinListe(TComponent *AOwner) : TQvSkinListe(AOwner, nullptr) {}
+
+TQvSkinListe::TQvSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe)
+    : TQvCustomSkinListe(AOwner, ACreerListe) {
   // The construction lays nothing out: the first layout comes with the window.
   FEnMiseAJour = true;
   FLargeurAscenseurV = MettreALEchelleDPI(EpaisseurAscenseurSysteme, GetCurrentPPI()) + 2;

@@ -138,6 +138,7 @@ bool SaisirDureeSurControle(TWinControl *AHote, const TRect &ARect,
   champ->SetText(initial);
   session.Placer(ARect);
   session.Tourner([&] {
+    if (!session.Champ()) return;
     const TEtatSaisie etat = TSingletonGestionSaisies::GetEtatSaisie();
     // Only a validation reads the text: a cancel or an exception ends the edit as it is.
     if (etat != esValidationParClavier && etat != esValidationParClickAilleurs &&
@@ -160,6 +161,11 @@ bool SaisirDureeSurControle(TWinControl *AHote, const TRect &ARect,
     }
   });
   session.Terminer();
+  // The host went during the edit, and the field with it: the duration stays as it was.
+  if (!session.Champ()) {
+    AToucheFinale = tvAucune;
+    return false;
+  }
   AToucheFinale = champ->GetToucheFinale();
   const TEtatSaisie etat = TSingletonGestionSaisies::GetEtatSaisie();
   const bool valide = etat != esAnnulation && etat != esError;

@@ -242,6 +242,11 @@ bool SaisirTexteSurControle(TWinControl *AHote, const TRect &ARect, int ALongueu
   session.Placer(ARect);
   session.Tourner();
   session.Terminer();
+  // The host went during the edit, and the field with it: nothing was typed for anyone.
+  if (!session.Champ()) {
+    AToucheFinale = tvAucune;
+    return false;
+  }
   AToucheFinale = champ->GetToucheFinale();
   const QString texte = champ->GetText();
   TEtatSaisie etat = TSingletonGestionSaisies::GetEtatSaisie();

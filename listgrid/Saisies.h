@@ -102,7 +102,8 @@ class TChampsSaisieSimple : public TChampsSaisieSurPlace {
 // Ended by a click elsewhere or from outside, an empty text with AAnnulerSiVide, or an unchanged
 // one with AAnnulerSiInchange, is a cancel. The form's key preview is off meanwhile; an exception
 // during the edit ends it as a cancel (esError) and is shown as usual; the field is always freed.
-// Turns the main loop.
+// A host freed during the edit (its field with it) ends it as a cancel (esAnnulation, false,
+// tvAucune). Turns the main loop.
 bool SaisirTexteSurControle(TWinControl *AHote, const TRect &ARect, int ALongueurMax,
                             bool AAnnulerSiInchange, const TypeProcKeyOverride &AFiltre,
                             QString &ATexte, TypeToucheDeValidation &AToucheFinale,

@@ -9,6 +9,7 @@
 #include "platform/vcl/graphique/Geometrie.h"
 
 class TChampsSaisieSurPlace;
+class TComponent;
 class TCustomForm;
 class TWinControl;
 
@@ -17,6 +18,7 @@ class TSessionSaisie {
   // Takes AChamp over (made with AHote as owner): its state becomes esInit, it is registered.
   TSessionSaisie(TWinControl *AHote, TChampsSaisieSurPlace *AChamp);
   // Puts everything back (Terminer when not done yet) and frees the field. Never turns the loop.
+  // A host, field or form freed meanwhile is left alone.
   ~TSessionSaisie();
   TSessionSaisie(const TSessionSaisie &) = delete;
   TSessionSaisie &operator=(const TSessionSaisie &) = delete;
@@ -30,11 +32,18 @@ class TSessionSaisie {
   void Tourner(const std::function<void()> &AApresMessage = {});
   // The field hidden and the previous exception handler back.
   void Terminer();
+  // Null once the field was freed (its host freed during the edit): the edit ended as
+  // esAnnulation and nothing of it may be read.
   TChampsSaisieSurPlace *Champ() const { return FChamp; }
 
  private:
+  // Hears the host, the field and the form being freed while the edit runs.
+  class TSentinelle;
+  void Liberation(TComponent *AComposant);
+
   TWinControl *FHote;
   TChampsSaisieSurPlace *FChamp;
+  std::unique_ptr<TSentinelle> FSentinelle;
   TCustomForm *FFiche = nullptr;
   bool FApercuClavier = false;
   bool FTermine = false;

@@ -1,5 +1,7 @@
 #include "controls/outils/QvPopupMenu.h"
 
+#include <set>
+
 #include "controls/outils/CurseursProgramme.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvDessinGlyvon.h"
@@ -53,6 +55,33 @@ QString LigneMenuHtml(const TMenuItem *AItem, int ANiveau, bool APremiere) {
   return Format(QStringLiteral("<tr>%s</tr>"), cellules);
 }
 
+// The key a caption marks ("&" before a character, "&&" standing for a plain "&"), in upper
+// case; null when none.
+QChar CleMarquee(const QString &ACaption) {
+  for (qsizetype i = 0; i + 1 < ACaption.size(); ++i) {
+    if (ACaption[i] != u'&') continue;
+    if (ACaption[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return ACaption[i + 1].toUpper();
+  }
+  return {};
+}
+
+// Where a new mark goes in ACaption: the first word initial whose key is free, else the first
+// free letter or digit; -1 when every one is taken.
+qsizetype PositionRaccourci(const QString &ACaption, const std::set<char16_t> &APrises) {
+  const auto libre = [&](qsizetype i) {
+    return ACaption[i].isLetterOrNumber() && !APrises.count(ACaption[i].toUpper().unicode());
+  };
+  for (qsizetype i = 0; i < ACaption.size(); ++i)
+    if ((i == 0 || !ACaption[i - 1].isLetterOrNumber()) && libre(i)) return i;
+  for (qsizetype i = 0; i < ACaption.size(); ++i)
+    if (libre(i)) return i;
+  return -1;
+}
+
 void AjouterLignesMenu(QString &AHtml, const TMenuItem *AParent, int ANiveau) {
   for (int i = 0; i < AParent->GetCount(); ++i) {
     const TMenuItem *e = AParent->GetItems(i);
@@ -69,6 +98,7 @@ TQvPopupMenu::~TQvPopupMenu() = default;
 void TQvPopupMenu::Popup(int X, int Y) {
   if (EstAffiche()) return;
   if (OnInitBeforePopup) OnInitBeforePopup(this);
+  if (RaccourcisAutomatiques) AffecterRaccourcisAutomatiques(GetItems());
   try {
     TPopupMenu::Popup(X, Y);
   } catch (...) {
@@ -95,4 +125,24 @@ std::unique_ptr<TBitmap> BitmapMenuGlyvon(const TypeInfoChar &AGlyphe) {
       BitmapCaractereGlyvon(AGlyphe, TSize{cote, cote}, CouleurMenu());
   bitmap->SetTransparent(false);
   return bitmap;
+}
+
+void AffecterRaccourcisAutomatiques(TMenuItem *AParent) {
+  if (!AParent) return;
+  std::set<char16_t> prises;
+  for (int i = 0; i < AParent->GetCount(); ++i) {
+    const QChar cle = CleMarquee(AParent->GetItems(i)->GetCaption());
+    if (!cle.isNull()) prises.insert(cle.unicode());
+  }
+  for (int i = 0; i < AParent->GetCount(); ++i) {
+    TMenuItem *e = AParent->GetItems(i);
+    AffecterRaccourcisAutomatiques(e);
+    QString caption = e->GetCaption();
+    if (e->IsLine() || caption.isEmpty() || !CleMarquee(caption).isNull()) continue;
+    const qsizetype p = PositionRaccourci(caption, prises);
+    if (p < 0) continue;
+    prises.insert(caption[p].toUpper().unicode());
+    caption.insert(p, u'&');
+    e->SetCaption(caption);
+  }
 }

@@ -23,6 +23,9 @@ class TQvPopupMenu : public TPopupMenu {
 
   TNotifyEvent OnPopupClosed;
   TNotifyEvent OnInitBeforePopup;
+  // Each popup, after OnInitBeforePopup, gives the items without a hot key one of their own
+  // (AffecterRaccourcisAutomatiques).
+  bool RaccourcisAutomatiques = false;
   // Item images made by the menu's users; freed with the menu.
   std::vector<std::unique_ptr<TBitmap>> &GetBitmaps() { return FBitmaps; }
 
@@ -38,6 +41,11 @@ class TQvPopupMenu : public TPopupMenu {
 // a hidden parent) red, a disabled one grey, the shortcut in a cell of its own. Empty for a menu
 // without items.
 QString MenuPopupEnHtml(TPopupMenu *AMenu);
+
+// Gives every item under AParent (sub-items included) whose caption has no "&" mark yet a hot key
+// that no sibling has: the first free initial of a word of the caption, else its first free letter
+// or digit; an item left with no free character, a separator and an empty caption stay as they are.
+void AffecterRaccourcisAutomatiques(TMenuItem *AParent);
 
 // The glyph on the menu colour in a square of the menu check-mark height, opaque, for a menu
 // item's image. The caller owns it.

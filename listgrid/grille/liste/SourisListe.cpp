@@ -29,6 +29,16 @@ bool DansZone(int APoint, int ABord, int ALargeurTrait, int AMin) {
 bool EstCelluleLien(const TypeInfosCell &ACell) {
   return ACell.FDrawCell == dwMail || ACell.FDrawCell == dwLink;
 }
+
+// The link node under a point of the painted HTML cells; null when none.
+THtmlInLine *LienHtmlEn(const std::vector<THtmlDocument *> &ADocuments, int X, int Y) {
+  for (THtmlDocument *d : ADocuments) {
+    THtmlContent *noeud = nullptr;
+    if (d->HitTest(X, Y, noeud) && noeud)
+      if (auto *a = dynamic_cast<THtmlInLine *>(THtmlDocument::GetAHrefParent(noeud))) return a;
+  }
+  return nullptr;
+}
 }  // namespace
 
 bool TVelmoListe::DansToleranceClic(int X, int Y) const {
@@ -507,7 +517,8 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
       } else if (gauche && ctrl) {
         bool accepte = true;
         if (FListe && FListe->OnHtmlBeforeBrowse)
-          FListe->OnHtmlBeforeBrowse(FListe, FLienSurvole, accepte);
+          FListe->OnHtmlBeforeBrowse(this, c.X, c.Y, LienHtmlEn(FDocumentsHtml.Documents(), X, Y),
+                                     accepte);
         if (accepte) OuvrirLienShell(FLienSurvole);
       }
     }

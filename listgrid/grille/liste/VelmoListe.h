@@ -1297,6 +1297,10 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   bool FAvecFenetresEnfants = false;
   // The private message that fits a column to its content after a double click on its edge.
   static constexpr uint32_t MessageAjusterColonne = 0x2400;
+  // The grouping a column reports for a row (liste/NiveauxCumulListe.cpp).
+  // The deepest level and the row's own level when the column shows ARow as a group row; false
+  // (both 0) for a row that is no group row or a column that declines it.
+  bool NiveauxCumulColonne(int ACol, int ARow, int &AProfondeur, int &APremierNiveau);
 
  protected:
   void WndProc(TMessage &Message) override;

@@ -21,7 +21,10 @@ constexpr TypeCodeChar GlypheZoomPlus = 0xF00E;
 constexpr TypeCodeChar GlypheZoomMoins = 0xF010;
 }  // namespace
 
-TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner) : TCustomControl(AOwner) {
+TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner) : TQvCustomSkinListe(AOwner, nullptr) {}
+
+TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe)
+    : TCustomControl(AOwner) {
   FBarreVerticale = new TQvScrollBar(this);
   FBarreVerticale->SetKind(sbVertical);
   FBarreVerticale->SetParent(this);
@@ -38,7 +41,9 @@ TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner) : TCustomControl(AOwn
     (*bouton)->SetTabStop(false);
     (*bouton)->SetParent(this);
   }
-  FGrille = new TVelmoListe(this);
+  if (ACreerListe) FGrille = ACreerListe(this);
+  if (!FGrille) FGrille = new TVelmoListe(this);
+  FGrille->SetName(QStringLiteral("Liste"));
   SetTaille(tlPetite);
   FGrille->ReinitialiserZoom(false);
   SetBounds(0, 0, 320, 200);

@@ -68,6 +68,11 @@ enum TTailleListe : uint8_t { tlPetite, tlMoyenne, tlGrande };
 class TQvCustomSkinListe : public TCustomControl {
  public:
   explicit TQvCustomSkinListe(TComponent *AOwner);
+  // Makers of the grid: a list that shows a descendant of TVelmoListe gives its maker to the
+  // constructor, since a constructor cannot call an override; null (or a null answer) makes a
+  // plain grid. The grid is named "Liste" either way.
+  using TFabriqueListe = std::function<TVelmoListe *(TQvCustomSkinListe *AListe)>;
+  TQvCustomSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe);
   // The full skinned list lays its parts out its own way and keeps its built-in buttons' state.
   // Lays the grid, bars and zoom buttons out.
   virtual void Realigner() { Disposer(); }
@@ -295,8 +300,10 @@ class TQvCustomSkinListe : public TCustomControl {
                      const std::vector<THtmlInLine *> &AInlines, TMouseButton AButton,
                      TShiftState AShift, int X, int Y, bool &AHandled)>
       OnHtmlNodeMouseUp;
-  // A link of an HTML cell is about to open; clearing AAccept keeps it closed.
-  std::function<void(TComponent *Sender, const QString &ALien, bool &AAccept)> OnHtmlBeforeBrowse;
+  // A link of an HTML cell is about to open (Sender: the grid; the cell and the link's node);
+  // clearing AAccept keeps it closed.
+  std::function<void(TComponent *Sender, int ACol, int ARow, THtmlInLine *AHRef, bool &AAccept)>
+      OnHtmlBeforeBrowse;
   TProcBoutonClick OnBoutonCumulClick;
   // A drawn control of a cell was clicked: the control, the row's article, 0 and the column.
   std::function<void(TComponent *Sender, TDrawControl *AControle, uint32_t ANumero, int ATag,

@@ -6,20 +6,28 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "controls/panneaux/QvSkinPanel.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
+#include "drawing/QvDPI.h"
+#include "html/QvDrawHTML.h"
+#include "html/QvHTMLUtils.h"
 #include "listgrid/EnregistrementsListes.h"
+#include "listgrid/QvControleParesseux.h"
 #include "listgrid/QvListeSelec.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/base/Exceptions.h"
+#include "platform/vcl/boucle/ExtCtrls.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/standards/Listes.h"
@@ -320,7 +328,8 @@ TEST_F(ListeSelec, UnContenuSansImagesLaisseLeursOptionsParDefaut) {
 
 TEST_F(ListeSelec, LaTailleSouhaiteeSuitLesColonnesLesLignesEtVaAuContainer) {
   cadre_->ListeChoix->SetScrollBars(TScrollStyle::ssNone);
-  ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsAvecCoches}));
+  // Free widths: the columns keep their declared widths instead of filling the frame.
+  ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsAvecCoches, olsLargeursLibres}));
   const int trait = cadre_->ListeChoix->GetListLineWidth();
   const int largeur = cadre_->GetLargeurSouhaitee();
   EXPECT_EQ(container_.taille[0], largeur) << "the container hears the asked size";
@@ -368,7 +377,8 @@ TEST_F(ListeSelec, SansContainerLeCadrePrendSaTailleSelonSonAlignement) {
     seul->DefinirColonnes({0, 1}, {40, 30});
     seul->SetAlign(k.Align);
     const TRect avant = seul->GetBoundsRect();
-    ASSERT_TRUE(seul->SetContenu(&contenu, {}));
+    // Free widths: a frame left alone keeps columns narrower than itself.
+    ASSERT_TRUE(seul->SetContenu(&contenu, {olsLargeursLibres}));
     // No rows: the minimum height, two default rows with their lines.
     const int minimum =
         2 * (seul->ListeChoix->GetDefaultRowHeight() + seul->ListeChoix->GetListLineWidth());
@@ -381,6 +391,342 @@ TEST_F(ListeSelec, SansContainerLeCadrePrendSaTailleSelonSonAlignement) {
     seul->RetirerContenu();
     delete seul;
   }
+}
+
+// Records the links it is asked about, and keeps closed the ones of column 2.
+class TContenuNavigation : public TContenuTest {
+ public:
+  void SurAvantNavigationHtml(TListeSelec *, int32_t ACol, int32_t ARang, const THtmlInLine &AHRef,
+                              bool &AExecuter) override {
+    demandes.push_back({ACol, ARang});
+    liens.push_back(&AHRef);
+    if (ACol == 2) AExecuter = false;
+  }
+  std::vector<std::array<int, 2>> demandes;
+  std::vector<const THtmlInLine *> liens;
+};
+
+TEST_F(ListeSelec, UnLienHtmlSurLePointDeSOuvrirEstSoumisAuContenu) {
+  struct TCas {
+    bool Liens;
+    int32_t Colonne, Rang;  // in the frame's terms; rank -1 with the creation row
+    std::vector<std::array<int, 2>> Attendus;
+    bool Ouvert;
+  };
+  const std::vector<TCas> cas = {
+      {true, 1, 4, {{1, 4}}, true},
+      {true, 2, 7, {{2, 7}}, false},  // the content keeps it closed
+      {true, 0, -1, {{0, -1}}, true},
+      {true, -1, 4, {}, true},  // the check column holds no link of the content's
+      {false, 1, 4, {}, true},
+  };
+  const std::unique_ptr<THtmlInLine> lien(new THtmlInLine(hiA, nullptr));
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(testing::Message() << k.Liens << ' ' << k.Colonne << ' ' << k.Rang);
+    TContenuNavigation contenu;
+    TypeOptionsListeSelec options{olsAvecCoches, olsAvecCreation};
+    if (k.Liens) options.Include(olsLiensHtml);
+    ASSERT_TRUE(cadre_->SetContenu(&contenu, options));
+    ASSERT_TRUE(cadre_->ListeChoix->OnHtmlBeforeBrowse);
+    bool ouvrir = true;
+    cadre_->ListeChoix->OnHtmlBeforeBrowse(Grille(), cadre_->GetColonneGrille(k.Colonne),
+                                           cadre_->GetLigneGrille(k.Rang), lien.get(), ouvrir);
+    EXPECT_EQ(contenu.demandes, k.Attendus);
+    for (const THtmlInLine *l : contenu.liens) {
+      EXPECT_EQ(l, lien.get()) << "the node itself";
+    }
+    EXPECT_EQ(ouvrir, k.Ouvert);
+    // A release away from any link node asks nothing.
+    ouvrir = true;
+    cadre_->ListeChoix->OnHtmlBeforeBrowse(Grille(), cadre_->GetColonneGrille(k.Colonne),
+                                           cadre_->GetLigneGrille(k.Rang), nullptr, ouvrir);
+    EXPECT_EQ(contenu.demandes.size(), k.Attendus.size());
+    EXPECT_TRUE(ouvrir);
+    cadre_->RetirerContenu();
+  }
+}
+
+TEST_F(ListeSelec, ReplierLesGroupesVideLesCellulesSelectionneesEnModeCellules) {
+  struct TCas {
+    const char *Nom;
+    TypeOptionsListeSelec Options;
+    bool Deploye;
+    bool Vides;
+  };
+  const TCas cas[] = {
+      {"repli en mode cellules", {olsSelectionCellules}, false, true},
+      {"déploiement en mode cellules", {olsSelectionCellules}, true, false},
+      {"repli en mode lignes", {}, false, false},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Nom);
+    TContenuTest contenu;
+    ASSERT_TRUE(cadre_->SetContenu(&contenu, k.Options));
+    Grille()->CellulesSelectionnees().push_back({1, 2});
+    Grille()->CellulesSelectionnees().push_back({2, 3});
+    contenu.SurDeploiement(cadre_, k.Deploye);
+    EXPECT_EQ(Grille()->CellulesSelectionnees().empty(), k.Vides);
+    TypeListe<TypeCoordListeSelec> cellules;
+    cadre_->GetCellulesSelectionnees(cellules);
+    EXPECT_EQ(cellules.Count(), 0);
+    Grille()->CellulesSelectionnees().clear();
+    cadre_->RetirerContenu();
+  }
+}
+
+TEST_F(ListeSelec, LaLargeurDuCadreSeRepartitEntreLesColonnesSelonLeursPoids) {
+  // Declared widths (fixed when negative) over the frame's width; the widths then expected, -1
+  // for a column left at its declared width.
+  struct TCas {
+    const char *Nom;
+    std::vector<int32_t> Largeurs;
+    int LargeurCadre;
+    TypeOptionsListeSelec Options;
+  };
+  const std::vector<TCas> cas = {
+      {"deux poids et une fixe", {100, 80, -60}, 480, {}},
+      {"poids égaux", {50, 50, 50}, 400, {}},
+      {"cadre plus étroit que les colonnes", {100, 80, -60}, 200, {}},
+      // Last: the check column stays in the list once made.
+      {"avec la colonne des coches", {30, 90, -40}, 300, {olsAvecCoches}},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Nom);
+    cadre_->SetWidth(k.LargeurCadre);
+    cadre_->DefinirColonnes({0, 1, 2}, k.Largeurs);
+    ASSERT_TRUE(cadre_->SetContenu(&contenu_, k.Options));
+    int64_t poids = 0;
+    int fixes = 0;
+    size_t derniere = 0;
+    for (size_t i = 0; i < k.Largeurs.size(); ++i) {
+      if (k.Largeurs[i] > 0) {
+        poids += k.Largeurs[i];
+        derniere = i;
+      }
+      if (k.Largeurs[i] < 0) fixes += MettreALEchelle(-k.Largeurs[i]);
+    }
+    const int disponible = k.LargeurCadre - cadre_->LargeurHorsColonnes() - fixes;
+    int total = 0;
+    int courantes = 0;
+    for (int32_t id = 0; id < 3; ++id) {
+      const int largeur = Grille()->LargeurColonne(cadre_->GetColonneGrille(id));
+      const int32_t l = k.Largeurs[size_t(id)];
+      if (l < 0) {
+        EXPECT_EQ(largeur, MettreALEchelle(-l)) << "a fixed width stays " << id;
+        continue;
+      }
+      EXPECT_NEAR(largeur, double(l) * disponible / double(poids), 1.0) << id;
+      total += largeur;
+      courantes += cadre_->GetLargeurCourante(id);
+      if (size_t(id) != derniere) {
+        EXPECT_EQ(cadre_->GetLargeurCourante(id), largeur) << id;
+      }
+    }
+    EXPECT_GE(total, disponible - 1) << "the columns fill the frame, to the rounding";
+    EXPECT_LE(total, disponible);
+    EXPECT_EQ(courantes, disponible) << "the last one keeps the remainder";
+    cadre_->RetirerContenu();
+  }
+}
+
+TEST_F(ListeSelec, UneColonneTropEtroiteArreteLaRepartition) {
+  cadre_->DefinirColonnes({0, 1, 2}, {300, 12, 300});
+  ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsLargeursLibres}));
+  const int avant1 = Grille()->LargeurColonne(cadre_->GetColonneGrille(1));
+  const int avant2 = Grille()->LargeurColonne(cadre_->GetColonneGrille(2));
+  // 612 weights over about 300 pixels: the second column would take 5.
+  cadre_->RepartirLargeurs(300 + cadre_->LargeurHorsColonnes());
+  EXPECT_NEAR(Grille()->LargeurColonne(cadre_->GetColonneGrille(0)), 300.0 * 300 / 612, 1.0);
+  EXPECT_EQ(Grille()->LargeurColonne(cadre_->GetColonneGrille(1)), avant1) << "left alone";
+  EXPECT_EQ(Grille()->LargeurColonne(cadre_->GetColonneGrille(2)), avant2) << "not reached";
+}
+
+TEST_F(ListeSelec, UnRedimensionnementRepartitDeNouveauLesLargeurs) {
+  struct TCas {
+    TypeOptionsListeSelec Options;
+    bool Suit;
+  };
+  const TCas cas[] = {{{}, true}, {{olsLargeursLibres}, false}};
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Suit);
+    cadre_->SetWidth(480);
+    ASSERT_TRUE(cadre_->SetContenu(&contenu_, k.Options));
+    const int avant = Grille()->LargeurColonne(cadre_->GetColonneGrille(0));
+    cadre_->SetWidth(580);
+    const int apres = Grille()->LargeurColonne(cadre_->GetColonneGrille(0));
+    if (k.Suit) {
+      EXPECT_NEAR(apres - avant, 100.0 * 100 / 180, 1.0) << "its share of 100 more pixels";
+    } else {
+      EXPECT_EQ(apres, avant);
+    }
+    cadre_->RetirerContenu();
+  }
+}
+
+TEST_F(ListeSelec, LesLignesDeTitrePrennentLeurFacteurDeHauteur) {
+  struct TCas {
+    std::vector<double> Facteurs;
+    std::vector<double> Hauteurs;  // in default row heights; 0: left as it is
+  };
+  const std::vector<TCas> cas = {
+      {{2.0}, {2.0}},
+      {{1.5, 0.0}, {1.5, 0}},
+      {{-1.0, 3.0}, {0, 3.0}},
+      {{std::numeric_limits<double>::quiet_NaN()}, {0}},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Facteurs.size());
+    cadre_->DefinirLignesTitre(k.Facteurs);
+    std::vector<int> avant;
+    for (size_t i = 0; i < k.Hauteurs.size(); ++i) avant.push_back(Grille()->HauteurLigne(int(i)));
+    ASSERT_TRUE(cadre_->SetContenu(&contenu_, {}));
+    const int defaut = cadre_->ListeChoix->GetDefaultRowHeight();
+    for (size_t i = 0; i < k.Hauteurs.size(); ++i) {
+      const int attendue = k.Hauteurs[i] > 0 ? int(std::floor(defaut * k.Hauteurs[i])) : avant[i];
+      EXPECT_EQ(Grille()->HauteurLigne(int(i)), attendue) << i;
+    }
+    cadre_->RetirerContenu();
+  }
+  // A huge factor gives a tall row, not an overflow.
+  cadre_->DefinirLignesTitre({1e30});
+  ASSERT_TRUE(cadre_->SetContenu(&contenu_, {}));
+  EXPECT_GT(Grille()->HauteurLigne(0), 1000);
+}
+
+// Writes what the frame asks of it into a shared journal; hides itself on demand.
+class ControleParesseuxTemoin : public TControleParesseuxBase {
+ public:
+  ControleParesseuxTemoin(QStringList &AJournal, QString ANom)
+      : journal(AJournal), nom(std::move(ANom)) {}
+  ~ControleParesseuxTemoin() override { journal << nom + QStringLiteral(" libéré"); }
+  void DoCreer(TWinControl *AParent, int32_t AId, bool ALockVisibilite) override {
+    parent = AParent;
+    journal << QStringLiteral("%1 créé %2%3").arg(nom).arg(AId).arg(Bloque(ALockVisibilite));
+  }
+  void DoReplacer(bool ALockVisibilite) override {
+    journal << QStringLiteral("%1 replacé%2").arg(nom, Bloque(ALockVisibilite));
+  }
+  void Liberer() override { journal << nom + QStringLiteral(" Liberer"); }
+  bool Cacher() override { return cache; }
+  TControl *GetControle() override { return nullptr; }
+  static QString Bloque(bool ALock) { return ALock ? QStringLiteral(" bloqué") : QString(); }
+  QStringList &journal;
+  QString nom;
+  bool cache = false;
+  TWinControl *parent = nullptr;
+};
+
+// Counts the content's SurDefilement in the same journal.
+class TContenuDefilement : public TContenuTest {
+ public:
+  explicit TContenuDefilement(QStringList &AJournal) : journal(AJournal) {}
+  void SurDefilement(TListeSelec *) override { journal << QStringLiteral("défilement"); }
+  QStringList &journal;
+};
+
+TEST_F(ListeSelec, LesControlesParesseuxRestentJusquACeQuIlsSeCachent) {
+  QStringList journal;
+  TContenuDefilement contenu(journal);
+  ASSERT_TRUE(cadre_->SetContenu(&contenu, {}));
+  // The load moved the rows: the scroll it started ends first.
+  cadre_->MinuterieDefilement().GetOnTimer()();
+  journal.clear();
+  auto *a = new ControleParesseuxTemoin(journal, QStringLiteral("A"));
+  auto *b = new ControleParesseuxTemoin(journal, QStringLiteral("B"));
+  auto *c = new ControleParesseuxTemoin(journal, QStringLiteral("C"));
+  cadre_->Perform(TListeSelec::MessageInscrireControleParesseux, 7, LPARAM(a));
+  cadre_->Perform(TListeSelec::MessageInscrireControleParesseux, 8, LPARAM(b));
+  cadre_->InscrireControleParesseux(c, 9);
+  cadre_->Perform(TListeSelec::MessageReplacerControleParesseux, 0, LPARAM(b));
+  EXPECT_EQ(a->parent, Grille());
+  EXPECT_EQ(journal, (QStringList{"A créé 7", "B créé 8", "C créé 9", "B replacé"}));
+  struct TCas {
+    const char *Nom;
+    std::function<void()> Action;
+    QStringList Journal;
+    int Restants;
+  };
+  const std::vector<TCas> cas = {
+      {"rien de caché", [&] { cadre_->RafraichirControlesParesseux(); }, {"défilement"}, 3},
+      {"deux cachés: retirés puis libérés dans l'ordre",
+       [&] {
+         a->cache = true;
+         c->cache = true;
+         cadre_->RafraichirControlesParesseux();
+       },
+       {"A Liberer", "A libéré", "C Liberer", "C libéré", "défilement"},
+       1},
+      {"un rechargement rafraîchit",
+       [&] {
+         b->cache = true;
+         cadre_->Rafraichir(true);
+       },
+       {"B Liberer", "B libéré", "défilement"},
+       0},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Nom);
+    journal.clear();
+    k.Action();
+    EXPECT_EQ(journal.mid(0, k.Journal.size()), k.Journal);
+    EXPECT_EQ(int(cadre_->ControlesParesseux().size()), k.Restants);
+  }
+  // A hidden frame leaves them alone.
+  auto *d = new ControleParesseuxTemoin(journal, QStringLiteral("D"));
+  cadre_->InscrireControleParesseux(d, 1);
+  d->cache = true;
+  cadre_->SetVisible(false);
+  journal.clear();
+  cadre_->RafraichirControlesParesseux();
+  EXPECT_TRUE(journal.isEmpty());
+  cadre_->SetVisible(true);
+  cadre_->RafraichirControlesParesseux();
+  EXPECT_TRUE(journal.contains(QStringLiteral("D libéré")));
+  cadre_->RetirerContenu();
+}
+
+TEST_F(ListeSelec, UnDefilementRafraichitAuDebutEtALaFinDuMinuteur) {
+  QStringList journal;
+  TContenuDefilement contenu(journal);
+  ASSERT_TRUE(cadre_->SetContenu(&contenu, {}));
+  TQvSkinListe *l = cadre_->ListeChoix;
+  TTimer &minuteur = cadre_->MinuterieDefilement();
+  ASSERT_TRUE(l->OnBeginScroll);
+  ASSERT_TRUE(l->OnPreTopLeftChanged);
+  // The load moved the rows: the scroll it started ends first.
+  minuteur.GetOnTimer()();
+  journal.clear();
+  EXPECT_FALSE(cadre_->EnDefilement());
+  EXPECT_FALSE(minuteur.GetEnabled());
+
+  l->OnBeginScroll(l);
+  EXPECT_TRUE(cadre_->EnDefilement());
+  EXPECT_TRUE(minuteur.GetEnabled());
+  EXPECT_EQ(minuteur.GetInterval(), 500u);
+  EXPECT_EQ(journal, QStringList{"défilement"}) << "refreshed once at the start";
+  // Made while the rows move: locked.
+  auto *e = new ControleParesseuxTemoin(journal, QStringLiteral("E"));
+  cadre_->InscrireControleParesseux(e, 3);
+  l->OnPreTopLeftChanged(l, {0, 1}, {0, 5});
+  EXPECT_EQ(minuteur.GetInterval(), 50u) << "the grid's own move ends sooner";
+  EXPECT_EQ(journal, (QStringList{"défilement", "E créé 3 bloqué"})) << "no second refresh";
+
+  journal.clear();
+  minuteur.GetOnTimer()();
+  EXPECT_FALSE(cadre_->EnDefilement());
+  EXPECT_FALSE(minuteur.GetEnabled());
+  EXPECT_EQ(journal, QStringList{"défilement"});
+  // A released bar ends it too, and a new scroll refreshes again.
+  l->OnPreTopLeftChanged(l, {0, 5}, {0, 6});
+  ASSERT_TRUE(l->OnEndScroll);
+  l->OnEndScroll(l);
+  EXPECT_FALSE(cadre_->EnDefilement());
+  EXPECT_EQ(journal.count(QStringLiteral("défilement")), 3);
+  // Let go while the journal it writes to still lives.
+  e->cache = true;
+  cadre_->RafraichirControlesParesseux();
+  EXPECT_TRUE(cadre_->ControlesParesseux().empty());
+  cadre_->RetirerContenu();
 }
 
 }  // namespace liste_selec_test

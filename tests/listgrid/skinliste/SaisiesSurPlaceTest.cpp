@@ -342,4 +342,67 @@ TEST_F(SaisiesSurPlace, LeTexteInitialDUneDureeSuitSesOptions) {
   r.DecimalSeparator = ancien;
 }
 
+TEST_F(SaisiesSurPlace, UnHoteLibereEnCoursDeSaisieLAnnuleSansRienToucher) {
+  enum Saisie { Texte, Duree };
+  enum Libere { LaListe, SaFiche };
+  struct Cas {
+    const char *nom;
+    Saisie saisie;
+    Libere libere;
+  } cas[] = {
+      {"texte, liste libérée", Texte, LaListe},
+      {"durée, liste libérée", Duree, LaListe},
+      {"texte, fiche libérée", Texte, SaFiche},
+      {"durée, fiche libérée", Duree, SaFiche},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    // A form of its own, so that freeing it leaves the fixture's.
+    auto *fiche = new TForm(nullptr);
+    fiche->SetBounds(60, 60, 300, 200);
+    fiche->SetKeyPreview(true);
+    auto *liste = new TQvSkinListe(fiche);
+    liste->SetParent(fiche);
+    liste->SetBounds(0, 0, 280, 180);
+    fiche->Show();
+    outils_grille::AjouterColonnesGrille(liste->GetGrille(), 2);
+    liste->GetGrille()->SetColCount(2);
+    liste->GetGrille()->SetRowCount(3);
+    Etape([&] {
+      ASSERT_EQ(TSingletonGestionSaisies::GetEtatSaisie(), esInit);
+      if (c.libere == LaListe)
+        delete liste;
+      else
+        delete fiche;
+    });
+    TypeToucheDeValidation touche = tvRetour;
+    bool r = true;
+    QString texte = u"ancien"_s;
+    TypeDuree duree = 0.5;
+    if (c.saisie == Texte)
+      r = EditerCelluleListe(liste->GetGrille(), 1, 1, {}, texte, touche);
+    else
+      r = SaisirDureeSurControle(liste->GetGrille(), TRect(5, 5, 80, 25), touche, 0, 1, 0, duree,
+                                 {});
+    EXPECT_FALSE(r);
+    EXPECT_EQ(TSingletonGestionSaisies::GetEtatSaisie(), esAnnulation);
+    EXPECT_EQ(touche, tvAucune);
+    EXPECT_EQ(texte, u"ancien"_s);
+    EXPECT_EQ(duree, 0.5);
+    EXPECT_TRUE(fiche_->GetKeyPreview()) << "the other form keeps its key preview";
+    if (c.libere == LaListe) {
+      EXPECT_TRUE(fiche->GetKeyPreview()) << "the host's form got its key preview back";
+      delete fiche;
+    }
+    // A new edit opens as usual.
+    Etape([&] {
+      auto *champ = Champ<TChampsSaisieSimple>(Grille());
+      ASSERT_NE(champ, nullptr);
+      outils::Touche(champ, Qt::Key_Return);
+    });
+    QString autre = u"x"_s;
+    EXPECT_TRUE(EditerCelluleListe(Grille(), 1, 1, {}, autre, touche));
+  }
+}
+
 }  // namespace saisies_sur_place_test
