@@ -130,7 +130,7 @@ bool TQvSkinListe::ChargerColonnes(IStockageDispositionColonnes &AStockage, uint
       const TAbstractInfoColonne *c = g->GetColonneParNumero(e.FNumero);
       if (!c || c->Nom.isEmpty()) continue;
       int critere = 0;
-      TypeSensTri sens;
+      int sens = 1;
       bool sensTrouve = false;
       if (!AStockage.LireTri(c->Nom, critere, sens, sensTrouve) || critere < 1 || critere > 2)
         continue;
@@ -138,7 +138,7 @@ bool TQvSkinListe::ChargerColonnes(IStockageDispositionColonnes &AStockage, uint
       if (noms[size_t(critere - 1)].isEmpty()) ++triees;
       noms[size_t(critere - 1)] = c->Nom;
       if (sensTrouve) {
-        sensGardes[size_t(critere - 1)] = critere == 1 ? sens.Sens1 : sens.Sens2;
+        sensGardes[size_t(critere - 1)] = sens;
         sensLus = true;
       }
     }

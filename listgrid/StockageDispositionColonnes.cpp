@@ -272,13 +272,13 @@ bool TStockageDispositionColonnes::LireVisible(const QString &ANom, bool &AVisib
   return c && Lire(c->Visible, AVisible);
 }
 
-bool TStockageDispositionColonnes::LireTri(const QString &ANom, int &ACritere, TypeSensTri &ASens,
+bool TStockageDispositionColonnes::LireTri(const QString &ANom, int &ACritere, int &ASens,
                                            bool &ASensTrouve) {
   const TColonneStockee *c = Trouver(ANom);
   if (!c || c->Critere < 1) return false;
   ACritere = c->Critere;
   ASensTrouve = c->Sens.has_value();
-  if (ASensTrouve) (ACritere == 1 ? ASens.Sens1 : ASens.Sens2) = static_cast<int8_t>(*c->Sens);
+  if (ASensTrouve) ASens = *c->Sens;
   return true;
 }
 

@@ -11,8 +11,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
-
 // What SauverColonnes and ChargerColonnes write or read; the bits combine.
 enum : uint8_t {
   pdcOrdre = 0x01,       // rank of each column
@@ -39,10 +37,9 @@ class IStockageDispositionColonnes {
   virtual bool LireEditable(const QString &ANom, bool &AEditable) = 0;
   virtual bool LireRang(const QString &ANom, int &ARang) = 0;
   virtual bool LireVisible(const QString &ANom, bool &AVisible) = 0;
-  // The criterion (1 or 2) sorting the column; ASens gets its direction at that criterion and
-  // ASensTrouve whether one was stored.
-  virtual bool LireTri(const QString &ANom, int &ACritere, TypeSensTri &ASens,
-                       bool &ASensTrouve) = 0;
+  // The criterion (1 or 2) sorting the column; ASens gets that criterion's direction (1 or -1)
+  // and ASensTrouve whether one was stored.
+  virtual bool LireTri(const QString &ANom, int &ACritere, int &ASens, bool &ASensTrouve) = 0;
   virtual bool LireValeurPersistee(int &AValeur) = 0;
   virtual bool LireNiveaux(int &ANombre, int &ACourant) = 0;
   virtual void EcrireRang(const QString &ANom, int ARang) = 0;
@@ -114,7 +111,7 @@ class TStockageDispositionColonnes final : public IStockageDispositionColonnes {
   bool LireEditable(const QString &ANom, bool &AEditable) override;
   bool LireRang(const QString &ANom, int &ARang) override;
   bool LireVisible(const QString &ANom, bool &AVisible) override;
-  bool LireTri(const QString &ANom, int &ACritere, TypeSensTri &ASens, bool &ASensTrouve) override;
+  bool LireTri(const QString &ANom, int &ACritere, int &ASens, bool &ASensTrouve) override;
   bool LireValeurPersistee(int &AValeur) override;
   bool LireNiveaux(int &ANombre, int &ACourant) override;
   void EcrireRang(const QString &ANom, int ARang) override;

@@ -251,6 +251,24 @@ TEST(StockageDispositionColonnes, LeFichierRelitExactementCeQuIlAEcrit) {
   RecordProperty("taille50colonnes", int(octets.size()));
 }
 
+TEST(StockageDispositionColonnes, CeQuiEstEcritSeRelitMemeHorsDesBornes) {
+  QTemporaryDir dossier;
+  TStockageDispositionColonnes s(QStringLiteral("bornes"), dossier.path());
+  s.DebuterEcriture(5000);
+  s.EcrireLargeur(QStringLiteral("A"), 20000);
+  s.EcrireLargeurMM(QStringLiteral("A"), -3);
+  s.EcrireNiveaux(12, 15);
+  QString erreur;
+  ASSERT_TRUE(s.Enregistrer(erreur)) << erreur.toStdString();
+  TStockageDispositionColonnes relu(QStringLiteral("bornes"), dossier.path());
+  ASSERT_TRUE(relu.Charger(erreur)) << erreur.toStdString();
+  EXPECT_EQ(relu.Disposition(), s.Disposition());
+  EXPECT_EQ(relu.Disposition().DPI, 2400);
+  EXPECT_EQ(*relu.Disposition().Colonnes.at(QStringLiteral("A")).Largeur, 10000);
+  EXPECT_EQ(*relu.Disposition().NombreNiveaux, 9);
+  EXPECT_EQ(*relu.Disposition().NiveauCourant, 9);
+}
+
 TEST(StockageDispositionColonnes, UnFichierAbimeEstRefuseAvecSaRaison) {
   const QString nomLong(257, u'x');
   QString beaucoup;

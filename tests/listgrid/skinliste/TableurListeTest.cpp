@@ -38,8 +38,10 @@ class TFabriqueStatsTemoin : public TInterfacedObject, public IFabriqueFicheStat
  public:
   ComPtr<IGestionFicheStatistiques> fiche;
   IDataSourceListe *source = nullptr;
+  bool aucune = false;
   ComPtr<IGestionFicheStatistiques> CreerFiche(TQvSkinListe *, IDataSourceListe *ASource) override {
     source = ASource;
+    if (aucune) return nullptr;
     fiche = CreerInterface<IGestionFicheStatistiques, TFicheStatsTemoin>();
     return fiche;
   }
@@ -137,6 +139,12 @@ TEST_F(TableurListe, SansFabriqueNiOptionDeDebugPasDeMode) {
   OptionsLibrairies().EspionStructureVelmo = false;
   EXPECT_EQ(ItemTableur(), nullptr);
   OptionsLibrairies().EspionStructureVelmo = true;
+  const TEdTOptions avant = liste_->GetEdTOptions();
+  // A factory that makes no form: no mode the user could not leave.
+  fabrique_->aucune = true;
+  liste_->ActiverModeTableur();
+  EXPECT_FALSE(liste_->EnModeTableur());
+  EXPECT_EQ(liste_->GetEdTOptions(), avant);
   FabriqueFicheStatistiques() = nullptr;
   EXPECT_FALSE(ItemTableur()->GetVisible());
   liste_->ActiverModeTableur();
