@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QString>
@@ -16,6 +17,10 @@
 #include "drawing/TypeJeuCouleur.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/StockageDispositionColonnes.h"
+#include "listgrid/FicheStatistiquesListe.h"
+#include "listgrid/PersonnalisationColonnes.h"
+#include "listgrid/VisuTableAff.h"
 #include "platform/vcl/controles/Defilement.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/saisie/Saisie.h"
@@ -55,6 +60,8 @@ inline constexpr int NombreSlotsNiveaux = 10;
 // The service that exports several lists at once; its operations come with that export.
 struct IGestionExportCSVMultiListes : IInterface {
   DECLARE_IID(IInterface, "{5E0C6B1A-93D4-4F27-8A61-C2B7D40E9F13}");
+  // The text of every list it gathers, cells joined by ASeparateur; empty: nothing to copy.
+  virtual QString GetTexteExport(QChar ASeparateur) = 0;
 };
 
 // The zoom buttons' shared hint (HTML).
@@ -598,6 +605,77 @@ class TQvSkinListe : public TQvCustomSkinListe {
   // row at least two levels deep: one copy entry per level under the copy-all item, each copying
   // the displayed rows of its level (0: without the group rows, -1: all rows).
   void AjouterEntreesNiveauxExport();
+  // Sort criteria, column layout and customisation, spreadsheet mode, copy and table view
+  // (QvSkinListeTri.cpp, QvSkinListePersistance.cpp, QvSkinListeTableur.cpp,
+  // QvSkinListeCopie.cpp).
+  // The cursor of criterion 1 or 2, made for this list when missing; a cursor dropped by a lower
+  // NombreTris is kept and comes back with it. Null for another number.
+  TCurseurTri *GetCurseurTri(int ACritere);
+  // Criterion 1 or 2 sorts by that column (the cursor made when missing); ignored otherwise.
+  void SetNomColonneTri(int ACritere, const QString &ANom);
+  // A grid position as it would be with the columns not scrolled; the fixed columns' unchanged.
+  int GetXNonDefile(int X);
+  // The adapter's objects in display order; empty without an adapter or its display index.
+  std::vector<uint32_t> GetNumerosObjetsAffiches() const;
+  // With two criteria: the four items "Tri %d croissant" / "Tri %d décroissant" (two items
+  // "Tri %d" without an adapter), each with its triangle; tag: the criterion, negated downwards.
+  void ConstruireMenuTri();
+  TQvPopupMenu *GetMenuTri() const { return FMenuTri; }
+  // The sort menu's item of tag ATag for the column last clicked: swaps the criteria when the
+  // other one sorts that column, else applies the criterion unless it already sorts it so.
+  void ChoisirMenuTri(int ATag);
+  // TEMPORARY until the search lands
+  void RelancerRecherche();
+
+  // Writes the arrangement of AFlags (StockageDispositionColonnes.h) into the store.
+  void SauverColonnes(IStockageDispositionColonnes &AStockage, uint8_t AFlags);
+  // Reads it back; true when the store knew at least one column. Ends scrolled to the first
+  // scrollable cell.
+  bool ChargerColonnes(IStockageDispositionColonnes &AStockage, uint8_t AFlags);
+  // Shows "Personnalisation de la liste" through the registered dialog service; true when the
+  // user confirmed (APosition then holds the dialog's). Name sets: fixed, hidden, with the colour
+  // palette, cumulable. False without a registered service.
+  bool PersonnaliserColonnes(const QStringList &AFixes, const QStringList &ACachees,
+                             const QStringList &APalette, const QStringList &ACumulables,
+                             int AOptions, bool AAvecReinitialisation, TPoint &APosition);
+  // Every displayed column back to its default width, unless OnActionPersoColonne(pcParDefaut)
+  // answers true.
+  void ReinitialiserLargeursColonnes();
+  TActionPersoColonneEvent OnActionPersoColonne;
+
+  // Spreadsheet and statistics mode: enters it with the statistics form of the registered
+  // factory (nothing without one or while the form is open); leaving closes the form and gives
+  // the options back.
+  void ActiverModeTableur();
+  void QuitterModeTableur();
+  bool EnModeTableur() const { return ModeStatistiques; }
+  // Column statistics cleared (the form's figures too in the mode); then, in the mode, the form
+  // refreshes.
+  void ViderStatistiquesColonnes();
+  void RafraichirStatistiques();
+  IGestionFicheStatistiques *GetFicheStatistiques() const { return FFicheStatistiques.get(); }
+  // The spreadsheet headers: painted left of and above the grid, pressed and hovered (mouse in
+  // the list's client coordinates); true when the press or move was handled.
+  void PeindreEntetesTableur();
+  bool EnteteTableurMouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y);
+  bool EnteteTableurMouseMove(TShiftState AShift, int X, int Y);
+  void EnteteTableurMouseUp(TMouseButton AButton);
+  // The room the headers take left of and above the grid (0 outside the mode).
+  int LargeurEntetesLignes() const;
+  int HauteurEntetesColonnes() const;
+
+  // The list, or rows of ANiveau (-1: all), tab-separated on the clipboard; the multi-list
+  // service takes over when set. Nothing for a grid without columns or rows.
+  void CopierListe(int ANiveau);
+  // Ctrl+C (selection only) and Ctrl+Shift+C.
+  void CopierParClavier(bool ASelectionSeule);
+  // The table view of the selected row's record (a registered factory makes it), or brought
+  // forward when open.
+  void OuvrirVisuTableAff();
+  void FermerVisuTableAff();
+  IGestionFicheVisuTableAff *GetVisuTableAff() const { return FVisuTableAff.get(); }
+  // While the table view is open, it shows the first selected row's object.
+  void SuivreSelectionVisuTableAff();
 
  protected:
   void Disposer() override;
@@ -657,4 +735,31 @@ class TQvSkinListe : public TQvCustomSkinListe {
   TMenuItem *FItemExportTout = nullptr;
   TMenuItem *FItemExportSelection = nullptr;
   TMenuItem *FItemTableur = nullptr;
+
+  // Sort criteria, spreadsheet mode and table view.
+  void AvantTriLignes() override;
+  void ApresTriLignes() override;
+  void OuvrirMenuTri(TPoint APointEcran) override;
+  void ApresSelectionChangee() override { SuivreSelectionVisuTableAff(); }
+  void EntrerModeTableur();
+  void SortirModeTableur();
+  void CopierParService();
+  TQvPopupMenu *FMenuTri = nullptr;
+  // Cursors dropped by a lower NombreTris, with whether each exists.
+  std::array<TCurseurTri, 2> FCurseursGardes{};
+  std::array<bool, 2> FCurseursGardesExistent{};
+  // Object number to its row's own height, while a sort runs (empty: none taken).
+  std::unique_ptr<std::unordered_map<uint32_t, int>> FHauteursTri;
+  // The statistics source is an owned object, not a counted one: freed through Free.
+  struct TLibererObjet {
+    void operator()(TGenStatsObject *A) const { A->Free(); }
+  };
+  std::unique_ptr<TGenStatsObject, TLibererObjet> FSourceTableur;
+  ComPtr<IGestionFicheStatistiques> FFicheStatistiques;
+  TListOptions FOptionsAvantTableur;
+  TEdTOptions FEdTOptionsAvantTableur;
+  TListCoord FEntetePresse{-1, -1};
+  TListCoord FEnteteSurvole{-1, -1};
+  bool FGlissementEntete = false;
+  ComPtr<IGestionFicheVisuTableAff> FVisuTableAff;
 };

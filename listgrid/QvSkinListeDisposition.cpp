@@ -127,7 +127,9 @@ void TQvSkinListe::Disposer() {
     FAscenseurH->SetBounds(0, y, colle ? c + 2 : (barreV ? x : l), FHauteurAscenseurH);
     FAscenseurH->DisposerControles();
   }
-  g->SetBounds(1, 1, c, e);
+  // The spreadsheet headers take their room out of the grid's.
+  const int lh = std::min(c, LargeurEntetesLignes()), th = std::min(e, HauteurEntetesColonnes());
+  g->SetBounds(1 + lh, 1 + th, c - lh, e - th);
   FAscenseurH->MettreAJourPlage();
   if (barreV) FAscenseurV->MettreAJourPlage();
   Invalidate();

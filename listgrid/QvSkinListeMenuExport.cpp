@@ -30,14 +30,21 @@ void TQvSkinListe::PreparerMenuExport(TQvFlatBoutonImage *ABouton) {
       item(LoadResString(QvSkinListe_RS_ExportCSV), TShortCut(scCtrl | scShift | u'C'),
            [this](TComponent *) { CliquerExportTout(); });
   FItemExportSelection = item(LoadResString(QvSkinListe_RS_ExportSelCSV), TShortCut(scCtrl | u'C'),
-                              [this](TComponent *) { CopierTexte(true, -1); });
+                              [this](TComponent *) { CopierParClavier(true); });
   FItemTableur = nullptr;
   if (!OptionsLibrairies().EspionStructureVelmo) return;
-  // No spreadsheet mode can be entered yet: its entry stays hidden until a provider exists.
-  FItemTableur = item(
-      QStringLiteral("DEBUG - ") + QStringLiteral("Activer le mode \"Tableur et statistiques\""),
-      scNone, nullptr);
-  FItemTableur->SetVisible(false);
+  // The mode can be entered only through a statistics form: without a factory the entry hides.
+  FItemTableur =
+      item(QStringLiteral("DEBUG - ") +
+               (FFicheStatistiques ? QStringLiteral("Quitter le mode \"Tableur et statistiques\"")
+                                   : QStringLiteral("Activer le mode \"Tableur et statistiques\"")),
+           scNone, [this](TComponent *) {
+             if (FFicheStatistiques)
+               QuitterModeTableur();
+             else
+               ActiverModeTableur();
+           });
+  FItemTableur->SetVisible(FabriqueFicheStatistiques() != nullptr);
 }
 
 void TQvSkinListe::ConstruireMenuExport() {
@@ -56,7 +63,7 @@ void TQvSkinListe::CliquerExportTout() {
     return;
   }
   // With level entries the item only opens them.
-  if (FItemExportTout->GetCount() == 0) CopierTexte(false, -1);
+  if (FItemExportTout->GetCount() == 0) CopierListe(-1);
 }
 
 void TQvSkinListe::CopierTexte(bool ASelectionSeule, int ANiveau) {

@@ -2,8 +2,19 @@
 #include "controls/menus/MenuContextuel.h"
 #include "controls/outils/QvPopupMenu.h"
 #include "listgrid/QvSkinListe.h"
+#include "platform/vcl/fiches/Fiches.h"
 
-TQvSkinListe::~TQvSkinListe() = default;
+TQvSkinListe::~TQvSkinListe() {
+  // The forms beside the list call back into it: they go first.
+  FermerVisuTableAff();
+  if (FFicheStatistiques) {
+    const ComPtr<IGestionFicheStatistiques> fiche = std::move(FFicheStatistiques);
+    if (TForm *f = fiche->GetFiche()) f->OnHide = nullptr;
+  }
+  // The grid outlives this part of the list: it must not reach the source freed with it.
+  SourceStatistiques = nullptr;
+  SurRafraichirStatistiques = nullptr;
+}
 
 TQvPopupMenu *TQvSkinListe::GetPopupMenu() {
   if (!FPopupMenu) {

@@ -12,6 +12,7 @@ void TQvSkinListe::Paint() {
   TQvCustomSkinListe::Paint();
   TVelmoListe *g = GetGrille();
   if (!g || !FAscenseurV) return;
+  PeindreEntetesTableur();
   TCanvas *c = GetCanvas();
   const TRect grille = g->GetBoundsRect();
   const TColor traits = g->FCouleurTraits;

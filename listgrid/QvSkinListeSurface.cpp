@@ -179,8 +179,24 @@ void TQvSkinListe::SetNiveauCourant(int N) {
 }
 
 void TQvSkinListe::SetNombreTris(int N) {
-  CriteresTri().resize(size_t(std::clamp(N, 0, 2)));
-  for (int k = 1; k <= NombreTris(); ++k) CriteresTri()[size_t(k - 1)].Init(k, this);
+  const int nouveau = std::clamp(N, 0, 2);
+  const int ancien = NombreTris();
+  if (nouveau != ancien) {
+    std::vector<TCurseurTri> &criteres = CriteresTri();
+    // A criterion dropped now comes back as it was when the count rises again.
+    for (int k = nouveau + 1; k <= ancien; ++k) {
+      FCurseursGardes[size_t(k - 1)] = criteres[size_t(k - 1)];
+      FCurseursGardesExistent[size_t(k - 1)] = true;
+    }
+    criteres.resize(size_t(nouveau));
+    for (int k = ancien + 1; k <= nouveau; ++k) {
+      TCurseurTri &c = criteres[size_t(k - 1)];
+      if (FCurseursGardesExistent[size_t(k - 1)]) c = FCurseursGardes[size_t(k - 1)];
+      c.Init(k, this);
+    }
+    GetGrille()->Invalidate();
+  }
+  ConstruireMenuTri();
 }
 
 void TQvSkinListe::MettreAJourEtatBoutons() {

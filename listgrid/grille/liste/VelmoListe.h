@@ -884,6 +884,9 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   IPersistanceColonnes *GetPersistanceColonnes() const;
   void SetPersistanceColonnes(const ComPtr<IPersistanceColonnes> &A);
   void SetInstanciateurColonnes(const ComPtr<IInstanciateurInfoColonne> &A);
+  IInstanciateurInfoColonne *GetInstanciateurColonnes() const {
+    return FInstanciateurColonnes.get();
+  }
   // Flags: 1 order, 2 widths (with goColSizing), 4 visibility, 8 allowed, 16 editable, 32 sort,
   // 64 list information, 128 levels.
   void SauverColonnes(int AFlags);

@@ -119,6 +119,7 @@ void TQvCustomSkinListe::SelectionChangee() {
   if (!FGrille) return;
   FGrille->Repaint();
   MettreAJourLibelles();
+  ApresSelectionChangee();
   // The statistics of the selection are not kept by this control: in statistics mode the
   // selection is only shown.
   if (!ModeStatistiques) {

@@ -373,6 +373,13 @@ class TQvCustomSkinListe : public TCustomControl {
   virtual void NombreLignesChange() {}
   // Places the parts in the client area; an update batch of the full list holds it back.
   virtual void Disposer();
+  // What the full skinned list adds to a sort (before the adapter sorts again, after it did: the
+  // grid repaints here), the sort menu popped up at a screen point, and its selection followers.
+  virtual void AvantTriLignes() {}
+  virtual void ApresTriLignes() {}
+  virtual void OuvrirMenuTri(TPoint) {}
+  // After the selection changed and the captions followed.
+  virtual void ApresSelectionChangee() {}
 
  private:
   TVelmoListe *FGrille = nullptr;

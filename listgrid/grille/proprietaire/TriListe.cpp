@@ -16,6 +16,7 @@ bool TQvCustomSkinListe::RelaiAutoriserTri(int AX, int AY, const QString &ANomCo
 
 void TQvCustomSkinListe::AfficherMenuTri(TPoint APointEcran) {
   PointMenuTri = APointEcran;
+  OuvrirMenuTri(APointEcran);
 }
 
 void TQvCustomSkinListe::AppliquerTri(int ACritere, int ANumeroColonne, int ASens) {
@@ -23,6 +24,7 @@ void TQvCustomSkinListe::AppliquerTri(int ACritere, int ANumeroColonne, int ASen
   TCurseurTri &curseur = FCriteresTri[static_cast<size_t>(ACritere - 1)];
   curseur.FNumeroColonne = ANumeroColonne;
   curseur.FSensTri = ASens == -1 ? -1 : 1;
+  AvantTriLignes();
   if (IInterfaceurListe *adaptateur = FGrille->GetInterfaceurListe()) {
     TypeSensTri sens = adaptateur->GetSensTri();
     (ACritere == 1 ? sens.Sens1 : sens.Sens2) = static_cast<int8_t>(curseur.FSensTri);
@@ -34,6 +36,7 @@ void TQvCustomSkinListe::AppliquerTri(int ACritere, int ANumeroColonne, int ASen
     const bool lesDeux = NombreTris() == 2 && (FCriteresTri[0].FChange || FCriteresTri[1].FChange);
     SurTrierColonnes(this, lesDeux ? std::vector<int>{1, 2} : std::vector<int>{ACritere});
   }
+  ApresTriLignes();
   FGrille->Invalidate();
 }
 
