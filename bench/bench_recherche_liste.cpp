@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/NomsGeneres.h"
 #include "controls/recherche/QvSmartSearch.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -19,39 +20,11 @@
 
 namespace {
 using namespace Qt::StringLiterals;
-constexpr int NombreNoms = 100000;
+using banc::NombreNoms;
+using banc::Noms;
 
 QApplication &ApplicationQt() {
   return ApplicationBanc("bench_recherche_liste");
-}
-
-// "Nom Prénom" or "Nom-Nom Prénom", drawn with a fixed generator.
-const QStringList &Noms() {
-  static const QStringList noms = [] {
-    const QStringList familles = {
-        u"Dupont"_s,   u"Durand"_s,  u"Lefèvre"_s,  u"Girard"_s,    u"Bérenger"_s, u"Côté"_s,
-        u"Mélançon"_s, u"Dubois"_s,  u"Leroy"_s,    u"Moreau"_s,    u"Lefebvre"_s, u"Gauthier"_s,
-        u"Rousseau"_s, u"Benoît"_s,  u"Noël"_s,     u"Chevalier"_s, u"Fournier"_s, u"Lemaître"_s,
-        u"Boucher"_s,  u"Pâris"_s,   u"Dupontel"_s, u"Duval"_s,     u"Hébert"_s,   u"Gérard"_s,
-        u"Thibault"_s, u"Mercier"_s, u"Bégin"_s,    u"Lévesque"_s,  u"Ménard"_s,   u"Dumont"_s};
-    const QStringList prenoms = {u"Jean"_s,   u"Élodie"_s, u"Jérôme"_s, u"Hélène"_s, u"François"_s,
-                                 u"Cécile"_s, u"Loïc"_s,   u"Zoé"_s,    u"Agnès"_s,  u"Anaïs"_s,
-                                 u"Mathéo"_s, u"Léa"_s,    u"Chloé"_s,  u"Noémie"_s, u"Joël"_s};
-    QStringList n;
-    n.reserve(NombreNoms);
-    uint32_t graine = 12345;
-    auto suivant = [&graine](uint32_t m) {
-      graine = graine * 1103515245u + 12345u;
-      return (graine >> 8) % m;
-    };
-    for (int i = 0; i < NombreNoms; ++i) {
-      QString famille = familles[suivant(familles.size())];
-      if (suivant(4) == 0) famille += u'-' + familles[suivant(familles.size())];
-      n << famille + u' ' + prenoms[suivant(prenoms.size())];
-    }
-    return n;
-  }();
-  return noms;
 }
 
 // Data row n shows name n - 1.

@@ -115,16 +115,13 @@ class ListeFamilles : public SkinListe {
     adaptateur_ = dynamic_cast<TAdaptateurFamilles *>(interface_.get());
     TVelmoListe *g = Grille();
     for (int k = 0; k < 2; ++k) {
-      auto *c = new TColonneArticle(k, adaptateur_);
-      c->KaldaStringList = g;
-      c->Numero = k + 1;
-      g->GetColonnesParCreation()->Add(c);
-      g->GetColonnesOrdonnees()->Add(c);
-      g->GetColonnesAffichees()->Add(c);
-      colonnes_.push_back(c);
+      colonnes_.push_back(new TColonneArticle(k, adaptateur_));
+      g->InscrireColonne(colonnes_.back());
     }
     g->SetColCount(2);
     g->SetFixedCols(0);
+    // Column 0 scrolls from now on: show it.
+    g->SetLeftCol(0);
     g->SetInterfaceurListe(interface_);
     liste_->SetNbLignes(adaptateur_->vecteur.GetNombre(), 0, 0);
   }

@@ -62,16 +62,13 @@ class ZonesFixes : public SkinListe {
   ZonesFixes() {
     TVelmoListe *g = Grille();
     for (int k = 0; k < 4; ++k) {
-      auto *c = new TColonneTotaux(QStringLiteral("C%1").arg(k + 1));
-      c->KaldaStringList = g;
-      c->Numero = k + 1;
-      g->GetColonnesParCreation()->Add(c);
-      g->GetColonnesOrdonnees()->Add(c);
-      g->GetColonnesAffichees()->Add(c);
-      colonnes_.push_back(c);
+      colonnes_.push_back(new TColonneTotaux(QStringLiteral("C%1").arg(k + 1)));
+      g->InscrireColonne(colonnes_.back());
     }
     g->SetColCount(4);
     g->SetFixedCols(0);
+    // Column 0 scrolls from now on: show it.
+    g->SetLeftCol(0);
     liste_->SetNbLignes(3, 0, 0);
   }
   QImage Capture() {
