@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "controls/panneaux/QvSkinPanel.h"
+#include "controls/recherche/QvSmartSearch.h"
 #include "drawing/TypeJeuCouleur.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -36,6 +37,8 @@ class TQvSkinListeBoutonImage;
 class TMenuItem;
 class TQvPopupMenu;
 class TQvScrollBar;
+class TDrawControl;
+struct THintInfo;
 
 // The built-in buttons of the vertical bar; the ordinal is the button's index.
 enum TypeBoutonInterne : uint8_t {
@@ -77,6 +80,13 @@ using TFlechesEvent =
 
 class TQvSkinListe;
 class TQvLabel;
+
+// The search edit of the list: the smart search edit fed one text per displayed row, each with
+// its grid row as object.
+class TListeSmartSearch : public TQvSmartSearch {
+ public:
+  using TQvSmartSearch::TQvSmartSearch;
+};
 
 // The colour that stands for none: the caption takes its bar's colour.
 inline constexpr TColor CouleurAucune = 0x1FFFFFFF;
@@ -624,8 +634,6 @@ class TQvSkinListe : public TQvCustomSkinListe {
   // The sort menu's item of tag ATag for the column last clicked: swaps the criteria when the
   // other one sorts that column, else applies the criterion unless it already sorts it so.
   void ChoisirMenuTri(int ATag);
-  // TEMPORARY until the search lands
-  void RelancerRecherche();
 
   // Writes the arrangement of AFlags (StockageDispositionColonnes.h) into the store.
   void SauverColonnes(IStockageDispositionColonnes &AStockage, uint8_t AFlags);
@@ -676,6 +684,107 @@ class TQvSkinListe : public TQvCustomSkinListe {
   IGestionFicheVisuTableAff *GetVisuTableAff() const { return FVisuTableAff.get(); }
   // While the table view is open, it shows the first selected row's object.
   void SuivreSelectionVisuTableAff();
+  // Search in the displayed rows (QvSkinListeRecherche.cpp): a panel at the top right filters
+  // the rows by a typed text, the rows that do not match taking height 0 and the group rows
+  // above a match staying. Opens it with a snapshot of the rows (every group deployed first)
+  // and the selection saved; false, nothing shown, when there is no data row to search.
+  bool LancerRecherche();
+  // Nothing while the panel is hidden. ARestaurer: with no row selected the rows saved at the
+  // start are selected again, else the first selected row is brought into view.
+  void FermerRecherche(bool ARestaurer);
+  bool RechercheActive() const;
+  // A new snapshot of the rows with the typed text and caret kept, which filters again (after a
+  // sort or a reload); nothing while the panel is hidden.
+  void RelancerRecherche();
+  // At the top right, as wide as it may be up to the side bar's right edge.
+  void PlacerPanneauRecherche();
+  // Null until the first search.
+  TQvSkinPanel *GetPanneauRecherche() const { return FPanneauRecherche; }
+  TListeSmartSearch *GetEditRecherche() const { return FEditRecherche; }
+  TQvFlatBoutonImage *GetBoutonRelancerRecherche() const { return FBoutonRelancerRecherche; }
+  // The data rows selected when the search started.
+  const std::vector<uint32_t> &GetSelectionRecherche() const { return FSelectionRecherche; }
+  // The rows changed under the search: the relaunch button is offered while a text is typed.
+  void RafraichirRecherche() override;
+  void FermerRechercheParGrille(bool ARestaurer) override;
+
+  // Fixed bottom rows and fixed right columns (QvSkinListeZonesFixes.cpp): totals under the last
+  // data row and columns right of the last column, painted off-screen by their column
+  // descriptors and copied beside the grid; the grid makes room for them.
+  // Adds rows that follow the default height or deletes the last ones; the export button shows.
+  void SetNbFixedBottomRows(int N);
+  int GetNbFixedBottomRows() const { return int(FixedBottomRows.size()); }
+  // 0: no title; otherwise the bottom rows show one title cell over the grid columns before
+  // that index and their values from it.
+  void SetColonneTitreFixedBottom(int AIndex);
+  int GetColonneTitreFixedBottom() const { return PremiereColonneValeurBas; }
+  // While it follows the default: the grid's zoomed default row height; else its own height,
+  // zoomed, at the screen's DPI.
+  int GetHauteurFixedBottomRow(int ARang) const;
+  // Its own height from now on; re-lays out.
+  void SetHauteurFixedBottomRow(int ARang, int AHauteur);
+  // A right column showing AInfoColonne (not owned) with AFooterCellCnt cells beside the bottom
+  // rows, following the default width; answers its index.
+  int AjouterFixedRightCol(TAbstractInfoColonne *AInfoColonne, int AFooterCellCnt);
+  int GetLargeurFixedRightCol(int ARang) const;
+  void SetLargeurFixedRightCol(int ARang, int ALargeur);
+  bool EstFixedRightCol(const TAbstractInfoColonne *AColonne) const;
+  // Right columns without descriptor take no width.
+  int GetLargeurFixedRightCols() const;
+  int GetHauteurFixedBottomRows() const;
+  // Every bottom row gets ColCount cells; re-lays out.
+  void AjusterCellulesFixedBottomRows();
+  // Every right column gets RowCount + its footer cells; the areas are painted again.
+  void AjusterCellulesFixedRightCols();
+  void AjusterCellulesFixes() override;
+  // In the list's coordinates.
+  TPoint GetOrigineFixedRightCols() const;
+  TPoint GetOrigineFixedBottomRows() const;
+  // The descriptor of the fixed cell under a point of the list with the cell's position (bottom
+  // rows: column from the first value column, bottom row; right columns: right column, grid
+  // row); null and (-1, -1) when none.
+  TAbstractInfoColonne *GetFixedBottomCellEnPoint(TPoint APoint, TListCoord &ACellule);
+  TAbstractInfoColonne *GetFixedRightCellEnPoint(TPoint APoint, TListCoord &ACellule);
+  // Paints both areas into their bitmaps (each side at most 65535 pixels; a bitmap that cannot
+  // be allocated leaves its area unpainted).
+  void RedessinerZonesFixes();
+  // Copies the bitmaps beside the grid; answers the y under the bottom rows (and their bar).
+  int AfficherZonesFixes();
+  bool ZonesFixesSales() const { return FZonesFixesSales; }
+  // Own heights and widths follow a DPI change; those that follow the defaults are left alone.
+  void ChangeScale(int M, int D) override;
+
+  // Input, hints and drag wiring (QvSkinListeSaisie.cpp).
+  // The hint of a grid cell: over a title the auto-size hint while the resize cursor shows,
+  // else with ShowHintTitre OnHintTitre's or the column's title hint; over a data cell the
+  // owner's text, a mail or link cell's text with the Ctrl-click hint, or the cell's own text,
+  // shown only when it does not fit or SurForcerHint forces it.
+  bool DonnerHintCellule(int ACol, int ARow, QString &AHint) override;
+  // Escape closes the search.
+  void ToucheGrilleEnfoncee(Word &AKey, TShiftState AShift) override;
+  // Ctrl+A selects everything (statistics mode only), Ctrl+C copies the selection and
+  // Ctrl+Shift+C the whole list, Ctrl+F opens the search when its button is shown and enabled,
+  // Ctrl+0 and Ctrl with the numeric pad's plus and minus zoom unless the zoom is locked.
+  void ToucheGrilleRelachee(Word &AKey, TShiftState AShift) override;
+  // Where a file dragged over a point of the grid would go: its cell, the whole creation row,
+  // nothing over the other title rows or outside the cells; OnFileCustomDrag may change it.
+  TRect GetRectDepotFichier(TPoint APoint);
+  // A file drag from another program over the grid: entering, moving (the drop rectangle is
+  // veiled in the colour of AAccepte) and leaving or dropping (the veil goes).
+  void FichierGlisseEntree();
+  void FichierGlisseSurvol(TPoint APoint, bool AAccepte);
+  void FichierGlisseFin();
+  const TRect &GetDernierRectDepot() const { return FRectDepotFichier; }
+  // The grid's drag events, then every control AControle owns (recursively), relayed to the
+  // list's own drag handling with a control inside the list standing for the list itself.
+  void CablerGlisserDeposer(TComponent *AControle);
+  // Whether the list is among the control's parents.
+  bool EstControleInterne(TComponent *AControle) const;
+  TDrawControl *GetControleChaud() const { return FControleChaud; }
+  std::function<void(TComponent *Sender, int ACol, int ARow, QString &AHint)> OnHintTitre;
+  TSurForcerHintEvent SurForcerHint;
+  std::function<void(TComponent *ASender, TPoint APos, int ACol, int ARow, TRect &ADragRect)>
+      OnFileCustomDrag;
 
  protected:
   void Disposer() override;
@@ -686,6 +795,16 @@ class TQvSkinListe : public TQvCustomSkinListe {
   void NombreLignesChange() override { OublierLargeursReference(); }
   // The free zone, the frame and the corner between the bars (QvSkinListePeinture.cpp).
   void Paint() override;
+  // Input on the list's own surface (QvSkinListeSaisie.cpp): the fixed areas' drawn controls,
+  // double clicks, cursors and right columns' titles; OnMouseDown, OnMouseMove and OnMouseUp
+  // are raised once each, after the list's handling.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Scrolls the grid.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void DoContextPopup(const TPoint &MousePos, bool &Handled) override;
+  void WndProc(TMessage &Message) override;
 
  private:
   // The frame and bar around the grid, on each axis.
@@ -762,4 +881,33 @@ class TQvSkinListe : public TQvCustomSkinListe {
   TListCoord FEnteteSurvole{-1, -1};
   bool FGlissementEntete = false;
   ComPtr<IGestionFicheVisuTableAff> FVisuTableAff;
+  // Search in the displayed rows (QvSkinListeRecherche.cpp).
+  bool PreparerRecherche();
+  void CreerPanneauRecherche();
+  void AppliquerResultatsRecherche(const QString &ATexte, const TSearchResults &AResultats);
+  void ResultatRechercheChoisi();
+  void SortieEditRecherche();
+  TQvSkinPanel *FPanneauRecherche = nullptr;
+  TQvFlatBoutonImage *FBoutonRelancerRecherche = nullptr;
+  TListeSmartSearch *FEditRecherche = nullptr;
+  std::vector<uint32_t> FSelectionRecherche;
+
+  // Fixed bottom rows and right columns (QvSkinListeZonesFixes.cpp).
+  void DessinerFixedBottomRows();
+  void DessinerFixedRightCols();
+  bool FZonesFixesSales = true;
+
+  // Input, hints and drag wiring (QvSkinListeSaisie.cpp).
+  // The shown drawn control of a fixed area under a point of the list (enabled only, with
+  // AActifSeulement), and a point in its area's coordinates.
+  TDrawControl *ControleFixeEn(TPoint APoint, bool AActifSeulement);
+  TPoint PointControleFixe(TDrawControl *AControle, TPoint APoint);
+  void HintSurface(THintInfo &AInfo);
+  void RelaiDragOver(TComponent *Sender, TComponent *Source, int X, int Y, TDragState State,
+                     bool &Accept);
+  void RelaiDragDrop(TComponent *Sender, TComponent *Source, int X, int Y);
+  void RelaiEndDrag(TComponent *Sender, TComponent *Target, int X, int Y);
+  TDrawControl *FControleChaud = nullptr;
+  TListCoord FCelluleSurvolee{-1, -1};
+  TRect FRectDepotFichier{};
 };

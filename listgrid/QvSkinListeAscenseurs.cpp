@@ -481,4 +481,9 @@ void TQvSkinListe::MettreAJourBarres() {
   if (FAscenseurV->GetVisible()) FAscenseurV->MettreAJourPlage();
   GetBoutonZoomMoins()->SetEnabled(GetGrille()->GetZoom() > 1);
   GetBoutonZoomPlus()->SetEnabled(!ZoomBloque && GetGrille()->GetZoom() < ZoomMax);
+  // The right columns follow the grid's rows as it scrolls.
+  if (!FixedRightCols.empty() || !FixedBottomRows.empty()) {
+    FZonesFixesSales = true;
+    Invalidate();
+  }
 }

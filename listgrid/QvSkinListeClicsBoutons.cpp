@@ -10,6 +10,9 @@ void TQvSkinListe::CliquerBoutonInterne(TypeBoutonInterne AGenre) {
     return true;
   };
   switch (AGenre) {
+    case bRecherche:
+      LancerRecherche();
+      return;
     case bCle:
       lever(OnBoutonCleClick);
       return;
@@ -47,7 +50,7 @@ void TQvSkinListe::CliquerBoutonInterne(TypeBoutonInterne AGenre) {
       ConstruireMenuExport();
       return;
     default:
-      // The search, the column customisation and the table view open through their own units.
+      // The column customisation and the table view open through their own units.
       return;
   }
 }

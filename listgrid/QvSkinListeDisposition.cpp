@@ -78,7 +78,9 @@ void TQvSkinListe::Disposer() {
   g->MasquerNotice();
   const int l = std::max(0, GetClientWidth()), h = std::max(0, GetClientHeight());
   const bool barreH = BarreHVisible();
-  int e = std::max(0, h - (barreH ? FHauteurAscenseurH + 1 : 2));
+  // The fixed right columns and bottom rows take their room beside the grid.
+  const int droite = GetLargeurFixedRightCols(), bas = GetHauteurFixedBottomRows();
+  int e = std::max(0, h - bas - (barreH ? FHauteurAscenseurH + 1 : 2));
   TInfosDessin infos;
   // The side bar's scroll bar stays away while every row fits from the first one.
   bool defileV = false;
@@ -94,10 +96,11 @@ void TQvSkinListe::Disposer() {
     visible = visible || FAscenseurV->GetControls(i)->GetVisible();
   FAscenseurV->SetVisible(visible);
   const bool barreV = visible;
-  int c = std::max(0, l - (barreV ? FLargeurAscenseurV + 1 : 2));
+  int c = std::max(0, l - droite - (barreV ? FLargeurAscenseurV + 1 : 2));
   g->CalculerInfosDessinXY(infos, c, e);
   // The side bar follows the last column unless the columns overflow the list.
   const bool colle =
+      droite > 0 || bas > 0 ||
       !(barreH && GetBarreHorizontale()->GetVisible() &&
         (infos.DerniereColComplete < g->GetColCount() - 1 || g->GetLeftCol() > g->GetFixedCols()));
   if (barreV) {
@@ -115,9 +118,27 @@ void TQvSkinListe::Disposer() {
   }
   FHauteurZoneLibre = CalculerHauteurZoneLibre(c);
   e = std::max(0, e - FHauteurZoneLibre);
-  const int y = h - FHauteurAscenseurH;
-  const int x = colle ? c + 1 : l - FLargeurAscenseurV;
-  if (barreV) FAscenseurV->SetBounds(x, 0, FLargeurAscenseurV, e + 2);
+  int y = h - FHauteurAscenseurH;
+  int hauteurV = e + 2;
+  if (!FixedBottomRows.empty()) {
+    // The grid shrinks to its rows so that the bottom rows follow the last one.
+    g->CalculerInfosDessinXY(infos, c, e);
+    int limite = infos.LimiteGrilleY;
+    for (int i = g->GetTopRow() - 1; i >= g->GetFixedRows(); --i) {
+      const int hl = g->HauteurLigne(i);
+      if (hl <= 0) continue;
+      if (limite + hl + infos.LargeurTraitH > e) break;
+      limite += hl + infos.LargeurTraitH;
+    }
+    const bool derniereVisible = infos.DerniereLigneComplete >= g->GetRowCount() - 1;
+    e = std::clamp(limite - (derniereVisible ? infos.LargeurTraitH : 0), 0, e);
+    if (barreV && e < FAscenseurV->HautBarre())
+      e = std::max(0, FAscenseurV->HauteurMinimale() - bas);
+    hauteurV = std::max(barreV ? FAscenseurV->HauteurMinimale() : 0, e + 2);
+    y = 1 + e + bas;
+  }
+  const int x = colle ? droite + c + 1 : l - FLargeurAscenseurV;
+  if (barreV) FAscenseurV->SetBounds(x, 0, FLargeurAscenseurV, hauteurV);
   if (barreH) {
     FAscenseurH->BordGaucheMinimal =
         g->GetFixedCols() == 0
@@ -130,9 +151,11 @@ void TQvSkinListe::Disposer() {
   // The spreadsheet headers take their room out of the grid's.
   const int lh = std::min(c, LargeurEntetesLignes()), th = std::min(e, HauteurEntetesColonnes());
   g->SetBounds(1 + lh, 1 + th, c - lh, e - th);
+  FZonesFixesSales = true;
   FAscenseurH->MettreAJourPlage();
   if (barreV) FAscenseurV->MettreAJourPlage();
   Invalidate();
+  PlacerPanneauRecherche();
 }
 
 int TQvSkinListe::GetHauteurPourLignes(int N) const {
@@ -148,7 +171,7 @@ int TQvSkinListe::GetHauteurTotale() const {
   const TVelmoListe *g = GetGrille();
   int total = BaseHauteur();
   for (int i = 0; i < g->GetRowCount(); ++i) total += g->HauteurLigne(i);
-  return std::max(total, GetHauteurMinimale());
+  return std::max(total + GetHauteurFixedBottomRows(), GetHauteurMinimale());
 }
 
 int TQvSkinListe::GetHauteurMinimale() const {
@@ -160,12 +183,12 @@ int TQvSkinListe::GetHauteurMinimale() const {
     somme += g->HauteurLigne(i);
     if (somme > minimale) return minimale;
   }
-  return std::max(somme, minimale);
+  return std::max(somme + GetHauteurFixedBottomRows(), minimale);
 }
 
 int TQvSkinListe::GetLargeurTotaleColonnes() const {
   const TVelmoListe *g = GetGrille();
-  int total = BaseLargeur();
+  int total = BaseLargeur() + GetLargeurFixedRightCols();
   for (int i = 0; i < g->GetColCount(); ++i) total += g->LargeurColonne(i);
   return total;
 }

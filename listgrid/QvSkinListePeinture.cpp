@@ -1,5 +1,6 @@
-// What the list draws itself around its grid: the free zone's text, the frame in the grid's line
-// colour with its breaks over list breakers, and the corner between the two bars.
+// What the list draws itself around its grid: its fixed areas' images, the free zone's text, the
+// frame in the grid's line colour with its breaks over list breakers, and the corner between the
+// two bars.
 #include <algorithm>
 
 #include "drawing/QvJeuxCouleurs.h"
@@ -16,8 +17,10 @@ void TQvSkinListe::Paint() {
   TCanvas *c = GetCanvas();
   const TRect grille = g->GetBoundsRect();
   const TColor traits = g->FCouleurTraits;
+  if (FZonesFixesSales) RedessinerZonesFixes();
+  const int sousZonesFixes = AfficherZonesFixes();
   if (FHauteurZoneLibre > 0) {
-    const int y = grille.Bottom;
+    const int y = FixedBottomRows.empty() ? grille.Bottom : sousZonesFixes;
     TFont police;
     police.Assign(*g->GetFont());
     InitialiserPoliceNiveau(&police);

@@ -42,6 +42,8 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe
   SetShowHint(true);
   SetAvecBoutonExportCSV(true);
   SurExportDebug = [this](TComponent *) { LancerExportDebug(); };
+  // A drag over any of the list's parts is a drag over the list.
+  CablerGlisserDeposer(this);
   SetDensiteLignes(1);
   g->ReinitialiserZoom(false);
   FEnMiseAJour = false;
@@ -201,7 +203,8 @@ void TQvSkinListe::SetNombreTris(int N) {
 
 void TQvSkinListe::MettreAJourEtatBoutons() {
   TVelmoListe *g = GetGrille();
-  if (!g || !FAscenseurV) return;
+  // The search holds the buttons until it closes and gives their states back.
+  if (!g || !FAscenseurV || RechercheActive()) return;
   const int donnees = g->GetRowCount() - g->GetFixedRows();
   const bool aDesLignes = donnees > 0;
   bool haut = false, bas = false;
@@ -268,6 +271,7 @@ void TQvSkinListe::SelectionnerTout() {
 
 void TQvSkinListe::SetNbLignes(int N, int AMode, int ATopRow) {
   GetGrille()->SetNbLignes(N, AMode, ATopRow);
+  RafraichirRecherche();
   MettreAJourEtatBoutons();
 }
 

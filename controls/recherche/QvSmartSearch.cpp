@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QWidget>
 
 #include "controls/outils/OutilsControles.h"
@@ -516,23 +515,18 @@ bool TQvSmartSearch::ToucheRecherche(Word AKey) {
   const int n = liste->GetCount();
   const int i = liste->GetItemIndex();
   // A key passed on reaches the native edit without the edit's key-down handling.
-  auto passer = [this, AKey] {
-    const int cle = AKey == VK_ESCAPE ? Qt::Key_Escape : Qt::Key_Down;
-    QKeyEvent e(QEvent::KeyPress, cle, Qt::NoModifier);
-    QApplication::sendEvent(GetEditeurNatif(), &e);
-  };
   switch (AKey) {
     case VK_RETURN:
       if (affichee) FermerListe(true);
       return true;
     case VK_ESCAPE:
-      if (affichee) {
-        SetSelStart(static_cast<int>(GetText().size()));
-        SetSelLength(0);
-        FermerListe(false);
-      } else {
-        passer();
-      }
+      // Without the drop-down the key goes on its usual way (the owner's key events, the
+      // form's cancel, the native edit): a key sent back to the native edit would come through
+      // this handling again, endlessly.
+      if (!affichee) return false;
+      SetSelStart(static_cast<int>(GetText().size()));
+      SetSelLength(0);
+      FermerListe(false);
       return true;
     case VK_PRIOR:
       if (affichee && n > 0) FListe->SelectionnerIndex(std::max(i - FMaxResults, 0), true);
@@ -549,9 +543,8 @@ bool TQvSmartSearch::ToucheRecherche(Word AKey) {
       }
       return true;
     case VK_DOWN:
-      if (!FAcceptDropDown) {
-        passer();
-      } else if (affichee) {
+      if (!FAcceptDropDown) return false;
+      if (affichee) {
         if (n > 0) FListe->SelectionnerIndex(std::min(i + 1, n - 1), true);
       } else if (n > 0) {
         FListe->Afficher();

@@ -4,6 +4,8 @@
 // item height's floor, the cap of the shown items, and the highlighted characters' pixels.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QImage>
 #include <QMetaObject>
 #include <QWidget>
@@ -272,5 +274,33 @@ TEST_F(QvSmartSearch, LeCrochetDeStyleDesSaisiesLaSertTantQueLUniteEstDemarree) 
   FinaliserQvSmartSearch();
   EXPECT_FALSE(StyleHookEnregistre(u"TQvSmartSearch"_s, u"TQvEditStyleHook"_s));
   EXPECT_EQ(NomStyleHook(e_), u"TEditStyleHook"_s);
+}
+// Keys the edit leaves to others when it shows no drop-down go on their way once: the owner
+// hears them (Escape as a character too) and the edit keeps its text.
+TEST_F(QvSmartSearch, SansListeEchapEtBasPoursuiventLeurChemin) {
+  Elements({u"Martin"_s, u"Durand"_s});
+  e_->SetAcceptDropDown(false);
+  Montrer();
+  e_->SetText(u"ma"_s);
+  Vider();
+  std::vector<Word> touches;
+  QString caracteres;
+  e_->OnKeyDown = [&](TComponent *, Word &AKey, TShiftState) { touches.push_back(AKey); };
+  e_->OnKeyPress = [&](TComponent *, QChar &AKey) { caracteres += AKey; };
+  struct Cas {
+    int cle;
+    Word vk;
+    QString texte;
+  } cas[] = {{Qt::Key_Escape, VK_ESCAPE, QString(QChar(0x1B))}, {Qt::Key_Down, VK_DOWN, {}}};
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.vk);
+    touches.clear();
+    caracteres.clear();
+    outils::Touche(fiche_.get(), c.cle, Qt::NoModifier, c.texte);
+    EXPECT_EQ(touches, (std::vector<Word>{c.vk}));
+    EXPECT_EQ(caracteres, c.texte);
+    EXPECT_FALSE(Liste().EstAffichee());
+    EXPECT_EQ(e_->GetText(), u"ma"_s);
+  }
 }
 }  // namespace qv_smart_search_test

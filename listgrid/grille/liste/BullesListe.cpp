@@ -134,13 +134,19 @@ void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
         return;
       }
     }
-    if (hint.isEmpty() && (FEtatSouris < 1 || FEtatSouris > 4) && FListe->SurAccederHint) {
+    const bool donne = hint.isEmpty() && (FEtatSouris < 1 || FEtatSouris > 4) &&
+                       FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
+    if (!donne && hint.isEmpty() && (FEtatSouris < 1 || FEtatSouris > 4) &&
+        FListe->SurAccederHint) {
       int largeur = 0;
       TAbstractInfoColonne *col = ColonneAffichee(cellule.X);
       hint = FListe->SurAccederHint(FListe, cellule.X, cellule.Y - FFixedRows + 1,
                                     col ? col->Nom : QString(), largeur);
     }
   }
+  // Titles: the owner's hint (its auto-size hint, its titles' hints).
+  if (hint.isEmpty() && FListe && cellule.X >= 0 && cellule.Y >= 0 && cellule.Y < FFixedRows)
+    FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
   if (TracePeinture && EnregistrerProceduresCellule(cellule)) {
     QString html = QStringLiteral("<b><u>Liste des proc peinture</b></u><ol>");
     for (const QString &nom : GetTraceProcedures())

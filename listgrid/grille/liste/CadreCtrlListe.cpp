@@ -17,4 +17,5 @@ void TVelmoListe::KeyUp(Word &AKey, TShiftState AShift) {
     FEtatSouris = 0;
   }
   if (FListe && FListe->OnKeyUp) FListe->OnKeyUp(FListe, AKey, AShift);
+  if (FListe && AKey != 0) FListe->ToucheGrilleRelachee(AKey, AShift);
 }

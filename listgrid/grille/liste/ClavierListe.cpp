@@ -130,6 +130,10 @@ void TVelmoListe::KeyDown(Word &AKey, TShiftState AShift) {
     FListe->OnKeyDown(FListe, AKey, AShift);
     if (AKey == 0) return;
   }
+  if (FListe) {
+    FListe->ToucheGrilleEnfoncee(AKey, AShift);
+    if (AKey == 0) return;
+  }
   if (!CanGridAcceptKey(AKey, AShift) || FFixedRows >= FRowCount) {
     AKey = 0;
     return;
@@ -360,6 +364,8 @@ void TVelmoListe::KeyPress(QChar &AChar) {
   if (!options.ForcerParseurListeAutomatique && FListe && FListe->SurParseur) {
     FEtatRecherche = 2;
     const int32_t index = FListe->SurParseur(FListe, FTexteRecherche);
+    // The owner's parse may have changed its rows under a running search.
+    FListe->RafraichirRecherche();
     if (index >= 0) {
       resultat.Index = index + FFixedRows - 1;
       resultat.Methode = apValeur;

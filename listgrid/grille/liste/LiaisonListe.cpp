@@ -188,7 +188,7 @@ void TVelmoListe::SurModificationInterfaceur(const std::vector<int32_t> &, int32
     if (AGenre == mxModification)
       FListe->RafraichirRecherche();
     else
-      FListe->SetRechercheAffichee(false);
+      FListe->FermerRechercheParGrille(false);
   }
   if (AGenre == mxVidage && FInterfaceurListe) {
     if (FInterfaceurListe->AvecCles()) {

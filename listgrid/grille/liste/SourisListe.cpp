@@ -150,7 +150,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     }
   }
   if (FListe && FListe->RechercheAffichee() && FListe->TexteRecherche.isEmpty()) {
-    FListe->SetRechercheAffichee(false);
+    FListe->FermerRechercheParGrille(true);
     return;
   }
   FSeuilDimensionFranchi = false;

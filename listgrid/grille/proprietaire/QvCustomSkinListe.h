@@ -138,8 +138,16 @@ class TQvCustomSkinListe : public TCustomControl {
   // After the grid's selection changed: the grid repainted, the captions, then SurSelection
   // (not in statistics mode) and the grid invalidated.
   void SelectionChangee();
-  void RafraichirRecherche();
+  virtual void RafraichirRecherche();
   void EffacerRecherche(bool AGarderSiMemeNombre);
+  // The grid closes the search (a press while its text is empty, the adapter's rows replaced);
+  // the full list closes its panel, ARestaurer giving its saved selection back.
+  virtual void FermerRechercheParGrille(bool) { SetRechercheAffichee(false); }
+  // The full list's cell hints (AHint; true when it gives them) and its keys: the grid's key
+  // down (after OnKeyDown) and key up (after OnKeyUp).
+  virtual bool DonnerHintCellule(int, int, QString &) { return false; }
+  virtual void ToucheGrilleEnfoncee(Word &, TShiftState) {}
+  virtual void ToucheGrilleRelachee(Word &, TShiftState) {}
   virtual void MettreAJourBarres();
   void NotifierRowCountChanging(int ANouveauNombre);
   void NotifierRowCountChanged();
@@ -263,7 +271,7 @@ class TQvCustomSkinListe : public TCustomControl {
   // The room a column may take: the client width less the vertical scroll bar.
   int LargeurUtile() const;
   // The fixed bottom rows and right columns follow the grid's size (this owner has none).
-  void AjusterCellulesFixes() {}
+  virtual void AjusterCellulesFixes() {}
 
   // The grid bound to a list adapter (proprietaire/LiaisonProprietaire.cpp).
   // An adapter was connected or let go: the table-view button follows, the grid repaints.
@@ -342,11 +350,17 @@ class TQvCustomSkinListe : public TCustomControl {
   };
   struct TypeFixedBottomRow {
     std::vector<TypeFixedCell> Cells;  // by displayed column
+    // Its own height (96 DPI, unzoomed), used once written instead of the grid's default.
+    int FRowHeight = 0;
+    bool FDefaultRowHeight = true;
   };
   struct TypeFixedRightCol {
     TAbstractInfoColonne *FInfoColonne = nullptr;  // not owned
     std::vector<TypeFixedCell> Cells;              // by grid row
     int FFooterCellCnt = 0;
+    // Its own width, used once written instead of the grid's default.
+    int FColWidth = 0;
+    bool FDefaultColWidth = true;
   };
   std::vector<TypeFixedBottomRow> FixedBottomRows;
   // The first displayed column of the bottom rows holding a value; the one before it holds

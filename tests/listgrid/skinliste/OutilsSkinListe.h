@@ -10,6 +10,10 @@
 
 namespace outils_skinliste {
 
+inline TPoint Centre(const TRect &R) {
+  return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+}
+
 // Counts the layouts that really run.
 class ListeComptee : public TQvSkinListe {
  public:

@@ -1,0 +1,155 @@
+// The search in the displayed rows of a skinned list over collapsed groups: what can be searched,
+// the rows a typed text leaves (a match and its groups), clearing, the three ways of closing
+// with the saved selection, creation refused meanwhile, the rows' objects under a creation row,
+// and the relaunch after the rows changed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "controls/boutons/QvFlatBoutonImage.h"
+#include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/classes/Classes.h"
+#include "tests/listgrid/skinliste/AdaptateurGroupesListe.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
+
+namespace recherche_liste_test {
+
+using outils_skinliste::ListeFamilles;
+
+class RechercheListe : public ListeFamilles {
+ protected:
+  // Types the text and waits for the list to have filtered by it.
+  void Chercher(const QString &ATexte) {
+    liste_->GetEditRecherche()->SetText(ATexte);
+    ASSERT_TRUE(TournerJusqua([&] { return liste_->TexteRecherche == ATexte; }))
+        << ATexte.toStdString();
+  }
+  // The articles whose rows show.
+  std::set<int32_t> Visibles() {
+    std::set<int32_t> r;
+    for (int i = Grille()->GetFixedRows(); i < Grille()->GetRowCount(); ++i)
+      if (Grille()->HauteurLigne(i) > 0)
+        r.insert(adaptateur_->vecteur.NumeroDuRang(i - Grille()->GetFixedRows() + 1));
+    return r;
+  }
+};
+
+TEST_F(RechercheListe, SansLigneDeDonneesRienNeSOuvre) {
+  liste_->SetNbLignes(0, 0, 0);
+  EXPECT_FALSE(liste_->LancerRecherche());
+  EXPECT_FALSE(liste_->RechercheActive());
+  EXPECT_FALSE(liste_->RechercheAffichee());
+}
+
+TEST_F(RechercheListe, UneCorrespondanceDansUnGroupeFermeGardeSesGroupes) {
+  ASSERT_EQ(Grille()->GetRowCount() - Grille()->GetFixedRows(), 2) << "two collapsed groups";
+  ASSERT_TRUE(liste_->LancerRecherche());
+  EXPECT_EQ(adaptateur_->deploiementsTout, 1);
+  EXPECT_EQ(Grille()->GetRowCount() - Grille()->GetFixedRows(), 6) << "deployed to search";
+  EXPECT_TRUE(liste_->RechercheActive());
+  struct Cas {
+    const char16_t *texte;
+    std::set<int32_t> visibles;
+  } cas[] = {
+      {u"carotte", {40, 50}},          {u"poi", {10, 30}}, {u"Fruits", {10}}, {u"introuvable", {}},
+      {u"", {10, 20, 30, 40, 50, 60}},
+  };
+  for (const Cas &c : cas) {
+    Chercher(QString::fromUtf16(c.texte));
+    EXPECT_EQ(Visibles(), c.visibles) << QString::fromUtf16(c.texte).toStdString();
+    EXPECT_TRUE(liste_->RechercheActive()) << "the panel stays open";
+  }
+  EXPECT_GT(Grille()->HauteurLigne(0), 0) << "title rows never hide";
+}
+
+TEST_F(RechercheListe, ChaqueFermetureRendLaSelectionDuDebut) {
+  struct Cas {
+    const char *nom;
+    std::function<void()> fermer;
+  } cas[] = {
+      {"Échap",
+       [this] {
+         outils::Touche(liste_->GetEditRecherche(), Qt::Key_Escape, Qt::NoModifier,
+                        QString(QChar(0x1B)));
+       }},
+      {"texte vidé puis clic dans la grille",
+       [this] {
+         Chercher(QString());
+         const TRect r = Grille()->CellRect(0, LigneDe(60));
+         outils::Clic(Grille(), outils_skinliste::Centre(r));
+       }},
+      {"bouton de la saisie",
+       [this] {
+         TListeSmartSearch *e = liste_->GetEditRecherche();
+         ASSERT_TRUE(e->OnButtonUp);
+         e->OnButtonUp(e);
+       }},
+  };
+  ASSERT_TRUE(Grille()->ToutDeployer(true));
+  const uint32_t pomme = uint32_t(LigneDe(20) - Grille()->GetFixedRows() + 1);
+  const uint32_t carotte = uint32_t(LigneDe(50) - Grille()->GetFixedRows() + 1);
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    ASSERT_TRUE(liste_->AjouterLigneSelection(pomme));
+    ASSERT_TRUE(liste_->LancerRecherche());
+    ASSERT_TRUE(liste_->AjouterLigneSelection(carotte));
+    Chercher(QStringLiteral("navet"));
+    EXPECT_EQ(liste_->GetNbLignesSelectionnees(), 0) << "a filter empties the selection";
+    EXPECT_FALSE(liste_->RelaiRequeteCreation(TListCoord{0, 1})) << "no creation meanwhile";
+    c.fermer();
+    EXPECT_FALSE(liste_->RechercheActive());
+    EXPECT_FALSE(liste_->RechercheAffichee());
+    EXPECT_EQ(liste_->GetLignesSelectionnees(), (std::vector<uint32_t>{pomme}));
+    EXPECT_EQ(Visibles().size(), 6u) << "every row shows again";
+    EXPECT_TRUE(liste_->RelaiRequeteCreation(TListCoord{0, 1}));
+    liste_->ViderSelection();
+  }
+}
+
+TEST_F(RechercheListe, SousUneLigneDeCreationLaPremiereLigneGardeSonNumero) {
+  // A title row above the creation row.
+  liste_->SetEdTOptions(liste_->GetEdTOptions() + TEdTOptions{AvecCreation});
+  liste_->SetFixedRows(2);
+  ASSERT_EQ(Grille()->GetFixedRows(), 2);
+  ASSERT_TRUE(liste_->LancerRecherche());
+  TStringList *elements = liste_->GetEditRecherche()->GetElements();
+  ASSERT_EQ(elements->GetCount(), 6);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(elements->GetObject(0)), Grille()->GetFixedRows());
+  EXPECT_TRUE(elements->Get(0).startsWith(QStringLiteral("Fruits")));
+  Chercher(QStringLiteral("navet"));
+  EXPECT_EQ(Visibles(), (std::set<int32_t>{40, 60}));
+}
+
+TEST_F(RechercheListe, LesLignesChangeesSeRelancentAvecLeTexte) {
+  ASSERT_TRUE(liste_->LancerRecherche());
+  TQvFlatBoutonImage *relancer = liste_->GetBoutonRelancerRecherche();
+  EXPECT_FALSE(relancer->GetEnabled());
+  Chercher(QStringLiteral("carotte"));
+  adaptateur_->Ajouter(70, 40, QStringLiteral("carotte nouvelle"));
+  liste_->SetNbLignes(adaptateur_->vecteur.GetNombre(), 0, 0);
+  EXPECT_TRUE(relancer->GetEnabled()) << "rows changed under a typed text";
+  liste_->RelancerRecherche();
+  EXPECT_EQ(liste_->GetEditRecherche()->GetText(), QStringLiteral("carotte"));
+  EXPECT_FALSE(relancer->GetEnabled());
+  // The snapshot showed every row again; the text filters the new rows.
+  ASSERT_TRUE(TournerJusqua([&] { return !liste_->LignesMasquees().empty(); }));
+  EXPECT_EQ(Visibles(), (std::set<int32_t>{40, 50, 70}));
+}
+
+TEST_F(RechercheListe, LePanneauSePlaceEnHautADroite) {
+  liste_->SetAvecBoutonRecherche(true);
+  ASSERT_TRUE(liste_->LancerRecherche());
+  TQvSkinPanel *p = liste_->GetPanneauRecherche();
+  const TRect r = p->GetBoundsRect();
+  EXPECT_EQ(r.Top, 0);
+  EXPECT_EQ(r.Right, liste_->GetAscenseurV().GetBoundsRect().Right);
+  EXPECT_GT(r.Width(), 0);
+  EXPECT_LE(r.Width(), p->GetConstraints().GetMaxWidth());
+  EXPECT_FALSE(liste_->GetBoutonInterne(bRecherche)->GetEnabled())
+      << "the side bar's buttons are held while searching";
+  liste_->FermerRecherche(false);
+  EXPECT_TRUE(liste_->GetBoutonInterne(bRecherche)->GetEnabled());
+}
+
+}  // namespace recherche_liste_test
