@@ -235,7 +235,11 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     }
     const bool inchange =
         partiel && voile == FCadreSurvol && fixe == FFixeSurvol && contour == FContourSurvol;
-    if (partiel && !inchange) MontrerZoneBitmap(FZoneSurvol);
+    // The old zone is shown by itself, then the new one: two bands, not the rows between them.
+    if (partiel && !inchange) {
+      MontrerZoneBitmap(FZoneSurvol);
+      controle->FreeHandle(FZoneSurvol);
+    }
     if (!inchange && !voile.IsEmpty()) {
       RemplirSurvol(*canvas, voile);
       if (!fixe.IsEmpty()) RemplirSurvol(*canvas, fixe);
@@ -256,9 +260,7 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     // The drawing of this move ends now, so that whatever draws on the window after it opens
     // another and moves the surface's version.
     if (partiel) {
-      TRect montree;
-      UnionRect(montree, FZoneSurvol, zone);
-      if (!inchange) controle->FreeHandle(montree);
+      if (!inchange) controle->FreeHandle(zone);
     } else if (seance) {
       controle->FreeHandle();
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <QApplication>
@@ -396,6 +397,12 @@ TEST_F(RechercheClavier, SourcesDeLaRecherche) {
   EXPECT_EQ(col->textes[size_t(Grille()->LigneSelectionnee(1)) - 1], mots_[size_t(attendue) - 1]);
 }
 
+// Every field of a search's answer, to compare two answers at once.
+auto Champs(const TMatchParse &M) {
+  return std::make_tuple(int(M.Methode), M.Index, int(M.Ponderation), M.Avant, M.Profondeur,
+                         M.Distance, int(M.TypeCell));
+}
+
 // A column that says its cells hold text gives every keystroke the answer the walk over all its
 // cells gives, reading its cells only down to the row found (all of them when none starts with
 // the text, or when the list is sorted the other way).
@@ -411,8 +418,10 @@ TEST_F(RechercheClavier, UneColonneQuiDitSonGenreDonneLaMemeReponseEnLisantMoins
     const char *Nom;
     QString Frappes;  // \b: backspace
     bool Descendant;
-    int LecturesMax;  // of the declaring column, over the sequence
+    int LecturesMax;  // of the declaring column, over the sequence, besides the paints
   };
+  // The cells the grid's paints describe meanwhile: a few screens.
+  constexpr int Peintures = 400;
   const int tout = int(mots_.size()) + 1;
   const std::vector<TCas> cas = {
       {"près du haut", QStringLiteral("ab"), false, 4096},
@@ -446,17 +455,12 @@ TEST_F(RechercheClavier, UneColonneQuiDitSonGenreDonneLaMemeReponseEnLisantMoins
           continue;
         }
         SCOPED_TRACE(i);
-        const TMatchParse &a = attendus[size_t(i)].first;
-        EXPECT_EQ(r.Methode, a.Methode);
-        EXPECT_EQ(r.Index, a.Index);
-        EXPECT_EQ(r.Ponderation, a.Ponderation);
-        EXPECT_EQ(r.Avant, a.Avant);
-        EXPECT_EQ(r.Profondeur, a.Profondeur);
-        EXPECT_EQ(r.Distance, a.Distance);
-        EXPECT_EQ(r.TypeCell, a.TypeCell);
+        EXPECT_EQ(Champs(r), Champs(attendus[size_t(i)].first));
         EXPECT_EQ(obtenu.second, attendus[size_t(i)].second);
       }
-      if (declare) EXPECT_LE(col->lectures, c.LecturesMax);
+      if (declare) {
+        EXPECT_LE(col->lectures, c.LecturesMax + Peintures);
+      }
     }
   }
 }

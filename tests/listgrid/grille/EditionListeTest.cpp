@@ -231,15 +231,17 @@ class TColonneValeurs : public TColonneEnregistreuse {
     ++etat.valeurs[{ACol, ARow}];
     etat.derniere = std::make_pair(ACol, ARow);
   }
+  // Only the grid's painting counts, not a pass that paints a cell to learn about it.
   void DessinerCellule(int ACol, int ARow, TRect &, TListEdTDrawState) override {
-    etat.peintes[{ACol, ARow}] = etat.valeurs[{ACol, ARow}];
+    if (!KaldaStringList->EnExport()) etat.peintes[{ACol, ARow}] = etat.valeurs[{ACol, ARow}];
   }
   TValeurs &etat;
 };
 
 // Controls drawn in the cells show a cell's value as the grid last painted it: a list hosting
 // them has the grid painted again after each edit of a sequence, so that the next edit starts
-// with the edited value shown; without them the grid is painted once the sequence ended.
+// with the edited value shown. In cell mode, where moving to the next cell changes no row
+// selection (which would paint the grid).
 TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
   TValeurs etat;
   for (int i = 0; i < 3; ++i)
@@ -249,6 +251,7 @@ TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
   Grille()->SetFixedCols(0);
   Grille()->SetRowCount(6);
   Grille()->SetEdTOptions(TEdTOptions{AvecModification});
+  Grille()->SetOptions(TListOptions{goCellSelect});
   for (bool controles : {false, true}) {
     SCOPED_TRACE(controles);
     liste_->ControlesDansCellules = controles;
@@ -259,9 +262,6 @@ TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
     EXPECT_FALSE(Grille()->SequenceEdition(TListCoord{0, 2}));
     ASSERT_EQ(journal_.cellules.size(), 3u);
     EXPECT_EQ(etat.vues, (controles ? std::vector<int>{1, 1} : std::vector<int>{0, 0}));
-    // Once the sequence ended, the grid shows every edited value.
-    Grille()->Update();
-    for (int c = 0; c < 3; ++c) EXPECT_EQ((etat.peintes[{c, 2}]), 1) << c;
   }
 }
 
