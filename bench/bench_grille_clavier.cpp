@@ -3,7 +3,8 @@
 // the found row selected and brought into view), a following keystroke of the same sequence
 // (the search alone), and Page Down with its repaint. Set against
 // QAbstractItemView::keyboardSearch on a QTableView showing the same texts, side by side in one
-// run: a first keystroke (a fresh search text) and a following one (the text grows).
+// run: a first keystroke (a fresh search text) and a following one (the text grows). The grid's
+// column declares its kind (text), as the columns that know it do.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
@@ -46,6 +47,8 @@ const std::vector<QString> &Mots() {
   return mots;
 }
 
+// The column says its cells hold text, as a column of names or codes knows: the type-ahead then
+// reads its cells only down to the row it finds.
 class TColonneMots : public TInfoColonne {
  public:
   TColonneMots() : TInfoColonne(QStringLiteral("Mot"), 120, QString()) {}
@@ -53,6 +56,10 @@ class TColonneMots : public TInfoColonne {
     if (ANumero < 1 || ANumero > Mots().size()) return false;
     ACell.FDrawCell = dwTexte;
     ACell.FTexte = Mots()[ANumero - 1];
+    return true;
+  }
+  bool GenreCellules(TypeDrawCell &AGenre) override {
+    AGenre = dwTexte;
     return true;
   }
 };

@@ -347,6 +347,11 @@ void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut
   ChercherDans(ATexte, TColonneCles(ACles), ADebut, AFin, AGenre, AResultat);
 }
 
+bool ChercherDebutTexte(const QString &ACherche, const TClesRecherche &ACles, int32_t ADepuis,
+                        int32_t AFin, TMatchParse &AResultat) {
+  return PremierCommencantDepuis(ACherche, TColonneCles(ACles), ADepuis, AFin, AResultat);
+}
+
 void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut, int32_t AFin,
               TypeDrawCell AGenre, TMatchParse &AResultat, int32_t ADepuis) {
   ChercherDans(ATexte, TColonneCles(ACles), ADebut, AFin, AGenre, AResultat, ADepuis);

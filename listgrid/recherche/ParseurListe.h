@@ -49,6 +49,13 @@ void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut
 // While the user types on, the row the previous text was found at is such a place.
 void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut, int32_t AFin,
               TypeDrawCell AGenre, TMatchParse &AResultat, int32_t ADepuis);
+// The first row of ADepuis to AFin whose key's text starts with ACherche (a typed text as
+// TexteCherche gives it), AResultat the candidate the search gives for it: in a column of a text
+// kind (no number, time, duration, value-text or date) that row is the search's answer over any
+// range from ADepuis on, whatever the rows after it hold. False, AResultat untouched, when no
+// row does; the range must lie within the keys.
+bool ChercherDebutTexte(const QString &ACherche, const TClesRecherche &ACles, int32_t ADepuis,
+                        int32_t AFin, TMatchParse &AResultat);
 // The typed text as the search compares it with the cells' texts: lowered, without accents,
 // cut to 20 characters.
 QString TexteCherche(const QString &ATexte);

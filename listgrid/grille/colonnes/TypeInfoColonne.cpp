@@ -150,6 +150,10 @@ int TAbstractInfoColonneBase::GetFixedRightCursor(int, int, int, int) {
   return 0;
 }
 
+bool TAbstractInfoColonneBase::GenreCellules(TypeDrawCell &) {
+  return false;
+}
+
 void TAbstractInfoColonneBase::ParametrerImageTitre(TGraphic *AImage, TPicTextPosition APosition) {
   FImage = AImage;
   FTitrePicTxtPosition = APosition;

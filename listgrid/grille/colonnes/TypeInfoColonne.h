@@ -113,6 +113,10 @@ class TAbstractInfoColonneBase {
   virtual void DoubleClickFixedRightCol(int ACol, int ARow);
   virtual QString HintFixedRightCol(int ARow);
   virtual int GetFixedRightCursor(int AX, int AY, int ACol, int ARow);
+  // The kind of value the column's cells hold, when the column knows it without describing them
+  // (AGenre set, true): the type-ahead compares by it and reads the cells only as far as its
+  // search goes. False in the base: unknown, the most common kind of the described cells decides.
+  virtual bool GenreCellules(TypeDrawCell &AGenre);
 
   // The width was read from the saved column layout: a later default no longer replaces it.
   void SetLargeurLuePersistance() { FLargeurLuePersistance = true; }

@@ -408,23 +408,52 @@ void TVelmoListe::KeyPress(QChar &AChar) {
         }
       }
     }
-    if (portee && (!FClesRecherche || FClesRecherche->Taille() == 0)) {
-      RassemblerClesRecherche(colonne);
-      if (descendant) FClesRecherche->Inverser(size_t(FFixedRows));
+    if (portee && (!FClesRecherche || (FClesRecherche->Taille() == 0 && !FClesPartielles))) {
+      TypeDrawCell declare = dwDefault;
+      TAbstractInfoColonne *col = ColonneAffichee(colonne);
+      // A column that says its cells hold text is searched from the top down to the first row
+      // starting with the text: its keys are gathered only that far. Reversed keys need every
+      // row first.
+      if (!descendant && col && col->GenreCellules(declare) && EstGenreTexteCherchable(declare)) {
+        FClesRecherche = std::make_unique<TClesRecherche>();
+        // Room for every row at once: the blocks then add keys without moving the ones made.
+        FClesRecherche->Reserver(size_t(std::max(0, FRowCount)));
+        FTypeCelluleRecherche = declare;
+        FDerniereRechercheCles = {};
+        FClesPartielles = true;
+      } else {
+        RassemblerClesRecherche(colonne);
+        FClesPartielles = false;
+        if (descendant) FClesRecherche->Inverser(size_t(FFixedRows));
+      }
     }
     const bool cherchable = FTypeCelluleRecherche != dwDefault &&
                             FTypeCelluleRecherche != dwImage && FTypeCelluleRecherche != dwGlyvon &&
                             FTypeCelluleRecherche != dwCoche;
-    if (portee && cherchable && int(FClesRecherche->Taille()) >= FDebutRecherche) {
-      FFinRecherche = std::min(FFinRecherche, int(FClesRecherche->Taille()) - 1);
+    // Partial keys stand for every row: the rest is gathered when the search reads it.
+    const int lignesCles = FClesPartielles ? FRowCount : int(FClesRecherche->Taille());
+    if (portee && cherchable && lignesCles >= FDebutRecherche) {
+      FFinRecherche = std::min(FFinRecherche, lignesCles - 1);
       FEtatRecherche = 1;
       // A longer text starts no row before the one its beginning was found at.
       const QString compare = TexteCherche(FTexteRecherche);
       TDerniereRechercheCles &derniere = FDerniereRechercheCles;
       const bool suite = derniere.Index >= 0 && derniere.Debut == FDebutRecherche &&
                          derniere.Fin == FFinRecherche && compare.startsWith(derniere.Texte);
-      Chercher(FTexteRecherche, *FClesRecherche, FDebutRecherche, FFinRecherche,
-               FTypeCelluleRecherche, resultat, suite ? derniere.Index : FDebutRecherche);
+      int depuis = suite ? derniere.Index : FDebutRecherche;
+      bool trouve = false;
+      if (FClesPartielles) {
+        trouve = ChercherDebutTexteProgressif(colonne, compare, depuis, FFinRecherche, resultat);
+        if (!trouve) {
+          // No row starts with the text: the whole search reads every row, from the first.
+          CompleterClesRecherche(colonne, FRowCount);
+          FClesPartielles = false;
+          depuis = FDebutRecherche;
+        }
+      }
+      if (!trouve)
+        Chercher(FTexteRecherche, *FClesRecherche, FDebutRecherche, FFinRecherche,
+                 FTypeCelluleRecherche, resultat, depuis);
       derniere = {compare, FDebutRecherche, FFinRecherche,
                   resultat.Methode == apStartsWith ? resultat.Index : -1};
       rechercheGrille = true;

@@ -200,6 +200,7 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     const std::set<int> *choisies = parCellules ? &colonnesChoisies[r] : nullptr;
     auto nonChoisie = [&](int c) { return choisies && choisies->count(c) == 0; };
     QStringList champs;
+    champs.reserve(nbColonnes);
     for (int c = 0; c < colDebut; ++c) champs.append(QString());
     for (int c = colDebut; c <= colFin;) {
       int code = 0;
@@ -215,7 +216,8 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
       TypeInfosCell cellule;
       TypeInfoCumul cumul;
       bool decrite = false;
-      if (InfosCumulCellule(c, r, cellule, cumul)) {
+      // Without a display index no row has a group description: the column is asked at once.
+      if (index && InfosCumulCellule(c, r, cellule, cumul)) {
         if (cumul.DessinCumul == dcLigne || cumul.DessinCumul == dcTitre) {
           if (cellule.Initialized())
             champs.append(cellule.FDrawCell == dwHtml ? TexteCelluleHtml(cellule)
@@ -332,8 +334,14 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   }
 
   if (!APressePapiers) return lignes;
+  qsizetype taille = 0;
+  for (const QString &l : lignes) taille += l.size() + 2;
   QString texte;
-  for (const QString &l : lignes) texte += l + QStringLiteral("\r\n");
+  texte.reserve(taille);
+  for (const QString &l : lignes) {
+    texte += l;
+    texte += QLatin1String("\r\n");
+  }
   QString message;
   int glyphe = GlypheListe;
   if (selection) {

@@ -135,6 +135,11 @@ int TVelmoListe::AjusterLargeurColonne(int ARang, bool AAppliquer) {
 
 TypeDrawCell TVelmoListe::ParcourirCellulesColonne(
     int ARang, const std::function<void(TypeInfosCell &)> &AVisiter) {
+  return ParcourirLignesColonne(ARang, 0, FRowCount - 1, AVisiter);
+}
+
+TypeDrawCell TVelmoListe::ParcourirLignesColonne(
+    int ARang, int ADebut, int AFin, const std::function<void(TypeInfosCell &)> &AVisiter) {
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return dwDefault;
   std::unique_ptr<TCanvasExportCSV> propre;
@@ -147,7 +152,7 @@ TypeDrawCell TVelmoListe::ParcourirCellulesColonne(
   TExportEnCours export_(FCanevasExport, canvas);
   TParcoursLignes parcours(FListe);
   std::array<int, 256> comptes{};
-  for (int r = 0; r < FRowCount; ++r) {
+  for (int r = std::max(0, ADebut); r <= AFin && r < FRowCount; ++r) {
     const bool donnees = r >= FFixedRows;
     if (donnees) parcours.Aller(TListCoord{ARang, r});
     canvas->PrepareNextCellExportCSV(Rect(0, 0, LargeurColonne(ARang), HauteurLigne(r)));

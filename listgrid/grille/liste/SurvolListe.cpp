@@ -12,6 +12,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 
@@ -196,7 +197,13 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     }
     const bool cadre = EstSelectionnable(cellule, false) || genre != ctkNoSelection;
     uint8_t bits = cadre ? BitCadre : 0;
-    EffacerSurcouche();
+    // With only the previous frame on the window, its zone alone is shown again and the new
+    // frame's zone alone is shown: a move repaints two bands, not the whole window.
+    auto *controle = dynamic_cast<TControlCanvas *>(canvas);
+    const bool partiel = SurvolSeulAffiche();
+    const bool seance = controle && !controle->HandleAllocated();
+    if (!partiel) EffacerSurcouche();
+    TRect voile, fixe, contour;
     if (bits) {
       TRect r;
       if (genre == ctkRow || creation)
@@ -213,29 +220,56 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
            groupe.DessinCumul == dcCustom))
         r.Left = std::max(r.Left, GaucheFleche(groupe, false));
       if (!r.IsEmpty()) {
-        RemplirSurvol(*canvas, r);
+        voile = r;
         if (genre == ctkRow && FFixedCols > 0) {
-          TRect fixe = RectPartieFixe(cellule.Y);
+          fixe = RectPartieFixe(cellule.Y);
           if (FListe && FListe->OnSelectCustomRect)
             FListe->OnSelectCustomRect(FListe, FFixedCols - 1, fixe, 2, cellule.Y);
-          if (!fixe.IsEmpty()) RemplirSurvol(*canvas, fixe);
         }
         // The creation row says it takes typing.
-        if (creation && FEdTOptions.Contains(AvecModification)) {
-          canvas->GetBrush()->SetStyle(bsClear);
-          canvas->GetPen()->SetStyle(psSolid);
-          canvas->GetPen()->SetWidth(1);
-          canvas->GetPen()->SetColor(FJeuCouleurs.CouleurFoncee);
-          canvas->Rectangle(
-              Rect(0, FRectCelluleChaude.Top, infos.LimiteGrilleX, FRectCelluleChaude.Bottom));
-          canvas->GetBrush()->SetStyle(bsSolid);
-        }
-        FMarqueDessinee = true;
+        if (creation && FEdTOptions.Contains(AvecModification))
+          contour = Rect(0, FRectCelluleChaude.Top, infos.LimiteGrilleX, FRectCelluleChaude.Bottom);
       } else {
         bits = 0;
       }
     }
+    const bool inchange =
+        partiel && voile == FCadreSurvol && fixe == FFixeSurvol && contour == FContourSurvol;
+    // The old zone is shown by itself, then the new one: two bands, not the rows between them.
+    if (partiel && !inchange) {
+      MontrerZoneBitmap(FZoneSurvol);
+      controle->FreeHandle(FZoneSurvol);
+    }
+    if (!inchange && !voile.IsEmpty()) {
+      RemplirSurvol(*canvas, voile);
+      if (!fixe.IsEmpty()) RemplirSurvol(*canvas, fixe);
+      if (!contour.IsEmpty()) {
+        canvas->GetBrush()->SetStyle(bsClear);
+        canvas->GetPen()->SetStyle(psSolid);
+        canvas->GetPen()->SetWidth(1);
+        canvas->GetPen()->SetColor(FJeuCouleurs.CouleurFoncee);
+        canvas->Rectangle(contour);
+        canvas->GetBrush()->SetStyle(bsSolid);
+      }
+    }
+    FMarqueDessinee = !voile.IsEmpty();
     FSurcouche = bits;
+    TRect zone;
+    UnionRect(zone, voile, fixe);
+    UnionRect(zone, zone, contour);
+    // The drawing of this move ends now, so that whatever draws on the window after it opens
+    // another and moves the surface's version.
+    if (partiel) {
+      if (!inchange) controle->FreeHandle(zone);
+    } else if (seance) {
+      controle->FreeHandle();
+    }
+    FSurvolSeul = partiel || seance;
+    FZoneSurvol = zone;
+    FCadreSurvol = voile;
+    FFixeSurvol = fixe;
+    FContourSurvol = contour;
+    if (FSurvolSeul) FVersionSurvol = GetVersionSurface();
     return;
   }
 

@@ -1385,4 +1385,32 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   TColor FCouleurLigneCreation = 0;
   bool FMiseAJourBloquee = false;
   TMisesAJourDifferees FMisesAJourDifferees;
+  // The hover frame drawn alone over the shown bitmap, at the window surface's version that
+  // followed it: while that version stays, erasing the frame is showing its zone again.
+  TRect FZoneSurvol;
+  uint64_t FVersionSurvol = 0;
+  bool FSurvolSeul = false;
+  // The pieces of that frame: the veiled band, the veiled fixed part, the outlined creation row.
+  TRect FCadreSurvol, FFixeSurvol, FContourSurvol;
+  // Whether the window shows the bitmap with nothing over it but the hover frame of FZoneSurvol.
+  bool SurvolSeulAffiche();
+  // Shows the zone of the bitmap again on the window, as showing the whole bitmap would there.
+  void MontrerZoneBitmap(const TRect &AZone);
+  // The search keys are gathered only as far as the search reads them (the column declared its
+  // kind); the rest is gathered when the search reads further.
+  bool FClesPartielles = false;
+  // The cells of rows ADebut to AFin (AFin included) of the column handed to AVisiter in row
+  // order, as ParcourirCellulesColonne hands them; their most frequent kind.
+  TypeDrawCell ParcourirLignesColonne(int ARang, int ADebut, int AFin,
+                                      const std::function<void(TypeInfosCell &)> &AVisiter);
+  // The keys of the column's rows gathered up to row AJusque (excluded), from where they stop.
+  void CompleterClesRecherche(int ARang, int AJusque);
+  // The first row of ADepuis to AFin whose key starts with ACherche (the typed text as
+  // compared), gathering the keys only as far as that row: true and AResultat set when there is
+  // one.
+  bool ChercherDebutTexteProgressif(int ARang, const QString &ACherche, int ADepuis, int AFin,
+                                    TMatchParse &AResultat);
+  // A kind the type-ahead compares as text (its answer is the first row starting with it) and
+  // searches at all.
+  static bool EstGenreTexteCherchable(TypeDrawCell AGenre);
 };

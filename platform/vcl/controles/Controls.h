@@ -30,6 +30,7 @@ class QImage;
 class QPaintEvent;
 class QPainter;
 class QRegion;
+class QRect;
 class TControl;
 class TWinControl;
 class TWidgetControle;
@@ -613,6 +614,10 @@ class TWinControl : public TControl {
   void InvalidateRect(const TRect &R);
   // A copy of the window surface as it stands (what the widget shows).
   QImage CopieSurface() const;
+  // Moves whenever something may have drawn on the window surface (a paint, a canvas drawing
+  // outside a paint, a worker's context): a caller that saw the surface at one version knows it
+  // unchanged while the version stays.
+  uint64_t GetVersionSurface() const;
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
@@ -722,6 +727,9 @@ class TControlCanvas : public TCanvas {
   TControl *GetControl() const { return FControl; }
   // Ends the drawing outside Paint now: the lock goes and the widget shows what was drawn.
   void FreeHandle();
+  // The same, the widget showing only AZone (client coordinates) of what was drawn: for a caller
+  // that knows everything drawn since the drawing began lies in AZone.
+  void FreeHandle(const TRect &AZone);
 
  protected:
   void CreateHandle() override;
@@ -729,6 +737,8 @@ class TControlCanvas : public TCanvas {
  private:
   friend class TWinControl;
   struct THorsPeinture;
+  // Ends the drawing outside Paint, the widget showing AMontree (widget coordinates).
+  void FinirHorsPeinture(const QRect &AMontree);
   TControl *FControl;
   std::unique_ptr<THorsPeinture> FHors;
 };

@@ -55,6 +55,7 @@ void TWinControl::PaintHandler(const QRegion &) {
   const QRegion aPeindre = FSurface->Invalide & QRect(0, 0, GetWidth(), GetHeight());
   FSurface->Invalide = QRegion();
   if (aPeindre.isEmpty()) return;
+  ++FSurface->Version;
   QPainter p(&FSurface->Image);
   p.setClipRegion(aPeindre);
   const TRect i = GetInsetsNonClients();
@@ -118,6 +119,11 @@ void TWinControl::AfficherSurface(const QPaintEvent &AEvenement, QWidget *AWidge
 QImage TWinControl::CopieSurface() const {
   std::lock_guard l(FSurface->Verrou);
   return FSurface->Image.copy();
+}
+
+uint64_t TWinControl::GetVersionSurface() const {
+  std::lock_guard l(FSurface->Verrou);
+  return FSurface->Version;
 }
 
 void TWinControl::MettreAJourSurface() {
@@ -207,6 +213,7 @@ void TControlCanvas::CreateHandle() {
   h->surface = fenetre->FSurface;
   h->verrou = std::unique_lock(h->surface->Verrou);
   h->surface->Dimensionner(fenetre->GetWidth(), fenetre->GetHeight());
+  ++h->surface->Version;
   if (!h->peintre.begin(&h->surface->Image)) return;
   h->peintre.translate(zone.topLeft());
   h->peintre.setClipRect(QRect(QPoint(0, 0), zone.size()));
@@ -224,7 +231,14 @@ void TControlCanvas::CreateHandle() {
 }
 
 void TControlCanvas::FreeHandle() {
-  if (!FHors) return;
+  if (FHors) FinirHorsPeinture(FHors->zone);
+}
+
+void TControlCanvas::FreeHandle(const TRect &AZone) {
+  if (FHors) FinirHorsPeinture(AZone.VersQt().translated(FHors->zone.topLeft()) & FHors->zone);
+}
+
+void TControlCanvas::FinirHorsPeinture(const QRect &AMontree) {
   std::unique_ptr<THorsPeinture> h = std::move(FHors);
   SetHandle(nullptr);
   h->dc.reset();
@@ -232,7 +246,7 @@ void TControlCanvas::FreeHandle() {
   h->verrou.unlock();
   std::erase(h->fenetre->FCanvasHors, this);
   // Shown without being invalid: the next paint of that part draws over it.
-  h->fenetre->GetWidget()->update(h->zone);
+  if (!AMontree.isEmpty()) h->fenetre->GetWidget()->update(AMontree);
 }
 
 // ---- A worker's context on a window ----
@@ -261,6 +275,7 @@ class TContexteFenetre final : private TPeintureFenetre, public TContexteGdi {
         fenetre_(AFenetre) {
     verrou = std::unique_lock(surface->Verrou);
     surface->Dimensionner(surface->Largeur, surface->Hauteur);
+    ++surface->Version;
     if (peintre.begin(&surface->Image)) {
       peintre.translate(surface->Client.topLeft());
       peintre.setClipRect(QRect(QPoint(0, 0), surface->Client.size()));

@@ -3,6 +3,7 @@
 // Paint (an overlay) or from a worker (GetDC) draws into it too, under its lock, and stays there
 // until a later paint covers it. The widget only copies the surface to the screen.
 #pragma once
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,9 @@ class TSurfaceFenetre {
   int Hauteur = 0;
   QRect Client;
   int PixelsPerInch = 96;
+  // Counts the times a painter began on the image (a paint, a canvas drawing outside a paint, a
+  // worker's context): while it has not moved, the image holds what it held. Under Verrou.
+  uint64_t Version = 0;
 
   // Brings the image to the widget's size, keeping what was drawn; what is new is invalid.
   // Under Verrou.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <QApplication>
@@ -27,12 +28,21 @@ class TColonneTextes : public TInfoColonne {
   explicit TColonneTextes(std::vector<QString> ATextes)
       : TInfoColonne(QStringLiteral("T"), 80, QString()), textes(std::move(ATextes)) {}
   bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
+    ++lectures;
     if (ANumero < 1 || ANumero > textes.size()) return false;
     ACell.FDrawCell = dwTexte;
     ACell.FTexte = textes[ANumero - 1];
     return true;
   }
+  bool GenreCellules(TypeDrawCell &AGenre) override {
+    if (!declare) return false;
+    AGenre = dwTexte;
+    return true;
+  }
   std::vector<QString> textes;
+  // Whether the column says its cells hold text, and the cells described so far.
+  bool declare = false;
+  int lectures = 0;
 };
 
 // An adapter that only tells the sort direction.
@@ -385,6 +395,74 @@ TEST_F(RechercheClavier, SourcesDeLaRecherche) {
   const int attendue = PremiereLigneCommencantPar(QStringLiteral("du"));
   EXPECT_EQ(Grille()->GetEtatRecherche(), 1);
   EXPECT_EQ(col->textes[size_t(Grille()->LigneSelectionnee(1)) - 1], mots_[size_t(attendue) - 1]);
+}
+
+// Every field of a search's answer, to compare two answers at once.
+auto Champs(const TMatchParse &M) {
+  return std::make_tuple(int(M.Methode), M.Index, int(M.Ponderation), M.Avant, M.Profondeur,
+                         M.Distance, int(M.TypeCell));
+}
+
+// A column that says its cells hold text gives every keystroke the answer the walk over all its
+// cells gives, reading its cells only down to the row found (all of them when none starts with
+// the text, or when the list is sorted the other way).
+TEST_F(RechercheClavier, UneColonneQuiDitSonGenreDonneLaMemeReponseEnLisantMoins) {
+  PreparerMots();
+  auto *adaptateur = Creer<TAdaptateurSens>();
+  Grille()->SetInterfaceurListe(
+      ComPtr<IInterfaceurListe>(static_cast<IInterfaceurListe *>(adaptateur)));
+  OptionsLibrairies().AutoriserParseurListeAutomatique = true;
+  OptionsLibrairies().ForcerParseurListeAutomatique = true;
+  auto *col = static_cast<TColonneTextes *>(Grille()->GetColonneAffichee(1));
+  struct TCas {
+    const char *Nom;
+    QString Frappes;  // \b: backspace
+    bool Descendant;
+    int LecturesMax;  // of the declaring column, over the sequence, besides the paints
+  };
+  // The cells the grid's paints describe meanwhile: a few screens.
+  constexpr int Peintures = 400;
+  const int tout = int(mots_.size()) + 1;
+  const std::vector<TCas> cas = {
+      {"près du haut", QStringLiteral("ab"), false, 4096},
+      {"au milieu puis plus loin", QStringLiteral("mu"), false, tout},
+      {"près du bas", QStringLiteral("zz"), false, tout},
+      {"retour arrière", QStringLiteral("du\bx"), false, tout},
+      {"majuscules et accents", QStringLiteral("É"), false, tout / 2},
+      {"aucune ligne", QStringLiteral("zzz9"), false, tout},
+      {"chiffres", QStringLiteral("12"), false, tout},
+      {"liste descendante", QStringLiteral("du"), true, tout},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    adaptateur->sens.Sens1 = c.Descendant ? -1 : 1;
+    std::vector<std::pair<TMatchParse, int>> attendus;
+    for (bool declare : {false, true}) {
+      col->declare = declare;
+      col->lectures = 0;
+      Grille()->ReinitialiserRecherche();
+      Grille()->SelectionnerLigne(TListCoord{0, 1});
+      for (int i = 0; i < c.Frappes.size(); ++i) {
+        const QChar k = c.Frappes[i];
+        if (k == u'\b')
+          Appuyer(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+        else
+          Appuyer(Qt::Key_A, Qt::NoModifier, QString(k));
+        const TMatchParse r = Grille()->GetResultatRecherche();
+        const std::pair<TMatchParse, int> obtenu{r, int(Grille()->LigneSelectionnee(1))};
+        if (!declare) {
+          attendus.push_back(obtenu);
+          continue;
+        }
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Champs(r), Champs(attendus[size_t(i)].first));
+        EXPECT_EQ(obtenu.second, attendus[size_t(i)].second);
+      }
+      if (declare) {
+        EXPECT_LE(col->lectures, c.LecturesMax + Peintures);
+      }
+    }
+  }
 }
 
 // In cell mode the horizontal arrows step over merged cells whole, in both directions: going

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -208,6 +210,59 @@ TEST_F(EditionListe, LeMenuDuProprietaireSEffacePendantLEditionPuisRevient) {
   EXPECT_THROW(Grille()->SequenceEdition(TListCoord{0, 2}), std::runtime_error);
   EXPECT_EQ(journal_.menus, (std::vector<bool>{false, false}));
   EXPECT_EQ(liste_->GetPopupMenu(), menu);
+}
+
+// The values of cells that edits change, and what the grid last painted of each.
+struct TValeurs {
+  std::map<std::pair<int, int>, int> valeurs, peintes;
+  std::optional<std::pair<int, int>> derniere;  // the cell edited last
+  // At each edit after the first: what the grid last painted of the cell edited before it.
+  std::vector<int> vues;
+};
+
+class TColonneValeurs : public TColonneEnregistreuse {
+ public:
+  TColonneValeurs(const QString &ANom, Journal &AJournal, TValeurs &AValeurs)
+      : TColonneEnregistreuse(ANom, AJournal), etat(AValeurs) {}
+  void AppliquerProcedureEdition(int ACol, int ARow, TypeToucheDeValidation &ACode,
+                                 bool &AContinuer) override {
+    if (etat.derniere) etat.vues.push_back(etat.peintes[*etat.derniere]);
+    TColonneEnregistreuse::AppliquerProcedureEdition(ACol, ARow, ACode, AContinuer);
+    ++etat.valeurs[{ACol, ARow}];
+    etat.derniere = std::make_pair(ACol, ARow);
+  }
+  // Only the grid's painting counts, not a pass that paints a cell to learn about it.
+  void DessinerCellule(int ACol, int ARow, TRect &, TListEdTDrawState) override {
+    if (!KaldaStringList->EnExport()) etat.peintes[{ACol, ARow}] = etat.valeurs[{ACol, ARow}];
+  }
+  TValeurs &etat;
+};
+
+// Controls drawn in the cells show a cell's value as the grid last painted it: a list hosting
+// them has the grid painted again after each edit of a sequence, so that the next edit starts
+// with the edited value shown. In cell mode, where moving to the next cell changes no row
+// selection (which would paint the grid).
+TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
+  TValeurs etat;
+  for (int i = 0; i < 3; ++i)
+    Grille()->AjouterColonne(
+        std::make_unique<TColonneValeurs>(QStringLiteral("V%1").arg(i + 1), journal_, etat));
+  Grille()->SetColCount(3);
+  Grille()->SetFixedCols(0);
+  Grille()->SetRowCount(6);
+  Grille()->SetEdTOptions(TEdTOptions{AvecModification});
+  Grille()->SetOptions(TListOptions{goCellSelect});
+  for (bool controles : {false, true}) {
+    SCOPED_TRACE(controles);
+    liste_->ControlesDansCellules = controles;
+    etat = TValeurs{};
+    Grille()->Repaint();
+    journal_ = Journal{};
+    journal_.script = {{tvTabulationAvant, true}, {tvTabulationAvant, true}, {tvAucune, false}};
+    EXPECT_FALSE(Grille()->SequenceEdition(TListCoord{0, 2}));
+    ASSERT_EQ(journal_.cellules.size(), 3u);
+    EXPECT_EQ(etat.vues, (controles ? std::vector<int>{1, 1} : std::vector<int>{0, 0}));
+  }
 }
 
 }  // namespace

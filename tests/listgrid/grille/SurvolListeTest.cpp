@@ -7,6 +7,10 @@
 // suspend the hover.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPaintEvent>
+#include <functional>
+
 #include "controls/listes/QvListBox.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/boucle/Entrees.h"
@@ -56,6 +60,17 @@ class SurvolListe : public TestGrille {
   }
   TColor Bitmap(int X, int Y) {
     return Grille()->GetBitmapHorsEcran()->GetCanvas()->GetPixel(X, Y);
+  }
+  // The smallest rectangle holding the pixels of a copy of the window that differ from the
+  // bitmap.
+  TRect Cadre(const QImage &AFenetre) {
+    const QImage bitmap =
+        Grille()->GetBitmapHorsEcran()->Image().convertToFormat(AFenetre.format());
+    TRect r;
+    for (int y = 0; y < std::min(AFenetre.height(), bitmap.height()); ++y)
+      for (int x = 0; x < std::min(AFenetre.width(), bitmap.width()); ++x)
+        if (AFenetre.pixel(x, y) != bitmap.pixel(x, y)) UnionRect(r, r, Rect(x, y, x + 1, y + 1));
+    return r;
   }
   // The pixels of R that differ on the window from the bitmap.
   int Differents(const TRect &R) {
@@ -311,6 +326,127 @@ TEST_F(SurvolListe, LaLigneDeCreationModifiableEstCerneeEtLEcranRestaureOublieLe
   EXPECT_EQ(g->GetCursor(), g->NormalCursor);
   EXPECT_TRUE(g->FLienSurvole.isEmpty());
   EXPECT_EQ(Differents(Rect(0, 0, g->GetClientWidth(), g->GetClientHeight())), 0);
+}
+
+// The region each paint of the grid's widget showed, while it is installed.
+class TZonesMontrees : public QObject {
+ public:
+  explicit TZonesMontrees(QWidget *AWidget) : widget_(AWidget) {
+    widget_->installEventFilter(this);
+  }
+  ~TZonesMontrees() override { widget_->removeEventFilter(this); }
+  QRegion Zone;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *AEvent) override {
+    if (AEvent->type() == QEvent::Paint) Zone += static_cast<QPaintEvent *>(AEvent)->region();
+    return false;
+  }
+
+ private:
+  QWidget *widget_;
+};
+
+// A walk of the pointer over the cells: at each step the window holds exactly what the hover of
+// that cell alone over the bitmap gives (the frame drawn after the whole bitmap was shown), and
+// a move that only moves the frame shows again no more than the frame's old and new zones.
+TEST_F(SurvolListe, UnDeplacementNeMontreQueLAncienEtLeNouveauCadre) {
+  struct TCas {
+    const char *Nom;
+    int FixedCols;
+    TListOptions Options;
+    std::vector<TListCoord> Pas;
+  };
+  const std::vector<TCas> cas = {
+      {"lignes", 0, {}, {{1, 4}, {1, 7}, {2, 7}, {0, 2}, {2, 11}, {1, 4}}},
+      {"lignes avec partie fixe", 1, {}, {{1, 4}, {2, 6}, {1, 3}, {2, 3}}},
+      {"cellules", 0, {goCellSelect}, {{1, 4}, {2, 4}, {2, 5}, {0, 5}, {1, 9}}},
+  };
+  TVelmoListe *g = Grille();
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    g->SetFixedCols(c.FixedCols);
+    g->SetOptions(c.Options);
+    g->Repaint();
+    g->OublierSurvol();
+    std::vector<QImage> vues;
+    for (size_t i = 0; i < c.Pas.size(); ++i) {
+      const TRect cible = g->CellRect(c.Pas[i].X, c.Pas[i].Y);
+      QApplication::processEvents();
+      TZonesMontrees montrees(g->GetWidget());
+      g->SuivreSouris(TShiftState{}, cible.Left + 5, cible.Top + 3);
+      QApplication::processEvents();
+      vues.push_back(g->CopieSurface());
+      EXPECT_EQ(g->FCelluleChaude, c.Pas[i]);
+      if (i == 0) continue;
+      SCOPED_TRACE(i);
+      if (vues[i] == vues[i - 1]) {
+        EXPECT_TRUE(montrees.Zone.isEmpty()) << "the same frame: nothing to show again";
+        continue;
+      }
+      const QRegion attendue = QRegion(Cadre(vues[i - 1]).VersQt()) + Cadre(vues[i]).VersQt();
+      EXPECT_FALSE(montrees.Zone.isEmpty()) << "the frame moved";
+      const QRect au_dela = (montrees.Zone - attendue).boundingRect();
+      EXPECT_TRUE(au_dela.isEmpty())
+          << "shown beyond the two frames: " << au_dela.width() << " x " << au_dela.height();
+    }
+    // The same cells, each hovered alone after the whole bitmap was shown.
+    for (size_t i = 0; i < c.Pas.size(); ++i) {
+      SCOPED_TRACE(i);
+      const TRect cible = g->CellRect(c.Pas[i].X, c.Pas[i].Y);
+      g->OublierSurvol();
+      g->SuivreSouris(TShiftState{}, cible.Left + 5, cible.Top + 3);
+      EXPECT_TRUE(g->CopieSurface() == vues[i]);
+    }
+  }
+}
+
+// Whatever else was drawn on the window since the last frame (marks of selected rows, the Ctrl
+// frame, the search overlay) goes with the next move, as when the whole bitmap is shown again.
+TEST_F(SurvolListe, CeQuiAEteDessineDepuisLeCadrePartAuDeplacementSuivant) {
+  TVelmoListe *g = Grille();
+  g->SetFixedCols(1);
+  g->SetOptions(TListOptions{goCellSelect});
+  g->Repaint();
+  const TRect depart = g->CellRect(1, 4), arrivee = g->CellRect(1, 8);
+  struct TCas {
+    const char *Nom;
+    std::function<TRect()> Dessiner;
+  };
+  const std::vector<TCas> cas = {
+      {"marques de la sélection",
+       [&] {
+         g->CellulesSelectionnees().assign({TListCoord{2, 10}});
+         g->MarquerLignesSelection();
+         return g->RectPartieFixe(10);
+       }},
+      {"cadre Ctrl",
+       [&] {
+         g->SuivreSouris(TShiftState{ssCtrl}, g->CellRect(2, 10).Left + 5,
+                         g->CellRect(2, 10).Top + 3);
+         return g->CellRect(2, 10);
+       }},
+      {"dessin d'un autre sur la fenêtre",
+       [&] {
+         TCanvas *c = g->GetCanvas();
+         c->GetBrush()->SetColor(clRed);
+         c->FillRect(g->CellRect(2, 10));
+         return g->CellRect(2, 10);
+       }},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Nom);
+    g->CellulesSelectionnees().clear();
+    g->OublierSurvol();
+    g->SuivreSouris(TShiftState{}, depart.Left + 5, depart.Top + 3);
+    QApplication::processEvents();
+    const TRect autre = k.Dessiner();
+    ASSERT_GT(Differents(autre), 0);
+    g->SuivreSouris(TShiftState{}, arrivee.Left + 5, arrivee.Top + 3);
+    EXPECT_EQ(Differents(autre), 0);
+    EXPECT_EQ(Differents(depart), 0);
+    EXPECT_GT(Differents(arrivee), 0);
+  }
 }
 
 }  // namespace survol_liste_test

@@ -1,0 +1,60 @@
+// The type-ahead over a column that declared a text kind: its keys are gathered from the top in
+// growing blocks, each searched as it comes, so that finding a row half-way down a million rows
+// reads half of them, and one row near the top reads a block.
+#include <algorithm>
+
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/recherche/ClesRecherche.h"
+#include "listgrid/recherche/ParseurListe.h"
+
+namespace {
+// The first block is a few screens of rows; each next one is twice the last, so that a search
+// reading the whole column gathers it in about twenty blocks.
+constexpr int64_t PremierBloc = 4096;
+constexpr int64_t BlocMax = int64_t(1) << 22;
+}  // namespace
+
+bool TVelmoListe::EstGenreTexteCherchable(TypeDrawCell AGenre) {
+  switch (AGenre) {
+    // Not searchable at all.
+    case dwDefault:
+    case dwImage:
+    case dwGlyvon:
+    case dwCoche:
+    // Compared by value: the answer may lie below the first row starting with the text.
+    case dwNombre:
+    case dwTime:
+    case dwDuree:
+    case dwValTexte:
+    case dwDate:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void TVelmoListe::CompleterClesRecherche(int ARang, int AJusque) {
+  const int debut = static_cast<int>(FClesRecherche->Taille());
+  const int fin = std::min(AJusque, FRowCount) - 1;
+  if (fin < debut) return;
+  FClesRecherche->Reserver(static_cast<size_t>(fin) + 1);
+  TClesRecherche &cles = *FClesRecherche;
+  ParcourirLignesColonne(ARang, debut, fin,
+                         [&cles](TypeInfosCell &ACellule) { cles.Ajouter(ACellule); });
+}
+
+bool TVelmoListe::ChercherDebutTexteProgressif(int ARang, const QString &ACherche, int ADepuis,
+                                               int AFin, TMatchParse &AResultat) {
+  int64_t bloc = PremierBloc;
+  for (int64_t lu = std::max(ADepuis, 0); lu <= AFin; bloc = std::min(2 * bloc, BlocMax)) {
+    const int64_t faites = static_cast<int64_t>(FClesRecherche->Taille());
+    const int64_t jusque = std::min<int64_t>(int64_t(AFin) + 1, std::max(faites, lu + bloc));
+    CompleterClesRecherche(ARang, static_cast<int>(jusque));
+    if (static_cast<int64_t>(FClesRecherche->Taille()) < jusque) return false;
+    if (ChercherDebutTexte(ACherche, *FClesRecherche, static_cast<int32_t>(lu),
+                           static_cast<int32_t>(jusque - 1), AResultat))
+      return true;
+    lu = jusque;
+  }
+  return false;
+}
