@@ -65,7 +65,8 @@ void TTableAffOptions::Remplir(const std::vector<TOptionsWrapper *> &AWrappers) 
   for (TOptionsWrapper *w : AWrappers) {
     w->Initialiser();
     TypeOption ligne = ContenuVide();
-    ligne.FVisible = true;
+    // Filled again in the flat view, the wrapper rows stay hidden there.
+    ligne.FVisible = FModeArbre;
     ligne.FEstDeploye = true;
     ligne.FWrapper = w;
     ligne.FInfos[2] = w->GetNomOptions();

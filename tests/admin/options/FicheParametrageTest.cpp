@@ -158,6 +158,9 @@ TEST_F(FicheParametrage, LaVueAPlatMeleToutesLesOptionsSansGroupeNiColId) {
   EXPECT_FALSE(f->GetTable()->GetInfoCumul(Article(*f, u"A"_s), info)) << "no group row";
   EXPECT_EQ(f->TexteExtraction(), QString());
   EXPECT_EQ(f->ListeParam->GetRowCount() - f->ListeParam->GetFixedRows(), 4);
+  f->Remplir();
+  EXPECT_EQ(Affiches(*f), (TNoms{u"B_1"_s, u"B_0"_s, u"A_1"_s, u"A_0"_s}))
+      << "filled again, the flat view stays flat";
 
   f->BasculerVue();
   EXPECT_EQ(Affiches(*f), (TNoms{u"[A]"_s, u"A_1"_s, u"A_0"_s, u"[B]"_s, u"B_1"_s, u"B_0"_s}));
