@@ -1,11 +1,19 @@
 #include "apps/CommandesLanceur.h"
 
+#include <memory>
+#include <vector>
+
 #include "admin/langues/ChoixLangue.h"
 #include "admin/menus/MenuVelmo.h"
+#include "admin/options/QvFicParametrageVelmo.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/I_InformationApplication.h"
+#include "launcher/application/OptionsWrapperDozorevIzaergement.h"
 #include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
+#include "platform/base/ResourceString.h"
+
+RESOURCESTRING(CommandesLanceur_RS_OptionsDynamiques, u"Options dynamiques");
 
 void InscrireCommandesLanceur() {
   TFicheLanceurDozorevIzaergement::TCommandesExternes &commandes =
@@ -16,5 +24,13 @@ void InscrireCommandesLanceur() {
     if (TSingletonDictionnaireExtensions::Existe())
       (void)TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryObtenir(information);
     return TMenuVelmo::Configurer(AFiche.CmdMenuVelmo, information, {});
+  };
+  commandes.OptionsDebug = [](TFicheLanceurDozorevIzaergement &) {
+    // The form owns the wrapper and frees it with itself when it closes; the main form has no
+    // skin of its own to lend it.
+    std::vector<std::unique_ptr<TOptionsWrapper>> wrappers;
+    wrappers.push_back(std::make_unique<TOptionsWrapperDozorevIzaergement>());
+    OuvrirFicheParametrageNonModale(std::move(wrappers), CommandesLanceur_RS_OptionsDynamiques,
+                                    true, nullptr);
   };
 }

@@ -6,7 +6,9 @@
 
 #include <QStringList>
 
+#include "admin/options/QvFicParametrageVelmo.h"
 #include "apps/CommandesLanceur.h"
+#include "controls/boutons/QvStdCtrls.h"
 #include "controls/panneaux/QvComCtrlsConteneurs.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
@@ -15,6 +17,7 @@
 #include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
 #include "platform/registry/Registry.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/standards/BarreOutils.h"
 
@@ -83,6 +86,26 @@ TEST(CommandesLanceur, LeMenuInterneNeParaitSurLaBarreQueSiLaMachineDit1) {
   TFicheLanceurDozorevIzaergement::CommandesExternes() = {};
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
       IInformationApplication::IID);
+}
+
+TEST(CommandesLanceur, OptionsDebugOuvreLEditeurNonModalSurLesOptionsDuLanceur) {
+  TApplication application;
+  InscrireCommandesLanceur();
+  TFicheLanceurDozorevIzaergementQo fiche(nullptr);
+  fiche.CmdOptionsDebug->Click();
+  TQvFicheParametrageVelmo *editeur = nullptr;
+  for (int i = 0; i < Screen().GetFormCount(); ++i)
+    if (auto *f = dynamic_cast<TQvFicheParametrageVelmo *>(Screen().GetForms(i))) editeur = f;
+  ASSERT_NE(editeur, nullptr);
+  EXPECT_TRUE(editeur->GetVisible()) << "shown without waiting";
+  EXPECT_TRUE(editeur->FImmediat);
+  EXPECT_EQ(editeur->GetCaption(), u"Options dynamiques"_s);
+  EXPECT_TRUE(editeur->BtnDemo->GetVisible());
+  ASSERT_EQ(editeur->GetWrappers().size(), 1u);
+  EXPECT_EQ(editeur->GetWrappers()[0]->ClassName(), u"TOptionsWrapperDozorevIzaergement"_s);
+  EXPECT_GT(editeur->GetTable()->NombreOptions(), 0);
+  delete editeur;
+  TFicheLanceurDozorevIzaergement::CommandesExternes() = {};
 }
 
 }  // namespace commandes_lanceur_test
