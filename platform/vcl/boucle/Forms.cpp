@@ -448,20 +448,53 @@ void TApplication::HandleException(const std::exception &E) {
   qWarning("%s: %s", qUtf8Printable(ClassNameOf(E)), qUtf8Printable(MessageOf(E)));
 }
 
+namespace {
+// Marks a window made modal only for the time of a modal run.
+constexpr const char *KModaliteProvisoire = "velmoModaliteProvisoire";
+// Across windows too (QWidget::isAncestorOf stops at the child's window).
+bool EstParentDe(const QWidget *AParent, const QWidget *AEnfant) {
+  for (const QWidget *p = AEnfant ? AEnfant->parentWidget() : nullptr; p; p = p->parentWidget())
+    if (p == AParent) return true;
+  return false;
+}
+}  // namespace
+
 std::unique_ptr<TTaskWindowList> DisableTaskWindows(QWidget *AActiveWindow) {
   auto liste = std::make_unique<TTaskWindowList>();
   if (!EstThreadApplicationQt() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
     return liste;
+  bool parentEpargne = false;
   for (QWidget *w : QApplication::topLevelWidgets()) {
     if (w == AActiveWindow || !w->isWindow() || !w->isVisible() || !w->isEnabled()) continue;
+    // A disabled parent disables its child windows too: the active window's own parents stay
+    // enabled, kept from input by its modality instead.
+    if (EstParentDe(w, AActiveWindow)) {
+      parentEpargne = true;
+      continue;
+    }
     liste->emplace_back(w);
     w->setEnabled(false);
+  }
+  // The toolkit reads the modality when the window is shown: one already visible keeps its own.
+  // The window joins the list (enabling it again changes nothing) so that EnableTaskWindows
+  // gives the modality back: a window shown modal once may later be shown modeless.
+  if (parentEpargne && !AActiveWindow->isVisible() &&
+      AActiveWindow->windowModality() == Qt::NonModal) {
+    AActiveWindow->setWindowModality(Qt::WindowModal);
+    AActiveWindow->setProperty(KModaliteProvisoire, true);
+    liste->emplace_back(AActiveWindow);
   }
   return liste;
 }
 
 void EnableTaskWindows(std::unique_ptr<TTaskWindowList> AListe) {
   if (!AListe) return;
-  for (const QPointer<QWidget> &w : *AListe)
-    if (w) w->setEnabled(true);
+  for (const QPointer<QWidget> &w : *AListe) {
+    if (!w) continue;
+    w->setEnabled(true);
+    if (w->property(KModaliteProvisoire).toBool() && !w->isVisible()) {
+      w->setWindowModality(Qt::NonModal);
+      w->setProperty(KModaliteProvisoire, QVariant());
+    }
+  }
 }

@@ -8,12 +8,16 @@
 #include <thread>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/boucle/ExtCtrls.h"
+#include "platform/vcl/fiches/Dialogs.h"
 #include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "tests/support/qt/GuetteurBlocages.h"
@@ -385,5 +389,29 @@ TEST_F(Boucle, LesFenetresDeTacheReactiveesSontExactementCellesDesactivees) {
   std::thread([&] { depuisThread = DisableTaskWindows(); }).join();
   EXPECT_TRUE(depuisThread->empty());
   EXPECT_TRUE(visible.isEnabled());
+}
+// A dialog owned by a window runs with its owner still enabled (a disabled owner would disable
+// the dialog with it), kept from input by the dialog's modality; another window is disabled.
+TEST_F(Boucle, UnDialogueAvecProprietaireRestePraticable) {
+  QWidget proprietaire, autre;
+  proprietaire.show();
+  autre.show();
+  QDialog dialogue(&proprietaire);
+  bool dialogueActif = false, proprietaireActif = false, autreActif = true;
+  QWidget *modale = nullptr;
+  QTimer::singleShot(0, &dialogue, [&] {
+    dialogueActif = dialogue.isEnabled();
+    proprietaireActif = proprietaire.isEnabled();
+    autreActif = autre.isEnabled();
+    modale = QApplication::activeModalWidget();
+    dialogue.accept();
+  });
+  EXPECT_EQ(ExecuterDialogueModal(dialogue), QDialog::Accepted);
+  EXPECT_TRUE(dialogueActif);
+  EXPECT_TRUE(proprietaireActif);
+  EXPECT_FALSE(autreActif);
+  EXPECT_EQ(modale, &dialogue);
+  EXPECT_TRUE(autre.isEnabled());
+  EXPECT_EQ(dialogue.windowModality(), Qt::NonModal);
 }
 }  // namespace
