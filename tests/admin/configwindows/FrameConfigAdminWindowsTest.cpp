@@ -47,6 +47,7 @@
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/standards/Onglets.h"
+#include "tests/support/ClientSvcMajInerte.h"
 #include "tests/admin/BusServicesPrive.h"
 #include "tests/admin/OutilsDialogues.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
@@ -554,34 +555,6 @@ TEST_F(FrameConfigAdmin, LaFicheSimpleSArreteSurDemande) {
 }
 
 namespace {
-
-// An update client is registered: only its presence matters to the launch.
-class TClientMajPresent final : public TObjetInterfacable, public IClientSvcMaj {
-  INTERFACES_OBJET(TClientMajPresent, TObjetInterfacable, IClientSvcMaj);
-
- public:
-  TClientMajPresent() : TObjetInterfacable(true) {}
-  TDomDocument ChargerPartieJournal(std::span<const QString>, int32_t) override { return {}; }
-  TDomDocument ExtraireJournal(std::span<const TypeChampDescripteur>) override { return {}; }
-  bool EstPretAServir() override { return false; }
-  bool ServiceTelechargementAccessible() override { return false; }
-  void GetParametres(TypeParamClientSvcMajV1 &) override {}
-  void SetParametres(const TypeParamClientSvcMajV1 &) override {}
-  void GetInformationApplication(ComPtr<IInformationApplication> &) override {}
-  void GetVersionCible(TypeVersion &) override {}
-  void SetVersionCible(const TypeVersion &) override {}
-  void Connecter() override {}
-  void AttendrePretAServir() override {}
-  bool VerifierMaj() override { return false; }
-  bool MajProgrammee(TypeProduitVelmo &, TypeGenreApplicationVelmo &, TypeVersion &, int32_t &,
-                     TypeNatureDelaiAvantMaj &) override {
-    return false;
-  }
-  bool Abonner(const ComPtr<IAbonneClientSvcMaj> &) override { return false; }
-  bool Desabonner(const ComPtr<IAbonneClientSvcMaj> &) override { return false; }
-  void GetClientBasNiveau(ComPtr<IClientBasNiveauSvcMaj> &) override {}
-};
-
 const QString ConsultationSeule =
     u"Il faut être administrateur Windows pour modifier ces paramètres, vous ne pourrez que les "
     u"consulter."_s;
@@ -649,7 +622,7 @@ TEST_F(LancementConfigAdmin, LaCopieEleveeRecoitLeTexteEtRienNOuvreIci) {
   qputenv("XAUTHORITY", "/tmp/velmo-xauthority");
   qputenv("VELMO_RACINE_ESSAI", "/tmp/racine essai");
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(
-      CreerInterface<IClientSvcMaj, TClientMajPresent>());
+      CreerInterface<IClientSvcMaj, TClientSvcMajInerte>());
   DemarrerServiceWindows(u"MajVelmoService"_s, false, false);
   Tourner();
   qunsetenv("XAUTHORITY");
