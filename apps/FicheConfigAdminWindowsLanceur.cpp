@@ -7,9 +7,9 @@
 #include "platform/vcl/boucle/Forms.h"
 
 void InscrireFicheConfigAdminWindowsLanceur() {
-  FabriqueFicheConfigAdminWindows() =
-      [](const TypeParamConfigAdminWindows &AParam, const ComPtr<IConfigClientsHttp> &AConfigHttp,
-         const ComPtr<IAttente> &AAttente) -> TCustomForm * {
+  FabriqueFicheConfigAdminWindows() = [](const TypeParamConfigAdminWindows &AParam,
+                                         const ComPtr<IConfigClientsHttp> &AConfigHttp,
+                                         const ComPtr<IAttente> &AAttente) -> TCustomForm * {
     auto fiche = std::make_unique<TFicheConfigAdminWindows>(Application);
     if (!fiche->Configurer(AParam, AConfigHttp, AAttente)) return nullptr;
     return fiche.release();

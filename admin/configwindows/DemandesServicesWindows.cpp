@@ -31,8 +31,8 @@ TParametresServiceNTStd::TParametresServiceNTStd(
     const QString &AIdentifiant, const QString &ADescription, const QString &AExecutable,
     const QString &ALigneDeCommande, const QStringList &ADependances,
     const TypeLoginChiffre &ANomCompte, const TypeMotDePasseChiffre &AMotDePasse)
-    : TParametresServiceNT(AObservateur, AIdentifiant, ADescription, AExecutable,
-                           ALigneDeCommande, ADependances, ANomCompte, AMotDePasse),
+    : TParametresServiceNT(AObservateur, AIdentifiant, ADescription, AExecutable, ALigneDeCommande,
+                           ADependances, ANomCompte, AMotDePasse),
       FTitre(ATitre) {}
 
 TypeParamConfigAdminWindows ParametreActionServiceWindows(

@@ -88,8 +88,7 @@ void LancerConfigAdminWindows(TControl *AProprietaire, const TypeParamConfigAdmi
   param.SignalementSvcMiseAJour = bool(services.TryObtenir<IClientSvcMaj>());
   if (SeulsCtrlEtMajEnfonces()) param.Affichages = {cawServeurHttp, cawServices};
 
-  if (!ProcessusEleve() && ExecuterCopieElevee(fenetre, param, fenetre ? attente : nullptr))
-    return;
+  if (!ProcessusEleve() && ExecuterCopieElevee(fenetre, param, fenetre ? attente : nullptr)) return;
 
   const std::unique_ptr<TFicheConfigAdminWindowsSkinnee> fiche(
       new TFicheConfigAdminWindowsSkinnee(AProprietaire));

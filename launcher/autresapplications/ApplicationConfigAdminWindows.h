@@ -22,9 +22,9 @@ class TCustomForm;
 // The tool's form comes with the administration tools, which come after the launcher: the
 // program entry fills this. It makes the plain form owned by the application, configured with
 // the parameter, and gives it when it has something to show; otherwise it frees it and gives none.
-using TFabriqueFicheConfigAdminWindows = std::function<TCustomForm *(
-    const TypeParamConfigAdminWindows &, const ComPtr<IConfigClientsHttp> &,
-    const ComPtr<IAttente> &)>;
+using TFabriqueFicheConfigAdminWindows =
+    std::function<TCustomForm *(const TypeParamConfigAdminWindows &,
+                                const ComPtr<IConfigClientsHttp> &, const ComPtr<IAttente> &)>;
 TFabriqueFicheConfigAdminWindows &FabriqueFicheConfigAdminWindows();
 
 class TApplicationConfigAdminWindows : public TApplicationVelmoVcl {

@@ -43,12 +43,12 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   // hooks of the windows, the wait forms (they use the windows' resources), the update client,
   // then the Internet-parameter storage, the error reports, the main form's commands, and the
   // administration kind's form last.
-  EXPECT_EQ(noms, (std::vector<std::string>{
-                      "UnitesListes", "SWInstallationHebergement", "SWUrlDozorevIzaergement",
-                      "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml", "CurseursProgramme",
-                      "StyleListBox", "ProgressionPatience", "ClientSvcMaj",
-                      "StockageParametresInternet", "GestionRapportErreur", "CommandesLanceur",
-                      "FicheConfigAdminWindows"}));
+  EXPECT_EQ(noms,
+            (std::vector<std::string>{
+                "UnitesListes", "SWInstallationHebergement", "SWUrlDozorevIzaergement",
+                "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml", "CurseursProgramme",
+                "StyleListBox", "ProgressionPatience", "ClientSvcMaj", "StockageParametresInternet",
+                "GestionRapportErreur", "CommandesLanceur", "FicheConfigAdminWindows"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.
@@ -209,8 +209,8 @@ TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
   soeur.waitForFinished(60000);
 
   // A parameter with nothing to show and nothing to do: no main form, the application ends.
-  EXPECT_EQ(CodeDuProgramme({u"CONFIG_ADMIN_WINDOWS"_s,
-                             u"CAW3;0;0;00;Rien;0;;0;;;;GASW_Aucune;;;;;;;;;"_s}),
+  EXPECT_EQ(CodeDuProgramme(
+                {u"CONFIG_ADMIN_WINDOWS"_s, u"CAW3;0;0;00;Rien;0;;0;;;;GASW_Aucune;;;;;;;;;"_s}),
             0);
 }
 

@@ -167,7 +167,11 @@ TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisConfigureLO
       {"sans paramètre", QString(), false, parDefaut, {}, 0, "skin,messages,cache,sessions"},
       {"paramètre lu",
        u"CAW3;0;0;00;Gestion des services Windows;-1;;0;;;;GASW_Demarrage;;MajVelmoService;;;;;;;"_s,
-       false, demarrage, {}, 0, "skin,messages,cache,sessions,maj,majprincipal"},
+       false,
+       demarrage,
+       {},
+       0,
+       "skin,messages,cache,sessions,maj,majprincipal"},
       {"paramètre incorrect", u"CAW3;1;0;"_s, false, {}, {u"Paramètre incorrect"_s}, 1, ""},
       {"sessions impossibles", QString(), true, {}, {u"Sessions impossibles"_s}, 1, ""},
   };
@@ -188,9 +192,9 @@ TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisConfigureLO
     std::string vusParLaFiche;
     std::optional<TypeParamConfigAdminWindows> recu;
     bool messagePosteTraite = false;
-    FabriqueFicheConfigAdminWindows() =
-        [&](const TypeParamConfigAdminWindows &AParam, const ComPtr<IConfigClientsHttp> &AConfig,
-            const ComPtr<IAttente> &AAttente) -> TCustomForm * {
+    FabriqueFicheConfigAdminWindows() = [&](const TypeParamConfigAdminWindows &AParam,
+                                            const ComPtr<IConfigClientsHttp> &AConfig,
+                                            const ComPtr<IAttente> &AAttente) -> TCustomForm * {
       vusParLaFiche = AutresGenresPresents();
       recu = AParam;
       EXPECT_TRUE(AConfig);

@@ -630,8 +630,10 @@ TEST_F(LancementConfigAdmin, LaCopieEleveeRecoitLeTexteEtRienNOuvreIci) {
   const QStringList appel = Appel();
   ASSERT_FALSE(appel.isEmpty());
   EXPECT_EQ(appel.first(), u"env"_s);
-  EXPECT_TRUE(appel.contains(u"XAUTHORITY=/tmp/velmo-xauthority"_s)) << appel.join(u'|').toStdString();
-  EXPECT_TRUE(appel.contains(u"VELMO_RACINE_ESSAI=/tmp/racine essai"_s)) << appel.join(u'|').toStdString();
+  EXPECT_TRUE(appel.contains(u"XAUTHORITY=/tmp/velmo-xauthority"_s))
+      << appel.join(u'|').toStdString();
+  EXPECT_TRUE(appel.contains(u"VELMO_RACINE_ESSAI=/tmp/racine essai"_s))
+      << appel.join(u'|').toStdString();
   const qsizetype i = appel.indexOf(u"CONFIG_ADMIN_WINDOWS"_s);
   ASSERT_GT(i, 0);
   EXPECT_EQ(appel[i - 1], CheminModule());
@@ -698,8 +700,9 @@ TEST_F(LancementConfigAdmin, UneDemandeIllisibleNeLanceRien) {
          LancerConfigAdminWindows(nullptr, p, nullptr);
        },
        u"Paramètre incorrect"_s},
-      {[&] { DemanderActionServiceWindows(GASW_CreationDemarrage, creation, u"Velmo"_s, false,
-                                          false); },
+      {[&] {
+         DemanderActionServiceWindows(GASW_CreationDemarrage, creation, u"Velmo"_s, false, false);
+       },
        u"Chemin de l'exécutable du service Windows non renseigné"_s},
   };
   for (const auto &c : cas) {
@@ -722,9 +725,10 @@ TEST(ParametreActionServiceWindows, LaCreationDecritLeServiceSansSonCompte) {
       TypeMotDePasseChiffre(u"secret"_s));
   const TypeParamConfigAdminWindows p =
       ParametreActionServiceWindows(GASW_CreationDemarrage, parametres, u"Serveur"_s, false, true);
-  EXPECT_EQ(QString(p),
-            u"CAW3;0;-1;00;Gestion des services Windows;0;;0;;;;GASW_CreationDemarrage;Serveur;SrvX;"
-            u"Serveur X;Desc;C:\\\\P\\\\srv.exe;-port 443;;RpcSs\\;Tcpip\\;;"_s);
+  EXPECT_EQ(
+      QString(p),
+      u"CAW3;0;-1;00;Gestion des services Windows;0;;0;;;;GASW_CreationDemarrage;Serveur;SrvX;"
+      u"Serveur X;Desc;C:\\\\P\\\\srv.exe;-port 443;;RpcSs\\;Tcpip\\;;"_s);
   EXPECT_FALSE(QString(p).contains(u"compte"_s));
 }
 
@@ -759,8 +763,7 @@ TEST_F(LancementConfigAdminEleve, LeServiceEstDemarreIciSansSecondProcessus) {
     DemarrerServiceWindows(c.service, c.silencieux, false);
     Tourner();
     EXPECT_EQ(Status(c.service).dwCurrentState, c.etat) << c.service.toStdString();
-    EXPECT_EQ(messages_->textes.size(), c.messages)
-        << messages_->textes.join(u'|').toStdString();
+    EXPECT_EQ(messages_->textes.size(), c.messages) << messages_->textes.join(u'|').toStdString();
     EXPECT_EQ(messages_->textes.contains(renouveler), c.renouveler)
         << messages_->textes.join(u'|').toStdString();
   }
