@@ -7,9 +7,9 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/I_Attente.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
+#include "core/parametres/UtilitairesSysteme.h"
 #include "platform/base/ProcessusCourant.h"
 #include "platform/crypto/GroupesProcessus.h"
-#include "platform/systeme/Handles.h"
 #include "platform/systeme/Processus.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -24,26 +24,6 @@ namespace {
 constexpr DWORD PkexecRefuse = 126;
 constexpr DWORD PkexecNonAutorise = 127;
 
-class TFinProcessus : public TObjetInterfacable, public IConditionFinDAttente {
-  INTERFACES_OBJET(TFinProcessus, TObjetInterfacable, IConditionFinDAttente);
-
- public:
-  explicit TFinProcessus(THandle AProcessus) : TObjetInterfacable(true), FProcessus(AProcessus) {}
-  bool EstAtteinte(bool AForcer, bool AArretApplication) override {
-    if (AArretApplication) throw ExceptionArretApplication();
-    DWORD code = STILL_ACTIVE;
-    return AForcer || !GetExitCodeProcess(FProcessus, code) || code != STILL_ACTIVE;
-  }
-
- private:
-  THandle FProcessus;
-};
-
-struct TFermeProcessus {
-  THandle Handle;
-  ~TFermeProcessus() { (void)CloseHandle(Handle); }
-};
-
 bool SeulsCtrlEtMajEnfonces() {
   auto enfoncee = [](int ATouche) { return (GetKeyState(ATouche) & 0x8000) != 0; };
   return enfoncee(VK_CONTROL) && enfoncee(VK_SHIFT) && !enfoncee(VK_MENU);
@@ -55,23 +35,13 @@ bool ExecuterCopieElevee(TWinControl *AFenetre, const TypeParamConfigAdminWindow
                          const ComPtr<IAttente> &AAttente) {
   const QString texte = QString(AParam);
   if (texte.contains(u'"')) throw Exception(LancementConfigAdminWindows_RS_ParametreIncorrect);
-  TShellExecuteInfo info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS;
-  info.hwnd = AFenetre ? THandle(AFenetre->GetHandle()) : 0;
-  info.lpVerb = QStringLiteral("runas");
-  info.lpFile = CheminModule();
-  info.lpParameters =
-      QString::fromUtf16(ParametreConfigAdminWindows) + QStringLiteral(" \"") + texte + u'"';
-  info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteEx(info) || info.hProcess == INVALID_HANDLE_VALUE) return false;
-  const TFermeProcessus ferme{info.hProcess};
-  if (AAttente) {
-    AAttente->Attendre(CreerInterface<IConditionFinDAttente, TFinProcessus>(info.hProcess), 1000);
-  } else {
-    (void)WaitForMultipleObjects({info.hProcess}, INFINITE);
-  }
   DWORD code = 0;
-  (void)GetExitCodeProcess(info.hProcess, code);
+  if (!LancerProcessusExterneEtAttendre(
+          CheminModule(),
+          QString::fromUtf16(ParametreConfigAdminWindows) + QStringLiteral(" \"") + texte + u'"',
+          QString(), 0, AAttente, code, AFenetre ? THandle(AFenetre->GetHandle()) : 0, false,
+          SW_SHOWNORMAL, true, QStringLiteral("runas")))
+    return false;
   return code != PkexecRefuse && code != PkexecNonAutorise;
 }
 

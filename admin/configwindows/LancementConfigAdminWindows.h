@@ -17,7 +17,8 @@ DECLARE_RESOURCESTRING(LancementConfigAdminWindows_RS_ParametreIncorrect);
 // Returns when the elevated copy has ended or the in-process form was closed. The wait service
 // must be registered (EExtensionNonSupportee_GraveNePasIgnorer otherwise). A text holding a double
 // quote has no way through the command line: Exception "Paramètre incorrect", nothing started.
-// An application stop during the wait raises EAbort "Arrêt de l'application en cours...".
+// An application stop during the wait ends the copy and raises EAbort "Arrêt de l'application en
+// cours...".
 // Turns the main loop.
 void LancerConfigAdminWindows(TControl *AProprietaire, const TypeParamConfigAdminWindows &AParam,
                               const ComPtr<IConfigClientsHttp> &AConfigHttp);
