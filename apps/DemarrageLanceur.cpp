@@ -2,6 +2,7 @@
 
 #include "apps/ClientSvcMajLanceur.h"
 #include "apps/CommandesLanceur.h"
+#include "apps/FicheConfigAdminWindowsLanceur.h"
 #include "apps/GestionRapportErreurLanceur.h"
 #include "apps/StockageParametresInternetLanceur.h"
 #include "controls/html/BulleHtml.h"
@@ -33,6 +34,7 @@ const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
       {"StockageParametresInternet", &InscrireStockageParametresInternetLanceur},
       {"GestionRapportErreur", &InscrireGestionRapportErreurLanceur},
       {"CommandesLanceur", &InscrireCommandesLanceur},
+      {"FicheConfigAdminWindows", &InscrireFicheConfigAdminWindowsLanceur},
   };
   return etapes;
 }

@@ -3,16 +3,19 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include "application/I_ClientSvcMajPrincipal.h"
 #include "controls/skin/I_GestionSkin.h"
 #include "core/application/I_MessageSimple.h"
 #include "drawing/QvDrawControls.h"
 #include "core/objets/I_Attente.h"
 #include "core/parametres/I_PersistanceParametresApplicatif.h"
+#include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
 #include "launcher/application/FabriquesServicesLanceur.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ProcessusCourant.h"
+#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 Q_LOGGING_CATEGORY(lcConfigAdmin, "velmo.configadmin")
@@ -34,8 +37,40 @@ void TApplicationConfigAdminWindows::Initialiser() {
                                           ? fabriques.SessionsClientsHttp(contexte)
                                           : CreerSessionsClientsHttpSimples(contexte));
   LireParametre();
-  // The administration tool's form is not part of this build.
-  throw Exception(MessageServiceIndisponible());
+  // The calling process had an update client: the tool's service operations tell it through
+  // this one (a service it stops is one the client must not restart behind the tool's back).
+  if (FParam.SignalementSvcMiseAJour) {
+    if (!fabriques.ClientSvcMaj) throw Exception(MessageClientSvcMajAbsent());
+    contexte.Sessions = ObtenirSessionsClientsHttp();
+    contexte.FichiersParametres = ObtenirListePersistanceParametresApplicatif();
+    contexte.FichierPartage = TPersistanceParametresApplicatif::CreateDansDossierSpecial(
+        contexte.Dossiers, nullptr, QString(), NDS_AppliVersionnee);
+    contexte.FichiersParametres->AjouterPersistance(contexte.FichierPartage);
+    const ComPtr<IClientSvcMajPrincipal> client = fabriques.ClientSvcMaj(contexte);
+    if (!client) throw Exception(MessageClientSvcMajAbsent());
+    AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajPrincipal::IID}, client);
+  }
+}
+
+TFabriqueFicheConfigAdminWindows &FabriqueFicheConfigAdminWindows() {
+  static TFabriqueFicheConfigAdminWindows fabrique;
+  return fabrique;
+}
+
+void TApplicationConfigAdminWindows::CreerFiches() {
+  TApplicationVelmoVcl::CreerFiches();
+  const TFabriqueFicheConfigAdminWindows &fabrique = FabriqueFicheConfigAdminWindows();
+  TCustomForm *fiche =
+      fabrique ? fabrique(FParam, ObtenirSessionsClientsHttp(), ObtenirAttente()) : nullptr;
+  if (fiche) {
+    if (Application) Application->SetMainForm(fiche);
+    return;
+  }
+  // Nothing to show: the messages the tool posted are shown, then the application ends.
+  if (Application) {
+    Application->ProcessMessages();
+    Application->Terminate();
+  }
 }
 
 void TApplicationConfigAdminWindows::LireParametre() {
@@ -52,13 +87,12 @@ void TApplicationConfigAdminWindows::TraiterExceptionInitialiser(const QString &
                                                                  const QString &AMessage) {
   CodeSortieProcessus() = 1;
   qCCritical(lcConfigAdmin).noquote() << "CONFIG_ADMIN_WINDOWS :" << AMessage;
-  // The missing tool is told by the log and the exit code: an elevated run started by another
-  // program must not wait on a box nobody asked for.
-  if (AMessage != MessageServiceIndisponible())
-    TApplicationVelmoVcl::TraiterExceptionInitialiser(AClasse, AMessage);
+  TApplicationVelmoVcl::TraiterExceptionInitialiser(AClasse, AMessage);
 }
 
 void TApplicationConfigAdminWindows::Finaliser() {
+  SupprimerExtension<IClientSvcMajPrincipal>();
+  SupprimerExtension<IClientSvcMaj>();
   SupprimerExtension<ISessionsClientsHttp>();
   SupprimerExtension<IGestionCacheImages>();
   SupprimerExtension<IPileGestionMessageSimple>();

@@ -1,16 +1,31 @@
 // The administration-configuration kind (first argument "CONFIG_ADMIN_WINDOWS"): the elevated
-// run of the administration tool. Only its first phase is held here: the windowed first phase,
-// then, in this order, IGestionSkin, IPileGestionMessageSimple over the skinned handler,
-// IGestionCacheImages and ISessionsClientsHttp (through FabriquesServicesLanceur.h), then
-// LireParametre. The tool's form comes with the administration tools: until then the first phase
-// ends with "not available in this build", exit code 1, and the run phase is skipped. The last
-// phase removes the services in the reverse order.
+// run of the administration tool. First phase: the windowed first phase, then, in this order,
+// IGestionSkin, IPileGestionMessageSimple over the skinned handler, IGestionCacheImages and
+// ISessionsClientsHttp (through FabriquesServicesLanceur.h), then LireParametre, then the update
+// client (under IClientSvcMaj and IClientSvcMajPrincipal) when the calling process had one. The
+// run makes the tool's form, through the factory the program entry fills, as main form; a
+// parameter with nothing to show makes none: the pending messages are shown and the application
+// ends. The last phase removes the services in the reverse order.
 // Main thread only.
 #pragma once
+#include <functional>
+
 #include <QString>
 
 #include "application/ApplicationVelmoVcl.h"
 #include "launcher/autresapplications/Type_ParamConfigAdminWindows.h"
+
+struct IAttente;
+struct IConfigClientsHttp;
+class TCustomForm;
+
+// The tool's form comes with the administration tools, which come after the launcher: the
+// program entry fills this. It makes the plain form owned by the application, configured with
+// the parameter, and gives it when it has something to show; otherwise it frees it and gives none.
+using TFabriqueFicheConfigAdminWindows =
+    std::function<TCustomForm *(const TypeParamConfigAdminWindows &,
+                                const ComPtr<IConfigClientsHttp> &, const ComPtr<IAttente> &)>;
+TFabriqueFicheConfigAdminWindows &FabriqueFicheConfigAdminWindows();
 
 class TApplicationConfigAdminWindows : public TApplicationVelmoVcl {
  public:
@@ -25,6 +40,7 @@ class TApplicationConfigAdminWindows : public TApplicationVelmoVcl {
 
  protected:
   void Initialiser() override;
+  void CreerFiches() override;
   void Finaliser() override;
   void TraiterExceptionInitialiser(const QString &AClasse, const QString &AMessage) override;
 

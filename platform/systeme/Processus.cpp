@@ -101,11 +101,26 @@ int Lancer(const QString &AProgramme, const QStringList &AArguments, const QStri
   posix_spawn_file_actions_destroy(&actions);
   return r;
 }
+// The elevated copy runs under pkexec, which clears the environment: it gets back what reaches
+// the user's display and every VELMO_ setting (the stand-ins' roots), through env.
+QStringList CommandeEleveeParPkexec(const QString &AProgramme, const QStringList &AArguments) {
+  QStringList commande{QStringLiteral("env")};
+  for (const char *nom : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
+    if (qEnvironmentVariableIsSet(nom))
+      commande << QString::fromLatin1(nom) + u'=' + qEnvironmentVariable(nom);
+  }
+  for (char **e = environ; *e; ++e) {
+    if (qstrncmp(*e, "VELMO_", 6) == 0) commande << QString::fromLocal8Bit(*e);
+  }
+  commande << AProgramme << AArguments;
+  return commande;
+}
 }  // namespace
 
 bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
   AInfo.hProcess = INVALID_HANDLE_VALUE;
-  if (!AInfo.lpVerb.isEmpty() &&
+  const bool eleve = AInfo.lpVerb.compare(QLatin1String("runas"), Qt::CaseInsensitive) == 0;
+  if (!AInfo.lpVerb.isEmpty() && !eleve &&
       AInfo.lpVerb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return false;
@@ -146,6 +161,10 @@ bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
       pourBureau = info.absoluteFilePath();
     }
   }
+  if (eleve && !pourBureau.isEmpty()) {  // only a program is elevated
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
   if (!pourBureau.isEmpty()) {
     if (const TOuvreurBureau remplacant = OuvreurBureauRemplacant()) {
       if (remplacant(pourBureau)) return true;
@@ -162,6 +181,16 @@ bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
   if (programme.isEmpty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
+  }
+  if (eleve) {
+    // Without pkexec nobody can grant the elevation: as if the user refused it.
+    const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+    if (pkexec.isEmpty()) {
+      SetLastError(ERROR_CANCELLED);
+      return false;
+    }
+    arguments = CommandeEleveeParPkexec(programme, arguments);
+    programme = pkexec;
   }
   std::lock_guard<std::mutex> l(GVerrou);
   ReleverSansHandle();

@@ -16,7 +16,7 @@ struct TShellExecuteInfo {
   DWORD cbSize = 60;  // the size of the original record in a 32-bit process
   DWORD fMask = 0;
   THandle hwnd = 0;  // the owner window: no meaning for a started process here
-  QString lpVerb;    // empty or "open"
+  QString lpVerb;    // empty, "open" or "runas"
   QString lpFile;
   QString lpParameters;
   QString lpDirectory;
@@ -25,7 +25,11 @@ struct TShellExecuteInfo {
 };
 
 // False with the last error: 2 for a missing file, 5 when it may not be run, 50 for a verb or
-// an address scheme that is not handled.
+// an address scheme that is not handled. "runas" elevates a program through polkit: it runs
+// `pkexec env DISPLAY=… XAUTHORITY=… WAYLAND_DISPLAY=… XDG_RUNTIME_DIR=… VELMO_…=… <program>
+// <parameters>`, so the elevated copy reaches the user's display and the same stand-in roots;
+// no pkexec on PATH gives 1223 (the elevation refused). pkexec itself ends with 126 or 127 when
+// the user dismissed or was not granted the elevation.
 [[nodiscard]] bool ShellExecuteEx(TShellExecuteInfo &AInfo);
 // STILL_ACTIVE while the process runs; then its exit status (128 + the signal when a signal
 // ended it, the code given to TerminateProcess when that call ended it).

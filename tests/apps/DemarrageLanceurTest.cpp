@@ -31,6 +31,7 @@
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/controles/FenetreBulle.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "launcher/autresapplications/ApplicationConfigAdminWindows.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,12 +41,14 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   for (const TEtapeDemarrage &e : EtapesDemarrageLanceur()) noms.emplace_back(e.Nom);
   // The store and list units first, the web-service interfaces, then the option set, then the
   // hooks of the windows, the wait forms (they use the windows' resources), the update client,
-  // then the Internet-parameter storage, the error reports, and the main form's commands last.
-  EXPECT_EQ(noms, (std::vector<std::string>{
-                      "UnitesListes", "SWInstallationHebergement", "SWUrlDozorevIzaergement",
-                      "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml", "CurseursProgramme",
-                      "StyleListBox", "ProgressionPatience", "ClientSvcMaj",
-                      "StockageParametresInternet", "GestionRapportErreur", "CommandesLanceur"}));
+  // then the Internet-parameter storage, the error reports, the main form's commands, and the
+  // administration kind's form last.
+  EXPECT_EQ(noms,
+            (std::vector<std::string>{
+                "UnitesListes", "SWInstallationHebergement", "SWUrlDozorevIzaergement",
+                "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml", "CurseursProgramme",
+                "StyleListBox", "ProgressionPatience", "ClientSvcMaj", "StockageParametresInternet",
+                "GestionRapportErreur", "CommandesLanceur", "FicheConfigAdminWindows"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.
@@ -60,6 +63,7 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   EXPECT_NE(dynamic_cast<THintWindowHtml *>(bulle.get()), nullptr);
   EXPECT_TRUE(FabriqueSourceHtml());
   EXPECT_TRUE(FabriquesServicesLanceur().ClientSvcMaj);
+  EXPECT_TRUE(FabriqueFicheConfigAdminWindows());
   EXPECT_TRUE(FabriquesServicesLanceur().StockageParametresInternet);
   EXPECT_TRUE(FabriquesServicesLanceur().GestionRapportErreur);
   for (int curseur : {int(CurseurClic), int(CurseurSuppression)}) {
@@ -181,8 +185,9 @@ int CodeDuProgramme(const QStringList &AArguments, QByteArray *AErreurs = nullpt
 }  // namespace
 
 // The whole program: the sister-closing kind tells by its exit code whether another instance
-// of the same file runs; the administration kind, whose tool is not held yet, ends with exit
-// code 1 and says why.
+// of the same file runs; the administration kind ends by itself, exit code 0, when its parameter
+// has nothing to show and nothing to do (its form and the stop request are the administration
+// tools' own tests).
 TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
   const QStringList cherche{u"FERMETUREAPPSOEURS"_s, u"-RechercherUniquement"_s};
   struct Cas {
@@ -203,18 +208,10 @@ TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
   soeur.kill();
   soeur.waitForFinished(60000);
 
-  // A parameter that reads (one that does not is told in a box, see the administration kind's
-  // own test).
-  const QString parametre =
-      u"CAW3;0;0;00;Gestion des services Windows;-1;;0;;;;GASW_Demarrage;;MajVelmoService;;;;;;;"_s;
-  for (const QStringList &administration : {QStringList{u"CONFIG_ADMIN_WINDOWS"_s},
-                                            QStringList{u"CONFIG_ADMIN_WINDOWS"_s, parametre}}) {
-    SCOPED_TRACE(administration.join(u' ').toStdString());
-    QByteArray erreurs;
-    EXPECT_EQ(CodeDuProgramme(administration, &erreurs), 1);
-    // Why it ended is in the log, under the kind's name.
-    EXPECT_TRUE(erreurs.contains("CONFIG_ADMIN_WINDOWS"));
-  }
+  // A parameter with nothing to show and nothing to do: no main form, the application ends.
+  EXPECT_EQ(CodeDuProgramme(
+                {u"CONFIG_ADMIN_WINDOWS"_s, u"CAW3;0;0;00;Rien;0;;0;;;;GASW_Aucune;;;;;;;;;"_s}),
+            0);
 }
 
 // The start-up benchmark's point of measure: under the hook the launcher says when its main

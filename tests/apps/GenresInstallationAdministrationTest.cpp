@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QTimer>
+
 #include "application/ApplicationVelmo.h"
+#include "application/I_ClientSvcMajPrincipal.h"
 #include "controls/skin/I_GestionSkin.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/application/ServiceVelmo.h"
@@ -25,6 +29,7 @@
 #include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/xml/Dom.h"
+#include "tests/support/ClientSvcMajInerte.h"
 #include "tests/launcher/ApplicationLanceurTest.h"
 
 using namespace Qt::StringLiterals;
@@ -37,7 +42,9 @@ std::string AutresGenresPresents() {
   return testlanceur::ServicesPresents({{"skin", IGestionSkin::IID},
                                         {"messages", IPileGestionMessageSimple::IID},
                                         {"cache", IGestionCacheImages::IID},
-                                        {"sessions", ISessionsClientsHttp::IID}});
+                                        {"sessions", ISessionsClientsHttp::IID},
+                                        {"maj", IClientSvcMaj::IID},
+                                        {"majprincipal", IClientSvcMajPrincipal::IID}});
 }
 
 class TAutresGenresMessagesVus : public TObjetInterfacable, public IGestionMessageSimple {
@@ -133,10 +140,12 @@ TEST_F(AutresGenresApplication, LInstallationNEcritLeCheminQuAvecLeCommutateur) 
   QDir(dernier).removeRecursively();
 }
 
-// The administration kind sets up its services, reads its parameter, then says that the tool is
-// missing: exit code 1, no box for that (a parameter that does not read has its box), every
-// service gone after the last phase.
-TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisDitCeQuiManque) {
+// The administration kind sets up its services, reads its parameter, registers an update client
+// when the caller had one, and hands the parameter to the tool's form factory; with nothing to
+// show there is no main form: the pending messages are shown and the application ends (exit code
+// 0). A parameter that does not read has its box and exit code 1. Every service is gone after
+// the last phase.
+TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisConfigureLOutil) {
   TypeParamConfigAdminWindows parDefaut;
   parDefaut.Affichages = {cawServeurHttp, cawServices};
   parDefaut.Titre = QFileInfo(CheminModule()).fileName();
@@ -151,16 +160,20 @@ TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisDitCeQuiMan
     bool sessionsEnPanne;
     TypeParamConfigAdminWindows attendu;
     std::vector<QString> messages;
+    int codeSortie;
+    const char *servicesVusParLaFiche;  // empty: no form asked for
   };
   const Cas cas[] = {
-      {"sans paramètre", QString(), false, parDefaut, {}},
+      {"sans paramètre", QString(), false, parDefaut, {}, 0, "skin,messages,cache,sessions"},
       {"paramètre lu",
        u"CAW3;0;0;00;Gestion des services Windows;-1;;0;;;;GASW_Demarrage;;MajVelmoService;;;;;;;"_s,
        false,
        demarrage,
-       {}},
-      {"paramètre incorrect", u"CAW3;1;0;"_s, false, {}, {u"Paramètre incorrect"_s}},
-      {"sessions impossibles", QString(), true, {}, {u"Sessions impossibles"_s}},
+       {},
+       0,
+       "skin,messages,cache,sessions,maj,majprincipal"},
+      {"paramètre incorrect", u"CAW3;1;0;"_s, false, {}, {u"Paramètre incorrect"_s}, 1, ""},
+      {"sessions impossibles", QString(), true, {}, {u"Sessions impossibles"_s}, 1, ""},
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.nom);
@@ -173,11 +186,35 @@ TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisDitCeQuiMan
       if (c.sessionsEnPanne) throw EConvertError(u"Sessions impossibles"_s);
       return CreerSessionsClientsHttpSimples(AContexte);
     };
+    FabriquesServicesLanceur().ClientSvcMaj = [](const TContexteServicesLanceur &) {
+      return CreerInterface<IClientSvcMajPrincipal, TClientSvcMajInerte>();
+    };
+    std::string vusParLaFiche;
+    std::optional<TypeParamConfigAdminWindows> recu;
+    bool messagePosteTraite = false;
+    FabriqueFicheConfigAdminWindows() = [&](const TypeParamConfigAdminWindows &AParam,
+                                            const ComPtr<IConfigClientsHttp> &AConfig,
+                                            const ComPtr<IAttente> &AAttente) -> TCustomForm * {
+      vusParLaFiche = AutresGenresPresents();
+      recu = AParam;
+      EXPECT_TRUE(AConfig);
+      EXPECT_TRUE(AAttente);
+      QTimer::singleShot(0, [&] { messagePosteTraite = true; });
+      return nullptr;
+    };
     TApplicationConfigAdminWindows application(Information(), c.parametre);
     application.Execute();
+    FabriqueFicheConfigAdminWindows() = nullptr;
     EXPECT_EQ(avantSessions, "skin,messages,cache");
-    EXPECT_EQ(CodeSortieProcessus(), 1);
+    EXPECT_EQ(CodeSortieProcessus(), c.codeSortie);
     EXPECT_EQ(GAutresGenresMessages, c.messages);
+    EXPECT_EQ(vusParLaFiche, c.servicesVusParLaFiche);
+    EXPECT_EQ(recu.has_value(), *c.servicesVusParLaFiche != 0);
+    if (recu) {
+      EXPECT_TRUE(*recu == c.attendu);
+      EXPECT_TRUE(messagePosteTraite) << "pending messages processed before the end";
+    }
+    EXPECT_EQ(Vcl().GetMainForm(), nullptr);
     EXPECT_EQ(AutresGenresPresents(), "");
     EXPECT_TRUE(application.GetParam() == c.attendu);
   }

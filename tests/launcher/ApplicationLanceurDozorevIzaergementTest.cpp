@@ -23,6 +23,7 @@
 #include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "tests/launcher/ApplicationLanceurTest.h"
+#include "tests/support/ClientSvcMajInerte.h"
 #include "platform/vcl/boucle/Messages.h"
 
 using namespace Qt::StringLiterals;
@@ -103,35 +104,14 @@ class TMessagesLanceurSuivis : public TObjetInterfacable, public IGestionMessage
   bool GetDrapeau() override { return true; }
 };
 
-class TClientMajLanceurSuivi : public TObjetInterfacable, public IClientSvcMajPrincipal {
-  INTERFACES_OBJET(TClientMajLanceurSuivi, TObjetInterfacable, IClientSvcMajPrincipal);
-
+class TClientMajLanceurSuivi : public TClientSvcMajInerte {
  public:
-  explicit TClientMajLanceurSuivi(bool AArret) : TObjetInterfacable(true), arret_(AArret) {}
+  explicit TClientMajLanceurSuivi(bool AArret) : arret_(AArret) {}
   ~TClientMajLanceurSuivi() override { Noter("~maj"); }
   bool TraiterMajAuDemarrage(bool AAuDemarrage) override {
     GJournal.push_back(AAuDemarrage ? "maj demandée au démarrage" : "maj demandée");
     return arret_;
   }
-  TDomDocument ChargerPartieJournal(std::span<const QString>, int32_t) override { return {}; }
-  TDomDocument ExtraireJournal(std::span<const TypeChampDescripteur>) override { return {}; }
-  bool EstPretAServir() override { return false; }
-  bool ServiceTelechargementAccessible() override { return false; }
-  void GetParametres(TypeParamClientSvcMajV1 &) override {}
-  void SetParametres(const TypeParamClientSvcMajV1 &) override {}
-  void GetInformationApplication(ComPtr<IInformationApplication> &) override {}
-  void GetVersionCible(TypeVersion &) override {}
-  void SetVersionCible(const TypeVersion &) override {}
-  void Connecter() override {}
-  void AttendrePretAServir() override {}
-  bool VerifierMaj() override { return false; }
-  bool MajProgrammee(TypeProduitVelmo &, TypeGenreApplicationVelmo &, TypeVersion &, int32_t &,
-                     TypeNatureDelaiAvantMaj &) override {
-    return false;
-  }
-  bool Abonner(const ComPtr<IAbonneClientSvcMaj> &) override { return false; }
-  bool Desabonner(const ComPtr<IAbonneClientSvcMaj> &) override { return false; }
-  void GetClientBasNiveau(ComPtr<IClientBasNiveauSvcMaj> &) override {}
 
  private:
   bool arret_;

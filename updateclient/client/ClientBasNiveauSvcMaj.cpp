@@ -266,7 +266,7 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(
   }
   FInfoMaj.CheminDemarrage = QDir::currentPath();
   if (FParametresServiceNT && TSingletonServiceNTVelmo::EstLance())
-    FInfoMaj.NomServiceNT = FParametresServiceNT->GetNomService();
+    FInfoMaj.NomServiceNT = FParametresServiceNT->GetIdentifiant();
   FInfoMaj.Version = VersionV1(FInformationApplication->GetVersion());
   FIdsProduit = id.IdsProduit;
   FMeilleurIdProduit = id.MeilleurIdProduit;

@@ -13,18 +13,13 @@
 #include "serialisation/invocateurs/InvocateurMultiple.h"
 #include "serialisation/services/I_Interlocuteur.h"
 #include "updateclient/client/I_ClientBasNiveauSvcMaj.h"
+#include "updateclient/client/I_ParametresServicesNT.h"
 #include "updateclient/notification/NotificateurMajProgrammee.h"
 #include "updateclient/protocole/IntfSvcMaj.h"
 
 class TClientBasNiveauSvcMaj;
 class TConnecteurServiceCommunication;
 struct IConnecteurServiceCommunication;
-
-// The Windows-service parameters of a process that runs as one (none in this program).
-struct IParametresServicesNT : IInterface {
-  DECLARE_IID(IInterface, "{2E7D4B90-6C1A-4F35-8B2E-91D0A3C5F7E8}");
-  virtual QString GetNomService() = 0;
-};
 
 // The texts of the client's refusals.
 DECLARE_RESOURCESTRING(ImplClientBasNiveauSvcMaj_RS_SvcMajNonConnecte);

@@ -22,8 +22,11 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "admin/configwindows/DemandesServicesWindows.h"
 #include "admin/configwindows/FichesConfigAdminWindows.h"
 #include "admin/configwindows/FrameConfigAdminWindows.h"
+#include "admin/configwindows/LancementConfigAdminWindows.h"
+#include "application/I_ClientSvcMaj.h"
 #include "admin/services/ServiceControlManager.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvRadioCheck.h"
@@ -37,11 +40,14 @@
 #include "listgrid/Saisies.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/base/Horloge.h"
+#include "platform/base/ProcessusCourant.h"
 #include "platform/crypto/GroupesProcessus.h"
+#include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/standards/Onglets.h"
+#include "tests/support/ClientSvcMajInerte.h"
 #include "tests/admin/BusServicesPrive.h"
 #include "tests/admin/OutilsDialogues.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
@@ -546,4 +552,220 @@ TEST_F(FrameConfigAdmin, LaFicheSimpleSArreteSurDemande) {
   EXPECT_FALSE(app.GetTerminated());
   PostMessage(fiche->GetHandle(), fiche->GetMessageArret(), 0, 0);
   EXPECT_TRUE(TournerJusqua([&] { return app.GetTerminated(); }));
+}
+
+namespace {
+const QString ConsultationSeule =
+    u"Il faut être administrateur Windows pour modifier ces paramètres, vous ne pourrez que les "
+    u"consulter."_s;
+
+// The launch with the wait registered and a recording pkexec first on PATH, which writes its
+// arguments one a line and ends with the code it was made with.
+class LancementConfigAdmin : public FrameConfigAdmin {
+ protected:
+  explicit LancementConfigAdmin(bool AEleve = false) : FrameConfigAdmin(AEleve) {
+    chemin_ = qgetenv("PATH");
+    dossierPkexec_ = testenv::NouveauDossier(u"pkexec"_s);
+    appel_ = dossierPkexec_ + u"/appel"_s;
+    qputenv("PATH", dossierPkexec_.toLocal8Bit() + ':' + chemin_);
+    attente_ = CreerInterface<IAttente, TAttenteServices>(horloge_, QStringList());
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(attente_);
+  }
+  ~LancementConfigAdmin() override {
+    auto &d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    d.SupprimerExtension(IAttente::IID);
+    d.SupprimerExtension(IClientSvcMaj::IID);
+    NoterEntree(Qt::NoModifier, Qt::NoButton, QPoint());
+    qputenv("PATH", chemin_);
+  }
+  // Negative: none anywhere on PATH.
+  void Pkexec(int ACode) {
+    qputenv("PATH", ACode < 0 ? dossierPkexec_.toLocal8Bit()
+                              : dossierPkexec_.toLocal8Bit() + ':' + chemin_);
+    if (ACode < 0) return;
+    QFile f(dossierPkexec_ + u"/pkexec"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+            appel_.toLocal8Bit() + "'\nexit " + QByteArray::number(ACode) + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  // The recorded command line; empty when pkexec was not run.
+  QStringList Appel() const {
+    const QByteArray b = LireFichier(appel_);
+    return b.isEmpty() ? QStringList() : QString::fromUtf8(b).split(u'\n', Qt::SkipEmptyParts);
+  }
+  // The text the elevated copy was given (after "CONFIG_ADMIN_WINDOWS").
+  QString TexteTransmis() const {
+    const QStringList a = Appel();
+    const qsizetype i = a.indexOf(u"CONFIG_ADMIN_WINDOWS"_s);
+    return i > 0 && i + 1 < a.size() ? a[i + 1] : QString();
+  }
+
+  QByteArray chemin_;
+  QString dossierPkexec_;
+  QString appel_;
+};
+
+class LancementConfigAdminEleve : public LancementConfigAdmin {
+ protected:
+  LancementConfigAdminEleve() : LancementConfigAdmin(true) {}
+};
+
+}  // namespace
+
+// Without elevation the program runs itself again under pkexec, handing over the display and the
+// stand-ins' roots, and the parameter's text as the second argument; the start request carries
+// the caller's update-client flag. Nothing opens here.
+TEST_F(LancementConfigAdmin, LaCopieEleveeRecoitLeTexteEtRienNOuvreIci) {
+  Pkexec(0);
+  qputenv("XAUTHORITY", "/tmp/velmo-xauthority");
+  qputenv("VELMO_RACINE_ESSAI", "/tmp/racine essai");
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(
+      CreerInterface<IClientSvcMaj, TClientSvcMajInerte>());
+  DemarrerServiceWindows(u"MajVelmoService"_s, false, false);
+  Tourner();
+  qunsetenv("XAUTHORITY");
+  qunsetenv("VELMO_RACINE_ESSAI");
+  const QStringList appel = Appel();
+  ASSERT_FALSE(appel.isEmpty());
+  EXPECT_EQ(appel.first(), u"env"_s);
+  EXPECT_TRUE(appel.contains(u"XAUTHORITY=/tmp/velmo-xauthority"_s))
+      << appel.join(u'|').toStdString();
+  EXPECT_TRUE(appel.contains(u"VELMO_RACINE_ESSAI=/tmp/racine essai"_s))
+      << appel.join(u'|').toStdString();
+  const qsizetype i = appel.indexOf(u"CONFIG_ADMIN_WINDOWS"_s);
+  ASSERT_GT(i, 0);
+  EXPECT_EQ(appel[i - 1], CheminModule());
+  EXPECT_EQ(i + 2, appel.size()) << "the text is one argument";
+  EXPECT_EQ(TexteTransmis(),
+            u"CAW3;0;0;00;Gestion des services Windows;-1;;0;;;;GASW_Demarrage;;MajVelmoService;"
+            u";;;;;;"_s);
+  EXPECT_TRUE(messages_->textes.isEmpty()) << messages_->textes.join(u'|').toStdString();
+}
+
+// Exactly Ctrl and Shift held: both tabs, even for a request that shows none.
+TEST_F(LancementConfigAdmin, CtrlMajMontreLesDeuxOnglets) {
+  Pkexec(0);
+  const struct {
+    Qt::KeyboardModifiers touches;
+    QString affichages;
+  } cas[] = {{Qt::ControlModifier | Qt::ShiftModifier, u"03"_s},
+             {Qt::ControlModifier, u"00"_s},
+             {Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, u"00"_s}};
+  for (const auto &c : cas) {
+    NoterEntree(c.touches, Qt::NoButton, QPoint());
+    LancerConfigAdminWindows(nullptr, TypeParamConfigAdminWindows(), nullptr);
+    EXPECT_EQ(TexteTransmis().section(u';', 3, 3), c.affichages) << int(c.touches);
+  }
+}
+
+// A refused elevation (pkexec dismissed, not granted, or absent) opens the tool here, where
+// the frame says it can only show.
+TEST_F(LancementConfigAdmin, UneElevationRefuseeOuvreLOutilIci) {
+  for (const int code : {126, 127, -1}) {
+    QFile::remove(dossierPkexec_ + u"/pkexec"_s);
+    QFile::remove(appel_);
+    messages_->textes.clear();
+    Pkexec(code);
+    TypeParamConfigAdminWindows p;
+    p.UrlAReserver = u"http://+:8124/velmo/"_s;
+    LancerConfigAdminWindows(nullptr, p, nullptr);
+    EXPECT_EQ(Appel().isEmpty(), code < 0) << code;
+    EXPECT_EQ(messages_->textes, QStringList{ConsultationSeule}) << code;
+  }
+}
+
+// The text format has no escape for a double quote: such a parameter would split the elevated
+// copy's command line, so it is refused before anything starts. A creation without a program
+// is refused the same way.
+TEST_F(LancementConfigAdmin, UneDemandeIllisibleNeLanceRien) {
+  Pkexec(0);
+  const auto creation = CreerInterface<IParametresServicesNT, TParametresServiceNTStd>(
+      nullptr, u"Serveur X"_s, u"SrvX"_s, u"Desc"_s, QString(), QString(), QStringList(),
+      TypeLoginChiffre(), TypeMotDePasseChiffre());
+  const struct {
+    std::function<void()> demande;
+    QString erreur;
+  } cas[] = {
+      {[] {
+         TypeParamConfigAdminWindows p;
+         p.Titre = u"Le \"serveur\""_s;
+         LancerConfigAdminWindows(nullptr, p, nullptr);
+       },
+       u"Paramètre incorrect"_s},
+      {[] {
+         TypeParamConfigAdminWindows p;
+         p.ServiceWindows.Executable = u"/opt/velmo/srv \"x\""_s;
+         LancerConfigAdminWindows(nullptr, p, nullptr);
+       },
+       u"Paramètre incorrect"_s},
+      {[&] {
+         DemanderActionServiceWindows(GASW_CreationDemarrage, creation, u"Velmo"_s, false, false);
+       },
+       u"Chemin de l'exécutable du service Windows non renseigné"_s},
+  };
+  for (const auto &c : cas) {
+    try {
+      c.demande();
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), c.erreur);
+    }
+    EXPECT_TRUE(Appel().isEmpty()) << c.erreur.toStdString();
+  }
+  EXPECT_TRUE(messages_->textes.isEmpty());
+}
+
+// A creation request carries the service's description, not its account.
+TEST(ParametreActionServiceWindows, LaCreationDecritLeServiceSansSonCompte) {
+  const auto parametres = CreerInterface<IParametresServicesNT, TParametresServiceNTStd>(
+      nullptr, u"Serveur X"_s, u"SrvX"_s, u"Desc"_s, u"C:\\P\\srv.exe"_s, u"-port 443"_s,
+      QStringList{u"RpcSs"_s, u"Tcpip"_s}, TypeLoginChiffre(u"compte"_s),
+      TypeMotDePasseChiffre(u"secret"_s));
+  const TypeParamConfigAdminWindows p =
+      ParametreActionServiceWindows(GASW_CreationDemarrage, parametres, u"Serveur"_s, false, true);
+  EXPECT_EQ(
+      QString(p),
+      u"CAW3;0;-1;00;Gestion des services Windows;0;;0;;;;GASW_CreationDemarrage;Serveur;SrvX;"
+      u"Serveur X;Desc;C:\\\\P\\\\srv.exe;-port 443;;RpcSs\\;Tcpip\\;;"_s);
+  EXPECT_FALSE(QString(p).contains(u"compte"_s));
+}
+
+// An administrator never starts a second process: the tool runs here at once. A start says
+// nothing when it succeeds (the service already running or started); a failed one explains
+// itself, and asks to retry later unless silent.
+TEST_F(LancementConfigAdminEleve, LeServiceEstDemarreIciSansSecondProcessus) {
+  Pkexec(0);
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  remplacementHorloge_.emplace(horloge_);
+  attente_ =
+      CreerInterface<IAttente, TAttenteServices>(horloge_, QStringList{u"SrvD"_s, u"SrvE"_s});
+  auto &d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  d.SupprimerExtension(IAttente::IID);
+  d.Ajouter(attente_);
+  ASSERT_TRUE(Installer(u"SrvD"_s, u"Demarrage"_s, u"pret"_s));
+  ASSERT_TRUE(Installer(u"SrvE"_s, u"Echec"_s, u"echec"_s));
+  const QString renouveler = u"Veuillez renouveler l'opération plus tard."_s;
+  const struct {
+    QString service;
+    bool silencieux;
+    DWORD etat;
+    int messages;
+    bool renouveler;
+  } cas[] = {{u"SrvD"_s, false, 4, 0, false},  // stopped, started
+             {u"SrvD"_s, false, 4, 0, false},  // already running
+             {u"SrvE"_s, false, 1, 2, true},
+             {u"SrvE"_s, true, 1, 1, false}};
+  for (const auto &c : cas) {
+    messages_->textes.clear();
+    DemarrerServiceWindows(c.service, c.silencieux, false);
+    Tourner();
+    EXPECT_EQ(Status(c.service).dwCurrentState, c.etat) << c.service.toStdString();
+    EXPECT_EQ(messages_->textes.size(), c.messages) << messages_->textes.join(u'|').toStdString();
+    EXPECT_EQ(messages_->textes.contains(renouveler), c.renouveler)
+        << messages_->textes.join(u'|').toStdString();
+  }
+  EXPECT_TRUE(Appel().isEmpty()) << "no second process";
 }

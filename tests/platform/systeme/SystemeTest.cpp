@@ -171,6 +171,8 @@ TEST(Processus, EchecsDeLancement) {
       {dossier + QStringLiteral("/absent.exe"), QString(), ERROR_FILE_NOT_FOUND},
       {QStringLiteral("sh"), QStringLiteral("print"), ERROR_NOT_SUPPORTED},
       {QStringLiteral("file:///etc/passwd"), QString(), ERROR_NOT_SUPPORTED},
+      {QStringLiteral("https://example.com/"), QStringLiteral("runas"), ERROR_NOT_SUPPORTED},
+      {dossier, QStringLiteral("runas"), ERROR_NOT_SUPPORTED},  // a folder is no program
   };
   for (const auto &c : cas) {
     TShellExecuteInfo info;
@@ -179,6 +181,22 @@ TEST(Processus, EchecsDeLancement) {
     EXPECT_FALSE(ShellExecuteEx(info)) << c.fichier.toStdString();
     EXPECT_EQ(GetLastError(), c.erreur) << c.fichier.toStdString();
   }
+}
+
+// Nobody can grant an elevation without pkexec: the request counts as refused by the user.
+TEST(Processus, ElevationSansPkexecRefusee) {
+  const QByteArray chemin = qgetenv("PATH");
+  qputenv("PATH", testenv::NouveauDossier().toLocal8Bit());
+  TShellExecuteInfo info;
+  info.lpFile = QStringLiteral("/bin/sh");
+  info.lpVerb = QStringLiteral("runas");
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  const bool lance = ShellExecuteEx(info);
+  const DWORD erreur = GetLastError();
+  qputenv("PATH", chemin);
+  EXPECT_FALSE(lance);
+  EXPECT_EQ(erreur, ERROR_CANCELLED);
+  EXPECT_EQ(info.hProcess, INVALID_HANDLE_VALUE);
 }
 
 // What stands under a file's name but is no file is refused at once, never waited on.
