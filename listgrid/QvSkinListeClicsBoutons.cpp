@@ -1,5 +1,6 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 
 void TQvSkinListe::CliquerBoutonInterne(TypeBoutonInterne AGenre) {
@@ -13,8 +14,19 @@ void TQvSkinListe::CliquerBoutonInterne(TypeBoutonInterne AGenre) {
     case bRecherche:
       LancerRecherche();
       return;
-    case bCle:
-      lever(OnBoutonCleClick);
+    case bCle: {
+      if (EnModeTableur()) QuitterModeTableur();
+      if (lever(OnBoutonCleClick) || !g) return;
+      // The fixed columns, in their order, stay where they are in the dialog.
+      QStringList fixes;
+      TTableInfoColonneOrdonnee *ordre = g->GetColonnesOrdonnees();
+      for (int i = 0; i < g->GetFixedCols() && i < ordre->Count(); ++i) fixes << (*ordre)[i]->Nom;
+      TPoint position{-1, -1};
+      PersonnaliserColonnes(fixes, {}, {}, {}, 0, false, position);
+      return;
+    }
+    case bVisuTableAff:
+      OuvrirVisuTableAff();
       return;
     case bCrayon:
       lever(OnBoutonCrayonClick);
@@ -50,7 +62,6 @@ void TQvSkinListe::CliquerBoutonInterne(TypeBoutonInterne AGenre) {
       ConstruireMenuExport();
       return;
     default:
-      // The column customisation and the table view open through their own units.
       return;
   }
 }

@@ -188,4 +188,10 @@ TEST_F(VisuTableListe, FermerLaVueLaLibereEtUneNouvelleSOuvreEnsuite) {
   EXPECT_EQ(fabrique_->crees, 2);
 }
 
+TEST_F(VisuTableListe, LeBoutonDeDebogageOuvreLaVue) {
+  liste_->CliquerBoutonInterne(bVisuTableAff);
+  EXPECT_EQ(fabrique_->crees, 1);
+  EXPECT_NE(liste_->GetVisuTableAff(), nullptr);
+}
+
 }  // namespace copie_visu_table_liste_test

@@ -455,4 +455,28 @@ TEST_F(PersonnalisationColonnesListe,
   }
 }
 
+// The customisation button opens the dialog, the fixed columns kept fixed, unless the owner
+// takes the click.
+TEST_F(PersonnalisationColonnesListe, LeBoutonClePersonnaliseSaufSiLeProprietaireLePrend) {
+  liste_->SetFixedCols(1);
+  TParametresPersonnalisation recu;
+  Repondre([&](const TParametresPersonnalisation &P, TResultatPersonnalisation &) {
+    recu = P;
+    return false;
+  });
+  liste_->CliquerBoutonInterne(bCle);
+  ASSERT_EQ(dialogues_, 1);
+  ASSERT_FALSE(recu.Colonnes.empty());
+  EXPECT_TRUE(recu.Colonnes.front().Fixe);
+  EXPECT_FALSE(recu.Colonnes.back().Fixe);
+  int prises = 0;
+  liste_->OnBoutonCleClick = [&](TComponent *Sender) {
+    EXPECT_EQ(Sender, liste_);
+    ++prises;
+  };
+  liste_->CliquerBoutonInterne(bCle);
+  EXPECT_EQ(prises, 1);
+  EXPECT_EQ(dialogues_, 1) << "the owner's handler replaces the dialog";
+}
+
 }  // namespace persistance_colonnes_liste_test
