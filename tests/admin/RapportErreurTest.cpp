@@ -232,6 +232,9 @@ class RapportErreur : public outils::TestFiches {
 
   std::unique_ptr<TRemplacementOptionsCommunProduits> options_;
   ComPtr<TMessagesEnregistres> messages_;
+  // A test that installs a clock takes this one: the sessions' configuration thread, which
+  // outlives each case, may still be waiting on it when a case ends, so it must outlive them.
+  THorlogeManuelle horlogeCas_;
   ComPtr<ISessionsClientsHttp> sessions_;
   ComPtr<IGestionRapportErreur> gestion_;
 };
@@ -300,8 +303,8 @@ TEST_F(RapportErreur, LeDocumentRecuNoeudParNoeudEteEtHiver) {
   for (const auto &c : cas) {
     SCOPED_TRACE(c.Nom);
     Simulateur().RemplacerScenario(simfabricant::ScenarioParDefaut());
-    THorlogeManuelle horloge(86400000, c.Ms);
-    const TRemplacementHorloge remplacement(horloge);
+    horlogeCas_.FixerHeureSystemeMs(c.Ms);
+    const TRemplacementHorloge remplacement(horlogeCas_);
     Gestion();
     Traiter(EFOpenError(u"Fichier « notes.txt » introuvable"_s), TSortie::EnvoyerEtValider, u"x"_s);
     ASSERT_TRUE(AttendreFinEnvois());
