@@ -252,9 +252,7 @@ class TFrameConfigAdminWindows : public TQvSkinFrame {
   int LigneDonnee(const TQvSkinListe *AListe, int ARow) const;
   // Runs a change, then reloads whatever its outcome; a failure is shown as an error. True when
   // it succeeded.
-  // The owner window of the dialogs the frame opens: none. The toolkit's modal run disables
-  // every other shown window, the dialog's owner included, and a dialog owned by a disabled window
-  // is disabled with it; unowned, the dialogs take input (centred on the screen).
+  // The owner window of the dialogs the frame opens: the frame's own.
   HWND HandleDialogues();
   bool ModifierPuisRecharger(const std::function<void()> &AModification);
   // Asks AQuestion; on yes, the deletion, the reload, then ASucces.

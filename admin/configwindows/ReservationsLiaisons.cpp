@@ -81,7 +81,7 @@ QString EnHexadecimal(const TypeEmpreinteSha1 &AEmpreinte) {
 // ---- Changes and their reload ----
 
 HWND TFrameConfigAdminWindows::HandleDialogues() {
-  return nullptr;
+  return GetHandle();
 }
 
 bool TFrameConfigAdminWindows::ModifierPuisRecharger(const std::function<void()> &AModification) {
