@@ -111,23 +111,17 @@ TQvLabel *NouveauLabel(TWinControl *AParent, TComponent *AOwner, int AGauche, in
   return l;
 }
 
-TQvButton *NouveauBouton(TWinControl *AParent, TComponent *AOwner, const TRect &ARect,
-                         const QString &ATexte) {
-  auto *b = new TQvButton(AOwner);
-  b->SetParent(AParent);
-  b->SetBoundsRect(ARect);
-  b->SetCaption(ATexte);
-  return b;
-}
-
-TQvCheckBox *NouvelleCase(TWinControl *AParent, TComponent *AOwner, const TRect &ARect,
-                          const QString &ATexte) {
-  auto *c = new TQvCheckBox(AOwner);
+template <class T>
+T *NouveauAvecLibelle(TWinControl *AParent, TComponent *AOwner, const TRect &ARect,
+                      const QString &ATexte) {
+  auto *c = new T(AOwner);
   c->SetParent(AParent);
   c->SetBoundsRect(ARect);
   c->SetCaption(ATexte);
   return c;
 }
+constexpr auto NouveauBouton = &NouveauAvecLibelle<TQvButton>;
+constexpr auto NouvelleCase = &NouveauAvecLibelle<TQvCheckBox>;
 
 TQvSkinListe *NouvelleListe(TWinControl *AParent, TComponent *AOwner) {
   auto *l = new TQvSkinListe(AOwner);

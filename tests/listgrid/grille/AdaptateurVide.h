@@ -53,6 +53,28 @@ class TAdaptateurVide : public TInterfacedObject, public IInterfaceurListe {
   void ClesComposeesDeLignes(const TNumerosXi &, std::vector<TCleComposee> &) override {}
 };
 
+// The display index of a list of articles, in the order the test gives.
+class TIndexVecteur : public TIndexXi {
+ public:
+  std::vector<int32_t> numeros;
+  void PremierElement(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
+    ARang = 1;
+    ANumero = NumeroDuRang(1);
+  }
+  void ElementSuivant(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
+    ANumero = NumeroDuRang(++ARang);
+  }
+  int32_t NumeroDuRang(int32_t ARang) override {
+    return ARang >= 1 && ARang <= GetNombre() ? numeros[size_t(ARang - 1)] : 0;
+  }
+  int32_t RangDuNumero(int32_t ANumero) override {
+    const auto it = std::find(numeros.begin(), numeros.end(), ANumero);
+    return it == numeros.end() ? 0 : int32_t(it - numeros.begin()) + 1;
+  }
+  std::vector<int32_t> GetNumeros() override { return numeros; }
+  int32_t GetNombre() override { return int32_t(numeros.size()); }
+};
+
 // Data row r shows article 10 r, so that a row taken for its article shows at once.
 class TIndexDixFois : public TIndexXi {
  public:

@@ -12,28 +12,6 @@
 
 namespace outils_skinliste {
 
-// The articles in display order.
-class TIndexVecteur : public TIndexXi {
- public:
-  std::vector<int32_t> articles;
-  void PremierElement(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
-    ARang = 1;
-    ANumero = NumeroDuRang(1);
-  }
-  void ElementSuivant(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
-    ANumero = NumeroDuRang(++ARang);
-  }
-  int32_t NumeroDuRang(int32_t ARang) override {
-    return ARang >= 1 && ARang <= GetNombre() ? articles[size_t(ARang - 1)] : 0;
-  }
-  int32_t RangDuNumero(int32_t ANumero) override {
-    const auto it = std::find(articles.begin(), articles.end(), ANumero);
-    return it == articles.end() ? 0 : int32_t(it - articles.begin()) + 1;
-  }
-  std::vector<int32_t> GetNumeros() override { return articles; }
-  int32_t GetNombre() override { return int32_t(articles.size()); }
-};
-
 // Groups 10 and 40; the children of a collapsed group leave the index.
 class TAdaptateurFamilles : public outils_grille::TAdaptateurArbre {
  public:
@@ -41,7 +19,7 @@ class TAdaptateurFamilles : public outils_grille::TAdaptateurArbre {
       {10, QStringLiteral("Fruits")},  {20, QStringLiteral("pomme")},
       {30, QStringLiteral("poire")},   {40, QStringLiteral("Légumes")},
       {50, QStringLiteral("carotte")}, {60, QStringLiteral("navet")}};
-  TIndexVecteur vecteur;
+  outils_grille::TIndexVecteur vecteur;
   int deploiementsTout = 0;
 
   TAdaptateurFamilles() {
@@ -72,13 +50,13 @@ class TAdaptateurFamilles : public outils_grille::TAdaptateurArbre {
     Reindexer();
   }
   void Reindexer() {
-    vecteur.articles.clear();
+    vecteur.numeros.clear();
     for (auto &[n, g] : groupes) {
       if (parents.count(n)) continue;
-      vecteur.articles.push_back(n);
+      vecteur.numeros.push_back(n);
       if (!g.FEstDeploye) continue;
       for (const auto &[enfant, parent] : parents)
-        if (parent == n) vecteur.articles.push_back(enfant);
+        if (parent == n) vecteur.numeros.push_back(enfant);
     }
   }
 };

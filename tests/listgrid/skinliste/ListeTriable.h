@@ -13,32 +13,10 @@
 
 namespace outils_skinliste {
 
-// The display order of the objects, as the adapter leaves it.
-class TIndexOrdre : public TIndexXi {
- public:
-  std::vector<int32_t> numeros;
-  void PremierElement(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
-    ARang = 1;
-    ANumero = NumeroDuRang(1);
-  }
-  void ElementSuivant(int32_t &ARang, LeafNodeRef &, int32_t &ANumero, int64_t &) override {
-    ANumero = NumeroDuRang(++ARang);
-  }
-  int32_t NumeroDuRang(int32_t ARang) override {
-    return ARang >= 1 && ARang <= int32_t(numeros.size()) ? numeros[size_t(ARang - 1)] : 0;
-  }
-  int32_t RangDuNumero(int32_t ANumero) override {
-    const auto it = std::find(numeros.begin(), numeros.end(), ANumero);
-    return it == numeros.end() ? 0 : int32_t(it - numeros.begin()) + 1;
-  }
-  std::vector<int32_t> GetNumeros() override { return numeros; }
-  int32_t GetNombre() override { return int32_t(numeros.size()); }
-};
-
 // Sorts its objects by number, in criterion 1's direction, whenever the grid asks.
 class TAdaptateurTriable : public outils_grille::TAdaptateurVide {
  public:
-  TIndexOrdre index;
+  outils_grille::TIndexVecteur index;
   TypeSensTri sens;
   int tris = 0;
   TypeSensTri GetSensTri() override { return sens; }
