@@ -280,9 +280,11 @@ std::unique_ptr<QApplication> CreerApplicationQt(int &argc, char **argv);
 // The environment part of the above, for code that creates its QApplication itself.
 void PreparerEnvironnementQt();
 
-// Disables every visible and enabled top-level window except AActiveWindow and returns them, so
-// that EnableTaskWindows enables exactly those again. Main thread only (empty elsewhere). A
-// window destroyed in between is skipped.
+// Disables every visible and enabled top-level window except AActiveWindow and its own parent
+// windows (a disabled parent would disable it too: AActiveWindow, not shown yet, is made window
+// modal over them until EnableTaskWindows) and returns them, so that EnableTaskWindows enables
+// exactly those again. Main thread only (empty elsewhere). A window destroyed in between is
+// skipped.
 using TTaskWindowList = std::vector<QPointer<QWidget>>;
 std::unique_ptr<TTaskWindowList> DisableTaskWindows(QWidget *AActiveWindow = nullptr);
 void EnableTaskWindows(std::unique_ptr<TTaskWindowList> AListe);
