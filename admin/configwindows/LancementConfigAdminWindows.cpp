@@ -19,11 +19,6 @@ RESOURCESTRING(LancementConfigAdminWindows_RS_ParametreIncorrect, u"Paramètre i
 
 namespace {
 
-// pkexec's answers when the user dismissed the prompt or was not granted the elevation: the
-// copy never ran, so the tool opens here as for a refusal.
-constexpr DWORD PkexecRefuse = 126;
-constexpr DWORD PkexecNonAutorise = 127;
-
 bool SeulsCtrlEtMajEnfonces() {
   auto enfoncee = [](int ATouche) { return (GetKeyState(ATouche) & 0x8000) != 0; };
   return enfoncee(VK_CONTROL) && enfoncee(VK_SHIFT) && !enfoncee(VK_MENU);
@@ -42,7 +37,8 @@ bool ExecuterCopieElevee(TWinControl *AFenetre, const TypeParamConfigAdminWindow
           QString(), 0, AAttente, code, AFenetre ? THandle(AFenetre->GetHandle()) : 0, false,
           SW_SHOWNORMAL, true, QStringLiteral("runas")))
     return false;
-  return code != PkexecRefuse && code != PkexecNonAutorise;
+  // A refused elevation never ran the copy: the tool then opens here.
+  return !ElevationRefusee(code);
 }
 
 }  // namespace

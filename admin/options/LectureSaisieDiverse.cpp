@@ -1,7 +1,5 @@
 #include "admin/options/LectureSaisieDiverse.h"
 
-#include <limits>
-
 #include "platform/base/Format.h"
 
 RESOURCESTRING(LectureSaisieDiverse_RS_EntierInvalide, u"« %s » n'est pas un entier de 64 bits");
@@ -18,23 +16,15 @@ bool LireEntier64Saisi(const QString &ATexte, int64_t &AValeur, QString &AErreur
     AErreur = Format(LectureSaisieDiverse_RS_EntierInvalide, ATexte);
     return false;
   };
-  qsizetype i = 0;
-  bool negatif = false;
-  if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negatif = t[i++] == u'-';
+  // A sign and decimal digits only: the toolkit's reading would take other forms too.
+  qsizetype i = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
   if (i >= t.size()) return refuser();
-  // The magnitude is accumulated as unsigned, so that the smallest value, whose magnitude is one
-  // more than the largest, reads without wrapping.
-  const uint64_t limite = negatif ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                  : uint64_t(std::numeric_limits<int64_t>::max());
-  uint64_t magnitude = 0;
-  for (; i < t.size(); ++i) {
-    const char16_t c = t[i].unicode();
-    if (c < u'0' || c > u'9') return refuser();
-    const unsigned chiffre = c - u'0';
-    if (magnitude > (limite - chiffre) / 10) return refuser();
-    magnitude = magnitude * 10 + chiffre;
-  }
-  AValeur = negatif ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  for (; i < t.size(); ++i)
+    if (t[i] < u'0' || t[i] > u'9') return refuser();
+  bool ok = false;
+  const qlonglong v = t.toLongLong(&ok, 10);
+  if (!ok) return refuser();
+  AValeur = v;
   return true;
 }
 

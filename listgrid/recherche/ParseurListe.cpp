@@ -234,7 +234,7 @@ void ChercherDans(const QString &ATexte, const TColonne &AColonne, int32_t ADebu
                              ADebut, AFin, static_cast<int64_t>(AColonne.Taille())));
 
   const QString cherche = TexteCherche(ATexte);
-  const bool genreTexte = !EstGenreValeur(AGenre) && AGenre != dwDate;
+  const bool genreTexte = !EstGenreParValeur(AGenre);
   if (genreTexte && ADepuis > ADebut && ADepuis <= AFin &&
       PremierCommencantDepuis(cherche, AColonne, ADepuis, AFin, AResultat))
     return;
@@ -332,6 +332,14 @@ void ChercherDans(const QString &ATexte, const TColonne &AColonne, int32_t ADebu
 }
 
 }  // namespace
+
+bool EstGenreCherchable(TypeDrawCell AGenre) {
+  return AGenre != dwDefault && AGenre != dwImage && AGenre != dwGlyvon && AGenre != dwCoche;
+}
+
+bool EstGenreParValeur(TypeDrawCell AGenre) {
+  return EstGenreValeur(AGenre) || AGenre == dwDate;
+}
 
 QString TexteCherche(const QString &ATexte) {
   return SupprimerAccents(QLocale().toLower(ATexte)).left(LongueurRechercheMax);

@@ -56,6 +56,12 @@ void Chercher(const QString &ATexte, const TClesRecherche &ACles, int32_t ADebut
 // row does; the range must lie within the keys.
 bool ChercherDebutTexte(const QString &ACherche, const TClesRecherche &ACles, int32_t ADepuis,
                         int32_t AFin, TMatchParse &AResultat);
+// Whether cells of kind AGenre are searched at all (pictures, icons, check marks and cells of no
+// kind are not), and whether they are compared by their value (numbers, times, durations, value
+// texts, dates: the answer may lie below the first row starting with the text) rather than as
+// text.
+bool EstGenreCherchable(TypeDrawCell AGenre);
+bool EstGenreParValeur(TypeDrawCell AGenre);
 // The typed text as the search compares it with the cells' texts: lowered, without accents,
 // cut to 20 characters.
 QString TexteCherche(const QString &ATexte);

@@ -31,6 +31,11 @@ struct TShellExecuteInfo {
 // no pkexec on PATH gives 1223 (the elevation refused). pkexec itself ends with 126 or 127 when
 // the user dismissed or was not granted the elevation.
 [[nodiscard]] bool ShellExecuteEx(TShellExecuteInfo &AInfo);
+// Whether a process started with "runas" ended without running: pkexec's 126 (the user
+// dismissed the prompt) or 127 (not granted, or no agent to ask).
+inline bool ElevationRefusee(DWORD ACodeSortie) {
+  return ACodeSortie == 126 || ACodeSortie == 127;
+}
 // STILL_ACTIVE while the process runs; then its exit status (128 + the signal when a signal
 // ended it, the code given to TerminateProcess when that call ended it).
 [[nodiscard]] bool GetExitCodeProcess(THandle AProcessus, DWORD &ACode);

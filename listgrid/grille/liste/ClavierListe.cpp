@@ -414,7 +414,8 @@ void TVelmoListe::KeyPress(QChar &AChar) {
       // A column that says its cells hold text is searched from the top down to the first row
       // starting with the text: its keys are gathered only that far. Reversed keys need every
       // row first.
-      if (!descendant && col && col->GenreCellules(declare) && EstGenreTexteCherchable(declare)) {
+      if (!descendant && col && col->GenreCellules(declare) && EstGenreCherchable(declare) &&
+          !EstGenreParValeur(declare)) {
         FClesRecherche = std::make_unique<TClesRecherche>();
         // Room for every row at once: the blocks then add keys without moving the ones made.
         FClesRecherche->Reserver(size_t(std::max(0, FRowCount)));
@@ -427,9 +428,7 @@ void TVelmoListe::KeyPress(QChar &AChar) {
         if (descendant) FClesRecherche->Inverser(size_t(FFixedRows));
       }
     }
-    const bool cherchable = FTypeCelluleRecherche != dwDefault &&
-                            FTypeCelluleRecherche != dwImage && FTypeCelluleRecherche != dwGlyvon &&
-                            FTypeCelluleRecherche != dwCoche;
+    const bool cherchable = EstGenreCherchable(FTypeCelluleRecherche);
     // Partial keys stand for every row: the rest is gathered when the search reads it.
     const int lignesCles = FClesPartielles ? FRowCount : int(FClesRecherche->Taille());
     if (portee && cherchable && lignesCles >= FDebutRecherche) {

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "controls/outils/OutilsControles.h"
-#include "controls/panneaux/QvSkinPanel.h"
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -18,7 +16,6 @@
 namespace {
 constexpr TColor VertClignotement = 0x008000;
 
-// The skinned panel that holds the grid and shows its toasts; none outside such a panel.
 // The dashes of a frame's edge, ALongueur pixels from its start: dash and gap APas long each,
 // the first dash starting APhase pixels in (the one before it shows its end at the start).
 template <class F>
@@ -149,5 +146,3 @@ bool TVelmoListe::TraiterTimer(UINT_PTR AId) {
       return false;
   }
 }
-
-

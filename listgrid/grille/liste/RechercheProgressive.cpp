@@ -14,25 +14,6 @@ constexpr int64_t PremierBloc = 4096;
 constexpr int64_t BlocMax = int64_t(1) << 22;
 }  // namespace
 
-bool TVelmoListe::EstGenreTexteCherchable(TypeDrawCell AGenre) {
-  switch (AGenre) {
-    // Not searchable at all.
-    case dwDefault:
-    case dwImage:
-    case dwGlyvon:
-    case dwCoche:
-    // Compared by value: the answer may lie below the first row starting with the text.
-    case dwNombre:
-    case dwTime:
-    case dwDuree:
-    case dwValTexte:
-    case dwDate:
-      return false;
-    default:
-      return true;
-  }
-}
-
 void TVelmoListe::CompleterClesRecherche(int ARang, int AJusque) {
   const int debut = static_cast<int>(FClesRecherche->Taille());
   const int fin = std::min(AJusque, FRowCount) - 1;

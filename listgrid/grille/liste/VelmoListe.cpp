@@ -345,22 +345,6 @@ void TVelmoListe::MasquerColonne(int ANumero) {
   Redessiner();
 }
 
-TDrawButton *TVelmoListe::CreerBoutonTitre(
-    const TypeInfoChar &AInfo, const QString &AHint, const QString &ATexte,
-    std::function<void(TDrawControl *, TShiftState)> AOnClick, void *) {
-  // Cursor 25 is the program's click cursor.
-  ComPtr<TDrawButton> b(
-      Creer<TDrawButton>(this, 25, false, FBitmapHorsEcran->GetCanvas(), GetCanvasDessin()));
-  if (AInfo.FCodeChar != 0 || !AInfo.FGlyvonString.isEmpty())
-    b->SetCaractere(AInfo, FTailleChiffre.cy);
-  b->SetTexte(ATexte);
-  b->SetHint(AHint);
-  b->OnClick = std::move(AOnClick);
-  b->SetVisible(false);
-  FControlesDessines.push_back(ComPtr<TDrawControl>(b.get()));
-  return b.get();
-}
-
 void TVelmoListe::SupprimerControleDessine(TDrawControl *AControle) {
   if (FControleSurvole == AControle) FControleSurvole = nullptr;
   if (FControleCapture == AControle) FControleCapture = nullptr;

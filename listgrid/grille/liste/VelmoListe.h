@@ -279,11 +279,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The column widths go to the displayed descriptors, SurTailleColonneChangee for each one
   // that changed, then OnColWidthsChanged; inside an update batch only noted.
   void SynchroniserLargeurs();
-  // A title button of a descriptor or a group: placed in the title cell, owned by the grid.
-  TDrawButton *CreerBoutonTitre(const TypeInfoChar &AInfo, const QString &AHint,
-                                const QString &ATexte,
-                                std::function<void(TDrawControl *, TShiftState)> AOnClick,
-                                void *AData);
   // Takes a drawn control out of the grid and frees it.
   void SupprimerControleDessine(TDrawControl *AControle);
   const std::vector<ComPtr<TDrawControl>> &GetControlesDessines() const {
@@ -1410,7 +1405,4 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // one.
   bool ChercherDebutTexteProgressif(int ARang, const QString &ACherche, int ADepuis, int AFin,
                                     TMatchParse &AResultat);
-  // A kind the type-ahead compares as text (its answer is the first row starting with it) and
-  // searches at all.
-  static bool EstGenreTexteCherchable(TypeDrawCell AGenre);
 };

@@ -66,10 +66,7 @@ void TVelmoListe::Paint() {
 }
 
 void TVelmoListe::RestaurerEcran() {
-  TCanvas *canvas = GetCanvas();
-  canvas->Draw(0, 0, FBitmapHorsEcran.get());
-  FMarqueDessinee = false;
-  DessinerSurcoucheRecherche();
+  EffacerSurcouche();
   // What the pointer hovered is drawn no more: the next move finds it again.
   FControleSurvole = nullptr;
   FLienSurvole.clear();
