@@ -51,12 +51,7 @@ void TQvSkinListe::SauverColonnes(IStockageDispositionColonnes &AStockage, uint8
     if (AFlags & pdcAutorisee) AStockage.EcrireAutorisee(c->Nom, c->Autorisee);
     if (AFlags & pdcEditable) AStockage.EcrireEditable(c->Nom, c->Editable());
     if (AFlags & pdcTris) {
-      int critere = -1;
-      for (int k = 1; k <= NombreTris(); ++k)
-        if (CriteresTri()[size_t(k - 1)].FNumeroColonne == c->Numero) {
-          critere = k;
-          break;
-        }
+      const int critere = CritereTriDeColonne(c->Numero);
       int s = 1;
       if (critere > 0 && adaptateur) s = critere == 1 ? sens.Sens1 : sens.Sens2;
       AStockage.EcrireTri(c->Nom, critere > 0, s < 0 ? -1 : 1, adaptateur != nullptr, critere);

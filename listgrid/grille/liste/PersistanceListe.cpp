@@ -96,12 +96,7 @@ void TVelmoListe::EcrireColonnes(IEcrivainColonnes *AEcrivain, int AFlags) {
     if (AFlags & SauverTri) {
       TEtatTriColonne etat;
       etat.SensDeLInterfaceur = FInterfaceurListe != nullptr;
-      const int nombreTris = FListe ? FListe->NombreTris() : 0;
-      for (int r = 1; r <= nombreTris; ++r)
-        if (FListe->CriteresTri()[static_cast<size_t>(r - 1)].FNumeroColonne == c->Numero) {
-          etat.Rang = r;
-          break;
-        }
+      if (FListe) etat.Rang = FListe->CritereTriDeColonne(c->Numero);
       etat.Triee = etat.Rang > 0;
       if (etat.Triee && FInterfaceurListe) {
         if (etat.Rang <= 2)

@@ -106,6 +106,12 @@ class TQvCustomSkinListe : public TCustomControl {
   bool SansSuiviFenetresEnfants = false;
   std::vector<TCurseurTri> &CriteresTri() { return FCriteresTri; }
   int NombreTris() const { return static_cast<int>(FCriteresTri.size()); }
+  // The first criterion (1 or 2) sorting column ANumero, -1 when none does.
+  int CritereTriDeColonne(int ANumero) const {
+    for (size_t k = 0; k < FCriteresTri.size(); ++k)
+      if (FCriteresTri[k].FNumeroColonne == ANumero) return static_cast<int>(k) + 1;
+    return -1;
+  }
   // The column name of sort criterion 1 or 2; empty when there is none.
   QString GetNomColonneTri(int ACritere) const;
   TTailleListe GetTaille() const { return FTaille; }
