@@ -84,6 +84,7 @@ TListeSelec::TListeSelec(TComponent *AOwner, ComPtr<IContainerListeSelec> AConta
     ListeChoixHtmlBeforeBrowse(ACol, ARow, AHRef, AExecuter);
   };
   BrancherDefilement();
+  BrancherSaisies();
   ListeChoix->SetFixedCols(0);
   ListeChoix->SetFixedRows(0);
   ListeChoix->SetColCount(1);
@@ -202,7 +203,9 @@ void TListeSelec::CreerColonnes() {
     const QString nom = it != FNomsColonnes.end() ? it->second : QString::number(id);
     const int32_t largeur = std::max(FLargeurMinColonne, LargeurColonne(id));
     const bool editable = std::find(FColonnesEditables.begin(), FColonnesEditables.end(), id) !=
-                          FColonnesEditables.end();
+                              FColonnesEditables.end() ||
+                          std::find(FChaineCreation.begin(), FChaineCreation.end(), id) !=
+                              FChaineCreation.end();
     auto *c =
         new TInfoColonneListeSelec(this, nom, id, MettreALEchelle(largeur), QString(), editable);
     FGrille->InscrireColonne(c);
@@ -237,6 +240,17 @@ void TListeSelec::AppliquerOptions() {
   }
   if (FColonneTri1 < 0) FOptions.Exclude(olsTriActif);
   ListeChoix->SetAvecBoutonsFleches(FOptions.Contains(olsBoutonsFleches));
+  if (FOptions.Contains(olsBoutonsFleches)) {
+    ListeChoix->OnBoutonFlecheClick = [this](TComponent *, int ASens) { BoutonFlecheClick(ASens); };
+    ListeChoix->SurUpdateEtatBoutonsFleches = [this](TComponent *, bool &ABas, bool &AHaut) {
+      EtatBoutonsFleches(ABas, AHaut);
+    };
+  } else {
+    ListeChoix->OnBoutonFlecheClick = nullptr;
+    ListeChoix->SurUpdateEtatBoutonsFleches = nullptr;
+  }
+  if (FOptions.Contains(olsLiensHtml))
+    ListeChoix->SurRequeteSelectionBloc = [](TComponent *) {};
   if (!FOptions.Contains(olsSansBoutonRecherche)) ListeChoix->SetAvecBoutonRecherche(true);
   TEdTOptions ed;
   if (ListeChoix->GetEdTOptions().Contains(AvecSelectionFixedCol))
@@ -252,6 +266,8 @@ void TListeSelec::AppliquerOptions() {
     TListOptions o = ListeChoix->GetOptions();
     o.Include(goCellSelect);
     ListeChoix->SetOptions(o);
+    ListeChoix->OnSelectKind = [this](TComponent *, int ACol, TypeCellSelectKind &AKind,
+                                      int ARow) { ListeChoixSelectKind(ACol, AKind, ARow); };
   }
   AppliquerTraitsVerticaux();
   ListeChoix->SetNbLignes(0, 2, 0);
@@ -266,13 +282,24 @@ void TListeSelec::AppliquerOptions() {
   ListeChoix->SetPremiereColonneFixe(FOptions.Contains(olsAvecCoches));
   ListeChoix->SetAvecBoutonCrayon(FOptions.Contains(olsBoutonCrayon));
   ListeChoix->SetAvecBoutonPoubelle(FOptions.Contains(olsBoutonPoubelle));
+  ListeChoix->OnBoutonCrayonClick = nullptr;
+  if (FOptions.Contains(olsBoutonCrayon))
+    ListeChoix->OnBoutonCrayonClick = [this](TComponent *) { BoutonCrayonClick(); };
+  ListeChoix->OnBoutonPoubelleClick = nullptr;
+  if (FOptions.Contains(olsBoutonPoubelle))
+    ListeChoix->OnBoutonPoubelleClick = [this](TComponent *) { BoutonPoubelleClick(); };
   if (FOptions.Contains(olsLargeursLibres)) ListeChoix->SetScrollBars(TScrollStyle::ssBoth);
   Actualiser();
   ListeChoix->SetShowHintTitre(true);
   if (FOptions.Contains(olsSansAscenseurs)) ListeChoix->SetScrollBars(TScrollStyle::ssNone);
   TListOptions taille = ListeChoix->GetOptions();
   taille.Include(goColSizing);
-  if (FOptions.Contains(olsColonnesPersonnalisables)) taille.Include(goColMoving);
+  if (FOptions.Contains(olsColonnesPersonnalisables)) {
+    taille.Include(goColMoving);
+    ListeChoix->SurAutoriserDeplacementColonne = [this](TComponent *, int ACol, int APos) {
+      return ListeChoixSurAutoriserDeplacementColonne(ACol, APos);
+    };
+  }
   ListeChoix->SetOptions(taille);
   if (FOptions.Contains(olsTriActif)) FContenu->Trier(this, FColonneTri1, FColonneTri2);
   if (!FChaineCreation.empty()) {
@@ -489,48 +516,6 @@ std::vector<int32_t> TListeSelec::RangsSelectionnes() {
   return r;
 }
 
-bool TListeSelec::SupprimerSelection() {
-  if (!FContenu || FOptions.Contains(olsLectureSeule)) return false;
-  const std::vector<int32_t> rangs = RangsSelectionnes();
-  if (rangs.empty()) return false;
-  FMessageSuppression.clear();
-  try {
-    if (!FContenu->PeutSupprimer(this, rangs, FMessageSuppression)) {
-      FContenu->SuppressionRefusee(this, rangs);
-      return false;
-    }
-    if (!FContenu->Supprimer(this, rangs)) return false;
-    FContenu->ApresSuppression(this, rangs);
-  } catch (const Exception &e) {
-    if (!FContenu->GererException(3, e)) throw;
-    return false;
-  }
-  if (FContainer) FContainer->SurModification(this, 2, INT_MIN);
-  Recharger(false);
-  return true;
-}
-
-bool TListeSelec::EditerCellule(int32_t ACol, int32_t ARang) {
-  if (!FContenu || FOptions.Contains(olsLectureSeule)) return false;
-  if (FContenu->EstLectureSeule(this, ACol, ARang)) return false;
-  if (FContainer) FContainer->SurEdition(this, true);
-  bool fait = false;
-  int32_t rang = ARang;
-  try {
-    fait = FContenu->Editer(this, 0, ACol, rang);
-  } catch (const Exception &e) {
-    if (FContainer) FContainer->SurEdition(this, false);
-    if (!FContenu->GererException(0, e)) throw;
-    return false;
-  }
-  if (FContainer) FContainer->SurEdition(this, false);
-  if (fait) {
-    if (FContainer) FContainer->SurModification(this, 1, rang);
-    ListeChoix->Invalidate();
-  }
-  return fait;
-}
-
 void TListeSelec::NotifierChangementSelection() {
   if (FContainer && !FOptions.Contains(olsSansNotifierContainer))
     FContainer->SurChangementSelection(this);
@@ -588,8 +573,10 @@ void TListeSelec::GetLignesSelectionnees(std::vector<int32_t> &ALignes) {
 void TListeSelec::GetLignesSelectionnables(std::vector<int32_t> &ALignes) {
   ALignes.clear();
   if (!FContenu || FColonnesAffichees.empty()) return;
-  // The last displayed column stands for a position not chosen yet.
-  const int32_t id = FColonnesAffichees.back();
+  // The column of the cell last asked to be selected; a position not chosen yet counts from the
+  // end.
+  const int32_t id = IdentifiantALaPosition(FPositionColonneCourante);
+  if (id < 0) return;
   for (int32_t r = 0; r < FNbLignes; ++r)
     if (FContenu->EstSelectionnable(this, r, id)) ALignes.push_back(r);
 }

@@ -48,6 +48,7 @@ DECLARE_RESOURCESTRING(QvListeSelec_RS_RegrouperPar);           // "Regrouper pa
 DECLARE_RESOURCESTRING(QvListeSelec_RS_Nouveau);                // "Nouveau"
 DECLARE_RESOURCESTRING(QvListeSelec_RS_SuppressionRefusee);     // "La sélection ne peut pas..."
 DECLARE_RESOURCESTRING(QvListeSelec_RS_SuppressionImpossible);  // "Suppression impossible !"
+DECLARE_RESOURCESTRING(QvListeSelec_RS_Selection);              // "Sélection" (a row drag)
 
 // A rank's check state as the content reports it; the pseudo states look checked or mixed
 // without being the user's choice.
@@ -310,10 +311,12 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   // which is computed here from the minimum visible rows while still 0.
   int32_t GetHauteurSouhaitee();
   // The selected ranks go to the content's deletion, unless it refuses: then its message shows
-  // and the rows stay. An exception is offered to GererException.
+  // and the rows stay. An exception is offered to GererException. True when rows went.
   bool SupprimerSelection();
-  // An in-place edit of a cell by the content; an exception is offered to GererException.
-  bool EditerCellule(int32_t ACol, int32_t ARang);
+  // An in-place edit of a cell by the content (editable column, not the creation row): the
+  // container hears the edit start, and its end with AFinEdition whatever happens; ARang becomes
+  // the rank the content moved the row to. An exception is offered to GererException.
+  bool EditerCellule(int32_t &ARang, int32_t ACol, const TRect &ARect, bool AFinEdition);
 
   // IListeSelec.
   void GetLignesCochees(std::vector<int32_t> &ALignes) override;
@@ -431,6 +434,84 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   TQvLabel *LabelPar = nullptr;
   TQvComboBox *ComboBoxTri = nullptr;
 
+  // Editing, creation, deletion, moves and the list's input (QvListeSelecEdition.cpp,
+  // QvListeSelecDeplacement.cpp, QvListeSelecEntrees.cpp).
+  // The container's SurEdition and SurModification (0 created, 1 edited, 2 deleted, 3 moved).
+  void NotifierEdition(bool AEnEdition);
+  void NotifierModification(int32_t AGenre, int32_t ARang);
+  // An in-place field is open: the pencil, F2 and the creation row wait for it to end.
+  bool EditionEnCours() const;
+  // The editable cells of one rank in turn, between the content's two ControlerEditionLigne;
+  // the answer is the second one's.
+  bool EditerLigne(int32_t &ARang);
+  // One step of the creation row on column ACol: 1 while the chain goes on, 3 once its last
+  // column is done (reload, the container told), 2 when refused. False when refused.
+  bool CreerLigne(int32_t ACol, const TRect &ARect, bool AFinEdition);
+  uint8_t GetEtatCreation() const { return FEtatCreation; }
+  // The grid's edit procedure for the cell (ACol, ARow) of a column of the frame: the creation
+  // row's step, or the cell edited again while the content moves the row. Turns the main loop.
+  void AppliquerProcedureEdition(int ACol, int ARow, TypeToucheDeValidation &AToucheFinale,
+                                 bool &AContinuerEdition);
+  // The pencil: the selected ranks edited in turn (or the rank the content chains to).
+  void BoutonCrayonClick();
+  // The bin, the Delete key and the list's own deletion, unless read-only.
+  void BoutonPoubelleClick();
+  // An arrow moves the selected row to the content's previous (ASens <= 0) or next rank.
+  void BoutonFlecheClick(int ASens);
+  // The arrows' states: one selected row, no search panel, a neighbour the content may move to.
+  void EtatBoutonsFleches(bool &ABasActif, bool &AHautActif);
+  // The first rank from ADepart whose search text is not below ATexte (AParValeur; else the
+  // first that starts with it), case ignored in the user's locale, among the ranks AFiltre
+  // accepts (nil: all). Not found: -1 by prefix, by value the last rank accepted (-1: none).
+  int32_t RechercherLigne(const QString &ATexte, bool AParValeur, int32_t ADepart, int32_t ACol,
+                          const std::function<bool(int32_t)> &AFiltre);
+  // The ranks whose single click on a checkable row edits the cell of these columns.
+  void DefinirColonnesEditionClic(const std::vector<int32_t> &AColonnes);
+  int64_t GetTickDernierChangement() const { return FTickDernierChangement; }
+  bool GetPremierChangement() const { return FPremierChangement; }
+  int32_t GetRangCourant() const { return FRangCourant; }
+  int32_t GetPositionColonneCourante() const { return FPositionColonneCourante; }
+  // The cell of a drag as the content sees it: (-1, -1) the whole list.
+  TypeCoordListeSelec CoordonneeContenu(TListCoord ACellule) const;
+  // The list's events, wired by the frame (the form's and those AppliquerOptions connects).
+  void ListeChoixMouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y);
+  void ListeChoixDblClick();
+  void ListeChoixKeyDown(Word &AKey, TShiftState AShift);
+  void ListeChoixMouseMove(TShiftState AShift, int X, int Y);
+  void ListeChoixMouseLeave();
+  bool ListeChoixSurRequeteSelection(TListCoord ACellule);
+  bool ListeChoixSurRequeteModification(TListCoord ACellule);
+  bool ListeChoixSurRequeteCreation(TListCoord ACellule);
+  bool ListeChoixSurRequeteSuppression(TListCoord ACellule);
+  void ListeChoixSurTerminerEdition();
+  int32_t ListeChoixSurParseur(const QString &AChaine);
+  void ListeChoixSelectKind(int ACol, TypeCellSelectKind &AKind, int ARow);
+  QString ListeChoixSurAccederHint(int AColonne, int ALigne, const QString &ANomCol,
+                                   int &ALargeurSup);
+  bool ListeChoixSurForcerHint(int ANumLigne, const QString &ANomCol);
+  QString ListeChoixHintTitre(int ACol, int ARow);
+  bool ListeChoixDragCreate(TListCoord AOrigin, TDragControlVelmo *&ACustomDragCtrl);
+  void ListeChoixDragInfos(TDragControlVelmo *ADragInfos, TDragState AState, TListCoord AOrigin,
+                           TListCoord ADestination);
+  void ListeChoixOnDropInfos(TDragControlVelmo *ADragInfos, TDropTargetInfo ATargetInfo,
+                             TListCoord AOrigin, TListCoord ADestination);
+  QString ListeChoixDragTitle(int ACol, int ARow);
+  bool ListeChoixSurAutoriserDeplacementColonne(int ACol, int APosColDest);
+  void ListeChoixSurDeploiement(bool ADeployer);
+  void ListeChoixBoutonCumulClick(uint32_t ANumero, TypeBoutonCumul ABouton,
+                                  const TRect &ABoundsRect);
+  QString ListeChoixBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton);
+  void ListeChoixBoutonDeploiementClick();
+  // A right click on a data or creation cell (rank, identifier): nothing else happens then.
+  std::function<void(TListeSelec *, int32_t, int32_t)> SurClicDroit;
+  // The pointer over the list: rank, identifier, whether no data cell of a displayed column is
+  // under it, and the cursor the list takes.
+  using TypeFiltreSurvolCellule =
+      std::function<void(TListeSelec *, int32_t, int32_t, bool, int &ACurseur)>;
+  using TypeFiltreQuitteListe = std::function<void(TListeSelec *)>;
+  TypeFiltreSurvolCellule SurSurvolCellule;
+  TypeFiltreQuitteListe SurQuitteListe;
+
  protected:
   // Applied once the content loaded: the check column, the creation row, the list's options
   // and buttons, then the layout.
@@ -522,6 +603,35 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   std::vector<std::unique_ptr<TControleParesseuxBase>> FControlesParesseux;
   bool FDefilement = false;
   std::unique_ptr<TTimer> FMinuterieDefilement;
+  // Editing, moves and input (QvListeSelecEdition.cpp, QvListeSelecDeplacement.cpp,
+  // QvListeSelecEntrees.cpp).
+  // The list's events reach the frame's handlers.
+  void BrancherSaisies();
+  bool EstColonneEditable(int32_t AIdentifiant) const;
+  // The identifier at a position among the displayed columns, a negative one counting from the
+  // end; -1 past them.
+  int32_t IdentifiantALaPosition(int32_t APosition) const;
+  // After a row moved from ARang to ANouveau: a forced check or uncheck held by one of the two
+  // passes to the other, and the list's selected row follows.
+  void SuivreDeplacement(int32_t ARang, int32_t ANouveau);
+  // The frame moves rows itself by drag and drop.
+  bool DeplaceLesLignes() const {
+    return FOptions.Contains(olsGlisserDeposer) && FOptions.Contains(olsBoutonsFleches);
+  }
+  std::vector<int32_t> FColonnesEditionClic;
+  uint8_t FEtatCreation = 0;
+  // The tick of the last toggle or edit start (0: none) and whether that toggle was the first
+  // change of an unchanged list.
+  int64_t FTickDernierChangement = 0;
+  bool FPremierChangement = false;
+  bool FValiderSurDoubleClic = true;
+  int32_t FPositionColonneCourante = -1;
+  int32_t FRangCourant = -1;
+  bool FRechercheParValeur = true;
+  int32_t FRangDepartRecherche = 0;
+  int32_t FColonneRecherche = -1;
+  // The frame started a row drag of its own: the container heard SurEdition(true).
+  bool FGlisserPropre = false;
 };
 
 // A column of the selection list's grid, bound to one column identifier of the content (-1:
@@ -549,6 +659,9 @@ class TInfoColonneListeSelec : public TInfoColonne {
                               TListEdTDrawState AState) override;
   void DoubleClickFixedBottomRow(int ACol, int ARow) override;
   QString HintFixedBottomRow(int ARow) override;
+  // The frame's edit procedure for this column's cell (QvListeSelecEdition.cpp).
+  void AppliquerProcedureEdition(int ACol, int ARow, TypeToucheDeValidation &AToucheFinale,
+                                 bool &AContinuerEdition) override;
 
   int32_t GetIdentifiant() const { return FColContenu; }
   int32_t GetMargeLargeurMaxCol() const { return FMargeLargeurMaxCol; }

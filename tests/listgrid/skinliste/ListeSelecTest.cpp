@@ -260,13 +260,16 @@ TEST_F(ListeSelec, UneSuppressionRefuseeMontreSonMessageEtGardeLesLignes) {
 }
 
 TEST_F(ListeSelec, UneExceptionDEditionEstOfferteAuContenu) {
+  cadre_->DefinirColonnesEditables({1}, {});
   ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsModification}));
-  EXPECT_NO_THROW(EXPECT_FALSE(cadre_->EditerCellule(1, 2)));
+  int32_t rang = 2;
+  EXPECT_NO_THROW(EXPECT_FALSE(cadre_->EditerCellule(rang, 1, TRect(), true)));
   EXPECT_EQ(contenu_.codes, std::vector<int32_t>{0});
   EXPECT_EQ(contenu_.messages, QStringList{QStringLiteral("édition")});
   EXPECT_EQ(container_.editions, (std::vector<bool>{true, false}));
   contenu_.absorber = false;
-  EXPECT_THROW(cadre_->EditerCellule(1, 2), Exception) << "not swallowed, it goes on";
+  EXPECT_THROW(cadre_->EditerCellule(rang, 1, TRect(), true), Exception)
+      << "not swallowed, it goes on";
   EXPECT_EQ(container_.editions.back(), false) << "the edit ended for the container";
 }
 
