@@ -4,6 +4,8 @@
 // the choice consistent when the content moves the edited row, and tells the container.
 #include <algorithm>
 
+#include <QScopeGuard>
+
 #include "controls/saisies/I_Saisies.h"
 #include "listgrid/QvListeSelec.h"
 #include "listgrid/QvSkinListe.h"
@@ -13,20 +15,7 @@
 
 namespace {
 
-// Runs its action when the scope ends, also when the content raises.
-template <class F>
-class TALaFin {
- public:
-  explicit TALaFin(F AAction) : FAction(std::move(AAction)) {}
-  ~TALaFin() { FAction(); }
-  TALaFin(const TALaFin &) = delete;
-  TALaFin &operator=(const TALaFin &) = delete;
-
- private:
-  F FAction;
-};
-
-bool Contient(const std::vector<int32_t> &AListe, int32_t AValeur) {
+bool IdentifiantParmi(const std::vector<int32_t> &AListe, int32_t AValeur) {
   return std::find(AListe.begin(), AListe.end(), AValeur) != AListe.end();
 }
 
@@ -45,7 +34,7 @@ bool TListeSelec::EditionEnCours() const {
 }
 
 bool TListeSelec::EstColonneEditable(int32_t AIdentifiant) const {
-  return Contient(FColonnesEditables, AIdentifiant);
+  return IdentifiantParmi(FColonnesEditables, AIdentifiant);
 }
 
 void TListeSelec::DefinirColonnesEditionClic(const std::vector<int32_t> &AColonnes) {
@@ -57,7 +46,7 @@ bool TListeSelec::EditerCellule(int32_t &ARang, int32_t ACol, const TRect &, boo
   // A read-only list or cell is not edited, whoever asks (a click edit, a double click).
   if (!EstCelluleModifiable(ACol, ARang)) return false;
   NotifierEdition(true);
-  const TALaFin fin([this, AFinEdition] {
+  const auto fin = qScopeGuard([this, AFinEdition] {
     if (AFinEdition) NotifierEdition(false);
   });
   FTickDernierChangement = int64_t(Horloge().TickCount());
@@ -91,7 +80,7 @@ bool TListeSelec::EditerLigne(int32_t &ARang) {
   };
   if (!controler(0)) return false;
   NotifierEdition(true);
-  const TALaFin fin([this] { NotifierEdition(false); });
+  const auto fin = qScopeGuard([this] { NotifierEdition(false); });
   int32_t code = 2;
   const bool creation = EstRangCreation(ARang);
   for (int32_t colonne : std::vector<int32_t>(FColonnesEditables)) {
@@ -206,12 +195,12 @@ bool TListeSelec::CreerLigne(int32_t ACol, const TRect &, bool AFinEdition) {
     NotifierChangementSelection();
   }
   NotifierEdition(true);
-  const TALaFin fin([this, AFinEdition] {
+  const auto fin = qScopeGuard([this, AFinEdition] {
     if (AFinEdition) NotifierEdition(false);
   });
   if (FEtatCreation != 1) FEtatCreation = 0;
   FContenu->SurEtatEdition(this, FEtatCreation);
-  if (Contient(FChaineCreation, ACol)) {
+  if (IdentifiantParmi(FChaineCreation, ACol)) {
     int32_t r = -1;
     if (!FContenu->Editer(this, 2, ACol, r))
       FEtatCreation = 2;

@@ -20,10 +20,6 @@ namespace {
 // F2, which edits the selected rows as the pencil does.
 constexpr Word ToucheF2 = VK_F1 + 1;
 
-bool Contient(const std::vector<int32_t> &AListe, int32_t AValeur) {
-  return std::find(AListe.begin(), AListe.end(), AValeur) != AListe.end();
-}
-
 }  // namespace
 
 void TListeSelec::BrancherSaisies() {
@@ -184,7 +180,8 @@ void TListeSelec::ListeChoixMouseDown(TMouseButton AButton, TShiftState AShift, 
       FPremierChangement = FCochesForcees.IsEmpty() && FDecochesForcees.IsEmpty() &&
                            !FOptions.Contains(olsSansNotifierContainer);
       InverserCoche(rang, 0);
-    } else if (Contient(FColonnesEditionClic, identifiant)) {
+    } else if (std::find(FColonnesEditionClic.begin(), FColonnesEditionClic.end(), identifiant) !=
+               FColonnesEditionClic.end()) {
       int32_t r = rang;
       EditerCellule(r, identifiant, rect, true);
       FTickDernierChangement = 0;

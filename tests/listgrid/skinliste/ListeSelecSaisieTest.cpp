@@ -217,7 +217,7 @@ TEST_F(ListeSelecSaisie, LeCrayonEtF2AttendentLaFinDeLaSaisieEnCours) {
   ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsModification, olsBoutonCrayon}));
   contenu_.script = {[this] {
     ASSERT_NE(Champ(), nullptr) << "the cell is being edited";
-    Word f2 = VK_F2;
+    Word f2 = VK_F1 + 1;
     cadre_->ListeChoixKeyDown(f2, {});
     cadre_->ListeChoix->CliquerBoutonInterne(bCrayon);
     EXPECT_TRUE(contenu_.etapesLigne.empty()) << "no row edit starts over the open field";
