@@ -202,10 +202,10 @@ void TListeSelec::CreerColonnes() {
     auto it = FNomsColonnes.find(id);
     const QString nom = it != FNomsColonnes.end() ? it->second : QString::number(id);
     const int32_t largeur = std::max(FLargeurMinColonne, LargeurColonne(id));
-    const bool editable = std::find(FColonnesEditables.begin(), FColonnesEditables.end(), id) !=
-                              FColonnesEditables.end() ||
-                          std::find(FChaineCreation.begin(), FChaineCreation.end(), id) !=
-                              FChaineCreation.end();
+    const bool editable =
+        std::find(FColonnesEditables.begin(), FColonnesEditables.end(), id) !=
+            FColonnesEditables.end() ||
+        std::find(FChaineCreation.begin(), FChaineCreation.end(), id) != FChaineCreation.end();
     auto *c =
         new TInfoColonneListeSelec(this, nom, id, MettreALEchelle(largeur), QString(), editable);
     FGrille->InscrireColonne(c);
@@ -249,8 +249,7 @@ void TListeSelec::AppliquerOptions() {
     ListeChoix->OnBoutonFlecheClick = nullptr;
     ListeChoix->SurUpdateEtatBoutonsFleches = nullptr;
   }
-  if (FOptions.Contains(olsLiensHtml))
-    ListeChoix->SurRequeteSelectionBloc = [](TComponent *) {};
+  if (FOptions.Contains(olsLiensHtml)) ListeChoix->SurRequeteSelectionBloc = [](TComponent *) {};
   if (!FOptions.Contains(olsSansBoutonRecherche)) ListeChoix->SetAvecBoutonRecherche(true);
   TEdTOptions ed;
   if (ListeChoix->GetEdTOptions().Contains(AvecSelectionFixedCol))
@@ -266,8 +265,9 @@ void TListeSelec::AppliquerOptions() {
     TListOptions o = ListeChoix->GetOptions();
     o.Include(goCellSelect);
     ListeChoix->SetOptions(o);
-    ListeChoix->OnSelectKind = [this](TComponent *, int ACol, TypeCellSelectKind &AKind,
-                                      int ARow) { ListeChoixSelectKind(ACol, AKind, ARow); };
+    ListeChoix->OnSelectKind = [this](TComponent *, int ACol, TypeCellSelectKind &AKind, int ARow) {
+      ListeChoixSelectKind(ACol, AKind, ARow);
+    };
   }
   AppliquerTraitsVerticaux();
   ListeChoix->SetNbLignes(0, 2, 0);

@@ -91,12 +91,12 @@ void TListeSelec::EtatBoutonsFleches(bool &ABasActif, bool &AHautActif) {
   FContenu->GetRangsVoisins(this, r, precedent, suivant);
   if (ListeChoix->RechercheAffichee()) return;
   const TypeCoordListeSelec origine = TypeCoordListeSelec::Create(premiere, r);
-  ABasActif = r < FNbLignes - 1 && suivant != -1 &&
-              FContenu->PeutDeplacer(this, origine, TypeCoordListeSelec::Create(premiere, suivant),
-                                     false);
+  ABasActif =
+      r < FNbLignes - 1 && suivant != -1 &&
+      FContenu->PeutDeplacer(this, origine, TypeCoordListeSelec::Create(premiere, suivant), false);
   AHautActif = r > 0 && precedent != -1 &&
-               FContenu->PeutDeplacer(
-                   this, origine, TypeCoordListeSelec::Create(premiere, precedent), false);
+               FContenu->PeutDeplacer(this, origine,
+                                      TypeCoordListeSelec::Create(premiere, precedent), false);
 }
 
 TypeCoordListeSelec TListeSelec::CoordonneeContenu(TListCoord ACellule) const {

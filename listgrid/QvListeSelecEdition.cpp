@@ -86,8 +86,10 @@ bool TListeSelec::EditerLigne(int32_t &ARang) {
   for (int32_t colonne : std::vector<int32_t>(FColonnesEditables)) {
     if (GetColonneGrille(colonne) < 0) continue;
     if (!creation) {
-      if (FOptions.Contains(olsLectureSeule) || FContenu->EstLectureSeule(this, -1, ARang)) continue;
-      TypeOptionsAffichageCellule options = TypeOptionsAffichageCellule::Create(FGrille, ARang, false);
+      if (FOptions.Contains(olsLectureSeule) || FContenu->EstLectureSeule(this, -1, ARang))
+        continue;
+      TypeOptionsAffichageCellule options =
+          TypeOptionsAffichageCellule::Create(FGrille, ARang, false);
       options.EstEditable = EstCelluleModifiable(colonne, ARang);
       FContenu->GetOptionsAffichage(this, colonne, ARang, options);
       if (!options.EstEditable) continue;
@@ -166,8 +168,7 @@ void TListeSelec::AppliquerProcedureEdition(int ACol, int ARow,
     } while (ok && (r > m + 1 || r < m));
     AjusterHauteurLigne(m);
     if (FGrille->GetModeEdition() != 0)
-      FValiderSurDoubleClic =
-          !(AContinuerEdition || FOptions.Contains(olsSansSelectionLigne));
+      FValiderSurDoubleClic = !(AContinuerEdition || FOptions.Contains(olsSansSelectionLigne));
     ActualiserApresModification(true, true);
   }
   if (AContinuerEdition) AToucheFinale = tvRetour;

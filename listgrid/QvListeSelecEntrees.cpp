@@ -135,7 +135,8 @@ void TListeSelec::ListeChoixMouseDown(TMouseButton AButton, TShiftState AShift, 
   // A read-only list shows its boxes inactive: a press changes none of them.
   if (EstRangCreation(rang) || FOptions.Contains(olsLectureSeule)) return;
   const int64_t maintenant = int64_t(Horloge().TickCount());
-  const bool celluleEditable = FOptions.Contains(olsModification) && EstColonneEditable(identifiant);
+  const bool celluleEditable =
+      FOptions.Contains(olsModification) && EstColonneEditable(identifiant);
   const TRect rect = FGrille->CellRect(c.X, c.Y);
   auto oublier = [this] {
     FTickDernierChangement = 0;
@@ -157,9 +158,8 @@ void TListeSelec::ListeChoixMouseDown(TMouseButton AButton, TShiftState AShift, 
     FTickDernierChangement = 0;
     return;
   }
-  const bool surLaCoche =
-      (surCoche || titre != 0 || !FContenu->CocheParColonneSeule(this, rang)) &&
-      (!FSelectionSeparee || surCoche);
+  const bool surLaCoche = (surCoche || titre != 0 || !FContenu->CocheParColonneSeule(this, rang)) &&
+                          (!FSelectionSeparee || surCoche);
   if (!surLaCoche) {
     oublier();
     return;
@@ -275,8 +275,7 @@ void TListeSelec::ListeChoixSelectKind(int ACol, TypeCellSelectKind &AKind, int 
 }
 
 int32_t TListeSelec::ListeChoixSurParseur(const QString &AChaine) {
-  if (!FContenu || FOptions.Contains(olsSansRechercheFrappe) || FNbLignes <= 0 ||
-      AChaine.isEmpty())
+  if (!FContenu || FOptions.Contains(olsSansRechercheFrappe) || FNbLignes <= 0 || AChaine.isEmpty())
     return -1;
   int32_t r = FContenu->Rechercher(this, AChaine);
   if (r == -2) {
@@ -396,8 +395,7 @@ QString TListeSelec::ListeChoixBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul
 
 void TListeSelec::ListeChoixBoutonDeploiementClick() {
   if (!FContenu) return;
-  TQvFlatBoutonImage *bouton = ListeChoix->BoutonExiste(bDeploiement)
-                                   ? ListeChoix->GetBoutonInterne(bDeploiement)
-                                   : nullptr;
+  TQvFlatBoutonImage *bouton =
+      ListeChoix->BoutonExiste(bDeploiement) ? ListeChoix->GetBoutonInterne(bDeploiement) : nullptr;
   FContenu->SurBoutonDeploiement(this, bouton && bouton->EstEnfonce());
 }

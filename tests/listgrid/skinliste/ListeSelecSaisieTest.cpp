@@ -74,7 +74,7 @@ class TContenuSaisie : public TContenuSelec {
     QString texte = GetTexteCellule(AListe, ACol, ARang);
     TypeToucheDeValidation touche = tvAucune;
     if (!EditerCelluleListe(grille, AListe->GetColonneGrille(ACol), AListe->GetLigneGrille(ARang),
-                           {}, texte, touche))
+                            {}, texte, touche))
       return false;
     if (AGenre == 2) ARang = lignes++;
     return true;
@@ -196,10 +196,8 @@ class ListeSelecSaisie : public outils::TestFiches {
     };
   }
   void ClicShift(TPoint APoint) {
-    outils::Souris(Grille(), QEvent::MouseButtonPress, APoint, Qt::LeftButton,
-                   Qt::ShiftModifier);
-    outils::Souris(Grille(), QEvent::MouseButtonRelease, APoint, Qt::LeftButton,
-                   Qt::ShiftModifier);
+    outils::Souris(Grille(), QEvent::MouseButtonPress, APoint, Qt::LeftButton, Qt::ShiftModifier);
+    outils::Souris(Grille(), QEvent::MouseButtonRelease, APoint, Qt::LeftButton, Qt::ShiftModifier);
   }
   Rangs Cochees() {
     Rangs r;
