@@ -46,7 +46,13 @@ class TContenuSaisie : public TContenuSelec {
     validations.push_back(ACoches);
     return true;
   }
-  bool Charger(TListeSelec *, Rangs &, Rangs &, int32_t &ANbLignes, bool) override {
+  // A first load starts from no choice; a reload keeps the frame's.
+  bool Charger(TListeSelec *, Rangs &ACoches, Rangs &ADecoches, int32_t &ANbLignes,
+               bool AConserverSelection) override {
+    if (!AConserverSelection) {
+      ACoches.clear();
+      ADecoches.clear();
+    }
     ANbLignes = lignes;
     return false;
   }
@@ -76,7 +82,8 @@ class TContenuSaisie : public TContenuSelec {
     if (!EditerCelluleListe(grille, AListe->GetColonneGrille(ACol), AListe->GetLigneGrille(ARang),
                             {}, texte, touche))
       return false;
-    if (AGenre == 2) ARang = lignes++;
+    // The creation row's last column makes the row.
+    if (AGenre == 2 && ACol == 1) ARang = lignes++;
     return true;
   }
   bool ControlerEditionLigne(TListeSelec *, int32_t AEtape, int32_t &) override {
