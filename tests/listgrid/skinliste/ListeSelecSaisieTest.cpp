@@ -21,6 +21,7 @@
 #include "listgrid/QvListeSelec.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/Saisies.h"
+#include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
@@ -527,6 +528,66 @@ TEST_F(ListeSelecSaisie, LaRechercheParLeTexteTrouveLeRang) {
     EXPECT_EQ(cadre_->ListeChoix->GetNbLignesSelectionnees(), 1);
     EXPECT_EQ(cadre_->ListeChoix->GetLigneSelectionnee(1), 3u) << "data row of rank 2";
     EXPECT_EQ(contenu.trouvees, coches ? Rangs{2} : Rangs{});
+    cadre_->RetirerContenu();
+  }
+}
+
+TEST_F(ListeSelecSaisie, UnGlisserDeposerDeplaceLaLigneQuandLeCadreLeFaitLuiMeme) {
+  ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsGlisserDeposer, olsBoutonsFleches}));
+  const int colonne = cadre_->GetColonneGrille(0);
+  auto cellule = [&](int32_t ARang) { return TListCoord{colonne, cadre_->GetLigneGrille(ARang)}; };
+  TDragControlVelmo *propre = nullptr;
+  ASSERT_TRUE(cadre_->ListeChoixDragCreate(cellule(4), propre));
+  EXPECT_EQ(container_.editions, std::vector<bool>{true});
+  // The drop line goes above a row dragged upwards, below one dragged downwards.
+  struct TCas {
+    int32_t Destination;
+    TDropLinePosition Ligne;
+  };
+  TDragControlVelmo glisser(Grille(), dlaAucun);
+  for (const TCas &k : {TCas{2, dlpTop}, TCas{7, dlpBottom}}) {
+    SCOPED_TRACE(k.Destination);
+    cadre_->ListeChoixDragInfos(&glisser, dsDragMove, cellule(4), cellule(k.Destination));
+    EXPECT_TRUE(glisser.GetAcceptDrag());
+    EXPECT_EQ(glisser.GetLookDragAction(), dlaChangerPosition);
+    EXPECT_EQ(glisser.OverlayLine, k.Ligne);
+  }
+  EXPECT_EQ(cadre_->ListeChoixDragTitle(colonne, cadre_->GetLigneGrille(4)), u"Sélection"_s);
+  cadre_->SetModificationsCoches({4}, {});
+  cadre_->ListeChoixOnDropInfos(&glisser, dtiExchangePos, cellule(4), cellule(7));
+  EXPECT_EQ(contenu_.deplacements, (std::vector<std::pair<int32_t, int32_t>>{{4, 7}}));
+  EXPECT_TRUE(cadre_->EstCochee(7)) << "the choice goes with the row";
+  EXPECT_FALSE(cadre_->EstCochee(4));
+  EXPECT_EQ(container_.editions, (std::vector<bool>{true, false}));
+  EXPECT_EQ(container_.modifications, (std::vector<std::pair<int, int>>{{3, INT_MIN}}));
+  // A drag of the frame's own dropped elsewhere moves nothing, and still ends the edit state.
+  ASSERT_TRUE(cadre_->ListeChoixDragCreate(cellule(4), propre));
+  cadre_->ListeChoixOnDropInfos(&glisser, dtiOuterDrop, cellule(4), cellule(7));
+  EXPECT_EQ(contenu_.deplacements.size(), 1u);
+  EXPECT_EQ(container_.editions, (std::vector<bool>{true, false, true, false}));
+  // The whole list as a drag coordinate.
+  EXPECT_EQ(cadre_->CoordonneeContenu(TListCoord{-1, -1}), TypeCoordListeSelec::Create(0, 20));
+}
+
+TEST_F(ListeSelecSaisie, LaColonneDesCochesNeSeDeplaceNiNEstDeplacee) {
+  struct TCas {
+    bool Coches;
+    int Colonne, Destination;
+    bool Permis;
+  };
+  const TCas cas[] = {
+      {true, 1, 2, true}, {true, 0, 2, false}, {true, 2, 0, false}, {false, 0, 2, true},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(testing::Message() << k.Coches << ' ' << k.Colonne << ' ' << k.Destination);
+    TContenuSaisie contenu;
+    TypeOptionsListeSelec options{olsColonnesPersonnalisables};
+    if (k.Coches) options.Include(olsAvecCoches);
+    ASSERT_TRUE(cadre_->SetContenu(&contenu, options));
+    ASSERT_TRUE(cadre_->ListeChoix->SurAutoriserDeplacementColonne);
+    EXPECT_EQ(cadre_->ListeChoix->SurAutoriserDeplacementColonne(cadre_->ListeChoix, k.Colonne,
+                                                                 k.Destination),
+              k.Permis);
     cadre_->RetirerContenu();
   }
 }
