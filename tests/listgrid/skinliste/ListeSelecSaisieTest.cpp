@@ -26,6 +26,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "tests/listgrid/skinliste/OutilsListeSelec.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 using namespace Qt::StringLiterals;
@@ -58,7 +59,13 @@ class TContenuSaisie : public TContenuSelec {
     return false;
   }
   QString GetTexteCellule(TListeSelec *, int32_t ACol, int32_t ARang) override {
+    if (ARang == rangLong) return QString(200, u'x');
     return u"L%1C%2"_s.arg(ARang).arg(ACol);
+  }
+  QString GetHintCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang, bool &AForcer) override {
+    const QString hint = TContenuSelec::GetHintCellule(AListe, ACol, ARang, AForcer);
+    AForcer = ARang == rangForce;
+    return hint;
   }
   QString GetTexteRecherche(TListeSelec *, int32_t, int32_t ARang) override {
     return ARang >= 0 && ARang < noms.size() ? noms[ARang] : QString();
@@ -121,6 +128,7 @@ class TContenuSaisie : public TContenuSelec {
   void SurRechercheTrouvee(TListeSelec *, int32_t ARang) override { trouvees.push_back(ARang); }
 
   int lignes = 20;
+  int32_t rangLong = -10, rangForce = -10;
   std::map<int32_t, TypeEtatCoche> etats;
   std::set<int32_t> verrouillees;
   QStringList noms;
@@ -161,15 +169,7 @@ class ContainerTemoin final : public IContainerListeSelec {
 class ListeSelecSaisie : public outils::TestFiches {
  protected:
   ListeSelecSaisie() {
-    EnregistrerUnitesListes();
-    fiche_ = std::make_unique<TForm>(nullptr);
-    fiche_->SetBounds(40, 40, 500, 500);
-    cadre_ = new TListeSelec(fiche_.get(), ComPtr<IContainerListeSelec>(&container_));
-    cadre_->TerminerCreation();
-    cadre_->SetParent(fiche_.get());
-    cadre_->SetBounds(0, 0, 480, 480);
-    cadre_->DefinirColonnes({0, 1, 2}, {100, 80, 60});
-    fiche_->Show();
+    cadre_ = outils_liste_selec::PoserCadre(fiche_, &container_, 480, {100, 80, 60});
   }
   ~ListeSelecSaisie() override {
     fiche_.reset();
@@ -590,6 +590,33 @@ TEST_F(ListeSelecSaisie, LaColonneDesCochesNeSeDeplaceNiNEstDeplacee) {
               k.Permis);
     cadre_->RetirerContenu();
   }
+}
+
+TEST_F(ListeSelecSaisie, UneBulleNeMontreLeTexteDUneCelluleQueSIlDeborde) {
+  contenu_.rangLong = 3;
+  contenu_.rangForce = 5;
+  ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsAvecCoches}));
+  struct TCas {
+    int32_t Colonne, Rang;
+    QString Bulle;
+  };
+  const TCas cas[] = {
+      {0, 2, QString()},           // fits: no hint
+      {0, 3, QString(200, u'x')},  // does not fit
+      {1, 5, u"L5C1"_s},           // fits, but the content forces it
+      {-1, 3, QString()},          // the check column: the content's hint, none by default
+  };
+  TQvSkinListe *l = cadre_->ListeChoix;
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(testing::Message() << k.Colonne << ' ' << k.Rang);
+    int sup = -1;
+    // The list numbers columns and data rows from 1.
+    EXPECT_EQ(
+        l->SurAccederHint(l, cadre_->GetColonneGrille(k.Colonne) + 1, k.Rang + 1, QString(), sup),
+        k.Bulle);
+  }
+  EXPECT_TRUE(l->SurForcerHint(l, 6, u"1"_s)) << "data row 6 is rank 5";
+  EXPECT_FALSE(l->SurForcerHint(l, 3, u"1"_s));
 }
 
 }  // namespace liste_selec_saisie_test

@@ -31,6 +31,7 @@
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/standards/Listes.h"
+#include "tests/listgrid/skinliste/OutilsListeSelec.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace liste_selec_test {
@@ -119,15 +120,7 @@ class MessagesEnregistres final : public TObjetInterfacable, public IGestionMess
 class ListeSelec : public outils::TestFiches {
  protected:
   ListeSelec() {
-    EnregistrerUnitesListes();
-    fiche_ = std::make_unique<TForm>(nullptr);
-    fiche_->SetBounds(40, 40, 500, 400);
-    cadre_ = new TListeSelec(fiche_.get(), ComPtr<IContainerListeSelec>(&container_));
-    cadre_->TerminerCreation();
-    cadre_->SetParent(fiche_.get());
-    cadre_->SetBounds(0, 0, 480, 380);
-    cadre_->DefinirColonnes({0, 1, 2}, {100, 80, -60});
-    fiche_->Show();
+    cadre_ = outils_liste_selec::PoserCadre(fiche_, &container_, 380, {100, 80, -60});
   }
   ~ListeSelec() override { fiche_.reset(); }
   TVelmoListe *Grille() const { return cadre_->ListeChoix->GetGrille(); }
