@@ -27,6 +27,7 @@
 #include "platform/base/Horloge.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "tests/listgrid/skinliste/OutilsListeSelec.h"
+#include "tests/listgrid/skinliste/OutilsSkinListe.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 using namespace Qt::StringLiterals;
@@ -617,6 +618,36 @@ TEST_F(ListeSelecSaisie, UneBulleNeMontreLeTexteDUneCelluleQueSIlDeborde) {
   }
   EXPECT_TRUE(l->SurForcerHint(l, 6, u"1"_s)) << "data row 6 is rank 5";
   EXPECT_FALSE(l->SurForcerHint(l, 3, u"1"_s));
+}
+
+TEST_F(ListeSelecSaisie, LeClicDroitEtLeSurvolVontAuxRappelsDuCadre) {
+  cadre_->DefinirLignesTitre({0});
+  ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsAvecCoches}));
+  std::vector<std::pair<int32_t, int32_t>> clics;
+  cadre_->SurClicDroit = [&clics](TListeSelec *, int32_t ARang, int32_t ACol) {
+    clics.emplace_back(ARang, ACol);
+  };
+  outils::Clic(Grille(), Centre(-1, 4), Qt::RightButton);
+  EXPECT_EQ(clics, (std::vector<std::pair<int32_t, int32_t>>{{4, -1}}));
+  EXPECT_FALSE(cadre_->EstCochee(4)) << "a right click leaves the box";
+  struct TSurvol {
+    int32_t Rang, Colonne;
+    bool Dehors;
+    bool operator==(const TSurvol &) const = default;
+  };
+  std::vector<TSurvol> survols;
+  cadre_->SurSurvolCellule = [&survols](TListeSelec *, int32_t ARang, int32_t ACol, bool ADehors,
+                                        int &ACurseur) {
+    survols.push_back({ARang, ACol, ADehors});
+    ACurseur = ADehors ? 0 : 5;
+  };
+  const TPoint titre = outils_skinliste::Centre(Grille()->CellRect(cadre_->GetColonneGrille(1), 0));
+  outils::Souris(Grille(), QEvent::MouseMove, Centre(1, 6));
+  EXPECT_EQ(cadre_->ListeChoix->GetCursor(), 5) << "the cursor the callback gave";
+  outils::Souris(Grille(), QEvent::MouseMove, titre);
+  outils::Souris(Grille(), QEvent::MouseMove, Centre(-1, 6));
+  EXPECT_EQ(survols, (std::vector<TSurvol>{{6, 1, false}, {-1, 1, true}, {6, -1, true}}));
+  EXPECT_EQ(cadre_->ListeChoix->GetCursor(), 0);
 }
 
 }  // namespace liste_selec_saisie_test
