@@ -148,24 +148,7 @@ class TContenuSaisie : public TContenuSelec {
   std::vector<std::pair<int32_t, int32_t>> deplacements;
 };
 
-class ContainerTemoin final : public IContainerListeSelec {
- public:
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
-    return QueryInterfaceTable<ContainerTemoin, IContainerListeSelec>(this, iid, obj);
-  }
-  int32_t _AddRef() override { return 1; }
-  int32_t _Release() override { return 1; }
-  void SurChangementSelection(IListeSelec *) override {}
-  void SurValidation(IListeSelec *, int AResultat) override { resultats.push_back(AResultat); }
-  void SurModification(IListeSelec *, int AGenre, int ARang) override {
-    modifications.emplace_back(AGenre, ARang);
-  }
-  void SurEdition(IListeSelec *, bool AEnEdition) override { editions.push_back(AEnEdition); }
-  void SurTailleSouhaitee(IListeSelec *, int, int) override {}
-  std::vector<int> resultats;
-  std::vector<std::pair<int, int>> modifications;
-  std::vector<bool> editions;
-};
+using outils_liste_selec::ContainerTemoin;
 
 class ListeSelecSaisie : public outils::TestFiches {
  protected:

@@ -73,29 +73,7 @@ class TContenuTest : public TContenuSelec {
   QStringList messages;
 };
 
-class ContainerTemoin final : public IContainerListeSelec {
- public:
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
-    return QueryInterfaceTable<ContainerTemoin, IContainerListeSelec>(this, iid, obj);
-  }
-  int32_t _AddRef() override { return 1; }
-  int32_t _Release() override { return 1; }
-  void SurChangementSelection(IListeSelec *) override { ++changements; }
-  void SurValidation(IListeSelec *AListe, int AResultat) override {
-    resultats.push_back(AResultat);
-    liste = AListe;
-  }
-  void SurModification(IListeSelec *, int, int) override {}
-  void SurEdition(IListeSelec *, bool AEnEdition) override { editions.push_back(AEnEdition); }
-  void SurTailleSouhaitee(IListeSelec *, int ALargeur, int AHauteur) override {
-    taille = {ALargeur, AHauteur};
-  }
-  std::array<int, 2> taille{-1, -1};
-  std::vector<int> resultats;
-  std::vector<bool> editions;
-  IListeSelec *liste = nullptr;
-  int changements = 0;
-};
+using outils_liste_selec::ContainerTemoin;
 
 class MessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
   INTERFACES_OBJET(MessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
