@@ -127,11 +127,20 @@ class TContenuSaisie : public TContenuSelec {
   }
   bool CocheVerrouillee(int32_t ARang) override { return verrouillees.contains(ARang); }
   void SurRechercheTrouvee(TListeSelec *, int32_t ARang) override { trouvees.push_back(ARang); }
+  bool EstSelectionnable(TListeSelec *, int32_t ARang, int32_t ACol) override {
+    questionsSelection.emplace_back(ARang, ACol);
+    return !refusees.contains(ARang);
+  }
+  void SurSelectionner(TListeSelec *, int32_t ARang, int32_t, bool &) override {
+    selectionnes.push_back(ARang);
+  }
 
   int lignes = 20;
   int32_t rangLong = -10, rangForce = -10;
   std::map<int32_t, TypeEtatCoche> etats;
-  std::set<int32_t> verrouillees;
+  std::set<int32_t> verrouillees, refusees;
+  std::vector<std::pair<int32_t, int32_t>> questionsSelection;
+  Rangs selectionnes;
   QStringList noms;
   std::vector<std::function<void()>> script;
   size_t prochaine = 0;
@@ -631,6 +640,67 @@ TEST_F(ListeSelecSaisie, LeClicDroitEtLeSurvolVontAuxRappelsDuCadre) {
   outils::Souris(Grille(), QEvent::MouseMove, Centre(-1, 6));
   EXPECT_EQ(survols, (std::vector<TSurvol>{{6, 1, false}, {-1, 1, true}, {6, -1, true}}));
   EXPECT_EQ(cadre_->ListeChoix->GetCursor(), 0);
+}
+
+TEST_F(ListeSelecSaisie, UneDemandeDeSelectionEstPosteeAuContenu) {
+  struct TCas {
+    const char *Nom;
+    TypeOptionsListeSelec Options;
+    int Colonne;  // grid column
+    int32_t Rang;
+    bool Reponse;
+    std::vector<std::pair<int32_t, int32_t>> Questions;
+    Rangs Selectionnes;
+  };
+  const TCas cas[] = {
+      {"acceptée", {}, 1, 4, true, {{4, 1}}, {4}},
+      {"refusée", {}, 1, 6, false, {{6, 1}}, {6}},
+      {"au-delà des colonnes affichées", {}, 3, 4, false, {}, {}},
+      // Without a row selection, every request is granted unasked.
+      {"sans sélection de lignes", {olsAvecCoches}, 1, 6, true, {}, {}},
+      // On the check column the last displayed column stands for the row.
+      {"colonne des coches", {olsAvecCoches, olsBoutonPoubelle}, 0, 4, true, {{4, 2}}, {4}},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Nom);
+    TContenuSaisie contenu;
+    contenu.refusees = {6};
+    ASSERT_TRUE(cadre_->SetContenu(&contenu, k.Options));
+    contenu.questionsSelection.clear();
+    contenu.selectionnes.clear();
+    TQvSkinListe *l = cadre_->ListeChoix;
+    EXPECT_EQ(l->SurRequeteSelection(l, TListCoord{k.Colonne, cadre_->GetLigneGrille(k.Rang)}),
+              k.Reponse);
+    EXPECT_EQ(contenu.questionsSelection, k.Questions);
+    EXPECT_EQ(contenu.selectionnes, k.Selectionnes);
+    cadre_->RetirerContenu();
+  }
+}
+
+TEST_F(ListeSelecSaisie, LaRechercheFrappeeSeTaitSansTexteSansLignesOuSansLOption) {
+  struct TCas {
+    const char *Nom;
+    TypeOptionsListeSelec Options;
+    int Lignes;
+    QString Texte;
+    int32_t Attendu;  // the data row the list gets, -1 none
+  };
+  const TCas cas[] = {
+      {"trouvée", {}, 5, u"c"_s, 3},
+      {"texte vide", {}, 5, QString(), -1},
+      {"sans lignes", {}, 0, u"c"_s, -1},
+      {"sans recherche frappée", {olsSansRechercheFrappe}, 5, u"c"_s, -1},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Nom);
+    TContenuSaisie contenu;
+    contenu.noms = {u"Alpha"_s, u"bravo"_s, u"Charlie"_s, u"delta"_s, u"Echo"_s};
+    contenu.lignes = k.Lignes;
+    ASSERT_TRUE(cadre_->SetContenu(&contenu, k.Options));
+    TQvSkinListe *l = cadre_->ListeChoix;
+    EXPECT_EQ(l->SurParseur(l, k.Texte), k.Attendu);
+    cadre_->RetirerContenu();
+  }
 }
 
 }  // namespace liste_selec_saisie_test
