@@ -81,7 +81,14 @@ class TContenuSaisie : public TContenuSelec {
     appels.push_back({AGenre, ACol, ARang});
     if (lever == 0) throw Exception(u"édition"_s);
     if (leverAutre) throw std::runtime_error("autre");
-    if (script.empty()) return reponse;
+    if (script.empty()) {
+      // A content that moves the edited row (a re-sort) says so once, with a success.
+      if (saut != 0) {
+        ARang += std::exchange(saut, 0);
+        return true;
+      }
+      return reponse;
+    }
     outils::PendantBoucle(prochaine < script.size() ? script[prochaine++] : [] {
       TSingletonGestionSaisies::SortirSiEnSaisie(true);
     });
@@ -145,6 +152,7 @@ class TContenuSaisie : public TContenuSelec {
   std::vector<std::function<void()>> script;
   size_t prochaine = 0;
   bool reponse = true;
+  int32_t saut = 0;
   bool controleLigne = false;
   bool peutSupprimer = true;
   bool absorber = true;
@@ -701,6 +709,33 @@ TEST_F(ListeSelecSaisie, LaRechercheFrappeeSeTaitSansTexteSansLignesOuSansLOptio
     EXPECT_EQ(l->SurParseur(l, k.Texte), k.Attendu);
     cadre_->RetirerContenu();
   }
+}
+
+TEST_F(ListeSelecSaisie, UneEditionAnnuleeApresUnDeplacementDeLaLigneSArrete) {
+  cadre_->DefinirColonnesEditables({1}, {});
+  ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsModification}));
+  // The first edit moves the row three ranks down; the edit there is cancelled.
+  contenu_.saut = 3;
+  contenu_.reponse = false;
+  TypeToucheDeValidation touche = tvRetour;
+  bool continuer = true;
+  cadre_->AppliquerProcedureEdition(cadre_->GetColonneGrille(1), cadre_->GetLigneGrille(2), touche,
+                                    continuer);
+  EXPECT_EQ(contenu_.appels, (std::vector<TAppel>{{0, 1, 2}, {0, 1, 5}}))
+      << "edited again where the row went, then no more";
+  EXPECT_FALSE(continuer);
+  EXPECT_EQ(touche, tvAucune);
+  EXPECT_EQ(Cochees(), Rangs{5}) << "the moved row alone stays chosen";
+}
+
+TEST_F(ListeSelecSaisie, UneFlecheSansLigneOuSansVoisinNeDeplaceRien) {
+  ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsAvecCoches, olsBoutonsFleches}));
+  cadre_->BoutonFlecheClick(1);
+  cadre_->SetLignesSelectionnees({1});  // rank 0: no previous rank
+  cadre_->BoutonFlecheClick(-1);
+  EXPECT_TRUE(contenu_.deplacements.empty());
+  cadre_->BoutonFlecheClick(1);
+  EXPECT_EQ(contenu_.deplacements, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
 }
 
 }  // namespace liste_selec_saisie_test
