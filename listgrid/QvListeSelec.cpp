@@ -161,6 +161,7 @@ bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSele
   DepuisTableau(FCochesForcees, coches);
   DepuisTableau(FDecochesForcees, decoches);
   AppliquerOptions();
+  AppliquerTriSurListe();
   return true;
 }
 

@@ -221,6 +221,15 @@ void TListeSelec::ListeChoixCalcColWidth(int ACol, int &, bool &AAccept) {
 }
 
 bool TListeSelec::ListeChoixActionPersoColonne(TypeActionPersoColonne AAction) {
+  if (AAction == pcApresModale && FCharge) {
+    // The dialog changed the list's columns: the frame's own view of them follows, or its
+    // identifiers would read other grid columns.
+    RelireColonnes(FOptions.Contains(olsColonnesPersonnalisables));
+    Resize();
+    AppliquerTriSurListe();
+    if (SurColonnesChangees) SurColonnesChangees(this);
+    SauverDisposition();
+  }
   if (!FOptions.Contains(olsColonnesPersonnalisables) || AAction != pcParDefaut) return true;
   for (const auto &[id, declaree] : FLargeursDeclarees)
     FLargeursCourantes[id] = MettreALEchelle(declaree);

@@ -285,7 +285,8 @@ TEST_F(ListeSelecDisposition, LaDerniereColonnePrendCeQueLaisseUneColonneElargie
     SCOPED_TRACE(k.Nom);
     cadre_->SetWidth(480);
     cadre_->DefinirColonnes({0, 1, 2}, {100, 80, 60});
-    ASSERT_TRUE(cadre_->SetContenu(&contenu_, {}));
+    // Customisable: the widths the user gives are the weights the frame spreads afterwards.
+    ASSERT_TRUE(cadre_->SetContenu(&contenu_, {olsColonnesPersonnalisables}));
     int avant = 0;
     for (int32_t id : {0, 1, 2}) avant += cadre_->GetLargeurCourante(id);
     const int derniere = cadre_->GetLargeurCourante(2);
@@ -424,8 +425,11 @@ TEST_F(ListeSelecDisposition, UneDispositionSauveeRevientDansUnNouveauCadre) {
   };
   cadre_->ListeChoix->SetValeurPersistee(2);
 
-  // The user hides column 1, moves column 3 to the front, widens column 0 and sorts by it.
+  // The user hides column 1 in the customisation dialog, then moves column 3 to the front,
+  // widens column 0 and sorts by it.
   Grille()->SetColonneAffichee(Numero(cadre_, 1), false);
+  cadre_->ListeChoix->OnActionPersoColonne(cadre_->ListeChoix, pcApresModale);
+  EXPECT_EQ(cadre_->GetColonnesAffichees(), (std::vector<int32_t>{0, 2, 3}));
   Grille()->DeplacerColonneAffichee(cadre_->GetColonneGrille(3), 1);
   EXPECT_EQ(cadre_->GetColonnes(), (std::vector<int32_t>{3, 0, 1, 2}));
   EXPECT_EQ(cadre_->GetColonnesAffichees(), (std::vector<int32_t>{3, 0, 2}));
