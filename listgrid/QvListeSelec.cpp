@@ -134,9 +134,10 @@ bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSele
   SetOptions(AOptions);
   if (FContenu) SauverDisposition();
   if (FContenu && FContenu != AContenu) {
-    OublierContenu();
     FGrille->SupprimerColonnes();
     FContenu = nullptr;
+    // Once the content is gone: the captions refreshed meanwhile would take its providers again.
+    OublierContenu();
     CreerColonnes();
   } else if (!FOptions.Contains(olsAvecCoches) && ListeChoix->GetColonneParNom(NomColonneCoche)) {
     // Options without check boxes: the column made for earlier ones goes, or every identifier
@@ -346,10 +347,15 @@ void TListeSelec::Actualiser(int32_t AHauteurMin) {
   ListeChoix->SetNbLignes(FNbLignes, 2, 0);
   if (FNbLignes > 0 && FOptions.Contains(olsHauteurLignesAuto)) AjusterHauteursLignes();
   if (!FOptions.Contains(olsAvecCoches)) {
-    // Set directly on the list: the selection requests are for the user's own changes.
+    // Set directly on the list, its selection event detached: the choice is what it shows, not
+    // what it reads back halfway.
+    const std::vector<int32_t> choisis = EnTableau(FCochesForcees);
+    TNotifyEvent selection = std::move(ListeChoix->SurSelection);
+    ListeChoix->SurSelection = nullptr;
     ListeChoix->ViderSelection();
-    for (int32_t r : FCochesForcees)
+    for (int32_t r : choisis)
       if (r >= 0 && r < FNbLignes) ListeChoix->AjouterLigneSelection(uint32_t(r + 1));
+    ListeChoix->SurSelection = std::move(selection);
   }
   AppliquerHauteursTitres();
   AppliquerTraitsVerticaux();

@@ -315,9 +315,9 @@ TEST_F(ListeSelecDisposition, SansColonneDesCochesLesCochesForceesSontLesLignesS
     std::vector<uint32_t> Lignes;
   };
   const TCas cas[] = {
-      {"sans colonne des coches", {olsMultiSelection}, {3, 6}},
       // The highlighted rows are the user's second selection, apart from the choice.
       {"avec la colonne des coches", {olsAvecCoches, olsModification}, {}},
+      {"sans colonne des coches", {olsMultiSelection}, {3, 6}},
   };
   for (const TCas &k : cas) {
     SCOPED_TRACE(k.Nom);
