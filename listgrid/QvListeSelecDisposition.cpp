@@ -241,9 +241,7 @@ bool TListeSelec::ListeChoixActionPersoColonne(TypeActionPersoColonne AAction) {
 
 void TListeSelec::SurAutoriserChangerTailleColonne(int ACol, bool &AAccept) {
   const int32_t id = GetIdentifiantColonne(ACol);
-  const bool affichee =
-      id >= 0 &&
-      std::find(FColonnesAffichees.begin(), FColonnesAffichees.end(), id) !=
-          FColonnesAffichees.end();
+  const bool affichee = id >= 0 && std::find(FColonnesAffichees.begin(), FColonnesAffichees.end(),
+                                             id) != FColonnesAffichees.end();
   AAccept = AAccept && affichee && GetLargeurDeclaree(id) >= 0;
 }

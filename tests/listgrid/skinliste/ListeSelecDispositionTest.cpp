@@ -123,8 +123,8 @@ TEST_F(ListeSelecDisposition, SansTitresLesColonnesPortentLeNomDuCadreEtDesLarge
   struct TCas {
     int32_t Declaree, Attendue;
   };
-  const TCas cas[] = {{-5, -10}, {0, 0},   {7, 10},    {-9, -10}, {9, 10},
-                      {-1, -10}, {1, 10},  {10, 10},   {-12, -12}, {30, 30}};
+  const TCas cas[] = {{-5, -10}, {0, 0},  {7, 10},  {-9, -10},  {9, 10},
+                      {-1, -10}, {1, 10}, {10, 10}, {-12, -12}, {30, 30}};
   std::vector<int32_t> ids, largeurs;
   for (const TCas &k : cas) {
     ids.push_back(int32_t(ids.size()) + 3);
@@ -163,7 +163,8 @@ TEST_F(ListeSelecDisposition, LaHauteurDemandeeSArreteAuNombreDeLignesVisibles) 
     cadre_->RetirerContenu();
     return container_.taille[1];
   };
-  const int ligne = cadre_->ListeChoix->GetDefaultRowHeight() + cadre_->ListeChoix->GetListLineWidth();
+  const int ligne =
+      cadre_->ListeChoix->GetDefaultRowHeight() + cadre_->ListeChoix->GetListLineWidth();
   EXPECT_EQ(hauteur(30, 25), hauteur(25, 25)) << "rows past the maximum are not asked for";
   EXPECT_EQ(hauteur(25, 25) - hauteur(24, 25), ligne) << "each shown row with its line";
   EXPECT_EQ(hauteur(30, 5), hauteur(5, 25));
@@ -405,8 +406,8 @@ TEST_F(ListeSelecDisposition, LaCaseDuTitreNeParleQueDesLignesQueMontreLaRecherc
 TEST_F(ListeSelecDisposition, UneDispositionSauveeRevientDansUnNouveauCadre) {
   QTemporaryDir dossier;
   ASSERT_TRUE(dossier.isValid());
-  const TypeOptionsListeSelec options{olsAvecCoches, olsColonnesPersonnalisables,
-                                     olsLargeursLibres, olsTriActif};
+  const TypeOptionsListeSelec options{olsAvecCoches, olsColonnesPersonnalisables, olsLargeursLibres,
+                                      olsTriActif};
   const auto preparer = [](TListeSelec *ACadre,
                            std::shared_ptr<IStockageDispositionColonnes> AStockage) {
     ACadre->DefinirColonnes({0, 1, 2, 3}, {100, 80, 60, 40});
@@ -415,8 +416,8 @@ TEST_F(ListeSelecDisposition, UneDispositionSauveeRevientDansUnNouveauCadre) {
     ACadre->ListeChoix->SetAvecBoutonCle(true);
     ACadre->SetStockageDisposition(std::move(AStockage));
   };
-  auto stockage = std::make_shared<TStockageDispositionColonnes>(QStringLiteral("selection"),
-                                                                  dossier.path());
+  auto stockage =
+      std::make_shared<TStockageDispositionColonnes>(QStringLiteral("selection"), dossier.path());
   preparer(cadre_, stockage);
   ASSERT_TRUE(cadre_->SetContenu(&contenu_, options));
   std::vector<int32_t> premieres;
@@ -448,8 +449,8 @@ TEST_F(ListeSelecDisposition, UneDispositionSauveeRevientDansUnNouveauCadre) {
   // and must not write the defaults over the stored layout.
   for (bool premierRefus : {false, true}) {
     SCOPED_TRACE(premierRefus);
-    auto relu = std::make_shared<TStockageDispositionColonnes>(QStringLiteral("selection"),
-                                                                dossier.path());
+    auto relu =
+        std::make_shared<TStockageDispositionColonnes>(QStringLiteral("selection"), dossier.path());
     ASSERT_TRUE(relu->Charger(erreur)) << erreur.toStdString();
     TListeSelecTest *autre = Nouveau();
     preparer(autre, relu);
