@@ -331,6 +331,42 @@ TEST_F(ListeSelecDisposition, SansColonneDesCochesLesCochesForceesSontLesLignesS
   }
 }
 
+TEST_F(ListeSelecDisposition, LesBoutonsSuiventLesRangsSelectionnesEtLeursCellulesModifiables) {
+  struct TCas {
+    const char *Nom;
+    TypeOptionsListeSelec Options;
+    std::vector<int32_t> Editables;
+    bool Poubelle, Crayon;  // enabled once a rank is selected
+  };
+  const TCas cas[] = {
+      {"poubelle", {olsBoutonPoubelle}, {}, true, false},
+      {"crayon sans colonne modifiable", {olsBoutonCrayon, olsModification}, {}, false, false},
+      {"crayon et colonne modifiable", {olsBoutonCrayon, olsModification}, {1}, false, true},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Nom);
+    cadre_->DefinirColonnes({0, 1}, {100, 80});
+    cadre_->DefinirColonnesEditables(k.Editables, {});
+    TContenuTest contenu;
+    ASSERT_TRUE(cadre_->SetContenu(&contenu, k.Options));
+    TQvSkinListe *l = cadre_->ListeChoix;
+    const auto actif = [l](TypeBoutonInterne ABouton, bool AOption) {
+      return AOption && l->GetBoutonInterne(ABouton)->GetEnabled();
+    };
+    const bool poubelle = k.Options.Contains(olsBoutonPoubelle);
+    const bool crayon = k.Options.Contains(olsBoutonCrayon);
+    EXPECT_FALSE(actif(bPoubelle, poubelle)) << "nothing selected";
+    EXPECT_FALSE(actif(bCrayon, crayon)) << "nothing selected";
+    cadre_->SetLignesCochees({2});
+    EXPECT_EQ(actif(bPoubelle, poubelle), k.Poubelle);
+    EXPECT_EQ(actif(bCrayon, crayon), k.Crayon);
+    cadre_->SetLignesCochees({});
+    EXPECT_FALSE(actif(bPoubelle, poubelle));
+    EXPECT_FALSE(actif(bCrayon, crayon));
+    cadre_->RetirerContenu();
+  }
+}
+
 // Gives the captions of its own.
 class TContenuLibelles : public TContenuTest {
  public:
