@@ -367,6 +367,36 @@ TEST_F(ListeSelecDisposition, LesBoutonsSuiventLesRangsSelectionnesEtLeursCellul
   }
 }
 
+TEST_F(ListeSelecDisposition, LesLignesDeTotalSuiventLaPremiereColonneDeTotalAffichee) {
+  struct TCas {
+    const char *Nom;
+    int LignesTotal;
+    bool Coches;
+    std::vector<int32_t> Masquees;
+    int ColonneTitre, LignesBas;
+  };
+  const TCas cas[] = {
+      {"sans ligne de total", 0, true, {}, 0, 0},
+      {"colonne de total affichée", 2, true, {}, 2, 2},
+      {"sans la colonne des coches", 2, false, {}, 1, 2},
+      {"la première colonne de total masquée", 2, true, {1}, 2, 2},
+      {"les colonnes de total masquées", 2, true, {1, 2}, 1, 0},
+  };
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Nom);
+    cadre_->SetTotaux({1, 2}, k.LignesTotal);
+    cadre_->DefinirColonnes({0, 1, 2}, {100, 80, 60}, k.Masquees);
+    TContenuTest contenu;
+    TypeOptionsListeSelec options{olsModification};
+    if (k.Coches) options.Include(olsAvecCoches);
+    ASSERT_TRUE(cadre_->SetContenu(&contenu, options));
+    EXPECT_EQ(cadre_->GetColonneTitreBas(), k.ColonneTitre);
+    EXPECT_EQ(cadre_->ListeChoix->GetColonneTitreFixedBottom(), k.ColonneTitre);
+    EXPECT_EQ(cadre_->ListeChoix->GetNbFixedBottomRows(), k.LignesBas);
+    cadre_->RetirerContenu();
+  }
+}
+
 // Gives the captions of its own.
 class TContenuLibelles : public TContenuTest {
  public:
