@@ -113,6 +113,13 @@ class ListeSelecDisposition : public outils::TestFiches {
     return ACadre->ListeChoix->GetGrille()->LargeurColonne(ACadre->GetColonneGrille(AId));
   }
   TVelmoListe *Grille() const { return cadre_->ListeChoix->GetGrille(); }
+  // The user drags the border of column AId to ALargeur: the grid in its column-sizing state.
+  void TirerBordure(int32_t AId, int ALargeur) {
+    Grille()->FEtatSouris = 2;
+    cadre_->ListeChoix->SetColWidth(cadre_->GetColonneGrille(AId), ALargeur);
+    Grille()->SynchroniserLargeurs();
+    Grille()->FEtatSouris = 0;
+  }
   ContainerTemoin container_;
   TContenuTest contenu_;
   std::unique_ptr<TForm> fiche_;
@@ -291,11 +298,7 @@ TEST_F(ListeSelecDisposition, LaDerniereColonnePrendCeQueLaisseUneColonneElargie
     int avant = 0;
     for (int32_t id : {0, 1, 2}) avant += cadre_->GetLargeurCourante(id);
     const int derniere = cadre_->GetLargeurCourante(2);
-    // The user drags the first column's border.
-    Grille()->FEtatSouris = 2;
-    cadre_->ListeChoix->SetColWidth(cadre_->GetColonneGrille(0), Largeur(cadre_, 0) + k.Ajout);
-    Grille()->SynchroniserLargeurs();
-    Grille()->FEtatSouris = 0;
+    TirerBordure(0, Largeur(cadre_, 0) + k.Ajout);
     if (k.AuMinimum) {
       EXPECT_EQ(cadre_->GetLargeurCourante(2), 20);
       EXPECT_EQ(Largeur(cadre_, 2), 20);
@@ -501,10 +504,7 @@ TEST_F(ListeSelecDisposition, UneDispositionSauveeRevientDansUnNouveauCadre) {
   EXPECT_EQ(cadre_->GetColonnes(), (std::vector<int32_t>{3, 0, 1, 2}));
   EXPECT_EQ(cadre_->GetColonnesAffichees(), (std::vector<int32_t>{3, 0, 2}));
   EXPECT_EQ(premieres, (std::vector<int32_t>{3, 0})) << "the first displayed columns";
-  Grille()->FEtatSouris = 2;
-  cadre_->ListeChoix->SetColWidth(cadre_->GetColonneGrille(0), 150);
-  Grille()->SynchroniserLargeurs();
-  Grille()->FEtatSouris = 0;
+  TirerBordure(0, 150);
   EXPECT_EQ(cadre_->GetLargeurCourante(0), 150);
   cadre_->ListeChoix->AppliquerTri(1, Numero(cadre_, 0), 1);
   EXPECT_EQ(cadre_->GetColonneTri1(), 0);
