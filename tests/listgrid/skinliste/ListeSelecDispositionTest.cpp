@@ -400,6 +400,28 @@ TEST_F(ListeSelecDisposition, LesLignesDeTotalSuiventLaPremiereColonneDeTotalAff
   }
 }
 
+TEST_F(ListeSelecDisposition, UnDeplacementDeColonneGardeLesColonnesFixes) {
+  struct TCas {
+    const char *Nom;
+    bool Coches;
+    int FixedCols;
+  };
+  const TCas cas[] = {{"avec la colonne des coches", true, 2}, {"sans", false, 1}};
+  for (const TCas &k : cas) {
+    SCOPED_TRACE(k.Nom);
+    cadre_->SetColonnesFixesSup(1);
+    cadre_->DefinirColonnes({0, 1, 2}, {100, 80, 60});
+    TContenuTest contenu;
+    TypeOptionsListeSelec options{olsColonnesPersonnalisables};
+    if (k.Coches) options.Include(olsAvecCoches);
+    ASSERT_TRUE(cadre_->SetContenu(&contenu, options));
+    Grille()->DeplacerColonneAffichee(cadre_->GetColonneGrille(2), cadre_->GetColonneGrille(1));
+    EXPECT_EQ(cadre_->GetColonnesAffichees(), (std::vector<int32_t>{0, 2, 1}));
+    EXPECT_EQ(cadre_->ListeChoix->GetFixedCols(), k.FixedCols);
+    cadre_->RetirerContenu();
+  }
+}
+
 // Gives the captions of its own.
 class TContenuLibelles : public TContenuTest {
  public:
