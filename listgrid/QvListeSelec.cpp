@@ -85,6 +85,7 @@ TListeSelec::TListeSelec(TComponent *AOwner, ComPtr<IContainerListeSelec> AConta
   };
   BrancherDefilement();
   BrancherSaisies();
+  BrancherDisposition();
   ListeChoix->SetFixedCols(0);
   ListeChoix->SetFixedRows(0);
   ListeChoix->SetColCount(1);
@@ -105,6 +106,7 @@ TListeSelec::TListeSelec(TComponent *AOwner, ComPtr<IContainerListeSelec> AConta
 
 TListeSelec::~TListeSelec() {
   DebrancherDefilement();
+  DebrancherDisposition();
   FContainer = nullptr;
 }
 
@@ -131,9 +133,12 @@ void TListeSelec::SetOptions(const TypeOptionsListeSelec &AOptions) {
 
 bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSelec &AOptions) {
   SetOptions(AOptions);
+  if (FContenu) SauverDisposition();
   if (FContenu && FContenu != AContenu) {
     FGrille->SupprimerColonnes();
     FContenu = nullptr;
+    // Once the content is gone: the captions refreshed meanwhile would take its providers again.
+    OublierContenu();
     CreerColonnes();
   } else if (!FOptions.Contains(olsAvecCoches) && ListeChoix->GetColonneParNom(NomColonneCoche)) {
     // Options without check boxes: the column made for earlier ones goes, or every identifier
@@ -158,6 +163,7 @@ bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSele
   DepuisTableau(FCochesForcees, coches);
   DepuisTableau(FDecochesForcees, decoches);
   AppliquerOptions();
+  AppliquerTriSurListe();
   return true;
 }
 
@@ -178,23 +184,55 @@ void TListeSelec::DefinirColonnes(const std::vector<int32_t> &AColonnes,
                                   const std::vector<int32_t> &ALargeurs,
                                   const std::vector<int32_t> &AMasquees,
                                   const QStringList &ATitres) {
+  if (FCharge) SauverDisposition();
   FColonnes = AColonnes;
+  DepuisTableau(FColonnesMasquees, AMasquees);
+  FColonnesMasqueesSauvegarde = FColonnesMasquees;
+  FColonnesAffichees.clear();
+  for (int32_t c : AColonnes)
+    if (!FColonnesMasquees.Contains(c)) FColonnesAffichees.push_back(c);
   FLargeursDeclarees.clear();
   FLargeursCourantes.clear();
+  FNomsColonnes.clear();
+  const QString classe = NomClasseCadre();
+  int32_t dernierePositive = -1;
   for (size_t i = 0; i < AColonnes.size(); ++i) {
     int32_t largeur = i < ALargeurs.size() ? ALargeurs[i] : 0;
     // A width below the smallest one in magnitude is raised to it, keeping its kind.
     if (largeur != 0 && std::abs(largeur) < FLargeurMinColonne)
       largeur = largeur < 0 ? -FLargeurMinColonne : FLargeurMinColonne;
     FLargeursDeclarees[AColonnes[i]] = largeur;
-    if (i < size_t(ATitres.size())) FNomsColonnes[AColonnes[i]] = ATitres[int(i)];
+    FLargeursCourantes[AColonnes[i]] = MettreALEchelle(largeur);
+    FNomsColonnes[AColonnes[i]] = !ATitres.isEmpty() && i < size_t(ATitres.size())
+                                      ? ATitres[int(i)]
+                                      : classe + u'_' + QString::number(AColonnes[i]);
+    if (largeur > 0) dernierePositive = AColonnes[i];
   }
-  DepuisTableau(FColonnesMasquees, AMasquees);
-  FColonnesAffichees.clear();
-  for (int32_t c : AColonnes)
-    if (!FColonnesMasquees.Contains(c)) FColonnesAffichees.push_back(c);
-  FGrille->SupprimerColonnes();
-  CreerColonnes();
+  if (dernierePositive >= 0) {
+    const int32_t manque = GetConstraints().GetMinWidth() - GetLargeurSouhaitee();
+    if (manque > 0) FLargeursCourantes[dernierePositive] += manque;
+  }
+  const int32_t changements = ReplacerTrisMasques();
+  SansEvenementsTri([this] {
+    // The criteria are kept by column name across the rebuild.
+    const QString tri1 = ListeChoix->GetNomColonneTri(1);
+    const QString tri2 = ListeChoix->GetNomColonneTri(2);
+    FGrille->SupprimerColonnes();
+    CreerColonnes();
+    if (!tri1.isEmpty()) ListeChoix->SetNomColonneTri(1, tri1);
+    if (!tri2.isEmpty()) ListeChoix->SetNomColonneTri(2, tri2);
+  });
+  if (!FCharge) {
+    SetWidth(GetLargeurSouhaitee());
+    return;
+  }
+  if (FOptions.Contains(olsAvecCoches)) AjouterColonneCoche();
+  Actualiser();
+  ChargerDisposition();
+  if (AvecTri()) {
+    AppliquerTriSurListe();
+    SurChangementTri(changements);
+  }
 }
 
 void TListeSelec::CreerColonnes() {
@@ -239,6 +277,7 @@ void TListeSelec::AppliquerOptions() {
       if (FContenu->AvecCoche(r)) FEtatsInitiaux[r] = FContenu->GetEtatCoche(this, r);
   }
   if (FColonneTri1 < 0) FOptions.Exclude(olsTriActif);
+  AppliquerTotaux();
   ListeChoix->SetAvecBoutonsFleches(FOptions.Contains(olsBoutonsFleches));
   if (FOptions.Contains(olsBoutonsFleches)) {
     ListeChoix->OnBoutonFlecheClick = [this](TComponent *, int ASens) { BoutonFlecheClick(ASens); };
@@ -301,7 +340,13 @@ void TListeSelec::AppliquerOptions() {
     };
   }
   ListeChoix->SetOptions(taille);
+  if (!ChargerDisposition() && FOptions.Contains(olsLargeursLibres)) {
+    for (int32_t id : FColonnesAffichees)
+      if (const int c = GetColonneGrille(id); c >= 0 && c < ListeChoix->GetColCount())
+        ListeChoix->SetColWidth(c, std::abs(MettreALEchelle(GetLargeurDeclaree(id))));
+  }
   if (FOptions.Contains(olsTriActif)) FContenu->Trier(this, FColonneTri1, FColonneTri2);
+  if (FStockageDisposition) Actualiser();
   if (!FChaineCreation.empty()) {
     std::vector<int> &ordre = FGrille->OrdreCreation();
     ordre.clear();
@@ -314,6 +359,9 @@ void TListeSelec::AppliquerOptions() {
     }
     ordre.push_back(0);
   }
+  for (TInfosLibelle *l : {ListeChoix->GetLibelleExtraction(), ListeChoix->GetLibelleSelection()})
+    if (l) l->SetAutosize(true);
+  MettreAJourBoutons();
   FCharge = true;
   FContenu->ApresInitialisation(this);
 }
@@ -324,6 +372,18 @@ void TListeSelec::Actualiser(int32_t AHauteurMin) {
   ListeChoix->SetLibelleCreationCourt(FLibelleCreationCourt);
   ListeChoix->SetLibelleCreationLong(FLibelleCreationLong);
   ListeChoix->SetNbLignes(FNbLignes, 2, 0);
+  if (FNbLignes > 0 && FOptions.Contains(olsHauteurLignesAuto)) AjusterHauteursLignes();
+  if (!FOptions.Contains(olsAvecCoches)) {
+    // Set directly on the list, its selection event detached: the choice is what it shows, not
+    // what it reads back halfway.
+    const std::vector<int32_t> choisis = EnTableau(FCochesForcees);
+    TNotifyEvent selection = std::move(ListeChoix->SurSelection);
+    ListeChoix->SurSelection = nullptr;
+    ListeChoix->ViderSelection();
+    for (int32_t r : choisis)
+      if (r >= 0 && r < FNbLignes) ListeChoix->AjouterLigneSelection(uint32_t(r + 1));
+    ListeChoix->SurSelection = std::move(selection);
+  }
   AppliquerHauteursTitres();
   AppliquerTraitsVerticaux();
   const int32_t largeur = std::min(FLargeurMaximale, GetLargeurSouhaitee());
@@ -358,7 +418,7 @@ int32_t TListeSelec::GetLargeurSouhaitee() {
   int32_t colonnes = 0;
   for (int32_t id : FColonnesAffichees) {
     const int32_t c = GetColonneGrille(id);
-    if (c >= 0) colonnes += std::abs(FGrille->LargeurColonne(c));
+    if (c >= 0) colonnes += std::abs(GetLargeurCourante(id));
   }
   int32_t l = colonnes + LargeurHorsColonnes();
   if (ComboBoxTri->GetItems()->GetCount() > 0)
@@ -433,10 +493,11 @@ void TListeSelec::SetLibelleRegroupement(const QString &ALibelle) {
 }
 
 void TListeSelec::ComboBoxTriChange() {
-  if (!FSurRegroupement) return;
   if (FContenu) FContenu->AvantRegroupement(this);
-  FSurRegroupement(this, ComboBoxTri->GetItemIndex());
+  if (FSurRegroupement) FSurRegroupement(this, ComboBoxTri->GetItemIndex());
   if (FContenu) FContenu->ApresRegroupement(this);
+  Actualiser();
+  ListeChoix->Invalidate();
 }
 
 void TListeSelec::SetAvecBoutonExportCSV(bool AValeur) {
@@ -517,6 +578,7 @@ std::vector<int32_t> TListeSelec::RangsSelectionnes() {
 }
 
 void TListeSelec::NotifierChangementSelection() {
+  MettreAJourBoutons();
   if (FContainer && !FOptions.Contains(olsSansNotifierContainer))
     FContainer->SurChangementSelection(this);
 }

@@ -5,6 +5,7 @@
 // frame's set-up, reload and validation, the two interfaces, and the content's contract with its
 // defaults; the frame shows plain text cells through a minimal column. Main thread only.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -19,6 +20,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "core/texte/Generics_Ensemble.h"
 #include "core/texte/Generics_Liste.h"
+#include "listgrid/PersonnalisationColonnes.h"
 #include "listgrid/QvControleParesseux.h"
 #include "listgrid/Type_ListeSelec.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -42,6 +44,7 @@ class TQvSkinListe;
 class TQvSkinPanel;
 class TTimer;
 class TTransparentZoneClick;
+class IStockageDispositionColonnes;
 struct IInterfaceurListe;
 
 DECLARE_RESOURCESTRING(QvListeSelec_RS_RegrouperPar);           // "Regrouper par :"
@@ -428,6 +431,76 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   // Between the start of a scroll and the timer's end.
   bool EnDefilement() const { return FDefilement; }
   TTimer &MinuterieDefilement() { return *FMinuterieDefilement; }
+  // Columns, sizing, sorting, grouping, the layout store and the bottom captions
+  // (QvListeSelecDisposition.cpp, QvListeSelecTri.cpp, QvListeSelecStockage.cpp,
+  // QvListeSelecLibelles.cpp).
+  // The frame's class name without its namespace: the prefix of the columns' default names.
+  QString NomClasseCadre() const;
+  const std::vector<int32_t> &GetColonnes() const { return FColonnes; }
+  const std::vector<int32_t> &GetColonnesAffichees() const { return FColonnesAffichees; }
+  // As declared (after the rise to the minimum width); 0 for an unknown column.
+  int32_t GetLargeurDeclaree(int32_t AIdentifiant) const;
+  // The name the column has in the list; empty for an unknown column.
+  QString GetNomColonne(int32_t AIdentifiant) const;
+  // The sort columns (-1: none), taken when the content is attached (with olsTriActif).
+  void SetColonnesTri(int32_t ATri1, int32_t ATri2 = -1);
+  int32_t GetColonneTri1() const { return FColonneTri1; }
+  int32_t GetColonneTri2() const { return FColonneTri2; }
+  // Sorting by these is refused; a sort asked on one goes to the first displayed column.
+  void SetColonnesNonTriables(const std::vector<int32_t> &AColonnes);
+  // Fixed columns besides the check column.
+  void SetColonnesFixesSup(int32_t ANombre) { FColonnesFixesSup = std::max(0, ANombre); }
+  // The columns carrying totals and the number of total rows under the data (0: none).
+  void SetTotaux(const std::vector<int32_t> &AColonnes, int32_t ANbLignes);
+  // Non-empty: the list gets the grouping levels and the layout keeps them.
+  void SetColonnesRegroupement(const std::vector<int32_t> &AColonnes);
+  void SetNiveauxRegroupement(int32_t ANombre) { FNiveauxRegroupement = ANombre; }
+  // Where the column layout is kept (nil: nowhere); the frame does not write the store's file.
+  void SetStockageDisposition(std::shared_ptr<IStockageDispositionColonnes> AStockage);
+  // The list's sort criteria changed (flags 2: the first, 4: the second): the sort columns are
+  // read back, the content sorts, the layout is kept and the rows reload.
+  void SurChangementTri(int32_t AFlags);
+  // The sort columns (when set and displayed) to the list's criteria, without its sort event.
+  void AppliquerTriSurListe();
+  // Refused for the check column and the unsortable columns, else the content's PeutTrier.
+  void ListeChoixSurAutoriserTri(int X, int Y, const QString &AColName, bool &AAccept);
+  // The layout into the store (the caller-hidden columns shown for the time of it); nothing
+  // without a store or before the first layout was applied.
+  void SauverDisposition();
+  // The layout from the store; true when it knew a column.
+  bool ChargerDisposition();
+  // The frame's columns read back from the list's order and visibility (with ALargeurs their
+  // current widths too).
+  void RelireColonnes(bool ALargeurs = false);
+  // 0 without total rows, else the grid column of the first displayed total column (the check
+  // column's offset when none is displayed).
+  int32_t GetColonneTitreBas() const;
+  // Without a search, or with its row shown by the search.
+  bool EstRangAffiche(int32_t ARang) const;
+  // The bin and pencil buttons' states and the grouping combo's width.
+  void MettreAJourBoutons();
+  // The bottom captions from the providers; the selection caption grey while nothing is marked
+  // (check column).
+  void ListeChoixSurAfficherInfos();
+  // The captions back to the list, providers, click zones and in-cell controls dropped.
+  void OublierContenu();
+  // The columns' handlers of the list.
+  void ListeChoixColumnMoved(int AFromIndex, int AToIndex);
+  void ListeChoixColWidthsChanged();
+  void ListeChoixCalcColWidth(int ACol, int &AColWidth, bool &AAccept);
+  // False after the default widths were given back (olsColonnesPersonnalisables).
+  bool ListeChoixActionPersoColonne(TypeActionPersoColonne AAction);
+  void SurAutoriserChangerTailleColonne(int ACol, bool &AAccept);
+  void QvSkinFramePostInitSkinData();
+  // Caption providers: the extraction caption, its hint, the selection caption, the free zone.
+  std::function<QString()> FournisseurLibelleExtraction;
+  std::function<QString()> FournisseurHintExtraction;
+  std::function<QString()> FournisseurLibelleSelection;
+  std::function<QString()> FournisseurZoneLibre;
+  // After the user changed the columns; the order callback gets the first displayed columns
+  // (as many as the list's persisted integer).
+  std::function<void(TListeSelec *)> SurColonnesChangees;
+  std::function<void(TListeSelec *, const std::vector<int32_t> &)> SurOrdreColonnes;
 
   TQvSkinListe *ListeChoix = nullptr;
   TQvSkinPanel *PanelTri = nullptr;
@@ -521,6 +594,8 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   void Resize() override;
   // The lazy controls' two messages (QvListeSelecParesseux.cpp).
   void WndProc(TMessage &Message) override;
+  // Layout (QvListeSelecDisposition.cpp): shown again, the widths spread once more.
+  void DoShowingChanged() override;
 
  private:
   void SetOptions(const TypeOptionsListeSelec &AOptions);
@@ -632,6 +707,30 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   int32_t FColonneRecherche = -1;
   // The frame started a row drag of its own: the container heard SurEdition(true).
   bool FGlisserPropre = false;
+  // Columns, sorting and the layout store (QvListeSelecDisposition.cpp, QvListeSelecTri.cpp,
+  // QvListeSelecStockage.cpp, QvListeSelecLibelles.cpp).
+  // Hidden sort columns go to the first displayed ones; the change flags (2, 4) it made.
+  int32_t ReplacerTrisMasques();
+  // The content's identifier of a list column name; -2 for the check column or none.
+  int32_t IdentifiantParNom(const QString &ANom) const;
+  bool AvecTri() const { return FOptions.Contains(olsTriActif); }
+  // Widen ComboBoxTri to its ideal width while the list leaves room.
+  void ElargirComboTri();
+  void BrancherDisposition();
+  void DebrancherDisposition();
+  // The bottom title column and the total rows (none while no total column is displayed).
+  void AppliquerTotaux();
+  // What the layout store keeps, from the list's options and the frame's.
+  uint8_t DrapeauxDisposition() const;
+  // Runs AAction with the list's sort events detached.
+  void SansEvenementsTri(const std::function<void()> &AAction);
+  TypeEnsemble<int32_t> FColonnesMasqueesSauvegarde;
+  TypeEnsemble<int32_t> FColonnesNonTriables;
+  TypeEnsemble<int32_t> FColonnesTotaux;
+  int32_t FNbLignesTotaux = 0;
+  std::vector<int32_t> FColonnesRegroupement;
+  std::shared_ptr<IStockageDispositionColonnes> FStockageDisposition;
+  bool FAfficherInfosEnCours = false;
 };
 
 // A column of the selection list's grid, bound to one column identifier of the content (-1:

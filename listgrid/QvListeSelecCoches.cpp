@@ -137,6 +137,8 @@ TypeEtatCoche TListeSelec::CalculerEtatCocheTitre() {
   if (cochees.empty()) return cEtatDecoche;
   std::vector<int32_t> avecCoche;
   GetLignesAvecCoche(avecCoche);
+  // While the search filters the rows, the title box speaks of the rows shown.
+  std::erase_if(avecCoche, [this](int32_t r) { return !EstRangAffiche(r); });
   return cochees == avecCoche ? cEtatCoche : cEtatMixte;
 }
 

@@ -109,6 +109,7 @@ bool TContenuSelec::GetLignesACocherParTitre(TListeSelec *AListe, TypeEtatCoche 
   } else {
     tous();
   }
+  std::erase_if(ALignes, [AListe](int32_t r) { return !AListe->EstRangAffiche(r); });
   return true;
 }
 

@@ -384,6 +384,8 @@ void TListeSelec::ListeChoixBoutonCumulClick(uint32_t ANumero, TypeBoutonCumul A
   int32_t rang = 0;
   FContenu->GetRangCumul(ANumero, rang);
   FContenu->SurClicBoutonCumul(this, rang, ABouton, ABoundsRect);
+  // A group button may change the levels the layout store keeps.
+  SauverDisposition();
 }
 
 QString TListeSelec::ListeChoixBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton) {

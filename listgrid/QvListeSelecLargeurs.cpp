@@ -94,7 +94,10 @@ void TListeSelec::AppliquerHauteursTitres() {
 
 void TListeSelec::Resize() {
   if (!FActualisation && GetVisible() && GetShowing() && FOptionsDefinies &&
-      !FOptions.Contains(olsLargeursLibres))
+      !FOptions.Contains(olsLargeursLibres)) {
     RepartirLargeurs(GetWidth());
+    // New widths wrap the texts again.
+    if (FNbLignes > 0 && FOptions.Contains(olsHauteurLignesAuto)) AjusterHauteursLignes();
+  }
   TQvSkinFrame::Resize();
 }

@@ -1,5 +1,6 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 

@@ -466,8 +466,8 @@ TEST_F(ListeSelec, LaLargeurDuCadreSeRepartitEntreLesColonnesSelonLeursPoids) {
   };
   for (const TCas &k : cas) {
     SCOPED_TRACE(k.Nom);
-    cadre_->SetWidth(k.LargeurCadre);
     cadre_->DefinirColonnes({0, 1, 2}, k.Largeurs);
+    cadre_->SetWidth(k.LargeurCadre);
     ASSERT_TRUE(cadre_->SetContenu(&contenu_, k.Options));
     int64_t poids = 0;
     int fixes = 0;
