@@ -176,6 +176,46 @@ TypeDrawCell TVelmoListe::ParcourirLignesColonne(
                                                     : dwDefault;
 }
 
+TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
+                                               TClesRecherche &ACles) {
+  TAbstractInfoColonne *col = ColonneAffichee(ARang);
+  if (!col) return dwDefault;
+  // A column describing its cells may still draw on the recording canvas, as in the cells' walk.
+  std::unique_ptr<TCanvasExportCSV> propre;
+  TCanvasExportCSV *canvas = FCanevasExport;
+  if (!canvas || canvas->ModeExport() != meCalcInfoCell) {
+    propre = std::make_unique<TCanvasExportCSV>(GetCanvasDessin(), GetMargeTexte(), GetEcartImage(),
+                                                meInfosCell);
+    canvas = propre.get();
+  }
+  TExportEnCours export_(FCanevasExport, canvas);
+  TParcoursLignes parcours(FListe);
+  TypeInfosCell vide;
+  const TypeCleRecherche cleVide = TypeCleRecherche::DeCellule(vide);
+  std::array<int, 256> comptes{};
+  TypeCleRecherche cle;
+  for (int r = std::max(0, ADebut); r <= AFin && r < FRowCount; ++r) {
+    const bool donnees = r >= FFixedRows;
+    bool lue = false;
+    if (donnees) {
+      parcours.Aller(TListCoord{ARang, r});
+      canvas->PrepareNextCellExportCSV(Rect(0, 0, LargeurColonne(ARang), HauteurLigne(r)));
+      uint32_t numero = 0;
+      if (!RecordLigne(r, numero, false)) numero = static_cast<uint32_t>(r - FFixedRows + 1);
+      cle = TypeCleRecherche();
+      lue = col->GetCleRecherche(numero, cle);
+    }
+    const TypeCleRecherche &retenue = lue ? cle : cleVide;
+    if (retenue.Compte) ++comptes[retenue.Genre];
+    ACles.Ajouter(retenue);
+  }
+  int meilleur = 0;
+  for (size_t k = 1; k < comptes.size(); ++k)
+    if (comptes[k] > comptes[static_cast<size_t>(meilleur)]) meilleur = static_cast<int>(k);
+  return comptes[static_cast<size_t>(meilleur)] > 0 ? static_cast<TypeDrawCell>(meilleur)
+                                                    : dwDefault;
+}
+
 void TVelmoListe::AnalyserTypesColonne(int ARang, int) {
   FCellulesRecherche.clear();
   FTypeCelluleRecherche = ParcourirCellulesColonne(ARang, [this](TypeInfosCell &ACellule) {
@@ -188,8 +228,7 @@ void TVelmoListe::RassemblerClesRecherche(int ARang) {
   // the search costs to read.
   auto cles = std::make_unique<TClesRecherche>();
   cles->Reserver(size_t(std::max(0, FRowCount)));
-  FTypeCelluleRecherche = ParcourirCellulesColonne(
-      ARang, [&cles](TypeInfosCell &ACellule) { cles->Ajouter(ACellule); });
+  FTypeCelluleRecherche = ParcourirClesColonne(ARang, 0, FRowCount - 1, *cles);
   FClesRecherche = std::move(cles);
   FDerniereRechercheCles = {};
 }

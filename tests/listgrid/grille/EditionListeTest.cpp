@@ -266,3 +266,35 @@ TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sequence over three cells in cell mode, the list hosting no controls: once the sequence is
+// over and the loop has run, the grid shows every edited cell with its new value, the first one
+// included (moving to the next cell changes no row selection, which would have painted it).
+TEST_F(EditionListe, ApresUneSequenceChaqueCelluleEditeeEstRepeinte) {
+  TValeurs etat;
+  for (int i = 0; i < 3; ++i)
+    Grille()->AjouterColonne(
+        std::make_unique<TColonneValeurs>(QStringLiteral("V%1").arg(i + 1), journal_, etat));
+  Grille()->SetColCount(3);
+  Grille()->SetFixedCols(0);
+  Grille()->SetRowCount(6);
+  Grille()->SetEdTOptions(TEdTOptions{AvecModification});
+  Grille()->SetOptions(TListOptions{goCellSelect});
+  liste_->ControlesDansCellules = false;
+  Grille()->Repaint();
+  journal_.script = {{tvTabulationAvant, true}, {tvTabulationAvant, true}, {tvRetour, false}};
+  EXPECT_TRUE(Grille()->SequenceEdition(TListCoord{0, 2}));
+  ASSERT_EQ(journal_.cellules.size(), 3u);
+  const auto toutesPeintes = [&] {
+    for (int c = 0; c < 3; ++c)
+      if (etat.peintes[{c, 2}] != 1) return false;
+    return true;
+  };
+  EXPECT_TRUE(TournerJusqua(toutesPeintes))
+      << "first " << etat.peintes[{0, 2}] << ", second " << etat.peintes[{1, 2}] << ", third "
+      << etat.peintes[{2, 2}];
+}
+
+}  // namespace
