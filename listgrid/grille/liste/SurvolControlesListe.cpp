@@ -16,7 +16,7 @@ constexpr uint8_t OpaciteLien = 30;
 // The program's click cursor, which the hover shows over what takes a click.
 constexpr int CurseurClic = 25;
 // Overlay bits: controls shown over the cells, a column's hover buttons.
-constexpr uint8_t BitControles = 1, BitBoutonsColonne = 2;
+constexpr uint8_t DrapeauControles = 1, DrapeauBoutonsColonne = 2;
 
 bool SurLaCellule(const TDrawControl &AControle) {
   return AControle.GetPlacement() == dckInnerCellsOverlay;
@@ -48,18 +48,19 @@ void TVelmoListe::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
   TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCellsOverlay);
   TDrawControl *avant = FControleSurvole;
   if (avant && !SurLaCellule(*avant)) avant = nullptr;
-  if (sous != avant) {
-    if (avant) {
-      ComPtr<TDrawControl> ancien(avant);
-      FControleSurvole = nullptr;
-      ancien->MouseLeave();
-    }
-    FControleSurvole = sous;
-    if (sous) sous->MouseEnter();
+  if (sous != avant && avant) {
+    ComPtr<TDrawControl> ancien(avant);
+    FControleSurvole = nullptr;
+    ancien->MouseLeave();
+    SetCursor(NormalCursor);
   }
   if (sous) {
+    // Held: the control's handlers may drop it. It is the hovered one once they ran, since a
+    // control that repaints itself shows the bitmap again, which forgets the hovered control.
     ComPtr<TDrawControl> garde(sous);
+    if (sous != avant) sous->MouseEnter();
     sous->MouseMove(AShift, X, Y);
+    FControleSurvole = sous;
     SetCursor(sous->GetCurseurPoint(X, Y));
   }
   DessinerControlesSurvol();
@@ -82,14 +83,14 @@ uint8_t TVelmoListe::MontrerControlesSurvol(TListCoord ACellule, const TRect &AC
     uint32_t numero = 0;
     if (!creation && !RecordLigne(ACellule.Y, numero, false))
       numero = static_cast<uint32_t>(ACellule.Y - FFixedRows + 1);
-    if (col->AfficherBoutonsSurvol(numero, ACellule.Y, ACelluleRect)) bits |= BitBoutonsColonne;
+    if (col->AfficherBoutonsSurvol(numero, ACellule.Y, ACelluleRect)) bits |= DrapeauBoutonsColonne;
   }
   const TRect client = GetClientRect();
   for (const ComPtr<TDrawControl> &c : FControlesDessines) {
     TRect dedans;
     if (SurLaCellule(*c) && c->GetListe() == this && c->GetVisible() &&
         IntersectRect(dedans, c->GetRect(), client))
-      bits |= BitControles;
+      bits |= DrapeauControles;
   }
   return bits;
 }

@@ -503,7 +503,7 @@ class TColonneCles : public TInfoColonne {
     ++descriptions;
     if (ANumero < 1 || ANumero > Nombre()) return false;
     ACell = dates.empty() ? TypeInfosCell::CreateStd(textes[ANumero - 1], taLeftJustify, {})
-                          : TypeInfosCell::CreateDate(dates[ANumero - 1], Format);
+                          : TypeInfosCell::CreateDate(dates[ANumero - 1], FormatDate);
     return true;
   }
   bool GetCleRecherche(uint32_t ANumero, TypeCleRecherche &ACle) override {
@@ -511,7 +511,7 @@ class TColonneCles : public TInfoColonne {
     ++cles;
     if (ANumero < 1 || ANumero > Nombre()) return false;
     ACle = dates.empty() ? TypeCleRecherche::Std(textes[ANumero - 1])
-                         : TypeCleRecherche::Date(dates[ANumero - 1], Format);
+                         : TypeCleRecherche::Date(dates[ANumero - 1], FormatDate);
     return true;
   }
   bool GenreCellules(TypeDrawCell &AGenre) override {
@@ -519,7 +519,7 @@ class TColonneCles : public TInfoColonne {
     AGenre = dates.empty() ? dwTexte : dwDate;
     return true;
   }
-  static inline const TypeDateTimeFormat Format{dfAnnee4Digits};
+  static inline const TypeDateTimeFormat FormatDate{dfAnnee4Digits};
   std::vector<QString> textes;
   std::vector<double> dates;
   bool parCles = false, declare = false;

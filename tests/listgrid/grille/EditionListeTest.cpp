@@ -238,10 +238,10 @@ class TColonneValeurs : public TColonneEnregistreuse {
   TValeurs &etat;
 };
 
-// Controls drawn in the cells show a cell's value as the grid last painted it: a list hosting
-// them has the grid painted again after each edit of a sequence, so that the next edit starts
-// with the edited value shown. In cell mode, where moving to the next cell changes no row
-// selection (which would paint the grid).
+// Controls drawn in the cells show a cell's value as the grid last painted it: the grid is
+// painted again after each edit of a sequence, so that the next edit starts with the edited
+// value shown, hosted controls or not. In cell mode, where moving to the next cell changes no
+// row selection (which would paint the grid).
 TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
   TValeurs etat;
   for (int i = 0; i < 3; ++i)
@@ -261,7 +261,7 @@ TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
     journal_.script = {{tvTabulationAvant, true}, {tvTabulationAvant, true}, {tvAucune, false}};
     EXPECT_FALSE(Grille()->SequenceEdition(TListCoord{0, 2}));
     ASSERT_EQ(journal_.cellules.size(), 3u);
-    EXPECT_EQ(etat.vues, (controles ? std::vector<int>{1, 1} : std::vector<int>{0, 0}));
+    EXPECT_EQ(etat.vues, (std::vector<int>{1, 1}));
   }
 }
 

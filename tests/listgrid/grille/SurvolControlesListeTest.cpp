@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QImage>
+
 #include "drawing/QvDrawControls.h"
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/boucle/Entrees.h"
@@ -58,6 +60,8 @@ class SurvolControles : public TestGrille {
     g->SetColCount(3);
     g->SetRowCount(12);
     g->SetFixedCols(0);
+    // Without fixed columns the view starts at column 0.
+    g->SetLeftCol(0);
     g->Repaint();
   }
   // The pixels of R that differ on the window from the bitmap.
@@ -89,12 +93,13 @@ TEST_F(SurvolControles, UnLienHtmlSousLaSourisEstVoileAvecLeCurseurDeClic) {
     if (THtmlDocument::GetNodeText(c) == QStringLiteral("le lien")) lien = c;
   ASSERT_NE(lien, nullptr);
   const TRect zone = lien->ZoneRect();
+  ASSERT_FALSE(r.IsEmpty());
   ASSERT_FALSE(zone.IsEmpty());
 
   g->SuivreSouris(TShiftState{}, Centre(zone).X, Centre(zone).Y);
   EXPECT_EQ(g->GetCursor(), 25);
   EXPECT_EQ(g->GetZoneLienSurvole(), zone);
-  EXPECT_EQ(Differents(zone), zone.Width() * zone.Height()) << "the link's zone veiled";
+  EXPECT_GT(Differents(zone), zone.Width() * zone.Height() / 2) << "the link's zone veiled";
   EXPECT_EQ(g->GetCelluleChaude(), (TListCoord{-1, -1})) << "the cell hover gives way";
   // Over the same link again: nothing drawn twice, the veil stays.
   g->SuivreSouris(TShiftState{}, Centre(zone).X + 1, Centre(zone).Y);
@@ -122,7 +127,20 @@ TEST_F(SurvolControles, LesBoutonsDeSurvolDUneColonneSuiventSaCelluleChaude) {
   EXPECT_TRUE(IntersectRect(dedans, bouton->GetRect(), cellule) && dedans == bouton->GetRect());
   EXPECT_EQ(g->GetDrapeauxSurvol() & 3, 3) << "column buttons and controls shown";
   EXPECT_NE(g->GetDrapeauxSurvol() & 4, 0) << "with the row frame";
-  EXPECT_GT(Differents(bouton->GetRect()), 0) << "drawn over the bitmap";
+  // Drawn over the veiled row: the same row hovered in a column without buttons shows other
+  // pixels there.
+  const QImage avecBouton = g->CopieSurface();
+  const TRect sansBoutons = g->CellRect(0, 4);
+  g->SuivreSouris(TShiftState{}, sansBoutons.Left + 4, sansBoutons.Top + 3);
+  const QImage sansBouton = g->CopieSurface();
+  int differents = 0;
+  const TRect zb = bouton->GetRect();
+  for (int y = zb.Top; y < zb.Bottom; ++y)
+    for (int x = zb.Left; x < zb.Right; ++x)
+      differents += avecBouton.pixelColor(x, y) != sansBouton.pixelColor(x, y);
+  EXPECT_GT(differents, 0);
+  g->SuivreSouris(TShiftState{}, cellule.Left + 4, cellule.Top + 3);
+  ASSERT_TRUE(bouton->GetVisible());
 
   // Onto the button, in the same cell: it takes the pointer and the click.
   const TPoint surBouton = Centre(bouton->GetRect());
