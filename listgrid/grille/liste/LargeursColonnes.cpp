@@ -57,6 +57,23 @@ class TParcoursLignes {
   TQvCustomSkinListe *liste_;
   bool commence_ = false;
 };
+
+// The canvas of its own a walk describing a column's cells draws on, unless the open pass
+// already gathers cell descriptions (none then: the walk uses the open one).
+std::unique_ptr<TCanvasExportCSV> CanvasDescriptions(TCanvasExportCSV *AOuvert, TCanvas *ADessin,
+                                                     int AMarge, int AEcart) {
+  if (AOuvert && AOuvert->ModeExport() == meCalcInfoCell) return nullptr;
+  return std::make_unique<TCanvasExportCSV>(ADessin, AMarge, AEcart, meInfosCell);
+}
+
+// The most frequent kind counted; the first in enumeration order on a tie, dwDefault when none
+// counted.
+TypeDrawCell GenreDominant(const std::array<int, 256> &AComptes) {
+  size_t meilleur = 0;
+  for (size_t k = 1; k < AComptes.size(); ++k)
+    if (AComptes[k] > AComptes[meilleur]) meilleur = k;
+  return AComptes[meilleur] > 0 ? static_cast<TypeDrawCell>(meilleur) : dwDefault;
+}
 }  // namespace
 
 int TVelmoListe::BornerLargeurColonne(int ARang, int ALargeur) {
@@ -142,13 +159,9 @@ TypeDrawCell TVelmoListe::ParcourirLignesColonne(
     int ARang, int ADebut, int AFin, const std::function<void(TypeInfosCell &)> &AVisiter) {
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return dwDefault;
-  std::unique_ptr<TCanvasExportCSV> propre;
-  TCanvasExportCSV *canvas = FCanevasExport;
-  if (!canvas || canvas->ModeExport() != meCalcInfoCell) {
-    propre = std::make_unique<TCanvasExportCSV>(GetCanvasDessin(), GetMargeTexte(), GetEcartImage(),
-                                                meInfosCell);
-    canvas = propre.get();
-  }
+  const auto propre =
+      CanvasDescriptions(FCanevasExport, GetCanvasDessin(), GetMargeTexte(), GetEcartImage());
+  TCanvasExportCSV *canvas = propre ? propre.get() : FCanevasExport;
   TExportEnCours export_(FCanevasExport, canvas);
   TParcoursLignes parcours(FListe);
   std::array<int, 256> comptes{};
@@ -168,12 +181,7 @@ TypeDrawCell TVelmoListe::ParcourirLignesColonne(
     if (compte) ++comptes[cellule.FDrawCell];
     AVisiter(cellule);
   }
-  // The most frequent kind; the first in enumeration order on a tie.
-  int meilleur = 0;
-  for (size_t k = 1; k < comptes.size(); ++k)
-    if (comptes[k] > comptes[static_cast<size_t>(meilleur)]) meilleur = static_cast<int>(k);
-  return comptes[static_cast<size_t>(meilleur)] > 0 ? static_cast<TypeDrawCell>(meilleur)
-                                                    : dwDefault;
+  return GenreDominant(comptes);
 }
 
 TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
@@ -181,13 +189,9 @@ TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return dwDefault;
   // A column describing its cells may still draw on the recording canvas, as in the cells' walk.
-  std::unique_ptr<TCanvasExportCSV> propre;
-  TCanvasExportCSV *canvas = FCanevasExport;
-  if (!canvas || canvas->ModeExport() != meCalcInfoCell) {
-    propre = std::make_unique<TCanvasExportCSV>(GetCanvasDessin(), GetMargeTexte(), GetEcartImage(),
-                                                meInfosCell);
-    canvas = propre.get();
-  }
+  const auto propre =
+      CanvasDescriptions(FCanevasExport, GetCanvasDessin(), GetMargeTexte(), GetEcartImage());
+  TCanvasExportCSV *canvas = propre ? propre.get() : FCanevasExport;
   TExportEnCours export_(FCanevasExport, canvas);
   TParcoursLignes parcours(FListe);
   TypeInfosCell vide;
@@ -209,11 +213,7 @@ TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
     if (retenue.Compte) ++comptes[retenue.Genre];
     ACles.Ajouter(retenue);
   }
-  int meilleur = 0;
-  for (size_t k = 1; k < comptes.size(); ++k)
-    if (comptes[k] > comptes[static_cast<size_t>(meilleur)]) meilleur = static_cast<int>(k);
-  return comptes[static_cast<size_t>(meilleur)] > 0 ? static_cast<TypeDrawCell>(meilleur)
-                                                    : dwDefault;
+  return GenreDominant(comptes);
 }
 
 void TVelmoListe::AnalyserTypesColonne(int ARang, int) {

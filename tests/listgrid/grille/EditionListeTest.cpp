@@ -238,20 +238,25 @@ class TColonneValeurs : public TColonneEnregistreuse {
   TValeurs &etat;
 };
 
+// Three editable value columns in cell mode over five data rows.
+void PreparerValeurs(TVelmoListe *AGrille, Journal &AJournal, TValeurs &AEtat) {
+  for (int i = 0; i < 3; ++i)
+    AGrille->AjouterColonne(
+        std::make_unique<TColonneValeurs>(QStringLiteral("V%1").arg(i + 1), AJournal, AEtat));
+  AGrille->SetColCount(3);
+  AGrille->SetFixedCols(0);
+  AGrille->SetRowCount(6);
+  AGrille->SetEdTOptions(TEdTOptions{AvecModification});
+  AGrille->SetOptions(TListOptions{goCellSelect});
+}
+
 // Controls drawn in the cells show a cell's value as the grid last painted it: the grid is
 // painted again after each edit of a sequence, so that the next edit starts with the edited
 // value shown, hosted controls or not. In cell mode, where moving to the next cell changes no
 // row selection (which would paint the grid).
 TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
   TValeurs etat;
-  for (int i = 0; i < 3; ++i)
-    Grille()->AjouterColonne(
-        std::make_unique<TColonneValeurs>(QStringLiteral("V%1").arg(i + 1), journal_, etat));
-  Grille()->SetColCount(3);
-  Grille()->SetFixedCols(0);
-  Grille()->SetRowCount(6);
-  Grille()->SetEdTOptions(TEdTOptions{AvecModification});
-  Grille()->SetOptions(TListOptions{goCellSelect});
+  PreparerValeurs(Grille(), journal_, etat);
   for (bool controles : {false, true}) {
     SCOPED_TRACE(controles);
     liste_->ControlesDansCellules = controles;
@@ -265,23 +270,12 @@ TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A sequence over three cells in cell mode, the list hosting no controls: once the sequence is
 // over and the loop has run, the grid shows every edited cell with its new value, the first one
 // included (moving to the next cell changes no row selection, which would have painted it).
 TEST_F(EditionListe, ApresUneSequenceChaqueCelluleEditeeEstRepeinte) {
   TValeurs etat;
-  for (int i = 0; i < 3; ++i)
-    Grille()->AjouterColonne(
-        std::make_unique<TColonneValeurs>(QStringLiteral("V%1").arg(i + 1), journal_, etat));
-  Grille()->SetColCount(3);
-  Grille()->SetFixedCols(0);
-  Grille()->SetRowCount(6);
-  Grille()->SetEdTOptions(TEdTOptions{AvecModification});
-  Grille()->SetOptions(TListOptions{goCellSelect});
+  PreparerValeurs(Grille(), journal_, etat);
   liste_->ControlesDansCellules = false;
   Grille()->Repaint();
   journal_.script = {{tvTabulationAvant, true}, {tvTabulationAvant, true}, {tvRetour, false}};

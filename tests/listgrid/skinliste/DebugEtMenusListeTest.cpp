@@ -231,7 +231,9 @@ TEST_F(SkinListe, LesInfosDeDebugReunissentCellesDeLaListeEtDeLaGrille) {
   dico = liste_->GetInfosDebug();
   EXPECT_TRUE((*dico)[dgInfos].contains(QStringLiteral("<div>2 FixedBottomRows</div>")));
   const QString colonnes = (*dico)[dgInfosColonnes];
-  EXPECT_TRUE(colonnes.startsWith((*grille)[dgInfosColonnes])) << "the grid's tables first";
+  // The grid's tables as they are now: the right column took room from the grid.
+  const auto grilleApres = Grille()->GetInfosDebug();
+  EXPECT_TRUE(colonnes.startsWith((*grilleApres)[dgInfosColonnes])) << "the grid's tables first";
   EXPECT_TRUE(colonnes.contains(
       QStringLiteral(
           "<table border=\"1\"><tr><th>Rang</th><th>Nom</th><th>Titre</th><th>Largeur</th>"
