@@ -66,6 +66,11 @@ std::unique_ptr<TCanvasExportCSV> CanvasDescriptions(TCanvasExportCSV *AOuvert, 
   return std::make_unique<TCanvasExportCSV>(ADessin, AMarge, AEcart, meInfosCell);
 }
 
+// Nothing was drawn on the canvas since it was prepared.
+bool CanvasVierge(const TCanvasExportCSV &ACanvas) {
+  return !ACanvas.Graphic() && ACanvas.ZoneCouverte().IsEmpty() && ACanvas.GetTexte().isEmpty();
+}
+
 // The most frequent kind counted; the first in enumeration order on a tie, dwDefault when none
 // counted.
 TypeDrawCell GenreDominant(const std::array<int, 256> &AComptes) {
@@ -198,12 +203,21 @@ TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
   const TypeCleRecherche cleVide = TypeCleRecherche::DeCellule(vide);
   std::array<int, 256> comptes{};
   TypeCleRecherche cle;
+  // Our own canvas is prepared again only when the previous row drew on it or the rectangle
+  // changes: a column answering its keys never draws, and the reset costs more than its key.
+  bool preparee = false;
+  TRect rectPreparee;
   for (int r = std::max(0, ADebut); r <= AFin && r < FRowCount; ++r) {
     const bool donnees = r >= FFixedRows;
     bool lue = false;
     if (donnees) {
       parcours.Aller(TListCoord{ARang, r});
-      canvas->PrepareNextCellExportCSV(Rect(0, 0, LargeurColonne(ARang), HauteurLigne(r)));
+      const TRect rect = Rect(0, 0, LargeurColonne(ARang), HauteurLigne(r));
+      if (!propre || !preparee || rect != rectPreparee || !CanvasVierge(*canvas)) {
+        canvas->PrepareNextCellExportCSV(rect);
+        preparee = true;
+        rectPreparee = rect;
+      }
       uint32_t numero = 0;
       if (!RecordLigne(r, numero, false)) numero = static_cast<uint32_t>(r - FFixedRows + 1);
       cle = TypeCleRecherche();
