@@ -4,7 +4,8 @@
 // (the search alone), and Page Down with its repaint. Set against
 // QAbstractItemView::keyboardSearch on a QTableView showing the same texts, side by side in one
 // run: a first keystroke (a fresh search text) and a following one (the text grows). The grid's
-// column declares its kind (text), as the columns that know it do.
+// column declares its kind (text) and answers a row's search text alone, as the columns that
+// know them do.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
@@ -17,6 +18,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/recherche/ClesRecherche.h"
 #include "platform/vcl/boucle/Forms.h"
 
 namespace {
@@ -62,8 +64,24 @@ class TColonneMots : public TInfoColonne {
     AGenre = dwTexte;
     return true;
   }
+  // The type-ahead asks only the word, as a column that holds its texts answers.
+  bool GetCleRecherche(uint32_t ANumero, TypeCleRecherche &ACle) override {
+    if (ANumero < 1 || ANumero > Mots().size()) return false;
+    ACle = TypeCleRecherche::Std(Mots()[ANumero - 1]);
+    return true;
+  }
 };
 
+// The same column answering the search through its full cell descriptions (the base's key),
+// as a column that does not say its search texts: the cost the key operation saves.
+class TColonneMotsDecrits : public TColonneMots {
+ public:
+  bool GetCleRecherche(uint32_t ANumero, TypeCleRecherche &ACle) override {
+    return TAbstractInfoColonneBase::GetCleRecherche(ANumero, ACle);
+  }
+};
+
+template <typename TColonne = TColonneMots>
 struct TGrilleBanc {
   TGrilleBanc() : liste(nullptr) {
     Application();
@@ -71,7 +89,7 @@ struct TGrilleBanc {
     OptionsLibrairies().AutoriserParseurListeAutomatique = true;
     OptionsLibrairies().ForcerParseurListeAutomatique = false;
     TVelmoListe *g = liste.GetGrille();
-    g->AjouterColonne(std::make_unique<TColonneMots>());
+    g->AjouterColonne(std::make_unique<TColonne>());
     g->SetColCount(1);
     g->SetFixedCols(0);
     g->SetRowCount(Lignes + 1);
@@ -115,10 +133,11 @@ struct TVueBanc {
   QTableView vue;
 };
 
-// The first keystroke of a sequence: the column's cells are gathered, then searched.
-void BM_GrilleFrappePremiere(benchmark::State &state) {
+// The first keystroke of a sequence: the column's keys are gathered, then searched.
+template <typename TColonne>
+void FrappePremiere(benchmark::State &state) {
   Application();  // before any widget
-  TGrilleBanc banc;
+  TGrilleBanc<TColonne> banc;
   TVelmoListe *g = banc.liste.GetGrille();
   for (auto _ : state) {
     state.PauseTiming();
@@ -130,10 +149,18 @@ void BM_GrilleFrappePremiere(benchmark::State &state) {
   }
 }
 
+void BM_GrilleFrappePremiere(benchmark::State &state) {
+  FrappePremiere<TColonneMots>(state);
+}
+
+void BM_GrilleFrappePremiereDescriptions(benchmark::State &state) {
+  FrappePremiere<TColonneMotsDecrits>(state);
+}
+
 // A following keystroke: the keys of the sequence are already made, the previous text found.
 void BM_GrilleFrappeSuivante(benchmark::State &state) {
   Application();  // before any widget
-  TGrilleBanc banc;
+  TGrilleBanc<> banc;
   TVelmoListe *g = banc.liste.GetGrille();
   banc.Taper(QChar('m'));
   for (auto _ : state) {
@@ -176,7 +203,7 @@ void BM_QTableViewFrappeSuivante(benchmark::State &state) {
 // Page Down with the repaint it asks for, from the top of the million rows downwards.
 void BM_GrillePageBas(benchmark::State &state) {
   Application();  // before any widget
-  TGrilleBanc banc;
+  TGrilleBanc<> banc;
   TVelmoListe *g = banc.liste.GetGrille();
   g->SelectionnerLigne(TListCoord{0, 1});
   for (auto _ : state) {
@@ -189,6 +216,7 @@ void BM_GrillePageBas(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_GrilleFrappePremiere)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrilleFrappePremiereDescriptions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableViewFrappePremiere)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrilleFrappeSuivante)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTableViewFrappeSuivante)->Unit(benchmark::kMicrosecond);

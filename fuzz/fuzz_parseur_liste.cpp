@@ -2,10 +2,11 @@
 // input's first byte is the column's kind; the rest is UTF-16 text, two bytes a character: its
 // first line is the typed text, each further line a cell read as the user would type it
 // (InfosCellDepuisTexte), made a search key as the grid hands them. Properties: the answer is a
-// position of the range or -1; the column's keys (TClesRecherche) give the same answer as its
-// cells; a search on from where a shorter start of the typed text was found gives the same
-// answer as from the start of the range; in a column searched by text, a cell starting with the
-// normalised typed text is found when one exists, and the answer is such a cell.
+// position of the range or -1; the key a column gives for a text or a date is its cell's; the
+// column's keys (TClesRecherche) give the same answer as its cells; a search on from where a
+// shorter start of the typed text was found gives the same answer as from the start of the range;
+// in a column searched by text, a cell starting with the normalised typed text is found when one
+// exists, and the answer is such a cell.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "core/texte/Chaine.h"
 #include "fuzz/EnvironnementFuzz.h"
+#include "listgrid/recherche/ClesRecherche.h"
 #include "listgrid/recherche/ParseurListe.h"
 #include "listgrid/types/cellules/ConversionTexteCellule.h"
 #include "platform/base/Format.h"
@@ -64,6 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   const QString contexte = QString::number(genre) + u'\n' + lignes.join(u'\n');
   fuzz::Verifier(r.Index == -1 || (r.Index >= 0 && r.Index <= fin), "une position de la plage",
                  contexte);
+  // A column answering its keys itself gives the keys of the cells it would describe: a text as
+  // a standard cell, a date (any value read from the input) as a date cell.
+  for (qsizetype i = 1; i < lignes.size(); ++i) {
+    TypeInfosCell std_ = TypeInfosCell::CreateStd(lignes[i], taLeftJustify, QString());
+    const TypeCleRecherche a = TypeCleRecherche::Std(lignes[i]);
+    const TypeCleRecherche b = TypeCleRecherche::DeCellule(std_);
+    fuzz::Verifier(
+        a.Genre == b.Genre && a.Texte == b.Texte && a.Compte == b.Compte && a.Valeur == b.Valeur,
+        "la clé d'un texte est celle de sa cellule", contexte);
+    const TypeInfosCell &lue = cellules[size_t(i - 1)];
+    TypeInfosCell date = TypeInfosCell::CreateDate(lue.FValue, lue.FDateFormat);
+    const TypeCleRecherche c = TypeCleRecherche::Date(lue.FValue, lue.FDateFormat);
+    const TypeCleRecherche d = TypeCleRecherche::DeCellule(date);
+    fuzz::Verifier(c.Genre == d.Genre && c.Texte == d.Texte && c.Compte == d.Compte &&
+                       (c.Valeur == d.Valeur || (std::isnan(c.Valeur) && std::isnan(d.Valeur))),
+                   "la clé d'une date est celle de sa cellule", contexte);
+  }
   const TClesRecherche cles(cellules);
   TMatchParse rc;
   Chercher(texte, cles, 0, fin, genre, rc);

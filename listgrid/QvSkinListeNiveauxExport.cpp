@@ -48,10 +48,12 @@ void TQvSkinListe::AjouterEntreesNiveauxExport() {
   if (avecNiveaux) {
     racine->Insert(0, separateur());
     racine->Insert(0, entree(toutes, -1));
-    return;
+  } else {
+    racine->Add(entree(toutes, -1));
+    racine->Add(separateur());
+    for (int b = 1; b <= dernierNiveau; ++b)
+      racine->Add(entree(Format(QStringLiteral("Copier les lignes affichées de niveau %d"), b), b));
   }
-  racine->Add(entree(toutes, -1));
-  racine->Add(separateur());
-  for (int b = 1; b <= dernierNiveau; ++b)
-    racine->Add(entree(Format(QStringLiteral("Copier les lignes affichées de niveau %d"), b), b));
+  // The grid keeps the grouping column's statistics cells the entries were read with.
+  g->RemplirCellulesStatistiques(0);
 }

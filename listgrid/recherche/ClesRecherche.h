@@ -14,6 +14,22 @@
 // next keystroke does not write it again.
 const QString &TexteRechercheCellule(TypeInfosCell &ACellule);
 
+// What the search reads of one cell: its kind, value and search text, and whether the cell has
+// a content that counts when the column's most common kind is chosen. A column that knows its
+// texts or dates gives it without describing the whole cell; the answers are those of the cell.
+struct TypeCleRecherche {
+  TypeDrawCell Genre = dwDefault;
+  double Valeur = 0;
+  QString Texte;
+  bool Compte = false;
+
+  // The key of a described cell (its search text is written into it).
+  static TypeCleRecherche DeCellule(TypeInfosCell &ACellule);
+  // The key of TypeInfosCell::CreateStd's cell, of CreateDate's.
+  static TypeCleRecherche Std(const QString &ATexte);
+  static TypeCleRecherche Date(TDateTime ADate, TypeDateTimeFormat AFormat);
+};
+
 class TClesRecherche {
  public:
   TClesRecherche() = default;
@@ -25,6 +41,7 @@ class TClesRecherche {
   void Reserver(size_t ANombre);
   // The key of the next cell; its search text is written into the cell as by the constructor.
   void Ajouter(TypeInfosCell &ACellule);
+  void Ajouter(const TypeCleRecherche &ACle);
   // The keys in the opposite order, the last AEnTete of them (the title rows' cells, reversed
   // with the rest) brought back to the front.
   void Inverser(size_t AEnTete);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "listgrid/recherche/ClesRecherche.h"
+
 TAbstractInfoColonneBase::TAbstractInfoColonneBase(const QString &ANom, const QString &ATitreCourt,
                                                    const QString &ATitreLong, int ALargeur,
                                                    const QString &ADefaultHintCelluleTitre,
@@ -151,6 +153,18 @@ int TAbstractInfoColonneBase::GetFixedRightCursor(int, int, int, int) {
 }
 
 bool TAbstractInfoColonneBase::GenreCellules(TypeDrawCell &) {
+  return false;
+}
+
+bool TAbstractInfoColonneBase::GetCleRecherche(uint32_t ANumero, TypeCleRecherche &ACle) {
+  TypeInfosCell cellule;
+  TListEdTDrawState etat;
+  if (!GetInfosCell(ANumero, etat, cellule)) return false;
+  ACle = TypeCleRecherche::DeCellule(cellule);
+  return true;
+}
+
+bool TAbstractInfoColonneBase::AfficherBoutonsSurvol(uint32_t, int, const TRect &) {
   return false;
 }
 

@@ -24,6 +24,7 @@
 
 class TCanvas;
 class TGraphic;
+struct TypeCleRecherche;
 
 // Which vertical borders of a column are drawn.
 enum TCellBorder : uint8_t { cbLeft, cbRight };
@@ -117,6 +118,15 @@ class TAbstractInfoColonneBase {
   // (AGenre set, true): the type-ahead compares by it and reads the cells only as far as its
   // search goes. False in the base: unknown, the most common kind of the described cells decides.
   virtual bool GenreCellules(TypeDrawCell &AGenre);
+  // The type-ahead's key of a row.
+  // What the type-ahead reads of article ANumero's cell (kind, value, search text), false when
+  // the row has no cell. The base describes the whole cell and reads the key from it; a column
+  // that knows its texts or dates answers the same key without describing the cell.
+  virtual bool GetCleRecherche(uint32_t ANumero, TypeCleRecherche &ACle);
+  // The buttons the column shows over its hot cell (article ANumero, 0 on the creation row;
+  // ARect the cell): hosted controls of the grid placed over the cells, which the column
+  // places and makes visible; true when it shows some. None in the base.
+  virtual bool AfficherBoutonsSurvol(uint32_t ANumero, int ARow, const TRect &ARect);
 
   // The width was read from the saved column layout: a later default no longer replaces it.
   void SetLargeurLuePersistance() { FLargeurLuePersistance = true; }

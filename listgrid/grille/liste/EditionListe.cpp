@@ -172,12 +172,12 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
       AppliquerEdition(ColonneAffichee(m.X), m.X, continuer, code, m.Y);
     }
     if (code == tvRetour) resultat = true;
-    // Controls drawn in cells show the edited value only once the list repainted. The grid is a
-    // window of its own, which the owner's repaint does not paint: it is painted with it.
-    if (FListe && FListe->ControlesDansCellules) {
-      FListe->Repaint();
-      Repaint();
-    }
+    // The next edit starts with the edited value shown: moving to a cell of the same row (and
+    // in cell mode to any cell) changes no row selection, which alone would paint the grid.
+    // Controls drawn in cells show it only once the list repainted; the grid is a window of its
+    // own, which the owner's repaint does not paint.
+    if (FListe && FListe->ControlesDansCellules) FListe->Repaint();
+    Repaint();
     if (!continuer || !GetShowing()) break;
     int dx = 0, dy = 0;
     Pas(FListe, *this, code, dx, dy);

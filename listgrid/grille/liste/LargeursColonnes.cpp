@@ -57,6 +57,28 @@ class TParcoursLignes {
   TQvCustomSkinListe *liste_;
   bool commence_ = false;
 };
+
+// The canvas of its own a walk describing a column's cells draws on, unless the open pass
+// already gathers cell descriptions (none then: the walk uses the open one).
+std::unique_ptr<TCanvasExportCSV> CanvasDescriptions(TCanvasExportCSV *AOuvert, TCanvas *ADessin,
+                                                     int AMarge, int AEcart) {
+  if (AOuvert && AOuvert->ModeExport() == meCalcInfoCell) return nullptr;
+  return std::make_unique<TCanvasExportCSV>(ADessin, AMarge, AEcart, meInfosCell);
+}
+
+// Nothing was drawn on the canvas since it was prepared.
+bool CanvasVierge(const TCanvasExportCSV &ACanvas) {
+  return !ACanvas.Graphic() && ACanvas.ZoneCouverte().IsEmpty() && ACanvas.GetTexte().isEmpty();
+}
+
+// The most frequent kind counted; the first in enumeration order on a tie, dwDefault when none
+// counted.
+TypeDrawCell GenreDominant(const std::array<int, 256> &AComptes) {
+  size_t meilleur = 0;
+  for (size_t k = 1; k < AComptes.size(); ++k)
+    if (AComptes[k] > AComptes[meilleur]) meilleur = k;
+  return AComptes[meilleur] > 0 ? static_cast<TypeDrawCell>(meilleur) : dwDefault;
+}
 }  // namespace
 
 int TVelmoListe::BornerLargeurColonne(int ARang, int ALargeur) {
@@ -142,13 +164,9 @@ TypeDrawCell TVelmoListe::ParcourirLignesColonne(
     int ARang, int ADebut, int AFin, const std::function<void(TypeInfosCell &)> &AVisiter) {
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return dwDefault;
-  std::unique_ptr<TCanvasExportCSV> propre;
-  TCanvasExportCSV *canvas = FCanevasExport;
-  if (!canvas || canvas->ModeExport() != meCalcInfoCell) {
-    propre = std::make_unique<TCanvasExportCSV>(GetCanvasDessin(), GetMargeTexte(), GetEcartImage(),
-                                                meInfosCell);
-    canvas = propre.get();
-  }
+  const auto propre =
+      CanvasDescriptions(FCanevasExport, GetCanvasDessin(), GetMargeTexte(), GetEcartImage());
+  TCanvasExportCSV *canvas = propre ? propre.get() : FCanevasExport;
   TExportEnCours export_(FCanevasExport, canvas);
   TParcoursLignes parcours(FListe);
   std::array<int, 256> comptes{};
@@ -168,12 +186,48 @@ TypeDrawCell TVelmoListe::ParcourirLignesColonne(
     if (compte) ++comptes[cellule.FDrawCell];
     AVisiter(cellule);
   }
-  // The most frequent kind; the first in enumeration order on a tie.
-  int meilleur = 0;
-  for (size_t k = 1; k < comptes.size(); ++k)
-    if (comptes[k] > comptes[static_cast<size_t>(meilleur)]) meilleur = static_cast<int>(k);
-  return comptes[static_cast<size_t>(meilleur)] > 0 ? static_cast<TypeDrawCell>(meilleur)
-                                                    : dwDefault;
+  return GenreDominant(comptes);
+}
+
+TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
+                                               TClesRecherche &ACles) {
+  TAbstractInfoColonne *col = ColonneAffichee(ARang);
+  if (!col) return dwDefault;
+  // A column describing its cells may still draw on the recording canvas, as in the cells' walk.
+  const auto propre =
+      CanvasDescriptions(FCanevasExport, GetCanvasDessin(), GetMargeTexte(), GetEcartImage());
+  TCanvasExportCSV *canvas = propre ? propre.get() : FCanevasExport;
+  TExportEnCours export_(FCanevasExport, canvas);
+  TParcoursLignes parcours(FListe);
+  TypeInfosCell vide;
+  const TypeCleRecherche cleVide = TypeCleRecherche::DeCellule(vide);
+  std::array<int, 256> comptes{};
+  TypeCleRecherche cle;
+  // Our own canvas is prepared again only when the previous row drew on it or the rectangle
+  // changes: a column answering its keys never draws, and the reset costs more than its key.
+  bool preparee = false;
+  TRect rectPreparee;
+  for (int r = std::max(0, ADebut); r <= AFin && r < FRowCount; ++r) {
+    const bool donnees = r >= FFixedRows;
+    bool lue = false;
+    if (donnees) {
+      parcours.Aller(TListCoord{ARang, r});
+      const TRect rect = Rect(0, 0, LargeurColonne(ARang), HauteurLigne(r));
+      if (!propre || !preparee || rect != rectPreparee || !CanvasVierge(*canvas)) {
+        canvas->PrepareNextCellExportCSV(rect);
+        preparee = true;
+        rectPreparee = rect;
+      }
+      uint32_t numero = 0;
+      if (!RecordLigne(r, numero, false)) numero = static_cast<uint32_t>(r - FFixedRows + 1);
+      cle = TypeCleRecherche();
+      lue = col->GetCleRecherche(numero, cle);
+    }
+    const TypeCleRecherche &retenue = lue ? cle : cleVide;
+    if (retenue.Compte) ++comptes[retenue.Genre];
+    ACles.Ajouter(retenue);
+  }
+  return GenreDominant(comptes);
 }
 
 void TVelmoListe::AnalyserTypesColonne(int ARang, int) {
@@ -188,8 +242,7 @@ void TVelmoListe::RassemblerClesRecherche(int ARang) {
   // the search costs to read.
   auto cles = std::make_unique<TClesRecherche>();
   cles->Reserver(size_t(std::max(0, FRowCount)));
-  FTypeCelluleRecherche = ParcourirCellulesColonne(
-      ARang, [&cles](TypeInfosCell &ACellule) { cles->Ajouter(ACellule); });
+  FTypeCelluleRecherche = ParcourirClesColonne(ARang, 0, FRowCount - 1, *cles);
   FClesRecherche = std::move(cles);
   FDerniereRechercheCles = {};
 }

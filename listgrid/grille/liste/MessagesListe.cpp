@@ -8,6 +8,7 @@
 #include "controls/listes/QvListBox.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/fiches/Menus.h"
@@ -51,6 +52,9 @@ bool TVelmoListe::MenuContextuelGrille(TMessage &Message) {
                      : EstLigneSelectionnee(uint32_t(cible.Y - FFixedRows + 1)));
     if (!choisie) return true;
   }
+  // The menu's commands may change the rows: with keys, the selection is read now so that it
+  // comes back by its keys after them.
+  if (FInterfaceurListe && FInterfaceurListe->AvecCles()) EnregistrerIdentites();
   bool traite = false;
   DoContextPopup(ScreenToClient(p), traite);
   if (!traite && menu->GetAutoPopup()) {

@@ -19,9 +19,7 @@ void TVelmoListe::CompleterClesRecherche(int ARang, int AJusque) {
   const int fin = std::min(AJusque, FRowCount) - 1;
   if (fin < debut) return;
   FClesRecherche->Reserver(static_cast<size_t>(fin) + 1);
-  TClesRecherche &cles = *FClesRecherche;
-  ParcourirLignesColonne(ARang, debut, fin,
-                         [&cles](TypeInfosCell &ACellule) { cles.Ajouter(ACellule); });
+  ParcourirClesColonne(ARang, debut, fin, *FClesRecherche);
 }
 
 bool TVelmoListe::ChercherDebutTexteProgressif(int ARang, const QString &ACherche, int ADepuis,

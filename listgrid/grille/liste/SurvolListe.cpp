@@ -18,7 +18,9 @@
 
 namespace {
 constexpr uint8_t OpaciteSurvol = 30;
-// The overlay flags this file sets (bits 0 and 1 belong to the hosted controls).
+// The overlay flags: the controls shown over the cells and the column's hover buttons, then
+// those of this file.
+constexpr uint8_t BitControles = 1, BitBoutonsColonne = 2;
 constexpr uint8_t BitCadre = 4, BitCadreCtrl = 8, BitTitre = 16, BitCumul = 32;
 }  // namespace
 
@@ -66,6 +68,7 @@ void TVelmoListe::OublierSurvol() {
   FZoneCumulChaude = TRect{};
   FCelluleChaude = TListCoord{-1, -1};
   FRectCelluleChaude = TRect{};
+  MasquerControlesSurvol();
   EffacerSurcouche();
 }
 
@@ -104,8 +107,11 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
   // A hosted control under the pointer takes the move and the cursor; the cell feedback gives
   // way to it, and comes back once the pointer leaves it.
   if (GetEnabled()) {
-    TDrawControl *avant = FControleSurvole;
-    TDrawControl *sous = ControleDessineEn(X, Y);
+    // The controls shown over the hot cell are followed with the hot cell, below.
+    TDrawControl *avant = FControleSurvole && FControleSurvole->GetPlacement() == dckInnerCells
+                              ? FControleSurvole
+                              : nullptr;
+    TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCells);
     if (sous != avant) EffacerSurcouche();
     if (sous || avant) SourisDeplaceeControle(AShift, X, Y);
     if (sous) {
@@ -117,6 +123,7 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
       return;
     }
   }
+  if (SuivreLienSurvole(X, Y)) return;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   const TListCoord cellule = MouseCoord(infos, X, Y);
@@ -163,7 +170,10 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     RestaurerEcran();
     return;
   }
-  if (cellule == FCelluleChaude) return;
+  if (cellule == FCelluleChaude) {
+    if (FSurcouche & (BitControles | BitBoutonsColonne)) PlacerControlesSurvol(AShift, X, Y);
+    return;
+  }
 
   TInfosFusion fusion;
   const bool fusionnee = cellule.X >= 0 && InfosFusion(cellule, fusion, true);
@@ -197,10 +207,12 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     }
     const bool cadre = EstSelectionnable(cellule, false) || genre != ctkNoSelection;
     uint8_t bits = cadre ? BitCadre : 0;
+    const uint8_t controles = MontrerControlesSurvol(FCelluleChaude, FRectCelluleChaude);
     // With only the previous frame on the window, its zone alone is shown again and the new
     // frame's zone alone is shown: a move repaints two bands, not the whole window.
     auto *controle = dynamic_cast<TControlCanvas *>(canvas);
-    const bool partiel = SurvolSeulAffiche();
+    // Controls drawn over the cell need the whole overlay drawn again under them.
+    const bool partiel = controles == 0 && SurvolSeulAffiche();
     const bool seance = controle && !controle->HandleAllocated();
     if (!partiel) EffacerSurcouche();
     TRect voile, fixe, contour;
@@ -252,8 +264,9 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
         canvas->GetBrush()->SetStyle(bsSolid);
       }
     }
-    FMarqueDessinee = !voile.IsEmpty();
-    FSurcouche = bits;
+    if (controles) PlacerControlesSurvol(AShift, X, Y);
+    FMarqueDessinee = !voile.IsEmpty() || controles != 0;
+    FSurcouche = bits | controles;
     TRect zone;
     UnionRect(zone, voile, fixe);
     UnionRect(zone, zone, contour);
@@ -274,6 +287,7 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
   }
 
   // Over the titles: the sort hover when the owner sorts, the move hover when columns move.
+  MasquerControlesSurvol();
   TAbstractInfoColonne *col = ColonneAffichee(cellule.X);
   bool tri = FListe && FListe->NombreTris() > 0 && col &&
              !(FAvecColonneNiveaux && cellule.X == 0) && FListe->RelaiAutoriserTri(X, Y, col->Nom);

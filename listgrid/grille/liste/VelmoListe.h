@@ -1405,4 +1405,41 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // one.
   bool ChercherDebutTexteProgressif(int ARang, const QString &ACherche, int ADepuis, int AFin,
                                     TMatchParse &AResultat);
+  // Type-ahead keys asked of the column alone (LargeursColonnes.cpp); hover of hosted controls,
+  // HTML links and column buttons (liste/SurvolControlesListe.cpp); the statistics cells refilled
+  // (liste/CellulesStatistiquesListe.cpp).
+  // The keys of rows ADebut to AFin (AFin included) added to ACles in row order, each asked of
+  // the column alone (title rows and rows without a cell get an empty cell's key); their most
+  // frequent kind, as ParcourirLignesColonne counts it.
+  TypeDrawCell ParcourirClesColonne(int ARang, int ADebut, int AFin, TClesRecherche &ACles);
+
+ public:
+  // The last registered hosted control of the grid whose placement has its bit in AMasque (1
+  // cells, 2 over the hot cell), visible and holding the point; none otherwise.
+  TDrawControl *ControleSousPoint(int X, int Y, uint8_t AMasque);
+  // Every visible control shown over the hot cell and inside the client area takes its hot
+  // state for the point: the one under it is hot, the others not, and all are drawn again.
+  void PlacerControlesSurvol(TShiftState AShift, int X, int Y);
+  // The zone of the HTML link under the pointer, veiled on the window; empty when none.
+  TRect GetZoneLienSurvole() const { return FZoneLienSurvole; }
+  // The grid's statistics cells (FCellulesRecherche) become those of the displayed column
+  // ARang; nothing for a column that has none.
+  void RemplirCellulesStatistiques(int ARang);
+
+ private:
+  // A link of a painted HTML cell under the point: veiled and framed, the hand cursor; true
+  // while the pointer is over one (the rest of the hover gives way).
+  bool SuivreLienSurvole(int X, int Y);
+  // The link hovered before is no longer: its veil goes with the overlay, the cursor is normal.
+  void OublierLienSurvole();
+  // The controls shown over the hot cell are hidden; the hot column may show its buttons in the
+  // cell. The overlay bits that follow: 2 when the column showed some, 1 when any control shown
+  // over the cells is visible.
+  uint8_t MontrerControlesSurvol(TListCoord ACellule, const TRect &ACelluleRect);
+  void MasquerControlesSurvol();
+  // The visible controls shown over the hot cell drawn on the window, the hot one active.
+  void DessinerControlesSurvol();
+  // Compared only, never followed: the documents it belongs to go at every paint.
+  const void *FNoeudLienSurvole = nullptr;
+  TRect FZoneLienSurvole;
 };

@@ -70,9 +70,13 @@ void TVelmoListe::RestaurerEcran() {
   // What the pointer hovered is drawn no more: the next move finds it again.
   FControleSurvole = nullptr;
   FLienSurvole.clear();
+  FNoeudLienSurvole = nullptr;
+  FZoneLienSurvole = TRect{};
   SetCursor(NormalCursor);
   for (int i = 0; i < GetControlCount(); ++i)
     if (auto *enfant = dynamic_cast<TWinControl *>(GetControls(i))) enfant->Invalidate();
+  // The controls shown over the hot cell stay shown over the bitmap.
+  if (FSurcouche & 3) DessinerControlesSurvol();
 }
 
 void TVelmoListe::CorpsPeinture() {

@@ -13,6 +13,7 @@
 
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/recherche/ClesRecherche.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
@@ -487,6 +488,118 @@ TEST_F(ClavierListe, LesFlechesHorizontalesFranchissentLesCellulesFusionnees) {
   Appuyer(Qt::Key_Left);
   Appuyer(Qt::Key_Left);
   EXPECT_EQ(Grille()->GetCourante().X, Grille()->GetFixedCols()) << "never into the fixed columns";
+}
+
+// A column of texts or dates that answers the type-ahead's keys itself, or lets the base
+// describe each cell for them; it counts both.
+class TColonneCles : public TInfoColonne {
+ public:
+  TColonneCles(std::vector<QString> ATextes, std::vector<double> ADates)
+      : TInfoColonne(QStringLiteral("K"), 80, QString()),
+        textes(std::move(ATextes)),
+        dates(std::move(ADates)) {}
+  size_t Nombre() const { return dates.empty() ? textes.size() : dates.size(); }
+  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
+    ++descriptions;
+    if (ANumero < 1 || ANumero > Nombre()) return false;
+    ACell = dates.empty() ? TypeInfosCell::CreateStd(textes[ANumero - 1], taLeftJustify, {})
+                          : TypeInfosCell::CreateDate(dates[ANumero - 1], FormatDate);
+    return true;
+  }
+  bool GetCleRecherche(uint32_t ANumero, TypeCleRecherche &ACle) override {
+    if (!parCles) return TInfoColonne::GetCleRecherche(ANumero, ACle);
+    ++cles;
+    if (ANumero < 1 || ANumero > Nombre()) return false;
+    ACle = dates.empty() ? TypeCleRecherche::Std(textes[ANumero - 1])
+                         : TypeCleRecherche::Date(dates[ANumero - 1], FormatDate);
+    return true;
+  }
+  bool GenreCellules(TypeDrawCell &AGenre) override {
+    if (!declare) return false;
+    AGenre = dates.empty() ? dwTexte : dwDate;
+    return true;
+  }
+  static inline const TypeDateTimeFormat FormatDate{dfAnnee4Digits};
+  std::vector<QString> textes;
+  std::vector<double> dates;
+  bool parCles = false, declare = false;
+  int descriptions = 0, cles = 0;
+};
+
+// A column answering the type-ahead's keys itself gives every keystroke the answer its described
+// cells give, and the search then describes no cell (only the paints do): for text and date
+// columns, whether they declare their kind or not, ascending and descending.
+TEST_F(RechercheClavier, UneColonneQuiDonneSesClesRepondCommeSesCellulesSansLesDecrire) {
+  auto *adaptateur = Creer<TAdaptateurSens>();
+  Grille()->SetInterfaceurListe(
+      ComPtr<IInterfaceurListe>(static_cast<IInterfaceurListe *>(adaptateur)));
+  OptionsLibrairies().AutoriserParseurListeAutomatique = true;
+  OptionsLibrairies().ForcerParseurListeAutomatique = true;
+  std::vector<QString> mots;
+  for (char a = 'a'; a <= 'z'; ++a)
+    for (int i = 0; i < 40; ++i)
+      mots.push_back(QStringLiteral("%1%2").arg(QChar(a)).arg(i, 2, 10, QChar('0')));
+  // Sorted dates from 1 January 2020, about four a day, with a few empty and out-of-range ones
+  // (no text) at the top.
+  std::vector<double> dates = {0, -3, 4.0e6};
+  for (int i = 0; i < 1000; ++i) dates.push_back(43831.0 + i / 4.0);
+  struct TCas {
+    const char *Nom;
+    bool Dates;
+    QString Frappes;
+    bool Descendant;
+    bool Declare;
+  };
+  const std::vector<TCas> cas = {
+      {"texte, début", false, QStringLiteral("b0"), false, true},
+      {"texte sans genre déclaré", false, QStringLiteral("m1"), false, false},
+      {"texte, aucune ligne", false, QStringLiteral("zz"), false, true},
+      {"texte descendant", false, QStringLiteral("q"), true, true},
+      {"dates, un jour", true, QStringLiteral("12"), false, true},
+      {"dates, jour et mois", true, QStringLiteral("3/2"), false, false},
+      {"dates descendantes", true, QStringLiteral("20"), true, false},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Grille()->SupprimerColonnes();
+    auto colonne = std::make_unique<TColonneCles>(c.Dates ? std::vector<QString>{} : mots,
+                                                  c.Dates ? dates : std::vector<double>{});
+    TColonneCles *col = colonne.get();
+    col->declare = c.Declare;
+    Grille()->AjouterColonne(std::move(colonne));
+    Grille()->SetColCount(1);
+    Grille()->SetFixedCols(0);
+    Grille()->SetRowCount(int(col->Nombre()) + 1);
+    if (liste_->CriteresTri().empty()) liste_->CriteresTri().push_back(TCurseurTri{1, 1, false});
+    liste_->CriteresTri()[0].FNumeroColonne = col->Numero;
+    adaptateur->sens.Sens1 = c.Descendant ? -1 : 1;
+    std::vector<std::pair<TMatchParse, int>> attendus;
+    for (bool parCles : {false, true}) {
+      col->parCles = parCles;
+      Grille()->ReinitialiserRecherche();
+      Grille()->SelectionnerLigne(TListCoord{0, 1});
+      col->descriptions = 0;
+      col->cles = 0;
+      for (int i = 0; i < c.Frappes.size(); ++i) {
+        Appuyer(Qt::Key_A, Qt::NoModifier, QString(c.Frappes[i]));
+        const std::pair<TMatchParse, int> obtenu{Grille()->GetResultatRecherche(),
+                                                 int(Grille()->LigneSelectionnee(1))};
+        if (!parCles) {
+          attendus.push_back(obtenu);
+          continue;
+        }
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Champs(obtenu.first), Champs(attendus[size_t(i)].first));
+        EXPECT_EQ(obtenu.second, attendus[size_t(i)].second);
+      }
+      if (parCles) {
+        EXPECT_GT(col->cles, 0);
+        // The cells the grid's paints describe meanwhile: a few screens.
+        EXPECT_LE(col->descriptions, 400);
+      }
+    }
+    EXPECT_GE(attendus.front().first.Index, 0) << "the sequence finds a row";
+  }
 }
 
 }  // namespace

@@ -238,20 +238,25 @@ class TColonneValeurs : public TColonneEnregistreuse {
   TValeurs &etat;
 };
 
-// Controls drawn in the cells show a cell's value as the grid last painted it: a list hosting
-// them has the grid painted again after each edit of a sequence, so that the next edit starts
-// with the edited value shown. In cell mode, where moving to the next cell changes no row
-// selection (which would paint the grid).
+// Three editable value columns in cell mode over five data rows.
+void PreparerValeurs(TVelmoListe *AGrille, Journal &AJournal, TValeurs &AEtat) {
+  for (int i = 0; i < 3; ++i)
+    AGrille->AjouterColonne(
+        std::make_unique<TColonneValeurs>(QStringLiteral("V%1").arg(i + 1), AJournal, AEtat));
+  AGrille->SetColCount(3);
+  AGrille->SetFixedCols(0);
+  AGrille->SetRowCount(6);
+  AGrille->SetEdTOptions(TEdTOptions{AvecModification});
+  AGrille->SetOptions(TListOptions{goCellSelect});
+}
+
+// Controls drawn in the cells show a cell's value as the grid last painted it: the grid is
+// painted again after each edit of a sequence, so that the next edit starts with the edited
+// value shown, hosted controls or not. In cell mode, where moving to the next cell changes no
+// row selection (which would paint the grid).
 TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
   TValeurs etat;
-  for (int i = 0; i < 3; ++i)
-    Grille()->AjouterColonne(
-        std::make_unique<TColonneValeurs>(QStringLiteral("V%1").arg(i + 1), journal_, etat));
-  Grille()->SetColCount(3);
-  Grille()->SetFixedCols(0);
-  Grille()->SetRowCount(6);
-  Grille()->SetEdTOptions(TEdTOptions{AvecModification});
-  Grille()->SetOptions(TListOptions{goCellSelect});
+  PreparerValeurs(Grille(), journal_, etat);
   for (bool controles : {false, true}) {
     SCOPED_TRACE(controles);
     liste_->ControlesDansCellules = controles;
@@ -261,8 +266,29 @@ TEST_F(EditionListe, AvecDesControlesLaGrilleSeRepeintApresChaqueEdition) {
     journal_.script = {{tvTabulationAvant, true}, {tvTabulationAvant, true}, {tvAucune, false}};
     EXPECT_FALSE(Grille()->SequenceEdition(TListCoord{0, 2}));
     ASSERT_EQ(journal_.cellules.size(), 3u);
-    EXPECT_EQ(etat.vues, (controles ? std::vector<int>{1, 1} : std::vector<int>{0, 0}));
+    EXPECT_EQ(etat.vues, (std::vector<int>{1, 1}));
   }
+}
+
+// A sequence over three cells in cell mode, the list hosting no controls: once the sequence is
+// over and the loop has run, the grid shows every edited cell with its new value, the first one
+// included (moving to the next cell changes no row selection, which would have painted it).
+TEST_F(EditionListe, ApresUneSequenceChaqueCelluleEditeeEstRepeinte) {
+  TValeurs etat;
+  PreparerValeurs(Grille(), journal_, etat);
+  liste_->ControlesDansCellules = false;
+  Grille()->Repaint();
+  journal_.script = {{tvTabulationAvant, true}, {tvTabulationAvant, true}, {tvRetour, false}};
+  EXPECT_TRUE(Grille()->SequenceEdition(TListCoord{0, 2}));
+  ASSERT_EQ(journal_.cellules.size(), 3u);
+  const auto toutesPeintes = [&] {
+    for (int c = 0; c < 3; ++c)
+      if (etat.peintes[{c, 2}] != 1) return false;
+    return true;
+  };
+  EXPECT_TRUE(TournerJusqua(toutesPeintes))
+      << "first " << etat.peintes[{0, 2}] << ", second " << etat.peintes[{1, 2}] << ", third "
+      << etat.peintes[{2, 2}];
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // What the grid tests share: a shown form holding the skinned list that owns the grid, and a
 // column descriptor per displayed column.
 #pragma once
+#include <algorithm>
 #include <memory>
+
+#include <QImage>
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace outils_grille {
@@ -37,6 +41,18 @@ class TColonneFusion : public TInfoColonne {
  private:
   int etendue_;
 };
+
+// The pixels of R that differ on the grid's window from its off-screen bitmap: what the grid
+// drew over the bitmap there.
+inline int PixelsDifferents(TVelmoListe *AGrille, const TRect &R) {
+  const QImage fenetre = AGrille->CopieSurface();
+  const QImage bitmap = AGrille->GetBitmapHorsEcran()->Image().convertToFormat(fenetre.format());
+  int n = 0;
+  for (int y = std::max(0, R.Top); y < std::min(R.Bottom, fenetre.height()); ++y)
+    for (int x = std::max(0, R.Left); x < std::min(R.Right, fenetre.width()); ++x)
+      if (fenetre.pixelColor(x, y) != bitmap.pixelColor(x, y)) ++n;
+  return n;
+}
 
 class TestGrille : public outils::TestFiches {
  protected:

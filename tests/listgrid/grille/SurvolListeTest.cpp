@@ -73,15 +73,7 @@ class SurvolListe : public TestGrille {
     return r;
   }
   // The pixels of R that differ on the window from the bitmap.
-  int Differents(const TRect &R) {
-    const QImage fenetre = Grille()->CopieSurface();
-    const QImage bitmap = Grille()->GetBitmapHorsEcran()->Image().convertToFormat(fenetre.format());
-    int n = 0;
-    for (int y = std::max(0, R.Top); y < std::min(R.Bottom, fenetre.height()); ++y)
-      for (int x = std::max(0, R.Left); x < std::min(R.Right, fenetre.width()); ++x)
-        if (fenetre.pixelColor(x, y) != bitmap.pixelColor(x, y)) ++n;
-    return n;
-  }
+  int Differents(const TRect &R) { return outils_grille::PixelsDifferents(Grille(), R); }
 };
 
 TEST_F(SurvolListe, LeCadreDeLaLigneChaudeSuitLaSourisEtPartAvecElle) {

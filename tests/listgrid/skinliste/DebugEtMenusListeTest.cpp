@@ -207,4 +207,43 @@ TEST_F(SkinListe, LaListeMontreLaGrilleQueDonneSonFabricant) {
   EXPECT_EQ(liste_->GetGrille()->GetName(), QStringLiteral("Liste"));
 }
 
+// The list shows as one control in the debug inspector: its colour set, the grid's entries
+// (fixed counts, column tables), then its own: fixed bottom rows and a table of its fixed right
+// columns.
+TEST_F(SkinListe, LesInfosDeDebugReunissentCellesDeLaListeEtDeLaGrille) {
+  AjouterColonnes(2);
+  auto dico = liste_->GetInfosDebug();
+  const auto grille = Grille()->GetInfosDebug();
+  const QString infos = (*dico)[dgInfos];
+  const QString jeu =
+      QStringLiteral("<div>JeuCouleur: %1</div>").arg(Grille()->GetJeuxCouleurs().Nom());
+  ASSERT_FALSE((*grille)[dgInfosColonnes].isEmpty());
+  EXPECT_TRUE(infos.startsWith(jeu + QStringLiteral("<br>") + (*grille)[dgInfos]))
+      << infos.toStdString();
+  EXPECT_EQ((*dico)[dgInfosColonnes], (*grille)[dgInfosColonnes]) << "the grid's columns";
+  EXPECT_FALSE(infos.contains(QStringLiteral("FixedBottomRows")));
+
+  liste_->SetNbFixedBottomRows(2);
+  TInfoColonne droite(QStringLiteral("Droite<b>"), 40, QString());
+  droite.KaldaStringList = Grille();
+  droite.TitreLong = QStringLiteral("Total & reste");
+  liste_->AjouterFixedRightCol(&droite, 0);
+  dico = liste_->GetInfosDebug();
+  EXPECT_TRUE((*dico)[dgInfos].contains(QStringLiteral("<div>2 FixedBottomRows</div>")));
+  const QString colonnes = (*dico)[dgInfosColonnes];
+  // The grid's tables as they are now: the right column took room from the grid.
+  const auto grilleApres = Grille()->GetInfosDebug();
+  EXPECT_TRUE(colonnes.startsWith((*grilleApres)[dgInfosColonnes])) << "the grid's tables first";
+  EXPECT_TRUE(colonnes.contains(
+      QStringLiteral(
+          "<table border=\"1\"><tr><th>Rang</th><th>Nom</th><th>Titre</th><th>Largeur</th>"
+          "<th>Rect</th></tr><tr><td>1</td><td>Droite&lt;b&gt;</td><td>Total &amp; "
+          "reste</td><td>%1</td>")
+          .arg(liste_->GetLargeurFixedRightCol(0))))
+      << colonnes.toStdString();
+  EXPECT_TRUE(colonnes.endsWith(QStringLiteral("</td></tr></table>")));
+  liste_->SetNbFixedBottomRows(0);
+  liste_->FixedRightCols.clear();
+}
+
 }  // namespace debug_menus_liste_test

@@ -295,4 +295,33 @@ TEST_F(ListeLiee, UneEntreeDeNiveauCopieLesLignesDeCeNiveau) {
   EXPECT_EQ(Clipboard()->GetAsText(), QStringLiteral("avant"));
 }
 
+// Once the level entries are read from the grouping column, the grid's statistics cells are
+// those of that column; without level entries they are left alone.
+TEST_F(ListeLiee, LeMenuExportRemplitLesCellulesStatistiquesDeLaGrille) {
+  const auto textes = [](const std::vector<TypeInfosCell> &ACellules) {
+    std::vector<QString> t;
+    for (const TypeInfosCell &c : ACellules) t.push_back(c.FTexte);
+    return t;
+  };
+  for (bool espion : {true, false}) {
+    SCOPED_TRACE(espion);
+    RefaireListe();
+    OptionsLibrairies().EspionStructureVelmo = espion;
+    Lier();
+    TAbstractInfoColonne *premiere = Grille()->GetColonneAfficheeParRang(0);
+    ASSERT_NE(premiere, nullptr);
+    *premiere->FStatInfosCell = {
+        TypeInfosCell::CreateStd(QStringLiteral("G0"), taLeftJustify, {}),
+        TypeInfosCell::CreateStd(QStringLiteral("G0.0"), taLeftJustify, {})};
+    Grille()->FCellulesRecherche = {
+        TypeInfosCell::CreateStd(QStringLiteral("autre"), taLeftJustify, {})};
+    TQvFlatBoutonImage *b = liste_->GetBoutonInterne(bExport);
+    liste_->PreparerMenuExport(b);
+    b->Click();
+    EXPECT_EQ(
+        textes(Grille()->FCellulesRecherche),
+        espion ? textes(*premiere->FStatInfosCell) : std::vector<QString>{QStringLiteral("autre")});
+  }
+}
+
 }  // namespace liste_liee_test

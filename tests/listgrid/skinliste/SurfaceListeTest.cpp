@@ -118,11 +118,14 @@ TEST_F(SkinListe, LesInfosDeDebogageDisentLesTrisEtLesTitres) {
   liste_->CriteresTri()[0].FNumeroColonne = 2;
   liste_->CriteresTri()[1].FNumeroColonne = 3;
   QString infos = (*liste_->GetInfosDebug())[dgInfos];
-  EXPECT_EQ(infos, QStringLiteral("NombreTris: 2<br>- Tri1 : C2<br>- Tri2 : C3"));
+  EXPECT_TRUE(infos.endsWith(QStringLiteral("<br>NombreTris: 2<br>- Tri1 : C2<br>- Tri2 : C3")))
+      << infos.toStdString();
+  EXPECT_FALSE(infos.contains(QStringLiteral("Calcul automatique")));
   liste_->HauteursTitresLibres = true;
   infos = (*liste_->GetInfosDebug())[dgInfos];
-  EXPECT_TRUE(
-      infos.startsWith(QStringLiteral("Calcul automatique des hauteurs titre incompatible")));
+  EXPECT_TRUE(infos.contains(
+      QStringLiteral("<br>Calcul automatique des hauteurs titre incompatible<br>NombreTris: 2")))
+      << infos.toStdString();
 }
 
 TEST_F(SkinListe, LaDensiteDonneLaHauteurDesLignes) {

@@ -1,0 +1,133 @@
+// The hover of what the grid hosts: the controls shown over the hot cell (a column's hover
+// buttons among them), which come and go with the hot cell and take the pointer while it is over
+// them, and the links of the painted HTML cells, veiled and framed under the pointer with the
+// hand cursor. All of it is drawn on the window over the bitmap, like the rest of the hover.
+#include <algorithm>
+
+#include "drawing/QvDrawControls.h"
+#include "drawing/QvDrawFunctions.h"
+#include "html/QvDrawHTML.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "platform/vcl/graphique/Canvas.h"
+
+namespace {
+constexpr uint8_t OpaciteLien = 30;
+// The program's click cursor, which the hover shows over what takes a click.
+constexpr int CurseurClic = 25;
+// Overlay bits: controls shown over the cells, a column's hover buttons.
+constexpr uint8_t DrapeauControles = 1, DrapeauBoutonsColonne = 2;
+
+bool SurLaCellule(const TDrawControl &AControle) {
+  return AControle.GetPlacement() == dckInnerCellsOverlay;
+}
+}  // namespace
+
+TDrawControl *TVelmoListe::ControleSousPoint(int X, int Y, uint8_t AMasque) {
+  // The last registered is drawn last, over the others: it answers first.
+  for (size_t i = FControlesDessines.size(); i-- > 0;) {
+    TDrawControl *c = FControlesDessines[i].get();
+    const uint8_t placement = c->GetPlacement();
+    if (placement > dckInnerCellsOverlay || !(AMasque & (1u << placement))) continue;
+    if (c->GetListe() == this && c->PointDans(X, Y)) return c;
+  }
+  return nullptr;
+}
+
+void TVelmoListe::DessinerControlesSurvol() {
+  const TRect client = GetClientRect();
+  for (const ComPtr<TDrawControl> &c : FControlesDessines) {
+    if (!SurLaCellule(*c) || c->GetListe() != this || !c->GetVisible()) continue;
+    TRect dedans;
+    if (!IntersectRect(dedans, c->GetRect(), client)) continue;
+    c->Dessiner(c.get() == FControleSurvole || c->GetAppuye(), c->GetTailleRef());
+  }
+}
+
+void TVelmoListe::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
+  TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCellsOverlay);
+  TDrawControl *avant = FControleSurvole;
+  if (avant && !SurLaCellule(*avant)) avant = nullptr;
+  if (sous != avant && avant) {
+    ComPtr<TDrawControl> ancien(avant);
+    FControleSurvole = nullptr;
+    ancien->MouseLeave();
+    SetCursor(NormalCursor);
+  }
+  if (sous) {
+    // Held: the control's handlers may drop it. It is the hovered one once they ran, since a
+    // control that repaints itself shows the bitmap again, which forgets the hovered control.
+    ComPtr<TDrawControl> garde(sous);
+    if (sous != avant) sous->MouseEnter();
+    sous->MouseMove(AShift, X, Y);
+    FControleSurvole = sous;
+    SetCursor(sous->GetCurseurPoint(X, Y));
+  }
+  DessinerControlesSurvol();
+}
+
+void TVelmoListe::MasquerControlesSurvol() {
+  for (const ComPtr<TDrawControl> &c : FControlesDessines)
+    if (SurLaCellule(*c) && c->GetListe() == this && c->GetVisible()) {
+      if (c.get() == FControleSurvole) FControleSurvole = nullptr;
+      c->SetVisible(false);
+    }
+}
+
+uint8_t TVelmoListe::MontrerControlesSurvol(TListCoord ACellule, const TRect &ACelluleRect) {
+  MasquerControlesSurvol();
+  uint8_t bits = 0;
+  const bool creation = FEdTOptions.Contains(AvecCreation) && ACellule.Y == FFixedRows - 1;
+  if (TAbstractInfoColonne *col = ColonneAffichee(ACellule.X);
+      col && (ACellule.Y >= FFixedRows || creation)) {
+    uint32_t numero = 0;
+    if (!creation && !RecordLigne(ACellule.Y, numero, false))
+      numero = static_cast<uint32_t>(ACellule.Y - FFixedRows + 1);
+    if (col->AfficherBoutonsSurvol(numero, ACellule.Y, ACelluleRect)) bits |= DrapeauBoutonsColonne;
+  }
+  const TRect client = GetClientRect();
+  for (const ComPtr<TDrawControl> &c : FControlesDessines) {
+    TRect dedans;
+    if (SurLaCellule(*c) && c->GetListe() == this && c->GetVisible() &&
+        IntersectRect(dedans, c->GetRect(), client))
+      bits |= DrapeauControles;
+  }
+  return bits;
+}
+
+void TVelmoListe::OublierLienSurvole() {
+  if (!FNoeudLienSurvole) return;
+  FNoeudLienSurvole = nullptr;
+  FZoneLienSurvole = TRect{};
+  EffacerSurcouche();
+  SetCursor(NormalCursor);
+}
+
+bool TVelmoListe::SuivreLienSurvole(int X, int Y) {
+  THtmlContent *lien = nullptr;
+  for (THtmlDocument *d : FDocumentsHtml.Documents()) {
+    THtmlContent *noeud = nullptr;
+    if (d->HitTest(X, Y, noeud) && noeud) {
+      lien = THtmlDocument::GetAHrefParent(noeud);
+      if (lien) break;
+    }
+  }
+  if (!lien) {
+    OublierLienSurvole();
+    return false;
+  }
+  if (lien == FNoeudLienSurvole) return true;
+  EffacerSurcouche();
+  const TRect zone = lien->ZoneRect();
+  FNoeudLienSurvole = lien;
+  FZoneLienSurvole = zone;
+  if (!zone.IsEmpty()) {
+    const TColor couleur = CouleurFocus();
+    RemplirRectTransparent(*GetCanvasControle(), OpaciteLien, zone, couleur, couleur);
+    FMarqueDessinee = true;
+  }
+  FCelluleChaude = TListCoord{-1, -1};
+  FRectCelluleChaude = TRect{};
+  SetCursor(CurseurClic);
+  return true;
+}
