@@ -616,8 +616,9 @@ TEST_F(ListeSelecSaisie, UneBulleNeMontreLeTexteDUneCelluleQueSIlDeborde) {
         l->SurAccederHint(l, cadre_->GetColonneGrille(k.Colonne) + 1, k.Rang + 1, QString(), sup),
         k.Bulle);
   }
-  EXPECT_TRUE(l->SurForcerHint(l, 6, u"1"_s)) << "data row 6 is rank 5";
-  EXPECT_FALSE(l->SurForcerHint(l, 3, u"1"_s));
+  const QString nom = cadre_->GetNomColonne(1);
+  EXPECT_TRUE(l->SurForcerHint(l, 6, nom)) << "data row 6 is rank 5";
+  EXPECT_FALSE(l->SurForcerHint(l, 3, nom));
 }
 
 TEST_F(ListeSelecSaisie, LeClicDroitEtLeSurvolVontAuxRappelsDuCadre) {
