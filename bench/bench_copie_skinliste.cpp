@@ -9,45 +9,19 @@
 #include <QClipboard>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/ListeBanc.h"
 #include "listgrid/QvSkinListe.h"
-#include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Fiches.h"
 
 namespace {
-constexpr int Lignes = 100000;
-constexpr int Colonnes = 8;
-
-// Columns 0 to 2 texts, 3 to 5 numbers, 6 and 7 dates.
-TypeInfosCell Cellule(int ALigne, int ACol) {
-  if (ACol < 3)
-    return TypeInfosCell::CreateStd(QStringLiteral("Article %1").arg(ALigne * 8 + ACol),
-                                    taLeftJustify, {});
-  if (ACol < 6)
-    return TypeInfosCell::CreateNombre(1000 + (ALigne * 37 + ACol * 11) % 8999 + 0.25, 2);
-  return TypeInfosCell::CreateDate(44000 + ALigne % 3000 + ACol, {});
-}
-
-QString Titre(int ACol) {
-  return QStringLiteral("Colonne %1").arg(ACol);
-}
-
-class TColonneBanc : public TInfoColonne {
- public:
-  explicit TColonneBanc(int ACol)
-      : TInfoColonne(QStringLiteral("C%1").arg(ACol), Titre(ACol), Titre(ACol), 80, QString(),
-                     false, nullptr),
-        col_(ACol) {}
-  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
-    ACell = Cellule(static_cast<int>(ANumero) - 1, col_);
-    return true;
-  }
-
- private:
-  int col_;
-};
+using banc::CelluleListe;
+using banc::TColonneListeBanc;
+using banc::TitreColonne;
+constexpr int Lignes = banc::LignesListe;
+constexpr int Colonnes = banc::ColonnesListe;
 
 struct TBanc {
   TBanc() {
@@ -58,17 +32,17 @@ struct TBanc {
     TVelmoListe *g = liste->GetGrille();
     g->SetColCount(Colonnes);
     g->SetFixedCols(0);
-    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneBanc(i));
+    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneListeBanc(i));
     liste->SetNbLignes(Lignes, 0, 0);
     fiche.Show();
     // The strings the loop joins: the cells' texts as the grid writes them.
     champs.reserve(Lignes + 1);
     QStringList titres;
-    for (int c = 0; c < Colonnes; ++c) titres.append(Titre(c));
+    for (int c = 0; c < Colonnes; ++c) titres.append(TitreColonne(c));
     champs.push_back(titres);
     for (int r = 0; r < Lignes; ++r) {
       QStringList l;
-      for (int c = 0; c < Colonnes; ++c) l.append(Cellule(r, c).ToString(iceCsv));
+      for (int c = 0; c < Colonnes; ++c) l.append(CelluleListe(r, c).ToString(iceCsv));
       champs.push_back(l);
     }
   }

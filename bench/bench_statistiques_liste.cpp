@@ -10,46 +10,21 @@
 #include <numeric>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/ListeBanc.h"
 #include "listgrid/FicheStatistiques.h"
 #include "listgrid/QvSkinListe.h"
-#include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Fiches.h"
 
 namespace {
-constexpr int Lignes = 100000;
-constexpr int Colonnes = 8;
+using banc::CelluleListe;
+using banc::TColonneListeBanc;
+constexpr int Lignes = banc::LignesListe;
+constexpr int Colonnes = banc::ColonnesListe;
 // The numeric column selected.
 constexpr int Colonne = 3;
-
-double Valeur(int ALigne, int ACol) {
-  return 1000 + (ALigne * 37 + ACol * 11) % 8999 + 0.25;
-}
-
-TypeInfosCell Cellule(int ALigne, int ACol) {
-  if (ACol < 3)
-    return TypeInfosCell::CreateStd(QStringLiteral("Article %1").arg(ALigne * 8 + ACol),
-                                    taLeftJustify, {});
-  if (ACol < 6) return TypeInfosCell::CreateNombre(Valeur(ALigne, ACol), 2);
-  return TypeInfosCell::CreateDate(44000 + ALigne % 3000 + ACol, {});
-}
-
-class TColonneBanc : public TInfoColonne {
- public:
-  explicit TColonneBanc(int ACol)
-      : TInfoColonne(QStringLiteral("C%1").arg(ACol), QStringLiteral("Colonne %1").arg(ACol),
-                     QStringLiteral("Colonne %1").arg(ACol), 80, QString(), false, nullptr),
-        col_(ACol) {}
-  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
-    ACell = Cellule(static_cast<int>(ANumero) - 1, col_);
-    return true;
-  }
-
- private:
-  int col_;
-};
 
 struct TBanc {
   TBanc() {
@@ -60,7 +35,7 @@ struct TBanc {
     TVelmoListe *g = liste->GetGrille();
     g->SetColCount(Colonnes);
     g->SetFixedCols(0);
-    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneBanc(i));
+    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneListeBanc(i));
     liste->SetNbLignes(Lignes, 0, 0);
     fiche.Show();
     EnregistrerFabriqueFicheStatistiques();
@@ -69,7 +44,7 @@ struct TBanc {
     valeurs.reserve(Lignes);
     for (int r = 0; r < Lignes; ++r)
       valeurs.push_back(
-          Cellule(r, Colonne).ToString(iceCsv).remove(u' ').replace(u',', u'.').toDouble());
+          CelluleListe(r, Colonne).ToString(iceCsv).remove(u' ').replace(u',', u'.').toDouble());
   }
   // The middle of the column's header, in the list's coordinates.
   TPoint Entete() const {
