@@ -18,8 +18,8 @@ RESOURCESTRING(FichePersonnalisationColonnes_RS_OK, u"OK");
 RESOURCESTRING(FichePersonnalisationColonnes_RS_Annuler, u"Annuler");
 
 namespace {
-constexpr int HauteurLigne = 22;
-constexpr int Marge = 8;
+constexpr int HauteurCaseColonne = 22;
+constexpr int MargeColonnes = 8;
 
 // The long label, else the name; with short labels in the list, the short one beside it.
 QString LibelleColonne(const TypeDescriptifColonne &D, bool AAvecCourts) {
@@ -56,12 +56,12 @@ TFichePersonnalisationColonnes::TFichePersonnalisationColonnes(
   BtnMonter = new TQvButton(droite);
   BtnMonter->SetParent(droite);
   BtnMonter->SetCaption(FichePersonnalisationColonnes_RS_Monter);
-  BtnMonter->SetBounds(Marge, Marge, 85, 25);
+  BtnMonter->SetBounds(MargeColonnes, MargeColonnes, 85, 25);
   BtnMonter->OnClick = [this](TComponent *) { Deplacer(-1); };
   BtnDescendre = new TQvButton(droite);
   BtnDescendre->SetParent(droite);
   BtnDescendre->SetCaption(FichePersonnalisationColonnes_RS_Descendre);
-  BtnDescendre->SetBounds(Marge, Marge + 31, 85, 25);
+  BtnDescendre->SetBounds(MargeColonnes, MargeColonnes + 31, 85, 25);
   BtnDescendre->OnClick = [this](TComponent *) { Deplacer(1); };
 
   Colonnes = new TScrollBox(this);
@@ -133,9 +133,9 @@ void TFichePersonnalisationColonnes::Deplacer(int ASens) {
 }
 
 void TFichePersonnalisationColonnes::Placer() {
-  const int largeur = std::max(100, Colonnes->GetClientWidth() - 2 * Marge);
+  const int largeur = std::max(100, Colonnes->GetClientWidth() - 2 * MargeColonnes);
   for (int k = 0; k < NombreLignes(); ++k)
-    Case(k)->SetBounds(Marge, Marge / 2 + k * HauteurLigne, largeur, HauteurLigne - 2);
+    Case(k)->SetBounds(MargeColonnes, MargeColonnes / 2 + k * HauteurCaseColonne, largeur, HauteurCaseColonne - 2);
 }
 
 void TFichePersonnalisationColonnes::MettreAJourBoutons() {

@@ -15,10 +15,10 @@ RESOURCESTRING(FicheStatistiques_RS_Minimum, u"Minimum");
 RESOURCESTRING(FicheStatistiques_RS_Maximum, u"Maximum");
 
 namespace {
-const QString Aucune = QStringLiteral("-");
-constexpr int HauteurLigne = 22;
-constexpr int Marge = 8;
-constexpr int LargeurLibelle = 150;
+const QString SansChiffre = QStringLiteral("-");
+constexpr int HauteurChiffre = 22;
+constexpr int MargeChiffres = 8;
+constexpr int LargeurLibelleChiffre = 150;
 }  // namespace
 
 TFicheStatistiques::TFicheStatistiques(TComponent *AOwner)
@@ -30,19 +30,19 @@ TFicheStatistiques::TFicheStatistiques(TComponent *AOwner)
     auto *libelle = new TLabel(this);
     libelle->SetParent(this);
     libelle->SetCaption(LoadResString(*libelles[k]));
-    libelle->SetBounds(Marge, Marge + k * HauteurLigne, LargeurLibelle, HauteurLigne);
+    libelle->SetBounds(MargeChiffres, MargeChiffres + k * HauteurChiffre, LargeurLibelleChiffre, HauteurChiffre);
     auto *valeur = new TLabel(this);
     valeur->SetParent(this);
-    valeur->SetBounds(Marge + LargeurLibelle, Marge + k * HauteurLigne, 120, HauteurLigne);
+    valeur->SetBounds(MargeChiffres + LargeurLibelleChiffre, MargeChiffres + k * HauteurChiffre, 120, HauteurChiffre);
     FValeurs[static_cast<size_t>(k)] = valeur;
   }
-  SetClientWidth(2 * Marge + LargeurLibelle + 120);
-  SetClientHeight(2 * Marge + scFin * HauteurLigne);
+  SetClientWidth(2 * MargeChiffres + LargeurLibelleChiffre + 120);
+  SetClientHeight(2 * MargeChiffres + scFin * HauteurChiffre);
   Vider();
 }
 
 void TFicheStatistiques::Vider() {
-  for (TLabel *l : FValeurs) l->SetCaption(Aucune);
+  for (TLabel *l : FValeurs) l->SetCaption(SansChiffre);
 }
 
 QString TFicheStatistiques::Valeur(TypeChiffre AChiffre) const {
