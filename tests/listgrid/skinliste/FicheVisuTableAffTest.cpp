@@ -22,13 +22,15 @@
 struct TArticleVisuTable {
   QString Nom;
   int32_t Quantite = 0;
+  int32_t Rang = 0;  // the table's display rank
 };
 
 RTTI_DECLARER_TYPE(TArticleVisuTable);
 RTTI_DECRIRE_TYPE(TArticleVisuTable, t) {
   DecrireRecord<TArticleVisuTable>(t, "TArticleVisuTable")
       .Champ("Nom", &TArticleVisuTable::Nom)
-      .Champ("Quantite", &TArticleVisuTable::Quantite);
+      .Champ("Quantite", &TArticleVisuTable::Quantite)
+      .Champ("Rang", &TArticleVisuTable::Rang);
 }
 
 namespace fiche_visu_table_aff_test {
@@ -50,7 +52,7 @@ class VisuTableAffListe : public SkinListe {
     AjouterColonnes(2);
     liste_->SetColCount(2);
     table_ = std::make_unique<TTableVisu>();
-    table_->DefinirChamps(QString(), QString(), QString(), QStringLiteral("Quantite"), QString());
+    table_->DefinirChamps(QString(), QString(), QString(), QStringLiteral("Rang"), QString());
     for (const auto &[nom, quantite] :
          {std::pair{"pomme", 3}, std::pair{"poire", 5}, std::pair{"prune", 8}}) {
       TArticleVisuTable a;
@@ -71,11 +73,13 @@ class VisuTableAffListe : public SkinListe {
     IGestionFicheVisuTableAff *v = liste_->GetVisuTableAff();
     return v ? dynamic_cast<TFicheVisuTableAff *>(v->GetFiche()) : nullptr;
   }
+  // The view's lines of the record's own fields (the rank the table keeps comes last).
   QStringList Lignes() const {
     QStringList r;
     TStrings *items = Vue()->Champs->GetItems();
     for (int i = 0; i < items->GetCount(); ++i) r.append(items->Get(i));
-    return r;
+    EXPECT_EQ(r.size(), 3);
+    return r.mid(0, 2);
   }
   void Selectionner(int32_t ANumero) {
     liste_->ViderSelection();

@@ -24,6 +24,8 @@ class SurvolEntetesTableur : public ListeTriable {
     EnregistrerFabriqueFicheStatistiques();
     Lier({10, 20, 30, 40, 50, 60});
     liste_->ActiverModeTableur();
+    // The keys go to the grid, as when the user works in it.
+    Grille()->SetFocus();
     Grille()->Repaint();
   }
   ~SurvolEntetesTableur() override {
