@@ -71,6 +71,8 @@ void BM_StatistiquesColonne(benchmark::State &state) {
   for (auto _ : state) b.liste->EnteteTableurMouseDown(mbLeft, TShiftState{}, p.X, p.Y);
   auto *fiche = dynamic_cast<TFicheStatistiques *>(b.liste->GetFicheStatistiques()->GetFiche());
   QString somme = fiche->Valeur(TFicheStatistiques::scSomme);
+  state.SetLabel(fiche->Valeur(TFicheStatistiques::scNombre).toStdString() + " / " +
+                 somme.toStdString());
   state.counters["somme"] =
       somme.remove(u' ').remove(QChar(0x00A0)).remove(QChar(0x202F)).replace(u',', u'.').toDouble();
 }
