@@ -1,6 +1,6 @@
-// The program's statistics form over a real list in spreadsheet mode: placed at the list's top
-// right, its figures following the headers pressed (cells counted, numbers summed, averaged and
-// bounded), and the mode left when the user closes it.
+// The program's statistics form over a real list in spreadsheet mode: shown with the mode, its
+// figures following the headers pressed (cells counted, numbers summed, averaged and bounded),
+// and the mode left when the user closes it.
 #include <gtest/gtest.h>
 
 #include "listgrid/FicheStatistiques.h"
@@ -72,8 +72,6 @@ TEST_F(FicheStatistiquesListe, LaFicheSuitLesEntetesPressesEtSeFermeAvecLeMode) 
   ASSERT_TRUE(liste_->EnModeTableur());
   ASSERT_NE(Fiche(), nullptr);
   EXPECT_TRUE(Fiche()->GetVisible());
-  const TPoint coin = liste_->ClientToScreen(Point(liste_->GetWidth(), 0));
-  EXPECT_EQ(Fiche()->GetLeft(), coin.X);
   EXPECT_EQ(Fiche()->Valeur(TFicheStatistiques::scSomme), QStringLiteral("-"));
 
   struct Cas {

@@ -81,10 +81,12 @@ class VisuTableAffListe : public SkinListe {
     EXPECT_EQ(r.size(), 3);
     return r.mid(0, 2);
   }
+  // A click on the object's row.
   void Selectionner(int32_t ANumero) {
-    liste_->ViderSelection();
-    liste_->AjouterLigneSelection(
-        static_cast<uint32_t>(table_->GetIndexAffichage()->RangDuNumero(ANumero)));
+    const int ligne =
+        table_->GetIndexAffichage()->RangDuNumero(ANumero) + Grille()->GetFixedRows() - 1;
+    const TRect r = Grille()->CellRect(Grille()->GetColCount() - 1, ligne);
+    outils::Clic(Grille(), outils_skinliste::Centre(r));
   }
   std::unique_ptr<TTableVisu> table_;
   std::vector<int32_t> numeros_;
