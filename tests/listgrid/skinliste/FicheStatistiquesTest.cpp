@@ -7,6 +7,7 @@
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "tests/listgrid/skinliste/EntetesTableur.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"
 
 namespace fiche_statistiques_test {
@@ -51,11 +52,7 @@ class FicheStatistiquesListe : public ListeTriable {
     IGestionFicheStatistiques *g = liste_->GetFicheStatistiques();
     return g ? dynamic_cast<TFicheStatistiques *>(g->GetFiche()) : nullptr;
   }
-  TPoint EnteteColonne(int ACol) {
-    const TRect g = Grille()->GetBoundsRect();
-    const TRect c = Grille()->CellRect(ACol, 0);
-    return Point(g.Left + (c.Left + c.Right) / 2, g.Top / 2);
-  }
+  TPoint EnteteColonne(int ACol) { return outils_skinliste::PointEnteteColonne(Grille(), ACol); }
   // A figure as a number, whatever the regional separators.
   double Nombre(TFicheStatistiques::TypeChiffre AChiffre) const {
     QString t = Fiche()->Valeur(AChiffre);

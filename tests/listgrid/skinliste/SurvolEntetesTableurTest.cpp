@@ -12,6 +12,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/graphique/Bitmap.h"
+#include "tests/listgrid/skinliste/EntetesTableur.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"
 
 namespace survol_entetes_tableur_test {
@@ -52,21 +53,9 @@ class SurvolEntetesTableur : public ListeTriable {
     const TRect c = Grille()->CellRect(0, ARow);
     return Rect(0, c.Top, Grille()->GetClientWidth(), c.Bottom);
   }
-  // Points of the list over a column header, a row header and the corner.
-  TPoint EnteteColonne(int ACol) {
-    const TRect g = Grille()->GetBoundsRect();
-    const TRect c = Grille()->CellRect(ACol, 0);
-    return Point(g.Left + (c.Left + c.Right) / 2, g.Top / 2);
-  }
-  TPoint EnteteLigne(int ARow) {
-    const TRect g = Grille()->GetBoundsRect();
-    const TRect c = Grille()->CellRect(0, ARow);
-    return Point(g.Left / 2, g.Top + (c.Top + c.Bottom) / 2);
-  }
-  TPoint Coin() {
-    const TRect g = Grille()->GetBoundsRect();
-    return Point(g.Left / 2, g.Top / 2);
-  }
+  TPoint EnteteColonne(int ACol) { return outils_skinliste::PointEnteteColonne(Grille(), ACol); }
+  TPoint EnteteLigne(int ARow) { return outils_skinliste::PointEnteteLigne(Grille(), ARow); }
+  TPoint Coin() { return outils_skinliste::PointCoinEntetes(Grille()); }
   // A move of the pointer over the list with the left button held.
   void GlisserVers(TPoint P) {
     auto [w, local] = outils::Cible(liste_, P);
