@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/ListeBanc.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -18,40 +19,18 @@
 #include "platform/vcl/fiches/Fiches.h"
 
 namespace {
-constexpr int Lignes = 100000;
-constexpr int Colonnes = 8;
+constexpr int Lignes = banc::LignesListe;
+constexpr int Colonnes = banc::ColonnesListe;
 
 QApplication &Application() {
   return ApplicationBanc("bench_copie_liste");
 }
 
-// Columns 0 to 2 texts, 3 to 5 numbers, 6 and 7 dates.
-TypeInfosCell Cellule(int ALigne, int ACol) {
-  if (ACol < 3)
-    return TypeInfosCell::CreateStd(QStringLiteral("Article %1").arg(ALigne * 8 + ACol),
-                                    taLeftJustify, {});
-  if (ACol < 6)
-    return TypeInfosCell::CreateNombre(1000 + (ALigne * 37 + ACol * 11) % 8999 + 0.25, 2);
-  return TypeInfosCell::CreateDate(44000 + ALigne % 3000 + ACol, {});
-}
+using banc::TColonneListeBanc;
+
 QString Texte(int ALigne, int ACol) {
-  return Cellule(ALigne, ACol).ToString(iceCsv);
+  return banc::CelluleListe(ALigne, ACol).ToString(iceCsv);
 }
-
-class TColonneBanc : public TInfoColonne {
- public:
-  explicit TColonneBanc(int ACol)
-      : TInfoColonne(QStringLiteral("C%1").arg(ACol), QStringLiteral("Colonne %1").arg(ACol),
-                     QStringLiteral("Colonne %1").arg(ACol), 80, QString(), false, nullptr),
-        col_(ACol) {}
-  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
-    ACell = Cellule(static_cast<int>(ANumero) - 1, col_);
-    return true;
-  }
-
- private:
-  int col_;
-};
 
 struct TGrilleBanc {
   TGrilleBanc() : fiche(nullptr) {
@@ -61,7 +40,7 @@ struct TGrilleBanc {
     g->SetColCount(Colonnes);
     g->SetFixedCols(0);
     g->SetRowCount(Lignes + 1);
-    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneBanc(i));
+    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneListeBanc(i));
     fiche.SetBounds(0, 0, 800, 600);
     liste->SetBounds(0, 0, 780, 580);
   }

@@ -1,6 +1,9 @@
 // The list units' start-up and end.
 #include "listgrid/EnregistrementsListes.h"
 
+#include "listgrid/FichePersonnalisationColonnes.h"
+#include "listgrid/FicheStatistiques.h"
+#include "listgrid/FicheVisuTableAff.h"
 #include "listgrid/Type_ListeSelec.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
 #include "serialisation/registres/InfosGlobales.h"
@@ -15,9 +18,18 @@ void EnregistrerUnitesListes() {
     ComparateurCoordListeSelec().Initialiser(&ComparerCoordListeSelec);
   if (!ComparateurBoutonCellule().Initialise())
     ComparateurBoutonCellule().Initialiser(&ComparerBoutonCellule);
+  // The skinned list's dialog and forms. The statistics form and the table view are reached
+  // only from the menu entry and the button the structure spy shows: registered always, they
+  // work as soon as the option is switched on, even after the start.
+  EnregistrerDialoguePersonnalisationColonnes();
+  EnregistrerFabriqueFicheStatistiques();
+  EnregistrerFabriqueFicheVisuTableAff();
 }
 
 void LibererUnitesListes() {
+  FabriqueFicheVisuTableAff() = nullptr;
+  FabriqueFicheStatistiques() = nullptr;
+  ServicePersonnalisationColonnes() = nullptr;
   ComparateurBoutonCellule().Liberer();
   ComparateurCoordListeSelec().Liberer();
 }

@@ -671,6 +671,16 @@ class TQvSkinListe : public TQvCustomSkinListe {
   // The room the headers take left of and above the grid (0 outside the mode).
   int LargeurEntetesLignes() const;
   int HauteurEntetesColonnes() const;
+  // Header hover and drag (QvSkinListeSurvolTableur.cpp): the hovered header cell ((-1, -1) none,
+  // (-2, -2) the corner), the pressed one, whether a header drag runs; the veil of the hovered
+  // header over the grid for the pointer at (X, Y) of the list: the corner veils the rows from
+  // the first scrolled one down, a column header its column, a row header its row; then both
+  // cells forgotten and the veil taken off (the pointer leaving the list, a key released).
+  TListCoord GetEnteteSurvole() const { return FEnteteSurvole; }
+  TListCoord GetEntetePresse() const { return FEntetePresse; }
+  bool GlissementEnteteEnCours() const { return FGlissementEntete; }
+  void VoilerEnteteSurvole(int X, int Y);
+  void OublierEntetesTableur();
 
   // The list, or rows of ANiveau (-1: all), tab-separated on the clipboard; the multi-list
   // service takes over when set. Nothing for a grid without columns or rows.

@@ -54,6 +54,8 @@ bool THandlerEventFicheVisuTableAff::ObjetChoisi(uint32_t ANumero) {
   FListe->ViderSelection();
   FListe->AjouterLigneSelection(static_cast<uint32_t>(rang));
   FListe->AllerALaSelection();
+  // A pick is a selection change like a click: captions, SurSelection and the view follow it.
+  FListe->SelectionChangee();
   return true;
 }
 

@@ -190,6 +190,7 @@ void TQvSkinListe::WndProc(TMessage &Message) {
     case CM_MOUSELEAVE:
       TQvCustomSkinListe::WndProc(Message);
       FCelluleSurvolee = TListCoord{-1, -1};
+      OublierEntetesTableur();
       GetGrille()->RestaurerEcran();
       Invalidate();
       return;
@@ -293,6 +294,7 @@ void TQvSkinListe::ToucheGrilleEnfoncee(Word &AKey, TShiftState) {
 }
 
 void TQvSkinListe::ToucheGrilleRelachee(Word &AKey, TShiftState AShift) {
+  if (!FGlissementEntete) OublierEntetesTableur();
   if (!AShift.Contains(ssCtrl)) return;
   TVelmoListe *g = GetGrille();
   const bool zoomPermis = g->FZoomAutorise && !ZoomBloque;

@@ -20,6 +20,8 @@ namespace {
 const QString CaptionActiver = QStringLiteral("Activer le mode \"Tableur et statistiques\"");
 const QString CaptionQuitter = QStringLiteral("Quitter le mode \"Tableur et statistiques\"");
 const QString PrefixeDebug = QStringLiteral("DEBUG - ");
+// The grid's mouse state of a selection the mouse is still making.
+constexpr uint8_t EtatGlissementEntete = 5;
 }  // namespace
 
 ComPtr<IFabriqueFicheStatistiques> &FabriqueFicheStatistiques() {
@@ -277,6 +279,9 @@ bool TQvSkinListe::EnteteTableurMouseMove(TShiftState AShift, int X, int Y) {
   if (cellule.X == -1 || cellule.Y == -1 || cellule == FEnteteSurvole) return false;
   if (AShift.Contains(ssLeft) && cellule.X >= 0) {
     FGlissementEntete = true;
+    // The grid's header-drag state: a key released meanwhile leaves the statistics alone.
+    g->FEtatSouris = EtatGlissementEntete;
+    g->EffacerSurcouche();
     RafraichirStatistiques();
     if (FEntetePresse.Y == 0 && FEntetePresse.X >= 0 && cellule.X >= 0)
       g->SelectionnerColonnes(FEntetePresse.X, cellule.X);
@@ -285,6 +290,10 @@ bool TQvSkinListe::EnteteTableurMouseMove(TShiftState AShift, int X, int Y) {
                            TListCoord{g->GetColCount() - 1, cellule.Y});
   }
   FEnteteSurvole = cellule;
+  if (!AShift.Contains(ssLeft)) {
+    if (g->FEtatSouris == EtatGlissementEntete) g->FEtatSouris = 0;
+    VoilerEnteteSurvole(X, Y);
+  }
   Invalidate();
   return true;
 }
@@ -292,5 +301,7 @@ bool TQvSkinListe::EnteteTableurMouseMove(TShiftState AShift, int X, int Y) {
 void TQvSkinListe::EnteteTableurMouseUp(TMouseButton AButton) {
   if (!ModeStatistiques || AButton != mbLeft) return;
   if (FGlissementEntete) RafraichirStatistiques();
+  if (FGlissementEntete && GetGrille()->FEtatSouris == EtatGlissementEntete)
+    GetGrille()->FEtatSouris = 0;
   FGlissementEntete = false;
 }

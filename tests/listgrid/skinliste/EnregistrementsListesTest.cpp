@@ -6,6 +6,9 @@
 #include <typeinfo>
 
 #include "listgrid/EnregistrementsListes.h"
+#include "listgrid/FicheStatistiques.h"
+#include "listgrid/FicheVisuTableAff.h"
+#include "listgrid/FichePersonnalisationColonnes.h"
 #include "listgrid/Type_ListeSelec.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
 #include "core/texte/Generics_Liste.h"
@@ -124,6 +127,26 @@ TEST(EnregistrementsListes, LesCoordonneesNeSeComparentQuEntreDemarrageEtFin) {
   EXPECT_EQ(noms, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
   LibererUnitesListes();
   EnregistrerUnitesListes();
+}
+
+// The skinned list's dialog and forms are the program's after the start-up; one already set by
+// the program is kept; the end empties the slots.
+TEST(EnregistrementsListes, LeDemarrageDonneAuxListesLeursFichesSansRemplacerCellesDejaDonnees) {
+  LibererUnitesListes();
+  const auto propre = CreerInterface<IFabriqueFicheStatistiques, TFabriqueFicheStatistiques>();
+  FabriqueFicheStatistiques() = propre;
+  EnregistrerUnitesListes();
+  EXPECT_EQ(FabriqueFicheStatistiques().get(), propre.get());
+  EXPECT_TRUE(dynamic_cast<TFabriqueFicheVisuTableAff *>(FabriqueFicheVisuTableAff().get()));
+  ASSERT_TRUE(ServicePersonnalisationColonnes());
+  EXPECT_TRUE(dynamic_cast<TDialoguePersonnalisationColonnes *>(
+      ServicePersonnalisationColonnes()(nullptr).get()));
+  LibererUnitesListes();
+  EXPECT_FALSE(FabriqueFicheStatistiques());
+  EXPECT_FALSE(FabriqueFicheVisuTableAff());
+  EXPECT_FALSE(ServicePersonnalisationColonnes());
+  EnregistrerUnitesListes();
+  EXPECT_TRUE(dynamic_cast<TFabriqueFicheStatistiques *>(FabriqueFicheStatistiques().get()));
 }
 
 TEST(EnregistrementsListes, ConcatGardeLOrdreDesDeuxTableaux) {

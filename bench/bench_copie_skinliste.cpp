@@ -1,0 +1,88 @@
+// The skinned list copied to the clipboard (CopierListe, every level: 10^5 rows x 8 columns of
+// text, number and date cells described by their columns), side by side in one run with a plain
+// loop building the same tab-separated text from the same cell strings, ready beforehand, and
+// handing it to QClipboard::setText. Target: the list's copy at most 1.2x the loop. The counter
+// "identiques" says whether both put the same text on the clipboard.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+
+#include "bench/ApplicationBanc.h"
+#include "bench/ListeBanc.h"
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
+
+namespace {
+using banc::CelluleListe;
+using banc::TColonneListeBanc;
+using banc::TitreColonne;
+constexpr int Lignes = banc::LignesListe;
+constexpr int Colonnes = banc::ColonnesListe;
+
+struct TBanc {
+  TBanc() {
+    fiche.SetBounds(0, 0, 800, 600);
+    liste = new TQvSkinListe(&fiche);
+    liste->SetParent(&fiche);
+    liste->SetBounds(0, 0, 780, 580);
+    TVelmoListe *g = liste->GetGrille();
+    g->SetColCount(Colonnes);
+    g->SetFixedCols(0);
+    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneListeBanc(i));
+    liste->SetNbLignes(Lignes, 0, 0);
+    fiche.Show();
+    // The strings the loop joins: the cells' texts as the grid writes them.
+    champs.reserve(Lignes + 1);
+    QStringList titres;
+    for (int c = 0; c < Colonnes; ++c) titres.append(TitreColonne(c));
+    champs.push_back(titres);
+    for (int r = 0; r < Lignes; ++r) {
+      QStringList l;
+      for (int c = 0; c < Colonnes; ++c) l.append(CelluleListe(r, c).ToString(iceCsv));
+      champs.push_back(l);
+    }
+  }
+  QApplication &qt = ApplicationBanc("bench_copie_skinliste");
+  TApplication app;
+  TForm fiche{nullptr};
+  TQvSkinListe *liste = nullptr;
+  std::vector<QStringList> champs;
+};
+
+TBanc &Banc() {
+  static TBanc banc;
+  return banc;
+}
+
+QString TexteBoucle(const std::vector<QStringList> &AChamps) {
+  QString texte;
+  for (const QStringList &l : AChamps) {
+    for (int c = 0; c < l.size(); ++c) {
+      if (c > 0) texte += u'\t';
+      texte += l[c];
+    }
+    texte += QStringLiteral("\r\n");
+  }
+  return texte;
+}
+
+void BM_CopierListe(benchmark::State &state) {
+  TBanc &b = Banc();
+  for (auto _ : state) b.liste->CopierListe(-1);
+  const QString liste = QGuiApplication::clipboard()->text();
+  state.counters["identiques"] = liste == TexteBoucle(b.champs) ? 1 : 0;
+}
+
+// The plain loop a Qt program would write: the same strings joined, then the clipboard.
+void BM_BoucleSetText(benchmark::State &state) {
+  TBanc &b = Banc();
+  for (auto _ : state) QGuiApplication::clipboard()->setText(TexteBoucle(b.champs));
+}
+}  // namespace
+
+BENCHMARK(BM_CopierListe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoucleSetText)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,96 @@
+// The statistics of a skinned list's spreadsheet mode: a whole numeric column of 10^5 rows (of 8
+// columns) selected by a press on its header and the statistics form's figures refreshed (count,
+// sum, mean, minimum, maximum), side by side in one run with std::accumulate and
+// std::minmax_element over the same values, parsed beforehand from the cells' texts. Target: the
+// list at most 1.5x the reference. The counter "somme" is the sum the form shows, for checking.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <numeric>
+
+#include "bench/ApplicationBanc.h"
+#include "bench/ListeBanc.h"
+#include "listgrid/FicheStatistiques.h"
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
+
+namespace {
+using banc::CelluleListe;
+using banc::TColonneListeBanc;
+constexpr int Lignes = banc::LignesListe;
+constexpr int Colonnes = banc::ColonnesListe;
+// The numeric column selected.
+constexpr int Colonne = 3;
+
+struct TBanc {
+  TBanc() {
+    fiche.SetBounds(0, 0, 800, 600);
+    liste = new TQvSkinListe(&fiche);
+    liste->SetParent(&fiche);
+    liste->SetBounds(0, 0, 780, 580);
+    TVelmoListe *g = liste->GetGrille();
+    g->SetColCount(Colonnes);
+    g->SetFixedCols(0);
+    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneListeBanc(i));
+    liste->SetNbLignes(Lignes, 0, 0);
+    fiche.Show();
+    EnregistrerFabriqueFicheStatistiques();
+    liste->ActiverModeTableur();
+    // The values as a program would hold them: parsed once from the texts the cells show.
+    valeurs.reserve(Lignes);
+    for (int r = 0; r < Lignes; ++r)
+      valeurs.push_back(
+          CelluleListe(r, Colonne).ToString(iceCsv).remove(u' ').replace(u',', u'.').toDouble());
+  }
+  // The middle of the column's header, in the list's coordinates.
+  TPoint Entete() const {
+    TVelmoListe *g = liste->GetGrille();
+    const TRect grille = g->GetBoundsRect();
+    const TRect c = g->CellRect(Colonne, 0);
+    return TPoint((c.Left + c.Right) / 2 + grille.Left, grille.Top / 2);
+  }
+  QApplication &qt = ApplicationBanc("bench_statistiques_liste");
+  TApplication app;
+  TForm fiche{nullptr};
+  TQvSkinListe *liste = nullptr;
+  std::vector<double> valeurs;
+};
+
+TBanc &Banc() {
+  static TBanc banc;
+  return banc;
+}
+
+void BM_StatistiquesColonne(benchmark::State &state) {
+  TBanc &b = Banc();
+  const TPoint p = b.Entete();
+  for (auto _ : state) b.liste->EnteteTableurMouseDown(mbLeft, TShiftState{}, p.X, p.Y);
+  auto *fiche = dynamic_cast<TFicheStatistiques *>(b.liste->GetFicheStatistiques()->GetFiche());
+  QString somme = fiche->Valeur(TFicheStatistiques::scSomme);
+  state.SetLabel(fiche->Valeur(TFicheStatistiques::scNombre).toStdString() + " / " +
+                 somme.toStdString());
+  state.counters["somme"] =
+      somme.remove(u' ').remove(QChar(0x00A0)).remove(QChar(0x202F)).replace(u',', u'.').toDouble();
+}
+
+void BM_AccumulateMinmax(benchmark::State &state) {
+  const std::vector<double> &v = Banc().valeurs;
+  for (auto _ : state) {
+    const double somme = std::accumulate(v.begin(), v.end(), 0.0);
+    const auto [mini, maxi] = std::minmax_element(v.begin(), v.end());
+    const double moyenne = somme / static_cast<double>(v.size());
+    benchmark::DoNotOptimize(somme);
+    benchmark::DoNotOptimize(moyenne);
+    benchmark::DoNotOptimize(*mini);
+    benchmark::DoNotOptimize(*maxi);
+  }
+  state.counters["somme"] = std::accumulate(v.begin(), v.end(), 0.0);
+}
+}  // namespace
+
+BENCHMARK(BM_StatistiquesColonne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccumulateMinmax)->Unit(benchmark::kMillisecond);
