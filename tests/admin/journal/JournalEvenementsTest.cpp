@@ -155,6 +155,8 @@ TDomNode PremierEvenement(const TDomDocument &ADocument) {
 TEST(ChampsEvenement, DateNiveauCategorieEtMessageDUnEvenementSimple) {
   const TFormatSettings avant = FormatSettings();
   FormatSettings().ShortDateFormat = u"dd/MM/yyyy"_s;
+  FormatSettings().DateSeparator = u'/';
+  FormatSettings().TimeSeparator = u':';
   const struct Cas {
     const char *nom;
     QString enfants;

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "admin/journal/FrameJournalDesEvenements.h"
 #include "admin/maj/ActionMiseAJour.h"
 #include "admin/maj/FrameConfigMaj.h"
@@ -58,6 +60,8 @@ class ConfigMaj : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dossier_.isValid());
     NoterEntree(Qt::NoModifier, Qt::NoButton, QPoint());
+    // The machine's own service manager is never asked: without the private bus, none answers.
+    sansGestionnaire_.emplace();
   }
   std::unique_ptr<TSimulateur> Simulateur(const QByteArray &AScenario = "{}") {
     return std::make_unique<TSimulateur>(dossier_.filePath(u"scenario.json"_s), AScenario);
@@ -76,6 +80,7 @@ class ConfigMaj : public ::testing::Test {
   }
 
   QTemporaryDir dossier_;
+  std::optional<TBusInjoignable> sansGestionnaire_;
 };
 
 TEST_F(ConfigMaj, LaPresentationSimpleMontreEtReecritLesOptions) {
@@ -184,6 +189,7 @@ TEST_F(ConfigMaj, LaLigneDeConnexionSelonLeService) {
 }
 
 TEST_F(ConfigMaj, UnServiceArreteSeDemarreDepuisLeLien) {
+  sansGestionnaire_.reset();
   TBusServicesPrive bus;
   ASSERT_TRUE(bus.EstPret());
   ASSERT_TRUE(TServiceControlManager::InstallerServiceNT(
@@ -193,6 +199,7 @@ TEST_F(ConfigMaj, UnServiceArreteSeDemarreDepuisLeLien) {
   TMonde monde(dossier_.path());
   TRemplacementProcessusEleve eleve(true);
   auto &d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  d.SupprimerExtension(IAttente::IID);
   d.Ajouter(CreerInterface<IAttente, TAttenteEtat>());
   const ComPtr<IClientSvcMaj> client(monde.Client(Propre, {{osmMajAutomatique}, 0, false}));
   TFrameConfigMaj *frame = Frame(monde, client);
