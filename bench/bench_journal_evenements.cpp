@@ -41,7 +41,9 @@ class TSourceBanc final : public TObjetInterfacable, public ISourceJournalEvenem
 
  public:
   explicit TSourceBanc(int ANbParties)
-      : TObjetInterfacable(true), FNbParties(ANbParties), FSuite(Partie(true)),
+      : TObjetInterfacable(true),
+        FNbParties(ANbParties),
+        FSuite(Partie(true)),
         FFin(Partie(false)) {}
   TDomDocument ChargerPartieJournal(std::span<const QString>, int32_t APartie) override {
     if (APartie >= FNbParties) return TDomDocument::Creer();
@@ -81,8 +83,8 @@ BENCHMARK(BM_PagesJournal)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisec
 QString Programme(const QString &ANom) {
   QString p = QStandardPaths::findExecutable(ANom);
   if (p.isEmpty())
-    p = QStandardPaths::findExecutable(ANom, {QStringLiteral("/lib/systemd"),
-                                              QStringLiteral("/usr/lib/systemd")});
+    p = QStandardPaths::findExecutable(
+        ANom, {QStringLiteral("/lib/systemd"), QStringLiteral("/usr/lib/systemd")});
   return p;
 }
 
@@ -100,12 +102,12 @@ void BM_Journalctl(benchmark::State &AState) {
     // The journal's export format, one entry per event, as systemd-journal-remote reads it.
     QByteArray export_;
     for (int i = 0; i < nb; ++i)
-      export_ += "__REALTIME_TIMESTAMP=" + QByteArray::number(1796112000000000LL + i * 1000LL) +
-                 "\n__MONOTONIC_TIMESTAMP=" + QByteArray::number(1000LL + i) +
-                 "\n_BOOT_ID=0123456789abcdef0123456789abcdef\nPRIORITY=" +
-                 QByteArray::number(6 - i % 3) + "\nSYSLOG_IDENTIFIER=maj\nMESSAGE=Evenement " +
-                 "numero " + QByteArray::number(i % EvenementsParPartie) +
-                 " du service de mise a jour\n\n";
+      export_ +=
+          "__REALTIME_TIMESTAMP=" + QByteArray::number(1796112000000000LL + i * 1000LL) +
+          "\n__MONOTONIC_TIMESTAMP=" + QByteArray::number(1000LL + i) +
+          "\n_BOOT_ID=0123456789abcdef0123456789abcdef\nPRIORITY=" + QByteArray::number(6 - i % 3) +
+          "\nSYSLOG_IDENTIFIER=maj\nMESSAGE=Evenement " + "numero " +
+          QByteArray::number(i % EvenementsParPartie) + " du service de mise a jour\n\n";
     QProcess p;
     p.start(distant, {QStringLiteral("--output=") + fichier, QStringLiteral("-")});
     p.waitForStarted();

@@ -90,10 +90,9 @@ TQvButton *NouveauBouton(TWinControl *AParent, TComponent *AOwner, const TRect &
 
 TInfoColonneListeEvenements::TInfoColonneListeEvenements(TFrameJournalDesEvenements *AFrame,
                                                          TypeColListeEvenements AType)
-    : TQvInfoColonneClientGraphique(QString::fromLatin1(Colonnes[AType].Nom),
-                                    LoadResString(Colonnes[AType].Titre),
-                                    LoadResString(Colonnes[AType].Titre), Colonnes[AType].Largeur,
-                                    QString(), false, nullptr),
+    : TQvInfoColonneClientGraphique(
+          QString::fromLatin1(Colonnes[AType].Nom), LoadResString(Colonnes[AType].Titre),
+          LoadResString(Colonnes[AType].Titre), Colonnes[AType].Largeur, QString(), false, nullptr),
       FFrame(AFrame),
       FType(AType) {}
 
@@ -130,8 +129,7 @@ TFrameJournalDesEvenements::LanceurCourrierAssistance() {
   return lanceur;
 }
 
-TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent *AOwner)
-    : TQvSkinFrame(AOwner) {
+TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent *AOwner) : TQvSkinFrame(AOwner) {
   FElargissements.DefinirElargissement(QStringLiteral("Message"), 1, 0);
   CreerControles();
   for (auto t : {clevDate, clevNiveau, clevCategorie, clevMessage})
@@ -255,8 +253,8 @@ void TFrameJournalDesEvenements::BtnRafraichirClick() {
 
 void TFrameJournalDesEvenements::BtnAssistanceClick() {
   TypePiecesJointesCourrierAssistance pieces;
-  pieces.push_back(CreerInterface<IPieceJointeCourrierAssistance, TPieceJointeJournalEvenement>(
-      FSource));
+  pieces.push_back(
+      CreerInterface<IPieceJointeCourrierAssistance, TPieceJointeJournalEvenement>(FSource));
   LanceurCourrierAssistance()(FInformationApplication, FSessionsHttp, FAttente, pieces);
 }
 

@@ -40,8 +40,7 @@ namespace {
 
 RESOURCESTRING(FrameConfigMaj_RS_MajAutomatique, u"Activer la mise à jour automatique");
 RESOURCESTRING(FrameConfigMaj_RS_HeureFixe, u"Mettre à jour silencieusement à heure fixe");
-RESOURCESTRING(FrameConfigMaj_RS_DesQuePossible,
-               u"Mettre à jour silencieusement dès que possible");
+RESOURCESTRING(FrameConfigMaj_RS_DesQuePossible, u"Mettre à jour silencieusement dès que possible");
 RESOURCESTRING(FrameConfigMaj_RS_Rechercher, u"Rechercher les mises à jour maintenant");
 RESOURCESTRING(FrameConfigMaj_RS_Journal, u"Voir le journal du service de mise à jour");
 
@@ -107,19 +106,19 @@ void TFrameConfigMaj::CreerControles() {
   PanelMajHeureFixe = Nouveau<TQvSkinPanel>(this, this, Rect(8, 50, 472, 72));
   cbMajHeureFixe = Nouveau<TQvCheckBox>(PanelMajHeureFixe, this, Rect(0, 2, 300, 20),
                                         FrameConfigMaj_RS_HeureFixe);
-  cbMajDesQuePossible = Nouveau<TQvCheckBox>(this, this, Rect(8, 76, 472, 94),
-                                             FrameConfigMaj_RS_DesQuePossible);
+  cbMajDesQuePossible =
+      Nouveau<TQvCheckBox>(this, this, Rect(8, 76, 472, 94), FrameConfigMaj_RS_DesQuePossible);
   cbMajDemarrage = Nouveau<TQvCheckBox>(this, this, Rect(8, 120, 472, 138));
   for (TControl *c : std::vector<TControl *>{rbMajHeureFixe, rbMajDesQuePossible, cbMajHeureFixe,
                                              cbMajDesQuePossible, cbMajDemarrage})
     c->OnClick = [this](TComponent *) { OptionModifiee(); };
 
   PanelBoutons = Nouveau<TQvSkinPanel>(this, this, Rect(8, 144, 472, 176));
-  btnRechercherMaj = Nouveau<TQvButton>(PanelBoutons, this, Rect(0, 4, 230, 28),
-                                        FrameConfigMaj_RS_Rechercher);
+  btnRechercherMaj =
+      Nouveau<TQvButton>(PanelBoutons, this, Rect(0, 4, 230, 28), FrameConfigMaj_RS_Rechercher);
   btnRechercherMaj->OnClick = [this](TComponent *) { BtnRechercherMajClick(); };
-  btnJournal = Nouveau<TQvButton>(PanelBoutons, this, Rect(236, 4, 464, 28),
-                                  FrameConfigMaj_RS_Journal);
+  btnJournal =
+      Nouveau<TQvButton>(PanelBoutons, this, Rect(236, 4, 464, 28), FrameConfigMaj_RS_Journal);
   btnJournal->OnClick = [this](TComponent *) { BtnJournalClick(); };
   LabelMeilleureVersion = Nouveau<TQvLabel>(this, this, Rect(8, 180, 472, 197));
   LabelMeilleureVersion->SetAutoSize(false);
@@ -301,13 +300,13 @@ void TFrameConfigMaj::Disposer() {
     y += AControle->GetHeight() + 4;
   };
   for (TControl *c : std::vector<TControl *>{LabelConnecte, hlAction, gbMajAutomatique,
-                                             PanelMajHeureFixe, cbMajDesQuePossible,
-                                             cbMajDemarrage, PanelBoutons, LabelMeilleureVersion})
+                                             PanelMajHeureFixe, cbMajDesQuePossible, cbMajDemarrage,
+                                             PanelBoutons, LabelMeilleureVersion})
     placer(c);
   TWinControl *parent = FComplet ? static_cast<TWinControl *>(gbMajAutomatique)
                                  : static_cast<TWinControl *>(PanelMajHeureFixe);
-  TControl *repere = FComplet ? static_cast<TControl *>(rbMajHeureFixe)
-                              : static_cast<TControl *>(cbMajHeureFixe);
+  TControl *repere =
+      FComplet ? static_cast<TControl *>(rbMajHeureFixe) : static_cast<TControl *>(cbMajHeureFixe);
   edHeureMaj->SetParent(parent);
   edHeureMaj->SetLeft(repere->GetLeft() + repere->GetWidth() + EcartHeure);
   edHeureMaj->SetTop(repere->GetTop() + (repere->GetHeight() - edHeureMaj->GetHeight()) / 2);

@@ -33,7 +33,7 @@ namespace journal_evenements_test {
 QString Evenement(int APartie, int AIndice) {
   return u"<EVENT><DATE>2026-12-01T10:00:00</DATE><STATUT>0</STATUT><CATEGORIE>maj</CATEGORIE>"
          u"<MESSAGE>p%1e%2</MESSAGE></EVENT>"_s.arg(APartie)
-      .arg(AIndice);
+             .arg(AIndice);
 }
 
 // A log of parts of the sizes given, each announcing the next but the last; the parts listed in
@@ -49,7 +49,8 @@ class TSourceEssai final : public TObjetInterfacable, public ISourceJournalEvene
     categories.assign(ACategories.begin(), ACategories.end());
     if (enPanne.contains(APartie)) throw Exception(u"journal illisible"_s);
     if (APartie < 0 || APartie >= int(tailles.size())) return TDomDocument::Creer();
-    if (auto t = textes.find(APartie); t != textes.end()) return TDomDocument::ChargerXml(t->second);
+    if (auto t = textes.find(APartie); t != textes.end())
+      return TDomDocument::ChargerXml(t->second);
     QString xml = u"<ROOT><EVENTS>"_s;
     for (int i = 0; i < tailles[size_t(APartie)]; ++i) xml += Evenement(APartie, i);
     xml += u"</EVENTS>"_s;
@@ -87,20 +88,67 @@ TEST(PageJournal, LesPartiesSeFondentJusquaCinqCentsOuJusquAuDebutConnu) {
     std::vector<int32_t> debutsApres;
     QString premier, dernier;  // first and last rows' messages
   } cas[] = {
-      {"300, 150, 100: the third would make 550", {300, 150, 100}, {}, {0}, 0, true, 450,
-       {0, 2}, u"p0e299"_s, u"p1e0"_s},
-      {"the second page", {300, 150, 100}, {}, {0, 2}, 1, true, 100, {0, 2}, u"p2e99"_s,
+      {"300, 150, 100: the third would make 550",
+       {300, 150, 100},
+       {},
+       {0},
+       0,
+       true,
+       450,
+       {0, 2},
+       u"p0e299"_s,
+       u"p1e0"_s},
+      {"the second page", {300, 150, 100}, {}, {0, 2}, 1, true, 100, {0, 2}, u"p2e99"_s, u"p2e0"_s},
+      {"a known next start stops the merging before 500",
+       {300, 150, 100},
+       {},
+       {0, 1},
+       0,
+       true,
+       300,
+       {0, 1},
+       u"p0e299"_s,
+       u"p0e0"_s},
+      {"an empty part adds nothing and the reading goes on",
+       {100, 0, 100},
+       {},
+       {0},
+       0,
+       true,
+       200,
+       {0},
+       u"p0e99"_s,
        u"p2e0"_s},
-      {"a known next start stops the merging before 500", {300, 150, 100}, {}, {0, 1}, 0, true,
-       300, {0, 1}, u"p0e299"_s, u"p0e0"_s},
-      {"an empty part adds nothing and the reading goes on", {100, 0, 100}, {}, {0}, 0, true, 200,
-       {0}, u"p0e99"_s, u"p2e0"_s},
-      {"a single part of 2,000 is whole on its page", {2000, 10}, {}, {0}, 0, true, 2000, {0, 1},
-       u"p0e1999"_s, u"p0e0"_s},
-      {"the first part raising gives nothing", {10, 10}, {0}, {0}, 0, false, 0, {0}, QString(),
+      {"a single part of 2,000 is whole on its page",
+       {2000, 10},
+       {},
+       {0},
+       0,
+       true,
+       2000,
+       {0, 1},
+       u"p0e1999"_s,
+       u"p0e0"_s},
+      {"the first part raising gives nothing",
+       {10, 10},
+       {0},
+       {0},
+       0,
+       false,
+       0,
+       {0},
+       QString(),
        QString()},
-      {"a later part raising keeps the parts before it", {10, 20, 30}, {2}, {0}, 0, true, 30, {0},
-       u"p0e9"_s, u"p1e0"_s},
+      {"a later part raising keeps the parts before it",
+       {10, 20, 30},
+       {2},
+       {0},
+       0,
+       true,
+       30,
+       {0},
+       u"p0e9"_s,
+       u"p1e0"_s},
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.nom);
@@ -164,8 +212,9 @@ TEST(ChampsEvenement, DateNiveauCategorieEtMessageDUnEvenementSimple) {
     TypeNiveauEvenement niveau;
     QString categorie, message;
   } cas[] = {
-      {"everything", u"<DATE>2026-12-01T10:20:30</DATE><STATUT>1</STATUT>"
-                     u"<CATEGORIE>a</CATEGORIE><CATEGORIE>HIST</CATEGORIE><MESSAGE>m</MESSAGE>"_s,
+      {"everything",
+       u"<DATE>2026-12-01T10:20:30</DATE><STATUT>1</STATUT>"
+       u"<CATEGORIE>a</CATEGORIE><CATEGORIE>HIST</CATEGORIE><MESSAGE>m</MESSAGE>"_s,
        u"01/12/2026 10:20:30"_s, neAvertissement, u"HIST"_s, u"m"_s},
       {"a damaged date", u"<DATE>2026-13-45T99:00:00</DATE><STATUT>2</STATUT>"_s, u"???"_s,
        neErreur, QString(), QString()},
@@ -193,8 +242,7 @@ TEST(ChampsEvenement, UnEvenementSerialiseDonneSonMessageSinonSonMessageEcrit) {
   const ComPtr<IEvenementJournal> e = CreerEvenementSvcMaj(0);
   TDomDocument doc = TDomDocument::ChargerXml(u"<ROOT><EVENTS><EVENT/></EVENTS></ROOT>"_s);
   TDomNode element = PremierEvenement(doc);
-  element.SetAttribute(u"metainfo"_s,
-                       dynamic_cast<TEvenementSvcMaj *>(e.get())->NomClasse());
+  element.SetAttribute(u"metainfo"_s, dynamic_cast<TEvenementSvcMaj *>(e.get())->NomClasse());
   e->SerialiserDansXml(element);
   TDomNode ecrit = doc.CreateElement(u"MESSAGE"_s);
   ecrit.SetText(u"le message écrit"_s);
@@ -308,8 +356,7 @@ TEST_F(FrameJournal, CellulesEtBullesSelonLEvenement) {
     QString enfants;
     QString niveau, message, bulle;
   } cas[] = {
-      {"an unknown level", u"<STATUT>7</STATUT><MESSAGE>m</MESSAGE>"_s, QString(), u"m"_s,
-       u"m"_s},
+      {"an unknown level", u"<STATUT>7</STATUT><MESSAGE>m</MESSAGE>"_s, QString(), u"m"_s, u"m"_s},
       {"a message over two lines", u"<STATUT>2</STATUT><MESSAGE>un&#13;&#10;deux</MESSAGE>"_s,
        u"Erreur"_s, u"un deux"_s, u"un\r\ndeux"_s},
       {"an HTML message",

@@ -91,8 +91,10 @@ TEST_F(ConfigMaj, LaPresentationSimpleMontreEtReecritLesOptions) {
     bool demarrage;
   } cas[] = {
       {"automatic at a fixed hour", {osmMajAutomatique, osmMajHeureFixe}, 0b010, false},
-      {"following the latest version", {osmMajAutomatique, osmMajHeureFixe, osmDerniereVersion},
-       0b110, true},
+      {"following the latest version",
+       {osmMajAutomatique, osmMajHeureFixe, osmDerniereVersion},
+       0b110,
+       true},
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.nom);
@@ -210,9 +212,11 @@ TEST_F(ConfigMaj, UnServiceArreteSeDemarreDepuisLeLien) {
 
   Cliquer(frame->hlAction);
   TypeInfosServiceNT service;
-  ASSERT_TRUE(TServiceControlManager::GetInfosServiceNT(QString::fromUtf16(NomServiceMaj), service));
+  ASSERT_TRUE(
+      TServiceControlManager::GetInfosServiceNT(QString::fromUtf16(NomServiceMaj), service));
   EXPECT_EQ(service.Etat, 4u);
-  EXPECT_TRUE(bus.Journal().join(u'|').contains(u"StartUnit"_s)) << bus.Journal().join(u'|').toStdString();
+  EXPECT_TRUE(bus.Journal().join(u'|').contains(u"StartUnit"_s))
+      << bus.Journal().join(u'|').toStdString();
   // Initialised again: the service runs and the client is connected (no line in the simple
   // presentation).
   EXPECT_FALSE(frame->hlAction->GetVisible());
