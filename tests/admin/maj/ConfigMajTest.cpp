@@ -12,6 +12,7 @@
 #include "admin/maj/ActionMiseAJour.h"
 #include "admin/maj/FrameConfigMaj.h"
 #include "admin/services/ServiceControlManager.h"
+#include "apps/ClientSvcMajLanceur.h"
 #include "apps/CommandesLanceur.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvRadioCheck.h"
@@ -57,6 +58,8 @@ class TAttenteEtat final : public TObjetInterfacable, public IAttente {
 
 class ConfigMaj : public ::testing::Test {
  protected:
+  // The peer protocol and the update service's interfaces, as the launcher declares them.
+  static void SetUpTestSuite() { InscrireClientSvcMajLanceur(); }
   void SetUp() override {
     ASSERT_TRUE(dossier_.isValid());
     NoterEntree(Qt::NoModifier, Qt::NoButton, QPoint());
@@ -87,7 +90,7 @@ TEST_F(ConfigMaj, LaPresentationSimpleMontreEtReecritLesOptions) {
   const struct Cas {
     const char *nom;
     TypeOptionsSvcMaj options;
-    int ecrites;  // the options' mask once the fixed-hour box is unchecked
+    int ecrites;  // the client's options' mask once the fixed-hour box is unchecked
     bool demarrage;
   } cas[] = {
       {"automatic at a fixed hour", {osmMajAutomatique, osmMajHeureFixe}, 0b010, false},
@@ -122,9 +125,18 @@ TEST_F(ConfigMaj, LaPresentationSimpleMontreEtReecritLesOptions) {
     client->GetParametres(lues);
     EXPECT_EQ(int(lues.Options.ToMask()), c.ecrites);
     EXPECT_EQ(lues.HeureMaj, 90);
-    const QJsonObject appel = simulateur->Jusqua(u"appel"_s, u"ChangerOptionsMaj"_s).back();
-    EXPECT_EQ(appel.value(u"options"_s).toInt(), c.ecrites);
-    EXPECT_EQ(appel.value(u"heure"_s).toInt(), 90);
+    // Without the automatic update the service's effective options are none; checking the box
+    // again gives them back, at the same hour.
+    const auto entendu = [&simulateur] {
+      const std::vector<QJsonObject> lignes = simulateur->Jusqua(u"appel"_s, u"ChangerOptionsMaj"_s);
+      return lignes.empty() ? std::pair(-1, -1)
+                            : std::pair(lignes.back().value(u"options"_s).toInt(),
+                                        lignes.back().value(u"heure"_s).toInt());
+    };
+    EXPECT_EQ(entendu(), std::pair(0, 0));
+    Cliquer(frame->cbMajHeureFixe);
+    EXPECT_TRUE(frame->edHeureMaj->GetEnabled());
+    EXPECT_EQ(entendu(), std::pair(int(c.options.ToMask()), 90));
     delete frame;
   }
 }
