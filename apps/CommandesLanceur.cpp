@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "admin/langues/ChoixLangue.h"
+#include "admin/maj/ActionMiseAJour.h"
 #include "admin/menus/MenuVelmo.h"
 #include "admin/options/QvFicParametrageVelmo.h"
 #include "core/objets/DictionnaireExtensions.h"
@@ -19,6 +20,10 @@ void InscrireCommandesLanceur() {
   TFicheLanceurDozorevIzaergement::TCommandesExternes &commandes =
       TFicheLanceurDozorevIzaergement::CommandesExternes();
   commandes.Langues = [](TFicheLanceurDozorevIzaergement &) { AfficherChoixLangue(); };
+  commandes.MiseAJour = [](TFicheLanceurDozorevIzaergement &) {
+    TAction_MiseAJour action(nullptr);
+    action.Execute();
+  };
   commandes.MenuVelmo = [](TFicheLanceurDozorevIzaergement &AFiche) {
     ComPtr<IInformationApplication> information;
     if (TSingletonDictionnaireExtensions::Existe())

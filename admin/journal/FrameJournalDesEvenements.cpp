@@ -1,0 +1,354 @@
+#include "admin/journal/FrameJournalDesEvenements.h"
+
+#include "controls/boutons/QvLabel.h"
+#include "controls/boutons/QvStdCtrls.h"
+#include "controls/panneaux/QvSkinPanel.h"
+#include "controls/patience/QvFichePatience.h"
+#include "drawing/QvDrawControls.h"
+#include "drawing/QvPNGImage.h"
+#include "html/QvHTMLUtils.h"
+#include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "mail/assistance/PieceJointeJournalEvenement.h"
+#include "mail/fiches/Utilitaire_EnvoiCourrierAssistance.h"
+
+RESOURCESTRING(FrameJournalDesEvenements_RS_EnvoyerJournal,
+               u"Envoyer le journal d'évènements à l'assistance d'Velmo");
+
+namespace {
+
+RESOURCESTRING(FrameJournalDesEvenements_RS_Rafraichir, u"Rafraîchir");
+RESOURCESTRING(FrameJournalDesEvenements_RS_Precedents, u"Précédents");
+RESOURCESTRING(FrameJournalDesEvenements_RS_Suivants, u"Suivants");
+RESOURCESTRING(FrameJournalDesEvenements_RS_Date, u"Date");
+RESOURCESTRING(FrameJournalDesEvenements_RS_Niveau, u"Niv.");
+RESOURCESTRING(FrameJournalDesEvenements_RS_Categorie, u"Catégorie");
+RESOURCESTRING(FrameJournalDesEvenements_RS_Message, u"Message");
+RESOURCESTRING(FrameJournalDesEvenements_RS_Information, u"Information");
+RESOURCESTRING(FrameJournalDesEvenements_RS_Avertissement, u"Avertissement");
+RESOURCESTRING(FrameJournalDesEvenements_RS_Erreur, u"Erreur");
+RESOURCESTRING(FicheModaleJournalEvenements_RS_Titre, u"Journal des événements");
+RESOURCESTRING(FicheModaleJournalEvenements_RS_Fermer, u"Fermer");
+
+constexpr char16_t GlyvonPrecedent = 0xE9D6;
+constexpr char16_t GlyvonSuivant = 0xE9D5;
+constexpr int LargeurHintHtml = 700;
+
+struct TColonneEvenements {
+  const char *Nom;
+  int Largeur;
+  const TResourceString &Titre;
+};
+
+const TColonneEvenements Colonnes[] = {
+    {"Date", 120, FrameJournalDesEvenements_RS_Date},
+    {"Niveau", 30, FrameJournalDesEvenements_RS_Niveau},
+    {"Categorie", 60, FrameJournalDesEvenements_RS_Categorie},
+    {"Message", 500, FrameJournalDesEvenements_RS_Message},
+};
+
+QString NomImageNiveau(TypeNiveauEvenement ANiveau) {
+  switch (ANiveau) {
+    case neInformation:
+      return QStringLiteral("EvenementInformation");
+    case neAvertissement:
+      return QStringLiteral("EvenementAvertissement");
+    case neErreur:
+      return QStringLiteral("EvenementErreur");
+    case neAucun:
+      break;
+  }
+  return QString();
+}
+
+QString TexteNiveau(TypeNiveauEvenement ANiveau) {
+  switch (ANiveau) {
+    case neInformation:
+      return FrameJournalDesEvenements_RS_Information;
+    case neAvertissement:
+      return FrameJournalDesEvenements_RS_Avertissement;
+    case neErreur:
+      return FrameJournalDesEvenements_RS_Erreur;
+    case neAucun:
+      break;
+  }
+  return QString();
+}
+
+TQvButton *NouveauBouton(TWinControl *AParent, TComponent *AOwner, const TRect &ARect) {
+  auto *b = new TQvButton(AOwner);
+  b->SetParent(AParent);
+  b->SetAutoSize(false);
+  b->SetBoundsRect(ARect);
+  b->SetShowHint(true);
+  return b;
+}
+
+}  // namespace
+
+// ---- Columns ----
+
+TInfoColonneListeEvenements::TInfoColonneListeEvenements(TFrameJournalDesEvenements *AFrame,
+                                                         TypeColListeEvenements AType)
+    : TQvInfoColonneClientGraphique(
+          QString::fromLatin1(Colonnes[AType].Nom), LoadResString(Colonnes[AType].Titre),
+          LoadResString(Colonnes[AType].Titre), Colonnes[AType].Largeur, QString(), false, nullptr),
+      FFrame(AFrame),
+      FType(AType) {}
+
+void TInfoColonneListeEvenements::DessinerCellule(int, int ARow, TRect &ARect,
+                                                  TListEdTDrawState AState) {
+  if (!KaldaStringList) return;
+  const int ligne = ARow - FFrame->ListeEvenements->GetFixedRows();
+  const TDomNode evenement = FFrame->EvenementDeLigne(ligne);
+  if (!evenement) return;
+  if (FType == clevNiveau) {
+    const QString image = NomImageNiveau(NiveauEvenement(evenement));
+    if (image.isEmpty()) return;
+    TVelmoListe::TRectsImageTexte rects;
+    KaldaStringList->DrawPicCell(ARect, ChercherImageCache(image), rects, bsClear, clNone, {},
+                                 taLeftJustify, QString(), taVerticalCenter, taCenter, AState);
+    return;
+  }
+  TRect sortie;
+  KaldaStringList->DrawStdCell(ARect, FFrame->TexteCellule(FType, ligne), sortie, -1,
+                               taVerticalCenter, bsClear, clNone, {}, taLeftJustify, AState);
+}
+
+// ---- Frame ----
+
+TFrameJournalDesEvenements::TLanceurCourrier &
+TFrameJournalDesEvenements::LanceurCourrierAssistance() {
+  static TLanceurCourrier lanceur = [](const ComPtr<IInformationApplication> &AInformation,
+                                       const ComPtr<ISessionsClientsHttp> &ASessions,
+                                       const ComPtr<IAttente> &AAttente,
+                                       const TypePiecesJointesCourrierAssistance &APieces) {
+    return TCourrierAssistanceUtile::Lancer(AInformation, ASessions, AAttente, nullptr, nullptr,
+                                            APieces, TypeOptionBaseJointe{});
+  };
+  return lanceur;
+}
+
+TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent *AOwner) : TQvSkinFrame(AOwner) {
+  FElargissements.DefinirElargissement(QStringLiteral("Message"), 1, 0);
+  CreerControles();
+  for (auto t : {clevDate, clevNiveau, clevCategorie, clevMessage})
+    ListeEvenements->GetGrille()->InscrireColonne(new TInfoColonneListeEvenements(this, t));
+  ListeEvenements->SetColCount(4);
+  ListeEvenements->SetFixedRows(1);
+  OnPostResize = [this](TComponent *) { QvSkinFramePostResize(); };
+  Charger();
+}
+
+TFrameJournalDesEvenements::~TFrameJournalDesEvenements() = default;
+
+void TFrameJournalDesEvenements::CreerControles() {
+  SetBounds(0, 0, 720, 400);
+  PanelBoutons = new TQvSkinPanel(this);
+  PanelBoutons->SetParent(this);
+  PanelBoutons->SetHeight(34);
+  PanelBoutons->SetAlign(alBottom);
+  BtnRafraichir = NouveauBouton(PanelBoutons, this, Rect(4, 5, 104, 29));
+  BtnRafraichir->SetCaption(FrameJournalDesEvenements_RS_Rafraichir);
+  BtnRafraichir->OnClick = [this](TComponent *) { BtnRafraichirClick(); };
+  PanelNavigation = new TQvSkinPanel(this);
+  PanelNavigation->SetParent(PanelBoutons);
+  PanelNavigation->SetBounds(300, 3, 120, 28);
+  BtnPrecedent = NouveauBouton(PanelNavigation, this, Rect(0, 2, 32, 26));
+  BtnPrecedent->SetCaption(QString(QChar(GlyvonPrecedent)));
+  BtnPrecedent->SetHint(FrameJournalDesEvenements_RS_Precedents);
+  BtnPrecedent->OnClick = [this](TComponent *) { BtnPrecedentClick(); };
+  LabelIndex = new TQvLabel(this);
+  LabelIndex->SetParent(PanelNavigation);
+  LabelIndex->SetAutoSize(false);
+  LabelIndex->SetAlignment(taCenter);
+  LabelIndex->SetBounds(36, 6, 48, 17);
+  BtnSuivant = NouveauBouton(PanelNavigation, this, Rect(88, 2, 120, 26));
+  BtnSuivant->SetCaption(QString(QChar(GlyvonSuivant)));
+  BtnSuivant->SetHint(FrameJournalDesEvenements_RS_Suivants);
+  BtnSuivant->OnClick = [this](TComponent *) { BtnSuivantClick(); };
+  BtnAssistance = NouveauBouton(PanelBoutons, this, Rect(684, 5, 716, 29));
+  BtnAssistance->SetAnchors({akTop, akRight});
+  BtnAssistance->SetHint(FrameJournalDesEvenements_RS_EnvoyerJournal);
+  BtnAssistance->OnClick = [this](TComponent *) { BtnAssistanceClick(); };
+
+  ListeEvenements = new TQvSkinListe(this);
+  ListeEvenements->SetParent(this);
+  ListeEvenements->SetAlign(alClient);
+  ListeEvenements->SetFixedCols(0);
+  ListeEvenements->SetScrollBars(TScrollStyle::ssVertical);
+  ListeEvenements->SetShowHint(true);
+  ListeEvenements->SetShowHintTitre(true);
+  ListeEvenements->SetAvecBoutonRecherche(true);
+  ListeEvenements->SurAccederHint = [this](TComponent *, int, int ALigne, const QString &ANomCol,
+                                           int &) {
+    for (auto t : {clevNiveau, clevMessage})
+      if (ANomCol == QLatin1StringView(Colonnes[t].Nom)) return HintCellule(t, ALigne - 1);
+    return QString();
+  };
+  ListeEvenements->SurForcerHint = [](TComponent *, int, const QString &ANomCol) {
+    return ANomCol == QLatin1StringView("Niveau") || ANomCol == QLatin1StringView("Message");
+  };
+}
+
+void TFrameJournalDesEvenements::Initialiser(
+    const ComPtr<ISourceJournalEvenements> &ASource, std::span<const QString> ACategories,
+    std::span<const TypeChampDescripteur> ADescripteurs,
+    const ComPtr<IInformationApplication> &AInformationApplication,
+    const ComPtr<ISessionsClientsHttp> &ASessionsHttp, const ComPtr<IAttente> &AAttente) {
+  FSource = ASource;
+  FCategories.assign(ACategories.begin(), ACategories.end());
+  FDescripteurs.assign(ADescripteurs.begin(), ADescripteurs.end());
+  FInformationApplication = AInformationApplication;
+  FSessionsHttp = ASessionsHttp;
+  FAttente = AAttente;
+  ListeEvenements->SetColonneVisible(QStringLiteral("Categorie"), FCategories.size() != 1);
+  Charger();
+}
+
+void TFrameJournalDesEvenements::Charger() {
+  FPage = TypePageJournal{};
+  if (FSource) {
+    const ComPtr<IProgression> patience = CreerProgressionPatience(TQvPatienceOptions{}, QString());
+    patience->Afficher();
+    try {
+      FPage = ChargerPageJournal(*FSource, FCategories, FDescripteurs, FDebutsPages, FNumeroPage);
+    } catch (...) {
+      FPage = TypePageJournal{};
+    }
+    if (patience->EstAffiche()) patience->Masquer();
+  }
+  Remplir();
+  ListeEvenements->GetZoneLibre()->SetVisible(!FSource || !FPage.Document);
+}
+
+void TFrameJournalDesEvenements::Remplir() {
+  FMessages.assign(FPage.Evenements.size(), std::nullopt);
+  FMessagesLus = 0;
+  const bool lue = static_cast<bool>(FPage.Document);
+  ListeEvenements->SetNbLignes(lue ? int(FPage.Evenements.size()) : 0, 0, 0);
+  LabelIndex->SetCaption(lue ? QString::number(FNumeroPage + 1) : QString());
+  BtnPrecedent->SetEnabled(lue && FNumeroPage > 0);
+  BtnSuivant->SetEnabled(lue && FNumeroPage + 1 < int(FDebutsPages.size()));
+  ListeEvenements->Invalidate();
+}
+
+void TFrameJournalDesEvenements::BtnPrecedentClick() {
+  if (FNumeroPage <= 0) return;
+  --FNumeroPage;
+  Charger();
+}
+
+void TFrameJournalDesEvenements::BtnSuivantClick() {
+  if (FNumeroPage + 1 >= int(FDebutsPages.size())) return;
+  ++FNumeroPage;
+  Charger();
+}
+
+void TFrameJournalDesEvenements::BtnRafraichirClick() {
+  FDebutsPages.assign(1, 0);
+  FNumeroPage = 0;
+  Charger();
+}
+
+void TFrameJournalDesEvenements::BtnAssistanceClick() {
+  TypePiecesJointesCourrierAssistance pieces;
+  pieces.push_back(
+      CreerInterface<IPieceJointeCourrierAssistance, TPieceJointeJournalEvenement>(FSource));
+  LanceurCourrierAssistance()(FInformationApplication, FSessionsHttp, FAttente, pieces);
+}
+
+TDomNode TFrameJournalDesEvenements::EvenementDeLigne(int ALigne) const {
+  const int n = int(FPage.Evenements.size());
+  if (ALigne < 0 || ALigne >= n) return {};
+  return FPage.Evenements[size_t(n - 1 - ALigne)];
+}
+
+const QString &TFrameJournalDesEvenements::MessageLigne(int ALigne) {
+  static const QString Aucun;
+  if (ALigne < 0 || ALigne >= int(FMessages.size())) return Aucun;
+  std::optional<QString> &m = FMessages[size_t(ALigne)];
+  if (!m) {
+    m = MessageEvenement(EvenementDeLigne(ALigne));
+    ++FMessagesLus;
+  }
+  return *m;
+}
+
+QString TFrameJournalDesEvenements::TexteCellule(TypeColListeEvenements AType, int ALigne) {
+  const TDomNode e = EvenementDeLigne(ALigne);
+  if (!e) return QString();
+  switch (AType) {
+    case clevDate:
+      return TexteDateEvenement(e);
+    case clevNiveau:
+      return TexteNiveau(NiveauEvenement(e));
+    case clevCategorie:
+      return CategorieEvenement(e);
+    case clevMessage:
+      return MessageSurUneLigne(MessageLigne(ALigne));
+  }
+  return QString();
+}
+
+QString TFrameJournalDesEvenements::HintCellule(TypeColListeEvenements AType, int ALigne) {
+  const TDomNode e = EvenementDeLigne(ALigne);
+  if (!e) return QString();
+  if (AType == clevNiveau) return TexteNiveau(NiveauEvenement(e));
+  if (AType != clevMessage) return QString();
+  const QString &message = MessageLigne(ALigne);
+  if (message.toUpper().contains(QLatin1StringView("<!DOCTYPE HTML")))
+    return AjouterMarqueurHtml(message, LargeurHintHtml);
+  return message;
+}
+
+void TFrameJournalDesEvenements::QvSkinFramePostResize() {
+  PanelNavigation->SetLeft((PanelBoutons->GetWidth() - PanelNavigation->GetWidth()) / 2);
+  ListeEvenements->SetLargeurColonne(QStringLiteral("Message"), Colonnes[clevMessage].Largeur);
+  const int libre =
+      ListeEvenements->GetGrille()->GetClientWidth() - ListeEvenements->GetLargeurTotaleColonnes();
+  if (libre > 0) FElargissements.Elargir(ListeEvenements->GetGrille(), libre);
+}
+
+// ---- Modal form ----
+
+TFicheModaleJournalEvenements::TFicheModaleJournalEvenements(TComponent *AOwner)
+    : TQvSkinForm(AOwner) {
+  SetCaption(FicheModaleJournalEvenements_RS_Titre);
+  SetBorderStyle(bsSizeable);
+  SetBounds(0, 0, 760, 460);
+  GetConstraints().SetMinWidth(600);
+  GetConstraints().SetMinHeight(230);
+  PanelBas = new TQvSkinPanel(this);
+  PanelBas->SetParent(this);
+  PanelBas->SetHeight(36);
+  PanelBas->SetAlign(alBottom);
+  BtnFermer = new TQvButton(this);
+  BtnFermer->SetParent(PanelBas);
+  BtnFermer->SetCaption(FicheModaleJournalEvenements_RS_Fermer);
+  BtnFermer->SetBounds(PanelBas->GetWidth() - 104, 6, 100, 24);
+  BtnFermer->SetAnchors({akTop, akRight});
+  BtnFermer->SetModalResult(1);
+  const bool masquer = MasquerBoutonsCSV;
+  MasquerBoutonsCSV = false;
+  try {
+    Frame = CreerSkinFrame<TFrameJournalDesEvenements>(this);
+  } catch (...) {
+    MasquerBoutonsCSV = masquer;
+    throw;
+  }
+  MasquerBoutonsCSV = masquer;
+  Frame->SetParent(this);
+  Frame->SetAlign(alClient);
+}
+
+void TFicheModaleJournalEvenements::Initialiser(
+    const ComPtr<ISourceJournalEvenements> &ASource, std::span<const QString> ACategories,
+    std::span<const TypeChampDescripteur> ADescripteurs,
+    const ComPtr<IInformationApplication> &AInformationApplication,
+    const ComPtr<ISessionsClientsHttp> &ASessionsHttp, const ComPtr<IAttente> &AAttente) {
+  Frame->Initialiser(ASource, ACategories, ADescripteurs, AInformationApplication, ASessionsHttp,
+                     AAttente);
+  SetClientWidth(std::max(600, Frame->ListeEvenements->GetLargeurTotaleColonnes() + 24));
+  ShowModal();
+}

@@ -1,0 +1,433 @@
+// The event-log viewer: the fields of an event (date, level, category, message), the merging of
+// parts into pages, and the frame offscreen (rows, paging buttons, hints, free zone, the support
+// letter with the log attached, the modal form's export switch).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include <QBuffer>
+#include <QStringList>
+
+#include "admin/journal/DocumentJournalEvenements.h"
+#include "admin/journal/FrameJournalDesEvenements.h"
+#include "controls/boutons/QvLabel.h"
+#include "controls/boutons/QvStdCtrls.h"
+#include "core/objets/ObjetInterfacable.h"
+#include "html/QvHTMLUtils.h"
+#include "listgrid/QvSkinListe.h"
+#include "mail/assistance/PieceJointeJournalEvenement.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Format.h"
+#include "platform/vcl/fiches/Fiches.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "updateclient/evenements/ErreursSvcMaj.h"
+#include "updateclient/evenements/EvenementsSvcMaj.h"
+
+using namespace Qt::StringLiterals;
+
+namespace journal_evenements_test {
+
+// One plain event; its message names its part and its place ("p1e7").
+QString Evenement(int APartie, int AIndice) {
+  return u"<EVENT><DATE>2026-12-01T10:00:00</DATE><STATUT>0</STATUT><CATEGORIE>maj</CATEGORIE>"
+         u"<MESSAGE>p%1e%2</MESSAGE></EVENT>"_s.arg(APartie)
+             .arg(AIndice);
+}
+
+// A log of parts of the sizes given, each announcing the next but the last; the parts listed in
+// `enPanne` raise. Records the parts asked for and the categories.
+class TSourceEssai final : public TObjetInterfacable, public ISourceJournalEvenements {
+  INTERFACES_OBJET(TSourceEssai, TObjetInterfacable, ISourceJournalEvenements);
+
+ public:
+  explicit TSourceEssai(std::vector<int> ATailles) : TObjetInterfacable(true), tailles(ATailles) {}
+  TDomDocument ChargerPartieJournal(std::span<const QString> ACategories,
+                                    int32_t APartie) override {
+    demandees.push_back(APartie);
+    categories.assign(ACategories.begin(), ACategories.end());
+    if (enPanne.contains(APartie)) throw Exception(u"journal illisible"_s);
+    if (APartie < 0 || APartie >= int(tailles.size())) return TDomDocument::Creer();
+    if (auto t = textes.find(APartie); t != textes.end())
+      return TDomDocument::ChargerXml(t->second);
+    QString xml = u"<ROOT><EVENTS>"_s;
+    for (int i = 0; i < tailles[size_t(APartie)]; ++i) xml += Evenement(APartie, i);
+    xml += u"</EVENTS>"_s;
+    if (APartie + 1 < int(tailles.size())) xml += u"<JOURNALSUIVANT>true</JOURNALSUIVANT>"_s;
+    return TDomDocument::ChargerXml(xml + u"</ROOT>"_s);
+  }
+  TDomDocument ExtraireJournal(std::span<const TypeChampDescripteur>) override {
+    throw Exception(u"Extraction sur ce journal non implémentée"_s);
+  }
+
+  std::vector<int> tailles;
+  std::set<int> enPanne;
+  // Parts given as text in place of the generated ones.
+  std::map<int, QString> textes;
+  std::vector<int> demandees;
+  std::vector<QString> categories;
+};
+
+ComPtr<ISourceJournalEvenements> Source(TSourceEssai *&AObjet, std::vector<int> ATailles) {
+  AObjet = Creer<TSourceEssai>(std::move(ATailles));
+  return ComPtr<ISourceJournalEvenements>(static_cast<ISourceJournalEvenements *>(AObjet));
+}
+
+// ---- The merging of parts into pages ----
+
+TEST(PageJournal, LesPartiesSeFondentJusquaCinqCentsOuJusquAuDebutConnu) {
+  const struct Cas {
+    const char *nom;
+    std::vector<int> tailles;
+    std::set<int> enPanne;
+    std::vector<int32_t> debuts;
+    int page;
+    bool lue;
+    int evenements;
+    std::vector<int32_t> debutsApres;
+    QString premier, dernier;  // first and last rows' messages
+  } cas[] = {
+      {"300, 150, 100: the third would make 550",
+       {300, 150, 100},
+       {},
+       {0},
+       0,
+       true,
+       450,
+       {0, 2},
+       u"p0e299"_s,
+       u"p1e0"_s},
+      {"the second page", {300, 150, 100}, {}, {0, 2}, 1, true, 100, {0, 2}, u"p2e99"_s, u"p2e0"_s},
+      {"a known next start stops the merging before 500",
+       {300, 150, 100},
+       {},
+       {0, 1},
+       0,
+       true,
+       300,
+       {0, 1},
+       u"p0e299"_s,
+       u"p0e0"_s},
+      {"an empty part adds nothing and the reading goes on",
+       {100, 0, 100},
+       {},
+       {0},
+       0,
+       true,
+       200,
+       {0},
+       u"p0e99"_s,
+       u"p2e0"_s},
+      {"a single part of 2,000 is whole on its page",
+       {2000, 10},
+       {},
+       {0},
+       0,
+       true,
+       2000,
+       {0, 1},
+       u"p0e1999"_s,
+       u"p0e0"_s},
+      {"the first part raising gives nothing",
+       {10, 10},
+       {0},
+       {0},
+       0,
+       false,
+       0,
+       {0},
+       QString(),
+       QString()},
+      {"a later part raising keeps the parts before it",
+       {10, 20, 30},
+       {2},
+       {0},
+       0,
+       true,
+       30,
+       {0},
+       u"p0e9"_s,
+       u"p1e0"_s},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TSourceEssai *objet = nullptr;
+    const ComPtr<ISourceJournalEvenements> source = Source(objet, c.tailles);
+    objet->enPanne = c.enPanne;
+    std::vector<int32_t> debuts = c.debuts;
+    const TypePageJournal page = ChargerPageJournal(*source, {}, {}, debuts, c.page);
+    EXPECT_EQ(static_cast<bool>(page.Document), c.lue);
+    ASSERT_EQ(int(page.Evenements.size()), c.evenements);
+    EXPECT_EQ(debuts, c.debutsApres);
+    if (c.evenements == 0) continue;
+    // The rows run backwards through the document: the first part's last event on top.
+    EXPECT_EQ(MessageEvenement(page.Evenements.back()), c.premier);
+    EXPECT_EQ(MessageEvenement(page.Evenements.front()), c.dernier);
+  }
+}
+
+TEST(PageJournal, UneSourceQuiAnnonceSansFinNeRetientPasLaPage) {
+  // Every part says a further one follows and holds nothing.
+  class TSansFin final : public TObjetInterfacable, public ISourceJournalEvenements {
+    INTERFACES_OBJET(TSansFin, TObjetInterfacable, ISourceJournalEvenements);
+
+   public:
+    TSansFin() : TObjetInterfacable(true) {}
+    TDomDocument ChargerPartieJournal(std::span<const QString>, int32_t APartie) override {
+      ++lues;
+      return TDomDocument::ChargerXml(
+          APartie == 0 ? u"<ROOT><EVENTS>"_s + Evenement(0, 0) +
+                             u"</EVENTS><JOURNALSUIVANT>true</JOURNALSUIVANT></ROOT>"_s
+                       : u"<ROOT><EVENTS/><JOURNALSUIVANT>true</JOURNALSUIVANT></ROOT>"_s);
+    }
+    TDomDocument ExtraireJournal(std::span<const TypeChampDescripteur>) override { return {}; }
+    int lues = 0;
+  };
+  auto *objet = Creer<TSansFin>();
+  const ComPtr<ISourceJournalEvenements> source(static_cast<ISourceJournalEvenements *>(objet));
+  std::vector<int32_t> debuts{0};
+  const TypePageJournal page = ChargerPageJournal(*source, {}, {}, debuts, 0);
+  EXPECT_EQ(page.Evenements.size(), 1u);
+  ASSERT_EQ(debuts.size(), 2u) << "the next page goes on where the reading stopped";
+  EXPECT_EQ(debuts[1], objet->lues);
+  EXPECT_LE(objet->lues, 10000);
+}
+
+// ---- The fields of an event ----
+
+TDomNode PremierEvenement(const TDomDocument &ADocument) {
+  return ADocument.SelectNode(u"/ROOT/EVENTS/EVENT"_s);
+}
+
+TEST(ChampsEvenement, DateNiveauCategorieEtMessageDUnEvenementSimple) {
+  const TFormatSettings avant = FormatSettings();
+  FormatSettings().ShortDateFormat = u"dd/MM/yyyy"_s;
+  FormatSettings().DateSeparator = u'/';
+  FormatSettings().TimeSeparator = u':';
+  const struct Cas {
+    const char *nom;
+    QString enfants;
+    QString date;
+    TypeNiveauEvenement niveau;
+    QString categorie, message;
+  } cas[] = {
+      {"everything",
+       u"<DATE>2026-12-01T10:20:30</DATE><STATUT>1</STATUT>"
+       u"<CATEGORIE>a</CATEGORIE><CATEGORIE>HIST</CATEGORIE><MESSAGE>m</MESSAGE>"_s,
+       u"01/12/2026 10:20:30"_s, neAvertissement, u"HIST"_s, u"m"_s},
+      {"a damaged date", u"<DATE>2026-13-45T99:00:00</DATE><STATUT>2</STATUT>"_s, u"???"_s,
+       neErreur, QString(), QString()},
+      {"a date without time", u"<DATE>2026-12-01</DATE><STATUT>0</STATUT>"_s, u"???"_s,
+       neInformation, QString(), QString()},
+      {"an empty date and an unknown level", u"<DATE></DATE><STATUT>7</STATUT>"_s, QString(),
+       neAucun, QString(), QString()},
+      {"nothing", QString(), QString(), neAucun, QString(), QString()},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    const TDomDocument doc = TDomDocument::ChargerXml(u"<ROOT><EVENTS><EVENT>"_s + c.enfants +
+                                                      u"</EVENT></EVENTS></ROOT>"_s);
+    const TDomNode e = PremierEvenement(doc);
+    EXPECT_EQ(TexteDateEvenement(e), c.date);
+    EXPECT_EQ(NiveauEvenement(e), c.niveau);
+    EXPECT_EQ(CategorieEvenement(e), c.categorie);
+    EXPECT_EQ(MessageEvenement(e), c.message);
+  }
+  FormatSettings() = avant;
+}
+
+TEST(ChampsEvenement, UnEvenementSerialiseDonneSonMessageSinonSonMessageEcrit) {
+  EnregistrerErreursEtEvenementsSvcMaj();
+  const ComPtr<IEvenementJournal> e = CreerEvenementSvcMaj(0);
+  TDomDocument doc = TDomDocument::ChargerXml(u"<ROOT><EVENTS><EVENT/></EVENTS></ROOT>"_s);
+  TDomNode element = PremierEvenement(doc);
+  element.SetAttribute(u"metainfo"_s, dynamic_cast<TEvenementSvcMaj *>(e.get())->NomClasse());
+  e->SerialiserDansXml(element);
+  TDomNode ecrit = doc.CreateElement(u"MESSAGE"_s);
+  ecrit.SetText(u"le message écrit"_s);
+  element.AppendChild(ecrit);
+  QString attendu;
+  e->GetMessageEvenement(attendu);
+  ASSERT_FALSE(attendu.isEmpty());
+  EXPECT_EQ(MessageEvenement(element), attendu);
+  // A class nobody knows: the written message stands in.
+  element.SetAttribute(u"metainfo"_s, u"TClasseInconnue"_s);
+  EXPECT_EQ(MessageEvenement(element), u"le message écrit"_s);
+}
+
+// ---- The frame ----
+
+class FrameJournal : public outils::TestFiches {
+ protected:
+  FrameJournal() {
+    fiche_ = std::make_unique<TForm>(nullptr);
+    fiche_->SetBounds(20, 20, 800, 500);
+    frame_ = CreerSkinFrame<TFrameJournalDesEvenements>(fiche_.get());
+    frame_->SetParent(fiche_.get());
+    frame_->SetAlign(alClient);
+    fiche_->Show();
+  }
+  void Ouvrir(std::vector<int> ATailles, std::vector<QString> ACategories = {}) {
+    source_ = Source(objet_, std::move(ATailles));
+    frame_->Initialiser(source_, ACategories, {}, nullptr, nullptr, nullptr);
+  }
+  int Lignes() const {
+    return frame_->ListeEvenements->GetRowCount() - frame_->ListeEvenements->GetFixedRows();
+  }
+  // The page number shown and the two paging buttons' states.
+  std::tuple<QString, bool, bool> Navigation() const {
+    return {frame_->LabelIndex->GetCaption(), frame_->BtnPrecedent->GetEnabled(),
+            frame_->BtnSuivant->GetEnabled()};
+  }
+
+  std::unique_ptr<TForm> fiche_;
+  TFrameJournalDesEvenements *frame_ = nullptr;
+  TSourceEssai *objet_ = nullptr;
+  ComPtr<ISourceJournalEvenements> source_;
+};
+
+TEST_F(FrameJournal, SansSourceSeuleLaZoneLibreParait) {
+  EXPECT_TRUE(frame_->ListeEvenements->GetZoneLibre()->GetVisible());
+  EXPECT_EQ(Lignes(), 0);
+  EXPECT_EQ(Navigation(), std::make_tuple(QString(), false, false));
+  // The paging glyphs and the texts of the buttons.
+  EXPECT_EQ(frame_->BtnPrecedent->GetCaption(), QString(QChar(0xE9D6)));
+  EXPECT_EQ(frame_->BtnSuivant->GetCaption(), QString(QChar(0xE9D5)));
+  EXPECT_EQ(frame_->BtnPrecedent->GetHint(), u"Précédents"_s);
+  EXPECT_EQ(frame_->BtnSuivant->GetHint(), u"Suivants"_s);
+  EXPECT_EQ(frame_->BtnRafraichir->GetCaption(), u"Rafraîchir"_s);
+  EXPECT_EQ(frame_->BtnAssistance->GetHint(),
+            u"Envoyer le journal d'évènements à l'assistance d'Velmo"_s);
+}
+
+TEST_F(FrameJournal, LesPagesSeSuiventEtLaPremiereSeRefaitJusquAuDebutConnu) {
+  Ouvrir({300, 150, 100});
+  EXPECT_FALSE(frame_->ListeEvenements->GetZoneLibre()->GetVisible());
+  EXPECT_EQ(Lignes(), 450);
+  EXPECT_EQ(Navigation(), std::make_tuple(u"1"_s, false, true));
+  EXPECT_EQ(frame_->TexteCellule(clevMessage, 0), u"p0e299"_s);
+  EXPECT_EQ(frame_->TexteCellule(clevMessage, 300), u"p1e149"_s);
+
+  frame_->BtnSuivant->Click();
+  EXPECT_EQ(Lignes(), 100);
+  EXPECT_EQ(Navigation(), std::make_tuple(u"2"_s, true, false));
+  EXPECT_EQ(frame_->TexteCellule(clevMessage, 0), u"p2e99"_s);
+
+  objet_->demandees.clear();
+  frame_->BtnPrecedent->Click();
+  EXPECT_EQ(Lignes(), 450);
+  EXPECT_EQ(Navigation(), std::make_tuple(u"1"_s, false, true));
+  EXPECT_EQ(objet_->demandees, (std::vector<int>{0, 1, 2}));
+
+  // Refreshing forgets the pages found and starts again at the first.
+  frame_->BtnSuivant->Click();
+  frame_->BtnRafraichir->Click();
+  EXPECT_EQ(frame_->DebutsPages(), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(Navigation(), std::make_tuple(u"1"_s, false, true));
+}
+
+TEST_F(FrameJournal, UneSourceQuiEchoueLaisseUneListeVideEtLaZoneLibre) {
+  source_ = Source(objet_, {10});
+  objet_->enPanne = {0};
+  frame_->Initialiser(source_, {}, {}, nullptr, nullptr, nullptr);
+  EXPECT_EQ(Lignes(), 0);
+  EXPECT_TRUE(frame_->ListeEvenements->GetZoneLibre()->GetVisible());
+  EXPECT_EQ(Navigation(), std::make_tuple(QString(), false, false));
+  EXPECT_TRUE(exceptions.isEmpty()) << "no message is shown";
+}
+
+TEST_F(FrameJournal, UneSeuleCategorieMasqueSaColonne) {
+  const struct {
+    std::vector<QString> categories;
+    bool visible;
+  } cas[] = {{{u"HIST"_s}, false}, {{}, true}, {{u"HIST"_s, u"maj"_s}, true}};
+  for (const auto &c : cas) {
+    Ouvrir({3}, c.categories);
+    EXPECT_EQ(frame_->ListeEvenements->EstColonneVisible(u"Categorie"_s), c.visible);
+    EXPECT_EQ(objet_->categories, c.categories) << "the categories go to the source";
+  }
+}
+
+TEST_F(FrameJournal, CellulesEtBullesSelonLEvenement) {
+  Ouvrir({1});
+  const struct Cas {
+    const char *nom;
+    QString enfants;
+    QString niveau, message, bulle;
+  } cas[] = {
+      {"an unknown level", u"<STATUT>7</STATUT><MESSAGE>m</MESSAGE>"_s, QString(), u"m"_s, u"m"_s},
+      {"a message over two lines", u"<STATUT>2</STATUT><MESSAGE>un&#13;&#10;deux</MESSAGE>"_s,
+       u"Erreur"_s, u"un deux"_s, u"un\r\ndeux"_s},
+      {"an HTML message",
+       u"<STATUT>0</STATUT><MESSAGE>&lt;!doctype html&gt;&lt;p&gt;x&lt;/p&gt;</MESSAGE>"_s,
+       u"Information"_s, u"<!doctype html><p>x</p>"_s,
+       AjouterMarqueurHtml(u"<!doctype html><p>x</p>"_s, 700)},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    objet_->textes[0] = u"<ROOT><EVENTS><EVENT>"_s + c.enfants + u"</EVENT></EVENTS></ROOT>"_s;
+    frame_->BtnRafraichir->Click();
+    ASSERT_EQ(Lignes(), 1);
+    EXPECT_EQ(frame_->HintCellule(clevNiveau, 0), c.niveau);
+    EXPECT_EQ(frame_->TexteCellule(clevMessage, 0), c.message);
+    EXPECT_EQ(frame_->HintCellule(clevMessage, 0), c.bulle);
+    EXPECT_EQ(frame_->HintCellule(clevDate, 0), QString()) << "other columns have no hint";
+    EXPECT_EQ(frame_->TexteCellule(clevMessage, 1), QString()) << "outside the page";
+  }
+}
+
+TEST_F(FrameJournal, LeMessageDUneLigneNEstLuQuUneFoisParPage) {
+  Ouvrir({40});
+  fiche_->Repaint();
+  for (int tour = 0; tour < 3; ++tour)
+    for (int l = 0; l < 40; ++l) {
+      frame_->TexteCellule(clevMessage, l);
+      frame_->HintCellule(clevMessage, l);
+    }
+  EXPECT_EQ(frame_->MessagesLus(), 40);
+  frame_->BtnRafraichir->Click();
+  EXPECT_EQ(frame_->MessagesLus(), 0) << "a new page reads its messages again";
+}
+
+TEST_F(FrameJournal, LAssistanceRecoitLeJournalEnPieceJointe) {
+  Ouvrir({2});
+  auto &lanceur = TFrameJournalDesEvenements::LanceurCourrierAssistance();
+  const auto avant = lanceur;
+  TypePiecesJointesCourrierAssistance recues;
+  int appels = 0;
+  lanceur = [&](const ComPtr<IInformationApplication> &, const ComPtr<ISessionsClientsHttp> &,
+                const ComPtr<IAttente> &, const TypePiecesJointesCourrierAssistance &APieces) {
+    ++appels;
+    recues = APieces;
+    return true;
+  };
+  frame_->BtnAssistance->Click();
+  lanceur = avant;
+  EXPECT_EQ(appels, 1);
+  ASSERT_EQ(recues.size(), 1u);
+  EXPECT_NE(dynamic_cast<TPieceJointeJournalEvenement *>(
+                static_cast<IPieceJointeCourrierAssistance *>(recues[0].get())),
+            nullptr);
+  // The attachment reads the viewer's source: every category of the current part.
+  objet_->demandees.clear();
+  QBuffer tampon;
+  tampon.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(recues[0]->EcrireContenu(tampon));
+  EXPECT_EQ(objet_->demandees, std::vector<int>{0});
+  EXPECT_TRUE(tampon.data().contains("p0e1"));
+}
+
+TEST_F(FrameJournal, LaFicheRemetLeMasquageDesBoutonsCsv) {
+  for (bool masquer : {true, false}) {
+    MasquerBoutonsCSV = masquer;
+    TFicheModaleJournalEvenements fiche(nullptr);
+    EXPECT_EQ(MasquerBoutonsCSV, masquer);
+    EXPECT_EQ(fiche.GetCaption(), u"Journal des événements"_s);
+    EXPECT_EQ(fiche.BtnFermer->GetCaption(), u"Fermer"_s);
+    EXPECT_EQ(fiche.BtnFermer->GetModalResult(), 1);
+  }
+  MasquerBoutonsCSV = false;
+}
+
+}  // namespace journal_evenements_test
