@@ -17,6 +17,7 @@
 #include "core/objets/AttenteBloquante.h"
 #include "listgrid/EnregistrementsListes.h"
 #include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/liste/VelmoListe.h"
 #include "controls/saisies/I_Saisies.h"
 #include "listgrid/Saisies.h"
 #include "network/http/Type_InfoProxyHttp.h"
@@ -69,7 +70,7 @@ class ContenusConfigHttp : public TestConfigHttp {
     bool vu = false;
     outils::PendantBoucle([&] {
       TChampsSaisieSimple *champ = nullptr;
-      TComponent *grille = cadre_->ListeChoix->GetGrille();
+      TVelmoListe *grille = cadre_->ListeChoix->GetGrille();
       for (int i = 0; i < grille->GetComponentCount() && !champ; ++i)
         champ = dynamic_cast<TChampsSaisieSimple *>(grille->GetComponents(i));
       if (!champ) {
@@ -167,7 +168,9 @@ TEST_F(ContenusConfigHttp, ResultatsLesAdressesDeLUtilisateurSontAjouteesRenomme
     EXPECT_EQ(EditerAvec(contenu, c.genre, rang, c.saisie, c.touche), c.resultat);
     EXPECT_EQ(Service().GetTabUrlTestPlusBuiltIn(), QStringList{parDefaut} + c.adresses);
     EXPECT_EQ(Messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
-    if (c.resultat) EXPECT_EQ(contenu.TexteLigne(rang), c.saisie.trimmed());
+    if (c.resultat) {
+      EXPECT_EQ(contenu.TexteLigne(rang), c.saisie.trimmed());
+    }
   }
   // The default address is never edited.
   int32_t zero = 0;
