@@ -290,6 +290,9 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
                         std::function<void(TListeSelec *, int32_t)> ACallback);
   void SetLibelleRegroupement(const QString &ALibelle);
   void SetAvecBoutonExportCSV(bool AValeur);
+  // The creation row's short and long captions ("Nouveau" both until set); the list takes them
+  // when the options are applied and at each Actualiser.
+  void SetLibellesCreation(const QString &ACourt, const QString &ALong);
   bool Rafraichir(bool AConserverSelection);
   // The content loads again with the forced sets plus the given ranks; False when it refused.
   bool Recharger(bool AConserverSelection, const std::vector<int32_t> &ACochesAjoutees = {},

@@ -6,6 +6,9 @@
 // HTML texts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +24,7 @@
 #include "controls/saisies/I_Saisies.h"
 #include "listgrid/Saisies.h"
 #include "network/http/Type_InfoProxyHttp.h"
+#include "platform/base/Exceptions.h"
 #include "platform/systeme/OuvreurBureau.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "tests/admin/confighttp/BancConfigHttp.h"
@@ -54,6 +58,13 @@ class ContenusConfigHttp : public TestConfigHttp {
   TListeSelec *Cadre(TContenuSelec *AContenu, const TypeOptionsListeSelec &AOptions,
                      const std::vector<int32_t> &AColonnes = {0},
                      const std::vector<int32_t> &ALargeurs = {300}) {
+    return Cadre(AContenu, AOptions, nullptr, AColonnes, ALargeurs);
+  }
+  // The same, APreparer run on the frame before the content is given.
+  TListeSelec *Cadre(TContenuSelec *AContenu, const TypeOptionsListeSelec &AOptions,
+                     const std::function<void(TListeSelec &)> &APreparer,
+                     const std::vector<int32_t> &AColonnes = {0},
+                     const std::vector<int32_t> &ALargeurs = {300}) {
     delete cadre_;
     cadre_ = new TListeSelec(fiche_.get());
     cadre_->TerminerCreation();
@@ -61,6 +72,7 @@ class ContenusConfigHttp : public TestConfigHttp {
     cadre_->SetBounds(0, 0, 680, 380);
     cadre_->DefinirColonnes(AColonnes, ALargeurs);
     cadre_->DefinirColonnesEditables({0}, {0});
+    if (APreparer) APreparer(*cadre_);
     EXPECT_TRUE(cadre_->SetContenu(AContenu, AOptions));
     return cadre_;
   }
@@ -139,7 +151,10 @@ TEST_F(ContenusConfigHttp, ResultatsLesAdressesDeLUtilisateurSontAjouteesRenomme
   Service().AjouterUrlTest(UrlUtilisateur);
   const QString parDefaut = Service().GetTabUrlTestPlusBuiltIn()[0];
   TContenuSelecResultat contenu(service_, {});
-  Cadre(&contenu, {olsAvecCreation, olsModification});
+  Cadre(&contenu, {olsAvecCreation, olsModification},
+        [](TListeSelec &c) { c.SetLibellesCreation(u"Ajouter"_s, u"Ajouter une adresse"_s); });
+  EXPECT_EQ(cadre_->ListeChoix->GetLibelleCreationCourt(), u"Ajouter"_s);
+  EXPECT_EQ(cadre_->ListeChoix->GetLibelleCreationLong(), u"Ajouter une adresse"_s);
   struct {
     const char *nom;
     int32_t genre, rang;
@@ -215,6 +230,32 @@ TEST_F(ContenusConfigHttp, ResultatsCtrlShiftEcritEtOuvreLeFichierDesTraces) {
   EXPECT_EQ(ouverts.size(), 1);
   CtrlShift(false);
   EXPECT_TRUE(contenu.EstLectureSeule(cadre_, 0, 0));
+}
+
+// The traces cannot be written (a folder holds the name): the user is told, nothing stale opens.
+TEST_F(ContenusConfigHttp, ResultatsDesTracesNonEcritesSontUneErreurEtRienNeSOuvre) {
+  const QString parDefaut = Service().GetTabUrlTestPlusBuiltIn()[0];
+  TContenuSelecResultat contenu(service_,
+                                {{parDefaut, etcSucces, QString(), QString(), u"traces"_s}});
+  Cadre(&contenu, {olsModification});
+  QStringList ouverts;
+  TRemplacementOuvreurBureau ouvreur([&](const QString &ACible) {
+    ouverts << ACible;
+    return true;
+  });
+  const QString chemin = TContenuSelecResultat::CheminFichierTraces();
+  QFile::remove(chemin);
+  ASSERT_TRUE(QDir().mkpath(chemin));
+  CtrlShift(true);
+  int32_t rang = 0;
+  try {
+    contenu.Editer(cadre_, 1, 0, rang);
+    ADD_FAILURE() << "aucune erreur";
+  } catch (const Exception &e) {
+    EXPECT_TRUE(e.Message().contains(chemin)) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(ouverts.isEmpty());
+  QDir(chemin).removeRecursively();
 }
 
 TEST_F(ContenusConfigHttp, ProxyLaPremiereLigneEnleveLeProxyEtLesProxiesDuSystemeSontFiges) {
