@@ -58,10 +58,10 @@ class ContenusConfigHttp : public TestConfigHttp {
   TListeSelec *Cadre(TContenuSelec *AContenu, const TypeOptionsListeSelec &AOptions,
                      const std::vector<int32_t> &AColonnes = {0},
                      const std::vector<int32_t> &ALargeurs = {300}) {
-    return Cadre(AContenu, AOptions, nullptr, AColonnes, ALargeurs);
+    return CadrePrepare(AContenu, AOptions, nullptr, AColonnes, ALargeurs);
   }
   // The same, APreparer run on the frame before the content is given.
-  TListeSelec *Cadre(TContenuSelec *AContenu, const TypeOptionsListeSelec &AOptions,
+  TListeSelec *CadrePrepare(TContenuSelec *AContenu, const TypeOptionsListeSelec &AOptions,
                      const std::function<void(TListeSelec &)> &APreparer,
                      const std::vector<int32_t> &AColonnes = {0},
                      const std::vector<int32_t> &ALargeurs = {300}) {
@@ -100,6 +100,12 @@ class ContenusConfigHttp : public TestConfigHttp {
     EXPECT_TRUE(vu);
     return r;
   }
+  // A content that outlives the frames showing it (the form goes first).
+  template <class T, class... A>
+  T &Nouveau(A &&...AArguments) {
+    contenus_.push_back(std::make_unique<T>(std::forward<A>(AArguments)...));
+    return static_cast<T &>(*contenus_.back());
+  }
   static void CtrlShift(bool AEnfonces) {
     NoterEntree(AEnfonces ? Qt::ControlModifier | Qt::ShiftModifier : Qt::NoModifier,
                 Qt::NoButton, QPoint());
@@ -107,6 +113,7 @@ class ContenusConfigHttp : public TestConfigHttp {
 
   bancsessions::TAdressesTest adresses_;
   ComPtr<ISessionsClientsHttp> service_;
+  std::vector<std::unique_ptr<TContenuSelec>> contenus_;
   std::unique_ptr<TForm> fiche_;
   TListeSelec *cadre_ = nullptr;
 };
@@ -119,7 +126,7 @@ TEST_F(ContenusConfigHttp, ResultatsLAdresseParDefautEnTeteEnLectureSeule) {
   TypeTabResultatsTestsConfigClientsHttp resultats = {
       {parDefaut, etcSucces, u"200"_s, QString(), QString()},
       {UrlUtilisateur, etcErreurComm, u"refusé"_s, u"127.0.0.1:3128"_s, QString()}};
-  TContenuSelecResultat contenu(service_, resultats);
+  auto &contenu = Nouveau<TContenuSelecResultat>(service_, resultats);
   Cadre(&contenu, {olsAvecCreation, olsModification, olsBoutonPoubelle, olsSuppression},
         {0, 1, 2, 3}, {300, 70, 130, 200});
   ASSERT_EQ(cadre_->GetNbLignes(), 2);
@@ -141,7 +148,7 @@ TEST_F(ContenusConfigHttp, ResultatsLAdresseParDefautEnTeteEnLectureSeule) {
   EXPECT_TRUE(contenu.PeutSupprimer(cadre_, {1}, message));
   EXPECT_EQ(message, UrlUtilisateur);
   // An address without result shows nothing but itself.
-  TContenuSelecResultat sansResultat(service_, {});
+  auto &sansResultat = Nouveau<TContenuSelecResultat>(service_, TypeTabResultatsTestsConfigClientsHttp{});
   Cadre(&sansResultat, {});
   EXPECT_TRUE(sansResultat.GetTexteCellule(cadre_, 1, 1).isEmpty());
   EXPECT_EQ(sansResultat.GetTexteCellule(cadre_, 0, 1), UrlUtilisateur);
@@ -150,8 +157,8 @@ TEST_F(ContenusConfigHttp, ResultatsLAdresseParDefautEnTeteEnLectureSeule) {
 TEST_F(ContenusConfigHttp, ResultatsLesAdressesDeLUtilisateurSontAjouteesRenommeesOuRefusees) {
   Service().AjouterUrlTest(UrlUtilisateur);
   const QString parDefaut = Service().GetTabUrlTestPlusBuiltIn()[0];
-  TContenuSelecResultat contenu(service_, {});
-  Cadre(&contenu, {olsAvecCreation, olsModification},
+  auto &contenu = Nouveau<TContenuSelecResultat>(service_, TypeTabResultatsTestsConfigClientsHttp{});
+  CadrePrepare(&contenu, {olsAvecCreation, olsModification},
         [](TListeSelec &c) { c.SetLibellesCreation(u"Ajouter"_s, u"Ajouter une adresse"_s); });
   EXPECT_EQ(cadre_->ListeChoix->GetLibelleCreationCourt(), u"Ajouter"_s);
   EXPECT_EQ(cadre_->ListeChoix->GetLibelleCreationLong(), u"Ajouter une adresse"_s);
@@ -196,8 +203,8 @@ TEST_F(ContenusConfigHttp, ResultatsCtrlShiftEcritEtOuvreLeFichierDesTraces) {
   Service().AjouterUrlTest(UrlUtilisateur);
   const QString parDefaut = Service().GetTabUrlTestPlusBuiltIn()[0];
   const QString traces = u"PAC: proxy interne.exemple.test:8080\nligne 2"_s;
-  TContenuSelecResultat contenu(
-      service_, {{parDefaut, etcSucces, QString(), QString(), traces},
+  auto &contenu = Nouveau<TContenuSelecResultat>(
+      service_, TypeTabResultatsTestsConfigClientsHttp{{parDefaut, etcSucces, QString(), QString(), traces},
                  {UrlUtilisateur, etcSucces, QString(), QString(), QString()}});
   Cadre(&contenu, {olsAvecCreation, olsModification});
   QStringList ouverts;
@@ -235,8 +242,8 @@ TEST_F(ContenusConfigHttp, ResultatsCtrlShiftEcritEtOuvreLeFichierDesTraces) {
 // The traces cannot be written (a folder holds the name): the user is told, nothing stale opens.
 TEST_F(ContenusConfigHttp, ResultatsDesTracesNonEcritesSontUneErreurEtRienNeSOuvre) {
   const QString parDefaut = Service().GetTabUrlTestPlusBuiltIn()[0];
-  TContenuSelecResultat contenu(service_,
-                                {{parDefaut, etcSucces, QString(), QString(), u"traces"_s}});
+  auto &contenu = Nouveau<TContenuSelecResultat>(
+      service_, TypeTabResultatsTestsConfigClientsHttp{{parDefaut, etcSucces, QString(), QString(), u"traces"_s}});
   Cadre(&contenu, {olsModification});
   QStringList ouverts;
   TRemplacementOuvreurBureau ouvreur([&](const QString &ACible) {
@@ -267,7 +274,7 @@ TEST_F(ContenusConfigHttp, ProxyLaPremiereLigneEnleveLeProxyEtLesProxiesDuSystem
   for (const QString &p : {u"poste.test:3128"_s, u"un.test:8080"_s, u"deux.test:8080"_s})
     Service().AjouterProxyConnu(p);
   Service().SetProxyHttpsVelmo(u"UN.test:8080"_s);
-  TContenuSelecProxy contenu(service_, true, NouvelleAttenteBloquante());
+  auto &contenu = Nouveau<TContenuSelecProxy>(service_, true, NouvelleAttenteBloquante());
   Cadre(&contenu, {olsAvecCreation, olsModification, olsBoutonPoubelle, olsSuppression});
   const QStringList lignes = contenu.GetLignes();
   ASSERT_EQ(lignes.size(), 4);
@@ -310,7 +317,7 @@ TEST_F(ContenusConfigHttp, ExceptionsLesLignesCocheesDeviennentLaListePropreDans
   for (const QString &s : {u"a.test"_s, u"b.test"_s, u"c.test"_s, u"<local>"_s})
     Service().AjouterExceptionProxiesConnue(s);
   Service().SetTabExceptionsProxiesVelmo({u"C.test"_s, u"a.test"_s});
-  TContenuSelecException contenu(service_);
+  auto &contenu = Nouveau<TContenuSelecException>(service_);
   Cadre(&contenu, {olsAvecCoches, olsAvecCreation, olsModification, olsBoutonPoubelle,
                    olsSansControleValidation});
   const int32_t a = contenu.RangDe(u"a.test"_s), b = contenu.RangDe(u"b.test"_s),
@@ -338,7 +345,7 @@ TEST_F(ContenusConfigHttp, AdressesDeConfigurationLaCouranteChoisieEtLesMalForme
   for (const QString &u : {u"http://127.0.0.1:9/a.pac"_s, u"http://127.0.0.1:9/b.pac"_s})
     Service().AjouterUrlConfigProxiesConnue(u);
   Service().SetUrlConfigProxies(u"http://127.0.0.1:9/b.pac"_s);
-  TContenuSelecUrlConfig contenu(service_, NouvelleAttenteBloquante());
+  auto &contenu = Nouveau<TContenuSelecUrlConfig>(service_, NouvelleAttenteBloquante());
   Cadre(&contenu, {olsAvecCreation, olsModification, olsBoutonPoubelle, olsSuppression});
   EXPECT_TRUE(cadre_->EstCochee(contenu.RangDe(u"http://127.0.0.1:9/b.pac"_s)));
   int32_t rang = -1;
@@ -398,7 +405,8 @@ TEST_F(ContenusConfigHttp, PropositionsLesTextesHtmlEtLaPremiereChoisieAppliquee
     EXPECT_EQ(TContenuSelecProposition::TexteHtml(c.proposition), c.html) << c.nom;
 
   Service().SetGenreConfigProxy(gcpConfigSysteme);
-  TContenuSelecProposition contenu(service_, {velmo, url});
+  auto &contenu = Nouveau<TContenuSelecProposition>(
+      service_, TypeTabPropositionsModifConfigClientsHttp{velmo, url});
   Cadre(&contenu, {olsSansBoutonRecherche, olsHauteurLignesAuto}, {0}, {400});
   EXPECT_TRUE(cadre_->EstCochee(0));
   EXPECT_EQ(contenu.GetHauteurLigne(cadre_, 0),

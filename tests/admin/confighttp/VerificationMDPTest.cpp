@@ -10,6 +10,7 @@
 #include "admin/confighttp/DlgVerificationMDP.h"
 #include "admin/confighttp/SessionsClientsHttpAppGraphique.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/outils/OutilsControles.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "core/objets/AttenteBloquante.h"
 #include "core/texte/Traceur.h"
@@ -68,6 +69,8 @@ TEST_F(VerificationMDP, LeTitreLeFocusEtLesRefusSuiventLaSaisie) {
                                           : d.EditMotDePasse);
       d.PUserName->SetText(c.login);
       d.EditMotDePasse->SetText(c.motDePasse);
+      // As a click would, the button takes the focus first.
+      DonnerLeFocus(d.BtnOK);
       d.BtnOK->Click();
       if (c.refus.isEmpty()) {
         EXPECT_EQ(d.GetModalResult(), mrOk);
