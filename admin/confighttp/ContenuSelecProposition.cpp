@@ -18,11 +18,12 @@ RESOURCESTRING(ContenuSelecProposition_RS_Wpad,
 
 namespace {
 // Names come from the configuration file and the browsers' settings: never markup.
-QString Echapper(const QString &ATexte) { return ATexte.toHtmlEscaped(); }
+QString Echapper(const QString &ATexte) {
+  return ATexte.toHtmlEscaped();
+}
 
 QString ProxyOuPlaceholder(const QString &AProxy) {
-  return AProxy.isEmpty() ? QString(ContenuSelecConfigHttp_RS_PasDeServeurProxy)
-                          : Echapper(AProxy);
+  return AProxy.isEmpty() ? QString(ContenuSelecConfigHttp_RS_PasDeServeurProxy) : Echapper(AProxy);
 }
 }  // namespace
 

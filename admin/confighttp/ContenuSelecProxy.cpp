@@ -34,7 +34,9 @@ bool TContenuSelecProxy::EstModifiable(int32_t ARang) {
   return !proxy.isEmpty() && FConfigHttp->ProxyConnuModifiable(proxy);
 }
 
-bool TContenuSelecProxy::ControlerEditionLigne(TListeSelec *, int32_t, int32_t &) { return true; }
+bool TContenuSelecProxy::ControlerEditionLigne(TListeSelec *, int32_t, int32_t &) {
+  return true;
+}
 
 QString TContenuSelecProxy::GetTexteCellule(TListeSelec *, int32_t, int32_t ARang) {
   if (ARang == 0) return ContenuSelecConfigHttp_RS_PasDeServeurProxy;

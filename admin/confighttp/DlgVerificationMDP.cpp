@@ -100,7 +100,7 @@ TDlgVerificationMDP::TDlgVerificationMDP(TComponent *AOwner)
 void TDlgVerificationMDP::AjusterTaille() {
   int hauteur = PanelBoutons->GetHeight() + Marge;
   for (TControl *c : std::initializer_list<TControl *>{LabelExplication, LUserName, PUserName,
-                                                      Label1, EditMotDePasse})
+                                                       Label1, EditMotDePasse})
     hauteur += HauteurAvecMarges(c);
   SetClientHeight(hauteur);
 }
@@ -134,9 +134,13 @@ void TDlgVerificationMDP::InterdireSaisie() {
   SetEnabled(false);
 }
 
-QString TDlgVerificationMDP::GetLoginSaisi() const { return PUserName->GetText(); }
+QString TDlgVerificationMDP::GetLoginSaisi() const {
+  return PUserName->GetText();
+}
 
-QString TDlgVerificationMDP::GetMotDePasseSaisi() const { return EditMotDePasse->GetText(); }
+QString TDlgVerificationMDP::GetMotDePasseSaisi() const {
+  return EditMotDePasse->GetText();
+}
 
 void TDlgVerificationMDP::PUserNameKeyDown(Word &Key, TShiftState Shift) {
   if (Key != VK_RETURN || !Shift.Empty()) return;
@@ -145,7 +149,9 @@ void TDlgVerificationMDP::PUserNameKeyDown(Word &Key, TShiftState Shift) {
   DonnerLeFocus(EditMotDePasse);
 }
 
-void TDlgVerificationMDP::BoutonMouseDown() { TSingletonGestionSaisies::SortirSiEnSaisie(false); }
+void TDlgVerificationMDP::BoutonMouseDown() {
+  TSingletonGestionSaisies::SortirSiEnSaisie(false);
+}
 
 void TDlgVerificationMDP::BtnOKClick() {
   if (PUserName->GetVisible() && PUserName->GetText().trimmed().isEmpty()) {

@@ -38,8 +38,7 @@ bool TSessionsClientsHttpAppGraphique::DemanderInfoAuthProxyUtilisateur(
 }
 
 void TSessionsClientsHttpAppGraphique::AfficherConfigClientsHttp(TCustomForm *,
-                                                                 const ComPtr<IAttente> &,
-                                                                 bool) {
+                                                                 const ComPtr<IAttente> &, bool) {
   // The configuration dialog itself is not part of this build yet: say so rather than pretend.
   MessageSimpleInformation(MessageServiceIndisponible());
 }

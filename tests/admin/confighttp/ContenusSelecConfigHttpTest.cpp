@@ -62,9 +62,9 @@ class ContenusConfigHttp : public TestConfigHttp {
   }
   // The same, APreparer run on the frame before the content is given.
   TListeSelec *CadrePrepare(TContenuSelec *AContenu, const TypeOptionsListeSelec &AOptions,
-                     const std::function<void(TListeSelec &)> &APreparer,
-                     const std::vector<int32_t> &AColonnes = {0},
-                     const std::vector<int32_t> &ALargeurs = {300}) {
+                            const std::function<void(TListeSelec &)> &APreparer,
+                            const std::vector<int32_t> &AColonnes = {0},
+                            const std::vector<int32_t> &ALargeurs = {300}) {
     delete cadre_;
     cadre_ = new TListeSelec(fiche_.get());
     cadre_->TerminerCreation();
@@ -107,8 +107,8 @@ class ContenusConfigHttp : public TestConfigHttp {
     return static_cast<T &>(*contenus_.back());
   }
   static void CtrlShift(bool AEnfonces) {
-    NoterEntree(AEnfonces ? Qt::ControlModifier | Qt::ShiftModifier : Qt::NoModifier,
-                Qt::NoButton, QPoint());
+    NoterEntree(AEnfonces ? Qt::ControlModifier | Qt::ShiftModifier : Qt::NoModifier, Qt::NoButton,
+                QPoint());
   }
 
   bancsessions::TAdressesTest adresses_;
@@ -134,8 +134,8 @@ TEST_F(ContenusConfigHttp, ResultatsLAdresseParDefautEnTeteEnLectureSeule) {
     int32_t rang, col;
     QString texte;
   } cellules[] = {
-      {0, 0, parDefaut},    {0, 1, u"Succès"_s},       {0, 2, u"200"_s},
-      {1, 0, UrlUtilisateur}, {1, 1, u"Échec"_s},      {1, 3, u"127.0.0.1:3128"_s},
+      {0, 0, parDefaut},      {0, 1, u"Succès"_s}, {0, 2, u"200"_s},
+      {1, 0, UrlUtilisateur}, {1, 1, u"Échec"_s},  {1, 3, u"127.0.0.1:3128"_s},
   };
   for (const auto &c : cellules)
     EXPECT_EQ(contenu.GetTexteCellule(cadre_, c.col, c.rang), c.texte) << c.rang << "," << c.col;
@@ -148,7 +148,8 @@ TEST_F(ContenusConfigHttp, ResultatsLAdresseParDefautEnTeteEnLectureSeule) {
   EXPECT_TRUE(contenu.PeutSupprimer(cadre_, {1}, message));
   EXPECT_EQ(message, UrlUtilisateur);
   // An address without result shows nothing but itself.
-  auto &sansResultat = Nouveau<TContenuSelecResultat>(service_, TypeTabResultatsTestsConfigClientsHttp{});
+  auto &sansResultat =
+      Nouveau<TContenuSelecResultat>(service_, TypeTabResultatsTestsConfigClientsHttp{});
   Cadre(&sansResultat, {});
   EXPECT_TRUE(sansResultat.GetTexteCellule(cadre_, 1, 1).isEmpty());
   EXPECT_EQ(sansResultat.GetTexteCellule(cadre_, 0, 1), UrlUtilisateur);
@@ -157,9 +158,11 @@ TEST_F(ContenusConfigHttp, ResultatsLAdresseParDefautEnTeteEnLectureSeule) {
 TEST_F(ContenusConfigHttp, ResultatsLesAdressesDeLUtilisateurSontAjouteesRenommeesOuRefusees) {
   Service().AjouterUrlTest(UrlUtilisateur);
   const QString parDefaut = Service().GetTabUrlTestPlusBuiltIn()[0];
-  auto &contenu = Nouveau<TContenuSelecResultat>(service_, TypeTabResultatsTestsConfigClientsHttp{});
-  CadrePrepare(&contenu, {olsAvecCreation, olsModification},
-        [](TListeSelec &c) { c.SetLibellesCreation(u"Ajouter"_s, u"Ajouter une adresse"_s); });
+  auto &contenu =
+      Nouveau<TContenuSelecResultat>(service_, TypeTabResultatsTestsConfigClientsHttp{});
+  CadrePrepare(&contenu, {olsAvecCreation, olsModification}, [](TListeSelec &c) {
+    c.SetLibellesCreation(u"Ajouter"_s, u"Ajouter une adresse"_s);
+  });
   EXPECT_EQ(cadre_->ListeChoix->GetLibelleCreationCourt(), u"Ajouter"_s);
   EXPECT_EQ(cadre_->ListeChoix->GetLibelleCreationLong(), u"Ajouter une adresse"_s);
   struct {
@@ -171,17 +174,46 @@ TEST_F(ContenusConfigHttp, ResultatsLesAdressesDeLUtilisateurSontAjouteesRenomme
     QStringList adresses;  // after the default one
     QString message;
   } cas[] = {
-      {"création, blancs ôtés", 2, -1, u"  http://127.0.0.1:9/b  "_s, Qt::Key_Return, true,
-       {UrlUtilisateur, u"http://127.0.0.1:9/b"_s}, QString()},
-      {"renommage", 1, 1, u"http://127.0.0.1:9/c"_s, Qt::Key_Return, true,
-       {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s}, QString()},
-      {"adresse mal formée", 1, 1, u"pas une adresse"_s, Qt::Key_Return, false,
+      {"création, blancs ôtés",
+       2,
+       -1,
+       u"  http://127.0.0.1:9/b  "_s,
+       Qt::Key_Return,
+       true,
+       {UrlUtilisateur, u"http://127.0.0.1:9/b"_s},
+       QString()},
+      {"renommage",
+       1,
+       1,
+       u"http://127.0.0.1:9/c"_s,
+       Qt::Key_Return,
+       true,
+       {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s},
+       QString()},
+      {"adresse mal formée",
+       1,
+       1,
+       u"pas une adresse"_s,
+       Qt::Key_Return,
+       false,
        {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s},
        u"\"pas une adresse\" n'est pas une adresse bien formée."_s},
-      {"vide", 2, -1, u"   "_s, Qt::Key_Return, false,
-       {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s}, QString()},
-      {"échap", 1, 1, u"http://127.0.0.1:9/d"_s, Qt::Key_Escape, false,
-       {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s}, QString()},
+      {"vide",
+       2,
+       -1,
+       u"   "_s,
+       Qt::Key_Return,
+       false,
+       {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s},
+       QString()},
+      {"échap",
+       1,
+       1,
+       u"http://127.0.0.1:9/d"_s,
+       Qt::Key_Escape,
+       false,
+       {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s},
+       QString()},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
@@ -204,8 +236,9 @@ TEST_F(ContenusConfigHttp, ResultatsCtrlShiftEcritEtOuvreLeFichierDesTraces) {
   const QString parDefaut = Service().GetTabUrlTestPlusBuiltIn()[0];
   const QString traces = u"PAC: proxy interne.exemple.test:8080\nligne 2"_s;
   auto &contenu = Nouveau<TContenuSelecResultat>(
-      service_, TypeTabResultatsTestsConfigClientsHttp{{parDefaut, etcSucces, QString(), QString(), traces},
-                 {UrlUtilisateur, etcSucces, QString(), QString(), QString()}});
+      service_, TypeTabResultatsTestsConfigClientsHttp{
+                    {parDefaut, etcSucces, QString(), QString(), traces},
+                    {UrlUtilisateur, etcSucces, QString(), QString(), QString()}});
   Cadre(&contenu, {olsAvecCreation, olsModification});
   QStringList ouverts;
   TRemplacementOuvreurBureau ouvreur([&](const QString &ACible) {
@@ -243,7 +276,8 @@ TEST_F(ContenusConfigHttp, ResultatsCtrlShiftEcritEtOuvreLeFichierDesTraces) {
 TEST_F(ContenusConfigHttp, ResultatsDesTracesNonEcritesSontUneErreurEtRienNeSOuvre) {
   const QString parDefaut = Service().GetTabUrlTestPlusBuiltIn()[0];
   auto &contenu = Nouveau<TContenuSelecResultat>(
-      service_, TypeTabResultatsTestsConfigClientsHttp{{parDefaut, etcSucces, QString(), QString(), u"traces"_s}});
+      service_, TypeTabResultatsTestsConfigClientsHttp{
+                    {parDefaut, etcSucces, QString(), QString(), u"traces"_s}});
   Cadre(&contenu, {olsModification});
   QStringList ouverts;
   TRemplacementOuvreurBureau ouvreur([&](const QString &ACible) {
@@ -350,7 +384,8 @@ TEST_F(ContenusConfigHttp, AdressesDeConfigurationLaCouranteChoisieEtLesMalForme
   EXPECT_TRUE(cadre_->EstCochee(contenu.RangDe(u"http://127.0.0.1:9/b.pac"_s)));
   int32_t rang = -1;
   EXPECT_FALSE(EditerAvec(contenu, 2, rang, u"ni:adresse:ni:rien"_s));
-  EXPECT_EQ(Messages(), QStringList{u"\"ni:adresse:ni:rien\" n'est pas une adresse bien formée."_s});
+  EXPECT_EQ(Messages(),
+            QStringList{u"\"ni:adresse:ni:rien\" n'est pas une adresse bien formée."_s});
   EXPECT_EQ(Service().GetTabUrlConfigProxiesConnues().size(), 2);
   rang = -1;
   EXPECT_TRUE(EditerAvec(contenu, 2, rang, u"http://127.0.0.1:9/c.pac"_s));
@@ -409,8 +444,7 @@ TEST_F(ContenusConfigHttp, PropositionsLesTextesHtmlEtLaPremiereChoisieAppliquee
       service_, TypeTabPropositionsModifConfigClientsHttp{velmo, url});
   Cadre(&contenu, {olsSansBoutonRecherche, olsHauteurLignesAuto}, {0}, {400});
   EXPECT_TRUE(cadre_->EstCochee(0));
-  EXPECT_EQ(contenu.GetHauteurLigne(cadre_, 0),
-            4 * cadre_->ListeChoix->GetDefaultRowHeight());
+  EXPECT_EQ(contenu.GetHauteurLigne(cadre_, 0), 4 * cadre_->ListeChoix->GetDefaultRowHeight());
   cadre_->Valider();
   EXPECT_EQ(Service().GetGenreConfigProxy(), gcpConfigVelmo);
   EXPECT_EQ(Service().GetProxyHttpVelmo(), u"p<1>.test:80"_s);

@@ -38,7 +38,7 @@ TEST_F(VerificationMDP, LeTitreLeFocusEtLesRefusSuiventLaSaisie) {
     QString login, motDePasse;  // typed before OK
     QString caption;
     Champ focusInitial;
-    QString refus;       // empty: accepted
+    QString refus;  // empty: accepted
     Champ focusApresRefus;
   } cas[] = {
       {"titre vide", QString(), QString(), QString(), u"jean"_s, u"secret"_s, u"Identification"_s,
@@ -86,8 +86,8 @@ TEST_F(VerificationMDP, LeTitreLeFocusEtLesRefusSuiventLaSaisie) {
       EXPECT_TRUE(d.BtnOK->GetEnabled());
     });
     QString motDePasse = u"ancien"_s, login = u"ancien"_s;
-    const bool r = DemanderIdentifiantEtMotDePasse(c.titre, c.explication, c.loginInitial,
-                                                   motDePasse, login);
+    const bool r =
+        DemanderIdentifiantEtMotDePasse(c.titre, c.explication, c.loginInitial, motDePasse, login);
     EXPECT_EQ(r, c.refus.isEmpty());
     EXPECT_EQ(login, r ? c.login : QString());
     EXPECT_EQ(motDePasse, r ? c.motDePasse : QString());
@@ -144,8 +144,7 @@ class SessionsGraphiques : public TestConfigHttp {
   // A GET through the service's session, on the main thread as the program makes it.
   QString Obtenir() {
     TClientHttp client(service_->GetSession(), u"127.0.0.1"_s, static_cast<Word>(cible_.Port()));
-    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), u"GET"_s, u"/texte"_s, false,
-                         false);
+    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), u"GET"_s, u"/texte"_s, false, false);
     requete.Executer();
     return requete.LireEntete(WINHTTP_QUERY_STATUS_CODE);
   }
@@ -190,8 +189,9 @@ TEST_F(SessionsGraphiques, DUnAutreThreadPersonneNEstInterroge) {
   {
     TTraceSimple trace(u"ConfigClientsHttp"_s, fichierTrace, false);
     trace.Activer(1);
-    std::thread([&] { r = service_->DemanderInfoAuthProxyUtilisateur(proxy_.Adresse(), info); })
-        .join();
+    std::thread([&] {
+      r = service_->DemanderInfoAuthProxyUtilisateur(proxy_.Adresse(), info);
+    }).join();
   }
   EXPECT_FALSE(r);
   // The trace says why nobody was asked.
