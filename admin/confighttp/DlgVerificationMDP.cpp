@@ -57,6 +57,14 @@ int HauteurAvecMarges(TControl *AControle) {
 }
 }  // namespace
 
+void TEditLoginVerification::WndProc(TMessage &Message) {
+  if (Message.Msg == CM_WANTSPECIALKEY && Message.WParam == VK_RETURN) {
+    Message.Result = 1;
+    return;
+  }
+  TQvEdit::WndProc(Message);
+}
+
 TDlgVerificationMDP::TDlgVerificationMDP(TComponent *AOwner)
     : TQvSkinForm(AOwner, 1, DlgVerificationMDP_RS_Connexion) {
   SetName(QStringLiteral("DlgVerificationMDP"));
@@ -87,7 +95,7 @@ TDlgVerificationMDP::TDlgVerificationMDP(TComponent *AOwner)
   LabelExplication->SetWordWrap(true);
   LabelExplication->SetVisible(false);
   LUserName = Libelle(this, QStringLiteral("LUserName"));
-  PUserName = Champ<TQvEdit>(this, QStringLiteral("PUserName"));
+  PUserName = Champ<TEditLoginVerification>(this, QStringLiteral("PUserName"));
   PUserName->SetMaxLength(LongueurMaxLogin);
   PUserName->OnKeyDown = [this](TComponent *, Word &Key, TShiftState Shift) {
     PUserNameKeyDown(Key, Shift);

@@ -6,12 +6,12 @@
 #include <QString>
 
 #include "controls/fiches/QvSkinForm.h"
+#include "controls/saisies/QvComCtrls.h"
 #include "platform/base/ResourceString.h"
 
 class TLabel;
 class TPanel;
 class TQvButton;
-class TQvEdit;
 class TQvEditPassword;
 class TWinControl;
 
@@ -24,6 +24,16 @@ DECLARE_RESOURCESTRING(DlgVerificationMDP_RS_Annuler);
 // The two refusals, in the system's own spelling.
 DECLARE_RESOURCESTRING(DlgVerificationMDP_RS_IdentifiantObligatoire);
 DECLARE_RESOURCESTRING(DlgVerificationMDP_RS_MotDePasseObligatoire);
+
+// The login edit: Enter is its own key (it moves on to the password), never the default
+// button's.
+class TEditLoginVerification : public TQvEdit {
+ public:
+  using TQvEdit::TQvEdit;
+
+ protected:
+  void WndProc(TMessage &Message) override;
+};
 
 class TDlgVerificationMDP : public TQvSkinForm {
  public:
@@ -45,7 +55,7 @@ class TDlgVerificationMDP : public TQvSkinForm {
 
   TLabel *LabelExplication = nullptr;
   TLabel *LUserName = nullptr;
-  TQvEdit *PUserName = nullptr;
+  TEditLoginVerification *PUserName = nullptr;
   TLabel *Label1 = nullptr;
   TQvEditPassword *EditMotDePasse = nullptr;
   TPanel *PanelBoutons = nullptr;

@@ -93,8 +93,8 @@ class ContenusConfigHttp : public TestConfigHttp {
       EXPECT_EQ(champ->GetMaxLength(), 200);
       champ->SetText(ATexte);
       outils::Touche(champ, AToucheQt);
-      // A key the field did not take must not leave the edit waiting.
-      if (TSingletonGestionSaisies::EstEnSaisie()) TSingletonGestionSaisies::SortirSiEnSaisie(true);
+      // A failed step must not leave the edit waiting.
+      if (::testing::Test::HasFatalFailure()) TSingletonGestionSaisies::SortirSiEnSaisie(true);
     });
     const bool r = AContenu.Editer(cadre_, AGenre, 0, ARang);
     EXPECT_TRUE(vu);
@@ -262,8 +262,9 @@ TEST_F(ContenusConfigHttp, ResultatsCtrlShiftEcritEtOuvreLeFichierDesTraces) {
   QFile f(chemin);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(f.readAll()), traces);
-  EXPECT_EQ(QFileInfo(chemin).permissions() & 0x0777,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Readable and writable by the user alone.
+  EXPECT_EQ(QFileInfo(chemin).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadUser | QFileDevice::WriteUser);
   // A row without traces under Ctrl+Shift is edited as usual.
   rang = 1;
   EXPECT_TRUE(EditerAvec(contenu, 1, rang, u"http://127.0.0.1:9/e"_s));
