@@ -395,6 +395,8 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   bool GetCharge() const { return FCharge; }
   int32_t GetNbLignes() const { return FNbLignes; }
   const QString &GetMessageSuppression() const { return FMessageSuppression; }
+  // Read by the selection dialog (its least size).
+  int32_t GetHauteurMinimale() const { return FHauteurMinimale; }
 
   // Cell selection and HTML links (QvListeSelecLiens.cpp).
   // Empties the selected cells and the list's cell selection.
