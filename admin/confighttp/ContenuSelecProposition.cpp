@@ -1,6 +1,7 @@
 #include "admin/confighttp/ContenuSelecProposition.h"
 
 #include "admin/confighttp/ContenuSelecConfigHttp.h"
+#include "admin/confighttp/DialoguesConfigHttp.h"
 #include "admin/securite/Libelles.h"
 
 RESOURCESTRING(ContenuSelecProposition_RS_ConfigSysteme,
@@ -95,4 +96,15 @@ bool TContenuSelecProposition::GetOptionsAffichage(TListeSelec *, int32_t, int32
 
 int32_t TContenuSelecProposition::GetHauteurLigne(TListeSelec *AListe, int32_t ARang) {
   return 4 * TContenuSelec::GetHauteurLigne(AListe, ARang);
+}
+
+bool TContenuSelecProposition::AfficherPropositions(
+    const ComPtr<IConfigClientsHttp> &AConfigHttp,
+    const TypeTabPropositionsModifConfigClientsHttp &APropositions) {
+  TContenuSelecProposition contenu(AConfigHttp, APropositions);
+  TQvSelec selec(DialoguesConfigHttp_RS_ModificationsSuggerees, static_cast<TControl *>(nullptr));
+  CentrerSurProprietaire(selec);
+  selec.GetListe()->DefinirColonnes({0}, {400});
+  return selec.Executer(&contenu, OptionsDialoguesConfigHttp,
+                        {olsSansBoutonRecherche, olsHauteurLignesAuto}) == mrOk;
 }

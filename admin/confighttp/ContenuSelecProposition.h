@@ -33,6 +33,10 @@ class TContenuSelecProposition : public TContenuSelec {
   // Four times the list's default height.
   int32_t GetHauteurLigne(TListeSelec *AListe, int32_t ARang) override;
 
+  // The proposals dialog "Modifications suggérées"; true when the user validated (the chosen
+  // proposal is then applied). Turns the main loop.
+  static bool AfficherPropositions(const ComPtr<IConfigClientsHttp> &AConfigHttp,
+                                   const TypeTabPropositionsModifConfigClientsHttp &APropositions);
   // The HTML text of a proposal; the names it quotes are escaped.
   static QString TexteHtml(const TypePropositionModifConfigClientsHttp &AProposition);
   const QStringList &GetTextesHtml() const { return FTextes; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "admin/confighttp/DialoguesConfigHttp.h"
 #include "controls/outils/OutilsShell.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
@@ -145,4 +146,33 @@ bool TContenuSelecResultat::EstLectureSeule(TListeSelec *, int32_t, int32_t ARan
   if (CtrlShiftSeulsEnfonces()) return false;
   if (ARang == -1) return false;  // the creation row
   return !EstModifiable(ARang);
+}
+
+bool TContenuSelecResultat::AfficherResultats(
+    const ComPtr<IConfigClientsHttp> &AConfigHttp, const QString &ATitre, uint32_t AIndicateurs,
+    const TypeTabResultatsTestsConfigClientsHttp &AResultats) {
+  TContenuSelecResultat contenu(AConfigHttp, AResultats);
+  TQvSelecAvecMeilleureConfiguration selec(ATitre, static_cast<TControl *>(nullptr));
+  CentrerSurProprietaire(selec);
+  TListeSelec *liste = selec.GetListe();
+  if (AIndicateurs & 1)
+    liste->DefinirColonnes({ColAdresse, ColResultat, ColDetail, ColProxy}, {300, 70, 130, 200});
+  else
+    liste->DefinirColonnes({ColAdresse, ColResultat, ColDetail}, {300, 70, 130});
+  liste->DefinirLignesTitre({1});
+  liste->DefinirColonnesEditables({ColAdresse}, {ColAdresse});
+  liste->SetLibellesCreation(DialoguesConfigHttp_RS_AjouterAdresseTest,
+                             DialoguesConfigHttp_RS_AjouterAdresseTest);
+  liste->SetAvecBoutonExportCSV(true);
+  if (AIndicateurs & 2)
+    selec.DefinirActionCustom(DialoguesConfigHttp_RS_ChercherMeilleureConfiguration,
+                              [&selec](const TRect &) {
+                                selec.FMeilleureConfigurationDemandee = true;
+                                selec.Terminer(1);
+                                return cActionNeutre;
+                              });
+  selec.Executer(&contenu, OptionsDialoguesConfigHttp,
+                 {olsAvecCreation, olsModification, olsSansNotifierContainer, olsBoutonPoubelle,
+                  olsSuppression, olsSansBoutonRecherche});
+  return selec.FMeilleureConfigurationDemandee;
 }

@@ -38,6 +38,11 @@ class TContenuSelecResultat : public TContenuSelecConfigHttp {
 
   // The image cache's name of a state's picture.
   static QString NomImageEtat(TypeEtatTestConfigClientsHttp AEtat);
+  // The results dialog titled ATitre: AIndicateurs bit 0 shows the proxy used, bit 1 offers
+  // "Chercher une meilleure configuration". True when that was asked. Turns the main loop.
+  static bool AfficherResultats(const ComPtr<IConfigClientsHttp> &AConfigHttp,
+                                const QString &ATitre, uint32_t AIndicateurs,
+                                const TypeTabResultatsTestsConfigClientsHttp &AResultats);
   // The traces file's full path.
   static QString CheminFichierTraces();
 

@@ -188,7 +188,7 @@ TEST_F(ContenusConfigHttp, ResultatsLesAdressesDeLUtilisateurSontAjouteesRenomme
        u"http://127.0.0.1:9/c"_s,
        Qt::Key_Return,
        true,
-       {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s},
+       {u"http://127.0.0.1:9/b"_s, u"http://127.0.0.1:9/c"_s},
        QString()},
       {"adresse mal formée",
        1,
@@ -196,7 +196,7 @@ TEST_F(ContenusConfigHttp, ResultatsLesAdressesDeLUtilisateurSontAjouteesRenomme
        u"pas une adresse"_s,
        Qt::Key_Return,
        false,
-       {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s},
+       {u"http://127.0.0.1:9/b"_s, u"http://127.0.0.1:9/c"_s},
        u"\"pas une adresse\" n'est pas une adresse bien formée."_s},
       {"vide",
        2,
@@ -204,7 +204,7 @@ TEST_F(ContenusConfigHttp, ResultatsLesAdressesDeLUtilisateurSontAjouteesRenomme
        u"   "_s,
        Qt::Key_Return,
        false,
-       {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s},
+       {u"http://127.0.0.1:9/b"_s, u"http://127.0.0.1:9/c"_s},
        QString()},
       {"échap",
        1,
@@ -212,7 +212,7 @@ TEST_F(ContenusConfigHttp, ResultatsLesAdressesDeLUtilisateurSontAjouteesRenomme
        u"http://127.0.0.1:9/d"_s,
        Qt::Key_Escape,
        false,
-       {u"http://127.0.0.1:9/c"_s, u"http://127.0.0.1:9/b"_s},
+       {u"http://127.0.0.1:9/b"_s, u"http://127.0.0.1:9/c"_s},
        QString()},
   };
   for (const auto &c : cas) {
@@ -264,7 +264,7 @@ TEST_F(ContenusConfigHttp, ResultatsCtrlShiftEcritEtOuvreLeFichierDesTraces) {
   EXPECT_EQ(QString::fromUtf8(f.readAll()), traces);
   // Readable and writable by the user alone.
   EXPECT_EQ(QFileInfo(chemin).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ReadUser | QFileDevice::WriteUser);
+                                                 QFileDevice::ReadUser | QFileDevice::WriteUser);
   // A row without traces under Ctrl+Shift is edited as usual.
   rang = 1;
   EXPECT_TRUE(EditerAvec(contenu, 1, rang, u"http://127.0.0.1:9/e"_s));
