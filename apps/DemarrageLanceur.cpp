@@ -4,6 +4,7 @@
 #include "apps/CommandesLanceur.h"
 #include "apps/FicheConfigAdminWindowsLanceur.h"
 #include "apps/GestionRapportErreurLanceur.h"
+#include "apps/SessionsClientsHttpLanceur.h"
 #include "apps/StockageParametresInternetLanceur.h"
 #include "controls/html/BulleHtml.h"
 #include "controls/outils/CurseursProgramme.h"
@@ -31,6 +32,7 @@ const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
       {"StyleListBox", &InscrireStyleListBox},
       {"ProgressionPatience", [] { DefinirCreateurProgressionLanceur(&CreerProgressionPatience); }},
       {"ClientSvcMaj", &InscrireClientSvcMajLanceur},
+      {"SessionsClientsHttp", &InscrireSessionsClientsHttpLanceur},
       {"StockageParametresInternet", &InscrireStockageParametresInternetLanceur},
       {"GestionRapportErreur", &InscrireGestionRapportErreurLanceur},
       {"CommandesLanceur", &InscrireCommandesLanceur},

@@ -504,6 +504,11 @@ void TListeSelec::SetAvecBoutonExportCSV(bool AValeur) {
   ListeChoix->SetAvecBoutonExportCSV(AValeur);
 }
 
+void TListeSelec::SetLibellesCreation(const QString &ACourt, const QString &ALong) {
+  FLibelleCreationCourt = ACourt;
+  FLibelleCreationLong = ALong;
+}
+
 bool TListeSelec::Rafraichir(bool AConserverSelection) {
   return Recharger(AConserverSelection);
 }

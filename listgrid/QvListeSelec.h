@@ -294,6 +294,9 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
                         std::function<void(TListeSelec *, int32_t)> ACallback);
   void SetLibelleRegroupement(const QString &ALibelle);
   void SetAvecBoutonExportCSV(bool AValeur);
+  // The creation row's short and long captions ("Nouveau" both until set); the list takes them
+  // when the options are applied and at each Actualiser.
+  void SetLibellesCreation(const QString &ACourt, const QString &ALong);
   bool Rafraichir(bool AConserverSelection);
   // The content loads again with the forced sets plus the given ranks; False when it refused.
   bool Recharger(bool AConserverSelection, const std::vector<int32_t> &ACochesAjoutees = {},
@@ -398,6 +401,8 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   bool GetCharge() const { return FCharge; }
   int32_t GetNbLignes() const { return FNbLignes; }
   const QString &GetMessageSuppression() const { return FMessageSuppression; }
+  // Read by the selection dialog (its least size).
+  int32_t GetHauteurMinimale() const { return FHauteurMinimale; }
 
   // Cell selection and HTML links (QvListeSelecLiens.cpp).
   // Empties the selected cells and the list's cell selection.

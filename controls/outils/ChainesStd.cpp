@@ -12,3 +12,4 @@ RESOURCESTRING(ChainesStd_RS_Interrompre, u"&Interrompre");
 RESOURCESTRING(ChainesStd_RS_Exporter, u"&Exporter");
 RESOURCESTRING(ChainesStd_RS_RappErr, u"&Envoyer le rapport");
 RESOURCESTRING(ChainesStd_RS_ConfirmerSuppression, u"&Confirmer la suppression");
+RESOURCESTRING(ChainesStd_RS_Fermer, u"Fermer");

@@ -1,5 +1,6 @@
 // The program's standard texts: the captions of the dialogs' standard buttons that the class
-// library does not give ("&Oui", "&Non" and "&Fermer" are its own).
+// library does not give ("&Oui", "&Non" and "&Fermer" are its own; "Fermer" without a key is
+// the program's).
 #pragma once
 #include "platform/base/ResourceString.h"
 
@@ -15,3 +16,4 @@ DECLARE_RESOURCESTRING(ChainesStd_RS_Interrompre);
 DECLARE_RESOURCESTRING(ChainesStd_RS_Exporter);
 DECLARE_RESOURCESTRING(ChainesStd_RS_RappErr);
 DECLARE_RESOURCESTRING(ChainesStd_RS_ConfirmerSuppression);
+DECLARE_RESOURCESTRING(ChainesStd_RS_Fermer);

@@ -41,14 +41,14 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   for (const TEtapeDemarrage &e : EtapesDemarrageLanceur()) noms.emplace_back(e.Nom);
   // The store and list units first, the web-service interfaces, then the option set, then the
   // hooks of the windows, the wait forms (they use the windows' resources), the update client,
-  // then the Internet-parameter storage, the error reports, the main form's commands, and the
-  // administration kind's form last.
-  EXPECT_EQ(noms,
-            (std::vector<std::string>{
-                "UnitesListes", "SWInstallationHebergement", "SWUrlDozorevIzaergement",
-                "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml", "CurseursProgramme",
-                "StyleListBox", "ProgressionPatience", "ClientSvcMaj", "StockageParametresInternet",
-                "GestionRapportErreur", "CommandesLanceur", "FicheConfigAdminWindows"}));
+  // the HTTP sessions, then the Internet-parameter storage, the error reports, the main form's
+  // commands, and the administration kind's form last.
+  EXPECT_EQ(noms, (std::vector<std::string>{
+                      "UnitesListes", "SWInstallationHebergement", "SWUrlDozorevIzaergement",
+                      "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml", "CurseursProgramme",
+                      "StyleListBox", "ProgressionPatience", "ClientSvcMaj", "SessionsClientsHttp",
+                      "StockageParametresInternet", "GestionRapportErreur", "CommandesLanceur",
+                      "FicheConfigAdminWindows"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.
@@ -63,6 +63,8 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   EXPECT_NE(dynamic_cast<THintWindowHtml *>(bulle.get()), nullptr);
   EXPECT_TRUE(FabriqueSourceHtml());
   EXPECT_TRUE(FabriquesServicesLanceur().ClientSvcMaj);
+  // The graphical sessions serve the launcher and the administration kind alike.
+  EXPECT_TRUE(FabriquesServicesLanceur().SessionsClientsHttp);
   EXPECT_TRUE(FabriqueFicheConfigAdminWindows());
   EXPECT_TRUE(FabriquesServicesLanceur().StockageParametresInternet);
   EXPECT_TRUE(FabriquesServicesLanceur().GestionRapportErreur);

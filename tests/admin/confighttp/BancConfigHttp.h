@@ -1,0 +1,76 @@
+// What the HTTP configuration dialog tests share: a recording message handler registered for the
+// test, and a step run on the login dialog once its modal loop turns.
+#pragma once
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "admin/confighttp/DlgVerificationMDP.h"
+#include "core/application/I_MessageSimple.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
+
+namespace bancconfighttp {
+
+class TMessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
+  INTERFACES_OBJET(TMessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
+
+ public:
+  TMessagesEnregistres() : TObjetInterfacable(true) {}
+  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte, Word, TForm *, bool,
+                          bool, bool, Byte) override {
+    textes << ATexte;
+    return ResultatMessageOui;
+  }
+  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte, Word, TForm *,
+                                  bool, bool, bool, Byte, bool &) override {
+    textes << ATexte;
+    return ResultatMessageOui;
+  }
+  bool GetDrapeau() override { return false; }
+  QStringList textes;
+};
+
+class TestConfigHttp : public outils::TestFiches {
+ protected:
+  TestConfigHttp() {
+    messages_ = ComPtr<TMessagesEnregistres>(Creer<TMessagesEnregistres>());
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
+        .Ajouter<IPileGestionMessageSimple>(
+            CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
+                ComPtr<IGestionMessageSimple>(messages_.get())));
+  }
+  ~TestConfigHttp() override {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IPileGestionMessageSimple::IID);
+  }
+  const QStringList &Messages() const { return messages_->textes; }
+
+  // Runs AEtape on the login dialog as soon as a modal loop shows it; a dialog the step leaves
+  // open is cancelled. Gives up (and fails) after a generous number of turns.
+  void QuandDialogue(std::function<void(TDlgVerificationMDP &)> AEtape, int AEssais = 2000) {
+    QTimer::singleShot(0, qApp, [this, AEtape = std::move(AEtape), AEssais]() mutable {
+      auto *d = dynamic_cast<TDlgVerificationMDP *>(Screen().GetActiveForm());
+      if (!d || !d->GetVisible()) {
+        if (AEssais > 0)
+          QuandDialogue(std::move(AEtape), AEssais - 1);
+        else
+          ADD_FAILURE() << "dialogue de connexion jamais affiché";
+        return;
+      }
+      ++dialogues_;
+      AEtape(*d);
+      if (d->GetModalResult() == mrNone) d->SetModalResult(mrCancel);
+    });
+  }
+
+  int dialogues_ = 0;
+  ComPtr<TMessagesEnregistres> messages_;
+};
+
+}  // namespace bancconfighttp
