@@ -292,14 +292,18 @@ void TQvSelec::DoClose(TCloseAction &Action) {
 void TQvSelec::Resize() {
   TQvSkinForm::Resize();
   if (!FSuivreTaille || !FListe || !PanelPrincipal) return;
+  const int ancienneHauteur = FListe->GetHeight();
   FListe->SetBounds(FListe->GetLeft(), FListe->GetTop(), PanelPrincipal->GetClientWidth(),
                     PanelPrincipal->GetClientHeight());
+  // The rows the user's new height shows, counted once the list has that height: counted before,
+  // the next reload would ask for the former height again.
+  if (FRetaillageActif && FContenuCharge && FListe->GetHeight() != ancienneHauteur)
+    FListe->AjusterNbLignesVisibles();
 }
 
 bool TQvSelec::CanResize(int &NewWidth, int &NewHeight) {
   if (!TQvSkinForm::CanResize(NewWidth, NewHeight)) return false;
   if (!FRetaillageActif || !FContenuCharge || !FListe || !PanelPrincipal->GetParent()) return true;
-  if (NewHeight != GetHeight()) FListe->AjusterNbLignesVisibles();
   if (!FListe->GetOptions().Contains(olsLargeursLibres) &&
       (NewWidth != GetWidth() || NewHeight != GetHeight()))
     FListe->RepartirLargeurs(NewWidth - LargeurNonClient(), false, 0);

@@ -154,31 +154,43 @@ TQvTelephonesEdit::TQvTelephonesEdit(TComponent *AOwner) : TQvSkinPanel(AOwner) 
   FTitre->SetParent(this);
   FTitre->SetCaption(LoadResString(QvTelephones_RS_Titre));
   FTitre->SetAlign(alTop);
-  for (int g = TGTFixe; g <= TGTFax; ++g) {
-    const auto genre = static_cast<TypeGenreTelephone>(g);
-    auto *ligne = new TPanelTelephoneEdition(this, genre);
-    ligne->SetParent(this);
-    ligne->SetAlign(alTop);
-    ligne->SetAlignWithMargins(true);
-    ligne->GetMargins().SetBounds(0, 0, 0, 1);
-    // Below the title and the rows made before it.
-    ligne->SetTop(10000 + g);
-    ligne->SurNumeroChange = [this](TypeGenreTelephone AGenre, const QString &ATexte) {
-      FTelephones[AGenre].SetNumero(ATexte);
-      if (NumeroDuGenreChanged) NumeroDuGenreChanged(AGenre, ATexte);
-    };
-    ligne->SurIndicatifChange = [this](TypeGenreTelephone AGenre, const QString &ATexte) {
-      FTelephones[AGenre].SetIndicatif(ATexte);
-      if (IndicatifDuGenreChanged) IndicatifDuGenreChanged(AGenre, ATexte);
-    };
-    if (genre == TGTMobile)
-      ligne->SurClicSMS = [this](bool AAccepte) {
-        FAccepteSMS = AAccepte;
-        if (AccepteSMSChanged) AccepteSMSChanged(AAccepte);
-      };
-    FLignes[g] = ligne;
-  }
   MettreEnPage();
+}
+
+void TQvTelephonesEdit::CreerLigne(TypeGenreTelephone AGenre) {
+  auto *ligne = new TPanelTelephoneEdition(this, AGenre);
+  ligne->SetParent(this);
+  ligne->SetAlign(alTop);
+  ligne->SetAlignWithMargins(true);
+  ligne->GetMargins().SetBounds(0, 0, 0, 1);
+  // Below the title and the rows made before it; the layout then orders them by kind.
+  ligne->SetTop(10000 + AGenre);
+  int rang = 0;
+  for (int g = TGTFixe; g < AGenre; ++g)
+    if (FLignes[g]) ++rang;
+  ligne->SetTabOrder(rang);
+  ligne->SurNumeroChange = [this](TypeGenreTelephone AGenreLigne, const QString &ATexte) {
+    FTelephones[AGenreLigne].SetNumero(ATexte);
+    if (NumeroDuGenreChanged) NumeroDuGenreChanged(AGenreLigne, ATexte);
+  };
+  ligne->SurIndicatifChange = [this](TypeGenreTelephone AGenreLigne, const QString &ATexte) {
+    FTelephones[AGenreLigne].SetIndicatif(ATexte);
+    if (IndicatifDuGenreChanged) IndicatifDuGenreChanged(AGenreLigne, ATexte);
+  };
+  if (AGenre == TGTMobile)
+    ligne->SurClicSMS = [this](bool AAccepte) {
+      FAccepteSMS = AAccepte;
+      if (AccepteSMSChanged) AccepteSMSChanged(AAccepte);
+    };
+  FLignes[AGenre] = ligne;
+}
+
+TPanelTelephoneEdition *TQvTelephonesEdit::GetLigne(TypeGenreTelephone AGenre) {
+  if (!FLignes[AGenre]) {
+    CreerLigne(AGenre);
+    MettreEnPage();
+  }
+  return FLignes[AGenre];
 }
 
 void TQvTelephonesEdit::SetGenreTelephones(TypeGenresTelephones AValeur) {
@@ -204,6 +216,8 @@ void TQvTelephonesEdit::SetNumero(TypeGenreTelephone AGenre, const QString &AVal
   nouveau.SetNumero(AValeur);
   if (nouveau.GetNumero() == FTelephones[AGenre].GetNumero()) return;
   FTelephones[AGenre] = nouveau;
+  // The row reports the new value as it does for a typed one, shown or not.
+  if (!FLignes[AGenre]) CreerLigne(AGenre);
   MettreEnPage();
 }
 
@@ -212,6 +226,8 @@ void TQvTelephonesEdit::SetIndicatif(TypeGenreTelephone AGenre, const QString &A
   nouveau.SetIndicatif(AValeur);
   if (nouveau.GetIndicatif() == FTelephones[AGenre].GetIndicatif()) return;
   FTelephones[AGenre] = nouveau;
+  // The row reports the new value as it does for a typed one, shown or not.
+  if (!FLignes[AGenre]) CreerLigne(AGenre);
   MettreEnPage();
 }
 
@@ -225,14 +241,18 @@ void TQvTelephonesEdit::MettreEnPage() {
   DisableAlign();
   int haut = FTitre->GetTop() + HauteurOccupee(FTitre);
   for (int g = TGTFixe; g <= TGTFax; ++g) {
-    TPanelTelephoneEdition *ligne = FLignes[g];
     const auto genre = static_cast<TypeGenreTelephone>(g);
+    const bool visible = FGenreTelephones.Contains(genre);
+    if (!FLignes[g]) {
+      if (!visible) continue;
+      CreerLigne(genre);
+    }
+    TPanelTelephoneEdition *ligne = FLignes[g];
     if (ExtraireChiffres(ligne->GetNumero()) != FTelephones[g].GetNumero())
       ligne->SetNumero(FTelephones[g].GetNumero());
     if (ExtraireChiffres(ligne->GetIndicatif()) != FTelephones[g].GetIndicatif())
       ligne->SetIndicatif(FTelephones[g].GetIndicatif());
     ligne->SetSMS(genre == TGTMobile && FGestionSMS, FAccepteSMS);
-    const bool visible = FGenreTelephones.Contains(genre);
     ligne->SetVisible(visible);
     // Stacked in the order of the kinds, right under the title.
     if (visible) {
@@ -249,7 +269,7 @@ void TQvTelephonesEdit::AjusterTaille() {
   int largeur = 0;
   bool uneLigne = false;
   for (TPanelTelephoneEdition *ligne : FLignes) {
-    if (!ligne->GetVisible()) continue;
+    if (!ligne || !ligne->GetVisible()) continue;
     uneLigne = true;
     hauteur += HauteurOccupee(ligne);
     largeur = std::max(largeur, ligne->LargeurNecessaire());

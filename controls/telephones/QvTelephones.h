@@ -90,7 +90,8 @@ class TQvTelephonesEdit : public TQvSkinPanel {
   void SetIndicatif(TypeGenreTelephone AGenre, const QString &AValeur);
 
   TQvLabel *GetTitre() const { return FTitre; }
-  TPanelTelephoneEdition *GetLigne(TypeGenreTelephone AGenre) const { return FLignes[AGenre]; }
+  // A kind's row, made now when no layout has shown that kind yet (hidden unless shown).
+  TPanelTelephoneEdition *GetLigne(TypeGenreTelephone AGenre);
 
   TChangementDuGenre NumeroDuGenreChanged;
   TChangementDuGenre IndicatifDuGenreChanged;
@@ -105,6 +106,9 @@ class TQvTelephonesEdit : public TQvSkinPanel {
 
  private:
   void AjusterTaille();
+  // A kind's row, placed among the others by kind; only the kinds shown, given a value or asked
+  // for get one, so that a form showing two kinds does not build four rows.
+  void CreerLigne(TypeGenreTelephone AGenre);
 
   TQvLabel *FTitre;
   std::array<TPanelTelephoneEdition *, 4> FLignes{};

@@ -147,4 +147,24 @@ TEST_F(QvTelephones, EcrireLesMemesChiffresNeRemetRienEnPage) {
   EXPECT_EQ(edit_->misesEnPage, apres + 1);
   EXPECT_EQ(edit_->GetIndicatif(TGTBureau), u"33"_s);
 }
+
+TEST_F(QvTelephones, UnGenreNiMontreNiRempliNAPasDeLigneEtEnPrendUneEnOrdre) {
+  // The title and the rows of the kinds shown at first: fixed, mobile, office.
+  EXPECT_EQ(edit_->GetControlCount(), 4);
+  QStringList changements;
+  edit_->NumeroDuGenreChanged = [&](TypeGenreTelephone g, const QString &v) {
+    if (g == TGTFax) changements << ExtraireChiffres(v);
+  };
+  edit_->SetNumero(TGTFax, u"0102030405"_s);
+  EXPECT_EQ(changements, QStringList{u"0102030405"_s}) << "reported as for a shown kind";
+  EXPECT_EQ(edit_->GetControlCount(), 5);
+  EXPECT_FALSE(edit_->GetLigne(TGTFax)->GetVisible());
+  edit_->SetGenreTelephones({TGTFax, TGTFixe});
+  TPanelTelephoneEdition *fax = edit_->GetLigne(TGTFax);
+  TPanelTelephoneEdition *fixe = edit_->GetLigne(TGTFixe);
+  ASSERT_TRUE(fax->GetVisible());
+  EXPECT_EQ(ExtraireChiffres(fax->GetEditNumero()->GetText()), u"0102030405"_s);
+  EXPECT_LT(fixe->GetTop(), fax->GetTop()) << "stacked by kind, not by creation";
+  EXPECT_LT(fixe->GetTabOrder(), fax->GetTabOrder());
+}
 }  // namespace qv_telephones_test

@@ -1,6 +1,9 @@
 #include "platform/vcl/controles/StdCtrls.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+#include <QFont>
 
 #include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/graphique/DessinTexte.h"
@@ -18,6 +21,35 @@ bool IsAccel(QChar AChar, const QString &AText) {
 }
 
 // ---- Label ----
+
+namespace {
+// The sizes captions were measured at, keyed by all a measure depends on (the resolved face, its
+// DPI, the text, the wrapping width, the format), not by the colour: moving a label, recolouring
+// it or showing the same caption again measures nothing. Main thread only, like the labels.
+class TMemoMesuresLibelles {
+ public:
+  TRect Mesurer(const TFont &AFont, const QString &ATexte, int ALargeur, UINT AFormat) {
+    const QString cle =
+        AFont.PoliceQt().key() + u'\x1f' + QString::number(AFont.GetPixelsPerInch()) + u'\x1f' +
+        QString::number(ALargeur) + u'\x1f' + QString::number(AFormat) + u'\x1f' + ATexte;
+    if (auto it = FTailles.find(cle); it != FTailles.end()) return it->second;
+    // Bounded: a program that measures ever new texts starts over rather than grows.
+    if (FTailles.size() >= TailleMaximale) FTailles.clear();
+    const TRect r = CalculerTexteEcran(AFont, ATexte, Rect(0, 0, ALargeur, 0), AFormat);
+    FTailles.emplace(cle, r);
+    return r;
+  }
+
+ private:
+  static constexpr size_t TailleMaximale = 1024;
+  std::unordered_map<QString, TRect> FTailles;
+};
+
+TMemoMesuresLibelles &MemoMesuresLibelles() {
+  static TMemoMesuresLibelles memo;
+  return memo;
+}
+}  // namespace
 
 TCustomLabel::TCustomLabel(TComponent *AOwner) : TGraphicControl(AOwner) {
   FControlStyle.Include(csOpaque);
@@ -78,9 +110,9 @@ UINT TCustomLabel::FormatTexte() const {
 }
 
 bool TCustomLabel::CanAutoSize(int &NewWidth, int &NewHeight) {
-  const TRect r =
-      CalculerTexteEcran(*GetFont(), GetCaption().isEmpty() ? QStringLiteral(" ") : GetCaption(),
-                         Rect(0, 0, FWordWrap ? NewWidth : 0, 0), FormatTexte());
+  const TRect r = MemoMesuresLibelles().Mesurer(
+      *GetFont(), GetCaption().isEmpty() ? QStringLiteral(" ") : GetCaption(),
+      FWordWrap ? NewWidth : 0, FormatTexte());
   if (!FWordWrap) NewWidth = r.Width();
   NewHeight = r.Height();
   return true;

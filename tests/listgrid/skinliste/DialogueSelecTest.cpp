@@ -349,6 +349,28 @@ TEST_F(DialogueSelec, LaTailleSuitCelleQueDemandeLeCadre) {
   EXPECT_EQ(apresMoins, plusHaute) << "once loaded, a smaller asked height keeps the size";
 }
 
+TEST_F(DialogueSelec, RedimensionneParLUtilisateurIlGardeSaTailleAuRechargement) {
+  contenu_.lignes = 20;
+  auto d = Nouveau();
+  int avant = 0, reduite = 0, apresRechargement = 0, cadre = 0, panneau = 0;
+  const int r =
+      Executer(*d, OptionSelecModale | OptionSelecResteOuverte | OptionSelecRedimensionnable, [&] {
+        avant = d->GetHeight();
+        // The user makes it smaller; the frame follows the main panel.
+        d->SetBounds(d->GetLeft(), d->GetTop(), d->GetWidth(), avant - 80);
+        reduite = d->GetHeight();
+        cadre = d->GetListe()->GetHeight();
+        panneau = d->PanelPrincipal->GetClientHeight();
+        ASSERT_TRUE(d->GetListe()->Rafraichir(true));
+        apresRechargement = d->GetHeight();
+        d->Terminer(mrOk);
+      });
+  EXPECT_EQ(r, mrOk);
+  EXPECT_EQ(reduite, avant - 80);
+  EXPECT_EQ(cadre, panneau);
+  EXPECT_EQ(apresRechargement, reduite) << "a reload asks for the rows the user left visible";
+}
+
 TEST_F(DialogueSelec, FermeeEnModeLibereLeDialogueEstDetruitSinonCache) {
   for (TypeOptionsSelec o : {TypeOptionsSelec(0), OptionSelecLibereeALaFermeture}) {
     SCOPED_TRACE(int(o));
