@@ -311,7 +311,8 @@ TEST_F(DialogueSelec, PendantUneEditionSurPlaceAucunBoutonNeTermineLeDialogue) {
   };
   bool valideApres = false, fermerApres = false;
   const int r = Executer(*d, 0, [&] {
-    ASSERT_TRUE(d->GetListe()->EditerCellule(0, 1));
+    int32_t rang = 1;
+    ASSERT_TRUE(d->GetListe()->EditerCellule(rang, 0, TRect(), true));
     valideApres = d->BoutonValider->GetEnabled();
     fermerApres = d->BoutonFermer->GetEnabled();
     d->Terminer(mrOk);
