@@ -135,7 +135,8 @@ void TFichePersonnalisationColonnes::Deplacer(int ASens) {
 void TFichePersonnalisationColonnes::Placer() {
   const int largeur = std::max(100, Colonnes->GetClientWidth() - 2 * MargeColonnes);
   for (int k = 0; k < NombreLignes(); ++k)
-    Case(k)->SetBounds(MargeColonnes, MargeColonnes / 2 + k * HauteurCaseColonne, largeur, HauteurCaseColonne - 2);
+    Case(k)->SetBounds(MargeColonnes, MargeColonnes / 2 + k * HauteurCaseColonne, largeur,
+                       HauteurCaseColonne - 2);
 }
 
 void TFichePersonnalisationColonnes::MettreAJourBoutons() {

@@ -30,10 +30,12 @@ TFicheStatistiques::TFicheStatistiques(TComponent *AOwner)
     auto *libelle = new TLabel(this);
     libelle->SetParent(this);
     libelle->SetCaption(LoadResString(*libelles[k]));
-    libelle->SetBounds(MargeChiffres, MargeChiffres + k * HauteurChiffre, LargeurLibelleChiffre, HauteurChiffre);
+    libelle->SetBounds(MargeChiffres, MargeChiffres + k * HauteurChiffre, LargeurLibelleChiffre,
+                       HauteurChiffre);
     auto *valeur = new TLabel(this);
     valeur->SetParent(this);
-    valeur->SetBounds(MargeChiffres + LargeurLibelleChiffre, MargeChiffres + k * HauteurChiffre, 120, HauteurChiffre);
+    valeur->SetBounds(MargeChiffres + LargeurLibelleChiffre, MargeChiffres + k * HauteurChiffre,
+                      120, HauteurChiffre);
     FValeurs[static_cast<size_t>(k)] = valeur;
   }
   SetClientWidth(2 * MargeChiffres + LargeurLibelleChiffre + 120);

@@ -128,7 +128,8 @@ TEST_F(ConfigMaj, LaPresentationSimpleMontreEtReecritLesOptions) {
     // Without the automatic update the service's effective options are none; checking the box
     // again gives them back, at the same hour.
     const auto entendu = [&simulateur] {
-      const std::vector<QJsonObject> lignes = simulateur->Jusqua(u"appel"_s, u"ChangerOptionsMaj"_s);
+      const std::vector<QJsonObject> lignes =
+          simulateur->Jusqua(u"appel"_s, u"ChangerOptionsMaj"_s);
       return lignes.empty() ? std::pair(-1, -1)
                             : std::pair(lignes.back().value(u"options"_s).toInt(),
                                         lignes.back().value(u"heure"_s).toInt());

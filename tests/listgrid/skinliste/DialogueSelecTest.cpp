@@ -311,15 +311,18 @@ TEST_F(DialogueSelec, PendantUneEditionSurPlaceAucunBoutonNeTermineLeDialogue) {
   };
   bool valideApres = false, fermerApres = false;
   d->GetListe()->DefinirColonnesEditables({0}, {});
-  const int r = Executer(*d, 0, [&] {
-    int32_t rang = 1;
-    // Ends the dialog even when the edit is refused, so that a failure cannot hang the loop.
-    const bool edite = d->GetListe()->EditerCellule(rang, 0, TRect(), true);
-    EXPECT_TRUE(edite);
-    valideApres = d->BoutonValider->GetEnabled();
-    fermerApres = d->BoutonFermer->GetEnabled();
-    d->Terminer(mrOk);
-  }, {olsSansControleValidation, olsModification});
+  const int r = Executer(*d, 0,
+                         [&] {
+                           int32_t rang = 1;
+                           // Ends the dialog even when the edit is refused, so that a failure
+                           // cannot hang the loop.
+                           const bool edite = d->GetListe()->EditerCellule(rang, 0, TRect(), true);
+                           EXPECT_TRUE(edite);
+                           valideApres = d->BoutonValider->GetEnabled();
+                           fermerApres = d->BoutonFermer->GetEnabled();
+                           d->Terminer(mrOk);
+                         },
+                         {olsSansControleValidation, olsModification});
   EXPECT_EQ(actifs, std::vector<bool>(3, false));
   EXPECT_EQ(appelsAction, 0);
   EXPECT_TRUE(valideApres) << "follows the frame's answer again";

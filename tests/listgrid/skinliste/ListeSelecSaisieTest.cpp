@@ -577,7 +577,10 @@ TEST_F(ListeSelecSaisie, LaColonneDesCochesNeSeDeplaceNiNEstDeplacee) {
     bool Permis;
   };
   const TCas cas[] = {
-      {true, 1, 2, true}, {true, 0, 2, false}, {true, 2, 0, false}, {false, 0, 2, true},
+      {true, 1, 2, true},
+      {true, 0, 2, false},
+      {true, 2, 0, false},
+      {false, 0, 2, true},
   };
   for (const TCas &k : cas) {
     SCOPED_TRACE(testing::Message() << k.Coches << ' ' << k.Colonne << ' ' << k.Destination);
