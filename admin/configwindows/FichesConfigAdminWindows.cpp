@@ -1,10 +1,15 @@
 #include "admin/configwindows/FichesConfigAdminWindows.h"
 
+#include <QLoggingCategory>
+
 #include "launcher/autresapplications/GestionMessagesWindowsInterProcessus.h"
+#include "platform/base/Exceptions.h"
 #include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/boucle/MessagesDiffuses.h"
 
 namespace {
+Q_LOGGING_CATEGORY(lcFichesConfigAdmin, "velmo.configadmin.fiches", QtWarningMsg)
 
 // The frame over the whole client area; the form hears the keys first and asks the frame before
 // closing.
@@ -32,11 +37,20 @@ TFicheConfigAdminWindows::TFicheConfigAdminWindows(TComponent *AOwner) : TForm(A
   SetClientWidth(884);
   SetClientHeight(562);
   FMessageArret = EnregistrerMessageInterProcessus(CheminModule(), OIP_ArretDemande);
+  // A broadcast reaches only the processes that listen: without this the stop request of
+  // another instance would never arrive, and the instance asking would end up killing the tool.
+  try {
+    FRecepteur = std::make_unique<TRecepteurMessagesDiffuses>();
+  } catch (const std::exception &e) {
+    qCWarning(lcFichesConfigAdmin).noquote() << MessageOf(e);
+  }
   FFrame = HebergerFrame(*this);
   OnClose = [](TComponent *, TCloseAction &) {
     if (Application) Application->Terminate();
   };
 }
+
+TFicheConfigAdminWindows::~TFicheConfigAdminWindows() = default;
 
 bool TFicheConfigAdminWindows::Configurer(const TypeParamConfigAdminWindows &AParam,
                                           const ComPtr<IConfigClientsHttp> &AConfigHttp,

@@ -4,16 +4,21 @@
 // to the frame. Main thread.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "admin/configwindows/FrameConfigAdminWindows.h"
 #include "controls/fiches/QvSkinForm.h"
 #include "platform/vcl/fiches/Fiches.h"
 
+class TRecepteurMessagesDiffuses;
+
 // Main form of the elevated administration application: closing it, or the stop request of
-// another instance ("<program path>#OIP_ArretDemande"), ends the application.
+// another instance ("<program path>#OIP_ArretDemande"), ends the application. While it lives the
+// process listens to the session's broadcasts, which is how that request arrives.
 class TFicheConfigAdminWindows : public TForm {
  public:
   explicit TFicheConfigAdminWindows(TComponent *AOwner);
+  ~TFicheConfigAdminWindows() override;
   // The caption becomes the parameter's title; the frame's answer.
   bool Configurer(const TypeParamConfigAdminWindows &AParam,
                   const ComPtr<IConfigClientsHttp> &AConfigHttp, const ComPtr<IAttente> &AAttente);
@@ -26,6 +31,8 @@ class TFicheConfigAdminWindows : public TForm {
  private:
   TFrameConfigAdminWindows *FFrame = nullptr;
   uint32_t FMessageArret = 0;
+  // None when the process could not listen: the tool still works, only the request is not heard.
+  std::unique_ptr<TRecepteurMessagesDiffuses> FRecepteur;
 };
 
 // The tool inside the calling process, shown modally.

@@ -163,6 +163,10 @@ void TFrameConfigAdminWindows::CreerControles() {
   ListeReservations->SetLibelleCreationCourt(FrameConfigAdminWindows_RS_CreationReservation);
   ListeReservations->SetLibelleCreationLong(FrameConfigAdminWindows_RS_CreationReservation);
   ListeReservations->SurSuppression = [this](TComponent *) { ListeReservationsSurSuppression(); };
+  // The client-drawn cells give the grid no text: without these captions no row could be dragged.
+  ListeReservations->OnDragTitle = [this](TComponent *, int, int ARow) {
+    return ListeReservationsSurAccederInfoFantome(LigneDonnee(ListeReservations, ARow));
+  };
 
   OngletLiaisons = new TTabSheet(this);
   OngletLiaisons->SetPageControl(Onglets);
@@ -216,6 +220,9 @@ void TFrameConfigAdminWindows::CreerControles() {
   ListeLiaisons = NouvelleListe(OngletLiaisons, this);
   ListeLiaisons->SetBounds(8, 216, 836, 224);
   ListeLiaisons->SurSuppression = [this](TComponent *) { ListeLiaisonsSurSuppression(); };
+  ListeLiaisons->OnDragTitle = [this](TComponent *, int, int ARow) {
+    return ListeLiaisonsSurAccederInfoFantome(LigneDonnee(ListeLiaisons, ARow));
+  };
 
   OngletServices = new TTabSheet(this);
   OngletServices->SetPageControl(Onglets);

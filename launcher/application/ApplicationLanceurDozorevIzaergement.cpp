@@ -7,7 +7,7 @@
 #include "core/application/I_MessageSimple.h"
 #include "drawing/QvDrawControls.h"
 #include "core/objets/I_Attente.h"
-#include "core/parametres/PersistanceParametresApplicatif.h"
+#include "core/parametres/I_PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
 #include "drawing/PoliceGlyvon.h"
 #include "launcher/application/FabriquesServicesLanceur.h"
@@ -83,16 +83,9 @@ void TApplicationLanceurDozorevIzaergement::Initialiser() {
     FGestionnaireExceptionsInstalle = true;
   }
 
-  contexte.FichierPartage = TPersistanceParametresApplicatif::CreateDansDossierSpecial(
-      contexte.Dossiers, nullptr, QString(), NDS_AppliVersionnee);
-  contexte.FichiersParametres->AjouterPersistance(contexte.FichierPartage);
-
   // The program entry always gives the update client: without it the start-up question could
   // not be asked, and a launcher that skipped it would never install an update.
-  if (!fabriques.ClientSvcMaj) throw Exception(MessageClientSvcMajAbsent());
-  const ComPtr<IClientSvcMajPrincipal> client = fabriques.ClientSvcMaj(contexte);
-  if (!client) throw Exception(MessageClientSvcMajAbsent());
-  AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajPrincipal::IID}, client);
+  AjouterClientSvcMajLanceur(*this, contexte);
 }
 
 void TApplicationLanceurDozorevIzaergement::CreerFiches() {

@@ -1,5 +1,7 @@
 #include "launcher/application/FabriquesServicesLanceur.h"
 
+#include "application/ApplicationVelmo.h"
+#include "application/I_ClientSvcMajPrincipal.h"
 #include "controls/skin/I_GestionSkin.h"
 #include "controls/images/ImplGestionCacheImages.h"
 #include "controls/messages/ImplGestionMessageSimpleSkin.h"
@@ -7,9 +9,12 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/ObjetInterfacable.h"
+#include "core/parametres/I_PersistanceParametresApplicatif.h"
+#include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "network/sessionshttp/SessionsClientsHttp.h"
+#include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/boucle/Forms.h"
 
@@ -50,6 +55,18 @@ QString MessageServiceIndisponible() {
 
 QString MessageClientSvcMajAbsent() {
   return FabriquesServicesLanceur_RS_ClientSvcMajAbsent;
+}
+
+void AjouterClientSvcMajLanceur(TApplicationVelmo &AApplication,
+                                TContexteServicesLanceur &AContexte) {
+  const TFabriquesServicesLanceur &fabriques = FabriquesServicesLanceur();
+  if (!fabriques.ClientSvcMaj) throw Exception(MessageClientSvcMajAbsent());
+  AContexte.FichierPartage = TPersistanceParametresApplicatif::CreateDansDossierSpecial(
+      AContexte.Dossiers, nullptr, QString(), NDS_AppliVersionnee);
+  AContexte.FichiersParametres->AjouterPersistance(AContexte.FichierPartage);
+  const ComPtr<IClientSvcMajPrincipal> client = fabriques.ClientSvcMaj(AContexte);
+  if (!client) throw Exception(MessageClientSvcMajAbsent());
+  AApplication.AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajPrincipal::IID}, client);
 }
 
 TFabriquesServicesLanceur &FabriquesServicesLanceur() {

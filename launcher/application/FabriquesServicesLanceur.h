@@ -29,6 +29,7 @@ struct IInformationApplication;
 struct IListePersistanceParametresApplicatif;
 struct IPersistanceParametresApplicatif;
 struct ISessionsClientsHttp;
+class TApplicationVelmo;
 class TDictionnaireExtensions;
 
 // What the launcher's first phase hands the factories.
@@ -79,3 +80,11 @@ ComPtr<ISessionsClientsHttp> CreerSessionsClientsHttpSimples(
 QString MessageServiceIndisponible();
 // The first phase's failure when the program gave no update client.
 QString MessageClientSvcMajAbsent();
+// The update client of a windowed kind, registered in AApplication under IClientSvcMaj and
+// IClientSvcMajPrincipal: the shared parameter file of the versioned application folder joins
+// AContexte's parameter files (and AContexte.FichierPartage) for it, then the factory builds it
+// from AContexte, whose Dossiers, FichiersParametres and Sessions the caller has set. Raises
+// MessageClientSvcMajAbsent, before adding anything, when the program gave no factory, and when
+// the factory gave nothing.
+void AjouterClientSvcMajLanceur(TApplicationVelmo &AApplication,
+                                TContexteServicesLanceur &AContexte);

@@ -9,7 +9,6 @@
 #include "drawing/QvDrawControls.h"
 #include "core/objets/I_Attente.h"
 #include "core/parametres/I_PersistanceParametresApplicatif.h"
-#include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
 #include "launcher/application/FabriquesServicesLanceur.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
@@ -40,15 +39,9 @@ void TApplicationConfigAdminWindows::Initialiser() {
   // The calling process had an update client: the tool's service operations tell it through
   // this one (a service it stops is one the client must not restart behind the tool's back).
   if (FParam.SignalementSvcMiseAJour) {
-    if (!fabriques.ClientSvcMaj) throw Exception(MessageClientSvcMajAbsent());
     contexte.Sessions = ObtenirSessionsClientsHttp();
     contexte.FichiersParametres = ObtenirListePersistanceParametresApplicatif();
-    contexte.FichierPartage = TPersistanceParametresApplicatif::CreateDansDossierSpecial(
-        contexte.Dossiers, nullptr, QString(), NDS_AppliVersionnee);
-    contexte.FichiersParametres->AjouterPersistance(contexte.FichierPartage);
-    const ComPtr<IClientSvcMajPrincipal> client = fabriques.ClientSvcMaj(contexte);
-    if (!client) throw Exception(MessageClientSvcMajAbsent());
-    AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajPrincipal::IID}, client);
+    AjouterClientSvcMajLanceur(*this, contexte);
   }
 }
 

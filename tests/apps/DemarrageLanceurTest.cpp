@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QCursor>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -188,8 +189,8 @@ int CodeDuProgramme(const QStringList &AArguments, QByteArray *AErreurs = nullpt
 
 // The whole program: the sister-closing kind tells by its exit code whether another instance
 // of the same file runs; the administration kind ends by itself, exit code 0, when its parameter
-// has nothing to show and nothing to do (its form and the stop request are the administration
-// tools' own tests).
+// has nothing to show and nothing to do (its form is the administration tools' own tests; the
+// stop request another instance sends it follows).
 TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
   const QStringList cherche{u"FERMETUREAPPSOEURS"_s, u"-RechercherUniquement"_s};
   struct Cas {
@@ -214,6 +215,33 @@ TEST(DemarrageLanceur, LeProgrammeFinitAvecLeCodeDeSortieDeSonApplication) {
   EXPECT_EQ(CodeDuProgramme(
                 {u"CONFIG_ADMIN_WINDOWS"_s, u"CAW3;0;0;00;Rien;0;;0;;;;GASW_Aucune;;;;;;;;;"_s}),
             0);
+}
+
+// The administration kind's main form ends its program when another instance of the file asks
+// every instance to stop: the sister-closing kind's request is heard, and the tool ends by itself
+// (exit code 0) instead of being killed once the closer's wait is over. Without elevation the
+// tool shows a message box over its form; the stop ends that box's loop too.
+TEST(DemarrageLanceur, LOutilDAdministrationSArreteALaDemandeDUneSoeur) {
+  QProcess outil;
+  outil.setProgram(QStringLiteral(VELMO_PROGRAMME_LANCEUR));
+  outil.setArguments({u"CONFIG_ADMIN_WINDOWS"_s});
+  QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+  // The start-up hook says when the main form has been painted (its form listens by then), and
+  // lets the program go on.
+  environnement.insert(u"VELMO_MESURE_DEMARRAGE"_s, u"continuer"_s);
+  // The services tab asks a manager nobody answers for, never the machine's.
+  environnement.insert(u"VELMO_SCM_BUS"_s, u"unix:path="_s + QDir::tempPath() + u"/sans-bus"_s);
+  outil.setProcessEnvironment(environnement);
+  outil.start();
+  ASSERT_TRUE(outil.waitForStarted(60000));
+  QByteArray sortie;
+  while (!sortie.contains('\n') && outil.waitForReadyRead(60000))
+    sortie += outil.readAllStandardOutput();
+  ASSERT_EQ(QString::fromUtf8(sortie), u"identification affichée\n"_s);
+  EXPECT_EQ(CodeDuProgramme({u"FERMETUREAPPSOEURS"_s}), 1);
+  ASSERT_TRUE(outil.waitForFinished(60000));
+  EXPECT_EQ(outil.exitStatus(), QProcess::NormalExit) << "ended by itself, not killed";
+  EXPECT_EQ(outil.exitCode(), 0);
 }
 
 // The start-up benchmark's point of measure: under the hook the launcher says when its main

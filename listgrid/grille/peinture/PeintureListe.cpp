@@ -414,7 +414,12 @@ void TVelmoListe::DessinerLigneCreation() {
     canvas->MoveTo(r.Left, r.Top);
     canvas->LineTo(r.Left, r.Bottom);
   }
-  InitialiserPolice(canvas->GetFont(), {}, 8, CouleurTexte(GetEnabled()));
+  // The band's colour is the owner's (black unless set): a caption as dark as its band, or as
+  // light, would not show at all, so it then takes the colour that stands out from the band.
+  TColor couleurTexte = CouleurTexte(GetEnabled());
+  if (CouleurTexteContrastee(couleurTexte) == CouleurTexteContrastee(FCouleurLigneCreation))
+    couleurTexte = CouleurTexteContrastee(FCouleurLigneCreation);
+  InitialiserPolice(canvas->GetFont(), {}, 8, couleurTexte);
   PoliceNormale();
   const QString mesure = LibelleCreationLong.isEmpty() ? LibelleCreationCourt : LibelleCreationLong;
   const int hauteur = canvas->TextHeight(mesure);

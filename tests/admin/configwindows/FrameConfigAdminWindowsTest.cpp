@@ -37,12 +37,14 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "listgrid/QvSkinListe.h"
+#include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/Saisies.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/ProcessusCourant.h"
 #include "platform/crypto/GroupesProcessus.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Couleurs.h"
@@ -202,6 +204,27 @@ class FrameConfigAdmin : public outils::TestFiches {
     });
   }
 
+  // The caption the drag of a data row shows, read while the drag runs: pressed on the row, moved
+  // past the click tolerance with the button held, released where it started (inside the grid,
+  // so nothing is deleted).
+  static QString TitreGlisse(TQvSkinListe *AListe, int AIndice) {
+    TVelmoListe *g = AListe->GetGrille();
+    const TRect r = g->CellRect(0, AListe->GetFixedRows() + AIndice, false);
+    const TPoint depart = Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    auto souris = [g](QEvent::Type AType, TPoint AP, Qt::MouseButtons ATenus) {
+      auto [w, local] = outils::Cible(g, AP);
+      QMouseEvent e(AType, QPointF(local), QPointF(local), QPointF(w->mapToGlobal(local)),
+                    AType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, ATenus,
+                    Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    };
+    souris(QEvent::MouseButtonPress, depart, Qt::LeftButton);
+    souris(QEvent::MouseMove, Point(depart.X + 12, depart.Y), Qt::LeftButton);
+    const QString titre = g->Dragging() && g->FObjetGlisser ? g->FObjetGlisser->Title : QString();
+    souris(QEvent::MouseButtonRelease, depart, Qt::NoButton);
+    return titre;
+  }
+
   TRemplacementProcessusEleve eleve_;
   THorlogeManuelle horloge_;
   std::optional<TRemplacementHorloge> remplacementHorloge_;
@@ -348,11 +371,51 @@ TEST_F(FrameConfigAdmin, HauteurDesLignesEtPrefixeDejaReserve) {
   EXPECT_EQ(int(frame_->EdPortTcp->GetValue()), 9443);
   EXPECT_TRUE(frame_->ReservationFiltree(0));
   EXPECT_FALSE(frame_->ReservationFiltree(1));
+  // A dragged reservation shows its prefix (the drawn cells give the grid no text of their own).
+  EXPECT_EQ(TitreGlisse(frame_->ListeReservations, 1), u"http://+:81/un/"_s);
+  EXPECT_EQ(Prefixes().size(), 2) << "released inside the list: nothing deleted";
   EXPECT_EQ(messages_->textes,
             QStringList{u"Le préfixe d'URL https://+:9443/trois/ est déjà réservé."_s});
   EXPECT_TRUE(frame_->LabelExplicationReservations->GetCaption().contains(
       u"Les préfixes d'URL sur fond vert sont ceux dont le chemin commence par \"/tro\"."_s));
   outils::Capturer(*fiche_->GetWidget(), u"config_admin_reservations"_s);
+}
+
+// The creation row's caption "Réserver un nouveau préfixe d'URL" shows on its band: in the text
+// colour on a light band, and in the colour that stands out on a dark one (the grid's band is
+// black unless its owner says otherwise, which hid a caption of the same colour).
+TEST_F(FrameConfigAdmin, LaLigneDeCreationMontreSonLibelle) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  ASSERT_TRUE(Ouvrir(Param(TousOnglets)));
+  TVelmoListe *grille = frame_->ListeReservations->GetGrille();
+  ASSERT_EQ(grille->LibelleCreationLong, u"Réserver un nouveau préfixe d'URL"_s);
+  const struct {
+    const char *nom;
+    TColor bande;
+    bool texteClair;
+  } cas[] = {{"bande par défaut", grille->GetCouleurLigneCreation(), true},
+             {"bande blanche", TColor(0xFFFFFF), false}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    grille->SetCouleurLigneCreation(c.bande);
+    grille->Repaint();
+    const QImage image = grille->CopieSurface();
+    const int creation = frame_->ListeReservations->GetFixedRows() - 1;
+    const TRect ligne = grille->CellRect(0, creation, false);
+    const int droite = grille->CellRect(grille->GetColCount() - 1, creation, false).Right;
+    const QColor bande = image.pixelColor(ligne.Left + 1, ligne.Top + 1);
+    // The glyphs' cores: far from the band, on the side of the caption's colour.
+    int clairs = 0, sombres = 0;
+    for (int y = ligne.Top + 1; y < ligne.Bottom - 1; ++y)
+      for (int x = ligne.Left + 1; x < droite - 1; ++x) {
+        const QColor p = image.pixelColor(x, y);
+        if (std::abs(p.lightness() - bande.lightness()) < 120) continue;
+        (p.lightness() > bande.lightness() ? clairs : sombres)++;
+      }
+    EXPECT_GT(c.texteClair ? clairs : sombres, 20) << "the caption is painted";
+    EXPECT_EQ(c.texteClair ? sombres : clairs, 0);
+  }
 }
 
 // Creating bindings from the chosen certificate: the one asked for, or none when the host is one
@@ -398,6 +461,11 @@ TEST_F(FrameConfigAdmin, LiaisonsCreeesEtRefusees) {
 
   frame_->Onglets->SetActivePage(frame_->OngletLiaisons);
   Tourner();
+  // A dragged binding shows its address, its port and its certificate.
+  const TypeLiaisonCertificat &liaison = frame_->Liaisons()[0];
+  EXPECT_EQ(TitreGlisse(frame_->ListeLiaisons, 0),
+            liaison.StrHote + u":8444 ↔ "_s + liaison.ObjetCertificat);
+  EXPECT_EQ(frame_->Liaisons().size(), 1u);
   outils::Capturer(*fiche_->GetWidget(), u"config_admin_liaisons"_s);
   messages_->textes.clear();
   frame_->SupprimerLiaison(0);
@@ -768,4 +836,38 @@ TEST_F(LancementConfigAdminEleve, LeServiceEstDemarreIciSansSecondProcessus) {
         << messages_->textes.join(u'|').toStdString();
   }
   EXPECT_TRUE(Appel().isEmpty()) << "no second process";
+}
+
+// Where no second process runs, exactly Ctrl and Shift held open the tool here with both tabs,
+// even for a request that shows none; without them that request opens no window.
+TEST_F(LancementConfigAdminEleve, CtrlMajOuvreLOutilIciAvecLesDeuxOnglets) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  const struct {
+    Qt::KeyboardModifiers touches;
+    bool fiche;
+  } cas[] = {{Qt::ControlModifier | Qt::ShiftModifier, true}, {Qt::ControlModifier, false}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(int(c.touches));
+    NoterEntree(c.touches, Qt::NoButton, QPoint());
+    bool vue = false, reservations = false, liaisons = false, services = false;
+    outils::PendantBoucle([&] {
+      auto *f = dynamic_cast<TFicheConfigAdminWindowsSkinnee *>(Screen().GetActiveForm());
+      if (!f) return;
+      vue = true;
+      TFrameConfigAdminWindows *frame = f->GetFrame();
+      reservations = frame->OngletReservations->GetTabVisible();
+      liaisons = frame->OngletLiaisons->GetTabVisible();
+      services = frame->OngletServices->GetTabVisible();
+      f->SetModalResult(mrCancel);
+    });
+    LancerConfigAdminWindows(nullptr, TypeParamConfigAdminWindows(), nullptr);
+    Tourner();
+    EXPECT_EQ(vue, c.fiche);
+    EXPECT_EQ(reservations, c.fiche);
+    EXPECT_EQ(liaisons, c.fiche);
+    EXPECT_EQ(services, c.fiche);
+  }
+  EXPECT_TRUE(Appel().isEmpty()) << "no second process";
+  EXPECT_TRUE(messages_->textes.isEmpty()) << messages_->textes.join(u'|').toStdString();
 }
