@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the reference B+ tree of the object store's benchmark (bench/ only)
   libabsl-dev
+  # the journal writer behind the event-log benchmark's journalctl reference (bench/ only)
+  systemd-journal-remote
   # base library (Qt 6 Core, Gui, Widgets)
   qt6-base-dev qt6-base-dev-tools
   # libraries behind the platform stand-ins
