@@ -9,7 +9,7 @@
 #include <QClipboard>
 
 #include "bench/ApplicationBanc.h"
-#include "bench/ListeBanc.h"
+#include "bench/SkinListeBanc.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -18,23 +18,13 @@
 
 namespace {
 using banc::CelluleListe;
-using banc::TColonneListeBanc;
 using banc::TitreColonne;
 constexpr int Lignes = banc::LignesListe;
 constexpr int Colonnes = banc::ColonnesListe;
 
 struct TBanc {
   TBanc() {
-    fiche.SetBounds(0, 0, 800, 600);
-    liste = new TQvSkinListe(&fiche);
-    liste->SetParent(&fiche);
-    liste->SetBounds(0, 0, 780, 580);
-    TVelmoListe *g = liste->GetGrille();
-    g->SetColCount(Colonnes);
-    g->SetFixedCols(0);
-    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneListeBanc(i));
-    liste->SetNbLignes(Lignes, 0, 0);
-    fiche.Show();
+    liste = banc::CreerSkinListeBanc(fiche);
     // The strings the loop joins: the cells' texts as the grid writes them.
     champs.reserve(Lignes + 1);
     QStringList titres;

@@ -10,7 +10,7 @@
 #include <numeric>
 
 #include "bench/ApplicationBanc.h"
-#include "bench/ListeBanc.h"
+#include "bench/SkinListeBanc.h"
 #include "listgrid/FicheStatistiques.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -20,24 +20,13 @@
 
 namespace {
 using banc::CelluleListe;
-using banc::TColonneListeBanc;
 constexpr int Lignes = banc::LignesListe;
-constexpr int Colonnes = banc::ColonnesListe;
 // The numeric column selected.
 constexpr int Colonne = 3;
 
 struct TBanc {
   TBanc() {
-    fiche.SetBounds(0, 0, 800, 600);
-    liste = new TQvSkinListe(&fiche);
-    liste->SetParent(&fiche);
-    liste->SetBounds(0, 0, 780, 580);
-    TVelmoListe *g = liste->GetGrille();
-    g->SetColCount(Colonnes);
-    g->SetFixedCols(0);
-    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneListeBanc(i));
-    liste->SetNbLignes(Lignes, 0, 0);
-    fiche.Show();
+    liste = banc::CreerSkinListeBanc(fiche);
     EnregistrerFabriqueFicheStatistiques();
     liste->ActiverModeTableur();
     // The values as a program would hold them: parsed once from the texts the cells show.

@@ -1,5 +1,6 @@
 #include "admin/journal/FrameJournalDesEvenements.h"
 
+#include "controls/outils/ChainesStd.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/panneaux/QvSkinPanel.h"
@@ -28,7 +29,6 @@ RESOURCESTRING(FrameJournalDesEvenements_RS_Information, u"Information");
 RESOURCESTRING(FrameJournalDesEvenements_RS_Avertissement, u"Avertissement");
 RESOURCESTRING(FrameJournalDesEvenements_RS_Erreur, u"Erreur");
 RESOURCESTRING(FicheModaleJournalEvenements_RS_Titre, u"Journal des événements");
-RESOURCESTRING(FicheModaleJournalEvenements_RS_Fermer, u"Fermer");
 
 constexpr char16_t GlyvonPrecedent = 0xE9D6;
 constexpr char16_t GlyvonSuivant = 0xE9D5;
@@ -325,7 +325,7 @@ TFicheModaleJournalEvenements::TFicheModaleJournalEvenements(TComponent *AOwner)
   PanelBas->SetAlign(alBottom);
   BtnFermer = new TQvButton(this);
   BtnFermer->SetParent(PanelBas);
-  BtnFermer->SetCaption(FicheModaleJournalEvenements_RS_Fermer);
+  BtnFermer->SetCaption(ChainesStd_RS_Fermer);
   BtnFermer->SetBounds(PanelBas->GetWidth() - 104, 6, 100, 24);
   BtnFermer->SetAnchors({akTop, akRight});
   BtnFermer->SetModalResult(1);

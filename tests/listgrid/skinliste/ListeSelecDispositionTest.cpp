@@ -20,6 +20,7 @@
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/StockageDispositionColonnes.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "tests/listgrid/skinliste/OutilsListeSelec.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
@@ -72,19 +73,7 @@ class TContenuTest : public TContenuSelec {
   QStringList journal;
 };
 
-class ContainerTemoin final : public IContainerListeSelec {
- public:
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
-    return QueryInterfaceTable<ContainerTemoin, IContainerListeSelec>(this, iid, obj);
-  }
-  int32_t _AddRef() override { return 1; }
-  int32_t _Release() override { return 1; }
-  void SurChangementSelection(IListeSelec *) override {}
-  void SurValidation(IListeSelec *, int) override {}
-  void SurModification(IListeSelec *, int, int) override {}
-  void SurEdition(IListeSelec *, bool) override {}
-  void SurTailleSouhaitee(IListeSelec *, int ALargeur, int AHauteur) override {
-    taille = {ALargeur, AHauteur};
+using outils_liste_selec::ContainerTemoin;
   }
   std::array<int, 2> taille{-1, -1};
 };
