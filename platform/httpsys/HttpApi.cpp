@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 #include <vector>
@@ -20,6 +21,7 @@
 #include <QLoggingCategory>
 #include <QUrl>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Fichiers.h"
 #include "platform/base/Posix.h"
@@ -334,6 +336,62 @@ class TVerrouEcriture {
   DWORD erreur_ = ERROR_SUCCESS;
 };
 
+// The configuration last read for the queries, with the identity of the file it came from. A
+// listing asks entry by entry, so reading the whole file again for each query made listing n
+// entries cost n reads of n entries. The file is replaced whole (a new inode) or at least
+// rewritten (a new time) on every change, by this process or another.
+class TLectureGardee {
+ public:
+  // The configuration the file holds now, read again only when the file changed.
+  std::shared_ptr<const TConfiguration> Configuration(DWORD &AErreur) {
+    AErreur = ERROR_SUCCESS;
+    struct stat etat {};
+    const QString chemin = FichierConfigurationHttpSys();
+    const bool present = ::stat(Local(chemin).constData(), &etat) == 0;
+    TVerrou l(verrou_);
+    if (present && config_ && chemin == chemin_ && MemeFichier(etat)) return config_;
+    auto lue = std::make_shared<TConfiguration>();
+    AErreur = Lire(*lue);
+    if (AErreur) {
+      Oublier();
+      return nullptr;
+    }
+    config_ = std::move(lue);
+    chemin_ = chemin;
+    present_ = present;
+    etat_ = etat;
+    return config_;
+  }
+  // After a change of this process: the next query reads the file again.
+  void Invalider() {
+    TVerrou l(verrou_);
+    Oublier();
+  }
+
+ private:
+  bool MemeFichier(const struct stat &AEtat) const VELMO_REQUIRES(verrou_) {
+    return present_ && AEtat.st_dev == etat_.st_dev && AEtat.st_ino == etat_.st_ino &&
+           AEtat.st_size == etat_.st_size && AEtat.st_mtim.tv_sec == etat_.st_mtim.tv_sec &&
+           AEtat.st_mtim.tv_nsec == etat_.st_mtim.tv_nsec &&
+           AEtat.st_ctim.tv_sec == etat_.st_ctim.tv_sec &&
+           AEtat.st_ctim.tv_nsec == etat_.st_ctim.tv_nsec;
+  }
+  void Oublier() VELMO_REQUIRES(verrou_) {
+    config_.reset();
+    present_ = false;
+  }
+  TMutex verrou_;
+  std::shared_ptr<const TConfiguration> config_ VELMO_GUARDED_BY(verrou_);
+  QString chemin_ VELMO_GUARDED_BY(verrou_);
+  bool present_ VELMO_GUARDED_BY(verrou_) = false;
+  struct stat etat_ VELMO_GUARDED_BY(verrou_) {};
+};
+
+TLectureGardee &LectureGardee() {
+  static TLectureGardee lecture;
+  return lecture;
+}
+
 // Reads, changes and writes the configuration under the lock; AModifier answers 0 to write.
 template <class F>
 ULONG Modifier(F &&AModifier) {
@@ -343,6 +401,7 @@ ULONG Modifier(F &&AModifier) {
   TConfiguration config;
   if (const DWORD e = Lire(config)) return e;
   if (const DWORD e = AModifier(config)) return e;
+  LectureGardee().Invalider();
   return Ecrire(config);
 }
 
@@ -595,11 +654,14 @@ ULONG HttpQueryServiceConfiguration(HTTP_HANDLE, HTTP_SERVICE_CONFIG_ID ConfigId
                                     ULONG *pReturnLength, void *) {
   if (pReturnLength) *pReturnLength = 0;
   if (!pInput) return ERROR_INVALID_PARAMETER;
-  TConfiguration config;
+  DWORD erreur = ERROR_SUCCESS;
+  std::shared_ptr<const TConfiguration> lue;
   {
     std::lock_guard<std::mutex> l(GVerrou);
-    if (const DWORD e = Lire(config)) return e;
+    lue = LectureGardee().Configuration(erreur);
   }
+  if (erreur) return erreur;
+  const TConfiguration &config = *lue;
   switch (ConfigId) {
     case HttpServiceConfigUrlAclInfo:
       if (InputLength < sizeof(HTTP_SERVICE_CONFIG_URLACL_QUERY)) return ERROR_INVALID_PARAMETER;

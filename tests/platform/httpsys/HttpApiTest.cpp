@@ -331,6 +331,39 @@ TEST_F(HttpApi, LesNomsDesEntreesLuesSontCeuxQueLesRequetesComparent) {
   EXPECT_STREQ(texte, "::ffff:127.0.0.1");
 }
 
+TEST_F(HttpApi, UneListeRelitLeFichierQuandUnAutreProgrammeLeChange) {
+  const QString sddl = QStringLiteral("D:(A;;GX;;;WD)");
+  ASSERT_EQ(Reserver(QStringLiteral("http://+:80/a"), sddl), 0u);
+  ULONG s = 0;
+  EXPECT_EQ(Lire(0, s), u"http://+:80/a/");
+  // Another program replaces the file whole, as this layer writes it, then rewrites it in place.
+  const QString fichier = FichierConfigurationHttpSys();
+  const auto remplacer = [&](const QByteArray &AContenu) {
+    QFile f(fichier + QStringLiteral(".autre"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(AContenu);
+    f.close();
+    ASSERT_EQ(::rename(QFile::encodeName(f.fileName()).constData(),
+                       QFile::encodeName(fichier).constData()),
+              0);
+  };
+  remplacer(
+      "{\"reservations\":[{\"prefixe\":\"http://+:80/b\",\"sddl\":\"D:(A;;GX;;;WD)\"},"
+      "{\"prefixe\":\"http://+:80/c\",\"sddl\":\"D:(A;;GX;;;WD)\"}]}");
+  EXPECT_EQ(Lire(0, s), u"http://+:80/b/");
+  EXPECT_EQ(Lire(1, s), u"http://+:80/c/");
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("{\"reservations\":[{\"prefixe\":\"http://+:80/dd\",\"sddl\":\"D:(A;;GX;;;WD)\"}]}");
+  f.close();
+  EXPECT_EQ(Lire(0, s), u"http://+:80/dd/");
+  Lire(1, s);
+  EXPECT_EQ(s, ERROR_NO_MORE_ITEMS);
+  ASSERT_TRUE(QFile::remove(fichier));
+  Lire(0, s);
+  EXPECT_EQ(s, ERROR_NO_MORE_ITEMS) << "a missing file is an empty configuration";
+}
+
 TEST_F(HttpApi, LInitialisationDemandeUneVersionEtUnModeConnus) {
   EXPECT_EQ(HttpInitialize(HTTPAPI_VERSION_2, HTTP_INITIALIZE_CONFIG, nullptr), 0u);
   EXPECT_EQ(HttpTerminate(HTTP_INITIALIZE_CONFIG, nullptr), 0u);
