@@ -365,7 +365,19 @@ QString TListeSelec::ListeChoixHintTitre(int ACol, int ARow) {
 
 bool TListeSelec::ListeChoixSurAutoriserDeplacementColonne(int ACol, int APosColDest) {
   // The check column neither moves nor is displaced.
-  return !AvecColonneCoche() || (ACol > 0 && APosColDest > 0);
+  const bool parDefaut = !AvecColonneCoche() || (ACol > 0 && APosColDest > 0);
+  if (FColonnesRegroupement.empty()) return parDefaut;
+  // The first V columns group the rows: another column may not come among them, and a grouping
+  // column leaves them only for the place of another grouping column.
+  const int v = ListeChoix->GetValeurPersistee();
+  const auto regroupe = [this](int APosition) {
+    const int32_t id = GetIdentifiantColonne(APosition);
+    return std::find(FColonnesRegroupement.begin(), FColonnesRegroupement.end(), id) !=
+           FColonnesRegroupement.end();
+  };
+  if (!regroupe(ACol)) return parDefaut && APosColDest >= v;
+  if (ACol < v && APosColDest >= v) return parDefaut && regroupe(v);
+  return parDefaut;
 }
 
 void TListeSelec::ListeChoixSurDeploiement(bool ADeployer) {

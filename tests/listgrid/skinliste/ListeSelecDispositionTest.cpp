@@ -74,9 +74,6 @@ class TContenuTest : public TContenuSelec {
 };
 
 using outils_liste_selec::ContainerTemoin;
-  }
-  std::array<int, 2> taille{-1, -1};
-};
 
 class ListeSelecDisposition : public outils::TestFiches {
  protected:

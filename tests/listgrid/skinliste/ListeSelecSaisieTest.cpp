@@ -575,18 +575,29 @@ TEST_F(ListeSelecSaisie, LaColonneDesCochesNeSeDeplaceNiNEstDeplacee) {
     bool Coches;
     int Colonne, Destination;
     bool Permis;
+    // Grouping columns and how many lead (the list's persisted value).
+    std::vector<int32_t> Regroupement = {};
+    int Tete = 0;
   };
   const TCas cas[] = {
       {true, 1, 2, true},
       {true, 0, 2, false},
       {true, 2, 0, false},
       {false, 0, 2, true},
+      {false, 2, 1, false, {0, 1}, 2},    // among the leading grouping columns
+      {false, 2, 2, true, {0, 1}, 2},     // behind them
+      {false, 0, 1, true, {0, 1}, 2},     // grouping columns swap
+      {false, 1, 2, false, {0, 1}, 2},    // out of the lead onto a plain column
+      {false, 1, 2, true, {0, 1, 2}, 2},  // out of the lead onto a grouping column
   };
   for (const TCas &k : cas) {
-    SCOPED_TRACE(testing::Message() << k.Coches << ' ' << k.Colonne << ' ' << k.Destination);
+    SCOPED_TRACE(testing::Message() << k.Coches << ' ' << k.Colonne << ' ' << k.Destination << ' '
+                                    << k.Regroupement.size());
     TContenuSaisie contenu;
     TypeOptionsListeSelec options{olsColonnesPersonnalisables};
     if (k.Coches) options.Include(olsAvecCoches);
+    cadre_->SetColonnesRegroupement(k.Regroupement);
+    cadre_->ListeChoix->SetValeurPersistee(k.Tete);
     ASSERT_TRUE(cadre_->SetContenu(&contenu, options));
     ASSERT_TRUE(cadre_->ListeChoix->SurAutoriserDeplacementColonne);
     EXPECT_EQ(cadre_->ListeChoix->SurAutoriserDeplacementColonne(cadre_->ListeChoix, k.Colonne,
