@@ -66,6 +66,24 @@ std::unique_ptr<TCanvasExportCSV> CanvasDescriptions(TCanvasExportCSV *AOuvert, 
   return std::make_unique<TCanvasExportCSV>(ADessin, AMarge, AEcart, meInfosCell);
 }
 
+// The canvas a walk down one column describes its cells on, put in the grid's place for the
+// walk: the open pass's when it already gathers cell descriptions, else one of the walk's own.
+class TCanvasParcours {
+ public:
+  TCanvasParcours(TCanvasExportCSV *&AEmplacement, TCanvas *ADessin, int AMarge, int AEcart)
+      : propre_(CanvasDescriptions(AEmplacement, ADessin, AMarge, AEcart)),
+        canvas_(propre_ ? propre_.get() : AEmplacement),
+        export_(AEmplacement, canvas_) {}
+  TCanvasExportCSV *Canvas() const { return canvas_; }
+  // The canvas is the walk's own, not the open pass's.
+  bool Propre() const { return propre_ != nullptr; }
+
+ private:
+  std::unique_ptr<TCanvasExportCSV> propre_;
+  TCanvasExportCSV *canvas_;
+  TExportEnCours export_;
+};
+
 // Nothing was drawn on the canvas since it was prepared.
 bool CanvasVierge(const TCanvasExportCSV &ACanvas) {
   return !ACanvas.Graphic() && ACanvas.ZoneCouverte().IsEmpty() && ACanvas.GetTexte().isEmpty();
@@ -164,10 +182,9 @@ TypeDrawCell TVelmoListe::ParcourirLignesColonne(
     int ARang, int ADebut, int AFin, const std::function<void(TypeInfosCell &)> &AVisiter) {
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return dwDefault;
-  const auto propre =
-      CanvasDescriptions(FCanevasExport, GetCanvasDessin(), GetMargeTexte(), GetEcartImage());
-  TCanvasExportCSV *canvas = propre ? propre.get() : FCanevasExport;
-  TExportEnCours export_(FCanevasExport, canvas);
+  const TCanvasParcours parcoursCanvas(FCanevasExport, GetCanvasDessin(), GetMargeTexte(),
+                                       GetEcartImage());
+  TCanvasExportCSV *canvas = parcoursCanvas.Canvas();
   TParcoursLignes parcours(FListe);
   std::array<int, 256> comptes{};
   for (int r = std::max(0, ADebut); r <= AFin && r < FRowCount; ++r) {
@@ -194,10 +211,10 @@ TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return dwDefault;
   // A column describing its cells may still draw on the recording canvas, as in the cells' walk.
-  const auto propre =
-      CanvasDescriptions(FCanevasExport, GetCanvasDessin(), GetMargeTexte(), GetEcartImage());
-  TCanvasExportCSV *canvas = propre ? propre.get() : FCanevasExport;
-  TExportEnCours export_(FCanevasExport, canvas);
+  const TCanvasParcours parcoursCanvas(FCanevasExport, GetCanvasDessin(), GetMargeTexte(),
+                                       GetEcartImage());
+  TCanvasExportCSV *canvas = parcoursCanvas.Canvas();
+  const bool propre = parcoursCanvas.Propre();
   TParcoursLignes parcours(FListe);
   TypeInfosCell vide;
   const TypeCleRecherche cleVide = TypeCleRecherche::DeCellule(vide);
