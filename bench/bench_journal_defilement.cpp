@@ -11,7 +11,10 @@
 
 #include "admin/journal/FrameJournalDesEvenements.h"
 #include "bench/ApplicationBanc.h"
+#include "controls/images/ImplGestionCacheImages.h"
+#include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/ObjetInterfacable.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -63,6 +66,11 @@ class TSourceUnePartie final : public TObjetInterfacable, public ISourceJournalE
 
 void BM_JournalDefilement(benchmark::State &AState) {
   Application();
+  // The program's image cache, as the application registers it: the level column draws its
+  // pictures from it.
+  TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  services.Ajouter<IGestionCacheImages>(
+      ComPtr<IGestionCacheImages>(Creer<TGestionCacheImages>(0, false)));
   TForm fiche(nullptr);
   fiche.SetBounds(0, 0, 800, 500);
   auto *frame = CreerSkinFrame<TFrameJournalDesEvenements>(&fiche);
@@ -83,6 +91,7 @@ void BM_JournalDefilement(benchmark::State &AState) {
     benchmark::DoNotOptimize(g->GetTopRow());
   }
   AState.counters["lignes"] = frame->NombreEvenements();
+  services.SupprimerExtension(IGestionCacheImages::IID);
 }
 BENCHMARK(BM_JournalDefilement)->Unit(benchmark::kMicrosecond);
 

@@ -147,6 +147,13 @@ class TQvAscenseurListe : public TQvCustomSkinPanel {
   void Paint() override;
   void DoPostResize() override;
   void ApresCreationFenetre() override;
+  // Sums over the items for the bar's position, range and thumb drags: a walk here, the side
+  // bar asks the grid's running sums so that a long list scrolls as fast as a short one.
+  // Items ADebut to AFin - 1 as the extent counts them (AEtendue) or as the offsets do.
+  virtual int64_t SommeCumuls(int ADebut, int AFin, bool AEtendue) const;
+  // The first scrollable item whose end, counted as the offsets do, lies past APosition;
+  // Nombre() when none does.
+  virtual int PremierApres(int64_t APosition) const;
 
  private:
   // An item with its line; nothing for an item of size 0.
@@ -192,6 +199,8 @@ class TQvAscenseurVListe final : public TQvAscenseurListe {
   int EtendueVisible() const override;
   int Trait() const override;
   bool TraitSiVide() const override { return false; }
+  int64_t SommeCumuls(int ADebut, int AFin, bool AEtendue) const override;
+  int PremierApres(int64_t APosition) const override;
 
  private:
   // The shown buttons, top to bottom.

@@ -2,6 +2,8 @@
 // the grid's first visible row or column, the bottom bar's captions and zoom buttons and their
 // layout, and the list's wiring of both.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -20,6 +22,11 @@ RESOURCESTRING(QvSkinListe_RS_HintZoom,
 
 namespace {
 constexpr int ZoomMax = 6;
+
+// The scroll bar counts in int: a longer extent stops at its end.
+int EnPixels(int64_t ALongueur) {
+  return int(std::clamp<int64_t>(ALongueur, 0, std::numeric_limits<int>::max()));
+}
 }  // namespace
 
 TQvAscenseurListe::TQvAscenseurListe(TQvSkinListe *AListe, TQvScrollBar *ABarre,
@@ -89,16 +96,28 @@ int TQvAscenseurListe::Cumul(int ARang) const {
 }
 
 int TQvAscenseurListe::Decalage(int ARang) const {
-  int total = 0;
-  for (int i = NombreFixes(); i < ARang; ++i) total += Cumul(i);
-  return total;
+  return EnPixels(SommeCumuls(NombreFixes(), ARang, false));
 }
 
 int TQvAscenseurListe::TailleTotale() const {
-  int total = 0;
-  for (int i = NombreFixes(); i < Nombre(); ++i) total += CumulEtendue(i);
+  const int64_t total = SommeCumuls(NombreFixes(), Nombre(), true);
   // No line after the last item.
-  return std::max(0, total - (total > 0 ? Trait() : 0));
+  return EnPixels(std::max<int64_t>(0, total - (total > 0 ? Trait() : 0)));
+}
+
+int64_t TQvAscenseurListe::SommeCumuls(int ADebut, int AFin, bool AEtendue) const {
+  int64_t total = 0;
+  for (int i = ADebut; i < AFin; ++i) total += AEtendue ? CumulEtendue(i) : Cumul(i);
+  return total;
+}
+
+int TQvAscenseurListe::PremierApres(int64_t APosition) const {
+  int64_t avant = 0;
+  for (int i = NombreFixes(); i < Nombre(); ++i) {
+    avant += Cumul(i);
+    if (avant > APosition) return i;
+  }
+  return Nombre();
 }
 
 void TQvAscenseurListe::MettreAJourPlage() {
@@ -112,8 +131,7 @@ void TQvAscenseurListe::MettreAJourPlage() {
 
 void TQvAscenseurListe::MettreAJourPosition() {
   if (!FBarre->GetEnabled() || Nombre() <= 1) return;
-  int position = 0;
-  for (int i = NombreFixes(); i < PremierVisible(); ++i) position += CumulEtendue(i);
+  const int position = EnPixels(SommeCumuls(NombreFixes(), PremierVisible(), true));
   FBarre->SetParametres(FBarre->GetMin(), FBarre->GetMax(), FBarre->GetPageSize(), position);
 }
 
@@ -201,21 +219,12 @@ void TQvAscenseurListe::Defiler(TScrollCode ACode, int &APosition) {
     case scPosition:
     case scTrack: {
       if (APosition >= FBarre->GetMax() - FBarre->GetPageSize() + 1) return Bas(APosition);
-      int avant = 0, trouve = -1;
-      for (int i = n0; i < n; ++i) {
-        if (avant + Cumul(i) > APosition) {
-          trouve = i;
-          break;
-        }
-        avant += Cumul(i);
-      }
-      if (trouve < 0) return;
+      const int trouve = PremierApres(APosition);
+      if (trouve >= n) return;
       if (trouve == n0) return Haut(APosition);
-      int suite = 0;
-      for (int i = trouve; i < n; ++i) suite += Cumul(i);
-      if (suite <= c - fixes) return Bas(APosition);
+      if (SommeCumuls(trouve, n, false) <= c - fixes) return Bas(APosition);
       DefinirPremierVisible(trouve);
-      APosition = avant;
+      APosition = Decalage(trouve);
       return;
     }
     case scTop:
@@ -293,6 +302,15 @@ void TQvAscenseurVListe::MettreAJourVisibilite() {
 int TQvAscenseurVListe::TailleElement(int ARang) const {
   if (ARang < 0 || ARang >= Grille()->GetRowCount()) return 0;
   return Grille()->HauteurLigne(ARang);
+}
+
+int64_t TQvAscenseurVListe::SommeCumuls(int ADebut, int AFin, bool) const {
+  // A hidden row keeps no line: the extent and the offsets count rows alike.
+  return Grille()->HauteurCumulee(std::max(ADebut, 0), std::min(AFin, Nombre()), Trait());
+}
+
+int TQvAscenseurVListe::PremierApres(int64_t APosition) const {
+  return Grille()->LigneAuDecalage(APosition, Trait());
 }
 
 void TQvAscenseurVListe::DefinirPremierVisible(int ARang) {

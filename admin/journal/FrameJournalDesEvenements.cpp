@@ -1,12 +1,14 @@
 #include "admin/journal/FrameJournalDesEvenements.h"
 
 #include "controls/outils/ChainesStd.h"
+#include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "controls/patience/QvFichePatience.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvPNGImage.h"
+#include "platform/base/Exceptions.h"
 #include "html/QvHTMLUtils.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -115,7 +117,23 @@ void TInfoColonneListeEvenements::DessinerCellule(int, int ARow, TRect &ARect,
                                taVerticalCenter, bsClear, clNone, {}, taLeftJustify, AState);
 }
 
+void TInfoColonneListeEvenements::DessinerCelluleTitre(int, int, TRect &ARect, TListEdTDrawState) {
+  FFrame->DessinerTitre(FType, ARect);
+}
+
 // ---- Frame ----
+
+HRESULT TFrameJournalDesEvenements::QueryInterface(const TGUID &iid, void **obj) {
+  if (QueryInterfaceTable<TFrameJournalDesEvenements, IActualisable>(this, iid, obj) == S_OK)
+    return S_OK;
+  return TSkinnableDelegue::QueryInterface(iid, obj);
+}
+
+void TFrameJournalDesEvenements::DessinerTitre(TypeColListeEvenements AType, const TRect &ARect) {
+  TRect sortie;
+  const QString titre = LoadResString(Colonnes[AType].Titre);
+  ListeEvenements->GetGrille()->DrawTitle(ARect, titre, sortie, titre);
+}
 
 TFrameJournalDesEvenements::TLanceurCourrier &
 TFrameJournalDesEvenements::LanceurCourrierAssistance() {
@@ -167,7 +185,16 @@ void TFrameJournalDesEvenements::CreerControles() {
   BtnSuivant->SetCaption(QString(QChar(GlyvonSuivant)));
   BtnSuivant->SetHint(FrameJournalDesEvenements_RS_Suivants);
   BtnSuivant->OnClick = [this](TComponent *) { BtnSuivantClick(); };
-  BtnAssistance = NouveauBouton(PanelBoutons, this, Rect(684, 5, 716, 29));
+  BtnAssistance = new TQvFlatBoutonImage(this);
+  BtnAssistance->SetParent(PanelBoutons);
+  BtnAssistance->SetButtonStates(bs1Etat);
+  try {
+    BtnAssistance->AffecterImage(ChercherImageCache(QStringLiteral("EnvoyerJournalSav")), true);
+  } catch (const Exception &) {
+    // Without the image cache (a program that registered none) the button stays without picture.
+  }
+  BtnAssistance->SetBoundsRect(Rect(684, 5, 716, 29));
+  BtnAssistance->SetShowHint(true);
   BtnAssistance->SetAnchors({akTop, akRight});
   BtnAssistance->SetHint(FrameJournalDesEvenements_RS_EnvoyerJournal);
   BtnAssistance->OnClick = [this](TComponent *) { BtnAssistanceClick(); };

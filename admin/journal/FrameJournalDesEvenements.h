@@ -16,6 +16,7 @@
 #include "application/I_SourceJournalEvenements.h"
 #include "controls/fiches/QvSkinForm.h"
 #include "controls/fiches/QvSkinFrame.h"
+#include "core/objets/I_Actualisable.h"
 #include "core/objets/I_Attente.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "listgrid/ElargissementColonne.h"
@@ -25,6 +26,7 @@
 #include "platform/base/ResourceString.h"
 
 class TQvButton;
+class TQvFlatBoutonImage;
 class TQvLabel;
 class TQvSkinListe;
 class TQvSkinPanel;
@@ -39,6 +41,8 @@ class TInfoColonneListeEvenements : public TQvInfoColonneClientGraphique {
  public:
   TInfoColonneListeEvenements(TFrameJournalDesEvenements *AFrame, TypeColListeEvenements AType);
   void DessinerCellule(int ACol, int ARow, TRect &ARect, TListEdTDrawState AState) override;
+  // The title in the grid's bold title font, as the frame draws it.
+  void DessinerCelluleTitre(int ACol, int ARow, TRect &ARect, TListEdTDrawState AState) override;
   TypeColListeEvenements GetType() const { return FType; }
 
  private:
@@ -46,8 +50,15 @@ class TInfoColonneListeEvenements : public TQvInfoColonneClientGraphique {
   TypeColListeEvenements FType;
 };
 
-class TFrameJournalDesEvenements : public TQvSkinFrame {
+class TFrameJournalDesEvenements : public TQvSkinFrame, public IActualisable {
  public:
+  // IActualisable: the frame lives as long as its owner, not as long as the interface's holders.
+  HRESULT QueryInterface(const TGUID &iid, void **obj) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+  // Loads the current page again.
+  void Actualiser() override { Charger(); }
+
   // What starts the support letter with the log attached: the mail feature's launcher unless a
   // caller (a test) puts another in its place.
   using TLanceurCourrier = std::function<bool(
@@ -66,9 +77,6 @@ class TFrameJournalDesEvenements : public TQvSkinFrame {
                    const ComPtr<IInformationApplication> &AInformationApplication,
                    const ComPtr<ISessionsClientsHttp> &ASessionsHttp,
                    const ComPtr<IAttente> &AAttente);
-  // Loads the current page from the source (only the free zone without a source).
-  virtual void Charger();
-
   void BtnPrecedentClick();
   void BtnSuivantClick();
   void BtnRafraichirClick();
@@ -89,6 +97,8 @@ class TFrameJournalDesEvenements : public TQvSkinFrame {
   // The count of messages read since the page was loaded.
   int MessagesLus() const { return FMessagesLus; }
   void QvSkinFramePostResize();
+  // A column's title, bold, the short title when the long one does not fit.
+  void DessinerTitre(TypeColListeEvenements AType, const TRect &ARect);
 
   TQvSkinListe *ListeEvenements = nullptr;
   TQvSkinPanel *PanelBoutons = nullptr;
@@ -97,7 +107,11 @@ class TFrameJournalDesEvenements : public TQvSkinFrame {
   TQvButton *BtnPrecedent = nullptr;
   TQvLabel *LabelIndex = nullptr;
   TQvButton *BtnSuivant = nullptr;
-  TQvButton *BtnAssistance = nullptr;
+  TQvFlatBoutonImage *BtnAssistance = nullptr;
+
+ protected:
+  // Loads the current page from the source (only the free zone without a source).
+  virtual void Charger();
 
  private:
   void CreerControles();

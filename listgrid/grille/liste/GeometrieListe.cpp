@@ -458,6 +458,7 @@ void TVelmoListe::SetRowHeight(int I, int N) {
   if (I < 0 || I >= FRowCount) throw EInvalidListOperation(TexteIndiceGrilleHorsLimites());
   if (FHauteursLignes.empty()) MettreAJourEtendues(FHauteursLignes, FRowCount, FDefaultRowHeight);
   FHauteursLignes[static_cast<size_t>(I) + 1] = N;
+  SuivreHauteurLigne(I);
   if (FMiseAJourBloquee) {
     FMisesAJourDifferees.Include(mddHauteurs);
     return;
@@ -480,6 +481,7 @@ void TVelmoListe::SetDefaultColWidth(int N) {
 void TVelmoListe::SetDefaultRowHeight(int N) {
   TEtendues().swap(FHauteursLignes);
   FDefaultRowHeight = N;
+  OublierCumulsLignes();
   if (FMiseAJourBloquee) {
     FMisesAJourDifferees.Include(mddHauteurs);
     return;
@@ -521,6 +523,7 @@ void TVelmoListe::RemettreALEchelle(int M, int D) {
     FLargeurBoutonNiveau = (GetMargeTexte() + FTailleChiffre.cy) * 2;
     for (size_t i = 1; i < FHauteursLignes.size(); ++i)
       FHauteursLignes[i] = MulDiv(FHauteursLignes[i], M, D);
+    OublierCumulsLignes();
     FDefaultRowHeight = MulDiv(FDefaultRowHeight, M, D);
     FHauteurTitre = MulDiv(FHauteurTitre, M, D);
     FHauteurTitreGroupe = MulDiv(FHauteurTitreGroupe, M, D);

@@ -432,6 +432,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
           } else {
             if (std::max(de, vers) < NombreEtendues(FHauteursLignes))
               DeplacerEtendue(FHauteursLignes, de, vers);
+            OublierCumulsLignes();
             RowHeightsChanged();
             DeplacerCourante(FCourante.X, suivre(FCourante.Y), true);
             NotifierLigneDeplacee(de, vers);

@@ -23,6 +23,7 @@
 #include "core/parametres/I_InfoDebug.h"
 #include "core/texte/Generics_Ensemble.h"
 #include "drawing/QvGlyvonCombinaisons.h"
+#include "listgrid/grille/liste/CumulsHauteurs.h"
 #include "listgrid/grille/liste/Etendues.h"
 #include "listgrid/grille/liste/LignesSelectionnees.h"
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
@@ -1442,4 +1443,33 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Compared only, never followed: the documents it belongs to go at every paint.
   const void *FNoeudLienSurvole = nullptr;
   TRect FZoneLienSurvole;
+
+  // Running sums of the data rows' heights (liste/CumulsLignesListe.cpp), for the scroll bars.
+ public:
+  // The heights of rows ADebut to AFin - 1 (clamped to the grid's rows), each row that shows
+  // (HauteurLigne above 0) with ALargeurTrait under it; O(log n) for the data rows.
+  int64_t HauteurCumulee(int ADebut, int AFin, int ALargeurTrait) const;
+  // The first data row whose bottom, lines included, lies past ADecalage measured from the top
+  // of the first data row; a row of height 0 is never it; GetRowCount() when none.
+  int LigneAuDecalage(int64_t ADecalage, int ALargeurTrait) const;
+
+ private:
+  // What the data-row heights depend on: the sums are built again when any of it changed.
+  struct TCleCumulsLignes {
+    int Lignes = -1, Fixes = -1, Zoom = -1, ChiffreZoome = -1, ChiffreBase = -1, Defaut = -1;
+    uint64_t VersionHauteurs = 0, VersionMasquees = 0;
+    bool Recherche = false;
+    const void *Liste = nullptr;
+    bool operator==(const TCleCumulsLignes &) const = default;
+  };
+  TCleCumulsLignes CleCumulsLignes() const;
+  // The sums, built again first when they no longer hold.
+  const TCumulsHauteurs &CumulsLignes() const;
+  // A change of heights the key cannot see (a height block rescaled, reordered or dropped).
+  void OublierCumulsLignes() { ++FVersionHauteurs; }
+  // Keeps built sums true after one row's height changed.
+  void SuivreHauteurLigne(int ALigne);
+  uint64_t FVersionHauteurs = 0;
+  mutable TCleCumulsLignes FCleCumuls;
+  mutable TCumulsHauteurs FCumulsLignes;
 };

@@ -137,7 +137,7 @@ void TQvCustomSkinListe::RafraichirRecherche() {}
 
 void TQvCustomSkinListe::EffacerRecherche(bool AGarderSiMemeNombre) {
   if (AGarderSiMemeNombre) return;
-  FLignesMasquees.clear();
+  LignesMasquees().clear();
 }
 
 void TQvCustomSkinListe::MettreAJourBarres() {

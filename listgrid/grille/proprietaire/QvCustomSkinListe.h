@@ -93,10 +93,16 @@ class TQvCustomSkinListe : public TCustomControl {
   bool RechercheAffichee() const { return FRechercheAffichee; }
   void SetRechercheAffichee(bool AValeur);
   // Grid rows hidden by the search while it is shown.
-  std::unordered_set<int> &LignesMasquees() { return FLignesMasquees; }
+  // Every writable access counts as a change: the grid's running sums of heights follow it.
+  std::unordered_set<int> &LignesMasquees() {
+    ++FVersionMasquees;
+    return FLignesMasquees;
+  }
   bool EstLigneMasquee(int ALigne) const {
     return FRechercheAffichee && FLignesMasquees.count(ALigne) != 0;
   }
+  // Changes whenever the hidden rows may have changed.
+  uint64_t VersionLignesMasquees() const { return FVersionMasquees; }
   bool HauteursTitresLibres = false;
   bool ZoomBloque = false;
   bool RechercheAutoDesactivee = false;
@@ -409,6 +415,7 @@ class TQvCustomSkinListe : public TCustomControl {
   TQvFlatBoutonImage *FBoutonZoomPlus = nullptr;
   bool FRechercheAffichee = false;
   std::unordered_set<int> FLignesMasquees;
+  uint64_t FVersionMasquees = 0;
   std::vector<TCurseurTri> FCriteresTri;
   TTailleListe FTaille = tlPetite;
   QString FLibelleExtraction;

@@ -8,15 +8,25 @@
 #include <set>
 
 #include <QBuffer>
+#include <QFile>
 #include <QStringList>
 
 #include "admin/journal/DocumentJournalEvenements.h"
 #include "admin/journal/FrameJournalDesEvenements.h"
+#include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvLabel.h"
+#include "controls/images/ImplGestionCacheImages.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/I_Actualisable.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "drawing/QvPNGImage.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "html/QvHTMLUtils.h"
 #include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/VelmoListe.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
@@ -428,6 +438,69 @@ TEST_F(FrameJournal, LaFicheRemetLeMasquageDesBoutonsCsv) {
     EXPECT_EQ(fiche.BtnFermer->GetModalResult(), 1);
   }
   MasquerBoutonsCSV = false;
+}
+
+// ---- Pictures, titles and refreshing ----
+
+// The program's image cache registered for the test's time, before the frame is built.
+class CacheImagesInscrit {
+ protected:
+  CacheImagesInscrit() {
+    Services().Ajouter<IGestionCacheImages>(
+        ComPtr<IGestionCacheImages>(Creer<TGestionCacheImages>(0, false)));
+  }
+  ~CacheImagesInscrit() { Services().SupprimerExtension(IGestionCacheImages::IID); }
+  static TDictionnaireExtensions &Services() {
+    return TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  }
+};
+
+class FrameJournalImages : private CacheImagesInscrit, public FrameJournal {};
+
+TEST_F(FrameJournalImages, ChaqueImageNommeeEstUneVraieImage) {
+  // The cache's stand-in for a missing resource is a red square of 20 pixels.
+  for (const char *nom :
+       {"EvenementInformation", "EvenementAvertissement", "EvenementErreur", "EnvoyerJournalSav"}) {
+    const QString n = QString::fromLatin1(nom);
+    EXPECT_TRUE(QFile::exists(u":/RCDATA/"_s + n)) << nom;
+    const TQvPngImage *image = ChercherImageCache(n);
+    ASSERT_NE(image, nullptr) << nom;
+    EXPECT_EQ(image->GetWidth(), 16) << nom;
+    EXPECT_EQ(image->GetHeight(), 16) << nom;
+  }
+  const TQvPngImage *bouton = frame_->BtnAssistance->ImageEtat(FBITI_Normal);
+  ASSERT_NE(bouton, nullptr) << "the support button shows its picture";
+  EXPECT_EQ(bouton->GetWidth(), 16);
+}
+
+TEST_F(FrameJournalImages, LesTitresSontEnGras) {
+  Ouvrir({3});
+  TVelmoListe *g = frame_->ListeEvenements->GetGrille();
+  TCanvas *canvas = g->GetCanvasDessin();
+  for (int c = 0; c < g->GetColCount(); ++c) {
+    TAbstractInfoColonne *colonne = (*g->GetColonnesAffichees())[c];
+    ASSERT_NE(colonne, nullptr) << c;
+    canvas->GetFont()->SetStyle({});
+    TRect r = g->CellRect(c, 0, false);
+    colonne->DessinerCelluleTitre(c, 0, r, TListEdTDrawState{gdFixed});
+    EXPECT_TRUE(canvas->GetFont()->GetStyle().Contains(fsBold)) << colonne->Nom.toStdString();
+  }
+}
+
+TEST_F(FrameJournal, ActualiserRelitLaPageCourante) {
+  Ouvrir({300, 150, 100});
+  frame_->BtnSuivant->Click();
+  ASSERT_EQ(frame_->NumeroPage(), 1);
+  IActualisable *actualisable = nullptr;
+  ASSERT_EQ(frame_->QueryInterface(IActualisable::IID, reinterpret_cast<void **>(&actualisable)),
+            S_OK);
+  ASSERT_NE(actualisable, nullptr);
+  objet_->demandees.clear();
+  objet_->tailles[2] = 7;
+  actualisable->Actualiser();
+  EXPECT_EQ(objet_->demandees, std::vector<int>{2}) << "the second page starts at part 2";
+  EXPECT_EQ(frame_->NumeroPage(), 1);
+  EXPECT_EQ(Lignes(), 7) << "what the source holds now";
 }
 
 }  // namespace journal_evenements_test
