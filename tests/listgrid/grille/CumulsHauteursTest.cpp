@@ -42,7 +42,7 @@ void Comparer(const TCumulsHauteurs &ACumuls, const std::vector<int> &AValeurs,
 TEST(CumulsHauteurs, SommesEtDecalagesSuiventLesValeurs) {
   // Sizes around powers of two, where the tree's blocks end.
   for (int n : {0, 1, 2, 7, 8, 9, 33}) {
-    std::vector<int> valeurs(size_t(n));
+    std::vector<int> valeurs(static_cast<size_t>(n));
     uint32_t graine = 12345u + uint32_t(n);
     for (int &v : valeurs) {
       graine = graine * 1103515245u + 12345u;

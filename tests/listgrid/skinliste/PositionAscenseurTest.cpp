@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
