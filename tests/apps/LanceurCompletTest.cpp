@@ -20,6 +20,7 @@
 #include "admin/menus/MenuVelmo.h"
 #include "admin/options/QvFicParametrageVelmo.h"
 #include "admin/rapports/GestionRapportErreur.h"
+#include "application/ApplicationVelmo.h"
 #include "application/I_ClientSvcMajPrincipal.h"
 #include "apps/ClientSvcMajLanceur.h"
 #include "controls/boutons/QvStdCtrls.h"
@@ -94,25 +95,17 @@ class LanceurComplet : public testhebergement::THebergementTest {
   // launcher calls it.
   void SuivreFabriques() {
     TFabriquesServicesLanceur &f = FabriquesServicesLanceur();
-    auto sessions = f.SessionsClientsHttp;
-    f.SessionsClientsHttp = [this, sessions](const TContexteServicesLanceur &c) {
-      journal_.push_back("sessions: " + Presents());
-      return sessions(c);
-    };
-    auto stockage = f.StockageParametresInternet;
-    f.StockageParametresInternet = [this, stockage](const TContexteServicesLanceur &c) {
-      journal_.push_back("stockage: " + Presents());
-      return stockage(c);
-    };
-    auto rapports = f.GestionRapportErreur;
-    f.GestionRapportErreur = [this, rapports](const TContexteServicesLanceur &c) {
-      journal_.push_back("rapports: " + Presents());
-      return rapports(c);
-    };
-    auto maj = f.ClientSvcMaj;
-    f.ClientSvcMaj = [this, maj](const TContexteServicesLanceur &c) {
-      journal_.push_back("maj: " + Presents());
-      return maj(c);
+    Suivre(f.SessionsClientsHttp, "sessions");
+    Suivre(f.StockageParametresInternet, "stockage");
+    Suivre(f.GestionRapportErreur, "rapports");
+    Suivre(f.ClientSvcMaj, "maj");
+  }
+  template <class F>
+  void Suivre(F &AFabrique, const char *ANom) {
+    F fabrique = AFabrique;
+    AFabrique = [this, fabrique, ANom](const TContexteServicesLanceur &c) {
+      journal_.push_back(std::string(ANom) + ": " + Presents());
+      return fabrique(c);
     };
   }
 
