@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <QTimer>
 
 #include "admin/langues/ChoixLangue.h"
-#include "admin/maj/ActionMiseAJour.h"
+#include "admin/maj/FrameConfigMaj.h"
 #include "admin/menus/MenuVelmo.h"
 #include "admin/options/QvFicParametrageVelmo.h"
 #include "admin/rapports/GestionRapportErreur.h"
@@ -49,7 +51,6 @@
 #include "platform/vcl/fiches/Menus.h"
 #include "tests/launcher/ApplicationLanceurTest.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
-#include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/support/hebergement/FixtureHebergement.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 #include "tests/support/TestEnv.h"
@@ -225,6 +226,21 @@ struct TCommandeFenetre {
   bool modale;
 };
 
+// Runs AEtape on the first shown modal window APredicat accepts, once it runs its loop (asked
+// every 10 ms; the bound of a minute only ends a broken run).
+void QuandFenetre(std::function<bool(TCustomForm *)> APredicat,
+                  std::function<void(TCustomForm *)> AEtape, int AEssais = 6000) {
+  QTimer::singleShot(10, qApp, [=] {
+    for (int i = 0; i < Screen().GetFormCount(); ++i)
+      if (TCustomForm *f = Screen().GetForms(i);
+          f->GetVisible() && f->GetFormState().Contains(fsModal) && APredicat(f)) {
+        AEtape(f);
+        return;
+      }
+    if (AEssais > 0) QuandFenetre(APredicat, AEtape, AEssais - 1);
+  });
+}
+
 // The internal-use menu shows on this machine (its registry says "1"), with the environments to
 // switch between.
 class TMenuInterneVisible {
@@ -248,10 +264,10 @@ TEST_F(LanceurComplet, ChaqueCommandeDeLaFicheOuvreSaFenetre) {
   const TMenuInterneVisible menuInterne;
   const TCommandeFenetre commandes[] = {
       {"Mise à jour ...", &TFicheLanceurDozorevIzaergement::CmdMiseAJour,
-       "TQvBoiteDeDialogueGenerale \"Mise à jour\"",
+       "TQvBoiteDeDialogueGenerale holding TFrameConfigMaj",
        [](TCustomForm *f) {
-         return dynamic_cast<TQvBoiteDeDialogueGenerale *>(f) &&
-                f->GetCaption() == LoadResString(ActionMiseAJour_RS_Titre);
+         auto *boite = dynamic_cast<TQvBoiteDeDialogueGenerale *>(f);
+         return boite && dynamic_cast<TFrameConfigMaj *>(boite->GetContenu()) != nullptr;
        },
        true},
       {"Langues ...", &TFicheLanceurDozorevIzaergement::CmdLangues, "TFicheChoixLangue",
@@ -283,11 +299,10 @@ TEST_F(LanceurComplet, ChaqueCommandeDeLaFicheOuvreSaFenetre) {
       qint64 ouverture = -1;
       QElapsedTimer chrono;
       if (c.modale)
-        outils::PendantBoucle([&] {
-          TCustomForm *f = Screen().GetActiveForm();
+        QuandFenetre(c.estSaFenetre, [&](TCustomForm *f) {
           ouverture = chrono.elapsed();
-          ouverte = f && c.estSaFenetre(f);
-          if (f) f->SetModalResult(mrCancel);
+          ouverte = true;
+          f->SetModalResult(mrCancel);
         });
       chrono.start();
       try {
