@@ -7,14 +7,16 @@
 # default scenario, sets a demo machine up for it (deployment file, the simulator's authority in
 # the demo's "ROOT" store), starts the maker's services simulator and points the maker's contact
 # file at it (the about box's contact lines, the support-contact client's address; a support
-# request is sent there and checked), and runs the launcher with the demo's own registry,
+# request is sent there and checked), starts the service manager simulator on a private bus of
+# its own with the update-service simulator as its service "MajVelmoService" (a newer version
+# ready, a journal of a few hundred events), and runs the launcher with the demo's own registry,
 # certificate stores, browser certificate database and folders, all under demo-run/ (made anew at
 # each run): nothing outside it is written, and no browser of the user is touched. The console's
 # address goes to the demo's desktop opener, which fetches the page with the installed
 # certificate; with --browser and Firefox installed, the page opens in a throw-away Firefox
 # profile instead. Without a desktop session the launcher runs offscreen and the demo takes the
-# manager's road itself, the about box's contact lines included. The simulators stop when the
-# demo ends.
+# manager's road itself, the about box's contact lines included (declining the update offered at
+# start). The simulators stop when the demo ends.
 set -euo pipefail
 cd "$(dirname "$0")"
 racine=$PWD
@@ -24,7 +26,7 @@ for argument in "$@"; do
   case "$argument" in
     --browser) navigateur=1 ;;
     -h | --help)
-      sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -59,7 +61,7 @@ etape "Building the launcher, the simulator and the demo's tools (build-demo/)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMO_TESTS=OFF >/dev/null
 debut_construction=$SECONDS
 cmake --build "$build" --target LanceurDozorevIzaergementQo velmo-sim-hebergement \
-  velmo-sim-fabricant velmo-demo
+  velmo-sim-fabricant velmo-demo simulateur_svcmaj velmo-gestionservices
 if [ "$premiere" = 1 ]; then
   echo "demo: the first build took $(((SECONDS - debut_construction + 59) / 60)) min on" \
     "$(nproc) cores and $(du -sh "$build" | cut -f1) of disk in $build/"
@@ -67,6 +69,8 @@ fi
 lanceur=$racine/$build/apps/LanceurDozorevIzaergementQo
 simulateur=$racine/$build/tools/hebergement/velmo-sim-hebergement
 fabricant=$racine/$build/tools/fabricant/velmo-sim-fabricant
+simulateur_maj=$racine/$build/tools/svcmaj/simulateur_svcmaj
+gestionservices=$racine/$build/tools/gestionservices/velmo-gestionservices
 export VELMO_DEMO=$racine/$build/tools/demo/velmo-demo
 
 # Every folder the programs use, under demo-run/. The display keeps working with the moved HOME
@@ -100,7 +104,19 @@ export VELMO_DEMO_NAVIGATEUR=$navigateur VELMO_DEMO_DOSSIER=$run
 pid_simulateur=
 pid_fabricant=
 pid_courrier=
+pid_bus=
+pid_services=
 arreter() {
+  # The service manager stops the update service it runs as it ends.
+  if [ -n "$pid_services" ] && kill -0 "$pid_services" 2>/dev/null; then
+    kill -TERM "$pid_services" 2>/dev/null || true
+    wait "$pid_services" 2>/dev/null || true
+    echo "demo: service manager simulator stopped"
+  fi
+  if [ -n "$pid_bus" ] && kill -0 "$pid_bus" 2>/dev/null; then
+    kill -TERM "$pid_bus" 2>/dev/null || true
+    wait "$pid_bus" 2>/dev/null || true
+  fi
   if [ -n "$pid_simulateur" ] && kill -0 "$pid_simulateur" 2>/dev/null; then
     kill -TERM "$pid_simulateur" 2>/dev/null || true
     wait "$pid_simulateur" 2>/dev/null || true
@@ -161,6 +177,60 @@ echo "demo: contact file demo-run/machine/etc/velmo/infos-velmo.json (the about 
   "lines; its web site link is shown, its mail link names the support address; error reports" \
   "go to the maker simulator)"
 "$VELMO_DEMO" assistance "$(sed -n 's/.* controle=\([^ ]*\).*/\1/p' <<<"$ligne")"
+
+etape "Starting the service manager simulator on a private bus; the update-service simulator is its service MajVelmoService"
+services=$run/services
+mkdir -p "$services" "$VELMO_MACHINE_ROOT/etc/systemd/system"
+# A version newer than any the launcher is built as, already downloaded, and a journal of 400
+# events in 4 parts.
+printf '%s\n' '{"DerniereVersion": "99.0", "Journal": {"Parties": 4, "Evenements": 100}}' \
+  >"$services/scenario-majvelmo.json"
+printf '%s\n' '[Unit]' 'Description=Velmo - Service de mise à jour (simulateur)' '' '[Service]' \
+  'Type=notify' \
+  "ExecStart=\"$simulateur_maj\" --service --scenario \"$services/scenario-majvelmo.json\"" \
+  >"$VELMO_MACHINE_ROOT/etc/systemd/system/MajVelmoService.service"
+printf '%s\n' \
+  '<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"' \
+  ' "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">' \
+  '<busconfig>' '  <type>session</type>' "  <listen>unix:path=$services/bus</listen>" \
+  '  <auth>EXTERNAL</auth>' '  <policy context="default">' \
+  '    <allow send_destination="*" eavesdrop="true"/>' '    <allow eavesdrop="true"/>' \
+  '    <allow own="*"/>' '  </policy>' '</busconfig>' >"$services/bus.conf"
+dbus-daemon --config-file="$services/bus.conf" --nofork --print-address=1 \
+  >"$services/bus.adresse" 2>"$services/bus.log" &
+pid_bus=$!
+# The first line of a started program's log matching a pattern, or the demo stops with what it
+# printed. Sets $ligne.
+attendre_ligne() {
+  local nom=$1 fichier=$2 pid=$3 motif=$4
+  ligne=
+  for _ in $(seq 600); do
+    ligne=$(grep -m 1 -e "$motif" "$fichier" 2>/dev/null || true)
+    [ -n "$ligne" ] && return 0
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "demo: the $nom stopped at start-up:" >&2
+      cat "$fichier" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "demo: the $nom gave no ready line within 60 s" >&2
+  exit 1
+}
+attendre_ligne "private bus" "$services/bus.adresse" "$pid_bus" '^unix:'
+export VELMO_SCM_BUS=$ligne
+"$gestionservices" --bus "$VELMO_SCM_BUS" --dossier "$services" --administrateurs "$(id -u)" \
+  --journal "$services/journal" >"$services/gestionservices.log" 2>&1 &
+pid_services=$!
+attendre_ligne "service manager simulator" "$services/gestionservices.log" "$pid_services" '^PRET'
+dbus-send --bus="$VELMO_SCM_BUS" --print-reply --dest=org.freedesktop.systemd1 \
+  /org/freedesktop/systemd1 org.freedesktop.systemd1.Manager.StartUnit \
+  string:MajVelmoService.service string:replace >/dev/null
+attendre_ligne "update-service simulator" "$services/gestionservices.log" "$pid_services" '^pret '
+echo "demo: MajVelmoService runs (the update-service simulator: version 99.0 ready, 400 journal" \
+  "events; its calls in demo-run/services/gestionservices.log). The launcher offers the new" \
+  "version at start (answer no to go on); \"Mise à jour ...\" shows the service connected with" \
+  "its journal; stop the service there and its link starts it again."
 
 cat <<EOF
 

@@ -31,10 +31,11 @@ const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
       {"CurseursProgramme", &ChargerCurseursProgramme},
       {"StyleListBox", &InscrireStyleListBox},
       {"ProgressionPatience", [] { DefinirCreateurProgressionLanceur(&CreerProgressionPatience); }},
-      {"ClientSvcMaj", &InscrireClientSvcMajLanceur},
+      // The launcher's factories, in the order its first phase registers what they make.
       {"SessionsClientsHttp", &InscrireSessionsClientsHttpLanceur},
       {"StockageParametresInternet", &InscrireStockageParametresInternetLanceur},
       {"GestionRapportErreur", &InscrireGestionRapportErreurLanceur},
+      {"ClientSvcMaj", &InscrireClientSvcMajLanceur},
       {"CommandesLanceur", &InscrireCommandesLanceur},
       {"FicheConfigAdminWindows", &InscrireFicheConfigAdminWindowsLanceur},
   };

@@ -2,13 +2,13 @@
 // tables and comparers (nothing of theirs may be made before), the two hosting web-service
 // interfaces with the SOAP runtime, the launcher's option set, the HTML hints, the HTML source
 // window behind the viewer's debug commands, the program's cursors, the list box's style hook,
-// the wait forms as the launcher's progress objects, and the launcher's update client (the peer
-// protocol's declarations, then the factory the launcher takes it from), the graphical HTTP
-// sessions' factory, then the factory of the Internet-parameter storage with its mail chain, the
-// main form's commands of the language choice and the internal-use menu, and last the
-// administration kind's form factory. The translation hooks come before them all (the entry plugs
-// them in before the first resource string is loaded). The toolkit's application must exist. Main
-// thread only.
+// the wait forms as the launcher's progress objects, then the launcher's factories in the order
+// its first phase registers what they make: the graphical HTTP sessions, the Internet-parameter
+// storage with its mail chain and the support-letter strategy, the error reports, the update
+// client (the peer protocol's declarations, then the factory); then the main form's commands, and
+// last the administration kind's form factory. The translation hooks come before them all (the
+// entry plugs them in before the first resource string is loaded). The toolkit's application must
+// exist. Main thread only.
 #pragma once
 #include <functional>
 #include <vector>

@@ -42,6 +42,8 @@ packages=(
   libacl1-dev
   # a private message bus for the service manager's tests and its simulator
   dbus-daemon
+  # its command-line client: the demo starts the update service through the manager with it
+  dbus-bin
   # the check of the launcher's desktop entry
   desktop-file-utils
   # fonts standing in for Arial / Courier New, and the icon font's base glyphs

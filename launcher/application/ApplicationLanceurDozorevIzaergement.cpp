@@ -1,7 +1,5 @@
 #include "launcher/application/ApplicationLanceurDozorevIzaergement.h"
 
-#include <QLoggingCategory>
-
 #include "application/I_ClientSvcMajPrincipal.h"
 #include "controls/skin/I_GestionSkin.h"
 #include "core/application/I_MessageSimple.h"
@@ -16,17 +14,11 @@
 #include "platform/vcl/boucle/Forms.h"
 
 namespace {
-// A trace for whoever asks for it (QT_LOGGING_RULES="velmo.lanceur.info=true"): a service this
-// version does not make is no fault, and a normal start prints nothing.
-Q_LOGGING_CATEGORY(lcLanceur, "velmo.lanceur", QtWarningMsg)
-
-// The identifiers of a service the factory made, or none when it made nothing.
+// The service the factory ANom made, registered under its identifiers; a factory that made
+// nothing is the program's fault, named in the first phase's failure.
 std::vector<TGUID> Enregistrer(TApplicationVelmo &AApplication, const TServiceLanceur &AService,
                                const char *ANom) {
-  if (!AService.Objet || AService.Identifiants.empty()) {
-    qCInfo(lcLanceur) << ANom << "non enregistré : non disponible dans cette version";
-    return {};
-  }
+  if (!AService.Objet || AService.Identifiants.empty()) LeverFabriqueLanceurAbsente(ANom);
   AApplication.AjouterExtensions(AService.Identifiants, AService.Objet);
   return AService.Identifiants;
 }
@@ -51,7 +43,13 @@ void TApplicationLanceurDozorevIzaergement::Initialiser() {
   ChargerPoliceGlyvon();
   TApplicationVelmoVcl::Initialiser();
 
+  // Every factory the program must give, checked before anything is registered: a launcher
+  // missing one never starts half-built.
   const TFabriquesServicesLanceur &fabriques = FabriquesServicesLanceur();
+  ExigerFabriqueLanceur(fabriques.SessionsClientsHttp, "SessionsClientsHttp");
+  ExigerFabriqueLanceur(fabriques.StockageParametresInternet, "StockageParametresInternet");
+  ExigerFabriqueLanceur(fabriques.GestionRapportErreur, "GestionRapportErreur");
+  if (!fabriques.ClientSvcMaj) throw Exception(MessageClientSvcMajAbsent());
   TContexteServicesLanceur contexte;
   contexte.Information = ObtenirInformationApplication();
   contexte.Dossiers = ObtenirDossierSpecial();
@@ -59,32 +57,19 @@ void TApplicationLanceurDozorevIzaergement::Initialiser() {
   contexte.Attente = ObtenirAttente();
 
   AjouterServicesFenetresLanceur(GetDictionnaireExtensions());
-  contexte.Sessions = fabriques.SessionsClientsHttp ? fabriques.SessionsClientsHttp(contexte)
-                                                    : CreerSessionsClientsHttpSimples(contexte);
+  contexte.Sessions = fabriques.SessionsClientsHttp(contexte);
+  if (!contexte.Sessions) LeverFabriqueLanceurAbsente("SessionsClientsHttp");
   GetDictionnaireExtensions().Ajouter(contexte.Sessions);
 
-  FIdentifiantsStockage = Enregistrer(
-      *this,
-      fabriques.StockageParametresInternet ? fabriques.StockageParametresInternet(contexte)
-                                           : TServiceLanceur{},
-      "Stockage des paramètres Internet, chaîne d'envoi des e-mails et stratégie "
-      "d'envoi au support");
+  // The mail chain, the storage holding it and the support-letter strategy.
+  FIdentifiantsStockage = Enregistrer(*this, fabriques.StockageParametresInternet(contexte),
+                                      "StockageParametresInternet");
+  // The manager becomes the loop's exception handler as it is made.
+  FIdentifiantsRapports =
+      Enregistrer(*this, fabriques.GestionRapportErreur(contexte), "GestionRapportErreur");
 
-  FIdentifiantsRapports = Enregistrer(
-      *this,
-      fabriques.GestionRapportErreur ? fabriques.GestionRapportErreur(contexte) : TServiceLanceur{},
-      "Gestion des rapports d'erreur");
-  if (FIdentifiantsRapports.empty() && Application) {
-    // Without error reports, an exception that reaches the message loop still tells its
-    // message rather than only a line in the log.
-    Application->OnException = [](const std::exception &E) {
-      MessageSimpleErreur(MessageOf(E), QString());
-    };
-    FGestionnaireExceptionsInstalle = true;
-  }
-
-  // The program entry always gives the update client: without it the start-up question could
-  // not be asked, and a launcher that skipped it would never install an update.
+  // Without the update client the start-up question could not be asked, and a launcher that
+  // skipped it would never install an update.
   AjouterClientSvcMajLanceur(*this, contexte);
 }
 
@@ -117,8 +102,6 @@ void TApplicationLanceurDozorevIzaergement::Finaliser() {
   SupprimerExtension<IClientSvcMaj>();
   SupprimerExtension<IClientSvcMajPrincipal>();
   Supprimer(*this, FIdentifiantsRapports);
-  if (FGestionnaireExceptionsInstalle && Application) Application->OnException = nullptr;
-  FGestionnaireExceptionsInstalle = false;
   Supprimer(*this, FIdentifiantsStockage);
   SupprimerExtension<ISessionsClientsHttp>();
   SupprimerExtension<IGestionCacheImages>();

@@ -6,9 +6,10 @@
 //   3 IGestionCacheImages          6 the error reports
 // (rows 2 and 4 to 7 through FabriquesServicesLanceur.h), with the shared parameter file
 // "config.xcfg" of the versioned application folder added to the parameter-file list before
-// row 7. The run phase asks the update client whether the program must stop for an update; the
-// last phase removes the services in the exact reverse order, the update client first.
-// Main thread only.
+// row 7. A factory the program left empty fails the first phase with a message naming it,
+// before anything is registered. The run phase asks the update client whether the program must stop
+// for an update; the last phase removes the services in the exact reverse order, the update client
+// first. Main thread only.
 #pragma once
 #include <vector>
 
@@ -44,5 +45,4 @@ class TApplicationLanceurDozorevIzaergement : public TApplicationVelmoVcl {
  private:
   // The identifiers rows 5 and 6 were registered under (empty when not registered).
   std::vector<TGUID> FIdentifiantsStockage, FIdentifiantsRapports;
-  bool FGestionnaireExceptionsInstalle = false;
 };

@@ -13,14 +13,16 @@
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
 #include "core/systeme/I_InformationApplication.h"
-#include "network/sessionshttp/SessionsClientsHttp.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/boucle/Forms.h"
 
 RESOURCESTRING(FabriquesServicesLanceur_RS_NonDisponible, u"not available in this build");
 RESOURCESTRING(FabriquesServicesLanceur_RS_ClientSvcMajAbsent,
                u"Le programme ne fournit pas de client du service de mise à jour.");
+RESOURCESTRING(FabriquesServicesLanceur_RS_FabriqueAbsente_S,
+               u"Le programme ne fournit pas le service de démarrage « %s ».");
 
 namespace {
 // The toolkit's own box, for a message that comes before the simple-message stack.
@@ -57,6 +59,14 @@ QString MessageClientSvcMajAbsent() {
   return FabriquesServicesLanceur_RS_ClientSvcMajAbsent;
 }
 
+QString MessageFabriqueLanceurAbsente(const QString &ANom) {
+  return Format(LoadResString(FabriquesServicesLanceur_RS_FabriqueAbsente_S), ANom);
+}
+
+void LeverFabriqueLanceurAbsente(const char *ANom) {
+  throw Exception(MessageFabriqueLanceurAbsente(QString::fromLatin1(ANom)));
+}
+
 void AjouterClientSvcMajLanceur(TApplicationVelmo &AApplication,
                                 TContexteServicesLanceur &AContexte) {
   const TFabriquesServicesLanceur &fabriques = FabriquesServicesLanceur();
@@ -76,13 +86,6 @@ TFabriquesServicesLanceur &FabriquesServicesLanceur() {
 
 ComPtr<IGestionMessageSimple> CreerGestionMessageSimpleBoiteToolkit() {
   return CreerInterface<IGestionMessageSimple, TGestionMessageSimpleBoite>();
-}
-
-ComPtr<ISessionsClientsHttp> CreerSessionsClientsHttpSimples(
-    const TContexteServicesLanceur &AContexte) {
-  return CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(
-      AContexte.Information, AContexte.Dossiers,
-      EstPosteEmploye(TContexteServicesLanceur::AnneePosteEmploye));
 }
 
 void AjouterServicesFenetresLanceur(TDictionnaireExtensions &ADictionnaire) {

@@ -1,17 +1,9 @@
 // Where the launcher application gets the services of subsystems that come after it: the graphical
 // HTTP sessions, the Internet-parameter storage with its mail chain and the support-letter
-// strategy, the error reports and the update client. The program fills these factories at
-// start-up as those subsystems join it; an empty factory gives a stand-by that never pretends to
-// have done the work, except the update client's, which the program always fills:
-//   - HTTP sessions: the plain TSessionsClientsHttp (a proxy that asks for credentials ends as
-//     the 407 answer);
-//   - Internet-parameter storage, mail chain, support strategy: not registered, a trace line
-//     says so, and a lookup raises the registry's own error;
-//   - error reports: nothing registered; an exception reaching the message loop shows its
-//     message in an error box;
-//   - update client: none; an empty factory is a fault of the program, and the launcher's first
-//     phase fails with it.
-// Main thread only.
+// strategy, the error reports and the update client. The program fills every one of these
+// factories at start-up; an empty one, or one that gives nothing, is a fault of the program: the
+// first phase of the kind that needs it fails with a message naming it, before it registers
+// anything of its own, rather than run with a service that only pretends. Main thread only.
 #pragma once
 #include <functional>
 #include <vector>
@@ -58,7 +50,7 @@ struct TFabriquesServicesLanceur {
   std::function<TServiceLanceur(const TContexteServicesLanceur &)> StockageParametresInternet;
   // The manager also becomes the toolkit's exception handler.
   std::function<TServiceLanceur(const TContexteServicesLanceur &)> GestionRapportErreur;
-  // Registered under IClientSvcMaj and IClientSvcMajPrincipal; never empty in the program.
+  // Registered under IClientSvcMaj and IClientSvcMajPrincipal.
   std::function<ComPtr<IClientSvcMajPrincipal>(const TContexteServicesLanceur &)> ClientSvcMaj;
 };
 
@@ -73,13 +65,20 @@ TFabriquesServicesLanceur &FabriquesServicesLanceur();
 // The toolkit's own message box as a simple-message handler, for a message that comes before the
 // simple-message stack exists.
 ComPtr<IGestionMessageSimple> CreerGestionMessageSimpleBoiteToolkit();
-// The stand-bys the empty factories give.
-ComPtr<ISessionsClientsHttp> CreerSessionsClientsHttpSimples(
-    const TContexteServicesLanceur &AContexte);
 // "not available in this build"
 QString MessageServiceIndisponible();
 // The first phase's failure when the program gave no update client.
 QString MessageClientSvcMajAbsent();
+// The first phase's failure when the program left the factory ANom (its member's name in
+// TFabriquesServicesLanceur) empty, or that factory gave nothing.
+QString MessageFabriqueLanceurAbsente(const QString &ANom);
+// Raises MessageFabriqueLanceurAbsente(ANom).
+[[noreturn]] void LeverFabriqueLanceurAbsente(const char *ANom);
+// Raises MessageFabriqueLanceurAbsente(ANom) when AFabrique is empty.
+template <class F>
+void ExigerFabriqueLanceur(const F &AFabrique, const char *ANom) {
+  if (!AFabrique) LeverFabriqueLanceurAbsente(ANom);
+}
 // The update client of a windowed kind, registered in AApplication under IClientSvcMaj and
 // IClientSvcMajPrincipal: the shared parameter file of the versioned application folder joins
 // AContexte's parameter files (and AContexte.FichierPartage) for it, then the factory builds it

@@ -27,14 +27,15 @@ TApplicationConfigAdminWindows::TApplicationConfigAdminWindows(
 void TApplicationConfigAdminWindows::Initialiser() {
   TApplicationVelmoVcl::Initialiser();
   const TFabriquesServicesLanceur &fabriques = FabriquesServicesLanceur();
+  ExigerFabriqueLanceur(fabriques.SessionsClientsHttp, "SessionsClientsHttp");
   AjouterServicesFenetresLanceur(GetDictionnaireExtensions());
   TContexteServicesLanceur contexte;
   contexte.Information = ObtenirInformationApplication();
   contexte.Dossiers = ObtenirDossierSpecial();
   contexte.Attente = ObtenirAttente();
-  GetDictionnaireExtensions().Ajouter(fabriques.SessionsClientsHttp
-                                          ? fabriques.SessionsClientsHttp(contexte)
-                                          : CreerSessionsClientsHttpSimples(contexte));
+  const ComPtr<ISessionsClientsHttp> sessions = fabriques.SessionsClientsHttp(contexte);
+  if (!sessions) LeverFabriqueLanceurAbsente("SessionsClientsHttp");
+  GetDictionnaireExtensions().Ajouter(sessions);
   LireParametre();
   // The calling process had an update client: the tool's service operations tell it through
   // this one (a service it stops is one the client must not restart behind the tool's back).

@@ -1,7 +1,8 @@
 // The administration-configuration kind (first argument "CONFIG_ADMIN_WINDOWS"): the elevated
 // run of the administration tool. First phase: the windowed first phase, then, in this order,
 // IGestionSkin, IPileGestionMessageSimple over the skinned handler, IGestionCacheImages and
-// ISessionsClientsHttp (through FabriquesServicesLanceur.h), then LireParametre, then the update
+// ISessionsClientsHttp (through FabriquesServicesLanceur.h; that factory left empty fails the
+// phase, naming it), then LireParametre, then the update
 // client (under IClientSvcMaj and IClientSvcMajPrincipal) when the calling process had one. The
 // run makes the tool's form, through the factory the program entry fills, as main form; a
 // parameter with nothing to show makes none: the pending messages are shown and the application

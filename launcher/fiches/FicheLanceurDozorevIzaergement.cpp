@@ -47,15 +47,11 @@ ComPtr<I> ServiceEnregistre() {
   return service;
 }
 
-// A command whose subsystem is not in this build says so through the loop's handler.
-[[noreturn]] void Indisponible() {
-  throw Exception(QStringLiteral("not available in this build"));
-}
-
+// The item of a command the program gave nothing for is disabled at the form's creation, so a
+// click never reaches an empty one.
 void Executer(const std::function<void(TFicheLanceurDozorevIzaergement &)> &ACommande,
               TFicheLanceurDozorevIzaergement &AFiche) {
-  if (!ACommande) Indisponible();
-  ACommande(AFiche);
+  if (ACommande) ACommande(AFiche);
 }
 
 TMenuItem *Element(TComponent *AOwner, TMenuItem *AParent, const QString &ANom,
@@ -116,6 +112,11 @@ TFicheLanceurDozorevIzaergement::TFicheLanceurDozorevIzaergement(TComponent *AOw
   LabelTitreProduit->GetFont()->SetStyle({fsBold});
   LabelTitreProduit->SetCaption(LoadResString(FicheLanceurDozorevIzaergement_RS_TitreProduit));
   PlacerDrapeau();
+  const TCommandesExternes &commandes = CommandesExternes();
+  CmdConfigHttp->SetEnabled(static_cast<bool>(commandes.ConfigurationHttp));
+  CmdMiseAJour->SetEnabled(static_cast<bool>(commandes.MiseAJour));
+  CmdLangues->SetEnabled(static_cast<bool>(commandes.Langues));
+  CmdOptionsDebug->SetEnabled(static_cast<bool>(commandes.OptionsDebug));
   const bool menuVelmo = CommandesExternes().MenuVelmo && CommandesExternes().MenuVelmo(*this);
   itlbrMenuPrincipal->ModifierVisibiliteMenu(CmdMenuVelmo, menuVelmo);
 }

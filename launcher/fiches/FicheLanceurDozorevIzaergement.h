@@ -27,9 +27,9 @@ class TFicheLanceurDozorevIzaergement : public TForm {
   static void PreparerCreation(const ComPtr<ISessionsClientsHttp> &ASessions,
                                const ComPtr<IAttente> &AAttente);
 
-  // What a command of a later subsystem does; an empty one raises "not available in this
-  // build" to the loop's handler. The HTTP configuration is shown when the sessions answer
-  // their graphical interface (ConfigurationHttp is then given them).
+  // What a command of a later subsystem does, filled by the program entry before the form is
+  // created; the item of one left empty is disabled. The HTTP configuration is shown when the
+  // sessions answer their graphical interface (ConfigurationHttp is then given them).
   struct TCommandesExternes {
     std::function<void(TFicheLanceurDozorevIzaergement &)> ConfigurationHttp;
     std::function<void(TFicheLanceurDozorevIzaergement &)> Langues;

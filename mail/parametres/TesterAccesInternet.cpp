@@ -18,7 +18,8 @@
 
 RESOURCESTRING(TesterAccesInternet_RS_VerificationConnexion,
                u"Vérification de la connexion Internet");
-RESOURCESTRING(TesterAccesInternet_RS_ConfigIndisponible, u"not available in this build");
+RESOURCESTRING(TesterAccesInternet_RS_ConfigIndisponible,
+               u"Les sessions HTTP de ce programme n'ont pas de dialogue de configuration.");
 
 namespace {
 constexpr int LargeurMaxConseil = 550;

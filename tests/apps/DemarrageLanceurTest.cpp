@@ -41,15 +41,15 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   std::vector<std::string> noms;
   for (const TEtapeDemarrage &e : EtapesDemarrageLanceur()) noms.emplace_back(e.Nom);
   // The store and list units first, the web-service interfaces, then the option set, then the
-  // hooks of the windows, the wait forms (they use the windows' resources), the update client,
-  // the HTTP sessions, then the Internet-parameter storage, the error reports, the main form's
-  // commands, and the administration kind's form last.
+  // hooks of the windows, the wait forms (they use the windows' resources), the launcher's
+  // factories in its registration order (HTTP sessions, Internet-parameter storage, error
+  // reports, update client), the main form's commands, and the administration kind's form last.
   EXPECT_EQ(noms, (std::vector<std::string>{
                       "UnitesListes", "SWInstallationHebergement", "SWUrlDozorevIzaergement",
                       "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml", "CurseursProgramme",
-                      "StyleListBox", "ProgressionPatience", "ClientSvcMaj", "SessionsClientsHttp",
-                      "StockageParametresInternet", "GestionRapportErreur", "CommandesLanceur",
-                      "FicheConfigAdminWindows"}));
+                      "StyleListBox", "ProgressionPatience", "SessionsClientsHttp",
+                      "StockageParametresInternet", "GestionRapportErreur", "ClientSvcMaj",
+                      "CommandesLanceur", "FicheConfigAdminWindows"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.

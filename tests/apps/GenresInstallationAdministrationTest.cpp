@@ -184,7 +184,8 @@ TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisConfigureLO
         [&](const TContexteServicesLanceur &AContexte) -> ComPtr<ISessionsClientsHttp> {
       avantSessions = AutresGenresPresents();
       if (c.sessionsEnPanne) throw EConvertError(u"Sessions impossibles"_s);
-      return CreerSessionsClientsHttpSimples(AContexte);
+      return CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(AContexte.Information,
+                                                                        AContexte.Dossiers, false);
     };
     FabriquesServicesLanceur().ClientSvcMaj = [](const TContexteServicesLanceur &) {
       return CreerInterface<IClientSvcMajPrincipal, TClientSvcMajInerte>();

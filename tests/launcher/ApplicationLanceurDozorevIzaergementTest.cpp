@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -265,14 +266,8 @@ TEST_F(ApplicationLanceur, UnPremierTempsEnEchecSAfficheSauteLExecutionEtRetireC
   }
 }
 
-TEST_F(ApplicationLanceur, SansServicesUlterieursLesRemplacantsNeFeignentRien) {
-  // Only the update client, which the program always gives.
-  IClientSvcMajPrincipal *donne = nullptr;
-  FabriquesServicesLanceur().ClientSvcMaj = [&donne](const TContexteServicesLanceur &) {
-    auto client = CreerInterface<IClientSvcMajPrincipal, TClientMajLanceurSuivi>(false);
-    donne = client.get();
-    return client;
-  };
+TEST_F(ApplicationLanceur, LeClientEtLaSessionWebSontCeuxDesFabriques) {
+  FabriquesSuivies(false);
   TLanceurEssai app(Information());
   bool verifie = false;
   app.ApresCreerFiches = [&](TLanceurEssai &a) {
@@ -280,42 +275,22 @@ TEST_F(ApplicationLanceur, SansServicesUlterieursLesRemplacantsNeFeignentRien) {
     TDictionnaireExtensions &d = a.GetDictionnaireExtensions();
     // The factory's client, under both identifiers.
     const ComPtr<IClientSvcMajPrincipal> client = d.Obtenir<IClientSvcMajPrincipal>();
-    EXPECT_EQ(client.get(), donne);
+    EXPECT_NE(dynamic_cast<TClientMajLanceurSuivi *>(client.get()), nullptr);
     EXPECT_EQ(d.Obtenir<IClientSvcMaj>().get(), static_cast<IClientSvcMaj *>(client.get()));
-    // The plain sessions, and every web call on the session that follows the old-TLS choice.
+    // Every web call on the session that follows the old-TLS choice.
     const ComPtr<ISessionsClientsHttp> sessions = a.ObtenirSessionsClientsHttp();
-    EXPECT_NE(dynamic_cast<TSessionsClientsHttp *>(sessions.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TSessionsLanceurSuivies *>(sessions.get()), nullptr);
     for (bool anciennes : {true, false}) {
       SCOPED_TRACE(anciennes ? "anciennes versions TLS" : "versions TLS actuelles");
       sessions->SetAnciennesVersionsTLS(anciennes);
       EXPECT_EQ(a.GetSessionWeb(), sessions->GetSession());
       EXPECT_EQ(a.GetSessionWeb()->GetInfoCreation().AnciennesVersionsTLS, anciennes);
     }
-    // The skinned handler under the messages (it answers 1 for an information it does not
-    // show), and a recorder above it; an exception reaching the loop shows its message.
-    const ComPtr<IPileGestionMessageSimple> pile = d.Obtenir<IPileGestionMessageSimple>();
-    EXPECT_EQ(pile->AfficherMessage(false, u"x"_s, QString(), GenreMessageInformation,
-                                    BoutonMessageFermer, nullptr, false, false, false, 0),
-              1);
-    pile->Empiler(CreerInterface<IGestionMessageSimple, TMessagesLanceurSuivis>());
-    MessageSimpleInformation(u"Bonjour"_s);
-    PostMessage(a.Fiche->GetHandle(), WM_USER + 7, 0, 0);
-    const TWndMethod ancienne = a.Fiche->WindowProc;
-    a.Fiche->WindowProc = [ancienne](TMessage &m) {
-      if (m.Msg == WM_USER + 7) {
-        Application->Terminate();
-        throw EConvertError(u"Panne dans la boucle"_s);
-      }
-      ancienne(m);
-    };
+    Application->Terminate();
   };
   app.Execute();
   EXPECT_TRUE(verifie);
-  EXPECT_EQ(GMessages,
-            (std::vector<TMessageLanceurVu>{{GenreMessageInformation, u"Bonjour"_s},
-                                            {GenreMessageErreur, u"Panne dans la boucle"_s}}));
-  EXPECT_TRUE(boites_.empty());
-  EXPECT_EQ(Vcl().OnException, nullptr);
+  EXPECT_TRUE(GMessages.empty());
   EXPECT_EQ(Presents(), "");
 }
 
@@ -340,17 +315,83 @@ TEST_F(ApplicationLanceur, UnClientDeMiseAJourQuiNArretePasLaisseTournerLaBoucle
   EXPECT_EQ(std::count(GJournal.begin(), GJournal.end(), "maj demandée au démarrage"), 1);
 }
 
-TEST_F(ApplicationLanceur, SansClientDeMiseAJourLePremierTempsEchoueEtLeDit) {
-  FabriquesSuivies(false);
-  FabriquesServicesLanceur().ClientSvcMaj = nullptr;
-  TLanceurEssai app(Information());
-  bool fichesCreees = false;
-  app.ApresCreerFiches = [&](TLanceurEssai &) { fichesCreees = true; };
-  app.Execute();
-  EXPECT_FALSE(fichesCreees);
-  EXPECT_EQ(std::count(GJournal.begin(), GJournal.end(), "maj demandée au démarrage"), 0);
-  EXPECT_EQ(GMessages,
-            (std::vector<TMessageLanceurVu>{{GenreMessageErreur, MessageClientSvcMajAbsent()}}));
-  EXPECT_EQ(Presents(), "");
-  EXPECT_EQ(CodeSortieProcessus(), 1);
+// A factory the program left empty fails the first phase before anything is registered or built
+// (the message then comes in the toolkit's box: the skinned stack does not exist yet); one that
+// gives nothing fails it at its turn, and what came before is removed again. Either way the
+// message names the factory, and the process ends with 1.
+TEST_F(ApplicationLanceur, UneFabriqueVideOuQuiNeDonneRienEchoueEnLaNommant) {
+  struct Cas {
+    const char *nom;
+    std::function<void(TFabriquesServicesLanceur &)> vider;
+    std::function<void(TFabriquesServicesLanceur &)> rienDonner;
+    QString message;
+  };
+  const Cas cas[] = {
+      {"SessionsClientsHttp", [](TFabriquesServicesLanceur &f) { f.SessionsClientsHttp = nullptr; },
+       [](TFabriquesServicesLanceur &f) {
+         f.SessionsClientsHttp = [](const TContexteServicesLanceur &) {
+           Noter("rien");
+           return ComPtr<ISessionsClientsHttp>();
+         };
+       },
+       MessageFabriqueLanceurAbsente(u"SessionsClientsHttp"_s)},
+      {"StockageParametresInternet",
+       [](TFabriquesServicesLanceur &f) { f.StockageParametresInternet = nullptr; },
+       [](TFabriquesServicesLanceur &f) {
+         f.StockageParametresInternet = [](const TContexteServicesLanceur &) {
+           Noter("rien");
+           return TServiceLanceur{};
+         };
+       },
+       MessageFabriqueLanceurAbsente(u"StockageParametresInternet"_s)},
+      {"GestionRapportErreur",
+       [](TFabriquesServicesLanceur &f) { f.GestionRapportErreur = nullptr; },
+       [](TFabriquesServicesLanceur &f) {
+         f.GestionRapportErreur = [](const TContexteServicesLanceur &) {
+           Noter("rien");
+           return TServiceLanceur{{IID_RapportsEssai}, nullptr};
+         };
+       },
+       MessageFabriqueLanceurAbsente(u"GestionRapportErreur"_s)},
+      {"ClientSvcMaj", [](TFabriquesServicesLanceur &f) { f.ClientSvcMaj = nullptr; },
+       [](TFabriquesServicesLanceur &f) {
+         f.ClientSvcMaj = [](const TContexteServicesLanceur &) {
+           Noter("rien");
+           return ComPtr<IClientSvcMajPrincipal>();
+         };
+       },
+       MessageClientSvcMajAbsent()},
+  };
+  for (const Cas &c : cas) {
+    for (bool vide : {true, false}) {
+      SCOPED_TRACE(std::string(c.nom) + (vide ? " vide" : " ne donne rien"));
+      GJournal.clear();
+      GMessages.clear();
+      boites_.clear();
+      CodeSortieProcessus() = 0;
+      FabriquesSuivies(false);
+      (vide ? c.vider : c.rienDonner)(FabriquesServicesLanceur());
+      TLanceurEssai app(Information());
+      bool fichesCreees = false;
+      app.ApresCreerFiches = [&](TLanceurEssai &) { fichesCreees = true; };
+      app.Execute();
+      EXPECT_FALSE(fichesCreees);
+      EXPECT_EQ(std::count(GJournal.begin(), GJournal.end(), "maj demandée au démarrage"), 0);
+      EXPECT_TRUE(c.message.contains(QString::fromLatin1(c.nom)) ||
+                  c.message == MessageClientSvcMajAbsent());
+      if (vide) {
+        EXPECT_EQ(boites_, std::vector<QString>{c.message});
+        EXPECT_TRUE(GMessages.empty());
+        EXPECT_EQ(GJournal, std::vector<std::string>{}) << "nothing built";
+      } else {
+        EXPECT_TRUE(boites_.empty());
+        EXPECT_EQ(GMessages, (std::vector<TMessageLanceurVu>{{GenreMessageErreur, c.message}}));
+        EXPECT_EQ(std::count_if(GJournal.begin(), GJournal.end(),
+                                [](const std::string &e) { return e.rfind("rien:", 0) == 0; }),
+                  1);
+      }
+      EXPECT_EQ(Presents(), "");
+      EXPECT_EQ(CodeSortieProcessus(), 1);
+    }
+  }
 }

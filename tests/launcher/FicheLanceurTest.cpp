@@ -241,7 +241,9 @@ TEST_F(FicheLanceur, LaBarreReprendLeMenuSansLeMenuInterne) {
   EXPECT_FALSE(fiche.CmdMenuVelmo->GetVisible());
 }
 
-TEST_F(FicheLanceur, ChaqueCommandePasseParSonCrochetOuSeDitIndisponible) {
+// A command the program gave nothing for is a disabled item, never a click that answers with a
+// placeholder; one it gave is reached with the form.
+TEST_F(FicheLanceur, ChaqueCommandePasseParSonCrochetOuResteDesactivee) {
   Distribuer(FRANCE);
   using TCrochet = std::function<void(TFiche &)> TFiche::TCommandesExternes::*;
   struct Cas {
@@ -257,19 +259,25 @@ TEST_F(FicheLanceur, ChaqueCommandePasseParSonCrochetOuSeDitIndisponible) {
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.nom);
-    TFiche::CommandesExternes() = {};
-    TFiche fiche(nullptr);
-    exceptions_.clear();
-    Cliquer(fiche.*c.element);
-    EXPECT_EQ(exceptions_, QStringList{u"not available in this build"_s});
-
     TFiche *recue = nullptr;
+    TFiche::CommandesExternes() = {};
+    {
+      TFiche vide(nullptr);
+      EXPECT_FALSE((vide.*c.element)->GetEnabled());
+      exceptions_.clear();
+      Cliquer(vide.*c.element);
+      EXPECT_TRUE(exceptions_.isEmpty()) << exceptions_.join(u'\n').toStdString();
+    }
+
     TFiche::CommandesExternes().*c.crochet = [&recue](TFiche &AFiche) { recue = &AFiche; };
+    TFiche fiche(nullptr);
+    EXPECT_TRUE((fiche.*c.element)->GetEnabled());
     exceptions_.clear();
     Cliquer(fiche.*c.element);
-    EXPECT_TRUE(exceptions_.isEmpty());
+    EXPECT_TRUE(exceptions_.isEmpty()) << exceptions_.join(u'\n').toStdString();
     EXPECT_EQ(recue, &fiche);
   }
+  TFiche::CommandesExternes() = {};
   EXPECT_EQ(TFiche(nullptr).CmdMiseAJour->GetCaption(), u"Mise à jour ..."_s);
 }
 

@@ -329,7 +329,9 @@ TEST_F(AccesInternet, SansDialogueDeConfigurationLeLienLeDitEtLaReponseResteFaus
   EXPECT_FALSE(TesterAccesInternet(ComPtr<ISessionsClientsHttp>(simples.get()),
                                    NouvelleAttenteBloquante(), ExigenceAccesHttp, {}, false));
   EXPECT_TRUE(dialogueVu);
-  EXPECT_EQ(banc.messages->textes, QStringList{u"not available in this build"_s});
+  EXPECT_EQ(
+      banc.messages->textes,
+      QStringList{u"Les sessions HTTP de ce programme n'ont pas de dialogue de configuration."_s});
 }
 
 }  // namespace testdemandeparametresinternet

@@ -20,10 +20,13 @@
 #include "tools/demo/ClientDemo.h"
 #include "tools/demo/PiloteLanceur.h"
 #include "tools/demo/SortieDemo.h"
+#include "updateclient/graphique/ClientSvcMajGraphique.h"
 
 namespace {
 
-// The launcher's boxes, printed and answered "yes" as nobody is there to click.
+// The launcher's boxes, printed and answered "yes" as nobody is there to click; except the
+// update service's offer to install its newer version at start, declined so that the road goes
+// on (a yes would stop the launcher for the installation).
 class TGestionMessageDemo : public TObjetInterfacable, public IGestionMessageSimple {
   INTERFACES_OBJET(TGestionMessageDemo, TObjetInterfacable, IGestionMessageSimple);
 
@@ -31,10 +34,12 @@ class TGestionMessageDemo : public TObjetInterfacable, public IGestionMessageSim
   TGestionMessageDemo() : TObjetInterfacable(true) {}
   int32_t AfficherMessage(bool, const QString &ATexte, const QString &ATitre, Byte, Word, TForm *,
                           bool, bool, bool, Byte) override {
-    AfficherDemo(
-        QStringLiteral("     box%1: %2")
-            .arg(ATitre.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(ATitre), ATexte));
-    return ResultatMessageOui;
+    const bool offreMiseAJour =
+        ATexte == LoadResString(ImplClientSvcMajGraphique_RS_ConfirmationMiseAJour);
+    AfficherDemo(QStringLiteral("     box%1: %2%3")
+                     .arg(ATitre.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(ATitre),
+                          ATexte, offreMiseAJour ? QStringLiteral(" (answered no)") : QString()));
+    return offreMiseAJour ? IDNO : ResultatMessageOui;
   }
   int32_t AfficherMessageAvecCase(bool AAfficher, const QString &ATexte, const QString &ATitre,
                                   Byte AType, Word ABoutons, TForm *AFiche, bool A1, bool A2,

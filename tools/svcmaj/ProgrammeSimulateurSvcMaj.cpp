@@ -1,8 +1,11 @@
 // The update-service simulator as a program for the tests and the demo run:
-//   simulateur_svcmaj [--scenario FICHIER] [--tube NOM] [--sans-majeure] [--pas-pret]
+//   simulateur_svcmaj [--scenario FICHIER] [--tube NOM] [--sans-majeure] [--pas-pret] [--service]
 // It prints "pret <pipe>" once it listens, then one JSON line per call and callback, and takes
 // commands on its standard input: "annoncer <version>", "progression <fait> <total>",
-// "deconnecter", "pret". It ends at the end of its input.
+// "deconnecter", "pret". It ends at the end of its input. With --service it runs as the service
+// manager's service instead: it tells the manager it runs once it listens, reads no input, and
+// ends on SIGTERM or SIGINT, telling the manager it stops.
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -14,8 +17,11 @@
 
 #include "serialisation/interlocuteur/ServicesProxies.h"
 #include "serialisation/interlocuteur/TramesInterlocuteur.h"
+#include "platform/base/ErreursSysteme.h"
+#include "platform/scm/StatusService.h"
 #include "serialisation/parametres/SerialisateurParametre.h"
 #include "tests/peers/ServicePair.h"
+#include "tools/serveur/ProgrammeSimulateur.h"
 #include "tools/svcmaj/SimulateurSvcMaj.h"
 
 using namespace simsvcmaj;
@@ -56,9 +62,20 @@ void Servir(TSimulateurSvcMaj &ASimulateur, const std::string &ALigne) {
   }
 }
 
+// What the service tells its manager: running, then stopped.
+void SignalerEtat(DWORD AEtat) {
+  static int jeton = 0;
+  SERVICE_STATUS etat;
+  etat.dwCurrentState = AEtat;
+  if (!SetServiceStatus(&jeton, etat))
+    std::fprintf(stderr, "simulateur_svcmaj: the service manager was not told (%u)\n",
+                 static_cast<unsigned>(GetLastError()));
+}
+
 int Executer(int argc, char **argv) {
   TOptionsSimulateur options;
   QString fichierScenario;
+  bool service = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--scenario" && i + 1 < argc)
@@ -69,6 +86,8 @@ int Executer(int argc, char **argv) {
       options.SansMajeure = true;
     else if (a == "--pas-pret")
       options.PasPret = true;
+    else if (a == "--service")
+      service = true;
     else
       throw Exception(QStringLiteral("argument inconnu : ") + QString::fromLocal8Bit(argv[i]));
   }
@@ -79,6 +98,11 @@ int Executer(int argc, char **argv) {
       throw Exception(QStringLiteral("scénario illisible : ") + fichierScenario);
     scenario = LireScenario(f.read(TailleMaxScenario + 1));
   }
+  // As a service, the stopping signals go to the thread that waits for them alone: every thread
+  // started from here on inherits the mask.
+  sigset_t arret;
+  if (service && !simserveur::BloquerSignauxArret(arret))
+    throw Exception(QStringLiteral("signaux d'arrêt non bloqués"));
   DeclarerServicePair();
   auto *attenteObjet = Creer<TAttentePair>();
   ComPtr<IAttente> attente(static_cast<IAttente *>(attenteObjet));
@@ -86,18 +110,30 @@ int Executer(int argc, char **argv) {
   Ecrire("pret " + simulateur.NomTube().toUtf8());
 
   TCommandes commandes;
-  std::thread lecteur([&] {
-    std::string ligne;
-    while (std::getline(std::cin, ligne)) {
+  if (service) {
+    SignalerEtat(SERVICE_RUNNING);
+    std::thread signaux([&commandes, attenteObjet, arret] {
+      int signal = 0;
+      sigwait(&arret, &signal);
       std::lock_guard<std::mutex> v(commandes.verrou);
-      commandes.lignes.push_back(ligne);
+      commandes.fin = true;
       attenteObjet->Reveiller();
-    }
-    std::lock_guard<std::mutex> v(commandes.verrou);
-    commandes.fin = true;
-    attenteObjet->Reveiller();
-  });
-  lecteur.detach();
+    });
+    signaux.detach();
+  } else {
+    std::thread lecteur([&] {
+      std::string ligne;
+      while (std::getline(std::cin, ligne)) {
+        std::lock_guard<std::mutex> v(commandes.verrou);
+        commandes.lignes.push_back(ligne);
+        attenteObjet->Reveiller();
+      }
+      std::lock_guard<std::mutex> v(commandes.verrou);
+      commandes.fin = true;
+      attenteObjet->Reveiller();
+    });
+    lecteur.detach();
+  }
   attenteObjet->AttendreQue([&] {
     for (;;) {
       std::string ligne;
@@ -110,6 +146,7 @@ int Executer(int argc, char **argv) {
       Servir(simulateur, ligne);
     }
   });
+  if (service) SignalerEtat(SERVICE_STOPPED);
   return 0;
 }
 

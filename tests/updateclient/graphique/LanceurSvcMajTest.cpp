@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "apps/ClientSvcMajLanceur.h"
+#include "apps/GestionRapportErreurLanceur.h"
+#include "apps/SessionsClientsHttpLanceur.h"
+#include "apps/StockageParametresInternetLanceur.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/messages/QvMessagesAvecDelai.h"
 #include "launcher/application/ApplicationLanceurDozorevIzaergement.h"
@@ -49,6 +52,10 @@ class LanceurSvcMaj : public ::testing::Test, protected testlanceur::TApplicatio
   void SetUp() override {
     ASSERT_TRUE(dossier_.isValid());
     Preparer([](const QString &ATexte) { ADD_FAILURE() << ATexte.toStdString(); });
+    // The program's services: the launcher starts with none missing.
+    InscrireSessionsClientsHttpLanceur();
+    InscrireStockageParametresInternetLanceur();
+    InscrireGestionRapportErreurLanceur();
     InscrireClientSvcMajLanceur();
     messagesObjet_ = Creer<TMessagesEnregistres>();
     const ComPtr<IGestionMessageSimple> messages(
