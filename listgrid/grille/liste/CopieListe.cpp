@@ -181,6 +181,21 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
       AListe->SurAccederAuPremier(AListe, TListCoord{colDebut, premiere});
   }
   TIndexXi *index = FInterfaceurListe ? FInterfaceurListe->GetIndexAffichage() : nullptr;
+  // The text alone of a cell whose column knows it: no description is built for it.
+  QString texteSeul;
+  auto lireTexteSeul = [&](int c, uint32_t ANumero) {
+    const bool dejaDansRappel = FLectureInfosCellule;
+    FLectureInfosCellule = true;
+    bool lu = false;
+    try {
+      lu = ColonneAffichee(c)->GetTexteCellule(ANumero, texteSeul);
+    } catch (...) {
+      FLectureInfosCellule = dejaDansRappel;
+      throw;
+    }
+    FLectureInfosCellule = dejaDansRappel;
+    return lu;
+  };
   for (int r = premiere; r <= derniere; ++r) {
     if (HauteurLigne(r) == 0) continue;
     const uint32_t numeroLigne = static_cast<uint32_t>(r - FFixedRows + 1);
@@ -213,6 +228,11 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
         ++c;
         continue;
       }
+      if (!index && lireTexteSeul(c, numero)) {
+        champs.append(nonChoisie(c) ? QString() : texteSeul);
+        ++c;
+        continue;
+      }
       TypeInfosCell cellule;
       TypeInfoCumul cumul;
       bool decrite = false;
@@ -226,6 +246,10 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
             champs.append(cumul.Texte);
           break;
         }
+      } else if (index && lireTexteSeul(c, numero)) {
+        champs.append(nonChoisie(c) ? QString() : texteSeul);
+        ++c;
+        continue;
       } else {
         TListEdTDrawState etat;
         const bool dejaDansRappel = FLectureInfosCellule;

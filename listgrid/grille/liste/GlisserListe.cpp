@@ -4,6 +4,7 @@
 // target's veil and drop line in the acceptance colour.
 #include <algorithm>
 
+#include "drawing/QvDPI.h"
 #include "drawing/QvDrawFunctions.h"
 #include "drawing/QvDrawTypes.h"
 #include "listgrid/glisser/QvDragControlVelmo.h"
