@@ -80,11 +80,11 @@ void TVelmoListe::RecalculerStatistiques() {
   if (FListe->SourceStatistiques) {
     TInfosDessin infos;
     CalculerInfosDessin(infos);
-    std::vector<TValeurStat> valeurs;
-    valeurs.reserve(FCellulesSelectionnees.size());
-    for (const TListCoord &c : FCellulesSelectionnees)
-      valeurs.push_back(ValeurStatistique(infos, c));
-    FListe->SourceStatistiques->DefinirValeurs(-1, std::move(valeurs));
+    FListe->SourceStatistiques->DefinirValeurs(-1, [&](std::vector<TValeurStat> &AValeurs) {
+      AValeurs.reserve(FCellulesSelectionnees.size());
+      for (const TListCoord &c : FCellulesSelectionnees)
+        AValeurs.push_back(ValeurStatistique(infos, c));
+    });
   }
   if (FListe->SurRafraichirStatistiques) FListe->SurRafraichirStatistiques(FListe);
 }

@@ -78,6 +78,8 @@ void TGenStatsObject::Calculer() {
   FGroupes.clear();
   FValeursGroupees.clear();
   FTextes.clear();
+  // A legend belongs to the cells it was computed from: the next cells may have none.
+  FLegende.clear();
   FStatsData->Vider();
   if (FCellules.empty()) return;
   TGroupementDate groupementDate = gdJour;

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -83,10 +84,12 @@ struct IDataSourceListe : IInterface {
   // computation.
   virtual void DefinirCellules(int32_t ANiveau, const std::vector<TypeInfosCell> *ACellules) = 0;
   virtual void Vider() = 0;
-  // The cells as values, in the order DefinirCellules would take them, and the level filter: the
-  // summaries read them at once; the cells' descriptions, the rows, texts and groups are made
-  // when first asked.
-  virtual void DefinirValeurs(int32_t ANiveau, std::vector<TValeurStat> AValeurs) = 0;
+  // The cells as values, in the order DefinirCellules would take them, and the level filter:
+  // ARemplir appends them to the source's emptied vector (its room kept from one refresh to the
+  // next). The summaries read them at once; the cells' descriptions, the rows, texts and groups
+  // are made when first asked.
+  virtual void DefinirValeurs(int32_t ANiveau,
+                              const std::function<void(std::vector<TValeurStat> &)> &ARemplir) = 0;
 };
 
 class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public IDataSourceListe {
@@ -133,7 +136,8 @@ class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public ID
   // The cells given as values.
   size_t NombreCellules() override;
   bool ResumerGenre(TypeDrawCell AGenre, TSyntheseStats &ASynthese) override;
-  void DefinirValeurs(int32_t ANiveau, std::vector<TValeurStat> AValeurs) override;
+  void DefinirValeurs(int32_t ANiveau,
+                      const std::function<void(std::vector<TValeurStat> &)> &ARemplir) override;
 
  protected:
   std::vector<TypeInfosCell> FCellules;

@@ -1,17 +1,23 @@
 // The statistics of cells handed over as values: the summaries read the values in the cells'
 // order, as the rows would give them; the descriptions, rows, texts and groups are made only when
 // something asks for them, so a refresh of the figures costs one pass over the values.
-#include <utility>
-
 #include "listgrid/types/cellules/ConversionTexteCellule.h"
 #include "listgrid/xi/stats/CumulStats.h"
 #include "listgrid/xi/stats/GenStatsObject.h"
 
-void TGenStatsObject::DefinirValeurs(int32_t ANiveau, std::vector<TValeurStat> AValeurs) {
+void TGenStatsObject::DefinirValeurs(
+    int32_t ANiveau, const std::function<void(std::vector<TValeurStat> &)> &ARemplir) {
   FNiveau = ANiveau;
-  FValeurs = std::move(AValeurs);
+  FValeurs.clear();
   FCellules.clear();
   FADecrire = FACalculer = true;
+  // A list that raises half-way leaves no figures of half its cells.
+  try {
+    ARemplir(FValeurs);
+  } catch (...) {
+    FValeurs.clear();
+    throw;
+  }
 }
 
 size_t TGenStatsObject::NombreCellules() {

@@ -229,21 +229,23 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
        u' ', false, -1,
        QStringList{QStringLiteral("Titre 1 Titre 2 Titre 3 Titre 4 Titre 5"), ligneDonnees(1, u' '),
                    QStringLiteral("\tTotal\tS2\tS3\tS4")}},
-      {"a number, a date, an HTML cell and an undescribed cell",
+      {"a number, a date, a value with its unit and an undescribed cell",
        [this] {
          Grille()->SetRowCount(2);
          colonnes_[1]->particulieres[1] = TypeInfosCell::CreateNombre(1234.5, 2);
          colonnes_[2]->particulieres[1] = TypeInfosCell::CreateDate(45000.25, {});
          colonnes_[3]->particulieres[1] =
-             TypeInfosCell::CreateHtmlStd(QStringLiteral("<b>gras</b>"));
+             TypeInfosCell::CreateValTexte(3.5, QStringLiteral(" kg"), {}, 2);
          colonnes_[4]->particulieres[1] = TypeInfosCell{};
        },
        u'\t', false, -1,
-       QStringList{TitresSimples, QStringLiteral("A1\t") +
-                                      TypeInfosCell::CreateNombre(1234.5, 2).ToString(iceCsv) +
-                                      QStringLiteral("\t") +
-                                      TypeInfosCell::CreateDate(45000.25, {}).ToString(iceCsv) +
-                                      QStringLiteral("\tgras\t")}},
+       QStringList{
+           TitresSimples,
+           QStringLiteral("A1\t") + TypeInfosCell::CreateNombre(1234.5, 2).ToString(iceCsv) +
+               QStringLiteral("\t") + TypeInfosCell::CreateDate(45000.25, {}).ToString(iceCsv) +
+               QStringLiteral("\t") +
+               TypeInfosCell::CreateValTexte(3.5, QStringLiteral(" kg"), {}, 2).ToString(iceCsv) +
+               QStringLiteral("\t")}},
   };
   // Every case twice: the columns describing each cell, then answering a plain cell's text alone.
   int textesSeuls = 0;

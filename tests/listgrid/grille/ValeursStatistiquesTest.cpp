@@ -109,6 +109,14 @@ class ValeursStatistiques : public TestGrille {
     liste_->SourceStatistiques = nullptr;
     Grille()->SetInterfaceurListe(nullptr);
   }
+  // An adapter whose data row r shows article 10 r, with the group rows given by article.
+  void Lier(const std::map<int32_t, TypeInfoCumul> &AGroupes) {
+    interface_ = CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurGroupes>();
+    auto *a = dynamic_cast<outils_grille::TAdaptateurGroupes *>(interface_.get());
+    a->index = &index_;
+    a->groupes = AGroupes;
+    Grille()->SetInterfaceurListe(interface_);
+  }
   // The next case starts from a grid without adapter, selection nor columns.
   void Recommencer() {
     TVelmoListe *g = Grille();
@@ -136,6 +144,8 @@ class ValeursStatistiques : public TestGrille {
 
   int descriptions_ = 0;
   TGenStatsObjectListe stats_{Grille()};
+  outils_grille::TIndexDixFois index_{40};
+  ComPtr<IInterfaceurListe> interface_;
 };
 
 std::string Texte(TypeInfosCell ACell) {
@@ -162,16 +172,9 @@ TEST_F(ValeursStatistiques, LesValeursDonnentCeQueDonnentLesDescriptions) {
     SCOPED_TRACE(k.nom);
     Colonnes(k.valeurs);
     TVelmoListe *g = Grille();
-    outils_grille::TIndexDixFois index(40);
-    ComPtr<IInterfaceurListe> interface;
-    if (k.adaptateur) {
-      interface = CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurGroupes>();
-      auto *a = dynamic_cast<outils_grille::TAdaptateurGroupes *>(interface.get());
-      a->index = &index;
-      a->groupes[20] = TypeInfoCumul::CreateLevel(true, 1, 2, dcCellule);
-      a->groupes[50] = TypeInfoCumul::CreateLevel(true, 2, 2, dcCellule);
-      g->SetInterfaceurListe(interface);
-    }
+    if (k.adaptateur)
+      Lier({{20, TypeInfoCumul::CreateLevel(true, 1, 2, dcCellule)},
+            {50, TypeInfoCumul::CreateLevel(true, 2, 2, dcCellule)}});
     g->SelectionnerColonnes(k.colonneDebut, k.colonneFin);
     g->RecalculerStatistiques();
 
@@ -241,13 +244,7 @@ TEST_F(ValeursStatistiques, SansAdaptateurChaqueLigneCompteSonObjet) {
     SCOPED_TRACE(k.nom);
     Colonnes(k.valeurs);
     TVelmoListe *g = Grille();
-    outils_grille::TIndexDixFois index(40);
-    ComPtr<IInterfaceurListe> interface;
-    if (k.adaptateur) {
-      interface = CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurGroupes>();
-      dynamic_cast<outils_grille::TAdaptateurGroupes *>(interface.get())->index = &index;
-      g->SetInterfaceurListe(interface);
-    }
+    if (k.adaptateur) Lier({});
     g->SelectionnerSeuleColonne(1);  // the dates: every cell bounds
     g->RecalculerStatistiques();
     TSyntheseStats s;
