@@ -56,11 +56,14 @@ TValeurStat TVelmoListe::ValeurStatistique(const TInfosDessin &AInfos, TListCoor
   TValeurStat v;
   v.FColonne = ACoord.X;
   v.FLigne = ACoord.Y;
-  TypeInfoCumul cumul;
-  v.FNiveau = InfosCumulLigne(ACoord.Y, cumul) ? cumul.FLevel : 0;
-  // Only the main cell of a merged cell reports.
-  TInfosFusion fusion;
-  if (InfosFusion(ACoord, fusion, true) && fusion.PremiereColonne != ACoord.X) return v;
+  // Group rows and merged cells come from an adapter: without one, neither is looked for.
+  if (FInterfaceurListe) {
+    TypeInfoCumul cumul;
+    v.FNiveau = InfosCumulLigne(ACoord.Y, cumul) ? cumul.FLevel : 0;
+    // Only the main cell of a merged cell reports.
+    TInfosFusion fusion;
+    if (InfosFusion(ACoord, fusion, true) && fusion.PremiereColonne != ACoord.X) return v;
+  }
   uint32_t numero = 0;
   TAbstractInfoColonne *col = ColonneAffichee(ACoord.X);
   if (col && NumeroObjetStatistiques(ACoord.Y, numero)) {

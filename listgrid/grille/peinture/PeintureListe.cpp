@@ -304,9 +304,9 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
   int derniere = ALigne;
   for (int bas = AY1; bas < AY2 && derniere < FRowCount; ++derniere)
     if (HauteurLigne(derniere) > 0) bas += HauteurLigne(derniere) + lh;
+  static const TGridCellsSelection aucune;
   const TCellulesChoisiesLignes choisies(
-      celluleSelect && !sansSelection ? FCellulesSelectionnees : TGridCellsSelection{}, ALigne,
-      derniere);
+      celluleSelect && !sansSelection ? FCellulesSelectionnees : aucune, ALigne, derniere);
   canvas->GetBrush()->SetColor(ACouleur);
   int y = AY1;
   FAlternance = 3;

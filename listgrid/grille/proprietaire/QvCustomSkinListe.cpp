@@ -27,7 +27,7 @@ constexpr TypeCodeChar GlypheZoomMoins = 0xF010;
 // long list counts without hashing each row.
 int NombreDistincts(const TGridCellsSelection &ACellules, int32_t TListCoord::*AChamp,
                     int ATaille) {
-  std::vector<bool> vues(static_cast<size_t>(std::max(0, ATaille)));
+  std::vector<uint8_t> vues(static_cast<size_t>(std::max(0, ATaille)));
   std::unordered_set<int32_t> autres;
   int nombre = 0;
   for (const TListCoord &c : ACellules) {
