@@ -57,8 +57,8 @@ struct IDataAccess : IInterface {
   virtual const std::vector<TypeInfosCell> &GetCellules() = 0;
   virtual const TGroupesStats &GetGroupes() = 0;
   virtual TGenStatsObject *GetObjet() = 0;
-  // The summaries the statistics form shows, without the rows when the cells came as values.
-  // How many cells the last computation was given.
+  // What the statistics form shows, read without the rows when the cells came as values: how
+  // many cells the last computation was given.
   virtual size_t NombreCellules() = 0;
   // The summary of kind AGenre over every column and level of those cells: the rows' own
   // Resumer(AGenre, 0, ASynthese, -1).
@@ -133,7 +133,7 @@ class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public ID
     Preparer();
     return FLegende;
   }
-  // The cells given as values.
+  // The summaries of the form, and the cells handed over as values.
   size_t NombreCellules() override;
   bool ResumerGenre(TypeDrawCell AGenre, TSyntheseStats &ASynthese) override;
   void DefinirValeurs(int32_t ANiveau,
