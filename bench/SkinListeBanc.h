@@ -1,5 +1,7 @@
 // The skinned list the list benchmarks run on: the generated list of ListeBanc.h in a shown form.
 #pragma once
+#include <functional>
+
 #include "bench/ListeBanc.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -7,8 +9,10 @@
 
 namespace banc {
 
-// A list of the generated rows and columns on AFiche, which owns it; the form is shown.
-inline TQvSkinListe *CreerSkinListeBanc(TForm &AFiche) {
+// A list of the generated rows and columns on AFiche, which owns it; the form is shown. AColonne
+// makes the descriptor of a column when given (the generated one otherwise).
+inline TQvSkinListe *CreerSkinListeBanc(
+    TForm &AFiche, const std::function<TColonneListeBanc *(int)> &AColonne = {}) {
   AFiche.SetBounds(0, 0, 800, 600);
   auto *liste = new TQvSkinListe(&AFiche);
   liste->SetParent(&AFiche);
@@ -16,7 +20,8 @@ inline TQvSkinListe *CreerSkinListeBanc(TForm &AFiche) {
   TVelmoListe *g = liste->GetGrille();
   g->SetColCount(ColonnesListe);
   g->SetFixedCols(0);
-  for (int i = 0; i < ColonnesListe; ++i) g->InscrireColonne(new TColonneListeBanc(i));
+  for (int i = 0; i < ColonnesListe; ++i)
+    g->InscrireColonne(AColonne ? AColonne(i) : new TColonneListeBanc(i));
   liste->SetNbLignes(LignesListe, 0, 0);
   AFiche.Show();
   return liste;

@@ -3,6 +3,9 @@
 // loop building the same tab-separated text from the same cell strings, ready beforehand, and
 // handing it to QClipboard::setText. Target: the list's copy at most 1.2x the loop. The counter
 // "identiques" says whether both put the same text on the clipboard.
+// Two lists are copied: one whose columns describe every cell (each text from a full cell
+// description), and one whose columns hold their cells' texts, as a program holding its data
+// does, and answer the copy's text-alone question with the same strings the loop joins.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,6 +25,23 @@ using banc::TitreColonne;
 constexpr int Lignes = banc::LignesListe;
 constexpr int Colonnes = banc::ColonnesListe;
 
+// A column over the texts its cells show, held beforehand: the copy asks it the text alone.
+class TColonneTextes : public banc::TColonneListeBanc {
+ public:
+  TColonneTextes(int ACol, const std::vector<QStringList> &AChamps)
+      : TColonneListeBanc(ACol), col_(ACol), champs_(AChamps) {}
+  bool GetTexteCellule(uint32_t ANumero, QString &ATexte) override {
+    // Row 0 of the strings is the title line: data row n is at n.
+    if (ANumero < 1 || ANumero >= champs_.size()) return false;
+    ATexte = champs_[ANumero][col_];
+    return true;
+  }
+
+ private:
+  int col_;
+  const std::vector<QStringList> &champs_;
+};
+
 struct TBanc {
   TBanc() {
     liste = banc::CreerSkinListeBanc(fiche);
@@ -35,12 +55,16 @@ struct TBanc {
       for (int c = 0; c < Colonnes; ++c) l.append(CelluleListe(r, c).ToString(iceCsv));
       champs.push_back(l);
     }
+    listeTextes = banc::CreerSkinListeBanc(
+        ficheTextes, [this](int ACol) { return new TColonneTextes(ACol, champs); });
   }
   QApplication &qt = ApplicationBanc("bench_copie_skinliste");
   TApplication app;
   TForm fiche{nullptr};
   TQvSkinListe *liste = nullptr;
   std::vector<QStringList> champs;
+  TForm ficheTextes{nullptr};
+  TQvSkinListe *listeTextes = nullptr;
 };
 
 TBanc &Banc() {
@@ -67,6 +91,13 @@ void BM_CopierListe(benchmark::State &state) {
   state.counters["identiques"] = liste == TexteBoucle(b.champs) ? 1 : 0;
 }
 
+void BM_CopierListeTextes(benchmark::State &state) {
+  TBanc &b = Banc();
+  for (auto _ : state) b.listeTextes->CopierListe(-1);
+  const QString liste = QGuiApplication::clipboard()->text();
+  state.counters["identiques"] = liste == TexteBoucle(b.champs) ? 1 : 0;
+}
+
 // The plain loop a Qt program would write: the same strings joined, then the clipboard.
 void BM_BoucleSetText(benchmark::State &state) {
   TBanc &b = Banc();
@@ -75,4 +106,5 @@ void BM_BoucleSetText(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_CopierListe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopierListeTextes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoucleSetText)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,9 @@
 // sum, mean, minimum, maximum), side by side in one run with std::accumulate and
 // std::minmax_element over the same values, parsed beforehand from the cells' texts. Target: the
 // list at most 1.5x the reference. The counter "somme" is the sum the form shows, for checking.
+// Two lists are measured: one whose columns describe every cell (the statistics read each value
+// from its cell's description), and one whose numeric columns know their numbers and answer the
+// statistics' value question without describing the cell.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,11 +27,29 @@ constexpr int Lignes = banc::LignesListe;
 // The numeric column selected.
 constexpr int Colonne = 3;
 
+// The generated column whose numbers are read without describing their cells.
+class TColonneNombres : public banc::TColonneListeBanc {
+ public:
+  explicit TColonneNombres(int ACol) : TColonneListeBanc(ACol), col_(ACol) {}
+  bool GetValeurStat(uint32_t ANumero, TypeDrawCell &AGenre, double &AValeur) override {
+    if (col_ < 3 || col_ >= 6) return TColonneListeBanc::GetValeurStat(ANumero, AGenre, AValeur);
+    AGenre = dwNombre;
+    AValeur = banc::ValeurNombre(static_cast<int>(ANumero) - 1, col_);
+    return true;
+  }
+
+ private:
+  int col_;
+};
+
 struct TBanc {
   TBanc() {
     liste = banc::CreerSkinListeBanc(fiche);
+    listeValeurs =
+        banc::CreerSkinListeBanc(ficheValeurs, [](int ACol) { return new TColonneNombres(ACol); });
     EnregistrerFabriqueFicheStatistiques();
     liste->ActiverModeTableur();
+    listeValeurs->ActiverModeTableur();
     // The values as a program would hold them: parsed once from the texts the cells show.
     valeurs.reserve(Lignes);
     for (int r = 0; r < Lignes; ++r)
@@ -36,7 +57,7 @@ struct TBanc {
           CelluleListe(r, Colonne).ToString(iceCsv).remove(u' ').replace(u',', u'.').toDouble());
   }
   // The middle of the column's header, in the list's coordinates.
-  TPoint Entete() const {
+  static TPoint Entete(TQvSkinListe *liste) {
     TVelmoListe *g = liste->GetGrille();
     const TRect grille = g->GetBoundsRect();
     const TRect c = g->CellRect(Colonne, 0);
@@ -46,6 +67,8 @@ struct TBanc {
   TApplication app;
   TForm fiche{nullptr};
   TQvSkinListe *liste = nullptr;
+  TForm ficheValeurs{nullptr};
+  TQvSkinListe *listeValeurs = nullptr;
   std::vector<double> valeurs;
 };
 
@@ -54,16 +77,23 @@ TBanc &Banc() {
   return banc;
 }
 
-void BM_StatistiquesColonne(benchmark::State &state) {
-  TBanc &b = Banc();
-  const TPoint p = b.Entete();
-  for (auto _ : state) b.liste->EnteteTableurMouseDown(mbLeft, TShiftState{}, p.X, p.Y);
-  auto *fiche = dynamic_cast<TFicheStatistiques *>(b.liste->GetFicheStatistiques()->GetFiche());
+void Mesurer(benchmark::State &state, TQvSkinListe *liste) {
+  const TPoint p = TBanc::Entete(liste);
+  for (auto _ : state) liste->EnteteTableurMouseDown(mbLeft, TShiftState{}, p.X, p.Y);
+  auto *fiche = dynamic_cast<TFicheStatistiques *>(liste->GetFicheStatistiques()->GetFiche());
   QString somme = fiche->Valeur(TFicheStatistiques::scSomme);
   state.SetLabel(fiche->Valeur(TFicheStatistiques::scNombre).toStdString() + " / " +
                  somme.toStdString());
   state.counters["somme"] =
       somme.remove(u' ').remove(QChar(0x00A0)).remove(QChar(0x202F)).replace(u',', u'.').toDouble();
+}
+
+void BM_StatistiquesColonne(benchmark::State &state) {
+  Mesurer(state, Banc().liste);
+}
+
+void BM_StatistiquesColonneValeurs(benchmark::State &state) {
+  Mesurer(state, Banc().listeValeurs);
 }
 
 void BM_AccumulateMinmax(benchmark::State &state) {
@@ -82,4 +112,5 @@ void BM_AccumulateMinmax(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_StatistiquesColonne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatistiquesColonneValeurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccumulateMinmax)->Unit(benchmark::kMillisecond);

@@ -55,10 +55,9 @@ void TFicheStatistiques::Afficher(IDataSourceListe *ASource) {
   Vider();
   const ComPtr<IDataAccess> donnees = Supports<IDataAccess>(ASource);
   if (!donnees) return;
-  FValeurs[scCellules]->SetCaption(QString::number(donnees->GetCellules().size()));
+  FValeurs[scCellules]->SetCaption(QString::number(donnees->NombreCellules()));
   TSyntheseStats synthese;
-  TXiStatsData *stats = donnees->GetStatsData();
-  if (!stats || !stats->Resumer(dwNombre, 0, synthese, -1)) {
+  if (!donnees->ResumerGenre(dwNombre, synthese)) {
     FValeurs[scNombre]->SetCaption(QStringLiteral("0"));
     return;
   }

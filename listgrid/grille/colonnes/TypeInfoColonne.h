@@ -127,6 +127,16 @@ class TAbstractInfoColonneBase {
   // ARect the cell): hosted controls of the grid placed over the cells, which the column
   // places and makes visible; true when it shows some. None in the base.
   virtual bool AfficherBoutonsSurvol(uint32_t ANumero, int ARow, const TRect &ARect);
+  // What the copy and the statistics read of a cell without its full description.
+  // The text alone of article ANumero's cell as the copy writes it (its description's CSV text),
+  // when the column knows it without describing the cell: true with ATexte set. The answer is
+  // for a plain cell only (not HTML, spanning no other column); false in the base and whenever
+  // the column prefers its full description to be read.
+  virtual bool GetTexteCellule(uint32_t ANumero, QString &ATexte);
+  // The kind and value the statistics count for article ANumero's cell (its description's
+  // FDrawCell and FValue), false when the column describes no cell there. The base describes the
+  // cell and reads them; a column that knows its numbers answers without the description.
+  virtual bool GetValeurStat(uint32_t ANumero, TypeDrawCell &AGenre, double &AValeur);
 
   // The width was read from the saved column layout: a later default no longer replaces it.
   void SetLargeurLuePersistance() { FLargeurLuePersistance = true; }

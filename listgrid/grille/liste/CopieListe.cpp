@@ -45,6 +45,22 @@ class TCopieEnCours {
   int curseur_;
 };
 
+// The fields of one copied row joined as they come at the end of ALigne, as the list of the
+// fields joined by the separator would be, without a list per row.
+class TLigneChamps {
+ public:
+  TLigneChamps(const QString &ASeparateur, QString &ALigne) : sep_(ASeparateur), ligne_(ALigne) {}
+  void Ajouter(const QString &AChamp) {
+    if (nombre_++ > 0) ligne_ += sep_;
+    ligne_ += AChamp;
+  }
+
+ private:
+  const QString &sep_;
+  QString &ligne_;
+  int nombre_ = 0;
+};
+
 void NoterSansTexte(QStringList *AColonnes, const QString &ANom) {
   if (AColonnes && !AColonnes->contains(ANom)) AColonnes->append(ANom);
 }
@@ -181,6 +197,29 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
       AListe->SurAccederAuPremier(AListe, TListCoord{colDebut, premiere});
   }
   TIndexXi *index = FInterfaceurListe ? FInterfaceurListe->GetIndexAffichage() : nullptr;
+  // The text alone of a cell whose column knows it: no description is built for it.
+  QString texteSeul;
+  const QString vide;
+  auto lireTexteSeul = [&](int c, uint32_t ANumero) {
+    const bool dejaDansRappel = FLectureInfosCellule;
+    FLectureInfosCellule = true;
+    bool lu = false;
+    try {
+      lu = ColonneAffichee(c)->GetTexteCellule(ANumero, texteSeul);
+    } catch (...) {
+      FLectureInfosCellule = dejaDansRappel;
+      throw;
+    }
+    FLectureInfosCellule = dejaDansRappel;
+    return lu;
+  };
+  // For the clipboard alone, and no right column to add to them, the rows are written straight
+  // into the text: no string per row, which a long list would allocate and free by the hundred
+  // thousand.
+  const bool direct = APressePapiers && !(AListe && !AListe->FixedRightCols.empty());
+  const qsizetype nbLignesTitres = lignes.size();
+  QString corps;
+  qsizetype tailleLigne = 0;
   for (int r = premiere; r <= derniere; ++r) {
     if (HauteurLigne(r) == 0) continue;
     const uint32_t numeroLigne = static_cast<uint32_t>(r - FFixedRows + 1);
@@ -199,17 +238,23 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     }
     const std::set<int> *choisies = parCellules ? &colonnesChoisies[r] : nullptr;
     auto nonChoisie = [&](int c) { return choisies && choisies->count(c) == 0; };
-    QStringList champs;
-    champs.reserve(nbColonnes);
-    for (int c = 0; c < colDebut; ++c) champs.append(QString());
+    QString ligne;
+    if (!direct) ligne.reserve(tailleLigne + 16);
+    TLigneChamps champs(sep, direct ? corps : ligne);
+    for (int c = 0; c < colDebut; ++c) champs.Ajouter(QString());
     for (int c = colDebut; c <= colFin;) {
       int code = 0;
       QString texte;
       if (AListe && AListe->OnIndexationLigne)
         AListe->OnIndexationLigne(this, c, static_cast<int>(numeroLigne), code, texte);
-      if (!texte.isEmpty()) champs.append(texte);
+      if (!texte.isEmpty()) champs.Ajouter(texte);
       if (code == 2) break;
       if (code != 0) {
+        ++c;
+        continue;
+      }
+      if (!index && lireTexteSeul(c, numero)) {
+        champs.Ajouter(nonChoisie(c) ? vide : texteSeul);
         ++c;
         continue;
       }
@@ -220,12 +265,16 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
       if (index && InfosCumulCellule(c, r, cellule, cumul)) {
         if (cumul.DessinCumul == dcLigne || cumul.DessinCumul == dcTitre) {
           if (cellule.Initialized())
-            champs.append(cellule.FDrawCell == dwHtml ? TexteCelluleHtml(cellule)
-                                                      : cellule.ToString(iceCsv));
+            champs.Ajouter(cellule.FDrawCell == dwHtml ? TexteCelluleHtml(cellule)
+                                                       : cellule.ToString(iceCsv));
           else if (!cumul.Texte.isEmpty())
-            champs.append(cumul.Texte);
+            champs.Ajouter(cumul.Texte);
           break;
         }
+      } else if (index && lireTexteSeul(c, numero)) {
+        champs.Ajouter(nonChoisie(c) ? vide : texteSeul);
+        ++c;
+        continue;
       } else {
         TListEdTDrawState etat;
         const bool dejaDansRappel = FLectureInfosCellule;
@@ -243,16 +292,21 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
         if (!nonChoisie(c) && cellule.Initialized())
           champ =
               cellule.FDrawCell == dwHtml ? TexteCelluleHtml(cellule) : cellule.ToString(iceCsv);
-        champs.append(champ);
+        champs.Ajouter(champ);
         const int etendue = std::max(1, cellule.ColSpan);
-        for (int k = 1; k < etendue && c + k < FColCount; ++k) champs.append(QString());
+        for (int k = 1; k < etendue && c + k < FColCount; ++k) champs.Ajouter(QString());
         c += etendue;
         continue;
       }
-      champs.append(nonChoisie(c) ? QString() : exporter(c, r));
+      champs.Ajouter(nonChoisie(c) ? QString() : exporter(c, r));
       ++c;
     }
-    lignes.append(champs.join(sep));
+    if (direct) {
+      corps += QLatin1String("\r\n");
+    } else {
+      tailleLigne = ligne.size();
+      lignes.append(std::move(ligne));
+    }
   }
   if (AListe && premiere <= derniere && AListe->SurRestaurerPointeurs)
     AListe->SurRestaurerPointeurs(AListe);
@@ -334,14 +388,17 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   }
 
   if (!APressePapiers) return lignes;
-  qsizetype taille = 0;
+  qsizetype taille = corps.size();
   for (const QString &l : lignes) taille += l.size() + 2;
   QString texte;
   texte.reserve(taille);
-  for (const QString &l : lignes) {
-    texte += l;
+  for (qsizetype i = 0; i < lignes.size(); ++i) {
+    // The rows written straight come after the title lines.
+    if (i == nbLignesTitres) texte += corps;
+    texte += lignes[i];
     texte += QLatin1String("\r\n");
   }
+  if (lignes.size() <= nbLignesTitres) texte += corps;
   QString message;
   int glyphe = GlypheListe;
   if (selection) {

@@ -1,6 +1,5 @@
 // What a cell is, for the statistics, the export and the owner: its column's description or,
-// when the column gives none, what its painting records; the statistics of the selected cells;
-// the width its picture elements take.
+// when the column gives none, what its painting records; the width its picture elements take.
 #include <algorithm>
 
 #include "drawing/QvDrawControls.h"
@@ -27,7 +26,7 @@ void TVelmoListe::InfosCelluleExport(const TInfosDessin &, TListCoord ACoord, Ty
   TInfosFusion fusion;
   const bool secondaire = InfosFusion(ACoord, fusion, true) && fusion.PremiereColonne != ACoord.X;
   if (!ACell.Initialized() || plusProfond) {
-    InfosCellule(ACoord.X, ACoord.Y, ACell, rect);
+    InfosCelluleStatistiques(ACoord.X, ACoord.Y, ACell, rect);
     if (secondaire) ACell = TypeInfosCell{};
   }
   // Only the main cell of a merged cell reports; the others stay undescribed.
@@ -57,20 +56,6 @@ void TVelmoListe::InfosCelluleExport(const TInfosDessin &, TListCoord ACoord, Ty
   ACell.FCellPos = TPoint{ACoord.X, ACoord.Y};
   ACell.FCellRect = rect;
   ACell.Level = niveau;
-}
-
-void TVelmoListe::RecalculerStatistiques() {
-  if (!FListe || !FListe->ModeStatistiques) return;
-  TInfosDessin infos;
-  CalculerInfosDessin(infos);
-  std::vector<TypeInfosCell> cellules;
-  for (const TListCoord &c : CellulesSelectionnees(1)) {
-    TypeInfosCell cellule;
-    InfosCelluleExport(infos, c, cellule, 1);
-    cellules.push_back(std::move(cellule));
-  }
-  if (FListe->SourceStatistiques) FListe->SourceStatistiques->DefinirCellules(-1, &cellules);
-  if (FListe->SurRafraichirStatistiques) FListe->SurRafraichirStatistiques(FListe);
 }
 
 void TVelmoListe::TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte) {

@@ -29,6 +29,12 @@ class TGenStatsObjectListe : public TGenStatsObject {
   // The statistics item the view shows, -1 before any.
   int32_t GetElementStatMontre() const { return FElementStatMontre; }
 
+ protected:
+  // The cells given as values described by the grid, as InfosCelluleExport does
+  // (liste/ValeursStatistiques.cpp).
+  void DecrireCellules() override;
+  TypeInfosCell DecrireCellule(const TValeurStat &AValeur) override;
+
  private:
   TVelmoListe *FListe;
   int32_t FElementStatMontre = -1;

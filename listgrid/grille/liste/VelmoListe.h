@@ -64,6 +64,8 @@ struct ISelectionManager;
 // Hosted drawn controls.
 class TAutoCloseListBoxAbstractLinker;
 class TPopupMenu;
+// The statistics' values of cells.
+struct TValeurStat;
 
 // The selected cells in cell-selection mode; the first one anchors a range.
 struct TGridCellsSelection : std::vector<TListCoord> {
@@ -1255,6 +1257,17 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte);
   // The width the picture elements of a cell take, gaps and text margin included; 0 without.
   int LargeurElements(const TypeInfosCell &ACell);
+  // The statistics read from the selected cells' values (liste/ValeursStatistiques.cpp).
+  // The object data row ARow shows, as the statistics and the copy read it: the adapter's
+  // article when it has a display index, else the row's own number (1 for the first data row);
+  // false for a title row or a row without article.
+  bool NumeroObjetStatistiques(int ARow, uint32_t &ANumero);
+  // One cell as the statistics count it (kind, value, place, group level): what its description
+  // by InfosCelluleExport gives, read from its column alone when the column answers.
+  TValeurStat ValeurStatistique(const TInfosDessin &AInfos, TListCoord ACoord);
+  // The column's description of a data cell with the row's object (NumeroObjetStatistiques),
+  // placed in ARect; false when the column gives none.
+  bool InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect);
 
   // Window messages, hover feedback and the search overlay (liste/MessagesListe.cpp,
   // liste/SurvolListe.cpp, peinture/SurcoucheRecherche.cpp). The feedback is drawn on the

@@ -14,6 +14,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/CellulesChoisiesLignes.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Frontiere.h"
@@ -299,6 +300,13 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
   const bool celluleSelect = FOptions.Contains(goCellSelect);
   const bool sansSelection = FEdTOptions.Contains(SansSelection);
   bool curseur = false;
+  // The rows this call reaches, for the selected cells among them.
+  int derniere = ALigne;
+  for (int bas = AY1; bas < AY2 && derniere < FRowCount; ++derniere)
+    if (HauteurLigne(derniere) > 0) bas += HauteurLigne(derniere) + lh;
+  static const TGridCellsSelection aucune;
+  const TCellulesChoisiesLignes choisies(
+      celluleSelect && !sansSelection ? FCellulesSelectionnees : aucune, ALigne, derniere);
   canvas->GetBrush()->SetColor(ACouleur);
   int y = AY1;
   FAlternance = 3;
@@ -350,7 +358,7 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
         if (ligneDonnees && !sansSelection &&
             !(FEditeurOuvert && FCelluleEditee == TListCoord{c, r})) {
           const bool choisie = celluleSelect
-                                   ? FCellulesSelectionnees.Contains(TListCoord{c, r})
+                                   ? choisies.Contains(TListCoord{c, r})
                                    : FLignesSelectionnees.Contains(uint32_t(r - FFixedRows + 1));
           if (choisie) etat.Include(gdSelected);
         }

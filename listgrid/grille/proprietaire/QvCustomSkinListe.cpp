@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <tuple>
+#include <unordered_set>
+#include <vector>
 
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
@@ -19,6 +21,27 @@ constexpr int EpaisseurBarre = 17;
 constexpr int ZoomMax = 6;
 constexpr TypeCodeChar GlypheZoomPlus = 0xF00E;
 constexpr TypeCodeChar GlypheZoomMoins = 0xF010;
+
+// How many distinct values of the field AChamp the cells hold: marked in a table of ATaille
+// entries (the grid's rows or columns), a set for a value outside it. A selected column of a
+// long list counts without hashing each row.
+int NombreDistincts(const TGridCellsSelection &ACellules, int32_t TListCoord::*AChamp,
+                    int ATaille) {
+  std::vector<uint8_t> vues(static_cast<size_t>(std::max(0, ATaille)));
+  std::unordered_set<int32_t> autres;
+  int nombre = 0;
+  for (const TListCoord &c : ACellules) {
+    const int32_t v = c.*AChamp;
+    if (v >= 0 && v < ATaille) {
+      if (vues[static_cast<size_t>(v)]) continue;
+      vues[static_cast<size_t>(v)] = true;
+      ++nombre;
+    } else if (autres.insert(v).second) {
+      ++nombre;
+    }
+  }
+  return nombre;
+}
 }  // namespace
 
 TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner) : TQvCustomSkinListe(AOwner, nullptr) {}
@@ -99,13 +122,10 @@ void TQvCustomSkinListe::MettreAJourLibelles() {
     const TGridCellsSelection &cellules = FGrille->CellulesSelectionnees();
     // Distinct rows and columns, not the bounding box: cells picked one by one far apart must
     // not read as a large block.
-    std::unordered_set<int> lignes, colonnes;
-    for (const TListCoord &c : cellules) {
-      lignes.insert(c.Y);
-      colonnes.insert(c.X);
-    }
-    if (lignes.size() >= 2 && colonnes.size() >= 2)
-      FLibelleSelection = QString::asprintf("%dx%d", int(lignes.size()), int(colonnes.size()));
+    const int lignes = NombreDistincts(cellules, &TListCoord::Y, FGrille->GetRowCount());
+    const int colonnes = NombreDistincts(cellules, &TListCoord::X, FGrille->GetColCount());
+    if (lignes >= 2 && colonnes >= 2)
+      FLibelleSelection = QString::asprintf("%dx%d", lignes, colonnes);
     else
       FLibelleSelection = FormaterEntierMilliers(Int64(cellules.size()));
   } else {

@@ -52,8 +52,15 @@ TGenStatsObject::~TGenStatsObject() = default;
 
 void TGenStatsObject::DefinirCellules(int32_t ANiveau,
                                       const std::vector<TypeInfosCell> *ACellules) {
+  if (!ACellules) {
+    // What was given before is computed with the level it was given with.
+    Preparer();
+    FNiveau = ANiveau;
+    return;
+  }
   FNiveau = ANiveau;
-  if (!ACellules) return;
+  FValeurs.clear();
+  FADecrire = FACalculer = false;
   FCellules = *ACellules;
   Calculer();
 }
@@ -61,12 +68,18 @@ void TGenStatsObject::DefinirCellules(int32_t ANiveau,
 void TGenStatsObject::Vider() {
   FGroupes.clear();
   FCellules.clear();
+  FValeurs.clear();
+  FADecrire = FACalculer = false;
 }
 
 void TGenStatsObject::Calculer() {
+  DecrireSiValeurs();
+  FACalculer = false;
   FGroupes.clear();
   FValeursGroupees.clear();
   FTextes.clear();
+  // A legend belongs to the cells it was computed from: the next cells may have none.
+  FLegende.clear();
   FStatsData->Vider();
   if (FCellules.empty()) return;
   TGroupementDate groupementDate = gdJour;

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +36,16 @@ struct TGroupedValues {
 // cell.
 using TGroupesStats = std::map<QString, std::vector<int32_t>>;
 
+// A cell as the summaries count it, when the list hands over values rather than descriptions:
+// its kind and value (as its description's FDrawCell and FValue), its place and its level.
+struct TValeurStat {
+  TypeDrawCell FGenre = dwDefault;
+  int32_t FColonne = 0;
+  int32_t FLigne = 0;
+  int32_t FNiveau = 0;
+  double FValeur = 0;
+};
+
 // The chart colours, in group order, repeated every ten groups.
 extern const std::array<TColor, 10> PaletteStats;
 
@@ -46,6 +57,12 @@ struct IDataAccess : IInterface {
   virtual const std::vector<TypeInfosCell> &GetCellules() = 0;
   virtual const TGroupesStats &GetGroupes() = 0;
   virtual TGenStatsObject *GetObjet() = 0;
+  // What the statistics form shows, read without the rows when the cells came as values: how
+  // many cells the last computation was given.
+  virtual size_t NombreCellules() = 0;
+  // The summary of kind AGenre over every column and level of those cells: the rows' own
+  // Resumer(AGenre, 0, ASynthese, -1).
+  virtual bool ResumerGenre(TypeDrawCell AGenre, TSyntheseStats &ASynthese) = 0;
 };
 
 // What the statistics view asks of the list: the seven operations the list side supplies, then
@@ -67,6 +84,12 @@ struct IDataSourceListe : IInterface {
   // computation.
   virtual void DefinirCellules(int32_t ANiveau, const std::vector<TypeInfosCell> *ACellules) = 0;
   virtual void Vider() = 0;
+  // The cells as values, in the order DefinirCellules would take them, and the level filter:
+  // ARemplir appends them to the source's emptied vector (its room kept from one refresh to the
+  // next). The summaries read them at once; the cells' descriptions, the rows, texts and groups
+  // are made when first asked.
+  virtual void DefinirValeurs(int32_t ANiveau,
+                              const std::function<void(std::vector<TValeurStat> &)> &ARemplir) = 0;
 };
 
 class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public IDataSourceListe {
@@ -76,11 +99,26 @@ class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public ID
   TGenStatsObject();
   ~TGenStatsObject() override;
 
-  const QStringList &GetTextes() override { return FTextes; }
-  TXiStatsData *GetStatsData() override { return FStatsData.get(); }
-  const std::vector<TGroupedValues> &GetValeursGroupees() override { return FValeursGroupees; }
-  const std::vector<TypeInfosCell> &GetCellules() override { return FCellules; }
-  const TGroupesStats &GetGroupes() override { return FGroupes; }
+  const QStringList &GetTextes() override {
+    Preparer();
+    return FTextes;
+  }
+  TXiStatsData *GetStatsData() override {
+    Preparer();
+    return FStatsData.get();
+  }
+  const std::vector<TGroupedValues> &GetValeursGroupees() override {
+    Preparer();
+    return FValeursGroupees;
+  }
+  const std::vector<TypeInfosCell> &GetCellules() override {
+    DecrireSiValeurs();
+    return FCellules;
+  }
+  const TGroupesStats &GetGroupes() override {
+    Preparer();
+    return FGroupes;
+  }
   TGenStatsObject *GetObjet() override { return this; }
 
   void DefinirCellules(int32_t ANiveau, const std::vector<TypeInfosCell> *ACellules) override;
@@ -91,13 +129,32 @@ class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public ID
 
   int32_t GetNiveau() const { return FNiveau; }
   // The grouping in words, as the chart's caption complement: " (groupés par 10)", "(2019 - 2024)".
-  const QString &GetLegende() const { return FLegende; }
+  const QString &GetLegende() {
+    Preparer();
+    return FLegende;
+  }
+  // The summaries of the form, and the cells handed over as values.
+  size_t NombreCellules() override;
+  bool ResumerGenre(TypeDrawCell AGenre, TSyntheseStats &ASynthese) override;
+  void DefinirValeurs(int32_t ANiveau,
+                      const std::function<void(std::vector<TValeurStat> &)> &ARemplir) override;
 
  protected:
   std::vector<TypeInfosCell> FCellules;
   TGroupesStats FGroupes;
   QStringList FTextes;
   std::unique_ptr<TXiStatsData> FStatsData;
+  // The cells given as values, and what is still to be made from them.
+  std::vector<TValeurStat> FValeurs;
+  bool FADecrire = false;
+  bool FACalculer = false;
+  // The descriptions of the cells given as values, by the list side. The base knows no list: its
+  // cells stay plain values (kind and value only).
+  virtual void DecrireCellules();
+  virtual TypeInfosCell DecrireCellule(const TValeurStat &AValeur);
+  // The descriptions made, then the computation, if still to do.
+  void DecrireSiValeurs();
+  void Preparer();
   std::vector<TGroupedValues> FValeursGroupees;
   int32_t FNiveau = -1;
   QString FLegende;

@@ -1,6 +1,7 @@
 // The copy of the list as text: title lines (creation row left out, column groups), the rows of
 // the selection or of a group level, merged cells, group rows, the owner's totals, the fault of a
-// column in the middle of a copy, and the clipboard with its message hidden by timer 5.
+// column in the middle of a copy, and the clipboard with its message hidden by timer 5. The cases'
+// lines are the same whether the columns describe their cells or answer a plain cell's text alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -42,6 +43,19 @@ class TColonneTexte : public TInfoColonne {
                                             taLeftJustify, QString());
     return true;
   }
+  // With texteSeul, the text alone of a plain cell, read from the column's own description: the
+  // copy must write the same line whichever way it reads.
+  bool GetTexteCellule(uint32_t ANumero, QString &ATexte) override {
+    if (!texteSeul) return false;
+    TListEdTDrawState etat;
+    TypeInfosCell cellule;
+    if (!GetInfosCell(ANumero, etat, cellule) || !cellule.Initialized() ||
+        cellule.FDrawCell == dwHtml || cellule.ColSpan > 1)
+      return false;
+    ++textesSeuls;
+    ATexte = cellule.ToString(iceCsv);
+    return true;
+  }
   void DessinerFixedBottomRowTitre(int, int, const TRect &ARect, TListEdTDrawState) override {
     KaldaStringList->GetCanvasDessin()->TextOut(ARect.Left, ARect.Top, QStringLiteral("Total"));
   }
@@ -51,6 +65,8 @@ class TColonneTexte : public TInfoColonne {
   }
   std::map<uint32_t, TypeInfosCell> particulieres;
   bool leve = false;
+  bool texteSeul = false;
+  int textesSeuls = 0;
 
  private:
   int rang_;
@@ -213,9 +229,36 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
        u' ', false, -1,
        QStringList{QStringLiteral("Titre 1 Titre 2 Titre 3 Titre 4 Titre 5"), ligneDonnees(1, u' '),
                    QStringLiteral("\tTotal\tS2\tS3\tS4")}},
+      {"a number, a date, a value with its unit and an undescribed cell",
+       [this] {
+         Grille()->SetRowCount(2);
+         colonnes_[1]->particulieres[1] = TypeInfosCell::CreateNombre(1234.5, 2);
+         colonnes_[2]->particulieres[1] = TypeInfosCell::CreateDate(45000.25, {});
+         colonnes_[3]->particulieres[1] =
+             TypeInfosCell::CreateValTexte(3.5, QStringLiteral(" kg"), {}, 2);
+         colonnes_[4]->particulieres[1] = TypeInfosCell{};
+       },
+       u'\t', false, -1,
+       QStringList{
+           TitresSimples,
+           QStringLiteral("A1\t") + TypeInfosCell::CreateNombre(1234.5, 2).ToString(iceCsv) +
+               QStringLiteral("\t") + TypeInfosCell::CreateDate(45000.25, {}).ToString(iceCsv) +
+               QStringLiteral("\t") +
+               TypeInfosCell::CreateValTexte(3.5, QStringLiteral(" kg"), {}, 2).ToString(iceCsv) +
+               QStringLiteral("\t")}},
   };
-  for (const Cas &c : cas) {
+  // Every case twice: the columns describing each cell, then answering a plain cell's text alone.
+  int textesSeuls = 0;
+  for (size_t i = 0; i < 2 * cas.size(); ++i) {
+    const Cas &c = cas[i % cas.size()];
+    const bool texteSeul = i >= cas.size();
     SCOPED_TRACE(c.nom);
+    SCOPED_TRACE(texteSeul ? "text alone" : "described");
+    for (TColonneTexte *col : colonnes_) {
+      textesSeuls += col->textesSeuls;
+      col->textesSeuls = 0;
+      col->texteSeul = texteSeul;
+    }
     // Each case starts from the plain grid of five text columns and six data rows.
     Grille()->SetInterfaceurListe(nullptr);
     Grille()->SetOptions(TListOptions{});
@@ -236,6 +279,11 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
     EXPECT_FALSE(fournisseur_.toast.visible) << "no message without the clipboard";
     EXPECT_FALSE(Grille()->EnExport());
   }
+  for (TColonneTexte *col : colonnes_) {
+    textesSeuls += col->textesSeuls;
+    col->texteSeul = false;
+  }
+  EXPECT_GT(textesSeuls, 0) << "the columns were asked the text alone";
 }
 
 TEST_F(CopieListe, LesColonnesFusionneesNeSontPasLues) {

@@ -183,6 +183,43 @@ TEST_F(PeintureListe, UneLigneSelectionneeEstDansLaCouleurDeSelection) {
   EXPECT_NE(Pixel(autre.Left + 5, autre.Top + 5), selection);
 }
 
+// Cell selection: the selected cells in view are painted selected, whatever lies above them
+// (a hidden row, rows scrolled away) and however many selected cells lie out of view.
+TEST_F(PeintureListe, LesCellulesSelectionneesSontDansLaCouleurDeSelection) {
+  TVelmoListe *g = Grille();
+  g->SetOptions(TListOptions{goCellSelect});
+  struct Cas {
+    const char *nom;
+    int haut;     // first scrollable row shown
+    int masquee;  // a row of height 0, or none
+  };
+  for (const Cas &k :
+       {Cas{"from the top", 1, -1}, Cas{"a hidden row above", 1, 2}, Cas{"scrolled down", 3, -1}}) {
+    SCOPED_TRACE(k.nom);
+    std::vector<TListCoord> cellules{{2, 4}, {1, 6}};
+    for (int r = 1; r < 30; ++r) cellules.push_back(TListCoord{3, r});  // a whole column
+    g->CellulesSelectionnees().assign(cellules.begin(), cellules.end());
+    if (k.masquee > 0) g->SetRowHeight(k.masquee, 0);
+    g->SetTopRow(k.haut);
+    Peindre();
+    // The paint sets the colour from the colour set.
+    const auto selection = static_cast<TColor>(ColorToRGB(g->FCouleurSelection));
+    struct Attendu {
+      TListCoord cellule;
+      bool choisie;
+    };
+    for (const Attendu &a : {Attendu{{2, 4}, true}, Attendu{{1, 6}, true}, Attendu{{3, 5}, true},
+                             Attendu{{1, 4}, false}, Attendu{{2, 6}, false}}) {
+      SCOPED_TRACE(testing::Message() << a.cellule.X << ", " << a.cellule.Y);
+      const TRect r = g->CellRect(a.cellule.X, a.cellule.Y);
+      ASSERT_FALSE(r.IsEmpty());
+      EXPECT_EQ(Pixel(r.Left + 5, r.Top + 5) == selection, a.choisie);
+    }
+    if (k.masquee > 0) g->SetRowHeight(k.masquee, g->GetDefaultRowHeight());
+    g->SetTopRow(1);
+  }
+}
+
 TEST_F(PeintureListe, UnMotCherchePresentDeuxFoisEstSurligneDeuxFois) {
   TVelmoListe *g = Grille();
   g->SetColWidth(2, 200);

@@ -335,6 +335,8 @@ TEST_F(SelectionListe, LeLibelleCompteLignesEtColonnesDistinctes) {
       {{{1, 1}, {1, 2}}, "2"},
       {{{1, 1}, {3, 9}}, "2x2"},
       {{{1, 1}, {2, 1}, {1, 2}, {2, 2}, {1, 3}, {2, 3}}, "3x2"},
+      // Cells left outside the grid's rows and columns still count once each.
+      {{{1, 1}, {2, 50000}, {1, 50000}, {-1, 1}, {-1, 50000}}, "2x3"},
   };
   ModeCellules();
   for (const TCas &c : cas) {

@@ -290,4 +290,27 @@ TEST_F(StatsListe, DesValeursExtremesNeCassentPasLesTranches) {
   }
 }
 
+// The legend says how the cells just given are grouped: cells that need none after cells that
+// had one leave no legend behind.
+TEST_F(StatsListe, LaLegendeEstCelleDesDernieresCellules) {
+  struct Cas {
+    const char *nom;
+    std::vector<TypeInfosCell> cellules;
+    const char *legende;
+  };
+  const std::vector<Cas> cas{
+      {"dates over years", Dates({EncodeDate(2019, 1, 1), EncodeDate(2024, 6, 1)}),
+       "(2019 - 2024)"},
+      {"texts", Textes({QStringLiteral("a"), QStringLiteral("b")}), ""},
+      {"numbers in ranges", Nombres(Repartis(40, 0, 100)), " (groupés par 10)"},
+      {"few numbers", Nombres({1, 2, 3}), ""},
+  };
+  TStatsSansListe stats;
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    stats.DefinirCellules(-1, &c.cellules);
+    EXPECT_EQ(stats.GetLegende(), QString::fromUtf8(c.legende));
+  }
+}
+
 }  // namespace

@@ -1,0 +1,74 @@
+// The statistics of cells handed over as values: the summaries read the values in the cells'
+// order, as the rows would give them; the descriptions, rows, texts and groups are made only when
+// something asks for them, so a refresh of the figures costs one pass over the values.
+#include "listgrid/types/cellules/ConversionTexteCellule.h"
+#include "listgrid/xi/stats/CumulStats.h"
+#include "listgrid/xi/stats/GenStatsObject.h"
+
+void TGenStatsObject::DefinirValeurs(
+    int32_t ANiveau, const std::function<void(std::vector<TValeurStat> &)> &ARemplir) {
+  FNiveau = ANiveau;
+  FValeurs.clear();
+  FCellules.clear();
+  FADecrire = FACalculer = true;
+  // A list that raises half-way leaves no figures of half its cells.
+  try {
+    ARemplir(FValeurs);
+  } catch (...) {
+    FValeurs.clear();
+    throw;
+  }
+}
+
+size_t TGenStatsObject::NombreCellules() {
+  return FValeurs.empty() ? FCellules.size() : FValeurs.size();
+}
+
+bool TGenStatsObject::ResumerGenre(TypeDrawCell AGenre, TSyntheseStats &ASynthese) {
+  if (FValeurs.empty()) return GetStatsData()->Resumer(AGenre, 0, ASynthese, -1);
+  if (!TCumulStats::GenreResumable(AGenre)) return false;
+  TCumulStats cumul(AGenre);
+  size_t mini = 0, maxi = 0, modele = 0;
+  for (size_t i = 0; i < FValeurs.size(); ++i) {
+    if (FValeurs[i].FGenre != AGenre) continue;
+    const int role = cumul.Ajouter(FValeurs[i].FValeur);
+    if (role & TCumulStats::crPremier) modele = i;
+    if (role & TCumulStats::crMini) mini = i;
+    if (role & TCumulStats::crMaxi) maxi = i;
+  }
+  if (cumul.Nombre() == 0) return false;
+  // The bounds and the model as the rows hold them: described, their search text normalised.
+  auto cellule = [this](size_t AIndex) {
+    TypeInfosCell c = DecrireCellule(FValeurs[AIndex]);
+    if (!c.FTexte.isEmpty()) NormaliserTexteRecherche(c);
+    return c;
+  };
+  cumul.Synthese(cellule(mini), cellule(maxi), cellule(modele), ASynthese);
+  return true;
+}
+
+void TGenStatsObject::DecrireCellules() {
+  FCellules.clear();
+  FCellules.reserve(FValeurs.size());
+  for (const TValeurStat &v : FValeurs) FCellules.push_back(DecrireCellule(v));
+}
+
+TypeInfosCell TGenStatsObject::DecrireCellule(const TValeurStat &AValeur) {
+  TypeInfosCell c;
+  c.FDrawCell = AValeur.FGenre;
+  c.FValue = AValeur.FValeur;
+  c.FCellPos = TPoint{AValeur.FColonne, AValeur.FLigne};
+  c.Level = AValeur.FNiveau;
+  return c;
+}
+
+void TGenStatsObject::DecrireSiValeurs() {
+  if (!FADecrire) return;
+  FADecrire = false;
+  DecrireCellules();
+}
+
+void TGenStatsObject::Preparer() {
+  DecrireSiValeurs();
+  if (FACalculer) Calculer();
+}
