@@ -5,6 +5,8 @@
 // in again (tens of microseconds a page on the virtual machines measured), while the reference
 // containers' small nodes stayed in the library's free lists: the figures then told what the
 // allocator kept more than what the containers do. Both sides of every comparison run under it.
+// Those benchmarks also warm up (MinWarmUpTime, which this version of Google Benchmark honours
+// only beside a MinTime of the benchmark's own), so the first touch of the heap is not measured.
 #pragma once
 #include <cstdlib>
 

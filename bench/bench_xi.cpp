@@ -106,7 +106,10 @@ void BM_Xi_AjoutsLecturesSuppressions(benchmark::State &state) {
   state.counters["octets_par_article"] = octets;
   state.counters["sizeof_T"] = double(sizeof(TRecord32));
 }
-BENCHMARK(BM_Xi_AjoutsLecturesSuppressions)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xi_AjoutsLecturesSuppressions)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_VecteurLibres_AjoutsLecturesSuppressions(benchmark::State &state) {
   TRecord32 lu{};
@@ -120,6 +123,7 @@ void BM_VecteurLibres_AjoutsLecturesSuppressions(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_VecteurLibres_AjoutsLecturesSuppressions)
+    ->MinTime(0.5)
     ->MinWarmUpTime(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -138,6 +142,7 @@ void BM_UnorderedMap_AjoutsLecturesSuppressions(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_UnorderedMap_AjoutsLecturesSuppressions)
+    ->MinTime(0.5)
     ->MinWarmUpTime(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -133,9 +133,15 @@ void BM_DeuxTaillesNew(benchmark::State &state) {
 BENCHMARK(BM_PileAllocateur);
 BENCHMARK(BM_PileMalloc);
 BENCHMARK(BM_PileNew);
-BENCHMARK(BM_MillionPuisClearAllocateur)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MillionPuisFreeMalloc)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MillionPuisDeleteNew)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionPuisClearAllocateur)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionPuisFreeMalloc)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionPuisDeleteNew)->MinTime(0.5)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeuxTaillesAllocateur);
 BENCHMARK(BM_DeuxTaillesMalloc);
 BENCHMARK(BM_DeuxTaillesNew);

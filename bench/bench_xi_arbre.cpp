@@ -227,21 +227,27 @@ void BM_OrdreVecteur(benchmark::State &state) {
 #define BENCH_TAILLES(b) b->RangeMultiplier(10)->Range(1000, 1000000)
 
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, ArbreXi))
+    ->MinTime(0.5)
     ->MinWarmUpTime(0.2)
     ->Unit(benchmark::kMicrosecond);
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, ArbreAbsl))
+    ->MinTime(0.5)
     ->MinWarmUpTime(0.2)
     ->Unit(benchmark::kMicrosecond);
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, EnsembleStd))
+    ->MinTime(0.5)
     ->MinWarmUpTime(0.2)
     ->Unit(benchmark::kMicrosecond);
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, ArbreXi))
+    ->MinTime(0.5)
     ->MinWarmUpTime(0.2)
     ->Unit(benchmark::kMicrosecond);
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, ArbreAbsl))
+    ->MinTime(0.5)
     ->MinWarmUpTime(0.2)
     ->Unit(benchmark::kMicrosecond);
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, EnsembleStd))
+    ->MinTime(0.5)
     ->MinWarmUpTime(0.2)
     ->Unit(benchmark::kMicrosecond);
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Chercher, ArbreXi));

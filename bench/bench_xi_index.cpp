@@ -83,7 +83,10 @@ void BM_XiIndex_AjoutsNonUniques(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_XiIndex_AjoutsNonUniques)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XiIndex_AjoutsNonUniques)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AbslBtreeMultimap_Insertions(benchmark::State &state) {
   for (auto _ : state) {
@@ -96,7 +99,10 @@ void BM_AbslBtreeMultimap_Insertions(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_AbslBtreeMultimap_Insertions)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbslBtreeMultimap_Insertions)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StdMultimap_Insertions(benchmark::State &state) {
   for (auto _ : state) {
@@ -109,7 +115,7 @@ void BM_StdMultimap_Insertions(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StdMultimap_Insertions)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdMultimap_Insertions)->MinTime(0.5)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
 
 // ---- The walk of 10^6 rows.
 
