@@ -226,30 +226,16 @@ void BM_OrdreVecteur(benchmark::State &state) {
 
 #define BENCH_TAILLES(b) b->RangeMultiplier(10)->Range(1000, 1000000)
 
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, ArbreXi))
-    ->MinTime(0.5)
-    ->MinWarmUpTime(0.2)
-    ->Unit(benchmark::kMicrosecond);
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, ArbreAbsl))
-    ->MinTime(0.5)
-    ->MinWarmUpTime(0.2)
-    ->Unit(benchmark::kMicrosecond);
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, EnsembleStd))
-    ->MinTime(0.5)
-    ->MinWarmUpTime(0.2)
-    ->Unit(benchmark::kMicrosecond);
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, ArbreXi))
-    ->MinTime(0.5)
-    ->MinWarmUpTime(0.2)
-    ->Unit(benchmark::kMicrosecond);
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, ArbreAbsl))
-    ->MinTime(0.5)
-    ->MinWarmUpTime(0.2)
-    ->Unit(benchmark::kMicrosecond);
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, EnsembleStd))
-    ->MinTime(0.5)
-    ->MinWarmUpTime(0.2)
-    ->Unit(benchmark::kMicrosecond);
+// A set built at each iteration: warmed up, so that the heap's first touch is not measured.
+#define BENCH_CONSTRUCTION(b) \
+  BENCH_TAILLES(b)->MinTime(0.5)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond)
+
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Inserer, ArbreXi));
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Inserer, ArbreAbsl));
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Inserer, EnsembleStd));
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Retirer, ArbreXi));
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Retirer, ArbreAbsl));
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Retirer, EnsembleStd));
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Chercher, ArbreXi));
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Chercher, ArbreAbsl));
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Chercher, EnsembleStd));
