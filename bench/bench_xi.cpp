@@ -3,6 +3,7 @@
 // floor) and an unordered map of number to record; the allocator bytes per article; and a
 // transaction of 10^4 to 10^6 changes, the cost per change of making them and of rolling them
 // back (constant when the rollback is linear).
+// Every side runs under the program's heap policy (bench/TasProgramme.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/TasProgramme.h"
 #include "listgrid/xi/table/CustomXi.h"
 #include "platform/rtti/Descriptions.h"
 
@@ -104,7 +106,10 @@ void BM_Xi_AjoutsLecturesSuppressions(benchmark::State &state) {
   state.counters["octets_par_article"] = octets;
   state.counters["sizeof_T"] = double(sizeof(TRecord32));
 }
-BENCHMARK(BM_Xi_AjoutsLecturesSuppressions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xi_AjoutsLecturesSuppressions)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_VecteurLibres_AjoutsLecturesSuppressions(benchmark::State &state) {
   TRecord32 lu{};
@@ -117,7 +122,10 @@ void BM_VecteurLibres_AjoutsLecturesSuppressions(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_VecteurLibres_AjoutsLecturesSuppressions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VecteurLibres_AjoutsLecturesSuppressions)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_UnorderedMap_AjoutsLecturesSuppressions(benchmark::State &state) {
   TRecord32 lu{};
@@ -133,7 +141,10 @@ void BM_UnorderedMap_AjoutsLecturesSuppressions(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_UnorderedMap_AjoutsLecturesSuppressions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnorderedMap_AjoutsLecturesSuppressions)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Deleting in a shuffled order: each number becomes a hole at a random place of the sorted set of
 // holes, whose insertion moves the holes above it.

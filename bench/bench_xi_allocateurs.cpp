@@ -2,12 +2,14 @@
 // churn (a record taken and given back at once, as journal operations are), 10^6 allocations then
 // everything given back (Clear against freeing one by one), and interleaved allocations and
 // releases of two sizes (journal records and tree nodes) released oldest first.
+// Every side runs under the program's heap policy (bench/TasProgramme.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/TasProgramme.h"
 #include "listgrid/xi/memoire/AllocateurParBloc.h"
 
 namespace {
@@ -131,9 +133,15 @@ void BM_DeuxTaillesNew(benchmark::State &state) {
 BENCHMARK(BM_PileAllocateur);
 BENCHMARK(BM_PileMalloc);
 BENCHMARK(BM_PileNew);
-BENCHMARK(BM_MillionPuisClearAllocateur)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MillionPuisFreeMalloc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MillionPuisDeleteNew)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionPuisClearAllocateur)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionPuisFreeMalloc)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionPuisDeleteNew)->MinTime(0.5)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeuxTaillesAllocateur);
 BENCHMARK(BM_DeuxTaillesMalloc);
 BENCHMARK(BM_DeuxTaillesNew);

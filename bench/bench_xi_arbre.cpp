@@ -4,6 +4,7 @@
 // sorted std::vector and its index as the floor). The insert benchmarks report the memory per
 // value: the node allocators' bytes for BTreeSet, the bytes requested through a counting
 // allocator for the others.
+// Every side runs under the program's heap policy (bench/TasProgramme.h).
 #include <benchmark/benchmark.h>
 
 #include <absl/container/btree_set.h>
@@ -16,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "bench/TasProgramme.h"
 #include "listgrid/xi/arbre/BTreeSet.h"
 
 namespace {
@@ -224,12 +226,16 @@ void BM_OrdreVecteur(benchmark::State &state) {
 
 #define BENCH_TAILLES(b) b->RangeMultiplier(10)->Range(1000, 1000000)
 
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, ArbreXi))->Unit(benchmark::kMicrosecond);
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, ArbreAbsl))->Unit(benchmark::kMicrosecond);
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Inserer, EnsembleStd))->Unit(benchmark::kMicrosecond);
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, ArbreXi))->Unit(benchmark::kMicrosecond);
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, ArbreAbsl))->Unit(benchmark::kMicrosecond);
-BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Retirer, EnsembleStd))->Unit(benchmark::kMicrosecond);
+// A set built at each iteration: warmed up, so that the heap's first touch is not measured.
+#define BENCH_CONSTRUCTION(b) \
+  BENCH_TAILLES(b)->MinTime(0.5)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond)
+
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Inserer, ArbreXi));
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Inserer, ArbreAbsl));
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Inserer, EnsembleStd));
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Retirer, ArbreXi));
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Retirer, ArbreAbsl));
+BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Retirer, EnsembleStd));
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Chercher, ArbreXi));
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Chercher, ArbreAbsl));
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Chercher, EnsembleStd));

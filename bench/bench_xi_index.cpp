@@ -5,6 +5,7 @@
 // against an absl::btree_multimap iteration; the change of one key under a unique index against
 // an absl::btree_map erase and insert; and the refresh of a sort field whose order did not change
 // against one std::is_sorted pass over the same comparison.
+// Every side runs under the program's heap policy (bench/TasProgramme.h).
 #include <benchmark/benchmark.h>
 
 #include <absl/container/btree_map.h>
@@ -16,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/TasProgramme.h"
 #include "listgrid/xi/derives/ChampTri.h"
 #include "listgrid/xi/index/IndexComparaison.h"
 #include "listgrid/xi/table/CustomXi.h"
@@ -81,7 +83,10 @@ void BM_XiIndex_AjoutsNonUniques(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_XiIndex_AjoutsNonUniques)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XiIndex_AjoutsNonUniques)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AbslBtreeMultimap_Insertions(benchmark::State &state) {
   for (auto _ : state) {
@@ -94,7 +99,10 @@ void BM_AbslBtreeMultimap_Insertions(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_AbslBtreeMultimap_Insertions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbslBtreeMultimap_Insertions)
+    ->MinTime(0.5)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StdMultimap_Insertions(benchmark::State &state) {
   for (auto _ : state) {
@@ -107,7 +115,7 @@ void BM_StdMultimap_Insertions(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StdMultimap_Insertions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdMultimap_Insertions)->MinTime(0.5)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
 
 // ---- The walk of 10^6 rows.
 

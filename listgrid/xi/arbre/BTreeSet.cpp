@@ -127,11 +127,13 @@ void BTreeSet::Poser(Node *ANode, int32_t AIndex, uint32_t AVal, uint32_t ACle) 
 bool BTreeSet::Contains(uint32_t AVal) const {
   const Node *n = root;
   int32_t i;
+  const int32_t precharge = OctetsRecherche();
   if (!FParams.comparer) {
     for (;;) {
       if (n->SearchNaturel(AVal, i)) return true;
       if (n->isLeaf()) return false;
       n = n->children[i];
+      n->Precharger(precharge);
     }
   }
   auto chercheur = [&](uint32_t k) { return FParams.comparer(k, AVal); };
@@ -139,15 +141,18 @@ bool BTreeSet::Contains(uint32_t AVal) const {
     if (n->SearchAvec(chercheur, i)) return true;
     if (n->isLeaf()) return false;
     n = n->children[i];
+    n->Precharger(precharge);
   }
 }
 
 LeafNodeRef BTreeSet::FindNodeRef(uint32_t ASearchVal) const {
   if (!FParams.comparer)
     return root->FindRefAvec(
-        [&](const Node &n, int32_t &i) { return n.SearchNaturel(ASearchVal, i); });
+        [&](const Node &n, int32_t &i) { return n.SearchNaturel(ASearchVal, i); },
+        OctetsRecherche());
   auto chercheur = [&](uint32_t k) { return FParams.comparer(k, ASearchVal); };
-  return root->FindRefAvec([&](const Node &n, int32_t &i) { return n.SearchAvec(chercheur, i); });
+  return root->FindRefAvec([&](const Node &n, int32_t &i) { return n.SearchAvec(chercheur, i); },
+                           OctetsRecherche());
 }
 
 bool BTreeSet::Add(uint32_t AVal) {
@@ -246,7 +251,8 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
   // The nodes the splits will take are obtained before anything changes: an allocation that
   // fails half-way through the splits would leave a node over its capacity, which the next
   // insertion below it overruns.
-  std::array<Node *, ProfondeurMax> nouveaux{};
+  // Only the first nb are ever read: clearing the whole array cost every insertion 512 bytes.
+  std::array<Node *, ProfondeurMax> nouveaux;
   Node *nouvelleRacine = nullptr;
   int32_t nb = 0;
   try {

@@ -89,6 +89,9 @@ class BTreeSet {
   const uint32_t *Cles(const Node *ANode) const { return ANode->keys() + 2 * degre_; }
   const TreeParams &Params() const { return FParams; }
   const TJournalRollbackTree *Journal() const { return FJournal; }
+  // The bytes of a node a search by value reads: its fields, its value slots and the keys kept
+  // beside them (a leaf's whole allocation; an inner node's part before its children).
+  int32_t OctetsRecherche() const { return FParams.leafSize; }
   // Bytes the two node allocators obtained from the memory manager.
   std::size_t OctetsNoeuds() const {
     return FAllocInner.OctetsObtenus() + FAllocLeaf.OctetsObtenus();

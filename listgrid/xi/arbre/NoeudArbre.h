@@ -95,25 +95,25 @@ struct Node {
     return false;
   }
   // The same answer for the natural order of unsigned values: the keys being sorted and distinct,
-  // the insertion position is the count of smaller keys. They are counted a cache line (16 keys)
-  // at a time, which the processor vectorises and prefetches, stopping at the first line that
-  // holds a key not smaller; the halving search would wait on each probe's cache miss in turn.
+  // the insertion position is the count of smaller keys. Every key is counted, with no branch on
+  // what is read, so the processor asks for all the node's lines at once: stopping at the first
+  // line holding a key not smaller made each line wait for the guess about the one before, and
+  // a wrong guess (one in two on random values) for that line's cache miss.
   bool SearchNaturel(uint32_t AVal, int32_t &AIndex) const {
     const uint32_t *k = keys();
     const int32_t n = keysCount;
-    int32_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-      int32_t inferieurs = 0;
-      for (int32_t j = 0; j < 16; ++j) inferieurs += k[i + j] < AVal;
-      if (inferieurs < 16) {
-        i += inferieurs;
-        AIndex = i;
-        return k[i] == AVal;
-      }
-    }
-    while (i < n && k[i] < AVal) ++i;
-    AIndex = i;
-    return i < n && k[i] == AVal;
+    int32_t inferieurs = 0;
+    for (int32_t j = 0; j < n; ++j) inferieurs += k[j] < AVal;
+    AIndex = inferieurs;
+    return inferieurs < n && k[inferieurs] == AVal;
+  }
+  // Asks for the bytes [this, this + AOctets) (the fields and the slots a search reads) as soon
+  // as the node is known: its header and its key lines then arrive together instead of one
+  // after the other. Only a hint: nothing is read, so a size past the node's end is harmless.
+  void Precharger(int32_t AOctets) const {
+    const char *p = reinterpret_cast<const char *>(this);
+    for (int32_t o = 0; o < AOctets; o += 64) __builtin_prefetch(p + o);
+    __builtin_prefetch(p + AOctets - 1);
   }
 
   // The position of a value or of its insertion point. A value found in an inner node is the
@@ -121,9 +121,10 @@ struct Node {
   LeafNodeRef FindRef(const NodeSearcher &ASearcher) {
     return FindRefAvec([&](const Node &n, int32_t &i) { return n.Search(ASearcher, i); });
   }
-  // AChercher(node, out index) -> found: the search of one node.
+  // AChercher(node, out index) -> found: the search of one node. APrecharge: the bytes of each
+  // node the search reads, asked for as soon as the node is chosen (0: none).
   template <class Chercher>
-  LeafNodeRef FindRefAvec(const Chercher &AChercher) {
+  LeafNodeRef FindRefAvec(const Chercher &AChercher, int32_t APrecharge = 0) {
     Node *n = this;
     for (;;) {
       int32_t i;
@@ -135,6 +136,7 @@ struct Node {
         return {n, 0, true};
       }
       n = n->children[i];
+      if (APrecharge) n->Precharger(APrecharge);
     }
   }
   LeafNodeRef FindNThRef(int32_t N);

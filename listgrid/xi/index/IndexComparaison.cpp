@@ -106,16 +106,21 @@ LeafNodeRef TIndexComparaison_::Chercher(const TElement &AElement) const {
     // The key beside each number decides every step but those of equal keys, which need the
     // record's other fields, mode and number.
     const uint32_t cle = FCle.Reduire(AElement.Cle);
-    return FListe.Root()->FindRefAvec([&](const Node &n, int32_t &i) {
-      const uint32_t *k = n.keys();
-      const uint32_t *cles = FListe.Cles(&n);
-      return n.SearchIndexe(
-          [&](int32_t j) { return cles[j] != cle ? (cles[j] < cle ? -1 : 1) : chercheur(k[j]); },
-          i);
-    });
+    return FListe.Root()->FindRefAvec(
+        [&](const Node &n, int32_t &i) {
+          const uint32_t *k = n.keys();
+          const uint32_t *cles = FListe.Cles(&n);
+          return n.SearchIndexe(
+              [&](int32_t j) {
+                return cles[j] != cle ? (cles[j] < cle ? -1 : 1) : chercheur(k[j]);
+              },
+              i);
+        },
+        FListe.OctetsRecherche());
   }
   return FListe.Root()->FindRefAvec(
-      [&](const Node &n, int32_t &i) { return n.SearchAvec(chercheur, i); });
+      [&](const Node &n, int32_t &i) { return n.SearchAvec(chercheur, i); },
+      FListe.OctetsRecherche());
 }
 
 int32_t TIndexComparaison_::ComparerPlace(const LeafNodeRef &APlace,

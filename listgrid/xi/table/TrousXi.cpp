@@ -45,7 +45,7 @@ int32_t TTrousXi::NombreAvantRang(int32_t ARang, int32_t ALimiteLineaire) const 
   while (!n->isLeaf()) {
     int32_t j = 0;
     while (j < n->keysCount) {
-      const int32_t suivant = gauche + n->children[j]->size;
+      const int32_t suivant = gauche + n->counts()[j];
       if (!avant(n->keys()[j], suivant)) break;
       gauche = suivant;
       ++j;

@@ -2,6 +2,7 @@
 // with a walker that checks every invariant of the nodes and level lists, ranks in both
 // directions, and transactions with Clear rolled back.
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <random>
@@ -164,6 +165,37 @@ TEST(BTreeSet, RangsHorsLimitesEtOrdreNonSigneParDefaut) {
   EXPECT_EQ(s.Root()->GetMax(), 0xFFFFFFFFu);
   EXPECT_EQ(s.GetItems(), (std::vector<uint32_t>{0, 1, 0x80000000u, 0xFFFFFFFFu}));
   EXPECT_THROW(BTreeSet(2), EArgumentOutOfRangeException);
+}
+
+// The search of the natural order counts a node's smaller keys in vector registers, where
+// comparisons are signed: full nodes of values on both sides of 2^31 and at both ends of the
+// range, every value present and its absent neighbours found at the rank std::set gives them.
+TEST(BTreeSet, LaRechercheNaturelleSuitLOrdreNonSigneDansDesNoeudsPleins) {
+  for (int32_t degre : {3, 32}) {
+    SCOPED_TRACE(degre);
+    BTreeSet s(degre);
+    std::set<uint32_t> modele;
+    std::vector<uint32_t> valeurs;
+    for (uint32_t base : {0u, 0x7FFFFF00u, 0xFFFFFF00u})
+      for (uint32_t k = 0; k < 128; ++k) valeurs.push_back(base + 2 * k);
+    std::shuffle(valeurs.begin(), valeurs.end(), std::mt19937(uint32_t(degre)));
+    for (uint32_t v : valeurs) {
+      ASSERT_TRUE(s.Add(v));
+      modele.insert(v);
+    }
+    VerifierArbre(s, modele);
+    std::vector<uint32_t> cherches;
+    for (uint32_t v : valeurs) cherches.insert(cherches.end(), {v - 1, v, v + 1});
+    cherches.insert(cherches.end(), {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu});
+    for (uint32_t v : cherches) {
+      const bool present = modele.count(v) == 1;
+      ASSERT_EQ(s.Contains(v), present) << v;
+      const LeafNodeRef r = s.FindNodeRef(v);
+      ASSERT_EQ(r.found, present) << v;
+      const auto avant = std::distance(modele.begin(), modele.lower_bound(v));
+      ASSERT_EQ(r.GetOrder(s.Count()), int32_t(avant) + 1) << v;
+    }
+  }
 }
 
 TEST(BTreeSet, UnComparateurDonneLOrdre) {
