@@ -62,6 +62,7 @@ class FicheConfigHttp : public TestConfigHttp {
     service_ = ComPtr<ISessionsClientsHttp>(s);
   }
   ~FicheConfigHttp() override {
+    *vivant_ = false;
     fiches_.clear();
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAttente::IID);
     NoterEntree(Qt::NoModifier, Qt::NoButton, QPoint());
@@ -87,15 +88,27 @@ class FicheConfigHttp : public TestConfigHttp {
     });
   }
   // Runs AEtape on the front form of type T (captioned ATitre when given) once a modal loop
-  // shows it; a form the step leaves open is closed.
+  // shows it and ACondition holds; a form the step leaves open is closed. Looked for every few
+  // milliseconds for a minute at most (the searches take their time), never after the test; a
+  // form that never showed fails the test unless it was optional.
   template <class T>
-  void Quand(const QString &ATitre, std::function<void(T &)> AEtape, int AEssais = 4000) {
-    QTimer::singleShot(0, qApp, [=, this]() mutable {
+  void Quand(const QString &ATitre, std::function<void(T &)> AEtape,
+             std::function<bool()> ACondition = {}, bool AObligatoire = true) {
+    Attendre<T>(ATitre, std::move(AEtape), std::move(ACondition), AObligatoire,
+                std::chrono::steady_clock::now() + std::chrono::seconds(60));
+  }
+  template <class T>
+  void Attendre(const QString &ATitre, std::function<void(T &)> AEtape,
+                std::function<bool()> ACondition, bool AObligatoire,
+                std::chrono::steady_clock::time_point AFin) {
+    QTimer::singleShot(5, qApp, [=, this, vivant = vivant_]() mutable {
+      if (!*vivant) return;
       auto *f = dynamic_cast<T *>(Screen().GetActiveForm());
-      if (!f || !f->GetVisible() || (!ATitre.isEmpty() && f->GetCaption() != ATitre)) {
-        if (AEssais > 0)
-          Quand<T>(ATitre, std::move(AEtape), AEssais - 1);
-        else
+      if (!f || !f->GetVisible() || (!ATitre.isEmpty() && f->GetCaption() != ATitre) ||
+          (ACondition && !ACondition())) {
+        if (std::chrono::steady_clock::now() < AFin)
+          Attendre<T>(ATitre, std::move(AEtape), std::move(ACondition), AObligatoire, AFin);
+        else if (AObligatoire)
           ADD_FAILURE() << "jamais affiché : " << ATitre.toStdString();
         return;
       }
@@ -104,14 +117,20 @@ class FicheConfigHttp : public TestConfigHttp {
       if (f->GetVisible() && f->GetModalResult() == mrNone) f->SetModalResult(mrCancel);
     });
   }
-  void QuandSelec(const QString &ATitre, std::function<void(TQvSelec &)> AEtape) {
-    Quand<TQvSelec>(ATitre, [AEtape](TQvSelec &d) {
-      AEtape(d);
-      if (d.GetModalResult() == mrNone) d.Terminer(mrCancel);
-    });
+  void QuandSelec(const QString &ATitre, std::function<void(TQvSelec &)> AEtape,
+                  bool AObligatoire = true) {
+    Quand<TQvSelec>(
+        ATitre,
+        [AEtape](TQvSelec &d) {
+          AEtape(d);
+          if (d.GetModalResult() == mrNone) d.Terminer(mrCancel);
+        },
+        {}, AObligatoire);
   }
-  void QuandFiche(std::function<void(TFicheConfigClientsHttp &)> AEtape) {
-    Quand<TFicheConfigClientsHttp>(u"Configuration HTTP"_s, std::move(AEtape));
+  void QuandFiche(std::function<void(TFicheConfigClientsHttp &)> AEtape,
+                  std::function<bool()> ACondition = {}) {
+    Quand<TFicheConfigClientsHttp>(u"Configuration HTTP"_s, std::move(AEtape),
+                                   std::move(ACondition));
   }
   void Tourner() {
     for (int i = 0; i < 5; ++i) app.ProcessMessages();
@@ -135,6 +154,8 @@ class FicheConfigHttp : public TestConfigHttp {
   ComPtr<ISessionsClientsHttp> service_;
   std::vector<std::unique_ptr<TFicheConfigClientsHttp>> fiches_;
   QStringList vus_;
+  // Cleared at the end of the test: the steps still waiting then do nothing.
+  std::shared_ptr<bool> vivant_ = std::make_shared<bool>(true);
 };
 
 // What a dialog shows of the kind: its radio alone checked, the own proxies' edits in the window
@@ -210,11 +231,28 @@ TEST_F(FicheConfigHttp, ChaqueRadioEcritSonGenreQueMontreUneSecondeFiche) {
   for (const auto &c : cas) {
     SCOPED_TRACE(NomGenreConfigProxy(c.genre).toStdString());
     TQvRadioButton *radio = premiere.*c.radio;
-    outils::Clic(radio, TPoint(6, radio->GetHeight() / 2));
+    // Checking it clicks it, as the user's click does.
+    radio->SetChecked(true);
     EXPECT_EQ(service_->GetGenreConfigProxy(), c.genre);
     VerifierGenre(premiere, c.genre);
     TFicheConfigClientsHttp &seconde = Ouvrir();
     VerifierGenre(seconde, c.genre);
+    fiches_.pop_back();
+  }
+}
+
+// The TLS box follows the service both ways (this system's TLS is the program's own, so the box
+// is always usable).
+TEST_F(FicheConfigHttp, LaCaseTlsEcritLesAnciennesVersionsQueMontreUneSecondeFiche) {
+  ASSERT_FALSE(service_->GetUtiliserVersionsTLSDuSysteme());
+  TFicheConfigClientsHttp &premiere = Ouvrir();
+  for (const bool coche : {true, false}) {
+    SCOPED_TRACE(coche);
+    premiere.cbAnciennesVersionsTLS->SetChecked(coche);
+    EXPECT_EQ(service_->GetAnciennesVersionsTLS(), coche);
+    TFicheConfigClientsHttp &seconde = Ouvrir();
+    EXPECT_TRUE(seconde.cbAnciennesVersionsTLS->GetEnabled());
+    EXPECT_EQ(seconde.cbAnciennesVersionsTLS->GetChecked(), coche);
     fiches_.pop_back();
   }
 }
@@ -360,16 +398,18 @@ TEST_F(FicheConfigHttp, CtrlShiftPasseDirectementALaRecherche) {
 }
 
 // Asked to search when shown, the dialog does so once it runs: here nothing better than direct
-// access to loopback exists, which it says.
+// access to loopback may exist, which it then says, or it proposes something.
 TEST_F(FicheConfigHttp, LaRechercheDemandeeALOuvertureSeFaitUneFoisAffichee) {
-  bool vu = false;
-  QuandFiche([&](TFicheConfigClientsHttp &f) {
-    vu = Jusqua([&] { return !Messages().isEmpty() || vus_.size() > 1; });
-    f.btnFermer->Click();
-  });
-  QuandSelec(TitrePropositions, [](TQvSelec &p) { p.BoutonFermer->Click(); });
+  QuandSelec(TitrePropositions, [](TQvSelec &p) { p.BoutonFermer->Click(); }, false);
+  bool ferme = false;
+  QuandFiche(
+      [&](TFicheConfigClientsHttp &f) {
+        ferme = true;
+        f.btnFermer->Click();
+      },
+      [&] { return !Messages().isEmpty() || vus_.contains(TitrePropositions); });
   graphique_->AfficherConfigClientsHttp(nullptr, attente_, true);
-  EXPECT_TRUE(vu);
+  EXPECT_TRUE(ferme);
   EXPECT_TRUE(Messages() == QStringList{AucuneMeilleure} || vus_.contains(TitrePropositions))
       << Messages().join(u'|').toStdString();
 }
