@@ -62,7 +62,9 @@ class TConfigBanc final : public TObjetInterfacable, public IConfigClientsHttp {
     return {QStringLiteral("intranet.test"), QStringLiteral("*.exemple.test")};
   }
   void SetTabExceptionsProxiesVelmo(const QStringList &) override {}
-  QString GetUrlConfigProxies() override { return QStringLiteral("http://wpad.exemple.test/p.pac"); }
+  QString GetUrlConfigProxies() override {
+    return QStringLiteral("http://wpad.exemple.test/p.pac");
+  }
   void SetUrlConfigProxies(const QString &) override {}
   QStringList GetTabProxiesConnus() override { return FConnus; }
   QStringList GetTabExceptionsProxiesConnues() override { return {}; }

@@ -231,10 +231,11 @@ void TFicheConfigClientsHttp::CreerControles() {
   btnTester->OnClick = [this](TComponent *) { btnTesterClick(); };
 
   // Top-aligned controls stack in creation order.
-  ptChoixProxy = Titre(this, this, QStringLiteral("ptChoixProxy"), FicheConfigClientsHttp_RS_ChoixProxy);
+  ptChoixProxy =
+      Titre(this, this, QStringLiteral("ptChoixProxy"), FicheConfigClientsHttp_RS_ChoixProxy);
 
-  rbConfigSysteme = Radio(this, this, QStringLiteral("rbConfigSysteme"),
-                          FicheConfigClientsHttp_RS_ConfigSysteme);
+  rbConfigSysteme =
+      Radio(this, this, QStringLiteral("rbConfigSysteme"), FicheConfigClientsHttp_RS_ConfigSysteme);
   rbConfigSysteme->OnClick = [this](TComponent *) { rbConfigSystemeClick(); };
   gpConfigSysteme = Grille(this, this, QStringLiteral("gpConfigSysteme"), 3);
   lbProxyHttpSysteme = Libelle(this, gpConfigSysteme, QStringLiteral("lbProxyHttpSysteme"),
@@ -257,8 +258,8 @@ void TFicheConfigClientsHttp::CreerControles() {
   btnNetsh->SetVisible(false);
   btnNetsh->OnClick = [this](TComponent *) { btnNetshClick(); };
 
-  rbConfigVelmo = Radio(this, this, QStringLiteral("rbConfigVelmo"),
-                        FicheConfigClientsHttp_RS_ConfigVelmo);
+  rbConfigVelmo =
+      Radio(this, this, QStringLiteral("rbConfigVelmo"), FicheConfigClientsHttp_RS_ConfigVelmo);
   rbConfigVelmo->OnClick = [this](TComponent *) { rbConfigVelmoClick(); };
   gpConfigVelmo = Grille(this, this, QStringLiteral("gpConfigVelmo"), 3);
   lbProxyHttpVelmo = Libelle(this, gpConfigVelmo, QStringLiteral("lbProxyHttpVelmo"),
@@ -299,8 +300,8 @@ void TFicheConfigClientsHttp::CreerControles() {
     btnCopierConfigVelmoVersConfigSystemeClick();
   };
 
-  rbUrlConfigProxies = Radio(this, this, QStringLiteral("rbUrlConfigProxies"),
-                             FicheConfigClientsHttp_RS_UrlConfig);
+  rbUrlConfigProxies =
+      Radio(this, this, QStringLiteral("rbUrlConfigProxies"), FicheConfigClientsHttp_RS_UrlConfig);
   rbUrlConfigProxies->OnClick = [this](TComponent *) { rbUrlConfigProxiesClick(); };
   gpUrlConfigProxies = Grille(this, this, QStringLiteral("gpUrlConfigProxies"), 1);
   edUrlConfigProxies = Saisie(this, gpUrlConfigProxies, QStringLiteral("edUrlConfigProxies"),
@@ -315,7 +316,8 @@ void TFicheConfigClientsHttp::CreerControles() {
 
   ptAuthentification = Titre(this, this, QStringLiteral("ptAuthentification"),
                              FicheConfigClientsHttp_RS_Authentification);
-  lstProxiesAvecInfoAuth = Nouveau<TQvSkinListe>(this, this, QStringLiteral("lstProxiesAvecInfoAuth"));
+  lstProxiesAvecInfoAuth =
+      Nouveau<TQvSkinListe>(this, this, QStringLiteral("lstProxiesAvecInfoAuth"));
   lstProxiesAvecInfoAuth->SetAlign(alTop);
   lstProxiesAvecInfoAuth->SetAlignWithMargins(true);
   lstProxiesAvecInfoAuth->SetFixedCols(0);
@@ -334,9 +336,8 @@ void TFicheConfigClientsHttp::CreerControles() {
     return lstProxiesAvecInfoAuthSurAccederInfoFantome(ARow);
   };
   // Four rows under the title row.
-  lstProxiesAvecInfoAuth->SetHeight((1 + LignesVisiblesProxies) *
-                                        lstProxiesAvecInfoAuth->GetDefaultRowHeight() +
-                                    4);
+  lstProxiesAvecInfoAuth->SetHeight(
+      (1 + LignesVisiblesProxies) * lstProxiesAvecInfoAuth->GetDefaultRowHeight() + 4);
 
   ptAnciennesVersionsTLS = Titre(this, this, QStringLiteral("ptAnciennesVersionsTLS"),
                                  FicheConfigClientsHttp_RS_SecuriteHttps);
@@ -352,8 +353,7 @@ void TFicheConfigClientsHttp::CreerControles() {
     TControl *c = GetControls(i);
     if (c->GetAlign() != alTop) continue;
     hauteur += c->GetHeight();
-    if (c->GetAlignWithMargins())
-      hauteur += c->GetMargins().GetTop() + c->GetMargins().GetBottom();
+    if (c->GetAlignWithMargins()) hauteur += c->GetMargins().GetTop() + c->GetMargins().GetBottom();
   }
   SetClientHeight(hauteur);
 }
@@ -432,7 +432,8 @@ void TFicheConfigClientsHttp::Redessiner() {
                 {rbUrlConfigProxies, gcpUrlConfig},
                 {rbWpad, gcpWpad}};
   for (const auto &r : radios)
-    if (r.radio->GetChecked() != (r.genre == genre)) r.radio->SetCheckedSansEvenement(r.genre == genre);
+    if (r.radio->GetChecked() != (r.genre == genre))
+      r.radio->SetCheckedSansEvenement(r.genre == genre);
 
   edProxyHttpSysteme->SetText(c.GetProxyHttpSysteme());
   edProxyHttpsSysteme->SetText(c.GetProxyHttpsSysteme());

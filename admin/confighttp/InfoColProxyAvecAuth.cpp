@@ -10,9 +10,10 @@ constexpr int LargeurInitialeProxies = 300;
 }  // namespace
 
 TInfoColProxyAvecAuth::TInfoColProxyAvecAuth(TQvSkinListe *AListe)
-    : TQvInfoColonneClientGraphique(QStringLiteral("Proxy"), LoadResString(InfoColProxyAvecAuth_RS_Titre),
-                                    LoadResString(InfoColProxyAvecAuth_RS_Titre), LargeurInitialeProxies,
-                                    QString(), true, nullptr),
+    : TQvInfoColonneClientGraphique(QStringLiteral("Proxy"),
+                                    LoadResString(InfoColProxyAvecAuth_RS_Titre),
+                                    LoadResString(InfoColProxyAvecAuth_RS_Titre),
+                                    LargeurInitialeProxies, QString(), true, nullptr),
       FListe(AListe) {}
 
 void TInfoColProxyAvecAuth::DessinerCelluleTitre(int, int, TRect &ARect, TListEdTDrawState) {
@@ -20,8 +21,7 @@ void TInfoColProxyAvecAuth::DessinerCelluleTitre(int, int, TRect &ARect, TListEd
   DessinerTitre(ARect, titre, titre);
 }
 
-void TInfoColProxyAvecAuth::DessinerCellule(int, int ARow, TRect &ARect,
-                                            TListEdTDrawState AState) {
+void TInfoColProxyAvecAuth::DessinerCellule(int, int ARow, TRect &ARect, TListEdTDrawState AState) {
   TVelmoListe *grille = FListe ? FListe->GetGrille() : nullptr;
   if (!grille) return;
   TRect sortie;

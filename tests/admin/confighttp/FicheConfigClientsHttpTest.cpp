@@ -282,8 +282,8 @@ TEST_F(FicheConfigHttp, LeChoixDuProxyHttpNeSOuvreQuePourLesParametresPersonnali
   const struct {
     TypeGenreConfigProxyClientsHttp genre;
     bool ouvert;
-  } cas[] = {{gcpConfigSysteme, false}, {gcpUrlConfig, false}, {gcpWpad, false},
-             {gcpConfigVelmo, true}};
+  } cas[] = {
+      {gcpConfigSysteme, false}, {gcpUrlConfig, false}, {gcpWpad, false}, {gcpConfigVelmo, true}};
   for (const auto &c : cas) {
     SCOPED_TRACE(NomGenreConfigProxy(c.genre).toStdString());
     service_->SetGenreConfigProxy(c.genre);
@@ -322,7 +322,8 @@ TEST_F(FicheConfigHttp, LesAuthentifiantsEnregistresParaissentEtLaPoubelleLesOub
       d.BtnOK->Click();
     });
     EXPECT_EQ(Obtenir(cible), u"200"_s);
-    ASSERT_TRUE(Jusqua([&] { return f.GetColonneProxies()->GetTabProxiesAvecInfoAuth().size() == 1; }));
+    ASSERT_TRUE(
+        Jusqua([&] { return f.GetColonneProxies()->GetTabProxiesAvecInfoAuth().size() == 1; }));
     EXPECT_EQ(f.GetColonneProxies()->GetProxyALaLigne(liste->GetFixedRows()), proxy.Adresse());
     EXPECT_EQ(f.lstProxiesAvecInfoAuthSurAccederInfoFantome(liste->GetFixedRows()),
               proxy.Adresse());
@@ -400,7 +401,8 @@ TEST_F(FicheConfigHttp, CtrlShiftPasseDirectementALaRecherche) {
 // Asked to search when shown, the dialog does so once it runs: here nothing better than direct
 // access to loopback may exist, which it then says, or it proposes something.
 TEST_F(FicheConfigHttp, LaRechercheDemandeeALOuvertureSeFaitUneFoisAffichee) {
-  QuandSelec(TitrePropositions, [](TQvSelec &p) { p.BoutonFermer->Click(); }, false);
+  QuandSelec(
+      TitrePropositions, [](TQvSelec &p) { p.BoutonFermer->Click(); }, false);
   bool ferme = false;
   QuandFiche(
       [&](TFicheConfigClientsHttp &f) {
@@ -458,7 +460,8 @@ TEST_F(CopieVersSysteme, EleveeLesProxiesPersonnelsDeviennentCeuxDuSysteme) {
   // The dialog now shows the system's settings chosen, holding the own proxies.
   VerifierGenre(f, gcpConfigSysteme);
   EXPECT_TRUE(f.edProxyHttpSysteme->GetText().contains(u"127.0.0.1:3128"_s));
-  EXPECT_TRUE(Messages().filter(u"administrateur"_s).isEmpty()) << Messages().join(u'|').toStdString();
+  EXPECT_TRUE(Messages().filter(u"administrateur"_s).isEmpty())
+      << Messages().join(u'|').toStdString();
 }
 
 TEST_F(CopieVersSysteme, NonEleveeEtElevationRefuseeRienNEstChange) {
