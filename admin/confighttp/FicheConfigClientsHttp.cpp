@@ -177,6 +177,20 @@ TQvPanelTitre *Titre(TComponent *AOwner, TWinControl *AParent, const QString &AN
   return t;
 }
 
+// AOperation inside a wait form, which goes whatever the way the operation ends.
+template <class F>
+void PendantPatience(F &&AOperation) {
+  const ComPtr<IProgression> patience = CreerProgressionPatience(TQvPatienceOptions{}, QString());
+  patience->Afficher();
+  try {
+    AOperation();
+  } catch (...) {
+    patience->Masquer();
+    throw;
+  }
+  patience->Masquer();
+}
+
 // The edits show lists one line: the items joined by ", ".
 QString Joindre(const QStringList &AListe) {
   return AListe.join(QStringLiteral(", "));
@@ -533,15 +547,7 @@ void TFicheConfigClientsHttp::btnTesterClick() {
   if (!FConfigHttp) return;
   if (!CtrlShiftSeulsEnfonces()) {
     TypeTabResultatsTestsConfigClientsHttp resultats;
-    const ComPtr<IProgression> patience = CreerProgressionPatience(TQvPatienceOptions{}, QString());
-    patience->Afficher();
-    try {
-      FConfigHttp->TesterConfig(FAttente, resultats);
-    } catch (...) {
-      patience->Masquer();
-      throw;
-    }
-    patience->Masquer();
+    PendantPatience([&] { FConfigHttp->TesterConfig(FAttente, resultats); });
     const uint32_t indicateurs =
         ResultatsAvecProxy |
         (ExisteEchecCommunicationTestsConfig(resultats) ? ResultatsAvecMeilleureConfig : 0);
@@ -555,15 +561,8 @@ void TFicheConfigClientsHttp::btnTesterClick() {
 void TFicheConfigClientsHttp::RechercherMeilleureConfig() {
   if (!FConfigHttp) return;
   TypeTabPropositionsModifConfigClientsHttp propositions;
-  const ComPtr<IProgression> patience = CreerProgressionPatience(TQvPatienceOptions{}, QString());
-  patience->Afficher();
-  try {
-    FConfigHttp->RechercherAutresConfigs(FAttente, propositions);
-  } catch (...) {
-    patience->Masquer();
-    throw;
-  }
-  patience->Masquer();
+  fiche_config_http::PendantPatience(
+      [&] { FConfigHttp->RechercherAutresConfigs(FAttente, propositions); });
   if (propositions.empty())
     MessageSimpleInformation(FicheConfigClientsHttp_RS_AucuneMeilleureConfig);
   else
