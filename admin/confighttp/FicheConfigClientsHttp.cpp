@@ -8,6 +8,7 @@
 #include "admin/confighttp/DialoguesConfigHttp.h"
 #include "admin/confighttp/InfoColProxyAvecAuth.h"
 #include "admin/securite/Libelles.h"
+#include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/boutons/QvStdCtrls.h"
@@ -189,6 +190,11 @@ void PendantPatience(F &&AOperation) {
     throw;
   }
   patience->Masquer();
+}
+
+// A text that did not change is not given again (the edit would repaint).
+void Afficher(TQvEdit *ASaisie, const QString &ATexte) {
+  if (ASaisie->GetText() != ATexte) ASaisie->SetText(ATexte);
 }
 
 // The edits show lists one line: the items joined by ", ".
@@ -422,8 +428,9 @@ void TFicheConfigClientsHttp::Disposer() {
 }
 
 void TFicheConfigClientsHttp::ActiverSaisie(TQvEdit *ASaisie, TQvButton *ABouton, bool AActive) {
-  ASaisie->SetColor(AActive ? FCouleurNormale : FCouleurGrisee);
-  if (ABouton) ABouton->SetEnabled(AActive);
+  const TColor couleur = AActive ? FCouleurNormale : FCouleurGrisee;
+  if (ASaisie->GetColor() != couleur) ASaisie->SetColor(couleur);
+  if (ABouton && ABouton->GetEnabled() != AActive) ABouton->SetEnabled(AActive);
 }
 
 void TFicheConfigClientsHttp::Redessiner() {
@@ -433,9 +440,11 @@ void TFicheConfigClientsHttp::Redessiner() {
   // One default proxy per computer here: the plain caption, and no other platform to copy to.
   const bool parPlateforme =
       RestrictionsApiWindows().ParamProxyWinhttpSelonPlateforme && !FCheminNetsh.isEmpty();
-  rbConfigSysteme->SetCaption(parPlateforme ? FCaptionConfigSystemePlateforme
-                                            : FCaptionConfigSysteme);
-  btnNetsh->SetVisible(parPlateforme);
+  // Every notification redraws: what did not change is left alone (a caption lays its HTML out
+  // again, a text or a colour repaints).
+  const QString &caption = parPlateforme ? FCaptionConfigSystemePlateforme : FCaptionConfigSysteme;
+  if (rbConfigSysteme->GetCaption() != caption) rbConfigSysteme->SetCaption(caption);
+  if (btnNetsh->GetVisible() != parPlateforme) btnNetsh->SetVisible(parPlateforme);
 
   const TypeGenreConfigProxyClientsHttp genre = c.GetGenreConfigProxy();
   const struct {
@@ -449,19 +458,19 @@ void TFicheConfigClientsHttp::Redessiner() {
     if (r.radio->GetChecked() != (r.genre == genre))
       r.radio->SetCheckedSansEvenement(r.genre == genre);
 
-  edProxyHttpSysteme->SetText(c.GetProxyHttpSysteme());
-  edProxyHttpsSysteme->SetText(c.GetProxyHttpsSysteme());
-  edTabExceptionsProxiesSysteme->SetText(Joindre(c.GetTabExceptionsProxiesSysteme()));
+  Afficher(edProxyHttpSysteme, c.GetProxyHttpSysteme());
+  Afficher(edProxyHttpsSysteme, c.GetProxyHttpsSysteme());
+  Afficher(edTabExceptionsProxiesSysteme, Joindre(c.GetTabExceptionsProxiesSysteme()));
 
   const bool velmo = genre == gcpConfigVelmo;
-  edProxyHttpVelmo->SetText(c.GetProxyHttpVelmo());
-  edProxyHttpsVelmo->SetText(c.GetProxyHttpsVelmo());
-  edTabExceptionsProxiesVelmo->SetText(Joindre(c.GetTabExceptionsProxiesVelmo()));
+  Afficher(edProxyHttpVelmo, c.GetProxyHttpVelmo());
+  Afficher(edProxyHttpsVelmo, c.GetProxyHttpsVelmo());
+  Afficher(edTabExceptionsProxiesVelmo, Joindre(c.GetTabExceptionsProxiesVelmo()));
   ActiverSaisie(edProxyHttpVelmo, btnProxyHttpVelmo, velmo);
   ActiverSaisie(edProxyHttpsVelmo, btnProxyHttpsVelmo, velmo);
   ActiverSaisie(edTabExceptionsProxiesVelmo, btnTabExceptionsProxiesVelmo, velmo);
 
-  edUrlConfigProxies->SetText(c.GetUrlConfigProxies());
+  Afficher(edUrlConfigProxies, c.GetUrlConfigProxies());
   ActiverSaisie(edUrlConfigProxies, btnUrlConfigProxies, genre == gcpUrlConfig);
 
   if (c.GetUtiliserVersionsTLSDuSysteme()) {
@@ -472,13 +481,20 @@ void TFicheConfigClientsHttp::Redessiner() {
     cbAnciennesVersionsTLS->SetCheckedSansEvenement(c.GetAnciennesVersionsTLS());
   }
 
+  // The rows and the user's selection stay while the proxies are the same.
   const QStringList proxies = c.GetTabProxiesAvecInfoAuth();
-  FColonneProxies->SetTabProxiesAvecInfoAuth(proxies);
-  lstProxiesAvecInfoAuth->ViderSelection();
-  lstProxiesAvecInfoAuth->SetNbLignes(int(proxies.size()), 0, 0);
-  lstProxiesAvecInfoAuth->GetBoutonInterne(bPoubelle)->SetEnabled(!proxies.isEmpty());
-  lstProxiesAvecInfoAuth->GetZoneLibre()->SetVisible(proxies.isEmpty());
-  lstProxiesAvecInfoAuth->GetGrille()->Invalidate();
+  if (proxies != FColonneProxies->GetTabProxiesAvecInfoAuth() ||
+      lstProxiesAvecInfoAuth->GetRowCount() != lstProxiesAvecInfoAuth->GetFixedRows() +
+                                                   int(proxies.size())) {
+    FColonneProxies->SetTabProxiesAvecInfoAuth(proxies);
+    lstProxiesAvecInfoAuth->ViderSelection();
+    lstProxiesAvecInfoAuth->SetNbLignes(int(proxies.size()), 0, 0);
+    lstProxiesAvecInfoAuth->GetGrille()->Invalidate();
+  }
+  TQvFlatBoutonImage *poubelle = lstProxiesAvecInfoAuth->GetBoutonInterne(bPoubelle);
+  if (poubelle->GetEnabled() == proxies.isEmpty()) poubelle->SetEnabled(!proxies.isEmpty());
+  if (lstProxiesAvecInfoAuth->GetZoneLibre()->GetVisible() != proxies.isEmpty())
+    lstProxiesAvecInfoAuth->GetZoneLibre()->SetVisible(proxies.isEmpty());
 }
 
 void TFicheConfigClientsHttp::SetGenre(TypeGenreConfigProxyClientsHttp AGenre) {
