@@ -12,6 +12,8 @@
 #include "core/systeme/I_InformationApplication.h"
 #include "launcher/application/OptionsWrapperDozorevIzaergement.h"
 #include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
+#include "network/sessionshttp/I_ConfigClientsHttp.h"
+#include "network/sessionshttp/I_SessionsClientsHttpAppGraphique.h"
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(CommandesLanceur_RS_OptionsDynamiques, u"Options dynamiques");
@@ -37,5 +39,11 @@ void InscrireCommandesLanceur() {
     wrappers.push_back(std::make_unique<TOptionsWrapperDozorevIzaergement>());
     OuvrirFicheParametrageNonModale(std::move(wrappers), CommandesLanceur_RS_OptionsDynamiques,
                                     true, nullptr);
+  };
+  // The HTTP configuration dialog, shown by the sessions when they are the graphical kind.
+  commandes.ConfigurationHttp = [](TFicheLanceurDozorevIzaergement &AFiche) {
+    ComPtr<ISessionsClientsHttpAppGraphique> graphique;
+    if (Supports(AFiche.GetSessionsClientsHttp(), graphique))
+      graphique->AfficherConfigClientsHttp(&AFiche, AFiche.GetAttente(), false);
   };
 }

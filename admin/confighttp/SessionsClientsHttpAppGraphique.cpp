@@ -1,9 +1,12 @@
 #include "admin/confighttp/SessionsClientsHttpAppGraphique.h"
 
+#include <memory>
+
 #include "admin/confighttp/DlgVerificationMDP.h"
+#include "admin/confighttp/FicheConfigClientsHttp.h"
+#include "admin/confighttp/ServiceVerificationChangementConfig.h"
 #include "core/application/I_MessageSimple.h"
 #include "platform/base/Format.h"
-#include "launcher/application/FabriquesServicesLanceur.h"
 #include "network/confighttp/ThreadConfigClientsHttp.h"
 
 RESOURCESTRING(SessionsClientsHttpAppGraphique_RS_AuthentificationProxy_S,
@@ -37,8 +40,22 @@ bool TSessionsClientsHttpAppGraphique::DemanderInfoAuthProxyUtilisateur(
   return true;
 }
 
-void TSessionsClientsHttpAppGraphique::AfficherConfigClientsHttp(TCustomForm *,
-                                                                 const ComPtr<IAttente> &, bool) {
-  // The configuration dialog itself is not part of this build yet: say so rather than pretend.
-  MessageSimpleInformation(MessageServiceIndisponible());
+void TSessionsClientsHttpAppGraphique::AfficherConfigClientsHttp(TCustomForm *AProprietaire,
+                                                                 const ComPtr<IAttente> &AAttente,
+                                                                 bool ARechercherConfig) {
+  // The browsers' settings and WPAD may have changed since the program started: the user comes
+  // here when the Internet cannot be reached.
+  LancerRecherchesProxy();
+  const ComPtr<IServiceVelmo> verification(
+      Creer<TServiceVerificationChangementConfig>(ComPtr<IConfigClientsHttp>(this)));
+  TServicesApplication::Ajouter(verification, dsiIdle, psiIndifferent, true);
+  try {
+    std::unique_ptr<TFicheConfigClientsHttp> fiche = std::make_unique<TFicheConfigClientsHttp>(
+        AProprietaire, ARechercherConfig, AAttente, ComPtr<IConfigClientsHttp>(this));
+    fiche->ShowModal();
+  } catch (...) {
+    TServicesApplication::Enlever(verification);
+    throw;
+  }
+  TServicesApplication::Enlever(verification);
 }

@@ -471,8 +471,12 @@ void TFrameConfigAdminWindows::ExecuterConfiguration() {
                                            LoadResString(FrameConfigAdminWindows_RS_Avertissement));
 
   if (FAdministrateur && !FParam.DossierConfig.isEmpty()) ConfigurerDossier();
-  if (FParam.ChangerConfigHttpSysteme && FConfigHttp)
+  if (FParam.ChangerConfigHttpSysteme && FConfigHttp) {
+    // The computer's default proxy serves every user: only the elevated tool may change it.
+    if (!FAdministrateur)
+      throw Exception(LoadResString(FrameConfigAdminWindows_RS_ConsultationSeule));
     FConfigHttp->CopierConfigVelmoVersConfigSysteme();
+  }
   if (!FParam.UrlAReserver.isEmpty()) ConfigurerReservation();
   if (FAdministrateur && FAdminHttp->GetSupporteSni() &&
       !FParam.HotePourLiaisonSni.trimmed().isEmpty()) {

@@ -77,7 +77,7 @@ QString TexteNiveau(TypeNiveauEvenement ANiveau) {
   return QString();
 }
 
-TQvButton *NouveauBouton(TWinControl *AParent, TComponent *AOwner, const TRect &ARect) {
+TQvButton *NouveauBoutonJournal(TWinControl *AParent, TComponent *AOwner, const TRect &ARect) {
   auto *b = new TQvButton(AOwner);
   b->SetParent(AParent);
   b->SetAutoSize(false);
@@ -166,13 +166,13 @@ void TFrameJournalDesEvenements::CreerControles() {
   PanelBoutons->SetParent(this);
   PanelBoutons->SetHeight(34);
   PanelBoutons->SetAlign(alBottom);
-  BtnRafraichir = NouveauBouton(PanelBoutons, this, Rect(4, 5, 104, 29));
+  BtnRafraichir = NouveauBoutonJournal(PanelBoutons, this, Rect(4, 5, 104, 29));
   BtnRafraichir->SetCaption(FrameJournalDesEvenements_RS_Rafraichir);
   BtnRafraichir->OnClick = [this](TComponent *) { BtnRafraichirClick(); };
   PanelNavigation = new TQvSkinPanel(this);
   PanelNavigation->SetParent(PanelBoutons);
   PanelNavigation->SetBounds(300, 3, 120, 28);
-  BtnPrecedent = NouveauBouton(PanelNavigation, this, Rect(0, 2, 32, 26));
+  BtnPrecedent = NouveauBoutonJournal(PanelNavigation, this, Rect(0, 2, 32, 26));
   BtnPrecedent->SetCaption(QString(QChar(GlyvonPrecedent)));
   BtnPrecedent->SetHint(FrameJournalDesEvenements_RS_Precedents);
   BtnPrecedent->OnClick = [this](TComponent *) { BtnPrecedentClick(); };
@@ -181,7 +181,7 @@ void TFrameJournalDesEvenements::CreerControles() {
   LabelIndex->SetAutoSize(false);
   LabelIndex->SetAlignment(taCenter);
   LabelIndex->SetBounds(36, 6, 48, 17);
-  BtnSuivant = NouveauBouton(PanelNavigation, this, Rect(88, 2, 120, 26));
+  BtnSuivant = NouveauBoutonJournal(PanelNavigation, this, Rect(88, 2, 120, 26));
   BtnSuivant->SetCaption(QString(QChar(GlyvonSuivant)));
   BtnSuivant->SetHint(FrameJournalDesEvenements_RS_Suivants);
   BtnSuivant->OnClick = [this](TComponent *) { BtnSuivantClick(); };
