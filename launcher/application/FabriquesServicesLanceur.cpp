@@ -18,7 +18,6 @@
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/boucle/Forms.h"
 
-RESOURCESTRING(FabriquesServicesLanceur_RS_NonDisponible, u"not available in this build");
 RESOURCESTRING(FabriquesServicesLanceur_RS_ClientSvcMajAbsent,
                u"Le programme ne fournit pas de client du service de mise à jour.");
 RESOURCESTRING(FabriquesServicesLanceur_RS_FabriqueAbsente_S,
@@ -50,10 +49,6 @@ class TGestionMessageSimpleBoite final : public TObjetInterfacable, public IGest
   bool GetDrapeau() override { return true; }
 };
 }  // namespace
-
-QString MessageServiceIndisponible() {
-  return FabriquesServicesLanceur_RS_NonDisponible;
-}
 
 QString MessageClientSvcMajAbsent() {
   return FabriquesServicesLanceur_RS_ClientSvcMajAbsent;

@@ -65,8 +65,6 @@ TFabriquesServicesLanceur &FabriquesServicesLanceur();
 // The toolkit's own message box as a simple-message handler, for a message that comes before the
 // simple-message stack exists.
 ComPtr<IGestionMessageSimple> CreerGestionMessageSimpleBoiteToolkit();
-// "not available in this build"
-QString MessageServiceIndisponible();
 // The first phase's failure when the program gave no update client.
 QString MessageClientSvcMajAbsent();
 // The first phase's failure when the program left the factory ANom (its member's name in

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "admin/confighttp/FicheConfigClientsHttp.h"
 #include "admin/langues/ChoixLangue.h"
 #include "admin/maj/FrameConfigMaj.h"
 #include "admin/menus/MenuVelmo.h"
@@ -259,10 +260,13 @@ class TMenuInterneVisible {
 };
 
 // Each command opens its window, none raises, and the time from the click to the window shown is
-// printed. "Configuration HTTP..." is the HTTP configuration dialog's own (its tests cover it).
+// printed.
 TEST_F(LanceurComplet, ChaqueCommandeDeLaFicheOuvreSaFenetre) {
   const TMenuInterneVisible menuInterne;
   const TCommandeFenetre commandes[] = {
+      {"Configuration HTTP...", &TFicheLanceurDozorevIzaergement::CmdConfigHttp,
+       "TFicheConfigClientsHttp",
+       [](TCustomForm *f) { return dynamic_cast<TFicheConfigClientsHttp *>(f) != nullptr; }, true},
       {"Mise à jour ...", &TFicheLanceurDozorevIzaergement::CmdMiseAJour,
        "TQvBoiteDeDialogueGenerale holding TFrameConfigMaj",
        [](TCustomForm *f) {
@@ -348,12 +352,6 @@ TEST_F(LanceurComplet, ChaqueCommandeDeLaFicheOuvreSaFenetre) {
 
 // The executable keeps no text of a function it lacks. The strings are looked for as the
 // program stores them: UTF-8 (plain literals) and UTF-16 (its resource strings and Qt literals).
-//
-// HTTP configuration seam: the launcher still holds "not available in this build" behind
-// MessageServiceIndisponible until the HTTP configuration dialog's branch fills
-// CommandesExternes().ConfigurationHttp and the function goes; while the seam is there, this
-// test is skipped with that reason (the function's name is in the test build's symbols), and it
-// is a plain check once the function has gone.
 TEST(LanceurSansTexteDAttente, LExecutableNeContientAucunTexteDAttente) {
   QFile programme(QStringLiteral(VELMO_PROGRAMME_LANCEUR));
   ASSERT_TRUE(programme.open(QIODevice::ReadOnly));
@@ -363,10 +361,7 @@ TEST(LanceurSansTexteDAttente, LExecutableNeContientAucunTexteDAttente) {
   for (const QString &t : textes) {
     SCOPED_TRACE(t.toStdString());
     const QByteArray utf16(reinterpret_cast<const char *>(t.utf16()), t.size() * 2);
-    const bool present = octets.contains(t.toUtf8()) || octets.contains(utf16);
-    if (present && octets.contains("MessageServiceIndisponible"))
-      GTEST_SKIP() << "HTTP configuration seam still in this build (MessageServiceIndisponible)";
-    EXPECT_FALSE(present);
+    EXPECT_FALSE(octets.contains(t.toUtf8()) || octets.contains(utf16));
   }
 }
 
