@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include "platform/base/AnalyseThreads.h"
@@ -220,9 +221,10 @@ void ConfigDepuisDefinition(const TDefinitionService &ADefinition, DWORD ATypeDe
   AConfig.lpDisplayName = ADefinition.Titre;
 }
 
-// The listing behind EnumServicesStatusEx and EnumServicesConfigEx: the unit files listed, then
-// every unit loaded, then their properties (and, with AConfig, their enablement) read, each step
-// sent as one lot. A unit that does not load or read is left out, as it was when read one by one.
+// The listing behind EnumServicesStatusEx and EnumServicesConfigEx: the unit files listed with
+// their enablement (what GetUnitFileState says of each), then every unit loaded, then their
+// properties read, each of the last two steps sent as one lot. A unit that does not load or read
+// is left out, as it was when read one by one.
 bool EnumererServices(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwServiceState, bool AConfig,
                       std::vector<ENUM_SERVICE_CONFIG_PROCESS> &AServices) {
   AServices.clear();
@@ -239,10 +241,12 @@ bool EnumererServices(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwService
   if (sd_bus_message_enter_container(r.get(), 'a', "(ss)") < 0)
     return Echec(RPC_S_SERVER_UNAVAILABLE);
   QStringList noms;
+  QHash<QString, QString> activations;
   const char *chemin = nullptr, *etat = nullptr;
   int lu = 0;
   while ((lu = sd_bus_message_read(r.get(), "(ss)", &chemin, &etat)) > 0) {
     const QString fichier = QFileInfo(QString::fromUtf8(chemin)).fileName();
+    activations.insert(fichier, QString::fromUtf8(etat ? etat : ""));
     if (fichier.endsWith(u".service") && !fichier.contains(u'@')) noms << fichier.chopped(8);
   }
   if (lu < 0) return Echec(RPC_S_SERVER_UNAVAILABLE);
@@ -253,8 +257,8 @@ bool EnumererServices(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwService
         "LoadUnit", "s", (noms[i] + u".service"_s).toUtf8().constData());
   if (!bus.AppelerEnLot(chargements)) return Echec(RPC_S_SERVER_UNAVAILABLE);
 
-  // Per loaded unit: its Unit and Service properties, then the two enablement states.
-  const size_t parUnite = AConfig ? 4 : 2;
+  // Per loaded unit: its Unit and Service properties.
+  constexpr size_t parUnite = 2;
   std::vector<qsizetype> charges;
   std::vector<TAppelEnLot> lectures;
   for (qsizetype i = 0; i < noms.size(); ++i) {
@@ -266,22 +270,9 @@ bool EnumererServices(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwService
     charges.push_back(i);
     lectures.push_back({bus.NouvelAppelProprietes(cheminObjet, InterfaceUnite), nullptr, 0});
     lectures.push_back({bus.NouvelAppelProprietes(cheminObjet, InterfaceService), nullptr, 0});
-    if (AConfig) {
-      for (const char *suffixe : {".service", ".timer"})
-        lectures.push_back({bus.NouvelAppelGestionnaire(
-                                "GetUnitFileState", "s",
-                                (noms[i] + QLatin1StringView(suffixe)).toUtf8().constData()),
-                            nullptr, 0});
-    }
   }
   if (!bus.AppelerEnLot(lectures)) return Echec(RPC_S_SERVER_UNAVAILABLE);
 
-  auto texteEtat = [](const TAppelEnLot &AAppel) {
-    const char *e = nullptr;
-    if (!AAppel.Reponse || sd_bus_message_read(AAppel.Reponse.get(), "s", &e) < 0 || !e)
-      return QString();
-    return QString::fromUtf8(e);
-  };
   for (size_t k = 0; k < charges.size(); ++k) {
     const QString &nom = noms[charges[k]];
     TAppelEnLot *l = &lectures[k * parUnite];
@@ -299,7 +290,9 @@ bool EnumererServices(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwService
       TDefinitionService definition;
       e.ConfigLue = LireDefinition(nom, definition);
       if (e.ConfigLue) {
-        ConfigDepuisDefinition(definition, TypeDemarrage(texteEtat(l[2]), texteEtat(l[3])),
+        ConfigDepuisDefinition(definition,
+                               TypeDemarrage(activations.value(nom + u".service"_s),
+                                             activations.value(nom + u".timer"_s)),
                                e.Config);
         e.Description = definition.Description;
       }
