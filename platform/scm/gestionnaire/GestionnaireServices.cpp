@@ -222,8 +222,9 @@ void ConfigDepuisDefinition(const TDefinitionService &ADefinition, DWORD ATypeDe
 }
 
 // The listing behind EnumServicesStatusEx and EnumServicesConfigEx: the unit files listed with
-// their enablement (what GetUnitFileState says of each), then every unit loaded, then their
-// properties read, each of the last two steps sent as one lot. A unit that does not load or read
+// their enablement (what GetUnitFileState says of each), then every unit loaded, then the
+// properties of all its interfaces read in one GetAll per unit (an empty interface name asks for
+// them all), each of the last two steps sent as one lot. A unit that does not load or read
 // is left out, as it was when read one by one.
 bool EnumererServices(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwServiceState, bool AConfig,
                       std::vector<ENUM_SERVICE_CONFIG_PROCESS> &AServices) {
@@ -257,8 +258,7 @@ bool EnumererServices(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwService
         "LoadUnit", "s", (noms[i] + u".service"_s).toUtf8().constData());
   if (!bus.AppelerEnLot(chargements)) return Echec(RPC_S_SERVER_UNAVAILABLE);
 
-  // Per loaded unit: its Unit and Service properties.
-  constexpr size_t parUnite = 2;
+  // Per loaded unit, its properties of every interface in one GetAll (an empty interface name).
   std::vector<qsizetype> charges;
   std::vector<TAppelEnLot> lectures;
   for (qsizetype i = 0; i < noms.size(); ++i) {
@@ -268,20 +268,19 @@ bool EnumererServices(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwService
       continue;
     const QString cheminObjet = QString::fromUtf8(cheminUnite);
     charges.push_back(i);
-    lectures.push_back({bus.NouvelAppelProprietes(cheminObjet, InterfaceUnite), nullptr, 0});
-    lectures.push_back({bus.NouvelAppelProprietes(cheminObjet, InterfaceService), nullptr, 0});
+    lectures.push_back({bus.NouvelAppelProprietes(cheminObjet, ""), nullptr, 0});
   }
   if (!bus.AppelerEnLot(lectures)) return Echec(RPC_S_SERVER_UNAVAILABLE);
 
   for (size_t k = 0; k < charges.size(); ++k) {
     const QString &nom = noms[charges[k]];
-    TAppelEnLot *l = &lectures[k * parUnite];
-    TProprietesBus unite, service;
+    const TAppelEnLot &l = lectures[k];
+    TProprietesBus unite;
     ENUM_SERVICE_CONFIG_PROCESS e;
-    if (!l[0].Reponse || !unite.Lire(l[0].Reponse.get()) || !UniteExiste(unite) ||
-        !unite.Texte("Description", e.Service.lpDisplayName) || !l[1].Reponse ||
-        !service.Lire(l[1].Reponse.get()) ||
-        !StatusDepuisProprietes(unite, service, e.Service.ServiceStatusProcess))
+    if (!l.Reponse || !unite.Lire(l.Reponse.get()) || !UniteExiste(unite) ||
+        !unite.Texte("Description", e.Service.lpDisplayName) ||
+        // The one reading holds both the Unit and the Service properties.
+        !StatusDepuisProprietes(unite, unite, e.Service.ServiceStatusProcess))
       continue;
     const bool actif = e.Service.ServiceStatusProcess.dwCurrentState != SERVICE_STOPPED;
     if (!(dwServiceState & (actif ? SERVICE_ACTIVE : SERVICE_INACTIVE))) continue;
