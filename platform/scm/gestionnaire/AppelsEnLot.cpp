@@ -17,7 +17,7 @@ constexpr const char *CheminGestionnaireLot = "/org/freedesktop/systemd1";
 constexpr const char *InterfaceGestionnaireLot = "org.freedesktop.systemd1.Manager";
 constexpr const char *InterfaceProprietes = "org.freedesktop.DBus.Properties";
 
-// Well below the replies a bus daemon lets one connection await (128 by default).
+// Well below the replies a system bus daemon lets one connection await.
 constexpr size_t FenetreAppels = 64;
 
 struct TSlotLibere {
