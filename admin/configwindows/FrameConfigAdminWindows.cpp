@@ -375,28 +375,36 @@ void TFrameConfigAdminWindows::ChargerHttp() {
     FDroitsReservations.clear();
     FLiaisons.clear();
   }
+  // One update batch per list: outside one, each row's height lays the whole list out again.
+  const bool lotReservations = ListeReservations->BeginUpdate();
+  const bool lotLiaisons = ListeLiaisons->BeginUpdate();
   ListeReservations->SetNbLignes(int(FReservations.size()), 0, 0);
   ListeLiaisons->SetNbLignes(int(FLiaisons.size()), 0, 0);
   const int hauteur = ListeReservations->GetDefaultRowHeight();
   const int premiere = ListeReservations->GetFixedRows();
+  TVelmoListe *grille = ListeReservations->GetGrille();
   for (int i = 0; i < int(FReservations.size()); ++i) {
-    const int lignes =
-        i < FDroitsReservations.size()
-            ? std::max<int>(1, int(FDroitsReservations[i].split(QStringLiteral("\r\n")).size()))
-            : 1;
-    ListeReservations->SetRowHeight(premiere + i, hauteur * lignes);
+    const int lignes = i < FDroitsReservations.size()
+                           ? int(FDroitsReservations[i].count(QStringLiteral("\r\n"))) + 1
+                           : 1;
+    if (grille->HauteurLigneBrute(premiere + i) != hauteur * lignes)
+      ListeReservations->SetRowHeight(premiere + i, hauteur * lignes);
   }
+  if (lotLiaisons) ListeLiaisons->EndUpdate();
+  if (lotReservations) ListeReservations->EndUpdate();
 }
 
 void TFrameConfigAdminWindows::ChargerServices() {
   QStringList selectionnes;
   for (const TypeInfosServiceNT &s : ServicesSelectionnes()) selectionnes << s.Ident;
   FServices = TServiceControlManager::ListerServicesVelmo(QString(), QString());
+  const bool lot = ListeServices->BeginUpdate();
   ListeServices->ViderSelection();
   ListeServices->SetNbLignes(int(FServices.size()), 0, 0);
   for (int i = 0; i < int(FServices.size()); ++i)
     if (selectionnes.contains(FServices[size_t(i)].Ident))
       ListeServices->AjouterLigneSelection(uint32_t(i + 1));
+  if (lot) ListeServices->EndUpdate();
   ListeServicesSurSelection();
 }
 

@@ -1,5 +1,6 @@
 #include "admin/services/ServiceControlManager.h"
 
+#include <map>
 #include <memory>
 
 #include <QFileInfo>
@@ -73,6 +74,29 @@ QString ProgrammeFiltre(const QString &ACheminBinaire) {
 bool EstEtatEnCours(DWORD AEtat) {
   return AEtat == SERVICE_START_PENDING || AEtat == SERVICE_STOP_PENDING ||
          AEtat == SERVICE_CONTINUE_PENDING || AEtat == SERVICE_PAUSE_PENDING;
+}
+
+// What a service's configuration gives its information: start type, binary path, display name
+// and the program's version (AVersions, when given, keeps the versions already read by program).
+void RemplirConfig(const QUERY_SERVICE_CONFIG &AConfig, TypeInfosServiceNT &AInfos,
+                   std::map<QString, TypeVersion> *AVersions) {
+  AInfos.ModeDemarrage = AConfig.dwStartType;
+  AInfos.Executable = AConfig.lpBinaryPathName;
+  AInfos.Titre = AConfig.lpDisplayName;
+  const QString programme = ProgrammeDuChemin(AConfig.lpBinaryPathName);
+  if (programme.isEmpty()) return;
+  if (AVersions)
+    if (const auto it = AVersions->find(programme); it != AVersions->end()) {
+      AInfos.Version = it->second;
+      return;
+    }
+  if (QFileInfo(programme).isFile()) {
+    try {
+      AInfos.Version = VersionFichier(programme);
+    } catch (const Exception &) {
+    }
+  }
+  if (AVersions) (*AVersions)[programme] = AInfos.Version;
 }
 
 }  // namespace
@@ -182,17 +206,25 @@ std::vector<TypeInfosServiceNT> TServiceControlManager::ListerServicesVelmo(
   const THandleScm gestionnaire(
       OpenSCManager(QString(), QString(), SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE));
   if (!gestionnaire) return r;
-  TListeServices liste;
-  if (!liste.Charger(gestionnaire.get(), SERVICE_WIN32 | SERVICE_DRIVER)) return r;
+  // One listing with the configurations: reading each service on its own cost several waits on
+  // the manager per service.
+  std::vector<ENUM_SERVICE_CONFIG_PROCESS> services;
+  if (!EnumServicesConfigEx(gestionnaire.get(), SERVICE_WIN32 | SERVICE_DRIVER, SERVICE_STATE_ALL,
+                            services))
+    return r;
   const QString fichierExe = AFichierExe.toLower();
-  for (int i = 1; i <= liste.GetCount(); ++i) {
-    const ENUM_SERVICE_STATUS_PROCESS &e = *liste.GetService(i);
+  std::map<QString, TypeVersion> versions;
+  for (const ENUM_SERVICE_CONFIG_PROCESS &s : services) {
+    const ENUM_SERVICE_STATUS_PROCESS &e = s.Service;
     if (!e.lpDisplayName.startsWith(PrefixeVelmo)) continue;
     if (!ACritereTitre.isEmpty() && !e.lpDisplayName.contains(ACritereTitre) &&
         !e.lpServiceName.contains(ACritereTitre))
       continue;
     TypeInfosServiceNT infos;
-    if (!GetInfosServiceNT(gestionnaire.get(), e.lpServiceName, infos)) continue;
+    infos.Ident = e.lpServiceName;
+    if (s.ConfigLue) RemplirConfig(s.Config, infos, &versions);
+    infos.Etat = e.ServiceStatusProcess.dwCurrentState;
+    infos.Description = s.Description;
     if (!fichierExe.isEmpty() &&
         !ProgrammeFiltre(infos.Executable).toLower().startsWith(fichierExe))
       continue;
@@ -223,18 +255,7 @@ bool TServiceControlManager::GetInfosServiceNT(SC_HANDLE AHandleGestionnaire,
   if (!service) return false;
   AInfosServiceNT.Ident = AIdentifiantServiceNT;
   QUERY_SERVICE_CONFIG config;
-  if (QueryServiceConfig(service.get(), config)) {
-    AInfosServiceNT.ModeDemarrage = config.dwStartType;
-    AInfosServiceNT.Executable = config.lpBinaryPathName;
-    AInfosServiceNT.Titre = config.lpDisplayName;
-    const QString programme = ProgrammeDuChemin(config.lpBinaryPathName);
-    if (!programme.isEmpty() && QFileInfo(programme).isFile()) {
-      try {
-        AInfosServiceNT.Version = VersionFichier(programme);
-      } catch (const Exception &) {
-      }
-    }
-  }
+  if (QueryServiceConfig(service.get(), config)) RemplirConfig(config, AInfosServiceNT, nullptr);
   SERVICE_STATUS_PROCESS status;
   if (QueryServiceStatusEx(service.get(), status)) AInfosServiceNT.Etat = status.dwCurrentState;
   SERVICE_CONFIG2 description;

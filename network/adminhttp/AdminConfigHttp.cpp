@@ -1,8 +1,11 @@
 #include "network/adminhttp/AdminConfigHttp.h"
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <memory>
+
+#include <QHash>
 
 #include "core/objets/RestrictionsApiWindows.h"
 #include "core/texte/ComparaisonLocale.h"
@@ -204,6 +207,11 @@ ComPtr<ICertificat> TypeLiaisonCertificat::GetCertificat() const {
 }
 
 void TypeLiaisonCertificat::MajChampsCalcules() {
+  MajChampsCalcules([this] { return GetCertificat(); });
+}
+
+void TypeLiaisonCertificat::MajChampsCalcules(
+    const std::function<ComPtr<ICertificat>()> &ACertificat) {
   const int famille = MasqueReseau.ss_family;
   StrPortTcp.clear();
   if (famille == AF_INET)
@@ -242,7 +250,7 @@ void TypeLiaisonCertificat::MajChampsCalcules() {
 
   ComPtr<ICertificat> certificat;
   try {
-    certificat = GetCertificat();
+    certificat = ACertificat();
   } catch (const Exception &) {
     certificat = nullptr;
   }
@@ -419,6 +427,14 @@ TypeTabLiaisonsCertificats TAdminConfigHttp::ListerLiaisonsCertificats() {
   TypeTabLiaisonsCertificats r;
   if (!ApiDisponible()) return r;
   std::vector<uint8_t> tampon(TailleTampon);
+  // Each store opened once for the whole listing rather than once per binding.
+  std::map<QString, ComPtr<IMagasinCertificats>> magasins;
+  auto certificat = [&](const TypeLiaisonCertificat &ALiaison) -> ComPtr<ICertificat> {
+    const QString nom = ALiaison.NomMagasin.isEmpty() ? QStringLiteral("MY") : ALiaison.NomMagasin;
+    auto it = magasins.find(nom);
+    if (it == magasins.end()) it = magasins.emplace(nom, OuvrirMagasinSysteme(nom, true)).first;
+    return it->second ? it->second->ChercherParEmpreinteSha1(ALiaison.Sha1Certificat) : nullptr;
+  };
   auto lister = [&](HTTP_SERVICE_CONFIG_ID AId) {
     for (DWORD jeton = 0;; ++jeton) {
       ULONG retour = 0;
@@ -449,7 +465,7 @@ TypeTabLiaisonsCertificats TAdminConfigHttp::ListerLiaisonsCertificats() {
         CopierAdresse(set->KeyDesc.pIpPort, l.MasqueReseau);
         LireParametre(set->ParamDesc, l);
       }
-      l.MajChampsCalcules();
+      l.MajChampsCalcules([&] { return certificat(l); });
       r.push_back(l);
     }
   };
@@ -528,6 +544,14 @@ QString TAdminConfigHttp::SddlEnClair(const QString &ASddl, bool AInclureSddl) {
 QStringList TAdminConfigHttp::DroitsEnClair(const TypeTabReservationsUrl &AReservations,
                                             bool AInclureSddl) {
   QStringList r;
-  for (const TypeReservationUrl &res : AReservations) r << SddlEnClair(res.Sddl, AInclureSddl);
+  r.reserve(qsizetype(AReservations.size()));
+  // Most reservations carry the same few rights: each text is explained once.
+  QHash<QString, QString> expliques;
+  for (const TypeReservationUrl &res : AReservations) {
+    auto it = expliques.constFind(res.Sddl);
+    if (it == expliques.cend())
+      it = expliques.insert(res.Sddl, SddlEnClair(res.Sddl, AInclureSddl));
+    r << *it;
+  }
   return r;
 }

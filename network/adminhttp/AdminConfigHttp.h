@@ -4,6 +4,7 @@
 // port. Without the rights to change the configuration, reading still works and every change
 // raises the API's "access denied".
 #pragma once
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -61,6 +62,9 @@ struct TypeLiaisonCertificat {
   // The certificate of the machine store NomMagasin ("MY" when empty) with that hash, or nil.
   ComPtr<ICertificat> GetCertificat() const;
   void MajChampsCalcules();
+  // The same, the certificate given by ACertificat (a listing opens each store once for all its
+  // bindings); a failure of ACertificat reads as a certificate not found.
+  void MajChampsCalcules(const std::function<ComPtr<ICertificat>()> &ACertificat);
 };
 using TypeTabLiaisonsCertificats = std::vector<TypeLiaisonCertificat>;
 

@@ -238,6 +238,108 @@ TEST_F(ServicesVelmo, LaListeFiltreEtTrieSansEgardALaCasse) {
   }
 }
 
+// The listing that reads every service in a few lots gives each service exactly what reading
+// it on its own gives: running, starting, stopped with a delayed start, another program, and a
+// service whose unit file no longer reads while the manager still holds what it loaded.
+TEST_F(ServicesVelmo, LaListeEnLotDonneCeQueDonneLaLectureUnParUn) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  ASSERT_TRUE(Installer(u"LotMarche"_s, u"En marche"_s, u"pret"_s));
+  ASSERT_TRUE(Installer(u"LotDemarre"_s, u"Démarre"_s, u"jamais"_s));
+  ASSERT_TRUE(TServiceControlManager::InstallerServiceNT(
+      u"LotDiffere"_s, u"Différé"_s, u"Démarrera plus tard"_s, Essai, QString(), QString(),
+      QString(), {u"LotMarche"_s}, true, true));
+  ASSERT_TRUE(Installer(u"LotAutre"_s, u"Autre programme"_s, QString(), u"/opt/autre/prog"_s));
+  ASSERT_TRUE(Installer(u"LotHorsVelmo"_s, u"Hors Velmo"_s, QString(), Essai, false));
+  ASSERT_TRUE(Installer(u"LotIllisible"_s, u"Illisible"_s, QString()));
+  {
+    SC_HANDLE g = OpenSCManager(QString(), QString(), SC_MANAGER_ALL_ACCESS);
+    ASSERT_TRUE(g);
+    for (const QString &ident : {u"LotMarche"_s, u"LotDemarre"_s}) {
+      SC_HANDLE h = OpenService(g, ident, SERVICE_ALL_ACCESS);
+      ASSERT_TRUE(h);
+      EXPECT_TRUE(StartService(h));
+      CloseServiceHandle(h);
+    }
+    CloseServiceHandle(g);
+  }
+  ASSERT_TRUE(AttendreStatus(u"LotMarche"_s, [](const SERVICE_STATUS_PROCESS &s) {
+    return s.dwCurrentState == SERVICE_RUNNING;
+  }));
+  ASSERT_EQ(Status(u"LotDemarre"_s).dwCurrentState, DWORD(SERVICE_START_PENDING));
+  {
+    QFile f(FichierUnite(u"LotIllisible.service"_s));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(f.write(QByteArray(TFichierUnite::TailleMaximale + 1, '#')) > 0);
+  }
+
+  SC_HANDLE g =
+      OpenSCManager(QString(), QString(), SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE);
+  ASSERT_TRUE(g);
+  std::vector<ENUM_SERVICE_CONFIG_PROCESS> enLot;
+  std::vector<ENUM_SERVICE_STATUS_PROCESS> etats;
+  ASSERT_TRUE(EnumServicesConfigEx(g, SERVICE_WIN32, SERVICE_STATE_ALL, enLot));
+  ASSERT_TRUE(EnumServicesStatusEx(g, SERVICE_WIN32, SERVICE_STATE_ALL, etats));
+  ASSERT_EQ(enLot.size(), etats.size());
+  QStringList noms;
+  for (size_t i = 0; i < enLot.size(); ++i) {
+    const ENUM_SERVICE_CONFIG_PROCESS &e = enLot[i];
+    const QString nom = e.Service.lpServiceName;
+    SCOPED_TRACE(nom.toStdString());
+    noms << nom;
+    EXPECT_EQ(etats[i].lpServiceName, nom);
+    EXPECT_EQ(etats[i].lpDisplayName, e.Service.lpDisplayName);
+    EXPECT_EQ(etats[i].ServiceStatusProcess.dwCurrentState,
+              e.Service.ServiceStatusProcess.dwCurrentState);
+    SC_HANDLE h = OpenService(g, nom, SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS);
+    ASSERT_TRUE(h);
+    QUERY_SERVICE_CONFIG config;
+    SERVICE_CONFIG2 description;
+    SERVICE_STATUS_PROCESS status;
+    EXPECT_EQ(QueryServiceConfig(h, config), e.ConfigLue);
+    EXPECT_EQ(QueryServiceConfig2(h, SERVICE_CONFIG_DESCRIPTION, description), e.ConfigLue);
+    ASSERT_TRUE(QueryServiceStatusEx(h, status));
+    CloseServiceHandle(h);
+    if (e.ConfigLue) {
+      EXPECT_EQ(e.Config.dwStartType, config.dwStartType);
+      EXPECT_EQ(e.Config.lpBinaryPathName, config.lpBinaryPathName);
+      EXPECT_EQ(e.Config.lpDependencies, config.lpDependencies);
+      EXPECT_EQ(e.Config.lpServiceStartName, config.lpServiceStartName);
+      EXPECT_EQ(e.Config.lpDisplayName, config.lpDisplayName);
+      EXPECT_EQ(e.Description, description.lpDescription);
+    }
+    const SERVICE_STATUS_PROCESS &l = e.Service.ServiceStatusProcess;
+    EXPECT_EQ(l.dwCurrentState, status.dwCurrentState);
+    EXPECT_EQ(l.dwControlsAccepted, status.dwControlsAccepted);
+    EXPECT_EQ(l.dwWin32ExitCode, status.dwWin32ExitCode);
+    EXPECT_EQ(l.dwServiceSpecificExitCode, status.dwServiceSpecificExitCode);
+    EXPECT_EQ(l.dwCheckPoint, status.dwCheckPoint);
+    EXPECT_EQ(l.dwWaitHint, status.dwWaitHint);
+    EXPECT_EQ(l.dwProcessId, status.dwProcessId);
+  }
+  CloseServiceHandle(g);
+  for (const QString &ident : {u"LotMarche"_s, u"LotDemarre"_s, u"LotDiffere"_s, u"LotAutre"_s,
+                               u"LotHorsVelmo"_s, u"LotIllisible"_s})
+    EXPECT_TRUE(noms.contains(ident)) << ident.toStdString();
+
+  const std::vector<TypeInfosServiceNT> liste =
+      TServiceControlManager::ListerServicesVelmo(QString(), QString());
+  // The unreadable one has no display name of its own any more, and sorts first.
+  EXPECT_EQ(Idents(liste), (QStringList{u"LotIllisible"_s, u"LotAutre"_s, u"LotDiffere"_s,
+                                        u"LotDemarre"_s, u"LotMarche"_s}));
+  for (const TypeInfosServiceNT &i : liste) {
+    SCOPED_TRACE(i.Ident.toStdString());
+    TypeInfosServiceNT seul;
+    ASSERT_TRUE(TServiceControlManager::GetInfosServiceNT(i.Ident, seul));
+    EXPECT_EQ(i.Titre, seul.Titre);
+    EXPECT_EQ(i.Description, seul.Description);
+    EXPECT_EQ(i.Version.Numeros, seul.Version.Numeros);
+    EXPECT_EQ(i.Executable, seul.Executable);
+    EXPECT_EQ(i.Etat, seul.Etat);
+    EXPECT_EQ(i.ModeDemarrage, seul.ModeDemarrage);
+  }
+}
+
 // The state change follows the service through the turns of the wait, on the manual clock.
 TEST_F(ServicesVelmo, LeDemarrageSuitLeService) {
   TBusServicesPrive bus;

@@ -240,14 +240,17 @@ struct TAppelsSimulateur {
       const QFileInfo fichier(Dossier() + u'/' + nom);
       if (!fichier.exists() && !fichier.isSymLink())
         return sd_bus_error_setf(AErreur, "org.freedesktop.systemd1.NoSuchUnit", "No such unit");
-      const char *etat = "disabled";
-      if (fichier.isSymLink() && fichier.symLinkTarget() == u"/dev/null")
-        etat = "masked";
-      else
-        for (const QString &d : DossiersSouhaits())
-          if (QFileInfo(Dossier() + u'/' + d + u'/' + nom).isSymLink()) etat = "enabled";
-      return sd_bus_reply_method_return(AMessage, "s", etat);
+      return sd_bus_reply_method_return(AMessage, "s", EtatActivation(nom, DossiersSouhaits()));
     });
+  }
+
+  // What GetUnitFileState and ListUnitFiles say of an existing unit file.
+  static const char *EtatActivation(const QString &ANom, const QStringList &ASouhaits) {
+    const QFileInfo fichier(Dossier() + u'/' + ANom);
+    if (fichier.isSymLink() && fichier.symLinkTarget() == u"/dev/null") return "masked";
+    for (const QString &d : ASouhaits)
+      if (QFileInfo(Dossier() + u'/' + d + u'/' + ANom).isSymLink()) return "enabled";
+    return "disabled";
   }
 
   static int LireListe(sd_bus_message *AMessage, QStringList &AListe, sd_bus_error *AErreur) {
@@ -388,9 +391,10 @@ struct TAppelsSimulateur {
       if ((r = sd_bus_message_open_container(brut, 'a', "(ss)")) < 0) return r;
       const QStringList fichiers =
           QDir(Dossier()).entryList({u"*.service"_s, u"*.timer"_s}, QDir::Files, QDir::Name);
+      const QStringList souhaits = DossiersSouhaits();
       for (const QString &f : fichiers)
         if ((r = sd_bus_message_append(brut, "(ss)", (Dossier() + u'/' + f).toUtf8().constData(),
-                                       "disabled")) < 0)
+                                       EtatActivation(f, souhaits))) < 0)
           return r;
       if ((r = sd_bus_message_close_container(brut)) < 0) return r;
       return sd_bus_send(nullptr, brut, nullptr);

@@ -4,7 +4,10 @@
 #pragma once
 #include <systemd/sd-bus.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +21,24 @@ struct TLibereMessageBus {
   void operator()(sd_bus_message *AMessage) const { sd_bus_message_unref(AMessage); }
 };
 using TPointeurMessageBus = std::unique_ptr<sd_bus_message, TLibereMessageBus>;
+
+// ---- Calls sent together, properties read whole ----
+// One call of a lot: the message to send, then its reply, or the error number it failed with.
+struct TAppelEnLot {
+  TPointeurMessageBus Appel;
+  TPointeurMessageBus Reponse;
+  DWORD Erreur = 0;
+};
+// The text (s, o) and integer (u, i, t, b) properties of one interface of an object, by name; the
+// other types are left out.
+struct TProprietesBus {
+  std::map<std::string, QString> Textes;
+  std::map<std::string, quint64> Entiers;
+  bool Texte(const char *ANom, QString &AValeur) const;
+  bool Entier(const char *ANom, quint64 &AValeur) const;
+  // Reads a GetAll reply ("a{sv}"); false when it is malformed.
+  bool Lire(sd_bus_message *AReponse);
+};
 
 // An sd_bus_error freed with its scope.
 struct TErreurBus {
@@ -53,6 +74,19 @@ class TConnexionBus {
                  const char *APropriete, QString &AValeur);
   bool LireEntier(DWORD &AErreur, const QString &AChemin, const char *AInterface,
                   const char *APropriete, char AType, quint64 &AValeur);
+
+  // ---- Calls sent together, properties read whole ----
+  // A method call of the manager's object, or the GetAll of one interface of an object, made to
+  // be sent in a lot; nullptr when it cannot be made.
+  TPointeurMessageBus NouvelAppelGestionnaire(const char *AMembre, const char *ATypes, ...);
+  TPointeurMessageBus NouvelAppelProprietes(const QString &AChemin, const char *AInterface);
+  // Sends the calls keeping a window of them awaiting their replies, so that the lot costs about
+  // one wait for the manager rather than one per call; each call gets its reply or its error
+  // (1722 for one that could not be sent). False when the connection failed on the way.
+  bool AppelerEnLot(std::vector<TAppelEnLot> &AAppels);
+  // Every property of one interface in one call; false with the error number.
+  bool LireProprietes(DWORD &AErreur, const QString &AChemin, const char *AInterface,
+                      TProprietesBus &AValeurs);
 
  private:
   explicit TConnexionBus(sd_bus *ABus) : FBus(ABus) {}

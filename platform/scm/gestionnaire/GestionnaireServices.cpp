@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include "platform/base/AnalyseThreads.h"
@@ -128,6 +129,16 @@ QString EtatFichierUnite(TConnexionBus &ABus, const QString &AUnite) {
   return QString::fromUtf8(etat);
 }
 
+// Whether a unit's properties say it is registered or still running (1060 otherwise).
+bool UniteExiste(const TProprietesBus &AUnite) {
+  QString chargement, actif;
+  if (!AUnite.Texte("LoadState", chargement) || !AUnite.Texte("ActiveState", actif))
+    return Echec(RPC_S_SERVER_UNAVAILABLE);
+  if (chargement != u"loaded" && (actif == u"inactive" || actif == u"failed"))
+    return Echec(ERROR_SERVICE_DOES_NOT_EXIST);
+  return true;
+}
+
 // The unit's object path after loading it, and whether it is registered or still running.
 bool ChargerUnite(TConnexionBus &ABus, const QString &ANom, QString &AChemin) {
   DWORD erreur = 0;
@@ -138,13 +149,9 @@ bool ChargerUnite(TConnexionBus &ABus, const QString &ANom, QString &AChemin) {
   if (sd_bus_message_read(r.get(), "o", &chemin) < 0 || !chemin)
     return Echec(RPC_S_SERVER_UNAVAILABLE);
   AChemin = QString::fromUtf8(chemin);
-  QString chargement, actif;
-  if (!ABus.LireTexte(erreur, AChemin, InterfaceUnite, "LoadState", chargement) ||
-      !ABus.LireTexte(erreur, AChemin, InterfaceUnite, "ActiveState", actif))
-    return Echec(erreur);
-  if (chargement != u"loaded" && (actif == u"inactive" || actif == u"failed"))
-    return Echec(ERROR_SERVICE_DOES_NOT_EXIST);
-  return true;
+  TProprietesBus unite;
+  if (!ABus.LireProprietes(erreur, AChemin, InterfaceUnite, unite)) return Echec(erreur);
+  return UniteExiste(unite);
 }
 
 DWORD EtatWindows(const QString &AEtatActif) {
@@ -155,15 +162,16 @@ DWORD EtatWindows(const QString &AEtatActif) {
   return SERVICE_STOPPED;
 }
 
-bool LireStatus(TConnexionBus &ABus, const QString &AChemin, SERVICE_STATUS_PROCESS &AStatus) {
+// The status the unit's and the service's properties give; false (1722) when one it needs is
+// missing.
+bool StatusDepuisProprietes(const TProprietesBus &AUnite, const TProprietesBus &AService,
+                            SERVICE_STATUS_PROCESS &AStatus) {
   AStatus = SERVICE_STATUS_PROCESS{};
-  DWORD erreur = 0;
   QString actif;
   quint64 sortie = 0, pid = 0, delai = 0;
-  if (!ABus.LireTexte(erreur, AChemin, InterfaceUnite, "ActiveState", actif) ||
-      !ABus.LireEntier(erreur, AChemin, InterfaceService, "ExecMainStatus", 'i', sortie) ||
-      !ABus.LireEntier(erreur, AChemin, InterfaceService, "MainPID", 'u', pid))
-    return Echec(erreur);
+  if (!AUnite.Texte("ActiveState", actif) || !AService.Entier("ExecMainStatus", sortie) ||
+      !AService.Entier("MainPID", pid))
+    return Echec(RPC_S_SERVER_UNAVAILABLE);
   AStatus.dwCurrentState = EtatWindows(actif);
   if (AStatus.dwCurrentState == SERVICE_RUNNING) AStatus.dwControlsAccepted = SERVICE_ACCEPT_STOP;
   if (AStatus.dwCurrentState != SERVICE_STOPPED) AStatus.dwProcessId = static_cast<DWORD>(pid);
@@ -173,16 +181,123 @@ bool LireStatus(TConnexionBus &ABus, const QString &AChemin, SERVICE_STATUS_PROC
                                : AStatus.dwCurrentState == SERVICE_START_PENDING
                                    ? "TimeoutStartUSec"
                                    : nullptr;
-  if (proprieteDelai &&
-      ABus.LireEntier(erreur, AChemin, InterfaceService, proprieteDelai, 't', delai))
+  if (proprieteDelai && AService.Entier(proprieteDelai, delai))
     AStatus.dwWaitHint = static_cast<DWORD>(std::min<quint64>(delai / 1000, 0xFFFFFFFFu));
   // Only the simulator counts the extensions; systemd has no such property, and then no check
   // point ever grows.
   quint64 prolongations = 0;
   if (AStatus.dwCurrentState != SERVICE_STOPPED &&
-      ABus.LireEntier(erreur, AChemin, InterfaceService, ProprieteProlongations, 'u',
-                      prolongations))
+      AService.Entier(ProprieteProlongations, prolongations))
     AStatus.dwCheckPoint = static_cast<DWORD>(prolongations);
+  SetLastError(0);
+  return true;
+}
+
+// Two calls, each interface's properties whole.
+bool LireStatus(TConnexionBus &ABus, const QString &AChemin, SERVICE_STATUS_PROCESS &AStatus) {
+  AStatus = SERVICE_STATUS_PROCESS{};
+  DWORD erreur = 0;
+  TProprietesBus unite, service;
+  if (!ABus.LireProprietes(erreur, AChemin, InterfaceUnite, unite) ||
+      !ABus.LireProprietes(erreur, AChemin, InterfaceService, service))
+    return Echec(erreur);
+  return StatusDepuisProprietes(unite, service, AStatus);
+}
+
+// The start type the enablement of the service's unit and of its timer gives ("" when unread).
+DWORD TypeDemarrage(const QString &AEtatService, const QString &AEtatMinuterie) {
+  if (AEtatMinuterie == u"enabled" || AEtatService == u"enabled") return SERVICE_AUTO_START;
+  if (AEtatService == u"masked") return SERVICE_DISABLED;
+  return SERVICE_DEMAND_START;
+}
+
+void ConfigDepuisDefinition(const TDefinitionService &ADefinition, DWORD ATypeDemarrage,
+                            QUERY_SERVICE_CONFIG &AConfig) {
+  AConfig = QUERY_SERVICE_CONFIG{};
+  AConfig.dwStartType = ATypeDemarrage;
+  AConfig.lpBinaryPathName = ADefinition.CheminBinaire;
+  AConfig.lpDependencies = ADefinition.Dependances;
+  AConfig.lpServiceStartName = ADefinition.Compte.isEmpty() ? u"LocalSystem"_s : ADefinition.Compte;
+  AConfig.lpDisplayName = ADefinition.Titre;
+}
+
+// The listing behind EnumServicesStatusEx and EnumServicesConfigEx: the unit files listed with
+// their enablement (what GetUnitFileState says of each), then every unit loaded, then the
+// properties of all its interfaces read in one GetAll per unit (an empty interface name asks for
+// them all), each of the last two steps sent as one lot. A unit that does not load or read
+// is left out, as it was when read one by one.
+bool EnumererServices(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwServiceState, bool AConfig,
+                      std::vector<ENUM_SERVICE_CONFIG_PROCESS> &AServices) {
+  AServices.clear();
+  TObjetScm *gestionnaire = Objet(hSCManager, true, SC_MANAGER_ENUMERATE_SERVICE);
+  if (!gestionnaire) return false;
+  if (!(dwServiceType & SERVICE_WIN32_OWN_PROCESS)) {
+    SetLastError(0);
+    return true;
+  }
+  TConnexionBus &bus = *gestionnaire->Bus;
+  DWORD erreur = 0;
+  TPointeurMessageBus r = bus.AppelerGestionnaire(erreur, "ListUnitFiles", "");
+  if (!r) return Echec(erreur);
+  if (sd_bus_message_enter_container(r.get(), 'a', "(ss)") < 0)
+    return Echec(RPC_S_SERVER_UNAVAILABLE);
+  QStringList noms;
+  QHash<QString, QString> activations;
+  const char *chemin = nullptr, *etat = nullptr;
+  int lu = 0;
+  while ((lu = sd_bus_message_read(r.get(), "(ss)", &chemin, &etat)) > 0) {
+    const QString fichier = QFileInfo(QString::fromUtf8(chemin)).fileName();
+    activations.insert(fichier, QString::fromUtf8(etat ? etat : ""));
+    if (fichier.endsWith(u".service") && !fichier.contains(u'@')) noms << fichier.chopped(8);
+  }
+  if (lu < 0) return Echec(RPC_S_SERVER_UNAVAILABLE);
+
+  std::vector<TAppelEnLot> chargements(size_t(noms.size()));
+  for (qsizetype i = 0; i < noms.size(); ++i)
+    chargements[size_t(i)].Appel = bus.NouvelAppelGestionnaire(
+        "LoadUnit", "s", (noms[i] + u".service"_s).toUtf8().constData());
+  if (!bus.AppelerEnLot(chargements)) return Echec(RPC_S_SERVER_UNAVAILABLE);
+
+  // Per loaded unit, its properties of every interface in one GetAll (an empty interface name).
+  std::vector<qsizetype> charges;
+  std::vector<TAppelEnLot> lectures;
+  for (qsizetype i = 0; i < noms.size(); ++i) {
+    const char *cheminUnite = nullptr;
+    TAppelEnLot &c = chargements[size_t(i)];
+    if (!c.Reponse || sd_bus_message_read(c.Reponse.get(), "o", &cheminUnite) < 0 || !cheminUnite)
+      continue;
+    const QString cheminObjet = QString::fromUtf8(cheminUnite);
+    charges.push_back(i);
+    lectures.push_back({bus.NouvelAppelProprietes(cheminObjet, ""), nullptr, 0});
+  }
+  if (!bus.AppelerEnLot(lectures)) return Echec(RPC_S_SERVER_UNAVAILABLE);
+
+  for (size_t k = 0; k < charges.size(); ++k) {
+    const QString &nom = noms[charges[k]];
+    const TAppelEnLot &l = lectures[k];
+    TProprietesBus unite;
+    ENUM_SERVICE_CONFIG_PROCESS e;
+    if (!l.Reponse || !unite.Lire(l.Reponse.get()) || !UniteExiste(unite) ||
+        !unite.Texte("Description", e.Service.lpDisplayName) ||
+        // The one reading holds both the Unit and the Service properties.
+        !StatusDepuisProprietes(unite, unite, e.Service.ServiceStatusProcess))
+      continue;
+    const bool actif = e.Service.ServiceStatusProcess.dwCurrentState != SERVICE_STOPPED;
+    if (!(dwServiceState & (actif ? SERVICE_ACTIVE : SERVICE_INACTIVE))) continue;
+    e.Service.lpServiceName = nom;
+    if (AConfig) {
+      TDefinitionService definition;
+      e.ConfigLue = LireDefinition(nom, definition);
+      if (e.ConfigLue) {
+        ConfigDepuisDefinition(definition,
+                               TypeDemarrage(activations.value(nom + u".service"_s),
+                                             activations.value(nom + u".timer"_s)),
+                               e.Config);
+        e.Description = definition.Description;
+      }
+    }
+    AServices.push_back(std::move(e));
+  }
   SetLastError(0);
   return true;
 }
@@ -356,19 +471,10 @@ bool QueryServiceConfig(SC_HANDLE hService, QUERY_SERVICE_CONFIG &lpServiceConfi
   TDefinitionService definition;
   if (!LireDefinition(service->Nom, definition)) return false;
   TConnexionBus &bus = *service->Bus;
-  lpServiceConfig = QUERY_SERVICE_CONFIG{};
   const QString etat = EtatFichierUnite(bus, service->Nom + u".service"_s);
-  if (EtatFichierUnite(bus, service->Nom + u".timer"_s) == u"enabled" || etat == u"enabled")
-    lpServiceConfig.dwStartType = SERVICE_AUTO_START;
-  else if (etat == u"masked")
-    lpServiceConfig.dwStartType = SERVICE_DISABLED;
-  else
-    lpServiceConfig.dwStartType = SERVICE_DEMAND_START;
-  lpServiceConfig.lpBinaryPathName = definition.CheminBinaire;
-  lpServiceConfig.lpDependencies = definition.Dependances;
-  lpServiceConfig.lpServiceStartName =
-      definition.Compte.isEmpty() ? u"LocalSystem"_s : definition.Compte;
-  lpServiceConfig.lpDisplayName = definition.Titre;
+  ConfigDepuisDefinition(definition,
+                         TypeDemarrage(etat, EtatFichierUnite(bus, service->Nom + u".timer"_s)),
+                         lpServiceConfig);
   SetLastError(0);
   return true;
 }
@@ -449,40 +555,10 @@ bool StartService(SC_HANDLE hService, const QStringList & /*lpServiceArgVectors*
 bool EnumServicesStatusEx(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwServiceState,
                           std::vector<ENUM_SERVICE_STATUS_PROCESS> &lpServices) {
   lpServices.clear();
-  TObjetScm *gestionnaire = Objet(hSCManager, true, SC_MANAGER_ENUMERATE_SERVICE);
-  if (!gestionnaire) return false;
-  if (!(dwServiceType & SERVICE_WIN32_OWN_PROCESS)) {
-    SetLastError(0);
-    return true;
-  }
-  TConnexionBus &bus = *gestionnaire->Bus;
-  DWORD erreur = 0;
-  TPointeurMessageBus r = bus.AppelerGestionnaire(erreur, "ListUnitFiles", "");
-  if (!r) return Echec(erreur);
-  if (sd_bus_message_enter_container(r.get(), 'a', "(ss)") < 0)
-    return Echec(RPC_S_SERVER_UNAVAILABLE);
-  QStringList noms;
-  const char *chemin = nullptr, *etat = nullptr;
-  int lu = 0;
-  while ((lu = sd_bus_message_read(r.get(), "(ss)", &chemin, &etat)) > 0) {
-    const QString fichier = QFileInfo(QString::fromUtf8(chemin)).fileName();
-    if (fichier.endsWith(u".service") && !fichier.contains(u'@')) noms << fichier.chopped(8);
-  }
-  if (lu < 0) return Echec(RPC_S_SERVER_UNAVAILABLE);
-  for (const QString &nom : noms) {
-    QString cheminUnite, titre;
-    ENUM_SERVICE_STATUS_PROCESS e;
-    if (!ChargerUnite(bus, nom, cheminUnite) ||
-        !bus.LireTexte(erreur, cheminUnite, InterfaceUnite, "Description", titre) ||
-        !LireStatus(bus, cheminUnite, e.ServiceStatusProcess))
-      continue;
-    const bool actif = e.ServiceStatusProcess.dwCurrentState != SERVICE_STOPPED;
-    if (!(dwServiceState & (actif ? SERVICE_ACTIVE : SERVICE_INACTIVE))) continue;
-    e.lpServiceName = nom;
-    e.lpDisplayName = titre;
-    lpServices.push_back(std::move(e));
-  }
-  SetLastError(0);
+  std::vector<ENUM_SERVICE_CONFIG_PROCESS> services;
+  if (!EnumererServices(hSCManager, dwServiceType, dwServiceState, false, services)) return false;
+  lpServices.reserve(services.size());
+  for (ENUM_SERVICE_CONFIG_PROCESS &s : services) lpServices.push_back(std::move(s.Service));
   return true;
 }
 
@@ -494,4 +570,9 @@ bool CloseServiceHandle(SC_HANDLE hSCObject) {
   delete hSCObject;
   SetLastError(0);
   return true;
+}
+
+bool EnumServicesConfigEx(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwServiceState,
+                          std::vector<ENUM_SERVICE_CONFIG_PROCESS> &lpServices) {
+  return EnumererServices(hSCManager, dwServiceType, dwServiceState, true, lpServices);
 }

@@ -177,3 +177,20 @@ bool StartService(SC_HANDLE hService, const QStringList &lpServiceArgVectors = {
 bool EnumServicesStatusEx(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwServiceState,
                           std::vector<ENUM_SERVICE_STATUS_PROCESS> &lpServices);
 bool CloseServiceHandle(SC_HANDLE hSCObject);
+
+// ---- Services listed with their configuration ----
+// A service as EnumServicesConfigEx lists it.
+struct ENUM_SERVICE_CONFIG_PROCESS {
+  ENUM_SERVICE_STATUS_PROCESS Service;
+  // False when the unit file does not read (QueryServiceConfig fails then): Config and
+  // Description stay empty.
+  bool ConfigLue = false;
+  QUERY_SERVICE_CONFIG Config;
+  QString Description;  // QueryServiceConfig2's SERVICE_CONFIG_DESCRIPTION
+};
+// EnumServicesStatusEx's services, each with what QueryServiceConfig and QueryServiceConfig2's
+// description give for it, with the calls to the manager sent a few lots for the whole list
+// rather than several waits per service. Needs SC_MANAGER_ENUMERATE_SERVICE only, as reading a
+// service's configuration needs no more.
+bool EnumServicesConfigEx(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD dwServiceState,
+                          std::vector<ENUM_SERVICE_CONFIG_PROCESS> &lpServices);

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QtEndian>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -381,6 +382,34 @@ TEST_F(FrameConfigAdmin, HauteurDesLignesEtPrefixeDejaReserve) {
   outils::Capturer(*fiche_->GetWidget(), u"config_admin_reservations"_s);
 }
 
+// F5 gives every row the height of the rights it now shows: a row that took the place of a
+// taller one gets the default height back, and a row that grew gets its own.
+TEST_F(FrameConfigAdmin, LeRechargementRefaitLaHauteurDesLignes) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  {
+    TAdminConfigHttp admin;
+    admin.CreerReservation(TypeReservationUrl::Create(u"http://+:81/un/"_s, u"D:(A;;GX;;;WD)"_s));
+    admin.CreerReservation(TypeReservationUrl::Create(u"https://+:9443/trois/"_s,
+                                                      u"D:(A;;GX;;;WD)(A;;GX;;;BA)(D;;GA;;;BG)"_s));
+  }
+  ASSERT_TRUE(Ouvrir(Param(TousOnglets)));
+  ASSERT_EQ(Prefixes(), (QStringList{u"https://+:9443/trois/"_s, u"http://+:81/un/"_s}));
+  {
+    TAdminConfigHttp admin;
+    admin.SupprimerReservation(TypeReservationUrl::Create(u"https://+:9443/trois/"_s, QString()));
+    admin.CreerReservation(
+        TypeReservationUrl::Create(u"http://+:82/deux/"_s, u"D:(A;;GX;;;WD)(A;;GX;;;BA)"_s));
+  }
+  EXPECT_TRUE(frame_->TraiterTouche(116, {}));
+  ASSERT_EQ(Prefixes(), (QStringList{u"http://+:81/un/"_s, u"http://+:82/deux/"_s}));
+  ASSERT_EQ(frame_->DroitsReservations()[1].count(u"\r\n"_s), 1);
+  const int premiere = frame_->ListeReservations->GetFixedRows();
+  const int hauteur = frame_->ListeReservations->GetDefaultRowHeight();
+  EXPECT_EQ(frame_->ListeReservations->GetRowHeights(premiere), hauteur);
+  EXPECT_EQ(frame_->ListeReservations->GetRowHeights(premiere + 1), 2 * hauteur);
+}
+
 // The creation row's caption "Réserver un nouveau préfixe d'URL" shows on its band: in the text
 // colour on a light band, and in the colour that stands out on a dark one (the grid's band is
 // black unless its owner says otherwise, which hid a caption of the same colour).
@@ -472,6 +501,52 @@ TEST_F(FrameConfigAdmin, LiaisonsCreeesEtRefusees) {
   EXPECT_TRUE(frame_->Liaisons().empty());
   ASSERT_EQ(messages_->textes.size(), 2);
   EXPECT_TRUE(messages_->textes[1].startsWith(u"La liaison avec le certificat "_s));
+}
+
+// Bindings listed together, two in the personal store, one in another and one whose certificate
+// is nowhere, each name the certificate of their own hash, as reading it alone does.
+TEST_F(FrameConfigAdmin, ChaqueLiaisonNommeSonPropreCertificat) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  const struct {
+    ComPtr<ICertificat> certificat;
+    QString magasin;
+  } cas[] = {
+      {essais::Ajouter(u"MY"_s, true, essais::Pki().serveur), u"MY"_s},
+      {essais::Ajouter(u"MY"_s, true, essais::Pki().client), QString()},
+      {essais::Ajouter(u"ROOT"_s, true, essais::Pki().ca.Certificat()), u"ROOT"_s},
+      {nullptr, u"MY"_s},
+  };
+  {
+    TAdminConfigHttp admin;
+    uint16_t port = 9001;
+    for (const auto &c : cas) {
+      TypeLiaisonCertificat l;
+      auto *a = reinterpret_cast<SOCKADDR_IN *>(&l.MasqueReseau);
+      a->sin_family = AF_INET;
+      a->sin_port = qToBigEndian<uint16_t>(port++);
+      if (c.certificat)
+        c.certificat->GetEmpreinteSha1(l.Sha1Certificat);
+      else
+        l.Sha1Certificat.fill(0x5A);
+      l.NomMagasin = c.magasin;
+      admin.CreerLiaisonCertificat(l);
+    }
+  }
+  ASSERT_TRUE(Ouvrir(Param(TousOnglets)));
+  ASSERT_EQ(frame_->Liaisons().size(), std::size(cas));
+  for (const TypeLiaisonCertificat &l : frame_->Liaisons()) {
+    SCOPED_TRACE(l.StrPortTcp.toStdString());
+    TypeLiaisonCertificat seule = l;
+    seule.ObjetCertificat.clear();
+    seule.MajChampsCalcules();
+    EXPECT_EQ(l.ObjetCertificat, seule.ObjetCertificat);
+    const auto &c = cas[l.StrPortTcp.toInt() - 9001];
+    if (c.certificat)
+      EXPECT_EQ(l.ObjetCertificat, c.certificat->GetNomSujet(CERT_SIMPLE_NAME_STR));
+    else
+      EXPECT_TRUE(l.ObjetCertificat.startsWith(u"Certificat introuvable"_s));
+  }
 }
 
 // Closing is refused while the reserved HTTPS port has no valid binding, unless the user insists;

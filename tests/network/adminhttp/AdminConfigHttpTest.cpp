@@ -132,6 +132,46 @@ TEST_F(AdminConfigHttp, LeSddlEnClair) {
             QStringList{QStringLiteral("Tout le monde peut écouter\r\n\r\nSDDL : D:(A;;GX;;;WD)")});
 }
 
+// The list of rights explains each text once, yet gives every reservation the text of its own
+// rights, in the list's order.
+TEST_F(AdminConfigHttp, LesDroitsRepetesDonnentChacunLeurTexte) {
+  const char *sddls[] = {"D:(A;;GX;;;WD)", "D:(A;;GX;;;BA)(D;;GA;;;BG)", "D:(A;;GX;;;WD)",
+                         "pas du SDDL",    "D:(A;;GX;;;BA)(D;;GA;;;BG)", "D:(A;;GX;;;WD)"};
+  TypeTabReservationsUrl reservations;
+  for (const char *sddl : sddls)
+    reservations.push_back(TypeReservationUrl::Create(
+        QStringLiteral("http://+:%1/").arg(reservations.size() + 1), QString::fromLatin1(sddl)));
+  for (const bool avecSddl : {false, true}) {
+    const QStringList textes = TAdminConfigHttp::DroitsEnClair(reservations, avecSddl);
+    ASSERT_EQ(textes.size(), qsizetype(reservations.size()));
+    for (size_t i = 0; i < reservations.size(); ++i)
+      EXPECT_EQ(textes[qsizetype(i)], TAdminConfigHttp::SddlEnClair(reservations[i].Sddl, avecSddl))
+          << i;
+  }
+}
+
+// Bindings listed together, several in one store, each name the certificate of its own hash.
+TEST_F(AdminConfigHttp, LesLiaisonsDUnMagasinNommentChacuneSonCertificat) {
+  TAdminConfigHttp admin;
+  for (const int octet : {0x11, 0x22, 0x33}) {
+    TypeLiaisonCertificat l = LiaisonIPv4("0.0.0.0", Word(8000 + octet));
+    l.Sha1Certificat.fill(Byte(octet));
+    l.NomMagasin = octet == 0x22 ? QStringLiteral("AUTRE") : QString();
+    admin.CreerLiaisonCertificat(l);
+  }
+  const TypeTabLiaisonsCertificats liste = admin.ListerLiaisonsCertificats();
+  ASSERT_EQ(liste.size(), 3u);
+  for (const TypeLiaisonCertificat &l : liste) {
+    TypeLiaisonCertificat seule = l;
+    seule.ObjetCertificat.clear();
+    seule.MajChampsCalcules();
+    EXPECT_EQ(l.ObjetCertificat, seule.ObjetCertificat);
+    EXPECT_TRUE(l.ObjetCertificat.endsWith(
+        QString::fromLatin1(QByteArray(20, char(l.Sha1Certificat[0])).toHex().toUpper())))
+        << l.ObjetCertificat.toStdString();
+  }
+}
+
 TEST_F(AdminConfigHttp, UneLiaisonSurToutesLesAdressesIPv4MontreLHoteParDefaut) {
   TAdminConfigHttp admin;
   admin.CreerLiaisonCertificat(LiaisonIPv4("0.0.0.0", 443));
