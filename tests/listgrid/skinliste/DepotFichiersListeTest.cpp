@@ -34,7 +34,8 @@ class DepotFichiersListe : public ListeFamilles {
     present_ = dossier_.filePath(QStringLiteral("présent.txt"));
     QFile f(present_);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    liste_->Repaint();
+    // The grid's painted image is what taking a veil off puts back.
+    Grille()->Repaint();
   }
   std::unique_ptr<QMimeData> Donnees(const QStringList &AChemins) {
     auto d = std::make_unique<QMimeData>();
