@@ -132,6 +132,8 @@ void TListeSelec::SetOptions(const TypeOptionsListeSelec &AOptions) {
 }
 
 bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSelec &AOptions) {
+  // Another content's rows are other rows: its checks and selection mean nothing to this one.
+  const bool autreContenu = FContenu != AContenu;
   SetOptions(AOptions);
   if (FContenu) SauverDisposition();
   if (FContenu && FContenu != AContenu) {
@@ -155,11 +157,20 @@ bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSele
   ListeChoix->SetFixedRows(int(FHauteursTitres.size()));
   FContenu->Initialiser(this);
   if (FOptions.Contains(olsTriActif)) FContenu->Trier(nullptr, FColonneTri1, FColonneTri2);
-  std::vector<int32_t> coches = EnTableau(FCochesForcees);
-  std::vector<int32_t> decoches = EnTableau(FDecochesForcees);
+  std::vector<int32_t> coches = autreContenu ? std::vector<int32_t>{} : EnTableau(FCochesForcees);
+  std::vector<int32_t> decoches =
+      autreContenu ? std::vector<int32_t>{} : EnTableau(FDecochesForcees);
   int32_t nombre = FNbLignes;
   if (FContenu->Charger(this, coches, decoches, nombre, false)) return false;
   FNbLignes = nombre;
+  if (autreContenu) {
+    // Emptied quietly, as the options applied below select what the new content chose.
+    TNotifyEvent selection = std::move(ListeChoix->SurSelection);
+    ListeChoix->SurSelection = nullptr;
+    ListeChoix->ViderSelection();
+    ListeChoix->SurSelection = std::move(selection);
+    ViderCellulesSelectionnees();
+  }
   DepuisTableau(FCochesForcees, coches);
   DepuisTableau(FDecochesForcees, decoches);
   AppliquerOptions();

@@ -299,7 +299,7 @@ class TInfosZoneLibre {
   QString FCaption;
 };
 
-class TQvSkinListe : public TQvCustomSkinListe {
+class TQvSkinListe : public TQvCustomSkinListe, public IDropTarget {
  public:
   explicit TQvSkinListe(TComponent *AOwner);
   // The context-menu model goes before the popup menu it builds.
@@ -804,6 +804,24 @@ class TQvSkinListe : public TQvCustomSkinListe {
   TSurForcerHintEvent SurForcerHint;
   std::function<void(TComponent *ASender, TPoint APos, int ACol, int ARow, TRect &ADragRect)>
       OnFileCustomDrag;
+  // Files dragged from other programs (QvSkinListeDepotFichiers.cpp). Registered as a skinned
+  // panel is (RegisterDragDrop(liste, liste)), the list hears a drag wherever it passes over it,
+  // its grid and children included: only existing files count, the handlers' answers (true
+  // without one) give the effect, and the drop rectangle under the pointer is veiled on the grid
+  // in the colour of OnFileDragOver's answer. Sender: the list; points in its coordinates.
+  HRESULT QueryInterface(const TGUID &iid, void **obj) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+  HRESULT DragEnter(IDataObject *ADataObj, DWORD AKeyState, TPoint APoint, DWORD &AEffect) override;
+  HRESULT DragOver(DWORD AKeyState, TPoint APoint, DWORD &AEffect) override;
+  HRESULT DragLeave() override;
+  HRESULT Drop(IDataObject *ADataObj, DWORD AKeyState, TPoint APoint, DWORD &AEffect) override;
+  // The existing files of the drag in progress (or of the last one).
+  const QStringList &GetFichiers() const { return FFichiersDepot; }
+  TQvCustomSkinPanel::TFileDragAction OnFileDragEnter;
+  TQvCustomSkinPanel::TFileDragAction OnFileDrop;
+  TQvCustomSkinPanel::TFileDragOver OnFileDragOver;
+  TQvCustomSkinPanel::TFileDragLeave OnFileDragLeave;
 
  protected:
   void Disposer() override;
@@ -929,4 +947,8 @@ class TQvSkinListe : public TQvCustomSkinListe {
   TDrawControl *FControleChaud = nullptr;
   TListCoord FCelluleSurvolee{-1, -1};
   TRect FRectDepotFichier{};
+  // Files dragged from other programs (QvSkinListeDepotFichiers.cpp).
+  QStringList FFichiersDepot;
+  // The answer the veil shows.
+  bool FDepotAccepte = false;
 };

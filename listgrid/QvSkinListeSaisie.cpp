@@ -350,13 +350,15 @@ void TQvSkinListe::FichierGlisseEntree() {
 void TQvSkinListe::FichierGlisseSurvol(TPoint APoint, bool AAccepte) {
   TVelmoListe *g = GetGrille();
   const TRect r = GetRectDepotFichier(APoint);
-  const bool change = r != FRectDepotFichier;
+  // A new answer over the same rectangle changes the veil's colour too.
+  const bool change = r != FRectDepotFichier || AAccepte != FDepotAccepte;
   // The old mark goes with the hover overlay painted again.
   if ((r.IsEmpty() && !FRectDepotFichier.IsEmpty()) || change) g->RestaurerEcran();
   if (!r.IsEmpty() && change)
     RemplirRectTransparent(*g->GetCanvas(), OpaciteVoileDepot, r,
                            AAccepte ? CouleurVerte(true) : CouleurRouge(true), clNone);
   FRectDepotFichier = r;
+  FDepotAccepte = AAccepte;
 }
 
 void TQvSkinListe::FichierGlisseFin() {

@@ -217,11 +217,24 @@ std::unique_ptr<TypeDicoDebug> TQvCustomSkinPanel::GetInfosDebug() {
 
 // ---- Drop target ----
 
-void TQvCustomSkinPanel::CollecterFichiers(IDataObject *ADataObj) {
-  FFichiers.clear();
-  if (!ADataObj || !ADataObj->QueryGetData(CF_HDROP)) return;
+QStringList TQvCustomSkinPanel::FichiersExistants(IDataObject *ADataObj) {
+  QStringList fichiers;
+  if (!ADataObj || !ADataObj->QueryGetData(CF_HDROP)) return fichiers;
   for (const QString &nom : ADataObj->DragQueryFiles())
-    if (QFileInfo(nom).isFile()) FFichiers.append(nom);
+    if (QFileInfo(nom).isFile()) fichiers.append(nom);
+  return fichiers;
+}
+
+TShiftState TQvCustomSkinPanel::EtatTouchesDepot(DWORD AKeyState) {
+  return EtatTouchesEnShift(AKeyState);
+}
+
+DWORD TQvCustomSkinPanel::EffetDepot(TDragCursor ACursor) {
+  return EffetDuCurseur(ACursor);
+}
+
+void TQvCustomSkinPanel::CollecterFichiers(IDataObject *ADataObj) {
+  FFichiers = FichiersExistants(ADataObj);
 }
 
 void TQvCustomSkinPanel::EffacerRectDrag() {

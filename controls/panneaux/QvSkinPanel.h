@@ -80,6 +80,12 @@ class TQvCustomSkinPanel : public TCustomPanel,
   // The veil shown now (empty: none) and whether it shows an acceptance.
   const TRect &GetRectDrag() const { return FRectDrag; }
   bool GetDragAccepte() const { return FDragAccepte; }
+  // The drop protocol's pieces for a skinned control that takes drops without being a panel
+  // (the skinned list): the existing files a drag carries, the drag's key state as a shift
+  // state, and the drop effect a handler's cursor asks for.
+  static QStringList FichiersExistants(IDataObject *ADataObj);
+  static TShiftState EtatTouchesDepot(DWORD AKeyState);
+  static DWORD EffetDepot(TDragCursor ACursor);
 
   TNotifyEvent OnPreResize;
   TNotifyEvent OnPostResize;

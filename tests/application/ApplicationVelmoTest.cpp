@@ -27,6 +27,7 @@
 #include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "tests/support/GestionMessageEnregistree.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 
 using namespace Qt::StringLiterals;
@@ -248,26 +249,14 @@ struct TMessageVu {
   friend bool operator==(const TMessageVu &, const TMessageVu &) = default;
 };
 
-class TMessagesEssai : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TMessagesEssai, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  explicit TMessagesEssai(std::vector<TMessageVu> &AVus) : TObjetInterfacable(true), vus_(AVus) {}
-  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte AGenre, Word, TForm *,
-                          bool, bool, bool, Byte) override {
-    vus_.push_back({AGenre, ATexte});
-    return ResultatMessageOui;
-  }
-  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte AGenre, Word,
-                                  TForm *, bool, bool, bool, Byte, bool &) override {
-    vus_.push_back({AGenre, ATexte});
-    return ResultatMessageOui;
-  }
-  bool GetDrapeau() override { return false; }
-
- private:
-  std::vector<TMessageVu> &vus_;
-};
+// A handler that notes the kind and text of every message into AVus and answers yes.
+ComPtr<IGestionMessageSimple> MessagesVus(std::vector<TMessageVu> &AVus) {
+  auto *g = Creer<testmessages::TGestionMessageEnregistree>();
+  g->ApresMessage = [&AVus](const testmessages::TGestionMessageEnregistree::TMessage &AMessage) {
+    AVus.push_back({AMessage.Genre, AMessage.Texte});
+  };
+  return ComPtr<IGestionMessageSimple>(g);
+}
 
 // A service that counts its turns and then does what the test asks.
 class TServiceCompteur final : public TServiceVelmoNonReentrant {
@@ -292,7 +281,7 @@ class TApplicationFenetree : public TApplicationVelmoVcl {
   TApplicationFenetree(std::vector<TMessageVu> &AMessages)
       : TApplicationVelmoVcl(Information(), nullptr),
         pile_(CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
-            CreerInterface<IGestionMessageSimple, TMessagesEssai>(AMessages))) {}
+            MessagesVus(AMessages))) {}
   std::function<void()> SurInitialiser, SurCreerFiches;
   int Terminaisons = 0;
   int Quitter = 0;

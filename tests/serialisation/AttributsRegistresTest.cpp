@@ -14,6 +14,7 @@
 #include "serialisation/registres/AttributsDonnees.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
 #include "serialisation/registres/InfosGlobales.h"
+#include "tests/support/GestionMessageEnregistree.h"
 
 namespace {
 void Preparer() {
@@ -213,47 +214,40 @@ TEST(AffichageResultat, LesDeuxFormes) {
 }
 
 namespace {
-class TGestionNotee final : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TGestionNotee, TObjetInterfacable, IGestionMessageSimple);
+using testmessages::TGestionMessageEnregistree;
 
- public:
-  TGestionNotee() : TObjetInterfacable(true) {}
-  int32_t AfficherMessage(bool, const QString &t, const QString &ti, Byte g, Word b, TForm *p,
-                          bool o1, bool o2, bool o3, Byte) override {
-    Appels << QStringLiteral("%1|%2|%3|%4|%5|%6%7%8")
-                  .arg(t, ti)
-                  .arg(g)
-                  .arg(b)
-                  .arg(p ? 1 : 0)
-                  .arg(o1)
-                  .arg(o2)
-                  .arg(o3);
-    return 2;
-  }
-  int32_t AfficherMessageAvecCase(bool, const QString &, const QString &, Byte, Word, TForm *, bool,
-                                  bool, bool, Byte, bool &) override {
-    return 0;
-  }
-  bool GetDrapeau() override { return false; }
-  QStringList Appels;
-};
+// Each message shown, as text|title|kind|buttons|owner|options.
+QStringList Appels(const TGestionMessageEnregistree &AGestion) {
+  QStringList appels;
+  for (const TGestionMessageEnregistree::TMessage &m : AGestion.Messages)
+    appels << QStringLiteral("%1|%2|%3|%4|%5|%6%7%8")
+                  .arg(m.Texte, m.Titre)
+                  .arg(m.Genre)
+                  .arg(m.Boutons)
+                  .arg(m.AvecProprietaire ? 1 : 0)
+                  .arg(m.Option1)
+                  .arg(m.Option2)
+                  .arg(m.Option3);
+  return appels;
+}
 }  // namespace
 
 TEST(AffichageResultat, LeMessageSimpleSelonLeGenreDuResultat) {
   Preparer();
-  auto *gestion = Creer<TGestionNotee>();
+  auto *gestion = Creer<TGestionMessageEnregistree>();
+  gestion->Reponse = 2;
   ComPtr<IGestionMessageSimple> ref(gestion);
   auto pile = CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(ref);
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(pile);
 
   auto annulation = Supports<IResultat>(TErreurAnnulation::Creer(QStringLiteral("annulé")));
   EXPECT_EQ(AfficherResultat(annulation, QStringLiteral("T")), 1);
-  EXPECT_TRUE(gestion->Appels.isEmpty());
+  EXPECT_TRUE(Appels(*gestion).isEmpty());
   EXPECT_EQ(AfficherResultat(annulation, QStringLiteral("T"), false, true, false), 2);
   EXPECT_EQ(AfficherResultat(ComPtr<IResultat>(static_cast<IResultat *>(Creer<TResultat>(true))),
                              QStringLiteral("T"), true, false, true),
             2);
-  EXPECT_EQ(gestion->Appels, (QStringList{"annulé|T|0|8|0|110", "|T|3|8|0|011"}));
+  EXPECT_EQ(Appels(*gestion), (QStringList{"annulé|T|0|8|0|110", "|T|3|8|0|011"}));
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
       IPileGestionMessageSimple::IID);
 }

@@ -128,6 +128,8 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
 }
 
 void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  // The owner first: the pressed cell may switch between row and cell selection.
+  if (FListe) FListe->RelaiAvantMouseDown(AButton, AShift, X, Y);
   FControleCapture = nullptr;
   MasquerToastGrille();
   const bool statistiques = FListe && FListe->ModeStatistiques;

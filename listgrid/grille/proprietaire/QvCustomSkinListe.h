@@ -337,6 +337,11 @@ class TQvCustomSkinListe : public TCustomControl {
   void RelaiMouseMove(TShiftState AShift, int X, int Y);
   void RelaiMouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y);
   void NotifierSortieGrille(TPoint APos);
+  // The grid's press before it handles it: a data cell's selection kind (RelaiSelectKind) switches
+  // the cell mode (ctkCell on, ctkRow off, the other kinds leave it), then OnBeforeMouseDown is
+  // raised in the owner's client coordinates (a press on a title keeps the mode).
+  void RelaiAvantMouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y);
+  TMouseEvent OnBeforeMouseDown;
   // Hosted drawn controls (proprietaire/ControlesProprietaire.cpp).
   // The list hosts drawn controls in the grid's cells: it repaints after each in-place edit.
   bool ControlesDansCellules = false;

@@ -6,49 +6,25 @@
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
+#include "tests/support/GestionMessageEnregistree.h"
 
 namespace {
-// A handler that records every request and answers a fixed result.
-class TGestionEnregistreuse final : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TGestionEnregistreuse, TObjetInterfacable, IGestionMessageSimple);
+using testmessages::TGestionMessageEnregistree;
 
- public:
-  struct Appel {
-    bool afficher;
-    QString texte, titre;
-    Byte genre;
-    Word boutons;
-    bool o1, o2, o3;
-    Byte indicateurs;
-    bool avecCase;
-  };
-  explicit TGestionEnregistreuse(int32_t reponse) : TObjetInterfacable(true), reponse_(reponse) {}
-
-  int32_t AfficherMessage(bool a, const QString &t, const QString &ti, Byte g, Word b, TForm *,
-                          bool o1, bool o2, bool o3, Byte ind) override {
-    appels.push_back({a, t, ti, g, b, o1, o2, o3, ind, false});
-    return reponse_;
-  }
-  int32_t AfficherMessageAvecCase(bool a, const QString &t, const QString &ti, Byte g, Word b,
-                                  TForm *, bool o1, bool o2, bool o3, Byte ind,
-                                  bool &coche) override {
-    appels.push_back({a, t, ti, g, b, o1, o2, o3, ind, true});
-    coche = true;
-    return reponse_;
-  }
-  bool GetDrapeau() override { return true; }
-
-  std::vector<Appel> appels;
-
- private:
-  int32_t reponse_;
-};
+// A handler that records every request, answers a fixed result and ticks the box.
+TGestionMessageEnregistree *Gestion(int32_t AReponse) {
+  auto *g = Creer<TGestionMessageEnregistree>();
+  g->Reponse = AReponse;
+  g->CaseCochee = true;
+  g->Drapeau = true;
+  return g;
+}
 
 class MessageSimple : public ::testing::Test {
  protected:
   void SetUp() override {
-    a = Creer<TGestionEnregistreuse>(1);
-    b = Creer<TGestionEnregistreuse>(7);
+    a = Gestion(1);
+    b = Gestion(7);
     refA = a;
     refB = b;
   }
@@ -61,7 +37,7 @@ class MessageSimple : public ::testing::Test {
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(pile);
     return pile;
   }
-  TGestionEnregistreuse *a = nullptr, *b = nullptr;
+  TGestionMessageEnregistree *a = nullptr, *b = nullptr;
   ComPtr<IGestionMessageSimple> refA, refB;
 };
 
@@ -81,17 +57,18 @@ TEST_F(MessageSimple, LesRoutinesInterrogentLeGestionnaireDuSommetAvecLeursArgum
       {[&] { return MessageSimpleInformationAvecTitre(t, ti, 5); }, ti, 3, 0b1000},
   };
   for (const Cas &c : cas) {
-    a->appels.clear();
+    a->Messages.clear();
     EXPECT_EQ(c.appel(), 1);
-    ASSERT_EQ(a->appels.size(), 1u);
-    const auto &x = a->appels[0];
-    EXPECT_TRUE(x.afficher);
-    EXPECT_EQ(x.texte, t);
-    EXPECT_EQ(x.titre, c.titre);
-    EXPECT_EQ(x.genre, c.genre);
-    EXPECT_EQ(x.boutons, c.boutons);
-    EXPECT_EQ(std::make_tuple(x.o1, x.o2, x.o3), std::make_tuple(false, true, false));
-    EXPECT_EQ(x.indicateurs, 5);
+    ASSERT_EQ(a->Messages.size(), 1u);
+    const auto &x = a->Messages[0];
+    EXPECT_TRUE(x.Afficher);
+    EXPECT_EQ(x.Texte, t);
+    EXPECT_EQ(x.Titre, c.titre);
+    EXPECT_EQ(x.Genre, c.genre);
+    EXPECT_EQ(x.Boutons, c.boutons);
+    EXPECT_EQ(std::make_tuple(x.Option1, x.Option2, x.Option3),
+              std::make_tuple(false, true, false));
+    EXPECT_EQ(x.Indicateurs, 5);
   }
 }
 
@@ -106,13 +83,13 @@ TEST_F(MessageSimple, LaPileTransmetASonSommetEtRepondParDefautQuandElleEstVide)
                                           true, false, true, 9, coche),
             7);
   EXPECT_TRUE(coche);
-  ASSERT_EQ(b->appels.size(), 2u);
-  EXPECT_TRUE(b->appels[1].avecCase);
-  EXPECT_FALSE(b->appels[1].afficher);
-  EXPECT_EQ(b->appels[1].genre, 2);
-  EXPECT_EQ(std::make_tuple(b->appels[1].o1, b->appels[1].o2, b->appels[1].o3),
+  ASSERT_EQ(b->Messages.size(), 2u);
+  EXPECT_TRUE(b->Messages[1].AvecCase);
+  EXPECT_FALSE(b->Messages[1].Afficher);
+  EXPECT_EQ(b->Messages[1].Genre, 2);
+  EXPECT_EQ(std::make_tuple(b->Messages[1].Option1, b->Messages[1].Option2, b->Messages[1].Option3),
             std::make_tuple(true, false, true));
-  EXPECT_TRUE(a->appels.empty());
+  EXPECT_TRUE(a->Messages.empty());
 
   pile->Depiler();
   EXPECT_EQ(MessageSimpleErreur(QStringLiteral("x"), QString()), 1);
@@ -144,7 +121,7 @@ TEST_F(MessageSimple, UnMessageDUnThreadOuvrierNAfficheRienEtRepondOui) {
   EXPECT_FALSE(exception);
   EXPECT_FALSE(pileActive);
   EXPECT_EQ(reponse, 6);
-  EXPECT_TRUE(a->appels.empty());
+  EXPECT_TRUE(a->Messages.empty());
   ComPtr<IPileGestionMessageSimple> p;
   EXPECT_TRUE(PileGestionMessageSimpleActive(p));
   EXPECT_EQ(p, pile);

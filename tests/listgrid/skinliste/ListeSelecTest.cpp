@@ -32,6 +32,7 @@
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/standards/Listes.h"
 #include "tests/listgrid/skinliste/OutilsListeSelec.h"
+#include "tests/support/GestionMessageEnregistree.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace liste_selec_test {
@@ -45,11 +46,12 @@ class TContenuTest : public TContenuSelec {
     if (leverValidation) throw Exception(QStringLiteral("validation"));
     return accepter;
   }
-  bool Charger(TListeSelec *, std::vector<int32_t> &, std::vector<int32_t> &, int32_t &ANbLignes,
-               bool) override {
+  bool Charger(TListeSelec *, std::vector<int32_t> &ACoches, std::vector<int32_t> &,
+               int32_t &ANbLignes, bool) override {
     ++chargements;
     if (refuser) return true;
     ANbLignes = lignes;
+    if (!choisis.empty()) ACoches = choisis;
     return false;
   }
   QString GetTexteCellule(TListeSelec *, int32_t ACol, int32_t ARang) override {
@@ -64,6 +66,8 @@ class TContenuTest : public TContenuSelec {
     return absorber;
   }
   int lignes = 20;
+  // The ranks the load chooses (none: the forced checks it is given stay).
+  std::vector<int32_t> choisis;
   bool refuser = false;
   bool accepter = true;
   bool leverValidation = false;
@@ -75,25 +79,7 @@ class TContenuTest : public TContenuSelec {
 
 using outils_liste_selec::ContainerTemoin;
 
-class MessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(MessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  MessagesEnregistres() : TObjetInterfacable(true) {}
-  int32_t AfficherMessage(bool, const QString &ATexte, const QString &ATitre, Byte, Word, TForm *,
-                          bool, bool, bool, Byte) override {
-    textes << ATexte;
-    titres << ATitre;
-    return ResultatMessageOui;
-  }
-  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte, Word, TForm *,
-                                  bool, bool, bool, Byte, bool &) override {
-    textes << ATexte;
-    return ResultatMessageOui;
-  }
-  bool GetDrapeau() override { return false; }
-  QStringList textes, titres;
-};
+using testmessages::TGestionMessageEnregistree;
 
 class ListeSelec : public outils::TestFiches {
  protected:
@@ -213,7 +199,7 @@ TEST_F(ListeSelec, LaValidationAtteintLeContainerAvecSonResultat) {
 }
 
 TEST_F(ListeSelec, UneSuppressionRefuseeMontreSonMessageEtGardeLesLignes) {
-  ComPtr<MessagesEnregistres> messages(Creer<MessagesEnregistres>());
+  ComPtr<TGestionMessageEnregistree> messages(Creer<TGestionMessageEnregistree>());
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IPileGestionMessageSimple>(
       CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
           ComPtr<IGestionMessageSimple>(messages.get())));
@@ -223,9 +209,9 @@ TEST_F(ListeSelec, UneSuppressionRefuseeMontreSonMessageEtGardeLesLignes) {
   EXPECT_FALSE(cadre_->SupprimerSelection());
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
       IPileGestionMessageSimple::IID);
-  EXPECT_EQ(messages->textes,
+  EXPECT_EQ(messages->Textes(),
             QStringList{QStringLiteral("La sélection ne peut pas être supprimée.")});
-  EXPECT_EQ(messages->titres, QStringList{QStringLiteral("Suppression impossible !")});
+  EXPECT_EQ(messages->Titres(), QStringList{QStringLiteral("Suppression impossible !")});
   EXPECT_EQ(cadre_->GetNbLignes(), 20);
   EXPECT_EQ(cadre_->ListeChoix->GetNbLignesSelectionnees(), 1);
 }
@@ -701,6 +687,40 @@ TEST_F(ListeSelec, UnDefilementRafraichitAuDebutEtALaFinDuMinuteur) {
   cadre_->RafraichirControlesParesseux();
   EXPECT_TRUE(cadre_->ControlesParesseux().empty());
   cadre_->RetirerContenu();
+}
+
+TEST_F(ListeSelec, UnAutreContenuNeGardeNiLaSelectionNiLesCochesDuPrecedent) {
+  struct Cas {
+    const char *nom;
+    TypeOptionsListeSelec options;
+    std::vector<int32_t> choisisParLeChargement;
+    std::vector<int32_t> lignesAttendues;  // the list's selected data rows
+    std::vector<int32_t> cochesAttendues;
+  } cas[] = {
+      {"sans cases", {olsMultiSelection}, {}, {}, {}},
+      {"sans cases, le choix du nouveau contenu", {olsMultiSelection}, {7}, {8}, {7}},
+      {"cases et sélection séparée", {olsAvecCoches, olsBoutonCrayon}, {}, {}, {}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TContenuTest premier, second;
+    second.choisis = c.choisisParLeChargement;
+    ASSERT_TRUE(cadre_->SetContenu(&premier, c.options));
+    // The user marks rows 3 and 5 (ranks 2 and 4): by the selection, or by checks beside a
+    // selection of their own.
+    if (c.options.Contains(olsAvecCoches)) cadre_->SetLignesCochees({2, 4});
+    cadre_->ListeChoix->AjouterLigneSelection(3);
+    cadre_->ListeChoix->AjouterLigneSelection(5);
+    ASSERT_EQ(cadre_->ListeChoix->GetNbLignesSelectionnees(), 2);
+    ASSERT_TRUE(cadre_->SetContenu(&second, c.options));
+    std::vector<int32_t> lignes;
+    for (uint32_t l : cadre_->ListeChoix->GetLignesSelectionnees()) lignes.push_back(int32_t(l));
+    EXPECT_EQ(lignes, c.lignesAttendues);
+    std::vector<int32_t> coches;
+    cadre_->GetLignesCochees(coches);
+    EXPECT_EQ(coches, c.cochesAttendues);
+    cadre_->RetirerContenu();
+  }
 }
 
 }  // namespace liste_selec_test

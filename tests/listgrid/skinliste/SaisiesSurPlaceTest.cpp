@@ -20,6 +20,7 @@
 #include "platform/vcl/controles/StdCtrls.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/support/GestionMessageEnregistree.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,27 +28,7 @@ namespace saisies_sur_place_test {
 
 constexpr double Heure = 1.0 / 24;
 
-// Records the error messages and runs the next step of the test once a message was shown.
-class TMessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TMessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  TMessagesEnregistres() : TObjetInterfacable(true) {}
-  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte, Word, TForm *, bool,
-                          bool, bool, Byte) override {
-    textes << ATexte;
-    if (apres) outils::PendantBoucle(apres);
-    return 1;
-  }
-  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte, Word, TForm *,
-                                  bool, bool, bool, Byte, bool &) override {
-    textes << ATexte;
-    return 1;
-  }
-  bool GetDrapeau() override { return false; }
-  QStringList textes;
-  std::function<void()> apres;
-};
+using testmessages::TGestionMessageEnregistree;
 
 class SaisiesSurPlace : public outils::TestFiches {
  protected:
@@ -65,7 +46,8 @@ class SaisiesSurPlace : public outils::TestFiches {
     outils_grille::AjouterColonnesGrille(Grille(), 3);
     Grille()->SetColCount(3);
     Grille()->SetRowCount(4);
-    messages_ = Creer<TMessagesEnregistres>();
+    messages_ = Creer<TGestionMessageEnregistree>();
+    messages_->Reponse = 1;
     refMessages_ = messages_;
     auto pile = CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(refMessages_);
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(pile);
@@ -94,10 +76,17 @@ class SaisiesSurPlace : public outils::TestFiches {
     });
   }
 
+  // The test's next step, run from the loop once a message was shown.
+  void ApresMessage(std::function<void()> AEtape) {
+    messages_->ApresMessage = [AEtape](const TGestionMessageEnregistree::TMessage &) {
+      outils::PendantBoucle(AEtape);
+    };
+  }
+
   std::unique_ptr<TForm> fiche_;
   TQvSkinListe *liste_ = nullptr;
   TButton *autre_ = nullptr;
-  TMessagesEnregistres *messages_ = nullptr;
+  TGestionMessageEnregistree *messages_ = nullptr;
   ComPtr<IGestionMessageSimple> refMessages_;
 };
 
@@ -259,26 +248,26 @@ TEST_F(SaisiesSurPlace, UneDureeHorsLimitesEstSignaleeEtLaSaisieReprend) {
       {{SD_TraitementHeure}, u"L'heure doit être comprise entre 0h00 et 24h00"_s},
   };
   for (const auto &c : cas) {
-    messages_->textes.clear();
+    messages_->Messages.clear();
     TChampsSaisieDuree *vu = nullptr;
     QString texteApresMessage;
     Etape([&] {
       vu = Champ<TChampsSaisieDuree>(liste_);
       ASSERT_NE(vu, nullptr);
       vu->SetText(u"25:00"_s);
-      messages_->apres = [&] {
+      ApresMessage([&] {
         texteApresMessage = vu->GetText();
-        messages_->apres = nullptr;
+        messages_->ApresMessage = nullptr;
         outils::Touche(vu, Qt::Key_Escape);
-      };
+      });
       outils::Touche(vu, Qt::Key_Return);
     });
     TypeToucheDeValidation touche = tvAucune;
     TypeDuree duree = 8 * Heure;
     EXPECT_FALSE(
         SaisirDureeSurControle(liste_, TRect(10, 10, 110, 30), touche, 0, 1, 0, duree, c.options));
-    ASSERT_EQ(messages_->textes.size(), 1);
-    EXPECT_EQ(messages_->textes.front(), c.message);
+    ASSERT_EQ(messages_->Textes().size(), 1);
+    EXPECT_EQ(messages_->Textes().front(), c.message);
     EXPECT_EQ(texteApresMessage, c.options.Contains(SD_TraitementHeure) ? u"08h00"_s : u"8h00"_s)
         << "editing goes on from the initial text";
     EXPECT_EQ(duree, 0);
@@ -298,7 +287,7 @@ TEST_F(SaisiesSurPlace, UneDureeValideeParTabulationRendSaValeur) {
   EXPECT_TRUE(SaisirDureeSurControle(liste_, TRect(10, 10, 110, 30), touche, 0, 1, 0, duree, {}));
   EXPECT_NEAR(duree, 75.0 / 1440, 1e-9);
   EXPECT_EQ(touche, tvTabulationAvant);
-  EXPECT_TRUE(messages_->textes.isEmpty());
+  EXPECT_TRUE(messages_->Textes().isEmpty());
 }
 
 TEST_F(SaisiesSurPlace, UneSaisieOuverteRefuseUneSaisieDeDuree) {

@@ -1,6 +1,9 @@
 // The skinned list's sort criteria: the count's bounds and kept cursors, the sort menu and its
-// choice, row heights and the selection kept across a re-sort, and the owner's veto.
+// choice (also from the live menu a title click pops up), row heights and the selection kept
+// across a re-sort, and the owner's veto.
 #include <gtest/gtest.h>
+
+#include <QMenu>
 
 #include "controls/outils/QvPopupMenu.h"
 #include "listgrid/QvSkinListe.h"
@@ -9,9 +12,12 @@
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace tri_liste_test {
 
+using outils_skinliste::Centre;
 using outils_skinliste::ListeTriable;
 
 class TriListe : public ListeTriable {
@@ -187,6 +193,59 @@ TEST_F(TriListe, UnePositionDefileeSeRameneAuxColonnesNonDefilees) {
   for (const Cas c :
        {Cas{10, 10}, Cas{w - 1, w - 1}, Cas{dansLaColonne3, dansLaColonne3 + 2 * (w + trait)}})
     EXPECT_EQ(liste_->GetXNonDefile(c.x), c.attendu) << c.x;
+}
+
+// A title clicked with two criteria pops the sort menu up, which turns its own loop: the item is
+// chosen from that loop (by the keyboard, as a user would), or the menu is closed unchosen.
+TEST_F(TriListe, UnClicDeTitreOuvreLeMenuDeTriEtSonChoixTrie) {
+  Lier({30, 10, 20});
+  TVelmoListe *g = Grille();
+  struct Cas {
+    const char *nom;
+    int colonneCliquee;
+    int tag;  // 0: closed without a choice
+    int colonne1, sens1, colonne2, sens2;
+    std::vector<std::vector<int>> signales;
+  };
+  const Cas cas[] = {
+      // Criterion 2 sorts C3: choosing criterion 1 there swaps the criteria's columns.
+      {"critère 1 croissant sur la colonne du critère 2", 3, 1, 3, 1, 2, 1, {{1, 2}}},
+      {"l'élément déjà en place", 3, 2, 2, 1, 3, 1, {}},
+      {"critère 2 décroissant sur une autre colonne", 5, -2, 2, 1, 5, -1, {{2}}},
+      {"menu fermé sans choix", 3, 0, 2, 1, 3, 1, {}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    Criteres(2, 1, 3, 1);
+    tris_.clear();
+    QStringList montres;
+    bool choisi = false;
+    outils::PendantBoucle([&] {
+      QMenu *qt = liste_->GetMenuTri() ? liste_->GetMenuTri()->MenuAffiche() : nullptr;
+      ASSERT_NE(qt, nullptr) << "the click pops the sort menu up";
+      for (QAction *a : qt->actions()) montres << a->text();
+      if (c.tag == 0) {
+        qt->close();
+        return;
+      }
+      TMenuItem *racine = liste_->GetMenuTri()->GetItems();
+      for (int i = 0; i < racine->GetCount(); ++i)
+        if (racine->GetItems(i)->GetTag() == c.tag) qt->setActiveAction(qt->actions()[i]);
+      QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(qt, &entree);
+      choisi = true;
+    });
+    outils::Clic(g, Centre(g->CellRect(c.colonneCliquee - 1, 0)));
+    EXPECT_EQ(montres.size(), 4) << "the menu showed its four items";
+    EXPECT_EQ(choisi, c.tag != 0);
+    EXPECT_EQ(liste_->GetMenuTri()->MenuAffiche(), nullptr) << "closed";
+    EXPECT_EQ(liste_->ColonneMenuTri, c.colonneCliquee);
+    EXPECT_EQ(liste_->CriteresTri()[0].FNumeroColonne, c.colonne1);
+    EXPECT_EQ(liste_->CriteresTri()[0].FSensTri, c.sens1);
+    EXPECT_EQ(liste_->CriteresTri()[1].FNumeroColonne, c.colonne2);
+    EXPECT_EQ(liste_->CriteresTri()[1].FSensTri, c.sens2);
+    EXPECT_EQ(tris_, c.signales);
+  }
 }
 
 }  // namespace tri_liste_test

@@ -119,21 +119,6 @@ QJsonArray TSimulateurEnfant::Courrier() {
   return QJsonDocument::fromJson(Demander("GET", "/courrier")).array();
 }
 
-int32_t TGestionMessageEnregistree::AfficherMessage(bool, const QString &ATexte,
-                                                    const QString &ATitre, Byte AGenre, Word,
-                                                    TForm *, bool, bool, bool, Byte AIndicateurs) {
-  Messages.push_back({ATexte, ATitre, AGenre, AIndicateurs});
-  return ResultatMessageOui;
-}
-int32_t TGestionMessageEnregistree::AfficherMessageAvecCase(bool, const QString &ATexte,
-                                                            const QString &ATitre, Byte AGenre,
-                                                            Word, TForm *, bool, bool, bool,
-                                                            Byte AIndicateurs, bool &ACaseCochee) {
-  Messages.push_back({ATexte, ATitre, AGenre, AIndicateurs});
-  ACaseCochee = false;
-  return ResultatMessageOui;
-}
-
 void THebergementTest::SetUpTestSuite() {
   auto &simulateur = Instance();
   if (simulateur) return;

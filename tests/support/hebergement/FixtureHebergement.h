@@ -20,6 +20,7 @@
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "platform/base/Horloge.h"
+#include "tests/support/GestionMessageEnregistree.h"
 
 class QProcess;
 class TRemplacementOuvreurBureau;
@@ -27,6 +28,8 @@ struct IInformationApplication;
 struct TypeInfoCreationSessionClientsHttp;
 
 namespace testhebergement {
+
+using testmessages::TGestionMessageEnregistree;
 
 // A session of the tests: no proxy, a user agent naming the tests.
 TypeInfoCreationSessionClientsHttp InfoSessionTest();
@@ -62,25 +65,6 @@ class TSimulateurEnfant {
   QByteArray Demander(const char *AMethode, const char *AChemin, const QByteArray &ACorps = {});
   std::unique_ptr<QProcess> processus_;
   QString dossierEtat_, urlInstallation_, urlConsole_, urlControle_, fichierAutorite_;
-};
-
-// A simple-message handler that answers "yes" and keeps what it was asked to show.
-class TGestionMessageEnregistree : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TGestionMessageEnregistree, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  struct TMessage {
-    QString Texte, Titre;
-    Byte Genre = 0, Indicateurs = 0;
-  };
-  TGestionMessageEnregistree() : TObjetInterfacable(true) {}
-  int32_t AfficherMessage(bool AAfficher, const QString &ATexte, const QString &ATitre, Byte, Word,
-                          TForm *, bool, bool, bool, Byte) override;
-  int32_t AfficherMessageAvecCase(bool AAfficher, const QString &ATexte, const QString &ATitre,
-                                  Byte, Word, TForm *, bool, bool, bool, Byte,
-                                  bool &ACaseCochee) override;
-  bool GetDrapeau() override { return false; }
-  std::vector<TMessage> Messages;
 };
 
 class THebergementTest : public ::testing::Test {
