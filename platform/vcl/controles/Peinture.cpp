@@ -122,8 +122,8 @@ void TWinControl::AfficherSurface(const QPaintEvent &AEvenement, QWidget *AWidge
 }
 
 QImage TWinControl::CopieSurface() const {
-  // What the last show left invalid under the windowed children, the copy shows painted, as the
-  // whole surface was before a show painted only what it uncovers.
+  // A show leaves invalid what the windowed children cover: the copy gives those parts painted,
+  // so that it holds the control's whole picture, not only what reaches the screen.
   if (GetShowing()) {
     QRegion couvert;
     for (const TWinControl *w : FWinControls)
