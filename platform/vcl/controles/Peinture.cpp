@@ -47,14 +47,19 @@ void TWinControl::Repaint() {
   Update();
 }
 
-void TWinControl::PaintHandler(const QRegion &) {
+void TWinControl::PaintHandler(const QRegion &ARegion) {
   // Drawing outside a paint ends before the paint draws on the same image.
   while (!FCanvasHors.empty()) FCanvasHors.back()->FreeHandle();
   std::lock_guard l(FSurface->Verrou);
   FSurface->Dimensionner(GetWidth(), GetHeight());
-  const QRegion aPeindre = FSurface->Invalide & QRect(0, 0, GetWidth(), GetHeight());
-  FSurface->Invalide = QRegion();
+  // Only what is asked: Qt does not ask for the parts its opaque children cover, and painting
+  // them would be lost work on a form whose panels cover it whole. They stay invalid until a
+  // child uncovers them or a copy of the surface needs them.
+  FSurface->Invalide &= QRect(0, 0, GetWidth(), GetHeight());
+  const QRegion aPeindre = FSurface->Invalide & ARegion;
+  FSurface->Invalide -= aPeindre;
   if (aPeindre.isEmpty()) return;
+  FSurface->Blanchir(aPeindre);
   ++FSurface->Version;
   QPainter p(&FSurface->Image);
   p.setClipRegion(aPeindre);
@@ -117,7 +122,18 @@ void TWinControl::AfficherSurface(const QPaintEvent &AEvenement, QWidget *AWidge
 }
 
 QImage TWinControl::CopieSurface() const {
+  // A show leaves invalid what the windowed children cover: the copy gives those parts painted,
+  // so that it holds the control's whole picture, not only what reaches the screen.
+  if (GetShowing()) {
+    QRegion couvert;
+    for (const TWinControl *w : FWinControls)
+      if (w->GetVisible()) couvert += w->FWidget->geometry();
+    std::lock_guard l(FSurface->Verrou);
+    if (FSurface->Invalide.intersects(couvert))
+      const_cast<TWinControl *>(this)->PaintHandler(FSurface->Invalide & couvert);
+  }
   std::lock_guard l(FSurface->Verrou);
+  FSurface->Blanchir(FSurface->Vierge);
   return FSurface->Image.copy();
 }
 
@@ -213,6 +229,7 @@ void TControlCanvas::CreateHandle() {
   h->surface = fenetre->FSurface;
   h->verrou = std::unique_lock(h->surface->Verrou);
   h->surface->Dimensionner(fenetre->GetWidth(), fenetre->GetHeight());
+  h->surface->Blanchir(zone);
   ++h->surface->Version;
   if (!h->peintre.begin(&h->surface->Image)) return;
   h->peintre.translate(zone.topLeft());
@@ -275,6 +292,7 @@ class TContexteFenetre final : private TPeintureFenetre, public TContexteGdi {
         fenetre_(AFenetre) {
     verrou = std::unique_lock(surface->Verrou);
     surface->Dimensionner(surface->Largeur, surface->Hauteur);
+    surface->Blanchir(surface->Client);
     ++surface->Version;
     if (peintre.begin(&surface->Image)) {
       peintre.translate(surface->Client.topLeft());

@@ -121,8 +121,13 @@ void TWinControl::RemoveControl(TControl *AControl) {
   if (AControl->FParent != this) return;
   if (FCaptureGraphique == AControl) FCaptureGraphique = nullptr;
   if (FSourisGraphique == AControl) FSourisGraphique = nullptr;
-  Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
-  if (AControl->GetVisible()) InvalidateRect(AControl->GetBoundsRect());
+  // A parent being freed frees the child next: nobody is left to hear of it, nothing to repaint
+  // or realign, and the child's widget goes with the child.
+  const bool parentLibere = GetComponentState().Contains(csDestroying);
+  if (!parentLibere) {
+    Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
+    if (AControl->GetVisible()) InvalidateRect(AControl->GetBoundsRect());
+  }
   if (auto *w = dynamic_cast<TWinControl *>(AControl)) {
     if (TWinControl *racine = GetParentForm(this)) {
       if (racine->FActiveControl && w->ContainsControl(racine->FActiveControl))
@@ -130,8 +135,7 @@ void TWinControl::RemoveControl(TControl *AControl) {
     }
     std::erase(FWinControls, w);
     std::erase(FTabList, w);
-    if (!GetComponentState().Contains(csDestroying) ||
-        w->GetComponentState().Contains(csDestroying)) {
+    if (!parentLibere) {
       w->FWidget->hide();
       w->FWidget->setParent(nullptr);
     }
@@ -140,7 +144,7 @@ void TWinControl::RemoveControl(TControl *AControl) {
   }
   AControl->FParent = nullptr;
   if ((AControl->GetAlign() != alNone || SuitSesEnfants()) && AControl->GetVisible() &&
-      !GetComponentState().Contains(csDestroying))
+      !parentLibere)
     AlignerControles(nullptr);
 }
 

@@ -3,6 +3,7 @@
 // Paint (an overlay) or from a worker (GetDC) draws into it too, under its lock, and stays there
 // until a later paint covers it. The widget only copies the surface to the screen.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,13 +29,18 @@ class TSurfaceFenetre {
   // worker's context): while it has not moved, the image holds what it held. Under Verrou.
   uint64_t Version = 0;
 
-  // Brings the image to the widget's size, keeping what was drawn; what is new is invalid.
-  // Under Verrou.
+  // What of the image nothing has drawn on yet: it holds no pixels, only memory never written
+  // (never touched at all for most of a large image), and is white once drawn on or copied.
+  // Always invalid. Under Verrou.
+  QRegion Vierge;
+
+  // Brings the image to the widget's size, keeping what was drawn; what is new is invalid and
+  // blank. Under Verrou.
   void Dimensionner(int ALargeur, int AHauteur) {
     if (Image.width() == ALargeur && Image.height() == AHauteur) return;
+    // Not filled: a form's panels cover most of it, and a paint whitens what it draws on.
     QImage nouvelle(std::max(ALargeur, 1), std::max(AHauteur, 1),
                     QImage::Format_ARGB32_Premultiplied);
-    nouvelle.fill(0xFFFFFFFF);
     QRegion ancienne;
     if (!Image.isNull()) {
       const int l = std::min(ALargeur, Image.width());
@@ -43,8 +49,22 @@ class TSurfaceFenetre {
         std::memcpy(nouvelle.scanLine(y), Image.constScanLine(y), static_cast<size_t>(l) * 4);
       ancienne = QRegion(0, 0, l, h);
     }
-    Invalide += QRegion(0, 0, ALargeur, AHauteur) - ancienne;
+    const QRegion nouveau = QRegion(0, 0, nouvelle.width(), nouvelle.height()) - ancienne;
+    Invalide += nouveau;
+    Vierge = (Vierge & ancienne) + nouveau;
     Image = std::move(nouvelle);
+  }
+
+  // Whitens what of AZone is still blank, before something draws there. Under Verrou.
+  void Blanchir(const QRegion &AZone) {
+    const QRegion blanc = Vierge & AZone;
+    if (blanc.isEmpty()) return;
+    for (const QRect &r : blanc)
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto *ligne = reinterpret_cast<uint32_t *>(Image.scanLine(y)) + r.left();
+        std::fill(ligne, ligne + r.width(), 0xFFFFFFFFu);
+      }
+    Vierge -= blanc;
   }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include <QCoreApplication>
@@ -159,5 +160,130 @@ TEST(Peinture, CouleurEtPoliceSuiventLeParentTantQueParentColorEtParentFont) {
   EXPECT_FALSE(e->GetParentFont());
   f->GetFont()->SetName("Arial");
   EXPECT_EQ(e->GetFont()->GetName(), "Courier New");
+}
+// A freed control leaves its part of the parent to the parent's own picture, whatever it held:
+// the children it frees with it go without a trace and the siblings keep theirs.
+TEST(Peinture, UnControleLibereLaisseVoirSonParent) {
+  enum Libere { Panneau, EnfantFenetre, EnfantGraphique };
+  for (Libere cas : {Panneau, EnfantFenetre, EnfantGraphique}) {
+    SCOPED_TRACE(cas);
+    auto f = NouvelleFenetre(200, 100);
+    f->SetColor(clRed);
+    auto *panneau = new TWinControl(f.get());
+    panneau->SetColor(clBlue);
+    panneau->SetBounds(10, 10, 100, 60);
+    panneau->SetParent(f.get());
+    auto *fenetre = new TWinControl(panneau);
+    fenetre->SetColor(clYellow);
+    fenetre->SetBounds(0, 0, 40, 40);
+    fenetre->SetParent(panneau);
+    auto *graphique = new TZone(panneau, clLime);
+    graphique->SetBounds(50, 0, 40, 40);
+    graphique->SetParent(panneau);
+    auto *voisin = new TZone(f.get(), clFuchsia);
+    voisin->SetBounds(150, 10, 20, 20);
+    voisin->SetParent(f.get());
+    QImage image = f->GetWidget()->grab().toImage();
+    ASSERT_EQ(Pixel(image, 20, 20), clYellow);
+    ASSERT_EQ(Pixel(image, 70, 20), clLime);
+    switch (cas) {
+      case Panneau:
+        delete panneau;
+        break;
+      case EnfantFenetre:
+        delete fenetre;
+        break;
+      case EnfantGraphique:
+        delete graphique;
+        break;
+    }
+    QCoreApplication::processEvents();
+    image = f->GetWidget()->grab().toImage();
+    const TColor dessous = cas == Panneau ? clRed : clBlue;
+    EXPECT_EQ(Pixel(image, cas == EnfantGraphique ? 70 : 20, 20), dessous);
+    if (cas != Panneau) {
+      EXPECT_EQ(Pixel(image, cas == EnfantGraphique ? 20 : 70, 20),
+                cas == EnfantGraphique ? clYellow : clLime);
+    }
+    EXPECT_EQ(Pixel(image, 160, 20), clFuchsia);
+    EXPECT_EQ(f->GetControlCount(), cas == Panneau ? 1 : 2);
+  }
+}
+
+// A worker still drawing on a child's window when the form goes: its context keeps the surface
+// it holds, and its release reaches no window.
+TEST(Peinture, UneFicheLibereePendantQuUnOuvrierDessineSurUnEnfant) {
+  auto f = NouvelleFenetre(200, 100);
+  auto *enfant = new TWinControl(f.get());
+  enfant->SetBounds(10, 10, 100, 60);
+  enfant->SetParent(f.get());
+  f->GetWidget()->grab();
+  HWND h = enfant->GetHandle();
+  std::promise<void> pris, libere;
+  bool obtenu = false;
+  std::thread ouvrier([&] {
+    HDC dc = GetDC(h);
+    obtenu = dc != nullptr;
+    pris.set_value();
+    if (!dc) return;
+    libere.get_future().wait();
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.GetBrush()->SetColor(clBlue);
+    canvas.FillRect(Rect(0, 0, 50, 10));
+    canvas.SetHandle(nullptr);
+    ReleaseDC(h, dc);
+  });
+  pris.get_future().wait();
+  EXPECT_TRUE(obtenu);
+  f.reset();
+  libere.set_value();
+  ouvrier.join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(GetDC(h), nullptr);
+}
+// What a windowed child covers is painted when something shows it: the child hidden, moved away
+// or freed uncovers the parent's picture as it stands then, and a copy of the parent's surface
+// holds it under the child too.
+TEST(Peinture, UnePartieCouverteParUnEnfantSePeintQuandElleSeDecouvre) {
+  enum Decouverte { Cache, Deplace, Libere };
+  for (Decouverte cas : {Cache, Deplace, Libere}) {
+    SCOPED_TRACE(cas);
+    auto f = NouvelleFenetre(200, 100);
+    f->SetColor(clRed);
+    auto *dessous = new TZone(f.get(), clYellow);
+    dessous->SetBounds(20, 20, 10, 10);
+    dessous->SetParent(f.get());
+    auto *enfant = new TWinControl(f.get());
+    enfant->SetColor(clBlue);
+    enfant->SetBounds(10, 10, 100, 60);
+    enfant->SetParent(f.get());
+    QImage image = f->GetWidget()->grab().toImage();
+    ASSERT_EQ(Pixel(image, 5, 5), clRed);
+    ASSERT_EQ(Pixel(image, 50, 50), clBlue);
+    // Changed while covered.
+    f->SetColor(clLime);
+    f->Invalidate();
+    QCoreApplication::processEvents();
+    image = f->CopieSurface();
+    EXPECT_EQ(Pixel(image, 50, 50), clLime);
+    EXPECT_EQ(Pixel(image, 25, 25), clYellow);
+    switch (cas) {
+      case Cache:
+        enfant->Hide();
+        break;
+      case Deplace:
+        enfant->SetBounds(150, 70, 20, 20);
+        break;
+      case Libere:
+        delete enfant;
+        break;
+    }
+    QCoreApplication::processEvents();
+    image = f->GetWidget()->grab().toImage();
+    EXPECT_EQ(Pixel(image, 5, 5), clLime);
+    EXPECT_EQ(Pixel(image, 50, 50), clLime);
+    EXPECT_EQ(Pixel(image, 25, 25), clYellow);
+  }
 }
 }  // namespace
