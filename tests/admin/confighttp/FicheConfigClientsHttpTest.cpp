@@ -490,10 +490,13 @@ TEST_F(CopieVersSysteme, NonEleveeEtElevationRefuseeRienNEstChange) {
 // The launcher's "Configuration HTTP..." opens the dialog over the graphical sessions it was
 // given, owned by its main form.
 TEST_F(FicheConfigHttp, LaCommandeDuLanceurOuvreLaFiche) {
+  // The program registers its commands before it creates the main form, which enables only the
+  // commands it was given.
+  InscrireCommandesLanceur();
   TFicheLanceurDozorevIzaergement::PreparerCreation(service_, attente_);
   TFicheLanceurDozorevIzaergementQo lanceur(nullptr);
   TFicheLanceurDozorevIzaergement::PreparerCreation(nullptr, nullptr);
-  InscrireCommandesLanceur();
+  ASSERT_TRUE(lanceur.CmdConfigHttp->GetEnabled());
   EXPECT_EQ(lanceur.CmdConfigHttp->GetCaption(), u"Configuration HTTP..."_s);
   TComponent *proprietaire = nullptr;
   QuandFiche([&](TFicheConfigClientsHttp &f) {
