@@ -164,6 +164,14 @@ class FrameConfigAdmin : public outils::TestFiches {
     qunsetenv("VELMO_CERTSTORE_MACHINE_DIR");
   }
 
+  // Two reservations whose rights take one and three lines.
+  static void ReserverUnEtTrois() {
+    TAdminConfigHttp admin;
+    admin.CreerReservation(TypeReservationUrl::Create(u"http://+:81/un/"_s, u"D:(A;;GX;;;WD)"_s));
+    admin.CreerReservation(TypeReservationUrl::Create(u"https://+:9443/trois/"_s,
+                                                      u"D:(A;;GX;;;WD)(A;;GX;;;BA)(D;;GA;;;BG)"_s));
+  }
+
   // The frame in its shown form, configured with the parameter; the loop turned until the
   // posted message had its chance to show.
   bool Ouvrir(const TypeParamConfigAdminWindows &AParam, const QStringList &AIdents = {}) {
@@ -352,12 +360,7 @@ TEST_F(FrameConfigAdmin, UneReservationCreeeEditeePuisSupprimee) {
 TEST_F(FrameConfigAdmin, HauteurDesLignesEtPrefixeDejaReserve) {
   TBusServicesPrive bus;
   ASSERT_TRUE(bus.EstPret());
-  {
-    TAdminConfigHttp admin;
-    admin.CreerReservation(TypeReservationUrl::Create(u"http://+:81/un/"_s, u"D:(A;;GX;;;WD)"_s));
-    admin.CreerReservation(TypeReservationUrl::Create(u"https://+:9443/trois/"_s,
-                                                      u"D:(A;;GX;;;WD)(A;;GX;;;BA)(D;;GA;;;BG)"_s));
-  }
+  ReserverUnEtTrois();
   TypeParamConfigAdminWindows p = Param(TousOnglets);
   p.UrlAReserver = u"https://+:9443/trois/"_s;
   p.FiltreReservations = u"/tro"_s;
@@ -387,12 +390,7 @@ TEST_F(FrameConfigAdmin, HauteurDesLignesEtPrefixeDejaReserve) {
 TEST_F(FrameConfigAdmin, LeRechargementRefaitLaHauteurDesLignes) {
   TBusServicesPrive bus;
   ASSERT_TRUE(bus.EstPret());
-  {
-    TAdminConfigHttp admin;
-    admin.CreerReservation(TypeReservationUrl::Create(u"http://+:81/un/"_s, u"D:(A;;GX;;;WD)"_s));
-    admin.CreerReservation(TypeReservationUrl::Create(u"https://+:9443/trois/"_s,
-                                                      u"D:(A;;GX;;;WD)(A;;GX;;;BA)(D;;GA;;;BG)"_s));
-  }
+  ReserverUnEtTrois();
   ASSERT_TRUE(Ouvrir(Param(TousOnglets)));
   ASSERT_EQ(Prefixes(), (QStringList{u"https://+:9443/trois/"_s, u"http://+:81/un/"_s}));
   {
