@@ -39,6 +39,7 @@
 #include "platform/xml/Dom.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/support/GestionMessageEnregistree.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/fabricant/SimulateurFabricantTest.h"
 #include "tools/fabricant/SimulateurFabricant.h"
@@ -52,25 +53,7 @@ constexpr int64_t EteMs = 13365512430456;
 constexpr int64_t HiverMs = 13349787630456;
 
 // A simple-message handler that keeps what it shows.
-class TMessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TMessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  TMessagesEnregistres() : TObjetInterfacable(true) {}
-  int32_t AfficherMessage(bool, const QString &ATexte, const QString &ATitre, Byte, Word, TForm *,
-                          bool, bool, bool, Byte) override {
-    textes << ATexte;
-    titres << ATitre;
-    return 6;
-  }
-  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte, Word, TForm *,
-                                  bool, bool, bool, Byte, bool &) override {
-    textes << ATexte;
-    return 6;
-  }
-  bool GetDrapeau() override { return false; }
-  QStringList textes, titres;
-};
+using testmessages::TGestionMessageEnregistree;
 
 // The test's information with a product code and an application kind of its choice.
 class TInformationRapport final : public bancsessions::TInformationTest {
@@ -139,7 +122,7 @@ class RapportErreur : public outils::TestFiches {
     options.RapportErreurTest.urlactive = true;
     options.RapportErreurTest.url = Simulateur().UrlRapportErreur();
     options_ = std::make_unique<TRemplacementOptionsCommunProduits>(options);
-    messages_ = ComPtr<TMessagesEnregistres>(Creer<TMessagesEnregistres>());
+    messages_ = ComPtr<TGestionMessageEnregistree>(Creer<TGestionMessageEnregistree>());
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
         .Ajouter<IPileGestionMessageSimple>(
             CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
@@ -231,7 +214,7 @@ class RapportErreur : public outils::TestFiches {
   }
 
   std::unique_ptr<TRemplacementOptionsCommunProduits> options_;
-  ComPtr<TMessagesEnregistres> messages_;
+  ComPtr<TGestionMessageEnregistree> messages_;
   // A test that installs a clock takes this one: the sessions' configuration thread, which
   // outlives each case, may still be waiting on it when a case ends, so it must outlive them.
   THorlogeManuelle horlogeCas_;
@@ -287,7 +270,7 @@ TEST_F(RapportErreur, LesSortiesDuDialogueEtLeCommentaireDuMemo) {
     const QJsonObject entree = QJsonDocument::fromJson(Simulateur().Rapports())[0].toObject();
     EXPECT_EQ(entree.value(u"ContentType"_s).toString(), u"application/xml; charset=\"utf-8\""_s);
   }
-  EXPECT_TRUE(messages_->textes.isEmpty());
+  EXPECT_TRUE(messages_->Textes().isEmpty());
 }
 
 TEST_F(RapportErreur, LeDocumentRecuNoeudParNoeudEteEtHiver) {
@@ -539,8 +522,7 @@ TEST_F(RapportErreur, LesClassesDException) {
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.Nom);
-    messages_->textes.clear();
-    messages_->titres.clear();
+    messages_->Messages.clear();
     TGestionRapportErreurAppGraphique &g = Gestion(ignorees, messageSeul);
     bool dialogue = false;
     outils::PendantBoucle([&] {
@@ -552,8 +534,8 @@ TEST_F(RapportErreur, LesClassesDException) {
     c.Lever(g);
     app.ProcessMessages();
     EXPECT_EQ(dialogue, c.Dialogue);
-    EXPECT_EQ(messages_->textes, c.Boites);
-    for (const QString &titre : messages_->titres) EXPECT_EQ(titre, u"Une erreur est survenue"_s);
+    EXPECT_EQ(messages_->Textes(), c.Boites);
+    for (const QString &titre : messages_->Titres()) EXPECT_EQ(titre, u"Une erreur est survenue"_s);
   }
   EXPECT_EQ(Gestion(ignorees, messageSeul).ClasserException(EFOpenError()),
             ClasseExceptionMessageSeul);
@@ -568,7 +550,7 @@ TEST_F(RapportErreur, UneExceptionPendantLeDialogueNeRemplacePasCelleRapportee) 
     EXPECT_NE(g.GetExceptionCourante(), nullptr);
   });
   EXPECT_TRUE(vu.Dialogue);
-  EXPECT_EQ(messages_->textes, QStringList{u"seconde"_s});
+  EXPECT_EQ(messages_->Textes(), QStringList{u"seconde"_s});
   ASSERT_TRUE(AttendreFinEnvois());
   const QList<QByteArray> recus = RapportsRecus();
   ASSERT_EQ(recus.size(), 1);
@@ -625,7 +607,7 @@ TEST_F(RapportErreur, LesEchecsDuPointDAccesNeChangentRienDeVisible) {
     ASSERT_TRUE(AttendreFinEnvois());
     EXPECT_EQ(RapportsRecus().size(), c.Recus);
   }
-  EXPECT_TRUE(messages_->textes.isEmpty());
+  EXPECT_TRUE(messages_->Textes().isEmpty());
 }
 
 TEST_F(RapportErreur, PlusieursRapportsEnVolALaFois) {
