@@ -104,7 +104,9 @@ class VerificationCouches(unittest.TestCase):
         self.addCleanup(shutil.rmtree, copie)
         for haut in os.listdir(RACINE):
             source = os.path.join(RACINE, haut)
-            if haut.startswith((".", "build")) or not os.path.isdir(source):
+            # Build trees and the demo's working folder (its sockets cannot be copied) hold no
+            # library of the tree.
+            if haut.startswith((".", "build", "demo-run")) or not os.path.isdir(source):
                 continue
             shutil.copytree(source, os.path.join(copie, haut),
                             ignore=shutil.ignore_patterns("*.png", "*.ttf", "*.otf", "seeds"))
