@@ -13,6 +13,7 @@
 // file, and the service manager simulator on a private bus (dbus-daemon), as in the tests.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,9 @@ class TMessagesMuets final : public TObjetInterfacable, public IGestionMessageSi
   bool GetDrapeau() override { return false; }
 };
 
+struct TMachineBanc;
+TMachineBanc &Machine();
+
 // The machine of the run, filled once: made at first use, kept to the end of the process.
 struct TMachineBanc {
   TMachineBanc() {
@@ -70,6 +74,10 @@ struct TMachineBanc {
             testenv::NouveauDossier(QStringLiteral("machine")).toLocal8Bit());
     qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
     bus = std::make_unique<TBusServicesPrive>();
+    // The machine is kept to the end of the process, but its bus daemon and service manager are
+    // processes of their own: stop them when the program ends, or they outlive it (and hold the
+    // output of whoever reads the benchmark through a pipe).
+    std::atexit([] { Machine().bus.reset(); });
     if (!bus->EstPret()) return;
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(
         CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
