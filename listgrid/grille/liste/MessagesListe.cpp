@@ -5,6 +5,8 @@
 // selection, the grid notes when windows are placed over it, and the toast's timer.
 #include <algorithm>
 
+#include <QPainter>
+
 #include "controls/listes/QvListBox.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -97,7 +99,13 @@ bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
       if (!FBitmapHorsEcran || FBitmapHorsEcran->GetWidth() <= 0 ||
           FBitmapHorsEcran->GetHeight() <= 0)
         return false;
-      RestaurerEcran();
+      // Within a paint the window's surface is the paint's painter's: the screen is restored
+      // through it, as a canvas of its own could not draw there.
+      if (auto *peintre = reinterpret_cast<QPainter *>(Message.WParam))
+        PeindreAvecCanvas(*static_cast<TControlCanvas *>(GetCanvasControle()), *peintre,
+                          GetCurrentPPI(), [this] { RestaurerEcran(); });
+      else
+        RestaurerEcran();
       Message.Result = 1;
       return true;
     case WM_NCHITTEST:

@@ -441,4 +441,22 @@ TEST_F(SurvolListe, CeQuiAEteDessineDepuisLeCadrePartAuDeplacementSuivant) {
   }
 }
 
+// A repaint erases the window with the bitmap inside the paint itself: that goes through the
+// paint's painter, never a second one that Qt refuses (its warning, and the bitmap not drawn).
+QStringList refusAvertis;
+void NoterRefus(QtMsgType, const QMessageLogContext &, const QString &AMessage) {
+  if (AMessage.contains(QStringLiteral("QPainter::begin"))) refusAvertis << AMessage;
+}
+
+TEST_F(SurvolListe, LEffacementPendantUnePeintureRestaureLEcranParSonPeintre) {
+  TVelmoListe *g = Grille();
+  ASSERT_NE(g->GetBitmapHorsEcran(), nullptr);
+  refusAvertis.clear();
+  const QtMessageHandler ancien = qInstallMessageHandler(NoterRefus);
+  g->Repaint();
+  qInstallMessageHandler(ancien);
+  EXPECT_TRUE(refusAvertis.isEmpty()) << refusAvertis.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Differents(Rect(0, 0, g->GetClientWidth(), g->GetClientHeight())), 0);
+}
+
 }  // namespace survol_liste_test
