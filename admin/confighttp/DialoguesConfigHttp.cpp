@@ -28,15 +28,7 @@ TypeResultatActionCustom TTesteurConfigHttp::Tester(const TRect &) {
   if (rangs.size() != 1) return cActionNeutre;
   const QString texte = FContenuSelec->TexteLigne(rangs.front());
   TypeTabResultatsTestsConfigClientsHttp resultats;
-  const ComPtr<IProgression> patience = CreerProgressionPatience(TQvPatienceOptions{}, QString());
-  patience->Afficher();
-  try {
-    TesterLigne(texte, resultats);
-  } catch (...) {
-    patience->Masquer();
-    throw;
-  }
-  patience->Masquer();
+  ExecuterDansPatience(QString(), [&] { TesterLigne(texte, resultats); });
   AfficherResultatsLigne(texte, resultats);
   return cActionNeutre;
 }

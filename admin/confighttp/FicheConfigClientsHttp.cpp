@@ -13,6 +13,7 @@
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/fiches/QvPanelTitre.h"
+#include "controls/outils/ChainesStd.h"
 #include "controls/panneaux/QvGridPanel.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "controls/patience/QvFichePatience.h"
@@ -61,7 +62,6 @@ RESOURCESTRING(FicheConfigClientsHttp_RS_SecuriteHttps, u"Sécurité des requêt
 RESOURCESTRING(FicheConfigClientsHttp_RS_AnciennesVersionsTLS,
                u"Autoriser les anciennes versions de TLS (moins sécurisées)");
 RESOURCESTRING(FicheConfigClientsHttp_RS_Tester, u"Tester la configuration");
-RESOURCESTRING(FicheConfigClientsHttp_RS_Fermer, u"Fermer");
 RESOURCESTRING(FicheConfigClientsHttp_RS_Points, u"...");
 
 // At 96 DPI.
@@ -178,20 +178,6 @@ TQvPanelTitre *Titre(TComponent *AOwner, TWinControl *AParent, const QString &AN
   return t;
 }
 
-// AOperation inside a wait form, which goes whatever the way the operation ends.
-template <class F>
-void PendantPatience(F &&AOperation) {
-  const ComPtr<IProgression> patience = CreerProgressionPatience(TQvPatienceOptions{}, QString());
-  patience->Afficher();
-  try {
-    AOperation();
-  } catch (...) {
-    patience->Masquer();
-    throw;
-  }
-  patience->Masquer();
-}
-
 // A text that did not change is not given again (the edit would repaint).
 void Afficher(TQvEdit *ASaisie, const QString &ATexte) {
   if (ASaisie->GetText() != ATexte) ASaisie->SetText(ATexte);
@@ -239,7 +225,7 @@ void TFicheConfigClientsHttp::CreerControles() {
   pnlBoutons->SetHeight(40);
   pnlBoutons->SetCaption(QString());
   btnFermer = Nouveau<TQvButton>(this, pnlBoutons, QStringLiteral("btnFermer"));
-  btnFermer->SetCaption(FicheConfigClientsHttp_RS_Fermer);
+  btnFermer->SetCaption(ChainesStd_RS_Fermer);
   btnFermer->SetCancel(true);
   btnFermer->SetAlign(alRight);
   btnFermer->SetAlignWithMargins(true);
@@ -563,7 +549,7 @@ void TFicheConfigClientsHttp::btnTesterClick() {
   if (!FConfigHttp) return;
   if (!CtrlShiftSeulsEnfonces()) {
     TypeTabResultatsTestsConfigClientsHttp resultats;
-    PendantPatience([&] { FConfigHttp->TesterConfig(FAttente, resultats); });
+    ExecuterDansPatience(QString(), [&] { FConfigHttp->TesterConfig(FAttente, resultats); });
     const uint32_t indicateurs =
         ResultatsAvecProxy |
         (ExisteEchecCommunicationTestsConfig(resultats) ? ResultatsAvecMeilleureConfig : 0);
@@ -577,8 +563,8 @@ void TFicheConfigClientsHttp::btnTesterClick() {
 void TFicheConfigClientsHttp::RechercherMeilleureConfig() {
   if (!FConfigHttp) return;
   TypeTabPropositionsModifConfigClientsHttp propositions;
-  fiche_config_http::PendantPatience(
-      [&] { FConfigHttp->RechercherAutresConfigs(FAttente, propositions); });
+  ExecuterDansPatience(QString(),
+                       [&] { FConfigHttp->RechercherAutresConfigs(FAttente, propositions); });
   if (propositions.empty())
     MessageSimpleInformation(FicheConfigClientsHttp_RS_AucuneMeilleureConfig);
   else

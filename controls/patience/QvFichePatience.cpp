@@ -158,3 +158,15 @@ ComPtr<IProgression> CreerProgressionPatience(TQvPatienceOptions AOptions, const
   CreerFabriqueProgressionPatience(false)->CreerProgression(AOptions, ATitre, progression);
   return progression;
 }
+
+void ExecuterDansPatience(const QString &ATitre, const std::function<void()> &AOperation) {
+  const ComPtr<IProgression> patience = CreerProgressionPatience(TQvPatienceOptions{}, ATitre);
+  patience->Afficher();
+  try {
+    AOperation();
+  } catch (...) {
+    patience->Masquer();
+    throw;
+  }
+  patience->Masquer();
+}

@@ -6,6 +6,7 @@
 // its window was hidden since) and every value set meanwhile is replayed on it, so a caller
 // that ends before showing never makes a window. Main thread only.
 #pragma once
+#include <functional>
 #include <unordered_map>
 
 #include "controls/patience/DesactivateurFenetres.h"
@@ -91,3 +92,6 @@ ComPtr<IFabriqueProgression> CreerFabriqueProgressionPatience(bool ADiffere);
 // "Traitement en cours..."). The caller shows it, runs the operation and hides it in a final
 // step that also runs on failure.
 ComPtr<IProgression> CreerProgressionPatience(TQvPatienceOptions AOptions, const QString &ATitre);
+// AOperation inside such a wait form with that title (empty: "Traitement en cours..."), hidden
+// whatever way the operation ends.
+void ExecuterDansPatience(const QString &ATitre, const std::function<void()> &AOperation);

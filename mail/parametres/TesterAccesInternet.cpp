@@ -28,17 +28,9 @@ constexpr int HauteurMaxConseil = 400;
 // The tests of the current configuration inside the wait form, hidden however they end.
 TypeTabResultatsTestsConfigClientsHttp TesterDansAttente(
     const ComPtr<ISessionsClientsHttp> &ASessionsHttp, const ComPtr<IAttente> &AAttente) {
-  const ComPtr<IProgression> patience = CreerProgressionPatience(
-      TQvPatienceOptions{}, LoadResString(TesterAccesInternet_RS_VerificationConnexion));
   TypeTabResultatsTestsConfigClientsHttp resultats;
-  patience->Afficher();
-  try {
-    ASessionsHttp->TesterConfig(AAttente, resultats);
-  } catch (...) {
-    patience->Masquer();
-    throw;
-  }
-  patience->Masquer();
+  ExecuterDansPatience(LoadResString(TesterAccesInternet_RS_VerificationConnexion),
+                       [&] { ASessionsHttp->TesterConfig(AAttente, resultats); });
   return resultats;
 }
 
