@@ -178,11 +178,6 @@ TQvPanelTitre *Titre(TComponent *AOwner, TWinControl *AParent, const QString &AN
   return t;
 }
 
-// A text that did not change is not given again (the edit would repaint).
-void Afficher(TQvEdit *ASaisie, const QString &ATexte) {
-  if (ASaisie->GetText() != ATexte) ASaisie->SetText(ATexte);
-}
-
 // The edits show lists one line: the items joined by ", ".
 QString Joindre(const QStringList &AListe) {
   return AListe.join(QStringLiteral(", "));
@@ -444,19 +439,19 @@ void TFicheConfigClientsHttp::Redessiner() {
     if (r.radio->GetChecked() != (r.genre == genre))
       r.radio->SetCheckedSansEvenement(r.genre == genre);
 
-  Afficher(edProxyHttpSysteme, c.GetProxyHttpSysteme());
-  Afficher(edProxyHttpsSysteme, c.GetProxyHttpsSysteme());
-  Afficher(edTabExceptionsProxiesSysteme, Joindre(c.GetTabExceptionsProxiesSysteme()));
+  edProxyHttpSysteme->SetText(c.GetProxyHttpSysteme());
+  edProxyHttpsSysteme->SetText(c.GetProxyHttpsSysteme());
+  edTabExceptionsProxiesSysteme->SetText(Joindre(c.GetTabExceptionsProxiesSysteme()));
 
   const bool velmo = genre == gcpConfigVelmo;
-  Afficher(edProxyHttpVelmo, c.GetProxyHttpVelmo());
-  Afficher(edProxyHttpsVelmo, c.GetProxyHttpsVelmo());
-  Afficher(edTabExceptionsProxiesVelmo, Joindre(c.GetTabExceptionsProxiesVelmo()));
+  edProxyHttpVelmo->SetText(c.GetProxyHttpVelmo());
+  edProxyHttpsVelmo->SetText(c.GetProxyHttpsVelmo());
+  edTabExceptionsProxiesVelmo->SetText(Joindre(c.GetTabExceptionsProxiesVelmo()));
   ActiverSaisie(edProxyHttpVelmo, btnProxyHttpVelmo, velmo);
   ActiverSaisie(edProxyHttpsVelmo, btnProxyHttpsVelmo, velmo);
   ActiverSaisie(edTabExceptionsProxiesVelmo, btnTabExceptionsProxiesVelmo, velmo);
 
-  Afficher(edUrlConfigProxies, c.GetUrlConfigProxies());
+  edUrlConfigProxies->SetText(c.GetUrlConfigProxies());
   ActiverSaisie(edUrlConfigProxies, btnUrlConfigProxies, genre == gcpUrlConfig);
 
   if (c.GetUtiliserVersionsTLSDuSysteme()) {
