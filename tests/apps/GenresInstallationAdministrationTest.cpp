@@ -30,6 +30,7 @@
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/xml/Dom.h"
 #include "tests/support/ClientSvcMajInerte.h"
+#include "tests/support/GestionMessageEnregistree.h"
 #include "tests/launcher/ApplicationLanceurTest.h"
 
 using namespace Qt::StringLiterals;
@@ -46,23 +47,6 @@ std::string AutresGenresPresents() {
                                         {"maj", IClientSvcMaj::IID},
                                         {"majprincipal", IClientSvcMajPrincipal::IID}});
 }
-
-class TAutresGenresMessagesVus : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TAutresGenresMessagesVus, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  TAutresGenresMessagesVus() : TObjetInterfacable(true) {}
-  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte, Word, TForm *, bool,
-                          bool, bool, Byte) override {
-    GAutresGenresMessages.push_back(ATexte);
-    return ResultatMessageOui;
-  }
-  int32_t AfficherMessageAvecCase(bool A, const QString &T, const QString &Ti, Byte G, Word B,
-                                  TForm *F, bool, bool, bool, Byte, bool &) override {
-    return AfficherMessage(A, T, Ti, G, B, F, false, false, false, 0);
-  }
-  bool GetDrapeau() override { return true; }
-};
 
 // The installation kind, telling where its parameter file is.
 class TInstallationEssai final : public TApplicationInstallationDozorevIzaergement {
@@ -87,7 +71,13 @@ class AutresGenresApplication : public ::testing::Test,
     GAutresGenresMessages.clear();
     Preparer([](const QString &ATexte) { GAutresGenresMessages.push_back(ATexte); });
     FabriquesServicesLanceur().GestionMessageSimple = [] {
-      return CreerInterface<IGestionMessageSimple, TAutresGenresMessagesVus>();
+      auto *messages = Creer<testmessages::TGestionMessageEnregistree>();
+      messages->Drapeau = true;
+      messages->ApresMessage =
+          [](const testmessages::TGestionMessageEnregistree::TMessage &AMessage) {
+            GAutresGenresMessages.push_back(AMessage.Texte);
+          };
+      return ComPtr<IGestionMessageSimple>(static_cast<IGestionMessageSimple *>(messages));
     };
   }
   void TearDown() override { Nettoyer(); }

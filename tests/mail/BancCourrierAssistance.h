@@ -14,6 +14,7 @@
 #include "core/systeme/ImplInformationApplication.h"
 #include "mail/enregistrements/Type_EMail.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "tests/support/GestionMessageEnregistree.h"
 #include "tests/support/TestEnv.h"
 
 namespace banccourrierassistance {
@@ -72,30 +73,6 @@ class TDossiersCourrier final : public TObjetInterfacable, public IDossierSpecia
   QString FRacine;
 };
 
-// Records the messages and answers AReponse.
-class TMessagesCourrier final : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TMessagesCourrier, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  TMessagesCourrier() : TObjetInterfacable(true) {}
-  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte AGenre, Word, TForm *,
-                          bool, bool, bool, Byte) override {
-    textes << ATexte;
-    genres << AGenre;
-    return reponse;
-  }
-  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte AGenre, Word,
-                                  TForm *, bool, bool, bool, Byte, bool &) override {
-    textes << ATexte;
-    genres << AGenre;
-    return reponse;
-  }
-  bool GetDrapeau() override { return false; }
-  QStringList textes;
-  QList<Byte> genres;
-  int32_t reponse = 1;
-};
-
 // Registers a service for the life of the object.
 template <class I>
 class TServiceInstalle {
@@ -115,10 +92,12 @@ class TBancCourrier {
   TBancCourrier()
       : ruche(testenv::NouveauDossier(QStringLiteral("ruche"))),
         temporaire(testenv::NouveauDossier(QStringLiteral("temp"))),
-        messages(Creer<TMessagesCourrier>()),
+        messages(Creer<testmessages::TGestionMessageEnregistree>()),
         dossiers(CreerInterface<IDossierSpecial, TDossiersCourrier>(temporaire)),
         pile(CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
             ComPtr<IGestionMessageSimple>(messages.get()))) {
+    // Every box is acknowledged as shown, questions too.
+    messages->Reponse = 1;
     qputenv("VELMO_REGISTRY_USER_DIR", ruche.toLocal8Bit());
     app = std::make_unique<TApplication>();
     app->OnIdle = [](bool &) {};
@@ -133,7 +112,7 @@ class TBancCourrier {
   }
 
   QString ruche, temporaire;
-  ComPtr<TMessagesCourrier> messages;
+  ComPtr<testmessages::TGestionMessageEnregistree> messages;
   TServiceInstalle<IDossierSpecial> dossiers;
   TServiceInstalle<IPileGestionMessageSimple> pile;
   std::unique_ptr<TApplication> app;

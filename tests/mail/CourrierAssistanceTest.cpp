@@ -199,7 +199,7 @@ class CourrierAssistanceHttp : public CourrierAssistance {
 TEST_F(CourrierAssistanceHttp, LaLettreArriveAuServiceAvecSonCorpsEtSesDeuxFichiers) {
   auto c = Lettre(SME_ForcerEnvoiHttp, bancsessions::NouveauServiceSessions(),
                   NouvelleAttenteBloquante());
-  ASSERT_TRUE(c->EnvoyerMailAssistance()) << banc.messages->textes.join(u'|').toStdString();
+  ASSERT_TRUE(c->EnvoyerMailAssistance()) << banc.messages->Textes().join(u'|').toStdString();
   const QJsonArray demandes = Demandes();
   ASSERT_EQ(demandes.size(), 1);
   const QJsonObject d = demandes[0].toObject();
@@ -219,8 +219,8 @@ TEST_F(CourrierAssistanceHttp, LaLettreArriveAuServiceAvecSonCorpsEtSesDeuxFichi
                                         {u"JournalEvenements.xml"_s,
                                          Sha256(TDomDocument::ChargerOctets(Journal).XmlUtf8())}}));
   // The result was shown as information.
-  ASSERT_EQ(banc.messages->genres.size(), 1);
-  EXPECT_NE(banc.messages->genres[0], GenreMessageErreur);
+  ASSERT_EQ(banc.messages->Messages.size(), 1);
+  EXPECT_NE(banc.messages->Messages[0].Genre, GenreMessageErreur);
 }
 
 TEST_F(CourrierAssistanceHttp, UnePieceRefuseeEstNommeeDansLeResultatMontre) {
@@ -230,10 +230,10 @@ TEST_F(CourrierAssistanceHttp, UnePieceRefuseeEstNommeeDansLeResultatMontre) {
   auto c = Lettre(SME_ForcerEnvoiHttp, bancsessions::NouveauServiceSessions(),
                   NouvelleAttenteBloquante());
   c->EnvoyerMailAssistance();
-  ASSERT_EQ(banc.messages->textes.size(), 1);
-  EXPECT_TRUE(banc.messages->textes[0].contains(u"\tJournalEvenements.xml : "_s))
-      << banc.messages->textes[0].toStdString();
-  EXPECT_FALSE(banc.messages->textes[0].contains(u"base.zip"_s));
+  ASSERT_EQ(banc.messages->Textes().size(), 1);
+  EXPECT_TRUE(banc.messages->Textes()[0].contains(u"\tJournalEvenements.xml : "_s))
+      << banc.messages->Textes()[0].toStdString();
+  EXPECT_FALSE(banc.messages->Textes()[0].contains(u"base.zip"_s));
 }
 
 // ---- SMTP -------------------------------------------------------------------------------------
@@ -255,7 +255,8 @@ class TEditeurScripte final : public TObjetInterfacable, public IEditeurParametr
                         const ComPtr<IInfoCreationComptePartage> &, TCustomTraceur *,
                         Byte AOptions) override {
     options << AOptions;
-    dernierMessageVu << (messages && !messages->isEmpty() ? messages->constLast() : QString());
+    dernierMessageVu << (messages && !messages->Messages.empty() ? messages->Messages.back().Texte
+                                                                 : QString());
     avecGestionnaire = avecGestionnaire && AGestionnaire;
     const QString motDePasse = motsDePasse.value(appels++);
     if (motDePasse.isEmpty()) return false;
@@ -272,7 +273,7 @@ class TEditeurScripte final : public TObjetInterfacable, public IEditeurParametr
   int appels = 0;
   QList<Byte> options;
   bool avecGestionnaire = true;
-  const QStringList *messages = nullptr;
+  const testmessages::TGestionMessageEnregistree *messages = nullptr;
   QStringList dernierMessageVu;
 };
 
@@ -312,7 +313,7 @@ TEST_F(CourrierAssistanceSmtp, LeServeurRecoitUnCourrierAvecSesEntetesEtSesDeuxP
                                      u"MethodeEnvoiCourrier"_s),
             u"me_Smtp"_s);
   ASSERT_EQ(c->GetMethodeEnvoi(), TCourrierAssistance::me_Smtp);
-  ASSERT_TRUE(c->EnvoyerMailAssistance()) << banc.messages->textes.join(u'|').toStdString();
+  ASSERT_TRUE(c->EnvoyerMailAssistance()) << banc.messages->Textes().join(u'|').toStdString();
   const QString journal = serveur.Journal();
   EXPECT_EQ(journal.count(u"DATA\r\n"_s), 1);
   for (const QString &entete :
@@ -354,18 +355,18 @@ TEST_F(CourrierAssistanceSmtp, LaVerificationOffreLEditeurJusquAuSuccesOuALAband
     incomplets.ConfigSmtp.NomServeur.clear();
     stockage->SetParametresSmtp(incomplets);
     ComPtr<TEditeurScripte> editeur(Creer<TEditeurScripte>(authentifiant.Port(), c.motsDePasse));
-    editeur->messages = &banc.messages->textes;
+    editeur->messages = banc.messages.get();
     stockage->SetEditeurParametres(ComPtr<IEditeurParametresEMails>(editeur.get()));
-    banc.messages->textes.clear();
+    banc.messages->Messages.clear();
     auto lettre = LettreSmtp();
     EXPECT_EQ(lettre->VerifierConnectionInternet(), c.attendu);
-    EXPECT_EQ(editeur->appels, c.appels) << banc.messages->textes.join(u'|').toStdString();
+    EXPECT_EQ(editeur->appels, c.appels) << banc.messages->Textes().join(u'|').toStdString();
     EXPECT_TRUE(editeur->avecGestionnaire);
     // The store's dialog option passes as 1; the keep-a-copy settings stay shown.
     for (Byte o : editeur->options) EXPECT_EQ(o, 1);
     const QStringList echecs =
-        banc.messages->textes.filter(u"La connexion avec le serveur SMTP a échoué ("_s);
-    EXPECT_EQ(echecs.size(), c.echecsMontres) << banc.messages->textes.join(u'|').toStdString();
+        banc.messages->Textes().filter(u"La connexion avec le serveur SMTP a échoué ("_s);
+    EXPECT_EQ(echecs.size(), c.echecsMontres) << banc.messages->Textes().join(u'|').toStdString();
     for (const QString &e : echecs) {
       EXPECT_TRUE(e.endsWith(u").\r\nVeuillez compléter vos paramètres de connexion."_s));
       // The server's own refusal of the login is what the user reads.
@@ -377,8 +378,8 @@ TEST_F(CourrierAssistanceSmtp, LaVerificationOffreLEditeurJusquAuSuccesOuALAband
       EXPECT_TRUE(editeur->dernierMessageVu[i].startsWith(
           u"La connexion avec le serveur SMTP a échoué ("_s))
           << i << editeur->dernierMessageVu[i].toStdString();
-    EXPECT_EQ(banc.messages->textes.size(), c.echecsMontres)
-        << banc.messages->textes.join(u'|').toStdString();
+    EXPECT_EQ(banc.messages->Textes().size(), c.echecsMontres)
+        << banc.messages->Textes().join(u'|').toStdString();
   }
   // A connection test logs in and leaves: no mail reached the server.
   EXPECT_TRUE(authentifiant.Journal().contains(u"AUTH"_s));

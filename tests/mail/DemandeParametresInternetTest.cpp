@@ -156,7 +156,7 @@ TEST(ObtenirParametresEmail, LEditeurNeSOuvreQuAvecUnMotifEtLAbandonPorteCeMotif
     }
     TServiceInstalle<IStockageParametresInternet> installe(
         ComPtr<IStockageParametresInternet>(stockage.get()));
-    banc.messages->textes.clear();
+    banc.messages->Messages.clear();
     QString abandon;
     try {
       ObtenirParametresEmail();
@@ -164,7 +164,7 @@ TEST(ObtenirParametresEmail, LEditeurNeSOuvreQuAvecUnMotifEtLAbandonPorteCeMotif
       abandon = e.Message();
     }
     EXPECT_EQ(abandon, c.abandon);
-    EXPECT_EQ(banc.messages->textes, c.messages);
+    EXPECT_EQ(banc.messages->Textes(), c.messages);
     EXPECT_EQ(editeur ? editeur->options.size() : 0, c.editions);
     if (editeur) {
       for (Byte o : editeur->options) EXPECT_EQ(o, 1);
@@ -276,10 +276,10 @@ class AccesInternet : public ::testing::Test {
 TEST_F(AccesInternet, DesAdressesJoignablesDonnentVraiEtLeMessageSurDemande) {
   int notifications = 0;
   EXPECT_TRUE(Tester(false, &notifications));
-  EXPECT_TRUE(banc.messages->textes.isEmpty());
+  EXPECT_TRUE(banc.messages->Textes().isEmpty());
   EXPECT_TRUE(Tester(true, &notifications));
   // The registered application information names the program.
-  EXPECT_EQ(banc.messages->textes, QStringList{u"Kalda Ecole parvient à accéder à internet."_s});
+  EXPECT_EQ(banc.messages->Textes(), QStringList{u"Kalda Ecole parvient à accéder à internet."_s});
   EXPECT_EQ(notifications, 2);
   EXPECT_FALSE(dialogueVu);
 }
@@ -330,7 +330,7 @@ TEST_F(AccesInternet, SansDialogueDeConfigurationLeLienLeDitEtLaReponseResteFaus
                                    NouvelleAttenteBloquante(), ExigenceAccesHttp, {}, false));
   EXPECT_TRUE(dialogueVu);
   EXPECT_EQ(
-      banc.messages->textes,
+      banc.messages->Textes(),
       QStringList{u"Les sessions HTTP de ce programme n'ont pas de dialogue de configuration."_s});
 }
 

@@ -30,6 +30,7 @@
 #include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "serialisation/invocateurs/InvocateurMultiple.h"
+#include "tests/support/GestionMessageEnregistree.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/smtp/ServeurSmtp.h"
 
@@ -40,32 +41,11 @@ using testsmtp::TServeurSmtp;
 
 // ---- helpers ----------------------------------------------------------------------------------
 
-// A simple-message handler that keeps what it shows and gives a fixed answer.
-class TMessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TMessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  explicit TMessagesEnregistres(int32_t AReponse) : TObjetInterfacable(true), reponse(AReponse) {}
-  int32_t AfficherMessage(bool, const QString &ATexte, const QString &ATitre, Byte, Word ABoutons,
-                          TForm *, bool, bool, bool, Byte) override {
-    textes << ATexte;
-    titres << ATitre;
-    boutons = ABoutons;
-    return reponse;
-  }
-  int32_t AfficherMessageAvecCase(bool, const QString &, const QString &, Byte, Word, TForm *, bool,
-                                  bool, bool, Byte, bool &) override {
-    return reponse;
-  }
-  bool GetDrapeau() override { return false; }
-  int32_t reponse;
-  QStringList textes, titres;
-  Word boutons = 0;
-};
-
 // Registers a message stack answering AReponse for the life of the object.
 struct TMessagesInstalles {
-  explicit TMessagesInstalles(int32_t AReponse) : messages(Creer<TMessagesEnregistres>(AReponse)) {
+  explicit TMessagesInstalles(int32_t AReponse)
+      : messages(Creer<testmessages::TGestionMessageEnregistree>()) {
+    messages->Reponse = AReponse;
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
         .Ajouter<IPileGestionMessageSimple>(
             CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
@@ -75,7 +55,7 @@ struct TMessagesInstalles {
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
         IPileGestionMessageSimple::IID);
   }
-  ComPtr<TMessagesEnregistres> messages;
+  ComPtr<testmessages::TGestionMessageEnregistree> messages;
 };
 
 std::unique_ptr<TCourrierHtml> CourrierHtml(const QString &AId, const QStringList &ADirects,
@@ -287,8 +267,8 @@ TEST(ProtectionEnvoi, SeulesLesAdressesHorsDomainesSontRefuseesOuDemandeesUneFoi
                     : CreerInterface<IProtectionEnvoi, TProtectionEnvoi>(true);
     protection->SetCourriers(&courriers);
     EXPECT_EQ(protection->Autoriser(), c.autorise) << c.nom;
-    EXPECT_EQ(installes.messages->textes, c.questions) << c.nom;
-    for (const QString &t : installes.messages->titres) EXPECT_EQ(t, titre) << c.nom;
+    EXPECT_EQ(installes.messages->Textes(), c.questions) << c.nom;
+    for (const QString &t : installes.messages->Titres()) EXPECT_EQ(t, titre) << c.nom;
     protection->SetCourriers(nullptr);
     EXPECT_TRUE(protection->Autoriser()) << c.nom;
   }
@@ -302,9 +282,9 @@ TEST(ProtectionEnvoi, UnNomAffichantUnDomaineDeLaMaisonNeCachePasUneAdresseDuDeh
   const auto protection = CreerInterface<IProtectionEnvoi, TProtectionEnvoiCasParCas>();
   protection->SetCourriers(&courriers);
   EXPECT_FALSE(protection->Autoriser());
-  ASSERT_EQ(installes.messages->textes.size(), 1);
-  EXPECT_TRUE(installes.messages->textes[0].endsWith(u"\"x@velmo.test\" <pirate@dehors.fr>"_s))
-      << installes.messages->textes[0].toStdString();
+  ASSERT_EQ(installes.messages->Textes().size(), 1);
+  EXPECT_TRUE(installes.messages->Textes()[0].endsWith(u"\"x@velmo.test\" <pirate@dehors.fr>"_s))
+      << installes.messages->Textes()[0].toStdString();
 }
 
 TEST(ProtectionEnvoi, SansReponseExpliciteDeLUtilisateurRienNePart) {

@@ -271,10 +271,10 @@ TEST_F(FicheCourrier, QuitterLeNomDeLaBaseLeVerifieSelonOuVaLeFocus) {
     f.CBAvecBase->SetChecked(true);
     f.SetActiveControl(f.EditNomFichier);
     f.EditNomFichier->SetText(c.saisi);
-    banc.messages->textes.clear();
+    banc.messages->Messages.clear();
     TWinControl *vers = c.vers(f);
     f.SetActiveControl(vers);
-    EXPECT_EQ(banc.messages->textes,
+    EXPECT_EQ(banc.messages->Textes(),
               c.message ? QStringList{u"Vérifier le nom et le chemin d'accès de la base."_s}
                         : QStringList{});
     EXPECT_EQ(lettre->GetNomBase(), c.base);
@@ -325,13 +325,14 @@ TEST_F(FicheCourrier, ParcourirPartDuNomSaisiEtLeFichierChoisiDevientLaBase) {
     f.CBAvecBase->SetChecked(true);
     f.SetActiveControl(f.EditNomFichier);
     f.EditNomFichier->SetText(saisie);
-    banc.messages->textes.clear();
+    banc.messages->Messages.clear();
     // Leaving the unknown name for the button is no fault: the button is there to find it.
     f.SetActiveControl(f.BtnParcourir);
     ASSERT_TRUE(f.BtnParcourir->GetEnabled());
     outils::Clic(f.BtnParcourir, Centre(f.BtnParcourir));
     EXPECT_EQ(dialogue->ouvertures, 1);
-    EXPECT_TRUE(banc.messages->textes.isEmpty()) << banc.messages->textes.join(u'|').toStdString();
+    EXPECT_TRUE(banc.messages->Textes().isEmpty())
+        << banc.messages->Textes().join(u'|').toStdString();
     EXPECT_EQ(dialogue->dossier, banc.temporaire);
     EXPECT_EQ(dialogue->propose, u"absente.base"_s);
     EXPECT_EQ(f.EditNomFichier->GetText(), c.champ);
@@ -350,7 +351,7 @@ TEST_F(FicheCourrier, UneLettreAnnuleeRendFaux) {
   });
   EXPECT_FALSE(TCourrierAssistanceUtile::Lancer(banc.Information(), nullptr, nullptr, nullptr,
                                                 nullptr, {}, objSansBaseJointe));
-  EXPECT_TRUE(banc.messages->textes.isEmpty());
+  EXPECT_TRUE(banc.messages->Textes().isEmpty());
 }
 
 // Whether some pixel of the control's area on the grabbed form passes the test.
@@ -524,11 +525,11 @@ void Taper(TWinControl *AFiche, const QString &ATexte) {
 // A refusal would leave the form open: it is then closed so that the test reports it; while the
 // form is still closing (the connection check turns the loop), looks again at the next turn.
 void VerifierFermeture(TFicheEnvoiCourrierAssistance *AFiche, QPointer<QWidget> AFenetre,
-                       TMessagesCourrier *AMessages) {
+                       testmessages::TGestionMessageEnregistree *AMessages) {
   outils::PendantBoucle([AFiche, AFenetre, AMessages] {
     if (!AFenetre || !AFiche->GetVisible()) return;
     if (AFiche->GetModalResult() != mrNone) return VerifierFermeture(AFiche, AFenetre, AMessages);
-    ADD_FAILURE() << "refused: " << AMessages->textes.join(u'|').toStdString();
+    ADD_FAILURE() << "refused: " << AMessages->Textes().join(u'|').toStdString();
     AFiche->SetModalResult(mrCancel);
   });
 }
@@ -596,7 +597,7 @@ TEST_F(FicheCourrierEnvoi, LaLettreTapeeArriveAvecLeJournalEtSesValeursReviennen
     outils::Clic(f.BtnValider, Centre(f.BtnValider));
     VerifierFermeture(&f, QPointer<QWidget>(f.GetWidget()), banc.messages.get());
   });
-  ASSERT_TRUE(envoye) << banc.messages->textes.join(u'|').toStdString();
+  ASSERT_TRUE(envoye) << banc.messages->Textes().join(u'|').toStdString();
   EXPECT_FALSE(panneauBase);
   const QJsonArray demandes = Demandes();
   ASSERT_EQ(demandes.size(), 1);
@@ -695,12 +696,12 @@ TEST_F(FicheCourrierEnvoi, LaValidationRefuseLeChampFautifEtYPorteLeFocus) {
     f.Show();
     c.fiche(f);
     f.SetActiveControl(f.BtnValider);
-    banc.messages->textes.clear();
+    banc.messages->Messages.clear();
     f.SetModalResult(mrOk);
     bool fermer = true;
     f.FormCloseQuery(fermer);
     EXPECT_FALSE(fermer);
-    EXPECT_EQ(banc.messages->textes, QStringList{c.message});
+    EXPECT_EQ(banc.messages->Textes(), QStringList{c.message});
     EXPECT_EQ(f.GetActiveControl(), c.focus(f));
     EXPECT_TRUE(f.GetVisible());
     f.SetModalResult(mrNone);

@@ -14,32 +14,15 @@
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/support/GestionMessageEnregistree.h"
 
 namespace bancconfighttp {
-
-class TMessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TMessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  TMessagesEnregistres() : TObjetInterfacable(true) {}
-  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte, Word, TForm *, bool,
-                          bool, bool, Byte) override {
-    textes << ATexte;
-    return ResultatMessageOui;
-  }
-  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte, Word, TForm *,
-                                  bool, bool, bool, Byte, bool &) override {
-    textes << ATexte;
-    return ResultatMessageOui;
-  }
-  bool GetDrapeau() override { return false; }
-  QStringList textes;
-};
 
 class TestConfigHttp : public outils::TestFiches {
  protected:
   TestConfigHttp() {
-    messages_ = ComPtr<TMessagesEnregistres>(Creer<TMessagesEnregistres>());
+    messages_ = ComPtr<testmessages::TGestionMessageEnregistree>(
+        Creer<testmessages::TGestionMessageEnregistree>());
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
         .Ajouter<IPileGestionMessageSimple>(
             CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
@@ -49,7 +32,7 @@ class TestConfigHttp : public outils::TestFiches {
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
         IPileGestionMessageSimple::IID);
   }
-  const QStringList &Messages() const { return messages_->textes; }
+  QStringList Messages() const { return messages_->Textes(); }
 
   // Runs AEtape on the login dialog as soon as a modal loop shows it; a dialog the step leaves
   // open is cancelled. Gives up (and fails) after a generous number of turns.
@@ -70,7 +53,7 @@ class TestConfigHttp : public outils::TestFiches {
   }
 
   int dialogues_ = 0;
-  ComPtr<TMessagesEnregistres> messages_;
+  ComPtr<testmessages::TGestionMessageEnregistree> messages_;
 };
 
 }  // namespace bancconfighttp

@@ -217,7 +217,7 @@ TEST_F(ContenusConfigHttp, ResultatsLesAdressesDeLUtilisateurSontAjouteesRenomme
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
-    messages_->textes.clear();
+    messages_->Messages.clear();
     int32_t rang = c.rang;
     EXPECT_EQ(EditerAvec(contenu, c.genre, rang, c.saisie, c.touche), c.resultat);
     EXPECT_EQ(Service().GetTabUrlTestPlusBuiltIn(), QStringList{parDefaut} + c.adresses);

@@ -360,7 +360,7 @@ TEST_F(FicheConfigHttp, LeTestNOffreLaRechercheQueSiUneAdresseNAPasRepondu) {
     SCOPED_TRACE(arrete);
     if (arrete) proxy.reset();
     vus_.clear();
-    messages_->textes.clear();
+    messages_->Messages.clear();
     QuandSelec(TitreTest, [&](TQvSelec &d) {
       EXPECT_EQ(d.BoutonCustom->GetVisible(), arrete);
       // The proxy column.

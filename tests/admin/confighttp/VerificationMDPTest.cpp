@@ -54,7 +54,7 @@ TEST_F(VerificationMDP, LeTitreLeFocusEtLesRefusSuiventLaSaisie) {
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
-    messages_->textes.clear();
+    messages_->Messages.clear();
     QuandDialogue([&](TDlgVerificationMDP &d) {
       EXPECT_EQ(d.GetCaption(), c.caption);
       EXPECT_EQ(d.LabelExplication->GetVisible(), !c.explication.isEmpty());

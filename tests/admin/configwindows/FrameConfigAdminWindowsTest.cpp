@@ -51,6 +51,7 @@
 #include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/standards/Onglets.h"
 #include "tests/support/ClientSvcMajInerte.h"
+#include "tests/support/GestionMessageEnregistree.h"
 #include "tests/admin/BusServicesPrive.h"
 #include "tests/admin/OutilsDialogues.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
@@ -61,29 +62,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString Essai = QStringLiteral(VELMO_SERVICE_ESSAI);
-
-// Records every message and answers the questions with `reponse`.
-class TMessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TMessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  TMessagesEnregistres() : TObjetInterfacable(true) {}
-  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte AGenre, Word, TForm *,
-                          bool, bool, bool, Byte) override {
-    textes << ATexte;
-    genres.push_back(AGenre);
-    return AGenre == GenreMessageConfirmation ? reponse : 1;
-  }
-  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte, Word, TForm *,
-                                  bool, bool, bool, Byte, bool &) override {
-    textes << ATexte;
-    return 1;
-  }
-  bool GetDrapeau() override { return false; }
-  QStringList textes;
-  std::vector<Byte> genres;
-  int32_t reponse = ResultatMessageOui;
-};
 
 SERVICE_STATUS_PROCESS Status(const QString &AIdent) {
   SERVICE_STATUS_PROCESS s{};
@@ -149,7 +127,12 @@ class FrameConfigAdmin : public outils::TestFiches {
     qputenv("VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(u"user"_s).toLocal8Bit());
     qputenv("VELMO_CERTSTORE_MACHINE_DIR", testenv::NouveauDossier(u"machine"_s).toLocal8Bit());
     qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
-    messages_ = Creer<TMessagesEnregistres>();
+    messages_ = Creer<testmessages::TGestionMessageEnregistree>();
+    // Only confirmations take the test's answer; the other boxes are acknowledged.
+    messages_->Repondre =
+        [m = messages_](const testmessages::TGestionMessageEnregistree::TMessage &AMessage) {
+          return AMessage.Genre == GenreMessageConfirmation && !AMessage.AvecCase ? m->Reponse : 1;
+        };
     refMessages_ = messages_;
     auto pile = CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(refMessages_);
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(pile);
@@ -237,7 +220,7 @@ class FrameConfigAdmin : public outils::TestFiches {
   TRemplacementProcessusEleve eleve_;
   THorlogeManuelle horloge_;
   std::optional<TRemplacementHorloge> remplacementHorloge_;
-  TMessagesEnregistres *messages_ = nullptr;
+  testmessages::TGestionMessageEnregistree *messages_ = nullptr;
   ComPtr<IGestionMessageSimple> refMessages_;
   std::unique_ptr<TForm> fiche_;
   TFrameConfigAdminWindows *frame_ = nullptr;
@@ -266,7 +249,7 @@ TEST_F(FrameConfigAdminNonEleve, LeCadreNonEleveNeFaitQueMontrer) {
   EXPECT_EQ(frame_->ListeLiaisons->GetEdTOptions(), TEdTOptions{AvecModification});
   EXPECT_FALSE(frame_->BtnCreerLiaisons->GetEnabled());
   EXPECT_EQ(frame_->MenuServices->GetItems()->GetCount(), 0) << "no service menu";
-  EXPECT_EQ(messages_->textes,
+  EXPECT_EQ(messages_->Textes(),
             QStringList{u"Il faut être administrateur Windows pour modifier ces paramètres, vous "
                         u"ne pourrez que les consulter."_s});
 }
@@ -287,8 +270,8 @@ TEST_F(FrameConfigAdmin, SansOngletLesDemandesSontFaitesEtSeulLePremierMessageEs
   EXPECT_TRUE(QDir(dossier).exists());
   EXPECT_TRUE(frame_->AdminHttp().PrefixeUrlDejaReserve(u"http://+:8123/velmo/"_s));
   EXPECT_EQ(Status(u"SrvP"_s).dwCurrentState, 4u) << "the service was started";
-  EXPECT_EQ(messages_->textes, QStringList{u"Les droits sur le dossier \""_s + dossier +
-                                           u"\" ont été modifiés avec succès"_s})
+  EXPECT_EQ(messages_->Textes(), QStringList{u"Les droits sur le dossier \""_s + dossier +
+                                             u"\" ont été modifiés avec succès"_s})
       << "the reservation's notice is dropped";
   EXPECT_TRUE(frame_->Reservations().empty()) << "hidden tabs show no rows";
 }
@@ -299,7 +282,7 @@ TEST_F(FrameConfigAdmin, UneReservationCreeeEditeePuisSupprimee) {
   TBusServicesPrive bus;
   ASSERT_TRUE(bus.EstPret());
   ASSERT_TRUE(Ouvrir(Param(TousOnglets)));
-  ASSERT_TRUE(messages_->textes.isEmpty()) << messages_->textes.join(u'|').toStdString();
+  ASSERT_TRUE(messages_->Textes().isEmpty()) << messages_->Textes().join(u'|').toStdString();
   TVelmoListe *grille = frame_->ListeReservations->GetGrille();
   auto *colonne = dynamic_cast<TInfoColonneReservation *>(
       frame_->ListeReservations->GetColonneParNom(u"PrefixeUrl"_s));
@@ -319,7 +302,7 @@ TEST_F(FrameConfigAdmin, UneReservationCreeeEditeePuisSupprimee) {
                                      continuer);
   ASSERT_EQ(Prefixes(), QStringList{u"https://+:8443/velmo/"_s});
   EXPECT_EQ(frame_->Reservations()[0].Sddl, u"D:(A;;GX;;;BU)"_s);
-  EXPECT_EQ(messages_->textes.value(0),
+  EXPECT_EQ(messages_->Textes().value(0),
             u"Le préfixe d'URL https://+:8443/velmo/ est maintenant réservé"_s);
   EXPECT_EQ(frame_->ListeReservations->GetLigneSelectionnee(1), 1u);
   EXPECT_EQ(int(frame_->EdPortTcp->GetValue()), 8443);
@@ -338,15 +321,15 @@ TEST_F(FrameConfigAdmin, UneReservationCreeeEditeePuisSupprimee) {
       << "execute and write together are the reservation's all";
   EXPECT_TRUE(LireFichier(FichierHttpSys()).contains("D:(A;;GA;;;BU)"));
 
-  messages_->textes.clear();
-  messages_->reponse = 7;
+  messages_->Messages.clear();
+  messages_->Reponse = 7;
   frame_->SupprimerReservation(0);
   EXPECT_EQ(Prefixes().size(), 1) << "refused: kept";
-  messages_->reponse = ResultatMessageOui;
+  messages_->Reponse = ResultatMessageOui;
   frame_->SupprimerReservation(0);
   EXPECT_TRUE(Prefixes().isEmpty());
   EXPECT_EQ(
-      messages_->textes,
+      messages_->Textes(),
       (QStringList{u"Confirmez-vous la suppression de la réservation du préfixe d'URL "
                    u"https://+:8443/velmo/ ?"_s,
                    u"Confirmez-vous la suppression de la réservation du préfixe d'URL "
@@ -378,7 +361,7 @@ TEST_F(FrameConfigAdmin, HauteurDesLignesEtPrefixeDejaReserve) {
   // A dragged reservation shows its prefix (the drawn cells give the grid no text of their own).
   EXPECT_EQ(TitreGlisse(frame_->ListeReservations, 1), u"http://+:81/un/"_s);
   EXPECT_EQ(Prefixes().size(), 2) << "released inside the list: nothing deleted";
-  EXPECT_EQ(messages_->textes,
+  EXPECT_EQ(messages_->Textes(),
             QStringList{u"Le préfixe d'URL https://+:9443/trois/ est déjà réservé."_s});
   EXPECT_TRUE(frame_->LabelExplicationReservations->GetCaption().contains(
       u"Les préfixes d'URL sur fond vert sont ceux dont le chemin commence par \"/tro\"."_s));
@@ -470,7 +453,7 @@ TEST_F(FrameConfigAdmin, LiaisonsCreeesEtRefusees) {
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.nom);
-    messages_->textes.clear();
+    messages_->Messages.clear();
     frame_->cbHote->SetChecked(c.hote);
     frame_->edHote->SetText(c.nomHote);
     frame_->cbDefautIpV4->SetChecked(c.v4);
@@ -478,7 +461,7 @@ TEST_F(FrameConfigAdmin, LiaisonsCreeesEtRefusees) {
     frame_->SurChangementTypesLiaisons();
     if (!c.nomHote.trimmed().isEmpty() || !c.hote) ChoisirPremierCertificat();
     frame_->BtnCreerLiaisonsClick();
-    EXPECT_EQ(messages_->textes, QStringList{c.message});
+    EXPECT_EQ(messages_->Textes(), QStringList{c.message});
     EXPECT_EQ(frame_->Liaisons().size(), c.liaisons);
   }
   EXPECT_EQ(frame_->BtnCreerLiaisons->GetCaption(), u"Créer la liaison ..."_s);
@@ -494,11 +477,11 @@ TEST_F(FrameConfigAdmin, LiaisonsCreeesEtRefusees) {
             liaison.StrHote + u":8444 ↔ "_s + liaison.ObjetCertificat);
   EXPECT_EQ(frame_->Liaisons().size(), 1u);
   outils::Capturer(*fiche_->GetWidget(), u"config_admin_liaisons"_s);
-  messages_->textes.clear();
+  messages_->Messages.clear();
   frame_->SupprimerLiaison(0);
   EXPECT_TRUE(frame_->Liaisons().empty());
-  ASSERT_EQ(messages_->textes.size(), 2);
-  EXPECT_TRUE(messages_->textes[1].startsWith(u"La liaison avec le certificat "_s));
+  ASSERT_EQ(messages_->Textes().size(), 2);
+  EXPECT_TRUE(messages_->Textes()[1].startsWith(u"La liaison avec le certificat "_s));
 }
 
 // Bindings listed together, two in the personal store, one in another and one whose certificate
@@ -557,15 +540,15 @@ TEST_F(FrameConfigAdmin, LaFermetureVerifieLesLiaisonsDuPortReserve) {
   ASSERT_TRUE(Ouvrir(p));
   frame_->EdPortTcp->SetValue(443);
   frame_->Onglets->SetActivePage(frame_->OngletServices);
-  messages_->textes.clear();
-  messages_->reponse = 7;
+  messages_->Messages.clear();
+  messages_->Reponse = 7;
   EXPECT_FALSE(frame_->PeutFermer());
-  ASSERT_EQ(messages_->textes.size(), 1);
+  ASSERT_EQ(messages_->Textes().size(), 1);
   EXPECT_TRUE(
-      messages_->textes[0].endsWith(u"\r\nSouhaitez-vous malgré tout fermer cette fenêtre ?"_s));
+      messages_->Textes()[0].endsWith(u"\r\nSouhaitez-vous malgré tout fermer cette fenêtre ?"_s));
   EXPECT_EQ(frame_->Onglets->GetActivePage(), frame_->OngletLiaisons);
   EXPECT_EQ(int(frame_->EdPortTcp->GetValue()), 8555);
-  messages_->reponse = ResultatMessageOui;
+  messages_->Reponse = ResultatMessageOui;
   EXPECT_TRUE(frame_->PeutFermer());
 }
 
@@ -596,7 +579,7 @@ TEST_F(FrameConfigAdmin, LesServicesLancesSArretentAuPremierEchec) {
   EXPECT_EQ(Status(u"SvcA"_s).dwCurrentState, 4u);
   EXPECT_EQ(Status(u"SvcB"_s).dwCurrentState, 1u);
   EXPECT_EQ(Status(u"SvcC"_s).dwCurrentState, 1u) << "untouched after the failure";
-  EXPECT_EQ(messages_->textes,
+  EXPECT_EQ(messages_->Textes(),
             (QStringList{u"Voulez-vous vraiment démarrer les services ?"_s,
                          u"L'application associée au service Velmo - B est en cours de mise à "
                          u"jour.\r\n\r\nVeuillez patienter"_s}));
@@ -674,9 +657,9 @@ TEST_F(FrameConfigAdmin, LaFicheSkinneeRelaieF5EtLaFermeture) {
   fiche.OnKeyDown(&fiche, touche, {});
   EXPECT_EQ(touche, 0) << "used by the frame";
   EXPECT_EQ(frame->Reservations().size(), 2u) << "reloaded";
-  messages_->reponse = 7;
+  messages_->Reponse = 7;
   EXPECT_FALSE(fiche.CloseQuery()) << "no binding on the reserved HTTPS port";
-  messages_->reponse = ResultatMessageOui;
+  messages_->Reponse = ResultatMessageOui;
   EXPECT_TRUE(fiche.CloseQuery());
 }
 
@@ -782,7 +765,7 @@ TEST_F(LancementConfigAdmin, LaCopieEleveeRecoitLeTexteEtRienNOuvreIci) {
   EXPECT_EQ(TexteTransmis(),
             u"CAW3;0;0;00;Gestion des services Windows;-1;;0;;;;GASW_Demarrage;;MajVelmoService;"
             u";;;;;;"_s);
-  EXPECT_TRUE(messages_->textes.isEmpty()) << messages_->textes.join(u'|').toStdString();
+  EXPECT_TRUE(messages_->Textes().isEmpty()) << messages_->Textes().join(u'|').toStdString();
 }
 
 // Exactly Ctrl and Shift held: both tabs, even for a request that shows none.
@@ -807,13 +790,13 @@ TEST_F(LancementConfigAdmin, UneElevationRefuseeOuvreLOutilIci) {
   for (const int code : {126, 127, -1}) {
     QFile::remove(dossierPkexec_ + u"/pkexec"_s);
     QFile::remove(appel_);
-    messages_->textes.clear();
+    messages_->Messages.clear();
     Pkexec(code);
     TypeParamConfigAdminWindows p;
     p.UrlAReserver = u"http://+:8124/velmo/"_s;
     LancerConfigAdminWindows(nullptr, p, nullptr);
     EXPECT_EQ(Appel().isEmpty(), code < 0) << code;
-    EXPECT_EQ(messages_->textes, QStringList{ConsultationSeule}) << code;
+    EXPECT_EQ(messages_->Textes(), QStringList{ConsultationSeule}) << code;
   }
 }
 
@@ -855,7 +838,7 @@ TEST_F(LancementConfigAdmin, UneDemandeIllisibleNeLanceRien) {
     }
     EXPECT_TRUE(Appel().isEmpty()) << c.erreur.toStdString();
   }
-  EXPECT_TRUE(messages_->textes.isEmpty());
+  EXPECT_TRUE(messages_->Textes().isEmpty());
 }
 
 // A creation request carries the service's description, not its account.
@@ -900,13 +883,14 @@ TEST_F(LancementConfigAdminEleve, LeServiceEstDemarreIciSansSecondProcessus) {
              {u"SrvE"_s, false, 1, 2, true},
              {u"SrvE"_s, true, 1, 1, false}};
   for (const auto &c : cas) {
-    messages_->textes.clear();
+    messages_->Messages.clear();
     DemarrerServiceWindows(c.service, c.silencieux, false);
     Tourner();
     EXPECT_EQ(Status(c.service).dwCurrentState, c.etat) << c.service.toStdString();
-    EXPECT_EQ(messages_->textes.size(), c.messages) << messages_->textes.join(u'|').toStdString();
-    EXPECT_EQ(messages_->textes.contains(renouveler), c.renouveler)
-        << messages_->textes.join(u'|').toStdString();
+    EXPECT_EQ(messages_->Textes().size(), c.messages)
+        << messages_->Textes().join(u'|').toStdString();
+    EXPECT_EQ(messages_->Textes().contains(renouveler), c.renouveler)
+        << messages_->Textes().join(u'|').toStdString();
   }
   EXPECT_TRUE(Appel().isEmpty()) << "no second process";
 }
@@ -942,5 +926,5 @@ TEST_F(LancementConfigAdminEleve, CtrlMajOuvreLOutilIciAvecLesDeuxOnglets) {
     EXPECT_EQ(services, c.fiche);
   }
   EXPECT_TRUE(Appel().isEmpty()) << "no second process";
-  EXPECT_TRUE(messages_->textes.isEmpty()) << messages_->textes.join(u'|').toStdString();
+  EXPECT_TRUE(messages_->Textes().isEmpty()) << messages_->Textes().join(u'|').toStdString();
 }

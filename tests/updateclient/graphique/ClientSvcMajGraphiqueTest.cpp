@@ -157,7 +157,7 @@ TEST_F(ClientSvcMajGraphique, LaQuestionDeDemarrageSuitLeServiceEtLUtilisateur) 
 
     EXPECT_EQ(client->TraiterMajAuDemarrage(true), c.arreteAttendu);
     EXPECT_EQ(*vue, c.arret != Aucune);
-    EXPECT_EQ(monde.Messages().Vus, c.messages);
+    EXPECT_EQ(monde.Messages(), c.messages);
     EXPECT_EQ(bas->EstArretPourMajDemande(), c.arreteAttendu);
     if (!c.service) continue;
     // The latest version was asked for without forcing, and became the target.
@@ -211,8 +211,7 @@ TEST_F(ClientSvcMajGraphique, LaRechercheDeLUtilisateurNOffrePasCeQuiNeSuitPas) 
     client->SetVersionCible(c.cible);
     bas->SetMajProgrammeeAutorisee(!c.autoriseeAttendue);
     EXPECT_FALSE(client->VerifierMaj());
-    EXPECT_EQ(monde.Messages().Vus,
-              (std::vector<TMessageVu>{{GenreMessageInformation, DejaDerniere}}));
+    EXPECT_EQ(monde.Messages(), (std::vector<TMessageVu>{{GenreMessageInformation, DejaDerniere}}));
     EXPECT_EQ(bas->GetMajProgrammeeAutorisee(), c.autoriseeAttendue);
     // Nothing was offered: the next request is the marker, with no availability asked before.
     EXPECT_TRUE(bas->DroitDEcrireDans(u"/repere"_s));
@@ -237,7 +236,7 @@ TEST_F(ClientSvcMajGraphique, UneSaisieEnCoursEmpecheLInstallation) {
   const bool arrete = client->VerifierMaj();
   TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr);
   EXPECT_FALSE(arrete);
-  EXPECT_EQ(monde.Messages().Vus,
+  EXPECT_EQ(monde.Messages(),
             (std::vector<TMessageVu>{{GenreMessageInformation, u"Une saisie est en cours."_s}}));
   EXPECT_TRUE(bas->DroitDEcrireDans(u"/repere"_s));
   const std::vector<QJsonObject> lignes = simulateur->Jusqua(u"appel"_s, u"DroitDEcrireDans"_s);
@@ -289,7 +288,7 @@ TEST_F(ClientSvcMajGraphique, LaPageDUnProxySAfficheSansRienChargerDeDehors) {
   EXPECT_FALSE(client->VerifierMaj());
   EXPECT_TRUE(*vue);
   // The question, then no message: the page said it.
-  EXPECT_EQ(monde.Messages().Vus,
+  EXPECT_EQ(monde.Messages(),
             (std::vector<TMessageVu>{{GenreMessageConfirmation, QuestionInstaller}}));
   EXPECT_EQ(BoiteModale<TQvBoiteDeDialogueGenerale>(), nullptr);
   EXPECT_FALSE(piege.Atteint());
@@ -320,7 +319,7 @@ TEST_F(ClientSvcMajGraphique, LesAutresErreursDuServiceSeDisentDansUnMessage) {
     TMonde monde(dossier_.path());
     const ComPtr<IClientSvcMajPrincipal> client = monde.Client(Propre, AuDemarrage);
     EXPECT_FALSE(client->VerifierMaj());
-    const std::vector<TMessageVu> &vus = monde.Messages().Vus;
+    const std::vector<TMessageVu> &vus = monde.Messages();
     ASSERT_FALSE(vus.empty());
     EXPECT_EQ(vus.back(), (TMessageVu{GenreMessageInformation, QString::fromUtf16(c.message)}));
   }

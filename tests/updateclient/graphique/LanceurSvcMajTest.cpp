@@ -57,7 +57,8 @@ class LanceurSvcMaj : public ::testing::Test, protected testlanceur::TApplicatio
     InscrireStockageParametresInternetLanceur();
     InscrireGestionRapportErreurLanceur();
     InscrireClientSvcMajLanceur();
-    messagesObjet_ = Creer<TMessagesEnregistres>();
+    messagesObjet_ = Creer<testmessages::TGestionMessageEnregistree>();
+    messagesObjet_->Drapeau = true;
     const ComPtr<IGestionMessageSimple> messages(
         static_cast<IGestionMessageSimple *>(messagesObjet_));
     FabriquesServicesLanceur().GestionMessageSimple = [messages] { return messages; };
@@ -67,7 +68,7 @@ class LanceurSvcMaj : public ::testing::Test, protected testlanceur::TApplicatio
   THorlogeManuelle horloge_;
   TRemplacementHorloge remplacement_{horloge_};
   QTemporaryDir dossier_;
-  TMessagesEnregistres *messagesObjet_ = nullptr;
+  testmessages::TGestionMessageEnregistree *messagesObjet_ = nullptr;
 };
 
 TEST_F(LanceurSvcMaj, UneMiseAJourInstalleeAuDemarrageTermineLeLanceurDesSaBoucle) {
@@ -90,7 +91,7 @@ TEST_F(LanceurSvcMaj, UneMiseAJourInstalleeAuDemarrageTermineLeLanceurDesSaBoucl
   EXPECT_NE(app.Fiche, nullptr);
   EXPECT_TRUE(app.TermineeApresFiches);
   EXPECT_FALSE(app.BoucleTournee);
-  EXPECT_EQ(messagesObjet_->Vus,
+  EXPECT_EQ(MessagesVus(*messagesObjet_),
             (std::vector<TMessageVu>{
                 {GenreMessageConfirmation,
                  u"Une version plus récente est disponible. Voulez-vous l'installer ?"_s}}));
@@ -104,7 +105,7 @@ TEST_F(LanceurSvcMaj, SansServiceLeLanceurContinue) {
   EXPECT_NE(app.Fiche, nullptr);
   EXPECT_FALSE(app.TermineeApresFiches);
   EXPECT_TRUE(app.BoucleTournee);
-  EXPECT_TRUE(messagesObjet_->Vus.empty());
+  EXPECT_TRUE(MessagesVus(*messagesObjet_).empty());
   EXPECT_EQ(CodeSortieProcessus(), 0);
 }
 

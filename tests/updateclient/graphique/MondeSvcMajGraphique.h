@@ -3,7 +3,6 @@
 // toolkit application with its main form, the message-pumping wait, the manual clock, and a way
 // to act on a modal dialog once it runs its loop.
 #pragma once
-#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -33,6 +32,7 @@
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "updateclient/graphique/ClientBasNiveauSvcMajGraphique.h"
+#include "tests/support/GestionMessageEnregistree.h"
 #include "updateclient/graphique/ClientSvcMajGraphique.h"
 
 namespace mondesvcmaj {
@@ -100,29 +100,13 @@ inline void PrintTo(const TMessageVu &AMessage, std::ostream *AFlux) {
   *AFlux << int(AMessage.Genre) << ":" << AMessage.Texte.toStdString();
 }
 
-// Keeps every message and answers the next scripted answer (yes when none is left).
-class TMessagesEnregistres final : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES_OBJET(TMessagesEnregistres, TObjetInterfacable, IGestionMessageSimple);
-
- public:
-  TMessagesEnregistres() : TObjetInterfacable(true) {}
-  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte AGenre, Word, TForm *,
-                          bool, bool, bool, Byte) override {
-    Vus.push_back({AGenre, ATexte});
-    if (Reponses.empty()) return ResultatMessageOui;
-    const int32_t r = Reponses.front();
-    Reponses.pop_front();
-    return r;
-  }
-  int32_t AfficherMessageAvecCase(bool A, const QString &T, const QString &Ti, Byte G, Word B,
-                                  TForm *F, bool, bool, bool, Byte, bool &) override {
-    return AfficherMessage(A, T, Ti, G, B, F, false, false, false, 0);
-  }
-  bool GetDrapeau() override { return true; }
-
-  std::vector<TMessageVu> Vus;
-  std::deque<int32_t> Reponses;
-};
+// The kind and text of every message the recorder kept, in order.
+inline std::vector<TMessageVu> MessagesVus(
+    const testmessages::TGestionMessageEnregistree &AMessages) {
+  std::vector<TMessageVu> vus;
+  for (const auto &m : AMessages.Messages) vus.push_back({m.Genre, m.Texte});
+  return vus;
+}
 
 // The first visible dialog of kind T that runs its modal loop.
 template <class T>
@@ -165,7 +149,8 @@ class TMonde {
     fiche_->SetBounds(10, 10, 420, 300);
     vcl_->SetMainForm(fiche_);
     fiche_->Show();
-    messagesObjet_ = Creer<TMessagesEnregistres>();
+    messagesObjet_ = Creer<testmessages::TGestionMessageEnregistree>();
+    messagesObjet_->Drapeau = true;
     messages_ = ComPtr<IGestionMessageSimple>(static_cast<IGestionMessageSimple *>(messagesObjet_));
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
         .Ajouter<IPileGestionMessageSimple>(
@@ -208,7 +193,7 @@ class TMonde {
     clients_.push_back(ComPtr<IInterface>(b));
     return b;
   }
-  TMessagesEnregistres &Messages() { return *messagesObjet_; }
+  std::vector<TMessageVu> Messages() const { return MessagesVus(*messagesObjet_); }
   TQvSkinForm *Fiche() const { return fiche_; }
   TApplication &Vcl() { return *vcl_; }
 
@@ -230,7 +215,7 @@ class TMonde {
   std::unique_ptr<TApplication> vcl_;
   TQvSkinForm *fiche_ = nullptr;
   ComPtr<IAttente> attente_ = NouvelleAttenteApplicationVcl();
-  TMessagesEnregistres *messagesObjet_ = nullptr;
+  testmessages::TGestionMessageEnregistree *messagesObjet_ = nullptr;
   ComPtr<IGestionMessageSimple> messages_;
   std::vector<ComPtr<IInterface>> clients_;
 };
