@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "drawing/QvDPI.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -29,6 +30,22 @@ int ArrondirRapport(int N, int ANum, int ADen) {
   if (2 * r > ADen || (2 * r == ADen && (q & 1) != 0)) ++q;
   return static_cast<int>(q);
 }
+
+// The columns' widths as a layout walk reads them, column after column: the bounds are taken
+// once, where the checked accessor tests them at every call.
+class TLargeursColonnes {
+ public:
+  TLargeursColonnes(const TEtendues &ALargeurs, int ANbColonnes, int ADefaut)
+      : FValeurs(ALargeurs.empty() ? nullptr : ALargeurs.data() + 1),
+        FNombre(std::min(ANbColonnes, NombreEtendues(ALargeurs))),
+        FDefaut(ADefaut) {}
+  int operator()(int C) const { return unsigned(C) < unsigned(FNombre) ? FValeurs[C] : FDefaut; }
+
+ private:
+  const int32_t *FValeurs;
+  int FNombre;
+  int FDefaut;
+};
 }  // namespace
 
 int TVelmoListe::LargeurColonne(int I) const {
@@ -94,10 +111,19 @@ void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
   const bool traitH = FOptions.Contains(goFixedHorzLine) || FOptions.Contains(goHorzLine);
   AInfos.LargeurTraitV = traitV ? FListLineWidth : 0;
   AInfos.LargeurTraitH = traitH ? FListLineWidth : 0;
+  // Every query of the mouse or of a cell's rectangle lays the grid out again: the widths and the
+  // displayed descriptors are read straight from their arrays, bounds taken once.
+  const std::vector<TAbstractInfoColonne *> &colonnes = FColonnesAffichees->Items();
+  const int nbColonnes = static_cast<int>(colonnes.size());
+  const TLargeursColonnes largeur(FLargeursColonnes, FColCount, FDefaultColWidth);
+  auto placer = [&](int c, int x, int l) {
+    if (unsigned(c) < unsigned(nbColonnes))
+      colonnes[static_cast<size_t>(c)]->SetDisplayRect(Rect(x, 0, x + l, H));
+  };
   int x = 0;
   for (int c = 0; c < FFixedCols; ++c) {
-    const int l = LargeurColonne(c);
-    if (TAbstractInfoColonne *col = ColonneAffichee(c)) col->SetDisplayRect(Rect(x, 0, x + l, H));
+    const int l = largeur(c);
+    placer(c, x, l);
     x += l + AInfos.LargeurTraitV;
   }
   AInfos.LimiteFixeX = x;
@@ -117,8 +143,8 @@ void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
   x = AInfos.LimiteFixeX;
   AInfos.LimiteGrilleX = x;
   for (int c = FHautGauche.X; c < FColCount; ++c) {
-    const int l = LargeurColonne(c);
-    if (TAbstractInfoColonne *col = ColonneAffichee(c)) col->SetDisplayRect(Rect(x, 0, x + l, H));
+    const int l = largeur(c);
+    placer(c, x, l);
     const int suivant = x + l + AInfos.LargeurTraitV;
     if (suivant > AInfos.EtendueX) {
       if (AInfos.EtendueX - x > AInfos.LargeurTraitH) AInfos.DerniereColVisible = c;
@@ -162,16 +188,17 @@ void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
 }
 
 int TVelmoListe::PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement) const {
+  const TLargeursColonnes largeur(FLargeursColonnes, FColCount, FDefaultColWidth);
   if (C < FFixedCols) {
     int p = 0;
-    for (int i = 0; i < C; ++i) p += LargeurColonne(i) + AInfos.LargeurTraitV;
+    for (int i = 0; i < C; ++i) p += largeur(i) + AInfos.LargeurTraitV;
     return p;
   }
   if (C > FColCount - 1) return AInfos.EtendueX;
   if (C < FHautGauche.X) return 0;
   int p = AInfos.LimiteFixeX;
   for (int i = FHautGauche.X; i < C; ++i) {
-    p += LargeurColonne(i) + AInfos.LargeurTraitV;
+    p += largeur(i) + AInfos.LargeurTraitV;
     if (AVisibleSeulement && p > AInfos.EtendueX) return 0;
   }
   return p;
@@ -272,9 +299,10 @@ TListCoord TVelmoListe::MouseCoord(const TInfosDessin &AInfos, int X, int Y) con
   const TListCoord aucune{-1, -1};
   if (X < 0 || Y < 0 || X > AInfos.LargeurClient || Y > AInfos.HauteurClient) return aucune;
   int col = -1;
+  const TLargeursColonnes largeur(FLargeursColonnes, FColCount, FDefaultColWidth);
   auto essayer = [&](int ADebut, int AFin, int x) {
     for (int c = ADebut; c <= AFin; ++c) {
-      x += LargeurColonne(c) + AInfos.LargeurTraitV;
+      x += largeur(c) + AInfos.LargeurTraitV;
       if (x > X) return c;
     }
     return -1;
