@@ -261,11 +261,12 @@ TRect TVelmoListe::RectCellules(const TInfosDessin &AInfos, int ACol1, int ARow1
                                                           : AInfos.DerniereLigneComplete + 1;
     if (PositionLigne(AInfos, ARow2, AVisibleSeulement) == 0) --ARow2;
   }
+  // One cell (the usual query) walks its column and its row once.
   r.Left = PositionColonne(AInfos, ACol1, AVisibleSeulement);
-  const int x2 = PositionColonne(AInfos, ACol2, AVisibleSeulement);
+  const int x2 = ACol2 == ACol1 ? r.Left : PositionColonne(AInfos, ACol2, AVisibleSeulement);
   r.Right = x2 != 0 ? x2 + LargeurColonne(ACol2) : r.Left + LargeurColonne(ACol1);
   r.Top = PositionLigne(AInfos, ARow1, AVisibleSeulement);
-  const int y2 = PositionLigne(AInfos, ARow2, AVisibleSeulement);
+  const int y2 = ARow2 == ARow1 ? r.Top : PositionLigne(AInfos, ARow2, AVisibleSeulement);
   r.Bottom = y2 != 0 ? y2 + HauteurLigne(ARow2) : r.Top + HauteurLigne(ARow1);
   if (AAvecTrait) {
     r.Right += AInfos.LargeurTraitV;
