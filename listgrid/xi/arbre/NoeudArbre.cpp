@@ -2,26 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-// Every inner node of a tree keeps its children's sizes at the same offset. A rank walk that
-// has chosen an inner child asks for the child's sizes at once, at its parent's offset, so they
-// arrive with the child's fields instead of after them (their place was read from the fields).
-// A leaf holds fewer than 2·degree values and an inner node's subtree more (each of its degree
-// or more children holds degree - 1 values or more), so the size the parent keeps tells which
-// the child is, without reading it.
-inline void PrechargerTaillesEnfant(const Node *AParent, const Node *AEnfant, int32_t ATaille) {
-  const auto *base = reinterpret_cast<const char *>(AParent);
-  const int32_t enfantsMax = int32_t(
-      (AParent->decalageTailles - (reinterpret_cast<const char *>(AParent->children) - base)) /
-      int32_t(sizeof(Node *)));
-  if (ATaille < enfantsMax - 1) return;
-  const char *t = reinterpret_cast<const char *>(AEnfant) + AParent->decalageTailles;
-  const int32_t octets = enfantsMax * int32_t(sizeof(int32_t));
-  for (int32_t o = 0; o < octets; o += 64) __builtin_prefetch(t + o);
-  __builtin_prefetch(t + octets - 1);
-}
-}  // namespace
-
 void LeafNodeRef::NextRealRef() {
   if (index == node->keysCount && node->pRight) {
     node = node->pRight;
@@ -44,13 +24,8 @@ int32_t LeafNodeRef::GetOrder(int32_t rootSize) const {
   // left neighbours hold everything further left. Only the ancestors are read, never a sibling.
   int32_t rang = index + 1;
   const Node *n = node;
-  // The same offset in every inner node: each ancestor's sizes are read at once, alongside its
-  // fields, rather than after them.
-  int32_t decalage = 0;
   while (const Node *p = n->pParent) {
-    if (!decalage) decalage = p->decalageTailles;
-    const int32_t *t =
-        reinterpret_cast<const int32_t *>(reinterpret_cast<const char *>(p) + decalage);
+    const int32_t *t = p->counts();
     for (int32_t j = 0; j < n->placeDansParent; ++j) rang += t[j];
     n = p;
   }
@@ -84,9 +59,7 @@ LeafNodeRef Node::FindNThRef(int32_t N) {
       if (N <= s || i == n->keysCount) break;
       N -= s;
     }
-    Node *c = n->children[i];
-    PrechargerTaillesEnfant(n, c, t[i]);
-    n = c;
+    n = n->children[i];
   }
   return {n, N - 1, true};
 }
@@ -143,9 +116,7 @@ uint32_t Node::FindNThElement(int32_t N) {
     }
     // The first value of a subtree other than the first is the separator before it.
     if (N == 1 && i > 0) return n->keys()[i - 1];
-    Node *c = n->children[i];
-    PrechargerTaillesEnfant(n, c, t[i]);
-    n = c;
+    n = n->children[i];
   }
   return n->keys()[N - 1];
 }
