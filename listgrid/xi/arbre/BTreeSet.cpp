@@ -255,6 +255,7 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
   std::array<Node *, ProfondeurMax> nouveaux;
   Node *nouvelleRacine = nullptr;
   int32_t nb = 0;
+  if (ALeaf->keysCount >= FParams.maxkeys && ALeaf->pParent) Deverser(ALeaf, AIndex);
   try {
     for (Node *n = ALeaf; n && n->keysCount >= FParams.maxkeys; n = n->pParent) {
       nouveaux[std::size_t(nb)] = n->isLeaf() ? NouvelleFeuille() : NouveauNoeudInterne();
@@ -356,15 +357,19 @@ void BTreeSet::Equilibrer(Node *ANode) {
     Node *g = d > 0 ? p->children[d - 1] : nullptr;
     Node *dr = d < p->keysCount ? p->children[d + 1] : nullptr;
     if (g && g->keysCount > FParams.minkeys) {
-      Deplacer(n, 1, 0, n->keysCount);
       if (n->isLeaf()) {
-        --g->keysCount;
-        Copier(n, 0, g, g->keysCount, 1);
-        ++n->keysCount;
-        ++n->size;
-        --g->size;
-        Copier(p, d - 1, g, g->keysCount, 1);
+        // Half the difference, not one value: a leaf left at its minimum would come back here
+        // at its very next removal, each time reading a sibling it has no other use for.
+        const int32_t m = (g->keysCount - n->keysCount) / 2;
+        Deplacer(n, m, 0, n->keysCount);
+        g->keysCount -= m;
+        Copier(n, 0, g, g->keysCount, m);
+        n->keysCount += m;
+        n->size += m;
+        g->size -= m;
+        Copier(p, d - 1, n, 0, 1);
       } else {
+        Deplacer(n, 1, 0, n->keysCount);
         Node *e = g->children[g->keysCount];
         int32_t *tn = n->counts();
         const int32_t te = g->counts()[g->keysCount];
@@ -387,11 +392,13 @@ void BTreeSet::Equilibrer(Node *ANode) {
     }
     if (dr && dr->keysCount > FParams.minkeys) {
       if (n->isLeaf()) {
-        Copier(n, n->keysCount++, dr, 0, 1);
-        --dr->keysCount;
-        Deplacer(dr, 0, 1, dr->keysCount);
-        ++n->size;
-        --dr->size;
+        const int32_t m = (dr->keysCount - n->keysCount) / 2;
+        Copier(n, n->keysCount, dr, 0, m);
+        n->keysCount += m;
+        dr->keysCount -= m;
+        Deplacer(dr, 0, m, dr->keysCount);
+        n->size += m;
+        dr->size -= m;
         Copier(p, d, dr, 0, 1);
       } else {
         Node *e = dr->children[0];

@@ -126,6 +126,10 @@ class BTreeSet {
   void Equilibrer(Node *ANode);
   void Fusionner(Node *AParent, int32_t AEnfant);
   void ReduireRacine();
+  // Leaves kept full: a full leaf about to split first hands values to a sibling with room.
+  // ALeaf is full and has a parent; AIndex (the insertion point) follows the values that stay.
+  // True when room was made (nothing is allocated: it cannot fail).
+  bool Deverser(Node *ALeaf, int32_t &AIndex);
 
   int32_t degre_;
   Node *root = nullptr;

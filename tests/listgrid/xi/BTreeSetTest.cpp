@@ -481,4 +481,124 @@ TEST(BTreeSet, CommitOuRollbackSansNiveauSontRefuses) {
   EXPECT_EQ(s.GetItems(), std::vector<uint32_t>{1});
 }
 
+// Two leaves under one root, the first holding 10, 20, ... 320 and the second 330 ... 640, each
+// filled up to 63 values on demand by odd values between its own.
+void RemplirDeuxFeuilles(BTreeSet &s, bool APremierePleine, bool ASecondePleine,
+                         std::set<uint32_t> &AModele) {
+  std::vector<uint32_t> valeurs;
+  for (uint32_t v = 10; v <= 640; v += 10) valeurs.push_back(v);
+  if (APremierePleine)
+    for (uint32_t v = 11; v <= 311; v += 10) valeurs.push_back(v);
+  if (ASecondePleine)
+    for (uint32_t v = 331; v <= 631; v += 10) valeurs.push_back(v);
+  for (uint32_t v : valeurs) {
+    ASSERT_TRUE(s.Add(v));
+    AModele.insert(v);
+  }
+}
+
+// A full leaf first hands values to a sibling with room (all the room when the new value goes at
+// an end of the leaf, half of it elsewhere, never the values on the other side of the new one),
+// and splits only when neither sibling has room; a leaf below its minimum takes half of what its
+// sibling holds above its own count. Every shape is then walked for every invariant.
+TEST(BTreeSet, UneFeuillePleineDonneASaVoisineEtUneFeuilleVideePrendLaMoitie) {
+  struct Cas {
+    const char *nom;
+    bool premierePleine, secondePleine;
+    std::vector<uint32_t> ajouts, retraits;
+    std::vector<uint32_t> feuilles;
+  };
+  const std::vector<Cas> cas = {
+      {"au milieu de la premiere, vers la droite", true, false, {15}, {}, {49, 47}},
+      {"en tete de la premiere, tout vers la droite", true, false, {5}, {}, {33, 63}},
+      {"en fin de la seconde, tout vers la gauche", false, true, {645}, {}, {63, 33}},
+      {"pres du debut de la seconde, ce qui precede", false, true, {335}, {}, {34, 62}},
+      {"deux pleines, la premiere se scinde", true, true, {15}, {}, {32, 32, 63}},
+      {"deux pleines, la seconde se scinde", true, true, {645}, {}, {63, 32, 32}},
+      {"la premiere videe prend a droite", false, true, {}, {10, 20}, {46, 47}},
+      {"la seconde videe prend a gauche", true, false, {}, {330, 340}, {47, 46}},
+      {"deux egales a un pres", false, false, {}, {330, 340}, {31, 31}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::set<uint32_t> modele;
+    BTreeSet s;
+    RemplirDeuxFeuilles(s, c.premierePleine, c.secondePleine, modele);
+    for (uint32_t v : c.ajouts) {
+      ASSERT_TRUE(s.Add(v));
+      modele.insert(v);
+    }
+    for (uint32_t v : c.retraits) {
+      ASSERT_TRUE(s.Remove(v));
+      modele.erase(v);
+    }
+    EXPECT_EQ(Feuilles(s.Root()), c.feuilles);
+    VerifierArbre(s, modele);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Values coming in order, at either end, leave every leaf full but the two at the growing end
+// (a plain split would leave them all half full), at the store's degree and the smallest;
+// every rank is checked across those full leaves, with values on both sides of 2^31.
+TEST(BTreeSet, DesAjoutsAUneExtremiteLaissentLesFeuillesPleines) {
+  for (const int32_t degre : {32, 3}) {
+    for (const bool croissant : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << degre << (croissant ? " croissant" : " decroissant"));
+      BTreeSet s(degre);
+      std::set<uint32_t> modele;
+      for (uint32_t i = 0; i < 5000; ++i) {
+        const uint32_t v = 0x7FFFF000u + 2 * (croissant ? i : 4999 - i);
+        ASSERT_TRUE(s.Add(v));
+        modele.insert(v);
+      }
+      std::vector<uint32_t> feuilles = Feuilles(s.Root());
+      if (!croissant) std::reverse(feuilles.begin(), feuilles.end());
+      ASSERT_GT(feuilles.size(), 2u);
+      for (std::size_t i = 0; i + 2 < feuilles.size(); ++i)
+        ASSERT_EQ(feuilles[i], uint32_t(s.Params().maxkeys)) << "feuille " << i;
+      VerifierArbre(s, modele);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Values that move between leaves, either way, carry the keys kept beside them, separators
+// included, and a rollback gives back the values with their keys.
+TEST(BTreeSet, LesValeursDeplaceesEntreFeuillesGardentLeursCles) {
+  std::map<uint32_t, uint32_t> cles;
+  BTreeSet s(32, {}, [&](uint32_t v) { return cles.at(v); });
+  std::set<uint32_t> modele;
+  auto clesJustes = [&] {
+    for (const Node *f = s.Root()->LeftmostLeaf(); f; f = f->pRight)
+      for (int32_t i = 0; i < f->keysCount; ++i)
+        ASSERT_EQ(s.Cles(f)[i], cles.at(f->keys()[i])) << f->keys()[i];
+    for (int32_t i = 0; i < s.Root()->keysCount; ++i)
+      ASSERT_EQ(s.Cles(s.Root())[i], cles.at(s.Root()->keys()[i])) << "separateur " << i;
+  };
+  auto ajouter = [&](uint32_t v) {
+    cles[v] = v * 7 + 1;
+    ASSERT_TRUE(s.Add(v));
+    modele.insert(v);
+  };
+  for (uint32_t v = 10; v <= 640; v += 10) ajouter(v);
+  for (uint32_t v = 11; v <= 311; v += 10) ajouter(v);
+  const std::set<uint32_t> avant = modele;
+  s.InitTrans();
+  ajouter(5);
+  ASSERT_EQ(Feuilles(s.Root()), (std::vector<uint32_t>{33, 63}));
+  clesJustes();
+  for (const uint32_t v : {15u, 25u, 35u}) ajouter(v);
+  for (const uint32_t v : {20u, 10u, 11u, 21u, 30u, 31u}) {
+    ASSERT_TRUE(s.Remove(v));
+    modele.erase(v);
+  }
+  ASSERT_EQ(Feuilles(s.Root()), (std::vector<uint32_t>{46, 47}));
+  VerifierArbre(s, modele);
+  clesJustes();
+  s.Rollback();
+  VerifierArbre(s, avant);
+  clesJustes();
+}
+
 }  // namespace
