@@ -146,9 +146,9 @@ bool ImporterPkcs12Nss(const QString &base, QByteArray pfx, const QString &motDe
                                              NSS_INIT_NOMODDB | NSS_INIT_NOROOTINIT);
   if (!contexte) return false;
   // The ciphers a PKCS #12 file may use are refused until enabled, as every importer does.
-  for (const long chiffre : {PKCS12_AES_CBC_128, PKCS12_AES_CBC_192, PKCS12_AES_CBC_256,
-                             PKCS12_DES_EDE3_168, PKCS12_RC2_CBC_40, PKCS12_RC2_CBC_128,
-                             PKCS12_RC4_40, PKCS12_RC4_128, PKCS12_DES_56})
+  for (const long chiffre :
+       {PKCS12_AES_CBC_128, PKCS12_AES_CBC_192, PKCS12_AES_CBC_256, PKCS12_DES_EDE3_168,
+        PKCS12_RC2_CBC_40, PKCS12_RC2_CBC_128, PKCS12_RC4_40, PKCS12_RC4_128, PKCS12_DES_56})
     SEC_PKCS12EnableCipher(chiffre, 1);
   bool fait = false;
   if (PK11SlotInfo *slot = PK11_GetInternalKeySlot()) {

@@ -428,7 +428,7 @@ IInstanciateur *TCustomFormateur::InstanciateurDe(TNomLu *ALu, IMetaInfo *AMetaI
 }
 
 TCustomFormateur::TNomLu *TCustomFormateur::LireNomLu(ComPtr<IMetaInfo> &AGarde,
-                                                     IMetaInfo *&AMetaInfo) {
+                                                      IMetaInfo *&AMetaInfo) {
   AGarde = nullptr;
   AMetaInfo = nullptr;
   BeginReadElement(NomElementMetaInfo);

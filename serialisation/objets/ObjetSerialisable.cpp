@@ -54,7 +54,8 @@ void TObjetSerialisable::ObtenirMetaInfoClasse(TClass AClasse, ComPtr<IMetaInfoC
   if (!Supports<IInstanciateur>(AMetaInfo)) DeclarerMetaInfoClasse(AMetaInfo);
   // Declaring adds no name, yet read the generation again: the next look-up must not find a
   // class recorded under an older one.
-  if (TSingletonMetaInfo::GenerationNoms() == generation) declarees->emplace(AClasse, AMetaInfo.get());
+  if (TSingletonMetaInfo::GenerationNoms() == generation)
+    declarees->emplace(AClasse, AMetaInfo.get());
 }
 
 void TObjetSerialisable::DeclarerMetaInfoClasse(const ComPtr<IMetaInfoClasse> &AMetaInfoClasse) {
