@@ -60,6 +60,40 @@ void EcrireOrdinal(void *valeur, std::size_t taille, int64_t v) {
 // character.
 constexpr qsizetype CaracteresTexteCourt = 1024;
 
+// UTF-8 of a text written from sortie on, whose room is three bytes a character; answers the
+// end, or nil at the first surrogate (left to the encoding, for its handling of lone ones).
+char *EncoderUtf8SansSubstituts(const QString &texte, char *sortie) {
+  const auto *p = reinterpret_cast<const char16_t *>(texte.utf16());
+  const char16_t *const fin = p + texte.size();
+  auto *o = reinterpret_cast<uint8_t *>(sortie);
+  while (p != fin) {
+    // Runs of ASCII, four characters at a time.
+    for (uint64_t quatre; fin - p >= 4; p += 4, o += 4) {
+      std::memcpy(&quatre, p, sizeof quatre);
+      if (quatre & 0xFF80FF80FF80FF80u) break;
+      o[0] = static_cast<uint8_t>(p[0]);
+      o[1] = static_cast<uint8_t>(p[1]);
+      o[2] = static_cast<uint8_t>(p[2]);
+      o[3] = static_cast<uint8_t>(p[3]);
+    }
+    if (p == fin) break;
+    const char16_t u = *p++;
+    if (u < 0x80) {
+      *o++ = static_cast<uint8_t>(u);
+    } else if (u < 0x800) {
+      *o++ = static_cast<uint8_t>(0xC0 | (u >> 6));
+      *o++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    } else if (QChar::isSurrogate(u)) {
+      return nullptr;
+    } else {
+      *o++ = static_cast<uint8_t>(0xE0 | (u >> 12));
+      *o++ = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
+      *o++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    }
+  }
+  return reinterpret_cast<char *>(o);
+}
+
 // The bytes of a set on the wire: from its lowest element's byte to its highest one's.
 struct TOctetsEnsemble {
   explicit TOctetsEnsemble(const TTypeInfo *ensemble)
@@ -151,15 +185,12 @@ bool TBinaryFormatter::EncodageUtf8() {
 }
 
 void TBinaryFormatter::WriteString(const QString &AValeur) {
-  // Most texts are short and well formed: their length and bytes go into the kept buffer and
-  // out in one write, encoded by Qt's own UTF-8 encoder as the encoding's would. A text with a
-  // lone surrogate goes through the encoding, for its handling of those.
+  // Most texts are short and free of surrogates: their length and bytes go into the kept buffer
+  // and out in one write. The others go through the encoding, whose bytes are the same.
   if (AValeur.size() <= CaracteresTexteCourt && EncodageUtf8()) {
     FTampon.resize(4 + AValeur.size() * 3);
     char *const debut = FTampon.data();
-    FEncodeurUtf8.resetState();
-    const char *fin = FEncodeurUtf8.appendToBuffer(debut + 4, AValeur);
-    if (!FEncodeurUtf8.hasError()) {
+    if (const char *fin = EncoderUtf8SansSubstituts(AValeur, debut + 4)) {
       const auto longueur = static_cast<int32_t>(fin - (debut + 4));
       std::memcpy(debut, &longueur, sizeof longueur);
       WriteBuffer(debut, 4 + longueur);

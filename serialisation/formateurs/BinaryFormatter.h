@@ -7,8 +7,6 @@
 #include <array>
 #include <bit>
 
-#include <QStringEncoder>
-
 #include "serialisation/formateurs/CustomFormateur.h"
 #include "serialisation/formateurs/I_BinaryFormatter.h"
 
@@ -102,8 +100,6 @@ class TBinaryFormatter : public TCustomFormateur, public IBinaryFormatter {
   bool LireTexteCourt(int32_t ALongueur);
   // The short texts written and read: their bytes, kept from one to the next.
   QByteArray FTampon;
-  // Reset for each text: a text's lone surrogate is an error of that text alone.
-  QStringEncoder FEncodeurUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
   // The names of meta-information read lately, by their bytes, with the texts they gave: a
   // stream names the same few classes again and again.
   struct TNomDecode {
