@@ -130,7 +130,7 @@ BENCHMARK(BM_PeintureEcranCompletControle)->Unit(benchmark::kMillisecond);
 // Why the control was twice as fast as the bare painter: a control paints clipped to the region
 // to paint (the whole client area here), and Qt's raster engine draws one-pixel lines about three
 // times faster when the painter has a clip than when it has none, even one that covers the whole
-// image (measured apart: 200 such lines 1.2-1.5 ms clipped against 3.9-5.7 ms without). The fills
+// image (measured apart: 200 such lines 1.2-2.0 ms clipped against 3.9-5.7 ms without). The fills
 // cost the same both ways; the lines are nearly all of the time. The clipped reference is the
 // same drawing with the same painter state; the unclipped ones show what a bare painter pays.
 void PeindreQPainter(benchmark::State &state, QImage::Format AFormat, bool ADecoupe = false) {
