@@ -1,6 +1,7 @@
 // Controls of the toolkit stand-in: realigning N aligned children (linear in N), a full-screen
 // paint through a control (window surface, canvas) against the same drawing with QPainter on a
-// QImage, and colouring the N lines of a frozen rich edit one by one (linear in N).
+// QImage, clipped as the control's paint is and unclipped, and colouring the N lines of a frozen
+// rich edit one by one (linear in N).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -125,11 +126,19 @@ BENCHMARK(BM_PeintureEcranCompletControle)->Unit(benchmark::kMillisecond);
 
 // The reference drawn into an image of the window surface's own format (the offscreen
 // platform's surface is opaque, Format_RGB32), and into a premultiplied one as before.
-void PeindreQPainter(benchmark::State &state, QImage::Format AFormat) {
+//
+// Why the control was twice as fast as the bare painter: a control paints clipped to the region
+// to paint (the whole client area here), and Qt's raster engine draws one-pixel lines about three
+// times faster when the painter has a clip than when it has none, even one that covers the whole
+// image (measured apart: 200 such lines 1.2-2.0 ms clipped against 3.9-5.7 ms without). The fills
+// cost the same both ways; the lines are nearly all of the time. The clipped reference is the
+// same drawing with the same painter state; the unclipped ones show what a bare painter pays.
+void PeindreQPainter(benchmark::State &state, QImage::Format AFormat, bool ADecoupe = false) {
   Application();
   QImage image(Largeur, Hauteur, AFormat);
   for (auto _ : state) {
     QPainter p(&image);
+    if (ADecoupe) p.setClipRect(0, 0, Largeur, Hauteur);
     p.fillRect(0, 0, Largeur, Hauteur, Qt::white);
     for (int i = 0; i < 200; ++i) p.fillRect(i * 9, i * 5, 40, 30, Qt::blue);
     p.setPen(QPen(Qt::red, 0));  // one-pixel lines, as the canvas pen of width 1
@@ -148,4 +157,10 @@ void BM_PeintureEcranCompletQPainterRgb32(benchmark::State &state) {
   PeindreQPainter(state, QImage::Format_RGB32);
 }
 BENCHMARK(BM_PeintureEcranCompletQPainterRgb32)->Unit(benchmark::kMillisecond);
+
+// The fair reference: clipped to the whole image, as the control's paint is to its client area.
+void BM_PeintureEcranCompletQPainterRgb32Decoupe(benchmark::State &state) {
+  PeindreQPainter(state, QImage::Format_RGB32, true);
+}
+BENCHMARK(BM_PeintureEcranCompletQPainterRgb32Decoupe)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -1,15 +1,26 @@
 // The browsers' certificate mirror: one client certificate put into two empty NSS databases
 // (Chromium's and a Firefox profile's) in process, against NSS's own pk12util -i of the same
 // certificate as a PKCS #12 file into both; and a run where nothing changed, which opens no
-// database. The reference starts the tool twice, a cost the mirror in process never pays: the
+// database. The tool as a user runs it starts twice, a cost the mirror in process never pays: the
 // same two starts of the tool ending at once (a listing of a file that does not exist) are
-// measured apart, and the reference's own import is its time less theirs.
+// measured apart. The fair reference is NSS's own PKCS #12 import, the one the tool runs, called
+// in this process: each database opened in its own context, as the mirror opens it, the file
+// decoded and its certificate and key put in.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
+
+#include <ciferfam.h>
+#include <nss.h>
+#include <p12.h>
+#include <prerror.h>
+#include <p12plcy.h>
+#include <pk11pub.h>
+#include <secitem.h>
 
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/certstore/MiroirNss.h"
@@ -110,6 +121,73 @@ void BM_Pk12utilDeuxDemarrages(benchmark::State &state) {
   });
 }
 BENCHMARK(BM_Pk12utilDeuxDemarrages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tool's import without its start: the PKCS #12 file's bytes decoded by NSS into the
+// database's key slot, the password in the big-endian UCS-2 form with its final zero that NSS
+// asks for. The file is read once beforehand; the mirror reads its store in the measure, which
+// only weighs against it.
+// Asked when the file names no nickname, which ours does not: the mirror's kind of nickname.
+SECItem *SurnomManquant(SECItem *, PRBool *annuler, void *) {
+  static const QByteArray surnom = QStringLiteral("Velmo hébergement 7001").toUtf8();
+  *annuler = PR_FALSE;
+  SECItem *item = SECITEM_AllocItem(nullptr, nullptr, static_cast<unsigned>(surnom.size() + 1));
+  if (!item) return nullptr;
+  std::memcpy(item->data, surnom.constData(), static_cast<std::size_t>(surnom.size() + 1));
+  item->len = static_cast<unsigned>(surnom.size());
+  item->type = siAsciiString;
+  return item;
+}
+
+bool ImporterPkcs12Nss(const QString &base, QByteArray pfx, const QString &motDePasse) {
+  const QByteArray config = "sql:" + QFile::encodeName(base);
+  NSSInitParameters parametres{};
+  parametres.length = sizeof(parametres);
+  NSSInitContext *contexte = NSS_InitContext(config.constData(), "", "", "", &parametres,
+                                             NSS_INIT_NOMODDB | NSS_INIT_NOROOTINIT);
+  if (!contexte) return false;
+  // The ciphers a PKCS #12 file may use are refused until enabled, as every importer does.
+  for (const long chiffre :
+       {PKCS12_AES_CBC_128, PKCS12_AES_CBC_192, PKCS12_AES_CBC_256, PKCS12_DES_EDE3_168,
+        PKCS12_RC2_CBC_40, PKCS12_RC2_CBC_128, PKCS12_RC4_40, PKCS12_RC4_128, PKCS12_DES_56})
+    SEC_PKCS12EnableCipher(chiffre, 1);
+  bool fait = false;
+  if (PK11SlotInfo *slot = PK11_GetInternalKeySlot()) {
+    if (!PK11_NeedUserInit(slot) || PK11_InitPin(slot, nullptr, "") == SECSuccess) {
+      QByteArray ucs2;
+      for (const QChar c : motDePasse) {
+        ucs2.append(static_cast<char>(c.unicode() >> 8));
+        ucs2.append(static_cast<char>(c.unicode() & 0xFF));
+      }
+      ucs2.append(2, '\0');
+      SECItem mdp{siBuffer, reinterpret_cast<unsigned char *>(ucs2.data()),
+                  static_cast<unsigned>(ucs2.size())};
+      if (SEC_PKCS12DecoderContext *d = SEC_PKCS12DecoderStart(
+              &mdp, slot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+        fait = SEC_PKCS12DecoderUpdate(d, reinterpret_cast<unsigned char *>(pfx.data()),
+                                       static_cast<unsigned long>(pfx.size())) == SECSuccess &&
+               SEC_PKCS12DecoderVerify(d) == SECSuccess &&
+               SEC_PKCS12DecoderValidateBags(d, &SurnomManquant) == SECSuccess &&
+               SEC_PKCS12DecoderImportBags(d) == SECSuccess;
+        SEC_PKCS12DecoderFinish(d);
+      }
+      if (!fait) qWarning("NSS : %s", PR_ErrorToName(PR_GetError()));
+    }
+    PK11_FreeSlot(slot);
+  }
+  return NSS_ShutdownContext(contexte) == SECSuccess && fait;
+}
+
+void BM_Pkcs12NssEnProcessusDeuxBases(benchmark::State &state) {
+  QFile fichier(EnvMiroir().pfx);
+  if (!fichier.open(QIODevice::ReadOnly)) qFatal("pfx");
+  const QByteArray pfx = fichier.readAll();
+  MesurerDepuisBasesVides(state, [&](TEnvironnementMiroir &e) {
+    for (const QString &b : e.bases)
+      if (!ImporterPkcs12Nss(b, pfx, QStringLiteral("mdp")))
+        state.SkipWithError("NSS n'a pas importé le fichier PKCS #12");
+  });
+}
+BENCHMARK(BM_Pkcs12NssEnProcessusDeuxBases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MiroirSansChangement(benchmark::State &state) {
   TEnvironnementMiroir &e = EnvMiroir();

@@ -208,14 +208,39 @@ void TBinaryFormatter::ReadString(QString &AValeur) {
     return;
   }
   const int32_t longueur = ReadInteger();
-  if (longueur > 3 * CaracteresTexteCourt) {
+  if (!LireTexteCourt(longueur)) {
     AValeur = QString::fromUtf8(LireOctets(longueur));
     return;
   }
-  VerifierNombreLu(longueur, 1);
-  FTampon.resize(longueur);
-  ReadBuffer(FTampon.data(), longueur);
   AValeur = longueur == 0 ? QString() : QString::fromUtf8(FTampon.constData(), longueur);
+}
+
+bool TBinaryFormatter::LireTexteCourt(int32_t ALongueur) {
+  if (ALongueur > 3 * CaracteresTexteCourt) return false;
+  VerifierNombreLu(ALongueur, 1);
+  FTampon.resize(ALongueur);
+  ReadBuffer(FTampon.data(), ALongueur);
+  return true;
+}
+
+void TBinaryFormatter::LireNomMetaInfo(QString &ANom) {
+  if (!EncodageUtf8()) return TCustomFormateur::LireNomMetaInfo(ANom);
+  const int32_t longueur = ReadInteger();
+  if (!LireTexteCourt(longueur)) {
+    ANom = QString::fromUtf8(LireOctets(longueur));
+    return;
+  }
+  for (const TNomDecode &n : FNomsDecodes) {
+    if (n.Utf8 != FTampon) continue;
+    ANom = n.Texte;
+    return;
+  }
+  ANom = longueur == 0 ? QString() : QString::fromUtf8(FTampon.constData(), longueur);
+  TNomDecode &n = FNomsDecodes[FProchainNomDecode];
+  FProchainNomDecode = (FProchainNomDecode + 1) % FNomsDecodes.size();
+  // A copy of its own: sharing FTampon's bytes would make the next read copy them out.
+  n.Utf8 = QByteArray(FTampon.constData(), FTampon.size());
+  n.Texte = ANom;
 }
 
 void TBinaryFormatter::WriteGuid(const TGUID &AValeur) {

@@ -4,6 +4,7 @@
 // against the bytes the stream still holds before it allocates anything, since the bytes come
 // from a peer.
 #pragma once
+#include <array>
 #include <bit>
 
 #include "serialisation/formateurs/CustomFormateur.h"
@@ -76,6 +77,8 @@ class TBinaryFormatter : public TCustomFormateur, public IBinaryFormatter {
  protected:
   // Also refuses more elements than the bytes left in the stream could carry.
   void VerifierNombreLu(int64_t ANombre, int64_t AOctetsParElement) override;
+  // A name whose bytes were read lately gives the text decoded then.
+  void LireNomMetaInfo(QString &ANom) override;
 
  private:
   template <class T>
@@ -92,6 +95,17 @@ class TBinaryFormatter : public TCustomFormateur, public IBinaryFormatter {
   // Whether texts are UTF-8 (the protocol's own encoding), which this class encodes and decodes
   // through FTampon instead of a new byte array per text.
   bool EncodageUtf8();
+  // Reads the ALongueur bytes of a short text into FTampon; false, reading nothing, for a long
+  // one.
+  bool LireTexteCourt(int32_t ALongueur);
   // The short texts written and read: their bytes, kept from one to the next.
   QByteArray FTampon;
+  // The names of meta-information read lately, by their bytes, with the texts they gave: a
+  // stream names the same few classes again and again.
+  struct TNomDecode {
+    QByteArray Utf8;
+    QString Texte;
+  };
+  std::array<TNomDecode, 8> FNomsDecodes;
+  std::size_t FProchainNomDecode = 0;
 };

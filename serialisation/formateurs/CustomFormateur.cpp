@@ -170,6 +170,23 @@ ComPtr<IFormatter> TCustomFormateur::Moi() {
   return ComPtr<IFormatter>(static_cast<IFormatter *>(this));
 }
 
+const ComPtr<IFormatter> &TCustomFormateur::MoiPrete() {
+  if (!FMoi) FMoi = Moi();
+  return FMoi;
+}
+
+// Scoped inside one level of nesting, so the outermost level is the one where this level is
+// the only one, whichever way it goes.
+struct TCustomFormateur::TPretMoi {
+  explicit TPretMoi(TCustomFormateur &AFormateur) : f(AFormateur) {}
+  ~TPretMoi() {
+    if (f.FProfondeurEcriture + f.FProfondeurLecture == 1) f.FMoi = nullptr;
+  }
+  TPretMoi(const TPretMoi &) = delete;
+  TPretMoi &operator=(const TPretMoi &) = delete;
+  TCustomFormateur &f;
+};
+
 void TCustomFormateur::WriteIntegers(const QList<int32_t> &AValeur) {
   WriteInteger(static_cast<int32_t>(AValeur.size()));
   for (int32_t v : AValeur) WriteInteger(v);
@@ -373,9 +390,19 @@ void TCustomFormateur::WriteMetaInfo(const ComPtr<IMetaInfo> &AMetaInfo) {
   BeginWriteElement(NomElementMetaInfo);
   AvecFin(
       [&] {
-        QString nom = NomNil;
-        if (AMetaInfo) AMetaInfo->GetNom(nom);
-        WriteString(nom);
+        if (!AMetaInfo) {
+          WriteString(NomNil);
+          return;
+        }
+        // A meta-information lives as long as the registry, whose end moves the generation.
+        const uint64_t generation = TSingletonMetaInfo::GenerationNoms();
+        if (AMetaInfo != FDerniereMetaEcrite || generation != FGenerationNomEcrit) {
+          FDerniereMetaEcrite = nullptr;
+          AMetaInfo->GetNom(FDernierNomEcrit);
+          FDerniereMetaEcrite = AMetaInfo;
+          FGenerationNomEcrit = generation;
+        }
+        WriteString(FDernierNomEcrit);
       },
       [this] { EndWriteElement(); });
 }
@@ -391,30 +418,41 @@ TCustomFormateur::TNomLu *TCustomFormateur::TrouverNomLu(const QString &ANom) {
   return nullptr;
 }
 
-ComPtr<IInstanciateur> TCustomFormateur::InstanciateurDe(const ComPtr<IMetaInfo> &AMetaInfo) {
-  for (TNomLu &n : FNomsLus) {
-    if (n.MetaInfo.get() != AMetaInfo.get()) continue;
-    // An instantiator, once declared, stays: only a found one is kept.
-    if (!n.Instanciateur) n.Instanciateur = Supports<IInstanciateur>(AMetaInfo);
-    return n.Instanciateur;
-  }
-  return Supports<IInstanciateur>(AMetaInfo);
+IInstanciateur *TCustomFormateur::InstanciateurDe(TNomLu *ALu, IMetaInfo *AMetaInfo,
+                                                  ComPtr<IInstanciateur> &AGarde) {
+  if (ALu && ALu->Instanciateur) return ALu->Instanciateur.get();
+  AGarde = Supports<IInstanciateur>(AMetaInfo);
+  // Only a found one is kept: one may be declared later.
+  if (ALu && AGarde) ALu->Instanciateur = std::move(AGarde);
+  return ALu && ALu->Instanciateur ? ALu->Instanciateur.get() : AGarde.get();
 }
 
-void TCustomFormateur::ReadMetaInfo(ComPtr<IMetaInfo> &AMetaInfo) {
+TCustomFormateur::TNomLu *TCustomFormateur::LireNomLu(ComPtr<IMetaInfo> &AGarde,
+                                                      IMetaInfo *&AMetaInfo) {
+  AGarde = nullptr;
   AMetaInfo = nullptr;
   BeginReadElement(NomElementMetaInfo);
   QString nom;
-  ReadString(nom);
+  LireNomMetaInfo(nom);
   EndReadElement();
-  if (nom == NomNil) return;
-  if (const TNomLu *lu = TrouverNomLu(nom)) {
-    AMetaInfo = lu->MetaInfo;
-    return;
+  if (nom == NomNil) return nullptr;
+  if (TNomLu *lu = TrouverNomLu(nom)) {
+    AMetaInfo = lu->MetaInfo.get();
+    return lu;
   }
-  AMetaInfo = TSingletonMetaInfo::GetMetaInfoParNom(nom);
-  if (!AMetaInfo) throw Exception(Format(CustomFormateur_RS_MetaInfoManquante_S, nom));
-  if (FNomsLus.size() < NombreMaxNomsLus) FNomsLus.push_back({nom, AMetaInfo, nullptr});
+  AGarde = TSingletonMetaInfo::GetMetaInfoParNom(nom);
+  if (!AGarde) throw Exception(Format(CustomFormateur_RS_MetaInfoManquante_S, nom));
+  AMetaInfo = AGarde.get();
+  if (FNomsLus.size() >= NombreMaxNomsLus) return nullptr;
+  FNomsLus.push_back({nom, std::move(AGarde), nullptr});
+  return &FNomsLus.back();
+}
+
+void TCustomFormateur::ReadMetaInfo(ComPtr<IMetaInfo> &AMetaInfo) {
+  ComPtr<IMetaInfo> garde;
+  IMetaInfo *meta = nullptr;
+  LireNomLu(garde, meta);
+  AMetaInfo = garde ? std::move(garde) : ComPtr<IMetaInfo>(meta);
 }
 
 void TCustomFormateur::WriteClasse(TClass AClasse) {
@@ -440,6 +478,7 @@ void TCustomFormateur::WriteInterface(const ComPtr<IInterface> &AInterface,
                                       TypeClasseFormatSerialisation AFormat) {
   TNiveauImbrication<EWriteError> niveau(FProfondeurEcriture,
                                          CustomFormateur_RS_ErreurEcritureFlux);
+  TPretMoi pret(*this);
   BeginWriteElement(NomElementObjet);
   AvecFin(
       [&] {
@@ -456,9 +495,9 @@ void TCustomFormateur::WriteInterface(const ComPtr<IInterface> &AInterface,
           // An object of an unregistered class has no name to be read back by: writing "NIL"
           // before its content would leave that content to be misread as what follows.
           if (!meta) throw Exception(LoadResString(CustomFormateur_RS_SansMetaInfoClasse));
-          WriteMetaInfo(meta);
+          WriteMetaInfo(ComPtr<IMetaInfo>(std::move(meta)));
         }
-        if (AFormat) AFormat->Serialiser(AInterface, Moi());
+        if (AFormat) AFormat->Serialiser(AInterface, MoiPrete());
       },
       [this] { EndWriteElement(); });
 }
@@ -479,18 +518,22 @@ void TCustomFormateur::LireObjet(TypeClasseFormatSerialisation AFormat, bool APo
   AObjet = nullptr;
   AInterface = nullptr;
   TNiveauImbrication<EReadError> niveau(FProfondeurLecture, CustomFormateur_RS_ErreurLectureFlux);
+  TPretMoi pret(*this);
   BeginReadElement(NomElementObjet);
   {
+    // The entry and what it holds stay put until the next name is read, after this block.
     TVerrouMetaInfo verrou;
-    ComPtr<IMetaInfo> meta;
-    ReadMetaInfo(meta);
+    ComPtr<IMetaInfo> gardeMeta;
+    IMetaInfo *meta = nullptr;
+    TNomLu *lu = LireNomLu(gardeMeta, meta);
     if (meta) {
-      auto nom = [&meta] {
+      auto nom = [meta] {
         QString n;
         meta->GetNom(n);
         return n;
       };
-      const ComPtr<IInstanciateur> instanciateur = InstanciateurDe(meta);
+      ComPtr<IInstanciateur> gardeInstanciateur;
+      IInstanciateur *const instanciateur = InstanciateurDe(lu, meta, gardeInstanciateur);
       if (!instanciateur) throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, nom()));
       if (APossede) {
         AObjet = instanciateur->Instancier();
@@ -513,7 +556,7 @@ void TCustomFormateur::LireObjet(TypeClasseFormatSerialisation AFormat, bool APo
       if (!AInterface) throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, nom()));
     }
   }
-  if (AInterface && AFormat) AFormat->Deserialiser(AInterface, Moi());
+  if (AInterface && AFormat) AFormat->Deserialiser(AInterface, MoiPrete());
   EndReadElement();
 }
 

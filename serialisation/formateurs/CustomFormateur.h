@@ -91,6 +91,9 @@ class TCustomFormateur : public TObjetInterfacable, public IFormatter {
   // error when it cannot be right. Here only a negative one; a formatter that knows how many
   // bytes its stream still holds refuses more elements than they could carry.
   virtual void VerifierNombreLu(int64_t ANombre, int64_t AOctetsParElement);
+  // The name of a meta-information, read as a string. A formatter that can tell a name it has
+  // read before from its bytes answers the text it decoded then, instead of a new one.
+  virtual void LireNomMetaInfo(QString &ANom) { ReadString(ANom); }
 
  private:
   // Reads the element "Objet": the meta-information under the registry's lock, a new object
@@ -99,6 +102,11 @@ class TCustomFormateur : public TObjetInterfacable, public IFormatter {
   void LireObjet(TypeClasseFormatSerialisation AFormat, bool APossede, TObjetInterfacable *&AObjet,
                  ComPtr<IInterface> &AInterface);
   ComPtr<IFormatter> Moi();
+  // The reference to this formatter that the objects being written or read are handed: taken by
+  // the outermost object and lent to those inside it, which would otherwise each count the
+  // formatter once more and once less.
+  const ComPtr<IFormatter> &MoiPrete();
+  struct TPretMoi;  // gives the reference back when the outermost object is done
 
   // The names this formatter has read, with what they gave, while the registry's names stay as
   // they were: a stream names the same few classes again and again.
@@ -108,7 +116,13 @@ class TCustomFormateur : public TObjetInterfacable, public IFormatter {
     ComPtr<IInstanciateur> Instanciateur;  // nil until an object of it is read
   };
   TNomLu *TrouverNomLu(const QString &ANom);
-  ComPtr<IInstanciateur> InstanciateurDe(const ComPtr<IMetaInfo> &AMetaInfo);
+  // The entry of a name just read (nil when it is not kept) and its meta-information, which
+  // AGarde holds when no entry does; under the registry's lock.
+  TNomLu *LireNomLu(ComPtr<IMetaInfo> &AGarde, IMetaInfo *&AMetaInfo);
+  // The instantiator of a meta-information, kept in its entry once found (an instantiator, once
+  // declared, stays); AGarde holds it when there is no entry.
+  IInstanciateur *InstanciateurDe(TNomLu *ALu, IMetaInfo *AMetaInfo,
+                                  ComPtr<IInstanciateur> &AGarde);
 
   QIODevice *FFlux;
   bool FLibererFlux;
@@ -119,4 +133,11 @@ class TCustomFormateur : public TObjetInterfacable, public IFormatter {
   int FProfondeurLecture = 0;
   std::vector<TNomLu> FNomsLus;
   uint64_t FGenerationNomsLus = 0;
+  // Held while objects are being written or read (MoiPrete).
+  ComPtr<IFormatter> FMoi;
+  // The last meta-information whose name was written, with that name, while the registry's
+  // names stay as they were: an object's children are mostly of one class.
+  ComPtr<IMetaInfo> FDerniereMetaEcrite;
+  QString FDernierNomEcrit;
+  uint64_t FGenerationNomEcrit = 0;
 };

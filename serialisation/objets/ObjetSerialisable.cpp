@@ -1,6 +1,6 @@
 #include "serialisation/objets/ObjetSerialisable.h"
 
-#include <unordered_set>
+#include <unordered_map>
 
 TInstanciateurObjetSerialisable::TInstanciateurObjetSerialisable(TClass AClasse)
     : TCustomInstanciateur(AClasse) {
@@ -34,20 +34,28 @@ void TObjetSerialisable::ObtenirMetaInfoClasse(TClass AClasse, ComPtr<IMetaInfoC
   // Under the registry's lock: the declaration changes the meta-information's extensions,
   // which other threads query while they read or write objects.
   TVerrouMetaInfo verrou;
-  AMetaInfo = TSingletonMetaInfo::GetMetaInfoClasse(AClasse);
-  if (!AMetaInfo) return;
-  // The classes seen with their instantiators, which stay once declared: every object written
-  // asks, and the question costs an interface query. Forgotten whenever the registry's entries
-  // change (so a registry made anew never finds stale ones). Under the registry's lock.
-  static auto *declarees = new std::unordered_set<const IMetaInfoClasse *>;
+  // The classes seen with their meta-information, whose instantiators stay once declared: every
+  // object written asks, and the registry's own look-up and the question whether they are
+  // declared would cost an interface query each time. Forgotten whenever the registry's entries
+  // change (so a registry made anew never finds stale ones); a meta-information lives as long
+  // as its registry. Under the registry's lock.
+  static auto *declarees = new std::unordered_map<TClass, IMetaInfoClasse *>;
   static uint64_t generation = 0;
   if (const uint64_t g = TSingletonMetaInfo::GenerationNoms(); g != generation) {
     declarees->clear();
     generation = g;
   }
-  if (declarees->contains(AMetaInfo.get())) return;
+  if (const auto it = declarees->find(AClasse); it != declarees->end()) {
+    AMetaInfo = ComPtr<IMetaInfoClasse>(it->second);
+    return;
+  }
+  AMetaInfo = TSingletonMetaInfo::GetMetaInfoClasse(AClasse);
+  if (!AMetaInfo) return;
   if (!Supports<IInstanciateur>(AMetaInfo)) DeclarerMetaInfoClasse(AMetaInfo);
-  declarees->insert(AMetaInfo.get());
+  // Declaring adds no name, yet read the generation again: the next look-up must not find a
+  // class recorded under an older one.
+  if (TSingletonMetaInfo::GenerationNoms() == generation)
+    declarees->emplace(AClasse, AMetaInfo.get());
 }
 
 void TObjetSerialisable::DeclarerMetaInfoClasse(const ComPtr<IMetaInfoClasse> &AMetaInfoClasse) {
