@@ -125,8 +125,8 @@ TypeInfoCreationSessionClientsHttp InfoSession(bool synchrone = false) {
 class TAttenteNonPilotable final : public TAttenteBloquante {};
 
 ComPtr<IServiceBench> NouveauProxy(TSessionClientsHttp &session, int64_t mode = 0) {
-  const ComPtr<IAttente> attente = mode == 2 ? CreerInterface<IAttente, TAttenteNonPilotable>()
-                                             : NouvelleAttenteBloquante();
+  const ComPtr<IAttente> attente =
+      mode == 2 ? CreerInterface<IAttente, TAttenteNonPilotable>() : NouvelleAttenteBloquante();
   return Supports<IServiceBench>(TFabriqueInvocateursSoapWinHttp::CreerInvocateur(
       IServiceBench::IID, Banc().Url(), &session, attente, {}, {}, {}, {}, false, {}));
 }

@@ -752,8 +752,7 @@ void TMoteur::Boucle() {
       // drives, or nothing runs, it sleeps.
       moteurLibre_.wait(l, [&] {
         const std::thread::id p = pilote_.load();
-        return arret_ || p == moi ||
-               (p == std::thread::id() && (aPiloter_ || !commandes_.empty()));
+        return arret_ || p == moi || (p == std::thread::id() && (aPiloter_ || !commandes_.empty()));
       });
       if (arret_) {
         if (pilote_.load() == moi) pilote_.store(std::thread::id());

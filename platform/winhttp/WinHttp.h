@@ -264,8 +264,9 @@ class TPilotageAttente {
 };
 // Drives the transfers of the worker of hRequest (a request of an asynchronous session) on this
 // thread until fini() holds, asked after each turn under no lock; what still runs then goes back
-// to the worker (at the end of the thread's TPilotageAttente, when one lives). True once fini() holds; false at once when the worker, or another thread, is
-// driving (or the layer is ending): the caller then waits for its notifications as usual.
+// to the worker (at the end of the thread's TPilotageAttente, when one lives). True once fini()
+// holds; false at once when the worker, or another thread, is driving (or the layer is ending): the
+// caller then waits for its notifications as usual.
 [[nodiscard]] bool WinHttpPiloterAttente(HINTERNET hRequest, const std::function<bool()> &fini);
 // Makes the thread driving the worker of hRequest ask its fini() again (for a state that changes
 // on another thread, an interruption). From any thread.

@@ -127,8 +127,8 @@ TEST(PilotageAttente, LAppelantQuiPiloteRecoitLesMemesNotificationsSurSonFil) {
   std::vector<std::vector<DWORD>> listes[2];
   for (const bool piloter : {false, true}) {
     SCOPED_TRACE(piloter ? "driven by the caller" : "driven by the worker");
-    THandleAuto session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                    {}, {}, WINHTTP_FLAG_ASYNC));
+    THandleAuto session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {},
+                                    {}, WINHTTP_FLAG_ASYNC));
     THandleAuto connexion(
         WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
     for (int i = 0; i < 3; ++i) {
