@@ -865,11 +865,16 @@ thread_local int GProfondeurAnnonce = 0;
 thread_local std::vector<TMoteur *> GMoteursNonReveilles;
 }  // namespace
 
-bool PilotageAnnonce(TMoteur *moteur) {
+bool PilotageAnnonce(TMoteur *moteur) noexcept {
   if (GProfondeurAnnonce == 0) return false;
-  if (std::find(GMoteursNonReveilles.begin(), GMoteursNonReveilles.end(), moteur) ==
+  if (std::find(GMoteursNonReveilles.begin(), GMoteursNonReveilles.end(), moteur) !=
       GMoteursNonReveilles.end())
+    return true;
+  try {
     GMoteursNonReveilles.push_back(moteur);
+  } catch (const std::bad_alloc &) {
+    return false;  // not kept for the announcement's end: the worker is woken now instead
+  }
   return true;
 }
 

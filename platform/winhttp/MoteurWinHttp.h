@@ -132,7 +132,7 @@ void DebuterPilotageAnnonce();
 void FinirPilotageAnnonce();
 // Within such a scope, keeps the engine among those to hand over at its end; true then (the
 // worker need not be woken now).
-bool PilotageAnnonce(TMoteur *moteur);
+bool PilotageAnnonce(TMoteur *moteur) noexcept;
 
 // The worker for a session being opened: the sessions are spread over a few workers, so that the
 // handshakes and transfers of different sessions run in parallel.
