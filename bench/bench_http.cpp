@@ -5,8 +5,10 @@
 // ConcurrenceProcesseur.h); processor time is the whole process's (the loopback server's threads
 // are in it, the same on both sides), and commutations_par_requete counts the context switches of
 // the process per request, its wake-ups. The layer's requests run through an asynchronous session
-// (second argument 0: handed to the layer's worker thread and back) and through a synchronous one
-// (1: driven on the caller's thread, as libcurl's own calls are).
+// (second argument 0: its waiting caller drives the layer's transfers itself), through a
+// synchronous one (1: driven on the caller's thread, as libcurl's own calls are), and through an
+// asynchronous session whose wait the caller cannot drive (2: handed to the layer's worker thread
+// and back, as under a wait that keeps windows alive).
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <curl/curl.h>
@@ -163,6 +165,14 @@ TSessionClientsHttp *NouvelleSession(bool synchrone = false) {
   return new TSessionClientsHttp(info);
 }
 
+// A blocking wait of another kind than the plain one: the HTTP client does not drive the layer
+// through it, and each request goes to the layer's worker and back.
+class TAttenteNonPilotable final : public TAttenteBloquante {};
+
+ComPtr<IAttente> NouvelleAttente(int64_t mode) {
+  return mode == 2 ? CreerInterface<IAttente, TAttenteNonPilotable>() : NouvelleAttenteBloquante();
+}
+
 QByteArray Demander(TClientHttp &client, const ComPtr<IAttente> &attente, const QString &chemin,
                     bool nouvelleConnexion = false) {
   TRequeteHttp requete(&client, attente, QStringLiteral("GET"), chemin, true, false);
@@ -173,12 +183,12 @@ QByteArray Demander(TClientHttp &client, const ComPtr<IAttente> &attente, const 
 
 void CoucheRequetes(benchmark::State &state) {
   TBanc &b = Banc();
-  const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+  const ComPtr<IAttente> attente = NouvelleAttente(state.range(1));
   const TConcurrentsProcesseur concurrents(state.range(0) != 0);
   long commutations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<TSessionClientsHttp> session(NouvelleSession(state.range(1) != 0));
+    std::unique_ptr<TSessionClientsHttp> session(NouvelleSession(state.range(1) == 1));
     auto client = std::make_unique<TClientHttp>(session.get(), QStringLiteral("127.0.0.1"),
                                                 Word(b.serveur->Port()));
     Demander(*client, attente, QStringLiteral("/texte"));
@@ -244,7 +254,7 @@ void LibcurlGrosCorps(benchmark::State &state) {
 
 void CoucheGrosCorps(benchmark::State &state) {
   TBanc &b = Banc();
-  const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+  const ComPtr<IAttente> attente = NouvelleAttente(state.range(0));
   for (auto _ : state) {
     TypeInfoCreationSessionClientsHttp info;
     info.UserAgent = QStringLiteral("bench");
@@ -267,10 +277,10 @@ void Reglages(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 }
 BENCHMARK(LibcurlRequetes)->Arg(0)->Apply(Reglages);
-BENCHMARK(CoucheRequetes)->Args({0, 0})->Args({0, 1})->Apply(Reglages);
+BENCHMARK(CoucheRequetes)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Apply(Reglages);
 BENCHMARK(LibcurlRequetes)->Arg(1)->Apply(Reglages);
-BENCHMARK(CoucheRequetes)->Args({1, 0})->Args({1, 1})->Apply(Reglages);
+BENCHMARK(CoucheRequetes)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Apply(Reglages);
 BENCHMARK(LibcurlConnexions)->Apply(Reglages);
 BENCHMARK(CoucheConnexions)->Apply(Reglages);
 BENCHMARK(LibcurlGrosCorps)->Apply(Reglages);
-BENCHMARK(CoucheGrosCorps)->Apply(Reglages);
+BENCHMARK(CoucheGrosCorps)->Arg(0)->Arg(2)->Apply(Reglages);

@@ -13,9 +13,10 @@
 // Both sides run on a quiet machine (/0) and with a processor hog on the same processors (/1, see
 // ConcurrenceProcesseur.h); processor time is the whole process's (the loopback server's threads
 // are in it, the same on both sides), and commutations_par_appel counts the context switches of
-// the process per call, its wake-ups. The road's session is asynchronous (second argument 0: each
-// request handed to the HTTP layer's worker thread and back) or synchronous (1: driven on the
-// caller's thread).
+// the process per call, its wake-ups. The road's session is asynchronous (second argument 0: its
+// waiting caller drives the HTTP layer's transfers itself), synchronous (1: driven on the
+// caller's thread), or asynchronous behind a wait the caller cannot drive (2: each request handed
+// to the HTTP layer's worker thread and back, as under a wait that keeps windows alive).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -119,10 +120,15 @@ TypeInfoCreationSessionClientsHttp InfoSession(bool synchrone = false) {
   return info;
 }
 
-ComPtr<IServiceBench> NouveauProxy(TSessionClientsHttp &session) {
+// A blocking wait of another kind than the plain one: the HTTP client does not drive the layer
+// through it, and each request goes to the layer's worker and back.
+class TAttenteNonPilotable final : public TAttenteBloquante {};
+
+ComPtr<IServiceBench> NouveauProxy(TSessionClientsHttp &session, int64_t mode = 0) {
+  const ComPtr<IAttente> attente =
+      mode == 2 ? CreerInterface<IAttente, TAttenteNonPilotable>() : NouvelleAttenteBloquante();
   return Supports<IServiceBench>(TFabriqueInvocateursSoapWinHttp::CreerInvocateur(
-      IServiceBench::IID, Banc().Url(), &session, NouvelleAttenteBloquante(), {}, {}, {}, {}, false,
-      {}));
+      IServiceBench::IID, Banc().Url(), &session, attente, {}, {}, {}, {}, false, {}));
 }
 
 QString Appeler(IServiceBench &proxy) {
@@ -194,8 +200,8 @@ void ReferenceLibcurl(benchmark::State &state) {
 
 void AppelsSoap(benchmark::State &state) {
   Banc();
-  TSessionClientsHttp session(InfoSession(state.range(1) != 0));
-  const ComPtr<IServiceBench> proxy = NouveauProxy(session);
+  TSessionClientsHttp session(InfoSession(state.range(1) == 1));
+  const ComPtr<IServiceBench> proxy = NouveauProxy(session, state.range(1));
   Appeler(*proxy);  // the connection is open before the clock runs
   const TConcurrentsProcesseur concurrents(state.range(0) != 0);
   const long avant = ChangementsContexte();
@@ -212,6 +218,6 @@ void Reglages(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 }
 BENCHMARK(ReferenceLibcurl)->Arg(0)->Apply(Reglages);
-BENCHMARK(AppelsSoap)->Args({0, 0})->Args({0, 1})->Apply(Reglages);
+BENCHMARK(AppelsSoap)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Apply(Reglages);
 BENCHMARK(ReferenceLibcurl)->Arg(1)->Apply(Reglages);
-BENCHMARK(AppelsSoap)->Args({1, 0})->Args({1, 1})->Apply(Reglages);
+BENCHMARK(AppelsSoap)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Apply(Reglages);

@@ -3,6 +3,10 @@
 #include <QStringList>
 
 #include <chrono>
+#include <optional>
+#include <typeinfo>
+
+#include "core/objets/AttenteBloquante.h"
 
 #include "network/http/ExceptionWinhttp.h"
 #include "platform/base/ErreursSysteme.h"
@@ -123,6 +127,19 @@ TClientHttp::TClientHttp(TSessionClientsHttp *ASession, const QString &ANomServe
 TClientHttp::~TClientHttp() {
   if (FConnexion) (void)WinHttpCloseHandle(FConnexion);
 }
+
+// ---- the caller's wait ---------------------------------------------------------------------
+
+namespace {
+
+// Whether the wait only blocks until woken: the plain blocking wait, which turns no loop and
+// watches for no stop of the application (a derived wait may, through ObtenirEtatAttente).
+bool AttentePilotable(const ComPtr<IAttente> &AAttente) {
+  IAttente *attente = AAttente.get();
+  return attente && typeid(*attente) == typeid(TAttenteBloquante);
+}
+
+}  // namespace
 
 // ---- wait condition --------------------------------------------------------------------------
 
@@ -273,6 +290,8 @@ void TRequeteHttp::AjouterCertificatClient(const ComPtr<ICertificat> &ACertifica
 void TRequeteHttp::Interrompre() {
   FInterrompue.store(true);
   FAttente->Reveiller();
+  // A waiting Executer may be driving the layer's transfers rather than blocked in its wait.
+  if (FRequete) WinHttpReveillerPilote(FRequete);
 }
 
 void TRequeteHttp::Envoyer() {
@@ -292,8 +311,23 @@ EExceptionWinhttp TRequeteHttp::ErreurEchange(DWORD AErreur, DWORD_PTR AApi,
 
 void TRequeteHttp::EchangerAsynchrone(UInt64 total,
                                       const TGetDonneesAEnvoyer &ADonneesAEnvoyerCallback) {
+  // A plain blocking wait keeps nothing alive while it blocks: this thread drives the layer's
+  // transfers itself meanwhile, so that neither the layer's worker nor this thread is woken
+  // for the other (a wake-up each way per request, dear on a busy machine).
+  const bool piloter = AttentePilotable(FAttente);
+  std::optional<TPilotageAttente> pilotage;
+  if (piloter) pilotage.emplace();
+  // The caller's code (a body's next piece, a proxy's credentials) may take long: the layer's
+  // transfers do not wait for this thread meanwhile.
+  const auto horsPilotage = [&](const auto &f) {
+    const bool suspendu = pilotage.has_value();
+    pilotage.reset();
+    auto resultat = f();
+    if (suspendu) pilotage.emplace();
+    return resultat;
+  };
   auto ecrireSuite = [&] {
-    FTamponWriteData = ADonneesAEnvoyerCallback(FOctetsEcrits);
+    FTamponWriteData = horsPilotage([&] { return ADonneesAEnvoyerCallback(FOctetsEcrits); });
     // A source that runs dry before the announced size would be asked again forever: the body
     // can no longer be completed.
     if (FTamponWriteData.isEmpty())
@@ -311,6 +345,9 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
       WinHttpReceiveResponseVerifie(FRequete);
   };
   DWORD raisonsEchecSecurite = 0;
+  const auto notificationOuInterruption = [this] {
+    return FBoite->NotificationEnAttente.load() || FInterrompue.load();
+  };
   Envoyer();
   auto *conditionRequete =
       Creer<TConditionFinDAttenteRequeteHttp>(&FBoite->NotificationEnAttente, &FInterrompue);
@@ -320,7 +357,8 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
   while (!termine) {
     // Straight into the caller's wait: a watch awake for the answer costs processor time, and
     // beside other busy programs the processor it gives up goes to them for a whole time slice.
-    FAttente->Attendre(condition, 0);
+    if (!piloter || !WinHttpPiloterAttente(FRequete, notificationOuInterruption))
+      FAttente->Attendre(condition, 0);
     const std::vector<TypeNotificationCallbackWinHttp> lot = PrendreNotifications();
     if (lot.empty()) {
       if (FInterrompue.load()) throw EAbort(LoadResString(ClientHttp_RS_RequeteInterrompue));
@@ -365,7 +403,10 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
             if (!WinHttpQueryAuthSchemes(FRequete, &schemas, &premier, &cible))
               schemas = premier = 0;
             TypeInfoAuthHttp auth = FInfoAuthProxy.Dupliquer();
-            if (FClient->GetSession()->DemanderInfoAuthProxy(FProxy, schemas, auth, premier)) {
+            if (horsPilotage([&] {
+                  return FClient->GetSession()->DemanderInfoAuthProxy(FProxy, schemas, auth,
+                                                                      premier);
+                })) {
               SetInfoAuthProxy(auth);
               FReponse.clear();
               Envoyer();

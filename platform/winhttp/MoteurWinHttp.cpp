@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <openssl/crypto.h>
@@ -39,7 +40,6 @@ void TMoteur::Lancer() {
   static const bool enregistre = std::atexit(FinirMoteurs) == 0;
   if (!enregistre) throw std::bad_alloc();
   thread_ = std::thread([this] {
-    idThread_.store(std::this_thread::get_id());
     Boucle();
     // What OpenSSL keeps for this thread goes with it, whether or not OpenSSL's own clean-up
     // already ran.
@@ -65,15 +65,23 @@ void TMoteur::Finir() {
     commandes_.clear();
     return;
   }
-  // An exit called from a caller's callback on the worker itself cannot wait for that worker.
+  // An exit called from a caller's callback on the thread driving the engine cannot wait for
+  // that drive to end.
   if (!thread_.joinable() || SurThreadMoteur()) return;
   {
     std::lock_guard<std::mutex> l(m_);
     arret_ = true;
   }
+  moteurLibre_.notify_all();
   Reveiller();
   thread_.join();
-  // The worker is gone: this thread takes over what it drove.
+  {
+    // A caller driving the engine stops at its next turn; then this thread takes it, for good.
+    std::unique_lock<std::mutex> l(m_);
+    moteurLibre_.wait(l, [&] { return pilote_.load() == std::thread::id(); });
+    pilote_.store(std::this_thread::get_id());
+  }
+  // This thread takes over what the worker or a caller drove.
   for (const auto &r : std::set<std::shared_ptr<TRequete>>(actifs_)) {
     r->Travailleur.Detacher();
     Retirer(r);
@@ -84,7 +92,10 @@ void TMoteur::Finir() {
 }
 
 void TMoteur::PrendreRequete(TRequete &r) {
-  if (!avecThread_) r.Travailleur.Detacher();
+  // The thread driving the engine may change between two turns (callers without a worker, a
+  // caller that takes a worker's engine over while it waits): the one driving now owns the
+  // request's transfer.
+  r.Travailleur.Detacher();
 }
 
 void TMoteur::PrendreRequetes() {
@@ -168,7 +179,7 @@ void TMoteur::ExecuterOrdresEnAttente() {
 void TMoteur::Reveiller() {
   if (!multi_) {
     std::lock_guard<std::mutex> l(m_);
-    sansMulti_.notify_all();
+    moteurLibre_.notify_all();
     return;
   }
   // A wake-up that fails only delays the order to the worker's next turn, at most its poll
@@ -731,25 +742,149 @@ void TMoteur::Surveiller(long &prochain) {
 }
 
 void TMoteur::Boucle() {
+  const std::thread::id moi = std::this_thread::get_id();
+  for (;;) {
+    std::deque<std::function<void()>> lot;
+    bool repris = false;
+    {
+      std::unique_lock<std::mutex> l(m_);
+      // The worker drives when nobody else does and there is something to drive; while a caller
+      // drives, or nothing runs, it sleeps.
+      moteurLibre_.wait(l, [&] {
+        const std::thread::id p = pilote_.load();
+        return arret_ || p == moi || (p == std::thread::id() && (aPiloter_ || !commandes_.empty()));
+      });
+      if (arret_) {
+        if (pilote_.load() == moi) pilote_.store(std::thread::id());
+        moteurLibre_.notify_all();
+        return;
+      }
+      if (pilote_.load() != moi) {
+        pilote_.store(moi);
+        aPiloter_ = false;
+        repris = true;
+      }
+      lot.swap(commandes_);
+    }
+    if (repris) PrendreRequetes();
+    // An order that throws (a caller's status callback that throws, memory that runs out) must
+    // not end this thread: every other request depends on it.
+    for (auto &f : lot) AppelSansException([&] { f(); });
+    long prochain = 0;
+    if (multi_) AppelSansException([&] { prochain = Progresser(); });
+    {
+      std::lock_guard<std::mutex> l(m_);
+      if (!multi_ || (actifs_.empty() && commandes_.empty())) {
+        // Nothing left to drive: the engine is free, for the next order or for a caller about to
+        // wait, which then drives it on its own thread.
+        pilote_.store(std::thread::id());
+        continue;
+      }
+    }
+    AppelSansException([&] { Attendre(prochain); });
+  }
+}
+
+void TMoteur::Poster(std::function<void()> f) {
+  std::call_once(lance_, [this] { Lancer(); });
+  bool libre;
+  {
+    std::lock_guard<std::mutex> l(m_);
+    commandes_.push_back(std::move(f));
+    commandesPostees_.store(true);
+    libre = pilote_.load() == std::thread::id();
+  }
+  if (!avecThread_ || !libre) {
+    // A thread that is not asleep in its poll sees the order before it sleeps (it reads the flag
+    // after clearing its own): the wake-up, a write and a read on a socket pair, is spared.
+    if (!eveille_.load()) Reveiller();
+    // Without a worker, the order runs now on this thread unless a caller is driving, which then
+    // carries it out.
+    if (!avecThread_) ExecuterOrdresEnAttente();
+    return;
+  }
+  // Nobody drives: the worker sleeps. A thread about to wait for this order's outcome carries it
+  // out itself (or hands it over when it stops meaning to).
+  if (!PilotageAnnonce(this)) moteurLibre_.notify_all();
+}
+
+bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
+  if (fini()) return true;
+  const std::thread::id moi = std::this_thread::get_id();
+  {
+    std::lock_guard<std::mutex> l(m_);
+    if (!avecThread_ || arret_ || pilote_.load() != std::thread::id()) return false;
+    pilote_.store(moi);
+    aPiloter_ = false;
+  }
+  bool fin = false;
+  // However the drive ends (an exception of a callback's order included), the engine is given
+  // back: to the worker when transfers still run or orders wait, else left idle. Transfers still
+  // running go to the worker only when this thread no longer means to drive (the end of its
+  // announcement): a caller reading a large answer stops at each piece and comes back at once.
+  struct TRendre {
+    TMoteur &M;
+    ~TRendre() {
+      std::lock_guard<std::mutex> l(M.m_);
+      M.pilote_.store(std::thread::id());
+      M.aPiloter_ = !M.actifs_.empty();
+      if ((M.aPiloter_ && !PilotageAnnonce(&M)) || !M.commandes_.empty() || M.arret_)
+        M.moteurLibre_.notify_all();
+    }
+  } rendre{*this};
+  PrendreRequetes();
   for (;;) {
     std::deque<std::function<void()>> lot;
     {
       std::lock_guard<std::mutex> l(m_);
-      if (arret_) return;
+      if (arret_) break;
       lot.swap(commandes_);
     }
-    // An order that throws (a caller's status callback that throws, memory that runs out) must
-    // not end this thread: every other request depends on it.
     for (auto &f : lot) AppelSansException([&] { f(); });
-    if (!multi_) {
-      std::unique_lock<std::mutex> l(m_);
-      sansMulti_.wait(l, [&] { return arret_ || !commandes_.empty(); });
-      continue;
-    }
+    AppelSansException([&] { fin = fini(); });
+    if (fin || !multi_) break;
     long prochain = 0;
     AppelSansException([&] { prochain = Progresser(); });
+    AppelSansException([&] { fin = fini(); });
+    if (fin) break;
     AppelSansException([&] { Attendre(prochain); });
   }
+  return fin;
+}
+
+void TMoteur::RendreAuTravailleur() {
+  std::lock_guard<std::mutex> l(m_);
+  if (pilote_.load() == std::thread::id() && (aPiloter_ || !commandes_.empty()))
+    moteurLibre_.notify_all();
+}
+
+namespace {
+// The pilot announcement of this thread: its depth, and the engines given orders meanwhile
+// without their worker being woken (workers live to the process's end).
+thread_local int GProfondeurAnnonce = 0;
+thread_local std::vector<TMoteur *> GMoteursNonReveilles;
+}  // namespace
+
+bool PilotageAnnonce(TMoteur *moteur) noexcept {
+  if (GProfondeurAnnonce == 0) return false;
+  if (std::find(GMoteursNonReveilles.begin(), GMoteursNonReveilles.end(), moteur) !=
+      GMoteursNonReveilles.end())
+    return true;
+  try {
+    GMoteursNonReveilles.push_back(moteur);
+  } catch (const std::bad_alloc &) {
+    return false;  // not kept for the announcement's end: the worker is woken now instead
+  }
+  return true;
+}
+
+void DebuterPilotageAnnonce() {
+  ++GProfondeurAnnonce;
+}
+
+void FinirPilotageAnnonce() {
+  if (--GProfondeurAnnonce > 0) return;
+  for (TMoteur *m : std::exchange(GMoteursNonReveilles, {})) m->RendreAuTravailleur();
 }
 
 long TMoteur::Progresser() {

@@ -38,32 +38,33 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   explicit TMoteur(bool avecThread = true) : avecThread_(avecThread) {}
   ~TMoteur();
 
-  void Poster(std::function<void()> f) {
-    std::call_once(lance_, [this] { Lancer(); });
-    {
-      std::lock_guard<std::mutex> l(m_);
-      commandes_.push_back(std::move(f));
-      commandesPostees_.store(true);
-    }
-    // A worker that is not asleep in its poll sees the order before it sleeps (it reads the flag
-    // after clearing its own): the wake-up, a write and a read on a socket pair, is spared.
-    if (!eveille_.load()) Reveiller();
-    // Without a worker, the order runs now on this thread unless a caller is driving, which then
-    // carries it out.
-    if (!avecThread_) ExecuterOrdresEnAttente();
-  }
+  // Gives an order to the thread driving the engine, waking it in its poll; with nobody driving,
+  // to the worker, unless this thread announced it would drive (DebuterPilotageAnnonce).
+  // Without a worker, the order runs now on this thread unless a caller is driving.
+  void Poster(std::function<void()> f);
 
-  // Whether the calling thread drives this engine now: its worker, or the caller's thread that
-  // drives an engine without one.
-  bool SurThreadMoteur() const {
-    return avecThread_ ? std::this_thread::get_id() == idThread_.load()
-                       : pilote_.load() == std::this_thread::get_id();
-  }
+  // Whether the calling thread drives this engine now: its worker during its turns, or a caller's
+  // thread that drives it (an engine without a worker, or a worker's engine taken over by a
+  // caller that waits).
+  bool SurThreadMoteur() const { return pilote_.load() == std::this_thread::get_id(); }
 
   // Engine without a worker: drives the transfers on the calling thread until fini() holds
   // (asked under no lock, after each turn), running the orders given meanwhile. One thread drives
   // at a time; another caller waits for its own end or for its turn to drive.
   void Piloter(const std::function<bool()> &fini);
+
+  // Engine with a worker: a caller about to wait for an outcome drives the transfers itself on
+  // its own thread until fini() holds (asked under no lock, after each turn), when the worker
+  // is idle; the worker is never woken then, as libcurl's own calls wake nobody. What is still
+  // running when the caller stops goes back to the worker. False when the engine is driven by
+  // another thread (the worker, or another caller) or stopping: the caller then waits as usual.
+  bool PiloterAttente(const std::function<bool()> &fini);
+  // Makes the thread driving the engine (in its wait for the network) look at its orders and
+  // its end again.
+  void ReveillerPilote() { Reveiller(); }
+  // What a caller that meant to drive left (orders it posted without waking the worker,
+  // transfers still running when it stopped driving) goes to the worker when nobody drives.
+  void RendreAuTravailleur();
 
   void Demarrer(const std::shared_ptr<TRequete> &r);
   void Arreter(const std::shared_ptr<TRequete> &r);
@@ -100,23 +101,38 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   const bool avecThread_;
   DWORD erreurInit_ = 0;  // libcurl could not be set up: every request fails with it
   PCurlMulti multi_;
-  std::condition_variable sansMulti_;  // the worker's wait when there is no multi handle
+  // The worker's sleep while the engine is idle or driven by a caller: woken by an order given
+  // while nobody drives, by a caller that stops driving with transfers still running, or by the
+  // end.
+  std::condition_variable moteurLibre_;
   std::once_flag lance_;               // Lancer ran, or Finir came first and it never will
   std::thread thread_;
-  std::atomic<std::thread::id> idThread_{};  // the worker's, once it runs
   std::mutex m_;
   std::deque<std::function<void()>> commandes_;
   std::atomic<bool> commandesPostees_{false};  // under m_ when set; read without it
   std::atomic<bool> eveille_{true};            // false only around the worker's poll
   bool arret_ = false;
   std::set<std::shared_ptr<TRequete>> actifs_;
-  // Engine without a worker: the thread driving it (none when idle; set under m_), the callers
-  // waiting for their call's end while another drives, and the turns done, which wake them.
+  // The thread driving the engine (none when idle; set under m_): its worker, or a caller's
+  // thread. Engine without a worker: the callers waiting for their call's end while another
+  // drives, and the turns done, which wake them.
   std::atomic<std::thread::id> pilote_{};
+  // Engine with a worker: a caller stopped driving with transfers still running (under m_).
+  bool aPiloter_ = false;
   int enAttente_ = 0;
   uint64_t tours_ = 0;
   std::condition_variable tour_;
 };
+
+// This thread means to drive the engines of the requests it sends while it waits for their
+// outcomes (TMoteur::PiloterAttente): the orders it posts while nobody drives do not wake the
+// worker, nor do the transfers still running when one of its drives stops. Scopes nest; when
+// the outermost ends, what is left goes to the workers.
+void DebuterPilotageAnnonce();
+void FinirPilotageAnnonce();
+// Within such a scope, keeps the engine among those to hand over at its end; true then (the
+// worker need not be woken now).
+bool PilotageAnnonce(TMoteur *moteur) noexcept;
 
 // The worker for a session being opened: the sessions are spread over a few workers, so that the
 // handshakes and transfers of different sessions run in parallel.

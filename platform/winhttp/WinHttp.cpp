@@ -633,3 +633,22 @@ bool WinHttpQueryAuthSchemes(HINTERNET h, DWORD *supportes, DWORD *premier, DWOR
   *cible = r->Statut == 407 ? WINHTTP_AUTH_TARGET_PROXY : WINHTTP_AUTH_TARGET_SERVER;
   return true;
 }
+
+TPilotageAttente::TPilotageAttente() {
+  DebuterPilotageAnnonce();
+}
+
+TPilotageAttente::~TPilotageAttente() {
+  FinirPilotageAnnonce();
+}
+
+bool WinHttpPiloterAttente(HINTERNET h, const std::function<bool()> &fini) {
+  auto r = TrouverGenre<TRequete>(h, TGenre::Requete);
+  if (!r || r->Synchrone) return false;
+  return MoteurDe(*r).PiloterAttente(fini);
+}
+
+void WinHttpReveillerPilote(HINTERNET h) {
+  auto r = TrouverGenre<TRequete>(h, TGenre::Requete);
+  if (r && !r->Synchrone) MoteurDe(*r).ReveillerPilote();
+}

@@ -14,6 +14,7 @@
 // pointer); buffers that WinHTTP fills with UTF-16 (WinHttpQueryHeaders) keep their byte sizes.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include <QByteArray>
 #include <QString>
@@ -242,6 +243,34 @@ void WinHttpDefinirAutoritesSupplementaires(const QByteArray &pem);
 // for sessions that work together for a short time (the tests of one search). Requests already
 // sent keep what they had. Other sessions never resume a TLS session.
 [[nodiscard]] bool WinHttpRejoindreGroupeTls(HINTERNET hSession, HINTERNET hGroupe);
+
+// Not WinHTTP calls: a thread that waits for the notifications of an asynchronous request, with
+// no window to keep alive meanwhile, drives the transfers of the request's worker itself while
+// it waits, when that worker is idle, instead of sleeping until the worker wakes it: a busy
+// machine makes each wake-up dear. The notifications it causes come on the waiting thread, in
+// their usual order; the closing one still comes last.
+//
+// While a TPilotageAttente lives on a thread, the requests that thread sends (and the orders its
+// calls give), and the transfers still running when one of its drives stops, wait for its next
+// WinHttpPiloterAttente rather than wake the worker; when the outermost one ends, what is still
+// waiting goes to the worker. Between two drives the thread only handles what it was told: it
+// ends the object before any long work (a user's answer, a body's next piece read elsewhere).
+class TPilotageAttente {
+ public:
+  TPilotageAttente();
+  ~TPilotageAttente();
+  TPilotageAttente(const TPilotageAttente &) = delete;
+  TPilotageAttente &operator=(const TPilotageAttente &) = delete;
+};
+// Drives the transfers of the worker of hRequest (a request of an asynchronous session) on this
+// thread until fini() holds, asked after each turn under no lock; what still runs then goes back
+// to the worker (at the end of the thread's TPilotageAttente, when one lives). True once fini()
+// holds; false at once when the worker, or another thread, is driving (or the layer is ending): the
+// caller then waits for its notifications as usual.
+[[nodiscard]] bool WinHttpPiloterAttente(HINTERNET hRequest, const std::function<bool()> &fini);
+// Makes the thread driving the worker of hRequest ask its fini() again (for a state that changes
+// on another thread, an interruption). From any thread.
+void WinHttpReveillerPilote(HINTERNET hRequest);
 
 // The text of a WinHTTP error number as the system gives it, or an empty text when the system
 // has none for that number.

@@ -771,3 +771,38 @@ TEST(ClientHttp, UnEnTetePlieSeLitEnUneValeur) {
             QStringLiteral("text/plain; charset=utf-8"));
   EXPECT_EQ(requete.GetReponse(), QByteArray("ok"));
 }
+
+// A request awaited through the plain blocking wait, whose thread then drives the layer's
+// transfers itself, ends with EAbort when another thread interrupts it while the server holds
+// the answer back; the transfer it left goes on in the layer, and the next request of the same
+// connection goes through.
+TEST(ClientHttp, UneRequetePiloteeParSonAppelantSInterromptDepuisUnAutreFil) {
+  std::promise<void> arrivee, relache;
+  std::shared_future<void> relacheFuture = relache.get_future().share();
+  TServeurTest serveur;
+  serveur.Http().Get("/retenue", [&](const httplib::Request &, httplib::Response &res) {
+    arrivee.set_value();
+    (void)relacheFuture.wait_for(std::chrono::seconds(20));
+    res.set_content("tard", "text/plain");
+  });
+  serveur.Demarrer();
+  TSessionClientsHttp session(InfoSession());
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur.Port()));
+  const ComPtr<IAttente> attente = NouvelleAttenteBloquante();
+  {
+    TRequeteHttp requete(&client, attente, QStringLiteral("GET"), QStringLiteral("/retenue"), false,
+                         false);
+    std::thread interrupteur([&] {
+      // Once the server holds the request, the caller waits for nothing but its answer.
+      if (arrivee.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+        requete.Interrompre();
+    });
+    EXPECT_THROW(requete.Executer(), EAbort);
+    interrupteur.join();
+  }
+  relache.set_value();
+  TRequeteHttp suivante(&client, attente, QStringLiteral("GET"), QStringLiteral("/texte"), false,
+                        false);
+  ASSERT_NO_THROW(suivante.Executer());
+  EXPECT_EQ(suivante.GetReponse(), QByteArray("Bonjour"));
+}
