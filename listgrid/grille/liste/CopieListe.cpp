@@ -217,8 +217,16 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   // into the text: no string per row, which a long list would allocate and free by the hundred
   // thousand.
   const bool direct = APressePapiers && !(AListe && !AListe->FixedRightCols.empty());
-  const qsizetype nbLignesTitres = lignes.size();
   QString corps;
+  if (direct) {
+    // The title lines go first into the text itself, which then becomes the clipboard's text
+    // without being copied again.
+    for (const QString &l : lignes) {
+      corps += l;
+      corps += QLatin1String("\r\n");
+    }
+    lignes.clear();
+  }
   qsizetype tailleLigne = 0;
   for (int r = premiere; r <= derniere; ++r) {
     if (HauteurLigne(r) == 0) continue;
@@ -388,17 +396,23 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   }
 
   if (!APressePapiers) return lignes;
-  qsizetype taille = corps.size();
-  for (const QString &l : lignes) taille += l.size() + 2;
   QString texte;
-  texte.reserve(taille);
-  for (qsizetype i = 0; i < lignes.size(); ++i) {
-    // The rows written straight come after the title lines.
-    if (i == nbLignesTitres) texte += corps;
-    texte += lignes[i];
-    texte += QLatin1String("\r\n");
+  if (direct) {
+    // Titles and rows are in the text already: the totals follow them.
+    texte = std::move(corps);
+    for (const QString &l : lignes) {
+      texte += l;
+      texte += QLatin1String("\r\n");
+    }
+  } else {
+    qsizetype taille = 0;
+    for (const QString &l : lignes) taille += l.size() + 2;
+    texte.reserve(taille);
+    for (const QString &l : lignes) {
+      texte += l;
+      texte += QLatin1String("\r\n");
+    }
   }
-  if (lignes.size() <= nbLignesTitres) texte += corps;
   QString message;
   int glyphe = GlypheListe;
   if (selection) {

@@ -278,6 +278,11 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
     EXPECT_EQ(lignes, c.attendu);
     EXPECT_FALSE(fournisseur_.toast.visible) << "no message without the clipboard";
     EXPECT_FALSE(Grille()->EnExport());
+    // The clipboard gets the same lines, each ended by CRLF, though it writes its rows straight.
+    Clipboard()->SetAsText(QStringLiteral("avant"));
+    Grille()->CopierTexteListe(c.sep, liste_, true, c.selection, c.niveau, nullptr, {}, nullptr);
+    EXPECT_EQ(Clipboard()->GetAsText(), c.attendu.join(QStringLiteral("\r\n")) + u"\r\n");
+    Grille()->Perform(WM_TIMER, TVelmoListe::TimerToast, 0);
   }
   for (TColonneTexte *col : colonnes_) {
     textesSeuls += col->textesSeuls;
