@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
+#include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
@@ -53,6 +55,19 @@ class TLigneChamps {
   void Ajouter(const QString &AChamp) {
     if (nombre_++ > 0) ligne_ += sep_;
     ligne_ += AChamp;
+  }
+  // A field AEcrire appends itself, answering whether it wrote: nothing of a field it declines
+  // stays, its separator included.
+  template <class FEcrire>
+  bool Ecrire(const FEcrire &AEcrire) {
+    const qsizetype avant = ligne_.size();
+    if (nombre_ > 0) ligne_ += sep_;
+    if (!AEcrire(ligne_)) {
+      ligne_.truncate(avant);
+      return false;
+    }
+    ++nombre_;
+    return true;
   }
 
  private:
@@ -213,6 +228,26 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     FLectureInfosCellule = dejaDansRappel;
     return lu;
   };
+  // The columns that write a plain cell's text straight into the line.
+  std::vector<IEcritureTexteCellule *> ecrivains(static_cast<size_t>(nbColonnes));
+  for (int c = 0; c < nbColonnes; ++c)
+    ecrivains[static_cast<size_t>(c)] = dynamic_cast<IEcritureTexteCellule *>(ColonneAffichee(c));
+  auto ecrireTexteSeul = [&](int c, uint32_t ANumero, TLigneChamps &AChamps) {
+    IEcritureTexteCellule *ecrivain = ecrivains[static_cast<size_t>(c)];
+    if (!ecrivain) return false;
+    const bool dejaDansRappel = FLectureInfosCellule;
+    FLectureInfosCellule = true;
+    bool ecrit = false;
+    try {
+      ecrit = AChamps.Ecrire(
+          [&](QString &ALigne) { return ecrivain->EcrireTexteCellule(ANumero, ALigne); });
+    } catch (...) {
+      FLectureInfosCellule = dejaDansRappel;
+      throw;
+    }
+    FLectureInfosCellule = dejaDansRappel;
+    return ecrit;
+  };
   // For the clipboard alone, and no right column to add to them, the rows are written straight
   // into the text: no string per row, which a long list would allocate and free by the hundred
   // thousand.
@@ -261,6 +296,12 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
         ++c;
         continue;
       }
+      // Under a cell selection a text is read first, an unchosen cell then left empty: only
+      // whole lines are written straight.
+      if (!index && !choisies && ecrireTexteSeul(c, numero, champs)) {
+        ++c;
+        continue;
+      }
       if (!index && lireTexteSeul(c, numero)) {
         champs.Ajouter(nonChoisie(c) ? vide : texteSeul);
         ++c;
@@ -279,6 +320,9 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
             champs.Ajouter(cumul.Texte);
           break;
         }
+      } else if (index && !choisies && ecrireTexteSeul(c, numero, champs)) {
+        ++c;
+        continue;
       } else if (index && lireTexteSeul(c, numero)) {
         champs.Ajouter(nonChoisie(c) ? vide : texteSeul);
         ++c;
