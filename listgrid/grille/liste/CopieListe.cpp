@@ -51,7 +51,7 @@ class TCopieEnCours {
 // fields joined by the separator would be, without a list per row.
 class TLigneChamps {
  public:
-  TLigneChamps(const QString &ASeparateur, QString &ALigne) : sep_(ASeparateur), ligne_(ALigne) {}
+  TLigneChamps(QChar ASeparateur, QString &ALigne) : sep_(ASeparateur), ligne_(ALigne) {}
   void Ajouter(const QString &AChamp) {
     if (nombre_++ > 0) ligne_ += sep_;
     ligne_ += AChamp;
@@ -71,7 +71,7 @@ class TLigneChamps {
   }
 
  private:
-  const QString &sep_;
+  QChar sep_;
   QString &ligne_;
   int nombre_ = 0;
 };
@@ -252,6 +252,8 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   // into the text: no string per row, which a long list would allocate and free by the hundred
   // thousand.
   const bool direct = APressePapiers && !(AListe && !AListe->FixedRightCols.empty());
+  // The owner's field before each cell, asked only when it listens.
+  const bool indexation = AListe && AListe->OnIndexationLigne;
   QString corps;
   if (direct) {
     // The title lines go first into the text itself, which then becomes the clipboard's text
@@ -283,18 +285,19 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     auto nonChoisie = [&](int c) { return choisies && choisies->count(c) == 0; };
     QString ligne;
     if (!direct) ligne.reserve(tailleLigne + 16);
-    TLigneChamps champs(sep, direct ? corps : ligne);
+    TLigneChamps champs(ASeparateur, direct ? corps : ligne);
     for (int c = 0; c < colDebut; ++c) champs.Ajouter(QString());
     for (int c = colDebut; c <= colFin;) {
-      int code = 0;
-      QString texte;
-      if (AListe && AListe->OnIndexationLigne)
+      if (indexation) {
+        int code = 0;
+        QString texte;
         AListe->OnIndexationLigne(this, c, static_cast<int>(numeroLigne), code, texte);
-      if (!texte.isEmpty()) champs.Ajouter(texte);
-      if (code == 2) break;
-      if (code != 0) {
-        ++c;
-        continue;
+        if (!texte.isEmpty()) champs.Ajouter(texte);
+        if (code == 2) break;
+        if (code != 0) {
+          ++c;
+          continue;
+        }
       }
       // Under a cell selection a text is read first, an unchosen cell then left empty: only
       // whole lines are written straight.
