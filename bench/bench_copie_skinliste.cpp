@@ -3,9 +3,10 @@
 // loop building the same tab-separated text from the same cell strings, ready beforehand, and
 // handing it to QClipboard::setText. Target: the list's copy at most 1.2x the loop. The counter
 // "identiques" says whether both put the same text on the clipboard.
-// Two lists are copied: one whose columns describe every cell (each text from a full cell
-// description), and one whose columns hold their cells' texts, as a program holding its data
-// does, and answer the copy's text-alone question with the same strings the loop joins.
+// Three lists are copied: one whose columns describe every cell (each text from a full cell
+// description), one whose columns hold their cells' texts, as a program holding its data does,
+// and answer the copy's text-alone question with the same strings the loop joins, and one whose
+// columns write those strings straight into the copy's line.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include "bench/ApplicationBanc.h"
 #include "bench/SkinListeBanc.h"
 #include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -42,6 +44,22 @@ class TColonneTextes : public banc::TColonneListeBanc {
   const std::vector<QStringList> &champs_;
 };
 
+// The same strings, written straight into the copy's line.
+class TColonneEcrits : public TColonneTextes, public IEcritureTexteCellule {
+ public:
+  TColonneEcrits(int ACol, const std::vector<QStringList> &AChamps)
+      : TColonneTextes(ACol, AChamps), col_(ACol), champs_(AChamps) {}
+  bool EcrireTexteCellule(uint32_t ANumero, QString &ALigne) override {
+    if (ANumero < 1 || ANumero >= champs_.size()) return false;
+    ALigne += champs_[ANumero][col_];
+    return true;
+  }
+
+ private:
+  int col_;
+  const std::vector<QStringList> &champs_;
+};
+
 struct TBanc {
   TBanc() {
     liste = banc::CreerSkinListeBanc(fiche);
@@ -57,6 +75,8 @@ struct TBanc {
     }
     listeTextes = banc::CreerSkinListeBanc(
         ficheTextes, [this](int ACol) { return new TColonneTextes(ACol, champs); });
+    listeEcrits = banc::CreerSkinListeBanc(
+        ficheEcrits, [this](int ACol) { return new TColonneEcrits(ACol, champs); });
   }
   QApplication &qt = ApplicationBanc("bench_copie_skinliste");
   TApplication app;
@@ -65,6 +85,8 @@ struct TBanc {
   std::vector<QStringList> champs;
   TForm ficheTextes{nullptr};
   TQvSkinListe *listeTextes = nullptr;
+  TForm ficheEcrits{nullptr};
+  TQvSkinListe *listeEcrits = nullptr;
 };
 
 TBanc &Banc() {
@@ -98,6 +120,13 @@ void BM_CopierListeTextes(benchmark::State &state) {
   state.counters["identiques"] = liste == TexteBoucle(b.champs) ? 1 : 0;
 }
 
+void BM_CopierListeEcrits(benchmark::State &state) {
+  TBanc &b = Banc();
+  for (auto _ : state) b.listeEcrits->CopierListe(-1);
+  const QString liste = QGuiApplication::clipboard()->text();
+  state.counters["identiques"] = liste == TexteBoucle(b.champs) ? 1 : 0;
+}
+
 // The plain loop a Qt program would write: the same strings joined, then the clipboard.
 void BM_BoucleSetText(benchmark::State &state) {
   TBanc &b = Banc();
@@ -107,4 +136,5 @@ void BM_BoucleSetText(benchmark::State &state) {
 
 BENCHMARK(BM_CopierListe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopierListeTextes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopierListeEcrits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoucleSetText)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,10 @@
 // sum, mean, minimum, maximum), side by side in one run with std::accumulate and
 // std::minmax_element over the same values, parsed beforehand from the cells' texts. Target: the
 // list at most 1.5x the reference. The counter "somme" is the sum the form shows, for checking.
-// Two lists are measured: one whose columns describe every cell (the statistics read each value
-// from its cell's description), and one whose numeric columns know their numbers and answer the
-// statistics' value question without describing the cell.
+// Three lists are measured: one whose columns describe every cell (the statistics read each value
+// from its cell's description), one whose numeric columns know their numbers and answer the
+// statistics' value question without describing the cell, and one whose numeric columns answer
+// it for a block of rows in one call, as a program holding its numbers in an array would.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -42,14 +43,35 @@ class TColonneNombres : public banc::TColonneListeBanc {
   int col_;
 };
 
+// The same numbers, a block of rows per call.
+class TColonneBlocs : public TColonneNombres {
+ public:
+  explicit TColonneBlocs(int ACol) : TColonneNombres(ACol), col_(ACol) {}
+  void GetValeursStat(uint32_t APremier, int32_t ANombre, TypeDrawCell *AGenres,
+                      double *AValeurs) override {
+    if (col_ < 3 || col_ >= 6)
+      return TColonneNombres::GetValeursStat(APremier, ANombre, AGenres, AValeurs);
+    for (int32_t i = 0; i < ANombre; ++i) {
+      AGenres[i] = dwNombre;
+      AValeurs[i] = banc::ValeurNombre(static_cast<int>(APremier) - 1 + i, col_);
+    }
+  }
+
+ private:
+  int col_;
+};
+
 struct TBanc {
   TBanc() {
     liste = banc::CreerSkinListeBanc(fiche);
     listeValeurs =
         banc::CreerSkinListeBanc(ficheValeurs, [](int ACol) { return new TColonneNombres(ACol); });
+    listeBlocs =
+        banc::CreerSkinListeBanc(ficheBlocs, [](int ACol) { return new TColonneBlocs(ACol); });
     EnregistrerFabriqueFicheStatistiques();
     liste->ActiverModeTableur();
     listeValeurs->ActiverModeTableur();
+    listeBlocs->ActiverModeTableur();
     // The values as a program would hold them: parsed once from the texts the cells show.
     valeurs.reserve(Lignes);
     for (int r = 0; r < Lignes; ++r)
@@ -69,6 +91,8 @@ struct TBanc {
   TQvSkinListe *liste = nullptr;
   TForm ficheValeurs{nullptr};
   TQvSkinListe *listeValeurs = nullptr;
+  TForm ficheBlocs{nullptr};
+  TQvSkinListe *listeBlocs = nullptr;
   std::vector<double> valeurs;
 };
 
@@ -96,6 +120,10 @@ void BM_StatistiquesColonneValeurs(benchmark::State &state) {
   Mesurer(state, Banc().listeValeurs);
 }
 
+void BM_StatistiquesColonneBlocs(benchmark::State &state) {
+  Mesurer(state, Banc().listeBlocs);
+}
+
 void BM_AccumulateMinmax(benchmark::State &state) {
   const std::vector<double> &v = Banc().valeurs;
   for (auto _ : state) {
@@ -113,4 +141,5 @@ void BM_AccumulateMinmax(benchmark::State &state) {
 
 BENCHMARK(BM_StatistiquesColonne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatistiquesColonneValeurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatistiquesColonneBlocs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccumulateMinmax)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "drawing/DateFormat.h"
 
 #include <algorithm>
+#include <array>
 
 #include "drawing/Times.h"
 #include "platform/base/Format.h"
@@ -73,7 +74,8 @@ QString HeureEnChaineHHNN(TDateTime AHeure) {
   return TCustomTime::FormatHeure(AHeure);
 }
 
-QString FormaterDateHeure(TypeDateTimeFormat AOptions, TDateTime ADate) {
+namespace {
+QString ConstruireFormatDate(TypeDateTimeFormat AOptions) {
   QString format, masque, vide;
   MasquesDateCourte(format, masque, vide);
   if (AOptions.Contains(dfPrefixeNomJour))
@@ -93,7 +95,31 @@ QString FormaterDateHeure(TypeDateTimeFormat AOptions, TDateTime ADate) {
     else if (p >= 0)
       format.remove(p, annee.size());
   }
-  QString r = FormatDateTime(format, ADate);
+  return format;
+}
+
+// The display format for AOptions in the regional order, made once per order and options: a
+// column of dates formats each of its cells with the same one.
+QString FormatDate(TypeDateTimeFormat AOptions) {
+  constexpr uint64_t NombreOptions = 32;
+  const uint64_t masque = AOptions.ToMask();
+  if (masque >= NombreOptions) return ConstruireFormatDate(AOptions);
+  thread_local QString courtLu;
+  thread_local TOrdreDate ordre = odJourMoisAnnee;
+  thread_local std::array<QString, 3 * NombreOptions> faits;
+  const QString &court = FormatSettings().ShortDateFormat;
+  if (courtLu.isNull() || court != courtLu) {
+    courtLu = court;
+    ordre = OrdreDate(court);
+  }
+  QString &format = faits[static_cast<size_t>(ordre) * NombreOptions + masque];
+  if (format.isNull()) format = ConstruireFormatDate(AOptions);
+  return format;
+}
+}  // namespace
+
+QString FormaterDateHeure(TypeDateTimeFormat AOptions, TDateTime ADate) {
+  QString r = FormatDateTime(FormatDate(AOptions), ADate);
   if (AOptions.Contains(dfAvecHeures))
     r = Format(QStringLiteral("%s %s %s"), r, DateFormat_RS_ALHeure, HeureEnChaineHHNN(ADate));
   return r;

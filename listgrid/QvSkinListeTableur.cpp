@@ -3,6 +3,7 @@
 // statistics cleared and refreshed, and the row and column headers drawn beside the grid and
 // pressed like a spreadsheet's.
 #include <algorithm>
+#include <vector>
 
 #include "controls/outils/QvPopupMenu.h"
 #include "listgrid/QvSkinListe.h"
@@ -158,14 +159,26 @@ void TQvSkinListe::PeindreEntetesTableur() {
   TInfosDessin infos;
   g->CalculerInfosDessin(infos);
   const int derniereLigne = std::min(infos.DerniereLigneComplete + 2, g->GetRowCount() - 1);
-  for (int r = g->GetTopRow(); r <= derniereLigne; ++r) {
+  // The shown rows and the columns holding a selected cell, in one pass over the selection (a
+  // selected column of a long list lists every row: scanned per header, it cost a paint dearly).
+  const int premiereLigne = g->GetTopRow();
+  std::vector<uint8_t> lignesMarquees(
+      static_cast<size_t>(std::max(0, derniereLigne - premiereLigne + 1)));
+  std::vector<uint8_t> colonnesMarquees(static_cast<size_t>(std::max(0, g->GetColCount())));
+  for (const TListCoord &C : cellules) {
+    if (C.Y >= premiereLigne && C.Y <= derniereLigne)
+      lignesMarquees[static_cast<size_t>(C.Y - premiereLigne)] = 1;
+    if (C.X >= 0 && C.X < g->GetColCount()) colonnesMarquees[static_cast<size_t>(C.X)] = 1;
+  }
+  for (int r = premiereLigne; r <= derniereLigne; ++r) {
     const TRect cellule = g->CellRect(0, r, false);
     if (cellule.Height() <= 0) continue;
     TRect R = Rect(1, grille.Top + cellule.Top, grille.Left, grille.Top + cellule.Bottom);
     R.Bottom = std::min(R.Bottom, grille.Bottom);
     if (R.Top >= R.Bottom) break;
     boite(R, QString::number(r - g->GetFixedRows() + 1));
-    if (cellules.ContainsY(r) || g->EstLigneSelectionnee(uint32_t(r - g->GetFixedRows() + 1)))
+    if (lignesMarquees[static_cast<size_t>(r - premiereLigne)] ||
+        g->EstLigneSelectionnee(uint32_t(r - g->GetFixedRows() + 1)))
       bande(Rect(R.Right - 2, R.Top, R.Right, R.Bottom));
   }
   std::vector<int> colonnes;
@@ -181,9 +194,8 @@ void TQvSkinListe::PeindreEntetesTableur() {
     QString lettres = g->NomCellule(TListCoord{k, g->GetFixedRows()});
     lettres.chop(1);
     boite(R, lettres);
-    const bool selectionnee = std::any_of(cellules.begin(), cellules.end(),
-                                          [k](const TListCoord &C) { return C.X == k; });
-    if (selectionnee) bande(Rect(R.Left, R.Bottom - 2, R.Right, R.Bottom));
+    if (colonnesMarquees[static_cast<size_t>(k)])
+      bande(Rect(R.Left, R.Bottom - 2, R.Right, R.Bottom));
   }
 }
 
@@ -220,8 +232,11 @@ bool TQvSkinListe::EnteteTableurMouseDown(TMouseButton AButton, TShiftState AShi
           ACol < g->GetColonnesAffichees()->Count() ? (*g->GetColonnesAffichees())[ACol] : nullptr;
       return c && c->Selected;
     };
+    // The grid's operations that select whole columns tell of the change themselves: told
+    // twice, the list would repaint and count the selection twice.
     if (AShift.Contains(ssCtrl)) {
       g->SelectionnerColonne(col, !selectionnee(col));
+      SelectionChangee();
     } else if (AShift.Contains(ssShift)) {
       int premiere = -1;
       for (int k = 0; k < g->GetColCount() && premiere < 0; ++k)
@@ -233,7 +248,6 @@ bool TQvSkinListe::EnteteTableurMouseDown(TMouseButton AButton, TShiftState AShi
     } else {
       g->SelectionnerSeuleColonne(col);
     }
-    SelectionChangee();
   } else {
     const TListCoord cible = g->MouseCoord(1, Y - grille.Top);
     if (cible.Y < g->GetFixedRows()) return true;
@@ -250,13 +264,13 @@ bool TQvSkinListe::EnteteTableurMouseDown(TMouseButton AButton, TShiftState AShi
       if (!entiere) {
         for (int k = debut.X; k <= fin.X; ++k) cellules.push_back(TListCoord{k, ligne});
       }
-      g->Invalidate();
+      SelectionChangee();
     } else if (AShift.Contains(ssShift) && !cellules.empty()) {
+      // The range tells of a change itself.
       g->SelectionnerPlage(TListCoord{debut.X, cellules.front().Y}, fin);
     } else {
       g->SelectionnerPlage(debut, fin);
     }
-    SelectionChangee();
   }
   g->RecalculerStatistiques();
   if (OnMouseDown) OnMouseDown(this, AButton, AShift, X, Y);

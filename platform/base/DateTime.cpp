@@ -43,7 +43,10 @@ TDateTime QDateTimeToDateTime(const QDateTime &qdt) {
   return MSecsToDateTime(jours * MSecsPerDay + heure);
 }
 
-QDateTime DateTimeToQDateTime(TDateTime dt) {
+namespace {
+// The calendar day and the time of day as they stand, without the local QDateTime whose making
+// reads the time zone (mktime) at each call: a column of dates decodes every one.
+void DecodeJourHeure(TDateTime dt, QDate &ADate, QTime &AHeure) {
   const int64_t ms = DateTimeToMSecs(dt);
   int64_t jours = ms / MSecsPerDay;
   int64_t heure = ms % MSecsPerDay;
@@ -51,8 +54,16 @@ QDateTime DateTimeToQDateTime(TDateTime dt) {
     heure += MSecsPerDay;
     jours -= 1;
   }
-  return QDateTime(kOrigine.addDays(jours),
-                   QTime::fromMSecsSinceStartOfDay(static_cast<int>(heure)));
+  ADate = kOrigine.addDays(jours);
+  AHeure = QTime::fromMSecsSinceStartOfDay(static_cast<int>(heure));
+}
+}  // namespace
+
+QDateTime DateTimeToQDateTime(TDateTime dt) {
+  QDate jour;
+  QTime heure;
+  DecodeJourHeure(dt, jour, heure);
+  return QDateTime(jour, heure);
 }
 
 TDateTime EncodeDate(int year, int month, int day) {
@@ -75,11 +86,16 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 }
 
 void DecodeDate(TDateTime dt, int &year, int &month, int &day) {
-  DateTimeToQDateTime(dt).date().getDate(&year, &month, &day);
+  QDate jour;
+  QTime heure;
+  DecodeJourHeure(dt, jour, heure);
+  jour.getDate(&year, &month, &day);
 }
 
 void DecodeTime(TDateTime dt, int &hour, int &min, int &sec, int &msec) {
-  const QTime t = DateTimeToQDateTime(dt).time();
+  QDate jour;
+  QTime t;
+  DecodeJourHeure(dt, jour, t);
   hour = t.hour();
   min = t.minute();
   sec = t.second();

@@ -1,4 +1,5 @@
 // The class library's date formatting and the regional order of a short date.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/DateTime.h"
@@ -11,21 +12,32 @@ struct TDateDecodee {
 };
 
 TDateDecodee Decoder(TDateTime date) {
-  // One conversion, rounded to the millisecond, gives every part.
-  const QDateTime qdt = DateTimeToQDateTime(date);
+  // The parts as they stand, without a local QDateTime (its making reads the time zone, and a
+  // column of dates formats every one).
+  int heure = 0, minute = 0, seconde = 0, milliseconde = 0;
+  DecodeTime(date, heure, minute, seconde, milliseconde);
   TDateDecodee d;
-  qdt.date().getDate(&d.annee, &d.mois, &d.jour);
-  d.jourSemaine = qdt.date().dayOfWeek() % 7;
-  const QTime t = qdt.time();
-  d.heure = t.hour();
-  d.minute = t.minute();
-  d.seconde = t.second();
-  d.milliseconde = t.msec();
+  DecodeDate(date, d.annee, d.mois, d.jour);
+  d.jourSemaine = QDate(d.annee, d.mois, d.jour).dayOfWeek() % 7;
+  d.heure = heure;
+  d.minute = minute;
+  d.seconde = seconde;
+  d.milliseconde = milliseconde;
   return d;
 }
 
-QString Chiffres(int valeur, int largeur) {
-  return QStringLiteral("%1").arg(valeur, largeur, 10, QLatin1Char('0'));
+// AValeur (not negative) in at least ALargeur digits, zeros in front, written at the end of r.
+void Chiffres(int AValeur, int ALargeur, QString &r) {
+  char16_t tampon[12];
+  int n = 0;
+  unsigned v = static_cast<unsigned>(AValeur);
+  do {
+    tampon[n++] = static_cast<char16_t>(u'0' + v % 10);
+    v /= 10;
+  } while (v != 0 && n < 12);
+  while (n < ALargeur && n < 12) tampon[n++] = u'0';
+  std::reverse(tampon, tampon + n);
+  r.append(reinterpret_cast<const QChar *>(tampon), n);
 }
 
 void Formater(const QString &format, const TDateDecodee &d, const TFormatSettings &fs, QString &r,
@@ -49,7 +61,7 @@ void Formater(const QString &format, const TDateDecodee &d, const TFormatSetting
     switch (lettre.unicode()) {
       case u'D':
         if (compte <= 2)
-          r += Chiffres(d.jour, compte);
+          Chiffres(d.jour, compte, r);
         else if (compte == 3)
           r += fs.ShortDayNames[d.jourSemaine];
         else if (compte == 4)
@@ -59,28 +71,31 @@ void Formater(const QString &format, const TDateDecodee &d, const TFormatSetting
         break;
       case u'M':
         if (derniereSpecification == u'H')
-          r += Chiffres(d.minute, compte >= 2 ? 2 : 1);
+          Chiffres(d.minute, compte >= 2 ? 2 : 1, r);
         else if (compte <= 2)
-          r += Chiffres(d.mois, compte);
+          Chiffres(d.mois, compte, r);
         else if (compte == 3)
           r += fs.ShortMonthNames[d.mois - 1];
         else
           r += fs.LongMonthNames[d.mois - 1];
         break;
       case u'Y':
-        r += compte <= 2 ? Chiffres(d.annee % 100, 2) : Chiffres(d.annee, 4);
+        if (compte <= 2)
+          Chiffres(d.annee % 100, 2, r);
+        else
+          Chiffres(d.annee, 4, r);
         break;
       case u'H':
-        r += Chiffres(d.heure, compte >= 2 ? 2 : 1);
+        Chiffres(d.heure, compte >= 2 ? 2 : 1, r);
         break;
       case u'N':
-        r += Chiffres(d.minute, compte >= 2 ? 2 : 1);
+        Chiffres(d.minute, compte >= 2 ? 2 : 1, r);
         break;
       case u'S':
-        r += Chiffres(d.seconde, compte >= 2 ? 2 : 1);
+        Chiffres(d.seconde, compte >= 2 ? 2 : 1, r);
         break;
       case u'Z':
-        r += Chiffres(d.milliseconde, compte >= 3 ? 3 : 1);
+        Chiffres(d.milliseconde, compte >= 3 ? 3 : 1, r);
         break;
       default:
         // Not a specifier: each character on its own.

@@ -15,3 +15,13 @@ bool TAbstractInfoColonneBase::GetValeurStat(uint32_t ANumero, TypeDrawCell &AGe
   AValeur = cellule.FValue;
   return true;
 }
+
+void TAbstractInfoColonneBase::GetValeursStat(uint32_t APremier, int32_t ANombre,
+                                              TypeDrawCell *AGenres, double *AValeurs) {
+  for (int32_t i = 0; i < ANombre; ++i) {
+    AGenres[i] = dwDefault;
+    AValeurs[i] = 0;
+    if (!GetValeurStat(APremier + static_cast<uint32_t>(i), AGenres[i], AValeurs[i]))
+      AGenres[i] = dwDefault;
+  }
+}

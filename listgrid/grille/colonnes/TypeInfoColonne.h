@@ -137,6 +137,11 @@ class TAbstractInfoColonneBase {
   // FDrawCell and FValue), false when the column describes no cell there. The base describes the
   // cell and reads them; a column that knows its numbers answers without the description.
   virtual bool GetValeurStat(uint32_t ANumero, TypeDrawCell &AGenre, double &AValeur);
+  // The same for the ANombre articles APremier, APremier + 1, ... in one call (a whole selected
+  // column): AGenres[i] and AValeurs[i] for article APremier + i, AGenres[i] dwDefault where
+  // GetValeurStat would answer false. The base asks GetValeurStat of each article.
+  virtual void GetValeursStat(uint32_t APremier, int32_t ANombre, TypeDrawCell *AGenres,
+                              double *AValeurs);
 
   // The width was read from the saved column layout: a later default no longer replaces it.
   void SetLargeurLuePersistance() { FLargeurLuePersistance = true; }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
+#include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
@@ -49,14 +51,27 @@ class TCopieEnCours {
 // fields joined by the separator would be, without a list per row.
 class TLigneChamps {
  public:
-  TLigneChamps(const QString &ASeparateur, QString &ALigne) : sep_(ASeparateur), ligne_(ALigne) {}
+  TLigneChamps(QChar ASeparateur, QString &ALigne) : sep_(ASeparateur), ligne_(ALigne) {}
   void Ajouter(const QString &AChamp) {
     if (nombre_++ > 0) ligne_ += sep_;
     ligne_ += AChamp;
   }
+  // A field AEcrire appends itself, answering whether it wrote: nothing of a field it declines
+  // stays, its separator included.
+  template <class FEcrire>
+  bool Ecrire(const FEcrire &AEcrire) {
+    const qsizetype avant = ligne_.size();
+    if (nombre_ > 0) ligne_ += sep_;
+    if (!AEcrire(ligne_)) {
+      ligne_.truncate(avant);
+      return false;
+    }
+    ++nombre_;
+    return true;
+  }
 
  private:
-  const QString &sep_;
+  QChar sep_;
   QString &ligne_;
   int nombre_ = 0;
 };
@@ -213,12 +228,42 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     FLectureInfosCellule = dejaDansRappel;
     return lu;
   };
+  // The columns that write a plain cell's text straight into the line.
+  std::vector<IEcritureTexteCellule *> ecrivains(static_cast<size_t>(nbColonnes));
+  for (int c = 0; c < nbColonnes; ++c)
+    ecrivains[static_cast<size_t>(c)] = dynamic_cast<IEcritureTexteCellule *>(ColonneAffichee(c));
+  auto ecrireTexteSeul = [&](int c, uint32_t ANumero, TLigneChamps &AChamps) {
+    IEcritureTexteCellule *ecrivain = ecrivains[static_cast<size_t>(c)];
+    if (!ecrivain) return false;
+    const bool dejaDansRappel = FLectureInfosCellule;
+    FLectureInfosCellule = true;
+    bool ecrit = false;
+    try {
+      ecrit = AChamps.Ecrire(
+          [&](QString &ALigne) { return ecrivain->EcrireTexteCellule(ANumero, ALigne); });
+    } catch (...) {
+      FLectureInfosCellule = dejaDansRappel;
+      throw;
+    }
+    FLectureInfosCellule = dejaDansRappel;
+    return ecrit;
+  };
   // For the clipboard alone, and no right column to add to them, the rows are written straight
   // into the text: no string per row, which a long list would allocate and free by the hundred
   // thousand.
   const bool direct = APressePapiers && !(AListe && !AListe->FixedRightCols.empty());
-  const qsizetype nbLignesTitres = lignes.size();
+  // The owner's field before each cell, asked only when it listens.
+  const bool indexation = AListe && AListe->OnIndexationLigne;
   QString corps;
+  if (direct) {
+    // The title lines go first into the text itself, which then becomes the clipboard's text
+    // without being copied again.
+    for (const QString &l : lignes) {
+      corps += l;
+      corps += QLatin1String("\r\n");
+    }
+    lignes.clear();
+  }
   qsizetype tailleLigne = 0;
   for (int r = premiere; r <= derniere; ++r) {
     if (HauteurLigne(r) == 0) continue;
@@ -240,16 +285,23 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     auto nonChoisie = [&](int c) { return choisies && choisies->count(c) == 0; };
     QString ligne;
     if (!direct) ligne.reserve(tailleLigne + 16);
-    TLigneChamps champs(sep, direct ? corps : ligne);
+    TLigneChamps champs(ASeparateur, direct ? corps : ligne);
     for (int c = 0; c < colDebut; ++c) champs.Ajouter(QString());
     for (int c = colDebut; c <= colFin;) {
-      int code = 0;
-      QString texte;
-      if (AListe && AListe->OnIndexationLigne)
+      if (indexation) {
+        int code = 0;
+        QString texte;
         AListe->OnIndexationLigne(this, c, static_cast<int>(numeroLigne), code, texte);
-      if (!texte.isEmpty()) champs.Ajouter(texte);
-      if (code == 2) break;
-      if (code != 0) {
+        if (!texte.isEmpty()) champs.Ajouter(texte);
+        if (code == 2) break;
+        if (code != 0) {
+          ++c;
+          continue;
+        }
+      }
+      // Under a cell selection a text is read first, an unchosen cell then left empty: only
+      // whole lines are written straight.
+      if (!index && !choisies && ecrireTexteSeul(c, numero, champs)) {
         ++c;
         continue;
       }
@@ -271,6 +323,9 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
             champs.Ajouter(cumul.Texte);
           break;
         }
+      } else if (index && !choisies && ecrireTexteSeul(c, numero, champs)) {
+        ++c;
+        continue;
       } else if (index && lireTexteSeul(c, numero)) {
         champs.Ajouter(nonChoisie(c) ? vide : texteSeul);
         ++c;
@@ -388,17 +443,23 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   }
 
   if (!APressePapiers) return lignes;
-  qsizetype taille = corps.size();
-  for (const QString &l : lignes) taille += l.size() + 2;
   QString texte;
-  texte.reserve(taille);
-  for (qsizetype i = 0; i < lignes.size(); ++i) {
-    // The rows written straight come after the title lines.
-    if (i == nbLignesTitres) texte += corps;
-    texte += lignes[i];
-    texte += QLatin1String("\r\n");
+  if (direct) {
+    // Titles and rows are in the text already: the totals follow them.
+    texte = std::move(corps);
+    for (const QString &l : lignes) {
+      texte += l;
+      texte += QLatin1String("\r\n");
+    }
+  } else {
+    qsizetype taille = 0;
+    for (const QString &l : lignes) taille += l.size() + 2;
+    texte.reserve(taille);
+    for (const QString &l : lignes) {
+      texte += l;
+      texte += QLatin1String("\r\n");
+    }
   }
-  if (lignes.size() <= nbLignesTitres) texte += corps;
   QString message;
   int glyphe = GlypheListe;
   if (selection) {

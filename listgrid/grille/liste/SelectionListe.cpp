@@ -204,12 +204,18 @@ void TVelmoListe::SelectionnerColonne(int ACol, bool ASelected) {
   if (!ASelected) {
     std::erase_if(FCellulesSelectionnees, [ACol](const TListCoord &c) { return c.X == ACol; });
   } else {
-    // A set of the rows already listed keeps marking a column of a million rows linear.
+    // A set of the rows already listed keeps marking a column of a million rows linear; a column
+    // none of whose cells is listed yet (a press on its header) needs no set at all.
+    const bool dejaUne = std::any_of(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end(),
+                                     [ACol](const TListCoord &c) { return c.X == ACol; });
     std::unordered_set<int> dejaListees;
-    for (const TListCoord &c : FCellulesSelectionnees)
-      if (c.X == ACol) dejaListees.insert(c.Y);
+    if (dejaUne)
+      for (const TListCoord &c : FCellulesSelectionnees)
+        if (c.X == ACol) dejaListees.insert(c.Y);
+    FCellulesSelectionnees.reserve(FCellulesSelectionnees.size() +
+                                   static_cast<size_t>(std::max(0, FRowCount - FFixedRows)));
     for (int r = FFixedRows; r < FRowCount; ++r)
-      if (!dejaListees.count(r)) FCellulesSelectionnees.push_back(TListCoord{ACol, r});
+      if (!dejaUne || !dejaListees.count(r)) FCellulesSelectionnees.push_back(TListCoord{ACol, r});
   }
   colonne->Selected = ASelected;
 }

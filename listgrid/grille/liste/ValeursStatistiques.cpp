@@ -1,7 +1,9 @@
 // The statistics of the selected cells read as values: each cell's kind and value asked of its
-// column alone when it answers (its description only otherwise), handed to the statistics
-// source, which makes descriptions, rows and groups only when asked. A list without adapter reads
-// each row's own object, as its copy does.
+// column alone when it answers (a block of following rows in one call; its description only
+// otherwise), handed to the statistics source, which makes descriptions, rows and groups only
+// when asked. A list without adapter reads each row's own object, as its copy does.
+#include <algorithm>
+
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -83,10 +85,62 @@ void TVelmoListe::RecalculerStatistiques() {
   if (FListe->SourceStatistiques) {
     TInfosDessin infos;
     CalculerInfosDessin(infos);
+    const TGridCellsSelection &cellules = FCellulesSelectionnees;
+    // Cells of one column on following rows, as a selected column lists them, are read in one
+    // column call per block when a row's object is the row itself (no adapter: no group row nor
+    // merged cell either), each cell exactly as ValeurStatistique reads it.
+    const auto suite = [&](size_t ADebut) {
+      const TListCoord &d = cellules[ADebut];
+      if (FInterfaceurListe || d.Y < FFixedRows || d.Y >= FRowCount || !ColonneAffichee(d.X))
+        return size_t(1);
+      size_t fin = ADebut + 1;
+      while (fin < cellules.size() && cellules[fin].X == d.X &&
+             cellules[fin].Y == d.Y + static_cast<int>(fin - ADebut) && cellules[fin].Y < FRowCount)
+        ++fin;
+      return fin - ADebut;
+    };
     FListe->SourceStatistiques->DefinirValeurs(-1, [&](std::vector<TValeurStat> &AValeurs) {
-      AValeurs.reserve(FCellulesSelectionnees.size());
-      for (const TListCoord &c : FCellulesSelectionnees)
-        AValeurs.push_back(ValeurStatistique(infos, c));
+      AValeurs.reserve(cellules.size());
+      constexpr int32_t Bloc = 512;
+      TypeDrawCell genres[Bloc];
+      double valeurs[Bloc];
+      for (size_t i = 0; i < cellules.size();) {
+        const size_t n = suite(i);
+        if (n == 1) {
+          AValeurs.push_back(ValeurStatistique(infos, cellules[i]));
+          ++i;
+          continue;
+        }
+        const TListCoord debut = cellules[i];
+        TAbstractInfoColonne *col = ColonneAffichee(debut.X);
+        for (size_t fait = 0; fait < n;) {
+          const auto nombre = static_cast<int32_t>(std::min<size_t>(Bloc, n - fait));
+          const int ligne = debut.Y + static_cast<int>(fait);
+          {
+            const TLectureCellule lecture(FLectureInfosCellule);
+            col->GetValeursStat(static_cast<uint32_t>(ligne - FFixedRows + 1), nombre, genres,
+                                valeurs);
+          }
+          for (int32_t k = 0; k < nombre; ++k) {
+            TValeurStat v;
+            v.FColonne = debut.X;
+            v.FLigne = ligne + k;
+            if (genres[k] != dwDefault) {
+              v.FGenre = genres[k];
+              v.FValeur = valeurs[k];
+            } else {
+              // Undescribed by its column: what its painting records.
+              TypeInfosCell cellule;
+              InfosCelluleExport(infos, TListCoord{v.FColonne, v.FLigne}, cellule, 1);
+              v.FGenre = cellule.FDrawCell;
+              v.FValeur = cellule.FValue;
+            }
+            AValeurs.push_back(v);
+          }
+          fait += static_cast<size_t>(nombre);
+        }
+        i += n;
+      }
     });
   }
   if (FListe->SurRafraichirStatistiques) FListe->SurRafraichirStatistiques(FListe);

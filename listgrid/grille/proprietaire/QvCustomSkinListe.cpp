@@ -137,7 +137,12 @@ void TQvCustomSkinListe::MettreAJourLibelles() {
 
 void TQvCustomSkinListe::SelectionChangee() {
   if (!FGrille) return;
-  FGrille->Repaint();
+  // In statistics mode the selection is only shown: the next paint shows it, and the figures
+  // that follow the change are not held up by a paint of the grid at each step.
+  if (ModeStatistiques)
+    FGrille->Invalidate();
+  else
+    FGrille->Repaint();
   MettreAJourLibelles();
   ApresSelectionChangee();
   // The statistics of the selection are not kept by this control: in statistics mode the

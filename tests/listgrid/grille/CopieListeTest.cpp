@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/Clipbrd.h"
@@ -25,7 +26,7 @@ using outils_grille::TIndexDixFois;
 
 // Column k (from 0) describes the cell of article n as the text of its letter and n ("B3"); a
 // test may give another description for an article, or make the column raise.
-class TColonneTexte : public TInfoColonne {
+class TColonneTexte : public TInfoColonne, public IEcritureTexteCellule {
  public:
   TColonneTexte(int ARang, std::map<int, int> &ALectures)
       : TInfoColonne(QStringLiteral("C%1").arg(ARang + 1), 60, QString()),
@@ -56,6 +57,22 @@ class TColonneTexte : public TInfoColonne {
     ATexte = cellule.ToString(iceCsv);
     return true;
   }
+  // With ecrit, the same text written straight into the line; a cell it declines leaves a mark
+  // behind, which the copy must drop.
+  bool EcrireTexteCellule(uint32_t ANumero, QString &ALigne) override {
+    if (!ecrit) return false;
+    const bool avant = texteSeul;
+    texteSeul = true;
+    QString texte;
+    const bool lu = GetTexteCellule(ANumero, texte);
+    texteSeul = avant;
+    if (!lu) {
+      ALigne += QStringLiteral("#refus#");
+      return false;
+    }
+    ALigne += texte;
+    return true;
+  }
   void DessinerFixedBottomRowTitre(int, int, const TRect &ARect, TListEdTDrawState) override {
     KaldaStringList->GetCanvasDessin()->TextOut(ARect.Left, ARect.Top, QStringLiteral("Total"));
   }
@@ -66,13 +83,13 @@ class TColonneTexte : public TInfoColonne {
   std::map<uint32_t, TypeInfosCell> particulieres;
   bool leve = false;
   bool texteSeul = false;
+  bool ecrit = false;
   int textesSeuls = 0;
 
  private:
   int rang_;
   std::map<int, int> &lectures_;
 };
-
 
 class CopieListe : public TestGrille {
  protected:
@@ -247,17 +264,19 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
                TypeInfosCell::CreateValTexte(3.5, QStringLiteral(" kg"), {}, 2).ToString(iceCsv) +
                QStringLiteral("\t")}},
   };
-  // Every case twice: the columns describing each cell, then answering a plain cell's text alone.
+  // Every case three times: the columns describing each cell, answering a plain cell's text
+  // alone, then writing it straight into the line.
   int textesSeuls = 0;
-  for (size_t i = 0; i < 2 * cas.size(); ++i) {
+  for (size_t i = 0; i < 3 * cas.size(); ++i) {
     const Cas &c = cas[i % cas.size()];
-    const bool texteSeul = i >= cas.size();
+    const size_t mode = i / cas.size();
     SCOPED_TRACE(c.nom);
-    SCOPED_TRACE(texteSeul ? "text alone" : "described");
+    SCOPED_TRACE(mode == 0 ? "described" : mode == 1 ? "text alone" : "written straight");
     for (TColonneTexte *col : colonnes_) {
       textesSeuls += col->textesSeuls;
       col->textesSeuls = 0;
-      col->texteSeul = texteSeul;
+      col->texteSeul = mode == 1;
+      col->ecrit = mode == 2;
     }
     // Each case starts from the plain grid of five text columns and six data rows.
     Grille()->SetInterfaceurListe(nullptr);
@@ -278,10 +297,16 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
     EXPECT_EQ(lignes, c.attendu);
     EXPECT_FALSE(fournisseur_.toast.visible) << "no message without the clipboard";
     EXPECT_FALSE(Grille()->EnExport());
+    // The clipboard gets the same lines, each ended by CRLF, though it writes its rows straight.
+    Clipboard()->SetAsText(QStringLiteral("avant"));
+    Grille()->CopierTexteListe(c.sep, liste_, true, c.selection, c.niveau, nullptr, {}, nullptr);
+    EXPECT_EQ(Clipboard()->GetAsText(), c.attendu.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    Grille()->Perform(WM_TIMER, TVelmoListe::TimerToast, 0);
   }
   for (TColonneTexte *col : colonnes_) {
     textesSeuls += col->textesSeuls;
     col->texteSeul = false;
+    col->ecrit = false;
   }
   EXPECT_GT(textesSeuls, 0) << "the columns were asked the text alone";
 }

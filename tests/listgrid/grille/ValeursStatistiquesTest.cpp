@@ -77,6 +77,22 @@ class TColonneGenre : public TInfoColonne {
     AValeur = c.FValue;
     return true;
   }
+  // With parBlocs, a block of articles answered in one call, from the same knowledge.
+  void GetValeursStat(uint32_t APremier, int32_t ANombre, TypeDrawCell *AGenres,
+                      double *AValeurs) override {
+    if (!parBlocs) return TInfoColonne::GetValeursStat(APremier, ANombre, AGenres, AValeurs);
+    ++blocs;
+    for (int32_t i = 0; i < ANombre; ++i) {
+      TypeInfosCell c;
+      AGenres[i] = dwDefault;
+      if (Cellule(genre_, APremier + static_cast<uint32_t>(i), c)) {
+        AGenres[i] = c.FDrawCell;
+        AValeurs[i] = c.FValue;
+      }
+    }
+  }
+  bool parBlocs = false;
+  int blocs = 0;
 
  private:
   TypeDrawCell genre_;
@@ -86,12 +102,15 @@ class TColonneGenre : public TInfoColonne {
 
 class ValeursStatistiques : public TestGrille {
  protected:
-  void Colonnes(bool AValeurs) {
+  void Colonnes(bool AValeurs, bool AParBlocs = false) {
     TVelmoListe *g = Grille();
     const TypeDrawCell genres[] = {dwNombre, dwDate, dwTime, dwTexte, dwDefault};
+    colonnes_.clear();
     for (int k = 0; k < 5; ++k) {
       auto *c =
           new TColonneGenre(QStringLiteral("C%1").arg(k + 1), genres[k], AValeurs, descriptions_);
+      c->parBlocs = AParBlocs;
+      colonnes_.push_back(c);
       c->KaldaStringList = g;
       c->Numero = k + 1;
       g->GetColonnesParCreation()->Add(c);
@@ -143,6 +162,7 @@ class ValeursStatistiques : public TestGrille {
   }
 
   int descriptions_ = 0;
+  std::vector<TColonneGenre *> colonnes_;
   TGenStatsObjectListe stats_{Grille()};
   outils_grille::TIndexDixFois index_{40};
   ComPtr<IInterfaceurListe> interface_;
@@ -163,20 +183,47 @@ TEST_F(ValeursStatistiques, LesValeursDonnentCeQueDonnentLesDescriptions) {
     bool adaptateur;  // data row r shows article 10 r, rows 2 and 5 are group rows
     int colonneDebut;
     int colonneFin;
+    bool parBlocs = false;  // the columns answer a block of rows in one call
+    bool desordre = false;  // cells taken out of a column's run and others added out of order
   };
-  for (const Cas &k : {Cas{"every kind, base answers, no adapter", false, false, 0, 4},
-                       Cas{"every kind, column answers, no adapter", true, false, 0, 4},
-                       Cas{"every kind, column answers, group rows", true, true, 0, 4},
-                       Cas{"numbers and dates, base answers, group rows", false, true, 0, 1},
-                       Cas{"the mixed column alone", true, false, 4, 4}}) {
+  for (const Cas &k :
+       {Cas{"every kind, base answers, no adapter", false, false, 0, 4},
+        Cas{"every kind, column answers, no adapter", true, false, 0, 4},
+        Cas{"every kind, column answers, group rows", true, true, 0, 4},
+        Cas{"numbers and dates, base answers, group rows", false, true, 0, 1},
+        Cas{"the mixed column alone", true, false, 4, 4},
+        Cas{"every kind, blocks, no adapter", true, false, 0, 4, true},
+        Cas{"every kind, blocks, group rows", true, true, 0, 4, true},
+        Cas{"every kind, blocks, runs broken and cells out of order", true, false, 0, 4, true,
+            true},
+        Cas{"the mixed column by blocks, runs broken", true, false, 4, 4, true, true}}) {
     SCOPED_TRACE(k.nom);
-    Colonnes(k.valeurs);
+    Colonnes(k.valeurs, k.parBlocs);
     TVelmoListe *g = Grille();
     if (k.adaptateur)
       Lier({{20, TypeInfoCumul::CreateLevel(true, 1, 2, dcCellule)},
             {50, TypeInfoCumul::CreateLevel(true, 2, 2, dcCellule)}});
     g->SelectionnerColonnes(k.colonneDebut, k.colonneFin);
+    if (k.desordre) {
+      TGridCellsSelection &cellules = g->CellulesSelectionnees();
+      // Rows 7 and 20 of the first column out; row 3 of it listed again at the end, after a cell
+      // of the last column and one of the first row above it.
+      const int premiere = k.colonneDebut;
+      std::erase_if(cellules, [premiere](const TListCoord &c) {
+        return c.X == premiere && (c.Y == 7 || c.Y == 20);
+      });
+      cellules.push_back(TListCoord{k.colonneFin, 12});
+      cellules.push_back(TListCoord{premiere, 3});
+      cellules.push_back(TListCoord{premiere, 2});
+    }
     g->RecalculerStatistiques();
+    int blocs = 0;
+    for (TColonneGenre *c : colonnes_) blocs += c->blocs;
+    if (k.parBlocs && !k.adaptateur) {
+      EXPECT_GT(blocs, 0) << "the runs of rows read in one call";
+    } else {
+      EXPECT_EQ(blocs, 0) << "rows through an adapter are read one by one";
+    }
 
     TStatsSansListe reference;
     const std::vector<TypeInfosCell> decrites = Descriptions();

@@ -193,4 +193,48 @@ TEST_F(TableurListe, UneLigneSelectionneeMarqueSonEnteteALaCouleurDeSelection) {
   EXPECT_NE(pixel(x, autre.Y), marque);
 }
 
+TEST_F(TableurListe, UneColonneSelectionneeMarqueSonEnteteALaCouleurDeSelection) {
+  liste_->ActiverModeTableur();
+  Presser(EnteteColonne(2));
+  liste_->Repaint();
+  const auto pixel = [&](TPoint P) {
+    return CouleurDepuisQt(liste_->CopieSurface().pixelColor(P.X, P.Y));
+  };
+  const TColor marque = ColorToRGB(Grille()->CouleurFondCellule(TListEdTDrawState{gdSelected}));
+  const int y = Grille()->GetBoundsRect().Top - 1;
+  EXPECT_EQ(pixel(Point(EnteteColonne(2).X, y)), marque);
+  EXPECT_NE(pixel(Point(EnteteColonne(1).X, y)), marque);
+  EXPECT_NE(pixel(Point(EnteteColonne(3).X, y)), marque);
+}
+
+// Each press changes the selection once: the captions are counted once, not once by the grid and
+// again by the list.
+TEST_F(TableurListe, UnAppuiSurUnEnteteAnnonceLeChangementUneFois) {
+  liste_->ActiverModeTableur();
+  const int f = Grille()->GetFixedRows();
+  int annonces = 0;
+  liste_->SurAfficherInfos = [&annonces](TComponent *) { ++annonces; };
+  struct Cas {
+    const char *nom;
+    bool colonne;
+    int rang;
+    TShiftState touches;
+  };
+  const Cas cas[] = {
+      {"a column", true, 1, {}},
+      {"a column with Ctrl", true, 3, TShiftState{ssCtrl}},
+      {"columns with Shift", true, 2, TShiftState{ssShift}},
+      {"a row", false, f + 1, {}},
+      {"a row with Ctrl", false, f + 2, TShiftState{ssCtrl}},
+      {"rows with Shift", false, f + 3, TShiftState{ssShift}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    annonces = 0;
+    Presser(c.colonne ? EnteteColonne(c.rang) : EnteteLigne(c.rang), c.touches);
+    EXPECT_EQ(annonces, 1);
+  }
+  liste_->SurAfficherInfos = nullptr;
+}
+
 }  // namespace tableur_liste_test
