@@ -8,8 +8,10 @@ valgrind reads no function names in an output section of a name of its own.
 
 The program is started twice under valgrind's callgrind, offscreen, with HOME, the XDG folders and
 the machine root in a temporary folder, until its identification frame shows (its measurement
-hook, VELMO_MESURE_DEMARRAGE, ends it there): the first start makes the user's folders, the
-second is a start as any later one. Every function of the program's own file that either start
+hook, VELMO_MESURE_DEMARRAGE, ends it there): the first start makes the user's folders and finds
+no update service, the second is a start as any later one with the update-service simulator of
+the same build (BUILD/tools/svcmaj/simulateur_svcmaj) answering, its latest version older than
+the program's, so that the start-up check's code is grouped too. Every function of the program's own file that either start
 ran is listed, in the order callgrind first names it, as the section the compiler gave it (one
 section per function in optimised builds; found with objdump in the build's libraries, since a
 constructor's or destructor's name is often an alias in its other form's section). The linker script puts those sections first, in an
@@ -19,11 +21,13 @@ of code a start touches, so code spread over the whole file made nearly all of i
 A function renamed or added since the list was written is only left with the rest of the code:
 the program stays correct, its start touches a few more pages. Run again after large changes.
 """
+import contextlib
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import threading
 
 
 def lancer_sous_callgrind(programme, racine, sortie):
@@ -48,6 +52,29 @@ def lancer_sous_callgrind(programme, racine, sortie):
         env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=600, check=False)
     if b"identification affich" not in resultat.stdout:
         sys.exit("le programme n'a pas montré sa fenêtre d'identification sous callgrind")
+
+
+@contextlib.contextmanager
+def simulateur_svcmaj(simulateur, racine):
+    """The update-service simulator listening in the start's runtime folder, until the block ends."""
+    scenario = os.path.join(racine, "scenario.json")
+    with open(scenario, "w", encoding="utf-8") as f:
+        f.write('{"DerniereVersion": "0.1"}')
+    env = dict(os.environ, XDG_RUNTIME_DIR=os.path.join(racine, "run"), HOME=os.path.join(racine, "home"),
+               TMPDIR=os.path.join(racine, "tmp"), VELMO_MACHINE_ROOT=os.path.join(racine, "machine"))
+    processus = subprocess.Popen([simulateur, "--scenario", scenario], env=env,
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL)
+    try:
+        if not processus.stdout.readline().startswith(b"pret "):
+            sys.exit("le simulateur du service de mise à jour n'a pas démarré")
+        # Its call lines are read as they come, so that its output never fills.
+        lecteur = threading.Thread(target=processus.stdout.read, daemon=True)
+        lecteur.start()
+        yield
+    finally:
+        processus.stdin.close()
+        processus.wait(timeout=60)
 
 
 def fonctions_du_programme(fichier, programme):
@@ -118,11 +145,17 @@ def main():
                  "-DVELMO_GROUPER_DEMARRAGE=OFF et le lier à nouveau")
     # The build folder holding the program's libraries: BUILD/apps/PROGRAM.
     sections = sections_des_fonctions(os.path.dirname(os.path.dirname(programme)))
+    simulateur = os.path.join(os.path.dirname(os.path.dirname(programme)), "tools", "svcmaj",
+                              "simulateur_svcmaj")
     fonctions, vues = [], set()
     with tempfile.TemporaryDirectory(prefix="ordre-demarrage-") as racine:
         for i in range(2):
             sortie = os.path.join(racine, "callgrind.%d" % i)
-            lancer_sous_callgrind(programme, racine, sortie)
+            if i == 0:
+                lancer_sous_callgrind(programme, racine, sortie)
+            else:
+                with simulateur_svcmaj(simulateur, racine):
+                    lancer_sous_callgrind(programme, racine, sortie)
             for nom in fonctions_du_programme(sortie, programme):
                 if nom not in vues:
                     vues.add(nom)
