@@ -1,22 +1,25 @@
 #!/usr/bin/env python3
-"""Writes the linker script that groups the launcher's start-up code (apps/programme/ordre-demarrage.ld).
+"""Writes the linker script that groups the launcher's start-up code.
 
-Usage: python3 scripts/ordre-demarrage.py BUILD/apps/LanceurDozorevIzaergementQo > apps/programme/ordre-demarrage.ld
+Usage:
+  python3 scripts/ordre-demarrage.py BUILD/apps/LanceurDozorevIzaergementQo \
+      > apps/programme/ordre-demarrage.ld
 
 The program must be linked without the grouping (configure with -DVELMO_GROUPER_DEMARRAGE=OFF):
 valgrind reads no function names in an output section of a name of its own.
 
 The program is started twice under valgrind's callgrind, offscreen, with HOME, the XDG folders and
-the machine root in a temporary folder, until its identification frame shows (its measurement
-hook, VELMO_MESURE_DEMARRAGE, ends it there): the first start makes the user's folders and finds
-no update service, the second is a start as any later one with the update-service simulator of
-the same build (BUILD/tools/svcmaj/simulateur_svcmaj) answering, its latest version older than
-the program's, so that the start-up check's code is grouped too. Every function of the program's own file that either start
-ran is listed, in the order callgrind first names it, as the section the compiler gave it (one
-section per function in optimised builds; found with objdump in the build's libraries, since a
-constructor's or destructor's name is often an alias in its other form's section). The linker script puts those sections first, in an
-output section of their own before the rest of the code: the kernel maps 64 KiB around each page
-of code a start touches, so code spread over the whole file made nearly all of it resident.
+the machine root in a temporary folder, until its identification frame shows (its measurement hook,
+VELMO_MESURE_DEMARRAGE, ends it there): the first start makes the user's folders and finds no
+update service, the second is a start as any later one with the update-service simulator of the
+same build (BUILD/tools/svcmaj/simulateur_svcmaj) answering, its latest version older than the
+program's, so that the start-up check's code is grouped too. Every function of the program's own
+file that either start ran is listed, in the order callgrind first names it, as the section the
+compiler gave it (one section per function in optimised builds; found with objdump in the build's
+libraries, since a constructor's or destructor's name is often an alias in its other form's
+section). The linker script puts those sections first, in an output section of their own before the
+rest of the code: the kernel maps 64 KiB around each page of code a start touches, so code spread
+over the whole file made nearly all of it resident.
 
 A function renamed or added since the list was written is only left with the rest of the code:
 the program stays correct, its start touches a few more pages. Run again after large changes.
@@ -56,12 +59,13 @@ def lancer_sous_callgrind(programme, racine, sortie):
 
 @contextlib.contextmanager
 def simulateur_svcmaj(simulateur, racine):
-    """The update-service simulator listening in the start's runtime folder, until the block ends."""
+    """The update-service simulator listening in the start's runtime folder, during the block."""
     scenario = os.path.join(racine, "scenario.json")
     with open(scenario, "w", encoding="utf-8") as f:
         f.write('{"DerniereVersion": "0.1"}')
-    env = dict(os.environ, XDG_RUNTIME_DIR=os.path.join(racine, "run"), HOME=os.path.join(racine, "home"),
-               TMPDIR=os.path.join(racine, "tmp"), VELMO_MACHINE_ROOT=os.path.join(racine, "machine"))
+    env = dict(os.environ, XDG_RUNTIME_DIR=os.path.join(racine, "run"),
+               HOME=os.path.join(racine, "home"), TMPDIR=os.path.join(racine, "tmp"),
+               VELMO_MACHINE_ROOT=os.path.join(racine, "machine"))
     processus = subprocess.Popen([simulateur, "--scenario", scenario], env=env,
                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                  stderr=subprocess.DEVNULL)
