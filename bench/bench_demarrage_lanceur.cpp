@@ -22,6 +22,9 @@
 // simulator's version questions per launcher start, so a launcher that never reached it shows.
 // Targets: processor time per start at most 2x the bare window, peak resident memory at most
 // 1.6x.
+// With VELMO_LANCEUR_AVANT naming another build of the program (a copy kept before a change),
+// each iteration starts it too, right after this one, and the `avant_` counters give its medians:
+// before and after measured side by side on the same machine.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -33,6 +36,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -237,8 +241,10 @@ void DemarrageCoteACote(benchmark::State &state) {
   PreparerEnvironnement();
   // A first start of each outside the measure: the programs' files in the page cache and the
   // user's folders made, as on any start after the first.
-  for (const char *programme : {VELMO_PROGRAMME_LANCEUR, VELMO_FENETRE_QT_NUE}) {
-    if (!DemarrerUneFois(programme).Montree) {
+  const char *avant = std::getenv("VELMO_LANCEUR_AVANT");
+  if (avant && !*avant) avant = nullptr;
+  for (const char *programme : {VELMO_PROGRAMME_LANCEUR, VELMO_FENETRE_QT_NUE, avant}) {
+    if (programme && !DemarrerUneFois(programme).Montree) {
       state.SkipWithError("la fenêtre n'a jamais été montrée");
       return;
     }
@@ -251,12 +257,20 @@ void DemarrageCoteACote(benchmark::State &state) {
       return;
     }
   }
-  TSerie lanceur, nue, texte;
+  TSerie lanceur, nue, texte, lanceurAvant;
   {
     // Ended before the simulator is: its forked processes hold the simulator's input open too.
     const TConcurrentsProcesseur concurrents(state.range(0) != 0);
     for (auto _ : state) {
       const TMesureDemarrage l = DemarrerUneFois(VELMO_PROGRAMME_LANCEUR);
+      if (avant) {
+        const TMesureDemarrage a = DemarrerUneFois(avant);
+        if (!a.Montree) {
+          state.SkipWithError("la fenêtre du programme d'avant n'a jamais été montrée");
+          return;
+        }
+        lanceurAvant.Ajouter(a);
+      }
       const TMesureDemarrage n = DemarrerUneFois(VELMO_FENETRE_QT_NUE);
       const TMesureDemarrage t = DemarrerUneFois(VELMO_FENETRE_QT_NUE, "--texte");
       if (!l.Montree || !n.Montree || !t.Montree) {
@@ -271,8 +285,8 @@ void DemarrageCoteACote(benchmark::State &state) {
   }
   auto &c = state.counters;
   if (simulateur && !lanceur.Reel.empty())
-    c["appels_svcmaj"] =
-        static_cast<double>(simulateur->Terminer()) / static_cast<double>(lanceur.Reel.size());
+    c["appels_svcmaj"] = static_cast<double>(simulateur->Terminer()) /
+                         static_cast<double>(lanceur.Reel.size() + lanceurAvant.Reel.size());
   c["lanceur_ms"] = Mediane(lanceur.Reel);
   c["nue_ms"] = Mediane(nue.Reel);
   c["lanceur_cpu_ms"] = Mediane(lanceur.Processeur);
@@ -286,6 +300,13 @@ void DemarrageCoteACote(benchmark::State &state) {
   c["texte_rss_Mo"] = Mediane(texte.Resident);
   c["ratio_cpu_texte"] = c["lanceur_cpu_ms"] / c["texte_cpu_ms"];
   c["ratio_rss_texte"] = c["lanceur_rss_Mo"] / c["texte_rss_Mo"];
+  if (!lanceurAvant.Reel.empty()) {
+    c["avant_ms"] = Mediane(lanceurAvant.Reel);
+    c["avant_cpu_ms"] = Mediane(lanceurAvant.Processeur);
+    c["avant_rss_Mo"] = Mediane(lanceurAvant.Resident);
+    c["avant_ratio_cpu"] = c["avant_cpu_ms"] / c["nue_cpu_ms"];
+    c["avant_ratio_rss"] = c["avant_rss_Mo"] / c["nue_rss_Mo"];
+  }
 }
 
 }  // namespace
