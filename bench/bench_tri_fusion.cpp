@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "listgrid/xi/champs/ComparateurChamps.h"
@@ -51,12 +52,20 @@ struct TJeu {
   std::vector<TRef> refs;
 };
 
-const TJeu &Jeu(Forme forme, int n) {
-  static std::map<std::pair<int, int>, std::unique_ptr<TJeu>> jeux;
-  auto &j = jeux[{forme, n}];
+// How many different inputs of a shape and size the iterations take in turn. Sorting one same
+// small input at every iteration measured the processor's branch predictor, which learns the
+// outcomes of a sort of 10^3 items repeated (about 5 times faster per item than at 10^4, for
+// either sort); real sorts seldom meet the same input twice. Large inputs are past its memory.
+int NbVariantes(int n) {
+  return n <= 10000 ? 16 : (n <= 100000 ? 4 : 1);
+}
+
+const TJeu &Jeu(Forme forme, int n, int variante) {
+  static std::map<std::tuple<int, int, int>, std::unique_ptr<TJeu>> jeux;
+  auto &j = jeux[{forme, n, variante}];
   if (j) return *j;
   j = std::make_unique<TJeu>();
-  std::mt19937 alea(uint32_t(n) * 31 + uint32_t(forme));
+  std::mt19937 alea(uint32_t(n) * 31 + uint32_t(forme) + uint32_t(variante) * 7919);
   j->articles.resize(std::size_t(n));
   for (int i = 0; i < n; ++i) {
     int32_t cle = 0;
@@ -88,7 +97,8 @@ void BM_Tri(benchmark::State &state) {
   const auto forme = Forme(state.range(0));
   const auto comparaison = Comparaison(state.range(1));
   const int n = int(state.range(2));
-  const TJeu &jeu = Jeu(forme, n);
+  const int variantes = NbVariantes(n);
+  for (int k = 0; k < variantes; ++k) Jeu(forme, n, k);
   TComparateurChamps champs;
   champs.CreerDepuisChamps(
       {comparaison == ChampNom ? QStringLiteral("Nom^") : QStringLiteral("Entier")}, &Infos());
@@ -97,9 +107,11 @@ void BM_Tri(benchmark::State &state) {
     return a->Entier < b->Entier ? -1 : (a->Entier > b->Entier ? 1 : 0);
   };
   std::vector<TRef> v;
+  int k = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    v = jeu.refs;
+    v = Jeu(forme, n, k).refs;
+    k = (k + 1) % variantes;
     state.ResumeTiming();
     auto trier = [&](auto &&cmp) {
       if constexpr (Xi)

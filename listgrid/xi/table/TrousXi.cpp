@@ -1,8 +1,11 @@
 #include "listgrid/xi/table/TrousXi.h"
 
 void TTrousXi::Ajouter(uint32_t AVal) {
-  if (IsEmpty() || AVal > Dernier())
-    Append(AVal);
+  // One descent to the last leaf tells whether the number goes last and where it goes (it took
+  // two, one to read the highest number and one to append).
+  Node *dernier = Root()->RightmostLeaf();
+  if (dernier->keysCount == 0 || AVal > dernier->keys()[dernier->keysCount - 1])
+    InsertAt({dernier, dernier->keysCount, false}, AVal);
   else
     Add(AVal);
 }

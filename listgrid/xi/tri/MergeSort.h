@@ -3,6 +3,10 @@
 // pass on input already in order or in reverse order. Also the routine that makes a sort key
 // unique by a suffix.
 //
+// For references (pointers), the articles of the items a merge or an insertion reaches next are
+// asked for a few items ahead, and the choices made from a comparison's answer are selects, not
+// branches: the comparisons and moves are the same, in the same order.
+//
 // A comparison that is not a total order never makes the sort read or write outside the range:
 // it either sorts or raises "Comparison method violates its general contract!". An exception
 // of the comparison leaves the range a permutation of its input and frees the sort's buffer.
@@ -11,9 +15,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include <QString>
@@ -21,6 +27,25 @@
 namespace tri_detail {
 [[noreturn]] void ErreurBornes(const char *AMessage);
 [[noreturn]] void ErreurContrat();
+
+// How many items ahead of its comparison an item's referent is asked for: a sort of article
+// references compares articles that a large sort finds out of cache, and a merge reads each run
+// in order, so the articles of the next items are known long before they are compared.
+constexpr std::ptrdiff_t DistancePrechargement = 8;
+
+// 1 when the comparison's answer is negative, else 0, as a value the compiler cannot trace back
+// to the comparison: what is chosen from it then stays a select instead of becoming a branch,
+// which on unordered input the processor would guess wrong half of the time.
+inline std::ptrdiff_t Negatif(int32_t AComparaison) {
+  asm("" : "+r"(AComparaison));
+  return std::ptrdiff_t(uint32_t(AComparaison) >> 31);
+}
+
+// Asks for the memory a reference designates; nothing for items that are not pointers.
+template <class T>
+inline void Precharger(const T &AItem) {
+  if constexpr (std::is_pointer_v<T>) __builtin_prefetch(AItem);
+}
 }  // namespace tri_detail
 
 // "liste.txt" gives "liste_dupl.txt", "liste" gives "liste_dupl".
@@ -95,11 +120,21 @@ class TMergeSort {
     std::ptrdiff_t MesurerRun(std::ptrdiff_t lo, std::ptrdiff_t hi) {
       std::ptrdiff_t runHi = lo + 1;
       if (runHi == hi) return 1;
+      for (std::ptrdiff_t i = runHi; i < lo + Distance && i < hi; ++i)
+        tri_detail::Precharger(a_[i]);
       if (c_(a_[runHi++], a_[lo]) < 0) {
-        while (runHi < hi && c_(a_[runHi], a_[runHi - 1]) < 0) ++runHi;
+        while (runHi < hi) {
+          PrechargerAvant(runHi + Distance, hi);
+          if (c_(a_[runHi], a_[runHi - 1]) >= 0) break;
+          ++runHi;
+        }
         std::reverse(a_ + lo, a_ + runHi);
       } else {
-        while (runHi < hi && c_(a_[runHi], a_[runHi - 1]) >= 0) ++runHi;
+        while (runHi < hi) {
+          PrechargerAvant(runHi + Distance, hi);
+          if (c_(a_[runHi], a_[runHi - 1]) < 0) break;
+          ++runHi;
+        }
       }
       return runHi - lo;
     }
@@ -109,25 +144,45 @@ class TMergeSort {
     void InsertionBinaire(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
       if (start == lo) ++start;
       for (; start < hi; ++start) {
+        PrechargerAvant(start + Distance, hi);
         std::ptrdiff_t gauche = lo, droite = start;
         while (gauche < droite) {
           const std::ptrdiff_t milieu = gauche + ((droite - gauche) >> 1);
-          const bool avant = c_(a_[start], a_[milieu]) < 0;
+          const std::ptrdiff_t avant = tri_detail::Negatif(c_(a_[start], a_[milieu]));
           droite = avant ? milieu : droite;
           gauche = avant ? gauche : milieu + 1;
         }
         T pivot = std::move(a_[start]);
-        switch (start - gauche) {
+        Decaler(gauche, start);
+        a_[gauche] = std::move(pivot);
+      }
+    }
+
+    // Items ADe to AA - 1 move up by one. A run is short: for small plain items, blocks of four
+    // copied inline cost less than a call to the library's move.
+    void Decaler(std::ptrdiff_t ADe, std::ptrdiff_t AA) {
+      if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 16) {
+        std::ptrdiff_t k = AA;
+        for (; k - ADe >= 4; k -= 4) {
+          T bloc[4];
+          std::memcpy(static_cast<void *>(bloc), a_ + k - 4, sizeof bloc);
+          std::memcpy(static_cast<void *>(a_ + k - 3), bloc, sizeof bloc);
+        }
+        switch (k - ADe) {
+          case 3:
+            a_[ADe + 3] = a_[ADe + 2];
+            [[fallthrough]];
           case 2:
-            a_[gauche + 2] = std::move(a_[gauche + 1]);
+            a_[ADe + 2] = a_[ADe + 1];
             [[fallthrough]];
           case 1:
-            a_[gauche + 1] = std::move(a_[gauche]);
+            a_[ADe + 1] = a_[ADe];
             break;
           default:
-            std::move_backward(a_ + gauche, a_ + start, a_ + start + 1);
+            break;
         }
-        a_[gauche] = std::move(pivot);
+      } else {
+        std::move_backward(a_ + ADe, a_ + AA, a_ + AA + 1);
       }
     }
 
@@ -163,6 +218,26 @@ class TMergeSort {
     }
 
    private:
+    static constexpr std::ptrdiff_t Distance = tri_detail::DistancePrechargement;
+
+    // The referent of item i when it lies before hi.
+    void PrechargerAvant(std::ptrdiff_t i, std::ptrdiff_t hi) const {
+      if constexpr (std::is_pointer_v<T>)
+        if (i < hi) tri_detail::Precharger(a_[i]);
+    }
+    // The referents of the first items of a run that a merge reads from low to high, or from
+    // high to low.
+    static void PrechargerDebut(const T *ARun, std::ptrdiff_t ALongueur) {
+      if constexpr (std::is_pointer_v<T>)
+        for (std::ptrdiff_t i = 0; i < Distance && i < ALongueur; ++i)
+          tri_detail::Precharger(ARun[i]);
+    }
+    static void PrechargerFin(const T *ARunFin, std::ptrdiff_t ALongueur) {
+      if constexpr (std::is_pointer_v<T>)
+        for (std::ptrdiff_t i = 0; i < Distance && i < ALongueur; ++i)
+          tri_detail::Precharger(ARunFin[-i]);
+    }
+
     void FusionnerA(int i) {
       std::ptrdiff_t base1 = base_[i], len1 = longueur_[i];
       const std::ptrdiff_t base2 = base_[i + 1];
@@ -294,27 +369,32 @@ class TMergeSort {
         return;
       }
       int minGallop = minGallop_;
+      PrechargerDebut(tmp + curseur1, len1);
+      PrechargerDebut(a_ + curseur2, len2);
       try {
         for (;;) {
           std::ptrdiff_t count1 = 0, count2 = 0;
           bool fin = false;
-          // One item at a time, with a branch on the comparison's answer: a mispredicted
-          // branch costs less than making each comparison wait for the previous one, since
-          // the articles compared are rarely in cache and the comparer is often an indirect
-          // call (a select made the sort 1.3 to 2 times slower on random input).
+          // One item at a time, chosen by a select rather than a branch on the comparison's
+          // answer: on unordered input that branch is guessed wrong half of the time. The
+          // select makes each comparison wait for the previous one, which costs little now
+          // that the articles of the next items of both runs are asked for ahead (without
+          // that, a select made the sort 1.3 to 2 times slower on random input).
           do {
-            if (c_(a_[curseur2], tmp[curseur1]) < 0) {
-              a_[dest++] = std::move(a_[curseur2++]);
-              ++count2;
-              count1 = 0;
-              if (--len2 == 0) break;
-            } else {
-              a_[dest++] = std::move(tmp[curseur1++]);
-              ++count1;
-              count2 = 0;
-              if (--len1 == 1) break;
-            }
-          } while ((count1 | count2) < minGallop);
+            const std::ptrdiff_t deux = tri_detail::Negatif(c_(a_[curseur2], tmp[curseur1]));
+            const std::ptrdiff_t un = 1 - deux;
+            T *source = deux ? a_ + curseur2 : tmp + curseur1;
+            a_[dest++] = std::move(*source);
+            curseur2 += deux;
+            len2 -= deux;
+            curseur1 += un;
+            len1 -= un;
+            count2 = (count2 + 1) * deux;
+            count1 = (count1 + 1) * un;
+            PrechargerAvant(curseur2 + Distance, curseur2 + len2);
+            if constexpr (std::is_pointer_v<T>)
+              if (len1 > Distance) tri_detail::Precharger(tmp[curseur1 + Distance]);
+          } while (len2 != 0 && len1 != 1 && (count1 | count2) < minGallop);
           if (len2 == 0 || len1 == 1) break;
           do {
             count1 = GalopDroite(a_[curseur2], tmp + curseur1, len1, 0);
@@ -389,23 +469,28 @@ class TMergeSort {
         return;
       }
       int minGallop = minGallop_;
+      PrechargerFin(tmp + curseur2, len2);
+      PrechargerFin(a_ + curseur1, len1);
       try {
         for (;;) {
           std::ptrdiff_t count1 = 0, count2 = 0;
           bool fin = false;
           do {
-            if (c_(tmp[curseur2], a_[curseur1]) < 0) {
-              a_[dest--] = std::move(a_[curseur1--]);
-              ++count1;
-              count2 = 0;
-              if (--len1 == 0) break;
-            } else {
-              a_[dest--] = std::move(tmp[curseur2--]);
-              ++count2;
-              count1 = 0;
-              if (--len2 == 1) break;
+            const std::ptrdiff_t un = tri_detail::Negatif(c_(tmp[curseur2], a_[curseur1]));
+            const std::ptrdiff_t deux = 1 - un;
+            T *source = un ? a_ + curseur1 : tmp + curseur2;
+            a_[dest--] = std::move(*source);
+            curseur1 -= un;
+            len1 -= un;
+            curseur2 -= deux;
+            len2 -= deux;
+            count1 = (count1 + 1) * un;
+            count2 = (count2 + 1) * deux;
+            if constexpr (std::is_pointer_v<T>) {
+              if (len1 > Distance) tri_detail::Precharger(a_[curseur1 - Distance]);
+              if (len2 > Distance) tri_detail::Precharger(tmp[curseur2 - Distance]);
             }
-          } while ((count1 | count2) < minGallop);
+          } while (len1 != 0 && len2 != 1 && (count1 | count2) < minGallop);
           if (len1 == 0 || len2 == 1) break;
           do {
             count1 = len1 - GalopDroite(tmp[curseur2], a_ + base1, len1, len1 - 1);

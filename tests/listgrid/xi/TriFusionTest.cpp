@@ -101,6 +101,44 @@ TEST(TriFusion, FusionsDesDeuxSensCommeStableSortAvecBeaucoupDeClesEgales) {
   }
 }
 
+// References to records, the store's usual items: the sort reads each referent ahead of its
+// comparison and merges without branching on it. Run lengths and sizes around the distance it
+// reads ahead (and around the switch to runs) must still give std::stable_sort's order: equal
+// keys in their input order, descending stretches with equal neighbours not reversed among
+// themselves.
+TEST(TriFusion, DesReferencesSontTrieesCommeStableSort) {
+  struct Cas {
+    const char *nom;
+    int32_t (*cle)(int i, int n, std::mt19937 &alea);
+  } formes[] = {
+      {"aléatoire, 3 clés", [](int, int, std::mt19937 &a) { return int32_t(a() % 3); }},
+      {"aléatoire", [](int, int n, std::mt19937 &a) { return int32_t(a() % uint32_t(n + 1)); }},
+      {"paliers descendants", [](int i, int n, std::mt19937 &) { return int32_t((n - i) / 3); }},
+      {"dents de scie de 9", [](int i, int, std::mt19937 &) { return int32_t(9 - i % 10); }},
+      {"blocs de 8 triés",
+       [](int i, int, std::mt19937 &a) { return int32_t(i % 8 ? i : a() % 50); }},
+  };
+  std::mt19937 alea(31);
+  std::vector<int> tailles;
+  for (int n = 0; n <= 70; ++n) tailles.push_back(n);
+  for (int n : {100, 257, 1000, 4097, 20000}) tailles.push_back(n);
+  for (const auto &forme : formes) {
+    for (int n : tailles) {
+      SCOPED_TRACE(testing::Message() << forme.nom << ", " << n << " articles");
+      std::vector<TPaire> articles(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) articles[std::size_t(i)] = {forme.cle(i, n, alea), i};
+      std::vector<const TPaire *> v;
+      for (const TPaire &a : articles) v.push_back(&a);
+      std::vector<const TPaire *> attendu = v;
+      std::stable_sort(attendu.begin(), attendu.end(),
+                       [](const TPaire *a, const TPaire *b) { return a->Cle < b->Cle; });
+      TMergeSort<const TPaire *>::Sort(
+          v, [](const TPaire *a, const TPaire *b) { return ParCle(*a, *b); });
+      ASSERT_EQ(v, attendu);
+    }
+  }
+}
+
 TEST(TriFusion, StableSurCentMillePairesDeDixCles) {
   std::mt19937 alea(7);
   std::vector<TPaire> v(100000);
