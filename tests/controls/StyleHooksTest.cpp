@@ -126,6 +126,45 @@ TEST_F(StyleHooks, LaClasseLaPlusProcheEstServieQuelQueSoitLOrdreDesEnregistreme
   EXPECT_EQ(NomStyleHook(edit), u"TEditStyleHook"_s);
 }
 
+// Classes shaped as the ancestry walk meets them: one base, several bases, a private one, a
+// virtual one.
+struct TBase {
+  virtual ~TBase() = default;
+};
+struct TFille : TBase {};
+struct TPetiteFille : TFille {};
+struct TAutre {
+  virtual ~TAutre() = default;
+};
+struct TDouble : TAutre, TPetiteFille {};
+struct TCachee : private TBase, TAutre {};
+struct TVirtuelle : virtual TFille {};
+
+TEST(ClassesStyleHooks, UneClasseEstAncetreDeSesDescendantsPublicsSeulement) {
+  struct TCas {
+    const std::type_info &ancetre, &descendant;
+    bool attendu;
+  };
+  const TCas cas[] = {
+      {typeid(TBase), typeid(TBase), true},
+      {typeid(TBase), typeid(TFille), true},
+      {typeid(TBase), typeid(TPetiteFille), true},
+      {typeid(TFille), typeid(TBase), false},
+      {typeid(TBase), typeid(TDouble), true},
+      {typeid(TAutre), typeid(TDouble), true},
+      {typeid(TFille), typeid(TAutre), false},
+      {typeid(TBase), typeid(TCachee), false},
+      {typeid(TAutre), typeid(TCachee), true},
+      {typeid(TBase), typeid(TVirtuelle), true},
+      {typeid(TCustomEdit), typeid(TQvEditPassword), true},
+      {typeid(TQvEditPassword), typeid(TCustomEdit), false},
+      {typeid(TQvEdit), typeid(TQvListBox), false},
+  };
+  for (const TCas &c : cas)
+    EXPECT_EQ(EstClasseAncetreDe(c.ancetre, c.descendant), c.attendu)
+        << c.ancetre.name() << " / " << c.descendant.name();
+}
+
 TEST_F(StyleHooks, LaListeDuProgrammeEstServieParLeCrochetDesListes) {
   auto *liste = new TQvListBox(fiche_.get());
   InscrireStyleListBox();

@@ -1,5 +1,7 @@
 #include "platform/vcl/fiches/StyleHooks.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -35,9 +37,9 @@ void Ajouter(TPaire APaire) {
       }))
     return;
   auto place = t.end();
-  if (APaire.controle.Lancer)
+  if (APaire.controle.Type)
     place = std::find_if(t.begin(), t.end(), [&](const TPaire &p) {
-      return !p.controle.EstAncetreDe || p.controle.EstAncetreDe(APaire.controle.Lancer);
+      return !p.controle.Type || EstClasseAncetreDe(*p.controle.Type, *APaire.controle.Type);
     });
   t.insert(place, std::move(APaire));
 }
@@ -54,6 +56,23 @@ const TPaire *PaireDe(const TWinControl *AControl) {
   return nullptr;
 }
 }  // namespace
+
+bool EstClasseAncetreDe(const std::type_info &AAncetre, const std::type_info &ADescendant) {
+  if (AAncetre == ADescendant) return true;
+  // The Itanium C++ ABI's class descriptions: one public base at offset 0, or a list of bases
+  // with their access; a class without base has neither form.
+  if (const auto *simple = dynamic_cast<const abi::__si_class_type_info *>(&ADescendant))
+    return EstClasseAncetreDe(AAncetre, *simple->__base_type);
+  if (const auto *multiple = dynamic_cast<const abi::__vmi_class_type_info *>(&ADescendant)) {
+    for (unsigned i = 0; i < multiple->__base_count; ++i) {
+      const abi::__base_class_type_info &base = multiple->__base_info[i];
+      if ((base.__offset_flags & abi::__base_class_type_info::__public_mask) != 0 &&
+          EstClasseAncetreDe(AAncetre, *base.__base_type))
+        return true;
+    }
+  }
+  return false;
+}
 
 void TStyleManager::RegisterStyleHook(const QString &AClasse, const QString &AHook) {
   TPaire p;

@@ -10,6 +10,7 @@
 // queries see: a control is served by a pair registered with its C++ class.
 #pragma once
 #include <memory>
+#include <typeinfo>
 
 #include <QString>
 
@@ -72,11 +73,13 @@ using TFabriqueStyleHook = std::unique_ptr<TStyleHook> (*)(TWinControl *AControl
 struct TClasseControleStyle {
   QString Nom;
   bool (*EstInstance)(const TWinControl *) = nullptr;
-  // Throws a null pointer of the class; EstAncetreDe tells whether such a throw is caught as a
-  // pointer to this class, that is whether this class is an ancestor of (or is) that class.
-  void (*Lancer)() = nullptr;
-  bool (*EstAncetreDe)(void (*ALancer)()) = nullptr;
+  // The class itself, for the order of the table: nil for a pair known by names only.
+  const std::type_info *Type = nullptr;
 };
+
+// Whether AAncetre is ADescendant or one of its public base classes, read from the compiler's own
+// description of the classes: no object is needed and nothing is thrown.
+bool EstClasseAncetreDe(const std::type_info &AAncetre, const std::type_info &ADescendant);
 
 struct TClasseStyleHook {
   QString Nom;
@@ -90,18 +93,7 @@ TClasseControleStyle ClasseControleStyle(const char *ANom) {
   c.EstInstance = [](const TWinControl *AControle) {
     return dynamic_cast<const TControle *>(AControle) != nullptr;
   };
-  c.Lancer = [] { throw static_cast<TControle *>(nullptr); };
-  c.EstAncetreDe = [](void (*ALancer)()) {
-    // Only at registration, caught here: C++ has no other question "is A a base of B" at run time.
-    try {
-      ALancer();
-    } catch (TControle *) {
-      return true;
-    } catch (...) {
-      return false;
-    }
-    return false;
-  };
+  c.Type = &typeid(TControle);
   return c;
 }
 
