@@ -177,7 +177,7 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
       t += LigneDebug(QStringLiteral("TypeInfoCell"), NomTypeCelluleDebug(cellule.FDrawCell));
       t += LigneDebug(QStringLiteral("ToString"), EchapperDebug(cellule.FTexte));
       const std::pair<const char *, TElementInfos> groupes[] = {
-          {"ElementInfo", TElementInfos{cellule.FSingleElementInfo}},
+          {"ElementInfo", TElementInfos{*cellule.FSingleElementInfo}},
           {"EltsInfosLeft", cellule.FLeftElementInfos},
           {"EltsInfosCenter", cellule.FCenterElementInfos},
           {"EltsInfosRight", cellule.FRightElementInfos}};

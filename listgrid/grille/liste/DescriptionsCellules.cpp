@@ -116,7 +116,7 @@ int TVelmoListe::LargeurElements(const TypeInfosCell &ACell) {
     }
     ++n;
   };
-  ajouter(ACell.FSingleElementInfo);
+  ajouter(*ACell.FSingleElementInfo);
   for (const TElementInfos *elements :
        {&ACell.FLeftElementInfos, &ACell.FCenterElementInfos, &ACell.FRightElementInfos})
     for (const TElementInfo &e : *elements) ajouter(e);

@@ -242,9 +242,9 @@ void TVelmoListe::PrendreCelluleCumul(int ACol, TypeInfosCell &ACell, const Type
   }
   if (ACell.Initialized()) {
     if (ACell.FFontColor == 0) ACell.FFontColor = FCouleurs.TexteOmbre;
-    TypeInfoChar &caractere = ACell.FSingleElementInfo.FInfoChar;
+    const TypeInfoChar &caractere = ACell.FSingleElementInfo->FInfoChar;
     if (ACell.FDrawCell == dwGlyvon && caractere.Initialized() && caractere.FontColor == clNone)
-      caractere.FontColor = FCouleurs.TexteOmbre;
+      ACell.FSingleElementInfo.Modifier().FInfoChar.FontColor = FCouleurs.TexteOmbre;
   }
   const TypeInfoCumul niveau =
       TypeInfoCumul::CreateLevel(ACumul.FEstDeploye, ACol + 1, ACumul.FLevelMax, dcCellule);
@@ -355,7 +355,7 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
   if (canvas->GetFont()->GetName() != police) canvas->GetFont()->SetName(police);
   TRect sortie;
   TRectsImageTexte rects;
-  const TElementInfo &seul = ACell.FSingleElementInfo;
+  const TElementInfo &seul = *ACell.FSingleElementInfo;
   switch (ACell.FDrawCell) {
     case dwDefault:
     case dwCustom:

@@ -211,7 +211,7 @@ TypeInfosCell TypeInfosCell::CreateMail(const QString &AMail) {
 TypeInfosCell TypeInfosCell::CreateLink(const QString &ALink, TLinkProc ALinkProc) {
   TypeInfosCell r = Cellule(dwLink, taLeftJustify);
   r.FTexte = ALink;
-  r.FLinkProc = std::move(ALinkProc);
+  if (ALinkProc) r.FLinkProc = std::move(ALinkProc);
   return r;
 }
 
@@ -455,7 +455,7 @@ QString TypeInfosCell::ToString(TypeInfoCellExport AType, const TFormatSettings 
       case dwImage:
       case dwShapeTxt:
       case dwGlyvon: {
-        const QString element = TexteElements({FSingleElementInfo}, AType);
+        const QString element = TexteElements({*FSingleElementInfo}, AType);
         principal = FTxtHAlign == taLeftJustify ? FTexte + element : element + FTexte;
         break;
       }
@@ -491,7 +491,7 @@ QString TypeInfosCell::ToString(TypeInfoCellExport AType, const TFormatSettings 
         principal = u'(' + FPrefix + QStringLiteral(") ") + FTexte;
         break;
       case dwDrawCtrl:
-        if (AType == iceStat) principal = TexteControle(FSingleElementInfo.FDrawCtrl);
+        if (AType == iceStat) principal = TexteControle(FSingleElementInfo->FDrawCtrl);
         break;
       case dwDefault:
       case dwTotal:
