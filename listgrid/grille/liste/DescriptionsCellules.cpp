@@ -118,7 +118,7 @@ int TVelmoListe::LargeurElements(const TypeInfosCell &ACell) {
   };
   ajouter(*ACell.FSingleElementInfo);
   for (const TElementInfos *elements :
-       {&ACell.FLeftElementInfos, &ACell.FCenterElementInfos, &ACell.FRightElementInfos})
+       {&*ACell.FLeftElementInfos, &*ACell.FCenterElementInfos, &*ACell.FRightElementInfos})
     for (const TElementInfo &e : *elements) ajouter(e);
   return s > 0 ? GetEcartImage() * n + s + GetMargeTexte() : s;
 }

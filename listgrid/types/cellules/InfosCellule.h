@@ -97,7 +97,7 @@ struct TypeInfosCell {
   QString FSuffix;  // unit after a number; minutes of a parsed duration
   QString FPrefix;  // country code of a phone; hours of a parsed duration
   QString FHint;
-  QString FNomRes;
+  THorsLigne<QString> FNomRes;  // out of line, as the parts below that few cells have
   double FValue = 0;  // number, date, time or duration in days
   TypeDateTimeFormat FDateFormat;
   int32_t FPrecision = 0;
@@ -106,9 +106,9 @@ struct TypeInfosCell {
   bool FAvecFormatDuree = false;
   TypeFormatDureeEnChaine FFormatDuree = fdcHeuresMinutes;
   ComPtr<IOutilDureeCP> FIOutilDuree;
-  TElementInfos FLeftElementInfos;
-  TElementInfos FRightElementInfos;
-  TElementInfos FCenterElementInfos;
+  THorsLigne<TElementInfos> FLeftElementInfos;
+  THorsLigne<TElementInfos> FRightElementInfos;
+  THorsLigne<TElementInfos> FCenterElementInfos;
   bool FCocheFille = false;
   TypeCocheSelec FTypeCoche = csPasDeCoche;
   TRect FCellRect;
@@ -129,7 +129,7 @@ struct TypeInfosCell {
   TypeFontName FontName = fontDefault;
   int32_t Level = 0;
   int32_t ColSpan = 0;  // 0 or 1: the cell alone
-  QString CustomExportCSV;
+  THorsLigne<QString> CustomExportCSV;
 
   // Each constructor starts from a cleared record (black text, nothing cached).
   static TypeInfosCell CreateStd(const QString &ATexte, TAlignment ATxtAlign, const QString &AHint);

@@ -311,7 +311,7 @@ TEST(Cellules, LesConstructeursPartentDUnEnregistrementVide) {
   EXPECT_EQ(c.FToString, QString());
   const TypeInfosCell image =
       TypeInfosCell::CreateImage(u"ico"_s, taRightJustify, u"h"_s, taAlignBottom, u"t"_s, taCenter);
-  EXPECT_EQ(image.FNomRes, u"ico"_s);
+  EXPECT_EQ(*image.FNomRes, u"ico"_s);
   EXPECT_EQ(image.FSingleElementInfo->FKind, pkPng);
   EXPECT_EQ(image.FSingleElementInfo->FText, u"ico"_s);
   EXPECT_EQ(image.FSingleElementInfo->FHint, u"h"_s);
@@ -329,9 +329,9 @@ TEST(Cellules, LesElementsAjoutesVontDuCoteDemande) {
   EXPECT_EQ(c.FDrawCell, dwCustom);
   c.AddElementsToCell({png}, taRightJustify);
   c.AddElementsToCell({png}, taCenter);
-  EXPECT_EQ(c.FLeftElementInfos.size(), 2u);
-  EXPECT_EQ(c.FRightElementInfos.size(), 1u);
-  EXPECT_EQ(c.FCenterElementInfos.size(), 1u);
+  EXPECT_EQ(c.FLeftElementInfos->size(), 2u);
+  EXPECT_EQ(c.FRightElementInfos->size(), 1u);
+  EXPECT_EQ(c.FCenterElementInfos->size(), 1u);
   TypeInfosCell texte = TypeInfosCell::CreateStd(u"t"_s, taLeftJustify, {});
   texte.AddElementsToCell({png}, taLeftJustify);
   EXPECT_EQ(texte.FDrawCell, dwTexte);

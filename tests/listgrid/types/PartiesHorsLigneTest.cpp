@@ -1,6 +1,7 @@
-// The parts of a cell kept out of line (its single picture, its link action) behave as plain
-// members: a copy has its own, an assignment replaces or removes them, a cell without them reads
-// the empty value, and cells moved by a growing vector keep them.
+// The parts of a cell kept out of line (its single picture, its added pictures, its resource
+// name, its own export text, its link action) behave as plain members: a copy has its own, an
+// assignment replaces or removes them, a cell without them reads the empty value, and cells moved
+// by a growing vector keep them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,27 +15,44 @@ TypeInfosCell Image(const QString &ANom) {
   return TypeInfosCell::CreateImage(ANom, taLeftJustify, u"h"_s, taAlignTop, u"t"_s, taLeftJustify);
 }
 
+TypeInfosCell NombreAvecElementsEtTexteCsv() {
+  TypeInfosCell c = TypeInfosCell::CreateNombre(2, 0);
+  c.AddElementsToCell({TElementInfo::CreatePng(u"g"_s, {}, taAlignTop)}, taLeftJustify);
+  c.CustomExportCSV = u"csv"_s;
+  return c;
+}
+
 TEST(PartiesHorsLigne, UneCopieALaSienneEtUneAffectationRemplaceOuRetire) {
   struct Cas {
     const char *nom;
     TypeInfosCell source;
     TElementInfoKind genreCopie;  // the picture of a copy of the source
     QString imageCopie;
+    size_t elementsGauche;
+    QString csv;
   };
   const Cas cas[] = {
-      {"image", Image(u"a"_s), pkPng, u"a"_s},
-      {"nombre, sans image", TypeInfosCell::CreateNombre(1, 0), pkEmpty, QString()},
-      {"cellule vide", TypeInfosCell(), pkEmpty, QString()},
+      {"image", Image(u"a"_s), pkPng, u"a"_s, 0, QString()},
+      {"nombre, sans image", TypeInfosCell::CreateNombre(1, 0), pkEmpty, QString(), 0, QString()},
+      {"nombre avec image à gauche et texte CSV", NombreAvecElementsEtTexteCsv(), pkEmpty,
+       QString(), 1, u"csv"_s},
+      {"cellule vide", TypeInfosCell(), pkEmpty, QString(), 0, QString()},
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.nom);
-    // Copied, then assigned over a cell that has a picture of its own.
+    // Copied, then assigned over cells that have parts of their own.
     TypeInfosCell copie = c.source;
     TypeInfosCell cible = Image(u"ancienne"_s);
     cible = c.source;
-    for (const TypeInfosCell *x : {&copie, &cible}) {
+    TypeInfosCell cible2 = NombreAvecElementsEtTexteCsv();
+    cible2.AddElementsToCell({TElementInfo::CreatePng(u"h"_s, {}, taAlignTop)}, taLeftJustify);
+    cible2 = c.source;
+    for (const TypeInfosCell *x : {&copie, &cible, &cible2}) {
       EXPECT_EQ(x->FSingleElementInfo->FKind, c.genreCopie);
       EXPECT_EQ(x->FSingleElementInfo->FText, c.imageCopie);
+      EXPECT_EQ(x->FLeftElementInfos->size(), c.elementsGauche);
+      EXPECT_EQ(*x->CustomExportCSV, c.csv);
+      EXPECT_EQ(*x->FNomRes, c.imageCopie);
     }
     // Writing the copy's picture leaves the source's alone.
     copie.FSingleElementInfo.Modifier().FText = u"changée"_s;
