@@ -11,22 +11,12 @@
 #include "listgrid/xi/stats/CumulStats.h"
 #include "listgrid/xi/stats/GenStatsObject.h"
 #include "platform/base/DateTime.h"
-#include "platform/base/Format.h"
+#include "tests/listgrid/types/ReglagesFrancais.h"
 #include "tests/support/StatsSansListe.h"
 
 namespace lignes_stats_test {
 
-class LignesStats : public testing::Test {
- protected:
-  void SetUp() override {
-    sauves_ = FormatSettings();
-    FormatSettings() = TFormatSettings::French();
-  }
-  void TearDown() override { FormatSettings() = sauves_; }
-
- private:
-  TFormatSettings sauves_;
-};
+class LignesStats : public ReglagesFrancais {};
 
 TypeInfosCell Placee(TypeInfosCell ACellule, int32_t AColonne, int32_t ALigne, int32_t ANiveau) {
   ACellule.FCellPos = TPoint(AColonne, ALigne);
