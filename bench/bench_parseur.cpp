@@ -116,8 +116,10 @@ void BM_FindIfTexte(benchmark::State &state) {
 
 // The statistics view keeps its object, and each choice of a column computes again into the
 // memory of the previous computation: the object and the cells live across the runs. The very
-// first computation also pays for fresh memory, which the system hands out page by page.
-void BM_CalculerStatsNombres(benchmark::State &state) {
+// first computation also pays for fresh memory, which the system hands out page by page: the
+// target is that one, timed alone (one iteration, the first use of the object), the later ones
+// beside it.
+const std::vector<TypeInfosCell> &CellulesStats() {
   static const std::vector<TypeInfosCell> cellules = [] {
     FormatSettings() = TFormatSettings::French();
     std::mt19937_64 alea(3);
@@ -130,14 +132,27 @@ void BM_CalculerStatsNombres(benchmark::State &state) {
     }
     return c;
   }();
+  return cellules;
+}
+
+void CalculerStats(benchmark::State &state) {
+  const std::vector<TypeInfosCell> &cellules = CellulesStats();
   static TStatsSansListe stats;
   for (auto _ : state) {
     stats.DefinirCellules(-1, &cellules);
     if (stats.GetValeursGroupees().empty()) state.SkipWithError("aucun groupe");
   }
 }
+void BM_CalculerStatsNombres(benchmark::State &state) {
+  CalculerStats(state);
+}
+void BM_CalculerStatsNombresEnsuite(benchmark::State &state) {
+  CalculerStats(state);
+}
 
-BENCHMARK(BM_CalculerStatsNombres)->Unit(benchmark::kMillisecond);
+// In this order: the first computation is the first benchmark's only iteration.
+BENCHMARK(BM_CalculerStatsNombres)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculerStatsNombresEnsuite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChercherNombre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChercherClesNombre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindIfNombre)->Unit(benchmark::kMillisecond);

@@ -177,16 +177,16 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
       t += LigneDebug(QStringLiteral("TypeInfoCell"), NomTypeCelluleDebug(cellule.FDrawCell));
       t += LigneDebug(QStringLiteral("ToString"), EchapperDebug(cellule.FTexte));
       const std::pair<const char *, TElementInfos> groupes[] = {
-          {"ElementInfo", TElementInfos{cellule.FSingleElementInfo}},
-          {"EltsInfosLeft", cellule.FLeftElementInfos},
-          {"EltsInfosCenter", cellule.FCenterElementInfos},
-          {"EltsInfosRight", cellule.FRightElementInfos}};
+          {"ElementInfo", TElementInfos{*cellule.FSingleElementInfo}},
+          {"EltsInfosLeft", *cellule.FLeftElementInfos},
+          {"EltsInfosCenter", *cellule.FCenterElementInfos},
+          {"EltsInfosRight", *cellule.FRightElementInfos}};
       for (const auto &[nom, elements] : groupes) {
         const QString texte = ElementsDebug(elements);
         if (!texte.isEmpty()) t += LigneDebug(QString::fromLatin1(nom), texte);
       }
-      if (!cellule.CustomExportCSV.isEmpty()) {
-        t += LigneDebug(QStringLiteral("CustomExportCSV"), EchapperDebug(cellule.CustomExportCSV));
+      if (!cellule.CustomExportCSV->isEmpty()) {
+        t += LigneDebug(QStringLiteral("CustomExportCSV"), EchapperDebug(*cellule.CustomExportCSV));
       } else {
         OuvrirExport(meCSV);
         QString csv;

@@ -116,9 +116,9 @@ int TVelmoListe::LargeurElements(const TypeInfosCell &ACell) {
     }
     ++n;
   };
-  ajouter(ACell.FSingleElementInfo);
+  ajouter(*ACell.FSingleElementInfo);
   for (const TElementInfos *elements :
-       {&ACell.FLeftElementInfos, &ACell.FCenterElementInfos, &ACell.FRightElementInfos})
+       {&*ACell.FLeftElementInfos, &*ACell.FCenterElementInfos, &*ACell.FRightElementInfos})
     for (const TElementInfo &e : *elements) ajouter(e);
   return s > 0 ? GetEcartImage() * n + s + GetMargeTexte() : s;
 }

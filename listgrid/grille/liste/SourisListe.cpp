@@ -510,8 +510,8 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
             } else if (lien.FDrawCell == dwLink && !texte.isEmpty()) {
               uint32_t numero = 0;
               RecordLigne(c.Y, numero, false);
-              if (lien.FLinkProc)
-                lien.FLinkProc(numero, texte);
+              if (*lien.FLinkProc)
+                (*lien.FLinkProc)(numero, texte);
               else
                 OuvrirLienShell(texte);
             }

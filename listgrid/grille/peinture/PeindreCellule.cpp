@@ -242,9 +242,9 @@ void TVelmoListe::PrendreCelluleCumul(int ACol, TypeInfosCell &ACell, const Type
   }
   if (ACell.Initialized()) {
     if (ACell.FFontColor == 0) ACell.FFontColor = FCouleurs.TexteOmbre;
-    TypeInfoChar &caractere = ACell.FSingleElementInfo.FInfoChar;
+    const TypeInfoChar &caractere = ACell.FSingleElementInfo->FInfoChar;
     if (ACell.FDrawCell == dwGlyvon && caractere.Initialized() && caractere.FontColor == clNone)
-      caractere.FontColor = FCouleurs.TexteOmbre;
+      ACell.FSingleElementInfo.Modifier().FInfoChar.FontColor = FCouleurs.TexteOmbre;
   }
   const TypeInfoCumul niveau =
       TypeInfoCumul::CreateLevel(ACumul.FEstDeploye, ACol + 1, ACumul.FLevelMax, dcCellule);
@@ -302,10 +302,10 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
                                        TListEdTDrawState AEtat) {
   TCanvas *canvas = GetCanvasDessin();
   if (EnExport() && FCanevasExport && FCanevasExport->ModeExport() == meCSV &&
-      !ACell.CustomExportCSV.isEmpty()) {
+      !ACell.CustomExportCSV->isEmpty()) {
     TRect sortie;
-    ExporterTexte(ARect, sortie, clWhite, ACell.FFontColor, ACell.FFontStyle, ACell.CustomExportCSV,
-                  0);
+    ExporterTexte(ARect, sortie, clWhite, ACell.FFontColor, ACell.FFontStyle,
+                  *ACell.CustomExportCSV, 0);
     return;
   }
   if (AEtat.Contains(gdDeactivate)) {
@@ -326,26 +326,26 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
   }
   canvas->GetBrush()->SetStyle(bsClear);
 
-  const size_t n = ACell.FLeftElementInfos.size() + ACell.FRightElementInfos.size() +
-                   ACell.FCenterElementInfos.size();
+  const size_t n = ACell.FLeftElementInfos->size() + ACell.FRightElementInfos->size() +
+                   ACell.FCenterElementInfos->size();
   if (n > 0) {
     const int ecart = GetEcartImage();
     const int limite =
         static_cast<int>((ARect.Width() - static_cast<int>(n + 1) * ecart) / static_cast<int>(n));
     TRect libre = ARect;
-    if (!ACell.FLeftElementInfos.empty()) {
+    if (!ACell.FLeftElementInfos->empty()) {
       libre.Left += ecart;
-      DessinerElements(ACell.FLeftElementInfos, 0, AEtat, libre, limite);
+      DessinerElements(*ACell.FLeftElementInfos, 0, AEtat, libre, limite);
     }
-    if (!ACell.FRightElementInfos.empty()) {
+    if (!ACell.FRightElementInfos->empty()) {
       libre.Right -= ecart;
-      DessinerElements(ACell.FRightElementInfos, 1, AEtat, libre, limite);
+      DessinerElements(*ACell.FRightElementInfos, 1, AEtat, libre, limite);
     }
-    if (!ACell.FCenterElementInfos.empty()) {
-      const int nombre = static_cast<int>(ACell.FCenterElementInfos.size());
+    if (!ACell.FCenterElementInfos->empty()) {
+      const int nombre = static_cast<int>(ACell.FCenterElementInfos->size());
       const int carre = GetRectCaractere(ARect, rGrand).Width();
       libre.Left += (libre.Width() - (nombre * carre + (nombre - 1) * ecart)) / 2;
-      DessinerElements(ACell.FCenterElementInfos, 2, AEtat, libre, limite);
+      DessinerElements(*ACell.FCenterElementInfos, 2, AEtat, libre, limite);
       return;
     }
     ARect = libre;
@@ -355,7 +355,7 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
   if (canvas->GetFont()->GetName() != police) canvas->GetFont()->SetName(police);
   TRect sortie;
   TRectsImageTexte rects;
-  const TElementInfo &seul = ACell.FSingleElementInfo;
+  const TElementInfo &seul = *ACell.FSingleElementInfo;
   switch (ACell.FDrawCell) {
     case dwDefault:
     case dwCustom:
@@ -374,7 +374,7 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
       break;
     }
     case dwImage: {
-      TGraphic *image = ACell.FNomRes.isEmpty() ? nullptr : ChercherImageCache(ACell.FNomRes);
+      TGraphic *image = ACell.FNomRes->isEmpty() ? nullptr : ChercherImageCache(*ACell.FNomRes);
       DrawPicCell(ARect, image, rects, bsClear, ACell.FFontColor, style, ACell.FTxtHAlign,
                   ACell.FTexte, seul.FVAlign, ACell.FSinglePicHAlign, AEtat);
       if (!seul.FHint.isEmpty())

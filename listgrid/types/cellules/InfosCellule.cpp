@@ -211,7 +211,7 @@ TypeInfosCell TypeInfosCell::CreateMail(const QString &AMail) {
 TypeInfosCell TypeInfosCell::CreateLink(const QString &ALink, TLinkProc ALinkProc) {
   TypeInfosCell r = Cellule(dwLink, taLeftJustify);
   r.FTexte = ALink;
-  r.FLinkProc = std::move(ALinkProc);
+  if (ALinkProc) r.FLinkProc = std::move(ALinkProc);
   return r;
 }
 
@@ -227,9 +227,10 @@ TypeInfosCell TypeInfosCell::CreateDrawControl(TDrawControl *ADC, TAlignment AHA
 // --- Other operations --------------------------------------------------------------------------
 
 void TypeInfosCell::AddElementsToCell(const TElementInfos &AElementInfos, TAlignment AHAlign) {
-  TElementInfos &cible = AHAlign == taLeftJustify    ? FLeftElementInfos
-                         : AHAlign == taRightJustify ? FRightElementInfos
-                                                     : FCenterElementInfos;
+  TElementInfos &cible = (AHAlign == taLeftJustify    ? FLeftElementInfos
+                          : AHAlign == taRightJustify ? FRightElementInfos
+                                                      : FCenterElementInfos)
+                             .Modifier();
   cible.insert(cible.end(), AElementInfos.begin(), AElementInfos.end());
   if (FDrawCell == dwDefault) FDrawCell = dwCustom;
 }
@@ -422,8 +423,8 @@ QString TypeInfosCell::ToString(TypeInfoCellExport AType) {
 QString TypeInfosCell::ToString(TypeInfoCellExport AType, const TFormatSettings &ASettings) {
   if (!FToString.isEmpty()) return FToString;
   QString principal;
-  if (AType == iceCsv && !CustomExportCSV.isEmpty()) {
-    principal = CustomExportCSV;
+  if (AType == iceCsv && !CustomExportCSV->isEmpty()) {
+    principal = *CustomExportCSV;
   } else {
     switch (FDrawCell) {
       case dwTexte:
@@ -455,7 +456,7 @@ QString TypeInfosCell::ToString(TypeInfoCellExport AType, const TFormatSettings 
       case dwImage:
       case dwShapeTxt:
       case dwGlyvon: {
-        const QString element = TexteElements({FSingleElementInfo}, AType);
+        const QString element = TexteElements({*FSingleElementInfo}, AType);
         principal = FTxtHAlign == taLeftJustify ? FTexte + element : element + FTexte;
         break;
       }
@@ -491,7 +492,7 @@ QString TypeInfosCell::ToString(TypeInfoCellExport AType, const TFormatSettings 
         principal = u'(' + FPrefix + QStringLiteral(") ") + FTexte;
         break;
       case dwDrawCtrl:
-        if (AType == iceStat) principal = TexteControle(FSingleElementInfo.FDrawCtrl);
+        if (AType == iceStat) principal = TexteControle(FSingleElementInfo->FDrawCtrl);
         break;
       case dwDefault:
       case dwTotal:
@@ -499,12 +500,12 @@ QString TypeInfosCell::ToString(TypeInfoCellExport AType, const TFormatSettings 
         break;
     }
   }
-  if (FLeftElementInfos.empty() && FCenterElementInfos.empty() && FRightElementInfos.empty())
+  if (FLeftElementInfos->empty() && FCenterElementInfos->empty() && FRightElementInfos->empty())
     FToString = std::move(principal);
   else
-    FToString = TexteElements(FLeftElementInfos, AType) + principal +
-                TexteElements(FCenterElementInfos, AType) +
-                TexteElements(FRightElementInfos, AType);
+    FToString = TexteElements(*FLeftElementInfos, AType) + principal +
+                TexteElements(*FCenterElementInfos, AType) +
+                TexteElements(*FRightElementInfos, AType);
   return FToString;
 }
 

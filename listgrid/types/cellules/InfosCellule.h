@@ -14,6 +14,7 @@
 #include "drawing/QvDrawTypes.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "drawing/StylesCellule.h"
+#include "listgrid/types/cellules/HorsLigne.h"
 #include "listgrid/types/liste/TypesListeVelmo.h"
 #include "platform/base/Interface.h"
 #include "platform/vcl/controles/Alignements.h"
@@ -89,25 +90,25 @@ constexpr TColor CouleurLienStat = 0x00D25214;
 
 struct TypeInfosCell {
   TypeDrawCell FDrawCell = dwDefault;  // dwDefault: the cell is not described
-  THtmlDocument *FHtmlDoc = nullptr;   // the descriptor's, never freed here
   TypeTotalStyle FTotalStyle = tsDarkTotal;
+  THtmlDocument *FHtmlDoc = nullptr;  // the descriptor's, never freed here
   QString FToString;  // the first text computed, kept until a constructor clears the record
   QString FTexte;
   QString FSuffix;  // unit after a number; minutes of a parsed duration
   QString FPrefix;  // country code of a phone; hours of a parsed duration
   QString FHint;
-  QString FNomRes;
+  THorsLigne<QString> FNomRes;  // out of line, as the parts below that few cells have
   double FValue = 0;  // number, date, time or duration in days
   TypeDateTimeFormat FDateFormat;
   int32_t FPrecision = 0;
   TAlignment FTxtHAlign = taLeftJustify;
   TVerticalAlignment FVAlign = taAlignTop;
-  ComPtr<IOutilDureeCP> FIOutilDuree;
   bool FAvecFormatDuree = false;
   TypeFormatDureeEnChaine FFormatDuree = fdcHeuresMinutes;
-  TElementInfos FLeftElementInfos;
-  TElementInfos FRightElementInfos;
-  TElementInfos FCenterElementInfos;
+  ComPtr<IOutilDureeCP> FIOutilDuree;
+  THorsLigne<TElementInfos> FLeftElementInfos;
+  THorsLigne<TElementInfos> FRightElementInfos;
+  THorsLigne<TElementInfos> FCenterElementInfos;
   bool FCocheFille = false;
   TypeCocheSelec FTypeCoche = csPasDeCoche;
   TRect FCellRect;
@@ -115,17 +116,20 @@ struct TypeInfosCell {
   TFontStyles FFontStyle;
   TColor FFontColor = clBlack;
   TColor FCustomBkgColor = 0;  // 0: none
-  TLinkProc FLinkProc;         // none: the link is opened with the desktop
-  TAlignment FSinglePicHAlign = taLeftJustify;
-  TElementInfo FSingleElementInfo;
+  // None: the link is opened with the desktop. Out of line: only link cells have one.
+  THorsLigne<TLinkProc> FLinkProc;
+  // Out of line: most cells have no single picture, and cells are copied by the hundred
+  // thousand (the statistics, the search, the copy).
+  THorsLigne<TElementInfo> FSingleElementInfo;
   // The digit grouping of a phone cell; the painter groups them, the texts never do.
   TypeFormatTel FFormatTel = ftNone;
+  TAlignment FSinglePicHAlign = taLeftJustify;
   bool Alterne = false;
   bool NonEditable = false;
   TypeFontName FontName = fontDefault;
   int32_t Level = 0;
   int32_t ColSpan = 0;  // 0 or 1: the cell alone
-  QString CustomExportCSV;
+  THorsLigne<QString> CustomExportCSV;
 
   // Each constructor starts from a cleared record (black text, nothing cached).
   static TypeInfosCell CreateStd(const QString &ATexte, TAlignment ATxtAlign, const QString &AHint);

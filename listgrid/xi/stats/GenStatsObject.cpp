@@ -67,6 +67,7 @@ void TGenStatsObject::DefinirCellules(int32_t ANiveau,
 
 void TGenStatsObject::Vider() {
   FGroupes.clear();
+  GarderCellulesDesLignes();
   FCellules.clear();
   FValeurs.clear();
   FADecrire = FACalculer = false;
@@ -81,31 +82,28 @@ void TGenStatsObject::Calculer() {
   // A legend belongs to the cells it was computed from: the next cells may have none.
   FLegende.clear();
   FStatsData->Vider();
+  FLignesAFaire = false;
+  std::vector<TypeInfosCell>().swap(FCellulesDesLignes);
+  FTexteEcritParCalcul.assign(FCellules.size(), false);
   if (FCellules.empty()) return;
   TGroupementDate groupementDate = gdJour;
   TGroupementHeure groupementHeure = ghSeconde;
   double largeurTranche = 0;
 
-  {
-    // One row record for all the cells: a cell is large, and building one per cell would clear
-    // it each time before the copy.
-    TLigneData ligne;
-    for (const TypeInfosCell &c : FCellules) {
-      if (!EstGenreNumerique(c.FDrawCell)) continue;
-      ligne.FColonne = c.FCellPos.X;
-      ligne.FLevel = c.Level;
-      ligne.FType = c.FDrawCell;
-      ligne.FValue = c;
-      if (!ligne.FValue.FTexte.isEmpty()) NormaliserTexteRecherche(ligne.FValue);
-      FStatsData->AjouterLigne(ligne);
-    }
-  }
-  if (IChampTri *champ = FStatsData->GetChampTriPlat()) champ->MettreAJour();
+  // The rows of the number-like cells are made when first asked for; each kind's count is what
+  // their counters would say.
+  FLignesAFaire = true;
+  std::array<int32_t, dwDrawCtrl + 1> nombreParGenre{};
+  for (const TypeInfosCell &c : FCellules)
+    if (EstGenreNumerique(c.FDrawCell)) ++nombreParGenre[c.FDrawCell];
 
   std::set<QString> textesDistincts;
   // Only how many distinct numbers there are matters: they are gathered, then sorted once,
   // rather than kept ordered one by one. NaN has no place in an order: it is left out.
   std::vector<double> nombresDistincts;
+  // One reservation for at most every cell rather than copies at each growth: the pages never
+  // written are never handed out.
+  nombresDistincts.reserve(FCellules.size());
   for (TypeInfosCell &c : FCellules) {
     if (FNiveau >= 0 && c.Level != FNiveau) continue;
     if (EstGenreTexte(c.FDrawCell)) {
@@ -121,11 +119,11 @@ void TGenStatsObject::Calculer() {
   TSyntheseStats synthese;
   for (int g = 0; g <= dwDrawCtrl; ++g) {
     const auto genre = static_cast<TypeDrawCell>(g);
-    if (FStatsData->FNbParGenre[g] == 0) continue;
+    if (nombreParGenre[g] == 0) continue;
     switch (genre) {
       case dwNombre:
       case dwValTexte: {
-        if (!FStatsData->Resumer(genre, 0, synthese, FNiveau)) break;
+        if (!ResumerCellules(FCellules, genre, 0, FNiveau, synthese)) break;
         const double nombre = synthese[4].FValue;
         if (nombresDistincts.size() < NombresDistinctsPourTranches ||
             nombresDistincts.size() / nombre <= 0.5)
@@ -145,7 +143,7 @@ void TGenStatsObject::Calculer() {
         break;
       }
       case dwDate: {
-        if (!FStatsData->Resumer(genre, 0, synthese, FNiveau)) break;
+        if (!ResumerCellules(FCellules, genre, 0, FNiveau, synthese)) break;
         const double mini = synthese[0].FValue, maxi = synthese[1].FValue;
         if (!EstDateHeureRepresentable(mini) || !EstDateHeureRepresentable(maxi)) break;
         int a1 = 0, m1 = 0, j1 = 0, a2 = 0, m2 = 0, j2 = 0;
@@ -166,7 +164,7 @@ void TGenStatsObject::Calculer() {
         break;
       }
       case dwTime: {
-        if (!FStatsData->Resumer(genre, 0, synthese, FNiveau)) break;
+        if (!ResumerCellules(FCellules, genre, 0, FNiveau, synthese)) break;
         const double mini = synthese[0].FValue, maxi = synthese[1].FValue;
         if (!EstDateHeureRepresentable(mini) || !EstDateHeureRepresentable(maxi)) break;
         int h1 = 0, n1 = 0, s1 = 0, z1 = 0, h2 = 0, n2 = 0, s2 = 0, z2 = 0;
@@ -201,10 +199,13 @@ void TGenStatsObject::Calculer() {
   std::unordered_map<uint64_t, TGroupeCourant> indexTranches;
   std::vector<TGroupedValues> groupes;
   const bool parPremiereLettre = textesDistincts.size() >= TextesDistinctsMax;
+  FTextes.reserve(static_cast<qsizetype>(FCellules.size()));
   for (size_t i = 0; i < FCellules.size(); ++i) {
     TypeInfosCell &c = FCellules[i];
     if (c.FDrawCell == dwHtml) continue;
     if (FNiveau >= 1 && c.Level != FNiveau) continue;
+    // The text kept in the record is one the rows never carry.
+    if (c.FToString.isEmpty()) FTexteEcritParCalcul[i] = true;
     const QString texte = c.ToString(iceStat);
     if (!texte.trimmed().isEmpty()) FTextes.append(texte);
     const double v = c.FValue;

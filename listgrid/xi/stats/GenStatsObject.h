@@ -105,6 +105,7 @@ class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public ID
   }
   TXiStatsData *GetStatsData() override {
     Preparer();
+    FaireLignes();
     return FStatsData.get();
   }
   const std::vector<TGroupedValues> &GetValeursGroupees() override {
@@ -158,4 +159,23 @@ class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public ID
   std::vector<TGroupedValues> FValeursGroupees;
   int32_t FNiveau = -1;
   QString FLegende;
+
+  // The rows, made from the cells the first time something asks for them: the computation and
+  // the summaries read the cells themselves, so a computation no one reads the rows of never
+  // copies each cell a second time. A row holds its cell as the computation was given it.
+  bool FLignesAFaire = false;
+  // The cells whose text the computation wrote into their record (a row never carries it).
+  std::vector<bool> FTexteEcritParCalcul;
+  // The cells of rows still to make, once something emptied the cells before the rows were made.
+  std::vector<TypeInfosCell> FCellulesDesLignes;
+  // The cells the pending rows come from.
+  const std::vector<TypeInfosCell> &SourceDesLignes() const;
+  // Keeps the cells of pending rows before FCellules is emptied.
+  void GarderCellulesDesLignes();
+  void FaireLignes();
+  // The cell of rank AIndex of ACellules as its row holds it.
+  TypeInfosCell CelluleDeLigne(const std::vector<TypeInfosCell> &ACellules, size_t AIndex) const;
+  // What the rows' Resumer answers, read from ACellules, which the rows are or would be made of.
+  bool ResumerCellules(const std::vector<TypeInfosCell> &ACellules, TypeDrawCell AGenre,
+                       int32_t AColonne, int32_t ANiveau, TSyntheseStats &ASynthese) const;
 };

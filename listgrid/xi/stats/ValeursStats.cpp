@@ -9,6 +9,7 @@ void TGenStatsObject::DefinirValeurs(
     int32_t ANiveau, const std::function<void(std::vector<TValeurStat> &)> &ARemplir) {
   FNiveau = ANiveau;
   FValeurs.clear();
+  GarderCellulesDesLignes();
   FCellules.clear();
   FADecrire = FACalculer = true;
   // A list that raises half-way leaves no figures of half its cells.
@@ -25,7 +26,11 @@ size_t TGenStatsObject::NombreCellules() {
 }
 
 bool TGenStatsObject::ResumerGenre(TypeDrawCell AGenre, TSyntheseStats &ASynthese) {
-  if (FValeurs.empty()) return GetStatsData()->Resumer(AGenre, 0, ASynthese, -1);
+  if (FValeurs.empty()) {
+    Preparer();
+    if (!FLignesAFaire) return FStatsData->Resumer(AGenre, 0, ASynthese, -1);
+    return ResumerCellules(SourceDesLignes(), AGenre, 0, -1, ASynthese);
+  }
   if (!TCumulStats::GenreResumable(AGenre)) return false;
   TCumulStats cumul(AGenre);
   size_t mini = 0, maxi = 0, modele = 0;

@@ -174,9 +174,9 @@ TEST_F(CanvasExport, UnPngDesRessourcesVaAGaucheAvantLeTexteADroiteApres) {
   auto avant = Canvas(meCalcInfoCell, 3);
   avant->Draw(4, 2, &fleche);
   avant->TextOut(24, 2, QStringLiteral("texte"));
-  ASSERT_EQ(avant->InfoCell().FLeftElementInfos.size(), 1u);
-  EXPECT_TRUE(avant->InfoCell().FRightElementInfos.empty());
-  const TElementInfo &e = avant->InfoCell().FLeftElementInfos[0];
+  ASSERT_EQ(avant->InfoCell().FLeftElementInfos->size(), 1u);
+  EXPECT_TRUE(avant->InfoCell().FRightElementInfos->empty());
+  const TElementInfo &e = (*avant->InfoCell().FLeftElementInfos)[0];
   EXPECT_EQ(e.FKind, pkPng);
   EXPECT_EQ(e.FText, QStringLiteral("Fleche"));
   EXPECT_TRUE(e.FHint.isEmpty());
@@ -186,9 +186,9 @@ TEST_F(CanvasExport, UnPngDesRessourcesVaAGaucheAvantLeTexteADroiteApres) {
   auto apres = Canvas(meCalcInfoCell, 3);
   apres->TextOut(4, 2, QStringLiteral("texte"));
   apres->Draw(60, 2, &fleche, 128);
-  EXPECT_TRUE(apres->InfoCell().FLeftElementInfos.empty());
-  ASSERT_EQ(apres->InfoCell().FRightElementInfos.size(), 1u);
-  EXPECT_EQ(apres->InfoCell().FRightElementInfos[0].FText, QStringLiteral("Fleche"));
+  EXPECT_TRUE(apres->InfoCell().FLeftElementInfos->empty());
+  ASSERT_EQ(apres->InfoCell().FRightElementInfos->size(), 1u);
+  EXPECT_EQ((*apres->InfoCell().FRightElementInfos)[0].FText, QStringLiteral("Fleche"));
 
   // The area of a picture takes the padding on its right; one not from the resources is no
   // element of the cell.

@@ -175,8 +175,10 @@ TEST_F(StatistiquesListe, LaLargeurDesElementsCompteEcartsEtMarge) {
   TypeInfosCell deux = vide;
   TShapeInfos forme;
   forme.FShape = csRect;
-  deux.FLeftElementInfos.push_back(TElementInfo::CreateShapeGlyvon(forme, TypeInfoChar{}));
-  deux.FRightElementInfos.push_back(TElementInfo::CreateShapeGlyvon(forme, TypeInfoChar{}));
+  deux.FLeftElementInfos.Modifier().push_back(
+      TElementInfo::CreateShapeGlyvon(forme, TypeInfoChar{}));
+  deux.FRightElementInfos.Modifier().push_back(
+      TElementInfo::CreateShapeGlyvon(forme, TypeInfoChar{}));
   EXPECT_EQ(g->LargeurElements(deux),
             2 * g->GetEcartImage() + 2 * g->GetTaillePicto() + g->GetMargeTexte());
 }

@@ -311,10 +311,10 @@ TEST(Cellules, LesConstructeursPartentDUnEnregistrementVide) {
   EXPECT_EQ(c.FToString, QString());
   const TypeInfosCell image =
       TypeInfosCell::CreateImage(u"ico"_s, taRightJustify, u"h"_s, taAlignBottom, u"t"_s, taCenter);
-  EXPECT_EQ(image.FNomRes, u"ico"_s);
-  EXPECT_EQ(image.FSingleElementInfo.FKind, pkPng);
-  EXPECT_EQ(image.FSingleElementInfo.FText, u"ico"_s);
-  EXPECT_EQ(image.FSingleElementInfo.FHint, u"h"_s);
+  EXPECT_EQ(*image.FNomRes, u"ico"_s);
+  EXPECT_EQ(image.FSingleElementInfo->FKind, pkPng);
+  EXPECT_EQ(image.FSingleElementInfo->FText, u"ico"_s);
+  EXPECT_EQ(image.FSingleElementInfo->FHint, u"h"_s);
   EXPECT_EQ(image.FSinglePicHAlign, taRightJustify);
   EXPECT_EQ(image.FVAlign, taAlignBottom);
   EXPECT_EQ(image.FTxtHAlign, taCenter);
@@ -329,9 +329,9 @@ TEST(Cellules, LesElementsAjoutesVontDuCoteDemande) {
   EXPECT_EQ(c.FDrawCell, dwCustom);
   c.AddElementsToCell({png}, taRightJustify);
   c.AddElementsToCell({png}, taCenter);
-  EXPECT_EQ(c.FLeftElementInfos.size(), 2u);
-  EXPECT_EQ(c.FRightElementInfos.size(), 1u);
-  EXPECT_EQ(c.FCenterElementInfos.size(), 1u);
+  EXPECT_EQ(c.FLeftElementInfos->size(), 2u);
+  EXPECT_EQ(c.FRightElementInfos->size(), 1u);
+  EXPECT_EQ(c.FCenterElementInfos->size(), 1u);
   TypeInfosCell texte = TypeInfosCell::CreateStd(u"t"_s, taLeftJustify, {});
   texte.AddElementsToCell({png}, taLeftJustify);
   EXPECT_EQ(texte.FDrawCell, dwTexte);
@@ -362,7 +362,7 @@ TEST(Cellules, LesSettersEpargnentLesGenresQuiGardentLeurAspect) {
     c.cellule.SetFontStyle(TFontStyles{fsBold});
     EXPECT_EQ(c.cellule.FFontStyle.Contains(fsBold), c.prendStyle);
     c.cellule.SetSingleElementInfo(png);
-    EXPECT_EQ(c.cellule.FSingleElementInfo.FText == u"autre"_s, c.prendElement);
+    EXPECT_EQ(c.cellule.FSingleElementInfo->FText == u"autre"_s, c.prendElement);
   }
   TElementInfo glyvon = TElementInfo::CreateGlyvon(Caractere(u'a', {}), taAlignTop);
   TElementInfo image = TElementInfo::CreatePng(u"p"_s, {}, taAlignTop);
