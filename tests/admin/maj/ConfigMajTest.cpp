@@ -271,10 +271,10 @@ TEST_F(ConfigMaj, LesEchecsDeLaRechercheEtLesCategoriesDuJournal) {
        {{GenreMessageErreur, u"Service injoignable"_s}}},
   };
   for (const auto &c : cas) {
-    monde.Messages().Vus.clear();
+    monde.OublierMessages();
     objet->echec = c.echec;
     frame->BtnRechercherMajClick();
-    EXPECT_EQ(monde.Messages().Vus, c.messages);
+    EXPECT_EQ(monde.Messages(), c.messages);
   }
   objet->echec = [] { throw 7; };
   EXPECT_THROW(frame->BtnRechercherMajClick(), int) << "what is not an exception goes on";

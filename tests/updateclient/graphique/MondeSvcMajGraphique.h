@@ -194,6 +194,7 @@ class TMonde {
     return b;
   }
   std::vector<TMessageVu> Messages() const { return MessagesVus(*messagesObjet_); }
+  void OublierMessages() { messagesObjet_->Messages.clear(); }
   TQvSkinForm *Fiche() const { return fiche_; }
   TApplication &Vcl() { return *vcl_; }
 
