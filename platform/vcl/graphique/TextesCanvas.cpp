@@ -13,8 +13,10 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QList>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThread>
 
 #include "platform/vcl/graphique/EmpreinteTexte.h"
 #include "platform/vcl/graphique/TraitsTexte.h"
@@ -60,6 +62,77 @@ struct TLargeursPolice {
   int Hauteur = 0;
   bool Gras = false, Italique = false;
   TTextesMesures Textes;
+};
+
+// What the canvases of the program's main thread measured and shaped, whatever the canvas: a
+// control painted for the first time (each control has a canvas of its own, and a form opened
+// again has new controls) finds the captions the others already measured and shaped. Keyed by
+// all a plain line depends on: the face (family, height, weight, slant), the text, and for its
+// glyphs the device's resolution and the direction. Decorated lines are not kept here: their
+// lines depend on the pen. Bounded (forgotten as a whole when full), forgotten when a face is
+// registered or removed, and freed with the application (the glyphs hold its font engines).
+class TMemoTextesFil {
+ public:
+  struct TCle {
+    QString Famille;
+    int Hauteur = 0;
+    bool Gras = false, Italique = false;
+    QString Texte;
+    bool operator==(const TCle &B) const {
+      return Hauteur == B.Hauteur && Gras == B.Gras && Italique == B.Italique &&
+             Famille == B.Famille && TTextesEgaux()(Texte, B.Texte);
+    }
+  };
+  struct THacheCle {
+    size_t operator()(const TCle &C) const noexcept {
+      return qHashMulti(0, C.Famille, C.Hauteur, int(C.Gras) * 2 + int(C.Italique), C.Texte);
+    }
+  };
+  // The glyphs of a plain line, as TTexteForme holds them, at one resolution and direction.
+  struct TFormeSimple {
+    int DpiX = 0, DpiY = 0;
+    Qt::LayoutDirection Sens = Qt::LeftToRight;
+    bool SansLigne = false;
+    QList<QGlyphRun> Glyphes;
+  };
+  struct TEntree {
+    std::optional<int> Largeur;
+    std::optional<TFormeSimple> Forme;
+  };
+
+  // The memo of the calling thread when it is the application's main thread, nullptr on any
+  // other thread or without an application.
+  static TMemoTextesFil *DuFil() {
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) return nullptr;
+    if (!Instance()) {
+      Instance() = new TMemoTextesFil;
+      qAddPostRoutine([] {
+        delete Instance();
+        Instance() = nullptr;
+      });
+    }
+    return Instance();
+  }
+
+  TEntree &Entree(const TFont &APolice, const QString &ATexte) {
+    if (const uint32_t g = GenerationFaces(); g != generation_) {
+      generation_ = g;
+      entrees_.clear();
+    }
+    if (entrees_.size() >= MaxEntrees) entrees_.clear();
+    const std::shared_ptr<const TPoliceResolue> &face = APolice.Face();
+    return entrees_[TCle{face->Famille, face->Hauteur, face->Gras, face->Italique, ATexte}];
+  }
+
+ private:
+  static TMemoTextesFil *&Instance() {
+    static TMemoTextesFil *memo = nullptr;
+    return memo;
+  }
+  static constexpr size_t MaxEntrees = 2048;
+  std::unordered_map<TCle, TEntree, THacheCle> entrees_;
+  uint32_t generation_ = GenerationFaces();
 };
 
 }  // namespace
@@ -171,7 +244,16 @@ TTexteMesure &TCanvas::TTextes::Mesure(const TFont &APolice, const QString &Text
       Text.constData() == TexteDernier.constData() && Text.size() == TexteDernier.size())
     return *Derniere;
   auto [it, nouveau] = textes.try_emplace(Text);
-  if (nouveau) it->second.Largeur = MetriquesQt(APolice).horizontalAdvance(Text);
+  if (nouveau) {
+    TMemoTextesFil *memo = TMemoTextesFil::DuFil();
+    TMemoTextesFil::TEntree *entree = memo ? &memo->Entree(APolice, Text) : nullptr;
+    if (entree && entree->Largeur) {
+      it->second.Largeur = *entree->Largeur;
+    } else {
+      it->second.Largeur = MetriquesQt(APolice).horizontalAdvance(Text);
+      if (entree) entree->Largeur = it->second.Largeur;
+    }
+  }
   Derniere = &it->second;
   TableDerniere = Courantes;
   TexteDernier = Text;
@@ -225,6 +307,19 @@ void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &T
     t.Sens = P.layoutDirection();
   }
   TTexteForme &f = t.Formes[(police.underline() ? 1 : 0) + (police.strikeOut() ? 2 : 0)];
+  if (!f.Forme && !decoree) {
+    // Shaped already by another canvas of the thread at this resolution and direction.
+    TMemoTextesFil *memo = TMemoTextesFil::DuFil();
+    if (memo) {
+      const std::optional<TMemoTextesFil::TFormeSimple> &m = memo->Entree(FFont, Text).Forme;
+      if (m && m->DpiX == P.device()->logicalDpiX() && m->DpiY == P.device()->logicalDpiY() &&
+          m->Sens == P.layoutDirection()) {
+        f.Forme = true;
+        f.SansLigne = m->SansLigne;
+        f.Glyphes = m->Glyphes;
+      }
+    }
+  }
   if (!f.Forme) {
     f.Forme = true;
     // Laid out as the painter lays drawText out: the painter's font on its device, the
@@ -256,6 +351,12 @@ void TCanvas::DessinerLigne(QPainter &P, int X, int ABaseLigne, const QString &T
       }
     } else {
       f.Ligne = std::move(mise);
+    }
+    if (!decoree) {
+      if (TMemoTextesFil *memo = TMemoTextesFil::DuFil())
+        memo->Entree(FFont, Text).Forme =
+            TMemoTextesFil::TFormeSimple{P.device()->logicalDpiX(), P.device()->logicalDpiY(),
+                                         P.layoutDirection(), f.SansLigne, f.Glyphes};
     }
   }
   if (f.SansLigne) {
