@@ -106,31 +106,23 @@ pid_fabricant=
 pid_courrier=
 pid_bus=
 pid_services=
+# Ends a process the demo started (SIGTERM, then waits for it), saying so when a message is given.
+arreter_un() {
+  local pid=$1 message=${2:-}
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    if [ -n "$message" ]; then echo "demo: $message"; fi
+  fi
+  return 0
+}
 arreter() {
   # The service manager stops the update service it runs as it ends.
-  if [ -n "$pid_services" ] && kill -0 "$pid_services" 2>/dev/null; then
-    kill -TERM "$pid_services" 2>/dev/null || true
-    wait "$pid_services" 2>/dev/null || true
-    echo "demo: service manager simulator stopped"
-  fi
-  if [ -n "$pid_bus" ] && kill -0 "$pid_bus" 2>/dev/null; then
-    kill -TERM "$pid_bus" 2>/dev/null || true
-    wait "$pid_bus" 2>/dev/null || true
-  fi
-  if [ -n "$pid_simulateur" ] && kill -0 "$pid_simulateur" 2>/dev/null; then
-    kill -TERM "$pid_simulateur" 2>/dev/null || true
-    wait "$pid_simulateur" 2>/dev/null || true
-    echo "demo: simulator stopped"
-  fi
-  if [ -n "$pid_fabricant" ] && kill -0 "$pid_fabricant" 2>/dev/null; then
-    kill -TERM "$pid_fabricant" 2>/dev/null || true
-    wait "$pid_fabricant" 2>/dev/null || true
-    echo "demo: maker simulator stopped"
-  fi
-  if [ -n "$pid_courrier" ]; then
-    kill "$pid_courrier" 2>/dev/null || true
-    wait "$pid_courrier" 2>/dev/null || true
-  fi
+  arreter_un "$pid_services" "service manager simulator stopped"
+  arreter_un "$pid_bus"
+  arreter_un "$pid_simulateur" "simulator stopped"
+  arreter_un "$pid_fabricant" "maker simulator stopped"
+  arreter_un "$pid_courrier"
 }
 trap arreter EXIT
 trap 'exit 130' INT TERM

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <QScopedValueRollback>
+
 #include "drawing/QvDPI.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -365,9 +367,11 @@ bool TVelmoListe::InfosFusion(TListCoord ACoord, TInfosFusion &AInfos, bool ADep
     if (TAbstractInfoColonne *col = ColonneAffichee(c)) {
       TypeInfosCell infos;
       TListEdTDrawState etat;
-      FLectureInfosCellule = true;
-      const bool decrite = col->GetInfosCell(numero, etat, infos);
-      FLectureInfosCellule = false;
+      bool decrite = false;
+      {
+        const QScopedValueRollback lecture(FLectureInfosCellule, true);
+        decrite = col->GetInfosCell(numero, etat, infos);
+      }
       if (decrite) n = infos.ColSpan;
     }
     if (n > 0 && c + n - 1 >= ACoord.X) {

@@ -3,6 +3,7 @@
 // expansion and collapse of group rows with the selection kept, the size change to the index's
 // rows, the level names, and the selection service the adapter calls.
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <exception>
 
@@ -218,15 +219,11 @@ bool TVelmoListe::InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const T
   TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
   if (!colonne || !RecordLigne(ARow, numero, false)) return false;
   TListEdTDrawState etat;
-  FLectureInfosCellule = true;
   bool decrite = false;
-  try {
+  {
+    const QScopedValueRollback lecture(FLectureInfosCellule, true);
     decrite = colonne->GetInfosCell(numero, etat, ACell);
-  } catch (...) {
-    FLectureInfosCellule = false;
-    throw;
   }
-  FLectureInfosCellule = false;
   if (!decrite) return false;
   ACell.DefaultsProps(ARect, TPoint{ACol, ARow});
   if (etat.Contains(gdNotEditable)) ACell.NonEditable = true;

@@ -4,28 +4,13 @@
 // when asked. A list without adapter reads each row's own object, as its copy does.
 #include <algorithm>
 
+#include <QScopedValueRollback>
+
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
-
-namespace {
-// The grid's reading-a-cell flag for the time of one column call, put back whatever happens.
-class TLectureCellule {
- public:
-  explicit TLectureCellule(bool &ADrapeau) : drapeau_(ADrapeau), avant_(ADrapeau) {
-    drapeau_ = true;
-  }
-  ~TLectureCellule() { drapeau_ = avant_; }
-  TLectureCellule(const TLectureCellule &) = delete;
-  TLectureCellule &operator=(const TLectureCellule &) = delete;
-
- private:
-  bool &drapeau_;
-  bool avant_;
-};
-}  // namespace
 
 bool TVelmoListe::NumeroObjetStatistiques(int ARow, uint32_t &ANumero) {
   ANumero = 0;
@@ -46,7 +31,7 @@ bool TVelmoListe::InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &AC
     return InfosCellule(ACol, ARow, ACell, ARect);
   TListEdTDrawState etat;
   {
-    const TLectureCellule lecture(FLectureInfosCellule);
+    const QScopedValueRollback lecture(FLectureInfosCellule, true);
     if (!colonne->GetInfosCell(numero, etat, ACell)) return false;
   }
   ACell.DefaultsProps(ARect, TPoint{ACol, ARow});
@@ -69,7 +54,7 @@ TValeurStat TVelmoListe::ValeurStatistique(const TInfosDessin &AInfos, TListCoor
   uint32_t numero = 0;
   TAbstractInfoColonne *col = ColonneAffichee(ACoord.X);
   if (col && NumeroObjetStatistiques(ACoord.Y, numero)) {
-    const TLectureCellule lecture(FLectureInfosCellule);
+    const QScopedValueRollback lecture(FLectureInfosCellule, true);
     if (col->GetValeurStat(numero, v.FGenre, v.FValeur) && v.FGenre != dwDefault) return v;
   }
   // Undescribed by its column: what its painting records.
@@ -117,7 +102,7 @@ void TVelmoListe::RecalculerStatistiques() {
           const auto nombre = static_cast<int32_t>(std::min<size_t>(Bloc, n - fait));
           const int ligne = debut.Y + static_cast<int>(fait);
           {
-            const TLectureCellule lecture(FLectureInfosCellule);
+            const QScopedValueRollback lecture(FLectureInfosCellule, true);
             col->GetValeursStat(static_cast<uint32_t>(ligne - FFixedRows + 1), nombre, genres,
                                 valeurs);
           }
