@@ -120,7 +120,7 @@ TDecimal ToDecimal(double v, int significant) {
   }
   d.Negative = std::signbit(v) && v != 0;
   if (v == 0) {
-    d.Digits = "0";
+    d.Digits.assign(1, '0');
     d.Exponent = 0;
     return d;
   }
@@ -136,10 +136,12 @@ TDecimal ToDecimal(double v, int significant) {
 }
 
 // Rounds to `keep` digits (half away from zero); keep may be 0 or negative.
+// Digits are reset with assign(1, '0'): GCC 12 at -O3 misreads `= "0"` after a resize as an
+// overlapping copy (-Wrestrict) and stops a -Werror build.
 void RoundTo(TDecimal &d, int keep) {
   if (d.Digits == "0") return;
   if (keep < 0) {
-    d.Digits = "0";
+    d.Digits.assign(1, '0');
     d.Exponent = 0;
     return;
   }
@@ -157,7 +159,7 @@ void RoundTo(TDecimal &d, int keep) {
     }
   }
   if (d.Digits.empty()) {
-    d.Digits = "0";
+    d.Digits.assign(1, '0');
     d.Exponent = 0;
   }
 }
