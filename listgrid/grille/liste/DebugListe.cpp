@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include <QRect>
+#include <QScopedValueRollback>
 
 #include "controls/html/QvHTMLMemoDebug.h"
 #include "controls/outils/OutilsShell.h"
@@ -161,14 +162,8 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
       RecordLigne(c.Y, numero, false);
       TListEdTDrawState etat;
       cellule = TypeInfosCell{};
-      FLectureInfosCellule = true;
-      try {
-        if (!col->GetInfosCell(numero, etat, cellule)) cellule = TypeInfosCell{};
-      } catch (...) {
-        FLectureInfosCellule = false;
-        throw;
-      }
-      FLectureInfosCellule = false;
+      const QScopedValueRollback lecture(FLectureInfosCellule, true);
+      if (!col->GetInfosCell(numero, etat, cellule)) cellule = TypeInfosCell{};
       if (cellule.FDrawCell == dwDefault)
         t += LigneDebug(QStringLiteral("DessinerCellule"), QString());
     }

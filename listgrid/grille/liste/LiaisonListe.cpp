@@ -19,18 +19,6 @@
 
 namespace {
 
-// Set for the life of the object, back to false after (an exception included).
-class TDrapeauTemporaire {
- public:
-  explicit TDrapeauTemporaire(bool &ADrapeau) : FDrapeau(ADrapeau) { FDrapeau = true; }
-  ~TDrapeauTemporaire() { FDrapeau = false; }
-  TDrapeauTemporaire(const TDrapeauTemporaire &) = delete;
-  TDrapeauTemporaire &operator=(const TDrapeauTemporaire &) = delete;
-
- private:
-  bool &FDrapeau;
-};
-
 Q_LOGGING_CATEGORY(lcLiaisonListe, "velmo.grille.liaison")
 
 // The grid or its adapter goes anyway: a persistence that fails keeps the layout it had, and
@@ -53,7 +41,7 @@ bool DeployerParLAdaptateur(TVelmoListe &AGrille, std::vector<uint32_t> &AIdenti
   AGrille.EnregistrerIdentites();
   AIdentites.clear();
   for (const auto &[ligne, identite] : AGrille.FIdentitesLignes) AIdentites.push_back(identite);
-  const TDrapeauTemporaire enCours(AGrille.FDeploiementEnCours);
+  const QScopedValueRollback enCours(AGrille.FDeploiementEnCours, true);
   return AAppel();
 }
 
@@ -282,7 +270,7 @@ bool TVelmoListe::DeployerNiveau(int N) {
   TNumerosXi modifies;
   bool fait = false;
   {
-    const TDrapeauTemporaire enCours(FDeploiementEnCours);
+    const QScopedValueRollback enCours(FDeploiementEnCours, true);
     fait = FInterfaceurListe->DeployerNumeros(rassembles, true, modifies, 0);
   }
   SetNbLignes(index->GetNombre(), 1, 0);
