@@ -17,6 +17,10 @@
 // waiting caller drives the HTTP layer's transfers itself), synchronous (1: driven on the
 // caller's thread), or asynchronous behind a wait the caller cannot drive (2: each request handed
 // to the HTTP layer's worker thread and back, as under a wait that keeps windows alive).
+//
+// The envelope alone (EnveloppeSoap against EnveloppeLibxml, no transport): what the runtime adds
+// to an HTTP request, the request written and the answer read, against libxml2's parse and XPath
+// of the same answer (the reference posts bytes it already holds).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
