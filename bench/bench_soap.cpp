@@ -17,6 +17,10 @@
 // waiting caller drives the HTTP layer's transfers itself), synchronous (1: driven on the
 // caller's thread), or asynchronous behind a wait the caller cannot drive (2: each request handed
 // to the HTTP layer's worker thread and back, as under a wait that keeps windows alive).
+//
+// The envelope alone (EnveloppeSoap against EnveloppeLibxml, no transport): what the runtime adds
+// to an HTTP request, the request written and the answer read, against libxml2's parse and XPath
+// of the same answer (the reference posts bytes it already holds).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -26,6 +30,7 @@
 #include "bench/ConcurrenceProcesseur.h"
 #include "core/objets/AttenteBloquante.h"
 #include "launcher/soap/TransportSoapWinHTTP.h"
+#include "network/soap/ConvertisseurSoap.h"
 #include "network/http/ClientHttp.h"
 #include "platform/rtti/Descriptions.h"
 #include "tests/support/TestEnv.h"
@@ -81,7 +86,7 @@ struct TBanc {
     });
     serveur->Demarrer();
     WinHttpDefinirAutoritesSupplementaires(autorite.Certificat().Pem());
-    EnregistrerInterfaceSoap<IServiceBench>(
+    interfaceSoap = &EnregistrerInterfaceSoap<IServiceBench>(
         QString::fromLatin1(kEspaceNoms), QStringLiteral("UTF-8"),
         QStringLiteral("urn:bench#%operationName%"), {ioDocument, ioSOAP12});
   }
@@ -95,6 +100,7 @@ struct TBanc {
   testhttp::TOptionsServeur opts;
   std::unique_ptr<testhttp::TServeurTest> serveur;
   std::string dernier;  // the last request's body, which the reference sends in its turn
+  const TInfoInterfaceSoap *interfaceSoap = nullptr;
 };
 
 TBanc &Banc() {
@@ -211,6 +217,36 @@ void AppelsSoap(benchmark::State &state) {
         state.SkipWithError("soap");
   CompterCommutations(state, ChangementsContexte() - avant);
 }
+
+// The envelope alone, without the transport: the road writes the request and reads the answer
+// (what the SOAP runtime adds to an HTTP request); the reference posts bytes it already holds and
+// reads the answer with libxml2 and its XPath.
+void EnveloppeLibxml(benchmark::State &state) {
+  const std::string reponse = kReponse;
+  for (auto _ : state)
+    for (int i = 0; i < kAppels; ++i)
+      if (LireRetour(reponse) != "https://console.test/hebergement/12345")
+        state.SkipWithError("libxml2");
+}
+
+void EnveloppeSoap(benchmark::State &state) {
+  const TInfoInterfaceSoap &interface = *Banc().interfaceSoap;
+  const TInfoMethodeSoap &methode = interface.Methodes.front();
+  const QByteArray reponse = QByteArray::fromStdString(kReponse);
+  const TConvertisseurSoapDom convertisseur;
+  QString numero = QStringLiteral("12345"), email = QStringLiteral("gestion@ecole.test"),
+          motDePasse = QStringLiteral("m0t de passe"), pays = QStringLiteral("FR"),
+          langue = QStringLiteral("fr-FR"), resultat;
+  void *const cadre[] = {&resultat, &numero, &email, &motDePasse, &pays, &langue};
+  for (auto _ : state) {
+    for (int i = 0; i < kAppels; ++i) {
+      benchmark::DoNotOptimize(convertisseur.EcrireRequete(interface, methode, cadre));
+      convertisseur.LireReponse(interface, methode, reponse, cadre);
+      if (resultat != QStringLiteral("https://console.test/hebergement/12345"))
+        state.SkipWithError("soap");
+    }
+  }
+}
 }  // namespace
 
 // Quiet, then with the hog: each case on both sides one after the other.
@@ -221,3 +257,5 @@ BENCHMARK(ReferenceLibcurl)->Arg(0)->Apply(Reglages);
 BENCHMARK(AppelsSoap)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Apply(Reglages);
 BENCHMARK(ReferenceLibcurl)->Arg(1)->Apply(Reglages);
 BENCHMARK(AppelsSoap)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Apply(Reglages);
+BENCHMARK(EnveloppeLibxml)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5);
+BENCHMARK(EnveloppeSoap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5);

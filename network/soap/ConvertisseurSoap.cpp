@@ -1,10 +1,13 @@
 #include "network/soap/ConvertisseurSoap.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/xml/Dom.h"
+#include "platform/xml/LectureXml.h"
 
 RESOURCESTRING(ConvertisseurSoap_RS_ReponseIllisible_S,
                u"La réponse du serveur n'est pas un document XML lisible : %s");
@@ -37,112 +40,207 @@ TGenreValeurSoap GenreType(const TTypeInfo *t, const QString &AElement) {
       Format(ConvertisseurSoap_RS_TypeNonGere_SS, t ? t->Nom : QString(), AElement));
 }
 
-void EcrireTexteEchappe(QString &s, const QString &ATexte) {
-  for (const QChar c : ATexte) {
-    switch (c.unicode()) {
-      case u'&':
-        s += QStringLiteral("&amp;");
-        break;
-      case u'<':
-        s += QStringLiteral("&lt;");
-        break;
-      case u'>':
-        s += QStringLiteral("&gt;");
-        break;
-      case u'\r':
-        // A raw carriage return would come back as a line feed.
-        s += QStringLiteral("&#xD;");
-        break;
-      default:
-        s += c;
-    }
+// The request is written straight as UTF-8: the same bytes as QString::toUtf8 gives (a lone
+// surrogate becomes '?'), without the UTF-16 text in between. The bytes go through a cursor into
+// room made ahead, the array sized to what was written at the end.
+class TEcrivainUtf8 {
+ public:
+  explicit TEcrivainUtf8(qsizetype AReserve) { Reserver(AReserve); }
+
+  void Litteral(QByteArrayView ATexte) {
+    Reserver(ATexte.size());
+    std::memcpy(curseur_, ATexte.data(), static_cast<size_t>(ATexte.size()));
+    curseur_ += ATexte.size();
   }
+  // A name or a text known to need no escaping.
+  void Texte(QStringView ATexte) { Ecrire<false, false>(ATexte); }
+  // Element content: & < > escaped, a carriage return as a character reference so that it
+  // survives the reader's line-end rule.
+  void TexteEchappe(QStringView ATexte) { Ecrire<true, false>(ATexte); }
+  // An attribute value between double quotes: the same, and the quote.
+  void AttributEchappe(QStringView ATexte) { Ecrire<true, true>(ATexte); }
+  void Entier(int32_t AValeur) {
+    Reserver(12);
+    curseur_ = std::to_chars(curseur_, curseur_ + 12, AValeur).ptr;
+  }
+  QByteArray Prendre() {
+    octets_.resize(curseur_ ? curseur_ - octets_.constData() : 0);
+    curseur_ = fin_ = nullptr;
+    return std::move(octets_);
+  }
+
+ private:
+  void Reserver(qsizetype ATaille) {
+    if (fin_ - curseur_ >= ATaille) return;
+    const qsizetype ecrit = curseur_ ? curseur_ - octets_.constData() : 0;
+    octets_.resize(std::max(2 * octets_.size(), ecrit + ATaille));
+    curseur_ = octets_.data() + ecrit;
+    fin_ = octets_.data() + octets_.size();
+  }
+
+  template <bool Echapper, bool Guillemet>
+  void Ecrire(QStringView ATexte) {
+    const qsizetype n = ATexte.size();
+    // At most 6 bytes a unit ("&quot;"); a surrogate pair gives 4 for 2.
+    Reserver(6 * n);
+    char *p = curseur_;
+    const char16_t *s = ATexte.utf16();
+    const char16_t *const fin = s + n;
+    while (s < fin) {
+      const char16_t c = *s++;
+      if (c < 0x80) {
+        if constexpr (Echapper) {
+          const char *remplacement = nullptr;
+          switch (c) {
+            case u'&':
+              remplacement = "&amp;";
+              break;
+            case u'<':
+              remplacement = "&lt;";
+              break;
+            case u'>':
+              remplacement = "&gt;";
+              break;
+            case u'\r':
+              remplacement = "&#xD;";
+              break;
+            case u'"':
+              if constexpr (Guillemet) remplacement = "&quot;";
+              break;
+            default:
+              break;
+          }
+          if (remplacement) {
+            for (; *remplacement; ++remplacement) *p++ = *remplacement;
+            continue;
+          }
+        }
+        *p++ = static_cast<char>(c);
+      } else if (c < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else if (!QChar::isSurrogate(c)) {
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else if (QChar::isHighSurrogate(c) && s < fin && QChar::isLowSurrogate(*s)) {
+        const char32_t u = QChar::surrogateToUcs4(c, *s++);
+        *p++ = static_cast<char>(0xF0 | (u >> 18));
+        *p++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+      } else {
+        *p++ = '?';
+      }
+    }
+    curseur_ = p;
+  }
+
+  QByteArray octets_;
+  char *curseur_ = nullptr;
+  char *fin_ = nullptr;
+};
+
+// A text made only of white space is marked as kept: the DOM rule that drops such text as layout
+// would otherwise read it back empty.
+bool SeulementBlancs(QStringView ATexte) {
+  return !ATexte.isEmpty() && std::all_of(ATexte.begin(), ATexte.end(), [](QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+  });
 }
 
-// The start tag of a simple value. A text made only of white space is marked as kept: the DOM
-// rule that drops such text as layout would otherwise read it back empty.
-QString OuvertureValeur(const QString &ANom, TGenreValeurSoap AGenre, const QVariant &AValeur) {
-  QString ouverture = QStringLiteral("<") + ANom;
+void EcrireTexte(TEcrivainUtf8 &AEcrivain, const QString &ANom, const QString &ATexte) {
+  if (!TexteXmlValide(ATexte))
+    throw EExceptionSoap(Format(ConvertisseurSoap_RS_CaractereInterdit_S, ANom));
+  AEcrivain.Litteral("<");
+  AEcrivain.Texte(ANom);
+  AEcrivain.Litteral(SeulementBlancs(ATexte) ? QByteArrayView(" xml:space=\"preserve\">")
+                                             : QByteArrayView(">"));
+  AEcrivain.TexteEchappe(ATexte);
+}
+
+// A simple value between its tags; AValeur points at the QString, int32_t, bool or QByteArray.
+void EcrireValeurSimple(TEcrivainUtf8 &AEcrivain, const QString &ANom, TGenreValeurSoap AGenre,
+                        const void *AValeur) {
   if (AGenre == TGenreValeurSoap::Texte) {
-    const QString texte = AValeur.toString();
-    const bool blanc = !texte.isEmpty() && std::all_of(texte.begin(), texte.end(), [](QChar c) {
-      return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-    });
-    if (blanc) ouverture += QStringLiteral(" xml:space=\"preserve\"");
-  }
-  return ouverture + QStringLiteral(">");
-}
-
-QVariant LireValeurFrame(TGenreValeurSoap AGenre, const void *AValeur) {
-  switch (AGenre) {
-    case TGenreValeurSoap::Texte:
-      return *static_cast<const QString *>(AValeur);
-    case TGenreValeurSoap::Entier:
-      return QVariant::fromValue(*static_cast<const int32_t *>(AValeur));
-    case TGenreValeurSoap::Booleen:
-      return *static_cast<const bool *>(AValeur);
-    case TGenreValeurSoap::Octets:
-      return *static_cast<const QByteArray *>(AValeur);
-    case TGenreValeurSoap::Objet:
-      break;
-  }
-  return {};
-}
-
-void EcrireValeurSimple(QString &s, TGenreValeurSoap AGenre, const QVariant &AValeur,
-                        const QString &ANom) {
-  switch (AGenre) {
-    case TGenreValeurSoap::Texte: {
-      const QString texte = AValeur.toString();
-      if (!TexteXmlValide(texte))
-        throw EExceptionSoap(Format(ConvertisseurSoap_RS_CaractereInterdit_S, ANom));
-      EcrireTexteEchappe(s, texte);
-      break;
+    EcrireTexte(AEcrivain, ANom, *static_cast<const QString *>(AValeur));
+  } else {
+    AEcrivain.Litteral("<");
+    AEcrivain.Texte(ANom);
+    AEcrivain.Litteral(">");
+    switch (AGenre) {
+      case TGenreValeurSoap::Entier:
+        AEcrivain.Entier(*static_cast<const int32_t *>(AValeur));
+        break;
+      case TGenreValeurSoap::Booleen:
+        AEcrivain.Litteral(*static_cast<const bool *>(AValeur) ? "true" : "false");
+        break;
+      case TGenreValeurSoap::Octets:
+        AEcrivain.Litteral(static_cast<const QByteArray *>(AValeur)->toBase64());
+        break;
+      case TGenreValeurSoap::Texte:
+      case TGenreValeurSoap::Objet:
+        break;
     }
-    case TGenreValeurSoap::Entier:
-      s += QString::number(AValeur.value<int32_t>());
-      break;
-    case TGenreValeurSoap::Booleen:
-      s += AValeur.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-      break;
-    case TGenreValeurSoap::Octets:
-      s += QString::fromLatin1(AValeur.toByteArray().toBase64());
-      break;
-    case TGenreValeurSoap::Objet:
-      break;
   }
+  AEcrivain.Litteral("</");
+  AEcrivain.Texte(ANom);
+  AEcrivain.Litteral(">");
 }
 
-void EcrireObjet(QString &s, const TClasseDistante &AClasse, const void *AObjet) {
+void EcrireObjet(TEcrivainUtf8 &AEcrivain, const TClasseDistante &AClasse, const void *AObjet) {
   for (const TProprieteDistante &p : AClasse.Proprietes) {
     const QVariant valeur = p.Lire(AObjet);
-    s += OuvertureValeur(p.Nom, p.Genre, valeur);
-    EcrireValeurSimple(s, p.Genre, valeur, p.Nom);
-    s += QStringLiteral("</") + p.Nom + QStringLiteral(">");
+    switch (p.Genre) {
+      case TGenreValeurSoap::Texte: {
+        const QString texte = valeur.toString();
+        EcrireValeurSimple(AEcrivain, p.Nom, p.Genre, &texte);
+        break;
+      }
+      case TGenreValeurSoap::Entier: {
+        const int32_t v = valeur.value<int32_t>();
+        EcrireValeurSimple(AEcrivain, p.Nom, p.Genre, &v);
+        break;
+      }
+      case TGenreValeurSoap::Booleen: {
+        const bool v = valeur.toBool();
+        EcrireValeurSimple(AEcrivain, p.Nom, p.Genre, &v);
+        break;
+      }
+      case TGenreValeurSoap::Octets: {
+        const QByteArray v = valeur.toByteArray();
+        EcrireValeurSimple(AEcrivain, p.Nom, p.Genre, &v);
+        break;
+      }
+      case TGenreValeurSoap::Objet:
+        break;
+    }
   }
 }
 
-void EcrireParametre(QString &s, const TParametreMethode &AParametre, const void *AValeur) {
+void EcrireParametre(TEcrivainUtf8 &AEcrivain, const TParametreMethode &AParametre,
+                     const void *AValeur) {
   const TGenreValeurSoap genre = GenreType(AParametre.Type, AParametre.Nom);
   if (genre != TGenreValeurSoap::Objet) {
-    const QVariant valeur = LireValeurFrame(genre, AValeur);
-    s += OuvertureValeur(AParametre.Nom, genre, valeur);
-    EcrireValeurSimple(s, genre, valeur, AParametre.Nom);
-    s += QStringLiteral("</") + AParametre.Nom + QStringLiteral(">");
+    EcrireValeurSimple(AEcrivain, AParametre.Nom, genre, AValeur);
     return;
   }
   const TAttributObjetDistant *a = AttributObjet(AParametre.Type);
   const TRemotable *objet = a->Lire(AValeur);
+  AEcrivain.Litteral("<");
+  AEcrivain.Texte(AParametre.Nom);
   if (!objet) {
-    s += QStringLiteral("<") + AParametre.Nom + QStringLiteral(" xsi:nil=\"true\"/>");
+    AEcrivain.Litteral(" xsi:nil=\"true\"/>");
     return;
   }
   const TClasseDistante *classe = ClasseDistante(a->Type);
   if (!classe)
     throw EExceptionSoap(Format(ConvertisseurSoap_RS_ClasseInconnue_S, AParametre.Type->Nom));
-  s += QStringLiteral("<") + AParametre.Nom + QStringLiteral(">");
-  EcrireObjet(s, *classe, classe->AdresseObjet(const_cast<TRemotable *>(objet)));
-  s += QStringLiteral("</") + AParametre.Nom + QStringLiteral(">");
+  AEcrivain.Litteral(">");
+  EcrireObjet(AEcrivain, *classe, classe->AdresseObjet(const_cast<TRemotable *>(objet)));
+  AEcrivain.Litteral("</");
+  AEcrivain.Texte(AParametre.Nom);
+  AEcrivain.Litteral(">");
 }
 
 [[noreturn]] void ValeurInvalide(const QString &AElement, const QString &ATexte) {
@@ -178,55 +276,41 @@ QVariant LireValeurSimple(TGenreValeurSoap AGenre, const QString &ATexte, const 
   return {};
 }
 
-bool EstNil(const TDomNode &AElement) {
-  const QString nil =
-      AElement.GetAttributeNS(QString::fromUtf16(EspaceNomsInstanceXsd), QStringLiteral("nil"));
+// The XML Schema instance namespace, as the parser hands names: UTF-8.
+constexpr char EspaceNomsInstanceXsdUtf8[] = "http://www.w3.org/2001/XMLSchema-instance";
+
+bool EstNil(const TElementXmlLu &AElement) {
+  const QString nil = AElement.AttributNS(EspaceNomsInstanceXsdUtf8, "nil");
   return nil == u"true" || nil == u"1";
 }
 
-// The first child element whose local name is ANom, whatever its namespace.
-// Both answer nil for a nil parent: an answer may lack any element.
-TDomNode Enfant(const TDomNode &AParent, const QString &ANom) {
-  if (!AParent) return {};
-  for (TDomNode n = AParent.FirstChild(); n; n = n.NextSibling())
-    if (n.NodeType() == TTypeNoeudDom::Element && n.LocalName() == ANom) return n;
-  return {};
-}
-
-TDomNode PremierElement(const TDomNode &AParent) {
-  if (!AParent) return {};
-  for (TDomNode n = AParent.FirstChild(); n; n = n.NextSibling())
-    if (n.NodeType() == TTypeNoeudDom::Element) return n;
-  return {};
-}
-
-void LireProprietes(const TClasseDistante &AClasse, const TDomNode &AElement, void *AObjet) {
+void LireProprietes(const TClasseDistante &AClasse, const TElementXmlLu &AElement, void *AObjet) {
   for (const TProprieteDistante &p : AClasse.Proprietes) {
-    const TDomNode e = Enfant(AElement, p.Nom);
+    const TElementXmlLu e = AElement.Enfant(p.Nom);
     if (!e || EstNil(e)) continue;
-    p.Ecrire(AObjet, LireValeurSimple(p.Genre, e.Text(), p.Nom));
+    p.Ecrire(AObjet, LireValeurSimple(p.Genre, e.Texte(), p.Nom));
   }
 }
 
-void LireResultat(const TTypeInfo *AType, const TDomNode &AElement, const QString &ANom,
+void LireResultat(const TTypeInfo *AType, const TElementXmlLu &AElement, const QString &ANom,
                   void *AEmplacement) {
   const TGenreValeurSoap genre = GenreType(AType, ANom);
   const bool absent = !AElement || EstNil(AElement);
   switch (genre) {
     case TGenreValeurSoap::Texte:
-      *static_cast<QString *>(AEmplacement) = absent ? QString() : AElement.Text();
+      *static_cast<QString *>(AEmplacement) = absent ? QString() : AElement.Texte();
       return;
     case TGenreValeurSoap::Entier:
       *static_cast<int32_t *>(AEmplacement) =
-          absent ? 0 : LireValeurSimple(genre, AElement.Text(), ANom).value<int32_t>();
+          absent ? 0 : LireValeurSimple(genre, AElement.Texte(), ANom).value<int32_t>();
       return;
     case TGenreValeurSoap::Booleen:
       *static_cast<bool *>(AEmplacement) =
-          absent ? false : LireValeurSimple(genre, AElement.Text(), ANom).toBool();
+          absent ? false : LireValeurSimple(genre, AElement.Texte(), ANom).toBool();
       return;
     case TGenreValeurSoap::Octets:
       *static_cast<QByteArray *>(AEmplacement) =
-          absent ? QByteArray() : LireValeurSimple(genre, AElement.Text(), ANom).toByteArray();
+          absent ? QByteArray() : LireValeurSimple(genre, AElement.Texte(), ANom).toByteArray();
       return;
     case TGenreValeurSoap::Objet:
       break;
@@ -243,49 +327,47 @@ void LireResultat(const TTypeInfo *AType, const TDomNode &AElement, const QStrin
   a->Affecter(AEmplacement, objet.release());
 }
 
-TDomDocument ChargerReponse(const QByteArray &AReponse) {
+// The answer is read in one pass over the parser's tree: the same parser and loading rules as the
+// DOM (a string value made only of spaces is a value, kept), without a DOM handle per node.
+TDocumentXmlLu ChargerReponse(const QByteArray &AReponse) {
   try {
-    // A string value made only of spaces is a value: it must not vanish as layout would.
-    return TDomDocument::ChargerOctetsAvecBlancs(AReponse);
+    return TDocumentXmlLu::ChargerOctetsAvecBlancs(AReponse);
   } catch (const EDOMError &e) {
     throw EExceptionSoap(Format(ConvertisseurSoap_RS_ReponseIllisible_S, e.Message()));
   }
 }
 
-TDomNode CorpsEnveloppe(const TDomDocument &ADocument) {
-  const QString soap = QString::fromUtf16(EspaceNomsSoap12);
-  const TDomNode racine = ADocument.DocumentElement();
-  if (!racine || racine.LocalName() != u"Envelope" || racine.NamespaceURI() != soap)
+TElementXmlLu CorpsEnveloppe(const TElementXmlLu &ARacine) {
+  const QStringView soap(EspaceNomsSoap12);
+  if (!ARacine || !ARacine.NomLocalEst(u"Envelope") || !ARacine.EspaceNomsEst(soap))
     throw EExceptionSoap(LoadResString(ConvertisseurSoap_RS_PasUneEnveloppe));
-  for (TDomNode n = racine.FirstChild(); n; n = n.NextSibling())
-    if (n.NodeType() == TTypeNoeudDom::Element && n.LocalName() == u"Body" &&
-        n.NamespaceURI() == soap)
-      return n;
+  for (TElementXmlLu e = ARacine.PremierElement(); e; e = e.ElementSuivant())
+    if (e.NomLocalEst(u"Body") && e.EspaceNomsEst(soap)) return e;
   throw EExceptionSoap(LoadResString(ConvertisseurSoap_RS_PasUneEnveloppe));
 }
 
-bool EstFaute(const TDomNode &AElement) {
-  return AElement && AElement.LocalName() == u"Fault" &&
-         AElement.NamespaceURI() == QString::fromUtf16(EspaceNomsSoap12);
+bool EstFaute(const TElementXmlLu &AElement) {
+  return AElement && AElement.NomLocalEst(u"Fault") &&
+         AElement.EspaceNomsEst(QStringView(EspaceNomsSoap12));
 }
 
-[[noreturn]] void LeverFaute(const TDomNode &AFaute) {
-  const TDomNode code = Enfant(Enfant(AFaute, QStringLiteral("Code")), QStringLiteral("Value"));
-  const TDomNode raison = Enfant(Enfant(AFaute, QStringLiteral("Reason")), QStringLiteral("Text"));
-  const TDomNode role = Enfant(AFaute, QStringLiteral("Role"));
-  const TDomNode detail = PremierElement(Enfant(AFaute, QStringLiteral("Detail")));
+[[noreturn]] void LeverFaute(const TElementXmlLu &AFaute) {
+  const TElementXmlLu code = AFaute.Enfant(u"Code").Enfant(u"Value");
+  const TElementXmlLu raison = AFaute.Enfant(u"Reason").Enfant(u"Text");
+  const TElementXmlLu role = AFaute.Enfant(u"Role");
+  const TElementXmlLu detail = AFaute.Enfant(u"Detail").PremierElement();
   std::unique_ptr<ERemotableException> faute;
   if (detail) {
-    if (const TClasseDistante *classe = ClasseDistante(detail.LocalName(), detail.NamespaceURI());
+    if (const TClasseDistante *classe = ClasseDistante(detail.NomLocal(), detail.EspaceNoms());
         classe && classe->CreerFaute) {
       faute = classe->CreerFaute();
       LireProprietes(*classe, detail, classe->AdresseFaute(faute.get()));
     }
   }
   if (!faute) faute = std::make_unique<ERemotableException>();
-  faute->SetMessage(raison ? raison.Text() : QString());
-  faute->FaultCode = code ? code.Text().trimmed() : QString();
-  faute->FaultActor = role ? role.Text().trimmed() : QString();
+  faute->SetMessage(raison ? raison.Texte() : QString());
+  faute->FaultCode = code ? code.Texte().trimmed() : QString();
+  faute->FaultActor = role ? role.Texte().trimmed() : QString();
   faute->Lever();
   // Lever raises in every class; the compiler cannot see it through the virtual call.
   throw EExceptionSoap(faute->Message());
@@ -311,46 +393,53 @@ bool TexteXmlValide(const QString &ATexte) {
 QByteArray TConvertisseurSoapDom::EcrireRequete(const TInfoInterfaceSoap &AInterface,
                                                 const TInfoMethodeSoap &AMethode,
                                                 void *const *ACadre) const {
-  QString s;
+  TEcrivainUtf8 e(1024);
   if (!FOptions.Contains(ocSansDeclaration)) {
-    s += QStringLiteral("<?xml version=\"1.0\" encoding=\"");
-    s += AInterface.Encodage.isEmpty() ? QStringLiteral("UTF-8") : AInterface.Encodage;
-    s += QStringLiteral("\"?>");
+    e.Litteral("<?xml version=\"1.0\" encoding=\"");
+    if (AInterface.Encodage.isEmpty())
+      e.Litteral("UTF-8");
+    else
+      e.Texte(AInterface.Encodage);
+    e.Litteral("\"?>");
   }
-  s += QStringLiteral("<soap:Envelope xmlns:soap=\"") + QString::fromUtf16(EspaceNomsSoap12) +
-       QStringLiteral("\" xmlns:xsi=\"") + QString::fromUtf16(EspaceNomsInstanceXsd) +
-       QStringLiteral("\"><soap:Body><NS1:") + AMethode.NomExterne +
-       QStringLiteral(" xmlns:NS1=\"");
-  EcrireTexteEchappe(s, AInterface.EspaceNoms);
-  s += QStringLiteral("\">");
+  e.Litteral("<soap:Envelope xmlns:soap=\"");
+  e.Texte(QStringView(EspaceNomsSoap12));
+  e.Litteral("\" xmlns:xsi=\"");
+  e.Texte(QStringView(EspaceNomsInstanceXsd));
+  e.Litteral("\"><soap:Body><NS1:");
+  e.Texte(AMethode.NomExterne);
+  e.Litteral(" xmlns:NS1=\"");
+  e.AttributEchappe(AInterface.EspaceNoms);
+  e.Litteral("\">");
   const std::vector<TParametreMethode> &parametres = AMethode.Declaration->Parametres;
   for (std::size_t i = 0; i < parametres.size(); ++i)
-    EcrireParametre(s, parametres[i], ACadre[i + 1]);
-  s += QStringLiteral("</NS1:") + AMethode.NomExterne +
-       QStringLiteral("></soap:Body></soap:Envelope>");
-  return s.toUtf8();
+    EcrireParametre(e, parametres[i], ACadre[i + 1]);
+  e.Litteral("</NS1:");
+  e.Texte(AMethode.NomExterne);
+  e.Litteral("></soap:Body></soap:Envelope>");
+  return e.Prendre();
 }
 
 void TConvertisseurSoapDom::LireReponse(const TInfoInterfaceSoap &AInterface,
                                         const TInfoMethodeSoap &AMethode,
                                         const QByteArray &AReponse, void *const *ACadre) const {
-  const TDomDocument document = ChargerReponse(AReponse);
-  const TDomNode corps = CorpsEnveloppe(document);
-  const TDomNode operation = PremierElement(corps);
+  const TDocumentXmlLu document = ChargerReponse(AReponse);
+  const TElementXmlLu operation = CorpsEnveloppe(document.Racine()).PremierElement();
   if (EstFaute(operation)) LeverFaute(operation);
-  const QString attendu = AMethode.NomExterne + QStringLiteral("Response");
-  if (!operation || operation.LocalName() != attendu ||
+  const QString nomAttendu = AMethode.NomExterne + QStringLiteral("Response");
+  if (!operation || !operation.NomLocalEst(nomAttendu) ||
       (!FOptions.Contains(ocEspaceNomsReponseLibre) &&
-       operation.NamespaceURI() != AInterface.EspaceNoms))
+       !operation.EspaceNomsEst(AInterface.EspaceNoms)))
     throw EExceptionSoap(Format(ConvertisseurSoap_RS_OperationInattendue_SS, AMethode.NomExterne,
-                                operation ? operation.NodeName() : QString()));
+                                operation ? operation.NomQualifie() : QString()));
   const TTypeInfo *resultat = AMethode.Declaration->Resultat;
   if (!resultat) return;
-  LireResultat(resultat, Enfant(operation, AMethode.NomRetour), AMethode.NomRetour, ACadre[0]);
+  LireResultat(resultat, operation.Enfant(AMethode.NomRetour), AMethode.NomRetour, ACadre[0]);
 }
 
 void LeverFauteSoap(const TDomDocument &ADocument) {
-  const TDomNode operation = PremierElement(CorpsEnveloppe(ADocument));
+  const TElementXmlLu operation =
+      CorpsEnveloppe(TElementXmlLu(ADocument.DocumentElement())).PremierElement();
   if (!EstFaute(operation))
     throw EExceptionSoap(LoadResString(ConvertisseurSoap_RS_PasUneEnveloppe));
   LeverFaute(operation);

@@ -17,6 +17,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Frontiere.h"
 #include "platform/base/ResourceString.h"
+#include "platform/xml/AnalyseXml.h"
 #include "platform/xml/PointeursLibxml.h"
 
 RESOURCESTRING(Dom_RS_DocumentMalForme_DDS, u"Document XML mal formé (ligne %d, colonne %d) : %s");
@@ -244,15 +245,15 @@ int LireFlux(void *contexte, char *tampon, int taille) noexcept {
       [&] { lecture->Erreur = std::current_exception(); });
 }
 
-// Parses with the given reading (from memory or from a device) and applies the loading rules.
-// `erreurLecture`, when given, is what the reading threw: raised in place of the parse error.
-std::shared_ptr<TDonneesDocumentDom> Charger(
-    const std::function<xmlDocPtr(xmlParserCtxtPtr, int)> &lire, const QString &declaration,
-    bool aDeclaration, const std::exception_ptr *erreurLecture = nullptr,
-    bool garderBlancs = false) {
+}  // namespace
+
+void libxml::Initialiser() {
   InitialiserLibxml();
-  const libxml::PtrContexteAnalyse ctxt(xmlNewParserCtxt());
-  if (!ctxt) throw EOutOfMemory(QStringLiteral("xmlNewParserCtxt"));
+}
+
+libxml::PtrDocument libxml::AnalyserDocument(
+    xmlParserCtxtPtr ctxt, const std::function<xmlDocPtr(xmlParserCtxtPtr, int)> &lire,
+    const std::exception_ptr *erreurLecture, bool garderBlancs) {
   // NOBLANKS spares creating most layout text (it honours xml:space and keeps the doubtful
   // cases); SupprimerTextesBlancs then applies the whole rule.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
@@ -261,7 +262,7 @@ std::shared_ptr<TDonneesDocumentDom> Charger(
   ctxt->_private = &obs;
   ctxt->sax->characters = CaracteresSurveilles;
   ctxt->sax->entityDecl = DeclarationEntiteObservee;
-  libxml::PtrDocument doc(lire(ctxt.get(), options));
+  libxml::PtrDocument doc(lire(ctxt, options));
   ctxt->_private = nullptr;
   if (erreurLecture && *erreurLecture) std::rethrow_exception(*erreurLecture);
   if (obs.LigneEntite) {
@@ -273,7 +274,7 @@ std::shared_ptr<TDonneesDocumentDom> Charger(
   if (!doc || !ctxt->wellFormed) {
     int ligne = 0, colonne = 0;
     QString raison;
-    if (const xmlError *e = xmlCtxtGetLastError(ctxt.get())) {
+    if (const xmlError *e = xmlCtxtGetLastError(ctxt)) {
       ligne = e->line;
       colonne = e->int2;
       raison = Q(reinterpret_cast<const xmlChar *>(e->message)).trimmed();
@@ -281,9 +282,25 @@ std::shared_ptr<TDonneesDocumentDom> Charger(
     throw EDOMParseError(Format(Dom_RS_DocumentMalForme_DDS, ligne, colonne, raison), ligne,
                          colonne, raison);
   }
+  if (obs.BlancsVus && !garderBlancs)
+    SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(doc.get()));
+  return doc;
+}
+
+namespace {
+
+// Parses with the given reading (from memory or from a device) and applies the loading rules.
+// `erreurLecture`, when given, is what the reading threw: raised in place of the parse error.
+std::shared_ptr<TDonneesDocumentDom> Charger(
+    const std::function<xmlDocPtr(xmlParserCtxtPtr, int)> &lire, const QString &declaration,
+    bool aDeclaration, const std::exception_ptr *erreurLecture = nullptr,
+    bool garderBlancs = false) {
+  InitialiserLibxml();
+  const libxml::PtrContexteAnalyse ctxt(xmlNewParserCtxt());
+  if (!ctxt) throw EOutOfMemory(QStringLiteral("xmlNewParserCtxt"));
+  libxml::PtrDocument doc = libxml::AnalyserDocument(ctxt.get(), lire, erreurLecture, garderBlancs);
   auto d = std::make_shared<TDonneesDocumentDom>();
   d->Doc = doc.release();
-  if (obs.BlancsVus && !garderBlancs) SupprimerTextesBlancs(reinterpret_cast<xmlNodePtr>(d->Doc));
   if (aDeclaration) {
     libxml::PtrNoeud pi(xmlNewDocPI(d->Doc, BAD_CAST "xml", X(declaration.toUtf8())));
     if (!pi) throw EOutOfMemory(QStringLiteral("xmlNewDocPI"));
