@@ -15,7 +15,9 @@
 #include "listgrid/grille/liste/PasseExport.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/types/cellules/AjoutTexteCellule.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
@@ -215,6 +217,8 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   // The text alone of a cell whose column knows it: no description is built for it.
   QString texteSeul;
   const QString vide;
+  // A described cell's number is written with the regional settings, read once for the copy.
+  const TFormatSettings &reglages = FormatSettings();
   auto lireTexteSeul = [&](int c, uint32_t ANumero) {
     const bool dejaDansRappel = FLectureInfosCellule;
     FLectureInfosCellule = true;
@@ -343,11 +347,15 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
         FLectureInfosCellule = dejaDansRappel;
       }
       if (decrite) {
-        QString champ;
-        if (!nonChoisie(c) && cellule.Initialized())
-          champ =
-              cellule.FDrawCell == dwHtml ? TexteCelluleHtml(cellule) : cellule.ToString(iceCsv);
-        champs.Ajouter(champ);
+        if (nonChoisie(c) || !cellule.Initialized())
+          champs.Ajouter(vide);
+        else if (cellule.FDrawCell == dwHtml)
+          champs.Ajouter(TexteCelluleHtml(cellule));
+        else
+          champs.Ecrire([&](QString &ALigne) {
+            AjouterTexteCellule(cellule, iceCsv, ALigne, reglages);
+            return true;
+          });
         const int etendue = std::max(1, cellule.ColSpan);
         for (int k = 1; k < etendue && c + k < FColCount; ++k) champs.Ajouter(QString());
         c += etendue;

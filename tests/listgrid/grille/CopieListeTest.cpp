@@ -4,6 +4,7 @@
 // lines are the same whether the columns describe their cells or answer a plain cell's text alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -263,6 +264,38 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
                QStringLiteral("\t") +
                TypeInfosCell::CreateValTexte(3.5, QStringLiteral(" kg"), {}, 2).ToString(iceCsv) +
                QStringLiteral("\t")}},
+      {"numbers and dates at their edges, a text holding a tab and empty cells",
+       [this] {
+         Grille()->SetRowCount(3);
+         const TypeInfosCell cellules[2][5] = {
+             {TypeInfosCell::CreateNombre(-0.005, 2), TypeInfosCell::CreateNombre(2.5, 0),
+              TypeInfosCell::CreateNombre(std::nan(""), 2),
+              TypeInfosCell::CreateDate(EncodeDate(2024, 1, 1), {dfAnnee4Digits}),
+              TypeInfosCell::CreateDate(EncodeDate(1999, 12, 31) + 0.99999999999,
+                                        {dfAnnee2Digits})},
+             {TypeInfosCell::CreateStd(QStringLiteral("a\tb"), taLeftJustify, {}),
+              TypeInfosCell::CreateStd(QString(), taLeftJustify, {}),
+              TypeInfosCell::CreateNombre(-1234.25, 2), TypeInfosCell::CreateDate(0, {}),
+              TypeInfosCell::CreateNombre(1234567.89, 0)}};
+         for (uint32_t n = 1; n <= 2; ++n)
+           for (size_t k = 0; k < 5; ++k) colonnes_[k]->particulieres[n] = cellules[n - 1][k];
+       },
+       u'\t', false, -1,
+       [] {
+         // Each field is the cell's own text; the tab inside a text shifts its line, as always.
+         QStringList lignes{TitresSimples};
+         const QString valeurs[2][5] = {
+             {TypeInfosCell::CreateNombre(-0.005, 2).ToString(iceCsv),
+              TypeInfosCell::CreateNombre(2.5, 0).ToString(iceCsv),
+              TypeInfosCell::CreateNombre(std::nan(""), 2).ToString(iceCsv),
+              TypeInfosCell::CreateDate(EncodeDate(2024, 1, 1), {dfAnnee4Digits}).ToString(iceCsv),
+              TypeInfosCell::CreateDate(EncodeDate(2000, 1, 1), {dfAnnee2Digits}).ToString(iceCsv)},
+             {QStringLiteral("a\tb"), QString(),
+              TypeInfosCell::CreateNombre(-1234.25, 2).ToString(iceCsv), QString(),
+              TypeInfosCell::CreateNombre(1234567.89, 0).ToString(iceCsv)}};
+         for (const auto &ligne : valeurs) lignes.append(QStringList(ligne, ligne + 5).join(u'\t'));
+         return lignes;
+       }()},
   };
   // Every case three times: the columns describing each cell, answering a plain cell's text
   // alone, then writing it straight into the line.
