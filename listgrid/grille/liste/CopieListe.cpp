@@ -78,6 +78,21 @@ class TLigneChamps {
   int nombre_ = 0;
 };
 
+// The rows written before the text is given its room: enough to measure a row.
+constexpr int LignesAvantReserve = 64;
+// No more room than this is asked ahead (in characters): past it the text grows as it goes.
+constexpr qsizetype ReserveMaximale = qsizetype(1) << 25;
+
+// ATexte given room for ARestantes more rows as long as the AEcrites written in ATaille
+// characters, one eighth more, within ReserveMaximale.
+void ReserverTexteCopie(QString &ATexte, qsizetype ATaille, int AEcrites, int ARestantes) {
+  if (AEcrites <= 0 || ARestantes <= 0) return;
+  const qsizetype parLigne = ATaille / AEcrites + 1;
+  const qsizetype prevu =
+      std::min(ReserveMaximale, parLigne * ARestantes + parLigne * ARestantes / 8);
+  ATexte.reserve(ATexte.size() + prevu);
+}
+
 void NoterSansTexte(QStringList *AColonnes, const QString &ANom) {
   if (AColonnes && !AColonnes->contains(ANom)) AColonnes->append(ANom);
 }
@@ -269,7 +284,19 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     lignes.clear();
   }
   qsizetype tailleLigne = 0;
+  // Once the first rows are written, the text is given the room the rest will likely take, so
+  // that a long list's text is not moved again and again as it grows; only where the rows left
+  // are known (the whole list or the selected rows; a level's rows are found as they come).
+  const qsizetype debutLignes = corps.size();
+  int lignesEcrites = 0;
+  bool reserve = !direct || parCellules || ANiveau != -1;
   for (int r = premiere; r <= derniere; ++r) {
+    if (!reserve && lignesEcrites == LignesAvantReserve) {
+      reserve = true;
+      int restantes = derniere - r + 1;
+      if (selection) restantes = std::min(restantes, NbLignesSelectionnees() - lignesEcrites);
+      ReserverTexteCopie(corps, corps.size() - debutLignes, lignesEcrites, restantes);
+    }
     if (HauteurLigne(r) == 0) continue;
     const uint32_t numeroLigne = static_cast<uint32_t>(r - FFixedRows + 1);
     // The bounding box of the cells keeps its rows without a selected cell, emptied.
@@ -364,6 +391,7 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
       champs.Ajouter(nonChoisie(c) ? QString() : exporter(c, r));
       ++c;
     }
+    ++lignesEcrites;
     if (direct) {
       corps += QLatin1String("\r\n");
     } else {

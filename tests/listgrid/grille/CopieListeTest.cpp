@@ -344,6 +344,48 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
   EXPECT_GT(textesSeuls, 0) << "the columns were asked the text alone";
 }
 
+// Past its first rows the clipboard's text is given room ahead: a long list, whole, selected or
+// with hidden rows, still gets exactly its lines, with numbers and dates among its texts.
+TEST_F(CopieListe, UneLongueListeDonneAuPressePapiersExactementSesLignes) {
+  constexpr int Lignes = 300;
+  Grille()->SetRowCount(Lignes + 1);
+  for (uint32_t n = 1; n <= Lignes; n += 7) {
+    colonnes_[1]->particulieres[n] = TypeInfosCell::CreateNombre(n * 1.25 - 100, 2);
+    colonnes_[3]->particulieres[n] = TypeInfosCell::CreateDate(45000 + n, {dfAnnee4Digits});
+  }
+  struct Cas {
+    const char *nom;
+    std::function<void()> preparer;
+    bool selection;
+    int lignes;  // the title line included
+  };
+  const Cas cas[] = {
+      {"whole", [] {}, false, Lignes + 1},
+      {"every other row selected",
+       [this] {
+         for (uint32_t n = 2; n <= Lignes; n += 2) Grille()->AjouterLigne(n);
+       },
+       true, Lignes / 2 + 1},
+      {"hidden rows among the first",
+       [this] {
+         for (int r = 1; r < 80; r += 3) Grille()->SetRowHeight(r, 0);
+       },
+       false, Lignes + 1 - 27},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    Grille()->ViderLignes();
+    for (int r = 0; r <= Lignes; ++r) Grille()->SetRowHeight(r, Grille()->GetDefaultRowHeight());
+    c.preparer();
+    const QStringList lignes = Copier(u'\t', c.selection);
+    ASSERT_EQ(lignes.size(), c.lignes);
+    Grille()->CopierTexteListe(u'\t', liste_, true, c.selection, -1, nullptr, {}, nullptr);
+    EXPECT_EQ(Clipboard()->GetAsText(),
+              lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    Grille()->Perform(WM_TIMER, TVelmoListe::TimerToast, 0);
+  }
+}
+
 TEST_F(CopieListe, LesColonnesFusionneesNeSontPasLues) {
   Grille()->SetRowCount(2);
   TypeInfosCell large = TypeInfosCell::CreateStd(QStringLiteral("large"), taLeftJustify, {});
