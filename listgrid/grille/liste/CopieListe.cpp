@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include <QScopedValueRollback>
+
 #include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -273,6 +275,12 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   const bool direct = APressePapiers && !(AListe && !AListe->FixedRightCols.empty());
   // The owner's field before each cell, asked only when it listens.
   const bool indexation = AListe && AListe->OnIndexationLigne;
+  // A whole line of columns writing straight, without the owner's field nor a display index, is
+  // written in one run, the reading flag set once for it.
+  const bool enUnePasse =
+      !indexation && !index && colDebut <= colFin &&
+      std::all_of(ecrivains.begin() + colDebut, ecrivains.begin() + colFin + 1,
+                  [](const IEcritureTexteCellule *AEcrivain) { return AEcrivain != nullptr; });
   QString corps;
   if (direct) {
     // The title lines go first into the text itself, which then becomes the clipboard's text
@@ -318,7 +326,19 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     if (!direct) ligne.reserve(tailleLigne + 16);
     TLigneChamps champs(ASeparateur, direct ? corps : ligne);
     for (int c = 0; c < colDebut; ++c) champs.Ajouter(QString());
-    for (int c = colDebut; c <= colFin;) {
+    // The column the run stops at, declined: the cell-by-cell reading goes on from there, without
+    // asking that column to write again.
+    const bool enPasse = enUnePasse && !choisies;
+    int suite = colDebut;
+    if (enPasse) {
+      const QScopedValueRollback lecture(FLectureInfosCellule, true);
+      while (suite <= colFin && champs.Ecrire([&](QString &ALigne) {
+        return ecrivains[static_cast<size_t>(suite)]->EcrireTexteCellule(numero, ALigne);
+      }))
+        ++suite;
+    }
+    const int refusee = enPasse ? suite : -1;
+    for (int c = suite; c <= colFin;) {
       if (indexation) {
         int code = 0;
         QString texte;
@@ -332,7 +352,7 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
       }
       // Under a cell selection a text is read first, an unchosen cell then left empty: only
       // whole lines are written straight.
-      if (!index && !choisies && ecrireTexteSeul(c, numero, champs)) {
+      if (!index && !choisies && c != refusee && ecrireTexteSeul(c, numero, champs)) {
         ++c;
         continue;
       }
