@@ -102,23 +102,25 @@ struct TGrilleBanc {
   TQvCustomSkinListe *liste = nullptr;
 };
 
-void BM_GrilleLignes(benchmark::State &state) {
+// The grid's copy to lines, or to the clipboard (its lines are then empty), of the generated
+// cells or of the held data.
+void CopierGrille(benchmark::State &state, bool APressePapiers, bool ATenue) {
   Application();
-  TGrilleBanc banc;
+  TGrilleBanc banc(ATenue);
   TVelmoListe *g = banc.liste->GetGrille();
   for (auto _ : state) {
     QStringList lignes =
-        g->CopierTexteListe(u'\t', banc.liste, false, false, -1, nullptr, {}, nullptr);
+        g->CopierTexteListe(u'\t', banc.liste, APressePapiers, false, -1, nullptr, {}, nullptr);
     benchmark::DoNotOptimize(lignes);
   }
 }
 
+void BM_GrilleLignes(benchmark::State &state) {
+  CopierGrille(state, false, false);
+}
+
 void BM_GrillePressePapiers(benchmark::State &state) {
-  Application();
-  TGrilleBanc banc;
-  TVelmoListe *g = banc.liste->GetGrille();
-  for (auto _ : state)
-    g->CopierTexteListe(u'\t', banc.liste, true, false, -1, nullptr, {}, nullptr);
+  CopierGrille(state, true, false);
 }
 
 // The held data's text as a Qt program writes it: a text stream, the texts as they are, the
@@ -159,24 +161,13 @@ QString TexteValeursQt() {
 }
 
 void BM_GrilleTenueLignes(benchmark::State &state) {
-  Application();
   Donnees();
-  TGrilleBanc banc(true);
-  TVelmoListe *g = banc.liste->GetGrille();
-  for (auto _ : state) {
-    QStringList lignes =
-        g->CopierTexteListe(u'\t', banc.liste, false, false, -1, nullptr, {}, nullptr);
-    benchmark::DoNotOptimize(lignes);
-  }
+  CopierGrille(state, false, true);
 }
 
 void BM_GrilleTenuePressePapiers(benchmark::State &state) {
-  Application();
   Donnees();
-  TGrilleBanc banc(true);
-  TVelmoListe *g = banc.liste->GetGrille();
-  for (auto _ : state)
-    g->CopierTexteListe(u'\t', banc.liste, true, false, -1, nullptr, {}, nullptr);
+  CopierGrille(state, true, true);
   state.counters["identiques"] = QGuiApplication::clipboard()->text() == TexteValeursQt() ? 1 : 0;
 }
 
