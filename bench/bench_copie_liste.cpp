@@ -2,10 +2,16 @@
 // their columns, turned into lines (CopierTexteListe) and into the clipboard's text, set against
 // a QTextStream writing the same precomputed strings tab-separated and against a loop over a
 // QTableView model's data() building the same text, side by side in one run.
+// A second grid reads the data a program holds (its texts ready, its numbers and dates as values
+// the copy formats), beside a QTextStream formatting the same values the way a Qt program would
+// (QLocale for the numbers, QDate for the dates): the ready-strings reference formats nothing.
+// The counter "identiques" says whether the grid's clipboard text is the reference's.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QClipboard>
+#include <QLocale>
 #include <QTableView>
 #include <QTextStream>
 
@@ -15,6 +21,7 @@
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/fiches/Fiches.h"
 
@@ -32,15 +39,62 @@ QString Texte(int ALigne, int ACol) {
   return banc::CelluleListe(ALigne, ACol).ToString(iceCsv);
 }
 
+// What a program holds of the generated list: the texts of columns 0 to 2, the numbers and
+// dates of columns 3 to 7, row by row.
+struct TDonneesTenues {
+  TDonneesTenues() {
+    textes.resize(static_cast<size_t>(Lignes) * Colonnes);
+    valeurs.resize(static_cast<size_t>(Lignes) * Colonnes);
+    for (int r = 0; r < Lignes; ++r)
+      for (int c = 0; c < Colonnes; ++c) {
+        const TypeInfosCell cellule = banc::CelluleListe(r, c);
+        textes[Place(r, c)] = cellule.FTexte;
+        valeurs[Place(r, c)] = cellule.FValue;
+      }
+  }
+  static size_t Place(int ALigne, int ACol) {
+    return static_cast<size_t>(ALigne) * Colonnes + static_cast<size_t>(ACol);
+  }
+  std::vector<QString> textes;
+  std::vector<double> valeurs;
+};
+
+TDonneesTenues &Donnees() {
+  static TDonneesTenues donnees;
+  return donnees;
+}
+
+// A column describing the held data: a text cell with its ready text, a number or a date with
+// its value.
+class TColonneTenue : public TColonneListeBanc {
+ public:
+  explicit TColonneTenue(int ACol) : TColonneListeBanc(ACol), col_(ACol) {}
+  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
+    const size_t i = TDonneesTenues::Place(static_cast<int>(ANumero) - 1, col_);
+    const TDonneesTenues &d = Donnees();
+    if (col_ < 3)
+      ACell = TypeInfosCell::CreateStd(d.textes[i], taLeftJustify, {});
+    else if (col_ < 6)
+      ACell = TypeInfosCell::CreateNombre(d.valeurs[i], 2);
+    else
+      ACell = TypeInfosCell::CreateDate(d.valeurs[i], {});
+    return true;
+  }
+
+ private:
+  int col_;
+};
+
 struct TGrilleBanc {
-  TGrilleBanc() : fiche(nullptr) {
+  explicit TGrilleBanc(bool ATenue = false) : fiche(nullptr) {
     liste = new TQvCustomSkinListe(&fiche);
     liste->SetParent(&fiche);
     TVelmoListe *g = liste->GetGrille();
     g->SetColCount(Colonnes);
     g->SetFixedCols(0);
     g->SetRowCount(Lignes + 1);
-    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneListeBanc(i));
+    for (int i = 0; i < Colonnes; ++i)
+      g->InscrireColonne(ATenue ? new TColonneTenue(i) : new TColonneListeBanc(i));
     fiche.SetBounds(0, 0, 800, 600);
     liste->SetBounds(0, 0, 780, 580);
   }
@@ -48,23 +102,81 @@ struct TGrilleBanc {
   TQvCustomSkinListe *liste = nullptr;
 };
 
-void BM_GrilleLignes(benchmark::State &state) {
+// The grid's copy to lines, or to the clipboard (its lines are then empty), of the generated
+// cells or of the held data.
+void CopierGrille(benchmark::State &state, bool APressePapiers, bool ATenue) {
   Application();
-  TGrilleBanc banc;
+  TGrilleBanc banc(ATenue);
   TVelmoListe *g = banc.liste->GetGrille();
   for (auto _ : state) {
     QStringList lignes =
-        g->CopierTexteListe(u'\t', banc.liste, false, false, -1, nullptr, {}, nullptr);
+        g->CopierTexteListe(u'\t', banc.liste, APressePapiers, false, -1, nullptr, {}, nullptr);
     benchmark::DoNotOptimize(lignes);
   }
 }
 
+void BM_GrilleLignes(benchmark::State &state) {
+  CopierGrille(state, false, false);
+}
+
 void BM_GrillePressePapiers(benchmark::State &state) {
-  Application();
-  TGrilleBanc banc;
-  TVelmoListe *g = banc.liste->GetGrille();
-  for (auto _ : state)
-    g->CopierTexteListe(u'\t', banc.liste, true, false, -1, nullptr, {}, nullptr);
+  CopierGrille(state, true, false);
+}
+
+// The held data's text as a Qt program writes it: a text stream, the texts as they are, the
+// numbers through a QLocale with the regional decimal separator, the dates through QDate.
+QString TexteValeursQt() {
+  const TDonneesTenues &d = Donnees();
+  QLocale locale =
+      FormatSettings().DecimalSeparator == u',' ? QLocale(QLocale::French) : QLocale::c();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  // Day and month in the regional order, as a date cell without year options shows them.
+  const QString separateur(FormatSettings().DateSeparator);
+  const QString formatDate = OrdreDate(FormatSettings().ShortDateFormat) == odJourMoisAnnee
+                                 ? QStringLiteral("dd") + separateur + QStringLiteral("MM")
+                                 : QStringLiteral("MM") + separateur + QStringLiteral("dd");
+  const QDate origine(1899, 12, 30);
+  QString texte;
+  QTextStream flux(&texte);
+  for (int c = 0; c < Colonnes; ++c) {
+    if (c > 0) flux << '\t';
+    flux << banc::TitreColonne(c);
+  }
+  flux << "\r\n";
+  for (int r = 0; r < Lignes; ++r) {
+    for (int c = 0; c < Colonnes; ++c) {
+      if (c > 0) flux << '\t';
+      const size_t i = TDonneesTenues::Place(r, c);
+      if (c < 3)
+        flux << d.textes[i];
+      else if (c < 6)
+        flux << locale.toString(d.valeurs[i], 'f', 2);
+      else
+        flux << origine.addDays(static_cast<qint64>(d.valeurs[i])).toString(formatDate);
+    }
+    flux << "\r\n";
+  }
+  flux.flush();
+  return texte;
+}
+
+void BM_GrilleTenueLignes(benchmark::State &state) {
+  Donnees();
+  CopierGrille(state, false, true);
+}
+
+void BM_GrilleTenuePressePapiers(benchmark::State &state) {
+  Donnees();
+  CopierGrille(state, true, true);
+  state.counters["identiques"] = QGuiApplication::clipboard()->text() == TexteValeursQt() ? 1 : 0;
+}
+
+void BM_QTextStreamValeurs(benchmark::State &state) {
+  Donnees();
+  for (auto _ : state) {
+    QString texte = TexteValeursQt();
+    benchmark::DoNotOptimize(texte);
+  }
 }
 
 // The reference a Qt program writes the same text with: the strings ready, a text stream.
@@ -138,3 +250,6 @@ BENCHMARK(BM_GrilleLignes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrillePressePapiers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableViewModele)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrilleTenueLignes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrilleTenuePressePapiers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextStreamValeurs)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "drawing/DateFormatLigne.h"
 #include "drawing/Times.h"
+#include "platform/base/DateTimeLigne.h"
 #include "platform/base/Format.h"
 
 using namespace Qt::StringLiterals;
@@ -108,7 +110,8 @@ QString FormatDate(TypeDateTimeFormat AOptions) {
   thread_local TOrdreDate ordre = odJourMoisAnnee;
   thread_local std::array<QString, 3 * NombreOptions> faits;
   const QString &court = FormatSettings().ShortDateFormat;
-  if (courtLu.isNull() || court != courtLu) {
+  // The settings' own string, shared with the one read last, needs no comparing.
+  if (courtLu.isNull() || (!court.isSharedWith(courtLu) && court != courtLu)) {
     courtLu = court;
     ordre = OrdreDate(court);
   }
@@ -123,6 +126,13 @@ QString FormaterDateHeure(TypeDateTimeFormat AOptions, TDateTime ADate) {
   if (AOptions.Contains(dfAvecHeures))
     r = Format(QStringLiteral("%s %s %s"), r, DateFormat_RS_ALHeure, HeureEnChaineHHNN(ADate));
   return r;
+}
+
+void AjouterDateHeure(QString &ALigne, TypeDateTimeFormat AOptions, TDateTime ADate) {
+  if (AOptions.Contains(dfAvecHeures))
+    ALigne += FormaterDateHeure(AOptions, ADate);
+  else
+    AjouterFormatDateTime(ALigne, FormatDate(AOptions), ADate, FormatSettings());
 }
 
 bool ChaineVersMot(const QString &ATexte, uint16_t &AValeur) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/DateTimeLigne.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
@@ -96,6 +97,18 @@ void DecodeTime(TDateTime dt, int &hour, int &min, int &sec, int &msec) {
   QDate jour;
   QTime t;
   DecodeJourHeure(dt, jour, t);
+  hour = t.hour();
+  min = t.minute();
+  sec = t.second();
+  msec = t.msec();
+}
+
+void DecodeDateTime(TDateTime dt, int &year, int &month, int &day, int &hour, int &min, int &sec,
+                    int &msec) {
+  QDate jour;
+  QTime t;
+  DecodeJourHeure(dt, jour, t);
+  jour.getDate(&year, &month, &day);
   hour = t.hour();
   min = t.minute();
   sec = t.second();

@@ -3,26 +3,22 @@
 #include <cmath>
 
 #include "platform/base/DateTime.h"
+#include "platform/base/DateTimeLigne.h"
 #include "platform/base/Format.h"
 
 namespace {
 struct TDateDecodee {
-  int annee = 0, mois = 0, jour = 0, jourSemaine = 0;  // jourSemaine: 0 is Sunday
+  int annee = 0, mois = 0, jour = 0;
   int heure = 0, minute = 0, seconde = 0, milliseconde = 0;
+  // 0 is Sunday; asked only by the day names.
+  int JourSemaine() const { return QDate(annee, mois, jour).dayOfWeek() % 7; }
 };
 
 TDateDecodee Decoder(TDateTime date) {
   // The parts as they stand, without a local QDateTime (its making reads the time zone, and a
   // column of dates formats every one).
-  int heure = 0, minute = 0, seconde = 0, milliseconde = 0;
-  DecodeTime(date, heure, minute, seconde, milliseconde);
   TDateDecodee d;
-  DecodeDate(date, d.annee, d.mois, d.jour);
-  d.jourSemaine = QDate(d.annee, d.mois, d.jour).dayOfWeek() % 7;
-  d.heure = heure;
-  d.minute = minute;
-  d.seconde = seconde;
-  d.milliseconde = milliseconde;
+  DecodeDateTime(date, d.annee, d.mois, d.jour, d.heure, d.minute, d.seconde, d.milliseconde);
   return d;
 }
 
@@ -40,6 +36,14 @@ void Chiffres(int AValeur, int ALargeur, QString &r) {
   r.append(reinterpret_cast<const QChar *>(tampon), n);
 }
 
+// A format character in upper case: ASCII letters at once (a date format is nearly all ASCII), any
+// other character through the toolkit, which may map it onto an ASCII specifier.
+QChar Majuscule(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80) return QChar(u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - 0x20) : u);
+  return c.toUpper();
+}
+
 void Formater(const QString &format, const TDateDecodee &d, const TFormatSettings &fs, QString &r,
               int profondeur) {
   QChar derniereSpecification;
@@ -54,18 +58,18 @@ void Formater(const QString &format, const TDateDecodee &d, const TFormatSetting
       i = bout + 1;
       continue;
     }
-    const QChar lettre = c.toUpper();
+    const QChar lettre = Majuscule(c);
     qsizetype nombre = 1;
-    while (i + nombre < n && format[i + nombre].toUpper() == lettre) ++nombre;
+    while (i + nombre < n && Majuscule(format[i + nombre]) == lettre) ++nombre;
     const int compte = static_cast<int>(nombre);
     switch (lettre.unicode()) {
       case u'D':
         if (compte <= 2)
           Chiffres(d.jour, compte, r);
         else if (compte == 3)
-          r += fs.ShortDayNames[d.jourSemaine];
+          r += fs.ShortDayNames[d.JourSemaine()];
         else if (compte == 4)
-          r += fs.LongDayNames[d.jourSemaine];
+          r += fs.LongDayNames[d.JourSemaine()];
         else if (profondeur == 0)  // the short date, whose own "ddddd" would never end
           Formater(fs.ShortDateFormat, d, fs, r, 1);
         break;
@@ -122,6 +126,13 @@ QString FormatDateTime(const QString &AFormat, TDateTime ADate, const TFormatSet
   QString r;
   Formater(AFormat, Decoder(ADate), ASettings, r, 0);
   return r;
+}
+
+void AjouterFormatDateTime(QString &ACible, const QString &AFormat, TDateTime ADate,
+                           const TFormatSettings &ASettings) {
+  // Decoded first: a value out of range raises before anything is appended.
+  const TDateDecodee d = Decoder(ADate);
+  Formater(AFormat, d, ASettings, ACible, 0);
 }
 
 TOrdreDate OrdreDate(const QString &AShortDateFormat) {

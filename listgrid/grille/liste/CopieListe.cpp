@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include <QScopedValueRollback>
+
 #include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -15,7 +17,9 @@
 #include "listgrid/grille/liste/PasseExport.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/types/cellules/AjoutTexteCellule.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
@@ -75,6 +79,21 @@ class TLigneChamps {
   QString &ligne_;
   int nombre_ = 0;
 };
+
+// The rows written before the text is given its room: enough to measure a row.
+constexpr int LignesAvantReserve = 64;
+// No more room than this is asked ahead (in characters): past it the text grows as it goes.
+constexpr qsizetype ReserveMaximale = qsizetype(1) << 25;
+
+// ATexte given room for ARestantes more rows as long as the AEcrites written in ATaille
+// characters, one eighth more, within ReserveMaximale.
+void ReserverTexteCopie(QString &ATexte, qsizetype ATaille, int AEcrites, int ARestantes) {
+  if (AEcrites <= 0 || ARestantes <= 0) return;
+  const qsizetype parLigne = ATaille / AEcrites + 1;
+  const qsizetype prevu =
+      std::min(ReserveMaximale, parLigne * ARestantes + parLigne * ARestantes / 8);
+  ATexte.reserve(ATexte.size() + prevu);
+}
 
 void NoterSansTexte(QStringList *AColonnes, const QString &ANom) {
   if (AColonnes && !AColonnes->contains(ANom)) AColonnes->append(ANom);
@@ -215,6 +234,8 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   // The text alone of a cell whose column knows it: no description is built for it.
   QString texteSeul;
   const QString vide;
+  // A described cell's number is written with the regional settings, read once for the copy.
+  const TFormatSettings &reglages = FormatSettings();
   auto lireTexteSeul = [&](int c, uint32_t ANumero) {
     const bool dejaDansRappel = FLectureInfosCellule;
     FLectureInfosCellule = true;
@@ -254,6 +275,12 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   const bool direct = APressePapiers && !(AListe && !AListe->FixedRightCols.empty());
   // The owner's field before each cell, asked only when it listens.
   const bool indexation = AListe && AListe->OnIndexationLigne;
+  // A whole line of columns writing straight, without the owner's field nor a display index, is
+  // written in one run, the reading flag set once for it.
+  const bool enUnePasse =
+      !indexation && !index && colDebut <= colFin &&
+      std::all_of(ecrivains.begin() + colDebut, ecrivains.begin() + colFin + 1,
+                  [](const IEcritureTexteCellule *AEcrivain) { return AEcrivain != nullptr; });
   QString corps;
   if (direct) {
     // The title lines go first into the text itself, which then becomes the clipboard's text
@@ -265,7 +292,19 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     lignes.clear();
   }
   qsizetype tailleLigne = 0;
+  // Once the first rows are written, the text is given the room the rest will likely take, so
+  // that a long list's text is not moved again and again as it grows; only where the rows left
+  // are known (the whole list or the selected rows; a level's rows are found as they come).
+  const qsizetype debutLignes = corps.size();
+  int lignesEcrites = 0;
+  bool reserve = !direct || parCellules || ANiveau != -1;
   for (int r = premiere; r <= derniere; ++r) {
+    if (!reserve && lignesEcrites == LignesAvantReserve) {
+      reserve = true;
+      int restantes = derniere - r + 1;
+      if (selection) restantes = std::min(restantes, NbLignesSelectionnees() - lignesEcrites);
+      ReserverTexteCopie(corps, corps.size() - debutLignes, lignesEcrites, restantes);
+    }
     if (HauteurLigne(r) == 0) continue;
     const uint32_t numeroLigne = static_cast<uint32_t>(r - FFixedRows + 1);
     // The bounding box of the cells keeps its rows without a selected cell, emptied.
@@ -287,7 +326,19 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     if (!direct) ligne.reserve(tailleLigne + 16);
     TLigneChamps champs(ASeparateur, direct ? corps : ligne);
     for (int c = 0; c < colDebut; ++c) champs.Ajouter(QString());
-    for (int c = colDebut; c <= colFin;) {
+    // The column the run stops at, declined: the cell-by-cell reading goes on from there, without
+    // asking that column to write again.
+    const bool enPasse = enUnePasse && !choisies;
+    int suite = colDebut;
+    if (enPasse) {
+      const QScopedValueRollback lecture(FLectureInfosCellule, true);
+      while (suite <= colFin && champs.Ecrire([&](QString &ALigne) {
+        return ecrivains[static_cast<size_t>(suite)]->EcrireTexteCellule(numero, ALigne);
+      }))
+        ++suite;
+    }
+    const int refusee = enPasse ? suite : -1;
+    for (int c = suite; c <= colFin;) {
       if (indexation) {
         int code = 0;
         QString texte;
@@ -301,7 +352,7 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
       }
       // Under a cell selection a text is read first, an unchosen cell then left empty: only
       // whole lines are written straight.
-      if (!index && !choisies && ecrireTexteSeul(c, numero, champs)) {
+      if (!index && !choisies && c != refusee && ecrireTexteSeul(c, numero, champs)) {
         ++c;
         continue;
       }
@@ -343,11 +394,15 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
         FLectureInfosCellule = dejaDansRappel;
       }
       if (decrite) {
-        QString champ;
-        if (!nonChoisie(c) && cellule.Initialized())
-          champ =
-              cellule.FDrawCell == dwHtml ? TexteCelluleHtml(cellule) : cellule.ToString(iceCsv);
-        champs.Ajouter(champ);
+        if (nonChoisie(c) || !cellule.Initialized())
+          champs.Ajouter(vide);
+        else if (cellule.FDrawCell == dwHtml)
+          champs.Ajouter(TexteCelluleHtml(cellule));
+        else
+          champs.Ecrire([&](QString &ALigne) {
+            AjouterTexteCellule(cellule, iceCsv, ALigne, reglages);
+            return true;
+          });
         const int etendue = std::max(1, cellule.ColSpan);
         for (int k = 1; k < etendue && c + k < FColCount; ++k) champs.Ajouter(QString());
         c += etendue;
@@ -356,6 +411,7 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
       champs.Ajouter(nonChoisie(c) ? QString() : exporter(c, r));
       ++c;
     }
+    ++lignesEcrites;
     if (direct) {
       corps += QLatin1String("\r\n");
     } else {

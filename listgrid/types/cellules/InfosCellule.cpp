@@ -8,6 +8,7 @@
 #include "drawing/QvDrawControls.h"
 #include "html/QvDrawHTML.h"
 #include "html/QvHTMLUtils.h"
+#include "listgrid/types/cellules/AjoutTexteCellule.h"
 #include "platform/base/Format.h"
 
 // --- Pictures -----------------------------------------------------------------------------------
@@ -283,13 +284,44 @@ void TypeInfosCell::SetSingleElementInfo(const TElementInfo &AElementInfo) {
 
 // --- Texts -------------------------------------------------------------------------------------
 
-QString TexteNombreCellule(double AValue, int32_t APrecision, const TFormatSettings &ASettings) {
+namespace {
+// A number cell's text written into ASortie (room for 340 characters), answering its length, or
+// -1 when only the general formatter can write it (not finite, or no scientific form).
+int EcrireNombreCellule(char16_t *ASortie, double AValue, int32_t APrecision,
+                        const TFormatSettings &ASettings) {
   // What Format's "%.*f" gives (FloatToStrF, fixed, 18 decimals at most), written straight into
   // one buffer: a column of a million numbers is written at each copy or export. The same steps:
   // the value's 15 significant digits, rounded half away from zero to the decimals, laid out.
   const int decimales = std::clamp(APrecision, 0, 18);
-  if (!std::isfinite(AValue))
-    return FloatToStrF(AValue, TFloatFormat::ffFixed, 18, decimales, ASettings);
+  if (!std::isfinite(AValue)) return -1;
+  int n = 0;
+  // Most cells hold a decimal of at most 15 digits (an amount, a quantity): scaled by its
+  // decimals it falls on a whole number N below 10^15. The value then lies within half a unit of
+  // N's last digit of N / 10^decimals, far less than half a unit of its 15th significant digit,
+  // so its 15 significant digits are N's and nothing is left to round: N's digits are the text.
+  constexpr double Puissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimales <= 15) {
+    const double echelle = AValue * Puissances[decimales];
+    if (std::fabs(echelle) < 1e15 && echelle == std::trunc(echelle)) {
+      uint64_t entier = static_cast<uint64_t>(std::fabs(echelle));
+      if (entier != 0 && std::signbit(AValue)) ASortie[n++] = u'-';
+      char16_t chiffres[20];
+      int nombre = 0;
+      do {
+        chiffres[nombre++] = static_cast<char16_t>(u'0' + entier % 10);
+        entier /= 10;
+      } while (entier != 0);
+      // At least one integer digit before the decimals.
+      while (nombre <= decimales) chiffres[nombre++] = u'0';
+      for (int i = nombre - 1; i >= decimales; --i) ASortie[n++] = chiffres[i];
+      if (decimales > 0) {
+        ASortie[n++] = ASettings.DecimalSeparator.unicode();
+        for (int i = decimales - 1; i >= 0; --i) ASortie[n++] = chiffres[i];
+      }
+      return n;
+    }
+  }
   // From chiffres[debut], nombre significant digits; chiffres[0] takes a carry into a new digit.
   char chiffres[17] = {};
   int debut = 1, nombre = 1, exposant = 0;
@@ -300,8 +332,7 @@ QString TexteNombreCellule(double AValue, int32_t APrecision, const TFormatSetti
     char texte[32];
     const auto [fin, ec] = std::to_chars(texte, texte + sizeof texte, std::fabs(AValue),
                                          std::chars_format::scientific, 14);
-    if (ec != std::errc())
-      return FloatToStrF(AValue, TFloatFormat::ffFixed, 18, decimales, ASettings);
+    if (ec != std::errc()) return -1;
     // d.dddddddddddddde[+-]x
     nombre = 0;
     const char *c = texte;
@@ -334,22 +365,39 @@ QString TexteNombreCellule(double AValue, int32_t APrecision, const TFormatSetti
   bool toutZero = true;
   for (int i = 0; !zero && i < nombre; ++i) toutZero = toutZero && chiffres[debut + i] == '0';
   // Sign, up to 309 integer digits, the separator and 18 decimals.
-  char16_t sortie[340];
-  int n = 0;
-  if (!zero && !toutZero && std::signbit(AValue)) sortie[n++] = u'-';
+  if (!zero && !toutZero && std::signbit(AValue)) ASortie[n++] = u'-';
   const auto chiffre = [&](int AIndex) -> char16_t {
     return zero || AIndex < 0 || AIndex >= nombre ? u'0' : char16_t(chiffres[debut + AIndex]);
   };
   if (zero || exposant <= 0) {
-    sortie[n++] = u'0';
+    ASortie[n++] = u'0';
   } else {
-    for (int i = 0; i < exposant; ++i) sortie[n++] = chiffre(i);
+    for (int i = 0; i < exposant; ++i) ASortie[n++] = chiffre(i);
   }
   if (decimales > 0) {
-    sortie[n++] = ASettings.DecimalSeparator.unicode();
-    for (int i = 0; i < decimales; ++i) sortie[n++] = chiffre(exposant + i);
+    ASortie[n++] = ASettings.DecimalSeparator.unicode();
+    for (int i = 0; i < decimales; ++i) ASortie[n++] = chiffre(exposant + i);
   }
+  return n;
+}
+}  // namespace
+
+QString TexteNombreCellule(double AValue, int32_t APrecision, const TFormatSettings &ASettings) {
+  char16_t sortie[340];
+  const int n = EcrireNombreCellule(sortie, AValue, APrecision, ASettings);
+  if (n < 0)
+    return FloatToStrF(AValue, TFloatFormat::ffFixed, 18, std::clamp(APrecision, 0, 18), ASettings);
   return QString(reinterpret_cast<const QChar *>(sortie), n);
+}
+
+void AjouterNombreCellule(QString &ALigne, double AValue, int32_t APrecision,
+                          const TFormatSettings &ASettings) {
+  char16_t sortie[340];
+  const int n = EcrireNombreCellule(sortie, AValue, APrecision, ASettings);
+  if (n < 0)
+    ALigne += TexteNombreCellule(AValue, APrecision, ASettings);
+  else
+    ALigne.append(reinterpret_cast<const QChar *>(sortie), n);
 }
 
 bool EstDateHeureRepresentable(double AValeur) {

@@ -4,6 +4,7 @@
 // lines are the same whether the columns describe their cells or answer a plain cell's text alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -263,6 +264,38 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
                QStringLiteral("\t") +
                TypeInfosCell::CreateValTexte(3.5, QStringLiteral(" kg"), {}, 2).ToString(iceCsv) +
                QStringLiteral("\t")}},
+      {"numbers and dates at their edges, a text holding a tab and empty cells",
+       [this] {
+         Grille()->SetRowCount(3);
+         const TypeInfosCell cellules[2][5] = {
+             {TypeInfosCell::CreateNombre(-0.005, 2), TypeInfosCell::CreateNombre(2.5, 0),
+              TypeInfosCell::CreateNombre(std::nan(""), 2),
+              TypeInfosCell::CreateDate(EncodeDate(2024, 1, 1), {dfAnnee4Digits}),
+              TypeInfosCell::CreateDate(EncodeDate(1999, 12, 31) + 0.99999999999,
+                                        {dfAnnee2Digits})},
+             {TypeInfosCell::CreateStd(QStringLiteral("a\tb"), taLeftJustify, {}),
+              TypeInfosCell::CreateStd(QString(), taLeftJustify, {}),
+              TypeInfosCell::CreateNombre(-1234.25, 2), TypeInfosCell::CreateDate(0, {}),
+              TypeInfosCell::CreateNombre(1234567.89, 0)}};
+         for (uint32_t n = 1; n <= 2; ++n)
+           for (size_t k = 0; k < 5; ++k) colonnes_[k]->particulieres[n] = cellules[n - 1][k];
+       },
+       u'\t', false, -1,
+       [] {
+         // Each field is the cell's own text; the tab inside a text shifts its line, as always.
+         QStringList lignes{TitresSimples};
+         const QString valeurs[2][5] = {
+             {TypeInfosCell::CreateNombre(-0.005, 2).ToString(iceCsv),
+              TypeInfosCell::CreateNombre(2.5, 0).ToString(iceCsv),
+              TypeInfosCell::CreateNombre(std::nan(""), 2).ToString(iceCsv),
+              TypeInfosCell::CreateDate(EncodeDate(2024, 1, 1), {dfAnnee4Digits}).ToString(iceCsv),
+              TypeInfosCell::CreateDate(EncodeDate(2000, 1, 1), {dfAnnee2Digits}).ToString(iceCsv)},
+             {QStringLiteral("a\tb"), QString(),
+              TypeInfosCell::CreateNombre(-1234.25, 2).ToString(iceCsv), QString(),
+              TypeInfosCell::CreateNombre(1234567.89, 0).ToString(iceCsv)}};
+         for (const auto &ligne : valeurs) lignes.append(QStringList(ligne, ligne + 5).join(u'\t'));
+         return lignes;
+       }()},
   };
   // Every case three times: the columns describing each cell, answering a plain cell's text
   // alone, then writing it straight into the line.
@@ -309,6 +342,48 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
     col->ecrit = false;
   }
   EXPECT_GT(textesSeuls, 0) << "the columns were asked the text alone";
+}
+
+// Past its first rows the clipboard's text is given room ahead: a long list, whole, selected or
+// with hidden rows, still gets exactly its lines, with numbers and dates among its texts.
+TEST_F(CopieListe, UneLongueListeDonneAuPressePapiersExactementSesLignes) {
+  constexpr int Lignes = 300;
+  Grille()->SetRowCount(Lignes + 1);
+  for (uint32_t n = 1; n <= Lignes; n += 7) {
+    colonnes_[1]->particulieres[n] = TypeInfosCell::CreateNombre(n * 1.25 - 100, 2);
+    colonnes_[3]->particulieres[n] = TypeInfosCell::CreateDate(45000 + n, {dfAnnee4Digits});
+  }
+  struct Cas {
+    const char *nom;
+    std::function<void()> preparer;
+    bool selection;
+    int lignes;  // the title line included
+  };
+  const Cas cas[] = {
+      {"whole", [] {}, false, Lignes + 1},
+      {"every other row selected",
+       [this] {
+         for (uint32_t n = 2; n <= Lignes; n += 2) Grille()->AjouterLigne(n);
+       },
+       true, Lignes / 2 + 1},
+      {"hidden rows among the first",
+       [this] {
+         for (int r = 1; r < 80; r += 3) Grille()->SetRowHeight(r, 0);
+       },
+       false, Lignes + 1 - 27},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    Grille()->ViderLignes();
+    for (int r = 0; r <= Lignes; ++r) Grille()->SetRowHeight(r, Grille()->GetDefaultRowHeight());
+    c.preparer();
+    const QStringList lignes = Copier(u'\t', c.selection);
+    ASSERT_EQ(lignes.size(), c.lignes);
+    Grille()->CopierTexteListe(u'\t', liste_, true, c.selection, -1, nullptr, {}, nullptr);
+    EXPECT_EQ(Clipboard()->GetAsText(),
+              lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    Grille()->Perform(WM_TIMER, TVelmoListe::TimerToast, 0);
+  }
 }
 
 TEST_F(CopieListe, LesColonnesFusionneesNeSontPasLues) {

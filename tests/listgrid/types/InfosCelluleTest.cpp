@@ -9,6 +9,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "drawing/QvDrawControls.h"
 #include "html/QvDrawHTML.h"
+#include "listgrid/types/cellules/AjoutTexteCellule.h"
 #include "listgrid/types/cellules/InfosCellule.h"
 #include "platform/base/DateTime.h"
 #include "platform/vcl/classes/ListeChaines.h"
@@ -172,6 +173,68 @@ TEST_F(CellulesTest, LeTexteDUneCelluleSuitSonGenreEtSonUsage) {
     SCOPED_TRACE(c.nom);
     TypeInfosCell cellule = c.cellule();
     EXPECT_EQ(cellule.ToString(c.usage), c.attendu);
+    // Appended to a line being built (a copy), the same text after what the line held.
+    TypeInfosCell ajoutee = c.cellule();
+    QString ligne = u"avant\t"_s;
+    AjouterTexteCellule(ajoutee, c.usage, ligne, FormatSettings());
+    EXPECT_EQ(ligne, u"avant\t"_s + c.attendu);
+  }
+}
+
+// The texts a copy writes straight into its line, at the edges of numbers and dates.
+TEST_F(CellulesTest, UneCelluleAjouteeAUneLigneDonneSonTexte) {
+  const auto date = [](TDateTime AValeur, TypeDateTimeFormat AFormat) {
+    return TypeInfosCell::CreateDate(AValeur, AFormat);
+  };
+  const auto nombre = [](double AValeur, int APrecision) {
+    return TypeInfosCell::CreateNombre(AValeur, APrecision);
+  };
+  TypeInfosCell gardee = nombre(1, 2);
+  gardee.FToString = u"gardé"_s;
+  struct Cas {
+    const char *nom;
+    TypeInfosCell cellule;
+    QString attendu;
+  };
+  const Cas cas[] = {
+      {"negative, exact", nombre(-1234.25, 2), u"-1234,25"_s},
+      {"negative, rounded away from zero at .5", nombre(-0.005, 2), u"-0,01"_s},
+      {"negative, rounded to zero: no sign", nombre(-0.004, 2), u"0,00"_s},
+      {"negative zero", nombre(-0.0, 2), u"0,00"_s},
+      {"zero decimals, half away from zero", nombre(2.5, 0), u"3"_s},
+      {"zero decimals, whole", nombre(-7, 0), u"-7"_s},
+      {"no thousands separator", nombre(1234567.89, 2), u"1234567,89"_s},
+      {"more decimals than the value has", nombre(0.5, 4), u"0,5000"_s},
+      {"fifteen digits", nombre(999999999999.999, 3), u"999999999999,999"_s},
+      {"sixteen digits: the fifteenth rounded", nombre(1234567890123456.0, 0),
+       u"1234567890123460"_s},
+      {"not a number", nombre(std::nan(""), 2),
+       TypeInfosCell::CreateNombre(std::nan(""), 2).ToString(iceCsv)},
+      {"a text kept first", gardee, u"gardé"_s},
+      {"date at midnight", date(EncodeDate(2024, 1, 1), {dfAnnee4Digits}), u"01/01/2024"_s},
+      {"last millisecond of a year",
+       date(EncodeDateTime(1999, 12, 31, 23, 59, 59, 999), {dfAnnee4Digits}), u"31/12/1999"_s},
+      {"a fraction rounding onto the next midnight",
+       date(EncodeDate(1999, 12, 31) + 0.99999999999, {dfAnnee4Digits}), u"01/01/2000"_s},
+      {"without year", date(EncodeDate(2023, 3, 15), {}), u"15/03"_s},
+      {"two-digit year", date(EncodeDate(2000, 2, 29), {dfAnnee2Digits}), u"29/02/00"_s},
+      {"day name", date(EncodeDate(2024, 3, 17), {dfPrefixeNomJourLong, dfAnnee4Digits}),
+       u"dimanche 17/03/2024"_s},
+      {"with the time",
+       date(EncodeDateTime(2024, 3, 14, 9, 30, 0, 0), {dfAnnee4Digits, dfAvecHeures}),
+       u"14/03/2024 à 09h30"_s},
+      {"a text with a tab and a line break",
+       TypeInfosCell::CreateStd(u"a\tb\r\nc"_s, taLeftJustify, {}), u"a\tb\r\nc"_s},
+      {"an empty text", TypeInfosCell::CreateStd({}, taLeftJustify, {}), QString()},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TypeInfosCell cellule = c.cellule;
+    QString ligne = u"x"_s;
+    AjouterTexteCellule(cellule, iceCsv, ligne, FormatSettings());
+    EXPECT_EQ(ligne, u"x"_s + c.attendu);
+    TypeInfosCell decrite = c.cellule;
+    EXPECT_EQ(decrite.ToString(iceCsv), c.attendu) << "the cell's own text";
   }
 }
 
@@ -238,6 +301,29 @@ TEST(Cellules, UnNombreSEcritCommeLeFormatEnVirguleFixe) {
     const int p = decimales(alea);
     ASSERT_EQ(TexteNombreCellule(v, p, fr), Format(fr, u"%.*f"_s, p, v)) << v << " " << p;
   }
+  // Decimals of at most 15 digits, the values cells mostly hold, and their neighbours a hair
+  // either side.
+  std::uniform_int_distribution<int64_t> entier(-999999999999999, 999999999999999);
+  std::uniform_int_distribution<int> chiffres(1, 15), decimalesCourtes(0, 15);
+  for (int i = 0; i < 20000; ++i) {
+    const int64_t borne = static_cast<int64_t>(std::pow(10.0, chiffres(alea)));
+    const int64_t n = entier(alea) % borne;
+    const int d = decimalesCourtes(alea);
+    const double v = static_cast<double>(n) / std::pow(10.0, d);
+    for (double w : {v, std::nextafter(v, HUGE_VAL), std::nextafter(v, -HUGE_VAL)})
+      for (int p : {d, std::max(0, d - 1), d + 1}) {
+        ASSERT_EQ(TexteNombreCellule(w, p, fr), Format(fr, u"%.*f"_s, p, w)) << w << " " << p;
+        QString ligne = u"x"_s;
+        AjouterNombreCellule(ligne, w, p, fr);
+        ASSERT_EQ(ligne, u"x"_s + Format(fr, u"%.*f"_s, p, w)) << w << " " << p;
+      }
+  }
+  for (double v : {1e15 - 1, 1e15, 1e15 + 2, 99999999999999.95, 0.999999999999999, 1e-15, 5e-16})
+    for (int p : {0, 1, 2, 15, 16}) {
+      SCOPED_TRACE(testing::Message() << v << " " << p);
+      EXPECT_EQ(TexteNombreCellule(v, p, fr), Format(fr, u"%.*f"_s, p, v));
+      EXPECT_EQ(TexteNombreCellule(-v, p, fr), Format(fr, u"%.*f"_s, p, -v));
+    }
   EXPECT_EQ(TexteNombreCellule(std::nan(""), 2, fr), Format(fr, u"%.*f"_s, 2, std::nan("")));
   EXPECT_EQ(TexteNombreCellule(-HUGE_VAL, 2, fr), Format(fr, u"%.*f"_s, 2, -HUGE_VAL));
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include <QLocale>
 
 #include "platform/base/DateTime.h"
+#include "platform/base/DateTimeLigne.h"
+#include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 
 using namespace Qt::StringLiterals;
@@ -62,6 +67,44 @@ TEST(FormatDateTime, LHeureSeDecodeALaMillisecondeSansPerdreLaMinute) {
       break;
     }
   }
+}
+
+// Appended to a line being built: the same text after what the line held; a value out of range
+// raises before anything is appended. The date and the time decoded at once are those decoded
+// apart, at the edges of days and years.
+TEST(FormatDateTime, LeTexteAjouteALaSuiteEstCeluiDuFormat) {
+  const TFormatSettings fr = TFormatSettings::French();
+  const TDateTime valeurs[] = {EncodeDate(2024, 1, 1),
+                               EncodeDateTime(1999, 12, 31, 23, 59, 59, 999),
+                               EncodeDate(1999, 12, 31) + 0.99999999999,
+                               EncodeDate(2000, 2, 29),
+                               0,
+                               -1.25,
+                               -693593.5,
+                               2958465.999,
+                               45000.5};
+  for (const TDateTime v : valeurs) {
+    SCOPED_TRACE(v);
+    for (const QString &format : {u"dd/mm/yyyy"_s, u"ddd d mmm yy hh:nn:ss.zzz"_s, u"dddd"_s}) {
+      QString ligne = u"a\t"_s;
+      AjouterFormatDateTime(ligne, format, v, fr);
+      EXPECT_EQ(ligne, u"a\t"_s + FormatDateTime(format, v, fr));
+    }
+    int an = 0, mois = 0, jour = 0, h = 0, n = 0, sec = 0, ms = 0;
+    DecodeDateTime(v, an, mois, jour, h, n, sec, ms);
+    int an2 = 0, mois2 = 0, jour2 = 0, h2 = 0, n2 = 0, sec2 = 0, ms2 = 0;
+    DecodeDate(v, an2, mois2, jour2);
+    DecodeTime(v, h2, n2, sec2, ms2);
+    EXPECT_EQ((std::array{an, mois, jour, h, n, sec, ms}),
+              (std::array{an2, mois2, jour2, h2, n2, sec2, ms2}));
+  }
+  EXPECT_EQ(
+      FormatDateTime(u"dd/mm/yyyy hh:nn:ss.zzz"_s, EncodeDate(1999, 12, 31) + 0.99999999999, fr),
+      u"01/01/2000 00:00:00.000"_s);
+  QString ligne = u"a"_s;
+  EXPECT_THROW(AjouterFormatDateTime(ligne, u"dd/mm/yyyy"_s, 3e6, fr), EConvertError);
+  EXPECT_THROW(AjouterFormatDateTime(ligne, u"dd/mm/yyyy"_s, std::nan(""), fr), EConvertError);
+  EXPECT_EQ(ligne, u"a"_s);
 }
 
 TEST(FormatDateTime, OrdreDesPartiesDUneDateCourte) {
