@@ -143,25 +143,22 @@ QString TPersistanceParametresApplicatif::NomFichierSauvegarde(const QString &AF
                 date, point < 0 ? QString() : nom.mid(point));
 }
 
-namespace {
-
-// The user's locale's lower case. An ASCII text without "I" is lowered the same way by every
-// locale (only the Turkic ones lower "I" otherwise), so it skips the locale's case mapping, whose
-// first use loads ICU's casing at start.
-QString MinusculesLocale(const QString &ATexte) {
+QString MinusculesSelonLocale(const QString &ATexte, const QLocale &ALocale) {
+  // ASCII is lowered the same way by every locale but the Turkic ones ("I" gives a dotless i
+  // there): such a text skips the locale's case mapping, whose first use loads ICU's casing.
+  const QLocale::Language langue = ALocale.language();
+  if (langue == QLocale::Turkish || langue == QLocale::Azerbaijani) return ALocale.toLower(ATexte);
   for (const QChar c : ATexte)
-    if (c.unicode() >= 0x80 || c == u'I') return QLocale::system().toLower(ATexte);
+    if (c.unicode() >= 0x80) return ALocale.toLower(ATexte);
   QString r = ATexte;
   for (QChar &c : r)
     if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
   return r;
 }
 
-}  // namespace
-
 QString TPersistanceParametresApplicatif::NomMutex(const QString &AFichier) {
   const QString complet = QDir::cleanPath(QFileInfo(AFichier).absoluteFilePath());
-  const QByteArray texte = MinusculesLocale(complet).toUtf8();
+  const QByteArray texte = MinusculesSelonLocale(complet, QLocale::system()).toUtf8();
   // The name only has to be the same in every process. Qt's own MD5, not the system's crypto
   // library: the settings are opened before the first window shows, and the library's first use
   // reads its configuration and loads its providers, which nothing else needs that early.

@@ -267,12 +267,19 @@ TEST(PersistanceParametres, FichierTenuParUnEcrivainAttenduCinqEssais) {
   }
 }
 
-// The lock's name lowers the full name as the user's locale does, whether the name can skip the
-// locale's case mapping (ASCII without "I") or not.
+// The lock's name lowers the full name as the user's locale does, whether the text can skip the
+// locale's case mapping (ASCII outside the Turkic locales) or not.
 TEST(PersistanceParametres, LeNomDuVerrouSuitLesMinusculesDeLaLocale) {
-  for (const char *chemin :
-       {"/data/config.xcfg", "/Data/CONFIG.XCFG", "/DATA/CONFIG.XCFG", "/data/Info.xcfg",
-        "/données/Été/ÇA.xcfg", "/data/İSTANBUL.xcfg", "/data/a[b]~Z@9.xcfg"}) {
+  const char *const chemins[] = {"/data/config.xcfg",    "/Data/CONFIG.XCFG",
+                                 "/VERSION 1-0/FR/Info", "/données/Été/ÇA.xcfg",
+                                 "/data/İSTANBUL.xcfg",  "/data/a[b]~Z@9.xcfg"};
+  for (const char *locale : {"fr_FR", "en_US", "C", "tr_TR", "az_AZ", "lt_LT", "nl_NL", "el_GR"})
+    for (const char *chemin : chemins) {
+      const QLocale l(QString::fromLatin1(locale));
+      const QString texte = QString::fromUtf8(chemin);
+      EXPECT_EQ(MinusculesSelonLocale(texte, l), l.toLower(texte)) << locale << " " << chemin;
+    }
+  for (const char *chemin : chemins) {
     const QString nom = QString::fromUtf8(chemin);
     const QByteArray minuscules = QLocale::system().toLower(QDir::cleanPath(nom)).toUtf8();
     EXPECT_EQ(TPersistance::NomMutex(nom),
