@@ -78,9 +78,9 @@ bool LireFichier(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEt
 }
 
 // A save cut short (the process killed while writing) leaves its new file beside the parameter
-// file ("<name>.<16 hex digits>.tmp"); under the lock nobody is writing one, so they can go.
-// The names are read by hand: a name filter or a regular expression would load and compile the
-// pattern engine at each start, for a folder that seldom holds one.
+// file: "<name>.<16 lower-case hex digits>.tmp", the name in any case. Read by hand: a name filter
+// or a regular expression would load and compile the pattern engine at each start, for a folder
+// that seldom holds one.
 bool EstSauvegardeInterrompue(QStringView ANom, QStringView AFichier) {
   constexpr qsizetype KChiffres = 16;
   if (ANom.size() != AFichier.size() + 1 + KChiffres + 4) return false;
@@ -93,6 +93,7 @@ bool EstSauvegardeInterrompue(QStringView ANom, QStringView AFichier) {
   return true;
 }
 
+// Under the lock nobody is writing one, so they can go.
 void SupprimerSauvegardesInterrompues(const QString &AFichier) {
   const QFileInfo info(AFichier);
   const QString fichier = info.fileName();
