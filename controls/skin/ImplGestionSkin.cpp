@@ -166,9 +166,7 @@ void ActiverStyleProgramme() {
 TGestionSkin::TGestionSkin(TGestionnaireInvocateursMultiples *ASource) : TObjetInterfacable(true) {
   ActiverStyleProgramme();
   FJeuxA = JeuxCouleursListeA();
-  TrierParNom(FJeuxA);
   FJeuxB = JeuxCouleursListeB();
-  TrierParNom(FJeuxB);
   SetSkinData(0, std::make_unique<TQvSkinData>(nullptr));
   SetSkinData(1, std::make_unique<TQvSkinData>(nullptr));
   SetJeuCouleurs(0, JeuCouleursA3);
@@ -224,10 +222,21 @@ void TGestionSkin::SetJeuCouleurs(int32_t ACle, const TJeuxCouleurs &AJeu) {
     FSkinDatas[ACle]->AffecterJeuCouleurs(AJeu);
 }
 
+void TGestionSkin::TrierJeux() {
+  // Sorted when a position is first asked for: the user's collation is not loaded at start for a
+  // list no start-up window shows. A failed sort is tried again at the next question.
+  std::call_once(FJeuxTries, [this] {
+    TrierParNom(FJeuxA);
+    TrierParNom(FJeuxB);
+  });
+}
+
 QString TGestionSkin::GetNomJeuCouleursA(int32_t APosition) {
+  TrierJeux();
   return NomA(FJeuxA, APosition);
 }
 QString TGestionSkin::GetNomJeuCouleursB(int32_t APosition) {
+  TrierJeux();
   return NomA(FJeuxB, APosition);
 }
 
@@ -239,8 +248,10 @@ bool TGestionSkin::ChercherJeuCouleursB(const QString &ANom, TJeuxCouleurs &AJeu
 }
 
 TJeuxCouleurs TGestionSkin::GetJeuCouleursA(int32_t APosition) {
+  TrierJeux();
   return JeuA(FJeuxA, APosition, JeuCouleursNeutre);
 }
 TJeuxCouleurs TGestionSkin::GetJeuCouleursB(int32_t APosition) {
+  TrierJeux();
   return JeuA(FJeuxB, APosition, JeuCouleursB3);
 }

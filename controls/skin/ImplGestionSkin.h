@@ -8,6 +8,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "controls/skin/I_GestionSkin.h"
@@ -71,11 +72,14 @@ class TGestionSkin : public TObjetInterfacable, public IGestionSkin {
 
  private:
   void SurJeuCouleursFenetreChange(const TJeuxCouleurs &AJeu);
+  // Puts both lists in name order, once.
+  void TrierJeux();
 
   TJeuxCouleurs FJeuCourant;
   std::vector<std::unique_ptr<TQvSkinData>> FSkinDatas;
   std::vector<TJeuxCouleurs> FJeuxA;
   std::vector<TJeuxCouleurs> FJeuxB;
+  std::once_flag FJeuxTries;
   std::map<int32_t, TJeuxCouleurs> FJeuxParCle;
   ComPtr<IInvocateurMultiple<TJeuCouleursFenetreChangeEvent>> FInvocateur;
 };

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include "core/donnees/FichierTexte.h"
 #include "core/donnees/XMLUtils.h"
@@ -79,15 +78,28 @@ bool LireFichier(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEt
 }
 
 // A save cut short (the process killed while writing) leaves its new file beside the parameter
-// file ("<name>.<16 hex digits>.tmp"); under the lock nobody is writing one, so they can go.
+// file: "<name>.<16 lower-case hex digits>.tmp", the name in any case. Read by hand: a name filter
+// or a regular expression would load and compile the pattern engine at each start, for a folder
+// that seldom holds one.
+bool EstSauvegardeInterrompue(QStringView ANom, QStringView AFichier) {
+  constexpr qsizetype KChiffres = 16;
+  if (ANom.size() != AFichier.size() + 1 + KChiffres + 4) return false;
+  // The file's own part as a name filter took it: without regard to case.
+  if (ANom.left(AFichier.size()).compare(AFichier, Qt::CaseInsensitive) != 0) return false;
+  QStringView suite = ANom.mid(AFichier.size());
+  if (suite.front() != u'.' || !suite.endsWith(u".tmp")) return false;
+  for (const QChar c : suite.mid(1, KChiffres))
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
+  return true;
+}
+
+// Under the lock nobody is writing one, so they can go.
 void SupprimerSauvegardesInterrompues(const QString &AFichier) {
   const QFileInfo info(AFichier);
-  static const QRegularExpression KProvisoire(QStringLiteral("^\\.[0-9a-f]{16}\\.tmp$"));
+  const QString fichier = info.fileName();
   QDir dossier(info.path());
-  for (const QString &nom :
-       dossier.entryList({info.fileName() + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden))
-    if (KProvisoire.match(QStringView(nom).mid(info.fileName().size())).hasMatch())
-      dossier.remove(nom);
+  for (const QString &nom : dossier.entryList(QDir::Files | QDir::Hidden))
+    if (EstSauvegardeInterrompue(nom, fichier)) dossier.remove(nom);
 }
 
 void EcrireTexteErreur(const QString &AFichier, const QString &AMessage) {
@@ -132,9 +144,22 @@ QString TPersistanceParametresApplicatif::NomFichierSauvegarde(const QString &AF
                 date, point < 0 ? QString() : nom.mid(point));
 }
 
+QString MinusculesSelonLocale(const QString &ATexte, const QLocale &ALocale) {
+  // ASCII is lowered the same way by every locale but the Turkic ones ("I" gives a dotless i
+  // there): such a text skips the locale's case mapping, whose first use loads ICU's casing.
+  const QLocale::Language langue = ALocale.language();
+  if (langue == QLocale::Turkish || langue == QLocale::Azerbaijani) return ALocale.toLower(ATexte);
+  for (const QChar c : ATexte)
+    if (c.unicode() >= 0x80) return ALocale.toLower(ATexte);
+  QString r = ATexte;
+  for (QChar &c : r)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+  return r;
+}
+
 QString TPersistanceParametresApplicatif::NomMutex(const QString &AFichier) {
   const QString complet = QDir::cleanPath(QFileInfo(AFichier).absoluteFilePath());
-  const QByteArray texte = QLocale::system().toLower(complet).toUtf8();
+  const QByteArray texte = MinusculesSelonLocale(complet, QLocale::system()).toUtf8();
   // The name only has to be the same in every process. Qt's own MD5, not the system's crypto
   // library: the settings are opened before the first window shows, and the library's first use
   // reads its configuration and loads its providers, which nothing else needs that early.

@@ -13,6 +13,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "platform/base/DateTime.h"
 
+class QLocale;
 class TMutexNomme;
 class TSurveillantModificationFichier;
 struct IServiceVelmo;
@@ -115,3 +116,7 @@ class TListePersistanceParametresApplicatif : public TObjetInterfacable,
  private:
   std::map<TypeNiveauDossierSpecial, ComPtr<IPersistanceParametresApplicatif>> FPersistances;
 };
+
+// The lower case of a text as the locale gives it (the settings lock's name): an ASCII text
+// outside the Turkic locales is lowered without the locale's case mapping, to the same result.
+QString MinusculesSelonLocale(const QString &ATexte, const QLocale &ALocale);

@@ -1,7 +1,6 @@
 #include "core/systeme/GestionIcu.h"
 
 #include <unicode/ucol.h>
-#include <unicode/uclean.h>
 #include <unicode/uloc.h>
 
 #include "core/systeme/OptionsDynamiques.h"
@@ -200,9 +199,8 @@ TComparateurChainesIcu &TJeuComparateursChaines::GetComparateur(DWORD AOptions) 
 
 TGestionIcu::TGestionIcu() : TObjetInterfacable(true) {
   if (!OptionsLibrairies().ComparaisonsParIcu) return;
-  UErrorCode st = U_ZERO_ERROR;
-  u_init(&st);
-  if (U_FAILURE(st)) ErreurIcu(st, "u_init");
+  // No u_init: it reads ICU's converter tables, which collation never uses, at every start; a
+  // collator that cannot find its data says so when it is opened.
   FCharge = true;
   FIntercepteur = ComPtr<IIntercepteurCompareString>(Creer<TIntercepteurCompareStringIcu>());
   DefinirIntercepteurCompareString(FIntercepteur);

@@ -62,7 +62,11 @@ TChangementDeLangue &ObjetGlobal() {
 
 }  // namespace
 
-TypeDefinitionsLangues DefinirLangues(const QString &ALangues, uint16_t ALangueDemarrage) {
+namespace {
+
+// The definitions without their descriptions: naming a language reads the system's locale data,
+// which nothing needs until the languages are offered.
+TypeDefinitionsLangues LireDefinitionsLangues(const QString &ALangues, uint16_t ALangueDemarrage) {
   TypeDefinitionsLangues r;
   if (ALangues.isEmpty()) return r;
   for (const QString &element : ChaineEnTableauChaines(ALangues + u',', u',', u'\\')) {
@@ -79,9 +83,21 @@ TypeDefinitionsLangues DefinirLangues(const QString &ALangues, uint16_t ALangueD
     for (const TypeDefinitionLangue &autre : r)
       if (autre.IdLangueNeutre == d.IdLangueNeutre) ++memeNeutre;
     d.SeuleLangueDeCetteLangueNeutre = memeNeutre == 1;
+  }
+  return r;
+}
+
+void NommerLangues(TypeDefinitionsLangues &ADefinitions) {
+  for (TypeDefinitionLangue &d : ADefinitions)
     d.Description = d.SeuleLangueDeCetteLangueNeutre ? NomNatifLangue(d.IdLangue)
                                                      : NomNatifLangueEtRegion(d.IdLangue);
-  }
+}
+
+}  // namespace
+
+TypeDefinitionsLangues DefinirLangues(const QString &ALangues, uint16_t ALangueDemarrage) {
+  TypeDefinitionsLangues r = LireDefinitionsLangues(ALangues, ALangueDemarrage);
+  NommerLangues(r);
   return r;
 }
 
@@ -131,7 +147,13 @@ TChangementDeLangue::TChangementDeLangue(const QString &ANomProgramme)
   FLangueDemarrage = langue;
   if (FLangueDemarrage != 0) DefinirLanguesPreferees({FLangueDemarrage});
 
-  FDefinitionsLangues = DefinirLangues(langues, FLangueDemarrage);
+  FDefinitionsLangues = LireDefinitionsLangues(langues, FLangueDemarrage);
+}
+
+const TypeDefinitionsLangues &TChangementDeLangue::DefinitionsLangues() const {
+  // Named at the first question: the start-up only needs the module and its language.
+  std::call_once(FNommees, [this] { NommerLangues(FDefinitionsLangues); });
+  return FDefinitionsLangues;
 }
 
 bool TChangementDeLangue::ChargerModuleDeRessources(TCustomTraceur *ATraceur) {

@@ -7,6 +7,7 @@
 // finds it.
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include <QString>
@@ -43,7 +44,8 @@ class TChangementDeLangue {
 
   const QString &NomFichierDll() const { return FNomFichierDll; }
   const QString &CheminMiseAJour() const { return FCheminMiseAJour; }
-  const TypeDefinitionsLangues &DefinitionsLangues() const { return FDefinitionsLangues; }
+  // The languages with their native names, named at the first call (any thread).
+  const TypeDefinitionsLangues &DefinitionsLangues() const;
   // The start-up language (0 when none was chosen).
   uint16_t LangueDemarrage() const { return FLangueDemarrage; }
 
@@ -51,7 +53,8 @@ class TChangementDeLangue {
   QString FNomProgramme;
   QString FNomFichierDll;
   QString FCheminMiseAJour;
-  TypeDefinitionsLangues FDefinitionsLangues;
+  mutable TypeDefinitionsLangues FDefinitionsLangues;
+  mutable std::once_flag FNommees;
   uint16_t FLangueDemarrage = 0;
   bool FSansMiseAJourDll = false;
 };

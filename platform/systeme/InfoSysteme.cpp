@@ -9,7 +9,6 @@
 #include <string>
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/base/ErreursSysteme.h"
@@ -33,10 +32,7 @@ TInfoSystemeExploitation Lire() {
   TInfoSystemeExploitation r;
   utsname u{};
   if (::uname(&u) == 0) {
-    const QString release = QString::fromLatin1(u.release);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^[0-9]+(\\.[0-9]+)*")).match(release);
-    r.VersionNoyau = m.hasMatch() ? m.captured(0) : release;
+    r.VersionNoyau = VersionNoyauDepuisRelease(QString::fromLatin1(u.release));
     r.Machine = QString::fromLatin1(u.machine);
   }
   QByteArray contenu;
@@ -69,6 +65,24 @@ QByteArray DomaineDns(const char *AHote) {
 }
 
 }  // namespace
+
+QString VersionNoyauDepuisRelease(const QString &ARelease) {
+  // Read by hand: a regular expression would load and compile the pattern engine at each start
+  // for one string.
+  const auto chiffres = [&](qsizetype ADebut) {
+    qsizetype i = ADebut;
+    while (i < ARelease.size() && ARelease[i] >= u'0' && ARelease[i] <= u'9') ++i;
+    return i;
+  };
+  qsizetype fin = chiffres(0);
+  if (fin == 0) return ARelease;
+  while (fin < ARelease.size() && ARelease[fin] == u'.') {
+    const qsizetype suite = chiffres(fin + 1);
+    if (suite == fin + 1) break;
+    fin = suite;
+  }
+  return ARelease.left(fin);
+}
 
 const TInfoSystemeExploitation &InfoSystemeExploitation() {
   static const TInfoSystemeExploitation info = Lire();

@@ -17,6 +17,9 @@ struct TInfoSystemeExploitation {
 };
 // Read once per process.
 const TInfoSystemeExploitation &InfoSystemeExploitation();
+// The leading numbers of a kernel release ("6.1.0" of "6.1.0-13-amd64"; digits, then groups of a
+// dot and digits); the whole text when it does not start with a digit.
+QString VersionNoyauDepuisRelease(const QString &ARelease);
 
 constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
 constexpr int MAX_HOSTNAME_LEN = 128;

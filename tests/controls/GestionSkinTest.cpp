@@ -3,6 +3,8 @@
 // and the colour-set change event of an event source.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 
 #include "controls/skin/ImplGestionSkin.h"
@@ -111,6 +113,36 @@ TEST_F(GestionSkin, LesListesSontNommeesTrieesEtRepondentAuDela) {
     EXPECT_EQ(trouve.CouleurFoncee, c.Attendu.CouleurFoncee);
   }
   EXPECT_EQ(JeuCouleursA6.Nom(), QStringLiteral("Lavande"));
+}
+
+// The lists are put in name order when a position is first asked for: whatever the service is
+// asked first, a position answers the sorted list's set.
+TEST_F(GestionSkin, LaPremiereQuestionParPositionVoitLesListesTriees) {
+  OptionsLibrairies().GestionThemesVCL.themeactif = false;
+  const TJeuxCouleurs abricot = {0x9CD8FF, 0x0099FF, 0x002E4D, 0x001929};
+  const TJeuxCouleurs bleu = {0xF2E5DA, 0xF9D6B5, 0xB57332, 0x884B11};
+  struct TCas {
+    const char *Premiere;
+    std::function<void(IGestionSkin &)> Question;
+  };
+  const TCas cas[] = {
+      {"position", [](IGestionSkin &) {}},
+      {"nombre", [](IGestionSkin &s) { (void)s.GetNbJeuxCouleursA(); }},
+      {"recherche",
+       [](IGestionSkin &s) {
+         TJeuxCouleurs j;
+         EXPECT_TRUE(s.ChercherJeuCouleursB(QStringLiteral("Jade"), j));
+       }},
+      {"nom B", [](IGestionSkin &s) { EXPECT_EQ(s.GetNomJeuCouleursB(0), u"Abricot"); }},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Premiere);
+    ComPtr<IGestionSkin> s = Creer();
+    c.Question(*s);
+    EXPECT_TRUE(MemesCouleurs(s->GetJeuCouleursB(0), abricot));
+    EXPECT_TRUE(MemesCouleurs(s->GetJeuCouleursA(0), bleu));
+    EXPECT_EQ(s->GetNomJeuCouleursA(0), u"Bleu");
+  }
 }
 
 TEST_F(GestionSkin, LesClesDonnentLeursJeuxAuxDonneesDeSkin) {

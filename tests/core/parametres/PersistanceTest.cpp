@@ -8,9 +8,11 @@
 #include <functional>
 #include <thread>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include "core/application/ServiceVelmo.h"
@@ -265,6 +267,30 @@ TEST(PersistanceParametres, FichierTenuParUnEcrivainAttenduCinqEssais) {
   }
 }
 
+// The lock's name lowers the full name as the user's locale does, whether the text can skip the
+// locale's case mapping (ASCII outside the Turkic locales) or not.
+TEST(PersistanceParametres, LeNomDuVerrouSuitLesMinusculesDeLaLocale) {
+  const char *const chemins[] = {"/data/config.xcfg",    "/Data/CONFIG.XCFG",
+                                 "/VERSION 1-0/FR/Info", "/données/Été/ÇA.xcfg",
+                                 "/data/İSTANBUL.xcfg",  "/data/a[b]~Z@9.xcfg"};
+  for (const char *locale : {"fr_FR", "en_US", "C", "tr_TR", "az_AZ", "lt_LT", "nl_NL", "el_GR"})
+    for (const char *chemin : chemins) {
+      const QLocale l(QString::fromLatin1(locale));
+      const QString texte = QString::fromUtf8(chemin);
+      EXPECT_EQ(MinusculesSelonLocale(texte, l), l.toLower(texte)) << locale << " " << chemin;
+    }
+  for (const char *chemin : chemins) {
+    const QString nom = QString::fromUtf8(chemin);
+    const QByteArray minuscules = QLocale::system().toLower(QDir::cleanPath(nom)).toUtf8();
+    EXPECT_EQ(TPersistance::NomMutex(nom),
+              QStringLiteral("Global\\") +
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(minuscules, QCryptographicHash::Md5).toHex())
+                      .toUpper())
+        << chemin;
+  }
+}
+
 TEST(PersistanceParametres, LesSauvegardesPassentParLeVerrouCommunDesProcessus) {
   const QString dossier = testenv::NouveauDossier();
   const QString fichier = dossier + QStringLiteral("/Config.xcfg");
@@ -376,12 +402,27 @@ TEST(PersistanceParametres, UnKillPendantLaSauvegardeLaisseUnFichierEntier) {
   }
   // What the cut saves left beside the file goes at the next load.
   const QString dossier = QFileInfo(fichier).path();
+  // Only "<file>.<16 lower-case hex digits>.tmp" is such a save (the file's part in any case).
+  const QStringList gardes = {
+      QStringLiteral("autre.xcfg.0123456789abcdef.tmp"),
+      QStringLiteral("config.xcfg.0123456789ABCDEF.tmp"),
+      QStringLiteral("config.xcfg.0123456789abcde.tmp"),
+      QStringLiteral("config.xcfg.0123456789abcdef0.tmp"),
+      QStringLiteral("config.xcfg.0123456789abcdeg.tmp"),
+      QStringLiteral("config.xcfg.0123456789abcdef.TMP"),
+      QStringLiteral("config.xcfg-0123456789abcdef.tmp"),
+      QStringLiteral("config.xcfg.0123456789abcdef.tmpx"),
+      QStringLiteral("xconfig.xcfg.0123456789abcdef.tmp"),
+  };
   Ecrire(dossier + QStringLiteral("/config.xcfg.0123456789abcdef.tmp"), "<ROOT");
-  Ecrire(dossier + QStringLiteral("/autre.xcfg.0123456789abcdef.tmp"), "<ROOT");
+  Ecrire(dossier + QStringLiteral("/CONFIG.XCFG.fedcba9876543210.tmp"), "<ROOT");
+  for (const QString &nom : gardes) Ecrire(dossier + u'/' + nom, "<ROOT");
   Ouvrir(fichier);
-  EXPECT_EQ(QDir(dossier).entryList(QDir::Files),
-            (QStringList{QStringLiteral("autre.xcfg.0123456789abcdef.tmp"),
-                         QStringLiteral("config.xcfg")}));
+  QStringList restent = QDir(dossier).entryList(QDir::Files), attendus = gardes;
+  attendus << QStringLiteral("config.xcfg");
+  restent.sort();
+  attendus.sort();
+  EXPECT_EQ(restent, attendus);
 }
 
 TEST(PersistanceParametres, SectionsVersionsEtModele) {

@@ -2,6 +2,9 @@
 // user's languages.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -249,6 +252,37 @@ TEST_F(LanguesTest, VersionDuModule) {
   inst.Lng("[Module_1]\nFichier=m.langues\n");
   TChangementDeLangue changement(inst.Programme);
   EXPECT_THROW(changement.ChargerModuleDeRessources(nullptr), Exception);
+}
+
+// The start-up object names its languages only when they are first asked for: the names are those
+// of DefinirLangues, whichever thread asks first, and a wrong identifier still stops the start.
+TEST_F(LanguesTest, LesNomsDesLanguesViennentALaPremiereDemande) {
+  Installation inst;
+  inst.Module(QStringLiteral("m.langues"));
+  inst.Lng("[Module_1]\nFichier=m.langues\nLangues=1036,1033,3084\nLangueParDefaut=1033\n");
+  TLigneDeCommande::DefinirArguments({QStringLiteral("p")});
+  const TChangementDeLangue changement(inst.Programme);
+  const TypeDefinitionsLangues attendu = DefinirLangues(QStringLiteral("1036,1033,3084"), 1033);
+  std::vector<TypeDefinitionsLangues> vues(4);
+  {
+    std::vector<std::thread> fils;
+    for (TypeDefinitionsLangues &v : vues)
+      fils.emplace_back([&changement, &v] { v = changement.DefinitionsLangues(); });
+    for (std::thread &f : fils) f.join();
+  }
+  for (const TypeDefinitionsLangues &v : vues) {
+    ASSERT_EQ(v.size(), attendu.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+      EXPECT_EQ(v[i].IdLangue, attendu[i].IdLangue);
+      EXPECT_EQ(v[i].Actif, attendu[i].Actif);
+      EXPECT_FALSE(v[i].Description.isEmpty());
+      EXPECT_EQ(v[i].Description, attendu[i].Description);
+    }
+  }
+  Installation fausse;
+  fausse.Module(QStringLiteral("m.langues"));
+  fausse.Lng("[Module_1]\nFichier=m.langues\nLangues=1036,fr\n");
+  EXPECT_THROW(TChangementDeLangue{fausse.Programme}, EConvertError);
 }
 
 TEST_F(LanguesTest, MiseAJourAvantLeControle) {
