@@ -1,10 +1,10 @@
 // The list grid's layout on a large list: the drawing layout and the cell under a point cost the
 // same on a grid of a million rows, scrolled to the top or to the bottom, as on a grid of a
 // hundred rows (only the visible rows are walked), set against QTableView's indexAt and
-// visualRect on a QAbstractTableModel of the same size, side by side in one run. The layout is
-// measured laid out anew at every call (the client height alternates by one pixel, as after any
-// change); the hit test and the cell rectangle as a mouse move over a still grid asks them, and
-// also with a layout laid out anew at every query, the cost before the grid kept its layout.
+// visualRect on a QAbstractTableModel of the same size, side by side in one run. Each is measured
+// as a mouse move over a still grid asks it (the grid keeps its layout), and laid out anew at
+// every call (the client height alternates by one pixel, as after any change): the walk, and the
+// cost every query paid before the grid kept its layout.
 //
 // Arguments: the row count, then 0 for the top of the list, 1 for its bottom.
 #include <benchmark/benchmark.h>
@@ -50,6 +50,18 @@ int HauteurChangee(int &ABascule) {
 }
 
 void BM_GrilleCalculerInfosDessin(benchmark::State &state) {
+  Application();  // before any widget
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.liste.GetGrille();
+  TInfosDessin infos;
+  for (auto _ : state) {
+    g->CalculerInfosDessinXY(infos, Largeur, Hauteur);
+    benchmark::DoNotOptimize(infos);
+  }
+}
+
+// The same laid out anew at every call.
+void BM_GrilleCalculerInfosDessinNeuve(benchmark::State &state) {
   Application();  // before any widget
   TGrilleBanc banc(state);
   TVelmoListe *g = banc.liste.GetGrille();
@@ -172,6 +184,7 @@ void Tailles(benchmark::internal::Benchmark *b) {
 }  // namespace
 
 BENCHMARK(BM_GrilleCalculerInfosDessin)->Apply(Tailles);
+BENCHMARK(BM_GrilleCalculerInfosDessinNeuve)->Apply(Tailles);
 BENCHMARK(BM_GrilleMouseCoord)->Apply(Tailles);
 BENCHMARK(BM_GrilleMouseCoordMiseEnPageNeuve)->Apply(Tailles);
 BENCHMARK(BM_GrilleMouseCoordSurInfos)->Apply(Tailles);

@@ -1,26 +1,17 @@
 // The grid's drawing layout kept between queries: every mouse move, hover and cell rectangle asks
 // for the layout, and a still grid would otherwise be laid out again each time. The layout is
 // kept with the values it was computed from and computed again as soon as one differs.
-#include <cstring>
-#include <type_traits>
-
 #include "drawing/QvDPI.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 
-bool TVelmoListe::TCleMiseEnPage::operator==(const TCleMiseEnPage &AAutre) const {
-  static_assert(std::has_unique_object_representations_v<TCleMiseEnPage>,
-                "a key compared as bytes has no padding");
-  return std::memcmp(this, &AAutre, sizeof(TCleMiseEnPage)) == 0;
-}
-
-TVelmoListe::TCleMiseEnPage TVelmoListe::CleMiseEnPage(int W, int H) const {
-  // Every field given at once: the key is built at every query, where zeroing it first costs
-  // as much as comparing it.
+void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
   const bool traitV = FOptions.Contains(goFixedVertLine) || FOptions.Contains(goVertLine);
   const bool traitH = FOptions.Contains(goFixedHorzLine) || FOptions.Contains(goHorzLine);
-  return TCleMiseEnPage{
+  // Every field given at once and compared field by field where it was built: a key zeroed
+  // first, or compared as bytes, waits on its own stores and costs as much as the layout.
+  const TCleMiseEnPage cle{
       .VersionEtendues = versionEtendues_,
       .VersionColonnes = FColonnesAffichees->Version(),
       .VersionMasquees = FListe ? FListe->VersionLignesMasquees() : 0,
@@ -50,12 +41,8 @@ TVelmoListe::TCleMiseEnPage TVelmoListe::CleMiseEnPage(int W, int H) const {
                   (FListe && FListe->HauteursTitresLibres ? CleTitresLibres : 0u) |
                   (FListe && FListe->RechercheAffichee() ? CleRecherche : 0u) | CleValide,
   };
-}
-
-void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
   // The columns' rectangles placed by the kept layout hold as long as the displayed table is the
   // same: only the layout places them.
-  const TCleMiseEnPage cle = CleMiseEnPage(W, H);
   if (!(cle == cleMiseEnPage_)) {
     cleMiseEnPage_.Drapeaux = 0;  // no key matches a layout left half done
     MettreEnPage(miseEnPage_, W, H);

@@ -1489,7 +1489,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
 
   // The drawing layout kept while nothing it depends on changes (liste/MiseEnPageGardee.cpp).
   // Every value the layout reads, compared as it is; the width and height blocks and the
-  // displayed columns by their versions. No padding: two keys compare as their bytes.
+  // displayed columns by their versions. Built and compared at every query.
   struct TCleMiseEnPage {
     uint64_t VersionEtendues = 0, VersionColonnes = 0, VersionMasquees = 0;
     int32_t Largeur = 0, Hauteur = 0, TraitV = 0, TraitH = 0, Colonnes = 0, Lignes = 0;
@@ -1499,7 +1499,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
     // CleCreation, CleGroupes, CleTitresLibres, CleRecherche, and CleValide, which no key of
     // a grid never laid out has.
     uint32_t Drapeaux = 0;
-    bool operator==(const TCleMiseEnPage &AAutre) const;
+    bool operator==(const TCleMiseEnPage &) const = default;
   };
   enum : uint32_t {
     CleCreation = 1,
@@ -1508,7 +1508,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
     CleRecherche = 8,
     CleValide = 16,
   };
-  TCleMiseEnPage CleMiseEnPage(int W, int H) const;
   // Lays the grid out for a client area of W x H, placing the displayed columns.
   void MettreEnPage(TInfosDessin &AInfos, int W, int H);
   // A width or height block changed (values, count or order).
