@@ -113,8 +113,8 @@ void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
   const bool traitH = FOptions.Contains(goFixedHorzLine) || FOptions.Contains(goHorzLine);
   AInfos.LargeurTraitV = traitV ? FListLineWidth : 0;
   AInfos.LargeurTraitH = traitH ? FListLineWidth : 0;
-  // Every query of the mouse or of a cell's rectangle lays the grid out again: the widths and the
-  // displayed descriptors are read straight from their arrays, bounds taken once.
+  // Every change of the grid lays it out again: the widths and the displayed descriptors are
+  // read straight from their arrays, bounds taken once.
   const std::vector<TAbstractInfoColonne *> &colonnes = FColonnesAffichees->Items();
   const int nbColonnes = static_cast<int>(colonnes.size());
   const TLargeursColonnes largeur(FLargeursColonnes, FColCount, FDefaultColWidth);
