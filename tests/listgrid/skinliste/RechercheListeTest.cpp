@@ -107,6 +107,29 @@ TEST_F(RechercheListe, ChaqueFermetureRendLaSelectionDuDebut) {
   }
 }
 
+TEST_F(RechercheListe, UnFiltreQuiVideLaSelectionEstVuParLaMiseEnPageSuivante) {
+  // Emptying the selection repaints the grid while the filter is applied: the layout and the
+  // running sums made then must not outlive the rows the filter hides afterwards.
+  ASSERT_TRUE(Grille()->ToutDeployer(true));
+  ASSERT_TRUE(liste_->LancerRecherche());
+  ASSERT_TRUE(liste_->AjouterLigneSelection(uint32_t(LigneDe(50) - Grille()->GetFixedRows() + 1)));
+  Chercher(QStringLiteral("navet"));
+  ASSERT_EQ(Visibles(), (std::set<int32_t>{40, 60}));
+  TVelmoListe *g = Grille();
+  TInfosDessin gardee, neuve;
+  g->CalculerInfosDessin(gardee);
+  g->CalculerInfosDessinXY(neuve, g->GetClientWidth() + 1, g->GetClientHeight());
+  g->CalculerInfosDessin(neuve);
+  int attendu = 0;
+  for (int r = 0; r < g->GetRowCount(); ++r)
+    if (g->HauteurLigne(r) > 0) attendu += g->HauteurLigne(r) + neuve.LargeurTraitH;
+  EXPECT_EQ(neuve.LimiteGrilleY, attendu);
+  EXPECT_EQ(gardee.LimiteGrilleY, neuve.LimiteGrilleY);
+  EXPECT_EQ(gardee.BordLigneComplete, neuve.BordLigneComplete);
+  const int fixes = g->GetFixedRows();
+  EXPECT_EQ(g->HauteurCumulee(fixes, g->GetRowCount(), neuve.LargeurTraitH), attendu - neuve.LimiteFixeY);
+}
+
 TEST_F(RechercheListe, SousUneLigneDeCreationLaPremiereLigneGardeSonNumero) {
   // A title row above the creation row.
   liste_->SetEdTOptions(liste_->GetEdTOptions() + TEdTOptions{AvecCreation});
