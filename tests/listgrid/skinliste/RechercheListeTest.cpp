@@ -1,7 +1,7 @@
 // The search in the displayed rows of a skinned list over collapsed groups: what can be searched,
 // the rows a typed text leaves (a match and its groups), clearing, the three ways of closing
 // with the saved selection, creation refused meanwhile, the rows' objects under a creation row,
-// and the relaunch after the rows changed.
+// the relaunch after the rows changed, and the grid's layout after a filter.
 #include <gtest/gtest.h>
 
 #include <functional>
