@@ -1,7 +1,10 @@
 // The list grid's layout on a large list: the drawing layout and the cell under a point cost the
 // same on a grid of a million rows, scrolled to the top or to the bottom, as on a grid of a
 // hundred rows (only the visible rows are walked), set against QTableView's indexAt and
-// visualRect on a QAbstractTableModel of the same size, side by side in one run.
+// visualRect on a QAbstractTableModel of the same size, side by side in one run. Each is measured
+// as a mouse move over a still grid asks it (the grid keeps its layout), and laid out anew at
+// every call (the client height alternates by one pixel, as after any change): the walk, and the
+// cost every query paid before the grid kept its layout.
 //
 // Arguments: the row count, then 0 for the top of the list, 1 for its bottom.
 #include <benchmark/benchmark.h>
@@ -40,6 +43,12 @@ struct TGrilleBanc {
   TQvCustomSkinListe liste;
 };
 
+// A client height that differs from the previous call's: the grid lays itself out again.
+int HauteurChangee(int &ABascule) {
+  ABascule ^= 1;
+  return Hauteur - ABascule;
+}
+
 void BM_GrilleCalculerInfosDessin(benchmark::State &state) {
   Application();  // before any widget
   TGrilleBanc banc(state);
@@ -51,14 +60,40 @@ void BM_GrilleCalculerInfosDessin(benchmark::State &state) {
   }
 }
 
+// The same laid out anew at every call.
+void BM_GrilleCalculerInfosDessinNeuve(benchmark::State &state) {
+  Application();  // before any widget
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.liste.GetGrille();
+  TInfosDessin infos;
+  int bascule = 0;
+  for (auto _ : state) {
+    g->CalculerInfosDessinXY(infos, Largeur, HauteurChangee(bascule));
+    benchmark::DoNotOptimize(infos);
+  }
+}
+
 void BM_GrilleMouseCoord(benchmark::State &state) {
   Application();  // before any widget
   TGrilleBanc banc(state);
   TVelmoListe *g = banc.liste.GetGrille();
   for (auto _ : state) {
-    // The layout is computed again by every query, as the grid's callers do.
+    // The layout is asked by every query, as the grid's mouse handlers ask it.
     TInfosDessin infos;
     g->CalculerInfosDessinXY(infos, Largeur, Hauteur);
+    benchmark::DoNotOptimize(g->MouseCoord(infos, PointX, PointY));
+  }
+}
+
+// The same with the grid laid out anew at every query.
+void BM_GrilleMouseCoordMiseEnPageNeuve(benchmark::State &state) {
+  Application();  // before any widget
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.liste.GetGrille();
+  int bascule = 0;
+  for (auto _ : state) {
+    TInfosDessin infos;
+    g->CalculerInfosDessinXY(infos, Largeur, HauteurChangee(bascule));
     benchmark::DoNotOptimize(g->MouseCoord(infos, PointX, PointY));
   }
 }
@@ -81,6 +116,21 @@ void BM_GrilleCellRect(benchmark::State &state) {
   for (auto _ : state) {
     TInfosDessin infos;
     g->CalculerInfosDessinXY(infos, Largeur, Hauteur);
+    benchmark::DoNotOptimize(
+        g->RectCellules(infos, cellule.X, cellule.Y, cellule.X, cellule.Y, true, false));
+  }
+}
+
+// The same with the grid laid out anew at every query.
+void BM_GrilleCellRectMiseEnPageNeuve(benchmark::State &state) {
+  Application();  // before any widget
+  TGrilleBanc banc(state);
+  TVelmoListe *g = banc.liste.GetGrille();
+  const TListCoord cellule = g->MouseCoord(PointX, PointY);
+  int bascule = 0;
+  for (auto _ : state) {
+    TInfosDessin infos;
+    g->CalculerInfosDessinXY(infos, Largeur, HauteurChangee(bascule));
     benchmark::DoNotOptimize(
         g->RectCellules(infos, cellule.X, cellule.Y, cellule.X, cellule.Y, true, false));
   }
@@ -134,8 +184,11 @@ void Tailles(benchmark::internal::Benchmark *b) {
 }  // namespace
 
 BENCHMARK(BM_GrilleCalculerInfosDessin)->Apply(Tailles);
+BENCHMARK(BM_GrilleCalculerInfosDessinNeuve)->Apply(Tailles);
 BENCHMARK(BM_GrilleMouseCoord)->Apply(Tailles);
+BENCHMARK(BM_GrilleMouseCoordMiseEnPageNeuve)->Apply(Tailles);
 BENCHMARK(BM_GrilleMouseCoordSurInfos)->Apply(Tailles);
 BENCHMARK(BM_GrilleCellRect)->Apply(Tailles);
+BENCHMARK(BM_GrilleCellRectMiseEnPageNeuve)->Apply(Tailles);
 BENCHMARK(BM_QTableViewIndexAt)->Apply(Tailles);
 BENCHMARK(BM_QTableViewVisualRect)->Apply(Tailles);

@@ -1,8 +1,21 @@
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
+
+namespace {
+// Versions are drawn from one counter, so that a table made where another was freed does not
+// take up its numbers.
+uint64_t NouvelleVersionTable() {
+  static std::atomic<uint64_t> derniere{0};
+  return derniere.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
+TTableInfoColonne::TTableInfoColonne(bool AProprietaire)
+    : FProprietaire(AProprietaire), version_(NouvelleVersionTable()) {}
 
 TTableInfoColonne::~TTableInfoColonne() {
   Clear();
@@ -10,10 +23,12 @@ TTableInfoColonne::~TTableInfoColonne() {
 
 void TTableInfoColonne::Add(TAbstractInfoColonne *AColonne) {
   FItems.push_back(AColonne);
+  version_ = NouvelleVersionTable();
 }
 
 void TTableInfoColonne::Insert(int AIndex, TAbstractInfoColonne *AColonne) {
   FItems.insert(FItems.begin() + std::clamp(AIndex, 0, Count()), AColonne);
+  version_ = NouvelleVersionTable();
 }
 
 void TTableInfoColonne::Delete(int AIndex) {
@@ -24,6 +39,7 @@ void TTableInfoColonne::Delete(int AIndex) {
 TAbstractInfoColonne *TTableInfoColonne::Extract(int AIndex) {
   TAbstractInfoColonne *c = FItems.at(static_cast<size_t>(AIndex));
   FItems.erase(FItems.begin() + AIndex);
+  version_ = NouvelleVersionTable();
   return c;
 }
 
@@ -41,6 +57,7 @@ void TTableInfoColonne::Move(int ADe, int AVers) {
 void TTableInfoColonne::Clear() {
   std::vector<TAbstractInfoColonne *> items;
   items.swap(FItems);
+  version_ = NouvelleVersionTable();
   if (FProprietaire)
     for (TAbstractInfoColonne *c : items) delete c;
 }

@@ -3,6 +3,7 @@
 // being number i + 1; the ordered tables (every column in display order, and the displayed ones,
 // index = grid column) only point at them.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,7 @@ class TAbstractInfoColonne;
 
 class TTableInfoColonne {
  public:
-  explicit TTableInfoColonne(bool AProprietaire) : FProprietaire(AProprietaire) {}
+  explicit TTableInfoColonne(bool AProprietaire);
   virtual ~TTableInfoColonne();
   TTableInfoColonne(const TTableInfoColonne &) = delete;
   TTableInfoColonne &operator=(const TTableInfoColonne &) = delete;
@@ -33,10 +34,14 @@ class TTableInfoColonne {
   void Clear();
   // The first descriptor of exactly that name (case counts); nullptr when none.
   TAbstractInfoColonne *GetByNom(const QString &ANom) const;
+  // Changed by every change of the items and never the same for two tables: a layout placed on
+  // the descriptors of this version still holds.
+  uint64_t Version() const { return version_; }
 
  private:
   bool FProprietaire;
   std::vector<TAbstractInfoColonne *> FItems;
+  uint64_t version_;
 };
 
 class TTableInfoColonneOrdreCreation : public TTableInfoColonne {

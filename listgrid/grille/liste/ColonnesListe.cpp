@@ -210,6 +210,7 @@ void TVelmoListe::DeplacerColonneAffichee(int ADe, int AVers) {
   // The grid column's width goes with its descriptor.
   if (std::max(ADe, AVers) < NombreEtendues(FLargeursColonnes))
     DeplacerEtendue(FLargeursColonnes, ADe, AVers);
+  OublierMiseEnPage();
   Invalidate();
   if (FListe) FListe->NotifierColonneDeplacee(ADe, AVers);
 }

@@ -107,14 +107,14 @@ void TVelmoListe::CalculerInfosDessin(TInfosDessin &AInfos) {
   CalculerInfosDessinXY(AInfos, GetClientWidth(), GetClientHeight());
 }
 
-void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
+void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
   AInfos = TInfosDessin();
   const bool traitV = FOptions.Contains(goFixedVertLine) || FOptions.Contains(goVertLine);
   const bool traitH = FOptions.Contains(goFixedHorzLine) || FOptions.Contains(goHorzLine);
   AInfos.LargeurTraitV = traitV ? FListLineWidth : 0;
   AInfos.LargeurTraitH = traitH ? FListLineWidth : 0;
-  // Every query of the mouse or of a cell's rectangle lays the grid out again: the widths and the
-  // displayed descriptors are read straight from their arrays, bounds taken once.
+  // Every change of the grid lays it out again: the widths and the displayed descriptors are
+  // read straight from their arrays, bounds taken once.
   const std::vector<TAbstractInfoColonne *> &colonnes = FColonnesAffichees->Items();
   const int nbColonnes = static_cast<int>(colonnes.size());
   const TLargeursColonnes largeur(FLargeursColonnes, FColCount, FDefaultColWidth);
@@ -319,7 +319,8 @@ TListCoord TVelmoListe::MouseCoord(const TInfosDessin &AInfos, int X, int Y) con
   int ligne = -1;
   const int pas = PasLignesUniformes(AInfos.LargeurTraitH);
   if (Y >= AInfos.LimiteFixeY && pas > 0) {
-    const int64_t r = FHautGauche.Y + int64_t(Y - AInfos.LimiteFixeY) / pas;
+    // In 32 bits: the division is most of a hit test's cost.
+    const int64_t r = FHautGauche.Y + int64_t((Y - AInfos.LimiteFixeY) / pas);
     if (r < FRowCount && col >= 0) return TListCoord{col, static_cast<int>(r)};
     return aucune;
   }
@@ -459,6 +460,7 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
       MettreAJourEtendues(FLargeursColonnes, ANbCols, FDefaultColWidth);
     if (!FHauteursLignes.empty())
       MettreAJourEtendues(FHauteursLignes, ANbLignes, FDefaultRowHeight);
+    OublierMiseEnPage();
     Redessiner();
     if (ANbLignes != ancienLignes) RowCountChanged();
   } catch (...) {
@@ -468,6 +470,7 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
     FFixedRows = ancienFixedRows;
     FLargeursColonnes = anciennesLargeurs;
     FHauteursLignes = anciennesHauteurs;
+    OublierMiseEnPage();
     throw;
   }
   ApresChangementTaille(APreserverSelection);
@@ -479,6 +482,7 @@ void TVelmoListe::SetColWidth(int I, int N) {
   if (FLargeursColonnes.empty())
     MettreAJourEtendues(FLargeursColonnes, FColCount, FDefaultColWidth);
   FLargeursColonnes[static_cast<size_t>(I) + 1] = std::max(N, FDefaultMinColWidth);
+  OublierMiseEnPage();
   if (FMiseAJourBloquee) {
     FMisesAJourDifferees.Include(mddLargeurs);
     return;
@@ -491,6 +495,7 @@ void TVelmoListe::SetRowHeight(int I, int N) {
   if (I < 0 || I >= FRowCount) throw EInvalidListOperation(TexteIndiceGrilleHorsLimites());
   if (FHauteursLignes.empty()) MettreAJourEtendues(FHauteursLignes, FRowCount, FDefaultRowHeight);
   FHauteursLignes[static_cast<size_t>(I) + 1] = N;
+  OublierMiseEnPage();
   SuivreHauteurLigne(I);
   if (FMiseAJourBloquee) {
     FMisesAJourDifferees.Include(mddHauteurs);
@@ -502,6 +507,7 @@ void TVelmoListe::SetRowHeight(int I, int N) {
 
 void TVelmoListe::SetDefaultColWidth(int N) {
   TEtendues().swap(FLargeursColonnes);
+  OublierMiseEnPage();
   FDefaultColWidth = std::max(N, FDefaultMinColWidth);
   if (FMiseAJourBloquee) {
     FMisesAJourDifferees.Include(mddLargeurs);
@@ -513,6 +519,7 @@ void TVelmoListe::SetDefaultColWidth(int N) {
 
 void TVelmoListe::SetDefaultRowHeight(int N) {
   TEtendues().swap(FHauteursLignes);
+  OublierMiseEnPage();
   FDefaultRowHeight = N;
   OublierCumulsLignes();
   if (FMiseAJourBloquee) {
@@ -530,6 +537,7 @@ void TVelmoListe::SetDefaultMinColWidth(int N) {
   FDefaultMinColWidth = N;
   for (size_t i = 1; i < FLargeursColonnes.size(); ++i)
     FLargeursColonnes[i] = std::max(FLargeursColonnes[i], N);
+  OublierMiseEnPage();
   SynchroniserLargeurs();
   Redessiner();
 }
@@ -557,6 +565,7 @@ void TVelmoListe::RemettreALEchelle(int M, int D) {
     for (size_t i = 1; i < FHauteursLignes.size(); ++i)
       FHauteursLignes[i] = MulDiv(FHauteursLignes[i], M, D);
     OublierCumulsLignes();
+    OublierMiseEnPage();
     FDefaultRowHeight = MulDiv(FDefaultRowHeight, M, D);
     FHauteurTitre = MulDiv(FHauteurTitre, M, D);
     FHauteurTitreGroupe = MulDiv(FHauteurTitreGroupe, M, D);
@@ -571,6 +580,7 @@ void TVelmoListe::RemettreALEchelle(int M, int D) {
   } else {
     for (size_t i = 1; i < FLargeursColonnes.size(); ++i)
       FLargeursColonnes[i] = MulDiv(FLargeursColonnes[i], M, D);
+    OublierMiseEnPage();
     FDefaultColWidth = MulDiv(FDefaultColWidth, M, D);
     FMisesAJourDifferees.Include(mddLargeurs);
   }

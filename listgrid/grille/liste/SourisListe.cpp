@@ -435,6 +435,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
             if (std::max(de, vers) < NombreEtendues(FHauteursLignes))
               DeplacerEtendue(FHauteursLignes, de, vers);
             OublierCumulsLignes();
+            OublierMiseEnPage();
             RowHeightsChanged();
             DeplacerCourante(FCourante.X, suivre(FCourante.Y), true);
             NotifierLigneDeplacee(de, vers);

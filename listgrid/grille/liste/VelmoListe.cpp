@@ -340,6 +340,7 @@ void TVelmoListe::MasquerColonne(int ANumero) {
   // Its width leaves with it: the columns after it keep theirs.
   if (index < NombreEtendues(FLargeursColonnes))
     DeplacerEtendue(FLargeursColonnes, index, NombreEtendues(FLargeursColonnes) - 1);
+  OublierMiseEnPage();
   FColonnesAffichees->Delete(index);
   if (FColCount > FColonnesAffichees->Count()) SetColCount(FColonnesAffichees->Count());
   Redessiner();

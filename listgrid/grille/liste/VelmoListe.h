@@ -240,7 +240,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // n at the screen's DPI and the current zoom.
   int MisALEchelle(int N) const;
   int GetMargeTexte() const { return MisALEchelle(4); }
-  // For the client size; recomputed on every call: callers keep it for one operation.
+  // For the client size. Kept from one call to the next while nothing it depends on changed,
+  // so that a mouse move over a still grid does not lay it out again.
   void CalculerInfosDessin(TInfosDessin &AInfos);
   void CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H);
   TRect RectCellules(int ACol1, int ARow1, int ACol2, int ARow2, bool AVisibleSeulement,
@@ -1485,4 +1486,33 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   uint64_t FVersionHauteurs = 0;
   mutable TCleCumulsLignes FCleCumuls;
   mutable TCumulsHauteurs FCumulsLignes;
+
+  // The drawing layout kept while nothing it depends on changes (liste/MiseEnPageGardee.cpp).
+  // Every value the layout reads, compared as it is; the width and height blocks and the
+  // displayed columns by their versions. Built and compared at every query.
+  struct TCleMiseEnPage {
+    uint64_t VersionEtendues = 0, VersionColonnes = 0, VersionMasquees = 0;
+    int32_t Largeur = 0, Hauteur = 0, TraitV = 0, TraitH = 0, Colonnes = 0, Lignes = 0;
+    int32_t ColonnesFixes = 0, LignesFixes = 0, LargeurDefaut = 0, HauteurDefaut = 0;
+    int32_t Gauche = 0, Haut = 0, Zoom = 0, ChiffreZoome = 0, ChiffreBase = 0;
+    int32_t HauteurTitre = 0, HauteurTitreGroupe = 0, Tris = 0, Dpi = 0;
+    // CleCreation, CleGroupes, CleTitresLibres, CleRecherche, and CleValide, which no key of
+    // a grid never laid out has.
+    uint32_t Drapeaux = 0;
+    bool operator==(const TCleMiseEnPage &) const = default;
+  };
+  enum : uint32_t {
+    CleCreation = 1,
+    CleGroupes = 2,
+    CleTitresLibres = 4,
+    CleRecherche = 8,
+    CleValide = 16,
+  };
+  // Lays the grid out for a client area of W x H, placing the displayed columns.
+  void MettreEnPage(TInfosDessin &AInfos, int W, int H);
+  // A width or height block changed (values, count or order).
+  void OublierMiseEnPage() { ++versionEtendues_; }
+  uint64_t versionEtendues_ = 0;
+  TCleMiseEnPage cleMiseEnPage_;
+  TInfosDessin miseEnPage_;
 };

@@ -1,7 +1,7 @@
 // The search in the displayed rows of a skinned list over collapsed groups: what can be searched,
 // the rows a typed text leaves (a match and its groups), clearing, the three ways of closing
 // with the saved selection, creation refused meanwhile, the rows' objects under a creation row,
-// and the relaunch after the rows changed.
+// the relaunch after the rows changed, and the grid's layout after a filter.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -105,6 +105,29 @@ TEST_F(RechercheListe, ChaqueFermetureRendLaSelectionDuDebut) {
     EXPECT_TRUE(liste_->RelaiRequeteCreation(TListCoord{0, 1}));
     liste_->ViderSelection();
   }
+}
+
+TEST_F(RechercheListe, UnFiltreQuiVideLaSelectionEstVuParLaMiseEnPageSuivante) {
+  // Emptying the selection repaints the grid while the filter is applied: the layout and the
+  // running sums made then must not outlive the rows the filter hides afterwards.
+  ASSERT_TRUE(Grille()->ToutDeployer(true));
+  ASSERT_TRUE(liste_->LancerRecherche());
+  ASSERT_TRUE(liste_->AjouterLigneSelection(uint32_t(LigneDe(50) - Grille()->GetFixedRows() + 1)));
+  Chercher(QStringLiteral("navet"));
+  ASSERT_EQ(Visibles(), (std::set<int32_t>{40, 60}));
+  TVelmoListe *g = Grille();
+  TInfosDessin gardee, neuve;
+  g->CalculerInfosDessin(gardee);
+  g->CalculerInfosDessinXY(neuve, g->GetClientWidth() + 1, g->GetClientHeight());
+  g->CalculerInfosDessin(neuve);
+  int attendu = 0;
+  for (int r = 0; r < g->GetRowCount(); ++r)
+    if (g->HauteurLigne(r) > 0) attendu += g->HauteurLigne(r) + neuve.LargeurTraitH;
+  EXPECT_EQ(neuve.LimiteGrilleY, attendu);
+  EXPECT_EQ(gardee.LimiteGrilleY, neuve.LimiteGrilleY);
+  EXPECT_EQ(gardee.BordLigneComplete, neuve.BordLigneComplete);
+  const int fixes = g->GetFixedRows();
+  EXPECT_EQ(g->HauteurCumulee(fixes, g->GetRowCount(), neuve.LargeurTraitH), attendu - neuve.LimiteFixeY);
 }
 
 TEST_F(RechercheListe, SousUneLigneDeCreationLaPremiereLigneGardeSonNumero) {
