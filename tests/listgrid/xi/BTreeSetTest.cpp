@@ -601,4 +601,23 @@ TEST(BTreeSet, LesValeursDeplaceesEntreFeuillesGardentLeursCles) {
   clesJustes();
 }
 
+// The node allocators hold little beyond the nodes in use: their blocks stop growing at a small
+// size, so a large tree leaves at most a block of each kind not handed out yet.
+TEST(BTreeSet, LesBlocsDeNoeudsNeDepassentLesNoeudsQueDUnPetitBloc) {
+  BTreeSet s;
+  std::mt19937 alea(17);
+  for (int i = 0; i < 300000; ++i) s.Add(alea());
+  std::size_t feuilles = 0, internes = 0;
+  for (const Node *niveau = s.Root(); niveau;
+       niveau = niveau->isLeaf() ? nullptr : niveau->children[0])
+    for (const Node *n = niveau; n; n = n->pRight) ++(n->isLeaf() ? feuilles : internes);
+  auto arrondi = [](int32_t octets) { return std::size_t(octets + 15) / 16 * 16; };
+  const std::size_t utiles =
+      feuilles * arrondi(s.Params().leafSize) + internes * arrondi(s.Params().innerSize);
+  ASSERT_GE(s.OctetsNoeuds(), utiles);
+  // The blocks' own headers come on top: one per block, a few hundred blocks.
+  EXPECT_LE(s.OctetsNoeuds() - utiles, 2 * BTreeSet::OctetsBlocNoeudsMax + 400 * 64)
+      << feuilles << " feuilles, " << internes << " noeuds internes";
+}
+
 }  // namespace
