@@ -243,6 +243,23 @@ class TMergeSort {
     // which the processor guesses right from one item to the next: a branch on the comparison
     // then costs less than a select, which makes each item wait for the comparison before it.
     bool ClesRepetees() const { return comparaisons_ != 0 && 4 * egaux_ >= comparaisons_; }
+    // A merge's items one at a time while AContinuer holds: APrendre(1) takes the next item of
+    // the run AComparer's negative answer designates, APrendre(0) the other's.
+    template <class Comparer, class Prendre, class Continuer>
+    static void UnParUn(bool ABrancher, const Comparer &AComparer, const Prendre &APrendre,
+                        const Continuer &AContinuer) {
+      if (ABrancher) {
+        do {
+          if (AComparer() < 0)
+            APrendre(1);
+          else
+            APrendre(0);
+        } while (AContinuer());
+      } else {
+        do APrendre(tri_detail::Negatif(AComparer()));
+        while (AContinuer());
+      }
+    }
 
     // The referent of item i when it lies before hi.
     void PrechargerAvant(std::ptrdiff_t i, std::ptrdiff_t hi) const {
@@ -420,18 +437,9 @@ class TMergeSort {
             if constexpr (std::is_pointer_v<T>)
               if (len1 > Distance) tri_detail::Precharger(tmp[curseur1 + Distance]);
           };
-          if (brancher) {
-            do {
-              if (c_(a_[curseur2], tmp[curseur1]) < 0)
-                prendre(1);
-              else
-                prendre(0);
-            } while (len2 != 0 && len1 != 1 && (count1 | count2) < minGallop);
-          } else {
-            do {
-              prendre(tri_detail::Negatif(c_(a_[curseur2], tmp[curseur1])));
-            } while (len2 != 0 && len1 != 1 && (count1 | count2) < minGallop);
-          }
+          UnParUn(
+              brancher, [&] { return c_(a_[curseur2], tmp[curseur1]); }, prendre,
+              [&] { return len2 != 0 && len1 != 1 && (count1 | count2) < minGallop; });
           if (len2 == 0 || len1 == 1) break;
           do {
             count1 = GalopDroite(a_[curseur2], tmp + curseur1, len1, 0);
@@ -528,18 +536,9 @@ class TMergeSort {
               if (len2 > Distance) tri_detail::Precharger(tmp[curseur2 - Distance]);
             }
           };
-          if (brancher) {
-            do {
-              if (c_(tmp[curseur2], a_[curseur1]) < 0)
-                prendre(1);
-              else
-                prendre(0);
-            } while (len1 != 0 && len2 != 1 && (count1 | count2) < minGallop);
-          } else {
-            do {
-              prendre(tri_detail::Negatif(c_(tmp[curseur2], a_[curseur1])));
-            } while (len1 != 0 && len2 != 1 && (count1 | count2) < minGallop);
-          }
+          UnParUn(
+              brancher, [&] { return c_(tmp[curseur2], a_[curseur1]); }, prendre,
+              [&] { return len1 != 0 && len2 != 1 && (count1 | count2) < minGallop; });
           if (len1 == 0 || len2 == 1) break;
           do {
             count1 = len1 - GalopDroite(tmp[curseur2], a_ + base1, len1, len1 - 1);
