@@ -1,7 +1,8 @@
 // The store's B+ tree set against absl::btree_set<uint32_t> and std::set<uint32_t> at 10^3 to
 // 10^6 values, side by side: random insert, erase and find, the in-order walk (through
 // LeafNodeRef::Next), and the rank operations absl has not (FindNThElement and GetOrder, with a
-// sorted std::vector and its index as the floor). The insert benchmarks report the memory per
+// sorted std::vector and its index as the floor; the value of a rank also within a window of
+// ranks that stays in cache). The insert benchmarks report the memory per
 // value: the node allocators' bytes for BTreeSet, the bytes requested through a counting
 // allocator for the others.
 // Every side runs under the program's heap policy (bench/TasProgramme.h).
@@ -179,6 +180,26 @@ void BM_RangXi(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The same ranks drawn from 4096 consecutive ones: the walk reads the same nodes at every
+// size, about 80 leaves and their parents, which stay in cache. Beside BM_RangXi it tells how
+// much of the cost at 10^6 values is the memory a random rank must reach, not the walk's steps.
+void BM_RangXiFenetre(benchmark::State &state) {
+  const auto &v = Valeurs(std::size_t(state.range(0)));
+  BTreeSet s;
+  for (uint32_t x : v) s.Add(x);
+  const int32_t largeur = std::min<int32_t>(4096, int32_t(v.size()));
+  const int32_t debut = (int32_t(v.size()) - largeur) / 2;
+  std::vector<int32_t> rangs(4096);
+  std::mt19937 alea(3);
+  for (auto &r : rangs) r = debut + int32_t(alea() % uint32_t(largeur)) + 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s.FindNThElement(rangs[i]));
+    i = (i + 1) & 4095;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_RangVecteur(benchmark::State &state) {
   auto v = Valeurs(std::size_t(state.range(0)));
   std::sort(v.begin(), v.end());
@@ -243,6 +264,7 @@ BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Parcourir, ArbreXi))->Unit(benchmark::kMicro
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Parcourir, ArbreAbsl))->Unit(benchmark::kMicrosecond);
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Parcourir, EnsembleStd))->Unit(benchmark::kMicrosecond);
 BENCH_TAILLES(BENCHMARK(BM_RangXi));
+BENCH_TAILLES(BENCHMARK(BM_RangXiFenetre));
 BENCH_TAILLES(BENCHMARK(BM_RangVecteur));
 BENCH_TAILLES(BENCHMARK(BM_OrdreXi));
 BENCH_TAILLES(BENCHMARK(BM_OrdreVecteur));

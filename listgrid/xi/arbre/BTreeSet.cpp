@@ -28,8 +28,10 @@ void Replacer(Node *AParent, int32_t ADe) {
 
 BTreeSet::BTreeSet(int32_t degree, NodeComparer AComparer, FonctionCle ACle)
     : degre_(degree),
-      FAllocInner(TailleInterne(degree < 3 ? 3 : degree, bool(ACle)), NoeudsPremierBloc),
-      FAllocLeaf(TailleFeuille(degree < 3 ? 3 : degree, bool(ACle)), NoeudsPremierBloc),
+      FAllocInner(TailleInterne(degree < 3 ? 3 : degree, bool(ACle)), NoeudsPremierBloc,
+                  OctetsBlocNoeudsMax),
+      FAllocLeaf(TailleFeuille(degree < 3 ? 3 : degree, bool(ACle)), NoeudsPremierBloc,
+                 OctetsBlocNoeudsMax),
       FCle(std::move(ACle)) {
   // Below 3 a leaf may empty before its rebalancing and leave a stale separator behind.
   if (degree < 3) throw EArgumentOutOfRangeException(Format(BTreeSet_RS_DegreInvalide, degree));

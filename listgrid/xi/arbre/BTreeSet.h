@@ -36,6 +36,10 @@ class BTreeSet {
   static constexpr int32_t ProfondeurMax = 64;
   // Nodes come in blocks of this many at first.
   static constexpr int32_t NoeudsPremierBloc = 16;
+  // The node blocks stop growing at this size. A tree's nodes take about 6 bytes per value, and
+  // under the allocators' usual limit (1 MiB) the part of the last block not handed out yet
+  // added up to half a byte per value at 10^6 values, more below while the blocks still grew.
+  static constexpr std::size_t OctetsBlocNoeudsMax = std::size_t(16) << 10;
 
   // The key kept beside a value, read when the value enters the set.
   using FonctionCle = std::function<uint32_t(uint32_t)>;

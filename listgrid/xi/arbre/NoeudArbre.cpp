@@ -51,16 +51,7 @@ LeafNodeRef Node::FindNThRef(int32_t N) {
     return {d, N + d->size - size - 1, false};
   }
   Node *n = this;
-  while (!n->isLeaf()) {
-    const int32_t *t = n->counts();
-    int32_t i = 0;
-    for (;; ++i) {
-      int32_t s = t[i];
-      if (N <= s || i == n->keysCount) break;
-      N -= s;
-    }
-    n = n->children[i];
-  }
+  while (!n->isLeaf()) n = n->children[EnfantDuRang(n->counts(), n->keysCount + 1, N)];
   return {n, N - 1, true};
 }
 
@@ -107,13 +98,7 @@ uint32_t Node::FindNThElement(int32_t N) {
   if (N < 1 || N > size) return 0;
   Node *n = this;
   while (!n->isLeaf()) {
-    const int32_t *t = n->counts();
-    int32_t i = 0;
-    for (;; ++i) {
-      int32_t s = t[i];
-      if (N <= s || i == n->keysCount) break;
-      N -= s;
-    }
+    const int32_t i = EnfantDuRang(n->counts(), n->keysCount + 1, N);
     // The first value of a subtree other than the first is the separator before it.
     if (N == 1 && i > 0) return n->keys()[i - 1];
     n = n->children[i];

@@ -151,6 +151,24 @@ struct Node {
   Node *LeftmostLeaf();
   Node *RightmostLeaf();
 };
+// The child of an inner node holding rank N (from 1) among its ANbEnfants children of sizes
+// ATailles; N becomes the rank within that child. N must not pass the sizes' total. The sizes
+// are first summed eight at a time: child by child, a rank walk through full nodes (about 25
+// steps a level at 10^6 values) cost more than reaching the nodes, even when they were in cache.
+inline int32_t EnfantDuRang(const int32_t *ATailles, int32_t ANbEnfants, int32_t &N) {
+  int32_t i = 0;
+  for (; i + 8 <= ANbEnfants; i += 8) {
+    const int32_t *t = ATailles + i;
+    const int32_t huit = (t[0] + t[1]) + (t[2] + t[3]) + ((t[4] + t[5]) + (t[6] + t[7]));
+    if (N <= huit) break;
+    N -= huit;
+  }
+  for (;; ++i) {
+    if (N <= ATailles[i] || i == ANbEnfants - 1) return i;
+    N -= ATailles[i];
+  }
+}
+
 static_assert(sizeof(Node) % alignof(uint32_t) == 0);
 static_assert(sizeof(Node) == 48, "a leaf of degree 32 fills 304 bytes, a multiple of 16");
 

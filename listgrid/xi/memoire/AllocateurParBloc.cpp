@@ -23,10 +23,12 @@ int32_t Arrondir(int32_t taille) {
 }
 }  // namespace
 
-TAllocateurParBloc::TAllocateurParBloc(int32_t ATailleBloc, int32_t ANbElementsPremierBloc)
+TAllocateurParBloc::TAllocateurParBloc(int32_t ATailleBloc, int32_t ANbElementsPremierBloc,
+                                       std::size_t AOctetsBlocMax)
     : FTailleBloc(
           Arrondir(ATailleBloc < int32_t(sizeof(void *)) ? int32_t(sizeof(void *)) : ATailleBloc)),
-      FNbElementsProchaineAlloc(ANbElementsPremierBloc < 1 ? 1 : ANbElementsPremierBloc) {}
+      FNbElementsProchaineAlloc(ANbElementsPremierBloc < 1 ? 1 : ANbElementsPremierBloc),
+      FOctetsBlocMax(AOctetsBlocMax) {}
 
 TAllocateurParBloc::~TAllocateurParBloc() {
   TAllocateurParBloc::Clear();
@@ -54,9 +56,9 @@ void TAllocateurParBloc::NouveauBloc() {
   octetsObtenus_ += octets;
   FAddrElementLibre = static_cast<std::byte *>(bloc->Adresse);
   FNbElemsAvantNouvelleAlloc = n;
-  // Growth stops at blocks of OctetsBlocMax: the part of the last block not yet handed out is
+  // Growth stops at blocks of FOctetsBlocMax: the part of the last block not yet handed out is
   // then a small share of what a large store holds, where it would be up to a third of it.
-  const int32_t plafond = std::max(n, int32_t(OctetsBlocMax / std::size_t(FTailleBloc)));
+  const int32_t plafond = std::max(n, int32_t(FOctetsBlocMax / std::size_t(FTailleBloc)));
   FNbElementsProchaineAlloc = std::min(n + n / 2 + 1, plafond);
   // Never handed out yet: nobody may read it.
   ASAN_POISON_MEMORY_REGION(bloc->Adresse, std::size_t(FTailleBloc) * std::size_t(n));

@@ -22,8 +22,10 @@ class TAllocateurParBloc {
   // Blocks grow by half plus one element up to about this size, then keep it.
   static constexpr std::size_t OctetsBlocMax = std::size_t(1) << 20;
 
-  // Nothing is obtained before the first allocation.
-  TAllocateurParBloc(int32_t ATailleBloc, int32_t ANbElementsPremierBloc);
+  // Nothing is obtained before the first allocation. AOctetsBlocMax: where the blocks' growth
+  // stops (a first block larger than it keeps its size).
+  TAllocateurParBloc(int32_t ATailleBloc, int32_t ANbElementsPremierBloc,
+                     std::size_t AOctetsBlocMax = OctetsBlocMax);
   virtual ~TAllocateurParBloc();
   TAllocateurParBloc(const TAllocateurParBloc &) = delete;
   TAllocateurParBloc &operator=(const TAllocateurParBloc &) = delete;
@@ -96,6 +98,7 @@ class TAllocateurParBloc {
   int32_t FOffsetOwner = 0;
   int32_t FNbElementsProchaineAlloc;
   int32_t FNbElemsAvantNouvelleAlloc = 0;
+  std::size_t FOctetsBlocMax;
   std::byte *FAddrRecyclage = nullptr;
   std::byte *FAddrElementLibre = nullptr;
 

@@ -4,8 +4,8 @@
 // unique by a suffix.
 //
 // For references (pointers), the articles of the items a merge or an insertion reaches next are
-// asked for a few items ahead, and the choices made from a comparison's answer are selects, not
-// branches: the comparisons and moves are the same, in the same order.
+// asked for a few items ahead. The choices made from a comparison's answer are selects, not
+// branches, but in the merges of runs whose keys repeat (where a branch is guessed right).
 //
 // A comparison that is not a total order never makes the sort read or write outside the range:
 // it either sorts or raises "Comparison method violates its general contract!". An exception
@@ -13,6 +13,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,10 +36,13 @@ constexpr std::ptrdiff_t DistancePrechargement = 8;
 
 // 1 when the comparison's answer is negative, else 0, as a value the compiler cannot trace back
 // to the comparison: what is chosen from it then stays a select instead of becoming a branch,
-// which on unordered input the processor would guess wrong half of the time.
+// which on unordered input the processor would guess wrong half of the time. The barrier is on
+// the bit itself, and the bisection's choices are masks: on the comparison's answer only, the
+// compiler still saw a 0 or 1 and turned the bisection's choices back into jumps.
 inline std::ptrdiff_t Negatif(int32_t AComparaison) {
-  asm("" : "+r"(AComparaison));
-  return std::ptrdiff_t(uint32_t(AComparaison) >> 31);
+  auto bit = std::ptrdiff_t(uint32_t(AComparaison) >> 31);
+  asm volatile("" : "+r"(bit));
+  return bit;
 }
 
 // Asks for the memory a reference designates; nothing for items that are not pointers.
@@ -141,16 +145,24 @@ class TMergeSort {
 
     // Items lo to start - 1 are sorted; each later one goes after every item not above it.
     // The item stays in place while it is compared, so an exception leaves a permutation.
+    // Among the L + 1 places of an item after a sorted prefix of L, the first comparison leaves
+    // a power of two of them and each later one halves them: always ceil(log2(L + 1))
+    // comparisons, the most a bisection needs, so the loop's end never depends on the answers
+    // (a bisection stopping as soon as its bounds meet took one step fewer on some items, and
+    // its end was guessed wrong about once an item). Every compared item is below start.
     void InsertionBinaire(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
       if (start == lo) ++start;
       for (; start < hi; ++start) {
         PrechargerAvant(start + Distance, hi);
-        std::ptrdiff_t gauche = lo, droite = start;
-        while (gauche < droite) {
-          const std::ptrdiff_t milieu = gauche + ((droite - gauche) >> 1);
-          const std::ptrdiff_t avant = tri_detail::Negatif(c_(a_[start], a_[milieu]));
-          droite = avant ? milieu : droite;
-          gauche = avant ? gauche : milieu + 1;
+        std::ptrdiff_t reste = std::ptrdiff_t(1)
+                               << (std::bit_width(static_cast<std::size_t>(start - lo)) - 1);
+        const std::ptrdiff_t premier = start - reste;
+        const std::ptrdiff_t avant = Compter(c_(a_[start], a_[premier]));
+        // Before the first compared item: places lo to lo + reste - 1; else the last reste.
+        std::ptrdiff_t gauche = premier + 1 - ((premier + 1 - lo) & -avant);
+        while (reste > 1) {
+          reste >>= 1;
+          gauche += reste & (Compter(c_(a_[start], a_[gauche + reste - 1])) - 1);
         }
         T pivot = std::move(a_[start]);
         Decaler(gauche, start);
@@ -219,6 +231,35 @@ class TMergeSort {
 
    private:
     static constexpr std::ptrdiff_t Distance = tri_detail::DistancePrechargement;
+
+    // Negatif of an insertion's comparison, counting the answers that found two items equal.
+    std::ptrdiff_t Compter(int32_t AComparaison) {
+      egaux_ += AComparaison == 0;
+      ++comparaisons_;
+      return tri_detail::Negatif(AComparaison);
+    }
+    // Whether the runs' insertions found equal items often (a quarter of their comparisons: a
+    // handful of distinct keys per run). A merge of such runs takes long stretches from one side,
+    // which the processor guesses right from one item to the next: a branch on the comparison
+    // then costs less than a select, which makes each item wait for the comparison before it.
+    bool ClesRepetees() const { return comparaisons_ != 0 && 4 * egaux_ >= comparaisons_; }
+    // A merge's items one at a time while AContinuer holds: APrendre(1) takes the next item of
+    // the run AComparer's negative answer designates, APrendre(0) the other's.
+    template <class Comparer, class Prendre, class Continuer>
+    static void UnParUn(bool ABrancher, const Comparer &AComparer, const Prendre &APrendre,
+                        const Continuer &AContinuer) {
+      if (ABrancher) {
+        do {
+          if (AComparer() < 0)
+            APrendre(1);
+          else
+            APrendre(0);
+        } while (AContinuer());
+      } else {
+        do APrendre(tri_detail::Negatif(AComparer()));
+        while (AContinuer());
+      }
+    }
 
     // The referent of item i when it lies before hi.
     void PrechargerAvant(std::ptrdiff_t i, std::ptrdiff_t hi) const {
@@ -369,6 +410,7 @@ class TMergeSort {
         return;
       }
       int minGallop = minGallop_;
+      const bool brancher = ClesRepetees();
       PrechargerDebut(tmp + curseur1, len1);
       PrechargerDebut(a_ + curseur2, len2);
       try {
@@ -379,9 +421,9 @@ class TMergeSort {
           // answer: on unordered input that branch is guessed wrong half of the time. The
           // select makes each comparison wait for the previous one, which costs little now
           // that the articles of the next items of both runs are asked for ahead (without
-          // that, a select made the sort 1.3 to 2 times slower on random input).
-          do {
-            const std::ptrdiff_t deux = tri_detail::Negatif(c_(a_[curseur2], tmp[curseur1]));
+          // that, a select made the sort 1.3 to 2 times slower on random input). Where the
+          // keys repeat, one side wins long stretches and the branch is guessed right.
+          const auto prendre = [&](std::ptrdiff_t deux) {
             const std::ptrdiff_t un = 1 - deux;
             T *source = deux ? a_ + curseur2 : tmp + curseur1;
             a_[dest++] = std::move(*source);
@@ -394,7 +436,10 @@ class TMergeSort {
             PrechargerAvant(curseur2 + Distance, curseur2 + len2);
             if constexpr (std::is_pointer_v<T>)
               if (len1 > Distance) tri_detail::Precharger(tmp[curseur1 + Distance]);
-          } while (len2 != 0 && len1 != 1 && (count1 | count2) < minGallop);
+          };
+          UnParUn(
+              brancher, [&] { return c_(a_[curseur2], tmp[curseur1]); }, prendre,
+              [&] { return len2 != 0 && len1 != 1 && (count1 | count2) < minGallop; });
           if (len2 == 0 || len1 == 1) break;
           do {
             count1 = GalopDroite(a_[curseur2], tmp + curseur1, len1, 0);
@@ -469,14 +514,14 @@ class TMergeSort {
         return;
       }
       int minGallop = minGallop_;
+      const bool brancher = ClesRepetees();
       PrechargerFin(tmp + curseur2, len2);
       PrechargerFin(a_ + curseur1, len1);
       try {
         for (;;) {
           std::ptrdiff_t count1 = 0, count2 = 0;
           bool fin = false;
-          do {
-            const std::ptrdiff_t un = tri_detail::Negatif(c_(tmp[curseur2], a_[curseur1]));
+          const auto prendre = [&](std::ptrdiff_t un) {
             const std::ptrdiff_t deux = 1 - un;
             T *source = un ? a_ + curseur1 : tmp + curseur2;
             a_[dest--] = std::move(*source);
@@ -490,7 +535,10 @@ class TMergeSort {
               if (len1 > Distance) tri_detail::Precharger(a_[curseur1 - Distance]);
               if (len2 > Distance) tri_detail::Precharger(tmp[curseur2 - Distance]);
             }
-          } while (len1 != 0 && len2 != 1 && (count1 | count2) < minGallop);
+          };
+          UnParUn(
+              brancher, [&] { return c_(tmp[curseur2], a_[curseur1]); }, prendre,
+              [&] { return len1 != 0 && len2 != 1 && (count1 | count2) < minGallop; });
           if (len1 == 0 || len2 == 1) break;
           do {
             count1 = len1 - GalopDroite(tmp[curseur2], a_ + base1, len1, len1 - 1);
@@ -558,5 +606,7 @@ class TMergeSort {
     std::array<std::ptrdiff_t, TaillePile> base_;
     std::array<std::ptrdiff_t, TaillePile> longueur_;
     int nbRuns_ = 0;
+    int64_t comparaisons_ = 0;  // of the runs' insertions
+    int64_t egaux_ = 0;         // of those, the answers 0
   };
 };

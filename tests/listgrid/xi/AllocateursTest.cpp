@@ -33,6 +33,7 @@ struct CasBlocs {
   int32_t premierBloc;
   int32_t allocations;
   std::vector<int32_t> blocs;
+  std::size_t plafond = TAllocateurParBloc::OctetsBlocMax;
 };
 
 TEST(AllocateurParBloc, LesBlocsCroissentDeMoitiePlusUn) {
@@ -44,10 +45,12 @@ TEST(AllocateurParBloc, LesBlocsCroissentDeMoitiePlusUn) {
       // Elements of 32 bytes: a block of 1 MiB holds 32768 of them.
       {"la croissance s'arrete au mégaoctet", 30000, 30000 + 32768 + 1, {30000, 32768, 32768}},
       {"un premier bloc plus grand garde sa taille", 40000, 40001, {40000, 40000}},
+      // An allocator given a smaller limit: 4 KiB holds 128 elements of 32 bytes.
+      {"un plafond de 4 Kio", 16, 400, {16, 25, 38, 58, 88, 128, 128}, 4096},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
-    TAllocateurParBloc a(24, c.premierBloc);
+    TAllocateurParBloc a(24, c.premierBloc, c.plafond);
     for (int i = 0; i < c.allocations; ++i) a.Allouer();
     EXPECT_EQ(TaillesBlocs(a), c.blocs);
     EXPECT_EQ(a.NbElemsAlloues(), c.allocations);

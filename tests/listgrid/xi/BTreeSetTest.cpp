@@ -601,4 +601,42 @@ TEST(BTreeSet, LesValeursDeplaceesEntreFeuillesGardentLeursCles) {
   clesJustes();
 }
 
+// The node allocators hold little beyond the nodes in use: their blocks stop growing at a small
+// size, so a large tree leaves at most a block of each kind not handed out yet.
+TEST(BTreeSet, LesBlocsDeNoeudsNeDepassentLesNoeudsQueDUnPetitBloc) {
+  BTreeSet s;
+  std::mt19937 alea(17);
+  for (int i = 0; i < 300000; ++i) s.Add(alea());
+  std::size_t feuilles = 0, internes = 0;
+  for (const Node *niveau = s.Root(); niveau;
+       niveau = niveau->isLeaf() ? nullptr : niveau->children[0])
+    for (const Node *n = niveau; n; n = n->pRight) ++(n->isLeaf() ? feuilles : internes);
+  auto arrondi = [](int32_t octets) { return std::size_t(octets + 15) / 16 * 16; };
+  const std::size_t utiles =
+      feuilles * arrondi(s.Params().leafSize) + internes * arrondi(s.Params().innerSize);
+  ASSERT_GE(s.OctetsNoeuds(), utiles);
+  // The blocks' own headers come on top: one per block, a few hundred blocks.
+  EXPECT_LE(s.OctetsNoeuds() - utiles, 2 * BTreeSet::OctetsBlocNoeudsMax + 400 * 64)
+      << feuilles << " feuilles, " << internes << " noeuds internes";
+}
+
+// The child a rank walk goes down to, and the rank left within it, at the edges of the sums of
+// eight sizes it takes first: the last rank of a group of eight stays in it, the next one goes on.
+TEST(BTreeSet, LEnfantDUnRangAuxBordsDesGroupesDeHuit) {
+  std::vector<int32_t> tailles(20);
+  for (std::size_t i = 0; i < tailles.size(); ++i) tailles[i] = int32_t(i % 3) + 1;  // 1, 2, 3, ...
+  // Every rank of the first nb children, against a walk child by child.
+  for (const int32_t nb : {1, 7, 8, 9, 16, 17, 20}) {
+    int32_t totalNb = 0;
+    for (int32_t i = 0; i < nb; ++i) totalNb += tailles[std::size_t(i)];
+    for (int32_t rang = 1; rang <= totalNb; ++rang) {
+      int32_t enfant = 0, reste = rang;
+      while (reste > tailles[std::size_t(enfant)]) reste -= tailles[std::size_t(enfant++)];
+      int32_t n = rang;
+      ASSERT_EQ(EnfantDuRang(tailles.data(), nb, n), enfant) << nb << " enfants, rang " << rang;
+      ASSERT_EQ(n, reste) << nb << " enfants, rang " << rang;
+    }
+  }
+}
+
 }  // namespace

@@ -81,14 +81,16 @@ TEST(TriFusion, MemeResultatQueStableSortSurToutesLesFormes) {
 }
 
 // Sizes around the switch to runs and around the run lengths, where the merges from either end
-// stop on their last item; few keys make long stretches of equal items that start galloping.
+// stop on their last item; few keys make long stretches of equal items that start galloping, and
+// make the merges choose by a branch instead of a select (2000 items of 8 to 16 keys: around the
+// share of equal answers where that starts).
 TEST(TriFusion, FusionsDesDeuxSensCommeStableSortAvecBeaucoupDeClesEgales) {
   struct Cas {
     int n;
     uint32_t cles;
-  } cas[] = {{31, 2},   {32, 2},   {33, 3},    {63, 2},    {64, 5},
-             {65, 2},   {96, 3},   {129, 2},   {257, 4},   {600, 3},
-             {1000, 7}, {4097, 2}, {4097, 50}, {20000, 3}, {20000, 20000}};
+  } cas[] = {{31, 2},    {32, 2},    {33, 3},        {63, 2},   {64, 5},    {65, 2},
+             {96, 3},    {129, 2},   {257, 4},       {600, 3},  {1000, 7},  {4097, 2},
+             {4097, 50}, {20000, 3}, {20000, 20000}, {2000, 8}, {2000, 12}, {2000, 16}};
   std::mt19937 alea(2024);
   for (const auto &c : cas) {
     SCOPED_TRACE(testing::Message() << c.n << " articles, " << c.cles << " clés");
