@@ -50,6 +50,8 @@ void TQvCustomDrawingZone::SetTamponActif(bool ABuffered) {
 
 void TQvCustomDrawingZone::AfficherTampon() {
   if (!FTamponActif || !GetParent()) return;
+  // A buffer left to the next paint is drawn first: a copy never shows an earlier content.
+  if (!FTamponValide) DessinerZone();
   GetCanvas()->Draw(0, 0, FTampon.get());
 }
 

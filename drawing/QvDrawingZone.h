@@ -36,14 +36,17 @@ class TQvCustomDrawingZone : public TGraphicControl {
   bool GetTamponValide() const { return FTamponValide; }
   // The buffer, nullptr never (unbuffered zones keep an empty one).
   TBitmap *GetTampon() const { return FTampon.get(); }
-  // Copies the buffer to the screen without drawing the content again: removes the overlays
-  // an owner drew on the screen canvas.
+  // Copies the buffer to the screen without drawing the content again (unless it was left to the
+  // next paint): removes the overlays an owner drew on the screen canvas.
   void AfficherTampon();
   // The buffer becomes exactly AWidth x AHeight, or grows when it is smaller (each side held to
   // 0..65535); an unbuffered zone takes that size itself.
   void AjusterTampon(int AWidth, int AHeight);
   // Grows the buffer keeping its pixels, the new strips filled with the drawing canvas's brush.
   void AgrandirTampon(int ADeltaWidth, int ADeltaHeight);
+  // The content is drawn again into the buffer at the next paint, not now: for an owner whose
+  // content changed while the zone shows nowhere.
+  void OublierTampon() { FTamponValide = false; }
 
   TDrawContexts DrawContexts;
   TQvGetHintEvent OnGetHint;

@@ -256,8 +256,14 @@ void TQvCustomHTMLViewer::RecalculerDocument(int AModeDefilement) {
     else
       SetColor(FDocument->ColorBack());
     FZone->OnCustomDraw = std::move(dessin);
-    peinturesAvant = static_cast<TZoneViewerHtml *>(FZone)->Peintures();
-    FZone->Repaint();
+    // Drawn now only where it shows: a viewer filled before its form opens (or behind a hidden
+    // panel) draws once, at its first paint.
+    if (FZone->GetShowing()) {
+      peinturesAvant = static_cast<TZoneViewerHtml *>(FZone)->Peintures();
+      FZone->Repaint();
+    } else {
+      FZone->OublierTampon();
+    }
     Screen().SetCursor(ancienCurseur);
   } else {
     SetParentColor(true);
@@ -333,6 +339,8 @@ void TQvCustomHTMLViewer::Repaint() {
 void TQvCustomHTMLViewer::RepeindreSurcouche() {
   if (!GetParent() || !FZone) return;
   ArreterMinuterie(mvSurvol);
+  // Hidden, the zone draws the buffer and this overlay at its first paint.
+  if (!FZone->GetShowing()) return;
   TCanvas &ecran = *FZone->GetCanvas();
   if (!FDocument->DocumentLoaded()) {
     ecran.GetBrush()->SetStyle(bsSolid);

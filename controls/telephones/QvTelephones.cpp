@@ -64,11 +64,22 @@ TPanelTelephoneEdition::TPanelTelephoneEdition(TComponent *AOwner, TypeGenreTele
     if (SurNumeroChange) SurNumeroChange(FGenre, FNumero);
   };
 
+  MettreAJourSMS();
+}
+
+TQvCheckBox *TPanelTelephoneEdition::GetCaseSMS() {
+  if (!FCaseSMS) CreerCaseSMS();
+  return FCaseSMS;
+}
+
+void TPanelTelephoneEdition::CreerCaseSMS() {
   FCaseSMS = new TQvCheckBox(this);
+  // Right of the edits whenever it comes: the row orders its left-aligned controls by position.
+  FCaseSMS->SetLeft(10000);
+  FCaseSMS->SetVisible(false);
   FCaseSMS->SetParent(this);
   FCaseSMS->SetCaption(LoadResString(QvTelephones_RS_SMS));
   Aligner(FCaseSMS, MargeLigne);
-  FCaseSMS->SetAutoSize(true);
   FCaseSMS->SetTabOrder(3);
   FCaseSMS->OnClick = [this](TComponent *) {
     if (FEcritureSMS) return;
@@ -110,6 +121,12 @@ void TPanelTelephoneEdition::SetSMS(bool AAfficher, bool AAccepte) {
 }
 
 void TPanelTelephoneEdition::MettreAJourSMS() {
+  // The box is made the first time it shows (or is asked for): most rows never show one.
+  if (!FCaseSMS) {
+    if (!FSMSAffiche) return;
+    CreerCaseSMS();
+    return;
+  }
   FCaseSMS->SetVisible(FSMSAffiche);
   // Hidden, it takes no room: its auto-size would give its width back.
   FCaseSMS->SetAutoSize(FSMSAffiche);
@@ -155,6 +172,18 @@ TQvTelephonesEdit::TQvTelephonesEdit(TComponent *AOwner) : TQvSkinPanel(AOwner) 
   FTitre->SetCaption(LoadResString(QvTelephones_RS_Titre));
   FTitre->SetAlign(alTop);
   MettreEnPage();
+}
+
+void TQvTelephonesEdit::WndProc(TMessage &Message) {
+  TQvSkinPanel::WndProc(Message);
+  // The rows of the kinds shown wait for the panel's first showing.
+  if (Message.Msg == CM_SHOWINGCHANGED && GetShowing()) {
+    for (int g = TGTFixe; g <= TGTFax; ++g)
+      if (!FLignes[g] && FGenreTelephones.Contains(static_cast<TypeGenreTelephone>(g))) {
+        MettreEnPage();
+        break;
+      }
+  }
 }
 
 void TQvTelephonesEdit::CreerLigne(TypeGenreTelephone AGenre) {
@@ -244,7 +273,9 @@ void TQvTelephonesEdit::MettreEnPage() {
     const auto genre = static_cast<TypeGenreTelephone>(g);
     const bool visible = FGenreTelephones.Contains(genre);
     if (!FLignes[g]) {
-      if (!visible) continue;
+      // A kind without a value gets its row when the panel shows: the owner often changes the
+      // kinds shown before that.
+      if (!visible || !GetShowing()) continue;
       CreerLigne(genre);
     }
     TPanelTelephoneEdition *ligne = FLignes[g];

@@ -42,7 +42,8 @@ class TPanelTelephoneEdition : public TQvSkinPanel {
 
   TQvEditMask *GetEditIndicatif() const { return FEditIndicatif; }
   TQvEditMask *GetEditNumero() const { return FEditNumero; }
-  TQvCheckBox *GetCaseSMS() const { return FCaseSMS; }
+  // The SMS box, made now when the row has not shown it yet (hidden then).
+  TQvCheckBox *GetCaseSMS();
 
   TChangementTexte SurNumeroChange;
   TChangementTexte SurIndicatifChange;
@@ -53,11 +54,12 @@ class TPanelTelephoneEdition : public TQvSkinPanel {
 
  private:
   void MettreAJourSMS();
+  void CreerCaseSMS();
 
   const TypeGenreTelephone FGenre;
   TQvEditMask *FEditIndicatif;
   TQvEditMask *FEditNumero;
-  TQvCheckBox *FCaseSMS;
+  TQvCheckBox *FCaseSMS = nullptr;
   QString FNumero;
   QString FIndicatif;
   bool FSMSAffiche = false;
@@ -103,6 +105,7 @@ class TQvTelephonesEdit : public TQvSkinPanel {
   virtual void MettreEnPage();
   // Sizes the panel to its rows, then paints.
   void Paint() override;
+  void WndProc(TMessage &Message) override;
 
  private:
   void AjusterTaille();

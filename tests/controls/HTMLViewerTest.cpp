@@ -2,10 +2,12 @@
 // its layout at its own DPI rather than the main form's, zoom steps, radio groups, click against
 // drag on a text input, Escape committing, the copy of a two-line selection, hover and selection
 // that never draw the document again, a paint showing the document's buffer with or without an
-// editor, one layout after a burst of resizes, links handed to the desktop only through the link
-// check, and a new text that drops every remembered node while an editor is open.
+// editor, a text given while hidden drawn at the first paint, one layout after a burst of
+// resizes, links handed to the desktop only through the link check, and a new text that drops
+// every remembered node while an editor is open.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -292,6 +294,42 @@ TEST_F(HtmlViewer, UnePeintureMontreLeTamponAvecOuSansEditeur) {
             .copy(i.Left + zone.GetLeft(), i.Top + zone.GetTop(), zone.GetWidth(), zone.GetHeight())
             .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(vue, zone.GetTampon()->Image().convertToFormat(QImage::Format_RGB32));
+  }
+}
+
+// A text given while the viewer shows nowhere (its form or the viewer itself hidden) is drawn
+// at the first paint after it shows: the text given, never the one shown before.
+TEST_F(HtmlViewer, UnTexteDonneSansAffichageSeDessineALaPremierePeinture) {
+  auto vue = [this] {
+    viewer_->Invalidate();
+    viewer_->Update();
+    const TQvDrawingZone &zone = *viewer_->GetZone();
+    const TRect i = viewer_->GetInsetsNonClients();
+    return viewer_->CopieSurface()
+        .copy(i.Left + zone.GetLeft(), i.Top + zone.GetTop(), zone.GetWidth(), zone.GetHeight())
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const QString avant = u"<p>Premier texte</p>"_s;
+  const QString apres = u"<p><b>Un autre texte</b>, <i>plus long</i></p><p>sur deux lignes</p>"_s;
+  viewer_->SetHTMLString(apres);
+  const QImage attendue = vue();
+  struct Cas {
+    const char *nom;
+    std::function<void(bool)> montrer;
+  };
+  const Cas cas[] = {
+      {"form hidden", [this](bool m) { m ? fiche_->Show() : fiche_->Hide(); }},
+      {"viewer hidden", [this](bool m) { viewer_->SetVisible(m); }},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    viewer_->SetHTMLString(avant);
+    ASSERT_NE(vue(), attendue);
+    c.montrer(false);
+    viewer_->SetHTMLString(apres);
+    c.montrer(true);
+    ASSERT_TRUE(viewer_->GetZone()->GetShowing());
+    EXPECT_EQ(vue(), attendue);
   }
 }
 

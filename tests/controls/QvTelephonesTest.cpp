@@ -167,4 +167,62 @@ TEST_F(QvTelephones, UnGenreNiMontreNiRempliNAPasDeLigneEtEnPrendUneEnOrdre) {
   EXPECT_LT(fixe->GetTop(), fax->GetTop()) << "stacked by kind, not by creation";
   EXPECT_LT(fixe->GetTabOrder(), fax->GetTabOrder());
 }
+// A kind without a value gets its row when the panel first shows, and the SMS box is made when it
+// first shows: whatever was set before (kinds, digits, the SMS option and consent) is on screen
+// then, the rows in the order of the kinds whatever their creation order, the box right of the
+// number edit.
+class QvTelephonesAvantAffichage : public outils::TestFiches {
+ protected:
+  QvTelephonesAvantAffichage() { FormatSettings() = TFormatSettings::French(); }
+  ~QvTelephonesAvantAffichage() override { FormatSettings() = sauvegarde_; }
+  TFormatSettings sauvegarde_ = FormatSettings();
+};
+
+TEST_F(QvTelephonesAvantAffichage, CeQuiEstDonneAvantSeMontreAvecLesLignes) {
+  struct Cas {
+    const char *nom;
+    bool panneauCache;  // else the form is hidden
+  };
+  for (const Cas &c : {Cas{"form shown later", false}, Cas{"panel shown later", true}}) {
+    SCOPED_TRACE(c.nom);
+    auto fiche = std::make_unique<TForm>(nullptr);
+    fiche->SetBounds(40, 40, 500, 300);
+    auto *edit = new TQvTelephonesEdit(fiche.get());
+    edit->SetParent(fiche.get());
+    edit->SetAlign(alTop);
+    if (c.panneauCache) {
+      edit->SetVisible(false);
+      fiche->Show();
+    }
+    edit->SetGenreTelephones({TGTFixe, TGTMobile});
+    edit->SetGestionSMS(true);
+    edit->SetAccepteSMS(true);
+    edit->SetNumero(TGTMobile, u"06 12 34 56 78"_s);
+    edit->SetIndicatif(TGTMobile, u"+33"_s);
+    if (c.panneauCache)
+      edit->SetVisible(true);
+    else
+      fiche->Show();
+    ASSERT_TRUE(edit->GetShowing());
+    EXPECT_EQ(edit->GetControlCount(), 3) << "the title and the two kinds shown, no office row";
+    TPanelTelephoneEdition *fixe = edit->GetLigne(TGTFixe);
+    TPanelTelephoneEdition *mobile = edit->GetLigne(TGTMobile);
+    ASSERT_TRUE(fixe->GetVisible());
+    ASSERT_TRUE(mobile->GetVisible());
+    EXPECT_EQ(fixe->GetTop(), edit->GetTitre()->GetTop() + edit->GetTitre()->GetHeight());
+    EXPECT_LT(fixe->GetTop(), mobile->GetTop());
+    EXPECT_LT(fixe->GetTabOrder(), mobile->GetTabOrder());
+    EXPECT_EQ(ExtraireChiffres(mobile->GetEditIndicatif()->GetText()), u"33"_s);
+    EXPECT_EQ(ExtraireChiffres(mobile->GetEditNumero()->GetText()), u"0612345678"_s);
+    TQvCheckBox *sms = mobile->GetCaseSMS();
+    EXPECT_TRUE(sms->GetVisible());
+    EXPECT_TRUE(sms->GetEnabled());
+    EXPECT_TRUE(sms->GetChecked()) << "the consent given before shows with the number";
+    EXPECT_GT(sms->GetWidth(), 0);
+    TQvEditMask *numero = mobile->GetEditNumero();
+    EXPECT_GE(sms->GetLeft(), numero->GetLeft() + numero->GetWidth())
+        << "made after the edits, the box still comes right of them";
+    EXPECT_FALSE(fixe->GetCaseSMS()->GetVisible());
+  }
+}
 }  // namespace qv_telephones_test

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include <QFont>
+#include <QHash>
 
 #include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/graphique/DessinTexte.h"
+#include "platform/vcl/graphique/Polices.h"
 
 bool IsAccel(QChar AChar, const QString &AText) {
   for (int i = 0; i + 1 < AText.size(); ++i) {
@@ -24,14 +25,28 @@ bool IsAccel(QChar AChar, const QString &AText) {
 
 namespace {
 // The sizes captions were measured at, keyed by all a measure depends on (the resolved face, its
-// DPI, the text, the wrapping width, the format), not by the colour: moving a label, recolouring
-// it or showing the same caption again measures nothing. Main thread only, like the labels.
+// decorations and DPI, the text, the wrapping width, the format), not by the colour: moving a
+// label, recolouring it or showing the same caption again measures nothing. The face is keyed by
+// the values it was resolved from, compared and hashed as they are: building a text key from the
+// Qt font cost more than the measures it saved. Forgotten when a face is registered or removed
+// (a name may then stand for another face). Main thread only, like the labels.
 class TMemoMesuresLibelles {
  public:
   TRect Mesurer(const TFont &AFont, const QString &ATexte, int ALargeur, UINT AFormat) {
-    const QString cle =
-        AFont.PoliceQt().key() + u'\x1f' + QString::number(AFont.GetPixelsPerInch()) + u'\x1f' +
-        QString::number(ALargeur) + u'\x1f' + QString::number(AFormat) + u'\x1f' + ATexte;
+    if (const uint32_t g = GenerationFaces(); g != FGeneration) {
+      FGeneration = g;
+      FTailles.clear();
+    }
+    const TPoliceResolue &face = *AFont.Face();
+    const TFontStyles style = AFont.GetStyle();
+    const TCle cle{face.Famille,
+                   face.Hauteur,
+                   (face.Gras ? 1 : 0) | (face.Italique ? 2 : 0) |
+                       (style.Contains(fsUnderline) ? 4 : 0) | (style.Contains(fsStrikeOut) ? 8 : 0),
+                   AFont.GetPixelsPerInch(),
+                   ALargeur,
+                   AFormat,
+                   ATexte};
     if (auto it = FTailles.find(cle); it != FTailles.end()) return it->second;
     // Bounded: a program that measures ever new texts starts over rather than grows.
     if (FTailles.size() >= TailleMaximale) FTailles.clear();
@@ -41,8 +56,24 @@ class TMemoMesuresLibelles {
   }
 
  private:
+  struct TCle {
+    QString Famille;
+    int Hauteur;
+    int Style;
+    int Ppi;
+    int Largeur;
+    UINT Format;
+    QString Texte;
+    bool operator==(const TCle &B) const = default;
+  };
+  struct THacheCle {
+    size_t operator()(const TCle &C) const noexcept {
+      return qHashMulti(0, C.Famille, C.Hauteur, C.Style, C.Ppi, C.Largeur, C.Format, C.Texte);
+    }
+  };
   static constexpr size_t TailleMaximale = 1024;
-  std::unordered_map<QString, TRect> FTailles;
+  std::unordered_map<TCle, TRect, THacheCle> FTailles;
+  uint32_t FGeneration = GenerationFaces();
 };
 
 TMemoMesuresLibelles &MemoMesuresLibelles() {

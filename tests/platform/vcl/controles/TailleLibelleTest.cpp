@@ -1,6 +1,7 @@
 // An auto-sized label keeps the size of its caption measured in its font through every change:
-// what changes the text's extent (caption, font size, wrapping width) measures it again, what
-// does not (a move, a colour) leaves it, and two labels of different fonts never share a size.
+// what changes the text's extent (caption, font size, weight, face, wrapping width) measures it
+// again, what does not (a move, a colour) leaves it, and two labels of different fonts never
+// share a size.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,9 +31,11 @@ TEST(TailleLibelle, LaTailleSuitCeQuiChangeLEtendueDuTexteEtSeulementCela) {
   struct TCas {
     const char *Nom;
     std::function<void()> Changer;
-    // -1 narrower or lower, 0 the same, 1 wider or taller than the size before the change.
+    // -1 narrower or lower, 0 the same, 1 wider or taller than the size before the change,
+    // Libre when only the measure alone decides.
     int Largeur, Hauteur;
   };
+  constexpr int Libre = 2;
   const std::vector<TCas> cas = {
       {"moved", [&] { l->SetBounds(30, 40, l->GetWidth(), l->GetHeight()); }, 0, 0},
       {"recoloured", [&] { l->GetFont()->SetColor(clRed); }, 0, 0},
@@ -41,14 +44,23 @@ TEST(TailleLibelle, LaTailleSuitCeQuiChangeLEtendueDuTexteEtSeulementCela) {
       {"larger font", [&] { l->GetFont()->SetSize(24); }, 1, 1},
       {"recoloured again", [&] { l->GetFont()->SetColor(clBlue); }, 0, 0},
       {"smaller font", [&] { l->GetFont()->SetSize(8); }, -1, -1},
+      // Same family and height: only the weight or the face tells these measures apart.
+      {"narrow letters", [&] { l->SetCaption(QStringLiteral("iiiiiiiiiiiiiiii")); }, 1, 0},
+      {"bold", [&] { l->GetFont()->SetStyle({fsBold}); }, 1, Libre},
+      {"monospaced face", [&] { l->GetFont()->SetName(QStringLiteral("Courier New")); }, 1, Libre},
+      {"regular again", [&] { l->GetFont()->SetStyle({}); }, Libre, Libre},
   };
   auto sens = [](int apres, int avant) { return apres > avant ? 1 : apres < avant ? -1 : 0; };
   for (const TCas &k : cas) {
     SCOPED_TRACE(k.Nom);
     const TSize avant{l->GetWidth(), l->GetHeight()};
     k.Changer();
-    EXPECT_EQ(sens(l->GetWidth(), avant.cx), k.Largeur);
-    EXPECT_EQ(sens(l->GetHeight(), avant.cy), k.Hauteur);
+    if (k.Largeur != Libre) {
+      EXPECT_EQ(sens(l->GetWidth(), avant.cx), k.Largeur);
+    }
+    if (k.Hauteur != Libre) {
+      EXPECT_EQ(sens(l->GetHeight(), avant.cy), k.Hauteur);
+    }
     const TSize attendue = Attendue(*l);
     EXPECT_EQ(l->GetWidth(), attendue.cx);
     EXPECT_EQ(l->GetHeight(), attendue.cy);
