@@ -131,10 +131,12 @@ bool TQvSkinListe::LancerRecherche() {
 void TQvSkinListe::AppliquerResultatsRecherche(const QString &ATexte,
                                                const TSearchResults &AResultats) {
   TVelmoListe *g = GetGrille();
+  // Emptying the selection may paint the grid: it must still see the hidden rows its layout and
+  // scroll sums were made from, so the selection goes before the hidden rows change.
+  if (g->NbLignesSelectionnees() > 0) g->RemplacerLignesSelectionnees(TypeEnsemble<uint32_t>());
   std::unordered_set<int> &masquees = LignesMasquees();
   masquees.clear();
   TexteRecherche = ATexte;
-  if (g->NbLignesSelectionnees() > 0) g->RemplacerLignesSelectionnees(TypeEnsemble<uint32_t>());
   if (!ATexte.isEmpty()) {
     const int n = g->GetRowCount();
     masquees.reserve(size_t(n));
