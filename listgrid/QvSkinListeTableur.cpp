@@ -159,16 +159,18 @@ void TQvSkinListe::PeindreEntetesTableur() {
   TInfosDessin infos;
   g->CalculerInfosDessin(infos);
   const int derniereLigne = std::min(infos.DerniereLigneComplete + 2, g->GetRowCount() - 1);
-  // The shown rows and the columns holding a selected cell, in one pass over the selection (a
-  // selected column of a long list lists every row: scanned per header, it cost a paint dearly).
+  // The shown rows and the columns holding a selected cell, in one pass over the selection's runs
+  // (a selected column of a long list is one run: scanned per header, it cost a paint dearly).
   const int premiereLigne = g->GetTopRow();
   std::vector<uint8_t> lignesMarquees(
       static_cast<size_t>(std::max(0, derniereLigne - premiereLigne + 1)));
   std::vector<uint8_t> colonnesMarquees(static_cast<size_t>(std::max(0, g->GetColCount())));
-  for (const TListCoord &C : cellules) {
-    if (C.Y >= premiereLigne && C.Y <= derniereLigne)
-      lignesMarquees[static_cast<size_t>(C.Y - premiereLigne)] = 1;
-    if (C.X >= 0 && C.X < g->GetColCount()) colonnesMarquees[static_cast<size_t>(C.X)] = 1;
+  for (const TSuiteCellules &s : cellules.Suites()) {
+    const int64_t debut = std::max<int64_t>(s.Y, premiereLigne);
+    const int64_t fin = std::min<int64_t>(int64_t(s.Y) + s.N - 1, derniereLigne);
+    for (int64_t y = debut; y <= fin; ++y)
+      lignesMarquees[static_cast<size_t>(y - premiereLigne)] = 1;
+    if (s.X >= 0 && s.X < g->GetColCount()) colonnesMarquees[static_cast<size_t>(s.X)] = 1;
   }
   for (int r = premiereLigne; r <= derniereLigne; ++r) {
     const TRect cellule = g->CellRect(0, r, false);
@@ -257,10 +259,7 @@ bool TQvSkinListe::EnteteTableurMouseDown(TMouseButton AButton, TShiftState AShi
     const TListCoord debut{g->GetFixedCols(), ligne}, fin{g->GetColCount() - 1, ligne};
     if (AShift.Contains(ssCtrl)) {
       const bool entiere = cellules.Contains(TListCoord{g->GetFixedCols(), ligne});
-      std::vector<TListCoord> gardees;
-      for (const TListCoord &c : cellules)
-        if (c.Y != ligne) gardees.push_back(c);
-      cellules.assign(gardees.begin(), gardees.end());
+      erase_if(cellules, [ligne](const TListCoord &c) { return c.Y == ligne; });
       if (!entiere) {
         for (int k = debut.X; k <= fin.X; ++k) cellules.push_back(TListCoord{k, ligne});
       }

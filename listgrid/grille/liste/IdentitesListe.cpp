@@ -145,8 +145,9 @@ void TVelmoListe::RestaurerIdentites() {
     FClesMasquees = std::move(clesMasquees);
   } else if (!FIdentitesLignes.empty()) {
     // Last to first, so that a removal leaves the cells still to see where they were.
-    for (size_t i = FCellulesSelectionnees.size(); i-- > 0;) {
-      TListCoord &c = FCellulesSelectionnees[i];
+    std::vector<TListCoord> cellules(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end());
+    for (size_t i = cellules.size(); i-- > 0;) {
+      TListCoord &c = cellules[i];
       const uint32_t *identite =
           c.Y >= FFixedRows
               ? IdentiteDeLigne(FIdentitesLignes, static_cast<uint32_t>(c.Y - FFixedRows + 1))
@@ -156,8 +157,9 @@ void TVelmoListe::RestaurerIdentites() {
       if (n > 0 && EstSelectionnable(deplacee, true))
         c = deplacee;
       else
-        FCellulesSelectionnees.erase(FCellulesSelectionnees.begin() + static_cast<ptrdiff_t>(i));
+        cellules.erase(cellules.begin() + static_cast<ptrdiff_t>(i));
     }
+    FCellulesSelectionnees.assign(cellules.begin(), cellules.end());
   }
   FIdentitesLignes.clear();
   FClesSelection.clear();

@@ -21,10 +21,6 @@ TypeEnsemble<uint32_t> EnsembleDe(const std::vector<uint32_t> &ANumeros) {
   return e;
 }
 
-bool MemesCellules(const TGridCellsSelection &A, const TGridCellsSelection &B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin());
-}
-
 }  // namespace
 
 bool TVelmoListe::RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe,
@@ -143,7 +139,7 @@ void TVelmoListe::SelectionnerPlage(TListCoord AAncre, TListCoord ACoord) {
     }
     if (x == ACoord.X) break;
   }
-  if (MemesCellules(nouvelle, FCellulesSelectionnees)) return;
+  if (nouvelle == FCellulesSelectionnees) return;
   FCellulesSelectionnees = std::move(nouvelle);
   NotifierSelection();
   if (FListe) FListe->RelaiRequeteSelectionBloc();
@@ -202,20 +198,18 @@ void TVelmoListe::SelectionnerColonne(int ACol, bool ASelected) {
   TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
   if (!colonne || colonne->Selected == ASelected) return;
   if (!ASelected) {
-    std::erase_if(FCellulesSelectionnees, [ACol](const TListCoord &c) { return c.X == ACol; });
+    FCellulesSelectionnees.RetirerColonne(ACol);
+  } else if (!FCellulesSelectionnees.ContainsX(ACol)) {
+    // None of the column's cells listed yet (a press on its header): its rows are one run.
+    FCellulesSelectionnees.AjouterSuite(ACol, FFixedRows, std::max(0, FRowCount - FFixedRows));
   } else {
-    // A set of the rows already listed keeps marking a column of a million rows linear; a column
-    // none of whose cells is listed yet (a press on its header) needs no set at all.
-    const bool dejaUne = std::any_of(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end(),
-                                     [ACol](const TListCoord &c) { return c.X == ACol; });
+    // A set of the rows already listed keeps marking a column of a million rows linear.
     std::unordered_set<int> dejaListees;
-    if (dejaUne)
-      for (const TListCoord &c : FCellulesSelectionnees)
-        if (c.X == ACol) dejaListees.insert(c.Y);
-    FCellulesSelectionnees.reserve(FCellulesSelectionnees.size() +
-                                   static_cast<size_t>(std::max(0, FRowCount - FFixedRows)));
+    for (const TSuiteCellules &s : FCellulesSelectionnees.Suites())
+      if (s.X == ACol)
+        for (int32_t k = 0; k < s.N; ++k) dejaListees.insert(s.Y + k);
     for (int r = FFixedRows; r < FRowCount; ++r)
-      if (!dejaUne || !dejaListees.count(r)) FCellulesSelectionnees.push_back(TListCoord{ACol, r});
+      if (!dejaListees.count(r)) FCellulesSelectionnees.push_back(TListCoord{ACol, r});
   }
   colonne->Selected = ASelected;
 }

@@ -3,6 +3,7 @@
 // otherwise), handed to the statistics source, which makes descriptions, rows and groups only
 // when asked. A list without adapter reads each row's own object, as its copy does.
 #include <algorithm>
+#include <cstring>
 
 #include <QScopedValueRollback>
 
@@ -70,61 +71,53 @@ void TVelmoListe::RecalculerStatistiques() {
   if (FListe->SourceStatistiques) {
     TInfosDessin infos;
     CalculerInfosDessin(infos);
-    const TGridCellsSelection &cellules = FCellulesSelectionnees;
-    // Cells of one column on following rows, as a selected column lists them, are read in one
-    // column call per block when a row's object is the row itself (no adapter: no group row nor
-    // merged cell either), each cell exactly as ValeurStatistique reads it.
-    const auto suite = [&](size_t ADebut) {
-      const TListCoord &d = cellules[ADebut];
-      if (FInterfaceurListe || d.Y < FFixedRows || d.Y >= FRowCount || !ColonneAffichee(d.X))
-        return size_t(1);
-      size_t fin = ADebut + 1;
-      while (fin < cellules.size() && cellules[fin].X == d.X &&
-             cellules[fin].Y == d.Y + static_cast<int>(fin - ADebut) && cellules[fin].Y < FRowCount)
-        ++fin;
-      return fin - ADebut;
-    };
-    FListe->SourceStatistiques->DefinirValeurs(-1, [&](std::vector<TValeurStat> &AValeurs) {
-      AValeurs.reserve(cellules.size());
+    // A run of the selection (one column on following rows, as a selected column lists them) is
+    // read in one column call per block when a row's object is the row itself (no adapter: no
+    // group row nor merged cell either), each cell exactly as ValeurStatistique reads it.
+    const bool parBlocs = !FInterfaceurListe;
+    FListe->SourceStatistiques->DefinirValeurs(-1, [&](TTableValeursStats &AValeurs) {
+      AValeurs.reserve(FCellulesSelectionnees.size());
       constexpr int32_t Bloc = 512;
       TypeDrawCell genres[Bloc];
       double valeurs[Bloc];
-      for (size_t i = 0; i < cellules.size();) {
-        const size_t n = suite(i);
-        if (n == 1) {
-          AValeurs.push_back(ValeurStatistique(infos, cellules[i]));
-          ++i;
+      for (const TSuiteCellules &s : FCellulesSelectionnees.Suites()) {
+        TAbstractInfoColonne *col = parBlocs ? ColonneAffichee(s.X) : nullptr;
+        // The rows of the run that are data rows, read by blocks; the others one by one.
+        const int64_t fin = int64_t(s.Y) + s.N;
+        const int64_t debutDonnees = col ? std::max<int64_t>(s.Y, FFixedRows) : fin;
+        const int64_t finDonnees = col ? std::min<int64_t>(fin, FRowCount) : fin;
+        const auto uneAUne = [&](int64_t ADe, int64_t AA) {
+          for (int64_t y = ADe; y < AA; ++y)
+            AValeurs.push_back(ValeurStatistique(infos, TListCoord{s.X, static_cast<int32_t>(y)}));
+        };
+        if (debutDonnees >= finDonnees) {
+          uneAUne(s.Y, fin);
           continue;
         }
-        const TListCoord debut = cellules[i];
-        TAbstractInfoColonne *col = ColonneAffichee(debut.X);
-        for (size_t fait = 0; fait < n;) {
-          const auto nombre = static_cast<int32_t>(std::min<size_t>(Bloc, n - fait));
-          const int ligne = debut.Y + static_cast<int>(fait);
+        uneAUne(s.Y, debutDonnees);
+        for (int64_t ligne = debutDonnees; ligne < finDonnees;) {
+          const auto nombre = static_cast<int32_t>(std::min<int64_t>(Bloc, finDonnees - ligne));
           {
             const QScopedValueRollback lecture(FLectureInfosCellule, true);
             col->GetValeursStat(static_cast<uint32_t>(ligne - FFixedRows + 1), nombre, genres,
                                 valeurs);
           }
-          for (int32_t k = 0; k < nombre; ++k) {
-            TValeurStat v;
-            v.FColonne = debut.X;
-            v.FLigne = ligne + k;
-            if (genres[k] != dwDefault) {
-              v.FGenre = genres[k];
-              v.FValeur = valeurs[k];
-            } else {
-              // Undescribed by its column: what its painting records.
-              TypeInfosCell cellule;
-              InfosCelluleExport(infos, TListCoord{v.FColonne, v.FLigne}, cellule, 1);
-              v.FGenre = cellule.FDrawCell;
-              v.FValeur = cellule.FValue;
-            }
-            AValeurs.push_back(v);
+          // Each cell undescribed by its column, found by the library's byte search (a block
+          // of numbers has none): what its painting records.
+          TypeDrawCell *const finBloc = genres + nombre;
+          for (TypeDrawCell *g = genres;
+               (g = static_cast<TypeDrawCell *>(std::memchr(g, dwDefault, size_t(finBloc - g))));
+               ++g) {
+            const auto k = static_cast<int32_t>(g - genres);
+            TypeInfosCell cellule;
+            InfosCelluleExport(infos, TListCoord{s.X, static_cast<int32_t>(ligne) + k}, cellule, 1);
+            *g = cellule.FDrawCell;
+            valeurs[k] = cellule.FValue;
           }
-          fait += static_cast<size_t>(nombre);
+          AValeurs.AjouterBloc(s.X, static_cast<int32_t>(ligne), 0, nombre, genres, valeurs);
+          ligne += nombre;
         }
-        i += n;
+        uneAUne(finDonnees, fin);
       }
     });
   }
@@ -136,11 +129,11 @@ void TGenStatsObjectListe::DecrireCellules() {
   FCellules.reserve(FValeurs.size());
   TInfosDessin infos;
   FListe->CalculerInfosDessin(infos);
-  for (const TValeurStat &v : FValeurs) {
+  FValeurs.PourChaque([&](const TValeurStat &v) {
     TypeInfosCell cellule;
     FListe->InfosCelluleExport(infos, TListCoord{v.FColonne, v.FLigne}, cellule, 1);
     FCellules.push_back(std::move(cellule));
-  }
+  });
 }
 
 TypeInfosCell TGenStatsObjectListe::DecrireCellule(const TValeurStat &AValeur) {

@@ -19,14 +19,6 @@
 // Hosted drawn controls.
 #include "controls/listes/QvListBox.h"
 
-bool TGridCellsSelection::Contains(TListCoord AListCoord) const {
-  return std::find(begin(), end(), AListCoord) != end();
-}
-
-bool TGridCellsSelection::ContainsY(int AY) const {
-  return std::any_of(begin(), end(), [AY](const TListCoord &c) { return c.Y == AY; });
-}
-
 int TSelectCellByRowComparer::Compare(const TListCoord &A, const TListCoord &B) {
   if (A.Y != B.Y) return A.Y < B.Y ? -1 : 1;
   if (A.X != B.X) return A.X < B.X ? -1 : 1;

@@ -25,6 +25,7 @@
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/liste/CumulsHauteurs.h"
 #include "listgrid/grille/liste/Etendues.h"
+#include "listgrid/grille/liste/CellulesSelection.h"
 #include "listgrid/grille/liste/LignesSelectionnees.h"
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
@@ -66,13 +67,6 @@ class TAutoCloseListBoxAbstractLinker;
 class TPopupMenu;
 // The statistics' values of cells.
 struct TValeurStat;
-
-// The selected cells in cell-selection mode; the first one anchors a range.
-struct TGridCellsSelection : std::vector<TListCoord> {
-  bool Contains(TListCoord AListCoord) const;
-  // Any selected cell on row AY.
-  bool ContainsY(int AY) const;
-};
 
 // Orders cells row by row, then by column.
 struct TSelectCellByRowComparer {

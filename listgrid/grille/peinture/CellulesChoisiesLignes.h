@@ -11,8 +11,13 @@ class TCellulesChoisiesLignes {
  public:
   // The cells of ASelection on rows APremiere to ADerniere.
   TCellulesChoisiesLignes(const TGridCellsSelection &ASelection, int APremiere, int ADerniere) {
-    for (const TListCoord &c : ASelection)
-      if (c.Y >= APremiere && c.Y <= ADerniere) cellules_.push_back(c);
+    // A run's rows inside the band only: a selected column adds the band's rows, not its own.
+    for (const TSuiteCellules &s : ASelection.Suites()) {
+      const int64_t debut = std::max<int64_t>(s.Y, APremiere);
+      const int64_t fin = std::min<int64_t>(int64_t(s.Y) + s.N - 1, ADerniere);
+      for (int64_t y = debut; y <= fin; ++y)
+        cellules_.push_back(TListCoord{s.X, static_cast<int32_t>(y)});
+    }
     std::sort(cellules_.begin(), cellules_.end(), Avant);
   }
   bool Contains(TListCoord ACellule) const {

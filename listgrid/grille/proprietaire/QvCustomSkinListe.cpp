@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <tuple>
-#include <unordered_set>
 #include <vector>
 
 #include "controls/boutons/QvFlatBoutonImage.h"
@@ -22,25 +22,29 @@ constexpr int ZoomMax = 6;
 constexpr TypeCodeChar GlypheZoomPlus = 0xF00E;
 constexpr TypeCodeChar GlypheZoomMoins = 0xF010;
 
-// How many distinct values of the field AChamp the cells hold: marked in a table of ATaille
-// entries (the grid's rows or columns), a set for a value outside it. A selected column of a
-// long list counts without hashing each row.
-int NombreDistincts(const TGridCellsSelection &ACellules, int32_t TListCoord::*AChamp,
-                    int ATaille) {
-  std::vector<uint8_t> vues(static_cast<size_t>(std::max(0, ATaille)));
-  std::unordered_set<int32_t> autres;
-  int nombre = 0;
-  for (const TListCoord &c : ACellules) {
-    const int32_t v = c.*AChamp;
-    if (v >= 0 && v < ATaille) {
-      if (vues[static_cast<size_t>(v)]) continue;
-      vues[static_cast<size_t>(v)] = true;
-      ++nombre;
-    } else if (autres.insert(v).second) {
-      ++nombre;
-    }
+// How many distinct rows the cells are on: the runs' row spans put in order and joined, so that a
+// selected column of a long list counts as one span.
+int NombreLignesDistinctes(const TGridCellsSelection &ACellules) {
+  std::vector<std::pair<int64_t, int64_t>> etendues;
+  etendues.reserve(ACellules.Suites().size());
+  for (const TSuiteCellules &s : ACellules.Suites()) etendues.emplace_back(s.Y, int64_t(s.Y) + s.N);
+  std::sort(etendues.begin(), etendues.end());
+  int64_t nombre = 0, fin = std::numeric_limits<int64_t>::min();
+  for (const auto &[debut, finSuite] : etendues) {
+    if (finSuite <= fin) continue;
+    nombre += finSuite - std::max(debut, fin);
+    fin = finSuite;
   }
-  return nombre;
+  return static_cast<int>(nombre);
+}
+
+// How many distinct columns the cells are in: one question per run.
+int NombreColonnesDistinctes(const TGridCellsSelection &ACellules) {
+  std::vector<int32_t> colonnes;
+  colonnes.reserve(ACellules.Suites().size());
+  for (const TSuiteCellules &s : ACellules.Suites()) colonnes.push_back(s.X);
+  std::sort(colonnes.begin(), colonnes.end());
+  return static_cast<int>(std::unique(colonnes.begin(), colonnes.end()) - colonnes.begin());
 }
 }  // namespace
 
@@ -122,8 +126,8 @@ void TQvCustomSkinListe::MettreAJourLibelles() {
     const TGridCellsSelection &cellules = FGrille->CellulesSelectionnees();
     // Distinct rows and columns, not the bounding box: cells picked one by one far apart must
     // not read as a large block.
-    const int lignes = NombreDistincts(cellules, &TListCoord::Y, FGrille->GetRowCount());
-    const int colonnes = NombreDistincts(cellules, &TListCoord::X, FGrille->GetColCount());
+    const int lignes = NombreLignesDistinctes(cellules);
+    const int colonnes = NombreColonnesDistinctes(cellules);
     if (lignes >= 2 && colonnes >= 2)
       FLibelleSelection = QString::asprintf("%dx%d", lignes, colonnes);
     else

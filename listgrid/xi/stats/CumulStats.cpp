@@ -45,6 +45,47 @@ int TCumulStats::Ajouter(double v) {
   return role;
 }
 
+void TCumulStats::AjouterSuite(const double *AValeurs, size_t ANombre, size_t ADebut, size_t &AMini,
+                               size_t &AMaxi, size_t &AModele) {
+  if (ANombre == 0) return;
+  if (FNombre == 0) AModele = ADebut;
+  if (FEnDuree) {
+    for (size_t i = 0; i < ANombre; ++i) {
+      const int role = Ajouter(AValeurs[i]);
+      if (role & crMini) AMini = ADebut + i;
+      if (role & crMaxi) AMaxi = ADebut + i;
+    }
+    return;
+  }
+  // The same additions in the same order as Ajouter's, so the sum is the same to the last bit.
+  double somme = FSomme, mini = FMini, maxi = FMaxi;
+  bool bornes = FAvecBornes;
+  size_t rangMini = AMini, rangMaxi = AMaxi;
+  for (size_t i = 0; i < ANombre; ++i) {
+    const double v = AValeurs[i];
+    somme += v;
+    if (!std::isfinite(v)) continue;
+    if (!bornes) {
+      mini = maxi = v;
+      bornes = true;
+      rangMini = rangMaxi = ADebut + i;
+    } else if (v < mini) {
+      mini = v;
+      rangMini = ADebut + i;
+    } else if (v > maxi) {
+      maxi = v;
+      rangMaxi = ADebut + i;
+    }
+  }
+  FSomme = somme;
+  FMini = mini;
+  FMaxi = maxi;
+  FAvecBornes = bornes;
+  AMini = rangMini;
+  AMaxi = rangMaxi;
+  FNombre += static_cast<int32_t>(ANombre);
+}
+
 void TCumulStats::Synthese(const TypeInfosCell &AMini, const TypeInfosCell &AMaxi,
                            const TypeInfosCell &AModele, TSyntheseStats &ASynthese) const {
   const double somme = FEnDuree ? FJours + FHeures / 24.0 + FMinutes / 1440.0 : FSomme;

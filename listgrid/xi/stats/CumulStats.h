@@ -18,6 +18,11 @@ class TCumulStats {
 
   // Counts AValeur; answers its roles (TRole bits).
   int Ajouter(double AValeur);
+  // Counts ANombre values in a row, the first of rank ADebut, keeping in AMini, AMaxi and
+  // AModele the ranks of the values that take those roles (as Ajouter answers them, value by
+  // value), the totals kept in registers meanwhile.
+  void AjouterSuite(const double *AValeurs, size_t ANombre, size_t ADebut, size_t &AMini,
+                    size_t &AMaxi, size_t &AModele);
   int32_t Nombre() const { return FNombre; }
   // The summary of the values counted (at least one): AMini and AMaxi the cells of the bounds,
   // AModele the first cell counted, which stands for both bounds when no value bounds.

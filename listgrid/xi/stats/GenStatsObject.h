@@ -18,6 +18,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "listgrid/types/cellules/InfosCellule.h"
 #include "listgrid/types/liste/TypesListeVelmo.h"
+#include "listgrid/xi/stats/TableValeursStats.h"
 #include "listgrid/xi/stats/XiStatsData.h"
 #include "platform/vcl/graphique/Couleurs.h"
 
@@ -35,16 +36,6 @@ struct TGroupedValues {
 // once. A column's cells are counted in order, so a sorted vector holds them without a node a
 // cell.
 using TGroupesStats = std::map<QString, std::vector<int32_t>>;
-
-// A cell as the summaries count it, when the list hands over values rather than descriptions:
-// its kind and value (as its description's FDrawCell and FValue), its place and its level.
-struct TValeurStat {
-  TypeDrawCell FGenre = dwDefault;
-  int32_t FColonne = 0;
-  int32_t FLigne = 0;
-  int32_t FNiveau = 0;
-  double FValeur = 0;
-};
 
 // The chart colours, in group order, repeated every ten groups.
 extern const std::array<TColor, 10> PaletteStats;
@@ -85,11 +76,11 @@ struct IDataSourceListe : IInterface {
   virtual void DefinirCellules(int32_t ANiveau, const std::vector<TypeInfosCell> *ACellules) = 0;
   virtual void Vider() = 0;
   // The cells as values, in the order DefinirCellules would take them, and the level filter:
-  // ARemplir appends them to the source's emptied vector (its room kept from one refresh to the
-  // next). The summaries read them at once; the cells' descriptions, the rows, texts and groups
-  // are made when first asked.
+  // ARemplir appends them to the source's emptied table (its room kept from one refresh to the
+  // next), which counts the summaries as they come; the cells' descriptions, the rows, texts and
+  // groups are made when first asked.
   virtual void DefinirValeurs(int32_t ANiveau,
-                              const std::function<void(std::vector<TValeurStat> &)> &ARemplir) = 0;
+                              const std::function<void(TTableValeursStats &)> &ARemplir) = 0;
 };
 
 class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public IDataSourceListe {
@@ -138,7 +129,7 @@ class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public ID
   size_t NombreCellules() override;
   bool ResumerGenre(TypeDrawCell AGenre, TSyntheseStats &ASynthese) override;
   void DefinirValeurs(int32_t ANiveau,
-                      const std::function<void(std::vector<TValeurStat> &)> &ARemplir) override;
+                      const std::function<void(TTableValeursStats &)> &ARemplir) override;
 
  protected:
   std::vector<TypeInfosCell> FCellules;
@@ -146,7 +137,7 @@ class TGenStatsObject : public TObjetInterfacable, public IDataAccess, public ID
   QStringList FTextes;
   std::unique_ptr<TXiStatsData> FStatsData;
   // The cells given as values, and what is still to be made from them.
-  std::vector<TValeurStat> FValeurs;
+  TTableValeursStats FValeurs;
   bool FADecrire = false;
   bool FACalculer = false;
   // The descriptions of the cells given as values, by the list side. The base knows no list: its

@@ -5,8 +5,8 @@
 #include "listgrid/xi/stats/CumulStats.h"
 #include "listgrid/xi/stats/GenStatsObject.h"
 
-void TGenStatsObject::DefinirValeurs(
-    int32_t ANiveau, const std::function<void(std::vector<TValeurStat> &)> &ARemplir) {
+void TGenStatsObject::DefinirValeurs(int32_t ANiveau,
+                                     const std::function<void(TTableValeursStats &)> &ARemplir) {
   FNiveau = ANiveau;
   FValeurs.clear();
   GarderCellulesDesLignes();
@@ -31,31 +31,24 @@ bool TGenStatsObject::ResumerGenre(TypeDrawCell AGenre, TSyntheseStats &ASynthes
     if (!FLignesAFaire) return FStatsData->Resumer(AGenre, 0, ASynthese, -1);
     return ResumerCellules(SourceDesLignes(), AGenre, 0, -1, ASynthese);
   }
-  if (!TCumulStats::GenreResumable(AGenre)) return false;
-  TCumulStats cumul(AGenre);
-  size_t mini = 0, maxi = 0, modele = 0;
-  for (size_t i = 0; i < FValeurs.size(); ++i) {
-    if (FValeurs[i].FGenre != AGenre) continue;
-    const int role = cumul.Ajouter(FValeurs[i].FValeur);
-    if (role & TCumulStats::crPremier) modele = i;
-    if (role & TCumulStats::crMini) mini = i;
-    if (role & TCumulStats::crMaxi) maxi = i;
-  }
-  if (cumul.Nombre() == 0) return false;
+  // Counted as the values came.
+  const TTableValeursStats::TResume *resume = FValeurs.Resume(AGenre);
+  if (!resume) return false;
   // The bounds and the model as the rows hold them: described, their search text normalised.
   auto cellule = [this](size_t AIndex) {
     TypeInfosCell c = DecrireCellule(FValeurs[AIndex]);
     if (!c.FTexte.isEmpty()) NormaliserTexteRecherche(c);
     return c;
   };
-  cumul.Synthese(cellule(mini), cellule(maxi), cellule(modele), ASynthese);
+  resume->Cumul.Synthese(cellule(resume->Mini), cellule(resume->Maxi), cellule(resume->Modele),
+                         ASynthese);
   return true;
 }
 
 void TGenStatsObject::DecrireCellules() {
   FCellules.clear();
   FCellules.reserve(FValeurs.size());
-  for (const TValeurStat &v : FValeurs) FCellules.push_back(DecrireCellule(v));
+  FValeurs.PourChaque([this](const TValeurStat &v) { FCellules.push_back(DecrireCellule(v)); });
 }
 
 TypeInfosCell TGenStatsObject::DecrireCellule(const TValeurStat &AValeur) {

@@ -185,7 +185,15 @@ TEST_F(ValeursStatistiques, LesValeursDonnentCeQueDonnentLesDescriptions) {
     int colonneFin;
     bool parBlocs = false;  // the columns answer a block of rows in one call
     bool desordre = false;  // cells taken out of a column's run and others added out of order
+    // What the user does to the selection once the columns are selected.
+    void (*changer)(TVelmoListe *) = nullptr;
   };
+  const auto multi = [](TVelmoListe *g) {
+    TEdTOptions e = g->GetEdTOptions();
+    e.Include(AvecMultiSelec);
+    g->SetEdTOptions(e);
+  };
+  static void (*const multiSelec)(TVelmoListe *) = multi;
   for (const Cas &k :
        {Cas{"every kind, base answers, no adapter", false, false, 0, 4},
         Cas{"every kind, column answers, no adapter", true, false, 0, 4},
@@ -196,7 +204,32 @@ TEST_F(ValeursStatistiques, LesValeursDonnentCeQueDonnentLesDescriptions) {
         Cas{"every kind, blocks, group rows", true, true, 0, 4, true},
         Cas{"every kind, blocks, runs broken and cells out of order", true, false, 0, 4, true,
             true},
-        Cas{"the mixed column by blocks, runs broken", true, false, 4, 4, true, true}}) {
+        Cas{"the mixed column by blocks, runs broken", true, false, 4, 4, true, true},
+        Cas{"blocks, cells of a selected column listed again", true, false, 0, 4, true, false,
+            [](TVelmoListe *g) {
+              for (int y = 3; y <= 6; ++y) g->CellulesSelectionnees().push_back({0, y});
+            }},
+        Cas{"blocks, a Ctrl-click takes a cell out of a selected column", true, false, 0, 4, true,
+            false,
+            [](TVelmoListe *g) {
+              multiSelec(g);
+              g->SelectionnerAuClic(TListCoord{1, 9}, TShiftState{ssCtrl});
+              ASSERT_FALSE(g->CellulesSelectionnees().Contains(TListCoord{1, 9}));
+            }},
+        Cas{"blocks, a Shift-click extends from the anchor", true, false, 0, 0, true, false,
+            [](TVelmoListe *g) {
+              multiSelec(g);
+              g->SelectionnerAuClic(TListCoord{3, 30}, TShiftState{ssShift});
+              ASSERT_EQ(g->CellulesSelectionnees().size(), 4u * 30);
+            }},
+        Cas{"blocks, a range selected upwards", true, false, 0, 4, true, false,
+            [](TVelmoListe *g) {
+              g->SelectionnerPlage(TListCoord{2, 35}, TListCoord{0, 4});
+            }},
+        Cas{"blocks, rows deleted under the selection", true, false, 0, 4, true, false,
+            [](TVelmoListe *g) { g->SetRowCount(30); }},
+        Cas{"blocks, rows added under the selection", true, false, 0, 4, true, false,
+            [](TVelmoListe *g) { g->SetRowCount(45); }}}) {
     SCOPED_TRACE(k.nom);
     Colonnes(k.valeurs, k.parBlocs);
     TVelmoListe *g = Grille();
@@ -209,13 +242,14 @@ TEST_F(ValeursStatistiques, LesValeursDonnentCeQueDonnentLesDescriptions) {
       // Rows 7 and 20 of the first column out; row 3 of it listed again at the end, after a cell
       // of the last column and one of the first row above it.
       const int premiere = k.colonneDebut;
-      std::erase_if(cellules, [premiere](const TListCoord &c) {
+      erase_if(cellules, [premiere](const TListCoord &c) {
         return c.X == premiere && (c.Y == 7 || c.Y == 20);
       });
       cellules.push_back(TListCoord{k.colonneFin, 12});
       cellules.push_back(TListCoord{premiere, 3});
       cellules.push_back(TListCoord{premiere, 2});
     }
+    if (k.changer) k.changer(g);
     g->RecalculerStatistiques();
     int blocs = 0;
     for (TColonneGenre *c : colonnes_) blocs += c->blocs;

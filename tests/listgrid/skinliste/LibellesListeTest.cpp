@@ -29,6 +29,11 @@ TEST_F(SkinListe, LeLibelleDeSelectionCompteLesCellulesOuLeBloc) {
       {{{1, 1}, {2, 1}, {3, 1}}, "3"},
       {{{1, 1}, {2, 1}, {1, 2}, {2, 2}}, "2x2"},
       {{{1, 1}, {2, 2}, {3, 2}}, "2x3"},
+      // Runs of one column whose rows overlap those of another, and a cell listed twice: rows
+      // and columns still counted once each.
+      {{{1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {2, 4}, {1, 2}}, "4x2"},
+      {{{1, 1}, {1, 2}, {2, 4}, {2, 5}}, "4x2"},
+      {{{1, 1}, {1, 1}}, "2"},
   };
   for (const auto &c : cas) {
     Grille()->CellulesSelectionnees().assign(c.Cellules.begin(), c.Cellules.end());

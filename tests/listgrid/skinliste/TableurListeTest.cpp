@@ -8,6 +8,7 @@
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/xi/stats/GenStatsObject.h"
 #include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -205,6 +206,32 @@ TEST_F(TableurListe, UneColonneSelectionneeMarqueSonEnteteALaCouleurDeSelection)
   EXPECT_EQ(pixel(Point(EnteteColonne(2).X, y)), marque);
   EXPECT_NE(pixel(Point(EnteteColonne(1).X, y)), marque);
   EXPECT_NE(pixel(Point(EnteteColonne(3).X, y)), marque);
+}
+
+// A Ctrl-click on a cell of a selected column takes that cell alone out: its row header loses its
+// band, its neighbours keep theirs, and the figures count one cell less.
+TEST_F(TableurListe, UneCelluleRetireeDUneColonneSelectionneeQuitteBandeEtChiffres) {
+  liste_->ActiverModeTableur();
+  const int f = Grille()->GetFixedRows();
+  const int lignes = Grille()->GetRowCount() - f;
+  Presser(EnteteColonne(2));
+  auto *stats = dynamic_cast<TGenStatsObject *>(fabrique_->source);
+  ASSERT_NE(stats, nullptr);
+  ASSERT_EQ(stats->NombreCellules(), size_t(lignes));
+  ASSERT_TRUE(Grille()->SelectionnerAuClic(TListCoord{2, f + 2}, TShiftState{ssCtrl}));
+  liste_->RafraichirStatistiques();
+  EXPECT_FALSE(Grille()->CellulesSelectionnees().Contains(TListCoord{2, f + 2}));
+  EXPECT_EQ(Grille()->CellulesSelectionnees().size(), size_t(lignes - 1));
+  EXPECT_EQ(stats->NombreCellules(), size_t(lignes - 1));
+  liste_->Repaint();
+  const auto pixel = [&](int X, int Y) {
+    return CouleurDepuisQt(liste_->CopieSurface().pixelColor(X, Y));
+  };
+  const TColor marque = ColorToRGB(Grille()->CouleurFondCellule(TListEdTDrawState{gdSelected}));
+  const int x = Grille()->GetBoundsRect().Left - 2;
+  EXPECT_NE(pixel(x, EnteteLigne(f + 2).Y), marque);
+  EXPECT_EQ(pixel(x, EnteteLigne(f + 1).Y), marque);
+  EXPECT_EQ(pixel(x, EnteteLigne(f + 3).Y), marque);
 }
 
 // Each press changes the selection once: the captions are counted once, not once by the grid and

@@ -163,7 +163,7 @@ TEST_F(LignesStats, ViderAvantLesLignesGardeCellesDuDernierCalcul) {
     TStatsSansListe stats;
     stats.DefinirCellules(-1, &cellules);
     if (k.valeursEnsuite)
-      stats.DefinirValeurs(-1, [](std::vector<TValeurStat> &AValeurs) {
+      stats.DefinirValeurs(-1, [](TTableValeursStats &AValeurs) {
         AValeurs.push_back({dwNombre, 1, 0, 0, 99});
       });
     stats.Vider();
