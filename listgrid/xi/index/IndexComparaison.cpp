@@ -3,6 +3,7 @@
 #include <span>
 
 #include "core/systeme/OptionsDynamiques.h"
+#include "listgrid/xi/index/TriMoitieHaute.h"
 #include "listgrid/xi/table/CustomXi.h"
 #include "listgrid/xi/tri/MergeSort.h"
 #include "platform/base/Exceptions.h"
@@ -184,8 +185,62 @@ void TIndexComparaison_::Inserer(std::vector<TElement> &AElements, std::size_t &
   }
 }
 
+void TIndexComparaison_::MettreEnAttente(uint32_t ANumero) {
+  Node *dernier = FATrier.Root()->RightmostLeaf();
+  if (dernier->keysCount == 0 || ANumero > dernier->keys()[dernier->keysCount - 1])
+    FATrier.InsertAt({dernier, dernier->keysCount, false}, ANumero);
+  else
+    FATrier.Add(ANumero);
+}
+
+bool TIndexComparaison_::PlacerParCles() {
+  std::vector<uint64_t> valeurs;
+  valeurs.reserve(std::size_t(FATrier.Count()));
+  TypeModeIndexation mode = modeNonIndexe;
+  // The waiting set's numbers ascend, leaf by leaf: sorted on their keys alone, stably, they end
+  // in the index order (key, then number; the mode is the same for all).
+  for (const Node *f = FATrier.Root()->LeftmostLeaf(); f; f = f->pRight) {
+    for (int32_t i = 0; i < f->keysCount; ++i) {
+      const uint32_t n = f->keys()[i];
+      const void *c = Contenu(n);
+      const TypeModeIndexation m = Mode(c);
+      if (!Admis(m)) continue;
+      if (mode == modeNonIndexe) mode = m;
+      if (m != mode) return false;
+      valeurs.push_back(uint64_t(FCle.Reduire(FCle.Lire(c))) << 32 | n);
+    }
+  }
+  TrierSelonMoitieHaute(valeurs);
+  std::size_t inseres = 0;
+  try {
+    // Once a value went to the very end, every following one goes there too.
+    bool aLaFin = FListe.IsEmpty();
+    for (uint64_t v : valeurs) {
+      const uint32_t n = uint32_t(v), cle = uint32_t(v >> 32);
+      if (aLaFin) {
+        FListe.Append(n, cle);
+      } else {
+        const LeafNodeRef place = Chercher(Element(Contenu(n), n, mode));
+        aLaFin = place.IsMaxElem();
+        FListe.InsertAt(place, n, cle);
+      }
+      ++inseres;
+    }
+  } catch (...) {
+    // As for the other placing: the ones not inserted stay waiting, none in both.
+    for (std::size_t i = 0; i < inseres; ++i) FATrier.Remove(uint32_t(valeurs[i]));
+    throw;
+  }
+  return true;
+}
+
 void TIndexComparaison_::PlacerEnAttente() {
   VerifierSiOption();
+  if (FCleSeule && FListe.AvecCles() && FATrier.Count() > 1 && PlacerParCles()) {
+    FATrier.Clear();
+    VerifierSiOption();
+    return;
+  }
   std::vector<TElement> elements;
   elements.reserve(std::size_t(FATrier.Count()));
   for (uint32_t n : FATrier.GetItems()) {
@@ -338,7 +393,7 @@ void TIndexComparaison_::ApresAjout(int32_t ANumero) {
       VerifierSiOption();
       break;
     case modeNonUnique:
-      FATrier.Add(uint32_t(ANumero));
+      MettreEnAttente(uint32_t(ANumero));
       break;
     default:
       break;

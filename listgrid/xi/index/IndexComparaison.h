@@ -160,6 +160,13 @@ class TIndexComparaison_ : public TIndexXi {
     if (!FATrier.IsEmpty()) PlacerEnAttente();
   }
   void PlacerEnAttente();
+  // The placing when the key is one 32-bit integer kept in the tree: the waiting numbers sorted
+  // with their keys as 64-bit values. False, nothing done, when the waiting articles do not all
+  // have the same mode (their order then needs the mode between key and number).
+  bool PlacerParCles();
+  // Adds a number to the waiting set: an add's number is usually above all waiting ones, and
+  // goes last without a search.
+  void MettreEnAttente(uint32_t ANumero);
   // With the library option of index checks: raises at the first pair out of order.
   void Verifier();
   void VerifierCles(const Node *ANoeud) const;

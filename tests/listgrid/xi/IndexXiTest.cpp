@@ -844,6 +844,53 @@ TEST(IndexXi, LesClesEntieresGardentLOrdreDuComparateur) {
   }
 }
 
+// Waiting articles placed all at once through their 32-bit keys: keys at both ends of the range
+// and around 0, ascending and descending, every article or those a Boolean field admits, numbers
+// reused from holes (so the waiting numbers are not added in ascending order), a first batch into
+// an empty tree and a second one among it.
+TEST(IndexXi, UnLotDAjoutsSurUneCleEntiereSePlaceDansLOrdreDuComparateur) {
+  const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -70000, -1, 0, 1, 70000, INT32_MAX};
+  struct TCas {
+    QString Cle;
+    QString ChampBool;
+  };
+  const std::vector<TCas> cas = {{"A", ""}, {"!A", ""}, {"A", "Actif"}, {"!A", "!Actif"}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE((c.Cle + u' ' + c.ChampBool).toStdString());
+    TXiIndexEssai xi;
+    TComparateurChamps modele;
+    modele.CreerDepuisChamps({c.Cle}, xi.GetInfosChamps());
+    TIndexComparaison_ *index = CreerIndexEssai(xi, {c.Cle}, c.ChampBool, false);
+    std::mt19937 alea(29);
+    auto fiche = [&] {
+      const int32_t a =
+          alea() % 2 ? extremes[alea() % std::size(extremes)] : int32_t(alea() % 2000) - 1000;
+      return FicheA(a, alea() % 3 != 0);
+    };
+    auto attendu = [&] {
+      std::vector<int32_t> numeros;
+      for (int32_t n : xi.GetNumerosArticles())
+        if (c.ChampBool.isEmpty() || xi.Fiche(n).Actif == !c.ChampBool.startsWith(u'!'))
+          numeros.push_back(n);
+      std::stable_sort(numeros.begin(), numeros.end(), [&](int32_t a, int32_t b) {
+        return modele.ComparerArticles(xi.GetContenu(a), xi.GetContenu(b)) < 0;
+      });
+      return numeros;
+    };
+    for (int i = 0; i < 3000; ++i) xi.Ajouter(fiche());
+    EXPECT_EQ(index->GetNumeros(), attendu());
+    // Holes everywhere, then a batch that fills them first and goes on above.
+    std::vector<int32_t> supprimes;
+    for (int32_t n : xi.GetNumerosArticles())
+      if (alea() % 4 == 0) supprimes.push_back(n);
+    ASSERT_TRUE(xi.SupprimerArticles(supprimes));
+    for (int i = 0; i < 1500; ++i) xi.Ajouter(fiche());
+    EXPECT_GT(index->GetATrier().Count(), 400);
+    EXPECT_EQ(index->GetNumeros(), attendu());
+    for (int32_t n : index->GetNumeros()) ASSERT_EQ(index->NumeroDuRang(index->RangDuNumero(n)), n);
+  }
+}
+
 // A unique index over a 32-bit key kept in the tree: adds placed by search, refusals of taken
 // keys (the neighbours' kept keys decide), key changes and a rolled back transaction, checked
 // against a model with the index's own checks on.
