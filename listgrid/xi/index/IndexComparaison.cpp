@@ -405,10 +405,13 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
   const TypeModeIndexation ancien = Mode(AAncienContenu);
   FModeCourant = Mode(ANouveauContenu);
   FEtatModification = emRien;
-  if (ancien == FModeCourant &&
-      (ancien == modeNonIndexe ||
-       FComparateur->ComparerArticles(AAncienContenu, ANouveauContenu, 0) == 0))
-    return true;
+  FPlaceEnPlace = {};
+  // A key that is one integer field is compared as that integer, without the comparer's call.
+  auto memeCle = [&] {
+    return FCleSeule ? FCle.Lire(AAncienContenu) == FCle.Lire(ANouveauContenu)
+                     : FComparateur->ComparerArticles(AAncienContenu, ANouveauContenu, 0) == 0;
+  };
+  if (ancien == FModeCourant && (ancien == modeNonIndexe || memeCle())) return true;
   // The search for a unique key needs the whole order.
   if (FModeCourant == modeUnique) Placer();
   const uint32_t n = uint32_t(ANumero);
@@ -423,6 +426,7 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
     const bool enCache = FCacheNumero == ANumero && FCacheChangements == FListe.FNbChangements;
     if (enCache) {
       FRangAvant = FCacheRang;
+      ancienne = FCachePosition;
     } else {
       ancienne = Chercher(Element(AAncienContenu, n, ancien));
       FRangAvant = ancienne.found ? ancienne.GetOrder(FListe.Count()) : 0;
@@ -440,6 +444,11 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
     }
     FRangApres = enPlace ? FRangAvant : place.GetOrder(FListe.Count());
     FApresDernier = place.index >= place.node->keysCount;
+    if (enPlace) {
+      // Its place, for the key's rewriting: no descent again while the tree stays as it is.
+      FPlaceEnPlace = ancienne;
+      FChangementsEnPlace = FListe.FNbChangements;
+    }
   }
   return true;
 }
@@ -460,7 +469,13 @@ void TIndexComparaison_::ApresModification(int32_t ANumero) {
         if (FRangApres == FRangAvant) {
           // The article keeps its rank (a key changed less than to its neighbours' keys): the
           // tree's numbers stay as they are, only the key kept beside it changes.
-          if (FListe.AvecCles()) FListe.ChangerCle(FRangAvant, FCle.Reduire(FCle.Lire(Contenu(n))));
+          if (FListe.AvecCles()) {
+            const uint32_t cle = FCle.Reduire(FCle.Lire(Contenu(n)));
+            if (FPlaceEnPlace.found && FChangementsEnPlace == FListe.FNbChangements)
+              FListe.ChangerCle(FPlaceEnPlace, FRangAvant, cle);
+            else
+              FListe.ChangerCle(FRangAvant, cle);
+          }
           VerifierSiOption();
           return;
         }

@@ -193,6 +193,9 @@ class TIndexComparaison_ : public TIndexXi {
   LeafNodeRef FPlacePreparee;
   int32_t FNumeroPrepare = 0;
   int64_t FChangementsPrepares = -1;
+  // The article's place when a key change keeps its rank, and the tree's change count then.
+  LeafNodeRef FPlaceEnPlace;
+  int64_t FChangementsEnPlace = -1;
   // The last answer of RangDuNumero.
   LeafNodeRef FCachePosition;
   int32_t FCacheNumero = 0;

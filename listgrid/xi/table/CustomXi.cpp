@@ -341,8 +341,10 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
     const int32_t slot = numero - FNumeroBase - 1;
     // What can fail comes before the first change.
     if (t) Prevoir(t->FCrees, 1);
+    // Doubling: each growth copies the whole list of slots (the article blocks allocated since
+    // keep it from growing in place), so fewer growths copy half as much in all.
     if (slot == FArticles.Count() && slot == FArticles.Capacity())
-      FArticles.Reserver(slot + 1 + slot / 2);
+      FArticles.Reserver(slot < 16 ? 16 : 2 * slot);
     TArticleXi_ *a = NouvelArticle(*FAllocArticles, AContenu);
     a->FNumero = numero;
     a->FMarque = t ? t->FMarque + 1 : marques_xi::HorsTransaction;
