@@ -111,19 +111,6 @@ LeafNodeRef TIndexComparaison_::Chercher(const TElement &AElement) const {
         [&](const Node &n, int32_t &i) {
           const uint32_t *k = n.keys();
           const uint32_t *cles = FListe.Cles(&n);
-          // The kept keys ascend along the node: without an equal one, the place is the count of
-          // the smaller ones. Every key is counted, with no branch on what is read, so the
-          // node's lines are asked for at once (a bisection waits for each step's line and
-          // guesses half of its steps wrong).
-          int32_t inferieurs = 0, egaux = 0;
-          for (int32_t j = 0; j < n.keysCount; ++j) {
-            inferieurs += cles[j] < cle;
-            egaux += cles[j] == cle;
-          }
-          if (egaux == 0) {
-            i = inferieurs;
-            return false;
-          }
           return n.SearchIndexe(
               [&](int32_t j) {
                 return cles[j] != cle ? (cles[j] < cle ? -1 : 1) : chercheur(k[j]);
