@@ -363,27 +363,23 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
 }
 
 TArticleXi_ *TCustomXi::NouvelArticle(TAllocateurRawObjects &AAllocateur, const void *AContenu) {
-  if (!ArticlesSimples()) {
-    auto *a = static_cast<TArticleXi_ *>(AAllocateur.AllouerObjet());
-    try {
-      FDescription.FCopierContenu(Contenu(a), AContenu);
-    } catch (...) {
-      AAllocateur.DetruireObjet(a);
-      throw;
-    }
-    return a;
-  }
-  // The element may be a released one: every byte the article is read through is written here.
-  auto *a = static_cast<TArticleXi_ *>(AAllocateur.Allouer());
+  const bool simple = ArticlesSimples();
+  auto *a = static_cast<TArticleXi_ *>(simple ? AAllocateur.Allouer() : AAllocateur.AllouerObjet());
   try {
     FDescription.FCopierContenu(Contenu(a), AContenu);
   } catch (...) {
-    AAllocateur.Liberer(a);
+    if (simple)
+      AAllocateur.Liberer(a);
+    else
+      AAllocateur.DetruireObjet(a);
     throw;
   }
-  a->FMarque = marques_xi::HorsTransaction;
-  a->FNumero = 0;
-  a->FOriginal = nullptr;
+  if (simple) {
+    // The element may be a released one: every byte the article is read through is written.
+    a->FMarque = marques_xi::HorsTransaction;
+    a->FNumero = 0;
+    a->FOriginal = nullptr;
+  }
   return a;
 }
 
