@@ -118,14 +118,15 @@ TEST(ArticlesReutilises, UnElementLibereRevientSansRienDeSonArticlePrecedent) {
   for (const TCasReutilisation &c : cas) {
     SCOPED_TRACE(c.Nom);
     TCustomXi xi(TArticle<TMesureXi>::Description());
-    for (int32_t i = 1; i <= 3; ++i) {
-      const TMesureXi m = Mesure(i, 0xC3);
-      xi.AjouterArticle(&m);
-    }
+    // Compared later with what the store holds: the very objects added (a copy of a record may
+    // leave its padding out).
+    std::vector<TMesureXi> ajoutees;
+    for (int32_t i = 1; i <= 3; ++i) ajoutees.push_back(Mesure(i, 0xC3));
+    for (const TMesureXi &m : ajoutees) xi.AjouterArticle(&m);
     const TMesureXi valeur = Mesure(42, 0xE7);
     const int32_t marque = c.Jouer(xi, valeur);
     VerifierArticle(xi, 2, valeur, marque);
-    VerifierArticle(xi, 3, Mesure(3, 0xC3), marques_xi::HorsTransaction);
+    VerifierArticle(xi, 3, ajoutees[2], marques_xi::HorsTransaction);
     while (xi.EstEnTransaction()) xi.ValiderTransaction();
   }
 }
