@@ -205,8 +205,12 @@ bool BTreeSet::DeleteNth(int32_t N) {
 
 bool BTreeSet::ChangerCle(int32_t N, uint32_t ACle) {
   if (!FCle || N < 1 || N > root->size) return false;
+  ChangerCle(root->FindNThRef(N), N, ACle);
+  return true;
+}
+
+void BTreeSet::ChangerCle(const LeafNodeRef &r, int32_t N, uint32_t ACle) {
   AvantModification();
-  LeafNodeRef r = root->FindNThRef(N);
   const uint32_t val = r.Value();
   if (FJournal) {
     // Undone as the removal and the insertion it stands for: the value leaves rank N, then
@@ -227,7 +231,6 @@ bool BTreeSet::ChangerCle(int32_t N, uint32_t ACle) {
   Cles(r.node)[r.index] = ACle;
   // A leaf's first value is also the separator before the leaf, which keeps the key too.
   if (r.index == 0 && r.node->pParent) MettreAJourSeparateurMin(r.node, val, ACle);
-  return true;
 }
 
 bool BTreeSet::Remove(uint32_t AVal) {

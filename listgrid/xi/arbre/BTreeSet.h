@@ -80,6 +80,9 @@ class BTreeSet {
   // order: a key change that leaves the value at its rank costs no removal, insertion nor
   // rebalancing. A rollback gives the former key back. False when N is out of range.
   bool ChangerCle(int32_t N, uint32_t ACle);
+  // The same for the value at APlace, a position in a leaf of rank N that the caller holds from
+  // a search since which nothing changed: no descent.
+  void ChangerCle(const LeafNodeRef &APlace, int32_t N, uint32_t ACle);
 
   void InitTrans();
   // Each ends the innermost level (EInvalidOperation without one).

@@ -87,7 +87,7 @@ struct TArticle : TArticleXi_ {
 };
 
 // Articles, in blocks of 10.
-class TAllocateurArticlesXi : public TAllocateurRawObjects {
+class TAllocateurArticlesXi final : public TAllocateurRawObjects {
  public:
   explicit TAllocateurArticlesXi(const TDescriptionArticlesXi &ADescription)
       : TAllocateurRawObjects(ADescription.FClasseArticle, 10,
@@ -95,7 +95,7 @@ class TAllocateurArticlesXi : public TAllocateurRawObjects {
 };
 
 // Backup copies of changed articles, in blocks of 5.
-class TAllocateurBackups : public TAllocateurRawObjects {
+class TAllocateurBackups final : public TAllocateurRawObjects {
  public:
   explicit TAllocateurBackups(const TDescriptionArticlesXi &ADescription)
       : TAllocateurRawObjects(ADescription.FClasseArticle, 5, ADescription.FDestructeurNecessaire) {

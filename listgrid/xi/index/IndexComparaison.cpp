@@ -3,6 +3,7 @@
 #include <span>
 
 #include "core/systeme/OptionsDynamiques.h"
+#include "listgrid/xi/index/TriMoitieHaute.h"
 #include "listgrid/xi/table/CustomXi.h"
 #include "listgrid/xi/tri/MergeSort.h"
 #include "platform/base/Exceptions.h"
@@ -184,8 +185,62 @@ void TIndexComparaison_::Inserer(std::vector<TElement> &AElements, std::size_t &
   }
 }
 
+void TIndexComparaison_::MettreEnAttente(uint32_t ANumero) {
+  Node *dernier = FATrier.Root()->RightmostLeaf();
+  if (dernier->keysCount == 0 || ANumero > dernier->keys()[dernier->keysCount - 1])
+    FATrier.InsertAt({dernier, dernier->keysCount, false}, ANumero);
+  else
+    FATrier.Add(ANumero);
+}
+
+bool TIndexComparaison_::PlacerParCles() {
+  std::vector<uint64_t> valeurs;
+  valeurs.reserve(std::size_t(FATrier.Count()));
+  TypeModeIndexation mode = modeNonIndexe;
+  // The waiting set's numbers ascend, leaf by leaf: sorted on their keys alone, stably, they end
+  // in the index order (key, then number; the mode is the same for all).
+  for (const Node *f = FATrier.Root()->LeftmostLeaf(); f; f = f->pRight) {
+    for (int32_t i = 0; i < f->keysCount; ++i) {
+      const uint32_t n = f->keys()[i];
+      const void *c = Contenu(n);
+      const TypeModeIndexation m = Mode(c);
+      if (!Admis(m)) continue;
+      if (mode == modeNonIndexe) mode = m;
+      if (m != mode) return false;
+      valeurs.push_back(uint64_t(FCle.Reduire(FCle.Lire(c))) << 32 | n);
+    }
+  }
+  TrierSelonMoitieHaute(valeurs);
+  std::size_t inseres = 0;
+  try {
+    // Once a value went to the very end, every following one goes there too.
+    bool aLaFin = FListe.IsEmpty();
+    for (uint64_t v : valeurs) {
+      const uint32_t n = uint32_t(v), cle = uint32_t(v >> 32);
+      if (aLaFin) {
+        FListe.Append(n, cle);
+      } else {
+        const LeafNodeRef place = Chercher(Element(Contenu(n), n, mode));
+        aLaFin = place.IsMaxElem();
+        FListe.InsertAt(place, n, cle);
+      }
+      ++inseres;
+    }
+  } catch (...) {
+    // As for the other placing: the ones not inserted stay waiting, none in both.
+    for (std::size_t i = 0; i < inseres; ++i) FATrier.Remove(uint32_t(valeurs[i]));
+    throw;
+  }
+  return true;
+}
+
 void TIndexComparaison_::PlacerEnAttente() {
   VerifierSiOption();
+  if (FCleSeule && FListe.AvecCles() && FATrier.Count() > 1 && PlacerParCles()) {
+    FATrier.Clear();
+    VerifierSiOption();
+    return;
+  }
   std::vector<TElement> elements;
   elements.reserve(std::size_t(FATrier.Count()));
   for (uint32_t n : FATrier.GetItems()) {
@@ -338,7 +393,7 @@ void TIndexComparaison_::ApresAjout(int32_t ANumero) {
       VerifierSiOption();
       break;
     case modeNonUnique:
-      FATrier.Add(uint32_t(ANumero));
+      MettreEnAttente(uint32_t(ANumero));
       break;
     default:
       break;
@@ -350,10 +405,13 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
   const TypeModeIndexation ancien = Mode(AAncienContenu);
   FModeCourant = Mode(ANouveauContenu);
   FEtatModification = emRien;
-  if (ancien == FModeCourant &&
-      (ancien == modeNonIndexe ||
-       FComparateur->ComparerArticles(AAncienContenu, ANouveauContenu, 0) == 0))
-    return true;
+  FPlaceEnPlace = {};
+  // A key that is one integer field is compared as that integer, without the comparer's call.
+  auto memeCle = [&] {
+    return FCleSeule ? FCle.Lire(AAncienContenu) == FCle.Lire(ANouveauContenu)
+                     : FComparateur->ComparerArticles(AAncienContenu, ANouveauContenu, 0) == 0;
+  };
+  if (ancien == FModeCourant && (ancien == modeNonIndexe || memeCle())) return true;
   // The search for a unique key needs the whole order.
   if (FModeCourant == modeUnique) Placer();
   const uint32_t n = uint32_t(ANumero);
@@ -368,6 +426,7 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
     const bool enCache = FCacheNumero == ANumero && FCacheChangements == FListe.FNbChangements;
     if (enCache) {
       FRangAvant = FCacheRang;
+      ancienne = FCachePosition;
     } else {
       ancienne = Chercher(Element(AAncienContenu, n, ancien));
       FRangAvant = ancienne.found ? ancienne.GetOrder(FListe.Count()) : 0;
@@ -385,6 +444,11 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
     }
     FRangApres = enPlace ? FRangAvant : place.GetOrder(FListe.Count());
     FApresDernier = place.index >= place.node->keysCount;
+    if (enPlace) {
+      // Its place, for the key's rewriting: no descent again while the tree stays as it is.
+      FPlaceEnPlace = ancienne;
+      FChangementsEnPlace = FListe.FNbChangements;
+    }
   }
   return true;
 }
@@ -405,7 +469,13 @@ void TIndexComparaison_::ApresModification(int32_t ANumero) {
         if (FRangApres == FRangAvant) {
           // The article keeps its rank (a key changed less than to its neighbours' keys): the
           // tree's numbers stay as they are, only the key kept beside it changes.
-          if (FListe.AvecCles()) FListe.ChangerCle(FRangAvant, FCle.Reduire(FCle.Lire(Contenu(n))));
+          if (FListe.AvecCles()) {
+            const uint32_t cle = FCle.Reduire(FCle.Lire(Contenu(n)));
+            if (FPlaceEnPlace.found && FChangementsEnPlace == FListe.FNbChangements)
+              FListe.ChangerCle(FPlaceEnPlace, FRangAvant, cle);
+            else
+              FListe.ChangerCle(FRangAvant, cle);
+          }
           VerifierSiOption();
           return;
         }

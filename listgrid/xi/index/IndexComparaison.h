@@ -160,6 +160,13 @@ class TIndexComparaison_ : public TIndexXi {
     if (!FATrier.IsEmpty()) PlacerEnAttente();
   }
   void PlacerEnAttente();
+  // The placing when the key is one 32-bit integer kept in the tree: the waiting numbers sorted
+  // with their keys as 64-bit values. False, nothing done, when the waiting articles do not all
+  // have the same mode (their order then needs the mode between key and number).
+  bool PlacerParCles();
+  // Adds a number to the waiting set: an add's number is usually above all waiting ones, and
+  // goes last without a search.
+  void MettreEnAttente(uint32_t ANumero);
   // With the library option of index checks: raises at the first pair out of order.
   void Verifier();
   void VerifierCles(const Node *ANoeud) const;
@@ -186,6 +193,9 @@ class TIndexComparaison_ : public TIndexXi {
   LeafNodeRef FPlacePreparee;
   int32_t FNumeroPrepare = 0;
   int64_t FChangementsPrepares = -1;
+  // The article's place when a key change keeps its rank, and the tree's change count then.
+  LeafNodeRef FPlaceEnPlace;
+  int64_t FChangementsEnPlace = -1;
   // The last answer of RangDuNumero.
   LeafNodeRef FCachePosition;
   int32_t FCacheNumero = 0;

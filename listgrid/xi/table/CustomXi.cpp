@@ -142,8 +142,10 @@ bool TCustomXi::NumeroValide(int32_t ANumero) const {
 }
 
 TArticleXi_ *TCustomXi::Article(int32_t ANumero) const {
+  // Every slot above the highest article is nil (a deletion empties its slot), so the list's
+  // own count bounds the search without counting the holes.
   const int64_t slot = int64_t(ANumero) - FNumeroBase - 1;
-  if (slot < 0 || slot >= int64_t(FNbArticles) + FTrous.Count()) return nullptr;
+  if (slot < 0 || slot >= FArticles.Count()) return nullptr;
   return FArticles.begin()[slot];
 }
 
@@ -339,20 +341,16 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
     const int32_t slot = numero - FNumeroBase - 1;
     // What can fail comes before the first change.
     if (t) Prevoir(t->FCrees, 1);
+    // Doubling: each growth copies the whole list of slots (the article blocks allocated since
+    // keep it from growing in place), so fewer growths copy half as much in all.
     if (slot == FArticles.Count() && slot == FArticles.Capacity())
-      FArticles.Reserver(slot + 1 + slot / 2);
-    auto *a = static_cast<TArticleXi_ *>(FAllocArticles->AllouerObjet());
-    try {
-      FDescription.FCopierContenu(Contenu(a), AContenu);
-    } catch (...) {
-      FAllocArticles->DetruireObjet(a);
-      throw;
-    }
+      FArticles.Reserver(slot < 16 ? 16 : 2 * slot);
+    TArticleXi_ *a = NouvelArticle(*FAllocArticles, AContenu);
     a->FNumero = numero;
     a->FMarque = t ? t->FMarque + 1 : marques_xi::HorsTransaction;
     // From here on, inside a transaction the level destroys the article when it is rolled back.
     if (t) t->FCrees.push_back(a);
-    if (!FTrous.IsEmpty()) FTrous.DeleteNth(1);
+    if (!FTrous.IsEmpty()) FTrous.RetirerPremier();
     if (slot < FArticles.Count())
       FArticles.RemplacerArticle(slot, a);
     else
@@ -362,6 +360,27 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
     FDernierResultat = resultats_xi::Ajoute;
     return numero;
   });
+}
+
+TArticleXi_ *TCustomXi::NouvelArticle(TAllocateurRawObjects &AAllocateur, const void *AContenu) {
+  const bool simple = ArticlesSimples();
+  auto *a = static_cast<TArticleXi_ *>(simple ? AAllocateur.Allouer() : AAllocateur.AllouerObjet());
+  try {
+    FDescription.FCopierContenu(Contenu(a), AContenu);
+  } catch (...) {
+    if (simple)
+      AAllocateur.Liberer(a);
+    else
+      AAllocateur.DetruireObjet(a);
+    throw;
+  }
+  if (simple) {
+    // The element may be a released one: every byte the article is read through is written.
+    a->FMarque = marques_xi::HorsTransaction;
+    a->FNumero = 0;
+    a->FOriginal = nullptr;
+  }
+  return a;
 }
 
 bool TCustomXi::ModifierArticle(int32_t ANumero, const void *AContenu) {
@@ -383,13 +402,7 @@ bool TCustomXi::ModifierArticle(int32_t ANumero, const void *AContenu) {
     TInfosTransaction *t = FTransaction;
     if (t && !CreeDans(a, t) && !SauveDans(a, t)) {
       Prevoir(t->FModifies, 1);
-      auto *b = static_cast<TArticleXi_ *>(FAllocBackups->AllouerObjet());
-      try {
-        FDescription.FCopierContenu(Contenu(b), Contenu(a));
-      } catch (...) {
-        FAllocBackups->DetruireObjet(b);
-        throw;
-      }
+      TArticleXi_ *b = NouvelArticle(*FAllocBackups, Contenu(a));
       b->FNumero = a->FNumero;
       b->FMarque = a->FMarque;
       b->FOriginal = a;
@@ -460,7 +473,8 @@ bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
         FTrous.Ajouter(uint32_t(numero - FNumeroBase));
       } else {
         // The highest article goes: the holes above the one before it are no longer holes.
-        int32_t precedent = slot - 1;
+        // (Slot i holds the number i + 1 above the base; the run of holes below it is skipped.)
+        int32_t precedent = int32_t(FTrous.SousLaSuite(uint32_t(slot))) - 2;
         while (precedent >= 0 && !FArticles.begin()[precedent]) --precedent;
         FTrous.OublierAuDessusDe(uint32_t(precedent + 1));
       }

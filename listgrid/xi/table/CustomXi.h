@@ -193,6 +193,14 @@ class TCustomXi : public TObjetInterfacable {
   // Runs AChangement in an implicit level when it is not inside a transaction and AImplicite.
   template <class F>
   auto Implicitement(bool AImplicite, F &&AChangement);
+  // A new article (or backup copy) from AAllocateur holding a copy of AContenu, its header
+  // cleared; nothing stays allocated when the copy raises. A plain record (no managed field, no
+  // destructor) is written once by the copy: its element is neither zero-filled nor built first.
+  TArticleXi_ *NouvelArticle(TAllocateurRawObjects &AAllocateur, const void *AContenu);
+  bool ArticlesSimples() const {
+    return !FDescription.FContenuGere && !FDescription.FDestructeurNecessaire &&
+           !FDescription.FClasseArticle.NettoyageNecessaire;
+  }
 
   TDescriptionArticlesXi FDescription;
   int32_t FNumeroBase = 0;

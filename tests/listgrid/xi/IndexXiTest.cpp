@@ -844,6 +844,123 @@ TEST(IndexXi, LesClesEntieresGardentLOrdreDuComparateur) {
   }
 }
 
+// Waiting articles placed all at once through their 32-bit keys: keys at both ends of the range
+// and around 0, ascending and descending, every article or those a Boolean field admits, numbers
+// reused from holes (so the waiting numbers are not added in ascending order), a first batch into
+// an empty tree and a second one among it.
+TEST(IndexXi, UnLotDAjoutsSurUneCleEntiereSePlaceDansLOrdreDuComparateur) {
+  const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -70000, -1, 0, 1, 70000, INT32_MAX};
+  struct TCas {
+    QString Cle;
+    QString ChampBool;
+  };
+  const std::vector<TCas> cas = {{"A", ""}, {"!A", ""}, {"A", "Actif"}, {"!A", "!Actif"}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE((c.Cle + u' ' + c.ChampBool).toStdString());
+    TXiIndexEssai xi;
+    TComparateurChamps modele;
+    modele.CreerDepuisChamps({c.Cle}, xi.GetInfosChamps());
+    TIndexComparaison_ *index = CreerIndexEssai(xi, {c.Cle}, c.ChampBool, false);
+    std::mt19937 alea(29);
+    auto fiche = [&] {
+      const int32_t a =
+          alea() % 2 ? extremes[alea() % std::size(extremes)] : int32_t(alea() % 2000) - 1000;
+      return FicheA(a, alea() % 3 != 0);
+    };
+    auto attendu = [&] {
+      std::vector<int32_t> numeros;
+      for (int32_t n : xi.GetNumerosArticles())
+        if (c.ChampBool.isEmpty() || xi.Fiche(n).Actif == !c.ChampBool.startsWith(u'!'))
+          numeros.push_back(n);
+      std::stable_sort(numeros.begin(), numeros.end(), [&](int32_t a, int32_t b) {
+        return modele.ComparerArticles(xi.GetContenu(a), xi.GetContenu(b)) < 0;
+      });
+      return numeros;
+    };
+    for (int i = 0; i < 3000; ++i) xi.Ajouter(fiche());
+    EXPECT_EQ(index->GetNumeros(), attendu());
+    // Holes everywhere, then a batch that fills them first and goes on above.
+    std::vector<int32_t> supprimes;
+    for (int32_t n : xi.GetNumerosArticles())
+      if (alea() % 4 == 0) supprimes.push_back(n);
+    ASSERT_TRUE(xi.SupprimerArticles(supprimes));
+    for (int i = 0; i < 1500; ++i) xi.Ajouter(fiche());
+    EXPECT_GT(index->GetATrier().Count(), 400);
+    EXPECT_EQ(index->GetNumeros(), attendu());
+    for (int32_t n : index->GetNumeros()) ASSERT_EQ(index->NumeroDuRang(index->RangDuNumero(n)), n);
+  }
+}
+
+// Key changes under a unique index on one integer, on every article of a tree of several leaves
+// (leaves' first articles included, whose key is also a separator above): a change that stays
+// between the neighbours keeps the rank, one onto a neighbour's key is refused, one past a
+// neighbour moves the article; each with and without the rank asked just before (the kept
+// place of a walk), the index's checks on (every kept key compared with its record), and the
+// transaction rolled back to the first order and keys.
+TEST(IndexXi, UnChangementDeCleUniqueResteEnPlaceEstRefuseOuDeplaceLArticle) {
+  TOptionsIndexXi options;
+  OptionsLibrairies().xi.verifindexes = true;
+  constexpr int32_t Nb = 300;
+  struct TCas {
+    const char *Nom;
+    int32_t Ecart;  // added to the article's key (keys are 10 apart)
+    bool Accepte;
+    int32_t Deplacement;  // ranks moved
+  };
+  const std::vector<TCas> cas = {
+      {"entre ses voisins, plus haut", 4, true, 0}, {"entre ses voisins, plus bas", -3, true, 0},
+      {"sur la clé du suivant", 10, false, 0},      {"sur la clé du précédent", -10, false, 0},
+      {"au-delà du suivant", 15, true, 1},          {"au-delà du précédent", -25, true, -2}};
+  for (const TCas &c : cas) {
+    for (bool rangDemande : {false, true}) {
+      SCOPED_TRACE(std::string(c.Nom) + (rangDemande ? ", rang demandé" : ""));
+      TXiIndexEssai xi;
+      TIndexComparaison_ *index = CreerIndexEssai(xi, {"A"}, "", true);
+      for (int32_t i = 1; i <= Nb; ++i) ASSERT_EQ(xi.Ajouter(FicheA(10 * i)), i);
+      std::vector<int32_t> initial(Nb);
+      for (int32_t i = 0; i < Nb; ++i) initial[std::size_t(i)] = i + 1;
+      xi.DebuterTransaction();
+      for (int32_t n = 1; n <= Nb; ++n) {
+        const int32_t rang = index->RangDuNumero(n);
+        ASSERT_EQ(rang, n);
+        // Without the rank asked, the cached place is another article's.
+        if (!rangDemande && n > 1) index->RangDuNumero(n - 1);
+        const int32_t cible = rang + c.Deplacement;
+        if (cible < 1 || cible > Nb) continue;
+        // No neighbour on that side: nothing to refuse.
+        if (!c.Accepte && (c.Ecart > 0 ? n == Nb : n == 1)) continue;
+        TFicheIndexXi f = xi.Fiche(n);
+        const int32_t avant = f.A;
+        f.A += c.Ecart;
+        ASSERT_EQ(xi.ModifierArticle(n, &f), c.Accepte) << n;
+        if (!c.Accepte) {
+          EXPECT_EQ(xi.GetDernierResultat(), resultats_xi::ModificationRefusee);
+          EXPECT_EQ(xi.Fiche(n).A, avant);
+        }
+        ASSERT_EQ(index->RangDuNumero(n), cible) << n;
+        if (c.Accepte) {
+          // Back to its key, for the next article's neighbours.
+          f.A = avant;
+          ASSERT_TRUE(xi.ModifierArticle(n, &f)) << n;
+        }
+        ASSERT_EQ(index->RangDuNumero(n), rang) << n;
+      }
+      // A last change in place, kept until the rollback.
+      TFicheIndexXi f = xi.Fiche(Nb / 2);
+      f.A += 1;
+      ASSERT_TRUE(xi.ModifierArticle(Nb / 2, &f));
+      xi.AnnulerTransaction();
+      EXPECT_EQ(index->GetNumeros(), initial);
+      for (int32_t n = 1; n <= Nb; ++n) ASSERT_EQ(xi.Fiche(n).A, 10 * n);
+      // The kept keys came back too: a change in place checks every one of them.
+      f = xi.Fiche(1);
+      f.A = 5;
+      ASSERT_TRUE(xi.ModifierArticle(1, &f));
+      EXPECT_EQ(index->GetNumeros(), initial);
+    }
+  }
+}
+
 // A unique index over a 32-bit key kept in the tree: adds placed by search, refusals of taken
 // keys (the neighbours' kept keys decide), key changes and a rolled back transaction, checked
 // against a model with the index's own checks on.

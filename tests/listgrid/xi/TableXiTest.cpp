@@ -709,6 +709,30 @@ TEST(TableXi, UnArticleAbsentSeLitSelonLeModeDemande) {
   }
 }
 
+// A store that took another's description (its count included) holds none of its articles: a
+// number below that count names nothing here (its slots were read past their end).
+TEST(TableXi, UneDescriptionCopieeNeDonnePasLesArticlesDeLaSource) {
+  TXiEssai source;
+  for (int32_t i = 1; i <= 3; ++i) {
+    const TFicheXi f = Fiche(i);
+    source.AjouterArticle(&f);
+  }
+  TXiEssai copie;
+  copie.CopierDescription(source);
+  EXPECT_EQ(copie.GetNbArticles(), 3);
+  TFicheXi lu = Fiche(9);
+  for (int32_t n = 1; n <= 3; ++n) {
+    EXPECT_FALSE(copie.NumeroValide(n));
+    EXPECT_EQ(copie.GetContenu(n), nullptr);
+    EXPECT_FALSE(copie.LireArticle(n, &lu));
+    EXPECT_EQ(lu, TFicheXi{});
+    EXPECT_FALSE(copie.ModifierArticle(n, &lu));
+    EXPECT_EQ(copie.GetDernierResultat(), resultats_xi::ArticleAbsent);
+    EXPECT_FALSE(copie.SupprimerArticles({n}));
+  }
+  EXPECT_TRUE(copie.GetNumerosArticles().empty());
+}
+
 TEST(TableXi, LesEnumerateursParcourentLesArticlesVivantsDansLOrdre) {
   TXiEssai xi;
   for (int i = 1; i <= 6; ++i) {
