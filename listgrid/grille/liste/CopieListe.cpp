@@ -237,17 +237,8 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   // A described cell's number is written with the regional settings, read once for the copy.
   const TFormatSettings &reglages = FormatSettings();
   auto lireTexteSeul = [&](int c, uint32_t ANumero) {
-    const bool dejaDansRappel = FLectureInfosCellule;
-    FLectureInfosCellule = true;
-    bool lu = false;
-    try {
-      lu = ColonneAffichee(c)->GetTexteCellule(ANumero, texteSeul);
-    } catch (...) {
-      FLectureInfosCellule = dejaDansRappel;
-      throw;
-    }
-    FLectureInfosCellule = dejaDansRappel;
-    return lu;
+    const QScopedValueRollback lecture(FLectureInfosCellule, true);
+    return ColonneAffichee(c)->GetTexteCellule(ANumero, texteSeul);
   };
   // The columns that write a plain cell's text straight into the line.
   std::vector<IEcritureTexteCellule *> ecrivains(static_cast<size_t>(nbColonnes));
@@ -256,18 +247,9 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   auto ecrireTexteSeul = [&](int c, uint32_t ANumero, TLigneChamps &AChamps) {
     IEcritureTexteCellule *ecrivain = ecrivains[static_cast<size_t>(c)];
     if (!ecrivain) return false;
-    const bool dejaDansRappel = FLectureInfosCellule;
-    FLectureInfosCellule = true;
-    bool ecrit = false;
-    try {
-      ecrit = AChamps.Ecrire(
-          [&](QString &ALigne) { return ecrivain->EcrireTexteCellule(ANumero, ALigne); });
-    } catch (...) {
-      FLectureInfosCellule = dejaDansRappel;
-      throw;
-    }
-    FLectureInfosCellule = dejaDansRappel;
-    return ecrit;
+    const QScopedValueRollback lecture(FLectureInfosCellule, true);
+    return AChamps.Ecrire(
+        [&](QString &ALigne) { return ecrivain->EcrireTexteCellule(ANumero, ALigne); });
   };
   // For the clipboard alone, and no right column to add to them, the rows are written straight
   // into the text: no string per row, which a long list would allocate and free by the hundred
@@ -383,15 +365,8 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
         continue;
       } else {
         TListEdTDrawState etat;
-        const bool dejaDansRappel = FLectureInfosCellule;
-        FLectureInfosCellule = true;
-        try {
-          decrite = ColonneAffichee(c)->GetInfosCell(numero, etat, cellule);
-        } catch (...) {
-          FLectureInfosCellule = dejaDansRappel;
-          throw;
-        }
-        FLectureInfosCellule = dejaDansRappel;
+        const QScopedValueRollback lecture(FLectureInfosCellule, true);
+        decrite = ColonneAffichee(c)->GetInfosCell(numero, etat, cellule);
       }
       if (decrite) {
         if (nonChoisie(c) || !cellule.Initialized())
