@@ -1,14 +1,8 @@
-// A SOAP call through the whole road (typed proxy, envelope written and read through the DOM,
-// transport over the HTTP client) against plain libcurl (one reused easy handle posting the same
-// bytes with the same headers) followed by a libxml2 parse and the XPath of "return": 1000
-// sequential calls on one open HTTPS connection of the loopback server. Target: the road within
-// 1.3 times the reference.
-//
-// Measured (release, 8 cores under a load average of 26 from other builds): reference 107-113 ms
-// per 1000 calls (0.11 ms a call, 60 ms of CPU), the road 181-272 ms (0.18-0.27 ms a call,
-// 41-103 ms of CPU): 1.6 to 2.4 times, above the target. The CPU times are of one order; the
-// wall-time gap is the hand-over of each request to the HTTP layer's worker thread and back,
-// which a loaded machine makes dearer. To measure again on an idle machine.
+// A SOAP call through the whole road (typed proxy, envelope written as text and its answer read
+// by the pull reader, transport over the HTTP client) against plain libcurl (one reused easy
+// handle posting the same bytes with the same headers) followed by a libxml2 parse and the XPath
+// of "return": 1000 sequential calls on one open HTTPS connection of the loopback server. Target:
+// processor time within 1.1 times the reference, wall time within 1.2 times with the hog.
 //
 // Both sides run on a quiet machine (/0) and with a processor hog on the same processors (/1, see
 // ConcurrenceProcesseur.h); processor time is the whole process's (the loopback server's threads
