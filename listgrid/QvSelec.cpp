@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <QScopedValueRollback>
+
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/fiches/ElementsFiche.h"
@@ -28,19 +30,6 @@ constexpr int LargeurClientInitiale = 249;
 constexpr int HauteurClientInitiale = 239;
 constexpr int LargeurMinimale = 165;
 constexpr int HauteurMinimale = 50;
-
-// Sets a flag for the time of a scope, as the toolkit's events detached meanwhile.
-class TSuspension {
- public:
-  explicit TSuspension(bool &AActif) : FActif(AActif), FAvant(AActif) { FActif = false; }
-  ~TSuspension() { FActif = FAvant; }
-  TSuspension(const TSuspension &) = delete;
-  TSuspension &operator=(const TSuspension &) = delete;
-
- private:
-  bool &FActif;
-  bool FAvant;
-};
 
 // The form's name, numbered when its owner already holds a dialog of that name (one closed and
 // not yet freed, or one opening another): owners refuse two components of one name.
@@ -186,8 +175,8 @@ int TQvSelec::HauteurNonClient() {
 }
 
 void TQvSelec::DimensionnerPourCadre(int ALargeur, int AHauteur) {
-  TSuspension retaillage(FRetaillageActif);
-  TSuspension suivi(FSuivreTaille);
+  const QScopedValueRollback retaillage(FRetaillageActif, false);
+  const QScopedValueRollback suivi(FSuivreTaille, false);
   SetClientWidth(ALargeur + LargeurAutour());
   SetClientHeight(AHauteur + HauteurAutour());
 }
@@ -359,7 +348,7 @@ void TQvSelec::SurTailleSouhaitee(IListeSelec *, int ALargeur, int AHauteur) {
           ? FListe->GetHeight()
           : AHauteur;
   {
-    TSuspension suivi(FSuivreTaille);
+    const QScopedValueRollback suivi(FSuivreTaille, false);
     FListe->SetBounds(FListe->GetLeft(), FListe->GetTop(), largeur, hauteur);
   }
   if (GetVisible()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include "controls/outils/OutilsControles.h"
@@ -40,21 +41,6 @@ TClasseStyleHook ClasseEditionStyleHook() {
 }
 
 [[maybe_unused]] const bool GQvSmartSearchChaine = (ChainerInitProc(&DemarrerQvSmartSearch), true);
-
-// Sets a flag for the life of a scope, also when the scope raises.
-class TDrapeauTemporaire {
- public:
-  explicit TDrapeauTemporaire(bool &ADrapeau) : FDrapeau(ADrapeau), FAvant(ADrapeau) {
-    FDrapeau = true;
-  }
-  ~TDrapeauTemporaire() { FDrapeau = FAvant; }
-  TDrapeauTemporaire(const TDrapeauTemporaire &) = delete;
-  TDrapeauTemporaire &operator=(const TDrapeauTemporaire &) = delete;
-
- private:
-  bool &FDrapeau;
-  bool FAvant;
-};
 }  // namespace
 
 // Closes the shown drop-down when the application loses the activation.
@@ -468,7 +454,7 @@ void TQvSmartSearch::AppliquerSelection() {
     FObjetSelection = nullptr;
   } else {
     if (!FAutoComplete) {
-      TDrapeauTemporaire interne(FChangementInterne);
+      const QScopedValueRollback interne(FChangementInterne, true);
       SetText(liste->GetItems()->Get(i));
     }
     FTexteSelection = GetText();

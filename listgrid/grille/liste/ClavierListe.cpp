@@ -2,6 +2,8 @@
 // rows, asking for deletion, and the type-ahead search that finds a row by the characters typed.
 #include <algorithm>
 
+#include <QScopedValueRollback>
+
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -22,21 +24,6 @@ constexpr TMatchParse ResultatVide{apPire, 0, -1, 0, 0, false, dwDefault};
 bool EstToucheBloc(Word AKey) {
   return AKey == VK_PRIOR || AKey == VK_NEXT || (AKey >= VK_LEFT && AKey <= VK_DOWN);
 }
-
-// The mouse state says "keyboard range" only while the key is handled.
-class TEtatSourisTemporaire {
- public:
-  TEtatSourisTemporaire(uint8_t &AEtat, uint8_t AValeur) : etat_(AEtat), ancien_(AEtat) {
-    etat_ = AValeur;
-  }
-  ~TEtatSourisTemporaire() { etat_ = ancien_; }
-  TEtatSourisTemporaire(const TEtatSourisTemporaire &) = delete;
-  TEtatSourisTemporaire &operator=(const TEtatSourisTemporaire &) = delete;
-
- private:
-  uint8_t &etat_;
-  uint8_t ancien_;
-};
 
 bool EstCaractereRecherche(QChar AChar) {
   const char16_t c = AChar.unicode();
@@ -147,7 +134,8 @@ void TVelmoListe::KeyDown(Word &AKey, TShiftState AShift) {
   const bool modeCellule = FOptions.Contains(goCellSelect);
   const bool shift = AShift.Contains(ssShift);
   const bool bloc = shift && EstToucheBloc(AKey);
-  TEtatSourisTemporaire etat(FEtatSouris, bloc ? uint8_t(5) : FEtatSouris);
+  // The mouse state says "keyboard range" only while the key is handled.
+  const QScopedValueRollback etat(FEtatSouris, bloc ? uint8_t(5) : FEtatSouris);
   if (bloc && FListe && FListe->SurSelectionClavier) FListe->SurSelectionClavier(FListe);
 
   if (AShift.Contains(ssCtrl)) {
