@@ -6,6 +6,7 @@
 
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
+#include "platform/base/Utf8.h"
 #include "platform/xml/Dom.h"
 #include "platform/xml/LectureXml.h"
 
@@ -116,19 +117,10 @@ class TEcrivainUtf8 {
           }
         }
         *p++ = static_cast<char>(c);
-      } else if (c < 0x800) {
-        *p++ = static_cast<char>(0xC0 | (c >> 6));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
       } else if (!QChar::isSurrogate(c)) {
-        *p++ = static_cast<char>(0xE0 | (c >> 12));
-        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        p = EcrireUtf8(c, p);
       } else if (QChar::isHighSurrogate(c) && s < fin && QChar::isLowSurrogate(*s)) {
-        const char32_t u = QChar::surrogateToUcs4(c, *s++);
-        *p++ = static_cast<char>(0xF0 | (u >> 18));
-        *p++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        p = EcrireUtf8(QChar::surrogateToUcs4(c, *s++), p);
       } else {
         *p++ = '?';
       }

@@ -9,6 +9,7 @@
 
 #include "platform/orthographe/DecoupageMots.h"
 #include "platform/orthographe/Erreurs.h"
+#include "platform/base/Utf8.h"
 
 namespace {
 // hunspell looks at no more of a word than this; suggesting for a longer one only costs time.
@@ -41,17 +42,8 @@ bool VersUtf8(QStringView AMot, std::string &ASortie) {
       if (!QChar::isHighSurrogate(c) || i + 1 >= n || !AMot[i + 1].isLowSurrogate()) return false;
       c = QChar::surrogateToUcs4(char16_t(c), AMot[++i].unicode());
     }
-    if (c < 0x800) {
-      ASortie.push_back(char(0xC0 | (c >> 6)));
-    } else if (c < 0x10000) {
-      ASortie.push_back(char(0xE0 | (c >> 12)));
-      ASortie.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    } else {
-      ASortie.push_back(char(0xF0 | (c >> 18)));
-      ASortie.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-      ASortie.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    }
-    ASortie.push_back(char(0x80 | (c & 0x3F)));
+    char octets[4];
+    ASortie.append(octets, EcrireUtf8(c, octets));
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
+#include "platform/base/Utf8.h"
 #include "platform/rtti/TypeInfo.h"
 #include "serialisation/formateurs/PartageOctets.h"
 
@@ -78,18 +79,8 @@ char *EncoderUtf8SansSubstituts(const QString &texte, char *sortie) {
     }
     if (p == fin) break;
     const char16_t u = *p++;
-    if (u < 0x80) {
-      *o++ = static_cast<uint8_t>(u);
-    } else if (u < 0x800) {
-      *o++ = static_cast<uint8_t>(0xC0 | (u >> 6));
-      *o++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    } else if (QChar::isSurrogate(u)) {
-      return nullptr;
-    } else {
-      *o++ = static_cast<uint8_t>(0xE0 | (u >> 12));
-      *o++ = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
-      *o++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    }
+    if (QChar::isSurrogate(u)) return nullptr;
+    o = reinterpret_cast<uint8_t *>(EcrireUtf8(u, reinterpret_cast<char *>(o)));
   }
   return reinterpret_cast<char *>(o);
 }
