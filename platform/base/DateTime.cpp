@@ -87,20 +87,13 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 }
 
 void DecodeDate(TDateTime dt, int &year, int &month, int &day) {
-  QDate jour;
-  QTime heure;
-  DecodeJourHeure(dt, jour, heure);
-  jour.getDate(&year, &month, &day);
+  int hour = 0, min = 0, sec = 0, msec = 0;
+  DecodeDateTime(dt, year, month, day, hour, min, sec, msec);
 }
 
 void DecodeTime(TDateTime dt, int &hour, int &min, int &sec, int &msec) {
-  QDate jour;
-  QTime t;
-  DecodeJourHeure(dt, jour, t);
-  hour = t.hour();
-  min = t.minute();
-  sec = t.second();
-  msec = t.msec();
+  int year = 0, month = 0, day = 0;
+  DecodeDateTime(dt, year, month, day, hour, min, sec, msec);
 }
 
 void DecodeDateTime(TDateTime dt, int &year, int &month, int &day, int &hour, int &min, int &sec,
