@@ -151,10 +151,8 @@ QString MinusculesSelonLocale(const QString &ATexte, const QLocale &ALocale) {
   if (langue == QLocale::Turkish || langue == QLocale::Azerbaijani) return ALocale.toLower(ATexte);
   for (const QChar c : ATexte)
     if (c.unicode() >= 0x80) return ALocale.toLower(ATexte);
-  QString r = ATexte;
-  for (QChar &c : r)
-    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
-  return r;
+  // Qt's own case tables, which need no ICU: on ASCII they give the locale's answer.
+  return ATexte.toLower();
 }
 
 QString TPersistanceParametresApplicatif::NomMutex(const QString &AFichier) {
