@@ -37,12 +37,9 @@ class TMemoMesuresLibelles {
       FGeneration = g;
       FTailles.clear();
     }
-    const TPoliceResolue &face = *AFont.Face();
     const TFontStyles style = AFont.GetStyle();
-    const TCle cle{face.Famille,
-                   face.Hauteur,
-                   (face.Gras ? 1 : 0) | (face.Italique ? 2 : 0) |
-                       (style.Contains(fsUnderline) ? 4 : 0) | (style.Contains(fsStrikeOut) ? 8 : 0),
+    const TCle cle{TIdentiteFace::De(*AFont.Face()),
+                   (style.Contains(fsUnderline) ? 1 : 0) | (style.Contains(fsStrikeOut) ? 2 : 0),
                    AFont.GetPixelsPerInch(),
                    ALargeur,
                    AFormat,
@@ -57,9 +54,8 @@ class TMemoMesuresLibelles {
 
  private:
   struct TCle {
-    QString Famille;
-    int Hauteur;
-    int Style;
+    TIdentiteFace Face;
+    int Decorations;
     int Ppi;
     int Largeur;
     UINT Format;
@@ -68,7 +64,7 @@ class TMemoMesuresLibelles {
   };
   struct THacheCle {
     size_t operator()(const TCle &C) const noexcept {
-      return qHashMulti(0, C.Famille, C.Hauteur, C.Style, C.Ppi, C.Largeur, C.Format, C.Texte);
+      return qHashMulti(0, C.Face, C.Decorations, C.Ppi, C.Largeur, C.Format, C.Texte);
     }
   };
   static constexpr size_t TailleMaximale = 1024;

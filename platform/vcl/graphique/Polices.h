@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QFont>
+#include <QHashFunctions>
 #include <QString>
 
 #include "platform/base/Set.h"
@@ -50,6 +51,23 @@ struct TPoliceResolue {
   int Hauteur = 0;
   bool Gras = false, Italique = false;
 };
+
+// What a resolved face was resolved from, as a key of the memos of measured texts: a text
+// measures alike in two faces with equal keys. The numbers are compared before the family.
+struct TIdentiteFace {
+  QString Famille;
+  int Hauteur = 0;
+  bool Gras = false, Italique = false;
+  static TIdentiteFace De(const TPoliceResolue &AFace) {
+    return {AFace.Famille, AFace.Hauteur, AFace.Gras, AFace.Italique};
+  }
+  bool operator==(const TIdentiteFace &B) const {
+    return Hauteur == B.Hauteur && Gras == B.Gras && Italique == B.Italique && Famille == B.Famille;
+  }
+};
+inline size_t qHash(const TIdentiteFace &AFace, size_t ASeed = 0) noexcept {
+  return qHashMulti(ASeed, AFace.Famille, AFace.Hauteur, int(AFace.Gras) * 2 + int(AFace.Italique));
+}
 
 // The family that draws a Windows face name: "Arial" and "Small Fonts" are Liberation Sans,
 // "Courier New" Liberation Mono, "Times New Roman" Liberation Serif; other names as they are.

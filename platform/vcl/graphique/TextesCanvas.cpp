@@ -74,19 +74,14 @@ struct TLargeursPolice {
 class TMemoTextesFil {
  public:
   struct TCle {
-    QString Famille;
-    int Hauteur = 0;
-    bool Gras = false, Italique = false;
+    TIdentiteFace Face;
     QString Texte;
     bool operator==(const TCle &B) const {
-      return Hauteur == B.Hauteur && Gras == B.Gras && Italique == B.Italique &&
-             Famille == B.Famille && TTextesEgaux()(Texte, B.Texte);
+      return Face == B.Face && TTextesEgaux()(Texte, B.Texte);
     }
   };
   struct THacheCle {
-    size_t operator()(const TCle &C) const noexcept {
-      return qHashMulti(0, C.Famille, C.Hauteur, int(C.Gras) * 2 + int(C.Italique), C.Texte);
-    }
+    size_t operator()(const TCle &C) const noexcept { return qHashMulti(0, C.Face, C.Texte); }
   };
   // The glyphs of a plain line, as TTexteForme holds them, at one resolution and direction.
   struct TFormeSimple {
@@ -121,8 +116,7 @@ class TMemoTextesFil {
       entrees_.clear();
     }
     if (entrees_.size() >= MaxEntrees) entrees_.clear();
-    const std::shared_ptr<const TPoliceResolue> &face = APolice.Face();
-    return entrees_[TCle{face->Famille, face->Hauteur, face->Gras, face->Italique, ATexte}];
+    return entrees_[TCle{TIdentiteFace::De(*APolice.Face()), ATexte}];
   }
 
  private:
