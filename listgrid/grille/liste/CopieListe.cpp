@@ -18,6 +18,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/types/cellules/AjoutTexteCellule.h"
+#include "listgrid/types/cellules/ReinitialisationCellule.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
@@ -236,14 +237,18 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   const QString vide;
   // A described cell's number is written with the regional settings, read once for the copy.
   const TFormatSettings &reglages = FormatSettings();
+  // The displayed columns, looked up once for the copy rather than at each cell.
+  std::vector<TAbstractInfoColonne *> colonnes(static_cast<size_t>(nbColonnes));
+  for (int c = 0; c < nbColonnes; ++c) colonnes[static_cast<size_t>(c)] = ColonneAffichee(c);
   auto lireTexteSeul = [&](int c, uint32_t ANumero) {
     const QScopedValueRollback lecture(FLectureInfosCellule, true);
-    return ColonneAffichee(c)->GetTexteCellule(ANumero, texteSeul);
+    return colonnes[static_cast<size_t>(c)]->GetTexteCellule(ANumero, texteSeul);
   };
   // The columns that write a plain cell's text straight into the line.
   std::vector<IEcritureTexteCellule *> ecrivains(static_cast<size_t>(nbColonnes));
   for (int c = 0; c < nbColonnes; ++c)
-    ecrivains[static_cast<size_t>(c)] = dynamic_cast<IEcritureTexteCellule *>(ColonneAffichee(c));
+    ecrivains[static_cast<size_t>(c)] =
+        dynamic_cast<IEcritureTexteCellule *>(colonnes[static_cast<size_t>(c)]);
   auto ecrireTexteSeul = [&](int c, uint32_t ANumero, TLigneChamps &AChamps) {
     IEcritureTexteCellule *ecrivain = ecrivains[static_cast<size_t>(c)];
     if (!ecrivain) return false;
@@ -280,6 +285,11 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   const qsizetype debutLignes = corps.size();
   int lignesEcrites = 0;
   bool reserve = !direct || parCellules || ANiveau != -1;
+  // One record describes every cell in turn, brought back to a fresh record's state before each
+  // column fills it (a column may write only some of its fields): building and dropping a record
+  // per cell cost more than reading most cells' texts.
+  TypeInfosCell cellule;
+  TypeInfoCumul cumul;
   for (int r = premiere; r <= derniere; ++r) {
     if (!reserve && lignesEcrites == LignesAvantReserve) {
       reserve = true;
@@ -292,7 +302,6 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     // The bounding box of the cells keeps its rows without a selected cell, emptied.
     if (selection && !parCellules && !EstLigneSelectionnee(numeroLigne)) continue;
     if (ANiveau != -1) {
-      TypeInfoCumul cumul;
       const int niveau = InfosCumulLigne(r, cumul) ? cumul.FLevel : 0;
       if (niveau != ANiveau) continue;
     }
@@ -343,8 +352,6 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
         ++c;
         continue;
       }
-      TypeInfosCell cellule;
-      TypeInfoCumul cumul;
       bool decrite = false;
       // Without a display index no row has a group description: the column is asked at once.
       if (index && InfosCumulCellule(c, r, cellule, cumul)) {
@@ -365,8 +372,9 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
         continue;
       } else {
         TListEdTDrawState etat;
+        ReinitialiserCellule(cellule);
         const QScopedValueRollback lecture(FLectureInfosCellule, true);
-        decrite = ColonneAffichee(c)->GetInfosCell(numero, etat, cellule);
+        decrite = colonnes[static_cast<size_t>(c)]->GetInfosCell(numero, etat, cellule);
       }
       if (decrite) {
         if (nonChoisie(c) || !cellule.Initialized())

@@ -7,6 +7,7 @@
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/types/cellules/ReinitialisationCellule.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 
@@ -41,7 +42,7 @@ bool TVelmoListe::InfosCumulLigne(int ARow, TypeInfoCumul &AInfos) {
 
 bool TVelmoListe::InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell,
                                     TypeInfoCumul &AInfos) {
-  ACell = TypeInfosCell{};
+  ReinitialiserCellule(ACell);
   AInfos = TypeInfoCumul{};
   uint32_t numero = 0;
   TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
@@ -58,7 +59,7 @@ bool TVelmoListe::InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell,
   }
   bool specialiser = false;
   if (!colonne->CompleterInfosCumul(numero, AInfos, specialiser)) {
-    ACell = TypeInfosCell{};
+    ReinitialiserCellule(ACell);
     AInfos = TypeInfoCumul{};
     return false;
   }

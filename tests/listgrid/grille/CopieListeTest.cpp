@@ -38,6 +38,10 @@ class TColonneTexte : public TInfoColonne, public IEcritureTexteCellule {
   bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &AInfos) override {
     ++lectures_[rang_];
     if (leve) throw Exception(QStringLiteral("colonne en panne"));
+    if (remplir) {
+      remplir(ANumero, AInfos);
+      return true;
+    }
     const auto it = particulieres.find(ANumero);
     AInfos = it != particulieres.end()
                  ? it->second
@@ -82,6 +86,8 @@ class TColonneTexte : public TInfoColonne, public IEcritureTexteCellule {
                                                 QStringLiteral("S%1").arg(ACol));
   }
   std::map<uint32_t, TypeInfosCell> particulieres;
+  // When set, fills the record it is given field by field, as a column may, instead of the rest.
+  std::function<void(uint32_t, TypeInfosCell &)> remplir;
   bool leve = false;
   bool texteSeul = false;
   bool ecrit = false;
@@ -384,6 +390,101 @@ TEST_F(CopieListe, UneLongueListeDonneAuPressePapiersExactementSesLignes) {
               lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     Grille()->Perform(WM_TIMER, TVelmoListe::TimerToast, 0);
   }
+}
+
+// A column may write only some fields of the record it is given: a cell never gets what the
+// cell before it (the previous column, the previous row) set, whether its number's decimals,
+// its date's format, its own export text, its pictures, a text already kept or its span.
+TEST_F(CopieListe, UneCelluleNeTientRienDeLaPrecedente) {
+  using FRemplir = std::function<void(TypeInfosCell &)>;
+  // Per column: a rich cell, then a cell written with the fewest fields.
+  const std::pair<FRemplir, FRemplir> remplissages[5] = {
+      {[](TypeInfosCell &X) {
+         X.FDrawCell = dwNombre;
+         X.FValue = 1.5;
+         X.FPrecision = 3;
+         X.FFontColor = clRed;
+         X.FFontStyle.Include(fsBold);
+         X.FCustomBkgColor = clYellow;
+       },
+       [](TypeInfosCell &X) {
+         X.FDrawCell = dwNombre;
+         X.FValue = 2.25;
+       }},
+      {[](TypeInfosCell &X) {
+         X.FDrawCell = dwDate;
+         X.FValue = 45000.5;
+         X.FDateFormat = TypeDateTimeFormat{dfAnnee4Digits, dfAvecHeures};
+         X.CustomExportCSV = QStringLiteral("propre");
+       },
+       [](TypeInfosCell &X) {
+         X.FDrawCell = dwDate;
+         X.FValue = 45001;
+       }},
+      {[](TypeInfosCell &X) {
+         X.FDrawCell = dwValTexte;
+         X.FValue = 3.5;
+         X.FPrecision = 2;
+         X.FSuffix = QStringLiteral("kg");
+         TypeInfoChar note;
+         note.HintCommentaire = QStringLiteral("note");
+         X.AddElementsToCell({TElementInfo::CreateGlyvon(note, taAlignTop)}, taLeftJustify);
+         X.ToString(iceCsv);  // kept in the record
+       },
+       [](TypeInfosCell &X) {
+         X.FDrawCell = dwValTexte;
+         X.FValue = 4;
+       }},
+      {[](TypeInfosCell &X) {
+         X.FDrawCell = dwTexte;
+         X.FTexte = QStringLiteral("d");
+         X.ColSpan = 2;
+       },
+       [](TypeInfosCell &X) {
+         X.FDrawCell = dwTexte;
+         X.FTexte = QStringLiteral("d2");
+       }},
+      // Read on plain rows only (the rich cell before it spans over it): no text of its own.
+      {[](TypeInfosCell &X) { X.FDrawCell = dwTexte; },
+       [](TypeInfosCell &X) { X.FDrawCell = dwTexte; }},
+  };
+  auto texte = [](const FRemplir &ARemplir) {
+    TypeInfosCell neuve;
+    ARemplir(neuve);
+    return neuve.ToString(iceCsv);
+  };
+  const QString riche =
+      QStringList{texte(remplissages[0].first), texte(remplissages[1].first),
+                  texte(remplissages[2].first), texte(remplissages[3].first), QString()}
+          .join(u'\t');
+  const QString simple =
+      QStringList{texte(remplissages[0].second), texte(remplissages[1].second),
+                  texte(remplissages[2].second), texte(remplissages[3].second), QString()}
+          .join(u'\t');
+  ASSERT_NE(riche, simple);
+  struct Cas {
+    const char *nom;
+    bool adaptateur;  // article n on data row n / 10, the grid then reads through its index
+  };
+  for (const Cas &c :
+       {Cas{"rows read directly", false}, Cas{"rows read through the index", true}}) {
+    SCOPED_TRACE(c.nom);
+    if (c.adaptateur) LierAdaptateur();
+    Grille()->SetRowCount(5);
+    const uint32_t pas = c.adaptateur ? 10 : 1;
+    for (size_t k = 0; k < 5; ++k)
+      colonnes_[k]->remplir = [&, k, pas](uint32_t ANumero, TypeInfosCell &X) {
+        const auto &[richeK, simpleK] = remplissages[k];
+        (ANumero / pas % 2 == 1 ? richeK : simpleK)(X);
+      };
+    const QStringList attendu{TitresSimples, riche, simple, riche, simple};
+    EXPECT_EQ(Copier(), attendu);
+    Grille()->CopierTexteListe(u'\t', liste_, true, false, -1, nullptr, {}, nullptr);
+    EXPECT_EQ(Clipboard()->GetAsText(),
+              attendu.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    Grille()->Perform(WM_TIMER, TVelmoListe::TimerToast, 0);
+  }
+  for (TColonneTexte *col : colonnes_) col->remplir = nullptr;
 }
 
 TEST_F(CopieListe, LesColonnesFusionneesNeSontPasLues) {
