@@ -84,9 +84,12 @@ const TJeu &Jeu(Forme forme, int n, int variante) {
         break;
     }
     j->articles[std::size_t(i)].Entier = cle;
-    // Mixed case and accents, in the order of the key.
-    j->articles[std::size_t(i)].Nom =
-        QStringLiteral("%1Élément %2").arg(i % 2 ? u'a' : u'A').arg(cle, 8, 10, QLatin1Char('0'));
+    // Mixed case and accents, in the order of the key. The letter goes in as a QChar: a bare
+    // char16_t picks arg's integer overload and writes "65" or "97", which put every other
+    // article out of the key's order.
+    j->articles[std::size_t(i)].Nom = QStringLiteral("%1Élément %2")
+                                          .arg(QChar(i % 2 ? u'a' : u'A'))
+                                          .arg(cle, 8, 10, QLatin1Char('0'));
   }
   for (const auto &a : j->articles) j->refs.push_back(&a);
   return *j;

@@ -119,6 +119,13 @@ TEST(TriFusion, DesReferencesSontTrieesCommeStableSort) {
       {"dents de scie de 9", [](int i, int, std::mt19937 &) { return int32_t(9 - i % 10); }},
       {"blocs de 8 triés",
        [](int i, int, std::mt19937 &a) { return int32_t(i % 8 ? i : a() % 50); }},
+      // Long natural runs, ascending or descending (reversed in place), beside short ones that
+      // binary insertion completes: runs of every length meet in the merges.
+      {"montées, hasard et descentes de 45",
+       [](int i, int, std::mt19937 &a) {
+         const int bloc = (i / 45) % 3;
+         return int32_t(bloc == 0 ? i % 45 : (bloc == 1 ? int(a() % 45) : 45 - i % 45));
+       }},
   };
   std::mt19937 alea(31);
   std::vector<int> tailles;
