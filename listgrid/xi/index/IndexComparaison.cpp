@@ -325,11 +325,20 @@ int32_t TIndexComparaison_::RangCherche(int32_t ANumero) {
   ++FNbRecherchesRang;
   const LeafNodeRef r = Chercher(Element(c, uint32_t(ANumero), m));
   if (!r.found) return 0;
-  FCachePosition = r;
-  FCacheNumero = ANumero;
-  FCacheRang = r.GetOrder(FListe.Count());
-  FCacheChangements = FListe.FNbChangements;
+  GarderCache(r.node, r.index, r.GetOrder(FListe.Count()));
   return FCacheRang;
+}
+
+int32_t TIndexComparaison_::RangApresCache(int32_t ANumero) {
+  // The cached value was its leaf's last: the next one is the next leaf's first.
+  if (FCacheCle + 1 == FCacheFin) {
+    Node *n = FCacheNoeud->pRight;
+    if (n && n->keysCount > 0 && n->keys()[0] == uint32_t(ANumero)) {
+      GarderCache(n, 0, FCacheRang + 1);
+      return FCacheRang;
+    }
+  }
+  return RangCherche(ANumero);
 }
 
 void TIndexComparaison_::PremierElement(int32_t &ARang, LeafNodeRef &APosition, int32_t &ANumero,
@@ -423,10 +432,10 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
   } else {
     FEtatModification = emDansListe;
     // The article a list has just asked the rank of needs no search.
-    const bool enCache = FCacheNumero == ANumero && FCacheChangements == FListe.FNbChangements;
+    const bool enCache = CacheValide() && *FCacheCle == n;
     if (enCache) {
       FRangAvant = FCacheRang;
-      ancienne = FCachePosition;
+      ancienne = {FCacheNoeud, int32_t(FCacheCle - FCacheNoeud->keys()), true};
     } else {
       ancienne = Chercher(Element(AAncienContenu, n, ancien));
       FRangAvant = ancienne.found ? ancienne.GetOrder(FListe.Count()) : 0;
@@ -479,13 +488,19 @@ void TIndexComparaison_::ApresModification(int32_t ANumero) {
           VerifierSiOption();
           return;
         }
-        FListe.DeleteNth(FRangAvant);
-        FListe.InsertAt(FListe.Root()->FindNThRefForInsert(FRangApres, FApresDernier), n);
+        // The insertion first, at the rank found before the removal: it is the step that can
+        // fail, and a failure then leaves the tree as it was. The removal that follows needs no
+        // memory outside a transaction.
+        const int32_t rangInsertion = FRangApres < FRangAvant ? FRangApres : FRangApres + 1;
+        FListe.InsertAt(FListe.Root()->FindNThRefForInsert(rangInsertion, FApresDernier), n);
+        FListe.DeleteNth(FRangApres < FRangAvant ? FRangAvant + 1 : FRangAvant);
         VerifierSiOption();
         return;
       }
+      // Into the waiting set before leaving the tree, for the same reason.
+      if (FModeCourant == modeNonUnique) FATrier.Add(n);
       FListe.DeleteNth(FRangAvant);
-      break;
+      return;
     default:
       break;
   }
@@ -495,6 +510,12 @@ void TIndexComparaison_::ApresModification(int32_t ANumero) {
   } else if (FModeCourant == modeNonUnique) {
     FATrier.Add(n);
   }
+}
+
+bool TIndexComparaison_::ModificationIndivisible() const {
+  // Every part of ApresModification that can fail comes before its first change; the checks of
+  // the option raise after the change, so with them the store keeps its level.
+  return !OptionsLibrairies().xi.verifindexes;
 }
 
 void TIndexComparaison_::AvantSuppression(const std::vector<int32_t> &ANumeros) {
