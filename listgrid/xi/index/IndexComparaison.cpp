@@ -142,6 +142,15 @@ bool TIndexComparaison_::EntreVoisins(const LeafNodeRef &APlace, const TElement 
   return !apres.Next() || ComparerPlace(apres, AElement) > 0;
 }
 
+LeafNodeRef TIndexComparaison_::NumeroAutour(const LeafNodeRef &APlace, uint32_t ANumero) const {
+  const LeafNodeRef avant = Precedente(APlace);
+  if (avant.node && avant.Value() == ANumero) return avant;
+  LeafNodeRef courante = Courante(APlace);
+  if (!courante.node || courante.Value() != ANumero) return {};
+  courante.found = true;
+  return courante;
+}
+
 bool TIndexComparaison_::DoublonAutour(const LeafNodeRef &APlace, const void *AContenu,
                                        TypeModeIndexation AMode, uint32_t ANumero) const {
   const bool avecCles = FListe.AvecCles();
@@ -425,6 +434,8 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
   if (FModeCourant == modeUnique) Placer();
   const uint32_t n = uint32_t(ANumero);
   LeafNodeRef ancienne;  // the article's place in the tree, when searched here
+  LeafNodeRef nouvelle;  // the new key's place, when searched first
+  bool enPlace = false;
   if (!Admis(ancien)) {
     FEtatModification = emNonIndexe;
   } else if (ancien == modeNonUnique && FATrier.Contains(n)) {
@@ -437,7 +448,15 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
       FRangAvant = FCacheRang;
       ancienne = {FCacheNoeud, int32_t(FCacheCle - FCacheNoeud->keys()), true};
     } else {
-      ancienne = Chercher(Element(AAncienContenu, n, ancien));
+      if (FModeCourant == modeUnique && FListe.AvecCles()) {
+        // The new key's place first: with the keys in the nodes its descent reads the tree
+        // alone, so it runs while the record's former key is still on its way from memory.
+        // The article next to that place keeps its rank, and this was the only descent.
+        nouvelle = Chercher(Element(ANouveauContenu, n, modeUnique));
+        ancienne = NumeroAutour(nouvelle, n);
+        enPlace = ancienne.found;
+      }
+      if (!ancienne.found) ancienne = Chercher(Element(AAncienContenu, n, ancien));
       FRangAvant = ancienne.found ? ancienne.GetOrder(FListe.Count()) : 0;
     }
   }
@@ -445,8 +464,8 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
     const TElement nouveau = Element(ANouveauContenu, n, modeUnique);
     // A new key still between the neighbours' keeps the article's place: the neighbours, in
     // the leaf the first search has just read, spare a second search and rank count.
-    const bool enPlace = ancienne.found && EntreVoisins(ancienne, nouveau);
-    const LeafNodeRef place = enPlace ? ancienne : Chercher(nouveau);
+    if (!enPlace && !nouvelle.node) enPlace = ancienne.found && EntreVoisins(ancienne, nouveau);
+    const LeafNodeRef place = enPlace ? ancienne : nouvelle.node ? nouvelle : Chercher(nouveau);
     if (DoublonAutour(place, ANouveauContenu, modeUnique, n)) {
       FEtatModification = emRien;
       return false;

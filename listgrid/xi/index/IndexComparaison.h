@@ -148,6 +148,9 @@ class TIndexComparaison_ : public TIndexXi {
   // Whether the element comes strictly between the values on either side of a place holding a
   // value: it would take that value's place.
   bool EntreVoisins(const LeafNodeRef &APlace, const TElement &AElement) const;
+  // The place of ANumero when it holds the value just before APlace or the one at APlace (an
+  // element searched there would take its rank); not found otherwise.
+  LeafNodeRef NumeroAutour(const LeafNodeRef &APlace, uint32_t ANumero) const;
   // An article other than ANumero with AContenu's key and AMode on either side of the place.
   bool DoublonAutour(const LeafNodeRef &APlace, const void *AContenu, TypeModeIndexation AMode,
                      uint32_t ANumero) const;
