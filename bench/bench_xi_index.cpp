@@ -3,8 +3,9 @@
 // the store, the waiting set and the one sort that places them) against absl::btree_multimap and
 // std::multimap inserts of (key, number); a walk of 10^6 rows in index order through RangDuNumero
 // against an absl::btree_multimap iteration; the change of one key under a unique index against
-// an absl::btree_map erase and insert; and the refresh of a sort field whose order did not change
-// against one std::is_sorted pass over the same comparison.
+// an absl::btree_map erase and insert (and the same change with the store's implicit level
+// around it, the path of a hook that cannot answer for its own failure); and the refresh of a
+// sort field whose order did not change against one std::is_sorted pass over the same comparison.
 // Every side runs under the program's heap policy (bench/TasProgramme.h).
 #include <benchmark/benchmark.h>
 
@@ -57,13 +58,22 @@ class TXiBanc : public TCustomXi {
   TXiBanc() : TCustomXi(TArticle<TFicheBanc>::Description()) {}
 };
 
+// An index whose store opens its implicit level around every change, as for a hook that cannot
+// answer for its own failure: the key change's former path, measured beside the new one.
+class TIndexAvecNiveau : public TIndexComparaison_ {
+ public:
+  using TIndexComparaison_::TIndexComparaison_;
+  bool ModificationIndivisible() const override { return false; }
+};
+
+template <class TIndex = TIndexComparaison_>
 TIndexComparaison_ *Indexer(TCustomXi &AXi, bool AUnique) {
   auto comparateur = std::make_unique<TComparateurChamps>();
   comparateur->CreerDepuisChamps({"Cle"}, AXi.GetInfosChamps());
   std::unique_ptr<TFiltreIndex> filtre;
   TDeclarationIndex declaration;
   AXi.CreerDeclarationIndex({}, AUnique, filtre, declaration);
-  return Creer<TIndexComparaison_>(&AXi, std::move(filtre), declaration, std::move(comparateur));
+  return Creer<TIndex>(&AXi, std::move(filtre), declaration, std::move(comparateur));
 }
 
 // ---- 10^6 adds.
@@ -173,9 +183,10 @@ const std::vector<int32_t> &ClesUniques() {
   return cles;
 }
 
-void BM_XiIndex_ChangementCleUnique(benchmark::State &state) {
+template <class TIndex>
+void ChangementCleUnique(benchmark::State &state) {
   TXiBanc xi;
-  TIndexComparaison_ *index = Indexer(xi, true);
+  TIndexComparaison_ *index = Indexer<TIndex>(xi, true);
   TFicheBanc f;
   std::vector<int32_t> numeros;
   for (int32_t k : ClesUniques()) {
@@ -193,7 +204,16 @@ void BM_XiIndex_ChangementCleUnique(benchmark::State &state) {
   }
   benchmark::DoNotOptimize(index->GetNombre());
 }
+
+void BM_XiIndex_ChangementCleUnique(benchmark::State &state) {
+  ChangementCleUnique<TIndexComparaison_>(state);
+}
 BENCHMARK(BM_XiIndex_ChangementCleUnique);
+
+void BM_XiIndex_ChangementCleUniqueAvecNiveau(benchmark::State &state) {
+  ChangementCleUnique<TIndexAvecNiveau>(state);
+}
+BENCHMARK(BM_XiIndex_ChangementCleUniqueAvecNiveau);
 
 void BM_AbslBtreeMap_EffacementInsertion(benchmark::State &state) {
   absl::btree_map<int32_t, uint32_t> m;

@@ -142,6 +142,15 @@ bool TIndexComparaison_::EntreVoisins(const LeafNodeRef &APlace, const TElement 
   return !apres.Next() || ComparerPlace(apres, AElement) > 0;
 }
 
+LeafNodeRef TIndexComparaison_::NumeroAutour(const LeafNodeRef &APlace, uint32_t ANumero) const {
+  const LeafNodeRef avant = Precedente(APlace);
+  if (avant.node && avant.Value() == ANumero) return avant;
+  LeafNodeRef courante = Courante(APlace);
+  if (!courante.node || courante.Value() != ANumero) return {};
+  courante.found = true;
+  return courante;
+}
+
 bool TIndexComparaison_::DoublonAutour(const LeafNodeRef &APlace, const void *AContenu,
                                        TypeModeIndexation AMode, uint32_t ANumero) const {
   const bool avecCles = FListe.AvecCles();
@@ -325,11 +334,20 @@ int32_t TIndexComparaison_::RangCherche(int32_t ANumero) {
   ++FNbRecherchesRang;
   const LeafNodeRef r = Chercher(Element(c, uint32_t(ANumero), m));
   if (!r.found) return 0;
-  FCachePosition = r;
-  FCacheNumero = ANumero;
-  FCacheRang = r.GetOrder(FListe.Count());
-  FCacheChangements = FListe.FNbChangements;
+  GarderCache(r.node, r.index, r.GetOrder(FListe.Count()));
   return FCacheRang;
+}
+
+int32_t TIndexComparaison_::RangApresCache(int32_t ANumero) {
+  // The cached value was its leaf's last: the next one is the next leaf's first.
+  if (FCacheCle + 1 == FCacheFin) {
+    Node *n = FCacheNoeud->pRight;
+    if (n && n->keysCount > 0 && n->keys()[0] == uint32_t(ANumero)) {
+      GarderCache(n, 0, FCacheRang + 1);
+      return FCacheRang;
+    }
+  }
+  return RangCherche(ANumero);
 }
 
 void TIndexComparaison_::PremierElement(int32_t &ARang, LeafNodeRef &APosition, int32_t &ANumero,
@@ -416,6 +434,8 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
   if (FModeCourant == modeUnique) Placer();
   const uint32_t n = uint32_t(ANumero);
   LeafNodeRef ancienne;  // the article's place in the tree, when searched here
+  LeafNodeRef nouvelle;  // the new key's place, when searched first
+  bool enPlace = false;
   if (!Admis(ancien)) {
     FEtatModification = emNonIndexe;
   } else if (ancien == modeNonUnique && FATrier.Contains(n)) {
@@ -423,12 +443,20 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
   } else {
     FEtatModification = emDansListe;
     // The article a list has just asked the rank of needs no search.
-    const bool enCache = FCacheNumero == ANumero && FCacheChangements == FListe.FNbChangements;
+    const bool enCache = CacheValide() && *FCacheCle == n;
     if (enCache) {
       FRangAvant = FCacheRang;
-      ancienne = FCachePosition;
+      ancienne = {FCacheNoeud, int32_t(FCacheCle - FCacheNoeud->keys()), true};
     } else {
-      ancienne = Chercher(Element(AAncienContenu, n, ancien));
+      if (FModeCourant == modeUnique && FListe.AvecCles()) {
+        // The new key's place first: with the keys in the nodes its descent reads the tree
+        // alone, so it runs while the record's former key is still on its way from memory.
+        // The article next to that place keeps its rank, and this was the only descent.
+        nouvelle = Chercher(Element(ANouveauContenu, n, modeUnique));
+        ancienne = NumeroAutour(nouvelle, n);
+        enPlace = ancienne.found;
+      }
+      if (!ancienne.found) ancienne = Chercher(Element(AAncienContenu, n, ancien));
       FRangAvant = ancienne.found ? ancienne.GetOrder(FListe.Count()) : 0;
     }
   }
@@ -436,8 +464,8 @@ bool TIndexComparaison_::AccepterModification(int32_t ANumero, const void *AAnci
     const TElement nouveau = Element(ANouveauContenu, n, modeUnique);
     // A new key still between the neighbours' keeps the article's place: the neighbours, in
     // the leaf the first search has just read, spare a second search and rank count.
-    const bool enPlace = ancienne.found && EntreVoisins(ancienne, nouveau);
-    const LeafNodeRef place = enPlace ? ancienne : Chercher(nouveau);
+    if (!enPlace && !nouvelle.node) enPlace = ancienne.found && EntreVoisins(ancienne, nouveau);
+    const LeafNodeRef place = enPlace ? ancienne : nouvelle.node ? nouvelle : Chercher(nouveau);
     if (DoublonAutour(place, ANouveauContenu, modeUnique, n)) {
       FEtatModification = emRien;
       return false;
@@ -479,13 +507,19 @@ void TIndexComparaison_::ApresModification(int32_t ANumero) {
           VerifierSiOption();
           return;
         }
-        FListe.DeleteNth(FRangAvant);
-        FListe.InsertAt(FListe.Root()->FindNThRefForInsert(FRangApres, FApresDernier), n);
+        // The insertion first, at the rank found before the removal: it is the step that can
+        // fail, and a failure then leaves the tree as it was. The removal that follows needs no
+        // memory outside a transaction.
+        const int32_t rangInsertion = FRangApres < FRangAvant ? FRangApres : FRangApres + 1;
+        FListe.InsertAt(FListe.Root()->FindNThRefForInsert(rangInsertion, FApresDernier), n);
+        FListe.DeleteNth(FRangApres < FRangAvant ? FRangAvant + 1 : FRangAvant);
         VerifierSiOption();
         return;
       }
+      // Into the waiting set before leaving the tree, for the same reason.
+      if (FModeCourant == modeNonUnique) FATrier.Add(n);
       FListe.DeleteNth(FRangAvant);
-      break;
+      return;
     default:
       break;
   }
@@ -495,6 +529,12 @@ void TIndexComparaison_::ApresModification(int32_t ANumero) {
   } else if (FModeCourant == modeNonUnique) {
     FATrier.Add(n);
   }
+}
+
+bool TIndexComparaison_::ModificationIndivisible() const {
+  // Every part of ApresModification that can fail comes before its first change; the checks of
+  // the option raise after the change, so with them the store keeps its level.
+  return !OptionsLibrairies().xi.verifindexes;
 }
 
 void TIndexComparaison_::AvantSuppression(const std::vector<int32_t> &ANumeros) {

@@ -52,24 +52,23 @@ class TIndexComparaison_ : public TIndexXi {
                       int64_t &AMarque) override;
   int32_t NumeroDuRang(int32_t ARang) override;
   // Inline (and final, so that a caller holding this class calls it directly): a walk in index
-  // order spends one cache step per row here.
+  // order spends one cache step per row here. The step is a pointer moved to the next slot of
+  // the cached leaf and a rank counted on: the two values the next row reads back, each from
+  // a store of its own (a pair of 32-bit fields stored as one vector lane and read back apart
+  // cost the walk twice its time).
   int32_t RangDuNumero(int32_t ANumero) final {
-    Placer();
-    if (FCacheNumero != 0 && FCacheChangements == FListe.FNbChangements) {
-      if (ANumero == FCacheNumero) return FCacheRang;
-      // The value after the cached one: the next key of its leaf, or the next leaf's first.
-      const Node *n = FCachePosition.node;
-      int32_t i = FCachePosition.index + 1;
-      if (i >= n->keysCount) {
-        n = n->pRight;
-        i = 0;
-      }
-      if (n && n->keys()[i] == uint32_t(ANumero)) {
-        FCachePosition = {const_cast<Node *>(n), i, true};
-        FCacheNumero = ANumero;
+    // One test covers a stale cache and the waiting articles (placing them changes the tree).
+    if (FCacheChangements == FListe.FNbChangements && FATrier.IsEmpty()) {
+      const uint32_t *p = FCacheCle;
+      if (*p == uint32_t(ANumero)) return FCacheRang;
+      ++p;
+      if (p != FCacheFin && *p == uint32_t(ANumero)) {
+        FCacheCle = p;
         return ++FCacheRang;
       }
+      return RangApresCache(ANumero);
     }
+    Placer();
     return RangCherche(ANumero);
   }
   std::vector<int32_t> GetNumeros() override;
@@ -88,6 +87,8 @@ class TIndexComparaison_ : public TIndexXi {
   // Suffixes the first text field of the key ("_dupl") up to 5 times until no article holds the
   // key; False when that never happens or the key has no text field.
   bool RendreCleUnique(void *AContenu) override;
+  // Outside transactions a failed change leaves both trees as they were (see the .cpp).
+  bool ModificationIndivisible() const override;
 
   // Key searches on the first ANiveau key fields (all when 0).
   // The first article whose key equals AContenu's, and its position.
@@ -147,11 +148,26 @@ class TIndexComparaison_ : public TIndexXi {
   // Whether the element comes strictly between the values on either side of a place holding a
   // value: it would take that value's place.
   bool EntreVoisins(const LeafNodeRef &APlace, const TElement &AElement) const;
+  // The place of ANumero when it holds the value just before APlace or the one at APlace (an
+  // element searched there would take its rank); not found otherwise.
+  LeafNodeRef NumeroAutour(const LeafNodeRef &APlace, uint32_t ANumero) const;
   // An article other than ANumero with AContenu's key and AMode on either side of the place.
   bool DoublonAutour(const LeafNodeRef &APlace, const void *AContenu, TypeModeIndexation AMode,
                      uint32_t ANumero) const;
   // RangDuNumero without the cache: a search, whose answer is cached.
   int32_t RangCherche(int32_t ANumero);
+  // RangDuNumero when the number is neither the cached one nor the next in its leaf: the next
+  // leaf's first value, or a search.
+  int32_t RangApresCache(int32_t ANumero);
+  // Keeps the answer of rank ARang at slot AIndex of leaf ANoeud.
+  void GarderCache(Node *ANoeud, int32_t AIndex, int32_t ARang) {
+    FCacheNoeud = ANoeud;
+    FCacheCle = ANoeud->keys() + AIndex;
+    FCacheFin = ANoeud->keys() + ANoeud->keysCount;
+    FCacheRang = ARang;
+    FCacheChangements = FListe.FNbChangements;
+  }
+  bool CacheValide() const { return FCacheChangements == FListe.FNbChangements; }
   // Sorts the elements in index order and inserts them, appending while they go to the end;
   // AInseres counts the ones inserted.
   void Inserer(std::vector<TElement> &AElements, std::size_t &AInseres);
@@ -171,7 +187,7 @@ class TIndexComparaison_ : public TIndexXi {
   void Verifier();
   void VerifierCles(const Node *ANoeud) const;
   void VerifierSiOption();
-  void OublierCache() { FCacheNumero = 0; }
+  void OublierCache() { FCacheChangements = -1; }
 
   TComparateurChamps *FComparateur;  // FObjetComparaison
   TListeTrieeParNumeros FListe;
@@ -196,9 +212,11 @@ class TIndexComparaison_ : public TIndexXi {
   // The article's place when a key change keeps its rank, and the tree's change count then.
   LeafNodeRef FPlaceEnPlace;
   int64_t FChangementsEnPlace = -1;
-  // The last answer of RangDuNumero.
-  LeafNodeRef FCachePosition;
-  int32_t FCacheNumero = 0;
+  // The last answer of RangDuNumero: its leaf, the slot of its number there, the end of the
+  // leaf's numbers, its rank, and the tree's change count then (-1: nothing kept).
+  Node *FCacheNoeud = nullptr;
+  const uint32_t *FCacheCle = nullptr;
+  const uint32_t *FCacheFin = nullptr;
   int32_t FCacheRang = 0;
   int64_t FCacheChangements = -1;
   int64_t FNbRecherchesRang = 0;

@@ -390,6 +390,7 @@ bool TCustomXi::ModifierArticle(int32_t ANumero, const void *AContenu) {
     FDernierResultat = resultats_xi::ArticleAbsent;
     return false;
   }
+  if (ModificationSansNiveauPossible()) return ModifierSansNiveau(a, ANumero, AContenu);
   return Implicitement(!FHooks.empty() || FDescription.FContenuGere, [&]() -> bool {
     for (THookXi *h : FHooks) {
       if (!h->AccepterModification(ANumero, Contenu(a), AContenu)) {

@@ -202,6 +202,13 @@ class TCustomXi : public TObjetInterfacable {
            !FDescription.FClasseArticle.NettoyageNecessaire;
   }
 
+  // A change without an implicit level: outside transactions, a plain record up to this size
+  // whose store has one hook that answers for its own failure (ModificationIndivisible) is
+  // changed in place, its former bytes kept aside to be put back when the change raises.
+  static constexpr int32_t OctetsSansNiveauMax = 256;
+  bool ModificationSansNiveauPossible() const;
+  bool ModifierSansNiveau(TArticleXi_ *AArticle, int32_t ANumero, const void *AContenu);
+
   TDescriptionArticlesXi FDescription;
   int32_t FNumeroBase = 0;
   TInfosTransaction *FTransaction = nullptr;

@@ -17,3 +17,6 @@ void THookXi::AvantVider() {}
 bool THookXi::RendreCleUnique(void *) {
   return false;
 }
+bool THookXi::ModificationIndivisible() const {
+  return false;
+}

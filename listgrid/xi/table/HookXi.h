@@ -36,4 +36,12 @@ class THookXi : public TObjetInterfacable {
   virtual void ValiderTransaction(TEtatHookXi *AEtat) = 0;
   // Changes AContenu so that its key becomes unique; False when the hook cannot.
   virtual bool RendreCleUnique(void *AContenu);
+
+  // A change the store makes without an implicit level.
+  // True when, outside transactions, this hook's ApresModification either completes or raises
+  // leaving the hook exactly as before the change (and AccepterModification changes nothing a
+  // failed change would have to give back): a store whose only hook says so changes a plain
+  // record in place, putting the former bytes back when the change raises, instead of opening
+  // a level around it. False unless a hook says otherwise.
+  virtual bool ModificationIndivisible() const;
 };

@@ -1051,3 +1051,51 @@ TEST(IndexXi, UnIndexUniqueSurUnEntierSuitSesClesDansLArbre) {
 }
 
 }  // namespace
+
+// The rank cache answers any order of questions as a search would: the same article again, the
+// next one (within a leaf and across leaves), the one before, one further on, one far away, and a
+// number the index does not hold; only the next article in order is spared the search.
+TEST(IndexXi, LeCacheDesRangsRepondCommeUneRechercheQuelQueSoitLOrdreDesQuestions) {
+  TXiIndexEssai xi;
+  TIndexComparaison_ *index = CreerIndexEssai(xi, {"A"}, "Actif", false);
+  std::mt19937 alea(23);
+  for (int i = 0; i < 5000; ++i) xi.Ajouter(FicheA(int32_t(alea() % 700), i % 4 != 0));
+  const std::vector<int32_t> numeros = index->GetNumeros();
+  const int32_t nb = int32_t(numeros.size());
+  ASSERT_GT(nb, 1000);
+  int32_t rang = 1;
+  int64_t pasSuivants = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int64_t recherches = index->GetNbRecherchesRang();
+    bool suivant = false;
+    switch (alea() % 6) {
+      case 0:  // the same again
+        break;
+      case 1:
+      case 2:  // the next one
+        suivant = rang < nb;
+        if (suivant) ++rang;
+        break;
+      case 3:  // the one before
+        rang = std::max(1, rang - 1);
+        break;
+      case 4:  // a little further on
+        rang = std::min(nb, rang + 2);
+        break;
+      default:  // anywhere
+        rang = int32_t(alea() % uint32_t(nb)) + 1;
+    }
+    ASSERT_EQ(index->RangDuNumero(numeros[std::size_t(rang - 1)]), rang) << i;
+    if (suivant) {
+      ASSERT_EQ(index->GetNbRecherchesRang(), recherches) << i;
+      ++pasSuivants;
+    }
+    // A number outside the index: 0, and the next question searches again.
+    if (i % 997 == 0) {
+      // The first article added is not active.
+      ASSERT_EQ(index->RangDuNumero(xi.NumeroDuRang(1)), 0) << i;
+      ASSERT_EQ(index->RangDuNumero(numeros[std::size_t(rang - 1)]), rang) << i;
+    }
+  }
+  EXPECT_GT(pasSuivants, 5000);
+}
