@@ -44,6 +44,8 @@ void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
     return;
   }
   ASSERT_GE(n->keysCount, 1);
+  // The running totals start from a 0 kept before the first.
+  ASSERT_EQ(n->cumuls()[-1], 0);
   int32_t taille = 0;
   for (int32_t i = 0; i <= n->keysCount; ++i) {
     uint32_t min = 0;
@@ -54,11 +56,13 @@ void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
     if (i > 0) {
       ASSERT_EQ(k[i - 1], min) << "separateur " << i - 1;
     }
-    // The parent's copy of the child's size, which ranks are counted from.
-    ASSERT_EQ(n->counts()[i], n->children[i]->size) << "enfant " << i;
     // The child's own note of its index, which the size upkeep and the ranks climb through.
     ASSERT_EQ(n->children[i]->placeDansParent, i) << "enfant " << i;
+    // A climbing rank finds its parent's totals through the child's own offset.
+    ASSERT_EQ(n->children[i]->decalageTailles, n->decalageTailles) << "enfant " << i;
     taille += n->children[i]->size;
+    // The parent's running total through this child, which ranks are counted from.
+    ASSERT_EQ(n->cumuls()[i], taille) << "enfant " << i;
   }
   ASSERT_EQ(n->size, taille);
 }
@@ -620,20 +624,132 @@ TEST(BTreeSet, LesBlocsDeNoeudsNeDepassentLesNoeudsQueDUnPetitBloc) {
       << feuilles << " feuilles, " << internes << " noeuds internes";
 }
 
-// The child a rank walk goes down to, and the rank left within it, at the edges of the sums of
-// eight sizes it takes first: the last rank of a group of eight stays in it, the next one goes on.
-TEST(BTreeSet, LEnfantDUnRangAuxBordsDesGroupesDeHuit) {
-  std::vector<int32_t> tailles(20);
+// 10 x de to 10 x a.
+std::vector<uint32_t> Dizaines(uint32_t de, uint32_t a) {
+  std::vector<uint32_t> v;
+  for (uint32_t i = de; i <= a; ++i) v.push_back(i * 10);
+  return v;
+}
+
+std::vector<uint32_t> Descendant(std::vector<uint32_t> v) {
+  std::reverse(v.begin(), v.end());
+  return v;
+}
+
+// Each level's key counts, from the root down.
+std::vector<std::vector<int32_t>> Niveaux(const Node *racine) {
+  std::vector<std::vector<int32_t>> niveaux;
+  for (const Node *niv = racine; niv; niv = niv->isLeaf() ? nullptr : niv->children[0]) {
+    niveaux.emplace_back();
+    for (const Node *n = niv; n; n = n->pRight) niveaux.back().push_back(n->keysCount);
+  }
+  return niveaux;
+}
+
+// Every rank and the rank of every position after each kind of change that moves children or
+// values between nodes (each updating the parents' running totals its own way), then after the
+// level around it is rolled back. Degree 3, values 10, 20, ... added in order, a few removals to
+// bring the tree to the shape the change needs; the shape after the change shows it happened.
+TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
+  using N = std::vector<std::vector<int32_t>>;
+  struct Cas {
+    const char *nom;
+    uint32_t nombre;                         // values 10 to 10 x nombre
+    std::vector<uint32_t> preparation;       // removed before the level
+    std::vector<uint32_t> ajouts, retraits;  // inside the level
+    N apres;
+  };
+  const std::vector<Cas> cas = {
+      {"une feuille donne a gauche", 40, {10}, {105}, {}, {{1}, {3, 3}, {5, 5, 5, 5, 5, 5, 5, 5}}},
+      {"une feuille prend a droite",
+       40,
+       {10, 20, 30},
+       {},
+       {40},
+       {{1}, {3, 3}, {3, 3, 5, 5, 5, 5, 5, 5}}},
+      {"une feuille prend a gauche",
+       60,
+       {600, 590, 580},
+       {},
+       {570},
+       {{2}, {3, 3, 3}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 3}}},
+      {"deux feuilles fusionnent",
+       40,
+       Dizaines(1, 6),
+       {},
+       {70},
+       {{1}, {2, 3}, {3, 5, 5, 5, 5, 5, 5}}},
+      {"la racine se scinde", 30, {}, {310}, {}, {{1}, {3, 2}, {5, 5, 5, 5, 5, 3, 3}}},
+      {"un noeud interne se scinde",
+       90,
+       {},
+       {910},
+       {},
+       {{4}, {3, 3, 3, 3, 2}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 3}}},
+      {"un noeud interne prend a droite",
+       90,
+       Dizaines(1, 11),
+       {},
+       {120},
+       {{3}, {2, 2, 3, 5}, {3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}}},
+      {"un noeud interne prend a gauche",
+       60,
+       Descendant(Dizaines(50, 60)),
+       {},
+       {490},
+       {{2}, {3, 2, 2}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 3}}},
+      {"deux noeuds internes fusionnent",
+       90,
+       Dizaines(1, 17),
+       {},
+       {180},
+       {{2}, {4, 3, 5}, {2, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}}},
+      {"la racine descend d'un niveau", 40, Dizaines(1, 17), {}, {180}, {{4}, {2, 5, 5, 5, 5}}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    BTreeSet s(3);
+    std::set<uint32_t> modele;
+    for (uint32_t v = 1; v <= c.nombre; ++v) s.Add(v * 10), modele.insert(v * 10);
+    for (uint32_t v : c.preparation) {
+      ASSERT_TRUE(s.Remove(v)) << v;
+      modele.erase(v);
+    }
+    const std::set<uint32_t> avant = modele;
+    s.InitTrans();
+    for (uint32_t v : c.ajouts) {
+      ASSERT_TRUE(s.Add(v)) << v;
+      modele.insert(v);
+    }
+    for (uint32_t v : c.retraits) {
+      ASSERT_TRUE(s.Remove(v)) << v;
+      modele.erase(v);
+    }
+    EXPECT_EQ(Niveaux(s.Root()), c.apres);
+    VerifierArbre(s, modele);
+    if (HasFatalFailure()) return;
+    s.Rollback();
+    VerifierArbre(s, avant);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The child a rank walk goes down to, and the rank left within it, from the running totals: the
+// last rank of a child stays in it, the next one goes on; node widths around the compiler's
+// groups of 4 and 8 totals and up to the widest node of degree 32 (65 children).
+TEST(BTreeSet, LEnfantDUnRangSelonLesTotauxDesTailles) {
+  std::vector<int32_t> tailles(65);
   for (std::size_t i = 0; i < tailles.size(); ++i) tailles[i] = int32_t(i % 3) + 1;  // 1, 2, 3, ...
+  // A 0 before the first total, as in the nodes.
+  std::vector<int32_t> cumuls(tailles.size() + 1, 0);
+  for (std::size_t i = 0; i < tailles.size(); ++i) cumuls[i + 1] = cumuls[i] + tailles[i];
   // Every rank of the first nb children, against a walk child by child.
-  for (const int32_t nb : {1, 7, 8, 9, 16, 17, 20}) {
-    int32_t totalNb = 0;
-    for (int32_t i = 0; i < nb; ++i) totalNb += tailles[std::size_t(i)];
-    for (int32_t rang = 1; rang <= totalNb; ++rang) {
+  for (const int32_t nb : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 20, 33, 64, 65}) {
+    for (int32_t rang = 1; rang <= cumuls[std::size_t(nb)]; ++rang) {
       int32_t enfant = 0, reste = rang;
       while (reste > tailles[std::size_t(enfant)]) reste -= tailles[std::size_t(enfant++)];
       int32_t n = rang;
-      ASSERT_EQ(EnfantDuRang(tailles.data(), nb, n), enfant) << nb << " enfants, rang " << rang;
+      ASSERT_EQ(EnfantDuRang(cumuls.data() + 1, nb, n), enfant) << nb << " enfants, rang " << rang;
       ASSERT_EQ(n, reste) << nb << " enfants, rang " << rang;
     }
   }
