@@ -170,15 +170,17 @@ struct Node {
 };
 // The child of an inner node holding rank N (from 1) among its ANbEnfants children, whose
 // running totals are ACumuls (ACumuls[-1] == 0); N becomes the rank within that child. N must
-// not pass the last total. The child is the count of totals below N, taken over every total
-// without a branch on what is read: the compiler compares several at once, and a node out of
-// cache has all its lines asked for together. Summing the sizes child by child, or eight at a
-// time, cost more than reaching the nodes at 10^6 values, even in cache.
+// not pass the last total. The totals are passed sixteen at a time, then four, then one: about
+// six predictable steps a level, which the processor runs ahead of. Measured side by side in
+// cache at 10^6 values: a count of every total below N without branches was slower (each level
+// waited for the whole count), so were groups of eight then one (about seven steps) and the
+// sizes summed eight at a time before the totals were kept (about fourteen).
 inline int32_t EnfantDuRang(const int32_t *ACumuls, int32_t ANbEnfants, int32_t &N) {
-  int32_t inferieurs = 0;
-  for (int32_t j = 0; j < ANbEnfants; ++j) inferieurs += ACumuls[j] < N;
-  // Only a total past the node's own size could send the count past the last child.
-  const int32_t i = inferieurs < ANbEnfants ? inferieurs : ANbEnfants - 1;
+  int32_t i = 0;
+  while (i + 16 < ANbEnfants && ACumuls[i + 15] < N) i += 16;
+  while (i + 4 < ANbEnfants && ACumuls[i + 3] < N) i += 4;
+  // The last child takes what is left.
+  while (i < ANbEnfants - 1 && ACumuls[i] < N) ++i;
   N -= ACumuls[i - 1];
   return i;
 }

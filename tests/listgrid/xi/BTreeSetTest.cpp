@@ -735,8 +735,8 @@ TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
 }
 
 // The child a rank walk goes down to, and the rank left within it, from the running totals: the
-// last rank of a child stays in it, the next one goes on; node widths around the compiler's
-// groups of 4 and 8 totals and up to the widest node of degree 32 (65 children).
+// last rank of a child stays in it, the next one goes on; node widths around the walk's groups
+// of 4 and 16 totals and up to the widest node of degree 32 (65 children).
 TEST(BTreeSet, LEnfantDUnRangSelonLesTotauxDesTailles) {
   std::vector<int32_t> tailles(65);
   for (std::size_t i = 0; i < tailles.size(); ++i) tailles[i] = int32_t(i % 3) + 1;  // 1, 2, 3, ...
@@ -744,7 +744,7 @@ TEST(BTreeSet, LEnfantDUnRangSelonLesTotauxDesTailles) {
   std::vector<int32_t> cumuls(tailles.size() + 1, 0);
   for (std::size_t i = 0; i < tailles.size(); ++i) cumuls[i + 1] = cumuls[i] + tailles[i];
   // Every rank of the first nb children, against a walk child by child.
-  for (const int32_t nb : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 20, 33, 64, 65}) {
+  for (const int32_t nb : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 32, 33, 64, 65}) {
     for (int32_t rang = 1; rang <= cumuls[std::size_t(nb)]; ++rang) {
       int32_t enfant = 0, reste = rang;
       while (reste > tailles[std::size_t(enfant)]) reste -= tailles[std::size_t(enfant++)];
