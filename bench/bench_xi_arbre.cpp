@@ -182,6 +182,16 @@ void BM_RangXi(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// 4096 ranks drawn from the 4096 consecutive ones in the middle of ANombre (all of them below).
+std::vector<int32_t> RangsFenetre(int32_t ANombre, uint32_t AGraine) {
+  const int32_t largeur = std::min<int32_t>(4096, ANombre);
+  const int32_t debut = (ANombre - largeur) / 2;
+  std::vector<int32_t> rangs(4096);
+  std::mt19937 alea(AGraine);
+  for (auto &r : rangs) r = debut + int32_t(alea() % uint32_t(largeur)) + 1;
+  return rangs;
+}
+
 // The same ranks drawn from 4096 consecutive ones: the walk reads the same nodes at every
 // size, about 80 leaves and their parents, which stay in cache. Beside BM_RangXi it tells how
 // much of the cost at 10^6 values is the memory a random rank must reach, not the walk's steps.
@@ -189,11 +199,7 @@ void BM_RangXiFenetre(benchmark::State &state) {
   const auto &v = Valeurs(std::size_t(state.range(0)));
   BTreeSet s;
   for (uint32_t x : v) s.Add(x);
-  const int32_t largeur = std::min<int32_t>(4096, int32_t(v.size()));
-  const int32_t debut = (int32_t(v.size()) - largeur) / 2;
-  std::vector<int32_t> rangs(4096);
-  std::mt19937 alea(3);
-  for (auto &r : rangs) r = debut + int32_t(alea() % uint32_t(largeur)) + 1;
+  const std::vector<int32_t> rangs = RangsFenetre(int32_t(v.size()), 3);
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(s.FindNThElement(rangs[i]));
@@ -238,12 +244,9 @@ void BM_OrdreXiFenetre(benchmark::State &state) {
   const auto &v = Valeurs(std::size_t(state.range(0)));
   BTreeSet s;
   for (uint32_t x : v) s.Add(x);
-  const int32_t largeur = std::min<int32_t>(4096, int32_t(v.size()));
-  const int32_t debut = (int32_t(v.size()) - largeur) / 2;
-  std::vector<LeafNodeRef> positions(4096);
-  std::mt19937 alea(5);
-  for (auto &p : positions)
-    p = s.FindNThElementNodeRef(debut + int32_t(alea() % uint32_t(largeur)) + 1);
+  std::vector<LeafNodeRef> positions;
+  for (int32_t r : RangsFenetre(int32_t(v.size()), 5))
+    positions.push_back(s.FindNThElementNodeRef(r));
   std::size_t i = 0;
   const int32_t n = s.Count();
   for (auto _ : state) {
