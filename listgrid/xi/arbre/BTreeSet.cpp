@@ -15,17 +15,10 @@ namespace {
 int32_t TailleFeuille(int32_t degre, bool avecCles) {
   return int32_t(sizeof(Node)) + (avecCles ? 4 : 2) * degre * int32_t(sizeof(uint32_t));
 }
-// The children, then a 0 and the running totals of their sizes (the 0 lets the values before
-// the first child be read like the others'; at degree 32 it takes bytes the 16-byte rounding of
-// the allocation left unused).
+// The children, then their sizes.
 int32_t TailleInterne(int32_t degre, bool avecCles) {
   return TailleFeuille(degre, avecCles) +
-         (2 * degre + 1) * int32_t(sizeof(Node *) + sizeof(int32_t)) + int32_t(sizeof(int32_t));
-}
-// Where an inner node's totals start: after the children and the 0 before them.
-int32_t DecalageCumuls(int32_t degre, bool avecCles) {
-  return TailleFeuille(degre, avecCles) + (2 * degre + 1) * int32_t(sizeof(Node *)) +
-         int32_t(sizeof(int32_t));
+         (2 * degre + 1) * int32_t(sizeof(Node *) + sizeof(int32_t));
 }
 // The children from ADe on are at their index: each tells its parent's counts where it stands.
 void Replacer(Node *AParent, int32_t ADe) {
@@ -76,16 +69,13 @@ void BTreeSet::FinirJournal(TJournalRollbackTree *AJournal) {
 }
 
 Node *BTreeSet::NouvelleFeuille() {
-  auto *n = static_cast<Node *>(FAllocLeaf.ZeroAlloc());
-  // A leaf has no totals, but holds where its parent keeps them (see Node::decalageTailles).
-  n->decalageTailles = DecalageCumuls(degre_, bool(FCle));
-  return n;
+  return static_cast<Node *>(FAllocLeaf.ZeroAlloc());
 }
 
 Node *BTreeSet::NouveauNoeudInterne() {
   auto *n = static_cast<Node *>(FAllocInner.ZeroAlloc());
   n->children = reinterpret_cast<Node **>(reinterpret_cast<std::byte *>(n) + FParams.leafSize);
-  n->decalageTailles = DecalageCumuls(degre_, bool(FCle));
+  n->decalageTailles = FParams.leafSize + (2 * degre_ + 1) * int32_t(sizeof(Node *));
   return n;
 }
 
@@ -126,7 +116,7 @@ void BTreeSet::AjouterATailles(Node *ANode, int32_t ADelta) {
     n->size += ADelta;
     Node *p = n->pParent;
     if (!p) return;
-    p->ajouterAuxCumuls(n->placeDansParent, ADelta);
+    p->counts()[n->placeDansParent] += ADelta;
     n = p;
   }
 }
@@ -292,7 +282,7 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
     if (n == root) {
       Node *r = nouvelleRacine;
       r->children[0] = n;
-      r->cumuls()[0] = n->size;
+      r->counts()[0] = n->size;
       r->size = n->size;
       n->pParent = r;
       root = r;
@@ -326,33 +316,30 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
     separateur = c->keys()[d];
     cleSeparateur = CleA(c, d);
     Copier(nouveau, 0, c, d + 1, d - 1);
-    const int32_t *tc = c->cumuls();
-    int32_t *tn = nouveau->cumuls();
-    // The first d + 1 children's total is what stays.
-    const int32_t reste = tc[d];
+    int32_t taille = 0;
     for (int32_t i = 0; i < d; ++i) {
       Node *e = c->children[d + 1 + i];
       nouveau->children[i] = e;
       e->pParent = nouveau;
       e->placeDansParent = i;
-      tn[i] = tc[d + 1 + i] - reste;
+      nouveau->counts()[i] = c->counts()[d + 1 + i];
+      taille += nouveau->counts()[i];
     }
     nouveau->keysCount = d - 1;
-    nouveau->size = tn[d - 1];
+    nouveau->size = taille;
     c->keysCount = d;
-    c->size = reste;
+    c->size -= taille;
   }
   Node **e = AParent->children;
-  int32_t *t = AParent->cumuls();
+  int32_t *t = AParent->counts();
   int32_t n = AParent->keysCount;
   Deplacer(AParent, AEnfant + 1, AEnfant, n - AEnfant);
   std::memmove(e + AEnfant + 2, e + AEnfant + 1, std::size_t(n - AEnfant) * sizeof(Node *));
-  // The totals through the split child and after it are unchanged: they shift with the children,
-  // the split child's total becomes the new node's, and the split child's own is what it kept.
-  std::memmove(t + AEnfant + 1, t + AEnfant, std::size_t(n - AEnfant + 1) * sizeof(int32_t));
+  std::memmove(t + AEnfant + 2, t + AEnfant + 1, std::size_t(n - AEnfant) * sizeof(int32_t));
   Poser(AParent, AEnfant, separateur, cleSeparateur);
   e[AEnfant + 1] = nouveau;
-  t[AEnfant] = t[AEnfant - 1] + c->size;
+  t[AEnfant] = c->size;
+  t[AEnfant + 1] = nouveau->size;
   ++AParent->keysCount;
   Replacer(AParent, AEnfant + 1);
 }
@@ -389,11 +376,10 @@ void BTreeSet::Equilibrer(Node *ANode) {
       } else {
         Deplacer(n, 1, 0, n->keysCount);
         Node *e = g->children[g->keysCount];
-        int32_t *tn = n->cumuls();
-        const int32_t te = g->tailleEnfant(g->keysCount);
+        int32_t *tn = n->counts();
+        const int32_t te = g->counts()[g->keysCount];
         std::memmove(n->children + 1, n->children, std::size_t(n->keysCount + 1) * sizeof(Node *));
-        // Every total of n now counts the new first child too.
-        for (int32_t i = n->keysCount; i >= 0; --i) tn[i + 1] = tn[i] + te;
+        std::memmove(tn + 1, tn, std::size_t(n->keysCount + 1) * sizeof(int32_t));
         n->children[0] = e;
         tn[0] = te;
         e->pParent = n;
@@ -405,7 +391,8 @@ void BTreeSet::Equilibrer(Node *ANode) {
         n->size += te;
         g->size -= te;
       }
-      p->poserTailleEnfant(d - 1, g->size);
+      p->counts()[d - 1] = g->size;
+      p->counts()[d] = n->size;
       return;
     }
     if (dr && dr->keysCount > FParams.minkeys) {
@@ -420,11 +407,11 @@ void BTreeSet::Equilibrer(Node *ANode) {
         Copier(p, d, dr, 0, 1);
       } else {
         Node *e = dr->children[0];
-        int32_t *tdr = dr->cumuls();
+        int32_t *tdr = dr->counts();
         const int32_t te = tdr[0];
         Copier(n, n->keysCount++, p, d, 1);
         n->children[n->keysCount] = e;
-        n->cumuls()[n->keysCount] = n->size + te;
+        n->counts()[n->keysCount] = te;
         e->pParent = n;
         e->placeDansParent = n->keysCount;
         Copier(p, d, dr, 0, 1);
@@ -432,13 +419,13 @@ void BTreeSet::Equilibrer(Node *ANode) {
         Deplacer(dr, 0, 1, dr->keysCount);
         std::memmove(dr->children, dr->children + 1,
                      std::size_t(dr->keysCount + 1) * sizeof(Node *));
-        // Every total left of dr's first child loses it.
-        for (int32_t i = 0; i <= dr->keysCount; ++i) tdr[i] = tdr[i + 1] - te;
+        std::memmove(tdr, tdr + 1, std::size_t(dr->keysCount + 1) * sizeof(int32_t));
         Replacer(dr, 0);
         n->size += te;
         dr->size -= te;
       }
-      p->poserTailleEnfant(d, n->size);
+      p->counts()[d] = n->size;
+      p->counts()[d + 1] = dr->size;
       return;
     }
     Fusionner(p, g ? d - 1 : d);
@@ -455,9 +442,8 @@ void BTreeSet::Fusionner(Node *AParent, int32_t AEnfant) {
   Deplacer(AParent, AEnfant, AEnfant + 1, n - AEnfant - 1);
   std::memmove(AParent->children + AEnfant + 1, AParent->children + AEnfant + 2,
                std::size_t(n - AEnfant - 1) * sizeof(Node *));
-  // The merged child's total is the right one's former total; those after it shift.
-  std::memmove(AParent->cumuls() + AEnfant, AParent->cumuls() + AEnfant + 1,
-               std::size_t(n - AEnfant) * sizeof(int32_t));
+  std::memmove(AParent->counts() + AEnfant + 1, AParent->counts() + AEnfant + 2,
+               std::size_t(n - AEnfant - 1) * sizeof(int32_t));
   --AParent->keysCount;
   Replacer(AParent, AEnfant + 1);
   g->pRight = d->pRight;
@@ -467,7 +453,7 @@ void BTreeSet::Fusionner(Node *AParent, int32_t AEnfant) {
     for (int32_t i = 0; i <= d->keysCount; ++i) {
       Node *e = d->children[i];
       g->children[g->keysCount + i] = e;
-      g->cumuls()[g->keysCount + i] = g->size + d->cumuls()[i];
+      g->counts()[g->keysCount + i] = d->counts()[i];
       e->pParent = g;
       e->placeDansParent = g->keysCount + i;
     }
@@ -475,6 +461,7 @@ void BTreeSet::Fusionner(Node *AParent, int32_t AEnfant) {
   Copier(g, g->keysCount, d, 0, d->keysCount);
   g->keysCount += d->keysCount;
   g->size += d->size;
+  AParent->counts()[AEnfant] = g->size;
   // Its children now belong to g.
   d->keysCount = -1;
   LibererNoeud(d);

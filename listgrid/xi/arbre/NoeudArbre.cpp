@@ -19,15 +19,14 @@ bool LeafNodeRef::IsMaxElem() const {
 
 int32_t LeafNodeRef::GetOrder(int32_t rootSize) const {
   if (!node->pRight && node->pLeft) return rootSize - node->size + index + 1;
-  // The values left of a node under its parent are one running total of the parent's; the
-  // climb then adds the parent's own left part. Only the ancestors are read, one line each for
-  // the total, never a sibling. The child's fields give the total's place in the parent (every
-  // node holds the inner nodes' offset), so the parent's total and fields arrive together.
+  // The left neighbours under the same parent are that parent's children before this node,
+  // whose sizes the parent keeps side by side; the walk then climbs to the parent, whose own
+  // left neighbours hold everything further left. Only the ancestors are read, never a sibling.
   int32_t rang = index + 1;
   const Node *n = node;
   while (const Node *p = n->pParent) {
-    rang += reinterpret_cast<const int32_t *>(reinterpret_cast<const std::byte *>(p) +
-                                              n->decalageTailles)[n->placeDansParent - 1];
+    const int32_t *t = p->counts();
+    for (int32_t j = 0; j < n->placeDansParent; ++j) rang += t[j];
     n = p;
   }
   return rang;
@@ -52,7 +51,7 @@ LeafNodeRef Node::FindNThRef(int32_t N) {
     return {d, N + d->size - size - 1, false};
   }
   Node *n = this;
-  while (!n->isLeaf()) n = n->children[EnfantDuRang(n->cumuls(), n->keysCount + 1, N)];
+  while (!n->isLeaf()) n = n->children[EnfantDuRang(n->counts(), n->keysCount + 1, N)];
   return {n, N - 1, true};
 }
 
@@ -99,7 +98,7 @@ uint32_t Node::FindNThElement(int32_t N) {
   if (N < 1 || N > size) return 0;
   Node *n = this;
   while (!n->isLeaf()) {
-    const int32_t i = EnfantDuRang(n->cumuls(), n->keysCount + 1, N);
+    const int32_t i = EnfantDuRang(n->counts(), n->keysCount + 1, N);
     // The first value of a subtree other than the first is the separator before it.
     if (N == 1 && i > 0) return n->keys()[i - 1];
     n = n->children[i];

@@ -1,7 +1,6 @@
 // The nodes of the B+ tree set and the positions in its leaves: one allocation per node (the
-// fields, the key slots, and for an inner node its child array and the running totals of its
-// children's sizes), every node knowing how many values its subtree holds, each level a doubly
-// linked list. The searches
+// fields, the key slots, and for an inner node its child array and its children's sizes), every
+// node knowing how many values its subtree holds, each level a doubly linked list. The searches
 // here work on any node (the sorted indexes of the store call them on the root with searchers of
 // their own).
 #pragma once
@@ -38,11 +37,9 @@ struct LeafNodeRef {
 
 struct Node {
   Node **children;  // nil for a leaf; else inside this allocation, after the key slots
-  // Where the running totals of the children's sizes start in an inner node's allocation (after
-  // the children and a 0 before the first total), in bytes from the node; kept as an offset so
-  // that placeDansParent fits beside it without growing the leaves. Every node of a tree, leaves
-  // included, holds the inner nodes' offset: a rank climbing from a child then finds where its
-  // parent keeps the totals without waiting for the parent's fields to arrive.
+  // Where the children's sizes start in an inner node's allocation (after the children), in
+  // bytes from the node; kept as an offset so that placeDansParent fits beside it without
+  // growing the leaves.
   int32_t decalageTailles;
   // The index of this node in its parent's children. Keeping a child's size in its parent, and
   // ranking a position, then climb without searching each parent for the child, which cost a
@@ -59,28 +56,14 @@ struct Node {
   uint32_t *keys() { return reinterpret_cast<uint32_t *>(this + 1); }
   const uint32_t *keys() const { return reinterpret_cast<const uint32_t *>(this + 1); }
   bool isLeaf() const { return children == nullptr; }
-  // An inner node's cumuls()[i] == the sizes of children 0 to i, and cumuls()[-1] == 0: the
-  // values before child i are one read (cumuls()[i - 1]), and the child holding a rank is the
-  // count of totals below it, with no sum taken along the way. Every change of a child's size
-  // updates the totals from that child on.
-  int32_t *cumuls() {
+  // An inner node's counts[i] == children[i]->size: a rank is counted from one node per level
+  // instead of one cache line per sibling.
+  int32_t *counts() {
     return reinterpret_cast<int32_t *>(reinterpret_cast<std::byte *>(this) + decalageTailles);
   }
-  const int32_t *cumuls() const {
+  const int32_t *counts() const {
     return reinterpret_cast<const int32_t *>(reinterpret_cast<const std::byte *>(this) +
                                              decalageTailles);
-  }
-  // The values of the children before child i.
-  int32_t avantEnfant(int32_t i) const { return cumuls()[i - 1]; }
-  int32_t tailleEnfant(int32_t i) const { return cumuls()[i] - cumuls()[i - 1]; }
-  // Child i now holds ATaille values, child i + 1 the others it gave or took (their total is
-  // unchanged, so are the totals after them).
-  void poserTailleEnfant(int32_t i, int32_t ATaille) { cumuls()[i] = cumuls()[i - 1] + ATaille; }
-  // Adds ADelta to the totals of children ADe to the last: child ADe changed size by ADelta.
-  void ajouterAuxCumuls(int32_t ADe, int32_t ADelta) {
-    int32_t *c = cumuls();
-    const int32_t n = keysCount + 1;
-    for (int32_t i = ADe; i < n; ++i) c[i] += ADelta;
   }
 
   // Binary search of the keys; on a miss AIndex is the insertion position.
@@ -168,21 +151,22 @@ struct Node {
   Node *LeftmostLeaf();
   Node *RightmostLeaf();
 };
-// The child of an inner node holding rank N (from 1) among its ANbEnfants children, whose
-// running totals are ACumuls (ACumuls[-1] == 0); N becomes the rank within that child. N must
-// not pass the last total. The totals are passed sixteen at a time, then four, then one: about
-// six predictable steps a level, which the processor runs ahead of. Measured side by side in
-// cache at 10^6 values: a count of every total below N without branches was slower (each level
-// waited for the whole count), so were groups of eight then one (about seven steps) and the
-// sizes summed eight at a time before the totals were kept (about fourteen).
-inline int32_t EnfantDuRang(const int32_t *ACumuls, int32_t ANbEnfants, int32_t &N) {
+// The child of an inner node holding rank N (from 1) among its ANbEnfants children of sizes
+// ATailles; N becomes the rank within that child. N must not pass the sizes' total. The sizes
+// are first summed eight at a time: child by child, a rank walk through full nodes (about 25
+// steps a level at 10^6 values) cost more than reaching the nodes, even when they were in cache.
+inline int32_t EnfantDuRang(const int32_t *ATailles, int32_t ANbEnfants, int32_t &N) {
   int32_t i = 0;
-  while (i + 16 < ANbEnfants && ACumuls[i + 15] < N) i += 16;
-  while (i + 4 < ANbEnfants && ACumuls[i + 3] < N) i += 4;
-  // The last child takes what is left.
-  while (i < ANbEnfants - 1 && ACumuls[i] < N) ++i;
-  N -= ACumuls[i - 1];
-  return i;
+  for (; i + 8 <= ANbEnfants; i += 8) {
+    const int32_t *t = ATailles + i;
+    const int32_t huit = (t[0] + t[1]) + (t[2] + t[3]) + ((t[4] + t[5]) + (t[6] + t[7]));
+    if (N <= huit) break;
+    N -= huit;
+  }
+  for (;; ++i) {
+    if (N <= ATailles[i] || i == ANbEnfants - 1) return i;
+    N -= ATailles[i];
+  }
 }
 
 static_assert(sizeof(Node) % alignof(uint32_t) == 0);

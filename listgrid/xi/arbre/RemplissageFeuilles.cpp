@@ -24,7 +24,8 @@ bool BTreeSet::Deverser(Node *ALeaf, int32_t &AIndex) {
       Deplacer(ALeaf, 0, m, nb - m);
       ALeaf->keysCount -= m;
       ALeaf->size -= m;
-      p->poserTailleEnfant(d - 1, g->size);
+      p->counts()[d - 1] = g->size;
+      p->counts()[d] = ALeaf->size;
       // The leaf's first value changed: it is the separator just before it.
       Copier(p, d - 1, ALeaf, 0, 1);
       AIndex -= m;
@@ -41,7 +42,8 @@ bool BTreeSet::Deverser(Node *ALeaf, int32_t &AIndex) {
       dr->size += m;
       ALeaf->keysCount -= m;
       ALeaf->size -= m;
-      p->poserTailleEnfant(d, ALeaf->size);
+      p->counts()[d] = ALeaf->size;
+      p->counts()[d + 1] = dr->size;
       Copier(p, d, dr, 0, 1);
       return true;
     }

@@ -103,10 +103,13 @@ int32_t TTrousXi::NombreAvantRang(int32_t ARang, int32_t ALimiteLineaire) const 
     const Node *n = FArbre.Root();
     int32_t gauche = 0;  // the holes of the subtrees left of n
     while (!n->isLeaf()) {
-      // The holes before child j + 1 are the running total through child j.
       int32_t j = 0;
-      while (j < n->keysCount && avant(n->keys()[j], gauche + n->cumuls()[j])) ++j;
-      gauche += n->avantEnfant(j);
+      while (j < n->keysCount) {
+        const int32_t suivant = gauche + n->counts()[j];
+        if (!avant(n->keys()[j], suivant)) break;
+        gauche = suivant;
+        ++j;
+      }
       n = n->children[j];
     }
     while (k < n->keysCount && avant(n->keys()[k], gauche + k)) ++k;

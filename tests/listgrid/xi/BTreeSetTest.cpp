@@ -44,8 +44,6 @@ void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
     return;
   }
   ASSERT_GE(n->keysCount, 1);
-  // The running totals start from a 0 kept before the first.
-  ASSERT_EQ(n->cumuls()[-1], 0);
   int32_t taille = 0;
   for (int32_t i = 0; i <= n->keysCount; ++i) {
     uint32_t min = 0;
@@ -56,13 +54,11 @@ void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
     if (i > 0) {
       ASSERT_EQ(k[i - 1], min) << "separateur " << i - 1;
     }
+    // The parent's copy of the child's size, which ranks are counted from.
+    ASSERT_EQ(n->counts()[i], n->children[i]->size) << "enfant " << i;
     // The child's own note of its index, which the size upkeep and the ranks climb through.
     ASSERT_EQ(n->children[i]->placeDansParent, i) << "enfant " << i;
-    // A climbing rank finds its parent's totals through the child's own offset.
-    ASSERT_EQ(n->children[i]->decalageTailles, n->decalageTailles) << "enfant " << i;
     taille += n->children[i]->size;
-    // The parent's running total through this child, which ranks are counted from.
-    ASSERT_EQ(n->cumuls()[i], taille) << "enfant " << i;
   }
   ASSERT_EQ(n->size, taille);
 }
@@ -647,7 +643,7 @@ std::vector<std::vector<int32_t>> Niveaux(const Node *racine) {
 }
 
 // Every rank and the rank of every position after each kind of change that moves children or
-// values between nodes (each updating the parents' running totals its own way), then after the
+// values between nodes (each updating the sizes the parents keep its own way), then after the
 // level around it is rolled back. Degree 3, values 10, 20, ... added in order, a few removals to
 // bring the tree to the shape the change needs; the shape after the change shows it happened.
 TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
@@ -734,22 +730,20 @@ TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
   }
 }
 
-// The child a rank walk goes down to, and the rank left within it, from the running totals: the
-// last rank of a child stays in it, the next one goes on; node widths around the walk's groups
-// of 4 and 16 totals and up to the widest node of degree 32 (65 children).
-TEST(BTreeSet, LEnfantDUnRangSelonLesTotauxDesTailles) {
-  std::vector<int32_t> tailles(65);
+// The child a rank walk goes down to, and the rank left within it, at the edges of the sums of
+// eight sizes it takes first: the last rank of a group of eight stays in it, the next one goes on.
+TEST(BTreeSet, LEnfantDUnRangAuxBordsDesGroupesDeHuit) {
+  std::vector<int32_t> tailles(20);
   for (std::size_t i = 0; i < tailles.size(); ++i) tailles[i] = int32_t(i % 3) + 1;  // 1, 2, 3, ...
-  // A 0 before the first total, as in the nodes.
-  std::vector<int32_t> cumuls(tailles.size() + 1, 0);
-  for (std::size_t i = 0; i < tailles.size(); ++i) cumuls[i + 1] = cumuls[i] + tailles[i];
   // Every rank of the first nb children, against a walk child by child.
-  for (const int32_t nb : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 32, 33, 64, 65}) {
-    for (int32_t rang = 1; rang <= cumuls[std::size_t(nb)]; ++rang) {
+  for (const int32_t nb : {1, 7, 8, 9, 16, 17, 20}) {
+    int32_t totalNb = 0;
+    for (int32_t i = 0; i < nb; ++i) totalNb += tailles[std::size_t(i)];
+    for (int32_t rang = 1; rang <= totalNb; ++rang) {
       int32_t enfant = 0, reste = rang;
       while (reste > tailles[std::size_t(enfant)]) reste -= tailles[std::size_t(enfant++)];
       int32_t n = rang;
-      ASSERT_EQ(EnfantDuRang(cumuls.data() + 1, nb, n), enfant) << nb << " enfants, rang " << rang;
+      ASSERT_EQ(EnfantDuRang(tailles.data(), nb, n), enfant) << nb << " enfants, rang " << rang;
       ASSERT_EQ(n, reste) << nb << " enfants, rang " << rang;
     }
   }
