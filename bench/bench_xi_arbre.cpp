@@ -2,7 +2,8 @@
 // 10^6 values, side by side: random insert, erase and find, the in-order walk (through
 // LeafNodeRef::Next), and the rank operations absl has not (FindNThElement and GetOrder, with a
 // sorted std::vector and its index as the floor; the value of a rank also within a window of
-// ranks that stays in cache). The insert benchmarks report the memory per
+// ranks that stays in cache, and the floor a random rank cannot go below: one dependent read of
+// memory as large as the tree's nodes). The insert benchmarks report the memory per
 // value: the node allocators' bytes for BTreeSet, the bytes requested through a counting
 // allocator for the others.
 // Every side runs under the program's heap policy (bench/TasProgramme.h).
@@ -11,6 +12,7 @@
 #include <absl/container/btree_set.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -180,6 +182,16 @@ void BM_RangXi(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// 4096 ranks drawn from the 4096 consecutive ones in the middle of ANombre (all of them below).
+std::vector<int32_t> RangsFenetre(int32_t ANombre, uint32_t AGraine) {
+  const int32_t largeur = std::min<int32_t>(4096, ANombre);
+  const int32_t debut = (ANombre - largeur) / 2;
+  std::vector<int32_t> rangs(4096);
+  std::mt19937 alea(AGraine);
+  for (auto &r : rangs) r = debut + int32_t(alea() % uint32_t(largeur)) + 1;
+  return rangs;
+}
+
 // The same ranks drawn from 4096 consecutive ones: the walk reads the same nodes at every
 // size, about 80 leaves and their parents, which stay in cache. Beside BM_RangXi it tells how
 // much of the cost at 10^6 values is the memory a random rank must reach, not the walk's steps.
@@ -187,11 +199,7 @@ void BM_RangXiFenetre(benchmark::State &state) {
   const auto &v = Valeurs(std::size_t(state.range(0)));
   BTreeSet s;
   for (uint32_t x : v) s.Add(x);
-  const int32_t largeur = std::min<int32_t>(4096, int32_t(v.size()));
-  const int32_t debut = (int32_t(v.size()) - largeur) / 2;
-  std::vector<int32_t> rangs(4096);
-  std::mt19937 alea(3);
-  for (auto &r : rangs) r = debut + int32_t(alea() % uint32_t(largeur)) + 1;
+  const std::vector<int32_t> rangs = RangsFenetre(int32_t(v.size()), 3);
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(s.FindNThElement(rangs[i]));
@@ -231,6 +239,23 @@ void BM_OrdreXi(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The same for positions within 4096 consecutive ranks, whose leaves and parents stay in cache.
+void BM_OrdreXiFenetre(benchmark::State &state) {
+  const auto &v = Valeurs(std::size_t(state.range(0)));
+  BTreeSet s;
+  for (uint32_t x : v) s.Add(x);
+  std::vector<LeafNodeRef> positions;
+  for (int32_t r : RangsFenetre(int32_t(v.size()), 5))
+    positions.push_back(s.FindNThElementNodeRef(r));
+  std::size_t i = 0;
+  const int32_t n = s.Count();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(positions[i].GetOrder(n));
+    i = (i + 1) & 4095;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_OrdreVecteur(benchmark::State &state) {
   auto v = Valeurs(std::size_t(state.range(0)));
   std::sort(v.begin(), v.end());
@@ -241,6 +266,29 @@ void BM_OrdreVecteur(benchmark::State &state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(positions[i] - v.cbegin() + 1);
     i = (i + 1) & 4095;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The floor of a random rank: one dependent read of a random cache line within as many bytes as
+// the tree's nodes take at that size (a chain through the lines in random order, so each read
+// waits for the one before, as each level of a walk waits for its parent's pointer). A rank
+// read at random must reach at least its leaf's line this way, whatever the nodes' layout.
+void BM_LatenceLigne(benchmark::State &state) {
+  const auto &v = Valeurs(std::size_t(state.range(0)));
+  BTreeSet s;
+  for (uint32_t x : v) s.Add(x);
+  const std::size_t lignes = std::max<std::size_t>(2, s.OctetsNoeuds() / 64);
+  std::vector<uint32_t> ordre(lignes);
+  std::iota(ordre.begin(), ordre.end(), 0u);
+  std::shuffle(ordre.begin(), ordre.end(), std::mt19937(13));
+  // Line ordre[k] points to line ordre[k + 1]: one cycle through every line.
+  std::vector<std::array<uint32_t, 16>> zone(lignes);
+  for (std::size_t k = 0; k < lignes; ++k) zone[ordre[k]][0] = ordre[(k + 1) % lignes];
+  uint32_t ligne = ordre[0];
+  for (auto _ : state) {
+    ligne = zone[ligne][0];
+    benchmark::DoNotOptimize(ligne);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -267,6 +315,8 @@ BENCH_TAILLES(BENCHMARK(BM_RangXi));
 BENCH_TAILLES(BENCHMARK(BM_RangXiFenetre));
 BENCH_TAILLES(BENCHMARK(BM_RangVecteur));
 BENCH_TAILLES(BENCHMARK(BM_OrdreXi));
+BENCH_TAILLES(BENCHMARK(BM_OrdreXiFenetre));
 BENCH_TAILLES(BENCHMARK(BM_OrdreVecteur));
+BENCH_TAILLES(BENCHMARK(BM_LatenceLigne));
 
 }  // namespace

@@ -620,6 +620,116 @@ TEST(BTreeSet, LesBlocsDeNoeudsNeDepassentLesNoeudsQueDUnPetitBloc) {
       << feuilles << " feuilles, " << internes << " noeuds internes";
 }
 
+// 10 x de to 10 x a.
+std::vector<uint32_t> Dizaines(uint32_t de, uint32_t a) {
+  std::vector<uint32_t> v;
+  for (uint32_t i = de; i <= a; ++i) v.push_back(i * 10);
+  return v;
+}
+
+std::vector<uint32_t> Descendant(std::vector<uint32_t> v) {
+  std::reverse(v.begin(), v.end());
+  return v;
+}
+
+// Each level's key counts, from the root down.
+std::vector<std::vector<int32_t>> Niveaux(const Node *racine) {
+  std::vector<std::vector<int32_t>> niveaux;
+  for (const Node *niv = racine; niv; niv = niv->isLeaf() ? nullptr : niv->children[0]) {
+    niveaux.emplace_back();
+    for (const Node *n = niv; n; n = n->pRight) niveaux.back().push_back(n->keysCount);
+  }
+  return niveaux;
+}
+
+// Every rank and the rank of every position after each kind of change that moves children or
+// values between nodes (each updating the sizes the parents keep its own way), then after the
+// level around it is rolled back. Degree 3, values 10, 20, ... added in order, a few removals to
+// bring the tree to the shape the change needs; the shape after the change shows it happened.
+TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
+  using N = std::vector<std::vector<int32_t>>;
+  struct Cas {
+    const char *nom;
+    uint32_t nombre;                         // values 10 to 10 x nombre
+    std::vector<uint32_t> preparation;       // removed before the level
+    std::vector<uint32_t> ajouts, retraits;  // inside the level
+    N apres;
+  };
+  const std::vector<Cas> cas = {
+      {"une feuille donne a gauche", 40, {10}, {105}, {}, {{1}, {3, 3}, {5, 5, 5, 5, 5, 5, 5, 5}}},
+      {"une feuille prend a droite",
+       40,
+       {10, 20, 30},
+       {},
+       {40},
+       {{1}, {3, 3}, {3, 3, 5, 5, 5, 5, 5, 5}}},
+      {"une feuille prend a gauche",
+       60,
+       {600, 590, 580},
+       {},
+       {570},
+       {{2}, {3, 3, 3}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 3}}},
+      {"deux feuilles fusionnent",
+       40,
+       Dizaines(1, 6),
+       {},
+       {70},
+       {{1}, {2, 3}, {3, 5, 5, 5, 5, 5, 5}}},
+      {"la racine se scinde", 30, {}, {310}, {}, {{1}, {3, 2}, {5, 5, 5, 5, 5, 3, 3}}},
+      {"un noeud interne se scinde",
+       90,
+       {},
+       {910},
+       {},
+       {{4}, {3, 3, 3, 3, 2}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 3}}},
+      {"un noeud interne prend a droite",
+       90,
+       Dizaines(1, 11),
+       {},
+       {120},
+       {{3}, {2, 2, 3, 5}, {3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}}},
+      {"un noeud interne prend a gauche",
+       60,
+       Descendant(Dizaines(50, 60)),
+       {},
+       {490},
+       {{2}, {3, 2, 2}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 3}}},
+      {"deux noeuds internes fusionnent",
+       90,
+       Dizaines(1, 17),
+       {},
+       {180},
+       {{2}, {4, 3, 5}, {2, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}}},
+      {"la racine descend d'un niveau", 40, Dizaines(1, 17), {}, {180}, {{4}, {2, 5, 5, 5, 5}}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    BTreeSet s(3);
+    std::set<uint32_t> modele;
+    for (uint32_t v = 1; v <= c.nombre; ++v) s.Add(v * 10), modele.insert(v * 10);
+    for (uint32_t v : c.preparation) {
+      ASSERT_TRUE(s.Remove(v)) << v;
+      modele.erase(v);
+    }
+    const std::set<uint32_t> avant = modele;
+    s.InitTrans();
+    for (uint32_t v : c.ajouts) {
+      ASSERT_TRUE(s.Add(v)) << v;
+      modele.insert(v);
+    }
+    for (uint32_t v : c.retraits) {
+      ASSERT_TRUE(s.Remove(v)) << v;
+      modele.erase(v);
+    }
+    EXPECT_EQ(Niveaux(s.Root()), c.apres);
+    VerifierArbre(s, modele);
+    if (HasFatalFailure()) return;
+    s.Rollback();
+    VerifierArbre(s, avant);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // The child a rank walk goes down to, and the rank left within it, at the edges of the sums of
 // eight sizes it takes first: the last rank of a group of eight stays in it, the next one goes on.
 TEST(BTreeSet, LEnfantDUnRangAuxBordsDesGroupesDeHuit) {
