@@ -27,6 +27,21 @@ const TFormatSettings &Reglages() {
   static const TFormatSettings r = TFormatSettings::Invariant();
   return r;
 }
+
+// Earlier writers handed the zone's sign to arg() as a bare char16_t, which took the integer
+// overload: "+01:00" came out as "4301:00" and "-05:00" as "4505:00". Such a token is read with
+// its sign put back, so what they stored outside UTC is not lost.
+QString ZoneReparee(const QString &AJeton) {
+  constexpr qsizetype kFinMillisecondes = 23;  // "yyyy-MM-ddTHH:mm:ss.zzz"
+  if (AJeton.size() != kFinMillisecondes + 7 || AJeton[kFinMillisecondes - 4] != u'.' ||
+      AJeton[kFinMillisecondes + 4] != u':' || AJeton[kFinMillisecondes] != u'4')
+    return AJeton;
+  const QChar unite = AJeton[kFinMillisecondes + 1];
+  if (unite != u'3' && unite != u'5') return AJeton;
+  QString repare = AJeton;
+  repare.replace(kFinMillisecondes, 2, QChar(unite == u'3' ? u'+' : u'-'));
+  return repare;
+}
 }  // namespace
 
 TCustomFormateurTexte::TCustomFormateurTexte(TEncoding *AEncodage, const QString &AEntete,
@@ -100,7 +115,7 @@ void TCustomFormateurTexte::WriteDateTime(TDateTime AValeur) {
   QString zone = QStringLiteral("Z");
   if (decalage != 0)
     zone = QStringLiteral("%1%2:%3")
-               .arg(decalage < 0 ? u'-' : u'+')
+               .arg(QChar(decalage < 0 ? u'-' : u'+'))
                .arg(std::abs(decalage) / 60, 2, 10, QLatin1Char('0'))
                .arg(std::abs(decalage) % 60, 2, 10, QLatin1Char('0'));
   EcrireJeton(local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + zone);
@@ -110,7 +125,7 @@ TDateTime TCustomFormateurTexte::ReadDateTime() {
   QString jeton;
   LireJeton(jeton);
   if (jeton == QLatin1String("0")) return 0;
-  const QDateTime lu = QDateTime::fromString(jeton, Qt::ISODateWithMs);
+  const QDateTime lu = QDateTime::fromString(ZoneReparee(jeton), Qt::ISODateWithMs);
   if (!lu.isValid()) throw EConvertError(Format(CustomFormateurTexte_RS_DateIncorrecte_S, jeton));
   return QDateTimeToDateTime(lu.toLocalTime());
 }

@@ -6,11 +6,13 @@
 
 #include <QBuffer>
 
+#include "platform/base/DateTime.h"
 #include "platform/base/Exceptions.h"
 
 #include "serialisation/formateurs/FormateurTexte.h"
 #include "serialisation/resultats/Resultat.h"
 #include "tests/serialisation/ErreurLevee.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 // Every kind of token, side by side in one element, with the strings XML finds awkward.
@@ -205,6 +207,41 @@ TEST(FormateurXml, LesErreursDeStructureEtDeJetons) {
     SCOPED_TRACE(c.nom);
     Xml x(c.document);
     EXPECT_EQ(ErreurDe([&] { c.action(x.f); }), c.attendue);
+  }
+}
+
+// A date is written with the local zone's offset and its sign, and reads back to the same
+// moment; a token from the writers that lost the sign reads back too.
+TEST(FormateurXml, UneDateGardeLeSigneDeSonFuseau) {
+  struct Cas {
+    const char *fuseau;
+    const char *jeton;
+    const char *ancienJeton;
+  };
+  const Cas cas[] = {
+      {"UTC", "2026-01-15T10:30:05.250Z", nullptr},
+      {"Europe/Paris", "2026-01-15T10:30:05.250+01:00", "2026-01-15T10:30:05.2504301:00"},
+      {"America/New_York", "2026-01-15T10:30:05.250-05:00", "2026-01-15T10:30:05.2504505:00"},
+      {"Asia/Kolkata", "2026-01-15T10:30:05.250+05:30", "2026-01-15T10:30:05.2504305:30"},
+  };
+  const TDateTime date = EncodeDateTime(2026, 1, 15, 10, 30, 5, 250);
+  const auto relire = [](Xml &x) {
+    x->BeginReadElement(QStringLiteral("A"));
+    return x->ReadDateTime();
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.fuseau);
+    const testenv::TFuseau fuseau(c.fuseau);
+    Xml x;
+    x->BeginWriteElement(QStringLiteral("A"));
+    x->WriteDateTime(date);
+    x->EndWriteElement();
+    EXPECT_EQ(x.Corps(), QByteArray("<A xml:space=\"preserve\">") + c.jeton + "</A>");
+    x.tampon.seek(0);
+    EXPECT_EQ(relire(x), date);
+    if (c.ancienJeton == nullptr) continue;
+    Xml ancien(Document("<A>") + c.ancienJeton + "</A>");
+    EXPECT_EQ(relire(ancien), date);
   }
 }
 
