@@ -134,6 +134,9 @@ void PeindreParLaFenetre(benchmark::State &state, bool AImageGardee) {
   TPleinEcran c(nullptr);
   c.SetBounds(0, 0, Largeur, Hauteur);
   c.Show();
+  // The window exposed: until then the platform paints nothing.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
   if (AImageGardee) c.CopieSurface();
   c.Peintures = 0;
   for (auto _ : state) {
@@ -144,8 +147,9 @@ void PeindreParLaFenetre(benchmark::State &state, bool AImageGardee) {
   state.counters["pixels_peints"] = static_cast<double>(pixels);
   state.counters["peintures_par_tour"] =
       static_cast<double>(c.Peintures) / static_cast<double>(state.iterations());
-  if (c.GetSurfaceConservee() != AImageGardee)
-    state.SkipWithError("la surface n'a pas peint comme demandé");
+  if (c.GetSurfaceConservee() != AImageGardee || c.Peintures != state.iterations() ||
+      pixels != int64_t(Largeur) * Hauteur)
+    state.SkipWithError("la fenêtre n'a pas peint tout l'écran à chaque tour comme demandé");
 }
 
 void BM_PeintureEcranCompletFenetreDirecte(benchmark::State &state) {
