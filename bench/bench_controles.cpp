@@ -1,12 +1,14 @@
 // Controls of the toolkit stand-in: realigning N aligned children (linear in N), a full-screen
 // paint through a control (window surface, canvas) against the same drawing with QPainter on a
-// QImage, clipped as the control's paint is and unclipped, and colouring the N lines of a frozen
-// rich edit one by one (linear in N).
+// QImage, clipped as the control's paint is and unclipped, the same paint asked by the platform
+// straight to the window's backing store against through a kept image, and colouring the N lines of
+// a frozen rich edit one by one (linear in N).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include "bench/ApplicationBanc.h"
 #include "platform/vcl/controles/Controls.h"
@@ -123,6 +125,42 @@ void BM_PeintureEcranCompletControle(benchmark::State &state) {
     state.SkipWithError("la surface n'a pas peint tout l'écran à chaque tour");
 }
 BENCHMARK(BM_PeintureEcranCompletControle)->Unit(benchmark::kMillisecond);
+
+// The same paint as the platform asks for it (the widget repainted into the window's backing
+// store): a control that nothing reads draws straight there; one that keeps its image (here after
+// a copy of it) draws into the image, which the widget then copies to the backing store.
+void PeindreParLaFenetre(benchmark::State &state, bool AImageGardee) {
+  Application();
+  TPleinEcran c(nullptr);
+  c.SetBounds(0, 0, Largeur, Hauteur);
+  c.Show();
+  // The window exposed: until then the platform paints nothing.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  if (AImageGardee) c.CopieSurface();
+  c.Peintures = 0;
+  for (auto _ : state) {
+    c.Invalidate();
+    c.GetWidget()->repaint();
+  }
+  const int64_t pixels = int64_t(c.Zone.Width()) * c.Zone.Height();
+  state.counters["pixels_peints"] = static_cast<double>(pixels);
+  state.counters["peintures_par_tour"] =
+      static_cast<double>(c.Peintures) / static_cast<double>(state.iterations());
+  if (c.GetSurfaceConservee() != AImageGardee || c.Peintures != state.iterations() ||
+      pixels != int64_t(Largeur) * Hauteur)
+    state.SkipWithError("la fenêtre n'a pas peint tout l'écran à chaque tour comme demandé");
+}
+
+void BM_PeintureEcranCompletFenetreDirecte(benchmark::State &state) {
+  PeindreParLaFenetre(state, false);
+}
+BENCHMARK(BM_PeintureEcranCompletFenetreDirecte)->Unit(benchmark::kMillisecond);
+
+void BM_PeintureEcranCompletFenetreImageGardee(benchmark::State &state) {
+  PeindreParLaFenetre(state, true);
+}
+BENCHMARK(BM_PeintureEcranCompletFenetreImageGardee)->Unit(benchmark::kMillisecond);
 
 // The reference drawn into an image of the window surface's own format (the offscreen
 // platform's surface is opaque, Format_RGB32), and into a premultiplied one as before.

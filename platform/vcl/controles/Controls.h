@@ -618,6 +618,9 @@ class TWinControl : public TControl {
   // outside a paint, a worker's context): a caller that saw the surface at one version knows it
   // unchanged while the version stays.
   uint64_t GetVersionSurface() const;
+  // Whether the window surface keeps an image of the picture (something drew or read it outside
+  // the screen's paints); otherwise its paints go straight to the window's backing store.
+  bool GetSurfaceConservee() const;
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
@@ -685,6 +688,11 @@ class TWinControl : public TControl {
   // A top-level control that lands on a monitor of another DPI gets WM_DPICHANGED.
   void VerifierDpi();
   void AfficherSurface(const QPaintEvent &AEvenement, QWidget *AWidget);
+  // Painting straight to the screen, and the switch to a kept image when something needs it.
+  void PeindreRegion(QPainter &APainter, const QRegion &ARegion);
+  void PeindreDirect(QPainter &AEcran, const QRegion &ARegion);
+  bool ConserverSurface(const QRegion &APeindre);
+  QRegion PartieCouverte() const;
   void ChangerFocusDepuisQt(TWinControl *ANouveau) { ChangerFocus(ANouveau); }
   TWinControl *ControleApercuClavier();
   void QuitterSouris();

@@ -1,8 +1,11 @@
-// Painting of windowed controls through their window surface (SurfaceFenetre.h): a paint brings
-// the invalid part of the surface up to date (non-client area, erase, Paint, then the graphic
-// children in z-order) and the widget shows the surface.
+// Painting of windowed controls (SurfaceFenetre.h): a paint draws the part Qt asks for (non-client
+// area, erase, Paint, then the graphic children in z-order) straight into the window's backing
+// store, or, once something needs the picture kept, brings the invalid part of the kept image up
+// to date and the widget shows the image.
 #include <unordered_map>
 
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -10,6 +13,11 @@
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/graphique/SurfaceFenetre.h"
 #include "platform/vcl/controles/WidgetControle.h"
+
+bool SurfacesConserveesDesLeDebut() {
+  static const bool conservees = qEnvironmentVariableIntValue("VELMO_SURFACES_CONSERVEES") == 1;
+  return conservees;
+}
 
 void TWinControl::Invalidate() {
   {
@@ -37,7 +45,9 @@ void TWinControl::Update() {
     invalide = FSurface->Invalide;
   }
   if (invalide.isEmpty() || !GetShowing()) return;
-  // Paint runs now into the surface; the screen takes it at the next flush.
+  // Paint runs now into the kept image (a control painting straight to the screen starts keeping
+  // one, painted whole); the screen takes it at the next flush.
+  ConserverSurface(QRect(0, 0, GetWidth(), GetHeight()));
   PaintHandler(invalide);
   FWidget->update(invalide.boundingRect());
 }
@@ -63,6 +73,10 @@ void TWinControl::PaintHandler(const QRegion &ARegion) {
   ++FSurface->Version;
   QPainter p(&FSurface->Image);
   p.setClipRegion(aPeindre);
+  PeindreRegion(p, aPeindre);
+}
+
+void TWinControl::PeindreRegion(QPainter &p, const QRegion &aPeindre) {
   const TRect i = GetInsetsNonClients();
   if (i != TRect()) Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(&p));
   p.translate(i.Left, i.Top);
@@ -115,22 +129,87 @@ void TWinControl::PaintControls(QPainter &APainter, const QRegion &ARegion, TCon
 }
 
 void TWinControl::AfficherSurface(const QPaintEvent &AEvenement, QWidget *AWidget) {
-  PaintHandler(AEvenement.region());
-  std::lock_guard l(FSurface->Verrou);
+  const QRegion region = AEvenement.region();
   QPainter w(AWidget);
-  for (const QRect &r : AEvenement.region()) w.drawImage(r, FSurface->Image, r);
+  // Qt paints the window's backing store, which keeps the picture: the control needs no image of
+  // its own. A render into another device (a grab) is served from a kept image, so that what is
+  // valid is copied, not painted again.
+  const QPaintEngine *moteur = w.paintEngine();
+  QBackingStore *store = AWidget->backingStore();
+  const bool ecran = moteur && store && moteur->paintDevice() == store->paintDevice();
+  std::lock_guard l(FSurface->Verrou);
+  if (ecran && !FSurface->Conservee && FSurface->Calque.isNull()) {
+    PeindreDirect(w, region);
+    return;
+  }
+  ConserverSurface(region);
+  PaintHandler(region);
+  for (const QRect &r : region) w.drawImage(r, FSurface->Image, r);
+}
+
+// Under the surface's lock. Everything asked is drawn: nothing else holds the picture.
+void TWinControl::PeindreDirect(QPainter &AEcran, const QRegion &ARegion) {
+  FSurface->Dimensionner(GetWidth(), GetHeight());
+  const QRegion aPeindre = ARegion & QRect(0, 0, GetWidth(), GetHeight());
+  FSurface->Invalide &= QRect(0, 0, GetWidth(), GetHeight());
+  FSurface->Invalide -= aPeindre;
+  if (aPeindre.isEmpty()) return;
+  // What was never drawn is white beneath, as in a kept image, for a control that does not
+  // cover all of its area.
+  const QRegion blanc = FSurface->Vierge & aPeindre;
+  FSurface->Vierge -= aPeindre;
+  ++FSurface->Version;
+  AEcran.setClipRegion(aPeindre);
+  for (const QRect &r : blanc) AEcran.fillRect(r, Qt::white);
+  PeindreRegion(AEcran, aPeindre);
+}
+
+// Makes the surface keep its picture in an image: painted where APeindre says when it starts
+// keeping one, and a worker's layer laid over it (its control's picture painted first where no
+// windowed child covers it). True when the image is new.
+bool TWinControl::ConserverSurface(const QRegion &APeindre) {
+  std::lock_guard l(FSurface->Verrou);
+  const bool calque = !FSurface->Calque.isNull();
+  if (FSurface->Conservee && !calque) return false;
+  const bool nouvelle = !FSurface->Conservee;
+  FSurface->Conserver(GetWidth(), GetHeight());
+  QRegion aPeindre = APeindre;
+  if (calque) aPeindre += QRegion(0, 0, GetWidth(), GetHeight()) - PartieCouverte();
+  if (!aPeindre.isEmpty()) PaintHandler(aPeindre);
+  if (calque) {
+    FSurface->Dimensionner(GetWidth(), GetHeight());
+    // The worker drew on white where nothing was drawn yet, as on a kept image.
+    FSurface->Blanchir(FSurface->Client);
+    ++FSurface->Version;
+    QPainter p(&FSurface->Image);
+    p.drawImage(0, 0, FSurface->Calque);
+    FSurface->Calque = QImage();
+  }
+  return nouvelle;
+}
+
+QRegion TWinControl::PartieCouverte() const {
+  QRegion couvert;
+  for (const TWinControl *w : FWinControls)
+    if (w->GetVisible()) couvert += w->FWidget->geometry();
+  return couvert;
+}
+
+bool TWinControl::GetSurfaceConservee() const {
+  std::lock_guard l(FSurface->Verrou);
+  return FSurface->Conservee;
 }
 
 QImage TWinControl::CopieSurface() const {
-  // A show leaves invalid what the windowed children cover: the copy gives those parts painted,
-  // so that it holds the control's whole picture, not only what reaches the screen.
-  if (GetShowing()) {
-    QRegion couvert;
-    for (const TWinControl *w : FWinControls)
-      if (w->GetVisible()) couvert += w->FWidget->geometry();
+  auto *moi = const_cast<TWinControl *>(this);
+  // A control painting straight to the screen keeps its picture from now on, painted whole.
+  const bool nouvelle = moi->ConserverSurface(QRect(0, 0, GetWidth(), GetHeight()));
+  if (!nouvelle && GetShowing()) {
+    // A show leaves invalid what the windowed children cover: the copy gives those parts
+    // painted, so that it holds the control's whole picture, not only what reaches the screen.
+    const QRegion couvert = PartieCouverte();
     std::lock_guard l(FSurface->Verrou);
-    if (FSurface->Invalide.intersects(couvert))
-      const_cast<TWinControl *>(this)->PaintHandler(FSurface->Invalide & couvert);
+    if (FSurface->Invalide.intersects(couvert)) moi->PaintHandler(FSurface->Invalide & couvert);
   }
   std::lock_guard l(FSurface->Verrou);
   FSurface->Blanchir(FSurface->Vierge);
@@ -225,6 +304,12 @@ void TControlCanvas::CreateHandle() {
     const TRect i = fenetre->GetInsetsNonClients();
     zone = FControl->GetBoundsRect().VersQt().translated(i.Left, i.Top);
   }
+  // The drawing goes over the picture as it stands: a window painting straight to the screen
+  // keeps it from now on (painted where shown; a window not shown yet paints it whole later).
+  fenetre->ConserverSurface(fenetre->GetShowing()
+                                ? QRegion(0, 0, fenetre->GetWidth(), fenetre->GetHeight()) -
+                                      fenetre->PartieCouverte()
+                                : QRegion());
   auto h = std::make_unique<THorsPeinture>();
   h->surface = fenetre->FSurface;
   h->verrou = std::unique_lock(h->surface->Verrou);
@@ -292,9 +377,22 @@ class TContexteFenetre final : private TPeintureFenetre, public TContexteGdi {
         fenetre_(AFenetre) {
     verrou = std::unique_lock(surface->Verrou);
     surface->Dimensionner(surface->Largeur, surface->Hauteur);
-    surface->Blanchir(surface->Client);
     ++surface->Version;
-    if (peintre.begin(&surface->Image)) {
+    QImage *cible = &surface->Image;
+    if (surface->Conservee) {
+      surface->Blanchir(surface->Client);
+    } else {
+      // No kept picture to draw over, and only the main thread paints: the drawing waits on a
+      // transparent layer (an earlier one not laid yet kept) until the window lays it over.
+      if (surface->Calque.size() != surface->Taille) {
+        QImage calque(surface->Taille, QImage::Format_ARGB32_Premultiplied);
+        calque.fill(Qt::transparent);
+        if (!surface->Calque.isNull()) QPainter(&calque).drawImage(0, 0, surface->Calque);
+        surface->Calque = std::move(calque);
+      }
+      cible = &surface->Calque;
+    }
+    if (peintre.begin(cible)) {
       peintre.translate(surface->Client.topLeft());
       peintre.setClipRect(QRect(QPoint(0, 0), surface->Client.size()));
     }

@@ -19,6 +19,7 @@ TWinControl::TWinControl(TComponent *AOwner)
   FColor = clBtnFace;
   EnregistrerFenetreMessages(FWidget.get());
   EnregistrerSurface(FWidget.get(), FSurface);
+  if (SurfacesConserveesDesLeDebut()) FSurface->Conserver(0, 0);
   FPadding.OnChange = [this] { Realign(); };
 }
 
@@ -430,6 +431,9 @@ void TWinControl::DefaultHandler(TMessage &Message) {
       return;
     }
     case CM_SURFACEMODIFIEE:
+      // A worker's layer on a window that kept no image goes over the picture now.
+      if (std::lock_guard l(FSurface->Verrou); !FSurface->Calque.isNull())
+        ConserverSurface(QRegion());
       FWidget->update();
       return;
     case WM_DPICHANGED:
