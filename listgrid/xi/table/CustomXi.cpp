@@ -327,6 +327,7 @@ void TCustomXi::LibererArticle(TArticleXi_ *AArticle, TInfosTransaction *ATransa
 
 int32_t TCustomXi::AjouterArticle(const void *AContenu) {
   FHookRefus = nullptr;
+  if (ChangementDirect()) return AjouterDirectement(AContenu);
   return Implicitement(!FHooks.empty(), [&]() -> int32_t {
     const int32_t numero = ProchainNumero();
     for (THookXi *h : FHooks) {
@@ -445,6 +446,7 @@ bool TCustomXi::NumerosValides(const std::vector<int32_t> &ANumeros) const {
 bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
   FDernierResultat = resultats_xi::Modifie;
   FHookRefus = nullptr;
+  if (ANumeros.size() == 1 && ChangementDirect()) return SupprimerDirectement(ANumeros[0]);
   if (!NumerosValides(ANumeros)) {
     FDernierResultat = resultats_xi::NumeroInvalide;
     return false;

@@ -202,6 +202,13 @@ class TCustomXi : public TObjetInterfacable {
            !FDescription.FClasseArticle.NettoyageNecessaire;
   }
 
+  // The add and the deletion of one article in the common case, no hook and no level open or
+  // pending: nothing to ask, tell or journal, so none of the general path's passes over the hooks
+  // and levels. Same answers, codes and failure guarantees as the general path.
+  bool ChangementDirect() const { return FHooks.empty() && !EstEnTransaction(); }
+  int32_t AjouterDirectement(const void *AContenu);
+  bool SupprimerDirectement(int32_t ANumero);
+
   TDescriptionArticlesXi FDescription;
   int32_t FNumeroBase = 0;
   TInfosTransaction *FTransaction = nullptr;
