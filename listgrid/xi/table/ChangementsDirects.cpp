@@ -6,13 +6,6 @@
 
 #include "listgrid/xi/table/CustomXi.h"
 
-namespace {
-// How far ahead of the current one an article is asked for: adds, reads and deletions by
-// ascending number walk the slots and the article blocks in address order, and the line asked for
-// arrives while the calls in between run.
-constexpr int32_t AvanceLecture = 8;
-}  // namespace
-
 int32_t TCustomXi::AjouterDirectement(const void *AContenu) {
   const bool sansTrous = FTrous.IsEmpty();
   const int32_t slot = sansTrous ? FNbArticles : int32_t(FTrous.Premier()) - 1;
@@ -41,10 +34,6 @@ bool TCustomXi::SupprimerDirectement(int32_t ANumero) {
     return false;
   }
   const int32_t slot = ANumero - FNumeroBase - 1;
-  // The next article in ascending order: its line is written when it goes in turn.
-  if (slot + AvanceLecture < FArticles.Count())
-    if (TArticleXi_ *suivant = FArticles.begin()[slot + AvanceLecture])
-      __builtin_prefetch(suivant, 1);
   // The hole first: it is the one step that can fail (a node of the holes' tree).
   const int32_t plusHaut = FNumeroBase + FNbArticles + FTrous.Count();
   if (ANumero < plusHaut) {

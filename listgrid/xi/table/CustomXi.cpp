@@ -141,14 +141,6 @@ bool TCustomXi::NumeroValide(int32_t ANumero) const {
   return Article(ANumero) != nullptr;
 }
 
-TArticleXi_ *TCustomXi::Article(int32_t ANumero) const {
-  // Every slot above the highest article is nil (a deletion empties its slot), so the list's
-  // own count bounds the search without counting the holes.
-  const int64_t slot = int64_t(ANumero) - FNumeroBase - 1;
-  if (slot < 0 || slot >= FArticles.Count()) return nullptr;
-  return FArticles.begin()[slot];
-}
-
 int32_t TCustomXi::NumeroDuRang(int32_t ARang) const {
   if (ARang <= 0 || ARang > FNbArticles) return 0;
   if (FTrous.IsEmpty()) return FNumeroBase + ARang;
@@ -363,23 +355,14 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
   });
 }
 
-TArticleXi_ *TCustomXi::NouvelArticle(TAllocateurRawObjects &AAllocateur, const void *AContenu) {
-  const bool simple = ArticlesSimples();
-  auto *a = static_cast<TArticleXi_ *>(simple ? AAllocateur.Allouer() : AAllocateur.AllouerObjet());
+TArticleXi_ *TCustomXi::NouvelArticleGere(TAllocateurRawObjects &AAllocateur,
+                                           const void *AContenu) {
+  auto *a = static_cast<TArticleXi_ *>(AAllocateur.AllouerObjet());
   try {
     FDescription.FCopierContenu(Contenu(a), AContenu);
   } catch (...) {
-    if (simple)
-      AAllocateur.Liberer(a);
-    else
-      AAllocateur.DetruireObjet(a);
+    AAllocateur.DetruireObjet(a);
     throw;
-  }
-  if (simple) {
-    // The element may be a released one: every byte the article is read through is written.
-    a->FMarque = marques_xi::HorsTransaction;
-    a->FNumero = 0;
-    a->FOriginal = nullptr;
   }
   return a;
 }
