@@ -45,7 +45,11 @@ bool TCustomXi::SupprimerDirectement(int32_t ANumero) {
     FTrous.OublierAuDessusDe(uint32_t(precedent + 1));
   }
   FArticles.RemplacerArticle(slot, nullptr);
-  FAllocArticles->DetruireObjet(a);
+  // A plain record has nothing to destroy: its element goes back as NouvelArticle took it.
+  if (ArticlesSimples())
+    FAllocArticles->Liberer(a);
+  else
+    FAllocArticles->DetruireObjet(a);
   --FNbArticles;
   return true;
 }
