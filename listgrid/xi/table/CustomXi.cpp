@@ -356,7 +356,7 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
 }
 
 TArticleXi_ *TCustomXi::NouvelArticleGere(TAllocateurRawObjects &AAllocateur,
-                                           const void *AContenu) {
+                                          const void *AContenu) {
   auto *a = static_cast<TArticleXi_ *>(AAllocateur.AllouerObjet());
   try {
     FDescription.FCopierContenu(Contenu(a), AContenu);
