@@ -6,6 +6,20 @@
 
 #include "listgrid/xi/table/CustomXi.h"
 
+void TCustomXi::LaisserTrou(int32_t ANumero, int32_t AVivants) {
+  const int32_t slot = ANumero - FNumeroBase - 1;
+  const int32_t plusHaut = FNumeroBase + AVivants + FTrous.Count();
+  if (ANumero < plusHaut) {
+    FTrous.Ajouter(uint32_t(slot + 1));
+  } else {
+    // The highest article goes: the holes above the one before it are no longer holes.
+    // (Slot i holds the number i + 1 above the base; the run of holes below it is skipped.)
+    int32_t precedent = int32_t(FTrous.SousLaSuite(uint32_t(slot))) - 2;
+    while (precedent >= 0 && !FArticles.begin()[precedent]) --precedent;
+    FTrous.OublierAuDessusDe(uint32_t(precedent + 1));
+  }
+}
+
 int32_t TCustomXi::AjouterDirectement(const void *AContenu) {
   const bool sansTrous = FTrous.IsEmpty();
   const int32_t slot = sansTrous ? FNbArticles : int32_t(FTrous.Premier()) - 1;
@@ -35,15 +49,7 @@ bool TCustomXi::SupprimerDirectement(int32_t ANumero) {
   }
   const int32_t slot = ANumero - FNumeroBase - 1;
   // The hole first: it is the one step that can fail (a node of the holes' tree).
-  const int32_t plusHaut = FNumeroBase + FNbArticles + FTrous.Count();
-  if (ANumero < plusHaut) {
-    FTrous.Ajouter(uint32_t(slot + 1));
-  } else {
-    // The highest article goes: the holes above the one before it are no longer holes.
-    int32_t precedent = int32_t(FTrous.SousLaSuite(uint32_t(slot))) - 2;
-    while (precedent >= 0 && !FArticles.begin()[precedent]) --precedent;
-    FTrous.OublierAuDessusDe(uint32_t(precedent + 1));
-  }
+  LaisserTrou(ANumero, FNbArticles);
   FArticles.RemplacerArticle(slot, nullptr);
   // A plain record has nothing to destroy: its element goes back as NouvelArticle took it.
   if (ArticlesSimples())

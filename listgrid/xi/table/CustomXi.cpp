@@ -453,16 +453,7 @@ bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
     int32_t vivants = FNbArticles;
     for (int32_t numero : ANumeros) {
       const int32_t slot = numero - FNumeroBase - 1;
-      const int32_t plusHaut = FNumeroBase + vivants + FTrous.Count();
-      if (numero < plusHaut) {
-        FTrous.Ajouter(uint32_t(numero - FNumeroBase));
-      } else {
-        // The highest article goes: the holes above the one before it are no longer holes.
-        // (Slot i holds the number i + 1 above the base; the run of holes below it is skipped.)
-        int32_t precedent = int32_t(FTrous.SousLaSuite(uint32_t(slot))) - 2;
-        while (precedent >= 0 && !FArticles.begin()[precedent]) --precedent;
-        FTrous.OublierAuDessusDe(uint32_t(precedent + 1));
-      }
+      LaisserTrou(numero, vivants);
       TArticleXi_ *a = FArticles.RemplacerArticle(slot, nullptr);
       LibererArticle(a, t);
       --vivants;

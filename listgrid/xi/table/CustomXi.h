@@ -232,6 +232,10 @@ class TCustomXi : public TObjetInterfacable {
   bool ChangementDirect() const { return FHooks.empty() && !EstEnTransaction(); }
   int32_t AjouterDirectement(const void *AContenu);
   bool SupprimerDirectement(int32_t ANumero);
+  // The hole the deletion of the live article ANumero leaves, AVivants articles being live before
+  // it: a free number, or, for the highest article, the free numbers above the new highest
+  // forgotten. Raises (a node of the holes' tree) only before anything changes.
+  void LaisserTrou(int32_t ANumero, int32_t AVivants);
 
   TDescriptionArticlesXi FDescription;
   int32_t FNumeroBase = 0;
