@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/xi/table/CustomXi.h"
 #include "platform/rtti/Descriptions.h"
 #include "tests/listgrid/xi/EchecsAllocation.h"
@@ -52,7 +53,8 @@ class THookTemoin : public THookXi {
   void ValiderTransaction(TEtatHookXi *) override {}
 };
 
-// What a store shows of itself, its marks left out (an implicit level marks its adds committed).
+// What a store shows of itself, numbers above its base, its marks left out (an implicit level
+// marks its adds committed).
 struct TVueXi {
   std::vector<int32_t> Numeros;
   std::vector<TCoupleXi> Contenus;
@@ -63,26 +65,48 @@ struct TVueXi {
 };
 
 TVueXi Vue(const TCustomXi &AXi) {
+  const int32_t base = AXi.GetNumeroBase();
   TVueXi v;
-  v.Numeros = AXi.GetNumerosArticles();
-  for (int32_t n : v.Numeros) {
+  for (int32_t n : AXi.GetNumerosArticles()) {
     TCoupleXi c;
     EXPECT_TRUE(AXi.LireArticle(n, &c));
     EXPECT_EQ(std::memcmp(&c, AXi.GetContenu(n), sizeof c), 0);
+    v.Numeros.push_back(n - base);
     v.Contenus.push_back(c);
-    v.NumerosDesArticles.push_back(AXi.GetArticle(n, gaNil)->FNumero);
+    v.NumerosDesArticles.push_back(AXi.GetArticle(n, gaNil)->FNumero - base);
   }
   v.Trous = AXi.GetTrous().Items();
   v.Nb = AXi.GetNbArticles();
-  v.Prochain = AXi.ProchainNumero();
+  v.Prochain = AXi.ProchainNumero() - base;
   return v;
 }
+
+// The library option of shifted numbers, for one test.
+class TDecalage {
+ public:
+  explicit TDecalage(TypeOptionDecalage ADecalage)
+      : sauve_(OptionsLibrairies().xi.decalagenumeros) {
+    OptionsLibrairies().xi.decalagenumeros = ADecalage;
+  }
+  ~TDecalage() { OptionsLibrairies().xi.decalagenumeros = sauve_; }
+
+ private:
+  TypeOptionDecalage sauve_;
+};
 
 TEST(ChangementsDirects, UnMagasinSansHookRepondEtSeMontreCommeUnMagasinAvecHook) {
   std::mt19937 alea(20261215);
   for (int script = 0; script < 3000; ++script) {
+    // A third of the stores number from a base of their own (the two stores' bases differ; the
+    // model numbers from 1).
+    TDecalage decalage(script % 3 == 0 ? cDecalageFixe : cDecalageAucun);
     TCustomXi direct(TArticle<TCoupleXi>::Description());
     TCustomXi ecoute(TArticle<TCoupleXi>::Description());
+    const int32_t baseDirect = direct.GetNumeroBase(), baseEcoute = ecoute.GetNumeroBase();
+    auto decaler = [](std::vector<int32_t> ANumeros, int32_t ABase) {
+      for (int32_t &n : ANumeros) n += ABase;
+      return ANumeros;
+    };
     auto *temoin = Creer<THookTemoin>();
     ecoute.AjouterHook(temoin);
     std::map<int32_t, TCoupleXi> modele;
@@ -110,8 +134,8 @@ TEST(ChangementsDirects, UnMagasinSansHookRepondEtSeMontreCommeUnMagasinAvecHook
       if (tirage < 40) {
         int32_t attendu = 1;
         while (modele.count(attendu)) ++attendu;
-        ASSERT_EQ(direct.AjouterArticle(&c), attendu);
-        ASSERT_EQ(ecoute.AjouterArticle(&c), attendu);
+        ASSERT_EQ(direct.AjouterArticle(&c), baseDirect + attendu);
+        ASSERT_EQ(ecoute.AjouterArticle(&c), baseEcoute + attendu);
         modele[attendu] = c;
       } else if (tirage < 75) {
         // One number, or now and then a number twice or two numbers.
@@ -120,14 +144,14 @@ TEST(ChangementsDirects, UnMagasinSansHookRepondEtSeMontreCommeUnMagasinAvecHook
         std::set<int32_t> distincts(numeros.begin(), numeros.end());
         bool valides = distincts.size() == numeros.size();
         for (int32_t n : numeros) valides = valides && modele.count(n) == 1;
-        ASSERT_EQ(direct.SupprimerArticles(numeros), valides);
-        ASSERT_EQ(ecoute.SupprimerArticles(numeros), valides);
+        ASSERT_EQ(direct.SupprimerArticles(decaler(numeros, baseDirect)), valides);
+        ASSERT_EQ(ecoute.SupprimerArticles(decaler(numeros, baseEcoute)), valides);
         if (valides)
           for (int32_t n : numeros) modele.erase(n);
       } else if (tirage < 82) {
         const int32_t n = numero();
-        ASSERT_EQ(direct.ModifierArticle(n, &c), modele.count(n) == 1);
-        ASSERT_EQ(ecoute.ModifierArticle(n, &c), modele.count(n) == 1);
+        ASSERT_EQ(direct.ModifierArticle(baseDirect + n, &c), modele.count(n) == 1);
+        ASSERT_EQ(ecoute.ModifierArticle(baseEcoute + n, &c), modele.count(n) == 1);
         if (modele.count(n)) modele[n] = c;
       } else if (tirage < 84) {
         direct.Vider();
@@ -161,8 +185,10 @@ TEST(ChangementsDirects, UnMagasinSansHookRepondEtSeMontreCommeUnMagasinAvecHook
       ASSERT_EQ(vue.Numeros, numeros) << "script " << script << ", step " << i;
       ASSERT_EQ(vue.Contenus, contenus) << "script " << script << ", step " << i;
       ASSERT_EQ(vue.NumerosDesArticles, numeros);
-      for (int32_t n = -2; n < 45; ++n) ASSERT_EQ(direct.NumeroValide(n), modele.count(n) == 1);
-      ASSERT_EQ(temoin->FVus, std::set<int32_t>(numeros.begin(), numeros.end()))
+      for (int32_t n = -2; n < 45; ++n)
+        ASSERT_EQ(direct.NumeroValide(baseDirect + n), modele.count(n) == 1);
+      const std::vector<int32_t> vus = decaler(numeros, baseEcoute);
+      ASSERT_EQ(temoin->FVus, std::set<int32_t>(vus.begin(), vus.end()))
           << "script " << script << ", step " << i;
     }
   }
