@@ -141,14 +141,6 @@ bool TCustomXi::NumeroValide(int32_t ANumero) const {
   return Article(ANumero) != nullptr;
 }
 
-TArticleXi_ *TCustomXi::Article(int32_t ANumero) const {
-  // Every slot above the highest article is nil (a deletion empties its slot), so the list's
-  // own count bounds the search without counting the holes.
-  const int64_t slot = int64_t(ANumero) - FNumeroBase - 1;
-  if (slot < 0 || slot >= FArticles.Count()) return nullptr;
-  return FArticles.begin()[slot];
-}
-
 int32_t TCustomXi::NumeroDuRang(int32_t ARang) const {
   if (ARang <= 0 || ARang > FNbArticles) return 0;
   if (FTrous.IsEmpty()) return FNumeroBase + ARang;
@@ -327,6 +319,7 @@ void TCustomXi::LibererArticle(TArticleXi_ *AArticle, TInfosTransaction *ATransa
 
 int32_t TCustomXi::AjouterArticle(const void *AContenu) {
   FHookRefus = nullptr;
+  if (ChangementDirect()) return AjouterDirectement(AContenu);
   return Implicitement(!FHooks.empty(), [&]() -> int32_t {
     const int32_t numero = ProchainNumero();
     for (THookXi *h : FHooks) {
@@ -362,23 +355,14 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
   });
 }
 
-TArticleXi_ *TCustomXi::NouvelArticle(TAllocateurRawObjects &AAllocateur, const void *AContenu) {
-  const bool simple = ArticlesSimples();
-  auto *a = static_cast<TArticleXi_ *>(simple ? AAllocateur.Allouer() : AAllocateur.AllouerObjet());
+TArticleXi_ *TCustomXi::NouvelArticleGere(TAllocateurRawObjects &AAllocateur,
+                                          const void *AContenu) {
+  auto *a = static_cast<TArticleXi_ *>(AAllocateur.AllouerObjet());
   try {
     FDescription.FCopierContenu(Contenu(a), AContenu);
   } catch (...) {
-    if (simple)
-      AAllocateur.Liberer(a);
-    else
-      AAllocateur.DetruireObjet(a);
+    AAllocateur.DetruireObjet(a);
     throw;
-  }
-  if (simple) {
-    // The element may be a released one: every byte the article is read through is written.
-    a->FMarque = marques_xi::HorsTransaction;
-    a->FNumero = 0;
-    a->FOriginal = nullptr;
   }
   return a;
 }
@@ -446,6 +430,7 @@ bool TCustomXi::NumerosValides(const std::vector<int32_t> &ANumeros) const {
 bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
   FDernierResultat = resultats_xi::Modifie;
   FHookRefus = nullptr;
+  if (ANumeros.size() == 1 && ChangementDirect()) return SupprimerDirectement(ANumeros[0]);
   if (!NumerosValides(ANumeros)) {
     FDernierResultat = resultats_xi::NumeroInvalide;
     return false;
@@ -469,16 +454,7 @@ bool TCustomXi::SupprimerArticles(const std::vector<int32_t> &ANumeros) {
     int32_t vivants = FNbArticles;
     for (int32_t numero : ANumeros) {
       const int32_t slot = numero - FNumeroBase - 1;
-      const int32_t plusHaut = FNumeroBase + vivants + FTrous.Count();
-      if (numero < plusHaut) {
-        FTrous.Ajouter(uint32_t(numero - FNumeroBase));
-      } else {
-        // The highest article goes: the holes above the one before it are no longer holes.
-        // (Slot i holds the number i + 1 above the base; the run of holes below it is skipped.)
-        int32_t precedent = int32_t(FTrous.SousLaSuite(uint32_t(slot))) - 2;
-        while (precedent >= 0 && !FArticles.begin()[precedent]) --precedent;
-        FTrous.OublierAuDessusDe(uint32_t(precedent + 1));
-      }
+      LaisserTrou(numero, vivants);
       TArticleXi_ *a = FArticles.RemplacerArticle(slot, nullptr);
       LibererArticle(a, t);
       --vivants;

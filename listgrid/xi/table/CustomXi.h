@@ -180,7 +180,14 @@ class TCustomXi : public TObjetInterfacable {
   std::size_t OctetsArticles() const { return FAllocArticles->OctetsObtenus(); }
 
  protected:
-  TArticleXi_ *Article(int32_t ANumero) const;
+  // Inline: every read and change by number starts here.
+  TArticleXi_ *Article(int32_t ANumero) const {
+    // Every slot above the highest article is nil (a deletion empties its slot), so the list's
+    // own count bounds the search without counting the holes.
+    const int64_t slot = int64_t(ANumero) - FNumeroBase - 1;
+    if (slot < 0 || slot >= FArticles.Count()) return nullptr;
+    return FArticles.begin()[slot];
+  }
   bool NumerosValides(const std::vector<int32_t> &ANumeros) const;
   void *Contenu(TArticleXi_ *AArticle) const { return FDescription.Contenu(AArticle); }
   // Turns the pending levels into one transaction; nothing changes when it raises.
@@ -195,8 +202,25 @@ class TCustomXi : public TObjetInterfacable {
   auto Implicitement(bool AImplicite, F &&AChangement);
   // A new article (or backup copy) from AAllocateur holding a copy of AContenu, its header
   // cleared; nothing stays allocated when the copy raises. A plain record (no managed field, no
-  // destructor) is written once by the copy: its element is neither zero-filled nor built first.
-  TArticleXi_ *NouvelArticle(TAllocateurRawObjects &AAllocateur, const void *AContenu);
+  // destructor) is written once by the copy: its element is neither zero-filled nor built first
+  // (inline, as the add's own steps: a call per step cost a fifth of an add).
+  TArticleXi_ *NouvelArticle(TAllocateurRawObjects &AAllocateur, const void *AContenu) {
+    if (!ArticlesSimples()) return NouvelArticleGere(AAllocateur, AContenu);
+    auto *a = static_cast<TArticleXi_ *>(AAllocateur.Allouer());
+    try {
+      FDescription.FCopierContenu(Contenu(a), AContenu);
+    } catch (...) {
+      AAllocateur.Liberer(a);
+      throw;
+    }
+    // The element may be a released one: every byte the article is read through is written.
+    a->FMarque = marques_xi::HorsTransaction;
+    a->FNumero = 0;
+    a->FOriginal = nullptr;
+    return a;
+  }
+  // The same for a record that is built and destroyed through its class.
+  TArticleXi_ *NouvelArticleGere(TAllocateurRawObjects &AAllocateur, const void *AContenu);
   bool ArticlesSimples() const {
     return !FDescription.FContenuGere && !FDescription.FDestructeurNecessaire &&
            !FDescription.FClasseArticle.NettoyageNecessaire;
@@ -208,6 +232,17 @@ class TCustomXi : public TObjetInterfacable {
   static constexpr int32_t OctetsSansNiveauMax = 256;
   bool ModificationSansNiveauPossible() const;
   bool ModifierSansNiveau(TArticleXi_ *AArticle, int32_t ANumero, const void *AContenu);
+
+  // The add and the deletion of one article in the common case, no hook and no level open or
+  // pending: nothing to ask, tell or journal, so none of the general path's passes over the hooks
+  // and levels. Same answers, codes and failure guarantees as the general path.
+  bool ChangementDirect() const { return FHooks.empty() && !EstEnTransaction(); }
+  int32_t AjouterDirectement(const void *AContenu);
+  bool SupprimerDirectement(int32_t ANumero);
+  // The hole the deletion of the live article ANumero leaves, AVivants articles being live before
+  // it: a free number, or, for the highest article, the free numbers above the new highest
+  // forgotten. Raises (a node of the holes' tree) only before anything changes.
+  void LaisserTrou(int32_t ANumero, int32_t AVivants);
 
   TDescriptionArticlesXi FDescription;
   int32_t FNumeroBase = 0;
