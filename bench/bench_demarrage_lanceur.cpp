@@ -24,9 +24,7 @@
 // 1.6x.
 // With VELMO_LANCEUR_AVANT naming another build of the program (a copy kept before a change),
 // each iteration starts it too, right after this one, and the `avant_` counters give its medians:
-// before and after measured side by side on the same machine. VELMO_LANCEUR_AVANT_ENV
-// ("NAME=value") adds one variable to that program's environment only: a switch that puts an
-// older way back in the same build.
+// before and after measured side by side on the same machine.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -79,8 +77,7 @@ double EnMs(const timeval &AT) {
 }
 
 // One start, its standard output read through a pipe; standard error goes to /dev/null.
-TMesureDemarrage DemarrerUneFois(const char *AProgramme, const char *AArgument = nullptr,
-                                 char **AEnvironnement = environ) {
+TMesureDemarrage DemarrerUneFois(const char *AProgramme, const char *AArgument = nullptr) {
   TMesureDemarrage m;
   int tube[2];
   if (pipe2(tube, O_CLOEXEC) != 0) return m;
@@ -91,7 +88,7 @@ TMesureDemarrage DemarrerUneFois(const char *AProgramme, const char *AArgument =
   char *argv[] = {const_cast<char *>(AProgramme), const_cast<char *>(AArgument), nullptr};
   pid_t pid = -1;
   const auto debut = std::chrono::steady_clock::now();
-  const int erreur = posix_spawn(&pid, AProgramme, &actions, nullptr, argv, AEnvironnement);
+  const int erreur = posix_spawn(&pid, AProgramme, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(tube[1]);
   if (erreur != 0) {
@@ -246,14 +243,8 @@ void DemarrageCoteACote(benchmark::State &state) {
   // user's folders made, as on any start after the first.
   const char *avant = std::getenv("VELMO_LANCEUR_AVANT");
   if (avant && !*avant) avant = nullptr;
-  std::vector<char *> environnementAvant;
-  for (char **v = environ; *v; ++v) environnementAvant.push_back(*v);
-  if (const char *ajout = std::getenv("VELMO_LANCEUR_AVANT_ENV"); ajout && *ajout)
-    environnementAvant.push_back(const_cast<char *>(ajout));
-  environnementAvant.push_back(nullptr);
   for (const char *programme : {VELMO_PROGRAMME_LANCEUR, VELMO_FENETRE_QT_NUE, avant}) {
-    char **env = programme == avant ? environnementAvant.data() : environ;
-    if (programme && !DemarrerUneFois(programme, nullptr, env).Montree) {
+    if (programme && !DemarrerUneFois(programme).Montree) {
       state.SkipWithError("la fenêtre n'a jamais été montrée");
       return;
     }
@@ -273,7 +264,7 @@ void DemarrageCoteACote(benchmark::State &state) {
     for (auto _ : state) {
       const TMesureDemarrage l = DemarrerUneFois(VELMO_PROGRAMME_LANCEUR);
       if (avant) {
-        const TMesureDemarrage a = DemarrerUneFois(avant, nullptr, environnementAvant.data());
+        const TMesureDemarrage a = DemarrerUneFois(avant);
         if (!a.Montree) {
           state.SkipWithError("la fenêtre du programme d'avant n'a jamais été montrée");
           return;

@@ -14,11 +14,6 @@
 #include "platform/vcl/graphique/SurfaceFenetre.h"
 #include "platform/vcl/controles/WidgetControle.h"
 
-bool SurfacesConserveesDesLeDebut() {
-  static const bool conservees = qEnvironmentVariableIntValue("VELMO_SURFACES_CONSERVEES") == 1;
-  return conservees;
-}
-
 void TWinControl::Invalidate() {
   {
     std::lock_guard l(FSurface->Verrou);

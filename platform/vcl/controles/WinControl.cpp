@@ -19,7 +19,6 @@ TWinControl::TWinControl(TComponent *AOwner)
   FColor = clBtnFace;
   EnregistrerFenetreMessages(FWidget.get());
   EnregistrerSurface(FWidget.get(), FSurface);
-  if (SurfacesConserveesDesLeDebut()) FSurface->Conserver(0, 0);
   FPadding.OnChange = [this] { Realign(); };
 }
 

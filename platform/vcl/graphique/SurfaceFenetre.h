@@ -99,11 +99,6 @@ class TSurfaceFenetre {
 class TContexteGdi;
 class QObject;
 
-// For measures only: with VELMO_SURFACES_CONSERVEES=1 in the environment every window keeps its
-// image from the start, as all did before painting went straight to the screen, so that a
-// benchmark compares both ways with one build.
-bool SurfacesConserveesDesLeDebut();
-
 // The surfaces a worker's GetDC may reach, by window.
 void EnregistrerSurface(QObject *AFenetre, const std::shared_ptr<TSurfaceFenetre> &ASurface);
 void RetirerSurface(QObject *AFenetre);
