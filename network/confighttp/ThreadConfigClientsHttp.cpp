@@ -63,10 +63,12 @@ TThreadConfigClientsHttp::TThreadConfigClientsHttp(
   FConfig.SetUserAgent(AUserAgent);
   FConfig.SetUtiliserVersionsTLSDuSysteme(RestrictionsApiWindows().UtiliserVersionsTLSDuSysteme);
   FConfig.SetSansSupportTls1_3(RestrictionsApiWindows().WinhttpSansSupportTls1_3);
+  // Placed in their lists' order when first read: nothing before the first frame reads them, and
+  // ordering them would open the user locale's collator.
   for (const char *e : {"127.0.0.1", "localhost", "<local>"})
-    FConfig.AjouterExceptionProxiesConnue(QString::fromLatin1(e));
+    FConfig.AjouterExceptionProxiesConnueSansComparer(QString::fromLatin1(e));
   for (const QString &url : AdressesTestConfigClientsHttp().AdressesParDefaut)
-    FConfig.AjouterUrlTest(url);
+    FConfig.AjouterUrlTestSansComparer(url);
 }
 
 TThreadConfigClientsHttp::~TThreadConfigClientsHttp() {
@@ -363,8 +365,11 @@ void TThreadConfigClientsHttp::Purger() {
   const int revision = FConfig.FRevision;
   for (const QString &p : QStringList(FConfig.FTabProxiesConnus))
     if (p.contains(u'/')) FConfig.SupprimerProxyConnu(p);
-  for (const QString &e : QStringList(FConfig.FTabExceptionsProxiesConnues))
-    if (e.contains(u'/')) FConfig.SupprimerExceptionProxiesConnue(e);
+  // Looked for before the list is read: reading it would place the defaults that still wait.
+  const auto barre = [](const QString &ATexte) { return ATexte.contains(u'/'); };
+  if (FConfig.FTabExceptionsProxiesConnues.UnTexte(barre))
+    for (const QString &e : QStringList(FConfig.FTabExceptionsProxiesConnues.Textes()))
+      if (barre(e)) FConfig.SupprimerExceptionProxiesConnue(e);
   if (revision != FConfig.FRevision) SignalerEvenement();
 }
 

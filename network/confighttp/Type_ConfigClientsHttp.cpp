@@ -168,15 +168,17 @@ void TypeConfigClientsHttp::RetirerDeTab(QStringList &ATab, const QString &AText
 }
 
 void TypeConfigClientsHttp::RemplacerTab(QStringList &ATab, const QStringList &AValeur,
-                                         QStringList *AConnues) {
+                                         TTabTextesTries *AConnues) {
   QStringList nouvelle;
   for (const QString &t : AValeur) InsererDansTabExceptions(t, nouvelle);
   if (nouvelle != ATab) {
     ATab = nouvelle;
     IncRevision();
   }
+  // The known list is only placed when something goes into it: the system's empty exceptions at
+  // start leave the defaults waiting.
   if (AConnues)
-    for (const QString &t : nouvelle) AjouterDansTab(*AConnues, t);
+    for (const QString &t : nouvelle) AjouterDansTab(AConnues->AModifier(), t);
 }
 
 void TypeConfigClientsHttp::SetUserAgent(const QString &AValeur) {
@@ -238,7 +240,7 @@ void TypeConfigClientsHttp::SetTabProxiesConnus(const QStringList &AValeur) {
 }
 
 void TypeConfigClientsHttp::SetTabExceptionsProxiesConnues(const QStringList &AValeur) {
-  RemplacerTab(FTabExceptionsProxiesConnues, AValeur, nullptr);
+  RemplacerTab(FTabExceptionsProxiesConnues.AModifier(), AValeur, nullptr);
 }
 
 void TypeConfigClientsHttp::SetTabUrlConfigProxiesConnues(const QStringList &AValeur) {
@@ -246,7 +248,7 @@ void TypeConfigClientsHttp::SetTabUrlConfigProxiesConnues(const QStringList &AVa
 }
 
 void TypeConfigClientsHttp::SetTabUrlTest(const QStringList &AValeur) {
-  RemplacerTab(FTabUrlTest, AValeur, nullptr);
+  RemplacerTab(FTabUrlTest.AModifier(), AValeur, nullptr);
 }
 
 // ---- list operations -------------------------------------------------------------------------
@@ -256,7 +258,7 @@ void TypeConfigClientsHttp::AjouterProxyConnu(const QString &AProxy) {
 }
 
 void TypeConfigClientsHttp::AjouterExceptionProxiesConnue(const QString &AException) {
-  AjouterDansTab(FTabExceptionsProxiesConnues, AException);
+  AjouterDansTab(FTabExceptionsProxiesConnues.AModifier(), AException);
 }
 
 void TypeConfigClientsHttp::AjouterUrlConfigProxiesConnue(const QString &AUrl) {
@@ -264,7 +266,15 @@ void TypeConfigClientsHttp::AjouterUrlConfigProxiesConnue(const QString &AUrl) {
 }
 
 void TypeConfigClientsHttp::AjouterUrlTest(const QString &AUrl) {
-  AjouterDansTab(FTabUrlTest, AUrl);
+  AjouterDansTab(FTabUrlTest.AModifier(), AUrl);
+}
+
+void TypeConfigClientsHttp::AjouterExceptionProxiesConnueSansComparer(const QString &AException) {
+  if (FTabExceptionsProxiesConnues.AjouterSansComparer(AException)) IncRevision();
+}
+
+void TypeConfigClientsHttp::AjouterUrlTestSansComparer(const QString &AUrl) {
+  if (FTabUrlTest.AjouterSansComparer(AUrl)) IncRevision();
 }
 
 bool TypeConfigClientsHttp::ProxyConnuModifiable(const QString &AProxy) const {
@@ -287,7 +297,7 @@ bool TypeConfigClientsHttp::ExceptionProxiesConnueModifiable(const QString &AExc
 
 void TypeConfigClientsHttp::SupprimerExceptionProxiesConnue(const QString &AException) {
   if (!ExceptionProxiesConnueModifiable(AException)) return;
-  RetirerDeTab(FTabExceptionsProxiesConnues, AException);
+  RetirerDeTab(FTabExceptionsProxiesConnues.AModifier(), AException);
   RetirerDeTab(FTabExceptionsProxiesVelmo, AException);
 }
 
@@ -301,7 +311,7 @@ bool TypeConfigClientsHttp::UrlTestModifiable(const QString &AUrl) const {
 }
 
 void TypeConfigClientsHttp::SupprimerUrlTest(const QString &AUrl) {
-  RetirerDeTab(FTabUrlTest, AUrl);
+  RetirerDeTab(FTabUrlTest.AModifier(), AUrl);
 }
 
 QString TypeConfigClientsHttp::UrlTestIntegree() {
@@ -310,7 +320,7 @@ QString TypeConfigClientsHttp::UrlTestIntegree() {
 }
 
 QStringList TypeConfigClientsHttp::GetTabUrlTestPlusBuiltIn() const {
-  return QStringList{UrlTestIntegree()} + FTabUrlTest;
+  return QStringList{UrlTestIntegree()} + FTabUrlTest.Textes();
 }
 
 // ---- credentials -----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "network/http/ClientHttp.h"
+#include "network/confighttp/TabTextesTries.h"
 #include "network/http/Type_InfoProxyHttp.h"
 #include "platform/xml/Dom.h"
 
@@ -96,9 +97,9 @@ class TypeConfigClientsHttp {
   QStringList FTabExceptionsProxiesVelmo;
   QString FUrlConfigProxies;
   QStringList FTabProxiesConnus;
-  QStringList FTabExceptionsProxiesConnues;
+  TTabTextesTries FTabExceptionsProxiesConnues;
   QStringList FTabUrlConfigProxiesConnues;
-  QStringList FTabUrlTest;
+  TTabTextesTries FTabUrlTest;
   QStringList FTabProxiesAvecInfoAuth;
   TypeTabInfoAuthHttp FTabInfoAuth;
 
@@ -133,6 +134,11 @@ class TypeConfigClientsHttp {
   void SupprimerUrlConfigProxiesConnue(const QString &AUrl);
   bool UrlTestModifiable(const QString &AUrl) const;
   void SupprimerUrlTest(const QString &AUrl);
+  // As the two adds above, the text placed in its list when the list is first read
+  // (TTabTextesTries): for a new configuration's defaults. The revision moves for any text not
+  // empty.
+  void AjouterExceptionProxiesConnueSansComparer(const QString &AException);
+  void AjouterUrlTestSansComparer(const QString &AUrl);
   // The built-in test address followed by FTabUrlTest.
   QStringList GetTabUrlTestPlusBuiltIn() const;
   static QString UrlTestIntegree();
@@ -170,7 +176,7 @@ class TypeConfigClientsHttp {
  private:
   void AffecterTexte(QString &AChamp, const QString &AValeur);
   void AjouterDansTab(QStringList &ATab, const QString &ATexte);
-  void RemplacerTab(QStringList &ATab, const QStringList &AValeur, QStringList *AConnues);
+  void RemplacerTab(QStringList &ATab, const QStringList &AValeur, TTabTextesTries *AConnues);
   void RetirerDeTab(QStringList &ATab, const QString &ATexte);
 };
 
