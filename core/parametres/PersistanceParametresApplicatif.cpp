@@ -63,6 +63,34 @@ int VersionNoeud(const TDomNode &ANoeud) {
   return ok ? v : 1;
 }
 
+// True for a relative path of ASCII element names, "." and ".." ("A", "A/B", "A/../B"): its
+// first step looks among the root's children, so it selects nothing under a root that has none.
+// Anything else (an absolute path, the root itself, an axis, an attribute, a predicate, a union,
+// a function, a malformed path) is left to the XPath engine.
+bool CheminDepuisUnFils(QStringView AXPath) {
+  const auto debutNom = [](QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+  };
+  const auto suiteNom = [&](QChar c) {
+    return debutNom(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+  };
+  bool premier = true;
+  for (const QStringView etape : AXPath.tokenize(u'/')) {
+    if (etape.isEmpty()) return false;
+    if (premier) {
+      if (!debutNom(etape.front())) return false;
+      premier = false;
+    } else if (etape == u"." || etape == u"..") {
+      continue;
+    } else if (!debutNom(etape.front())) {
+      return false;
+    }
+    for (const QChar c : etape)
+      if (!suiteNom(c)) return false;
+  }
+  return !premier;
+}
+
 // Reads the whole file, retrying while it is held by a writer or cannot be opened. Raises
 // EFOpenError when it still cannot be read; answers false when it does not exist.
 bool LireFichier(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEtat) {
@@ -224,12 +252,23 @@ bool TPersistanceParametresApplicatif::FichierModifieSurDisque() {
   return true;
 }
 
+void TPersistanceParametresApplicatif::ConstruireDocument() {
+  if (!FDocument) FDocument = DocumentVide();
+}
+
+TDomDocument TPersistanceParametresApplicatif::GetDocument() {
+  ConstruireDocument();
+  return FDocument;
+}
+
 TypeVersion TPersistanceParametresApplicatif::GetVersionFichier() {
-  return TypeVersion::DepuisChaine(GetRacine().GetAttribute(KVersion));
+  // The empty root has no version: the same answer without building it.
+  return TypeVersion::DepuisChaine(FDocument ? GetRacine().GetAttribute(KVersion) : QString());
 }
 
 TDomNode TPersistanceParametresApplicatif::GetRacine() {
-  return FDocument ? FDocument.DocumentElement() : TDomNode();
+  ConstruireDocument();
+  return FDocument.DocumentElement();
 }
 
 void TPersistanceParametresApplicatif::Charger() {
@@ -243,7 +282,7 @@ void TPersistanceParametresApplicatif::Charger() {
   // memory is kept (so a later save cannot replace the user's file by an empty one), and the
   // caller hears of it.
   if (!LireFichier(FNomFichier, octets, etat)) {
-    FDocument = DocumentVide();
+    FDocument = TDomDocument();  // the empty document, built when first needed
     FDateFichier = {};
     FEndommageEnPlace.reset();
     return;
@@ -322,7 +361,9 @@ bool TPersistanceParametresApplicatif::GetNoeud(const QString &AXPath, TDomNode 
                                                 int &AVersion, bool &ADepuisModele) {
   ADepuisModele = false;
   AVersion = 0;
-  if (const TDomNode racine = GetRacine()) {
+  // A path that starts at a child finds nothing under the empty root: no need to build it.
+  const bool rienSousLaRacine = !FDocument && CheminDepuisUnFils(AXPath);
+  if (const TDomNode racine = rienSousLaRacine ? TDomNode() : GetRacine()) {
     ANoeud = racine.SelectNode(AXPath);
     if (ANoeud) {
       AVersion = VersionNoeud(ANoeud);

@@ -41,7 +41,7 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable,
       const ComPtr<IObservateurPersistanceParametresApplicatif> &AObservateur,
       const QString &ASousChemin, TypeNiveauDossierSpecial ANiveau);
 
-  TDomDocument GetDocument() override { return FDocument; }
+  TDomDocument GetDocument() override;
   TypeVersion GetVersionFichier() override;
   bool FichierCorrompuExiste() override { return FFichierCorrompuExiste; }
   bool Sauver() override;
@@ -65,6 +65,9 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable,
   void VerifierModificationExterne() override;
 
   const QString &GetNomFichier() const { return FNomFichier; }
+  // False while the document is the empty one of an absent file, not built yet: its root holds
+  // nothing to read. Every operation that needs the document builds it.
+  bool DocumentConstruit() const { return static_cast<bool>(FDocument); }
   // "config.xcfg" gives "config.corrompu.xcfg"; the error text is that name + ".txt".
   static QString NomFichierCorrompu(const QString &AFichier);
   // "<folder>/config_2024_01_24_15_07.xcfg" for a copy made at that local time.
@@ -74,6 +77,8 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable,
 
  private:
   TDomDocument DocumentVide() const;
+  // Builds the empty document that an absent file left to build.
+  void ConstruireDocument();
   bool FichierModifieSurDisque();
   // Moves aside the damaged file that a load could not move (under the mutex); false while it
   // still cannot be moved. True at once when there is none, or when the file changed since.
@@ -87,6 +92,8 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable,
 
   ComPtr<IObservateurPersistanceParametresApplicatif> FObservateur;
   TypeNiveauDossierSpecial FNiveau = NDS_AppliVersionnee;
+  // Null for an absent file until something needs the document: building even an empty one
+  // loads the XML library, which a fresh machine's start would otherwise pay for nothing.
   TDomDocument FDocument;
   TDomDocument FDocumentModele;
   bool FDocumentModeleDemande = false;

@@ -378,7 +378,7 @@ void TThreadConfigClientsHttp::LireFichier(const TDomNode &ARacine,
   // A damaged entry must not stop the HTTP service: it is skipped, traced, and the clean file
   // is written back.
   QStringList anomalies;
-  FConfig.LireXml(ARacine, &anomalies);
+  if (ARacine) FConfig.LireXml(ARacine, &anomalies);
   AppliquerConfigSysteme(AProxySysteme);
   FRevisionDerniereEcriture = FConfig.FRevision;
   if (!anomalies.isEmpty()) {
@@ -431,7 +431,11 @@ void TThreadConfigClientsHttp::Execute() {
       fichier->SetTraitementModifExterne(
           CreerInterface<ITraitementModifExternePersistanceApplicatif,
                          TTraitementModifExterneConfigClientsHttp>(this));
-      LireFichier(fichier->GetRacine(), systeme);
+      // No file yet: its empty document is not built, and nothing is read from it (the XML
+      // library stays out of a fresh machine's start until the first write).
+      const bool construit =
+          static_cast<TPersistanceParametresApplicatif *>(fichier.get())->DocumentConstruit();
+      LireFichier(construit ? fichier->GetRacine() : TDomNode(), systeme);
     } else {
       AppliquerConfigSysteme(systeme);
       FRevisionDerniereEcriture = FConfig.FRevision;

@@ -119,7 +119,8 @@ class TThreadConfigClientsHttp : public TQvThread {
   void AppliquerConfigSysteme(const TypeInfoProxyHttp &AInfo);
   void Purger();
   // Inside the lock: the file's root read into the configuration, damaged entries skipped, and
-  // the system's default proxy read before the lock was taken.
+  // the system's default proxy read before the lock was taken. A null root is a file that holds
+  // nothing yet: read as an empty one.
   void LireFichier(const TDomNode &ARacine, const TypeInfoProxyHttp &AProxySysteme);
 
   TypeConfigClientsHttp FConfig;
