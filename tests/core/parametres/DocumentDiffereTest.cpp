@@ -32,7 +32,7 @@ class TObservateurModele : public TObjetInterfacable,
 };
 
 struct TOuvert {
-  QString Fichier = testenv::NouveauDossier(QStringLiteral("differe")) + u"/config.xcfg";
+  QString Fichier = testenv::NouveauDossier(QStringLiteral("differe")) + QStringLiteral("/config.xcfg");
   TObservateurModele *Observateur = Creer<TObservateurModele>();
   ComPtr<IObservateurPersistanceParametresApplicatif> RefObservateur{Observateur};
   TPersistance *Objet = Creer<TPersistance>(Fichier, QStringLiteral("2.5"), RefObservateur);
@@ -45,8 +45,8 @@ struct TOuvert {
   }
 };
 
-// What an operation gave, as text: its answer, the document's root afterwards (when built), the
-// file on disk and what the observer was told; or the error it raised.
+// What an operation gave, as text: its answer (or the error it raised), the file on disk and what
+// the observer was told.
 using TOperation = std::function<QString(IPersistanceParametresApplicatif &)>;
 
 QString Noeud(const TDomNode &N) {
@@ -60,7 +60,6 @@ QString Resultat(TOuvert &O, const TOperation &AOperation) {
   } catch (const Exception &e) {
     r = QString::fromLatin1(e.ClassName()) + QStringLiteral(": ") + e.Message();
   }
-  if (O.Objet->DocumentConstruit()) r += QStringLiteral(" | racine ") + Noeud(O.P->GetRacine());
   return r + QStringLiteral(" | fichier ") + QString::fromUtf8(O.Contenu()) +
          QStringLiteral(" | sauves ") + O.Observateur->Sauves.join(u',');
 }
@@ -140,8 +139,12 @@ TEST(DocumentDiffere, ChaqueOperationRepondCommeLeDocumentVideConstruit) {
     ASSERT_TRUE(construit.Objet->DocumentConstruit());
 
     const QString attendu = Resultat(construit, c.operation);
-    EXPECT_EQ(Resultat(differe, c.operation), attendu) << c.nom;
+    EXPECT_EQ(Resultat(differe, c.operation).toStdString(), attendu.toStdString()) << c.nom;
     EXPECT_EQ(differe.Objet->DocumentConstruit(), c.construit) << c.nom;
+    // The document the operation left, built or not, is the same.
+    EXPECT_EQ(Noeud(differe.P->GetRacine()).toStdString(),
+              Noeud(construit.P->GetRacine()).toStdString())
+        << c.nom;
   }
 }
 
