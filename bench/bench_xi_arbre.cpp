@@ -222,6 +222,17 @@ void BM_RangVecteur(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The timed part of the rank benchmarks: the rank of each of 4096 kept positions in turn.
+void MesurerOrdres(benchmark::State &state, const std::vector<LeafNodeRef> &APositions,
+                   int32_t ACount) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(APositions[i].GetOrder(ACount));
+    i = (i + 1) & 4095;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // The rank of random positions: LeafNodeRef::GetOrder against a vector iterator's distance.
 void BM_OrdreXi(benchmark::State &state) {
   const auto &v = Valeurs(std::size_t(state.range(0)));
@@ -230,13 +241,7 @@ void BM_OrdreXi(benchmark::State &state) {
   std::vector<LeafNodeRef> positions(4096);
   std::mt19937 alea(5);
   for (auto &p : positions) p = s.FindNodeRef(v[alea() % v.size()]);
-  std::size_t i = 0;
-  const int32_t n = s.Count();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(positions[i].GetOrder(n));
-    i = (i + 1) & 4095;
-  }
-  state.SetItemsProcessed(state.iterations());
+  MesurerOrdres(state, positions, s.Count());
 }
 
 // The same for positions within 4096 consecutive ranks, whose leaves and parents stay in cache.
@@ -247,13 +252,7 @@ void BM_OrdreXiFenetre(benchmark::State &state) {
   std::vector<LeafNodeRef> positions;
   for (int32_t r : RangsFenetre(int32_t(v.size()), 5))
     positions.push_back(s.FindNThElementNodeRef(r));
-  std::size_t i = 0;
-  const int32_t n = s.Count();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(positions[i].GetOrder(n));
-    i = (i + 1) & 4095;
-  }
-  state.SetItemsProcessed(state.iterations());
+  MesurerOrdres(state, positions, s.Count());
 }
 
 void BM_OrdreVecteur(benchmark::State &state) {
