@@ -94,18 +94,28 @@ void TFormateurXml::BeginReadElement(const QString &ANom) {
   Charger();
   while (SurCommentaire()) ++FCurseur;
   if (FCurseur >= FNoeuds.size() || FNoeuds[FCurseur].NodeType() != TTypeNoeudDom::Element ||
-      FNoeuds[FCurseur].NodeName() != ANom)
+      FNoeuds[FCurseur].NodeName() != ANom || !DansElementLu(FNoeuds[FCurseur]))
     throw EReadError(LoadResString(FormateurXml_RS_TypeNoeudInattendu));
-  ++FCurseur;
+  FElementsLus.push_back(FNoeuds[FCurseur++]);
   FJetonPrecedent = false;
+}
+
+void TFormateurXml::EndReadElement() {
+  if (!FElementsLus.empty()) FElementsLus.pop_back();
+  FJetonPrecedent = false;
+}
+
+bool TFormateurXml::DansElementLu(const TDomNode &ANoeud) const {
+  return FElementsLus.empty() || ANoeud.ParentNode() == FElementsLus.back();
 }
 
 void TFormateurXml::LireJeton(QString &ATexte) {
   Charger();
   ATexte.clear();
-  if (FJetonPrecedent && SurCommentaire()) ++FCurseur;
+  if (FJetonPrecedent && SurCommentaire() && DansElementLu(FNoeuds[FCurseur])) ++FCurseur;
   FJetonPrecedent = true;
-  if (FCurseur < FNoeuds.size() && FNoeuds[FCurseur].NodeType() == TTypeNoeudDom::Texte)
+  if (FCurseur < FNoeuds.size() && FNoeuds[FCurseur].NodeType() == TTypeNoeudDom::Texte &&
+      DansElementLu(FNoeuds[FCurseur]))
     ATexte = FNoeuds[FCurseur++].NodeValue();
 }
 

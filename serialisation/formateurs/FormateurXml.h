@@ -6,6 +6,10 @@
 // same element (an empty token is then only its separator); the loader drops text made only of
 // blanks, so the first element declares xml:space="preserve"; the parser turns carriage returns
 // into line feeds, so they are written as character references.
+//
+// The reader walks the document's nodes in order, and an element's end is no node of its own:
+// an element read must be a child of the one being read, and a token is a text of that element,
+// so an empty token at an element's end is read empty, not as the next text of the parent.
 #pragma once
 #include <vector>
 
@@ -21,7 +25,7 @@ class TFormateurXml : public TCustomFormateurTexte {
   void BeginWriteElement(const QString &ANom) override;
   void BeginReadElement(const QString &ANom) override;
   void EndWriteElement() override;
-  void EndReadElement() override { FJetonPrecedent = false; }
+  void EndReadElement() override;
 
  protected:
   void EcrireJeton(const QString &ATexte) override;
@@ -30,6 +34,7 @@ class TFormateurXml : public TCustomFormateurTexte {
  private:
   void Charger();
   bool SurCommentaire() const;
+  bool DansElementLu(const TDomNode &ANoeud) const;
 
   QStringList FElementsOuverts;
   bool FPremierElementEcrit = false;
@@ -38,6 +43,8 @@ class TFormateurXml : public TCustomFormateurTexte {
   TDomDocument FDocument;
   std::vector<TDomNode> FNoeuds;
   std::size_t FCurseur = 0;
+  // The elements being read, the innermost last.
+  std::vector<TDomNode> FElementsLus;
 };
 
 // Debugging aids: the text or XML form, for traces, of an interface or of an object; the

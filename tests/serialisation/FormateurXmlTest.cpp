@@ -194,6 +194,14 @@ TEST(FormateurXml, LesErreursDeStructureEtDeJetons) {
          f->ReadChar();
        },
        {"EConvertError", "L'expression \"ab\" n'a pas le nombre de caractères attendu."}},
+      {"élément hors de celui qui est lu",
+       Document("<A><B/><C/></A>"),
+       [](auto f) {
+         f->BeginReadElement(QStringLiteral("A"));
+         f->BeginReadElement(QStringLiteral("B"));
+         f->BeginReadElement(QStringLiteral("C"));
+       },
+       {"EReadError", "Type de noeud inattendu"}},
       {"tampon de longueur fausse",
        Document("<A>YWJj</A>"),
        [](auto f) {
@@ -243,6 +251,22 @@ TEST(FormateurXml, UneDateGardeLeSigneDeSonFuseau) {
     Xml ancien(Document("<A>") + c.ancienJeton + "</A>");
     EXPECT_EQ(relire(ancien), date);
   }
+}
+
+// An element's end is no node of its own: an empty last token of an element is read empty,
+// not as the text that follows in the parent, which stays for the parent.
+TEST(FormateurXml, UnJetonVideEnFinDElementResteDansSonElement) {
+  Xml x(Document("<A><B>0<!----></B>x</A>"));
+  QString jeton;
+  x->BeginReadElement(QStringLiteral("A"));
+  x->BeginReadElement(QStringLiteral("B"));
+  x->ReadString(jeton);
+  EXPECT_EQ(jeton, QStringLiteral("0"));
+  x->ReadString(jeton);
+  EXPECT_EQ(jeton, QString());
+  x->EndReadElement();
+  x->ReadString(jeton);
+  EXPECT_EQ(jeton, QStringLiteral("x"));
 }
 
 // A hostile count makes the reader run out of tokens, not of memory.
