@@ -24,18 +24,12 @@ int32_t TCustomXi::AjouterDirectement(const void *AContenu) {
   const bool sansTrous = FTrous.IsEmpty();
   const int32_t slot = sansTrous ? FNbArticles : int32_t(FTrous.Premier()) - 1;
   const int32_t numero = FNumeroBase + slot + 1;
-  // Doubling: each growth copies the whole list of slots (the article blocks allocated since
-  // keep it from growing in place), so fewer growths copy half as much in all.
-  if (slot == FArticles.Count() && slot == FArticles.Capacity())
-    FArticles.Reserver(slot < 16 ? 16 : 2 * slot);
+  PrevoirSlot(slot);
   TArticleXi_ *a = NouvelArticle(*FAllocArticles, AContenu);
   a->FNumero = numero;
   a->FMarque = marques_xi::HorsTransaction;
   if (!sansTrous) FTrous.RetirerPremier();
-  if (slot < FArticles.Count())
-    FArticles.RemplacerArticle(slot, a);
-  else
-    FArticles.Insert(slot, a);
+  PlacerDansSlot(slot, a);
   ++FNbArticles;
   FDernierResultat = resultats_xi::Ajoute;
   return numero;

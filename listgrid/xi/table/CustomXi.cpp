@@ -334,20 +334,14 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
     const int32_t slot = numero - FNumeroBase - 1;
     // What can fail comes before the first change.
     if (t) Prevoir(t->FCrees, 1);
-    // Doubling: each growth copies the whole list of slots (the article blocks allocated since
-    // keep it from growing in place), so fewer growths copy half as much in all.
-    if (slot == FArticles.Count() && slot == FArticles.Capacity())
-      FArticles.Reserver(slot < 16 ? 16 : 2 * slot);
+    PrevoirSlot(slot);
     TArticleXi_ *a = NouvelArticle(*FAllocArticles, AContenu);
     a->FNumero = numero;
     a->FMarque = t ? t->FMarque + 1 : marques_xi::HorsTransaction;
     // From here on, inside a transaction the level destroys the article when it is rolled back.
     if (t) t->FCrees.push_back(a);
     if (!FTrous.IsEmpty()) FTrous.RetirerPremier();
-    if (slot < FArticles.Count())
-      FArticles.RemplacerArticle(slot, a);
-    else
-      FArticles.Insert(slot, a);
+    PlacerDansSlot(slot, a);
     ++FNbArticles;
     for (THookXi *h : FHooks) h->ApresAjout(numero);
     FDernierResultat = resultats_xi::Ajoute;

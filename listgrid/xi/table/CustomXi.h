@@ -221,6 +221,20 @@ class TCustomXi : public TObjetInterfacable {
   }
   // The same for a record that is built and destroyed through its class.
   TArticleXi_ *NouvelArticleGere(TAllocateurRawObjects &AAllocateur, const void *AContenu);
+  // Room for a new article at ASlot, before anything changes. Doubling: each growth copies the
+  // whole list of slots (the article blocks allocated since keep it from growing in place), so
+  // fewer growths copy half as much in all.
+  void PrevoirSlot(int32_t ASlot) {
+    if (ASlot == FArticles.Count() && ASlot == FArticles.Capacity())
+      FArticles.Reserver(ASlot < 16 ? 16 : 2 * ASlot);
+  }
+  // The new article in its slot: a free one, or the one after the last.
+  void PlacerDansSlot(int32_t ASlot, TArticleXi_ *AArticle) {
+    if (ASlot < FArticles.Count())
+      FArticles.RemplacerArticle(ASlot, AArticle);
+    else
+      FArticles.Insert(ASlot, AArticle);
+  }
   bool ArticlesSimples() const {
     return !FDescription.FContenuGere && !FDescription.FDestructeurNecessaire &&
            !FDescription.FClasseArticle.NettoyageNecessaire;
