@@ -28,10 +28,13 @@ void TBibliothequeDifferee::Charger() noexcept {
   charge_.store(true, std::memory_order_release);
 }
 
+void *const *TBibliothequeDifferee::TableSiDisponible() noexcept {
+  if (!charge_.load(std::memory_order_acquire)) std::call_once(une_, [this] { Charger(); });
+  return TableSiChargee();
+}
+
 void *const *TBibliothequeDifferee::Table() {
-  if (charge_.load(std::memory_order_acquire)) return table_;
-  std::call_once(une_, [this] { Charger(); });
-  if (charge_.load(std::memory_order_acquire)) return table_;
+  if (void *const *table = TableSiDisponible()) return table;
   if (symboleAbsent_)
     throw EOSError(QStringLiteral("La fonction %1 est absente de la bibliothèque %2")
                        .arg(QString::fromUtf8(symboleAbsent_), QString::fromUtf8(nom_)),

@@ -38,6 +38,9 @@ class TBibliothequeDifferee {
   // The addresses of the symbols, the library loaded at the first call; raises EOSError naming the
   // library or the missing symbol when it cannot be loaded whole (then at every call).
   void *const *Table();
+  // The same without raising: nullptr when the library cannot be loaded whole (for a stand-in
+  // that answers a failure code instead).
+  void *const *TableSiDisponible() noexcept;
   // The addresses when the library is loaded, nullptr otherwise; never loads.
   void *const *TableSiChargee() const noexcept {
     return charge_.load(std::memory_order_acquire) ? table_ : nullptr;

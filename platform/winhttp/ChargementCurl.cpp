@@ -12,10 +12,11 @@
 // failing to start.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
-#include <mutex>
+#include <cstddef>
+
+#include "platform/base/ChargementDiffere.h"
 
 namespace {
 
@@ -55,23 +56,27 @@ struct TFonctionsCurl {
 #undef VELMO_CHAMP
 };
 
-// All or nothing: a library that lacks one of them is not used at all. Never unloaded: the
-// handles it gave out may be used until the process ends.
+#define VELMO_NOM(nom) #nom,
+constexpr const char *SymbolesCurl[] = {VELMO_FONCTIONS_CURL(VELMO_NOM)};
+#undef VELMO_NOM
+constexpr std::size_t NombreCurl = sizeof SymbolesCurl / sizeof SymbolesCurl[0];
+constinit void *TableCurl[NombreCurl];
+constinit chargement::TBibliothequeDifferee Libcurl("libcurl.so.4", SymbolesCurl, NombreCurl,
+                                                    TableCurl);
+
+// All or nothing (the loader's rule): a library that lacks one of them is not used at all, and
+// every function stays null.
 const TFonctionsCurl &Curl() {
-  static TFonctionsCurl fonctions;
-  static std::once_flag fait;
-  std::call_once(fait, [] {
-    void *bibliotheque = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!bibliotheque) return;
+  static const TFonctionsCurl fonctions = [] {
     TFonctionsCurl trouvees;
-    bool complet = true;
-#define VELMO_CHERCHER(nom)                                                     \
-  trouvees.nom = reinterpret_cast<decltype(&::nom)>(dlsym(bibliotheque, #nom)); \
-  complet = complet && trouvees.nom;
-    VELMO_FONCTIONS_CURL(VELMO_CHERCHER)
-#undef VELMO_CHERCHER
-    if (complet) fonctions = trouvees;
-  });
+    if (void *const *table = Libcurl.TableSiDisponible()) {
+      std::size_t i = 0;
+#define VELMO_PRENDRE(nom) trouvees.nom = reinterpret_cast<decltype(&::nom)>(table[i++]);
+      VELMO_FONCTIONS_CURL(VELMO_PRENDRE)
+#undef VELMO_PRENDRE
+    }
+    return trouvees;
+  }();
   return fonctions;
 }
 
