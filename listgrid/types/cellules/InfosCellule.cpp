@@ -9,6 +9,7 @@
 #include "html/QvDrawHTML.h"
 #include "html/QvHTMLUtils.h"
 #include "listgrid/types/cellules/AjoutTexteCellule.h"
+#include "listgrid/types/cellules/ReinitialisationCellule.h"
 #include "platform/base/Format.h"
 
 // --- Pictures -----------------------------------------------------------------------------------
@@ -237,7 +238,7 @@ void TypeInfosCell::AddElementsToCell(const TElementInfos &AElementInfos, TAlign
 }
 
 void TypeInfosCell::DefaultInfoCell(const TRect &ARect, const TPoint &APos) {
-  *this = TypeInfosCell();
+  ReinitialiserCellule(*this);
   FCellRect = ARect;
   FCellPos = APos;
   FVAlign = taVerticalCenter;
