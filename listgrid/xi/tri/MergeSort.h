@@ -150,24 +150,36 @@ class TMergeSort {
     // comparisons, the most a bisection needs, so the loop's end never depends on the answers
     // (a bisection stopping as soon as its bounds meet took one step fewer on some items, and
     // its end was guessed wrong about once an item). Every compared item is below start.
+    //
+    // The comparisons and the equal answers are counted in locals and added to the sort's
+    // totals once the run is complete: members updated at every step were kept in memory, a
+    // read and a write per comparison on the steps' path.
     void InsertionBinaire(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
       if (start == lo) ++start;
+      std::ptrdiff_t comparaisons = 0, egaux = 0;
+      const auto negatif = [&egaux](int32_t AComparaison) {
+        egaux += AComparaison == 0;
+        return tri_detail::Negatif(AComparaison);
+      };
       for (; start < hi; ++start) {
         PrechargerAvant(start + Distance, hi);
-        std::ptrdiff_t reste = std::ptrdiff_t(1)
-                               << (std::bit_width(static_cast<std::size_t>(start - lo)) - 1);
+        const int pas = std::bit_width(static_cast<std::size_t>(start - lo));
+        comparaisons += pas;
+        std::ptrdiff_t reste = std::ptrdiff_t(1) << (pas - 1);
         const std::ptrdiff_t premier = start - reste;
-        const std::ptrdiff_t avant = Compter(c_(a_[start], a_[premier]));
+        const std::ptrdiff_t avant = negatif(c_(a_[start], a_[premier]));
         // Before the first compared item: places lo to lo + reste - 1; else the last reste.
         std::ptrdiff_t gauche = premier + 1 - ((premier + 1 - lo) & -avant);
         while (reste > 1) {
           reste >>= 1;
-          gauche += reste & (Compter(c_(a_[start], a_[gauche + reste - 1])) - 1);
+          gauche += reste & (negatif(c_(a_[start], a_[gauche + reste - 1])) - 1);
         }
         T pivot = std::move(a_[start]);
         Decaler(gauche, start);
         a_[gauche] = std::move(pivot);
       }
+      comparaisons_ += comparaisons;
+      egaux_ += egaux;
     }
 
     // Items ADe to AA - 1 move up by one. A run is short: for small plain items, blocks of four
@@ -232,12 +244,6 @@ class TMergeSort {
    private:
     static constexpr std::ptrdiff_t Distance = tri_detail::DistancePrechargement;
 
-    // Negatif of an insertion's comparison, counting the answers that found two items equal.
-    std::ptrdiff_t Compter(int32_t AComparaison) {
-      egaux_ += AComparaison == 0;
-      ++comparaisons_;
-      return tri_detail::Negatif(AComparaison);
-    }
     // Whether the runs' insertions found equal items often (a quarter of their comparisons: a
     // handful of distinct keys per run). A merge of such runs takes long stretches from one side,
     // which the processor guesses right from one item to the next: a branch on the comparison
