@@ -173,21 +173,29 @@ void BM_Xi_SuppressionsAleatoires(benchmark::State &state) {
 }
 BENCHMARK(BM_Xi_SuppressionsAleatoires)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A transaction of N changes over a store of 10^4 articles: adds, and changes of the first
-// thousand articles (a backup the first time only, as in real use).
+// A transaction of N changes over a store of N / 10 articles: adds, and changes of articles
+// drawn among all those of before (a backup the first time only, as in real use). The same kinds
+// of change come in the same proportions at every size: half adds, half changes, and about one
+// change in ten backs an article up (N / 2 draws among N / 10 articles reach all but e^-5 of them),
+// the backups spread over a store that grows with N.
+int ArticlesAvant(int n) {
+  return n / 10;
+}
+
 void Changer(TCustomXi &xi, int n, std::mt19937 &alea) {
+  const uint32_t avant = uint32_t(ArticlesAvant(n));
   for (int i = 0; i < n; ++i) {
     const TRecord32 r = Valeur(i);
     if (i & 1)
-      xi.ModifierArticle(1 + int32_t(alea() % 1000u), &r);
+      xi.ModifierArticle(1 + int32_t(alea() % avant), &r);
     else
       xi.AjouterArticle(&r);
   }
 }
 
-std::unique_ptr<TCustomXi> Remplie() {
+std::unique_ptr<TCustomXi> Remplie(int n) {
   auto xi = std::make_unique<TCustomXi>(TArticle<TRecord32>::Description());
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < ArticlesAvant(n); ++i) {
     const TRecord32 r = Valeur(i);
     xi->AjouterArticle(&r);
   }
@@ -199,7 +207,7 @@ void BM_Xi_ChangementsEnTransaction(benchmark::State &state) {
   std::mt19937 alea(17);
   for (auto _ : state) {
     state.PauseTiming();
-    auto xi = Remplie();
+    auto xi = Remplie(n);
     xi->DebuterTransaction();
     state.ResumeTiming();
     Changer(*xi, n, alea);
@@ -217,7 +225,7 @@ void BM_Xi_AnnulationTransaction(benchmark::State &state) {
   std::mt19937 alea(17);
   for (auto _ : state) {
     state.PauseTiming();
-    auto xi = Remplie();
+    auto xi = Remplie(n);
     xi->DebuterTransaction();
     Changer(*xi, n, alea);
     state.ResumeTiming();

@@ -2,12 +2,17 @@
 // replacements among the first thousand items, the changes whose undo is constant time and whose
 // working set does not grow with their number): the cost per change must stay
 // constant, that is the rollback linear in the number of changes.
+// Runs under the program's heap policy (bench/TasProgramme.h): under the C library's moving
+// thresholds, the journal's blocks freed at the end of a long rollback went back to the system
+// inside the measure, and the unmapping of tens of megabytes, which the program never pays, made
+// most of the cost per change at 10^6.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <random>
 
+#include "bench/TasProgramme.h"
 #include "listgrid/xi/journal/CollectionTransactionnelle.h"
 
 namespace {

@@ -160,6 +160,10 @@ class TCollection_Transactionnelle {
     FJournal = nullptr;  // the undo steps are not journaled
     j->ReleaseOpsAfterBackup();
     TTransaction *t = j->FTransactionCourante;
+    // The records of an outermost level whose journal is freed next go with its blocks: handing
+    // them back one by one would write to each of them once more, and in a long transaction they
+    // have long left the cache.
+    const bool rendreUnParUn = j->FNbTrans > 1 || JournalGarde(j);
     while (j->FOp && j->FOp != t->PrevOp) {
       TypeOpRollback *op = j->FOp;
       j->FOp = op->Next;
@@ -174,7 +178,7 @@ class TCollection_Transactionnelle {
       } else {
         UndoOp(op->Genre, *op->PData());
       }
-      j->ReleaseOp(op);
+      if (rendreUnParUn) j->ReleaseOp(op);
     }
     if (j->FNbTrans == 1) {
       FinirJournal(j);
@@ -234,10 +238,15 @@ class TCollection_Transactionnelle {
     FCapacity = capacite;
   }
 
+  // Whether the journal of an outermost level is kept, once emptied, for the next one.
+  bool JournalGarde(const TJournalRollbackCollection *AJournal) const {
+    return !FJournalLibre && AJournal->OctetsObtenus() <= TJournalRollback::OctetsJournalGarde;
+  }
+
   // Ends the journal of an outermost level that has been committed or rolled back: a small one is
   // kept, emptied, for the next level (a store opens one around many single changes).
   void FinirJournal(TJournalRollbackCollection *AJournal) noexcept {
-    if (FJournalLibre || AJournal->OctetsObtenus() > TJournalRollback::OctetsJournalGarde) {
+    if (!JournalGarde(AJournal)) {
       delete AJournal;
       return;
     }

@@ -19,6 +19,17 @@ RESOURCESTRING(XiObj_RS_HookEnTransaction,
                u"Un hook ne s'attache ni ne se détache pendant une transaction !");
 
 namespace {
+// Asks for the lines of an article about to be written: its header and content, up to a few
+// lines (a larger content's copy streams anyway).
+void DemanderArticle(const TDescriptionArticlesXi &ADescription, const TArticleXi_ *AArticle) {
+  constexpr int32_t LignesMax = 4;
+  const auto *p = reinterpret_cast<const std::byte *>(AArticle);
+  const int32_t fin =
+      std::min(ADescription.FOffsetContenu + ADescription.FTailleContenu, LignesMax * 64);
+  for (int32_t o = 0; o < fin; o += 64) __builtin_prefetch(p + o, 1);
+  __builtin_prefetch(p + fin - 1, 1);
+}
+
 constexpr int32_t PremiereBase = 10000;
 constexpr int32_t PasBases = 1000;
 constexpr int32_t LimiteBases = 0x40000000;
@@ -271,7 +282,15 @@ void TCustomXi::AnnulerTransaction() {
     TInfosTransaction *T;
     ~TFinNiveau() { Xi->RecyclerTransaction(T); }
   } fin{this, t};
-  for (TArticleXi_ *b : t->FModifies) {
+  // The articles backed up lie anywhere in the store, in the order they were first changed: the
+  // lines of each are asked for a few backups ahead, so that their misses overlap instead of
+  // each restore waiting for its own (the backups themselves follow one another in memory).
+  constexpr std::size_t Avance = 8;
+  TArticleXi_ *const *sauves = t->FModifies.data();
+  const std::size_t nbSauves = t->FModifies.size();
+  for (std::size_t i = 0; i < nbSauves; ++i) {
+    if (i + Avance < nbSauves) DemanderArticle(FDescription, sauves[i + Avance]->FOriginal);
+    TArticleXi_ *b = sauves[i];
     TArticleXi_ *a = b->FOriginal;
     FDescription.FCopierContenu(Contenu(a), Contenu(b));
     a->FMarque = b->FMarque;

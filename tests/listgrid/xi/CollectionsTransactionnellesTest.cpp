@@ -254,6 +254,67 @@ TEST(CollectionTransactionnelle, DesScriptsAleatoiresReviennentAuModeleAChaqueRo
   }
 }
 
+// Levels long enough that the journal is freed at the end rather than kept for the next one: an
+// inner level rolled back inside them, the outer level rolled back, then the collection used for
+// a new level, whose rollback must again give back what it began with.
+TEST(CollectionTransactionnelle, UnLongNiveauAnnuleLaisseLaCollectionPreteAUnAutre) {
+  std::mt19937 alea(20261215);
+  auto changer = [&alea](TCollection &c, std::vector<uint32_t> &modele, int n) {
+    for (int i = 0; i < n; ++i) {
+      const int taille = int(modele.size());
+      const int p = int(alea() % uint32_t(taille));
+      const uint32_t v = alea();
+      switch (alea() % 4) {
+        case 0:
+          c.Insert(p, v);
+          modele.insert(modele.begin() + p, v);
+          break;
+        case 1:
+          c.Delete(p);
+          modele.erase(modele.begin() + p);
+          break;
+        case 2: {
+          const int vers = int(alea() % uint32_t(taille));
+          c.MoveItem(p, vers);
+          const uint32_t x = modele[std::size_t(p)];
+          modele.erase(modele.begin() + p);
+          modele.insert(modele.begin() + vers, x);
+          break;
+        }
+        default:
+          c.RemplacerArticle(p, v);
+          modele[std::size_t(p)] = v;
+          break;
+      }
+    }
+  };
+  for (const int n : {10, 300, 5000}) {
+    SCOPED_TRACE(n);
+    TCollection c;
+    std::vector<uint32_t> modele;
+    for (uint32_t i = 0; i < 2000; ++i) {
+      c.Insert(c.Count(), i);
+      modele.push_back(i);
+    }
+    const std::vector<uint32_t> avant = modele;
+    for (int tour = 0; tour < 2; ++tour) {
+      c.InitTrans();
+      changer(c, modele, n);
+      const std::vector<uint32_t> milieu = modele;
+      c.InitTrans();
+      changer(c, modele, n);
+      c.Rollback();
+      ASSERT_EQ(Contenu(c), milieu);
+      modele = milieu;
+      changer(c, modele, n);
+      c.Rollback();
+      ASSERT_EQ(Contenu(c), avant);
+      ASSERT_EQ(c.Journal(), nullptr);
+      modele = avant;
+    }
+  }
+}
+
 // Every change of a level either is journaled or does not happen: whichever allocation of a
 // script fails, the rollback gives back the collection of before the level.
 TEST(CollectionTransactionnelle, UneAllocationQuiEchoueNeLaissePasDeChangementIrreversible) {
