@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/donnees/Version.h"
+#include "core/parametres/LectureSansDocument.h"
 #include "core/systeme/I_DossiersApplication.h"
 #include "platform/base/Interface.h"
 #include "platform/xml/Dom.h"
@@ -44,6 +45,12 @@ struct IPersistanceParametresApplicatif : IInterface {
   // EFOpenError is raised.
   virtual void Charger() = 0;
   virtual TDomNode GetRacine() = 0;
+  // The root's first child element ANom read from the file's bytes while the document is not
+  // built (core/parametres/LectureSansDocument.h): Trouve with its attributes, Absent (also for
+  // an absent file's empty root), or Incertain when the document must answer (built already, or
+  // a file that reading does not vouch for). Never builds it, so never loads the XML library.
+  virtual TLectureSansDocument LireElementSansDocument(QStringView ANom,
+                                                       TAttributsXml &AAttributs) = 0;
   virtual bool GetNoeud(const QString &AXPath, TDomNode &ANoeud, int &AVersion,
                         bool &ADepuisModele) = 0;
   virtual void AjouterNoeud(const QString &ANom, int AVersion, TDomNode &ANoeud,

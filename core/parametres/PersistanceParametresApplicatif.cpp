@@ -1,6 +1,7 @@
 #include "core/parametres/PersistanceParametresApplicatif.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -253,7 +254,29 @@ bool TPersistanceParametresApplicatif::FichierModifieSurDisque() {
 }
 
 void TPersistanceParametresApplicatif::ConstruireDocument() {
-  if (!FDocument) FDocument = DocumentVide();
+  if (FDocument) return;
+  const QByteArray octets = std::exchange(FOctetsDifferes, QByteArray());
+  if (octets.isNull()) {
+    FDocument = DocumentVide();
+    return;
+  }
+  try {
+    FDocument = TDomDocument::ChargerOctets(octets);
+  } catch (const EDOMError &) {
+    // The reading vouched for bytes the parser refuses: they are a damaged file after all, moved
+    // aside by the next save (under the lock) if the file is still those bytes.
+    FDocument = DocumentVide();
+    FEndommageEnPlace =
+        TEndommageEnPlace{FDateFichier, QStringLiteral("Erreur lecture fichier XML")};
+  }
+}
+
+TLectureSansDocument TPersistanceParametresApplicatif::LireElementSansDocument(
+    QStringView ANom, TAttributsXml &AAttributs) {
+  AAttributs.clear();
+  if (FDocument) return TLectureSansDocument::Incertain;
+  if (FOctetsDifferes.isNull()) return TLectureSansDocument::Absent;
+  return ::LireElementSansDocument(FOctetsDifferes, QLatin1StringView("ROOT"), ANom, AAttributs);
 }
 
 TDomDocument TPersistanceParametresApplicatif::GetDocument() {
@@ -263,7 +286,8 @@ TDomDocument TPersistanceParametresApplicatif::GetDocument() {
 
 TypeVersion TPersistanceParametresApplicatif::GetVersionFichier() {
   // The empty root has no version: the same answer without building it.
-  return TypeVersion::DepuisChaine(FDocument ? GetRacine().GetAttribute(KVersion) : QString());
+  return TypeVersion::DepuisChaine(
+      FDocument || !FOctetsDifferes.isNull() ? GetRacine().GetAttribute(KVersion) : QString());
 }
 
 TDomNode TPersistanceParametresApplicatif::GetRacine() {
@@ -281,9 +305,21 @@ void TPersistanceParametresApplicatif::Charger() {
   // A file that cannot be opened is not a damaged file: it stays where it is, the document in
   // memory is kept (so a later save cannot replace the user's file by an empty one), and the
   // caller hears of it.
+  FOctetsDifferes = QByteArray();
   if (!LireFichier(FNomFichier, octets, etat)) {
     FDocument = TDomDocument();  // the empty document, built when first needed
     FDateFichier = {};
+    FEndommageEnPlace.reset();
+    return;
+  }
+  // A file the reading without document vouches for is a parameter file: its document is built
+  // from these bytes when first needed.
+  TAttributsXml aucun;
+  if (::LireElementSansDocument(octets, QLatin1StringView("ROOT"), QStringView(), aucun) !=
+      TLectureSansDocument::Incertain) {
+    FDocument = TDomDocument();
+    FOctetsDifferes = octets;
+    FDateFichier = etat;
     FEndommageEnPlace.reset();
     return;
   }
@@ -362,7 +398,8 @@ bool TPersistanceParametresApplicatif::GetNoeud(const QString &AXPath, TDomNode 
   ADepuisModele = false;
   AVersion = 0;
   // A path that starts at a child finds nothing under the empty root: no need to build it.
-  const bool rienSousLaRacine = !FDocument && CheminDepuisUnFils(AXPath);
+  const bool rienSousLaRacine =
+      !FDocument && FOctetsDifferes.isNull() && CheminDepuisUnFils(AXPath);
   if (const TDomNode racine = rienSousLaRacine ? TDomNode() : GetRacine()) {
     ANoeud = racine.SelectNode(AXPath);
     if (ANoeud) {
@@ -407,6 +444,7 @@ void TPersistanceParametresApplicatif::Reinitialiser(bool ASauvegarder) {
         FNomFichier, HeureSystemeMsVersDateTime(false, Horloge().HeureSystemeMs()));
     QFile::copy(FNomFichier, copie);  // refused when a copy of this minute exists: one a minute
   }
+  FOctetsDifferes = QByteArray();
   FDocument = DocumentVide();
   Sauver();
 }

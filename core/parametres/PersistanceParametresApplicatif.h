@@ -64,10 +64,14 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable,
   void SetSurveillance(bool AActif) override;
   void VerifierModificationExterne() override;
 
+  TLectureSansDocument LireElementSansDocument(QStringView ANom,
+                                               TAttributsXml &AAttributs) override;
+
   const QString &GetNomFichier() const { return FNomFichier; }
   // False while the document is the empty one of an absent file, not built yet: its root holds
-  // nothing to read. Every operation that needs the document builds it.
-  bool DocumentConstruit() const { return static_cast<bool>(FDocument); }
+  // nothing to read. Every operation that needs the document builds it (a sound file's document,
+  // kept as its bytes until then, counts as built: it has something to read).
+  bool DocumentConstruit() const { return FDocument || !FOctetsDifferes.isNull(); }
   // "config.xcfg" gives "config.corrompu.xcfg"; the error text is that name + ".txt".
   static QString NomFichierCorrompu(const QString &AFichier);
   // "<folder>/config_2024_01_24_15_07.xcfg" for a copy made at that local time.
@@ -77,7 +81,7 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable,
 
  private:
   TDomDocument DocumentVide() const;
-  // Builds the empty document that an absent file left to build.
+  // Builds the document left to build: a sound file's from its kept bytes, an absent file's empty.
   void ConstruireDocument();
   bool FichierModifieSurDisque();
   // Moves aside the damaged file that a load could not move (under the mutex); false while it
@@ -92,9 +96,13 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable,
 
   ComPtr<IObservateurPersistanceParametresApplicatif> FObservateur;
   TypeNiveauDossierSpecial FNiveau = NDS_AppliVersionnee;
-  // Null for an absent file until something needs the document: building even an empty one
-  // loads the XML library, which a fresh machine's start would otherwise pay for nothing.
+  // Null until something needs the document: building one, even empty, loads the XML library,
+  // which a start that reads a few values before its first window would pay for nothing.
   TDomDocument FDocument;
+  // While the document is not built: the bytes of a file that the reading without document
+  // vouched for (a parameter file, root and all), read under the lock with FDateFichier; null
+  // for an absent file.
+  QByteArray FOctetsDifferes;
   TDomDocument FDocumentModele;
   bool FDocumentModeleDemande = false;
   QString FNomFichier;

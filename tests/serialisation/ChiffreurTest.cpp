@@ -1,4 +1,6 @@
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include <QCryptographicHash>
 
@@ -308,6 +310,108 @@ TEST(Chiffreur, TableauPlusLongQuUnEntierRefuse) {
     EXPECT_TRUE(relu.isEmpty());
     EXPECT_THROW(c->Dechiffrer(chiffreLong, relu), EExceptionChiffrement);
     EXPECT_FALSE(c->Verifier(clair, chiffreLong));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+const EVP_CIPHER *AesReference(qsizetype ALongueurCle) {
+  return ALongueurCle == 16 ? EVP_aes_128_cbc()
+                            : (ALongueurCle == 24 ? EVP_aes_192_cbc() : EVP_aes_256_cbc());
+}
+
+// What plain OpenSSL deciphers, padding checked; nullopt when it refuses.
+std::optional<TBytes> DechiffrerReference(const EVP_CIPHER *c, const TBytes &cle, const TBytes &iv,
+                                          const TBytes &chiffre) {
+  EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+  TBytes res(chiffre.size() + 32, '\0');
+  int n1 = 0, n2 = 0;
+  EVP_DecryptInit_ex(ctx, c, nullptr, reinterpret_cast<const uint8_t *>(cle.constData()),
+                     reinterpret_cast<const uint8_t *>(iv.constData()));
+  const bool ok = EVP_DecryptUpdate(ctx, reinterpret_cast<uint8_t *>(res.data()), &n1,
+                                    reinterpret_cast<const uint8_t *>(chiffre.constData()),
+                                    static_cast<int>(chiffre.size())) == 1 &&
+                  EVP_DecryptFinal_ex(ctx, reinterpret_cast<uint8_t *>(res.data()) + n1, &n2) == 1;
+  EVP_CIPHER_CTX_free(ctx);
+  if (!ok) return std::nullopt;
+  res.truncate(n1 + n2);
+  return res;
+}
+
+// Every AES key length, with and without a vector, over lengths around the block's: the same
+// bytes as OpenSSL, read back whole, by copy and in place. The 128- and 256-bit keys are
+// ciphered by the processor where it can: this holds it to the library's answers.
+TEST(Chiffreur, AesCommeOpenSslAToutesLesLongueurs) {
+  const int longueursCle[] = {16, 24, 32};
+  const int longueurs[] = {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 79, 80, 81, 1000, 4099};
+  for (const int longueurCle : longueursCle) {
+    for (const bool avecVecteur : {false, true}) {
+      const TBytes cle = Suite(longueurCle, longueurCle);
+      const TBytes vecteur = avecVecteur ? Suite(16, 77) : TBytes();
+      auto *cng = Creer<TChiffreurSymetriqueCng>(AlgorithmeAesCbc, cle, vecteur);
+      const ComPtr<IChiffreur> c(static_cast<IChiffreur *>(cng));
+      for (const int longueur : longueurs) {
+        SCOPED_TRACE(testing::Message() << "clé " << longueurCle << ", vecteur " << avecVecteur
+                                        << ", " << longueur << " octets");
+        const TBytes clair = Suite(longueur, 11);
+        TBytes chiffre, relu;
+        c->Chiffrer(clair, chiffre);
+        EXPECT_EQ(chiffre, ChiffrerReference(AesReference(longueurCle), cle,
+                                             avecVecteur ? vecteur : TBytes(16, '\0'), clair));
+        ASSERT_TRUE(c->EssayerDechiffrer(chiffre, relu));
+        EXPECT_EQ(relu, clair);
+        TBytes enPlace = chiffre;
+        enPlace.detach();
+        ASSERT_EQ(cng->DechiffrerEnPlace(enPlace.data(), static_cast<int>(enPlace.size())),
+                  longueur);
+        EXPECT_EQ(enPlace.left(longueur), clair);
+      }
+    }
+  }
+}
+
+// The padding of the last block is checked as OpenSSL checks it: a count from 1 to 16, every
+// byte of it that count. Each case is the clear last block's tail, ciphered without padding.
+TEST(Chiffreur, RemplissageDuDernierBlocVerifieCommeOpenSsl) {
+  const struct {
+    const char *nom;
+    std::vector<uint8_t> fin;
+  } cas[] = {
+      {"un octet", {0x01}},
+      {"deux octets", {0x02, 0x02}},
+      {"un bloc entier", std::vector<uint8_t>(16, 0x10)},
+      {"compte nul", {0x00}},
+      {"compte au-delà du bloc", {0x11}},
+      {"octets de compte inégaux", {0x03, 0x02, 0x03}},
+      {"premier octet du compte faux", {0x07, 0x04, 0x04, 0x04}},
+  };
+  for (const int longueurCle : {16, 32}) {
+    const TBytes cle = Suite(longueurCle, 5);
+    const TBytes vecteur = Suite(16, 9);
+    auto *cng = Creer<TChiffreurSymetriqueCng>(AlgorithmeAesCbc, cle, vecteur);
+    const ComPtr<IChiffreur> c(static_cast<IChiffreur *>(cng));
+    for (const auto &k : cas) {
+      SCOPED_TRACE(testing::Message() << "clé " << longueurCle << ", " << k.nom);
+      TBytes clair = Suite(32, 3);
+      for (size_t i = 0; i < k.fin.size(); ++i)
+        clair[clair.size() - static_cast<qsizetype>(k.fin.size() - i)] =
+            static_cast<char>(k.fin[i]);
+      // The clear blocks as they are, no padding added: the cipher text of the first 32 bytes
+      // of a padded text.
+      const TBytes chiffre =
+          ChiffrerReference(AesReference(longueurCle), cle, vecteur, clair).left(32);
+      const std::optional<TBytes> attendu =
+          DechiffrerReference(AesReference(longueurCle), cle, vecteur, chiffre);
+      TBytes relu = "reste";
+      EXPECT_EQ(c->EssayerDechiffrer(chiffre, relu), attendu.has_value());
+      EXPECT_EQ(relu, attendu.value_or(TBytes()));
+      TBytes enPlace = chiffre;
+      enPlace.detach();
+      EXPECT_EQ(cng->DechiffrerEnPlace(enPlace.data(), static_cast<int>(enPlace.size())),
+                attendu ? static_cast<int>(attendu->size()) : -1);
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 // service's nested calls back, the service's errors and the loss of the pipe.
 #include "updateclient/client/ClientBasNiveauSvcMaj.h"
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -412,6 +414,46 @@ TEST_F(ClientBasNiveauSvcMaj, UneNouvelleVersionNeDevientLaCibleQuAvecLOptionDeL
     client->GetVersionCible(cible);
     EXPECT_EQ(cible, c.cible);
   }
+}
+
+// The start-up check runs before the first window: it reads the stored parameters from the
+// file's bytes, and ciphers the pipe's frames by the processor, so that neither the XML library
+// nor the crypto library is loaded for it (each would cost the start megabytes and milliseconds).
+// Its own suite, so that nothing else in its process has used either library before.
+class DemarrageSansBibliothequesClientSvcMaj : public ClientBasNiveauSvcMaj {
+ protected:
+  static bool Chargee(const char *ABibliotheque) {
+    void *h = ::dlopen(ABibliotheque, RTLD_NOW | RTLD_NOLOAD);
+    if (h) ::dlclose(h);
+    return h != nullptr;
+  }
+};
+
+TEST_F(DemarrageSansBibliothequesClientSvcMaj, LaVerificationDuDemarrageNeChargeNiXmlNiCrypto) {
+  const char *bibliotheques[] = {"libxml2.so.2", "libcrypto.so.3"};
+  for (const char *b : bibliotheques)
+    ASSERT_FALSE(Chargee(b)) << b << " is loaded with the program";
+  QFile f(fichier_);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT VERSION=\"1\">\n"
+      "  <TypeParamClientSvcMajV1 MajAutomatique=\"-1\" MajHeureFixe=\"-1\" "
+      "MajDerniereVersion=\"0\" HeureMaj=\"1320\" MajDemarrage=\"0\"/>\n</ROOT>\n");
+  f.close();
+  TServeur serveur(attente_);
+  auto client = Client();
+  ASSERT_TRUE(client->EstPretAServir());
+  TypeVersion derniere;
+  client->ChercherDerniereVersion(false, derniere);
+  EXPECT_EQ(derniere, (TypeVersion{26, 2}));
+  TypeParamClientSvcMajV1 lus;
+  client->GetParametres(lus);
+  EXPECT_EQ(lus, (TypeParamClientSvcMajV1{{osmMajAutomatique, osmMajHeureFixe}, 1320, false}));
+  // The service was told the options read.
+  EXPECT_EQ(serveur.abonneObjet->info.OptionsMaj,
+            (TypeOptionsSvcMaj{osmMajAutomatique, osmMajHeureFixe}));
+  EXPECT_EQ(serveur.abonneObjet->info.HeureMaj, 1320);
+  for (const char *b : bibliotheques) EXPECT_FALSE(Chargee(b)) << b;
 }
 
 TEST_F(ClientBasNiveauSvcMaj, UnElementDeParametresAbimeFaitEchouerLaConstruction) {

@@ -234,7 +234,7 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(
       FAttente(AAttente),
       FParametres(AParametresDefaut) {
   // The stored parameters, or the defaults written at once.
-  if (!LireParamClientSvcMaj(FParametresPartages->GetRacine(), FParametres)) {
+  if (!LireParametresStockes()) {
     if (TSingletonLancementADistance::EstInitialementLanceSurDisqueDistant() &&
         !TFile::DroitReelDEcrireDansRepertoire(
             QFileInfo(TSingletonLancementADistance::ExeOriginalDistant()).absolutePath())) {
@@ -323,6 +323,22 @@ void TClientBasNiveauSvcMaj::GetInformationApplication(
 
 void TClientBasNiveauSvcMaj::GetParametres(TypeParamClientSvcMajV1 &AParametres) {
   AParametres = FParametres;
+}
+
+bool TClientBasNiveauSvcMaj::LireParametresStockes() {
+  // Read from the file's bytes when they allow it: the start-up check runs before the first
+  // window, and building the parameter file's document would load the XML library for it.
+  TAttributsXml attributs;
+  switch (FParametresPartages->LireElementSansDocument(NomElementParamClientSvcMaj, attributs)) {
+    case TLectureSansDocument::Trouve:
+      LireParamClientSvcMaj(attributs, FParametres);
+      return true;
+    case TLectureSansDocument::Absent:
+      return false;
+    case TLectureSansDocument::Incertain:
+      break;
+  }
+  return LireParamClientSvcMaj(FParametresPartages->GetRacine(), FParametres);
 }
 
 void TClientBasNiveauSvcMaj::EcrireParametres() {

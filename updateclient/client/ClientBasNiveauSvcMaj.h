@@ -100,6 +100,8 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
   // Raises EAbort while the service has not said it is ready.
   void VerifierPret();
   ComPtr<IServiceSvcMajMajeure> ServiceMajeur();
+  // Reads the stored parameters into FParametres; false when the file holds none.
+  bool LireParametresStockes();
   // Writes the parameters into the shared file and saves it.
   void EcrireParametres();
   // True when the effective options changed.

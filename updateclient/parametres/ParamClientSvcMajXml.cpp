@@ -23,11 +23,9 @@ TDomNode Element(const TDomNode &ARacine) {
   return {};
 }
 
-}  // namespace
-
-bool LireParamClientSvcMaj(const TDomNode &ARacine, TypeParamClientSvcMajV1 &AParametres) {
-  const TDomNode e = Element(ARacine);
-  if (e.EstNul()) return false;
+// AAttribut(name) gives an attribute's value, empty when absent.
+template <class F>
+void LireAttributs(const F &AAttribut, TypeParamClientSvcMajV1 &AParametres) {
   TypeParamClientSvcMajV1 lus;
   const struct {
     const QString &attribut;
@@ -36,13 +34,25 @@ bool LireParamClientSvcMaj(const TDomNode &ARacine, TypeParamClientSvcMajV1 &APa
                  {MajHeureFixe, osmMajHeureFixe},
                  {MajDerniereVersion, osmDerniereVersion}};
   for (const auto &o : options)
-    if (LireBooleen(e.GetAttribute(o.attribut))) lus.Options.Include(o.option);
+    if (LireBooleen(AAttribut(o.attribut))) lus.Options.Include(o.option);
   lus.HeureMaj =
-      static_cast<int32_t>(LireEntier(e.GetAttribute(HeureMaj), std::numeric_limits<int32_t>::min(),
+      static_cast<int32_t>(LireEntier(AAttribut(HeureMaj), std::numeric_limits<int32_t>::min(),
                                       std::numeric_limits<int32_t>::max()));
-  lus.MajDemarrage = LireBooleen(e.GetAttribute(MajDemarrage));
+  lus.MajDemarrage = LireBooleen(AAttribut(MajDemarrage));
   AParametres = lus;
+}
+
+}  // namespace
+
+bool LireParamClientSvcMaj(const TDomNode &ARacine, TypeParamClientSvcMajV1 &AParametres) {
+  const TDomNode e = Element(ARacine);
+  if (e.EstNul()) return false;
+  LireAttributs([&](const QString &ANom) { return e.GetAttribute(ANom); }, AParametres);
   return true;
+}
+
+void LireParamClientSvcMaj(const TAttributsXml &AAttributs, TypeParamClientSvcMajV1 &AParametres) {
+  LireAttributs([&](const QString &ANom) { return ValeurAttribut(AAttributs, ANom); }, AParametres);
 }
 
 void EcrireParamClientSvcMaj(TDomNode ARacine, const TypeParamClientSvcMajV1 &AParametres) {

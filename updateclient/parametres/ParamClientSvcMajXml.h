@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "application/Type_ParamClientSvcMaj.h"
+#include "core/parametres/LectureSansDocument.h"
 #include "platform/xml/Dom.h"
 
 inline const QString NomElementParamClientSvcMaj = QStringLiteral("TypeParamClientSvcMajV1");
@@ -15,6 +16,8 @@ inline const QString NomElementParamClientSvcMaj = QStringLiteral("TypeParamClie
 // none. Raises EConvertError "'%s' n'est pas une valeur booléenne" or "'%s' n'est pas une valeur
 // entière correcte" for a damaged attribute, AParametres untouched.
 bool LireParamClientSvcMaj(const TDomNode &ARacine, TypeParamClientSvcMajV1 &AParametres);
+// The same from the element's attributes read without document: the same values and errors.
+void LireParamClientSvcMaj(const TAttributsXml &AAttributs, TypeParamClientSvcMajV1 &AParametres);
 // Writes the element under ARacine (created when missing, its attributes replaced).
 void EcrireParamClientSvcMaj(TDomNode ARacine, const TypeParamClientSvcMajV1 &AParametres);
 

@@ -179,3 +179,71 @@ TEST(DocumentDiffere, UnFichierApparuEstLuEtUnFichierDisparuRedevientVide) {
   EXPECT_EQ(relu.DocumentElement().GetAttribute(QStringLiteral("VERSION")), u"2.5");
   EXPECT_FALSE(relu.DocumentElement().HasChildNodes());
 }
+
+// A sound file keeps its bytes until something needs its document: every operation answers as on
+// the document built at the load, and the reading without document gives the element's
+// attributes until then (the document answers afterwards).
+TEST(DocumentDiffere, UnFichierSainGardeSesOctetsEtChaqueOperationRepondCommeSonDocument) {
+  const QByteArray contenu =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT VERSION=\"3.1\">\n"
+      "  <Reseau VERSION=\"2\" valeur=\"a&amp;b\"/>\n  <Proxy><Hote/></Proxy>\n</ROOT>\n";
+  const struct {
+    const char *nom;
+    TOperation operation;
+  } cas[] = {
+      {"GetVersionFichier",
+       [](IPersistanceParametresApplicatif &P) { return P.GetVersionFichier().EnChaine(); }},
+      {"GetNoeud Reseau", ChercherNoeud(QStringLiteral("Reseau"))},
+      {"GetNoeud Proxy/Hote", ChercherNoeud(QStringLiteral("Proxy/Hote"))},
+      {"GetNoeud Absent", ChercherNoeud(QStringLiteral("Absent"))},
+      {"GetRacine", [](IPersistanceParametresApplicatif &P) { return Noeud(P.GetRacine()); }},
+      {"AjouterNoeud",
+       [](IPersistanceParametresApplicatif &P) {
+         TDomNode n;
+         P.AjouterNoeud(QStringLiteral("Reseau"), 3, n, true);
+         return Noeud(n);
+       }},
+      {"Sauver", [](IPersistanceParametresApplicatif &P) { return QString::number(P.Sauver()); }},
+      {"Reinitialiser",
+       [](IPersistanceParametresApplicatif &P) {
+         P.Reinitialiser(false);
+         return QString();
+       }},
+      {"FichierCorrompuExiste",
+       [](IPersistanceParametresApplicatif &P) {
+         return QString::number(P.FichierCorrompuExiste());
+       }},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    const QString dossier = testenv::NouveauDossier(QStringLiteral("sain"));
+    const auto ouvrir = [&](const char *ANom) {
+      const QString fichier = dossier + u'/' + QLatin1StringView(ANom);
+      QFile f(fichier);
+      EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size());
+      f.close();
+      return CreerInterface<IPersistanceParametresApplicatif, TPersistance>(
+          fichier, QStringLiteral("2.5"), nullptr);
+    };
+    const auto differe = ouvrir("differe.xcfg");
+    const auto construit = ouvrir("construit.xcfg");
+    (void)construit->GetDocument();
+    TAttributsXml attributs;
+    ASSERT_EQ(differe->LireElementSansDocument(u"Reseau", attributs), TLectureSansDocument::Trouve);
+    EXPECT_EQ(attributs, (TAttributsXml{{QStringLiteral("VERSION"), QStringLiteral("2")},
+                                        {QStringLiteral("valeur"), QStringLiteral("a&b")}}));
+    EXPECT_EQ(construit->LireElementSansDocument(u"Reseau", attributs),
+              TLectureSansDocument::Incertain);
+
+    const auto resultat = [](IPersistanceParametresApplicatif &P, const TOperation &AOperation) {
+      QString r = AOperation(P);
+      QFile f(static_cast<TPersistance &>(P).GetNomFichier());
+      return r + QStringLiteral(" | fichier ") +
+             QString::fromUtf8(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    };
+    EXPECT_EQ(resultat(*differe, c.operation).toStdString(),
+              resultat(*construit, c.operation).toStdString());
+    EXPECT_EQ(Noeud(differe->GetRacine()).toStdString(),
+              Noeud(construit->GetRacine()).toStdString());
+  }
+}
