@@ -38,6 +38,11 @@ TEST(FormatDateTime, SpecificateursEnReglagesFrancais) {
       {u"ddddd", u"14/03/2024"},
       {u"y", u"24"},
       {u"(x) é", u"(x) é"},
+      // Texts longer than what a date gathers before writing it: nothing lost nor reordered.
+      {u"dddd dd/mm/yyyy hh:nn:ss.zzz dddd dd/mm/yyyy hh:nn:ss.zzz dddd dd/mm/yyyy",
+       u"jeudi 14/03/2024 09:05:07.008 jeudi 14/03/2024 09:05:07.008 jeudi 14/03/2024"},
+      {u"dd '0123456789012345678901234567890123456789012345678901234567890123456789' mm",
+       u"14 0123456789012345678901234567890123456789012345678901234567890123456789 03"},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(QString::fromUtf16(c.format).toStdString());
