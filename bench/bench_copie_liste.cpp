@@ -6,6 +6,10 @@
 // the copy formats), beside a QTextStream formatting the same values the way a Qt program would
 // (QLocale for the numbers, QDate for the dates): the ready-strings reference formats nothing.
 // The counter "identiques" says whether the grid's clipboard text is the reference's.
+// Every side runs under the program's heap policy (bench/TasProgramme.h), as the program does, and
+// warms up first. Under the C library's moving thresholds a side's cost followed what the sides
+// run before it had freed: the model loop, whose text grows by reallocation, took 0.3 s after the
+// grid's copies and 0.85 s run alone, its text's pages faulted in again at each iteration.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
@@ -17,6 +21,7 @@
 
 #include "bench/ApplicationBanc.h"
 #include "bench/ListeBanc.h"
+#include "bench/TasProgramme.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -246,10 +251,13 @@ void BM_QTableViewModele(benchmark::State &state) {
 }
 }  // namespace
 
-BENCHMARK(BM_GrilleLignes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrillePressePapiers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QTextStream)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QTableViewModele)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrilleTenueLignes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrilleTenuePressePapiers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QTextStreamValeurs)->Unit(benchmark::kMillisecond);
+// The warm-up, honoured by this version of Google Benchmark only beside a MinTime of the
+// benchmark's own, leaves each side's first touch of its memory out of the figures.
+#define BANC_COPIE(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1)
+BANC_COPIE(BM_GrilleLignes);
+BANC_COPIE(BM_GrillePressePapiers);
+BANC_COPIE(BM_QTextStream);
+BANC_COPIE(BM_QTableViewModele);
+BANC_COPIE(BM_GrilleTenueLignes);
+BANC_COPIE(BM_GrilleTenuePressePapiers);
+BANC_COPIE(BM_QTextStreamValeurs);

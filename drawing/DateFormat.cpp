@@ -101,11 +101,16 @@ QString ConstruireFormatDate(TypeDateTimeFormat AOptions) {
 }
 
 // The display format for AOptions in the regional order, made once per order and options: a
-// column of dates formats each of its cells with the same one.
-QString FormatDate(TypeDateTimeFormat AOptions) {
+// column of dates formats each of its cells with the same one. Answered by reference, valid until
+// the next call of the thread: a copy of the string per date cell was two atomic counts.
+const QString &FormatDate(TypeDateTimeFormat AOptions) {
   constexpr uint64_t NombreOptions = 32;
   const uint64_t masque = AOptions.ToMask();
-  if (masque >= NombreOptions) return ConstruireFormatDate(AOptions);
+  if (masque >= NombreOptions) {
+    thread_local QString horsTable;
+    horsTable = ConstruireFormatDate(AOptions);
+    return horsTable;
+  }
   thread_local QString courtLu;
   thread_local TOrdreDate ordre = odJourMoisAnnee;
   thread_local std::array<QString, 3 * NombreOptions> faits;

@@ -22,19 +22,52 @@ TDateDecodee Decoder(TDateTime date) {
   return d;
 }
 
-// AValeur (not negative) in at least ALargeur digits, zeros in front, written at the end of r.
-void Chiffres(int AValeur, int ALargeur, QString &r) {
-  char16_t tampon[12];
-  int n = 0;
-  unsigned v = static_cast<unsigned>(AValeur);
-  do {
-    tampon[n++] = static_cast<char16_t>(u'0' + v % 10);
-    v /= 10;
-  } while (v != 0 && n < 12);
-  while (n < ALargeur && n < 12) tampon[n++] = u'0';
-  std::reverse(tampon, tampon + n);
-  r.append(reinterpret_cast<const QChar *>(tampon), n);
-}
+// A date's text gathered in a few characters of its own, then appended to its string at once:
+// each part appended to the string was a call through the string's growth checks, which cost more
+// than the digits (a copy of a list writes a date per row).
+class TTexteDate {
+ public:
+  explicit TTexteDate(QString &ACible) : cible_(ACible) {}
+  void Ajouter(QChar c) {
+    if (n_ == Taille) Vider();
+    t_[n_++] = c.unicode();
+  }
+  void Ajouter(QStringView s) {
+    if (s.size() > Taille - n_) {
+      Vider();
+      if (s.size() > Taille) {
+        cible_.append(s);
+        return;
+      }
+    }
+    std::copy(s.utf16(), s.utf16() + s.size(), t_ + n_);
+    n_ += static_cast<int>(s.size());
+  }
+  // AValeur (not negative) in at least ALargeur digits, zeros in front.
+  void Chiffres(int AValeur, int ALargeur) {
+    char16_t c[12];
+    int n = 0;
+    unsigned v = static_cast<unsigned>(AValeur);
+    do {
+      c[n++] = static_cast<char16_t>(u'0' + v % 10);
+      v /= 10;
+    } while (v != 0 && n < 12);
+    while (n < ALargeur && n < 12) c[n++] = u'0';
+    if (n > Taille - n_) Vider();
+    while (n > 0) t_[n_++] = c[--n];
+  }
+  // What is gathered, appended to the string; called once the text is done.
+  void Vider() {
+    if (n_ > 0) cible_.append(reinterpret_cast<const QChar *>(t_), n_);
+    n_ = 0;
+  }
+
+ private:
+  static constexpr int Taille = 64;
+  QString &cible_;
+  char16_t t_[Taille];
+  int n_ = 0;
+};
 
 // A format character in upper case: ASCII letters at once (a date format is nearly all ASCII), any
 // other character through the toolkit, which may map it onto an ASCII specifier.
@@ -44,8 +77,8 @@ QChar Majuscule(QChar c) {
   return c.toUpper();
 }
 
-void Formater(const QString &format, const TDateDecodee &d, const TFormatSettings &fs, QString &r,
-              int profondeur) {
+void Formater(const QString &format, const TDateDecodee &d, const TFormatSettings &fs,
+              TTexteDate &r, int profondeur) {
   QChar derniereSpecification;
   qsizetype i = 0;
   const qsizetype n = format.size();
@@ -54,7 +87,7 @@ void Formater(const QString &format, const TDateDecodee &d, const TFormatSetting
     if (c == u'\'' || c == u'"') {
       const qsizetype fin = format.indexOf(c, i + 1);
       const qsizetype bout = fin < 0 ? n : fin;
-      r += QStringView(format).mid(i + 1, bout - i - 1);
+      r.Ajouter(QStringView(format).mid(i + 1, bout - i - 1));
       i = bout + 1;
       continue;
     }
@@ -65,50 +98,50 @@ void Formater(const QString &format, const TDateDecodee &d, const TFormatSetting
     switch (lettre.unicode()) {
       case u'D':
         if (compte <= 2)
-          Chiffres(d.jour, compte, r);
+          r.Chiffres(d.jour, compte);
         else if (compte == 3)
-          r += fs.ShortDayNames[d.JourSemaine()];
+          r.Ajouter(fs.ShortDayNames[d.JourSemaine()]);
         else if (compte == 4)
-          r += fs.LongDayNames[d.JourSemaine()];
+          r.Ajouter(fs.LongDayNames[d.JourSemaine()]);
         else if (profondeur == 0)  // the short date, whose own "ddddd" would never end
           Formater(fs.ShortDateFormat, d, fs, r, 1);
         break;
       case u'M':
         if (derniereSpecification == u'H')
-          Chiffres(d.minute, compte >= 2 ? 2 : 1, r);
+          r.Chiffres(d.minute, compte >= 2 ? 2 : 1);
         else if (compte <= 2)
-          Chiffres(d.mois, compte, r);
+          r.Chiffres(d.mois, compte);
         else if (compte == 3)
-          r += fs.ShortMonthNames[d.mois - 1];
+          r.Ajouter(fs.ShortMonthNames[d.mois - 1]);
         else
-          r += fs.LongMonthNames[d.mois - 1];
+          r.Ajouter(fs.LongMonthNames[d.mois - 1]);
         break;
       case u'Y':
         if (compte <= 2)
-          Chiffres(d.annee % 100, 2, r);
+          r.Chiffres(d.annee % 100, 2);
         else
-          Chiffres(d.annee, 4, r);
+          r.Chiffres(d.annee, 4);
         break;
       case u'H':
-        Chiffres(d.heure, compte >= 2 ? 2 : 1, r);
+        r.Chiffres(d.heure, compte >= 2 ? 2 : 1);
         break;
       case u'N':
-        Chiffres(d.minute, compte >= 2 ? 2 : 1, r);
+        r.Chiffres(d.minute, compte >= 2 ? 2 : 1);
         break;
       case u'S':
-        Chiffres(d.seconde, compte >= 2 ? 2 : 1, r);
+        r.Chiffres(d.seconde, compte >= 2 ? 2 : 1);
         break;
       case u'Z':
-        Chiffres(d.milliseconde, compte >= 3 ? 3 : 1, r);
+        r.Chiffres(d.milliseconde, compte >= 3 ? 3 : 1);
         break;
       default:
         // Not a specifier: each character on its own.
         if (c == u'/')
-          r += fs.DateSeparator;
+          r.Ajouter(fs.DateSeparator);
         else if (c == u':')
-          r += fs.TimeSeparator;
+          r.Ajouter(fs.TimeSeparator);
         else
-          r += c;
+          r.Ajouter(c);
         i += 1;
         continue;
     }
@@ -124,7 +157,9 @@ QString FormatDateTime(const QString &AFormat, TDateTime ADate) {
 
 QString FormatDateTime(const QString &AFormat, TDateTime ADate, const TFormatSettings &ASettings) {
   QString r;
-  Formater(AFormat, Decoder(ADate), ASettings, r, 0);
+  TTexteDate texte(r);
+  Formater(AFormat, Decoder(ADate), ASettings, texte, 0);
+  texte.Vider();
   return r;
 }
 
@@ -132,7 +167,9 @@ void AjouterFormatDateTime(QString &ACible, const QString &AFormat, TDateTime AD
                            const TFormatSettings &ASettings) {
   // Decoded first: a value out of range raises before anything is appended.
   const TDateDecodee d = Decoder(ADate);
-  Formater(AFormat, d, ASettings, ACible, 0);
+  TTexteDate texte(ACible);
+  Formater(AFormat, d, ASettings, texte, 0);
+  texte.Vider();
 }
 
 TOrdreDate OrdreDate(const QString &AShortDateFormat) {

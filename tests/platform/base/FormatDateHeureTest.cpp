@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include <QDate>
 #include <QLocale>
 
 #include "platform/base/DateTime.h"
@@ -37,6 +38,11 @@ TEST(FormatDateTime, SpecificateursEnReglagesFrancais) {
       {u"ddddd", u"14/03/2024"},
       {u"y", u"24"},
       {u"(x) é", u"(x) é"},
+      // Texts longer than what a date gathers before writing it: nothing lost nor reordered.
+      {u"dddd dd/mm/yyyy hh:nn:ss.zzz dddd dd/mm/yyyy hh:nn:ss.zzz dddd dd/mm/yyyy",
+       u"jeudi 14/03/2024 09:05:07.008 jeudi 14/03/2024 09:05:07.008 jeudi 14/03/2024"},
+      {u"dd '0123456789012345678901234567890123456789012345678901234567890123456789' mm",
+       u"14 0123456789012345678901234567890123456789012345678901234567890123456789 03"},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(QString::fromUtf16(c.format).toStdString());
@@ -105,6 +111,41 @@ TEST(FormatDateTime, LeTexteAjouteALaSuiteEstCeluiDuFormat) {
   EXPECT_THROW(AjouterFormatDateTime(ligne, u"dd/mm/yyyy"_s, 3e6, fr), EConvertError);
   EXPECT_THROW(AjouterFormatDateTime(ligne, u"dd/mm/yyyy"_s, std::nan(""), fr), EConvertError);
   EXPECT_EQ(ligne, u"a"_s);
+}
+
+// Every day of the years 1 to 9999 decodes to the calendar date QDate gives for it (leap days,
+// century years, the first and the last day), and the time of a day's fraction to QTime's.
+TEST(FormatDateTime, LaDateDecodeeEstCelleDeQDateChaqueJour) {
+  const QDate origine(1899, 12, 30);
+  int ecarts = 0;
+  for (int64_t j = -693593; j <= 2958465; ++j) {
+    int an = 0, mois = 0, jour = 0, h = 0, n = 0, sec = 0, ms = 0;
+    DecodeDateTime(static_cast<double>(j), an, mois, jour, h, n, sec, ms);
+    int an2 = 0, mois2 = 0, jour2 = 0;
+    origine.addDays(j).getDate(&an2, &mois2, &jour2);
+    if ((std::array{an, mois, jour, h, n, sec, ms}) !=
+            (std::array{an2, mois2, jour2, 0, 0, 0, 0}) &&
+        ++ecarts <= 5)
+      ADD_FAILURE() << j << ": " << an << '-' << mois << '-' << jour << " instead of " << an2 << '-'
+                    << mois2 << '-' << jour2;
+  }
+  EXPECT_EQ(ecarts, 0);
+  const struct {
+    TDateTime valeur;
+    std::array<int, 7> parties;
+  } cas[] = {
+      {-693593.5, {1, 1, 1, 12, 0, 0, 0}},
+      {2958465.999, {9999, 12, 31, 23, 58, 33, 600}},
+      {-1.25, {1899, 12, 29, 6, 0, 0, 0}},
+      {EncodeDateTime(2000, 2, 29, 23, 59, 59, 999), {2000, 2, 29, 23, 59, 59, 999}},
+      {EncodeDateTime(1900, 3, 1, 0, 0, 0, 1), {1900, 3, 1, 0, 0, 0, 1}},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.valeur);
+    std::array<int, 7> p{};
+    DecodeDateTime(c.valeur, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
+    EXPECT_EQ(p, c.parties);
+  }
 }
 
 TEST(FormatDateTime, OrdreDesPartiesDUneDateCourte) {
