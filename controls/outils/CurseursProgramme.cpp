@@ -66,14 +66,15 @@ static_assert(std::size(CurseursProgramme) == NombreCurseursProgramme);
 
 void ChargerCurseursProgramme() {
   // The program's start-up steps and the toolkit's initialisation both call this, before the
-  // first frame: each resource is decoded once, and every call puts the same handle back in the
-  // table. A cursor that could not be read is tried again by the next call, as before.
+  // first frame, which shows none of these cursors: each is decoded when first shown, and every
+  // call puts the same handle back in the table. A cursor whose resource was missing is looked
+  // for again by the next call.
   static std::mutex verrou;
   static std::array<HCURSOR, NombreCurseursProgramme> lus{};
   const std::lock_guard<std::mutex> garde(verrou);
   for (size_t i = 0; i < lus.size(); ++i) {
     const TCurseurProgramme &c = CurseursProgramme[i];
-    if (!lus[i]) lus[i] = LoadCursor(nullptr, QString::fromUtf16(c.Ressource));
+    if (!lus[i]) lus[i] = LoadCursorDiffere(nullptr, QString::fromUtf16(c.Ressource));
     Screen().SetCursors(c.Index, lus[i]);
   }
 }

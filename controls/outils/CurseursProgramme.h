@@ -50,7 +50,7 @@ constexpr int CurseurSuppression = 42;
 
 constexpr int NombreCurseursProgramme = 42;
 
-// Loads the 42 cursor resources into their places of the screen's cursor table; a resource
-// that cannot be read leaves a null handle there (the platform's arrow shows). The popup menu's
-// unit chains it into the application's start-up.
+// Puts the 42 cursor resources into their places of the screen's cursor table, each decoded when
+// it is first shown; a missing resource leaves a null handle there, and one that cannot be read
+// shows the platform's arrow. The popup menu's unit chains it into the application's start-up.
 void ChargerCurseursProgramme();

@@ -1,5 +1,6 @@
 #include "core/traduction/DictionnaireTraductions.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/donnees/EntitesSgml.h"
@@ -44,6 +45,21 @@ QString Guillemets(const QString &ATexte) {
   return u'\'' + r + u'\'';
 }
 
+// A name's character as the key's lower case makes it: names are Latin-1, and in Latin-1 lower
+// case moves A-Z and the accented capitals (but the multiplication sign) by 32.
+unsigned char MinusculeLatin1(unsigned char AC) {
+  return (AC >= 'A' && AC <= 'Z') || (AC >= 0xC0 && AC <= 0xDE && AC != 0xD7) ? AC + 32 : AC;
+}
+
+bool MemeCleLatin1(const char *AA, const char *AB) {
+  for (;; ++AA, ++AB) {
+    if (MinusculeLatin1(static_cast<unsigned char>(*AA)) !=
+        MinusculeLatin1(static_cast<unsigned char>(*AB)))
+      return false;
+    if (!*AA) return true;
+  }
+}
+
 const TEntitesXml &EntitesXml() {
   static const TEntitesXml entites;
   return entites;
@@ -81,10 +97,6 @@ QString TChaineMultilingue::GetTraduction(const std::vector<int> &AIndicesPrefer
   if (!texte && FDefinies[AIndiceParDefaut]) texte = &FTraductions[AIndiceParDefaut];
   if (AAjouterPrefixe) return texte ? FPrefixe + *texte : FPrefixe;
   return texte ? *texte : QString();
-}
-
-bool TChaineMultilingue::Referencer() {
-  return !std::exchange(FDejaReferencee, true);
 }
 
 void TChaineMultilingue::PersonnaliserTraductions(IPersonnalisationTraductions *APersonnalisation,
@@ -126,7 +138,13 @@ TDictionnaireTraductions::TDictionnaireTraductions(const TypeHandleModule &AModu
     AModule->ChercherChaines(FLangues[i], octets);
     LireChaines(i, octets);
   }
-  LireChainesRessource();
+  const QList<const TResourceString *> chaines = ToutesChainesRessource();
+  VerifierClesProgramme(chaines);
+  FNombreChainesProgramme = static_cast<size_t>(chaines.size());
+  // The program's strings join the dictionary one by one as they are first asked for: a start
+  // loads a few dozen of its thousand texts. A tracer wants the reading's reports on every one of
+  // them, so with one they are all read now.
+  if (FTraceur) LireChainesRessource();
 }
 
 TDictionnaireTraductions::~TDictionnaireTraductions() = default;
@@ -189,33 +207,71 @@ void TDictionnaireTraductions::LireChaines(size_t AIndiceLangue, const QByteArra
   }
 }
 
-void TDictionnaireTraductions::LireChainesRessource() {
-  // The program's own declarations stand for the compiler's description of its resource
-  // strings: each gives the key, the identifier and the French text.
-  for (const TResourceString *rs : ToutesChainesRessource()) {
-    const QString cle = QString::fromLatin1(rs->Name());
-    TChaineMultilingue &entree = Entree(cle);
-    if (!entree.Referencer())
-      throw Exception(Format(DictionnaireTraductions_RS_CleEnDoublon_S, cle));
-    FDictParIdRessource[rs->Id()] = &entree;
-    // The program's text is kept as written: its blanks and line breaks are part of it (texts
-    // built by concatenation rely on them).
-    const QString texteCode = rs->TexteOriginal();
-    QString texteBase;
-    if (!entree.GetTraductionDeLangue(FIndiceLangueParDefaut, texteBase)) {
-      entree.SetTraductionDeLangue(FIndiceLangueParDefaut, texteCode);
-      if (FTraceur && !FLangueDevAjoutee)
-        FTraceur->TracerChaine(
-            Format(DictionnaireTraductions_RS_ChaineInconnue_SS, cle, Guillemets(texteCode)));
-    } else if (FTraceur && Trim(texteCode) != texteBase) {
-      FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurDifferenteDebut) + cle +
-                             LoadResString(DictionnaireTraductions_RS_ValeurDifferenteFin));
-      FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurCode) +
-                             Guillemets(texteCode));
-      FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurBase) +
-                             Guillemets(texteBase));
+void TDictionnaireTraductions::VerifierClesProgramme(
+    const QList<const TResourceString *> &AChaines) {
+  // Two names that differ only in case would share one key. Found without building the keys:
+  // names hashed folded as the key folds them, then only names of equal hash compared.
+  std::vector<std::pair<uint64_t, qsizetype>> empreintes;
+  empreintes.reserve(static_cast<size_t>(AChaines.size()));
+  for (qsizetype i = 0; i < AChaines.size(); ++i) {
+    uint64_t h = 14695981039346656037u;
+    for (const char *c = AChaines[i]->Name(); *c; ++c) {
+      h ^= MinusculeLatin1(static_cast<unsigned char>(*c));
+      h *= 1099511628211u;
     }
+    empreintes.emplace_back(h, i);
   }
+  std::sort(empreintes.begin(), empreintes.end());
+  // As a reading in the table's order would: the first name whose key an earlier one took.
+  qsizetype doublon = -1;
+  for (size_t debut = 0, fin = 0; debut < empreintes.size(); debut = fin) {
+    fin = debut + 1;
+    while (fin < empreintes.size() && empreintes[fin].first == empreintes[debut].first) ++fin;
+    for (size_t j = debut + 1; j < fin; ++j)
+      for (size_t i = debut; i < j; ++i)
+        if (MemeCleLatin1(AChaines[empreintes[i].second]->Name(),
+                          AChaines[empreintes[j].second]->Name()) &&
+            (doublon < 0 || empreintes[j].second < doublon))
+          doublon = empreintes[j].second;
+  }
+  if (doublon >= 0)
+    throw Exception(Format(DictionnaireTraductions_RS_CleEnDoublon_S,
+                           QString::fromLatin1(AChaines[doublon]->Name())));
+}
+
+TChaineMultilingue &TDictionnaireTraductions::EntreeProgramme(const TResourceString &ARessource) {
+  const QString cle = QString::fromLatin1(ARessource.Name());
+  TChaineMultilingue &entree = Entree(cle);
+  FDictParIdRessource[ARessource.Id()] = &entree;
+  // The program's text is kept as written: its blanks and line breaks are part of it (texts
+  // built by concatenation rely on them).
+  const QString texteCode = ARessource.TexteOriginal();
+  QString texteBase;
+  if (!entree.GetTraductionDeLangue(FIndiceLangueParDefaut, texteBase)) {
+    entree.SetTraductionDeLangue(FIndiceLangueParDefaut, texteCode);
+    if (FTraceur && !FLangueDevAjoutee)
+      FTraceur->TracerChaine(
+          Format(DictionnaireTraductions_RS_ChaineInconnue_SS, cle, Guillemets(texteCode)));
+  } else if (FTraceur && Trim(texteCode) != texteBase) {
+    FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurDifferenteDebut) + cle +
+                           LoadResString(DictionnaireTraductions_RS_ValeurDifferenteFin));
+    FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurCode) +
+                           Guillemets(texteCode));
+    FTraceur->TracerChaine(LoadResString(DictionnaireTraductions_RS_ValeurBase) +
+                           Guillemets(texteBase));
+  }
+  return entree;
+}
+
+void TDictionnaireTraductions::LireChainesRessource() {
+  if (FChainesProgrammeLues) return;
+  FChainesProgrammeLues = true;
+  // The program's own declarations stand for the compiler's description of its resource
+  // strings: each gives the key, the identifier and the French text. One already read keeps its
+  // entry as it stands (read again, it would be the same). With a tracer they are all read by the
+  // constructor, so that each is reported once.
+  for (const TResourceString *rs : ToutesChainesRessource())
+    if (!FDictParIdRessource.contains(rs->Id())) EntreeProgramme(*rs);
 }
 
 const std::vector<int> &TDictionnaireTraductions::IndicesPreferes() {
@@ -259,13 +315,18 @@ TypeIdsLangues TDictionnaireTraductions::LanguesEvaluees() {
 
 QString TDictionnaireTraductions::TraductionParCle(const QString &ACle) {
   std::lock_guard lock(FSectionCritique);
+  // A key may name a program string in any case: all of them are read before the key is known.
+  LireChainesRessource();
   return Traduire(Entree(ACle));
 }
 
 QString TDictionnaireTraductions::TraductionParRessource(uint32_t AIdRessource) {
   std::lock_guard lock(FSectionCritique);
   const auto it = FDictParIdRessource.find(AIdRessource);
-  return it == FDictParIdRessource.end() ? QString() : Traduire(*it->second);
+  if (it != FDictParIdRessource.end()) return Traduire(*it->second);
+  if (FChainesProgrammeLues) return QString();
+  const TResourceString *rs = ChercherChaineRessource(AIdRessource);
+  return rs ? Traduire(EntreeProgramme(*rs)) : QString();
 }
 
 void TDictionnaireTraductions::AppliquerPersonnalisation(
@@ -274,6 +335,8 @@ void TDictionnaireTraductions::AppliquerPersonnalisation(
   if (!APersonnalisation) return;
   const int indice = IndiceLangue(AIdLangue);
   if (indice < 0) return;
+  // Every text is personalised, the program's strings not yet asked for included.
+  LireChainesRessource();
   // Over a list of the entries: a personalisation that looks up an unknown key adds an entry, and
   // the index may rehash under a loop that walks it.
   std::vector<TChaineMultilingue *> entrees;
@@ -291,6 +354,8 @@ void TDictionnaireTraductions::AppliquerPersonnalisation(
 
 bool TDictionnaireTraductions::EstCharge() {
   std::lock_guard lock(FSectionCritique);
+  // Before the program's strings are all read, both indexes will hold one once they are.
+  if (!FChainesProgrammeLues) return FNombreChainesProgramme > 0;
   return !FDictParCle.empty() && !FDictParIdRessource.empty();
 }
 

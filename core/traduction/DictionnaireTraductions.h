@@ -68,8 +68,6 @@ class TChaineMultilingue {
   // single-language case, which the dictionary answers itself.
   QString GetTraduction(const std::vector<int> &AIndicesPreferes, size_t AIndiceParDefaut,
                         bool AAjouterPrefixe) const;
-  // True the first time only.
-  bool Referencer();
   void PersonnaliserTraductions(IPersonnalisationTraductions *APersonnalisation,
                                 size_t AIndiceLangue, uint16_t AIdLangue);
   const QString &GetPrefixe() const { return FPrefixe; }
@@ -81,7 +79,6 @@ class TChaineMultilingue {
   std::vector<QString> FTraductionsInit;
   std::vector<bool> FPersonnalisees;
   QString FPrefixe;
-  bool FDejaReferencee = false;
 };
 
 class TDictionnaireTraductions : public TInterfacedObject, public IDictionnaireTraductions {
@@ -109,6 +106,12 @@ class TDictionnaireTraductions : public TInterfacedObject, public IDictionnaireT
  private:
   TChaineMultilingue &Entree(const QString &ACle);
   void LireChaines(size_t AIndiceLangue, const QByteArray &AOctets);
+  // Raises DictionnaireTraductions_RS_CleEnDoublon_S when two names would share a key.
+  static void VerifierClesProgramme(const QList<const TResourceString *> &AChaines);
+  // The entry of a program string, made its identifier's and given its French text when the
+  // module has none; the tracer hears how it compares with the module.
+  TChaineMultilingue &EntreeProgramme(const TResourceString &ARessource);
+  // Every program string not yet read; once.
   void LireChainesRessource();
   QString Traduire(const TChaineMultilingue &AEntree);
   const std::vector<int> &IndicesPreferes();
@@ -122,6 +125,8 @@ class TDictionnaireTraductions : public TInterfacedObject, public IDictionnaireT
   std::unordered_map<QString, std::unique_ptr<TChaineMultilingue>> FDictParCle;
   std::unordered_map<uint32_t, TChaineMultilingue *> FDictParIdRessource;
   bool FAjouterPrefixe = false;
+  bool FChainesProgrammeLues = false;
+  size_t FNombreChainesProgramme = 0;
   uint64_t FNumero;  // tells this dictionary apart in the per-thread language caches
 };
 

@@ -5,13 +5,20 @@
 #include <QPixmap>
 #include <QtEndian>
 #include <deque>
+#include <mutex>
+#include <optional>
 
 #include "platform/base/Ressources.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/graphique/LectureImage.h"
 
 struct TCurseurCharge {
-  QCursor Curseur;
+  // The resource still to decode: a deferred cursor is read when first shown, once.
+  QString Ressource;
+  mutable std::once_flag Lu;
+  mutable std::optional<QCursor> Curseur;
+
+  const QCursor *Lire() const;
 };
 
 namespace {
@@ -32,10 +39,10 @@ bool PointChaud(const QByteArray &AOctets, QPoint &APoint) {
   APoint = QPoint(qFromLittleEndian<quint16>(o + 6 + 4), qFromLittleEndian<quint16>(o + 6 + 6));
   return true;
 }
-}  // namespace
 
-HCURSOR LoadCursor(void *, const QString &AName) {
-  if (!RessourceExiste(AName, RT_CURSOR)) return nullptr;
+// Nothing when the resource is missing or is no picture the codecs read.
+std::optional<QCursor> DecoderCurseur(const QString &AName) {
+  if (!RessourceExiste(AName, RT_CURSOR)) return std::nullopt;
   const QByteArray octets = LireRessource(AName, RT_CURSOR);
   QPoint chaud;
   QImage image;
@@ -47,10 +54,31 @@ HCURSOR LoadCursor(void *, const QString &AName) {
   } else {
     image = QImage::fromData(octets);
   }
-  if (image.isNull()) return nullptr;
-  CurseursCharges().push_back(
-      TCurseurCharge{QCursor(QPixmap::fromImage(image), chaud.x(), chaud.y())});
-  return &CurseursCharges().back();
+  if (image.isNull()) return std::nullopt;
+  return QCursor(QPixmap::fromImage(image), chaud.x(), chaud.y());
+}
+}  // namespace
+
+const QCursor *TCurseurCharge::Lire() const {
+  std::call_once(Lu, [this] {
+    if (!Ressource.isEmpty()) Curseur = DecoderCurseur(Ressource);
+  });
+  return Curseur ? &*Curseur : nullptr;
+}
+
+HCURSOR LoadCursor(void *, const QString &AName) {
+  std::optional<QCursor> curseur = DecoderCurseur(AName);
+  if (!curseur) return nullptr;
+  TCurseurCharge &c = CurseursCharges().emplace_back();
+  c.Curseur = std::move(curseur);
+  return &c;
+}
+
+HCURSOR LoadCursorDiffere(void *, const QString &AName) {
+  if (!RessourceExiste(AName, RT_CURSOR)) return nullptr;
+  TCurseurCharge &c = CurseursCharges().emplace_back();
+  c.Ressource = AName;
+  return &c;
 }
 
 HCURSOR TScreen::GetCursors(int AIndex) const {
@@ -65,7 +93,8 @@ void TScreen::SetCursors(int AIndex, HCURSOR AValeur) {
 }
 
 QCursor CurseurQt(int ACurseur) {
-  if (HCURSOR h = Screen().GetCursors(ACurseur)) return h->Curseur;
+  if (HCURSOR h = Screen().GetCursors(ACurseur))
+    if (const QCursor *c = h->Lire()) return *c;
   return QCursor(FormeCurseur(ACurseur));
 }
 

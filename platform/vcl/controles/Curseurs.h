@@ -39,7 +39,12 @@ Qt::CursorShape FormeCurseur(int ACurseur);
 // the codecs read (hot spot at the top left). nullptr when there is none or it cannot be read.
 // AInstance is the module (ignored: the program's resources are compiled in).
 HCURSOR LoadCursor(void *AInstance, const QString &AName);
+// The same cursor decoded when it is first shown (CurseurQt), not now: a program that puts many
+// cursors in the screen's table at start pays only for those it shows. nullptr when there is no
+// such resource; one that cannot be read shows the platform's arrow, as a null handle does.
+HCURSOR LoadCursorDiffere(void *AInstance, const QString &AName);
 
 // The Qt cursor of a cursor number: the screen's table first, then the platform's shapes (the
-// arrow for crDefault, for numbers nobody set and for null handles).
+// arrow for crDefault, for numbers nobody set, for null handles and for deferred cursors that
+// could not be read).
 QCursor CurseurQt(int ACurseur);

@@ -16,6 +16,7 @@ RESOURCESTRING(TestTraduction_RS_Bonjour, u"Bonjour");
 RESOURCESTRING(TestTraduction_RS_Vide, u"Texte français");
 RESOURCESTRING(TestTraduction_RS_SP_Titre, u"Titre");
 RESOURCESTRING(TestTraduction_RS_Separateur, u" : ");
+RESOURCESTRING(TestTraduction_RS_Etablissement, u"Cet établissement");
 
 namespace {
 
@@ -262,6 +263,59 @@ TEST_F(DictionnaireTest, PersonnalisationQuiAjouteDesEntrees) {
   for (int i = 0; i < 200; ++i)
     EXPECT_EQ(d->TraductionParCle(QStringLiteral("C%1").arg(i)), QStringLiteral("t%1*").arg(i))
         << i;
+}
+
+// The program's strings join a dictionary as they are first asked for, or all at its creation
+// when it has a tracer: both answer alike, by identifier and by a key in any case, before and
+// after the other strings are read; and a personalisation reaches strings not yet asked for.
+TEST_F(DictionnaireTest, ChainesDuProgrammeLuesALaDemandeCommeDUnCoup) {
+  const auto module = [] {
+    return ModuleEnMemoire(
+        {{1033,
+          QStringLiteral("<chaine numero=\"4\" cle=\"testtraduction_rs_BONJOUR\">Hello</chaine>")},
+         {12, QStringLiteral("<chaine cle=\"TestTraduction_RS_Vide\">Vide en base</chaine>")}});
+  };
+  struct Cas {
+    const char *nom;
+    TypeIdsLangues langues;
+    QStringList arguments;
+  } cas[] = {
+      {"anglais", {1033}, {QStringLiteral("programme")}},
+      {"français", {12}, {QStringLiteral("programme")}},
+      {"anglais avec numéros",
+       {1033},
+       {QStringLiteral("programme"), QStringLiteral("-NumerosClesTraduction")}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TLigneDeCommande::DefinirArguments(c.arguments);
+    DefinirLanguesPreferees(c.langues);
+    const ComPtr<IDictionnaireTraductions> dUnCoup =
+        Dictionnaire(module(), std::make_unique<TCustomTraceur>());
+    const ComPtr<IDictionnaireTraductions> parId = Dictionnaire(module());
+    const ComPtr<IDictionnaireTraductions> parCle = Dictionnaire(module());
+    EXPECT_TRUE(parId->EstCharge());
+    // One asked first, so that the rest is read around an entry already made.
+    const QString bonjour = parCle->TraductionParRessource(TestTraduction_RS_Bonjour.Id());
+    for (const TResourceString *rs : ToutesChainesRessource()) {
+      const QString attendu = dUnCoup->TraductionParRessource(rs->Id());
+      EXPECT_EQ(parId->TraductionParRessource(rs->Id()), attendu) << rs->Name();
+      EXPECT_EQ(parCle->TraductionParCle(QString::fromLatin1(rs->Name()).toUpper()), attendu)
+          << rs->Name();
+      EXPECT_EQ(parCle->TraductionParRessource(rs->Id()), attendu) << rs->Name();
+    }
+    EXPECT_EQ(bonjour, dUnCoup->TraductionParRessource(TestTraduction_RS_Bonjour.Id()));
+    EXPECT_TRUE(parId->EstCharge());
+    EXPECT_EQ(parId->TraductionParRessource(0), QString());
+  }
+  TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("programme")});
+  const ComPtr<IDictionnaireTraductions> d = Dictionnaire(module());
+  d->TraductionParRessource(TestTraduction_RS_Bonjour.Id());
+  const ComPtr<IPersonnalisationTraductions> p(Creer<Personnalisation>());
+  d->AppliquerPersonnalisation(p, 12);
+  DefinirLanguesPreferees({12});
+  EXPECT_EQ(d->TraductionParRessource(TestTraduction_RS_Etablissement.Id()),
+            QStringLiteral("Cet école"));
 }
 
 }  // namespace

@@ -294,4 +294,35 @@ TEST(Onglets, UnCurseurQuiNeSeLitPasLaisseLaFlecheParDefaut) {
     EXPECT_EQ(CurseurQt(40).shape(), Qt::ArrowCursor);
   }
 }
+
+// A deferred cursor is put in the table at once and read when first shown: the same picture and
+// hot spot as one read at once, and the arrow when its resource cannot be read.
+TEST(Onglets, UnCurseurDiffereSeLitQuandIlSeMontre) {
+  struct Cas {
+    const char *nom;
+    bool handle;
+    Qt::CursorShape forme;
+  } cas[] = {
+      {"CurseurTest", true, Qt::BitmapCursor},
+      {"CurseurAbsent", false, Qt::ArrowCursor},
+      {"CurseurTronque", true, Qt::ArrowCursor},
+      {"CurseurIllisible", true, Qt::ArrowCursor},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    const HCURSOR h = LoadCursorDiffere(nullptr, QString::fromLatin1(c.nom));
+    EXPECT_EQ(h != nullptr, c.handle);
+    Screen().SetCursors(41, h);
+    // Shown twice: the second time from what the first read.
+    for (int fois = 0; fois < 2; ++fois) {
+      const QCursor curseur = CurseurQt(41);
+      EXPECT_EQ(curseur.shape(), c.forme);
+      if (c.forme == Qt::BitmapCursor) {
+        EXPECT_EQ(curseur.hotSpot(), QPoint(5, 7));
+        EXPECT_EQ(curseur.pixmap().toImage().pixelColor(3, 3), QColor(Qt::red));
+      }
+    }
+  }
+  Screen().SetCursors(41, nullptr);
+}
 }  // namespace
