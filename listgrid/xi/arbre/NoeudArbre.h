@@ -84,7 +84,8 @@ struct Node {
   // The sizes from child AEnfant on changed, or children from AEnfant + 1 on came or went: the
   // totals after AEnfant are stale.
   void InvaliderTotaux(int32_t AEnfant) {
-    totauxValides = int16_t(std::min<int32_t>(totauxValides, AEnfant + 1));
+    // Tested first: a set changed with no rank of a position in between writes nothing here.
+    if (totauxValides > AEnfant + 1) totauxValides = int16_t(AEnfant + 1);
   }
   // The totals through child AEnfant up to date. A reading of the tree may call it: a set is
   // read and changed from one thread at a time.
