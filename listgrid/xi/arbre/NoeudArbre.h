@@ -4,7 +4,6 @@
 // level a doubly linked list. The searches here work on any node (the sorted indexes of the
 // store call them on the root with searchers of their own).
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
