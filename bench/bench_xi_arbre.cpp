@@ -2,10 +2,10 @@
 // 10^6 values, side by side: random insert, erase and find, the in-order walk (through
 // LeafNodeRef::Next), and the rank operations absl has not (FindNThElement and GetOrder, with a
 // sorted std::vector and its index as the floor; the value of a rank also within a window of
-// ranks that stays in cache, and the floor a random rank cannot go below: one dependent read of
-// memory as large as the tree's nodes). The insert benchmarks report the memory per
-// value: the node allocators' bytes for BTreeSet, the bytes requested through a counting
-// allocator for the others.
+// ranks that stays in cache and after each change, and the floor a random rank cannot go below:
+// one dependent read of memory as large as the tree's nodes). The insert benchmarks report the
+// memory per value: the node allocators' bytes for BTreeSet, the bytes requested through a
+// counting allocator for the others.
 // Every side runs under the program's heap policy (bench/TasProgramme.h).
 #include <benchmark/benchmark.h>
 
@@ -208,6 +208,28 @@ void BM_RangXiFenetre(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// A change then a rank, in turn (what a sorted index does when a row changes and the list asks
+// for its rows again): a random value removed and added back, then the value of a random rank.
+// What a change costs the ranks that follow it, beside BM_RangXi where nothing changes.
+void BM_ChangementPuisRangXi(benchmark::State &state) {
+  const auto &v = Valeurs(std::size_t(state.range(0)));
+  BTreeSet s;
+  for (uint32_t x : v) s.Add(x);
+  const auto ordre = Melange(v, 17);
+  std::vector<int32_t> rangs(4096);
+  std::mt19937 alea(19);
+  for (auto &r : rangs) r = int32_t(alea() % v.size()) + 1;
+  std::size_t i = 0, j = 0;
+  for (auto _ : state) {
+    s.Remove(ordre[i]);
+    s.Add(ordre[i]);
+    benchmark::DoNotOptimize(s.FindNThElement(rangs[j]));
+    if (++i == ordre.size()) i = 0;
+    j = (j + 1) & 4095;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_RangVecteur(benchmark::State &state) {
   auto v = Valeurs(std::size_t(state.range(0)));
   std::sort(v.begin(), v.end());
@@ -312,6 +334,7 @@ BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Parcourir, ArbreAbsl))->Unit(benchmark::kMic
 BENCH_TAILLES(BENCHMARK_TEMPLATE(BM_Parcourir, EnsembleStd))->Unit(benchmark::kMicrosecond);
 BENCH_TAILLES(BENCHMARK(BM_RangXi));
 BENCH_TAILLES(BENCHMARK(BM_RangXiFenetre));
+BENCH_TAILLES(BENCHMARK(BM_ChangementPuisRangXi));
 BENCH_TAILLES(BENCHMARK(BM_RangVecteur));
 BENCH_TAILLES(BENCHMARK(BM_OrdreXi));
 BENCH_TAILLES(BENCHMARK(BM_OrdreXiFenetre));

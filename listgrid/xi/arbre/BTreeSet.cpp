@@ -15,14 +15,15 @@ namespace {
 int32_t TailleFeuille(int32_t degre, bool avecCles) {
   return int32_t(sizeof(Node)) + (avecCles ? 4 : 2) * degre * int32_t(sizeof(uint32_t));
 }
-// The children, then their sizes.
+// The children, their sizes, then the totals before each.
 int32_t TailleInterne(int32_t degre, bool avecCles) {
   return TailleFeuille(degre, avecCles) +
-         (2 * degre + 1) * int32_t(sizeof(Node *) + sizeof(int32_t));
+         (2 * degre + 1) * int32_t(sizeof(Node *) + 2 * sizeof(int32_t));
 }
 // The children from ADe on are at their index: each tells its parent's counts where it stands.
 void Replacer(Node *AParent, int32_t ADe) {
-  for (int32_t i = ADe; i <= AParent->keysCount; ++i) AParent->children[i]->placeDansParent = i;
+  for (int32_t i = ADe; i <= AParent->keysCount; ++i)
+    AParent->children[i]->placeDansParent = int16_t(i);
 }
 }  // namespace
 
@@ -75,7 +76,9 @@ Node *BTreeSet::NouvelleFeuille() {
 Node *BTreeSet::NouveauNoeudInterne() {
   auto *n = static_cast<Node *>(FAllocInner.ZeroAlloc());
   n->children = reinterpret_cast<Node **>(reinterpret_cast<std::byte *>(n) + FParams.leafSize);
-  n->decalageTailles = FParams.leafSize + (2 * degre_ + 1) * int32_t(sizeof(Node *));
+  const int32_t tailles = FParams.leafSize + (2 * degre_ + 1) * int32_t(sizeof(Node *));
+  n->decalageTailles = int16_t(tailles);
+  n->decalageTotaux = int16_t(tailles + (2 * degre_ + 1) * int32_t(sizeof(int32_t)));
   return n;
 }
 
@@ -117,6 +120,7 @@ void BTreeSet::AjouterATailles(Node *ANode, int32_t ADelta) {
     Node *p = n->pParent;
     if (!p) return;
     p->counts()[n->placeDansParent] += ADelta;
+    p->InvaliderTotaux(n->placeDansParent);
     n = p;
   }
 }
@@ -321,7 +325,7 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
       Node *e = c->children[d + 1 + i];
       nouveau->children[i] = e;
       e->pParent = nouveau;
-      e->placeDansParent = i;
+      e->placeDansParent = int16_t(i);
       nouveau->counts()[i] = c->counts()[d + 1 + i];
       taille += nouveau->counts()[i];
     }
@@ -329,6 +333,7 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
     nouveau->size = taille;
     c->keysCount = d;
     c->size -= taille;
+    c->InvaliderTotaux(d);
   }
   Node **e = AParent->children;
   int32_t *t = AParent->counts();
@@ -341,6 +346,7 @@ void BTreeSet::Scinder(Node *AParent, int32_t AEnfant, Node *ANouveau) {
   t[AEnfant] = c->size;
   t[AEnfant + 1] = nouveau->size;
   ++AParent->keysCount;
+  AParent->InvaliderTotaux(AEnfant);
   Replacer(AParent, AEnfant + 1);
 }
 
@@ -385,14 +391,17 @@ void BTreeSet::Equilibrer(Node *ANode) {
         e->pParent = n;
         Copier(n, 0, p, d - 1, 1);
         ++n->keysCount;
+        n->InvaliderTotaux(0);
         Replacer(n, 0);
         --g->keysCount;
+        g->InvaliderTotaux(g->keysCount);
         Copier(p, d - 1, g, g->keysCount, 1);
         n->size += te;
         g->size -= te;
       }
       p->counts()[d - 1] = g->size;
       p->counts()[d] = n->size;
+      p->InvaliderTotaux(d - 1);
       return;
     }
     if (dr && dr->keysCount > FParams.minkeys) {
@@ -413,19 +422,22 @@ void BTreeSet::Equilibrer(Node *ANode) {
         n->children[n->keysCount] = e;
         n->counts()[n->keysCount] = te;
         e->pParent = n;
-        e->placeDansParent = n->keysCount;
+        e->placeDansParent = int16_t(n->keysCount);
+        n->InvaliderTotaux(n->keysCount - 1);
         Copier(p, d, dr, 0, 1);
         --dr->keysCount;
         Deplacer(dr, 0, 1, dr->keysCount);
         std::memmove(dr->children, dr->children + 1,
                      std::size_t(dr->keysCount + 1) * sizeof(Node *));
         std::memmove(tdr, tdr + 1, std::size_t(dr->keysCount + 1) * sizeof(int32_t));
+        dr->InvaliderTotaux(0);
         Replacer(dr, 0);
         n->size += te;
         dr->size -= te;
       }
       p->counts()[d] = n->size;
       p->counts()[d + 1] = dr->size;
+      p->InvaliderTotaux(d);
       return;
     }
     Fusionner(p, g ? d - 1 : d);
@@ -445,17 +457,19 @@ void BTreeSet::Fusionner(Node *AParent, int32_t AEnfant) {
   std::memmove(AParent->counts() + AEnfant + 1, AParent->counts() + AEnfant + 2,
                std::size_t(n - AEnfant - 1) * sizeof(int32_t));
   --AParent->keysCount;
+  AParent->InvaliderTotaux(AEnfant);
   Replacer(AParent, AEnfant + 1);
   g->pRight = d->pRight;
   if (d->pRight) d->pRight->pLeft = g;
   if (!g->isLeaf()) {
+    g->InvaliderTotaux(g->keysCount);
     Poser(g, g->keysCount++, separateur, cleSeparateur);
     for (int32_t i = 0; i <= d->keysCount; ++i) {
       Node *e = d->children[i];
       g->children[g->keysCount + i] = e;
       g->counts()[g->keysCount + i] = d->counts()[i];
       e->pParent = g;
-      e->placeDansParent = g->keysCount + i;
+      e->placeDansParent = int16_t(g->keysCount + i);
     }
   }
   Copier(g, g->keysCount, d, 0, d->keysCount);

@@ -19,17 +19,29 @@ bool LeafNodeRef::IsMaxElem() const {
 
 int32_t LeafNodeRef::GetOrder(int32_t rootSize) const {
   if (!node->pRight && node->pLeft) return rootSize - node->size + index + 1;
-  // The left neighbours under the same parent are that parent's children before this node,
-  // whose sizes the parent keeps side by side; the walk then climbs to the parent, whose own
-  // left neighbours hold everything further left. Only the ancestors are read, never a sibling.
+  // Everything left of a node under its parent is that parent's total before it; the parent's
+  // own left neighbours hold everything further left. Only the ancestors are read.
   int32_t rang = index + 1;
   const Node *n = node;
-  while (const Node *p = n->pParent) {
-    const int32_t *t = p->counts();
-    for (int32_t j = 0; j < n->placeDansParent; ++j) rang += t[j];
+  while (Node *p = n->pParent) {
+    const int32_t place = n->placeDansParent;
+    p->RendreTotaux(place);
+    rang += p->totaux()[place];
     n = p;
   }
   return rang;
+}
+
+void Node::CalculerTotaux(int32_t AEnfant) {
+  int32_t *t = totaux();
+  const int32_t *c = counts();
+  int32_t i = totauxValides;
+  int32_t somme = i > 0 ? t[i - 1] + c[i - 1] : 0;
+  for (; i <= AEnfant; ++i) {
+    t[i] = somme;
+    somme += c[i];
+  }
+  totauxValides = int16_t(AEnfant + 1);
 }
 
 Node *Node::LeftmostLeaf() {

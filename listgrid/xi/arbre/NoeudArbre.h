@@ -1,8 +1,8 @@
 // The nodes of the B+ tree set and the positions in its leaves: one allocation per node (the
-// fields, the key slots, and for an inner node its child array and its children's sizes), every
-// node knowing how many values its subtree holds, each level a doubly linked list. The searches
-// here work on any node (the sorted indexes of the store call them on the root with searchers of
-// their own).
+// fields, the key slots, and for an inner node its child array, its children's sizes and the
+// running totals of those sizes), every node knowing how many values its subtree holds, each
+// level a doubly linked list. The searches here work on any node (the sorted indexes of the
+// store call them on the root with searchers of their own).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -37,15 +37,21 @@ struct LeafNodeRef {
 
 struct Node {
   Node **children;  // nil for a leaf; else inside this allocation, after the key slots
-  // Where the children's sizes start in an inner node's allocation (after the children), in
-  // bytes from the node; kept as an offset so that placeDansParent fits beside it without
-  // growing the leaves.
-  int32_t decalageTailles;
+  // Where the children's sizes and their running totals start in an inner node's allocation
+  // (after the children), in bytes from the node. Both offsets and the two fields below take 16
+  // bits each so that the leaves do not grow.
+  int16_t decalageTailles;
+  int16_t decalageTotaux;
   // The index of this node in its parent's children. Keeping a child's size in its parent, and
   // ranking a position, then climb without searching each parent for the child, which cost a
   // scan of up to a node's width of cold pointers per level. A root's is 0: it was made fresh,
   // or it was its parent's only child, so it is already right when a split gives it a parent.
-  int32_t placeDansParent;
+  int16_t placeDansParent;
+  // How many of an inner node's leading totals are up to date. A change of a child's size only
+  // lowers it (one write a level, where keeping the totals themselves rewrote every total after
+  // the child); the next rank of a position that reads the node brings them up to date once, so
+  // such ranks read one total a level instead of summing the sizes before the child.
+  int16_t totauxValides;
   int32_t size;       // values in the subtree
   int32_t keysCount;  // -1: the children were handed to another node
   Node *pParent;
@@ -65,6 +71,27 @@ struct Node {
     return reinterpret_cast<const int32_t *>(reinterpret_cast<const std::byte *>(this) +
                                              decalageTailles);
   }
+  // An inner node's totals()[i]: the values of children 0 to i - 1 (totals()[0] == 0); only the
+  // first totauxValides are up to date, RendreTotaux brings them up to a child.
+  int32_t *totaux() {
+    return reinterpret_cast<int32_t *>(reinterpret_cast<std::byte *>(this) + decalageTotaux);
+  }
+  const int32_t *totaux() const {
+    return reinterpret_cast<const int32_t *>(reinterpret_cast<const std::byte *>(this) +
+                                             decalageTotaux);
+  }
+  // The sizes from child AEnfant on changed, or children from AEnfant + 1 on came or went: the
+  // totals after AEnfant are stale.
+  void InvaliderTotaux(int32_t AEnfant) {
+    // Tested first: a set changed with no rank of a position in between writes nothing here.
+    if (totauxValides > AEnfant + 1) totauxValides = int16_t(AEnfant + 1);
+  }
+  // The totals through child AEnfant up to date. A reading of the tree may call it: a set is
+  // read and changed from one thread at a time.
+  void RendreTotaux(int32_t AEnfant) {
+    if (totauxValides <= AEnfant) CalculerTotaux(AEnfant);
+  }
+  void CalculerTotaux(int32_t AEnfant);
 
   // Binary search of the keys; on a miss AIndex is the insertion position.
   bool Search(const NodeSearcher &ASearcher, int32_t &AIndex) const {

@@ -26,6 +26,7 @@ bool BTreeSet::Deverser(Node *ALeaf, int32_t &AIndex) {
       ALeaf->size -= m;
       p->counts()[d - 1] = g->size;
       p->counts()[d] = ALeaf->size;
+      p->InvaliderTotaux(d - 1);
       // The leaf's first value changed: it is the separator just before it.
       Copier(p, d - 1, ALeaf, 0, 1);
       AIndex -= m;
@@ -44,6 +45,7 @@ bool BTreeSet::Deverser(Node *ALeaf, int32_t &AIndex) {
       ALeaf->size -= m;
       p->counts()[d] = ALeaf->size;
       p->counts()[d + 1] = dr->size;
+      p->InvaliderTotaux(d);
       Copier(p, d, dr, 0, 1);
       return true;
     }

@@ -61,6 +61,13 @@ void VerifierNoeud(const BTreeSet &s, const Node *n, const Node *parent,
     taille += n->children[i]->size;
   }
   ASSERT_EQ(n->size, taille);
+  // The totals the rank of a position reads, as far as the node counts them up to date.
+  ASSERT_LE(n->totauxValides, n->keysCount + 1);
+  int32_t total = 0;
+  for (int32_t i = 0; i < n->totauxValides; ++i) {
+    ASSERT_EQ(n->totaux()[i], total) << "total avant l'enfant " << i;
+    total += n->counts()[i];
+  }
 }
 
 // Every invariant: node bounds, sizes, separators, parents, the level lists in both directions,
@@ -746,6 +753,67 @@ TEST(BTreeSet, LEnfantDUnRangAuxBordsDesGroupesDeHuit) {
       ASSERT_EQ(EnfantDuRang(tailles.data(), nb, n), enfant) << nb << " enfants, rang " << rang;
       ASSERT_EQ(n, reste) << nb << " enfants, rang " << rang;
     }
+  }
+}
+
+// Ranks asked between changes, so that the totals the ranks bring up to date are left stale in
+// part by the next change: after every change of a random run (additions, removals, removals by
+// rank, each an insertion or removal journalled by its rank inside levels rolled back or
+// committed), a random rank and the rank of a random value against a sorted model.
+TEST(BTreeSet, LesRangsDemandesEntreLesChangementsSuiventLeModele) {
+  for (int32_t degre : {3, 32}) {
+    SCOPED_TRACE(degre);
+    BTreeSet s(degre);
+    std::vector<uint32_t> modele;
+    std::vector<std::vector<uint32_t>> sauves;
+    std::mt19937 alea(uint32_t(degre) * 104729u);
+    const uint32_t domaine = degre == 3 ? 2000 : 20000;
+    for (int op = 0; op < 30000; ++op) {
+      const uint32_t genre = alea() % 100;
+      const uint32_t v = alea() % domaine;
+      const auto place = std::lower_bound(modele.begin(), modele.end(), v);
+      const bool present = place != modele.end() && *place == v;
+      if (genre < 2 && sauves.size() < 3) {
+        s.InitTrans();
+        sauves.push_back(modele);
+      } else if (genre < 4 && !sauves.empty()) {
+        if (genre == 2) {
+          s.Rollback();
+          modele = sauves.back();
+        } else {
+          s.Commit();
+        }
+        sauves.pop_back();
+      } else if (genre < 55) {
+        ASSERT_EQ(s.Add(v), !present);
+        if (!present) modele.insert(place, v);
+      } else if (genre < 85 || modele.empty()) {
+        ASSERT_EQ(s.Remove(v), present);
+        if (present) modele.erase(place);
+      } else {
+        const auto rang = alea() % modele.size();
+        ASSERT_TRUE(s.DeleteNth(int32_t(rang) + 1));
+        modele.erase(modele.begin() + std::ptrdiff_t(rang));
+      }
+      ASSERT_EQ(s.Count(), int32_t(modele.size()));
+      if (modele.empty()) continue;
+      const auto rang = alea() % modele.size();
+      ASSERT_EQ(s.FindNThElement(int32_t(rang) + 1), modele[rang]) << "operation " << op;
+      const uint32_t cherche = modele[alea() % modele.size()];
+      const auto attendu =
+          std::lower_bound(modele.begin(), modele.end(), cherche) - modele.begin() + 1;
+      ASSERT_EQ(s.FindNodeRef(cherche).GetOrder(s.Count()), attendu) << "operation " << op;
+      if (op % 1000 == 0) {
+        VerifierArbre(s, std::set<uint32_t>(modele.begin(), modele.end()), false);
+        if (HasFatalFailure()) return;
+      }
+    }
+    while (!sauves.empty()) {
+      s.Rollback();
+      modele = sauves.back();
+      sauves.pop_back();
+    }
+    VerifierArbre(s, std::set<uint32_t>(modele.begin(), modele.end()));
   }
 }
 
