@@ -1,5 +1,6 @@
 #include "listgrid/xi/arbre/BTreeSet.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -29,13 +30,16 @@ void Replacer(Node *AParent, int32_t ADe) {
 
 BTreeSet::BTreeSet(int32_t degree, NodeComparer AComparer, FonctionCle ACle)
     : degre_(degree),
-      FAllocInner(TailleInterne(degree < 3 ? 3 : degree, bool(ACle)), NoeudsPremierBloc,
+      FAllocInner(TailleInterne(std::clamp(degree, 3, DegreMax), bool(ACle)), NoeudsPremierBloc,
                   OctetsBlocNoeudsMax),
-      FAllocLeaf(TailleFeuille(degree < 3 ? 3 : degree, bool(ACle)), NoeudsPremierBloc,
+      FAllocLeaf(TailleFeuille(std::clamp(degree, 3, DegreMax), bool(ACle)), NoeudsPremierBloc,
                  OctetsBlocNoeudsMax),
       FCle(std::move(ACle)) {
-  // Below 3 a leaf may empty before its rebalancing and leave a stale separator behind.
-  if (degree < 3) throw EArgumentOutOfRangeException(Format(BTreeSet_RS_DegreInvalide, degree));
+  // Below 3 a leaf may empty before its rebalancing and leave a stale separator behind; above
+  // DegreMax the node's offsets would not fit their fields.
+  static_assert(64 + 48 * DegreMax <= INT16_MAX, "an inner node's offsets are 16-bit");
+  if (degree < 3 || degree > DegreMax)
+    throw EArgumentOutOfRangeException(Format(BTreeSet_RS_DegreInvalide, degree));
   FParams.allocInner = [this] { return NouveauNoeudInterne(); };
   FParams.releaseInner = [this](Node *n) { FAllocInner.Liberer(n); };
   FParams.allocLeaf = [this] { return NouvelleFeuille(); };

@@ -32,6 +32,9 @@ class BTreeSet {
  public:
   // The degree of every set of the store (31 to 63 keys per node but the root).
   static constexpr int32_t DegreStore = 32;
+  // The largest degree: an inner node's offsets to its sizes and totals are kept in 16 bits,
+  // and an inner node of this degree with keys is 28,864 bytes.
+  static constexpr int32_t DegreMax = 600;
   // More levels than a tree of 2^31 values of the smallest degree can have.
   static constexpr int32_t ProfondeurMax = 64;
   // Nodes come in blocks of this many at first.
@@ -44,7 +47,8 @@ class BTreeSet {
   // The key kept beside a value, read when the value enters the set.
   using FonctionCle = std::function<uint32_t(uint32_t)>;
 
-  // degree from 3 (EArgumentOutOfRangeException below). With ACle, every value keeps its key.
+  // degree from 3 to DegreMax (EArgumentOutOfRangeException otherwise). With ACle, every value
+  // keeps its key.
   explicit BTreeSet(int32_t degree = DegreStore, NodeComparer AComparer = {},
                     FonctionCle ACle = {});
   virtual ~BTreeSet();

@@ -174,6 +174,21 @@ TEST(BTreeSet, RangsHorsLimitesEtOrdreNonSigneParDefaut) {
   EXPECT_THROW(BTreeSet(2), EArgumentOutOfRangeException);
 }
 
+// An inner node keeps its offsets in 16 bits: the largest degree accepted, with keys, still
+// finds its sizes and ranks; one more is refused before anything is allocated.
+TEST(BTreeSet, LeDegreMaximalGardeSesRangsEtUnDegreDePlusEstRefuse) {
+  BTreeSet s(BTreeSet::DegreMax, {}, [](uint32_t v) { return v / 3; });
+  constexpr int32_t Nombre = 2 * BTreeSet::DegreMax * BTreeSet::DegreMax;
+  for (int32_t v = 0; v < Nombre; ++v) ASSERT_TRUE(s.Add(uint32_t(v) * 2));
+  ASSERT_FALSE(s.Root()->isLeaf());
+  for (int32_t rang : {1, 2, Nombre / 3, Nombre - 1, Nombre}) {
+    EXPECT_EQ(s.FindNThElement(rang), uint32_t(rang - 1) * 2) << rang;
+    EXPECT_EQ(s.FindNThElementNodeRef(rang).GetOrder(s.Count()), rang) << rang;
+  }
+  EXPECT_THROW(BTreeSet(BTreeSet::DegreMax + 1), EArgumentOutOfRangeException);
+  EXPECT_THROW(BTreeSet(1 << 30), EArgumentOutOfRangeException);
+}
+
 // The search of the natural order counts a node's smaller keys in vector registers, where
 // comparisons are signed: full nodes of values on both sides of 2^31 and at both ends of the
 // range, every value present and its absent neighbours found at the rank std::set gives them.
