@@ -13,14 +13,16 @@ RESOURCESTRING(BTreeSet_RS_DegreInvalide, u"Degré d'arbre invalide (%d) !");
 
 namespace {
 // The key slots follow the value slots (children come after both).
-int32_t TailleFeuille(int32_t degre, bool avecCles) {
+constexpr int32_t TailleFeuille(int32_t degre, bool avecCles) {
   return int32_t(sizeof(Node)) + (avecCles ? 4 : 2) * degre * int32_t(sizeof(uint32_t));
 }
 // The children, their sizes, then the totals before each.
-int32_t TailleInterne(int32_t degre, bool avecCles) {
+constexpr int32_t TailleInterne(int32_t degre, bool avecCles) {
   return TailleFeuille(degre, avecCles) +
          (2 * degre + 1) * int32_t(sizeof(Node *) + 2 * sizeof(int32_t));
 }
+// A node's offsets to its sizes and totals are 16-bit fields.
+static_assert(TailleInterne(BTreeSet::DegreMax, true) <= INT16_MAX);
 // The children from ADe on are at their index: each tells its parent's counts where it stands.
 void Replacer(Node *AParent, int32_t ADe) {
   for (int32_t i = ADe; i <= AParent->keysCount; ++i)
@@ -37,7 +39,6 @@ BTreeSet::BTreeSet(int32_t degree, NodeComparer AComparer, FonctionCle ACle)
       FCle(std::move(ACle)) {
   // Below 3 a leaf may empty before its rebalancing and leave a stale separator behind; above
   // DegreMax the node's offsets would not fit their fields.
-  static_assert(64 + 48 * DegreMax <= INT16_MAX, "an inner node's offsets are 16-bit");
   if (degree < 3 || degree > DegreMax)
     throw EArgumentOutOfRangeException(Format(BTreeSet_RS_DegreInvalide, degree));
   FParams.allocInner = [this] { return NouveauNoeudInterne(); };
