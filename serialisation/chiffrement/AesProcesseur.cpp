@@ -138,6 +138,13 @@ VELMO_CIBLE_AES void DechiffrerBlocs(const uint8_t (*cles)[16], int tours, const
 }
 
 }  // namespace
+#else
+namespace {
+// Never called: without the instructions Disponible() is false and no key is ever defined.
+void PreparerTours(const uint8_t *, int, uint8_t (*)[16], uint8_t (*)[16]) {}
+void ChiffrerBlocs(const uint8_t (*)[16], int, const uint8_t *, uint8_t *, size_t, uint8_t *) {}
+void DechiffrerBlocs(const uint8_t (*)[16], int, const uint8_t *, uint8_t *, size_t, uint8_t *) {}
+}  // namespace
 #endif
 
 bool TAesProcesseur::Disponible() noexcept {
@@ -151,33 +158,19 @@ bool TAesProcesseur::Disponible() noexcept {
 
 bool TAesProcesseur::Definir(const uint8_t *ACle, size_t ALongueur) noexcept {
   tours_ = 0;
-#ifdef VELMO_AES_X86
   if (!Disponible() || (ALongueur != 16 && ALongueur != 32)) return false;
   const int tours = ALongueur == 16 ? 10 : 14;
   PreparerTours(ACle, tours, chiffrement_, dechiffrement_);
   tours_ = tours;
   return true;
-#else
-  (void)ACle;
-  (void)ALongueur;
-  return false;
-#endif
 }
 
 void TAesProcesseur::ChiffrerCbc(const uint8_t *AEntree, uint8_t *ASortie, size_t ABlocs,
                                  uint8_t AVecteur[16]) const noexcept {
-#ifdef VELMO_AES_X86
   if (tours_ && ABlocs) ChiffrerBlocs(chiffrement_, tours_, AEntree, ASortie, ABlocs, AVecteur);
-#else
-  (void)AEntree, (void)ASortie, (void)ABlocs, (void)AVecteur;
-#endif
 }
 
 void TAesProcesseur::DechiffrerCbc(const uint8_t *AEntree, uint8_t *ASortie, size_t ABlocs,
                                    uint8_t AVecteur[16]) const noexcept {
-#ifdef VELMO_AES_X86
   if (tours_ && ABlocs) DechiffrerBlocs(dechiffrement_, tours_, AEntree, ASortie, ABlocs, AVecteur);
-#else
-  (void)AEntree, (void)ASortie, (void)ABlocs, (void)AVecteur;
-#endif
 }
