@@ -2,10 +2,13 @@
 // their columns, turned into lines (CopierTexteListe) and into the clipboard's text, set against
 // a QTextStream writing the same precomputed strings tab-separated and against a loop over a
 // QTableView model's data() building the same text, side by side in one run.
-// A second grid reads the data a program holds (its texts ready, its numbers and dates as values
-// the copy formats), beside a QTextStream formatting the same values the way a Qt program would
-// (QLocale for the numbers, QDate for the dates): the ready-strings reference formats nothing.
-// The counter "identiques" says whether the grid's clipboard text is the reference's.
+// The columns read the data a program holds as a list over the object store holds it: a text
+// cell's text is the article's stored string, read as it is, while numbers and dates are values
+// the copy formats at each copy. The model's data() asks the same cell description, so both
+// sides read the same stored texts and format the same values; the ready strings format nothing.
+// A third reference, a QTextStream formatting the same values the way a Qt program would (QLocale
+// for the numbers, QDate for the dates), tells what that formatting costs outside the grid.
+// The counter "identiques" says whether the grid's clipboard text is both references' text.
 // Every side runs under the program's heap policy (bench/TasProgramme.h), as the program does, and
 // warms up first. Under the C library's moving thresholds a side's cost followed what the sides
 // run before it had freed: the model loop, whose text grows by reallocation, took 0.3 s after the
@@ -40,12 +43,8 @@ QApplication &Application() {
 
 using banc::TColonneListeBanc;
 
-QString Texte(int ALigne, int ACol) {
-  return banc::CelluleListe(ALigne, ACol).ToString(iceCsv);
-}
-
-// What a program holds of the generated list: the texts of columns 0 to 2, the numbers and
-// dates of columns 3 to 7, row by row.
+// What a program holds of the generated list, as the articles of a store hold it: the texts of
+// columns 0 to 2 as stored strings, the numbers and dates of columns 3 to 7 as values, row by row.
 struct TDonneesTenues {
   TDonneesTenues() {
     textes.resize(static_cast<size_t>(Lignes) * Colonnes);
@@ -69,20 +68,22 @@ TDonneesTenues &Donnees() {
   return donnees;
 }
 
-// A column describing the held data: a text cell with its ready text, a number or a date with
-// its value.
+// The description of a held cell, the one the grid's columns and the model's data() both read:
+// a text cell with its stored text, a number or a date with its value.
+TypeInfosCell CelluleTenue(int ALigne, int ACol) {
+  const size_t i = TDonneesTenues::Place(ALigne, ACol);
+  const TDonneesTenues &d = Donnees();
+  if (ACol < 3) return TypeInfosCell::CreateStd(d.textes[i], taLeftJustify, {});
+  if (ACol < 6) return TypeInfosCell::CreateNombre(d.valeurs[i], 2);
+  return TypeInfosCell::CreateDate(d.valeurs[i], {});
+}
+
+// A column over the held data, as a column over a store's articles describes its cells.
 class TColonneTenue : public TColonneListeBanc {
  public:
   explicit TColonneTenue(int ACol) : TColonneListeBanc(ACol), col_(ACol) {}
   bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
-    const size_t i = TDonneesTenues::Place(static_cast<int>(ANumero) - 1, col_);
-    const TDonneesTenues &d = Donnees();
-    if (col_ < 3)
-      ACell = TypeInfosCell::CreateStd(d.textes[i], taLeftJustify, {});
-    else if (col_ < 6)
-      ACell = TypeInfosCell::CreateNombre(d.valeurs[i], 2);
-    else
-      ACell = TypeInfosCell::CreateDate(d.valeurs[i], {});
+    ACell = CelluleTenue(static_cast<int>(ANumero) - 1, col_);
     return true;
   }
 
@@ -91,15 +92,14 @@ class TColonneTenue : public TColonneListeBanc {
 };
 
 struct TGrilleBanc {
-  explicit TGrilleBanc(bool ATenue = false) : fiche(nullptr) {
+  TGrilleBanc() : fiche(nullptr) {
     liste = new TQvCustomSkinListe(&fiche);
     liste->SetParent(&fiche);
     TVelmoListe *g = liste->GetGrille();
     g->SetColCount(Colonnes);
     g->SetFixedCols(0);
     g->SetRowCount(Lignes + 1);
-    for (int i = 0; i < Colonnes; ++i)
-      g->InscrireColonne(ATenue ? new TColonneTenue(i) : new TColonneListeBanc(i));
+    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneTenue(i));
     fiche.SetBounds(0, 0, 800, 600);
     liste->SetBounds(0, 0, 780, 580);
   }
@@ -107,25 +107,37 @@ struct TGrilleBanc {
   TQvCustomSkinListe *liste = nullptr;
 };
 
-// The grid's copy to lines, or to the clipboard (its lines are then empty), of the generated
-// cells or of the held data.
-void CopierGrille(benchmark::State &state, bool APressePapiers, bool ATenue) {
-  Application();
-  TGrilleBanc banc(ATenue);
-  TVelmoListe *g = banc.liste->GetGrille();
-  for (auto _ : state) {
-    QStringList lignes =
-        g->CopierTexteListe(u'\t', banc.liste, APressePapiers, false, -1, nullptr, {}, nullptr);
-    benchmark::DoNotOptimize(lignes);
+// The ready strings: every cell's text made once, before timing.
+std::vector<QStringList> &LignesPretes() {
+  static std::vector<QStringList> lignes = [] {
+    std::vector<QStringList> l;
+    l.reserve(Lignes + 1);
+    QStringList titres;
+    for (int c = 0; c < Colonnes; ++c) titres.append(banc::TitreColonne(c));
+    l.push_back(titres);
+    for (int r = 0; r < Lignes; ++r) {
+      QStringList champs;
+      for (int c = 0; c < Colonnes; ++c) champs.append(CelluleTenue(r, c).ToString(iceCsv));
+      l.push_back(champs);
+    }
+    return l;
+  }();
+  return lignes;
+}
+
+// The ready strings written tab-separated by a text stream.
+QString TexteLignesPretes() {
+  QString texte;
+  QTextStream flux(&texte);
+  for (const QStringList &l : LignesPretes()) {
+    for (int c = 0; c < l.size(); ++c) {
+      if (c > 0) flux << '\t';
+      flux << l[c];
+    }
+    flux << "\r\n";
   }
-}
-
-void BM_GrilleLignes(benchmark::State &state) {
-  CopierGrille(state, false, false);
-}
-
-void BM_GrillePressePapiers(benchmark::State &state) {
-  CopierGrille(state, true, false);
+  flux.flush();
+  return texte;
 }
 
 // The held data's text as a Qt program writes it: a text stream, the texts as they are, the
@@ -165,15 +177,27 @@ QString TexteValeursQt() {
   return texte;
 }
 
-void BM_GrilleTenueLignes(benchmark::State &state) {
+// The grid's copy to lines, or to the clipboard (its lines are then empty).
+void CopierGrille(benchmark::State &state, bool APressePapiers) {
+  Application();
   Donnees();
-  CopierGrille(state, false, true);
+  TGrilleBanc banc;
+  TVelmoListe *g = banc.liste->GetGrille();
+  for (auto _ : state) {
+    QStringList lignes =
+        g->CopierTexteListe(u'\t', banc.liste, APressePapiers, false, -1, nullptr, {}, nullptr);
+    benchmark::DoNotOptimize(lignes);
+  }
 }
 
-void BM_GrilleTenuePressePapiers(benchmark::State &state) {
-  Donnees();
-  CopierGrille(state, true, true);
-  state.counters["identiques"] = QGuiApplication::clipboard()->text() == TexteValeursQt() ? 1 : 0;
+void BM_GrilleLignes(benchmark::State &state) {
+  CopierGrille(state, false);
+}
+
+void BM_GrillePressePapiers(benchmark::State &state) {
+  CopierGrille(state, true);
+  const QString copie = QGuiApplication::clipboard()->text();
+  state.counters["identiques"] = copie == TexteLignesPretes() && copie == TexteValeursQt() ? 1 : 0;
 }
 
 void BM_QTextStreamValeurs(benchmark::State &state) {
@@ -186,27 +210,9 @@ void BM_QTextStreamValeurs(benchmark::State &state) {
 
 // The reference a Qt program writes the same text with: the strings ready, a text stream.
 void BM_QTextStream(benchmark::State &state) {
-  std::vector<QStringList> lignes;
-  lignes.reserve(Lignes + 1);
-  QStringList titres;
-  for (int c = 0; c < Colonnes; ++c) titres.append(QStringLiteral("Colonne %1").arg(c));
-  lignes.push_back(titres);
-  for (int r = 0; r < Lignes; ++r) {
-    QStringList l;
-    for (int c = 0; c < Colonnes; ++c) l.append(Texte(r, c));
-    lignes.push_back(l);
-  }
+  LignesPretes();
   for (auto _ : state) {
-    QString texte;
-    QTextStream flux(&texte);
-    for (const QStringList &l : lignes) {
-      for (int c = 0; c < l.size(); ++c) {
-        if (c > 0) flux << '\t';
-        flux << l[c];
-      }
-      flux << "\r\n";
-    }
-    flux.flush();
+    QString texte = TexteLignesPretes();
     benchmark::DoNotOptimize(texte);
   }
 }
@@ -216,12 +222,13 @@ class TModeleBanc : public QAbstractTableModel {
   int rowCount(const QModelIndex &) const override { return Lignes; }
   int columnCount(const QModelIndex &) const override { return Colonnes; }
   QVariant data(const QModelIndex &AIndex, int ARole) const override {
-    if (ARole == Qt::DisplayRole) return Texte(AIndex.row(), AIndex.column());
+    if (ARole == Qt::DisplayRole)
+      return CelluleTenue(AIndex.row(), AIndex.column()).ToString(iceCsv);
     return QVariant();
   }
   QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override {
     if (ARole == Qt::DisplayRole && AOrientation == Qt::Horizontal)
-      return QStringLiteral("Colonne %1").arg(ASection);
+      return banc::TitreColonne(ASection);
     return QVariant();
   }
 };
@@ -229,6 +236,7 @@ class TModeleBanc : public QAbstractTableModel {
 // What a QTableView program copies with: the model's data() of every cell, joined.
 void BM_QTableViewModele(benchmark::State &state) {
   Application();
+  Donnees();
   TModeleBanc modele;
   QTableView vue;
   vue.setModel(&modele);
@@ -258,6 +266,4 @@ BANC_COPIE(BM_GrilleLignes);
 BANC_COPIE(BM_GrillePressePapiers);
 BANC_COPIE(BM_QTextStream);
 BANC_COPIE(BM_QTableViewModele);
-BANC_COPIE(BM_GrilleTenueLignes);
-BANC_COPIE(BM_GrilleTenuePressePapiers);
 BANC_COPIE(BM_QTextStreamValeurs);
