@@ -140,6 +140,22 @@ void AjouterDateHeure(QString &ALigne, TypeDateTimeFormat AOptions, TDateTime AD
     AjouterFormatDateTime(ALigne, FormatDate(AOptions), ADate, FormatSettings());
 }
 
+void TAjoutDatesHeures::Ajouter(TTamponTexte &ASortie, TypeDateTimeFormat AOptions,
+                                TDateTime ADate) {
+  if (AOptions.Contains(dfAvecHeures)) {
+    ASortie.Ajouter(FormaterDateHeure(AOptions, ADate));
+    return;
+  }
+  const uint64_t options = AOptions.ToMask();
+  if (dernier_ >= formats_.size() || formats_[dernier_].first != options) {
+    dernier_ = 0;
+    while (dernier_ < formats_.size() && formats_[dernier_].first != options) ++dernier_;
+    if (dernier_ == formats_.size())
+      formats_.emplace_back(options, TFormatDateTimeLu(FormatDate(AOptions), FormatSettings()));
+  }
+  formats_[dernier_].second.Ajouter(ASortie, ADate);
+}
+
 bool ChaineVersMot(const QString &ATexte, uint16_t &AValeur) {
   bool ok = false;
   const int valeur = ATexte.toInt(&ok);

@@ -98,10 +98,6 @@ void DecodeTime(TDateTime dt, int &hour, int &min, int &sec, int &msec) {
 
 void DecodeDateTime(TDateTime dt, int &year, int &month, int &day, int &hour, int &min, int &sec,
                     int &msec) {
-  // In whole numbers rather than through QDate, whose calendar dispatch cost more than the rest
-  // of a date's text: a copy of a list decodes a date per row. The days of the proleptic
-  // Gregorian calendar, as QDate counts them over the years 1 to 9999 the values cover, by
-  // 400-year eras counted from 0000-03-01 so that a leap day ends its year.
   const int64_t ms = DateTimeToMSecs(dt);  // raises first for a value out of range
   int64_t jours = ms / MSecsPerDay;
   int64_t heure = ms % MSecsPerDay;
@@ -109,8 +105,21 @@ void DecodeDateTime(TDateTime dt, int &year, int &month, int &day, int &hour, in
     heure += MSecsPerDay;
     jours -= 1;
   }
+  DecodeJour(jours, year, month, day);
+  const int h = static_cast<int>(heure);
+  hour = h / 3600000;
+  min = h / 60000 % 60;
+  sec = h / 1000 % 60;
+  msec = h % 1000;
+}
+
+void DecodeJour(int64_t ajours, int &year, int &month, int &day) {
+  // In whole numbers rather than through QDate, whose calendar dispatch cost more than the rest
+  // of a date's text: a copy of a list decodes a date per row. The days of the proleptic
+  // Gregorian calendar, as QDate counts them over the years 1 to 9999 the values cover, by
+  // 400-year eras counted from 0000-03-01 so that a leap day ends its year.
   constexpr int64_t JoursDe0000_03_01A1899_12_30 = 693899;
-  const int64_t z = jours + JoursDe0000_03_01A1899_12_30;  // above 0 from the year 1 on
+  const int64_t z = ajours + JoursDe0000_03_01A1899_12_30;  // above 0 from the year 1 on
   const int64_t ere = z / 146097;
   const int64_t jourEre = z - ere * 146097;  // 0 to 146096
   const int64_t anEre = (jourEre - jourEre / 1460 + jourEre / 36524 - jourEre / 146096) / 365;
@@ -119,11 +128,6 @@ void DecodeDateTime(TDateTime dt, int &year, int &month, int &day, int &hour, in
   day = static_cast<int>(jourAn - (153 * moisMars + 2) / 5 + 1);
   month = static_cast<int>(moisMars < 10 ? moisMars + 3 : moisMars - 9);
   year = static_cast<int>(ere * 400 + anEre + (month <= 2 ? 1 : 0));
-  const int h = static_cast<int>(heure);
-  hour = h / 3600000;
-  min = h / 60000 % 60;
-  sec = h / 1000 % 60;
-  msec = h % 1000;
 }
 
 TDateTime Now() {

@@ -5,8 +5,13 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/DateTimeLigne.h"
 #include "platform/base/Format.h"
+#include "platform/base/TamponTexte.h"
 
 namespace {
+// The values DateTimeToMSecs accepts (the years 1 to 9999), bounds excluded.
+constexpr double DateHeureMinimale = -693594.0;
+constexpr double DateHeureMaximale = 2958466.0;
+
 struct TDateDecodee {
   int annee = 0, mois = 0, jour = 0;
   int heure = 0, minute = 0, seconde = 0, milliseconde = 0;
@@ -22,52 +27,30 @@ TDateDecodee Decoder(TDateTime date) {
   return d;
 }
 
-// A date's text gathered in a few characters of its own, then appended to its string at once:
-// each part appended to the string was a call through the string's growth checks, which cost more
-// than the digits (a copy of a list writes a date per row).
-class TTexteDate {
- public:
-  explicit TTexteDate(QString &ACible) : cible_(ACible) {}
-  void Ajouter(QChar c) {
-    if (n_ == Taille) Vider();
-    t_[n_++] = c.unicode();
-  }
-  void Ajouter(QStringView s) {
-    if (s.size() > Taille - n_) {
-      Vider();
-      if (s.size() > Taille) {
-        cible_.append(s);
-        return;
-      }
-    }
-    std::copy(s.utf16(), s.utf16() + s.size(), t_ + n_);
-    n_ += static_cast<int>(s.size());
-  }
-  // AValeur (not negative) in at least ALargeur digits, zeros in front.
-  void Chiffres(int AValeur, int ALargeur) {
-    char16_t c[12];
+// A part's value (not negative) in at least ALargeur digits, zeros in front, gathered with the
+// rest of the date's text: appending each part to the string cost more than its digits.
+void Chiffres(TTamponTexte &r, int AValeur, int ALargeur) {
+  // Days, months, hours, minutes and seconds: two digits at most, nearly every date's parts.
+  if (AValeur >= 0 && AValeur < 100 && ALargeur <= 2) {
+    char16_t *p = r.Place(2);
     int n = 0;
-    unsigned v = static_cast<unsigned>(AValeur);
-    do {
-      c[n++] = static_cast<char16_t>(u'0' + v % 10);
-      v /= 10;
-    } while (v != 0 && n < 12);
-    while (n < ALargeur && n < 12) c[n++] = u'0';
-    if (n > Taille - n_) Vider();
-    while (n > 0) t_[n_++] = c[--n];
+    if (AValeur >= 10 || ALargeur == 2) p[n++] = static_cast<char16_t>(u'0' + AValeur / 10);
+    p[n++] = static_cast<char16_t>(u'0' + AValeur % 10);
+    r.Avancer(n);
+    return;
   }
-  // What is gathered, appended to the string; called once the text is done.
-  void Vider() {
-    if (n_ > 0) cible_.append(reinterpret_cast<const QChar *>(t_), n_);
-    n_ = 0;
-  }
-
- private:
-  static constexpr int Taille = 64;
-  QString &cible_;
-  char16_t t_[Taille];
-  int n_ = 0;
-};
+  char16_t c[12];
+  int n = 0;
+  unsigned v = static_cast<unsigned>(AValeur);
+  do {
+    c[n++] = static_cast<char16_t>(u'0' + v % 10);
+    v /= 10;
+  } while (v != 0 && n < 12);
+  while (n < ALargeur && n < 12) c[n++] = u'0';
+  char16_t *p = r.Place(n);
+  for (int i = 0; i < n; ++i) p[i] = c[n - 1 - i];
+  r.Avancer(n);
+}
 
 // A format character in upper case: ASCII letters at once (a date format is nearly all ASCII), any
 // other character through the toolkit, which may map it onto an ASCII specifier.
@@ -77,8 +60,57 @@ QChar Majuscule(QChar c) {
   return c.toUpper();
 }
 
-void Formater(const QString &format, const TDateDecodee &d, const TFormatSettings &fs,
-              TTexteDate &r, int profondeur) {
+using TPartie = TFormatDateTimeLu::TPartie;
+
+// One part of a date written: its digits, or a day's or a month's name.
+void EcrirePartie(TTamponTexte &r, const TDateDecodee &d, const TFormatSettings &fs,
+                  TPartie APartie, int ALargeur) {
+  switch (APartie) {
+    case TPartie::Texte:
+      break;
+    case TPartie::Jour:
+      Chiffres(r, d.jour, ALargeur);
+      break;
+    case TPartie::NomJourCourt:
+      r.Ajouter(fs.ShortDayNames[d.JourSemaine()]);
+      break;
+    case TPartie::NomJourLong:
+      r.Ajouter(fs.LongDayNames[d.JourSemaine()]);
+      break;
+    case TPartie::Mois:
+      Chiffres(r, d.mois, ALargeur);
+      break;
+    case TPartie::NomMoisCourt:
+      r.Ajouter(fs.ShortMonthNames[d.mois - 1]);
+      break;
+    case TPartie::NomMoisLong:
+      r.Ajouter(fs.LongMonthNames[d.mois - 1]);
+      break;
+    case TPartie::Annee2:
+      Chiffres(r, d.annee % 100, 2);
+      break;
+    case TPartie::Annee4:
+      Chiffres(r, d.annee, 4);
+      break;
+    case TPartie::Heure:
+      Chiffres(r, d.heure, ALargeur);
+      break;
+    case TPartie::Minute:
+      Chiffres(r, d.minute, ALargeur);
+      break;
+    case TPartie::Seconde:
+      Chiffres(r, d.seconde, ALargeur);
+      break;
+    case TPartie::Milliseconde:
+      Chiffres(r, d.milliseconde, ALargeur);
+      break;
+  }
+}
+
+// The format read part by part, each part given to ASortie (Partie, Texte, Caractere): the one
+// reading behind a date written at once and a format read once for many dates.
+template <class FSortie>
+void Parcourir(const QString &format, const TFormatSettings &fs, FSortie &ASortie, int profondeur) {
   QChar derniereSpecification;
   qsizetype i = 0;
   const qsizetype n = format.size();
@@ -87,7 +119,7 @@ void Formater(const QString &format, const TDateDecodee &d, const TFormatSetting
     if (c == u'\'' || c == u'"') {
       const qsizetype fin = format.indexOf(c, i + 1);
       const qsizetype bout = fin < 0 ? n : fin;
-      r.Ajouter(QStringView(format).mid(i + 1, bout - i - 1));
+      ASortie.Texte(QStringView(format).mid(i + 1, bout - i - 1));
       i = bout + 1;
       continue;
     }
@@ -98,50 +130,47 @@ void Formater(const QString &format, const TDateDecodee &d, const TFormatSetting
     switch (lettre.unicode()) {
       case u'D':
         if (compte <= 2)
-          r.Chiffres(d.jour, compte);
+          ASortie.Partie(TPartie::Jour, compte);
         else if (compte == 3)
-          r.Ajouter(fs.ShortDayNames[d.JourSemaine()]);
+          ASortie.Partie(TPartie::NomJourCourt, 0);
         else if (compte == 4)
-          r.Ajouter(fs.LongDayNames[d.JourSemaine()]);
+          ASortie.Partie(TPartie::NomJourLong, 0);
         else if (profondeur == 0)  // the short date, whose own "ddddd" would never end
-          Formater(fs.ShortDateFormat, d, fs, r, 1);
+          Parcourir(fs.ShortDateFormat, fs, ASortie, 1);
         break;
       case u'M':
         if (derniereSpecification == u'H')
-          r.Chiffres(d.minute, compte >= 2 ? 2 : 1);
+          ASortie.Partie(TPartie::Minute, compte >= 2 ? 2 : 1);
         else if (compte <= 2)
-          r.Chiffres(d.mois, compte);
+          ASortie.Partie(TPartie::Mois, compte);
         else if (compte == 3)
-          r.Ajouter(fs.ShortMonthNames[d.mois - 1]);
+          ASortie.Partie(TPartie::NomMoisCourt, 0);
         else
-          r.Ajouter(fs.LongMonthNames[d.mois - 1]);
+          ASortie.Partie(TPartie::NomMoisLong, 0);
         break;
       case u'Y':
-        if (compte <= 2)
-          r.Chiffres(d.annee % 100, 2);
-        else
-          r.Chiffres(d.annee, 4);
+        ASortie.Partie(compte <= 2 ? TPartie::Annee2 : TPartie::Annee4, 0);
         break;
       case u'H':
-        r.Chiffres(d.heure, compte >= 2 ? 2 : 1);
+        ASortie.Partie(TPartie::Heure, compte >= 2 ? 2 : 1);
         break;
       case u'N':
-        r.Chiffres(d.minute, compte >= 2 ? 2 : 1);
+        ASortie.Partie(TPartie::Minute, compte >= 2 ? 2 : 1);
         break;
       case u'S':
-        r.Chiffres(d.seconde, compte >= 2 ? 2 : 1);
+        ASortie.Partie(TPartie::Seconde, compte >= 2 ? 2 : 1);
         break;
       case u'Z':
-        r.Chiffres(d.milliseconde, compte >= 3 ? 3 : 1);
+        ASortie.Partie(TPartie::Milliseconde, compte >= 3 ? 3 : 1);
         break;
       default:
         // Not a specifier: each character on its own.
         if (c == u'/')
-          r.Ajouter(fs.DateSeparator);
+          ASortie.Caractere(fs.DateSeparator);
         else if (c == u':')
-          r.Ajouter(fs.TimeSeparator);
+          ASortie.Caractere(fs.TimeSeparator);
         else
-          r.Ajouter(c);
+          ASortie.Caractere(c);
         i += 1;
         continue;
     }
@@ -149,6 +178,35 @@ void Formater(const QString &format, const TDateDecodee &d, const TFormatSetting
     i += nombre;
   }
 }
+
+// The parts written at once for one date.
+struct TSortieDirecte {
+  TTamponTexte &r;
+  const TDateDecodee &d;
+  const TFormatSettings &fs;
+  void Partie(TPartie APartie, int ALargeur) { EcrirePartie(r, d, fs, APartie, ALargeur); }
+  void Texte(QStringView s) { r.Ajouter(s); }
+  void Caractere(QChar c) { r.Ajouter(c.unicode()); }
+};
+
+// The parts kept as steps, the characters between them gathered into one text each.
+struct TSortieEtapes {
+  std::vector<TFormatDateTimeLu::TEtape> &etapes;
+  std::u16string &litteraux;
+  bool &avecHeure;
+  void Partie(TPartie APartie, int ALargeur) {
+    etapes.push_back({APartie, static_cast<uint8_t>(ALargeur), 0, 0});
+    if (APartie >= TPartie::Heure) avecHeure = true;
+  }
+  void Texte(QStringView s) {
+    if (s.isEmpty()) return;
+    if (etapes.empty() || etapes.back().partie != TPartie::Texte)
+      etapes.push_back({TPartie::Texte, 0, static_cast<uint32_t>(litteraux.size()), 0});
+    litteraux.append(reinterpret_cast<const char16_t *>(s.utf16()), static_cast<size_t>(s.size()));
+    etapes.back().longueur += static_cast<uint32_t>(s.size());
+  }
+  void Caractere(QChar c) { Texte(QStringView(&c, 1)); }
+};
 }  // namespace
 
 QString FormatDateTime(const QString &AFormat, TDateTime ADate) {
@@ -157,8 +215,10 @@ QString FormatDateTime(const QString &AFormat, TDateTime ADate) {
 
 QString FormatDateTime(const QString &AFormat, TDateTime ADate, const TFormatSettings &ASettings) {
   QString r;
-  TTexteDate texte(r);
-  Formater(AFormat, Decoder(ADate), ASettings, texte, 0);
+  TTamponTexte texte(r);
+  const TDateDecodee d = Decoder(ADate);
+  TSortieDirecte sortie{texte, d, ASettings};
+  Parcourir(AFormat, ASettings, sortie, 0);
   texte.Vider();
   return r;
 }
@@ -167,9 +227,39 @@ void AjouterFormatDateTime(QString &ACible, const QString &AFormat, TDateTime AD
                            const TFormatSettings &ASettings) {
   // Decoded first: a value out of range raises before anything is appended.
   const TDateDecodee d = Decoder(ADate);
-  TTexteDate texte(ACible);
-  Formater(AFormat, d, ASettings, texte, 0);
+  TTamponTexte texte(ACible);
+  TSortieDirecte sortie{texte, d, ASettings};
+  Parcourir(AFormat, ASettings, sortie, 0);
   texte.Vider();
+}
+
+TFormatDateTimeLu::TFormatDateTimeLu(const QString &AFormat, const TFormatSettings &ASettings)
+    : settings_(&ASettings) {
+  TSortieEtapes sortie{etapes_, litteraux_, avecHeure_};
+  Parcourir(AFormat, ASettings, sortie, 0);
+}
+
+void TFormatDateTimeLu::Ajouter(QString &ACible, TDateTime ADate) const {
+  TTamponTexte texte(ACible);
+  Ajouter(texte, ADate);
+  texte.Vider();
+}
+
+void TFormatDateTimeLu::Ajouter(TTamponTexte &ASortie, TDateTime ADate) const {
+  TDateDecodee d;
+  // A whole day whose time of day nothing writes needs only its calendar date; any other value,
+  // one out of range among them (which raises), is decoded whole.
+  if (!avecHeure_ && ADate > DateHeureMinimale && ADate < DateHeureMaximale &&
+      ADate == std::trunc(ADate))
+    DecodeJour(static_cast<int64_t>(ADate), d.annee, d.mois, d.jour);
+  else
+    d = Decoder(ADate);
+  for (const TEtape &e : etapes_) {
+    if (e.partie == TPartie::Texte)
+      ASortie.Ajouter(QStringView(litteraux_.data() + e.debut, e.longueur));
+    else
+      EcrirePartie(ASortie, d, *settings_, e.partie, e.largeur);
+  }
 }
 
 TOrdreDate OrdreDate(const QString &AShortDateFormat) {

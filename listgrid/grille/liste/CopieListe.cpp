@@ -22,6 +22,7 @@
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
+#include "platform/base/TamponTexte.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "drawing/QvPNGImage.h"
@@ -53,31 +54,43 @@ class TCopieEnCours {
 };
 
 // The fields of one copied row joined as they come at the end of ALigne, as the list of the
-// fields joined by the separator would be, without a list per row.
+// fields joined by the separator would be, without a list per row. Separators, numbers, dates
+// and texts are gathered first and reach the line together (Terminer, at the row's end).
 class TLigneChamps {
  public:
-  TLigneChamps(QChar ASeparateur, QString &ALigne) : sep_(ASeparateur), ligne_(ALigne) {}
+  TLigneChamps(QChar ASeparateur, QString &ALigne) : sep_(ASeparateur.unicode()), tampon_(ALigne) {}
   void Ajouter(const QString &AChamp) {
-    if (nombre_++ > 0) ligne_ += sep_;
-    ligne_ += AChamp;
+    if (nombre_++ > 0) tampon_.Ajouter(sep_);
+    tampon_.Ajouter(AChamp);
+  }
+  // A described cell's text.
+  void Ajouter(TAjoutTextesCellules &AEcriture, TypeInfosCell &ACellule) {
+    if (nombre_++ > 0) tampon_.Ajouter(sep_);
+    AEcriture.Ajouter(ACellule, iceCsv, tampon_);
   }
   // A field AEcrire appends itself, answering whether it wrote: nothing of a field it declines
   // stays, its separator included.
   template <class FEcrire>
   bool Ecrire(const FEcrire &AEcrire) {
-    const qsizetype avant = ligne_.size();
-    if (nombre_ > 0) ligne_ += sep_;
-    if (!AEcrire(ligne_)) {
-      ligne_.truncate(avant);
+    QString &ligne = tampon_.Cible();
+    const qsizetype avant = ligne.size();
+    if (nombre_ > 0) ligne += QChar(sep_);
+    if (!AEcrire(ligne)) {
+      ligne.truncate(avant);
       return false;
     }
     ++nombre_;
     return true;
   }
+  // The row's end, ATerminaison after it (the clipboard's line break), all in the line.
+  void Terminer(QStringView ATerminaison = {}) {
+    tampon_.Ajouter(ATerminaison);
+    tampon_.Vider();
+  }
 
  private:
-  QChar sep_;
-  QString &ligne_;
+  char16_t sep_;
+  TTamponTexte tampon_;
   int nombre_ = 0;
 };
 
@@ -235,8 +248,9 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   // The text alone of a cell whose column knows it: no description is built for it.
   QString texteSeul;
   const QString vide;
-  // A described cell's number is written with the regional settings, read once for the copy.
-  const TFormatSettings &reglages = FormatSettings();
+  // A described cell's number is written with the regional settings, read once for the copy, and
+  // a column's dates with their format, read once for as long as their options stay the same.
+  TAjoutTextesCellules ecriture(FormatSettings());
   // The displayed columns, looked up once for the copy rather than at each cell.
   std::vector<TAbstractInfoColonne *> colonnes(static_cast<size_t>(nbColonnes));
   for (int c = 0; c < nbColonnes; ++c) colonnes[static_cast<size_t>(c)] = ColonneAffichee(c);
@@ -382,10 +396,7 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
         else if (cellule.FDrawCell == dwHtml)
           champs.Ajouter(TexteCelluleHtml(cellule));
         else
-          champs.Ecrire([&](QString &ALigne) {
-            AjouterTexteCellule(cellule, iceCsv, ALigne, reglages);
-            return true;
-          });
+          champs.Ajouter(ecriture, cellule);
         const int etendue = std::max(1, cellule.ColSpan);
         for (int k = 1; k < etendue && c + k < FColCount; ++k) champs.Ajouter(QString());
         c += etendue;
@@ -396,8 +407,9 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
     }
     ++lignesEcrites;
     if (direct) {
-      corps += QLatin1String("\r\n");
+      champs.Terminer(u"\r\n");
     } else {
+      champs.Terminer();
       tailleLigne = ligne.size();
       lignes.append(std::move(ligne));
     }

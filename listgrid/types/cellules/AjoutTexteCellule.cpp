@@ -3,33 +3,49 @@
 // text ToString gives.
 #include "listgrid/types/cellules/AjoutTexteCellule.h"
 
-#include "drawing/DateFormatLigne.h"
 #include "platform/base/Format.h"
+
+namespace {
+// Whether ACell's text is written here rather than by ToString: a text already kept, pictures
+// around the text or an own export text, ToString knows them.
+bool Simple(const TypeInfosCell &ACell, TypeInfoCellExport AType) {
+  return ACell.FToString.isEmpty() && ACell.FLeftElementInfos->empty() &&
+         ACell.FCenterElementInfos->empty() && ACell.FRightElementInfos->empty() &&
+         !(AType == iceCsv && !ACell.CustomExportCSV->isEmpty());
+}
+
+// As ToString: no text for a date beyond the years 1 to 9999, nor for 0 and below.
+bool DateEcrite(const TypeInfosCell &ACell) {
+  return ACell.FValue > 0 && EstDateHeureRepresentable(ACell.FValue);
+}
+}  // namespace
 
 void AjouterTexteCellule(TypeInfosCell &ACell, TypeInfoCellExport AType, QString &ALigne,
                          const TFormatSettings &ASettings) {
-  // A text already kept, pictures around the text or an own export text: ToString knows them.
-  const bool simple = ACell.FToString.isEmpty() && ACell.FLeftElementInfos->empty() &&
-                      ACell.FCenterElementInfos->empty() && ACell.FRightElementInfos->empty() &&
-                      !(AType == iceCsv && !ACell.CustomExportCSV->isEmpty());
-  if (simple) {
+  TAjoutTextesCellules ecriture(ASettings);
+  TTamponTexte sortie(ALigne);
+  ecriture.Ajouter(ACell, AType, sortie);
+  sortie.Vider();
+}
+
+void TAjoutTextesCellules::Ajouter(TypeInfosCell &ACell, TypeInfoCellExport AType,
+                                   TTamponTexte &ASortie) {
+  if (Simple(ACell, AType)) {
     switch (ACell.FDrawCell) {
       case dwTexte:
       case dwMail:
       case dwLink:
-        ALigne += ACell.FTexte;
+        ASortie.Ajouter(ACell.FTexte);
         return;
       case dwNombre:
-        AjouterNombreCellule(ALigne, ACell.FValue, ACell.FPrecision, ASettings);
+        AjouterNombreCellule(ASortie, ACell.FValue, ACell.FPrecision, settings_);
         return;
       case dwDate:
-        // As ToString: no text for a date beyond the years 1 to 9999, nor for 0 and below.
-        if (ACell.FValue > 0 && EstDateHeureRepresentable(ACell.FValue))
-          AjouterDateHeure(ALigne, ACell.FDateFormat, ACell.FValue);
+        if (DateEcrite(ACell)) dates_.Ajouter(ASortie, ACell.FDateFormat, ACell.FValue);
         return;
       default:
         break;
     }
   }
-  ALigne += ACell.ToString(AType, ASettings);
+  ASortie.Ajouter(ACell.ToString(AType, settings_));
 }

@@ -80,8 +80,10 @@ TypeInfosCell Cellule(TypeDrawCell AKind, TAlignment AHAlign) {
 TypeInfosCell TypeInfosCell::CreateStd(const QString &ATexte, TAlignment ATxtAlign,
                                        const QString &AHint) {
   TypeInfosCell r = Cellule(dwTexte, ATxtAlign);
-  r.FTexte = ATexte;
-  r.FHint = AHint;
+  // Copied then moved into the fresh record's empty strings: both inline, where the string's
+  // copy assignment is a call into the library for every text cell of a list that is copied.
+  r.FTexte = QString(ATexte);
+  r.FHint = QString(AHint);
   return r;
 }
 
@@ -307,18 +309,35 @@ int EcrireNombreCellule(char16_t *ASortie, double AValue, int32_t APrecision,
     if (std::fabs(echelle) < 1e15 && echelle == std::trunc(echelle)) {
       uint64_t entier = static_cast<uint64_t>(std::fabs(echelle));
       if (entier != 0 && std::signbit(AValue)) ASortie[n++] = u'-';
-      char16_t chiffres[20];
-      int nombre = 0;
-      do {
-        chiffres[nombre++] = static_cast<char16_t>(u'0' + entier % 10);
-        entier /= 10;
-      } while (entier != 0);
+      // N's digits from the right, two at a time (half the divisions), into chiffres[debut..20).
+      static constexpr char Paires[] =
+          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
+      constexpr int Fin = 20;
+      char16_t chiffres[Fin];
+      int debut = Fin;
+      while (entier >= 100) {
+        const auto paire = static_cast<size_t>(entier % 100) * 2;
+        entier /= 100;
+        chiffres[--debut] = static_cast<char16_t>(Paires[paire + 1]);
+        chiffres[--debut] = static_cast<char16_t>(Paires[paire]);
+      }
+      if (entier >= 10) {
+        chiffres[--debut] = static_cast<char16_t>(Paires[entier * 2 + 1]);
+        chiffres[--debut] = static_cast<char16_t>(Paires[entier * 2]);
+      } else {
+        chiffres[--debut] = static_cast<char16_t>(u'0' + entier);
+      }
       // At least one integer digit before the decimals.
-      while (nombre <= decimales) chiffres[nombre++] = u'0';
-      for (int i = nombre - 1; i >= decimales; --i) ASortie[n++] = chiffres[i];
+      while (Fin - debut <= decimales) chiffres[--debut] = u'0';
+      const int virgule = Fin - decimales;
+      std::copy(chiffres + debut, chiffres + virgule, ASortie + n);
+      n += virgule - debut;
       if (decimales > 0) {
         ASortie[n++] = ASettings.DecimalSeparator.unicode();
-        for (int i = decimales - 1; i >= 0; --i) ASortie[n++] = chiffres[i];
+        std::copy(chiffres + virgule, chiffres + Fin, ASortie + n);
+        n += decimales;
       }
       return n;
     }
@@ -393,12 +412,19 @@ QString TexteNombreCellule(double AValue, int32_t APrecision, const TFormatSetti
 
 void AjouterNombreCellule(QString &ALigne, double AValue, int32_t APrecision,
                           const TFormatSettings &ASettings) {
+  TTamponTexte sortie(ALigne);
+  AjouterNombreCellule(sortie, AValue, APrecision, ASettings);
+  sortie.Vider();
+}
+
+void AjouterNombreCellule(TTamponTexte &ASortie, double AValue, int32_t APrecision,
+                          const TFormatSettings &ASettings) {
   char16_t sortie[340];
   const int n = EcrireNombreCellule(sortie, AValue, APrecision, ASettings);
   if (n < 0)
-    ALigne += TexteNombreCellule(AValue, APrecision, ASettings);
+    ASortie.Ajouter(TexteNombreCellule(AValue, APrecision, ASettings));
   else
-    ALigne.append(reinterpret_cast<const QChar *>(sortie), n);
+    ASortie.Ajouter(QStringView(sortie, n));
 }
 
 bool EstDateHeureRepresentable(double AValeur) {
