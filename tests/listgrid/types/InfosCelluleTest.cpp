@@ -236,6 +236,22 @@ TEST_F(CellulesTest, UneCelluleAjouteeAUneLigneDonneSonTexte) {
     TypeInfosCell decrite = c.cellule;
     EXPECT_EQ(decrite.ToString(iceCsv), c.attendu) << "the cell's own text";
   }
+  // One writer for them all, row after row, as a copy writes a list: the date formats it keeps
+  // across cells of other options, and the characters it gathers over many rows, give the same
+  // texts.
+  TAjoutTextesCellules ecriture(FormatSettings());
+  QString lignes;
+  QString attendu;
+  TTamponTexte sortie(lignes);
+  for (int rang = 0; rang < 40; ++rang)
+    for (const Cas &c : cas) {
+      TypeInfosCell cellule = c.cellule;
+      ecriture.Ajouter(cellule, iceCsv, sortie);
+      sortie.Ajouter(u'\t');
+      attendu += c.attendu + u'\t';
+    }
+  sortie.Vider();
+  EXPECT_EQ(lignes, attendu);
 }
 
 TEST_F(CellulesTest, LePremierTexteCalculeResteQuelQueSoitLUsage) {

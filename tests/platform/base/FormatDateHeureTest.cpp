@@ -113,6 +113,54 @@ TEST(FormatDateTime, LeTexteAjouteALaSuiteEstCeluiDuFormat) {
   EXPECT_EQ(ligne, u"a"_s);
 }
 
+// A format read once writes, date after date, what the format writes each time: literals quoted
+// or not (one longer than a gathered row), names, the short date within a format, a minute after
+// an hour, separators; whole days with and without a time of day written, fractions, negative
+// values; a value out of range raises before anything is appended, whole days among them.
+TEST(FormatDateTime, UnFormatLuUneFoisEcritCeQueLeFormatEcrit) {
+  const TFormatSettings fr = TFormatSettings::French();
+  const QString longLitteral = u"'"_s + QString(300, u'x') + u"' dd"_s;
+  const QString formats[] = {u"dd/mm"_s,
+                             u"d/m/yy"_s,
+                             u"dd/mm/yyyy"_s,
+                             u"yyy-mm-dd"_s,
+                             u"ddd d mmm yy hh:nn:ss.zzz"_s,
+                             u"dddd dd mmmm yyyy"_s,
+                             u"ddddd 'le' \"h\" h:m"_s,
+                             u"h:mm:s.z"_s,
+                             longLitteral,
+                             u"'non fermé"_s,
+                             QString()};
+  const TDateTime valeurs[] = {EncodeDate(2024, 1, 1),
+                               EncodeDateTime(1999, 12, 31, 23, 59, 59, 999),
+                               EncodeDate(1999, 12, 31) + 0.99999999999,
+                               EncodeDate(2000, 2, 29),
+                               1,
+                               0,
+                               -2,
+                               -1.25,
+                               -693593,
+                               -693593.5,
+                               2958465,
+                               2958465.999,
+                               45000.5};
+  for (const QString &format : formats) {
+    SCOPED_TRACE(format.toStdString());
+    const TFormatDateTimeLu lu(format, fr);
+    for (const TDateTime v : valeurs) {
+      SCOPED_TRACE(v);
+      QString ligne = u"a\t"_s;
+      lu.Ajouter(ligne, v);
+      EXPECT_EQ(ligne, u"a\t"_s + FormatDateTime(format, v, fr));
+    }
+    for (const TDateTime horsLimites : {3e6, -693594.0, 2958466.0, std::nan("")}) {
+      QString ligne = u"a"_s;
+      EXPECT_THROW(lu.Ajouter(ligne, horsLimites), EConvertError) << horsLimites;
+      EXPECT_EQ(ligne, u"a"_s);
+    }
+  }
+}
+
 // Every day of the years 1 to 9999 decodes to the calendar date QDate gives for it (leap days,
 // century years, the first and the last day), and the time of a day's fraction to QTime's.
 TEST(FormatDateTime, LaDateDecodeeEstCelleDeQDateChaqueJour) {
