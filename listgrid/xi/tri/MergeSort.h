@@ -1,7 +1,7 @@
 // The store's stable sort of article references: an adaptive merge sort over natural runs
-// (binary insertion for short runs, galloping merges, a stack of pending runs), which costs one
-// pass on input already in order or in reverse order. Also the routine that makes a sort key
-// unique by a suffix.
+// (binary insertion for short runs, linear for a comparer without state, galloping merges, a stack
+// of pending runs), which costs one pass on input already in order or in reverse order. Also the
+// routine that makes a sort key unique by a suffix.
 //
 // For references (pointers), the articles of the items a merge or an insertion reaches next are
 // asked for a few items ahead. The choices made from a comparison's answer are selects, not
@@ -45,6 +45,13 @@ inline std::ptrdiff_t Negatif(int32_t AComparaison) {
   return bit;
 }
 
+// Whether a comparer is cheap enough that a linear insertion beats a bisection: one that holds
+// no state can only read the two items (a key compared in line), where the processor guesses a
+// linear scan's steps and cannot guess a bisection's. A comparer with state (a list of fields, a
+// locale, a counter) keeps the bisection's fewer comparisons.
+template <class C>
+inline constexpr bool ComparaisonLegere = std::is_empty_v<C>;
+
 // Asks for the memory a reference designates; nothing for items that are not pointers.
 template <class T>
 inline void Precharger(const T &AItem) {
@@ -77,7 +84,7 @@ class TMergeSort {
     TTri<std::remove_reference_t<C>> tri(a.data(), ASort);
     if (n < MinMerge) {
       const std::ptrdiff_t run = tri.MesurerRun(lo, hi);
-      tri.InsertionBinaire(lo, hi, lo + run);
+      tri.Inserer(lo, hi, lo + run);
       return;
     }
     const std::ptrdiff_t minRun = LongueurMinRun(n);
@@ -85,7 +92,7 @@ class TMergeSort {
       std::ptrdiff_t run = tri.MesurerRun(lo, hi);
       if (run < minRun) {
         const std::ptrdiff_t force = std::min(n, minRun);
-        tri.InsertionBinaire(lo, lo + force, lo + run);
+        tri.Inserer(lo, lo + force, lo + run);
         run = force;
       }
       tri.Empiler(lo, run);
@@ -96,6 +103,8 @@ class TMergeSort {
     tri.FusionnerTout();
   }
 
+  // Runs are completed to 16 to 32 items by either insertion: the linear one's runs of 8 to 16
+  // or 12 to 24 cost less to build but more in merges, and were no faster.
   static constexpr std::ptrdiff_t MinMerge = 32;
   static constexpr int MinGallop = 7;
   static constexpr std::ptrdiff_t TailleTamponInitiale = 256;
@@ -144,10 +153,47 @@ class TMergeSort {
     }
 
     // Items lo to start - 1 are sorted; each later one goes after every item not above it.
-    // The item stays in place while it is compared, so an exception leaves a permutation.
-    // Among the L + 1 places of an item after a sorted prefix of L, the first comparison leaves
-    // a power of two of them and each later one halves them: always ceil(log2(L + 1))
-    // comparisons, the most a bisection needs, so the loop's end never depends on the answers
+    void Inserer(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
+      if constexpr (tri_detail::ComparaisonLegere<C>)
+        InsertionLineaire(lo, hi, start);
+      else
+        InsertionBinaire(lo, hi, start);
+    }
+
+    // Each item is compared from the end of the sorted part down, moving every greater item up
+    // as it goes: the loop goes on while the answers are negative, so the processor guesses
+    // every step but the last, and an item not below the last one (common when keys repeat)
+    // costs one comparison. The last comparison of an item is the only one that can answer 0:
+    // the items that met an equal one are counted for the merges' choice of branches. An
+    // exception puts the item in the hole the moves left, so the range stays a permutation.
+    void InsertionLineaire(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
+      if (start == lo) ++start;
+      std::ptrdiff_t egaux = 0;
+      insertions_ += hi - start;
+      for (; start < hi; ++start) {
+        PrechargerAvant(start + Distance, hi);
+        T pivot = std::move(a_[start]);
+        std::ptrdiff_t j = start;
+        try {
+          int32_t r = 0;
+          while (j > lo && (r = c_(pivot, a_[j - 1])) < 0) {
+            a_[j] = std::move(a_[j - 1]);
+            --j;
+          }
+          egaux += r == 0;
+        } catch (...) {
+          a_[j] = std::move(pivot);
+          throw;
+        }
+        a_[j] = std::move(pivot);
+      }
+      egaux_ += egaux;
+    }
+
+    // By bisection. The item stays in place while it is compared, so an exception leaves a
+    // permutation. Among the L + 1 places of an item after a sorted prefix of L, the first
+    // comparison leaves a power of two of them and each later one halves them: always ceil(log2(L +
+    // 1)) comparisons, the most a bisection needs, so the loop's end never depends on the answers
     // (a bisection stopping as soon as its bounds meet took one step fewer on some items, and
     // its end was guessed wrong about once an item). Every compared item is below start.
     //
@@ -248,7 +294,13 @@ class TMergeSort {
     // handful of distinct keys per run). A merge of such runs takes long stretches from one side,
     // which the processor guesses right from one item to the next: a branch on the comparison
     // then costs less than a select, which makes each item wait for the comparison before it.
-    bool ClesRepetees() const { return comparaisons_ != 0 && 4 * egaux_ >= comparaisons_; }
+    // After linear insertions: half of the items met an item equal to them.
+    bool ClesRepetees() const {
+      if constexpr (tri_detail::ComparaisonLegere<C>)
+        return insertions_ != 0 && 2 * egaux_ >= insertions_;
+      else
+        return comparaisons_ != 0 && 4 * egaux_ >= comparaisons_;
+    }
     // A merge's items one at a time while AContinuer holds: APrendre(1) takes the next item of
     // the run AComparer's negative answer designates, APrendre(0) the other's.
     template <class Comparer, class Prendre, class Continuer>
@@ -614,5 +666,6 @@ class TMergeSort {
     int nbRuns_ = 0;
     int64_t comparaisons_ = 0;  // of the runs' insertions
     int64_t egaux_ = 0;         // of those, the answers 0
+    int64_t insertions_ = 0;    // items placed by linear insertion
   };
 };

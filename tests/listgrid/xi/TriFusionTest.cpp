@@ -50,14 +50,23 @@ std::vector<TPaire> Entree(Forme forme, int n, std::mt19937 &alea) {
   return v;
 }
 
-void VerifierCommeStableSort(std::vector<TPaire> v) {
-  std::vector<TPaire> attendu = v;
+// Through a function (a bisection places each item of a short run) and through a lambda
+// without state (a linear insertion does).
+void VerifierCommeStableSort(const std::vector<TPaire> &entree) {
+  std::vector<TPaire> attendu = entree;
   std::stable_sort(attendu.begin(), attendu.end(),
                    [](const TPaire &a, const TPaire &b) { return a.Cle < b.Cle; });
-  TTriPaires::Sort(v, ParCle);
-  ASSERT_TRUE(std::equal(
-      v.begin(), v.end(), attendu.begin(), attendu.end(),
-      [](const TPaire &a, const TPaire &b) { return a.Cle == b.Cle && a.Rang == b.Rang; }));
+  for (bool sansEtat : {false, true}) {
+    SCOPED_TRACE(sansEtat ? "lambda sans état" : "fonction");
+    std::vector<TPaire> v = entree;
+    if (sansEtat)
+      TTriPaires::Sort(v, [](const TPaire &a, const TPaire &b) { return ParCle(a, b); });
+    else
+      TTriPaires::Sort(v, ParCle);
+    ASSERT_TRUE(std::equal(
+        v.begin(), v.end(), attendu.begin(), attendu.end(),
+        [](const TPaire &a, const TPaire &b) { return a.Cle == b.Cle && a.Rang == b.Rang; }));
+  }
 }
 
 TEST(TriFusion, MemeResultatQueStableSortSurToutesLesFormes) {
@@ -141,9 +150,13 @@ TEST(TriFusion, DesReferencesSontTrieesCommeStableSort) {
       std::vector<const TPaire *> attendu = v;
       std::stable_sort(attendu.begin(), attendu.end(),
                        [](const TPaire *a, const TPaire *b) { return a->Cle < b->Cle; });
-      TMergeSort<const TPaire *>::Sort(
-          v, [](const TPaire *a, const TPaire *b) { return ParCle(*a, *b); });
+      // Without state, the lambda takes the linear insertion; wrapped, the bisection.
+      const auto parCle = [](const TPaire *a, const TPaire *b) { return ParCle(*a, *b); };
+      std::vector<const TPaire *> parBisection = v;
+      TMergeSort<const TPaire *>::Sort(v, parCle);
       ASSERT_EQ(v, attendu);
+      TMergeSort<const TPaire *>::Sort(parBisection, TMergeSort<const TPaire *>::TCmp(parCle));
+      ASSERT_EQ(parBisection, attendu);
     }
   }
 }
@@ -291,13 +304,21 @@ bool EstPermutation(std::vector<TPaire> v) {
 // ends, and never reads or writes outside the array (AddressSanitizer watches both buffers).
 TEST(TriFusion, UneComparaisonIncoherenteNeSortJamaisDuTableau) {
   int contrats = 0;
+  // Every other ten seeds through a lambda without state (linear insertion), its generator
+  // static; the others through a TCmp (bisection).
+  static std::mt19937 alea;
   for (uint32_t graine = 0; graine < 10000; ++graine) {
-    std::mt19937 alea(graine);
+    alea.seed(graine);
     const int n = 32 + static_cast<int>(alea() % (graine % 10 == 0 ? 3000 : 600));
     std::vector<TPaire> v = Entree(Forme::Aleatoire, n, alea);
+    const auto auHasard = [](const TPaire &, const TPaire &) {
+      return static_cast<int32_t>(alea() % 3) - 1;
+    };
     try {
-      TTriPaires::Sort(
-          v, [&](const TPaire &, const TPaire &) { return static_cast<int32_t>(alea() % 3) - 1; });
+      if ((graine / 10) % 2)
+        TTriPaires::Sort(v, auHasard);
+      else
+        TTriPaires::Sort(v, TTriPaires::TCmp(auHasard));
     } catch (const Exception &e) {
       ASSERT_EQ(e.Message(), QStringLiteral("Comparison method violates its general contract!"));
       ++contrats;
@@ -309,27 +330,38 @@ TEST(TriFusion, UneComparaisonIncoherenteNeSortJamaisDuTableau) {
 
 // An exception of the comparison during a merge from either end leaves the array a permutation
 // of its input, and the heap buffer is freed (LeakSanitizer).
+// Both ways of completing short runs are covered: the comparison without state takes the
+// linear insertion, which moves items while it compares; wrapped in a TCmp, it takes the
+// bisection. Its count and the call that raises are static, the lambda holding nothing.
 TEST(TriFusion, UneExceptionDeLaComparaisonLaisseUnePermutation) {
   std::mt19937 alea(99);
   const std::vector<TPaire> entree = Entree(Forme::Aleatoire, 5000, alea);
-  int64_t total = 0;
-  {
-    std::vector<TPaire> v = entree;
-    TTriPaires::Sort(v, [&](const TPaire &a, const TPaire &b) {
-      ++total;
-      return ParCle(a, b);
-    });
-  }
-  for (int64_t n = 1; n < total; n += 97) {
-    std::vector<TPaire> v = entree;
-    int64_t appels = 0;
-    EXPECT_THROW(TTriPaires::Sort(v,
-                                  [&](const TPaire &a, const TPaire &b) {
-                                    if (++appels == n) throw EAbort(QString());
-                                    return ParCle(a, b);
-                                  }),
-                 EAbort);
-    ASSERT_TRUE(EstPermutation(v)) << n;
+  static int64_t appels = 0, appelQuiLeve = 0;
+  const auto comparer = [](const TPaire &a, const TPaire &b) {
+    if (++appels == appelQuiLeve) throw EAbort(QString());
+    return ParCle(a, b);
+  };
+  for (bool sansEtat : {false, true}) {
+    SCOPED_TRACE(sansEtat ? "lambda sans état" : "TCmp");
+    const auto trier = [&](std::vector<TPaire> &v) {
+      appels = 0;
+      if (sansEtat)
+        TTriPaires::Sort(v, comparer);
+      else
+        TTriPaires::Sort(v, TTriPaires::TCmp(comparer));
+    };
+    appelQuiLeve = 0;
+    {
+      std::vector<TPaire> v = entree;
+      trier(v);
+    }
+    const int64_t total = appels;
+    for (int64_t n = 1; n < total; n += 97) {
+      std::vector<TPaire> v = entree;
+      appelQuiLeve = n;
+      EXPECT_THROW(trier(v), EAbort);
+      ASSERT_TRUE(EstPermutation(v)) << n;
+    }
   }
 }
 
