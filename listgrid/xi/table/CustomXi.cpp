@@ -188,6 +188,8 @@ void TCustomXi::MaterialiserNiveau() {
   s.FNbArticles = FNbArticles;
   s.FNumeroBase = FNumeroBase;
   t->FMarque = FTransaction ? FTransaction->FMarque + 4 : 4;
+  t->FPositionArticles = FAllocArticles->Position();
+  t->FPositionBackups = FAllocBackups->Position();
   s.FEtatsHooks.reserve(FHooks.size());
   std::size_t commences = 0;
   try {
@@ -249,6 +251,9 @@ void TCustomXi::ValiderTransaction() {
       a->FMarque = englobante->FMarque + 2;
     }
   }
+  // Every backup released: the next level's come from the blocks in order again, and its
+  // rollback can give them back at once.
+  if (!englobante) FAllocBackups->Recommencer();
   for (TArticleXi_ *a : t->FSupprimes) LibererArticle(a, englobante);
   for (TArticleXi_ *a : t->FCrees) {
     if (englobante) {
@@ -288,16 +293,22 @@ void TCustomXi::AnnulerTransaction() {
   constexpr std::size_t Avance = 8;
   TArticleXi_ *const *sauves = t->FModifies.data();
   const std::size_t nbSauves = t->FModifies.size();
+  const bool backupsEnBloc =
+      FAllocBackups->RendreObjetsPossible(t->FPositionBackups, int32_t(nbSauves));
   for (std::size_t i = 0; i < nbSauves; ++i) {
     if (i + Avance < nbSauves) DemanderArticle(FDescription, sauves[i + Avance]->FOriginal);
     TArticleXi_ *b = sauves[i];
     TArticleXi_ *a = b->FOriginal;
     FDescription.FCopierContenu(Contenu(a), Contenu(b));
     a->FMarque = b->FMarque;
-    FAllocBackups->DetruireObjet(b);
+    if (!backupsEnBloc) FAllocBackups->DetruireObjet(b);
   }
+  if (backupsEnBloc) FAllocBackups->RendreDepuis(t->FPositionBackups, int32_t(nbSauves));
   t->FModifies.clear();
-  for (TArticleXi_ *a : t->FCrees) FAllocArticles->DetruireObjet(a);
+  // In a long level the articles created have left the cache: handing them back one by one
+  // would write to each once more, where they can all go back at once.
+  if (!FAllocArticles->RendreObjetsDepuis(t->FPositionArticles, int32_t(t->FCrees.size())))
+    for (TArticleXi_ *a : t->FCrees) FAllocArticles->DetruireObjet(a);
   t->FCrees.clear();
   TSauvegardeXi &s = t->FSauvegarde;
   FTrous.Rollback();
