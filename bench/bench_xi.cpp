@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <numeric>
@@ -220,20 +221,24 @@ void BM_Xi_ChangementsEnTransaction(benchmark::State &state) {
       double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The rollback alone is timed, by the monotonic clock read around it (manual time, which the
+// rate below is computed from): the processor-time clock that pausing and resuming the timer
+// reads is a system call on the virtual machines measured (about 2 us a read), and those reads put
+// about 3.5 us into every iteration, a third of a rollback of 10^4 changes and nothing of one of
+// 10^6, which made the small sizes look dearer per change than they are.
 void BM_Xi_AnnulationTransaction(benchmark::State &state) {
   const int n = int(state.range(0));
   std::mt19937 alea(17);
   for (auto _ : state) {
-    state.PauseTiming();
     auto xi = Remplie(n);
     xi->DebuterTransaction();
     Changer(*xi, n, alea);
-    state.ResumeTiming();
+    const auto debut = std::chrono::steady_clock::now();
     xi->AnnulerTransaction();
     benchmark::DoNotOptimize(xi->GetNbArticles());
-    state.PauseTiming();
+    const auto fin = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(fin - debut).count());
     xi.reset();
-    state.ResumeTiming();
   }
   state.counters["ns_par_changement"] = benchmark::Counter(
       double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -250,8 +255,20 @@ BENCHMARK(BM_Xi_ChangementsEnTransaction)
     ->Arg(1000000)
     ->Iterations(5)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_AnnulationTransaction)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_AnnulationTransaction)->Arg(100000)->Iterations(30)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_AnnulationTransaction)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_AnnulationTransaction)
+    ->Arg(10000)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_AnnulationTransaction)
+    ->Arg(100000)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_AnnulationTransaction)
+    ->Arg(1000000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
