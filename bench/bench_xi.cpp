@@ -5,9 +5,9 @@
 // back (constant when the rollback is linear).
 // Every side runs under the program's heap policy (bench/TasProgramme.h).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <numeric>
@@ -221,11 +221,34 @@ void BM_Xi_ChangementsEnTransaction(benchmark::State &state) {
       double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The rollback alone is timed, by the monotonic clock read around it (manual time, which the
-// rate below is computed from): the processor-time clock that pausing and resuming the timer
-// reads is a system call on the virtual machines measured (about 2 us a read), and those reads put
-// about 3.5 us into every iteration, a third of a rollback of 10^4 changes and nothing of one of
-// 10^6, which made the small sizes look dearer per change than they are.
+// The processor time of this thread, in seconds.
+double SecondesProcesseur() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// What two reads of that clock measure with nothing between them, the least of many: the part of
+// the reads themselves that falls inside a measured interval.
+double CoutLecturesHorloge() {
+  static const double cout = [] {
+    double moins = 1;
+    for (int i = 0; i < 1000; ++i) {
+      const double debut = SecondesProcesseur();
+      moins = std::min(moins, SecondesProcesseur() - debut);
+    }
+    return moins;
+  }();
+  return cout;
+}
+
+// The rollback alone is timed: its processor time, read around it, less the reads' own cost
+// (manual time, which the rate below is computed from). That clock is a system call on the
+// virtual machines measured (about 2 us a read), and pausing and resuming the benchmark's timer
+// around the rollback put about 3.5 us of such reads into every iteration, a third of a rollback
+// of 10^4 changes and nothing of one of 10^6: the small sizes looked dearer per change than they
+// are. The monotonic clock would count the time other processes take the core, more often
+// the longer the rollback.
 void BM_Xi_AnnulationTransaction(benchmark::State &state) {
   const int n = int(state.range(0));
   std::mt19937 alea(17);
@@ -233,11 +256,11 @@ void BM_Xi_AnnulationTransaction(benchmark::State &state) {
     auto xi = Remplie(n);
     xi->DebuterTransaction();
     Changer(*xi, n, alea);
-    const auto debut = std::chrono::steady_clock::now();
+    const double debut = SecondesProcesseur();
     xi->AnnulerTransaction();
     benchmark::DoNotOptimize(xi->GetNbArticles());
-    const auto fin = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(fin - debut).count());
+    const double fin = SecondesProcesseur();
+    state.SetIterationTime(std::max(0.0, fin - debut - CoutLecturesHorloge()));
     xi.reset();
   }
   state.counters["ns_par_changement"] = benchmark::Counter(

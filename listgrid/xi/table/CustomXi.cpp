@@ -288,9 +288,11 @@ void TCustomXi::AnnulerTransaction() {
     ~TFinNiveau() { Xi->RecyclerTransaction(T); }
   } fin{this, t};
   // The articles backed up lie anywhere in the store, in the order they were first changed: the
-  // lines of each are asked for a few backups ahead, so that their misses overlap instead of
-  // each restore waiting for its own (the backups themselves follow one another in memory).
-  constexpr std::size_t Avance = 8;
+  // lines of each are asked for backups ahead, so that their misses overlap instead of each
+  // restore waiting for its own (the backups themselves follow one another in memory). 32 ahead
+  // rather than 8: once the journal and the new articles cost nothing, these misses are most of
+  // a long rollback, and more of them in flight measured about a tenth faster.
+  constexpr std::size_t Avance = 32;
   TArticleXi_ *const *sauves = t->FModifies.data();
   const std::size_t nbSauves = t->FModifies.size();
   const bool backupsEnBloc =
