@@ -5,6 +5,7 @@
 // back (constant when the rollback is linear).
 // Every side runs under the program's heap policy (bench/TasProgramme.h).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -220,20 +221,47 @@ void BM_Xi_ChangementsEnTransaction(benchmark::State &state) {
       double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The processor time of this thread, in seconds.
+double SecondesProcesseur() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// What two reads of that clock measure with nothing between them, the least of many: the part of
+// the reads themselves that falls inside a measured interval.
+double CoutLecturesHorloge() {
+  static const double cout = [] {
+    double moins = 1;
+    for (int i = 0; i < 1000; ++i) {
+      const double debut = SecondesProcesseur();
+      moins = std::min(moins, SecondesProcesseur() - debut);
+    }
+    return moins;
+  }();
+  return cout;
+}
+
+// The rollback alone is timed: its processor time, read around it, less the reads' own cost
+// (manual time, which the rate below is computed from). That clock is a system call on the
+// virtual machines measured (about 2 us a read), and pausing and resuming the benchmark's timer
+// around the rollback put about 3.5 us of such reads into every iteration, a third of a rollback
+// of 10^4 changes and nothing of one of 10^6: the small sizes looked dearer per change than they
+// are. The monotonic clock would count the time other processes take the core, more often
+// the longer the rollback.
 void BM_Xi_AnnulationTransaction(benchmark::State &state) {
   const int n = int(state.range(0));
   std::mt19937 alea(17);
   for (auto _ : state) {
-    state.PauseTiming();
     auto xi = Remplie(n);
     xi->DebuterTransaction();
     Changer(*xi, n, alea);
-    state.ResumeTiming();
+    const double debut = SecondesProcesseur();
     xi->AnnulerTransaction();
     benchmark::DoNotOptimize(xi->GetNbArticles());
-    state.PauseTiming();
+    const double fin = SecondesProcesseur();
+    state.SetIterationTime(std::max(0.0, fin - debut - CoutLecturesHorloge()));
     xi.reset();
-    state.ResumeTiming();
   }
   state.counters["ns_par_changement"] = benchmark::Counter(
       double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -250,8 +278,20 @@ BENCHMARK(BM_Xi_ChangementsEnTransaction)
     ->Arg(1000000)
     ->Iterations(5)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_AnnulationTransaction)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_AnnulationTransaction)->Arg(100000)->Iterations(30)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_AnnulationTransaction)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_AnnulationTransaction)
+    ->Arg(10000)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_AnnulationTransaction)
+    ->Arg(100000)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xi_AnnulationTransaction)
+    ->Arg(1000000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

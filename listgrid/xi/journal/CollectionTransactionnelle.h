@@ -50,7 +50,7 @@ class TCollection_Transactionnelle {
     // Room and journal record first: once the array changes nothing can fail, so a change that
     // raises leaves nothing behind that a rollback could not undo.
     if (FCount == FCapacity) Agrandir();
-    if (FJournal) FJournal->AddOp(opDel, APos, VersJournal(AVal));
+    if (FJournal) JournaliserInsertion(APos);
     if (APos < FCount)
       std::memmove(FItems + APos + 1, FItems + APos, std::size_t(FCount - APos) * sizeof(T));
     FItems[APos] = AVal;
@@ -198,7 +198,14 @@ class TCollection_Transactionnelle {
         Insert(AData.Valeur1, DepuisJournal(AData.Valeur2));
         break;
       case opDel:
-        Delete(AData.Valeur1);
+        if (AData.Valeur2 == 1) {
+          Delete(AData.Valeur1);
+        } else {
+          // A run of appends: they are the last items again once the later changes are undone.
+          if (AData.Valeur1 < 0 || uint64_t(FCount - AData.Valeur1) != AData.Valeur2)
+            xi_detail::PositionHorsLimites(AData.Valeur1, FCount - 1);
+          FCount = AData.Valeur1;
+        }
         break;
       case opMove:
         MoveItem(AData.Valeur1, int32_t(uint32_t(AData.Valeur2)));
@@ -210,6 +217,24 @@ class TCollection_Transactionnelle {
       case opRestore:
         break;
     }
+  }
+
+  // The record that takes an inserted item out again (opDel: its position, and how many items
+  // from there). Items appended one after another in a level share one record, which a rollback
+  // undoes by cutting the array back: a level adding many items reads one record back instead of
+  // one each (a long journal read back costs its size in memory traffic).
+  void JournaliserInsertion(int32_t APos) {
+    TypeOpRollback *dernier = FJournal->FOp;
+    const TTransaction *t = FJournal->FTransactionCourante;
+    if (APos == FCount && dernier && t && dernier != t->PrevOp && !t->FullBackup &&
+        dernier->Genre == opDel) {
+      TypeDonneesRollback *d = dernier->PData();
+      if (uint64_t(APos - d->Valeur1) == d->Valeur2) {
+        ++d->Valeur2;
+        return;
+      }
+    }
+    FJournal->AddOp(opDel, APos, 1);
   }
 
   static uint64_t VersJournal(T v) {

@@ -35,7 +35,7 @@ TAllocateurParBloc::~TAllocateurParBloc() {
 }
 
 int32_t TAllocateurParBloc::EtendreBloc(int32_t ATaille) {
-  if (FDernierBloc) throw EInvalidOperation(AllocateurParBloc_RS_ExtensionTardive);
+  if (FDernierBloc || FBlocsReserve) throw EInvalidOperation(AllocateurParBloc_RS_ExtensionTardive);
   int32_t ancienne = FTailleBloc;
   FTailleBloc = Arrondir(FTailleBloc + ATaille);
   return ancienne;
@@ -46,14 +46,23 @@ void TAllocateurParBloc::ElementEtranger() {
 }
 
 void TAllocateurParBloc::NouveauBloc() {
-  int32_t n = FNbElementsProchaineAlloc;
-  std::size_t octets = sizeof(TypeBlocMemoire) + std::size_t(FTailleBloc) * std::size_t(n);
-  auto *bloc = static_cast<TypeBlocMemoire *>(::operator new(octets));
-  bloc->Adresse = bloc + 1;
-  bloc->NbElems = n;
+  TypeBlocMemoire *bloc = FBlocsReserve;
+  int32_t n;
+  if (bloc) {
+    // Obtained before and given back by RendreDepuis, still poisoned: the same blocks in the
+    // same order, so the growth goes on as it did.
+    FBlocsReserve = bloc->BlocPrecedent;
+    n = bloc->NbElems;
+  } else {
+    n = FNbElementsProchaineAlloc;
+    std::size_t octets = sizeof(TypeBlocMemoire) + std::size_t(FTailleBloc) * std::size_t(n);
+    bloc = static_cast<TypeBlocMemoire *>(::operator new(octets));
+    bloc->Adresse = bloc + 1;
+    bloc->NbElems = n;
+    octetsObtenus_ += octets;
+  }
   bloc->BlocPrecedent = FDernierBloc;
   FDernierBloc = bloc;
-  octetsObtenus_ += octets;
   FAddrElementLibre = static_cast<std::byte *>(bloc->Adresse);
   FNbElemsAvantNouvelleAlloc = n;
   // Growth stops at blocks of FOctetsBlocMax: the part of the last block not yet handed out is
@@ -64,15 +73,71 @@ void TAllocateurParBloc::NouveauBloc() {
   ASAN_POISON_MEMORY_REGION(bloc->Adresse, std::size_t(FTailleBloc) * std::size_t(n));
 }
 
-void TAllocateurParBloc::Clear() {
-  while (FDernierBloc) {
-    TypeBlocMemoire *bloc = FDernierBloc;
-    FDernierBloc = bloc->BlocPrecedent;
-    FNbElementsProchaineAlloc = bloc->NbElems;
-    ASAN_UNPOISON_MEMORY_REGION(bloc->Adresse,
-                                std::size_t(FTailleBloc) * std::size_t(bloc->NbElems));
-    ::operator delete(bloc);
+bool TAllocateurParBloc::RendrePossible(const TPositionAllocateur &APosition,
+                                        int32_t ANbRendus) const {
+  if (APosition.Generation != generation_ || APosition.Recyclage != nullptr ||
+      FNbElemsAlloues - ANbRendus != APosition.NbElemsAlloues)
+    return false;
+  // The block of the position must still be in the chain: one taken before an earlier
+  // RendreDepuis to an older position may be in the reserve now.
+  const TypeBlocMemoire *bloc = FDernierBloc;
+  while (bloc != APosition.Bloc) {
+    if (!bloc) return false;
+    bloc = bloc->BlocPrecedent;
   }
+  return bloc != FDernierBloc || APosition.ElementLibre <= FAddrElementLibre;
+}
+
+bool TAllocateurParBloc::RendreDepuis(const TPositionAllocateur &APosition, int32_t ANbRendus) {
+  if (!RendrePossible(APosition, ANbRendus)) return false;
+  // The blocks obtained since go to the reserve, the oldest on top: it is the next one needed.
+  while (FDernierBloc != APosition.Bloc) {
+    TypeBlocMemoire *b = FDernierBloc;
+    FDernierBloc = b->BlocPrecedent;
+    ASAN_POISON_MEMORY_REGION(b->Adresse, std::size_t(FTailleBloc) * std::size_t(b->NbElems));
+    b->BlocPrecedent = FBlocsReserve;
+    FBlocsReserve = b;
+  }
+  FAddrElementLibre = const_cast<std::byte *>(APosition.ElementLibre);
+  FNbElemsAvantNouvelleAlloc = APosition.NbElemsAvantNouvelleAlloc;
+  FNbElementsProchaineAlloc = APosition.NbElementsProchaineAlloc;
+  FAddrRecyclage = nullptr;
+  FNbElemsAlloues = APosition.NbElemsAlloues;
+  if (FAddrElementLibre)
+    ASAN_POISON_MEMORY_REGION(FAddrElementLibre,
+                              std::size_t(FTailleBloc) * std::size_t(FNbElemsAvantNouvelleAlloc));
+  return true;
+}
+
+void TAllocateurParBloc::Recommencer() {
+  if (FNbElemsAlloues != 0 || !FDernierBloc) return;
+  TPositionAllocateur debut = Position();
+  debut.Bloc = nullptr;
+  debut.ElementLibre = nullptr;
+  debut.Recyclage = nullptr;
+  debut.NbElemsAvantNouvelleAlloc = 0;
+  const TypeBlocMemoire *premier = FDernierBloc;
+  while (premier->BlocPrecedent) premier = premier->BlocPrecedent;
+  debut.NbElementsProchaineAlloc = premier->NbElems;
+  // Nothing is handed out: all of it is back since the allocator's start.
+  RendreDepuis(debut, 0);
+}
+
+void TAllocateurParBloc::Clear() {
+  // The next block has the size of the oldest: the chain's last one, or the reserve's top when
+  // every block went back to it.
+  const TypeBlocMemoire *premier = FBlocsReserve;
+  for (const TypeBlocMemoire *b = FDernierBloc; b; b = b->BlocPrecedent) premier = b;
+  if (premier) FNbElementsProchaineAlloc = premier->NbElems;
+  for (TypeBlocMemoire **chaine : {&FDernierBloc, &FBlocsReserve}) {
+    while (TypeBlocMemoire *bloc = *chaine) {
+      *chaine = bloc->BlocPrecedent;
+      ASAN_UNPOISON_MEMORY_REGION(bloc->Adresse,
+                                  std::size_t(FTailleBloc) * std::size_t(bloc->NbElems));
+      ::operator delete(bloc);
+    }
+  }
+  ++generation_;
   FAddrRecyclage = nullptr;
   FAddrElementLibre = nullptr;
   FNbElemsAvantNouvelleAlloc = 0;

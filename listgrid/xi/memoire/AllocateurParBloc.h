@@ -15,6 +15,17 @@ struct alignas(std::max_align_t) TypeBlocMemoire {
   TypeBlocMemoire *BlocPrecedent;
 };
 
+// Where an allocator stood: what RendreDepuis goes back to.
+struct TPositionAllocateur {
+  const TypeBlocMemoire *Bloc = nullptr;
+  const std::byte *ElementLibre = nullptr;
+  const std::byte *Recyclage = nullptr;
+  int32_t NbElemsAlloues = 0;
+  int32_t NbElemsAvantNouvelleAlloc = 0;
+  int32_t NbElementsProchaineAlloc = 0;
+  uint32_t Generation = 0;
+};
+
 class TAllocateurParBloc {
  public:
   // Every element starts on this boundary, so that any record may live in one.
@@ -72,6 +83,26 @@ class TAllocateurParBloc {
   // Gives every block back; the next block has the first block's size again.
   virtual void Clear();
 
+  // Where the allocator stands now, for RendreDepuis.
+  TPositionAllocateur Position() const {
+    return {FDernierBloc,    FAddrElementLibre,          FAddrRecyclage,
+            FNbElemsAlloues, FNbElemsAvantNouvelleAlloc, FNbElementsProchaineAlloc,
+            generation_};
+  }
+  // Takes back at once, without writing to any of them, the ANbRendus elements still handed out
+  // of those handed out since APosition, when they are all of them: the free list was empty at
+  // APosition, so every element handed out since came from the blocks' unused ends, and none handed
+  // out before has been released since. The allocator then hands out the same elements again in
+  // the same order; the blocks obtained since are kept for it. Answers false, changing nothing,
+  // when that cannot be told (the elements are then released one by one).
+  bool RendreDepuis(const TPositionAllocateur &APosition, int32_t ANbRendus);
+  // Whether RendreDepuis would take them back: a caller that must still read the elements
+  // releases them as it goes when it would not.
+  bool RendrePossible(const TPositionAllocateur &APosition, int32_t ANbRendus) const;
+  // With nothing handed out: forgets the free list, every block kept, so that the elements come
+  // in block order again and a position taken next allows RendreDepuis.
+  void Recommencer();
+
   int32_t NbElemsAlloues() const { return FNbElemsAlloues; }
   int32_t TailleBloc() const { return FTailleBloc; }
   int32_t OffsetOwner() const { return FOffsetOwner; }
@@ -93,6 +124,8 @@ class TAllocateurParBloc {
   [[noreturn]] static void ElementEtranger();
 
   TypeBlocMemoire *FDernierBloc = nullptr;
+  // Blocks given back by RendreDepuis, the next to be handed out first (linked by BlocPrecedent).
+  TypeBlocMemoire *FBlocsReserve = nullptr;
   int32_t FNbElemsAlloues = 0;
   int32_t FTailleBloc;
   int32_t FOffsetOwner = 0;
@@ -104,6 +137,8 @@ class TAllocateurParBloc {
 
  private:
   std::size_t octetsObtenus_ = 0;
+  // Changed by Clear: a position taken before names blocks that are gone.
+  uint32_t generation_ = 0;
 };
 
 // Nodes of the B+ tree: elements handed out cleared.

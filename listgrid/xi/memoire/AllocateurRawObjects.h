@@ -51,6 +51,15 @@ class TAllocateurRawObjects : public TAllocateurParBloc {
   // Destroys every live object: only elements ever handed out whose owner slot is set.
   void DetruireTousLesObjets();
   void Clear() override;
+  // RendreDepuis and RendrePossible for objects that need no destructor; the others are
+  // destroyed one by one.
+  bool RendreObjetsDepuis(const TPositionAllocateur &APosition, int32_t ANbRendus) {
+    return SansDestruction() && RendreDepuis(APosition, ANbRendus);
+  }
+  bool RendreObjetsPossible(const TPositionAllocateur &APosition, int32_t ANbRendus) const {
+    return SansDestruction() && RendrePossible(APosition, ANbRendus);
+  }
+  bool SansDestruction() const { return !FDestructeurNecessaire && !FCleanupNecessaire; }
 
   const TClasseAllouable &Classe() const { return FClass; }
   bool DestructeurNecessaire() const { return FDestructeurNecessaire; }

@@ -188,6 +188,8 @@ void TCustomXi::MaterialiserNiveau() {
   s.FNbArticles = FNbArticles;
   s.FNumeroBase = FNumeroBase;
   t->FMarque = FTransaction ? FTransaction->FMarque + 4 : 4;
+  t->FPositionArticles = FAllocArticles->Position();
+  t->FPositionBackups = FAllocBackups->Position();
   s.FEtatsHooks.reserve(FHooks.size());
   std::size_t commences = 0;
   try {
@@ -249,6 +251,9 @@ void TCustomXi::ValiderTransaction() {
       a->FMarque = englobante->FMarque + 2;
     }
   }
+  // Every backup released: the next level's come from the blocks in order again, and its
+  // rollback can give them back at once.
+  if (!englobante) FAllocBackups->Recommencer();
   for (TArticleXi_ *a : t->FSupprimes) LibererArticle(a, englobante);
   for (TArticleXi_ *a : t->FCrees) {
     if (englobante) {
@@ -283,21 +288,29 @@ void TCustomXi::AnnulerTransaction() {
     ~TFinNiveau() { Xi->RecyclerTransaction(T); }
   } fin{this, t};
   // The articles backed up lie anywhere in the store, in the order they were first changed: the
-  // lines of each are asked for a few backups ahead, so that their misses overlap instead of
-  // each restore waiting for its own (the backups themselves follow one another in memory).
-  constexpr std::size_t Avance = 8;
+  // lines of each are asked for backups ahead, so that their misses overlap instead of each
+  // restore waiting for its own (the backups themselves follow one another in memory). 32 ahead
+  // rather than 8: once the journal and the new articles cost nothing, these misses are most of
+  // a long rollback, and more of them in flight measured about a tenth faster.
+  constexpr std::size_t Avance = 32;
   TArticleXi_ *const *sauves = t->FModifies.data();
   const std::size_t nbSauves = t->FModifies.size();
+  const bool backupsEnBloc =
+      FAllocBackups->RendreObjetsPossible(t->FPositionBackups, int32_t(nbSauves));
   for (std::size_t i = 0; i < nbSauves; ++i) {
     if (i + Avance < nbSauves) DemanderArticle(FDescription, sauves[i + Avance]->FOriginal);
     TArticleXi_ *b = sauves[i];
     TArticleXi_ *a = b->FOriginal;
     FDescription.FCopierContenu(Contenu(a), Contenu(b));
     a->FMarque = b->FMarque;
-    FAllocBackups->DetruireObjet(b);
+    if (!backupsEnBloc) FAllocBackups->DetruireObjet(b);
   }
+  if (backupsEnBloc) FAllocBackups->RendreDepuis(t->FPositionBackups, int32_t(nbSauves));
   t->FModifies.clear();
-  for (TArticleXi_ *a : t->FCrees) FAllocArticles->DetruireObjet(a);
+  // In a long level the articles created have left the cache: handing them back one by one
+  // would write to each once more, where they can all go back at once.
+  if (!FAllocArticles->RendreObjetsDepuis(t->FPositionArticles, int32_t(t->FCrees.size())))
+    for (TArticleXi_ *a : t->FCrees) FAllocArticles->DetruireObjet(a);
   t->FCrees.clear();
   TSauvegardeXi &s = t->FSauvegarde;
   FTrous.Rollback();

@@ -85,6 +85,11 @@ struct TInfosTransaction {
   std::vector<TArticleXi_ *> FModifies;   // backup copies made in this level
   std::vector<TArticleXi_ *> FCrees;      // articles created in this level
   std::vector<TArticleXi_ *> FSupprimes;  // deleted here, destroyed at the commit
+  // The article and backup allocators when the level opened: a rollback gives the articles
+  // created and the backups made in it back at once when nothing else came from or went back to
+  // them since.
+  TPositionAllocateur FPositionArticles;
+  TPositionAllocateur FPositionBackups;
 };
 
 // The process-wide counter the numbering bases come from (exposed for the tests).

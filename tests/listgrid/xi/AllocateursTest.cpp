@@ -1,6 +1,7 @@
 // The block allocators: growth of the blocks, reuse of released elements, destruction of the
 // live objects, and released elements that AddressSanitizer guards.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,105 @@ TEST(AllocateurParBloc, ApresClearLeBlocRedevientDeLaPremiereTaille) {
   EXPECT_EQ(a.NbElemsAlloues(), 0);
   a.Allouer();
   EXPECT_EQ(TaillesBlocs(a), std::vector<int32_t>{16});
+}
+
+// Taking back at once what was handed out since a position: the same elements come again in the
+// same order from the same blocks, nothing more is obtained, and a position the allocator cannot
+// vouch for is refused without any change.
+TEST(AllocateurParBloc, RendreDepuisRedonneLesMemesElementsDansLeMemeOrdre) {
+  struct Cas {
+    const char *nom;
+    int32_t avant;  // elements handed out before the position
+    int32_t apres;  // handed out since, released again before the rollback for the odd ones
+  };
+  const Cas cas[] = {
+      {"allocateur vide", 0, 50},    {"au milieu d'un bloc", 5, 3},
+      {"au bout d'un bloc", 16, 30}, {"plusieurs blocs obtenus depuis", 20, 200},
+      {"rien depuis", 7, 0},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TAllocateurParBloc a(24, 16);
+    for (int i = 0; i < c.avant; ++i) a.Allouer();
+    const TPositionAllocateur position = a.Position();
+    const std::vector<int32_t> blocs = TaillesBlocs(a);
+    std::vector<void *> donnes;
+    for (int i = 0; i < c.apres; ++i) donnes.push_back(a.Allouer());
+    int32_t dehors = c.apres;
+    for (int i = 1; i < c.apres; i += 2, --dehors) a.Liberer(donnes[std::size_t(i)]);
+    const std::vector<int32_t> blocsApres = TaillesBlocs(a);
+    const std::size_t octets = a.OctetsObtenus();
+    EXPECT_FALSE(a.RendreDepuis(position, dehors - 1));  // one would stay out
+    ASSERT_TRUE(a.RendreDepuis(position, dehors));
+    EXPECT_EQ(a.NbElemsAlloues(), c.avant);
+    EXPECT_EQ(TaillesBlocs(a), blocs);
+    for (int i = 0; i < c.apres; ++i) ASSERT_EQ(a.Allouer(), donnes[std::size_t(i)]) << i;
+    EXPECT_EQ(TaillesBlocs(a), blocsApres);
+    EXPECT_EQ(a.OctetsObtenus(), octets);
+    a.Allouer();  // past the elements of before: the growth goes on as without the rollback
+    a.Clear();
+    a.Allouer();
+    EXPECT_EQ(TaillesBlocs(a), std::vector<int32_t>{16});
+  }
+}
+
+TEST(AllocateurParBloc, RendreDepuisRefuseCeQuIlNePeutGarantirSansRienChanger) {
+  struct Cas {
+    const char *nom;
+    // Prepares the allocator after the position taken once `avant` elements were handed out
+    // (`libre` released first when asked); answers how many elements the caller gives back.
+    bool libereAvant;
+    std::function<int32_t(TAllocateurParBloc &, std::vector<void *> &)> ensuite;
+  };
+  const Cas cas[] = {
+      {"la liste libre n'était pas vide", true,
+       [](TAllocateurParBloc &a, std::vector<void *> &) {
+         a.Allouer();
+         return 1;
+       }},
+      {"un élément d'avant a été libéré", false,
+       [](TAllocateurParBloc &a, std::vector<void *> &e) {
+         a.Allouer();
+         a.Liberer(e[0]);
+         return 1;
+       }},
+      {"l'allocateur a été vidé", false,
+       [](TAllocateurParBloc &a, std::vector<void *> &) {
+         a.Clear();
+         for (int i = 0; i < 4; ++i) a.Allouer();
+         return 4;
+       }},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TAllocateurParBloc a(24, 16);
+    std::vector<void *> e;
+    for (int i = 0; i < 4; ++i) e.push_back(a.Allouer());
+    if (c.libereAvant) a.Liberer(e[3]);
+    const TPositionAllocateur position = a.Position();
+    const int32_t rendus = c.ensuite(a, e);
+    const int32_t alloues = a.NbElemsAlloues();
+    EXPECT_FALSE(a.RendrePossible(position, rendus));
+    EXPECT_FALSE(a.RendreDepuis(position, rendus));
+    EXPECT_EQ(a.NbElemsAlloues(), alloues);
+  }
+}
+
+TEST(AllocateurParBloc, RecommencerRedonneLesBlocsDansLOrdreUneFoisToutLibere) {
+  TAllocateurParBloc a(24, 4);
+  std::vector<void *> e;
+  for (int i = 0; i < 20; ++i) e.push_back(a.Allouer());
+  const std::vector<int32_t> blocs = TaillesBlocs(a);
+  a.Liberer(e[0]);
+  a.Recommencer();  // one still out: nothing changes
+  EXPECT_EQ(a.Allouer(), e[0]);
+  for (void *x : e) a.Liberer(x);
+  a.Recommencer();
+  EXPECT_EQ(a.NbElemsAlloues(), 0);
+  const TPositionAllocateur position = a.Position();
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(a.Allouer(), e[std::size_t(i)]) << i;
+  EXPECT_EQ(TaillesBlocs(a), blocs);
+  EXPECT_TRUE(a.RendreDepuis(position, 20));
 }
 
 TEST(AllocateurParBloc, LesElementsSontAlignesEtAssezLargesPourLaListeLibre) {
@@ -229,6 +329,17 @@ TEST(AllocateurParBlocMort, UnElementLuApresLibererOuClearEstSignaleParAsan) {
         (void)e[0];
       },
       "heap-use-after-free");
+  EXPECT_DEATH(
+      {
+        // Given back at once with the elements handed out since a position.
+        TAllocateurParBloc a(32, 4);
+        const TPositionAllocateur position = a.Position();
+        auto *e = static_cast<volatile int *>(a.Allouer());
+        for (int i = 0; i < 6; ++i) a.Allouer();
+        a.RendreDepuis(position, 7);
+        (void)e[0];
+      },
+      "use-after-poison");
   EXPECT_DEATH(
       {
         // Never handed out: the rest of the block is guarded too.

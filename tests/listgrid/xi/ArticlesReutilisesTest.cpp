@@ -130,4 +130,39 @@ TEST(ArticlesReutilises, UnElementLibereRevientSansRienDeSonArticlePrecedent) {
     while (xi.EstEnTransaction()) xi.ValiderTransaction();
   }
 }
+
+// A rolled-back level gives its new articles and its backups back all at once: the store is
+// then as before it, the next levels reuse the same memory instead of obtaining more, and the
+// articles added afterwards read only what was written for them.
+TEST(ArticlesReutilises, DesNiveauxAnnulesRendentLeurMemoireEtLaissentLesArticlesIntacts) {
+  TCustomXi xi(TArticle<TMesureXi>::Description());
+  std::vector<TMesureXi> avant;
+  for (int32_t i = 1; i <= 100; ++i) avant.push_back(Mesure(i, 0xC3));
+  for (const TMesureXi &m : avant) xi.AjouterArticle(&m);
+  std::size_t octets = 0;
+  for (int tour = 0; tour < 3; ++tour) {
+    SCOPED_TRACE(tour);
+    xi.DebuterTransaction();
+    const TMesureXi autre = Mesure(-tour, 0x5A);
+    for (int i = 0; i < 3000; ++i) EXPECT_EQ(xi.AjouterArticle(&autre), 101 + i);
+    for (int32_t n = 1; n <= 100; n += 3) EXPECT_TRUE(xi.ModifierArticle(n, &autre));
+    if (tour == 2) {
+      // Created and deleted inside the level: its element is released at once, and must not
+      // come back through the free list once the level is rolled back.
+      EXPECT_TRUE(xi.SupprimerArticles({3100}));
+    }
+    xi.AnnulerTransaction();
+    ASSERT_EQ(xi.GetNbArticles(), 100);
+    for (int32_t n = 1; n <= 100; ++n)
+      VerifierArticle(xi, n, avant[std::size_t(n - 1)], marques_xi::HorsTransaction);
+    if (tour == 0) octets = xi.OctetsArticles();
+    EXPECT_EQ(xi.OctetsArticles(), octets);
+  }
+  std::vector<TMesureXi> apres;
+  for (int32_t i = 0; i < 50; ++i) apres.push_back(Mesure(1000 + i, 0x3C));
+  for (const TMesureXi &m : apres) xi.AjouterArticle(&m);
+  for (int32_t i = 0; i < 50; ++i)
+    VerifierArticle(xi, 101 + i, apres[std::size_t(i)], marques_xi::HorsTransaction);
+  EXPECT_EQ(xi.OctetsArticles(), octets);
+}
 }  // namespace

@@ -173,7 +173,17 @@ TEST(CollectionTransactionnelle, DesScriptsAleatoiresReviennentAuModeleAChaqueRo
     int operations = 5 + int(alea() % 40);
     for (int o = 0; o < operations; ++o) {
       int n = int(modele.size());
-      switch (alea() % 10) {
+      switch (alea() % 11) {
+        case 10: {
+          // Appends one after another, which the journal takes back as one run.
+          const int k = 1 + int(alea() % 4);
+          for (int i = 0; i < k; ++i) {
+            const uint32_t v = alea();
+            c.Insert(c.Count(), v);
+            modele.push_back(v);
+          }
+          break;
+        }
         case 0:
         case 1: {
           int p = int(alea() % uint32_t(n + 1));
@@ -252,6 +262,35 @@ TEST(CollectionTransactionnelle, DesScriptsAleatoiresReviennentAuModeleAChaqueRo
     }
     ASSERT_EQ(c.Journal(), nullptr);
   }
+}
+
+// Appends one after another in a level are taken back by one record, whatever comes between the
+// runs: an inner level committed or rolled back, a removal of the last item, an insertion
+// elsewhere.
+TEST(CollectionTransactionnelle, LesAjoutsALaSuitePartagentUnRecordEtSontTousDefaits) {
+  TCollection c;
+  Remplir(c, {1, 2, 3});
+  c.InitTrans();
+  for (uint32_t v = 10; v < 1010; ++v) c.Insert(c.Count(), v);
+  EXPECT_EQ(c.Journal()->NbElemsAlloues(), 1);
+  c.InitTrans();  // an inner level's appends start a record of their own
+  for (uint32_t v = 2000; v < 2010; ++v) c.Insert(c.Count(), v);
+  EXPECT_EQ(c.Journal()->NbElemsAlloues(), 2);
+  c.InitTrans();
+  for (uint32_t v = 3000; v < 3005; ++v) c.Insert(c.Count(), v);
+  c.Rollback();
+  EXPECT_EQ(c.Count(), 3 + 1000 + 10);
+  c.Commit();
+  for (uint32_t v = 4000; v < 4010; ++v) c.Insert(c.Count(), v);  // after the committed run
+  EXPECT_EQ(c.Journal()->NbElemsAlloues(), 2);
+  c.Delete(c.Count() - 1);
+  c.Insert(c.Count(), 5000);
+  c.Insert(1, 6000);
+  c.Insert(c.Count(), 7000);
+  ASSERT_EQ(c.Count(), 3 + 1000 + 10 + 10 + 2);
+  c.Rollback();
+  EXPECT_EQ(Contenu(c), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(c.Journal(), nullptr);
 }
 
 // Levels long enough that the journal is freed at the end rather than kept for the next one: an
