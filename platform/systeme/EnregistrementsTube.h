@@ -14,8 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <utility>
 #include <vector>
 
 #include "platform/base/ErreursSysteme.h"
@@ -33,6 +35,32 @@ constexpr size_t TailleMaxEnregistrement = 128 * 1024;
 constexpr size_t TailleMaxMessageLot = 4096;
 constexpr size_t MaxMessagesLot = 256;
 constexpr size_t TailleLongueurLot = 4;
+
+// The reader's room for what the kernel writes: its growth leaves the new bytes unset. A record
+// lands there straight from the socket, so zeroing the 128 KiB of a record's room first (and
+// faulting in every page of it, on each connection) cost more than the few small messages most
+// connections carry.
+class TTamponRecu {
+ public:
+  size_t size() const { return taille_; }
+  char *data() { return octets_.get(); }
+  // At least ATaille bytes, the ones already there kept.
+  void Agrandir(size_t ATaille) {
+    if (ATaille <= taille_) return;
+    auto nouveau = std::make_unique_for_overwrite<char[]>(ATaille);
+    if (taille_ > 0) std::memcpy(nouveau.get(), octets_.get(), taille_);
+    octets_ = std::move(nouveau);
+    taille_ = ATaille;
+  }
+  void swap(TTamponRecu &AAutre) noexcept {
+    std::swap(octets_, AAutre.octets_);
+    std::swap(taille_, AAutre.taille_);
+  }
+
+ private:
+  std::unique_ptr<char[]> octets_;
+  size_t taille_ = 0;
+};
 
 // How one read step ended.
 struct TPasLecture {
@@ -66,8 +94,7 @@ class TLecteurMessages {
       }
       uint8_t drapeau = 0;
       const size_t place = taille - fait;
-      if (surplus_.size() < TailleMaxEnregistrement + 1)
-        surplus_.resize(TailleMaxEnregistrement + 1);
+      surplus_.Agrandir(TailleMaxEnregistrement + 1);
       iovec iov[3] = {{&drapeau, 1}, {dst + fait, place}, {surplus_.data(), surplus_.size()}};
       bool tronque = false;
       const ssize_t r = recevoir(iov, 3, tronque);
@@ -128,13 +155,14 @@ class TLecteurMessages {
   // surplus_ becomes the kept buffer without a copy.
   void Garder(size_t n) {
     if (EnAttente() == 0) {
-      reste_.swap(surplus_);
+      // A record that fit the reader's buffer leaves surplus_ as the room for the next one.
+      if (n > 0) reste_.swap(surplus_);
       source_ = reste_.data();
       debut_ = 0;
       fin_ = n;
       return;
     }
-    if (reste_.size() < fin_ + n) reste_.resize(fin_ + n);
+    reste_.Agrandir(fin_ + n);
     std::memcpy(reste_.data() + fin_, surplus_.data(), n);
     source_ = reste_.data();
     fin_ += n;
@@ -174,13 +202,13 @@ class TLecteurMessages {
 
   // The kept bytes are source_[debut_, fin_): in reste_, or a message of lot_; surplus_ receives
   // the next record.
-  std::vector<char> reste_;
+  TTamponRecu reste_;
   const char *source_ = nullptr;
   size_t debut_ = 0;
   size_t fin_ = 0;
   bool finRecue_ = false;
   bool enCours_ = false;  // a message of several records has begun and not ended
-  std::vector<char> surplus_;
+  TTamponRecu surplus_;
   // A record of several messages; posLot_ is the start of the next one not yet handed out.
   std::vector<char> lot_;
   size_t posLot_ = 0;
