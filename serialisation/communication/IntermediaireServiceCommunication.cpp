@@ -28,13 +28,6 @@ namespace {
   throw Exception(LoadResString(Interlocuteur_RS_ErreurInterne));
 }
 
-// The acknowledgement asked of the worker for a frame it sends. Each one crosses back to the main
-// thread and wakes it; only the negotiated close waits for its frame to be out (the exchange ids
-// travel inside the frames, the answers are what a caller waits for).
-int32_t AccuseEnvoi(int32_t AAutorisations) {
-  return (AAutorisations & AutFermeture) ? -1 : 0;
-}
-
 // The connector's events for one intermediary, as long as it is there.
 class TAbonneServiceCommunicationPourIntermediaire final : public TObjetInterfacable,
                                                            public IAbonneServiceCommunication {
@@ -244,7 +237,7 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
   } else {
     ErreurInterne();
   }
-  connecteur_->EnvoyerDonnees(canal_, octets, AccuseEnvoi(AAutorisations));
+  connecteur_->EnvoyerDonnees(canal_, octets, (AAutorisations & AutFermeture) ? -1 : AIdEchange);
 }
 
 bool TIntermediaireServiceCommunication::TransmettreParMorceaux(
@@ -277,7 +270,7 @@ void TIntermediaireServiceCommunication::EnvoyerEnveloppeComplete(
   // The block's length, known now, in the header's last field (little-endian).
   const auto longueur = static_cast<uint32_t>(octets.size() - 16);
   for (int i = 0; i < 4; ++i) octets[12 + i] = static_cast<char>((longueur >> (8 * i)) & 0xFF);
-  connecteur_->EnvoyerDonnees(canal_, octets, AccuseEnvoi(AAutorisations));
+  connecteur_->EnvoyerDonnees(canal_, octets, (AAutorisations & AutFermeture) ? -1 : AIdEchange);
 }
 
 TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &AOctets) {

@@ -1,8 +1,7 @@
 // Two interlocutors of this process over a real named pipe, each behind its own communication
 // connector (a server end point and its client): the channel opens, both announce, a call and
 // its answer cross the pipe in protocol 14 (one session key given to both ends) and in the
-// legacy protocol 3, none of their frames acknowledged back to the sender's main thread; a channel
-// opened and closed at once is reported once as rejected.
+// legacy protocol 3; a channel opened and closed at once is reported once as rejected.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,24 +84,6 @@ class TAbonneErreurs final : public TObjetInterfacable, public IAbonneInterlocut
                             bool &) override {}
   QStringList erreurs;
   int connexions = 0;
-};
-
-// Counts the sends its connector's worker acknowledged back to the main thread.
-class TAbonneAccusesEnvoi final : public TObjetInterfacable, public IAbonneServiceCommunication {
-  INTERFACES_OBJET(TAbonneAccusesEnvoi, TObjetInterfacable, IAbonneServiceCommunication);
-
- public:
-  TAbonneAccusesEnvoi() : TObjetInterfacable(true) {}
-  void TraiterFinInitialisation() override {}
-  void TraiterOuvertureCanal(TCanal, const QString &) override {}
-  void TraiterFermetureCanal(TCanal) override {}
-  void TraiterReceptionDonnees(TCanal, TBytes &) override {}
-  void TraiterEnvoiDonnees(TCanal, int32_t) override { ++accuses; }
-  void TraiterDiffusionParametre(TCanal, const ComPtr<IInterface> &) override {}
-  void TraiterTrace(const QString &) override {}
-  void TraiterErreur(TCanal, const QString &) override {}
-  void TraiterFinService(int32_t) override {}
-  int accuses = 0;
 };
 
 QString NomTubeInterlocuteur() {
@@ -211,11 +192,6 @@ TEST_F(InterlocuteurTube, UnAppelTraverseLeTubeDansLesDeuxProtocoles) {
     TBout client(CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheClientTubeNomme>(
                      nom, GENERIC_READ | GENERIC_WRITE, PIPE_READMODE_MESSAGE),
                  attente, c.version);
-    auto *accuses = Creer<TAbonneAccusesEnvoi>();
-    const ComPtr<IAbonneServiceCommunication> abonneAccuses(accuses);
-    ComPtr<IInvocateurAbonnesServiceCommunication> abonnesConnecteur;
-    client.connecteur->GetInvocateurAbonnes(abonnesConnecteur);
-    abonnesConnecteur->Abonner(abonneAccuses, false);
     client.connecteur->SetActif(true);
     AttendreQue([&] { return !client.Pair().IsEmpty() && !serveur.Pair().IsEmpty(); });
     const TGUID pair = client.Pair();
@@ -233,10 +209,5 @@ TEST_F(InterlocuteurTube, UnAppelTraverseLeTubeDansLesDeuxProtocoles) {
     EXPECT_EQ(calcul->Echo(long_), long_);
     EXPECT_TRUE(client.abonne->erreurs.isEmpty())
         << client.abonne->erreurs.join(u'|').toStdString();
-    // The answers are what the calls wait for: an acknowledgement of each frame sent would only
-    // wake the main thread for nothing. Each was queued before the answer that followed it, so
-    // it would have been delivered by now.
-    EXPECT_EQ(accuses->accuses, 0);
-    abonnesConnecteur->Desabonner(abonneAccuses);
   }
 }
