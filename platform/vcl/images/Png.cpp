@@ -322,6 +322,7 @@ void TPngImage::Draw(TCanvas &ACanvas, const TRect &ARect, uint8_t AOpacity) {
   // Premultiplied once: the painter blends such an image straight onto the surface, where a
   // straight-alpha one goes through its row-by-row path, which converts every row at every paint
   // and, from a hundred rows, hands the rows to helper threads it starts for it.
-  if (FADessiner.isNull()) FADessiner = ImageQt().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (FADessiner.isNull())
+    FADessiner = ImageQt().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   DessinerImageQt(ACanvas, ARect, FADessiner, AOpacity);
 }
