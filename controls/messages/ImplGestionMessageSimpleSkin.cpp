@@ -15,11 +15,13 @@
 RESOURCESTRING(ImplGestionMessageSimpleSkin_RS_NePlusAfficher, u"Ne plus afficher ce message");
 
 namespace {
-// The drag-and-copy cursor of the screen's table, a picture of this program.
+// The drag-and-copy cursor of the screen's table, a picture of this program. Decoded when first
+// shown: reading it at start-up would load the icon decoder for a cursor no first frame shows.
 constexpr int CurseurGlisserCopier = -23;
 
 void ChargerCurseurGlisserCopier() {
-  Screen().SetCursors(CurseurGlisserCopier, LoadCursor(nullptr, QStringLiteral("CAT_DRAG_COPY")));
+  Screen().SetCursors(CurseurGlisserCopier,
+                      LoadCursorDiffere(nullptr, QStringLiteral("CAT_DRAG_COPY")));
 }
 [[maybe_unused]] const bool GCurseurChaine = (ChainerInitProc(&ChargerCurseurGlisserCopier), true);
 

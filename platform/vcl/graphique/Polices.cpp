@@ -68,17 +68,19 @@ std::shared_ptr<const TPoliceResolue> Resoudre(const QString &AFamille, int AHei
   f.setBold(AGras);
   f.setItalic(AItalique);
   f.setKerning(false);
-  f.setPixelSize(100);
+  // The face's tables are the same at every size, so they are read from the size the text will
+  // be drawn at: each size costs Qt a face of its own, matched anew through the whole system font
+  // configuration, and a size kept for measuring alone would cost one more per face. A cell
+  // height is taken for the em until the tables say otherwise, which holds for faces whose cell
+  // is their em (the icon font).
+  int ppem = std::max(AHeight < 0 ? -AHeight : AHeight > 0 ? AHeight : PpemParDefaut, 1);
+  f.setPixelSize(ppem);
   TMetriquesFace face;
   const bool windows = LireMetriquesFace(f, face);
-  int ppem = PpemParDefaut;
-  if (AHeight < 0) {
-    ppem = -AHeight;
-  } else if (AHeight > 0) {
-    ppem = windows ? MulDiv(AHeight, face.UnitesParEm, face.WinAscent + face.WinDescent) : AHeight;
+  if (AHeight > 0 && windows) {
+    ppem = std::max(MulDiv(AHeight, face.UnitesParEm, face.WinAscent + face.WinDescent), 1);
+    if (ppem != f.pixelSize()) f.setPixelSize(ppem);
   }
-  ppem = std::max(ppem, 1);
-  f.setPixelSize(ppem);
   TMetriquesTexte &m = r->Metriques;
   m.PixelsParEm = ppem;
   if (windows) {

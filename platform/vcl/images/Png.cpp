@@ -69,6 +69,7 @@ TPngImage::~TPngImage() = default;
 
 void TPngImage::Modifie() {
   FComposee = QImage();
+  FADessiner = QImage();
   Changed();
 }
 
@@ -104,6 +105,7 @@ bool TPngImage::GetTransparent() const {
 uint8_t *TPngImage::Scanline(int ARow) {
   if (ARow < 0 || ARow >= FHeader.Height) throw EInvalidGraphicOperation(Png_RS_LigneHorsLimites);
   FComposee = QImage();
+  FADessiner = QImage();
   return FPixels.scanLine(ARow);
 }
 
@@ -111,6 +113,7 @@ uint8_t *TPngImage::AlphaScanline(int ARow) {
   if (!AvecAlpha(FHeader.ColorType)) return nullptr;
   if (ARow < 0 || ARow >= FHeader.Height) throw EInvalidGraphicOperation(Png_RS_LigneHorsLimites);
   FComposee = QImage();
+  FADessiner = QImage();
   return FAlpha.scanLine(ARow);
 }
 
@@ -315,5 +318,11 @@ void TPngImage::SaveToStream(QIODevice &AStream) const {
 }
 
 void TPngImage::Draw(TCanvas &ACanvas, const TRect &ARect, uint8_t AOpacity) {
-  if (!FPixels.isNull()) DessinerImageQt(ACanvas, ARect, ImageQt(), AOpacity);
+  if (FPixels.isNull()) return;
+  // Premultiplied once: the painter blends such an image straight onto the surface, where a
+  // straight-alpha one goes through its row-by-row path, which converts every row at every paint
+  // and, from a hundred rows, hands the rows to helper threads it starts for it.
+  if (FADessiner.isNull())
+    FADessiner = ImageQt().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  DessinerImageQt(ACanvas, ARect, FADessiner, AOpacity);
 }

@@ -78,4 +78,6 @@ class TPngImage : public TGraphic {
   QImage FAlpha;   // types 4 and 6
   bool FTableTransparence = false;
   mutable QImage FComposee;
+  // The same, premultiplied, as it is drawn.
+  mutable QImage FADessiner;
 };

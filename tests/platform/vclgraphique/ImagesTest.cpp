@@ -1,6 +1,9 @@
-// Bitmaps' pixel layout, AlphaBlend, colour keys, PNG colour types round-tripped, the system
-// codecs (GIF, TIFF; metafiles refused), pictures by signature, the cubic scaler.
+// Bitmaps' pixel layout, AlphaBlend, colour keys, PNG colour types round-tripped and drawn by
+// their alpha, the system codecs (GIF, TIFF; metafiles refused), pictures by signature, the cubic
+// scaler.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -194,6 +197,43 @@ TEST(Png, ChaqueTypeDeCouleurFaitLAllerRetour) {
     EXPECT_EQ(QImage::fromData(tampon.data(), "PNG").convertToFormat(QImage::Format_ARGB32),
               lu.ImageQt());
   }
+}
+
+// Drawn over white, each pixel blends by its own alpha; rows written after a drawing show at the
+// next one. Tall enough (128 rows) for the painter's paths that treat large pictures apart.
+TEST(Png, SeDessineSelonSonAlphaEtMontreLesLignesEcritesEnsuite) {
+  TPngImage png;
+  png.CreateBlank(COLOR_RGBALPHA, 8, 3, 128);
+  for (int y = 0; y < 128; ++y) {
+    uint8_t *l = png.Scanline(y);
+    for (int x = 0; x < 3; ++x) l[3 * x + 2] = 0xFF;  // red (B, G, R triplets)
+    uint8_t *a = png.AlphaScanline(y);
+    a[0] = 255;
+    a[1] = 128;
+    a[2] = 0;
+  }
+  auto fond = pixels::Bitmap32(3, 128);
+  fond->GetCanvas()->Draw(0, 0, &png);
+  for (int y : {0, 64, 127}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(Pixel(*fond, 0, y), 0xFF0000u);
+    const QRgb demi = Pixel(*fond, 1, y);
+    EXPECT_EQ(qRed(demi), 255);
+    EXPECT_NEAR(qGreen(demi), 127, 1);
+    EXPECT_NEAR(qBlue(demi), 127, 1);
+    EXPECT_EQ(Pixel(*fond, 2, y), 0xFFFFFFu);
+  }
+  // Row 64 turned blue and opaque after the first drawing.
+  uint8_t *l = png.Scanline(64);
+  for (int x = 0; x < 3; ++x) {
+    l[3 * x] = 0xFF;
+    l[3 * x + 2] = 0;
+  }
+  std::fill_n(png.AlphaScanline(64), 3, uint8_t{255});
+  fond = pixels::Bitmap32(3, 128);
+  fond->GetCanvas()->Draw(0, 0, &png);
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(Pixel(*fond, x, 64), 0x0000FFu) << x;
+  EXPECT_EQ(Pixel(*fond, 2, 63), 0xFFFFFFu);
 }
 
 TEST(Png, CreateAlphaDonneUnCanalAlphaOpaque) {
