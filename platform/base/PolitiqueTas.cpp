@@ -25,9 +25,8 @@ void RendreResident(std::size_t AOctets) {
 
 bool AppliquerPolitiqueTas(std::size_t AResidentOctets) {
   // Either setting alone also stops the C library from moving the other one.
-  const bool fixes =
-      mallopt(M_MMAP_THRESHOLD, static_cast<int>(SeuilTasMappageOctets)) == 1 &&
-      mallopt(M_TRIM_THRESHOLD, static_cast<int>(SeuilTasRestitutionOctets)) == 1;
+  const bool fixes = mallopt(M_MMAP_THRESHOLD, static_cast<int>(SeuilTasMappageOctets)) == 1 &&
+                     mallopt(M_TRIM_THRESHOLD, static_cast<int>(SeuilTasRestitutionOctets)) == 1;
   // Under the default thresholds such a block would have a mapping of its own, gone when freed.
   if (fixes && AResidentOctets > 0 && AResidentOctets < SeuilTasMappageOctets)
     RendreResident(AResidentOctets);

@@ -17,6 +17,8 @@
 #endif
 #endif
 
+namespace politique_tas_test {
+#ifndef VELMO_AVEC_ASAN
 namespace {
 
 constexpr std::size_t Mio = 1024 * 1024;
@@ -39,6 +41,9 @@ long FautesEnEcrivant(std::size_t AOctets) {
   return apres - avant;
 }
 
+}  // namespace
+#endif
+
 TEST(PolitiqueTas, CeQuiAEteRenduResidentSEcritSansFautesEtLaSuiteVientPageAPage) {
 #ifdef VELMO_AVEC_ASAN
   GTEST_SKIP() << "AddressSanitizer's allocator has no heap top of the C library's";
@@ -55,4 +60,4 @@ TEST(PolitiqueTas, CeQuiAEteRenduResidentSEcritSansFautesEtLaSuiteVientPageAPage
 #endif
 }
 
-}  // namespace
+}  // namespace politique_tas_test
