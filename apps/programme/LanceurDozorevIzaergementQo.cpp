@@ -17,7 +17,10 @@
 
 int main(int argc, char **argv) {
   // Before the first large allocation; a refusal leaves the library's own policy, which works.
-  (void)AppliquerPolitiqueTas();
+  // A start touches some 3.4 MB of the main thread's heap before its first frame shows (the
+  // toolkit, the services, the main form, the window's backing store): the first 3 MB are made
+  // resident at once rather than page by page.
+  (void)AppliquerPolitiqueTas(3u * 1024 * 1024);
   TLigneDeCommande::DefinirArguments(argc, argv);
   // Before the first resource string is loaded.
   InitialiserTraductions();

@@ -14,5 +14,11 @@ constexpr std::size_t SeuilTasMappageOctets = 32u * 1024 * 1024;
 constexpr std::size_t SeuilTasRestitutionOctets = 1024u * 1024 * 1024;
 
 // Sets the fixed thresholds; false when the C library refuses one (the default policy stays).
+// With AResidentOctets, the heap is also grown by that much at once and made resident in one
+// request to the system, for a program that knows it will touch that much of its heap soon: each
+// page first touched otherwise costs a trap into the system of its own (15 to 25 µs on the virtual
+// machines measured, against some 7 µs a page made resident together). The memory stays the
+// heap's free top, where the next allocations are carved; the thresholds keep it there. A system
+// that cannot make pages resident on request leaves them to come as they are touched.
 // Called once by a program's entry, before its first large allocation; any thread.
-bool AppliquerPolitiqueTas();
+bool AppliquerPolitiqueTas(std::size_t AResidentOctets = 0);

@@ -1,6 +1,7 @@
 // The program's style hooks under the dark style: an edit keeps its font's colour for its text
 // while the units' hooks are registered and takes the style's once their finalizers ran; a check
-// box over a coloured panel shows the panel behind its caption; the table serves the nearest
+// box over a coloured panel shows the panel behind its caption, painted as the panel keeps it or
+// not, and the panel keeps no image for it; the table serves the nearest
 // registered class.
 #include <gtest/gtest.h>
 
@@ -104,6 +105,45 @@ TEST_F(StyleHooks, UneCaseSurUnPanneauColoreMontreLePanneauDerriereSonLibelle) {
   image = c->GetWidget()->grab().toImage();
   EXPECT_EQ(Pixels(image, clWhite, fond), fond.width() * fond.height())
       << "without its hook the box paints its own colour";
+}
+
+// The panel behind the box is its own picture (frame and edge outside its client area, caption,
+// a bevel among its graphic children), whether it paints straight to the screen or keeps an image
+// of its picture; a panel that paints to the screen does not start keeping one for the box.
+TEST_F(StyleHooks, LeFondDUneCaseEstLImageDuPanneauQuIlGardeOuNonLaSienne) {
+  DemarrerQvRadioCheck();
+  QImage images[2];
+  for (const bool conservee : {false, true}) {
+    SCOPED_TRACE(conservee);
+    fiche_ = std::make_unique<TForm>(nullptr);
+    fiche_->SetBounds(40, 40, 400, 200);
+    auto *panneau = new TPanel(fiche_.get());
+    panneau->SetParent(fiche_.get());
+    panneau->SetBounds(10, 10, 300, 100);
+    panneau->SetParentBackground(false);
+    panneau->SetColor(RGB(0x20, 0x90, 0x40));
+    panneau->SetBorderStyle(bsSingle);
+    panneau->SetBevelKind(bkFlat);
+    panneau->SetCaption(u"Panneau du fond"_s);
+    auto *biseau = new TBevel(panneau);
+    biseau->SetParent(panneau);
+    biseau->SetShape(bsFrame);
+    biseau->SetBounds(200, 30, 60, 30);
+    auto *c = new TQvCheckBox(panneau);
+    c->SetAutoSize(false);
+    c->SetParent(panneau);
+    c->SetBounds(20, 38, 260, 20);
+    c->SetCaption(u"Case"_s);
+    if (conservee) (void)panneau->CopieSurface();
+    fiche_->Show();
+    images[conservee] = c->GetWidget()->grab().toImage();
+    EXPECT_EQ(panneau->GetSurfaceConservee(), conservee);
+    // The caption and the bevel show through on the right of the box's own caption.
+    const QRect droite(60, 0, 200, 20);
+    EXPECT_GT(Pixels(images[conservee], RGB(0x20, 0x90, 0x40), droite), 2000);
+    EXPECT_LT(Pixels(images[conservee], RGB(0x20, 0x90, 0x40), droite), 200 * 20);
+  }
+  EXPECT_EQ(images[0], images[1]);
 }
 
 TEST_F(StyleHooks, LaClasseLaPlusProcheEstServieQuelQueSoitLOrdreDesEnregistrements) {

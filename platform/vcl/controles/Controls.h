@@ -621,6 +621,13 @@ class TWinControl : public TControl {
   // Whether the window surface keeps an image of the picture (something drew or read it outside
   // the screen's paints); otherwise its paints go straight to the window's backing store.
   bool GetSurfaceConservee() const;
+  // Paints ARegion (widget coordinates) of the control's own picture with APainter, whose origin
+  // is the widget's, as a kept image of it holds it: on white, the non-client area, the
+  // background, Paint and the graphic children, not the windowed children. For a child that shows
+  // its parent behind it: the surface stays as it is, keeping no image for that. False, with
+  // nothing painted, when the surface keeps an image or a worker's layer waits for one: that
+  // picture is the kept one, which a render of the widget gives.
+  bool PeindreSansConserver(QPainter &APainter, const QRegion &ARegion);
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;

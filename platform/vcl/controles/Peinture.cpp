@@ -190,6 +190,25 @@ QRegion TWinControl::PartieCouverte() const {
   return couvert;
 }
 
+bool TWinControl::PeindreSansConserver(QPainter &APainter, const QRegion &ARegion) {
+  std::lock_guard l(FSurface->Verrou);
+  if (FSurface->Conservee || !FSurface->Calque.isNull()) return false;
+  const QRegion aPeindre = ARegion & QRect(0, 0, GetWidth(), GetHeight());
+  if (aPeindre.isEmpty()) return true;
+  APainter.save();
+  APainter.setClipRegion(aPeindre);
+  // A kept image starts white, and its first paint covers all that is asked.
+  for (const QRect &r : aPeindre) APainter.fillRect(r, Qt::white);
+  try {
+    PeindreRegion(APainter, aPeindre);
+  } catch (...) {
+    APainter.restore();
+    throw;
+  }
+  APainter.restore();
+  return true;
+}
+
 bool TWinControl::GetSurfaceConservee() const {
   std::lock_guard l(FSurface->Verrou);
   return FSurface->Conservee;

@@ -129,8 +129,16 @@ void DessinerFondParent(TWinControl *AControl, TCanvas &ACanvas) {
   const QPoint origine = widget->isAncestorOf(fond) || !fond->isAncestorOf(widget)
                              ? QPoint(AControl->GetLeft(), AControl->GetTop())
                              : widget->mapTo(fond, QPoint(0, 0));
-  // The parent's own paint only: its other children are not the background.
-  fond->render(&image, QPoint(), QRegion(QRect(origine, QSize(l, h))),
-               QWidget::DrawWindowBackground);
+  // The parent's own paint only: its other children are not the background. Painted straight
+  // into the image when the parent paints to the screen, so that it does not start keeping an
+  // image of its whole picture for a box's background.
+  const QRegion source(QRect(origine, QSize(l, h)));
+  bool peint;
+  {
+    QPainter peintre(&image);
+    peintre.translate(-origine);
+    peint = parent->PeindreSansConserver(peintre, source);
+  }
+  if (!peint) fond->render(&image, QPoint(), source, QWidget::DrawWindowBackground);
   if (QPainter *p = ACanvas.PeintrePret()) p->drawImage(0, 0, image);
 }
