@@ -141,6 +141,24 @@ class BTreeSet {
   // ALeaf is full and has a parent; AIndex (the insertion point) follows the values that stay.
   // True when room was made (nothing is allocated: it cannot fail).
   bool Deverser(Node *ALeaf, int32_t &AIndex);
+  // Moves values between the leaves AEnfant and AEnfant + 1 of AParent until the left one holds
+  // ANbGauche, sizes and separator following.
+  void Transferer(Node *AParent, int32_t AEnfant, int32_t ANbGauche);
+  // Child AEnfant of AParent, a leaf, has just split into AEnfant + 1: the two share evenly with
+  // a neighbour under the same parent (the right one when there is one), so that the split of a
+  // leaf beside a full one leaves three leaves two thirds full instead of two half full.
+  void RepartirEnTrois(Node *AParent, int32_t AEnfant);
+  // The inner node's children move with their sizes, the separators rotating through the
+  // parent; ANombre > 0 moves the right node's first children to the left one, < 0 the left
+  // one's last children to the right one.
+  void TransfererEnfants(Node *AParent, int32_t AEnfant, int32_t ANombre);
+  // Whether a sibling of ANode under the same parent has a free slot.
+  bool VoisinAvecPlace(const Node *ANode) const;
+  // ANode, an inner node one key over its maximum whose child AEnfantScinde has just split,
+  // gives children to a sibling with room (VoisinAvecPlace).
+  void DeverserInterne(Node *ANode, int32_t AEnfantScinde);
+  // The children from ADe on are at their index: each tells its parent's counts where it stands.
+  static void Replacer(Node *AParent, int32_t ADe);
 
   int32_t degre_;
   Node *root = nullptr;

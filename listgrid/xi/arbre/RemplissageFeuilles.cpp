@@ -1,10 +1,90 @@
 // Keeping the leaves full: before a full leaf splits, it hands values to a sibling under the same
-// parent that has room. A split leaves two half-full leaves that random insertions fill to about
-// two thirds on average, and appends at the end never fill again; sharing with a neighbour first
-// keeps the leaves fuller, so a set takes fewer bytes per value and fewer cache lines per search.
+// parent that has room, and when it must split, the new leaf and the split one share the values
+// of a full sibling as well. A split of one leaf leaves two half-full leaves that random
+// insertions fill to about two thirds on average, and appends at the end never fill again;
+// sharing with a neighbour first keeps the leaves fuller, so a set takes fewer bytes per value
+// and fewer cache lines per search.
 #include <algorithm>
+#include <cstring>
 
 #include "listgrid/xi/arbre/BTreeSet.h"
+
+void BTreeSet::Transferer(Node *AParent, int32_t AEnfant, int32_t ANbGauche) {
+  Node *g = AParent->children[AEnfant];
+  Node *d = AParent->children[AEnfant + 1];
+  const int32_t m = ANbGauche - g->keysCount;
+  if (m == 0) return;
+  if (g->isLeaf()) {
+    if (m > 0) {
+      Copier(g, g->keysCount, d, 0, m);
+      Deplacer(d, 0, m, d->keysCount - m);
+    } else {
+      Deplacer(d, -m, 0, d->keysCount);
+      Copier(d, 0, g, ANbGauche, -m);
+    }
+    g->size += m;
+    d->size -= m;
+    g->keysCount += m;
+    d->keysCount -= m;
+    // The right leaf's first value changed: it is the separator just before it.
+    Copier(AParent, AEnfant, d, 0, 1);
+  } else {
+    TransfererEnfants(AParent, AEnfant, m);
+  }
+  AParent->counts()[AEnfant] = g->size;
+  AParent->counts()[AEnfant + 1] = d->size;
+  AParent->InvaliderTotaux(AEnfant);
+}
+
+void BTreeSet::TransfererEnfants(Node *AParent, int32_t AEnfant, int32_t ANombre) {
+  Node *g = AParent->children[AEnfant];
+  Node *d = AParent->children[AEnfant + 1];
+  const int32_t ng = g->keysCount, nd = d->keysCount;
+  int32_t deplaces = 0;
+  if (ANombre > 0) {
+    // d's first ANombre children go to g's end; the parent's separator comes down before them
+    // and d's key ANombre - 1 goes up in its place.
+    const int32_t k = ANombre;
+    Poser(g, ng, AParent->keys()[AEnfant], CleA(AParent, AEnfant));
+    Copier(g, ng + 1, d, 0, k - 1);
+    Copier(AParent, AEnfant, d, k - 1, 1);
+    Deplacer(d, 0, k, nd - k);
+    for (int32_t i = 0; i < k; ++i) {
+      Node *e = d->children[i];
+      g->children[ng + 1 + i] = e;
+      g->counts()[ng + 1 + i] = d->counts()[i];
+      deplaces += d->counts()[i];
+      e->pParent = g;
+      e->placeDansParent = int16_t(ng + 1 + i);
+    }
+    std::memmove(d->children, d->children + k, std::size_t(nd + 1 - k) * sizeof(Node *));
+    std::memmove(d->counts(), d->counts() + k, std::size_t(nd + 1 - k) * sizeof(int32_t));
+    g->InvaliderTotaux(ng);
+  } else {
+    // g's last -ANombre children go to d's front, the separators rotating the other way.
+    const int32_t k = -ANombre;
+    Deplacer(d, k, 0, nd);
+    Poser(d, k - 1, AParent->keys()[AEnfant], CleA(AParent, AEnfant));
+    Copier(d, 0, g, ng - k + 1, k - 1);
+    Copier(AParent, AEnfant, g, ng - k, 1);
+    std::memmove(d->children + k, d->children, std::size_t(nd + 1) * sizeof(Node *));
+    std::memmove(d->counts() + k, d->counts(), std::size_t(nd + 1) * sizeof(int32_t));
+    for (int32_t i = 0; i < k; ++i) {
+      Node *e = g->children[ng + 1 - k + i];
+      d->children[i] = e;
+      d->counts()[i] = g->counts()[ng + 1 - k + i];
+      deplaces -= d->counts()[i];
+      e->pParent = d;
+    }
+    g->InvaliderTotaux(ng - k);
+  }
+  g->keysCount += ANombre;
+  d->keysCount -= ANombre;
+  g->size += deplaces;
+  d->size -= deplaces;
+  d->InvaliderTotaux(0);
+  Replacer(d, 0);
+}
 
 bool BTreeSet::Deverser(Node *ALeaf, int32_t &AIndex) {
   Node *p = ALeaf->pParent;
@@ -13,42 +93,74 @@ bool BTreeSet::Deverser(Node *ALeaf, int32_t &AIndex) {
   const int32_t max = FParams.maxkeys;
   // Only the values before the insertion point go left, and only those after it go right: the
   // new value stays in this leaf. Inserting at an end fills the sibling, so ascending appends
-  // leave full leaves behind them; elsewhere the room is shared.
+  // leave full leaves behind them; elsewhere the room is shared, one value at least, so that a
+  // leaf splits only beside full siblings.
   if (d > 0) {
     Node *g = p->children[d - 1];
-    const int32_t m = std::min((max - g->keysCount) / (AIndex < nb ? 2 : 1), AIndex);
+    const int32_t place = max - g->keysCount;
+    const int32_t m = std::min(std::max(place / (AIndex < nb ? 2 : 1), std::min(place, 1)), AIndex);
     if (m > 0) {
-      Copier(g, g->keysCount, ALeaf, 0, m);
-      g->keysCount += m;
-      g->size += m;
-      Deplacer(ALeaf, 0, m, nb - m);
-      ALeaf->keysCount -= m;
-      ALeaf->size -= m;
-      p->counts()[d - 1] = g->size;
-      p->counts()[d] = ALeaf->size;
-      p->InvaliderTotaux(d - 1);
-      // The leaf's first value changed: it is the separator just before it.
-      Copier(p, d - 1, ALeaf, 0, 1);
+      Transferer(p, d - 1, g->keysCount + m);
       AIndex -= m;
       return true;
     }
   }
   if (d < p->keysCount) {
     Node *dr = p->children[d + 1];
-    const int32_t m = std::min((max - dr->keysCount) / (AIndex > 0 ? 2 : 1), nb - AIndex);
+    const int32_t place = max - dr->keysCount;
+    const int32_t m =
+        std::min(std::max(place / (AIndex > 0 ? 2 : 1), std::min(place, 1)), nb - AIndex);
     if (m > 0) {
-      Deplacer(dr, m, 0, dr->keysCount);
-      Copier(dr, 0, ALeaf, nb - m, m);
-      dr->keysCount += m;
-      dr->size += m;
-      ALeaf->keysCount -= m;
-      ALeaf->size -= m;
-      p->counts()[d] = ALeaf->size;
-      p->counts()[d + 1] = dr->size;
-      p->InvaliderTotaux(d);
-      Copier(p, d, dr, 0, 1);
+      Transferer(p, d, nb - m);
       return true;
     }
   }
   return false;
+}
+
+void BTreeSet::RepartirEnTrois(Node *AParent, int32_t AEnfant) {
+  // The neighbour on the right when there is one: the leaves from AEnfant on are then the split
+  // one, the new one and that neighbour; else the one on the left, before the split one.
+  const bool aDroite = AEnfant + 2 <= AParent->keysCount;
+  if (!aDroite && AEnfant == 0) return;
+  const int32_t premier = aDroite ? AEnfant : AEnfant - 1;
+  Node *const *e = AParent->children + premier;
+  const int32_t total = e[0]->keysCount + e[1]->keysCount + e[2]->keysCount;
+  const int32_t tiers = total / 3;
+  // The full neighbour gives first, so that no leaf holds more than its slots in between.
+  if (aDroite) {
+    Transferer(AParent, premier + 1, e[1]->keysCount + e[2]->keysCount - tiers);
+    Transferer(AParent, premier, total - 2 * tiers);
+  } else {
+    Transferer(AParent, premier, tiers);
+    Transferer(AParent, premier + 1, tiers);
+  }
+}
+
+bool BTreeSet::VoisinAvecPlace(const Node *ANode) const {
+  const Node *p = ANode->pParent;
+  if (!p) return false;
+  const int32_t d = ANode->placeDansParent;
+  return (d > 0 && p->children[d - 1]->keysCount < FParams.maxkeys) ||
+         (d < p->keysCount && p->children[d + 1]->keysCount < FParams.maxkeys);
+}
+
+void BTreeSet::DeverserInterne(Node *ANode, int32_t AEnfantScinde) {
+  Node *p = ANode->pParent;
+  const int32_t d = ANode->placeDansParent;
+  const int32_t nb = ANode->keysCount;
+  const int32_t max = FParams.maxkeys;
+  // As for the leaves: a split at one end fills the sibling on the other side, so that nodes
+  // growing in order stay full behind them; elsewhere half the room, one child at least.
+  if (d > 0 && p->children[d - 1]->keysCount < max) {
+    Node *g = p->children[d - 1];
+    const int32_t place = max - g->keysCount;
+    const int32_t m = AEnfantScinde + 1 == nb ? place : std::max(place / 2, 1);
+    Transferer(p, d - 1, g->keysCount + m);
+  } else {
+    Node *dr = p->children[d + 1];
+    const int32_t place = max - dr->keysCount;
+    const int32_t m = AEnfantScinde == 0 ? place : std::max(place / 2, 1);
+    Transferer(p, d, nb - m);
+  }
 }
