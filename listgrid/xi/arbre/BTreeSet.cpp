@@ -271,9 +271,9 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
   int32_t nb = 0;
   // A full leaf that cannot give to a sibling splits and shares with a full sibling, unless the
   // value goes at one of its ends: values coming in order then leave full leaves behind them.
-  bool enTrois = false;
+  bool partage = false;
   if (ALeaf->keysCount >= FParams.maxkeys && ALeaf->pParent && !Deverser(ALeaf, AIndex))
-    enTrois = AIndex > 0 && AIndex < ALeaf->keysCount;
+    partage = AIndex > 0 && AIndex < ALeaf->keysCount;
   // An inner node that fills up gives children to a sibling with room instead of splitting: the
   // splits stop below it.
   try {
@@ -307,7 +307,7 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
     Node *p = n->pParent;
     const int32_t place = n->placeDansParent;
     Scinder(p, place, nouveaux[std::size_t(suivant++)]);
-    if (enTrois && n == ALeaf) RepartirEnTrois(p, place);
+    if (partage && n == ALeaf) RepartirAvecVoisines(p, place);
     placeScindee = place;
     n = p;
   }

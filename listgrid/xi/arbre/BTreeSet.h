@@ -145,9 +145,10 @@ class BTreeSet {
   // ANbGauche, sizes and separator following.
   void Transferer(Node *AParent, int32_t AEnfant, int32_t ANbGauche);
   // Child AEnfant of AParent, a leaf, has just split into AEnfant + 1: the two share evenly with
-  // a neighbour under the same parent (the right one when there is one), so that the split of a
-  // leaf beside a full one leaves three leaves two thirds full instead of two half full.
-  void RepartirEnTrois(Node *AParent, int32_t AEnfant);
+  // their neighbours under the same parent, so that the split of a leaf between full ones leaves
+  // four leaves three quarters full (three two thirds full at an end of the parent) instead of
+  // two half full.
+  void RepartirAvecVoisines(Node *AParent, int32_t AEnfant);
   // The inner node's children move with their sizes, the separators rotating through the
   // parent; ANombre > 0 moves the right node's first children to the left one, < 0 the left
   // one's last children to the right one.

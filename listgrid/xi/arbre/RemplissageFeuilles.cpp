@@ -1,6 +1,6 @@
 // Keeping the leaves full: before a full leaf splits, it hands values to a sibling under the same
 // parent that has room, and when it must split, the new leaf and the split one share the values
-// of a full sibling as well. A split of one leaf leaves two half-full leaves that random
+// of their full siblings as well. A split of one leaf leaves two half-full leaves that random
 // insertions fill to about two thirds on average, and appends at the end never fill again;
 // sharing with a neighbour first keeps the leaves fuller, so a set takes fewer bytes per value
 // and fewer cache lines per search.
@@ -118,23 +118,21 @@ bool BTreeSet::Deverser(Node *ALeaf, int32_t &AIndex) {
   return false;
 }
 
-void BTreeSet::RepartirEnTrois(Node *AParent, int32_t AEnfant) {
-  // The neighbour on the right when there is one: the leaves from AEnfant on are then the split
-  // one, the new one and that neighbour; else the one on the left, before the split one.
-  const bool aDroite = AEnfant + 2 <= AParent->keysCount;
-  if (!aDroite && AEnfant == 0) return;
-  const int32_t premier = aDroite ? AEnfant : AEnfant - 1;
-  Node *const *e = AParent->children + premier;
-  const int32_t total = e[0]->keysCount + e[1]->keysCount + e[2]->keysCount;
-  const int32_t tiers = total / 3;
-  // The full neighbour gives first, so that no leaf holds more than its slots in between.
-  if (aDroite) {
-    Transferer(AParent, premier + 1, e[1]->keysCount + e[2]->keysCount - tiers);
-    Transferer(AParent, premier, total - 2 * tiers);
-  } else {
-    Transferer(AParent, premier, tiers);
-    Transferer(AParent, premier + 1, tiers);
-  }
+void BTreeSet::RepartirAvecVoisines(Node *AParent, int32_t AEnfant) {
+  const bool gauche = AEnfant > 0, droite = AEnfant + 2 <= AParent->keysCount;
+  if (!gauche && !droite) return;
+  Node *const *e = AParent->children;
+  const int32_t premier = gauche ? AEnfant - 1 : AEnfant;
+  const int32_t nb = 2 + int32_t(gauche) + int32_t(droite);
+  int32_t total = 0;
+  for (int32_t i = premier; i < premier + nb; ++i) total += e[i]->keysCount;
+  const int32_t part = total / nb;
+  // The full neighbours give first, each to the half-full leaf beside it, so that no leaf holds
+  // more than its slots in between; the two halves then share what they hold.
+  if (gauche) Transferer(AParent, AEnfant - 1, part);
+  if (droite)
+    Transferer(AParent, AEnfant + 1, e[AEnfant + 1]->keysCount + e[AEnfant + 2]->keysCount - part);
+  Transferer(AParent, AEnfant, e[AEnfant]->keysCount + e[AEnfant + 1]->keysCount - part);
 }
 
 bool BTreeSet::VoisinAvecPlace(const Node *ANode) const {

@@ -521,7 +521,7 @@ void RemplirDeuxFeuilles(BTreeSet &s, bool APremierePleine, bool ASecondePleine,
 
 // A full leaf first hands values to a sibling with room (all the room when the new value goes at
 // an end of the leaf, half of it elsewhere, never the values on the other side of the new one),
-// and splits only when neither sibling has room, then shares evenly with that full sibling unless
+// and splits only when neither sibling has room, then shares evenly with its full siblings unless
 // the new value went at an end; a leaf below its minimum takes half of what its sibling holds
 // above its own count. Every shape is then walked for every invariant.
 TEST(BTreeSet, UneFeuillePleineDonneASaVoisineEtUneFeuilleVideePrendLaMoitie) {
@@ -537,7 +537,7 @@ TEST(BTreeSet, UneFeuillePleineDonneASaVoisineEtUneFeuilleVideePrendLaMoitie) {
       {"en fin de la seconde, tout vers la gauche", false, true, {645}, {}, {63, 33}},
       {"pres du debut de la seconde, ce qui precede", false, true, {335}, {}, {34, 62}},
       {"deux pleines, la premiere se scinde avec la seconde", true, true, {15}, {}, {43, 42, 42}},
-      {"deux pleines, la seconde se scinde avec la premiere", true, true, {635}, {}, {42, 42, 43}},
+      {"deux pleines, la seconde se scinde avec la premiere", true, true, {635}, {}, {42, 43, 42}},
       {"deux pleines, en fin de la seconde, elle seule se scinde",
        true,
        true,
@@ -687,6 +687,12 @@ TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
   };
   const std::vector<Cas> cas = {
       {"une feuille donne a gauche", 40, {10}, {105}, {}, {{1}, {3, 3}, {5, 5, 5, 5, 5, 5, 5, 5}}},
+      {"une feuille entre deux pleines se scinde avec elles",
+       40,
+       {},
+       {75},
+       {},
+       {{1}, {4, 3}, {4, 4, 4, 4, 5, 5, 5, 5, 5}}},
       {"une feuille prend a droite",
        40,
        {10, 20, 30},
@@ -717,7 +723,7 @@ TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
        Dizaines(40, 62),
        {815, 825, 835},
        {},
-       {{2}, {5, 4, 5}, {5, 5, 5, 5, 5, 5, 5, 2, 2, 3, 5, 5, 5, 3, 3, 4, 3}}},
+       {{2}, {5, 3, 5}, {5, 5, 5, 5, 5, 5, 5, 2, 2, 3, 5, 5, 4, 5, 5, 4}}},
       {"un noeud interne donne a droite",
        90,
        Dizaines(20, 42),
