@@ -1,9 +1,10 @@
-// Keeping the leaves full: before a full leaf splits, it hands values to a sibling under the same
+// Keeping the nodes full: before a full leaf splits, it hands values to a sibling under the same
 // parent that has room, and when it must split, the new leaf and the split one share the values
-// of their full siblings as well. A split of one leaf leaves two half-full leaves that random
-// insertions fill to about two thirds on average, and appends at the end never fill again;
-// sharing with a neighbour first keeps the leaves fuller, so a set takes fewer bytes per value
-// and fewer cache lines per search.
+// of their full siblings as well; an inner node gives children to a sibling with room the same
+// way. A split of one leaf leaves two half-full leaves that random insertions fill to about two
+// thirds on average, and appends at the end never fill again; sharing with the neighbours keeps
+// the nodes fuller, so a set takes fewer bytes per value and fewer cache lines per search. The
+// same moves of values and children serve the rebalancing after a removal.
 #include <algorithm>
 #include <cstring>
 
