@@ -274,11 +274,12 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
   bool partage = false;
   if (ALeaf->keysCount >= FParams.maxkeys && ALeaf->pParent && !Deverser(ALeaf, AIndex))
     partage = AIndex > 0 && AIndex < ALeaf->keysCount;
-  // An inner node that fills up gives children to a sibling with room instead of splitting: the
-  // splits stop below it.
+  // An inner node that fills up in order gives children to a sibling with room instead of
+  // splitting: the splits stop below it.
   try {
-    for (Node *n = ALeaf; n && n->keysCount >= FParams.maxkeys; n = n->pParent) {
-      if (n != ALeaf && VoisinAvecPlace(n)) break;
+    for (Node *n = ALeaf, *enfant = nullptr; n && n->keysCount >= FParams.maxkeys;
+         enfant = n, n = n->pParent) {
+      if (enfant && VoisinAvecPlace(n, enfant->placeDansParent)) break;
       nouveaux[std::size_t(nb)] = n->isLeaf() ? NouvelleFeuille() : NouveauNoeudInterne();
       ++nb;
       if (n == root) nouvelleRacine = NouveauNoeudInterne();

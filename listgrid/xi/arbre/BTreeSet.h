@@ -153,10 +153,14 @@ class BTreeSet {
   // parent; ANombre > 0 moves the right node's first children to the left one, < 0 the left
   // one's last children to the right one.
   void TransfererEnfants(Node *AParent, int32_t AEnfant, int32_t ANombre);
-  // Whether a sibling of ANode under the same parent has a free slot.
-  bool VoisinAvecPlace(const Node *ANode) const;
-  // ANode, an inner node one key over its maximum whose child AEnfantScinde has just split,
-  // gives children to a sibling with room (VoisinAvecPlace).
+  // Whether ANode, a full inner node whose child AEnfant is about to split, gives children to a
+  // sibling instead of splitting: only when that child is its last (its first) and the sibling on
+  // its left (its right) has room, as values coming in order make it. Under random insertions
+  // inner nodes split as before: fuller ones made every search count more keys a level (about
+  // a tenth slower at 10^6 values) for a quarter of a byte per value.
+  bool VoisinAvecPlace(const Node *ANode, int32_t AEnfant) const;
+  // ANode, an inner node one key over its maximum whose child AEnfantScinde has just split (and
+  // for which VoisinAvecPlace answered True), fills that sibling.
   void DeverserInterne(Node *ANode, int32_t AEnfantScinde);
   // The children from ADe on are at their index: each tells its parent's counts where it stands.
   static void Replacer(Node *AParent, int32_t ADe);

@@ -136,30 +136,23 @@ void BTreeSet::RepartirAvecVoisines(Node *AParent, int32_t AEnfant) {
   Transferer(AParent, AEnfant, e[AEnfant]->keysCount + e[AEnfant + 1]->keysCount - part);
 }
 
-bool BTreeSet::VoisinAvecPlace(const Node *ANode) const {
+bool BTreeSet::VoisinAvecPlace(const Node *ANode, int32_t AEnfant) const {
   const Node *p = ANode->pParent;
   if (!p) return false;
   const int32_t d = ANode->placeDansParent;
-  return (d > 0 && p->children[d - 1]->keysCount < FParams.maxkeys) ||
-         (d < p->keysCount && p->children[d + 1]->keysCount < FParams.maxkeys);
+  return (AEnfant == ANode->keysCount && d > 0 &&
+          p->children[d - 1]->keysCount < FParams.maxkeys) ||
+         (AEnfant == 0 && d < p->keysCount && p->children[d + 1]->keysCount < FParams.maxkeys);
 }
 
 void BTreeSet::DeverserInterne(Node *ANode, int32_t AEnfantScinde) {
   Node *p = ANode->pParent;
   const int32_t d = ANode->placeDansParent;
   const int32_t nb = ANode->keysCount;
-  const int32_t max = FParams.maxkeys;
-  // As for the leaves: a split at one end fills the sibling on the other side, so that nodes
-  // growing in order stay full behind them; elsewhere half the room, one child at least.
-  if (d > 0 && p->children[d - 1]->keysCount < max) {
-    Node *g = p->children[d - 1];
-    const int32_t place = max - g->keysCount;
-    const int32_t m = AEnfantScinde + 1 == nb ? place : std::max(place / 2, 1);
-    Transferer(p, d - 1, g->keysCount + m);
-  } else {
-    Node *dr = p->children[d + 1];
-    const int32_t place = max - dr->keysCount;
-    const int32_t m = AEnfantScinde == 0 ? place : std::max(place / 2, 1);
-    Transferer(p, d, nb - m);
-  }
+  // All the room of the sibling on the other side of the split: nodes growing in order stay full
+  // behind them.
+  if (AEnfantScinde + 1 == nb && d > 0 && p->children[d - 1]->keysCount < FParams.maxkeys)
+    Transferer(p, d - 1, FParams.maxkeys);
+  else
+    Transferer(p, d, nb - (FParams.maxkeys - p->children[d + 1]->keysCount));
 }
