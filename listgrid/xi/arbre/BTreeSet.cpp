@@ -23,12 +23,12 @@ constexpr int32_t TailleInterne(int32_t degre, bool avecCles) {
 }
 // A node's offsets to its sizes and totals are 16-bit fields.
 static_assert(TailleInterne(BTreeSet::DegreMax, true) <= INT16_MAX);
-// The children from ADe on are at their index: each tells its parent's counts where it stands.
-void Replacer(Node *AParent, int32_t ADe) {
+}  // namespace
+
+void BTreeSet::Replacer(Node *AParent, int32_t ADe) {
   for (int32_t i = ADe; i <= AParent->keysCount; ++i)
     AParent->children[i]->placeDansParent = int16_t(i);
 }
-}  // namespace
 
 BTreeSet::BTreeSet(int32_t degree, NodeComparer AComparer, FonctionCle ACle)
     : degre_(degree),
@@ -269,9 +269,17 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
   std::array<Node *, ProfondeurMax> nouveaux;
   Node *nouvelleRacine = nullptr;
   int32_t nb = 0;
-  if (ALeaf->keysCount >= FParams.maxkeys && ALeaf->pParent) Deverser(ALeaf, AIndex);
+  // A full leaf that cannot give to a sibling splits and shares with a full sibling, unless the
+  // value goes at one of its ends: values coming in order then leave full leaves behind them.
+  bool partage = false;
+  if (ALeaf->keysCount >= FParams.maxkeys && ALeaf->pParent && !Deverser(ALeaf, AIndex))
+    partage = AIndex > 0 && AIndex < ALeaf->keysCount;
+  // An inner node that fills up in order gives children to a sibling with room instead of
+  // splitting: the splits stop below it.
   try {
-    for (Node *n = ALeaf; n && n->keysCount >= FParams.maxkeys; n = n->pParent) {
+    for (Node *n = ALeaf, *enfant = nullptr; n && n->keysCount >= FParams.maxkeys;
+         enfant = n, n = n->pParent) {
+      if (enfant && VoisinAvecPlace(n, enfant->placeDansParent)) break;
       nouveaux[std::size_t(nb)] = n->isLeaf() ? NouvelleFeuille() : NouveauNoeudInterne();
       ++nb;
       if (n == root) nouvelleRacine = NouveauNoeudInterne();
@@ -286,8 +294,9 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
   AjouterATailles(ALeaf, 1);
   if (AIndex == 0 && ALeaf->pParent) MettreAJourSeparateurMin(ALeaf, AVal, ACle);
   Node *n = ALeaf;
-  int32_t suivant = 0;
+  int32_t suivant = 0, placeScindee = 0;
   while (n->keysCount > FParams.maxkeys) {
+    if (suivant == nb) return DeverserInterne(n, placeScindee);
     if (n == root) {
       Node *r = nouvelleRacine;
       r->children[0] = n;
@@ -297,7 +306,10 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
       root = r;
     }
     Node *p = n->pParent;
-    Scinder(p, n->placeDansParent, nouveaux[std::size_t(suivant++)]);
+    const int32_t place = n->placeDansParent;
+    Scinder(p, place, nouveaux[std::size_t(suivant++)]);
+    if (partage && n == ALeaf) RepartirAvecVoisines(p, place);
+    placeScindee = place;
     n = p;
   }
 }
@@ -372,77 +384,15 @@ void BTreeSet::Equilibrer(Node *ANode) {
     int32_t d = n->placeDansParent;
     Node *g = d > 0 ? p->children[d - 1] : nullptr;
     Node *dr = d < p->keysCount ? p->children[d + 1] : nullptr;
+    // A leaf takes half the difference, not one value: left at its minimum it would come back
+    // here at its very next removal, each time reading a sibling it has no other use for. An
+    // inner node takes one child.
     if (g && g->keysCount > FParams.minkeys) {
-      if (n->isLeaf()) {
-        // Half the difference, not one value: a leaf left at its minimum would come back here
-        // at its very next removal, each time reading a sibling it has no other use for.
-        const int32_t m = (g->keysCount - n->keysCount) / 2;
-        Deplacer(n, m, 0, n->keysCount);
-        g->keysCount -= m;
-        Copier(n, 0, g, g->keysCount, m);
-        n->keysCount += m;
-        n->size += m;
-        g->size -= m;
-        Copier(p, d - 1, n, 0, 1);
-      } else {
-        Deplacer(n, 1, 0, n->keysCount);
-        Node *e = g->children[g->keysCount];
-        int32_t *tn = n->counts();
-        const int32_t te = g->counts()[g->keysCount];
-        std::memmove(n->children + 1, n->children, std::size_t(n->keysCount + 1) * sizeof(Node *));
-        std::memmove(tn + 1, tn, std::size_t(n->keysCount + 1) * sizeof(int32_t));
-        n->children[0] = e;
-        tn[0] = te;
-        e->pParent = n;
-        Copier(n, 0, p, d - 1, 1);
-        ++n->keysCount;
-        n->InvaliderTotaux(0);
-        Replacer(n, 0);
-        --g->keysCount;
-        g->InvaliderTotaux(g->keysCount);
-        Copier(p, d - 1, g, g->keysCount, 1);
-        n->size += te;
-        g->size -= te;
-      }
-      p->counts()[d - 1] = g->size;
-      p->counts()[d] = n->size;
-      p->InvaliderTotaux(d - 1);
+      Transferer(p, d - 1, g->keysCount - (n->isLeaf() ? (g->keysCount - n->keysCount) / 2 : 1));
       return;
     }
     if (dr && dr->keysCount > FParams.minkeys) {
-      if (n->isLeaf()) {
-        const int32_t m = (dr->keysCount - n->keysCount) / 2;
-        Copier(n, n->keysCount, dr, 0, m);
-        n->keysCount += m;
-        dr->keysCount -= m;
-        Deplacer(dr, 0, m, dr->keysCount);
-        n->size += m;
-        dr->size -= m;
-        Copier(p, d, dr, 0, 1);
-      } else {
-        Node *e = dr->children[0];
-        int32_t *tdr = dr->counts();
-        const int32_t te = tdr[0];
-        Copier(n, n->keysCount++, p, d, 1);
-        n->children[n->keysCount] = e;
-        n->counts()[n->keysCount] = te;
-        e->pParent = n;
-        e->placeDansParent = int16_t(n->keysCount);
-        n->InvaliderTotaux(n->keysCount - 1);
-        Copier(p, d, dr, 0, 1);
-        --dr->keysCount;
-        Deplacer(dr, 0, 1, dr->keysCount);
-        std::memmove(dr->children, dr->children + 1,
-                     std::size_t(dr->keysCount + 1) * sizeof(Node *));
-        std::memmove(tdr, tdr + 1, std::size_t(dr->keysCount + 1) * sizeof(int32_t));
-        dr->InvaliderTotaux(0);
-        Replacer(dr, 0);
-        n->size += te;
-        dr->size -= te;
-      }
-      p->counts()[d] = n->size;
-      p->counts()[d + 1] = dr->size;
-      p->InvaliderTotaux(d);
+      Transferer(p, d, n->keysCount + (n->isLeaf() ? (dr->keysCount - n->keysCount) / 2 : 1));
       return;
     }
     Fusionner(p, g ? d - 1 : d);

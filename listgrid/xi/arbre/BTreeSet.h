@@ -141,6 +141,29 @@ class BTreeSet {
   // ALeaf is full and has a parent; AIndex (the insertion point) follows the values that stay.
   // True when room was made (nothing is allocated: it cannot fail).
   bool Deverser(Node *ALeaf, int32_t &AIndex);
+  // Moves values between the leaves AEnfant and AEnfant + 1 of AParent until the left one holds
+  // ANbGauche, sizes and separator following.
+  void Transferer(Node *AParent, int32_t AEnfant, int32_t ANbGauche);
+  // Child AEnfant of AParent, a leaf, has just split into AEnfant + 1: the two share evenly with
+  // their neighbours under the same parent, so that the split of a leaf between full ones leaves
+  // four leaves three quarters full (three two thirds full at an end of the parent) instead of
+  // two half full.
+  void RepartirAvecVoisines(Node *AParent, int32_t AEnfant);
+  // The inner node's children move with their sizes, the separators rotating through the
+  // parent; ANombre > 0 moves the right node's first children to the left one, < 0 the left
+  // one's last children to the right one.
+  void TransfererEnfants(Node *AParent, int32_t AEnfant, int32_t ANombre);
+  // Whether ANode, a full inner node whose child AEnfant is about to split, gives children to a
+  // sibling instead of splitting: only when that child is its last (its first) and the sibling on
+  // its left (its right) has room, as values coming in order make it. Under random insertions
+  // inner nodes split as before: fuller ones made every search count more keys a level (about
+  // a tenth slower at 10^6 values) for a quarter of a byte per value.
+  bool VoisinAvecPlace(const Node *ANode, int32_t AEnfant) const;
+  // ANode, an inner node one key over its maximum whose child AEnfantScinde has just split (and
+  // for which VoisinAvecPlace answered True), fills that sibling.
+  void DeverserInterne(Node *ANode, int32_t AEnfantScinde);
+  // The children from ADe on are at their index: each tells its parent's counts where it stands.
+  static void Replacer(Node *AParent, int32_t ADe);
 
   int32_t degre_;
   Node *root = nullptr;

@@ -521,8 +521,9 @@ void RemplirDeuxFeuilles(BTreeSet &s, bool APremierePleine, bool ASecondePleine,
 
 // A full leaf first hands values to a sibling with room (all the room when the new value goes at
 // an end of the leaf, half of it elsewhere, never the values on the other side of the new one),
-// and splits only when neither sibling has room; a leaf below its minimum takes half of what its
-// sibling holds above its own count. Every shape is then walked for every invariant.
+// and splits only when neither sibling has room, then shares evenly with its full siblings unless
+// the new value went at an end; a leaf below its minimum takes half of what its sibling holds
+// above its own count. Every shape is then walked for every invariant.
 TEST(BTreeSet, UneFeuillePleineDonneASaVoisineEtUneFeuilleVideePrendLaMoitie) {
   struct Cas {
     const char *nom;
@@ -535,8 +536,14 @@ TEST(BTreeSet, UneFeuillePleineDonneASaVoisineEtUneFeuilleVideePrendLaMoitie) {
       {"en tete de la premiere, tout vers la droite", true, false, {5}, {}, {33, 63}},
       {"en fin de la seconde, tout vers la gauche", false, true, {645}, {}, {63, 33}},
       {"pres du debut de la seconde, ce qui precede", false, true, {335}, {}, {34, 62}},
-      {"deux pleines, la premiere se scinde", true, true, {15}, {}, {32, 32, 63}},
-      {"deux pleines, la seconde se scinde", true, true, {645}, {}, {63, 32, 32}},
+      {"deux pleines, la premiere se scinde avec la seconde", true, true, {15}, {}, {43, 42, 42}},
+      {"deux pleines, la seconde se scinde avec la premiere", true, true, {635}, {}, {42, 43, 42}},
+      {"deux pleines, en fin de la seconde, elle seule se scinde",
+       true,
+       true,
+       {645},
+       {},
+       {63, 32, 32}},
       {"la premiere videe prend a droite", false, true, {}, {10, 20}, {46, 47}},
       {"la seconde videe prend a gauche", true, false, {}, {330, 340}, {47, 46}},
       {"deux egales a un pres", false, false, {}, {330, 340}, {31, 31}},
@@ -666,8 +673,9 @@ std::vector<std::vector<int32_t>> Niveaux(const Node *racine) {
 
 // Every rank and the rank of every position after each kind of change that moves children or
 // values between nodes (each updating the sizes the parents keep its own way), then after the
-// level around it is rolled back. Degree 3, values 10, 20, ... added in order, a few removals to
-// bring the tree to the shape the change needs; the shape after the change shows it happened.
+// level around it is rolled back. Degree 3, values 10, 20, ... added in order (which leaves full
+// inner nodes behind), a few removals to bring the tree to the shape the change needs; the shape
+// after the change shows it happened.
 TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
   using N = std::vector<std::vector<int32_t>>;
   struct Cas {
@@ -679,6 +687,12 @@ TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
   };
   const std::vector<Cas> cas = {
       {"une feuille donne a gauche", 40, {10}, {105}, {}, {{1}, {3, 3}, {5, 5, 5, 5, 5, 5, 5, 5}}},
+      {"une feuille entre deux pleines se scinde avec elles",
+       40,
+       {},
+       {75},
+       {},
+       {{1}, {4, 3}, {4, 4, 4, 4, 5, 5, 5, 5, 5}}},
       {"une feuille prend a droite",
        40,
        {10, 20, 30},
@@ -690,7 +704,7 @@ TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
        {600, 590, 580},
        {},
        {570},
-       {{2}, {3, 3, 3}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 3}}},
+       {{1}, {5, 5}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 3}}},
       {"deux feuilles fusionnent",
        40,
        Dizaines(1, 6),
@@ -703,25 +717,37 @@ TEST(BTreeSet, LesRangsSuiventChaqueGenreDeChangementEtSonRollback) {
        {},
        {910},
        {},
-       {{4}, {3, 3, 3, 3, 2}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 3}}},
+       {{3}, {5, 5, 3, 2}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 3}}},
+      {"un noeud interne plein en fin d'ajouts donne a gauche",
+       90,
+       Dizaines(40, 62),
+       {910, 920, 930},
+       {},
+       {{2}, {5, 5, 3}, {5, 5, 5, 5, 5, 5, 5, 2, 2, 3, 5, 5, 5, 5, 3, 5}}},
+      {"un noeud interne plein en tete d'ajouts donne a droite",
+       90,
+       Dizaines(20, 42),
+       {15, 25, 35},
+       {},
+       {{2}, {4, 5, 5}, {3, 3, 4, 3, 5, 2, 2, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5}}},
       {"un noeud interne prend a droite",
        90,
-       Dizaines(1, 11),
+       Dizaines(1, 21),
        {},
-       {120},
-       {{3}, {2, 2, 3, 5}, {3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}}},
+       {220},
+       {{2}, {2, 4, 5}, {3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}}},
       {"un noeud interne prend a gauche",
        60,
-       Descendant(Dizaines(50, 60)),
+       Descendant(Dizaines(40, 60)),
        {},
-       {490},
-       {{2}, {3, 2, 2}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 3}}},
+       {390},
+       {{1}, {4, 2}, {5, 5, 5, 5, 5, 5, 5, 3}}},
       {"deux noeuds internes fusionnent",
        90,
-       Dizaines(1, 17),
+       Dizaines(1, 36),
        {},
-       {180},
-       {{2}, {4, 3, 5}, {2, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}}},
+       {370},
+       {{1}, {4, 5}, {3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}}},
       {"la racine descend d'un niveau", 40, Dizaines(1, 17), {}, {180}, {{4}, {2, 5, 5, 5, 5}}},
   };
   for (const Cas &c : cas) {
