@@ -2,14 +2,7 @@
 
 #include <mutex>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMO_AVEC_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMO_AVEC_ASAN 1
-#endif
+#include "tests/support/AvecAsan.h"
 
 #ifdef VELMO_AVEC_ASAN
 // The sanitizer runtime's hook interface (its header is not installed with every compiler).

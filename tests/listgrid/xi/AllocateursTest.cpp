@@ -10,14 +10,7 @@
 #include "listgrid/xi/memoire/AllocateurParBloc.h"
 #include "listgrid/xi/memoire/AllocateurRawObjects.h"
 #include "platform/base/Exceptions.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMO_AVEC_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMO_AVEC_ASAN 1
-#endif
-#endif
+#include "tests/support/AvecAsan.h"
 
 namespace {
 

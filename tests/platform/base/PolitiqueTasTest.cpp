@@ -8,14 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/PolitiqueTas.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMO_AVEC_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMO_AVEC_ASAN 1
-#endif
-#endif
+#include "tests/support/AvecAsan.h"
 
 namespace politique_tas_test {
 #ifndef VELMO_AVEC_ASAN
