@@ -192,10 +192,11 @@ class TMergeSort {
 
     // By bisection. The item stays in place while it is compared, so an exception leaves a
     // permutation. Among the L + 1 places of an item after a sorted prefix of L, the first
-    // comparison leaves a power of two of them and each later one halves them: always ceil(log2(L +
-    // 1)) comparisons, the most a bisection needs, so the loop's end never depends on the answers
-    // (a bisection stopping as soon as its bounds meet took one step fewer on some items, and
-    // its end was guessed wrong about once an item). Every compared item is below start.
+    // comparison leaves a power of two of them and each later one halves them: always
+    // ceil(log2(L + 1)) comparisons, the most a bisection needs, so the loop's end never depends
+    // on the answers (a bisection stopping as soon as its bounds meet took one step fewer on some
+    // items, and its end was guessed wrong about once an item). Every compared item is below
+    // start.
     //
     // The comparisons and the equal answers are counted in locals and added to the sort's
     // totals once the run is complete: members updated at every step were kept in memory, a
