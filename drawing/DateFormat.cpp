@@ -133,13 +133,6 @@ QString FormaterDateHeure(TypeDateTimeFormat AOptions, TDateTime ADate) {
   return r;
 }
 
-void AjouterDateHeure(QString &ALigne, TypeDateTimeFormat AOptions, TDateTime ADate) {
-  if (AOptions.Contains(dfAvecHeures))
-    ALigne += FormaterDateHeure(AOptions, ADate);
-  else
-    AjouterFormatDateTime(ALigne, FormatDate(AOptions), ADate, FormatSettings());
-}
-
 void TAjoutDatesHeures::Ajouter(TTamponTexte &ASortie, TypeDateTimeFormat AOptions,
                                 TDateTime ADate) {
   if (AOptions.Contains(dfAvecHeures)) {

@@ -10,15 +10,12 @@
 #include "platform/base/DateTimeLigne.h"
 #include "platform/base/TamponTexte.h"
 
-// The text FormaterDateHeure gives, appended to ALigne, with no string of its own.
-void AjouterDateHeure(QString &ALigne, TypeDateTimeFormat AOptions, TDateTime ADate);
-
 // Dates written one after another into lines under the process's regional settings (a copy of a
 // list writes a date per row, each column's dates with the same options): the format of each
 // options met is read once and kept. The settings must not change while it is used.
 class TAjoutDatesHeures {
  public:
-  // What AjouterDateHeure appends, gathered in ASortie.
+  // The text FormaterDateHeure gives, gathered in ASortie.
   void Ajouter(TTamponTexte &ASortie, TypeDateTimeFormat AOptions, TDateTime ADate);
 
  private:

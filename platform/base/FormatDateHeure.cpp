@@ -215,11 +215,7 @@ QString FormatDateTime(const QString &AFormat, TDateTime ADate) {
 
 QString FormatDateTime(const QString &AFormat, TDateTime ADate, const TFormatSettings &ASettings) {
   QString r;
-  TTamponTexte texte(r);
-  const TDateDecodee d = Decoder(ADate);
-  TSortieDirecte sortie{texte, d, ASettings};
-  Parcourir(AFormat, ASettings, sortie, 0);
-  texte.Vider();
+  AjouterFormatDateTime(r, AFormat, ADate, ASettings);
   return r;
 }
 
