@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include "platform/base/Format.h"
+#include "platform/crypto/AesProcesseur.h"
 #include "platform/crypto/PointeursOpenSsl.h"
 #include "platform/base/ResourceString.h"
 
@@ -76,7 +77,13 @@ struct THachage final : TObjetBCrypt {
 
 struct TCle final : TObjetBCrypt {
   TCle() : TObjetBCrypt(TypeGenre::Cle) {}
-  ~TCle() override { OPENSSL_cleanse(Materiel, sizeof Materiel); }
+  ~TCle() override {
+    OPENSSL_cleanse(Materiel, sizeof Materiel);
+    OPENSSL_cleanse(&Aes, sizeof Aes);
+  }
+  // An AES key in CBC mode that the processor's instructions cipher: then neither the library
+  // nor its contexts are ever used for it (see AesProcesseur.h).
+  TAesProcesseur Aes;
   const EVP_CIPHER *Chiffre = nullptr;
   int Bloc = 0;
   bool Cbc = true;
@@ -181,6 +188,37 @@ const EVP_CIPHER *ChiffreOpenSsl(TypeAlgo a, bool cbc, ULONG longueurCle) {
   return nullptr;
 }
 
+// The library's block padding, done here for the processor's AES: the last block ends with as
+// many bytes of that count as the text lacked, a whole block of 16 when it lacked none. Answers
+// the bytes written (ACbEntree rounded up to the next whole block).
+ULONG ChiffrerParProcesseur(const TAesProcesseur &AAes, const uint8_t *AEntree, ULONG ACbEntree,
+                            bool ARemplir, uint8_t *ASortie, uint8_t AVecteur[16]) {
+  const ULONG entiers = ACbEntree / 16;
+  AAes.ChiffrerCbc(AEntree, ASortie, entiers, AVecteur);
+  if (!ARemplir) return entiers * 16;
+  const ULONG reste = ACbEntree - entiers * 16;
+  uint8_t dernier[16];
+  if (reste) std::memcpy(dernier, AEntree + entiers * 16, reste);
+  std::memset(dernier + reste, static_cast<int>(16 - reste), 16 - reste);
+  AAes.ChiffrerCbc(dernier, ASortie + entiers * 16, 1, AVecteur);
+  return entiers * 16 + 16;
+}
+
+// Deciphers whole blocks (the output may be the input) and, when asked, checks and removes the
+// padding as the library does: a count from 1 to 16, every byte of it that count. -1 when the
+// padding is not that.
+int64_t DechiffrerParProcesseur(const TAesProcesseur &AAes, const uint8_t *AEntree, ULONG ACbEntree,
+                                bool ARemplissage, uint8_t *ASortie, uint8_t AVecteur[16]) {
+  AAes.DechiffrerCbc(AEntree, ASortie, ACbEntree / 16, AVecteur);
+  if (!ARemplissage) return ACbEntree;
+  if (ACbEntree == 0) return -1;
+  const unsigned compte = ASortie[ACbEntree - 1];
+  if (compte == 0 || compte > 16) return -1;
+  unsigned ecart = 0;
+  for (unsigned i = 1; i <= compte; ++i) ecart |= ASortie[ACbEntree - i] ^ compte;
+  return ecart ? -1 : static_cast<int64_t>(ACbEntree - compte);
+}
+
 NTSTATUS Transformer(bool chiffrer, BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULONG cbInput,
                      PUCHAR pbIV, ULONG cbIV, PUCHAR pbOutput, ULONG cbOutput, ULONG *pcbResult,
                      ULONG dwFlags) {
@@ -203,8 +241,29 @@ NTSTATUS Transformer(bool chiffrer, BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULON
     return STATUS_BUFFER_TOO_SMALL;
   }
 
-  openssl::PtrEvpCipherCtx &possede = chiffrer ? cle->Enc : cle->Dec;
   static const uint8_t zero[16] = {};
+  if (cle->Aes.EstDefini()) {
+    // The vector the call chains from; the caller's is written back only with the chaining
+    // value, as the library path does.
+    uint8_t vecteur[16];
+    std::memcpy(vecteur, pbIV ? pbIV : zero, sizeof vecteur);
+    if (chiffrer) {
+      *pcbResult =
+          ChiffrerParProcesseur(cle->Aes, pbInput, cbInput, remplissage, pbOutput, vecteur);
+    } else {
+      const int64_t clair =
+          DechiffrerParProcesseur(cle->Aes, pbInput, cbInput, remplissage, pbOutput, vecteur);
+      if (clair < 0) {
+        *pcbResult = 0;
+        return STATUS_DATA_ERROR;
+      }
+      *pcbResult = static_cast<ULONG>(clair);
+    }
+    if (pbIV && (chiffrer ? *pcbResult : cbInput) >= bloc) std::memcpy(pbIV, vecteur, bloc);
+    return STATUS_SUCCESS;
+  }
+
+  openssl::PtrEvpCipherCtx &possede = chiffrer ? cle->Enc : cle->Dec;
   const uint8_t *iv = pbIV ? pbIV : zero;
   if (!possede) {
     openssl::PtrEvpCipherCtx nouveau(EVP_CIPHER_CTX_new());
@@ -410,6 +469,14 @@ NTSTATUS BCryptGenerateSymmetricKey(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_KEY_HAN
   if (!alg || !EstChiffre(alg->Algo)) return STATUS_INVALID_HANDLE;
   if (!phKey || !pbSecret) return STATUS_INVALID_PARAMETER;
   *phKey = nullptr;
+  if (alg->Algo == TypeAlgo::Aes && alg->Cbc) {
+    auto cle = std::make_unique<TCle>();
+    if (cle->Aes.Definir(pbSecret, cbSecret)) {
+      cle->Bloc = 16;
+      *phKey = cle.release();
+      return STATUS_SUCCESS;
+    }
+  }
   const EVP_CIPHER *c = ChiffreOpenSsl(alg->Algo, alg->Cbc, cbSecret);
   if (!c) return STATUS_INVALID_PARAMETER;
   auto cle = std::make_unique<TCle>();

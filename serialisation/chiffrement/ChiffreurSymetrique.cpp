@@ -92,64 +92,24 @@ void TChiffreur::VerifierOuErreur(const TBytes &AClair, const TBytes &AChiffre) 
 TChiffreurSymetriqueCng::TChiffreurSymetriqueCng(int AAlgorithme, const TBytes &ACle,
                                                  const TBytes &AIV) {
   if (!LongueurCleValide(AAlgorithme, ACle.size())) throw ExceptionEchecChiffrement();
-  const bool parProcesseur = AAlgorithme == AlgorithmeAesCbc &&
-                             FAes.Definir(reinterpret_cast<const uint8_t *>(ACle.constData()),
-                                          static_cast<size_t>(ACle.size()));
-  BCRYPT_ALG_HANDLE alg = nullptr;
-  if (parProcesseur) {
-    FLongueurBloc = 16;
-  } else {
-    alg = SubstituerPseudoHandleBCrypt(PseudoHandleBCrypt(static_cast<uintptr_t>(AAlgorithme)));
-    ULONG bloc = 0, lu = 0;
-    QvBCrypt::BCryptGetProperty(alg, BCRYPT_BLOCK_LENGTH, reinterpret_cast<PUCHAR>(&bloc),
-                                sizeof bloc, &lu, 0);
-    if (lu != sizeof bloc || bloc == 0 || bloc > sizeof FIV) throw ExceptionEchecChiffrement();
-    FLongueurBloc = static_cast<int>(bloc);
-  }
+  BCRYPT_ALG_HANDLE alg =
+      SubstituerPseudoHandleBCrypt(PseudoHandleBCrypt(static_cast<uintptr_t>(AAlgorithme)));
+  ULONG bloc = 0, lu = 0;
+  QvBCrypt::BCryptGetProperty(alg, BCRYPT_BLOCK_LENGTH, reinterpret_cast<PUCHAR>(&bloc),
+                              sizeof bloc, &lu, 0);
+  if (lu != sizeof bloc || bloc == 0 || bloc > sizeof FIV) throw ExceptionEchecChiffrement();
+  FLongueurBloc = static_cast<int>(bloc);
   if (!AIV.isEmpty()) {
     if (AIV.size() != FLongueurBloc) throw ExceptionEchecChiffrement();
     std::memcpy(FIV, AIV.constData(), static_cast<size_t>(FLongueurBloc));
   }
-  if (!parProcesseur)
-    QvBCrypt::BCryptGenerateSymmetricKey(
-        alg, &FCle, nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char *>(ACle.constData())),
-        static_cast<ULONG>(ACle.size()), 0);
+  QvBCrypt::BCryptGenerateSymmetricKey(
+      alg, &FCle, nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char *>(ACle.constData())),
+      static_cast<ULONG>(ACle.size()), 0);
 }
 
 TChiffreurSymetriqueCng::~TChiffreurSymetriqueCng() {
   if (FCle) ::BCryptDestroyKey(FCle);
-  SecureZeroMemory(&FAes, sizeof FAes);
-}
-
-qsizetype TChiffreurSymetriqueCng::ChiffrerParProcesseur(const void *AEntree, qsizetype ALongueur,
-                                                         bool ARemplir, uint8_t *ASortie,
-                                                         uint8_t AVecteur[16]) const {
-  const auto *entree = static_cast<const uint8_t *>(AEntree);
-  const auto entiers = static_cast<size_t>(ALongueur / 16);
-  FAes.ChiffrerCbc(entree, ASortie, entiers, AVecteur);
-  if (!ARemplir) return static_cast<qsizetype>(entiers * 16);
-  // The block padding the stand-in gives: the last block ends with as many bytes of that count as
-  // the text lacked, a whole block of 16 when it lacked none.
-  const size_t reste = static_cast<size_t>(ALongueur) - entiers * 16;
-  uint8_t dernier[16];
-  if (reste) std::memcpy(dernier, entree + entiers * 16, reste);
-  std::memset(dernier + reste, static_cast<int>(16 - reste), 16 - reste);
-  FAes.ChiffrerCbc(dernier, ASortie + entiers * 16, 1, AVecteur);
-  return static_cast<qsizetype>(entiers * 16 + 16);
-}
-
-int TChiffreurSymetriqueCng::DechiffrerParProcesseur(const uint8_t *AEntree, uint8_t *ASortie,
-                                                     int ALongueur) const {
-  if (ALongueur <= 0 || ALongueur % 16 != 0) return -1;
-  uint8_t iv[16];
-  std::memcpy(iv, FIV, sizeof iv);
-  FAes.DechiffrerCbc(AEntree, ASortie, static_cast<size_t>(ALongueur / 16), iv);
-  // The padding the stand-in accepts: a count from 1 to 16, every byte of it that count.
-  const int compte = ASortie[ALongueur - 1];
-  if (compte == 0 || compte > 16) return -1;
-  int ecart = 0;
-  for (int i = 1; i <= compte; ++i) ecart |= ASortie[ALongueur - i] ^ compte;
-  return ecart ? -1 : ALongueur - compte;
 }
 
 void TChiffreurSymetriqueCng::ChiffrerTampon(const void *ATampon, int ALongueur, TBytes &ARes) {
@@ -160,12 +120,6 @@ void TChiffreurSymetriqueCng::ChiffrerTampon(const void *ATampon, int ALongueur,
   // Each message from the same vector: the call gets a fresh copy, which it may change.
   uint8_t iv[16];
   std::memcpy(iv, FIV, static_cast<size_t>(FLongueurBloc));
-  if (FAes.EstDefini()) {
-    if (ChiffrerParProcesseur(ATampon, ALongueur, true, reinterpret_cast<uint8_t *>(ARes.data()),
-                              iv) != attendu)
-      throw ExceptionEchecChiffrement();
-    return;
-  }
   ULONG obtenu = 0;
   QvBCrypt::BCryptEncrypt(FCle, static_cast<PUCHAR>(const_cast<void *>(ATampon)),
                           static_cast<ULONG>(ALongueur), nullptr, iv,
@@ -193,11 +147,6 @@ void TChiffreurSymetriqueCng::ChiffrerALaSuite(std::span<const QByteArrayView> A
   std::memcpy(iv, FIV, static_cast<size_t>(bloc));
   ULONG ecrits = 0;
   auto chiffrer = [&](const void *AEntree, qsizetype ALongueur, bool ADernier) {
-    if (FAes.EstDefini()) {
-      ecrits += static_cast<ULONG>(
-          ChiffrerParProcesseur(AEntree, ALongueur, ADernier, sortie + ecrits, iv));
-      return;
-    }
     ULONG obtenu = 0;
     QvBCrypt::BCryptEncrypt(FCle, static_cast<PUCHAR>(const_cast<void *>(AEntree)),
                             static_cast<ULONG>(ALongueur), nullptr, iv, static_cast<ULONG>(bloc),
@@ -234,14 +183,6 @@ bool TChiffreurSymetriqueCng::DechiffrerTampon(const void *ATampon, int ALongueu
   ARes.clear();
   if (ALongueur <= 0 || !ATampon) return false;
   TBytes res(ALongueur, Qt::Uninitialized);
-  if (FAes.EstDefini()) {
-    const int clair = DechiffrerParProcesseur(static_cast<const uint8_t *>(ATampon),
-                                              reinterpret_cast<uint8_t *>(res.data()), ALongueur);
-    if (clair < 0) return false;
-    res.truncate(clair);
-    ARes = std::move(res);
-    return true;
-  }
   uint8_t iv[16];
   std::memcpy(iv, FIV, static_cast<size_t>(FLongueurBloc));
   ULONG obtenu = 0;
@@ -257,10 +198,6 @@ bool TChiffreurSymetriqueCng::DechiffrerTampon(const void *ATampon, int ALongueu
 
 int TChiffreurSymetriqueCng::DechiffrerEnPlace(char *ATampon, int ALongueur) {
   if (ALongueur <= 0 || !ATampon) return -1;
-  if (FAes.EstDefini()) {
-    auto *octets = reinterpret_cast<uint8_t *>(ATampon);
-    return DechiffrerParProcesseur(octets, octets, ALongueur);
-  }
   uint8_t iv[16];
   std::memcpy(iv, FIV, static_cast<size_t>(FLongueurBloc));
   ULONG obtenu = 0;

@@ -16,7 +16,6 @@
 #include "platform/base/ResourceString.h"
 #include "platform/crypto/BCrypt.h"
 #include "platform/crypto/WinCrypt.h"
-#include "serialisation/chiffrement/AesProcesseur.h"
 #include "serialisation/chiffrement/I_Chiffreur.h"
 
 DECLARE_RESOURCESTRING(Chiffreur_RS_DechiffrementImpossible);
@@ -69,18 +68,8 @@ class TChiffreurSymetriqueCng : public TChiffreur {
   int DechiffrerEnPlace(char *ATampon, int ALongueur);
 
  private:
-  // By the processor's instructions: ALongueur bytes from AVecteur, padded to a whole block when
-  // ARemplir (otherwise a whole number of blocks); the bytes written.
-  qsizetype ChiffrerParProcesseur(const void *AEntree, qsizetype ALongueur, bool ARemplir,
-                                  uint8_t *ASortie, uint8_t AVecteur[16]) const;
-  // Deciphers and unpads ALongueur bytes into ASortie (which may be AEntree): the clear length,
-  // or -1 when they are not a padded cipher text of whole blocks.
-  int DechiffrerParProcesseur(const uint8_t *AEntree, uint8_t *ASortie, int ALongueur) const;
-
   int FLongueurBloc = 0;
   uint8_t FIV[16] = {};
-  // The key's rounds when the processor ciphers it, else the CNG stand-in's key.
-  TAesProcesseur FAes;
   BCRYPT_KEY_HANDLE FCle = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "serialisation/chiffrement/AesProcesseur.h"
+#include "platform/crypto/AesProcesseur.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

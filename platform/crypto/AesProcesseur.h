@@ -1,9 +1,10 @@
-// AES in CBC mode by the processor's own instructions, for 128- and 256-bit keys: what the peer
-// channels cipher with. Ciphering here keeps the crypto library out of a process that only talks
-// to a local service (its load, its configuration and its default provider cost megabytes and
-// milliseconds before the program's first window, for a few small frames), and the instructions
-// take the same time whatever the key and the data, as the library's own AES does. A processor
-// without them, or a key of another length, is left to the library.
+// AES in CBC mode by the processor's own instructions, for 128- and 256-bit keys: the CNG
+// stand-in's AES keys (BCrypt.cpp), which the peer channels cipher with. Ciphering here keeps the
+// crypto library out of a process that only talks to a local service (its load, its
+// configuration and its default provider cost megabytes and milliseconds before the program's
+// first window, for a few small frames), and the instructions take the same time whatever the key
+// and the data, as the library's own AES does. A processor without them, or a key of another
+// length, is left to the library.
 #pragma once
 #include <cstddef>
 #include <cstdint>
