@@ -174,44 +174,71 @@ void BM_Xi_SuppressionsAleatoires(benchmark::State &state) {
 }
 BENCHMARK(BM_Xi_SuppressionsAleatoires)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A transaction of N changes over a store of N / 10 articles: adds, and changes of articles
-// drawn among all those of before (a backup the first time only, as in real use). The same kinds
-// of change come in the same proportions at every size: half adds, half changes, and about one
-// change in ten backs an article up (N / 2 draws among N / 10 articles reach all but e^-5 of them),
-// the backups spread over a store that grows with N.
-int ArticlesAvant(int n) {
-  return n / 10;
+// A transaction of N changes: adds, and changes of articles drawn among N / 10 of those of before
+// (a backup the first time only, as in real use). The same kinds of change come in the same
+// proportions at every size: half adds, half changes, and about one change in ten backs an
+// article up (N / 2 draws among N / 10 articles reach all but e^-5 of them).
+// Two settings. In the first the store holds those N / 10 articles and no others, so it grows
+// with N: at 10^4 changes the whole store is in cache, at 10^6 it is not, and the curve mixes
+// the transaction's size with the store's. In the second the store is the largest size's at
+// every N, and the N / 10 articles changed are scattered over it (a shuffled choice, the same
+// numbers at every size as far as it goes): only the transaction's size moves, which is what a
+// cost per change as the transaction grows asks for.
+struct TCadreTransaction {
+  int Articles;                           // in the store before the transaction
+  const std::vector<int32_t> *Eparpille;  // the numbers changes are drawn among, or the first ones
+};
+
+constexpr int ArticlesMagasinFixe = Nombre / 10;
+
+TCadreTransaction MagasinCroissant(int n) {
+  return {n / 10, nullptr};
 }
 
-void Changer(TCustomXi &xi, int n, std::mt19937 &alea) {
-  const uint32_t avant = uint32_t(ArticlesAvant(n));
+TCadreTransaction MagasinFixe(int) {
+  static const std::vector<int32_t> numeros = [] {
+    std::vector<int32_t> v(ArticlesMagasinFixe);
+    std::iota(v.begin(), v.end(), 1);
+    std::shuffle(v.begin(), v.end(), std::mt19937(5));
+    return v;
+  }();
+  return {ArticlesMagasinFixe, &numeros};
+}
+
+using TypeCadre = TCadreTransaction (*)(int);
+
+void Changer(TCustomXi &xi, int n, const TCadreTransaction &cadre, std::mt19937 &alea) {
+  const uint32_t parmi = uint32_t(n / 10);
   for (int i = 0; i < n; ++i) {
     const TRecord32 r = Valeur(i);
-    if (i & 1)
-      xi.ModifierArticle(1 + int32_t(alea() % avant), &r);
-    else
+    if (i & 1) {
+      const uint32_t k = alea() % parmi;
+      xi.ModifierArticle(cadre.Eparpille ? (*cadre.Eparpille)[k] : 1 + int32_t(k), &r);
+    } else {
       xi.AjouterArticle(&r);
+    }
   }
 }
 
-std::unique_ptr<TCustomXi> Remplie(int n) {
+std::unique_ptr<TCustomXi> Remplie(const TCadreTransaction &cadre) {
   auto xi = std::make_unique<TCustomXi>(TArticle<TRecord32>::Description());
-  for (int i = 0; i < ArticlesAvant(n); ++i) {
+  for (int i = 0; i < cadre.Articles; ++i) {
     const TRecord32 r = Valeur(i);
     xi->AjouterArticle(&r);
   }
   return xi;
 }
 
-void BM_Xi_ChangementsEnTransaction(benchmark::State &state) {
+void ChangementsEnTransaction(benchmark::State &state, TypeCadre ACadre) {
   const int n = int(state.range(0));
+  const TCadreTransaction cadre = ACadre(n);
   std::mt19937 alea(17);
   for (auto _ : state) {
     state.PauseTiming();
-    auto xi = Remplie(n);
+    auto xi = Remplie(cadre);
     xi->DebuterTransaction();
     state.ResumeTiming();
-    Changer(*xi, n, alea);
+    Changer(*xi, n, cadre, alea);
     state.PauseTiming();
     xi->AnnulerTransaction();
     xi.reset();
@@ -249,13 +276,14 @@ double CoutLecturesHorloge() {
 // of 10^4 changes and nothing of one of 10^6: the small sizes looked dearer per change than they
 // are. The monotonic clock would count the time other processes take the core, more often
 // the longer the rollback.
-void BM_Xi_AnnulationTransaction(benchmark::State &state) {
+void AnnulationTransaction(benchmark::State &state, TypeCadre ACadre) {
   const int n = int(state.range(0));
+  const TCadreTransaction cadre = ACadre(n);
   std::mt19937 alea(17);
   for (auto _ : state) {
-    auto xi = Remplie(n);
+    auto xi = Remplie(cadre);
     xi->DebuterTransaction();
-    Changer(*xi, n, alea);
+    Changer(*xi, n, cadre, alea);
     const double debut = SecondesProcesseur();
     xi->AnnulerTransaction();
     benchmark::DoNotOptimize(xi->GetNbArticles());
@@ -266,32 +294,32 @@ void BM_Xi_AnnulationTransaction(benchmark::State &state) {
   state.counters["ns_par_changement"] = benchmark::Counter(
       double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Xi_ChangementsEnTransaction)
-    ->Arg(10000)
-    ->Iterations(300)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_ChangementsEnTransaction)
-    ->Arg(100000)
-    ->Iterations(30)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_ChangementsEnTransaction)
-    ->Arg(1000000)
-    ->Iterations(5)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_AnnulationTransaction)
-    ->Arg(10000)
-    ->Iterations(300)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_AnnulationTransaction)
-    ->Arg(100000)
-    ->Iterations(30)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xi_AnnulationTransaction)
-    ->Arg(1000000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+
+// Each size with its own count of iterations: every iteration builds its store again, and at
+// 10^6 changes one takes a tenth of a second.
+const bool gTransactionsEnregistrees = [] {
+  struct TSerie {
+    const char *Nom;
+    void (*Mesure)(benchmark::State &, TypeCadre);
+    TypeCadre Cadre;
+    bool TempsManuel;
+  };
+  const TSerie series[] = {
+      {"BM_Xi_ChangementsEnTransaction", ChangementsEnTransaction, MagasinCroissant, false},
+      {"BM_Xi_AnnulationTransaction", AnnulationTransaction, MagasinCroissant, true},
+      {"BM_Xi_ChangementsEnTransactionMagasinFixe", ChangementsEnTransaction, MagasinFixe, false},
+      {"BM_Xi_AnnulationTransactionMagasinFixe", AnnulationTransaction, MagasinFixe, true},
+  };
+  for (const TSerie &s : series) {
+    for (const auto &[n, iterations] : {std::pair{10000, 300}, {100000, 30}, {1000000, 5}}) {
+      auto *b = benchmark::RegisterBenchmark(s.Nom, s.Mesure, s.Cadre)
+                    ->Arg(n)
+                    ->Iterations(iterations)
+                    ->Unit(benchmark::kMicrosecond);
+      if (s.TempsManuel) b->UseManualTime();
+    }
+  }
+  return true;
+}();
 
 }  // namespace
