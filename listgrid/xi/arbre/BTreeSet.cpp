@@ -30,11 +30,20 @@ void BTreeSet::Replacer(Node *AParent, int32_t ADe) {
     AParent->children[i]->placeDansParent = int16_t(i);
 }
 
+// A first block of NoeudsPremierBloc nodes larger than the blocks' limit would keep that size:
+// inner nodes of degree 32 (1,344 bytes) came 16 at a time, and a set of 10^5 values held a
+// dozen of them never used (0.2 bytes per value). Such nodes come in blocks of the limit.
+int32_t BTreeSet::NoeudsPremierBlocDe(int32_t ATailleNoeud) {
+  return std::clamp(int32_t(OctetsBlocNoeudsMax / std::size_t(ATailleNoeud)), 1, NoeudsPremierBloc);
+}
+
 BTreeSet::BTreeSet(int32_t degree, NodeComparer AComparer, FonctionCle ACle)
     : degre_(degree),
-      FAllocInner(TailleInterne(std::clamp(degree, 3, DegreMax), bool(ACle)), NoeudsPremierBloc,
+      FAllocInner(TailleInterne(std::clamp(degree, 3, DegreMax), bool(ACle)),
+                  NoeudsPremierBlocDe(TailleInterne(std::clamp(degree, 3, DegreMax), bool(ACle))),
                   OctetsBlocNoeudsMax),
-      FAllocLeaf(TailleFeuille(std::clamp(degree, 3, DegreMax), bool(ACle)), NoeudsPremierBloc,
+      FAllocLeaf(TailleFeuille(std::clamp(degree, 3, DegreMax), bool(ACle)),
+                 NoeudsPremierBlocDe(TailleFeuille(std::clamp(degree, 3, DegreMax), bool(ACle))),
                  OctetsBlocNoeudsMax),
       FCle(std::move(ACle)) {
   // Below 3 a leaf may empty before its rebalancing and leave a stale separator behind; above

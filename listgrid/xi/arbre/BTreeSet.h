@@ -37,7 +37,7 @@ class BTreeSet {
   static constexpr int32_t DegreMax = 600;
   // More levels than a tree of 2^31 values of the smallest degree can have.
   static constexpr int32_t ProfondeurMax = 64;
-  // Nodes come in blocks of this many at first.
+  // Nodes come in blocks of this many at first, fewer when so many would pass the blocks' limit.
   static constexpr int32_t NoeudsPremierBloc = 16;
   // The node blocks stop growing at this size. A tree's nodes take about 6 bytes per value, and
   // under the allocators' usual limit (1 MiB) the part of the last block not handed out yet
@@ -113,6 +113,8 @@ class BTreeSet {
   virtual void AvantModification() {}
 
  private:
+  // The first block's count of nodes of ATailleNoeud bytes.
+  static int32_t NoeudsPremierBlocDe(int32_t ATailleNoeud);
   Node *NouvelleFeuille();
   Node *NouveauNoeudInterne();
   void LibererNoeud(Node *ANode);

@@ -649,6 +649,30 @@ TEST(BTreeSet, LesBlocsDeNoeudsNeDepassentLesNoeudsQueDUnPetitBloc) {
       << feuilles << " feuilles, " << internes << " noeuds internes";
 }
 
+// The first block of each node allocator stays within the blocks' limit too (one node when a node
+// alone is larger): a first block of 16 inner nodes of degree 32 passed it and kept its size, so
+// a set of 10^5 values held a dozen inner nodes never used.
+TEST(BTreeSet, LePremierBlocDeChaqueSorteDeNoeudsResteSousLaLimite) {
+  for (int32_t degre : {3, 32, 100, BTreeSet::DegreMax})
+    for (bool avecCles : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "degré " << degre << (avecCles ? " avec clés" : ""));
+      BTreeSet s(degre, {},
+                 avecCles ? BTreeSet::FonctionCle([](uint32_t v) { return v; }) : nullptr);
+      // The root, an empty leaf, is the leaf allocator's first node.
+      const std::size_t feuilles = s.OctetsNoeuds();
+      Node *interne = s.Params().allocInner();
+      const std::size_t internes = s.OctetsNoeuds() - feuilles;
+      s.Params().releaseInner(interne);
+      for (const auto &[octets, taille] :
+           {std::pair{feuilles, s.Params().leafSize}, std::pair{internes, s.Params().innerSize}}) {
+        EXPECT_GE(octets, std::size_t(taille));
+        EXPECT_LE(octets, std::max(BTreeSet::OctetsBlocNoeudsMax, std::size_t(taille) + 15) +
+                              sizeof(TypeBlocMemoire))
+            << "noeuds de " << taille << " octets";
+      }
+    }
+}
+
 // 10 x de to 10 x a.
 std::vector<uint32_t> Dizaines(uint32_t de, uint32_t a) {
   std::vector<uint32_t> v;
