@@ -79,25 +79,20 @@ TypeInfosCell Cellule(TypeDrawCell AKind, TAlignment AHAlign) {
 
 TypeInfosCell TypeInfosCell::CreateStd(const QString &ATexte, TAlignment ATxtAlign,
                                        const QString &AHint) {
-  TypeInfosCell r = Cellule(dwTexte, ATxtAlign);
-  // Copied then moved into the fresh record's empty strings: both inline, where the string's
-  // copy assignment is a call into the library for every text cell of a list that is copied.
-  r.FTexte = QString(ATexte);
-  r.FHint = QString(AHint);
+  TypeInfosCell r;
+  r.RemplirStd(ATexte, ATxtAlign, AHint);
   return r;
 }
 
 TypeInfosCell TypeInfosCell::CreateNombre(double AValue, int32_t APrecision) {
-  TypeInfosCell r = Cellule(dwNombre, taRightJustify);
-  r.FValue = AValue;
-  r.FPrecision = APrecision;
+  TypeInfosCell r;
+  r.RemplirNombre(AValue, APrecision);
   return r;
 }
 
 TypeInfosCell TypeInfosCell::CreateDate(TDateTime ADate, TypeDateTimeFormat AFormat) {
-  TypeInfosCell r = Cellule(dwDate, taCenter);
-  r.FValue = ADate;
-  r.FDateFormat = AFormat;
+  TypeInfosCell r;
+  r.RemplirDate(ADate, AFormat);
   return r;
 }
 
@@ -127,13 +122,22 @@ TypeInfosCell TypeInfosCell::CreateDureeAvecFormat(TypeDuree ADuree,
 TypeInfosCell TypeInfosCell::CreateImage(const QString &ANomRessource, TAlignment APicHAlign,
                                          const QString &AHint, TVerticalAlignment APicVAlign,
                                          const QString &ATexte, TAlignment ATxtHAlign) {
-  TypeInfosCell r = Cellule(dwImage, ATxtHAlign);
-  r.FTexte = ATexte;
-  r.FNomRes = ANomRessource;
-  r.FSingleElementInfo = TElementInfo::CreatePng(ANomRessource, AHint, APicVAlign);
-  r.FSinglePicHAlign = APicHAlign;
-  r.FVAlign = APicVAlign;
+  TypeInfosCell r;
+  r.RemplirImage(ANomRessource, APicHAlign, AHint, APicVAlign, ATexte, ATxtHAlign);
   return r;
+}
+
+void TypeInfosCell::RemplirImage(const QString &ANomRessource, TAlignment APicHAlign,
+                                 const QString &AHint, TVerticalAlignment APicVAlign,
+                                 const QString &ATexte, TAlignment ATxtHAlign) {
+  Q_ASSERT(!Initialized());
+  FDrawCell = dwImage;
+  FTxtHAlign = ATxtHAlign;
+  FTexte = ATexte;
+  FNomRes = ANomRessource;
+  FSingleElementInfo = TElementInfo::CreatePng(ANomRessource, AHint, APicVAlign);
+  FSinglePicHAlign = APicHAlign;
+  FVAlign = APicVAlign;
 }
 
 TypeInfosCell TypeInfosCell::CreateGlyvonInfos(const TypeInfoChar &AInfoChar, TAlignment APicHAlign,
