@@ -69,26 +69,37 @@ TDonneesTenues &Donnees() {
 }
 
 // The description of a held cell, the one the grid's columns and the model's data() both read:
-// a text cell with its stored text, a number or a date with its value.
-TypeInfosCell CelluleTenue(int ALigne, int ACol) {
+// a text cell with its stored text, a number or a date with its value, written in place into a
+// fresh record as a column over the store writes it.
+void DecrireCelluleTenue(const TDonneesTenues &d, int ALigne, int ACol, TypeInfosCell &ACell) {
   const size_t i = TDonneesTenues::Place(ALigne, ACol);
-  const TDonneesTenues &d = Donnees();
-  if (ACol < 3) return TypeInfosCell::CreateStd(d.textes[i], taLeftJustify, {});
-  if (ACol < 6) return TypeInfosCell::CreateNombre(d.valeurs[i], 2);
-  return TypeInfosCell::CreateDate(d.valeurs[i], {});
+  if (ACol < 3)
+    ACell.RemplirStd(d.textes[i], taLeftJustify, {});
+  else if (ACol < 6)
+    ACell.RemplirNombre(d.valeurs[i], 2);
+  else
+    ACell.RemplirDate(d.valeurs[i], {});
 }
 
-// A column over the held data, as a column over a store's articles describes its cells.
+TypeInfosCell CelluleTenue(int ALigne, int ACol) {
+  TypeInfosCell cellule;
+  DecrireCelluleTenue(Donnees(), ALigne, ACol, cellule);
+  return cellule;
+}
+
+// A column over the held data, as a column over a store's articles describes its cells from the
+// table it holds.
 class TColonneTenue : public TColonneListeBanc {
  public:
-  explicit TColonneTenue(int ACol) : TColonneListeBanc(ACol), col_(ACol) {}
+  explicit TColonneTenue(int ACol) : TColonneListeBanc(ACol), col_(ACol), donnees_(Donnees()) {}
   bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
-    ACell = CelluleTenue(static_cast<int>(ANumero) - 1, col_);
+    DecrireCelluleTenue(donnees_, static_cast<int>(ANumero) - 1, col_, ACell);
     return true;
   }
 
  private:
   int col_;
+  const TDonneesTenues &donnees_;
 };
 
 struct TGrilleBanc {

@@ -88,13 +88,12 @@ bool TInfoColonneOption::GetInfosCell(uint32_t ANumero, TListEdTDrawState &,
   const auto numero = static_cast<int32_t>(ANumero);
   if (!FTable->LireArticle(numero, &ligne) || ligne.EstRacine()) return false;
   if (FGenre == coDefault) {
-    AInfosCell =
-        TypeInfosCell::CreateImage(ligne.FDefault ? QStringLiteral("CocheVerte") : QString(),
-                                   taCenter, QString(), taVerticalCenter, QString(), taLeftJustify);
+    AInfosCell.RemplirImage(ligne.FDefault ? QStringLiteral("CocheVerte") : QString(), taCenter,
+                            QString(), taVerticalCenter, QString(), taLeftJustify);
   } else {
     const QString texte =
         FGenre == coId ? QString::number(ligne.FIdxWrapper + 1) : ligne.FInfos[FGenre];
-    AInfosCell = TypeInfosCell::CreateStd(texte, taLeftJustify, ligne.FInfos[2]);
+    AInfosCell.RemplirStd(texte, taLeftJustify, ligne.FInfos[2]);
     if (!ligne.FDefault) AInfosCell.FFontStyle.Include(fsBold);
   }
   // Shaded every other row, counting from the wrapper row (from the top in the flat view).

@@ -42,16 +42,16 @@ bool TInfoColonneToken::GetInfosCell(uint32_t ANumero, TListEdTDrawState &,
   if (!FTableAff->LireArticle(static_cast<int32_t>(ANumero), &t)) return false;
   switch (FType) {
     case colGenre:
-      AInfosCell = TypeInfosCell::CreateStd(t.GenreRessource, taLeftJustify, QString());
+      AInfosCell.RemplirStd(t.GenreRessource, taLeftJustify, QString());
       break;
     case colNom:
-      AInfosCell = TypeInfosCell::CreateStd(t.Nom, taLeftJustify, QString());
+      AInfosCell.RemplirStd(t.Nom, taLeftJustify, QString());
       break;
     case colPrenom:
-      AInfosCell = TypeInfosCell::CreateStd(t.Prenom, taLeftJustify, QString());
+      AInfosCell.RemplirStd(t.Prenom, taLeftJustify, QString());
       break;
     case colValidite:
-      AInfosCell = TypeInfosCell::CreateDate(t.DateFinValidite, TypeDateTimeFormat{dfAnnee4Digits});
+      AInfosCell.RemplirDate(t.DateFinValidite, TypeDateTimeFormat{dfAnnee4Digits});
       break;
   }
   return true;

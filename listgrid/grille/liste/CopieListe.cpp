@@ -274,6 +274,13 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
   // into the text: no string per row, which a long list would allocate and free by the hundred
   // thousand.
   const bool direct = APressePapiers && !(AListe && !AListe->FixedRightCols.empty());
+  // The list of lines given its room at once (at most one line per row to copy): a long list's
+  // lines would otherwise move it again and again as it grows.
+  if (!direct && premiere <= derniere) {
+    qsizetype prevues = derniere - premiere + 1;
+    if (selection && !parCellules) prevues = std::min<qsizetype>(prevues, NbLignesSelectionnees());
+    lignes.reserve(lignes.size() + prevues);
+  }
   // The owner's field before each cell, asked only when it listens.
   const bool indexation = AListe && AListe->OnIndexationLigne;
   // A whole line of columns writing straight, without the owner's field nor a display index, is
@@ -361,14 +368,21 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
         ++c;
         continue;
       }
-      if (!index && lireTexteSeul(c, numero)) {
-        champs.Ajouter(nonChoisie(c) ? vide : texteSeul);
-        ++c;
-        continue;
-      }
       bool decrite = false;
-      // Without a display index no row has a group description: the column is asked at once.
-      if (index && InfosCumulCellule(c, r, cellule, cumul)) {
+      if (!index) {
+        // Without a display index no row has a group description: the column is asked at once,
+        // for its text alone, then for its description, the reading flag set once for both.
+        TAbstractInfoColonne *colonne = colonnes[static_cast<size_t>(c)];
+        const QScopedValueRollback lecture(FLectureInfosCellule, true);
+        if (colonne->GetTexteCellule(numero, texteSeul)) {
+          champs.Ajouter(nonChoisie(c) ? vide : texteSeul);
+          ++c;
+          continue;
+        }
+        TListEdTDrawState etat;
+        ReinitialiserCellule(cellule);
+        decrite = colonne->GetInfosCell(numero, etat, cellule);
+      } else if (InfosCumulCellule(c, r, cellule, cumul)) {
         if (cumul.DessinCumul == dcLigne || cumul.DessinCumul == dcTitre) {
           if (cellule.Initialized())
             champs.Ajouter(cellule.FDrawCell == dwHtml ? TexteCelluleHtml(cellule)
@@ -377,10 +391,10 @@ QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe 
             champs.Ajouter(cumul.Texte);
           break;
         }
-      } else if (index && !choisies && ecrireTexteSeul(c, numero, champs)) {
+      } else if (!choisies && ecrireTexteSeul(c, numero, champs)) {
         ++c;
         continue;
-      } else if (index && lireTexteSeul(c, numero)) {
+      } else if (lireTexteSeul(c, numero)) {
         champs.Ajouter(nonChoisie(c) ? vide : texteSeul);
         ++c;
         continue;

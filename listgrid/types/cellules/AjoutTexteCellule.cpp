@@ -9,9 +9,14 @@ namespace {
 // Whether ACell's text is written here rather than by ToString: a text already kept, pictures
 // around the text or an own export text, ToString knows them.
 bool Simple(const TypeInfosCell &ACell, TypeInfoCellExport AType) {
-  return ACell.FToString.isEmpty() && ACell.FLeftElementInfos->empty() &&
-         ACell.FCenterElementInfos->empty() && ACell.FRightElementInfos->empty() &&
-         !(AType == iceCsv && !ACell.CustomExportCSV->isEmpty());
+  // Parts never written are read as absent, without reaching their shared empty value.
+  auto vide = [](const THorsLigne<TElementInfos> &AElements) {
+    return !AElements.Presente() || AElements->empty();
+  };
+  return ACell.FToString.isEmpty() && vide(ACell.FLeftElementInfos) &&
+         vide(ACell.FCenterElementInfos) && vide(ACell.FRightElementInfos) &&
+         !(AType == iceCsv && ACell.CustomExportCSV.Presente() &&
+           !ACell.CustomExportCSV->isEmpty());
 }
 
 // As ToString: no text for a date beyond the years 1 to 9999, nor for 0 and below.

@@ -30,6 +30,9 @@ class THorsLigne {
     return *this;
   }
 
+  // Whether the part was ever written (and not cleared since): a reader asking only whether it
+  // is empty need not reach the shared default value.
+  bool Presente() const noexcept { return FValeur != nullptr; }
   // Reading never makes the part.
   const T &operator*() const { return FValeur ? *FValeur : Defaut(); }
   const T *operator->() const { return &**this; }

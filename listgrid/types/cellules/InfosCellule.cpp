@@ -79,25 +79,20 @@ TypeInfosCell Cellule(TypeDrawCell AKind, TAlignment AHAlign) {
 
 TypeInfosCell TypeInfosCell::CreateStd(const QString &ATexte, TAlignment ATxtAlign,
                                        const QString &AHint) {
-  TypeInfosCell r = Cellule(dwTexte, ATxtAlign);
-  // Copied then moved into the fresh record's empty strings: both inline, where the string's
-  // copy assignment is a call into the library for every text cell of a list that is copied.
-  r.FTexte = QString(ATexte);
-  r.FHint = QString(AHint);
+  TypeInfosCell r;
+  r.RemplirStd(ATexte, ATxtAlign, AHint);
   return r;
 }
 
 TypeInfosCell TypeInfosCell::CreateNombre(double AValue, int32_t APrecision) {
-  TypeInfosCell r = Cellule(dwNombre, taRightJustify);
-  r.FValue = AValue;
-  r.FPrecision = APrecision;
+  TypeInfosCell r;
+  r.RemplirNombre(AValue, APrecision);
   return r;
 }
 
 TypeInfosCell TypeInfosCell::CreateDate(TDateTime ADate, TypeDateTimeFormat AFormat) {
-  TypeInfosCell r = Cellule(dwDate, taCenter);
-  r.FValue = ADate;
-  r.FDateFormat = AFormat;
+  TypeInfosCell r;
+  r.RemplirDate(ADate, AFormat);
   return r;
 }
 
@@ -127,13 +122,22 @@ TypeInfosCell TypeInfosCell::CreateDureeAvecFormat(TypeDuree ADuree,
 TypeInfosCell TypeInfosCell::CreateImage(const QString &ANomRessource, TAlignment APicHAlign,
                                          const QString &AHint, TVerticalAlignment APicVAlign,
                                          const QString &ATexte, TAlignment ATxtHAlign) {
-  TypeInfosCell r = Cellule(dwImage, ATxtHAlign);
-  r.FTexte = ATexte;
-  r.FNomRes = ANomRessource;
-  r.FSingleElementInfo = TElementInfo::CreatePng(ANomRessource, AHint, APicVAlign);
-  r.FSinglePicHAlign = APicHAlign;
-  r.FVAlign = APicVAlign;
+  TypeInfosCell r;
+  r.RemplirImage(ANomRessource, APicHAlign, AHint, APicVAlign, ATexte, ATxtHAlign);
   return r;
+}
+
+void TypeInfosCell::RemplirImage(const QString &ANomRessource, TAlignment APicHAlign,
+                                 const QString &AHint, TVerticalAlignment APicVAlign,
+                                 const QString &ATexte, TAlignment ATxtHAlign) {
+  Q_ASSERT(!Initialized());
+  FDrawCell = dwImage;
+  FTxtHAlign = ATxtHAlign;
+  FTexte = ATexte;
+  FNomRes = ANomRessource;
+  FSingleElementInfo = TElementInfo::CreatePng(ANomRessource, AHint, APicVAlign);
+  FSinglePicHAlign = APicHAlign;
+  FVAlign = APicVAlign;
 }
 
 TypeInfosCell TypeInfosCell::CreateGlyvonInfos(const TypeInfoChar &AInfoChar, TAlignment APicHAlign,
@@ -288,60 +292,85 @@ void TypeInfosCell::SetSingleElementInfo(const TElementInfo &AElementInfo) {
 // --- Texts -------------------------------------------------------------------------------------
 
 namespace {
+// The most characters EcrireNombreDecimal writes: a sign, 16 digits and the separator.
+constexpr int LongueurNombreDecimal = 18;
+
+// What Format's "%.*f" gives (FloatToStrF, fixed) for the numbers most cells hold, written from
+// the right straight into ASortie (room for LongueurNombreDecimal characters): its length, or -1
+// for any other number, left to EcrireNombreCellule. A column of a million numbers is written at
+// each copy or export. Most cells hold a decimal of at most 15 digits (an amount, a quantity):
+// scaled by its decimals it falls on a whole number N below 10^15. The value then lies within
+// half a unit of N's last digit of N / 10^decimals, far less than half a unit of its 15th
+// significant digit, so its 15 significant digits are N's and nothing is left to round: N's
+// digits are the text.
+int EcrireNombreDecimal(char16_t *ASortie, double AValue, int ADecimales, char16_t ASeparateur) {
+  static constexpr double Puissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr uint64_t Seuils[] = {10ULL,
+                                        100ULL,
+                                        1000ULL,
+                                        10000ULL,
+                                        100000ULL,
+                                        1000000ULL,
+                                        10000000ULL,
+                                        100000000ULL,
+                                        1000000000ULL,
+                                        10000000000ULL,
+                                        100000000000ULL,
+                                        1000000000000ULL,
+                                        10000000000000ULL,
+                                        100000000000000ULL,
+                                        1000000000000000ULL};
+  if (ADecimales > 15) return -1;
+  const double echelle = AValue * Puissances[ADecimales];
+  // Also false for a value that is not finite.
+  if (!(std::fabs(echelle) < 1e15) || echelle != std::trunc(echelle)) return -1;
+  uint64_t entier = static_cast<uint64_t>(std::fabs(echelle));
+  // N's digits, at least one before the decimals.
+  int chiffres = 1;
+  while (chiffres < 15 && entier >= Seuils[chiffres - 1]) ++chiffres;
+  chiffres = std::max(chiffres, ADecimales + 1);
+  const bool signe = entier != 0 && std::signbit(AValue);
+  const int longueur = (signe ? 1 : 0) + chiffres + (ADecimales > 0 ? 1 : 0);
+  char16_t *p = ASortie + longueur;
+  for (int i = 0; i < ADecimales; ++i) {
+    *--p = static_cast<char16_t>(u'0' + entier % 10);
+    entier /= 10;
+  }
+  if (ADecimales > 0) *--p = ASeparateur;
+  // The whole part's digits two at a time (half the divisions).
+  static constexpr char Paires[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (entier >= 100) {
+    const auto paire = static_cast<size_t>(entier % 100) * 2;
+    entier /= 100;
+    *--p = static_cast<char16_t>(Paires[paire + 1]);
+    *--p = static_cast<char16_t>(Paires[paire]);
+  }
+  if (entier >= 10) {
+    *--p = static_cast<char16_t>(Paires[entier * 2 + 1]);
+    *--p = static_cast<char16_t>(Paires[entier * 2]);
+  } else {
+    *--p = static_cast<char16_t>(u'0' + entier);
+  }
+  if (signe) *--p = u'-';
+  return longueur;
+}
+
 // A number cell's text written into ASortie (room for 340 characters), answering its length, or
 // -1 when only the general formatter can write it (not finite, or no scientific form).
 int EcrireNombreCellule(char16_t *ASortie, double AValue, int32_t APrecision,
                         const TFormatSettings &ASettings) {
-  // What Format's "%.*f" gives (FloatToStrF, fixed, 18 decimals at most), written straight into
-  // one buffer: a column of a million numbers is written at each copy or export. The same steps:
-  // the value's 15 significant digits, rounded half away from zero to the decimals, laid out.
+  // What Format's "%.*f" gives (FloatToStrF, fixed, 18 decimals at most): the value's 15
+  // significant digits, rounded half away from zero to the decimals, laid out.
   const int decimales = std::clamp(APrecision, 0, 18);
+  const int decimal =
+      EcrireNombreDecimal(ASortie, AValue, decimales, ASettings.DecimalSeparator.unicode());
+  if (decimal >= 0) return decimal;
   if (!std::isfinite(AValue)) return -1;
   int n = 0;
-  // Most cells hold a decimal of at most 15 digits (an amount, a quantity): scaled by its
-  // decimals it falls on a whole number N below 10^15. The value then lies within half a unit of
-  // N's last digit of N / 10^decimals, far less than half a unit of its 15th significant digit,
-  // so its 15 significant digits are N's and nothing is left to round: N's digits are the text.
-  constexpr double Puissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (decimales <= 15) {
-    const double echelle = AValue * Puissances[decimales];
-    if (std::fabs(echelle) < 1e15 && echelle == std::trunc(echelle)) {
-      uint64_t entier = static_cast<uint64_t>(std::fabs(echelle));
-      if (entier != 0 && std::signbit(AValue)) ASortie[n++] = u'-';
-      // N's digits from the right, two at a time (half the divisions), into chiffres[debut..20).
-      static constexpr char Paires[] =
-          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-          "8081828384858687888990919293949596979899";
-      constexpr int Fin = 20;
-      char16_t chiffres[Fin];
-      int debut = Fin;
-      while (entier >= 100) {
-        const auto paire = static_cast<size_t>(entier % 100) * 2;
-        entier /= 100;
-        chiffres[--debut] = static_cast<char16_t>(Paires[paire + 1]);
-        chiffres[--debut] = static_cast<char16_t>(Paires[paire]);
-      }
-      if (entier >= 10) {
-        chiffres[--debut] = static_cast<char16_t>(Paires[entier * 2 + 1]);
-        chiffres[--debut] = static_cast<char16_t>(Paires[entier * 2]);
-      } else {
-        chiffres[--debut] = static_cast<char16_t>(u'0' + entier);
-      }
-      // At least one integer digit before the decimals.
-      while (Fin - debut <= decimales) chiffres[--debut] = u'0';
-      const int virgule = Fin - decimales;
-      std::copy(chiffres + debut, chiffres + virgule, ASortie + n);
-      n += virgule - debut;
-      if (decimales > 0) {
-        ASortie[n++] = ASettings.DecimalSeparator.unicode();
-        std::copy(chiffres + virgule, chiffres + Fin, ASortie + n);
-        n += decimales;
-      }
-      return n;
-    }
-  }
   // From chiffres[debut], nombre significant digits; chiffres[0] takes a carry into a new digit.
   char chiffres[17] = {};
   int debut = 1, nombre = 1, exposant = 0;
@@ -419,6 +448,14 @@ void AjouterNombreCellule(QString &ALigne, double AValue, int32_t APrecision,
 
 void AjouterNombreCellule(TTamponTexte &ASortie, double AValue, int32_t APrecision,
                           const TFormatSettings &ASettings) {
+  // Most numbers are written straight into the gathered characters.
+  const int decimal =
+      EcrireNombreDecimal(ASortie.Place(LongueurNombreDecimal), AValue,
+                          std::clamp(APrecision, 0, 18), ASettings.DecimalSeparator.unicode());
+  if (decimal >= 0) {
+    ASortie.Avancer(decimal);
+    return;
+  }
   char16_t sortie[340];
   const int n = EcrireNombreCellule(sortie, AValue, APrecision, ASettings);
   if (n < 0)

@@ -161,6 +161,18 @@ struct TypeInfosCell {
   static TypeInfosCell CreateDrawControl(TDrawControl *ADC, TAlignment AHAlign,
                                          TVerticalAlignment AVAlign);
 
+  // The same descriptions written in place by a column into the record the grid hands it, which
+  // is always fresh (as TypeInfosCell{} or ReinitialiserCellule leave it; the painter may have
+  // placed it): only the fields the kind sets are written, and the record then describes what
+  // `= Create…(…)` would, its placement kept. A copy of a long list describes every cell so,
+  // without building, moving and dropping a whole record per cell. A record that is described
+  // already must be reset first (asserted in debug builds).
+  void RemplirStd(const QString &ATexte, TAlignment ATxtAlign, const QString &AHint);
+  void RemplirNombre(double AValue, int32_t APrecision);
+  void RemplirDate(TDateTime ADate, TypeDateTimeFormat AFormat);
+  void RemplirImage(const QString &ANomRessource, TAlignment APicHAlign, const QString &AHint,
+                    TVerticalAlignment APicVAlign, const QString &ATexte, TAlignment ATxtHAlign);
+
   // Appends pictures on the left, the right or in the centre; an undescribed cell becomes a
   // custom one.
   void AddElementsToCell(const TElementInfos &AElementInfos, TAlignment AHAlign);
@@ -189,6 +201,36 @@ struct TypeInfosCell {
   // Only cells made of one picture take another.
   void SetSingleElementInfo(const TElementInfo &AElementInfo);
 };
+
+inline void TypeInfosCell::RemplirStd(const QString &ATexte, TAlignment ATxtAlign,
+                                      const QString &AHint) {
+  Q_ASSERT(!Initialized());
+  FDrawCell = dwTexte;
+  FTxtHAlign = ATxtAlign;
+  FVAlign = taVerticalCenter;
+  // Copied then moved into the fresh record's empty strings: both inline, where the string's
+  // copy assignment is a call into the library for every text cell of a list that is copied.
+  FTexte = QString(ATexte);
+  FHint = QString(AHint);
+}
+
+inline void TypeInfosCell::RemplirNombre(double AValue, int32_t APrecision) {
+  Q_ASSERT(!Initialized());
+  FDrawCell = dwNombre;
+  FTxtHAlign = taRightJustify;
+  FVAlign = taVerticalCenter;
+  FValue = AValue;
+  FPrecision = APrecision;
+}
+
+inline void TypeInfosCell::RemplirDate(TDateTime ADate, TypeDateTimeFormat AFormat) {
+  Q_ASSERT(!Initialized());
+  FDrawCell = dwDate;
+  FTxtHAlign = taCenter;
+  FVAlign = taVerticalCenter;
+  FValue = ADate;
+  FDateFormat = AFormat;
+}
 
 // The bounds (excluded) of the dates, times and durations a cell can write: the years 1 to 9999.
 constexpr double DateHeureMin = -693594.0;

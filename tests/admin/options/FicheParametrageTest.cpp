@@ -340,3 +340,40 @@ TEST_F(FicheParametrage, LeWrapperExempleDonneSesOnzeOptionsEtLeursDefauts) {
     EXPECT_TRUE(w.GetEstValeurParDefaut(i));
   }
 }
+
+// Each column describes an option's cell into the fresh record the grid hands it: its text with
+// the description as hint, bold when the value is not the default one, and for the default column
+// the green check on a default value only. The group row of the wrapper has no cell.
+TEST_F(FicheParametrage, LesColonnesDecriventLaCelluleDUneOption) {
+  TWrapperEssai w(u"W"_s, 2);
+  w.Valeurs[1] = 5;  // no longer its default, 10
+  auto f = Fiche({&w});
+  TTableAffOptions &table = *f->GetTable();
+  for (int genre = coId; genre <= coDefault; ++genre) {
+    TInfoColonneOption colonne(genre, &table, f.get());
+    TListEdTDrawState etat;
+    TypeInfosCell groupe;
+    EXPECT_FALSE(colonne.GetInfosCell(static_cast<uint32_t>(Article(*f, u"W"_s)), etat, groupe));
+    for (const QString &id : {u"W_0"_s, u"W_1"_s}) {
+      SCOPED_TRACE(testing::Message() << genre << ' ' << id.toStdString());
+      const int32_t n = Article(*f, id);
+      const TypeOption &option = table.Contenu(n);
+      TypeInfosCell cellule;
+      ASSERT_TRUE(colonne.GetInfosCell(static_cast<uint32_t>(n), etat, cellule));
+      const bool parDefaut = id == u"W_0"_s;
+      ASSERT_EQ(option.FDefault, parDefaut);
+      if (genre == coDefault) {
+        EXPECT_EQ(cellule.FDrawCell, dwImage);
+        EXPECT_EQ(*cellule.FNomRes, parDefaut ? u"CocheVerte"_s : QString());
+        EXPECT_EQ(cellule.FSinglePicHAlign, taCenter);
+        EXPECT_FALSE(cellule.FFontStyle.Contains(fsBold));
+        continue;
+      }
+      EXPECT_EQ(cellule.FDrawCell, dwTexte);
+      EXPECT_EQ(cellule.FTexte, genre == coId ? QString::number(option.FIdxWrapper + 1)
+                                              : option.FInfos[static_cast<size_t>(genre)]);
+      EXPECT_EQ(cellule.FHint, option.FInfos[2]);
+      EXPECT_EQ(cellule.FFontStyle.Contains(fsBold), !parDefaut);
+    }
+  }
+}

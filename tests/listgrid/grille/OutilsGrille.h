@@ -33,7 +33,7 @@ class TColonneFusion : public TInfoColonne {
   TColonneFusion(const QString &ANom, int AEtendue)
       : TInfoColonne(ANom, 50, QString()), etendue_(AEtendue) {}
   bool GetInfosCell(uint32_t, TListEdTDrawState &, TypeInfosCell &AInfos) override {
-    AInfos = TypeInfosCell::CreateStd(Nom, taLeftJustify, QString());
+    AInfos.RemplirStd(Nom, taLeftJustify, QString());
     AInfos.ColSpan = etendue_;
     return true;
   }

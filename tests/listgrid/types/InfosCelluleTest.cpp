@@ -531,4 +531,63 @@ TEST(Cellules, LaCelluleParDefautEstPlaceeEtVidee) {
   EXPECT_EQ(c.FCellPos, TPoint(5, 6));
 }
 
+// A column describing its cell in place, into the fresh record the grid hands it, gives the
+// record its constructor gives; a record the painter has placed keeps its place.
+TEST(Cellules, UneCelluleDecriteEnPlaceEstCelleDeSonConstructeur) {
+  const TFormatSettings fr = TFormatSettings::French();
+  struct Cas {
+    std::function<void(TypeInfosCell &)> enPlace;
+    std::function<TypeInfosCell()> construite;
+  };
+  const Cas cas[] = {
+      {[](TypeInfosCell &X) { X.RemplirStd(u"texte"_s, taRightJustify, u"bulle"_s); },
+       [] { return TypeInfosCell::CreateStd(u"texte"_s, taRightJustify, u"bulle"_s); }},
+      {[](TypeInfosCell &X) { X.RemplirNombre(-1234.5, 2); },
+       [] { return TypeInfosCell::CreateNombre(-1234.5, 2); }},
+      {[](TypeInfosCell &X) { X.RemplirDate(45000.75, {dfAnnee4Digits}); },
+       [] { return TypeInfosCell::CreateDate(45000.75, {dfAnnee4Digits}); }},
+      {[](TypeInfosCell &X) {
+         X.RemplirImage(u"res"_s, taRightJustify, u"h"_s, taAlignBottom, u"t"_s, taCenter);
+       },
+       [] {
+         return TypeInfosCell::CreateImage(u"res"_s, taRightJustify, u"h"_s, taAlignBottom, u"t"_s,
+                                           taCenter);
+       }},
+  };
+  const TRect place(10, 20, 110, 40);
+  const TPoint position(3, 7);
+  for (size_t i = 0; i < std::size(cas); ++i) {
+    for (const bool placee : {false, true}) {
+      SCOPED_TRACE(testing::Message() << i << (placee ? " placee" : " neuve"));
+      TypeInfosCell attendue = cas[i].construite();
+      TypeInfosCell cellule;
+      if (placee) {
+        cellule.DefaultInfoCell(place, position);
+        attendue.DefaultsProps(place, position);
+      }
+      cas[i].enPlace(cellule);
+      EXPECT_EQ(cellule.FDrawCell, attendue.FDrawCell);
+      EXPECT_EQ(cellule.FTexte, attendue.FTexte);
+      EXPECT_EQ(cellule.FHint, attendue.FHint);
+      EXPECT_EQ(*cellule.FNomRes, *attendue.FNomRes);
+      EXPECT_EQ(cellule.FValue, attendue.FValue);
+      EXPECT_EQ(cellule.FPrecision, attendue.FPrecision);
+      EXPECT_EQ(cellule.FDateFormat, attendue.FDateFormat);
+      EXPECT_EQ(cellule.FTxtHAlign, attendue.FTxtHAlign);
+      EXPECT_EQ(cellule.FVAlign, attendue.FVAlign);
+      EXPECT_EQ(cellule.FFontColor, attendue.FFontColor);
+      EXPECT_EQ(cellule.FFontStyle, attendue.FFontStyle);
+      EXPECT_EQ(cellule.FSinglePicHAlign, attendue.FSinglePicHAlign);
+      EXPECT_EQ(cellule.FSingleElementInfo->FKind, attendue.FSingleElementInfo->FKind);
+      EXPECT_EQ(cellule.FSingleElementInfo->FText, attendue.FSingleElementInfo->FText);
+      EXPECT_EQ(cellule.FSingleElementInfo->FHint, attendue.FSingleElementInfo->FHint);
+      EXPECT_EQ(cellule.FSingleElementInfo->FVAlign, attendue.FSingleElementInfo->FVAlign);
+      EXPECT_EQ(cellule.FCellRect, attendue.FCellRect);
+      EXPECT_EQ(cellule.FCellPos, attendue.FCellPos);
+      EXPECT_EQ(cellule.ToString(iceCsv, fr), attendue.ToString(iceCsv, fr));
+      EXPECT_EQ(cellule.ToHint(), attendue.ToHint());
+    }
+  }
+}
+
 }  // namespace infos_cellule_test

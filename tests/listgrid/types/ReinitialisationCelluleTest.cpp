@@ -165,4 +165,55 @@ TEST_F(ReinitialisationCellule, LaCelluleSuivanteNeTientRienDeLaPrecedente) {
   EXPECT_TRUE(outilLibere) << "the duration tool is released with its cell";
 }
 
+// A record whose only held part is one owning member (a text, a picture list, the link action,
+// the duration tool...) is cleared of it as well: a record that holds nothing to release is reset
+// by a quicker way, which must not take such a record for one.
+TEST_F(ReinitialisationCellule, UnSeulMembrePossedantEstLibereAussi) {
+  bool outilLibere = false;
+  const std::function<void(TypeInfosCell &)> seuls[] = {
+      [](TypeInfosCell &X) { X.FToString = u"k"_s; },
+      [](TypeInfosCell &X) { X.FTexte = u"t"_s; },
+      [](TypeInfosCell &X) { X.FSuffix = u"s"_s; },
+      [](TypeInfosCell &X) { X.FPrefix = u"p"_s; },
+      [](TypeInfosCell &X) { X.FHint = u"h"_s; },
+      // An empty but not null text is a text held too.
+      [](TypeInfosCell &X) { X.FTexte = QString(u""_s); },
+      [](TypeInfosCell &X) { X.FNomRes = u"n"_s; },
+      [&](TypeInfosCell &X) {
+        X.FIOutilDuree = CreerInterface<IOutilDureeCP, TOutilDureeTemoin>(outilLibere);
+      },
+      [](TypeInfosCell &X) {
+        X.FLeftElementInfos = TElementInfos{TElementInfo::CreatePng(u"g"_s, {}, taAlignTop)};
+      },
+      [](TypeInfosCell &X) {
+        X.FRightElementInfos = TElementInfos{TElementInfo::CreatePng(u"d"_s, {}, taAlignTop)};
+      },
+      [](TypeInfosCell &X) {
+        X.FCenterElementInfos = TElementInfos{TElementInfo::CreatePng(u"c"_s, {}, taAlignTop)};
+      },
+      [](TypeInfosCell &X) { X.FLinkProc = TLinkProc([](uint32_t, const QString &) {}); },
+      // A part written once and emptied since is still held.
+      [](TypeInfosCell &X) { X.FLeftElementInfos.Modifier(); },
+      [](TypeInfosCell &X) {
+        X.FSingleElementInfo = TElementInfo::CreatePng(u"u"_s, {}, taAlignTop);
+      },
+      [](TypeInfosCell &X) { X.CustomExportCSV = u"csv"_s; },
+  };
+  for (size_t i = 0; i < std::size(seuls); ++i) {
+    SCOPED_TRACE(i);
+    TypeInfosCell cellule;
+    seuls[i](cellule);
+    ReinitialiserCellule(cellule);
+    AttendreNeuve(cellule);
+    EXPECT_FALSE(cellule.FNomRes.Presente());
+    EXPECT_FALSE(cellule.FLeftElementInfos.Presente());
+    EXPECT_FALSE(cellule.FRightElementInfos.Presente());
+    EXPECT_FALSE(cellule.FCenterElementInfos.Presente());
+    EXPECT_FALSE(cellule.FLinkProc.Presente());
+    EXPECT_FALSE(cellule.FSingleElementInfo.Presente());
+    EXPECT_FALSE(cellule.CustomExportCSV.Presente());
+  }
+  EXPECT_TRUE(outilLibere) << "the duration tool alone is released too";
+}
+
 }  // namespace reinitialisation_cellule_test
