@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/base/Ressources.h"
-#include "platform/vcl/graphique/Polices.h"
+#include "platform/vcl/graphique/PolicesPartagees.h"
 
 bool EnregistrerPoliceMemoire(const QByteArray &AOctets) {
   // The font database belongs to the GUI application: without one there is nothing to

@@ -1,4 +1,5 @@
 #include "platform/vcl/graphique/Polices.h"
+#include "platform/vcl/graphique/PolicesPartagees.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-#include <QByteArray>
 #include <QFont>
 #include <QHashFunctions>
 #include <QString>
@@ -154,8 +153,4 @@ uint32_t GenerationFaces();
 // failure) and the number of faces in *pcFonts.
 using HANDLE = void *;
 HANDLE AddFontMemResourceEx(const void *pbFont, uint32_t cbFont, void *pdv, uint32_t *pcFonts);
-// The same for bytes that stay valid and unchanged as long as the faces are registered (data
-// compiled into the program, wrapped by QByteArray::fromRawData): the font database keeps them as
-// they are, where AddFontMemResourceEx keeps a copy of its caller's buffer.
-HANDLE AjouterPoliceMemoirePartagee(const QByteArray &AOctets, uint32_t *pcFonts);
 bool RemoveFontMemResourceEx(HANDLE h);
