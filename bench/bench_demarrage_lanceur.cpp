@@ -8,7 +8,9 @@
 // launcher, the bare window, and the bare window showing one line of text (--texte): the
 // launcher's frame shows text, and a Qt program's first text sets up its whole font stack, which
 // the empty window never loads; the `_texte` counters give the launcher against that fairer
-// reference.
+// reference. On a loaded machine the program started second in a row pays a few per cent more
+// than the one started first, so the order turns by one place at each iteration: over the
+// iterations (a multiple of the number of programs) each program takes each place equally often.
 // Per start: the wall time until the line, and from the child's own resource use (wait4) its
 // processor time (user + system, every thread) and its peak resident memory. The hook ends the
 // program right after the line, so the child's whole life is the start. The counters give the
@@ -23,8 +25,8 @@
 // Targets: processor time per start at most 2x the bare window, peak resident memory at most
 // 1.6x.
 // With VELMO_LANCEUR_AVANT naming another build of the program (a copy kept before a change),
-// each iteration starts it too, right after this one, and the `avant_` counters give its medians:
-// before and after measured side by side on the same machine.
+// each iteration starts it too, in the turning order right after this one, and the `avant_`
+// counters give its medians: before and after measured side by side on the same machine.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -258,29 +260,37 @@ void DemarrageCoteACote(benchmark::State &state) {
     }
   }
   TSerie lanceur, nue, texte, lanceurAvant;
+  // The programs in the order of the first iteration; each later one starts one place further
+  // along, so that each program is started first, second and so on equally often.
+  struct TCote {
+    const char *Programme;
+    const char *Argument;
+    TSerie *Serie;
+  };
+  std::vector<TCote> cotes{{VELMO_PROGRAMME_LANCEUR, nullptr, &lanceur}};
+  if (avant) cotes.push_back({avant, nullptr, &lanceurAvant});
+  cotes.push_back({VELMO_FENETRE_QT_NUE, nullptr, &nue});
+  cotes.push_back({VELMO_FENETRE_QT_NUE, "--texte", &texte});
   {
     // Ended before the simulator is: its forked processes hold the simulator's input open too.
     const TConcurrentsProcesseur concurrents(state.range(0) != 0);
+    size_t premier = 0;
     for (auto _ : state) {
-      const TMesureDemarrage l = DemarrerUneFois(VELMO_PROGRAMME_LANCEUR);
-      if (avant) {
-        const TMesureDemarrage a = DemarrerUneFois(avant);
-        if (!a.Montree) {
-          state.SkipWithError("la fenêtre du programme d'avant n'a jamais été montrée");
+      double reelLanceur = 0;
+      for (size_t k = 0; k < cotes.size(); ++k) {
+        const TCote &cote = cotes[(premier + k) % cotes.size()];
+        const TMesureDemarrage m = DemarrerUneFois(cote.Programme, cote.Argument);
+        if (!m.Montree) {
+          state.SkipWithError(cote.Serie == &lanceurAvant
+                                  ? "la fenêtre du programme d'avant n'a jamais été montrée"
+                                  : "la fenêtre n'a jamais été montrée");
           return;
         }
-        lanceurAvant.Ajouter(a);
+        cote.Serie->Ajouter(m);
+        if (cote.Serie == &lanceur) reelLanceur = m.ReelMs;
       }
-      const TMesureDemarrage n = DemarrerUneFois(VELMO_FENETRE_QT_NUE);
-      const TMesureDemarrage t = DemarrerUneFois(VELMO_FENETRE_QT_NUE, "--texte");
-      if (!l.Montree || !n.Montree || !t.Montree) {
-        state.SkipWithError("la fenêtre n'a jamais été montrée");
-        return;
-      }
-      lanceur.Ajouter(l);
-      nue.Ajouter(n);
-      texte.Ajouter(t);
-      state.SetIterationTime(l.ReelMs / 1e3);
+      premier = (premier + 1) % cotes.size();
+      state.SetIterationTime(reelLanceur / 1e3);
     }
   }
   auto &c = state.counters;
@@ -317,4 +327,4 @@ BENCHMARK(DemarrageCoteACote)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(15);
+    ->Iterations(12);

@@ -11,7 +11,8 @@
 bool ChargerPoliceGlyvon();
 
 // The same for the raw-data resource of that name (found without regard to case), and for
-// font bytes held in memory.
+// font bytes held in memory; the array is kept as it is, not copied, so bytes wrapped by
+// QByteArray::fromRawData must outlive the process's use of the font.
 bool ChargerPoliceRessource(const QString &ANomRessource);
 bool EnregistrerPoliceMemoire(const QByteArray &AOctets);
 

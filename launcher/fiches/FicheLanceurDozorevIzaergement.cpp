@@ -108,8 +108,11 @@ TFicheLanceurDozorevIzaergement::TFicheLanceurDozorevIzaergement(TComponent *AOw
   FSessions = ServicesPrepares().Sessions;
   FAttente = ServicesPrepares().Attente;
   PanelSeparateur->SetColor(clBlack);
-  LabelTitreProduit->GetFont()->SetSize(22);
+  // Bold first: the label sizes itself at each change of its font, and every face it measures
+  // costs Qt a font engine matched through the whole system configuration; bold at the form's
+  // size is drawn by the frame anyway, where regular at 22 points would be set up for nothing.
   LabelTitreProduit->GetFont()->SetStyle({fsBold});
+  LabelTitreProduit->GetFont()->SetSize(22);
   LabelTitreProduit->SetCaption(LoadResString(FicheLanceurDozorevIzaergement_RS_TitreProduit));
   PlacerDrapeau();
   const TCommandesExternes &commandes = CommandesExternes();

@@ -1,4 +1,5 @@
 #include "platform/vcl/graphique/Polices.h"
+#include "platform/vcl/graphique/PolicesPartagees.h"
 
 #include <algorithm>
 #include <atomic>
@@ -282,8 +283,15 @@ HANDLE AddFontMemResourceEx(const void *pbFont, uint32_t cbFont, void * /*pdv*/,
                             uint32_t *pcFonts) {
   if (pcFonts) *pcFonts = 0;
   if (!pbFont || cbFont == 0) return nullptr;
-  const int id = QFontDatabase::addApplicationFontFromData(
-      QByteArray(static_cast<const char *>(pbFont), static_cast<qsizetype>(cbFont)));
+  // The caller may free its buffer at once.
+  return AjouterPoliceMemoirePartagee(
+      QByteArray(static_cast<const char *>(pbFont), static_cast<qsizetype>(cbFont)), pcFonts);
+}
+
+HANDLE AjouterPoliceMemoirePartagee(const QByteArray &AOctets, uint32_t *pcFonts) {
+  if (pcFonts) *pcFonts = 0;
+  if (AOctets.isEmpty()) return nullptr;
+  const int id = QFontDatabase::addApplicationFontFromData(AOctets);
   if (id < 0) return nullptr;
   {
     // A face may now answer for a name that fell back to another one before.

@@ -35,5 +35,7 @@ function(velmo_police_glyvon target)
     COMMENT "Building the icon font Glyvon"
     VERBATIM)
   set_source_files_properties(${sortie} PROPERTIES QT_RESOURCE_ALIAS Glyvon GENERATED TRUE)
-  qt_add_resources(${target} glyvon PREFIX "/RCDATA" FILES ${sortie})
+  # Stored as it is: the program registers the font from its own read-only data, with no copy
+  # made at start (a compressed resource would have to be unpacked into memory first).
+  qt_add_resources(${target} glyvon PREFIX "/RCDATA" OPTIONS --no-compress FILES ${sortie})
 endfunction()
