@@ -16,7 +16,13 @@
 #include "serialisation/communication/ConnecteurServiceCommunication.h"
 #include "serialisation/communication/IntermediaireServiceCommunication.h"
 #include "serialisation/interlocuteur/InvocateursInterlocuteur.h"
+#include "serialisation/interlocuteur/ProxyServiceInvocable.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
+#include "serialisation/interlocuteur/TramesInterlocuteur.h"
+#include "serialisation/objets/MetaInfo.h"
+#include "serialisation/objets/ObjetSerialisable.h"
+#include "serialisation/parametres/SerialisateurParametre.h"
+#include "serialisation/resultats/Resultat.h"
 #include "updateclient/client/IdentiteSvcMaj.h"
 #include "updateclient/evenements/ErreursSvcMaj.h"
 #include "updateclient/lancement/LancementADistance.h"
@@ -170,6 +176,13 @@ class TServiceReconnexionServeurSvcMaj final : public TServiceVelmoNonReentrant 
   // False when the pipe cannot be opened (no service listens): that is no error of the
   // program, the next period tries again.
   static bool Rouvrir(const ComPtr<IConnecteurServiceCommunication> &AConnecteur) {
+    // No pipe at all is the usual answer on a machine without the service: seen without starting
+    // the communication thread, whose failed opening costs a thread and an exception each time.
+    // A pipe left behind by a service that ended still goes through the opening, which fails.
+    if (!AConnecteur->GetActif() && !QFileInfo::exists(CheminSocketTube(NomTubeSvcMaj)))
+      return false;
+    // What crosses the pipe is declared once a pipe is there to speak to, not at every start.
+    EnregistrerClientBasNiveauSvcMaj();
     try {
       if (AConnecteur->GetActif()) AConnecteur->SetActif(false);
       AConnecteur->SetActif(true);
@@ -273,6 +286,7 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(
   CalculerOptionsEffectives();
 
   // The peer stack on the service's pipe.
+  EnregistrerPileClientSvcMaj();
   auto fabrique = ComPtr<IFabriqueInvocateursInterlocuteurs>(
       Creer<TFabriqueInvocateursInterlocuteurs>(TypeClientFabrique, FAttente, APatience));
   auto point = CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheClientTubeNomme>(
@@ -585,10 +599,30 @@ void TClientBasNiveauSvcMaj::SurChangementConfigHttp() {
   }
 }
 
+void EnregistrerPileClientSvcMaj() {
+  static const bool fait = [] {
+    // Each class after its parent (a class registered before its parent has none, and a peer's
+    // object of it could not be made): the serialisable objects, results and exceptions, the
+    // parameters, the proxies and their own service, the peer's exceptions, then the interfaces
+    // of the pipe (the client publishes two of them as it is made).
+    EnregistrerMetaInfoSerialisation();
+    EnregistrerObjetSerialisable();
+    EnregistrerResultats();
+    EnregistrerSerialisateursParametres();
+    EnregistrerProxiesServicesInvocables();
+    EnregistrerServicesProxies();
+    EnregistrerExceptionsInterlocuteur();
+    EnregistrerInterfacesSvcMaj();
+    return true;
+  }();
+  (void)fait;
+}
+
 void EnregistrerClientBasNiveauSvcMaj() {
   static const bool fait = [] {
+    // After the peer protocol's classes, which the service's errors and events derive from.
+    EnregistrerPileClientSvcMaj();
     EnregistrerErreursEtEvenementsSvcMaj();
-    EnregistrerInterfacesSvcMaj();
     return true;
   }();
   (void)fait;

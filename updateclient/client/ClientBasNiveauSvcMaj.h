@@ -136,6 +136,12 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
   ComPtr<IAbonneChangementConfigClientsHttp> FAbonneConfigHttp;
 };
 
-// Start-up: the interfaces of the pipe, the service's errors and events, and the multicast
-// invoker of the client's subscribers (after the peer protocol's registrations).
+// The peer protocol's classes, parents first, and the interfaces of the pipe: what the client's
+// peer stack needs to be built. The client calls it as it is made; once per process, harmless
+// when repeated.
+void EnregistrerPileClientSvcMaj();
+// Everything that crosses the service's pipe: the above, then the service's errors and events
+// (parents first). The client calls it before it first opens the pipe, so that a start without
+// the service never pays for the service's own classes; once per process, harmless when
+// repeated.
 void EnregistrerClientBasNiveauSvcMaj();
