@@ -16,6 +16,6 @@ TypeParamClientSvcMajV1 ParametresDefautSvcMajLanceur();
 // does not answer; at once when there is no service).
 ComPtr<IClientSvcMajPrincipal> CreerClientSvcMajLanceur(const TContexteServicesLanceur &AContexte);
 
-// The peer protocol's and the update service's declarations, then the launcher's factory filled.
-// Harmless when repeated.
+// The launcher's factory filled (the client declares what crosses the service's pipe when it
+// first finds the pipe). Harmless when repeated.
 void InscrireClientSvcMajLanceur();

@@ -409,8 +409,10 @@ void TThreadConfigClientsHttp::TraiterModificationExterne(
   ReveillerThreadControle();
 }
 
-void TThreadConfigClientsHttp::Execute() {
-  ComPtr<IPersistanceParametresApplicatif> fichier;
+void TThreadConfigClientsHttp::ChargerConfig() {
+  if (FConfigChargee) return;
+  FConfigChargee = true;
+  ComPtr<IPersistanceParametresApplicatif> &fichier = FFichier;
   QDir().mkpath(FNomDossierASurveiller);
   try {
     fichier = CreerInterface<IPersistanceParametresApplicatif, TPersistanceParametresApplicatif>(
@@ -441,6 +443,16 @@ void TThreadConfigClientsHttp::Execute() {
       FRevisionDerniereEcriture = FConfig.FRevision;
     }
   }
+}
+
+void TThreadConfigClientsHttp::Execute() {
+  const bool lueAvant = FConfigChargee;
+  ChargerConfig();
+  // The thread body owns the file from here on, and lets it go when it ends.
+  const ComPtr<IPersistanceParametresApplicatif> fichier = std::exchange(FFichier, nullptr);
+  // Started after the reading: what another process saved since is taken before the one who
+  // started the thread goes on.
+  if (lueAvant && fichier) fichier->VerifierModificationExterne();
   SignalerFinInitialisation();
 
   TNotificationDossier notification;

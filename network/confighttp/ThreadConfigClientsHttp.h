@@ -35,12 +35,18 @@ struct ITraitementConfigClientsHttp : IInterface {
 class TThreadConfigClientsHttp : public TQvThread {
  public:
   // ANomDossierFichierConfig ends with "/". Created suspended: Start, then
-  // AttendreFinInitialisation. AReveilThreadControle is woken after each write and reload
-  // (empty: the main thread).
+  // AttendreFinInitialisation; or ChargerConfig first, and Start when the thread is first needed.
+  // AReveilThreadControle is woken after each write and reload (empty: the main thread).
   TThreadConfigClientsHttp(const QString &ANomDossierFichierConfig, const QString &AUserAgent,
                            const ComPtr<IReveilThread> &AReveilThreadControle = nullptr);
   ~TThreadConfigClientsHttp() override;
 
+  // Reads the file and the system's default proxy into the configuration on the calling thread,
+  // before Start: a program reads the configuration long before it needs the thread (its watch
+  // of the file, its writes, its treatments), which it may then start on first need; the watch
+  // starts by looking for changes made since this reading. Once; the thread does it when it was
+  // not done.
+  void ChargerConfig();
   void SignalerEvenement();
   void AjouterTraitement(const ComPtr<ITraitementConfigClientsHttp> &ATraitement);
   // Starts the worker of a treatment. A worker made while this thread runs the treatments starts
@@ -124,6 +130,9 @@ class TThreadConfigClientsHttp : public TQvThread {
   void LireFichier(const TDomNode &ARacine, const TypeInfoProxyHttp &AProxySysteme);
 
   TypeConfigClientsHttp FConfig;
+  // Read by ChargerConfig before the thread starts, then the thread body's own: no lock.
+  bool FConfigChargee = false;
+  ComPtr<IPersistanceParametresApplicatif> FFichier;
   TEvenementSysteme FEvenement;
   QString FNomDossierASurveiller;
   int FRevisionDerniereEcriture = 0;

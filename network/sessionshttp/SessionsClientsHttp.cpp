@@ -126,7 +126,7 @@ bool TSessionClientsHttpAvecGestionProxy::TryGetProxy(const QString &ANomServeur
   QString urlAuto;
   // System or fixed proxies: the session's own set-up applies.
   if (FSessions->FConfig.TryGetProxyEffectif(ANomServeur, AHttps, AProxy, urlAuto)) return false;
-  AProxy = ObtenirProxyAutomatique(FSessions->FThreadConfig, AAttente, AHttps, APortTcp,
+  AProxy = ObtenirProxyAutomatique(FSessions->ThreadConfig(), AAttente, AHttps, APortTcp,
                                    ANomServeur, urlAuto, GetHandle());
   return !AProxy.isEmpty();
 }
@@ -136,14 +136,14 @@ bool TSessionClientsHttpAvecGestionProxy::DemanderInfoAuthProxy(const QString &A
                                                                 TypeInfoAuthHttp &AInfoAuth,
                                                                 Cardinal APremierSchema) {
   Cardinal retenu = 0;
-  if (FSessions->FThreadConfig->TryGetInfoAuthProxy(AProxy, ASchemas, APremierSchema, retenu,
-                                                    AInfoAuth))
+  if (FSessions->ThreadConfig()->TryGetInfoAuthProxy(AProxy, ASchemas, APremierSchema, retenu,
+                                                     AInfoAuth))
     return true;
   if (retenu == 0) return false;  // only Digest and Basic credentials are asked for
   TypeInfoAuthHttp saisie;
   if (!FSessions->DemanderInfoAuthProxyUtilisateur(AProxy, saisie)) return false;
   saisie.Schema = retenu;
-  FSessions->FThreadConfig->SetInfoAuthProxy(AProxy, saisie);
+  FSessions->ThreadConfig()->SetInfoAuthProxy(AProxy, saisie);
   AInfoAuth = saisie;
   return true;
 }
@@ -175,10 +175,11 @@ TSessionsClientsHttp::TSessionsClientsHttp(const ComPtr<IInformationApplication>
       AInformation, TypeInfoOS::Remplir(), ANomPosteDansUserAgent ? NomCompletPoste() : QString());
   FThreadPossede = std::make_unique<TThreadConfigClientsHttp>(FDossierFichierConfig, userAgent);
   FThreadConfig = FThreadPossede.get();
-  FThreadConfig->Start();
-  FThreadConfig->AttendreFinInitialisation();
+  // The sessions are made before the first window, with the configuration read here; the thread
+  // starts with the first request or change (ThreadConfig).
+  FThreadConfig->ChargerConfig();
   FConfig.FRevision = -1;
-  VerifierChangementConfig(false);
+  Rafraichir(false);
 }
 
 TSessionsClientsHttp::TSessionsClientsHttp(TThreadConfigClientsHttp *AThreadConfig)
@@ -186,29 +187,41 @@ TSessionsClientsHttp::TSessionsClientsHttp(TThreadConfigClientsHttp *AThreadConf
       FThreadConfig(AThreadConfig),
       FNotificateur(TInvocateurMultiple<IAbonneChangementConfigClientsHttp>::Creer(geiAbandonner)) {
   FConfig.FRevision = -1;
-  VerifierChangementConfig(false);
+  Rafraichir(false);
 }
 
 TSessionsClientsHttp::~TSessionsClientsHttp() {
   for (auto &s : FSessions) s.reset();
   if (FThreadPossede) {
-    FThreadPossede->DemanderArret();
-    FThreadPossede->WaitFor();
+    if (FThreadPossede->GetStarted()) {
+      FThreadPossede->DemanderArret();
+      FThreadPossede->WaitFor();
+    }
     FThreadPossede.reset();
   }
 }
 
+TThreadConfigClientsHttp *TSessionsClientsHttp::ThreadConfig() {
+  // A session's proxy search may come from another thread than the program's.
+  if (FThreadPossede)
+    std::call_once(FDemarrageThread, [this] {
+      FThreadPossede->Start();
+      FThreadPossede->AttendreFinInitialisation();
+    });
+  return FThreadConfig;
+}
+
 void TSessionsClientsHttp::LancerRecherchesProxy() {
-  FThreadConfig->AjouterTraitement(ComPtr<ITraitementConfigClientsHttp>(
+  ThreadConfig()->AjouterTraitement(ComPtr<ITraitementConfigClientsHttp>(
       Creer<TTraitementRechercheParamProxyNavigateurs>(nullptr)));
   for (Cardinal cible : {1u, 2u})
-    FThreadConfig->AjouterTraitement(ComPtr<ITraitementConfigClientsHttp>(
-        Creer<TTraitementWpad>(nullptr, cible, FThreadConfig)));
+    ThreadConfig()->AjouterTraitement(ComPtr<ITraitementConfigClientsHttp>(
+        Creer<TTraitementWpad>(nullptr, cible, ThreadConfig())));
 }
 
 template <class M, class... A>
 void TSessionsClientsHttp::Modifier(M AMethode, const A &...AArguments) {
-  if ((FThreadConfig->*AMethode)(AArguments..., FConfig)) Reconfigurer();
+  if ((ThreadConfig()->*AMethode)(AArguments..., FConfig)) Reconfigurer();
 }
 
 void TSessionsClientsHttp::SetAnciennesVersionsTLS(bool AValeur) {
@@ -294,11 +307,11 @@ void TSessionsClientsHttp::SupprimerTabUrlTest(const QStringList &AUrls) {
 }
 
 QStringList TSessionsClientsHttp::GetTabProxiesAvecInfoAuth() {
-  return FThreadConfig->GetTabProxiesAvecInfoAuth();
+  return ThreadConfig()->GetTabProxiesAvecInfoAuth();
 }
 
 void TSessionsClientsHttp::SupprimerInfoAuthDeProxies(const QStringList &AProxies) {
-  FThreadConfig->SupprimerInfoAuthDeProxies(AProxies);
+  ThreadConfig()->SupprimerInfoAuthDeProxies(AProxies);
 }
 
 void TSessionsClientsHttp::CopierConfigVelmoVersConfigSysteme() {
@@ -315,6 +328,11 @@ void TSessionsClientsHttp::AppliquerPropositionModifConfig(
 }
 
 void TSessionsClientsHttp::VerifierChangementConfig(bool AVerifierConfigSysteme) {
+  ThreadConfig();
+  Rafraichir(AVerifierConfigSysteme);
+}
+
+void TSessionsClientsHttp::Rafraichir(bool AVerifierConfigSysteme) {
   if (FNombreRequetesEnCours != 0) return;
   if (FThreadConfig->VerifierChangementConfig(FConfig, AVerifierConfigSysteme)) Reconfigurer();
 }
@@ -351,7 +369,7 @@ bool TSessionsClientsHttp::AnciennesVersionsDe(TypeSessionCache ASession) const 
 
 TSessionClientsHttp *TSessionsClientsHttp::Session(TypeSessionCache ASession) {
   if (!FSessions[ASession]) {
-    VerifierChangementConfig(false);
+    Rafraichir(false);
     FSessions[ASession] = std::make_unique<TSessionClientsHttpAvecGestionProxy>(
         FConfig.ConstruireInfoCreation(AnciennesVersionsDe(ASession)), this);
   }
@@ -371,7 +389,7 @@ TSessionClientsHttp *TSessionsClientsHttp::GetSession() {
 }
 
 ComPtr<ISessionsClientsHttp> TSessionsClientsHttp::CreerSessions() {
-  return CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(FThreadConfig);
+  return CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(ThreadConfig());
 }
 
 // ---- tests and search ----------------------------------------------------------------------
@@ -381,7 +399,7 @@ void TSessionsClientsHttp::ExecuterAvecAuthentification(const ComPtr<IAttente> &
                                                         FCreer &&ACreer, FLire &&ALire) {
   for (;;) {
     const auto traitement = ACreer();
-    ExecuterTraitementConfig(FThreadConfig, AAttente,
+    ExecuterTraitementConfig(ThreadConfig(), AAttente,
                              ComPtr<ITraitementConfigClientsHttp>(
                                  static_cast<ITraitementConfigClientsHttp *>(traitement.get())));
     ALire(traitement);
@@ -390,7 +408,7 @@ void TSessionsClientsHttp::ExecuterAvecAuthentification(const ComPtr<IAttente> &
       TypeInfoAuthHttp saisie;
       if (!DemanderInfoAuthProxyUtilisateur(d.Proxy, saisie)) break;
       saisie.Schema = d.SchemaRetenu;
-      FThreadConfig->SetInfoAuthProxy(d.Proxy, saisie);
+      ThreadConfig()->SetInfoAuthProxy(d.Proxy, saisie);
       donnees = true;
     }
     if (!donnees) return;
@@ -419,7 +437,7 @@ void TSessionsClientsHttp::TesterProxy(const QString &AProxy, const ComPtr<IAtte
       AAttente,
       [&] {
         return CreerInterface<ITraitementTestConfigClientsHttp, TTraitementTestConfigClientsHttp>(
-            AAttente, c, FThreadConfig);
+            AAttente, c, ThreadConfig());
       },
       [&](const auto &t) { AResultats = t->GetTabResultats(); });
 }
@@ -433,7 +451,7 @@ void TSessionsClientsHttp::TesterUrlConfig(const QString &AUrlConfig,
       AAttente,
       [&] {
         return CreerInterface<ITraitementTestConfigClientsHttp, TTraitementTestConfigClientsHttp>(
-            AAttente, c, FThreadConfig);
+            AAttente, c, ThreadConfig());
       },
       [&](const auto &t) { AResultats = t->GetTabResultats(); });
 }
@@ -444,7 +462,7 @@ void TSessionsClientsHttp::TesterConfig(const ComPtr<IAttente> &AAttente,
       AAttente,
       [&] {
         return CreerInterface<ITraitementTestConfigClientsHttp, TTraitementTestConfigClientsHttp>(
-            AAttente, FConfig, FThreadConfig);
+            AAttente, FConfig, ThreadConfig());
       },
       [&](const auto &t) { AResultats = t->GetTabResultats(); });
 }
@@ -460,7 +478,7 @@ void TSessionsClientsHttp::RechercherAutresConfigs(
       [&] {
         return CreerInterface<ITraitementRechercheAutresConfigClientsHttp,
                               TTraitementRechercheAutresConfigClientsHttp>(
-            AAttente, FConfig.Dupliquer(), session.GetHandle(), FThreadConfig);
+            AAttente, FConfig.Dupliquer(), session.GetHandle(), ThreadConfig());
       },
       [&](const auto &t) { APropositions = t->GetTabPropositions(); });
 }

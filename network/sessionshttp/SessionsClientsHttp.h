@@ -1,5 +1,6 @@
-// The program's one HTTP service: it owns the configuration thread and a private copy of the
-// configuration, builds the User-Agent of every request, hands out three cached sessions whose
+// The program's one HTTP service: it owns the configuration thread (started at the first request,
+// change or treatment; the configuration is read as the service is made) and a private copy of
+// the configuration, builds the User-Agent of every request, hands out three cached sessions whose
 // proxy and credentials follow the configuration (reconfigured only between requests), exposes
 // the configuration for reading and editing, and tells its subscribers when it changed. Also the
 // detection of the maker's staff workstations, whose only effect is the computer's name in the
@@ -8,6 +9,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include <QString>
 #include <QStringList>
@@ -154,7 +156,7 @@ class TSessionsClientsHttp : public TObjetInterfacable, public ISessionsClientsH
   ComPtr<ISessionsClientsHttp> CreerSessions() override;
 
   // For the sessions and tests.
-  TThreadConfigClientsHttp *GetThreadConfig() const { return FThreadConfig; }
+  TThreadConfigClientsHttp *GetThreadConfig() { return ThreadConfig(); }
   const TypeConfigClientsHttp &GetConfig() const { return FConfig; }
   const QString &GetDossierFichierConfig() const { return FDossierFichierConfig; }
   int GetNombreRequetesEnCours() const { return FNombreRequetesEnCours; }
@@ -165,6 +167,11 @@ class TSessionsClientsHttp : public TObjetInterfacable, public ISessionsClientsH
   TSessionClientsHttp *Session(TypeSessionCache ASession);
   bool AnciennesVersionsDe(TypeSessionCache ASession) const;
   void Reconfigurer();
+  // The configuration thread, started at the first call.
+  TThreadConfigClientsHttp *ThreadConfig();
+  // The copy refreshed from the thread's configuration (started or not); the sessions
+  // reconfigured when it changed. Not while requests run.
+  void Rafraichir(bool AVerifierConfigSysteme);
   // Applies a setter of the thread to the copy; reconfigures when the copy changed.
   template <class M, class... A>
   void Modifier(M AMethode, const A &...AArguments);
@@ -175,6 +182,7 @@ class TSessionsClientsHttp : public TObjetInterfacable, public ISessionsClientsH
   static QString DossierFichierConfig(const ComPtr<IDossierSpecial> &ADossiers);
 
   std::unique_ptr<TThreadConfigClientsHttp> FThreadPossede;
+  std::once_flag FDemarrageThread;
   TThreadConfigClientsHttp *FThreadConfig = nullptr;
   TypeConfigClientsHttp FConfig;
   int FNombreRequetesEnCours = 0;

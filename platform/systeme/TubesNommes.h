@@ -50,6 +50,7 @@ constexpr DWORD ERROR_PIPE_CONNECTED = 535;
                                            const DWORD *ANbMaxCollecte,
                                            const DWORD *ADelaiCollecte);
 
-// The socket path of a pipe name ("" with the last error ERROR_INVALID_NAME when it is none),
-// for the tests that leave a stale one behind.
+// The socket path of a pipe name ("" with the last error ERROR_INVALID_NAME when it is none):
+// for a client that looks whether a pipe is served at all before it starts its I/O, and for the
+// tests that leave a stale one behind.
 QString CheminSocketTube(const QString &ANom);

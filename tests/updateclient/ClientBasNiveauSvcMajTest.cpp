@@ -5,9 +5,17 @@
 #include "updateclient/client/ClientBasNiveauSvcMaj.h"
 
 #include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/communication/PointDAttacheTubesNommes.h"
@@ -244,26 +252,51 @@ class ClientBasNiveauSvcMaj : public ::testing::Test {
   TClientBasNiveauSvcMaj *client_ = nullptr;
 };
 
-TEST_F(ClientBasNiveauSvcMaj, SansServiceLeClientRendLaMainAussitotPuisSeReconnecteAuRepos) {
-  const uint64_t debut = horloge_.TickCount();
-  auto client = Client();
-  EXPECT_EQ(horloge_.TickCount(), debut);
-  EXPECT_FALSE(client->EstPretAServir());
-  TypeVersion v;
-  EXPECT_EQ(ErreurDe([&] { client->ChercherDerniereVersion(false, v); }),
-            (Erreur{QStringLiteral("EAbort"),
-                    QStringLiteral("La connexion avec le service de mise à jour n'est pas "
-                                   "établie.")}));
-  // Parameters absent: written with the defaults.
-  TypeParamClientSvcMajV1 ecrits;
-  ASSERT_TRUE(LireParamClientSvcMaj(Parametres()->GetRacine(), ecrits));
-  EXPECT_EQ(ecrits, Defauts());
+// A socket left at the service's pipe by a service that ended: the pipe is there, nobody serves it.
+void AbandonnerTubeSvcMaj() {
+  const QString chemin = CheminSocketTube(NomTubeSvcMaj);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(chemin).path()));
+  const QByteArray octets = QFile::encodeName(chemin);
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  ASSERT_LT(static_cast<size_t>(octets.size()), sizeof a.sun_path);
+  std::memcpy(a.sun_path, octets.constData(), static_cast<size_t>(octets.size()));
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  ::close(fd);
+}
 
-  TServeur serveur(attente_);
-  horloge_.Avancer(PeriodeReconnexionMs);
-  AttendreQue([&] { return client->EstPretAServir(); });
-  EXPECT_EQ(serveur.abonneObjet->connexions, 1);
-  ASSERT_TRUE(client->NombreAutresClientsDeMemeExecutable() == 2);
+// No pipe at all and a pipe nobody serves both leave the client not ready at once, through the
+// reconnection attempts of idle time too, until a service comes.
+TEST_F(ClientBasNiveauSvcMaj, SansServiceLeClientRendLaMainAussitotPuisSeReconnecteAuRepos) {
+  for (const bool abandonne : {false, true}) {
+    SCOPED_TRACE(abandonne ? "tube abandonné" : "aucun tube");
+    if (abandonne) AbandonnerTubeSvcMaj();
+    const uint64_t debut = horloge_.TickCount();
+    auto client = Client();
+    EXPECT_EQ(horloge_.TickCount(), debut);
+    EXPECT_FALSE(client->EstPretAServir());
+    TypeVersion v;
+    EXPECT_EQ(ErreurDe([&] { client->ChercherDerniereVersion(false, v); }),
+              (Erreur{QStringLiteral("EAbort"),
+                      QStringLiteral("La connexion avec le service de mise à jour n'est pas "
+                                     "établie.")}));
+    // Parameters absent: written with the defaults.
+    TypeParamClientSvcMajV1 ecrits;
+    ASSERT_TRUE(LireParamClientSvcMaj(Parametres()->GetRacine(), ecrits));
+    EXPECT_EQ(ecrits, Defauts());
+    // A reconnection attempt while still nobody serves the pipe.
+    horloge_.Avancer(PeriodeReconnexionMs);
+    TServicesApplication::Invoquer(dsiIdle);
+    EXPECT_FALSE(client->EstPretAServir());
+
+    TServeur serveur(attente_);
+    horloge_.Avancer(PeriodeReconnexionMs);
+    AttendreQue([&] { return client->EstPretAServir(); });
+    EXPECT_EQ(serveur.abonneObjet->connexions, 1);
+    ASSERT_TRUE(client->NombreAutresClientsDeMemeExecutable() == 2);
+  }
 }
 
 TEST_F(ClientBasNiveauSvcMaj, LeServiceVoitLIdentiteEtLesOptionsEffectivesDuClient) {

@@ -16,7 +16,13 @@
 #include "serialisation/communication/ConnecteurServiceCommunication.h"
 #include "serialisation/communication/IntermediaireServiceCommunication.h"
 #include "serialisation/interlocuteur/InvocateursInterlocuteur.h"
+#include "serialisation/interlocuteur/ProxyServiceInvocable.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
+#include "serialisation/interlocuteur/TramesInterlocuteur.h"
+#include "serialisation/objets/MetaInfo.h"
+#include "serialisation/objets/ObjetSerialisable.h"
+#include "serialisation/parametres/SerialisateurParametre.h"
+#include "serialisation/resultats/Resultat.h"
 #include "updateclient/client/IdentiteSvcMaj.h"
 #include "updateclient/evenements/ErreursSvcMaj.h"
 #include "updateclient/lancement/LancementADistance.h"
@@ -155,32 +161,22 @@ class TServiceClientSvcMaj final : public TServiceInvocable, public IServiceClie
   TClientBasNiveauSvcMaj *client_;
 };
 
-// Reopens the connection every thirty seconds of idle time while it is down.
+// Reopens the connection every thirty seconds of idle time while it is down. The client removes
+// it before it goes.
 class TServiceReconnexionServeurSvcMaj final : public TServiceVelmoNonReentrant {
  public:
-  explicit TServiceReconnexionServeurSvcMaj(const ComPtr<IConnecteurServiceCommunication> &AC)
-      : connecteur_(AC), echeance_(Horloge().TickCount() + PeriodeReconnexionMs) {}
+  explicit TServiceReconnexionServeurSvcMaj(TClientBasNiveauSvcMaj *AClient)
+      : client_(AClient), echeance_(Horloge().TickCount() + PeriodeReconnexionMs) {}
   bool Traiter() override {
     if (Horloge().TickCount() >= echeance_) {
       echeance_ = Horloge().TickCount() + PeriodeReconnexionMs;
-      Rouvrir(connecteur_);
+      client_->Rouvrir();
     }
     return true;
   }
-  // False when the pipe cannot be opened (no service listens): that is no error of the
-  // program, the next period tries again.
-  static bool Rouvrir(const ComPtr<IConnecteurServiceCommunication> &AConnecteur) {
-    try {
-      if (AConnecteur->GetActif()) AConnecteur->SetActif(false);
-      AConnecteur->SetActif(true);
-      return true;
-    } catch (const Exception &) {
-      return false;
-    }
-  }
 
  private:
-  ComPtr<IConnecteurServiceCommunication> connecteur_;
+  TClientBasNiveauSvcMaj *client_;
   uint64_t echeance_;
 };
 
@@ -232,6 +228,7 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(
       FParametresPartages(AParametresPartages),
       FSessionsHttp(ASessionsHttp),
       FAttente(AAttente),
+      FPatience(APatience),
       FParametres(AParametresDefaut) {
   // The stored parameters, or the defaults written at once.
   if (!LireParametresStockes()) {
@@ -272,21 +269,6 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(
   FMeilleurIdProduit = id.MeilleurIdProduit;
   CalculerOptionsEffectives();
 
-  // The peer stack on the service's pipe.
-  auto fabrique = ComPtr<IFabriqueInvocateursInterlocuteurs>(
-      Creer<TFabriqueInvocateursInterlocuteurs>(TypeClientFabrique, FAttente, APatience));
-  auto point = CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheClientTubeNomme>(
-      NomTubeSvcMaj, GENERIC_READ | GENERIC_WRITE, PIPE_READMODE_MESSAGE);
-  FConnecteur = CreerInterface<IConnecteurServiceCommunication, TConnecteurServiceCommunication>(
-      point, FAttente, ComPtr<IInterface>(fabrique), VersionConnecteur);
-  auto *interlocuteur = Creer<TInterlocuteurServiceCommunication>(
-      0, FConnecteur, nullptr, false, TGUID(), TFSSerialisationGeneriqueV1::Classe());
-  FInterlocuteur = ComPtr<IInterlocuteur>(static_cast<IInterlocuteur *>(interlocuteur));
-  FAbonne = ComPtr<IAbonneInterlocuteur>(Creer<TAbonneSvcMaj>(this));
-  Abonnes(FInterlocuteur)->Abonner(FAbonne, false);
-  Creer<TNotifClientSvcMaj>(FInterlocuteur->GetListeProxies(), this);
-  Creer<TServiceClientSvcMaj>(FInterlocuteur->GetListeProxies(), this);
-
   FAbonneConfigHttp = ComPtr<IAbonneChangementConfigClientsHttp>(
       Creer<TAbonneChangementConfigHttpClientSvcMaj>(this));
   if (FSessionsHttp) FSessionsHttp->AjouterAbonne(FAbonneConfigHttp);
@@ -298,6 +280,48 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(
   if (AConnecter) Connecter();
 }
 
+namespace {
+// No pipe at all is the usual answer on a machine without the service: seen without the peer
+// stack, its declarations or the communication thread, whose failed opening costs a thread and an
+// exception each time. A pipe left behind by a service that ended still goes through the opening,
+// which fails.
+bool TubeSvcMajPresent() {
+  return QFileInfo::exists(CheminSocketTube(NomTubeSvcMaj));
+}
+}  // namespace
+
+bool TClientBasNiveauSvcMaj::PileConstruite() {
+  if (FInterlocuteur) return true;
+  if (!TubeSvcMajPresent()) return false;
+  EnregistrerClientBasNiveauSvcMaj();
+  auto fabrique = ComPtr<IFabriqueInvocateursInterlocuteurs>(
+      Creer<TFabriqueInvocateursInterlocuteurs>(TypeClientFabrique, FAttente, FPatience));
+  auto point = CreerInterface<IPointDAttacheCanauxCommunication, TPointDAttacheClientTubeNomme>(
+      NomTubeSvcMaj, GENERIC_READ | GENERIC_WRITE, PIPE_READMODE_MESSAGE);
+  FConnecteur = CreerInterface<IConnecteurServiceCommunication, TConnecteurServiceCommunication>(
+      point, FAttente, ComPtr<IInterface>(fabrique), VersionConnecteur);
+  auto *interlocuteur = Creer<TInterlocuteurServiceCommunication>(
+      0, FConnecteur, nullptr, false, TGUID(), TFSSerialisationGeneriqueV1::Classe());
+  FInterlocuteur = ComPtr<IInterlocuteur>(static_cast<IInterlocuteur *>(interlocuteur));
+  FAbonne = ComPtr<IAbonneInterlocuteur>(Creer<TAbonneSvcMaj>(this));
+  Abonnes(FInterlocuteur)->Abonner(FAbonne, false);
+  Creer<TNotifClientSvcMaj>(FInterlocuteur->GetListeProxies(), this);
+  Creer<TServiceClientSvcMaj>(FInterlocuteur->GetListeProxies(), this);
+  return true;
+}
+
+bool TClientBasNiveauSvcMaj::Rouvrir() {
+  if (!(FConnecteur && FConnecteur->GetActif()) && !(TubeSvcMajPresent() && PileConstruite()))
+    return false;
+  try {
+    if (FConnecteur->GetActif()) FConnecteur->SetActif(false);
+    FConnecteur->SetActif(true);
+    return true;
+  } catch (const Exception &) {
+    return false;
+  }
+}
+
 TClientBasNiveauSvcMaj::~TClientBasNiveauSvcMaj() {
   FNotificateur.reset();
   if (FSessionsHttp) FSessionsHttp->SupprimerAbonne(FAbonneConfigHttp);
@@ -306,9 +330,10 @@ TClientBasNiveauSvcMaj::~TClientBasNiveauSvcMaj() {
     FServiceReconnexion->SetActif(false);
     TServicesApplication::Enlever(FServiceReconnexion);
   }
-  static_cast<TAbonneSvcMaj *>(FAbonne.get())->Detacher();
   FServiceSvcMaj = nullptr;
   FServiceSvcMajMajeure = nullptr;
+  if (!FInterlocuteur) return;
+  static_cast<TAbonneSvcMaj *>(FAbonne.get())->Detacher();
   // Closes the channel, which withdraws its routes, then ends the interlocutor's own.
   FConnecteur->SetActif(false);
   Abonnes(FInterlocuteur)->Desabonner(FAbonne);
@@ -516,15 +541,15 @@ bool TClientBasNiveauSvcMaj::ArretPossiblePourMaj(QString &ARaisonRefus) {
 
 void TClientBasNiveauSvcMaj::Connecter() {
   if (!FServiceReconnexion) {
-    FServiceReconnexion =
-        ComPtr<IServiceVelmo>(Creer<TServiceReconnexionServeurSvcMaj>(FConnecteur));
+    FServiceReconnexion = ComPtr<IServiceVelmo>(Creer<TServiceReconnexionServeurSvcMaj>(this));
     TServicesApplication::Ajouter(FServiceReconnexion, dsiIdle, psiIndifferent, true);
   }
   AttendrePretAServir();
 }
 
 void TClientBasNiveauSvcMaj::AttendrePretAServir() {
-  if (FPretAServir) return;
+  // Without a pipe there is no service to wait for.
+  if (FPretAServir || !PileConstruite()) return;
   auto *objet = Creer<TConditionAttenteSvcMajPretAServir>(this);
   const ComPtr<IConditionFinDAttente> condition(static_cast<IConditionFinDAttente *>(objet));
   const ComPtr<IAbonneInterlocuteur> abonne(static_cast<IAbonneInterlocuteur *>(objet));
@@ -533,8 +558,7 @@ void TClientBasNiveauSvcMaj::AttendrePretAServir() {
   try {
     // A pipe that cannot be opened ends the wait at once: the few seconds are for a service
     // that is there and not ready yet.
-    if (FServiceSvcMaj || TServiceReconnexionServeurSvcMaj::Rouvrir(FConnecteur))
-      FAttente->Attendre(condition, AttentePretAServirMs);
+    if (FServiceSvcMaj || Rouvrir()) FAttente->Attendre(condition, AttentePretAServirMs);
   } catch (...) {
     abonnes->Desabonner(abonne);
     throw;
@@ -587,6 +611,17 @@ void TClientBasNiveauSvcMaj::SurChangementConfigHttp() {
 
 void EnregistrerClientBasNiveauSvcMaj() {
   static const bool fait = [] {
+    // Each class after its parent (a class registered before its parent has none, and a peer's
+    // object of it could not be made): the serialisable objects, results and exceptions, the
+    // parameters, the proxies and their own service, the peer's exceptions, then the service's
+    // errors and events, and the interfaces of the pipe.
+    EnregistrerMetaInfoSerialisation();
+    EnregistrerObjetSerialisable();
+    EnregistrerResultats();
+    EnregistrerSerialisateursParametres();
+    EnregistrerProxiesServicesInvocables();
+    EnregistrerServicesProxies();
+    EnregistrerExceptionsInterlocuteur();
     EnregistrerErreursEtEvenementsSvcMaj();
     EnregistrerInterfacesSvcMaj();
     return true;

@@ -36,8 +36,8 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
 
  public:
   // Reads the stored parameters (a damaged element raises EConvertError from here), fills the
-  // identity, builds the peer stack on the service's pipe and, with AConnecter, connects (turns
-  // the main loop for a few seconds at most).
+  // identity and, with AConnecter, connects (turns the main loop for a few seconds at most). The
+  // peer stack on the service's pipe is built when the pipe is first found.
   TClientBasNiveauSvcMaj(
       const ComPtr<IInformationApplication> &AInformationApplication, bool AConnecter,
       const ComPtr<IParametresServicesNT> &AParametresServiceNT,
@@ -92,6 +92,9 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
   void SurConnexion(const ComPtr<IInterlocuteur> &AInterlocuteur);
   void SurDeconnexion();
   void SurChangementConfigHttp();
+  // Opens the pipe again (closes it first when open); false when it cannot be opened (no service
+  // listens), which is no error of the program.
+  bool Rouvrir();
   const TypeInfoMajSvcMaj &Identite() const { return FInfoMaj; }
   const QStringList &IdsProduit() const { return FIdsProduit; }
   const QString &MeilleurIdProduit() const { return FMeilleurIdProduit; }
@@ -99,6 +102,9 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
  private:
   // Raises EAbort while the service has not said it is ready.
   void VerifierPret();
+  // The peer stack on the service's pipe, built (with what crosses the pipe declared) the first
+  // time the pipe is there; false while it has never been.
+  bool PileConstruite();
   ComPtr<IServiceSvcMajMajeure> ServiceMajeur();
   // Reads the stored parameters into FParametres; false when the file holds none.
   bool LireParametresStockes();
@@ -113,6 +119,7 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
   ComPtr<IPersistanceParametresApplicatifPartages> FParametresPartages;
   ComPtr<ISessionsClientsHttp> FSessionsHttp;
   ComPtr<IAttente> FAttente;
+  ComPtr<IGestionAttenteMaxInterlocuteur> FPatience;
   TypeParamClientSvcMajV1 FParametres;
   TypeInfoMajSvcMaj FInfoMaj;
   uint32_t FIdProcessus = 0;
@@ -136,6 +143,8 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
   ComPtr<IAbonneChangementConfigClientsHttp> FAbonneConfigHttp;
 };
 
-// Start-up: the interfaces of the pipe, the service's errors and events, and the multicast
-// invoker of the client's subscribers (after the peer protocol's registrations).
+// Everything that crosses the service's pipe, parents first: the peer protocol's classes, the
+// service's errors and events, the interfaces of the pipe. The client calls it when it first finds
+// the pipe, so that a start without the service never pays for them; once per process, harmless
+// when repeated.
 void EnregistrerClientBasNiveauSvcMaj();

@@ -82,6 +82,9 @@ void TClientSvcMajGraphique::TraiterErreurInstallation() {
 }
 
 bool TClientSvcMajGraphique::ProposerDerniereVersion(bool AAuDemarrage) {
+  // Without the service the search would end in its refusal (EAbort), answered the same way:
+  // most starts are on machines without it, and a raised exception is dear at start.
+  if (!FClient->EstPretAServir()) return false;
   const TypeVersion propre = VersionPropre();
   TypeVersion derniere;
   try {

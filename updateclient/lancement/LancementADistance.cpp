@@ -20,10 +20,16 @@ std::unique_ptr<TLancementADistance> GLancement;
 }  // namespace
 
 TLancementADistance::TLancementADistance() {
-  FEstLanceSurDisqueDistant = TLigneDeCommande::ParametrePresent(KDebugSimulerDistant) ||
-                              TQvPartition::EstDisqueDistant(TPath::DossierBin());
+  FDebugSimulerDistant = TLigneDeCommande::ParametrePresent(KDebugSimulerDistant);
   FEstInitialementLanceSurDisqueDistant = TLigneDeCommande::ParametrePresent(KCopieLocale);
   TLigneDeCommande::ValeurParam(KExeOriginal, FExeOriginalDistant);
+}
+
+bool TLancementADistance::EstLanceSurDisqueDistant() const {
+  if (!FEstLanceSurDisqueDistant)
+    FEstLanceSurDisqueDistant =
+        FDebugSimulerDistant || TQvPartition::EstDisqueDistant(TPath::DossierBin());
+  return *FEstLanceSurDisqueDistant;
 }
 
 QString TLancementADistance::LigneDeCommandeOriginale() const {

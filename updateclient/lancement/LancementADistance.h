@@ -1,5 +1,6 @@
 // Whether this process was started from a network share and relaunched from a local copy, read
-// once from the command line and from the file system of the executable's folder. The update
+// once from the command line and, when first asked, from the file system of the executable's
+// folder (the mount table, which the start-up's own questions never need). The update
 // client needs it: the service must update the remote executable, not the local copy.
 //
 // Switches read (case-sensitive, behind "-" or "/"): "DebugSimulerDistant" (behave as if the
@@ -7,6 +8,8 @@
 // "ExeOriginal" <path> (the remote executable first started), "Contexte" <value> (passed to the
 // copy, left out of the original command line).
 #pragma once
+#include <optional>
+
 #include <QString>
 
 #include "core/objets/ClasseFinalisable.h"
@@ -15,7 +18,7 @@ class TLancementADistance {
  public:
   TLancementADistance();
 
-  bool EstLanceSurDisqueDistant() const { return FEstLanceSurDisqueDistant; }
+  bool EstLanceSurDisqueDistant() const;
   bool EstInitialementLanceSurDisqueDistant() const {
     return FEstInitialementLanceSurDisqueDistant;
   }
@@ -25,7 +28,9 @@ class TLancementADistance {
   QString LigneDeCommandeOriginale() const;
 
  private:
-  bool FEstLanceSurDisqueDistant = false;
+  bool FDebugSimulerDistant = false;
+  // Read at the first question.
+  mutable std::optional<bool> FEstLanceSurDisqueDistant;
   bool FEstInitialementLanceSurDisqueDistant = false;
   QString FExeOriginalDistant;
 };

@@ -208,6 +208,24 @@ TEST(SessionsClientsHttp, UnProxyNtlmSeulNeMeneJamaisAUneQuestion) {
   EXPECT_EQ(resultats[0].Etat, etcErreurComm);
 }
 
+// The configuration is read as the service is made, and its thread starts at the first need:
+// what another process saved in between is taken as the thread starts, before the caller goes on.
+TEST(SessionsClientsHttp, CeQuUnAutreProcessusASauveAvantLeDemarrageDuThreadEstLuAussitot) {
+  TAdressesTest adresses;
+  const QString commun = NouveauDossierCommun();
+  const auto service = CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(
+      Information(), Dossiers(commun), false);
+  EXPECT_TRUE(service->GetProxyHttpVelmo().isEmpty());
+  {
+    // Its service writes the change before its thread ends.
+    const auto autre = CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(
+        Information(), Dossiers(commun), false);
+    autre->SetProxyHttpVelmo(u"autre.exemple.test:3128"_s);
+  }
+  service->VerifierChangementConfig(false);
+  EXPECT_EQ(service->GetProxyHttpVelmo(), u"autre.exemple.test:3128");
+}
+
 TEST(SessionsClientsHttp, UnServiceSecondaireSuitLeMemeThread) {
   TAdressesTest adresses;
   const auto service = CreerInterface<ISessionsClientsHttp, TSessionsClientsHttp>(
