@@ -78,13 +78,14 @@ class TComparateurChamps {
   void CreerDepuisInfosChamps(const std::vector<TInfoChamp *> &ATableauChamps);
 
   // The first ALevel criteria (all when ALevel <= 0): the first non-zero result, else 0.
-  int32_t ComparerArticles(const void *ARecord1, const void *ARecord2, int32_t ALevel = 0) const {
-    const int32_t n = (ALevel <= 0 || ALevel > FNbChamps) ? FNbChamps : ALevel;
-    for (int32_t i = 0; i < n; ++i)
-      if (const int32_t r =
-              FComparateurs[static_cast<std::size_t>(i)].AppliquerComparateur(ARecord1, ARecord2))
-        return r;
-    return 0;
+  [[gnu::always_inline]] int32_t ComparerArticles(const void *ARecord1, const void *ARecord2,
+                                                  int32_t ALevel = 0) const {
+    // With one criterion (whatever the level) its answer is passed on as it is: the loop tested
+    // it for 0 with a jump, which keys often equal (a few distinct ones) made the processor
+    // guess wrong, on the path each comparison of a sort waits for. Forced into the caller:
+    // holding both paths, the function was left out of line in the sorts.
+    if (FNbChamps == 1) return FComparateurs.front().AppliquerComparateur(ARecord1, ARecord2);
+    return ComparerSurPlusieurs(ARecord1, ARecord2, ALevel);
   }
 
   // The first criterion as an integer key when its comparer is the plain comparison of a 32- or
@@ -96,4 +97,14 @@ class TComparateurChamps {
 
   std::vector<TypeComparateur> FComparateurs;
   int32_t FNbChamps = 0;
+
+ private:
+  int32_t ComparerSurPlusieurs(const void *ARecord1, const void *ARecord2, int32_t ALevel) const {
+    const int32_t n = (ALevel <= 0 || ALevel > FNbChamps) ? FNbChamps : ALevel;
+    for (int32_t i = 0; i < n; ++i)
+      if (const int32_t r =
+              FComparateurs[static_cast<std::size_t>(i)].AppliquerComparateur(ARecord1, ARecord2))
+        return r;
+    return 0;
+  }
 };

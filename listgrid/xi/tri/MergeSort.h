@@ -92,7 +92,7 @@ class TMergeSort {
       std::ptrdiff_t run = tri.MesurerRun(lo, hi);
       if (run < minRun) {
         const std::ptrdiff_t force = std::min(n, minRun);
-        tri.Inserer(lo, lo + force, lo + run);
+        tri.CompleterRun(lo, lo + force, lo + run);
         run = force;
       }
       tri.Empiler(lo, run);
@@ -153,11 +153,20 @@ class TMergeSort {
     }
 
     // Items lo to start - 1 are sorted; each later one goes after every item not above it.
+    // A whole sort of fewer than MinMerge items keeps the one-item bisection, whose count of
+    // comparisons is the least (ceil(log2(L + 1)) for a prefix of L); a run is completed by
+    // pairs, whose overlap is worth a rare extra comparison.
     void Inserer(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
       if constexpr (tri_detail::ComparaisonLegere<C>)
         InsertionLineaire(lo, hi, start);
       else
         InsertionBinaire(lo, hi, start);
+    }
+    void CompleterRun(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
+      if constexpr (tri_detail::ComparaisonLegere<C>)
+        InsertionLineaire(lo, hi, start);
+      else
+        InsertionParPaires(lo, hi, start);
     }
 
     // Each item is compared from the end of the sorted part down, moving every greater item up
@@ -222,38 +231,101 @@ class TMergeSort {
           gauche += reste & (negatif(c_(a_[start], a_[gauche + reste - 1])) - 1);
         }
         T pivot = std::move(a_[start]);
-        Decaler(gauche, start);
+        Decaler<1>(gauche, start);
         a_[gauche] = std::move(pivot);
       }
       comparaisons_ += comparaisons;
       egaux_ += egaux;
     }
 
-    // Items ADe to AA - 1 move up by one. A run is short: for small plain items, blocks of four
+    // Completes a run two items at a time, both sought by bisection in the same sorted prefix:
+    // each step of a bisection waits for the previous one's comparison (through a comparer
+    // called out of line, a load of the article and a call), and the two searches, which do
+    // not depend on each other, overlap. Both take the same steps, as the one-item bisection.
+    // Then the two items are put in order, the greater first shifting the items above it by
+    // two: their places tell it, but when they share a place. There, the last item below
+    // that place was compared with both, and an answer 0 tells which is not greater (x equal
+    // to it and y not, or both equal: x first, as it came first); otherwise the two are
+    // compared, one comparison the one-item bisection would not always have made. Nothing
+    // moves before every comparison is made, so an exception leaves a permutation.
+    void InsertionParPaires(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
+      if (start == lo) ++start;
+      std::ptrdiff_t comparaisons = 0, egaux = 0;
+      // Negative answer: 1; else 0, with whether the answer was 0 kept in ANul.
+      const auto pas = [&egaux](int32_t AComparaison, bool &ANul) {
+        const std::ptrdiff_t n = tri_detail::Negatif(AComparaison);
+        egaux += AComparaison == 0;
+        ANul = n ? ANul : AComparaison == 0;
+        return n;
+      };
+      for (; hi - start >= 2; start += 2) {
+        PrechargerAvant(start + Distance, hi);
+        PrechargerAvant(start + 1 + Distance, hi);
+        const std::ptrdiff_t x = start, y = start + 1;
+        const int nbPas = std::bit_width(static_cast<std::size_t>(start - lo));
+        comparaisons += 2 * nbPas;
+        std::ptrdiff_t reste = std::ptrdiff_t(1) << (nbPas - 1);
+        const std::ptrdiff_t premier = start - reste;
+        bool nulX = false, nulY = false;
+        const std::ptrdiff_t avantX = pas(c_(a_[x], a_[premier]), nulX);
+        const std::ptrdiff_t avantY = pas(c_(a_[y], a_[premier]), nulY);
+        std::ptrdiff_t gX = premier + 1 - ((premier + 1 - lo) & -avantX);
+        std::ptrdiff_t gY = premier + 1 - ((premier + 1 - lo) & -avantY);
+        while (reste > 1) {
+          reste >>= 1;
+          gX += reste & (pas(c_(a_[x], a_[gX + reste - 1]), nulX) - 1);
+          gY += reste & (pas(c_(a_[y], a_[gY + reste - 1]), nulY) - 1);
+        }
+        // 1 when y goes before x.
+        std::ptrdiff_t yAvant = gY < gX;
+        if (gX == gY) {
+          if (nulX || nulY) {
+            yAvant = nulY && !nulX;
+          } else {
+            ++comparaisons;
+            bool sansObjet = false;
+            yAvant = pas(c_(a_[y], a_[x]), sansObjet);
+          }
+        }
+        T premierItem = std::move(a_[yAvant ? y : x]);
+        T second = std::move(a_[yAvant ? x : y]);
+        const std::ptrdiff_t gPremier = yAvant ? gY : gX, gSecond = yAvant ? gX : gY;
+        Decaler<2>(gSecond, start);
+        a_[gSecond + 1] = std::move(second);
+        Decaler<1>(gPremier, gSecond);
+        a_[gPremier] = std::move(premierItem);
+      }
+      comparaisons_ += comparaisons;
+      egaux_ += egaux;
+      if (start < hi) InsertionBinaire(lo, hi, start);
+    }
+
+    // Items ADe to AA - 1 move up by D. A run is short: for small plain items, blocks of four
     // copied inline cost less than a call to the library's move.
+    template <std::ptrdiff_t D>
     void Decaler(std::ptrdiff_t ADe, std::ptrdiff_t AA) {
       if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 16) {
         std::ptrdiff_t k = AA;
         for (; k - ADe >= 4; k -= 4) {
           T bloc[4];
           std::memcpy(static_cast<void *>(bloc), a_ + k - 4, sizeof bloc);
-          std::memcpy(static_cast<void *>(a_ + k - 3), bloc, sizeof bloc);
+          std::memcpy(static_cast<void *>(a_ + k - 4 + D), bloc, sizeof bloc);
         }
         switch (k - ADe) {
           case 3:
-            a_[ADe + 3] = a_[ADe + 2];
+            a_[ADe + 2 + D] = a_[ADe + 2];
             [[fallthrough]];
           case 2:
-            a_[ADe + 2] = a_[ADe + 1];
+            a_[ADe + 1 + D] = a_[ADe + 1];
             [[fallthrough]];
           case 1:
-            a_[ADe + 1] = a_[ADe];
+            a_[ADe + D] = a_[ADe];
             break;
           default:
             break;
         }
       } else {
-        std::move_backward(a_ + ADe, a_ + AA, a_ + AA + 1);
+        std::move_backward(a_ + ADe, a_ + AA, a_ + AA + D);
       }
     }
 
