@@ -68,10 +68,7 @@ namespace {
 
 TypeInfosCell Cellule(TypeDrawCell AKind, TAlignment AHAlign) {
   TypeInfosCell r;
-  r.FDrawCell = AKind;
-  r.FTxtHAlign = AHAlign;
-  r.FVAlign = taVerticalCenter;
-  r.FFontColor = clBlack;
+  r.DebuterDescription(AKind, AHAlign);
   return r;
 }
 
@@ -130,9 +127,7 @@ TypeInfosCell TypeInfosCell::CreateImage(const QString &ANomRessource, TAlignmen
 void TypeInfosCell::RemplirImage(const QString &ANomRessource, TAlignment APicHAlign,
                                  const QString &AHint, TVerticalAlignment APicVAlign,
                                  const QString &ATexte, TAlignment ATxtHAlign) {
-  Q_ASSERT(!Initialized());
-  FDrawCell = dwImage;
-  FTxtHAlign = ATxtHAlign;
+  DebuterDescription(dwImage, ATxtHAlign);
   FTexte = ATexte;
   FNomRes = ANomRessource;
   FSingleElementInfo = TElementInfo::CreatePng(ANomRessource, AHint, APicVAlign);

@@ -172,6 +172,13 @@ struct TypeInfosCell {
   void RemplirDate(TDateTime ADate, TypeDateTimeFormat AFormat);
   void RemplirImage(const QString &ANomRessource, TAlignment APicHAlign, const QString &AHint,
                     TVerticalAlignment APicVAlign, const QString &ATexte, TAlignment ATxtHAlign);
+  // What every description of a fresh record begins with: its kind and its alignments.
+  void DebuterDescription(TypeDrawCell AKind, TAlignment AHAlign) {
+    Q_ASSERT(!Initialized());
+    FDrawCell = AKind;
+    FTxtHAlign = AHAlign;
+    FVAlign = taVerticalCenter;
+  }
 
   // Appends pictures on the left, the right or in the centre; an undescribed cell becomes a
   // custom one.
@@ -204,10 +211,7 @@ struct TypeInfosCell {
 
 inline void TypeInfosCell::RemplirStd(const QString &ATexte, TAlignment ATxtAlign,
                                       const QString &AHint) {
-  Q_ASSERT(!Initialized());
-  FDrawCell = dwTexte;
-  FTxtHAlign = ATxtAlign;
-  FVAlign = taVerticalCenter;
+  DebuterDescription(dwTexte, ATxtAlign);
   // Copied then moved into the fresh record's empty strings: both inline, where the string's
   // copy assignment is a call into the library for every text cell of a list that is copied.
   FTexte = QString(ATexte);
@@ -215,19 +219,13 @@ inline void TypeInfosCell::RemplirStd(const QString &ATexte, TAlignment ATxtAlig
 }
 
 inline void TypeInfosCell::RemplirNombre(double AValue, int32_t APrecision) {
-  Q_ASSERT(!Initialized());
-  FDrawCell = dwNombre;
-  FTxtHAlign = taRightJustify;
-  FVAlign = taVerticalCenter;
+  DebuterDescription(dwNombre, taRightJustify);
   FValue = AValue;
   FPrecision = APrecision;
 }
 
 inline void TypeInfosCell::RemplirDate(TDateTime ADate, TypeDateTimeFormat AFormat) {
-  Q_ASSERT(!Initialized());
-  FDrawCell = dwDate;
-  FTxtHAlign = taCenter;
-  FVAlign = taVerticalCenter;
+  DebuterDescription(dwDate, taCenter);
   FValue = ADate;
   FDateFormat = AFormat;
 }
