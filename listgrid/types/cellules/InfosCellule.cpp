@@ -292,7 +292,7 @@ constexpr int LongueurNombreDecimal = 18;
 
 // What Format's "%.*f" gives (FloatToStrF, fixed) for the numbers most cells hold, written from
 // the right straight into ASortie (room for LongueurNombreDecimal characters): its length, or -1
-// for any other number, left to EcrireNombreCellule. A column of a million numbers is written at
+// for any other number, left to EcrireNombreGeneral. A column of a million numbers is written at
 // each copy or export. Most cells hold a decimal of at most 15 digits (an amount, a quantity):
 // scaled by its decimals it falls on a whole number N below 10^15. The value then lies within
 // half a unit of N's last digit of N / 10^decimals, far less than half a unit of its 15th
@@ -354,16 +354,12 @@ int EcrireNombreDecimal(char16_t *ASortie, double AValue, int ADecimales, char16
   return longueur;
 }
 
-// A number cell's text written into ASortie (room for 340 characters), answering its length, or
-// -1 when only the general formatter can write it (not finite, or no scientific form).
-int EcrireNombreCellule(char16_t *ASortie, double AValue, int32_t APrecision,
+// Any other number cell's text (ADecimales from 0 to 18) written into ASortie (room for 340
+// characters), answering its length, or -1 when only the general formatter can write it (not
+// finite, or no scientific form): what Format's "%.*f" gives (FloatToStrF, fixed), the value's
+// 15 significant digits, rounded half away from zero to the decimals, laid out.
+int EcrireNombreGeneral(char16_t *ASortie, double AValue, int ADecimales,
                         const TFormatSettings &ASettings) {
-  // What Format's "%.*f" gives (FloatToStrF, fixed, 18 decimals at most): the value's 15
-  // significant digits, rounded half away from zero to the decimals, laid out.
-  const int decimales = std::clamp(APrecision, 0, 18);
-  const int decimal =
-      EcrireNombreDecimal(ASortie, AValue, decimales, ASettings.DecimalSeparator.unicode());
-  if (decimal >= 0) return decimal;
   if (!std::isfinite(AValue)) return -1;
   int n = 0;
   // From chiffres[debut], nombre significant digits; chiffres[0] takes a carry into a new digit.
@@ -386,7 +382,7 @@ int EcrireNombreCellule(char16_t *ASortie, double AValue, int32_t APrecision,
     const bool negatif = c + 1 < fin && c[1] == '-';
     for (const char *x = c + 2; x < fin; ++x) e = e * 10 + (*x - '0');
     exposant = (negatif ? -e : e) + 1;
-    const int garder = exposant + decimales;
+    const int garder = exposant + ADecimales;
     if (garder < 0) {
       zero = true;
     } else if (garder < nombre) {
@@ -418,19 +414,25 @@ int EcrireNombreCellule(char16_t *ASortie, double AValue, int32_t APrecision,
   } else {
     for (int i = 0; i < exposant; ++i) ASortie[n++] = chiffre(i);
   }
-  if (decimales > 0) {
+  if (ADecimales > 0) {
     ASortie[n++] = ASettings.DecimalSeparator.unicode();
-    for (int i = 0; i < decimales; ++i) ASortie[n++] = chiffre(exposant + i);
+    for (int i = 0; i < ADecimales; ++i) ASortie[n++] = chiffre(exposant + i);
   }
   return n;
+}
+
+// What neither writer takes.
+QString TexteNombreFormate(double AValue, int ADecimales, const TFormatSettings &ASettings) {
+  return FloatToStrF(AValue, TFloatFormat::ffFixed, 18, ADecimales, ASettings);
 }
 }  // namespace
 
 QString TexteNombreCellule(double AValue, int32_t APrecision, const TFormatSettings &ASettings) {
+  const int decimales = std::clamp(APrecision, 0, 18);
   char16_t sortie[340];
-  const int n = EcrireNombreCellule(sortie, AValue, APrecision, ASettings);
-  if (n < 0)
-    return FloatToStrF(AValue, TFloatFormat::ffFixed, 18, std::clamp(APrecision, 0, 18), ASettings);
+  int n = EcrireNombreDecimal(sortie, AValue, decimales, ASettings.DecimalSeparator.unicode());
+  if (n < 0) n = EcrireNombreGeneral(sortie, AValue, decimales, ASettings);
+  if (n < 0) return TexteNombreFormate(AValue, decimales, ASettings);
   return QString(reinterpret_cast<const QChar *>(sortie), n);
 }
 
@@ -444,17 +446,17 @@ void AjouterNombreCellule(QString &ALigne, double AValue, int32_t APrecision,
 void AjouterNombreCellule(TTamponTexte &ASortie, double AValue, int32_t APrecision,
                           const TFormatSettings &ASettings) {
   // Most numbers are written straight into the gathered characters.
-  const int decimal =
-      EcrireNombreDecimal(ASortie.Place(LongueurNombreDecimal), AValue,
-                          std::clamp(APrecision, 0, 18), ASettings.DecimalSeparator.unicode());
+  const int decimales = std::clamp(APrecision, 0, 18);
+  const int decimal = EcrireNombreDecimal(ASortie.Place(LongueurNombreDecimal), AValue, decimales,
+                                          ASettings.DecimalSeparator.unicode());
   if (decimal >= 0) {
     ASortie.Avancer(decimal);
     return;
   }
   char16_t sortie[340];
-  const int n = EcrireNombreCellule(sortie, AValue, APrecision, ASettings);
+  const int n = EcrireNombreGeneral(sortie, AValue, decimales, ASettings);
   if (n < 0)
-    ASortie.Ajouter(TexteNombreCellule(AValue, APrecision, ASettings));
+    ASortie.Ajouter(TexteNombreFormate(AValue, decimales, ASettings));
   else
     ASortie.Ajouter(QStringView(sortie, n));
 }
