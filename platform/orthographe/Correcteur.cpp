@@ -1,8 +1,9 @@
 #include "platform/orthographe/Correcteur.h"
 
+#include <cstring>
 #include <string>
 
-#include <hunspell.hxx>
+#include <hunspell.h>
 #include <unicode/ucnv.h>
 
 #include <QFile>
@@ -20,6 +21,31 @@ struct TFermerConvertisseur {
 };
 using TConvertisseur = std::unique_ptr<UConverter, TFermerConvertisseur>;
 
+struct TDetruireHunspell {
+  void operator()(Hunhandle *h) const { Hunspell_destroy(h); }
+};
+using THunspell = std::unique_ptr<Hunhandle, TDetruireHunspell>;
+
+// The list hunspell made for a word's suggestions, given back to it whatever happens.
+class TSuggestionsHunspell {
+ public:
+  TSuggestionsHunspell(Hunhandle *AHunspell, const char *AMot)
+      : hunspell_(AHunspell), nombre_(Hunspell_suggest(AHunspell, &liste_, AMot)) {}
+  ~TSuggestionsHunspell() {
+    if (liste_) Hunspell_free_list(hunspell_, &liste_, nombre_);
+  }
+  TSuggestionsHunspell(const TSuggestionsHunspell &) = delete;
+  TSuggestionsHunspell &operator=(const TSuggestionsHunspell &) = delete;
+
+  int Nombre() const { return liste_ ? nombre_ : 0; }
+  const char *operator[](int i) const { return liste_[i]; }
+
+ private:
+  Hunhandle *hunspell_;
+  char **liste_ = nullptr;
+  int nombre_;
+};
+
 void VerifierLisible(const QString &AChemin) {
   QFile f(AChemin);
   if (!f.open(QIODevice::ReadOnly))
@@ -27,14 +53,15 @@ void VerifierLisible(const QString &AChemin) {
         QStringLiteral("Dictionnaire illisible : %1 (%2)").arg(AChemin, f.errorString()));
 }
 
-// UTF-16 to UTF-8 into a buffer kept between words; false on a lone surrogate, which no
-// dictionary word holds.
+// UTF-16 to UTF-8 into a buffer kept between words; false on a lone surrogate or a NUL, which no
+// dictionary word holds (and hunspell's C functions would take a NUL for the word's end).
 bool VersUtf8(QStringView AMot, std::string &ASortie) {
   ASortie.clear();
   const qsizetype n = AMot.size();
   for (qsizetype i = 0; i < n; ++i) {
     char32_t c = AMot[i].unicode();
     if (c < 0x80) {
+      if (c == 0) return false;
       ASortie.push_back(char(c));
       continue;
     }
@@ -61,7 +88,7 @@ bool RepetitionSeparee(const QString &ATexte, const TMotTexte &APrecedent, const
 
 struct TCorrecteurOrthographe::TEtat {
   QString langue;
-  std::unique_ptr<Hunspell> hunspell;
+  THunspell hunspell;
   // Null for a dictionary in UTF-8, the usual case, converted without ICU.
   TConvertisseur convertisseur;
   TDecoupeurMots decoupeur;
@@ -79,22 +106,24 @@ struct TCorrecteurOrthographe::TEtat {
                                       int32_t(AMot.size()), &statut);
     if (U_FAILURE(statut)) return false;
     tampon.resize(size_t(n));
-    return true;
+    return tampon.find('\0') == std::string::npos;
   }
 
-  QString Decoder(const std::string &AOctets) {
-    if (!convertisseur) return QString::fromUtf8(AOctets.data(), qsizetype(AOctets.size()));
-    QString s(qsizetype(AOctets.size()) * 2 + 2, Qt::Uninitialized);
+  QString Decoder(const char *AOctets) {
+    if (!convertisseur) return QString::fromUtf8(AOctets);
+    const int32_t longueur = int32_t(std::strlen(AOctets));
+    QString s(qsizetype(longueur) * 2 + 2, Qt::Uninitialized);
     UErrorCode statut = U_ZERO_ERROR;
-    const int32_t n =
-        ucnv_toUChars(convertisseur.get(), reinterpret_cast<UChar *>(s.data()), int32_t(s.size()),
-                      AOctets.data(), int32_t(AOctets.size()), &statut);
+    const int32_t n = ucnv_toUChars(convertisseur.get(), reinterpret_cast<UChar *>(s.data()),
+                                    int32_t(s.size()), AOctets, longueur, &statut);
     if (U_FAILURE(statut)) return QString();
     s.truncate(n);
     return s;
   }
 
-  bool Correct(QStringView AMot) { return Encoder(AMot) && hunspell->spell(tampon); }
+  bool Correct(QStringView AMot) {
+    return Encoder(AMot) && Hunspell_spell(hunspell.get(), tampon.c_str()) != 0;
+  }
 };
 
 TCorrecteurOrthographe::TCorrecteurOrthographe(const TLangueOrthographe &ALangue)
@@ -102,9 +131,19 @@ TCorrecteurOrthographe::TCorrecteurOrthographe(const TLangueOrthographe &ALangue
   // hunspell takes a missing file for an empty dictionary, which would call every word wrong.
   VerifierLisible(ALangue.CheminAff);
   VerifierLisible(ALangue.CheminDic);
-  etat_->hunspell = std::make_unique<Hunspell>(QFile::encodeName(ALangue.CheminAff).constData(),
-                                               QFile::encodeName(ALangue.CheminDic).constData());
-  const std::string encodage = etat_->hunspell->get_dict_encoding();
+  try {
+    etat_->hunspell.reset(Hunspell_create(QFile::encodeName(ALangue.CheminAff).constData(),
+                                          QFile::encodeName(ALangue.CheminDic).constData()));
+  } catch (const EOSError &e) {
+    // hunspell comes with the first checker; without it no language can be checked, as with a
+    // dictionary that cannot be loaded.
+    throw EOrthographe(
+        QStringLiteral("Dictionnaire %1 inutilisable : %2").arg(ALangue.Tag, e.Message()));
+  }
+  if (!etat_->hunspell)
+    throw EOrthographe(QStringLiteral("Dictionnaire %1 inutilisable").arg(ALangue.Tag));
+  const char *encodageHunspell = Hunspell_get_dic_encoding(etat_->hunspell.get());
+  const std::string encodage = encodageHunspell ? encodageHunspell : "";
   if (encodage != "UTF-8") {
     UErrorCode statut = U_ZERO_ERROR;
     etat_->convertisseur.reset(ucnv_open(encodage.c_str(), &statut));
@@ -137,8 +176,9 @@ QStringList TCorrecteurOrthographe::Suggestions(const QString &AMot) {
   QStringList resultat;
   if (AMot.isEmpty() || AMot.size() > LongueurMaxMotSuggestions || !etat_->Encoder(AMot))
     return resultat;
-  for (const std::string &s : etat_->hunspell->suggest(etat_->tampon)) {
-    const QString suggestion = etat_->Decoder(s);
+  const TSuggestionsHunspell suggestions(etat_->hunspell.get(), etat_->tampon.c_str());
+  for (int i = 0; i < suggestions.Nombre(); ++i) {
+    const QString suggestion = etat_->Decoder(suggestions[i]);
     if (!suggestion.isEmpty()) resultat.append(suggestion);
   }
   return resultat;
@@ -146,12 +186,12 @@ QStringList TCorrecteurOrthographe::Suggestions(const QString &AMot) {
 
 void TCorrecteurOrthographe::AjouterMot(const QString &AMot) {
   if (AMot.isEmpty() || !etat_->Encoder(AMot)) return;
-  etat_->hunspell->add(etat_->tampon);
+  Hunspell_add(etat_->hunspell.get(), etat_->tampon.c_str());
 }
 
 void TCorrecteurOrthographe::RetirerMot(const QString &AMot) {
   if (AMot.isEmpty() || !etat_->Encoder(AMot)) return;
-  etat_->hunspell->remove(etat_->tampon);
+  Hunspell_remove(etat_->hunspell.get(), etat_->tampon.c_str());
 }
 
 std::vector<TFauteOrthographe> TCorrecteurOrthographe::Verifier(const QString &ATexte) {

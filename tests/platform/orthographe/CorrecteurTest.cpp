@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 
@@ -108,6 +110,26 @@ TEST(CorrecteurOrthographe, UnDictionnaireLatin1RecoitSesMotsDansSonCodage) {
   EXPECT_TRUE(correcteur.Suggestions(QStringLiteral("cafe")).contains(QStringLiteral("café")));
   correcteur.AjouterMot(QStringLiteral("crème"));
   EXPECT_TRUE(correcteur.Correct(QStringLiteral("crème")));
+}
+
+// hunspell takes a word up to its first NUL: "bonjour" followed by a NUL and more is not
+// "bonjour", in either encoding, and adding such a word adds nothing shorter.
+TEST(CorrecteurOrthographe, UnMotCoupeParUnNulNEstPasLeMotQuiLePrecede) {
+  const QString dossier = testenv::NouveauDossier();
+  Ecrire(dossier + "/xx_XX.aff", "SET ISO8859-1\n");
+  Ecrire(dossier + "/xx_XX.dic", "1\ncaf\xE9\n");
+  TCorrecteurOrthographe francais(LangueSysteme("fr-FR"));
+  TCorrecteurOrthographe latin1({"xx-XX", dossier + "/xx_XX.aff", dossier + "/xx_XX.dic"});
+  for (auto [correcteur, mot] : {std::pair{&francais, QStringLiteral("bonjour")},
+                                 std::pair{&latin1, QStringLiteral("café")}}) {
+    const QString coupe = mot + QChar(u'\0') + QStringLiteral("zz");
+    ASSERT_TRUE(correcteur->Correct(mot)) << mot.toStdString();
+    EXPECT_FALSE(correcteur->Correct(coupe)) << mot.toStdString();
+    EXPECT_TRUE(correcteur->Suggestions(coupe).isEmpty()) << mot.toStdString();
+    const QString inconnu = QStringLiteral("Orlancz");
+    correcteur->AjouterMot(inconnu + QChar(u'\0') + mot);
+    EXPECT_FALSE(correcteur->Correct(inconnu)) << mot.toStdString();
+  }
 }
 
 TEST(CorrecteurOrthographe, UnDictionnaireIllisibleEstRefuse) {
