@@ -21,6 +21,7 @@
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/graphique/ContexteGdi.h"
+#include "platform/vcl/graphique/Polices.h"
 #include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -143,17 +144,26 @@ void TQvSaisieBouton<TBase>::SetCouleurCadre(TColor AValeur) {
 template <class TBase>
 int TQvSaisieBouton<TBase>::LargeurGlyvon() const {
   // The glyph's room: twice the height of "0" in the input font at the edit's DPI, narrowed to
-  // what the glyph needs.
+  // what the glyph needs. It changes only with the glyph, the DPI and the faces registered (the
+  // input font itself is fixed).
+  const int ppi = this->GetCurrentPPI();
+  const uint32_t faces = GenerationFaces();
+  if (FPpiLargeurGlyvon == ppi && FFacesLargeurGlyvon == faces && FGlyvonMesure == FGlyvonBouton)
+    return FLargeurGlyvonMesuree;
   TBitmap brouillon;
   brouillon.SetSize(1, 1);
   TCanvas *c = brouillon.GetCanvas();
   TFont police;
   InitialiserPoliceSaisie(&police, clWindowText);
-  police.SetPixelsPerInch(this->GetCurrentPPI());
+  police.SetPixelsPerInch(ppi);
   c->SetFont(police);
   const int h = c->TextHeight(QStringLiteral("0"));
   TSize taille{2 * h, h};
   MesurerCaractereGlyvon(*c, taille, FGlyvonBouton);
+  FGlyvonMesure = FGlyvonBouton;
+  FLargeurGlyvonMesuree = taille.cx;
+  FPpiLargeurGlyvon = ppi;
+  FFacesLargeurGlyvon = faces;
   return taille.cx;
 }
 

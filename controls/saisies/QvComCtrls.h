@@ -110,6 +110,12 @@ class TQvSaisieBouton : public TBase {
   bool FEntree = false;
   std::unique_ptr<TBitmap> FImageBouton;
   QString FGlyvonBouton;
+  // The glyph's room as last measured, with what it was measured for: a layout asks for it many
+  // times (every change of the frame), each time a text measure on a scratch bitmap otherwise.
+  mutable QString FGlyvonMesure;
+  mutable int FLargeurGlyvonMesuree = 0;
+  mutable int FPpiLargeurGlyvon = 0;
+  mutable uint32_t FFacesLargeurGlyvon = 0;
   TColor FCouleurGlyvonBouton = clNone;
   bool FCadrePermanent = false;
   bool FCadreEpais = false;

@@ -1,7 +1,8 @@
 // The program's edits: the default text's pixels, the refused-key and paste tips and their end,
 // the right button held and released (also by dragging away or by time), the password shown
-// while held, Enter and the form's default button, the fixed height at two DPIs, the triple
-// click, and the masked edit over both regional date masks.
+// while held, Enter and the form's default button, the fixed height at two DPIs, the button's
+// room after its glyph or the DPI changed, the triple click, and the masked edit over both
+// regional date masks.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -245,6 +246,33 @@ TEST_F(QvComCtrls, LaHauteurResteCelleDuChampALEchelleDuDpi) {
   EXPECT_EQ(e->GetHeight(), 30);
   e->SetHeight(40);
   EXPECT_EQ(e->GetHeight(), 30);
+}
+
+// The room the button takes (the edit's width less its client width) is the one a new edit
+// measures for the same glyph at the same DPI, after the glyph or the DPI changed.
+TEST_F(QvComCtrls, LaPlaceDuBoutonSuitSonGlyvonEtLeDpi) {
+  const QString etroit = QStringLiteral("i"), large = QString(QChar(0xF002));
+  const auto place = [](TQvEdit *e) { return e->GetWidth() - e->GetClientWidth(); };
+  auto *e = Ajouter<TQvEdit>(10);
+  auto *temoin = Ajouter<TQvEdit>(40);
+  fiche_->Show();
+  e->SetBoutonGlyvon(etroit, clNone);
+  temoin->SetBoutonGlyvon(large, clNone);
+  const int placeEtroite = place(e);
+  ASSERT_NE(placeEtroite, place(temoin)) << "the two glyphs need different room";
+  e->SetBoutonGlyvon(large, clNone);
+  EXPECT_EQ(place(e), place(temoin));
+  e->SetBoutonGlyvon(etroit, clNone);
+  EXPECT_EQ(place(e), placeEtroite);
+
+  const int place96 = place(temoin);
+  fiche_->SetBounds(1400, 40, 400, 200);
+  ASSERT_EQ(temoin->GetCurrentPPI(), 144);
+  auto *nouveau = Ajouter<TQvEdit>(70);
+  nouveau->SetBoutonGlyvon(large, clNone);
+  ASSERT_EQ(nouveau->GetCurrentPPI(), 144);
+  ASSERT_NE(place(nouveau), place96) << "the glyph needs other room at 144 DPI";
+  EXPECT_EQ(place(temoin), place(nouveau));
 }
 
 TEST_F(QvComCtrls, UnTripleClicChoisitToutLeTexte) {
