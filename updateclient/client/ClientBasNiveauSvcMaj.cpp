@@ -622,7 +622,7 @@ void EnregistrerClientBasNiveauSvcMaj() {
     EnregistrerProxiesServicesInvocables();
     EnregistrerServicesProxies();
     EnregistrerExceptionsInterlocuteur();
-    EnregistrerErreursEtEvenementsSvcMaj();
+    EnregistrerErreursSvcMajEtEvenementsAuBesoin();
     EnregistrerInterfacesSvcMaj();
     return true;
   }();
