@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/xml/Dom.h"
+#include "serialisation/objets/Instanciateur.h"
 #include "tests/serialisation/ErreurLevee.h"
 #include "updateclient/client/ClientBasNiveauSvcMaj.h"
 #include "updateclient/evenements/ErreursSvcMaj.h"
@@ -236,7 +237,8 @@ TEST(EvenementsSvcMaj, UneLectureRefuseeLaisseLEvenementInchange) {
 }
 
 // The client declares the errors when it finds the service's pipe and leaves the events to the
-// first name the registry does not know: each event class is then read by its name, in any case.
+// first name the registry does not know: each event class is then made from its name, in any case,
+// as a peer's stream makes it.
 // In a process of its own (the death-test style that runs the test anew), since the other tests
 // declare the events at once.
 TEST(EvenementsSvcMaj, DeclaresAuBesoinChaqueClasseEstLueSousSonNom) {
@@ -248,14 +250,14 @@ TEST(EvenementsSvcMaj, DeclaresAuBesoinChaqueClasseEstLueSousSonNom) {
                   ClasseDe<TEvenementTimeOut>() == nullptr;
         for (int i = 0; ok && i < NbEvenementsSvcMaj; ++i) {
           const QString classe = NomClasseEvenementSvcMaj(i);
-          TDomDocument doc = TDomDocument::ChargerXml(QStringLiteral("<EVENT/>"));
-          TDomNode e = doc.DocumentElement();
-          e.SetAttribute(QStringLiteral("metainfo"), i % 2 ? classe.toLower() : classe);
-          const auto lu =
-              Supports<IEvenementJournal>(TFSSerialisationXml::DeserialiserDepuisXml(e));
+          ComPtr<IInterface> objet;
+          if (const auto instanciateur = Supports<IInstanciateur>(
+                  TSingletonMetaInfo::GetMetaInfoParNom(i % 2 ? classe.toLower() : classe)))
+            instanciateur->InstancierInterface(objet);
+          const auto lu = Supports<IEvenementJournal>(objet);
           ok = lu && Objet(lu).NomClasse() == classe;
         }
-        std::exit(ok ? 0 : 1);
+        std::_Exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

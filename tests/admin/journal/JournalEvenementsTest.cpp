@@ -280,7 +280,7 @@ TEST(ChampsEvenement, UnEvenementDeclareAuBesoinDonneSonMessage) {
         const bool ok = ClasseDe<TEvenementTimeOut>() == nullptr &&
                         MessageEvenement(PremierEvenement(doc)) ==
                             u"L'installation a échoué : délai dépassé."_s;
-        std::exit(ok ? 0 : 1);
+        std::_Exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
