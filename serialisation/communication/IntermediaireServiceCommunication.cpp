@@ -237,7 +237,7 @@ void TIntermediaireServiceCommunication::Transmettre(const ComPtr<IIntermediaire
   } else {
     ErreurInterne();
   }
-  connecteur_->EnvoyerDonnees(canal_, octets, (AAutorisations & AutFermeture) ? -1 : AIdEchange);
+  connecteur_->EnvoyerDonnees(canal_, octets, IdAccuseEnvoi(AAutorisations));
 }
 
 bool TIntermediaireServiceCommunication::TransmettreParMorceaux(
@@ -270,7 +270,7 @@ void TIntermediaireServiceCommunication::EnvoyerEnveloppeComplete(
   // The block's length, known now, in the header's last field (little-endian).
   const auto longueur = static_cast<uint32_t>(octets.size() - 16);
   for (int i = 0; i < 4; ++i) octets[12 + i] = static_cast<char>((longueur >> (8 * i)) & 0xFF);
-  connecteur_->EnvoyerDonnees(canal_, octets, (AAutorisations & AutFermeture) ? -1 : AIdEchange);
+  connecteur_->EnvoyerDonnees(canal_, octets, IdAccuseEnvoi(AAutorisations));
 }
 
 TTrameRecue DecoderEnveloppe(const TContexteEnveloppe &AContexte, const TBytes &AOctets) {
@@ -382,6 +382,13 @@ void TIntermediaireServiceCommunication::Fermer() {
     LibererDesQuePossible();
   }
   interlocuteur_ = nullptr;
+}
+
+int32_t TIntermediaireServiceCommunication::IdAccuseEnvoi(int32_t AAutorisations) {
+  // Only the negotiated close waits for its message to be written (TraiterEnvoiDonnees); any
+  // other acknowledgement would wake the main thread once more per message for nothing, since an
+  // answer or the channel's end is what a caller waits for.
+  return (AAutorisations & AutFermeture) ? -1 : 0;
 }
 
 void TIntermediaireServiceCommunication::TraiterEnvoiDonnees(int32_t AIdEchange) {

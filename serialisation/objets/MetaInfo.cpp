@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -11,11 +12,25 @@ std::atomic<uint64_t> GGenerationNoms{0};
 // The name keys: look-ups by name ignore case. Names read from streams are upper-cased already:
 // they are taken as they stand, without a copy.
 QString Cle(const QString &nom) {
+  bool minuscule = false;
   for (const QChar c : nom) {
     const char16_t u = c.unicode();
-    if (u < 0x80 ? (u >= u'a' && u <= u'z') : c.toUpper() != c) return nom.toUpper();
+    if (u >= 0x80) {
+      if (c.toUpper() != c) return nom.toUpper();
+    } else if (u >= u'a' && u <= u'z') {
+      minuscule = true;
+    }
   }
-  return nom;
+  if (!minuscule) return nom;
+  // Class and interface names are ASCII: upper-cased here, as the general case mapping costs
+  // thousands of instructions per name and every class declared pays it.
+  QString cle(nom.size(), Qt::Uninitialized);
+  char16_t *sortie = reinterpret_cast<char16_t *>(cle.data());
+  for (const QChar c : nom) {
+    const char16_t u = c.unicode();
+    *sortie++ = u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
+  }
+  return cle;
 }
 }  // namespace
 
@@ -36,6 +51,7 @@ struct TListeMetaInfo::TDonnees {
   std::unordered_map<TGUID, ComPtr<IMetaInfo>> FAssocGuidInterface;
   // Each class's own meta-information, found without its name: every object written asks.
   std::unordered_map<TClass, ComPtr<IMetaInfoClasse>> FAssocClasse;
+  std::vector<void (*)()> FDeclarationsAuBesoin;
 
   // The list of a name being registered, created empty the first time.
   std::vector<ComPtr<IMetaInfo>> &Liste(const QString &nom) {
@@ -72,7 +88,10 @@ ComPtr<IMetaInfoClasse> TListeMetaInfo::GetMetaInfoClasse(TClass AClasse) {
   if (auto it = d_->FAssocClasse.find(AClasse); it != d_->FAssocClasse.end()) return it->second;
   ComPtr<IMetaInfoClasse> parent = GetMetaInfoClasse(AClasse->ClassParent());
   ComPtr<IMetaInfoClasse> mc = CreerInterface<IMetaInfoClasse, TMetaInfoClasse>(AClasse, parent);
-  d_->Liste(AClasse->ClassName()).push_back(ComPtr<IMetaInfo>(mc));
+  // Its name is the key already: not upper-cased a second time.
+  QString cle;
+  mc->GetNom(cle);
+  d_->Liste(cle).push_back(ComPtr<IMetaInfo>(mc));
   d_->FAssocClasse.emplace(AClasse, mc);
   return mc;
 }
@@ -80,6 +99,14 @@ ComPtr<IMetaInfoClasse> TListeMetaInfo::GetMetaInfoClasse(TClass AClasse) {
 ComPtr<IMetaInfo> TListeMetaInfo::GetMetaInfoParNom(const QString &ANom) {
   const auto *liste = d_->Trouver(ANom);
   return liste && liste->size() == 1 ? liste->front() : ComPtr<IMetaInfo>();
+}
+
+void TListeMetaInfo::DeclarerAuBesoin(void (*ADeclarer)()) {
+  d_->FDeclarationsAuBesoin.push_back(ADeclarer);
+}
+
+std::vector<void (*)()> TListeMetaInfo::PrendreDeclarationsAuBesoin() {
+  return std::exchange(d_->FDeclarationsAuBesoin, {});
 }
 
 namespace {
@@ -130,7 +157,18 @@ ComPtr<IMetaInfoClasse> TSingletonMetaInfo::GetMetaInfoClasse(TClass AClasse) {
 ComPtr<IMetaInfo> TSingletonMetaInfo::GetMetaInfoParNom(const QString &ANom) {
   auto [liste, verrou] = Registre();
   std::lock_guard l(*verrou);
+  if (ComPtr<IMetaInfo> m = liste->GetMetaInfoParNom(ANom)) return m;
+  // Taken out before they run: a look-up they make themselves does not run them again.
+  const std::vector<void (*)()> declarations = liste->PrendreDeclarationsAuBesoin();
+  if (declarations.empty()) return {};
+  for (const auto declarer : declarations) declarer();
   return liste->GetMetaInfoParNom(ANom);
+}
+
+void TSingletonMetaInfo::DeclarerAuBesoin(void (*ADeclarer)()) {
+  auto [liste, verrou] = Registre();
+  std::lock_guard l(*verrou);
+  liste->DeclarerAuBesoin(ADeclarer);
 }
 
 uint64_t TSingletonMetaInfo::GenerationNoms() {

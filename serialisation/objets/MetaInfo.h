@@ -7,6 +7,8 @@
 // what it found with EntrerSectionCritique/SortirSectionCritique (or TVerrouMetaInfo); the
 // lock is re-entrant.
 #pragma once
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 
@@ -106,6 +108,10 @@ class TListeMetaInfo {
   ComPtr<IMetaInfoClasse> GetMetaInfoClasse(TClass AClasse);
   // Nil when the name is unknown or names several meta-informations.
   ComPtr<IMetaInfo> GetMetaInfoParNom(const QString &ANom);
+  // Keeps a declaration to run at the first look-up of a name the list does not know.
+  void DeclarerAuBesoin(void (*ADeclarer)());
+  // The kept declarations, handed over once: the list keeps none after.
+  std::vector<void (*)()> PrendreDeclarationsAuBesoin();
 
  private:
   struct TDonnees;
@@ -117,7 +123,16 @@ class TSingletonMetaInfo : public TClasseFinalisable {
   static ComPtr<IMetaInfo> GetMetaInfo(const TGUID &AGuid, const QString &ANom,
                                        const QStringList &AAutresNoms = {});
   static ComPtr<IMetaInfoClasse> GetMetaInfoClasse(TClass AClasse);
+  // A name not found runs the declarations kept by DeclarerAuBesoin first, then is looked up
+  // again.
   static ComPtr<IMetaInfo> GetMetaInfoParNom(const QString &ANom);
+  // Declarations that only a look-up by name needs (classes that arrive from a peer or a file,
+  // never made here before being read): run, under the registry's lock, at the first look-up of
+  // a name the registry does not know, so that a process that never reads them does not pay for
+  // them. ADeclarer must be harmless when run again and take the registry's lock before any
+  // one-time guard of its own (a thread already holding the lock would otherwise wait on a guard
+  // held by a thread waiting for the lock).
+  static void DeclarerAuBesoin(void (*ADeclarer)());
   // Moves whenever a name may answer differently (an entry added, the registry freed): a reader
   // may keep what a name gave it as long as this stays the same.
   static uint64_t GenerationNoms();

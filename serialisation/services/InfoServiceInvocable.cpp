@@ -402,24 +402,26 @@ bool EstConformeADeclaration(const ComPtr<IInfoServiceInvocable> &ARecue, QStrin
   for (int32_t i = 0; i < locale->GetNombreMethodes(); ++i) {
     TInfoMethodeServiceInvocable *l = locale->GetMethode(i);
     TInfoMethodeServiceInvocable *r = ARecue->GetMethode(i);
-    const QString ou = QStringLiteral("méthode %1").arg(i);
-    if (l->Nom != r->Nom) return Refuser(ARaison, ou + QStringLiteral(", nom ") + r->Nom);
+    // The place is written only for a refusal: every connection checks each description it is
+    // sent, and they conform.
+    const auto ou = [i] { return QStringLiteral("méthode %1").arg(i); };
+    if (l->Nom != r->Nom) return Refuser(ARaison, ou() + QStringLiteral(", nom ") + r->Nom);
     // The layout follows from the parameters, compared below.
     if (l->AvecValeurRetour != r->AvecValeurRetour)
-      return Refuser(ARaison, ou + QStringLiteral(", résultat"));
+      return Refuser(ARaison, ou() + QStringLiteral(", résultat"));
     if (l->Parametres.Nombre() != r->Parametres.Nombre())
-      return Refuser(ARaison, ou + QStringLiteral(", nombre de paramètres"));
+      return Refuser(ARaison, ou() + QStringLiteral(", nombre de paramètres"));
     for (int32_t j = 0; j < l->Parametres.Nombre(); ++j) {
       TInfoParametreServiceInvocable *pl = l->Parametres[j];
       TInfoParametreServiceInvocable *pr = r->Parametres[j];
-      const QString param = ou + QStringLiteral(", paramètre ") + pl->Nom;
-      if (pl->Nom != pr->Nom) return Refuser(ARaison, param + QStringLiteral(", nom"));
+      const auto param = [&] { return ou() + QStringLiteral(", paramètre ") + pl->Nom; };
+      if (pl->Nom != pr->Nom) return Refuser(ARaison, param() + QStringLiteral(", nom"));
       if (pl->Modes != pr->Modes || pl->Offset != pr->Offset)
-        return Refuser(ARaison, param + QStringLiteral(", modes"));
+        return Refuser(ARaison, param() + QStringLiteral(", modes"));
       auto *sl = dynamic_cast<TSerialisateurParametre *>(pl->Serialisateur().get());
       ISerialisateurParametre *sr = pr->Serialisateur().get();
       const bool memeForme = sl ? sl->AMemeForme(sr) : !sr;
-      if (!memeForme) return Refuser(ARaison, param + QStringLiteral(", sérialisateur"));
+      if (!memeForme) return Refuser(ARaison, param() + QStringLiteral(", sérialisateur"));
     }
   }
   return true;

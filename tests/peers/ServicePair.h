@@ -128,7 +128,10 @@ class TAttentePair final : public TInterfacedObject, public IAttente {
   INTERFACES_OBJET(TAttentePair, TInterfacedObject, IAttente);
 
  public:
-  void Reveiller() override { FEvenement.Signaler(); }
+  void Reveiller() override {
+    Reveils.fetch_add(1, std::memory_order_relaxed);
+    FEvenement.Signaler();
+  }
   void Attendre(const ComPtr<IConditionFinDAttente> &ACondition, Int64 ADelaiMs) override;
   bool EstEnAttente() override { return profondeur_ > 0; }
   std::unique_ptr<TListeFenetres> DesactiverFenetres() override { return nullptr; }
@@ -138,6 +141,8 @@ class TAttentePair final : public TInterfacedObject, public IAttente {
   // Set (from any thread, then Reveiller): the waits are told that the application terminates
   // (the condition is forced).
   std::atomic<bool> Terminaison{false};
+  // How many times another thread woke the loop: what a call costs the caller in hand-offs.
+  std::atomic<int> Reveils{0};
   // Told on the loop's thread when a forced condition still does not hold.
   std::function<void()> ApresTerminaison;
 

@@ -321,37 +321,46 @@ TEST_F(InfoServiceInvocable, UneDescriptionDuPairQuiDiffereDeLaDeclarationEstRef
   struct Cas {
     const char *nom;
     std::function<void(TInfoServiceInvocable *)> alterer;
+    const char16_t *raison;
   };
   const Cas cas[] = {
-      {"méthode renommée", [](TInfoServiceInvocable *s) { s->GetMethode(3)->Nom = u"Cmpter"_s; }},
-      {"méthode en moins", [](TInfoServiceInvocable *s) { s->SetNombreMethodes(4); }},
+      {"méthode renommée", [](TInfoServiceInvocable *s) { s->GetMethode(3)->Nom = u"Cmpter"_s; },
+       u"méthode 3, nom Cmpter"},
+      {"méthode en moins", [](TInfoServiceInvocable *s) { s->SetNombreMethodes(4); },
+       u"nombre de méthodes"},
       {"paramètre renommé",
-       [](TInfoServiceInvocable *s) { s->GetMethode(3)->Parametres[1]->Nom = u"B"_s; }},
+       [](TInfoServiceInvocable *s) { s->GetMethode(3)->Parametres[1]->Nom = u"B"_s; },
+       u"méthode 3, paramètre ATexte, nom"},
       {"mode changé",
        [](TInfoServiceInvocable *s) {
          auto *p = s->GetMethode(3)->Parametres[2];
          p->ModesAPriori = TypeModesParametre{mpEntrant};
          s->GetMethode(3)->CalculerDisposition();
-       }},
+       },
+       u"méthode 3, paramètre ACouple, modes"},
       {"entier devenu texte",
        [](TInfoServiceInvocable *s) {
          s->GetMethode(3)->Parametres[0]->SetSerialisateur(nullptr);
          s->GetMethode(3)->Parametres[0]->SetSerialisateur(TSerialisateurParametreString::Creer());
-       }},
+       },
+       u"méthode 3, paramètre Result, sérialisateur"},
       {"champ d'enregistrement renommé",
        [](TInfoServiceInvocable *s) {
          auto *record = dynamic_cast<TSerialisateurParametreRecord *>(
              s->GetMethode(3)->Parametres[2]->Serialisateur().get());
          record->Champs()[1]->Nom = u"Etiquette"_s;
-       }},
+       },
+       u"méthode 3, paramètre ACouple, sérialisateur"},
       {"élément de tableau d'une autre taille",
        [](TInfoServiceInvocable *s) {
          auto *p = s->GetMethode(4)->Parametres[0];
          p->SetSerialisateur(nullptr);
          p->SetSerialisateur(
              TSerialisateurParametreTableauOuvert::Creer(TSerialisateurParametreRaw::Creer(2)));
-       }},
-      {"service inconnu", [](TInfoServiceInvocable *s) { s->GuidService = IServiceP::IID; }},
+       },
+       u"méthode 4, paramètre AValeurs, sérialisateur"},
+      {"service inconnu", [](TInfoServiceInvocable *s) { s->GuidService = IServiceP::IID; },
+       u"service non déclaré localement"},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
@@ -361,6 +370,8 @@ TEST_F(InfoServiceInvocable, UneDescriptionDuPairQuiDiffereDeLaDeclarationEstRef
     ASSERT_TRUE(EstConformeADeclaration(recue, raison)) << raison.toStdString();
     c.alterer(Objet(recue));
     EXPECT_FALSE(EstConformeADeclaration(recue, raison));
+    // The reason names the first place that differs, with the local declaration's names.
+    EXPECT_EQ(raison, QString::fromUtf16(c.raison));
     EXPECT_TRUE(ErreurDe([&] {
                   VerifierInfoServiceInvocable(recue);
                 }).message.startsWith(u"La description du service "_s));

@@ -205,6 +205,11 @@ TEST_F(InterlocuteurTube, UnAppelTraverseLeTubeDansLesDeuxProtocoles) {
     }
     auto calcul = Client(client, pair, c.bits);
     EXPECT_EQ(calcul->Tripler(14), 42);
+    // Both ends share this loop: a call wakes it at most once for each of the three messages that
+    // arrive at one end or the other, never for a message merely written (which made it 4 or 5).
+    const int reveils = attenteObjet->Reveils;
+    EXPECT_EQ(calcul->Tripler(5), 15);
+    EXPECT_LE(attenteObjet->Reveils - reveils, 3);
     const QString long_ = QString(100000, u'é');
     EXPECT_EQ(calcul->Echo(long_), long_);
     EXPECT_TRUE(client.abonne->erreurs.isEmpty())

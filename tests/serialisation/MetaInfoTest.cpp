@@ -3,6 +3,8 @@
 #include "serialisation/objets/MetaInfo.h"
 #include "tests/serialisation/PlafondAllocation.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 struct IExtensionA : IInterface {
   DECLARE_IID(IInterface, "{3E5C2B1A-0D4F-4A6B-8C7D-9E0F1A2B3C4D}");
@@ -169,6 +171,62 @@ TEST(MetaInfo, LesNomsSontSansCasseEtUnNomPartageNeDesigneRien) {
   // A second meta-information of the same name makes the name unusable.
   TSingletonMetaInfo::GetMetaInfo(g2, "iessainom");
   EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom("IEssaiNom"), nullptr);
+}
+
+// Keys are upper-cased by a path of their own for ASCII names: whatever the letters, each name is
+// found in any case, and only in its own.
+TEST(MetaInfo, ChaqueNomEstTrouveQuelleQueSoitSaCasse) {
+  struct Cas {
+    const char *guid;
+    QString nom;
+    QStringList autresCasses;
+  };
+  const Cas cas[] = {
+      {"{00000002-0000-4000-8000-000000000001}",
+       u"TCasseMixte_9z"_s,
+       {u"tcassemixte_9z"_s, u"TCASSEMIXTE_9Z"_s}},
+      {"{00000002-0000-4000-8000-000000000002}",
+       u"IÉtéEssai"_s,
+       {u"iétéessai"_s, u"IÉTÉESSAI"_s, u"iÉtÉeSsAi"_s}},
+      {"{00000002-0000-4000-8000-000000000003}", u"ÉtéÀ"_s, {u"étéà"_s}},
+      {"{00000002-0000-4000-8000-000000000004}", u"DÉJÀMAJ"_s, {u"déjàmaj"_s}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom.toStdString());
+    const auto m = TSingletonMetaInfo::GetMetaInfo(TGUID::FromLiteral(c.guid), c.nom);
+    EXPECT_TRUE(SameObject(TSingletonMetaInfo::GetMetaInfoParNom(c.nom), m));
+    for (const QString &autre : c.autresCasses)
+      EXPECT_TRUE(SameObject(TSingletonMetaInfo::GetMetaInfoParNom(autre), m))
+          << autre.toStdString();
+  }
+  EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom(u"TCasseMixte_9"_s), nullptr);
+  EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom(u"IEteEssai"_s), nullptr);
+}
+
+// A declaration kept for later runs once, at the first name the registry does not know, and the
+// name it declares is answered by that very look-up.
+int GDeclarationsDifferees = 0;
+void DeclarerDiffere() {
+  ++GDeclarationsDifferees;
+  TSingletonMetaInfo::GetMetaInfo(TGUID::FromLiteral("{00000003-0000-4000-8000-000000000001}"),
+                                  u"IDeclareeAuBesoin"_s);
+  // A look-up of its own inside does not run it again.
+  TSingletonMetaInfo::GetMetaInfoParNom(u"IEncoreInconnue"_s);
+}
+
+TEST(MetaInfo, UneDeclarationAuBesoinAttendLePremierNomInconnu) {
+  EnregistrerMetaInfoSerialisation();
+  TSingletonMetaInfo::DeclarerAuBesoin(&DeclarerDiffere);
+  EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"IFSTout"_s));
+  EXPECT_EQ(GDeclarationsDifferees, 0);
+  const auto m = TSingletonMetaInfo::GetMetaInfoParNom(u"ideclareeaubesoin"_s);
+  EXPECT_EQ(GDeclarationsDifferees, 1);
+  ASSERT_TRUE(m);
+  QString nom;
+  m->GetNom(nom);
+  EXPECT_EQ(nom, u"IDeclareeAuBesoin"_s);
+  EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom(u"IToujoursInconnue"_s), nullptr);
+  EXPECT_EQ(GDeclarationsDifferees, 1);
 }
 
 TEST(MetaInfo, UneMetaInfoRepondLaMetaInfoDeSaPropreClasse) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/xml/Dom.h"
+#include "serialisation/objets/Instanciateur.h"
 #include "tests/serialisation/ErreurLevee.h"
+#include "updateclient/client/ClientBasNiveauSvcMaj.h"
 #include "updateclient/evenements/ErreursSvcMaj.h"
 
 namespace {
@@ -232,4 +234,30 @@ TEST(EvenementsSvcMaj, UneLectureRefuseeLaisseLEvenementInchange) {
   EXPECT_EQ(ErreurDe([&] { e->DeserialiserDepuisXml(doc.DocumentElement()); }).classe,
             QStringLiteral("EConvertError"));
   EXPECT_EQ(Objet(e).Texte(QStringLiteral("produit")), QStringLiteral("avant"));
+}
+
+// The client declares the errors when it finds the service's pipe and leaves the events to the
+// first name the registry does not know: each event class is then made from its name, in any case,
+// as a peer's stream makes it.
+// In a process of its own (the death-test style that runs the test anew), since the other tests
+// declare the events at once.
+TEST(EvenementsSvcMaj, DeclaresAuBesoinChaqueClasseEstLueSousSonNom) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        EnregistrerClientBasNiveauSvcMaj();
+        bool ok = ClasseDe<TSvcMajErreurSignature>() != nullptr &&
+                  ClasseDe<TEvenementTimeOut>() == nullptr;
+        for (int i = 0; ok && i < NbEvenementsSvcMaj; ++i) {
+          const QString classe = NomClasseEvenementSvcMaj(i);
+          ComPtr<IInterface> objet;
+          if (const auto instanciateur = Supports<IInstanciateur>(
+                  TSingletonMetaInfo::GetMetaInfoParNom(i % 2 ? classe.toLower() : classe)))
+            instanciateur->InstancierInterface(objet);
+          const auto lu = Supports<IEvenementJournal>(objet);
+          ok = lu && Objet(lu).NomClasse() == classe;
+        }
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

@@ -280,15 +280,15 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(
   if (AConnecter) Connecter();
 }
 
-namespace {
 // No pipe at all is the usual answer on a machine without the service: seen without the peer
 // stack, its declarations or the communication thread, whose failed opening costs a thread and an
 // exception each time. A pipe left behind by a service that ended still goes through the opening,
 // which fails.
-bool TubeSvcMajPresent() {
-  return QFileInfo::exists(CheminSocketTube(NomTubeSvcMaj));
+bool TClientBasNiveauSvcMaj::TubeSvcMajPresent() {
+  // The path is a digest of the pipe's name: made once, asked at each connection attempt.
+  if (FCheminTube.isEmpty()) FCheminTube = CheminSocketTube(NomTubeSvcMaj);
+  return QFileInfo::exists(FCheminTube);
 }
-}  // namespace
 
 bool TClientBasNiveauSvcMaj::PileConstruite() {
   if (FInterlocuteur) return true;
@@ -311,7 +311,9 @@ bool TClientBasNiveauSvcMaj::PileConstruite() {
 }
 
 bool TClientBasNiveauSvcMaj::Rouvrir() {
-  if (!(FConnecteur && FConnecteur->GetActif()) && !(TubeSvcMajPresent() && PileConstruite()))
+  // PileConstruite looks for the pipe itself when the stack is not there yet.
+  if (!(FConnecteur && FConnecteur->GetActif()) &&
+      !(FInterlocuteur ? TubeSvcMajPresent() : PileConstruite()))
     return false;
   try {
     if (FConnecteur->GetActif()) FConnecteur->SetActif(false);
@@ -622,7 +624,7 @@ void EnregistrerClientBasNiveauSvcMaj() {
     EnregistrerProxiesServicesInvocables();
     EnregistrerServicesProxies();
     EnregistrerExceptionsInterlocuteur();
-    EnregistrerErreursEtEvenementsSvcMaj();
+    EnregistrerErreursSvcMajEtEvenementsAuBesoin();
     EnregistrerInterfacesSvcMaj();
     return true;
   }();

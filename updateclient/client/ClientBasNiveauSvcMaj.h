@@ -102,6 +102,8 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
  private:
   // Raises EAbort while the service has not said it is ready.
   void VerifierPret();
+  // True when the service's pipe exists.
+  bool TubeSvcMajPresent();
   // The peer stack on the service's pipe, built (with what crosses the pipe declared) the first
   // time the pipe is there; false while it has never been.
   bool PileConstruite();
@@ -123,6 +125,7 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
   TypeParamClientSvcMajV1 FParametres;
   TypeInfoMajSvcMaj FInfoMaj;
   uint32_t FIdProcessus = 0;
+  QString FCheminTube;
   bool FLanceParMaj = false;
   QStringList FIdsProduit;
   QString FMeilleurIdProduit;

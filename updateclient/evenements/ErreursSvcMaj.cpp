@@ -93,7 +93,7 @@ void TSvcMajErreurSignature::GetMessage(QString &AMessage) {
   AMessage = ErreursSvcMaj_RS_ErreurSignature;
 }
 
-void EnregistrerErreursEtEvenementsSvcMaj() {
+void EnregistrerErreursSvcMaj() {
   static const bool fait = [] {
     EnregistrerMetaInfoSerialisation();
     EnregistrerObjetSerialisable();
@@ -117,7 +117,23 @@ void EnregistrerErreursEtEvenementsSvcMaj() {
     };
     ComPtr<IMetaInfoClasse> meta;
     for (const TClass &classe : classes) TObjetSerialisable::ObtenirMetaInfoClasse(classe, meta);
-    EnregistrerEvenementsSvcMaj();
+    return true;
+  }();
+  (void)fait;
+}
+
+void EnregistrerErreursEtEvenementsSvcMaj() {
+  EnregistrerErreursSvcMaj();
+  EnregistrerEvenementsSvcMaj();
+}
+
+void EnregistrerErreursSvcMajEtEvenementsAuBesoin() {
+  static const bool fait = [] {
+    EnregistrerErreursSvcMaj();
+    // The journal's events arrive only as text that the journal's reader looks up by class
+    // name, or are made by CreerEvenementSvcMaj, which declares them itself: their many classes
+    // are declared at the first name the registry does not know.
+    TSingletonMetaInfo::DeclarerAuBesoin(&EnregistrerEvenementsSvcMaj);
     return true;
   }();
   (void)fait;

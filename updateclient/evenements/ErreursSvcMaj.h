@@ -102,6 +102,11 @@ class TSvcMajErreurSignature : public TErreur {
   void GetMessage(QString &AMessage) override;
 };
 
-// Start-up: the error classes, then the journal's event classes, registered with their
-// meta-information in the order the service declares them (after EnregistrerResultats).
+// Start-up: the error classes, registered with their meta-information in the order the service
+// declares them (after EnregistrerResultats).
+void EnregistrerErreursSvcMaj();
+// The errors at once; the journal's event classes at the first look-up of a class name the
+// meta-information registry does not know (what a program that only reads events needs).
+void EnregistrerErreursSvcMajEtEvenementsAuBesoin();
+// The errors, then the journal's event classes, at once.
 void EnregistrerErreursEtEvenementsSvcMaj();

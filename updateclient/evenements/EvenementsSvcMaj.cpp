@@ -6,6 +6,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
+#include "updateclient/evenements/ErreursSvcMaj.h"
 
 namespace {
 
@@ -582,10 +583,13 @@ void EnregistrerParIndice(std::integer_sequence<int, I...>) {
 }  // namespace
 
 ComPtr<IEvenementJournal> CreerEvenementSvcMaj(int AIndice) {
+  // Declared on demand elsewhere: an event made here is written under its class's name.
+  EnregistrerErreursEtEvenementsSvcMaj();
   return CreerParIndice(AIndice, std::make_integer_sequence<int, NbEvenementsSvcMaj>());
 }
 
 ComPtr<IEvenementJournal> CreerEvenementErrConnecWinHttp(int32_t ACodeErreur) {
+  EnregistrerErreursEtEvenementsSvcMaj();
   auto *e = Creer<TEvenementErrConnecWinHttp>(true);
   ComPtr<IEvenementJournal> resultat(static_cast<IEvenementJournal *>(e));
   e->SetNombre(QStringLiteral("codeErreur"), ACodeErreur);
@@ -593,6 +597,8 @@ ComPtr<IEvenementJournal> CreerEvenementErrConnecWinHttp(int32_t ACodeErreur) {
 }
 
 void EnregistrerEvenementsSvcMaj() {
+  // The registry's lock before the one-time guard: a by-name look-up runs this while holding it.
+  TVerrouMetaInfo verrou;
   static const bool fait = [] {
     // The table and the list of names go together line by line.
     const auto &table = Declarations();

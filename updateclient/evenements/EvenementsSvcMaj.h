@@ -161,12 +161,14 @@ VELMO_EVENEMENTS_SVCMAJ(VELMO_ALIAS_EVENEMENT)
 
 // The class name of the table at that position.
 QString NomClasseEvenementSvcMaj(int AIndice);
-// A new counted event of the class at that position, its fields empty or zero.
+// A new counted event of the class at that position, its fields empty or zero. Both makers
+// declare the classes first.
 ComPtr<IEvenementJournal> CreerEvenementSvcMaj(int AIndice);
 // The event of a failed connection to the Internet with the error code given.
 ComPtr<IEvenementJournal> CreerEvenementErrConnecWinHttp(int32_t ACodeErreur);
 
 // Start-up: registers the event classes and obtains their meta-information in table order, so
 // that each can be rebuilt by name. The update-service errors register first
-// (EnregistrerErreursEtEvenementsSvcMaj in ErreursSvcMaj.h does both in the order needed).
+// (EnregistrerErreursEtEvenementsSvcMaj in ErreursSvcMaj.h does both in the order needed;
+// EnregistrerErreursSvcMajEtEvenementsAuBesoin leaves this one to the first unknown name).
 void EnregistrerEvenementsSvcMaj();

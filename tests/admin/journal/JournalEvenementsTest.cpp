@@ -266,6 +266,25 @@ TEST(ChampsEvenement, UnEvenementSerialiseDonneSonMessageSinonSonMessageEcrit) {
   EXPECT_EQ(MessageEvenement(element), u"le message écrit"_s);
 }
 
+// A program that declares the update service's errors and leaves its events to the first name
+// the registry does not know still shows each event by its own message. In a process of its own
+// (the death-test style that runs the test anew): the other tests declare the events at once.
+TEST(ChampsEvenement, UnEvenementDeclareAuBesoinDonneSonMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const TDomDocument doc = TDomDocument::ChargerXml(
+            u"<ROOT><EVENTS><EVENT metainfo=\"TEvenementTimeOut\" timeOut=\"1234\">"
+            u"<MESSAGE>le message écrit</MESSAGE></EVENT></EVENTS></ROOT>"_s);
+        EnregistrerErreursSvcMajEtEvenementsAuBesoin();
+        const bool ok = ClasseDe<TEvenementTimeOut>() == nullptr &&
+                        MessageEvenement(PremierEvenement(doc)) ==
+                            u"L'installation a échoué : délai dépassé."_s;
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // ---- The frame ----
 
 class FrameJournal : public outils::TestFiches {
