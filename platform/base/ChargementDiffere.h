@@ -121,3 +121,17 @@ struct TSignature<R (*)(A...)> {
     if (void *const *table = (bibliotheque).TableSiChargee())                      \
       reinterpret_cast<decltype(&::nom)>(table[index])(VELMO_CHARGEMENT_ARGS_##n); \
   }
+
+// One library's loader for a list of its functions LISTE(X, L), each X(nom, n) or L(nom, n): the
+// place of each function in the table (Indice_<nom>), the table's size (Nombre<variable>), the
+// names looked up, the table, and the loader itself (variable), all constant-initialised. Used at
+// namespace scope, in an unnamed namespace.
+#define VELMO_CHARGEMENT_INDICE(nom, n) Indice_##nom,
+#define VELMO_CHARGEMENT_SYMBOLE(nom, n) #nom,
+#define VELMO_CHARGEMENT_BIBLIOTHEQUE(LISTE, variable, fichier)                                    \
+  enum : std::size_t { LISTE(VELMO_CHARGEMENT_INDICE, VELMO_CHARGEMENT_INDICE) Nombre##variable }; \
+  constexpr const char *Symboles##variable[] = {                                                   \
+      LISTE(VELMO_CHARGEMENT_SYMBOLE, VELMO_CHARGEMENT_SYMBOLE)};                                  \
+  constinit void *Table##variable[Nombre##variable];                                               \
+  constinit ::chargement::TBibliothequeDifferee variable(fichier, Symboles##variable,              \
+                                                         Nombre##variable, Table##variable)

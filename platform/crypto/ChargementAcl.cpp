@@ -34,17 +34,7 @@
 
 namespace {
 
-#define VELMO_INDEX(nom, n) Indice_##nom,
-enum : std::size_t { VELMO_FONCTIONS_LIBACL(VELMO_INDEX, VELMO_INDEX) NombreLibacl };
-#undef VELMO_INDEX
-
-#define VELMO_NOM(nom, n) #nom,
-constexpr const char *SymbolesLibacl[] = {VELMO_FONCTIONS_LIBACL(VELMO_NOM, VELMO_NOM)};
-#undef VELMO_NOM
-
-constinit void *TableLibacl[NombreLibacl];
-constinit chargement::TBibliothequeDifferee Libacl("libacl.so.1", SymbolesLibacl, NombreLibacl,
-                                                   TableLibacl);
+VELMO_CHARGEMENT_BIBLIOTHEQUE(VELMO_FONCTIONS_LIBACL, Libacl, "libacl.so.1");
 
 }  // namespace
 

@@ -231,22 +231,8 @@
 
 namespace {
 
-#define VELMO_INDEX(nom, n) Indice_##nom,
-enum : std::size_t { VELMO_FONCTIONS_LIBCRYPTO(VELMO_INDEX, VELMO_INDEX) NombreLibcrypto };
-enum : std::size_t { VELMO_FONCTIONS_LIBSSL(VELMO_INDEX, VELMO_INDEX) NombreLibssl };
-#undef VELMO_INDEX
-
-#define VELMO_NOM(nom, n) #nom,
-constexpr const char *SymbolesLibcrypto[] = {VELMO_FONCTIONS_LIBCRYPTO(VELMO_NOM, VELMO_NOM)};
-constexpr const char *SymbolesLibssl[] = {VELMO_FONCTIONS_LIBSSL(VELMO_NOM, VELMO_NOM)};
-#undef VELMO_NOM
-
-constinit void *TableLibcrypto[NombreLibcrypto];
-constinit void *TableLibssl[NombreLibssl];
-constinit chargement::TBibliothequeDifferee Libcrypto("libcrypto.so.3", SymbolesLibcrypto,
-                                                      NombreLibcrypto, TableLibcrypto);
-constinit chargement::TBibliothequeDifferee Libssl("libssl.so.3", SymbolesLibssl, NombreLibssl,
-                                                   TableLibssl);
+VELMO_CHARGEMENT_BIBLIOTHEQUE(VELMO_FONCTIONS_LIBCRYPTO, Libcrypto, "libcrypto.so.3");
+VELMO_CHARGEMENT_BIBLIOTHEQUE(VELMO_FONCTIONS_LIBSSL, Libssl, "libssl.so.3");
 
 }  // namespace
 

@@ -24,17 +24,7 @@
 
 namespace {
 
-#define VELMO_INDEX(nom, n) Indice_##nom,
-enum : std::size_t { VELMO_FONCTIONS_HUNSPELL(VELMO_INDEX, VELMO_INDEX) NombreHunspell };
-#undef VELMO_INDEX
-
-#define VELMO_NOM(nom, n) #nom,
-constexpr const char *SymbolesHunspell[] = {VELMO_FONCTIONS_HUNSPELL(VELMO_NOM, VELMO_NOM)};
-#undef VELMO_NOM
-
-constinit void *TableHunspell[NombreHunspell];
-constinit chargement::TBibliothequeDifferee Libhunspell("libhunspell-1.7.so.0", SymbolesHunspell,
-                                                        NombreHunspell, TableHunspell);
+VELMO_CHARGEMENT_BIBLIOTHEQUE(VELMO_FONCTIONS_HUNSPELL, Libhunspell, "libhunspell-1.7.so.0");
 
 }  // namespace
 
