@@ -1,7 +1,6 @@
 #include "drawing/PoliceGlyvon.h"
 
 #include <QGuiApplication>
-#include <QResource>
 
 #include <mutex>
 
@@ -23,13 +22,8 @@ bool EnregistrerPoliceMemoire(const QByteArray &AOctets) {
 
 bool ChargerPoliceRessource(const QString &ANomRessource) {
   try {
-    // A resource stored as it is lies in the program's own read-only data: the database reads
-    // the faces from there, with no copy of the file made at every start.
-    const QResource ressource(CheminRessource(ANomRessource, RT_RCDATA));
-    if (ressource.isValid() && ressource.compressionAlgorithm() == QResource::NoCompression &&
-        ressource.data() != nullptr && ressource.size() > 0)
-      return EnregistrerPoliceMemoire(QByteArray::fromRawData(
-          reinterpret_cast<const char *>(ressource.data()), ressource.size()));
+    // An uncompressed resource is read where it lies, and the database shares the array: the
+    // faces are read from the program's own data, with no copy made at every start.
     return EnregistrerPoliceMemoire(LireRessource(ANomRessource, RT_RCDATA));
   } catch (...) {
     return false;  // EResNotFound among others: the caller goes on without the font

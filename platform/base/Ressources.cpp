@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 
 #include "platform/base/Format.h"
 
@@ -36,7 +37,17 @@ bool RessourceExiste(const QString &AName, const QString &AType) {
 }
 
 QByteArray LireRessource(const QString &AName, const QString &AType) {
-  QFile f(CheminRessource(AName, AType));
+  const QString chemin = CheminRessource(AName, AType);
+  if (!chemin.isEmpty()) {
+    // Stored as it is, a resource lies in the program's own read-only data for the process's
+    // life: its bytes are handed out where they lie instead of copied at each read.
+    const QResource ressource(chemin);
+    if (ressource.isValid() && ressource.compressionAlgorithm() == QResource::NoCompression &&
+        ressource.data() != nullptr && ressource.size() > 0)
+      return QByteArray::fromRawData(reinterpret_cast<const char *>(ressource.data()),
+                                     ressource.size());
+  }
+  QFile f(chemin);
   if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly))
     throw EResNotFound(Format(Ressources_RS_RessourceNonTrouvee_S, AName));
   return f.readAll();

@@ -24,7 +24,9 @@ inline const QString RT_VCLSTYLE = QStringLiteral("VCLSTYLE");
 // The Qt path of a resource, empty when there is none.
 QString CheminRessource(const QString &AName, const QString &AType);
 bool RessourceExiste(const QString &AName, const QString &AType);
-// The bytes of a resource; raises EResNotFound when there is none.
+// The bytes of a resource; raises EResNotFound when there is none. A resource stored
+// uncompressed is not copied: the array wraps the registered data, which stays while the resource
+// is registered (the program's own, for the process's life).
 QByteArray LireRessource(const QString &AName, const QString &AType);
 
 // A resource as a read-only stream (the class library's TResourceStream).

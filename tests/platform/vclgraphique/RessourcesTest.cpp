@@ -2,6 +2,9 @@
 // one raises EResNotFound with the class library's text.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QResource>
+
 #include "platform/base/Ressources.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/images/Png.h"
@@ -15,6 +18,27 @@ TEST(Ressources, LeTypeEtLeNomSontTrouvesSansCasse) {
   EXPECT_EQ(flux.readAll(), QByteArray("octets bruts"));
   EXPECT_TRUE(RessourceExiste(QStringLiteral("rouge"), RT_PNG));
   EXPECT_FALSE(RessourceExiste(QStringLiteral("Rouge"), RT_RCDATA));
+}
+
+// A resource stored as it is is read where it lies, a compressed one unpacked: both give the
+// resource's whole bytes, the one as the file reader gives them.
+TEST(Ressources, UneRessourceNonCompresseeEstLueLaOuElleEst) {
+  const struct {
+    const char *nom;
+    bool compressee;
+  } cas[] = {{"Donnees", false}, {"Repetee", true}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    const QString chemin = CheminRessource(QString::fromLatin1(c.nom), RT_RCDATA);
+    const QResource ressource(chemin);
+    ASSERT_EQ(ressource.compressionAlgorithm() != QResource::NoCompression, c.compressee);
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const QByteArray attendu = fichier.readAll();
+    const QByteArray lu = LireRessource(QString::fromLatin1(c.nom), RT_RCDATA);
+    EXPECT_EQ(lu, attendu);
+    EXPECT_EQ(static_cast<const void *>(lu.constData()) == ressource.data(), !c.compressee);
+  }
 }
 
 TEST(Ressources, UneRessourceAbsenteLeveEResNotFoundAvecLeTexteDeLaBibliotheque) {
