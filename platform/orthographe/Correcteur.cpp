@@ -53,15 +53,14 @@ void VerifierLisible(const QString &AChemin) {
         QStringLiteral("Dictionnaire illisible : %1 (%2)").arg(AChemin, f.errorString()));
 }
 
-// UTF-16 to UTF-8 into a buffer kept between words; false on a lone surrogate or a NUL, which no
-// dictionary word holds (and hunspell's C functions would take a NUL for the word's end).
+// UTF-16 to UTF-8 into a buffer kept between words; false on a lone surrogate, which no
+// dictionary word holds.
 bool VersUtf8(QStringView AMot, std::string &ASortie) {
   ASortie.clear();
   const qsizetype n = AMot.size();
   for (qsizetype i = 0; i < n; ++i) {
     char32_t c = AMot[i].unicode();
     if (c < 0x80) {
-      if (c == 0) return false;
       ASortie.push_back(char(c));
       continue;
     }
@@ -98,6 +97,9 @@ struct TCorrecteurOrthographe::TEtat {
   explicit TEtat(const QString &ALangue) : langue(ALangue), decoupeur(ALangue) {}
 
   bool Encoder(QStringView AMot) {
+    // No dictionary word holds a NUL, and hunspell's C functions would take it for the word's
+    // end: such a word is unknown, in any encoding.
+    if (AMot.contains(QChar(u'\0'))) return false;
     if (!convertisseur) return VersUtf8(AMot, tampon);
     UErrorCode statut = U_ZERO_ERROR;
     tampon.resize(size_t(AMot.size()) * 4 + 4);
@@ -106,7 +108,7 @@ struct TCorrecteurOrthographe::TEtat {
                                       int32_t(AMot.size()), &statut);
     if (U_FAILURE(statut)) return false;
     tampon.resize(size_t(n));
-    return tampon.find('\0') == std::string::npos;
+    return true;
   }
 
   QString Decoder(const char *AOctets) {
