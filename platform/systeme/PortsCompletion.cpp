@@ -91,6 +91,10 @@ struct TEtat {
   // A TCP client's connection under way (ConnectEx): reads and writes wait behind it.
   std::optional<TOperation> connexionSortante;
   bool aVider = false;  // listed in its port's aVider
+  // Whether its port hears when the socket turns writable: only while a write or a TCP
+  // connection waits for it. Otherwise every record the peer reads would wake the port's
+  // thread for nothing (the socket is edge-triggered), once per message sent.
+  bool sortieSurveillee = false;
   // A pipe server's instance still waiting for its client accepts on this duplicate of the
   // listening socket; the accepted connection then takes over `fd`.
   int fdEcoute = -1;
@@ -136,11 +140,20 @@ void Terminer(TEtat &e, TOperation &op, DWORD code) {
   if (e.port) Deposer(*e.port, {code, octets, e.cle, op.ov}, true);
 }
 
-int Surveiller(TPort &p, int operation, int fd, uint64_t id) {
+int Surveiller(TPort &p, int operation, int fd, uint64_t id, bool ASortie = false) {
   epoll_event ev{};
-  ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLET | (ASortie ? EPOLLOUT : 0u);
   ev.data.u64 = id;
   return ::epoll_ctl(p.epfd, operation, fd, &ev);
+}
+
+// Asks for the writable edge while something waits for it and drops it once nothing does. A
+// change re-reads the socket's state, so an edge that went by while it was not asked for is
+// reported all the same.
+void AjusterSortie(TEtat &e) {
+  const bool voulue = !e.ecritures.empty() || e.connexionSortante.has_value();
+  if (voulue == e.sortieSurveillee || !e.port || e.port->ferme || e.fdEcoute >= 0) return;
+  if (Surveiller(*e.port, EPOLL_CTL_MOD, e.fd, e.id, voulue) == 0) e.sortieSurveillee = voulue;
 }
 
 void NePlusSurveiller(TEtat &e) {
@@ -264,6 +277,7 @@ tubes::TPasLecture PasConnexion(TEtat &e) {
   const int err = errno;
   Posix::Fermer(c);
   if (r < 0) return {true, ErreurDepuisErrno(err)};
+  e.sortieSurveillee = false;
   if (e.port && !e.port->ferme && Surveiller(*e.port, EPOLL_CTL_ADD, e.fd, e.id) != 0)
     return {true, ErreurDepuisErrno(errno)};
   return {true, 0};
@@ -333,6 +347,7 @@ void ProgresserEcritures(TEtat &e) {
     e.ecritures.pop_front();
     Terminer(e, op, r.code);
   }
+  AjusterSortie(e);
 }
 
 // Writes left to the port's next wait would have been tried when they were made: a cancel or a
@@ -475,6 +490,7 @@ bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *AN
       e->connexion = std::move(op);
     else
       file.push_back(std::move(op));
+    if (genre == TGenreOp::Ecriture) AjusterSortie(*e);
     NoterEnAttente(*e);
     return Echec(ERROR_IO_PENDING);
   }
@@ -717,6 +733,7 @@ bool ConnectEx(THandle s, const sockaddr *name, int namelen, const void *, DWORD
   }
   e->connexionSortante = TOperation{TGenreOp::Connexion, lpOverlapped, nullptr, 0, 0, std::nullopt};
   NoterEnAttente(*e);
+  AjusterSortie(*e);
   // An edge of the socket may already have gone by while nobody looked: look now.
   Progresser(*e);
   return Echec(ERROR_IO_PENDING);

@@ -580,3 +580,38 @@ TEST(PortsCompletion, UneEcritureBloquanteSuitLesEcrituresEnAttente) {
   }
   EXPECT_TRUE(CloseHandle(port));
 }
+
+// A write the socket has no room for completes through the port once the peer reads, whether
+// the port's thread was already asleep then or not: the writable edge is asked for while the
+// write waits.
+TEST(PortsCompletion, UneEcritureSansPlaceSeTermineQuandLePairLit) {
+  for (const bool messages : {false, true}) {
+    SCOPED_TRACE(messages ? "messages" : "octets");
+    TPaire p(NomTube("place"), messages);
+    ASSERT_TRUE(p.Valide());
+    const THandle port = CreateIoCompletionPort(p.client, 0, 0, 1);
+    ASSERT_NE(port, 0);
+    const QByteArray gros = Motif(4 << 20, 5);
+    OVERLAPPED ov{};
+    ASSERT_FALSE(
+        WriteFile(p.client, gros.constData(), static_cast<DWORD>(gros.size()), nullptr, &ov));
+    ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+    // Nothing has been read: the port has nothing to hand out.
+    EXPECT_EQ(Paquet(port, 0).code, WAIT_TIMEOUT);
+    // Bounded only so that a lost edge fails here instead of hanging the run.
+    auto attente = std::async(std::launch::async, [&] { return Paquet(port, 60000); });
+    QByteArray recu;
+    while (recu.size() < gros.size()) {
+      const auto [code, octets] = Lire(p.serveur, 65536);
+      ASSERT_TRUE(code == 0 || code == ERROR_MORE_DATA) << code;
+      ASSERT_FALSE(octets.isEmpty());
+      recu += octets;
+    }
+    EXPECT_EQ(recu, gros);
+    const TPaquetLu r = attente.get();
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.ov, &ov);
+    EXPECT_EQ(r.octets, static_cast<DWORD>(gros.size()));
+    EXPECT_TRUE(CloseHandle(port));
+  }
+}
