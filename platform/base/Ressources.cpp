@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QResource>
 
 #include "platform/base/Format.h"
@@ -11,10 +10,21 @@ RESOURCESTRING(Ressources_RS_RessourceNonTrouvee_S, u"Ressource %s non trouvée"
 
 namespace {
 
+// What the resource tree holds at a path, asked of the tree itself: QFile::exists and QFileInfo
+// each build a file engine around the same look-up, several times its cost, and the start asks
+// for some forty cursors before its first frame. QResource tells a folder from a file only to
+// the classes derived from it.
+class TEntreeArbre : public QResource {
+ public:
+  explicit TEntreeArbre(const QString &AChemin) : QResource(AChemin) {}
+  bool Existe() const { return isValid(); }
+  bool EstFichier() const { return isValid() && !isDir(); }
+};
+
 // The entry of AFolder named ANom without regard to case, empty when none.
 QString EntreeSansCasse(const QString &ADossier, const QString &ANom) {
   const QString exact = ADossier + u'/' + ANom;
-  if (QFile::exists(exact)) return exact;
+  if (TEntreeArbre(exact).EstFichier()) return exact;
   const QStringList entrees = QDir(ADossier).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   for (const QString &e : entrees) {
     if (e.compare(ANom, Qt::CaseInsensitive) == 0) return ADossier + u'/' + e;
@@ -26,10 +36,14 @@ QString EntreeSansCasse(const QString &ADossier, const QString &ANom) {
 
 QString CheminRessource(const QString &AName, const QString &AType) {
   if (AName.isEmpty() || AType.isEmpty() || AName.contains(u'/') || AType.contains(u'/')) return {};
+  // Type and name as stored, the usual case: the file answers alone, since its folder is there.
+  // Every look-up goes through each compiled-in resource tree in turn.
+  const QString exact = QStringLiteral(":/") + AType + u'/' + AName;
+  if (TEntreeArbre(exact).EstFichier()) return exact;
   const QString dossier = EntreeSansCasse(QStringLiteral(":"), AType);
   if (dossier.isEmpty()) return {};
   const QString chemin = EntreeSansCasse(dossier, AName);
-  return QFileInfo(chemin).isFile() ? chemin : QString();
+  return !chemin.isEmpty() && TEntreeArbre(chemin).EstFichier() ? chemin : QString();
 }
 
 bool RessourceExiste(const QString &AName, const QString &AType) {

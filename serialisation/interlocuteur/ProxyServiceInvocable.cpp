@@ -6,7 +6,6 @@
 
 #include "platform/base/ResourceString.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
-#include "serialisation/interlocuteur/SerialisateurParametreCallback.h"
 
 RESOURCESTRING(ProxyServiceInvocable_RS_NonRecense_S, u"Service non recensé %1");
 RESOURCESTRING(ProxyServiceInvocable_RS_AccesRefuse,
@@ -253,21 +252,10 @@ void TProxyGeneriqueServiceInvocable::Deserialiser(const ComPtr<IFormatter> &AFo
   TGUID guid;
   recue->GetGuid(guid);
   if (!(guid == FGuidService)) ErreurLectureFlux();
-  // A description that disagrees with the local declaration would lay calls out wrongly.
-  VerifierInfoServiceInvocable(recue);
-  // The local declaration lays the calls out; the peer's bits are kept, also those of the
-  // callbacks it will make (its callback serialisers, checked above, carry them).
-  ComPtr<IInfoServiceInvocable> info = CreerInfoServiceLocale(guid);
-  ReprendreAutorisations(info, recue);
-  for (int32_t i = 0; i < info->GetNombreMethodes(); ++i) {
-    TInfoMethodeServiceInvocable *m = info->GetMethode(i);
-    for (int32_t j = 0; j < m->Parametres.Nombre(); ++j) {
-      const ComPtr<ISerialisateurParametre> &s =
-          recue->GetMethode(i)->Parametres[j]->Serialisateur();
-      if (dynamic_cast<TSerialisateurParametreCallback *>(s.get()))
-        m->Parametres[j]->SetSerialisateur(s);
-    }
-  }
+  // A description that disagrees with the local declaration would lay calls out wrongly. The
+  // local declaration lays the calls out; the peer's bits are kept, also those of the callbacks
+  // it will make (its callback serialisers, checked with the rest, carry them).
+  ComPtr<IInfoServiceInvocable> info = InfoServiceLocaleConforme(recue, true);
   format_ = AFormat;
   Initialiser(info);
 }

@@ -108,14 +108,9 @@ void TSerialisateurParametreCallback::Deserialiser(const ComPtr<IFormatter> &AFo
   auto *info = ::Creer<TInfoServiceInvocable>();
   ComPtr<IInfoServiceInvocable> ref(info);
   AFormat->Deserialiser(ComPtr<IInterface>(ref), AFormateur);
-  // A description read from a peer lays out calls only when it agrees with the local one.
-  VerifierInfoServiceInvocable(ref);
-  // The local layout with the peer's bits: its callbacks come with them.
-  TGUID guidService;
-  ref->GetGuid(guidService);
-  ComPtr<IInfoServiceInvocable> locale = CreerInfoServiceLocale(guidService);
-  ReprendreAutorisations(locale, ref);
-  Initialiser(locale, nullptr);
+  // A description read from a peer lays out calls only when it agrees with the local one; the
+  // local layout with the peer's bits: its callbacks come with them.
+  Initialiser(InfoServiceLocaleConforme(ref, false), nullptr);
 }
 
 bool TSerialisateurParametreCallback::AMemeForme(ISerialisateurParametre *ARecu) {

@@ -41,6 +41,7 @@ class TSerialisateurParametreCallback : public TSerialisateurParametreInterface 
   const ComPtr<IInfoServiceInvocable> &InfoService() const { return info_; }
   // Also the callback's interface: what the calls back are laid out by.
   bool AMemeForme(ISerialisateurParametre *ARecu) override;
+  bool GarderCeluiDuPair() const override { return true; }
 
  protected:
   void TracerPropre(const ComPtr<IFormatter> &AFormateur,

@@ -44,6 +44,11 @@ class TSerialisateurParametre : public TObjetSerialisable,
   // Whether a description read from a peer has the shape of this local one: same kind, same
   // wire sizes, same parts. Alignments are not compared: the compact form does not carry them.
   virtual bool AMemeForme(ISerialisateurParametre *ARecu);
+  // Whether a proxy read from a peer lays its calls out with the peer's copy of this serialiser
+  // rather than its own: a callback's copy carries the bits the peer's calls back are checked
+  // against. Asked of the local serialiser once the peer's was found of the same form (same
+  // class), which spares a cross-cast from the interface per parameter.
+  virtual bool GarderCeluiDuPair() const { return false; }
 
  protected:
   // The kind's own trace elements, after "Classe".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "core/texte/ComparaisonLocale.h"
 #include "platform/base/Exceptions.h"
@@ -391,11 +392,21 @@ bool Refuser(QString &raison, const QString &texte) {
 }
 }  // namespace
 
-bool EstConformeADeclaration(const ComPtr<IInfoServiceInvocable> &ARecue, QString &ARaison) {
+namespace {
+// A parameter of the local declaration that takes the peer's serialiser, once the whole check
+// has passed.
+struct TSerialisateurDuPair {
+  TInfoParametreServiceInvocable *local;
+  ComPtr<ISerialisateurParametre> recu;
+};
+
+// The check against ALocale, the local declaration of ARecue's GUID (nil: none). With AGardes, the
+// parameters whose local serialiser asks for the peer's copy (a callback's) are listed there:
+// the check has just found the local serialiser's class, so no cast from the interface is needed.
+bool EstConformeA(IInfoServiceInvocable *ARecue, IInfoServiceInvocable *ALocale, QString &ARaison,
+                  std::vector<TSerialisateurDuPair> *AGardes) {
   if (!ARecue) return Refuser(ARaison, QStringLiteral("aucune description"));
-  TGUID guid;
-  ARecue->GetGuid(guid);
-  ComPtr<IInfoServiceInvocable> locale = InfoServiceLocale(guid);
+  IInfoServiceInvocable *const locale = ALocale;
   if (!locale) return Refuser(ARaison, QStringLiteral("service non déclaré localement"));
   if (locale->GetNombreMethodes() != ARecue->GetNombreMethodes())
     return Refuser(ARaison, QStringLiteral("nombre de méthodes"));
@@ -422,15 +433,49 @@ bool EstConformeADeclaration(const ComPtr<IInfoServiceInvocable> &ARecue, QStrin
       ISerialisateurParametre *sr = pr->Serialisateur().get();
       const bool memeForme = sl ? sl->AMemeForme(sr) : !sr;
       if (!memeForme) return Refuser(ARaison, param() + QStringLiteral(", sérialisateur"));
+      // Of the same form means of the same class: the peer's copy is one of those too.
+      if (AGardes && sl && sl->GarderCeluiDuPair()) AGardes->push_back({pl, pr->Serialisateur()});
     }
   }
   return true;
 }
 
-void VerifierInfoServiceInvocable(const ComPtr<IInfoServiceInvocable> &ARecue) {
-  QString raison;
-  if (EstConformeADeclaration(ARecue, raison)) return;
+[[noreturn]] void RefuserDescription(const ComPtr<IInfoServiceInvocable> &ARecue,
+                                     const QString &ARaison) {
   QString nom;
   if (ARecue) ARecue->GetNomService(nom);
-  throw Exception(LoadResString(InfoServiceInvocable_RS_NonConforme_SS).arg(nom, raison));
+  throw Exception(LoadResString(InfoServiceInvocable_RS_NonConforme_SS).arg(nom, ARaison));
+}
+}  // namespace
+
+bool EstConformeADeclaration(const ComPtr<IInfoServiceInvocable> &ARecue, QString &ARaison) {
+  if (!ARecue) return Refuser(ARaison, QStringLiteral("aucune description"));
+  TGUID guid;
+  ARecue->GetGuid(guid);
+  return EstConformeA(ARecue.get(), InfoServiceLocale(guid).get(), ARaison, nullptr);
+}
+
+ComPtr<IInfoServiceInvocable> InfoServiceLocaleConforme(const ComPtr<IInfoServiceInvocable> &ARecue,
+                                                        bool AAvecSerialisateursDuPair) {
+  // The fresh declaration is both what the check compares with and what is returned: one copy
+  // built instead of the shared one and then this one.
+  ComPtr<IInfoServiceInvocable> locale;
+  if (ARecue) {
+    TGUID guid;
+    ARecue->GetGuid(guid);
+    locale = CreerInfoServiceLocale(guid);
+  }
+  QString raison;
+  std::vector<TSerialisateurDuPair> gardes;
+  if (!EstConformeA(ARecue.get(), locale.get(), raison,
+                    AAvecSerialisateursDuPair ? &gardes : nullptr))
+    RefuserDescription(ARecue, raison);
+  ReprendreAutorisations(locale, ARecue);
+  for (const TSerialisateurDuPair &g : gardes) g.local->SetSerialisateur(g.recu);
+  return locale;
+}
+
+void VerifierInfoServiceInvocable(const ComPtr<IInfoServiceInvocable> &ARecue) {
+  QString raison;
+  if (!EstConformeADeclaration(ARecue, raison)) RefuserDescription(ARecue, raison);
 }

@@ -149,3 +149,9 @@ bool EstConformeADeclaration(const ComPtr<IInfoServiceInvocable> &ARecue, QStrin
 // The same, raising "La description du service %1 ne correspond pas à sa déclaration
 // locale : %2".
 void VerifierInfoServiceInvocable(const ComPtr<IInfoServiceInvocable> &ARecue);
+// What lays out the calls of a description read from a peer: a fresh local declaration of its
+// GUID, checked against it as VerifierInfoServiceInvocable does (same refusals), with the peer's
+// bits (ReprendreAutorisations) and, with AAvecSerialisateursDuPair, the peer's own serialisers
+// of the parameters whose local one asks for them (GarderCeluiDuPair: callbacks).
+ComPtr<IInfoServiceInvocable> InfoServiceLocaleConforme(const ComPtr<IInfoServiceInvocable> &ARecue,
+                                                        bool AAvecSerialisateursDuPair);

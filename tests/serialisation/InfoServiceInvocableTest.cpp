@@ -372,10 +372,35 @@ TEST_F(InfoServiceInvocable, UneDescriptionDuPairQuiDiffereDeLaDeclarationEstRef
     EXPECT_FALSE(EstConformeADeclaration(recue, raison));
     // The reason names the first place that differs, with the local declaration's names.
     EXPECT_EQ(raison, QString::fromUtf16(c.raison));
-    EXPECT_TRUE(ErreurDe([&] {
-                  VerifierInfoServiceInvocable(recue);
-                }).message.startsWith(u"La description du service "_s));
+    const QString refus = ErreurDe([&] { VerifierInfoServiceInvocable(recue); }).message;
+    EXPECT_TRUE(refus.startsWith(u"La description du service "_s));
+    EXPECT_TRUE(refus.endsWith(QString::fromUtf16(c.raison)));
+    // What a proxy lays its calls out with refuses the same description with the same words.
+    for (bool avecCeuxDuPair : {false, true})
+      EXPECT_EQ(ErreurDe([&] { InfoServiceLocaleConforme(recue, avecCeuxDuPair); }).message, refus);
   }
+}
+
+TEST_F(InfoServiceInvocable, UneDescriptionConformeDonneUneDeclarationNeuveAvecLesBitsDuPair) {
+  auto recue =
+      AllerRetour(Decrire(TypeInfo<IServiceMixte>()), TFSSerialisationGeneriqueV1::Classe());
+  recue->SetAutorisationsSpeciales(0x41);
+  Objet(recue)->GetMethode(3)->AutorisationsSpeciales = 0x12;
+  TGUID guid;
+  recue->GetGuid(guid);
+  const ComPtr<IInfoServiceInvocable> partagee = InfoServiceLocale(guid);
+  const ComPtr<IInfoServiceInvocable> locale = InfoServiceLocaleConforme(recue, true);
+  ASSERT_TRUE(locale);
+  // Its own copy: the peer's bits written into it never reach the shared declaration.
+  EXPECT_NE(locale.get(), partagee.get());
+  EXPECT_NE(locale.get(), recue.get());
+  EXPECT_EQ(locale->GetAutorisationsSpeciales(), 0x41);
+  EXPECT_EQ(locale->GetMethode(3)->AutorisationsSpeciales, 0x12);
+  EXPECT_EQ(partagee->GetMethode(3)->AutorisationsSpeciales, 0);
+  // Laid out with its own serialisers: none of this service's is a callback's.
+  ASSERT_TRUE(locale->GetMethode(3)->Parametres[2]->Serialisateur());
+  EXPECT_NE(locale->GetMethode(3)->Parametres[2]->Serialisateur(),
+            recue->GetMethode(3)->Parametres[2]->Serialisateur());
 }
 
 TEST_F(InfoServiceInvocable, UneDescriptionHostileEstRefuseeSansAllouer) {

@@ -2,6 +2,8 @@
 // one raises EResNotFound with the class library's text.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QFile>
 #include <QResource>
 
@@ -18,6 +20,33 @@ TEST(Ressources, LeTypeEtLeNomSontTrouvesSansCasse) {
   EXPECT_EQ(flux.readAll(), QByteArray("octets bruts"));
   EXPECT_TRUE(RessourceExiste(QStringLiteral("rouge"), RT_PNG));
   EXPECT_FALSE(RessourceExiste(QStringLiteral("Rouge"), RT_RCDATA));
+}
+
+// The path of a resource is the stored one whatever the case it is asked in; a folder of the tree
+// is no resource, nor a name stored under another type.
+TEST(Ressources, LeCheminEstCeluiDeLEntreeRangee) {
+  const struct {
+    const char *nom;
+    const char *type;
+    const char *chemin;
+  } cas[] = {
+      {"Donnees", "RCDATA", ":/RCDATA/Donnees"},
+      {"donnees", "rcdata", ":/RCDATA/Donnees"},
+      {"DONNEES", "RCDATA", ":/RCDATA/Donnees"},
+      {"Donnees", "Rcdata", ":/RCDATA/Donnees"},
+      {"Rouge", "PNG", ":/PNG/Rouge"},
+      {"Dossier", "RCDATA", ""},
+      {"dossier", "rcdata", ""},
+      {"Absente", "RCDATA", ""},
+      {"Rouge", "RCDATA", ""},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(std::string(c.type) + "/" + c.nom);
+    EXPECT_EQ(CheminRessource(QString::fromLatin1(c.nom), QString::fromLatin1(c.type)),
+              QString::fromLatin1(c.chemin));
+    EXPECT_EQ(RessourceExiste(QString::fromLatin1(c.nom), QString::fromLatin1(c.type)),
+              *c.chemin != 0);
+  }
 }
 
 // A resource stored as it is is read where it lies, a compressed one unpacked: both give the
