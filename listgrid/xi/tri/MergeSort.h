@@ -1,11 +1,13 @@
 // The store's stable sort of article references: an adaptive merge sort over natural runs
-// (binary insertion for short runs, linear for a comparer without state, galloping merges, a stack
+// (binary insertion for short sorts; short runs completed by sorted pieces and merges, by pairs
+// of bisections, or by linear insertion for a comparer without state; galloping merges, a stack
 // of pending runs), which costs one pass on input already in order or in reverse order. Also the
 // routine that makes a sort key unique by a suffix.
 //
-// For references (pointers), the articles of the items a merge or an insertion reaches next are
-// asked for a few items ahead. The choices made from a comparison's answer are selects, not
-// branches, but in the merges of runs whose keys repeat (where a branch is guessed right).
+// For references (pointers), the articles of the items a long merge or an insertion reaches next
+// are asked for a few items ahead. The choices made from a comparison's answer are selects, not
+// branches, but in the merges that build a run and in those of runs whose keys repeat (where a
+// branch is guessed right).
 //
 // A comparison that is not a total order never makes the sort read or write outside the range:
 // it either sorts or raises "Comparison method violates its general contract!". An exception
