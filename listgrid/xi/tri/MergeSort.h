@@ -211,11 +211,11 @@ class TMergeSort {
 
     // Completes a run as std::stable_sort builds its own: four pieces sorted by linear
     // insertion, merged two by two into the buffer, and the two halves merged back. The
-    // one-item bisection made fewer comparisons but each of its steps waited for the previous
-    // one's answer, and with few distinct keys its answers were no easier to guess than on
-    // random keys; here the insertions stop where the processor mostly guesses, and with
-    // repeated keys so do the merges, which branch on the answer. The comparisons are about as
-    // many (a run of 32: some 130 either way). A piece, a half or two already in order cost one
+    // bisections (of one item or two at a time) waited at each step for the previous one's
+    // answer, and with few distinct keys their answers were no easier to guess than on random
+    // keys; here the insertions stop where the processor mostly guesses, and with repeated keys
+    // so do the merges, which branch on the answer. The comparisons are about as many (a run of
+    // 32: some 130 either way). A piece, a half or two already in order cost one
     // comparison to merge. Nothing is moved out of the range but copies: an exception while
     // the halves go back puts the buffer's copy back, so the range stays a permutation.
     void CompleterParMorceaux(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
@@ -440,10 +440,10 @@ class TMergeSort {
     static constexpr bool ArticleSimple = std::is_trivially_copyable_v<T> && sizeof(T) <= 16;
     // A merge of runs shorter than this in all reads referents that the run's building or an
     // earlier merge read a moment before, still in the cache: asking for them ahead only cost
-    // instructions (5 % of a sort of 10^3 references with 8 keys).
+    // instructions (2 to 3 % of a sort of 10^3 references with 8 keys).
     static constexpr std::ptrdiff_t SeuilPrechargementFusion = 4096;
 
-    // Whether the runs' insertions found equal items often (a quarter of their comparisons: a
+    // Whether building the runs found equal items often (a quarter of its comparisons: a
     // handful of distinct keys per run). A merge of such runs takes long stretches from one side,
     // which the processor guesses right from one item to the next: a branch on the comparison
     // then costs less than a select, which makes each item wait for the comparison before it.
