@@ -1,11 +1,13 @@
 // The store's stable sort of article references: an adaptive merge sort over natural runs
-// (binary insertion for short runs, linear for a comparer without state, galloping merges, a stack
+// (binary insertion for short sorts; short runs completed by sorted pieces and merges, by pairs
+// of bisections, or by linear insertion for a comparer without state; galloping merges, a stack
 // of pending runs), which costs one pass on input already in order or in reverse order. Also the
 // routine that makes a sort key unique by a suffix.
 //
-// For references (pointers), the articles of the items a merge or an insertion reaches next are
-// asked for a few items ahead. The choices made from a comparison's answer are selects, not
-// branches, but in the merges of runs whose keys repeat (where a branch is guessed right).
+// For references (pointers), the articles of the items a long merge or an insertion reaches next
+// are asked for a few items ahead. The choices made from a comparison's answer are selects, not
+// branches, but in the merges that build a run and in those of runs whose keys repeat (where a
+// branch is guessed right).
 //
 // A comparison that is not a total order never makes the sort read or write outside the range:
 // it either sorts or raises "Comparison method violates its general contract!". An exception
@@ -154,17 +156,20 @@ class TMergeSort {
 
     // Items lo to start - 1 are sorted; each later one goes after every item not above it.
     // A whole sort of fewer than MinMerge items keeps the one-item bisection, whose count of
-    // comparisons is the least (ceil(log2(L + 1)) for a prefix of L); a run is completed by
-    // pairs, whose overlap is worth a rare extra comparison.
+    // comparisons is the least (ceil(log2(L + 1)) for a prefix of L). A run of small plain items
+    // is completed by pieces and merges, other items by pairs, whose overlap is worth a rare
+    // extra comparison.
     void Inserer(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
       if constexpr (tri_detail::ComparaisonLegere<C>)
-        InsertionLineaire(lo, hi, start);
+        InsertionLineaire(lo, hi, start, hi);
       else
         InsertionBinaire(lo, hi, start);
     }
     void CompleterRun(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
       if constexpr (tri_detail::ComparaisonLegere<C>)
-        InsertionLineaire(lo, hi, start);
+        InsertionLineaire(lo, hi, start, hi);
+      else if constexpr (ArticleSimple)
+        CompleterParMorceaux(lo, hi, start);
       else
         InsertionParPaires(lo, hi, start);
     }
@@ -173,14 +178,16 @@ class TMergeSort {
     // as it goes: the loop goes on while the answers are negative, so the processor guesses
     // every step but the last, and an item not below the last one (common when keys repeat)
     // costs one comparison. The last comparison of an item is the only one that can answer 0:
-    // the items that met an equal one are counted for the merges' choice of branches. An
-    // exception puts the item in the hole the moves left, so the range stays a permutation.
-    void InsertionLineaire(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
+    // the items that met an equal one, and the comparisons, are counted for the merges' choice
+    // of branches. An exception puts the item in the hole the moves left, so the range stays a
+    // permutation. The referents are asked for ahead up to AFinRun, past a piece's end.
+    void InsertionLineaire(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start,
+                           std::ptrdiff_t AFinRun) {
       if (start == lo) ++start;
-      std::ptrdiff_t egaux = 0;
+      std::ptrdiff_t egaux = 0, comparaisons = 0;
       insertions_ += hi - start;
       for (; start < hi; ++start) {
-        PrechargerAvant(start + Distance, hi);
+        PrechargerAvant(start + Distance, AFinRun);
         T pivot = std::move(a_[start]);
         std::ptrdiff_t j = start;
         try {
@@ -190,6 +197,8 @@ class TMergeSort {
             --j;
           }
           egaux += r == 0;
+          // Every item passed, and the one it stopped at unless it reached lo.
+          comparaisons += start - j + (j > lo);
         } catch (...) {
           a_[j] = std::move(pivot);
           throw;
@@ -197,6 +206,71 @@ class TMergeSort {
         a_[j] = std::move(pivot);
       }
       egaux_ += egaux;
+      comparaisons_ += comparaisons;
+    }
+
+    // Completes a run as std::stable_sort builds its own: four pieces sorted by linear
+    // insertion, merged two by two into the buffer, and the two halves merged back. The
+    // bisections (of one item or two at a time) waited at each step for the previous one's
+    // answer, and with few distinct keys their answers were no easier to guess than on random
+    // keys; here the insertions stop where the processor mostly guesses, and with repeated keys
+    // so do the merges, which branch on the answer. The comparisons are about as many (a run of
+    // 32: some 130 either way). A piece, a half or two already in order cost one
+    // comparison to merge. Nothing is moved out of the range but copies: an exception while
+    // the halves go back puts the buffer's copy back, so the range stays a permutation.
+    void CompleterParMorceaux(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start) {
+      const std::ptrdiff_t n = hi - lo, piece = (n + 3) / 4;
+      std::array<std::ptrdiff_t, 5> bornes;
+      for (std::size_t k = 0; k < bornes.size(); ++k)
+        bornes[k] = std::min(hi, lo + static_cast<std::ptrdiff_t>(k) * piece);
+      for (std::size_t k = 0; k + 1 < bornes.size(); ++k)
+        if (bornes[k + 1] > start)
+          InsertionLineaire(bornes[k], bornes[k + 1], std::max(start, bornes[k]), hi);
+      T *tmp = Tampon(n);
+      std::ptrdiff_t comparaisons = 0, egaux = 0;
+      const auto fusionner = [&](const T *AGauche, const T *AMilieu, const T *AFin, T *ADest) {
+        FusionCourte(AGauche, AMilieu, AFin, ADest, comparaisons, egaux);
+      };
+      const T *tableau = a_;
+      fusionner(tableau + bornes[0], tableau + bornes[1], tableau + bornes[2], tmp);
+      fusionner(tableau + bornes[2], tableau + bornes[3], tableau + bornes[4],
+                tmp + (bornes[2] - lo));
+      try {
+        fusionner(tmp, tmp + (bornes[2] - lo), tmp + n, a_ + lo);
+      } catch (...) {
+        std::copy(tmp, tmp + n, a_ + lo);
+        throw;
+      }
+      comparaisons_ += comparaisons;
+      egaux_ += egaux;
+    }
+
+    // The sorted items AGauche to AMilieu - 1, then AMilieu to AFin - 1, copied into ADest in
+    // order, equal items from the left first. Each item's choice is a branch: in a run's merges
+    // the left side wins stretches when keys repeat, and a select would make every comparison
+    // wait for the previous one.
+    void FusionCourte(const T *AGauche, const T *AMilieu, const T *AFin, T *ADest,
+                      std::ptrdiff_t &AComparaisons, std::ptrdiff_t &AEgaux) {
+      const T *gauche = AGauche, *droite = AMilieu;
+      if (gauche != AMilieu && droite != AFin) {
+        // Already in order: one comparison.
+        const int32_t r = c_(*droite, *(AMilieu - 1));
+        ++AComparaisons;
+        AEgaux += r == 0;
+        if (r < 0) {
+          while (gauche != AMilieu && droite != AFin) {
+            const int32_t ordre = c_(*droite, *gauche);
+            ++AComparaisons;
+            AEgaux += ordre == 0;
+            if (ordre < 0)
+              *ADest++ = *droite++;
+            else
+              *ADest++ = *gauche++;
+          }
+        }
+      }
+      ADest = std::copy(gauche, AMilieu, ADest);
+      std::copy(droite, AFin, ADest);
     }
 
     // By bisection. The item stays in place while it is compared, so an exception leaves a
@@ -362,8 +436,14 @@ class TMergeSort {
 
    private:
     static constexpr std::ptrdiff_t Distance = tri_detail::DistancePrechargement;
+    // Items plain and small enough that a run's merges copy them rather than move them.
+    static constexpr bool ArticleSimple = std::is_trivially_copyable_v<T> && sizeof(T) <= 16;
+    // A merge of runs shorter than this in all reads referents that the run's building or an
+    // earlier merge read a moment before, still in the cache: asking for them ahead only cost
+    // instructions (2 to 3 % of a sort of 10^3 references with 8 keys).
+    static constexpr std::ptrdiff_t SeuilPrechargementFusion = 4096;
 
-    // Whether the runs' insertions found equal items often (a quarter of their comparisons: a
+    // Whether building the runs found equal items often (a quarter of its comparisons: a
     // handful of distinct keys per run). A merge of such runs takes long stretches from one side,
     // which the processor guesses right from one item to the next: a branch on the comparison
     // then costs less than a select, which makes each item wait for the comparison before it.
@@ -420,6 +500,7 @@ class TMergeSort {
         longueur_[i + 1] = longueur_[i + 2];
       }
       --nbRuns_;
+      prechargerFusion_ = len1 + len2 >= SeuilPrechargementFusion;
       // Items of run 1 not above the first of run 2 are already in place.
       const std::ptrdiff_t k = GalopDroite(a_[base2], a_ + base1, len1, 0);
       base1 += k;
@@ -564,9 +645,11 @@ class TMergeSort {
             len1 -= un;
             count2 = (count2 + 1) * deux;
             count1 = (count1 + 1) * un;
-            PrechargerAvant(curseur2 + Distance, curseur2 + len2);
-            if constexpr (std::is_pointer_v<T>)
-              if (len1 > Distance) tri_detail::Precharger(tmp[curseur1 + Distance]);
+            if (prechargerFusion_) {
+              PrechargerAvant(curseur2 + Distance, curseur2 + len2);
+              if constexpr (std::is_pointer_v<T>)
+                if (len1 > Distance) tri_detail::Precharger(tmp[curseur1 + Distance]);
+            }
           };
           UnParUn(
               brancher, [&] { return c_(a_[curseur2], tmp[curseur1]); }, prendre,
@@ -662,10 +745,11 @@ class TMergeSort {
             len2 -= deux;
             count1 = (count1 + 1) * un;
             count2 = (count2 + 1) * deux;
-            if constexpr (std::is_pointer_v<T>) {
-              if (len1 > Distance) tri_detail::Precharger(a_[curseur1 - Distance]);
-              if (len2 > Distance) tri_detail::Precharger(tmp[curseur2 - Distance]);
-            }
+            if constexpr (std::is_pointer_v<T>)
+              if (prechargerFusion_) {
+                if (len1 > Distance) tri_detail::Precharger(a_[curseur1 - Distance]);
+                if (len2 > Distance) tri_detail::Precharger(tmp[curseur2 - Distance]);
+              }
           };
           UnParUn(
               brancher, [&] { return c_(tmp[curseur2], a_[curseur1]); }, prendre,
@@ -731,6 +815,7 @@ class TMergeSort {
     T *a_;
     C &c_;
     int minGallop_ = MinGallop;
+    bool prechargerFusion_ = true;  // of the merge under way
     std::array<T, TailleTamponInitiale> tamponLocal_;
     std::unique_ptr<T[]> tas_;  // freed on every way out of the sort
     std::ptrdiff_t tailleTmp_ = TailleTamponInitiale;

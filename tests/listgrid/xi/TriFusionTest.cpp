@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,19 +51,64 @@ std::vector<TPaire> Entree(Forme forme, int n, std::mt19937 &alea) {
   return v;
 }
 
-// Through a function (a bisection places each item of a short run) and through a lambda
-// without state (a linear insertion does).
+// A pair that is not plain data: the sort cannot copy it as bytes.
+struct TPaireNommee {
+  TPaire Paire;
+  std::string Nom;
+};
+
+// The three ways a short run is completed: a lambda without state inserts linearly; a function
+// sorts pieces and merges them; items that are not plain data are inserted by pairs of
+// bisections.
+enum class Voie { SansEtat, Fonction, NonSimple };
+const Voie Voies[] = {Voie::SansEtat, Voie::Fonction, Voie::NonSimple};
+
+// Sorts v the given way with ACmp, a comparison of pairs; what the sort leaves in its range,
+// even when ACmp raises, is what v holds after.
+template <class Cmp>
+void TrierPar(Voie AVoie, std::vector<TPaire> &v, Cmp ACmp) {
+  switch (AVoie) {
+    case Voie::SansEtat:
+      static_assert(std::is_empty_v<Cmp>);
+      TTriPaires::Sort(v, ACmp);
+      break;
+    case Voie::Fonction:
+      TTriPaires::Sort(v, TTriPaires::TCmp(ACmp));
+      break;
+    case Voie::NonSimple: {
+      std::vector<TPaireNommee> nommees;
+      for (const TPaire &p : v) nommees.push_back({p, std::to_string(p.Rang)});
+      // Whatever the sort leaves, even after an exception, goes back into v.
+      struct TRetour {
+        std::vector<TPaireNommee> &nommees;
+        std::vector<TPaire> &v;
+        ~TRetour() {
+          for (std::size_t i = 0; i < v.size(); ++i) v[i] = nommees[i].Paire;
+        }
+      } retour{nommees, v};
+      TMergeSort<TPaireNommee>::Sort(
+          nommees,
+          TMergeSort<TPaireNommee>::TCmp([&](const TPaireNommee &a, const TPaireNommee &b) {
+            return ACmp(a.Paire, b.Paire);
+          }));
+      break;
+    }
+  }
+}
+
+const char *NomVoie(Voie AVoie) {
+  return AVoie == Voie::SansEtat ? "lambda sans état"
+                                 : (AVoie == Voie::Fonction ? "fonction" : "articles non simples");
+}
+
 void VerifierCommeStableSort(const std::vector<TPaire> &entree) {
   std::vector<TPaire> attendu = entree;
   std::stable_sort(attendu.begin(), attendu.end(),
                    [](const TPaire &a, const TPaire &b) { return a.Cle < b.Cle; });
-  for (bool sansEtat : {false, true}) {
-    SCOPED_TRACE(sansEtat ? "lambda sans état" : "fonction");
+  for (Voie voie : Voies) {
+    SCOPED_TRACE(NomVoie(voie));
     std::vector<TPaire> v = entree;
-    if (sansEtat)
-      TTriPaires::Sort(v, [](const TPaire &a, const TPaire &b) { return ParCle(a, b); });
-    else
-      TTriPaires::Sort(v, ParCle);
+    TrierPar(voie, v, [](const TPaire &a, const TPaire &b) { return ParCle(a, b); });
     ASSERT_TRUE(std::equal(
         v.begin(), v.end(), attendu.begin(), attendu.end(),
         [](const TPaire &a, const TPaire &b) { return a.Cle == b.Cle && a.Rang == b.Rang; }));
@@ -150,13 +196,13 @@ TEST(TriFusion, DesReferencesSontTrieesCommeStableSort) {
       std::vector<const TPaire *> attendu = v;
       std::stable_sort(attendu.begin(), attendu.end(),
                        [](const TPaire *a, const TPaire *b) { return a->Cle < b->Cle; });
-      // Without state, the lambda takes the linear insertion; wrapped, the bisection.
+      // Without state, the lambda takes the linear insertion; wrapped, the pieces and merges.
       const auto parCle = [](const TPaire *a, const TPaire *b) { return ParCle(*a, *b); };
-      std::vector<const TPaire *> parBisection = v;
+      std::vector<const TPaire *> parFonction = v;
       TMergeSort<const TPaire *>::Sort(v, parCle);
       ASSERT_EQ(v, attendu);
-      TMergeSort<const TPaire *>::Sort(parBisection, TMergeSort<const TPaire *>::TCmp(parCle));
-      ASSERT_EQ(parBisection, attendu);
+      TMergeSort<const TPaire *>::Sort(parFonction, TMergeSort<const TPaire *>::TCmp(parCle));
+      ASSERT_EQ(parFonction, attendu);
     }
   }
 }
@@ -304,8 +350,8 @@ bool EstPermutation(std::vector<TPaire> v) {
 // ends, and never reads or writes outside the array (AddressSanitizer watches both buffers).
 TEST(TriFusion, UneComparaisonIncoherenteNeSortJamaisDuTableau) {
   int contrats = 0;
-  // Every other ten seeds through a lambda without state (linear insertion), its generator
-  // static; the others through a TCmp (bisection).
+  // Ten seeds in turn through each way of completing runs, the generator static so that the
+  // lambda holds no state.
   static std::mt19937 alea;
   for (uint32_t graine = 0; graine < 10000; ++graine) {
     alea.seed(graine);
@@ -315,10 +361,7 @@ TEST(TriFusion, UneComparaisonIncoherenteNeSortJamaisDuTableau) {
       return static_cast<int32_t>(alea() % 3) - 1;
     };
     try {
-      if ((graine / 10) % 2)
-        TTriPaires::Sort(v, auHasard);
-      else
-        TTriPaires::Sort(v, TTriPaires::TCmp(auHasard));
+      TrierPar(Voies[(graine / 10) % std::size(Voies)], v, auHasard);
     } catch (const Exception &e) {
       ASSERT_EQ(e.Message(), QStringLiteral("Comparison method violates its general contract!"));
       ++contrats;
@@ -330,37 +373,38 @@ TEST(TriFusion, UneComparaisonIncoherenteNeSortJamaisDuTableau) {
 
 // An exception of the comparison during a merge from either end leaves the array a permutation
 // of its input, and the heap buffer is freed (LeakSanitizer).
-// Both ways of completing short runs are covered: the comparison without state takes the
-// linear insertion, which moves items while it compares; wrapped in a TCmp, it takes the
-// bisection. Its count and the call that raises are static, the lambda holding nothing.
+// Every way of completing short runs is covered: the linear insertion moves items while it
+// compares; the pieces' merges go through the buffer and back; the pairs move nothing before
+// they are placed. On 5000 items one call in 97 raises, on 64 (two runs) every one does. The
+// count and the call that raises are static, the lambda holding nothing.
 TEST(TriFusion, UneExceptionDeLaComparaisonLaisseUnePermutation) {
   std::mt19937 alea(99);
-  const std::vector<TPaire> entree = Entree(Forme::Aleatoire, 5000, alea);
   static int64_t appels = 0, appelQuiLeve = 0;
   const auto comparer = [](const TPaire &a, const TPaire &b) {
     if (++appels == appelQuiLeve) throw EAbort(QString());
     return ParCle(a, b);
   };
-  for (bool sansEtat : {false, true}) {
-    SCOPED_TRACE(sansEtat ? "lambda sans état" : "TCmp");
-    const auto trier = [&](std::vector<TPaire> &v) {
-      appels = 0;
-      if (sansEtat)
-        TTriPaires::Sort(v, comparer);
-      else
-        TTriPaires::Sort(v, TTriPaires::TCmp(comparer));
-    };
-    appelQuiLeve = 0;
-    {
-      std::vector<TPaire> v = entree;
-      trier(v);
-    }
-    const int64_t total = appels;
-    for (int64_t n = 1; n < total; n += 97) {
-      std::vector<TPaire> v = entree;
-      appelQuiLeve = n;
-      EXPECT_THROW(trier(v), EAbort);
-      ASSERT_TRUE(EstPermutation(v)) << n;
+  for (int taille : {5000, 64}) {
+    const std::vector<TPaire> entree = Entree(Forme::Aleatoire, taille, alea);
+    const int64_t pas = taille > 64 ? 97 : 1;
+    for (Voie voie : Voies) {
+      SCOPED_TRACE(testing::Message() << NomVoie(voie) << ", " << taille << " articles");
+      const auto trier = [&](std::vector<TPaire> &v) {
+        appels = 0;
+        TrierPar(voie, v, comparer);
+      };
+      appelQuiLeve = 0;
+      {
+        std::vector<TPaire> v = entree;
+        trier(v);
+      }
+      const int64_t total = appels;
+      for (int64_t n = 1; n <= total; n += pas) {
+        std::vector<TPaire> v = entree;
+        appelQuiLeve = n;
+        EXPECT_THROW(trier(v), EAbort);
+        ASSERT_TRUE(EstPermutation(v)) << n;
+      }
     }
   }
 }
