@@ -21,10 +21,10 @@ class TEntreeArbre : public QResource {
   bool EstFichier() const { return isValid() && !isDir(); }
 };
 
-// The entry of AFolder named ANom without regard to case, empty when none.
+// The entry of AFolder named ANom without regard to case, a folder or a file, empty when none.
 QString EntreeSansCasse(const QString &ADossier, const QString &ANom) {
   const QString exact = ADossier + u'/' + ANom;
-  if (TEntreeArbre(exact).EstFichier()) return exact;
+  if (TEntreeArbre(exact).Existe()) return exact;
   const QStringList entrees = QDir(ADossier).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   for (const QString &e : entrees) {
     if (e.compare(ANom, Qt::CaseInsensitive) == 0) return ADossier + u'/' + e;

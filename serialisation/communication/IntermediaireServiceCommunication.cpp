@@ -28,6 +28,14 @@ namespace {
   throw Exception(LoadResString(Interlocuteur_RS_ErreurInterne));
 }
 
+// The exchange number a message is written under for its written acknowledgement. Only the
+// negotiated close waits for its message to be written (TraiterEnvoiDonnees); any other
+// acknowledgement would wake the main thread once more per message for nothing, since an answer
+// or the channel's end is what a caller waits for.
+int32_t IdAccuseEnvoi(int32_t AAutorisations) {
+  return (AAutorisations & AutFermeture) ? -1 : 0;
+}
+
 // The connector's events for one intermediary, as long as it is there.
 class TAbonneServiceCommunicationPourIntermediaire final : public TObjetInterfacable,
                                                            public IAbonneServiceCommunication {
@@ -382,13 +390,6 @@ void TIntermediaireServiceCommunication::Fermer() {
     LibererDesQuePossible();
   }
   interlocuteur_ = nullptr;
-}
-
-int32_t TIntermediaireServiceCommunication::IdAccuseEnvoi(int32_t AAutorisations) {
-  // Only the negotiated close waits for its message to be written (TraiterEnvoiDonnees); any
-  // other acknowledgement would wake the main thread once more per message for nothing, since an
-  // answer or the channel's end is what a caller waits for.
-  return (AAutorisations & AutFermeture) ? -1 : 0;
 }
 
 void TIntermediaireServiceCommunication::TraiterEnvoiDonnees(int32_t AIdEchange) {

@@ -133,9 +133,6 @@ class TIntermediaireServiceCommunication : public TObjetInterfacable,
   void TraiterErreur(const QString &AErreur);
 
  private:
-  // The exchange number a message is written under for its written acknowledgement: none but
-  // for the negotiated close.
-  static int32_t IdAccuseEnvoi(int32_t AAutorisations);
   void Diffuser(const std::function<void(const ComPtr<IAbonneInterlocuteur> &)> &AAppel);
   // The pieces' clear block ciphered with the frame's cipher, appended to ARes.
   void ChiffrerALaSuite(int32_t AAutorisations, std::span<const QByteArrayView> AMorceaux,

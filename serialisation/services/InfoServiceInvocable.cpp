@@ -390,9 +390,7 @@ bool Refuser(QString &raison, const QString &texte) {
   raison = texte;
   return false;
 }
-}  // namespace
 
-namespace {
 // A parameter of the local declaration that takes the peer's serialiser, once the whole check
 // has passed.
 struct TSerialisateurDuPair {
@@ -406,12 +404,11 @@ struct TSerialisateurDuPair {
 bool EstConformeA(IInfoServiceInvocable *ARecue, IInfoServiceInvocable *ALocale, QString &ARaison,
                   std::vector<TSerialisateurDuPair> *AGardes) {
   if (!ARecue) return Refuser(ARaison, QStringLiteral("aucune description"));
-  IInfoServiceInvocable *const locale = ALocale;
-  if (!locale) return Refuser(ARaison, QStringLiteral("service non déclaré localement"));
-  if (locale->GetNombreMethodes() != ARecue->GetNombreMethodes())
+  if (!ALocale) return Refuser(ARaison, QStringLiteral("service non déclaré localement"));
+  if (ALocale->GetNombreMethodes() != ARecue->GetNombreMethodes())
     return Refuser(ARaison, QStringLiteral("nombre de méthodes"));
-  for (int32_t i = 0; i < locale->GetNombreMethodes(); ++i) {
-    TInfoMethodeServiceInvocable *l = locale->GetMethode(i);
+  for (int32_t i = 0; i < ALocale->GetNombreMethodes(); ++i) {
+    TInfoMethodeServiceInvocable *l = ALocale->GetMethode(i);
     TInfoMethodeServiceInvocable *r = ARecue->GetMethode(i);
     // The place is written only for a refusal: every connection checks each description it is
     // sent, and they conform.
