@@ -1,11 +1,13 @@
 // The store's merge sort against std::stable_sort, side by side on 10^3 to 10^6 article
 // references: compared through field comparers (an integer key; a text key without case and
 // accents) and through a plain lambda, on random, already sorted, reversed and few-distinct
-// input. Then the comparison of two articles on two criteria against the same comparison
-// written by hand.
+// input, each case in two ways: the two sorts in runs of their own, one after the other, and both
+// sorts in each iteration of one run. Then the comparison of two articles on two criteria
+// against the same comparison written by hand.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,6 +97,32 @@ const TJeu &Jeu(Forme forme, int n, int variante) {
   return *j;
 }
 
+// One sort of v by the shape's comparison: the store's merge sort or std::stable_sort.
+template <bool Xi>
+void Trier(std::vector<TRef> &v, Comparaison comparaison, const TComparateurChamps &champs) {
+  auto trier = [&](auto &&cmp) {
+    if constexpr (Xi)
+      TMergeSort<TRef>::Sort(v, cmp);
+    else
+      std::stable_sort(v.begin(), v.end(), [&](TRef a, TRef b) { return cmp(a, b) < 0; });
+  };
+  if (comparaison == Lambda)
+    trier([](TRef a, TRef b) {
+      return a->Entier < b->Entier ? -1 : (a->Entier > b->Entier ? 1 : 0);
+    });
+  else
+    trier([&](TRef a, TRef b) { return champs.ComparerArticles(a, b, 0); });
+  benchmark::DoNotOptimize(v.data());
+}
+
+// The comparer of a case's field; unused by the lambda's cases.
+std::unique_ptr<TComparateurChamps> Champs(Comparaison comparaison) {
+  auto champs = std::make_unique<TComparateurChamps>();
+  champs->CreerDepuisChamps(
+      {comparaison == ChampNom ? QStringLiteral("Nom^") : QStringLiteral("Entier")}, &Infos());
+  return champs;
+}
+
 template <bool Xi>
 void BM_Tri(benchmark::State &state) {
   const auto forme = Forme(state.range(0));
@@ -102,13 +130,7 @@ void BM_Tri(benchmark::State &state) {
   const int n = int(state.range(2));
   const int variantes = NbVariantes(n);
   for (int k = 0; k < variantes; ++k) Jeu(forme, n, k);
-  TComparateurChamps champs;
-  champs.CreerDepuisChamps(
-      {comparaison == ChampNom ? QStringLiteral("Nom^") : QStringLiteral("Entier")}, &Infos());
-  auto parChamps = [&](TRef a, TRef b) { return champs.ComparerArticles(a, b, 0); };
-  auto parLambda = [](TRef a, TRef b) {
-    return a->Entier < b->Entier ? -1 : (a->Entier > b->Entier ? 1 : 0);
-  };
+  const auto champs = Champs(comparaison);
   std::vector<TRef> v;
   int k = 0;
   for (auto _ : state) {
@@ -116,22 +138,66 @@ void BM_Tri(benchmark::State &state) {
     v = Jeu(forme, n, k).refs;
     k = (k + 1) % variantes;
     state.ResumeTiming();
-    auto trier = [&](auto &&cmp) {
-      if constexpr (Xi)
-        TMergeSort<TRef>::Sort(v, cmp);
-      else
-        std::stable_sort(v.begin(), v.end(), [&](TRef a, TRef b) { return cmp(a, b) < 0; });
-    };
-    if (comparaison == Lambda)
-      trier(parLambda);
-    else
-      trier(parChamps);
-    benchmark::DoNotOptimize(v.data());
+    Trier<Xi>(v, comparaison, *champs);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// Each case measured by both sorts one after the other, so that both see the same machine.
+// Both sorts on the same input in every iteration, which of them goes first turning each time,
+// each timed on its own. On a shared machine a burst of load between two benchmarks' runs moves
+// the ratio of the separate pairs above by a tenth and more at 10^3 and 10^4; here it falls on
+// both sides of one iteration, and `ratio` is the median of the iterations' ratios (`xi_us` and
+// `std_us` the medians of each side's times).
+void BM_CoteACote(benchmark::State &state) {
+  const auto forme = Forme(state.range(0));
+  const auto comparaison = Comparaison(state.range(1));
+  const int n = int(state.range(2));
+  const int variantes = NbVariantes(n);
+  for (int k = 0; k < variantes; ++k) Jeu(forme, n, k);
+  const auto champs = Champs(comparaison);
+  std::vector<TRef> v;
+  std::vector<double> tempsXi, tempsStd, ratios;
+  auto mesurer = [&](const std::vector<TRef> &refs, bool xi) {
+    v = refs;
+    const auto debut = std::chrono::steady_clock::now();
+    if (xi)
+      Trier<true>(v, comparaison, *champs);
+    else
+      Trier<false>(v, comparaison, *champs);
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - debut)
+        .count();
+  };
+  int k = 0;
+  bool xiDAbord = true;
+  for (auto _ : state) {
+    const auto &refs = Jeu(forme, n, k).refs;
+    k = (k + 1) % variantes;
+    double xi = 0, st = 0;
+    if (xiDAbord) {
+      xi = mesurer(refs, true);
+      st = mesurer(refs, false);
+    } else {
+      st = mesurer(refs, false);
+      xi = mesurer(refs, true);
+    }
+    xiDAbord = !xiDAbord;
+    tempsXi.push_back(xi);
+    tempsStd.push_back(st);
+    ratios.push_back(xi / st);
+    state.SetIterationTime((xi + st) / 1e6);
+  }
+  auto mediane = [](std::vector<double> m) {
+    if (m.empty()) return 0.0;
+    std::nth_element(m.begin(), m.begin() + std::ptrdiff_t(m.size() / 2), m.end());
+    return m[m.size() / 2];
+  };
+  state.counters["xi_us"] = mediane(tempsXi);
+  state.counters["std_us"] = mediane(tempsStd);
+  state.counters["ratio"] = mediane(ratios);
+}
+
+// Each case measured by both sorts one after the other, so that both see the same machine; then
+// every case again with both sorts in each iteration.
 const bool Enregistres = [] {
   for (int comparaison : {ChampEntier, ChampNom, Lambda})
     for (int forme : {Aleatoire, Triee, Inversee, PeuDeCles})
@@ -142,6 +208,14 @@ const bool Enregistres = [] {
               ->Args({forme, comparaison, n})
               ->ArgNames({"forme", "cmp", "n"})
               ->Unit(benchmark::kMicrosecond);
+  for (int comparaison : {ChampEntier, ChampNom, Lambda})
+    for (int forme : {Aleatoire, Triee, Inversee, PeuDeCles})
+      for (int n : {1000, 10000, 100000, 1000000})
+        benchmark::RegisterBenchmark("CoteACote", BM_CoteACote)
+            ->Args({forme, comparaison, n})
+            ->ArgNames({"forme", "cmp", "n"})
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
   return true;
 }();
 
