@@ -115,32 +115,39 @@ void Trier(std::vector<TRef> &v, Comparaison comparaison, const TComparateurCham
   benchmark::DoNotOptimize(v.data());
 }
 
-// The comparer of a case's field; unused by the lambda's cases.
-std::unique_ptr<TComparateurChamps> Champs(Comparaison comparaison) {
-  auto champs = std::make_unique<TComparateurChamps>();
-  champs->CreerDepuisChamps(
-      {comparaison == ChampNom ? QStringLiteral("Nom^") : QStringLiteral("Entier")}, &Infos());
-  return champs;
-}
+// A benchmark's case: its input's shape and size, its inputs made ahead, and the comparer of
+// its field (unused by the lambda's cases).
+struct TCas {
+  Forme forme;
+  Comparaison comparaison;
+  int n;
+  int variantes;
+  TComparateurChamps champs;
+
+  explicit TCas(const benchmark::State &state)
+      : forme(Forme(state.range(0))),
+        comparaison(Comparaison(state.range(1))),
+        n(int(state.range(2))),
+        variantes(NbVariantes(n)) {
+    for (int k = 0; k < variantes; ++k) Jeu(forme, n, k);
+    champs.CreerDepuisChamps(
+        {comparaison == ChampNom ? QStringLiteral("Nom^") : QStringLiteral("Entier")}, &Infos());
+  }
+};
 
 template <bool Xi>
 void BM_Tri(benchmark::State &state) {
-  const auto forme = Forme(state.range(0));
-  const auto comparaison = Comparaison(state.range(1));
-  const int n = int(state.range(2));
-  const int variantes = NbVariantes(n);
-  for (int k = 0; k < variantes; ++k) Jeu(forme, n, k);
-  const auto champs = Champs(comparaison);
+  const TCas cas(state);
   std::vector<TRef> v;
   int k = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    v = Jeu(forme, n, k).refs;
-    k = (k + 1) % variantes;
+    v = Jeu(cas.forme, cas.n, k).refs;
+    k = (k + 1) % cas.variantes;
     state.ResumeTiming();
-    Trier<Xi>(v, comparaison, *champs);
+    Trier<Xi>(v, cas.comparaison, cas.champs);
   }
-  state.SetItemsProcessed(state.iterations() * n);
+  state.SetItemsProcessed(state.iterations() * cas.n);
 }
 
 // Both sorts on the same input in every iteration, which of them goes first turning each time,
@@ -149,29 +156,24 @@ void BM_Tri(benchmark::State &state) {
 // both sides of one iteration, and `ratio` is the median of the iterations' ratios (`xi_us` and
 // `std_us` the medians of each side's times).
 void BM_CoteACote(benchmark::State &state) {
-  const auto forme = Forme(state.range(0));
-  const auto comparaison = Comparaison(state.range(1));
-  const int n = int(state.range(2));
-  const int variantes = NbVariantes(n);
-  for (int k = 0; k < variantes; ++k) Jeu(forme, n, k);
-  const auto champs = Champs(comparaison);
+  const TCas cas(state);
   std::vector<TRef> v;
   std::vector<double> tempsXi, tempsStd, ratios;
   auto mesurer = [&](const std::vector<TRef> &refs, bool xi) {
     v = refs;
     const auto debut = std::chrono::steady_clock::now();
     if (xi)
-      Trier<true>(v, comparaison, *champs);
+      Trier<true>(v, cas.comparaison, cas.champs);
     else
-      Trier<false>(v, comparaison, *champs);
+      Trier<false>(v, cas.comparaison, cas.champs);
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - debut)
         .count();
   };
   int k = 0;
   bool xiDAbord = true;
   for (auto _ : state) {
-    const auto &refs = Jeu(forme, n, k).refs;
-    k = (k + 1) % variantes;
+    const auto &refs = Jeu(cas.forme, cas.n, k).refs;
+    k = (k + 1) % cas.variantes;
     double xi = 0, st = 0;
     if (xiDAbord) {
       xi = mesurer(refs, true);
