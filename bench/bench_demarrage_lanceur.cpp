@@ -35,7 +35,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -48,6 +47,7 @@
 #include <QFile>
 
 #include "bench/ConcurrenceProcesseur.h"
+#include "bench/Mediane.h"
 #include "tests/support/TestEnv.h"
 
 extern char **environ;
@@ -119,13 +119,6 @@ TMesureDemarrage DemarrerUneFois(const char *AProgramme, const char *AArgument =
   m.Montree =
       sortie.rfind("identification affich", 0) == 0 && WIFEXITED(etat) && WEXITSTATUS(etat) == 0;
   return m;
-}
-
-double Mediane(std::vector<double> AValeurs) {
-  if (AValeurs.empty()) return 0;
-  std::sort(AValeurs.begin(), AValeurs.end());
-  const size_t n = AValeurs.size();
-  return n % 2 ? AValeurs[n / 2] : (AValeurs[n / 2 - 1] + AValeurs[n / 2]) / 2;
 }
 
 // The update-service simulator, started in the benchmark's runtime folder: it listens once it

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/Mediane.h"
 #include "listgrid/xi/champs/ComparateurChamps.h"
 #include "listgrid/xi/tri/MergeSort.h"
 #include "platform/rtti/Descriptions.h"
@@ -188,14 +189,9 @@ void BM_CoteACote(benchmark::State &state) {
     ratios.push_back(xi / st);
     state.SetIterationTime((xi + st) / 1e6);
   }
-  auto mediane = [](std::vector<double> m) {
-    if (m.empty()) return 0.0;
-    std::nth_element(m.begin(), m.begin() + std::ptrdiff_t(m.size() / 2), m.end());
-    return m[m.size() / 2];
-  };
-  state.counters["xi_us"] = mediane(tempsXi);
-  state.counters["std_us"] = mediane(tempsStd);
-  state.counters["ratio"] = mediane(ratios);
+  state.counters["xi_us"] = Mediane(tempsXi);
+  state.counters["std_us"] = Mediane(tempsStd);
+  state.counters["ratio"] = Mediane(ratios);
 }
 
 // Each case measured by both sorts one after the other, so that both see the same machine; then
