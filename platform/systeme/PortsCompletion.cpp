@@ -149,11 +149,23 @@ int Surveiller(TPort &p, int operation, int fd, uint64_t id, bool ASortie = fals
 
 // Asks for the writable edge while something waits for it and drops it once nothing does. A
 // change re-reads the socket's state, so an edge that went by while it was not asked for is
-// reported all the same.
+// reported all the same. The operations that wait are already counted as pending.
 void AjusterSortie(TEtat &e) {
   const bool voulue = !e.ecritures.empty() || e.connexionSortante.has_value();
   if (voulue == e.sortieSurveillee || !e.port || e.port->ferme || e.fdEcoute >= 0) return;
-  if (Surveiller(*e.port, EPOLL_CTL_MOD, e.fd, e.id, voulue) == 0) e.sortieSurveillee = voulue;
+  if (Surveiller(*e.port, EPOLL_CTL_MOD, e.fd, e.id, voulue) == 0) {
+    e.sortieSurveillee = voulue;
+    return;
+  }
+  if (!voulue) return;
+  // Never told when room comes back, they would wait for ever: they end with the failure.
+  const int err = errno;
+  if (e.connexionSortante) {
+    Terminer(e, *e.connexionSortante, ErreurWinsockDepuisErrno(err));
+    e.connexionSortante.reset();
+  }
+  for (TOperation &op : e.ecritures) Terminer(e, op, ErreurDepuisErrno(err));
+  e.ecritures.clear();
 }
 
 void NePlusSurveiller(TEtat &e) {
@@ -490,8 +502,8 @@ bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *AN
       e->connexion = std::move(op);
     else
       file.push_back(std::move(op));
-    if (genre == TGenreOp::Ecriture) AjusterSortie(*e);
     NoterEnAttente(*e);
+    if (genre == TGenreOp::Ecriture) AjusterSortie(*e);
     return Echec(ERROR_IO_PENDING);
   }
   for (;;) {
