@@ -175,14 +175,10 @@ void BM_CoteACote(benchmark::State &state) {
   for (auto _ : state) {
     const auto &refs = Jeu(cas.forme, cas.n, k).refs;
     k = (k + 1) % cas.variantes;
-    double xi = 0, st = 0;
-    if (xiDAbord) {
-      xi = mesurer(refs, true);
-      st = mesurer(refs, false);
-    } else {
-      st = mesurer(refs, false);
-      xi = mesurer(refs, true);
-    }
+    const double premier = mesurer(refs, xiDAbord);
+    const double second = mesurer(refs, !xiDAbord);
+    const double xi = xiDAbord ? premier : second;
+    const double st = xiDAbord ? second : premier;
     xiDAbord = !xiDAbord;
     tempsXi.push_back(xi);
     tempsStd.push_back(st);
@@ -197,23 +193,25 @@ void BM_CoteACote(benchmark::State &state) {
 // Each case measured by both sorts one after the other, so that both see the same machine; then
 // every case again with both sorts in each iteration.
 const bool Enregistres = [] {
-  for (int comparaison : {ChampEntier, ChampNom, Lambda})
-    for (int forme : {Aleatoire, Triee, Inversee, PeuDeCles})
-      for (int n : {1000, 10000, 100000, 1000000})
-        for (bool xi : {true, false})
-          benchmark::RegisterBenchmark(xi ? "TriXi" : "StableSort",
-                                       xi ? BM_Tri<true> : BM_Tri<false>)
-              ->Args({forme, comparaison, n})
-              ->ArgNames({"forme", "cmp", "n"})
-              ->Unit(benchmark::kMicrosecond);
-  for (int comparaison : {ChampEntier, ChampNom, Lambda})
-    for (int forme : {Aleatoire, Triee, Inversee, PeuDeCles})
-      for (int n : {1000, 10000, 100000, 1000000})
-        benchmark::RegisterBenchmark("CoteACote", BM_CoteACote)
-            ->Args({forme, comparaison, n})
-            ->ArgNames({"forme", "cmp", "n"})
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
+  const auto pourChaqueCas = [](auto AEnregistrer) {
+    for (int comparaison : {ChampEntier, ChampNom, Lambda})
+      for (int forme : {Aleatoire, Triee, Inversee, PeuDeCles})
+        for (int n : {1000, 10000, 100000, 1000000}) AEnregistrer(forme, comparaison, n);
+  };
+  pourChaqueCas([](int forme, int comparaison, int n) {
+    for (bool xi : {true, false})
+      benchmark::RegisterBenchmark(xi ? "TriXi" : "StableSort", xi ? BM_Tri<true> : BM_Tri<false>)
+          ->Args({forme, comparaison, n})
+          ->ArgNames({"forme", "cmp", "n"})
+          ->Unit(benchmark::kMicrosecond);
+  });
+  pourChaqueCas([](int forme, int comparaison, int n) {
+    benchmark::RegisterBenchmark("CoteACote", BM_CoteACote)
+        ->Args({forme, comparaison, n})
+        ->ArgNames({"forme", "cmp", "n"})
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+  });
   return true;
 }();
 
