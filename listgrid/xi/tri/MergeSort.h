@@ -131,8 +131,11 @@ class TMergeSort {
     TTri &operator=(const TTri &) = delete;
 
     // The run at lo, reversed when strictly descending (equal items never form a descending
-    // run, which keeps the sort stable).
-    std::ptrdiff_t MesurerRun(std::ptrdiff_t lo, std::ptrdiff_t hi) {
+    // run, which keeps the sort stable). This and the linear insertion are forced in line: left
+    // to the compiler, they stayed out of line in a larger including file (the same sort, one
+    // more function in the file), and a sort of 10^3 to 10^4 items through a field took a fifth
+    // longer.
+    [[gnu::always_inline]] std::ptrdiff_t MesurerRun(std::ptrdiff_t lo, std::ptrdiff_t hi) {
       std::ptrdiff_t runHi = lo + 1;
       if (runHi == hi) return 1;
       for (std::ptrdiff_t i = runHi; i < lo + Distance && i < hi; ++i)
@@ -181,8 +184,8 @@ class TMergeSort {
     // the items that met an equal one, and the comparisons, are counted for the merges' choice
     // of branches. An exception puts the item in the hole the moves left, so the range stays a
     // permutation. The referents are asked for ahead up to AFinRun, past a piece's end.
-    void InsertionLineaire(std::ptrdiff_t lo, std::ptrdiff_t hi, std::ptrdiff_t start,
-                           std::ptrdiff_t AFinRun) {
+    [[gnu::always_inline]] void InsertionLineaire(std::ptrdiff_t lo, std::ptrdiff_t hi,
+                                                  std::ptrdiff_t start, std::ptrdiff_t AFinRun) {
       if (start == lo) ++start;
       std::ptrdiff_t egaux = 0, comparaisons = 0;
       insertions_ += hi - start;
