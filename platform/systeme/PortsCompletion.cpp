@@ -140,6 +140,19 @@ void Terminer(TEtat &e, TOperation &op, DWORD code) {
   if (e.port) Deposer(*e.port, {code, octets, e.cle, op.ov}, true);
 }
 
+// Ends the waiting operation, if any, with ACode.
+void TerminerAttente(TEtat &e, std::optional<TOperation> &AOp, DWORD ACode) {
+  if (!AOp) return;
+  Terminer(e, *AOp, ACode);
+  AOp.reset();
+}
+
+// Ends every operation of the queue with ACode, in their order.
+void TerminerFile(TEtat &e, std::deque<TOperation> &AFile, DWORD ACode) {
+  for (TOperation &op : AFile) Terminer(e, op, ACode);
+  AFile.clear();
+}
+
 int Surveiller(TPort &p, int operation, int fd, uint64_t id, bool ASortie = false) {
   epoll_event ev{};
   ev.events = EPOLLIN | EPOLLRDHUP | EPOLLET | (ASortie ? EPOLLOUT : 0u);
@@ -160,12 +173,8 @@ void AjusterSortie(TEtat &e) {
   if (!voulue) return;
   // Never told when room comes back, they would wait for ever: they end with the failure.
   const int err = errno;
-  if (e.connexionSortante) {
-    Terminer(e, *e.connexionSortante, ErreurWinsockDepuisErrno(err));
-    e.connexionSortante.reset();
-  }
-  for (TOperation &op : e.ecritures) Terminer(e, op, ErreurDepuisErrno(err));
-  e.ecritures.clear();
+  TerminerAttente(e, e.connexionSortante, ErreurWinsockDepuisErrno(err));
+  TerminerFile(e, e.ecritures, ErreurDepuisErrno(err));
 }
 
 void NePlusSurveiller(TEtat &e) {
@@ -371,18 +380,10 @@ void EnvoyerDifferees(TEtat &e) {
 }
 
 void AnnulerTout(TEtat &e) {
-  if (e.connexion) {
-    Terminer(e, *e.connexion, ERROR_OPERATION_ABORTED);
-    e.connexion.reset();
-  }
-  if (e.connexionSortante) {
-    Terminer(e, *e.connexionSortante, ERROR_OPERATION_ABORTED);
-    e.connexionSortante.reset();
-  }
-  for (auto *file : {&e.lectures, &e.ecritures}) {
-    for (TOperation &op : *file) Terminer(e, op, ERROR_OPERATION_ABORTED);
-    file->clear();
-  }
+  TerminerAttente(e, e.connexion, ERROR_OPERATION_ABORTED);
+  TerminerAttente(e, e.connexionSortante, ERROR_OPERATION_ABORTED);
+  TerminerFile(e, e.lectures, ERROR_OPERATION_ABORTED);
+  TerminerFile(e, e.ecritures, ERROR_OPERATION_ABORTED);
 }
 
 // The state of a socket, made on first use.
