@@ -615,3 +615,42 @@ TEST(PortsCompletion, UneEcritureSansPlaceSeTermineQuandLePairLit) {
     EXPECT_TRUE(CloseHandle(port));
   }
 }
+
+// When epoll refuses to watch a socket for room, a write that waits for room would never hear of
+// it: it ends through the port with the refusal instead. The refusal is made real by putting
+// another socket under the handle's number while the first stays open elsewhere: epoll knows the
+// number only with the first one, so asking it to change what it watches there fails.
+TEST(PortsCompletion, UneEcritureSansPlaceSeTermineParLeRefusDEpoll) {
+  TPaire p(NomTube("refus"), false);
+  ASSERT_TRUE(p.Valide());
+  const THandle port = CreateIoCompletionPort(p.client, 0, 0, 1);
+  ASSERT_NE(port, 0);
+  const int fd = static_cast<int>(p.client);
+  const int garde = ::dup(fd);
+  ASSERT_GE(garde, 0);
+  int autre[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, autre), 0);
+  ASSERT_EQ(::dup2(autre[0], fd), fd);
+  ::close(autre[0]);
+
+  // Nobody reads the other socket: the write fills it and waits for room.
+  const QByteArray gros = Motif(8 << 20, 2);
+  OVERLAPPED ov{};
+  EXPECT_FALSE(
+      WriteFile(p.client, gros.constData(), static_cast<DWORD>(gros.size()), nullptr, &ov));
+  EXPECT_EQ(GetLastError(), ERROR_IO_PENDING);
+  const TPaquetLu r = Paquet(port, 0);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.ov, &ov);
+  EXPECT_NE(r.code, WAIT_TIMEOUT);
+  EXPECT_NE(r.code, 0u);
+  EXPECT_GT(r.octets, 0u);
+  EXPECT_LT(r.octets, static_cast<DWORD>(gros.size()));
+  EXPECT_EQ(Paquet(port, 0).code, WAIT_TIMEOUT);
+
+  // The pipe's own socket back under its number, for the pair's end.
+  ASSERT_EQ(::dup2(garde, fd), fd);
+  ::close(garde);
+  ::close(autre[1]);
+  EXPECT_TRUE(CloseHandle(port));
+}
