@@ -296,7 +296,10 @@ void AnnulationTransaction(benchmark::State &state, TypeCadre ACadre) {
 }
 
 // Each size with its own count of iterations: every iteration builds its store again, and at
-// 10^6 changes one takes a tenth of a second.
+// 10^6 changes one takes a tenth of a second. Read a rollback curve from a run of its setting
+// alone (a filter on its name): at 10^4 changes the rollback lasts a few microseconds, and run
+// after the larger series, on a heap they have used, it measured up to three times its cost in
+// a fresh process, the 10^6 case hardly moving.
 const bool gTransactionsEnregistrees = [] {
   struct TSerie {
     const char *Nom;
