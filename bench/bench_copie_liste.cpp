@@ -13,6 +13,7 @@
 // warms up first. Under the C library's moving thresholds a side's cost followed what the sides
 // run before it had freed: the model loop, whose text grows by reallocation, took 0.3 s after the
 // grid's copies and 0.85 s run alone, its text's pages faulted in again at each iteration.
+// Targets: at most 2.0 against the stream of ready strings, at most 1.0 against the model loop.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>

@@ -12,6 +12,7 @@
 // does from its start: without it the C library handed a freed batch back to the system and the
 // next batch faulted every page in again, a cost the program does not pay. The first batch still
 // touches its memory for the first time.
+// Target: ours within 1x the reference's time.
 #include <gmime/gmime.h>
 
 #include <benchmark/benchmark.h>

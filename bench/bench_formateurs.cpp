@@ -5,6 +5,9 @@
 // Both sides run under the heap policy of the program (platform/base/PolitiqueTas.h), and each
 // warms up first: what is measured is the steady round trip, not the first touch of the heap,
 // which would otherwise fall on whichever side runs first.
+// Without that policy the C library's moving thresholds handed the heap back after each read and
+// the next read faulted it in again (about 6 µs an object at 10^5 instead of 0.6). The per-object
+// constant left is mostly reference counting (atomic) and the QIODevice calls of each value.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -6,6 +6,8 @@
 // run: a first keystroke (a fresh search text) and a following one (the text grows). The grid's
 // column declares its kind (text) and answers a row's search text alone, as the columns that
 // know them do.
+// Targets: the first keystroke at most 1.0 times the reference, a following one at most 0.1, Page
+// Down within one frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>

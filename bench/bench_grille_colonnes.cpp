@@ -3,6 +3,8 @@
 // showing the same texts (every row measured, and Qt's default of 1000 sampled rows); and hiding
 // then showing one column of a 50-column grid with the repaint that follows, against the
 // 16.7 ms of a frame.
+// Targets: the fit no slower than the reference measuring every row (ratio at most 1.0), a
+// visibility change with its repaint within one frame.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>

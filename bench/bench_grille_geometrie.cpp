@@ -7,6 +7,8 @@
 // cost every query paid before the grid kept its layout.
 //
 // Arguments: the row count, then 0 for the top of the list, 1 for its bottom.
+// Targets: the 10^6-row grid costs what the 100-row grid costs (ratio at most 1.1), and no more
+// than the reference.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>

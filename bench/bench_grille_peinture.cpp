@@ -6,6 +6,8 @@
 // of text, number and date columns, side by side in one run.
 //
 // Arguments: the row count, then 0 for the top of the list, 1 its middle, 2 its bottom.
+// Targets: the 10^6-row paint costs what the 100-row one costs (ratio at most 1.1) and no more than
+// the reference, a page down no more than the reference's, a zoom step within two frames.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>

@@ -6,6 +6,7 @@
 // sorted the other way under a selection model holding the same rows.
 //
 // Argument: the row count of the range (the list holds a million rows).
+// Targets: select-all and the range at most 1.0 times the reference, the reload at most 2.0.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>

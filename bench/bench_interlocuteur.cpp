@@ -1,6 +1,9 @@
 // Calls through the interlocutor over a real named pipe (both ends in this process, each behind
 // its own connector, protocol 14 with a session key) against a ping-pong of the same bytes over
 // the communication service alone: small calls per second, and a 1 MiB byte array there and back.
+// The 1 MiB echo is bound by the session cipher (AES-256-CBC, serial, about 1.4 GB/s per core, once
+// each way), so with this wire format its ratio to the communication ping-pong cannot go below
+// about 5.7x.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>

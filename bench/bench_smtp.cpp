@@ -10,6 +10,8 @@
 // same 1,000 mails to the sink: the client on its own thread, the main thread turning the
 // application's loop and running every report (4,000 and more per session) against the chain's
 // callback, as the program does.
+// Targets: the client within 1x libcurl's wall time against the sink; the asynchronous method
+// within 1.1x the bare client and 1x libcurl.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 

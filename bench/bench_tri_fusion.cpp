@@ -4,6 +4,9 @@
 // input, each case in two ways: the two sorts in runs of their own, one after the other, and both
 // sorts in each iteration of one run. Then the comparison of two articles on two criteria
 // against the same comparison written by hand.
+// Targets: at most 1.1 times std::stable_sort on random and few-distinct input, 0.5 on sorted and
+// reversed input; the comparison of two articles at most 1.5 times the hand-written one.
+// Measurements: docs/mesures/2026-12-tri-fusion.md.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 // 10^6 records (target 1.0); the same refresh on a column already sorted (one checking pass,
 // target 0.2 of the first); and the expanding and collapsing of a parent of 10^4 children in a
 // tree of 10^6 articles (target 10 ms each).
+// Measurements: docs/mesures/2026-12-xi-tri-liste.md.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>

@@ -4,6 +4,9 @@
 // transaction of 10^4 to 10^6 changes, the cost per change of making them and of rolling them
 // back (constant when the rollback is linear).
 // Every side runs under the program's heap policy (bench/TasProgramme.h).
+// Targets: at most 1.5 times the vector, 0.7 times the map. Measurements:
+// docs/mesures/2026-12-xi-magasin.md and, for the transactions,
+// docs/mesures/2026-12-xi-retour-arriere.md.
 #include <benchmark/benchmark.h>
 #include <time.h>
 

@@ -3,6 +3,7 @@
 // everything given back (Clear against freeing one by one), and interleaved allocations and
 // releases of two sizes (journal records and tree nodes) released oldest first.
 // Every side runs under the program's heap policy (bench/TasProgramme.h).
+// Target: at most 0.5 times malloc/free. Measurements: docs/mesures/2026-12-xi-allocateurs.md.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -7,6 +7,9 @@
 // memory per value: the node allocators' bytes for BTreeSet, the bytes requested through a
 // counting allocator for the others.
 // Every side runs under the program's heap policy (bench/TasProgramme.h).
+// Targets: insert, erase and find at or better than absl at 10^5 and 10^6 values, the walk too; the
+// ranks at 10^6 within 2 times their cost at 10^3 per call; the memory per value at most absl's.
+// Measurements: docs/mesures/2026-12-xi-arbre.md.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/btree_set.h>

@@ -7,6 +7,8 @@
 // around it, the path of a hook that cannot answer for its own failure); and the refresh of a
 // sort field whose order did not change against one std::is_sorted pass over the same comparison.
 // Every side runs under the program's heap policy (bench/TasProgramme.h).
+// Targets: the adds at most 1.5 times absl and 1.0 times std::multimap, the walk 1.0, the key
+// change 2.0, the sort field 1.2. Measurements: docs/mesures/2026-12-xi-index.md.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/btree_map.h>

@@ -6,6 +6,8 @@
 // thresholds, the journal's blocks freed at the end of a long rollback went back to the system
 // inside the measure, and the unmapping of tens of megabytes, which the program never pays, made
 // most of the cost per change at 10^6.
+// Target: the cost per change constant within 20 % from 10^4 to 10^6. Measurements:
+// docs/mesures/2026-12-xi-retour-arriere.md.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

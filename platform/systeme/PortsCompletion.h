@@ -58,8 +58,10 @@ struct OVERLAPPED {
                                               OVERLAPPED *AOverlapped);
 
 // With AOverlapped: overlapped (the handle must be associated with a port). Without: waits until
-// done. On a message-mode pipe a read answers one message, or ERROR_MORE_DATA with a full buffer
-// when more of it remains; the next read continues it. ANbOctets may be null.
+// done; a write without one goes after the overlapped writes still queued, so that the bytes
+// keep the order of the calls. On a message-mode pipe a read answers one message, or
+// ERROR_MORE_DATA with a full buffer when more of it remains; the next read continues it.
+// ANbOctets may be null.
 [[nodiscard]] bool ReadFile(THandle AFichier, void *ATampon, DWORD ANbOctets, DWORD *ANbLus,
                             OVERLAPPED *AOverlapped);
 [[nodiscard]] bool WriteFile(THandle AFichier, const void *AOctets, DWORD ANbOctets,

@@ -2,7 +2,9 @@
 // of Windows: GNOME's org.gnome.system.proxy through GSettings (only when that schema is
 // installed, since GSettings ends the process on a schema it does not know), else KDE's
 // kioslaverc, else the variables http_proxy, https_proxy and no_proxy (either case, the lower
-// case first). Everything is read in this process, without starting any program.
+// case first). Everything is read in this process, without starting any program. GIO is loaded
+// at the first reading, not with the program; a GIO that cannot be loaded reads as the schema not
+// being installed.
 //
 // Also the folders that hold the user's Firefox profiles, in place of APPDATA's.
 #pragma once

@@ -10,6 +10,24 @@
 // DATA_AVAILABLE, REQUEST_ERROR) never; closing the request from another thread ends the pending
 // call with 12017. The time-outs, proxies and TLS settings are the same in both modes.
 //
+// What WinHTTP does where a real network or server strays, kept here: a request whose kept-alive
+// connection died before any byte of the answer is sent again once on a new connection while the
+// layer holds all of its body (else 12032); a body that must go out again (a 307 or 308
+// followed, an authentication) is sent again from its start while the layer holds all of it,
+// else the request ends with 12032 and the next send goes to the redirect's location; an answer
+// of 300 or more before a streamed body is whole ends the writing (the remaining writes complete
+// at once) and is received; an answer cut after its headers is received and its bytes read
+// before the read fails. HTTPS-to-HTTP redirects are handed to the caller; the object goes out
+// as given (dot segments kept), a server's location is resolved as RFC 3986 resolves it. Header
+// bytes that are not UTF-8 read as Latin-1, a header folded over several lines as one value
+// joined by single spaces. A body given whole with the sending (up to 64 KiB) leaves with the
+// request's head in one send. Notifications carry the context given to WinHttpSendRequest when
+// it is not 0; a refused server certificate gives the secure-failure notification with its
+// reasons before 12175. Send and receive time-outs run on the process clock (Horloge());
+// credentials are Basic, Digest, NTLM or Negotiate; without a protocol option the TLS versions
+// are those of the system's OpenSSL policy. libcurl itself is loaded at the first request that
+// needs it: a libcurl that cannot be loaded fails the requests with a WinHTTP error.
+//
 // Texts that WinHTTP takes as LPCWSTR are QString here (an empty text stands for a null
 // pointer); buffers that WinHTTP fills with UTF-16 (WinHttpQueryHeaders) keep their byte sizes.
 #pragma once

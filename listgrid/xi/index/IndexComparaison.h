@@ -10,6 +10,10 @@
 // A walk whose article has moved since its previous step goes on after the article's new place;
 // one whose article has left the index ends. RangDuNumero keeps the place it answered last, so a
 // walk in index order costs one step per article rather than one search.
+//
+// With the library option verifindexes, the tree is checked after loading, around each placing
+// and after each unique insertion, and a fault raises "Erreur de tri !" or one of its variants;
+// without it, duplicate unique keys found at loading are kept.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,12 @@
 // The statistics of one column of a list: from the cells the list hands over, the rows of
 // numeric values with their summaries (TXiStatsData), the texts of the cells, and their
 // distribution in groups (texts, first letters, number ranges, years, months, days, hours,
-// minutes, seconds, check marks) with a caption, a total and a chart colour each. The list side
-// derives from TGenStatsObject and supplies the operations that need the grid. Main thread only.
+// minutes, seconds, check marks) with a caption, a total and a chart colour each. Texts are
+// grouped by first letter from 30 distinct texts on, mostly distinct numbers in ranges from 31
+// on; the group of empty texts is captioned "<vide>". A range's width is counted in doubles:
+// equal bounds give no ranges, and a value whose range would reach beyond the doubles is
+// captioned by its text, so no caption reads "NAN" or "INF". The list side derives from
+// TGenStatsObject and supplies the operations that need the grid. Main thread only.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -14,6 +14,10 @@
 // managed content; a store of plain records without hooks pays nothing for it. The store lives in
 // memory only: a killed process leaves nothing to restore.
 //
+// Numbers are base + slot + 1. The base is 0 unless the library option decalagenumeros is set:
+// each store then takes its base from a process-wide counter (steps of 1000 from 10000, starting
+// over at 0x40000000; a random start under cDecalageAleatoire).
+//
 // Single-threaded: a store belongs to the thread that uses it. Only the counter of numbering
 // bases is shared by the process (atomic).
 #pragma once
