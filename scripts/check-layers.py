@@ -8,6 +8,14 @@ never in a cycle. tools/ may use any library; tests/, bench/ and fuzz/ may use a
 library uses tests/, tools/, bench/ or fuzz/. A library also links, itself, every project library
 whose headers it includes (not only through another one), so that its CMake line says what it uses.
 
+Two habits of the tree are checked with the order, as nothing else would keep them:
+- a README.md stays a map: at most README_CAP bytes, and no Markdown line (of any .md file) runs
+  past MARKDOWN_LINE_MAX characters; records of what was measured go to docs/mesures/;
+- the libraries name no standard mutex nor lock outside platform/base: they take TMutex and TVerrou
+  of platform/base/AnalyseThreads.h, which clang's thread-safety analysis sees.
+The files that do not keep them yet are listed in PENDING_FILE, which only shrinks: a listed file
+that keeps them is a breach too, until its line goes.
+
 Prints every breach with its file and line and exits with 1 when there is one.
 Usage: scripts/check-layers.py [root]   (root: the source tree, by default this script's parent)
 """
@@ -34,6 +42,14 @@ def read_tiers(root):
                 tiers.append(line.split())
     return tiers, free
 
+
+# A folder's README.md is a map of the folder (what it is for, its headers in reading order, its
+# threads and locks, its files): this many bytes at most. The one place that says the cap.
+README_CAP = 10 * 1024
+# The files not moved to the two habits yet, one path a line ("#" comments).
+PENDING_FILE = "scripts/habits-pending.txt"
+# A Markdown line longer than this is a paragraph nobody wrapped (or a record pasted in a map).
+MARKDOWN_LINE_MAX = 600
 
 TIERS = []
 FREE = []
@@ -217,6 +233,91 @@ def check_listed(root, breaches):
                 f"(the top CMakeLists.txt and docs/architecture.md read the order there)")
 
 
+def read_pending(root):
+    pending = {}
+    path = os.path.join(root, PENDING_FILE)
+    if os.path.isfile(path):
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                line = line.split("#", 1)[0].strip()
+                if line:
+                    pending[line] = number
+    return pending
+
+
+def check_habits(root, breaches):
+    """The README cap, the Markdown lines and the locking types, but for the files still listed as
+    pending, each of which must still break one of them."""
+    found = []
+    check_markdown(root, found)
+    check_standard_locking(root, found)
+    pending = read_pending(root)
+    breaking = set()
+    for breach in found:
+        rel = breach.split(":", 1)[0]
+        if rel in pending:
+            breaking.add(rel)
+        else:
+            breaches.append(breach)
+    for rel, number in sorted(pending.items(), key=lambda p: p[1]):
+        if rel not in breaking:
+            breaches.append(
+                f"{PENDING_FILE}:{number}: {rel} keeps the READMEs' cap and the locking types "
+                f"now (or is gone): remove its line")
+
+
+def check_markdown(root, breaches):
+    """Every README.md within its cap, and no Markdown line past the longest allowed."""
+    for rel in source_files(root):
+        if not rel.endswith(".md"):
+            continue
+        path = os.path.join(root, rel)
+        if os.path.basename(rel) == "README.md":
+            size = os.path.getsize(path)
+            if size > README_CAP:
+                breaches.append(
+                    f"{rel}: {size} bytes, over the cap of {README_CAP} of a README: keep the map "
+                    f"(what the folder is for, its headers, threads and files), move the records "
+                    f"to docs/mesures/ and the contracts to the headers")
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                length = len(line.rstrip("\n"))
+                if length > MARKDOWN_LINE_MAX:
+                    breaches.append(
+                        f"{rel}:{number}: a Markdown line of {length} characters (at most "
+                        f"{MARKDOWN_LINE_MAX}): wrap it")
+
+
+# The standard mutexes and the standard locks that hold them: the thread-safety analysis sees none
+# of them (libstdc++ carries no annotations).
+STANDARD_LOCKING = re.compile(
+    r"\bstd::(mutex|recursive_mutex|timed_mutex|recursive_timed_mutex|shared_mutex|"
+    r"shared_timed_mutex|lock_guard|unique_lock|scoped_lock|shared_lock)\b")
+# The folder whose types wrap the standard ones for the analysis.
+LOCKING_HOME = "platform/base/"
+COMMENT_OR_STRING = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
+
+
+def check_standard_locking(root, breaches):
+    """No library names a standard mutex or lock outside platform/base (comments and strings may)."""
+    for rel in source_files(root):
+        if not rel.endswith(SOURCE_EXTENSIONS) or rel.startswith(LOCKING_HOME):
+            continue
+        own = tier_of(rel)
+        if own is None or own == "free" or rel.startswith("third_party/"):
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        # Comments and strings blanked, their line breaks kept so that the line numbers hold.
+        code = COMMENT_OR_STRING.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+        for m in STANDARD_LOCKING.finditer(code):
+            number = code.count("\n", 0, m.start()) + 1
+            breaches.append(
+                f"{rel}:{number}: std::{m.group(1)} outside {LOCKING_HOME}: take TMutex and "
+                f"TVerrou of platform/base/AnalyseThreads.h, with VELMO_GUARDED_BY on what the "
+                f"mutex guards")
+
+
 def main():
     global ROOT
     root = ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
@@ -231,10 +332,12 @@ def main():
     check_cmake(root, breaches, link_edges, included)
     check_cycles(include_edges, "includes", breaches)
     check_cycles(link_edges, "CMake dependencies", breaches)
+    check_habits(root, breaches)
     for b in breaches:
         print(b)
     if breaches:
-        print(f"check-layers: {len(breaches)} breach(es) of the folder order of {TIER_FILE}")
+        print(f"check-layers: {len(breaches)} breach(es) of the folder order of {TIER_FILE}, "
+              f"the READMEs' cap or the locking types")
         return 1
     print("check-layers: folder order respected")
     return 0

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The layer check refuses every kind of breach of the folder order, names the tier file when a
-folder is in no tier, passes on the real tree, and the map quotes the tier file as it is.
+folder is in no tier, refuses a README over its cap, a Markdown line too long and a standard mutex
+or lock in a library outside platform/base, passes on the real tree, and the map quotes the tier
+file as it is.
 
 Usage: VerificationCouchesTest.py <source root>
 """
+import importlib.util
 import os
 import re
 import shutil
@@ -16,6 +19,21 @@ RACINE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
                          os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCRIPT = os.path.join(RACINE, "scripts", "check-layers.py")
 FICHIER_TIERS = os.path.join(RACINE, "cmake", "tiers.txt")
+
+# The cap and the longest line as the checker says them.
+_spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
+_verificateur = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_verificateur)
+PLAFOND_README = _verificateur.README_CAP
+LIGNE_MAX = _verificateur.MARKDOWN_LINE_MAX
+EN_ATTENTE = _verificateur.PENDING_FILE
+
+
+def texte_markdown(octets):
+    """A Markdown text of exactly that many bytes, in lines of 80 characters."""
+    ligne = "mot " * 19 + "fin\n"
+    texte = ligne * (octets // len(ligne))
+    return texte + "x" * (octets - len(texte))
 
 # A tree of three libraries of three tiers that respects the order.
 ARBRE_SAIN = {
@@ -53,6 +71,51 @@ CAS_FAUTIFS = [
      {"dossierabsent/CMakeLists.txt": "velmo_library(dossierabsent DEPS core_objets)\n",
       "dossierabsent/Courrier.h": '#pragma once\n#include "core/objets/Objet.h"\n'},
      ["dossierabsent/CMakeLists.txt", "dossierabsent/", "cmake/tiers.txt"]),
+    ("README au-dela du plafond",
+     {"core/objets/README.md": texte_markdown(PLAFOND_README + 1)},
+     ["core/objets/README.md", f"{PLAFOND_README + 1} bytes", "docs/mesures/"]),
+    # Any Markdown file, not only a README; counted in characters.
+    ("ligne Markdown trop longue",
+     {"docs/mesures/2026-12-essai.md": "# Essai\n\n" + "é" * (LIGNE_MAX + 1) + "\nfin\n"},
+     ["docs/mesures/2026-12-essai.md:3", f"{LIGNE_MAX + 1} characters"]),
+    ("mutex standard dans un en-tete",
+     {"core/objets/Objet.h": '#pragma once\n#include <mutex>\nstruct T {\n  std::mutex m;\n};\n'},
+     ["core/objets/Objet.h:4", "std::mutex", "TMutex"]),
+    ("verrou standard sur un mutex du socle",
+     {"network/http/Http.cpp": '#include "network/http/Http.h"\nvoid f(TMutex &m) {\n'
+                               '  std::lock_guard<TMutex> l(m);\n}\n'},
+     ["network/http/Http.cpp:3", "std::lock_guard"]),
+    # A file whose line says it is not moved yet, but that is.
+    ("fichier en attente qui ne l'est plus",
+     {EN_ATTENTE: "# en attente\ncore/texte/Texte.h\n"},
+     [f"{EN_ATTENTE}:2", "core/texte/Texte.h", "remove its line"]),
+]
+
+# Each standard mutex and lock, planted alone in a library's source.
+NOMS_VERROUILLAGE = ["mutex", "recursive_mutex", "timed_mutex", "recursive_timed_mutex",
+                     "shared_mutex", "shared_timed_mutex", "lock_guard", "unique_lock",
+                     "scoped_lock", "shared_lock"]
+
+# Each case is at the limit or where the rules let the thing be, and passes.
+CAS_ACCEPTES = [
+    ("README au plafond exact", {"core/objets/README.md": texte_markdown(PLAFOND_README)}),
+    ("ligne Markdown a la limite exacte, en caracteres accentues",
+     {"docs/mesures/2026-12-essai.md": "é" * LIGNE_MAX + "\n"}),
+    # A long Markdown file that is not a README is a record, not a map.
+    ("long document hors README",
+     {"docs/mesures/2026-12-essai.md": texte_markdown(PLAFOND_README * 3)}),
+    ("mutex standard dans le socle",
+     {"platform/base/Base.h": "#pragma once\n#include <mutex>\nusing TNatif = std::mutex;\n"}),
+    ("mutex standard dans les tests",
+     {"tests/support/Aide.h": "#pragma once\n#include <mutex>\ninline std::mutex m;\n"}),
+    ("mutex standard nomme par un commentaire ou un texte",
+     {"core/objets/Objet.h": '#pragma once\n// not a std::mutex: a TMutex\n/* std::unique_lock\n'
+                             '   neither */\nconst char *t = "std::scoped_lock";\n'}),
+    ("type qui ne fait que commencer comme un mutex",
+     {"core/objets/Objet.h": "#pragma once\nstruct T { std::mutex_like m; };\n"}),
+    ("fichier en attente qui l'est encore",
+     {EN_ATTENTE: "core/objets/Objet.h\n",
+      "core/objets/Objet.h": "#pragma once\n#include <mutex>\ninline std::mutex m;\n"}),
 ]
 
 
@@ -93,6 +156,20 @@ class VerificationCouches(unittest.TestCase):
                 self.assertEqual(resultat.returncode, 1, resultat.stdout + resultat.stderr)
                 for attendu in attendus:
                     self.assertIn(attendu, resultat.stdout)
+
+    def test_chaque_mutex_et_verrou_standard_refuse(self):
+        for nom in NOMS_VERROUILLAGE:
+            with self.subTest(nom):
+                resultat = verifier(self.arbre({
+                    "core/texte/Texte.cpp": f'#include "core/texte/Texte.h"\nstd::{nom}<int> *p;\n'}))
+                self.assertEqual(resultat.returncode, 1, resultat.stdout + resultat.stderr)
+                self.assertIn(f"core/texte/Texte.cpp:2: std::{nom} ", resultat.stdout)
+
+    def test_chaque_cas_permis_accepte(self):
+        for nom, modifications in CAS_ACCEPTES:
+            with self.subTest(nom):
+                resultat = verifier(self.arbre(modifications))
+                self.assertEqual(resultat.returncode, 0, resultat.stdout + resultat.stderr)
 
     def test_arbre_reel_accepte(self):
         resultat = verifier(RACINE)
