@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config lld
-  # clang, for the test that a thread-safety fault fails its analysis (the fuzzing build's compiler)
+  # clang: the thread-safety analysis of the whole tree in test.sh, and the fuzzing build's compiler
   clang-14
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -9,9 +9,11 @@
 //   };
 //   TVerrou l(compte.M);  // then compte.Solde may be touched
 //
-// The clang build (-DVELMO_FUZZ=ON) turns every finding into an error.
+// ./test.sh runs the analysis over the whole tree (scripts/check-thread-safety.py), and the clang
+// build (-DVELMO_FUZZ=ON) too: every finding is an error.
 #pragma once
 #include <mutex>
+#include <shared_mutex>
 
 #if defined(__clang__)
 #define VELMO_ANNOTATION_THREADS(x) __attribute__((x))
@@ -33,6 +35,12 @@
 #define VELMO_EXCLUDES(...) VELMO_ANNOTATION_THREADS(locks_excluded(__VA_ARGS__))
 // A function that takes the capabilities and returns holding them.
 #define VELMO_ACQUIRE(...) VELMO_ANNOTATION_THREADS(acquire_capability(__VA_ARGS__))
+// A function that takes them shared (with other readers) and returns holding them.
+#define VELMO_ACQUIRE_SHARED(...) VELMO_ANNOTATION_THREADS(acquire_shared_capability(__VA_ARGS__))
+// A function that gives back a capability held shared.
+#define VELMO_RELEASE_SHARED(...) VELMO_ANNOTATION_THREADS(release_shared_capability(__VA_ARGS__))
+// A function called only while the thread holds the capabilities, at least shared.
+#define VELMO_REQUIRES_SHARED(...) VELMO_ANNOTATION_THREADS(requires_shared_capability(__VA_ARGS__))
 // A function that takes them when it returns true.
 #define VELMO_TRY_ACQUIRE(...) VELMO_ANNOTATION_THREADS(try_acquire_capability(__VA_ARGS__))
 // A function that gives the capabilities back.
@@ -72,16 +80,81 @@ class VELMO_CAPABILITY("mutex") TMutexDe {
 using TMutex = TMutexDe<std::mutex>;
 using TMutexRecursif = TMutexDe<std::recursive_mutex>;
 
-// std::lock_guard for a TMutex: holds it for the scope.
-class VELMO_SCOPED_CAPABILITY TVerrou {
+// std::lock_guard for a TMutex (or a TMutexRecursif, as TVerrouRecursif): holds it for the scope.
+template <class TM>
+class VELMO_SCOPED_CAPABILITY TVerrouDe {
  public:
-  explicit TVerrou(TMutex &m) VELMO_ACQUIRE(m) : m_(m) { m_.lock(); }
-  ~TVerrou() VELMO_RELEASE() { m_.unlock(); }
-  TVerrou(const TVerrou &) = delete;
-  TVerrou &operator=(const TVerrou &) = delete;
+  explicit TVerrouDe(TM &m) VELMO_ACQUIRE(m) : m_(m) { m_.lock(); }
+  ~TVerrouDe() VELMO_RELEASE() { m_.unlock(); }
+  TVerrouDe(const TVerrouDe &) = delete;
+  TVerrouDe &operator=(const TVerrouDe &) = delete;
 
  private:
-  TMutex &m_;
+  TM &m_;
+};
+using TVerrou = TVerrouDe<TMutex>;
+using TVerrouRecursif = TVerrouDe<TMutexRecursif>;
+
+// std::shared_mutex seen by the analysis: many readers (TVerrouLecture) or one writer (TVerrou's
+// kind, TVerrouEcriture). A member it guards is read under either and written under the writer's.
+class VELMO_CAPABILITY("mutex") TMutexPartage {
+ public:
+  TMutexPartage() = default;
+  TMutexPartage(const TMutexPartage &) = delete;
+  TMutexPartage &operator=(const TMutexPartage &) = delete;
+
+  void lock() VELMO_ACQUIRE() { m_.lock(); }
+  void unlock() VELMO_RELEASE() { m_.unlock(); }
+  void lock_shared() VELMO_ACQUIRE_SHARED() { m_.lock_shared(); }
+  void unlock_shared() VELMO_RELEASE_SHARED() { m_.unlock_shared(); }
+
+ private:
+  std::shared_mutex m_;
+};
+using TVerrouEcriture = TVerrouDe<TMutexPartage>;
+
+// std::shared_lock for a TMutexPartage: holds it shared for the scope.
+class VELMO_SCOPED_CAPABILITY TVerrouLecture {
+ public:
+  explicit TVerrouLecture(TMutexPartage &m) VELMO_ACQUIRE_SHARED(m) : m_(m) { m_.lock_shared(); }
+  ~TVerrouLecture() VELMO_RELEASE() { m_.unlock_shared(); }
+  TVerrouLecture(const TVerrouLecture &) = delete;
+  TVerrouLecture &operator=(const TVerrouLecture &) = delete;
+
+ private:
+  TMutexPartage &m_;
+};
+
+// A hold on a TMutexRecursif that outlives the scope that took it: a record that keeps a surface
+// locked from one call to another (a paint begun by one function and ended by another). The
+// analysis follows no lock across functions, so what such a hold guards carries no annotation;
+// prefer TVerrouRecursif wherever the hold ends in its scope. Released by Relacher or at the
+// hold's end; movable, so that it can be made before the mutex is known.
+class TDetentionRecursive {
+ public:
+  TDetentionRecursive() = default;
+  explicit TDetentionRecursive(TMutexRecursif &m) VELMO_NO_THREAD_SAFETY_ANALYSIS : m_(&m) {
+    m_->lock();
+  }
+  TDetentionRecursive(TDetentionRecursive &&autre) noexcept : m_(autre.m_) { autre.m_ = nullptr; }
+  TDetentionRecursive &operator=(TDetentionRecursive &&autre) noexcept {
+    if (this != &autre) {
+      Relacher();
+      m_ = autre.m_;
+      autre.m_ = nullptr;
+    }
+    return *this;
+  }
+  ~TDetentionRecursive() { Relacher(); }
+
+  void Relacher() VELMO_NO_THREAD_SAFETY_ANALYSIS {
+    if (m_) m_->unlock();
+    m_ = nullptr;
+  }
+  bool Tient() const { return m_ != nullptr; }
+
+ private:
+  TMutexRecursif *m_ = nullptr;
 };
 
 // std::unique_lock for a TMutex: may let it go and take it again within the scope, and waits on a

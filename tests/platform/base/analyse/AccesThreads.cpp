@@ -58,9 +58,42 @@ void Travailleur(TPartage &p) {
 #endif
 }
 
+// A table read by many threads at once and written by one, and a count kept under a mutex the
+// same thread may take again.
+struct TLue {
+  TMutexPartage M;
+  int Valeur VELMO_GUARDED_BY(M) = 0;
+  TMutexRecursif R;
+  int Compte VELMO_GUARDED_BY(R) = 0;
+};
+
+int Lecteur(TLue &t) {
+#ifdef FAUTE_ECRITURE_EN_LECTURE
+  TVerrouLecture l(t.M);
+  t.Valeur = 1;
+  return 0;
+#elif defined(FAUTE_LECTURE_PARTAGEE_SANS_VERROU)
+  return t.Valeur;
+#elif defined(FAUTE_RECURSIF_SANS_VERROU)
+  return ++t.Compte;
+#else
+  {
+    TVerrouEcriture e(t.M);
+    t.Valeur = 1;
+  }
+  {
+    TVerrouRecursif r(t.R);
+    ++t.Compte;
+  }
+  TVerrouLecture l(t.M);
+  return t.Valeur;
+#endif
+}
+
 }  // namespace
 
-void Utiliser(TPartage &p) {
+void Utiliser(TPartage &p, TLue &t) {
   Appelant(p);
   Travailleur(p);
+  Lecteur(t);
 }

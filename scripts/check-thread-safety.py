@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Runs clang's thread-safety analysis over every C++ translation unit of a configured build tree,
+so that an access to state without the lock that guards it (platform/base/AnalyseThreads.h) fails
+CI whatever compiler builds the program.
+
+The commands come from the build tree's compile_commands.json (written at configure time, with the
+batched sources and the precompiled headers' texts: nothing needs to be built first). Each one is
+run again by clang with -fsyntax-only: no object, no link. Of its options only those that say
+what the source means are kept (definitions, include folders, language level); the compiler's
+warnings are all off but the analysis, whose findings are errors. The precompiled header of g++
+(a .gch beside the header) means nothing to clang: its header text is included instead, through a
+copy that has no .gch beside it.
+
+Prints the errors of every unit that fails and exits with 1 when one does.
+Usage: scripts/check-thread-safety.py <build tree> [--clang clang++-14] [-j N] [--only SOURCE...]
+(--only: the units that are, or whose batch includes, one of the sources given)
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+
+# The options of a compile command that do not change what the source means, with the number of
+# arguments that follow each.
+DROPPED_WITH_ARGUMENT = {"-o", "-MF", "-MT", "-MQ"}
+DROPPED = {"-c", "-MD", "-MMD", "-pipe"}
+DROPPED_PREFIXES = ("-W", "-fsanitize", "-fno-sanitize", "-g", "-O", "-fdiagnostics-color",
+                    "-fno-omit-frame-pointer", "-no-pie", "-fuse-ld")
+ANALYSIS = ["-fsyntax-only", "-Wno-everything", "-Wthread-safety", "-Werror=thread-safety"]
+CXX_SUFFIXES = (".cpp", ".cc", ".cxx", ".c++")
+
+
+def clang_command(entry, clang, copies):
+    """The entry's command for the analysis, or None for a unit that is not C++."""
+    if not entry["file"].endswith(CXX_SUFFIXES):
+        return None
+    # The resources compiled into C++ by the build (Qt's rcc) hold no code of ours and exist only
+    # once built.
+    if not os.path.exists(os.path.join(entry.get("directory", "."), entry["file"])):
+        return None
+    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    command = [clang]
+    i = 1
+    while i < len(words):
+        word = words[i]
+        if word in DROPPED_WITH_ARGUMENT:
+            i += 2
+            continue
+        if word in DROPPED or word.startswith(DROPPED_PREFIXES) or word == entry["file"]:
+            i += 1
+            continue
+        if word == "-include" and i + 1 < len(words):
+            command += ["-include", header_without_pch(words[i + 1], copies)]
+            i += 2
+            continue
+        command.append(word)
+        i += 1
+    return command + ANALYSIS + [entry["file"]]
+
+
+def header_without_pch(header, copies):
+    """The header itself when no precompiled form lies beside it, else a copy of its text."""
+    if not any(os.path.exists(header + suffix) for suffix in (".gch", ".pch")):
+        return header
+    if header not in copies["made"]:
+        with open(header, "rb") as f:
+            text = f.read()
+        name = hashlib.sha1(header.encode()).hexdigest()[:16] + ".hxx"
+        path = os.path.join(copies["folder"], name)
+        with open(path, "wb") as f:
+            f.write(text)
+        copies["made"][header] = path
+    return copies["made"][header]
+
+
+def names_one_of(entry, sources):
+    """Whether the unit is one of the sources (by the end of its path), or a batch including one."""
+    path = os.path.join(entry.get("directory", "."), entry["file"])
+    if any(path.endswith("/" + s.lstrip("./")) for s in sources):
+        return True
+    if "/Unity/" not in path:
+        return False
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    return any("/" + s.lstrip("./") + '"' in text for s in sources)
+
+
+def analyse(entry, command):
+    result = subprocess.run(command, cwd=entry.get("directory", "."), capture_output=True,
+                            text=True)
+    return entry["file"], result.returncode, result.stdout + result.stderr
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build")
+    parser.add_argument("--clang", default=os.environ.get("VELMO_CLANGXX", "clang++-14"))
+    parser.add_argument("-j", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--only", nargs="*", default=None)
+    args = parser.parse_args()
+    if shutil.which(args.clang) is None:
+        print(f"check-thread-safety: no {args.clang}: install clang-14 (scripts/install-deps.sh)")
+        return 1
+    database = os.path.join(args.build, "compile_commands.json")
+    with open(database, encoding="utf-8") as f:
+        entries = json.load(f)
+    folder = os.path.join(os.path.abspath(args.build), "analyse-threads")
+    os.makedirs(folder, exist_ok=True)
+    copies = {"folder": folder, "made": {}}
+    work = []
+    for entry in entries:
+        command = clang_command(entry, args.clang, copies)
+        if command is not None and (args.only is None or names_one_of(entry, args.only)):
+            work.append((entry, command))
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.j)) as pool:
+        for source, code, output in pool.map(lambda w: analyse(*w), work):
+            if code != 0:
+                failed.append(source)
+                print(output, end="")
+    if failed:
+        print(f"check-thread-safety: {len(failed)} of {len(work)} unit(s) fail clang's "
+              f"thread-safety analysis: {', '.join(sorted(failed))}")
+        return 1
+    print(f"check-thread-safety: {len(work)} unit(s) pass clang's thread-safety analysis")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
