@@ -1,14 +1,22 @@
 #include "core/objets/ClasseFinalisable.h"
 
-#include <mutex>
+#include "platform/base/AnalyseThreads.h"
 
 namespace {
 
 // Registrations normally come from the main thread, but a singleton first used by a worker
 // registers from there; the lock covers only the list itself, never a running Finaliser.
-std::mutex &VerrouListes() {
-  static std::mutex m;
+TMutex &VerrouListes() {
+  static TMutex m;
   return m;
+}
+
+// The body under the lock when there is one (the thread's own list has none).
+template <class TCorps>
+auto SousVerrou(TMutex *verrou, TCorps corps) {
+  if (!verrou) return corps();
+  TVerrou g(*verrou);
+  return corps();
 }
 
 TypeClassesFinalisables &ListePrecoce() {
@@ -29,24 +37,19 @@ TypeClassesFinalisables &ListeThread() {
 bool FinalisationsTerminees = false;
 
 void ExecuterListe(TypeClassesFinalisables &liste, bool partagee) {
-  std::unique_lock<std::mutex> verrou(VerrouListes(), std::defer_lock);
-  auto verrouiller = [&] {
-    if (partagee) verrou.lock();
-  };
-  auto deverrouiller = [&] {
-    if (partagee) verrou.unlock();
-  };
+  TMutex *verrou = partagee ? &VerrouListes() : nullptr;
   int toursCroissants = 0;
   for (;;) {
-    verrouiller();
-    if (liste.empty()) {
-      deverrouiller();
-      return;
-    }
-    TypeClasseFinalisable classe = liste.back();
-    liste.pop_back();
-    const std::size_t tailleApres = liste.size();
-    deverrouiller();
+    TypeClasseFinalisable classe;
+    std::size_t tailleApres = 0;
+    const bool vide = SousVerrou(verrou, [&] {
+      if (liste.empty()) return true;
+      classe = liste.back();
+      liste.pop_back();
+      tailleApres = liste.size();
+      return false;
+    });
+    if (vide) return;
 
     try {
       if (classe) classe();
@@ -54,9 +57,7 @@ void ExecuterListe(TypeClassesFinalisables &liste, bool partagee) {
       // One singleton failing to clean up must not keep the others from doing so.
     }
 
-    verrouiller();
-    const bool agrandie = liste.size() > tailleApres;
-    deverrouiller();
+    const bool agrandie = SousVerrou(verrou, [&] { return liste.size() > tailleApres; });
     // A Finaliser that keeps registering new classes would otherwise never let the run end.
     if (agrandie && ++toursCroissants > TClasseFinalisable::MaxToursCroissants) return;
   }
@@ -70,7 +71,7 @@ void TClasseFinalisable::EnregistrerFinalisation(TypeClasseFinalisable AClasse,
     ListeThread().push_back(AClasse);
     return;
   }
-  std::lock_guard<std::mutex> g(VerrouListes());
+  TVerrou g(VerrouListes());
   (AGenre == cfFinalisationPrecoce ? ListePrecoce() : ListeTardive()).push_back(AClasse);
 }
 
@@ -95,7 +96,7 @@ void TClasseFinalisable::TerminerFinalisations() {
   if (FinalisationsTerminees) return;
   FinalisationsTerminees = true;
   FinaliserTout(cfFinalisationTardive);
-  std::lock_guard<std::mutex> g(VerrouListes());
+  TVerrou g(VerrouListes());
   TypeClassesFinalisables().swap(ListePrecoce());
   TypeClassesFinalisables().swap(ListeTardive());
   TypeClassesFinalisables().swap(ListeThread());
@@ -103,7 +104,7 @@ void TClasseFinalisable::TerminerFinalisations() {
 
 int TClasseFinalisable::NombreEnAttente(TypeGenreClasseFinalisable AGenre) {
   if (AGenre == cfFinalisationThread) return static_cast<int>(ListeThread().size());
-  std::lock_guard<std::mutex> g(VerrouListes());
+  TVerrou g(VerrouListes());
   return static_cast<int>(
       (AGenre == cfFinalisationPrecoce ? ListePrecoce() : ListeTardive()).size());
 }

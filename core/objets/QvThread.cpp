@@ -1,3 +1,4 @@
+#include "platform/base/AnalyseThreads.h"
 #include "core/objets/QvThread.h"
 
 #include "platform/base/ErreursSysteme.h"
@@ -18,7 +19,7 @@ TQvThread::~TQvThread() {
 void TQvThread::SignalerFinInitialisation() {
   if (!FAvecInitialisation) return;
   {
-    std::lock_guard<std::mutex> g(VerrouEtat());
+    TVerrou g(VerrouEtat());
     FFinInitialisationSignalee = true;
   }
   ConditionEtat().notify_all();
@@ -29,10 +30,10 @@ void TQvThread::AttendreFinInitialisation() {
     throw ExceptionErreurSystemeRes(Chaine_RS_ErreurInterne, ERROR_INVALID_HANDLE,
                                     QStringLiteral("WaitForMultipleObjects"));
   {
-    std::unique_lock<std::mutex> l(VerrouEtat());
+    TVerrouUnique l(VerrouEtat());
     THorloge &h = Horloge();
     while (!FFinInitialisationSignalee && !FiniSousVerrou())
-      h.AttendreJusqua(l, ConditionEtat(), EcheanceInfinie);
+      h.AttendreJusqua(l.Natif(), ConditionEtat(), EcheanceInfinie);
     // The signal wins when both happened, as the event comes first in the wait.
     if (FFinInitialisationSignalee) {
       FFinInitialisationSignalee = false;

@@ -36,5 +36,5 @@ class TQvThread : public TThread {
  private:
   ComPtr<IReveilThread> FReveilThreadControle;
   bool FAvecInitialisation;
-  bool FFinInitialisationSignalee = false;  // an auto-reset event, guarded by VerrouEtat()
+  bool FFinInitialisationSignalee VELMO_GUARDED_BY(VerrouEtat()) = false;  // an auto-reset event
 };

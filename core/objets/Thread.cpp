@@ -1,5 +1,6 @@
 #include "core/objets/Thread.h"
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/ProcessusCourant.h"
@@ -8,8 +9,8 @@
 RESOURCESTRING(Thread_RS_AucunMessage, u"Aucun message");
 
 namespace {
-std::mutex VerrouReveil;
-std::function<void()> ReveilThreadPrincipal;
+TMutex VerrouReveil;
+std::function<void()> ReveilThreadPrincipal VELMO_GUARDED_BY(VerrouReveil);
 }  // namespace
 
 DWORD GetCurrentThreadId() {
@@ -21,14 +22,14 @@ DWORD MainThreadID() {
 }
 
 void SetWakeMainThread(std::function<void()> AReveil) {
-  std::lock_guard<std::mutex> g(VerrouReveil);
+  TVerrou g(VerrouReveil);
   ReveilThreadPrincipal = std::move(AReveil);
 }
 
 void WakeMainThread() {
   std::function<void()> reveil;
   {
-    std::lock_guard<std::mutex> g(VerrouReveil);
+    TVerrou g(VerrouReveil);
     reveil = ReveilThreadPrincipal;
   }
   if (reveil) reveil();
@@ -44,7 +45,7 @@ TThread::~TThread() {
 }
 
 void TThread::Start() {
-  std::lock_guard<std::mutex> g(m_);
+  TVerrou g(m_);
   if (started_) return;
   started_ = true;
   thread_ = std::thread([this] { Executer(); });
@@ -52,7 +53,7 @@ void TThread::Start() {
 
 void TThread::Executer() {
   {
-    std::lock_guard<std::mutex> g(m_);
+    TVerrou g(m_);
     threadId_ = GetCurrentThreadId();
   }
   std::exception_ptr fatale;
@@ -68,7 +69,7 @@ void TThread::Executer() {
     fatale = std::make_exception_ptr(Exception(LoadResString(Thread_RS_AucunMessage)));
   }
   {
-    std::lock_guard<std::mutex> g(m_);
+    TVerrou g(m_);
     fatalException_ = fatale;
     finished_ = true;
   }
@@ -76,42 +77,42 @@ void TThread::Executer() {
 }
 
 void TThread::Terminate() {
-  std::lock_guard<std::mutex> g(m_);
+  TVerrou g(m_);
   terminated_ = true;
 }
 
 bool TThread::GetTerminated() const {
-  std::lock_guard<std::mutex> g(m_);
+  TVerrou g(m_);
   return terminated_;
 }
 
 bool TThread::GetStarted() const {
-  std::lock_guard<std::mutex> g(m_);
+  TVerrou g(m_);
   return started_;
 }
 
 bool TThread::GetFinished() const {
-  std::lock_guard<std::mutex> g(m_);
+  TVerrou g(m_);
   return finished_;
 }
 
 DWORD TThread::GetThreadID() const {
-  std::lock_guard<std::mutex> g(m_);
+  TVerrou g(m_);
   return threadId_;
 }
 
 void TThread::WaitFor() {
   {
-    std::unique_lock<std::mutex> l(m_);
+    TVerrouUnique l(m_);
     if (!started_) return;
     THorloge &h = Horloge();
-    while (!finished_) h.AttendreJusqua(l, cv_, EcheanceInfinie);
+    while (!finished_) h.AttendreJusqua(l.Natif(), cv_, EcheanceInfinie);
   }
 }
 
 std::exception_ptr TThread::GetExceptionNonGeree(bool ADevenirProprietaire,
                                                  bool ACreerSiNecessaire) {
-  std::lock_guard<std::mutex> g(m_);
+  TVerrou g(m_);
   if (!finished_) return nullptr;
   std::exception_ptr r = fatalException_;
   if (ADevenirProprietaire) fatalException_ = nullptr;

@@ -10,9 +10,9 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <thread>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Types.h"
 
 class TResourceString;
@@ -61,20 +61,20 @@ class TThread {
 
   // For derived classes that wait for a state of their own or the thread's end together: the
   // lock that guards the thread's state, the condition notified when it finishes, and whether
-  // it has finished (to be read with the lock held).
-  std::mutex &VerrouEtat() const { return m_; }
+  // it has finished.
+  TMutex &VerrouEtat() const VELMO_RETURN_CAPABILITY(m_) { return m_; }
   std::condition_variable &ConditionEtat() { return cv_; }
-  bool FiniSousVerrou() const { return finished_; }
+  bool FiniSousVerrou() const VELMO_REQUIRES(m_) { return finished_; }
 
  private:
   void Executer();
 
-  mutable std::mutex m_;
+  mutable TMutex m_;
   std::condition_variable cv_;
   std::thread thread_;
-  bool started_ = false;
-  bool finished_ = false;
-  bool terminated_ = false;
-  DWORD threadId_ = 0;
-  std::exception_ptr fatalException_;
+  bool started_ VELMO_GUARDED_BY(m_) = false;
+  bool finished_ VELMO_GUARDED_BY(m_) = false;
+  bool terminated_ VELMO_GUARDED_BY(m_) = false;
+  DWORD threadId_ VELMO_GUARDED_BY(m_) = 0;
+  std::exception_ptr fatalException_ VELMO_GUARDED_BY(m_);
 };

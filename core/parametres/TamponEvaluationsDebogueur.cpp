@@ -2,8 +2,8 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
@@ -19,11 +19,11 @@ struct TTampon {
 
 // Created at the first use from any thread (the lock itself is a static of the program, so
 // the creation needs no care about which thread comes first).
-std::mutex GVerrou;
-std::unique_ptr<TTampon> GTampon;
-bool GDetruit = false;
+TMutex GVerrou;
+std::unique_ptr<TTampon> GTampon VELMO_GUARDED_BY(GVerrou);
+bool GDetruit VELMO_GUARDED_BY(GVerrou) = false;
 
-TTampon &Tampon() {
+TTampon &Tampon() VELMO_REQUIRES(GVerrou) {
   if (GDetruit) throw Exception(LoadResString(TamponEvaluationsDebogueur_RS_DejaDetruit));
   if (!GTampon) {
     GTampon = std::make_unique<TTampon>();
@@ -41,7 +41,7 @@ const QString &Texte(TTampon &ATampon, int AIndice) {
 }  // namespace
 
 int TTamponEvaluationsDebogueur::AjouterEvaluation(const QString &AEvaluation) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   TTampon &t = Tampon();
   if (AEvaluation.isEmpty()) return 0;
   const int cle = t.Compteur++;
@@ -50,7 +50,7 @@ int TTamponEvaluationsDebogueur::AjouterEvaluation(const QString &AEvaluation) {
 }
 
 QString TTamponEvaluationsDebogueur::GetEvaluation(int AIndice) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   TTampon &t = Tampon();
   if (AIndice == 0) return QString();
   // A deep copy: QString's shared buffer would otherwise tie the caller's copy to ours.
@@ -59,7 +59,7 @@ QString TTamponEvaluationsDebogueur::GetEvaluation(int AIndice) {
 }
 
 int TTamponEvaluationsDebogueur::TailleEvaluation(int AIndice) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   TTampon &t = Tampon();
   if (AIndice == 0) return 2;
   const QString &s = Texte(t, AIndice);
@@ -67,7 +67,7 @@ int TTamponEvaluationsDebogueur::TailleEvaluation(int AIndice) {
 }
 
 void TTamponEvaluationsDebogueur::Finaliser() {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   GTampon.reset();
   GDetruit = true;
 }

@@ -1,23 +1,23 @@
 #include "core/texte/ComparaisonLocale.h"
 
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 #include <QLocale>
 
 #include <unicode/ucol.h>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 
 namespace {
 
-std::mutex GVerrou;
-ComPtr<IIntercepteurCompareString> GIntercepteurDetenu;  // keeps the installed one alive
+TMutex GVerrou;
+ComPtr<IIntercepteurCompareString> GIntercepteurDetenu VELMO_GUARDED_BY(GVerrou);  // keeps the installed one alive
 std::atomic<IIntercepteurCompareString *> GIntercepteur{nullptr};
 
-QString GLocaleUtilisateur;
-bool GLocaleUtilisateurLue = false;
+QString GLocaleUtilisateur VELMO_GUARDED_BY(GVerrou);
+bool GLocaleUtilisateurLue VELMO_GUARDED_BY(GVerrou) = false;
 std::atomic<int> GGenerationLocale{0};
 
 QString NormaliserNomLocale(QString ANom) {
@@ -117,7 +117,7 @@ constexpr DWORD kOptionsConnues = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_I
 void DefinirIntercepteurCompareString(const ComPtr<IIntercepteurCompareString> &AIntercepteur) {
   ComPtr<IIntercepteurCompareString> ancien;
   {
-    std::lock_guard<std::mutex> l(GVerrou);
+    TVerrou l(GVerrou);
     GIntercepteur.store(AIntercepteur.get(), std::memory_order_release);
     ancien = std::move(GIntercepteurDetenu);
     GIntercepteurDetenu = AIntercepteur;
@@ -126,12 +126,12 @@ void DefinirIntercepteurCompareString(const ComPtr<IIntercepteurCompareString> &
 }
 
 ComPtr<IIntercepteurCompareString> IntercepteurCompareString() {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   return GIntercepteurDetenu;
 }
 
 QString LocaleUtilisateur() {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   if (!GLocaleUtilisateurLue) {
     GLocaleUtilisateur = NormaliserNomLocale(QLocale::system().name());
     GLocaleUtilisateurLue = true;
@@ -141,7 +141,7 @@ QString LocaleUtilisateur() {
 
 void DefinirLocaleUtilisateur(const QString &ALocale) {
   {
-    std::lock_guard<std::mutex> l(GVerrou);
+    TVerrou l(GVerrou);
     GLocaleUtilisateur = NormaliserNomLocale(ALocale);
     GLocaleUtilisateurLue = true;
   }

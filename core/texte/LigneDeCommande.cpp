@@ -1,20 +1,20 @@
 #include "core/texte/LigneDeCommande.h"
 
 #include <atomic>
-#include <mutex>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ProcessusCourant.h"
 
 namespace {
 
-std::mutex GVerrouLigneDeCommande;
-QStringList GArguments;
-bool GArgumentsDefinis = false;
+TMutex GVerrouLigneDeCommande;
+QStringList GArguments VELMO_GUARDED_BY(GVerrouLigneDeCommande);
+bool GArgumentsDefinis VELMO_GUARDED_BY(GVerrouLigneDeCommande) = false;
 // -1 until counted; kept once it is 1 or more.
 std::atomic<int> GNbParametres{-1};
 
 QStringList Arguments() {
-  std::lock_guard<std::mutex> l(GVerrouLigneDeCommande);
+  TVerrou l(GVerrouLigneDeCommande);
   if (!GArgumentsDefinis) {
     GArguments = ArgumentsProcessus();
     GArgumentsDefinis = true;
@@ -31,7 +31,7 @@ void TLigneDeCommande::DefinirArguments(int argc, const char *const *argv) {
 }
 
 void TLigneDeCommande::DefinirArguments(const QStringList &AArguments) {
-  std::lock_guard<std::mutex> l(GVerrouLigneDeCommande);
+  TVerrou l(GVerrouLigneDeCommande);
   GArguments = AArguments;
   GArgumentsDefinis = true;
   GNbParametres.store(-1);

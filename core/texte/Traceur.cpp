@@ -1,6 +1,5 @@
 #include "core/texte/Traceur.h"
 
-#include <mutex>
 #include <vector>
 
 #include <QDateTime>
@@ -9,6 +8,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
@@ -76,13 +76,13 @@ QString TCustomTraceur::TracerAttribut(const QString &ANomAttribut, const QStrin
 namespace {
 
 struct TListeTraces {
-  std::mutex Verrou;
-  std::vector<TTraceSimple *> Traces;
+  TMutex Verrou;
+  std::vector<TTraceSimple *> Traces VELMO_GUARDED_BY(Verrou);
   // Unit finalisation: the traces still listed are freed.
   ~TListeTraces() {
     std::vector<TTraceSimple *> restantes;
     {
-      std::lock_guard<std::mutex> l(Verrou);
+      TVerrou l(Verrou);
       restantes = Traces;
     }
     for (auto it = restantes.rbegin(); it != restantes.rend(); ++it) delete *it;
@@ -104,14 +104,14 @@ TTraceSimple::TTraceSimple(const QString &aNomTrace, const QString &aNomFichier,
       FTraceDatee(aTraceDatee),
       FTracesControle(aTracesDeControle) {
   TListeTraces &l = Liste();
-  std::lock_guard<std::mutex> v(l.Verrou);
+  TVerrou v(l.Verrou);
   l.Traces.push_back(this);
 }
 
 TTraceSimple::~TTraceSimple() {
   Desactiver();
   TListeTraces &l = Liste();
-  std::lock_guard<std::mutex> v(l.Verrou);
+  TVerrou v(l.Verrou);
   std::erase(l.Traces, this);
 }
 
@@ -193,7 +193,7 @@ void TTraceSimple::Desindenter() {
 
 TTraceSimple *TTraceSimple::Chercher(const QString &aNomTrace) {
   TListeTraces &l = Liste();
-  std::lock_guard<std::mutex> v(l.Verrou);
+  TVerrou v(l.Verrou);
   for (TTraceSimple *t : l.Traces)
     if (t->FNomTrace.compare(aNomTrace, Qt::CaseInsensitive) == 0) return t;
   return nullptr;

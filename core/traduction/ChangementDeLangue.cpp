@@ -13,6 +13,7 @@
 #include "core/texte/Traceur.h"
 #include "core/traduction/FichierIni.h"
 #include "core/traduction/ModuleDeRessources.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
@@ -45,8 +46,8 @@ QString NomFichierLng(const QString &ANomProgramme) {
 }
 
 struct TChangementGlobal {
-  std::recursive_mutex Verrou;
-  std::unique_ptr<TChangementDeLangue> Objet;
+  TMutexRecursif Verrou;
+  std::unique_ptr<TChangementDeLangue> Objet VELMO_GUARDED_BY(Verrou);
 };
 
 TChangementGlobal &Global() {
@@ -54,8 +55,7 @@ TChangementGlobal &Global() {
   return g;
 }
 
-TChangementDeLangue &ObjetGlobal() {
-  TChangementGlobal &g = Global();
+TChangementDeLangue &ObjetGlobal(TChangementGlobal &g) VELMO_REQUIRES(g.Verrou) {
   if (!g.Objet) g.Objet = std::make_unique<TChangementDeLangue>();
   return *g.Objet;
 }
@@ -182,20 +182,20 @@ bool TChangementDeLangue::ChargerModuleDeRessources(TCustomTraceur *ATraceur) {
 
 bool ChargerModuleDeRessourcesGlobal(TCustomTraceur *ATraceur) {
   TChangementGlobal &g = Global();
-  std::lock_guard lock(g.Verrou);
-  return ObjetGlobal().ChargerModuleDeRessources(ATraceur);
+  TVerrouRecursif lock(g.Verrou);
+  return ObjetGlobal(g).ChargerModuleDeRessources(ATraceur);
 }
 
 TypeDefinitionsLangues DefinitionsLangues() {
   TChangementGlobal &g = Global();
-  std::lock_guard lock(g.Verrou);
-  return ObjetGlobal().DefinitionsLangues();
+  TVerrouRecursif lock(g.Verrou);
+  return ObjetGlobal(g).DefinitionsLangues();
 }
 
 void LibererChangementDeLangue() {
   TChangementGlobal &g = Global();
   std::unique_ptr<TChangementDeLangue> objet;
-  std::lock_guard lock(g.Verrou);
+  TVerrouRecursif lock(g.Verrou);
   objet = std::move(g.Objet);
 }
 

@@ -300,12 +300,12 @@ QString TDictionnaireTraductions::Traduire(const TChaineMultilingue &AEntree) {
 }
 
 TypeIdsLangues TDictionnaireTraductions::GetLangues() {
-  std::lock_guard lock(FSectionCritique);
+  TVerrouRecursif lock(FSectionCritique);
   return FLangues;
 }
 
 TypeIdsLangues TDictionnaireTraductions::LanguesEvaluees() {
-  std::lock_guard lock(FSectionCritique);
+  TVerrouRecursif lock(FSectionCritique);
   if (FLangues.size() == 1) return FLangues;
   TypeIdsLangues r;
   for (int i : IndicesPreferes()) r.push_back(FLangues[static_cast<size_t>(i)]);
@@ -314,14 +314,14 @@ TypeIdsLangues TDictionnaireTraductions::LanguesEvaluees() {
 }
 
 QString TDictionnaireTraductions::TraductionParCle(const QString &ACle) {
-  std::lock_guard lock(FSectionCritique);
+  TVerrouRecursif lock(FSectionCritique);
   // A key may name a program string in any case: all of them are read before the key is known.
   LireChainesRessource();
   return Traduire(Entree(ACle));
 }
 
 QString TDictionnaireTraductions::TraductionParRessource(uint32_t AIdRessource) {
-  std::lock_guard lock(FSectionCritique);
+  TVerrouRecursif lock(FSectionCritique);
   const auto it = FDictParIdRessource.find(AIdRessource);
   if (it != FDictParIdRessource.end()) return Traduire(*it->second);
   if (FChainesProgrammeLues) return QString();
@@ -331,7 +331,7 @@ QString TDictionnaireTraductions::TraductionParRessource(uint32_t AIdRessource) 
 
 void TDictionnaireTraductions::AppliquerPersonnalisation(
     const ComPtr<IPersonnalisationTraductions> &APersonnalisation, uint16_t AIdLangue) {
-  std::lock_guard lock(FSectionCritique);
+  TVerrouRecursif lock(FSectionCritique);
   if (!APersonnalisation) return;
   const int indice = IndiceLangue(AIdLangue);
   if (indice < 0) return;
@@ -353,7 +353,7 @@ void TDictionnaireTraductions::AppliquerPersonnalisation(
 }
 
 bool TDictionnaireTraductions::EstCharge() {
-  std::lock_guard lock(FSectionCritique);
+  TVerrouRecursif lock(FSectionCritique);
   // Before the program's strings are all read, both indexes will hold one once they are.
   if (!FChainesProgrammeLues) return FNombreChainesProgramme > 0;
   return !FDictParCle.empty() && !FDictParIdRessource.empty();

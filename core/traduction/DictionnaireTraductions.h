@@ -13,7 +13,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "core/traduction/LanguesPreferees.h"
 #include "core/traduction/ModuleDeRessources.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ResourceString.h"
 
 class TCustomTraceur;
@@ -117,7 +117,7 @@ class TDictionnaireTraductions : public TInterfacedObject, public IDictionnaireT
   const std::vector<int> &IndicesPreferes();
   int IndiceLangue(uint16_t AIdLangue) const;
 
-  std::recursive_mutex FSectionCritique;
+  TMutexRecursif FSectionCritique;
   std::unique_ptr<TCustomTraceur> FTraceur;
   TypeIdsLangues FLangues;
   bool FLangueDevAjoutee = false;

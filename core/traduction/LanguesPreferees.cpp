@@ -1,23 +1,25 @@
 #include "core/traduction/LanguesPreferees.h"
 
 #include <atomic>
-#include <mutex>
 
 #include <unicode/uloc.h>
 
 #include "core/objets/RestrictionsApiWindows.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 
 namespace {
 
 struct TEtatLangues {
-  std::mutex Verrou;
-  TypeIdsLangues Processus;        // the process's list when preferences are not emulated
-  TypeIdsLangues Emulees;          // the emulated list as chosen
-  TypeIdsLangues EmuleesEtendues;  // each chosen language followed by its primary language
-  bool UtilisateurLu = false;
-  TypeIdsLangues Utilisateur;
+  TMutex Verrou;
+  // the process's list when preferences are not emulated
+  TypeIdsLangues Processus VELMO_GUARDED_BY(Verrou);
+  TypeIdsLangues Emulees VELMO_GUARDED_BY(Verrou);  // the emulated list as chosen
+  // each chosen language followed by its primary language
+  TypeIdsLangues EmuleesEtendues VELMO_GUARDED_BY(Verrou);
+  bool UtilisateurLu VELMO_GUARDED_BY(Verrou) = false;
+  TypeIdsLangues Utilisateur VELMO_GUARDED_BY(Verrou);
 };
 
 TEtatLangues &Etat() {
@@ -98,7 +100,7 @@ uint16_t IdLangueDepuisNomLocale(const QString &ANomLocale) {
 
 TypeIdsLangues LanguesUtilisateur() {
   TEtatLangues &e = Etat();
-  std::lock_guard lock(e.Verrou);
+  TVerrou lock(e.Verrou);
   if (!e.UtilisateurLu) {
     e.Utilisateur = LireLanguesEnvironnement();
     e.UtilisateurLu = true;
@@ -108,7 +110,7 @@ TypeIdsLangues LanguesUtilisateur() {
 
 void ReevaluerLanguesUtilisateur() {
   TEtatLangues &e = Etat();
-  std::lock_guard lock(e.Verrou);
+  TVerrou lock(e.Verrou);
   e.UtilisateurLu = false;
   GGeneration.fetch_add(1);
 }
@@ -118,7 +120,7 @@ TypeIdsLangues LanguesPrefereesThread() {
   const TypeIdsLangues utilisateur = LanguesUtilisateur();
   TEtatLangues &e = Etat();
   {
-    std::lock_guard lock(e.Verrou);
+    TVerrou lock(e.Verrou);
     for (uint16_t l : e.EmuleesEtendues) AjouterSansDoublon(r, l);
     for (uint16_t l : TLanguesThread.empty() ? e.Processus : TLanguesThread)
       AjouterSansDoublon(r, l);
@@ -130,7 +132,7 @@ TypeIdsLangues LanguesPrefereesThread() {
 void DefinirLanguesPreferees(const TypeIdsLangues &ALangues) {
   TEtatLangues &e = Etat();
   {
-    std::lock_guard lock(e.Verrou);
+    TVerrou lock(e.Verrou);
     if (RestrictionsApiWindows().SansPreferencesLinguistiquesProcessus) {
       e.Emulees = ALangues;
       e.EmuleesEtendues.clear();

@@ -1,12 +1,12 @@
 #include "core/traduction/ModuleDeRessources.h"
 
-#include <mutex>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "core/texte/Traceur.h"
 #include "core/traduction/HooksTraduction.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
@@ -41,9 +41,9 @@ bool EstDebutSection(const QByteArray &ligne, uint16_t &langue) {
 }
 
 struct TModulesProcessus {
-  std::mutex Verrou;
-  bool Resolue = false;
-  TypeHandleModule InstanceRessources;
+  TMutex Verrou;
+  bool Resolue VELMO_GUARDED_BY(Verrou) = false;
+  TypeHandleModule InstanceRessources VELMO_GUARDED_BY(Verrou);
 };
 
 TModulesProcessus &Modules() {
@@ -51,8 +51,8 @@ TModulesProcessus &Modules() {
   return m;
 }
 
-std::mutex GVerrouMiseAJour;
-TypeMiseAJourModuleDeRessources GMiseAJour;
+TMutex GVerrouMiseAJour;
+TypeMiseAJourModuleDeRessources GMiseAJour VELMO_GUARDED_BY(GVerrouMiseAJour);
 
 }  // namespace
 
@@ -166,13 +166,13 @@ QString NomFichierProgramme() {
 TypeHandleModule InstanceRessourcesProgramme() {
   TModulesProcessus &m = Modules();
   {
-    std::lock_guard lock(m.Verrou);
+    TVerrou lock(m.Verrou);
     if (m.Resolue) return m.InstanceRessources;
     m.Resolue = true;
   }
   // Outside the lock: loading the module attaches it, which takes the lock again.
   const TypeHandleModule instance = LoadResourceModuleModifiee(NomFichierProgramme());
-  std::lock_guard lock(m.Verrou);
+  TVerrou lock(m.Verrou);
   if (instance) m.InstanceRessources = instance;
   return m.InstanceRessources;
 }
@@ -180,7 +180,7 @@ TypeHandleModule InstanceRessourcesProgramme() {
 void AttacherInstanceRessources(const TypeHandleModule &AModule) {
   TModulesProcessus &m = Modules();
   TypeHandleModule ancien;
-  std::lock_guard lock(m.Verrou);
+  TVerrou lock(m.Verrou);
   ancien = std::exchange(m.InstanceRessources, AModule);
   m.Resolue = true;
 }
@@ -188,7 +188,7 @@ void AttacherInstanceRessources(const TypeHandleModule &AModule) {
 TypeHandleModule InstanceRessourcesDuModule(const QString &ANomModule) {
   if (ANomModule != NomFichierProgramme()) return nullptr;
   TModulesProcessus &m = Modules();
-  std::lock_guard lock(m.Verrou);
+  TVerrou lock(m.Verrou);
   return m.InstanceRessources;
 }
 
@@ -212,13 +212,13 @@ void TModuleDeRessources::AttacherATousLesModules() {
 bool TModuleDeRessources::MettreAJour(const QString &AAdresseBase) {
   TypeMiseAJourModuleDeRessources miseAJour;
   {
-    std::lock_guard lock(GVerrouMiseAJour);
+    TVerrou lock(GVerrouMiseAJour);
     miseAJour = GMiseAJour;
   }
   return miseAJour ? miseAJour(FNomFichier, AAdresseBase, FTraceur) : false;
 }
 
 void SetMiseAJourModuleDeRessources(TypeMiseAJourModuleDeRessources AMiseAJour) {
-  std::lock_guard lock(GVerrouMiseAJour);
+  TVerrou lock(GVerrouMiseAJour);
   GMiseAJour = std::move(AMiseAJour);
 }
