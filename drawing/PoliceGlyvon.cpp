@@ -2,8 +2,8 @@
 
 #include <QGuiApplication>
 
-#include <mutex>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Ressources.h"
 #include "platform/vcl/graphique/PolicesPartagees.h"
 
@@ -33,9 +33,9 @@ bool ChargerPoliceRessource(const QString &ANomRessource) {
 bool ChargerPoliceGlyvon() {
   // Registering the same bytes twice would list the face twice in the font database; a failed
   // attempt (no GUI application yet) may be made again.
-  static std::mutex verrou;
-  static bool enregistree = false;
-  std::lock_guard garde(verrou);
+  static TMutex verrou;
+  static bool enregistree VELMO_GUARDED_BY(verrou) = false;
+  TVerrou garde(verrou);
   if (!enregistree) enregistree = ChargerPoliceRessource(QStringLiteral("Glyvon"));
   return enregistree;
 }

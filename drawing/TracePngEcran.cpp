@@ -1,21 +1,21 @@
 #include "drawing/TracePngEcran.h"
 
 #include <array>
-#include <mutex>
 #include <optional>
 
 #include "core/systeme/OptionsDynamiques.h"
 #include "drawing/CodesGlyvon.h"
+#include "platform/base/AnalyseThreads.h"
 
 namespace {
 // Pictures are drawn from worker threads too (printing, previews).
-std::mutex GVerrou;
-std::array<std::optional<TypeEnsemble<QString>>, 3> GListes;
+TMutex GVerrou;
+std::array<std::optional<TypeEnsemble<QString>>, 3> GListes VELMO_GUARDED_BY(GVerrou);
 const std::unique_ptr<TListeCodesGlyvon> GCodesGlyvon = ListeCodesGlyvon();
 
 void Tracer(TDebuggerListeImage::TDebugType AType, const QString &ATexte) {
   if (!OptionsLibrairies().EspionStructureVelmo || ATexte.isEmpty()) return;
-  const std::lock_guard<std::mutex> verrou(GVerrou);
+  const TVerrou verrou(GVerrou);
   auto &liste = GListes[AType];
   if (!liste) liste.emplace();
   liste->Add(ATexte);
@@ -35,7 +35,7 @@ void TDebuggerListeImage::TraceGlyvonChar(const QString &AChars) {
 }
 
 TypeEnsemble<QString> TDebuggerListeImage::Liste(TDebugType AType) {
-  const std::lock_guard<std::mutex> verrou(GVerrou);
+  const TVerrou verrou(GVerrou);
   return GListes[AType].value_or(TypeEnsemble<QString>{});
 }
 

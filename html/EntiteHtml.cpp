@@ -1,7 +1,7 @@
 #include "html/EntiteHtml.h"
+#include "platform/base/AnalyseThreads.h"
 
 #include <memory>
-#include <mutex>
 
 namespace {
 struct TEntiteNommee {
@@ -64,8 +64,8 @@ constexpr TEntiteNommee EntitesHtml401[] = {
 };
 static_assert(std::size(EntitesHtml401) == 248, "HTML 4.01 has 252 entities, 4 of them SGML's");
 
-std::mutex verrouTable;
-std::unique_ptr<TEntitesHtml> table;
+TMutex verrouTable;
+std::unique_ptr<TEntitesHtml> table VELMO_GUARDED_BY(verrouTable);
 }  // namespace
 
 TEntitesHtml::TEntitesHtml() {
@@ -74,7 +74,7 @@ TEntitesHtml::TEntitesHtml() {
 }
 
 const TEntitesHtml &GetEntitesHtml() {
-  std::lock_guard verrou(verrouTable);
+  TVerrou verrou(verrouTable);
   if (!table) {
     table = std::make_unique<TEntitesHtml>();
     TClasseFinalisable::EnregistrerFinalisation<TEntitesHtmlParDefaut>(cfFinalisationPrecoce);
@@ -83,7 +83,7 @@ const TEntitesHtml &GetEntitesHtml() {
 }
 
 void TEntitesHtmlParDefaut::Finaliser() {
-  std::lock_guard verrou(verrouTable);
+  TVerrou verrou(verrouTable);
   table.reset();
 }
 

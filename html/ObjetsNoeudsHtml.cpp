@@ -1,13 +1,13 @@
 #include "html/ObjetsNoeudsHtml.h"
+#include "platform/base/AnalyseThreads.h"
 
-#include <mutex>
 #include <unordered_map>
 
 namespace {
 struct TTableObjets {
-  std::mutex verrou;
-  std::unordered_map<uint64_t, TObjetNoeudHtml *> objets;
-  uint64_t dernier = 0;
+  TMutex verrou;
+  std::unordered_map<uint64_t, TObjetNoeudHtml *> objets VELMO_GUARDED_BY(verrou);
+  uint64_t dernier VELMO_GUARDED_BY(verrou) = 0;
 };
 TTableObjets &Table() {
   static TTableObjets *table = new TTableObjets;  // outlives every object destroyed at exit
@@ -18,13 +18,13 @@ TTableObjets &Table() {
 TObjetNoeudHtml::~TObjetNoeudHtml() {
   if (numero_ == 0) return;
   TTableObjets &t = Table();
-  std::lock_guard verrou(t.verrou);
+  TVerrou verrou(t.verrou);
   t.objets.erase(numero_);
 }
 
 uint64_t TObjetNoeudHtml::NumeroNoeudHtml() {
   TTableObjets &t = Table();
-  std::lock_guard verrou(t.verrou);
+  TVerrou verrou(t.verrou);
   if (numero_ == 0) {
     numero_ = ++t.dernier;
     t.objets.emplace(numero_, this);
@@ -35,7 +35,7 @@ uint64_t TObjetNoeudHtml::NumeroNoeudHtml() {
 TObjetNoeudHtml *ObjetNoeudHtml(uint64_t ANumero) {
   if (ANumero == 0) return nullptr;
   TTableObjets &t = Table();
-  std::lock_guard verrou(t.verrou);
+  TVerrou verrou(t.verrou);
   const auto it = t.objets.find(ANumero);
   return it == t.objets.end() ? nullptr : it->second;
 }

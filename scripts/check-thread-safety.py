@@ -8,8 +8,8 @@ batched sources and the precompiled headers' texts: nothing needs to be built fi
 run again by clang with -fsyntax-only: no object, no link. Of its options only those that say
 what the source means are kept (definitions, include folders, language level); the compiler's
 warnings are all off but the analysis, whose findings are errors. The precompiled header of g++
-(a .gch beside the header) means nothing to clang: its header text is included instead, through a
-copy that has no .gch beside it.
+(a .gch beside the header) means nothing to clang: a header given by -include is included as text,
+through a copy that has no .gch beside it.
 
 Prints the errors of every unit that fails and exits with 1 when one does.
 Usage: scripts/check-thread-safety.py <build tree> [--clang clang++-14] [-j N] [--only SOURCE...]
@@ -64,9 +64,8 @@ def clang_command(entry, clang, copies):
 
 
 def header_without_pch(header, copies):
-    """The header itself when no precompiled form lies beside it, else a copy of its text."""
-    if not any(os.path.exists(header + suffix) for suffix in (".gch", ".pch")):
-        return header
+    """A copy of the header's text, with no precompiled form beside it (the build may make one
+    while the pass runs)."""
     if header not in copies["made"]:
         with open(header, "rb") as f:
             text = f.read()

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <iterator>
-#include <mutex>
 
 #include <QString>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
 
@@ -69,9 +69,9 @@ void ChargerCurseursProgramme() {
   // first frame, which shows none of these cursors: each is decoded when first shown, and every
   // call puts the same handle back in the table. A cursor whose resource was missing is looked
   // for again by the next call.
-  static std::mutex verrou;
+  static TMutex verrou;
   static std::array<HCURSOR, NombreCurseursProgramme> lus{};
-  const std::lock_guard<std::mutex> garde(verrou);
+  const TVerrou garde(verrou);
   for (size_t i = 0; i < lus.size(); ++i) {
     const TCurseurProgramme &c = CurseursProgramme[i];
     if (!lus[i]) lus[i] = LoadCursorDiffere(nullptr, QString::fromUtf16(c.Ressource));

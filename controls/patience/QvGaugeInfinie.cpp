@@ -1,11 +1,14 @@
 #include "controls/patience/QvGaugeInfinie.h"
 
+#include <optional>
+
 #include <QPainter>
 
 #include "controls/images/BitmapChangeColor.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "drawing/QvPNGImage.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Frontiere.h"
 #include "platform/base/Horloge.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -41,7 +44,7 @@ TAnimationThread::~TAnimationThread() {
 
 void TAnimationThread::Terminer() {
   {
-    std::lock_guard<std::mutex> verrou(FVeille);
+    TVerrou verrou(FVeille);
     FArret = true;
   }
   FReveil.notify_all();
@@ -50,9 +53,9 @@ void TAnimationThread::Terminer() {
 
 bool TAnimationThread::Dormir(uint64_t AEcheance) {
   THorloge &horloge = Horloge();
-  std::unique_lock<std::mutex> verrou(FVeille);
+  TVerrouUnique verrou(FVeille);
   while (!FArret && horloge.TickCount() < AEcheance)
-    horloge.AttendreJusqua(verrou, FReveil, AEcheance);
+    horloge.AttendreJusqua(verrou.Natif(), FReveil, AEcheance);
   return !FArret;
 }
 
@@ -64,7 +67,7 @@ void TAnimationThread::Execute() {
   while (Dormir(echeance)) {
     HWND cible = nullptr;
     {
-      std::lock_guard<std::recursive_mutex> section(FJauge.FSection);
+      TVerrouRecursif section(FJauge.FSection);
       if (GetTerminated()) break;
       try {
         if (FJauge.RendreImage(*this)) cible = Wnd;
@@ -115,7 +118,9 @@ TQvGaugeInfinie::~TQvGaugeInfinie() {
   FPicture.reset();
 }
 
-void TQvGaugeInfinie::Demarrer() {
+// The main thread keeps the section from Arreter to Demarrer, across calls, which the analysis does
+// not follow: FPause says whether it holds it.
+void TQvGaugeInfinie::Demarrer() VELMO_NO_THREAD_SAFETY_ANALYSIS {
   if (!FThread || FPause == 0) return;
   // The window is the control's widget, which exists all along: reading it only marks it made.
   FThread->Wnd = GetHandle();
@@ -125,7 +130,7 @@ void TQvGaugeInfinie::Demarrer() {
   FSection.unlock();
 }
 
-void TQvGaugeInfinie::Arreter() {
+void TQvGaugeInfinie::Arreter() VELMO_NO_THREAD_SAFETY_ANALYSIS {
   if (!FThread || FPause > 0) return;
   FSection.lock();  // waits for the frame in progress
   FPause = 1;
@@ -136,31 +141,31 @@ void TQvGaugeInfinie::Arreter() {
 }
 
 bool TQvGaugeInfinie::EnMarche() const {
-  std::lock_guard<std::recursive_mutex> section(FSection);
+  TVerrouRecursif section(FSection);
   return FThread && FPause == 0;
 }
 
 int TQvGaugeInfinie::GetPositionAnimation() const {
-  std::lock_guard<std::recursive_mutex> section(FSection);
+  TVerrouRecursif section(FSection);
   return FThread ? FThread->Position : 0;
 }
 
 void TQvGaugeInfinie::SetCouleurFond(TColor AValeur) {
-  std::lock_guard<std::recursive_mutex> section(FSection);
+  TVerrouRecursif section(FSection);
   FCouleurFond = AValeur;
   FFondRgb = CouleurQt(AValeur).rgba();
   Invalidate();
 }
 
 void TQvGaugeInfinie::SetNbImage(int AValeur) {
-  std::lock_guard<std::recursive_mutex> section(FSection);
+  TVerrouRecursif section(FSection);
   if (AValeur == FNbImage) return;
   FNbImage = std::max(AValeur, 0);
   ConstruireBande();
 }
 
 void TQvGaugeInfinie::SetCouleur(TColor AValeur) {
-  std::lock_guard<std::recursive_mutex> section(FSection);
+  TVerrouRecursif section(FSection);
   const bool change = AValeur != FCouleur;
   FCouleur = AValeur;
   FCouleurRgb = CouleurQt(AValeur).rgba();
@@ -168,7 +173,7 @@ void TQvGaugeInfinie::SetCouleur(TColor AValeur) {
 }
 
 void TQvGaugeInfinie::SetChangeCouleurPicture(bool AValeur) {
-  std::lock_guard<std::recursive_mutex> section(FSection);
+  TVerrouRecursif section(FSection);
   const bool change = AValeur != FChangeCouleurPicture;
   FChangeCouleurPicture = AValeur;
   if (change && FPicture && !FPicture->GetEmpty()) RecolorerPicture();
@@ -185,7 +190,7 @@ void TQvGaugeInfinie::RecolorerPicture() {
 }
 
 void TQvGaugeInfinie::ConstruireBande() {
-  std::lock_guard<std::recursive_mutex> section(FSection);
+  TVerrouRecursif section(FSection);
   if (!FPicture || FPicture->GetEmpty() || FNbImage <= 0) {
     FBande = QImage();
     return;
@@ -238,7 +243,7 @@ bool TQvGaugeInfinie::RendreImage(TAnimationThread &AThread) {
 }
 
 void TQvGaugeInfinie::Paint() {
-  std::lock_guard<std::recursive_mutex> section(FSection);
+  TVerrouRecursif section(FSection);
   // A box that cannot be painted now is painted by the next paint.
   AppelSansException([&] {
     TCanvas &canvas = *GetCanvas();
@@ -263,8 +268,8 @@ void TQvGaugeInfinie::Paint() {
 }
 
 void TQvGaugeInfinie::WndProc(TMessage &Message) {
-  std::unique_lock<std::recursive_mutex> section(FSection, std::defer_lock);
-  if (FThread && !FThread->GetTerminated()) section.lock();
+  std::optional<TVerrouRecursif> section;
+  if (FThread && !FThread->GetTerminated()) section.emplace(FSection);
   if (Message.Msg == MessageImagePrete) {
     FImageEnAttente = false;
     if (FImageValide) InvalidateRect(TRect(RectangleAnimation()));
@@ -286,7 +291,7 @@ void TQvGaugeInfinie::DestroyWnd() {
 
 void TQvGaugeInfinie::Resize() {
   {
-    std::lock_guard<std::recursive_mutex> section(FSection);
+    TVerrouRecursif section(FSection);
     const bool hauteurChangee = FBande.isNull() || FBande.height() != GetHeight() - 2 * FEspacement;
     FLargeur = GetWidth();
     if (hauteurChangee && FPicture) ConstruireBande();

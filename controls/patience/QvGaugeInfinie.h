@@ -15,11 +15,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include <QImage>
 
 #include "core/objets/Thread.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/vcl/controles/Controls.h"
 
 class TBitmap;
@@ -57,9 +57,9 @@ class TAnimationThread : public TThread {
   TQvGaugeInfinie &FJauge;
   const int FMarge;
   const uint64_t FPremiereEcheance;
-  std::mutex FVeille;
+  TMutex FVeille;
   std::condition_variable FReveil;
-  bool FArret = false;
+  bool FArret VELMO_GUARDED_BY(FVeille) = false;
 };
 
 class TQvGaugeInfinie : public TCustomControl {
@@ -118,7 +118,7 @@ class TQvGaugeInfinie : public TCustomControl {
   bool RendreImage(TAnimationThread &AThread);
   QRect RectangleAnimation() const;
 
-  mutable std::recursive_mutex FSection;
+  mutable TMutexRecursif FSection;
   // 1 while the main thread holds the section to keep the thread paused.
   int FPause = 0;
   std::unique_ptr<TAnimationThread> FThread;

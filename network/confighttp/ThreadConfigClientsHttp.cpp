@@ -10,6 +10,7 @@
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/texte/Traceur.h"
 #include "network/confighttp/TraitementsConfigClientsHttp.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Horloge.h"
 #include "platform/systeme/NotificationsDossier.h"
@@ -85,7 +86,7 @@ void TThreadConfigClientsHttp::SignalerEvenement() {
 void TThreadConfigClientsHttp::AjouterTraitement(
     const ComPtr<ITraitementConfigClientsHttp> &ATraitement) {
   {
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     FTraitementsEnCours.push_back(ATraitement);
   }
   SignalerEvenement();
@@ -123,7 +124,7 @@ template <class Modif>
 bool TThreadConfigClientsHttp::Modifier(TypeConfigClientsHttp &AConfig, Modif &&AModif) {
   bool r;
   {
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     if (AConfig.FRevision != FConfig.FRevision) return Rafraichir(FConfig, AConfig);
     AModif(FConfig);
     r = Rafraichir(FConfig, AConfig);
@@ -140,7 +141,7 @@ bool TThreadConfigClientsHttp::VerifierChangementConfig(TypeConfigClientsHttp &A
                                                         bool AVerifierConfigSysteme) {
   std::optional<TypeInfoProxyHttp> systeme;
   if (AVerifierConfigSysteme) systeme = TypeInfoProxyHttp::GetConfigProxyParDefaut();
-  std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+  TVerrouRecursif l(FSectionCritique);
   if (systeme) AppliquerConfigSysteme(*systeme);
   return Rafraichir(FConfig, AConfig);
 }
@@ -272,7 +273,7 @@ bool TThreadConfigClientsHttp::AppliquerPropositionModifConfig(
 bool TThreadConfigClientsHttp::CopierConfigVelmoVersConfigSysteme(TypeConfigClientsHttp &AConfig) {
   bool r;
   {
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     TypeInfoProxyHttp::SetConfigProxyParDefaut(FConfig.ConstruireInfoProxyDeGenre(gcpConfigVelmo));
     // Read back under the lock: what the configuration takes is what was just written.
     AppliquerConfigSysteme(TypeInfoProxyHttp::GetConfigProxyParDefaut());
@@ -287,7 +288,7 @@ bool TThreadConfigClientsHttp::NotifierChangementConfigSystemeWin32(
     TypeConfigClientsHttp &AConfig) {
   bool r;
   {
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     FConfig.IncRevision();
     r = Rafraichir(FConfig, AConfig);
   }
@@ -300,7 +301,7 @@ bool TThreadConfigClientsHttp::TryGetInfoAuthProxy(const QString &AProxy, Cardin
                                                    TypeInfoAuthHttp &AInfoAuth) {
   bool r, change;
   {
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     const int revision = FConfig.FRevision;
     r = FConfig.TryGetInfoAuthProxy(AProxy, ASchemas, APremierSchema, ASchemaRetenu, AInfoAuth);
     change = revision != FConfig.FRevision;
@@ -313,7 +314,7 @@ void TThreadConfigClientsHttp::SetInfoAuthProxy(const QString &AProxy,
                                                 const TypeInfoAuthHttp &AInfoAuth) {
   bool change;
   {
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     const int revision = FConfig.FRevision;
     FConfig.SetInfoAuthProxy(QString(AProxy.constData(), AProxy.size()), AInfoAuth.Dupliquer());
     change = revision != FConfig.FRevision;
@@ -322,14 +323,14 @@ void TThreadConfigClientsHttp::SetInfoAuthProxy(const QString &AProxy,
 }
 
 QStringList TThreadConfigClientsHttp::GetTabProxiesAvecInfoAuth() {
-  std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+  TVerrouRecursif l(FSectionCritique);
   return FConfig.GetTabProxiesAvecInfoAuth();
 }
 
 void TThreadConfigClientsHttp::SupprimerInfoAuthDeProxies(const QStringList &AProxies) {
   bool change;
   {
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     const int revision = FConfig.FRevision;
     for (const QString &p : AProxies) FConfig.SupprimerInfoAuthDeProxy(p);
     change = revision != FConfig.FRevision;
@@ -338,17 +339,17 @@ void TThreadConfigClientsHttp::SupprimerInfoAuthDeProxies(const QStringList &APr
 }
 
 QStringList TThreadConfigClientsHttp::GetAnomaliesLecture() {
-  std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+  TVerrouRecursif l(FSectionCritique);
   return FAnomaliesLecture;
 }
 
 bool TThreadConfigClientsHttp::GetFichierIllisible() {
-  std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+  TVerrouRecursif l(FSectionCritique);
   return FFichierIllisible;
 }
 
 int TThreadConfigClientsHttp::GetNombreEcritures() {
-  std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+  TVerrouRecursif l(FSectionCritique);
   return FNombreEcritures;
 }
 
@@ -396,14 +397,14 @@ void TThreadConfigClientsHttp::TraiterModificationExterne(
     APersistance->Charger();
   } catch (const EFOpenError &e) {
     // The new file cannot be read: the configuration in memory stays as it is.
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     TracerConfigClientsHttp(e.Message());
     FAnomaliesLecture << e.Message();
     return;
   }
   const TypeInfoProxyHttp systeme = TypeInfoProxyHttp::GetConfigProxyParDefaut();
   {
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     LireFichier(APersistance->GetRacine(), systeme);
   }
   ReveillerThreadControle();
@@ -421,14 +422,14 @@ void TThreadConfigClientsHttp::ChargerConfig() {
   } catch (const EFOpenError &e) {
     // A file that exists but cannot be read is left as it is; the service runs on the
     // defaults and never writes over it.
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     FFichierIllisible = true;
     TracerConfigClientsHttp(e.Message());
     FAnomaliesLecture << e.Message();
   }
   const TypeInfoProxyHttp systeme = TypeInfoProxyHttp::GetConfigProxyParDefaut();
   {
-    std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+    TVerrouRecursif l(FSectionCritique);
     if (fichier) {
       fichier->SetTraitementModifExterne(
           CreerInterface<ITraitementModifExternePersistanceApplicatif,
@@ -470,12 +471,12 @@ void TThreadConfigClientsHttp::Execute() {
     } else if (r == WAIT_TIMEOUT) {
       bool relire;
       {
-        std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+        TVerrouRecursif l(FSectionCritique);
         relire = Horloge().TickCount() - FDerniereLectureSysteme >= PeriodeLectureConfigSystemeMs;
       }
       if (relire) {
         const TypeInfoProxyHttp systeme = TypeInfoProxyHttp::GetConfigProxyParDefaut();
-        std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+        TVerrouRecursif l(FSectionCritique);
         AppliquerConfigSysteme(systeme);
       }
     } else if (r == WAIT_OBJECT_0) {
@@ -484,7 +485,7 @@ void TThreadConfigClientsHttp::Execute() {
       // Kept past the lock: they own the workers made meanwhile, started below.
       std::vector<ComPtr<ITraitementConfigClientsHttp>> traitements;
       {
-        std::lock_guard<std::recursive_mutex> l(FSectionCritique);
+        TVerrouRecursif l(FSectionCritique);
         traitements = FTraitementsEnCours;
         {
           struct TPassage {

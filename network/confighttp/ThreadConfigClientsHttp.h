@@ -6,7 +6,6 @@
 // through the locked methods below, which refresh the caller's copy.
 #pragma once
 #include <atomic>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "core/objets/QvThread.h"
 #include "core/parametres/I_PersistanceParametresApplicatif.h"
 #include "network/confighttp/Type_ConfigClientsHttp.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ResourceString.h"
 #include "platform/systeme/Handles.h"
 
@@ -122,12 +122,13 @@ class TThreadConfigClientsHttp : public TQvThread {
   static void VerifierNomServeur(const QString &ANom);
   // Inside the lock: the system's default proxy, read beforehand (reading its file is slow work
   // that the callers of the configuration must not wait for), into the configuration.
-  void AppliquerConfigSysteme(const TypeInfoProxyHttp &AInfo);
-  void Purger();
+  void AppliquerConfigSysteme(const TypeInfoProxyHttp &AInfo) VELMO_REQUIRES(FSectionCritique);
+  void Purger() VELMO_REQUIRES(FSectionCritique);
   // Inside the lock: the file's root read into the configuration, damaged entries skipped, and
   // the system's default proxy read before the lock was taken. A null root is a file that holds
   // nothing yet: read as an empty one.
-  void LireFichier(const TDomNode &ARacine, const TypeInfoProxyHttp &AProxySysteme);
+  void LireFichier(const TDomNode &ARacine, const TypeInfoProxyHttp &AProxySysteme)
+      VELMO_REQUIRES(FSectionCritique);
 
   TypeConfigClientsHttp FConfig;
   // Read by ChargerConfig before the thread starts, then the thread body's own: no lock.
@@ -139,15 +140,16 @@ class TThreadConfigClientsHttp : public TQvThread {
   std::vector<ComPtr<ITraitementConfigClientsHttp>> FTraitementsEnCours;
   // Set while this thread runs the treatments; the workers they make wait in the list.
   std::atomic<std::thread::id> FThreadTraitements{};
+  TMutexRecursif FSectionCritique;
+  // This thread's own, while it runs the treatments.
   std::vector<TThreadTraitementConfigClientsHttp *> FTravailleursADemarrer;
-  TypeInfoProxyHttp FInfoProxyParDefautSysteme;
-  bool FInfoProxyLue = false;
-  UInt64 FDerniereLectureSysteme = 0;
-  std::recursive_mutex FSectionCritique;
+  TypeInfoProxyHttp FInfoProxyParDefautSysteme VELMO_GUARDED_BY(FSectionCritique);
+  bool FInfoProxyLue VELMO_GUARDED_BY(FSectionCritique) = false;
+  UInt64 FDerniereLectureSysteme VELMO_GUARDED_BY(FSectionCritique) = 0;
   std::atomic<bool> FArretDemande{false};
-  QStringList FAnomaliesLecture;
-  bool FFichierIllisible = false;
-  int FNombreEcritures = 0;
+  QStringList FAnomaliesLecture VELMO_GUARDED_BY(FSectionCritique);
+  bool FFichierIllisible VELMO_GUARDED_BY(FSectionCritique) = false;
+  int FNombreEcritures VELMO_GUARDED_BY(FSectionCritique) = 0;
 };
 
 // Holds when the treatment is finished; once the configuration thread has ended, asking raises

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <mutex>
 #include <thread>
 
 #include "core/objets/AttenteBloquante.h"
 #include "network/http/ExceptionWinhttp.h"
 #include "network/url/Type_UrlDecomposee.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
@@ -24,17 +24,17 @@ RESOURCESTRING(TraitementAutoProxy_RS_ProxiesObtenus_S, u"Serveurs proxy obtenus
 RESOURCESTRING(TraitementTestElemConfigClientsHttp_RS_CodeHttp_SS, u"Code HTTP %0:s (%1:s)");
 
 namespace {
-std::mutex GMutexDelais;
-TDelaisTraitementsConfigClientsHttp GDelais;
+TMutex GMutexDelais;
+TDelaisTraitementsConfigClientsHttp GDelais VELMO_GUARDED_BY(GMutexDelais);
 }  // namespace
 
 TDelaisTraitementsConfigClientsHttp DelaisTraitementsConfigClientsHttp() {
-  std::lock_guard<std::mutex> l(GMutexDelais);
+  TVerrou l(GMutexDelais);
   return GDelais;
 }
 
 void DefinirDelaisTraitementsConfigClientsHttp(const TDelaisTraitementsConfigClientsHttp &ADelais) {
-  std::lock_guard<std::mutex> l(GMutexDelais);
+  TVerrou l(GMutexDelais);
   GDelais = ADelais;
 }
 
@@ -67,7 +67,7 @@ class TReserveTravailleurs {
   void Confier(TThreadTraitementConfigClientsHttp *ATravail) {
     bool nouveau = false;
     {
-      std::lock_guard<std::mutex> l(FVerrou);
+      TVerrou l(FVerrou);
       FTravaux.push_back(ATravail);
       // Free threads less the work waiting for one: below zero, one more thread is needed.
       nouveau = --FLibres < 0;
@@ -88,7 +88,7 @@ class TReserveTravailleurs {
   // Takes back the work that no thread could be made for, when no thread took it meanwhile.
   void Reprendre(TThreadTraitementConfigClientsHttp *ATravail) {
     {
-      std::lock_guard<std::mutex> l(FVerrou);
+      TVerrou l(FVerrou);
       auto it = std::find(FTravaux.begin(), FTravaux.end(), ATravail);
       ++FLibres;
       if (it == FTravaux.end()) return;
@@ -98,33 +98,38 @@ class TReserveTravailleurs {
   }
 
   void Boucle() {
-    std::unique_lock<std::mutex> l(FVerrou);
+    TVerrouUnique l(FVerrou);
     for (;;) {
       ++FLibres;
-      if (!FTravail.wait_for(l, AttenteLibreMax, [this] { return !FTravaux.empty(); })) {
-        --FLibres;
-        return;
+      // A worker left without work for AttenteLibreMax ends.
+      const auto echeance = std::chrono::steady_clock::now() + AttenteLibreMax;
+      while (FTravaux.empty()) {
+        if (FTravail.wait_until(l.Natif(), echeance) == std::cv_status::timeout &&
+            FTravaux.empty()) {
+          --FLibres;
+          return;
+        }
       }
       TThreadTraitementConfigClientsHttp *travail = FTravaux.front();
       FTravaux.pop_front();
-      l.unlock();
+      l.Deverrouiller();
       travail->Executer();
-      l.lock();
+      l.Verrouiller();
     }
   }
 
   static constexpr std::chrono::seconds AttenteLibreMax{60};
-  std::mutex FVerrou;
+  TMutex FVerrou;
   std::condition_variable FTravail;
-  std::deque<TThreadTraitementConfigClientsHttp *> FTravaux;
-  int FLibres = 0;
+  std::deque<TThreadTraitementConfigClientsHttp *> FTravaux VELMO_GUARDED_BY(FVerrou);
+  int FLibres VELMO_GUARDED_BY(FVerrou) = 0;
 };
 
 }  // namespace
 
 void TThreadTraitementConfigClientsHttp::Demarrer() {
   {
-    std::lock_guard<std::mutex> l(FVerrou);
+    TVerrou l(FVerrou);
     if (FDemarre) return;
     FDemarre = true;
   }
@@ -132,13 +137,13 @@ void TThreadTraitementConfigClientsHttp::Demarrer() {
 }
 
 void TThreadTraitementConfigClientsHttp::AttendreFin() {
-  std::unique_lock<std::mutex> l(FVerrou);
+  TVerrouUnique l(FVerrou);
   if (!FDemarre) {
     FThreadConfig->OublierTravailleur(this);
     return;
   }
   THorloge &h = Horloge();
-  while (!FFini) h.AttendreJusqua(l, FFin, EcheanceInfinie);
+  while (!FFini) h.AttendreJusqua(l.Natif(), FFin, EcheanceInfinie);
 }
 
 void TThreadTraitementConfigClientsHttp::Executer() {
@@ -150,7 +155,7 @@ void TThreadTraitementConfigClientsHttp::Executer() {
   FTermine.store(true);
   FThreadConfig->SignalerEvenement();
   // Notified under the lock: once the owner sees the end it may free this object at once.
-  std::lock_guard<std::mutex> l(FVerrou);
+  TVerrou l(FVerrou);
   FFini = true;
   FFin.notify_all();
 }

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "network/confighttp/ThreadConfigClientsHttp.h"
 #include "network/confighttp/Type_ResultatTestConfigClientsHttp.h"
 #include "network/http/ClientHttp.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ResourceString.h"
 
 DECLARE_RESOURCESTRING(TraitementAutoProxy_RS_AutoProxyUrl_S);
@@ -95,10 +95,10 @@ class TThreadTraitementConfigClientsHttp {
 
  private:
   std::atomic<bool> FTermine{false};
-  std::mutex FVerrou;
+  TMutex FVerrou;
   std::condition_variable FFin;
-  bool FDemarre = false;
-  bool FFini = false;
+  bool FDemarre VELMO_GUARDED_BY(FVerrou) = false;
+  bool FFini VELMO_GUARDED_BY(FVerrou) = false;
 };
 
 // ---- automatic proxy -------------------------------------------------------------------------

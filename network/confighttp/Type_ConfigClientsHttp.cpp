@@ -1,11 +1,11 @@
 #include "network/confighttp/Type_ConfigClientsHttp.h"
 
-#include <mutex>
 
 #include <QRegularExpression>
 
 #include "core/donnees/XMLUtils.h"
 #include "core/texte/ComparaisonLocale.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Exceptions.h"
 
 namespace {
@@ -39,8 +39,8 @@ qsizetype Position(const QStringList &ATab, const QString &ATexte, bool &ATrouve
   return bas;
 }
 
-std::mutex GMutexAdressesTest;
-TAdressesTestConfigClientsHttp &AdressesTest() {
+TMutex GMutexAdressesTest;
+TAdressesTestConfigClientsHttp &AdressesTest() VELMO_REQUIRES(GMutexAdressesTest) {
   static TAdressesTestConfigClientsHttp adresses;
   return adresses;
 }
@@ -112,12 +112,12 @@ bool InsererDansTabExceptions(const QString &AException, QStringList &ATabExcept
 }
 
 TAdressesTestConfigClientsHttp AdressesTestConfigClientsHttp() {
-  std::lock_guard<std::mutex> l(GMutexAdressesTest);
+  TVerrou l(GMutexAdressesTest);
   return AdressesTest();
 }
 
 void DefinirAdressesTestConfigClientsHttp(const TAdressesTestConfigClientsHttp &AAdresses) {
-  std::lock_guard<std::mutex> l(GMutexAdressesTest);
+  TVerrou l(GMutexAdressesTest);
   AdressesTest() = AAdresses;
 }
 

@@ -9,6 +9,7 @@
 #include "core/objets/AttenteBloquante.h"
 
 #include "network/http/ExceptionWinhttp.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Frontiere.h"
 #include "platform/base/Format.h"
@@ -161,8 +162,8 @@ bool TConditionFinDAttenteRequeteHttp::EstAtteinte(bool AForcer, bool AArretAppl
 struct TBoiteNotificationsHttp {
   explicit TBoiteNotificationsHttp(const ComPtr<IAttente> &AAttente) : Attente(AAttente) {}
   const ComPtr<IAttente> Attente;
-  std::mutex SectionCritique;
-  std::vector<TypeNotificationCallbackWinHttp> Notifications;
+  TMutex SectionCritique;
+  std::vector<TypeNotificationCallbackWinHttp> Notifications VELMO_GUARDED_BY(SectionCritique);
   std::atomic<bool> NotificationEnAttente{false};
   // A notification could not be kept (memory exhausted): the exchange cannot go on.
   std::atomic<bool> NotificationPerdue{false};
@@ -231,7 +232,7 @@ void TRequeteHttp::Rappel(HINTERNET, DWORD_PTR AContexte, DWORD AStatut, void *A
         const QByteArray parametre =
             AInfo ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
                   : QByteArray();
-        std::lock_guard<std::mutex> verrou(boite.SectionCritique);
+        TVerrou verrou(boite.SectionCritique);
         boite.Notifications.push_back({AStatut, parametre});
       },
       [&] { boite.NotificationPerdue.store(true); });
@@ -243,7 +244,7 @@ std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::PrendreNotifications(
   FBoite->NotificationEnAttente.store(false);
   if (FBoite->NotificationPerdue.load()) throw EOutOfMemory(QStringLiteral("WinHttp"));
   std::vector<TypeNotificationCallbackWinHttp> lot;
-  std::lock_guard<std::mutex> verrou(FBoite->SectionCritique);
+  TVerrou verrou(FBoite->SectionCritique);
   lot.swap(FBoite->Notifications);
   return lot;
 }

@@ -10,6 +10,7 @@
 #include "core/systeme/Type_PaysDistribution.h"
 #include "network/confighttp/RechercheConfigClientsHttp.h"
 #include "network/sessionshttp/UtilitairesIpHlpApi.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
 #include "platform/registry/Registry.h"
@@ -487,9 +488,9 @@ void TSessionsClientsHttp::RechercherAutresConfigs(
 
 namespace {
 
-std::mutex GMutexPostes;
-std::map<Word, QStringList> GEmpreintesPostes;
-std::map<Word, int> GEtatsPostes;
+TMutex GMutexPostes;
+std::map<Word, QStringList> GEmpreintesPostes VELMO_GUARDED_BY(GMutexPostes);
+std::map<Word, int> GEtatsPostes VELMO_GUARDED_BY(GMutexPostes);
 
 // 1 key and valid, 3 key but expired, 2 no key, 4 absent or any error.
 int EtatPosteEmploye(Word AAnnee, const QStringList &AEmpreintes) {
@@ -522,14 +523,14 @@ bool DerogationPosteEmploye() {
 }  // namespace
 
 void DefinirEmpreintesPostesEmployes(const std::map<Word, QStringList> &AEmpreintes) {
-  std::lock_guard<std::mutex> l(GMutexPostes);
+  TVerrou l(GMutexPostes);
   GEmpreintesPostes = AEmpreintes;
   GEtatsPostes.clear();
 }
 
 bool EstPosteEmploye(Word AAnnee) {
   if (DerogationPosteEmploye()) return false;
-  std::lock_guard<std::mutex> l(GMutexPostes);
+  TVerrou l(GMutexPostes);
   auto it = GEtatsPostes.find(AAnnee);
   if (it == GEtatsPostes.end()) {
     const auto e = GEmpreintesPostes.find(AAnnee);

@@ -1,14 +1,14 @@
 #include "network/soap/RegistreSoap.h"
+#include "platform/base/AnalyseThreads.h"
 
 #include <deque>
-#include <mutex>
 
 namespace {
 // Deques: the entries handed out by reference never move.
 struct TRegistresSoap {
-  std::mutex Verrou;
-  std::deque<TClasseDistante> Classes;
-  std::deque<TInfoInterfaceSoap> Interfaces;
+  TMutex Verrou;
+  std::deque<TClasseDistante> Classes VELMO_GUARDED_BY(Verrou);
+  std::deque<TInfoInterfaceSoap> Interfaces VELMO_GUARDED_BY(Verrou);
 };
 
 TRegistresSoap &Registres() {
@@ -19,7 +19,7 @@ TRegistresSoap &Registres() {
 
 TClasseDistante &soap_detail::EnregistrerClasse(TClasseDistante AClasse) {
   TRegistresSoap &r = Registres();
-  std::lock_guard<std::mutex> verrou(r.Verrou);
+  TVerrou verrou(r.Verrou);
   for (TClasseDistante &c : r.Classes) {
     if (c.Type == AClasse.Type) {
       c = std::move(AClasse);
@@ -32,7 +32,7 @@ TClasseDistante &soap_detail::EnregistrerClasse(TClasseDistante AClasse) {
 
 const TClasseDistante *ClasseDistante(const QString &ANom, const QString &AEspaceNoms) {
   TRegistresSoap &r = Registres();
-  std::lock_guard<std::mutex> verrou(r.Verrou);
+  TVerrou verrou(r.Verrou);
   for (const TClasseDistante &c : r.Classes)
     if (c.Nom == ANom && c.EspaceNoms == AEspaceNoms) return &c;
   return nullptr;
@@ -40,7 +40,7 @@ const TClasseDistante *ClasseDistante(const QString &ANom, const QString &AEspac
 
 const TClasseDistante *ClasseDistante(const std::type_index &AType) {
   TRegistresSoap &r = Registres();
-  std::lock_guard<std::mutex> verrou(r.Verrou);
+  TVerrou verrou(r.Verrou);
   for (const TClasseDistante &c : r.Classes)
     if (c.Type == AType) return &c;
   return nullptr;
@@ -84,7 +84,7 @@ TInfoInterfaceSoap &soap_detail::EnregistrerInterface(const TTypeInfo *AType,
     info.Methodes.push_back(methode);
   }
   TRegistresSoap &r = Registres();
-  std::lock_guard<std::mutex> verrou(r.Verrou);
+  TVerrou verrou(r.Verrou);
   for (TInfoInterfaceSoap &i : r.Interfaces) {
     if (i.Guid == info.Guid) {
       i = std::move(info);
@@ -97,7 +97,7 @@ TInfoInterfaceSoap &soap_detail::EnregistrerInterface(const TTypeInfo *AType,
 
 const TInfoInterfaceSoap *InterfaceSoap(const TGUID &AGuid) {
   TRegistresSoap &r = Registres();
-  std::lock_guard<std::mutex> verrou(r.Verrou);
+  TVerrou verrou(r.Verrou);
   for (const TInfoInterfaceSoap &i : r.Interfaces)
     if (i.Guid == AGuid) return &i;
   return nullptr;

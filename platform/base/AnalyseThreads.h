@@ -95,8 +95,8 @@ class VELMO_SCOPED_CAPABILITY TVerrouDe {
 using TVerrou = TVerrouDe<TMutex>;
 using TVerrouRecursif = TVerrouDe<TMutexRecursif>;
 
-// std::shared_mutex seen by the analysis: many readers (TVerrouLecture) or one writer (TVerrou's
-// kind, TVerrouEcriture). A member it guards is read under either and written under the writer's.
+// std::shared_mutex seen by the analysis: many readers (TVerrouPartage) or one writer (TVerrou's
+// kind, TVerrouExclusif). A member it guards is read under either and written under the writer's.
 class VELMO_CAPABILITY("mutex") TMutexPartage {
  public:
   TMutexPartage() = default;
@@ -111,15 +111,15 @@ class VELMO_CAPABILITY("mutex") TMutexPartage {
  private:
   std::shared_mutex m_;
 };
-using TVerrouEcriture = TVerrouDe<TMutexPartage>;
+using TVerrouExclusif = TVerrouDe<TMutexPartage>;
 
 // std::shared_lock for a TMutexPartage: holds it shared for the scope.
-class VELMO_SCOPED_CAPABILITY TVerrouLecture {
+class VELMO_SCOPED_CAPABILITY TVerrouPartage {
  public:
-  explicit TVerrouLecture(TMutexPartage &m) VELMO_ACQUIRE_SHARED(m) : m_(m) { m_.lock_shared(); }
-  ~TVerrouLecture() VELMO_RELEASE() { m_.unlock_shared(); }
-  TVerrouLecture(const TVerrouLecture &) = delete;
-  TVerrouLecture &operator=(const TVerrouLecture &) = delete;
+  explicit TVerrouPartage(TMutexPartage &m) VELMO_ACQUIRE_SHARED(m) : m_(m) { m_.lock_shared(); }
+  ~TVerrouPartage() VELMO_RELEASE() { m_.unlock_shared(); }
+  TVerrouPartage(const TVerrouPartage &) = delete;
+  TVerrouPartage &operator=(const TVerrouPartage &) = delete;
 
  private:
   TMutexPartage &m_;

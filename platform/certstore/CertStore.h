@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Types.h"
 
 namespace certstore {
@@ -154,7 +154,7 @@ class TContexteCertificat {
   std::unique_ptr<TCertificatNatif, TLiberateurCertificat> cert_;
   QByteArray der_;
   std::map<DWORD, QByteArray> proprietes_;
-  mutable std::mutex verrouCle_;
+  mutable TMutex verrouCle_;
   mutable std::unique_ptr<TCleNative, TLiberateurCle> cle_;
   mutable bool cleChargee_ = false;
   QString fichierCle_;  // key of a persisted store, loaded lazily
@@ -217,7 +217,7 @@ class TMagasinInterne : public std::enable_shared_from_this<TMagasinInterne> {
   QString nom_;
   bool machine_ = false;
   QString dossier_;  // empty: in memory
-  mutable std::mutex verrou_;
+  mutable TMutex verrou_;
   std::vector<PContexteCertificat> memoire_;
 };
 

@@ -1,5 +1,6 @@
 // Certificate contexts: one certificate, its properties and its private key (loaded lazily from
 // the store that holds it).
+#include "platform/base/AnalyseThreads.h"
 #include "platform/certstore/CertStore.h"
 
 #include <sys/stat.h>
@@ -77,7 +78,7 @@ bool TContexteCertificat::Propriete(DWORD id, QByteArray &valeur) const {
     return true;
   }
   if (id == CERT_KEY_PROV_INFO_PROP_ID) {
-    std::lock_guard<std::mutex> l(verrouCle_);
+    TVerrou l(verrouCle_);
     if (cle_ || !fichierCle_.isEmpty()) {
       // The key's location, as UTF-16 text (the provider information of the original).
       const QString lieu = fichierCle_.isEmpty() ? QStringLiteral("memoire") : fichierCle_;
@@ -104,7 +105,7 @@ void TContexteCertificat::SetPropriete(DWORD id, const QByteArray &valeur) {
 }
 
 TCleNative *TContexteCertificat::ClePrivee() const {
-  std::lock_guard<std::mutex> l(verrouCle_);
+  TVerrou l(verrouCle_);
   if (!cleChargee_) {
     cleChargee_ = true;
     if (!fichierCle_.isEmpty()) {
@@ -133,7 +134,7 @@ bool TContexteCertificat::DefinirDroitsCle(uint32_t modePosix) const {
 }
 
 void TContexteCertificat::SetClePrivee(TCleNative *cle, bool exportable) {
-  std::lock_guard<std::mutex> l(verrouCle_);
+  TVerrou l(verrouCle_);
   cle_.reset(Natif(openssl::Partager(EvpDe(cle)).release()));
   cleChargee_ = true;
   exportable_ = exportable;

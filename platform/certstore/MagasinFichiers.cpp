@@ -225,7 +225,7 @@ std::vector<PContexteCertificat> TMagasinInterne::EnumererPropres() const {
 std::vector<PContexteCertificat> TMagasinInterne::Enumerer(bool avecBundle) const {
   std::vector<PContexteCertificat> r;
   if (!EstPersistant()) {
-    std::lock_guard<std::mutex> l(verrou_);
+    TVerrou l(verrou_);
     return memoire_;
   }
   std::vector<TEntree> entrees;
@@ -244,7 +244,7 @@ PContexteCertificat TMagasinInterne::Ajouter(const PContexteCertificat &source, 
   TCleNative *cle = source->ClePrivee();
 
   if (!EstPersistant()) {
-    std::lock_guard<std::mutex> l(verrou_);
+    TVerrou l(verrou_);
     PContexteCertificat copie(new TContexteCertificat);
     copie->cert_.reset(Natif(openssl::Partager(X509De(*source)).release()));
     copie->der_ = source->der_;
@@ -311,7 +311,7 @@ PContexteCertificat TMagasinInterne::Ajouter(const PContexteCertificat &source, 
   if (r && cle && !r->cle_) {
     // The stored context already knows the key in memory; no need to read it back. A key that
     // is not persisted stays with the contexts of this process only.
-    std::lock_guard<std::mutex> l(r->verrouCle_);
+    TVerrou l(r->verrouCle_);
     r->cle_.reset(Natif(openssl::Partager(EvpDe(cle)).release()));
     r->cleChargee_ = true;
     r->persistante_ = source->persistante_;
@@ -326,7 +326,7 @@ bool TMagasinInterne::Supprimer(const PContexteCertificat &contexte) {
   }
   const QByteArray empreinte = contexte->EmpreinteSha1();
   if (!EstPersistant()) {
-    std::lock_guard<std::mutex> l(verrou_);
+    TVerrou l(verrou_);
     for (auto it = memoire_.begin(); it != memoire_.end(); ++it) {
       if ((*it)->EmpreinteSha1() == empreinte) {
         memoire_.erase(it);
@@ -358,7 +358,7 @@ bool TMagasinInterne::Supprimer(const PContexteCertificat &contexte) {
 
 PContexteCertificat TMagasinInterne::ChercherParEmpreinte(const QByteArray &sha1) const {
   if (!EstPersistant()) {
-    std::lock_guard<std::mutex> l(verrou_);
+    TVerrou l(verrou_);
     for (const auto &c : memoire_)
       if (c->EmpreinteSha1() == sha1) return c;
   } else {

@@ -1,4 +1,5 @@
 // The browsers' NSS databases kept in line with the client certificates of the user's "MY".
+#include "platform/base/AnalyseThreads.h"
 #include "platform/certstore/MiroirNss.h"
 
 #include <fcntl.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 
 #include <QCryptographicHash>
@@ -338,11 +338,11 @@ class TVerrouMiroir {
   int fd_ = -1;
 };
 
-std::mutex GVerrouMiroir;
+TMutex GVerrouMiroir;
 
 TBilanMiroirNss Executer() {
   TBilanMiroirNss bilan;
-  const std::lock_guard<std::mutex> garde(GVerrouMiroir);
+  const TVerrou garde(GVerrouMiroir);
   const TVerrouMiroir verrou;
   if (!verrou.Pris()) {
     qCWarning(lcMiroirNss) << "Verrou du miroir NSS indisponible";

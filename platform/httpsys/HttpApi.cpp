@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -35,7 +34,7 @@ Q_LOGGING_CATEGORY(lcHttpSys, "velmo.httpsys")
 // A file that is not the configuration this layer writes.
 constexpr DWORD ERROR_INVALID_DATA = 13;
 
-std::mutex GVerrou;  // one change at a time within the process; flock between processes
+TMutex GVerrou;  // one change at a time within the process; flock between processes
 
 QByteArray Local(const QString &s) {
   return QFile::encodeName(s);
@@ -395,7 +394,7 @@ TLectureGardee &LectureGardee() {
 // Reads, changes and writes the configuration under the lock; AModifier answers 0 to write.
 template <class F>
 ULONG Modifier(F &&AModifier) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   TVerrouEcriture verrou;
   if (verrou.Erreur()) return verrou.Erreur();
   TConfiguration config;
@@ -657,7 +656,7 @@ ULONG HttpQueryServiceConfiguration(HTTP_HANDLE, HTTP_SERVICE_CONFIG_ID ConfigId
   DWORD erreur = ERROR_SUCCESS;
   std::shared_ptr<const TConfiguration> lue;
   {
-    std::lock_guard<std::mutex> l(GVerrou);
+    TVerrou l(GVerrou);
     lue = LectureGardee().Configuration(erreur);
   }
   if (erreur) return erreur;

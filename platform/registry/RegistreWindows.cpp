@@ -8,7 +8,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include <QDir>
@@ -19,6 +18,7 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Fichiers.h"
 #include "platform/base/Posix.h"
@@ -180,7 +180,7 @@ struct TCleOuverte {
   REGSAM Droits = 0;
 };
 
-std::mutex GVerrou;
+TMutex GVerrou;
 std::map<QString, std::unique_ptr<TRuche>> GRuches;  // by file
 std::map<HKEY, TCleOuverte> GCles;
 HKEY GProchaineCle = 0x1000;
@@ -396,7 +396,7 @@ QByteArray OctetsDwordRegistre(DWORD value) {
 LSTATUS RegOpenKeyEx(HKEY hKey, const QString &subKey, REGSAM samDesired, HKEY *result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = 0;
-  std::lock_guard<std::mutex> g(GVerrou);
+  TVerrou g(GVerrou);
   TCleOuverte base;
   if (!Resoudre(hKey, base)) return ERROR_INVALID_HANDLE;
   QStringList niveaux;
@@ -417,7 +417,7 @@ LSTATUS RegCreateKeyEx(HKEY hKey, const QString &subKey, REGSAM samDesired, HKEY
                        DWORD *disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = 0;
-  std::lock_guard<std::mutex> g(GVerrou);
+  TVerrou g(GVerrou);
   TCleOuverte base;
   if (!Resoudre(hKey, base)) return ERROR_INVALID_HANDLE;
   if (!EstRuche(hKey) && !(base.Droits & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
@@ -450,7 +450,7 @@ LSTATUS RegCreateKeyEx(HKEY hKey, const QString &subKey, REGSAM samDesired, HKEY
 }
 
 LSTATUS RegCloseKey(HKEY hKey) {
-  std::lock_guard<std::mutex> g(GVerrou);
+  TVerrou g(GVerrou);
   if (EstRuche(hKey)) return ERROR_SUCCESS;
   return GCles.erase(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
@@ -460,7 +460,7 @@ namespace {
 // `droit`.
 template <class F>
 LSTATUS LireNoeud(HKEY hKey, DWORD droit, F &&lire) {
-  std::lock_guard<std::mutex> g(GVerrou);
+  TVerrou g(GVerrou);
   TCleOuverte c;
   if (!Resoudre(hKey, c)) return ERROR_INVALID_HANDLE;
   if (!(c.Droits & droit)) return ERROR_ACCESS_DENIED;
@@ -481,7 +481,7 @@ LSTATUS RegQueryValueEx(HKEY hKey, const QString &valueName, DWORD *type, QByteA
 }
 
 LSTATUS RegSetValueEx(HKEY hKey, const QString &valueName, DWORD type, const QByteArray &data) {
-  std::lock_guard<std::mutex> g(GVerrou);
+  TVerrou g(GVerrou);
   TCleOuverte c;
   if (!Resoudre(hKey, c)) return ERROR_INVALID_HANDLE;
   if (!(c.Droits & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
@@ -499,7 +499,7 @@ LSTATUS RegSetValueEx(HKEY hKey, const QString &valueName, DWORD type, const QBy
 }
 
 LSTATUS RegDeleteValue(HKEY hKey, const QString &valueName) {
-  std::lock_guard<std::mutex> g(GVerrou);
+  TVerrou g(GVerrou);
   TCleOuverte c;
   if (!Resoudre(hKey, c)) return ERROR_INVALID_HANDLE;
   if (!(c.Droits & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
@@ -518,7 +518,7 @@ LSTATUS RegDeleteValue(HKEY hKey, const QString &valueName) {
 
 namespace {
 LSTATUS Supprimer(HKEY hKey, const QString &subKey, bool arbre) {
-  std::lock_guard<std::mutex> g(GVerrou);
+  TVerrou g(GVerrou);
   TCleOuverte c;
   if (!Resoudre(hKey, c)) return ERROR_INVALID_HANDLE;
   QStringList niveaux;

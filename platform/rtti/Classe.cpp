@@ -2,15 +2,15 @@
 
 #include <unordered_map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
 
 namespace {
 struct TRegistreClasses {
-  std::mutex verrou;
+  TMutex verrou;
   // Hashed: every object written asks for its class, and ordered look-ups compare type names.
   std::unordered_map<std::type_index, std::unique_ptr<TClasseInfo>> parType;
   // The classes already found, by the address of their type's name: a pointer hashes without
@@ -47,7 +47,7 @@ namespace rtti_detail {
 TClass EnregistrerClasse(const QString &nom, TClass parent, std::type_index type,
                          TConstructeurVirtuel constructeur) {
   auto &r = Registre();
-  std::lock_guard l(r.verrou);
+  TVerrou l(r.verrou);
   auto &place = r.parType[type];
   if (!place) place = std::make_unique<TClasseInfo>(nom, parent, type, constructeur);
   return place.get();
@@ -55,7 +55,7 @@ TClass EnregistrerClasse(const QString &nom, TClass parent, std::type_index type
 
 TClass ClasseParType(std::type_index type) {
   auto &r = Registre();
-  std::lock_guard l(r.verrou);
+  TVerrou l(r.verrou);
   if (auto vu = r.parAdresseNom.find(type.name()); vu != r.parAdresseNom.end()) return vu->second;
   auto it = r.parType.find(type);
   if (it == r.parType.end()) return nullptr;  // not kept: it may be registered later
@@ -71,7 +71,7 @@ void ClasseIncompatible(TClass classe) {
 
 TClass TrouverClasse(const QString &nom) {
   auto &r = Registre();
-  std::lock_guard l(r.verrou);
+  TVerrou l(r.verrou);
   TClass trouvee = nullptr;
   for (const auto &[type, c] : r.parType)
     if (c->ClassName().compare(nom, Qt::CaseInsensitive) == 0) {

@@ -1,18 +1,18 @@
 #include "platform/rtti/TypeInfo.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <QVariant>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Interface.h"
 #include "platform/rtti/Descriptions.h"
 
 namespace {
 // Attributes are attached at start-up but may be read by any thread afterwards.
-std::mutex &VerrouAttributs() {
-  static std::mutex m;
+TMutex &VerrouAttributs() {
+  static TMutex m;
   return m;
 }
 
@@ -36,19 +36,19 @@ QString NomTypeKind(TTypeKind kind) {
 }
 
 TAttributsRtti TTypeInfo::Attributs() const {
-  std::lock_guard l(VerrouAttributs());
+  TVerrou l(VerrouAttributs());
   return attributs_;
 }
 
 TAttributsRtti TTypeInfo::AttributsChamp(const QString &nomChamp) const {
-  std::lock_guard l(VerrouAttributs());
+  TVerrou l(VerrouAttributs());
   for (const auto &[nom, a] : attributsChamps_)
     if (nom.compare(nomChamp, Qt::CaseInsensitive) == 0) return a;
   return {};
 }
 
 void TTypeInfo::AjouterAttribut(std::shared_ptr<const TAttributRtti> attribut) const {
-  std::lock_guard l(VerrouAttributs());
+  TVerrou l(VerrouAttributs());
   attributs_.push_back(std::move(attribut));
 }
 
@@ -56,7 +56,7 @@ void TTypeInfo::AjouterAttributChamp(const QString &nomChamp,
                                      std::shared_ptr<const TAttributRtti> attribut) const {
   if (!Champ(nomChamp))
     throw EInvalidOperation(QStringLiteral("Champ %1 inconnu dans %2").arg(nomChamp, Nom));
-  std::lock_guard l(VerrouAttributs());
+  TVerrou l(VerrouAttributs());
   for (auto &[nom, a] : attributsChamps_)
     if (nom.compare(nomChamp, Qt::CaseInsensitive) == 0) {
       a.push_back(std::move(attribut));

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
@@ -65,7 +65,7 @@ QString TMutexNomme::CheminVerrouPourNom(const QString &ANom) {
 struct TMutexNomme::TEtat {
   pid_t Processus = ::getpid();
   int Fd = -1;
-  std::mutex Verrou;
+  TMutex Verrou;
   std::condition_variable Libre;
   std::thread::id Proprietaire;
   int Compte = 0;
@@ -75,12 +75,12 @@ struct TMutexNomme::TEtat {
 };
 
 namespace {
-std::mutex GVerrouEtats;
+TMutex GVerrouEtats;
 std::map<QString, std::weak_ptr<TMutexNomme::TEtat>> GEtats;  // by lock file
 }  // namespace
 
 TMutexNomme::TMutexNomme(const QString &ANom) : FNom(ANom), FChemin(CheminVerrouPourNom(ANom)) {
-  std::lock_guard<std::mutex> l(GVerrouEtats);
+  TVerrou l(GVerrouEtats);
   std::weak_ptr<TEtat> &existant = GEtats[FChemin];
   FEtat = existant.lock();
   // A forked child inherits the parent's descriptor, whose lock the kernel counts as the
@@ -118,7 +118,7 @@ TMutexNomme::TMutexNomme(const QString &ANom) : FNom(ANom), FChemin(CheminVerrou
 }
 
 TMutexNomme::~TMutexNomme() {
-  std::lock_guard<std::mutex> l(GVerrouEtats);
+  TVerrou l(GVerrouEtats);
   const auto it = GEtats.find(FChemin);
   FEtat.reset();
   if (it != GEtats.end() && it->second.expired()) GEtats.erase(it);
@@ -130,7 +130,7 @@ bool TMutexNomme::Acquerir(DWORD ATimeOutMs) {
       ATimeOutMs == INFINITE ? EcheanceInfinie : Horloge().Echeance(ATimeOutMs);
   const auto moi = std::this_thread::get_id();
   {
-    std::unique_lock<std::mutex> l(e.Verrou);
+    TVerrouUnique l(e.Verrou);
     if (e.Compte > 0 && e.Proprietaire == moi) {
       ++e.Compte;
       return true;
@@ -142,7 +142,7 @@ bool TMutexNomme::Acquerir(DWORD ATimeOutMs) {
         SetLastErrorFromErrno(ETIMEDOUT);
         return false;
       }
-      Horloge().AttendreJusqua(l, e.Libre, echeance);
+      Horloge().AttendreJusqua(l.Natif(), e.Libre, echeance);
     }
     e.Proprietaire = moi;
     e.Compte = 1;
@@ -160,7 +160,7 @@ bool TMutexNomme::Acquerir(DWORD ATimeOutMs) {
   if (!obtenu) {
     // The caller reads why through the last error: the lock file's own failure, or the time-out.
     SetLastErrorFromErrno(errno == EWOULDBLOCK ? ETIMEDOUT : errno);
-    std::lock_guard<std::mutex> l(e.Verrou);
+    TVerrou l(e.Verrou);
     e.Compte = 0;
     e.Proprietaire = {};
     e.Libre.notify_one();
@@ -170,7 +170,7 @@ bool TMutexNomme::Acquerir(DWORD ATimeOutMs) {
 
 void TMutexNomme::Liberer() {
   TEtat &e = *FEtat;
-  std::lock_guard<std::mutex> l(e.Verrou);
+  TVerrou l(e.Verrou);
   if (e.Compte == 0 || e.Proprietaire != std::this_thread::get_id()) return;
   if (--e.Compte == 0) {
     ::flock(e.Fd, LOCK_UN);

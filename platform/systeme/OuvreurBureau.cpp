@@ -1,24 +1,24 @@
 #include "platform/systeme/OuvreurBureau.h"
+#include "platform/base/AnalyseThreads.h"
 
-#include <mutex>
 #include <utility>
 
 namespace {
-std::mutex GVerrouOuvreur;
+TMutex GVerrouOuvreur;
 TOuvreurBureau GOuvreur;
 }  // namespace
 
 TRemplacementOuvreurBureau::TRemplacementOuvreurBureau(TOuvreurBureau AOuvreur) {
-  std::lock_guard<std::mutex> l(GVerrouOuvreur);
+  TVerrou l(GVerrouOuvreur);
   FPrecedent = std::exchange(GOuvreur, std::move(AOuvreur));
 }
 
 TRemplacementOuvreurBureau::~TRemplacementOuvreurBureau() {
-  std::lock_guard<std::mutex> l(GVerrouOuvreur);
+  TVerrou l(GVerrouOuvreur);
   GOuvreur = std::move(FPrecedent);
 }
 
 TOuvreurBureau OuvreurBureauRemplacant() {
-  std::lock_guard<std::mutex> l(GVerrouOuvreur);
+  TVerrou l(GVerrouOuvreur);
   return GOuvreur;
 }

@@ -7,16 +7,15 @@
 #include <climits>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <poll.h>
-#include <shared_mutex>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <unordered_map>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/Posix.h"
@@ -43,7 +42,7 @@ struct TPaquet {
 // Each port and each handle has its own lock, so that the threads of different ports never wait
 // for each other; the registry's lock only guards its tables. Order: handle, then port.
 struct TPort {
-  std::mutex m;
+  TMutex m;
   int epfd = -1;
   int evfd = -1;
   std::deque<TPaquet> paquets;
@@ -75,7 +74,7 @@ struct TOperation {
 };
 
 struct TEtat {
-  std::mutex m;
+  TMutex m;
   bool oublie = false;  // closed: left to the threads that still hold it
   int fd = -1;
   uint64_t id = 0;
@@ -104,7 +103,7 @@ struct TEtat {
 struct TRegistre {
   // Look-ups, made by every operation of every port's thread, share it; only changes take it
   // alone.
-  std::shared_mutex m;
+  TMutexPartage m;
   std::unordered_map<int, std::shared_ptr<TEtat>> handles;
   std::unordered_map<uint64_t, std::shared_ptr<TEtat>> parId;
   std::unordered_map<int, std::shared_ptr<TPort>> ports;
@@ -123,7 +122,7 @@ bool Echec(DWORD code) {
 
 // AFinOperation: the packet ends an operation counted as pending.
 void Deposer(TPort &p, const TPaquet &paquet, bool AFinOperation) {
-  std::lock_guard l(p.m);
+  TVerrou l(p.m);
   if (AFinOperation && p.enAttente > 0) --p.enAttente;
   if (p.ferme) return;
   p.paquets.push_back(paquet);
@@ -408,7 +407,7 @@ std::shared_ptr<TEtat> Etat(TRegistre &R, THandle h, bool creer) {
 }
 
 void NoterEnAttente(TEtat &e) {
-  std::lock_guard l(e.port->m);
+  TVerrou l(e.port->m);
   ++e.port->enAttente;
 }
 
@@ -417,7 +416,7 @@ void NoterEnAttente(TEtat &e) {
 // one that will wait next (as a sequencer does), and nobody would otherwise come to send it.
 bool Differer(TEtat &e) {
   TPort &p = *e.port;
-  std::lock_guard l(p.m);
+  TVerrou l(p.m);
   if (p.attentes > 0 || p.ferme) return false;
   ++p.enAttente;
   if (!e.aVider) {
@@ -429,38 +428,40 @@ bool Differer(TEtat &e) {
 
 std::shared_ptr<TEtat> Trouver(THandle h) {
   TRegistre &R = Registre();
-  std::shared_lock l(R.m);
+  TVerrouPartage l(R.m);
   return Etat(R, h, false);
 }
 
 std::shared_ptr<TEtat> ParId(uint64_t AId) {
   TRegistre &R = Registre();
-  std::shared_lock l(R.m);
+  TVerrouPartage l(R.m);
   auto it = R.parId.find(AId);
   return it == R.parId.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<TPort> TrouverPort(THandle APort) {
   TRegistre &R = Registre();
-  std::shared_lock l(R.m);
+  TVerrouPartage l(R.m);
   if (APort < 0 || APort > INT_MAX) return nullptr;
   auto it = R.ports.find(static_cast<int>(APort));
   return it == R.ports.end() ? nullptr : it->second;
 }
 
-// Waits outside the lock until the descriptor may let the operation go on.
-bool AttendreDescripteur(std::unique_lock<std::mutex> &l, int fd, short evenements) {
-  l.unlock();
+// Waits outside the lock until the descriptor may let the operation go on. The caller's lock is
+// let go and taken again here, which the analysis does not follow across the call.
+bool AttendreDescripteur(TVerrouUnique &l, int fd, short evenements)
+    VELMO_NO_THREAD_SAFETY_ANALYSIS {
+  l.Deverrouiller();
   pollfd p{fd, evenements, 0};
   const int r = Posix::Sonder(&p, 1, -1);
-  l.lock();
+  l.Verrouiller();
   return r >= 0;
 }
 
 bool Operation(THandle h, TGenreOp genre, char *tampon, size_t taille, DWORD *ANb, OVERLAPPED *ov) {
   std::shared_ptr<TEtat> e = Trouver(h);
   if (!e) return Echec(ERROR_INVALID_HANDLE);
-  std::unique_lock l(e->m);
+  TVerrouUnique l(e->m);
   if (e->oublie) return Echec(ERROR_INVALID_HANDLE);
   TOperation op{genre, ov, tampon, taille, 0, std::nullopt};
   if (genre == TGenreOp::Ecriture && e->messages) op.ecrivain.emplace(tampon, taille);
@@ -535,7 +536,7 @@ bool HorlogeReelle() {
 THandle CreateIoCompletionPort(THandle AFichier, THandle APortExistant, uintptr_t ACle,
                                DWORD ANbThreads) {
   TRegistre &R = Registre();
-  std::unique_lock l(R.m);
+  TVerrouExclusif l(R.m);
   std::shared_ptr<TPort> port;
   if (APortExistant != 0 && APortExistant != INVALID_HANDLE_VALUE) {
     auto it = APortExistant < 0 || APortExistant > INT_MAX
@@ -549,9 +550,9 @@ THandle CreateIoCompletionPort(THandle AFichier, THandle APortExistant, uintptr_
     e = Etat(R, AFichier, true);
     if (!e) return Echec(ERROR_INVALID_HANDLE), 0;
   }
-  std::unique_lock<std::mutex> le;
+  std::optional<TVerrou> le;
   if (e) {
-    le = std::unique_lock(e->m);
+    le.emplace(e->m);
     if (e->port) return Echec(ERROR_INVALID_PARAMETER), 0;
   }
   if (!port) {
@@ -599,7 +600,7 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
   bool premierSommeDelai = false;
   epoll_event evenements[64];
   std::vector<uint64_t> prets;
-  std::unique_lock l(P->m);
+  TVerrouUnique l(P->m);
   for (;;) {
     if (!P->paquets.empty()) {
       const TPaquet p = P->paquets.front();
@@ -613,15 +614,15 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
     if (!P->aVider.empty()) {
       std::vector<uint64_t> aVider;
       aVider.swap(P->aVider);
-      l.unlock();
+      l.Deverrouiller();
       for (const uint64_t id : aVider) {
         const std::shared_ptr<TEtat> e = ParId(id);
         if (!e) continue;
-        std::lock_guard le(e->m);
+        TVerrou le(e->m);
         e->aVider = false;
         if (!e->oublie && e->port == P) ProgresserEcritures(*e);
       }
-      l.lock();
+      l.Verrouiller();
       continue;
     }
     int tranche = -1;
@@ -649,18 +650,18 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
         // without sleeping.
         avantBlocageAppele = true;
         const std::shared_ptr<const std::function<void()>> avant = P->avantBlocage;
-        l.unlock();
+        l.Deverrouiller();
         (*avant)();
-        l.lock();
+        l.Verrouiller();
         continue;
       }
     }
     ++P->attentes;
     P->sondesSautees = 0;
-    l.unlock();
+    l.Deverrouiller();
     const int n = Posix::AttendreEpoll(P->epfd, evenements, 64, tranche);
     const int err = errno;
-    l.lock();
+    l.Verrouiller();
     --P->attentes;
     sonde = true;
     if (n < 0) return Echec(ErreurDepuisErrno(err));
@@ -677,14 +678,14 @@ bool GetQueuedCompletionStatus(THandle APort, DWORD &ANbOctets, uintptr_t &ACle,
     }
     if (prets.empty()) continue;
     // The handles' I/O runs under their own locks; their packets come back under the port's.
-    l.unlock();
+    l.Deverrouiller();
     for (const uint64_t id : prets) {
       const std::shared_ptr<TEtat> e = ParId(id);
       if (!e) continue;
-      std::lock_guard le(e->m);
+      TVerrou le(e->m);
       if (!e->oublie && e->port == P) Progresser(*e);
     }
-    l.lock();
+    l.Verrouiller();
   }
 }
 
@@ -694,7 +695,7 @@ bool DefinirAvantBlocagePort(THandle APort, std::function<void()> AAvantBlocage,
   auto avant = AAvantBlocage
                    ? std::make_shared<const std::function<void()>>(std::move(AAvantBlocage))
                    : nullptr;
-  std::lock_guard l(P->m);
+  TVerrou l(P->m);
   P->avantBlocage = std::move(avant);
   P->delaiAvantBlocage = ADelaiMs;
   return true;
@@ -727,7 +728,7 @@ bool ConnectEx(THandle s, const sockaddr *name, int namelen, const void *, DWORD
   std::shared_ptr<TEtat> e = Trouver(s);
   // Only a socket associated with a port may connect overlapped.
   if (!e || !lpOverlapped) return Echec(WSAEINVAL);
-  std::lock_guard l(e->m);
+  TVerrou l(e->m);
   if (e->oublie || e->messages || e->fdEcoute >= 0) return Echec(WSAEINVAL);
   if (!e->port) return Echec(WSAEINVAL);
   if (e->connexionSortante) return Echec(WSAEINVAL);
@@ -760,7 +761,7 @@ bool CancelIo(THandle AFichier) {
       return Echec(ERROR_INVALID_HANDLE);
     return true;
   }
-  std::lock_guard l(e->m);
+  TVerrou l(e->m);
   EnvoyerDifferees(*e);
   AnnulerTout(*e);
   return true;
@@ -768,14 +769,14 @@ bool CancelIo(THandle AFichier) {
 
 bool EnregistrerCanalPort(THandle AFichier) {
   TRegistre &R = Registre();
-  std::unique_lock l(R.m);
+  TVerrouExclusif l(R.m);
   return Etat(R, AFichier, true) ? true : Echec(ERROR_INVALID_HANDLE);
 }
 
 bool DefinirLectureMessages(THandle AFichier, bool AMessages) {
   std::shared_ptr<TEtat> e = Trouver(AFichier);
   if (!e) return Echec(ERROR_INVALID_HANDLE);
-  std::lock_guard l(e->m);
+  TVerrou l(e->m);
   if (AMessages && !e->messages) return Echec(ERROR_INVALID_PARAMETER);
   e->lectureMessages = AMessages;
   return true;
@@ -789,7 +790,7 @@ bool EstCanalMessages(THandle AFichier) {
 size_t OctetsMessageRecus(THandle AFichier) {
   std::shared_ptr<TEtat> e = Trouver(AFichier);
   if (!e || !e->messages) return 0;
-  std::lock_guard l(e->m);
+  TVerrou l(e->m);
   return e->lecteur.EnAttente();
 }
 
@@ -800,7 +801,7 @@ void OublierHandlePort(THandle AHandle) {
   std::shared_ptr<TPort> port;
   {
     TRegistre &R = Registre();
-    std::lock_guard l(R.m);
+    TVerrouExclusif l(R.m);
     if (auto p = R.ports.find(fd); p != R.ports.end()) {
       port = p->second;
       R.ports.erase(p);
@@ -812,14 +813,14 @@ void OublierHandlePort(THandle AHandle) {
     }
   }
   if (port) {
-    std::lock_guard l(port->m);
+    TVerrou l(port->m);
     port->ferme = true;
     port->paquets.clear();
   }
   if (!e) return;
   std::shared_ptr<void> proprietaire;
   {
-    std::lock_guard l(e->m);
+    TVerrou l(e->m);
     e->oublie = true;
     EnvoyerDifferees(*e);
     AnnulerTout(*e);
@@ -836,7 +837,7 @@ namespace ports {
 bool EnregistrerInstance(THandle AInstance, int AEcoute, bool AMessages,
                          std::shared_ptr<void> AProprietaire) {
   TRegistre &R = Registre();
-  std::unique_lock l(R.m);
+  TVerrouExclusif l(R.m);
   if (AInstance < 0 || AInstance > INT_MAX) return Echec(ERROR_INVALID_HANDLE);
   auto e = std::make_shared<TEtat>();
   e->fd = static_cast<int>(AInstance);

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <map>
-#include <mutex>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,6 +16,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Posix.h"
 #include "platform/systeme/OuvreurBureau.h"
@@ -37,7 +37,7 @@ struct TProcessus {
 
 // Processes started by this process, by handle; the ones started without a handle are reaped
 // at the next start.
-std::mutex GVerrou;
+TMutex GVerrou;
 std::map<THandle, TProcessus> GProcessus;
 std::vector<pid_t> GSansHandle;
 
@@ -192,7 +192,7 @@ bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
     arguments = CommandeEleveeParPkexec(programme, arguments);
     programme = pkexec;
   }
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   ReleverSansHandle();
   pid_t pid = 0;
   if (const int r = Lancer(programme, arguments, AInfo.lpDirectory, pid); r != 0) {
@@ -216,7 +216,7 @@ bool ShellExecuteEx(TShellExecuteInfo &AInfo) {
 }
 
 bool GetExitCodeProcess(THandle AProcessus, DWORD &ACode) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   const auto it = GProcessus.find(AProcessus);
   if (it == GProcessus.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -228,7 +228,7 @@ bool GetExitCodeProcess(THandle AProcessus, DWORD &ACode) {
 }
 
 bool TerminateProcess(THandle AProcessus, DWORD ACode) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   const auto it = GProcessus.find(AProcessus);
   if (it == GProcessus.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -258,7 +258,7 @@ bool TerminateProcess(THandle AProcessus, DWORD ACode) {
 }
 
 void OublierProcessus(THandle AHandle) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   const auto it = GProcessus.find(AHandle);
   if (it == GProcessus.end()) return;
   ReleverFin(it->first, it->second, false);
@@ -291,7 +291,7 @@ THandle OpenProcess(DWORD AIdProcessus) {
       SetLastErrorFromErrno(errno);
     return 0;
   }
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   TProcessus p;
   p.Pid = pid;
   p.Etranger = true;
@@ -300,7 +300,7 @@ THandle OpenProcess(DWORD AIdProcessus) {
 }
 
 DWORD GetProcessId(THandle AProcessus) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  TVerrou l(GVerrou);
   const auto it = GProcessus.find(AProcessus);
   if (it == GProcessus.end()) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Posix.h"
 #include "platform/systeme/PortsCompletionInterne.h"
@@ -108,7 +108,7 @@ struct TEcoute {
   ~TEcoute();
 };
 
-std::mutex verrouEcoutes;
+TMutex verrouEcoutes;
 std::map<QString, std::weak_ptr<TEcoute>> &Ecoutes() {
   static std::map<QString, std::weak_ptr<TEcoute>> ecoutes;
   return ecoutes;
@@ -116,7 +116,7 @@ std::map<QString, std::weak_ptr<TEcoute>> &Ecoutes() {
 
 TEcoute::~TEcoute() {
   if (!cle.isEmpty()) {  // only a listener made whole was listed
-    std::lock_guard l(verrouEcoutes);
+    TVerrou l(verrouEcoutes);
     auto it = Ecoutes().find(cle);
     if (it != Ecoutes().end() && it->second.expired()) Ecoutes().erase(it);
   }
@@ -248,7 +248,7 @@ THandle CreateNamedPipe(const QString &ANom, DWORD AModeOuverture, DWORD AModeTu
     return EchecHandle(ERROR_INVALID_PARAMETER);
   std::shared_ptr<TEcoute> ecoute;
   {
-    std::lock_guard l(verrouEcoutes);
+    TVerrou l(verrouEcoutes);
     const QString cle = partie.toCaseFolded();
     if (auto it = Ecoutes().find(cle); it != Ecoutes().end()) ecoute = it->second.lock();
     if (ecoute) {

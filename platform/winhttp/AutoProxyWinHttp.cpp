@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include <QUrl>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Horloge.h"
 #include "platform/winhttp/Curl.h"
@@ -118,7 +118,7 @@ class TCacheScripts {
     UInt64 date = 0;
     bool connu = false;
     {
-      std::lock_guard<std::mutex> l(m_);
+      TVerrou l(m_);
       Purger();
       auto it = entrees_.find(cle);
       if (it != entrees_.end()) {
@@ -140,7 +140,7 @@ class TCacheScripts {
     std::unique_ptr<TScriptPac> script = TScriptPac::Compiler(source, LimitesScriptPac(), erreur);
     if (!script) return erreur;
     {
-      std::lock_guard<std::mutex> l(m_);
+      TVerrou l(m_);
       auto it = entrees_.find(cle);
       if (it == entrees_.end() || it->second.Date < date) entrees_[cle] = TEntree{source, date, {}};
     }
@@ -150,7 +150,7 @@ class TCacheScripts {
 
   void Rendre(TEmprunt &&AEmprunt) {
     std::unique_ptr<TScriptPac> script = std::move(AEmprunt.Script);
-    std::lock_guard<std::mutex> l(m_);
+    TVerrou l(m_);
     auto it = entrees_.find(AEmprunt.Url);
     if (it != entrees_.end() && it->second.Date == AEmprunt.Date && script)
       it->second.Libres.push_back(std::move(script));
@@ -174,7 +174,7 @@ class TCacheScripts {
         ++it;
   }
 
-  std::mutex m_;
+  TMutex m_;
   std::map<QString, TEntree> entrees_;
 };
 

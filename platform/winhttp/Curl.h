@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Frontiere.h"
 #include "platform/base/Types.h"
@@ -57,7 +58,7 @@ class TPartageCurl {
   static void Verrouiller(CURL *, curl_lock_data donnee, curl_lock_access, void *moi) noexcept;
   static void Deverrouiller(CURL *, curl_lock_data donnee, void *moi) noexcept;
   // Before the share: libcurl takes its locks while cleaning it up.
-  std::mutex verrous_[CURL_LOCK_DATA_LAST];
+  TMutex verrous_[CURL_LOCK_DATA_LAST];
   std::vector<curl_lock_data> donnees_;
   mutable std::once_flag fait_;
   mutable PCurlPartage partage_;

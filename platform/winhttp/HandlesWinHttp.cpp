@@ -1,4 +1,5 @@
 // The table of the open handles.
+#include "platform/base/AnalyseThreads.h"
 #include "platform/winhttp/HandlesWinHttp.h"
 
 #include <unordered_map>
@@ -6,25 +7,25 @@
 namespace winhttp_interne {
 
 namespace {
-std::mutex GMutexHandles;
+TMutex GMutexHandles;
 std::unordered_map<HINTERNET, std::shared_ptr<THandle>> GHandles;
 }  // namespace
 
 std::shared_ptr<THandle> Trouver(HINTERNET h) {
-  std::lock_guard<std::mutex> l(GMutexHandles);
+  TVerrou l(GMutexHandles);
   auto it = GHandles.find(h);
   return it == GHandles.end() ? nullptr : it->second;
 }
 
 HINTERNET Enregistrer(const std::shared_ptr<THandle> &h) {
-  std::lock_guard<std::mutex> l(GMutexHandles);
+  TVerrou l(GMutexHandles);
   HINTERNET cle = h.get();
   GHandles[cle] = h;
   return cle;
 }
 
 std::shared_ptr<THandle> Desenregistrer(HINTERNET h) {
-  std::lock_guard<std::mutex> l(GMutexHandles);
+  TVerrou l(GMutexHandles);
   auto it = GHandles.find(h);
   if (it == GHandles.end()) return nullptr;
   std::shared_ptr<THandle> p = std::move(it->second);

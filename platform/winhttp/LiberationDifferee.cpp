@@ -1,4 +1,5 @@
 #include "platform/winhttp/LiberationDifferee.h"
+#include "platform/base/AnalyseThreads.h"
 
 #include <cstdlib>
 #include <new>
@@ -25,7 +26,7 @@ TLiberationDifferee::TLiberationDifferee(std::size_t APlafondOctets) : plafond_(
 
 TLiberationDifferee::~TLiberationDifferee() {
   {
-    std::lock_guard<std::mutex> verrou(m_);
+    TVerrou verrou(m_);
     fin_ = true;
     suspendu_ = false;
   }
@@ -40,7 +41,7 @@ void TLiberationDifferee::Confier(TChaineALiberer &AChaine) {
   if (!chaine.Tete) return;
   bool confiee = false;
   {
-    std::lock_guard<std::mutex> verrou(m_);
+    TVerrou verrou(m_);
     if (!fin_ && chaine.Octets <= plafond_ && octets_ <= plafond_ - chaine.Octets) {
       try {
         if (!thread_.joinable()) thread_ = std::thread([this] { Boucle(); });
@@ -61,39 +62,39 @@ void TLiberationDifferee::Confier(TChaineALiberer &AChaine) {
 }
 
 std::size_t TLiberationDifferee::OctetsEnAttente() const {
-  std::lock_guard<std::mutex> verrou(m_);
+  TVerrou verrou(m_);
   return octets_;
 }
 
 void TLiberationDifferee::AttendreVide() {
-  std::unique_lock<std::mutex> verrou(m_);
-  cv_.wait(verrou, [&] { return octets_ == 0; });
+  TVerrouUnique verrou(m_);
+  cv_.wait(verrou.Natif(), [&] { return octets_ == 0; });
 }
 
 void TLiberationDifferee::Suspendre() {
-  std::lock_guard<std::mutex> verrou(m_);
+  TVerrou verrou(m_);
   suspendu_ = true;
 }
 
 void TLiberationDifferee::Reprendre() {
   {
-    std::lock_guard<std::mutex> verrou(m_);
+    TVerrou verrou(m_);
     suspendu_ = false;
   }
   cv_.notify_all();
 }
 
 void TLiberationDifferee::Boucle() {
-  std::unique_lock<std::mutex> verrou(m_);
+  TVerrouUnique verrou(m_);
   for (;;) {
-    cv_.wait(verrou, [&] { return fin_ || (tete_ && !suspendu_); });
+    cv_.wait(verrou.Natif(), [&] { return fin_ || (tete_ && !suspendu_); });
     if (!tete_) return;
     TBlocALiberer *tete = tete_;
     tete_ = nullptr;
     const std::size_t octets = octets_;
-    verrou.unlock();
+    verrou.Deverrouiller();
     LibererChaine(tete);
-    verrou.lock();
+    verrou.Verrouiller();
     octets_ -= octets;
     cv_.notify_all();
   }

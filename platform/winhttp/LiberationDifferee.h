@@ -4,9 +4,9 @@
 // the call returns at its deadline. What waits is bounded: past a ceiling the caller frees its
 // chain itself, so calls that keep timing out never make memory grow without end.
 #pragma once
+#include "platform/base/AnalyseThreads.h"
 #include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <thread>
 
 // The first bytes of a block handed over (a block of std::malloc, at least this large): the
@@ -54,7 +54,7 @@ class TLiberationDifferee {
   void Boucle();
 
   const std::size_t plafond_;
-  mutable std::mutex m_;
+  mutable TMutex m_;
   std::condition_variable cv_;
   TBlocALiberer *tete_ = nullptr;
   std::size_t octets_ = 0;

@@ -1,5 +1,6 @@
 // The engines (worker threads, or driven by the callers of synchronous sessions) and the set-up
 // of each attempt of a request.
+#include "platform/base/AnalyseThreads.h"
 #include "platform/winhttp/MoteurWinHttp.h"
 
 #include <sched.h>
@@ -28,8 +29,8 @@ void FinirMoteurs();
 void TMoteur::Lancer() {
   {
     // libcurl's global set-up, which each engine asks for, may not run in two threads at once.
-    static std::mutex verrouInit;
-    std::lock_guard<std::mutex> l(verrouInit);
+    static TMutex verrouInit;
+    TVerrou l(verrouInit);
     erreurInit_ = ErreurAppelCurl(curl_global_init(CURL_GLOBAL_DEFAULT));
   }
   if (!erreurInit_) multi_.reset(curl_multi_init());
@@ -69,7 +70,7 @@ void TMoteur::Finir() {
   // that drive to end.
   if (!thread_.joinable() || SurThreadMoteur()) return;
   {
-    std::lock_guard<std::mutex> l(m_);
+    TVerrou l(m_);
     arret_ = true;
   }
   moteurLibre_.notify_all();
@@ -77,8 +78,8 @@ void TMoteur::Finir() {
   thread_.join();
   {
     // A caller driving the engine stops at its next turn; then this thread takes it, for good.
-    std::unique_lock<std::mutex> l(m_);
-    moteurLibre_.wait(l, [&] { return pilote_.load() == std::thread::id(); });
+    TVerrouUnique l(m_);
+    moteurLibre_.wait(l.Natif(), [&] { return pilote_.load() == std::thread::id(); });
     pilote_.store(std::this_thread::get_id());
   }
   // This thread takes over what the worker or a caller drove.
@@ -109,23 +110,23 @@ void TMoteur::Piloter(const std::function<bool()> &fini) {
   const std::thread::id moi = std::this_thread::get_id();
   std::call_once(lance_, [this] { Lancer(); });
   {
-    std::unique_lock<std::mutex> l(m_);
+    TVerrouUnique l(m_);
     while (pilote_.load() != std::thread::id()) {
       // Another call drives the transfers, this one's among them: it wakes this thread after
       // each turn, until this call is over or the engine is free.
       const uint64_t vu = tours_;
       ++enAttente_;
-      l.unlock();
+      l.Deverrouiller();
       const bool fin = fini();
-      l.lock();
-      if (!fin) tour_.wait(l, [&] { return tours_ != vu || pilote_.load() == std::thread::id(); });
+      l.Verrouiller();
+      if (!fin) tour_.wait(l.Natif(), [&] { return tours_ != vu || pilote_.load() == std::thread::id(); });
       --enAttente_;
       if (fin) return;
     }
     pilote_.store(moi);
   }
   auto tourFini = [&](bool libre) {
-    std::lock_guard<std::mutex> l(m_);
+    TVerrou l(m_);
     if (libre) pilote_.store(std::thread::id());
     ++tours_;
     if (enAttente_) tour_.notify_all();
@@ -134,7 +135,7 @@ void TMoteur::Piloter(const std::function<bool()> &fini) {
   for (;;) {
     std::deque<std::function<void()>> lot;
     {
-      std::lock_guard<std::mutex> l(m_);
+      TVerrou l(m_);
       lot.swap(commandes_);
     }
     for (auto &f : lot) AppelSansException([&] { f(); });
@@ -162,14 +163,14 @@ void TMoteur::ExecuterOrdresEnAttente() {
   for (;;) {
     std::deque<std::function<void()>> lot;
     {
-      std::lock_guard<std::mutex> l(m_);
+      TVerrou l(m_);
       if (commandes_.empty() || pilote_.load() != std::thread::id()) return;
       pilote_.store(std::this_thread::get_id());
       lot.swap(commandes_);
     }
     PrendreRequetes();
     for (auto &f : lot) AppelSansException([&] { f(); });
-    std::lock_guard<std::mutex> l(m_);
+    TVerrou l(m_);
     pilote_.store(std::thread::id());
     ++tours_;
     if (enAttente_) tour_.notify_all();
@@ -178,7 +179,7 @@ void TMoteur::ExecuterOrdresEnAttente() {
 
 void TMoteur::Reveiller() {
   if (!multi_) {
-    std::lock_guard<std::mutex> l(m_);
+    TVerrou l(m_);
     moteurLibre_.notify_all();
     return;
   }
@@ -203,7 +204,7 @@ size_t NombreMoteurs() {
 
 namespace {
 
-std::mutex GVerrouMoteurs;
+TMutex GVerrouMoteurs;
 std::vector<std::unique_ptr<TMoteur>> *GMoteurs = nullptr;
 
 // At the process's exit, before OpenSSL's own clean-up (registered when libcurl first set
@@ -211,7 +212,7 @@ std::vector<std::unique_ptr<TMoteur>> *GMoteurs = nullptr;
 // keeps per thread is released. Ended later, the workers would find OpenSSL gone and leave it
 // all behind.
 void FinirMoteurs() {
-  std::lock_guard<std::mutex> l(GVerrouMoteurs);
+  TVerrou l(GVerrouMoteurs);
   if (!GMoteurs) return;
   for (auto &m : *GMoteurs) m->Finir();
 }
@@ -223,7 +224,7 @@ TMoteur &MoteurNouvelleSession() {
   // session may still be closed by a static object's destructor, after the workers ended.
   static size_t suivant = 0;
   static const size_t nombre = NombreMoteurs();
-  std::lock_guard<std::mutex> l(GVerrouMoteurs);
+  TVerrou l(GVerrouMoteurs);
   const size_t i = suivant++ % nombre;
   if (!GMoteurs) GMoteurs = new std::vector<std::unique_ptr<TMoteur>>;
   if (i == GMoteurs->size()) GMoteurs->push_back(std::make_unique<TMoteur>());
@@ -747,10 +748,10 @@ void TMoteur::Boucle() {
     std::deque<std::function<void()>> lot;
     bool repris = false;
     {
-      std::unique_lock<std::mutex> l(m_);
+      TVerrouUnique l(m_);
       // The worker drives when nobody else does and there is something to drive; while a caller
       // drives, or nothing runs, it sleeps.
-      moteurLibre_.wait(l, [&] {
+      moteurLibre_.wait(l.Natif(), [&] {
         const std::thread::id p = pilote_.load();
         return arret_ || p == moi || (p == std::thread::id() && (aPiloter_ || !commandes_.empty()));
       });
@@ -773,7 +774,7 @@ void TMoteur::Boucle() {
     long prochain = 0;
     if (multi_) AppelSansException([&] { prochain = Progresser(); });
     {
-      std::lock_guard<std::mutex> l(m_);
+      TVerrou l(m_);
       if (!multi_ || (actifs_.empty() && commandes_.empty())) {
         // Nothing left to drive: the engine is free, for the next order or for a caller about to
         // wait, which then drives it on its own thread.
@@ -789,7 +790,7 @@ void TMoteur::Poster(std::function<void()> f) {
   std::call_once(lance_, [this] { Lancer(); });
   bool libre;
   {
-    std::lock_guard<std::mutex> l(m_);
+    TVerrou l(m_);
     commandes_.push_back(std::move(f));
     commandesPostees_.store(true);
     libre = pilote_.load() == std::thread::id();
@@ -812,7 +813,7 @@ bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
   if (fini()) return true;
   const std::thread::id moi = std::this_thread::get_id();
   {
-    std::lock_guard<std::mutex> l(m_);
+    TVerrou l(m_);
     if (!avecThread_ || arret_ || pilote_.load() != std::thread::id()) return false;
     pilote_.store(moi);
     aPiloter_ = false;
@@ -825,7 +826,7 @@ bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
   struct TRendre {
     TMoteur &M;
     ~TRendre() {
-      std::lock_guard<std::mutex> l(M.m_);
+      TVerrou l(M.m_);
       M.pilote_.store(std::thread::id());
       M.aPiloter_ = !M.actifs_.empty();
       if ((M.aPiloter_ && !PilotageAnnonce(&M)) || !M.commandes_.empty() || M.arret_)
@@ -836,7 +837,7 @@ bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
   for (;;) {
     std::deque<std::function<void()>> lot;
     {
-      std::lock_guard<std::mutex> l(m_);
+      TVerrou l(m_);
       if (arret_) break;
       lot.swap(commandes_);
     }
@@ -853,7 +854,7 @@ bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
 }
 
 void TMoteur::RendreAuTravailleur() {
-  std::lock_guard<std::mutex> l(m_);
+  TVerrou l(m_);
   if (pilote_.load() == std::thread::id() && (aPiloter_ || !commandes_.empty()))
     moteurLibre_.notify_all();
 }
@@ -923,7 +924,7 @@ long TMoteur::Progresser() {
 
 void TMoteur::Attendre(long prochain) {
   {
-    std::lock_guard<std::mutex> l(m_);
+    TVerrou l(m_);
     if (!commandes_.empty()) return;
     commandesPostees_.store(false, std::memory_order_relaxed);
   }

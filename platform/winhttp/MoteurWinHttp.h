@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/winhttp/Curl.h"
 #include "platform/winhttp/HandlesWinHttp.h"
 
@@ -107,7 +108,7 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   std::condition_variable moteurLibre_;
   std::once_flag lance_;               // Lancer ran, or Finir came first and it never will
   std::thread thread_;
-  std::mutex m_;
+  TMutex m_;
   std::deque<std::function<void()>> commandes_;
   std::atomic<bool> commandesPostees_{false};  // under m_ when set; read without it
   std::atomic<bool> eveille_{true};            // false only around the worker's poll

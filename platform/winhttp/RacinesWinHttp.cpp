@@ -1,7 +1,7 @@
 // The trusted authorities and the TLS context of a new connection.
+#include "platform/base/AnalyseThreads.h"
 #include "platform/winhttp/RacinesWinHttp.h"
 
-#include <mutex>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -27,7 +27,7 @@ namespace winhttp_interne {
 namespace {
 
 // Extra certificate authorities, and the count of their replacements.
-std::mutex GMutexAutorites;
+TMutex GMutexAutorites;
 std::vector<openssl::PtrX509> GAutorites;
 uint64_t GGenerationAutorites = 0;
 
@@ -368,14 +368,14 @@ class TMagasinPartage {
     TBundleAutorites &bundle = TBundleAutorites::Instance();
     uint64_t autorites;
     {
-      std::lock_guard<std::mutex> l(GMutexAutorites);
+      TVerrou l(GMutexAutorites);
       autorites = GGenerationAutorites;
     }
     // The machine's "ROOT" store is checked at each new connection so that a change is seen at
     // once.
     const TCle cle{bundle.Actualiser(), autorites, TRacinesMachine::Instance().Actualiser(),
                    X509_VERIFY_PARAM_get_flags(reglages), X509_VERIFY_PARAM_get_depth(reglages)};
-    std::lock_guard<std::mutex> l(verrou_);
+    TVerrou l(verrou_);
     if (!magasin_ || !(cle_ == cle)) {
       magasin_ = Remplir(reglages);
       cle_ = cle;
@@ -406,7 +406,7 @@ class TMagasinPartage {
       (void)X509_STORE_load_path(m.get(), bundle.Dossier().constData());
     bundle.Ajouter(m.get());
     {
-      std::lock_guard<std::mutex> l(GMutexAutorites);
+      TVerrou l(GMutexAutorites);
       for (const auto &x : GAutorites) X509_STORE_add_cert(m.get(), x.get());
     }
     TRacinesMachine::Instance().Ajouter(m.get());
@@ -414,7 +414,7 @@ class TMagasinPartage {
     return m;
   }
 
-  std::mutex verrou_;
+  TMutex verrou_;
   TCle cle_;
   openssl::PtrX509Store magasin_;
 };
@@ -473,7 +473,7 @@ void WinHttpDefinirAutoritesSupplementaires(const QByteArray &pem) {
     while (openssl::PtrX509 x{PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)})
       nouvelles.push_back(std::move(x));
   ERR_clear_error();
-  std::lock_guard<std::mutex> l(GMutexAutorites);
+  TVerrou l(GMutexAutorites);
   GAutorites = std::move(nouvelles);
   ++GGenerationAutorites;
 }

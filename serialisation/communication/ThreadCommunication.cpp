@@ -228,7 +228,7 @@ void TThreadCommunication::Execute() {
     TThreadCommunication *t;
     ~TReveilFinal() {
       {
-        std::lock_guard l(t->FSectionCritique);
+        TVerrou l(t->FSectionCritique);
         t->FExecutionTerminee = true;
       }
       t->ReveillerThreadControle();
@@ -247,7 +247,7 @@ void TThreadCommunication::Execute() {
 void TThreadCommunication::AjouterParamPourService(TParamPourServiceCommunication *AParam) {
   bool etaitVide;
   {
-    std::lock_guard l(FSectionCritique);
+    TVerrou l(FSectionCritique);
     etaitVide = FPileParamPourService.EstVide();
     FPileParamPourService.Empiler(AParam);
   }
@@ -256,18 +256,18 @@ void TThreadCommunication::AjouterParamPourService(TParamPourServiceCommunicatio
 }
 
 bool TThreadCommunication::ExecutionTerminee() {
-  std::lock_guard l(FSectionCritique);
+  TVerrou l(FSectionCritique);
   return FExecutionTerminee;
 }
 
 void TThreadCommunication::RecupererParamPourService(TPileObjetsEmpilables &APile) {
-  std::lock_guard l(FSectionCritique);
+  TVerrou l(FSectionCritique);
   APile.TransfererDepuis(FPileParamPourService);
 }
 
 void TThreadCommunication::AjouterParamDeService(TParamDeServiceCommunication *AParam) {
   {
-    std::lock_guard l(FSectionCritique);
+    TVerrou l(FSectionCritique);
     FPileParamDeService.Empiler(AParam);
   }
   FSequenceur->SignalerCommandes();
@@ -275,7 +275,7 @@ void TThreadCommunication::AjouterParamDeService(TParamDeServiceCommunication *A
 
 void TThreadCommunication::TraiterPileParamDeService() {
   {
-    std::lock_guard l(FSectionCritique);
+    TVerrou l(FSectionCritique);
     FPileParamDeServiceInterne.TransfererDepuis(FPileParamDeService);
   }
   TObjetEmpilable *o = nullptr;
@@ -289,7 +289,7 @@ void TThreadCommunication::TraiterPileParamDeService() {
 void TThreadCommunication::AnnulerParamDeService(IAbonneSequenceurCommunication &AAbonne) {
   TPileObjetsEmpilables restes;
   {
-    std::lock_guard l(FSectionCritique);
+    TVerrou l(FSectionCritique);
     restes.TransfererDepuis(FPileParamDeServiceInterne);
     restes.TransfererDepuis(FPileParamDeService);
   }

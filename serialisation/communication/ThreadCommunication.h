@@ -9,11 +9,11 @@
 // still be false when the woken thread looks, and no later wake would come to correct it.
 #pragma once
 #include <memory>
-#include <mutex>
 
 #include "core/communication/SequenceurCommunication.h"
 #include "core/objets/QvThread.h"
 #include "serialisation/invocateurs/PileObjetsEmpilables.h"
+#include "platform/base/AnalyseThreads.h"
 
 DECLARE_RESOURCESTRING(ThreadCommunication_RS_CommunicationInterrompue);
 
@@ -63,10 +63,11 @@ class TThreadCommunication : public TQvThread {
   void AjouterParamDeService(TParamDeServiceCommunication *AParam);
 
   ComPtr<IReveilThread> FReveilThreadService;
-  std::mutex FSectionCritique;
-  TPileObjetsEmpilables FPileParamPourService;
-  TPileObjetsEmpilables FPileParamDeService;
+  TMutex FSectionCritique;
+  TPileObjetsEmpilables FPileParamPourService VELMO_GUARDED_BY(FSectionCritique);
+  TPileObjetsEmpilables FPileParamDeService VELMO_GUARDED_BY(FSectionCritique);
+  // The worker's own while it runs; the controlling thread's once WaitFor has returned.
   TPileObjetsEmpilables FPileParamDeServiceInterne;
-  bool FExecutionTerminee = false;  // guarded by FSectionCritique
+  bool FExecutionTerminee VELMO_GUARDED_BY(FSectionCritique) = false;
   std::unique_ptr<TSequenceurCommunication> FSequenceur;
 };

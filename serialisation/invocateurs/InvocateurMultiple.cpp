@@ -1,7 +1,7 @@
 #include "serialisation/invocateurs/InvocateurMultiple.h"
 
-#include <mutex>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
@@ -48,8 +48,8 @@ void TInvocateurMultipleBase::Executer(TPileObjetsEmpilables &AInvocations,
 
 namespace {
 struct TFabriques {
-  std::mutex verrou;  // start-up code of any thread may register
-  std::map<const TTypeInfo *, TFabriqueInvocateurMultiple> parType;
+  TMutex verrou;  // start-up code of any thread may register
+  std::map<const TTypeInfo *, TFabriqueInvocateurMultiple> parType VELMO_GUARDED_BY(verrou);
 };
 TFabriques &Fabriques() {
   static TFabriques *const f = new TFabriques;  // used until the very end of the process
@@ -58,7 +58,7 @@ TFabriques &Fabriques() {
 
 TFabriqueInvocateurMultiple TrouverFabrique(const TTypeInfo *type) {
   TFabriques &f = Fabriques();
-  std::lock_guard verrou(f.verrou);
+  TVerrou verrou(f.verrou);
   auto it = f.parType.find(type);
   return it == f.parType.end() ? nullptr : it->second;
 }
@@ -71,7 +71,7 @@ bool TypeDInvocateur(const TTypeInfo *type) {
 void EnregistrerFabriqueInvocateurMultiple(const TTypeInfo *ATypeInfo,
                                            TFabriqueInvocateurMultiple AFabrique) {
   TFabriques &f = Fabriques();
-  std::lock_guard verrou(f.verrou);
+  TVerrou verrou(f.verrou);
   f.parType[ATypeInfo] = AFabrique;
 }
 

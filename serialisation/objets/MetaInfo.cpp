@@ -1,7 +1,7 @@
 #include "serialisation/objets/MetaInfo.h"
+#include "platform/base/AnalyseThreads.h"
 
 #include <atomic>
-#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -111,10 +111,10 @@ std::vector<void (*)()> TListeMetaInfo::PrendreDeclarationsAuBesoin() {
 
 namespace {
 struct TEtatSingleton {
-  std::mutex creation;  // serialises the creation and the finalization of the two
+  TMutex creation;  // serialises the creation and the finalization of the two
   // Read without the creation lock: every object written or read asks for them several times.
   std::atomic<TListeMetaInfo *> liste{nullptr};
-  std::atomic<std::recursive_mutex *> verrou{nullptr};
+  std::atomic<TMutexRecursif *> verrou{nullptr};
 };
 TEtatSingleton &Etat() {
   static TEtatSingleton e;
@@ -122,16 +122,16 @@ TEtatSingleton &Etat() {
 }
 
 // The registry and its lock, created together on first use.
-std::pair<TListeMetaInfo *, std::recursive_mutex *> Registre() {
+std::pair<TListeMetaInfo *, TMutexRecursif *> Registre() {
   auto &e = Etat();
   // The lock is set before the registry and cleared after it: a registry seen after a lock
   // means that both are still there.
   auto *verrou = e.verrou.load(std::memory_order_acquire);
   if (auto *liste = e.liste.load(std::memory_order_acquire); liste && verrou)
     return {liste, verrou};
-  std::lock_guard l(e.creation);
+  TVerrou l(e.creation);
   if (!e.liste.load(std::memory_order_relaxed)) {
-    e.verrou.store(new std::recursive_mutex, std::memory_order_release);
+    e.verrou.store(new TMutexRecursif, std::memory_order_release);
     e.liste.store(new TListeMetaInfo, std::memory_order_release);
     TClasseFinalisable::EnregistrerFinalisation<TSingletonMetaInfo>(cfFinalisationPrecoce);
   }
@@ -144,19 +144,19 @@ std::pair<TListeMetaInfo *, std::recursive_mutex *> Registre() {
 ComPtr<IMetaInfo> TSingletonMetaInfo::GetMetaInfo(const TGUID &AGuid, const QString &ANom,
                                                   const QStringList &AAutresNoms) {
   auto [liste, verrou] = Registre();
-  std::lock_guard l(*verrou);
+  TVerrouRecursif l(*verrou);
   return liste->GetMetaInfo(AGuid, ANom, AAutresNoms);
 }
 
 ComPtr<IMetaInfoClasse> TSingletonMetaInfo::GetMetaInfoClasse(TClass AClasse) {
   auto [liste, verrou] = Registre();
-  std::lock_guard l(*verrou);
+  TVerrouRecursif l(*verrou);
   return liste->GetMetaInfoClasse(AClasse);
 }
 
 ComPtr<IMetaInfo> TSingletonMetaInfo::GetMetaInfoParNom(const QString &ANom) {
   auto [liste, verrou] = Registre();
-  std::lock_guard l(*verrou);
+  TVerrouRecursif l(*verrou);
   if (ComPtr<IMetaInfo> m = liste->GetMetaInfoParNom(ANom)) return m;
   // Taken out before they run: a look-up they make themselves does not run them again.
   const std::vector<void (*)()> declarations = liste->PrendreDeclarationsAuBesoin();
@@ -167,7 +167,7 @@ ComPtr<IMetaInfo> TSingletonMetaInfo::GetMetaInfoParNom(const QString &ANom) {
 
 void TSingletonMetaInfo::DeclarerAuBesoin(void (*ADeclarer)()) {
   auto [liste, verrou] = Registre();
-  std::lock_guard l(*verrou);
+  TVerrouRecursif l(*verrou);
   liste->DeclarerAuBesoin(ADeclarer);
 }
 
@@ -175,20 +175,22 @@ uint64_t TSingletonMetaInfo::GenerationNoms() {
   return GGenerationNoms.load(std::memory_order_acquire);
 }
 
-void TSingletonMetaInfo::EntrerSectionCritique() {
+// A bracket: the lock taken here is given back by SortirSectionCritique, in another function, which
+// the analysis does not follow.
+void TSingletonMetaInfo::EntrerSectionCritique() VELMO_NO_THREAD_SAFETY_ANALYSIS {
   Registre().second->lock();
 }
 
-void TSingletonMetaInfo::SortirSectionCritique() {
+void TSingletonMetaInfo::SortirSectionCritique() VELMO_NO_THREAD_SAFETY_ANALYSIS {
   Registre().second->unlock();
 }
 
 void TSingletonMetaInfo::Finaliser() {
   auto &e = Etat();
   TListeMetaInfo *liste;
-  std::recursive_mutex *verrou;
+  TMutexRecursif *verrou;
   {
-    std::lock_guard l(e.creation);
+    TVerrou l(e.creation);
     liste = e.liste.exchange(nullptr, std::memory_order_acq_rel);
     verrou = e.verrou.exchange(nullptr, std::memory_order_acq_rel);
   }

@@ -5,10 +5,10 @@
 // are never replaced.
 #pragma once
 #include <cstddef>
-#include <mutex>
 #include <unordered_map>
 
 #include "serialisation/registres/AttributsRTTI.h"
+#include "platform/base/AnalyseThreads.h"
 
 template <class T>
 class TSingletonInfosGlobales {
@@ -19,18 +19,18 @@ class TSingletonInfosGlobales {
   // The cached entry, else the computed one (ASize serves only the computation).
   T GetInfo(const TTypeInfo *AInfos, std::size_t ASize) {
     {
-      std::lock_guard verrou(FVerrou);
+      TVerrou verrou(FVerrou);
       auto it = FInfos.find(AInfos);
       if (it != FInfos.end()) return it->second;
     }
     // Computed outside the lock: an attribute's declaration class may itself look types up.
     T calcule = Calculer(AInfos, ASize);
-    std::lock_guard verrou(FVerrou);
+    TVerrou verrou(FVerrou);
     return FInfos.try_emplace(AInfos, std::move(calcule)).first->second;
   }
   // A start-up entry; a type already known keeps its entry.
   void Enregistrer(const TTypeInfo *AInfos, T AInfo) {
-    std::lock_guard verrou(FVerrou);
+    TVerrou verrou(FVerrou);
     FInfos.try_emplace(AInfos, std::move(AInfo));
   }
 
@@ -40,8 +40,8 @@ class TSingletonInfosGlobales {
   virtual T Calculer(const TTypeInfo *AInfos, std::size_t ASize) = 0;
 
  private:
-  std::mutex FVerrou;
-  std::unordered_map<const TTypeInfo *, T> FInfos;
+  TMutex FVerrou;
+  std::unordered_map<const TTypeInfo *, T> FInfos VELMO_GUARDED_BY(FVerrou);
 };
 
 class TInfosGlobalesComparateurs : public TSingletonInfosGlobales<ComPtr<IComparateurNonType>> {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <vector>
 
 #include "core/texte/ComparaisonLocale.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 #include "serialisation/invocateurs/InterfacesGenerees.h"
@@ -332,9 +332,9 @@ TInfoServiceInvocableAuto::TInfoServiceInvocableAuto(const TTypeInfo *ATypeInfo)
 
 namespace {
 struct TDeclarationsLocales {
-  std::mutex verrou;
-  std::map<TGUID, TypeFabriqueInfoServiceLocale> fabriques;
-  std::map<TGUID, ComPtr<IInfoServiceInvocable>> cache;
+  TMutex verrou;
+  std::map<TGUID, TypeFabriqueInfoServiceLocale> fabriques VELMO_GUARDED_BY(verrou);
+  std::map<TGUID, ComPtr<IInfoServiceInvocable>> cache VELMO_GUARDED_BY(verrou);
 };
 TDeclarationsLocales &DeclarationsLocales() {
   static auto *d = new TDeclarationsLocales();  // lives as long as the process
@@ -344,7 +344,7 @@ TDeclarationsLocales &DeclarationsLocales() {
 
 void DeclarerInfoServiceLocale(const TGUID &AGuid, TypeFabriqueInfoServiceLocale AFabrique) {
   TDeclarationsLocales &d = DeclarationsLocales();
-  std::lock_guard<std::mutex> garde(d.verrou);
+  TVerrou garde(d.verrou);
   d.fabriques[AGuid] = AFabrique;
   d.cache.erase(AGuid);
 }
@@ -353,7 +353,7 @@ ComPtr<IInfoServiceInvocable> CreerInfoServiceLocale(const TGUID &AGuid) {
   TDeclarationsLocales &d = DeclarationsLocales();
   TypeFabriqueInfoServiceLocale fabrique = nullptr;
   {
-    std::lock_guard<std::mutex> garde(d.verrou);
+    TVerrou garde(d.verrou);
     auto it = d.fabriques.find(AGuid);
     if (it != d.fabriques.end()) fabrique = it->second;
   }
@@ -366,13 +366,13 @@ ComPtr<IInfoServiceInvocable> CreerInfoServiceLocale(const TGUID &AGuid) {
 ComPtr<IInfoServiceInvocable> InfoServiceLocale(const TGUID &AGuid) {
   TDeclarationsLocales &d = DeclarationsLocales();
   {
-    std::lock_guard<std::mutex> garde(d.verrou);
+    TVerrou garde(d.verrou);
     auto it = d.cache.find(AGuid);
     if (it != d.cache.end()) return it->second;
   }
   ComPtr<IInfoServiceInvocable> info = CreerInfoServiceLocale(AGuid);
   if (!info) return {};
-  std::lock_guard<std::mutex> garde(d.verrou);
+  TVerrou garde(d.verrou);
   return d.cache.emplace(AGuid, info).first->second;
 }
 

@@ -426,7 +426,7 @@ TEST(FormateurBinaire, LesNombresHostilesSontRefusesSansAllouer) {
       SCOPED_TRACE(std::string(lecteur) + " " + nombre);
       Binaire b(Hexa(octets));
       TPlafondAllocation plafond;
-      EXPECT_EQ(ErreurDe([&] { lire(b.f); }), LectureRefusee);
+      EXPECT_EQ(ErreurDe([&, &lire = lire] { lire(b.f); }), LectureRefusee);
       if (TPlafondAllocation::Mesure()) {
         EXPECT_LT(plafond.PlusGrande(), 64u * 1024);
       }

@@ -1,13 +1,13 @@
 #include "platform/vcl/boucle/Messages.h"
 
 #include <map>
-#include <mutex>
 #include <unordered_set>
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QTimerEvent>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Frontiere.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -20,8 +20,8 @@ constexpr uint32_t USER_TIMER_MINIMUM = 10;
 // a window leaves the table before QObject's destructor drops its pending events, so a post
 // either lands before the window goes or fails cleanly.
 // Never destroyed: a window freed during the process's static destruction still finds them.
-std::mutex &VerrouFenetres() {
-  static auto *m = new std::mutex;
+TMutex &VerrouFenetres() {
+  static auto *m = new TMutex;
   return *m;
 }
 std::unordered_set<QObject *> &TableFenetres() {
@@ -125,17 +125,17 @@ QEvent::Type TEvenementMessage::TypeEvenement() {
 }
 
 void EnregistrerFenetreMessages(QObject *fenetre) {
-  std::lock_guard lock(VerrouFenetres());
+  TVerrou lock(VerrouFenetres());
   TableFenetres().insert(fenetre);
 }
 
 void RetirerFenetreMessages(QObject *fenetre) {
-  std::lock_guard lock(VerrouFenetres());
+  TVerrou lock(VerrouFenetres());
   TableFenetres().erase(fenetre);
 }
 
 bool EstFenetreMessages(HWND fenetre) {
-  std::lock_guard lock(VerrouFenetres());
+  TVerrou lock(VerrouFenetres());
   return fenetre && TableFenetres().count(fenetre) != 0;
 }
 
@@ -148,7 +148,7 @@ void DeallocateHWnd(HWND fenetre) {
 }
 
 bool PostMessage(HWND fenetre, uint32_t msg, WPARAM wParam, LPARAM lParam) {
-  std::lock_guard lock(VerrouFenetres());
+  TVerrou lock(VerrouFenetres());
   if (!fenetre || TableFenetres().count(fenetre) == 0) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;

@@ -10,13 +10,14 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/graphique/SurfaceFenetre.h"
 #include "platform/vcl/controles/WidgetControle.h"
 
 void TWinControl::Invalidate() {
   {
-    std::lock_guard l(FSurface->Verrou);
+    TVerrouRecursif l(FSurface->Verrou);
     FSurface->Invalide += QRect(0, 0, GetWidth(), GetHeight());
   }
   FWidget->update();
@@ -27,7 +28,7 @@ void TWinControl::InvalidateRect(const TRect &R) {
   QRect r = R.VersQt().translated(i.Left, i.Top) & QRect(0, 0, GetWidth(), GetHeight());
   if (r.isEmpty()) return;
   {
-    std::lock_guard l(FSurface->Verrou);
+    TVerrouRecursif l(FSurface->Verrou);
     FSurface->Invalide += r;
   }
   FWidget->update(r);
@@ -36,7 +37,7 @@ void TWinControl::InvalidateRect(const TRect &R) {
 void TWinControl::Update() {
   QRegion invalide;
   {
-    std::lock_guard l(FSurface->Verrou);
+    TVerrouRecursif l(FSurface->Verrou);
     invalide = FSurface->Invalide;
   }
   if (invalide.isEmpty() || !GetShowing()) return;
@@ -55,7 +56,7 @@ void TWinControl::Repaint() {
 void TWinControl::PaintHandler(const QRegion &ARegion) {
   // Drawing outside a paint ends before the paint draws on the same image.
   while (!FCanvasHors.empty()) FCanvasHors.back()->FreeHandle();
-  std::lock_guard l(FSurface->Verrou);
+  TVerrouRecursif l(FSurface->Verrou);
   FSurface->Dimensionner(GetWidth(), GetHeight());
   // Only what is asked: Qt does not ask for the parts its opaque children cover, and painting
   // them would be lost work on a form whose panels cover it whole. They stay invalid until a
@@ -132,7 +133,7 @@ void TWinControl::AfficherSurface(const QPaintEvent &AEvenement, QWidget *AWidge
   const QPaintEngine *moteur = w.paintEngine();
   QBackingStore *store = AWidget->backingStore();
   const bool ecran = moteur && store && moteur->paintDevice() == store->paintDevice();
-  std::lock_guard l(FSurface->Verrou);
+  TVerrouRecursif l(FSurface->Verrou);
   if (ecran && !FSurface->Conservee && FSurface->Calque.isNull()) {
     PeindreDirect(w, region);
     return;
@@ -163,7 +164,7 @@ void TWinControl::PeindreDirect(QPainter &AEcran, const QRegion &ARegion) {
 // keeping one, and a worker's layer laid over it (its control's picture painted first where no
 // windowed child covers it). True when the image is new.
 bool TWinControl::ConserverSurface(const QRegion &APeindre) {
-  std::lock_guard l(FSurface->Verrou);
+  TVerrouRecursif l(FSurface->Verrou);
   const bool calque = !FSurface->Calque.isNull();
   if (FSurface->Conservee && !calque) return false;
   const bool nouvelle = !FSurface->Conservee;
@@ -191,7 +192,7 @@ QRegion TWinControl::PartieCouverte() const {
 }
 
 bool TWinControl::PeindreSansConserver(QPainter &APainter, const QRegion &ARegion) {
-  std::lock_guard l(FSurface->Verrou);
+  TVerrouRecursif l(FSurface->Verrou);
   if (FSurface->Conservee || !FSurface->Calque.isNull()) return false;
   const QRegion aPeindre = ARegion & QRect(0, 0, GetWidth(), GetHeight());
   if (aPeindre.isEmpty()) return true;
@@ -210,7 +211,7 @@ bool TWinControl::PeindreSansConserver(QPainter &APainter, const QRegion &ARegio
 }
 
 bool TWinControl::GetSurfaceConservee() const {
-  std::lock_guard l(FSurface->Verrou);
+  TVerrouRecursif l(FSurface->Verrou);
   return FSurface->Conservee;
 }
 
@@ -222,21 +223,21 @@ QImage TWinControl::CopieSurface() const {
     // A show leaves invalid what the windowed children cover: the copy gives those parts
     // painted, so that it holds the control's whole picture, not only what reaches the screen.
     const QRegion couvert = PartieCouverte();
-    std::lock_guard l(FSurface->Verrou);
+    TVerrouRecursif l(FSurface->Verrou);
     if (FSurface->Invalide.intersects(couvert)) moi->PaintHandler(FSurface->Invalide & couvert);
   }
-  std::lock_guard l(FSurface->Verrou);
+  TVerrouRecursif l(FSurface->Verrou);
   FSurface->Blanchir(FSurface->Vierge);
   return FSurface->Image.copy();
 }
 
 uint64_t TWinControl::GetVersionSurface() const {
-  std::lock_guard l(FSurface->Verrou);
+  TVerrouRecursif l(FSurface->Verrou);
   return FSurface->Version;
 }
 
 void TWinControl::MettreAJourSurface() {
-  std::lock_guard l(FSurface->Verrou);
+  TVerrouRecursif l(FSurface->Verrou);
   FSurface->Largeur = GetWidth();
   FSurface->Hauteur = GetHeight();
   const TRect i = GetInsetsNonClients();
@@ -290,7 +291,7 @@ void TGraphicControl::PeindreAvec(QPainter &APainter) {
 
 struct TControlCanvas::THorsPeinture {
   std::shared_ptr<TSurfaceFenetre> surface;
-  std::unique_lock<std::recursive_mutex> verrou;
+  TDetentionRecursive verrou;
   QPainter peintre;
   std::unique_ptr<TContexteGdi> dc;
   TWinControl *fenetre = nullptr;
@@ -326,7 +327,7 @@ void TControlCanvas::CreateHandle() {
                                 : QRegion());
   auto h = std::make_unique<THorsPeinture>();
   h->surface = fenetre->FSurface;
-  h->verrou = std::unique_lock(h->surface->Verrou);
+  h->verrou = TDetentionRecursive(h->surface->Verrou);
   h->surface->Dimensionner(fenetre->GetWidth(), fenetre->GetHeight());
   h->surface->Blanchir(zone);
   ++h->surface->Version;
@@ -359,7 +360,7 @@ void TControlCanvas::FinirHorsPeinture(const QRect &AMontree) {
   SetHandle(nullptr);
   h->dc.reset();
   h->peintre.end();
-  h->verrou.unlock();
+  h->verrou.Relacher();
   std::erase(h->fenetre->FCanvasHors, this);
   // Shown without being invalid: the next paint of that part draws over it.
   if (!AMontree.isEmpty()) h->fenetre->GetWidget()->update(AMontree);
@@ -368,8 +369,8 @@ void TControlCanvas::FinirHorsPeinture(const QRect &AMontree) {
 // ---- A worker's context on a window ----
 
 namespace {
-std::mutex &VerrouSurfaces() {
-  static auto *m = new std::mutex;
+TMutex &VerrouSurfaces() {
+  static auto *m = new TMutex;
   return *m;
 }
 std::unordered_map<QObject *, std::weak_ptr<TSurfaceFenetre>> &TableSurfaces() {
@@ -379,7 +380,7 @@ std::unordered_map<QObject *, std::weak_ptr<TSurfaceFenetre>> &TableSurfaces() {
 
 struct TPeintureFenetre {
   std::shared_ptr<TSurfaceFenetre> surface;
-  std::unique_lock<std::recursive_mutex> verrou;
+  TDetentionRecursive verrou;
   QPainter peintre;
 };
 
@@ -389,7 +390,7 @@ class TContexteFenetre final : private TPeintureFenetre, public TContexteGdi {
       : TPeintureFenetre{std::move(ASurface), {}, {}},
         TContexteGdi(&peintre, surface->PixelsPerInch),
         fenetre_(AFenetre) {
-    verrou = std::unique_lock(surface->Verrou);
+    verrou = TDetentionRecursive(surface->Verrou);
     surface->Dimensionner(surface->Largeur, surface->Hauteur);
     ++surface->Version;
     QImage *cible = &surface->Image;
@@ -413,7 +414,7 @@ class TContexteFenetre final : private TPeintureFenetre, public TContexteGdi {
   }
   ~TContexteFenetre() override {
     if (peintre.isActive()) peintre.end();
-    verrou.unlock();
+    verrou.Relacher();
     // The window shows it when its thread next processes events (nothing when it is gone).
     PostMessage(fenetre_, CM_SURFACEMODIFIEE, 0, 0);
   }
@@ -424,19 +425,19 @@ class TContexteFenetre final : private TPeintureFenetre, public TContexteGdi {
 }  // namespace
 
 void EnregistrerSurface(QObject *AFenetre, const std::shared_ptr<TSurfaceFenetre> &ASurface) {
-  std::lock_guard l(VerrouSurfaces());
+  TVerrou l(VerrouSurfaces());
   TableSurfaces()[AFenetre] = ASurface;
 }
 
 void RetirerSurface(QObject *AFenetre) {
-  std::lock_guard l(VerrouSurfaces());
+  TVerrou l(VerrouSurfaces());
   TableSurfaces().erase(AFenetre);
 }
 
 TContexteGdi *ContexteFenetre(void *AWnd) {
   std::shared_ptr<TSurfaceFenetre> surface;
   {
-    std::lock_guard l(VerrouSurfaces());
+    TVerrou l(VerrouSurfaces());
     auto it = TableSurfaces().find(static_cast<QObject *>(AWnd));
     if (it == TableSurfaces().end()) return nullptr;
     surface = it->second.lock();

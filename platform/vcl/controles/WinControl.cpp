@@ -431,7 +431,7 @@ void TWinControl::DefaultHandler(TMessage &Message) {
     }
     case CM_SURFACEMODIFIEE:
       // A worker's layer on a window that kept no image goes over the picture now.
-      if (std::lock_guard l(FSurface->Verrou); !FSurface->Calque.isNull())
+      if (TVerrouRecursif l(FSurface->Verrou); !FSurface->Calque.isNull())
         ConserverSurface(QRegion());
       FWidget->update();
       return;

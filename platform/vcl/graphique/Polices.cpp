@@ -1,11 +1,11 @@
 #include "platform/vcl/graphique/Polices.h"
+#include "platform/base/AnalyseThreads.h"
 #include "platform/vcl/graphique/PolicesPartagees.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
-#include <mutex>
 #include <tuple>
 
 #include <QFontDatabase>
@@ -109,7 +109,7 @@ std::shared_ptr<const TPoliceResolue> Resoudre(const QString &AFamille, int AHei
 }
 
 struct TCachePolices {
-  std::mutex Verrou;
+  TMutex Verrou;
   std::map<std::tuple<QString, int, int>, std::shared_ptr<const TPoliceResolue>> Entrees;
 };
 TCachePolices &Cache() {
@@ -147,11 +147,11 @@ std::shared_ptr<const TPoliceResolue> ResoudrePolice(const QString &AFamille, in
   TCachePolices &c = Cache();
   const auto cle = std::make_tuple(AFamille, AHeight, (AGras ? 1 : 0) | (AItalique ? 2 : 0));
   {
-    std::lock_guard verrou(c.Verrou);
+    TVerrou verrou(c.Verrou);
     if (auto it = c.Entrees.find(cle); it != c.Entrees.end()) return it->second;
   }
   auto r = Resoudre(AFamille, AHeight, AGras, AItalique);
-  std::lock_guard verrou(c.Verrou);
+  TVerrou verrou(c.Verrou);
   return c.Entrees.emplace(cle, std::move(r)).first->second;
 }
 
@@ -295,7 +295,7 @@ HANDLE AjouterPoliceMemoirePartagee(const QByteArray &AOctets, uint32_t *pcFonts
   if (id < 0) return nullptr;
   {
     // A face may now answer for a name that fell back to another one before.
-    std::lock_guard verrou(Cache().Verrou);
+    TVerrou verrou(Cache().Verrou);
     Cache().Entrees.clear();
     FacesChangees.fetch_add(1);
   }
@@ -306,7 +306,7 @@ HANDLE AjouterPoliceMemoirePartagee(const QByteArray &AOctets, uint32_t *pcFonts
 bool RemoveFontMemResourceEx(HANDLE h) {
   const intptr_t id = reinterpret_cast<intptr_t>(h) - 1;
   if (!h || !QFontDatabase::removeApplicationFont(static_cast<int>(id))) return false;
-  std::lock_guard verrou(Cache().Verrou);
+  TVerrou verrou(Cache().Verrou);
   Cache().Entrees.clear();
   FacesChangees.fetch_add(1);
   return true;

@@ -8,11 +8,11 @@
 // that keeps no image draws on a transparent layer that the main thread lays over the picture
 // when it keeps it.
 #pragma once
+#include "platform/base/AnalyseThreads.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include <QImage>
 #include <QRegion>
@@ -22,7 +22,7 @@ class TSurfaceFenetre {
  public:
   // Guards the image and the invalid region: the main thread paints and shows under it, a worker
   // draws under it.
-  std::recursive_mutex Verrou;
+  TMutexRecursif Verrou;
   QImage Image;
   // What Paint must draw again (widget coordinates).
   QRegion Invalide;

@@ -91,7 +91,7 @@ struct TSession {
 std::unique_ptr<TServeurTest> ServeurScripts(const std::map<std::string, std::string> &scripts) {
   auto serveur = std::make_unique<TServeurTest>();
   for (const auto &[chemin, texte] : scripts)
-    serveur->Http().Get(chemin, [texte](const httplib::Request &, httplib::Response &res) {
+    serveur->Http().Get(chemin, [texte = texte](const httplib::Request &, httplib::Response &res) {
       res.set_content(texte, "application/x-ns-proxy-autoconfig");
     });
   serveur->Demarrer();

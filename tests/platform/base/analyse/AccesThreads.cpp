@@ -69,7 +69,7 @@ struct TLue {
 
 int Lecteur(TLue &t) {
 #ifdef FAUTE_ECRITURE_EN_LECTURE
-  TVerrouLecture l(t.M);
+  TVerrouPartage l(t.M);
   t.Valeur = 1;
   return 0;
 #elif defined(FAUTE_LECTURE_PARTAGEE_SANS_VERROU)
@@ -78,14 +78,14 @@ int Lecteur(TLue &t) {
   return ++t.Compte;
 #else
   {
-    TVerrouEcriture e(t.M);
+    TVerrouExclusif e(t.M);
     t.Valeur = 1;
   }
   {
     TVerrouRecursif r(t.R);
     ++t.Compte;
   }
-  TVerrouLecture l(t.M);
+  TVerrouPartage l(t.M);
   return t.Valeur;
 #endif
 }
