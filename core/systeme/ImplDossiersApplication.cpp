@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/DonneesUtilisateur.h"
 #include "platform/base/Format.h"
 #include "platform/base/RacineMachine.h"
 #include "platform/base/ResourceString.h"
@@ -18,6 +20,8 @@ const QString CleSurchargeRepertoiresWindows =
     QStringLiteral("SOFTWARE\\Velmo\\SurchargeRepertoiresWindows");
 const QString SurchargeDonneesCommunes = QStringLiteral("CSIDL_COMMON_APPDATA");
 const QString SurchargeDocuments = QStringLiteral("CSIDL_MYDOCUMENTS");
+
+Q_LOGGING_CATEGORY(lcDossiers, "velmo.dossiers", QtWarningMsg)
 
 namespace {
 
@@ -73,6 +77,31 @@ QString DossierDocumentsUtilisateur() {
   return SansSeparateurFinal(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
+namespace {
+// Whether this process can write into AChemin, or make it: looked at, nothing made (the folders
+// are made when a caller asks for one).
+bool DossierDonneesInscriptible(const QString &AChemin) {
+  QFileInfo info(AChemin);
+  while (!info.exists()) {
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath()) return false;
+    info = QFileInfo(parent);
+  }
+  return info.isDir() && info.isWritable() && info.isExecutable();
+}
+}  // namespace
+
+QString RacineDonneesUtilisable(const QString &ARacine) {
+  if (DossierDonneesInscriptible(Joindre(ARacine, QStringLiteral("Velmo")))) return ARacine;
+  const QString utilisateur = SansSeparateurFinal(DossierDonneesUtilisateur());
+  qCWarning(lcDossiers,
+            "le dossier des données de la machine %s ne peut pas être écrit par cet utilisateur : "
+            "les données sont gardées dans son dossier %s",
+            qUtf8Printable(Joindre(ARacine, QStringLiteral("Velmo"))),
+            qUtf8Printable(Joindre(utilisateur, QStringLiteral("Velmo"))));
+  return utilisateur;
+}
+
 QString DossierTemporaireRacine() {
   const QString d = qEnvironmentVariable("TMPDIR");
   return d.isEmpty() ? QStringLiteral("/tmp") : SansSeparateurFinal(d);
@@ -82,6 +111,7 @@ QString CheminDossierInterneApplication(const QString &AChemin) {
   QString racine, documents;
   LireSurcharges(racine, documents);
   if (racine.isEmpty()) racine = DossierDonneesCommunesSysteme();
+  racine = RacineDonneesUtilisable(racine);
   QString nom = AChemin.isEmpty() ? CheminProgramme() : AChemin;
   const QFileInfo info(nom);
   if (!info.suffix().isEmpty()) nom.chop(info.suffix().size() + 1);
@@ -113,6 +143,9 @@ TDossierSpecial::TDossierSpecial(const ComPtr<IInformationApplication> &AInforma
   }
   LireSurcharges(FDossierDonneesCommunes, FDossierDocuments);
   if (FDossierDonneesCommunes.isEmpty()) FDossierDonneesCommunes = DossierDonneesCommunesSysteme();
+  // An ordinary user on a machine whose data folder was not opened to users keeps its data in a
+  // folder of its own rather than refusing to start.
+  FDossierDonneesCommunes = RacineDonneesUtilisable(FDossierDonneesCommunes);
   if (FDossierDocuments.isEmpty()) FDossierDocuments = DossierDocumentsUtilisateur();
   if (AContexte) FDossierTravail = CheminDossierDonnees(AContexte);
 }
@@ -168,7 +201,22 @@ void TDossierSpecial::CheminDossier(const QString &ANomApplication, int ARacine,
   if (TLigneDeCommande::ValeurParam(QStringLiteral("instance"), instance) && !instance.isEmpty())
     AChemin = Joindre(AChemin, instance);
   if (!AChemin.endsWith(u'/')) AChemin += u'/';
-  if (AOptions & OPTION_DOSSIER_CREER) CreerDossier(AChemin);
+  if (!(AOptions & OPTION_DOSSIER_CREER)) return;
+  if (ARacine == RACINE_DONNEES_COMMUNES && !racine.isEmpty() && !QDir().mkpath(AChemin)) {
+    // A level made by another user (or by root) that this user cannot write into: the data go
+    // to this user's own folder from now on.
+    const QString utilisateur = SansSeparateurFinal(DossierDonneesUtilisateur());
+    if (racine != utilisateur) {
+      qCWarning(lcDossiers,
+                "le dossier %s ne peut pas être créé par cet utilisateur : les données sont "
+                "gardées dans son dossier %s",
+                qUtf8Printable(AChemin), qUtf8Printable(Joindre(utilisateur, QStringLiteral("Velmo"))));
+      FDossierDonneesCommunes = utilisateur;
+      CheminDossier(ANomApplication, ARacine, AChemin, ASousChemin, AOptions, ANiveau);
+      return;
+    }
+  }
+  CreerDossier(AChemin);
 }
 
 QString TDossierSpecial::CheminDossierDonnees(const ComPtr<IContexteExecution> &AContexte) {

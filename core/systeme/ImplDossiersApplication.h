@@ -6,6 +6,10 @@
 //   temporary          $TMPDIR, else /tmp
 // and each folder gets one level per maker ("Velmo"), product code, application folder and
 // version, then the country code, a sub-path and the value of the switch "instance" as asked.
+// The machine-wide root is used only where this user can write: when its "Velmo" level cannot be
+// made or written, or a level under it cannot be created (made by another user), the user's own
+// data folder ($XDG_DATA_HOME, else ~/.local/share) takes its place, with a trace line
+// ("velmo.dossiers"), so that an ordinary user's program starts on any machine.
 #pragma once
 #include <QString>
 
@@ -25,6 +29,10 @@ extern const QString SurchargeDocuments;        // "CSIDL_MYDOCUMENTS"
 
 // The system's folders behind the roots, without trailing separator.
 QString DossierDonneesCommunesSysteme();
+// ARacine when its maker's level ("Velmo") exists there or can be made, and this process can
+// write into it; otherwise the user's own data folder (platform/base/DonneesUtilisateur.h), with
+// a trace line naming both.
+QString RacineDonneesUtilisable(const QString &ARacine);
 QString DossierDocumentsUtilisateur();
 QString DossierTemporaireRacine();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -53,8 +54,10 @@ class DossierSpecial : public ::testing::Test {
     qputenv("VELMO_REGISTRY_MACHINE_DIR",
             QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hklm"))));
     TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("prog")});
+    donneesUtilisateur_ = qgetenv("XDG_DATA_HOME");
   }
   void TearDown() override {
+    qputenv("XDG_DATA_HOME", donneesUtilisateur_);
     qunsetenv("VELMO_COMMON_APPDATA_DIR");
     qunsetenv("VELMO_REGISTRY_MACHINE_DIR");
     TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("prog")});
@@ -76,6 +79,7 @@ class DossierSpecial : public ::testing::Test {
     return c;
   }
   QString donnees_, documents_;
+  QByteArray donneesUtilisateur_;
 };
 
 TEST_F(DossierSpecial, UnNiveauParFabricantProduitApplicationEtVersion) {
@@ -163,18 +167,29 @@ TEST_F(DossierSpecial, LesSubstitutionsDuRegistreMachineChoisissentLesRacines) {
   EXPECT_EQ(Chemin(*d3, 0, NDS_Societe), donnees_ + "/Velmo/");
 }
 
+// A folder where a file stands at the maker's level: nobody can make it, root included.
+QString DossierBloque(const QString &ANom) {
+  const QString bloque = testenv::NouveauDossier(ANom);
+  QFile f(bloque + "/Velmo");
+  f.open(QIODevice::WriteOnly);
+  return bloque;
+}
+
+QStringList GTracesDossiers;
+void EnregistrerTrace(QtMsgType, const QMessageLogContext &AContexte, const QString &AMessage) {
+  if (qstrcmp(AContexte.category, "velmo.dossiers") == 0) GTracesDossiers << AMessage;
+}
+
 TEST_F(DossierSpecial, LeDossierDeTravailEstCreeEtUnEchecEstLeveAChaqueFois) {
   auto d = Dossiers();
   const QString travail = d->GetDossierTravail();
   EXPECT_EQ(travail, donnees_ + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/");
   EXPECT_TRUE(QFileInfo(travail).isDir());
 
-  // A file where a folder level should be: creation fails, for root too.
-  const QString bloque = testenv::NouveauDossier(QStringLiteral("bloque"));
-  QFile f(bloque + "/Velmo");
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.close();
-  qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(bloque));
+  // Neither the machine's folder nor the user's can be made: creation fails, for root too.
+  const QByteArray utilisateur = qgetenv("XDG_DATA_HOME");
+  qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(DossierBloque(QStringLiteral("bloque"))));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(DossierBloque(QStringLiteral("utilisateur"))));
   auto d2 = Dossiers();
   for (int essai = 0; essai < 2; ++essai) {
     try {
@@ -185,9 +200,71 @@ TEST_F(DossierSpecial, LeDossierDeTravailEstCreeEtUnEchecEstLeveAChaqueFois) {
           << e.what();
     }
   }
+  qputenv("XDG_DATA_HOME", utilisateur);
   d2->SetDossierTravail(donnees_ + "/ailleurs/");
   EXPECT_EQ(d2->GetDossierTravail(), donnees_ + "/ailleurs/");
   EXPECT_TRUE(QFileInfo(donnees_ + "/ailleurs").isDir());
+}
+
+// Where this user cannot write the machine's data folder, the program keeps its data in the
+// user's own folder and says so in one trace line, instead of refusing to start. The folder open
+// to nobody stops only an ordinary user: that case runs when the test runs unprivileged (the
+// suite runs once so).
+TEST_F(DossierSpecial, SansDroitSurLeDossierDeLaMachineLesDonneesVontChezLUtilisateur) {
+  const QString utilisateur = testenv::NouveauDossier(QStringLiteral("utilisateur"));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(utilisateur));
+  const QString fermee = testenv::NouveauDossier(QStringLiteral("fermee"));
+  ASSERT_TRUE(QFile::setPermissions(fermee, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther |
+                                                QFile::ExeOther));
+  struct TCas {
+    const char *nom;
+    QString machine;
+    bool privilegie;  // the case stops root too
+  };
+  const TCas cas[] = {
+      {"niveau du fabricant impossible", DossierBloque(QStringLiteral("bloque")), true},
+      {"dossier fermé aux utilisateurs", fermee, false},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    if (root && !c.privilegie) continue;
+    qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(c.machine));
+    GTracesDossiers.clear();
+    const QtMessageHandler precedent = qInstallMessageHandler(EnregistrerTrace);
+    auto d = Dossiers();
+    const QString travail = d->GetDossierTravail();
+    qInstallMessageHandler(precedent);
+    EXPECT_EQ(travail, utilisateur + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/");
+    EXPECT_TRUE(QFileInfo(travail).isDir());
+    ASSERT_EQ(GTracesDossiers.size(), 1) << GTracesDossiers.join(u'|').toStdString();
+    EXPECT_TRUE(GTracesDossiers[0].contains(c.machine + "/Velmo"))
+        << GTracesDossiers[0].toStdString();
+    EXPECT_TRUE(GTracesDossiers[0].contains(utilisateur + "/Velmo"))
+        << GTracesDossiers[0].toStdString();
+    EXPECT_EQ(Chemin(*d, 0, NDS_Societe), utilisateur + "/Velmo/");
+  }
+}
+
+// A level under the machine's folder made by someone else, which this user cannot write into:
+// the data go to the user's own folder from that creation on. Unprivileged only.
+TEST_F(DossierSpecial, UnNiveauDUnAutreUtilisateurEnvoieLesDonneesChezLUtilisateur) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into every folder";
+  const QString utilisateur = testenv::NouveauDossier(QStringLiteral("utilisateur"));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(utilisateur));
+  const QString produit = donnees_ + "/Velmo/DOZOREVIZAQO";
+  ASSERT_TRUE(QDir().mkpath(produit));
+  ASSERT_TRUE(QFile::setPermissions(produit, QFile::ReadOwner | QFile::ExeOwner));
+  auto d = Dossiers();
+  EXPECT_EQ(Chemin(*d, 0, NDS_Societe), donnees_ + "/Velmo/") << "the maker's level is writable";
+  GTracesDossiers.clear();
+  const QtMessageHandler precedent = qInstallMessageHandler(EnregistrerTrace);
+  const QString travail = d->GetDossierTravail();
+  qInstallMessageHandler(precedent);
+  QFile::setPermissions(produit, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(travail, utilisateur + "/Velmo/DOZOREVIZAQO/CLIENT/VERSION 1-0/FR/");
+  EXPECT_EQ(GTracesDossiers.size(), 1);
 }
 
 }  // namespace
