@@ -1,11 +1,59 @@
 // Alignment of a windowed control's children: aligned controls take the edges of the client
-// rectangle in the order top, bottom, left, right, client (ties by position, the control that
-// moved first), then anchored controls follow the parent's size.
+// rectangle in the order top, bottom, left, right, client, then anchored controls follow the
+// parent's size. Along an edge, controls come in the order they were aligned (the first one
+// nearest the edge), as code that builds a form one control after another expects; a control
+// given a place of its own goes where that place says, before the ones it equals when it moved.
 #include <algorithm>
 
 #include "platform/base/Format.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/Ecran.h"
+
+namespace {
+bool AuBord(TAlign AAlign) {
+  return AAlign == alTop || AAlign == alBottom || AAlign == alLeft || AAlign == alRight;
+}
+
+// The distance of a control's place from its edge, as its bounds say.
+int EcartAuBord(const TControl *AControl) {
+  switch (AControl->GetAlign()) {
+    case alTop:
+      return AControl->GetTop();
+    case alLeft:
+      return AControl->GetLeft();
+    case alBottom:
+      return -(AControl->GetTop() + AControl->GetHeight());
+    default:
+      return -(AControl->GetLeft() + AControl->GetWidth());
+  }
+}
+
+// Before the first shown control of its group that its place does not put it after; hidden
+// ones keep their rank, their bounds being those of their last alignment.
+void InsererSelonPlace(std::vector<TControl *> &AOrdre, TControl *AControl, bool AAvantEgaux) {
+  const int ecart = EcartAuBord(AControl);
+  auto it = std::find_if(AOrdre.begin(), AOrdre.end(), [&](TControl *autre) {
+    if (autre->GetAlign() != AControl->GetAlign() || !autre->GetVisible()) return false;
+    const int e = EcartAuBord(autre);
+    return AAvantEgaux ? ecart <= e : ecart < e;
+  });
+  AOrdre.insert(it, AControl);
+}
+}  // namespace
+
+void TWinControl::EntrerDansOrdreAlignes(TControl *AControl) {
+  std::erase(FOrdreAlignes, AControl);
+  if (!AuBord(AControl->GetAlign())) return;
+  if (AControl->FPlaceDonnee)
+    InsererSelonPlace(FOrdreAlignes, AControl, false);
+  else
+    FOrdreAlignes.push_back(AControl);
+}
+
+void TWinControl::ReclasserDansOrdreAlignes(TControl *AControl) {
+  std::erase(FOrdreAlignes, AControl);
+  if (AuBord(AControl->GetAlign())) InsererSelonPlace(FOrdreAlignes, AControl, true);
+}
 
 void TWinControl::DisableAlign() {
   ++FAlignLevel;
@@ -53,10 +101,12 @@ void TWinControl::AdjustClientRect(TRect &Rect) {
 
 void TWinControl::AlignControls(TControl *AControl, TRect &Rect) {
   AdjustClientRect(Rect);
-  // One pass sorts the children by alignment; each group is ordered by position in
-  // O(n log n), the moved control first among equals.
   std::vector<TControl *> groupes[alCustom + 1];
+  for (TControl *c : FOrdreAlignes)
+    if (c->GetVisible()) groupes[c->GetAlign()].push_back(c);
+  // The others in z-order, the moved control first.
   auto ajouter = [&](TControl *c) {
+    if (AuBord(c->GetAlign())) return;
     if (c->GetAlign() == alNone || c->GetVisible()) groupes[c->GetAlign()].push_back(c);
   };
   if (AControl && AControl->GetParent() == this) ajouter(AControl);
@@ -65,36 +115,8 @@ void TWinControl::AlignControls(TControl *AControl, TRect &Rect) {
   for (TControl *c : FWinControls)
     if (c != AControl) ajouter(c);
 
-  for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
-    auto &g = groupes[a];
-    if (g.empty()) continue;
-    switch (a) {
-      case alTop:
-        std::stable_sort(g.begin(), g.end(),
-                         [](TControl *x, TControl *y) { return x->GetTop() < y->GetTop(); });
-        break;
-      case alLeft:
-        std::stable_sort(g.begin(), g.end(),
-                         [](TControl *x, TControl *y) { return x->GetLeft() < y->GetLeft(); });
-        break;
-      case alBottom:
-        // Among equal bottoms the later child is nearer the edge, the moved control farthest.
-        std::reverse(g.begin(), g.end());
-        std::stable_sort(g.begin(), g.end(), [](TControl *x, TControl *y) {
-          return x->GetTop() + x->GetHeight() > y->GetTop() + y->GetHeight();
-        });
-        break;
-      case alRight:
-        std::reverse(g.begin(), g.end());
-        std::stable_sort(g.begin(), g.end(), [](TControl *x, TControl *y) {
-          return x->GetLeft() + x->GetWidth() > y->GetLeft() + y->GetWidth();
-        });
-        break;
-      default:
-        break;
-    }
-    for (TControl *c : g) AlignerUn(c, a, Rect);
-  }
+  for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient})
+    for (TControl *c : groupes[a]) AlignerUn(c, a, Rect);
   if (!groupes[alCustom].empty()) AlignerPersonnalises(groupes[alCustom], Rect);
   for (TControl *c : groupes[alNone]) PositionnerAncre(c);
 }

@@ -127,7 +127,13 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
-  if (!FAncrageEnCours) MettreAJourAncrage();
+  if (!FAncrageEnCours) {
+    MettreAJourAncrage();
+    if (ALeft != ancien.Left || ATop != ancien.Top) {
+      FPlaceDonnee = true;
+      if (FParent && FAlign != alNone) FParent->ReclasserDansOrdreAlignes(this);
+    }
+  }
   AppliquerBornes();
   if (auto *w = dynamic_cast<TWinControl *>(this)) {
     if (tailleChangee) w->Invalidate();
@@ -320,7 +326,10 @@ void TControl::SetAlign(TAlign AValeur) {
       if (ancien != alNone) FAnchors = {akLeft, akTop};
       break;
   }
-  if (FParent) FParent->AlignerControles(this);
+  if (FParent) {
+    FParent->EntrerDansOrdreAlignes(this);
+    FParent->AlignerControles(this);
+  }
 }
 
 void TControl::SetAnchors(TAnchors AValeur) {
@@ -421,8 +430,17 @@ void TControl::ChangeScale(int M, int D) {
   // A top-level control keeps its place on the screen; children scale from the parent's origin.
   const int gauche = FParent ? echelle(FLeft) : FLeft;
   const int haut = FParent ? echelle(FTop) : FTop;
-  SetBounds(gauche, haut, echelle(FLeft + FWidth) - echelle(FLeft),
-            echelle(FTop + FHeight) - echelle(FTop));
+  // The same places at another scale: neither a place of the program's nor a new order.
+  const bool ancrage = FAncrageEnCours;
+  FAncrageEnCours = true;
+  try {
+    SetBounds(gauche, haut, echelle(FLeft + FWidth) - echelle(FLeft),
+              echelle(FTop + FHeight) - echelle(FTop));
+  } catch (...) {
+    FAncrageEnCours = ancrage;
+    throw;
+  }
+  FAncrageEnCours = ancrage;
   MettreAJourAncrage();
 }
 

@@ -523,6 +523,9 @@ class TControl : public TComponent {
   TRect FAncrageBornes;
   TSize FAncrageParent;
   bool FAncrageEnCours = false;
+  // Whether the program gave the control a place of its own (not the one it was made at, nor one
+  // an alignment gave): an aligned control without one takes its edge after the others.
+  bool FPlaceDonnee = false;
   bool FSourisDedans = false;
   TColor FColor = clWindow;
   bool FParentColor = true;
@@ -687,6 +690,8 @@ class TWinControl : public TControl {
   // Whether this top-level window keeps the size its code gives it: the window manager then
   // offers neither resizing nor maximising (a form with a fixed border).
   virtual bool TailleFixeFenetre() const { return false; }
+  // A top-level control takes the DPI of the monitor it is about to show on (WM_DPICHANGED).
+  void AdopterDpi(int ADpi);
 
  public:
   void ChangeScale(int M, int D) override;
@@ -712,11 +717,17 @@ class TWinControl : public TControl {
   void AlignerUn(TControl *AControl, TAlign AAlign, TRect &ARect);
   void PositionnerAncre(TControl *AControl);
   void AlignerPersonnalises(std::vector<TControl *> &AControles, TRect &ARect);
+  // The order of the controls aligned to an edge, nearest the edge first.
+  void EntrerDansOrdreAlignes(TControl *AControl);
+  void ReclasserDansOrdreAlignes(TControl *AControl);
   void TraiterSourisGraphique(TMessage &Message, bool &ATraite);
   void ChangerFocus(TWinControl *ANouveau);
 
   std::vector<TControl *> FControls;        // graphic children, bottom first
   std::vector<TWinControl *> FWinControls;  // windowed children, bottom first
+  // The children aligned top, bottom, left or right (hidden ones too, so that they come back
+  // where they were), each group nearest its edge first.
+  std::vector<TControl *> FOrdreAlignes;
   std::vector<TWinControl *> FTabList;
   std::unique_ptr<TWidgetControle> FWidget;
   std::shared_ptr<TSurfaceFenetre> FSurface;

@@ -173,11 +173,18 @@ LRESULT TScrollingWinControl::HitTestNonClient(const TPoint &PointEcran) {
   return zone;
 }
 
+bool TControlScrollBar::PeutDefiler() const {
+  return GetMaxPosition() > 0;
+}
+
 bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TWinControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  TControlScrollBar &barre = FBarreV ? FVert : FHorz;
-  if (!barre.IsScrollBarVisible()) return false;
-  barre.SetPosition(barre.FPosition - WheelDelta * LignesParCran * barre.FIncrement / WHEEL_DELTA);
+  // A hidden bar still scrolls its content: the wheel goes down the page, or across it when
+  // the page is only too wide.
+  TControlScrollBar *barre = FVert.PeutDefiler() ? &FVert : &FHorz;
+  if (!barre->PeutDefiler()) return false;
+  barre->SetPosition(barre->FPosition -
+                     WheelDelta * LignesParCran * barre->FIncrement / WHEEL_DELTA);
   return true;
 }
 

@@ -57,6 +57,8 @@ class TControlScrollBar {
   void SetIncrement(int AValeur) { FIncrement = AValeur; }
   // Shown now: visible and the range exceeds the client size.
   bool IsScrollBarVisible() const;
+  // The range exceeds the client size, the bar shown or not: the wheel and the keys scroll.
+  bool PeutDefiler() const;
   // The largest position.
   int GetMaxPosition() const;
   // The platform's scroll message.

@@ -101,6 +101,7 @@ void TWinControl::InsertControl(TControl *AControl) {
   } else {
     FControls.push_back(AControl);
   }
+  EntrerDansOrdreAlignes(AControl);
   // Sizes given in code are at the DPI the control was made at (96 until it is scaled): one put
   // into a parent at another DPI is scaled with all its children, as a form is when it lands
   // on a monitor of another DPI.
@@ -142,6 +143,7 @@ void TWinControl::RemoveControl(TControl *AControl) {
   } else {
     std::erase(FControls, AControl);
   }
+  std::erase(FOrdreAlignes, AControl);
   AControl->FParent = nullptr;
   if ((AControl->GetAlign() != alNone || SuitSesEnfants()) && AControl->GetVisible() &&
       !parentLibere)
@@ -216,10 +218,13 @@ void TWinControl::NonClientChange() {
 
 void TWinControl::VerifierDpi() {
   const TMonitor m = Screen().MonitorFromRect(GetBoundsRect());
+  if (m.Ecran) AdopterDpi(m.PixelsPerInch);
+}
+
+void TWinControl::AdopterDpi(int ADpi) {
   const int ancien = GetCurrentPPI();
-  if (!m.Ecran || m.PixelsPerInch == ancien) return;
-  Perform(WM_DPICHANGED, static_cast<WPARAM>(m.PixelsPerInch | (m.PixelsPerInch << 16)),
-          static_cast<LPARAM>(ancien));
+  if (GetParent() || ADpi <= 0 || ADpi == ancien) return;
+  Perform(WM_DPICHANGED, static_cast<WPARAM>(ADpi | (ADpi << 16)), static_cast<LPARAM>(ancien));
 }
 
 void TWinControl::ChangeScale(int M, int D) {

@@ -212,6 +212,12 @@ void TCustomForm::VisibiliteChangee() {
 void TCustomForm::Placer() {
   FPlacee = true;
   TRect zone;
+  // The monitor it opens on: its DPI comes before the centring, so that the form is centred
+  // with the size it shows with.
+  TMonitor moniteur = Screen().MonitorFromRect(GetBoundsRect());
+  auto adopterDpi = [&] {
+    if (moniteur.Ecran) AdopterDpi(moniteur.PixelsPerInch);
+  };
   switch (FPosition) {
     case poScreenCenter:
     case poDesktopCenter: {
@@ -223,6 +229,7 @@ void TCustomForm::Placer() {
       zone = FPosition == poDesktopCenter || FDefaultMonitor == dmDesktop
                  ? Screen().GetDesktopRect()
                  : m.WorkareaRect;
+      moniteur = zone == m.WorkareaRect ? m : Screen().MonitorFromRect(zone);
       break;
     }
     case poMainFormCenter:
@@ -231,15 +238,20 @@ void TCustomForm::Placer() {
                                    ? Application->GetMainForm()
                                    : dynamic_cast<TCustomForm *>(GetOwner());
       if (FPosition == poOwnerFormCenter && !reference) reference = FPopupParent;
-      if (reference && reference != this && reference->GetVisible())
+      if (reference && reference != this && reference->GetVisible()) {
         zone = reference->GetBoundsRect();
-      else
+        moniteur = reference->GetMonitor();
+      } else {
         zone = GetMonitor().WorkareaRect;
+        moniteur = GetMonitor();
+      }
       break;
     }
     default:
+      adopterDpi();
       return;
   }
+  adopterDpi();
   SetBounds(zone.Left + (zone.Width() - GetWidth()) / 2,
             zone.Top + (zone.Height() - GetHeight()) / 2, GetWidth(), GetHeight());
 }

@@ -90,7 +90,9 @@ QImage OpaqueEn32Bits(const QImage &AImage) {
 // shallow copy of the image shares that memory: the bitmap keeps none and gives out deep ones.
 class TBitmap::TCanvasBitmap : public TCanvas {
  public:
-  explicit TCanvasBitmap(TBitmap &ABitmap) : bitmap_(ABitmap) {}
+  explicit TCanvasBitmap(TBitmap &ABitmap) : bitmap_(ABitmap) {
+    GetFont()->SetResolutionDeLaSource(true);
+  }
   ~TCanvasBitmap() override { Liberer(); }
 
   void Liberer() {

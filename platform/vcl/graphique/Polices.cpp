@@ -222,6 +222,7 @@ void TFont::Assign(const TFont &Source) {
   if (&Source == this) return;
   FName = Source.FName;
   FFamille = Source.FFamille;
+  if (FResolutionDeLaSource) FPixelsPerInch = Source.FPixelsPerInch;
   // The height in pixels follows this font's resolution, so the size in points is kept.
   FHeight = Source.FPixelsPerInch == FPixelsPerInch
                 ? Source.FHeight

@@ -103,6 +103,10 @@ class TFont : public TGraphicsObject {
   // The resolution Size is read at; changing it keeps the height in pixels.
   int GetPixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int AValue);
+  // Whether Assign takes the source's resolution with its height (a bitmap's canvas, which no
+  // screen gives a resolution: a control's font drawn there keeps the control's size) rather
+  // than converting the height to this font's resolution.
+  void SetResolutionDeLaSource(bool AValue) { FResolutionDeLaSource = AValue; }
 
   void Assign(const TFont &Source);
 
@@ -128,6 +132,7 @@ class TFont : public TGraphicsObject {
   int FOrientation = 0;
   TFontPitch FPitch = fpDefault;
   int FPixelsPerInch = 96;
+  bool FResolutionDeLaSource = false;
   // Resolved on first use after each change.
   mutable std::shared_ptr<const TPoliceResolue> FResolue;
   mutable QFont FPoliceQt;

@@ -269,6 +269,13 @@ int TToolBar::LargeurBouton(TToolButton *AButton) const {
   return std::max(FButtonWidth, texte.Width() + MargeLibelle);
 }
 
+void TToolBar::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  FButtonWidth = MulDiv(FButtonWidth, M, D);
+  FButtonHeight = MulDiv(FButtonHeight, M, D);
+  TCustomControl::ChangeScale(M, D);
+}
+
 void TToolBar::ArrangerBoutons() {
   Realign();
   Invalidate();

@@ -106,6 +106,8 @@ class TToolBar : public TCustomControl {
   void SetMenu(TMainMenu *AMenu);
   // The buttons placed again (AutoSize: the bar's height follows).
   void ArrangerBoutons();
+  // The buttons' size follows the bar's DPI.
+  void ChangeScale(int M, int D) override;
   TTBCustomDrawEvent OnCustomDraw;
   TTBCustomDrawBtnEvent OnCustomDrawButton;
 

@@ -173,7 +173,15 @@ TControlItem *TControlCollection::GetControlItem(int AColumn, int ARow) {
 }
 
 void TControlCollection::AddControl(TControl *AControl, int AColumn, int ARow) {
-  if (ItemDe(AControl)) return;
+  // A child gets a free cell as soon as its parent is the grid: a cell asked for afterwards
+  // moves it there.
+  if (TControlItem *item = ItemDe(AControl)) {
+    if (AColumn < 0 || ARow < 0 || (item->FColumn == AColumn && item->FRow == ARow)) return;
+    item->FColumn = AColumn;
+    item->FRow = ARow;
+    FPanneau->Realign();
+    return;
+  }
   TCellCollection &colonnes = FPanneau->FColumns;
   TCellCollection &lignes = FPanneau->FRows;
   if (AColumn < 0 || ARow < 0) {
@@ -323,6 +331,17 @@ TRect TCustomGridPanel::CellRect(int AColumn, int ARow) {
   for (int i = 0; i < AColumn; ++i) x += FColumns.GetItem(i).GetSize();
   for (int i = 0; i < ARow; ++i) y += FRows.GetItem(i).GetSize();
   return Bounds(x, y, FColumns.GetItem(AColumn).GetSize(), FRows.GetItem(ARow).GetSize());
+}
+
+void TCustomGridPanel::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  for (TCellCollection *cellules : {&FColumns, &FRows})
+    for (int i = 0; i < cellules->GetCount(); ++i) {
+      TCellItem &c = cellules->GetItem(i);
+      if (c.FSizeStyle == ssAbsolute) c.FValue = MulDiv(static_cast<int>(c.FValue), M, D);
+    }
+  // The new cells are laid out once the children are scaled too.
+  TCustomPanel::ChangeScale(M, D);
 }
 
 void TCustomGridPanel::AlignControls(TControl *, TRect &) {

@@ -115,7 +115,7 @@ class TControlCollection {
   // The item whose cell (spans included) holds (AColumn, ARow), nullptr when none.
   TControlItem *GetControlItem(int AColumn, int ARow);
   // Places the child at (AColumn, ARow), or at the first free cell when they are -1 (the grid
-  // grows by its ExpandStyle when none is free).
+  // grows by its ExpandStyle when none is free); a child already placed moves to the cell.
   void AddControl(TControl *AControl, int AColumn = -1, int ARow = -1);
   void RemoveControl(TControl *AControl);
 
@@ -137,6 +137,8 @@ class TCustomGridPanel : public TCustomPanel {
   TRect CellRect(int AColumn, int ARow);
   // Brings the sizes of the columns and rows up to date.
   void UpdateControlsColumn();
+  // Absolute columns and rows are lengths on the screen: they follow the panel's DPI.
+  void ChangeScale(int M, int D) override;
 
  protected:
   void AlignControls(TControl *AControl, TRect &Rect) override;

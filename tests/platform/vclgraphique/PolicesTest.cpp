@@ -46,6 +46,31 @@ TEST(Polices, TextHeightEstLaCelluleDeLaFace) {
   EXPECT_EQ(c.GetFont()->Metriques().PixelsParEm, 11);
 }
 
+// A control at 144 or 192 DPI draws its cells through a bitmap's canvas: the font assigned
+// there keeps the control's size in pixels, where a font of a given resolution keeps the size in
+// points.
+TEST(Polices, LaPoliceDUnBitmapGardeLaTailleDeLaPoliceQuOnLuiDonne) {
+  for (const TCasDpi &c : CasDpi) {
+    SCOPED_TRACE(c.Dpi);
+    TFont controle;
+    controle.SetName(QStringLiteral("Arial"));
+    controle.SetPixelsPerInch(c.Dpi);
+    controle.SetSize(8);
+    TBitmap b(200, 40);
+    TCanvas &canvas = *b.GetCanvas();
+    canvas.GetFont()->Assign(controle);
+    EXPECT_EQ(canvas.GetFont()->GetHeight(), c.Height);
+    EXPECT_EQ(canvas.GetFont()->GetSize(), 8);
+    EXPECT_EQ(canvas.TextHeight(QStringLiteral("0")), c.Cellule);
+    canvas.SetFont(controle);
+    EXPECT_EQ(canvas.TextHeight(QStringLiteral("0")), c.Cellule);
+    // A font at a resolution of its own converts.
+    TFont a96;
+    a96.Assign(controle);
+    EXPECT_EQ(a96.GetHeight(), MulDiv(c.Height, 96, c.Dpi));
+  }
+}
+
 TEST(Polices, LesNomsWindowsSontDessinesParLesFacesLiberation) {
   const std::pair<const char *, const char *> cas[] = {{"Arial", "Liberation Sans"},
                                                        {"Courier New", "Liberation Mono"},

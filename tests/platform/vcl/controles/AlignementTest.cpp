@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/vcl/controles/Controls.h"
@@ -86,18 +88,114 @@ TEST(Alignement, LeControleDeplaceVientAvantSesEgaux) {
     c->SetAlign(alTop);
     c->SetParent(&parent);
   }
-  // b came at top 0, where a was: the control that moves goes before its equals.
-  EXPECT_EQ(b->GetTop(), 0);
-  EXPECT_EQ(a->GetTop(), 10);
-  a->SetTop(0);
+  // Neither was given a place: they stack in the order they came.
   EXPECT_EQ(a->GetTop(), 0);
   EXPECT_EQ(b->GetTop(), 10);
+  // b moved to top 0, where a was: the control that moves goes before its equals.
+  b->SetTop(0);
+  EXPECT_EQ(b->GetTop(), 0);
+  EXPECT_EQ(a->GetTop(), 10);
   // A control placed past the others goes after them.
   auto *c = new TGraphicControl(&parent);
   c->SetBounds(0, 99, 5, 10);
   c->SetAlign(alTop);
   c->SetParent(&parent);
   EXPECT_EQ(c->GetTop(), 20);
+}
+
+// Forms built in code make a control, put it into its parent, then align it: each one goes
+// after those already at its edge, shown or hidden.
+TEST(Alignement, OrdreDesControlesAlignesConstruitsUnParUn) {
+  struct TNouveau {
+    TAlign align;
+    int taille;  // height for top and bottom, width for left and right
+    std::optional<TPoint> place = std::nullopt;  // a place given before the alignment
+    bool avecMarges = false;
+  };
+  struct TCas {
+    const char *nom;
+    std::vector<TNouveau> enfants;
+    std::function<void(std::vector<TGraphicControl *> &)> ensuite;
+    std::vector<TRect> attendu;
+  };
+  const std::vector<TCas> cas = {
+      {"hauts de haut en bas",
+       {{alTop, 10}, {alTop, 20}, {alTop, 30}},
+       nullptr,
+       {Bounds(0, 0, 200, 10), Bounds(0, 10, 200, 20), Bounds(0, 30, 200, 30)}},
+      {"titres et contenus avec marges",
+       {{alTop, 10, {}, true}, {alTop, 20}, {alTop, 10, {}, true}, {alTop, 20}},
+       nullptr,
+       {Bounds(3, 3, 194, 10), Bounds(0, 16, 200, 20), Bounds(3, 39, 194, 10),
+        Bounds(0, 52, 200, 20)}},
+      {"bas de bas en haut",
+       {{alBottom, 10}, {alBottom, 20}, {alBottom, 30}},
+       nullptr,
+       {Bounds(0, 90, 200, 10), Bounds(0, 70, 200, 20), Bounds(0, 40, 200, 30)}},
+      {"gauches de gauche a droite, droites de droite a gauche",
+       {{alLeft, 10}, {alRight, 10}, {alLeft, 20}, {alRight, 20}},
+       nullptr,
+       {Bounds(0, 0, 10, 100), Bounds(190, 0, 10, 100), Bounds(10, 0, 20, 100),
+        Bounds(170, 0, 20, 100)}},
+      {"un cache revient a sa place",
+       {{alTop, 10}, {alTop, 10}, {alTop, 10}, {alTop, 10}},
+       [](auto &e) {
+         e[1]->Hide();
+         e[2]->Hide();
+         e[3]->SetHeight(15);
+         e[2]->Show();
+         e[1]->Show();
+       },
+       {Bounds(0, 0, 200, 10), Bounds(0, 10, 200, 10), Bounds(0, 20, 200, 10),
+        Bounds(0, 30, 200, 15)}},
+      {"un bas cache revient a sa place",
+       {{alBottom, 10}, {alBottom, 10}, {alBottom, 10}},
+       [](auto &e) {
+         e[0]->Hide();
+         e[0]->Show();
+       },
+       {Bounds(0, 90, 200, 10), Bounds(0, 80, 200, 10), Bounds(0, 70, 200, 10)}},
+      {"une place donnee avant l'alignement",
+       {{alTop, 10}, {alTop, 10}, {alTop, 10, TPoint(0, 5)}},
+       nullptr,
+       {Bounds(0, 0, 200, 10), Bounds(0, 20, 200, 10), Bounds(0, 10, 200, 10)}},
+      {"deplace vers le haut",
+       {{alTop, 10}, {alTop, 10}, {alTop, 10}},
+       [](auto &e) { e[2]->SetTop(10); },
+       {Bounds(0, 0, 200, 10), Bounds(0, 20, 200, 10), Bounds(0, 10, 200, 10)}},
+      {"deplace vers la droite",
+       {{alLeft, 10}, {alLeft, 10}, {alLeft, 10}},
+       [](auto &e) { e[0]->SetLeft(15); },
+       {Bounds(10, 0, 10, 100), Bounds(0, 0, 10, 100), Bounds(20, 0, 10, 100)}},
+      {"un haut devenu bas va au-dessus des bas",
+       {{alBottom, 10}, {alTop, 10}, {alTop, 10}},
+       [](auto &e) { e[1]->SetAlign(alBottom); },
+       {Bounds(0, 90, 200, 10), Bounds(0, 80, 200, 10), Bounds(0, 0, 200, 10)}},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TWinControl parent(nullptr);
+    parent.SetBounds(0, 0, 200, 100);
+    std::vector<TGraphicControl *> enfants;
+    for (const auto &n : c.enfants) {
+      auto *e = new TGraphicControl(&parent);
+      if (n.place)
+        e->SetBounds(n.place->X, n.place->Y, n.taille, n.taille);
+      else if (n.align == alTop || n.align == alBottom)
+        e->SetHeight(n.taille);
+      else
+        e->SetWidth(n.taille);
+      e->SetAlignWithMargins(n.avecMarges);
+      e->SetParent(&parent);
+      e->SetAlign(n.align);
+      enfants.push_back(e);
+    }
+    if (c.ensuite) c.ensuite(enfants);
+    for (size_t i = 0; i < enfants.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(enfants[i]->GetBoundsRect(), c.attendu[i]);
+    }
+  }
 }
 
 TEST(Alignement, LesAncresSuiventLaTailleDuParent) {

@@ -79,6 +79,42 @@ TEST(Defilement, LaBarreSeTesteEnZoneNonClienteEtLaMoletteFaitDefiler) {
   EXPECT_EQ(bas->GetTop() + bas->GetHeight(), boite->GetClientHeight());
 }
 
+// A control may hide its bars and still show a page three times its size: the wheel scrolls
+// what exceeds the view, shown bar or not.
+TEST(Defilement, LaMoletteFaitDefilerSansBarreVisible) {
+  struct TCas {
+    const char *nom;
+    TSize contenu;
+    bool barreVVisible, barreHVisible;
+    TPoint attendu;  // positions after one notch down
+  };
+  const TCas cas[] = {
+      {"barre verticale cachee", {50, 300}, false, true, {0, 24}},
+      {"deux barres cachees", {50, 300}, false, false, {0, 24}},
+      {"page seulement trop large", {300, 50}, false, false, {24, 0}},
+      {"rien a faire defiler", {50, 50}, false, false, {0, 0}},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto f = NouvelleFenetre();
+    auto *boite = new TScrollBox(f.get());
+    boite->SetBounds(10, 10, 100, 100);
+    boite->SetParent(f.get());
+    boite->GetVertScrollBar().SetVisible(c.barreVVisible);
+    boite->GetHorzScrollBar().SetVisible(c.barreHVisible);
+    auto *contenu = new TGraphicControl(f.get());
+    contenu->SetBounds(0, 0, c.contenu.cx, c.contenu.cy);
+    contenu->SetParent(boite);
+    EXPECT_FALSE(boite->GetVertScrollBar().IsScrollBarVisible());
+    Molette(contenu, Point(5, 5), -WHEEL_DELTA);
+    EXPECT_EQ(boite->GetHorzScrollBar().GetPosition(), c.attendu.X);
+    EXPECT_EQ(boite->GetVertScrollBar().GetPosition(), c.attendu.Y);
+    EXPECT_EQ(contenu->GetBoundsRect().TopLeft(), Point(-c.attendu.X, -c.attendu.Y));
+    Molette(contenu, Point(5, 5), WHEEL_DELTA);
+    EXPECT_EQ(contenu->GetBoundsRect().TopLeft(), Point(0, 0));
+  }
+}
+
 TEST(Defilement, LaBarreDeDefilementBorneSaPositionEtSignaleSesChangements) {
   auto f = NouvelleFenetre();
   auto *barre = new TScrollBar(f.get());

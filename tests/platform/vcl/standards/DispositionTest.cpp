@@ -105,6 +105,34 @@ TEST(Disposition, LaGrilleRepartitSesColonnesEtPlaceSesEnfantsDansLeursCellules)
   EXPECT_EQ(g->GetColumnCollection().GetItem(1).GetSize(), 95);
 }
 
+// Forms put a child into the grid, then name its cell: the child goes there, whatever free
+// cell it took when it came.
+TEST(Disposition, UneCelluleDemandeeApresLArriveeDeplaceLEnfant) {
+  auto f = Fenetre();
+  auto *g = new TGridPanel(f.get());
+  g->SetBevelOuter(bvNone);
+  g->SetBounds(0, 0, 200, 100);
+  g->SetParent(f.get());
+  struct TCas {
+    int colonne, ligne;
+    TPoint attendu;
+  };
+  // Cells 100 x 50; the cells asked for are not the order the children come in.
+  const TCas cas[] = {{1, 1, {100, 50}}, {0, 1, {0, 50}}, {1, 0, {100, 0}}, {-1, -1, {0, 0}}};
+  std::vector<TBevel *> blocs;
+  for (const TCas &c : cas) {
+    TBevel *b = Bloc(g, 10, 10);
+    g->GetControlCollection().AddControl(b, c.colonne, c.ligne);
+    blocs.push_back(b);
+  }
+  for (size_t i = 0; i < blocs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(blocs[i]->GetBoundsRect().TopLeft(), cas[i].attendu);
+    EXPECT_EQ(g->GetControlCollection().GetCount(), 4);
+  }
+  EXPECT_EQ(g->GetControlCollection().GetControlItem(1, 1)->GetControl(), blocs[0]);
+}
+
 TEST(Disposition, UneGrillePleineGranditSelonSonStyleOuRefuse) {
   auto f = Fenetre();
   auto *g = new TGridPanel(f.get());
