@@ -463,22 +463,21 @@ std::unique_ptr<TTaskWindowList> DisableTaskWindows(QWidget *AActiveWindow) {
   auto liste = std::make_unique<TTaskWindowList>();
   if (!EstThreadApplicationQt() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
     return liste;
-  bool parentEpargne = false;
   for (QWidget *w : QApplication::topLevelWidgets()) {
     if (w == AActiveWindow || !w->isWindow() || !w->isVisible() || !w->isEnabled()) continue;
     // A disabled parent disables its child windows too: the active window's own parents stay
     // enabled, kept from input by its modality instead.
-    if (EstParentDe(w, AActiveWindow)) {
-      parentEpargne = true;
-      continue;
-    }
+    if (EstParentDe(w, AActiveWindow)) continue;
     liste->emplace_back(w);
     w->setEnabled(false);
   }
+  // The window manager learns from the modality (_NET_WM_STATE_MODAL) and the transient parent
+  // that the window is its owner's box: a click on the owner gives the focus back to the box,
+  // where Enter and Escape keep working, instead of activating a disabled owner.
   // The toolkit reads the modality when the window is shown: one already visible keeps its own.
   // The window joins the list (enabling it again changes nothing) so that EnableTaskWindows
   // gives the modality back: a window shown modal once may later be shown modeless.
-  if (parentEpargne && !AActiveWindow->isVisible() &&
+  if (AActiveWindow && !AActiveWindow->isVisible() &&
       AActiveWindow->windowModality() == Qt::NonModal) {
     AActiveWindow->setWindowModality(Qt::WindowModal);
     AActiveWindow->setProperty(KModaliteProvisoire, true);

@@ -281,8 +281,9 @@ std::unique_ptr<QApplication> CreerApplicationQt(int &argc, char **argv);
 void PreparerEnvironnementQt();
 
 // Disables every visible and enabled top-level window except AActiveWindow and its own parent
-// windows (a disabled parent would disable it too: AActiveWindow, not shown yet, is made window
-// modal over them until EnableTaskWindows) and returns them, so that EnableTaskWindows enables
+// windows (a disabled parent would disable it too) and returns them; AActiveWindow, not shown
+// yet, is made window modal over its parent or transient parent until EnableTaskWindows, so
+// that the window manager keeps the focus on it. EnableTaskWindows enables
 // exactly those again. Main thread only (empty elsewhere). A window destroyed in between is
 // skipped.
 using TTaskWindowList = std::vector<QPointer<QWidget>>;

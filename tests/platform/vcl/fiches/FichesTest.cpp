@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QStringList>
 #include <QWidget>
@@ -18,6 +19,24 @@ using outils::PendantBoucle;
 using outils::TestFiches;
 
 using Fiches = TestFiches;
+
+// Whether the toolkit keeps input from a form's window because a modal window is over it.
+class TSuiviBlocage final : public QObject {
+ public:
+  explicit TSuiviBlocage(TForm *AForm) : FForm(AForm) {
+    AForm->GetWidget()->installEventFilter(this);
+  }
+  ~TSuiviBlocage() override { FForm->GetWidget()->removeEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::WindowBlocked) Bloquee = true;
+    if (e->type() == QEvent::WindowUnblocked) Bloquee = false;
+    return false;
+  }
+  bool Bloquee = false;
+
+ private:
+  TForm *FForm;
+};
 
 TEST_F(Fiches, ShowModalRendLeResultatDuBoutonEtCacheLaFiche) {
   std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
@@ -42,15 +61,30 @@ TEST_F(Fiches, UnModalEstUnDialogueTransitoirePourLaFicheActiveEtLeRedevientPlus
   principale->Show();
   std::unique_ptr<TForm> a(NouvelleFiche(nullptr, "a", 60));
   std::unique_ptr<TForm> b(NouvelleFiche(nullptr, "b", 80));
-  // What the window manager is told while each box is open: whose box it is and its type.
+  // What the window manager is told while each box is open: whose box it is, its type and its
+  // modality (the modal state that sends the focus back to the box when its owner is clicked);
+  // and whether the toolkit itself keeps input from the owner.
   QWindow *parentA = nullptr, *parentB = nullptr;
   Qt::WindowType typeA = Qt::Widget, typeB = Qt::Widget;
+  Qt::WindowModality modaliteA = Qt::NonModal, modaliteB = Qt::NonModal;
+  QWidget *modaleA = nullptr, *modaleB = nullptr;
+  bool principaleBloqueeSousA = false, aBloqueeSousB = false, aBloqueeSousA = true;
+  // The toolkit tells a window when a modal one starts or stops keeping input from it.
+  TSuiviBlocage blocagePrincipale(principale), blocageA(a.get());
+  auto bloquee = [&](TForm *f) { return (f == principale ? blocagePrincipale : blocageA).Bloquee; };
   PendantBoucle([&] {
     parentA = a->GetWidget()->windowHandle()->transientParent();
     typeA = a->GetWidget()->windowHandle()->type();
+    modaliteA = a->GetWidget()->windowHandle()->modality();
+    modaleA = QApplication::activeModalWidget();
+    principaleBloqueeSousA = bloquee(principale);
+    aBloqueeSousA = bloquee(a.get());
     PendantBoucle([&] {
       parentB = b->GetWidget()->windowHandle()->transientParent();
       typeB = b->GetWidget()->windowHandle()->type();
+      modaliteB = b->GetWidget()->windowHandle()->modality();
+      modaleB = QApplication::activeModalWidget();
+      aBloqueeSousB = bloquee(a.get());
       b->SetModalResult(mrOk);
     });
     b->ShowModal();
@@ -61,10 +95,21 @@ TEST_F(Fiches, UnModalEstUnDialogueTransitoirePourLaFicheActiveEtLeRedevientPlus
   EXPECT_EQ(parentB, a->GetWidget()->windowHandle()) << "a box opened from a box stays above it";
   EXPECT_EQ(typeA, Qt::Dialog);
   EXPECT_EQ(typeB, Qt::Dialog);
-  // Shown again without a loop, it is a plain window of its own.
+  EXPECT_NE(modaliteA, Qt::NonModal);
+  EXPECT_NE(modaliteB, Qt::NonModal);
+  EXPECT_EQ(modaleA, a->GetWidget());
+  EXPECT_EQ(modaleB, b->GetWidget());
+  EXPECT_TRUE(principaleBloqueeSousA);
+  EXPECT_FALSE(aBloqueeSousA);
+  EXPECT_TRUE(aBloqueeSousB);
+  EXPECT_FALSE(bloquee(principale)) << "the owner takes input again once the box is closed";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // Shown again without a loop, it is a plain window of its own, modal no more.
   a->Show();
   EXPECT_EQ(a->GetWidget()->windowHandle()->type(), Qt::Window);
   EXPECT_EQ(a->GetWidget()->windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(a->GetWidget()->windowHandle()->modality(), Qt::NonModal);
+  EXPECT_FALSE(bloquee(principale));
   a->Hide();
   // A popup parent holds outside a modal loop too.
   b->SetPopupParent(principale);
