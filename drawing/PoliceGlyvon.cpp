@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 
-
 #include "platform/base/AnalyseThreads.h"
 #include "platform/base/Ressources.h"
 #include "platform/vcl/graphique/PolicesPartagees.h"

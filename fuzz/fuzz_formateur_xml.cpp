@@ -4,6 +4,7 @@
 // read is written back and read again to the same text.
 #include <QBuffer>
 
+#include "core/objets/ObjetPossede.h"
 #include "fuzz/GrainesSerialisation.h"
 #include "serialisation/formateurs/FormateurXml.h"
 
@@ -17,15 +18,10 @@ ComPtr<IInterface> Lire(const QByteArray &octets) {
   QBuffer tampon;
   tampon.setData(octets);
   tampon.open(QIODevice::ReadOnly);
-  auto *f = Creer<TFormateurXml>(&tampon);
+  TObjetPossede<TFormateurXml> f(Creer<TFormateurXml>(&tampon));
   ComPtr<IInterface> objet;
-  try {
-    f->ReadInterface(TFSTout::Classe(), objet);
-  } catch (...) {
-    f->Free();
-    throw;
-  }
-  f->Free();
+  f->ReadInterface(TFSTout::Classe(), objet);
+  f.Liberer();
   return objet;
 }
 

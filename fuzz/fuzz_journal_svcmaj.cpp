@@ -5,6 +5,7 @@
 // refused; an error read gives its message and crosses the binary form again with it.
 #include <QBuffer>
 
+#include "core/objets/ObjetPossede.h"
 #include "fuzz/EnvironnementFuzz.h"
 #include "fuzz/GrainesGenerees.h"
 #include "platform/base/Exceptions.h"
@@ -28,15 +29,10 @@ ComPtr<IInterface> LireBinaire(const QByteArray &AOctets) {
   QBuffer tampon;
   tampon.setData(AOctets);
   tampon.open(QIODevice::ReadOnly);
-  auto *f = Creer<TBinaryFormatter>(&tampon);
+  TObjetPossede<TBinaryFormatter> f(Creer<TBinaryFormatter>(&tampon));
   ComPtr<IInterface> lu;
-  try {
-    f->ReadInterface(TFSTout::Classe(), lu);
-  } catch (...) {
-    f->Free();
-    throw;
-  }
-  f->Free();
+  f->ReadInterface(TFSTout::Classe(), lu);
+  f.Liberer();
   return lu;
 }
 

@@ -370,7 +370,8 @@ void ModifierChampRare(THtmlContent &ANoeud, T THtmlContent::TChampsRares::*ACha
 }
 }  // namespace
 
-void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur) {
+// The font: family, size, style, weight and decoration.
+bool THtmlContent::AppliquerStylePolice(TypeProprieteStyleHtml APropriete, const QString &AValeur) {
   const double ratio = CanvasRatio();
   switch (APropriete) {
     case psFontFamily: {
@@ -450,6 +451,15 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
       }
       break;
     }
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The text's alignment, colours, shadow, overflow and white space.
+bool THtmlContent::AppliquerStyleTexte(TypeProprieteStyleHtml APropriete, const QString &AValeur) {
+  switch (APropriete) {
     case psTextAlign:
       LireMotCle(TexteHAlignment, AValeur, FHAlign);
       break;
@@ -462,6 +472,38 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
     case psBackgroundColor:
       LireCouleurHtml(AValeur, clNone, FColors[fcsBkg]);
       break;
+    case psTextShadow: {
+      if (AValeur.contains(QStringLiteral("none"))) {
+        FShadow = SetOff;
+        break;
+      }
+      FShadow = SetOn;
+      const QStringList jetons = Jetons(AValeur);
+      TChampsRares &r = RaresModifiables();
+      if (jetons.size() > 0) r.FShadowCx = LireNombre(jetons[0]).Valeur;
+      if (jetons.size() > 1) r.FShadowCy = LireNombre(jetons[1]).Valeur;
+      if (jetons.size() > 2) LireCouleurHtml(jetons[2], r.FShadowColor, r.FShadowColor);
+      break;
+    }
+    case psOverflow:
+      LireMotCle(TexteOverflowAttribute, AValeur, FOverflow);
+      break;
+    case psTextOverflow:
+      LireMotCle(TexteTxtOverflowAttr, AValeur, FTextOverflow);
+      break;
+    case psWhiteSpace:
+      LireMotCle(TexteWhiteSpace, AValeur, FWhiteSpace);
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The box: sizes, borders, outline, margins and paddings.
+bool THtmlContent::AppliquerStyleBoite(TypeProprieteStyleHtml APropriete, const QString &AValeur) {
+  const double ratio = CanvasRatio();
+  switch (APropriete) {
     case psWidth:
     case psHeight: {
       const TNombreHtml n = LireNombre(AValeur);
@@ -551,31 +593,17 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
                        RaresModifiables().FBorderColors[cote]);
       break;
     }
-    case psTextShadow: {
-      if (AValeur.contains(QStringLiteral("none"))) {
-        FShadow = SetOff;
-        break;
-      }
-      FShadow = SetOn;
-      const QStringList jetons = Jetons(AValeur);
-      TChampsRares &r = RaresModifiables();
-      if (jetons.size() > 0) r.FShadowCx = LireNombre(jetons[0]).Valeur;
-      if (jetons.size() > 1) r.FShadowCy = LireNombre(jetons[1]).Valeur;
-      if (jetons.size() > 2) LireCouleurHtml(jetons[2], r.FShadowColor, r.FShadowColor);
-      break;
-    }
-    case psOverflow:
-      LireMotCle(TexteOverflowAttribute, AValeur, FOverflow);
-      break;
-    case psTextOverflow:
-      LireMotCle(TexteTxtOverflowAttr, AValeur, FTextOverflow);
-      break;
-    case psWhiteSpace:
-      LireMotCle(TexteWhiteSpace, AValeur, FWhiteSpace);
-      break;
-    default:  // the properties of blocks only
-      break;
+    default:
+      return false;
   }
+  return true;
+}
+
+void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur) {
+  // The properties of blocks only are none of these: nothing here.
+  if (AppliquerStylePolice(APropriete, AValeur)) return;
+  if (AppliquerStyleTexte(APropriete, AValeur)) return;
+  AppliquerStyleBoite(APropriete, AValeur);
 }
 
 void THtmlBlock::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur) {

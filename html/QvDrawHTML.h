@@ -387,6 +387,10 @@ class THtmlContent {
   void Adopter(std::unique_ptr<THtmlContent> AEnfant);
   // The canvas ratio of the document (1 without document).
   double CanvasRatio() const;
+  // ApplyStyleProperty's steps, each true when the property is one of its own.
+  bool AppliquerStylePolice(TypeProprieteStyleHtml APropriete, const QString &AValeur);
+  bool AppliquerStyleTexte(TypeProprieteStyleHtml APropriete, const QString &AValeur);
+  bool AppliquerStyleBoite(TypeProprieteStyleHtml APropriete, const QString &AValeur);
   TColor CouleurTexteDocument() const;
   TColor CouleurTexteInactifDocument() const;
   // Whether the tag of the node takes a "style" attribute.

@@ -13,7 +13,8 @@
 namespace {
 
 TMutex GVerrou;
-ComPtr<IIntercepteurCompareString> GIntercepteurDetenu VELMO_GUARDED_BY(GVerrou);  // keeps the installed one alive
+// Keeps the installed one alive.
+ComPtr<IIntercepteurCompareString> GIntercepteurDetenu VELMO_GUARDED_BY(GVerrou);
 std::atomic<IIntercepteurCompareString *> GIntercepteur{nullptr};
 
 QString GLocaleUtilisateur VELMO_GUARDED_BY(GVerrou);

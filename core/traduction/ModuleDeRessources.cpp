@@ -1,6 +1,5 @@
 #include "core/traduction/ModuleDeRessources.h"
 
-
 #include <QFile>
 #include <QFileInfo>
 

@@ -1,6 +1,5 @@
 #include "network/confighttp/Type_ConfigClientsHttp.h"
 
-
 #include <QRegularExpression>
 
 #include "core/donnees/XMLUtils.h"

@@ -449,8 +449,8 @@ std::shared_ptr<TPort> TrouverPort(THandle APort) {
 
 // Waits outside the lock until the descriptor may let the operation go on. The caller's lock is
 // let go and taken again here, which the analysis does not follow across the call.
-bool AttendreDescripteur(TVerrouUnique &l, int fd, short evenements)
-    VELMO_NO_THREAD_SAFETY_ANALYSIS {
+bool AttendreDescripteur(TVerrouUnique &l, int fd,
+                         short evenements) VELMO_NO_THREAD_SAFETY_ANALYSIS {
   l.Deverrouiller();
   pollfd p{fd, evenements, 0};
   const int r = Posix::Sonder(&p, 1, -1);

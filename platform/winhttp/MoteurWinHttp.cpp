@@ -119,7 +119,8 @@ void TMoteur::Piloter(const std::function<bool()> &fini) {
       l.Deverrouiller();
       const bool fin = fini();
       l.Verrouiller();
-      if (!fin) tour_.wait(l.Natif(), [&] { return tours_ != vu || pilote_.load() == std::thread::id(); });
+      if (!fin)
+        tour_.wait(l.Natif(), [&] { return tours_ != vu || pilote_.load() == std::thread::id(); });
       --enAttente_;
       if (fin) return;
     }

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 
+#include "core/objets/ObjetPossede.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
@@ -428,15 +429,10 @@ void TInterlocuteur::SerialiserException(std::exception_ptr E, TBytes &AOctets) 
   if (!E) E = std::current_exception();
   QBuffer tampon;
   tampon.open(QIODevice::ReadWrite);
-  auto *f = Creer<TBinaryFormatter>(&tampon);
+  TObjetPossede<TBinaryFormatter> f(Creer<TBinaryFormatter>(&tampon));
   auto ecrire = [&](EExceptionSerialisable &e) {
-    try {
-      f->SetContexte(contexteParent_);
-      f->WriteObject(&e, TFSTout::Classe());
-    } catch (...) {
-      f->Free();
-      throw;
-    }
+    f->SetContexte(contexteParent_);
+    f->WriteObject(&e, TFSTout::Classe());
   };
   try {
     std::rethrow_exception(E);
@@ -449,7 +445,7 @@ void TInterlocuteur::SerialiserException(std::exception_ptr E, TBytes &AOctets) 
     EExceptionRendueSerialisable rendue(QString::fromUtf8(e.what()), QStringLiteral("Exception"));
     ecrire(rendue);
   }
-  f->Free();
+  f.Liberer();
   AOctets = tampon.data();
 }
 
@@ -458,16 +454,10 @@ std::unique_ptr<EExceptionSerialisable> TInterlocuteur::DeserialiserException(
   QBuffer tampon;
   tampon.setData(AOctets);
   tampon.open(QIODevice::ReadOnly);
-  auto *f = Creer<TBinaryFormatter>(&tampon);
-  TObjetInterfacable *objet = nullptr;
-  try {
-    f->SetContexte(contexteParent_);
-    objet = f->ReadObject(TFSTout::Classe());
-  } catch (...) {
-    f->Free();
-    throw;
-  }
-  f->Free();
+  TObjetPossede<TBinaryFormatter> f(Creer<TBinaryFormatter>(&tampon));
+  f->SetContexte(contexteParent_);
+  TObjetInterfacable *objet = f->ReadObject(TFSTout::Classe());
+  f.Liberer();
   auto e = ExceptionLue(objet);
   if (!e) throw EExceptionSerialisable(LoadResString(Interlocuteur_RS_ReponseFormatIncorrect));
   return e;

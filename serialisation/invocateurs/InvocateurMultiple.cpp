@@ -1,6 +1,5 @@
 #include "serialisation/invocateurs/InvocateurMultiple.h"
 
-
 #include "platform/base/AnalyseThreads.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"

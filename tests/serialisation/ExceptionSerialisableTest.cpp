@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 
+#include "core/objets/ObjetPossede.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
 #include "serialisation/formateurs/FormateurXml.h"
 #include "serialisation/resultats/Resultat.h"
@@ -44,15 +45,10 @@ std::unique_ptr<EExceptionSerialisable> Lire(const QByteArray &octets) {
   QBuffer tampon;
   tampon.setData(octets);
   tampon.open(QIODevice::ReadOnly);
-  auto *f = Creer<TFormateur>(&tampon);
+  TObjetPossede<TFormateur> f(Creer<TFormateur>(&tampon));
   TObjetInterfacable *objet = nullptr;
-  try {
-    objet = f->ReadObject(TFSTout::Classe());
-  } catch (...) {
-    f->Free();
-    throw;
-  }
-  f->Free();
+  objet = f->ReadObject(TFSTout::Classe());
+  f.Liberer();
   return ExceptionLue(objet);
 }
 

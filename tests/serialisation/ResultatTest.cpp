@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 
+#include "core/objets/ObjetPossede.h"
 #include "platform/base/Exceptions.h"
 
 #include "serialisation/formateurs/BinaryFormatter.h"
@@ -44,15 +45,10 @@ ComPtr<IInterface> LireBinaire(const QByteArray &octets) {
   QBuffer tampon;
   tampon.setData(octets);
   tampon.open(QIODevice::ReadOnly);
-  auto *f = Creer<TBinaryFormatter>(&tampon);
+  TObjetPossede<TBinaryFormatter> f(Creer<TBinaryFormatter>(&tampon));
   ComPtr<IInterface> lu;
-  try {
-    f->ReadInterface(TFSTout::Classe(), lu);
-  } catch (...) {
-    f->Free();
-    throw;
-  }
-  f->Free();
+  f->ReadInterface(TFSTout::Classe(), lu);
+  f.Liberer();
   return lu;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 
+#include "core/objets/ObjetPossede.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
 
 namespace {
@@ -23,15 +24,10 @@ ComPtr<IInterface> LireBinaire(const QByteArray &AOctets) {
   QBuffer tampon;
   tampon.setData(AOctets);
   tampon.open(QIODevice::ReadOnly);
-  auto *f = Creer<TBinaryFormatter>(&tampon);
+  TObjetPossede<TBinaryFormatter> f(Creer<TBinaryFormatter>(&tampon));
   ComPtr<IInterface> lu;
-  try {
-    f->ReadInterface(TFSTout::Classe(), lu);
-  } catch (...) {
-    f->Free();
-    throw;
-  }
-  f->Free();
+  f->ReadInterface(TFSTout::Classe(), lu);
+  f.Liberer();
   return lu;
 }
 

@@ -3,6 +3,8 @@
 // grid handles it, and the pointer leaving the grid.
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/base/Frontiere.h"
+#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 TPoint VersProprietaire(TQvCustomSkinListe *AListe, int X, int Y) {
@@ -14,11 +16,10 @@ TPoint VersProprietaire(TQvCustomSkinListe *AListe, int X, int Y) {
 void TQvCustomSkinListe::RelaiMouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
   if (!OnMouseDown) return;
   const TPoint p = VersProprietaire(this, X, Y);
-  // The press goes on whatever the application's handler does.
-  try {
-    OnMouseDown(this, AButton, AShift, p.X, p.Y);
-  } catch (...) {
-  }
+  // The press goes on whatever the application's handler does; what it raises is shown as the
+  // application shows every handler's exception.
+  AppelSansException([&] { OnMouseDown(this, AButton, AShift, p.X, p.Y); },
+                     TraiterExceptionEnCoursApplication);
 }
 
 void TQvCustomSkinListe::RelaiMouseMove(TShiftState AShift, int X, int Y) {

@@ -8,6 +8,7 @@
 
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "platform/base/Exceptions.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "tests/listgrid/skinliste/AdaptateurGroupesListe.h"
@@ -226,6 +227,28 @@ TEST_F(SaisieListe, UneColonneDroiteRecoitSonDoubleClicEtSaBulle) {
   EXPECT_EQ(info.ReshowTimeout, 400);
   liste_->FixedRightCols.clear();
   liste_->Realigner();
+}
+
+// The application's press handler that raises: the press still reaches the cell, and what it
+// raised reaches the application's exception handler instead of vanishing.
+TEST_F(SaisieListe, UneExceptionDuGestionnaireDAppuiVaALApplicationEtLAppuiContinue) {
+  TColonneDroite droite;
+  droite.KaldaStringList = Grille();
+  const int k = liste_->AjouterFixedRightCol(&droite, 0);
+  liste_->Repaint();
+  const TRect cellule = liste_->FixedRightCols[size_t(k)].Cells[size_t(LigneDe(40))].Rect;
+  ASSERT_FALSE(cellule.IsEmpty());
+  QStringList montrees;
+  auto ancien = Application->OnException;
+  Application->OnException = [&](const std::exception &e) { montrees << MessageOf(e); };
+  liste_->OnMouseDown = [&](TComponent *, TMouseButton, TShiftState, int, int) {
+    throw Exception(QStringLiteral("appui refusé"));
+  };
+  outils::DoubleClic(liste_, Centre(cellule));
+  Application->OnException = ancien;
+  EXPECT_EQ(droite.clics.size(), 1u) << "the double click went on past the handler";
+  EXPECT_EQ(montrees, QStringList({QStringLiteral("appui refusé"), QStringLiteral("appui refusé")}))
+      << "each press's exception shown once";
 }
 
 }  // namespace saisie_liste_test
