@@ -209,8 +209,9 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"élève@velmo.test"_s,
        {},
        u"<p>x</p>"_s,
-       "MAIL FROM: <exp@velmo.test> SMTPUTF8\r\nRCPT TO: <\xC3\xA9l\xC3\xA8ve@velmo.test>\r\n"
-       "DATA\r\n",
+       // Its header line names the mailbox in UTF-8: 8-bit text, which the server takes.
+       "MAIL FROM: <exp@velmo.test> BODY=8BITMIME SMTPUTF8\r\n"
+       "RCPT TO: <\xC3\xA9l\xC3\xA8ve@velmo.test>\r\nDATA\r\n",
        {}},
       {"non-ASCII local part without SMTPUTF8",
        false,
