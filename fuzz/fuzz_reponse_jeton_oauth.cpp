@@ -2,7 +2,8 @@
 // status (a few usual ones, or the next bytes up to a zero), the next text up to a newline is the
 // Content-Type, the rest is the body. Properties: the reader returns (never raises); an accepted
 // answer has a non-empty access token and a lifetime within ten years, so the expiry computed
-// from it cannot overflow; a refused one has a reason of bounded length without line breaks.
+// from it cannot overflow; a refused one has a reason of bounded length without line breaks, line
+// or paragraph separators, control characters or half a surrogate pair.
 #include "fuzz/EnvironnementFuzz.h"
 #include "mail/oauth/ReponseJetonOAuth.h"
 
@@ -42,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
                    lue.MotifRefus.left(80));
     fuzz::Verifier(!lue.MotifRefus.contains(u'\n') && !lue.MotifRefus.contains(u'\r'),
                    "le motif tient sur une ligne");
+    for (qsizetype i = 0; i < lue.MotifRefus.size(); ++i) {
+      const QChar c = lue.MotifRefus[i];
+      if (c.isHighSurrogate() && i + 1 < lue.MotifRefus.size() &&
+          lue.MotifRefus[i + 1].isLowSurrogate()) {
+        ++i;
+        continue;
+      }
+      const QChar::Category k = c.category();
+      fuzz::Verifier(!c.isSurrogate() && k != QChar::Other_Control &&
+                         k != QChar::Separator_Line && k != QChar::Separator_Paragraph,
+                     "le motif n'a ni séparateur, ni contrôle, ni demi-caractère",
+                     QString::number(c.unicode(), 16));
+    }
   }
   return 0;
 }

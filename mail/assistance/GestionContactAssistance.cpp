@@ -143,7 +143,9 @@ void TGestionContactAssistance::Uploader(TPieceJointeAssistance &APieceJointe) {
     if (reponse.Statut == 206) {
       FCookie = CookieAssistance(reponse.SetCookie);
     } else {
-      const TypeReponseUploadAssistance lue = LireReponseUploadAssistance(reponse.Corps);
+      const TypeReponseUploadAssistance lue = StatutHttpReussi(reponse.Statut)
+                                                  ? LireReponseUploadAssistance(reponse.Corps)
+                                                  : TypeReponseUploadAssistance();
       switch (lue.Etat) {
         case TEtatPieceJointeAssistance::Refusee:
           FResultat->AjouterPieceJointeRefusee(nom, {});

@@ -32,6 +32,10 @@ QString Texte(const TJSONObject *AObjet, const char *ANom) {
 
 }  // namespace
 
+bool StatutHttpReussi(int AStatutHttp) {
+  return AStatutHttp >= 200 && AStatutHttp < 300;
+}
+
 TypeReponseUploadAssistance LireReponseUploadAssistance(const QByteArray &ACorps) {
   TypeReponseUploadAssistance r;
   const std::unique_ptr<TJSONObject> o = Objet(ACorps);
@@ -57,12 +61,13 @@ TypeReponseUploadAssistance LireReponseUploadAssistance(const QByteArray &ACorps
 
 void VerifierReponseDemandeAssistance(int AStatutHttp, const QString &ATexteStatut,
                                       const QByteArray &ACorps) {
-  const std::unique_ptr<TJSONObject> o = Objet(ACorps);
-  if (!o) {
-    if (AStatutHttp >= 200 && AStatutHttp < 300) return;
+  // Whatever the body says, a status other than 2xx is a failure: an error page may be a JSON
+  // object too ({"message":"Internal Server Error"}), and the request is then lost.
+  if (!StatutHttpReussi(AStatutHttp))
     throw Exception(
         QStringLiteral("HTTP %1 %2").arg(AStatutHttp).arg(ATexteStatut.left(200)).trimmed());
-  }
+  const std::unique_ptr<TJSONObject> o = Objet(ACorps);
+  if (!o) return;
   int32_t statut = 0;
   if (!Entier(o.get(), "Statut", statut)) return;
   switch (statut) {

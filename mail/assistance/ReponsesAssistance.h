@@ -25,14 +25,20 @@ struct TypeReponseUploadAssistance {
   QString IdentifiantFichier;
 };
 
+// A 2xx status: an answer the service gave. Any other is a failure whatever the body says: an
+// error page may be a JSON object too ({"message":"Internal Server Error"}).
+bool StatutHttpReussi(int AStatutHttp);
+
 // "Statut" 0 received (then "UploadStatus" 0 or absent accepted, 1 infected with
 // "NomInfection", other refused); anything else, or a body that is not a JSON object, refused.
+// The caller reads it only with a 2xx status: any other refuses the attachment.
 TypeReponseUploadAssistance LireReponseUploadAssistance(const QByteArray &ACorps);
 
 // The request's answer: returns when it went, raises Exception with the text to show when it did
-// not. "Statut" 1 gives "Exception", 2 the support database message, 3 to 5 the mail message
-// with "Adresse". A body that is not a JSON object counts as success only with a 2xx status:
-// an error page of a proxy or of the server is a failure, given with its status text.
+// not. A status other than 2xx is a failure whatever the body (an error page of a proxy or of
+// the server, JSON or not), given with its status text. Then "Statut" 1 gives "Exception", 2 the
+// support database message, 3 to 5 the mail message with "Adresse"; a body that is not a JSON
+// object is a success.
 void VerifierReponseDemandeAssistance(int AStatutHttp, const QString &ATexteStatut,
                                       const QByteArray &ACorps);
 

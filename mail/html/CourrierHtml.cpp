@@ -1,5 +1,7 @@
 #include "mail/html/CourrierHtml.h"
 
+#include <QUrl>
+
 #include "core/donnees/FragmentSgml.h"
 #include "core/texte/Chaine.h"
 #include "core/texte/Encodage.h"
@@ -18,11 +20,28 @@ QString SansCaracteresDeControle(const QString &AValeur) {
   return r;
 }
 
+// Beyond, a 7-bit name is encoded too, so that its line can be folded between words.
+constexpr qsizetype TailleMaxNomEnClair = 200;
+
+// A mailbox as a header writes it: a 7-bit display name quoted, any other as encoded words of
+// the name alone (quote marks inside an encoded word would show in every reader); the address
+// with its domain by IDNA, which every server takes. A local part is never converted: one that
+// is not 7-bit stays UTF-8, for a server that takes SMTPUTF8 (the only one the mail can go to).
 QString BoiteEncodee(const TypeNomEtAdresseEMail &ABoite) {
-  const TypeNomEtAdresseEMail propre{
-      TypeNomEtAdresseEMail::RemplacerCaracteresIndesirables(ABoite.Nom),
-      SansCaracteresDeControle(ABoite.Adresse)};
-  return TEncodageEnteteMime::EncoderEntete(QString(propre), true);
+  const QString nom = TypeNomEtAdresseEMail::RemplacerCaracteresIndesirables(ABoite.Nom);
+  QString adresse = SansCaracteresDeControle(ABoite.Adresse);
+  const qsizetype arobase = adresse.lastIndexOf(u'@');
+  if (arobase >= 0 && !EstSeptBits(QStringView(adresse).sliced(arobase + 1))) {
+    const QByteArray domaine = QUrl::toAce(adresse.mid(arobase + 1));
+    if (!domaine.isEmpty()) adresse = adresse.left(arobase + 1) + QString::fromLatin1(domaine);
+  }
+  if (nom.isEmpty()) return adresse;
+  if (EstSeptBits(nom) && !nom.contains(u"=?") && nom.size() <= TailleMaxNomEnClair) {
+    QString echappe = nom;
+    echappe.replace(u'\\', QStringLiteral("\\\\"));
+    return u'"' + echappe + QStringLiteral("\" <") + adresse + u'>';
+  }
+  return TEncodageEnteteMime::EncoderMots(nom) + QStringLiteral(" <") + adresse + u'>';
 }
 
 // The lines of one kind of recipients, already encoded (ADejaEncodees gets one entry per line).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -85,42 +86,6 @@ bool RegleGuillemetsPossible(const TypeMorceauxEnteteMime &AMorceaux,
   for (const auto &l : ALacunes)
     if (LacuneAvecGuillemet(AMorceaux, l)) return true;
   return false;
-}
-
-// The cheapest cost among the markings reachable from AMarquage by filling gaps. Filling gaps is
-// additive (gaps are separated by marked runs) except for the quote rule, which fires at most once:
-// either no gap holding a quote is filled, or one is and every quote and parenthesis is marked,
-// after which the gaps of that marking are again additive.
-int64_t CoutMinimalAtteignable(const TypeMorceauxEnteteMime &AMorceaux,
-                               const std::vector<int64_t> &APrefixe,
-                               const TypeMarquageMime &AMarquage) {
-  const int64_t base = TEncodageEnteteMime::Cout(AMorceaux, AMarquage);
-  const auto lacunes = TEncodageEnteteMime::Lacunes(AMarquage);
-  const bool regle = RegleGuillemetsPossible(AMorceaux, AMarquage, lacunes);
-  int64_t sansRegle = base;
-  for (const auto &l : lacunes) {
-    if (regle && LacuneAvecGuillemet(AMorceaux, l)) continue;
-    sansRegle += std::min<int64_t>(0, DeltaLacune(APrefixe, l));
-  }
-  if (!regle) return sansRegle;
-
-  TypeMarquageMime avecRegle = AMarquage;
-  for (size_t i = 0; i < AMorceaux.size(); ++i)
-    if (EstGuillemetOuParenthese(AMorceaux[i])) avecRegle[i] = true;
-  const int64_t baseRegle = TEncodageEnteteMime::Cout(AMorceaux, avecRegle);
-  const auto sousLacunes = TEncodageEnteteMime::Lacunes(avecRegle);
-  int64_t meilleur = sansRegle;
-  for (const auto &l : lacunes) {
-    if (!LacuneAvecGuillemet(AMorceaux, l)) continue;
-    int64_t cout = baseRegle;
-    for (const auto &s : sousLacunes) {
-      const int64_t delta = DeltaLacune(APrefixe, s);
-      const bool dedans = s.Debut >= l.Debut && s.Fin <= l.Fin;
-      cout += dedans ? delta : std::min<int64_t>(0, delta);
-    }
-    meilleur = std::min(meilleur, cout);
-  }
-  return meilleur;
 }
 
 // The walk's end when no gap can fire the quote rule: gaps are then independent, so below a gap
@@ -498,25 +463,74 @@ TypeMarquageMime TEncodageEnteteMime::MarquageOptimal(const TypeMorceauxEnteteMi
   // The exhaustive search keeps the first marking, in depth-first order, of the cheapest cost:
   // walk down that order, entering at each level the first gap below which that cost is reached.
   const std::vector<int64_t> prefixe = Prefixes(AMorceaux);
+  const std::vector<TypeLacune> lacunes = Lacunes(ADepart);
+  if (!RegleGuillemetsPossible(AMorceaux, ADepart, lacunes))
+    return RemplirLacunesIndependantes(prefixe, lacunes, ADepart);
+
+  // Until the quote rule fires, the walk fills only gaps without a quote, and the gaps of a
+  // marking are those of the start less the ones filled: each gap's part in the cheapest cost
+  // below a marking is a sum fixed in advance. With the rule, the start gains every quote and
+  // parenthesis; each of the start's gaps then holds sub-gaps, filled all (the gap that fires the
+  // rule, or one filled before) or each only when it saves. Gaps outside every start gap (before
+  // the first or after the last marked run) only save or stay.
+  TypeMarquageMime avecRegle = ADepart;
+  for (size_t i = 0; i < AMorceaux.size(); ++i)
+    if (EstGuillemetOuParenthese(AMorceaux[i])) avecRegle[i] = true;
+  const std::vector<TypeLacune> sousLacunes = Lacunes(avecRegle);
+  const size_t n = lacunes.size();
+  std::vector<int64_t> tout(n, 0), economies(n, 0);  // sub-gaps all filled; those that save
+  int64_t economiesHors = 0;
+  size_t k = 0;
+  for (const auto &s : sousLacunes) {
+    while (k < n && lacunes[k].Fin <= s.Debut) ++k;
+    const int64_t delta = DeltaLacune(prefixe, s);
+    if (k < n && s.Debut >= lacunes[k].Debut && s.Fin <= lacunes[k].Fin) {
+      tout[k] += delta;
+      economies[k] += std::min<int64_t>(0, delta);
+    } else {
+      economiesHors += std::min<int64_t>(0, delta);
+    }
+  }
+  std::vector<bool> avecGuillemet(n);
+  int64_t sansRegle = Cout(AMorceaux, ADepart);
+  int64_t baseRegle = Cout(AMorceaux, avecRegle) + economiesHors;
+  int64_t surcoutDeclencheur = std::numeric_limits<int64_t>::max();
+  for (size_t g = 0; g < n; ++g) {
+    avecGuillemet[g] = LacuneAvecGuillemet(AMorceaux, lacunes[g]);
+    baseRegle += economies[g];
+    if (avecGuillemet[g])
+      surcoutDeclencheur = std::min(surcoutDeclencheur, tout[g] - economies[g]);
+    else
+      sansRegle += std::min<int64_t>(0, DeltaLacune(prefixe, lacunes[g]));
+  }
+  const int64_t cible = std::min(sansRegle, baseRegle + surcoutDeclencheur);
+
+  // A gap that misses the cheapest cost below one marking misses it below every later one (the
+  // cheapest costs only grow as gaps fill): one pass from left to right takes the walk's gaps.
   TypeMarquageMime courant = ADepart;
-  auto lacunes = Lacunes(courant);
-  if (!RegleGuillemetsPossible(AMorceaux, courant, lacunes))
-    return RemplirLacunesIndependantes(prefixe, lacunes, std::move(courant));
-  const int64_t cible = CoutMinimalAtteignable(AMorceaux, prefixe, ADepart);
   int64_t coutCourant = Cout(AMorceaux, courant);
+  size_t g = 0;
   while (coutCourant != cible) {
-    lacunes = Lacunes(courant);
-    if (!RegleGuillemetsPossible(AMorceaux, courant, lacunes))
-      return RemplirLacunesIndependantes(prefixe, lacunes, std::move(courant));
     bool trouve = false;
-    for (const auto &l : lacunes) {
-      TypeMarquageMime enfant = Combler(AMorceaux, courant, l);
-      if (CoutMinimalAtteignable(AMorceaux, prefixe, enfant) == cible) {
-        courant = std::move(enfant);
-        coutCourant = Cout(AMorceaux, courant);
-        trouve = true;
-        break;
+    for (; g < n; ++g) {
+      const TypeLacune &l = lacunes[g];
+      if (avecGuillemet[g]) {
+        if (baseRegle + tout[g] - economies[g] != cible) continue;
+        courant = Combler(AMorceaux, courant, l);
+        if (Cout(AMorceaux, courant) == cible) return courant;
+        return RemplirLacunesIndependantes(prefixe, Lacunes(courant), std::move(courant));
       }
+      const int64_t delta = DeltaLacune(prefixe, l);
+      const int64_t apresSansRegle = sansRegle + std::max<int64_t>(0, delta);
+      const int64_t apresRegle = baseRegle + tout[g] - economies[g];
+      if (std::min(apresSansRegle, apresRegle + surcoutDeclencheur) != cible) continue;
+      for (int i = l.Debut; i < l.Fin; ++i) courant[i] = true;
+      sansRegle = apresSansRegle;
+      baseRegle = apresRegle;
+      coutCourant += delta;
+      ++g;
+      trouve = true;
+      break;
     }
     if (!trouve) break;
   }
@@ -547,6 +561,13 @@ bool EstSeptBits(QStringView ATexte) {
   char16_t cumul = 0;
   for (qsizetype i = 0; i < ATexte.size(); ++i) cumul |= c[i];
   return cumul < 0x80;
+}
+
+QString TEncodageEnteteMime::EncoderMots(const QString &ATexte) {
+  if (ATexte.isEmpty()) return {};
+  const QByteArray octets = ATexte.toUtf8();
+  const TypeMorceauxEnteteMime morceaux = DecouperLigne(octets, false, true);
+  return EcrireDansLesLimites(morceaux, TypeMarquageMime(morceaux.size(), true));
 }
 
 QString TEncodageEnteteMime::EncoderEntete(const QString &AEntete, bool AGuillemetsAparies) {

@@ -34,6 +34,10 @@ class TEncodageEnteteMime {
  public:
   // The line unchanged when no character is above 127; otherwise the encoded line.
   static QString EncoderEntete(const QString &AEntete, bool AGuillemetsAparies);
+  // The whole text as encoded words, its blanks inside them (a display name: a phrase where a
+  // plain word could hold a comma or another special), each word of at most 75 characters and
+  // the words after the first on lines of their own.
+  static QString EncoderMots(const QString &ATexte);
 
   // The steps, public for the tests that hold the search to its exhaustive definition.
   static TypeMorceauxEnteteMime Decouper(const QByteArray &AOctets, bool AGuillemetsAparies);

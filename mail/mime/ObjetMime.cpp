@@ -20,7 +20,74 @@ void AjouterLigne(QByteArray &ASortie, const QString &ALigne) {
   ASortie.append(FinDeLigne, 2);
 }
 
+constexpr qsizetype TailleMaxLigneContenu = 998;
+// Quoted-printable lines: at most 76 characters, the "=" of a soft break included.
+constexpr int LargeurQuotedPrintable = 76;
+const QString PrefixeCodage = QStringLiteral("Content-Transfer-Encoding: ");
+
 }  // namespace
+
+TCodageTransfert CodageSelonContenu(const QByteArray &AContenu) {
+  const auto *o = reinterpret_cast<const unsigned char *>(AContenu.constData());
+  const qsizetype n = AContenu.size();
+  qsizetype huitBits = 0, ligne = 0, plusLongue = 0;
+  bool nul = false;
+  for (qsizetype i = 0; i < n; ++i) {
+    const unsigned char c = o[i];
+    if (c == '\r' || c == '\n') {
+      plusLongue = std::max(plusLongue, ligne);
+      ligne = 0;
+      continue;
+    }
+    ++ligne;
+    if (c >= 0x80) ++huitBits;
+    if (c == 0) nul = true;
+  }
+  plusLongue = std::max(plusLongue, ligne);
+  if (nul) return TCodageTransfert::Base64;
+  if (huitBits > 0)
+    return huitBits * 100 >= n * 17 ? TCodageTransfert::Base64
+                                    : TCodageTransfert::QuotedPrintable;
+  if (plusLongue > TailleMaxLigneContenu) return TCodageTransfert::QuotedPrintable;
+  return TCodageTransfert::SeptBits;
+}
+
+QByteArray EncoderQuotedPrintable(const QByteArray &AContenu) {
+  static constexpr char ChiffresHexa[] = "0123456789ABCDEF";
+  const auto *o = reinterpret_cast<const unsigned char *>(AContenu.constData());
+  const qsizetype n = AContenu.size();
+  QByteArray r;
+  r.reserve(n + n / 8 + 16);
+  int ligne = 0;
+  auto ajouter = [&](const char *AOctets, int ATaille) {
+    if (ligne + ATaille > LargeurQuotedPrintable - 1) {
+      r.append("=\r\n", 3);
+      ligne = 0;
+    }
+    r.append(AOctets, ATaille);
+    ligne += ATaille;
+  };
+  for (qsizetype i = 0; i < n; ++i) {
+    const unsigned char c = o[i];
+    if (c == '\r' || c == '\n') {
+      // A line end of the text, whatever its form, is a line end of the encoded text.
+      r.append("\r\n", 2);
+      ligne = 0;
+      if (c == '\r' && i + 1 < n && o[i + 1] == '\n') ++i;
+      continue;
+    }
+    // A blank that ends a line would be dropped by a reader: it is encoded.
+    const bool finLigne = i + 1 == n || o[i + 1] == '\r' || o[i + 1] == '\n';
+    if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !finLigne)) {
+      const char octet = static_cast<char>(c);
+      ajouter(&octet, 1);
+    } else {
+      const char code[3] = {'=', ChiffresHexa[c >> 4], ChiffresHexa[c & 15]};
+      ajouter(code, 3);
+    }
+  }
+  return r;
+}
 
 QStringList PlierEntete(const QString &AEntete) {
   QStringList lignes;
@@ -144,12 +211,38 @@ void TObjetMime::EcrireDans(QByteArray &ASortie, const QStringList &AEntetesSupl
     FSections.front()->EcrireDans(ASortie, AEntetesSuplementaires, ADejaEncodees, AConteneur);
     return;
   }
+  // Leading and trailing characters up to the blank (code 32) of a content are not written; the
+  // bytes of a character above 127 are all above 127 in UTF-8.
+  const auto *c = reinterpret_cast<const unsigned char *>(FContenu.constData());
+  qsizetype debut = 0, fin = FContenu.size();
+  while (debut < fin && c[debut] <= 32) ++debut;
+  while (fin > debut && c[fin - 1] <= 32) --fin;
+  const QByteArray contenu = QByteArray::fromRawData(FContenu.constData() + debut, fin - debut);
+  // A part declared 7bit or 8bit is written as its content allows: 8-bit bytes or a line over
+  // 998 octets would be lost or cut on the way.
+  int32_t indiceCodage = -1;
+  TCodageTransfert codage = TCodageTransfert::SeptBits;
+  if (FSections.empty()) {
+    for (int32_t i = 0; i < FEntetes.Count() && indiceCodage < 0; ++i) {
+      if (!FEntetes[i].startsWith(PrefixeCodage, Qt::CaseInsensitive)) continue;
+      const QString valeur = FEntetes[i].mid(PrefixeCodage.size()).trimmed().toLower();
+      if (valeur == QStringLiteral("7bit") || valeur == QStringLiteral("8bit")) indiceCodage = i;
+    }
+    if (indiceCodage >= 0) codage = CodageSelonContenu(contenu);
+  }
   auto ecrire = [&](const QString &AEntete, bool AEncodee) {
     for (const QString &ligne : PlierEntete(AEntete))
       AjouterLigne(ASortie, AEncodee ? ligne : TEncodageEnteteMime::EncoderEntete(ligne, false));
   };
   if (AConteneur) ecrire(QStringLiteral("MIME-Version: 1.0"), false);
-  for (int32_t i = 0; i < FEntetes.Count(); ++i) ecrire(FEntetes[i], false);
+  for (int32_t i = 0; i < FEntetes.Count(); ++i) {
+    if (i == indiceCodage && codage != TCodageTransfert::SeptBits)
+      ecrire(PrefixeCodage + (codage == TCodageTransfert::Base64 ? QStringLiteral("base64")
+                                                                 : QStringLiteral("quoted-printable")),
+             false);
+    else
+      ecrire(FEntetes[i], false);
+  }
   for (qsizetype i = 0; i < AEntetesSuplementaires.size(); ++i)
     ecrire(AEntetesSuplementaires[i],
            i < static_cast<qsizetype>(ADejaEncodees.size()) && ADejaEncodees[i]);
@@ -175,12 +268,16 @@ void TObjetMime::EcrireDans(QByteArray &ASortie, const QStringList &AEntetesSupl
     return;
   }
   ASortie.append(FinDeLigne);
-  // Leading and trailing characters up to the blank (code 32) are not written; the bytes of a
-  // character above 127 are all above 127 in UTF-8.
-  const auto *c = reinterpret_cast<const unsigned char *>(FContenu.constData());
-  qsizetype debut = 0, fin = FContenu.size();
-  while (debut < fin && c[debut] <= 32) ++debut;
-  while (fin > debut && c[fin - 1] <= 32) --fin;
-  ASortie.append(FContenu.constData() + debut, fin - debut);
+  switch (codage) {
+    case TCodageTransfert::SeptBits:
+      ASortie.append(contenu);
+      break;
+    case TCodageTransfert::QuotedPrintable:
+      ASortie.append(EncoderQuotedPrintable(contenu));
+      break;
+    case TCodageTransfert::Base64:
+      ASortie.append(EncoderEnBase64Octets(contenu));
+      break;
+  }
   ASortie.append(FinDeLigne);
 }

@@ -1,5 +1,6 @@
-// One MIME entity: its header lines, and either its content (already in its transfer encoding)
-// or its sub-parts separated by a boundary. EnOctets writes the entity, and its parts, as the
+// One MIME entity: its header lines, and either its content (already in its transfer encoding,
+// except a part declared 7bit or 8bit, written in the encoding its content calls for) or its
+// sub-parts separated by a boundary. EnOctets writes the entity, and its parts, as the
 // bytes that follow the SMTP DATA command (EnChaine: the same as text); header lines are folded
 // at "; " and encoded as RFC 2047 words where they need it. The content is kept as bytes (the
 // UTF-8 of a text given as one) and the entity is written into one buffer made to its size: a
@@ -71,6 +72,15 @@ class TObjetMime {
   QString FSeparateur;
   bool FReduireSiUneSeuleSection = false;
 };
+
+// The transfer encoding a part's content calls for when it was declared 7bit or 8bit: base64
+// for a NUL byte or for 8-bit bytes that make 17 % of it or more, quoted-printable for fewer
+// 8-bit bytes or a line over 998 octets, else the content as it is (GMime's rule).
+enum class TCodageTransfert { SeptBits, QuotedPrintable, Base64 };
+TCodageTransfert CodageSelonContenu(const QByteArray &AContenu);
+// RFC 2045 quoted-printable in lines of at most 76 characters; every line end of the content
+// (CR LF, a lone CR or a lone LF) is a CR LF of the encoded text.
+QByteArray EncoderQuotedPrintable(const QByteArray &AContenu);
 
 // A header line cut at every "; " not preceded by a blank: the first line up to its ";", each
 // continuation line a tab and the text after the "; ".

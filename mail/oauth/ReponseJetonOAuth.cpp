@@ -1,5 +1,6 @@
 #include "mail/oauth/ReponseJetonOAuth.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QJsonDocument>
@@ -10,10 +11,25 @@
 namespace {
 
 QString Couper(const QString &ATexte) {
-  QString texte = ATexte.left(LongueurMaxMotifOAuth);
-  // A server's text may hold line breaks or control characters meant to forge a message.
-  for (QChar &c : texte)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
+  // Cut on a character's boundary: half a surrogate pair is no character.
+  qsizetype longueur = std::min(ATexte.size(), LongueurMaxMotifOAuth);
+  if (longueur < ATexte.size() && longueur > 0 && ATexte[longueur - 1].isHighSurrogate() &&
+      ATexte[longueur].isLowSurrogate())
+    --longueur;
+  QString texte = ATexte.left(longueur);
+  // A server's text may hold line breaks, line or paragraph separators or control characters
+  // (C0 and C1) meant to forge a message; a lone surrogate is no character either.
+  for (qsizetype i = 0; i < texte.size(); ++i) {
+    const QChar c = texte[i];
+    if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    const QChar::Category categorie = c.category();
+    if (c.isSurrogate() || categorie == QChar::Other_Control ||
+        categorie == QChar::Separator_Line || categorie == QChar::Separator_Paragraph)
+      texte[i] = u' ';
+  }
   return texte;
 }
 

@@ -11,9 +11,13 @@ void TAbonneSequenceurCommunicationClientSmtp::TraiterOuvertureCanal(TCanal ACan
 }
 
 void TAbonneSequenceurCommunicationClientSmtp::TraiterFermetureCanal(TCanal) {
+  const bool perdue = FClientSmtp->FinInattendue();
   FClientSmtp->FCanal = CanalAucun;
   FClientSmtp->FDebutAttenteReponse = 0;
-  FListeTaches->Annuler(true);
+  if (perdue)
+    FClientSmtp->PerdreConnexion(QString());
+  else
+    FListeTaches->Annuler(true);
 }
 
 void TAbonneSequenceurCommunicationClientSmtp::TraiterReceptionDonnees(TCanal, TBytes &ADonnees) {
@@ -30,6 +34,13 @@ void TAbonneSequenceurCommunicationClientSmtp::TraiterTrace(const QString &ATrac
 }
 
 void TAbonneSequenceurCommunicationClientSmtp::TraiterErreur(TCanal, const QString &AErreur) {
+  // A read or write that fails on an open channel is the server's end gone (a reset): reported
+  // as the lost connection it is, with the system's words in the trace.
+  if (FClientSmtp->FinInattendue()) {
+    FClientSmtp->PerdreConnexion(AErreur);
+    FClientSmtp->Arreter();
+    return;
+  }
   FClientSmtp->SignalerErreur(AErreur, true);
   FListeTaches->Annuler(true);
 }

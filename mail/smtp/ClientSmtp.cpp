@@ -19,6 +19,11 @@ RESOURCESTRING(ClientSmtp_RS_Interruption_S,
 RESOURCESTRING(ClientSmtp_RS_StartTlsAbsent,
                u"Le serveur SMTP n'a pas proposé STARTTLS : l'authentification n'a pas été "
                u"envoyée sans chiffrement.");
+RESOURCESTRING(ClientSmtp_RS_ConnexionFermee_S,
+               u"Le serveur de messagerie a fermé la connexion (phase : %s).");
+RESOURCESTRING(ClientSmtp_RS_TraceConnexionFermee, u"(Connexion fermée par le serveur)");
+RESOURCESTRING(ClientSmtp_RS_PhaseAccueil, u"accueil");
+RESOURCESTRING(ClientSmtp_RS_PhaseContenu, u"contenu du message, après DATA");
 RESOURCESTRING(ClientSmtp_RS_ExceptionIgnoree, u"Exception ignorée : ");
 RESOURCESTRING(ClientSmtp_RS_MessageTachesTerminees,
                u"[Info] Message reçu alors que les tâches sont terminées");
@@ -30,6 +35,20 @@ namespace {
 constexpr int64_t AttenteMaxBoucle = 1000;
 // How long the server has to answer QUIT.
 constexpr int64_t DelaiApresQuit = 1000;
+
+// The verb of the last command of a text (commands may go pipelined); an AUTH exchange's own
+// lines (secrets in Base64) are no verb and leave the phase as it was.
+QString VerbeCommande(const QString &ATexte, const QString &APhase) {
+  QStringView t(ATexte);
+  if (t.endsWith(u"\r\n")) t.chop(2);
+  t = t.sliced(t.lastIndexOf(u"\r\n") + 1);
+  if (t.startsWith(u'\n')) t = t.sliced(1);
+  static const char16_t *const verbes[] = {u"MAIL FROM", u"RCPT TO", u"DATA", u"RSET", u"EHLO",
+                                           u"HELO",      u"STARTTLS", u"AUTH", u"QUIT"};
+  for (const char16_t *v : verbes)
+    if (t.startsWith(QStringView(v))) return QString::fromUtf16(v);
+  return APhase;
+}
 }  // namespace
 
 TypeMethodesAuthSmtp MethodesDuGenre(TypeGenreAuthentificationSmtp AGenre) {
@@ -168,6 +187,16 @@ void TClientSmtp::SignalerErreur(const QString &AErreur, bool AFatale) {
   if (AFatale) Arreter();
 }
 
+void TClientSmtp::PerdreConnexion(const QString &ADetail) {
+  const QString trace = LoadResString(ClientSmtp_RS_TraceConnexionFermee);
+  Tracer(ADetail.isEmpty() ? trace : trace + QStringLiteral(" ") + ADetail);
+  FRaisonPerte = Format(ClientSmtp_RS_ConnexionFermee_S,
+                        FPhase.isEmpty() ? LoadResString(ClientSmtp_RS_PhaseAccueil) : FPhase);
+  FListeTaches->Annuler(true);
+  // No mail took the reason: the session's own error says it.
+  if (!FRaisonPerte.isEmpty()) FCallBack->TraiterErreur(std::exchange(FRaisonPerte, QString()));
+}
+
 void TClientSmtp::Pomper() {
   if (FFermetureCanalDemandee || FCanal == CanalAucun) return;
   try {
@@ -180,14 +209,15 @@ void TClientSmtp::Pomper() {
     QByteArray octets;
     const bool tracer = FCallBack->GetTracesVoulues();
     if (!texte.isEmpty()) {
+      FPhase = VerbeCommande(texte, FPhase);
       if (tracer) Tracer(QStringLiteral(">> ") + Visible(texte));
       octets = smtp::Encoder(texte, FEncodage);
     } else {
+      // A message's bytes go as they are: the envelope said how they are made.
       octets = FListeTaches->GetOctetsAEnvoyer();
-      if (!octets.isEmpty()) {
-        if (tracer) Tracer(QStringLiteral(">> ") + Visible(QString::fromUtf8(octets)));
-        octets = smtp::EncoderOctets(octets, FEncodage);
-      }
+      if (!octets.isEmpty()) FPhase = LoadResString(ClientSmtp_RS_PhaseContenu);
+      if (!octets.isEmpty() && tracer)
+        Tracer(QStringLiteral(">> ") + Visible(QString::fromUtf8(octets)));
     }
     if (!octets.isEmpty()) {
       if (FContexteSecurite)

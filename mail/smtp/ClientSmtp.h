@@ -23,6 +23,7 @@ DECLARE_RESOURCESTRING(ClientSmtp_RS_MethodeAuthNonSupportee);
 DECLARE_RESOURCESTRING(ClientSmtp_RS_DelaiDepasse);
 DECLARE_RESOURCESTRING(ClientSmtp_RS_Interruption_S);
 DECLARE_RESOURCESTRING(ClientSmtp_RS_StartTlsAbsent);
+DECLARE_RESOURCESTRING(ClientSmtp_RS_ConnexionFermee_S);
 
 // In this order, which is also the order of preference.
 enum TypeMethodeAuthSmtp : Byte { masPlain, masLogin, masOauthBearer, masXOAuth2 };
@@ -113,6 +114,7 @@ class TClientSmtp {
   bool FSupportePipeLining = false;
   bool FSupporteStartTLS = false;
   bool FSupporteSmtpUtf8 = false;
+  bool FSupporte8BitMime = false;
   bool FApresQuit = false;
   bool FFermetureCanalDemandee = false;
   bool FModeDecouverte = false;
@@ -135,6 +137,14 @@ class TClientSmtp {
   // it once the call is over: a callback may keep it as it is, without copying its characters
   // (the whole message, in the trace of DATA). A text also held elsewhere is copied first.
   void Tracer(QString ATrace);
+  // The server's end went while the session was under way (closed, reset, or failing to read or
+  // write; ADetail: the system's words, traced): the mail under way fails with the reason and
+  // the phase, or, with none under way, the session reports it as its error. The others fail.
+  void PerdreConnexion(const QString &ADetail);
+  // Whether an end of the channel now is unexpected: the session is neither over nor stopping.
+  bool FinInattendue() const {
+    return FCanal != CanalAucun && !FApresQuit && !FFermetureCanalDemandee;
+  }
   // The visible form of a text with the secrets masked.
   QString Visible(const QString &ATexte) const;
   // Asks for what the tasks have to send and sends it.
@@ -147,4 +157,9 @@ class TClientSmtp {
   TListeTachesClientSmtp *FListeTaches = nullptr;  // owned by the subscriber
   std::unique_ptr<TParamCommandeClientSmtp> FParamCommande;
   bool FInterruptionTraitee = false;
+  // What the session was doing: the last command sent, or the message after DATA.
+  QString FPhase;
+  // Set while a lost connection is reported: the reason the mail under way fails with; cleared
+  // by the mail task that takes it.
+  QString FRaisonPerte;
 };

@@ -1,5 +1,6 @@
 #include "mail/smtp/TachesClientSmtp.h"
 
+#include "mail/mime/EncodageEnteteMime.h"
 #include "mail/smtp/TextesSmtp.h"
 #include "platform/base/Format.h"
 
@@ -168,6 +169,8 @@ void TTacheEhlo::AnalyserCapacite(const QString &ATexte) {
     c.FSupportePipeLining = true;
   } else if (ATexte == QStringLiteral("STARTTLS\r\n")) {
     c.FSupporteStartTLS = true;
+  } else if (ATexte == QStringLiteral("8BITMIME\r\n")) {
+    c.FSupporte8BitMime = true;
   } else if (ATexte == QStringLiteral("SMTPUTF8\r\n")) {
     c.FSupporteSmtpUtf8 = true;
     c.FEncodage = smtp::TEncodage::Utf8;
@@ -341,15 +344,31 @@ TTacheMailFromRcptTo::TTacheMailFromRcptTo(TClientSmtp *AClientSmtp,
     : TTacheClientSmtp(AClientSmtp),
       FSousTaches(std::make_unique<TListeTachesClientSmtp>(AClientSmtp, true)) {
   const bool utf8 = AClientSmtp->FSupporteSmtpUtf8;
+  // Every address is written (or refused) before any command of the mail goes.
+  const QString expediteur = smtp::FormeEnveloppe(ACourrier.Expediteur.Adresse, utf8);
+  QStringList destinataires;
+  bool adresseEtendue = !EstSeptBits(ACourrier.Expediteur.Adresse);
+  for (const QString &adresse : ACourrier.AdressesDestinataires()) {
+    destinataires << smtp::FormeEnveloppe(adresse, utf8);
+    if (!EstSeptBits(adresse)) adresseEtendue = true;
+  }
+  // 8-bit text goes as it is only to a server that said it takes it; it is never rewritten.
+  const bool huitBits = smtp::MessageHuitBits(ACourrier.Donnees, false);
+  const bool huitBitsMime = AClientSmtp->FSupporte8BitMime;
+  if (huitBits && !huitBitsMime && !utf8)
+    throw ECourrierRefuseSmtp(LoadResString(TextesSmtp_RS_TexteHuitBits));
+  QString parametres;
+  if (huitBits && huitBitsMime) parametres += QStringLiteral(" BODY=8BITMIME");
+  // SMTPUTF8 belongs to MAIL alone; once given there, the recipients may be UTF-8.
+  if (utf8 && (adresseEtendue || (huitBits && !huitBitsMime) ||
+               smtp::MessageHuitBits(ACourrier.Donnees, true)))
+    parametres += QStringLiteral(" SMTPUTF8");
   FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(
-      AClientSmtp,
-      QStringLiteral("MAIL FROM: ") + smtp::FormeEnveloppe(ACourrier.Expediteur.Adresse, utf8) +
-          QStringLiteral("\r\n"),
+      AClientSmtp, QStringLiteral("MAIL FROM: ") + expediteur + parametres + QStringLiteral("\r\n"),
       QStringLiteral("250 ")));
-  for (const QString &adresse : ACourrier.AdressesDestinataires())
+  for (const QString &destinataire : destinataires)
     FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(
-        AClientSmtp,
-        QStringLiteral("RCPT TO: ") + smtp::FormeEnveloppe(adresse, utf8) + QStringLiteral("\r\n"),
+        AClientSmtp, QStringLiteral("RCPT TO: ") + destinataire + QStringLiteral("\r\n"),
         QStringLiteral("250 ")));
 }
 
@@ -371,33 +390,38 @@ bool TTacheEnvoiCourriers::GetTerminee() {
     FCourrierEnCours = false;
     if (!FEchec && !FAnnulee) FClientSmtp->FCallBack->TraiterSuccesCourrierEnvoye(FCourrier);
   }
-  if (FAnnulee || !CourrierSuivant(FCourrier)) {
-    FTerminee = true;
-    return true;
-  }
-  const bool rset = FEchec;
-  FEchec = false;
-  FCourrierEnCours = true;
-  FSousTaches.reset();
-  // A mail whose commands cannot be written ends the session: its envelope is wrong, and so may
-  // be the following ones.
-  auto sousTaches = std::make_unique<TListeTachesClientSmtp>(FClientSmtp, false);
-  try {
-    if (rset)
+  for (;;) {
+    if (FAnnulee || !CourrierSuivant(FCourrier)) {
+      FTerminee = true;
+      return true;
+    }
+    FSousTaches.reset();
+    // A mail whose commands cannot be written ends the session: its envelope is wrong, and so
+    // may be the following ones. One the server cannot take fails alone, before anything of it
+    // goes; the RSET a failure calls for then waits for the next mail that goes.
+    auto sousTaches = std::make_unique<TListeTachesClientSmtp>(FClientSmtp, false);
+    try {
+      if (FEchec)
+        sousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(
+            FClientSmtp, QStringLiteral("RSET\r\n"), QStringLiteral("250 ")));
+      sousTaches->Ajouter(std::make_unique<TTacheMailFromRcptTo>(FClientSmtp, FCourrier));
       sousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(
-          FClientSmtp, QStringLiteral("RSET\r\n"), QStringLiteral("250 ")));
-    sousTaches->Ajouter(std::make_unique<TTacheMailFromRcptTo>(FClientSmtp, FCourrier));
-    sousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(
-        FClientSmtp, QStringLiteral("DATA\r\n"), QStringLiteral("354 ")));
-    sousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(
-        FClientSmtp, smtp::TexteDonnees(FCourrier.Donnees), QStringLiteral("250 ")));
-  } catch (const EErreurFataleSmtp &) {
-    throw;
-  } catch (const Exception &e) {
-    throw EErreurFataleSmtp(e.Message());
+          FClientSmtp, QStringLiteral("DATA\r\n"), QStringLiteral("354 ")));
+      sousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(
+          FClientSmtp, smtp::TexteDonnees(FCourrier.Donnees), QStringLiteral("250 ")));
+    } catch (const ECourrierRefuseSmtp &e) {
+      FClientSmtp->FCallBack->TraiterEchecCourrierEnvoye(e.Message(), FCourrier);
+      continue;
+    } catch (const EErreurFataleSmtp &) {
+      throw;
+    } catch (const Exception &e) {
+      throw EErreurFataleSmtp(e.Message());
+    }
+    FEchec = false;
+    FCourrierEnCours = true;
+    FSousTaches = std::move(sousTaches);
+    return false;
   }
-  FSousTaches = std::move(sousTaches);
-  return false;
 }
 
 void TTacheEnvoiCourriers::TraiterMessage(const QString &AMessage) {
@@ -429,7 +453,9 @@ void TTacheEnvoiCourriers::Annuler(bool ADeconnexion) {
   ICallBackClientSmtp &rappel = *FClientSmtp->FCallBack;
   if (FCourrierEnCours) {
     FCourrierEnCours = false;
-    rappel.TraiterEchecCourrierEnvoye(QString(), FCourrier);
+    // A connection lost while the mail was under way is the reason it failed.
+    rappel.TraiterEchecCourrierEnvoye(
+        ADeconnexion ? std::exchange(FClientSmtp->FRaisonPerte, QString()) : QString(), FCourrier);
   }
   TClientSmtp &c = *FClientSmtp;
   for (;;) {

@@ -9,6 +9,12 @@
 #include "platform/base/Format.h"
 
 RESOURCESTRING(TextesSmtp_RS_AdresseIncorrecte_S, u"Adresse e-mail incorrecte \"%s\"");
+RESOURCESTRING(TextesSmtp_RS_AdresseInternationale_S,
+               u"Le courrier n'a pas été envoyé : le serveur de messagerie n'accepte pas les "
+               u"adresses internationales comme « %s ».");
+RESOURCESTRING(TextesSmtp_RS_TexteHuitBits,
+               u"Le courrier n'a pas été envoyé : son texte n'est pas en ASCII sur 7 bits et le "
+               u"serveur de messagerie n'accepte pas le texte sur 8 bits.");
 
 namespace smtp {
 
@@ -88,12 +94,40 @@ QString VersAscii(const QString &ANom) {
 QString FormeEnveloppe(const QString &AAdresse, bool ASmtpUtf8) {
   for (char32_t c : AAdresse.toUcs4())
     if (CaractereInterdit(c)) throw Exception(Format(TextesSmtp_RS_AdresseIncorrecte_S, AAdresse));
-  if (EstSeptBits(AAdresse)) return u'<' + AAdresse + u'>';
-  if (ASmtpUtf8) return u'<' + AAdresse + QStringLiteral("> SMTPUTF8");
+  if (ASmtpUtf8 || EstSeptBits(AAdresse)) return u'<' + AAdresse + u'>';
   const qsizetype arobase = AAdresse.lastIndexOf(u'@');
   if (arobase < 0) throw Exception(Format(TextesSmtp_RS_AdresseIncorrecte_S, AAdresse));
-  return u'<' + VersAscii(AAdresse.left(arobase)) + u'@' + VersAscii(AAdresse.mid(arobase + 1)) +
-         u'>';
+  const QString local = AAdresse.left(arobase);
+  if (!EstSeptBits(local))
+    throw ECourrierRefuseSmtp(Format(TextesSmtp_RS_AdresseInternationale_S, AAdresse));
+  return u'<' + local + u'@' + VersAscii(AAdresse.mid(arobase + 1)) + u'>';
+}
+
+bool MessageHuitBits(const QByteArray &ADonnees, bool AEntetes) {
+  const auto *o = reinterpret_cast<const unsigned char *>(ADonnees.constData());
+  const qsizetype n = ADonnees.size();
+  unsigned char cumul = 0;
+  if (AEntetes) {
+    // The header section ends at the first empty line, whatever its line ends (each goes out as
+    // CR LF).
+    bool debutLigne = true;
+    for (qsizetype i = 0; i < n;) {
+      const unsigned char c = o[i];
+      if (c != '\r' && c != '\n') {
+        cumul |= c;
+        debutLigne = false;
+        ++i;
+        continue;
+      }
+      if (debutLigne) break;
+      i += c == '\r' && i + 1 < n && o[i + 1] == '\n' ? 2 : 1;
+      debutLigne = true;
+    }
+    return cumul >= 0x80;
+  }
+  // Without an early exit the loop runs on whole vectors: a message is mostly 7-bit.
+  for (qsizetype i = 0; i < n; ++i) cumul |= o[i];
+  return cumul >= 0x80;
 }
 
 namespace {
@@ -240,29 +274,6 @@ QByteArray Encoder(const QString &ATexte, TEncodage AEncodage) {
     const QChar c(entree[i]);
     if (c.isHighSurrogate() && i + 1 < n && QChar(entree[i + 1]).isLowSurrogate()) ++i;
     *sortie++ = c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?';
-  }
-  r.truncate(sortie - r.constData());
-  return r;
-}
-
-QByteArray EncoderOctets(const QByteArray &AUtf8, TEncodage AEncodage) {
-  if (AEncodage == TEncodage::Utf8) return AUtf8;
-  const auto *entree = reinterpret_cast<const unsigned char *>(AUtf8.constData());
-  const qsizetype n = AUtf8.size();
-  // Without an early exit the loop runs on whole vectors: a message is mostly 7-bit.
-  unsigned char cumul = 0;
-  for (qsizetype i = 0; i < n; ++i) cumul |= entree[i];
-  if (cumul < 0x80) return AUtf8;
-  // A character is one leading byte and its continuation bytes (10xxxxxx): the leading one
-  // becomes the "?", the others go.
-  QByteArray r(n, Qt::Uninitialized);
-  char *sortie = r.data();
-  for (qsizetype i = 0; i < n; ++i) {
-    const unsigned char o = entree[i];
-    if (o < 0x80)
-      *sortie++ = static_cast<char>(o);
-    else if ((o & 0xC0) != 0x80)
-      *sortie++ = '?';
   }
   r.truncate(sortie - r.constData());
   return r;

@@ -1,22 +1,33 @@
 // The texts of the SMTP dialogue that do not depend on the session's state: the envelope form of
-// an address (SMTPUTF8 or IDNA with Punycode), the DATA text of a message (line ends made CR LF,
+// an address (as it is with SMTPUTF8, else its domain by IDNA with Punycode), the DATA text of a message (line ends made CR LF,
 // dot-stuffed, terminated), the AUTH texts, the visible form of traces, the continuation lines
 // of replies and the two encodings of the dialogue.
 #pragma once
 #include <QByteArray>
 #include <QString>
 
+#include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
 DECLARE_RESOURCESTRING(TextesSmtp_RS_AdresseIncorrecte_S);
+DECLARE_RESOURCESTRING(TextesSmtp_RS_AdresseInternationale_S);
+DECLARE_RESOURCESTRING(TextesSmtp_RS_TexteHuitBits);
+
+// A mail the server cannot take as it is: refused before any of its commands goes, the session
+// going on with the next mail.
+DECLARE_EXCEPTION(ECourrierRefuseSmtp, Exception);
 
 namespace smtp {
 
-// "<adresse>" when 7-bit; "<adresse> SMTPUTF8" with SMTPUTF8 announced; else the local part and
-// the domain converted by IDNA. Raises `Adresse e-mail incorrecte "%s"` for an address that holds
-// a control character or a blank (it would cut the command or add parameters to it), or one that
-// must be converted and has no "@".
+// "<adresse>", as it is when 7-bit or when the server announced SMTPUTF8; otherwise with its
+// domain converted by IDNA. A local part is never converted: Punycode is for domain names, and a
+// converted local part names another mailbox. Raises `Adresse e-mail incorrecte "%s"` for an
+// address that holds a control character or a blank (it would cut the command or add parameters
+// to it), or one that must be converted and has no "@"; raises ECourrierRefuseSmtp when the
+// local part is not 7-bit and the server lacks SMTPUTF8.
 QString FormeEnveloppe(const QString &AAdresse, bool ASmtpUtf8);
+// Whether some byte of the message is above 127; AEntetes: of its header section only.
+bool MessageHuitBits(const QByteArray &ADonnees, bool AEntetes);
 // One label (or a dot-separated name) in ASCII: lower case, each label that is not plain ASCII as
 // "xn--" and its Punycode (RFC 3492). Raises Exception when a label is too long to encode.
 QString VersAscii(const QString &ANom);
@@ -40,11 +51,9 @@ QString FormeVisible(const QString &ATexte);
 // A reply line whose first "-" comes right after a reply code (digits only): "250-SIZE".
 bool EstLigneContinuation(const QString &ALigne);
 
+// The commands' encoding (a message's bytes are sent as they are, never through it).
 enum class TEncodage { UsAscii, Utf8 };
 QByteArray Encoder(const QString &ATexte, TEncodage AEncodage);
-// Bytes holding the UTF-8 of a text in the encoding: as they are in UTF-8 and when 7-bit (the
-// same bytes, shared); otherwise each character above 127 as one "?", as Encoder writes it.
-QByteArray EncoderOctets(const QByteArray &AUtf8, TEncodage AEncodage);
 QString Decoder(const QByteArray &AOctets, TEncodage AEncodage);
 
 }  // namespace smtp

@@ -269,7 +269,7 @@ TEST(ClientSmtp, UnCourrierHtmlConvertiPartOctetPourOctet) {
       "MIME-Version: 1.0\r\n"
       "Content-Type: multipart/mixed;\r\n"
       "\tboundary=\"NouvelleSection1\"\r\n"
-      "From: =?utf-8?Q?=22Zo=C3=A9=20M=C3=BCller=22?= <zoe@velmo.test>\r\n"
+      "From: =?utf-8?Q?Zo=C3=A9=20M=C3=BCller?= <zoe@velmo.test>\r\n"
       "TO: \"Marie Curie\" <marie@velmo.test>\r\n"
       "CC: paul@velmo.test\r\n"
       "Subject: =?utf-8?Q?R=C3=A9union?= du conseil de classe\r\n"
@@ -527,7 +527,8 @@ TEST(ClientSmtp, LesFautesDuServeurEchouentChaqueCourrierUneSeuleFois) {
        Faute("DATA", 1, "couper"),
        {},
        {QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")},
-       {},
+       QStringLiteral("Le serveur de messagerie a fermé la connexion (phase : contenu du message, "
+                      "après DATA)."),
        false},
       {"ligne démesurée",
        Faute("MAIL", 1, "enorme", QStringLiteral("x")),
@@ -760,12 +761,27 @@ TEST(TextesSmtp, LaFormeEnveloppeDUneAdresse) {
     QString forme;
   } cas[] = {
       {QStringLiteral("a.b@velmo.test"), false, QStringLiteral("<a.b@velmo.test>")},
-      {QStringLiteral("jürgen@bücher.de"), true, QStringLiteral("<jürgen@bücher.de> SMTPUTF8")},
-      {QStringLiteral("Jürgen@Bücher.de"), false,
-       QStringLiteral("<xn--jrgen-kva@xn--bcher-kva.de>")},
+      // SMTPUTF8 is a parameter of MAIL, never part of an address's form.
+      {QStringLiteral("jürgen@bücher.de"), true, QStringLiteral("<jürgen@bücher.de>")},
+      // Only the domain is converted, and a local part keeps its case.
+      {QStringLiteral("Jurgen@Bücher.de"), false, QStringLiteral("<Jurgen@xn--bcher-kva.de>")},
       {QStringLiteral("a@b@пример.рф"), false, QStringLiteral("<a@b@xn--e1afmkfd.xn--p1ai>")},
   };
   for (const auto &c : cas) EXPECT_EQ(smtp::FormeEnveloppe(c.adresse, c.smtpUtf8), c.forme);
+
+  // A local part that is not 7-bit names another mailbox once converted: refused without
+  // SMTPUTF8, the address named.
+  for (const QString &a : {QStringLiteral("jürgen@bucher.de"), QStringLiteral("élève@bücher.de")}) {
+    try {
+      smtp::FormeEnveloppe(a, false);
+      ADD_FAILURE() << a.toStdString();
+    } catch (const ECourrierRefuseSmtp &e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Le courrier n'a pas été envoyé : le serveur de "
+                                            "messagerie n'accepte pas les adresses "
+                                            "internationales comme « ") +
+                                 a + QStringLiteral(" »."));
+    }
+  }
 
   // Control characters and blanks would cut the command or add parameters to it.
   const QString refusees[] = {QStringLiteral("a b@velmo.test"),
@@ -832,14 +848,30 @@ TEST(TextesSmtp, EnUsAsciiChaqueCaractereHorsAsciiDevientUnSeulPointDInterrogati
       {QString(QChar(0xD800)) + u'z', "?z"},
       {QString(QChar(0xDC00)) + QChar(0xD800), "??"},
   };
-  // A message's bytes (the UTF-8 of its text) go out as its text would.
-  for (const auto &c : cas) {
-    EXPECT_EQ(smtp::Encoder(c.texte, smtp::TEncodage::UsAscii), c.usAscii);
-    EXPECT_EQ(smtp::EncoderOctets(c.texte.toUtf8(), smtp::TEncodage::UsAscii), c.usAscii);
-    EXPECT_EQ(smtp::EncoderOctets(c.texte.toUtf8(), smtp::TEncodage::Utf8), c.texte.toUtf8());
-  }
+  for (const auto &c : cas) EXPECT_EQ(smtp::Encoder(c.texte, smtp::TEncodage::UsAscii), c.usAscii);
   EXPECT_EQ(smtp::Encoder(QString::fromUtf16(u"é\U0001F600"), smtp::TEncodage::Utf8),
             QByteArray("\xC3\xA9\xF0\x9F\x98\x80"));
+}
+
+TEST(TextesSmtp, UnMessageEstHuitBitsPourLeCorpsOuPourSesSeulesEntetes) {
+  const struct {
+    QByteArray donnees;
+    bool message, entetes;
+  } cas[] = {
+      {"Subject: a\r\n\r\nb\r\n", false, false},
+      {"Subject: a\r\n\r\n\xC3\xA9\r\n", true, false},
+      {"Subject: \xC3\xA9\r\n\r\nb\r\n", true, true},
+      // Whatever the line ends, the first empty line ends the headers.
+      {"Subject: a\n\n\xC3\xA9", true, false},
+      {"Subject: a\r\r\xC3\xA9", true, false},
+      {"Subject: a\n\r\n\xC3\xA9", true, false},
+      {"\r\n\xC3\xA9", true, false},
+      {"Subject: a\r\nX: \xC3\xA9", true, true},
+  };
+  for (const auto &c : cas) {
+    EXPECT_EQ(smtp::MessageHuitBits(c.donnees, false), c.message) << c.donnees.toStdString();
+    EXPECT_EQ(smtp::MessageHuitBits(c.donnees, true), c.entetes) << c.donnees.toStdString();
+  }
 }
 
 }  // namespace testclientsmtp

@@ -215,9 +215,19 @@ TEST(CourrierGMime, UnCourrierRelitSonObjetEtSesNomsSansPerdreNiBlancNiFauxMotCo
   TPtrGObject<GMimeMessage> message(g_mime_parser_construct_message(analyseur.get(), nullptr));
   ASSERT_TRUE(message);
   EXPECT_EQ(QString::fromUtf8(g_mime_message_get_subject(message.get())), objet) << texte.data();
-  EXPECT_EQ(EnteteDecodee(message.get(), "From"), QString(exp.NomEtAdresse));
+  // A name that is not plain 7-bit text is written as encoded words of the name alone: the
+  // quote marks that enclose a plain one never show.
+  EXPECT_EQ(EnteteDecodee(message.get(), "From"), u"Émile   Zola <ez@exemple.fr>"_s);
   EXPECT_EQ(EnteteDecodee(message.get(), "To"),
-            ChainesDestinataires({directs, {}, {}}).join(u",\t"_s));
+            u"=?utf-8?B?eA==?= Zoë      Noël <z@exemple.fr>,\tPaul =?x?= <p@exemple.fr>"_s);
+  auto nom = [](InternetAddressList *AListe, int AIndice) {
+    return QString::fromUtf8(
+        internet_address_get_name(internet_address_list_get_address(AListe, AIndice)));
+  };
+  EXPECT_EQ(nom(g_mime_message_get_from(message.get()), 0), u"Émile   Zola"_s);
+  ASSERT_EQ(internet_address_list_length(g_mime_message_get_to(message.get())), 2);
+  EXPECT_EQ(nom(g_mime_message_get_to(message.get()), 0), directs[0].Nom);
+  EXPECT_EQ(nom(g_mime_message_get_to(message.get()), 1), directs[1].Nom);
 }
 
 }  // namespace

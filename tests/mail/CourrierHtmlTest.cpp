@@ -105,7 +105,7 @@ TEST(CourrierHtml, UnCourrierAvecUnePieceJointeSEcritExactement) {
             debut +
                 u"TO: \"Marie\" <marie@exemple.fr>,\r\n"
                 "\tpaul@exemple.fr,\r\n"
-                "\t=?utf-8?Q?=22Zo=C3=A9=22?= <zoe@exemple.fr>\r\n"_s +
+                "\t=?utf-8?Q?Zo=C3=A9?= <zoe@exemple.fr>\r\n"_s +
                 EntetesFin + Corps);
   EXPECT_FALSE(trois->EntetesEtContenu(Expediteur()).contains(u"bcc@exemple.fr"_s));
   EXPECT_TRUE(trois->GetAvecAttachement());

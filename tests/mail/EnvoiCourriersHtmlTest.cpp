@@ -344,4 +344,31 @@ TEST_F(EnvoiLotSmtp, TroisCourriersPartentAvecLeursIdentifiantsDistincts) {
   EXPECT_TRUE(journal.contains(u"X-Mailer: Produit Essai 1.0"_s));
 }
 
+// The road a feature takes: a connection the server drops in the middle of DATA gives a result
+// that is an error, with the reason and the phase in its detail, not a bare count of failures.
+TEST_F(EnvoiLotSmtp, UneConnexionCoupeePendantDataDonneUnResultatEnErreurAvecSaRaison) {
+  testsmtp::TServeurSmtp serveur(testenv::NouveauDossier(), {{u"coupure"_s, u"corps"_s}});
+  ASSERT_NE(serveur.Port(), 0);
+  TypeParametresSmtp parametres = Parametres(serveur.Port());
+  parametres.ConfigSmtp.AvecAuthentification = false;
+  parametres.ConfigSmtp.InitialiserValeursChiffrees();
+  TEnvoiCourriersHtml lot(u"P"_s, {}, false);
+  TCourrierHtml *c = lot.AjouterCourrierHtml();
+  c->AjouterDestinatairesDeGenre({TypeNomEtAdresseEMail::Create({}, u"d@velmo.test"_s)}, gdeDirect);
+  c->SetObjet(u"Objet"_s);
+  c->SetContenuHtml(u"<p>"_s + QString(4000, u'x') + u"</p>"_s);
+  const ComPtr<IResultat> r =
+      lot.EnvoyerTout(ParametresEmail(parametres), false, nullptr, false, nullptr);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->EstErreur()) << Message(r).toStdString();
+  EXPECT_TRUE(Message(r).contains(u"Des e-mails n'ont pas pu être envoyés : 1/1"_s))
+      << Message(r).toStdString();
+  IResultats details;
+  r->GetTousResultats(details);
+  QStringList textes;
+  for (const auto &d : details) textes << Message(d);
+  EXPECT_EQ(textes, QStringList{u"Le serveur de messagerie a fermé la connexion (phase : contenu "
+                                u"du message, après DATA)."_s});
+}
+
 }  // namespace testenvoicourriershtml

@@ -57,7 +57,8 @@ struct TPut {
 };
 
 // The service's verdict on a whole attachment, by name: "recu" (kept under "srv-<name>",
-// identifier "id-<name>"), "infecte" (Eicar), anything else refused.
+// identifier "id-<name>"), "recu500" (the same answer with the status 500), "infecte" (Eicar),
+// anything else refused.
 struct TService {
   std::mutex M;
   std::vector<TPut> Puts;
@@ -100,7 +101,8 @@ struct TService {
           res.set_header("Set-Cookie", "session=" + std::to_string(++NumeroCookie));
         } else {
           const std::string verdict = Verdicts[p.Nom];
-          if (verdict == "recu")
+          if (verdict == "recu500") res.status = 500;
+          if (verdict == "recu" || verdict == "recu500")
             res.set_content(R"({"Statut":0,"UploadStatus":0,"NomFichier":"srv-)" + p.Nom +
                                 R"(","IdentifiantFichier":"id-)" + p.Nom + R"("})",
                             "application/json");
@@ -324,6 +326,31 @@ TEST_F(GestionContactAssistance, LesVerdictsDuServiceDonnentLeMessageAttendu) {
        0,
        true,
        u"Votre demande n'a pas pu être envoyée.\r\nHTTP 500 Internal Server Error"_s},
+      {"JSON error page with 500",
+       {},
+       500,
+       R"({"message":"Internal Server Error"})",
+       "application/json",
+       0,
+       true,
+       u"Votre demande n'a pas pu être envoyée.\r\nHTTP 500 Internal Server Error"_s},
+      {"a success's JSON with 503",
+       {},
+       503,
+       R"({"Statut":0})",
+       "application/json",
+       0,
+       true,
+       u"Votre demande n'a pas pu être envoyée.\r\nHTTP 503 Service Unavailable"_s},
+      {"an attachment received with 500",
+       {{u"c.txt"_s, "recu500"}},
+       200,
+       R"({"Statut":0})",
+       "application/json",
+       1,
+       false,
+       u"Votre demande a été envoyée avec succès.\r\n"
+       u"La pièce jointe suivante n'a pas été envoyée :\r\n\tc.txt : "_s},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -599,6 +626,14 @@ TEST_F(ContactAssistanceSimulateur, ChaqueVerdictDuScenarioDonneLeMessageDuClien
       {"HTML error page with 500",
        R"({"Demande": {"Page": {"StatutHttp": 500, "Corps": "<html>panne</html>",
                                 "TypeContenu": "text/html"}}})",
+       {},
+       true,
+       u"Votre demande n'a pas pu être envoyée.\r\nHTTP 500 Internal Server Error"_s,
+       {}},
+      {"JSON error page with 500",
+       R"({"Demande": {"Page": {"StatutHttp": 500,
+                                "Corps": "{\"message\":\"Internal Server Error\"}",
+                                "TypeContenu": "application/json"}}})",
        {},
        true,
        u"Votre demande n'a pas pu être envoyée.\r\nHTTP 500 Internal Server Error"_s,

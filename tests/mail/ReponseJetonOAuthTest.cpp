@@ -101,4 +101,34 @@ TEST(ReponseJetonOAuth, UnRefusGardeLErreurDuServeurCoupeeEtSansRetourALaLigne) 
   EXPECT_LT(r.MotifRefus.size(), 2 * LongueurMaxMotifOAuth + 120);
 }
 
+// Every line or paragraph separator and every control character (C0 and C1) of the server's
+// words is a blank; the cut at 200 code units never leaves half a surrogate pair.
+TEST(ReponseJetonOAuth, LeMotifNeGardeNiSeparateurNiControleNiDemiCaractere) {
+  const QString prefixe = u"Le serveur de jetons OAuth a refusé l'actualisation (statut 400) : "_s;
+  const QString a199(199, u'a');
+  struct TCas {
+    const char *nom;
+    QByteArray description;  // as the JSON text writes it
+    QString motif;
+  };
+  const QByteArray b198(198, 'a'), b199(199, 'a');
+  const TCas cas[] = {
+      {"line separator", "un\\u2028Faux: message", u"un Faux: message"_s},
+      {"paragraph separator", "un\\u2029deux", u"un deux"_s},
+      {"C1 next line", "un\\u0085deux", u"un deux"_s},
+      {"C1 CSI", "un\\u009B31mdeux", u"un 31mdeux"_s},
+      {"C0 and DEL", "un\\u0007\x7F" "deux", u"un  deux"_s},
+      {"pair cut in the middle", b199 + "\\ud83d\\ude00", a199},
+      {"pair kept whole", b198 + "\\ud83d\\ude00", QString(198, u'a') + u"\U0001F600"_s},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    const TypeReponseJetonOAuth r = LireReponseJetonOAuth(
+        u"400"_s, Json,
+        R"({"error":"invalid_grant","error_description":")" + c.description + "\"}");
+    EXPECT_FALSE(r.Acceptee);
+    EXPECT_EQ(r.MotifRefus, prefixe + u"invalid_grant : "_s + c.motif + u'.');
+  }
+}
+
 }  // namespace

@@ -66,11 +66,16 @@ TEST(ReponsesAssistance, LaReponseALaDemandeDitSiElleEstPartie) {
       {204, "", {}},
       {500, "<html><body>Erreur interne</body></html>", u"HTTP 500 Internal Server Error"_s},
       {407, "", u"HTTP 407 Proxy Authentication Required"_s},
+      // A JSON body does not make an error status a success.
+      {500, R"({"message":"Internal Server Error"})", u"HTTP 500 Internal Server Error"_s},
+      {500, R"({"Statut":0})", u"HTTP 500 Internal Server Error"_s},
+      {302, R"({})", u"HTTP 302 Found"_s},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Corps);
     const QString texte = c.Statut == 500   ? u"Internal Server Error"_s
                           : c.Statut == 407 ? u"Proxy Authentication Required"_s
+                          : c.Statut == 302 ? u"Found"_s
                                             : u"OK"_s;
     try {
       VerifierReponseDemandeAssistance(c.Statut, texte, QByteArray(c.Corps));

@@ -8,7 +8,7 @@ Scenario keys (all optional):
   tls_max: "1.1" to offer TLS 1.1 at most (old ciphers allowed);
   ident: the greeting's text after the host name (default "ESMTP Velmo test");
   capacites: extra EHLO lines (e.g. "PIPELINING", "AUTH=LOGIN PLAIN"); sans_auth: drop the
-  AUTH line of EHLO; smtputf8: announce SMTPUTF8;
+  AUTH line of EHLO; smtputf8: announce SMTPUTF8; sans_8bitmime: withhold 8BITMIME;
   utilisateurs: {name: password} accepted by AUTH PLAIN and LOGIN; jeton: the access token
   XOAUTH2 and OAUTHBEARER accept; mecanismes_exclus: AUTH mechanisms not offered;
   fautes: {COMMAND: [{"fois": n, "action": a, "texte": t}]}: on the n-th COMMAND (1 = first)
@@ -16,14 +16,19 @@ Scenario keys (all optional):
   "demi" (t without line end, then silence), "enorme" (t times 100000, no line end),
   "continuations" (lines "250-..." without end), "couper" (close at once; for DATA after 354);
   journal: a file that gets one JSON line per read of the connection, {"lecture": text} with the
-  bytes as Latin-1, after TLS when there is TLS.
+  bytes as Latin-1, after TLS when there is TLS;
+  coupure: instead of aiosmtpd, a server on a bare socket that accepts the envelope, answers DATA
+  with 354 and then drops the connection: "apres354" (the write side shut at once), "corps"
+  (shut once some bytes of the message came), "reinitialiser" (reset, once some bytes came).
 """
 import asyncio
 import base64
 import functools
 import json
 import signal
+import socket
 import ssl
+import struct
 import sys
 
 from aiosmtpd.smtp import SMTP, AuthResult
@@ -38,6 +43,8 @@ class Gestionnaire:
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
         session.host_name = hostname
         lignes = responses[:-1]
+        if self.scenario.get("sans_8bitmime"):
+            lignes = [l for l in lignes if l != "250-8BITMIME"]
         if self.scenario.get("sans_auth") or any(
                 c.startswith("AUTH=") for c in self.scenario.get("capacites", [])):
             lignes = [l for l in lignes if not l.startswith("250-AUTH ")]
@@ -162,10 +169,70 @@ def contexte_tls(scenario):
     return ctx
 
 
+def coupure(scenario, journal):
+    """One connection at a time on a bare socket: each line of the dialogue read whole, the
+    message's bytes read as they come, every read journaled; SIGTERM ends the process."""
+    mode = scenario["coupure"]
+    ecoute = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    ecoute.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    ecoute.bind(("127.0.0.1", 0))
+    ecoute.listen(4)
+    print(ecoute.getsockname()[1], flush=True)
+
+    def noter(octets):
+        if journal:
+            journal.write(json.dumps({"lecture": octets.decode("latin-1")}) + "\n")
+            journal.flush()
+
+    while True:
+        connexion, _ = ecoute.accept()
+        with connexion:
+            connexion.sendall(b"220 mx.velmo.test ESMTP coupure\r\n")
+            tampon = b""
+            while True:
+                if b"\r\n" not in tampon:
+                    octets = connexion.recv(65536)
+                    if not octets:
+                        break
+                    noter(octets)
+                    tampon += octets
+                    continue
+                ligne, tampon = tampon.split(b"\r\n", 1)
+                commande = ligne[:4].upper()
+                if commande == b"EHLO":
+                    connexion.sendall(b"250-mx.velmo.test\r\n250 8BITMIME\r\n")
+                elif commande == b"DATA":
+                    connexion.sendall(b"354 End data with <CR><LF>.<CR><LF>\r\n")
+                    if mode != "apres354" and not tampon:
+                        octets = connexion.recv(16)
+                        noter(octets)
+                    if mode == "reinitialiser":
+                        connexion.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                             struct.pack("ii", 1, 0))
+                        break
+                    # The client sees the end of the stream; what it still sends is read and
+                    # dropped, so that the close sends no reset.
+                    connexion.shutdown(socket.SHUT_WR)
+                    while True:
+                        octets = connexion.recv(65536)
+                        if not octets:
+                            break
+                        noter(octets)
+                    break
+                elif commande == b"QUIT":
+                    connexion.sendall(b"221 Bye\r\n")
+                    break
+                else:
+                    connexion.sendall(b"250 OK\r\n")
+
+
 def main():
     with open(sys.argv[1], encoding="utf-8") as f:
         scenario = json.load(f)
     journal = open(scenario["journal"], "a", encoding="utf-8") if scenario.get("journal") else None
+    if scenario.get("coupure"):
+        coupure(scenario, journal)
+        return
     boucle = asyncio.new_event_loop()
     asyncio.set_event_loop(boucle)
     tls = scenario.get("tls", "aucun")
