@@ -16,6 +16,11 @@
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "platform/base/Format.h"
+#include "platform/base/ResourceString.h"
+
+// The name of a grouping level without a named button, by its number.
+RESOURCESTRING(QvSkinListe_RS_Lvl, u"Niveau %d");
 
 namespace {
 
@@ -318,12 +323,13 @@ void TVelmoListe::SetNbLignes(int N, int AMode, int ALigneHaut) {
 
 QStringList TVelmoListe::NomsNiveaux() {
   QStringList noms;
-  for (int i = 1; i <= 9; ++i) noms.append(QStringLiteral("Niveau %1").arg(i));
+  for (int i = 1; i <= 9; ++i) noms.append(Format(QvSkinListe_RS_Lvl, i));
   if (!FListe) return noms;
   // The owner names its levels on its buttons: the button of tag t shows level
-  // NombreNiveaux - t, and its caption is read, never overwritten.
-  for (TQvButton *b : FListe->BoutonsNiveaux) {
-    if (!b) continue;
+  // NombreNiveaux - t, and its caption is read, never overwritten. A button without a caption
+  // (the side bar's show a glyph) leaves its level its numbered name rather than none.
+  for (TControl *b : FListe->BoutonsNiveaux) {
+    if (!b || b->GetCaption().isEmpty()) continue;
     const intptr_t i = NombreNiveaux - 1 - b->GetTag();
     if (i >= 0 && i < noms.size()) noms[static_cast<int>(i)] = b->GetCaption();
   }

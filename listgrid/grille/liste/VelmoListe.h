@@ -1091,6 +1091,18 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void OnShowSourceButtonClick(THtmlDocument *ADocument);
   // The edited source applied to the document; the grid repaints.
   void AppliquerSourceHtml(THtmlDocument *ADocument, const QString &ASource);
+  // Under the library's debug option, a button at the top right of each HTML document of the
+  // paint that ends, showing its source; the last paint's buttons go first.
+  void PoserBoutonsDebugHtml();
+  // The HTML documents the paint in progress drew, with the rectangle each took and its source.
+  struct TDocumentHtmlPeint {
+    THtmlDocument *Document;
+    TRect Rect;
+    QString Source;
+  };
+  std::vector<TDocumentHtmlPeint> FHtmlPeints;
+  // Held here too: a control removed by someone else never leaves a dangling pointer.
+  std::vector<ComPtr<TDrawControl>> FBoutonsDebugHtml;
   // Where the source editor was last placed.
   TRect FRectEditeurSource;
   // The debug views: the commands "Activer espion structure peintures", "Désactiver espion

@@ -204,6 +204,7 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
   TypeDrawOptions options{doForceFontSize, doCompactMode};
   if (ATransparent) options.Include(doDoNotEraseBkg);
   ARectSortie = d.Draw(*canvas, r, options, erreurs);
+  if (FEnPeinture) FHtmlPeints.push_back({&d, ARectSortie, d.HTMLString()});
 }
 
 int TVelmoListe::AjouterMargesHauteur(int AHauteur) const {

@@ -91,6 +91,7 @@ void TVelmoListe::CorpsPeinture() {
   }
   FCanevasPeinture = nullptr;
   FBullesDessinees.clear();
+  FHtmlPeints.clear();
   if (FListe) FListe->MettreAJourLibelles();
 
   TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
@@ -180,6 +181,7 @@ void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
   }
   if (avecCreation && FModeEdition != 4) DessinerLigneCreation();
   canvas->GetBrush()->SetStyle(bsClear);
+  PoserBoutonsDebugHtml();
 }
 
 void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {

@@ -1,7 +1,11 @@
 // The list's side of the drawn controls hosted in its bottom rows and right columns: the bitmaps
-// they draw into.
+// they draw into; and the drop-down list of the grid's in-cell combos as the wheel and the zoom
+// see it.
 #include <algorithm>
+#include <cstdlib>
 
+#include "controls/listes/QvListBox.h"
+#include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
 
@@ -24,4 +28,26 @@ TBitmap *TQvCustomSkinListe::BitmapLignesBas() {
 TBitmap *TQvCustomSkinListe::BitmapColonnesDroite() {
   if (FBitmapColonnesDroite) return FBitmapColonnesDroite.get();
   return Preparer(FBitmapColonnesDroite, GetClientWidth(), GetClientHeight());
+}
+
+namespace {
+// The in-cell combos' list when it is shown; null otherwise.
+TAutoCloseListBox *ListeAffichee(TVelmoListe *AGrille) {
+  if (!AGrille || !AGrille->ListeDeroulanteOuverte()) return nullptr;
+  return AGrille->GetListeDeroulante()->GetListBox();
+}
+}  // namespace
+
+bool TQvCustomSkinListe::ListeDeroulanteAffichee() const {
+  return ListeAffichee(FGrille) != nullptr;
+}
+
+void TQvCustomSkinListe::DeplacerSelectionListeDeroulante(int ADelta) {
+  TAutoCloseListBox *liste = ListeAffichee(FGrille);
+  if (!liste) return;
+  for (int i = std::abs(ADelta); i > 0; --i) liste->DeplacerSelection(ADelta > 0);
+}
+
+void TQvCustomSkinListe::MasquerListeDeroulante() {
+  if (TAutoCloseListBox *liste = ListeAffichee(FGrille)) liste->Fermer();
 }

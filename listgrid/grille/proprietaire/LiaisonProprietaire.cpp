@@ -11,6 +11,8 @@ void TQvCustomSkinListe::InterfaceurChange(bool AConnecte) {
 
 void TQvCustomSkinListe::DeploiementChange(uint32_t AArticle, bool ADeploye) {
   MettreAJourBarres();
+  // The expand button follows the groups' state.
+  MettreAJourEtatBoutons();
   if (SurDeploiement) SurDeploiement(this, AArticle, ADeploye);
 }
 

@@ -124,12 +124,13 @@ class TQvCustomSkinListe : public TCustomControl {
   // Row height 18, 22 or 26 and title heights 30 and 16, at the screen's DPI.
   void SetTaille(TTailleListe AValeur);
 
-  // The drop-down list of an in-cell combo: none is ever dropped down until the grid's cells
-  // get their combos, so the wheel and the zoom find it closed.
-  bool ListeDeroulanteAffichee() const { return false; }
-  // Moves the dropped-down list's selected item by ADelta items.
-  void DeplacerSelectionListeDeroulante(int) {}
-  void MasquerListeDeroulante() {}
+  // The drop-down list of the grid's in-cell combos: whether it is shown now (the wheel then
+  // moves its selection instead of scrolling the grid behind it).
+  bool ListeDeroulanteAffichee() const;
+  // Moves the shown list's selected item by ADelta items (down for a positive one).
+  void DeplacerSelectionListeDeroulante(int ADelta);
+  // Hides the list when it is shown (a zoom would leave it floating off its cell).
+  void MasquerListeDeroulante();
 
   // The search panel's text; the grid highlights its words while the panel is shown.
   QString TexteRecherche;
@@ -297,8 +298,9 @@ class TQvCustomSkinListe : public TCustomControl {
   void DebutChargementColonnes();
   void FinChargementColonnes();
   int NiveauCourant = 0;
-  // The ten level buttons, by tag; none until made.
-  TQvButton *BoutonsNiveaux[10] = {};
+  // The ten level buttons, by slot (a button's tag is its slot; slot 9 the no-grouping
+  // button); none until made. The grid names its levels by their captions.
+  TControl *BoutonsNiveaux[10] = {};
 
   // The grid's mouse, row drags and timers: the events the grid raises through its owner.
   // The text a drag shows for the cell (empty: the cell's own text).

@@ -6,7 +6,11 @@
 
 #include <functional>
 
+#include <QRegularExpression>
+
+#include "controls/html/QvHTMLMemoDebug.h"
 #include "controls/images/ImplGestionCacheImages.h"
+#include "core/systeme/OptionsDynamiques.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "drawing/QvPNGImage.h"
@@ -15,7 +19,9 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/BoutonsListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
@@ -403,6 +409,67 @@ TEST_F(CellulesGrille, UnePartieSurligneeSeuleReçoitLeFondDeSelection) {
   EXPECT_EQ(Grille()->GetDocumentsHtmlPeints().front(), d);
   delete d;
   EXPECT_TRUE(Grille()->GetDocumentsHtmlPeints().empty());
+}
+
+// Under the library's debug option every HTML cell painted gets a button at its document's top
+// right that shows the cell's source; each paint puts its own buttons, none piles up, and
+// without the option there is none.
+TEST_F(CellulesGrille, LeModeDebugMetUnBoutonSourceSurChaqueCelluleHtml) {
+  TVelmoListe *g = Grille();
+  colonne_->decrire = [] { return TypeInfosCell::CreateHtmlStd(QStringLiteral("<b>gras</b> x")); };
+  const auto boutons = [&] {
+    std::vector<THtmlDebugButton *> r;
+    for (const ComPtr<TDrawControl> &c : g->GetControlesDessines())
+      if (auto *b = dynamic_cast<THtmlDebugButton *>(c.get())) r.push_back(b);
+    return r;
+  };
+  const bool debug = OptionsLibrairies().debug;
+  struct TCas {
+    const char *Nom;
+    bool Debug;
+    size_t Boutons;
+  };
+  const size_t lignes = size_t(g->GetRowCount() - g->GetFixedRows());
+  const TCas cas[] = {{"sans l'option", false, 0}, {"avec l'option", true, lignes},
+                      {"repeint", true, lignes}, {"l'option retirée", false, 0}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    OptionsLibrairies().debug = c.Debug;
+    g->Repaint();
+    const std::vector<THtmlDebugButton *> b = boutons();
+    ASSERT_EQ(b.size(), c.Boutons);
+    for (size_t i = 0; i < b.size(); ++i) {
+      EXPECT_EQ(b[i]->GetNom(), QStringLiteral("DebugHtml"));
+      EXPECT_EQ(b[i]->GetHint(), QStringLiteral("Voir le source HTML de la cellule"));
+      EXPECT_TRUE(b[i]->GetVisible());
+      EXPECT_EQ(b[i]->GetSource(), QStringLiteral("<b>gras</b> x"));
+      // Its row's cell holds it, at the right of the document's text.
+      const TRect cellule = g->CellRect(0, g->GetFixedRows() + int(i), false);
+      const TRect r = b[i]->GetRect();
+      EXPECT_GE(r.Top, cellule.Top);
+      EXPECT_LE(r.Bottom, cellule.Bottom + 1);
+      EXPECT_GT(r.Left, cellule.Left);
+      EXPECT_LE(r.Right, cellule.Right);
+    }
+  }
+  // A click on a button opens the source editor with the cell's source.
+  OptionsLibrairies().debug = true;
+  g->Repaint();
+  ASSERT_FALSE(boutons().empty());
+  const TRect r = boutons().front()->GetRect();
+  QString vu;
+  outils::PendantBoucle([&] {
+    auto *f = dynamic_cast<TShowSourceForm *>(Screen().GetActiveForm());
+    ASSERT_NE(f, nullptr);
+    vu = f->Memo->GetText();
+    f->SetModalResult(mrCancel);
+  });
+  g->SourisEnfonceeControle(mbLeft, {}, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  g->SourisRelacheeControle(mbLeft, {}, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  // The editor lays the source out on lines of its own.
+  vu.remove(QRegularExpression(QStringLiteral("\\s")));
+  EXPECT_EQ(vu, QStringLiteral("<b>gras</b>x"));
+  OptionsLibrairies().debug = debug;
 }
 
 TEST_F(CellulesGrille, UnHtmlVidePeintSonFondEtRendToutLaCellule) {

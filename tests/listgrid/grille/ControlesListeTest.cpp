@@ -425,6 +425,53 @@ TEST_F(ControlesListe, LaListeDuComboSOuvreSousLaCelluleEtChangeSaValeur) {
   EXPECT_FALSE(g->ListeDeroulanteOuverte());
 }
 
+// With a combo's list dropped down the wheel is the list's: a notch moves its selection and
+// leaves the grid where it was; a zoom step closes it instead of leaving it floating away from
+// its cell.
+TEST_F(ControlesListe, LaMoletteVaALaListeOuverteDuComboEtLeZoomLaFerme) {
+  TVelmoListe *g = Grille();
+  TDrawCombobox *combo =
+      g->CreerComboBox(QStringLiteral("l"), QStringLiteral("choix"), dckInnerCells, nullptr);
+  for (const char *t : {"un", "deux", "trois", "quatre"}) combo->GetItems()->Add(QString::fromUtf8(t));
+  combo->SetItemIndex(1);
+  colonne_->controles[g->GetFixedRows() + 1] = combo;
+  liste_->MettreAJourBarres();
+  g->Repaint();
+  const auto ouvrir = [&] {
+    const TRect r = combo->GetRect();
+    g->SourisEnfonceeControle(mbLeft, {}, r.Left + 2, r.Top + 2);
+    g->SourisRelacheeControle(mbLeft, {}, r.Left + 2, r.Top + 2);
+    return g->ListeDeroulanteOuverte();
+  };
+  struct TCas {
+    const char *Nom;
+    bool Bas;
+    int Index;
+  };
+  const TCas cas[] = {{"un cran vers le bas", true, 2}, {"un cran vers le haut", false, 0}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    g->SetTopRow(g->GetFixedRows() + 1);
+    ASSERT_TRUE(ouvrir());
+    ASSERT_TRUE(liste_->ListeDeroulanteAffichee());
+    TAutoCloseListBox *liste = g->GetListeDeroulante()->GetListBox();
+    ASSERT_EQ(liste->GetItemIndex(), 1);
+    const int haut = g->GetTopRow();
+    const bool traite = c.Bas ? g->DoMouseWheelDown({}, TPoint{}) : g->DoMouseWheelUp({}, TPoint{});
+    EXPECT_FALSE(traite) << "the wheel is reported as not handled";
+    EXPECT_EQ(liste->GetItemIndex(), c.Index);
+    EXPECT_EQ(g->GetTopRow(), haut) << "the grid behind the list did not scroll";
+    EXPECT_TRUE(g->ListeDeroulanteOuverte());
+    liste->Fermer();
+  }
+  // A zoom step (the zoom buttons, Ctrl and + or -) hides the open list.
+  ASSERT_TRUE(ouvrir());
+  g->ChangerZoom(1);
+  EXPECT_FALSE(g->ListeDeroulanteOuverte());
+  EXPECT_FALSE(liste_->ListeDeroulanteAffichee());
+  EXPECT_EQ(combo->GetItemIndex(), 1) << "hiding the list chose nothing";
+}
+
 TEST_F(ControlesListe, UneCopieVaAuPressePapiersAvecSaNoticeQueLaMinuterieRetire) {
   outils_toast::FournisseurInstalle installe;
   const outils_toast::FournisseurTemoin &fournisseur = installe.fournisseur;
