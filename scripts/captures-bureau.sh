@@ -4,12 +4,19 @@
 # driven with xdotool as a user would (keyboard and mouse), at 96, 144 and 192 DPI (Xft.dpi, as a
 # 150 % or 200 % desktop sets it).
 #
-#   scripts/captures-bureau.sh [BUILD_DIR] [OUT_DIR]
+#   scripts/captures-bureau.sh [BUILD_DIR] [OUT_DIR] [WINDOW...]
 #
-# BUILD_DIR (default build/) holds LanceurDozorevIzaergementQo, velmo-sim-hebergement and
-# velmo-demo; the PNG files and each window's X properties go to OUT_DIR (default
-# BUILD_DIR/captures/). Everything the programs write goes under OUT_DIR/run/; only 127.0.0.1 is
-# contacted.
+# BUILD_DIR (default build/) holds LanceurDozorevIzaergementQo, velmo-sim-hebergement,
+# velmo-demo and velmo-fenetres; the PNG files and each window's X properties go to OUT_DIR
+# (default BUILD_DIR/captures/). Everything the programs write goes under OUT_DIR/run/; only
+# 127.0.0.1 is contacted. The screen is 1600x1000 (VELMO_CAPTURES_ECRAN=WIDTHxHEIGHT for another).
+#
+# Then every window of the program's table (velmo-fenetres --liste: the forms, frames and dialogs
+# the geometry test checks) is opened in the running launcher with the demo's data, at 96 and 192
+# DPI, and taken as fenetre-NAME-96dpi.png and fenetre-NAME-192dpi.png, with the lines
+# velmo-fenetres printed (the window's X id and title, the faults its geometry check sees on this
+# desktop) in fenetre-NAME-DPIdpi.txt. With WINDOW names, only those windows are taken, and the
+# launcher's road is not.
 #
 # A picture of the screen is Xvfb's frame buffer (-fbdir), the pixels a monitor would show, pointer
 # included. Not "xwd -root": on a screen whose windows have colormaps of their own (Qt makes one
@@ -20,13 +27,19 @@ cd "$(dirname "$0")/.."
 racine=$PWD
 build=$(realpath "${1:-build}")
 sortie=$(realpath -m "${2:-$build/captures}")
+shift $(($# < 2 ? $# : 2))
+fenetres_demandees=("$@")
+ecran_taille=${VELMO_CAPTURES_ECRAN:-1600x1000}
+ecran_largeur=${ecran_taille%x*}
+ecran_hauteur=${ecran_taille#*x}
 
 bash scripts/install-deps.sh xvfb openbox xdotool x11-apps x11-xserver-utils
 
 lanceur=$build/apps/LanceurDozorevIzaergementQo
 simulateur=$build/tools/hebergement/velmo-sim-hebergement
 demo=$build/tools/demo/velmo-demo
-for p in "$lanceur" "$simulateur" "$demo"; do
+programme_fenetres=$build/tests/geometrie/fenetres/velmo-fenetres
+for p in "$lanceur" "$simulateur" "$demo" "$programme_fenetres"; do
   [ -x "$p" ] || {
     echo "captures: $p is missing (build it first)" >&2
     exit 1
@@ -74,7 +87,7 @@ done
 }
 export DISPLAY=:$ecran
 mkdir -p "$run/ecran"
-Xvfb "$DISPLAY" -screen 0 2560x1600x24 -fbdir "$run/ecran" -nolisten tcp >"$run/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 "${ecran_taille}x24" -fbdir "$run/ecran" -nolisten tcp >"$run/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
   xprop -root >/dev/null 2>&1 && break
@@ -178,30 +191,70 @@ route_erreur_et_menu() {
   touche F10
   capture "06-menu-configuration-par-f10$2"
   touche Escape || true
-  xdotool mousemove 100 900 || true
+  xdotool mousemove 100 $((ecran_hauteur - 100)) || true
   sleep 0.5
   capture "07-menu-ferme-bouton-eteint$2"
 }
 
 # The pointer out of the way of the windows.
-xdotool mousemove 2550 1590 || true
+xdotool mousemove $((ecran_largeur - 10)) $((ecran_hauteur - 10)) || true
 
-lancer 96
-proprietes "$principale" 01-principale-96dpi
-capture 01-principale-96dpi-bouton-inactif
-route_erreur_et_menu 96 ""
-fermer
+# One window of the table at a DPI: velmo-fenetres opens it in the launcher and says when it
+# shows; the picture is taken once it has painted, then the program is ended. $1: the window's
+# name, $2: the DPI.
+capture_table() {
+  local nom=$1 dpi=$2 pid ligne=
+  local journal="$sortie/fenetre-$nom-${dpi}dpi.txt"
+  printf 'Xft.dpi: %s\n' "$dpi" | xrdb -merge
+  "$programme_fenetres" "$nom" >"$journal" 2>"$run/fenetre-$nom-${dpi}dpi.err" &
+  pid=$!
+  pids+=($pid)
+  for _ in $(seq 600); do
+    ligne=$(grep -m 1 -E '^(ouverte|jamais montree) ' "$journal" 2>/dev/null || true)
+    [ -n "$ligne" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  case "$ligne" in
+    ouverte\ *)
+      sleep 1.5
+      capture "fenetre-$nom-${dpi}dpi"
+      local id
+      id=$(echo "$ligne" | awk '{print $3}')
+      proprietes "$id" "fenetre-$nom-${dpi}dpi-proprietes"
+      ;;
+    *) echo "captures: the window $nom did not show at $dpi DPI (see $journal)" >&2 ;;
+  esac
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  unset 'pids[${#pids[@]}-1]'
+}
 
-for dpi in 144 192; do
-  lancer "$dpi"
-  capture "08-principale-${dpi}dpi"
-  touche shift+Tab Down
-  capture "09-administrateur-${dpi}dpi"
+if [ ${#fenetres_demandees[@]} -eq 0 ]; then
+  lancer 96
+  proprietes "$principale" 01-principale-96dpi
+  capture 01-principale-96dpi-bouton-inactif
+  route_erreur_et_menu 96 ""
   fermer
-done
 
-# The error box and the menu at 200 %.
-lancer 192
-route_erreur_et_menu 192 "-192dpi"
-fermer
+  for dpi in 144 192; do
+    lancer "$dpi"
+    capture "08-principale-${dpi}dpi"
+    touche shift+Tab Down
+    capture "09-administrateur-${dpi}dpi"
+    fermer
+  done
+
+  # The error box and the menu at 200 %.
+  lancer 192
+  route_erreur_et_menu 192 "-192dpi"
+  fermer
+  mapfile -t fenetres_demandees < <("$programme_fenetres" --liste | cut -f 1)
+fi
+
+for dpi in 96 192; do
+  for nom in "${fenetres_demandees[@]}"; do
+    capture_table "$nom" "$dpi"
+  done
+done
 echo "captures: in $sortie"

@@ -1,0 +1,106 @@
+// Every window of the program's table opened as a person opens it, inside the running launcher
+// with the demo's data, on a 1600x1000 screen at the DPI of this run, and checked from its
+// geometry (tests/geometrie/fenetres/Geometrie.h). A fault the table names as known for the
+// window is expected; any other fails, and so does a known one that no longer shows. A picture of
+// each window is kept beside the program for a person to look at (never compared).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "core/systeme/I_InformationApplication.h"
+#include "platform/base/Horloge.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
+#include "tests/geometrie/fenetres/Geometrie.h"
+#include "tests/geometrie/fenetres/TableFenetres.h"
+#include "tests/support/ModuleLanguesMemoire.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/hebergement/FixtureHebergement.h"
+
+using namespace Qt::StringLiterals;
+
+namespace geometrie_test {
+
+int DpiEssai() {
+  const QByteArray dpi = qgetenv("VELMO_GEOMETRIE_DPI");
+  return dpi == "144" || dpi == "192" ? dpi.toInt() : 96;
+}
+
+// The faults against the window's known ones at this DPI: each fault must be known, each known
+// fault must show.
+void Comparer(const fenetres::TFenetre &AFenetre, const std::vector<geometrie::TDefaut> &ADefauts,
+              int ADpi) {
+  std::vector<bool> connuVu(AFenetre.Connus.size(), false);
+  for (const geometrie::TDefaut &d : ADefauts) {
+    bool connu = false;
+    for (size_t i = 0; i < AFenetre.Connus.size(); ++i) {
+      const fenetres::TDefautConnu &k = AFenetre.Connus[i];
+      if ((k.Dpi == 0 || k.Dpi == ADpi) && d.Genre == QLatin1StringView(k.Genre) &&
+          d.Chemin.endsWith(QString::fromUtf8(k.Chemin))) {
+        connu = connuVu[i] = true;
+      }
+    }
+    EXPECT_TRUE(connu) << d.Ligne().toStdString();
+  }
+  for (size_t i = 0; i < AFenetre.Connus.size(); ++i) {
+    const fenetres::TDefautConnu &k = AFenetre.Connus[i];
+    if (k.Dpi == 0 || k.Dpi == ADpi) {
+      EXPECT_TRUE(connuVu[i]) << "known fault no longer seen, take its line out of the table: "
+                              << k.Genre << ' ' << k.Chemin << " (" << k.Raison << ')';
+    }
+  }
+}
+
+class Geometrie : public testhebergement::THebergementTest {
+ protected:
+  void SetUp() override {
+    THebergementTest::SetUp();
+    testenv::AttacherModuleLanguesMemoire();
+    UtiliserHorlogeManuelle().FixerHeureSystemeMs(THorlogeSysteme().HeureSystemeMs());
+    // The update settings ask a service manager: never the machine's.
+    const QString sansBus = testenv::NouveauDossier(u"sansbus"_s) + u"/bus"_s;
+    qputenv("VELMO_SCM_BUS", (u"unix:path="_s + sansBus).toLocal8Bit());
+  }
+  void TearDown() override {
+    qunsetenv("VELMO_SCM_BUS");
+    THebergementTest::TearDown();
+  }
+};
+
+TEST_F(Geometrie, ChaqueFenetreTientEntiereEtLisibleALEcran) {
+  const int dpi = DpiEssai();
+  const QString captures =
+      QCoreApplication::applicationDirPath() + u"/captures-geometrie/%1dpi"_s.arg(dpi);
+  QDir().mkpath(captures);
+  const QStringList titresInterdits = {
+      QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+      u"LanceurDozorevIzaergementQo"_s, u"BoiteDeDialogue"_s, u"velmo-fenetres"_s};
+  const bool parcouru = fenetres::ExecuterDansLanceur([&](fenetres::TContexte &c) {
+    for (const fenetres::TFenetre &f : fenetres::Fenetres()) {
+      SCOPED_TRACE(f.Nom);
+      std::vector<geometrie::TDefaut> defauts;
+      const bool vue = fenetres::OuvrirEtVoir(f, c, [&](TCustomForm &w, TCustomForm *p) {
+        geometrie::TAttentesVerification attentes;
+        attentes.Dpi = dpi;
+        attentes.Proprietaire = p;
+        attentes.TitresInterdits = titresInterdits;
+        attentes.Superpositions = f.Superpositions;
+        defauts = geometrie::VerifierFenetre(w, attentes);
+        const QString image = captures + u'/' + QString::fromLatin1(f.Nom) + u".png"_s;
+        w.GetWidget()->grab().save(image);
+        std::printf("%s : %s\n", f.Nom, qPrintable(image));
+      });
+      EXPECT_TRUE(vue) << "the window never showed";
+      Comparer(f, defauts, dpi);
+    }
+    Application->Terminate();
+  });
+  EXPECT_TRUE(parcouru);
+}
+
+}  // namespace geometrie_test

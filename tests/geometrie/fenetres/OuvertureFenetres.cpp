@@ -1,0 +1,97 @@
+// How a window of the table is opened and seen: the launcher's application run as the demo runs
+// it, the window found among the forms shown since the opening began, looked at once it has been
+// laid out, then closed as a person would (a modal window's loop ended, another one closed).
+#include <set>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "controls/messages/ImplGestionMessageSimpleSkin.h"
+#include "core/application/I_MessageSimple.h"
+#include "core/systeme/I_InformationApplication.h"
+#include "launcher/application/CommunDozorevIzaergement.h"
+#include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
+#include "platform/base/Frontiere.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/Fiches.h"
+#include "tests/geometrie/fenetres/TableFenetres.h"
+#include "tools/demo/PiloteLanceur.h"
+
+namespace fenetres {
+
+const TFenetre *FenetreNommee(const std::string &ANom) {
+  for (const TFenetre &f : Fenetres())
+    if (ANom == f.Nom) return &f;
+  return nullptr;
+}
+
+bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
+                  const std::function<void(TCustomForm &, TCustomForm *)> &AVoir, bool AFermer) {
+  std::set<TCustomForm *> avant;
+  for (int i = 0; i < Screen().GetFormCount(); ++i)
+    if (TCustomForm *f = Screen().GetForms(i); f->GetVisible()) avant.insert(f);
+  TCustomForm *proprietaire = nullptr;
+  if (!AFenetre.DansLaPrincipale) {
+    proprietaire = Screen().GetActiveForm();
+    if (!proprietaire) proprietaire = &AContexte.Principale;
+  }
+  const auto chercher = [&]() -> TCustomForm * {
+    if (AFenetre.DansLaPrincipale) return &AContexte.Principale;
+    for (int i = 0; i < Screen().GetFormCount(); ++i)
+      if (TCustomForm *f = Screen().GetForms(i);
+          f->GetVisible() && !avant.count(f) && (!AFenetre.EstLaFenetre || AFenetre.EstLaFenetre(f)))
+        return f;
+    return nullptr;
+  };
+  bool vue = false;
+  TCustomForm *trouvee = nullptr;
+  AContexte.FenetreVue = &vue;
+  QTimer guet;
+  guet.setInterval(10);
+  QObject::connect(&guet, &QTimer::timeout, [&] {
+    if (vue) return;
+    TCustomForm *f = chercher();
+    // Looked at one turn after it was first found shown: its layout and DPI change are done.
+    if (!f || f != trouvee) {
+      trouvee = f;
+      return;
+    }
+    vue = true;
+    guet.stop();
+    AppelSansException([&] { AVoir(*f, proprietaire); }, [] { TraiterExceptionEnCoursApplication(); });
+    if (AFermer && f->GetFormState().Contains(fsModal)) f->SetModalResult(mrCancel);
+  });
+  guet.start();
+  AFenetre.Ouvrir(AContexte);
+  // A window shown without a loop of its own: the loop turns until it is seen. The bound only
+  // ends a window that never shows.
+  QElapsedTimer garde;
+  garde.start();
+  while (!vue && garde.elapsed() < 30000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  guet.stop();
+  AContexte.FenetreVue = nullptr;
+  if (vue && AFermer && trouvee && !AFenetre.DansLaPrincipale)
+    for (int i = 0; i < Screen().GetFormCount(); ++i)
+      if (Screen().GetForms(i) == trouvee && trouvee->GetVisible()) {
+        trouvee->Close();
+        break;
+      }
+  QApplication::processEvents();
+  return vue;
+}
+
+bool ExecuterDansLanceur(const std::function<void(TContexte &)> &AChemin) {
+  TPiloteLanceur pilote(CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(true));
+  return pilote.Executer(
+      CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
+                                                                              true, FRANCE),
+      [&] {
+        TContexte contexte{pilote, *pilote.Fiche()};
+        AChemin(contexte);
+      });
+}
+
+}  // namespace fenetres
