@@ -104,16 +104,19 @@ class TDictionnaireTraductions : public TInterfacedObject, public IDictionnaireT
   bool GetAjouterPrefixe() const { return FAjouterPrefixe; }
 
  private:
-  TChaineMultilingue &Entree(const QString &ACle);
-  void LireChaines(size_t AIndiceLangue, const QByteArray &AOctets);
+  TChaineMultilingue &Entree(const QString &ACle) VELMO_REQUIRES(FSectionCritique);
+  // Called by the constructor, before the dictionary is shared; any other caller holds the lock.
+  void LireChaines(size_t AIndiceLangue, const QByteArray &AOctets)
+      VELMO_REQUIRES(FSectionCritique);
   // Raises DictionnaireTraductions_RS_CleEnDoublon_S when two names would share a key.
   static void VerifierClesProgramme(const QList<const TResourceString *> &AChaines);
   // The entry of a program string, made its identifier's and given its French text when the
   // module has none; the tracer hears how it compares with the module.
-  TChaineMultilingue &EntreeProgramme(const TResourceString &ARessource);
+  TChaineMultilingue &EntreeProgramme(const TResourceString &ARessource)
+      VELMO_REQUIRES(FSectionCritique);
   // Every program string not yet read; once.
-  void LireChainesRessource();
-  QString Traduire(const TChaineMultilingue &AEntree);
+  void LireChainesRessource() VELMO_REQUIRES(FSectionCritique);
+  QString Traduire(const TChaineMultilingue &AEntree) VELMO_REQUIRES(FSectionCritique);
   const std::vector<int> &IndicesPreferes();
   int IndiceLangue(uint16_t AIdLangue) const;
 
@@ -122,11 +125,13 @@ class TDictionnaireTraductions : public TInterfacedObject, public IDictionnaireT
   TypeIdsLangues FLangues;
   bool FLangueDevAjoutee = false;
   size_t FIndiceLangueParDefaut = 0;
-  std::unordered_map<QString, std::unique_ptr<TChaineMultilingue>> FDictParCle;
-  std::unordered_map<uint32_t, TChaineMultilingue *> FDictParIdRessource;
+  std::unordered_map<QString, std::unique_ptr<TChaineMultilingue>> FDictParCle
+      VELMO_GUARDED_BY(FSectionCritique);
+  std::unordered_map<uint32_t, TChaineMultilingue *> FDictParIdRessource
+      VELMO_GUARDED_BY(FSectionCritique);
   bool FAjouterPrefixe = false;
-  bool FChainesProgrammeLues = false;
-  size_t FNombreChainesProgramme = 0;
+  bool FChainesProgrammeLues VELMO_GUARDED_BY(FSectionCritique) = false;
+  size_t FNombreChainesProgramme VELMO_GUARDED_BY(FSectionCritique) = 0;
   uint64_t FNumero;  // tells this dictionary apart in the per-thread language caches
 };
 
