@@ -386,15 +386,6 @@ void TFicheConfigClientsHttp::QvSkinFormCreate() {
   Disposer();
 }
 
-void TFicheConfigClientsHttp::ChangeScale(int M, int D) {
-  TQvSkinForm::ChangeScale(M, D);
-  for (TQvGridPanel *g : {gpConfigSysteme, gpConfigVelmo, gpUrlConfigProxies}) {
-    if (!g) continue;
-    TCellItem &boutons = g->GetColumnCollection().GetItem(2);
-    if (boutons.GetSizeStyle() == ssAbsolute) boutons.SetValue(boutons.GetValue() * M / D);
-  }
-}
-
 void TFicheConfigClientsHttp::Resize() {
   TQvSkinForm::Resize();
   Disposer();

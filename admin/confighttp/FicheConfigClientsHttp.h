@@ -128,8 +128,6 @@ class TFicheConfigClientsHttp : public TQvSkinForm, public IAbonneChangementConf
  protected:
   void DoShow() override;
   void WndProc(TMessage &Message) override;
-  // The grids' absolute button column follows the form to another DPI.
-  void ChangeScale(int M, int D) override;
   void Resize() override;
 
  private:

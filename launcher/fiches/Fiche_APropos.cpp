@@ -168,12 +168,17 @@ TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
 }
 
 void TFicheAPropos::AppliquerLargeur() {
-  SetClientWidth(FLargeur);
-  PanelInformations->SetWidth(FLargeur);
-  LabelNomProduit->SetBounds(MargeNomProduit + MargePanelPrincipal, LabelNomProduit->GetTop(),
-                             FLargeur - 2 * (MargeNomProduit + MargePanelPrincipal),
+  // The width was measured at 96 DPI; the form may be at its monitor's by now.
+  auto echelle = [this](int AValeur) {
+    return MulDiv(AValeur, GetCurrentPPI(), USER_DEFAULT_SCREEN_DPI);
+  };
+  const int largeur = echelle(FLargeur);
+  const int marges = echelle(MargeNomProduit + MargePanelPrincipal);
+  SetClientWidth(largeur);
+  PanelInformations->SetWidth(largeur);
+  LabelNomProduit->SetBounds(marges, LabelNomProduit->GetTop(), largeur - 2 * marges,
                              LabelNomProduit->GetHeight());
-  btnFermer->SetLeft(FLargeur - btnFermer->GetWidth() - 10);
+  btnFermer->SetLeft(largeur - btnFermer->GetWidth() - echelle(10));
 }
 
 void TFicheAPropos::DoShow() {

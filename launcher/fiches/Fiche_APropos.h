@@ -42,16 +42,16 @@ class TFicheAPropos : public TQvSkinForm {
   TPanel *PanelBoutons = nullptr;
   TButton *btnFermer = nullptr;
 
-  // The client width the form takes when it shows.
+  // The client width the form takes when it shows, at 96 DPI.
   int GetLargeur() const { return FLargeur; }
 
  protected:
-  // The client width becomes FLargeur.
+  // The client width becomes FLargeur at the form's DPI.
   void DoShow() override;
-  // Sizes the form and what spans it to FLargeur.
+  // Sizes the form and what spans it to FLargeur at the form's DPI.
   void AppliquerLargeur();
 
   // The contact block's two columns with their margins, at least the product line with its
-  // margins and the main panel's.
+  // margins and the main panel's, at 96 DPI.
   int FLargeur = 0;
 };
