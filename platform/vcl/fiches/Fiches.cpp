@@ -65,6 +65,18 @@ void LierAuProprietaire(TCustomForm *AForm) {
   if (QWindow *w = AForm->GetWidget()->windowHandle()) w->setTransientParent(fenetreProprietaire);
 }
 
+// The window's title: the caption, or for a form without one the program's name (the
+// application's title, else the main form's caption), never the desktop's fallback, the program
+// file's name.
+QString TitreFenetre(const TCustomForm *AForm) {
+  if (!AForm->GetCaption().isEmpty()) return AForm->GetCaption();
+  if (Application && !Application->Title.isEmpty()) return Application->Title;
+  const TCustomForm *principale = Application ? Application->GetMainForm() : nullptr;
+  if (principale && principale != AForm && !principale->GetCaption().isEmpty())
+    return principale->GetCaption();
+  return QStringLiteral(" ");
+}
+
 // The window that frees released forms: its message comes after the one being handled.
 HWND FenetreLiberation() {
   static HWND fenetre = AllocateHWnd([](TMessage &m) {
@@ -165,6 +177,19 @@ void TCustomForm::Show() {
   ActiverFiche(this);
 }
 
+void TCustomForm::ShowSansActiver() {
+  QWidget *w = GetWidget();
+  if (GetVisible()) {
+    if (!GetParent()) w->raise();
+    return;
+  }
+  // Read when the window is mapped: the window manager is told not to give it the focus. Show
+  // activates it explicitly all the same.
+  w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  if (QWindow *fenetre = w->windowHandle()) fenetre->setProperty("_q_showWithoutActivating", true);
+  SetVisible(true);
+}
+
 void TCustomForm::VisibiliteChangee() {
   if (FFormState.Contains(fsCreating) || GetParent()) {
     TScrollingWinControl::VisibiliteChangee();
@@ -186,6 +211,7 @@ void TCustomForm::VisibiliteChangee() {
   Perform(WM_SHOWWINDOW, GetVisible() ? 1 : 0, 0);
   if (GetVisible()) {
     FFormState.Include(fsVisible);
+    GetWidget()->setWindowTitle(TitreFenetre(this));
     LierAuProprietaire(this);
     TScrollingWinControl::VisibiliteChangee();
     if (FWindowState == wsMaximized) GetWidget()->showMaximized();
@@ -398,7 +424,7 @@ void TCustomForm::WndProc(TMessage &Message) {
     case CM_TEXTCHANGED:
       // The caption is the window's title: the window manager, the task bar and the window
       // switcher show it, not the program's file name.
-      GetWidget()->setWindowTitle(GetCaption());
+      if (!GetParent()) GetWidget()->setWindowTitle(TitreFenetre(this));
       break;
     case CM_ACTIVATE:
       Activate();
@@ -431,7 +457,10 @@ void TCustomForm::Deactivate() {
 void TCustomForm::Notification(TComponent *AComponent, TOperation Operation) {
   TScrollingWinControl::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove) return;
-  if (AComponent == FPopupParent) FPopupParent = nullptr;
+  if (AComponent == FPopupParent) {
+    FPopupParent = nullptr;
+    if (!GetComponentState().Contains(csDestroying)) AppliquerDrapeaux();
+  }
   if (AComponent == FActiveControlDemande) FActiveControlDemande = nullptr;
   if (AComponent == FMenu) FMenu = nullptr;
 }
@@ -451,7 +480,9 @@ void TCustomForm::SetBorderWidth(int AValeur) {
 
 void TCustomForm::AppliquerDrapeaux() {
   if (GetParent()) return;
-  Qt::WindowFlags f = FFormState.Contains(fsModal) ? Qt::Dialog : Qt::Window;
+  // A modal form, or one that stays above its popup parent, is a dialog window: the window
+  // manager reads WM_TRANSIENT_FOR only from dialog and tool windows.
+  Qt::WindowFlags f = FFormState.Contains(fsModal) || FPopupParent ? Qt::Dialog : Qt::Window;
   switch (FBorderStyle) {
     case bsDialog:
       f = Qt::Dialog;
@@ -547,6 +578,7 @@ void TCustomForm::SetPopupParent(TCustomForm *AValeur) {
   if (FPopupParent) FPopupParent->RemoveFreeNotification(this);
   FPopupParent = AValeur;
   if (AValeur) AValeur->FreeNotification(this);
+  AppliquerDrapeaux();
 }
 
 TWinControl *TCustomForm::GetActiveControl() const {
