@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -113,7 +114,22 @@ class TFiltreFiche final : public QObject {
               form_->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
               r = true;
               break;
+            case QEvent::WindowBlocked:
+              bloquee_ = true;
+              break;
+            case QEvent::WindowUnblocked:
+              bloquee_ = false;
+              break;
             case QEvent::WindowActivate:
+              // The desktop activated a window a modal box keeps from input (a click on its
+              // owner): the box takes the focus back, so that Enter and Escape reach it, as
+              // not every window manager sends it there itself.
+              if (bloquee_) {
+                if (QWidget *modale = QApplication::activeModalWidget()) {
+                  modale->activateWindow();
+                  break;
+                }
+              }
               if (form_->GetVisible()) ActiverFiche(form_);
               break;
             case QEvent::WindowStateChange:
@@ -129,6 +145,7 @@ class TFiltreFiche final : public QObject {
 
  private:
   TCustomForm *form_;
+  bool bloquee_ = false;
 };
 
 // ---- TCustomForm ----
