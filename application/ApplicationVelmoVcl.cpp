@@ -58,6 +58,9 @@ void TApplicationVelmoVcl::Initialiser() {
     Application->OnQuitMessage = [this] { SurQuitter(); };
     Application->Initialize();
     Application->MainFormOnTaskBar = true;
+    ComPtr<IInformationApplication> information;
+    if (TryObtenirInformationApplication(information))
+      Application->Title = information->GetNomApplication();
   }
   AjouterExtension(IAttente::IID, NouvelleAttenteApplicationVcl());
   DefinirBoucleMessagesVclExiste(true);

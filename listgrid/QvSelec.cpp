@@ -220,6 +220,9 @@ void TQvSelec::Terminer(int AResultat) {
 
 void TQvSelec::DefinirActionCustom(const QString &ALibelle, TypeActionCustom AAction) {
   BoutonCustom->SetCaption(ALibelle);
+  // The whole caption shows: a long one ("Chercher une meilleure configuration") widens the
+  // button, and the dialog's width follows its buttons.
+  if (!ALibelle.isEmpty()) BoutonCustom->SetAutoSize(true);
   BoutonCustom->SetVisible(!ALibelle.isEmpty());
   FActionCustom = std::move(AAction);
 }

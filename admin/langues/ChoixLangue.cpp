@@ -6,13 +6,13 @@
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/saisies/QvComCtrls.h"
+#include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "core/traduction/ModuleDeRessources.h"
 #include "platform/base/Format.h"
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/standards/ListeDeroulante.h"
@@ -103,16 +103,16 @@ void TFicheChoixLangue::BtnValiderClick() {
   const TypeDefinitionLangue &d = langue->GetDefinition();
   // Saying that the language applies at the next start when nothing was recorded would leave
   // the user waiting for a change that never comes.
+  // The program's own boxes, as every other message: the toolkit's box would speak the
+  // platform's language and look.
   try {
     EcrireLangueDansRegistre(false, NomFichierProgramme(), d.IdLangue);
   } catch (const Exception &e) {
-    Application->MessageBox(
-        Format(ChoixLangue_RS_EnregistrementImpossible_SS, d.Description, e.Message()), QString(),
-        MB_OK | MB_ICONWARNING);
+    MessageSimpleErreur(
+        Format(ChoixLangue_RS_EnregistrementImpossible_SS, d.Description, e.Message()), QString());
     return;
   }
-  Application->MessageBox(Format(ChoixLangue_RS_PriseEnCompte_S, d.Description), QString(),
-                          MB_OK | MB_ICONINFORMATION);
+  MessageSimpleInformation(Format(ChoixLangue_RS_PriseEnCompte_S, d.Description));
 }
 
 void AfficherChoixLangue() {

@@ -251,12 +251,18 @@ void TQvCustomBoiteDeDialogue::SetTailleContenu(int ALargeur, int AHauteur) {
 
 void TQvCustomBoiteDeDialogue::InitialiserPositionDefaut() {
   CentrerSur(dynamic_cast<TCustomForm *>(GetOwner()));
+  FCoinCentre = GetPointPlacement();
+  FCentreeParDefaut = true;
   AjusterTaille(false);
 }
 
 void TQvCustomBoiteDeDialogue::AvantAffichage() {
   TQvSkinForm::AvantAffichage();
   CalculerLargeurMin();
+  // Centred when it was made, before its text, buttons and width fit gave it its size: centred
+  // again at the size it shows with, unless its caller placed it elsewhere meanwhile.
+  if (FCentreeParDefaut && !GetPremierAffichageFait() && GetPointPlacement() == FCoinCentre)
+    CentrerSur(dynamic_cast<TCustomForm *>(GetOwner()));
 }
 
 void TQvCustomBoiteDeDialogue::ChangeScale(int M, int D) {

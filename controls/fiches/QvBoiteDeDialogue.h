@@ -115,6 +115,9 @@ class TQvCustomBoiteDeDialogue : public TQvSkinForm {
   int FMargeGauche = 5;
   int FMargeHaut = 10;
   bool FCreee = false;
+  // The corner of the centring on the owner at creation, while nobody asked for another.
+  TPoint FCoinCentre;
+  bool FCentreeParDefaut = false;
   std::shared_ptr<bool> FVivante = std::make_shared<bool>(true);
 };
 

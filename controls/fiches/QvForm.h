@@ -119,6 +119,9 @@ class TQvCustomForm : public TForm, public IQvForm {
   virtual void InitialiserFiche();
   virtual void AvantAffichage() {}
   virtual void InitialiserPositionDefaut() {}
+  // The corner PlacerEn asked for ((0, 0) when none), and whether the form was shown once.
+  TPoint GetPointPlacement() const { return FPointPlacement; }
+  bool GetPremierAffichageFait() const { return FPremierAffichageFait; }
   virtual void AppliquerPosition();
   // Under an active style with the styled border: the border goes and the wheel scrolls the
   // form from then on.

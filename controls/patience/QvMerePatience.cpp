@@ -53,7 +53,6 @@ HRESULT TQvMerePatience::QueryInterface(const TGUID &iid, void **obj) {
 }
 
 void TQvMerePatience::Construire() {
-  SetCaption(QStringLiteral("BoiteDeDialogue"));
   SetSansBordure(true);
   SetBorderWidth(1);
   SetKeyPreview(true);
@@ -242,6 +241,8 @@ void TQvMerePatience::Avancer(int APas) {
 
 void TQvMerePatience::ChangerTitre(const QString &ATitre) {
   FTitre = ATitre;
+  // The window's title too: the task bar and the window switcher name the wait by it.
+  SetCaption(ATitre);
   const int avant = FLabelTitre->GetHeight();
   FLabelTitre->SetWordWrap(false);
   FLabelTitre->SetCaption(ATitre);

@@ -1,5 +1,7 @@
 #include "launcher/etats/Fiche_ForceMotDePasse.h"
 
+#include "platform/vcl/controles/Ecran.h"
+
 TFicheForceMotDePasse::TFicheForceMotDePasse(TComponent *AOwner) : TQvSkinForm(AOwner) {
   CommencerChargement();
   SetClientWidth(308);
@@ -19,10 +21,17 @@ void TFicheForceMotDePasse::SetFicheReferenceRegles(TCustomForm *AFiche) {
 }
 
 void TFicheForceMotDePasse::AfficherADroiteDeReference() {
-  if (FFicheReferenceRegles)
-    PlacerEn(TPoint(FFicheReferenceRegles->GetLeft() + FFicheReferenceRegles->GetWidth(),
-                    FFicheReferenceRegles->GetTop()));
-  Show();
+  if (TCustomForm *reference = FFicheReferenceRegles) {
+    // Beside the form, never over the fields being typed in: on its left when its right has no
+    // room left on its monitor.
+    const TRect zone = reference->GetMonitor().WorkareaRect;
+    int gauche = reference->GetLeft() + reference->GetWidth();
+    if (gauche + GetWidth() > zone.Right && reference->GetLeft() - GetWidth() >= zone.Left)
+      gauche = reference->GetLeft() - GetWidth();
+    PlacerEn(TPoint(gauche, reference->GetTop()));
+  }
+  // The password field keeps the focus: the next key typed goes on in it.
+  ShowSansActiver();
 }
 
 void TFicheForceMotDePasse::Notification(TComponent *AComponent, TOperation Operation) {

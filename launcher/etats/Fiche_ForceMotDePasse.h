@@ -11,7 +11,8 @@ class TFicheForceMotDePasse : public TQvSkinForm {
   // The form the rules stand beside.
   TCustomForm *GetFicheReferenceRegles() const { return FFicheReferenceRegles; }
   void SetFicheReferenceRegles(TCustomForm *AFiche);
-  // At the reference's right edge, level with its top, shown without waiting.
+  // At the reference's right edge (its left edge when the right one has no room on its
+  // monitor), level with its top, shown without waiting and without taking the focus.
   void AfficherADroiteDeReference();
 
  protected:

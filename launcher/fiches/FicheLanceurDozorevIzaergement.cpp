@@ -99,9 +99,13 @@ TFicheLanceurDozorevIzaergement::TFicheLanceurDozorevIzaergement(TComponent *AOw
   SetClientWidth(613);
   SetClientHeight(392);
   ConstruireControles();
-  // The tool bar in the skin's colours of the moment.
+  // The tool bar in the skin's colours of the moment. Until a set is chosen the current one is
+  // empty, all black: the buttons would be black under the pointer, their black captions lost;
+  // the skin's own set stands for it then.
   if (const ComPtr<IGestionSkin> skin = ServiceEnregistre<IGestionSkin>()) {
-    const TJeuxCouleurs couleurs = skin->GetJeuCouleursCourant();
+    TJeuxCouleurs couleurs = skin->GetJeuCouleursCourant();
+    if (couleurs.CouleurClaire == 0 && couleurs.CouleurMoyen == 0 && couleurs.CouleurFoncee == 0)
+      couleurs = skin->GetJeuCouleursSkin(1);
     itlbrMenuPrincipal->SetCouleurs(couleurs);
     itlbrMenuPrincipal->SetCouleurFond(GetColor());
   }

@@ -285,7 +285,11 @@ int TApplication::MessageBox(const QString &Text, const QString &Caption, unsign
   }
   QMessageBox boite;
   boite.setText(Text);
-  boite.setWindowTitle(Caption);
+  // Without a caption, the program's name, never the desktop's fallback, the program file's
+  // name.
+  QString titre = Caption.isEmpty() ? Title : Caption;
+  if (titre.isEmpty() && FMainForm) titre = FMainForm->GetCaption();
+  boite.setWindowTitle(titre.isEmpty() ? QStringLiteral(" ") : titre);
   switch (Flags & 0xF0) {
     case MB_ICONERROR:
       boite.setIcon(QMessageBox::Critical);

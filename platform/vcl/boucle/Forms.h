@@ -156,6 +156,9 @@ class TApplication : public TComponent {
   bool ShowMainForm = true;
   // The main form's window stands for the application on the task bar.
   bool MainFormOnTaskBar = false;
+  // The program's name as the desktop shows it: the title of a window without a caption (and of
+  // a box without one), instead of the program file's name.
+  QString Title;
   // One of the application's windows is the active window of the desktop.
   bool GetActive() const { return FActive; }
   // Nested modal loops in progress.
@@ -281,11 +284,10 @@ std::unique_ptr<QApplication> CreerApplicationQt(int &argc, char **argv);
 void PreparerEnvironnementQt();
 
 // Disables every visible and enabled top-level window except AActiveWindow and its own parent
-// windows (a disabled parent would disable it too) and returns them; AActiveWindow, not shown
-// yet, is made window modal over its parent or transient parent until EnableTaskWindows, so
-// that the window manager keeps the focus on it. EnableTaskWindows enables
-// exactly those again. Main thread only (empty elsewhere). A window destroyed in between is
-// skipped.
+// windows (a disabled parent would disable it too) and returns them, so that EnableTaskWindows
+// enables exactly those again. AActiveWindow, not shown yet, is made window modal over its
+// parent or transient parent until EnableTaskWindows: the window manager keeps the focus on it.
+// Main thread only (empty elsewhere). A window destroyed in between is skipped.
 using TTaskWindowList = std::vector<QPointer<QWidget>>;
 std::unique_ptr<TTaskWindowList> DisableTaskWindows(QWidget *AActiveWindow = nullptr);
 void EnableTaskWindows(std::unique_ptr<TTaskWindowList> AListe);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -65,6 +66,18 @@ void LierAuProprietaire(TCustomForm *AForm) {
   if (QWindow *w = AForm->GetWidget()->windowHandle()) w->setTransientParent(fenetreProprietaire);
 }
 
+// The window's title: the caption, or for a form without one the program's name (the
+// application's title, else the main form's caption), never the desktop's fallback, the program
+// file's name.
+QString TitreFenetre(const TCustomForm *AForm) {
+  if (!AForm->GetCaption().isEmpty()) return AForm->GetCaption();
+  if (Application && !Application->Title.isEmpty()) return Application->Title;
+  const TCustomForm *principale = Application ? Application->GetMainForm() : nullptr;
+  if (principale && principale != AForm && !principale->GetCaption().isEmpty())
+    return principale->GetCaption();
+  return QStringLiteral(" ");
+}
+
 // The window that frees released forms: its message comes after the one being handled.
 HWND FenetreLiberation() {
   static HWND fenetre = AllocateHWnd([](TMessage &m) {
@@ -101,7 +114,22 @@ class TFiltreFiche final : public QObject {
               form_->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
               r = true;
               break;
+            case QEvent::WindowBlocked:
+              bloquee_ = true;
+              break;
+            case QEvent::WindowUnblocked:
+              bloquee_ = false;
+              break;
             case QEvent::WindowActivate:
+              // The desktop activated a window a modal box keeps from input (a click on its
+              // owner): the box takes the focus back, so that Enter and Escape reach it, as
+              // not every window manager sends it there itself.
+              if (bloquee_) {
+                if (QWidget *modale = QApplication::activeModalWidget()) {
+                  modale->activateWindow();
+                  break;
+                }
+              }
               if (form_->GetVisible()) ActiverFiche(form_);
               break;
             case QEvent::WindowStateChange:
@@ -117,6 +145,7 @@ class TFiltreFiche final : public QObject {
 
  private:
   TCustomForm *form_;
+  bool bloquee_ = false;
 };
 
 // ---- TCustomForm ----
@@ -165,6 +194,19 @@ void TCustomForm::Show() {
   ActiverFiche(this);
 }
 
+void TCustomForm::ShowSansActiver() {
+  QWidget *w = GetWidget();
+  if (GetVisible()) {
+    if (!GetParent()) w->raise();
+    return;
+  }
+  // Read when the window is mapped: the window manager is told not to give it the focus. Show
+  // activates it explicitly all the same.
+  w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  if (QWindow *fenetre = w->windowHandle()) fenetre->setProperty("_q_showWithoutActivating", true);
+  SetVisible(true);
+}
+
 void TCustomForm::VisibiliteChangee() {
   if (FFormState.Contains(fsCreating) || GetParent()) {
     TScrollingWinControl::VisibiliteChangee();
@@ -186,6 +228,7 @@ void TCustomForm::VisibiliteChangee() {
   Perform(WM_SHOWWINDOW, GetVisible() ? 1 : 0, 0);
   if (GetVisible()) {
     FFormState.Include(fsVisible);
+    GetWidget()->setWindowTitle(TitreFenetre(this));
     LierAuProprietaire(this);
     TScrollingWinControl::VisibiliteChangee();
     if (FWindowState == wsMaximized) GetWidget()->showMaximized();
@@ -410,7 +453,7 @@ void TCustomForm::WndProc(TMessage &Message) {
     case CM_TEXTCHANGED:
       // The caption is the window's title: the window manager, the task bar and the window
       // switcher show it, not the program's file name.
-      GetWidget()->setWindowTitle(GetCaption());
+      if (!GetParent()) GetWidget()->setWindowTitle(TitreFenetre(this));
       break;
     case CM_ACTIVATE:
       Activate();
@@ -443,7 +486,10 @@ void TCustomForm::Deactivate() {
 void TCustomForm::Notification(TComponent *AComponent, TOperation Operation) {
   TScrollingWinControl::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove) return;
-  if (AComponent == FPopupParent) FPopupParent = nullptr;
+  if (AComponent == FPopupParent) {
+    FPopupParent = nullptr;
+    if (!GetComponentState().Contains(csDestroying)) AppliquerDrapeaux();
+  }
   if (AComponent == FActiveControlDemande) FActiveControlDemande = nullptr;
   if (AComponent == FMenu) FMenu = nullptr;
 }
@@ -463,7 +509,9 @@ void TCustomForm::SetBorderWidth(int AValeur) {
 
 void TCustomForm::AppliquerDrapeaux() {
   if (GetParent()) return;
-  Qt::WindowFlags f = FFormState.Contains(fsModal) ? Qt::Dialog : Qt::Window;
+  // A modal form, or one that stays above its popup parent, is a dialog window: the window
+  // manager reads WM_TRANSIENT_FOR only from dialog and tool windows.
+  Qt::WindowFlags f = FFormState.Contains(fsModal) || FPopupParent ? Qt::Dialog : Qt::Window;
   switch (FBorderStyle) {
     case bsDialog:
       f = Qt::Dialog;
@@ -559,6 +607,7 @@ void TCustomForm::SetPopupParent(TCustomForm *AValeur) {
   if (FPopupParent) FPopupParent->RemoveFreeNotification(this);
   FPopupParent = AValeur;
   if (AValeur) AValeur->FreeNotification(this);
+  AppliquerDrapeaux();
 }
 
 TWinControl *TCustomForm::GetActiveControl() const {

@@ -51,6 +51,9 @@ class TCustomForm : public TScrollingWinControl {
 
   // Shows the form and brings it to the front, activated.
   void Show();
+  // Shows the form (or brings it to the front when shown) without activating it: the active
+  // window keeps the focus and the keys typed in it (a window of information beside a field).
+  void ShowSansActiver();
   void Hide() { SetVisible(false); }
   // VisibleChanging first (Visible cannot change from OnShow or OnHide).
   void SetVisible(bool AValeur);
@@ -85,7 +88,8 @@ class TCustomForm : public TScrollingWinControl {
   void SetPosition(TPosition AValeur) { FPosition = AValeur; }
   TDefaultMonitor GetDefaultMonitor() const { return FDefaultMonitor; }
   void SetDefaultMonitor(TDefaultMonitor AValeur) { FDefaultMonitor = AValeur; }
-  // The form this one stays above (the desktop's transient parent).
+  // The form this one stays above (the desktop's transient parent): the form is then a dialog
+  // window of its owner's for the window manager, as an owned window is.
   TCustomForm *GetPopupParent() const { return FPopupParent; }
   void SetPopupParent(TCustomForm *AValeur);
   // The form's OnKeyDown, OnKeyUp and OnKeyPress hear the keys before the focused control.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QWidget>
+
 #include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/graphique/DessinTexte.h"
@@ -335,8 +337,9 @@ void TToolBar::DessinerBouton(TToolButton *AButton, TCanvas &ACanvas) {
     ACanvas.LineTo(x + 1, r.Bottom - 2);
     return;
   }
-  const bool enfonce = AButton->EstEnfonce() || AButton->GetDown();
-  if (enfonce || AButton->EstChaud() || !FFlat) {
+  const bool actif = GetWidget()->isEnabled();
+  const bool enfonce = (actif && AButton->EstEnfonce()) || AButton->GetDown();
+  if (enfonce || (actif && AButton->EstChaud()) || !FFlat) {
     if (enfonce)
       Frame3D(ACanvas, r, clBtnShadow, clBtnHighlight, 1);
     else
@@ -360,6 +363,9 @@ void TToolBar::Paint() {
     c.FillRect(client);
   }
   const TRect clip = c.GetClipRect();
+  // A window kept from input (a box over it) shows no button lit or pressed: the pointer that
+  // lit one is on the box, and the bar hears nothing of it until the box closes.
+  const bool actif = GetWidget()->isEnabled();
   for (TToolButton *b : FBoutons) {
     if (!b->GetVisible()) continue;
     const TRect r = b->GetBoundsRect();
@@ -367,8 +373,8 @@ void TToolBar::Paint() {
         r.Top >= clip.Bottom)
       continue;
     TCustomDrawState etat;
-    if (b->EstChaud()) etat.Include(cdsHot);
-    if (b->EstEnfonce()) etat.Include(cdsSelected);
+    if (actif && b->EstChaud()) etat.Include(cdsHot);
+    if (actif && b->EstEnfonce()) etat.Include(cdsSelected);
     if (b->GetDown()) etat.Include(cdsChecked);
     if (!b->GetEnabled()) etat.Include(cdsDisabled);
     c.SetFont(*GetFont());

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QStringList>
@@ -67,7 +68,7 @@ TEST_F(Fiches, UnModalEstUnDialogueTransitoirePourLaFicheActiveEtLeRedevientPlus
   QWindow *parentA = nullptr, *parentB = nullptr;
   Qt::WindowType typeA = Qt::Widget, typeB = Qt::Widget;
   Qt::WindowModality modaliteA = Qt::NonModal, modaliteB = Qt::NonModal;
-  QWidget *modaleA = nullptr, *modaleB = nullptr;
+  QWidget *modaleA = nullptr, *modaleB = nullptr, *activeApresClicSurLaPrincipale = nullptr;
   bool principaleBloqueeSousA = false, aBloqueeSousB = false, aBloqueeSousA = true;
   // The toolkit tells a window when a modal one starts or stops keeping input from it.
   TSuiviBlocage blocagePrincipale(principale), blocageA(a.get());
@@ -79,6 +80,11 @@ TEST_F(Fiches, UnModalEstUnDialogueTransitoirePourLaFicheActiveEtLeRedevientPlus
     modaleA = QApplication::activeModalWidget();
     principaleBloqueeSousA = bloquee(principale);
     aBloqueeSousA = bloquee(a.get());
+    // A click on the owner activates it on the desktop: the box takes the focus back.
+    principale->GetWidget()->activateWindow();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    activeApresClicSurLaPrincipale = QApplication::activeWindow();
     PendantBoucle([&] {
       parentB = b->GetWidget()->windowHandle()->transientParent();
       typeB = b->GetWidget()->windowHandle()->type();
@@ -100,6 +106,7 @@ TEST_F(Fiches, UnModalEstUnDialogueTransitoirePourLaFicheActiveEtLeRedevientPlus
   EXPECT_EQ(modaleA, a->GetWidget());
   EXPECT_EQ(modaleB, b->GetWidget());
   EXPECT_TRUE(principaleBloqueeSousA);
+  EXPECT_EQ(activeApresClicSurLaPrincipale, a->GetWidget());
   EXPECT_FALSE(aBloqueeSousA);
   EXPECT_TRUE(aBloqueeSousB);
   EXPECT_FALSE(bloquee(principale)) << "the owner takes input again once the box is closed";
@@ -388,6 +395,46 @@ TEST_F(Fiches, LaLegendeDeLaFicheEstLeTitreDeSaFenetre) {
   EXPECT_EQ(f->GetWidget()->windowTitle(), QStringLiteral("Mentions légales"));
   f->SetCaption(QStringLiteral("A propos"));
   EXPECT_EQ(f->GetWidget()->windowTitle(), QStringLiteral("A propos"));
+}
+
+// A window without a caption is never titled with the program file's name (the desktop's
+// fallback for an empty title): it takes the program's name, the application's title, else the
+// main form's caption; a caption given later is its title again. The toolkit's box likewise.
+TEST_F(Fiches, UneFenetreSansLegendePrendLeNomDuProgramme) {
+  const QString fichier = QCoreApplication::applicationName();
+  // What an untitled form and an untitled box are titled.
+  const auto titres = [&] {
+    std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+    f->Show();
+    const QString fiche = f->GetWidget()->windowTitle();
+    f->Hide();
+    QString boite;
+    PendantBoucle([&] {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMessageBox *>(w); m && m->isVisible()) {
+          boite = m->windowTitle();
+          if (!m->buttons().isEmpty()) m->buttons().front()->click();
+        }
+    });
+    app.MessageBox(QStringLiteral("Fait."), QString(), MB_OK);
+    return QStringList{fiche, boite};
+  };
+  // Nothing to go by: a blank title rather than the file's name.
+  for (const QString &t : titres()) {
+    EXPECT_FALSE(t.isEmpty());
+    EXPECT_NE(t, fichier);
+  }
+  TForm *principale = NouvelleFiche(&app, "principale");
+  principale->SetCaption(QStringLiteral("Console hébergement - 1.0"));
+  app.SetMainForm(principale);
+  principale->Show();
+  EXPECT_EQ(titres(), QStringList(2, QStringLiteral("Console hébergement - 1.0")));
+  app.Title = QStringLiteral("Console hébergement");
+  EXPECT_EQ(titres(), QStringList(2, QStringLiteral("Console hébergement")));
+  std::unique_ptr<TForm> f(NouvelleFiche(nullptr, "f"));
+  f->Show();
+  f->SetCaption(QStringLiteral("Choix"));
+  EXPECT_EQ(f->GetWidget()->windowTitle(), QStringLiteral("Choix"));
 }
 
 // What the window manager is told of a form's size rules: a fixed border keeps the size the code
