@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "admin/confighttp/AlignementEnHaut.h"
 #include "admin/securite/Libelles.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/fiches/ElementsFiche.h"
@@ -34,9 +35,9 @@ TLabel *Libelle(TWinControl *AParent, const QString &ANom) {
   auto *l = new TLabel(AParent);
   l->SetName(ANom);
   l->SetParent(AParent);
-  l->SetAlign(alTop);
   l->SetAlignWithMargins(true);
   l->SetAutoSize(true);
+  AlignerEnHautSousLesAutres(l);
   return l;
 }
 
@@ -45,8 +46,8 @@ TEdit *Champ(TWinControl *AParent, const QString &ANom) {
   auto *e = new TEdit(AParent);
   e->SetName(ANom);
   e->SetParent(AParent);
-  e->SetAlign(alTop);
   e->SetAlignWithMargins(true);
+  AlignerEnHautSousLesAutres(e);
   return e;
 }
 

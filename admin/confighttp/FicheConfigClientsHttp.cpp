@@ -1,6 +1,7 @@
 #include "admin/confighttp/FicheConfigClientsHttp.h"
 
 #include "admin/configwindows/LancementConfigAdminWindows.h"
+#include "admin/confighttp/AlignementEnHaut.h"
 #include "admin/confighttp/BoutonBouclier.h"
 #include "admin/confighttp/ContenuSelecConfigHttp.h"
 #include "admin/confighttp/ContenuSelecProposition.h"
@@ -86,8 +87,8 @@ T *Nouveau(TComponent *AOwner, TWinControl *AParent, const QString &ANom) {
 template <class T>
 T *EnHaut(TComponent *AOwner, TWinControl *AParent, const QString &ANom, int AHauteur) {
   T *c = Nouveau<T>(AOwner, AParent, ANom);
-  c->SetAlign(alTop);
   c->SetHeight(AHauteur);
+  AlignerEnHautSousLesAutres(c);
   return c;
 }
 
@@ -121,8 +122,18 @@ TQvGridPanel *Grille(TComponent *AOwner, TWinControl *AParent, const QString &AN
   return g;
 }
 
+// Made a child of the grid, a control takes its first free cell at once (and adding it again
+// leaves it there): it is moved to its own, so that each row holds its label, its edit and its
+// button whatever the order the controls were made in.
 void Placer(TQvGridPanel *AGrille, TControl *AControle, int AColonne, int ALigne) {
-  AGrille->GetControlCollection().AddControl(AControle, AColonne, ALigne);
+  TControlCollection &cellules = AGrille->GetControlCollection();
+  TControlItem *cellule = cellules.ItemDe(AControle);
+  if (!cellule) {
+    cellules.AddControl(AControle, AColonne, ALigne);
+    return;
+  }
+  cellule->SetColumn(AColonne);
+  cellule->SetRow(ALigne);
 }
 
 TQvLabel *Libelle(TComponent *AOwner, TQvGridPanel *AGrille, const QString &ANom,
@@ -172,7 +183,7 @@ TQvPanelTitre *Titre(TComponent *AOwner, TWinControl *AParent, const QString &AN
                      const QString &ATexte) {
   auto *t = Nouveau<TQvPanelTitre>(AOwner, AParent, ANom);
   t->SetNiveauTitre(TT_Secondaire);
-  t->SetAlign(alTop);
+  AlignerEnHautSousLesAutres(t);
   t->SetCaption(ATexte);
   t->SetAlignWithMargins(true);
   return t;
@@ -231,7 +242,7 @@ void TFicheConfigClientsHttp::CreerControles() {
   btnTester->SetAlignWithMargins(true);
   btnTester->OnClick = [this](TComponent *) { btnTesterClick(); };
 
-  // Top-aligned controls stack in creation order.
+  // The top-aligned controls stack in creation order, the title of each group over its content.
   ptChoixProxy =
       Titre(this, this, QStringLiteral("ptChoixProxy"), FicheConfigClientsHttp_RS_ChoixProxy);
 
@@ -319,8 +330,8 @@ void TFicheConfigClientsHttp::CreerControles() {
                              FicheConfigClientsHttp_RS_Authentification);
   lstProxiesAvecInfoAuth =
       Nouveau<TQvSkinListe>(this, this, QStringLiteral("lstProxiesAvecInfoAuth"));
-  lstProxiesAvecInfoAuth->SetAlign(alTop);
   lstProxiesAvecInfoAuth->SetAlignWithMargins(true);
+  AlignerEnHautSousLesAutres(lstProxiesAvecInfoAuth);
   lstProxiesAvecInfoAuth->SetFixedCols(0);
   lstProxiesAvecInfoAuth->SetFixedRows(1);
   lstProxiesAvecInfoAuth->SetAvecBoutonExportCSV(false);
@@ -416,7 +427,11 @@ void TFicheConfigClientsHttp::Redessiner() {
   // again, a text or a colour repaints).
   const QString &caption = parPlateforme ? FCaptionConfigSystemePlateforme : FCaptionConfigSysteme;
   if (rbConfigSysteme->GetCaption() != caption) rbConfigSysteme->SetCaption(caption);
-  if (btnNetsh->GetVisible() != parPlateforme) btnNetsh->SetVisible(parPlateforme);
+  if (btnNetsh->GetVisible() != parPlateforme) {
+    // A hidden control keeps its place in no stack: it goes back under the system settings.
+    btnNetsh->SetTop(gpConfigSysteme->GetTop() + gpConfigSysteme->GetHeight());
+    btnNetsh->SetVisible(parPlateforme);
+  }
 
   const TypeGenreConfigProxyClientsHttp genre = c.GetGenreConfigProxy();
   const struct {

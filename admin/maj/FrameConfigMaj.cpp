@@ -63,6 +63,17 @@ T *Nouveau(TWinControl *AParent, TComponent *AOwner, const TRect &ARect,
   return c;
 }
 
+// A line of text as wide as the frame, its height following its text: wrapped before it is
+// placed, the label keeps the width it is given (sized to its empty text first, it would keep
+// the width of a blank).
+TQvLabel *LigneRepliee(TQvSkinFrame *AFrame, const TRect &ARect) {
+  auto *l = new TQvLabel(AFrame);
+  l->SetParent(AFrame);
+  l->SetWordWrap(true);
+  l->SetBoundsRect(ARect);
+  return l;
+}
+
 // The version as four numbers, the missing ones 0 (26.2 gives 26.2.0.0).
 QString QuatreNombres(const TypeVersion &AVersion) {
   QStringList numeros;
@@ -88,9 +99,7 @@ TFrameConfigMaj::TFrameConfigMaj(TComponent *AOwner) : TQvSkinFrame(AOwner) {
 
 void TFrameConfigMaj::CreerControles() {
   SetBounds(0, 0, 480, 240);
-  LabelConnecte = Nouveau<TQvLabel>(this, this, Rect(8, 8, 472, 25));
-  LabelConnecte->SetAutoSize(false);
-  LabelConnecte->SetWordWrap(true);
+  LabelConnecte = LigneRepliee(this, Rect(8, 8, 472, 25));
   hlAction = Nouveau<TQvLabel>(this, this, Rect(8, 28, 472, 45));
   hlAction->SetLblStyle(lHyperText);
   hlAction->SetVisible(false);
@@ -106,8 +115,9 @@ void TFrameConfigMaj::CreerControles() {
   PanelMajHeureFixe = Nouveau<TQvSkinPanel>(this, this, Rect(8, 50, 472, 72));
   cbMajHeureFixe = Nouveau<TQvCheckBox>(PanelMajHeureFixe, this, Rect(0, 2, 300, 20),
                                         FrameConfigMaj_RS_HeureFixe);
+  // Alone in the simple presentation, the box says what it turns on.
   cbMajDesQuePossible =
-      Nouveau<TQvCheckBox>(this, this, Rect(8, 76, 472, 94), FrameConfigMaj_RS_DesQuePossible);
+      Nouveau<TQvCheckBox>(this, this, Rect(8, 76, 472, 94), FrameConfigMaj_RS_MajAutomatique);
   cbMajDemarrage = Nouveau<TQvCheckBox>(this, this, Rect(8, 120, 472, 138));
   for (TControl *c : std::vector<TControl *>{rbMajHeureFixe, rbMajDesQuePossible, cbMajHeureFixe,
                                              cbMajDesQuePossible, cbMajDemarrage})
@@ -120,9 +130,7 @@ void TFrameConfigMaj::CreerControles() {
   btnJournal =
       Nouveau<TQvButton>(PanelBoutons, this, Rect(236, 4, 464, 28), FrameConfigMaj_RS_Journal);
   btnJournal->OnClick = [this](TComponent *) { BtnJournalClick(); };
-  LabelMeilleureVersion = Nouveau<TQvLabel>(this, this, Rect(8, 180, 472, 197));
-  LabelMeilleureVersion->SetAutoSize(false);
-  LabelMeilleureVersion->SetWordWrap(true);
+  LabelMeilleureVersion = LigneRepliee(this, Rect(8, 180, 472, 197));
   LabelMeilleureVersion->GetFont()->SetColor(clRed);
   edHeureMaj = Nouveau<TQvPanelEdit>(PanelMajHeureFixe, this, Rect(310, 0, 370, 21));
   edHeureMaj->OnClick = [this](TComponent *) { EditerHeure(); };

@@ -1,9 +1,11 @@
 #include "core/systeme/InfosVelmo.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QUrl>
 
 #include "core/systeme/I_InformationApplication.h"
 #include "platform/base/RacineMachine.h"
@@ -61,6 +63,29 @@ QString Hote(const QJsonObject &AObjet, const QString &ANom) {
   return h;
 }
 
+constexpr qsizetype NombreMaxAdressesTest = 16;
+
+// Web addresses the program fetches as they stand: http or https, a host, nothing that is not
+// an address.
+std::optional<QStringList> AdressesTest(const QJsonObject &AObjet, const QString &ANom) {
+  const QJsonValue v = AObjet.value(ANom);
+  if (v.isUndefined() || v.isNull()) return std::nullopt;
+  if (!v.isArray()) Refuser(u"« %1 » doit être une liste"_s.arg(ANom));
+  const QJsonArray tableau = v.toArray();
+  if (tableau.size() > NombreMaxAdressesTest)
+    Refuser(u"« %1 » a plus de %2 adresses"_s.arg(ANom).arg(NombreMaxAdressesTest));
+  QStringList adresses;
+  for (const QJsonValue &e : tableau) {
+    const QString a = Texte(QJsonObject{{ANom, e}}, ANom);
+    const QUrl url(a, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
+        (url.scheme() != u"https"_s && url.scheme() != u"http"_s))
+      Refuser(u"« %1 » contient « %2 », qui n'est pas une adresse web"_s.arg(ANom, a.left(64)));
+    adresses << a;
+  }
+  return adresses;
+}
+
 QString UrlHttps(const QString &AHote, const QString &AChemin) {
   return AHote.isEmpty() ? QString() : u"https://"_s + AHote + AChemin;
 }
@@ -114,6 +139,8 @@ TypeFichierInfosVelmo LireFichierInfosVelmo(const QByteArray &AJson) {
   if (!r.AdresseRapportsErreurs.isEmpty() &&
       !r.AdresseRapportsErreurs.startsWith(u"https://"_s, Qt::CaseInsensitive))
     Refuser(u"« AdresseRapportsErreurs » doit être une adresse https"_s);
+  r.HoteTestInternet = Hote(racine, u"HoteTestInternet"_s);
+  r.AdressesTestInternet = AdressesTest(racine, u"AdressesTestInternet"_s);
   const QJsonValue pays = racine.value(u"Pays"_s);
   if (pays.isUndefined()) return r;
   if (!pays.isObject()) Refuser(u"« Pays » doit être un objet"_s);

@@ -8,14 +8,17 @@
 //   {"Pays": {"FRANCE": {"Nom", "Adresse1", "Adresse2", "SiteWEB", "Telephone", "Fax",
 //                        "SiteWEBML", "AdresseMailSAV", "AdresseMailSAVPrimaire",
 //                        "HoteAssistance", "HoteIntervention"}, "ITALIE": {...}, ...},
-//    "AdresseRapportsErreurs": "https://..."}
+//    "AdresseRapportsErreurs": "https://...",
+//    "HoteTestInternet": "host[:port]", "AdressesTestInternet": ["https://...", ...]}
 // Every member is optional text; a host is a DNS name or an IPv4 address, with an optional port.
 #pragma once
 #include <array>
 #include <map>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "core/systeme/Type_PaysDistribution.h"
 #include "core/systeme/Type_ProduitVelmo.h"
@@ -61,6 +64,11 @@ struct TypeFichierInfosVelmo {
   std::map<TypePaysDistribution, TypeEntreeInfosVelmo> Pays;
   // Where the error reports go (read by the error reports' sender); may be empty.
   QString AdresseRapportsErreurs;
+  // The Internet check's addresses: the host of the page it always tries on the maker's site
+  // (empty: the program's own), and the other addresses it starts with (absent: the program's
+  // own; present, possibly empty: these, each an http or https address).
+  QString HoteTestInternet;
+  std::optional<QStringList> AdressesTestInternet;
 };
 
 constexpr qsizetype TailleMaxFichierInfosVelmo = 64 * 1024;

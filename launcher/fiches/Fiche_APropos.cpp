@@ -197,5 +197,8 @@ void TFicheAPropos::LabelAdresseEMailClick() {
 
 void TFicheAPropos::LabelMentionsLegalesClick() {
   const ComPtr<IInformationApplication> information = InformationAPropos();
-  AfficherMentionsLegales(0, information ? information->GetNomVersionne(1, 0) : QString());
+  // The product as the user knows it (the application's own name), not its internal code.
+  AfficherMentionsLegales(0, information
+                                 ? information->GetNomVersionne(1, OPTION_NOM_VERSIONNE_AVEC_GENRE)
+                                 : QString());
 }

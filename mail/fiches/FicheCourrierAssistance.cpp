@@ -640,7 +640,10 @@ void TFicheEnvoiCourrierAssistance::FormCloseQuery(bool &ACanClose) {
                      EditNomFichier);
     return;
   }
-  if (!TOutilsAdresseMail::EstCorrectementFormee(FCourrier->GetAdresseExpediteur())) {
+  // A sender address left empty is a mandatory field not filled in, told with the others below;
+  // only an address given can be malformed.
+  const QString &expediteur = FCourrier->GetAdresseExpediteur();
+  if (!expediteur.trimmed().isEmpty() && !TOutilsAdresseMail::EstCorrectementFormee(expediteur)) {
     RefuserFermeture(FicheCourrierAssistance_RS_FormatAdresse, EditEmail);
     return;
   }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -84,9 +85,13 @@ void PreparerFabricantDemo(const QString &ALignePret) {
       {QStringLiteral("AdresseMailSAVPrimaire"), QStringLiteral("sav-primaire@velmo-support.test")},
       {QStringLiteral("HoteAssistance"),
        assistance.host() + u':' + QString::number(assistance.port())}};
+  // The Internet check tries the maker simulator's page, and nothing outside the loopback.
   const QByteArray contenu =
       QJsonDocument(
           QJsonObject{{QStringLiteral("AdresseRapportsErreurs"), Origine(rapports)},
+                      {QStringLiteral("HoteTestInternet"),
+                       assistance.host() + u':' + QString::number(assistance.port())},
+                      {QStringLiteral("AdressesTestInternet"), QJsonArray()},
                       {QStringLiteral("Pays"), QJsonObject{{QStringLiteral("FRANCE"), france}}}})
           .toJson();
   // The reader's own refusals, before anything is written: the demo never leaves a file the

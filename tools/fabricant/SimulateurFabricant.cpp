@@ -108,6 +108,10 @@ class TSimulateurFabricant::TEtat {
     srvService_->Post(CheminRapportErreur, [this](const httplib::Request &q, httplib::Response &r) {
       Servir(u"RapportErreur"_s, q, r, &TEtat::RapportErreur, false);
     });
+    // The maker site's page that the program's Internet check fetches.
+    srvService_->Get("/trs.html", [](const httplib::Request &, httplib::Response &r) {
+      r.set_content("<html><body>Velmo</body></html>", "text/html");
+    });
     InstallerControle();
     portService_ = simserveur::EcouterLocal(*srvService_, options_.PortService);
     portControle_ = simserveur::EcouterLocal(*srvControle_, options_.PortControle);

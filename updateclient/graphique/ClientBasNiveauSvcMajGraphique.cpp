@@ -14,16 +14,39 @@ RESOURCESTRING(ImplClientBasNiveauSvcMajGraphique_RS_ArretPourMaj,
 RESOURCESTRING(ImplClientBasNiveauSvcMajGraphique_RS_AnnulationUtilisateur,
                u"L'installation a été annulée par l'utilisateur.");
 
+// Named rather than anonymous: the library is built in unity batches.
+namespace client_maj_graphique {
+// The watch over the service's calls. While a call waits, the service may put a question to the
+// user (the stop countdown during an installation): the program then waits for the user, not for
+// the service, and a wait form appearing three seconds into the call would come in front of the
+// question, hiding it until its countdown ran out. The wait form shows only while no window
+// opened modally since the call began is up; one already shown stays behind the question.
+class TPatienceInterlocuteurMaj final : public TPatienceInterlocuteur {
+ public:
+  using TPatienceInterlocuteur::TPatienceInterlocuteur;
+  void DebutAttente() override {
+    FNiveauModal = Application ? Application->GetModalLevel() : 0;
+    TPatienceInterlocuteur::DebutAttente();
+  }
+  bool PeutAfficher() override {
+    return !Application || Application->GetModalLevel() <= FNiveauModal;
+  }
+
+ private:
+  int FNiveauModal = 0;
+};
+}  // namespace client_maj_graphique
+
 TClientBasNiveauSvcMajGraphique::TClientBasNiveauSvcMajGraphique(
     const ComPtr<IInformationApplication> &AInformationApplication,
     const TypeParamClientSvcMajV1 &AParametresDefaut,
     const ComPtr<ISessionsClientsHttp> &ASessionsHttp,
     const ComPtr<IPersistanceParametresApplicatifPartages> &AParametresPartages,
     const ComPtr<IAttente> &AAttente)
-    : TClientBasNiveauSvcMaj(
-          AInformationApplication, true, nullptr,
-          CreerInterface<IGestionAttenteMaxInterlocuteur, TPatienceInterlocuteur>(true),
-          AParametresDefaut, ASessionsHttp, AParametresPartages, AAttente) {}
+    : TClientBasNiveauSvcMaj(AInformationApplication, true, nullptr,
+                             CreerInterface<IGestionAttenteMaxInterlocuteur,
+                                            client_maj_graphique::TPatienceInterlocuteurMaj>(true),
+                             AParametresDefaut, ASessionsHttp, AParametresPartages, AAttente) {}
 
 bool TClientBasNiveauSvcMajGraphique::ArretPossible(bool AAvecDialogue, QString &ARaisonRefus) {
   ARaisonRefus.clear();
