@@ -365,7 +365,8 @@ class TQvSkinListe : public TQvCustomSkinListe, public IDropTarget {
   void SetAvecBoutonImportCSV(bool A) { SetAvecBouton(bImport, A); }
   bool GetAvecBoutonsFleches() const { return GetAvecBouton(bFlecheHaut); }
   void SetAvecBoutonsFleches(bool A) { SetAvecBouton(bFlecheHaut, A); }
-  bool GetAvecBoutonSansCumul() const { return FAvecBoutonSansCumul; }
+  // Whether the side bar's no-grouping button exists and is shown.
+  bool GetAvecBoutonSansCumul() const;
   void SetAvecBoutonSansCumul(bool A);
 
   // Grouping levels 0..9: other values, and the current count, are ignored; a count sets the
@@ -869,7 +870,6 @@ class TQvSkinListe : public TQvCustomSkinListe, public IDropTarget {
   bool FBarreVAffichee = true;
   bool FBarreHAffichee = true;
   bool FShowHintTitre = false;
-  bool FAvecBoutonSansCumul = false;
   int FNombreNiveaux = 0;
   int FValeurPersistee = 0;
   std::vector<int> FLargeursReference;

@@ -10,8 +10,12 @@ constexpr int SlotSansCumul = 9;
 }  // namespace niveaux_skinliste
 
 void TQvSkinListe::SetAvecBoutonSansCumul(bool A) {
-  FAvecBoutonSansCumul = A;
   SetBoutonSansCumul(A);
+}
+
+bool TQvSkinListe::GetAvecBoutonSansCumul() const {
+  const TQvSkinListeBoutonImage *b = FBoutonsNiveaux[niveaux_skinliste::SlotSansCumul];
+  return b && b->GetVisible();
 }
 
 TQvSkinListeBoutonImage *TQvSkinListe::GetBoutonNiveau(int ASlot) const {
@@ -27,6 +31,7 @@ void TQvSkinListe::CreerBoutonsNiveaux() {
     delete b;
     b = nullptr;
   }
+  for (TControl *&b : BoutonsNiveaux) b = nullptr;
   const int n = FNombreNiveaux;
   for (int j = 0; j < n; ++j) {
     const int niveau = n - j;
@@ -37,6 +42,7 @@ void TQvSkinListe::CreerBoutonsNiveaux() {
     b->OnClick = [this](TComponent *Sender) { BoutonNiveauClick(Sender); };
     b->SetVisible(true);
     FBoutonsNiveaux[size_t(j)] = b;
+    BoutonsNiveaux[j] = b;
   }
   FAscenseurV->MettreAJourVisibilite();
   Realigner();
@@ -53,6 +59,7 @@ void TQvSkinListe::SetBoutonSansCumul(bool AVisible) {
     b->SetTag(SlotSansCumul);
     b->OnClick = [this](TComponent *Sender) { BoutonNiveauClick(Sender); };
     b->SetVisible(true);
+    BoutonsNiveaux[SlotSansCumul] = b;
   }
   FAscenseurV->MettreAJourVisibilite();
   Realigner();
@@ -68,6 +75,7 @@ void TQvSkinListe::BoutonNiveauClick(TComponent *Sender) {
     return;
   }
   if (TVelmoListe *g = GetGrille()) g->DeployerNiveau(NiveauCourant);
+  MettreAJourEtatBoutons();
 }
 
 void TQvSkinListe::SauvegarderEtatBoutons() {

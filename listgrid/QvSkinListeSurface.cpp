@@ -13,6 +13,7 @@
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/GestionControlesListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 
 bool MasquerBoutonsCSV = false;
 
@@ -169,14 +170,16 @@ void TQvSkinListe::SetAvecBouton(TypeBoutonInterne AType, bool AValeur) {
 void TQvSkinListe::SetNombreNiveaux(int N) {
   if (N < 0 || N > 9 || N == FNombreNiveaux) return;
   FNombreNiveaux = N;
-  if (N == 0) FAvecBoutonSansCumul = false;
+  // The grid collapses and expands by its own count of levels, and names them by it.
+  GetGrille()->NombreNiveaux = N;
   NiveauCourant = std::min(1, N);
+  // The level buttons are made again; the no-grouping button goes with them.
   CreerBoutonsNiveaux();
 }
 
 void TQvSkinListe::SetNiveauCourant(int N) {
   if (N < 0 || N > FNombreNiveaux || N == NiveauCourant) return;
-  if (N == 0 && !FAvecBoutonSansCumul) return;
+  if (N == 0 && !GetAvecBoutonSansCumul()) return;
   NiveauCourant = N;
 }
 
@@ -222,6 +225,13 @@ void TQvSkinListe::MettreAJourEtatBoutons() {
   if (ModeStatistiques) haut = bas = false;
   if (TQvFlatBoutonImage *b = FAscenseurV->BoutonInterne(bFlecheHaut)) b->SetEnabled(haut);
   if (TQvFlatBoutonImage *b = FAscenseurV->BoutonInterne(bFlecheBas)) b->SetEnabled(bas);
+  // The expand button shows whether the groups are all expanded now: a level button or a
+  // search may have changed them behind it.
+  if (GetAvecBouton(bDeploiement)) {
+    IInterfaceurListe *adaptateur = g->GetInterfaceurListe();
+    if (adaptateur && adaptateur->GetIndexAffichage())
+      FAscenseurV->BoutonInterne(bDeploiement)->SetEnfonce(adaptateur->EstToutDeploye());
+  }
   if (GetAvecBouton(bRecherche)) FAscenseurV->BoutonInterne(bRecherche)->SetEnabled(aDesLignes);
 }
 

@@ -431,6 +431,11 @@ int TQvSkinListe::AfficherZonesFixes() {
 void TQvSkinListe::ChangeScale(int M, int D) {
   TQvCustomSkinListe::ChangeScale(M, D);
   if (D == 0 || M == D) return;
+  // The bars keep the system's thickness at the new resolution: their buttons are squares of
+  // that side.
+  FLargeurAscenseurV = MulDiv(FLargeurAscenseurV - 2, M, D) + 2;
+  FHauteurAscenseurH = MulDiv(FHauteurAscenseurH - 2, M, D) + 2;
+  if (!FEnMiseAJour) Realigner();
   bool change = false;
   for (TypeFixedBottomRow &r : FixedBottomRows)
     if (!r.FDefaultRowHeight) {

@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include "platform/base/Fichiers.h"
 #include "platform/xml/Dom.h"
 
 namespace {
+
+Q_LOGGING_CATEGORY(LogDisposition, "velmo.listes.disposition")
 
 const QString RacineDisposition = QStringLiteral("DispositionColonnes");
 const QString ElementColonne = QStringLiteral("Colonne");
@@ -64,6 +67,34 @@ int Arrondi(double AValeur) {
   return static_cast<int>(std::lround(AValeur));
 }
 
+// A character an XML document can hold (a surrogate only as half of a pair).
+bool CaractereXml(char32_t C) {
+  return C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) ||
+         (C >= 0xE000 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0x10FFFF);
+}
+
+// Why a column name cannot be written so that the reader takes it back; empty when it can.
+QString NomNonStockable(const QString &ANom) {
+  if (ANom.isEmpty()) return QStringLiteral("nom vide");
+  if (ANom.size() > MaxNomColonneStockee)
+    return QStringLiteral("nom de plus de %1 caractères").arg(MaxNomColonneStockee);
+  for (qsizetype i = 0; i < ANom.size(); ++i) {
+    const QChar c = ANom[i];
+    char32_t point = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < ANom.size() && ANom[i + 1].isLowSurrogate()) {
+      point = QChar::surrogateToUcs4(c, ANom[i + 1]);
+      ++i;
+    } else if (c.isSurrogate()) {
+      point = 0xFFFF;
+    }
+    if (!CaractereXml(point))
+      return QStringLiteral("caractère U+%1 impossible en XML")
+          .arg(uint(point), 4, 16, QLatin1Char('0'))
+          .toUpper();
+  }
+  return QString();
+}
+
 }  // namespace
 
 QByteArray EcrireFichierDispositionListe(const TDispositionStockee &ADisposition) {
@@ -81,10 +112,25 @@ QByteArray EcrireFichierDispositionListe(const TDispositionStockee &ADisposition
   if (ADisposition.NiveauCourant)
     racine.SetAttribute(QStringLiteral("NiveauCourant"),
                         QString::number(*ADisposition.NiveauCourant));
+  int ecrites = 0;
   for (const auto &[nom, c] : ADisposition.Colonnes) {
+    // What the reader would refuse is left out here, named in the trace: one such column would
+    // otherwise make the whole layout unreadable at every start.
+    if (const QString pourquoi = NomNonStockable(nom); !pourquoi.isEmpty()) {
+      qCWarning(LogDisposition, "colonne non enregistrée dans la disposition (%s) : \"%s\"",
+                qUtf8Printable(pourquoi), qUtf8Printable(nom.left(80)));
+      continue;
+    }
+    if (ecrites == MaxColonnesStockees) {
+      qCWarning(LogDisposition, "disposition limitée à %d colonnes, \"%s\" et les suivantes omises",
+                MaxColonnesStockees, qUtf8Printable(nom.left(80)));
+      break;
+    }
+    ++ecrites;
     TDomNode e = racine.AppendChild(doc.CreateElement(ElementColonne));
     e.SetAttribute(QStringLiteral("Nom"), nom);
-    if (c.Rang) e.SetAttribute(QStringLiteral("Rang"), QString::number(*c.Rang));
+    if (c.Rang && *c.Rang >= LimitesRang.Min && *c.Rang <= LimitesRang.Max)
+      e.SetAttribute(QStringLiteral("Rang"), QString::number(*c.Rang));
     if (c.Largeur) e.SetAttribute(QStringLiteral("Largeur"), QString::number(*c.Largeur));
     if (c.LargeurMM) e.SetAttribute(QStringLiteral("LargeurMM"), QString::number(*c.LargeurMM));
     if (c.Visible) e.SetAttribute(QStringLiteral("Visible"), Texte(*c.Visible));

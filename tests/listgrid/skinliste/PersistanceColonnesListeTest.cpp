@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QLoggingCategory>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "listgrid/StockageDispositionColonnes.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"
+
+using namespace Qt::StringLiterals;
 
 namespace persistance_colonnes_liste_test {
 
@@ -267,6 +270,103 @@ TEST(StockageDispositionColonnes, CeQuiEstEcritSeRelitMemeHorsDesBornes) {
   EXPECT_EQ(*relu.Disposition().Colonnes.at(QStringLiteral("A")).Largeur, 10000);
   EXPECT_EQ(*relu.Disposition().NombreNiveaux, 9);
   EXPECT_EQ(*relu.Disposition().NiveauCourant, 9);
+}
+
+namespace {
+// The warnings of the layout store's category, kept while a test runs.
+QStringList &TracesDisposition() {
+  static QStringList traces;
+  return traces;
+}
+void NoterTrace(QtMsgType, const QMessageLogContext &AContexte, const QString &AMessage) {
+  if (AContexte.category && QByteArray(AContexte.category) == "velmo.listes.disposition")
+    TracesDisposition() << AMessage;
+}
+}  // namespace
+
+// Whatever a list hands the store is written so that the store reads it back: a name the file
+// cannot hold is left out with a trace naming it, every other one comes back exactly, and one
+// hostile name never costs the other columns their layout.
+TEST(StockageDispositionColonnes, LesNomsHostilesSeRelisentOuSontOmisAvecUneTrace) {
+  struct TCas {
+    const char *Nom;
+    QString Colonne;
+    bool Gardee;
+  };
+  const QString surrogatSeul = QString(QChar(char16_t(0xD800))) + u"x"_s;
+  const TCas cas[] = {
+      {"vide", QString(), false},
+      {"257 caractères", QString(257, u'x'), false},
+      {"256 caractères", QString(256, u'y'), true},
+      {"caractère de contrôle", u"a"_s + QChar(char16_t(1)) + u"b"_s, false},
+      {"tabulation verticale", u"a\vb"_s, false},
+      {"U+FFFE", u"a"_s + QChar(char16_t(0xFFFE)), false},
+      {"demi-paire seule", surrogatSeul, false},
+      {"nul", u"a"_s + QChar(char16_t(0)) + u"b"_s, false},
+      {"tabulation", u"col\tonne"_s, true},
+      {"fins de ligne", u"ligne\nsuite\r\nfin\r"_s, true},
+      {"blancs autour", u"  blancs  "_s, true},
+      {"balisage", u"<a href=\"x\">&amp;]]>'</a>"_s, true},
+      {"hors du plan de base", u"émoji 😀 𝄞"_s, true},
+  };
+  QTemporaryDir dossier;
+  TStockageDispositionColonnes s(QStringLiteral("hostile"), dossier.path());
+  s.DebuterEcriture(96);
+  int rang = 1;
+  for (const TCas &c : cas) {
+    s.EcrireRang(c.Colonne, rang);
+    s.EcrireLargeur(c.Colonne, 10 + rang++);
+    s.EcrireVisible(c.Colonne, true);
+  }
+  // A rank the reader refuses is dropped; the column stays.
+  s.EcrireRang(u"Rang nul"_s, 0);
+  s.EcrireRang(u"Rang trop grand"_s, MaxColonnesStockees + 1);
+  s.EcrireLargeur(u"Rang nul"_s, 30);
+  TracesDisposition().clear();
+  const QtMessageHandler ancien = qInstallMessageHandler(NoterTrace);
+  QString erreur;
+  const bool enregistre = s.Enregistrer(erreur);
+  qInstallMessageHandler(ancien);
+  ASSERT_TRUE(enregistre) << erreur.toStdString();
+
+  TStockageDispositionColonnes relu(QStringLiteral("hostile"), dossier.path());
+  ASSERT_TRUE(relu.Charger(erreur)) << erreur.toStdString();
+  int omises = 0;
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    EXPECT_EQ(relu.ContientColonne(c.Colonne), c.Gardee);
+    if (!c.Gardee) {
+      ++omises;
+      continue;
+    }
+    int largeur = 0, r = 0;
+    EXPECT_TRUE(relu.LireLargeur(c.Colonne, 96, largeur));
+    EXPECT_TRUE(relu.LireRang(c.Colonne, r));
+    EXPECT_EQ(largeur, 10 + r);
+  }
+  int largeur = 0, r = 0;
+  EXPECT_TRUE(relu.LireLargeur(u"Rang nul"_s, 96, largeur));
+  EXPECT_FALSE(relu.LireRang(u"Rang nul"_s, r));
+  EXPECT_TRUE(relu.ContientColonne(u"Rang trop grand"_s));
+  EXPECT_EQ(TracesDisposition().size(), omises) << TracesDisposition().join(u'\n').toStdString();
+}
+
+// More columns than the reader takes: the writer keeps the first ones and says so.
+TEST(StockageDispositionColonnes, TropDeColonnesSEcriventJusquALaLimiteDuLecteur) {
+  TDispositionStockee d;
+  for (int i = 0; i < MaxColonnesStockees + 3; ++i)
+    d.Colonnes[QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0'))].Visible = true;
+  TracesDisposition().clear();
+  const QtMessageHandler ancien = qInstallMessageHandler(NoterTrace);
+  const QByteArray octets = EcrireFichierDispositionListe(d);
+  qInstallMessageHandler(ancien);
+  TDispositionStockee relue;
+  QString erreur;
+  ASSERT_TRUE(LireFichierDispositionListe(octets, relue, erreur)) << erreur.toStdString();
+  EXPECT_EQ(int(relue.Colonnes.size()), MaxColonnesStockees);
+  EXPECT_TRUE(relue.Colonnes.count(QStringLiteral("C%1").arg(MaxColonnesStockees - 1, 5, 10,
+                                                             QLatin1Char('0'))));
+  EXPECT_EQ(TracesDisposition().size(), 1);
 }
 
 TEST(StockageDispositionColonnes, UnFichierAbimeEstRefuseAvecSaRaison) {

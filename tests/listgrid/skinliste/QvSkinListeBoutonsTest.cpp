@@ -2,12 +2,15 @@
 // hints, toggles and tags; the level buttons' names, glyph texts and hints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/QvSkinListeBoutons.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace skinliste_boutons_test {
@@ -133,6 +136,130 @@ TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxReduisentLaListeAuNiveauClique) {
   liste_->SetNombreNiveaux(0);
   liste_->SetAvecBoutonSansCumul(true);
   EXPECT_EQ(liste_->GetBoutonNiveau(9), nullptr);
+}
+
+// Three levels: groups 1 and 2; under 1 the subgroups 11 and 12; under each subgroup two leaves
+// (111, 112, 121, 122); under 2 the leaf 21. A collapsed group hides what is under it.
+class TAdaptateurTroisNiveaux : public outils_grille::TAdaptateurArbre {
+ public:
+  outils_grille::TIndexVecteur vecteur;
+  TAdaptateurTroisNiveaux() {
+    parents = {{11, 1}, {12, 1}, {111, 11}, {112, 11}, {121, 12}, {122, 12}, {21, 2}};
+    for (int32_t g : {1, 2, 11, 12}) {
+      const int niveau = g < 10 ? 1 : 2;
+      TypeInfoCumul c = TypeInfoCumul::CreateLevel(false, niveau, 3, dcLigne);
+      c.NumeroArticle = uint32_t(g);
+      groupes[g] = c;
+    }
+    index = &vecteur;
+    Reindexer();
+  }
+  void GetEnfants(int32_t ANumero, bool, TNumerosXi &ANumeros, bool) override {
+    ANumeros.clear();
+    if (ANumero == 0) {
+      ANumeros = {1, 2};
+      return;
+    }
+    for (const auto &[enfant, parent] : parents)
+      if (parent == ANumero) ANumeros.push_back(enfant);
+  }
+  bool Deployer(int32_t ANumero, bool ADeployer, TNumerosXi &ANumeros, int32_t AOptions) override {
+    TAdaptateurArbre::Deployer(ANumero, ADeployer, ANumeros, AOptions);
+    Reindexer();
+    return true;
+  }
+  bool DeployerNumeros(const TNumerosXi &ANumeros, bool ADeployer, TNumerosXi &,
+                       int32_t) override {
+    for (int32_t n : ANumeros)
+      if (groupes.count(n)) groupes[n].FEstDeploye = ADeployer;
+    Reindexer();
+    return true;
+  }
+  bool DeployerTout(bool ADeployer, int32_t, TNumerosXi &) override {
+    for (auto &[n, g] : groupes) g.FEstDeploye = ADeployer;
+    Reindexer();
+    return true;
+  }
+  bool EstToutDeploye() override {
+    return std::all_of(groupes.begin(), groupes.end(),
+                       [](const auto &g) { return g.second.FEstDeploye; });
+  }
+  void Reindexer() {
+    vecteur.numeros.clear();
+    const std::function<void(int32_t)> ajouter = [&](int32_t n) {
+      vecteur.numeros.push_back(n);
+      const auto g = groupes.find(n);
+      if (g == groupes.end() || !g->second.FEstDeploye) return;
+      TNumerosXi enfants;
+      GetEnfants(n, true, enfants, false);
+      for (int32_t e : enfants) ajouter(e);
+    };
+    for (int32_t racine : {1, 2}) ajouter(racine);
+  }
+};
+
+// The level buttons drive the grid by the list's own count of levels: the top one expands
+// everything, level L shows the groups down to level L, the no-grouping button collapses
+// everything; the expand button follows the groups each time, and the grid names its levels by
+// the buttons' captions.
+TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxEtLaGrilleSuiventLeMemeNombreDeNiveaux) {
+  auto adaptateur = CreerInterface<IInterfaceurListe, TAdaptateurTroisNiveaux>();
+  auto *arbre = dynamic_cast<TAdaptateurTroisNiveaux *>(adaptateur.get());
+  TVelmoListe *g = liste_->GetGrille();
+  g->SetInterfaceurListe(adaptateur);
+  liste_->SetNbLignes(arbre->vecteur.GetNombre(), 0, 0);
+  liste_->SetAvecBoutonDeploiement(true);
+  liste_->SetNombreNiveaux(3);
+  liste_->SetAvecBoutonSansCumul(true);
+  EXPECT_EQ(g->NombreNiveaux, 3) << "the grid counts the list's levels";
+  EXPECT_TRUE(liste_->GetAvecBoutonSansCumul());
+
+  using TRangs = std::vector<int32_t>;
+  struct TCas {
+    const char *Nom;
+    int Slot;  // 9: the no-grouping button
+    int Niveau;
+    TRangs Affiches;
+    bool ToutDeploye;
+  };
+  const TCas cas[] = {
+      {"niveau 3, le dernier", 0, 3, {1, 11, 111, 112, 12, 121, 122, 2, 21}, true},
+      {"niveau 1", 2, 1, {1, 2}, false},
+      {"niveau 2", 1, 2, {1, 11, 12, 2, 21}, false},
+      {"sans regroupement", 9, 0, {1, 2}, false},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    // The expand button is put down by hand first: the click must bring it to the groups' state.
+    liste_->GetBoutonInterne(bDeploiement)->SetEnfonce(!c.ToutDeploye);
+    liste_->GetBoutonNiveau(c.Slot)->Click();
+    EXPECT_EQ(liste_->GetNiveauCourant(), c.Niveau);
+    EXPECT_EQ(arbre->vecteur.numeros, c.Affiches);
+    EXPECT_EQ(g->GetRowCount() - g->GetFixedRows(), int(c.Affiches.size()));
+    EXPECT_EQ(liste_->GetBoutonInterne(bDeploiement)->EstEnfonce(), c.ToutDeploye);
+  }
+
+  // A button hidden answers no: the property is the button, not a flag kept beside it.
+  liste_->SetAvecBoutonSansCumul(false);
+  EXPECT_FALSE(liste_->GetAvecBoutonSansCumul());
+  liste_->SetNiveauCourant(1);
+  liste_->SetNiveauCourant(0);
+  EXPECT_EQ(liste_->GetNiveauCourant(), 1) << "no level 0 without its button";
+
+  // The levels are named by the captions their buttons carry; a glyph alone names none.
+  liste_->GetBoutonNiveau(1)->SetCaption(QStringLiteral("Sous-groupe"));
+  const QStringList noms = g->NomsNiveaux();
+  ASSERT_EQ(noms.size(), 9);
+  EXPECT_EQ(noms[0], QStringLiteral("Niveau 1"));
+  EXPECT_EQ(noms[1], QStringLiteral("Sous-groupe"));
+  EXPECT_EQ(noms[2], QStringLiteral("Niveau 3"));
+
+  // Fewer levels: the grid follows, and the no-grouping button is gone with the old buttons.
+  liste_->SetNombreNiveaux(2);
+  EXPECT_EQ(g->NombreNiveaux, 2);
+  EXPECT_FALSE(liste_->GetAvecBoutonSansCumul());
+  EXPECT_EQ(g->NomsNiveaux()[1], QStringLiteral("Niveau 2"));
+  g->SetInterfaceurListe(nullptr);
 }
 
 TEST_F(BoutonsSkinListe, UneRechercheRendExactementLEtatDesBoutons) {
