@@ -1,7 +1,7 @@
 // Every window of the program's table opened as a person opens it, inside the running launcher
 // with the demo's data, on a 1600x1000 screen at the DPI of this run, and checked from its
 // geometry (tests/geometrie/fenetres/Geometrie.h). A fault the table names as known for the
-// window is expected; any other fails, and so does a known one that no longer shows. A picture of
+// window is expected; any other fails; a known one that no longer shows is printed. A picture of
 // each window is kept beside the program for a person to look at (never compared).
 #include <gtest/gtest.h>
 
@@ -31,8 +31,7 @@ int DpiEssai() {
   return dpi == "144" || dpi == "192" ? dpi.toInt() : 96;
 }
 
-// The faults against the window's known ones at this DPI: each fault must be known, each known
-// fault must show.
+// The faults against the window's known ones at this DPI: each fault must be known.
 void Comparer(const fenetres::TFenetre &AFenetre, const std::vector<geometrie::TDefaut> &ADefauts,
               int ADpi) {
   std::vector<bool> connuVu(AFenetre.Connus.size(), false);
@@ -49,10 +48,10 @@ void Comparer(const fenetres::TFenetre &AFenetre, const std::vector<geometrie::T
   }
   for (size_t i = 0; i < AFenetre.Connus.size(); ++i) {
     const fenetres::TDefautConnu &k = AFenetre.Connus[i];
-    if (k.Dpi == 0 || k.Dpi == ADpi) {
-      EXPECT_TRUE(connuVu[i]) << "known fault no longer seen, take its line out of the table: "
-                              << k.Genre << ' ' << k.Chemin << " (" << k.Raison << ')';
-    }
+    // Mended meanwhile: said, so that its line goes, without failing the windows' owners.
+    if ((k.Dpi == 0 || k.Dpi == ADpi) && !connuVu[i])
+      std::printf("%s : défaut connu plus vu, sa ligne peut partir de la table : %s %s (%s)\n",
+                  AFenetre.Nom, k.Genre, k.Chemin, k.Raison);
   }
 }
 

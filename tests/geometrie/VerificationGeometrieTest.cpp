@@ -1,0 +1,115 @@
+// The geometry check itself, on small forms with one planted fault each: it names that fault by
+// kind and control, and nothing on the sound form.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QCoreApplication>
+
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/fiches/Fiches.h"
+#include "platform/vcl/saisie/Saisie.h"
+#include "platform/vcl/standards/Cadres.h"
+#include "tests/geometrie/fenetres/Geometrie.h"
+
+using namespace Qt::StringLiterals;
+
+namespace verification_geometrie_test {
+
+template <class T>
+T *Controle(TWinControl *AParent, const QString &ANom, int AGauche, int AHaut, int ALargeur,
+            int AHauteur, const QString &ACaption = QString()) {
+  auto *c = new T(AParent);
+  c->SetName(ANom);
+  c->SetParent(AParent);
+  if (!ACaption.isEmpty()) c->SetCaption(ACaption);
+  c->SetBounds(AGauche, AHaut, ALargeur, AHauteur);
+  return c;
+}
+
+// A sound form: a label left of its field, a button below, a group with its content under its
+// title.
+void Saine(TForm *F) {
+  auto *l = Controle<TLabel>(F, u"LabelNom"_s, 10, 14, 60, 17, u"Nom :"_s);
+  l->SetAutoSize(true);
+  Controle<TEdit>(F, u"EditNom"_s, 90, 10, 180, 25);
+  Controle<TButton>(F, u"BtnOk"_s, 195, 220, 75, 25, u"OK"_s);
+  auto *g = Controle<TGroupBox>(F, u"Groupe"_s, 10, 50, 260, 150, u"Options"_s);
+  Controle<TCheckBox>(g, u"CaseA"_s, 10, 30, 200, 20, u"Option A"_s);
+}
+
+TEST(VerificationGeometrie, ChaqueDefautPlanteEstNommeParSonGenreEtSonControle) {
+  TApplication application;
+  struct TCas {
+    const char *nom;
+    std::function<void(TForm *)> planter;
+    const char *genre;   // nullptr: no fault
+    const char *chemin;  // end of the faulty control's path
+  } const cas[] = {
+      {"sound form", [](TForm *) {}, nullptr, nullptr},
+      {"a button over another",
+       [](TForm *f) { Controle<TButton>(f, u"BtnDessus"_s, 180, 215, 75, 25, u"Annuler"_s); },
+       geometrie::Chevauchement, "BtnOk"},
+      {"a button under another misses its clicks",
+       [](TForm *f) { Controle<TButton>(f, u"BtnDessus"_s, 190, 215, 90, 35, u"Annuler"_s); },
+       geometrie::ClicPerdu, "BtnOk"},
+      {"a control past its parent's edge",
+       [](TForm *f) { Controle<TButton>(f, u"BtnDehors"_s, 250, 240, 75, 25, u"Aide"_s); },
+       geometrie::HorsParent, "BtnDehors"},
+      {"a caption wider than its label",
+       [](TForm *f) {
+         auto *l = Controle<TLabel>(f, u"LabelCoupe"_s, 10, 205, 40, 17,
+                                    u"Une indication bien trop longue"_s);
+         l->SetAutoSize(false);
+         l->SetBounds(10, 205, 40, 17);
+       },
+       geometrie::TexteCoupe, "LabelCoupe"},
+      {"a button too narrow for its caption",
+       [](TForm *f) {
+         Controle<TButton>(f, u"BtnEtroit"_s, 10, 220, 40, 25, u"Chercher une meilleure configuration"_s);
+       },
+       geometrie::TexteCoupe, "BtnEtroit"},
+      {"a label far from any field",
+       [](TForm *f) {
+         auto *l = Controle<TLabel>(f, u"LabelSeul"_s, 10, 205, 80, 17, u"Adresse :"_s);
+         l->SetAutoSize(true);
+       },
+       geometrie::LibelleLoin, "LabelSeul"},
+      {"a group's content over its title",
+       [](TForm *f) {
+         auto *g = dynamic_cast<TWinControl *>(f->FindComponent(u"Groupe"_s));
+         Controle<TCheckBox>(g, u"CaseHaute"_s, 10, 0, 200, 20, u"Option B"_s);
+       },
+       geometrie::TitreSousContenu, "CaseHaute"},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto fiche = std::make_unique<TForm>(nullptr);
+    fiche->SetCaption(u"Essai"_s);
+    fiche->SetBounds(100, 100, 300, 300);
+    fiche->SetClientWidth(280);
+    fiche->SetClientHeight(260);
+    Saine(fiche.get());
+    c.planter(fiche.get());
+    fiche->Show();
+    QCoreApplication::processEvents();
+    const std::vector<geometrie::TDefaut> defauts =
+        geometrie::VerifierFenetre(*fiche, geometrie::TAttentesVerification{});
+    QStringList lignes;
+    for (const geometrie::TDefaut &d : defauts) lignes << d.Ligne();
+    if (!c.genre) {
+      EXPECT_TRUE(defauts.empty()) << lignes.join(u'\n').toStdString();
+      continue;
+    }
+    bool trouve = false;
+    for (const geometrie::TDefaut &d : defauts)
+      trouve = trouve || (d.Genre == QLatin1StringView(c.genre) &&
+                          d.Chemin.endsWith(QString::fromLatin1(c.chemin)));
+    EXPECT_TRUE(trouve) << c.genre << ' ' << c.chemin << " not in:\n"
+                        << lignes.join(u'\n').toStdString();
+  }
+}
+
+}  // namespace verification_geometrie_test
