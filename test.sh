@@ -19,9 +19,9 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DVELMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DVELMO_WERROR="${VELMO_WERROR:-ON}" >/dev/null
 
-# clang's thread-safety analysis over every unit of the tree, whatever compiler builds it: the
-# configured tree's compile commands run again with -fsyntax-only (no object, no link), an access
-# without the lock that guards it failing as an error.
+# clang's thread-safety analysis over every unit that sees a lock annotation, whatever compiler
+# builds it: the configured tree's compile commands run again with -fsyntax-only (no object, no
+# link), an access without the lock that guards it failing as an error.
 python3 scripts/check-thread-safety.py "$build"
 
 cmake --build "$build"

@@ -11,8 +11,14 @@ warnings are all off but the analysis, whose findings are errors. The precompile
 (a .gch beside the header) means nothing to clang: a header given by -include is included as text,
 through a copy that has no .gch beside it.
 
+Only the units that reach the lock types' header (platform/base/AnalyseThreads.h) through their
+own include lines or a forced -include are analysed: a unit that never sees an annotation has
+nothing the analysis could find, and parsing the others again cost the most (370 units of which
+about a third reach it). --all analyses every unit.
+
 Prints the errors of every unit that fails and exits with 1 when one does.
-Usage: scripts/check-thread-safety.py <build tree> [--clang clang++-14] [-j N] [--only SOURCE...]
+Usage: scripts/check-thread-safety.py <build tree> [--clang clang++-14] [-j N] [--all]
+                                     [--only SOURCE...]
 (--only: the units that are, or whose batch includes, one of the sources given)
 """
 import argparse
@@ -20,6 +26,7 @@ import concurrent.futures
 import hashlib
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -77,6 +84,57 @@ def header_without_pch(header, copies):
     return copies["made"][header]
 
 
+LOCK_HEADER = "AnalyseThreads.h"
+INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+
+class IncludeGraph:
+    """Whether a file reaches the lock types' header through its quoted include lines, each
+    resolved as the compiler does (the including file's folder, then the -I folders)."""
+
+    def __init__(self):
+        self.reaches = {}
+
+    def reach(self, path, folders):
+        path = os.path.normpath(path)
+        if os.path.basename(path) == LOCK_HEADER:
+            return True
+        if path in self.reaches:
+            return self.reaches[path]
+        self.reaches[path] = False  # a cycle of includes adds nothing
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except OSError:
+            return False
+        found = False
+        for name in INCLUDE_LINE.findall(text):
+            for folder in [os.path.dirname(path), *folders]:
+                candidate = os.path.join(folder, name)
+                if os.path.isfile(candidate):
+                    found = self.reach(candidate, folders)
+                    break
+            if found:
+                break
+        self.reaches[path] = found
+        return found
+
+
+def unit_reaches_locks(entry, graph):
+    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    directory = entry.get("directory", ".")
+    folders, forced = [], []
+    for i, word in enumerate(words):
+        if word.startswith("-I") and len(word) > 2:
+            folders.append(os.path.join(directory, word[2:]))
+        elif word in ("-I", "-isystem", "-iquote") and i + 1 < len(words):
+            folders.append(os.path.join(directory, words[i + 1]))
+        elif word == "-include" and i + 1 < len(words):
+            forced.append(os.path.join(directory, words[i + 1]))
+    source = os.path.join(directory, entry["file"])
+    return any(graph.reach(f, folders) for f in [*forced, source])
+
+
 def names_one_of(entry, sources):
     """Whether the unit is one of the sources (by the end of its path), or a batch including one."""
     path = os.path.join(entry.get("directory", "."), entry["file"])
@@ -101,6 +159,7 @@ def main():
     parser.add_argument("--clang", default=os.environ.get("VELMO_CLANGXX", "clang++-14"))
     parser.add_argument("-j", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--only", nargs="*", default=None)
+    parser.add_argument("--all", action="store_true")
     args = parser.parse_args()
     if shutil.which(args.clang) is None:
         print(f"check-thread-safety: no {args.clang}: install clang-14 (scripts/install-deps.sh)")
@@ -111,10 +170,13 @@ def main():
     folder = os.path.join(os.path.abspath(args.build), "analyse-threads")
     os.makedirs(folder, exist_ok=True)
     copies = {"folder": folder, "made": {}}
+    graph = IncludeGraph()
     work = []
     for entry in entries:
         command = clang_command(entry, args.clang, copies)
-        if command is not None and (args.only is None or names_one_of(entry, args.only)):
+        if command is None or (args.only is not None and not names_one_of(entry, args.only)):
+            continue
+        if args.all or unit_reaches_locks(entry, graph):
             work.append((entry, command))
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.j)) as pool:

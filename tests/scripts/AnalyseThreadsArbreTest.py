@@ -2,7 +2,8 @@
 """The whole-tree pass of clang's thread-safety analysis (scripts/check-thread-safety.py) fails on
 an access without its lock wherever it is planted (a source, a header brought by the precompiled
 header, one unit among several), names the unit, and passes on a sound database written as the
-g++ build writes it (its warnings, sanitizers, precompiled header with a .gch beside it).
+g++ build writes it (its warnings, sanitizers, precompiled header with a .gch beside it), leaving
+out a unit that sees no annotation.
 Exits 77 (skipped) without clang.
 
 Usage: AnalyseThreadsArbreTest.py <source root>
@@ -47,11 +48,25 @@ void Debiter(TCompte &c, int n) {
 }
 """
 
+# Reaches the lock types only through two headers found by -I, with no forced header.
+RELAIS_SAIN = '#pragma once\n#include "compte.h"\n'
+RELAIS_FAUTIF = RELAIS_SAIN + "inline void Vider(TCompte &c) { c.Solde = 0; }\n"
+CHAINE = """#include "relais.h"
+int Interroger(TCompte &c) {
+  TVerrou l(c.M);
+  return c.Solde;
+}
+"""
+# Sees no annotation at all: not analysed.
+LIBRE = "int Libre(int n) { return n + 1; }\n"
+
 # Each case plants one fault (files replaced) and names the unit the message must name.
 CAS_FAUTIFS = [
     ("acces sans verrou dans une source", {"credit.cpp": CREDIT_FAUTIF}, "credit.cpp"),
     # Every unit sees it through the header the precompiled header brings: both are named.
     ("acces sans verrou dans l'en-tete precompile", {"compte.h": COMPTE_FAUTIF}, "debit.cpp"),
+    ("acces sans verrou au bout d'une chaine d'en-tetes", {"sous/relais.h": RELAIS_FAUTIF},
+     "chaine.cpp"),
 ]
 
 
@@ -70,9 +85,10 @@ class AnalyseThreadsArbre(unittest.TestCase):
         self.addCleanup(shutil.rmtree, dossier)
         source = os.path.join(dossier, "source")
         build = os.path.join(dossier, "build")
-        os.makedirs(source)
+        os.makedirs(os.path.join(source, "sous"))
         os.makedirs(os.path.join(build, "pch"))
         fichiers = {"compte.h": COMPTE_SAIN, "credit.cpp": CREDIT_SAIN, "debit.cpp": DEBIT,
+                    "sous/relais.h": RELAIS_SAIN, "chaine.cpp": CHAINE, "libre.cpp": LIBRE,
                     "naif.c": "int naif(void) { return 0; }\n", **remplacements}
         for nom, texte in fichiers.items():
             with open(os.path.join(source, nom), "w", encoding="utf-8") as f:
@@ -93,6 +109,11 @@ class AnalyseThreadsArbre(unittest.TestCase):
             {"directory": build, "file": os.path.join(source, "debit.cpp"),
              "arguments": ["/usr/bin/c++", *options.split(), "-o", "debit.o", "-c",
                            os.path.join(source, "debit.cpp")]},
+            {"directory": build, "file": os.path.join(source, "chaine.cpp"),
+             "command": f"/usr/bin/c++ -I{RACINE} -I{source} -I{os.path.join(source, 'sous')} "
+                        f"-std=c++20 -o chaine.o -c {os.path.join(source, 'chaine.cpp')}"},
+            {"directory": build, "file": os.path.join(source, "libre.cpp"),
+             "command": f"/usr/bin/c++ -std=c++20 -o libre.o -c {os.path.join(source, 'libre.cpp')}"},
             {"directory": build, "file": os.path.join(source, "naif.c"),
              "command": f"/usr/bin/cc -o naif.o -c {os.path.join(source, 'naif.c')}"},
             {"directory": build, "file": os.path.join(build, ".rcc", "qrc_images.cpp"),
@@ -109,7 +130,7 @@ class AnalyseThreadsArbre(unittest.TestCase):
     def test_base_saine_acceptee(self):
         resultat = self.verifier(self.arbre({}))
         self.assertEqual(resultat.returncode, 0, resultat.stdout + resultat.stderr)
-        self.assertIn("2 unit(s) pass", resultat.stdout)
+        self.assertIn("3 unit(s) pass", resultat.stdout)
 
     def test_chaque_faute_refusee_avec_son_unite(self):
         for nom, remplacements, unite in CAS_FAUTIFS:
