@@ -513,7 +513,8 @@ void TQvCustomHTMLViewer::PaintWindow(QPainter &APainter) {
 void TQvCustomHTMLViewer::KeyDown(Word &Key, TShiftState Shift) {
   TScrollingWinControl::KeyDown(Key, Shift);
   TControlScrollBar &barre = GetVertScrollBar();
-  const bool defile = barre.IsScrollBarVisible();
+  // A page taller than the viewer scrolls whether its owner shows the bar or hides it.
+  const bool defile = barre.PeutDefiler();
   auto aller = [&](int APosition) {
     if (!defile) return;
     DefinirPosition(APosition);
@@ -585,7 +586,7 @@ bool TQvCustomHTMLViewer::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint
     return true;
   }
   TControlScrollBar &barre = GetVertScrollBar();
-  if (!barre.IsScrollBarVisible()) return false;
+  if (!barre.PeutDefiler()) return false;
   DefinirPosition(barre.GetPosition() + (WheelDelta < 0 ? 1 : -1) * barre.GetIncrement());
   NotifierDefilement();
   RepeindreSurcouche();

@@ -153,9 +153,10 @@ int TQvSaisieBouton<TBase>::LargeurGlyvon() const {
   TBitmap brouillon;
   brouillon.SetSize(1, 1);
   TCanvas *c = brouillon.GetCanvas();
+  // The resolution first: the input font's size in points is then read at the edit's DPI.
   TFont police;
-  InitialiserPoliceSaisie(&police, clWindowText);
   police.SetPixelsPerInch(ppi);
+  InitialiserPoliceSaisie(&police, clWindowText);
   c->SetFont(police);
   const int h = c->TextHeight(QStringLiteral("0"));
   TSize taille{2 * h, h};
@@ -224,9 +225,9 @@ void TQvSaisieBouton<TBase>::PeindreNonClient(QPainter &APeintre) {
     TRect boite = rb;
     boite.Inflate(-1, -1);
     TFont police;
+    police.SetPixelsPerInch(this->GetCurrentPPI());
     InitialiserPoliceSaisie(
         &police, FCouleurGlyvonBouton == clNone ? CouleurTexte(true) : FCouleurGlyvonBouton);
-    police.SetPixelsPerInch(this->GetCurrentPPI());
     canvas.SetFont(police);
     DessinerCaractereGlyvonDansRect(canvas, boite, FGlyvonBouton, place, CouleurFondSaisie(true),
                                     clNone, efsNormal, fcNone, taVerticalCenter, fsNone,

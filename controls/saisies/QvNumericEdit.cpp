@@ -118,11 +118,12 @@ void TQvNumericEdit::SetUnitText(const QString &AValeur) {
     TBitmap vide;
     SetImageBouton(&vide);
   } else {
+    // At the edit's DPI before its size in points is given.
     TFont police;
+    police.SetPixelsPerInch(GetCurrentPPI());
     InitialiserPolice(&police, TFontStyles{fsBold, fsItalic}, GetFont()->GetSize(),
                       CouleurTexte(false));
     police.SetName(QStringLiteral("Arial"));
-    police.SetPixelsPerInch(GetCurrentPPI());
     TBitmap image;
     image.SetSize(1, 1);
     image.GetCanvas()->SetFont(police);

@@ -145,6 +145,44 @@ TEST_F(HtmlViewer, LeDocumentSuitLeDpiDeSaVueEtNonCeluiDeLaFichePrincipale) {
       << "the view at 144 DPI draws bigger text";
 }
 
+// Its owner may hide the bar (the update error frame does): a page three times the view's
+// height still scrolls by the wheel and the keys.
+TEST_F(HtmlViewer, UnePageSansBarreDefileALaMoletteEtAuClavier) {
+  viewer_->SetHTMLString(Paragraphes(80));
+  viewer_->GetVertScrollBar().SetVisible(false);
+  ASSERT_FALSE(viewer_->GetVertScrollBar().IsScrollBarVisible());
+  const int page = viewer_->GetClientHeight();
+  const int fin = viewer_->GetZone()->GetHeight() - page;
+  ASSERT_GE(viewer_->GetZone()->GetHeight(), 3 * page);
+  const int cran = viewer_->GetVertScrollBar().GetIncrement();
+  struct TGeste {
+    const char *nom;
+    std::function<void()> faire;
+    int attendu;
+  };
+  auto touche = [this](int ACle) { return [this, ACle] { outils::Touche(viewer_, ACle); }; };
+  auto molette = [this](int ADelta) {
+    return [this, ADelta] { outils::Molette(viewer_->GetZone(), Point(20, 20), ADelta); };
+  };
+  const TGeste gestes[] = {
+      {"molette vers le bas", molette(-WHEEL_DELTA), cran},
+      {"page suivante", touche(Qt::Key_PageDown), cran + page},
+      {"fleche bas", touche(Qt::Key_Down), cran + page + 10},
+      {"fin", touche(Qt::Key_End), fin},
+      {"molette vers le haut", molette(WHEEL_DELTA), fin - cran},
+      {"page precedente", touche(Qt::Key_PageUp), fin - cran - page},
+      {"fleche haut", touche(Qt::Key_Up), fin - cran - page - 10},
+      {"debut", touche(Qt::Key_Home), 0},
+  };
+  viewer_->SetFocus();
+  for (const TGeste &g : gestes) {
+    SCOPED_TRACE(g.nom);
+    g.faire();
+    EXPECT_EQ(viewer_->GetVertScrollBar().GetPosition(), g.attendu);
+    EXPECT_EQ(viewer_->GetZone()->GetTop(), -g.attendu);
+  }
+}
+
 TEST_F(HtmlViewer, LeZoomDoubleOuDivisePuisAvanceDeUnAvecSesLibelles) {
   viewer_->SetHTMLString(QStringLiteral("<p>Zoom</p>"));
   viewer_->SetBounds(10, 10, 600, 300);
